@@ -1,0 +1,100 @@
+# Helpers for unit tests (GoogleTest), JVM tests, fuzz targets and benchmarks.
+
+set(HANDSET_TEST_BIN_DIR "${CMAKE_BINARY_DIR}/tests")
+
+if(HANDSET_TESTS)
+  enable_testing()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  find_package(Java 17 REQUIRED COMPONENTS Runtime Development)
+endif()
+
+if(HANDSET_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+if(HANDSET_SANITIZE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                  OUTPUT_VARIABLE HANDSET_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+  get_filename_component(HANDSET_ASAN_RUNTIME "${HANDSET_ASAN_RUNTIME}" REALPATH)
+endif()
+
+# handset_add_gtest(NAME n SOURCES a.cc ... LIBS t ...)
+function(handset_add_gtest)
+  if(NOT HANDSET_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${HANDSET_TEST_BIN_DIR}")
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "HANDSET_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# handset_add_java_test(NAME n MAIN pkg.Class SOURCES A.java ... NATIVES target ...)
+# Compiles the classes at build time and runs MAIN in a real JVM with JNI checks on.
+# The sanitized natives run inside the JVM with the ASan runtime preloaded.
+function(handset_add_java_test)
+  if(NOT HANDSET_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(J "" "NAME;MAIN" "SOURCES;NATIVES" ${ARGN})
+  set(classes "${CMAKE_CURRENT_BINARY_DIR}/${J_NAME}.classes")
+  set(stamp "${classes}/.built")
+  set(sources ${J_SOURCES} "${CMAKE_SOURCE_DIR}/common/java/handset/test/Expect.java")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${classes}"
+    COMMAND ${Java_JAVAC_EXECUTABLE} -Xlint:all -Werror -d "${classes}" ${sources}
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS ${sources}
+    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+    COMMENT "javac ${J_NAME}")
+  add_custom_target(${J_NAME} ALL DEPENDS "${stamp}")
+  add_dependencies(${J_NAME} ${J_NATIVES})
+  add_test(NAME ${J_NAME}
+    COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -ea
+            "-Djava.library.path=${HANDSET_OUTPUT_DIR}/lib" -cp "${classes}" ${J_MAIN})
+  set(env "HANDSET_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(HANDSET_SANITIZE)
+    # The JVM uses SIGSEGV itself and never frees its heap at exit.
+    list(APPEND env "LD_PRELOAD=${HANDSET_ASAN_RUNTIME}"
+                    "ASAN_OPTIONS=handle_segv=0:detect_leaks=0:allow_user_segv_handler=1:abort_on_error=1")
+  endif()
+  set_tests_properties(${J_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()
+
+# handset_add_fuzz(NAME n SOURCES f.cc LIBS t ... CORPUS dir)
+# With HANDSET_FUZZ (clang) this is a libFuzzer target run for a bounded time;
+# otherwise the same entry point replays the committed corpus as a plain test.
+set(HANDSET_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs under ctest in the fuzz build")
+function(handset_add_fuzz)
+  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(HANDSET_FUZZ)
+    add_executable(${F_NAME} ${F_SOURCES})
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
+    set(work "${CMAKE_BINARY_DIR}/fuzz/${F_NAME}.corpus")
+    file(MAKE_DIRECTORY "${work}")
+    add_test(NAME ${F_NAME}
+      COMMAND ${F_NAME} -max_total_time=${HANDSET_FUZZ_SECONDS} -rss_limit_mb=2048 -print_final_stats=1
+              "${work}" "${F_CORPUS}")
+  elseif(HANDSET_TESTS)
+    add_executable(${F_NAME} ${F_SOURCES} "${CMAKE_SOURCE_DIR}/common/fuzz/replay_main.cc")
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+    set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${HANDSET_TEST_BIN_DIR}")
+    add_test(NAME ${F_NAME}_replay COMMAND ${F_NAME} "${F_CORPUS}")
+  endif()
+endfunction()
+
+# handset_add_bench(NAME n SOURCES b.cc LIBS t ...)
+function(handset_add_bench)
+  if(NOT HANDSET_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark_main)
+  set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+endfunction()

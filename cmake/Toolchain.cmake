@@ -1,0 +1,31 @@
+# Compiler flags shared by every target, and where deliverables land.
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+if(HANDSET_SANITIZE)
+  set(HANDSET_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${HANDSET_SANITIZER_FLAGS})
+  add_link_options(${HANDSET_SANITIZER_FLAGS})
+endif()
+
+if(HANDSET_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "HANDSET_FUZZ needs clang (CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# Shared libraries must resolve every symbol they use at link time.
+add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:LINKER:--no-undefined>)
+
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY "${HANDSET_OUTPUT_DIR}/lib")
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${HANDSET_OUTPUT_DIR}/bin")
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/archive")
+set(CMAKE_BUILD_RPATH "${HANDSET_OUTPUT_DIR}/lib")
+set(CMAKE_INSTALL_RPATH "$ORIGIN")

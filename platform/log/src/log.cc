@@ -1,0 +1,98 @@
+#include <android/log.h>
+#include <errno.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/log_capture.h"
+
+namespace platform {
+namespace {
+
+std::mutex g_captures_mutex;
+std::vector<LogCapture*>& Captures() {
+  static std::vector<LogCapture*> captures;
+  return captures;
+}
+
+char PriorityLetter(int prio) {
+  static const char kLetters[] = "??VDIWEFS";
+  return prio >= 0 && prio <= ANDROID_LOG_SILENT ? kLetters[prio] : '?';
+}
+
+}  // namespace
+
+struct LogCapture::State {
+  mutable std::mutex mutex;
+  std::vector<LogRecord> records;
+};
+
+LogCapture::LogCapture() : state_(new State) {
+  std::lock_guard<std::mutex> lock(g_captures_mutex);
+  Captures().push_back(this);
+}
+
+LogCapture::~LogCapture() {
+  {
+    std::lock_guard<std::mutex> lock(g_captures_mutex);
+    auto& captures = Captures();
+    captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
+  }
+  delete state_;
+}
+
+std::vector<LogRecord> LogCapture::Records() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->records;
+}
+
+bool LogCapture::Contains(int priority, const std::string& tag, const std::string& text) const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return std::any_of(state_->records.begin(), state_->records.end(), [&](const LogRecord& r) {
+    return r.priority == priority && r.tag == tag && r.text.find(text) != std::string::npos;
+  });
+}
+
+bool LogCapture::Contains(const std::string& text) const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return std::any_of(state_->records.begin(), state_->records.end(),
+                     [&](const LogRecord& r) { return r.text.find(text) != std::string::npos; });
+}
+
+void LogCapture::Clear() {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->records.clear();
+}
+
+void LogCapture::Append(const LogRecord& record) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->records.push_back(record);
+}
+
+}  // namespace platform
+
+extern "C" int __android_log_write(int prio, const char* tag, const char* text) {
+  if (!text) return -EINVAL;
+  const char* shown_tag = tag ? tag : "";
+  {
+    std::lock_guard<std::mutex> lock(platform::g_captures_mutex);
+    for (platform::LogCapture* capture : platform::Captures()) capture->Append({prio, shown_tag, text});
+  }
+  return fprintf(stderr, "%c/%s: %s\n", platform::PriorityLetter(prio), shown_tag, text);
+}
+
+extern "C" int __android_log_vprint(int prio, const char* tag, const char* fmt, va_list ap) {
+  // Android formats into a 1 KiB buffer and cuts longer lines.
+  char buf[1024];
+  vsnprintf(buf, sizeof buf, fmt ? fmt : "", ap);
+  return __android_log_write(prio, tag, buf);
+}
+
+extern "C" int __android_log_print(int prio, const char* tag, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  int rc = __android_log_vprint(prio, tag, fmt, ap);
+  va_end(ap);
+  return rc;
+}

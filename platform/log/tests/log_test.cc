@@ -1,0 +1,44 @@
+#include <android/log.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "platform/log_capture.h"
+
+namespace {
+
+TEST(AndroidLog, CaptureSeesFormattedLinesWithPriorityAndTag) {
+  platform::LogCapture capture;
+  __android_log_print(ANDROID_LOG_INFO, "brsdk", "value %d of %s", 7, "seven");
+  __android_log_write(ANDROID_LOG_ERROR, nullptr, "no tag");
+  auto records = capture.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].priority, ANDROID_LOG_INFO);
+  EXPECT_EQ(records[0].tag, "brsdk");
+  EXPECT_EQ(records[0].text, "value 7 of seven");
+  EXPECT_TRUE(capture.Contains(ANDROID_LOG_ERROR, "", "no tag"));
+  EXPECT_FALSE(capture.Contains(ANDROID_LOG_INFO, "", "no tag"));
+}
+
+TEST(AndroidLog, LongLinesAreCutAtTheBufferSize) {
+  platform::LogCapture capture;
+  std::string longText(5000, 'x');
+  __android_log_print(ANDROID_LOG_DEBUG, "t", "%s", longText.c_str());
+  EXPECT_EQ(capture.Records().at(0).text.size(), 1023u);
+}
+
+TEST(AndroidLog, LinesFromOtherThreadsAreCaptured) {
+  platform::LogCapture capture;
+  std::thread worker([] { __android_log_print(ANDROID_LOG_WARN, "w", "from worker"); });
+  worker.join();
+  EXPECT_TRUE(capture.Contains(ANDROID_LOG_WARN, "w", "from worker"));
+}
+
+TEST(AndroidLog, NullTextIsRefused) {
+  platform::LogCapture capture;
+  EXPECT_LT(__android_log_write(ANDROID_LOG_INFO, "t", nullptr), 0);
+  EXPECT_TRUE(capture.Records().empty());
+}
+
+}  // namespace
