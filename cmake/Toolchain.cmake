@@ -21,8 +21,11 @@ if(HANDSET_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# Shared libraries must resolve every symbol they use at link time.
-add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:LINKER:--no-undefined>)
+# Shared libraries must resolve every symbol they use at link time (clang's
+# sanitizer runtimes are resolved from the program instead, so not there).
+if(NOT (HANDSET_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:LINKER:--no-undefined>)
+endif()
 
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY "${HANDSET_OUTPUT_DIR}/lib")
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${HANDSET_OUTPUT_DIR}/bin")

@@ -17,5 +17,5 @@ ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 600
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DHANDSET_FUZZ=ON -DHANDSET_TESTS=OFF -DHANDSET_SANITIZE=ON >/dev/null
-cmake --build build/fuzz -j "$jobs"
+cmake --build build/fuzz -j "$jobs" --target fuzz_targets
 ctest --test-dir build/fuzz -j "$jobs" --output-on-failure
