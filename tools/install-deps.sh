@@ -10,6 +10,8 @@ packages=(
   zlib1g-dev libjpeg62-turbo-dev liblz4-dev libxxhash-dev libyuv-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
   libopencv-calib3d-dev libopencv-objdetect-dev
+  libssl-dev
+  libdlib-dev libdlib-data
 )
 
 missing=()
