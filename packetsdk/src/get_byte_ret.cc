@@ -1,0 +1,3 @@
+#include "packetsdk/packet.h"
+
+int getByteRet(int value) { return value & 0xFF; }

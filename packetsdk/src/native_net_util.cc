@@ -1,0 +1,128 @@
+// Natives of com.brisket.http.NativeNetUtil, bound by their exported names.
+// They only move bytes between Java and the packet functions of packet.h.
+#include <jni.h>
+
+#include <cstring>
+#include <new>
+
+#include "packetsdk/packet.h"
+
+namespace {
+
+// The elements of a byte array for the length of a call; null stays null.
+class ByteArray {
+ public:
+  ByteArray(JNIEnv* env, jbyteArray array) : env_(env), array_(array) {
+    if (array_) {
+      size_ = static_cast<size_t>(env_->GetArrayLength(array_));
+      data_ = env_->GetByteArrayElements(array_, nullptr);
+    }
+  }
+  ~ByteArray() {
+    if (data_) env_->ReleaseByteArrayElements(array_, data_, JNI_ABORT);
+  }
+  ByteArray(const ByteArray&) = delete;
+  ByteArray& operator=(const ByteArray&) = delete;
+
+  // False when the array was given but its elements could not be had.
+  bool ok() const { return !array_ || data_; }
+  packetsdk::ByteField field() const {
+    return array_ ? packetsdk::ByteField::Of(data_, size_) : packetsdk::ByteField::Null();
+  }
+
+ private:
+  JNIEnv* env_;
+  jbyteArray array_;
+  jbyte* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// The modified UTF-8 bytes of a string for the length of a call.
+class StringChars {
+ public:
+  StringChars(JNIEnv* env, jstring text) : env_(env), text_(text) {
+    if (text_) chars_ = env_->GetStringUTFChars(text_, nullptr);
+  }
+  ~StringChars() {
+    if (chars_) env_->ReleaseStringUTFChars(text_, chars_);
+  }
+  StringChars(const StringChars&) = delete;
+  StringChars& operator=(const StringChars&) = delete;
+
+  bool ok() const { return !text_ || chars_; }
+  packetsdk::ByteField field() const {
+    return chars_ ? packetsdk::ByteField::Of(chars_, std::strlen(chars_)) : packetsdk::ByteField::Null();
+  }
+
+ private:
+  JNIEnv* env_;
+  jstring text_;
+  const char* chars_ = nullptr;
+};
+
+jbyteArray NewByteArray(JNIEnv* env, const std::vector<uint8_t>& bytes) {
+  jbyteArray array = env->NewByteArray(static_cast<jsize>(bytes.size()));
+  if (array) {
+    env->SetByteArrayRegion(array, 0, static_cast<jsize>(bytes.size()), reinterpret_cast<const jbyte*>(bytes.data()));
+  }
+  return array;
+}
+
+// new String(bytes, "UTF-8"): reply texts come from the network and need not be
+// modified UTF-8, which NewStringUTF demands; malformed bytes become U+FFFD.
+jstring NewUtf8String(JNIEnv* env, const std::string& text) {
+  jclass string_class = env->FindClass("java/lang/String");
+  if (!string_class) return nullptr;
+  jstring result = nullptr;
+  jmethodID ctor = env->GetMethodID(string_class, "<init>", "([BLjava/lang/String;)V");
+  jbyteArray bytes = env->NewByteArray(static_cast<jsize>(text.size()));
+  jstring charset = env->NewStringUTF("UTF-8");
+  if (ctor && bytes && charset) {
+    env->SetByteArrayRegion(bytes, 0, static_cast<jsize>(text.size()), reinterpret_cast<const jbyte*>(text.data()));
+    result = static_cast<jstring>(env->NewObject(string_class, ctor, bytes, charset));
+  }
+  if (charset) env->DeleteLocalRef(charset);
+  if (bytes) env->DeleteLocalRef(bytes);
+  env->DeleteLocalRef(string_class);
+  return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jbyteArray JNICALL Java_com_brisket_http_NativeNetUtil_PackDataPacket(JNIEnv* env, jclass, jint kind,
+                                                                               jbyteArray a, jbyteArray b,
+                                                                               jbyteArray c, jstring d) {
+  try {
+    ByteArray a_bytes(env, a);
+    ByteArray b_bytes(env, b);
+    ByteArray c_bytes(env, c);
+    StringChars d_chars(env, d);
+    if (!a_bytes.ok() || !b_bytes.ok() || !c_bytes.ok() || !d_chars.ok()) return nullptr;
+    const auto packet =
+        packetsdk::PackRequest(kind, a_bytes.field(), b_bytes.field(), c_bytes.field(), d_chars.field());
+    return packet ? NewByteArray(env, *packet) : nullptr;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+JNIEXPORT jstring JNICALL Java_com_brisket_http_NativeNetUtil_UnPackDataPacket(JNIEnv* env, jclass,
+                                                                              jbyteArray packet) {
+  std::string text;
+  try {
+    if (!packet) {
+      text = packetsdk::kReplyNullArray;
+    } else {
+      ByteArray bytes(env, packet);
+      const packetsdk::ByteField field = bytes.field();
+      text = bytes.ok() ? packetsdk::UnpackReply(field.data, field.size) : packetsdk::kReplyNoMemory;
+    }
+  } catch (const std::bad_alloc&) {
+    text = packetsdk::kReplyNoMemory;
+  }
+  return NewUtf8String(env, text);
+}
+
+}  // extern "C"
