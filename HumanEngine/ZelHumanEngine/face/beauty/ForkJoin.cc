@@ -1,0 +1,46 @@
+#include "face/beauty/ForkJoin.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <vector>
+
+#include <zellog/zellog.h>
+
+namespace beauty {
+namespace {
+
+zellog::Gate kLog("ZEL_FaceProcess");
+std::atomic<bool> g_runInline{false};
+
+}  // namespace
+
+void SetForkJoinInline(bool runInline) { g_runInline.store(runInline); }
+
+bool ForkJoinRunsInline() { return g_runInline.load(); }
+
+void ForkJoin(WorkerEntry entry, void* const* args, int count) {
+  if (count <= 0) return;
+  if (ForkJoinRunsInline()) {
+    for (int i = 0; i < count; ++i) entry(args[i]);
+    return;
+  }
+  std::vector<pthread_t> threads(count);
+  std::vector<bool> started(count, false);
+  for (int i = 0; i < count; ++i) {
+    int rc = pthread_create(&threads[i], nullptr, entry, args[i]);
+    if (rc != 0) {
+      ZLOGE(kLog, "[err] pthread_create, rc: %d\n", rc);
+      continue;
+    }
+    started[i] = true;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (!started[i]) entry(args[i]);
+  }
+  for (int i = 0; i < count; ++i) {
+    if (started[i]) pthread_join(threads[i], nullptr);
+  }
+}
+
+}  // namespace beauty
