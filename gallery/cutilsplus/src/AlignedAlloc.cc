@@ -1,0 +1,9 @@
+#include "AlignedAlloc.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" void* cutils_aligned_malloc(size_t size, unsigned int flags, const char* label) {
+  if (size == 0 || size > SIZE_MAX - 3) return nullptr;
+  return std::malloc((size + 3) & ~size_t{3});
+}
