@@ -70,18 +70,20 @@ jbyteArray NewByteArray(JNIEnv* env, const std::vector<uint8_t>& bytes) {
 
 // new String(bytes, "UTF-8"): reply texts come from the network and need not be
 // modified UTF-8, which NewStringUTF demands; malformed bytes become U+FFFD.
+// Null, with the JVM's exception pending, when a step fails.
 jstring NewUtf8String(JNIEnv* env, const std::string& text) {
+  const jsize size = static_cast<jsize>(text.size());
   jclass string_class = env->FindClass("java/lang/String");
   if (!string_class) return nullptr;
-  jstring result = nullptr;
   jmethodID ctor = env->GetMethodID(string_class, "<init>", "([BLjava/lang/String;)V");
-  jbyteArray bytes = env->NewByteArray(static_cast<jsize>(text.size()));
-  jstring charset = env->NewStringUTF("UTF-8");
-  if (ctor && bytes && charset) {
-    env->SetByteArrayRegion(bytes, 0, static_cast<jsize>(text.size()), reinterpret_cast<const jbyte*>(text.data()));
+  jbyteArray bytes = ctor ? env->NewByteArray(size) : nullptr;
+  jstring charset = bytes ? env->NewStringUTF("UTF-8") : nullptr;
+  jstring result = nullptr;
+  if (charset) {
+    env->SetByteArrayRegion(bytes, 0, size, reinterpret_cast<const jbyte*>(text.data()));
     result = static_cast<jstring>(env->NewObject(string_class, ctor, bytes, charset));
+    env->DeleteLocalRef(charset);
   }
-  if (charset) env->DeleteLocalRef(charset);
   if (bytes) env->DeleteLocalRef(bytes);
   env->DeleteLocalRef(string_class);
   return result;
@@ -95,11 +97,15 @@ JNIEXPORT jbyteArray JNICALL Java_com_brisket_http_NativeNetUtil_PackDataPacket(
                                                                                jbyteArray a, jbyteArray b,
                                                                                jbyteArray c, jstring d) {
   try {
+    // A failed Get leaves an OutOfMemoryError pending: return at once.
     ByteArray a_bytes(env, a);
+    if (!a_bytes.ok()) return nullptr;
     ByteArray b_bytes(env, b);
+    if (!b_bytes.ok()) return nullptr;
     ByteArray c_bytes(env, c);
+    if (!c_bytes.ok()) return nullptr;
     StringChars d_chars(env, d);
-    if (!a_bytes.ok() || !b_bytes.ok() || !c_bytes.ok() || !d_chars.ok()) return nullptr;
+    if (!d_chars.ok()) return nullptr;
     const auto packet =
         packetsdk::PackRequest(kind, a_bytes.field(), b_bytes.field(), c_bytes.field(), d_chars.field());
     return packet ? NewByteArray(env, *packet) : nullptr;
@@ -116,8 +122,9 @@ JNIEXPORT jstring JNICALL Java_com_brisket_http_NativeNetUtil_UnPackDataPacket(J
       text = packetsdk::kReplyNullArray;
     } else {
       ByteArray bytes(env, packet);
+      if (!bytes.ok()) return nullptr;  // OutOfMemoryError pending
       const packetsdk::ByteField field = bytes.field();
-      text = bytes.ok() ? packetsdk::UnpackReply(field.data, field.size) : packetsdk::kReplyNoMemory;
+      text = packetsdk::UnpackReply(field.data, field.size);
     }
   } catch (const std::bad_alloc&) {
     text = packetsdk::kReplyNoMemory;
