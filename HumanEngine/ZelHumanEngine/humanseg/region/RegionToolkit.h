@@ -1,0 +1,87 @@
+// The region toolkit of the still human segmenter: turns a per-pixel label
+// image into region records (extent, centroid, pixel list, colour
+// statistics), finds adjacent regions, types regions against a mask, removes
+// thin line artefacts from the label image and draws boundaries.
+//
+// CStillHumanSegment derives from CRegionToolkit, so these operations are its
+// methods and work on its members: the working size m_width x m_height, the
+// label image m_imgRegionIdx (one int32 label a pixel, row-major) with its twin
+// m_imgRegionIdx_bkup, and the region list m_regionList.
+#pragma once
+
+#include <opencv2/core/core_c.h>
+
+#include "humanseg/region/RegionRecords.h"
+
+class CRegionToolkit {
+ public:
+  CRegionToolkit(int width, int height);
+  virtual ~CRegionToolkit();
+  CRegionToolkit(const CRegionToolkit&) = delete;
+  CRegionToolkit& operator=(const CRegionToolkit&) = delete;
+
+  void ResetRegionInfo(REGION_Info_t& region);
+  void ResetROIInfo(ROI_Info_t& roi);
+  // Adds pixel p; its colour is read from the BGR image at row p.y, column p.x.
+  void UpdateRegionInfo(REGION_Info_t& region, CvPoint p, IplImage* image);
+  void CalculateRegionAveInfo(REGION_Info_t& region);
+  void ReCalculateRegionAveInfo(REGION_Info_t* region);
+
+  // Rebuild `list` with `count` records from the label image at the working
+  // size (or at width x height, width labels a row, for _V2). The BGR image
+  // must have that size. The outermost rows and columns of the label image are
+  // first overwritten from their inner neighbours.
+  void LabelingFromWatershed(int count, REGION_List_t* list, IplImage* image);
+  void LabelingFromWatershed_V2(int count, REGION_List_t* list, int width, int height, IplImage* image);
+
+  // Appends to `neighbors` of every region k >= 1 the labels met around its
+  // pixels, each once, in order of first contact (0 and unknown labels never).
+  void SetRegionNeighbor(REGION_List_t* list);
+
+  // Types regions 1... as human or background by the share of their pixels
+  // that the mask (m_width columns a row) covers; other methods do nothing.
+  void SetRegionType(REGION_List_t* list, unsigned char* mask, SET_REGION_TYPE_METHOD_t method, float ratio);
+  void SetRegionTypeByRatio(REGION_List_t* list, unsigned char* mask, float ratio);
+  void SetRegionTypeByBlendRatio(REGION_List_t* list, unsigned char* mask, float ratio);
+
+  // Replaces lines one and two labels thick in m_imgRegionIdx by the labels
+  // beside them. The list is not read.
+  void RemoveThinLines(REGION_List_t* list);
+
+  // Fills the 1024-entry table mapping 10-bit depth to 8 bits: mode 1 linear,
+  // mode 2 stretched between the 5 % cuts of the non-zero samples; other modes
+  // leave the table unchanged. Samples above 1023 are not counted.
+  static void TransformDepth(unsigned char* table, const unsigned short* depth, int width, int height, int mode);
+
+  // Paints, in every channel of the 8-bit image, the pixels whose label differs
+  // from one of their eight neighbours' (labels read image-width a row).
+  void DrawBoundaryPixels(const IplImage* image, CvScalar color);
+
+  // Closes the image's shapes along the sides that `mode` selects: on the line
+  // one pixel inside each such border, the first and last set pixel are found
+  // (sides[0] top, [1] bottom: columns; [2] left, [3] right: rows; -1 when
+  // unsearched or empty) and joined with a 255 line.
+  static void DrawBorderLines(IplImage* image, int sides[4][2], ComplementMode mode);
+
+  // Releases the records of a list and leaves it empty.
+  static void ReleaseRegionList(REGION_List_t* list);
+
+ protected:
+  // Allocates the label image and its twin at the working size (a derived
+  // class calls this where its construction order wants it). Returns 0, or 1
+  // when the label image and 2 when the twin could not be had (logged).
+  int AllocRegionIdx();
+
+  int m_width;
+  int m_height;
+  REGION_List_t m_regionList;
+  int* m_imgRegionIdx;
+  int* m_imgRegionIdx_bkup;
+
+ private:
+  // Pixels labelled at another size (_V2) may lie outside the working size.
+  bool InWorkingSize(CvPoint p) const { return p.x >= 0 && p.y >= 0 && p.x < m_width && p.y < m_height; }
+  void Labeling(int count, REGION_List_t* list, int width, int height, IplImage* image);
+  void RemoveSinglePixelLines();
+  void RemoveDoublePixelLines();
+};
