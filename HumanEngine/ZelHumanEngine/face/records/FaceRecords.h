@@ -44,18 +44,7 @@ struct rgb_point {
   uint8_t b;
 };
 
-// Landmark roles the face code relies on (indices into FACE_INFO_t::landmarks).
-enum : int {
-  FACE_LANDMARK_LEFT_EYE = 0,
-  FACE_LANDMARK_RIGHT_EYE = 5,
-  FACE_LANDMARK_LEFT_MOUTH = 19,
-  FACE_LANDMARK_RIGHT_MOUTH = 20,
-  FACE_LANDMARK_UPPER_LIP = 21,
-  FACE_LANDMARK_LOWER_LIP = 22,
-  FACE_LANDMARK_CHIN = 33,
-  FACE_LANDMARK_LEFT_CHEEK = 36,
-  FACE_LANDMARK_RIGHT_CHEEK = 37,
-};
+// Roles of the 44 landmarks: face/records/LandmarkRoles.h.
 
 // The engine's face record (924 bytes).
 typedef struct FACE_INFO_t {

@@ -1,0 +1,186 @@
+#include <android/log.h>
+#include <cutils/properties.h>
+#include <gtest/gtest.h>
+#include <platform/log_capture.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "face/util/CFaceUtil.h"
+#include "face/util/FaceInfoFile.h"
+#include "face_fixtures.h"
+
+namespace {
+
+using namespace facetest;
+
+class FaceDebugFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/hp_face_debug_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    setenv("HANDSET_ROOT", root_.c_str(), 1);
+    mkdir((root_ + "/data").c_str(), 0755);
+  }
+  void TearDown() override {
+    std::string cmd = "rm -rf '" + root_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    unsetenv("HANDSET_ROOT");
+  }
+
+  CFaceUtil Util(bool debug) {
+    property_set("persist.debug.camera.face", debug ? "1" : "0");
+    CFaceUtil u = UtilFor(8, 6, FACE_INFO_EXTRACT_BY_RECT);
+    return u;
+  }
+  std::string Preview(const std::string& name) { return root_ + "/data/preview/" + name; }
+  std::vector<uint8_t> Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+  void Write(const std::string& path, const std::vector<uint8_t>& data) {
+    mkdir((root_ + "/data/preview").c_str(), 0755);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                               static_cast<std::streamsize>(data.size()));
+  }
+  bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+  std::string root_;
+};
+
+FACE_INFO_t DistinctFace() {
+  FACE_INFO_t f = StandardFace();
+  f.reserved0 = 0x01020304;
+  f.slimmerRatio = 0.625f;
+  for (int k = 0; k < FACE_LANDMARK_NUM; ++k) f.landmarks[k] = Pt(k, 1000 + k, k / 4.0f);
+  f.pose[11] = 42;
+  return f;
+}
+
+TEST_F(FaceDebugFiles, FaceFileHoldsTheCountAndOneRecordLaidOutLikeTheDevice) {
+  CFaceUtil u = Util(true);
+  FACE_INFO_t recs[3] = {DistinctFace(), StandardFace(), StandardFace()};
+  face_frame_metadata_t faces{3, recs, -1};
+  u.SaveFaceInfo(&faces, 1, 4, nullptr, nullptr);
+  const std::vector<uint8_t> bytes = Read(Preview("4_FaceInfo.fb"));
+  ASSERT_EQ(bytes.size(), 928u);
+  EXPECT_EQ(bytes[0], 3);
+  EXPECT_EQ(bytes[1] | bytes[2] | bytes[3], 0);
+  // The struct has the device layout (asserted in its header) and this host
+  // is little-endian, so its raw bytes are the expected file content.
+  EXPECT_EQ(std::memcmp(bytes.data() + 4, &recs[0], sizeof(FACE_INFO_t)), 0);
+
+  struct stat st;
+  ASSERT_EQ(stat(Preview("4_FaceInfo.fb").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(FaceDebugFiles, FaceFileRoundTrip) {
+  CFaceUtil u = Util(true);
+  FACE_INFO_t saved[1] = {DistinctFace()};
+  face_frame_metadata_t out{2, saved, -1};
+  u.SaveFaceInfo(&out, 1, -1, nullptr, nullptr);  // first save number: 0
+  FACE_INFO_t loaded[2] = {StandardFace(), StandardFace()};
+  face_frame_metadata_t in{0, loaded, -1};
+  u.LoadFaceInfo(&in, 1, -1);  // first load number: 0
+  EXPECT_EQ(in.number_of_faces, 2);
+  EXPECT_EQ(std::memcmp(&loaded[0], &saved[0], sizeof(FACE_INFO_t)), 0);
+}
+
+TEST_F(FaceDebugFiles, DamagedFaceFilesAreRefused) {
+  CFaceUtil u = Util(true);
+  const std::vector<uint8_t> good = faceinfofile::Encode(1, DistinctFace());
+  std::vector<uint8_t> short_file(good.begin(), good.end() - 1);
+  std::vector<uint8_t> long_file = good;
+  long_file.push_back(0);
+  std::vector<uint8_t> too_many = faceinfofile::Encode(11, DistinctFace());
+  std::vector<uint8_t> negative = faceinfofile::Encode(-1, DistinctFace());
+  int index = 0;
+  for (const auto* data : {&short_file, &long_file, &too_many, &negative}) {
+    platform::LogCapture logs;
+    Write(Preview(std::to_string(index) + "_FaceInfo.fb"), *data);
+    FACE_INFO_t rec[1] = {StandardFace()};
+    face_frame_metadata_t faces{5, rec, -1};
+    u.LoadFaceInfo(&faces, 1, index);
+    EXPECT_EQ(faces.number_of_faces, 5) << index;
+    EXPECT_EQ(rec[0].reserved0, 0) << index;
+    EXPECT_TRUE(logs.Contains(ANDROID_LOG_INFO, "ZEL_FaceProcess", "Error in data Load")) << index;
+    ++index;
+  }
+  platform::LogCapture logs;
+  FACE_INFO_t rec[1];
+  face_frame_metadata_t faces{5, rec, -1};
+  u.LoadFaceInfo(&faces, 1, 99);
+  EXPECT_TRUE(logs.Contains("Cannot open file"));
+}
+
+TEST_F(FaceDebugFiles, NothingIsWrittenWithoutTheDebugProperty) {
+  CFaceUtil u = Util(false);
+  FACE_INFO_t recs[1] = {DistinctFace()};
+  face_frame_metadata_t faces{1, recs, -1};
+  std::vector<unsigned char> frame(8 * 6 * 3 / 2, 7);
+  u.SaveFaceInfo(&faces, 1, 0, nullptr, nullptr);
+  u.SaveImage(frame.data(), 1, 0);
+  EXPECT_FALSE(Exists(Preview("0_FaceInfo.fb")));
+  EXPECT_FALSE(Exists(Preview("0_buffer.yuv")));
+
+  CFaceUtil on = Util(true);
+  on.SaveImage(frame.data(), 0, 0);  // not enabled by the caller
+  EXPECT_FALSE(Exists(Preview("0_buffer.yuv")));
+}
+
+TEST_F(FaceDebugFiles, CallerNamesKeepOnlyTheirLastComponent) {
+  CFaceUtil u = Util(true);
+  FACE_INFO_t recs[1] = {DistinctFace()};
+  face_frame_metadata_t faces{1, recs, -1};
+  u.SaveFaceInfo(&faces, 2, 0, "/tmp/elsewhere/", "../../escape");
+  EXPECT_TRUE(Exists(Preview("escape_FaceInfo.fb")));
+  EXPECT_FALSE(Exists(root_ + "/escape_FaceInfo.fb"));
+  u.SaveFaceInfo(&faces, 3, 0, nullptr, "x");  // unknown type: nothing
+  EXPECT_FALSE(Exists(Preview("x_FaceInfo.fb")));
+}
+
+TEST_F(FaceDebugFiles, SymbolicLinksAreNotFollowed) {
+  CFaceUtil u = Util(true);
+  mkdir((root_ + "/data/preview").c_str(), 0755);
+  const std::string target = root_ + "/victim";
+  Write(target, {1, 2, 3});
+  ASSERT_EQ(symlink(target.c_str(), Preview("5_FaceInfo.fb").c_str()), 0);
+  platform::LogCapture logs;
+  FACE_INFO_t recs[1] = {DistinctFace()};
+  face_frame_metadata_t faces{1, recs, -1};
+  u.SaveFaceInfo(&faces, 1, 5, nullptr, nullptr);
+  EXPECT_EQ(Read(target).size(), 3u);
+  EXPECT_TRUE(logs.Contains("Cannot open file"));
+}
+
+TEST_F(FaceDebugFiles, FrameDumpRoundTripAndSizeCheck) {
+  CFaceUtil u = Util(true);
+  std::vector<unsigned char> frame(8 * 6 * 3 / 2);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<unsigned char>(i * 7);
+  platform::LogCapture logs;
+  u.SaveImage(frame.data(), 1, -1);
+  u.SaveImage(frame.data(), 1, -1);
+  EXPECT_TRUE(logs.Contains(ANDROID_LOG_INFO, "ZEL_FaceProcess", "Dumping preview frame 1"));
+  EXPECT_EQ(Read(Preview("0_buffer.yuv")), std::vector<uint8_t>(frame.begin(), frame.end()));
+  EXPECT_TRUE(Exists(Preview("1_buffer.yuv")));
+
+  std::vector<unsigned char> loaded(frame.size(), 0);
+  u.LoadImage(loaded.data(), 1, 0);
+  EXPECT_EQ(loaded, frame);
+
+  Write(Preview("2_buffer.yuv"), std::vector<uint8_t>(frame.size() - 1, 0xEE));
+  std::vector<unsigned char> untouched(frame.size(), 0);
+  u.LoadImage(untouched.data(), 1, 2);
+  EXPECT_EQ(untouched, std::vector<unsigned char>(frame.size(), 0));
+  EXPECT_TRUE(logs.Contains("Error in data Read"));
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <random>
+#include <vector>
+
+#include "face/util/CFaceUtil.h"
+
+namespace {
+
+cv::Mat RandomMask(int w, int h, double density, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::bernoulli_distribution on(density);
+  cv::Mat m(h, w, CV_8U);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) m.at<uchar>(y, x) = on(rng) ? 255 : 0;
+  return m;
+}
+
+cv::Mat Square(int r) { return cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * r + 1, 2 * r + 1)); }
+
+// OpenCV's default border leaves pixels outside the image out of the
+// window, which is the clipped window of the summed-table morphology.
+cv::Mat CvErode(const cv::Mat& m, int r) {
+  cv::Mat out;
+  cv::erode(m, out, Square(r));
+  return out;
+}
+cv::Mat CvDilate(const cv::Mat& m, int r) {
+  cv::Mat out;
+  cv::dilate(m, out, Square(r));
+  return out;
+}
+
+int Differences(const cv::Mat& a, const cv::Mat& b) { return cv::countNonZero(a != b); }
+
+TEST(FaceUtilMorphology, ErodingASmallBlockLeavesItsCentre) {
+  cv::Mat m = cv::Mat::zeros(7, 7, CV_8U);
+  m(cv::Rect(2, 2, 3, 3)).setTo(255);
+  cv::Mat out(7, 7, CV_8U, cv::Scalar(77));
+  CFaceUtil::ErodeByIntegralProjection(m.data, out.data, 7, 7, 1);
+  EXPECT_EQ(cv::countNonZero(out), 1);
+  EXPECT_EQ(out.at<uchar>(3, 3), 255);
+}
+
+TEST(FaceUtilMorphology, DilatingAPixelGivesASquareClippedAtTheCorner) {
+  for (cv::Point p : {cv::Point(3, 3), cv::Point(0, 0)}) {
+    cv::Mat m = cv::Mat::zeros(7, 7, CV_8U);
+    m.at<uchar>(p) = 255;
+    cv::Mat out(7, 7, CV_8U);
+    CFaceUtil::DilateByIntegralProjection(m.data, out.data, 7, 7, 1);
+    const int side = p.x == 0 ? 2 : 3;
+    EXPECT_EQ(cv::countNonZero(out), side * side) << p;
+    const int x0 = std::max(p.x - 1, 0), y0 = std::max(p.y - 1, 0);
+    EXPECT_EQ(cv::countNonZero(out(cv::Rect(x0, y0, side, side))), side * side) << p;
+  }
+}
+
+TEST(FaceUtilMorphology, MatchesOpenCVOnRandomMasks) {
+  struct Size {
+    int w, h;
+  } sizes[] = {{64, 48}, {37, 23}, {5, 90}, {1, 1}, {3, 2}};
+  for (const Size& s : sizes) {
+    for (int r : {1, 2, 5, 15, 30}) {
+      for (double density : {0.5, 0.9}) {
+        const cv::Mat m = RandomMask(s.w, s.h, density, static_cast<unsigned>(s.w * 100 + r));
+        cv::Mat eroded(s.h, s.w, CV_8U, cv::Scalar(7)), dilated(s.h, s.w, CV_8U, cv::Scalar(7));
+        CFaceUtil::ErodeByIntegralProjection(m.data, eroded.data, s.w, s.h, r);
+        CFaceUtil::DilateByIntegralProjection(m.data, dilated.data, s.w, s.h, r);
+        EXPECT_EQ(Differences(eroded, CvErode(m, r)), 0) << s.w << "x" << s.h << " r=" << r;
+        EXPECT_EQ(Differences(dilated, CvDilate(m, r)), 0) << s.w << "x" << s.h << " r=" << r;
+      }
+    }
+  }
+}
+
+TEST(FaceUtilMorphology, WorksInPlace) {
+  const cv::Mat m = RandomMask(50, 40, 0.7, 3);
+  cv::Mat a = m.clone(), b = m.clone();
+  CFaceUtil::ErodeByIntegralProjection(a.data, a.data, 50, 40, 2);
+  CFaceUtil::DilateByIntegralProjection(b.data, b.data, 50, 40, 4);
+  EXPECT_EQ(Differences(a, CvErode(m, 2)), 0);
+  EXPECT_EQ(Differences(b, CvDilate(m, 4)), 0);
+}
+
+TEST(FaceUtilMorphology, RadiusBelowOneCopies) {
+  const cv::Mat m = RandomMask(9, 9, 0.5, 1);
+  cv::Mat out(9, 9, CV_8U, cv::Scalar(1));
+  CFaceUtil::ErodeByIntegralProjection(m.data, out.data, 9, 9, 0);
+  EXPECT_EQ(Differences(out, m), 0);
+  out.setTo(1);
+  CFaceUtil::DilateByIntegralProjection(m.data, out.data, 9, 9, -3);
+  EXPECT_EQ(Differences(out, m), 0);
+  CFaceUtil::ErodeByIntegralProjection(nullptr, out.data, 9, 9, 1);  // nothing to do
+  EXPECT_EQ(Differences(out, m), 0);
+}
+
+TEST(FaceUtilMorphology, SummedTableMatchesOpenCVIntegral) {
+  const cv::Mat m = RandomMask(31, 17, 0.5, 9);
+  std::vector<int> table(31 * 17);
+  CFaceUtil::CalculateSummedTable(m.data, table.data(), 31, 17);
+  cv::Mat integral;
+  cv::integral(m, integral, CV_32S);  // (h + 1) × (w + 1) with a zero first row and column
+  for (int y = 0; y < 17; ++y)
+    for (int x = 0; x < 31; ++x) ASSERT_EQ(table[y * 31 + x], integral.at<int>(y + 1, x + 1));
+}
+
+}  // namespace
