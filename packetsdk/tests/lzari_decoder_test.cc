@@ -61,6 +61,7 @@ TEST(LzariDecode, EncoderCompressesRepeats) {
 }
 
 TEST(LzariDecode, EmptyLengthReadsNothingAndLeavesTheOutput) {
+  EXPECT_TRUE(packetsdk_test::LzariEncode(Bytes{}).empty());
   Bytes out(4, 0x5A);
   packetsdk::DecodeLzari(nullptr, 0, 0, out.data());
   Decode(nullptr, 0, reinterpret_cast<char*>(out.data()));

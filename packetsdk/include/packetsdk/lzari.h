@@ -9,7 +9,7 @@
 // write position. The ring starts as 4036 spaces (the rest zero) and is first
 // written at 4036.
 //
-// Every piece of decoder state lives in the records below, owned by one Decode
+// All decoder state lives in the records below, owned by one Decode
 // call, so decoding is re-entrant. The step functions are exported for callers
 // that drive the stages themselves.
 #pragma once
