@@ -30,15 +30,15 @@ constexpr Role kRoles[OKAO_CONTOUR_POINTS] = {
     {{{45, 1}, {-1, 0}}},                                              // 7 right eye outer corner
     {{{43, 0.5}, {44, 0.5}, {-1, 0}}},                                 // 8 right eye top
     {{{46, 0.5}, {47, 0.5}, {-1, 0}}},                                 // 9 right eye bottom
-    {{{27, 1}, {-1, 0}}},                                              // 10 nose root
+    {{{21, 0.5}, {22, 0.5}, {-1, 0}}},                                 // 10 between the brows
     {{{33, 1}, {-1, 0}}},                                              // 11 nose bottom
-    {{{30, 1}, {-1, 0}}},                                              // 12 nose tip
+    {{{28, 0.5}, {29, 0.5}, {-1, 0}}},                                 // 12 middle of the nose bridge
     {{{32, 1}, {-1, 0}}},                                              // 13 left nostril
     {{{34, 1}, {-1, 0}}},                                              // 14 right nostril
     {{{31, 1}, {-1, 0}}},                                              // 15 left nose wing
     {{{35, 1}, {-1, 0}}},                                              // 16 right nose wing
-    {{{29, 0.5}, {31, 0.5}, {-1, 0}}},                                 // 17 left nose side
-    {{{29, 0.5}, {35, 0.5}, {-1, 0}}},                                 // 18 right nose side
+    {{{28, 0.5}, {31, 0.5}, {-1, 0}}},                                 // 17 left upper nose side
+    {{{28, 0.5}, {35, 0.5}, {-1, 0}}},                                 // 18 right upper nose side
     {{{48, 1}, {-1, 0}}},                                              // 19 left mouth corner
     {{{54, 1}, {-1, 0}}},                                              // 20 right mouth corner
     {{{51, 1}, {-1, 0}}},                                              // 21 upper lip

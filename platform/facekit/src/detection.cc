@@ -89,7 +89,7 @@ int OKAO_SetDtThreshold(HDETECTION handle, int threshold, int trackingThreshold)
 int OKAO_SetDtFaceSizeRange(HDETECTION handle, int minSize, int maxSize) {
   int status;
   if (facekit::InjectedFailure("OKAO_SetDtFaceSizeRange", &status)) return status;
-  if (!handle || minSize < 20 || maxSize < minSize) return OKAO_ERR_PARAM;
+  if (!handle || minSize < 12 || maxSize < minSize) return OKAO_ERR_PARAM;
   handle->minSize = minSize;
   handle->maxSize = maxSize;
   return OKAO_NORMAL;

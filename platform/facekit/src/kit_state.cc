@@ -96,7 +96,7 @@ int OKAO_GetDtRequiredMovieMemSize(int width, int height, int minFaceSize, int m
            r.bottom < height;
   };
   if (width <= 0 || height <= 0 || width > facekit::kMaxImageSide ||
-      height > facekit::kMaxImageSide || minFaceSize < 20 || maxFaces < 1 ||
+      height > facekit::kMaxImageSide || minFaceSize < 12 || maxFaces < 1 ||
       maxFaces > OKAO_MAX_RESULT_FACES || step1 < 1 || step2 < 1 || !validRect(searchRect1) ||
       !validRect(searchRect2) || !backupSize || !workSize || !extraSize) {
     return OKAO_ERR_PARAM;

@@ -170,7 +170,7 @@ TEST_F(FaceKit, RejectsBadArgumentsAndMissingSeeds) {
       {"null angles", OKAO_SetDtAngle(dt_, nullptr, 0), OKAO_ERR_PARAM},
       {"no direction", OKAO_SetDtAngle(dt_, noAngle, 0x11011), OKAO_ERR_PARAM},
       {"angles", OKAO_SetDtAngle(dt_, angles, 0x11011), OKAO_NORMAL},
-      {"face size 19", OKAO_SetDtFaceSizeRange(dt_, 19, 100), OKAO_ERR_PARAM},
+      {"face size 11", OKAO_SetDtFaceSizeRange(dt_, 11, 100), OKAO_ERR_PARAM},
       {"max below min", OKAO_SetDtFaceSizeRange(dt_, 60, 50), OKAO_ERR_PARAM},
       {"step 0", OKAO_SetDtStep(dt_, 0, 26), OKAO_ERR_PARAM},
       {"threshold 1001", OKAO_SetDtThreshold(dt_, 1001, 0), OKAO_ERR_PARAM},

@@ -8,9 +8,9 @@
 // The 40 contour points come in fixed roles (image left and right as seen):
 //   0-4   left eye: centre, inner corner, outer corner, top, bottom
 //   5-9   right eye: centre, inner corner, outer corner, top, bottom
-//   10    nose root between the eyes     11 nose bottom     12 nose tip
+//   10    between the brows   11 nose bottom   12 middle of the nose bridge
 //   13,14 left and right nostril          15,16 left and right nose wing
-//   17,18 left and right side of the nose, halfway up
+//   17,18 left and right side of the nose, upper half
 //   19,20 left and right mouth corner     21,22 upper and lower lip (outer)
 //   23,24 upper and lower lip (inner, the mouth opening)
 //   25-28 left brow: top, bottom, inner end, outer end
@@ -90,7 +90,7 @@ int OKAO_SetDtAngle(HDETECTION handle, const unsigned int angles[3], unsigned in
 // Faces below the first confidence (0..1000) are not reported; the second is
 // the threshold of movie-mode tracking and is only range-checked.
 int OKAO_SetDtThreshold(HDETECTION handle, int threshold, int trackingThreshold);
-// Face sides in pixels, 20 <= minSize <= maxSize.
+// Face sides in pixels, 12 <= minSize <= maxSize.
 int OKAO_SetDtFaceSizeRange(HDETECTION handle, int minSize, int maxSize);
 // Search steps (1..100); the detector's cell grid fixes the actual scan.
 int OKAO_SetDtStep(HDETECTION handle, int stepX, int stepY);

@@ -1,0 +1,8 @@
+// The detector's log tag; its other diagnostics go to standard output.
+#pragma once
+
+#include <zellog/zellog.h>
+
+namespace facedetector {
+extern zellog::Gate kDetectorLog;  // "TB_FACEDETECTOR"
+}  // namespace facedetector

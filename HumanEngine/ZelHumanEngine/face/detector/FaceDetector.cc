@@ -1,0 +1,234 @@
+// Construction, kit set-up and detection settings of the face detector.
+#include "face/detector/FaceDetector.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/time.h>
+
+#include <cutils/properties.h>
+
+#include "face/detector/DetectorLog.h"
+
+unsigned int tb_orientation_map[4] = {0x1001, 0x200200, 0x40040, 0x8008};
+unsigned int tb_orientation_map_front[4] = {0x1001, 0x8008, 0x40040, 0x200200};
+
+namespace facedetector {
+zellog::Gate kDetectorLog("TB_FACEDETECTOR");
+}  // namespace facedetector
+
+namespace {
+
+constexpr unsigned int kAngleExtension = 0x11011;
+constexpr int kDefaultMinFaceSize = 50;
+constexpr int kDefaultMaxFaceSize = 8000;
+constexpr int kDefaultSearchDensity = 26;
+constexpr int kDefaultConfidence = 520;
+constexpr float kDefaultMinFaceRatio = 324.0f;
+constexpr float kDefaultMaxFaceRatio = 2.0f;
+constexpr int kMaxFaces = 10;
+
+// The kit is sized once for movie-mode detection on 1280 x 720.
+constexpr int kSizingWidth = 1280;
+constexpr int kSizingHeight = 720;
+constexpr int kSizingMinFace = 40;
+constexpr unsigned int kBackupMargin = 4096;
+constexpr unsigned int kWorkMargin = 0x5A000;
+
+}  // namespace
+
+FaceDetector::FaceDetector() {
+  printf("%s\n", "FaceDetector::FaceDetector()");
+  init_member_variables();
+  ReadDebugProperties();
+  if (!CreateKit()) {
+    printf("Error during create Omron instance\n");
+    ReleaseKit();
+  }
+}
+
+FaceDetector::~FaceDetector() {
+  if (!mCreated) {
+    printf("Create Omron failed, skip %s\n", "~FaceDetector");
+    return;
+  }
+  ReleaseKit();
+}
+
+void FaceDetector::init_member_variables() {
+  mCreated = false;
+  mAngle[0] = tb_orientation_map[0];
+  mAngle[1] = 0;
+  mAngle[2] = 0;
+  mAngleExtension = kAngleExtension;
+  mMinFaceSize = kDefaultMinFaceSize;
+  mMaxFaceSize = kDefaultMaxFaceSize;
+  mSnapSearchDensity = kDefaultSearchDensity;
+  mFdConfidence = kDefaultConfidence;
+  mSnapMinFaceRatio = kDefaultMinFaceRatio;
+  mSnapMaxFaceRatio = kDefaultMaxFaceRatio;
+  mDebugMode = 0;
+}
+
+void FaceDetector::ReadDebugProperties() {
+  char value[PROPERTY_VALUE_MAX];
+  if (property_get("persist.debug.tb.snapsearch", value, nullptr) > 0) {
+    int v = atoi(value);
+    if (v > 20 && v <= 40) {
+      mSnapSearchDensity = v;
+      printf("Get persist.debug.tb.snapsearch, value = %d, mSnapSearchDensity = %d\n", v,
+             mSnapSearchDensity);
+    }
+  }
+  if (property_get("persist.debug.tb.minratio", value, nullptr) > 0) {
+    double v = atof(value);
+    if (v > 0) {
+      mSnapMinFaceRatio = static_cast<float>(v);
+      printf("Get persist.debug.tb.minratio, value = %.2f, mSnapMinFaceRatio = %.2f\n", v,
+             mSnapMinFaceRatio);
+    }
+  }
+  if (property_get("persist.debug.tb.maxratio", value, nullptr) > 0) {
+    double v = atof(value);
+    if (v > 0) {
+      mSnapMaxFaceRatio = static_cast<float>(v);
+      printf("Get persist.debug.tb.maxratio, value = %.2f, mSnapMaxFaceRatio = %.2f\n", v,
+             mSnapMaxFaceRatio);
+    }
+  }
+  if (property_get("persist.debug.tb.confidence", value, nullptr) > 0) {
+    int v = atoi(value);
+    if (v > 0 && v <= 1000) {
+      mFdConfidence = v;
+      printf("Get persist.debug.tb.confidence, value = %d, mFdConfidence = %d\n", v, mFdConfidence);
+    }
+  }
+  if (property_get("persist.debug.tb.debugmode", value, nullptr) > 0) {
+    int v = atoi(value);
+    mDebugMode = v < 0 ? 0 : v;
+  }
+}
+
+bool FaceDetector::CreateKit() {
+  OKAO_RECT search = {0, 0, kSizingWidth - 1, kSizingHeight - 1};
+  unsigned int extra = 0;
+  mLastStatus = OKAO_GetDtRequiredMovieMemSize(kSizingWidth, kSizingHeight, kSizingMinFace,
+                                               kMaxFaces, search, mSnapSearchDensity, search,
+                                               mSnapSearchDensity, &mBackupSize, &mWorkSize, &extra);
+  if (mLastStatus != OKAO_NORMAL) {
+    printf("OKAO_GetDtRequiredMovieMemSize() Error : %d\n", mLastStatus);
+    return false;
+  }
+  mBackupSize += kBackupMargin;
+  mWorkSize += kWorkMargin;
+  mBackupMemory = malloc(mBackupSize);
+  if (!mBackupMemory) {
+    printf("\nMemory Allocation Error : %08x\n", mBackupSize);
+    return false;
+  }
+  mWorkMemory = malloc(mWorkSize);
+  if (!mWorkMemory) {
+    printf("\nMemory Allocation Error : %08x\n", mWorkSize);
+    return false;
+  }
+  mLastStatus = OKAO_SetBMemoryArea(mBackupMemory, mBackupSize);
+  if (mLastStatus != OKAO_NORMAL) {
+    printf("OKAO_SetBMemoryArea() Error : %d\n", mLastStatus);
+    return false;
+  }
+  mBackupAreaSet = true;
+  mLastStatus = OKAO_SetWMemoryArea(mWorkMemory, mWorkSize);
+  if (mLastStatus != OKAO_NORMAL) {
+    printf("OKAO_SetWMemoryArea() Error : %d\n", mLastStatus);
+    return false;
+  }
+  mWorkAreaSet = true;
+  if (!(mDetection = OKAO_CreateDetection())) {
+    printf("OKAO_CreateDetection() Error\n");
+    return false;
+  }
+  if (!(mDtResult = OKAO_CreateDtResult(kMaxFaces, 0))) {
+    printf("OKAO_CreateDtResult() Error\n");
+    return false;
+  }
+  if (!(mParts = OKAO_PT_CreateHandle())) {
+    printf("OKAO_PT_CreateHandle() Error\n");
+    return false;
+  }
+  if (!(mPartsResult = OKAO_PT_CreateResultHandle())) {
+    printf("OKAO_PT_CreateResultHandle() Error\n");
+    return false;
+  }
+  // Both contour creations report under the result's name.
+  if (!(mContour = OKAO_CT_CreateHandle()) || !(mContourResult = OKAO_CT_CreateResultHandle())) {
+    printf("OKAO_CT_CreateResultHandle() Error\n");
+    return false;
+  }
+  mOwnFaces.faces = static_cast<camera_face_t*>(calloc(kMaxFaces, sizeof(camera_face_t)));
+  if (!mOwnFaces.faces) {
+    printf("\nMemory Allocation Error : %08x\n", static_cast<unsigned int>(kMaxFaces * sizeof(camera_face_t)));
+    return false;
+  }
+  mCreated = true;
+  return true;
+}
+
+// Releases whatever the kit set-up created, also after a set-up that stopped
+// half way.
+void FaceDetector::ReleaseKit() {
+  if (mContour) OKAO_CT_DeleteHandle(mContour);
+  if (mContourResult) OKAO_CT_DeleteResultHandle(mContourResult);
+  if (mParts) OKAO_PT_DeleteHandle(mParts);
+  if (mPartsResult) OKAO_PT_DeleteResultHandle(mPartsResult);
+  if (mDetection) OKAO_DeleteDetection(mDetection);
+  if (mDtResult) OKAO_DeleteDtResult(mDtResult);
+  mContour = nullptr;
+  mContourResult = nullptr;
+  mParts = nullptr;
+  mPartsResult = nullptr;
+  mDetection = nullptr;
+  mDtResult = nullptr;
+  if (mBackupAreaSet) OKAO_FreeBMemoryArea();
+  if (mWorkAreaSet) OKAO_FreeWMemoryArea();
+  mBackupAreaSet = mWorkAreaSet = false;
+  free(mBackupMemory);
+  free(mWorkMemory);
+  free(mOwnFaces.faces);
+  mBackupMemory = mWorkMemory = nullptr;
+  mOwnFaces.faces = nullptr;
+  mCreated = false;
+}
+
+void FaceDetector::SetDtAngle(int front) {
+  mAngle[0] = front ? tb_orientation_map[0] : tb_orientation_map[1];
+}
+
+int FaceDetector::SetDtParameters(void* handle, int mode, int /*width*/, int /*height*/) {
+  auto dt = static_cast<HDETECTION>(handle);
+  if ((mLastStatus = OKAO_SetDtMode(dt, mode)) != OKAO_NORMAL) {
+    printf("OKAO_SetDtMode() Error : %d\n", mLastStatus);
+    return 0;
+  }
+  if ((mLastStatus = OKAO_SetDtAngle(dt, mAngle, mAngleExtension)) != OKAO_NORMAL) {
+    printf("OKAO_SetDtAngle() Error : %d\n", mLastStatus);
+    return 0;
+  }
+  if ((mLastStatus = OKAO_SetDtFaceSizeRange(dt, mMinFaceSize, mMaxFaceSize)) != OKAO_NORMAL) {
+    printf("OKAO_SetDtFaceSizeRange() Error : %d\n", mLastStatus);
+    return 0;
+  }
+  if ((mLastStatus = OKAO_SetDtStep(dt, mSnapSearchDensity, mSnapSearchDensity)) != OKAO_NORMAL) {
+    printf("OKAO_SetDtStep() Error : %d\n", mLastStatus);
+    return 0;
+  }
+  ZLOGD(facedetector::kDetectorLog,
+        "FD: mSnapSearchDensity=%d, mFdConfidence=%d, FaceSize(%d,%d), ratio=(%.2f,%.2f)",
+        mSnapSearchDensity, mFdConfidence, mMinFaceSize, mMaxFaceSize, mSnapMinFaceRatio,
+        mSnapMaxFaceRatio);
+  return 1;
+}
+
+unsigned int FaceDetector::GetTickCount() {
+  struct timeval tv;
+  gettimeofday(&tv, nullptr);
+  return static_cast<unsigned int>(tv.tv_sec * 1000 + (tv.tv_usec >> 10));
+}
