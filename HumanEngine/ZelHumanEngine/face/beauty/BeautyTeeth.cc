@@ -1,0 +1,76 @@
+// Teeth whitening: raises the intensity of the bright pixels of an open mouth
+// in the HSI working image, weighted toward the mouth centre.
+#include <algorithm>
+#include <cmath>
+
+#include "face/beauty/BeautyLog.h"
+#include "face/beauty/CFaceBeauty.h"
+#include "face/beauty/FaceGeometry.h"
+
+int CFaceBeauty::DoTeethWhitening(unsigned char* frame, int width, int height,
+                                  face_frame_metadata_t* faces, int strength) {
+  if (!AcceptFrame(frame, width, height, "DoTeethWhitening")) return -1;
+  StoreSize(width, height);
+  return DoTeethWhiteningUsingYOnly(frame, faces, strength);
+}
+
+bool CFaceBeauty::isInsideTeethWhiteningMask(int x, int y, int, fpf_point, fpf_point, fpf_point,
+                                             fpf_point) {
+  if (!HasHSI()) return false;
+  const int label = HSIAt(x, y)[3];
+  return label >= 96 && label <= 104;
+}
+
+int CFaceBeauty::DoTeethWhiteningUsingYOnly(unsigned char*, face_frame_metadata_t* faces,
+                                            int strength) {
+  if (!HasHSI() || faces == nullptr || faces->faces == nullptr) return 0;
+  for (int i = 0; i < faces->number_of_faces; ++i) {
+    if (!WhitenTeeth(faces->faces[i], i, strength)) break;
+  }
+  return 0;
+}
+
+// False when the mouth is closed, which ends the call for the later faces too.
+bool CFaceBeauty::WhitenTeeth(FACE_INFO_t& face, int slot, int strength) {
+  const fpf_point c1 = face.landmarks[19], c2 = face.landmarks[20];
+  const fpf_point u = face.landmarks[23], d = face.landmarks[24];
+  const double mouthWidth = beauty::Distance(c1, c2), opening = beauty::Distance(u, d);
+  const float phi = beauty::AxisAngle(c1, c2);
+  int xc, yc;
+  if (beauty::IsHorizontalAxis(phi)) {
+    xc = (c1.x + c2.x) / 2;
+    yc = (u.y + d.y) / 2;
+  } else {
+    xc = (u.x + d.x) / 2;
+    yc = (c1.y + c2.y) / 2;
+  }
+  const int N = static_cast<int>(opening) / 2;
+  const int O = static_cast<int>(mouthWidth) / 2;
+  // A mouth without width has no opening ratio; it counts as closed.
+  if (O == 0 || N < 0.2 * O) return false;
+  const int P = std::max(N, O);
+  const int s = m_nAddTeethW >= 0 && m_nAddTeethW <= 255 ? m_nAddTeethW : strength;
+  const int amount = static_cast<int>(s * (1.0f - static_cast<float>(N) / O));
+  // Semi-axis O runs along the mouth axis and N across it.
+  const std::vector<int> radius = beauty::RadiusTable(O, N);
+  const float* falloff = beauty::QuadraticFalloff();
+  int candidates = 0;
+  for (int y = std::max(0, yc - P); y <= std::min(m_nHeight - 1, yc + P); ++y) {
+    for (int x = std::max(0, xc - P); x <= std::min(m_nWidth - 1, xc + P); ++x) {
+      if (m_bHalfFace && x > xc) continue;
+      unsigned char* px = HSIAt(x, y);
+      const int I = px[2];
+      if (I <= 49 || !isInsideTeethWhiteningMask(x, y, slot, c1, c2, u, d)) continue;
+      ++candidates;
+      const int dx = x - xc, dy = y - yc;
+      const int dist = static_cast<int>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+      const int r = radius[beauty::RadiusIndex(x, y, xc, yc, phi)];
+      if (dist >= r) continue;
+      const float w = falloff[static_cast<int>(static_cast<float>(dist) / r * 100)];
+      px[2] = static_cast<unsigned char>(static_cast<int>(std::min(I + amount, 255) * w + I * (1 - w)));
+      px[0] = beauty::RequantiseHue(px[0]);
+    }
+  }
+  ZLOGD(beauty::FaceProcessLog(), " ====> nNumInTeethMask = %d", candidates);
+  return true;
+}

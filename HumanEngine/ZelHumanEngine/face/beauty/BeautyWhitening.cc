@@ -1,0 +1,213 @@
+// Face whitening (intensity through the exposure curves) and reddening
+// (saturation) on the HSI working image.
+#include <algorithm>
+#include <cmath>
+
+#include "face/beauty/BeautyLog.h"
+#include "face/beauty/CFaceBeauty.h"
+#include "face/beauty/FaceGeometry.h"
+
+namespace {
+
+// The radius scale of the circle method when DoFaceWhitening runs it.
+constexpr float kCircleScale = 1.0f;
+
+bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+struct FaceMeans {
+  int count = 0;
+  long long intensity = 0;
+  long long saturation = 0;
+};
+
+}  // namespace
+
+int CFaceBeauty::DoFaceWhitening(unsigned char* frame, int width, int height,
+                                 face_frame_metadata_t* faces, BEAUTYSHOT_EFFECT_t effect,
+                                 bool useEllipse, int whiteningStrength, int redStrength) {
+  if (!AcceptFrame(frame, width, height, "DoFaceWhitening")) return -1;
+  StoreSize(width, height);
+  const int whiten = InRange(m_nAddFaceW, 0, 255) ? m_nAddFaceW : whiteningStrength;
+  const int red = InRange(m_nAddRed, -255, 255) ? m_nAddRed : redStrength;
+  if (useEllipse) return DoFaceWhiteningUsingEllipse(frame, faces, whiten, red, effect);
+  return DoFaceWhiteningUsingCircle(frame, faces, whiten, red, kCircleScale,
+                                    BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING);
+}
+
+void CFaceBeauty::DoFaceWhiteningAtPixel(unsigned char*, int& x, int& y, float& logitOffset,
+                                         float& weight) {
+  if (!HasHSI() || x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return;
+  unsigned char* px = HSIAt(x, y);
+  const int I = px[2];
+  const int index = std::min(SIGMOID_TABLE_SIZE - 1,
+                             std::max(0, m_nSigmoidCentre + static_cast<int>((logitOffset + m_fLogit[I]) * 100)));
+  px[2] = static_cast<unsigned char>(static_cast<int>(weight * m_nSigmoid[index] + I * (1 - weight)));
+  px[0] = beauty::RequantiseHue(px[0]);
+}
+
+void CFaceBeauty::DoFaceRedderAtPixel(unsigned char*, int& x, int& y, int& red, float& weight) {
+  if (!HasHSI() || x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return;
+  unsigned char* px = HSIAt(x, y);
+  const int S = px[1];
+  const int value = static_cast<int>(weight * (S + red) + S * (1 - weight));
+  px[1] = static_cast<unsigned char>(std::min(255, std::max(0, value)));
+  px[0] = beauty::RequantiseHue(px[0]);
+}
+
+int CFaceBeauty::DoFaceWhiteningUsingEllipse(unsigned char*, face_frame_metadata_t* faces,
+                                             int whiteningStrength, int redStrength,
+                                             BEAUTYSHOT_EFFECT_t effect) {
+  if (!HasHSI() || faces == nullptr || faces->faces == nullptr) return 0;
+  const bool whiten = effect == BEAUTYSHOT_EFFECT_WHITENING_V3 ||
+                      effect == BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING;
+  const bool redden = effect == BEAUTYSHOT_EFFECT_WHITENING_V4 ||
+                      effect == BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING;
+  if (!whiten && !redden) return 0;
+  bool stop = false;
+  for (int i = 0; i < faces->number_of_faces && !stop; ++i) {
+    WhitenFaceEllipse(faces->faces[i], i, whiteningStrength, redStrength, whiten, redden, &stop);
+  }
+  return 0;
+}
+
+void CFaceBeauty::WhitenFaceEllipse(FACE_INFO_t& face, int, int whiteningStrength, int redStrength,
+                                    bool whiten, bool redden, bool* stop) {
+  const beauty::LandmarkEllipse e = beauty::MakeLandmarkEllipse(face);
+  const int step = std::max(1, static_cast<int>(beauty::Distance(e.A, e.B)) / 60);
+  FaceMeans means;
+  for (int y = e.cy - e.a; y < e.cy + e.a; y += step) {
+    for (int x = e.cx - e.a; x < e.cx + e.a; x += step) {
+      if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) continue;
+      const unsigned char* px = HSIAt(x, y);
+      ++means.count;
+      means.intensity += px[2];
+      means.saturation += px[1];
+    }
+  }
+  if (means.count == 0) {
+    *stop = true;
+    return;
+  }
+  float delta = 0.0f;
+  if (whiten) {
+    const int m = static_cast<int>(means.intensity / means.count);
+    if (!InRange(m, 81, 209)) {
+      *stop = true;
+      return;
+    }
+    delta = m_fLogit[std::min(m + whiteningStrength, 255)] - m_fLogit[m];
+    if (delta <= 0.0f) {
+      *stop = true;
+      return;
+    }
+  }
+  if (redden && !InRange(static_cast<int>(means.saturation / means.count), 51, 255)) {
+    *stop = true;
+    return;
+  }
+  const std::vector<int> radius = beauty::RadiusTable(e.a, e.b);
+  const float* falloff = beauty::QuadraticFalloff();
+  const int R = std::max(e.a, e.b);
+  for (int y = std::max(0, e.cy - R); y < std::min(m_nHeight, e.cy + R); ++y) {
+    for (int x = std::max(0, e.cx - R); x < std::min(m_nWidth, e.cx + R); ++x) {
+      if (HSIAt(x, y)[3] == 0) continue;
+      const int dx = x - e.cx, dy = y - e.cy;
+      const int d = static_cast<int>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+      const int r = radius[beauty::RadiusIndex(x, y, e.cx, e.cy, e.phi)];
+      if (d >= r) continue;
+      float w = falloff[static_cast<int>(static_cast<float>(d) / r * 100)];
+      int px = x, py = y;
+      if (whiten) DoFaceWhiteningAtPixel(nullptr, px, py, delta, w);
+      if (redden) DoFaceRedderAtPixel(nullptr, px, py, redStrength, w);
+    }
+  }
+}
+
+int CFaceBeauty::DoFaceWhiteningUsingCircle(unsigned char*, face_frame_metadata_t* faces,
+                                            int whiteningStrength, int redStrength, float scale,
+                                            BEAUTYSHOT_EFFECT_t effect) {
+  if (!HasHSI() || faces == nullptr || faces->faces == nullptr) return 0;
+  const bool whiten = effect == BEAUTYSHOT_EFFECT_WHITENING_V3 ||
+                      effect == BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING;
+  const bool redden = effect == BEAUTYSHOT_EFFECT_WHITENING_V4 ||
+                      effect == BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING;
+  if (!whiten && !redden) return 0;
+  bool stop = false;
+  for (int i = 0; i < faces->number_of_faces && !stop; ++i) {
+    WhitenFaceCircle(faces->faces[i], whiteningStrength, redStrength, scale, whiten, redden, &stop);
+  }
+  return 0;
+}
+
+void CFaceBeauty::WhitenFaceCircle(FACE_INFO_t& face, int whiteningStrength, int redStrength,
+                                   float scale, bool whiten, bool redden, bool* stop) {
+  const fpf_point* l = face.landmarks;
+  const beauty::LandmarkEllipse e = beauty::MakeLandmarkEllipse(face);
+  const float phi = static_cast<float>(std::atan2(static_cast<double>(l[38].y - l[39].y),
+                                                  static_cast<double>(e.B.x - e.A.x)));
+  int xc, yc;
+  if (beauty::IsHorizontalAxis(phi)) {
+    yc = ((l[28].y + l[32].y) / 2 + l[11].y) / 2;
+    xc = (e.A.x + e.B.x) / 2;
+  } else {
+    yc = (l[38].y + l[39].y) / 2;
+    xc = (l[11].x + (l[28].x + l[32].x) / 2) / 2;
+  }
+  const int R0 = std::max(static_cast<int>(face.faceRect.height * 1.5f * scale) / 2,
+                          static_cast<int>(face.faceRect.width * scale) / 2);
+  const int half = static_cast<int>(R0 * 0.7f);
+  const int step = std::max(1, R0 / 30);
+  FaceMeans means;
+  for (int y = yc - half; y < yc + half; y += step) {
+    for (int x = xc - half; x < xc + half; x += step) {
+      if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) continue;
+      const unsigned char* px = HSIAt(x, y);
+      ++means.count;
+      means.intensity += px[2];
+      means.saturation += px[1];
+    }
+  }
+  if (means.count == 0) {
+    *stop = true;
+    return;
+  }
+  float delta = 0.0f;
+  if (whiten) {
+    const int m = static_cast<int>(static_cast<float>(means.intensity) / means.count);
+    if (!InRange(m, 81, 209)) {
+      *stop = true;
+      return;
+    }
+    delta = m_fLogit[std::min(m + whiteningStrength, 255)] - m_fLogit[m];
+    if (delta <= 0.0f) {
+      *stop = true;
+      return;
+    }
+  }
+  if (redden && !InRange(static_cast<int>(static_cast<float>(means.saturation) / means.count), 51, 255)) {
+    *stop = true;
+    return;
+  }
+  const int R = static_cast<int>(R0 * scale);
+  if (R < 1) return;
+  for (int y = std::max(0, yc - R); y < std::min(m_nHeight, yc + R); ++y) {
+    for (int x = std::max(0, xc - R); x < std::min(m_nWidth, xc + R); ++x) {
+      if (m_bHalfFace && x > xc) continue;
+      const int dx = x - xc, dy = y - yc;
+      const int d = static_cast<int>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+      if (d > R) continue;
+      const float w = 1.0f - (static_cast<float>(d) / R) * (static_cast<float>(d) / R);
+      unsigned char* px = HSIAt(x, y);
+      const int I = px[2], S = px[1];
+      if (whiten) {
+        const int index = std::min(SIGMOID_TABLE_SIZE - 1,
+                                   std::max(0, m_nSigmoidCentre + static_cast<int>((delta + m_fLogit[I]) * 100)));
+        px[2] = static_cast<unsigned char>(static_cast<int>(w * m_nSigmoid[index] + I * (1 - w)));
+      }
+      if (redden) {
+        px[1] = static_cast<unsigned char>(std::min(255, std::max(0, static_cast<int>(w * (S + redStrength) + S * (1 - w)))));
+      }
+      px[0] = beauty::RequantiseHue(px[0]);
+    }
+  }
+}

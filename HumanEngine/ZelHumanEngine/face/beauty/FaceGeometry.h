@@ -1,0 +1,45 @@
+// Face geometry shared by the beautification filters: the orientation rule,
+// the landmark face ellipse, ellipse radius tables and falloff tables.
+// Angles are radians with image y pointing down, so "up" is positive.
+#pragma once
+
+#include <vector>
+
+#include "face/records/FaceRecords.h"
+
+namespace beauty {
+
+// An axis through two points counts as horizontal when its angle lies within
+// 45 degrees of the x axis (either direction).
+bool IsHorizontalAxis(float phi);
+
+// atan2(yA - yB, xB - xA) in double, rounded to float.
+float AxisAngle(const fpf_point& a, const fpf_point& b);
+
+double Distance(const fpf_point& a, const fpf_point& b);
+
+struct LandmarkEllipse {
+  fpf_point A, B, T, Q;  // side points, chin point, forehead point
+  int cx = 0, cy = 0;
+  float phi = 0.0f;      // angle of the A-B axis
+  int a = 0, b = 0;      // floor(|AB|) / 2 and floor(|QT|) / 2
+};
+
+// Side points from landmarks 36/38 and 37/39, chin landmark 33, forehead
+// landmark 10 pushed away from the chin by 0.7 of their distance.
+LandmarkEllipse MakeLandmarkEllipse(const FACE_INFO_t& face);
+
+// Ellipse radius by direction: entry k holds the radius (or squared radius)
+// at angle k/100 - 6.28 from the `a` axis; 1257 entries.
+constexpr int kRadiusTableSize = 1257;
+std::vector<int> RadiusTable(int a, int b);
+std::vector<int> SquaredRadiusTable(int a, int b);
+// Index of the direction from (xc, yc) to (x, y) relative to the axis angle.
+int RadiusIndex(int x, int y, int xc, int yc, float phi);
+
+// w[i] = 1 - (i/100)^2, looked up with int(d / r x 100) for d < r.
+const float* QuadraticFalloff();
+// W[c] = (1 - (c/78)^1.5) x 65535, looked up with int(d^2 / r^2 x 78).
+const unsigned short* SmoothFalloff();
+
+}  // namespace beauty
