@@ -1,0 +1,77 @@
+// Still-photo human segmentation of the front frame: the head-and-shoulders
+// mask shaped by the face contour (GenMask), its feathering into a blending
+// mask, and the region-based segmentation over marker watershed regions.
+// Masks are W x H bytes, rows one after another: 0 background, 255 certain
+// person, values between soft.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <opencv2/core/core_c.h>
+
+#include "face/records/FaceRecords.h"
+#include "humanseg/region/RegionToolkit.h"
+
+// One queue node of the marker watershed flooding.
+struct CvWSNode {
+  CvWSNode* next;
+  int mask_ofs;
+  int img_ofs;
+};
+
+class CStillHumanSegment : public CRegionToolkit {
+ public:
+  CStillHumanSegment(int width, int height);
+  ~CStillHumanSegment() override;
+
+  // Landmark mask of the merge road.
+  void GenMask(unsigned char* frame, int width, int height, face_frame_metadata_t* faces, unsigned char* mask);
+  void GenMaskByControlPoints(unsigned char* mask, int width, int height, std::vector<CvPoint> points);
+  int GetShoulderShift();
+  void GenBlendingMask(unsigned char* mask, int blend_boundary, int dilate, int mode);
+  void KeepMaxContour(unsigned char* mask);
+  void SetBoundaryPixels(unsigned char* mask, IplImage* out);
+  void SetFrontImageName(const char* name);
+  void DumpDebugInfo(int kind, void* data, int width, int height, char* tag, bool blend, IplImage* background,
+                     int ext, char* caption, int, void*);
+
+  // Equal-value 8-connected labelling of a seed image: labels 1..N, count = N
+  // (1 when there is no seed). False when working memory could not be had.
+  static bool ComponentLabeling(unsigned char* seeds, int* labels, int* count, int width, int height);
+  static void componentLabelFirstScan(unsigned char* seeds, int* labels, int* next, int width, int height);
+  static bool initialComponentData(COMP_Info_t* comps, int next, int* labels, int width, int height);
+  static void componentLabelLastScan(unsigned char* seeds, int* labels, COMP_Info_t* comps, int* next, int width,
+                                     int height);
+
+  // Marker watershed of a BGR image seeded by a seed image; returns the marker
+  // count N (the list then holds N + 1 regions), 0 on failure.
+  int Watershed(IplImage* color, IplImage* seeds, REGION_List_t* list, bool, bool, bool, unsigned char*);
+  int Watershed_V2(IplImage* color, IplImage* seeds, REGION_List_t* list, bool, bool, bool, unsigned char*);
+  void UpdateWatershedMarkers(IplImage* markers, int n);
+  int FindValidWatershedIdx(IplImage* markers, int x, int y);
+
+  // The flooding on 8-bit 3- and 4-channel images with 32-bit markers.
+  static void cvWatershed_3ch(const void* image, void* markers);
+  static void cvWatershed_4ch(const void* image, void* markers);
+  static CvWSNode* icvAllocWSNodes(CvMemStorage* storage);
+
+  const unsigned char* preMask() const { return m_preMask; }
+  const unsigned char* curMask() const { return m_curMask; }
+  const int* regionIdx() const { return m_imgRegionIdx; }
+  const REGION_List_t& regionList() const { return m_regionList; }
+
+ private:
+  const FACE_INFO_t* SelectedFace() const;
+
+  unsigned char* m_preMask = nullptr;
+  unsigned char* m_curMask = nullptr;
+  int m_dumpIndex = 1;
+  face_frame_metadata_t* m_faces = nullptr;
+  HUMAN_List_t m_humanList = {0, nullptr};
+  std::string m_debugPath;
+  char m_frontImageName[256] = {};
+  int m_shoulderShift = 0;
+  IplImage* m_imgMarker = nullptr;
+  IplImage* m_imgRawColor = nullptr;
+};

@@ -1,0 +1,146 @@
+// Watershed drivers: seeds labelled into markers, the library's marker
+// watershed, boundary repair into the label image, and the region list.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "humanseg/stillseg/CStillHumanSegment.h"
+#include "humanseg/stillseg/StillSegLog.h"
+
+namespace {
+
+constexpr int kDx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+constexpr int kDy[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+
+// The label a boundary pixel takes: the first positive label among its eight
+// neighbours (coordinates clamped into the image), else the south-east one.
+int RepairedLabel(const int* markers, int step, int width, int height, int x, int y) {
+  int v = markers[y * step + x];
+  if (v != -1) return v;
+  for (int k = 0; k < 8; ++k) {
+    int nx = std::clamp(x + kDx[k], 0, width - 1);
+    int ny = std::clamp(y + kDy[k], 0, height - 1);
+    int label = markers[ny * step + nx];
+    if (label > 0) return label;
+  }
+  return markers[std::min(y + 1, height - 1) * step + std::min(x + 1, width - 1)];
+}
+
+bool IsImage(const IplImage* image, int depth, int channels) {
+  return image && image->depth == depth && image->nChannels == channels && image->width > 0 && image->height > 0;
+}
+
+}  // namespace
+
+void CStillHumanSegment::UpdateWatershedMarkers(IplImage* markers, int n) {
+  if (n <= 0 || !IsImage(markers, IPL_DEPTH_32S, 1) || !m_imgRegionIdx) return;
+  int width = markers->width, height = markers->height;
+  // The label image holds the working size; larger markers do not fit.
+  if (static_cast<long>(width) * height > static_cast<long>(m_width) * m_height) {
+    ZLOGE(stillseg::kHumanLog, "UpdateWatershedMarkers: %dx%d markers exceed the label image\n", width, height);
+    return;
+  }
+  const int* data = reinterpret_cast<const int*>(markers->imageData);
+  int step = markers->widthStep / static_cast<int>(sizeof(int));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      m_imgRegionIdx[y * width + x] = RepairedLabel(data, step, width, height, x, y);
+    }
+  }
+}
+
+int CStillHumanSegment::FindValidWatershedIdx(IplImage* markers, int x, int y) {
+  if (!IsImage(markers, IPL_DEPTH_32S, 1) || x < 0 || y < 0 || x >= markers->width || y >= markers->height) {
+    return -1;
+  }
+  return RepairedLabel(reinterpret_cast<const int*>(markers->imageData),
+                       markers->widthStep / static_cast<int>(sizeof(int)), markers->width, markers->height, x, y);
+}
+
+namespace {
+
+// Shared by both drivers: labels the seeds at the colour image's size, floods
+// and repairs. Returns N, or 0 after logging.
+int RunWatershed(CStillHumanSegment& seg, IplImage* color, IplImage* seeds, int* markerCount,
+                 IplImage** markersOut) {
+  int width = color->width, height = color->height;
+  IplImage* markers = cvCreateImage(cvSize(width, height), IPL_DEPTH_32S, 1);
+  std::vector<int> labels;
+  try {
+    labels.resize(static_cast<size_t>(width) * height);
+  } catch (const std::bad_alloc&) {
+    if (markers) cvReleaseImage(&markers);
+    markers = nullptr;
+  }
+  if (!markers) {
+    ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
+    return 0;
+  }
+  std::vector<unsigned char> seedBytes(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    memcpy(&seedBytes[static_cast<size_t>(y) * width], seeds->imageData + y * seeds->widthStep, width);
+  }
+  int count = 1;
+  if (!CStillHumanSegment::ComponentLabeling(seedBytes.data(), labels.data(), &count, width, height)) {
+    cvReleaseImage(&markers);
+    return 0;
+  }
+  for (int y = 0; y < height; ++y) {
+    memcpy(markers->imageData + y * markers->widthStep, &labels[static_cast<size_t>(y) * width],
+           width * sizeof(int));
+  }
+  cv::Mat colorMat = cv::cvarrToMat(color);
+  cv::Mat markerMat = cv::cvarrToMat(markers);
+  cv::watershed(colorMat, markerMat);
+  seg.UpdateWatershedMarkers(markers, count + 1);
+  *markerCount = count;
+  *markersOut = markers;
+  return count;
+}
+
+}  // namespace
+
+int CStillHumanSegment::Watershed(IplImage* color, IplImage* seeds, REGION_List_t* list, bool, bool, bool,
+                                  unsigned char*) {
+  // This driver works at the segmenter's own size.
+  if (!IsImage(color, IPL_DEPTH_8U, 3) || !IsImage(seeds, IPL_DEPTH_8U, 1) || !list || color->width != m_width ||
+      color->height != m_height || seeds->width != m_width || seeds->height != m_height) {
+    ZLOGE(stillseg::kHumanLog, "Watershed: images do not have the working size %dx%d\n", m_width, m_height);
+    return 0;
+  }
+  try {
+    int n = 0;
+    IplImage* markers = nullptr;
+    if (!RunWatershed(*this, color, seeds, &n, &markers)) return 0;
+    LabelingFromWatershed(n + 1, list, color);
+    cvReleaseImage(&markers);
+    return n;
+  } catch (const cv::Exception&) {
+    ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
+    return 0;
+  }
+}
+
+int CStillHumanSegment::Watershed_V2(IplImage* color, IplImage* seeds, REGION_List_t* list, bool, bool, bool,
+                                     unsigned char*) {
+  if (!IsImage(color, IPL_DEPTH_8U, 3) || !IsImage(seeds, IPL_DEPTH_8U, 1) || !list ||
+      seeds->width != color->width || seeds->height != color->height ||
+      static_cast<long>(color->width) * color->height > static_cast<long>(m_width) * m_height) {
+    ZLOGE(stillseg::kHumanLog, "Watershed_V2: images do not match or exceed the working size\n");
+    return 0;
+  }
+  try {
+    int n = 0;
+    IplImage* markers = nullptr;
+    if (!RunWatershed(*this, color, seeds, &n, &markers)) return 0;
+    LabelingFromWatershed_V2(n + 1, list, color->width, color->height, color);
+    cvReleaseImage(&markers);
+    return n;
+  } catch (const cv::Exception&) {
+    ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
+    return 0;
+  }
+}

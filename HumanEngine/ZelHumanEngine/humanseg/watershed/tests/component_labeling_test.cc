@@ -1,0 +1,135 @@
+#include <map>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "humanseg/stillseg/CStillHumanSegment.h"
+
+namespace {
+
+struct Labelled {
+  std::vector<int> labels;
+  int count = -1;
+};
+
+Labelled Label(const cv::Mat& seeds) {
+  Labelled out;
+  out.labels.assign(seeds.total(), -7);
+  cv::Mat copy = seeds.clone();
+  EXPECT_TRUE(CStillHumanSegment::ComponentLabeling(copy.data, out.labels.data(), &out.count, seeds.cols, seeds.rows));
+  return out;
+}
+
+cv::Mat Seeds(std::vector<std::vector<int>> rows) {
+  cv::Mat m(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()), CV_8UC1);
+  for (int y = 0; y < m.rows; ++y)
+    for (int x = 0; x < m.cols; ++x) m.at<unsigned char>(y, x) = static_cast<unsigned char>(rows[y][x]);
+  return m;
+}
+
+// The labelling must induce the same partition as the reference and use
+// exactly the labels 1..count.
+void ExpectSamePartition(const std::vector<int>& ours, int count, const cv::Mat& reference, int referenceCount) {
+  ASSERT_EQ(referenceCount, count);
+  std::map<int, int> toRef, fromRef;
+  for (size_t i = 0; i < ours.size(); ++i) {
+    int r = reference.at<int>(static_cast<int>(i));
+    int o = ours[i];
+    if (r == 0) {
+      ASSERT_EQ(0, o) << "pixel " << i;
+      continue;
+    }
+    ASSERT_GE(o, 1);
+    ASSERT_LE(o, count);
+    auto a = toRef.emplace(o, r);
+    ASSERT_EQ(r, a.first->second) << "pixel " << i;
+    auto b = fromRef.emplace(r, o);
+    ASSERT_EQ(o, b.first->second) << "pixel " << i;
+  }
+  EXPECT_EQ(static_cast<size_t>(count), toRef.size());
+}
+
+TEST(ComponentLabeling, NoSeedGivesCountOneAndNoLabels) {
+  cv::Mat seeds = cv::Mat::zeros(5, 7, CV_8UC1);
+  Labelled l = Label(seeds);
+  EXPECT_EQ(1, l.count);
+  for (int v : l.labels) EXPECT_EQ(0, v);
+}
+
+TEST(ComponentLabeling, EqualValuesJoinAndDifferentValuesStayApart) {
+  // Two chains that touch diagonally.
+  cv::Mat different = Seeds({{1, 1, 0, 0}, {0, 0, 2, 2}});
+  Labelled l = Label(different);
+  EXPECT_EQ(2, l.count);
+  EXPECT_EQ((std::vector<int>{1, 1, 0, 0, 0, 0, 2, 2}), l.labels);
+  cv::Mat equal = Seeds({{3, 3, 0, 0}, {0, 0, 3, 3}});
+  l = Label(equal);
+  EXPECT_EQ(1, l.count);
+  EXPECT_EQ((std::vector<int>{1, 1, 0, 0, 0, 0, 1, 1}), l.labels);
+}
+
+TEST(ComponentLabeling, MergedComponentsAreCompactedWithoutGaps) {
+  // A U shape is numbered twice by the first scan; a separate dot follows.
+  cv::Mat u = Seeds({{5, 0, 5, 0, 5}, {5, 0, 5, 0, 0}, {5, 5, 5, 0, 0}});
+  Labelled l = Label(u);
+  EXPECT_EQ(2, l.count);
+  EXPECT_EQ((std::vector<int>{1, 0, 1, 0, 2, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0}), l.labels);
+}
+
+TEST(ComponentLabeling, TheTopLeftPixelFollowsItsComponent) {
+  // The component of the top-left pixel is merged into a later provisional
+  // label; compaction must relabel that pixel too.
+  cv::Mat seeds = Seeds({{9, 0, 0, 9}, {0, 9, 9, 0}});
+  Labelled l = Label(seeds);
+  EXPECT_EQ(1, l.count);
+  EXPECT_EQ((std::vector<int>{1, 0, 0, 1, 0, 1, 1, 0}), l.labels);
+}
+
+TEST(ComponentLabeling, EqualsConnectedComponentsOnBinarySeeds) {
+  std::mt19937 rng(7);
+  for (auto [w, h, density] : std::vector<std::tuple<int, int, double>>{
+           {64, 48, 0.2}, {64, 48, 0.45}, {64, 48, 0.6}, {31, 97, 0.5}, {1, 40, 0.5}, {40, 1, 0.5}}) {
+    cv::Mat seeds(h, w, CV_8UC1);
+    std::bernoulli_distribution on(density);
+    for (int i = 0; i < w * h; ++i) seeds.data[i] = on(rng) ? 255 : 0;
+    cv::Mat reference;
+    int n = cv::connectedComponents(seeds, reference, 8, CV_32S) - 1;
+    Labelled l = Label(seeds);
+    SCOPED_TRACE(testing::Message() << w << "x" << h << " density " << density);
+    ExpectSamePartition(l.labels, l.count, reference, n == 0 ? 1 : n);
+  }
+}
+
+TEST(ComponentLabeling, EqualsConnectedComponentsPerValueOnManyValuedSeeds) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> value(0, 3);
+  cv::Mat seeds(40, 50, CV_8UC1);
+  for (size_t i = 0; i < seeds.total(); ++i) seeds.data[i] = static_cast<unsigned char>(value(rng));
+  // Reference: each value labelled on its own, the label sets stacked.
+  cv::Mat reference = cv::Mat::zeros(seeds.size(), CV_32S);
+  int total = 0;
+  for (int v = 1; v <= 3; ++v) {
+    cv::Mat part;
+    int n = cv::connectedComponents(seeds == v, part, 8, CV_32S) - 1;
+    for (size_t i = 0; i < seeds.total(); ++i) {
+      int l = part.at<int>(static_cast<int>(i));
+      if (l) reference.at<int>(static_cast<int>(i)) = total + l;
+    }
+    total += n;
+  }
+  Labelled l = Label(seeds);
+  ExpectSamePartition(l.labels, l.count, reference, total);
+}
+
+TEST(ComponentLabeling, RejectsMissingBuffers) {
+  int labels[4], count = 0;
+  unsigned char seeds[4] = {};
+  EXPECT_FALSE(CStillHumanSegment::ComponentLabeling(nullptr, labels, &count, 2, 2));
+  EXPECT_FALSE(CStillHumanSegment::ComponentLabeling(seeds, nullptr, &count, 2, 2));
+  EXPECT_FALSE(CStillHumanSegment::ComponentLabeling(seeds, labels, &count, 0, 2));
+}
+
+}  // namespace
