@@ -1,0 +1,224 @@
+// The per-pixel decision against hand-computed colour geometry.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "humanseg/matting/MattingOA.h"
+#include "matting_scene.h"
+
+namespace {
+
+using matting_test::FaceList;
+using matting_test::FaceRows;
+using matting_test::TuningGuard;
+
+// Eye row 230, ear row 290, chin row 330 on a 480 x 640 still.
+const FaceRows kRows{240, 230, 290, 330, 70};
+constexpr int kAboveEye = 100, kNearEar = 260, kFaceBand = 300;
+
+struct Px {
+  unsigned char c[3];
+};
+
+struct DecisionCase {
+  const char* name;
+  Px I, F, B;
+  int y;
+  bool foreground;
+  int code;
+};
+
+class PixelDecision : public ::testing::Test {
+ protected:
+  TuningGuard guard_;
+  FaceList faces_{kRows};
+};
+
+TEST_F(PixelDecision, CodesLandWhereTheRulesSay) {
+  // B (20,20,20) to F (220,220,220): I = B + a (F - B) lies on the colour line.
+  const DecisionCase cases[] = {
+      {"I equal to B: background code 1", {{20, 20, 20}}, {{220, 220, 220}}, {{20, 20, 20}}, kAboveEye, false, 1},
+      {"a = 0.3: graded background 1 + 254a", {{80, 80, 80}}, {{220, 220, 220}}, {{20, 20, 20}}, kAboveEye, false, 77},
+      {"a = 0.8: graded foreground 1 + 253a", {{180, 180, 180}}, {{220, 220, 220}}, {{20, 20, 20}}, kAboveEye, true, 203},
+      {"I equal to F: 1 + 253 = 254", {{220, 220, 220}}, {{220, 220, 220}}, {{20, 20, 20}}, kAboveEye, true, 254},
+      {"B equal to F: no colour line", {{90, 60, 30}}, {{50, 50, 50}}, {{50, 50, 50}}, kAboveEye, false, 21},
+      // F (40,40,40), B (100,100,100): I (28,28,28) has a = 1.2, mean 28 < 60.
+      {"dark beyond F above the eye row", {{28, 28, 28}}, {{40, 40, 40}}, {{100, 100, 100}}, kAboveEye, true, 200},
+      {"dark far beyond F near the ear", {{10, 10, 10}}, {{40, 40, 40}}, {{100, 100, 100}}, kNearEar, true, 200},
+      // a = 1.5 > 1.4 and dark, outside the near-ear band: background by rule.
+      {"dark far beyond F", {{10, 10, 10}}, {{40, 40, 40}}, {{100, 100, 100}}, kAboveEye, false, 20},
+      // Light pixel (mean 200 > 150) with a = 1.5 > 1.4.
+      {"light far beyond F", {{200, 200, 200}}, {{160, 160, 160}}, {{80, 80, 80}}, kAboveEye, false, 20},
+      // Large distance ratio, I blue-ish like F: foreground kept by similarity.
+      {"off the line but F-like", {{230, 60, 90}}, {{200, 100, 50}}, {{100, 100, 100}}, kAboveEye, true, 201},
+      // Large distance ratio, I red-ish against a blue-ish F and grey B.
+      {"off the line, direction of B", {{50, 100, 200}}, {{200, 100, 50}}, {{100, 100, 100}}, kAboveEye, false, 50},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MattingOA oa(480, 640, &faces_.meta);
+    Px I = c.I, F = c.F, B = c.B;
+    unsigned char mask = 128, alpha = 128;
+    const bool fg = oa.calMattingAPix(I.c, F.c, B.c, &mask, &alpha, 0, 10, c.y, 0.1f, 0);
+    EXPECT_EQ(fg, c.foreground);
+    EXPECT_EQ(mask, c.foreground ? 255 : 0);
+    EXPECT_EQ(alpha, c.code);
+  }
+}
+
+TEST_F(PixelDecision, LargeRatioCasesReallyLieOffTheLine) {
+  // Independent check of the geometry the two "off the line" cases rely on.
+  auto ratio = [](const double I[3], const double F[3], const double B[3]) {
+    double dd = 0, ed = 0;
+    for (int c = 0; c < 3; ++c) dd += (F[c] - B[c]) * (F[c] - B[c]), ed += (I[c] - B[c]) * (F[c] - B[c]);
+    const double a = ed / dd;
+    double r = 0;
+    for (int c = 0; c < 3; ++c) {
+      const double d = I[c] - ((1 - a) * B[c] + a * F[c]);
+      r += d * d;
+    }
+    return std::sqrt(r / dd);
+  };
+  const double F[3] = {200, 100, 50}, B[3] = {100, 100, 100};
+  const double I1[3] = {230, 60, 90}, I2[3] = {50, 100, 200};
+  EXPECT_GE(ratio(I1, F, B), 0.5);
+  EXPECT_GE(ratio(I2, F, B), 0.5);
+}
+
+TEST_F(PixelDecision, ForegroundAboveTheEarRowPullsFTowardsThePixel) {
+  MattingOA oa(480, 640, &faces_.meta);
+  unsigned char I[3] = {180, 180, 180}, F[3] = {220, 220, 220}, B[3] = {20, 20, 20};
+  unsigned char mask = 0, alpha = 0;
+  ASSERT_TRUE(oa.calMattingAPix(I, F, B, &mask, &alpha, 0, 0, kAboveEye, 0.1f, 0));
+  // truncate(0.1 * 180 + 0.9 * 220) = 216.
+  EXPECT_EQ(F[0], 216);
+  EXPECT_EQ(F[1], 216);
+  EXPECT_EQ(F[2], 216);
+  EXPECT_FLOAT_EQ(oa.fgCount(), 1.f);
+  EXPECT_NEAR(oa.fgSum(), 0.8f, 1e-5);
+}
+
+TEST_F(PixelDecision, NoColourLineTouchesNoAccumulator) {
+  MattingOA oa(480, 640, &faces_.meta);
+  unsigned char I[3] = {90, 60, 30}, F[3] = {50, 50, 50}, B[3] = {50, 50, 50};
+  unsigned char mask = 255, alpha = 0;
+  oa.calMattingAPix(I, F, B, &mask, &alpha, 0, 0, kFaceBand, 0.1f, 0);
+  EXPECT_EQ(alpha, 21);
+  EXPECT_EQ(oa.fgCount() + oa.bgCount(), 0.f);
+}
+
+TEST_F(PixelDecision, PlainCosineOfABlackPixelIsBackground50) {
+  IsApplyNewSimilarity = 0;
+  MattingOA oa(480, 640, &faces_.meta);
+  // Black pixel off the line from B to F.
+  unsigned char I[3] = {0, 0, 0}, F[3] = {200, 100, 50}, B[3] = {100, 120, 140};
+  unsigned char mask = 255, alpha = 0;
+  EXPECT_FALSE(oa.calMattingAPix(I, F, B, &mask, &alpha, 0, 0, kAboveEye, 0.1f, 0));
+  EXPECT_EQ(alpha, 50);
+}
+
+TEST_F(PixelDecision, FaceBandSkinRules) {
+  MattingOA oa(480, 640, &faces_.meta);
+  // Skin-like F (blue < green < red), grey B.
+  unsigned char F[3] = {110, 150, 210}, B[3] = {120, 120, 120};
+  {
+    // On the line at a = 0.75: skin similarity keeps it as graded foreground.
+    unsigned char I[3] = {113, 143, 188};
+    unsigned char f[3] = {F[0], F[1], F[2]};
+    unsigned char mask = 0, alpha = 0;
+    EXPECT_TRUE(oa.calMattingAPix(I, f, B, &mask, &alpha, 0, 0, kFaceBand, 0.1f, 0));
+    EXPECT_GE(alpha, 180);
+    // In the face band F does not adapt.
+    EXPECT_EQ(0, std::memcmp(f, F, 3));
+  }
+  {
+    // A foreground pixel that is not reddish is removed by the simple skin rule.
+    unsigned char I[3] = {45, 45, 45}, f[3] = {60, 60, 60}, b[3] = {10, 10, 10};
+    unsigned char mask = 0, alpha = 0;
+    EXPECT_FALSE(oa.calMattingAPix(I, f, b, &mask, &alpha, 0, 0, kFaceBand, 0.1f, 0));
+    EXPECT_EQ(alpha, 20 + 3);
+  }
+}
+
+TEST_F(PixelDecision, HairSkinFilterNearTheEar) {
+  IsApplyHair_SkinColorFilterNearEarRegion = 1;
+  MattingOA oa(480, 640, &faces_.meta);
+  // A blue foreground pixel between the eye and ear rows is neither skin nor hair.
+  unsigned char I[3] = {200, 80, 40}, F[3] = {200, 80, 40}, B[3] = {20, 20, 20};
+  unsigned char mask = 0, alpha = 0;
+  EXPECT_FALSE(oa.calMattingAPix(I, F, B, &mask, &alpha, 0, 0, kNearEar, 0.1f, 0));
+  EXPECT_EQ(alpha, 20 + 5);
+  // The hair colour itself passes.
+  unsigned char H[3] = {80, 80, 80}, FH[3] = {80, 80, 80};
+  EXPECT_TRUE(oa.calMattingAPix(H, FH, B, &mask, &alpha, 0, 0, kNearEar, 0.1f, 0));
+}
+
+TEST_F(PixelDecision, ShoulderVariantCodes) {
+  MattingOA oa(480, 640, &faces_.meta);
+  float ratio = -1.f;
+  unsigned char mask = 0, alpha = 0;
+  {
+    // a = 0.3 on the line: 1 + 253a = 76 (the main decision gives 77).
+    unsigned char I[3] = {80, 80, 80}, F[3] = {220, 220, 220}, B[3] = {20, 20, 20};
+    EXPECT_FALSE(oa.calMattingAPixNormal(I, F, B, &mask, &alpha, 0, 0, 500, 0.f, ratio, 0));
+    EXPECT_EQ(alpha, 76);
+    EXPECT_NEAR(ratio, 0.f, 1e-6);
+  }
+  {
+    // Dark beyond F (a = 1.2): U + 4; rate 0 leaves F as it was.
+    unsigned char I[3] = {28, 28, 28}, F[3] = {40, 40, 40}, B[3] = {100, 100, 100};
+    EXPECT_TRUE(oa.calMattingAPixNormal(I, F, B, &mask, &alpha, 0, 0, 500, 0.f, ratio, 0));
+    EXPECT_EQ(alpha, 204);
+    EXPECT_EQ(F[0], 40);
+  }
+  {
+    // Mid intensity, a = 1.2: U + 5.
+    unsigned char I[3] = {124, 124, 124}, F[3] = {110, 110, 110}, B[3] = {40, 40, 40};
+    EXPECT_TRUE(oa.calMattingAPixNormal(I, F, B, &mask, &alpha, 0, 0, 500, 0.f, ratio, 0));
+    EXPECT_EQ(alpha, 205);
+  }
+}
+
+TEST_F(PixelDecision, SimilarityPrimitives) {
+  MattingOA oa(480, 640, &faces_.meta);
+  // Grey colours compare as (1, 1, 1) directions in the two-argument form.
+  const unsigned char g1[3] = {50, 50, 50}, g2[3] = {200, 201, 200};
+  EXPECT_NEAR(oa.calAlphaAve_cos(g1, g2), 1.f, 1e-6);
+  // The four-argument form has no such replacement: not a number.
+  float lp, lq;
+  EXPECT_TRUE(std::isnan(oa.calAlphaAve_cos(g1, g2, lp, lq)));
+  // Plain cosine and length ratio.
+  const unsigned char p[3] = {3, 4, 0}, q[3] = {6, 8, 0};
+  float cos, ratio;
+  oa.getcos_IntRatio(p, q, cos, ratio);
+  EXPECT_NEAR(cos, 1.f, 1e-6);
+  EXPECT_NEAR(ratio, 0.5f, 1e-6);
+  EXPECT_FALSE(oa.IsPassCosSimiFilter(p, q, 0.97f, 0.65f, 1.6f));
+  EXPECT_TRUE(oa.IsPassCosSimiFilter(p, q, 0.97f, 0.4f, 1.6f));
+  EXPECT_NEAR(oa.AssignFHair_ThresSimilarInte(g1), 1.2f, 1e-6);
+  const unsigned char m120[3] = {120, 120, 120};
+  EXPECT_NEAR(oa.AssignFHair_ThresSimilarInte(m120), 1.45f - 0.2f, 1e-6);
+  EXPECT_TRUE(oa.IsTowardRed(reinterpret_cast<const unsigned char*>("\x01\x02\x03")));
+  EXPECT_FALSE(oa.IsTowardRed(reinterpret_cast<const unsigned char*>("\x01\x02\x02")));
+  const int v[3] = {1, 2, 2};
+  EXPECT_EQ(oa.getVecSquare(v, 3), 9);
+  EXPECT_FLOAT_EQ(oa.getVecMag(v, 3), 3.f);
+  EXPECT_FLOAT_EQ(oa.getVecMag(v, 0), 0.f);
+}
+
+TEST(HairColour, AssignmentReversesTheChannelOrder) {
+  TuningGuard guard;
+  FaceList faces(kRows);
+  MattingOA oa(480, 640, &faces.meta);
+  rgb_point p{200, 100, 50};
+  oa.AssigHairColor(false, &p);
+  EXPECT_EQ(oa.hairColor()[0], 50);
+  EXPECT_EQ(oa.hairColor()[1], 100);
+  EXPECT_EQ(oa.hairColor()[2], 200);
+  oa.AssigHairColor(true, &p);
+  EXPECT_EQ(oa.hairColor()[0], 80);
+  EXPECT_EQ(oa.hairColor()[2], 80);
+}
+
+}  // namespace
