@@ -1,0 +1,157 @@
+#include "humanseg/imagecodec/MemImageCodec.h"
+
+#include <cutilsplus/MemStream.h>
+#include <zellog/zellog.h>
+
+#include <cctype>
+#include <cstring>
+#include <new>
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <string>
+#include <vector>
+
+#include "cvbridge/cvbridge.h"
+#include "humanseg/imagecodec/JpegMemCodec.h"
+
+namespace {
+
+zellog::Gate kLog(nullptr);
+thread_local int t_status = 0;
+
+// Raised errors carry the 1.x status codes; the entry points catch them.
+[[noreturn]] void Raise(int status, const char* func, const char* msg, int line) {
+  cvError(status, func, msg, __FILE__, line);
+  throw cv::Exception(status, msg, func, __FILE__, line);  // cvError always throws in OpenCV 4
+}
+
+void Report(const cv::Exception& e) {
+  t_status = e.code;
+  ZLOGE(kLog, "OpenCV Error: %s (%s) in %s, file %s, line %d", cvErrorStr(e.code), e.err.c_str(),
+        e.func.c_str(), e.file.c_str(), e.line);
+}
+
+void ReportNoMemory(const char* func) {
+  t_status = CV_StsNoMem;
+  ZLOGE(kLog, "OpenCV Error: %s (%s) in %s", cvErrorStr(CV_StsNoMem), "out of memory", func);
+}
+
+std::string LowerExtension(const char* filename) {
+  const char* dot = filename ? std::strrchr(filename, '.') : nullptr;
+  std::string ext = dot ? dot : "";
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+bool IsJpegExtension(const std::string& ext) { return ext == ".jpg" || ext == ".jpeg" || ext == ".jpe"; }
+
+IplImage* LoadFromMem(const char* data, int size, int iscolor) {
+  if (!data || size <= 0) Raise(CV_StsNullPtr, "cvLoadImage -- MEM", "no valid mem & size", __LINE__);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  if (!humanseg::IsJpegSignature(bytes, static_cast<size_t>(size))) {
+    const CvMat buffer = cvMat(1, size, CV_8UC1, const_cast<char*>(data));
+    return cvDecodeImage(&buffer, iscolor);
+  }
+  FILE* in = cutils_fmemopen(const_cast<char*>(data), static_cast<size_t>(size), "rb");
+  if (!in) Raise(CV_StsError, "cvLoadImage -- MEM", "Inner function failed.", __LINE__);
+  IplImage* image = nullptr;
+  try {
+    image = humanseg::ReadJpeg(in, iscolor);
+  } catch (const cv::Exception&) {
+    fclose(in);
+    Raise(CV_StsError, "cvLoadImage -- MEM", "Inner function failed.", __LINE__);
+  }
+  fclose(in);
+  return image;
+}
+
+// A 1-, 3- or 4-channel 8-bit image upright in memory (bottom-left origins flipped).
+cv::Mat PrepareForJpeg(const cv::Mat& source) {
+  cv::Mat eight;
+  if (source.depth() == CV_8U)
+    eight = source;
+  else
+    source.convertTo(eight, CV_8U);
+  return eight;
+}
+
+// A "wb" memory stream keeps the last byte of its buffer for a NUL, which a
+// write reaching it puts in place of the data byte; so an encoding fits only
+// when it is shorter than the buffer.
+bool WriteAll(unsigned char* out, int capacity, const std::vector<uchar>& encoded) {
+  FILE* stream = cutils_fmemopen(out, static_cast<size_t>(capacity), "wb");
+  if (!stream) return false;
+  const bool written = fwrite(encoded.data(), 1, encoded.size(), stream) == encoded.size();
+  const bool flushed = fflush(stream) == 0 && !ferror(stream);
+  fclose(stream);
+  return written && flushed && encoded.size() < static_cast<size_t>(capacity);
+}
+
+bool WriteJpegToMem(unsigned char* out, int capacity, const cv::Mat& mat) {
+  const cv::Mat eight = PrepareForJpeg(mat);
+  IplImage header = cvIplImage(eight);
+  FILE* stream = cutils_fmemopen(out, static_cast<size_t>(capacity), "wb");
+  if (!stream) return false;
+  const bool ok = humanseg::WriteJpeg(stream, &header) && !ferror(stream);
+  const long length = ftell(stream);
+  fclose(stream);
+  return ok && length > 0 && length < capacity;
+}
+
+int SaveToMem(unsigned char* out, int capacity, const char* filename, const CvArr* image) {
+  if (!out || capacity <= 0) Raise(CV_StsNullPtr, "cvSaveImageToMem", "null memory", __LINE__);
+  cv::Mat mat;
+  try {
+    mat = cv::cvarrToMat(image);
+  } catch (const cv::Exception&) {
+    Raise(CV_StsError, "cvSaveImageToMem", "Inner function failed.", __LINE__);
+  }
+  if (CV_IS_IMAGE(image) && static_cast<const IplImage*>(image)->origin == IPL_ORIGIN_BL) {
+    cv::Mat flipped;
+    cv::flip(mat, flipped, 0);
+    mat = flipped;
+  }
+  const int channels = mat.channels();
+  if (channels != 1 && channels != 3 && channels != 4) Raise(CV_BadNumChannels, "cvSaveImageToMem", "", __LINE__);
+
+  const std::string ext = LowerExtension(filename);
+  bool written = false;
+  if (IsJpegExtension(ext)) {
+    written = WriteJpegToMem(out, capacity, mat);
+  } else {
+    if (ext.empty() || !cv::haveImageWriter(ext))
+      Raise(CV_StsError, "cvSaveImageToMem", "could not find a filter for the specified extension", __LINE__);
+    std::vector<uchar> encoded;
+    written = cv::imencode(ext, mat, encoded) && WriteAll(out, capacity, encoded);
+  }
+  if (!written) Raise(CV_StsError, "cvSaveImageToMem", "could not save the image", __LINE__);
+  return 1;
+}
+
+}  // namespace
+
+extern "C" IplImage* cvLoadImageFromMem(const char* data, int size, int iscolor) {
+  t_status = 0;
+  try {
+    return LoadFromMem(data, size, iscolor);
+  } catch (const cv::Exception& e) {
+    Report(e);
+  } catch (const std::bad_alloc&) {
+    ReportNoMemory("cvLoadImage -- MEM");
+  }
+  return nullptr;
+}
+
+extern "C" int cvSaveImageToMem(unsigned char* out, int capacity, const char* filename, const CvArr* image) {
+  t_status = 0;
+  try {
+    return SaveToMem(out, capacity, filename, image);
+  } catch (const cv::Exception& e) {
+    Report(e);
+  } catch (const std::bad_alloc&) {
+    ReportNoMemory("cvSaveImageToMem");
+  }
+  return 0;
+}
+
+extern "C" int cvMemCodecErrStatus(void) { return t_status; }
