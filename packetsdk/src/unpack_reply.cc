@@ -34,7 +34,7 @@ constexpr size_t kUserIdSize = 10;
 constexpr uint8_t kCompressed = 17;
 
 // kMaxDecodedBody: a reply body travels under a 16-bit length field, so its
-// stream is at most 65,529 bytes (524,232 bits). The encoder codes every repeat
+// stream is at most 65,529 bytes (524,232 bits). An LZARI encoder codes every repeat
 // of three bytes or more as a match, and a match position costs at least 9.18
 // bits (the likeliest position has 49 of the 28,568 counts of the fixed model)
 // for at most 60 bytes: at most 6.6 bytes per stream bit, about 3.3 MiB for the
@@ -42,7 +42,7 @@ constexpr uint8_t kCompressed = 17;
 // gigabyte allocations a corrupt length would ask for.
 static_assert(kMaxDecodedBody >= 4u * 1024 * 1024, "below what a full reply stream can decode to");
 
-std::string CText(const uint8_t* data, size_t size) {
+std::string TextBeforeZero(const uint8_t* data, size_t size) {
   const void* nul = std::memchr(data, 0, size);
   return std::string(reinterpret_cast<const char*>(data),
                      nul ? static_cast<const uint8_t*>(nul) - data : size);
@@ -54,7 +54,7 @@ Body ReadBody(bytes::Reader& in, std::string* text) {
   uint8_t flag;
   if (!in.u8(&flag)) return Body::kTruncated;
   if (flag != kCompressed) {
-    *text = CText(in.cursor(), in.remaining());
+    *text = TextBeforeZero(in.cursor(), in.remaining());
     return Body::kRead;
   }
   uint32_t length;
@@ -62,7 +62,7 @@ Body ReadBody(bytes::Reader& in, std::string* text) {
   if (length > kMaxDecodedBody) return Body::kTooLarge;
   std::vector<uint8_t> out(size_t{length} + 1, 0);
   DecodeLzari(in.cursor(), in.remaining(), length, out.data());
-  *text = CText(out.data(), length);
+  *text = TextBeforeZero(out.data(), length);
   return Body::kRead;
 }
 
@@ -88,7 +88,7 @@ std::string Unpack(const uint8_t* packet, size_t size) {
   if (kind == 1 && user_flag == kHasUserId) {
     const uint8_t* id;
     if (!in.bytes(kUserIdSize, &id)) return kReplyBadLength;
-    user_id = CText(id, kUserIdSize);
+    user_id = TextBeforeZero(id, kUserIdSize);
   }
 
   std::string body;
