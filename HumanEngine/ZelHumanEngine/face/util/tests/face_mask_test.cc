@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "face/records/LandmarkRoles.h"
+#include "face/util/CFaceMask.h"
+#include "face_fixtures.h"
+
+namespace {
+
+using namespace facetest;
+
+// Weight curve value at step i of 78 for exponent e.
+uint16_t CurveAt(int i, double e) {
+  return static_cast<uint16_t>((1 - std::pow(std::sqrt(i / 78.0), e)) * 65535);
+}
+
+TEST(FaceMask, WorkedGeometry) {
+  CFaceMask m;
+  ASSERT_EQ(m.SetParameter(640, 480, FACE_MASK_TYPE_LANDMARK_ELLIPSE, Pt(100, 200), Pt(200, 200),
+                           Pt(150, 150), Pt(150, 260), true, nullptr, 0, 1.2f, 1.2f),
+            0);
+  EXPECT_TRUE(m.GetValueInitDone());
+  EXPECT_EQ(m.GetSemiAxisA(), 60);
+  EXPECT_EQ(m.GetSemiAxisB(), 66);
+  EXPECT_EQ(m.GetHalfSize(), 66);
+  EXPECT_EQ(m.GetAxisAngle(), 0.0f);
+  EXPECT_EQ(m.GetCenterX(), 150);
+  EXPECT_EQ(m.GetCenterY(), 205);
+  EXPECT_EQ(m.GetNorWeight(Pt(150, 205)), 65535);
+}
+
+TEST(FaceMask, AxisEndIsInsideAndOnePixelFurtherIsOutside) {
+  for (bool table : {true, false}) {
+    CFaceMask m;
+    m.SetParameter(640, 480, FACE_MASK_TYPE_LANDMARK_ELLIPSE, Pt(100, 200), Pt(200, 200),
+                   Pt(150, 150), Pt(150, 260), table, nullptr, 0, 1.2f, 1.2f);
+    // a = 60 along x, b = 66 along y, centre (150, 205).
+    EXPECT_TRUE(m.IsPixelInMask(Pt(210, 205), false)) << table;
+    EXPECT_FALSE(m.IsPixelInMask(Pt(211, 205), false)) << table;
+    EXPECT_TRUE(m.IsPixelInMask(Pt(90, 205), false)) << table;
+    // Across the axis the table's 0.01 rad steps blur the last pixel.
+    EXPECT_TRUE(m.IsPixelInMask(Pt(150, 270), false)) << table;
+    EXPECT_FALSE(m.IsPixelInMask(Pt(150, 272), false)) << table;
+    EXPECT_TRUE(m.IsPixelInMask(Pt(210, 205), true)) << table;
+    EXPECT_FALSE(m.IsPixelInMask(Pt(211, 205), true)) << table;
+    EXPECT_EQ(m.GetNorWeight(Pt(210, 205)), 0);  // on the rim
+    EXPECT_EQ(m.GetNorWeight(Pt(500, 205)), 0);  // outside the window
+  }
+}
+
+FACE_INFO_t MouthFace() {
+  FACE_INFO_t f = ResetFace();
+  f.leftMouth = Pt(100, 200);
+  f.rightMouth = Pt(300, 200);
+  f.upperLip = Pt(200, 150);
+  f.lowerLip = Pt(200, 250);
+  return f;
+}
+
+TEST(FaceMask, WholeFaceWeightsStayHigherFurtherOutThanMouthWeights) {
+  // Mouth: a = 100 along x, centre (200, 200). At x = 71, q / R = 0.504: step 39.
+  FACE_INFO_t mouth_face = MouthFace();
+  CFaceMask mouth;
+  ASSERT_EQ(mouth.BuildMask(640, 480, mouth_face, FACE_MASK_TYPE_LANDMARK_ELLIPSE,
+                            MASK_ELLIPSE_MOUTH, nullptr, 1.0f, 1.0f),
+            0);
+  ASSERT_EQ(mouth.GetSemiAxisA(), 100);
+  const uint16_t mouth_weight = mouth.GetNorWeight(Pt(271, 200));
+  EXPECT_EQ(mouth_weight, CurveAt(39, 1.5));
+
+  // Whole face with the same side points: p1 (100, 200), p2 (300, 200),
+  // bottom (200, 250), top (200, 80); centre (200, 165), a = 100.
+  FACE_INFO_t f = ResetFace();
+  f.faceRect = Rect(100, 80, 200, 170);
+  f.landmarks[landmark::kLeftCheek] = f.landmarks[landmark::kLeftFaceSide] = Pt(100, 200);
+  f.landmarks[landmark::kRightCheek] = f.landmarks[landmark::kRightFaceSide] = Pt(300, 200);
+  f.landmarks[landmark::kChin] = Pt(200, 250);
+  f.landmarks[landmark::kForehead] = Pt(200, 150);
+  CFaceMask face;
+  ASSERT_EQ(face.BuildMask(640, 480, f, FACE_MASK_TYPE_LANDMARK_ELLIPSE, MASK_ELLIPSE_FACE, nullptr,
+                           1.0f, 1.0f),
+            0);
+  ASSERT_EQ(face.GetCenterY(), 165);
+  ASSERT_EQ(face.GetSemiAxisA(), 100);
+  const uint16_t face_weight = face.GetNorWeight(Pt(271, 165));
+  EXPECT_EQ(face_weight, CurveAt(39, 3.0));
+  EXPECT_NEAR(face_weight / 65535.0, 0.65, 0.01);
+  EXPECT_NEAR(mouth_weight / 65535.0, 0.41, 0.01);
+}
+
+TEST(FaceMask, BuildsOnceUntilResetAndRejectsUnknownKinds) {
+  FACE_INFO_t f = MouthFace();
+  CFaceMask m;
+  EXPECT_EQ(m.BuildMask(640, 480, f, FACE_MASK_TYPE_LANDMARK_ELLIPSE,
+                        static_cast<MASK_ELLIPSE_t>(7), nullptr, 1.2f, 1.2f),
+            0);
+  EXPECT_FALSE(m.GetValueInitDone());
+  EXPECT_FALSE(m.IsPixelInMask(Pt(200, 200), false));
+
+  ASSERT_EQ(m.BuildMask(640, 480, f, FACE_MASK_TYPE_LANDMARK_ELLIPSE, MASK_ELLIPSE_MOUTH, nullptr,
+                        1.2f, 1.2f),
+            0);
+  FACE_INFO_t moved = f;
+  moved.leftMouth.x = 0;
+  EXPECT_EQ(m.BuildMask(640, 480, moved, FACE_MASK_TYPE_LANDMARK_ELLIPSE, MASK_ELLIPSE_MOUTH,
+                        nullptr, 1.2f, 1.2f),
+            1);
+  EXPECT_EQ(m.GetCenterX(), 200);
+
+  m.Reset();
+  EXPECT_FALSE(m.GetValueInitDone());
+  EXPECT_FALSE(m.IsPixelInMask(Pt(200, 200), true));
+  EXPECT_EQ(m.GetNorWeight(Pt(200, 200)), 0);
+  EXPECT_EQ(m.BuildMask(640, 480, moved, FACE_MASK_TYPE_LANDMARK_ELLIPSE, MASK_ELLIPSE_MOUTH,
+                        nullptr, 1.2f, 1.2f),
+            0);
+  EXPECT_EQ(m.GetCenterX(), 150);
+}
+
+TEST(FaceMask, GarbagePointsAreRefusedInsteadOfAllocatingAHugeWindow) {
+  CFaceMask m;
+  EXPECT_EQ(m.SetParameter(640, 480, FACE_MASK_TYPE_LANDMARK_ELLIPSE, Pt(-2000000000, 0),
+                           Pt(2000000000, 0), Pt(0, 0), Pt(0, 10), true, nullptr, 0, 1.2f, 1.2f),
+            -1);
+  EXPECT_FALSE(m.GetValueInitDone());
+}
+
+// A rotated ellipse: the p1-p2 axis runs along (4, 3)/5, a = 100, b = 30,
+// centre (180, 160).
+class RotatedMask : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(m.SetParameter(640, 480, FACE_MASK_TYPE_LANDMARK_ELLIPSE, Pt(100, 100), Pt(260, 220),
+                             Pt(198, 136), Pt(162, 184), true, nullptr, 0, 1.0f, 1.0f),
+              0);
+    ASSERT_EQ(m.GetCenterX(), 180);
+    ASSERT_EQ(m.GetCenterY(), 160);
+  }
+  CFaceMask m;
+};
+
+TEST_F(RotatedMask, FollowsTheAxisDirection) {
+  for (bool map : {true, false}) {
+    EXPECT_TRUE(m.IsPixelInMask(Pt(252, 214), map)) << map;   // 90 along the long axis
+    EXPECT_TRUE(m.IsPixelInMask(Pt(108, 106), map)) << map;   // 90 the other way
+    EXPECT_TRUE(m.IsPixelInMask(Pt(168, 176), map)) << map;   // 20 across
+    EXPECT_FALSE(m.IsPixelInMask(Pt(126, 232), map)) << map;  // 90 across
+    EXPECT_FALSE(m.IsPixelInMask(Pt(234, 88), map)) << map;
+  }
+}
+
+TEST_F(RotatedMask, RowsAndColumnsHaveNoHolesAndMapMatchesTheEllipse) {
+  const int half = m.GetHalfSize();
+  int disagreements = 0, inside = 0;
+  for (int Y = 0; Y < 2 * half; ++Y) {
+    int first = -1, last = -1, count = 0;
+    for (int X = 0; X < 2 * half; ++X) {
+      const fpf_point p = Pt(180 - half + X, 160 - half + Y);
+      const bool in_map = m.IsPixelInMask(p, true);
+      if (in_map) {
+        if (first < 0) first = X;
+        last = X;
+        ++count;
+      }
+      disagreements += in_map != m.IsPixelInMask(p, false);
+      inside += in_map;
+    }
+    if (first >= 0) {
+      EXPECT_EQ(count, last - first + 1) << "row " << Y;
+    }
+  }
+  // The map is the rasterised ellipse: it may differ from the exact test
+  // only along the rim.
+  EXPECT_GT(inside, 9000);  // pi × 100 × 30 = 9425
+  EXPECT_LT(disagreements, inside / 20);
+  EXPECT_EQ(m.GetNorWeight(Pt(180, 160)), 65535);
+}
+
+}  // namespace
