@@ -1,0 +1,11 @@
+// Replaces the soft values near the edge of a matte by local means of the
+// soft values around them.
+#pragma once
+
+class SmoothMatting {
+ public:
+  SmoothMatting() = default;
+  ~SmoothMatting() = default;
+  // mask: width x height bytes, smoothed in place.
+  void PerfromSmooth(unsigned char* mask, int width, int height);
+};
