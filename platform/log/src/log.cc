@@ -84,8 +84,9 @@ extern "C" int __android_log_write(int prio, const char* tag, const char* text) 
 
 extern "C" int __android_log_vprint(int prio, const char* tag, const char* fmt, va_list ap) {
   // Android formats into a 1 KiB buffer and cuts longer lines.
+  if (!fmt) return __android_log_write(prio, tag, "");
   char buf[1024];
-  vsnprintf(buf, sizeof buf, fmt ? fmt : "", ap);
+  vsnprintf(buf, sizeof buf, fmt, ap);
   return __android_log_write(prio, tag, buf);
 }
 
