@@ -122,8 +122,8 @@ class CameraFaces {
  public:
   CameraFaces() = default;
   explicit CameraFaces(const std::vector<SyntheticFace>& faces);
-  CameraFaces(const CameraFaces&) = delete;
-  CameraFaces& operator=(const CameraFaces&) = delete;
+  CameraFaces(CameraFaces&&) = default;
+  CameraFaces& operator=(CameraFaces&&) = default;
 
   void Add(const camera_face& face);
   camera_frame_metadata* get();
