@@ -82,9 +82,15 @@ void MattingOA::FinishHairRow(int y, BuilderState& s, bool plain) {
     if (m_cfg.IsApplyHairAlgo || m_cfg.IsApplyDefultFgByHair) {
       row.colors[0] = 1;
       std::memcpy(row.F(0), m_hairColor, 3);
-      if (!plain && !m_cfg.IsApplyTopDoubleBGAlgo) {
-        row.x[0] = s.lastAx;
-        row.x[1] = s.lastDx;
+      if (!plain) {
+        // A hair row keeps where its background sides are (the maybe-hair
+        // test and the direct hair test read these positions).
+        row.pos[1] = y * m_width + s.lastAx;
+        row.pos[2] = y * m_width + s.lastDx;
+        if (!m_cfg.IsApplyTopDoubleBGAlgo) {
+          row.x[0] = s.lastAx;
+          row.x[1] = s.lastDx;
+        }
       }
       if (!plain && !s.firstRowSet) {
         m_firstRow = y;
@@ -161,8 +167,10 @@ void MattingOA::getBF_HairOut() {
         continue;
       }
       if (kind == kD && s.last == kA) {
-        // Background on both sides with no foreground between: not a run.
+        // Background on both sides with no foreground between: not a run,
+        // but the end of the stretch a hair row spans.
         s.parity = !s.parity;
+        s.lastDx = k + 1;
         continue;
       }
       bool complete = false;
