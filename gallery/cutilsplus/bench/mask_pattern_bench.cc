@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <lz4.h>
 #include <lz4hc.h>
+#include <zellog/zellog.h>
 
 #include <cmath>
 #include <cstdint>
@@ -51,6 +52,9 @@ std::vector<uint8_t> RunRecords(const std::vector<uint8_t>& m) {
   }
   return out;
 }
+
+// Only errors are logged, as on a handset with the codec's info lines off.
+const bool kQuiet = (zellog_set_mask("ImgUtils", ZELLOG_MASK_ERROR), true);
 
 void BM_EncMaskPattern(benchmark::State& state) {
   const std::vector<uint8_t> matte = SoftMatte();
