@@ -1,0 +1,212 @@
+#include "humanseg/persptrans/CPerspTransHumanMask.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include <cutils/properties.h>
+#include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <platform/root_path.h>
+
+#include "face/records/LandmarkRoles.h"
+#include "face/util/CFaceUtil.h"
+
+using namespace landmark;
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+FACE_INFO_t Face(int cx, int cy, int s) {
+  FACE_INFO_t f;
+  CFaceUtil::InitFaceInfo(&f);
+  auto set = [&](int n, double dx, double dy) {
+    f.landmarks[n].x = cx + static_cast<int>(dx * s);
+    f.landmarks[n].y = cy + static_cast<int>(dy * s);
+  };
+  set(kFaceCentre, 0, -0.05);
+  set(kChin, 0, 0.5);
+  set(kLeftCheek, -0.45, 0.1);
+  set(kRightCheek, 0.45, 0.1);
+  set(kLeftNoseWing, -0.1, 0.05);
+  set(kRightNoseWing, 0.1, 0.05);
+  f.faceRect = {cx - s / 2, cy - s / 2, s, s, 0.0f};
+  return f;
+}
+
+// Head and shoulders reaching the bottom edge, with a soft rim.
+cv::Mat TemplateMask(int cx, int cy, int s) {
+  cv::Mat m = cv::Mat::zeros(kH, kW, CV_8UC1);
+  cv::ellipse(m, cv::Point(cx, cy), cv::Size(s / 2, s * 3 / 4), 0, 0, 360, cv::Scalar(255), cv::FILLED);
+  cv::rectangle(m, cv::Point(cx - s, cy + s * 3 / 4), cv::Point(cx + s, kH - 1), cv::Scalar(255), cv::FILLED);
+  cv::Mat soft;
+  cv::GaussianBlur(m, soft, cv::Size(5, 5), 0);
+  return soft;
+}
+
+struct Scene {
+  std::vector<FACE_INFO_t> faces;
+  face_frame_metadata_t meta;
+  cv::Mat mask;
+  cv::Mat front = cv::Mat(kH, kW, CV_8UC3, cv::Scalar(90, 140, 200));
+  IplImage frontImage;
+  explicit Scene(FACE_INFO_t face) : faces{face}, meta{1, nullptr, 0} {
+    meta.faces = faces.data();
+    mask = TemplateMask(face.landmarks[kFaceCentre].x, face.landmarks[kFaceCentre].y, face.faceRect.width);
+    frontImage = cvIplImage(front);
+  }
+};
+
+TEST(PerspTrans, MatrixAndRotation) {
+  unsigned char mask[4] = {};
+  CPerspTransHumanMask ptm(2, 2, mask, nullptr, nullptr, 1, 2, 3);
+  EXPECT_EQ(0, ptm.GetRotateInfo());
+  EXPECT_FLOAT_EQ(0, ptm.perspPara().fAngleX);
+  EXPECT_FLOAT_EQ(0, ptm.perspPara().fAngleZ);
+  t_perspectpara para = ptm.perspPara();
+  t_affinematrix m;
+  ASSERT_EQ(0, ptm.GenAffineMatrix(&para, &m));
+  const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(identity[i], m.m[i], 1e-6) << i;
+  EXPECT_FLOAT_EQ(1.0f / 2000, m.m[14]);
+  EXPECT_FLOAT_EQ(1, m.m[15]);
+  para.fAngleZ = 90;
+  ASSERT_EQ(0, ptm.GenAffineMatrix(&para, &m));
+  EXPECT_NEAR(-1, m.m[1], 1e-6);  // cos ay sin az with az = -90 degrees
+  para.fFocal = 0;
+  EXPECT_EQ(2, ptm.GenAffineMatrix(&para, &m));
+  EXPECT_EQ(2, ptm.GenAffineMatrix(nullptr, &m));
+}
+
+TEST(PerspTrans, MissingInputsAndBadFaces) {
+  Scene ok(Face(160, 90, 80));
+  {
+    CPerspTransHumanMask ptm(0, kH, ok.mask.data, &ok.frontImage, &ok.meta, 10, 0, 0);
+    EXPECT_EQ(4, ptm.ExecuteMaskTrans());
+    EXPECT_EQ(4, ptm.status());
+  }
+  {
+    CPerspTransHumanMask ptm(kW, kH, ok.mask.data, nullptr, &ok.meta, 10, 0, 0);
+    EXPECT_EQ(4, ptm.ExecuteMaskTrans());
+  }
+  {
+    face_frame_metadata_t none{0, nullptr, 0};
+    CPerspTransHumanMask ptm(kW, kH, ok.mask.data, &ok.frontImage, &none, 10, 0, 0);
+    EXPECT_EQ(6, ptm.ExecuteMaskTrans());
+  }
+  {
+    Scene bad(Face(160, 90, 80));
+    bad.faces[0].landmarks[kLeftCheek].x = kW + 1;
+    CPerspTransHumanMask ptm(kW, kH, bad.mask.data, &bad.frontImage, &bad.meta, 10, 0, 0);
+    EXPECT_EQ(6, ptm.ExecuteMaskTrans());
+  }
+  {
+    Scene same(Face(160, 90, 80));
+    same.faces[0].landmarks[kLeftCheek] = same.faces[0].landmarks[kFaceCentre];
+    CPerspTransHumanMask ptm(kW, kH, same.mask.data, &same.frontImage, &same.meta, 10, 0, 0);
+    EXPECT_EQ(8, ptm.ExecuteMaskTrans());
+  }
+  {
+    // No body on the last-but-one row: nothing to measure.
+    Scene floating(Face(160, 90, 80));
+    floating.mask.rowRange(kH - 3, kH).setTo(0);
+    CPerspTransHumanMask ptm(kW, kH, floating.mask.data, &floating.frontImage, &floating.meta, 10, 0, 0);
+    EXPECT_EQ(8, ptm.ExecuteMaskTrans());
+  }
+}
+
+TEST(PerspTrans, FrontalFaceWithoutExtentKeepsTheBodyAndFillsIt) {
+  Scene s(Face(160, 90, 80));
+  // A nose wing outside the photo makes the extent search give up.
+  s.faces[0].landmarks[kLeftNoseWing].x = kW + 5;
+  CPerspTransHumanMask ptm(kW, kH, s.mask.data, &s.frontImage, &s.meta, 10, 0, 0);
+  ASSERT_EQ(0, ptm.ExecuteMaskTrans());
+  EXPECT_EQ(1, ptm.extenCode());
+  EXPECT_FALSE(ptm.extenBound());
+  cv::Mat out(kH, kW, CV_8UC1);
+  ASSERT_EQ(0, ptm.GetDstMask(out.data));
+  EXPECT_EQ(0, cv::countNonZero((out != 0) & (out != 255)));
+  // The face and the body below it are person; the corners above are not.
+  EXPECT_EQ(255, out.at<uchar>(90, 160));
+  EXPECT_EQ(255, out.at<uchar>(200, 160));
+  EXPECT_EQ(255, out.at<uchar>(kH - 1, 100));
+  EXPECT_EQ(0, out.at<uchar>(5, 5));
+  EXPECT_EQ(0, out.at<uchar>(5, kW - 6));
+  // Rows are solid between their outermost person pixels.
+  for (int y = 0; y < kH; ++y) {
+    const uchar* row = out.ptr<uchar>(y);
+    int l = -1, r = -1;
+    for (int x = 0; x < kW; ++x)
+      if (row[x]) (l < 0 ? l = x : 0), r = x;
+    for (int x = l; l >= 0 && x <= r; ++x) ASSERT_EQ(255, row[x]) << x << "," << y;
+  }
+}
+
+TEST(PerspTrans, UsesTheSelectedFace) {
+  Scene s(Face(160, 90, 80));
+  s.faces[0].landmarks[kLeftNoseWing].x = kW + 5;
+  FACE_INFO_t broken;
+  CFaceUtil::InitFaceInfo(&broken);  // every landmark (-1, -1)
+  std::vector<FACE_INFO_t> two = {broken, s.faces[0]};
+  face_frame_metadata_t meta{2, two.data(), 1};
+  CPerspTransHumanMask ptm(kW, kH, s.mask.data, &s.frontImage, &meta, 10, 0, 0);
+  EXPECT_EQ(0, ptm.ExecuteMaskTrans());
+  EXPECT_EQ(160, ptm.perspPara().nCenterX);
+  meta.reserved = 0;
+  CPerspTransHumanMask first(kW, kH, s.mask.data, &s.frontImage, &meta, 10, 0, 0);
+  EXPECT_EQ(6, first.ExecuteMaskTrans());
+}
+
+TEST(PerspTrans, ExtentSearchOnClothesAgainstAPlainBackground) {
+  Scene s(Face(160, 90, 80));
+  // Dark clothes from the shoulders down on a light wall.
+  s.front.setTo(cv::Scalar(230, 230, 225));
+  cv::ellipse(s.front, cv::Point(160, 90), cv::Size(38, 55), 0, 0, 360, cv::Scalar(150, 170, 210), cv::FILLED);
+  cv::rectangle(s.front, cv::Point(70, 150), cv::Point(250, kH - 1), cv::Scalar(40, 60, 120), cv::FILLED);
+  CPerspTransHumanMask ptm(kW, kH, s.mask.data, &s.frontImage, &s.meta, 10, 0, 0);
+  CvRect rect = cvRect(1, 2, 3, 4);
+  ASSERT_EQ(0, ptm.ExtenBound(&rect));
+  // The clothes span columns 70..250; the boundaries land near their edges,
+  // in full-size pixels.
+  EXPECT_NEAR(70, rect.x, 12);
+  EXPECT_NEAR(250, rect.x + rect.width, 12);
+  EXPECT_GT(rect.y, 90);
+  EXPECT_LT(rect.y + rect.height, kH);
+  // A landmark one past the border is refused.
+  s.faces[0].landmarks[kChin].y = kH + 1;
+  CPerspTransHumanMask past(kW, kH, s.mask.data, &s.frontImage, &s.meta, 10, 0, 0);
+  rect = cvRect(1, 2, 3, 4);
+  EXPECT_EQ(8, past.ExtenBound(&rect));
+  EXPECT_EQ(4, rect.height);
+}
+
+TEST(PerspTrans, YawOfASymmetricBandIsSmallAndItsTableIsADebugFile) {
+  char tmpl[] = "/tmp/hp_ptm_XXXXXX";
+  std::string root = mkdtemp(tmpl);
+  setenv(platform::kRootEnv, root.c_str(), 1);
+  std::filesystem::create_directories(root + "/data/preview");
+  Scene s(Face(160, 80, 60));
+  CPerspTransHumanMask ptm(kW, kH, s.mask.data, &s.frontImage, &s.meta, 10, 0, 0);
+  float yaw = ptm.EstimateYaw();
+  EXPECT_EQ(0, static_cast<int>(yaw) % 2);
+  EXPECT_LE(std::abs(yaw), 40);
+  EXPECT_FALSE(std::filesystem::exists(root + "/data/preview/similarity.txt"));
+  EXPECT_GT(ptm.yawRatio()[20], 1.0f);
+  EXPECT_FLOAT_EQ(1.0f, ptm.yawRatio()[0]);
+
+  ASSERT_EQ(0, property_set("persist.debug.camera.similarity", "1"));
+  ptm.EstimateYaw();
+  std::string path = root + "/data/preview/similarity.txt";
+  ASSERT_TRUE(std::filesystem::exists(path));
+  struct stat st;
+  ASSERT_EQ(0, stat(path.c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777);
+  unsetenv(platform::kRootEnv);
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+// The rounding and square root that every mask transform, similarity and
+// body extent computation uses, so that their results agree to the bit.
+#pragma once
+
+// Half-up rounding for positive values, truncation toward zero for negative ones.
+int Roundf(float v);
+// Square root through the inverse square-root bit trick and three Newton steps.
+float fastSqrt(float v);
