@@ -65,13 +65,11 @@ IplImage* LoadFromMem(const char* data, int size, int iscolor) {
   return image;
 }
 
-// A 1-, 3- or 4-channel 8-bit image upright in memory (bottom-left origins flipped).
-cv::Mat PrepareForJpeg(const cv::Mat& source) {
+// The JPEG writer takes 8 bits only; deeper images are converted (saturating).
+cv::Mat To8Bit(const cv::Mat& source) {
+  if (source.depth() == CV_8U) return source;
   cv::Mat eight;
-  if (source.depth() == CV_8U)
-    eight = source;
-  else
-    source.convertTo(eight, CV_8U);
+  source.convertTo(eight, CV_8U);
   return eight;
 }
 
@@ -88,7 +86,7 @@ bool WriteAll(unsigned char* out, int capacity, const std::vector<uchar>& encode
 }
 
 bool WriteJpegToMem(unsigned char* out, int capacity, const cv::Mat& mat) {
-  const cv::Mat eight = PrepareForJpeg(mat);
+  const cv::Mat eight = To8Bit(mat);
   IplImage header = cvIplImage(eight);
   FILE* stream = cutils_fmemopen(out, static_cast<size_t>(capacity), "wb");
   if (!stream) return false;
