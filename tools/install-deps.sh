@@ -12,6 +12,7 @@ packages=(
   libopencv-calib3d-dev libopencv-objdetect-dev
   libssl-dev
   libdlib-dev libdlib-data
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 )
 
 missing=()
