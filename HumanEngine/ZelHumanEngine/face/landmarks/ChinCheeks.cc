@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "face/landmarks/CFaceProcess.h"
@@ -46,10 +47,11 @@ void CFaceProcess::DetectChinPointByMouth(FACE_INFO_t* face) {
   const landmark::EyeLine line = landmark::EyeLineOf(face->leftEye, face->rightEye);
   const fpf_point eyes = landmark::MidpointShifted(face->leftEye, face->rightEye);
   const int start =
-      static_cast<int>(0.4 * CFaceUtil::GetDistance(face->leftMouth, face->rightMouth));
-  int end = static_cast<int>(1.05 * CFaceUtil::GetDistance(eyes, face->philtrum) -
-                             CFaceUtil::GetDistance(face->lowerLip, face->philtrum));
-  if (end <= start) end = 2 * start;
+      landmark::SaturatingInt(0.4 * CFaceUtil::GetDistance(face->leftMouth, face->rightMouth));
+  int end = landmark::SaturatingInt(1.05 * CFaceUtil::GetDistance(eyes, face->philtrum) -
+                                    CFaceUtil::GetDistance(face->lowerLip, face->philtrum));
+  if (end <= start) end = landmark::SaturatingInt(2.0 * start);
+  end = landmark::SearchEnd(start, end, m_nWidth, m_nHeight);
   const fpf_rect searchRect = landmark::EdgeSearchRect(m_nWidth, m_nHeight);
   const fpf_point from = face->lowerLip;
 
@@ -81,9 +83,11 @@ void CFaceProcess::DetectChinPointByPhiltrum(FACE_INFO_t* face) {
   // Float scores that start at the smallest normal float: only positive
   // scores enter a slot. (The integer edge scores are small enough to be
   // summed exactly in single precision.)
+  const int start = landmark::SaturatingInt(0.9 * d);
+  const int end = landmark::SearchEnd(start, landmark::SaturatingInt(1.4 * d), m_nWidth, m_nHeight);
   landmark::EdgeCandidates<float> candidates(FLT_MIN);
   candidates.Search(
-      static_cast<int>(0.9 * d), static_cast<int>(1.4 * d), true,
+      start, end, true,
       [&](int t) {
         return m_cFaceUtil.GetPtOnPhiltrumLine(face, 1, t, line.angle, line.perpSlope,
                                                line.perpVertical, from);
@@ -144,8 +148,8 @@ void CFaceProcess::DetectCheekPoints(FACE_INFO_t* face) {
   const int eyeDistance = CFaceUtil::GetDistance(face->leftEye, face->rightEye);
   m_nSkinSampleCount = 0;
   m_nSkinLumaSum = 0;
-  const int r0 = 3 * eyeDistance / 4;
-  const int rEnd = 3 * eyeDistance;
+  const int r0 = static_cast<int>(3 * static_cast<int64_t>(eyeDistance) / 4);
+  const int rEnd = landmark::SaturatingInt(3.0 * eyeDistance);
 
   // Two walks outward from the philtrum along the eye line, one per side; each
   // keeps the last skin point it met and stops after three misses in a row.
@@ -163,7 +167,7 @@ void CFaceProcess::DetectCheekPoints(FACE_INFO_t* face) {
 
   bool lumaBand = false;
   bool bandDecided = false;
-  for (int r = r0; r <= rEnd && (sides[0].active || sides[1].active); ++r) {
+  for (int64_t r = r0; r <= rEnd && (sides[0].active || sides[1].active); ++r) {
     if (!bandDecided && r > eyeDistance) {
       bandDecided = true;
       if (m_nSkinSampleCount > 0) {
@@ -172,8 +176,8 @@ void CFaceProcess::DetectCheekPoints(FACE_INFO_t* face) {
       }
     }
     fpf_point points[2] = {{-1, -1, 0.0f}, {-1, -1, 0.0f}};
-    CFaceUtil::GetPointsWithDistance(face->philtrum, line.vertical, line.slope, r, &points[0],
-                                     &points[1]);
+    CFaceUtil::GetPointsWithDistance(face->philtrum, line.vertical, line.slope,
+                                     static_cast<int>(r), &points[0], &points[1]);
     for (int s = 0; s < 2; ++s) {
       Side& side = sides[s];
       const fpf_point& p = points[s];

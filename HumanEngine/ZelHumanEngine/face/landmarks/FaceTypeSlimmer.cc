@@ -2,6 +2,7 @@
 // the cheek slimmer ratio handed to the GPU library.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "face/landmarks/CFaceProcess.h"
 #include "face/landmarks/LandmarkGeometry.h"
@@ -34,12 +35,13 @@ void CFaceProcess::FaceTypeEstimation(FACE_INFO_t* face) {
       // The jaw line runs from the cheek point to the chin; its two
       // perpendicular points at a fifth of its length from the middle are
       // compared and the one away from the philtrum lies just outside the jaw.
-      const int dx = cheek->x - chin.x;
-      const int dy = cheek->y - chin.y;
+      const int64_t dx = static_cast<int64_t>(cheek->x) - chin.x;
+      const int64_t dy = static_cast<int64_t>(cheek->y) - chin.y;
       const float angle = std::atan2(static_cast<float>(dy), static_cast<float>(dx)) * 57.29578f;
       const bool vertical = dy == 0;
       const float perpSlope =
-          vertical ? 0.0f : static_cast<float>(std::atan(-static_cast<double>(dx) / dy));
+          vertical ? 0.0f
+                   : static_cast<float>(std::atan(-static_cast<double>(dx) / static_cast<double>(dy)));
       const fpf_point middle = landmark::MidpointShifted(*cheek, chin);
       const int offset = static_cast<int>(0.2 * CFaceUtil::GetDistance(*cheek, chin));
       const fpf_point toward =

@@ -1,22 +1,38 @@
 #include "face/landmarks/LandmarkGeometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "face/util/CFaceUtil.h"
 
 namespace landmark {
 
 EyeLine EyeLineOf(const fpf_point& left, const fpf_point& right) {
-  const int dx = right.x - left.x;
-  const int dy = right.y - left.y;
+  const int64_t dx = static_cast<int64_t>(right.x) - left.x;
+  const int64_t dy = static_cast<int64_t>(right.y) - left.y;
   EyeLine line{};
   line.angle = std::atan2(static_cast<float>(dy), static_cast<float>(dx)) * 57.29578f;
   line.perpVertical = dy == 0;
-  line.perpSlope =
-      line.perpVertical ? 0.0f : static_cast<float>(std::atan(-static_cast<double>(dx) / dy));
+  line.perpSlope = line.perpVertical ? 0.0f
+                                     : static_cast<float>(std::atan(-static_cast<double>(dx) /
+                                                                    static_cast<double>(dy)));
   line.vertical = dx == 0;
-  line.slope = line.vertical ? 0.0f : static_cast<float>(std::atan(static_cast<double>(dy) / dx));
+  line.slope = line.vertical ? 0.0f
+                             : static_cast<float>(std::atan(static_cast<double>(dy) /
+                                                            static_cast<double>(dx)));
   return line;
+}
+
+int SaturatingInt(double v) {
+  if (!(v > INT_MIN)) return INT_MIN;  // also NaN
+  if (v >= INT_MAX) return INT_MAX;
+  return static_cast<int>(v);
+}
+
+int SearchEnd(int start, int end, int width, int height) {
+  const int64_t reach = static_cast<int64_t>(start) + std::max(width, 0) + std::max(height, 0);
+  return static_cast<int>(std::min<int64_t>({end, reach, INT_MAX - 1}));
 }
 
 fpf_point MidpointHalved(const fpf_point& a, const fpf_point& b) {

@@ -27,6 +27,15 @@ fpf_point MidpointShifted(const fpf_point& a, const fpf_point& b);
 
 constexpr fpf_point kUnsetPoint{-1, -1, 0.0f};
 
+// A search distance bound from a double, held within int range.
+int SaturatingInt(double v);
+
+// The last distance a search from `start` may reach: beyond width + height
+// steps every point of a line from inside the frame has left it, so a
+// search bounded there finds the same candidates and cannot run away on a
+// record whose points lie far outside the frame.
+int SearchEnd(int start, int end, int width, int height);
+
 inline bool SamePosition(const fpf_point& a, const fpf_point& b) {
   return a.x == b.x && a.y == b.y;
 }

@@ -287,6 +287,25 @@ TEST_F(Refinement, BoundaryInfoRunsCheeksThenChin) {
   EXPECT_AT(f.chin, 640, face_.chinRow + 1);
 }
 
+TEST_F(Refinement, RecordsFarOutsideTheFrameEndTheirSearchesQuickly) {
+  // Valid by its rectangle, but with points ten million pixels away: every
+  // search point is clamped to the frame border or leaves it.
+  FACE_INFO_t f = Without({kChin, kLeftCheek, kRightCheek});
+  f.leftMouth.x = 640 - 70;  // not confident: the chin is searched below the philtrum
+  f.rightMouth.x = 640 + 70;
+  f.philtrum = fpf_point{10000000, 10000000, 0.0f};
+  process_.DetectChinPoint(&f);
+  EXPECT_AT(f.chin, -1, -1);
+
+  FACE_INFO_t far = Without({kLeftCheek, kRightCheek});
+  far.leftEye = fpf_point{-10000000, 324, 0.0f};
+  far.rightEye = fpf_point{10000000, 324, 0.0f};
+  process_.DetectCheekPoints(&far);
+  // Both walks start outside the frame and keep their first points.
+  EXPECT_LT(far.leftCheek.x, 0);
+  EXPECT_GT(far.rightCheek.x, kWidth);
+}
+
 class JumpRepair : public Refinement {
  protected:
   // Moves of the left eye, right eye, left and right mouth corner.
