@@ -5,19 +5,26 @@
 // stand-in, the test face generator) and every consumer addresses landmarks
 // through these names only.
 //
-//            25                    29
-//      28  (brow)  27        31  (brow)  32
-//            26                    30
-//      2   3   1      10       6   8   7
-//          0 (eye)    12        5 (eye)
-//      38  4     17        18    9     39     <- face sides
-//              13   11   14
-//     36        15  (nose) 16         37     <- cheeks
-//                   40 (philtrum)
-//            19  21 / 23 / 24 / 22  20        <- mouth
-//        34                           35     <- jaw
-//                      33 (chin)
-//                      43: head top (above everything, written by segmentation)
+// A sketch of an upright face (the synthetic test face places them so):
+//
+//                         43 (head top, written by the segmentation)
+//                 25                      29           brow tops
+//   38      28    (brow)   27   10   31    (brow)   32      39   face sides
+//                 26                      30           brow bottoms
+//                  3                       8           upper lids
+//            2     0     1            6    5     7     outer corner, eye, inner corner
+//                  4                       9           lower lids
+//                         17   12   18                 upper nose, face centre
+//                         13        14                 nose sides
+//                     15       11       16             nostril wings, nose bottom
+//   36                         40                  37  cheeks, philtrum
+//                              21                      upper lip (outer edge)
+//                              23                      opening (upper inner edge)
+//               19                          20         mouth corners
+//                              24                      opening (lower inner edge)
+//                              22                      lower lip (outer edge)
+//        34                                       35   jaw
+//                              33                      chin
 #pragma once
 
 namespace landmark {
