@@ -192,7 +192,34 @@ void CFaceBeauty::UpdateGPUData(unsigned char* rgbImage, unsigned char* hsiImage
   DeleteBackupHSIbuffer();
 }
 
-void CFaceBeauty::ResetCPUMask() {}
+void CFaceBeauty::ResetCPUMask() {
+  if (HasHSI() || !m_bCPUMask) return;
+  for (auto& group : m_faceMask) {
+    for (auto& mask : group) mask.Reset();
+  }
+}
+
+// Mask groups by region kind: 0 whole face, 1 mouth, 2 and 3 above the eyes,
+// 4 the band through the face sides and the nose, 5 and 6 the eyes.
+void CFaceBeauty::BuildMaskGroup(int group, int slot, FACE_INFO_t& face) {
+  static const MASK_ELLIPSE_t kKinds[FACE_MASK_GROUP_NUM] = {
+      MASK_ELLIPSE_FACE,       MASK_ELLIPSE_MOUTH,      MASK_ELLIPSE_LEFT_BROW,
+      MASK_ELLIPSE_RIGHT_BROW, MASK_ELLIPSE_LOWER_FACE, MASK_ELLIPSE_LEFT_EYE,
+      MASK_ELLIPSE_RIGHT_EYE};
+  if (slot < 0 || slot >= FACE_MASK_SLOT_NUM) return;
+  m_faceMask[group][slot].BuildMask(m_nWidth, m_nHeight, face, FACE_MASK_TYPE_LANDMARK_ELLIPSE,
+                                    kKinds[group], nullptr, 1.2f, 1.2f);
+}
+
+bool CFaceBeauty::InsideMaskGroup(int group, int slot, int x, int y) const {
+  if (slot < 0 || slot >= FACE_MASK_SLOT_NUM) return false;
+  return m_faceMask[group][slot].IsPixelInMask(fpf_point{x, y, 0.0f}, true);
+}
+
+unsigned short CFaceBeauty::MaskGroupWeight(int group, int slot, int x, int y) const {
+  if (slot < 0 || slot >= FACE_MASK_SLOT_NUM) return 0;
+  return m_faceMask[group][slot].GetNorWeight(fpf_point{x, y, 0.0f});
+}
 
 bool CFaceBeauty::CheckMaskByCPUGlobalMode(int slot) const {
   return !HasHSI() && m_bCPUMask && slot >= 0 && slot < FACE_MASK_SLOT_NUM;

@@ -18,6 +18,8 @@
 
 #include "face/beauty/CBilateralFilter.h"
 #include "face/records/FaceRecords.h"
+#include "face/util/CFaceMask.h"
+#include "face/util/CFaceUtil.h"
 
 typedef enum {
   ANTI_SHINE_MODE_DISTANCE_FILL = 0,
@@ -69,6 +71,28 @@ class CFaceBeauty {
   int DoLightening_WholeImage_QC(unsigned char* luma, int width, int height, int strength);
 
   // Smoothing.
+  int DoFaceSmoothing(unsigned char* frame, int width, int height, face_frame_metadata_t* faces,
+                      BEAUTYSHOT_EFFECT_t effect, int strength, int brighteningStrength,
+                      FACE_SMOOTH_MODE_t mode, int selector, BEAUTYSHOT_EXEC_MODE_t execMode);
+  int DoFaceSmoothingJoinSnapshot(unsigned char* frame, int width, int height,
+                                  face_frame_metadata_t* faces, BEAUTYSHOT_EFFECT_t effect,
+                                  int strength, int brighteningStrength, FACE_SMOOTH_MODE_t mode,
+                                  int selector, BEAUTYSHOT_EXEC_MODE_t execMode);
+  int DoFaceSmoothing_YUV_BF(unsigned char* frame, int width, int height,
+                             face_frame_metadata_t* faces, int strength, int brighteningStrength,
+                             FACE_SMOOTH_MODE_t mode, bool lightening);
+  int DoFaceSmoothing_YUV(unsigned char* frame, int width, int height,
+                          face_frame_metadata_t* faces, int strength, int brighteningStrength,
+                          FACE_SMOOTH_MODE_t mode);
+  int DoFaceSmoothing_YUV_Box(unsigned char* frame, int width, int height,
+                              face_frame_metadata_t* faces, int strength, int mode);
+  int DoFaceSmoothing_HSI(unsigned char* frame, int width, int height,
+                          face_frame_metadata_t* faces, int strength, int brighteningStrength,
+                          int mode);
+  bool isInsideSmoothMask(int x, int y, int slot, FACE_INFO_t& face, fpf_point A, fpf_point B,
+                          fpf_point Q, fpf_point T);
+  int GetSmoothHSI(unsigned char* frame, int x, int y, int& hue, int& saturation,
+                   int& intensity, int size);
   int DoFaceSmoothing_YUV_BF_TEST_WholeImage(unsigned char* frame, int width, int height,
                                              face_frame_metadata_t* faces, int strength,
                                              int brighteningStrength, FACE_SMOOTH_MODE_t mode);
@@ -132,6 +156,13 @@ class CFaceBeauty {
   int LightenPlane(unsigned char* luma, int width, int height, int strength, int variant);
   int SmoothWholeFrame(unsigned char* luma, int width, int height, int strength, int variant);
   bool OnePassAntiShine(FACE_INFO_t& face, int slot);
+  void BuildMaskGroup(int group, int slot, FACE_INFO_t& face);
+  bool InsideMaskGroup(int group, int slot, int x, int y) const;
+  unsigned short MaskGroupWeight(int group, int slot, int x, int y) const;
+  int SmoothFaceBilateral(unsigned char* luma, FACE_INFO_t& face, int slot, int strength,
+                          bool lightening);
+  int SmoothFaceBox(unsigned char* luma, FACE_INFO_t& face, int slot, int strength);
+  bool SmoothFaceHSI(FACE_INFO_t& face, int strength, bool* stop);
   bool WhitenTeeth(FACE_INFO_t& face, int slot, int strength);
 
   int m_nWidth;
@@ -155,7 +186,9 @@ class CFaceBeauty {
   unsigned char* m_pHSIImage;
   int m_nGPUStride;
   int m_nArea;
+  CFaceUtil m_faceUtil;
   bool m_bCPUMask;
+  CFaceMask m_faceMask[FACE_MASK_GROUP_NUM][FACE_MASK_SLOT_NUM];
   BEAUTYSHOT_EXEC_MODE_t m_nExecMode;
   CBilateralFilter m_bilateralFilter;
   int m_nGridWidth;

@@ -1,0 +1,441 @@
+// The face filters on generated frames with the synthetic face. The HSI
+// working image and its region labels come from the GPU library stand-in,
+// as the engine hands them over.
+#include <gtest/gtest.h>
+
+#include <cutils/properties.h>
+#include <glowtalk/GPUBeautyFace.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "face/beauty/CFaceBeauty.h"
+#include "face/testing/SyntheticFace.h"
+#include "face/util/CFaceMask.h"
+
+namespace {
+
+using hp_testing::FaceSpec;
+using hp_testing::Nv21Colour;
+using hp_testing::Nv21Frame;
+using hp_testing::SyntheticFace;
+
+FACE_INFO_t ToFaceInfo(const SyntheticFace& face) {
+  FACE_INFO_t info{};
+  std::copy(std::begin(face.landmarks), std::end(face.landmarks), info.landmarks);
+  info.leftEye = face[landmark::kLeftEye];
+  info.rightEye = face[landmark::kRightEye];
+  info.leftMouth = face[landmark::kLeftMouth];
+  info.rightMouth = face[landmark::kRightMouth];
+  info.upperLip = face[landmark::kUpperLip];
+  info.lowerLip = face[landmark::kLowerLip];
+  info.faceRect = {face.spec.centreX - face.halfWidth, face.spec.centreY - face.halfHeight, 2 * face.halfWidth,
+                   face.chinRow - (face.spec.centreY - face.halfHeight), 0.0f};
+  info.slimmerRatio = 1.0f;
+  return info;
+}
+
+// A frame with one synthetic face, converted by the GPU stand-in (region
+// labels painted, no whitening) and handed to a filter set.
+class Scene {
+ public:
+  Scene(int width, int height, FaceSpec spec, Nv21Colour background = hp_testing::kBackground)
+      : frame(width, height, background), face(hp_testing::LayOutFace(spec)) {
+    hp_testing::DrawFace(&frame, face);
+    info = ToFaceInfo(face);
+  }
+
+  // Converts the frame as it is now and hands the working images over.
+  void Convert() {
+    int stride = 0;
+    ASSERT_EQ(0, gpu.Init(frame.width(), frame.height(), frame.width(), frame.height(), &stride, true));
+    ASSERT_EQ(0, gpu.LoadPreviewFrameBuffer(frame.data()));
+    ASSERT_EQ(0, gpu.ConvertYUV());
+    ASSERT_EQ(0, gpu.DoFaceWhitening(&info, 1, 0, 0, BEAUTYSHOT_EFFECT_TEETH_WHITENING));
+    beauty = std::make_unique<CFaceBeauty>(frame.width(), frame.height());
+    beauty->UpdateGPUData(gpu.GetSrcImage()->GetData(), gpu.GetCurrentImage()->GetData(), stride);
+    before = Hsi();
+  }
+
+  face_frame_metadata_t* Faces() {
+    list = {1, &info, -1};
+    return &list;
+  }
+  std::vector<unsigned char> Hsi() {
+    SEGL& img = *gpu.GetCurrentImage();
+    return std::vector<unsigned char>(img.GetData(), img.GetData() + img.GetSize());
+  }
+  const unsigned char* Pixel(int x, int y) {
+    return gpu.GetCurrentImage()->GetData() + (size_t(y) * gpu.GetCurrentImage()->GetStride() + x) * 4;
+  }
+  const unsigned char* Before(int x, int y) {
+    return before.data() + (size_t(y) * gpu.GetCurrentImage()->GetStride() + x) * 4;
+  }
+  // Pixels whose HSI bytes changed, split by whether their label is in `labels`.
+  struct Changes {
+    int inside = 0, outside = 0;
+  };
+  template <typename InRegion>
+  Changes Changed(InRegion inRegion) {
+    Changes c;
+    for (int y = 0; y < frame.height(); ++y) {
+      for (int x = 0; x < frame.width(); ++x) {
+        if (std::equal(Pixel(x, y), Pixel(x, y) + 3, Before(x, y))) continue;
+        (inRegion(x, y, Before(x, y)[3]) ? c.inside : c.outside)++;
+      }
+    }
+    return c;
+  }
+
+  using SEGL = android::SEGLImage;
+  Nv21Frame frame;
+  SyntheticFace face;
+  FACE_INFO_t info{};
+  face_frame_metadata_t list{};
+  android::GPUBeautyFace gpu;
+  std::unique_ptr<CFaceBeauty> beauty;
+  std::vector<unsigned char> before;
+};
+
+FaceSpec Centred(int cx = 160, int cy = 170, int eyes = 80) {
+  FaceSpec s;
+  s.centreX = cx;
+  s.centreY = cy;
+  s.eyeDistance = eyes;
+  return s;
+}
+
+unsigned char Requantised(unsigned char hue) { return static_cast<unsigned char>((hue * 360 / 256) * 256 / 360); }
+
+// A uniform grey face (intensity = luma) to pin the statistics' limits.
+TEST(FaceWhitening, MeanIntensityLimitsOfTheFace) {
+  struct Case {
+    int luma;
+    bool whitened;
+  } cases[] = {{80, false}, {81, true}, {209, true}, {210, false}};
+  for (const auto& c : cases) {
+    Scene s(320, 320, Centred(), Nv21Colour{uint8_t(c.luma), 128, 128});
+    s.frame.FillRect(0, 0, 319, 319, Nv21Colour{uint8_t(c.luma), 128, 128});
+    s.Convert();
+    ASSERT_EQ(0, s.beauty->DoFaceWhitening(s.frame.data(), 320, 320, s.Faces(), BEAUTYSHOT_EFFECT_WHITENING_V3, true, 20, 0));
+    const auto changes = s.Changed([](int, int, int label) { return label != 0; });
+    EXPECT_EQ(c.whitened, changes.inside > 0) << c.luma;
+    EXPECT_EQ(0, changes.outside) << c.luma;
+  }
+}
+
+TEST(FaceWhitening, EllipseLiftsSkinTowardTheCentreAndKeepsTheRest) {
+  Scene s(320, 320, Centred());
+  s.Convert();
+  const int cx = 160, cheekY = s.face.cheekRow, cheekX = cx - 45;
+  const int I = s.Before(cheekX, cheekY)[2];
+  ASSERT_EQ(0, s.beauty->DoFaceWhitening(s.frame.data(), 320, 320, s.Faces(), BEAUTYSHOT_EFFECT_WHITENING_V3, true, 30, 0));
+  EXPECT_GT(s.Pixel(cheekX, cheekY)[2], I);
+  EXPECT_LE(s.Pixel(cheekX, cheekY)[2], I + 30);
+  EXPECT_EQ(s.Before(cheekX, cheekY)[1], s.Pixel(cheekX, cheekY)[1]);  // saturation kept
+  EXPECT_EQ(Requantised(s.Before(cheekX, cheekY)[0]), s.Pixel(cheekX, cheekY)[0]);
+  EXPECT_EQ(0, s.Changed([](int, int, int label) { return label != 0; }).outside);
+}
+
+TEST(FaceWhitening, ReddeningRaisesSaturationOnly) {
+  Scene s(320, 320, Centred());
+  s.Convert();
+  const int x = 115, y = s.face.cheekRow;
+  ASSERT_EQ(0, s.beauty->DoFaceWhitening(s.frame.data(), 320, 320, s.Faces(), BEAUTYSHOT_EFFECT_WHITENING_V4, true, 30, 20));
+  EXPECT_GT(s.Pixel(x, y)[1], s.Before(x, y)[1]);
+  EXPECT_EQ(s.Before(x, y)[2], s.Pixel(x, y)[2]);
+}
+
+TEST(FaceWhitening, CircleMethodWithHalfFaceLeavesTheRightHalf) {
+  property_set("persist.debug.camera.halfface", "1");
+  Scene s(320, 320, Centred());
+  s.Convert();
+  property_set("persist.debug.camera.halfface", "0");
+  ASSERT_TRUE(s.beauty->HalfFace());
+  ASSERT_EQ(0, s.beauty->DoFaceWhitening(s.frame.data(), 320, 320, s.Faces(), BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING,
+                                         false, 30, 10));
+  const auto changes = s.Changed([](int x, int, int) { return x <= 160; });
+  EXPECT_GT(changes.inside, 1000);
+  EXPECT_EQ(0, changes.outside);
+}
+
+TEST(FaceWhitening, NoFacesNoWorkingImageOrOddFrame) {
+  Scene s(320, 320, Centred());
+  s.Convert();
+  face_frame_metadata_t none{0, &s.info, -1};
+  EXPECT_EQ(0, s.beauty->DoFaceWhitening(s.frame.data(), 320, 320, &none, BEAUTYSHOT_EFFECT_WHITENING_V3, true, 30, 0));
+  EXPECT_EQ(-1, s.beauty->DoFaceWhitening(s.frame.data(), 321, 320, s.Faces(), BEAUTYSHOT_EFFECT_WHITENING_V3, true, 30, 0));
+  s.beauty->UpdateGPUData(nullptr, nullptr, 0);
+  EXPECT_EQ(0, s.beauty->DoFaceWhitening(s.frame.data(), 320, 320, s.Faces(), BEAUTYSHOT_EFFECT_WHITENING_V3, true, 30, 0));
+  EXPECT_EQ(s.before, s.Hsi());
+}
+
+// The mouth opened wide: the opening points at the outer lip points.
+TEST(TeethWhitening, BrightMouthPixelsRiseByTheOpeningAmount) {
+  Scene s(320, 320, Centred());
+  s.info.landmarks[landmark::kUpperMouthOpening] = s.info.landmarks[landmark::kUpperLip];
+  s.info.landmarks[landmark::kLowerMouthOpening] = s.info.landmarks[landmark::kLowerLip];
+  s.Convert();
+  const auto& l = s.info.landmarks;
+  const int N = int(std::hypot(l[24].x - l[23].x, l[24].y - l[23].y)) / 2;
+  const int O = int(std::hypot(l[20].x - l[19].x, l[20].y - l[19].y)) / 2;
+  const int amount = int(30 * (1.0f - float(N) / O));
+  ASSERT_GT(amount, 0);
+  ASSERT_EQ(0, s.beauty->DoTeethWhitening(s.frame.data(), 320, 320, s.Faces(), 30));
+  int raised = 0;
+  for (int y = 0; y < 320; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const unsigned char *now = s.Pixel(x, y), *was = s.Before(x, y);
+      const bool candidate = was[3] >= 96 && was[3] <= 104 && was[2] > 49;
+      if (!candidate) {
+        ASSERT_TRUE(std::equal(now, now + 3, was)) << x << "," << y;
+        continue;
+      }
+      ASSERT_GE(now[2], was[2]);
+      ASSERT_LE(now[2], std::min(was[2] + amount, 255));
+      raised += now[2] > was[2];
+    }
+  }
+  EXPECT_GT(raised, 50);
+}
+
+TEST(TeethWhitening, ClosedMouthOrZeroOverrideChangesNoIntensity) {
+  Scene closed(320, 320, Centred());  // the drawn opening is under a fifth of the width
+  closed.Convert();
+  ASSERT_EQ(0, closed.beauty->DoTeethWhitening(closed.frame.data(), 320, 320, closed.Faces(), 30));
+  EXPECT_EQ(closed.before, closed.Hsi());
+
+  property_set("persist.debug.camera.addteethw", "0");
+  Scene open(320, 320, Centred());
+  open.info.landmarks[landmark::kUpperMouthOpening] = open.info.landmarks[landmark::kUpperLip];
+  open.info.landmarks[landmark::kLowerMouthOpening] = open.info.landmarks[landmark::kLowerLip];
+  open.Convert();
+  property_set("persist.debug.camera.addteethw", "");
+  ASSERT_EQ(0, open.beauty->AddTeethW());
+  ASSERT_EQ(0, open.beauty->DoTeethWhitening(open.frame.data(), 320, 320, open.Faces(), 30));
+  for (int y = 0; y < 320; ++y)
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(open.Before(x, y)[2], open.Pixel(x, y)[2]);
+}
+
+// Eyes with a white and a dark pupil: the brightest level of the eye is
+// stretched upward, saturation only drops, nothing outside the eyes moves.
+TEST(EyeBrightening, StretchesOpenEyesOnly) {
+  Scene s(320, 320, Centred());
+  const int e = 80;
+  for (int side : {-1, 1}) {
+    const int ex = 160 + side * e / 2, ey = s.face.eyeRow;
+    s.frame.FillEllipse(ex, ey, e / 6, e / 12, Nv21Colour{190, 128, 128});
+    s.frame.FillEllipse(ex, ey, e / 14, e / 14, Nv21Colour{25, 128, 128});
+  }
+  s.Convert();
+  ASSERT_EQ(0, s.beauty->DoEyeBrightening(s.frame.data(), 320, 320, s.Faces()));
+  const int reach = int(std::hypot(e / 6, e / 12)) + 2;
+  int brightest = 0;
+  for (int y = s.face.eyeRow - reach; y <= s.face.eyeRow + reach; ++y)
+    for (int x = 160 - e / 2 - reach; x <= 160 - e / 2 + reach; ++x) brightest = std::max<int>(brightest, s.Before(x, y)[2]);
+  int changed = 0, raised = 0;
+  for (int y = 0; y < 320; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const unsigned char *now = s.Pixel(x, y), *was = s.Before(x, y);
+      if (std::equal(now, now + 3, was)) continue;
+      ++changed;
+      const int d = std::min(std::abs(x - (160 - e / 2)), std::abs(x - (160 + e / 2)));
+      ASSERT_LE(d, reach) << x << "," << y;
+      ASSERT_LE(std::abs(y - s.face.eyeRow), reach) << x << "," << y;
+      ASSERT_LE(now[1], was[1]);
+      ASSERT_GE(now[1], was[1] - 2);
+      raised += was[2] == brightest && now[2] > was[2];
+    }
+  }
+  EXPECT_GT(changed, 100);
+  EXPECT_GT(raised, 0);
+}
+
+// Every counted pixel of an eye on one level leaves nothing to stretch; a
+// closed eye skips the face.
+TEST(EyeBrightening, FlatOrClosedEyesStay) {
+  Scene flat(320, 320, Centred());
+  for (int side : {-1, 1}) {
+    flat.frame.FillRect(160 + side * 40 - 20, flat.face.eyeRow - 12, 160 + side * 40 + 20, flat.face.eyeRow + 12,
+                        Nv21Colour{120, 128, 128});
+  }
+  flat.Convert();
+  ASSERT_EQ(0, flat.beauty->DoEyeBrightening(flat.frame.data(), 320, 320, flat.Faces()));
+  EXPECT_EQ(flat.before, flat.Hsi());
+
+  Scene closed(320, 320, Centred());
+  closed.frame.FillEllipse(120, closed.face.eyeRow, 13, 6, Nv21Colour{190, 128, 128});
+  closed.frame.FillEllipse(120, closed.face.eyeRow, 5, 5, Nv21Colour{25, 128, 128});
+  closed.info.landmarks[landmark::kRightEyeTop].y = closed.face.eyeRow;
+  closed.info.landmarks[landmark::kRightEyeBottom].y = closed.face.eyeRow + 1;
+  closed.Convert();
+  ASSERT_EQ(0, closed.beauty->DoEyeBrightening(closed.frame.data(), 320, 320, closed.Faces()));
+  EXPECT_EQ(closed.before, closed.Hsi());
+}
+
+TEST(AntiShine, HighlightOnTheCheekIsPulledDown) {
+  Scene s(320, 320, Centred());
+  const int x = 125, y = s.face.cheekRow;
+  s.frame.FillEllipse(x, y, 8, 6, Nv21Colour{250, 128, 128});
+  s.Convert();
+  ASSERT_EQ(0, s.beauty->DoAntiShining(s.frame.data(), 320, 320, s.Faces(), 40, 1.1f, ANTI_SHINE_MODE_ONE_PASS));
+  EXPECT_LT(s.Pixel(x, y)[2], s.Before(x, y)[2]);
+  // Only pixels brighter than the skin were touched, all inside the face.
+  const auto changes = s.Changed([&](int, int, int label) { return label != 0; });
+  EXPECT_GT(changes.inside, 20);
+  EXPECT_EQ(0, changes.outside);
+  const int skinI = s.Before(160, s.face.cheekRow + 10)[2];
+  EXPECT_EQ(skinI, s.Pixel(160, s.face.cheekRow + 10)[2]);
+}
+
+// Every sample of a uniformly bright face exceeds the threshold once it drops
+// below the face's intensity: a share of 100 %, which a 16-bit share would
+// wrap to 0, carrying the threshold down to 150 and darkening the whole face.
+TEST(AntiShine, AllBrightFaceStopsAtItsOwnLevel) {
+  Scene s(320, 320, Centred(), Nv21Colour{252, 128, 128});
+  s.frame.FillRect(0, 0, 319, 319, Nv21Colour{252, 128, 128});
+  s.Convert();
+  ASSERT_EQ(0, s.beauty->DoAntiShining(s.frame.data(), 320, 320, s.Faces(), 40, 1.1f, ANTI_SHINE_MODE_ONE_PASS));
+  int changed = 0;
+  for (int y = 0; y < 320; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      ASSERT_GE(s.Pixel(x, y)[2], s.Before(x, y)[2] - 2) << x << "," << y;
+      changed += s.Pixel(x, y)[2] != s.Before(x, y)[2];
+    }
+  }
+  EXPECT_GT(changed, 1000);
+}
+
+double Spread(Scene& s, bool after, int x0, int y0, int x1, int y1) {
+  double sum = 0, sq = 0;
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const double v = after ? s.Pixel(x, y)[2] : s.Before(x, y)[2];
+      sum += v, sq += v * v, ++n;
+    }
+  }
+  return std::sqrt(sq / n - (sum / n) * (sum / n));
+}
+
+void AddSkinNoise(Scene& s, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> noise(-10, 10);
+  for (int y = 0; y < s.frame.height(); ++y) {
+    for (int x = 0; x < s.frame.width(); ++x) {
+      unsigned char& Y = s.frame.data()[size_t(y) * s.frame.width() + x];
+      if (s.face.InSkinOutline(x, y) && Y == hp_testing::kSkin.y) Y = static_cast<unsigned char>(Y - 20 + noise(rng));
+    }
+  }
+}
+
+TEST(FaceSmoothingHSI, SmoothsSkinInsideTheFaceOnly) {
+  Scene s(320, 320, Centred());
+  AddSkinNoise(s, 1);
+  s.Convert();
+  const int y = s.face.cheekRow - 4;
+  const double before = Spread(s, false, 110, y, 130, y + 8);
+  ASSERT_EQ(0, s.beauty->DoFaceSmoothing(s.frame.data(), 320, 320, s.Faces(), BEAUTYSHOT_EFFECT_SMOOTHING, 60, 15,
+                                         FACE_SMOOTH_MODE_BILATERAL, 0, BEAUTYSHOT_EXEC_MODE_QC));
+  EXPECT_LT(Spread(s, true, 110, y, 130, y + 8), before * 0.8);
+  EXPECT_EQ(0, s.Changed([](int, int, int label) { return label != 0; }).outside);
+}
+
+// Per-face luma smoothing without a working image (CPU masks).
+TEST(FaceSmoothingLuma, BilateralAndBoxMethodsSmoothTheFaceBoxOnly) {
+  struct Case {
+    FACE_SMOOTH_MODE_t mode;
+    int selector;
+  } cases[] = {{FACE_SMOOTH_MODE_BILATERAL, 2}, {FACE_SMOOTH_MODE_BOX_MEAN, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Scene s(320, 320, Centred());
+    AddSkinNoise(s, 2);
+    const std::vector<unsigned char> original(s.frame.data(), s.frame.data() + s.frame.size());
+    CFaceBeauty beauty(320, 320);
+    ASSERT_EQ(0, beauty.DoFaceSmoothing(s.frame.data(), 320, 320, s.Faces(), BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 60,
+                                        15, c.mode, c.selector, BEAUTYSHOT_EXEC_MODE_QC));
+    double before = 0, after = 0;
+    {
+      const int y0 = s.face.cheekRow - 4, x0 = 110;
+      double sb = 0, qb = 0, sa = 0, qa = 0;
+      for (int y = y0; y < y0 + 8; ++y)
+        for (int x = x0; x < x0 + 20; ++x) {
+          const double b = original[size_t(y) * 320 + x], a = s.frame.Luma(x, y);
+          sb += b, qb += b * b, sa += a, qa += a * a;
+        }
+      before = std::sqrt(qb / 160 - (sb / 160) * (sb / 160));
+      after = std::sqrt(qa / 160 - (sa / 160) * (sa / 160));
+    }
+    EXPECT_LT(after, before * 0.9);
+    // Only pixels of the face ellipse change.
+    CFaceMask face;
+    face.BuildMask(320, 320, s.info, FACE_MASK_TYPE_LANDMARK_ELLIPSE, MASK_ELLIPSE_FACE, nullptr, 1.2f, 1.2f);
+    int changed = 0;
+    for (int y = 0; y < 320; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        if (original[size_t(y) * 320 + x] == s.frame.Luma(x, y)) continue;
+        ++changed;
+        ASSERT_TRUE(face.IsPixelInMask(fpf_point{x, y, 0.0f}, true)) << x << "," << y;
+      }
+    }
+    EXPECT_GT(changed, 1000);
+    EXPECT_TRUE(std::equal(original.begin() + 320 * 320, original.end(), s.frame.data() + 320 * 320));
+  }
+}
+
+TEST(FaceSmoothingEntry, EffectFifteenWithSelectorOneRunsTheWholeFrameQC) {
+  Scene a(320, 320, Centred()), b(320, 320, Centred());
+  AddSkinNoise(a, 3);
+  AddSkinNoise(b, 3);
+  CFaceBeauty x(320, 320), y(320, 320);
+  ASSERT_EQ(0, x.DoFaceSmoothingJoinSnapshot(a.frame.data(), 320, 320, a.Faces(), BEAUTYSHOT_EFFECT_FRAME_SMOOTHING,
+                                             30, 15, FACE_SMOOTH_MODE_BILATERAL, 1, BEAUTYSHOT_EXEC_MODE_QC));
+  EXPECT_EQ(BEAUTYSHOT_EXEC_MODE_QC, x.ExecMode());
+  ASSERT_EQ(0, y.DoFaceSmoothing_YUV_BF_TEST_WholeImage_QC(b.frame.data(), 320, 320, b.Faces(), 30, 15,
+                                                           FACE_SMOOTH_MODE_BILATERAL));
+  EXPECT_TRUE(std::equal(a.frame.data(), a.frame.data() + a.frame.size(), b.frame.data()));
+}
+
+// Large frames, a working image whose stride is wider than the frame, and
+// odd widths refused.
+TEST(FaceFilters, FrameSizesAndStrides) {
+  {
+    Scene s(1920, 1088, Centred(960, 544, 300));
+    s.Convert();
+    ASSERT_EQ(0, s.beauty->DoFaceWhitening(s.frame.data(), 1920, 1088, s.Faces(), BEAUTYSHOT_EFFECT_WHITENING_V3, true, 20, 0));
+    const auto changes = s.Changed([](int, int, int label) { return label != 0; });
+    EXPECT_GT(changes.inside, 10000);
+    EXPECT_EQ(0, changes.outside);
+  }
+  {
+    Scene s(1000, 720, Centred(500, 360, 160));
+    s.Convert();
+    ASSERT_EQ(1024, s.gpu.GetCurrentImage()->GetStride());
+    AddSkinNoise(s, 4);
+    ASSERT_EQ(0, s.beauty->DoFaceSmoothing(s.frame.data(), 1000, 720, s.Faces(), BEAUTYSHOT_EFFECT_SMOOTHING, 60, 15,
+                                           FACE_SMOOTH_MODE_BILATERAL, 0, BEAUTYSHOT_EXEC_MODE_QC));
+    EXPECT_EQ(0, s.Changed([](int, int, int label) { return label != 0; }).outside);
+    // The padding pixels of each working-image row stay as converted.
+    for (int y = 0; y < 720; y += 7) EXPECT_TRUE(std::equal(s.Pixel(1000, y), s.Pixel(1024, y), s.Before(1000, y)));
+  }
+  {
+    Scene s(640, 480, Centred(320, 240, 120));
+    s.Convert();
+    const auto frameBefore = std::vector<unsigned char>(s.frame.data(), s.frame.data() + s.frame.size());
+    for (auto rc : {s.beauty->DoTeethWhitening(s.frame.data(), 641, 480, s.Faces(), 30),
+                    s.beauty->DoEyeBrightening(s.frame.data(), 641, 480, s.Faces()),
+                    s.beauty->DoAntiShining(s.frame.data(), 641, 480, s.Faces(), 40, 1.1f, ANTI_SHINE_MODE_ONE_PASS),
+                    s.beauty->DoFaceSmoothing(s.frame.data(), 641, 480, s.Faces(), BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 30,
+                                              15, FACE_SMOOTH_MODE_BILATERAL, 1, BEAUTYSHOT_EXEC_MODE_QC)}) {
+      EXPECT_EQ(-1, rc);
+    }
+    EXPECT_EQ(s.before, s.Hsi());
+    EXPECT_TRUE(std::equal(frameBefore.begin(), frameBefore.end(), s.frame.data()));
+  }
+}
+
+}  // namespace
