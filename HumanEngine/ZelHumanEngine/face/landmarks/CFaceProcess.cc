@@ -4,15 +4,19 @@
 
 #include <sys/time.h>
 
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include <cutils/properties.h>
 #include <zellog/zellog.h>
 
 #include "face/landmarks/FaceProcessLog.h"
 #include "face/landmarks/LandmarkGeometry.h"
+
+namespace landmark {
+
+zellog::Gate kLog("ZEL_FaceProcess");
+
+}  // namespace landmark
 
 namespace {
 

@@ -35,8 +35,11 @@ class CFaceProcess {
   void DetectFaceBoundaryInfo(FACE_INFO_t* face);
   bool ValidFaceGeometry();
   void UpdateFadeParameters(int event);
-  // Mean luma (every fourth row and column) inside camera face `index`, whose
-  // rectangle is in the framework's -1000..1000 space. See the .cc for the result.
+  // Mean luma (every fourth row and column, inside the frame) of camera face
+  // `index`, whose rectangle is in the framework's -1000..1000 space. *out
+  // gets the mean, or 0. Returns the mean, 0 when no sample lay in the frame,
+  // or the rectangle's pixel width when nothing was sampled (no frame, an
+  // empty rectangle or no such face).
   int calFaceLumAverage(unsigned char* frame, camera_frame_metadata* meta, int index, int width,
                         int height, int* out);
   void Reset();
@@ -57,7 +60,10 @@ class CFaceProcess {
   void DetectChinPointByMouth(FACE_INFO_t* face);
   void DetectChinPointByPhiltrum(FACE_INFO_t* face);
   void DetectCheekPoints(FACE_INFO_t* face);
-  // 3 × 3 skin test around a half-resolution point; see the .cc.
+  // True when at least 5 of the 9 half-resolution grid points around
+  // `halfPoint` have skin chroma (and, with `lumaBand`, luma within 14 of
+  // m_nSkinLumaSum). Without the band every skin point found is counted into
+  // m_nSkinSampleCount and m_nSkinLumaSum.
   bool PixelInSkinZone(fpf_point halfPoint, bool lumaBand);
 
   // Stabilisation and the stability gate.

@@ -1,16 +1,12 @@
 // The per-frame pipeline: frame intake, the camera faces, the two modes, the
 // slimmer-ratio fades and the face-loss hold.
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "face/landmarks/CFaceProcess.h"
 #include "face/landmarks/FaceProcessLog.h"
 #include "face/records/LandmarkRoles.h"
-
-namespace landmark {
-
-zellog::Gate kLog("ZEL_FaceProcess");
-
-}  // namespace landmark
 
 namespace {
 
@@ -22,7 +18,7 @@ fpf_rect InsetRect(int width, int height, double margin) {
                   static_cast<int>(height - 2 * height * margin), 0.0f};
 }
 
-// Frames the landmark steps are kept to after a face was lost.
+// Face-less frames during which the last faces are still reported (single-face mode).
 constexpr int kFaceLossHoldFrames = 8;
 // Last frame number of the fade-in ramp and length of the fade-out.
 constexpr int kFadeFrames = 48;
@@ -115,9 +111,11 @@ void CFaceProcess::GetFaceInfo(unsigned char* frame, int width, int height,
     return;
   }
   out->number_of_faces = 0;
-  if (frame == nullptr || width <= 0 || height <= 0 || (width & 1) != 0) {
+  if (frame == nullptr || width <= 0 || height <= 0 || (width & 1) != 0 ||
+      static_cast<int64_t>(width) * height > INT_MAX / 2) {
     // The chroma rows of an odd-width frame are laid out differently by the
     // camera and by the skin tests; such frames are refused rather than guessed.
+    // Frame offsets are ints, which bounds the frame size.
     ZLOGE(landmark::kLog, "GetFaceInfo: unsupported frame %p %d x %d", static_cast<void*>(frame),
           width, height);
     return;

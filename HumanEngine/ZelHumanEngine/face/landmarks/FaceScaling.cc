@@ -82,9 +82,6 @@ void CFaceProcess::GetScaledFaceInfo(int preWidth, int preHeight, int curWidth, 
   ZLOGI(landmark::kLog, "GetScaledFaceInfo -");
 }
 
-// Returns the mean written to *out when one was computed, 0 when no sampled
-// pixel lay in the frame, and the rectangle's pixel width (right - left) when
-// nothing was sampled (no frame, an empty rectangle, or no such face).
 int CFaceProcess::calFaceLumAverage(unsigned char* frame, camera_frame_metadata* meta, int index,
                                     int width, int height, int* out) {
   if (out != nullptr) *out = 0;

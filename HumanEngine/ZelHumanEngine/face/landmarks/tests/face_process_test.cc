@@ -297,7 +297,10 @@ TEST_F(LightMode, UnsupportedFramesAreRefusedWithoutTouchingTheState) {
   struct Case {
     unsigned char* frame;
     int width, height;
-  } cases[] = {{odd.data(), 1281, 720}, {nullptr, kWidth, kHeight}, {frame_.data(), 0, kHeight}};
+  } cases[] = {{odd.data(), 1281, 720},
+               {nullptr, kWidth, kHeight},
+               {frame_.data(), 0, kHeight},
+               {frame_.data(), 65536, 65536}};
   for (const Case& c : cases) {
     out_.get()->number_of_faces = 5;
     process_.GetFaceInfo(c.frame, c.width, c.height, out_.get(), camera.get(), true, true);
