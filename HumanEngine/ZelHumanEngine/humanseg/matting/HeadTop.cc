@@ -66,7 +66,7 @@ int MattingOA::RefindTopHead() {
         unsigned char* alpha = AlphaAt(x, y);
         int fx = 0, fy = 0, bx = 0, by = 0;
         unsigned char F[3], B[3];
-        if (getBFTopRadius(x, y, m_ellipseA / 2.0f, static_cast<float>(m_ellipseB), d,
+        if (getBFTopRadius(x, y, static_cast<float>(m_ellipseA / 2), static_cast<float>(m_ellipseB), d,
                            static_cast<float>(d80), fx, fy, bx, by) == 0) {
           // Samples beyond the image are pulled back to its edge.
           std::memcpy(F, ColorAt(ClampX(fx), ClampY(fy)), 3);

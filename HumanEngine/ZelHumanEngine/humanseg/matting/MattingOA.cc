@@ -97,7 +97,6 @@ MattingOA::MattingOA(int width, int height, face_frame_metadata_t* faces)
   PublishMattingTuning(IsApplyHairAlgoAftAlpha, static_cast<unsigned char>(0));
 
   m_alphaMap.assign(static_cast<size_t>(width) * height, 0);
-  m_rowList.assign(height + 1, 0);
   m_maybeHair.assign(height, 0);
   m_rows.assign(height, RowRuns());
   m_leftX.assign(height, 0);
@@ -210,45 +209,49 @@ void MattingOA::InitialAlphaMap() {
 
 // --- Image helpers ---
 
+template <typename Fn>
+void MattingOA::ForEachPixel(IplImage* img, Fn fn) {
+  const int rows = std::min(m_height, img->height), cols = std::min(m_width, img->width);
+  for (int y = 0; y < rows; ++y) {
+    unsigned char* row = reinterpret_cast<unsigned char*>(img->imageData) + y * img->widthStep;
+    for (int x = 0; x < cols; ++x) fn(row + img->nChannels * x, x, y);
+  }
+}
+
 void MattingOA::AssiMaskValue(IplImage* img, unsigned char a, unsigned char b) {
-  unsigned char* p = reinterpret_cast<unsigned char*>(img->imageData);
-  for (int i = 0; i < m_width * m_height; ++i)
-    if (p[i] == a) p[i] = b;
+  ForEachPixel(img, [&](unsigned char* p, int, int) {
+    if (*p == a) *p = b;
+  });
 }
 
 void MattingOA::AssiMaskValueByAnoMask(IplImage* src, IplImage* dst, unsigned char a,
                                        unsigned char b) {
-  const unsigned char* s = reinterpret_cast<unsigned char*>(src->imageData);
-  unsigned char* d = reinterpret_cast<unsigned char*>(dst->imageData);
-  for (int i = 0; i < m_width * m_height; ++i)
-    if (s[i] == a) d[i] = b;
+  ForEachPixel(dst, [&](unsigned char* p, int x, int y) {
+    if (x < src->width && y < src->height &&
+        static_cast<unsigned char>(src->imageData[y * src->widthStep + x]) == a)
+      *p = b;
+  });
 }
 
 void MattingOA::BWChange(IplImage* img) {
-  unsigned char* p = reinterpret_cast<unsigned char*>(img->imageData);
-  for (int i = 0; i < m_width * m_height; ++i) p[i] = static_cast<unsigned char>(255 - p[i]);
+  ForEachPixel(img, [&](unsigned char* p, int, int) {
+    for (int c = 0; c < img->nChannels; ++c) p[c] = static_cast<unsigned char>(255 - p[c]);
+  });
 }
 
 void MattingOA::ChangeImageByMask(IplImage* colour, IplImage* mask) {
-  const unsigned char* m = reinterpret_cast<unsigned char*>(mask->imageData);
-  for (int y = 0; y < m_height; ++y) {
-    unsigned char* row = reinterpret_cast<unsigned char*>(colour->imageData) + y * colour->widthStep;
-    for (int x = 0; x < m_width; ++x) {
-      if (m[y * m_width + x] >= 240) continue;
-      for (int c = 0; c < 3; ++c)
-        row[3 * x + c] = static_cast<unsigned char>(0.1f * row[3 * x + c] + 180);
-    }
-  }
+  ForEachPixel(colour, [&](unsigned char* p, int x, int y) {
+    if (x >= mask->width || y >= mask->height) return;
+    if (static_cast<unsigned char>(mask->imageData[y * mask->widthStep + x]) >= 240) return;
+    for (int c = 0; c < 3; ++c) p[c] = static_cast<unsigned char>(0.1f * p[c] + 180);
+  });
 }
 
 void MattingOA::ChangeImageByAlphaMask(IplImage* colour, unsigned char* alpha) {
-  for (int y = 0; y < m_height; ++y) {
-    unsigned char* row = reinterpret_cast<unsigned char*>(colour->imageData) + y * colour->widthStep;
-    for (int x = 0; x < m_width; ++x) {
-      const float s = alpha[y * m_width + x] / 255.0f;
-      for (int c = 0; c < 3; ++c) row[3 * x + c] = static_cast<unsigned char>(row[3 * x + c] * s);
-    }
-  }
+  ForEachPixel(colour, [&](unsigned char* p, int x, int y) {
+    const float s = alpha[y * m_width + x] / 255.0f;
+    for (int c = 0; c < 3; ++c) p[c] = static_cast<unsigned char>(p[c] * s);
+  });
 }
 
 void MattingOA::ChangeInputMaskByAlpha(unsigned char* out) {
@@ -256,6 +259,7 @@ void MattingOA::ChangeInputMaskByAlpha(unsigned char* out) {
 }
 
 void MattingOA::assignImgAPixel(IplImage* img, int x, int y, unsigned char* value, int channels) {
+  if (x < 0 || y < 0 || x >= img->width || y >= img->height || channels > img->nChannels) return;
   unsigned char* p =
       reinterpret_cast<unsigned char*>(img->imageData) + y * img->widthStep + channels * x;
   std::memcpy(p, value, channels);

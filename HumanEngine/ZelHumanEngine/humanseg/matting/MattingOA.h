@@ -41,7 +41,9 @@ class MattingOA {
   static constexpr int kMaxRuns = 15;
   static constexpr int kNeighbourRecords = 11;
   static constexpr int kSegmentRecords = 100;
-  static constexpr int kDirections = 180;
+  // Shoulder directions in whole degrees, 0 to 180 inclusive: the left-side
+  // scan starts at 180 although the classification reads at most 179.
+  static constexpr int kDirections = 181;
 
   static int runTimesCount;
 
@@ -184,7 +186,8 @@ class MattingOA {
   bool getInterPointDis(int& x1, int& y1, int& x2, int& y2, float r, float k, int bx, int by);
   int getTheta(int x, int y);
 
-  // --- Image helpers (loops over width x height, row stride = width) ---
+  // --- Image helpers (over the part of the image inside width x height,
+  // each image addressed through its own row stride) ---
   void AssiMaskValue(IplImage* img, unsigned char a, unsigned char b);
   void AssiMaskValueByAnoMask(IplImage* src, IplImage* dst, unsigned char a, unsigned char b);
   void BWChange(IplImage* img);
@@ -299,6 +302,8 @@ class MattingOA {
   unsigned char* AlphaAt(int x, int y) { return m_alphaMap.data() + y * m_width + x; }
   int OutlineAt(int side, int y) const { return InRows(y) ? m_edgeX[side][y] : 0; }
 
+  template <typename Fn>
+  void ForEachPixel(IplImage* img, Fn fn);
   void BuildTrimapBand(int y0, int y1, int dilations, int erosions);
   void RecordRunColour(unsigned char* dst, int x, int y);
   void FinishTopRow(int y, BuilderState& s);
@@ -341,7 +346,6 @@ class MattingOA {
   std::vector<int> m_leftX, m_rightX;
   std::vector<int> m_edgeX[2], m_priorX[2], m_mark[2];
   std::vector<unsigned char> m_maybeHair;
-  std::vector<int> m_rowList;
 
   unsigned char m_hairColor[3] = {80, 80, 80};
   unsigned char m_defaultBg[3] = {30, 30, 30};
@@ -394,6 +398,4 @@ class MattingOA {
   int m_rayX = 0, m_rayY = 0;
   Direction m_directions[kDirections];
   int m_debugShoulder = 0;
-
-  double m_debugColours[3][4] = {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}};
 };

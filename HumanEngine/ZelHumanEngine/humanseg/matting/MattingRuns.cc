@@ -124,7 +124,7 @@ void MattingOA::getBF_HairOut() {
     row.colors[0] = 0;
     row.pos[0] = 0;
     const unsigned char* t = TrimapRow(y);
-    bool aInTopRow = false;
+    bool aInTopRow = false;  // a later A of a top row is not a run
     bool overflow = false;
     for (int k = 0; k + 1 < m_width; ++k) {
       const unsigned char t0 = t[k], t1 = t[k + 1];
@@ -215,7 +215,7 @@ void MattingOA::getBF_HairOut() {
       s.last = kind;
     }
     if (overflow) MATTING_LOG("MattingOA: row %d has more than %d runs; the rest are ignored\n", y, kMaxRuns);
-    if (s.topMode && aInTopRow && s.seenB) {
+    if (s.topMode && s.seenB) {
       FinishTopRow(y, s);
       if (s.parity) MATTING_LOG("a set is not complete! \n");
     } else {

@@ -130,7 +130,7 @@ int MattingOA::getTheta(int x, int y) {
   int theta = static_cast<int>(std::atan(static_cast<float>(m_rayY - y) / (x - m_rayX)) * 180 / kPi);
   if (theta < 0) theta += 180;
   if (theta > 178) theta = 179;
-  return std::min(std::max(theta, 0), kDirections - 1);
+  return std::min(std::max(theta, 0), 179);
 }
 
 int MattingOA::shoulderMatting() {

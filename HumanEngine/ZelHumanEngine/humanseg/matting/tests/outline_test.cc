@@ -333,6 +333,8 @@ TEST(ShoulderMatting, MattesTheRowsBelowTheChin) {
   for (int theta = 89; theta <= 91; ++theta) EXPECT_FALSE(oa.direction(theta).valid) << theta;
   EXPECT_TRUE(oa.direction(45).valid);
   EXPECT_TRUE(oa.direction(135).valid);
+  // The left side's scan starts at 180 degrees: its entry exists and is filled.
+  EXPECT_TRUE(oa.direction(180).valid);
   int classified = 0, wrong = 0;
   for (int y = 360; y < 600; ++y)
     for (int x = 0; x < s.width; ++x) {
