@@ -182,5 +182,14 @@ TEST_F(Tracking, SingleModeKeepsOnlyTheLargestFace) {
   EXPECT_EQ(process_.m_stPrevFaces.number_of_faces, 1);
 }
 
+TEST_F(Tracking, DebugCrossesMarkTheFirstEyeLandmarks) {
+  process_.m_bDebugFace = true;
+  Run({face_}, true);
+  for (int role : {kLeftEye, kLeftEyeInner, kLeftEyeOuter, kLeftEyeTop}) {
+    EXPECT_EQ(frame_.Luma(face_[role].x, face_[role].y), 255) << role;
+  }
+  EXPECT_EQ(frame_.Luma(face_[kRightEye].x, face_[kRightEye].y), kEye.y);
+}
+
 }  // namespace
 }  // namespace hp_testing
