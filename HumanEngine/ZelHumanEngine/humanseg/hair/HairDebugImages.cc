@@ -1,0 +1,90 @@
+// Debug images of CHairDetection: "<debug dir>_QEV_img_HD_<front name>_<count>.jpg".
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/imgproc/imgproc_c.h>
+
+#include <cstdio>
+#include <new>
+
+#include "humanseg/boundary/DebugJpeg.h"
+#include "humanseg/hair/CHairDetection.h"
+#include "humanseg/hair/HairLog.h"
+
+// The front name comes from the caller: it is reduced to a safe base-name part.
+bool CHairDetection::NextDebugPath(char* path, size_t size) {
+  const std::string name = humanseg_debug::SafeNamePart(m_frontName);
+  const int n = std::snprintf(path, size, "%s_QEV_img_HD_%s_%d.jpg", m_debugDir, name.c_str(), m_debugCount++);
+  return n > 0 && static_cast<size_t>(n) < size;
+}
+
+void CHairDetection::SaveDebugImage(unsigned char* mask) { SaveDebugImage(mask, m_width, m_height); }
+
+void CHairDetection::SaveDebugImage(unsigned char* buffer, int w, int h) {
+  if (!humanseg_debug::Enabled()) return;
+  char path[1100];
+  const bool named = NextDebugPath(path, sizeof path);
+  if (!buffer || w < 1 || h < 1) {
+    HAIR_LOGE("[Dual] allocate buffer failed\n");
+    return;
+  }
+  if (!named) return;
+  try {
+    cv::Mat image(h, w, CV_8UC1, buffer);
+    IplImage ipl = cvIplImage(image);
+    humanseg_debug::WriteJpeg(path, &ipl);
+  } catch (const cv::Exception&) {
+    HAIR_LOGE("[Dual] allocate buffer failed\n");
+  } catch (const std::bad_alloc&) {
+    HAIR_LOGE("[Dual] allocate buffer failed\n");
+  }
+}
+
+void CHairDetection::SaveDebugImage(IplImage* image) {
+  if (!humanseg_debug::Enabled()) return;
+  char path[1100];
+  if (NextDebugPath(path, sizeof path) && image) humanseg_debug::WriteJpeg(path, image);
+}
+
+void CHairDetection::SaveDebugImage_whatever(IplImage* image) { SaveDebugImage(image); }
+
+void CHairDetection::SaveDebugImage_addword(IplImage* image, char* text) {
+  SaveDebugImage_addword(image, text, cvScalar(0, 255, 0, 0));
+}
+
+void CHairDetection::SaveDebugImage_addword(IplImage* image, char* text, CvScalar colour) {
+  if (!humanseg_debug::Enabled() || !image) return;
+  char line[1024];
+  std::snprintf(line, sizeof line, "%s", text ? text : "");
+  try {
+    CvFont font;
+    cvInitFont(&font, CV_FONT_HERSHEY_PLAIN, 2.0, 2.0, 0, 2, CV_AA);
+    cvPutText(image, line, cvPoint(10, 50), &font, colour);
+  } catch (const cv::Exception&) {
+    HAIR_LOGE("[Dual] allocate buffer failed\n");
+    return;
+  }
+  SaveDebugImage(image);
+}
+
+void CHairDetection::SaveDebugImage_ColorSrcImage_Fusion_Mask_Iplimage(IplImage* colour, unsigned char* mask,
+                                                                       float colourWeight, float maskWeight) {
+  if (!humanseg_debug::Enabled()) return;
+  char path[1100];
+  const bool named = NextDebugPath(path, sizeof path);
+  if (!colour || !mask || colour->width != m_width || colour->height != m_height || colour->nChannels != 3) {
+    HAIR_LOGE("[Dual] allocate buffer failed\n");
+    return;
+  }
+  if (!named) return;
+  try {
+    cv::Mat gray(m_height, m_width, CV_8UC1, mask), mask3, blend;
+    cv::cvtColor(gray, mask3, cv::COLOR_GRAY2BGR);
+    cv::addWeighted(mask3, maskWeight, cv::cvarrToMat(colour), colourWeight, 0.0, blend);
+    IplImage ipl = cvIplImage(blend);
+    humanseg_debug::WriteJpeg(path, &ipl);
+  } catch (const cv::Exception&) {
+    HAIR_LOGE("[Dual] allocate buffer failed\n");
+  } catch (const std::bad_alloc&) {
+    HAIR_LOGE("[Dual] allocate buffer failed\n");
+  }
+}
