@@ -19,8 +19,12 @@ int CFaceBeauty::DoAntiShining(unsigned char* frame, int width, int height,
   if (mode == ANTI_SHINE_MODE_ONE_PASS) return DoAntiShiningByOnePassMethod(frame, width, height, faces);
   if (!AcceptFrame(frame, width, height, "DoAntiShining")) return -1;
   StoreSize(width, height);
-  ZLOGE(beauty::FaceProcessLog(), "DoAntiShining: two-pass mode %d is not available", mode);
-  return -1;
+  if (!HasHSI() || faces == nullptr || faces->faces == nullptr) return 0;
+  int result = 0;
+  for (int i = 0; i < faces->number_of_faces; ++i) {
+    if (TwoPassAntiShine(frame, faces->faces[i], mode) != 0) result = -1;
+  }
+  return result;
 }
 
 int CFaceBeauty::DoAntiShiningByOnePassMethod(unsigned char* frame, int width, int height,

@@ -107,6 +107,12 @@ class CFaceBeauty {
                                                 face_frame_metadata_t* faces, int strength,
                                                 int brighteningStrength, FACE_SMOOTH_MODE_t mode);
 
+  // Background blur: luma outside the mask (0) blurred, inside (255) kept.
+  int DobackgroundBlur(unsigned char* frame, int width, int height, unsigned char* mask,
+                       face_frame_metadata_t* faces, BEAUTYSHOT_EFFECT_t effect, int strength,
+                       int brighteningStrength, FACE_SMOOTH_MODE_t mode, int variant);
+  int BlurBackgroundFunc(unsigned char* luma, int width, int height, unsigned char* mask);
+
   // Anti-shine, teeth and eyes (HSI working image).
   int DoAntiShining(unsigned char* frame, int width, int height, face_frame_metadata_t* faces,
                     int strength, float factor, ANTI_SHINE_MODE_t mode);
@@ -156,6 +162,7 @@ class CFaceBeauty {
   int LightenPlane(unsigned char* luma, int width, int height, int strength, int variant);
   int SmoothWholeFrame(unsigned char* luma, int width, int height, int strength, int variant);
   bool OnePassAntiShine(FACE_INFO_t& face, int slot);
+  int TwoPassAntiShine(unsigned char* frame, FACE_INFO_t& face, ANTI_SHINE_MODE_t mode);
   void BuildMaskGroup(int group, int slot, FACE_INFO_t& face);
   bool InsideMaskGroup(int group, int slot, int x, int y) const;
   unsigned short MaskGroupWeight(int group, int slot, int x, int y) const;

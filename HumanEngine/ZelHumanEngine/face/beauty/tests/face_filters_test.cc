@@ -5,6 +5,7 @@
 
 #include <cutils/properties.h>
 #include <glowtalk/GPUBeautyFace.h>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -307,6 +308,66 @@ TEST(AntiShine, AllBrightFaceStopsAtItsOwnLevel) {
     }
   }
   EXPECT_GT(changed, 1000);
+}
+
+// A near-white highlight on the cheek: the fills pull it toward the skin
+// around it (more saturation, less intensity); mode 3 scans and writes nothing.
+TEST(AntiShine, TwoPassFillsHighlightsFromTheSurroundingSkin) {
+  struct Case {
+    ANTI_SHINE_MODE_t mode;
+    bool writes;
+  } cases[] = {{ANTI_SHINE_MODE_DISTANCE_FILL, true},
+               {ANTI_SHINE_MODE_FIXED_FILL, true},
+               {static_cast<ANTI_SHINE_MODE_t>(3), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Scene s(320, 320, Centred());
+    const int x = 125, y = s.face.cheekRow;
+    s.frame.FillEllipse(x, y, 6, 5, Nv21Colour{250, 128, 128});
+    s.Convert();
+    ASSERT_EQ(0, s.beauty->DoAntiShining(s.frame.data(), 320, 320, s.Faces(), 40, 1.1f, c.mode));
+    if (!c.writes) {
+      EXPECT_EQ(s.before, s.Hsi());
+      continue;
+    }
+    EXPECT_LT(s.Pixel(x, y)[2], s.Before(x, y)[2] - 10);
+    EXPECT_GT(s.Pixel(x, y)[1], s.Before(x, y)[1] + 10);
+    const auto changes = s.Changed([&](int px, int py, int) { return std::abs(px - x) <= 8 && std::abs(py - y) <= 7; });
+    EXPECT_GT(changes.inside, 20);
+    EXPECT_EQ(0, changes.outside);
+  }
+}
+
+TEST(AntiShine, TwoPassSkipsFacesUnderASeventhOfTheFrame) {
+  Scene s(960, 960, Centred(480, 480, 80));
+  s.frame.FillEllipse(445, s.face.cheekRow, 6, 5, Nv21Colour{250, 128, 128});
+  s.Convert();
+  ASSERT_EQ(0, s.beauty->DoAntiShining(s.frame.data(), 960, 960, s.Faces(), 40, 1.1f, ANTI_SHINE_MODE_DISTANCE_FILL));
+  EXPECT_EQ(s.before, s.Hsi());
+}
+
+TEST(BackgroundBlur, MaskKeepsThePersonSharpAndBlursTheRest) {
+  const int w = 64, h = 48;
+  std::vector<unsigned char> frame(size_t(w) * h * 3 / 2, 128), mask(size_t(w) * h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      frame[size_t(y) * w + x] = (x / 3 + y / 3) % 2 ? 220 : 30;
+      mask[size_t(y) * w + x] = x < 20 ? 255 : x < 40 ? 128 : 0;
+    }
+  const auto original = frame;
+  cv::Mat reference;
+  cv::blur(cv::Mat(h, w, CV_8UC1, const_cast<unsigned char*>(original.data())), reference, cv::Size(25, 25),
+           cv::Point(-1, -1), cv::BORDER_REPLICATE);
+  CFaceBeauty beauty(w, h);
+  ASSERT_EQ(0, beauty.BlurBackgroundFunc(frame.data(), w, h, mask.data()));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const size_t i = size_t(y) * w + x;
+      const double share = mask[i] / 255.0;
+      EXPECT_EQ(unsigned(original[i] * share + reference.at<unsigned char>(y, x) * (1 - share)), frame[i]);
+    }
+  }
+  EXPECT_EQ(-1, beauty.BlurBackgroundFunc(frame.data(), w, h, nullptr));
 }
 
 double Spread(Scene& s, bool after, int x0, int y0, int x1, int y1) {
