@@ -121,6 +121,10 @@ class CFaceBeauty {
   int DoTeethWhitening(unsigned char* frame, int width, int height, face_frame_metadata_t* faces,
                        int strength);
   int DoTeethWhiteningUsingYOnly(unsigned char* frame, face_frame_metadata_t* faces, int strength);
+  // Removes the colour of the mouth on the NV21 frame (needs the HSI image).
+  int DoTeethWhiteningbyRemoveColor(unsigned char* frame, face_frame_metadata_t* faces, int strength);
+  // Otsu threshold (20..200, step 10) of the luma inside the mouth; 70 without one.
+  int OtsuAlgorithmForTeethWhitening(unsigned char* frame, face_frame_metadata_t* faces, int slot);
   bool isInsideTeethWhiteningMask(int x, int y, int slot, fpf_point c1, fpf_point c2,
                                   fpf_point u, fpf_point d);
   int DoEyeBrightening(unsigned char* frame, int width, int height, face_frame_metadata_t* faces);

@@ -221,6 +221,30 @@ TEST(TeethWhitening, ClosedMouthOrZeroOverrideChangesNoIntensity) {
     for (int x = 0; x < 320; ++x) ASSERT_EQ(open.Before(x, y)[2], open.Pixel(x, y)[2]);
 }
 
+// The mouth's luma splits into the dark opening and the teeth.
+TEST(TeethWhitening, OtsuThresholdSeparatesOpeningAndTeeth) {
+  Scene s(320, 320, Centred());
+  s.info.landmarks[landmark::kUpperMouthOpening] = s.info.landmarks[landmark::kUpperLip];
+  s.info.landmarks[landmark::kLowerMouthOpening] = s.info.landmarks[landmark::kLowerLip];
+  s.Convert();
+  const int t = s.beauty->OtsuAlgorithmForTeethWhitening(s.frame.data(), s.Faces(), 0);
+  EXPECT_GT(t, hp_testing::kMouthOpening.y);
+  EXPECT_LT(t, hp_testing::kTeeth.y);
+  const std::vector<unsigned char> original(s.frame.data(), s.frame.data() + s.frame.size());
+  EXPECT_EQ(0, s.beauty->DoTeethWhiteningbyRemoveColor(s.frame.data(), s.Faces(), 30));
+  const int mx = 160, my = s.face.mouthRow;
+  EXPECT_EQ(0, s.frame.V(mx, my));  // inside the mouth ellipse
+  const int reach = 60;             // beyond the mouth's reach nothing moves
+  for (int y = 0; y < 320; ++y)
+    for (int x = 0; x < 320; ++x)
+      if (std::abs(x - mx) > reach || std::abs(y - my) > reach) ASSERT_EQ(original[size_t(y) * 320 + x], s.frame.Luma(x, y));
+
+  Scene flat(320, 320, Centred(), Nv21Colour{120, 128, 128});
+  flat.frame.FillRect(0, 0, 319, 319, Nv21Colour{120, 128, 128});
+  flat.Convert();
+  EXPECT_EQ(70, flat.beauty->OtsuAlgorithmForTeethWhitening(flat.frame.data(), flat.Faces(), 0));
+}
+
 // Eyes with a white and a dark pupil: the brightest level of the eye is
 // stretched upward, saturation only drops, nothing outside the eyes moves.
 TEST(EyeBrightening, StretchesOpenEyesOnly) {
