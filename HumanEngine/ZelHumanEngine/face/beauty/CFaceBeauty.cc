@@ -21,6 +21,8 @@ zellog::Gate& FaceProcessLog() {
 namespace {
 
 constexpr int kFullResolutionArea = 307200;  // 640 x 480
+// Frames above 8192 x 8192 pixels are refused; sizes stay in int range.
+constexpr long long kMaxArea = 8192LL * 8192;
 
 // The integer value of a property, or false when it is not set.
 bool ReadIntProperty(const char* key, int* value) {
@@ -74,7 +76,7 @@ CFaceBeauty::CFaceBeauty(int width, int height)
       m_pRGBImage(nullptr),
       m_pHSIImage(nullptr),
       m_nGPUStride(0),
-      m_nArea(width * height),
+      m_nArea(0),
       m_bCPUMask(true),
       m_nExecMode(BEAUTYSHOT_EXEC_MODE_NORMAL),
       m_nGridWidth(0),
@@ -97,7 +99,8 @@ CFaceBeauty::CFaceBeauty(int width, int height)
   }
   GetSystemProperty();
 
-  if (width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxArea) return;
+  m_nArea = width * height;
   const bool fullResolution = m_nArea <= kFullResolutionArea;
   const int gridWidth = fullResolution ? width : (width + 7) / 8;
   const int gridHeight = fullResolution ? height : (height + 7) / 8;
@@ -140,7 +143,8 @@ void CFaceBeauty::GetSystemProperty() {
 
 bool CFaceBeauty::AcceptFrame(const unsigned char* frame, int width, int height,
                               const char* filter) {
-  if (frame == nullptr || width <= 0 || height <= 0 || (width & 1) != 0 || (height & 1) != 0) {
+  if (frame == nullptr || width <= 0 || height <= 0 || (width & 1) != 0 || (height & 1) != 0 ||
+      static_cast<long long>(width) * height > kMaxArea) {
     ZLOGE(beauty::FaceProcessLog(), "%s: refused frame %p %dx%d (NV21 needs an even size)",
           filter, static_cast<const void*>(frame), width, height);
     return false;

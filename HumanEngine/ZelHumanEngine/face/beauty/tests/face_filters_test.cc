@@ -154,7 +154,7 @@ TEST(FaceWhitening, CircleMethodWithHalfFaceLeavesTheRightHalf) {
   property_set("persist.debug.camera.halfface", "1");
   Scene s(320, 320, Centred());
   s.Convert();
-  property_set("persist.debug.camera.halfface", "0");
+  property_set("persist.debug.camera.halfface", "");
   ASSERT_TRUE(s.beauty->HalfFace());
   ASSERT_EQ(0, s.beauty->DoFaceWhitening(s.frame.data(), 320, 320, s.Faces(), BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING,
                                          false, 30, 10));
