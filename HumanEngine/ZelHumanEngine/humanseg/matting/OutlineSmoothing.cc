@@ -37,6 +37,8 @@ void MattingOA::SetRowTolerances(int y) {
     m_cutTol = static_cast<float>(dil / 4);
     m_velLimit = 1.5f;
   }
+  // Small stills would otherwise cut at a one-pixel deviation.
+  m_cutTol = std::max(m_cutTol, 2.f);
   m_cfg.T_D_Cut_Fall = 2;
 }
 
@@ -230,7 +232,6 @@ int MattingOA::getSomeSmoothPoint(int y, int side, int dir) {
   const int stop = dir < 0 ? m_firstRow + 20 : m_lastRow - 21;
   for (int yy = y; dir < 0 ? yy >= stop : yy <= stop; yy += dir) {
     SetRowTolerances(yy);
-    m_cutTol = std::max(m_cutTol, 2.f);
     last = getNextSmoothPoint(yy, dir, side, 20, m_wVel, m_wPred, 0.f, 0);
   }
   return last;
