@@ -1,0 +1,202 @@
+#include "humanseg/frontend/CHumanSegment.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "humanseg/frontend/FrontendLog.h"
+#include "humanseg/preview/CPreviewHumanSegment.h"
+
+namespace humanseg_frontend {
+zellog::Gate& Log() {
+  static zellog::Gate gate("ZEL_HumanProcess");
+  return gate;
+}
+zellog::Gate& EntryLog() {
+  static zellog::Gate gate(nullptr);
+  return gate;
+}
+}  // namespace humanseg_frontend
+
+using humanseg_frontend::Log;
+
+CHumanSegment::CHumanSegment(int width, int height) {
+  m_Faces.faces = static_cast<FACE_INFO_t*>(std::calloc(MAX_FACE_NUM, sizeof(FACE_INFO_t)));
+  if (m_Faces.faces)
+    for (int i = 0; i < MAX_FACE_NUM; ++i) CFaceUtil::InitFaceInfo(&m_Faces.faces[i]);
+  m_Faces.reserved = -1;
+  pthread_mutex_init(&m_PreviewLock, nullptr);
+  std::snprintf(m_szDebugPath, sizeof m_szDebugPath, "%s", "/data/preview/");
+  ZLOGE(Log(), "HumanSeg Version is %s", m_strVersion.c_str());
+  ZLOGI(Log(), "CHumanSegment::CHumanSegment  w=%d h=%d", width, height);
+  ZLOGI(Log(), "HumanSeg Resize Mode: %d Resize 13M: %d", 1, 1);
+  colorConverter = new YUV2RGB();
+  colorConverter->createGPUEnvironment();
+}
+
+CHumanSegment::~CHumanSegment() {
+  ZLOGI(Log(), "CHumanSegment::~CHumanSegment");
+  delete m_pPreviewSegment;
+  m_pPreviewSegment = nullptr;
+  std::free(m_Faces.faces);
+  ReleaseResource(HUMANSEG_MODE_PREVIEW);
+  ReleaseResource(HUMANSEG_MODE_FRONT_SNAPSHOT);
+  ReleaseResource(HUMANSEG_MODE_MAIN_SNAPSHOT);
+  ZLOGI(Log(), "delete colorConverter");
+  delete colorConverter;
+  std::free(mLz4outFilled);
+  pthread_mutex_destroy(&m_PreviewLock);
+}
+
+const fpf_rect* CHumanSegment::getStableArea() const {
+  return m_pPreviewSegment ? m_pPreviewSegment->getStableArea() : nullptr;
+}
+
+unsigned char* CHumanSegment::getHumanMask() { return m_pPreviewSegment ? m_preview_Mask : nullptr; }
+
+void CHumanSegment::ReleaseResource(HUMANSEG_MODE_t mode) {
+  ZLOGI(Log(), "ReleaseResource : %d", int(mode));
+  switch (mode) {
+    case HUMANSEG_MODE_PREVIEW:
+      std::free(m_preview_Mask);
+      m_preview_Mask = nullptr;
+      break;
+    case HUMANSEG_MODE_FRONT_SNAPSHOT:
+      std::free(m_snapshot_Mask);
+      m_snapshot_Mask = nullptr;
+      std::free(m_front_rawYUVBuffer);
+      m_front_rawYUVBuffer = nullptr;
+      ZLOGI(Log(), "ReleaseResource: m_front_rawYUVBuffer = NULL");
+      if (m_pFrontImage) cvReleaseImage(&m_pFrontImage);
+      break;
+    case HUMANSEG_MODE_MAIN_SNAPSHOT:
+      if (m_pMainImage) cvReleaseImage(&m_pMainImage);
+      break;
+    default:
+      break;
+  }
+}
+
+void CHumanSegment::CheckResource(int width, int height, HUMANSEG_MODE_t mode) {
+  const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+  switch (mode) {
+    case HUMANSEG_MODE_PREVIEW:
+      ZLOGI(Log(), "m_frontPreview_Image = (%d, %d); input = (%d, %d)", m_frontPreview_Image[0],
+            m_frontPreview_Image[1], width, height);
+      if (m_frontPreview_Image[0] != width || m_frontPreview_Image[1] != height) {
+        ReleaseResource(HUMANSEG_MODE_PREVIEW);
+        delete m_pPreviewSegment;
+        m_pPreviewSegment = nullptr;
+        m_frontPreview_Image[0] = width;
+        m_frontPreview_Image[1] = height;
+      }
+      if (!m_preview_Mask) {
+        ZLOGI(Log(), "Locate m_preview_Mask");
+        m_preview_Mask = static_cast<unsigned char*>(std::malloc(pixels));
+        if (!m_preview_Mask) ZLOGE(Log(), "[HumanSeg] malloc m_preview_Mask failed!\n");
+      }
+      break;
+    case HUMANSEG_MODE_FRONT_SNAPSHOT:
+      if (m_frontSnap_Image_W != width || m_frontSnap_Image_H != height) {
+        ReleaseResource(HUMANSEG_MODE_FRONT_SNAPSHOT);
+        m_frontSnap_Image_W = width;
+        m_frontSnap_Image_H = height;
+        ZLOGI(Log(), "CheckResource: m_frontSnap_Image_W = %d; m_frontSnap_Image_H = %d", width,
+              height);
+      }
+      if (!m_snapshot_Mask) {
+        m_snapshot_Mask = static_cast<unsigned char*>(std::malloc(pixels));
+        if (!m_snapshot_Mask) ZLOGE(Log(), "[HumanSeg] malloc m_snapshot_Mask failed!\n");
+      }
+      if (!m_front_rawYUVBuffer) {
+        m_front_rawYUVBuffer = static_cast<unsigned char*>(std::malloc(pixels * 3 / 2));
+        if (!m_front_rawYUVBuffer) ZLOGE(Log(), "[HumanSeg] malloc m_front_rawYUVBuffer failed!\n");
+      }
+      if (!m_pFrontImage && width > 0 && height > 0)
+        m_pFrontImage = cvCreateImage(cvSize(width, height), IPL_DEPTH_8U, 3);
+      break;
+    case HUMANSEG_MODE_MAIN_SNAPSHOT:
+      if (m_mainSnap_Image_W != width || m_mainSnap_Image_H != height) {
+        ReleaseResource(HUMANSEG_MODE_MAIN_SNAPSHOT);
+        m_mainSnap_Image_W = width;
+        m_mainSnap_Image_H = height;
+        ZLOGI(Log(), "CheckResource: m_mainSnap_Image_W = %d; m_mainSnap_Image_H = %d", width,
+              height);
+      }
+      if (!m_pMainImage && width > 0 && height > 0)
+        m_pMainImage = cvCreateImage(cvSize(width, height), IPL_DEPTH_8U, 3);
+      break;
+    default:
+      break;
+  }
+}
+
+void CHumanSegment::ExecHumanSegment(unsigned char* frame, int width, int height,
+                                     face_frame_metadata_t* faces, BEAUTYSHOT_EFFECT_t effect,
+                                     int cameraSelector, int orientation) {
+  const size_t nv21 = width > 0 && height > 0 ? size_t(width) * size_t(height) * 3 / 2 : 0;
+  ExecHumanSegment(frame, width, height, faces, effect, cameraSelector, orientation, nv21);
+}
+
+void CHumanSegment::ExecHumanSegment(unsigned char* frame, int width, int height,
+                                     face_frame_metadata_t* faces, BEAUTYSHOT_EFFECT_t effect,
+                                     int cameraSelector, int orientation, size_t frameCapacity) {
+  pthread_mutex_lock(&m_PreviewLock);
+  if (effect != BEAUTYSHOT_EFFECT_FRAME_SMOOTHING && effect != BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION) {
+    pthread_mutex_unlock(&m_PreviewLock);
+    return;
+  }
+  if (!frame || width <= 0 || height <= 0 || (width | height) & 1) {
+    ZLOGE(Log(), "ExecHumanSegment: frame %dx%d refused (NV21 needs an even width and height)",
+          width, height);
+    pthread_mutex_unlock(&m_PreviewLock);
+    return;
+  }
+  CheckResource(width, height, HUMANSEG_MODE_PREVIEW);
+  if (!m_preview_Mask) {
+    pthread_mutex_unlock(&m_PreviewLock);
+    return;
+  }
+  const size_t pixels = size_t(width) * height;
+  TuneFaceRectangle(faces, width, height);
+  std::memset(m_preview_Mask, 0, pixels);
+  if (!m_pPreviewSegment) m_pPreviewSegment = new CPreviewHumanSegment(width, height, 0, orientation);
+  m_pPreviewSegment->ExecPreviewHumanSegment(frame, faces, cameraSelector, m_preview_Mask, true,
+                                             1.1f, orientation);
+
+  if (effect == BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION) {
+    fpf_rect cut{};
+    m_pPreviewSegment->GetHeadCut(&cut);
+    std::memset(m_preview_Mask, 0, pixels);
+    // The 4:3 alpha window; frames narrower than 4:3 get the whole width.
+    const int x = std::max(0, (width - static_cast<int>(height * 1.33)) / 2);
+    const int last = std::min(width - x, width - 1);
+    ZLOGE(Log(), "4:3 window %d to %d", x, last);
+    for (int r = 0; r < height; ++r) std::memset(m_preview_Mask + size_t(r) * width + x, 255, size_t(last - x + 1));
+    m_pRGBAResult = colorConverter->convertToRGBA(width, height, frame, width, height,
+                                                  m_preview_Mask, WarningRegion{0, 0, 0, 0});
+    const size_t rgbaBytes = pixels * 4;
+    if (m_pRGBAResult && frameCapacity >= rgbaBytes) {
+      std::memcpy(frame, m_pRGBAResult, rgbaBytes);
+    } else if (m_pRGBAResult) {
+      ZLOGE(Log(), "ExecHumanSegment: RGBA result (%zu bytes) kept, frame holds %zu", rgbaBytes,
+            frameCapacity);
+    }
+  }
+  pthread_mutex_unlock(&m_PreviewLock);
+}
+
+void CHumanSegment::setDebugPath(const char* path) {
+  std::memset(m_szDebugPath, 0, sizeof m_szDebugPath);
+  std::snprintf(m_szDebugPath, sizeof m_szDebugPath, "%s", path ? path : "");
+}
+
+void CHumanSegment::SetFrontImageName(const char* name) {
+  std::snprintf(m_debugFrontName, sizeof m_debugFrontName, "%s", name ? name : "");
+  ZLOGI(Log(), "(vq) m_debugFrontName = %s", m_debugFrontName);
+}
+
+void CHumanSegment::SaveDebugImage(IplImage*, unsigned char*, bool, bool) {
+  ZLOGI(Log(), "CHumanSegment::SaveDebugImage +");
+}

@@ -1,0 +1,8 @@
+// The segmentation's allocator for the preview rotation buffers: malloc of
+// `size` rounded up to a multiple of 4, null for 0; flags and label are not
+// used. Release with free().
+#pragma once
+
+extern "C" __attribute__((visibility("default"))) void* M_32bitAlignedMalloc(unsigned size,
+                                                                             unsigned short flags,
+                                                                             char* label);

@@ -1,0 +1,53 @@
+// The merge's C entry points and the segmentation's allocator.
+#include <cstdlib>
+
+#include "humanseg/frontend/CHumanSegment.h"
+#include "humanseg/frontend/FrontendLog.h"
+
+using humanseg_frontend::EntryLog;
+
+extern "C" {
+
+CHumanSegment* m_humanSegment = nullptr;
+
+void* M_32bitAlignedMalloc(unsigned size, unsigned short, char*) {
+  if (size == 0 || size > 0xFFFFFFFFu - 3) return nullptr;
+  return std::malloc((size + 3u) & ~3u);
+}
+
+int MergeMainFrontImageWrapper_create() {
+  ZLOGE(EntryLog(), "<HumanMerge>MergeMainFrontImageWrapper_create!");
+  if (!m_humanSegment) {
+    try {
+      m_humanSegment = new CHumanSegment(0, 0);
+    } catch (const std::bad_alloc&) {
+      return -1;
+    }
+  }
+  return 0;
+}
+
+int MergeMainFrontImageWrapper_start(void*, unsigned, void*, unsigned, void*, unsigned, void*,
+                                     unsigned, void*, unsigned, CHumanSegment::front_coordi*,
+                                     unsigned, CHumanSegment::human_merge_input_data_t*) {
+  ZLOGE(EntryLog(), "<HumanMerge>MergeMainFrontImageWrapper_start!");
+  if (!m_humanSegment) {
+    ZLOGE(EntryLog(), "<HumanMerge>MergeMainFrontImageWrapper_start without _create");
+    return -1;
+  }
+  ZLOGE(EntryLog(), "<HumanMerge>main/front merge not available in this build");
+  return -2;
+}
+
+int MergeMainFrontImageWrapper_destroy() {
+  ZLOGE(EntryLog(), "<HumanMerge>MergeMainFrontImageWrapper_destroy");
+  delete m_humanSegment;
+  m_humanSegment = nullptr;
+  return 0;
+}
+
+}  // extern "C"
+
+void* CHumanSegment::M_32bitAlignedMalloc(unsigned size, unsigned short flags, char* label) {
+  return ::M_32bitAlignedMalloc(size, flags, label);
+}

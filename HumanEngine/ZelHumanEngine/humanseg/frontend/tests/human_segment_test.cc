@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <platform/log_capture.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "face/util/CFaceUtil.h"
+#include "humanseg/frontend/CHumanSegment.h"
+#include "humanseg/preview/CPreviewHumanSegment.h"
+
+namespace {
+
+constexpr int W = 640, H = 480;
+
+class HumanSegmentTest : public ::testing::Test {
+ protected:
+  // One segmenter (and so one GL context) for the whole binary.
+  static void SetUpTestSuite() { seg = new CHumanSegment(W, H); }
+  static void TearDownTestSuite() {
+    delete seg;
+    seg = nullptr;
+  }
+  HumanSegmentTest() : records(MAX_FACE_NUM), frame(size_t(W) * H * 4, 0) {
+    for (size_t i = 0; i < size_t(W) * H * 3 / 2; ++i) frame[i] = static_cast<unsigned char>(i % 200 + 30);
+    faces.faces = records.data();
+    faces.reserved = -1;
+    SetFace();
+  }
+  // A face whose nine tuning landmarks span (280..360, 180..260).
+  void SetFace() {
+    CFaceUtil::InitFaceInfo(&records[0]);
+    int k = 0;
+    for (int idx : {25, 29, 33, 34, 35, 36, 37, 38, 39})
+      records[0].landmarks[idx] = {280 + (k++ % 2) * 80, 180 + (k % 3) * 40, 1.0f};
+    faces.number_of_faces = 1;
+  }
+  static CHumanSegment* seg;
+  std::vector<FACE_INFO_t> records;
+  face_frame_metadata_t faces{};
+  std::vector<unsigned char> frame;
+};
+
+CHumanSegment* HumanSegmentTest::seg = nullptr;
+
+TEST_F(HumanSegmentTest, FrameSmoothingEffectMakesAPreviewMaskAndKeepsTheFrame) {
+  const auto before = frame;
+  seg->ExecHumanSegment(frame.data(), W, H, &faces, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 0, 270);
+  EXPECT_EQ(frame, before);
+  ASSERT_NE(seg->getHumanMask(), nullptr);
+  EXPECT_EQ(seg->getHumanMask()[size_t(220) * W + 320], 255);
+  EXPECT_EQ(seg->getHumanMask()[0], 0);
+  EXPECT_EQ(records[0].faceRect.x, 280);  // tuned from the landmarks
+  EXPECT_EQ(records[0].faceRect.width, 80);
+  ASSERT_NE(seg->getStableArea(), nullptr);
+  EXPECT_GT(seg->getStableArea()->width, 0);
+
+  // Same size: the segmenter and its state stay.
+  CPreviewHumanSegment* kept = seg->getPreviewSegmenter();
+  seg->CheckResource(W, H, HUMANSEG_MODE_PREVIEW);
+  EXPECT_EQ(seg->getPreviewSegmenter(), kept);
+  seg->CheckResource(W / 2, H / 2, HUMANSEG_MODE_PREVIEW);
+  EXPECT_EQ(seg->getPreviewSegmenter(), nullptr);
+}
+
+TEST_F(HumanSegmentTest, SegmentationEffectWritesRGBAOnlyIntoRoomForIt) {
+  platform::LogCapture log;
+  const auto before = frame;
+  // Declared as NV21: the RGBA stays with the converter.
+  seg->ExecHumanSegment(frame.data(), W, H, &faces, BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION, 0, 270);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), frame.begin()));
+  const unsigned char* rgba = seg->getRGBAResult();
+  ASSERT_NE(rgba, nullptr);
+  EXPECT_TRUE(log.Contains("kept"));
+  // 4:3 window: columns (640 - 638) / 2 = 1 to 639 opaque, column 0 clear.
+  EXPECT_EQ(rgba[3], 0);
+  EXPECT_EQ(rgba[4 + 3], 255);
+  EXPECT_EQ(rgba[(size_t(W) - 1) * 4 + 3], 255);
+
+  SetFace();
+  seg->ExecHumanSegment(frame.data(), W, H, &faces, BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION, 0, 270,
+                        frame.size());
+  EXPECT_TRUE(std::equal(frame.begin(), frame.end(), seg->getRGBAResult()));
+}
+
+TEST_F(HumanSegmentTest, NarrowFramesGetTheWholeWidthAndOtherEffectsNothing) {
+  const int w = 480, h = 480;  // narrower than 4:3: the window start would be negative
+  std::vector<unsigned char> square(size_t(w) * h * 4, 90);
+  CHumanSegment other(w, h);
+  other.ExecHumanSegment(square.data(), w, h, &faces, BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION, 0,
+                         270, square.size());
+  for (int x : {0, w / 2, w - 1}) EXPECT_EQ(square[size_t(x) * 4 + 3], 255) << x;
+
+  const auto before = frame;
+  seg->ExecHumanSegment(frame.data(), W, H, &faces, BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION_2, 0, 270);
+  seg->ExecHumanSegment(frame.data(), W - 1, H, &faces, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 0, 270);
+  EXPECT_EQ(frame, before);
+}
+
+TEST(MergeEntriesTest, StartNeedsCreateAndReportsNotReady) {
+  EXPECT_EQ(MergeMainFrontImageWrapper_start(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
+                                             nullptr, 0, nullptr, 0, nullptr),
+            -1);
+  MergeMainFrontImageWrapper_create();
+  CHumanSegment* first = m_humanSegment;
+  ASSERT_NE(first, nullptr);
+  MergeMainFrontImageWrapper_create();
+  EXPECT_EQ(m_humanSegment, first);
+  EXPECT_EQ(MergeMainFrontImageWrapper_start(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
+                                             nullptr, 0, nullptr, 0, nullptr),
+            -2);
+  MergeMainFrontImageWrapper_destroy();
+  EXPECT_EQ(m_humanSegment, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+#include <platform/log_capture.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "face/util/CFaceUtil.h"
+#include "humanseg/preview/CPreviewHumanSegment.h"
+
+namespace {
+
+constexpr int W = 1920, H = 1088;
+
+// A grey frame with a darker disc where the face is, so rotations move real content.
+std::vector<unsigned char> MakeFrame(int cx, int cy) {
+  std::vector<unsigned char> f(size_t(W) * H * 3 / 2, 128);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < 90 * 90) f[size_t(y) * W + x] = 60;
+  return f;
+}
+
+class PreviewSegmentTest : public ::testing::Test {
+ protected:
+  PreviewSegmentTest() : records(MAX_FACE_NUM), mask(size_t(W) * H) {
+    faces.faces = records.data();
+    faces.reserved = -1;
+  }
+  void SetFaces(std::initializer_list<fpf_rect> rects) {
+    faces.number_of_faces = int(rects.size());
+    int i = 0;
+    for (const fpf_rect& r : rects) {
+      CFaceUtil::InitFaceInfo(&records[size_t(i)]);
+      records[size_t(i++)].faceRect = r;
+    }
+  }
+  void Run(CPreviewHumanSegment& seg, unsigned char* frame, int orientation) {
+    std::fill(mask.begin(), mask.end(), 0);
+    seg.ExecPreviewHumanSegment(frame, &faces, 0, mask.data(), true, 1.1f, orientation);
+  }
+  unsigned char At(int x, int y) const { return mask[size_t(y) * W + x]; }
+
+  std::vector<FACE_INFO_t> records;
+  face_frame_metadata_t faces{};
+  std::vector<unsigned char> mask;
+};
+
+TEST_F(PreviewSegmentTest, JitteringFaceGivesAStableMaskAtBothOrientations) {
+  struct Case {
+    int orientation;
+    // Where the shoulders meet the frame edge and where the space above the head lies.
+    int bodyX, bodyY, clearX, clearY;
+  } cases[] = {
+      {0, 0, 540, W - 1, 540},   // upright is the sensor frame turned a quarter left
+      {90, 960, 0, 960, H - 1},  // upright is the sensor frame turned over
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "orientation " << c.orientation);
+    CPreviewHumanSegment seg(W, H, 0, c.orientation);
+    auto frame = MakeFrame(960, 540);
+    std::vector<unsigned char> first;
+    for (int i = 0; i < 12; ++i) {
+      const int jitter = (i % 3) - 1;  // within the stabiliser's tolerance
+      SetFaces({{880 + jitter, 460 - jitter, 160, 160, 0.9f}});
+      Run(seg, frame.data(), c.orientation);
+      if (i == 0) {
+        first = mask;
+      } else {
+        ASSERT_EQ(mask, first) << "frame " << i;
+      }
+    }
+    EXPECT_EQ(At(960, 540), 255);  // the face itself
+    EXPECT_EQ(At(c.bodyX, c.bodyY), 255);
+    EXPECT_EQ(At(c.clearX, c.clearY), 0);
+    EXPECT_GT(std::count(mask.begin(), mask.end(), 255), W * H / 20);
+  }
+}
+
+TEST_F(PreviewSegmentTest, FacesAreTurnedUprightInPlace) {
+  CPreviewHumanSegment seg(W, H, 0, 90);
+  auto frame = MakeFrame(140, 90);
+  SetFaces({{100, 50, 80, 80, 0.0f}});
+  records[0].landmarks[5] = {120, 60, 1.0f};
+  Run(seg, frame.data(), 90);
+  const fpf_rect& r = records[0].faceRect;
+  EXPECT_EQ(r.x, 1740);
+  EXPECT_EQ(r.y, 958);
+  EXPECT_EQ(r.width, 80);
+  EXPECT_EQ(r.height, 80);
+  EXPECT_EQ(records[0].landmarks[5].x, 1800);
+  EXPECT_EQ(records[0].landmarks[5].y, 1028);
+
+  CPreviewHumanSegment landscape(W, H, 0, 270);
+  SetFaces({{100, 50, 80, 80, 0.0f}});
+  Run(landscape, frame.data(), 270);
+  EXPECT_EQ(records[0].faceRect.x, 100);
+  EXPECT_EQ(records[0].faceRect.y, 50);
+}
+
+TEST_F(PreviewSegmentTest, StableAreaMovesOnTheFourthChangedFrame) {
+  platform::LogCapture log;
+  CPreviewHumanSegment seg(W, H, 0, 270);
+  auto frame = MakeFrame(960, 540);
+  SetFaces({{880, 460, 160, 160, 0.0f}});
+  Run(seg, frame.data(), 270);
+  const fpf_rect before = *seg.getStableArea();
+  EXPECT_EQ(before.width, 176);  // widened by 1.1 about its centre
+  EXPECT_EQ(before.x, 872);
+  for (int i = 1; i <= 4; ++i) {
+    SetFaces({{900, 460, 160, 160, 0.0f}});
+    Run(seg, frame.data(), 270);
+    if (i < 4) {
+      EXPECT_EQ(seg.getStableArea()->x, before.x) << "frame " << i;
+    }
+  }
+  EXPECT_EQ(seg.getStableArea()->x, 892);
+  EXPECT_TRUE(log.Contains("Change Face Rect !!"));
+}
+
+TEST_F(PreviewSegmentTest, WithoutAFaceTheMaskIsHeldThenShrinksThenGoes) {
+  CPreviewHumanSegment seg(W, H, 0, 270);
+  auto frame = MakeFrame(960, 540);
+  SetFaces({{880, 460, 160, 160, 0.0f}});
+  Run(seg, frame.data(), 270);
+  const auto withFace = mask;
+  SetFaces({});
+  long previous = std::count(withFace.begin(), withFace.end(), 255);
+  for (int i = 1; i <= 16; ++i) {
+    Run(seg, frame.data(), 270);
+    const long area = std::count(mask.begin(), mask.end(), 255);
+    SCOPED_TRACE(testing::Message() << "frame without face " << i);
+    if (i <= 9) {
+      EXPECT_EQ(mask, withFace);  // counters 1 to 8, then factor 1
+    } else if (i <= 14) {
+      EXPECT_LT(area, previous);  // 0.972, 0.889, 0.75, 0.556, 0.306
+    } else {
+      EXPECT_EQ(area, 0);  // factor 0 draws nothing; then the area is cleared
+    }
+    previous = area;
+  }
+  EXPECT_EQ(seg.getStableArea()->width, 0);
+}
+
+TEST_F(PreviewSegmentTest, TrackedSecondFaceStaysChosenForTwentyFrames) {
+  CPreviewHumanSegment seg(W, H, 0, 270);
+  auto frame = MakeFrame(960, 540);
+  const fpf_rect a{200, 300, 160, 160, 0.0f}, b{1400, 300, 160, 160, 0.0f};
+  SetFaces({b});
+  Run(seg, frame.data(), 270);  // b is tracked
+  for (int i = 1; i <= 21; ++i) {
+    SetFaces({a, b});
+    EXPECT_EQ(seg.TrackFace(&faces)->faceRect.x, i <= 20 ? b.x : a.x) << "frame " << i;
+  }
+}
+
+TEST_F(PreviewSegmentTest, HeadCutAlongTheUprightTopEdge) {
+  CPreviewHumanSegment seg(W, H, 0, 270);
+  auto frame = MakeFrame(960, 100);
+  SetFaces({{860, 20, 200, 200, 0.0f}});  // the default head top lies above the frame
+  Run(seg, frame.data(), 270);
+  fpf_rect cut{};
+  seg.GetHeadCut(&cut);
+  EXPECT_EQ(cut.y, 0);
+  EXPECT_EQ(cut.height, 20);
+  ASSERT_GT(cut.width, 0);
+  // The run of 255 on the top row under the face centre, measured independently.
+  int l = 960, r = 960;
+  while (l > 0 && At(l - 1, 0) == 255) --l;
+  while (r < W - 1 && At(r + 1, 0) == 255) ++r;
+  EXPECT_EQ(cut.x, l);
+  EXPECT_EQ(cut.width, r - l + 1);
+
+  SetFaces({{880, 460, 160, 160, 0.0f}});
+  CPreviewHumanSegment low(W, H, 0, 270);
+  Run(low, frame.data(), 270);
+  low.GetHeadCut(&cut);
+  EXPECT_EQ(cut.width, 0);
+  low.GetHeadCut(nullptr);  // logged, no crash
+}
+
+TEST_F(PreviewSegmentTest, OddFramesAreRefused) {
+  platform::LogCapture log;
+  CPreviewHumanSegment seg(W - 1, H, 0, 270);
+  std::vector<unsigned char> frame(size_t(W) * H * 2, 0);
+  SetFaces({{880, 460, 160, 160, 0.0f}});
+  seg.ExecPreviewHumanSegment(frame.data(), &faces, 0, mask.data(), true, 1.1f, 270);
+  EXPECT_EQ(std::count(mask.begin(), mask.end(), 0), long(mask.size()));
+  EXPECT_TRUE(log.Contains("not supported"));
+}
+
+TEST(PreviewGeometryTest, TransformsAndDefaultHeadTop) {
+  CPreviewHumanSegment seg(W, H, 0, 0);  // portrait: upright 1088 x 1920
+  fpf_point p{10, 20, 0.0f};
+  seg.TransformTo(1, &p);
+  EXPECT_EQ(p.x, 20);
+  EXPECT_EQ(p.y, 1920 - 10 - 1);
+  seg.TransformFrom(1, &p);
+  EXPECT_EQ(p.x, 10);
+  EXPECT_EQ(p.y, 20);
+  CPreviewHumanSegment snap(1088, 1920, 1, 0);  // snapshot, portrait template, mirrored span
+  EXPECT_EQ(snap.ShoulderCenterX(), 1088 - 544);
+  EXPECT_EQ(snap.ShoulderRight(), 1088 - 37);
+  EXPECT_EQ(snap.ShoulderLeft(), 1088 - 37 - 1017);
+  fpf_point top{};
+  snap.LoadDefaultHeadTop(fpf_rect{100, 400, 300, 300, 0.0f}, &top);
+  EXPECT_EQ(top.x, 250);
+  EXPECT_EQ(top.y, 400 + 150 - (1000 - 710));  // scale 1 in the portrait template
+  fpf_rect face{100, 0, 100, 50, 0.0f};
+  EXPECT_EQ(snap.ChangeFaceArea(face, FACE_AREA_RATIO_1_2), 20);
+  EXPECT_EQ(face.x, 90);
+  EXPECT_EQ(face.height, 50);
+}
+
+}  // namespace
