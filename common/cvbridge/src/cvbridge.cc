@@ -17,7 +17,7 @@ IplImage* ToIplImage(const cv::Mat& mat) {
 }
 
 int ReadFlags(int iscolor) {
-  return iscolor < 0 ? iscolor : iscolor | cv::IMREAD_IGNORE_ORIENTATION;
+  return (iscolor < 0 ? cv::IMREAD_ANYCOLOR : iscolor) | cv::IMREAD_IGNORE_ORIENTATION;
 }
 
 std::vector<int> ParamsToVector(const int* params) {

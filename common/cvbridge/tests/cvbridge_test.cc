@@ -107,6 +107,33 @@ TEST_F(CvBridgeTest, SavesLosslessAndHonoursBottomLeftOrigin) {
   EXPECT_EQ(cvSaveImage(top.c_str(), nullptr, nullptr), 0);
 }
 
+TEST_F(CvBridgeTest, UnchangedMeansColourOrGreyAtEightBits) {
+  ImageHolder deep(cvCreateImage(cvSize(4, 3), IPL_DEPTH_16U, 4));
+  cvSet(deep.image, cvScalar(1000, 2000, 65535, 300));
+  const std::string path = dir_ + "/deep.png";
+  ASSERT_EQ(cvSaveImage(path.c_str(), deep.image, nullptr), 1);
+
+  struct Case {
+    int flags;
+    int channels;
+    int depth;
+  };
+  const Case cases[] = {
+      {CV_LOAD_IMAGE_UNCHANGED, 3, IPL_DEPTH_8U},
+      {CV_LOAD_IMAGE_ANYCOLOR, 3, IPL_DEPTH_8U},
+      {CV_LOAD_IMAGE_ANYDEPTH | CV_LOAD_IMAGE_ANYCOLOR, 3, IPL_DEPTH_16U},
+      {CV_LOAD_IMAGE_GRAYSCALE, 1, IPL_DEPTH_8U},
+  };
+  for (const Case& c : cases) {
+    ImageHolder image(cvLoadImage(path.c_str(), c.flags));
+    ASSERT_NE(image.image, nullptr) << c.flags;
+    EXPECT_EQ(image.image->nChannels, c.channels) << c.flags;
+    EXPECT_EQ(image.image->depth, c.depth) << c.flags;
+  }
+  ImageHolder kept(cvLoadImage(path.c_str(), CV_LOAD_IMAGE_ANYDEPTH | CV_LOAD_IMAGE_ANYCOLOR));
+  EXPECT_EQ(CV_IMAGE_ELEM(kept.image, unsigned short, 0, 2), 65535);
+}
+
 TEST_F(CvBridgeTest, EncodesAndDecodesInMemoryWithParameters) {
   const jpegfixture::Picture picture = jpegfixture::Gradient(48, 40, 3);
   ImageHolder image(cvCreateImage(cvSize(48, 40), IPL_DEPTH_8U, 3));

@@ -1,7 +1,8 @@
 // The image file and memory codecs of the OpenCV 1.x C API that OpenCV 4 no
 // longer has, over the C++ codecs (cv::imread, cv::imwrite, cv::imdecode,
 // cv::imencode). Flags and parameters keep their 1.x values:
-//   iscolor: CV_LOAD_IMAGE_UNCHANGED -1, GRAYSCALE 0, COLOR 1, ANYDEPTH 2, ANYCOLOR 4
+//   iscolor: CV_LOAD_IMAGE_UNCHANGED -1 (the data's colour or grey, 8 bits),
+//            GRAYSCALE 0, COLOR 1, ANYDEPTH 2, ANYCOLOR 4
 //   params:  a zero-terminated list of (id, value) pairs, e.g. CV_IMWRITE_JPEG_QUALITY.
 // Nothing here throws: failures give null or 0.
 #pragma once
@@ -37,7 +38,9 @@ namespace cvbridge {
 // A new IplImage holding a copy of `mat` (null for an empty matrix).
 IplImage* ToIplImage(const cv::Mat& mat);
 
-// The 1.x load flags as cv::imread takes them: 1.x never turned an image by
+// The 1.x load flags as cv::imread takes them. In 1.x "unchanged" (-1) meant
+// the data's own colour or grey at 8 bits, never an alpha channel or 16 bits
+// (OpenCV 4's IMREAD_UNCHANGED keeps both), and no loader turned an image by
 // its EXIF orientation, so OpenCV 4 is told not to either.
 int ReadFlags(int iscolor);
 
