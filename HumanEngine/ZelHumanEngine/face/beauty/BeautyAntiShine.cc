@@ -21,7 +21,7 @@ int CFaceBeauty::DoAntiShining(unsigned char* frame, int width, int height,
   StoreSize(width, height);
   if (!HasHSI() || faces == nullptr || faces->faces == nullptr) return 0;
   int result = 0;
-  for (int i = 0; i < faces->number_of_faces; ++i) {
+  for (int i = 0; i < beauty::FaceCount(faces); ++i) {
     if (TwoPassAntiShine(frame, faces->faces[i], mode) != 0) result = -1;
   }
   return result;
@@ -32,7 +32,7 @@ int CFaceBeauty::DoAntiShiningByOnePassMethod(unsigned char* frame, int width, i
   if (!AcceptFrame(frame, width, height, "DoAntiShiningByOnePassMethod")) return -1;
   StoreSize(width, height);
   if (!HasHSI() || faces == nullptr || faces->faces == nullptr) return 0;
-  for (int i = 0; i < faces->number_of_faces; ++i) {
+  for (int i = 0; i < beauty::FaceCount(faces); ++i) {
     if (!OnePassAntiShine(faces->faces[i], i)) break;
   }
   return 0;

@@ -32,7 +32,7 @@ int CFaceBeauty::DoEyeBrightening(unsigned char* frame, int width, int height,
   if (!AcceptFrame(frame, width, height, "DoEyeBrightening")) return -1;
   StoreSize(width, height);
   if (!HasHSI() || faces == nullptr || faces->faces == nullptr) return 0;
-  for (int i = 0; i < faces->number_of_faces; ++i) {
+  for (int i = 0; i < beauty::FaceCount(faces); ++i) {
     int meanSat = 0, meanIntensity = 0;
     if (GetFaceAve_SI(frame, faces, i, meanSat, meanIntensity) < 81) continue;
     fpf_point p1, p2, p3, p4, p5;
@@ -49,7 +49,7 @@ int CFaceBeauty::DoEyeBrightening(unsigned char* frame, int width, int height,
 int CFaceBeauty::GetFaceAve_SI(unsigned char*, face_frame_metadata_t* faces, int slot,
                                int& meanSat, int& meanIntensity) {
   meanSat = meanIntensity = 0;
-  if (!HasHSI() || faces == nullptr || faces->faces == nullptr) return 0;
+  if (!HasHSI() || slot < 0 || slot >= beauty::FaceCount(faces)) return 0;
   const beauty::LandmarkEllipse e = beauty::MakeLandmarkEllipse(faces->faces[slot]);
   const double degrees = std::atan2(static_cast<double>(e.A.y - e.B.y),
                                     static_cast<double>(e.B.x - e.A.x)) * 180 / 3.14;
@@ -84,6 +84,10 @@ int CFaceBeauty::GetFaceAve_SI(unsigned char*, face_frame_metadata_t* faces, int
 
 void CFaceBeauty::GetEyePoints(face_frame_metadata_t* faces, int slot, int which, fpf_point& p1,
                                fpf_point& p2, fpf_point& p3, fpf_point& p4, fpf_point& p5) {
+  if (slot < 0 || slot >= beauty::FaceCount(faces)) {
+    p1 = p2 = p3 = p4 = p5 = fpf_point{-1, -1, 0.0f};
+    return;
+  }
   const fpf_point* l = faces->faces[slot].landmarks + (which == 1 ? 0 : 5);
   p1 = l[0];
   p2 = l[1];
@@ -128,7 +132,7 @@ int CFaceBeauty::OtsuAlgorithm(const int* histogram, int total, int first, int l
 
 void CFaceBeauty::DoHistogramEqualizationForEye(unsigned char*, face_frame_metadata_t* faces,
                                                 int slot, int which) {
-  if (!HasHSI() || faces == nullptr || faces->faces == nullptr) return;
+  if (!HasHSI() || slot < 0 || slot >= beauty::FaceCount(faces)) return;
   fpf_point p1, p2, p3, p4, p5;
   GetEyePoints(faces, slot, which, p1, p2, p3, p4, p5);
   const int e = static_cast<int>(beauty::Distance(p3, p2)) / 2;

@@ -153,7 +153,7 @@ int CFaceBeauty::DoFaceSmoothing_YUV_BF(unsigned char* frame, int width, int hei
   if (faces == nullptr || faces->faces == nullptr) return 0;
   int result = 0;
   // Masks exist for the first ten face slots only.
-  const int count = std::min(faces->number_of_faces, FACE_MASK_SLOT_NUM);
+  const int count = beauty::FaceCount(faces);
   for (int i = 0; i < count; ++i) {
     if (SmoothFaceBilateral(frame, faces->faces[i], i, strength, lightening) != 0) result = -1;
   }
@@ -295,7 +295,7 @@ int CFaceBeauty::DoFaceSmoothing_YUV_Box(unsigned char* frame, int width, int he
   }
   if (faces == nullptr || faces->faces == nullptr) return 0;
   int result = 0;
-  const int count = std::min(faces->number_of_faces, FACE_MASK_SLOT_NUM);
+  const int count = beauty::FaceCount(faces);
   for (int i = 0; i < count; ++i) {
     if (SmoothFaceBox(frame, faces->faces[i], i, strength) != 0) result = -1;
   }
@@ -386,7 +386,7 @@ int CFaceBeauty::DoFaceSmoothing_HSI(unsigned char* frame, int width, int height
   if (!HasHSI() || faces == nullptr || faces->faces == nullptr) return 0;
   bool stop = false;
   int result = 0;
-  for (int i = 0; i < faces->number_of_faces && !stop; ++i) {
+  for (int i = 0; i < beauty::FaceCount(faces) && !stop; ++i) {
     if (!SmoothFaceHSI(faces->faces[i], strength, &stop)) result = -1;
   }
   if (!stop) ZLOGD(beauty::FaceProcessLog(), "DoFaceSmoothing_HSI -");

@@ -25,7 +25,7 @@ bool CFaceBeauty::isInsideTeethWhiteningMask(int x, int y, int, fpf_point, fpf_p
 int CFaceBeauty::DoTeethWhiteningUsingYOnly(unsigned char*, face_frame_metadata_t* faces,
                                             int strength) {
   if (!HasHSI() || faces == nullptr || faces->faces == nullptr) return 0;
-  for (int i = 0; i < faces->number_of_faces; ++i) {
+  for (int i = 0; i < beauty::FaceCount(faces); ++i) {
     if (!WhitenTeeth(faces->faces[i], i, strength)) break;
   }
   return 0;
@@ -79,7 +79,7 @@ bool CFaceBeauty::WhitenTeeth(FACE_INFO_t& face, int slot, int strength) {
 int CFaceBeauty::OtsuAlgorithmForTeethWhitening(unsigned char* frame, face_frame_metadata_t* faces,
                                                 int slot) {
   constexpr int kDefaultThreshold = 70;
-  if (frame == nullptr || faces == nullptr || faces->faces == nullptr) return kDefaultThreshold;
+  if (frame == nullptr || slot < 0 || slot >= beauty::FaceCount(faces)) return kDefaultThreshold;
   const FACE_INFO_t& face = faces->faces[slot];
   const fpf_point c1 = face.landmarks[19], c2 = face.landmarks[20];
   const fpf_point u = face.landmarks[23], d = face.landmarks[24];
@@ -114,7 +114,7 @@ int CFaceBeauty::DoTeethWhiteningbyRemoveColor(unsigned char* frame, face_frame_
   if (!AcceptFrame(frame, m_nWidth, m_nHeight, "DoTeethWhiteningbyRemoveColor")) return -1;
   if (!HasHSI() || faces == nullptr || faces->faces == nullptr) return 0;
   const size_t area = static_cast<size_t>(m_nWidth) * m_nHeight;
-  for (int i = 0; i < faces->number_of_faces; ++i) {
+  for (int i = 0; i < beauty::FaceCount(faces); ++i) {
     const FACE_INFO_t& face = faces->faces[i];
     const int t = OtsuAlgorithmForTeethWhitening(frame, faces, i);
     const int s = m_nAddTeethW >= 0 && m_nAddTeethW <= 255 ? m_nAddTeethW : strength;

@@ -64,7 +64,7 @@ int CFaceBeauty::DoFaceWhiteningUsingEllipse(unsigned char*, face_frame_metadata
                       effect == BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING;
   if (!whiten && !redden) return 0;
   bool stop = false;
-  for (int i = 0; i < faces->number_of_faces && !stop; ++i) {
+  for (int i = 0; i < beauty::FaceCount(faces) && !stop; ++i) {
     WhitenFaceEllipse(faces->faces[i], i, whiteningStrength, redStrength, whiten, redden, &stop);
   }
   return 0;
@@ -133,7 +133,7 @@ int CFaceBeauty::DoFaceWhiteningUsingCircle(unsigned char*, face_frame_metadata_
                       effect == BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING;
   if (!whiten && !redden) return 0;
   bool stop = false;
-  for (int i = 0; i < faces->number_of_faces && !stop; ++i) {
+  for (int i = 0; i < beauty::FaceCount(faces) && !stop; ++i) {
     WhitenFaceCircle(faces->faces[i], whiteningStrength, redStrength, scale, whiten, redden, &stop);
   }
   return 0;

@@ -9,6 +9,13 @@
 
 namespace beauty {
 
+// Faces a filter visits: the container's count, at most the MAX_FACE_NUM
+// records every face container holds; 0 without a container.
+inline int FaceCount(const face_frame_metadata_t* faces) {
+  if (faces == nullptr || faces->faces == nullptr || faces->number_of_faces <= 0) return 0;
+  return faces->number_of_faces < MAX_FACE_NUM ? faces->number_of_faces : MAX_FACE_NUM;
+}
+
 // An axis through two points counts as horizontal when its angle lies within
 // 45 degrees of the x axis (either direction).
 bool IsHorizontalAxis(float phi);

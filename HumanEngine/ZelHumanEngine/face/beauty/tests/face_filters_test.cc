@@ -485,6 +485,23 @@ TEST(FaceSmoothingEntry, EffectFifteenWithSelectorOneRunsTheWholeFrameQC) {
   EXPECT_TRUE(std::equal(a.frame.data(), a.frame.data() + a.frame.size(), b.frame.data()));
 }
 
+// A count above the ten records of a face container reads no further.
+TEST(FaceFilters, CountBeyondTheContainerStopsAtItsTenRecords) {
+  Scene s(320, 320, Centred());
+  s.Convert();
+  std::vector<FACE_INFO_t> ten(MAX_FACE_NUM, s.info);
+  face_frame_metadata_t many{500, ten.data(), -1};
+  EXPECT_EQ(0, s.beauty->DoFaceWhitening(s.frame.data(), 320, 320, &many, BEAUTYSHOT_EFFECT_WHITENING_V3, true, 10, 0));
+  EXPECT_EQ(0, s.beauty->DoTeethWhitening(s.frame.data(), 320, 320, &many, 30));
+  EXPECT_EQ(0, s.beauty->DoEyeBrightening(s.frame.data(), 320, 320, &many));
+  EXPECT_EQ(0, s.beauty->DoAntiShining(s.frame.data(), 320, 320, &many, 40, 1.1f, ANTI_SHINE_MODE_ONE_PASS));
+  EXPECT_EQ(0, s.beauty->DoFaceSmoothing(s.frame.data(), 320, 320, &many, BEAUTYSHOT_EFFECT_SMOOTHING, 30, 15,
+                                         FACE_SMOOTH_MODE_BILATERAL, 0, BEAUTYSHOT_EXEC_MODE_QC));
+  CFaceBeauty luma(320, 320);
+  EXPECT_EQ(0, luma.DoFaceSmoothing(s.frame.data(), 320, 320, &many, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 30, 15,
+                                    FACE_SMOOTH_MODE_BILATERAL, 2, BEAUTYSHOT_EXEC_MODE_QC));
+}
+
 // Large frames, a working image whose stride is wider than the frame, and
 // odd widths refused.
 TEST(FaceFilters, FrameSizesAndStrides) {
