@@ -56,12 +56,38 @@ class CStillHumanSegment : public CRegionToolkit {
   static void cvWatershed_4ch(const void* image, void* markers);
   static CvWSNode* icvAllocWSNodes(CvMemStorage* storage);
 
+  // Region-based segmentation over watershed regions.
+  void SetHumanInfo();
+  void ForceSetROIArea_By_HumanInfo(unsigned char* mask, HUMAN_Info_t* human, bool head, bool neck);
+  void ForceSetROIArea(unsigned char* mask, int n);
+  // 0, or -1 (logged) for a missing mask, a size other than the working size
+  // or an odd width.
+  int ExecStillHumanSegment(unsigned char* frame, int width, int height, face_frame_metadata_t* faces,
+                            BEAUTYSHOT_EFFECT_t, int, unsigned char* mask, IplImage* color);
+  void GenWatershedRegionByTwoPhase(bool smooth, IplImage* color, bool, unsigned char*);
+  void HumanSegByRegionRatio();
+  void RefineMaskByWatershedRegions(unsigned char* mask, int width, int height, IplImage* color,
+                                    face_frame_metadata_t* faces);
+  void DownScaleAndGenWatershedRegionByTwoPhase(unsigned char* mask, int width, int height, IplImage* color,
+                                                face_frame_metadata_t* faces);
+  void InnerOuterWatershed(unsigned char* mask, IplImage* color, unsigned char* blend, face_frame_metadata_t* faces,
+                           bool fromMask, std::vector<CvPoint>* inner, std::vector<CvPoint>* outer);
+  void ReleaseResourceInnerOuterWatershed(IplImage*, IplImage*, IplImage*, IplImage*, IplImage*, IplImage*,
+                                          unsigned char*, unsigned char*, unsigned char*, unsigned char*,
+                                          unsigned char*, CvMemStorage*, int*);
+  void ConvertYUV2RGB2IplImage(unsigned char* frame, int width, int height, IplImage* image);
+  void EdgeDetection_V2(IplImage* color, IplImage* edges, bool);
+
+  const HUMAN_List_t& humanList() const { return m_humanList; }
   const unsigned char* preMask() const { return m_preMask; }
   const unsigned char* curMask() const { return m_curMask; }
   const int* regionIdx() const { return m_imgRegionIdx; }
   const REGION_List_t& regionList() const { return m_regionList; }
 
- private:
+  // The face records the next operation works on (not owned).
+  void SetFaces(face_frame_metadata_t* faces) { m_faces = faces; }
+
+ protected:
   const FACE_INFO_t* SelectedFace() const;
 
   unsigned char* m_preMask = nullptr;

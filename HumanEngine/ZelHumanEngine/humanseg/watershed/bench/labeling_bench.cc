@@ -1,5 +1,4 @@
 // Component labelling of binary seeds against the library's connected components.
-#include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -10,10 +9,12 @@
 
 namespace {
 
-// Canny-like seeds: thin random chains over a 1024 x 768 frame.
+// Canny seeds: thin random chains over a 1024 x 768 frame, the same for
+// both benchmarks.
 cv::Mat EdgeSeeds() {
   cv::Mat noise(768, 1024, CV_8UC1);
-  cv::randu(noise, 0, 255);
+  cv::RNG rng(42);
+  rng.fill(noise, cv::RNG::UNIFORM, 0, 255);
   cv::GaussianBlur(noise, noise, cv::Size(9, 9), 0);
   cv::Mat edges;
   cv::Canny(noise, edges, 10, 20);
