@@ -68,14 +68,7 @@ int CFaceBeauty::TwoPassAntiShine(unsigned char* frame, FACE_INFO_t& face, ANTI_
   const int step = std::min(W, H) / 4;
   if (step == 0) return 0;
 
-  const auto rgbAt = [&](int x, int y, int* r, int* g, int* b) {
-    if (m_bGPUData && m_pRGBImage != nullptr) {
-      const unsigned char* px = m_pRGBImage + (static_cast<size_t>(y) * m_nGPUStride + x) * 4;
-      *r = px[0], *g = px[1], *b = px[2];
-      return;
-    }
-    facepixel::YUV2RGB(frame, x, y, width, height, r, g, b);
-  };
+  const auto rgbAt = [&](int x, int y, int* r, int* g, int* b) { YUV2RGB(frame, x, y, width, height, *r, *g, *b); };
   std::vector<std::array<int, 3>> skin;
   for (int y = top; y <= bottom; y += step) {
     for (int x = left; x <= right; x += step) {

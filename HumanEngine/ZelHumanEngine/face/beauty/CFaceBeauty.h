@@ -136,6 +136,26 @@ class CFaceBeauty {
                                      int which);
   static int OtsuAlgorithm(const int* histogram, int total, int first, int last, int step);
 
+  // Pixel, region and morphology helpers on this object's frame size and
+  // working images (masks are m_nWidth x m_nHeight bytes).
+  bool isInsideEllipse(int px, int py, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
+                       int y4, int margin);
+  bool isInsideEllipseWithType(int x, int y, int kind);
+  bool GetYUV(unsigned char* frame, int x, int y, int width, int height, int& Y, int& U, int& V);
+  bool YUV2RGB(unsigned char* frame, int x, int y, int width, int height, int& R, int& G, int& B);
+  static bool isSkin_perHSI(int hue, int saturation, int intensity);
+  static bool isOverexposed(int R, int G, int B);
+  static bool isSkin(int R, int G, int B, int hue, int saturation, int intensity);
+  static bool isShining(float S, float I, float meanS, float devS, float meanI, float devI);
+  static int EC(float x);
+  static float InvertEC(int v);
+  void Erosion(unsigned char* in, int x0, int y0, int w, int h, unsigned char* out);
+  void ErosionH(unsigned char* in, int x0, int y0, int w, int h, unsigned char* out);
+  void Dilation(unsigned char* in, int x0, int y0, int w, int h, unsigned char* out);
+  void DilationH(unsigned char* in, int x0, int y0, int w, int h, unsigned char* out);
+  static void Erosion2D(bool** in, bool** out, int rows, int cols);
+  static void Dilation2D(bool** in, bool** out, int rows, int cols);
+
   // Whitening curves, exposed for the filters of the engine and for tests.
   const float* LogitTable() const { return m_fLogit; }
   const int* Logit100Table() const { return m_nLogit100; }

@@ -485,6 +485,28 @@ TEST(FaceSmoothingEntry, EffectFifteenWithSelectorOneRunsTheWholeFrameQC) {
   EXPECT_TRUE(std::equal(a.frame.data(), a.frame.data() + a.frame.size(), b.frame.data()));
 }
 
+TEST(FaceFilters, PixelReadsFollowTheWorkingImages) {
+  Scene s(320, 320, Centred());
+  int R = 0, G = 0, B = 0;
+  CFaceBeauty plain(320, 320);
+  s.frame.FillRect(0, 0, 1, 1, Nv21Colour{90, 128, 128});
+  ASSERT_TRUE(plain.YUV2RGB(s.frame.data(), 0, 0, 320, 320, R, G, B));  // from the frame
+  EXPECT_EQ(90, R);
+  EXPECT_EQ(89, G);
+  EXPECT_EQ(90, B);
+  EXPECT_FALSE(plain.isInsideEllipseWithType(160, s.face.mouthRow, 2));
+  s.Convert();
+  const int x = 120, y = s.face.cheekRow;
+  ASSERT_TRUE(s.beauty->YUV2RGB(s.frame.data(), x, y, 320, 320, R, G, B));  // from the RGB image
+  const unsigned char* rgb = s.gpu.GetSrcImage()->GetData() + (size_t(y) * s.gpu.GetSrcImage()->GetStride() + x) * 4;
+  EXPECT_EQ(rgb[0], R);
+  EXPECT_EQ(rgb[1], G);
+  EXPECT_EQ(rgb[2], B);
+  EXPECT_TRUE(s.beauty->isInsideEllipseWithType(160, s.face.mouthRow, 2));
+  EXPECT_TRUE(s.beauty->isInsideEllipseWithType(x, y, 0));
+  EXPECT_FALSE(s.beauty->isInsideEllipseWithType(2, 2, 0));
+}
+
 // A count above the ten records of a face container reads no further.
 TEST(FaceFilters, CountBeyondTheContainerStopsAtItsTenRecords) {
   Scene s(320, 320, Centred());
