@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cutils/properties.h>
+#include <platform/log_capture.h>
 #include <glowtalk/GPUBeautyFace.h>
 #include <opencv2/imgproc.hpp>
 
@@ -470,6 +471,33 @@ TEST(FaceSmoothingLuma, BilateralAndBoxMethodsSmoothTheFaceBoxOnly) {
     EXPECT_GT(changed, 1000);
     EXPECT_TRUE(std::equal(original.begin() + 320 * 320, original.end(), s.frame.data() + 320 * 320));
   }
+}
+
+// Above 1920 x 1088 a face box of half-size 300 or more is updated on every
+// second row and column and the rest interpolated.
+TEST(FaceSmoothingLuma, LargeFaceOnALargeFrameUpdatesEverySecondPixel) {
+  Scene s(1920, 1090, Centred(960, 560, 300));
+  AddSkinNoise(s, 5);
+  const std::vector<unsigned char> original(s.frame.data(), s.frame.data() + s.frame.size());
+  CFaceBeauty beauty(1920, 1090);
+  platform::LogCapture log;
+  ASSERT_EQ(0, beauty.DoFaceSmoothing(s.frame.data(), 1920, 1090, s.Faces(), BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 60,
+                                      15, FACE_SMOOTH_MODE_BILATERAL, 2, BEAUTYSHOT_EXEC_MODE_QC));
+  EXPECT_TRUE(log.Contains("nDS_Size=2"));
+  EXPECT_TRUE(log.Contains("=====Interpolation====="));
+  int changed = 0;
+  for (size_t i = 0; i < size_t(1920) * 1090; ++i) changed += original[i] != s.frame.data()[i];
+  EXPECT_GT(changed, 10000);
+  EXPECT_TRUE(std::equal(original.begin() + size_t(1920) * 1090, original.end(), s.frame.data() + size_t(1920) * 1090));
+
+  // The box-mean method on the same frame fills its skipped pixels too.
+  std::vector<unsigned char> boxed(original);
+  CFaceBeauty box(1920, 1090);
+  ASSERT_EQ(0, box.DoFaceSmoothing(boxed.data(), 1920, 1090, s.Faces(), BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 60, 15,
+                                   FACE_SMOOTH_MODE_BOX_MEAN, 0, BEAUTYSHOT_EXEC_MODE_QC));
+  changed = 0;
+  for (size_t i = 0; i < size_t(1920) * 1090; ++i) changed += original[i] != boxed[i];
+  EXPECT_GT(changed, 10000);
 }
 
 TEST(FaceSmoothingEntry, EffectFifteenWithSelectorOneRunsTheWholeFrameQC) {
