@@ -196,10 +196,14 @@ void GPUBeautyFace::PaintLabels(const FACE_INFO_t& face) {
 
 void GPUBeautyFace::WhitenFace(const FACE_INFO_t& face, int offsetA, int offsetB,
                                BEAUTYSHOT_EFFECT_t effect) {
-  const bool lift = effect == BEAUTYSHOT_EFFECT_WHITENING_V3 ||
-                    effect == BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING;
-  const bool tint = effect == BEAUTYSHOT_EFFECT_WHITENING_V4 ||
-                    effect == BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING;
+  // Effects 3 and 4 are the two halves of the whitening; the combined
+  // whitening effects get both.
+  const bool both = effect == BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING ||
+                    effect == BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING ||
+                    effect == BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING_2 ||
+                    effect == BEAUTYSHOT_EFFECT_WHITENING_EYE_SMOOTHING_ANTI_SHINE;
+  const bool lift = both || effect == BEAUTYSHOT_EFFECT_WHITENING_V3;
+  const bool tint = both || effect == BEAUTYSHOT_EFFECT_WHITENING_V4;
   if (!lift && !tint) return;
   const glowtalk::Ellipse e = glowtalk::FaceEllipse(face, m_nWidth, m_nHeight);
   if (!e.valid) return;

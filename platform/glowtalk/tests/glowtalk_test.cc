@@ -173,6 +173,21 @@ TEST(GlowTalk, WhiteningPaintsTheFaceRegionsAndLiftsOnlyFaceSkin) {
   EXPECT_EQ(original[size_t(5) * w + 5], frame[size_t(5) * w + 5]);
 }
 
+TEST(GlowTalk, EffectsWithoutWhiteningOnlyPaintLabels) {
+  const int w = 320, h = 240;
+  auto frame = SkinFrame(w, h);
+  FACE_INFO_t face = MakeFace(160, 110, 100.0f);
+  GPUBeautyFace g;
+  ASSERT_EQ(0, LoadAndConvert(g, frame, w, h));
+  std::vector<unsigned char> before(g.GetCurrentImage()->GetData(),
+                                    g.GetCurrentImage()->GetData() + g.GetCurrentImage()->GetSize());
+  ASSERT_EQ(0, g.DoFaceWhitening(&face, 1, 30, -10, BEAUTYSHOT_EFFECT_TEETH_WHITENING));
+  for (size_t i = 0; i < before.size(); i += 4) {
+    ASSERT_TRUE(std::equal(before.begin() + i, before.begin() + i + 3, g.GetCurrentImage()->GetData() + i));
+  }
+  EXPECT_EQ(200, HsiPixel(g, 115, 140)[3]);
+}
+
 TEST(GlowTalk, SaturationOffsetOfTheFourthEffect) {
   const int w = 320, h = 240;
   auto frame = SkinFrame(w, h);

@@ -11,8 +11,9 @@
 //   154 eyes-and-nose band          100 mouth
 //   75  brows                       25  eyes
 //
-// and lifts the intensity (offset A) and/or changes the saturation (offset B)
-// of face skin with a quadratic falloff from the face centre. The write-back
+// and lifts the intensity (offset A; effects 3, 8, 10, 11, 12) and changes the
+// saturation (offset B; effects 4, 8, 10, 11, 12) of face skin with a
+// quadratic falloff from the face centre; other effects only paint labels. The write-back
 // puts every working-image pixel that differs from its converted original
 // into the texture (luma per pixel, chroma per 2 x 2 block) and leaves every
 // other byte exactly as loaded; CopyMemYUVfromSrcTexture copies the texture
