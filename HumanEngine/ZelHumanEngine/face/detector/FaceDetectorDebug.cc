@@ -1,12 +1,10 @@
 // Debug drawing and the frame dump of the face detector.
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <platform/root_path.h>
+#include <cstdio>
+#include <string>
+
+#include <debugfile/debugfile.h>
 
 #include "face/detector/FaceDetector.h"
 
@@ -35,25 +33,13 @@ void FaceDetector::DrawRect(unsigned char* luma, int width, int height, int x, i
 // by the owner alone.
 void FaceDetector::DumpImage(unsigned char* frame, int width, int height, int index) {
   if (!frame || index < 0 || width <= 0 || height <= 0 || !mDebugMode) return;
-  std::string dir = platform::RootPath("/data/preview");
-  mkdir(dir.c_str(), 0755);
   printf("Dumping frame %d\n", index);
-  std::string path = dir + "/" + std::to_string(index) + "_buffer.yuv";
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int fd = debugfile::OpenForWrite("/data/preview/" + std::to_string(index) + "_buffer.yuv");
   if (fd < 0) {
     printf("Cannot open file\n");
     return;
   }
-  size_t size = static_cast<size_t>(width) * height * 3 / 2;
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = write(fd, frame + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      printf("Error in data write\n");
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
+  const size_t size = static_cast<size_t>(width) * height * 3 / 2;
+  if (!debugfile::WriteAll(fd, frame, size)) printf("Error in data write\n");
   close(fd);
 }

@@ -1,12 +1,9 @@
 #include "humanseg/boundary/DebugJpeg.h"
 
 #include <cutils/properties.h>
-#include <fcntl.h>
-#include <platform/root_path.h>
-#include <unistd.h>
+#include <debugfile/debugfile.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <new>
 
@@ -31,24 +28,7 @@ bool WriteJpeg(const std::string& systemPath, const CvArr* image) {
     encoded = nullptr;
   }
   if (!encoded) return false;
-  const std::string path = platform::RootPath(systemPath);
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  bool ok = fd >= 0;
-  if (ok) {
-    const unsigned char* data = encoded->data.ptr;
-    size_t left = static_cast<size_t>(encoded->cols) * encoded->rows;
-    while (left > 0) {
-      const ssize_t n = write(fd, data, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ok = false;
-        break;
-      }
-      data += n;
-      left -= static_cast<size_t>(n);
-    }
-    close(fd);
-  }
+  const bool ok = debugfile::Write(systemPath, encoded->data.ptr, static_cast<size_t>(encoded->cols) * encoded->rows);
   cvReleaseMat(&encoded);
   return ok;
 }

@@ -2,14 +2,12 @@
 // the offset at which the two look alike tells how far the head is turned.
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <cutils/properties.h>
+#include <debugfile/debugfile.h>
 #include <opencv2/core.hpp>
-#include <platform/root_path.h>
 
 #include "face/records/LandmarkRoles.h"
 #include "humanseg/persptrans/CPerspTransHumanMask.h"
@@ -26,12 +24,7 @@ FILE* OpenSimilarityLog() {
   char value[PROPERTY_VALUE_MAX];
   property_get("persist.debug.camera.similarity", value, "0");
   if (value[0] != '1') return nullptr;
-  std::string path = platform::RootPath("/data/preview/similarity.txt");
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return nullptr;
-  FILE* f = fdopen(fd, "w");
-  if (!f) close(fd);
-  return f;
+  return debugfile::OpenText("/data/preview/similarity.txt");
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 // Debug images of the still segmenter: written only when the debug property
 // asks for them, into the configured preview folder, readable by the owner
 // alone, under names built from characters that cannot leave the folder.
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 #include <cutils/properties.h>
+#include <debugfile/debugfile.h>
 #include <cvbridge/cvbridge.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -39,16 +37,7 @@ bool WriteEncoded(const std::string& path, const char* ext, const cv::Mat& image
   IplImage header = cvIplImage(image);
   CvMat* encoded = cvEncodeImage((std::string(".") + ext).c_str(), &header, nullptr);
   if (!encoded) return false;
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  bool ok = fd >= 0;
-  size_t size = static_cast<size_t>(encoded->rows) * encoded->cols, done = 0;
-  while (ok && done < size) {
-    ssize_t n = write(fd, encoded->data.ptr + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  if (fd >= 0) close(fd);
+  const bool ok = debugfile::Write(path, encoded->data.ptr, static_cast<size_t>(encoded->rows) * encoded->cols);
   cvReleaseMat(&encoded);
   return ok;
 }
