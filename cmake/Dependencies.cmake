@@ -20,7 +20,7 @@ handset_pkg_dep(glesv2 glesv2)
 
 # Debian's narrow OpenCV packages ship no CMake config; declare the modules we use.
 find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
-foreach(module core imgproc imgcodecs calib3d objdetect)
+foreach(module core imgproc imgcodecs calib3d objdetect photo)
   find_library(OPENCV_${module}_LIBRARY opencv_${module} REQUIRED)
   add_library(dep::opencv_${module} SHARED IMPORTED GLOBAL)
   set_target_properties(dep::opencv_${module} PROPERTIES

@@ -9,7 +9,7 @@ packages=(
   openjdk-17-jdk-headless
   zlib1g-dev libjpeg62-turbo-dev liblz4-dev libxxhash-dev libyuv-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
-  libopencv-calib3d-dev libopencv-objdetect-dev
+  libopencv-calib3d-dev libopencv-objdetect-dev libopencv-photo-dev
   libssl-dev
   libdlib-dev libdlib-data
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri

@@ -1,0 +1,100 @@
+// The whole fusion: placement, body cut and compositing into the full-size
+// main photo.
+#include <gtest/gtest.h>
+
+#include "align_fixture.h"
+#include "humanseg/align/CImageAlign.h"
+
+namespace {
+
+std::vector<unsigned char> Pixels(IplImage* image) {
+  return std::vector<unsigned char>(image->imageData, image->imageData + image->imageSize);
+}
+
+TEST(ImageFusion, OverlayOnlyCompositesTheFrontImageThroughTheScaledMask) {
+  AlignScene scene(40, 30, 80, 60, 160, 120);
+  cvSet(scene.frontImg, cvScalar(10, 200, 30), nullptr);
+  cvSet(scene.fullImg, cvScalar(100, 100, 100), nullptr);
+  scene.MaskRect(10, 5, 20, 20);
+  scene.placement = {20, 10, 40, 30};
+  scene.fullPlacement = {40, 20, 80, 60};
+  scene.in.segMode = 2;
+  CImageAlign align;
+  ASSERT_EQ(align.ProcessImgFusion(&scene.in), 0);
+  // Mask centre (front 20, 15) -> full (40 + 40, 20 + 30): fully front.
+  const unsigned char* centre = scene.Full(80, 50);
+  EXPECT_EQ(centre[0], 10);
+  EXPECT_EQ(centre[1], 200);
+  EXPECT_EQ(centre[2], 30);
+  // Inside F but outside the mask, and outside F: main colour.
+  for (auto [x, y] : {std::pair{42, 22}, std::pair{10, 10}, std::pair{150, 110}}) {
+    const unsigned char* p = scene.Full(x, y);
+    EXPECT_EQ(p[0], 100) << x << "," << y;
+    EXPECT_EQ(p[1], 100) << x << "," << y;
+  }
+  EXPECT_EQ(scene.placement.y, 10) << "no body cut in mode 2";
+}
+
+TEST(ImageFusion, ZeroSizedPlacementStopsWithTheMainPhotoUntouched) {
+  AlignScene scene(40, 30, 80, 60, 80, 60);
+  cvSet(scene.fullImg, cvScalar(7, 8, 9), nullptr);
+  scene.MaskRect(0, 0, 40, 30);
+  const std::vector<unsigned char> before = Pixels(scene.fullImg);
+  CImageAlign align;
+  for (CvRect r : {CvRect{0, 0, 0, 30}, CvRect{0, 0, 40, -1}}) {
+    scene.placement = r;
+    scene.fullPlacement = r;
+    EXPECT_EQ(align.ProcessImgFusion(&scene.in), -1);
+    EXPECT_EQ(Pixels(scene.fullImg), before);
+  }
+}
+
+TEST(ImageFusion, PlacementReachingPastThePhotoIsClipped) {
+  AlignScene scene(40, 30, 80, 60, 80, 60);
+  cvSet(scene.frontImg, cvScalar(1, 2, 3), nullptr);
+  scene.MaskRect(0, 0, 40, 30);
+  scene.placement = {60, 45, 40, 30};
+  scene.fullPlacement = scene.placement;
+  scene.in.segMode = 2;
+  CImageAlign align;
+  ASSERT_EQ(align.ProcessImgFusion(&scene.in), 0);
+  EXPECT_EQ(scene.Full(79, 59)[2], 3);
+  EXPECT_EQ(scene.Full(59, 44)[2], 0);
+}
+
+struct CutCase {
+  int chinY, faceHeight, placementW, placementH;
+  int expectedShift;  // rows P moves down by; 0: no cut
+};
+
+class BodyCut : public ::testing::TestWithParam<CutCase> {};
+
+// b = chin + k face heights (k 1.5 for a portrait placement, else 1.2);
+// yb = b x P.height / front height; the placement moves down by P.height - yb.
+TEST_P(BodyCut, MovesThePlacementByTheCutAndClearsTheMaskBelowIt) {
+  const CutCase c = GetParam();
+  AlignScene scene(40, 40, 200, 200, 200, 200);
+  cvSet(scene.frontImg, cvScalar(50, 60, 70), nullptr);
+  scene.MaskRect(0, 0, 40, 40);
+  scene.face.landmarks[33].y = c.chinY;
+  scene.SetFace(10, 5, 20, c.faceHeight);
+  scene.placement = {10, 10, c.placementW, c.placementH};
+  scene.fullPlacement = scene.placement;
+  scene.in.segMode = 1;
+  CImageAlign align;
+  ASSERT_EQ(align.ProcessImgFusion(&scene.in), 0);
+  EXPECT_EQ(scene.placement.y, 10 + c.expectedShift);
+  EXPECT_EQ(scene.fullPlacement.y, 10 + c.expectedShift);
+  const int cleared_front_rows = c.expectedShift * 40 / c.placementH;
+  for (int y = 0; y < 40; ++y) EXPECT_EQ(scene.mask[y * 40 + 5], y < 40 - cleared_front_rows ? 255 : 0) << y;
+  // The first pasted row is now at P.y; the row above it keeps the main colour.
+  EXPECT_EQ(scene.Full(15, 10 + c.expectedShift)[0], 50);
+  if (c.expectedShift) EXPECT_EQ(scene.Full(15, 9 + c.expectedShift)[0], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BodyCut,
+                         ::testing::Values(CutCase{15, 10, 40, 40, 13},  // k 1.2: b 27, yb 27
+                                           CutCase{15, 10, 40, 80, 20},  // k 1.5: b 30, yb 60
+                                           CutCase{30, 10, 40, 40, 0}));  // b 42 >= 40: unchanged
+
+}  // namespace
