@@ -1,0 +1,184 @@
+#include "humanseg/merge/DecodeJob.h"
+
+#include <opencv2/imgproc/imgproc_c.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "humanseg/imagecodec/MemImageCodec.h"
+#include "humanseg/merge/MergeLog.h"
+
+using merge::kLog;
+
+decode_thread_info_t threadInfo[2];
+
+namespace merge {
+
+namespace {
+
+constexpr int kCapLong = 2560;
+constexpr int kCapShort43 = 1920;
+constexpr int kCapShortWide = 1440;
+constexpr double kWideRatio = 1.4;
+constexpr int kMinLong = 1024;
+constexpr int kMinShort = 768;
+constexpr int kMinShortWide = 576;
+
+// (L, S) of the re-encode job's cap for a long side L0 and short side S0.
+void Cap(int L0, int S0, int* L, int* S) {
+  const float ratio = static_cast<float>(L0) / S0;
+  const int cap_short = ratio > kWideRatio ? kCapShortWide : kCapShort43;
+  if (S0 > cap_short) {
+    *L = kCapLong;
+    *S = cap_short;
+  } else {
+    *L = L0;
+    *S = S0;
+  }
+}
+
+IplImage* CreateImage(int width, int height) {
+  try {
+    return cvCreateImage(cvSize(width, height), IPL_DEPTH_8U, 3);
+  } catch (const cv::Exception&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+WorkingSize ComputeWorkingSize(int W, int H, float scale, bool reencode) {
+  int L, S;
+  bool landscape;
+  if (reencode && W > kCapLong && W > H) {
+    Cap(W, H, &L, &S);
+    landscape = true;
+  } else if (reencode && H > kCapLong && W < H) {
+    Cap(H, W, &L, &S);
+    landscape = false;
+  } else if (W < H) {
+    L = H;
+    S = W;
+    landscape = false;
+  } else {
+    L = W;
+    S = H;
+    landscape = true;
+  }
+  int l = static_cast<int>(L / scale);
+  if (l % 4) l += 4 - l % 4;
+  int s = static_cast<int>(S / scale);
+  if (l < kMinLong && s < kMinShort) {
+    l = kMinLong;
+    s = static_cast<float>(kMinLong) / s > kWideRatio ? kMinShortWide : kMinShort;
+  }
+  s &= ~1;
+  WorkingSize size;
+  size.width = landscape ? l : s;
+  size.height = landscape ? s : l;
+  size.nv21Bytes = static_cast<size_t>(l) * s * 3 / 2;
+  return size;
+}
+
+void ConvertIplImage2YUV(const IplImage* image, unsigned char* nv21) {
+  const int w = image->width, h = image->height;
+  unsigned char* chroma = nv21 + static_cast<size_t>(w) * h;
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(image->imageData) + static_cast<size_t>(y) * image->widthStep;
+    for (int x = 0; x < w; ++x, p += 3) {
+      const double B = p[0], G = p[1], R = p[2];
+      const int Y = static_cast<int>(0.299 * R + 0.587 * G + 0.114 * B);
+      const int U = static_cast<int>(-0.14713 * R - 0.28886 * G + 0.436 * B);
+      const int V = static_cast<int>(0.615 * R - 0.51499 * G - 0.10001 * B);
+      nv21[static_cast<size_t>(y) * w + x] = static_cast<unsigned char>(std::clamp(Y, 0, 255));
+      unsigned char* pair = chroma + static_cast<size_t>(y / 2) * w + (x & ~1);
+      pair[0] = static_cast<unsigned char>(std::clamp(static_cast<int>((V + 156) / 312.0 * 255), 0, 255));
+      pair[1] = static_cast<unsigned char>(std::clamp(static_cast<int>((U + 111) / 222.0 * 255), 0, 255));
+    }
+  }
+}
+
+int JpegLengthToEndMarker(const unsigned char* data, int size) {
+  for (int i = 0; i + 1 < size; ++i)
+    if (data[i] == 0xFF && data[i + 1] == 0xD9) return i + 2;
+  return -1;
+}
+
+namespace {
+
+// Encodes the working image into the job's JPEG slot and decodes it back as
+// the new working image. False when the working image is gone.
+bool ReencodeWorkingImage(decode_thread_info_t& job, IplImage** working) {
+  const size_t capacity = (static_cast<size_t>((*working)->imageSize) + 3) & ~static_cast<size_t>(3);
+  free(*job.jpegOut);
+  *job.jpegOut = static_cast<unsigned char*>(malloc(capacity));
+  int length = -1;
+  if (*job.jpegOut && cvSaveImageToMem(*job.jpegOut, static_cast<int>(capacity), "dumy.jpg", *working) > 0) {
+    length = JpegLengthToEndMarker(*job.jpegOut, static_cast<int>(capacity));
+    if (length < 0) ZLOGE(kLog, "Should not happen, protect it.");
+  }
+  *job.jpegOutLength = length;
+  if (length < 0) ZLOGE(kLog, "JPEG Encode fail");
+  ZLOGI(kLog, "resizeJpgLength %d resizeJpg %p", length, *job.jpegOut);
+  if (length < 0) return true;  // the working image stays as it is
+  IplImage* again = cvLoadImageFromMem(reinterpret_cast<const char*>(*job.jpegOut), length, 1);
+  if (!again) {
+    ZLOGE(kLog, "Resize JPEG Decode fail");
+    return false;
+  }
+  cvReleaseImage(working);
+  *working = again;
+  return true;
+}
+
+}  // namespace
+
+}  // namespace merge
+
+// Leaves *decoded, *resized and *nv21 null on any failure, so the merge can
+// tell a finished job by its NV21 frame.
+void* thread_func_decode(void* arg) {
+  decode_thread_info_t& job = *static_cast<decode_thread_info_t*>(arg);
+  *job.decoded = nullptr;
+  *job.resized = nullptr;
+  *job.nv21 = nullptr;
+  if (job.reencode) *job.jpegOutLength = -1;
+  IplImage* decoded = job.jpegData && job.jpegLength > 0
+                          ? cvLoadImageFromMem(reinterpret_cast<const char*>(job.jpegData), job.jpegLength, 1)
+                          : nullptr;
+  if (!decoded) return nullptr;
+  ZLOGI(kLog, "Decode done! W/H: (%d/%d), Channel(%d)", decoded->width, decoded->height, decoded->nChannels);
+  const merge::WorkingSize size = merge::ComputeWorkingSize(decoded->width, decoded->height, job.scale, job.reencode);
+  ZLOGI(kLog, "thread_func_decode Resize (%d,%d) \n", size.width, size.height);
+  IplImage* working = nullptr;
+  if (decoded->width != size.width || decoded->height != size.height) {
+    working = merge::CreateImage(size.width, size.height);
+    if (!working) {
+      cvReleaseImage(&decoded);
+      return nullptr;
+    }
+    cvResize(decoded, working, CV_INTER_LINEAR);
+  } else if (job.reencode) {
+    // The payload must be this photo even when it keeps its size.
+    working = cvCloneImage(decoded);
+  }
+  if (job.reencode && !merge::ReencodeWorkingImage(job, &working)) {
+    cvReleaseImage(&working);
+    cvReleaseImage(&decoded);
+    return nullptr;
+  }
+  const IplImage* source = working ? working : decoded;
+  unsigned char* nv21 = static_cast<unsigned char*>(malloc((size.nv21Bytes + 3) & ~static_cast<size_t>(3)));
+  if (!nv21) {
+    cvReleaseImage(&working);
+    cvReleaseImage(&decoded);
+    return nullptr;
+  }
+  merge::ConvertIplImage2YUV(source, nv21);
+  ZLOGI(kLog, "main image color covert to YUV done!");
+  *job.decoded = decoded;
+  *job.resized = working;
+  *job.nv21 = nv21;
+  return nullptr;
+}

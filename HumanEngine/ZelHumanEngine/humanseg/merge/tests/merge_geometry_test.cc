@@ -1,0 +1,119 @@
+// Working sizes, placement rules, the 4:3 window and the g-sensor turn,
+// against the worked numbers.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "humanseg/merge/DecodeJob.h"
+#include "humanseg/merge/MergePlacement.h"
+
+namespace {
+
+struct SizeCase {
+  int W, H;
+  bool reencode;
+  int width, height;
+};
+
+class WorkingSizeTest : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(WorkingSizeTest, FollowsTheCapAndTheMinimum) {
+  const SizeCase c = GetParam();
+  const merge::WorkingSize s = merge::ComputeWorkingSize(c.W, c.H, 2.5f, c.reencode);
+  EXPECT_EQ(s.width, c.width);
+  EXPECT_EQ(s.height, c.height);
+  EXPECT_EQ(s.nv21Bytes, static_cast<size_t>(c.width) * c.height * 3 / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedNumbers, WorkingSizeTest,
+    ::testing::Values(SizeCase{1024, 768, true, 1024, 576},   // l 412, s 307: 1024 / 307 > 1.4
+                      SizeCase{1024, 576, true, 1024, 576},   // already its working size
+                      SizeCase{4032, 3024, true, 1024, 768},  // capped at 2560 x 1920
+                      SizeCase{4160, 2340, true, 1024, 576},  // ratio 1.78, capped at 2560 x 1440
+                      SizeCase{3000, 1000, false, 1200, 400}, // main: no cap
+                      SizeCase{3024, 4032, true, 768, 1024},  // portrait forms
+                      SizeCase{2340, 4160, true, 576, 1024},
+                      SizeCase{640, 480, true, 1024, 576},
+                      SizeCase{4032, 3024, false, 1612, 1208},  // s 1209 made even
+                      SizeCase{2600, 1900, true, 1040, 760},    // short side under the cap: not capped
+                      SizeCase{1900, 1400, false, 1024, 576}));  // 760 x 560: below both minimums
+
+TEST(DefaultSizeRule, AppliesWithinFivePixelsInclusive) {
+  // 401 / 0.4 = 1002.5 -> 1002; 301 / 0.4 -> 752.
+  for (int main_width : {1007, 997, 1002}) {
+    front_coordi e = {100, 200, 501, 501};
+    ASSERT_TRUE(merge::ApplyDefaultSizeRule(&e, main_width, 752, true)) << main_width;
+    // ow 401, oh 301: bottom max(501, 752), top 752 - 451.5, left 100 + 200 - 300, right left + 601.5.
+    EXPECT_EQ(e.bottom, 752);
+    EXPECT_EQ(e.top, 300);
+    EXPECT_EQ(e.left, 0);
+    EXPECT_EQ(e.right, 601);
+  }
+  for (int main_width : {1008, 996}) {
+    front_coordi e = {100, 200, 501, 501};
+    EXPECT_FALSE(merge::ApplyDefaultSizeRule(&e, main_width, 752, true)) << main_width;
+    EXPECT_EQ(e.left, 100);
+    EXPECT_EQ(e.bottom, 501);
+  }
+  front_coordi portrait = {100, 200, 501, 501};
+  ASSERT_TRUE(merge::ApplyDefaultSizeRule(&portrait, 1002, 752, false));
+  EXPECT_EQ(portrait.left, 100);
+  EXPECT_EQ(portrait.right, 701);
+}
+
+TEST(WorkingPlacement, ScalesByWidthsAndHeightsAndCanReachTheBottom) {
+  const CvRect full = cvRect(1000, 750, 2000, 2274);
+  const CvRect same = merge::WorkingPlacement(full, 1024, 576, 1024, 576, true);
+  EXPECT_EQ(same.y, full.y);
+  EXPECT_EQ(same.height, full.height);
+  const CvRect r = merge::WorkingPlacement(full, 4032, 3024, 1612, 1208, false);
+  EXPECT_EQ(r.x, 1000 * 1612 / 4032);
+  EXPECT_EQ(r.width, 2000 * 1612 / 4032);
+  EXPECT_EQ(r.y, 750 * 1208 / 3024);
+  EXPECT_EQ(r.height, 2274 * 1208 / 3024);
+  const CvRect bottom = merge::WorkingPlacement(full, 4032, 3024, 1612, 1208, true);
+  EXPECT_EQ(bottom.height, 1208 - r.y);
+}
+
+TEST(WindowMask, SetsTheCentred43WindowAndNeverLeavesTheFrame) {
+  std::vector<unsigned char> m(1024 * 576, 7);
+  merge::DrawWindowMask(m.data(), 1024, 576);
+  // J = (int)(576 x 1.33) = 766, start 129, end 895.
+  for (int y : {0, 575}) {
+    EXPECT_EQ(m[y * 1024 + 128], 0);
+    EXPECT_EQ(m[y * 1024 + 129], 255);
+    EXPECT_EQ(m[y * 1024 + 895], 255);
+    EXPECT_EQ(m[y * 1024 + 896], 0);
+  }
+  std::vector<unsigned char> p(576 * 1024, 7);
+  merge::DrawWindowMask(p.data(), 576, 1024);
+  EXPECT_EQ(p[128 * 576 + 300], 0);
+  EXPECT_EQ(p[129 * 576], 255);
+  EXPECT_EQ(p[895 * 576 + 575], 255);
+  EXPECT_EQ(p[896 * 576], 0);
+  std::vector<unsigned char> square(400 * 400, 7);
+  merge::DrawWindowMask(square.data(), 400, 400);
+  for (unsigned char v : square) ASSERT_EQ(v, 255);
+}
+
+TEST(GSensor, TurnsByTheDeviceRotation) {
+  const float g[3] = {1.5f, -2.0f, 9.0f};
+  struct {
+    int rotation;
+    float x, y;
+  } cases[] = {{0, -2.0f, -1.5f}, {90, -1.5f, 2.0f}, {180, 2.0f, 1.5f}, {270, 1.5f, -2.0f}};
+  for (const auto& c : cases) {
+    float out[3] = {0, 0, 0};
+    ASSERT_TRUE(merge::RotateGSensor(c.rotation, g, out));
+    EXPECT_EQ(out[0], c.x) << c.rotation;
+    EXPECT_EQ(out[1], c.y) << c.rotation;
+    EXPECT_EQ(out[2], 9.0f);
+  }
+  float kept[3] = {4, 5, 6};
+  EXPECT_FALSE(merge::RotateGSensor(45, g, kept));
+  EXPECT_EQ(kept[0], 4);
+  EXPECT_EQ(kept[2], 6);
+}
+
+}  // namespace
