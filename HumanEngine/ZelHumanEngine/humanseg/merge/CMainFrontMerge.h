@@ -25,6 +25,16 @@
 
 class CImageAlign;
 
+namespace merge {
+// The rule of CompensateSkinByColor: `skin` (Y, U, V; all 0 means none
+// sampled) gives bounds of a tenth either side, exclusive; from the higher
+// brow (landmarks 25, 29) down, matte pixels under a 255 mask whose colour
+// lies within all three bounds become 255. Then the matte takes the mask's
+// rows from the chin (landmark 33) down.
+void CompensateSkin(const unsigned char* nv21, unsigned char* matte, const unsigned char* mask, int width, int height,
+                    const FACE_INFO_t& face, yuv_point skin);
+}  // namespace merge
+
 enum MergeStatus {
   MERGE_OK = 0,
   MERGE_ERROR_ARGUMENT = -1,     // a null pointer, an empty JPEG, no rectangle entry
@@ -55,9 +65,7 @@ class CMainFrontMerge {
   // mask improver, smoother): the person's matte into the snapshot mask.
   void FrontSnapshotHumanSegment(unsigned char* nv21, int width, int height, face_frame_metadata_t* faces,
                                  IplImage* front);
-  // Raises to 255 the matte pixels below the brows whose colour lies within a
-  // tenth of the sampled skin colour and whose mask is 255, then takes the
-  // mask's rows from the chin down.
+  // merge::CompensateSkin against the snapshot mask and the selected face.
   void CompensateSkinByColor(unsigned char* nv21, unsigned char* matte, int width, int height,
                              face_frame_metadata_t* faces, yuv_point skin);
 

@@ -110,8 +110,13 @@ void CMainFrontMerge::FrontSnapshotHumanSegment(unsigned char* nv21, int width, 
 
 void CMainFrontMerge::CompensateSkinByColor(unsigned char* nv21, unsigned char* matte, int width, int height,
                                             face_frame_metadata_t* faces, yuv_point skin) {
-  const unsigned char* mask = m_snapshot_Mask.data();
-  const FACE_INFO_t& face = SelectedFace(faces);
+  merge::CompensateSkin(nv21, matte, m_snapshot_Mask.data(), width, height, SelectedFace(faces), skin);
+}
+
+namespace merge {
+
+void CompensateSkin(const unsigned char* nv21, unsigned char* matte, const unsigned char* mask, int width, int height,
+                    const FACE_INFO_t& face, yuv_point skin) {
   if (skin.y || skin.u || skin.v) {
     const int Y = skin.y, U = skin.u, V = skin.v;
     ZLOGE(kLog, "skin YUV(%d %d,%d %d,%d %d)\n", Y + Y / 10, Y - Y / 10, U + U / 10, U - U / 10, V + V / 10,
@@ -132,3 +137,5 @@ void CMainFrontMerge::CompensateSkinByColor(unsigned char* nv21, unsigned char* 
   memcpy(matte + static_cast<size_t>(chin) * width, mask + static_cast<size_t>(chin) * width,
          static_cast<size_t>(height - chin) * width);
 }
+
+}  // namespace merge
