@@ -150,8 +150,11 @@ int CMainFrontMerge::MergeMainFrontImage(void* mainJpeg, unsigned mainLength, vo
 
 int CMainFrontMerge::Merge(Decoded& d, unsigned char* rgba, unsigned rgbaLength, front_coordi* coordinates,
                            unsigned coordinateNum, human_merge_input_data_t* data) {
-  const bool front_resized = d.frontDecoded && d.frontWorking()->width != d.frontDecoded->width;
-  ZLOGI(kLog, "HumanMerge beResize F %d M %d", front_resized ? 1 : 0, d.mainResized ? 1 : 0);
+  const auto resized = [](const IplImage* decoded, const IplImage* working) {
+    return decoded && (working->width != decoded->width || working->height != decoded->height);
+  };
+  ZLOGI(kLog, "HumanMerge beResize F %d M %d", resized(d.frontDecoded, d.frontWorking()) ? 1 : 0,
+        resized(d.mainDecoded, d.mainWorking()) ? 1 : 0);
   if (!d.mainNV21 || !d.frontNV21) {
     ZLOGE(kLog, "<HumanMerge>MergeMainFrontImage: %s JPEG does not decode", d.mainNV21 ? "front" : "main");
     return MERGE_ERROR_DECODE;
@@ -217,11 +220,11 @@ int CMainFrontMerge::Merge(Decoded& d, unsigned char* rgba, unsigned rgbaLength,
 
   // The fusion draws into the decoded main photo; the caller sees it only
   // through the RGBA copy made after every check passed.
-  m_alignInput = IMAGE_ALIGN_INPUT_t{d.frontNV21, d.mainNV21, const_cast<FACE_INFO_t*>(face), nullptr,
-                                     m_snapshot_Mask.data(), front, main, d.mainDecoded, 1, &placed, &full,
-                                     mSnapshotSegMode};
+  IMAGE_ALIGN_INPUT_t align_input{d.frontNV21, d.mainNV21, const_cast<FACE_INFO_t*>(face), nullptr,
+                                  m_snapshot_Mask.data(), front, main, d.mainDecoded, 1, &placed, &full,
+                                  mSnapshotSegMode};
   if (!m_imageAlign) m_imageAlign = std::make_unique<CImageAlign>();
-  if (m_imageAlign->ProcessImgFusion(&m_alignInput) != 0) return MERGE_ERROR_PLACEMENT;
+  if (m_imageAlign->ProcessImgFusion(&align_input) != 0) return MERGE_ERROR_PLACEMENT;
   entry.top = full.y;
   entry.bottom = full.y + full.height;
   ZLOGI(kLog, "[HumanSeg] Final crop (%d,%d,%d,%d)", entry.left, entry.top, entry.right, entry.bottom);

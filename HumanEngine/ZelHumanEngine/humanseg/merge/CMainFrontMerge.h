@@ -5,7 +5,8 @@
 //
 // One object holds the merge state that outlives a merge (the encoded mask
 // stream, the re-encoded front JPEG, the working faces, the image aligner,
-// the g-sensor vector). Merges are serialised by a process-wide mutex: the
+// the g-sensor vector). The fusion input is not kept: it points at the
+// merge's own images, which end with the merge. Merges are serialised by a process-wide mutex: the
 // decode records and the blending workers' storage are process-wide.
 //
 // The caller's outputs (RGBA photo, rectangles, blob and its lengths) are
@@ -20,7 +21,6 @@
 #include <vector>
 
 #include "face/records/FaceRecords.h"
-#include "humanseg/align/ImageAlignTypes.h"
 #include "humanseg/merge/MergeRecords.h"
 
 class CImageAlign;
@@ -42,7 +42,7 @@ enum MergeStatus {
   MERGE_ERROR_RGBA_ROOM = -3,    // rgbaLength below main width x height x 4
   MERGE_ERROR_PLACEMENT = -4,    // an empty placement rectangle, or the fusion stopped
   MERGE_ERROR_BLOB = -5,         // the blob does not fit pResult, or its payload cannot be encrypted
-  MERGE_ERROR_MEMORY = -6,
+  MERGE_ERROR_MEMORY = -6,       // no memory, or an OpenCV error inside a stage
 };
 
 class CMainFrontMerge {
@@ -95,7 +95,6 @@ class CMainFrontMerge {
   face_frame_metadata_t m_faces{};
   std::vector<unsigned char> m_snapshot_Mask;
   std::unique_ptr<CImageAlign> m_imageAlign;
-  IMAGE_ALIGN_INPUT_t m_alignInput{};
   float m_gSensor[3] = {0, 0, 0};
   unsigned char mSnapshotSegMode = 0;
   bool m_bBatchTest = false;
