@@ -1,10 +1,5 @@
 // Debug images of CBoundaryMatting: "<debug dir>_QEV_img_<id>_<count>.jpg".
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
-#include <opencv2/imgproc/imgproc_c.h>
-
 #include <cstdio>
-#include <new>
 
 #include "humanseg/boundary/BoundaryLog.h"
 #include "humanseg/boundary/CBoundaryMatting.h"
@@ -29,18 +24,7 @@ void CBoundaryMatting::SaveDebugImage(unsigned char* buffer, int w, int h) {
   if (!DebugEnabled()) return;
   char path[600];
   const bool named = NextDebugPath(path, sizeof path);
-  if (!buffer || w < 1 || h < 1) {
-    BM_LOGE("[HumanOutlineMatching] allocate buffer failed\n");
-    return;
-  }
-  if (!named) return;
-  try {
-    cv::Mat image(h, w, CV_8UC1, buffer);
-    IplImage ipl = cvIplImage(image);
-    humanseg_debug::WriteJpeg(path, &ipl);
-  } catch (const cv::Exception&) {
-    BM_LOGE("[HumanOutlineMatching] allocate buffer failed\n");
-  } catch (const std::bad_alloc&) {
+  if (!buffer || w < 1 || h < 1 || (named && !humanseg_debug::WriteGray(path, buffer, w, h))) {
     BM_LOGE("[HumanOutlineMatching] allocate buffer failed\n");
   }
 }
@@ -59,11 +43,7 @@ void CBoundaryMatting::SaveDebugImage_addword(IplImage* image, char* text) {
 
 void CBoundaryMatting::SaveDebugImage_addword(IplImage* image, char* text, CvScalar colour) {
   if (!DebugEnabled() || !image) return;
-  try {
-    CvFont font;
-    cvInitFont(&font, CV_FONT_HERSHEY_PLAIN, 2.0, 2.0, 0, 2, CV_AA);
-    cvPutText(image, text ? text : "", cvPoint(10, 50), &font, colour);
-  } catch (const cv::Exception&) {
+  if (!humanseg_debug::PutText(image, text, colour)) {
     BM_LOGE("[HumanOutlineMatching] allocate buffer failed\n");
     return;
   }
@@ -75,20 +55,9 @@ void CBoundaryMatting::SaveDebugImage_ColorSrcImage_Fusion_Mask_Iplimage(IplImag
   if (!DebugEnabled()) return;
   char path[600];
   const bool named = NextDebugPath(path, sizeof path);
-  if (!colour || !mask || colour->width != m_width || colour->height != m_height || colour->nChannels != 3) {
-    BM_LOGE("[HumanOutlineMatching] allocate buffer failed\n");
-    return;
-  }
-  if (!named) return;
-  try {
-    cv::Mat gray(m_height, m_width, CV_8UC1, mask), mask3, blend;
-    cv::cvtColor(gray, mask3, cv::COLOR_GRAY2BGR);
-    cv::addWeighted(mask3, maskWeight, cv::cvarrToMat(colour), colourWeight, 0.0, blend);
-    IplImage ipl = cvIplImage(blend);
-    humanseg_debug::WriteJpeg(path, &ipl);
-  } catch (const cv::Exception&) {
-    BM_LOGE("[HumanOutlineMatching] allocate buffer failed\n");
-  } catch (const std::bad_alloc&) {
+  if (!colour || !mask || colour->width != m_width || colour->height != m_height || colour->nChannels != 3 ||
+      (named && !humanseg_debug::WriteMaskOverColour(path, colour, mask, m_width, m_height, colourWeight,
+                                                    maskWeight))) {
     BM_LOGE("[HumanOutlineMatching] allocate buffer failed\n");
   }
 }

@@ -1,10 +1,5 @@
 // Debug images of CHairDetection: "<debug dir>_QEV_img_HD_<front name>_<count>.jpg".
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
-#include <opencv2/imgproc/imgproc_c.h>
-
 #include <cstdio>
-#include <new>
 
 #include "humanseg/boundary/DebugJpeg.h"
 #include "humanseg/hair/CHairDetection.h"
@@ -23,18 +18,7 @@ void CHairDetection::SaveDebugImage(unsigned char* buffer, int w, int h) {
   if (!humanseg_debug::Enabled()) return;
   char path[1100];
   const bool named = NextDebugPath(path, sizeof path);
-  if (!buffer || w < 1 || h < 1) {
-    HAIR_LOGE("[Dual] allocate buffer failed\n");
-    return;
-  }
-  if (!named) return;
-  try {
-    cv::Mat image(h, w, CV_8UC1, buffer);
-    IplImage ipl = cvIplImage(image);
-    humanseg_debug::WriteJpeg(path, &ipl);
-  } catch (const cv::Exception&) {
-    HAIR_LOGE("[Dual] allocate buffer failed\n");
-  } catch (const std::bad_alloc&) {
+  if (!buffer || w < 1 || h < 1 || (named && !humanseg_debug::WriteGray(path, buffer, w, h))) {
     HAIR_LOGE("[Dual] allocate buffer failed\n");
   }
 }
@@ -53,13 +37,7 @@ void CHairDetection::SaveDebugImage_addword(IplImage* image, char* text) {
 
 void CHairDetection::SaveDebugImage_addword(IplImage* image, char* text, CvScalar colour) {
   if (!humanseg_debug::Enabled() || !image) return;
-  char line[1024];
-  std::snprintf(line, sizeof line, "%s", text ? text : "");
-  try {
-    CvFont font;
-    cvInitFont(&font, CV_FONT_HERSHEY_PLAIN, 2.0, 2.0, 0, 2, CV_AA);
-    cvPutText(image, line, cvPoint(10, 50), &font, colour);
-  } catch (const cv::Exception&) {
+  if (!humanseg_debug::PutText(image, text, colour)) {
     HAIR_LOGE("[Dual] allocate buffer failed\n");
     return;
   }
@@ -71,20 +49,9 @@ void CHairDetection::SaveDebugImage_ColorSrcImage_Fusion_Mask_Iplimage(IplImage*
   if (!humanseg_debug::Enabled()) return;
   char path[1100];
   const bool named = NextDebugPath(path, sizeof path);
-  if (!colour || !mask || colour->width != m_width || colour->height != m_height || colour->nChannels != 3) {
-    HAIR_LOGE("[Dual] allocate buffer failed\n");
-    return;
-  }
-  if (!named) return;
-  try {
-    cv::Mat gray(m_height, m_width, CV_8UC1, mask), mask3, blend;
-    cv::cvtColor(gray, mask3, cv::COLOR_GRAY2BGR);
-    cv::addWeighted(mask3, maskWeight, cv::cvarrToMat(colour), colourWeight, 0.0, blend);
-    IplImage ipl = cvIplImage(blend);
-    humanseg_debug::WriteJpeg(path, &ipl);
-  } catch (const cv::Exception&) {
-    HAIR_LOGE("[Dual] allocate buffer failed\n");
-  } catch (const std::bad_alloc&) {
+  if (!colour || !mask || colour->width != m_width || colour->height != m_height || colour->nChannels != 3 ||
+      (named && !humanseg_debug::WriteMaskOverColour(path, colour, mask, m_width, m_height, colourWeight,
+                                                    maskWeight))) {
     HAIR_LOGE("[Dual] allocate buffer failed\n");
   }
 }
