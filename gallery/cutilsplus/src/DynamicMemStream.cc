@@ -12,6 +12,7 @@
 #include <new>
 
 #include "LibcCookie.h"
+#include "StreamMode.h"
 #include "cutilsplus/MemStream.h"
 
 namespace {
@@ -61,18 +62,8 @@ ssize_t DynamicWrite(void* cookie, const char* in, size_t n) {
 
 int DynamicSeek(void* cookie, off64_t* offset, int whence) {
   auto* s = static_cast<DynamicStream*>(cookie);
-  int64_t base;
-  switch (whence) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = int64_t(s->pos); break;
-    case SEEK_END: base = int64_t(s->eof); break;
-    default: errno = EINVAL; return -1;
-  }
   int64_t target;
-  if (__builtin_add_overflow(base, int64_t(*offset), &target) || target < 0) {
-    errno = EINVAL;
-    return -1;
-  }
+  if (!cutils::SeekTarget(whence, *offset, s->pos, s->eof, &target)) return -1;
   char* buf = *s->pbuf;
   if (s->pos < s->eof) buf[s->pos] = s->saved;
   s->pos = size_t(target);

@@ -90,16 +90,9 @@ ssize_t FixedWrite(void* cookie, const char* in, size_t n) {
 
 int FixedSeek(void* cookie, off64_t* offset, int whence) {
   auto* s = static_cast<FixedStream*>(cookie);
-  int64_t base;
-  switch (whence) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = int64_t(s->pos); break;
-    case SEEK_END: base = int64_t(s->eof); break;
-    default: errno = EINVAL; return -1;
-  }
   int64_t target;
-  if (__builtin_add_overflow(base, int64_t(*offset), &target) || target < 0 ||
-      uint64_t(target) > s->max) {
+  if (!cutils::SeekTarget(whence, *offset, s->pos, s->eof, &target)) return -1;
+  if (uint64_t(target) > s->max) {
     errno = EINVAL;
     return -1;
   }

@@ -1,6 +1,7 @@
 #include "StreamMode.h"
 
 #include <cerrno>
+#include <cstdio>
 
 namespace cutils {
 
@@ -24,6 +25,21 @@ bool ParseStreamMode(const char* text, StreamMode* out) {
   out->append = text[0] == 'a';
   static const char* const kLibc[3][2] = {{"r", "r+"}, {"w", "w+"}, {"a", "a+"}};
   out->libcMode = kLibc[text[0] == 'r' ? 0 : text[0] == 'w' ? 1 : 2][plus ? 1 : 0];
+  return true;
+}
+
+bool SeekTarget(int whence, off64_t offset, size_t pos, size_t eof, int64_t* target) {
+  int64_t base;
+  switch (whence) {
+    case SEEK_SET: base = 0; break;
+    case SEEK_CUR: base = int64_t(pos); break;
+    case SEEK_END: base = int64_t(eof); break;
+    default: errno = EINVAL; return false;
+  }
+  if (__builtin_add_overflow(base, int64_t(offset), target) || *target < 0) {
+    errno = EINVAL;
+    return false;
+  }
   return true;
 }
 
