@@ -21,7 +21,6 @@
 
 namespace merge {
 zellog::Gate kLog("ZEL_HumanProcess");
-zellog::Gate kEntryLog(nullptr);
 }  // namespace merge
 
 using merge::kLog;

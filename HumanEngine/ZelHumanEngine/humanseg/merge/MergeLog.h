@@ -1,10 +1,8 @@
-// Log gates of the merge: the library's segmentation tag, and the null tag of
-// the C entry points.
+// Log gate of the merge (tag "ZEL_HumanProcess").
 #pragma once
 
 #include <zellog/zellog.h>
 
 namespace merge {
-extern zellog::Gate kLog;       // "ZEL_HumanProcess"
-extern zellog::Gate kEntryLog;  // null tag
+extern zellog::Gate kLog;
 }  // namespace merge
