@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "humanseg/frontend/FrontendLog.h"
+#include "humanseg/merge/CMainFrontMerge.h"
 #include "humanseg/preview/CPreviewHumanSegment.h"
 
 namespace humanseg_frontend {
@@ -47,6 +48,21 @@ CHumanSegment::~CHumanSegment() {
   delete colorConverter;
   std::free(mLz4outFilled);
   pthread_mutex_destroy(&m_PreviewLock);
+}
+
+int CHumanSegment::MergeMainFrontImage(void* mainJpeg, unsigned mainLength, void* unused1, unsigned unused2,
+                                       void* frontJpeg, unsigned frontLength, void* unused3, unsigned unused4,
+                                       void* pResultRgba, unsigned rgbaLength, front_coordi* coordinates,
+                                       unsigned coordinateNum, human_merge_input_data_t* data) {
+  try {
+    if (!m_merge) m_merge = std::make_unique<CMainFrontMerge>();
+  } catch (const std::bad_alloc&) {
+    return MERGE_ERROR_MEMORY;
+  }
+  m_merge->setBatchTest(m_bBatchTest);
+  m_merge->SetFrontImageName(m_debugFrontName);
+  return m_merge->MergeMainFrontImage(mainJpeg, mainLength, unused1, unused2, frontJpeg, frontLength, unused3,
+                                      unused4, pResultRgba, rgbaLength, coordinates, coordinateNum, data);
 }
 
 const fpf_rect* CHumanSegment::getStableArea() const {

@@ -11,13 +11,16 @@
 #include <opencv2/core/core_c.h>
 #include <pthread.h>
 
+#include <memory>
 #include <string>
 
 #include "face/records/FaceRecords.h"
 #include "face/util/CFaceUtil.h"
 #include "humanseg/frontend/HumanSegAlloc.h"
 #include "humanseg/glconvert/YUV2RGB.h"
+#include "humanseg/merge/MergeRecords.h"
 
+class CMainFrontMerge;
 class CPreviewHumanSegment;
 
 typedef enum {
@@ -28,22 +31,9 @@ typedef enum {
 
 class CHumanSegment {
  public:
-  // Placement rectangle: left, top, right, bottom.
-  struct front_coordi {
-    int left;
-    int top;
-    int right;
-    int bottom;
-  };
-  // Six 32-bit words on the device; pointers are native here.
-  struct human_merge_input_data_t {
-    int rotation;
-    float* pGSensor;
-    int* pFrontFaceRect;
-    unsigned char* pResult;
-    int maskLen;
-    int resultLen;
-  };
+  // The merge's records (humanseg/merge/MergeRecords.h).
+  using front_coordi = ::front_coordi;
+  using human_merge_input_data_t = ::human_merge_input_data_t;
 
   CHumanSegment(int width, int height);
   virtual ~CHumanSegment();
@@ -60,6 +50,13 @@ class CHumanSegment {
   void ExecHumanSegment(unsigned char* frame, int width, int height, face_frame_metadata_t* faces,
                         BEAUTYSHOT_EFFECT_t effect, int cameraSelector, int orientation,
                         size_t frameCapacity);
+
+  // The main/front merge, run by CMainFrontMerge with this object's batch
+  // flag and front image name; returns its MergeStatus (0 on success).
+  int MergeMainFrontImage(void* mainJpeg, unsigned mainLength, void* unused1, unsigned unused2, void* frontJpeg,
+                          unsigned frontLength, void* unused3, unsigned unused4, void* pResultRgba,
+                          unsigned rgbaLength, front_coordi* coordinates, unsigned coordinateNum,
+                          human_merge_input_data_t* data);
 
   // The preview segmenter's stable face; null before the preview road made one.
   const fpf_rect* getStableArea() const;
@@ -121,6 +118,7 @@ class CHumanSegment {
   char m_debugFrontName[256] = {};
   float m_GSensor[3] = {0, 0, 0};
   YUV2RGB* colorConverter = nullptr;
+  std::unique_ptr<CMainFrontMerge> m_merge;
   unsigned char mSnapshotSegMode = 0;
   bool m_bBatchTest = false;
   unsigned char* mLz4outFilled = nullptr;
@@ -131,8 +129,7 @@ class CHumanSegment {
 extern "C" {
 extern CHumanSegment* m_humanSegment;
 int MergeMainFrontImageWrapper_create();
-// Until the merge lands this returns -2 ("not ready") after its log; -1
-// without an object from _create.
+// The merge's MergeStatus; -1 without an object from _create.
 int MergeMainFrontImageWrapper_start(void* mainJpeg, unsigned mainLength, void*, unsigned,
                                      void* frontJpeg, unsigned frontLength, void*, unsigned,
                                      void* pResultRgba, unsigned rgbaLength,

@@ -27,16 +27,17 @@ int MergeMainFrontImageWrapper_create() {
   return 0;
 }
 
-int MergeMainFrontImageWrapper_start(void*, unsigned, void*, unsigned, void*, unsigned, void*,
-                                     unsigned, void*, unsigned, CHumanSegment::front_coordi*,
-                                     unsigned, CHumanSegment::human_merge_input_data_t*) {
+int MergeMainFrontImageWrapper_start(void* mainJpeg, unsigned mainLength, void* unused1, unsigned unused2,
+                                     void* frontJpeg, unsigned frontLength, void* unused3, unsigned unused4,
+                                     void* pResultRgba, unsigned rgbaLength, CHumanSegment::front_coordi* coordinates,
+                                     unsigned coordinateNum, CHumanSegment::human_merge_input_data_t* data) {
   ZLOGE(EntryLog(), "<HumanMerge>MergeMainFrontImageWrapper_start!");
   if (!m_humanSegment) {
     ZLOGE(EntryLog(), "<HumanMerge>MergeMainFrontImageWrapper_start without _create");
     return -1;
   }
-  ZLOGE(EntryLog(), "<HumanMerge>main/front merge not available in this build");
-  return -2;
+  return m_humanSegment->MergeMainFrontImage(mainJpeg, mainLength, unused1, unused2, frontJpeg, frontLength, unused3,
+                                             unused4, pResultRgba, rgbaLength, coordinates, coordinateNum, data);
 }
 
 int MergeMainFrontImageWrapper_destroy() {

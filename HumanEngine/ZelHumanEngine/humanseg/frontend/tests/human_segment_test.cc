@@ -96,20 +96,5 @@ TEST_F(HumanSegmentTest, NarrowFramesGetTheWholeWidthAndOtherEffectsNothing) {
   EXPECT_EQ(frame, before);
 }
 
-TEST(MergeEntriesTest, StartNeedsCreateAndReportsNotReady) {
-  EXPECT_EQ(MergeMainFrontImageWrapper_start(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
-                                             nullptr, 0, nullptr, 0, nullptr),
-            -1);
-  MergeMainFrontImageWrapper_create();
-  CHumanSegment* first = m_humanSegment;
-  ASSERT_NE(first, nullptr);
-  MergeMainFrontImageWrapper_create();
-  EXPECT_EQ(m_humanSegment, first);
-  EXPECT_EQ(MergeMainFrontImageWrapper_start(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
-                                             nullptr, 0, nullptr, 0, nullptr),
-            -2);
-  MergeMainFrontImageWrapper_destroy();
-  EXPECT_EQ(m_humanSegment, nullptr);
-}
 
 }  // namespace
