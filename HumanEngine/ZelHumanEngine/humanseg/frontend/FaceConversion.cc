@@ -2,42 +2,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "face/detector/FaceDetector.h"
 #include "humanseg/frontend/CHumanSegment.h"
 #include "humanseg/frontend/FrontendLog.h"
+#include "humanseg/merge/MergeFaces.h"
 
 using humanseg_frontend::Log;
 
 void CHumanSegment::getFaceInfo(camera_frame_metadata* camera, face_frame_metadata_t* faces,
                                 int width, int height, unsigned char skipWhenNoFace) {
   if (!camera || !faces) return;
-  const int count = (camera->faces && faces->faces) ? std::clamp(camera->number_of_faces, 0, MAX_FACE_NUM) : 0;
-  faces->number_of_faces = count;
-  ZLOGI(Log(), "Dual Face number %d\n", count);
-  for (int i = 0; i < count; ++i) {
-    const camera_face& c = camera->faces[i];
-    FACE_INFO_t& f = faces->faces[i];
-    const int l = c.rect[0], t = c.rect[1], r = c.rect[2], b = c.rect[3];
-    const int ow = static_cast<int>(std::abs(l - r) * 0.9f);
-    const int oh = static_cast<int>(std::abs(t - b) * 0.9f);
-    const int x = (l + r) / 2 - ow / 2;
-    const int y = (t + b) / 2 - oh / 2;
-    f.faceRect.x = std::max(x, 0);
-    f.faceRect.y = std::max(y, 0);
-    f.faceRect.width = std::min(ow, oh);
-    if (f.faceRect.width + x >= width) f.faceRect.width = width - 1 - f.faceRect.x;
-    f.faceRect.height = oh;
-    if (oh + y >= height) f.faceRect.height = height - 1 - f.faceRect.y;
-    ZLOGI(Log(), "Dual Face retangle x %d y %d w %d h %d\n", f.faceRect.x, f.faceRect.y,
-          f.faceRect.width, f.faceRect.height);
-    for (int k = 0; k < 40; ++k) {
-      f.landmarks[k].x = c.landmarks[k][0];
-      f.landmarks[k].y = c.landmarks[k][1];
-      ZLOGI(Log(), "Dual ct [%d] x %d y %d \n", k, f.landmarks[k].x, f.landmarks[k].y);
-    }
-  }
+  faces->number_of_faces = 0;
+  const int count = (camera->faces && faces->faces) ? merge::FacesFromCamera(camera, faces, width, height) : 0;
   if (count == 0 && skipWhenNoFace == 1) {
     ZLOGI(Log(), "[CHumanSegment]No face, skip segment process");
     mSnapshotSegMode = 2;
@@ -83,38 +60,8 @@ void CHumanSegment::resizeFaceinfo(camera_face* face, int srcWidth, int srcHeigh
 void CHumanSegment::TuneFaceRectangle(face_frame_metadata_t* faces, int width, int height) {
   if (!faces || !faces->faces) return;
   m_FaceUtil.SetImageSize(width, height);
-  static const int kPoints[] = {25, 29, 33, 34, 35, 36, 37, 38, 39};
-  int count = std::clamp(faces->number_of_faces, 0, MAX_FACE_NUM);
-  for (int i = 0; i < count; ++i) {
-    FACE_INFO_t& f = faces->faces[i];
-    int minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool any = false;
-    for (int k : kPoints) {
-      fpf_point p = f.landmarks[k];
-      p.confidence = 0.0f;
-      if (!m_FaceUtil.ValidPoint(p)) continue;
-      if (!any) {
-        minX = maxX = p.x;
-        minY = maxY = p.y;
-        any = true;
-      }
-      minX = std::min(minX, p.x);
-      maxX = std::max(maxX, p.x);
-      minY = std::min(minY, p.y);
-      maxY = std::max(maxY, p.y);
-    }
-    // A face without a valid tuning point keeps its rectangle.
-    if (!any) continue;
-    f.faceRect = fpf_rect{minX, minY, maxX - minX, maxY - minY, 0.0f};
-    m_FaceUtil.trimRect(&f.faceRect);
-  }
-  const int minimum = static_cast<int>(std::max(width, height) * 0.11);
-  for (int i = count - 1; i >= 0; --i) {
-    if (faces->faces[i].faceRect.width >= minimum) continue;
-    std::memmove(&faces->faces[i], &faces->faces[i + 1], sizeof(FACE_INFO_t) * size_t(count - i - 1));
-    --count;
-  }
-  faces->number_of_faces = count;
+  faces->number_of_faces = std::clamp(faces->number_of_faces, 0, MAX_FACE_NUM);
+  merge::TuneFaceRectangles(faces, width, height);
 }
 
 void CHumanSegment::runFaceDetection(unsigned char* nv21, int width, int height,
