@@ -97,6 +97,8 @@ class MattingOA {
   float calAlphaAve_cos(const unsigned char* P, const unsigned char* Q);
   float calAlphaAve_cos(const unsigned char* P, const unsigned char* Q, float& lenP, float& lenQ);
   float calAlpha_cos(const unsigned char* P, const unsigned char* Q);
+  // The colour similarity the switch asks for: averaged or plain cosine.
+  float SimilarityCos(const unsigned char* P, const unsigned char* Q, bool averaged);
   void getcos_IntRatio(const unsigned char* P, const unsigned char* Q, float& cos, float& ratio);
   void getcos_IntRatio(const unsigned char* P, const unsigned char* Q, float& cos, float& ratio,
                        float& lenP, float& lenQ);

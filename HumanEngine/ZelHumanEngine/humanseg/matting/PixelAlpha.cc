@@ -101,6 +101,10 @@ float MattingOA::calAlpha_cos(const unsigned char* P, const unsigned char* Q) {
   return AdotB(P, Q, 3) / (getVecMag(P, 3) * getVecMag(Q, 3));
 }
 
+float MattingOA::SimilarityCos(const unsigned char* P, const unsigned char* Q, bool averaged) {
+  return averaged ? calAlphaAve_cos(P, Q) : calAlpha_cos(P, Q);
+}
+
 float MattingOA::calAlphaAve_cos(const unsigned char* P, const unsigned char* Q) {
   int cP[3], cQ[3];
   Centred(P, cP);
@@ -315,14 +319,8 @@ bool MattingOA::calMattingAPix(unsigned char* I, unsigned char* F, unsigned char
       decided = dark;
     }
     if (!decided) {
-      float cosB, cosF;
-      if (t.IsApplyNewSimilarity) {
-        cosB = calAlphaAve_cos(I, B);
-        cosF = calAlphaAve_cos(I, F);
-      } else {
-        cosB = calAlpha_cos(I, B);
-        cosF = calAlpha_cos(I, F);
-      }
+      const float cosB = SimilarityCos(I, B, t.IsApplyNewSimilarity);
+      const float cosF = SimilarityCos(I, F, t.IsApplyNewSimilarity);
       if (cosF >= cosB) {
         if (a > t.TalphaMin) setFg(U + 1);
         else setBg(M + 1);
@@ -432,14 +430,8 @@ bool MattingOA::calMattingAPixNormal(unsigned char* I, unsigned char* F, unsigne
   };
 
   if (!(dr < m_drLimit)) {
-    float cosB, cosF;
-    if (t.IsApplyNewSimilarity) {
-      cosB = calAlphaAve_cos(I, B);
-      cosF = calAlphaAve_cos(I, F);
-    } else {
-      cosB = calAlpha_cos(I, B);
-      cosF = calAlpha_cos(I, F);
-    }
+    const float cosB = SimilarityCos(I, B, t.IsApplyNewSimilarity);
+    const float cosF = SimilarityCos(I, F, t.IsApplyNewSimilarity);
     if (cosF >= cosB) {
       if (a > t.TalphaMin) setFg(U + 1);
       else setBg(M + 1);
