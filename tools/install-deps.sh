@@ -11,7 +11,7 @@ packages=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
   libopencv-calib3d-dev libopencv-objdetect-dev libopencv-photo-dev
   libssl-dev
-  libdlib-dev libdlib-data
+  libdlib-dev libdlib-data liblapack-dev libblas-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 )
 
