@@ -308,23 +308,27 @@ fpf_point CFaceUtil::GetPtOnPhiltrumLine(const FACE_INFO_t* face, int pick, int 
                                          float angle, bool vertical, fpf_point p) const {
   fpf_point result{-1, -1, 0.0f};
   if (face == nullptr || !ValidFaceInfo(*face)) return result;
+  // Offsets from far-away points saturate instead of overflowing.
+  auto add = [](int a, long long b) {
+    return static_cast<int>(std::clamp<long long>(a + b, INT_MIN, INT_MAX));
+  };
   fpf_point c1{}, c2{}, chosen{};
   if (vertical) {
-    c1 = fpf_point{p.x, std::min(p.y + dist, m_nHeight - 1), 0.0f};
-    int y2 = p.y - dist;
+    c1 = fpf_point{p.x, std::min(add(p.y, dist), m_nHeight - 1), 0.0f};
+    int y2 = add(p.y, -static_cast<long long>(dist));
     if (y2 >= m_nHeight) y2 = m_nHeight - 1;
     c2 = fpf_point{p.x, y2, 0.0f};
     const fpf_rect& r = face->faceRect;
     const fpf_point tl{r.x, r.y, 0.0f};
-    const fpf_point br{r.x + r.width, r.y + r.height, 0.0f};
+    const fpf_point br{add(r.x, r.width), add(r.y, r.height), 0.0f};
     const bool eye_near_bottom = GetDistance(face->leftEye, br) < GetDistance(face->leftEye, tl);
     const fpf_point& corner = eye_near_bottom ? tl : br;
     chosen = GetDistance(c1, corner) <= GetDistance(c2, corner) ? c1 : c2;
   } else {
-    const int dx = static_cast<int>(dist * std::cos(angle));
-    const int dy = static_cast<int>(dist * std::sin(angle));
-    c1 = fpf_point{std::min(p.x + dx, m_nWidth - 1), std::min(p.y + dy, m_nHeight - 1), 0.0f};
-    c2 = fpf_point{std::max(p.x - dx, 1), std::max(p.y - dy, 1), 0.0f};
+    const long long dx = static_cast<long long>(dist * std::cos(angle));
+    const long long dy = static_cast<long long>(dist * std::sin(angle));
+    c1 = fpf_point{std::min(add(p.x, dx), m_nWidth - 1), std::min(add(p.y, dy), m_nHeight - 1), 0.0f};
+    c2 = fpf_point{std::max(add(p.x, -dx), 1), std::max(add(p.y, -dy), 1), 0.0f};
     chosen = slope < 0 ? c1 : c2;
   }
   if (pick == 2) return GetDistance(chosen, c1) == 0 ? c2 : c1;

@@ -318,6 +318,11 @@ TEST(FaceUtilFaces, PointOnPhiltrumLineAlongAnAngle) {
   // Clamped to the frame: c1 at width-1 / height-1, c2 at 1.
   ExpectPoint(u.GetPtOnPhiltrumLine(&f, 1, 10, -1.0f, 0.7854f, false, Pt(635, 475)), 639, 479);
   ExpectPoint(u.GetPtOnPhiltrumLine(&f, 1, 10, 1.0f, 0.7854f, false, Pt(3, 3)), 1, 1);
+  // Points far outside the frame saturate instead of overflowing.
+  ExpectPoint(u.GetPtOnPhiltrumLine(&f, 1, 2000000000, -1.0f, 0.0f, false, Pt(2000000000, 200)), 639, 200);
+  const fpf_point far = u.GetPtOnPhiltrumLine(&f, 1, 2000000000, 1.0f, 0.0f, true, Pt(300, 2000000000));
+  EXPECT_EQ(far.x, 300);
+  EXPECT_TRUE(far.y == 479 || far.y == 0) << far.y;
 
   FACE_INFO_t invalid = f;
   invalid.faceRect.height = 0;
