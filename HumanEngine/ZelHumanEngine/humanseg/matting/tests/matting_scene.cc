@@ -92,4 +92,10 @@ void Scene::Build() {
   frame = MixFrame(share, background, skin, hair, hairBelow);
 }
 
+int Scene::Matte(MattingOA& oa, std::vector<unsigned char>* out) {
+  *out = mask;
+  IplImage ipl = AsIpl(frame);
+  return oa.lineMatting(out->data(), &ipl, false);
+}
+
 }  // namespace matting_test

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "face/records/FaceRecords.h"
+#include "humanseg/matting/MattingOA.h"
 #include "humanseg/matting/MattingTuning.h"
 
 namespace matting_test {
@@ -87,6 +88,8 @@ struct Scene {
   cv::Mat frame;
 
   void Build();
+  // Mattes a copy of the mask over the frame into *out; lineMatting's result.
+  int Matte(MattingOA& oa, std::vector<unsigned char>* out);
 };
 
 }  // namespace matting_test

@@ -91,9 +91,8 @@ TEST(OutlineEnds, ThreeCoincidingRowsMoveTheFirstRow) {
   s.Build();
   FaceList faces(s.rows);
   MattingOA oa(s.width, s.height, &faces.meta);
-  IplImage ipl = AsIpl(s.frame);
-  std::vector<unsigned char> out = s.mask;
-  ASSERT_EQ(oa.lineMatting(out.data(), &ipl, false), s.width * s.height);
+  std::vector<unsigned char> out;
+  ASSERT_EQ(s.Matte(oa, &out), s.width * s.height);
   // Above the head the walks from the face centre meet on background: the
   // ends coincide, and the first row lands 3 below the third such row.
   const int y = oa.firstRow() - 3;
@@ -112,9 +111,8 @@ TEST(HeadEllipse, FitsAGeneratedHead) {
   s.Build();
   FaceList faces(s.rows);
   MattingOA oa(s.width, s.height, &faces.meta);
-  IplImage ipl = AsIpl(s.frame);
-  std::vector<unsigned char> out = s.mask;
-  ASSERT_EQ(oa.lineMatting(out.data(), &ipl, false), s.width * s.height);
+  std::vector<unsigned char> out;
+  ASSERT_EQ(s.Matte(oa, &out), s.width * s.height);
   EXPECT_LT(oa.ellipseFitError(), 10);
   // Candidates step by int(10 f) = 3 pixels around the brow centre.
   EXPECT_NEAR(oa.ellipseX(), s.shape.headX, 3);
@@ -137,9 +135,8 @@ TEST(HeadEllipse, RemovalAboveTheEllipseClearsTheTop) {
   s.frame = MixFrame(s.share, s.background, s.skin, s.hair, s.hairBelow);
   FaceList faces(s.rows);
   MattingOA oa(s.width, s.height, &faces.meta);
-  IplImage ipl = AsIpl(s.frame);
-  std::vector<unsigned char> out = s.mask;
-  ASSERT_EQ(oa.lineMatting(out.data(), &ipl, false), s.width * s.height);
+  std::vector<unsigned char> out;
+  ASSERT_EQ(s.Matte(oa, &out), s.width * s.height);
   ASSERT_LE(oa.ellipseFitError(), 50);
   const int top = oa.ellipseY() - oa.ellipseB();
   EXPECT_EQ(oa.firstRow(), top);
@@ -181,10 +178,9 @@ TEST(HeadTop, TrimapTooCloseToTheImageTopChangesNothing) {
   s.Build();
   FaceList faces(s.rows);
   MattingOA oa(s.width, s.height, &faces.meta);
-  IplImage ipl = AsIpl(s.frame);
-  std::vector<unsigned char> out = s.mask;
+  std::vector<unsigned char> out;
   IsApplyRefindTopHead = 0;
-  ASSERT_EQ(oa.lineMatting(out.data(), &ipl, false), s.width * s.height);
+  ASSERT_EQ(s.Matte(oa, &out), s.width * s.height);
   std::vector<unsigned char> before(oa.alphaMap(), oa.alphaMap() + s.width * s.height);
   ASSERT_LT(oa.getTrimapTop(), oa.trimapDistance());
   EXPECT_EQ(oa.RefindTopHead(), 1);
@@ -264,9 +260,8 @@ TEST(OutlineSmoothing, AProtrusionIsCutBackToThePrediction) {
   s.Build();
   FaceList faces(s.rows);
   MattingOA oa(s.width, s.height, &faces.meta);
-  IplImage ipl = AsIpl(s.frame);
-  std::vector<unsigned char> out = s.mask;
-  ASSERT_EQ(oa.lineMatting(out.data(), &ipl, false), s.width * s.height);
+  std::vector<unsigned char> out;
+  ASSERT_EQ(s.Matte(oa, &out), s.width * s.height);
   const int edge = oa.outline(0, 270);
   ASSERT_NEAR(edge, 140, 1);
   // Three rows stick out 8 pixels to the left.
@@ -326,9 +321,8 @@ TEST(ShoulderMatting, MattesTheRowsBelowTheChin) {
   MattingOA oa(s.width, s.height, &faces.meta);
   rgb_point hair = AsRgb(s.hair);
   oa.AssigHairColor(false, &hair);
-  IplImage ipl = AsIpl(s.frame);
-  std::vector<unsigned char> out = s.mask;
-  ASSERT_EQ(oa.lineMatting(out.data(), &ipl, false), s.width * s.height);
+  std::vector<unsigned char> out;
+  ASSERT_EQ(s.Matte(oa, &out), s.width * s.height);
   EXPECT_EQ(oa.getTheta(oa.ellipseX(), 500), 90);
   for (int theta = 89; theta <= 91; ++theta) EXPECT_FALSE(oa.direction(theta).valid) << theta;
   EXPECT_TRUE(oa.direction(45).valid);

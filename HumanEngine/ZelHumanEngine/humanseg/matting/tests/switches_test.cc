@@ -262,9 +262,8 @@ TEST(OutlineSwitches, ConcavitiesAreFilledWithFillBoundary) {
   s.Build();
   FaceList faces(s.rows);
   MattingOA oa(s.width, s.height, &faces.meta);
-  IplImage ipl = AsIpl(s.frame);
-  std::vector<unsigned char> out = s.mask;
-  ASSERT_EQ(oa.lineMatting(out.data(), &ipl, false), s.width * s.height);
+  std::vector<unsigned char> out;
+  ASSERT_EQ(s.Matte(oa, &out), s.width * s.height);
   const int edge = oa.outline(0, 270);
   unsigned char* mask = reinterpret_cast<unsigned char*>(oa.maskImageData()->imageData);
   // Three rows fall in by 8 pixels.
@@ -286,9 +285,8 @@ TEST(OutlineSwitches, BestStartRowSkipsARaggedStretch) {
   s.Build();
   FaceList faces(s.rows);
   MattingOA oa(s.width, s.height, &faces.meta);
-  IplImage ipl = AsIpl(s.frame);
-  std::vector<unsigned char> out = s.mask;
-  ASSERT_EQ(oa.lineMatting(out.data(), &ipl, false), s.width * s.height);
+  std::vector<unsigned char> out;
+  ASSERT_EQ(s.Matte(oa, &out), s.width * s.height);
   const int eye = oa.eyeRow();
   EXPECT_EQ(oa.FindBestStartY(eye, 0, -1), eye) << "a straight outline qualifies at once";
   // A zigzag over the 20 rows up from the eye row.
@@ -312,9 +310,8 @@ TEST(EdgeReads, StepsNearTheImageBordersStayInside) {
   s.Build();
   FaceList faces(s.rows);
   MattingOA oa(s.width, s.height, &faces.meta);
-  IplImage ipl = AsIpl(s.frame);
-  std::vector<unsigned char> out = s.mask;
-  ASSERT_EQ(oa.lineMatting(out.data(), &ipl, false), s.width * s.height);
+  std::vector<unsigned char> out;
+  ASSERT_EQ(s.Matte(oa, &out), s.width * s.height);
   // Rays from a centre on the image border, and a head ellipse over the edge.
   for (int xc : {0, 2, s.width - 1}) {
     oa.setEllipse(xc, 100, 300, 95, 5);
