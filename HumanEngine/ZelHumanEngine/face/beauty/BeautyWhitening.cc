@@ -20,6 +20,23 @@ struct FaceMeans {
   long long saturation = 0;
 };
 
+// Sums intensity and saturation over every step-th pixel of the square
+// [cx - half, cx + half) x [cy - half, cy + half) that lies in the frame.
+template <typename PixelAt>
+FaceMeans SampleSquare(int cx, int cy, int half, int step, int width, int height, PixelAt pixelAt) {
+  FaceMeans means;
+  for (int y = cy - half; y < cy + half; y += step) {
+    for (int x = cx - half; x < cx + half; x += step) {
+      if (x < 0 || y < 0 || x >= width || y >= height) continue;
+      const unsigned char* px = pixelAt(x, y);
+      ++means.count;
+      means.intensity += px[2];
+      means.saturation += px[1];
+    }
+  }
+  return means;
+}
+
 }  // namespace
 
 int CFaceBeauty::DoFaceWhitening(unsigned char* frame, int width, int height,
@@ -74,16 +91,8 @@ void CFaceBeauty::WhitenFaceEllipse(FACE_INFO_t& face, int, int whiteningStrengt
                                     bool whiten, bool redden, bool* stop) {
   const beauty::LandmarkEllipse e = beauty::MakeLandmarkEllipse(face);
   const int step = std::max(1, static_cast<int>(beauty::Distance(e.A, e.B)) / 60);
-  FaceMeans means;
-  for (int y = e.cy - e.a; y < e.cy + e.a; y += step) {
-    for (int x = e.cx - e.a; x < e.cx + e.a; x += step) {
-      if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) continue;
-      const unsigned char* px = HSIAt(x, y);
-      ++means.count;
-      means.intensity += px[2];
-      means.saturation += px[1];
-    }
-  }
+  const FaceMeans means =
+      SampleSquare(e.cx, e.cy, e.a, step, m_nWidth, m_nHeight, [this](int x, int y) { return HSIAt(x, y); });
   if (means.count == 0) {
     *stop = true;
     return;
@@ -157,16 +166,8 @@ void CFaceBeauty::WhitenFaceCircle(FACE_INFO_t& face, int whiteningStrength, int
                           static_cast<int>(face.faceRect.width * scale) / 2);
   const int half = static_cast<int>(R0 * 0.7f);
   const int step = std::max(1, R0 / 30);
-  FaceMeans means;
-  for (int y = yc - half; y < yc + half; y += step) {
-    for (int x = xc - half; x < xc + half; x += step) {
-      if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) continue;
-      const unsigned char* px = HSIAt(x, y);
-      ++means.count;
-      means.intensity += px[2];
-      means.saturation += px[1];
-    }
-  }
+  const FaceMeans means =
+      SampleSquare(xc, yc, half, step, m_nWidth, m_nHeight, [this](int x, int y) { return HSIAt(x, y); });
   if (means.count == 0) {
     *stop = true;
     return;
