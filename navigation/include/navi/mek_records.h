@@ -124,3 +124,80 @@ static_assert(offsetof(tagMEKMAPOBJECT, projection) == 120, "projection block at
 
 // View mode byte of tagMEKMAPOBJECT.
 enum MekViewMode : int8_t { kMekViewNorthUp = 0, kMekViewHeadingUp = 1, kMekView3D = 2 };
+
+// A road bound to a point (268 bytes); seven of them form a route request.
+struct tagMEKBINDROAD {
+  int32_t meshNo;        // -1 when unbound
+  int32_t roadId;        // within the mesh; -1 when unbound
+  int32_t nodePosition;  // node or junction position
+  int32_t bindKind;      // 0 on a road, 1 on a node, 2 on a junction
+  int32_t sideFlag;
+  int32_t chinaRoadId;   // country-wide road id
+  int32_t roadClass;
+  int32_t x;             // the bound (query) point
+  int32_t y;
+  int32_t perpendicular; // 1 when the foot fell inside a segment
+  int32_t segmentIndex;  // -1 when unbound
+  int32_t segmentX;
+  int32_t segmentY;
+  int32_t nearestX;
+  int32_t nearestY;
+  int32_t distance;      // metres to the nearest point; 1,000,000 when unbound
+  int32_t alongDistance; // metres from the road's first point
+  char name[200];
+};
+static_assert(sizeof(tagMEKBINDROAD) == 268, "tagMEKBINDROAD is 268 bytes");
+static_assert(offsetof(tagMEKBINDROAD, name) == 68, "road name at 68");
+
+// One node of a plan result list (12 bytes on the original target). Word 0:
+// travel direction (bit 0), search level (bits 1-3), link id (from bit 4).
+// The route search keeps the element flags in the second half and links the
+// node towards its side's origin instead.
+struct tagMEKPATHNODE {
+  uint32_t link;
+  uint16_t attribute;      // the link's 16-bit attribute value
+  uint16_t journeyPoints;  // journey points that fall on this node
+  tagMEKPATHNODE* next;
+};
+
+// The engine's POI record (424 bytes); texts are zero-terminated in their field.
+struct tagMEKPOI {
+  int32_t x;
+  int32_t y;
+  int32_t category;  // category number x 100; bit 31 set for user data
+  int32_t poiNumber; // within its area
+  uint16_t flags;
+  uint16_t reserved;
+  int32_t score;     // rank score, higher is better
+  int32_t distance;  // metres from the reference point, or 0
+  int32_t adminCode; // district admin code
+  int32_t recordWord; // bytes 16-19 of the POI record
+  int16_t secondDx;  // entrance point offset, 0 when none
+  int16_t secondDy;
+  char name[128];
+  char address[128];
+  char telephone[64];
+  char district[64];
+};
+static_assert(sizeof(tagMEKPOI) == 424, "tagMEKPOI is 424 bytes");
+static_assert(offsetof(tagMEKPOI, name) == 40, "POI name at 40");
+
+// An administrative area (196 bytes).
+struct tagMEKADAREA {
+  int32_t code;
+  char province[64];
+  char city[64];
+  char district[64];
+};
+static_assert(sizeof(tagMEKADAREA) == 196, "tagMEKADAREA is 196 bytes");
+
+// One loaded logo record of the picture module (12 bytes).
+struct tagMEKLOGOTYPE {
+  int32_t pictureIndex;
+  int32_t summaryType;  // also called the logo type
+  int32_t logoCode;
+};
+static_assert(sizeof(tagMEKLOGOTYPE) == 12, "tagMEKLOGOTYPE is 12 bytes");
+
+// Traffic state of a link: 0-5 as reported, 7 when none is known.
+constexpr int32_t kMekTrafficStateNone = 7;

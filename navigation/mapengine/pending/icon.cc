@@ -6,3 +6,5 @@ int ICON_Init(const char*, int32_t) { return 0; }
 void ICON_Release() {}
 int ICON_SetParam(uint32_t, intptr_t) { return 0; }
 intptr_t ICON_GetParam(uint32_t) { return 255; }
+
+int ICON_GetLogoTable(const tagMEKLOGOTYPE**) { return 0; }

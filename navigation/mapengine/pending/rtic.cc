@@ -6,3 +6,8 @@ int RTIC_Init(const char*) { return 0; }
 int RTIC_TrafficFinal() { return 1; }
 int RTIC_SetParam(uint32_t, intptr_t) { return 0; }
 intptr_t RTIC_GetParam(uint32_t) { return 255; }
+
+int RTIC_GetLinkTrafficState(int, int32_t, int32_t, int32_t* state) {
+  if (state != nullptr) *state = kMekTrafficStateNone;
+  return 0;
+}

@@ -1,4 +1,4 @@
-// What the engine core asks of the guidance module.
+// What the other engine modules ask of the guidance module.
 #pragma once
 
 #include <cstdint>

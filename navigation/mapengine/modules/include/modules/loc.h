@@ -1,4 +1,4 @@
-// What the engine core asks of the positioning module.
+// What the other engine modules ask of the positioning module.
 #pragma once
 
 #include "navi/mek_records.h"

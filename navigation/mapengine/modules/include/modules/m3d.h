@@ -1,4 +1,4 @@
-// What the engine core asks of the 3D data module.
+// What the other engine modules ask of the 3D data module.
 #pragma once
 
 #include <cstdint>

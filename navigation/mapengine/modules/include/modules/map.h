@@ -1,4 +1,4 @@
-// What the engine core asks of the map module.
+// What the other engine modules ask of the map module.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// What the engine core asks of the POI search module.
+// What the other engine modules ask of the POI search module.
 #pragma once
 
 #include <cstdint>

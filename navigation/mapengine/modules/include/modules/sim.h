@@ -1,4 +1,4 @@
-// What the engine core asks of the route simulation module.
+// What the other engine modules ask of the route simulation module.
 #pragma once
 
 #include <cstdint>

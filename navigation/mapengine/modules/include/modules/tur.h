@@ -1,4 +1,4 @@
-// What the engine core asks of the tour data module.
+// What the other engine modules ask of the tour data module.
 #pragma once
 
 #include <cstdint>

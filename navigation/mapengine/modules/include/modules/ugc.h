@@ -1,4 +1,4 @@
-// What the engine core asks of the user POI module.
+// What the other engine modules ask of the user POI module.
 #pragma once
 
 int UGC_Init(const char* userFolder);

@@ -1,4 +1,4 @@
-// What the engine core asks of the safety alert module.
+// What the other engine modules ask of the safety alert module.
 #pragma once
 
 #include <cstdint>

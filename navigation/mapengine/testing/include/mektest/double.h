@@ -30,4 +30,18 @@ uint32_t& MapInitError();
 // The view's horizontal scale factor for headings (1.0 at first).
 double& HorizontalScale();
 
+// The view projects plainly (scale and centre, no rotation) and keeps the
+// runs of points that touch the screen rectangle, in one shared buffer of
+// 3,000 points; the scale level is the map object's word at byte 88.
+
+// The user's stored avoid records, and the temporary list that
+// USER_AddTempAvoidInfo fills by the user data module's rules.
+std::vector<tagMEKAVOIDINFO>& AvoidList();
+const std::vector<tagMEKAVOIDINFO>& TempAvoidList();
+// The logo records the picture module has loaded.
+std::vector<tagMEKLOGOTYPE>& LogoTable();
+// Traffic state of one link; every other link has none (7) and the module
+// answers 0 until a state is set.
+void SetTrafficState(int level, int32_t meshNo, int32_t linkNo, int32_t state);
+
 }  // namespace mektest
