@@ -12,7 +12,7 @@ enum class ReadBack { kValue, kLowByte, kZero, kMinusOne };
 struct Routing {
   std::vector<uint32_t> ids;
   std::string setters;  // modules in calling order
-  std::string getter;   // module that answers get ("" for none)
+  std::string getter;   // module that answers get ("" for none, COMM for the common cells)
   ReadBack readBack;
 };
 
@@ -45,14 +45,12 @@ const std::vector<Routing>& RoutingTable() {
   return table;
 }
 
-// The modules whose setters the last MEK_SetParam reached, in order.
-std::string SetterModules() {
+// The modules whose functions named kind were called since the last reset, in order.
+std::string ModulesCalled(const char* kind) {
   std::string modules;
   for (const std::string& call : mektest::Calls()) {
-    size_t cut = call.find('_');
-    if (call.find("SetParam") == std::string::npos && call.find("SetSystemParam") == std::string::npos)
-      continue;
-    modules += (modules.empty() ? "" : " ") + call.substr(0, cut);
+    if (call.find(kind) == std::string::npos) continue;
+    modules += (modules.empty() ? "" : " ") + call.substr(0, call.find('_'));
   }
   return modules;
 }
@@ -75,7 +73,7 @@ TEST_F(ParamsTest, EveryIdReachesItsOwnersAndReadsBackFromOne) {
       intptr_t value = 1000 + id;
       mektest::Reset();
       MEK_SetParam(id, value);
-      EXPECT_EQ(SetterModules(), r.setters) << "id " << id;
+      EXPECT_EQ(ModulesCalled("Param("), r.setters) << "id " << id;
       intptr_t expected = 0;
       switch (r.readBack) {
         case ReadBack::kValue: expected = value; break;
@@ -83,7 +81,10 @@ TEST_F(ParamsTest, EveryIdReachesItsOwnersAndReadsBackFromOne) {
         case ReadBack::kZero: expected = 0; break;
         case ReadBack::kMinusOne: expected = -1; break;
       }
+      mektest::ClearCalls();
       EXPECT_EQ(MEK_GetParam(id), expected) << "id " << id;
+      // The common cells answer inside the core, without a module call.
+      EXPECT_EQ(ModulesCalled("_GetParam("), r.getter == "COMM" ? "" : r.getter) << "id " << id;
     }
   }
   for (uint32_t id = 0; id <= 90; ++id) EXPECT_TRUE(covered[id]) << "id " << id;

@@ -29,6 +29,8 @@ std::vector<std::string> CallsStartingWith(const std::string& prefix) {
   return out;
 }
 
+void ClearCalls() { Log().clear(); }
+
 void Reset() {
   Log().clear();
   for (auto clear : Clearers()) clear();
@@ -42,6 +44,7 @@ int ParamStore::Set(uint32_t id, intptr_t value) {
 }
 
 intptr_t ParamStore::Get(uint32_t id) const {
+  Record(CallText((module_ + "_GetParam").c_str(), {std::to_string(id)}));
   if (owned_.count(id) == 0) return unknown_;
   auto it = values_.find(id);
   return it == values_.end() ? 0 : it->second;

@@ -19,6 +19,8 @@ const std::vector<std::string>& Calls();
 std::vector<std::string> CallsStartingWith(const std::string& prefix);
 // Clears the calls and every module's settings and answers.
 void Reset();
+// Clears only the calls.
+void ClearCalls();
 
 // What LOC_GetLocInfo answers (all zero at first).
 tagMEKLOCINFO& Location();
