@@ -12,6 +12,16 @@
 #include "pi/required/String.h"
 #include "strings/string_iterator_impl.h"
 
+// A piAssert whose record spells the condition as the string's own members
+// would (the operations here reach those members through `s.`).
+#define piStringAssert(condition, text, ...)                   \
+  do {                                                         \
+    if (!(condition)) {                                        \
+      ::nspi::piAssertFailed(text, __FILE__, __LINE__);        \
+      return __VA_ARGS__;                                      \
+    }                                                          \
+  } while (0)
+
 namespace nspi {
 
 template <class S>
@@ -94,7 +104,7 @@ struct StringOps {
   }
 
   static void Copy(S& s, const S& a) {
-    piAssert(s.mluCapacity >= a.mluMemSize);
+    piStringAssert(s.mluCapacity >= a.mluMemSize, "mluCapacity >= a.mluMemSize");
     if (!s.mpCharArray) return;
     if (a.mluMemSize) memcpy(s.mpCharArray, a.mpCharArray, a.mluMemSize * sizeof(Unit));
     s.mluSize = a.mluSize;
@@ -126,7 +136,7 @@ struct StringOps {
   static bool AppendChar(S& s, unsigned c) {
     piAssert(piIsValidUnicodeChar(c), false);
     const unsigned luCodeSize = S::CodeSize(c);
-    piAssert(s.AdjustCapacity(s.mluMemSize + luCodeSize), false);
+    piStringAssert(s.AdjustCapacity(s.mluMemSize + luCodeSize), "AdjustCapacity(mluMemSize + luCodeSize)", false);
     s.Encode(s.mpCharArray + s.mluMemSize, c);
     s.mluSize += 1;
     s.mluMemSize += luCodeSize;
@@ -166,7 +176,7 @@ struct StringOps {
     it.Mark();
     if (src.mluSize - start <= count) count = src.mluSize - start;
     const unsigned luCodeSize = SumCodeSizes(it, count);
-    piAssert(s.AdjustCapacity(s.mluMemSize + luCodeSize), false);
+    piStringAssert(s.AdjustCapacity(s.mluMemSize + luCodeSize), "AdjustCapacity(mluMemSize + luCodeSize)", false);
     it.MoveToMark();
     const unsigned written = EncodeFrom(s, it, count, s.mpCharArray + s.mluMemSize);
     s.mluSize += written;
@@ -182,7 +192,7 @@ struct StringOps {
     const unsigned characters = CountToEnd(it);
     if (characters == 0) return true;
     piAssert(luSize <= kMaxCapacity - s.mluMemSize, false);
-    piAssert(s.AdjustCapacity(s.mluMemSize + luSize), false);
+    piStringAssert(s.AdjustCapacity(s.mluMemSize + luSize), "AdjustCapacity(mluMemSize + luSize)", false);
     memcpy(s.mpCharArray + s.mluMemSize, units, luSize * sizeof(Unit));
     s.mluSize += characters;
     s.mluMemSize += luSize;
@@ -204,7 +214,7 @@ struct StringOps {
   static bool InsertChar(S& s, unsigned pos, unsigned c) {
     piAssert(piIsValidUnicodeChar(c), false);
     const unsigned luCodeSize = S::CodeSize(c);
-    piAssert(s.AdjustCapacity(s.mluMemSize + luCodeSize), false);
+    piStringAssert(s.AdjustCapacity(s.mluMemSize + luCodeSize), "AdjustCapacity(mluMemSize + luCodeSize)", false);
     const long offset = OpenGap(s, pos, luCodeSize);
     s.Encode(s.mpCharArray + offset, c);
     s.mluSize += 1;
@@ -223,7 +233,7 @@ struct StringOps {
     it.Mark();
     if (src.mluSize - luSrcStart <= luSize) luSize = src.mluSize - luSrcStart;
     const unsigned luCodeSize = SumCodeSizes(it, luSize);
-    piAssert(s.AdjustCapacity(s.mluMemSize + luCodeSize), false);
+    piStringAssert(s.AdjustCapacity(s.mluMemSize + luCodeSize), "AdjustCapacity(mluMemSize + luCodeSize)", false);
     const long offset = OpenGap(s, luStart, luCodeSize);
     it.MoveToMark();
     const unsigned written = EncodeFrom(s, it, luSize, s.mpCharArray + offset);
@@ -236,7 +246,7 @@ struct StringOps {
   static S SubString(const S& s, unsigned luStart, unsigned luSize) {
     S out;
     piAssert(luSize > 0, out);
-    piAssert(luStart < s.Size(), out);
+    piStringAssert(luStart < s.Size(), "luStart < Size()", out);
     Cursor it;
     if (!it.Init(s.mpCharArray, s.mluMemSize, false)) return out;
     it.Move(static_cast<long>(luStart));
@@ -274,7 +284,7 @@ struct StringOps {
   }
 
   static int CharAt(const S& s, unsigned luOffset) {
-    piAssert(luOffset < s.Size(), -1);
+    piStringAssert(luOffset < s.Size(), "luOffset < Size()", -1);
     Cursor it;
     if (!it.Init(s.mpCharArray, s.mluMemSize, false)) return -1;
     it.Move(static_cast<long>(luOffset));
