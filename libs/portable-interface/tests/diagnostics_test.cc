@@ -1,5 +1,7 @@
 #include <android/log.h>
 #include <errno.h>
+#include <limits.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <regex>
@@ -15,8 +17,9 @@ namespace nspi {
 namespace {
 
 TEST(ErrorNumber, IsPerThreadAndClearedWithThePlatformErrno) {
-  ASSERT_TRUE(piInit());
-  ASSERT_TRUE(piInit());  // later starts reuse the key
+  // Every start of the log facade calls piInit: more starts than the process
+  // has thread-local keys must all succeed, so the key is made only once.
+  for (int start = 0; start < PTHREAD_KEYS_MAX + 10; ++start) ASSERT_TRUE(piInit()) << start;
   std::thread([] { EXPECT_EQ(piGetErrno(), 0u); }).join();
   piSetErrno(ePiErrno_InvalidArgument);
   std::thread([] {

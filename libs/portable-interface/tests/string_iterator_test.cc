@@ -9,7 +9,8 @@
 namespace nspi {
 namespace {
 
-cSmartPtr<iStringIterator> Utf8(const std::string& bytes, bool copy = false) {
+// Copies by default: most callers pass a temporary text.
+cSmartPtr<iStringIterator> Utf8(const std::string& bytes, bool copy = true) {
   return piCreateStringIterator(eCharset_UTF8, bytes.data(), static_cast<unsigned>(bytes.size()), copy);
 }
 

@@ -35,7 +35,7 @@ std::string piFormatLogLine(const char* file, int line, int level, const char* f
       1000ull;
 
   char message[kMessageBufferSize] = "";
-  if (vsnprintf(message, sizeof message, format, args) < 0) {
+  if (format && vsnprintf(message, sizeof message, format, args) < 0) {
     _piPrintConsole(__FILE__, __LINE__, eLogLevel_Error, "format out of memory.");
     message[0] = '\0';
   }
