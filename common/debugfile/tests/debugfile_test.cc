@@ -78,13 +78,17 @@ TEST_F(DebugFileTest, NeverWalksThroughALinkedFolderAtAnyLevel) {
 
 TEST_F(DebugFileTest, RefusesDotDotEmptyAndRelativeNames) {
   const char byte = 'x';
-  for (const char* name : {"/data/preview/../../../escaped", "/data/../data/preview/a", "data/preview/a", "a",
-                           "", "/data//preview/a", "/data/preview/", "/data/./preview/a", "/"}) {
+  // Names the root's own folder beside the root.
+  const std::string escaped = std::filesystem::path(root_).filename().string() + "-escaped";
+  for (const std::string& name : {"/data/preview/../../../" + escaped, std::string("/data/../data/preview/a"),
+                                  std::string("data/preview/a"), std::string("a"), std::string(),
+                                  std::string("/data//preview/a"), std::string("/data/preview/"),
+                                  std::string("/data/./preview/a"), std::string("/")}) {
     EXPECT_FALSE(debugfile::Write(name, &byte, 1)) << name;
     EXPECT_EQ(debugfile::OpenText(name), nullptr) << name;
     EXPECT_LT(debugfile::OpenForRead(name), 0) << name;
   }
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root_).parent_path() / "escaped"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root_).parent_path() / escaped));
   EXPECT_FALSE(std::filesystem::exists(root_ + "/data")) << "no folder made for a refused name";
 }
 
