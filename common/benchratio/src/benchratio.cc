@@ -1,0 +1,80 @@
+#include "benchratio/benchratio.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace benchratio {
+namespace {
+
+// Collects seconds per iteration (wall clock) for every benchmark instance
+// while the console report runs as usual.
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Iteration)
+        samples_[name].push_back(seconds);
+      else if (run.aggregate_name == "median")
+        medians_[name] = seconds;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // The median when the run had repetitions, else the one sample; < 0 when absent.
+  double Seconds(const std::string& name) const {
+    if (auto m = medians_.find(name); m != medians_.end()) return m->second;
+    auto s = samples_.find(name);
+    if (s == samples_.end() || s->second.empty()) return -1;
+    std::vector<double> v = s->second;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& s : samples_) names.push_back(s.first);
+    for (const auto& m : medians_)
+      if (!samples_.count(m.first)) names.push_back(m.first);
+    return names;
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> samples_;
+  std::map<std::string, double> medians_;
+};
+
+void PrintRatios(const Collector& collector, const std::vector<Pair>& pairs) {
+  std::printf("\nours / reference, wall time per iteration:\n");
+  for (const Pair& pair : pairs) {
+    for (const std::string& name : collector.Names()) {
+      // An instance of ours is the function name followed by nothing or by '/'.
+      if (name.compare(0, pair.ours.size(), pair.ours) != 0) continue;
+      const std::string suffix = name.substr(pair.ours.size());
+      if (!suffix.empty() && suffix[0] != '/') continue;
+      const double ours = collector.Seconds(name);
+      const double reference = collector.Seconds(pair.reference + suffix);
+      if (ours < 0 || reference <= 0) continue;
+      std::printf("  %-44s %-36s %6.2fx\n", name.c_str(), (pair.reference + suffix).c_str(), ours / reference);
+    }
+  }
+}
+
+}  // namespace
+
+int Main(int argc, char** argv, const std::vector<Pair>& pairs) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Collector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  benchmark::Shutdown();
+  PrintRatios(collector, pairs);
+  return 0;
+}
+
+}  // namespace benchratio
