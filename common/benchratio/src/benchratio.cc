@@ -18,6 +18,7 @@ class Collector : public benchmark::ConsoleReporter {
       if (run.error_occurred) continue;
       const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       const std::string name = run.run_name.str();
+      if (std::find(order_.begin(), order_.end(), name) == order_.end()) order_.push_back(name);
       if (run.run_type == Run::RT_Iteration)
         samples_[name].push_back(seconds);
       else if (run.aggregate_name == "median")
@@ -36,17 +37,13 @@ class Collector : public benchmark::ConsoleReporter {
     return v[v.size() / 2];
   }
 
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& s : samples_) names.push_back(s.first);
-    for (const auto& m : medians_)
-      if (!samples_.count(m.first)) names.push_back(m.first);
-    return names;
-  }
+  // Every instance, in the order they ran.
+  const std::vector<std::string>& Names() const { return order_; }
 
  private:
   std::map<std::string, std::vector<double>> samples_;
   std::map<std::string, double> medians_;
+  std::vector<std::string> order_;
 };
 
 void PrintRatios(const Collector& collector, const std::vector<Pair>& pairs) {
