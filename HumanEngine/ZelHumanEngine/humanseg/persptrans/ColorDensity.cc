@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "humanseg/persptrans/CPerspTransHumanMask.h"
-#include "humanseg/similarity/SimilarityInternal.h"
-#include "humanseg/similarity/SimilarityMath.h"
+#include "humanseg/persptrans/SimilarityInternal.h"
+#include "humanseg/persptrans/SimilarityMath.h"
 
 namespace {
 

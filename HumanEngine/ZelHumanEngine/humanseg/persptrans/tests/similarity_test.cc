@@ -6,7 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "humanseg/persptrans/CPerspTransHumanMask.h"
-#include "humanseg/similarity/SimilarityMath.h"
+#include "humanseg/persptrans/SimilarityMath.h"
 
 namespace {
 

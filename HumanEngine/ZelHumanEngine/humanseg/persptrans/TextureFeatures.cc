@@ -6,8 +6,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include "humanseg/persptrans/CPerspTransHumanMask.h"
-#include "humanseg/similarity/SimilarityInternal.h"
-#include "humanseg/similarity/SimilarityMath.h"
+#include "humanseg/persptrans/SimilarityInternal.h"
+#include "humanseg/persptrans/SimilarityMath.h"
 
 using similarity::Clip;
 

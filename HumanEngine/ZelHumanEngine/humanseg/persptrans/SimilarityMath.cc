@@ -1,4 +1,4 @@
-#include "humanseg/similarity/SimilarityMath.h"
+#include "humanseg/persptrans/SimilarityMath.h"
 
 #include <cstdint>
 #include <cstring>
