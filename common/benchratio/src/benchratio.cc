@@ -9,14 +9,19 @@
 namespace benchratio {
 namespace {
 
-// Collects seconds per iteration (wall clock) for every benchmark instance
-// while the console report runs as usual.
+// Collects seconds per iteration for every benchmark instance while the
+// console report runs as usual: wall time for benchmarks that use real time
+// (threaded work), CPU time otherwise, which is what the library itself
+// times single-threaded benchmarks by and what other load on the machine
+// disturbs least.
 class Collector : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const bool wall = !run.run_name.time_type.empty();
+      const double seconds = (wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) /
+                             benchmark::GetTimeUnitMultiplier(run.time_unit);
       const std::string name = run.run_name.str();
       if (std::find(order_.begin(), order_.end(), name) == order_.end()) order_.push_back(name);
       if (run.run_type == Run::RT_Iteration)
@@ -47,7 +52,7 @@ class Collector : public benchmark::ConsoleReporter {
 };
 
 void PrintRatios(const Collector& collector, const std::vector<Pair>& pairs) {
-  std::printf("\nours / reference, wall time per iteration:\n");
+  std::printf("\nours / reference, time per iteration (wall time where the benchmark uses real time):\n");
   for (const Pair& pair : pairs) {
     for (const std::string& name : collector.Names()) {
       // An instance of ours is the function name followed by nothing or by '/'.

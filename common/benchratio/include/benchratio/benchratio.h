@@ -1,7 +1,8 @@
 // Benchmark programs that compare our kernels with a reference library: each
 // pair names our benchmark and the reference's; after the usual report the
 // program prints, for every instance of ours (same arguments), the ratio of the
-// two wall-clock times per iteration (the median when run with repetitions).
+// two times per iteration (the median when run with repetitions): wall time
+// when the benchmarks use real time, as threaded work must, else CPU time.
 // A ratio below 1 means ours is faster.
 #pragma once
 
