@@ -50,6 +50,13 @@ int TestHost::Count(int32_t id) const {
   return n;
 }
 
+std::vector<std::string> TestHost::LogLines() const {
+  std::vector<std::string> lines;
+  for (const Message& m : messages)
+    if (m.id == kVxMsgLogLine) lines.push_back(m.text);
+  return lines;
+}
+
 void* TestHost::Alloc(void* context, void* old, int32_t size) {
   auto* self = static_cast<TestHost*>(context);
   if (self->fail_host_alloc || size <= 0) return nullptr;

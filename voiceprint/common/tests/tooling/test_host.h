@@ -49,6 +49,7 @@ class TestHost {
   int32_t last_read_offset = -1, last_read_count = -1;
 
   int Count(int32_t id) const;
+  std::vector<std::string> LogLines() const;  // texts of message 65535
 
  private:
   struct Handle;
