@@ -1,0 +1,57 @@
+#include "cvext/BandedCv.h"
+#include "PlainRoutines.h"
+
+#include <dlfcn.h>
+
+#include <opencv2/imgproc/imgproc_c.h>
+
+#include "ErrorReport.h"
+
+namespace cvext {
+namespace {
+
+using ResizeRoutine = void (*)(const CvArr*, CvArr*, int);
+using SmoothRoutine = void (*)(const CvArr*, CvArr*, int, int, int, double, double);
+
+// A lookup through the handle of OpenCV's imaging library starts at that
+// library, so it finds OpenCV's definitions even though ours share the names.
+void* ImgprocSymbol(const char* name) {
+  static void* const handle = [] {
+    Dl_info info{};
+    void* const anchor = reinterpret_cast<void*>(&cvWarpAffine);  // a routine only OpenCV defines
+    if (!dladdr(anchor, &info) || !info.dli_fname) return static_cast<void*>(nullptr);
+    return dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+  }();
+  return handle ? dlsym(handle, name) : nullptr;
+}
+
+template <typename Routine>
+Routine OpenCvRoutine(const char* name, const char* func) {
+  void* const symbol = ImgprocSymbol(name);
+  if (!symbol) Raise(CV_StsError, func, "OpenCV's routine is not loaded", __LINE__);
+  return reinterpret_cast<Routine>(symbol);
+}
+
+}  // namespace
+
+void PlainResize(const CvArr* src, CvArr* dst, int interpolation) {
+  static const ResizeRoutine resize = OpenCvRoutine<ResizeRoutine>("cvResize", "cvResizeOrg");
+  resize(src, dst, interpolation);
+}
+
+void PlainSmooth(const CvArr* src, CvArr* dst, int smoothType, int param1, int param2, double param3,
+                 double param4) {
+  static const SmoothRoutine smooth = OpenCvRoutine<SmoothRoutine>("cvSmooth", "cvSmoothOrg");
+  smooth(src, dst, smoothType, param1, param2, param3, param4);
+}
+
+}  // namespace cvext
+
+extern "C" void cvResizeOrg(const CvArr* src, CvArr* dst, int interpolation) {
+  CVEXT_CATCH_ALL("cvResizeOrg", cvext::PlainResize(src, dst, interpolation))
+}
+
+extern "C" void cvSmoothOrg(const CvArr* src, CvArr* dst, int smoothType, int param1, int param2, double param3,
+                            double param4) {
+  CVEXT_CATCH_ALL("cvSmoothOrg", cvext::PlainSmooth(src, dst, smoothType, param1, param2, param3, param4))
+}
