@@ -226,6 +226,15 @@ int CMainFrontMerge::Merge(Decoded& d, unsigned char* rgba, unsigned rgbaLength,
   if (m_imageAlign->ProcessImgFusion(&align_input) != 0) return MERGE_ERROR_PLACEMENT;
   entry.top = full.y;
   entry.bottom = full.y + full.height;
+  // The body cut moves the placement down so that the cut lands on the old
+  // bottom edge, often the photo's own: the rows it pushes past the photo
+  // were cleared and nothing was drawn there. The caller gets the part of
+  // the placement that lies in the photo.
+  if (!merge::ClipToPhoto(&entry, mainW, mainH)) {
+    ZLOGE(kLog, "<HumanMerge>MergeMainFrontImage: placement (%d,%d,%d,%d) lies outside the %d x %d photo",
+          entry.left, entry.top, entry.right, entry.bottom, mainW, mainH);
+    return MERGE_ERROR_PLACEMENT;
+  }
   ZLOGI(kLog, "[HumanSeg] Final crop (%d,%d,%d,%d)", entry.left, entry.top, entry.right, entry.bottom);
 
   int result_len = 0, mask_len = 0;

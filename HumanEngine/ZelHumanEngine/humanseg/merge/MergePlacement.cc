@@ -53,6 +53,14 @@ void DrawWindowMask(unsigned char* mask, int width, int height) {
   }
 }
 
+bool ClipToPhoto(front_coordi* e, int width, int height) {
+  const front_coordi clipped = {std::max(e->left, 0), std::max(e->top, 0), std::min(e->right, width),
+                                std::min(e->bottom, height)};
+  if (clipped.left >= clipped.right || clipped.top >= clipped.bottom) return false;
+  *e = clipped;
+  return true;
+}
+
 bool RotateGSensor(int rotation, const float in[3], float out[3]) {
   const float gx = in[0], gy = in[1], gz = in[2];
   switch (rotation) {

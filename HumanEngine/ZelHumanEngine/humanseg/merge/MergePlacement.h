@@ -25,6 +25,10 @@ CvRect WorkingPlacement(const CvRect& full, int decodedWidth, int decodedHeight,
 // 4:3 gets the whole frame.
 void DrawWindowMask(unsigned char* mask, int width, int height);
 
+// Cuts the rectangle down to the width x height photo; false (rectangle
+// untouched) when nothing of it lies inside.
+bool ClipToPhoto(front_coordi* entry, int width, int height);
+
 // The g-sensor reading in the front frame's axes for a device rotation of 0,
 // 90, 180 or 270 degrees; false (vector untouched) for any other rotation.
 bool RotateGSensor(int rotation, const float in[3], float out[3]);

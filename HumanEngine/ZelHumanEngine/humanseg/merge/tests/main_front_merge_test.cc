@@ -84,7 +84,7 @@ TEST(MainFrontMerge, PutsTheFrontPersonIntoTheMainPhoto) {
   const cv::Mat main = Decoded(call.mainJpeg);
   const front_coordi& placed = call.rects[0];
   EXPECT_EQ(placed.left, 2048 * 3 / 10);
-  EXPECT_LE(placed.bottom, 1536 + 1536);
+  EXPECT_LE(placed.bottom, 1536);
   long changed = 0;
   for (int y = 0; y < 1536; ++y)
     for (int x = 0; x < 2048; ++x) {

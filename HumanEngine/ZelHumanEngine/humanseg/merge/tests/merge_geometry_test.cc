@@ -35,6 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{3024, 4032, true, 768, 1024},  // portrait forms
                       SizeCase{2340, 4160, true, 576, 1024},
                       SizeCase{640, 480, true, 1024, 576},
+                      // The minimum compares 1024 with the scaled short side, not the
+                      // photo's own ratio: a 4:3 front under 2560 wide works at 16:9.
+                      SizeCase{1920, 1440, true, 1024, 576},
                       SizeCase{4032, 3024, false, 1612, 1208},  // s 1209 made even
                       SizeCase{2600, 1900, true, 1040, 760},    // short side under the cap: not capped
                       SizeCase{1900, 1400, false, 1024, 576}));  // 760 x 560: below both minimums

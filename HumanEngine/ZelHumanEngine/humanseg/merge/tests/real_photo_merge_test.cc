@@ -1,0 +1,169 @@
+// The merge on real photographs: each portrait of the real-photo set merged
+// into each scene with the camera's default placement. The person's boxes
+// and the background boxes were marked by hand on the 640 x 480 fixtures.
+// Each merge runs once per test process; the pictures go to pictures/.
+#include <cutilsplus/MaskPattern.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "face/testing/RealPhotos.h"
+#include "humanseg/merge/CMainFrontMerge.h"
+#include "merge_fixtures.h"
+#include "merge_test_support.h"
+
+namespace {
+
+using hp_testing::RealPhoto;
+using hp_testing::SavePicture;
+
+// 2560 x 1920 keeps 4:3 at the working size 1024 x 768.
+const cv::Size kFrontSize(2560, 1920);
+constexpr int kMarkedWidth = 640;  // the fixtures' width, the marks' unit
+
+struct Merged {
+  int status = 0;
+  int segMode = -1;
+  cv::Mat result;  // BGR, main photo size
+  cv::Mat mask;    // front working size
+  front_coordi placement{};
+};
+
+// The camera's default placement (0.4 of the main photo, centred).
+const Merged& MergeOf(const std::string& portrait, const std::string& scene, cv::Size main) {
+  static std::map<std::string, Merged> done;
+  const std::string key = portrait + "_into_" + scene;
+  auto it = done.find(key);
+  if (it != done.end()) return it->second;
+  MergeKeyRoot keyRoot;
+  Merged& m = done[key];
+  const std::vector<unsigned char> frontJpeg = Jpeg(Resized(RealPhoto(portrait), kFrontSize.width, kFrontSize.height));
+  const std::vector<unsigned char> mainJpeg = Jpeg(Resized(RealPhoto(scene), main.width, main.height));
+  std::vector<unsigned char> rgba(static_cast<size_t>(main.area()) * 4), blob(8 << 20);
+  front_coordi rects[2] = {{main.width * 3 / 10, main.height * 3 / 10, main.width * 7 / 10, main.height * 7 / 10},
+                           {0, 0, 0, 0}};
+  human_merge_input_data_t data{};
+  data.rotation = 90;
+  data.pResult = blob.data();
+  data.resultLen = static_cast<int>(blob.size());
+  CMainFrontMerge merge;
+  m.status = merge.MergeMainFrontImage(const_cast<unsigned char*>(mainJpeg.data()), mainJpeg.size(), nullptr, 0,
+                                       const_cast<unsigned char*>(frontJpeg.data()), frontJpeg.size(), nullptr, 0,
+                                       rgba.data(), rgba.size(), rects, 2, &data);
+  m.segMode = merge.snapshotSegMode();
+  m.placement = rects[0];
+  if (m.status != MERGE_OK) return m;
+  cv::Mat rgbaMat(main.height, main.width, CV_8UC4, rgba.data());
+  cv::cvtColor(rgbaMat, m.result, cv::COLOR_RGBA2BGR);
+  const int fw = merge.frontWorkingWidth(), fh = merge.frontWorkingHeight();
+  m.mask = cv::Mat(fh, fw, CV_8UC1);
+  decMaskPattern(blob.data() + data.resultLen, data.maskLen, m.mask.data, fw, fh);
+  SavePicture("merge_" + key, m.result);
+  SavePicture("mask_" + key, m.mask);
+  return m;
+}
+
+// Share of the box (in fixture pixels) that the mask keeps (value >= 128).
+double Coverage(const cv::Mat& mask, cv::Rect marked) {
+  const double s = static_cast<double>(mask.cols) / kMarkedWidth;
+  const cv::Rect box(cvRound(marked.x * s), cvRound(marked.y * s), cvRound(marked.width * s),
+                     cvRound(marked.height * s));
+  return cv::countNonZero(mask(box) >= 128) / static_cast<double>(box.area());
+}
+
+// Whether the centres of the two boxes lie in one piece of the mask.
+bool Joined(const cv::Mat& mask, cv::Rect a, cv::Rect b) {
+  cv::Mat labels;
+  cv::connectedComponents(mask >= 128, labels, 8);
+  const double s = static_cast<double>(mask.cols) / kMarkedWidth;
+  const auto label = [&](cv::Rect r) {
+    return labels.at<int>(cvRound((r.y + r.height / 2) * s), cvRound((r.x + r.width / 2) * s));
+  };
+  return label(a) != 0 && label(a) == label(b);
+}
+
+struct Portrait {
+  const char* name;
+  cv::Rect face;       // forehead to chin, cheek to cheek
+  cv::Rect neck;       // between chin and collar (empty: not in the frame)
+  cv::Rect shoulders;  // the bottom rows of the body (empty: not in the frame)
+  std::vector<cv::Rect> background;
+};
+
+const Portrait kPortraits[] = {
+    {"front_bow", {300, 210, 160, 140}, {370, 365, 40, 15}, {290, 425, 220, 50},
+     {{0, 0, 200, 160}}},
+    {"front_smile", {240, 180, 150, 230}, {}, {}, {{0, 40, 180, 400}, {590, 100, 45, 200}}},
+    {"front_blonde", {280, 150, 130, 140}, {300, 300, 80, 40}, {200, 400, 320, 70},
+     {{40, 20, 140, 130}, {520, 10, 110, 140}}},
+    {"front_window", {190, 130, 170, 190}, {240, 335, 80, 45}, {100, 430, 420, 45},
+     {{0, 20, 90, 280}, {480, 20, 100, 230}}},
+};
+
+const char* const kScenes[] = {"scene_dune", "scene_storm"};
+
+class RealPortraitMerge : public ::testing::TestWithParam<Portrait> {};
+
+TEST_P(RealPortraitMerge, PersonWholeAndInsideTheMainPhoto) {
+  const Portrait& p = GetParam();
+  for (const char* scene : kScenes) {
+    SCOPED_TRACE(scene);
+    const cv::Mat& sceneImage = RealPhoto(scene);
+    ASSERT_FALSE(sceneImage.empty());
+    // Main photos at the camera's size: 4:3 and 3:2 landscape.
+    const cv::Size main = sceneImage.cols * 2 == sceneImage.rows * 3 ? cv::Size(2304, 1536) : cv::Size(2048, 1536);
+    const Merged& m = MergeOf(p.name, scene, main);
+    ASSERT_EQ(m.status, MERGE_OK);
+    ASSERT_EQ(m.segMode, 0) << "the face runs the still chain";
+    EXPECT_GE(m.placement.left, 0);
+    EXPECT_GE(m.placement.top, 0);
+    EXPECT_LE(m.placement.right, main.width);
+    EXPECT_LE(m.placement.bottom, main.height);
+    EXPECT_LT(m.placement.top, m.placement.bottom);
+
+    const double face = Coverage(m.mask, p.face);
+    EXPECT_GE(face, 0.99) << "no scene pixels in the face box";
+    std::printf("%-13s %-12s face %.3f", p.name, scene, face);
+    if (!p.neck.empty()) {
+      const double neck = Coverage(m.mask, p.neck);
+      std::printf(" neck %.3f", neck);
+      EXPECT_GE(neck, 0.95) << "the head joins the body";
+    }
+    if (!p.shoulders.empty()) {
+      const double shoulders = Coverage(m.mask, p.shoulders);
+      std::printf(" shoulders %.3f", shoulders);
+      EXPECT_GE(shoulders, 0.85);
+      EXPECT_TRUE(Joined(m.mask, p.face, p.shoulders)) << "the head floats above the body";
+    }
+    for (const cv::Rect& b : p.background) {
+      const double kept = Coverage(m.mask, b);
+      std::printf(" background %.3f", kept);
+      EXPECT_LE(kept, 0.05) << "background box " << b;
+    }
+    std::printf("\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Portraits, RealPortraitMerge, ::testing::ValuesIn(kPortraits),
+                         [](const ::testing::TestParamInfo<Portrait>& info) {
+                           return std::string(info.param.name).substr(6);
+                         });
+
+// Three people in a large frame: the still chain cuts the body below the
+// chin and moves the placement down; the rectangle handed back still lies
+// inside the main photo.
+TEST(RealGroupMerge, PlacementStaysInsideTheMainPhoto) {
+  const cv::Size main(2048, 1536);
+  const Merged& m = MergeOf("front_group", "scene_dune", main);
+  ASSERT_EQ(m.status, MERGE_OK);
+  EXPECT_GE(m.placement.top, 0);
+  EXPECT_LE(m.placement.bottom, main.height);
+  EXPECT_LT(m.placement.top, m.placement.bottom);
+  EXPECT_GE(m.placement.left, 0);
+  EXPECT_LE(m.placement.right, main.width);
+}
+
+}  // namespace
