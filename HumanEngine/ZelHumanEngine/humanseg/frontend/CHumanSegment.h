@@ -16,7 +16,7 @@
 
 #include "face/records/FaceRecords.h"
 #include "face/util/CFaceUtil.h"
-#include "humanseg/frontend/HumanSegAlloc.h"
+#include "base/HumanSegAlloc.h"
 #include "humanseg/glconvert/YUV2RGB.h"
 #include "humanseg/merge/MergeRecords.h"
 

@@ -1,6 +1,4 @@
 // The merge's C entry points and the segmentation's allocator.
-#include <cstdlib>
-
 #include "humanseg/frontend/CHumanSegment.h"
 #include "humanseg/frontend/FrontendLog.h"
 
@@ -9,11 +7,6 @@ using humanseg_frontend::EntryLog;
 extern "C" {
 
 CHumanSegment* m_humanSegment = nullptr;
-
-void* M_32bitAlignedMalloc(unsigned size, unsigned short, char*) {
-  if (size == 0 || size > 0xFFFFFFFFu - 3) return nullptr;
-  return std::malloc((size + 3u) & ~3u);
-}
 
 int MergeMainFrontImageWrapper_create() {
   ZLOGE(EntryLog(), "<HumanMerge>MergeMainFrontImageWrapper_create!");

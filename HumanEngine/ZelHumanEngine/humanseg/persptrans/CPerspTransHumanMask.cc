@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "humanseg/persptrans/PerspTransLog.h"
-#include "humanseg/similarity/SimilarityMath.h"
+#include "humanseg/persptrans/SimilarityMath.h"
 
 namespace persptrans {
 zellog::Gate kLog(nullptr);

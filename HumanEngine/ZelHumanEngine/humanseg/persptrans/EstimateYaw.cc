@@ -11,7 +11,7 @@
 
 #include "face/records/LandmarkRoles.h"
 #include "humanseg/persptrans/CPerspTransHumanMask.h"
-#include "humanseg/similarity/SimilarityMath.h"
+#include "humanseg/persptrans/SimilarityMath.h"
 
 namespace {
 

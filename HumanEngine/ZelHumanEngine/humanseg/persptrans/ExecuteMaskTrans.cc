@@ -10,7 +10,7 @@
 #include "face/records/LandmarkRoles.h"
 #include "humanseg/persptrans/CPerspTransHumanMask.h"
 #include "humanseg/persptrans/PerspTransLog.h"
-#include "humanseg/similarity/SimilarityMath.h"
+#include "humanseg/persptrans/SimilarityMath.h"
 
 using persptrans::kLog;
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "humanseg/frontend/HumanSegAlloc.h"
+#include "base/HumanSegAlloc.h"
 #include "humanseg/preview/PreviewLog.h"
 #include "humanseg/preview/TemplateMasks.h"
 

@@ -1,0 +1,46 @@
+// Public-transport travel schemes decoded by the bus planning codec. Texts are
+// GBK; arrays and texts are owned by the scheme list and freed with it.
+#pragma once
+
+#include <cstdint>
+
+struct BusStop {
+  uint8_t kind;  // 0 first boarding, 3 boarding after a transfer, 2 passed or transfer, 1 final
+  char name[67];
+  int32_t x;
+  int32_t y;
+};
+static_assert(sizeof(BusStop) == 76, "BusStop is 76 bytes");
+
+struct BusSegment {
+  int32_t id;  // segment count x 1000 + index
+  char lineName[64];
+  char busFrom[64];
+  char busTo[64];
+  char startStop[64];
+  char endStop[64];
+  int32_t length;
+  int32_t stopCount;
+  BusStop* stops;
+  int32_t routePointCount;
+  int32_t* routePoints;  // x, y pairs
+  int32_t walkAfterLength;
+  int32_t walkAfterPointCount;
+  int32_t* walkAfterPoints;
+};
+
+struct BusTravelScheme {
+  int32_t id;  // scheme count x 1000 + index
+  int32_t totalLength;
+  int32_t firstWalkLength;
+  int32_t lastWalkLength;
+  int32_t expense;
+  int32_t stopCount;  // low 16 bits
+  char* description;
+  int32_t bound[4];
+  int32_t segmentCount;  // low 16 bits
+  BusSegment* segments;
+  int32_t firstWalkLengthAgain;  // word 13 repeats the first walk's length
+  int32_t firstWalkPointCount;
+  int32_t* firstWalkPoints;
+};

@@ -1,0 +1,203 @@
+// Records of the map engine's flat MEK_ interface, shared by the engine, the
+// middleware and the drawing engine (which meet only through this header).
+//
+// Field order is the engine's; sizes are asserted only for records without
+// pointers, since the host is 64-bit and the original target was 32-bit.
+// Texts are GBK bytes. Coordinates are 1e-6 degree (x east, y north).
+// Stored files are never read by casting these records: readers go through
+// common/bytes and fill them field by field.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Version of the engine or of a data set: four numbers and their text
+// "V %d.%d.%04d.%04d". A record that could not be parsed is all zero.
+struct tagMEKVERSION {
+  uint16_t first;
+  uint16_t second;
+  uint16_t third;
+  uint16_t fourth;
+  char text[32];
+};
+static_assert(sizeof(tagMEKVERSION) == 40, "tagMEKVERSION is 40 bytes");
+
+// Identity of the installed map data, from the information block of
+// dbdata/china/map.dat. The client allocates it.
+struct tagMEKDATAINFO {
+  char textC[32];
+  char textE[32];
+  char textD[32];
+  char textA[32];
+  char textB[32];
+  tagMEKVERSION engineVersion;
+  tagMEKVERSION dataVersion;
+  uint8_t dataByte1;
+  uint8_t dataByte2;
+};
+static_assert(sizeof(tagMEKDATAINFO) == 242, "tagMEKDATAINFO is 242 bytes");
+
+// The positioning module's answer: ten signed 32-bit words.
+struct tagMEKLOCINFO {
+  int32_t x;
+  int32_t y;
+  int32_t heading;  // whole degrees, counter-clockwise from east
+  int32_t reserved[3];
+  int32_t roadId;   // matched road
+  int32_t onRoad;   // road-matched flag
+  int32_t state[2];
+};
+static_assert(sizeof(tagMEKLOCINFO) == 40, "tagMEKLOCINFO is ten words");
+
+// One GPS fix (56 bytes). Only the fields guidance reads are named; the rest
+// belongs to the positioning module.
+struct tagMEKGPSPOINT {
+  uint8_t head[14];
+  uint8_t hour;
+  uint8_t minute;
+  uint8_t second;
+  uint8_t pad[7];
+  double speedKmh;
+  uint8_t tail[24];
+};
+static_assert(sizeof(tagMEKGPSPOINT) == 56, "tagMEKGPSPOINT is 56 bytes");
+static_assert(offsetof(tagMEKGPSPOINT, speedKmh) == 24, "speed at byte 24");
+
+// A road the user wants to avoid (248 bytes).
+struct tagMEKAVOIDINFO {
+  int32_t meshNo;
+  int32_t roadNo;         // road number within the mesh
+  int32_t routeLinkId[2]; // the road's two route network ids
+  int32_t guideRoadNo;    // country-wide or guide road number
+  int32_t roadClass;
+  int32_t x;              // a point of the road
+  int32_t y;
+  int32_t exclusion;      // -1 or non-zero as the callers set it
+  int32_t reserved[3];
+  char name[200];
+};
+static_assert(sizeof(tagMEKAVOIDINFO) == 248, "tagMEKAVOIDINFO is 248 bytes");
+static_assert(offsetof(tagMEKAVOIDINFO, name) == 48, "avoid road name at 48");
+
+// The map view object (1,512 bytes). The leading fields are the ones every
+// module reads; the projection block belongs to the view module, which lays it
+// out. Doubles sit on 8-byte boundaries as on the original target.
+struct tagMEKMAPOBJECT {
+  int32_t kind;
+  int32_t worldLeft;
+  int32_t worldTop;
+  int32_t worldRight;
+  int32_t worldBottom;
+  int32_t centerX;
+  int32_t centerY;
+  int32_t angle;
+  int32_t pitch;
+  int32_t screenLeft;
+  int32_t screenTop;
+  int32_t screenRight;
+  int32_t screenBottom;
+  int32_t screenCenterX;
+  int32_t screenCenterY;
+  int32_t unitsPerPixelX;
+  int32_t unitsPerPixelY;
+  int32_t pad0;
+  double unitsPerPixelXTrue;
+  double unitsPerPixelYReal;
+  int16_t level;
+  int16_t subStep;
+  int32_t pad1;
+  double heightFactor;
+  int8_t mode;  // 0 flat north up, 1 flat heading up, 2 perspective (3D)
+  int8_t step3D;
+  int8_t freeCamera;
+  uint8_t no3DLayer;
+  int32_t demoCamera;
+  uint32_t flags;
+  int32_t horizonY;
+  alignas(8) uint8_t projection[1392];
+};
+static_assert(sizeof(tagMEKMAPOBJECT) == 1512, "tagMEKMAPOBJECT is 1,512 bytes");
+static_assert(offsetof(tagMEKMAPOBJECT, level) == 88, "scale level at 88");
+static_assert(offsetof(tagMEKMAPOBJECT, mode) == 104, "view mode at 104");
+static_assert(offsetof(tagMEKMAPOBJECT, horizonY) == 116, "word 116");
+static_assert(offsetof(tagMEKMAPOBJECT, projection) == 120, "projection block at 120");
+
+// View mode byte of tagMEKMAPOBJECT.
+enum MekViewMode : int8_t { kMekViewNorthUp = 0, kMekViewHeadingUp = 1, kMekView3D = 2 };
+
+// A road bound to a point (268 bytes); seven of them form a route request.
+struct tagMEKBINDROAD {
+  int32_t meshNo;        // -1 when unbound
+  int32_t roadId;        // within the mesh; -1 when unbound
+  int32_t nodePosition;  // node or junction position
+  int32_t bindKind;      // 0 on a road, 1 on a node, 2 on a junction
+  int32_t sideFlag;
+  int32_t chinaRoadId;   // country-wide road id
+  int32_t roadClass;
+  int32_t x;             // the bound (query) point
+  int32_t y;
+  int32_t perpendicular; // 1 when the foot fell inside a segment
+  int32_t segmentIndex;  // -1 when unbound
+  int32_t segmentX;
+  int32_t segmentY;
+  int32_t nearestX;
+  int32_t nearestY;
+  int32_t distance;      // metres to the nearest point; 1,000,000 when unbound
+  int32_t alongDistance; // metres from the road's first point
+  char name[200];
+};
+static_assert(sizeof(tagMEKBINDROAD) == 268, "tagMEKBINDROAD is 268 bytes");
+static_assert(offsetof(tagMEKBINDROAD, name) == 68, "road name at 68");
+
+// One node of a plan result list (12 bytes on the original target). Word 0:
+// travel direction (bit 0), search level (bits 1-3), link id (from bit 4).
+// The route search keeps the element flags in the second half and links the
+// node towards its side's origin instead.
+struct tagMEKPATHNODE {
+  uint32_t link;
+  uint16_t attribute;      // the link's 16-bit attribute value
+  uint16_t journeyPoints;  // journey points that fall on this node
+  tagMEKPATHNODE* next;
+};
+
+// The engine's POI record (424 bytes); texts are zero-terminated in their field.
+struct tagMEKPOI {
+  int32_t x;
+  int32_t y;
+  int32_t category;  // category number x 100; bit 31 set for user data
+  int32_t poiNumber; // within its area
+  uint16_t flags;
+  uint16_t reserved;
+  int32_t score;     // rank score, higher is better
+  int32_t distance;  // metres from the reference point, or 0
+  int32_t adminCode; // district admin code
+  int32_t recordWord; // bytes 16-19 of the POI record
+  int16_t secondDx;  // entrance point offset, 0 when none
+  int16_t secondDy;
+  char name[128];
+  char address[128];
+  char telephone[64];
+  char district[64];
+};
+static_assert(sizeof(tagMEKPOI) == 424, "tagMEKPOI is 424 bytes");
+static_assert(offsetof(tagMEKPOI, name) == 40, "POI name at 40");
+
+// An administrative area (196 bytes).
+struct tagMEKADAREA {
+  int32_t code;
+  char province[64];
+  char city[64];
+  char district[64];
+};
+static_assert(sizeof(tagMEKADAREA) == 196, "tagMEKADAREA is 196 bytes");
+
+// One loaded logo record of the picture module (12 bytes).
+struct tagMEKLOGOTYPE {
+  int32_t pictureIndex;
+  int32_t summaryType;  // also called the logo type
+  int32_t logoCode;
+};
+static_assert(sizeof(tagMEKLOGOTYPE) == 12, "tagMEKLOGOTYPE is 12 bytes");
+
+// Traffic state of a link: 0-5 as reported, 7 when none is known.
+constexpr int32_t kMekTrafficStateNone = 7;

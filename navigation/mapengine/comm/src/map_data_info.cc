@@ -1,0 +1,159 @@
+// What the common module reads of dbdata/china/map.dat:
+//
+//   0    112  common data file header (skipped)
+//   112  260  information block:
+//        +0 text A, +32 text B, +64 text C, +96 text D, +160 data version
+//        text, +192 text E (32 bytes each), +257 data byte 1, +258 data byte 2
+//   end-8  8  map offset x, map offset y (i32 each)
+//
+// and which of the thirteen expected data files exist under dbdata.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "bytes/bytes.h"
+#include "comm/common_context.h"
+#include "comm/paths.h"
+#include "comm/versions.h"
+#include "mapengine/mapengine.h"
+
+namespace {
+
+constexpr size_t kHeaderBytes = 112;
+constexpr size_t kInfoBytes = 260;
+constexpr size_t kTextBytes = 32;
+enum InfoOffset : size_t {
+  kTextA = 0, kTextB = 32, kTextC = 64, kTextD = 96, kVersionText = 160, kTextE = 192,
+  kDataByte1 = 257, kDataByte2 = 258,
+};
+// Block bytes that make up the 8-byte map code, in order.
+constexpr size_t kMapCodeBytes[] = {98, 99, 101, 102, 104, 105, 161, 162};
+constexpr size_t kMapCodeLength = sizeof kMapCodeBytes / sizeof kMapCodeBytes[0];
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+File OpenMapDat(const char* root) {
+  std::string path;
+  if (!COMM_BuildPath(&path, root, {"dbdata", "china", "map.dat"})) return nullptr;
+  return File(std::fopen(path.c_str(), "rb"));
+}
+
+// Reads the information block; false when the file is missing or too short.
+bool ReadInfoBlock(const char* root, uint8_t (&block)[kInfoBytes]) {
+  File file = OpenMapDat(root);
+  if (!file) return false;
+  uint8_t header[kHeaderBytes];
+  return std::fread(header, 1, sizeof header, file.get()) == sizeof header &&
+         std::fread(block, 1, kInfoBytes, file.get()) == kInfoBytes;
+}
+
+// A text field copied as a terminated text of at most 31 characters.
+void CopyText(char (&dst)[kTextBytes], const uint8_t* block, size_t offset) {
+  bytes::Reader reader(block + offset, kTextBytes);
+  reader.copy(dst, kTextBytes - 1);
+  dst[kTextBytes - 1] = '\0';
+}
+
+}  // namespace
+
+int COMM_GetDataInfo(const char* mapDataRoot, tagMEKDATAINFO* info) {
+  if (info == nullptr) return 0;
+  *info = tagMEKDATAINFO{};
+  uint8_t block[kInfoBytes];
+  if (!ReadInfoBlock(mapDataRoot, block)) return 0;
+  CopyText(info->textC, block, kTextC);
+  CopyText(info->textE, block, kTextE);
+  CopyText(info->textD, block, kTextD);
+  CopyText(info->textA, block, kTextA);
+  CopyText(info->textB, block, kTextB);
+  char versionText[kTextBytes];
+  CopyText(versionText, block, kVersionText);
+  COMM_ParseVersionText(&info->dataVersion, versionText);
+  info->dataByte1 = block[kDataByte1];
+  info->dataByte2 = block[kDataByte2];
+  COMM_GetMapEngineVer(&info->engineVersion);
+  return 1;
+}
+
+int COMM_GetDataVer(const char* mapDataRoot, tagMEKVERSION* version) {
+  if (mapDataRoot == nullptr || version == nullptr) return 0;
+  *version = tagMEKVERSION{};
+  uint8_t block[kInfoBytes];
+  if (!ReadInfoBlock(mapDataRoot, block)) return 0;
+  char versionText[kTextBytes];
+  CopyText(versionText, block, kVersionText);
+  COMM_ParseVersionText(version, versionText);
+  return 1;
+}
+
+int COMM_GetMapOffset(const char* mapDataRoot, int32_t* offsetX, int32_t* offsetY) {
+  constexpr long kTrailerBytes = 8;
+  if (mapDataRoot == nullptr || offsetX == nullptr || offsetY == nullptr) return 0;
+  *offsetX = 0;
+  *offsetY = 0;
+  File file = OpenMapDat(mapDataRoot);
+  if (!file || std::fseek(file.get(), -kTrailerBytes, SEEK_END) != 0) return 0;
+  uint8_t trailer[kTrailerBytes];
+  if (std::fread(trailer, 1, sizeof trailer, file.get()) != sizeof trailer) return 0;
+  bytes::Reader reader(trailer, sizeof trailer);
+  int32_t x = 0, y = 0;
+  if (!reader.i32le(&x) || !reader.i32le(&y)) return 0;
+  *offsetX = x;
+  *offsetY = y;
+  return 1;
+}
+
+int COMM_GetMapCode(const char* mapDataRoot, char* code) {
+  if (code == nullptr) return 0;
+  uint8_t block[kInfoBytes];
+  if (!ReadInfoBlock(mapDataRoot, block)) return 0;
+  for (size_t i = 0; i < kMapCodeLength; ++i) code[i] = static_cast<char>(block[kMapCodeBytes[i]]);
+  return 1;
+}
+
+int COMM_GetNaviDataStatus(const char* mapDataRoot) {
+  struct DataFile {
+    int bit;
+    const char* folder;
+    const char* name;
+  };
+  static constexpr DataFile kDataFiles[] = {
+      {0x1, "idx", "allidx1.pdt"},   {0x2, "idx", "allidx2.pdt"},    {0x4, "idx", "allidx.pdt"},
+      {0x8, "idx", "guideidx0.dat"}, {0x10, "idx", "mapidx0.dat"},   {0x20, "idx", "mapidx1.dat"},
+      {0x40, "idx", "mapidx2.dat"},  {0x80, "idx", "rouidx.dat"},    {0x100, "idx", "adcode.dat"},
+      {0x200, "china", "china.dat"}, {0x800, "china", "map2.dat"},   {0x1000, "china", "map.dat"},
+      {0x2000, "china", "roumesh.dat"},
+  };
+  constexpr int kAllPresent = -1;
+  const char* root = mapDataRoot != nullptr ? mapDataRoot : COMM_GetMapDataRoot();
+  if (root == nullptr) return 0;
+  int status = 0;
+  size_t present = 0;
+  for (const DataFile& f : kDataFiles) {
+    std::string path;
+    if (!COMM_BuildPath(&path, root, {"dbdata", f.folder, f.name})) continue;
+    if (File(std::fopen(path.c_str(), "rb"))) {
+      status |= f.bit;
+      ++present;
+    }
+  }
+  return present == sizeof kDataFiles / sizeof kDataFiles[0] ? kAllPresent : status;
+}
+
+int MEK_GetVersion(const char* mapDataRoot, tagMEKDATAINFO* info) {
+  return COMM_GetDataInfo(mapDataRoot, info);
+}
+int MEK_GetDataVer(const char* mapDataRoot, tagMEKVERSION* version) {
+  return COMM_GetDataVer(mapDataRoot, version);
+}
+int MEK_GetNaviDataStatus(const char* mapDataRoot) { return COMM_GetNaviDataStatus(mapDataRoot); }
+int MEK_GetMapOffset(const char* mapDataRoot, int32_t* offsetX, int32_t* offsetY) {
+  return COMM_GetMapOffset(mapDataRoot, offsetX, offsetY);
+}
+int MEK_GetMapCode4Trask(const char* mapDataRoot, char* code) {
+  return COMM_GetMapCode(mapDataRoot, code);
+}

@@ -1,0 +1,116 @@
+// Routing of the numbered settings 0-90 to the modules that own them. Set
+// calls every owner in table order with the same id and value and answers the
+// last one's result; get asks exactly one owner.
+#include <array>
+
+#include "comm/common_context.h"
+#include "mapengine/mapengine.h"
+#include "modules/guide.h"
+#include "modules/icon.h"
+#include "modules/m3d.h"
+#include "modules/map.h"
+#include "modules/poi.h"
+#include "modules/route.h"
+#include "modules/rtic.h"
+#include "modules/sim.h"
+#include "modules/user.h"
+#include "modules/view.h"
+#include "modules/wrn.h"
+
+namespace {
+
+enum class Owner { kNone, kComm, kMap, kView, kM3d, kIcon, kRoute, kGuide, kSim, kPoi, kRtic, kUser, kWrn };
+
+constexpr uint32_t kLastId = 90;
+constexpr size_t kMaxSetters = 6;
+// The safety alert module takes the text mode as its own system parameter 0.
+constexpr int32_t kWrnTextModeParam = 0;
+
+struct Route {
+  std::array<Owner, kMaxSetters> set{};  // in calling order, kNone-terminated
+  Owner get = Owner::kNone;
+};
+
+using O = Owner;
+
+Route RouteOf(uint32_t id) {
+  switch (id) {
+    case 0: return {{O::kMap, O::kView, O::kGuide}, O::kMap};
+    case 1: return {{O::kMap, O::kGuide}, O::kGuide};
+    case 2: case 51: case 52: case 53: case 54: case 55: case 56: case 57: case 62: case 77:
+      return {};
+    case 3: case 4: case 5: case 6: case 8: case 9: case 10: case 61: case 63: case 64: case 85:
+    case 86:
+      return {{O::kView}, O::kView};
+    case 7: case 65: case 67: case 70: case 79: return {{O::kM3d}, O::kM3d};
+    case 78: return {{O::kM3d, O::kMap}, O::kM3d};
+    case 11: case 14: case 15: case 16: case 33: case 41: case 66: case 87: case 89:
+      return {{O::kMap}, O::kMap};
+    case 12: return {{O::kIcon, O::kMap}, O::kIcon};
+    case 13: return {{O::kIcon}, O::kIcon};
+    case 18: case 24: return {{O::kSim}, O::kSim};
+    case 19: case 42: case 69: return {{O::kRtic}, O::kRtic};
+    case 21: case 37: case 46: case 47: case 48: case 59: return {{O::kRoute}, O::kRoute};
+    case 26: case 27: case 28: case 29: case 43: case 44: case 76: case 88:
+      return {{O::kUser}, O::kUser};
+    case 34: return {{O::kWrn, O::kComm, O::kMap, O::kPoi, O::kRoute, O::kGuide}, O::kComm};
+    case 39: return {{O::kView, O::kGuide}, O::kView};
+    case 40: case 68: return {{O::kComm, O::kMap, O::kPoi, O::kRoute, O::kGuide}, O::kComm};
+    case 72: case 73: case 74: case 75: return {{O::kPoi}, O::kPoi};
+    default: return {{O::kGuide}, O::kGuide};
+  }
+}
+
+int SetOne(Owner owner, uint32_t id, intptr_t value) {
+  switch (owner) {
+    case O::kComm: return COMM_SetParam(id, value);
+    case O::kMap: return MAP_SetParam(id, value);
+    case O::kView: return VIEW_SetParam(id, value);
+    case O::kM3d: return M3D_SetParam(id, value);
+    case O::kIcon: return ICON_SetParam(id, value);
+    case O::kRoute: return ROUTE_SetParam(id, value);
+    case O::kGuide: return GUIDE_SetParam(id, value);
+    case O::kSim: return SIM_SetParam(id, value);
+    case O::kPoi: return POI_SetParam(id, value);
+    case O::kRtic: return RTIC_SetParam(id, value);
+    case O::kUser: return USER_SetParam(id, value);
+    case O::kWrn: return WRN_SetSystemParam(kWrnTextModeParam, value);
+    case O::kNone: break;
+  }
+  return 0;
+}
+
+intptr_t GetOne(Owner owner, uint32_t id) {
+  switch (owner) {
+    case O::kComm: return COMM_GetParam(id);
+    case O::kMap: return MAP_GetParam(id);
+    case O::kView: return VIEW_GetParam(id);
+    case O::kM3d: return M3D_GetParam(id);
+    case O::kIcon: return ICON_GetParam(id);
+    case O::kRoute: return ROUTE_GetParam(id);
+    case O::kGuide: return GUIDE_GetParam(id);
+    case O::kSim: return SIM_GetParam(id);
+    case O::kPoi: return POI_GetParam(id);
+    case O::kRtic: return RTIC_GetParam(id);
+    case O::kUser: return USER_GetParam(id);
+    case O::kWrn: case O::kNone: break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int MEK_SetParam(uint32_t id, intptr_t value) {
+  if (id > kLastId) return 0;
+  int result = 0;
+  for (Owner owner : RouteOf(id).set) {
+    if (owner == O::kNone) break;
+    result = SetOne(owner, id, value);
+  }
+  return result;
+}
+
+intptr_t MEK_GetParam(uint32_t id) {
+  if (id > kLastId) return 0;
+  return GetOne(RouteOf(id).get, id);
+}

@@ -1,0 +1,153 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "comm/common_context.h"
+#include "comm/engine_log.h"
+#include "comm/last_error.h"
+#include "engine_fixture.h"
+#include "mapengine/mapengine.h"
+#include "mapwriter/formats.h"
+#include "mapwriter/synthetic_city.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class LifecycleTest : public EngineTest {
+ protected:
+  Calls StartUpCalls(const std::string& dataVersion) const {
+    const std::string& r = root_.path();
+    return {"VIEW_Init",
+            "ROUTE_Init(" + r + "," + dataVersion + ")",
+            "POI_Init(" + poi_ + "," + user_ + ",0,0,-1)",
+            "ICON_Init(" + r + ",0)",
+            "MAP_Init(" + r + ")",
+            "M3D_Init(" + r + ",0)",
+            "RTIC_Init(" + r + ")",
+            "GUIDE_Init(" + r + ")",
+            "LOC_GetLocInfo",
+            "GUIDE_SetLocInfo",
+            "SIM_Init",
+            "USER_Init(" + user_ + ")",
+            "TUR_Init(" + r + ",0)",
+            "WRN_Init(" + r + "," + user_ + ")",
+            "UGC_Init(" + user_ + ")"};
+  }
+  static Calls ShutDownCalls() {
+    return {"WRN_Release", "TUR_Release", "M3D_Release", "VIEW_Release", "SIM_Release",
+            "GUIDE_Release", "ICON_Release", "LOC_UnInit", "MAP_Release", "USER_Release",
+            "POI_Uninit", "ROUTE_Release", "RTIC_TrafficFinal", "UGC_Release"};
+  }
+  void WriteCity(const std::string& versionText) {
+    mapwriter::MapDatInfo info;
+    info.versionText = versionText;
+    mapwriter::WriteSyntheticCity(root_, mapwriter::MakeSyntheticCity(), info);
+  }
+};
+
+TEST_F(LifecycleTest, FullStartUpAndShutDownTwiceInOneProcess) {
+  WriteCity("7.1.2012.0003");
+  for (int round = 0; round < 2; ++round) {
+    mektest::Reset();
+    EXPECT_EQ(MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str()), 1);
+    EXPECT_EQ(mektest::Calls(), StartUpCalls("7")) << "round " << round;
+    EXPECT_TRUE(COMM_HasContext());
+    EXPECT_STREQ(COMM_GetMapDataRoot(), root_.path().c_str());
+    EXPECT_EQ(std::string(COMM_GetLogPath()), user_ + "MapEngine.log");
+    EXPECT_EQ(MEK_GetNaviDataStatus(nullptr), 0x1000 | 0x10 | 0x20 | 0x40);
+
+    mektest::Reset();
+    MEK_Release();
+    EXPECT_EQ(mektest::Calls(), ShutDownCalls());
+    EXPECT_FALSE(COMM_HasContext());
+    EXPECT_EQ(MEK_GetNaviDataStatus(nullptr), 0);
+  }
+}
+
+TEST_F(LifecycleTest, GuidanceStartsFromThePositioningAnswer) {
+  mektest::Location() = tagMEKLOCINFO{116300000, 39900000, 45, {0, 0, 0}, 12, 1, {2, 3}};
+  MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str());
+  EXPECT_EQ(mektest::GuideLocation().x, 116300000);
+  EXPECT_EQ(mektest::GuideLocation().heading, 45);
+  EXPECT_EQ(mektest::GuideLocation().roadId, 12);
+  MEK_Release();
+}
+
+TEST_F(LifecycleTest, MissingOrShortMapDatStartsWithDataVersionZero) {
+  // Missing: the engine still starts and route planning gets version 0.
+  EXPECT_EQ(MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str()), 1);
+  EXPECT_EQ(mektest::Calls(), StartUpCalls("0"));
+  tagMEKDATAINFO info{};
+  EXPECT_EQ(MEK_GetVersion(root_.path().c_str(), &info), 0);
+  MEK_Release();
+
+  // Short: a header and half an information block.
+  mapwriter::MapDatInfo full;
+  full.versionText = "7.1.2012.0003";
+  std::vector<uint8_t> bytes = mapwriter::BuildMapDat(full);
+  bytes.resize(112 + 200);
+  root_.Write("dbdata/china/map.dat", bytes);
+  mektest::Reset();
+  MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str());
+  EXPECT_EQ(mektest::Calls(), StartUpCalls("0"));
+  std::memset(&info, 0x55, sizeof info);
+  EXPECT_EQ(MEK_GetVersion(root_.path().c_str(), &info), 0);
+  EXPECT_EQ(info.dataVersion.first, 0);
+  EXPECT_EQ(info.textC[0], '\0');
+  MEK_Release();
+}
+
+TEST_F(LifecycleTest, PoiOnlyModeStartsTheCommonContextAndPoiAlone) {
+  WriteCity("6.1.2010.0139");
+  for (int round = 0; round < 2; ++round) {
+    mektest::Reset();
+    EXPECT_EQ(MEK_POI_Init(root_.path().c_str(), poi_.c_str(), user_.c_str()), 1);
+    EXPECT_EQ(mektest::Calls(), (Calls{"POI_Init(" + poi_ + "," + user_ + ",0,0,-1)"}));
+    EXPECT_TRUE(COMM_HasContext());
+    MEK_POI_Uninit();
+    EXPECT_EQ(mektest::CallsStartingWith("POI_Uninit").size(), 1u);
+    EXPECT_FALSE(COMM_HasContext());
+  }
+}
+
+TEST_F(LifecycleTest, PoiReopenWhileRunningMakesAFreshContext) {
+  MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str());
+  MEK_SetParam(34, 2);
+  MEK_SetParam(40, 1);
+  ASSERT_EQ(MEK_GetParam(34), 2);
+  MEK_POI_Uninit();
+  EXPECT_FALSE(COMM_HasContext());
+  EXPECT_EQ(MEK_GetParam(34), 0);  // no storage without a context
+  EXPECT_EQ(MEK_SetParam(40, 1), 0);
+
+  mapwriter::DataRoot other;
+  MEK_POI_Init(other.path().c_str(), (other / "poi/").c_str(), (other / "user/").c_str());
+  MEK_POI_Init(root_.path().c_str(), poi_.c_str(), user_.c_str());
+  EXPECT_STREQ(COMM_GetMapDataRoot(), root_.path().c_str());  // the newer context
+  EXPECT_EQ(MEK_GetParam(34), 0);
+  EXPECT_EQ(MEK_GetParam(40), 0);
+  EXPECT_EQ(mektest::CallsStartingWith("POI_Init").size(), 3u);
+  MEK_Release();
+}
+
+TEST_F(LifecycleTest, ModuleInitFailureStaysReadableAfterStartUp) {
+  mektest::MapInitError() = mekerr::kMapMemory;
+  EXPECT_EQ(MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str()), 1);
+  EXPECT_EQ(MEK_GetLastError(), 0x1010000u);
+  MEK_Release();
+  EXPECT_EQ(MEK_GetLastError(), 0x1010000u);
+}
+
+TEST_F(LifecycleTest, OverlongRootsAreRefusedNotCut) {
+  std::string longRoot = root_.path() + std::string(4000, 'a') + "/";
+  std::string longUser = user_ + std::string(300, 'u') + "/";
+  MEK_Initialize(longRoot.c_str(), poi_.c_str(), longUser.c_str());
+  EXPECT_TRUE(COMM_HasContext());
+  EXPECT_EQ(COMM_GetMapDataRoot(), nullptr);
+  EXPECT_STREQ(COMM_GetLogPath(), "");
+  EXPECT_EQ(MEK_GetNaviDataStatus(nullptr), 0);
+  MEK_Release();
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "mapengine/mapengine.h"
+
+namespace {
+
+enum class ReadBack { kValue, kLowByte, kZero, kMinusOne };
+
+struct Routing {
+  std::vector<uint32_t> ids;
+  std::string setters;  // modules in calling order
+  std::string getter;   // module that answers get ("" for none, COMM for the common cells)
+  ReadBack readBack;
+};
+
+// Who takes each id, in which order, and who answers it.
+const std::vector<Routing>& RoutingTable() {
+  static const std::vector<Routing> table = {
+      {{0}, "MAP VIEW GUIDE", "MAP", ReadBack::kValue},
+      {{1}, "MAP GUIDE", "GUIDE", ReadBack::kValue},
+      {{2, 51, 52, 53, 54, 55, 56, 57, 62, 77}, "", "", ReadBack::kZero},
+      {{3, 4, 5, 6, 8, 9, 10, 61, 63, 64, 85, 86}, "VIEW", "VIEW", ReadBack::kValue},
+      {{7, 65, 67, 70, 79}, "M3D", "M3D", ReadBack::kValue},
+      {{78}, "M3D MAP", "M3D", ReadBack::kValue},
+      {{11, 14, 15, 16, 33, 41, 66, 87, 89}, "MAP", "MAP", ReadBack::kValue},
+      {{12}, "ICON MAP", "ICON", ReadBack::kValue},
+      {{13}, "ICON", "ICON", ReadBack::kValue},
+      {{18}, "SIM", "SIM", ReadBack::kZero},  // read-only simulating flag
+      {{24}, "SIM", "SIM", ReadBack::kValue},
+      {{19, 42, 69}, "RTIC", "RTIC", ReadBack::kValue},
+      {{21, 37, 46, 47, 59}, "ROUTE", "ROUTE", ReadBack::kValue},
+      {{48}, "ROUTE", "ROUTE", ReadBack::kMinusOne},  // write-only
+      {{26, 27, 28, 29, 43, 44, 76, 88}, "USER", "USER", ReadBack::kValue},
+      {{34}, "WRN MAP POI ROUTE GUIDE", "COMM", ReadBack::kLowByte},
+      {{39}, "VIEW GUIDE", "VIEW", ReadBack::kValue},
+      {{40, 68}, "MAP POI ROUTE GUIDE", "COMM", ReadBack::kLowByte},
+      {{72, 73, 74, 75}, "POI", "POI", ReadBack::kValue},
+      {{17, 20, 22, 23, 25, 30, 31, 32, 36, 45, 49, 50, 58, 60, 71, 80, 81, 82, 83, 84, 90}, "GUIDE",
+       "GUIDE", ReadBack::kValue},
+      {{35, 38}, "GUIDE", "GUIDE", ReadBack::kZero},  // guidance does not know them
+  };
+  return table;
+}
+
+// The modules whose functions named kind were called since the last reset, in order.
+std::string ModulesCalled(const char* kind) {
+  std::string modules;
+  for (const std::string& call : mektest::Calls()) {
+    if (call.find(kind) == std::string::npos) continue;
+    modules += (modules.empty() ? "" : " ") + call.substr(0, call.find('_'));
+  }
+  return modules;
+}
+
+class ParamsTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str());
+    mektest::Reset();
+  }
+  void TearDown() override { MEK_Release(); }
+};
+
+TEST_F(ParamsTest, EveryIdReachesItsOwnersAndReadsBackFromOne) {
+  std::vector<bool> covered(91, false);
+  for (const Routing& r : RoutingTable()) {
+    for (uint32_t id : r.ids) {
+      covered[id] = true;
+      intptr_t value = 1000 + id;
+      mektest::Reset();
+      MEK_SetParam(id, value);
+      EXPECT_EQ(ModulesCalled("Param("), r.setters) << "id " << id;
+      intptr_t expected = 0;
+      switch (r.readBack) {
+        case ReadBack::kValue: expected = value; break;
+        case ReadBack::kLowByte: expected = static_cast<int8_t>(value & 0xFF); break;
+        case ReadBack::kZero: expected = 0; break;
+        case ReadBack::kMinusOne: expected = -1; break;
+      }
+      mektest::ClearCalls();
+      EXPECT_EQ(MEK_GetParam(id), expected) << "id " << id;
+      // The common cells answer inside the core, without a module call.
+      EXPECT_EQ(ModulesCalled("_GetParam("), r.getter == "COMM" ? "" : r.getter) << "id " << id;
+    }
+  }
+  for (uint32_t id = 0; id <= 90; ++id) EXPECT_TRUE(covered[id]) << "id " << id;
+}
+
+TEST_F(ParamsTest, TheLastSetterDecidesTheResult) {
+  EXPECT_EQ(MEK_SetParam(91, 1), 0);
+  EXPECT_EQ(MEK_GetParam(91), 0);
+  EXPECT_TRUE(mektest::Calls().empty());
+
+  EXPECT_EQ(MEK_SetParam(34, 1), 1);
+  EXPECT_EQ(mektest::Calls(), (std::vector<std::string>{"WRN_SetSystemParam(0,1)", "MAP_SetParam(34,1)",
+                                                         "POI_SetParam(34,1)", "ROUTE_SetParam(34,1)",
+                                                         "GUIDE_SetParam(34,1)"}));
+  EXPECT_EQ(MEK_GetParam(34), 1);
+
+  // Guidance does not know 40: the result is 0 although the common cell took it.
+  EXPECT_EQ(MEK_SetParam(40, 1), 0);
+  EXPECT_EQ(MEK_GetParam(40), 1);
+  EXPECT_EQ(MEK_SetParam(68, 200), 0);
+  EXPECT_EQ(MEK_GetParam(68), -56);
+  EXPECT_EQ(MEK_SetParam(18, 1), 1);
+  EXPECT_EQ(MEK_GetParam(18), 0);
+  EXPECT_EQ(MEK_SetParam(21, 3), 0);  // the route setter never decides a result
+  EXPECT_EQ(MEK_SetParam(24, 3), 1);
+  EXPECT_EQ(MEK_GetParam(48), -1);
+}
+
+TEST_F(ParamsTest, AddressParameterKeepsItsFullWidth) {
+  static int32_t widths[128] = {};
+  intptr_t address = reinterpret_cast<intptr_t>(widths);
+  EXPECT_EQ(MEK_SetParam(89, address), 1);
+  EXPECT_EQ(MEK_GetParam(89), address);
+}
+
+TEST_F(ParamsTest, InitsResetTheCommonCells) {
+  MEK_SetParam(34, 1);
+  MEK_Release();
+  MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str());
+  EXPECT_EQ(MEK_GetParam(34), 0);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// The map engine's flat interface. One client thread calls it between
+// MEK_Initialize and MEK_Release; results are 1 (or a count) for success and 0
+// for failure, with the reason in the last-error word.
+#pragma once
+
+#include <cstdint>
+
+#include "navi/mek_records.h"
+
+#define MEK_API extern "C" __attribute__((visibility("default")))
+
+// Start-up and shut-down. The roots end with a path separator.
+MEK_API int MEK_Initialize(const char* mapDataRoot, const char* poiDataRoot, const char* userFolder);
+MEK_API void MEK_Release();
+MEK_API int MEK_POI_Init(const char* mapDataRoot, const char* poiDataRoot, const char* userFolder);
+MEK_API void MEK_POI_Uninit();
+
+// Numbered settings 0-90; id 89 carries an address, hence pointer-wide values.
+MEK_API int MEK_SetParam(uint32_t id, intptr_t value);
+MEK_API intptr_t MEK_GetParam(uint32_t id);
+
+MEK_API uint32_t MEK_GetLastError();
+
+MEK_API int MEK_CalcDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Area in square metres of the closed polygon of n x, y pairs.
+MEK_API int MEK_GetMultiPtSQ(const int32_t* points, int n);
+
+MEK_API int MEK_GetMapEngineVer(tagMEKVERSION* version);
+MEK_API int MEK_GetVersion(const char* mapDataRoot, tagMEKDATAINFO* info);
+MEK_API int MEK_GetDataVer(const char* mapDataRoot, tagMEKVERSION* version);
+// 0 equal first and fourth numbers, 1 a is greater, 2 a is smaller.
+MEK_API int MEK_DataVerCompare(const tagMEKVERSION* a, const tagMEKVERSION* b);
+// Compares third numbers / 100: 0 equal, 1 a smaller, 2 a greater.
+MEK_API int MEK_NaviVerCompDataVer(const tagMEKVERSION* a, const tagMEKVERSION* b);
+// -1 when all thirteen data files exist, else one bit per file present.
+MEK_API int MEK_GetNaviDataStatus(const char* mapDataRoot);
+MEK_API int MEK_GetMapOffset(const char* mapDataRoot, int32_t* offsetX, int32_t* offsetY);
+MEK_API int MEK_GetMapCode4Trask(const char* mapDataRoot, char* code);
+// Direction 0: (ax, ay) in 1/1024 arc-second to (bx, by) in 1e-6 degree;
+// direction 1 the other way.
+MEK_API int MEK_WGSToQZ(int direction, int32_t* ax, int32_t* ay, int32_t* bx, int32_t* by);
+MEK_API int MEK_SPCodeToWorld(int32_t* x, int32_t* y, const char* code);
+// Writes the 14 characters of the code (no terminator) and returns 14.
+MEK_API int MEK_WorldToSPCode(int32_t x, int32_t y, char* code);
+
+MEK_API int MEK_Uncompress(uint8_t* dst, uint32_t* dstLen, const uint8_t* src, uint32_t srcLen);
+
+MEK_API int MEK_SetWebMode();
+MEK_API tagMEKMAPOBJECT* MEK_GetMainMapObject();
+MEK_API tagMEKMAPOBJECT* MEK_GetViewMapObject(int32_t kind, int32_t copy);

@@ -1,0 +1,9 @@
+// What the other engine modules ask of the map module.
+#pragma once
+
+#include <cstdint>
+
+int MAP_Init(const char* mapDataRoot);
+int MAP_Release();
+int MAP_SetParam(uint32_t id, intptr_t value);
+intptr_t MAP_GetParam(uint32_t id);

@@ -1,0 +1,9 @@
+// Stands in the shipped library until the module is built: it answers as the
+// module does when its state does not exist (never started).
+#include "modules/guide.h"
+
+int GUIDE_Init(const char*) { return 0; }
+void GUIDE_Release() {}
+void GUIDE_SetLocInfo(const tagMEKLOCINFO*, const tagMEKGPSPOINT*) {}
+int GUIDE_SetParam(uint32_t, intptr_t) { return 0; }
+intptr_t GUIDE_GetParam(uint32_t) { return 0; }

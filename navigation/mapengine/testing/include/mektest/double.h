@@ -1,0 +1,49 @@
+// Link-seam test double for the engine modules that are not built yet. Tests
+// link the engine core with it instead of the shipped library's pending
+// modules; it records every call the core makes and answers like a started
+// module. Never linked into a deliverable.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "navi/mek_records.h"
+
+namespace mektest {
+
+// Every module call since the last Reset, in order, e.g. "MAP_Init(/d/)" or
+// "MAP_SetParam(34,1)".
+const std::vector<std::string>& Calls();
+// Only the calls whose text starts with prefix.
+std::vector<std::string> CallsStartingWith(const std::string& prefix);
+// Clears the calls and every module's settings and answers.
+void Reset();
+// Clears only the calls.
+void ClearCalls();
+
+// What LOC_GetLocInfo answers (all zero at first).
+tagMEKLOCINFO& Location();
+// What guidance last received through GUIDE_SetLocInfo.
+const tagMEKLOCINFO& GuideLocation();
+// When non-zero, MAP_Init stores this in the last-error word and fails, as a
+// map module does when its data root cannot be kept.
+uint32_t& MapInitError();
+// The view's horizontal scale factor for headings (1.0 at first).
+double& HorizontalScale();
+
+// The view projects plainly (scale and centre, no rotation) and keeps the
+// runs of points that touch the screen rectangle, in one shared buffer of
+// 3,000 points; the scale level is the map object's word at byte 88.
+
+// The user's stored avoid records, and the temporary list that
+// USER_AddTempAvoidInfo fills by the user data module's rules.
+std::vector<tagMEKAVOIDINFO>& AvoidList();
+const std::vector<tagMEKAVOIDINFO>& TempAvoidList();
+// The logo records the picture module has loaded.
+std::vector<tagMEKLOGOTYPE>& LogoTable();
+// Traffic state of one link; every other link has none (7) and the module
+// answers 0 until a state is set.
+void SetTrafficState(int level, int32_t meshNo, int32_t linkNo, int32_t state);
+
+}  // namespace mektest

@@ -1,0 +1,31 @@
+// Test double of the module: records the calls of the engine core.
+#include "mektest/double.h"
+#include "modules/guide.h"
+#include "recorder.h"
+
+namespace {
+mektest::ParamStore g_params("GUIDE", {0, 1, 17, 20, 22, 23, 25, 30, 31, 32, 34, 36, 39, 45, 49, 50,
+                                       58, 60, 71, 80, 81, 82, 83, 84, 90},
+                             0);
+tagMEKLOCINFO g_location{};
+[[maybe_unused]] const bool g_registered = (mektest::OnReset([] {
+  g_params.Clear();
+  g_location = tagMEKLOCINFO{};
+}), true);
+}  // namespace
+
+namespace mektest {
+const tagMEKLOCINFO& GuideLocation() { return g_location; }
+}  // namespace mektest
+
+int GUIDE_Init(const char* root) {
+  mektest::Record(mektest::CallText("GUIDE_Init", {mektest::Text(root)}));
+  return 1;
+}
+void GUIDE_Release() { mektest::Record("GUIDE_Release"); }
+void GUIDE_SetLocInfo(const tagMEKLOCINFO* location, const tagMEKGPSPOINT* gps) {
+  mektest::Record("GUIDE_SetLocInfo");
+  if (location != nullptr) g_location = *location;
+}
+int GUIDE_SetParam(uint32_t id, intptr_t value) { return g_params.Set(id, value); }
+intptr_t GUIDE_GetParam(uint32_t id) { return g_params.Get(id); }

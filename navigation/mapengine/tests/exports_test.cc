@@ -1,0 +1,51 @@
+// The shipped library: only the MEK_ interface is visible, and the modules not
+// built yet answer as modules that never started.
+#include <dlfcn.h>
+
+#include "gtest/gtest.h"
+#include "mapengine/mapengine.h"
+#include "mapwriter/data_root.h"
+
+namespace {
+
+TEST(ExportsTest, OnlyTheMekInterfaceIsExported) {
+  void* self = dlopen(nullptr, RTLD_NOW);
+  ASSERT_NE(self, nullptr);
+  for (const char* name : {"MEK_Initialize", "MEK_SetParam", "MEK_GetMapCode4Trask", "MEK_Uncompress",
+                           "MEK_GetViewMapObject"}) {
+    EXPECT_NE(dlsym(self, name), nullptr) << name;
+  }
+  for (const char* name : {"COMM_Init", "COMM_Uncompress", "MAP_Init", "VIEW_GetMainMapObject",
+                           "_Z16COMM_CalcDistanceiiii", "_Z8MAP_Initv", "_Z8MAP_InitPKc"}) {
+    EXPECT_EQ(dlsym(self, name), nullptr) << name;
+  }
+  dlclose(self);
+}
+
+TEST(ExportsTest, ModulesNotBuiltAnswerAsNeverStarted) {
+  mapwriter::DataRoot root;
+  EXPECT_EQ(MEK_Initialize(root.path().c_str(), (root / "poi/").c_str(), (root / "user/").c_str()), 1);
+  // The common cell takes the text mode; guidance, not built, does not.
+  EXPECT_EQ(MEK_SetParam(34, 1), 0);
+  EXPECT_EQ(MEK_GetParam(34), 1);
+  EXPECT_EQ(MEK_GetParam(0), 255);   // map module
+  EXPECT_EQ(MEK_GetParam(21), -1);   // route module
+  EXPECT_EQ(MEK_SetParam(18, 1), 1);  // simulation
+  EXPECT_EQ(MEK_GetParam(18), 0);
+
+  tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
+  ASSERT_NE(main, nullptr);
+  main->centerX = 116300000;
+  tagMEKMAPOBJECT* view = MEK_GetViewMapObject(4, 1);
+  EXPECT_NE(view, main);
+  EXPECT_EQ(view->kind, 4);
+  EXPECT_EQ(view->centerX, 116300000);
+  main->centerX = 1;
+  view = MEK_GetViewMapObject(5, 0);  // no copy: the fields stay as last copied
+  EXPECT_EQ(view->kind, 5);
+  EXPECT_EQ(view->centerX, 116300000);
+  EXPECT_EQ(MEK_SetWebMode(), 0);
+  MEK_Release();
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Mesh index file (idx/mapidx<level>.dat): the common header, u16 columns and
+// u16 rows at 112, then from 120 one 24-byte record per mesh number n at
+// 120 + 24 (n - 1): i32 origin x, i32 origin y, i32 block position, i32
+// second block position, char[8] area folder.
+#include "mapwriter/synthetic_city.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace mapwriter {
+namespace {
+constexpr int32_t kGridWest = 72000000;
+constexpr int32_t kGridNorth = 56000000;
+constexpr double kMicro = 1000000.0;
+constexpr double kMinutesPerDegree = 60.0;
+constexpr size_t kIndexRecords = 120;
+constexpr size_t kIndexRecordBytes = 24;
+constexpr size_t kAreaFolderBytes = 8;
+}  // namespace
+
+GridLevel DefaultGridLevel(int level) {
+  constexpr int kColumns = 576, kRows = 576;
+  switch (level) {
+    case 0: return {7.5, 5, kColumns, kRows, 4, 3};
+    case 1: return {15, 10, kColumns / 2, kRows / 2, 8, 6};
+    case 2: return {135, 90, kColumns / 18, kRows / 18, 72, 54};
+    default: throw std::invalid_argument("no such grid level");
+  }
+}
+
+int32_t MeshNumber(const GridLevel& grid, int32_t x, int32_t y) {
+  int column = static_cast<int>((double(x) - kGridWest) / grid.widthMinutes / kMicro * kMinutesPerDegree);
+  int row = static_cast<int>((double(kGridNorth) - y) / grid.heightMinutes / kMicro * kMinutesPerDegree);
+  if (x < kGridWest || y > kGridNorth || column >= grid.columns || row >= grid.rows) return 0;
+  return column + 1 + row * grid.columns;
+}
+
+void MeshOrigin(const GridLevel& grid, int32_t mesh, int32_t* x, int32_t* y) {
+  int column = (mesh - 1) % grid.columns;
+  int row = (mesh - 1) / grid.columns;
+  *x = kGridWest + static_cast<int32_t>(column * grid.widthMinutes / kMinutesPerDegree * kMicro);
+  *y = kGridNorth - static_cast<int32_t>(row * grid.heightMinutes / kMinutesPerDegree * kMicro);
+}
+
+SyntheticCity MakeSyntheticCity() {
+  SyntheticCity city;
+  for (int level = 0; level < 3; ++level) {
+    GridLevel grid = DefaultGridLevel(level);
+    for (int32_t y : {city.north, city.south}) {
+      for (int32_t x : {city.west, city.east - 1}) {
+        int32_t mesh = MeshNumber(grid, x, y);
+        bool known = false;
+        for (int32_t m : city.meshes[level]) known = known || m == mesh;
+        if (!known) city.meshes[level].push_back(mesh);
+      }
+    }
+  }
+  return city;
+}
+
+void WriteSyntheticCity(const DataRoot& root, const SyntheticCity& city, const MapDatInfo& info) {
+  root.Write("dbdata/china/map.dat", BuildMapDat(info));
+  root.MakeFolder("dbdata/" + city.areaFolder);
+  for (int level = 0; level < 3; ++level) {
+    GridLevel grid = DefaultGridLevel(level);
+    bytes::Writer head;
+    PutCommonHeader(head, CommonHeader{});
+    head.u16le(static_cast<uint16_t>(grid.columns));
+    head.u16le(static_cast<uint16_t>(grid.rows));
+    std::vector<std::pair<size_t, std::vector<uint8_t>>> pieces{{0, head.data()}};
+    for (int32_t mesh : city.meshes[level]) {
+      bytes::Writer record;
+      int32_t x, y;
+      MeshOrigin(grid, mesh, &x, &y);
+      record.i32le(x);
+      record.i32le(y);
+      record.i32le(0);  // no block yet
+      record.i32le(0);
+      record.bytes(city.areaFolder.data(), std::min(city.areaFolder.size(), kAreaFolderBytes));
+      record.zeros(kIndexRecordBytes - record.size());
+      pieces.emplace_back(kIndexRecords + kIndexRecordBytes * size_t(mesh - 1), record.data());
+    }
+    size_t size = kIndexRecords + kIndexRecordBytes * size_t(grid.columns) * size_t(grid.rows);
+    root.WriteSparse("dbdata/idx/mapidx" + std::to_string(level) + ".dat", size, pieces);
+  }
+}
+
+}  // namespace mapwriter

@@ -1,0 +1,110 @@
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "bytes/bytes.h"
+#include "gtest/gtest.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/formats.h"
+#include "mapwriter/synthetic_city.h"
+
+namespace mapwriter {
+namespace {
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(MapWriterTest, SyntheticCityMeshesOnTheDefaultGrid) {
+  SyntheticCity city = MakeSyntheticCity();
+  // Level 0: columns 354-355 and rows 192-193 of 576; one mesh at levels 1 and 2.
+  EXPECT_EQ(city.meshes[0], (std::vector<int32_t>{354 + 1 + 192 * 576, 355 + 1 + 192 * 576,
+                                                  354 + 1 + 193 * 576, 355 + 1 + 193 * 576}));
+  EXPECT_EQ(city.meshes[1], (std::vector<int32_t>{177 + 1 + 96 * 288}));
+  EXPECT_EQ(city.meshes[2], (std::vector<int32_t>{19 + 1 + 10 * 32}));
+  int32_t x = 0, y = 0;
+  MeshOrigin(DefaultGridLevel(0), city.meshes[0][0], &x, &y);
+  EXPECT_EQ(x, 116250000);
+  EXPECT_EQ(y, 40000000);
+  MeshOrigin(DefaultGridLevel(2), city.meshes[2][0], &x, &y);
+  EXPECT_EQ(x, 114750000);  // 72 + 19 x 2.25 degrees
+  EXPECT_EQ(y, 41000000);   // 56 - 10 x 1.5 degrees
+}
+
+TEST(MapWriterTest, MapDatPlacesTheInformationBlockAndTheOffsets) {
+  MapDatInfo info;
+  info.textD = "ab12c34d56";
+  info.versionText = "6.2.2011.0007";
+  info.dataByte1 = 7;
+  info.offsetX = -5;
+  info.offsetY = 1234;
+  std::vector<uint8_t> file = BuildMapDat(info);
+  ASSERT_EQ(file.size(), 112u + 260u + 8u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&file[4]), 8), "V 6.0.01");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&file[112 + 96]), 10), "ab12c34d56");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&file[272]), 13), "6.2.2011.0007");
+  EXPECT_EQ(file[112 + 257], 7);
+  bytes::Reader tail(&file[file.size() - 8], 8);
+  int32_t ox = 0, oy = 0;
+  ASSERT_TRUE(tail.i32le(&ox) && tail.i32le(&oy));
+  EXPECT_EQ(ox, -5);
+  EXPECT_EQ(oy, 1234);
+}
+
+TEST(MapWriterTest, FramedBlockInflatesToItsPayload) {
+  std::vector<uint8_t> payload(1000);
+  for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<uint8_t>(i * 7);
+  bytes::Writer out;
+  PutFramedBlock(out, payload);
+  bytes::Reader in(out.data().data(), out.size());
+  int32_t packed = 0, unpacked = 0;
+  ASSERT_TRUE(in.i32le(&packed) && in.i32le(&unpacked));
+  EXPECT_EQ(unpacked, 1000);
+  ASSERT_EQ(in.remaining(), size_t(packed));
+  std::vector<uint8_t> back(unpacked);
+  uLongf size = back.size();
+  ASSERT_EQ(uncompress(back.data(), &size, in.cursor(), in.remaining()), Z_OK);
+  EXPECT_EQ(back, payload);
+}
+
+TEST(MapWriterTest, GbkTextsAndTheirRefusal) {
+  EXPECT_EQ(Gbk("\xE4\xB8\xAD\xE5\x9B\xBD"), "\xD6\xD0\xB9\xFA");  // zhong guo
+  EXPECT_EQ(Gbk("abc"), "abc");
+  EXPECT_THROW(Gbk("\xF0\x9F\x98\x80"), std::runtime_error);  // an emoji has no GBK form
+}
+
+TEST(MapWriterTest, IndexFilesAreSparseAndHoldTheCityRecords) {
+  DataRoot root;
+  SyntheticCity city = MakeSyntheticCity();
+  WriteSyntheticCity(root, city);
+  std::string index = root / "dbdata/idx/mapidx0.dat";
+  struct stat st {};
+  ASSERT_EQ(stat(index.c_str(), &st), 0);
+  EXPECT_EQ(size_t(st.st_size), 120u + 24u * 576u * 576u);
+  EXPECT_LT(size_t(st.st_blocks) * 512, size_t(st.st_size) / 10);  // gaps take no disk space
+
+  std::vector<uint8_t> file = ReadAll(index);
+  bytes::Reader header(&file[112], 4);
+  uint16_t columns = 0, rows = 0;
+  ASSERT_TRUE(header.u16le(&columns) && header.u16le(&rows));
+  EXPECT_EQ(columns, 576);
+  EXPECT_EQ(rows, 576);
+  bytes::Reader record(&file[120 + 24 * size_t(city.meshes[0][3] - 1)], 24);
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(record.i32le(&x) && record.i32le(&y));
+  EXPECT_EQ(x, 116375000);
+  EXPECT_EQ(y, 39916667);  // 56 - 193 x 5 minutes, truncated
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&file[120 + 24 * size_t(city.meshes[0][3] - 1) + 16])),
+            "c1101");
+}
+
+TEST(MapWriterTest, ByteSumLeadsThePayload) {
+  std::vector<uint8_t> file = WithByteSum({0xFF, 0xFF, 1});
+  EXPECT_EQ(file, (std::vector<uint8_t>{0xFF, 0x01, 0x00, 0x00, 0xFF, 0xFF, 1}));
+}
+
+}  // namespace
+}  // namespace mapwriter
