@@ -46,6 +46,7 @@ int32_t ReSample_Init(ReSampleState* state, int32_t sourceRate, int32_t targetRa
   const int32_t L = target / g, M = source / g;
 
   state->pending = 0;
+  state->window = 0;
   state->inputCount = state->outputCount = 0;
   std::memset(state->history, 0, sizeof state->history);
   if (state->ready && L == state->lastL && M == state->lastM && flags == state->lastFlags) return kVxOk;
@@ -96,19 +97,24 @@ int32_t ReSample(ReSampleState* state, const int16_t* input, int16_t* output, in
   const int32_t T = state->taps, L = state->L, M = state->M;
   int32_t written = 0;
   for (int32_t n = 0; n < count; ++n) {
-    state->history[T - 1 + state->pending++] = input[n];
+    int16_t* window = state->history + state->window;
+    window[T - 1 + state->pending++] = input[n];
     if (state->pending < M) continue;
-    // A whole group of M inputs: L outputs. history[T - 1 + o - t] is the
+    // A whole group of M inputs: L outputs. window[T - 1 + o - t] is the
     // input o - t samples from the group's start.
     for (int32_t p = 0; p < L; ++p) {
       const int16_t* row = state->coefficients + p * T;
-      const int16_t* newest = state->history + T - 1 + state->offset[p];
+      const int16_t* newest = window + T - 1 + state->offset[p];
       int64_t sum = 0;
       for (int32_t t = 0; t < T; ++t) sum += int32_t{row[t]} * newest[-t];
       const auto sum32 = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(sum)));
       output[written++] = Saturate(int64_t{sum32 >> 15} * state->gain);
     }
-    std::memmove(state->history, state->history + M, sizeof(int16_t) * static_cast<size_t>(T - 1));
+    state->window += M;
+    if (state->window + state->historySize > kReSampleMaxHistory) {
+      std::memmove(state->history, state->history + state->window, sizeof(int16_t) * static_cast<size_t>(T - 1));
+      state->window = 0;
+    }
     state->pending = 0;
   }
   state->outputCount += written;

@@ -51,6 +51,7 @@ void RunUtterance(const std::vector<Step>& steps, const std::vector<size_t>& ord
 
 void BM_BlockHeap(benchmark::State& state) {
   voxtest::TestHost host;
+  host.lock_answer = 1;  // a host without a lock: asked once, as a single-threaded host would answer
   VxInitRecord record = host.Record();
   host.AddAreas(&record, 4 << 20);
   VxCommonObject* object = nullptr;

@@ -22,7 +22,10 @@ struct ReSampleState {
   int32_t gain;            // L
   int16_t coefficients[kReSampleMaxCoefficients];  // L rows of T
   int16_t offset[kReSampleMaxPhases];              // input offset of each output phase in its group
-  int16_t history[kReSampleMaxHistory];            // T - 1 earlier samples, then the pending group
+  // From `window`: T - 1 earlier samples, then the pending group; the window
+  // slides on through the buffer and moves back to its start when it runs out.
+  int16_t history[kReSampleMaxHistory];
+  int32_t window;
   int32_t pending;
   int32_t historySize;     // T - 1 + M
   int64_t inputCount, outputCount;
