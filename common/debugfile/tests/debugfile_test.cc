@@ -58,6 +58,63 @@ TEST_F(DebugFileTest, NeverWritesOrReadsThroughALink) {
   EXPECT_EQ(content, "keep");
 }
 
+// A folder link at any level of the path, whether it points outside the root
+// or inside it, stops the dump: nothing is written through it.
+TEST_F(DebugFileTest, NeverWalksThroughALinkedFolderAtAnyLevel) {
+  const std::string outside = root_ + "-outside";
+  std::filesystem::create_directories(outside);
+  const char byte = 'x';
+  const std::vector<std::string> links = {"/data", "/data/preview", "/data/preview/faces"};
+  for (const std::string& link : links) {
+    std::filesystem::remove_all(root_ + "/data");
+    std::filesystem::create_directories(std::filesystem::path(root_ + link).parent_path());
+    std::filesystem::create_directory_symlink(outside, root_ + link);
+    EXPECT_FALSE(debugfile::Write("/data/preview/faces/1.yuv", &byte, 1)) << link;
+    EXPECT_LT(debugfile::OpenForRead("/data/preview/faces/1.yuv"), 0) << link;
+    EXPECT_TRUE(std::filesystem::is_empty(outside)) << link;
+  }
+  std::filesystem::remove_all(outside);
+}
+
+TEST_F(DebugFileTest, RefusesDotDotEmptyAndRelativeNames) {
+  const char byte = 'x';
+  // Names the root's own folder beside the root.
+  const std::string escaped = std::filesystem::path(root_).filename().string() + "-escaped";
+  for (const std::string& name : {"/data/preview/../../../" + escaped, std::string("/data/../data/preview/a"),
+                                  std::string("data/preview/a"), std::string("a"), std::string(),
+                                  std::string("/data//preview/a"), std::string("/data/preview/"),
+                                  std::string("/data/./preview/a"), std::string("/")}) {
+    EXPECT_FALSE(debugfile::Write(name, &byte, 1)) << name;
+    EXPECT_EQ(debugfile::OpenText(name), nullptr) << name;
+    EXPECT_LT(debugfile::OpenForRead(name), 0) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root_).parent_path() / escaped));
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/data")) << "no folder made for a refused name";
+}
+
+// Missing folders are made owner-only; an earlier dump is replaced only when
+// it is a plain file, and comes out owner-only whatever its mode was.
+TEST_F(DebugFileTest, MakesOwnerOnlyFoldersAndReplacesOnlyPlainFiles) {
+  const std::vector<uint8_t> data = {7, 8};
+  ASSERT_TRUE(debugfile::Write("/data/preview/deep/er/dump.bin", data.data(), data.size()));
+  for (const char* folder : {"/data", "/data/preview", "/data/preview/deep", "/data/preview/deep/er"}) {
+    struct stat st;
+    ASSERT_EQ(stat((root_ + folder).c_str(), &st), 0) << folder;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+  }
+  const std::string dump = root_ + "/data/preview/deep/er/dump.bin";
+  chmod(dump.c_str(), 0666);
+  const uint8_t one = 1;
+  ASSERT_TRUE(debugfile::Write("/data/preview/deep/er/dump.bin", &one, 1));
+  struct stat st;
+  ASSERT_EQ(stat(dump.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 1);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  ASSERT_EQ(mkfifo((root_ + "/data/preview/pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(debugfile::Write("/data/preview/pipe", &one, 1)) << "a FIFO is not a dump file";
+}
+
 TEST_F(DebugFileTest, TextDumpsAndBaseNames) {
   FILE* f = debugfile::OpenText("/data/preview/similarity.txt");
   ASSERT_NE(f, nullptr);

@@ -201,3 +201,8 @@ static_assert(sizeof(tagMEKLOGOTYPE) == 12, "tagMEKLOGOTYPE is 12 bytes");
 
 // Traffic state of a link: 0-5 as reported, 7 when none is known.
 constexpr int32_t kMekTrafficStateNone = 7;
+
+// Records whose layout belongs to the module that builds them; declared here
+// so the interface can pass them by pointer.
+struct tagMEKGUIDEPOINT;  // guidance point of a route object (136 bytes)
+struct tagMEKROUTE;       // guide route object (6,724 bytes)

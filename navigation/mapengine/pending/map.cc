@@ -6,3 +6,5 @@ int MAP_Init(const char*) { return 0; }
 int MAP_Release() { return 1; }
 int MAP_SetParam(uint32_t, intptr_t) { return 0; }
 intptr_t MAP_GetParam(uint32_t) { return 255; }
+
+int MAP_GetCountryAreaCode(int32_t, int32_t) { return 0; }

@@ -11,3 +11,5 @@ int RTIC_GetLinkTrafficState(int, int32_t, int32_t, int32_t* state) {
   if (state != nullptr) *state = kMekTrafficStateNone;
   return 0;
 }
+
+int RTIC_SetTrafficEvent(const TrafficContent*, int32_t) { return 0; }

@@ -6,3 +6,6 @@ int SIM_Init() { return 0; }
 void SIM_Release() {}
 int SIM_SetParam(uint32_t, intptr_t) { return 1; }
 intptr_t SIM_GetParam(uint32_t) { return 0; }
+
+int SIM_StartSimulate(tagMEKGUIDEPOINT*, int32_t) { return 0; }
+int SIM_EndSimulate() { return 0; }

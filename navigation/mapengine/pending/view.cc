@@ -51,3 +51,17 @@ int VIEW_ProjectPoints(const int32_t*, int, int32_t** out, int32_t* outCount, co
   VIEW_ClipPolygon(nullptr, 0, out, outCount, nullptr);
   return 0;
 }
+
+int VIEW_ZoomMap(tagMEKMAPOBJECT*, int32_t) { return 0; }
+int VIEW_SetMapAngle(tagMEKMAPOBJECT*, int32_t) { return 0; }
+int VIEW_SetMapMode(tagMEKMAPOBJECT*, int32_t) { return 0; }
+void VIEW_MoveMap(tagMEKMAPOBJECT*, int32_t, int32_t, int32_t) {}
+void VIEW_SetMapViewParam(tagMEKMAPOBJECT*, int32_t, int32_t) {}
+int VIEW_SetMapMovieScale(tagMEKMAPOBJECT*, int32_t, int32_t, int32_t) { return 0; }
+int VIEW_SetMapMovieAngle(tagMEKMAPOBJECT*, int32_t, int32_t, int32_t, double) { return 0; }
+int VIEW_TransfTo3dWor(tagMEKMAPOBJECT*, int32_t, int32_t, float*, float*, float*) { return 0; }
+int VIEW_GetMatrixInfo(tagMEKMAPOBJECT*, ViewRecord*) { return 0; }
+void VIEW_MAP_SetLocInfo(const tagMEKLOCINFO*, tagMEKMAPOBJECT*) {}
+int VIEW_GetCarId(int32_t, tagMEKMAPOBJECT*) { return 0; }
+int VIEW_ConvertCoord(int32_t, int32_t*, int32_t*, int32_t*, int32_t*, tagMEKMAPOBJECT*) { return 0; }
+void VIEW_Set3DMapInfo(int32_t, int32_t) {}

@@ -12,7 +12,7 @@ TEST(ExportsTest, OnlyTheMekInterfaceIsExported) {
   void* self = dlopen(nullptr, RTLD_NOW);
   ASSERT_NE(self, nullptr);
   for (const char* name : {"MEK_Initialize", "MEK_SetParam", "MEK_GetMapCode4Trask", "MEK_Uncompress",
-                           "MEK_GetViewMapObject"}) {
+                           "MEK_GetViewMapObject", "MEK_SetMapMovieAngle", "MEK_StartSimulate"}) {
     EXPECT_NE(dlsym(self, name), nullptr) << name;
   }
   for (const char* name : {"COMM_Init", "COMM_Uncompress", "MAP_Init", "VIEW_GetMainMapObject",

@@ -36,6 +36,12 @@ bool Ellipse::Contains(int x, int y) const {
   return static_cast<int>(RadiusToward(x, y)) >= static_cast<int>(dist);
 }
 
+float Ellipse::Reach(int x, int y) const {
+  const float r = RadiusToward(x, y);
+  const float d = std::sqrt(static_cast<float>(x - cx) * (x - cx) + static_cast<float>(y - cy) * (y - cy));
+  return r > 0.0f ? d / r : 0.0f;
+}
+
 Ellipse MakeEllipse(const fpf_point& p1, const fpf_point& p2, const fpf_point& p3,
                     const fpf_point& p4, int extra, float c, float d) {
   Ellipse e;
@@ -83,6 +89,20 @@ Ellipse FaceEllipse(const FACE_INFO_t& face, int width, int height) {
                      static_cast<int>(t.y - (p4.y - t.y) * 0.7f), 0.0f};
   if (Unset(t)) return Ellipse();
   return MakeEllipse(p1, p2, p3, p4, 0, 1.2f, 1.2f);
+}
+
+FaceRegions MakeFaceRegions(const FACE_INFO_t& face, int width, int height) {
+  const fpf_point* l = face.landmarks;
+  FaceRegions r;
+  r.skin = FaceEllipse(face, width, height);
+  const bool sides = Inside(l[38], width, height) && Inside(l[39], width, height);
+  r.band = MakeEllipse(sides ? l[38] : l[2], sides ? l[39] : l[7], Mid(l[25], l[29]), l[11], 0, 1.2f, 1.2f);
+  r.brows[0] = MakeEllipse(l[28], l[27], l[25], l[26], 10, 1.4f, 2.4f);
+  r.brows[1] = MakeEllipse(l[32], l[31], l[29], l[30], 10, 1.4f, 2.4f);
+  r.eyes[0] = MakeEllipse(l[2], l[1], l[3], l[4], 10, 1.2f, 1.2f);
+  r.eyes[1] = MakeEllipse(l[7], l[6], l[8], l[9], 10, 1.2f, 1.2f);
+  r.mouth = MakeEllipse(face.leftMouth, face.rightMouth, face.upperLip, face.lowerLip, 0, 1.2f, 1.2f);
+  return r;
 }
 
 }  // namespace glowtalk

@@ -15,11 +15,25 @@ struct Ellipse {
   // Radius of the ellipse in the direction of (x, y) from the centre.
   float RadiusToward(int x, int y) const;
   bool Contains(int x, int y) const;
+  // Distance of (x, y) from the centre in units of the radius toward it: 1 on
+  // the ellipse, 0 at the centre.
+  float Reach(int x, int y) const;
   int Reach() const { return a > b ? a : b; }
 };
 
 Ellipse MakeEllipse(const fpf_point& p1, const fpf_point& p2, const fpf_point& p3,
                     const fpf_point& p4, int extra, float c, float d);
+
+// The regions of a face the library labels: the skin ellipse, the
+// eyes-and-nose band, and the brows, eyes and mouth that whitening leaves out.
+struct FaceRegions {
+  Ellipse skin;
+  Ellipse band;
+  Ellipse brows[2];
+  Ellipse eyes[2];
+  Ellipse mouth;
+};
+FaceRegions MakeFaceRegions(const FACE_INFO_t& face, int width, int height);
 
 // The whole-face ellipse: side points, top and bottom point of the face
 // boundary (forehead pushed away from the chin by 0.7), widened by 1.2.

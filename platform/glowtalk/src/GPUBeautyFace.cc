@@ -15,6 +15,12 @@ namespace {
 
 constexpr const char* kTag = "GLOWTALK";
 constexpr int kStrideAlign = 32;  // pixels
+// Width of the whitening's fade around the brows, eyes and mouth, in units of
+// each one's own radius.
+constexpr float kFeather = 0.6f;
+// The share of its half-width by which a full-strength slimmer ratio (1.0)
+// pulls the middle of the lower face toward its centre line.
+constexpr float kSlimSqueeze = 0.12f;
 
 enum Label : unsigned char {
   kLabelOutside = 0,
@@ -28,16 +34,6 @@ enum Label : unsigned char {
 int Clamp255(int v) { return std::min(255, std::max(0, v)); }
 
 glowtalk::Hsi HsiAt(const unsigned char* px) { return {px[0], px[1], px[2]}; }
-
-fpf_point L(const FACE_INFO_t& f, int k) { return f.landmarks[k]; }
-
-fpf_point Mid(const fpf_point& a, const fpf_point& b) {
-  return {(a.x + b.x) / 2, (a.y + b.y) / 2, 0.0f};
-}
-
-bool ValidPoint(const fpf_point& p, int width, int height) {
-  return p.x > 0 && p.x < width && p.y > 0 && p.y < height;
-}
 
 // Bilinear luma sample at a fractional column of one row.
 unsigned char SampleRow(const unsigned char* row, int count, int step, float x) {
@@ -163,18 +159,7 @@ int GPUBeautyFace::ConvertYUV() {
 
 void GPUBeautyFace::PaintLabels(const FACE_INFO_t& face) {
   using glowtalk::Ellipse;
-  using glowtalk::MakeEllipse;
-  const Ellipse skin = glowtalk::FaceEllipse(face, m_nWidth, m_nHeight);
-  const bool sides = ValidPoint(L(face, 38), m_nWidth, m_nHeight) &&
-                     ValidPoint(L(face, 39), m_nWidth, m_nHeight);
-  const Ellipse band = MakeEllipse(sides ? L(face, 38) : L(face, 2), sides ? L(face, 39) : L(face, 7),
-                                   Mid(L(face, 25), L(face, 29)), L(face, 11), 0, 1.2f, 1.2f);
-  const Ellipse brows[2] = {MakeEllipse(L(face, 28), L(face, 27), L(face, 25), L(face, 26), 10, 1.4f, 2.4f),
-                            MakeEllipse(L(face, 32), L(face, 31), L(face, 29), L(face, 30), 10, 1.4f, 2.4f)};
-  const Ellipse eyes[2] = {MakeEllipse(L(face, 2), L(face, 1), L(face, 3), L(face, 4), 10, 1.2f, 1.2f),
-                           MakeEllipse(L(face, 7), L(face, 6), L(face, 8), L(face, 9), 10, 1.2f, 1.2f)};
-  const Ellipse mouth = MakeEllipse(face.leftMouth, face.rightMouth, face.upperLip, face.lowerLip, 0, 1.2f, 1.2f);
-
+  const glowtalk::FaceRegions r = glowtalk::MakeFaceRegions(face, m_nWidth, m_nHeight);
   const auto paint = [this](const Ellipse& e, unsigned char label) {
     if (!e.valid) return;
     unsigned char* hsi = m_hsiImage.GetData();
@@ -185,13 +170,13 @@ void GPUBeautyFace::PaintLabels(const FACE_INFO_t& face) {
       }
     }
   };
-  paint(skin, kLabelSkin);
-  paint(band, kLabelEyeBand);
-  paint(brows[0], kLabelBrow);
-  paint(brows[1], kLabelBrow);
-  paint(eyes[0], kLabelEye);
-  paint(eyes[1], kLabelEye);
-  paint(mouth, kLabelMouth);
+  paint(r.skin, kLabelSkin);
+  paint(r.band, kLabelEyeBand);
+  paint(r.brows[0], kLabelBrow);
+  paint(r.brows[1], kLabelBrow);
+  paint(r.eyes[0], kLabelEye);
+  paint(r.eyes[1], kLabelEye);
+  paint(r.mouth, kLabelMouth);
 }
 
 void GPUBeautyFace::WhitenFace(const FACE_INFO_t& face, int offsetA, int offsetB,
@@ -205,8 +190,22 @@ void GPUBeautyFace::WhitenFace(const FACE_INFO_t& face, int offsetA, int offsetB
   const bool lift = both || effect == BEAUTYSHOT_EFFECT_WHITENING_V3;
   const bool tint = both || effect == BEAUTYSHOT_EFFECT_WHITENING_V4;
   if (!lift && !tint) return;
-  const glowtalk::Ellipse e = glowtalk::FaceEllipse(face, m_nWidth, m_nHeight);
+  const glowtalk::FaceRegions regions = glowtalk::MakeFaceRegions(face, m_nWidth, m_nHeight);
+  const glowtalk::Ellipse& e = regions.skin;
   if (!e.valid) return;
+  const glowtalk::Ellipse* left_out[] = {&regions.brows[0], &regions.brows[1], &regions.eyes[0], &regions.eyes[1],
+                                         &regions.mouth};
+  // Brows, eyes and mouth keep their tone; the whitening fades in over
+  // kFeather of each one's radius around it, so no edge shows.
+  const auto feather = [&left_out](int x, int y) {
+    float f = 1.0f;
+    for (const glowtalk::Ellipse* out : left_out) {
+      if (!out->valid) continue;
+      const float t = std::min(1.0f, std::max(0.0f, (out->Reach(x, y) - 1.0f) / kFeather));
+      f = std::min(f, t * t * (3.0f - 2.0f * t));
+    }
+    return f;
+  };
   unsigned char* hsi = m_hsiImage.GetData();
   unsigned char* rgb = m_rgbImage.GetData();
   const int reach = e.Reach();
@@ -217,7 +216,8 @@ void GPUBeautyFace::WhitenFace(const FACE_INFO_t& face, int offsetA, int offsetB
       const float r = e.RadiusToward(x, y);
       const float d = std::sqrt(static_cast<float>((x - e.cx) * (x - e.cx) + (y - e.cy) * (y - e.cy)));
       if (r <= 0.0f || d >= r) continue;
-      const float w = 1.0f - (d / r) * (d / r);
+      const float w = (1.0f - (d / r) * (d / r)) * feather(x, y);
+      if (w <= 0.0f) continue;
       if (lift) px[2] = static_cast<unsigned char>(Clamp255(px[2] + static_cast<int>(offsetA * w)));
       if (tint) px[1] = static_cast<unsigned char>(Clamp255(px[1] + static_cast<int>(offsetB * w)));
       const glowtalk::Rgb c = glowtalk::HsiToRgb(HsiAt(px));
@@ -308,8 +308,10 @@ void GPUBeautyFace::SlimFaces(unsigned char* Y, unsigned char* UV, const FACE_IN
   const unsigned char* cUV = copy.data() + lumaSize;
 
   for (int i = 0; i < count; ++i) {
-    const float ratio = faces[i].slimmerRatio;
-    if (!(ratio > 0.0f && ratio < 1.0f)) continue;
+    // The ratio is the slimming strength: 0 leaves the face alone (no steady
+    // face yet), 1 slims fully; a turned face gets a lower ratio.
+    const float ratio = std::min(faces[i].slimmerRatio, 1.0f);
+    if (!(ratio > 0.0f)) continue;
     const glowtalk::Ellipse e = glowtalk::FaceEllipse(faces[i], m_nWidth, m_nHeight);
     if (!e.valid) continue;
     // The lower half of the face: each row pulls its content toward the
@@ -317,7 +319,7 @@ void GPUBeautyFace::SlimFaces(unsigned char* Y, unsigned char* UV, const FACE_IN
     const int top = std::max(0, e.cy), bottom = std::min(m_nHeight - 1, e.cy + e.b);
     for (int y = top; y <= bottom; ++y) {
       const float t = static_cast<float>(y - e.cy) / static_cast<float>(std::max(1, e.b));
-      const float k = (1.0f - ratio) * std::sin(3.14159265f * t);
+      const float k = kSlimSqueeze * ratio * std::sin(3.14159265f * t);
       const int half = static_cast<int>(e.RadiusToward(e.cx + 1, e.cy) * std::sqrt(std::max(0.0f, 1.0f - t * t)));
       if (half < 2) continue;
       const auto source = [&](int dx) {

@@ -217,27 +217,39 @@ TEST(GlowTalk, LargeWhiteningWritesBackIntoTheCallersPlanes) {
   EXPECT_EQ(original[0], frame[0]);
 }
 
-TEST(GlowTalk, SlimmingPullsTheLowerFaceTowardItsCentre) {
+TEST(GlowTalk, SlimmingPullsTheLowerFaceTowardItsCentreByTheRatio) {
   const int w = 320, h = 240, cx = 160, cy = 110;
-  std::vector<unsigned char> frame(size_t(w) * h * 3 / 2, 128);
+  std::vector<unsigned char> ramp(size_t(w) * h * 3 / 2, 128);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) frame[size_t(y) * w + x] = static_cast<unsigned char>(x * 255 / (w - 1));
-  const auto original = frame;
+    for (int x = 0; x < w; ++x) ramp[size_t(y) * w + x] = static_cast<unsigned char>(x * 255 / (w - 1));
   FACE_INFO_t face = MakeFace(cx, cy, 100.0f);
-  GPUBeautyFace g;
-  ASSERT_EQ(0, g.Init(w, h, w, h, nullptr, false));
-  ASSERT_EQ(0, g.FaceProcessMultiface(frame.data(), frame.data() + w * h, 5, &face, 1, -1));
-  EXPECT_EQ(original, frame);  // ratio 1.0: nothing to slim
-
-  face.slimmerRatio = 0.8f;
-  ASSERT_EQ(0, g.FaceProcessMultiface(frame.data(), frame.data() + w * h, 5, &face, 1, -1));
-  const int row = cy + 40;  // halfway down the lower face
+  const auto slim = [&](float ratio) {
+    std::vector<unsigned char> frame = ramp;
+    face.slimmerRatio = ratio;
+    GPUBeautyFace g;
+    EXPECT_EQ(0, g.Init(w, h, w, h, nullptr, false));
+    EXPECT_EQ(0, g.FaceProcessMultiface(frame.data(), frame.data() + w * h, 5, &face, 1, -1));
+    return frame;
+  };
+  EXPECT_EQ(ramp, slim(0.0f));  // no steady face yet: nothing to slim
+  const int row = cy + 40;      // halfway down the lower face
+  const auto at = [&](const std::vector<unsigned char>& f, int x) { return int(f[size_t(row) * w + x]); };
+  // The row's luma summed right and left of the centre line.
+  const auto side = [&](const std::vector<unsigned char>& f, int sign) {
+    int sum = 0;
+    for (int dx = 5; dx <= 70; ++dx) sum += at(f, cx + sign * dx);
+    return sum;
+  };
+  const auto full = slim(1.0f), half = slim(0.5f);
   // Right of the centre the content comes from further right (brighter), left
-  // of it from further left; the eye line and everything outside stay.
-  EXPECT_GT(frame[size_t(row) * w + cx + 40], original[size_t(row) * w + cx + 40]);
-  EXPECT_LT(frame[size_t(row) * w + cx - 40], original[size_t(row) * w + cx - 40]);
-  EXPECT_EQ(original[size_t(cy - 20) * w + cx + 40], frame[size_t(cy - 20) * w + cx + 40]);
-  EXPECT_EQ(original[size_t(row) * w + 10], frame[size_t(row) * w + 10]);
+  // of it from further left, the more so the higher the ratio; the eye line
+  // and everything outside stay.
+  EXPECT_GT(side(full, 1), side(half, 1));
+  EXPECT_GT(side(half, 1), side(ramp, 1));
+  EXPECT_LT(side(full, -1), side(half, -1));
+  EXPECT_LT(side(half, -1), side(ramp, -1));
+  EXPECT_EQ(ramp[size_t(cy - 20) * w + cx + 40], full[size_t(cy - 20) * w + cx + 40]);
+  EXPECT_EQ(at(ramp, 10), at(full, 10));
 }
 
 TEST(GlowTalk, CallsOutOfOrderFail) {

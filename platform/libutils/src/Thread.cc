@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "threadguard/threadguard.h"
+
 namespace android {
 
 namespace {
@@ -71,14 +73,17 @@ void* Thread::entry(void* arg) {
   }
   bool first = true;
   for (;;) {
-    bool keepGoing;
-    if (first) {
-      first = false;
-      keepGoing = self->readyToRun() == OK && !self->exitPending() && self->threadLoop();
-    } else {
-      keepGoing = self->threadLoop();
-    }
-    if (!keepGoing || self->exitPending()) break;
+    bool keepGoing = false;
+    // A loop that throws ends like one that returned false.
+    const bool returned = threadguard::RunCatching("libutils", [&] {
+      if (first) {
+        first = false;
+        keepGoing = self->readyToRun() == OK && !self->exitPending() && self->threadLoop();
+      } else {
+        keepGoing = self->threadLoop();
+      }
+    });
+    if (!returned || !keepGoing || self->exitPending()) break;
   }
   {
     std::lock_guard<std::mutex> lock(self->mLock);

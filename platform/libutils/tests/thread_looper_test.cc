@@ -1,10 +1,13 @@
+#include <android/log.h>
 #include <gtest/gtest.h>
+#include <platform/log_capture.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <stdexcept>
 #include <thread>
 
 #include "utils/Looper.h"
@@ -99,6 +102,23 @@ TEST(LooperTest, CallbacksRunForReadyDescriptorsUntilRemoved) {
 
   looper->wake();
   EXPECT_EQ(looper->pollOnce(0), android::Looper::POLL_WAKE);
+}
+
+int ThrowingCallback(int, int, void*) { throw std::runtime_error("sensor callback broke"); }
+
+// A callback that throws on the looper thread ends that loop, as returning
+// false would: the thread is joined and the process goes on.
+TEST(LooperTest, AnExceptionOnTheLoopEndsTheThreadNotTheProcess) {
+  platform::LogCapture log;
+  android::sp<android::Looper> looper = new android::Looper(false);
+  Pipe pipe_;
+  ASSERT_EQ(looper->addFd(pipe_.fds[0], 0, android::Looper::EVENT_INPUT, ThrowingCallback, nullptr), 1);
+  android::sp<PollThread> thread = new PollThread(looper);
+  ASSERT_EQ(thread->run("throwing loop"), android::OK);
+  ASSERT_EQ(write(pipe_.fds[1], "x", 1), 1);
+  ASSERT_TRUE(WaitFor([&] { return !thread->isRunning(); }));
+  EXPECT_EQ(thread->join(), android::OK);
+  EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "libutils", "sensor callback broke"));
 }
 
 }  // namespace

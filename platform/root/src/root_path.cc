@@ -12,7 +12,7 @@ std::string RootPrefix() {
 }
 
 std::string RootPath(const std::string& system_path) {
-  if (system_path.empty() || system_path[0] != '/') return system_path;
+  if (system_path.empty() || system_path[0] != '/') return "";
   return RootPrefix() + system_path;
 }
 

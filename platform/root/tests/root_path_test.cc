@@ -11,12 +11,13 @@ struct Case {
   const char* expected;
 };
 
-TEST(RootPath, PrefixesAbsolutePathsOnly) {
+TEST(RootPath, PrefixesAbsolutePathsAndRefusesRelativeOnes) {
   const Case cases[] = {
       {"", "/data/preview/1.yuv", "/data/preview/1.yuv"},
       {"/tmp/t", "/data/preview/1.yuv", "/tmp/t/data/preview/1.yuv"},
       {"/tmp/t//", "/sys/a", "/tmp/t/sys/a"},
-      {"/tmp/t", "relative/file", "relative/file"},
+      {"/tmp/t", "relative/file", ""},
+      {"", "relative/file", ""},
       {"/tmp/t", "", ""},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,8 @@
 
 #include <zellog/zellog.h>
 
+#include "threadguard/threadguard.h"
+
 namespace beauty {
 namespace {
 
@@ -25,10 +27,13 @@ void ForkJoin(WorkerEntry entry, void* const* args, int count) {
     for (int i = 0; i < count; ++i) entry(args[i]);
     return;
   }
+  std::vector<threadguard::Worker> workers(count);
   std::vector<pthread_t> threads(count);
   std::vector<bool> started(count, false);
   for (int i = 0; i < count; ++i) {
-    int rc = pthread_create(&threads[i], nullptr, entry, args[i]);
+    workers[i].entry = entry;
+    workers[i].arg = args[i];
+    int rc = pthread_create(&threads[i], nullptr, threadguard::RunWorker, &workers[i]);
     if (rc != 0) {
       ZLOGE(kLog, "[err] pthread_create, rc: %d\n", rc);
       continue;
@@ -36,11 +41,12 @@ void ForkJoin(WorkerEntry entry, void* const* args, int count) {
     started[i] = true;
   }
   for (int i = 0; i < count; ++i) {
-    if (!started[i]) entry(args[i]);
+    if (!started[i]) threadguard::RunWorker(&workers[i]);
   }
   for (int i = 0; i < count; ++i) {
     if (started[i]) pthread_join(threads[i], nullptr);
   }
+  threadguard::RethrowFirst(workers.data(), workers.size());
 }
 
 }  // namespace beauty

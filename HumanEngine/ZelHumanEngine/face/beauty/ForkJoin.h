@@ -10,7 +10,8 @@ typedef void* (*WorkerEntry)(void*);
 // Runs entry(args[i]) for every i, each on its own thread. A worker whose
 // thread cannot be started is logged ("[err] pthread_create, rc: %d\n") and run
 // on the calling thread after the others were started, so its share of the
-// work is never lost.
+// work is never lost. An exception of a worker is rethrown here once every
+// worker has been joined.
 void ForkJoin(WorkerEntry entry, void* const* args, int count);
 
 // Process-wide switch for tests and benchmarks: when set, every stage runs its

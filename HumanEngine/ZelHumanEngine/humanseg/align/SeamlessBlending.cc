@@ -15,6 +15,7 @@
 
 #include "humanseg/align/AlignLog.h"
 #include "humanseg/align/CImageAlign.h"
+#include "threadguard/threadguard.h"
 
 using align::kLog;
 
@@ -270,6 +271,7 @@ void CImageAlign::RunBlendingWorkers(IplImage* ycrcb, const float* lumaTable, co
   const int w = placementWidth(), h = placementHeight();
   const int q = h / kWorkers;
   blending_thread_info_t jobs[kWorkers];
+  threadguard::Worker workers[kWorkers];
   pthread_t threads[kWorkers];
   bool started[kWorkers] = {};
   for (int i = 0; i < kWorkers; ++i) {
@@ -278,16 +280,19 @@ void CImageAlign::RunBlendingWorkers(IplImage* ycrcb, const float* lumaTable, co
                                      lumaTable, chromaTable, &diffs, &cells,
                                      &nodes,    m_quadtreeMap + static_cast<size_t>(first) * w,
                                      m_alphaMergeMask + static_cast<size_t>(first) * w, ycrcb};
-    const int rc = pthread_create(&threads[i], nullptr, thread_func_blending, &jobs[i]);
+    workers[i].entry = thread_func_blending;
+    workers[i].arg = &jobs[i];
+    const int rc = pthread_create(&threads[i], nullptr, threadguard::RunWorker, &workers[i]);
     if (rc != 0) {
       ZLOGE(kLog, "[err] pthread_create, rc: %d\n", rc);
-      thread_func_blending(&jobs[i]);  // the band is done on this thread instead
+      threadguard::RunWorker(&workers[i]);  // the band is done on this thread instead
       continue;
     }
     started[i] = true;
   }
   for (int i = 0; i < kWorkers; ++i)
     if (started[i]) pthread_join(threads[i], nullptr);
+  threadguard::RethrowFirst(workers, kWorkers);
 }
 
 void CImageAlign::processImageBlending_Speedup() {
@@ -371,7 +376,12 @@ void CImageAlign::processImageBlending_Speedup() {
   }
 
   ZLOGI(kLog, "[imgAlign] Add diff to target +\n");
-  RunBlendingWorkers(ycrcb, luma_table, chroma_table, diffs, cells, nodes);
+  try {
+    RunBlendingWorkers(ycrcb, luma_table, chroma_table, diffs, cells, nodes);
+  } catch (...) {
+    cvReleaseImage(&ycrcb);
+    throw;
+  }
   cvCvtColor(ycrcb, m_merge_ipl_front, CV_YCrCb2BGR);
   cvReleaseImage(&ycrcb);
   ZLOGI(kLog, "[imgAlign] Add diff to target -\n");

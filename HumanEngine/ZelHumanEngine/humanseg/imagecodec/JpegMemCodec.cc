@@ -54,6 +54,12 @@ IplImage* ReadJpegInto(jpeg_decompress_struct* cinfo, ErrorJump* err, FILE* in, 
   return image;
 }
 
+bool ReadHeaderOf(jpeg_decompress_struct* cinfo, ErrorJump* err, const unsigned char* data, size_t size) {
+  if (setjmp(err->jump)) return false;
+  jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+  return jpeg_read_header(cinfo, TRUE) == JPEG_HEADER_OK;
+}
+
 bool WriteJpegFrom(jpeg_compress_struct* cinfo, ErrorJump* err, FILE* out, const IplImage* image) {
   if (setjmp(err->jump)) return false;
   jpeg_stdio_dest(cinfo, out);
@@ -77,6 +83,23 @@ bool WriteJpegFrom(jpeg_compress_struct* cinfo, ErrorJump* err, FILE* out, const
 
 bool IsJpegSignature(const unsigned char* data, size_t size) {
   return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+bool ReadJpegSize(const unsigned char* data, size_t size, int* width, int* height) {
+  if (!IsJpegSignature(data, size)) return false;
+  jpeg_decompress_struct cinfo;
+  ErrorJump err;
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = JumpOnError;
+  err.mgr.emit_message = JumpOnEarlyEnd;
+  jpeg_create_decompress(&cinfo);
+  const bool ok = ReadHeaderOf(&cinfo, &err, data, size);
+  if (ok) {
+    *width = static_cast<int>(cinfo.image_width);
+    *height = static_cast<int>(cinfo.image_height);
+  }
+  jpeg_destroy_decompress(&cinfo);
+  return ok;
 }
 
 IplImage* ReadJpeg(FILE* in, int iscolor) {

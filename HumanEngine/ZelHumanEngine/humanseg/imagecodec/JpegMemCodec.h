@@ -14,6 +14,10 @@ inline constexpr long long kMaxJpegPixels = 64ll << 20;
 // True when the data starts like a JPEG.
 bool IsJpegSignature(const unsigned char* data, size_t size);
 
+// The image size a JPEG's header announces, read without decoding; false when
+// the data is not a JPEG or its header cannot be read.
+bool ReadJpegSize(const unsigned char* data, size_t size, int* width, int* height);
+
 // Reads a whole JPEG from `in` into a new 8-bit image, grey or BGR as the
 // load flags and the data decide. Null when the header or the data cannot be
 // read, including data that ends before the image does.

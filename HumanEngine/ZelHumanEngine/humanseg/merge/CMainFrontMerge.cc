@@ -13,6 +13,7 @@
 #include "face/detector/FaceDetector.h"
 #include "face/util/CFaceUtil.h"
 #include "humanseg/align/CImageAlign.h"
+#include "humanseg/imagecodec/JpegMemCodec.h"
 #include "humanseg/merge/DecodeJob.h"
 #include "humanseg/merge/MergeFaces.h"
 #include "humanseg/merge/MergeLog.h"
@@ -32,6 +33,19 @@ constexpr int kNoSegmentation = 2;
 
 // One merge at a time: threadInfo and the blending workers are process-wide.
 std::mutex g_mergeLock;
+
+// False when the JPEG's header announces a photo whose working frame would be
+// too thin for the chain. Data whose size the header does not tell is left to
+// the decode job, which refuses such a photo too.
+bool WorkingSizeUsable(const void* jpeg, unsigned length, bool reencode, const char* which) {
+  int width = 0, height = 0;
+  if (!humanseg::ReadJpegSize(static_cast<const unsigned char*>(jpeg), length, &width, &height)) return true;
+  const merge::WorkingSize size = merge::ComputeWorkingSize(width, height, kDecodeScale, reencode);
+  if (size.usable()) return true;
+  ZLOGE(kLog, "<HumanMerge>MergeMainFrontImage: the %s photo (%d x %d) gives a %d x %d working frame", which, width,
+        height, size.width, size.height);
+  return false;
+}
 
 }  // namespace
 
@@ -116,6 +130,8 @@ int CMainFrontMerge::MergeMainFrontImage(void* mainJpeg, unsigned mainLength, vo
     ZLOGE(kLog, "<HumanMerge>MergeMainFrontImage: missing JPEG, output, rectangle or data record");
     return MERGE_ERROR_ARGUMENT;
   }
+  if (!WorkingSizeUsable(mainJpeg, mainLength, false, "main") || !WorkingSizeUsable(frontJpeg, frontLength, true, "front"))
+    return MERGE_ERROR_SIZE;
   std::lock_guard<std::mutex> lock(g_mergeLock);
   try {
     Decoded d;
@@ -143,6 +159,9 @@ int CMainFrontMerge::MergeMainFrontImage(void* mainJpeg, unsigned mainLength, vo
     return MERGE_ERROR_MEMORY;
   } catch (const std::bad_alloc&) {
     ZLOGE(kLog, "<HumanMerge>MergeMainFrontImage: out of memory");
+    return MERGE_ERROR_MEMORY;
+  } catch (const std::exception& e) {
+    ZLOGE(kLog, "<HumanMerge>MergeMainFrontImage: %s", e.what());
     return MERGE_ERROR_MEMORY;
   }
 }

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "humanseg/imagecodec/MemImageCodec.h"
 #include "humanseg/merge/MergeLog.h"
+#include "threadguard/threadguard.h"
 
 using merge::kLog;
 
@@ -71,7 +73,7 @@ WorkingSize ComputeWorkingSize(int W, int H, float scale, bool reencode) {
   int s = static_cast<int>(S / scale);
   if (l < kMinLong && s < kMinShort) {
     l = kMinLong;
-    s = static_cast<float>(kMinLong) / s > kWideRatio ? kMinShortWide : kMinShort;
+    s = s == 0 || static_cast<float>(kMinLong) / s > kWideRatio ? kMinShortWide : kMinShort;
   }
   s &= ~1;
   WorkingSize size;
@@ -136,49 +138,69 @@ bool ReencodeWorkingImage(decode_thread_info_t& job, IplImage** working) {
 
 }  // namespace merge
 
+namespace merge {
+namespace {
+
+struct ImageRelease {
+  void operator()(IplImage* image) const { cvReleaseImage(&image); }
+};
+using Image = std::unique_ptr<IplImage, ImageRelease>;
+
+struct FreeBytes {
+  void operator()(unsigned char* p) const { free(p); }
+};
+
+// The job's stages; its outputs are written only when all of them succeeded.
+void RunDecodeJob(decode_thread_info_t& job) {
+  Image decoded(job.jpegData && job.jpegLength > 0
+                    ? cvLoadImageFromMem(reinterpret_cast<const char*>(job.jpegData), job.jpegLength, 1)
+                    : nullptr);
+  if (!decoded) return;
+  ZLOGI(kLog, "Decode done! W/H: (%d/%d), Channel(%d)", decoded->width, decoded->height, decoded->nChannels);
+  const WorkingSize size = ComputeWorkingSize(decoded->width, decoded->height, job.scale, job.reencode);
+  ZLOGI(kLog, "thread_func_decode Resize (%d,%d) \n", size.width, size.height);
+  if (!size.usable()) {
+    ZLOGE(kLog, "thread_func_decode: a %d x %d photo is too thin for the merge", decoded->width, decoded->height);
+    return;
+  }
+  Image working;
+  if (decoded->width != size.width || decoded->height != size.height) {
+    working.reset(CreateImage(size.width, size.height));
+    if (!working) return;
+    cvResize(decoded.get(), working.get(), CV_INTER_LINEAR);
+  } else if (job.reencode) {
+    // The payload must be this photo even when it keeps its size.
+    working.reset(cvCloneImage(decoded.get()));
+  }
+  if (job.reencode) {
+    IplImage* reencoded = working.release();
+    const bool ok = ReencodeWorkingImage(job, &reencoded);
+    working.reset(reencoded);
+    if (!ok) return;
+  }
+  const IplImage* source = working ? working.get() : decoded.get();
+  std::unique_ptr<unsigned char, FreeBytes> nv21(
+      static_cast<unsigned char*>(malloc((size.nv21Bytes + 3) & ~static_cast<size_t>(3))));
+  if (!nv21) return;
+  ConvertIplImage2YUV(source, nv21.get());
+  ZLOGI(kLog, "main image color covert to YUV done!");
+  *job.decoded = decoded.release();
+  *job.resized = working.release();
+  *job.nv21 = nv21.release();
+}
+
+}  // namespace
+}  // namespace merge
+
 // Leaves *decoded, *resized and *nv21 null on any failure, so the merge can
-// tell a finished job by its NV21 frame.
+// tell a finished job by its NV21 frame. An exception of a stage is such a
+// failure: it never leaves the thread.
 void* thread_func_decode(void* arg) {
   decode_thread_info_t& job = *static_cast<decode_thread_info_t*>(arg);
   *job.decoded = nullptr;
   *job.resized = nullptr;
   *job.nv21 = nullptr;
   if (job.reencode) *job.jpegOutLength = -1;
-  IplImage* decoded = job.jpegData && job.jpegLength > 0
-                          ? cvLoadImageFromMem(reinterpret_cast<const char*>(job.jpegData), job.jpegLength, 1)
-                          : nullptr;
-  if (!decoded) return nullptr;
-  ZLOGI(kLog, "Decode done! W/H: (%d/%d), Channel(%d)", decoded->width, decoded->height, decoded->nChannels);
-  const merge::WorkingSize size = merge::ComputeWorkingSize(decoded->width, decoded->height, job.scale, job.reencode);
-  ZLOGI(kLog, "thread_func_decode Resize (%d,%d) \n", size.width, size.height);
-  IplImage* working = nullptr;
-  if (decoded->width != size.width || decoded->height != size.height) {
-    working = merge::CreateImage(size.width, size.height);
-    if (!working) {
-      cvReleaseImage(&decoded);
-      return nullptr;
-    }
-    cvResize(decoded, working, CV_INTER_LINEAR);
-  } else if (job.reencode) {
-    // The payload must be this photo even when it keeps its size.
-    working = cvCloneImage(decoded);
-  }
-  if (job.reencode && !merge::ReencodeWorkingImage(job, &working)) {
-    cvReleaseImage(&working);
-    cvReleaseImage(&decoded);
-    return nullptr;
-  }
-  const IplImage* source = working ? working : decoded;
-  unsigned char* nv21 = static_cast<unsigned char*>(malloc((size.nv21Bytes + 3) & ~static_cast<size_t>(3)));
-  if (!nv21) {
-    cvReleaseImage(&working);
-    cvReleaseImage(&decoded);
-    return nullptr;
-  }
-  merge::ConvertIplImage2YUV(source, nv21);
-  ZLOGI(kLog, "main image color covert to YUV done!");
-  *job.decoded = decoded;
-  *job.resized = working;
-  *job.nv21 = nv21;
+  threadguard::RunCatching(merge::kLog.tag(), [&] { merge::RunDecodeJob(job); });
   return nullptr;
 }

@@ -29,10 +29,16 @@ void* thread_func_decode(void* job);
 
 namespace merge {
 
+// The narrowest working frame the merge takes: the still chain's windows and
+// the blending's bands need some room, and a photo squeezed below this by the
+// size rule (a long thin strip) would leave an empty or degenerate frame.
+inline constexpr int kMinWorkingSide = 64;
+
 struct WorkingSize {
   int width;
   int height;
   size_t nv21Bytes;
+  bool usable() const { return width >= kMinWorkingSide && height >= kMinWorkingSide; }
 };
 
 // The working size of a decoded W x H photo. The re-encode job caps large
@@ -40,7 +46,8 @@ struct WorkingSize {
 // divided by `scale`, the long side raised to a multiple of 4; photos whose
 // sides both fall below 1024 x 768 become 1024 x 576 (or 1024 x 768 when
 // 1024 / short side is at most 1.4). The short side is made even (NV21
-// chroma rows pair up columns and rows).
+// chroma rows pair up columns and rows). A photo whose working size is not
+// usable() is refused by the merge.
 WorkingSize ComputeWorkingSize(int W, int H, float scale, bool reencode);
 
 // BGR image to NV21 of the same size (even width and height); each 2 x 2

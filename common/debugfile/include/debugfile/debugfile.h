@@ -1,6 +1,9 @@
-// Debug dumps of the imaging engines. Every path is a system path
-// ("/data/preview/...") mapped under the configured root; files are created
-// owner-only (0600), truncated, and never opened through a symbolic link.
+// Debug dumps of the imaging engines. Every path is an absolute system path
+// ("/data/preview/...") walked from the configured root one component at a
+// time: no component may be a symbolic link, "." or "..", or empty, so a dump
+// never lands outside the root. Missing folders are created owner-only (0700),
+// files owner-only (0600); an existing dump is truncated only when it is a
+// regular file.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +14,7 @@
 
 namespace debugfile {
 
-// Opens for writing, creating the file's folder when missing; -1 on failure.
+// Opens for writing, creating the file's folders when missing; -1 on failure.
 int OpenForWrite(const std::string& systemPath);
 
 // Writes all bytes, retrying short writes.

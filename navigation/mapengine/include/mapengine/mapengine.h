@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "navi/mek_records.h"
+#include "navi/traffic_records.h"
+#include "navi/view_record.h"
 
 #define MEK_API extern "C" __attribute__((visibility("default")))
 
@@ -48,3 +50,32 @@ MEK_API int MEK_Uncompress(uint8_t* dst, uint32_t* dstLen, const uint8_t* src, u
 MEK_API int MEK_SetWebMode();
 MEK_API tagMEKMAPOBJECT* MEK_GetMainMapObject();
 MEK_API tagMEKMAPOBJECT* MEK_GetViewMapObject(int32_t kind, int32_t copy);
+
+// Map view. The four map moves take a null map object as the main one.
+MEK_API int MEK_SetMapAngle(tagMEKMAPOBJECT* mapObject, int32_t angle);
+MEK_API int MEK_SetMapMode(tagMEKMAPOBJECT* mapObject, int32_t mode);
+MEK_API int MEK_ZoomMap(tagMEKMAPOBJECT* mapObject, int32_t level);
+MEK_API void MEK_MoveMap(tagMEKMAPOBJECT* mapObject, int32_t type, int32_t x, int32_t y);
+// Returns 1 whatever the view module makes of the values.
+MEK_API int MEK_SetMapViewParam(int32_t id, int32_t value, tagMEKMAPOBJECT* mapObject);
+MEK_API int MEK_GetMatrixInfo(ViewRecord* out, tagMEKMAPOBJECT* mapObject);
+MEK_API int MEK_SetMapMovieScale(int32_t from, int32_t to, int32_t frame, tagMEKMAPOBJECT* mapObject);
+MEK_API int MEK_SetMapMovieAngle(int32_t type, int32_t value, int32_t unused, double viewFactor,
+                                 tagMEKMAPOBJECT* mapObject);
+MEK_API int MEK_TransfTo3dWor(int32_t x, int32_t y, float* x3d, float* y3d, float* z3d,
+                              tagMEKMAPOBJECT* mapObject);
+MEK_API void MEK_MAP_SetLocInfo(const tagMEKLOCINFO* location, tagMEKMAPOBJECT* mapObject);
+MEK_API int MEK_GetCarId(int32_t heading, tagMEKMAPOBJECT* mapObject);
+MEK_API int MEK_ConvertCoord(int32_t direction, int32_t* screenX, int32_t* screenY, int32_t* worldX,
+                             int32_t* worldY, tagMEKMAPOBJECT* mapObject);
+MEK_API void MEK_Set3DMapInfo(int32_t step, int32_t angle);
+
+// 158 for a point in the special area of the country test, else 156.
+MEK_API int MEK_GetCountryAreaCode(int32_t x, int32_t y);
+// 0 when either pointer is null.
+MEK_API int MEK_POI_GetIndexVersion(const char* root, tagMEKVERSION* version);
+// Stores traffic messages; when stored, the current route's traffic is refreshed.
+MEK_API int MEK_SetTrafficEvent(const TrafficContent* content, int32_t count);
+// 0 with plan kind 5 or when guidance cannot restart on the current route.
+MEK_API int MEK_StartSimulate();
+MEK_API int MEK_EndSimulate();

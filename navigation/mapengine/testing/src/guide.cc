@@ -29,3 +29,31 @@ void GUIDE_SetLocInfo(const tagMEKLOCINFO* location, const tagMEKGPSPOINT* gps) 
 }
 int GUIDE_SetParam(uint32_t id, intptr_t value) { return g_params.Set(id, value); }
 intptr_t GUIDE_GetParam(uint32_t id) { return g_params.Get(id); }
+
+namespace {
+int g_reset_result = 1;
+[[maybe_unused]] const bool g_reset_registered = (mektest::OnReset([] { g_reset_result = 1; }), true);
+}  // namespace
+
+namespace mektest {
+int& GuideResetResult() { return g_reset_result; }
+}  // namespace mektest
+
+int GUIDE_UpdateTrafficInfo(tagMEKROUTE* route) {
+  mektest::Record(mektest::CallText("GUIDE_UpdateTrafficInfo", {route == nullptr ? "null" : "route"}));
+  return 1;
+}
+int GUIDE_ResetGuideState() {
+  mektest::Record("GUIDE_ResetGuideState");
+  return g_reset_result;
+}
+int GUIDE_GetSimulateRoute(tagMEKGUIDEPOINT** table, int32_t* count) {
+  mektest::Record("GUIDE_GetSimulateRoute");
+  *table = nullptr;
+  *count = 42;
+  return 1;
+}
+void GUIDE_StoreLocInfo(const tagMEKLOCINFO* location) {
+  mektest::Record("GUIDE_StoreLocInfo");
+  if (location != nullptr) g_location = *location;
+}

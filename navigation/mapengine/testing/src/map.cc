@@ -30,3 +30,13 @@ int MAP_Release() {
 }
 int MAP_SetParam(uint32_t id, intptr_t value) { return g_params.Set(id, value); }
 intptr_t MAP_GetParam(uint32_t id) { return g_params.Get(id); }
+
+namespace {
+// A box standing for the special area of the country test.
+constexpr int32_t kSpecialWest = 119000000, kSpecialEast = 122500000;
+constexpr int32_t kSpecialSouth = 21500000, kSpecialNorth = 25500000;
+}  // namespace
+
+int MAP_GetCountryAreaCode(int32_t x, int32_t y) {
+  return x >= kSpecialWest && x <= kSpecialEast && y >= kSpecialSouth && y <= kSpecialNorth ? 1 : 0;
+}

@@ -18,3 +18,9 @@ int POI_Init(const char* poiRoot, const char* userFolder, int32_t a, int32_t b, 
 void POI_Uninit() { mektest::Record("POI_Uninit"); }
 int POI_SetParam(uint32_t id, intptr_t value) { return g_params.Set(id, value); }
 intptr_t POI_GetParam(uint32_t id) { return g_params.Get(id); }
+
+int POI_GetIndexVersion(const char* root, tagMEKVERSION* version) {
+  mektest::Record(mektest::CallText("POI_GetIndexVersion", {mektest::Text(root)}));
+  *version = tagMEKVERSION{};
+  return 1;
+}

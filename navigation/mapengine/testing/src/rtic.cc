@@ -1,5 +1,6 @@
 // Test double of the module: records the calls of the engine core.
 #include <map>
+#include <string>
 #include <tuple>
 
 #include "mektest/double.h"
@@ -40,4 +41,18 @@ int RTIC_GetLinkTrafficState(int level, int32_t meshNo, int32_t linkNo, int32_t*
   if (it == g_states.end()) return 0;
   *state = it->second;
   return 1;
+}
+
+namespace {
+int g_store_result = 1;
+[[maybe_unused]] const bool g_store_registered = (mektest::OnReset([] { g_store_result = 1; }), true);
+}  // namespace
+
+namespace mektest {
+int& TrafficStoreResult() { return g_store_result; }
+}  // namespace mektest
+
+int RTIC_SetTrafficEvent(const TrafficContent* content, int32_t count) {
+  mektest::Record(mektest::CallText("RTIC_SetTrafficEvent", {std::to_string(count)}));
+  return g_store_result;
 }

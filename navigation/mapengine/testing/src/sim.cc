@@ -21,3 +21,12 @@ int SIM_SetParam(uint32_t id, intptr_t value) {
   return 1;
 }
 intptr_t SIM_GetParam(uint32_t id) { return g_params.Get(id); }
+
+int SIM_StartSimulate(tagMEKGUIDEPOINT*, int32_t count) {
+  mektest::Record(mektest::CallText("SIM_StartSimulate", {std::to_string(count)}));
+  return 1;
+}
+int SIM_EndSimulate() {
+  mektest::Record("SIM_EndSimulate");
+  return 1;
+}

@@ -1,6 +1,7 @@
 // Test double of the module: records the calls of the engine core.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "mektest/double.h"
@@ -109,4 +110,66 @@ int VIEW_ProjectPoints(const int32_t* points, int count, int32_t** out, int32_t*
   *out = g_points.data();
   *outCount = points != nullptr && view != nullptr ? ProjectAll(points, count, view) : 0;
   return 1;
+}
+
+namespace {
+// "main" for the main map object, "other" for any other, "null" for none.
+std::string Which(const tagMEKMAPOBJECT* mapObject) {
+  return mapObject == nullptr ? "null" : mapObject == &g_main ? "main" : "other";
+}
+std::string N(int64_t v) { return std::to_string(v); }
+}  // namespace
+
+int VIEW_ZoomMap(tagMEKMAPOBJECT* o, int32_t level) {
+  mektest::Record(mektest::CallText("VIEW_ZoomMap", {Which(o), N(level)}));
+  return level <= 12 ? 1 : 0;
+}
+int VIEW_SetMapAngle(tagMEKMAPOBJECT* o, int32_t angle) {
+  mektest::Record(mektest::CallText("VIEW_SetMapAngle", {Which(o), N(angle)}));
+  return 1;
+}
+int VIEW_SetMapMode(tagMEKMAPOBJECT* o, int32_t mode) {
+  mektest::Record(mektest::CallText("VIEW_SetMapMode", {Which(o), N(mode)}));
+  return mode <= 2 ? 1 : 0;
+}
+void VIEW_MoveMap(tagMEKMAPOBJECT* o, int32_t type, int32_t x, int32_t y) {
+  mektest::Record(mektest::CallText("VIEW_MoveMap", {Which(o), N(type), N(x), N(y)}));
+}
+void VIEW_SetMapViewParam(tagMEKMAPOBJECT* o, int32_t id, int32_t value) {
+  mektest::Record(mektest::CallText("VIEW_SetMapViewParam", {Which(o), N(id), N(value)}));
+}
+int VIEW_SetMapMovieScale(tagMEKMAPOBJECT* o, int32_t from, int32_t to, int32_t frame) {
+  mektest::Record(mektest::CallText("VIEW_SetMapMovieScale", {Which(o), N(from), N(to), N(frame)}));
+  return 1;
+}
+int VIEW_SetMapMovieAngle(tagMEKMAPOBJECT* o, int32_t type, int32_t value, int32_t unused, double factor) {
+  mektest::Record(mektest::CallText("VIEW_SetMapMovieAngle",
+                                    {Which(o), N(type), N(value), N(unused), std::to_string(factor)}));
+  return 1;
+}
+int VIEW_TransfTo3dWor(tagMEKMAPOBJECT* o, int32_t x, int32_t y, float* x3d, float* y3d, float* z3d) {
+  mektest::Record(mektest::CallText("VIEW_TransfTo3dWor", {Which(o), N(x), N(y)}));
+  *x3d = float(x);
+  *y3d = 0;
+  *z3d = float(y);
+  return 1;
+}
+int VIEW_GetMatrixInfo(tagMEKMAPOBJECT* o, ViewRecord* out) {
+  mektest::Record(mektest::CallText("VIEW_GetMatrixInfo", {Which(o)}));
+  if (out != nullptr) *out = ViewRecord{};
+  return 1;
+}
+void VIEW_MAP_SetLocInfo(const tagMEKLOCINFO* location, tagMEKMAPOBJECT* o) {
+  mektest::Record(mektest::CallText("VIEW_MAP_SetLocInfo", {N(location ? location->x : 0), Which(o)}));
+}
+int VIEW_GetCarId(int32_t heading, tagMEKMAPOBJECT* o) {
+  mektest::Record(mektest::CallText("VIEW_GetCarId", {N(heading), Which(o)}));
+  return 1;
+}
+int VIEW_ConvertCoord(int32_t direction, int32_t*, int32_t*, int32_t*, int32_t*, tagMEKMAPOBJECT* o) {
+  mektest::Record(mektest::CallText("VIEW_ConvertCoord", {N(direction), Which(o)}));
+  return 1;
+}
+void VIEW_Set3DMapInfo(int32_t step, int32_t angle) {
+  mektest::Record(mektest::CallText("VIEW_Set3DMapInfo", {N(step), N(angle)}));
 }

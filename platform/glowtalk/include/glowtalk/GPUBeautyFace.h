@@ -13,16 +13,17 @@
 //
 // and lifts the intensity (offset A; effects 3, 8, 10, 11, 12) and changes the
 // saturation (offset B; effects 4, 8, 10, 11, 12) of face skin with a
-// quadratic falloff from the face centre; other effects only paint labels. The write-back
+// quadratic falloff from the face centre that also fades in around the brows,
+// eyes and mouth; other effects only paint labels. The write-back
 // puts every working-image pixel that differs from its converted original
 // into the texture (luma per pixel, chroma per 2 x 2 block) and leaves every
 // other byte exactly as loaded; CopyMemYUVfromSrcTexture copies the texture
 // into the caller's planes.
 //
 // Cheek slimming squeezes the lower face horizontally toward its centre line
-// by the face record's slimmer ratio. The lens and perspective
-// rectifications are accepted and leave the frame unchanged: nothing in this
-// system says what they compute.
+// with the strength of the face record's slimmer ratio (0 leaves the face,
+// 1 slims fully). The lens and perspective rectifications are accepted and
+// leave the frame unchanged: nothing in this system says what they compute.
 //
 // Every operation returns 0, or -1 for a call out of order or a bad argument
 // (after logging under "GLOWTALK"); a failed call leaves the caller's frame

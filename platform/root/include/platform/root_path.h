@@ -13,7 +13,9 @@ inline constexpr const char* kRootEnv = "HANDSET_ROOT";
 // The current root prefix, without a trailing slash ("" for the real root).
 std::string RootPrefix();
 
-// Maps a system path into the root. Relative paths are returned unchanged.
+// Maps a system path into the root. A relative path is refused: the result
+// is empty, which names no file, so it never resolves against the working
+// folder of whoever runs the process.
 std::string RootPath(const std::string& system_path);
 
 }  // namespace platform

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "face/beauty/ForkJoin.h"
@@ -332,6 +334,30 @@ TEST(BilateralFilter, BoxRegionReadsOnlyTheBox) {
   ASSERT_EQ(0, filter.Init(grid.rows, grid.cols, 120, bw, bh, top, left, 8, BEAUTYSHOT_EXEC_MODE_NORMAL));
   ASSERT_EQ(0, filter.PerformFilter(out.rows.data(), plane.pixels.data(), grid.rowPtrs.data(), 0.03f, 0.06f, 4));
   EXPECT_EQ(RunFilter(box, 4, BEAUTYSHOT_EXEC_MODE_NORMAL).pixels, out.pixels);
+}
+
+struct WorkerShare {
+  std::atomic<int>* finished;
+  bool throws;
+};
+
+void* ShareWorker(void* arg) {
+  const WorkerShare& share = *static_cast<WorkerShare*>(arg);
+  if (share.throws) throw std::runtime_error("worker broke");
+  share.finished->fetch_add(1);
+  return nullptr;
+}
+
+// A worker that throws is joined like the others, and its exception comes out
+// of ForkJoin on the calling thread, where the stage's caller handles it.
+TEST(ForkJoin, AWorkersExceptionIsRethrownAfterEveryWorkerFinished) {
+  std::atomic<int> finished{0};
+  WorkerShare shares[] = {{&finished, false}, {&finished, true}, {&finished, false}, {&finished, false}};
+  void* args[] = {&shares[0], &shares[1], &shares[2], &shares[3]};
+  EXPECT_THROW(beauty::ForkJoin(ShareWorker, args, 4), std::runtime_error);
+  EXPECT_EQ(finished.load(), 3);
+  EXPECT_NO_THROW(beauty::ForkJoin(ShareWorker, args, 1));
+  EXPECT_EQ(finished.load(), 4);
 }
 
 }  // namespace

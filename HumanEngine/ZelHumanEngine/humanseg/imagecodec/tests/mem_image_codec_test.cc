@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "humanseg/imagecodec/JpegMemCodec.h"
 #include "jpeg_fixture.h"
 #include "platform/log_capture.h"
 
@@ -117,6 +118,22 @@ TEST(MemImageDecode, DamagedInputGivesNullNeverACrash) {
   std::vector<uint8_t> noise = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10};
   for (int i = 0; i < 300; ++i) noise.push_back(static_cast<uint8_t>(i * 97 + 13));
   EXPECT_EQ(Load(noise, 1), nullptr);
+}
+
+TEST(JpegHeaderSize, ReadsTheAnnouncedSizeOrRefuses) {
+  const std::vector<uint8_t> jpeg = jpegfixture::Encode(jpegfixture::Gradient(2600, 4, 3), 90);
+  int width = -1, height = -1;
+  ASSERT_TRUE(humanseg::ReadJpegSize(jpeg.data(), jpeg.size(), &width, &height));
+  EXPECT_EQ(width, 2600);
+  EXPECT_EQ(height, 4);
+  // Cut inside the header, and not a JPEG at all: refused, the outputs untouched.
+  const std::vector<uint8_t> not_jpeg(500, 0x42);
+  for (const std::vector<uint8_t>& bad : {std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 40), not_jpeg}) {
+    width = height = -1;
+    EXPECT_FALSE(humanseg::ReadJpegSize(bad.data(), bad.size(), &width, &height));
+    EXPECT_EQ(width, -1);
+    EXPECT_EQ(height, -1);
+  }
 }
 
 TEST(MemImageDecode, OtherFormatsGoToOpenCvsReaders) {

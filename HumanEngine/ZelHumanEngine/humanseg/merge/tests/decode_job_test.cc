@@ -83,9 +83,13 @@ TEST(DecodeJob, MainPhotoKeepsItsAspectAndIsNotReencoded) {
   EXPECT_EQ(r.jpeg, nullptr);
 }
 
-TEST(DecodeJob, BadJpegLeavesNoImageAndNoFrame) {
-  std::vector<unsigned char> good = Jpeg(GeneratedScene(320, 240));
-  std::vector<std::vector<unsigned char>> inputs = {{0x00, 0x01, 0x02}, {good.begin(), good.begin() + 300}, {}};
+// Photos too thin for a working frame (a JPEG, and a PNG whose size no JPEG
+// header tells the merge beforehand) are failures of the job, like bad data.
+TEST(DecodeJob, BadOrTooThinPhotoLeavesNoImageAndNoFrame) {
+  std::vector<unsigned char> good = Jpeg(GeneratedScene(320, 240)), thin_png;
+  cv::imencode(".png", GeneratedScene(3, 3000), thin_png);
+  std::vector<std::vector<unsigned char>> inputs = {
+      {0x00, 0x01, 0x02}, {good.begin(), good.begin() + 300}, {}, Jpeg(GeneratedScene(2600, 4)), thin_png};
   for (auto& data : inputs) {
     JobResult r;
     decode_thread_info_t job = r.Job(data, true);

@@ -1,8 +1,12 @@
 // The merge end to end: two JPEGs in, the merged RGBA photo, the updated
 // rectangles and the result blob out; every failure writes nothing.
 #include <cutilsplus/MaskPattern.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <opencv2/imgproc/imgproc_c.h>
+#include <platform/log_capture.h>
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -160,6 +164,8 @@ TEST(MainFrontMerge, EveryFailureWritesNothing) {
       {"short RGBA buffer", MERGE_ERROR_RGBA_ROOM, [](MergeCall& c) { c.rgba.resize(c.rgba.size() - 1); }},
       {"short blob buffer", MERGE_ERROR_BLOB, [](MergeCall& c) { c.data.resultLen = 600; }},
       {"empty placement", MERGE_ERROR_PLACEMENT, [](MergeCall& c) { c.rects[0].right = c.rects[0].left; }},
+      {"thin main photo", MERGE_ERROR_SIZE, [](MergeCall& c) { c.mainJpeg = Jpeg(GeneratedScene(2600, 4)); }},
+      {"thin front photo", MERGE_ERROR_SIZE, [](MergeCall& c) { c.frontJpeg = Jpeg(GeneratedScene(2, 3000)); }},
   };
   for (const Case& k : cases) {
     MergeCall call(main, front);
@@ -174,6 +180,37 @@ TEST(MainFrontMerge, EveryFailureWritesNothing) {
   EXPECT_EQ(call.Run(merge), MERGE_ERROR_ARGUMENT);
   EXPECT_EQ(merge.MergeMainFrontImage(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr),
             MERGE_ERROR_ARGUMENT);
+}
+
+// OpenCV's resize, interposed for the whole test program: while armed it
+// throws, as OpenCV does on a bad argument. The decode jobs call it on their
+// own threads.
+std::atomic<bool> g_resizeThrows{false};
+
+}  // namespace
+
+extern "C" void cvResize(const CvArr* src, CvArr* dst, int interpolation) {
+  if (g_resizeThrows.load()) throw cv::Exception(cv::Error::StsInternal, "injected resize failure", "cvResize", __FILE__, __LINE__);
+  using Resize = void (*)(const CvArr*, CvArr*, int);
+  static const Resize real = reinterpret_cast<Resize>(dlsym(RTLD_NEXT, "cvResize"));
+  real(src, dst, interpolation);
+}
+
+namespace {
+
+TEST(MainFrontMerge, AStageThatThrowsOnADecodeThreadFailsTheMerge) {
+  MergeKeyRoot key;
+  platform::LogCapture log;
+  MergeCall call(GeneratedScene(1600, 1200), GeneratedScene(640, 480));  // both are resized
+  const front_coordi before[2] = {call.rects[0], call.rects[1]};
+  CMainFrontMerge merge;
+  g_resizeThrows = true;
+  const int status = call.Run(merge);
+  g_resizeThrows = false;
+  EXPECT_EQ(status, MERGE_ERROR_DECODE);
+  ExpectUntouched(call, before, static_cast<int>(call.result.size()));
+  EXPECT_TRUE(log.Contains("injected resize failure"));
+  EXPECT_EQ(call.Run(merge), MERGE_OK) << "the next merge runs as usual";
 }
 
 TEST(MainFrontMerge, WithoutAKeyFileNothingIsWritten) {

@@ -2,6 +2,7 @@
 // against the worked numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "humanseg/merge/DecodeJob.h"
@@ -41,6 +42,42 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{4032, 3024, false, 1612, 1208},  // s 1209 made even
                       SizeCase{2600, 1900, true, 1040, 760},    // short side under the cap: not capped
                       SizeCase{1900, 1400, false, 1024, 576}));  // 760 x 560: below both minimums
+
+struct ThinCase {
+  int W, H;
+  bool reencode;
+  bool usable;
+};
+
+// Long thin photos: the long side keeps the minimum rule away, so the short
+// side alone decides. A frame narrower than kMinWorkingSide is refused, and
+// no computed side is ever 0 for a photo that is accepted.
+TEST(WorkingSizeTest, TooThinPhotosAreRefusedAtEveryAspectRatio) {
+  const ThinCase cases[] = {
+      {2600, 4, false, false},     // s 1.6 -> 1 -> 0
+      {4, 2600, false, false},     // portrait
+      {2, 3000, true, false},      // front: the cap leaves a 2-pixel side alone
+      {3000, 2, true, false},
+      {2560, 4, false, false},     // l exactly 1024: the minimum rule no longer helps
+      {2559, 4, false, false},     // l 1023 is rounded up to 1024 first
+      {2550, 4, false, true},      // l 1020: both sides raised to 1024 x 576
+      {65500, 1, false, false},    // the widest JPEG
+      {4000, 158, false, false},   // s 63 -> 62
+      {4000, 160, false, true},    // s 64: just wide enough
+      {160, 4000, true, true},
+      {4000, 100, true, false},
+      {1, 1, true, true},          // tiny photos become 1024 x 576
+      {65500, 65500, false, true},
+  };
+  for (const ThinCase& c : cases) {
+    const merge::WorkingSize s = merge::ComputeWorkingSize(c.W, c.H, 2.5f, c.reencode);
+    EXPECT_EQ(s.usable(), c.usable) << c.W << " x " << c.H << " -> " << s.width << " x " << s.height;
+    if (s.usable()) {
+      EXPECT_GE(std::min(s.width, s.height), merge::kMinWorkingSide) << c.W << " x " << c.H;
+      EXPECT_EQ(s.width % 2 + s.height % 2, 0) << c.W << " x " << c.H;
+    }
+  }
+}
 
 TEST(DefaultSizeRule, AppliesWithinFivePixelsInclusive) {
   // 401 / 0.4 = 1002.5 -> 1002; 301 / 0.4 -> 752.

@@ -10,3 +10,12 @@ void GUIDE_Release();
 void GUIDE_SetLocInfo(const tagMEKLOCINFO* location, const tagMEKGPSPOINT* gps);
 int GUIDE_SetParam(uint32_t id, intptr_t value);
 intptr_t GUIDE_GetParam(uint32_t id);
+
+// Refreshes traffic on the route, or on the current route for null.
+int GUIDE_UpdateTrafficInfo(tagMEKROUTE* route);
+// Restarts guidance on the current route; 1 when it did.
+int GUIDE_ResetGuideState();
+// While guiding: the current route's guidance point table and count.
+int GUIDE_GetSimulateRoute(tagMEKGUIDEPOINT** table, int32_t* count);
+// Stores the location record only.
+void GUIDE_StoreLocInfo(const tagMEKLOCINFO* location);

@@ -7,3 +7,6 @@ int MAP_Init(const char* mapDataRoot);
 int MAP_Release();
 int MAP_SetParam(uint32_t id, intptr_t value);
 intptr_t MAP_GetParam(uint32_t id);
+
+// Non-zero when the point lies in the special area the country test knows.
+int MAP_GetCountryAreaCode(int32_t x, int32_t y);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "navi/mek_records.h"
+#include "navi/traffic_records.h"
 
 int RTIC_Init(const char* mapDataRoot);
 int RTIC_TrafficFinal();
@@ -13,3 +14,7 @@ intptr_t RTIC_GetParam(uint32_t id);
 // Traffic state of a link at level 0-2: *state is kMekTrafficStateNone first;
 // 1 when a state was found, 0 when the module holds no data for the level.
 int RTIC_GetLinkTrafficState(int level, int32_t meshNo, int32_t linkNo, int32_t* state);
+
+// Stores decoded traffic messages; 0 while the traffic module is off, else
+// the store's result (1 when stored).
+int RTIC_SetTrafficEvent(const TrafficContent* content, int32_t count);

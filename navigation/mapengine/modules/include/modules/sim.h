@@ -3,7 +3,13 @@
 
 #include <cstdint>
 
+#include "navi/mek_records.h"
+
 int SIM_Init();
 void SIM_Release();
 int SIM_SetParam(uint32_t id, intptr_t value);
 intptr_t SIM_GetParam(uint32_t id);
+
+int SIM_StartSimulate(tagMEKGUIDEPOINT* table, int32_t count);
+// 0 when not simulating, else 1.
+int SIM_EndSimulate();

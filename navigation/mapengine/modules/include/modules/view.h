@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "navi/mek_records.h"
+#include "navi/view_record.h"
 
 int VIEW_Init();
 void VIEW_Release();
@@ -40,3 +41,25 @@ void VIEW_ClipPolygon(const int32_t* points, int count, int32_t** out, int32_t* 
 // Projects every point, without clipping, into a shared buffer; non-zero.
 int VIEW_ProjectPoints(const int32_t* points, int count, int32_t** out, int32_t* outCount,
                        const tagMEKMAPOBJECT* mapObject);
+
+// Operations on a map object; each recomputes it.
+int VIEW_ZoomMap(tagMEKMAPOBJECT* mapObject, int32_t level);  // 0 for a level above 12
+int VIEW_SetMapAngle(tagMEKMAPOBJECT* mapObject, int32_t angle);
+int VIEW_SetMapMode(tagMEKMAPOBJECT* mapObject, int32_t mode);  // 0 for a mode above 2
+// type 0 screen point, 1 world point, 2 back to the car.
+void VIEW_MoveMap(tagMEKMAPOBJECT* mapObject, int32_t type, int32_t x, int32_t y);
+// id 0 the screen rectangle (width low, height high 16 bits), 10 the screen centre.
+void VIEW_SetMapViewParam(tagMEKMAPOBJECT* mapObject, int32_t id, int32_t value);
+int VIEW_SetMapMovieScale(tagMEKMAPOBJECT* mapObject, int32_t from, int32_t to, int32_t frame);
+// type 0 rotation, 1 pitch; the fourth word is not read.
+int VIEW_SetMapMovieAngle(tagMEKMAPOBJECT* mapObject, int32_t type, int32_t value, int32_t unused,
+                          double viewFactor);
+int VIEW_TransfTo3dWor(tagMEKMAPOBJECT* mapObject, int32_t x, int32_t y, float* x3d, float* y3d,
+                       float* z3d);
+int VIEW_GetMatrixInfo(tagMEKMAPOBJECT* mapObject, ViewRecord* out);
+void VIEW_MAP_SetLocInfo(const tagMEKLOCINFO* location, tagMEKMAPOBJECT* mapObject);
+int VIEW_GetCarId(int32_t heading, tagMEKMAPOBJECT* mapObject);
+// direction non-zero: world to screen; 0: screen to world.
+int VIEW_ConvertCoord(int32_t direction, int32_t* screenX, int32_t* screenY, int32_t* worldX,
+                      int32_t* worldY, tagMEKMAPOBJECT* mapObject);
+void VIEW_Set3DMapInfo(int32_t step, int32_t angle);

@@ -45,5 +45,9 @@ std::vector<tagMEKLOGOTYPE>& LogoTable();
 // Traffic state of one link; every other link has none (7) and the module
 // answers 0 until a state is set.
 void SetTrafficState(int level, int32_t meshNo, int32_t linkNo, int32_t state);
+// What storing traffic messages answers (1 at first).
+int& TrafficStoreResult();
+// What restarting guidance answers (1 at first); the simulate route has 42 points.
+int& GuideResetResult();
 
 }  // namespace mektest

@@ -1,0 +1,50 @@
+// Exports that do more than forward to one module body.
+#include "mapengine/mapengine.h"
+#include "modules/guide.h"
+#include "modules/loc.h"
+#include "modules/map.h"
+#include "modules/poi.h"
+#include "modules/route.h"
+#include "modules/rtic.h"
+#include "modules/sim.h"
+
+namespace {
+// ISO 3166-1 numeric codes.
+constexpr int kSpecialAreaCountryCode = 158;
+constexpr int kCountryCode = 156;
+constexpr uint32_t kPlanKindParam = 21;
+constexpr intptr_t kNoSimulationPlanKind = 5;
+}  // namespace
+
+int MEK_GetCountryAreaCode(int32_t x, int32_t y) {
+  return MAP_GetCountryAreaCode(x, y) != 0 ? kSpecialAreaCountryCode : kCountryCode;
+}
+
+int MEK_POI_GetIndexVersion(const char* root, tagMEKVERSION* version) {
+  if (root == nullptr || version == nullptr) return 0;
+  return POI_GetIndexVersion(root, version);
+}
+
+// New traffic refreshes the current route's traffic.
+int MEK_SetTrafficEvent(const TrafficContent* content, int32_t count) {
+  int result = RTIC_SetTrafficEvent(content, count);
+  if (result == 1) GUIDE_UpdateTrafficInfo(nullptr);
+  return result;
+}
+
+int MEK_StartSimulate() {
+  if (ROUTE_GetParam(kPlanKindParam) == kNoSimulationPlanKind) return 0;
+  if (GUIDE_ResetGuideState() != 1) return 0;
+  tagMEKGUIDEPOINT* route = nullptr;
+  int32_t count = 0;
+  GUIDE_GetSimulateRoute(&route, &count);
+  return SIM_StartSimulate(route, count);
+}
+
+int MEK_EndSimulate() {
+  SIM_EndSimulate();
+  tagMEKLOCINFO location{};
+  LOC_GetLocInfo(&location);
+  GUIDE_StoreLocInfo(&location);
+  return GUIDE_ResetGuideState();
+}
