@@ -1,6 +1,7 @@
 #include "voxprint/viterbi.h"
 
 #include <cstring>
+#include <utility>
 #include <new>
 
 namespace {
@@ -121,13 +122,19 @@ int32_t ViterbiDec(ViterbiDecoder* decoder, const uint8_t* model, size_t modelSi
 int32_t ViterbiBackTrace(ViterbiDecoder* decoder, int32_t* ends, int32_t T) {
   if (!decoder || !ends || T < 1 || T > decoder->frameCapacity || decoder->lastStates < 1) return kVxBadArgument;
   const int32_t states = decoder->lastStates;
-  for (int32_t s = 0; s < states; ++s) ends[s] = T;
+  // Walking back from the last state, each move records the first frame of
+  // the state moved into; in state order they are the ends of states 0, 1, ...
+  // A path that never reaches state 0 (fewer frames than states) leaves the
+  // remaining ends at T.
+  int32_t recorded = 0;
   int32_t s = states - 1;
   for (int32_t t = T - 1; t >= 1 && s > 0; --t) {
     if (decoder->back[t][s] == kMoved) {
-      ends[s - 1] = t;  // t is the first frame of state s
+      ends[recorded++] = t;
       --s;
     }
   }
+  for (int32_t i = 0, j = recorded - 1; i < j; ++i, --j) std::swap(ends[i], ends[j]);
+  for (int32_t i = recorded; i < states; ++i) ends[i] = T;
   return kVxOk;
 }

@@ -94,6 +94,19 @@ TEST_F(Viterbi, UnreachableStatesDoNotWrapIntoTheBestPath) {
   EXPECT_LT(score, kEvpLogZero / 4);
 }
 
+TEST_F(Viterbi, FewerFramesThanStatesKeepTheEndsInOrder) {
+  // Two frames cannot pass through five states: the walk back from the last
+  // state records one move (into state 4 at frame 1). The ends it found come
+  // first, the rest are the utterance's end.
+  std::vector<std::vector<ComponentSpec>> states(5, {At(0)});
+  const auto model = Model(states, std::vector<int32_t>(5, -1), std::vector<int32_t>(5, -1000));
+  int32_t score = 0;
+  ASSERT_EQ(Decode(model, Frames({0, 0}), &score), kVxOk);
+  std::vector<int32_t> ends(5);
+  ASSERT_EQ(ViterbiBackTrace(decoder_, ends.data(), 2), kVxOk);
+  EXPECT_EQ(ends, (std::vector<int32_t>{1, 2, 2, 2, 2}));
+}
+
 TEST_F(Viterbi, LongerUtterancesAndLargerModelsRemakeTheMatrices) {
   const auto small = Model({{At(0)}, {At(20)}, {At(40)}}, {-30, -30, -10}, {-5, -5, -5});
   std::vector<int16_t> first;

@@ -37,7 +37,6 @@ class CVEXT_EXPORT GrFmtReader {
   int width_ = 0;
   int height_ = 0;
   int bitDepth_ = 8;
-  char filename_[1024] = {};  // empty for memory readers
   bool nativeDepth_ = false;
   bool isFloat_ = false;
 };
@@ -53,9 +52,6 @@ class CVEXT_EXPORT GrFmtWriter {
   virtual bool IsFormatSupported(int depth) const;
   virtual bool WriteImage(const unsigned char* data, int step, int width, int height, int depth,
                           int channels) = 0;
-
- protected:
-  char filename_[1024] = {};
 };
 
 class CVEXT_EXPORT GrFmtFilterFactory {
