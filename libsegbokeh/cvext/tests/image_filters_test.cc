@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cvext/GrFmt.h"
+#include "jpeg_fixture.h"
 
 namespace {
 
@@ -88,6 +89,30 @@ TEST(ImageFilters, JpegReaderHeaderOfAnEmptyOrDamagedBuffer) {
   EXPECT_FALSE(reader.ReadHeader());
   unsigned char row[16];
   EXPECT_FALSE(reader.ReadData(row, 16, false));
+}
+
+// A small JPEG whose frame header announces another size.
+std::vector<uint8_t> WithFrameSize(std::vector<uint8_t> jpeg, int width, int height) {
+  for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {  // SOF0: length(2) precision(1) height(2) width(2)
+      jpeg[i + 5] = static_cast<uint8_t>(height >> 8);
+      jpeg[i + 6] = static_cast<uint8_t>(height);
+      jpeg[i + 7] = static_cast<uint8_t>(width >> 8);
+      jpeg[i + 8] = static_cast<uint8_t>(width);
+      break;
+    }
+  return jpeg;
+}
+
+TEST(ImageFilters, JpegReaderRefusesMoreThan64Megapixels) {
+  const std::vector<uint8_t> small = jpegfixture::Encode(jpegfixture::Gradient(16, 16, 3), 90);
+  const std::vector<uint8_t> atLimit = WithFrameSize(small, 8192, 8192);
+  const std::vector<uint8_t> overLimit = WithFrameSize(small, 8192, 8193);
+  GrFmtJpegReader accepted(atLimit.data(), static_cast<int>(atLimit.size()));
+  EXPECT_TRUE(accepted.ReadHeader());
+  EXPECT_EQ(accepted.GetHeight(), 8192);
+  GrFmtJpegReader refused(overLimit.data(), static_cast<int>(overLimit.size()));
+  EXPECT_FALSE(refused.ReadHeader());
 }
 
 }  // namespace

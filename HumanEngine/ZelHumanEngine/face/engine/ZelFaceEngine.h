@@ -19,6 +19,10 @@
 #include "face/engine/FaceEngine.h"
 #include "face/records/FaceRecords.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 class CFaceProcess;
 class CFaceBeauty;
 class CHumanSegment;
@@ -200,3 +204,5 @@ int MergeHumanProcessPreviewWrapper(unsigned char* frame, int width, int height,
                                     human_preview_input_data_t* settings);
 void GetPreviewFrontStableFace(fpf_rect* out);
 }
+
+HP_API_END

@@ -11,6 +11,10 @@
 
 #include "face/records/FaceRecords.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 class CFaceUtil {
  public:
   CFaceUtil();
@@ -146,3 +150,5 @@ class CFaceUtil {
   bool m_bDebugFace = false;
   bool m_bDebugBigFace = false;
 };
+
+HP_API_END

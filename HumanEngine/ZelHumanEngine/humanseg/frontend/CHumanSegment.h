@@ -20,6 +20,10 @@
 #include "humanseg/glconvert/YUV2RGB.h"
 #include "humanseg/merge/MergeRecords.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 class CMainFrontMerge;
 class CPreviewHumanSegment;
 
@@ -138,3 +142,5 @@ int MergeMainFrontImageWrapper_start(void* mainJpeg, unsigned mainLength, void*,
                                      CHumanSegment::human_merge_input_data_t* data);
 int MergeMainFrontImageWrapper_destroy();
 }
+
+HP_API_END
