@@ -125,12 +125,14 @@ class Labeller {
       }
       if (!flags[x]) continue;
       flags[x] = 0;
-      const int m = Find(labels_[static_cast<size_t>(y) * width_ + x]);
+      const int own = labels_[static_cast<size_t>(y) * width_ + x];
+      const int m = Find(own);
       for (int k = 0; k < 8; ++k) {
         const int nx = x + kDx[k], ny = y + kDy[k];
         if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
         const size_t j = static_cast<size_t>(ny) * width_ + nx;
-        if (seeds_[j] != s[x]) continue;
+        // The same provisional label has the same root.
+        if (seeds_[j] != s[x] || labels_[j] == own) continue;
         const int u = Find(labels_[j]);
         if (u == m) continue;
         parent_[m] = u;
