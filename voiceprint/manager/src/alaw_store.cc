@@ -86,6 +86,11 @@ int32_t EvpAlawStoreEntry(const uint8_t* store, size_t size, int32_t entry, EvpA
   return kVxOk;
 }
 
+int32_t EvpAlawStoreUsedEnd(const uint8_t* store, size_t size) {
+  if (EvpAlawStoreCheck(store, size, nullptr) != kVxOk) return -1;
+  return static_cast<int32_t>(Word(store, kUsedEndAt));
+}
+
 int32_t EvpAlawStoreAdd(uint8_t* store, size_t size, int32_t index, const uint8_t* alaw, int32_t length) {
   int32_t count = 0;
   int32_t code = EvpAlawStoreCheck(store, size, &count);

@@ -33,6 +33,8 @@ int32_t EvpAlawStoreInit(uint8_t* store, size_t size, int32_t count);
 // `size`; 5 for a version other than kEvpAlawStoreVersion.
 int32_t EvpAlawStoreCheck(const uint8_t* store, size_t size, int32_t* count);
 int32_t EvpAlawStoreEntry(const uint8_t* store, size_t size, int32_t entry, EvpAlawEntry* out);
+// The end of the used data, or -1 for a damaged store.
+int32_t EvpAlawStoreUsedEnd(const uint8_t* store, size_t size);
 // Appends `length` bytes as utterance `index` in the first free entry; 7 when
 // no entry is free or the data does not fit.
 int32_t EvpAlawStoreAdd(uint8_t* store, size_t size, int32_t index, const uint8_t* alaw, int32_t length);
