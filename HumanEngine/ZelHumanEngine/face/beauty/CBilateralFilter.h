@@ -16,7 +16,10 @@
 // One call at a time per object.
 #pragma once
 
+#include "base/Export.h"
 #include "face/records/FaceRecords.h"
+
+HP_API_BEGIN
 
 class CBilateralFilter {
  public:
@@ -85,3 +88,5 @@ void* thread_func_sumtable(void* arg);
 void* thread_func_bicompute(void* arg);
 void* thread_func_genoutput(void* arg);
 void* thread_func_genoutput_QC(void* arg);
+
+HP_API_END

@@ -16,10 +16,13 @@
 // No lock: callers serialise all calls.
 #pragma once
 
+#include "base/Export.h"
 #include "face/beauty/CBilateralFilter.h"
 #include "face/records/FaceRecords.h"
 #include "face/util/CFaceMask.h"
 #include "face/util/CFaceUtil.h"
+
+HP_API_BEGIN
 
 typedef enum {
   ANTI_SHINE_MODE_DISTANCE_FILL = 0,
@@ -232,3 +235,5 @@ class CFaceBeauty {
 // Quarter workers of the whole-frame filters; each takes its own record.
 void* thread_func_bright(void* arg);
 void* thread_func_blend(void* arg);
+
+HP_API_END

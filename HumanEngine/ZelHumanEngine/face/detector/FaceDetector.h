@@ -5,7 +5,10 @@
 
 #include <facekit/facekit.h>
 
+#include "base/Export.h"
 #include "face/records/FaceRecords.h"
+
+HP_API_BEGIN
 
 // Kit angle masks by orientation. The detector reads entries 0 (front) and 1.
 extern unsigned int tb_orientation_map[4];
@@ -81,3 +84,5 @@ class FaceDetector {
 
   camera_frame_metadata mOwnFaces = {0, 0, nullptr};
 };
+
+HP_API_END

@@ -16,8 +16,11 @@
 #include <utils/RefBase.h>
 #include <utils/Vector.h>
 
+#include "base/Export.h"
 #include "face/engine/FaceEngine.h"
 #include "face/records/FaceRecords.h"
+
+HP_API_BEGIN
 
 class CFaceProcess;
 class CFaceBeauty;
@@ -200,3 +203,5 @@ int MergeHumanProcessPreviewWrapper(unsigned char* frame, int width, int height,
                                     human_preview_input_data_t* settings);
 void GetPreviewFrontStableFace(fpf_rect* out);
 }
+
+HP_API_END

@@ -11,8 +11,11 @@
 // face engine's debug tooling and the tests read it between frames.
 #pragma once
 
+#include "base/Export.h"
 #include "face/records/FaceRecords.h"
 #include "face/util/CFaceUtil.h"
+
+HP_API_BEGIN
 
 class CFaceProcess {
  public:
@@ -153,3 +156,5 @@ class CFaceProcess {
 // "/sdcard/data/testCV.jpg" (under the configured root); a build check of the
 // imaging stack that nothing in the engine calls.
 void test_cv();
+
+HP_API_END

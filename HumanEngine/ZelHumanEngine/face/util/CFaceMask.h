@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Export.h"
 #include "face/records/FaceRecords.h"
 #include "face/util/CFaceUtil.h"
+
+HP_API_BEGIN
 
 class CFaceMask {
  public:
@@ -71,3 +74,5 @@ class CFaceMask {
   CFaceUtil m_FaceUtil;
   bool m_bInitDone = false;
 };
+
+HP_API_END

@@ -9,7 +9,10 @@
 #include <opencv2/core/core_c.h>
 #include <opencv2/core/types_c.h>
 
+#include "base/Export.h"
 #include "face/records/FaceRecords.h"
+
+HP_API_BEGIN
 
 class CFaceUtil {
  public:
@@ -146,3 +149,5 @@ class CFaceUtil {
   bool m_bDebugFace = false;
   bool m_bDebugBigFace = false;
 };
+
+HP_API_END

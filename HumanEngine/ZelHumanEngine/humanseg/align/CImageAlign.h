@@ -16,9 +16,12 @@
 
 #include <vector>
 
+#include "base/Export.h"
 #include "face/util/CFaceUtil.h"
 #include "humanseg/align/ImageAlignTypes.h"
 #include "humanseg/blend/BlendingWorker.h"
+
+HP_API_BEGIN
 
 class CImageAlign {
  public:
@@ -120,3 +123,5 @@ class CImageAlign {
   // ((w + 1) x (h + 1)), so each region test is O(1).
   std::vector<int> m_quadtreeCount;
 };
+
+HP_API_END

@@ -6,7 +6,10 @@
 
 #include <vector>
 
+#include "base/Export.h"
 #include "humanseg/boundary/CBoundaryMatting.h"
+
+HP_API_BEGIN
 
 struct CBoundaryMatting::Gradient {
   // Gray copy smoothed with a 3 x 3 Gaussian; Sobel derivatives below 10 count
@@ -19,3 +22,5 @@ struct CBoundaryMatting::Gradient {
   std::vector<float> magnitude;
   std::vector<float> angle;
 };
+
+HP_API_END

@@ -26,8 +26,11 @@
 
 #include <vector>
 
+#include "base/Export.h"
 #include "face/records/FaceRecords.h"
 #include "humanseg/region/RegionRecords.h"
+
+HP_API_BEGIN
 
 // One sample on a normal segment.
 struct SamplePoint_t {
@@ -223,3 +226,5 @@ class CBoundaryMatting {
   bool DebugEnabled() const;
   bool NextDebugPath(char* path, size_t size);
 };
+
+HP_API_END

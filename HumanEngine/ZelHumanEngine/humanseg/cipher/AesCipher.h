@@ -7,6 +7,10 @@
 // 32-bit value (key byte 0 is the most significant byte of word 0).
 #pragma once
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 #define KEYLENGTH(keybits) ((keybits) / 8)
 #define RKLENGTH(keybits) ((keybits) / 8 + 28)
 #define NROUNDS(keybits) ((keybits) / 32 + 6)
@@ -55,3 +59,5 @@ int e(unsigned char* buffer, int size);
 #ifdef __cplusplus
 }
 #endif
+
+HP_API_END

@@ -14,11 +14,14 @@
 #include <memory>
 #include <string>
 
+#include "base/Export.h"
+#include "base/HumanSegAlloc.h"
 #include "face/records/FaceRecords.h"
 #include "face/util/CFaceUtil.h"
-#include "base/HumanSegAlloc.h"
 #include "humanseg/glconvert/YUV2RGB.h"
 #include "humanseg/merge/MergeRecords.h"
+
+HP_API_BEGIN
 
 class CMainFrontMerge;
 class CPreviewHumanSegment;
@@ -138,3 +141,5 @@ int MergeMainFrontImageWrapper_start(void* mainJpeg, unsigned mainLength, void*,
                                      CHumanSegment::human_merge_input_data_t* data);
 int MergeMainFrontImageWrapper_destroy();
 }
+
+HP_API_END

@@ -18,8 +18,11 @@
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
+#include "base/Export.h"
 #include "ui/GraphicBuffer.h"
 #include "utils/RefBase.h"
+
+HP_API_BEGIN
 
 // Normalised frame region (0..1) of the warning glow; all zero: no glow.
 struct WarningRegion {
@@ -145,3 +148,5 @@ class YUVLoader {
   static unsigned char* getYBuffer(unsigned char* frame, int width, int height);
   static unsigned char* getUVBuffer(unsigned char* frame, int width, int height);
 };
+
+HP_API_END

@@ -16,7 +16,10 @@
 
 #include <vector>
 
+#include "base/Export.h"
 #include "face/records/FaceRecords.h"
+
+HP_API_BEGIN
 
 // Index into the Gaussian kernel tables: table b has sigma 5 * (b + 1).
 typedef enum {
@@ -118,3 +121,5 @@ class CHairDetection {
   bool m_bLeftPositive = false;
   bool m_bRightPositive = false;
 };
+
+HP_API_END

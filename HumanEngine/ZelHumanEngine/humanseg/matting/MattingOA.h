@@ -32,8 +32,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Export.h"
 #include "face/records/FaceRecords.h"
 #include "humanseg/matting/MattingTuning.h"
+
+HP_API_BEGIN
 
 class MattingOA {
  public:
@@ -401,3 +404,5 @@ class MattingOA {
   Direction m_directions[kDirections];
   int m_debugShoulder = 0;
 };
+
+HP_API_END

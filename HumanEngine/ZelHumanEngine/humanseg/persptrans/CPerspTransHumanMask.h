@@ -8,8 +8,11 @@
 
 #include <opencv2/core/core_c.h>
 
+#include "base/Export.h"
 #include "face/records/FaceRecords.h"
 #include "humanseg/persptrans/PerspTransTypes.h"
+
+HP_API_BEGIN
 
 class CPerspTransHumanMask {
  public:
@@ -102,3 +105,5 @@ class CPerspTransHumanMask {
   bool m_bExtenBound;
   int m_nExtenCode;
 };
+
+HP_API_END

@@ -17,8 +17,11 @@
 
 #include <vector>
 
+#include "base/Export.h"
 #include "face/records/FaceRecords.h"
 #include "face/util/CFaceUtil.h"
+
+HP_API_BEGIN
 
 // The head-top search strip of a snapshot.
 struct HT_SEARCH_RANGE_t {
@@ -166,3 +169,5 @@ class CPreviewHumanSegment {
   fpf_rect m_HeadCut{};
   rgb_point* m_pHairColor = nullptr;
 };
+
+HP_API_END

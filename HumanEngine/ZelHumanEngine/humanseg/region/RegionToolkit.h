@@ -11,7 +11,10 @@
 
 #include <opencv2/core/core_c.h>
 
+#include "base/Export.h"
 #include "humanseg/region/RegionRecords.h"
+
+HP_API_BEGIN
 
 class CRegionToolkit {
  public:
@@ -85,3 +88,5 @@ class CRegionToolkit {
   void RemoveSinglePixelLines();
   void RemoveDoublePixelLines();
 };
+
+HP_API_END

@@ -10,8 +10,11 @@
 
 #include <opencv2/core/core_c.h>
 
+#include "base/Export.h"
 #include "face/records/FaceRecords.h"
 #include "humanseg/region/RegionToolkit.h"
+
+HP_API_BEGIN
 
 // One queue node of the marker watershed flooding.
 struct CvWSNode {
@@ -101,3 +104,5 @@ class CStillHumanSegment : public CRegionToolkit {
   IplImage* m_imgMarker = nullptr;
   IplImage* m_imgRawColor = nullptr;
 };
+
+HP_API_END
