@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
+#include <cmath>
 #include <vector>
 
 #include "BokehCommon.h"

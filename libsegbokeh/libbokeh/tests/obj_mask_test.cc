@@ -38,12 +38,10 @@ class ObjectMaskScenes : public testing::TestWithParam<SceneCase> {};
 // A near object (a sixth of the frame, with a nearer disc at its centre that
 // holds the top 1 % of the samples) before one or two planes.
 RawDepth NearObjectScene(const SceneCase& scene, const Rect& object) {
-  const int w = scene.size.width;
   const int h = scene.size.height;
   RawDepth depth = scene.threePlanes ? depthfixtures::ThreePlanes(scene.size, 150, 330, h * 3 / 4, 600, object)
                                      : depthfixtures::TwoPlanes(scene.size, 200, 600, object);
   depthfixtures::FillDisc(depth, object.x + object.width / 2, object.y + object.height / 2, h * 85 / 1000, 612);
-  (void)w;
   return depth;
 }
 
