@@ -6,7 +6,9 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
 endif()
 
-add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Warnings are errors for the project's own code (Debian's headers are taken
+# as system headers); everything must build clean with gcc and with clang.
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Werror)
 
 if(HANDSET_SANITIZE)
   set(HANDSET_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

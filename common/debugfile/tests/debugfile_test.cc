@@ -8,22 +8,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/root_path.h"
+#include "platform/root_testing.h"
 
 namespace {
 
 class DebugFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/debugfile.XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv(platform::kRootEnv, root_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv(platform::kRootEnv);
-    std::filesystem::remove_all(root_);
-  }
-  std::string root_;
+  platform::ScopedRoot scopedRoot_;
+  const std::string root_ = scopedRoot_.path();
 };
 
 TEST_F(DebugFileTest, WritesOwnerOnlyUnderTheRootAndReadsBackExactSizes) {

@@ -10,23 +10,14 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include "platform/root_path.h"
+#include "platform/root_testing.h"
 
 namespace {
 
 class DebugImageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/debugimage.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    setenv(platform::kRootEnv, root_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv(platform::kRootEnv);
-    std::filesystem::remove_all(root_);
-  }
-  std::string root_;
+  platform::ScopedRoot scopedRoot_;
+  const std::string root_ = scopedRoot_.path();
 };
 
 TEST_F(DebugImageTest, WritesADecodablePictureOwnerOnlyUnderTheRoot) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/log_capture.h"
-#include "platform/root_path.h"
+#include "platform/root_testing.h"
 
 namespace {
 
@@ -23,14 +23,7 @@ constexpr size_t kSize = keyfile::kMergeKeyTableSize;
 class KeyFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/keyfile.XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv(platform::kRootEnv, root_.c_str(), 1);
     for (size_t i = 0; i < kSize; ++i) table_[i] = static_cast<uint8_t>(i * 7 + 3);
-  }
-  void TearDown() override {
-    unsetenv(platform::kRootEnv);
-    std::filesystem::remove_all(root_);
   }
 
   // Writes `size` bytes of the test table at a device path under the root.
@@ -48,7 +41,8 @@ class KeyFileTest : public ::testing::Test {
     return keyfile::LoadTable(keyfile::kMergeKeyProperty, keyfile::kMergeKeyDefaultPath, out->data(), kSize);
   }
 
-  std::string root_;
+  platform::ScopedRoot scopedRoot_;
+  const std::string root_ = scopedRoot_.path();
   std::array<uint8_t, kSize> table_{};
 };
 

@@ -23,7 +23,8 @@ TEST(RefBaseTest, LastStrongReferenceDeletesOnce) {
     android::sp<Tracked> c(std::move(b));
     EXPECT_FALSE(b);
     EXPECT_EQ(raw->getStrongCount(), 2);
-    a = a;  // self-assignment keeps the object
+    android::sp<Tracked>& same = a;
+    a = same;  // self-assignment keeps the object
     a.clear();
     EXPECT_EQ(deletions, 0);
     EXPECT_EQ(raw->getStrongCount(), 1);

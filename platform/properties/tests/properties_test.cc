@@ -8,28 +8,20 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/root_path.h"
+#include "platform/root_testing.h"
 
 namespace {
 
 class PropertiesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/props.XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv(platform::kRootEnv, root_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv(platform::kRootEnv);
-    std::filesystem::remove_all(root_);
-  }
   std::string Get(const char* key, const char* def = nullptr) {
     char value[PROPERTY_VALUE_MAX];
     const int len = property_get(key, value, def);
     EXPECT_EQ(len, static_cast<int>(strlen(value)));
     return value;
   }
-  std::string root_;
+  platform::ScopedRoot scopedRoot_;
+  const std::string root_ = scopedRoot_.path();
 };
 
 TEST_F(PropertiesTest, SetThenGetAndDefaults) {

@@ -47,12 +47,11 @@ bool CFaceBeauty::OnePassAntiShine(FACE_INFO_t& face, int) {
   if (top >= bottom || left >= right) return true;
   const int step = std::max(1, static_cast<int>(beauty::Distance(e.A, e.B)) / 60);
 
-  long long sumS = 0, sumI = 0, n = 0;
+  long long sumS = 0, n = 0;
   for (int y = top; y < bottom; y += step) {
     for (int x = left; x < right; x += step) {
       const unsigned char* px = HSIAt(x, y);
       sumS += px[1];
-      sumI += px[2];
       ++n;
     }
   }

@@ -40,7 +40,7 @@ class CImageBlend {
   unsigned char* m_preMask = nullptr;
   unsigned char* m_curMask = nullptr;
   int m_debugCounter = 0;
-  unsigned char m_flag = 1;
+  [[maybe_unused]] unsigned char m_flag = 1;  // part of the record; nothing reads it
   char m_debugPath[256] = {};
 };
 

@@ -238,7 +238,9 @@ TEST(TeethWhitening, OtsuThresholdSeparatesOpeningAndTeeth) {
   const int reach = 60;             // beyond the mouth's reach nothing moves
   for (int y = 0; y < 320; ++y)
     for (int x = 0; x < 320; ++x)
-      if (std::abs(x - mx) > reach || std::abs(y - my) > reach) ASSERT_EQ(original[size_t(y) * 320 + x], s.frame.Luma(x, y));
+      if (std::abs(x - mx) > reach || std::abs(y - my) > reach) {
+        ASSERT_EQ(original[size_t(y) * 320 + x], s.frame.Luma(x, y));
+      }
 
   Scene flat(320, 320, Centred(), Nv21Colour{120, 128, 128});
   flat.frame.FillRect(0, 0, 319, 319, Nv21Colour{120, 128, 128});

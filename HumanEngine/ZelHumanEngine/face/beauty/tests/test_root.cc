@@ -2,30 +2,23 @@
 // properties a test sets live in a temporary store and vanish afterwards.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <string>
+#include <memory>
+
+#include "platform/root_testing.h"
 
 namespace {
 
 class TemporaryRoot : public ::testing::Environment {
  public:
   void SetUp() override {
-    char pattern[] = "/tmp/hp_beauty_root.XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    ASSERT_NE(nullptr, dir);
-    root_ = dir;
-    std::filesystem::create_directories(root_ + "/dev/__properties__");
-    setenv("HANDSET_ROOT", root_.c_str(), 1);
+    root_ = std::make_unique<platform::ScopedRoot>();
+    std::filesystem::create_directories(root_->path() + "/dev/__properties__");
   }
-  void TearDown() override {
-    unsetenv("HANDSET_ROOT");
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
+  void TearDown() override { root_.reset(); }
 
  private:
-  std::string root_;
+  std::unique_ptr<platform::ScopedRoot> root_;
 };
 
 const ::testing::Environment* const kRoot = ::testing::AddGlobalTestEnvironment(new TemporaryRoot);

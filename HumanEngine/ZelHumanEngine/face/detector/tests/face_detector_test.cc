@@ -14,7 +14,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <platform/log_capture.h>
-#include <platform/root_path.h>
+#include <platform/root_testing.h>
 
 #include "face/records/LandmarkRoles.h"
 
@@ -32,20 +32,16 @@ cv::Mat LoadGrey(const std::string& name) {
 class DetectorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/hp_detector_XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv(platform::kRootEnv, root_.c_str(), 1);
     facekit_clear_failures();
     faces_.resize(10);
     meta_ = {0, 0, faces_.data()};
   }
   void TearDown() override {
     facekit_clear_failures();
-    unsetenv(platform::kRootEnv);
-    std::filesystem::remove_all(root_);
   }
 
-  std::string root_;
+  platform::ScopedRoot scopedRoot_;
+  const std::string root_ = scopedRoot_.path();
   std::vector<camera_face_t> faces_;
   camera_frame_metadata meta_;
 };
@@ -230,7 +226,9 @@ TEST_F(DetectorTest, KitErrorsEndTheRunAndKeepTheFacesBefore) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(c.wantFaces, meta_.number_of_faces) << c.call;
     EXPECT_NE(std::string::npos, out.find(c.text)) << c.call << ": " << out;
-    if (c.wantFaces > 0) EXPECT_NE(faces_[0].rect[0], faces_[0].rect[2]);
+    if (c.wantFaces > 0) {
+      EXPECT_NE(faces_[0].rect[0], faces_[0].rect[2]);
+    }
   }
   EXPECT_EQ(OKAO_NORMAL, detector.lastStatus());
 }

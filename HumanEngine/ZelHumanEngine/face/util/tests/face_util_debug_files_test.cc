@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/root_testing.h"
+
 #include "face/util/CFaceUtil.h"
 #include "face/util/FaceInfoFile.h"
 #include "face_fixtures.h"
@@ -22,18 +24,7 @@ using namespace facetest;
 
 class FaceDebugFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/hp_face_debug_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    setenv("HANDSET_ROOT", root_.c_str(), 1);
-    mkdir((root_ + "/data").c_str(), 0755);
-  }
-  void TearDown() override {
-    std::string cmd = "rm -rf '" + root_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    unsetenv("HANDSET_ROOT");
-  }
+  void SetUp() override { mkdir((root_ + "/data").c_str(), 0755); }
 
   CFaceUtil Util(bool debug) {
     property_set("persist.debug.camera.face", debug ? "1" : "0");
@@ -52,7 +43,8 @@ class FaceDebugFiles : public ::testing::Test {
   }
   bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-  std::string root_;
+  platform::ScopedRoot scopedRoot_;
+  const std::string root_ = scopedRoot_.path();
 };
 
 FACE_INFO_t DistinctFace() {

@@ -322,7 +322,7 @@ TEST(FaceUtilFaces, PointOnPhiltrumLineAlongAnAngle) {
   ExpectPoint(u.GetPtOnPhiltrumLine(&f, 1, 2000000000, -1.0f, 0.0f, false, Pt(2000000000, 200)), 639, 200);
   const fpf_point far = u.GetPtOnPhiltrumLine(&f, 1, 2000000000, 1.0f, 0.0f, true, Pt(300, 2000000000));
   EXPECT_EQ(far.x, 300);
-  EXPECT_TRUE(far.y == 479 || far.y == 0) << far.y;
+  EXPECT_EQ(far.y, 479);
 
   FACE_INFO_t invalid = f;
   invalid.faceRect.height = 0;

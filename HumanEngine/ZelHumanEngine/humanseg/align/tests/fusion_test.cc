@@ -89,7 +89,9 @@ TEST_P(BodyCut, MovesThePlacementByTheCutAndClearsTheMaskBelowIt) {
   for (int y = 0; y < 40; ++y) EXPECT_EQ(scene.mask[y * 40 + 5], y < 40 - cleared_front_rows ? 255 : 0) << y;
   // The first pasted row is now at P.y; the row above it keeps the main colour.
   EXPECT_EQ(scene.Full(15, 10 + c.expectedShift)[0], 50);
-  if (c.expectedShift) EXPECT_EQ(scene.Full(15, 9 + c.expectedShift)[0], 0);
+  if (c.expectedShift) {
+    EXPECT_EQ(scene.Full(15, 9 + c.expectedShift)[0], 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BodyCut,

@@ -72,7 +72,9 @@ TEST(OrderingBoundary, TracesAClosedEightConnectedLoopFromTheLowestLeftPixel) {
     const int x = b[i].x - 5, y = b[i].y - 7;
     ASSERT_TRUE(x >= 0 && y >= 0 && x < 30 && y < 20);
     ASSERT_NE(m[y * 30 + x], 0);
-    if (i) EXPECT_LE(std::max(std::abs(b[i].x - b[i - 1].x), std::abs(b[i].y - b[i - 1].y)), 1);
+    if (i) {
+      EXPECT_LE(std::max(std::abs(b[i].x - b[i - 1].x), std::abs(b[i].y - b[i - 1].y)), 1);
+    }
     seen.insert({x, y});
   }
   // Every pixel that touches the background side-on, and every pixel of the
@@ -85,7 +87,9 @@ TEST(OrderingBoundary, TracesAClosedEightConnectedLoopFromTheLowestLeftPixel) {
         const int nx = x + dx, ny = y + dy;
         if (nx >= 0 && ny >= 0 && nx < 30 && ny < 20 && !m[ny * 30 + nx]) outer = true;
       }
-      if (outer) EXPECT_TRUE(seen.count({x, y})) << x << "," << y;
+      if (outer) {
+        EXPECT_TRUE(seen.count({x, y})) << x << "," << y;
+      }
     }
 
   std::fill(m, m + 30 * 20, 0);
@@ -113,7 +117,9 @@ TEST(Quadtree, NumbersEveryMaskPixelWithANodeOrItsSmallestCell) {
       const int v = map[y * 64 + x];
       ASSERT_NE(v, 0) << "the root covers the whole placement";
       ASSERT_LE(v, nodes);
-      if (v < 0) ASSERT_LE(-v, static_cast<int>(cells.size()));
+      if (v < 0) {
+        ASSERT_LE(-v, static_cast<int>(cells.size()));
+      }
       if (v > 0) continue;
       const inter_weight_t& cell = cells[-v - 1];
       int xs[4], ys[4];

@@ -2,7 +2,7 @@
 // rule against a straightforward reference.
 #include <gtest/gtest.h>
 #include <opencv2/core/core_c.h>
-#include <platform/root_path.h>
+#include <platform/root_testing.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -65,9 +65,7 @@ TEST(ImageBlend, RefusesBadFramesAndMarksAMissingFront) {
 }
 
 TEST(ImageBlend, DebugImagesAreNumberedFromZero) {
-  char tmpl[] = "/tmp/blenddbg.XXXXXX";
-  const std::string root = mkdtemp(tmpl);
-  setenv(platform::kRootEnv, root.c_str(), 1);
+  platform::ScopedRoot root;
   std::filesystem::create_directories(platform::RootPath("/data/preview/"));
   {
     CImageBlend blend(8, 4);
@@ -82,8 +80,6 @@ TEST(ImageBlend, DebugImagesAreNumberedFromZero) {
   EXPECT_TRUE(std::filesystem::exists(platform::RootPath("/data/preview/_0.jpg")));
   EXPECT_TRUE(std::filesystem::exists(platform::RootPath("/data/preview/_1_mask.jpg")));
   EXPECT_TRUE(std::filesystem::exists(platform::RootPath("/data/preview/_2.jpg")));
-  unsetenv(platform::kRootEnv);
-  std::filesystem::remove_all(root);
 }
 
 // The worker's rule written out directly.

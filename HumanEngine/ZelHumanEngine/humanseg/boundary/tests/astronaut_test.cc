@@ -72,7 +72,9 @@ TEST(BoundaryAstronaut, ResultCoversTheFaceAndStaysInTheFrame) {
   const int style = hair.HairStyleRecog(bm.m_side_region_mask, bm.m_hair_sample_points, bm.m_side_region_points);
   EXPECT_GE(style, CHairDetection::kNoSideHair);
   bm.m_side_hair_flag = style == CHairDetection::kSideHairBoth;
-  if (bm.m_side_hair_flag) EXPECT_EQ(bm.SideHairSegmentation(&ipl, mask.data()), 1);
+  if (bm.m_side_hair_flag) {
+    EXPECT_EQ(bm.SideHairSegmentation(&ipl, mask.data()), 1);
+  }
   bm.Gen_HumanOutlineMatching_ResultMask(mask.data());
   if (bm.m_side_hair_flag) bm.Final_MAsk_Matching(mask.data());
   bm.FreeResource();

@@ -2,7 +2,7 @@
 // the configured root, owner-only, never through a link.
 #include <cutils/properties.h>
 #include <gtest/gtest.h>
-#include <platform/root_path.h>
+#include <platform/root_testing.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,10 +21,6 @@ namespace {
 class BoundaryDebugImages : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/hp_boundary_debug_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    setenv(platform::kRootEnv, root_.c_str(), 1);
     std::filesystem::create_directories(root_ + "/data");
     s_.width = 64;
     s_.height = 48;
@@ -37,12 +33,9 @@ class BoundaryDebugImages : public ::testing::Test {
     mask_ = s_.coarse;
     ipl_ = AsIpl(s_.frame);
   }
-  void TearDown() override {
-    unsetenv(platform::kRootEnv);
-    std::filesystem::remove_all(root_);
-  }
   std::string File(const std::string& name) const { return root_ + "/data/" + name; }
-  std::string root_;
+  platform::ScopedRoot scopedRoot_;
+  const std::string root_ = scopedRoot_.path();
   Scene s_;
   std::vector<unsigned char> mask_;
   IplImage ipl_;

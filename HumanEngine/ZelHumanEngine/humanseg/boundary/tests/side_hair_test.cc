@@ -124,12 +124,13 @@ TEST(SideHair, PushesOnlyTheBandOutwardsOverHair) {
     const bool nearCrossing = std::abs(idx - bm.m_side_cross_up) <= 6 || std::abs(idx - bm.m_side_cross_down) <= 6;
     if (!inBand) {
       EXPECT_EQ(a.by, b.by);
-      if (b.y >= bm.m_chin_y && idx < bm.m_chin_cross_up)
+      if (b.y >= bm.m_chin_y && idx < bm.m_chin_cross_up) {
         EXPECT_LE(a.bx, b.bx);
-      else if (b.y >= bm.m_chin_y && idx > bm.m_chin_cross_down)
+      } else if (b.y >= bm.m_chin_y && idx > bm.m_chin_cross_down) {
         EXPECT_GE(a.bx, b.bx);
-      else if (!nearCrossing)
+      } else if (!nearCrossing) {
         EXPECT_EQ(a.bx, b.bx);
+      }
       continue;
     }
     EXPECT_GE(std::abs(a.bx - s.headX), std::abs(b.bx - s.headX) - 2) << "never pulled inwards";

@@ -13,22 +13,15 @@
 #include "humanseg/cipher/AesCipher.h"
 #include "keyfile/keyfile.h"
 #include "platform/log_capture.h"
-#include "platform/root_path.h"
+#include "platform/root_testing.h"
 
 namespace {
 
 class PayloadCipherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/payload.XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv(platform::kRootEnv, root_.c_str(), 1);
     table_.resize(96);
     for (size_t i = 0; i < table_.size(); ++i) table_[i] = static_cast<uint8_t>(0xB5 ^ (i * 37));
-  }
-  void TearDown() override {
-    unsetenv(platform::kRootEnv);
-    std::filesystem::remove_all(root_);
   }
 
   void WriteKeyFile(const std::string& device_path, size_t size) {
@@ -69,7 +62,8 @@ class PayloadCipherTest : public ::testing::Test {
     return v;
   }
 
-  std::string root_;
+  platform::ScopedRoot scopedRoot_;
+  const std::string root_ = scopedRoot_.path();
   std::vector<uint8_t> table_;
 };
 

@@ -1,7 +1,7 @@
 // The astronaut front photo end to end through the alpha stage: face from the
 // face detector, person mask from OpenCV's GrabCut, then lineMatting.
 #include <gtest/gtest.h>
-#include <platform/root_path.h>
+#include <platform/root_testing.h>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -20,16 +20,8 @@ namespace {
 
 class AstronautMatting : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/hp_matting_XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv(platform::kRootEnv, root_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv(platform::kRootEnv);
-    std::filesystem::remove_all(root_);
-  }
-  std::string root_;
+  platform::ScopedRoot scopedRoot_;
+  const std::string root_ = scopedRoot_.path();
   matting_test::TuningGuard guard_;
 };
 

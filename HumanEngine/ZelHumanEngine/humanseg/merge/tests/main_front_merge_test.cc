@@ -97,7 +97,9 @@ TEST(MainFrontMerge, PutsTheFrontPersonIntoTheMainPhoto) {
       ASSERT_EQ(p[3], 0xFF);
       const bool inside = x >= placed.left && x < placed.right && y >= placed.top && y < placed.bottom;
       const bool same = p[0] == m[2] && p[1] == m[1] && p[2] == m[0];
-      if (!inside) ASSERT_TRUE(same) << x << "," << y;
+      if (!inside) {
+        ASSERT_TRUE(same) << x << "," << y;
+      }
       if (inside && std::abs(p[0] - m[2]) + std::abs(p[1] - m[1]) + std::abs(p[2] - m[0]) > 60) ++changed;
     }
   EXPECT_GT(changed, 2048L * 1536 / 50);

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
-#include <platform/root_path.h>
+#include <platform/root_testing.h>
 
 #include "face/records/LandmarkRoles.h"
 #include "face/util/CFaceUtil.h"
@@ -185,9 +185,8 @@ TEST(PerspTrans, ExtentSearchOnClothesAgainstAPlainBackground) {
 }
 
 TEST(PerspTrans, YawOfASymmetricBandIsSmallAndItsTableIsADebugFile) {
-  char tmpl[] = "/tmp/hp_ptm_XXXXXX";
-  std::string root = mkdtemp(tmpl);
-  setenv(platform::kRootEnv, root.c_str(), 1);
+  platform::ScopedRoot scopedRoot;
+  const std::string root = scopedRoot.path();
   std::filesystem::create_directories(root + "/data/preview");
   Scene s(Face(160, 80, 60));
   CPerspTransHumanMask ptm(kW, kH, s.mask.data, &s.frontImage, &s.meta, 10, 0, 0);
@@ -205,8 +204,6 @@ TEST(PerspTrans, YawOfASymmetricBandIsSmallAndItsTableIsADebugFile) {
   struct stat st;
   ASSERT_EQ(0, stat(path.c_str(), &st));
   EXPECT_EQ(0600u, st.st_mode & 0777);
-  unsetenv(platform::kRootEnv);
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

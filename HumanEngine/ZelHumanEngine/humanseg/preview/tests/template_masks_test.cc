@@ -76,7 +76,9 @@ TEST(TemplateMasksTest, OutlinesAndBandFollowTheTables) {
       peak = std::max<int>(peak, v);
       EXPECT_TRUE(levels.count(v)) << "value " << int(v) << " at column " << c;
       // One run of non-zero values per row.
-      if (c > outer.first && c <= outer.last) EXPECT_GT(v, 0);
+      if (c > outer.first && c <= outer.last) {
+        EXPECT_GT(v, 0);
+      }
     }
     EXPECT_EQ(peak, r.peak);
     if (r.innerFirst >= 0) {

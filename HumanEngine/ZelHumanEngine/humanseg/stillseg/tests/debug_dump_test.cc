@@ -8,7 +8,7 @@
 #include <cutils/properties.h>
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
-#include <platform/root_path.h>
+#include <platform/root_testing.h>
 
 #include "humanseg/stillseg/CStillHumanSegment.h"
 
@@ -17,14 +17,7 @@ namespace {
 class DebugDump : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/hp_stillseg_XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv(platform::kRootEnv, root_.c_str(), 1);
     std::filesystem::create_directories(root_ + "/data/preview");
-  }
-  void TearDown() override {
-    unsetenv(platform::kRootEnv);
-    std::filesystem::remove_all(root_);
   }
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
@@ -32,7 +25,8 @@ class DebugDump : public ::testing::Test {
       names.push_back(e.path().filename().string());
     return names;
   }
-  std::string root_;
+  platform::ScopedRoot scopedRoot_;
+  const std::string root_ = scopedRoot_.path();
 };
 
 TEST_F(DebugDump, OnlyWithThePropertyOwnerOnlyUnderBuiltNames) {

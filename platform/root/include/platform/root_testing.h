@@ -1,0 +1,41 @@
+// A temporary root for tests and benchmarks: a fresh folder under /tmp that
+// HANDSET_ROOT names while the object lives, removed with all it holds when
+// the object goes. Construction throws when no folder can be made, so a test
+// never runs against the real root.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "platform/root_path.h"
+
+namespace platform {
+
+class ScopedRoot {
+ public:
+  ScopedRoot() {
+    char pattern[] = "/tmp/handset_root.XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary root under /tmp");
+    path_ = pattern;
+    setenv(kRootEnv, path_.c_str(), 1);
+  }
+  ~ScopedRoot() {
+    unsetenv(kRootEnv);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScopedRoot(const ScopedRoot&) = delete;
+  ScopedRoot& operator=(const ScopedRoot&) = delete;
+
+  // The folder itself, without a trailing slash.
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace platform
