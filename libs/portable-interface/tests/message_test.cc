@@ -1,4 +1,4 @@
-#include <map>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -81,7 +81,9 @@ TEST(MessageQueue, FourProducersOneConsumer) {
   std::vector<int> next(kProducers, 0);
   int received = 0;
   bool inOrder = true;
-  while (received < kProducers * kPerProducer) {
+  // A lost message would leave the consumer waiting: give up after 10 s.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (received < kProducers * kPerProducer && std::chrono::steady_clock::now() < giveUp) {
     cSmartPtr<iMessage> message(queue->PopMessage());
     if (message.IsNull()) {
       std::this_thread::yield();

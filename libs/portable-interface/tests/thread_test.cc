@@ -34,10 +34,11 @@ TEST(ThreadMutex, ReentersOnOneThreadAndExcludesOthers) {
   cSmartPtr<iThreadMutex> mutex(piCreateThreadMutex());
   ASSERT_FALSE(mutex.IsNull());
   std::atomic<bool> otherHasIt{false};
+  std::thread other;
   {
     cMutexLock outer(mutex);
     cMutexLock inner(mutex);  // the same thread again: no deadlock
-    std::thread other([&] {
+    other = std::thread([&] {
       cMutexLock lock(mutex);
       otherHasIt = true;
     });
@@ -47,10 +48,8 @@ TEST(ThreadMutex, ReentersOnOneThreadAndExcludesOthers) {
       cMutexLock third(mutex);
     }
     EXPECT_FALSE(otherHasIt);  // one unlock of three leaves it held
-    other.detach();
-    // Leaving both scopes unlocks it for the other thread.
   }
-  for (int i = 0; i < 500 && !otherHasIt; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  other.join();  // leaving both scopes let the other thread in
   EXPECT_TRUE(otherHasIt);
 
   // Counting under contention: every increment is inside the lock.

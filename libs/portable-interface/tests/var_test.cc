@@ -121,7 +121,8 @@ TEST(Var, CopiesShareTheObjectAndSettersReleaseIt) {
     Var b(a);
     EXPECT_EQ(table->GetRefCount(), 3);
     EXPECT_EQ(b.GetTable(nullptr), table);  // shared, not duplicated
-    b = b;                                   // self-assignment keeps it
+    const Var& same = b;
+    b = same;  // self-assignment keeps it
     EXPECT_EQ(table->GetRefCount(), 3);
   }
   EXPECT_EQ(table->GetRefCount(), 1);
