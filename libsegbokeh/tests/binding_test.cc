@@ -79,3 +79,20 @@ TEST_F(Binding, LibraryCallsOfCvResizeTakeTheBandedForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Exports, TheApiAndNothingOfTheInternals) {
+  void* library = dlopen(SEGBOKEH_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  for (const char* name : {"cvResize", "cvSmooth", "cvResizeOrg", "cvSmoothOrg", "cvLoadImageFromMem",
+                           "cvSaveImageToMem", "_Z22cvResizeCalculateShiftiiiiiRiS_", "_Z16cvResize_th_funcPv",
+                           "_Z16cvSmooth_th_funcPv"})
+    EXPECT_NE(dlsym(library, name), nullptr) << name;
+  for (const char* name : {"_ZN5cvext7testing22SetBandThreadFunctionsEPFiPmPK14pthread_attr_tPFPvS5_ES5_EPFimPS5_E",
+                           "_ZN5cvext8RunBandsEPFPvS0_ERA4_KS0_"})
+    EXPECT_EQ(dlsym(library, name), nullptr) << name;
+  dlclose(library);
+}
+
+}  // namespace

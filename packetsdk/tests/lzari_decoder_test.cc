@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -92,6 +93,52 @@ TEST(LzariDecode, BitsPastTheEndReadAsZero) {
     EXPECT_EQ(DecodeBounded(stream, keep, 3000), DecodeBounded(padded, padded.size(), 3000));
   }
   EXPECT_EQ(DecodeBounded(stream, stream.size(), 3000), text);
+}
+
+// The decoder as its exported steps define it, bit by bit.
+Bytes DecodeBySteps(const Bytes& stream, uint32_t length) {
+  LzariDecoder d;
+  d.bits = LzariBitReader{stream.data(), stream.size(), 0, 0, 0};
+  StartDecode(&d);
+  StartModel(&d.model);
+  uint8_t ring[lzari::kRingSize];
+  std::memset(ring, ' ', lzari::kRingStart);
+  std::memset(ring + lzari::kRingStart, 0, lzari::kRingSize - lzari::kRingStart);
+  unsigned r = lzari::kRingStart;
+  Bytes out;
+  while (out.size() < length) {
+    const int c = DecodeChar(&d);
+    if (c < 256) {
+      out.push_back(static_cast<uint8_t>(c));
+      ring[r] = static_cast<uint8_t>(c);
+      r = (r + 1) % lzari::kRingSize;
+      continue;
+    }
+    const unsigned start = (r - static_cast<unsigned>(DecodePosition(&d)) - 1) % lzari::kRingSize;
+    for (int k = 0; k < c - 253 && out.size() < length; ++k) {
+      out.push_back(ring[(start + k) % lzari::kRingSize]);
+      ring[r] = out.back();
+      r = (r + 1) % lzari::kRingSize;
+    }
+  }
+  return out;
+}
+
+TEST(LzariDecode, GivesTheBytesOfItsStepsForAnyStream) {
+  // Damaged and random streams drive the window and the value where no
+  // encoder would; the decoder must still follow the steps exactly.
+  std::mt19937 rng(31);
+  for (int round = 0; round < 200; ++round) {
+    Bytes stream = packetsdk_test::LzariEncode(SampleText(1 + rng() % 3000, round));
+    if (round % 2) {
+      for (int k = 0; k < 4; ++k) stream[rng() % stream.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
+    } else if (round % 4 == 0) {
+      stream = SampleRandom(rng() % 600, round);
+    }
+    const uint32_t length = 1 + rng() % 6000;
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    ASSERT_EQ(DecodeBounded(stream, stream.size(), length), DecodeBySteps(stream, length));
+  }
 }
 
 TEST(LzariDecode, UnboundedFormMatchesTheBoundedOne) {

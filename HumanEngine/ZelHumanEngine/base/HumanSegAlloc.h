@@ -3,6 +3,10 @@
 // used. Release with free().
 #pragma once
 
-extern "C" __attribute__((visibility("default"))) void* M_32bitAlignedMalloc(unsigned size,
-                                                                             unsigned short flags,
-                                                                             char* label);
+#include "base/Export.h"
+
+HP_API_BEGIN
+
+extern "C" void* M_32bitAlignedMalloc(unsigned size, unsigned short flags, char* label);
+
+HP_API_END

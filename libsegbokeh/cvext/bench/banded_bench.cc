@@ -20,34 +20,34 @@ namespace {
 
 using cvext::testing::TexturedPhoto;
 
-// Median wall time of one run of `work`, over enough runs to take ~0.3 s.
-double MedianSeconds(const std::function<void()>& work) {
-  std::vector<double> times;
-  double total = 0;
-  while (times.size() < 5 || (total < 0.3 && times.size() < 200)) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    times.push_back(seconds);
-    total += seconds;
-  }
+double Seconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> times) {
   std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
   return times[times.size() / 2];
 }
 
-// Times `banded` in the benchmark loop, then `reference` with one OpenCV
-// thread and with OpenCV's default.
+// Times `banded` in the benchmark loop; the ratios come from rounds that run
+// the banded call, `reference` on one OpenCV thread and `reference` on
+// OpenCV's default threads in turn, so a busy machine slows all three alike.
 void RunAgainstOpenCv(benchmark::State& state, const std::function<void()>& banded,
                       const std::function<void()>& reference) {
   for (auto _ : state) banded();
-  const double bandedSeconds = MedianSeconds(banded);
   const int defaultThreads = cv::getNumThreads();
-  cv::setNumThreads(1);
-  const double singleSeconds = MedianSeconds(reference);
-  cv::setNumThreads(defaultThreads);
-  const double defaultSeconds = MedianSeconds(reference);
-  state.counters["ratio_1thread"] = bandedSeconds / singleSeconds;
-  state.counters["ratio_default"] = bandedSeconds / defaultSeconds;
+  std::vector<double> bandedTimes, singleTimes, defaultTimes;
+  for (int round = 0; round < 15; ++round) {
+    bandedTimes.push_back(Seconds(banded));
+    cv::setNumThreads(1);
+    singleTimes.push_back(Seconds(reference));
+    cv::setNumThreads(defaultThreads);
+    defaultTimes.push_back(Seconds(reference));
+  }
+  state.counters["ratio_1thread"] = Median(bandedTimes) / Median(singleTimes);
+  state.counters["ratio_default"] = Median(bandedTimes) / Median(defaultTimes);
 }
 
 void BM_BandedResize(benchmark::State& state) {

@@ -9,10 +9,10 @@ zellog::Gate& LibraryLog() {
   return gate;
 }
 
-void Raise(int status, const char* func, const char* message, int line) {
+void Raise(int status, const char* func, const char* message, const char* file, int line) {
   // cv::error hands the report to a handler installed with cvRedirectError, then throws.
-  cv::error(status, message, func, __FILE__, line);
-  throw cv::Exception(status, message, func, __FILE__, line);  // not reached
+  cv::error(status, message, func, file, line);
+  throw cv::Exception(status, message, func, file, line);  // not reached
 }
 
 void LogError(const cv::Exception& error) {

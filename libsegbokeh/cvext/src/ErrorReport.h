@@ -13,13 +13,15 @@ namespace cvext {
 zellog::Gate& LibraryLog();
 
 // Reports `status` with the function text and message of the call, and throws.
-[[noreturn]] void Raise(int status, const char* func, const char* message, int line);
+[[noreturn]] void Raise(int status, const char* func, const char* message, const char* file, int line);
 
 // Logs a caught error at error priority.
 void LogError(const cv::Exception& error);
 void LogNoMemory(const char* func);
 
 }  // namespace cvext
+
+#define CVEXT_RAISE(status, func, message) ::cvext::Raise((status), (func), (message), __FILE__, __LINE__)
 
 // Runs `body` and turns what it throws into a log line; for C entry points.
 #define CVEXT_CATCH_ALL(func, body)        \

@@ -28,7 +28,7 @@ void* ImgprocSymbol(const char* name) {
 template <typename Routine>
 Routine OpenCvRoutine(const char* name, const char* func) {
   void* const symbol = ImgprocSymbol(name);
-  if (!symbol) Raise(CV_StsError, func, "OpenCV's routine is not loaded", __LINE__);
+  if (!symbol) CVEXT_RAISE(CV_StsError, func, "OpenCV's routine is not loaded");
   return reinterpret_cast<Routine>(symbol);
 }
 

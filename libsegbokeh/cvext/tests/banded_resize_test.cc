@@ -10,6 +10,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,6 +96,8 @@ const ResizeCase kCases[] = {
     {"height_not_multiple_of_4", {640, 362}, {1280, 720}, CV_INTER_LINEAR, false, 0, 0, 0, 0},
     {"area", {1280, 720}, {856, 480}, CV_INTER_AREA, false, 0, 0, 0, 0},
 };
+
+void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
 
 class BandedResize : public ::testing::TestWithParam<ResizeCase> {};
 

@@ -6,6 +6,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ cv::Mat PlainSmooth(const cv::Mat& src, int type, int param1, int param2, double
   else if (type == CV_BILATERAL)
     cv::bilateralFilter(src, out, param1, param3, param4, cv::BORDER_REPLICATE);
   else
-    cv::blur(src, out, cv::Size(param1, param2), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+    cv::boxFilter(src, out, -1, cv::Size(param1, param2), cv::Point(-1, -1), type == CV_BLUR, cv::BORDER_REPLICATE);
   return out;
 }
 
@@ -51,7 +52,7 @@ struct SmoothCase {
   int halo;  // -1: one plain call
 };
 
-// Types: 1 simple blur, 2 Gaussian, 3 median, 4 bilateral.
+// Types: 0 simple blur without scaling, 1 simple blur, 2 Gaussian, 3 median, 4 bilateral.
 const SmoothCase kCases[] = {
     {"gaussian_11_0", CV_GAUSSIAN, 11, 0, 0, 0, 5},
     {"gaussian_19_19", CV_GAUSSIAN, 19, 19, 0, 0, 9},
@@ -60,12 +61,15 @@ const SmoothCase kCases[] = {
     {"median_7", CV_MEDIAN, 7, 0, 0, 0, 3},
     {"median_11", CV_MEDIAN, 11, 0, 0, 0, 5},
     {"bilateral_9", CV_BILATERAL, 9, 0, 30.5, 7.25, 4},
+    {"simple_blur_no_scale", CV_BLUR_NO_SCALE, 3, 3, 0, 0, -1},
     {"simple_blur", CV_BLUR, 5, 5, 0, 0, -1},
     {"even_aperture", CV_MEDIAN, 4, 0, 0, 0, -1},
     {"negative_param2", CV_GAUSSIAN, 5, -1, 1.0, 0, -1},
 };
 
 const cv::Size kSizes[] = {{640, 360}, {1280, 720}, {856, 480}};
+
+void PrintTo(const SmoothCase& c, std::ostream* os) { *os << c.name; }
 
 class BandedSmooth : public ::testing::TestWithParam<SmoothCase> {};
 

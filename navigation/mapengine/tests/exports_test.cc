@@ -5,6 +5,7 @@
 #include "gtest/gtest.h"
 #include "mapengine/mapengine.h"
 #include "mapwriter/data_root.h"
+#include "mapwriter/synthetic_city.h"
 
 namespace {
 
@@ -45,7 +46,23 @@ TEST(ExportsTest, ModulesNotBuiltAnswerAsNeverStarted) {
   EXPECT_EQ(view->kind, 5);
   EXPECT_EQ(view->centerX, 116300000);
   EXPECT_EQ(MEK_SetWebMode(), 0);
+  EXPECT_EQ(MEK_StartSimulate(), 0);  // no guidance to restart
   MEK_Release();
+}
+
+TEST(ExportsTest, CommonServicesOverAWriterMadeRoot) {
+  mapwriter::DataRoot root;
+  mapwriter::MapDatInfo info;
+  info.versionText = "6.2.2011.0007";
+  mapwriter::WriteSyntheticCity(root, mapwriter::MakeSyntheticCity(), info);
+  MEK_Initialize(root.path().c_str(), (root / "poi/").c_str(), (root / "user/").c_str());
+  EXPECT_EQ(MEK_GetNaviDataStatus(nullptr), 0x1000 | 0x10 | 0x20 | 0x40);
+  tagMEKDATAINFO data{};
+  ASSERT_EQ(MEK_GetVersion(root.path().c_str(), &data), 1);
+  EXPECT_STREQ(data.dataVersion.text, "V 6.2.2011.0007");
+  EXPECT_EQ(MEK_GetLastError(), 0u);
+  MEK_Release();
+  EXPECT_EQ(MEK_GetNaviDataStatus(nullptr), 0);
 }
 
 }  // namespace

@@ -52,4 +52,24 @@ void DataRoot::WriteSparse(const std::string& relative, size_t size,
   if (!ok) throw std::runtime_error("cannot write " + file.string());
 }
 
+size_t DataRoot::Append(const std::string& relative, const std::vector<uint8_t>& data) const {
+  fs::path file = path_ + relative;
+  fs::create_directories(file.parent_path());
+  size_t offset = fs::exists(file) ? fs::file_size(file) : 0;
+  std::ofstream out(file, std::ios::binary | std::ios::app);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  if (!out) throw std::runtime_error("cannot append to " + file.string());
+  return offset;
+}
+
+void DataRoot::Patch(const std::string& relative, size_t offset, const std::vector<uint8_t>& data) const {
+  fs::path file = path_ + relative;
+  int fd = open(file.c_str(), O_WRONLY);
+  bool ok = fd >= 0 && offset + data.size() <= fs::file_size(file) &&
+            pwrite(fd, data.data(), data.size(), static_cast<off_t>(offset)) ==
+                static_cast<ssize_t>(data.size());
+  if (fd >= 0) close(fd);
+  if (!ok) throw std::runtime_error("cannot patch " + file.string());
+}
+
 }  // namespace mapwriter

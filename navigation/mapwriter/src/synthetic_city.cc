@@ -5,6 +5,7 @@
 #include "mapwriter/synthetic_city.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -59,6 +60,10 @@ SyntheticCity MakeSyntheticCity() {
   return city;
 }
 
+namespace {
+std::string IndexFile(int level) { return "dbdata/idx/mapidx" + std::to_string(level) + ".dat"; }
+}  // namespace
+
 void WriteSyntheticCity(const DataRoot& root, const SyntheticCity& city, const MapDatInfo& info) {
   root.Write("dbdata/china/map.dat", BuildMapDat(info));
   root.MakeFolder("dbdata/" + city.areaFolder);
@@ -82,8 +87,27 @@ void WriteSyntheticCity(const DataRoot& root, const SyntheticCity& city, const M
       pieces.emplace_back(kIndexRecords + kIndexRecordBytes * size_t(mesh - 1), record.data());
     }
     size_t size = kIndexRecords + kIndexRecordBytes * size_t(grid.columns) * size_t(grid.rows);
-    root.WriteSparse("dbdata/idx/mapidx" + std::to_string(level) + ".dat", size, pieces);
+    root.WriteSparse(IndexFile(level), size, pieces);
   }
+}
+
+size_t WriteMeshBlock(const DataRoot& root, const SyntheticCity& city, int level, int32_t mesh,
+                      const std::vector<uint8_t>& unpacked, int32_t offsetBias) {
+  constexpr size_t kBlockPositionField = 8;
+  std::string blockFile = "dbdata/" + city.areaFolder + "/map" + std::to_string(level) + ".dat";
+  if (!std::filesystem::exists(root / blockFile)) {
+    bytes::Writer header;
+    PutCommonHeader(header, CommonHeader{});
+    root.Write(blockFile, header.data());
+  }
+  bytes::Writer frame;
+  PutFramedBlock(frame, unpacked);
+  size_t offset = root.Append(blockFile, frame.data());
+  bytes::Writer position;
+  position.i32le(static_cast<int32_t>(offset) + offsetBias);
+  root.Patch(IndexFile(level), kIndexRecords + kIndexRecordBytes * size_t(mesh - 1) + kBlockPositionField,
+             position.data());
+  return offset;
 }
 
 }  // namespace mapwriter

@@ -101,6 +101,33 @@ TEST(MapWriterTest, IndexFilesAreSparseAndHoldTheCityRecords) {
             "c1101");
 }
 
+TEST(MapWriterTest, MeshBlocksAreFramedAndIndexed) {
+  DataRoot root;
+  SyntheticCity city = MakeSyntheticCity();
+  WriteSyntheticCity(root, city);
+  std::vector<uint8_t> first(300, 7), second(500, 9);
+  size_t a = WriteMeshBlock(root, city, 0, city.meshes[0][1], first, 6);
+  size_t b = WriteMeshBlock(root, city, 0, city.meshes[0][2], second, 6);
+  EXPECT_EQ(a, kCommonHeaderBytes);
+  EXPECT_GT(b, a);
+
+  std::vector<uint8_t> index = ReadAll(root / "dbdata/idx/mapidx0.dat");
+  bytes::Reader record(&index[120 + 24 * size_t(city.meshes[0][2] - 1) + 8], 4);
+  int32_t position = 0;
+  ASSERT_TRUE(record.i32le(&position));
+  EXPECT_EQ(size_t(position), b + 6);  // the offset bias is added
+
+  std::vector<uint8_t> blocks = ReadAll(root / "dbdata/c1101/map0.dat");
+  bytes::Reader frame(&blocks[b], blocks.size() - b);
+  int32_t packed = 0, unpacked = 0;
+  ASSERT_TRUE(frame.i32le(&packed) && frame.i32le(&unpacked));
+  EXPECT_EQ(unpacked, 500);
+  std::vector<uint8_t> back(unpacked);
+  uLongf size = back.size();
+  ASSERT_EQ(uncompress(back.data(), &size, frame.cursor(), uLong(packed)), Z_OK);
+  EXPECT_EQ(back, second);
+}
+
 TEST(MapWriterTest, ByteSumLeadsThePayload) {
   std::vector<uint8_t> file = WithByteSum({0xFF, 0xFF, 1});
   EXPECT_EQ(file, (std::vector<uint8_t>{0xFF, 0x01, 0x00, 0x00, 0xFF, 0xFF, 1}));

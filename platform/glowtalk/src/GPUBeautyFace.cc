@@ -3,12 +3,20 @@
 #include <android/log.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
 
 #include "ColourModel.h"
+#include "glowtalk/glowtalk_testing.h"
 #include "FaceEllipse.h"
+
+namespace {
+std::atomic<bool> g_failNextConstruction{false};
+}  // namespace
+
+void glowtalk::testing::FailNextConstruction() { g_failNextConstruction = true; }
 
 namespace android {
 namespace {
@@ -46,7 +54,9 @@ unsigned char SampleRow(const unsigned char* row, int count, int step, float x) 
 
 }  // namespace
 
-GPUBeautyFace::GPUBeautyFace() = default;
+GPUBeautyFace::GPUBeautyFace() {
+  if (g_failNextConstruction.exchange(false)) throw std::bad_alloc();
+}
 
 GPUBeautyFace::~GPUBeautyFace() { DeInit(); }
 

@@ -18,6 +18,10 @@
 
 #include "face/records/FaceRecords.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 class CBilateralFilter {
  public:
   CBilateralFilter();
@@ -85,3 +89,5 @@ void* thread_func_sumtable(void* arg);
 void* thread_func_bicompute(void* arg);
 void* thread_func_genoutput(void* arg);
 void* thread_func_genoutput_QC(void* arg);
+
+HP_API_END

@@ -21,6 +21,10 @@
 #include "face/util/CFaceMask.h"
 #include "face/util/CFaceUtil.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 typedef enum {
   ANTI_SHINE_MODE_DISTANCE_FILL = 0,
   ANTI_SHINE_MODE_FIXED_FILL = 1,
@@ -232,3 +236,5 @@ class CFaceBeauty {
 // Quarter workers of the whole-frame filters; each takes its own record.
 void* thread_func_bright(void* arg);
 void* thread_func_blend(void* arg);
+
+HP_API_END

@@ -7,6 +7,10 @@
 
 #include "face/records/FaceRecords.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 // Kit angle masks by orientation. The detector reads entries 0 (front) and 1.
 extern unsigned int tb_orientation_map[4];
 extern unsigned int tb_orientation_map_front[4];
@@ -81,3 +85,5 @@ class FaceDetector {
 
   camera_frame_metadata mOwnFaces = {0, 0, nullptr};
 };
+
+HP_API_END

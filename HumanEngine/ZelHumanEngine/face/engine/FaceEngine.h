@@ -6,6 +6,10 @@
 
 #include "face/records/FaceRecords.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 struct face_config_type;
 struct faceBeauty_config_type;
 
@@ -76,3 +80,5 @@ extern "C" {
 extern const char KPI_name[android::KPI_SLOT_NUM][20];
 extern int skip_count[android::KPI_SLOT_NUM];
 }
+
+HP_API_END

@@ -1,5 +1,7 @@
 #include "face/engine/ZelFaceEngine.h"
 
+#include "base/ScopedLock.h"
+
 namespace android {
 
 ZelFaceEngine::FrameQueue::FrameQueue() {
@@ -8,48 +10,41 @@ ZelFaceEngine::FrameQueue::FrameQueue() {
 }
 
 ZelFaceEngine::FrameQueue::~FrameQueue() {
-  pthread_mutex_lock(&mLock);
-  mItems.clear();
-  pthread_mutex_unlock(&mLock);
+  flush();
   pthread_cond_destroy(&mCond);
   pthread_mutex_destroy(&mLock);
 }
 
 void ZelFaceEngine::FrameQueue::init() {
-  pthread_mutex_lock(&mLock);
+  base::ScopedLock hold(mLock);
   initialized = true;
   pthread_cond_signal(&mCond);
-  pthread_mutex_unlock(&mLock);
 }
 
 void ZelFaceEngine::FrameQueue::deinit() {
-  pthread_mutex_lock(&mLock);
+  base::ScopedLock hold(mLock);
   initialized = false;
   // Every blocked consumer has to see the change, not only one.
   pthread_cond_broadcast(&mCond);
-  pthread_mutex_unlock(&mLock);
 }
 
 bool ZelFaceEngine::FrameQueue::isInitialized() {
-  pthread_mutex_lock(&mLock);
-  const bool value = initialized;
-  pthread_mutex_unlock(&mLock);
-  return value;
+  base::ScopedLock hold(mLock);
+  return initialized;
 }
 
 bool ZelFaceEngine::FrameQueue::add(camera_buf* buffer) {
-  pthread_mutex_lock(&mLock);
+  base::ScopedLock hold(mLock);
   const bool taken = initialized;
   if (taken) {
     mItems.add(buffer);
     pthread_cond_signal(&mCond);
   }
-  pthread_mutex_unlock(&mLock);
   return taken;
 }
 
 camera_buf* ZelFaceEngine::FrameQueue::get() {
-  pthread_mutex_lock(&mLock);
+  base::ScopedLock hold(mLock);
   camera_buf* item = nullptr;
   while (initialized) {
     if (!mItems.isEmpty()) {
@@ -57,27 +52,24 @@ camera_buf* ZelFaceEngine::FrameQueue::get() {
       mItems.removeAt(0);
       break;
     }
-    pthread_cond_wait(&mCond, &mLock);
+    pthread_cond_wait(&mCond, hold.mutex());
   }
-  pthread_mutex_unlock(&mLock);
   return item;
 }
 
 camera_buf* ZelFaceEngine::FrameQueue::get_Ignore_Empty() {
-  pthread_mutex_lock(&mLock);
+  base::ScopedLock hold(mLock);
   camera_buf* item = nullptr;
   if (!mItems.isEmpty()) {
     item = mItems[0];
     mItems.removeAt(0);
   }
-  pthread_mutex_unlock(&mLock);
   return item;
 }
 
 void ZelFaceEngine::FrameQueue::flush() {
-  pthread_mutex_lock(&mLock);
+  base::ScopedLock hold(mLock);
   mItems.clear();
-  pthread_mutex_unlock(&mLock);
 }
 
 void ZelFaceEngine::deinitFrameQueue() {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <mutex>
 
+#include "base/ScopedLock.h"
+
 android::sp<android::SensorListener> mSensorListener;
 
 namespace android {
@@ -56,28 +58,22 @@ void SensorListener::setCallbacks(orientation_callback_t callback, void* cookie)
 }
 
 sensor_type_t SensorListener::enabledSensors() {
-  pthread_mutex_lock(&mLock);
-  const sensor_type_t enabled = mSensorsEnabled;
-  pthread_mutex_unlock(&mLock);
-  return enabled;
+  base::ScopedLock hold(mLock);
+  return mSensorsEnabled;
 }
 
 void SensorListener::handleOrientation(unsigned int orientation, unsigned int tilt) {
-  pthread_mutex_lock(&mLock);
+  base::ScopedLock hold(mLock);
   if (mOrientationCb && (mSensorsEnabled & (SENSOR_ORIENTATION | SENSOR_GYROSCOPE)))
     mOrientationCb(orientation, tilt, mCbCookie);
-  pthread_mutex_unlock(&mLock);
 }
 
 void SensorListener::enableSensor(sensor_type_t type) {
-  pthread_mutex_lock(&mLock);
+  base::ScopedLock hold(mLock);
   SensorManager& manager = TheSensorManager();
   if ((type & SENSOR_ORIENTATION) && !(mSensorsEnabled & SENSOR_ORIENTATION)) {
     Sensor const* sensor = manager.getDefaultSensor(ASENSOR_TYPE_ACCELEROMETER);
-    if (!sensor || !mSensorEventQueue) {
-      pthread_mutex_unlock(&mLock);
-      return;
-    }
+    if (!sensor || !mSensorEventQueue) return;
     mSensorEventQueue->enableSensor(sensor);
     mSensorEventQueue->setEventRate(sensor, 100000000);  // 100 ms
     mSensorsEnabled |= SENSOR_ORIENTATION;
@@ -90,18 +86,16 @@ void SensorListener::enableSensor(sensor_type_t type) {
       mSensorsEnabled |= SENSOR_GYROSCOPE;
     }
   }
-  pthread_mutex_unlock(&mLock);
 }
 
 void SensorListener::disableSensor(sensor_type_t type) {
-  pthread_mutex_lock(&mLock);
+  base::ScopedLock hold(mLock);
   // Only the orientation bit is handled: nothing in the library enables the gyroscope.
   if ((type & SENSOR_ORIENTATION) && (mSensorsEnabled & SENSOR_ORIENTATION)) {
     Sensor const* sensor = TheSensorManager().getDefaultSensor(ASENSOR_TYPE_ACCELEROMETER);
     if (sensor && mSensorEventQueue) mSensorEventQueue->disableSensor(sensor);
     mSensorsEnabled &= ~SENSOR_ORIENTATION;
   }
-  pthread_mutex_unlock(&mLock);
 }
 
 bool SensorListener::OrientationOf(float x, float y, float z, unsigned int* orientation,

@@ -15,6 +15,10 @@
 #include <utils/RefBase.h>
 #include <utils/Thread.h>
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 namespace android {
 
 typedef unsigned int sensor_type_t;
@@ -79,3 +83,5 @@ extern android::sp<android::SensorListener> mSensorListener;
 void startSensorListener();
 void stopSensorListener();
 void start_sensor_listener_callback(int orientation, int tilt);
+
+HP_API_END

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
+#include "base/ScopedLock.h"
 #include "face/beauty/CFaceBeauty.h"
 #include "face/landmarks/CFaceProcess.h"
 #include "face/records/FaceInfoConversion.h"
@@ -20,6 +22,9 @@ namespace android {
 namespace {
 
 zellog::Gate kLog("CameraFace_ZEL");
+
+// The scenario presets that keep the effect they are given.
+constexpr int kKeepEffect = -1;
 
 // A frame above 1280 x 720 takes the GPU library's capture set-up.
 bool IsLarge(int w, int h) { return h > 720 || w > 1280; }
@@ -33,25 +38,20 @@ int PropertyInt(const char* key, bool* exists) {
 
 }  // namespace
 
-ZelFaceEngine::ZelFaceEngine() {
+ZelFaceEngine::ZelFaceEngine()
+    : m_pFaceProcess(std::make_unique<CFaceProcess>()),
+      m_faceStore(new FACE_INFO_t[MAX_FACE_NUM]()),
+      m_pSavedFaces(new FACE_INFO_t[MAX_FACE_NUM]()) {
   pthread_mutex_init(&m_EngineLock, nullptr);
   pthread_mutex_init(&m_SettingsLock, nullptr);
-  faces.faces = static_cast<FACE_INFO_t*>(std::calloc(MAX_FACE_NUM, sizeof(FACE_INFO_t)));
+  faces.faces = m_faceStore.get();
   faces.number_of_faces = 0;
   faces.reserved = -1;
-  m_pSavedFaces = static_cast<FACE_INFO_t*>(std::calloc(MAX_FACE_NUM, sizeof(FACE_INFO_t)));
-  m_pFaceProcess = new CFaceProcess();
   m_bUseGPUProcess = true;
   m_execMode = BEAUTYSHOT_EXEC_MODE_QE;
 }
 
 ZelFaceEngine::~ZelFaceEngine() {
-  delete m_pFaceProcess;
-  delete m_pGPUBeauty;
-  delete m_pFaceBeauty;
-  delete m_pHumanSegment;
-  std::free(faces.faces);
-  std::free(m_pSavedFaces);
   ZLOGI(kLog, "~ZelFaceEngine-");
   pthread_mutex_destroy(&m_EngineLock);
   pthread_mutex_destroy(&m_SettingsLock);
@@ -79,21 +79,23 @@ void ZelFaceEngine::setBeautyEvent(BEAUTYSHOT_SCENARIO_t scenario, BEAUTYSHOT_EF
     if (presetEffect >= 0) m_beautyShotEffect = static_cast<BEAUTYSHOT_EFFECT_t>(presetEffect);
   };
   switch (scenario) {
-    case 1: preset(5, 0, 0, true, 11); break;
-    case 2:
-      preset(5, 0, 0, true, 15);
+    case BEAUTYSHOT_SCENARIO_1:
+      preset(5, 0, 0, true, BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING_2);
+      break;
+    case BEAUTYSHOT_SCENARIO_2:
+      preset(5, 0, 0, true, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING);
       m_execMode = BEAUTYSHOT_EXEC_MODE_QC;
       break;
-    case 4:
-      preset(1, 30, -10, false, 10);
+    case BEAUTYSHOT_SCENARIO_4:
+      preset(1, 30, -10, false, BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING);
       m_bRefine = true;
       break;
-    case 5: preset(5, 10, -10, true, -1); break;
-    case 6: preset(5, 15, -5, true, 13); break;
-    case 7: preset(5, 15, -5, true, 14); break;
-    default: m_bBeautyEnabled = false; break;  // 3, 8, 9
+    case BEAUTYSHOT_SCENARIO_5: preset(5, 10, -10, true, kKeepEffect); break;
+    case BEAUTYSHOT_SCENARIO_6: preset(5, 15, -5, true, BEAUTYSHOT_EFFECT_WHITENING_13); break;
+    case BEAUTYSHOT_SCENARIO_7: preset(5, 15, -5, true, BEAUTYSHOT_EFFECT_WHITENING_14); break;
+    default: m_bBeautyEnabled = false; break;  // scenarios 3, 8 and 9
   }
-  if (effect >= 1 && effect <= 17) {
+  if (effect >= BEAUTYSHOT_EFFECT_FULL_MAKEUP && effect <= BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION_2) {
     m_beautyShotEffect = effect;
     m_nStrength = strength;
   }
@@ -102,14 +104,14 @@ void ZelFaceEngine::setBeautyEvent(BEAUTYSHOT_SCENARIO_t scenario, BEAUTYSHOT_EF
 
 void ZelFaceEngine::GetSystemProperty() {
   const int v = PropertyInt("persist.debug.camera.glowtalk", nullptr);
-  const bool debugEffect = v >= 1 && v <= 17;
+  const bool debugEffect =
+      v >= BEAUTYSHOT_EFFECT_FULL_MAKEUP && v <= BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION_2;
   bool exists = false;
   const int gpu = PropertyInt("persist.debug.beauty.GPUprocess", &exists);
-  pthread_mutex_lock(&m_SettingsLock);
+  base::ScopedLock hold(m_SettingsLock);
   m_beautyShotEffect = debugEffect ? static_cast<BEAUTYSHOT_EFFECT_t>(v) : BEAUTYSHOT_EFFECT_NONE;
   m_nGPUFaceMode = debugEffect ? 5 : 0;
   m_bUseGPUProcess = exists && gpu > 0;
-  pthread_mutex_unlock(&m_SettingsLock);
 }
 
 int ZelFaceEngine::processPreview(unsigned char* frame, int stride, int height, int fd,
@@ -126,7 +128,7 @@ int ZelFaceEngine::glowtalkImage(unsigned char* frame, int stride, int height, i
 int ZelFaceEngine::ProcessFrame(unsigned char* frame, int stride, int height, int fd,
                                 camera_frame_metadata* meta, int selector, int padding,
                                 int orientation, bool capture) {
-  pthread_mutex_lock(&m_EngineLock);
+  base::ScopedLock hold(m_EngineLock);
   if (capture)
     ZLOGI(kLog, "ZelFaceEngine::glowtalkImage +");
   else
@@ -138,37 +140,33 @@ int ZelFaceEngine::ProcessFrame(unsigned char* frame, int stride, int height, in
   if (!frame || height <= 0 || padding < 0 || width <= 0 || (width & 1) || (height & 1)) {
     ZLOGE(kLog, "frame refused: stride %d, padding %d, height %d (NV21 needs even sizes)", stride,
           padding, height);
-    pthread_mutex_unlock(&m_EngineLock);
     return -1;
   }
-  if (capture && stride == 1920 && height == 1088) {
-    pthread_mutex_unlock(&m_EngineLock);
-    return 0;
-  }
+  if (capture && stride == 1920 && height == 1088) return 0;
+  // A padded frame is worked on packed and copied back row by row.
+  std::unique_ptr<unsigned char[]> packed;
   unsigned char* work = frame;
+  const int rows = height + height / 2;
   if (padding != 0) {
     ZLOGI(kLog, "Image = (%d, %d), Padding = %d", stride, height, padding);
-    work = new (std::nothrow) unsigned char[size_t(width) * height * 3 / 2];
-    if (!work) {
+    packed.reset(new (std::nothrow) unsigned char[size_t(width) * rows]);
+    if (!packed) {
       ZLOGE(kLog, "no memory for the packed frame");
-      pthread_mutex_unlock(&m_EngineLock);
       return -1;
     }
-    const int rows = height + height / 2;
+    work = packed.get();
     for (int r = 0; r < rows; ++r)
       std::memcpy(work + size_t(r) * width, frame + size_t(r) * stride, size_t(width));
   }
-  if (m_beautyShotEffect > 14)
+  if (m_beautyShotEffect >= BEAUTYSHOT_EFFECT_FRAME_SMOOTHING)
     glowtalkImage_YUV(work, width, height, fd, meta, capture ? 0 : orientation);
   else
     glowtalkImage_HSI(work, width, height, fd, meta);
-  if (padding != 0) {
-    const int rows = height + height / 2;
+  if (packed) {
     for (int r = 0; r < rows; ++r)
       std::memcpy(frame + size_t(r) * stride, work + size_t(r) * width, size_t(width));
-    delete[] work;
   }
-  return pthread_mutex_unlock(&m_EngineLock);
+  return 0;
 }
 
 void ZelFaceEngine::glowtalkImage_YUV(unsigned char* frame, int width, int height, int fd,
@@ -195,7 +193,7 @@ void ZelFaceEngine::glowtalkImage_YUV(unsigned char* frame, int width, int heigh
 
 void ZelFaceEngine::HumanSegment(int, int, camera_frame_metadata* meta, BEAUTYSHOT_EFFECT_t effect,
                                  int orientation) {
-  if (!m_pHumanSegment) m_pHumanSegment = new CHumanSegment(m_nWidth, m_nHeight);
+  if (!m_pHumanSegment) m_pHumanSegment = std::make_unique<CHumanSegment>(m_nWidth, m_nHeight);
   ConvertFaceInfo(meta, &faces, true);
   m_pHumanSegment->ExecHumanSegment(m_pFrame, m_nWidth, m_nHeight, &faces, effect, m_nSelector,
                                     orientation);
@@ -207,7 +205,7 @@ int ZelFaceEngine::ConvertFaceInfo(camera_frame_metadata* meta, face_frame_metad
 }
 
 void ZelFaceEngine::EnsureFaceBeauty() {
-  if (!m_pFaceBeauty) m_pFaceBeauty = new CFaceBeauty(m_nWidth, m_nHeight);
+  if (!m_pFaceBeauty) m_pFaceBeauty = std::make_unique<CFaceBeauty>(m_nWidth, m_nHeight);
 }
 
 void ZelFaceEngine::FaceSmooth(int faceCount, int selector) {
@@ -257,8 +255,7 @@ void ZelFaceEngine::WriteBack() {
     if (m_bLargeCapture) {
       m_pGPUBeauty->CopyMemYUVfromSrcTextureLarge(Y, UV, m_nFd, faces.number_of_faces);
       m_pGPUBeauty->DeInitCapture();
-      delete m_pGPUBeauty;
-      m_pGPUBeauty = nullptr;
+      m_pGPUBeauty.reset();
     } else {
       m_pGPUBeauty->ConvertHSItoYUV();
     }
@@ -276,24 +273,22 @@ void ZelFaceEngine::EndOfFrame() {
       m_pGPUBeauty->DeInitCapture();
     } else {
       const int e = m_beautyShotEffect;
-      if (e != 1 && e != 2 && e != 10)
+      if (e != BEAUTYSHOT_EFFECT_FULL_MAKEUP && e != BEAUTYSHOT_EFFECT_SLIM_CHEEK &&
+          e != BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING)
         m_pGPUBeauty->CopyMemYUVfromSrcTexture(m_pFrame, m_pFrame + size_t(m_nWidth) * m_nHeight,
                                                m_nFd);
       m_pGPUBeauty->DeInit();
     }
-    delete m_pGPUBeauty;
-    m_pGPUBeauty = nullptr;
+    m_pGPUBeauty.reset();
   }
-  delete m_pFaceBeauty;
-  m_pFaceBeauty = nullptr;
+  m_pFaceBeauty.reset();
 }
 
 void ZelFaceEngine::glowtalkImage_HSI(unsigned char* frame, int width, int height, int fd,
                                       camera_frame_metadata* meta) {
   ZLOGI(kLog, "glowtalkImage_HSI + ");
   const int start = CFaceProcess::GetTickCount();
-  pthread_mutex_lock(&m_SettingsLock);
-  pthread_mutex_unlock(&m_SettingsLock);
+  { base::ScopedLock settled(m_SettingsLock); }
   m_bLargeCapture = false;
   const int metaFaces = meta ? meta->number_of_faces : 0;
   ZLOGI(kLog, "meta_result->number_of_faces = %d", metaFaces);
@@ -302,26 +297,30 @@ void ZelFaceEngine::glowtalkImage_HSI(unsigned char* frame, int width, int heigh
   m_nHeight = height;
   m_nFd = fd;
   faces.number_of_faces = 0;
-  if (metaFaces > 0) m_pFaceProcess->GetFaceInfo(frame, width, height, &faces, meta, m_bRefine, true);
+  if (metaFaces > 0)
+    m_pFaceProcess->GetFaceInfo(frame, width, height, &faces, meta, m_bRefine, true);
   ZLOGI(kLog, "faceInfoResult.number_of_faces = %d", faces.number_of_faces);
 
   if (faces.number_of_faces > 0) {
     const int effect = m_beautyShotEffect;
-    const int e = (effect == 1 || effect == 13 || effect == 14) ? 8 : effect;
+    const int e =
+        (effect == BEAUTYSHOT_EFFECT_FULL_MAKEUP || effect == BEAUTYSHOT_EFFECT_WHITENING_13 ||
+         effect == BEAUTYSHOT_EFFECT_WHITENING_14)
+            ? BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING
+            : effect;
     unsigned char* Y = frame;
     unsigned char* UV = frame + size_t(width) * height;
-    if (effect != 0 && !m_bUseGPUProcess) {
+    if (effect != BEAUTYSHOT_EFFECT_NONE && !m_bUseGPUProcess) {
       m_pRGBImage = m_pHSIImage = nullptr;
       m_nStride = 0;
       EnsureFaceBeauty();
       m_pFaceBeauty->UpdateGPUData(nullptr, nullptr, 0);
-    } else if (effect != 0) {
+    } else if (effect != BEAUTYSHOT_EFFECT_NONE) {
       if (IsLarge(width, height)) {
-        if (effect == 2) {
+        if (effect == BEAUTYSHOT_EFFECT_SLIM_CHEEK) {
           m_bLargeCapture = true;
         } else {
-          delete m_pGPUBeauty;
-          m_pGPUBeauty = new GPUBeautyFace();
+          m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
           m_pGPUBeauty->InitCapture(Y, UV, width, height, &m_nStride, true);
           m_pGPUBeauty->DoFaceWhiteningLarge(Y, UV, faces.faces, faces.number_of_faces,
                                              m_nWhiteOffsetA, m_nWhiteOffsetB,
@@ -333,8 +332,7 @@ void ZelFaceEngine::glowtalkImage_HSI(unsigned char* frame, int width, int heigh
           m_bLargeCapture = true;
         }
       } else {
-        delete m_pGPUBeauty;
-        m_pGPUBeauty = new GPUBeautyFace();
+        m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
         m_pGPUBeauty->Init(width, height, width, height, &m_nStride, true);
         m_pGPUBeauty->LoadPreviewFrameBuffer(frame);
         m_pGPUBeauty->ConvertYUV();
@@ -352,22 +350,60 @@ void ZelFaceEngine::glowtalkImage_HSI(unsigned char* frame, int width, int heigh
 
     const int count = faces.number_of_faces;
     switch (effect) {
-      case 1:
-        Whiten(8); ToothWhitening(); EyeBrightening(); FaceSmooth(count, m_nSelector); AntiShine();
-        WriteBack(); CheekSlimmerProcessLarge();
+      case BEAUTYSHOT_EFFECT_FULL_MAKEUP:
+        Whiten(BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING);
+        ToothWhitening();
+        EyeBrightening();
+        FaceSmooth(count, m_nSelector);
+        AntiShine();
+        WriteBack();
+        CheekSlimmerProcessLarge();
         break;
-      case 2: case 10: CheekSlimmerProcessLarge(); break;
-      case 3: Whiten(3); WriteBack(); break;
-      case 4: Whiten(4); WriteBack(); break;
-      case 5: ToothWhitening(); WriteBack(); break;
-      case 6: AntiShine(); WriteBack(); break;
-      case 7: EyeBrightening(); WriteBack(); break;
-      case 8: case 11: Whiten(8); FaceSmooth(count, m_nSelector); WriteBack(); break;
-      case 9: case 15: FaceSmooth(count, m_nSelector); WriteBack(); break;
-      case 12:
-        Whiten(8); EyeBrightening(); FaceSmooth(count, m_nSelector); AntiShine(); WriteBack();
+      case BEAUTYSHOT_EFFECT_SLIM_CHEEK:
+      case BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING: CheekSlimmerProcessLarge(); break;
+      case BEAUTYSHOT_EFFECT_WHITENING_V3:
+        Whiten(BEAUTYSHOT_EFFECT_WHITENING_V3);
+        WriteBack();
         break;
-      case 13: case 14: Whiten(8); WriteBack(); break;
+      case BEAUTYSHOT_EFFECT_WHITENING_V4:
+        Whiten(BEAUTYSHOT_EFFECT_WHITENING_V4);
+        WriteBack();
+        break;
+      case BEAUTYSHOT_EFFECT_TEETH_WHITENING:
+        ToothWhitening();
+        WriteBack();
+        break;
+      case BEAUTYSHOT_EFFECT_ANTI_SHINE:
+        AntiShine();
+        WriteBack();
+        break;
+      case BEAUTYSHOT_EFFECT_EYE_BRIGHTENING:
+        EyeBrightening();
+        WriteBack();
+        break;
+      case BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING:
+      case BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING_2:
+        Whiten(BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING);
+        FaceSmooth(count, m_nSelector);
+        WriteBack();
+        break;
+      case BEAUTYSHOT_EFFECT_SMOOTHING:
+      case BEAUTYSHOT_EFFECT_FRAME_SMOOTHING:
+        FaceSmooth(count, m_nSelector);
+        WriteBack();
+        break;
+      case BEAUTYSHOT_EFFECT_WHITENING_EYE_SMOOTHING_ANTI_SHINE:
+        Whiten(BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING);
+        EyeBrightening();
+        FaceSmooth(count, m_nSelector);
+        AntiShine();
+        WriteBack();
+        break;
+      case BEAUTYSHOT_EFFECT_WHITENING_13:
+      case BEAUTYSHOT_EFFECT_WHITENING_14:
+        Whiten(BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING);
+        WriteBack();
+        break;
       default: break;
     }
     EndOfFrame();
@@ -387,7 +423,8 @@ void ZelFaceEngine::Rectify() {
   if (!m_bUndistort) return;
   unsigned char* Y = m_pFrame;
   unsigned char* UV = m_pFrame + size_t(m_nWidth) * m_nHeight;
-  auto* g = new GPUBeautyFace();
+  GPUBeautyFace rectifier;
+  GPUBeautyFace* g = &rectifier;
   g->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false);
   if (m_nRadial != 0) {
     g->RadialRectification(Y, UV, m_nFd, m_nUndistortParam);
@@ -400,36 +437,32 @@ void ZelFaceEngine::Rectify() {
     if (degree != 0) g->Rectification(Y, UV, degree, m_nFd);
   }
   g->DeInit();
-  delete g;
 }
 
 void ZelFaceEngine::CheekSlimmerProcessLarge() {
   unsigned char* Y = m_pFrame;
   unsigned char* UV = m_pFrame + size_t(m_nWidth) * m_nHeight;
   if (!m_bUseGPUProcess) {
-    delete m_pGPUBeauty;
-    m_pGPUBeauty = new GPUBeautyFace();
+    m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
   }
   if (IsLarge(m_nWidth, m_nHeight)) {
-    if (!m_pGPUBeauty) m_pGPUBeauty = new GPUBeautyFace();
+    if (!m_pGPUBeauty) m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
     m_pGPUBeauty->InitCapture(Y, UV, m_nWidth, m_nHeight, nullptr, false);
     m_pGPUBeauty->FaceProcessLarge(Y, UV, m_nWidth, m_nHeight, m_nFd, faces.faces,
                                    faces.number_of_faces, m_nGPUFaceMode);
     if (!m_bUseGPUProcess) {
       m_pGPUBeauty->DeInitCapture();
-      delete m_pGPUBeauty;
-      m_pGPUBeauty = nullptr;
+      m_pGPUBeauty.reset();
     }
     return;
   }
   if (!m_bUseGPUProcess) m_pGPUBeauty->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false);
-  if (!m_pGPUBeauty) m_pGPUBeauty = new GPUBeautyFace();
+  if (!m_pGPUBeauty) m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
   m_pGPUBeauty->FaceProcessMultiface(Y, UV, m_nGPUFaceMode, faces.faces, faces.number_of_faces,
                                      m_nFd);
   if (!m_bUseGPUProcess) {
     m_pGPUBeauty->DeInit();
-    delete m_pGPUBeauty;
-    m_pGPUBeauty = nullptr;
+    m_pGPUBeauty.reset();
   }
 }
 
@@ -441,7 +474,7 @@ void ZelFaceEngine::CheekSlimmer() {
                                        m_nFd);
     return;
   }
-  m_pGPUBeauty = new GPUBeautyFace();
+  m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
   m_pGPUBeauty->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false);
 }
 
@@ -461,22 +494,22 @@ void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, 
   m_pFaceProcess->GetFaceInfo(frame, width, height, &faces, meta, m_bRefine, true);
   if (meta && meta->number_of_faces > 0 && m_pSavedFaces) {
     m_nSavedFaceCount = faces.number_of_faces;
-    std::memcpy(m_pSavedFaces, faces.faces, sizeof(FACE_INFO_t) * size_t(m_nSavedFaceCount));
+    std::memcpy(m_pSavedFaces.get(), faces.faces, sizeof(FACE_INFO_t) * size_t(m_nSavedFaceCount));
   }
   if (faces.number_of_faces <= 0) return;
   const int effect = m_beautyShotEffect;
   unsigned char* Y = frame;
   unsigned char* UV = frame + size_t(width) * height;
-  if (m_bUseGPUProcess && effect != 0 && effect != 2 && effect != 10) {
+  if (m_bUseGPUProcess && effect != BEAUTYSHOT_EFFECT_NONE && effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK && effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING) {
     if (!m_pGPUBeauty) {
-      m_pGPUBeauty = new GPUBeautyFace();
+      m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
       m_pGPUBeauty->Init(width, height, width, height, &m_nStride, m_bUseGPUProcess);
     }
     m_pGPUBeauty->LoadPreviewFrameBuffer(frame);
     m_pGPUBeauty->ConvertYUV();
     m_pGPUBeauty->DoFaceWhitening(faces.faces, faces.number_of_faces, m_nWhiteOffsetA,
                                   m_nWhiteOffsetB,
-                                  static_cast<BEAUTYSHOT_EFFECT_t>(effect == 1 ? 8 : effect));
+                                  static_cast<BEAUTYSHOT_EFFECT_t>(effect == BEAUTYSHOT_EFFECT_FULL_MAKEUP ? BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING : effect));
     m_pRGBImage = m_pGPUBeauty->GetSrcImage()->GetData();
     m_pHSIImage = m_pGPUBeauty->GetCurrentImage()->GetData();
     EnsureFaceBeauty();
@@ -488,31 +521,56 @@ void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, 
     if (m_pGPUBeauty) {
       m_pGPUBeauty->FaceProcessMultiface(Y, UV, m_nGPUFaceMode, faces.faces, count, fd);
     } else {
-      m_pGPUBeauty = new GPUBeautyFace();
+      m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
       m_pGPUBeauty->Init(width, height, width, height, nullptr, false);
     }
   };
   switch (effect) {
-    case 1:
-      AntiShine(); Whiten(8); ToothWhitening(); EyeBrightening(); FaceSmooth(count, m_nSelector);
-      WriteBack(); slim();
+    case BEAUTYSHOT_EFFECT_FULL_MAKEUP:
+      AntiShine();
+      Whiten(BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING);
+      ToothWhitening();
+      EyeBrightening();
+      FaceSmooth(count, m_nSelector);
+      WriteBack();
+      slim();
       break;
-    case 3: case 4: case 8: Whiten(effect); WriteBack(); break;
-    case 5: ToothWhitening(); WriteBack(); break;
-    case 6: AntiShine(); WriteBack(); break;
-    case 7: EyeBrightening(); WriteBack(); break;
-    case 9: FaceSmooth(count, m_nSelector); WriteBack(); break;
+    case BEAUTYSHOT_EFFECT_WHITENING_V3:
+    case BEAUTYSHOT_EFFECT_WHITENING_V4:
+    case BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING:
+      Whiten(effect);
+      WriteBack();
+      break;
+    case BEAUTYSHOT_EFFECT_TEETH_WHITENING:
+      ToothWhitening();
+      WriteBack();
+      break;
+    case BEAUTYSHOT_EFFECT_ANTI_SHINE:
+      AntiShine();
+      WriteBack();
+      break;
+    case BEAUTYSHOT_EFFECT_EYE_BRIGHTENING:
+      EyeBrightening();
+      WriteBack();
+      break;
+    case BEAUTYSHOT_EFFECT_SMOOTHING:
+      FaceSmooth(count, m_nSelector);
+      WriteBack();
+      break;
     default:
-      if (effect == 2 || effect >= 10) slim();
+      if (effect == BEAUTYSHOT_EFFECT_SLIM_CHEEK ||
+          effect >= BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING)
+        slim();
       break;
   }
-  if (m_pGPUBeauty && effect != 10 && effect != 1 && effect != 2)
+  if (m_pGPUBeauty && effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING &&
+      effect != BEAUTYSHOT_EFFECT_FULL_MAKEUP && effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK)
     m_pGPUBeauty->CopyMemYUVfromSrcTexture(Y, UV, fd);
 }
 
 int ZelFaceEngine::calFaceLumAverage(unsigned char* frame, camera_frame_metadata* meta, int index,
                                      int width, int height, int* out) {
-  if (!m_pFaceProcess) m_pFaceProcess = new CFaceProcess();
+  if (!m_pFaceProcess) m_pFaceProcess = std::make_unique<CFaceProcess>();
   return m_pFaceProcess->calFaceLumAverage(frame, meta, index, width, height, out);
 }
 
@@ -550,11 +608,9 @@ void ZelFaceEngine::setUndistortEvent(int degree, int radial, int parameter, boo
 }
 
 void* ZelFaceEngine::deInitialize() {
-  delete m_pGPUBeauty;
-  m_pGPUBeauty = nullptr;
+  m_pGPUBeauty.reset();
   m_pRGBImage = m_pHSIImage = nullptr;
-  delete m_pFaceBeauty;
-  m_pFaceBeauty = nullptr;
+  m_pFaceBeauty.reset();
   m_bBeautyEnabled = false;
   return nullptr;
 }

@@ -11,11 +11,17 @@
 
 #include <pthread.h>
 
+#include <memory>
+
 #include <utils/RefBase.h>
 #include <utils/Vector.h>
 
 #include "face/engine/FaceEngine.h"
 #include "face/records/FaceRecords.h"
+
+#include "base/Export.h"
+
+HP_API_BEGIN
 
 class CFaceProcess;
 class CFaceBeauty;
@@ -119,7 +125,7 @@ class ZelFaceEngine : public FaceEngine {
   int whiteningOffsetB() const { return m_nWhiteOffsetB; }
   int undistortDegree() const { return m_nUndistortDegree; }
   int radialValue() const { return m_nRadial; }
-  CHumanSegment* humanSegment() const { return m_pHumanSegment; }
+  CHumanSegment* humanSegment() const { return m_pHumanSegment.get(); }
   const face_frame_metadata_t& faceRecords() const { return faces; }
 
  private:
@@ -135,10 +141,10 @@ class ZelFaceEngine : public FaceEngine {
                    bool capture);
 
   FrameQueue mFrameQueue;
-  CFaceProcess* m_pFaceProcess = nullptr;
-  CFaceBeauty* m_pFaceBeauty = nullptr;
-  CHumanSegment* m_pHumanSegment = nullptr;
-  GPUBeautyFace* m_pGPUBeauty = nullptr;
+  std::unique_ptr<CFaceProcess> m_pFaceProcess;
+  std::unique_ptr<CFaceBeauty> m_pFaceBeauty;
+  std::unique_ptr<CHumanSegment> m_pHumanSegment;
+  std::unique_ptr<GPUBeautyFace> m_pGPUBeauty;
 
   bool m_bBeautyEnabled = false;
   int m_nGPUFaceMode = 0;
@@ -165,8 +171,9 @@ class ZelFaceEngine : public FaceEngine {
   int m_nFd = 0;
   bool m_bLargeCapture = false;
 
+  std::unique_ptr<FACE_INFO_t[]> m_faceStore;  // what faces.faces points at
   face_frame_metadata_t faces{};
-  FACE_INFO_t* m_pSavedFaces = nullptr;
+  std::unique_ptr<FACE_INFO_t[]> m_pSavedFaces;
   int m_nSavedFaceCount = 0;
   int m_nPrevWidth = 0;
   int m_nPrevHeight = 0;
@@ -197,3 +204,5 @@ int MergeHumanProcessPreviewWrapper(unsigned char* frame, int width, int height,
                                     human_preview_input_data_t* settings);
 void GetPreviewFrontStableFace(fpf_rect* out);
 }
+
+HP_API_END

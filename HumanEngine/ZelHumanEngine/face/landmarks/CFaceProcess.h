@@ -14,6 +14,10 @@
 #include "face/records/FaceRecords.h"
 #include "face/util/CFaceUtil.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 class CFaceProcess {
  public:
   CFaceProcess();
@@ -153,3 +157,5 @@ class CFaceProcess {
 // "/sdcard/data/testCV.jpg" (under the configured root); a build check of the
 // imaging stack that nothing in the engine calls.
 void test_cv();
+
+HP_API_END

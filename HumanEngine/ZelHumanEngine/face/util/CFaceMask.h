@@ -12,6 +12,10 @@
 #include "face/records/FaceRecords.h"
 #include "face/util/CFaceUtil.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 class CFaceMask {
  public:
   // Radius table entries: angles -6.28..6.28 rad in steps of 0.01.
@@ -71,3 +75,5 @@ class CFaceMask {
   CFaceUtil m_FaceUtil;
   bool m_bInitDone = false;
 };
+
+HP_API_END

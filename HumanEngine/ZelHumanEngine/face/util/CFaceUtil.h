@@ -11,6 +11,10 @@
 
 #include "face/records/FaceRecords.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 class CFaceUtil {
  public:
   CFaceUtil();
@@ -110,8 +114,9 @@ class CFaceUtil {
                     const char* name) const;
   void LoadFaceInfo(face_frame_metadata_t* faces, int enable, int index) const;
 
-  // Square-window morphology of 0/255 masks on a summed-area table; the cost
-  // per pixel does not depend on r. src and dst may be the same buffer.
+  // Square-window morphology of 0/255 masks (window clipped to the image) at a
+  // cost that hardly depends on r; the summed-table routines serve callers that
+  // hold a table. src and dst may be the same buffer.
   static void CalculateSummedTable(const unsigned char* src, int* table, int w, int h);
   static void ErodeByIntegralProjection(const unsigned char* src, unsigned char* dst, int w,
                                         int h, int r, unsigned char* unused = nullptr);
@@ -145,3 +150,5 @@ class CFaceUtil {
   bool m_bDebugFace = false;
   bool m_bDebugBigFace = false;
 };
+
+HP_API_END

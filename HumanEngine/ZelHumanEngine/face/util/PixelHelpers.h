@@ -5,6 +5,10 @@
 // width × (height + y/2) + (x/2) × 2, V first; odd widths are refused.
 #pragma once
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 // Whether (px, py) lies inside the ellipse with axes P1-P2 and P3-P4.
 bool check_value(int px, int py, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
 
@@ -45,3 +49,5 @@ void Erosion2D(bool** in, bool** out, int rows, int cols);
 void Dilation2D(bool** in, bool** out, int rows, int cols);
 
 }  // namespace facepixel
+
+HP_API_END

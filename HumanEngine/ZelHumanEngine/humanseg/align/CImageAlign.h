@@ -20,6 +20,10 @@
 #include "humanseg/align/ImageAlignTypes.h"
 #include "humanseg/blend/BlendingWorker.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 class CImageAlign {
  public:
   CImageAlign();
@@ -120,3 +124,5 @@ class CImageAlign {
   // ((w + 1) x (h + 1)), so each region test is O(1).
   std::vector<int> m_quadtreeCount;
 };
+
+HP_API_END

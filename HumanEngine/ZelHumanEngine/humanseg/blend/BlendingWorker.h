@@ -7,6 +7,10 @@
 
 #include <vector>
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 // One quadtree node: set valid when it lies on a mask pixel; its weights, one
 // per control point, are exact inverse-distance weights.
 struct weight_value_data_t {
@@ -64,3 +68,5 @@ inline unsigned char BlendSample(int value, int diff, float t) {
 }
 
 }  // namespace blend
+
+HP_API_END

@@ -5,6 +5,10 @@
 
 #include <opencv2/core/core_c.h>
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 class CImageBlend {
  public:
   CImageBlend(int width, int height);
@@ -39,3 +43,5 @@ class CImageBlend {
   unsigned char m_flag = 1;
   char m_debugPath[256] = {};
 };
+
+HP_API_END

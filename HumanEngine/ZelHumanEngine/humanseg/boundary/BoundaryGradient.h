@@ -8,6 +8,10 @@
 
 #include "humanseg/boundary/CBoundaryMatting.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 struct CBoundaryMatting::Gradient {
   // Gray copy smoothed with a 3 x 3 Gaussian; Sobel derivatives below 10 count
   // as 0. Angle in degrees, 0..90; normalised magnitude scaled by the largest.
@@ -19,3 +23,5 @@ struct CBoundaryMatting::Gradient {
   std::vector<float> magnitude;
   std::vector<float> angle;
 };
+
+HP_API_END

@@ -29,6 +29,10 @@
 #include "face/records/FaceRecords.h"
 #include "humanseg/region/RegionRecords.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 // One sample on a normal segment.
 struct SamplePoint_t {
   int x = 0;  // clamped into the image
@@ -223,3 +227,5 @@ class CBoundaryMatting {
   bool DebugEnabled() const;
   bool NextDebugPath(char* path, size_t size);
 };
+
+HP_API_END

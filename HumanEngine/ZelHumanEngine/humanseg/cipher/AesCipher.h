@@ -1,10 +1,15 @@
 // AES (FIPS-197) for 128-, 192- and 256-bit keys, its CBC and CTR modes over
 // whole buffers, and the payload cipher of the merge result blob. C linkage:
-// other libraries link these by name.
+// other libraries link these by name. The modes run on libcrypto; the block
+// functions are this library's own.
 //
 // Round-key schedules are arrays of RKLENGTH(keybits) words, each holding a
 // 32-bit value (key byte 0 is the most significant byte of word 0).
 #pragma once
+
+#include "base/Export.h"
+
+HP_API_BEGIN
 
 #define KEYLENGTH(keybits) ((keybits) / 8)
 #define RKLENGTH(keybits) ((keybits) / 8 + 28)
@@ -47,9 +52,12 @@ void AES_ctr_crypto(unsigned char* in, unsigned char* out, unsigned size, const 
 // payload key and initialisation vector, built from the key file's table (see
 // keyfile/keyfile.h). Returns 0 on success; -1, encrypting nothing, when there
 // is no usable key file, when size is negative or not a multiple of 16, or
-// when memory runs out. A size of 0 succeeds without reading the key file.
+// when libcrypto cannot set up the cipher (memory). A size of 0 succeeds
+// without reading the key file.
 int e(unsigned char* buffer, int size);
 
 #ifdef __cplusplus
 }
 #endif
+
+HP_API_END

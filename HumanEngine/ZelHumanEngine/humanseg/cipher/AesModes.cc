@@ -1,71 +1,137 @@
-// CBC and CTR over whole buffers.
+// CBC and CTR over whole buffers on libcrypto's AES (AES-NI where the CPU has
+// it). The key schedule lives in the cipher context, which libcrypto wipes
+// when the context is freed; our own key-derived buffers are wiped here.
+#include <openssl/evp.h>
+#include <zellog/zellog.h>
+
 #include <cstring>
+#include <memory>
 
 #include "humanseg/cipher/AesCipher.h"
+#include "humanseg/cipher/AesModes.h"
 #include "keyfile/keyfile.h"
 
 namespace {
 
+zellog::Gate kLog("ZEL_HumanProcess");
+
 constexpr unsigned kBlock = 16;
+// EVP lengths are ints: long buffers go through in pieces of whole blocks.
+constexpr unsigned kMaxPiece = 1u << 30;
+// Counter blocks encrypted per ECB call in CTR mode.
+constexpr unsigned kCtrBatchBlocks = 64;
 
-void Xor(unsigned char* dst, const unsigned char* a, const unsigned char* b, unsigned n) {
-  for (unsigned i = 0; i < n; ++i) dst[i] = a[i] ^ b[i];
+enum class Mode { kCbc, kEcb };
+
+const EVP_CIPHER* Cipher(Mode mode, unsigned keybits) {
+  switch (keybits) {
+    case 128: return mode == Mode::kCbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
+    case 192: return mode == Mode::kCbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
+    case 256: return mode == Mode::kCbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
+    default: return nullptr;
+  }
 }
 
-void CbcEncrypt(const unsigned long* rk, int nrounds, const unsigned char* in, unsigned char* out,
-                unsigned size, const unsigned char* initVector) {
-  unsigned char chain[kBlock];
-  std::memcpy(chain, initVector, kBlock);
+struct ContextFree {
+  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using Context = std::unique_ptr<EVP_CIPHER_CTX, ContextFree>;
+
+// A context keyed for `mode` without padding, or null (logged) for a key size
+// other than 128, 192 or 256 bits or when libcrypto refuses.
+Context Start(Mode mode, unsigned keybits, const unsigned char* key, const unsigned char* iv, bool encrypt) {
+  const EVP_CIPHER* cipher = Cipher(mode, keybits);
+  if (cipher == nullptr) {
+    ZLOGE(kLog, "AES: %u-bit keys are not supported", keybits);
+    return nullptr;
+  }
+  Context ctx(EVP_CIPHER_CTX_new());
+  if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key, iv, encrypt ? 1 : 0) != 1 ||
+      EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1) {
+    ZLOGE(kLog, "AES: libcrypto refused a %u-bit context", keybits);
+    return nullptr;
+  }
+  return ctx;
+}
+
+// Runs `size` bytes (whole blocks) through the context.
+bool Update(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char* in, unsigned size) {
+  for (unsigned done = 0; done < size;) {
+    const unsigned piece = size - done < kMaxPiece ? size - done : kMaxPiece;
+    int written = 0;
+    if (EVP_CipherUpdate(ctx, out + done, &written, in + done, static_cast<int>(piece)) != 1 ||
+        written != static_cast<int>(piece)) {
+      ZLOGE(kLog, "AES: libcrypto refused %u bytes", piece);
+      return false;
+    }
+    done += piece;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool humanseg::AesCbcEncrypt(const unsigned char* in, unsigned char* out, unsigned size, const unsigned char* key,
+                             unsigned keybits, const unsigned char* initVector) {
+  Context ctx = Start(Mode::kCbc, keybits, key, initVector, true);
+  if (!ctx) return false;
   const unsigned whole = size / kBlock * kBlock;
-  for (unsigned pos = 0; pos < whole; pos += kBlock) {
-    Xor(chain, in + pos, chain, kBlock);
-    rijndaelEncrypt(rk, nrounds, chain, out + pos);
-    std::memcpy(chain, out + pos, kBlock);
-  }
-  if (const unsigned rest = size - whole) {
-    // Zero padding: bytes past the input keep the chain bytes as they are.
-    Xor(chain, in + whole, chain, rest);
-    rijndaelEncrypt(rk, nrounds, chain, out + whole);
-  }
+  if (!Update(ctx.get(), out, in, whole)) return false;
+  const unsigned rest = size - whole;
+  if (rest == 0) return true;
+  // Zero padding; the context carries the chain on from the last whole block.
+  unsigned char last[kBlock] = {};
+  std::memcpy(last, in + whole, rest);
+  const bool ok = Update(ctx.get(), out + whole, last, kBlock);
+  keyfile::Wipe(last, sizeof(last));
+  return ok;
 }
 
-void CbcDecryptInPlace(const unsigned long* rk, int nrounds, unsigned char* data, unsigned size,
-                       unsigned char* initVector) {
-  unsigned char kept[kBlock];
-  for (unsigned pos = 0; pos + kBlock <= size; pos += kBlock) {
-    std::memcpy(kept, data + pos, kBlock);
-    rijndaelDecrypt(rk, nrounds, data + pos, data + pos);
-    Xor(data + pos, data + pos, initVector, kBlock);
-    std::memcpy(initVector, kept, kBlock);
-  }
+namespace {
+
+bool CbcDecrypt(const unsigned char* in, unsigned char* out, unsigned size, const unsigned char* key,
+                unsigned keybits, unsigned char* initVector) {
+  Context ctx = Start(Mode::kCbc, keybits, key, initVector, false);
+  if (!ctx) return false;
+  const unsigned whole = size / kBlock * kBlock;
+  unsigned char lastCipher[kBlock] = {};
+  if (whole > 0) std::memcpy(lastCipher, in + whole - kBlock, kBlock);
+  if (!Update(ctx.get(), out, in, whole)) return false;
+  // In place, the caller's IV continues the chain into a following buffer.
+  if (in == out && whole > 0) std::memcpy(initVector, lastCipher, kBlock);
+  return true;
 }
 
-void CbcDecryptApart(const unsigned long* rk, int nrounds, const unsigned char* in, unsigned char* out,
-                     unsigned size, const unsigned char* initVector) {
-  const unsigned char* chain = initVector;
-  for (unsigned pos = 0; pos + kBlock <= size; pos += kBlock) {
-    rijndaelDecrypt(rk, nrounds, in + pos, out + pos);
-    Xor(out + pos, out + pos, chain, kBlock);
-    chain = in + pos;
+bool CtrCrypt(const unsigned char* in, unsigned char* out, unsigned size, const unsigned char* key,
+              unsigned keybits, unsigned char* counter) {
+  Context ctx = Start(Mode::kEcb, keybits, key, nullptr, true);
+  if (!ctx) return false;
+  unsigned char counters[kCtrBatchBlocks * kBlock];
+  unsigned char stream[kCtrBatchBlocks * kBlock];
+  bool ok = true;
+  for (unsigned pos = 0; ok && pos < size;) {
+    const unsigned bytes = size - pos < sizeof(stream) ? size - pos : static_cast<unsigned>(sizeof(stream));
+    const unsigned blocks = (bytes + kBlock - 1) / kBlock;
+    for (unsigned b = 0; b < blocks; ++b) {
+      std::memcpy(counters + b * kBlock, counter, kBlock);
+      AES_ctr_inc(counter);
+    }
+    ok = Update(ctx.get(), stream, counters, blocks * kBlock);
+    for (unsigned i = 0; ok && i < bytes; ++i) out[pos + i] = in[pos + i] ^ stream[i];
+    pos += bytes;
   }
+  keyfile::Wipe(stream, sizeof(stream));
+  return ok;
 }
 
 }  // namespace
 
 extern "C" void AES_cbc_crypto(unsigned char* in, unsigned char* out, unsigned size, const unsigned char* key,
                                unsigned keybits, unsigned char* initVector, int mode) {
-  unsigned long rk[RKLENGTH(256)];
-  if (mode == 1) {
-    const int nrounds = rijndaelSetupEncrypt(rk, key, static_cast<int>(keybits));
-    if (nrounds) CbcEncrypt(rk, nrounds, in, out, size, initVector);
-  } else {
-    const int nrounds = rijndaelSetupDecrypt(rk, key, static_cast<int>(keybits));
-    if (nrounds && in == out)
-      CbcDecryptInPlace(rk, nrounds, out, size, initVector);
-    else if (nrounds)
-      CbcDecryptApart(rk, nrounds, in, out, size, initVector);
-  }
-  keyfile::Wipe(rk, sizeof(rk));
+  if (mode == 1)
+    humanseg::AesCbcEncrypt(in, out, size, key, keybits, initVector);
+  else
+    CbcDecrypt(in, out, size, key, keybits, initVector);
 }
 
 extern "C" void AES_ctr_inc(unsigned char* counter) {
@@ -75,15 +141,5 @@ extern "C" void AES_ctr_inc(unsigned char* counter) {
 
 extern "C" void AES_ctr_crypto(unsigned char* in, unsigned char* out, unsigned size, const unsigned char* key,
                                unsigned keybits, unsigned char* counter) {
-  unsigned long rk[RKLENGTH(256)];
-  const int nrounds = rijndaelSetupEncrypt(rk, key, static_cast<int>(keybits));
-  unsigned char stream[kBlock];
-  for (unsigned pos = 0; nrounds && pos < size; pos += kBlock) {
-    rijndaelEncrypt(rk, nrounds, counter, stream);
-    const unsigned n = size - pos < kBlock ? size - pos : kBlock;
-    Xor(out + pos, in + pos, stream, n);
-    AES_ctr_inc(counter);
-  }
-  keyfile::Wipe(rk, sizeof(rk));
-  keyfile::Wipe(stream, sizeof(stream));
+  CtrCrypt(in, out, size, key, keybits, counter);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "humanseg/cipher/AesCipher.h"
+#include "humanseg/cipher/AesModes.h"
 #include "humanseg/cipher/PayloadKey.h"
 #include "keyfile/keyfile.h"
 
@@ -36,9 +37,9 @@ extern "C" int e(unsigned char* buffer, int size) {
   uint8_t key[humanseg::kPayloadKeyBytes];
   uint8_t iv[humanseg::kPayloadIvBytes];
   humanseg::BuildPayloadKey(table, key, iv);
-  AES_cbc_crypto(buffer, buffer, static_cast<unsigned>(size), key, 256, iv, 1);
+  const bool encrypted = humanseg::AesCbcEncrypt(buffer, buffer, static_cast<unsigned>(size), key, 256, iv);
   keyfile::Wipe(table, sizeof(table));
   keyfile::Wipe(key, sizeof(key));
   keyfile::Wipe(iv, sizeof(iv));
-  return 0;
+  return encrypted ? 0 : -1;
 }

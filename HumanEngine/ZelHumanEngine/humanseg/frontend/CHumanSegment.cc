@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/ScopedLock.h"
 #include "humanseg/frontend/FrontendLog.h"
 #include "humanseg/merge/CMainFrontMerge.h"
 #include "humanseg/preview/CPreviewHumanSegment.h"
@@ -32,20 +33,19 @@ CHumanSegment::CHumanSegment(int width, int height) {
   ZLOGE(Log(), "HumanSeg Version is %s", m_strVersion.c_str());
   ZLOGI(Log(), "CHumanSegment::CHumanSegment  w=%d h=%d", width, height);
   ZLOGI(Log(), "HumanSeg Resize Mode: %d Resize 13M: %d", 1, 1);
-  colorConverter = new YUV2RGB();
+  colorConverter = std::make_unique<YUV2RGB>();
   colorConverter->createGPUEnvironment();
 }
 
 CHumanSegment::~CHumanSegment() {
   ZLOGI(Log(), "CHumanSegment::~CHumanSegment");
-  delete m_pPreviewSegment;
-  m_pPreviewSegment = nullptr;
+  m_pPreviewSegment.reset();
   std::free(m_Faces.faces);
   ReleaseResource(HUMANSEG_MODE_PREVIEW);
   ReleaseResource(HUMANSEG_MODE_FRONT_SNAPSHOT);
   ReleaseResource(HUMANSEG_MODE_MAIN_SNAPSHOT);
   ZLOGI(Log(), "delete colorConverter");
-  delete colorConverter;
+  colorConverter.reset();
   std::free(mLz4outFilled);
   pthread_mutex_destroy(&m_PreviewLock);
 }
@@ -102,8 +102,7 @@ void CHumanSegment::CheckResource(int width, int height, HUMANSEG_MODE_t mode) {
             m_frontPreview_Image[1], width, height);
       if (m_frontPreview_Image[0] != width || m_frontPreview_Image[1] != height) {
         ReleaseResource(HUMANSEG_MODE_PREVIEW);
-        delete m_pPreviewSegment;
-        m_pPreviewSegment = nullptr;
+        m_pPreviewSegment.reset();
         m_frontPreview_Image[0] = width;
         m_frontPreview_Image[1] = height;
       }
@@ -158,26 +157,21 @@ void CHumanSegment::ExecHumanSegment(unsigned char* frame, int width, int height
 void CHumanSegment::ExecHumanSegment(unsigned char* frame, int width, int height,
                                      face_frame_metadata_t* faces, BEAUTYSHOT_EFFECT_t effect,
                                      int cameraSelector, int orientation, size_t frameCapacity) {
-  pthread_mutex_lock(&m_PreviewLock);
-  if (effect != BEAUTYSHOT_EFFECT_FRAME_SMOOTHING && effect != BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION) {
-    pthread_mutex_unlock(&m_PreviewLock);
+  base::ScopedLock hold(m_PreviewLock);
+  if (effect != BEAUTYSHOT_EFFECT_FRAME_SMOOTHING && effect != BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION)
     return;
-  }
   if (!frame || width <= 0 || height <= 0 || (width | height) & 1) {
     ZLOGE(Log(), "ExecHumanSegment: frame %dx%d refused (NV21 needs an even width and height)",
           width, height);
-    pthread_mutex_unlock(&m_PreviewLock);
     return;
   }
   CheckResource(width, height, HUMANSEG_MODE_PREVIEW);
-  if (!m_preview_Mask) {
-    pthread_mutex_unlock(&m_PreviewLock);
-    return;
-  }
+  if (!m_preview_Mask) return;
   const size_t pixels = size_t(width) * height;
   TuneFaceRectangle(faces, width, height);
   std::memset(m_preview_Mask, 0, pixels);
-  if (!m_pPreviewSegment) m_pPreviewSegment = new CPreviewHumanSegment(width, height, 0, orientation);
+  if (!m_pPreviewSegment)
+    m_pPreviewSegment = std::make_unique<CPreviewHumanSegment>(width, height, 0, orientation);
   m_pPreviewSegment->ExecPreviewHumanSegment(frame, faces, cameraSelector, m_preview_Mask, true,
                                              1.1f, orientation);
 
@@ -200,7 +194,6 @@ void CHumanSegment::ExecHumanSegment(unsigned char* frame, int width, int height
             frameCapacity);
     }
   }
-  pthread_mutex_unlock(&m_PreviewLock);
 }
 
 void CHumanSegment::setDebugPath(const char* path) {

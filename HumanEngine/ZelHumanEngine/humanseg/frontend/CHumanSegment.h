@@ -20,6 +20,10 @@
 #include "humanseg/glconvert/YUV2RGB.h"
 #include "humanseg/merge/MergeRecords.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 class CMainFrontMerge;
 class CPreviewHumanSegment;
 
@@ -63,7 +67,7 @@ class CHumanSegment {
   unsigned char* getHumanMask();
   // The RGBA pixels of the last effect-16 frame (owned by the converter), or null.
   unsigned char* getRGBAResult() const { return m_pRGBAResult; }
-  CPreviewHumanSegment* getPreviewSegmenter() const { return m_pPreviewSegment; }
+  CPreviewHumanSegment* getPreviewSegmenter() const { return m_pPreviewSegment.get(); }
 
   void CheckResource(int width, int height, HUMANSEG_MODE_t mode);
   void ReleaseResource(HUMANSEG_MODE_t mode);
@@ -106,7 +110,7 @@ class CHumanSegment {
   int m_mainSnap_Image_H = 0;
   face_frame_metadata_t m_Faces{};
   CFaceUtil m_FaceUtil;
-  CPreviewHumanSegment* m_pPreviewSegment = nullptr;
+  std::unique_ptr<CPreviewHumanSegment> m_pPreviewSegment;
   pthread_mutex_t m_PreviewLock;
   unsigned char* m_front_rawYUVBuffer = nullptr;
   unsigned char* m_pRGBAResult = nullptr;
@@ -117,7 +121,7 @@ class CHumanSegment {
   char m_szDebugPath[256] = {};
   char m_debugFrontName[256] = {};
   float m_GSensor[3] = {0, 0, 0};
-  YUV2RGB* colorConverter = nullptr;
+  std::unique_ptr<YUV2RGB> colorConverter;
   std::unique_ptr<CMainFrontMerge> m_merge;
   unsigned char mSnapshotSegMode = 0;
   bool m_bBatchTest = false;
@@ -138,3 +142,5 @@ int MergeMainFrontImageWrapper_start(void* mainJpeg, unsigned mainLength, void*,
                                      CHumanSegment::human_merge_input_data_t* data);
 int MergeMainFrontImageWrapper_destroy();
 }
+
+HP_API_END

@@ -21,6 +21,10 @@
 #include "ui/GraphicBuffer.h"
 #include "utils/RefBase.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 // Normalised frame region (0..1) of the warning glow; all zero: no glow.
 struct WarningRegion {
   float x;
@@ -145,3 +149,5 @@ class YUVLoader {
   static unsigned char* getYBuffer(unsigned char* frame, int width, int height);
   static unsigned char* getUVBuffer(unsigned char* frame, int width, int height);
 };
+
+HP_API_END

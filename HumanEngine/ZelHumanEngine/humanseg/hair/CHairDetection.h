@@ -18,6 +18,10 @@
 
 #include "face/records/FaceRecords.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 // Index into the Gaussian kernel tables: table b has sigma 5 * (b + 1).
 typedef enum {
   GAUSSIAN_HD_BW_5 = 0,
@@ -118,3 +122,5 @@ class CHairDetection {
   bool m_bLeftPositive = false;
   bool m_bRightPositive = false;
 };
+
+HP_API_END

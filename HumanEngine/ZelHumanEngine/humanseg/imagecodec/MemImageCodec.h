@@ -10,6 +10,10 @@
 
 #include <opencv2/core/core_c.h>
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -35,3 +39,5 @@ int cvMemCodecErrStatus(void);
 #ifdef __cplusplus
 }
 #endif
+
+HP_API_END

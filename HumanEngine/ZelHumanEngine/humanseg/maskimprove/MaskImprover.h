@@ -6,6 +6,10 @@
 
 #include <opencv2/core/core_c.h>
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 class MaskImprover {
  public:
   // The image library's smoothing types.
@@ -51,3 +55,5 @@ class MaskImprover {
   float mLineSlope;
   float mCoeff;
 };
+
+HP_API_END

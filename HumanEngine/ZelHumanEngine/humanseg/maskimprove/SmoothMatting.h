@@ -2,6 +2,10 @@
 // soft values around them.
 #pragma once
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 class SmoothMatting {
  public:
   SmoothMatting() = default;
@@ -9,3 +13,5 @@ class SmoothMatting {
   // mask: width x height bytes, smoothed in place.
   void PerfromSmooth(unsigned char* mask, int width, int height);
 };
+
+HP_API_END

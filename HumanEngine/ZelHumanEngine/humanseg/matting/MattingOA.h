@@ -35,6 +35,10 @@
 #include "face/records/FaceRecords.h"
 #include "humanseg/matting/MattingTuning.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 class MattingOA {
  public:
   // A row holds at most this many runs; transitions past the last run are dropped.
@@ -401,3 +405,5 @@ class MattingOA {
   Direction m_directions[kDirections];
   int m_debugShoulder = 0;
 };
+
+HP_API_END

@@ -13,6 +13,10 @@
 
 #include <string>
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 // X(type, name, default). A flag is one byte holding 0 or 1.
 #define MATTING_TUNING_FIELDS(X)                              \
   X(unsigned char, IsApplyHairOutBgAlgo, 1)                   \
@@ -99,3 +103,5 @@ void PublishMattingTuning(T& global, T value);
 
 extern template void PublishMattingTuning<unsigned char>(unsigned char&, unsigned char);
 extern template void PublishMattingTuning<int>(int&, int);
+
+HP_API_END

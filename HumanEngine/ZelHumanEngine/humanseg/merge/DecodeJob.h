@@ -9,6 +9,10 @@
 
 #include <cstddef>
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 struct decode_thread_info_t {
   int jpegLength;
   unsigned char* jpegData;
@@ -58,3 +62,5 @@ void ConvertIplImage2YUV(const IplImage* image, unsigned char* nv21);
 int JpegLengthToEndMarker(const unsigned char* data, int size);
 
 }  // namespace merge
+
+HP_API_END

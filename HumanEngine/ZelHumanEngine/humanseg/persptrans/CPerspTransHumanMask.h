@@ -11,6 +11,10 @@
 #include "face/records/FaceRecords.h"
 #include "humanseg/persptrans/PerspTransTypes.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 class CPerspTransHumanMask {
  public:
   // Results of ExecuteMaskTrans.
@@ -102,3 +106,5 @@ class CPerspTransHumanMask {
   bool m_bExtenBound;
   int m_nExtenCode;
 };
+
+HP_API_END

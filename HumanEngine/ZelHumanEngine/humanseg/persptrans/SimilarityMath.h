@@ -2,7 +2,13 @@
 // body extent computation uses, so that their results agree to the bit.
 #pragma once
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 // Half-up rounding for positive values, truncation toward zero for negative ones.
 int Roundf(float v);
 // Square root through the inverse square-root bit trick and three Newton steps.
 float fastSqrt(float v);
+
+HP_API_END

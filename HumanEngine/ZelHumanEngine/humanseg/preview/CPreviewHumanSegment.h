@@ -20,6 +20,10 @@
 #include "face/records/FaceRecords.h"
 #include "face/util/CFaceUtil.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 // The head-top search strip of a snapshot.
 struct HT_SEARCH_RANGE_t {
   int x;
@@ -166,3 +170,5 @@ class CPreviewHumanSegment {
   fpf_rect m_HeadCut{};
   rgb_point* m_pHairColor = nullptr;
 };
+
+HP_API_END

@@ -5,6 +5,10 @@
 // made on first use from the outline tables in TemplateMasks.cc.
 #pragma once
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 constexpr int kTemplateSlots = 12;
 constexpr int kLandscapeSlot = 1;
 constexpr int kLandscapeWideSlot = 4;
@@ -32,3 +36,5 @@ TemplateStream Stream(int slot);
 bool Rasterise(int slot, unsigned char* out);
 
 }  // namespace preview_templates
+
+HP_API_END

@@ -13,6 +13,10 @@
 
 #include "humanseg/region/RegionRecords.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 class CRegionToolkit {
  public:
   CRegionToolkit(int width, int height);
@@ -85,3 +89,5 @@ class CRegionToolkit {
   void RemoveSinglePixelLines();
   void RemoveDoublePixelLines();
 };
+
+HP_API_END

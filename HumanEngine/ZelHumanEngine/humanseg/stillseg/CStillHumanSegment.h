@@ -13,6 +13,10 @@
 #include "face/records/FaceRecords.h"
 #include "humanseg/region/RegionToolkit.h"
 
+#include "base/Export.h"
+
+HP_API_BEGIN
+
 // One queue node of the marker watershed flooding.
 struct CvWSNode {
   CvWSNode* next;
@@ -101,3 +105,5 @@ class CStillHumanSegment : public CRegionToolkit {
   IplImage* m_imgMarker = nullptr;
   IplImage* m_imgRawColor = nullptr;
 };
+
+HP_API_END

@@ -1,7 +1,21 @@
-// Equal-value component labelling of a seed image: two raster scans plus one
-// pass over the pixel lists of the components that merge. Neighbour order
+// Equal-value component labelling of a seed image. Neighbour order
 // everywhere: north-west, north, north-east, west, east, south-west, south,
 // south-east.
+//
+// The labelling is defined by three steps, which stay available on their own:
+// a first raster scan gives each seed pixel the label of its first equal
+// neighbour among the four already scanned, or a new provisional label; a
+// merge scan visits the labelled pixels in raster order and merges a pixel's
+// component into that of its first equal neighbour with another label; the
+// surviving provisional labels are then numbered 1, 2, ... in their order.
+//
+// ComponentLabeling gives the same labels in linear time. A merge scan pixel
+// can only merge when an equal neighbour has another provisional label, and
+// such pairs are exactly the ones the first scan sees; so it flags them while
+// scanning, and runs the merge scan one row behind over the flagged pixels
+// only, with a union-find forest standing for "component m was merged into
+// u". The merges are then the same, in the same order, as are the survivors.
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -15,6 +29,145 @@ constexpr int kDx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
 constexpr int kDy[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 // Only these neighbours are labelled when the first scan reaches a pixel.
 constexpr int kScannedNeighbours = 4;
+
+bool EightZeros(const unsigned char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word == 0;
+}
+
+class Labeller {
+ public:
+  Labeller(const unsigned char* seeds, int* labels, int width, int height)
+      : seeds_(seeds), labels_(labels), width_(width), height_(height) {}
+
+  // Throws std::bad_alloc when working memory cannot be had.
+  int Run() {
+    const size_t pixels = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    // Every provisional label has its own seed pixel, so this never grows.
+    parent_.reserve(pixels + 1);
+    parent_.push_back(0);
+    flagged_[0].assign(static_cast<size_t>(width_), 0);
+    flagged_[1].assign(static_cast<size_t>(width_), 0);
+    for (int y = 0; y < height_; ++y) {
+      FirstScanRow(y);
+      if (y > 0) MergeScanRow(y - 1);
+    }
+    MergeScanRow(height_ - 1);
+    return Compact();
+  }
+
+ private:
+  // Flags of the merge scan for the two rows in flight, by row parity.
+  std::vector<unsigned char>& Flags(int y) { return flagged_[y & 1]; }
+  bool& RowFlagged(int y) { return rowFlagged_[y & 1]; }
+
+  int Find(int label) {
+    while (parent_[label] != label) {
+      parent_[label] = parent_[parent_[label]];
+      label = parent_[label];
+    }
+    return label;
+  }
+
+  // Provisional labels of row y; flags both pixels of every equal pair whose
+  // labels differ.
+  void FirstScanRow(int y) {
+    const unsigned char* s = seeds_ + static_cast<size_t>(y) * width_;
+    const unsigned char* above = y > 0 ? s - width_ : nullptr;
+    int* l = labels_ + static_cast<size_t>(y) * width_;
+    const int* labelsAbove = l - width_;
+    std::memset(l, 0, static_cast<size_t>(width_) * sizeof(int));
+    unsigned char* flags = Flags(y).data();
+    unsigned char* flagsAbove = Flags(y - 1).data();
+    for (int x = 0; x < width_; ++x) {
+      if (x + 8 <= width_ && EightZeros(s + x)) {
+        x += 7;
+        continue;
+      }
+      const unsigned char v = s[x];
+      if (v == 0) continue;
+      int label = 0;
+      const auto meet = [&](int neighbourLabel, unsigned char* neighbourFlag, int neighbourRow) {
+        if (label == 0) {
+          label = neighbourLabel;
+        } else if (neighbourLabel != label) {
+          flags[x] = 1;
+          *neighbourFlag = 1;
+          RowFlagged(y) = RowFlagged(neighbourRow) = true;
+        }
+      };
+      if (above) {
+        if (x > 0 && above[x - 1] == v) meet(labelsAbove[x - 1], &flagsAbove[x - 1], y - 1);
+        if (above[x] == v) meet(labelsAbove[x], &flagsAbove[x], y - 1);
+        if (x + 1 < width_ && above[x + 1] == v) meet(labelsAbove[x + 1], &flagsAbove[x + 1], y - 1);
+      }
+      if (x > 0 && s[x - 1] == v) meet(l[x - 1], &flags[x - 1], y);
+      if (label == 0) {
+        label = static_cast<int>(parent_.size());
+        parent_.push_back(label);
+      }
+      l[x] = label;
+    }
+  }
+
+  // The merge scan over the flagged pixels of row y; every row around it has
+  // its provisional labels.
+  void MergeScanRow(int y) {
+    if (!RowFlagged(y)) return;
+    RowFlagged(y) = false;
+    std::vector<unsigned char>& flags = Flags(y);
+    const unsigned char* s = seeds_ + static_cast<size_t>(y) * width_;
+    for (int x = 0; x < width_; ++x) {
+      if (x + 8 <= width_ && EightZeros(&flags[x])) {
+        x += 7;
+        continue;
+      }
+      if (!flags[x]) continue;
+      flags[x] = 0;
+      const int m = Find(labels_[static_cast<size_t>(y) * width_ + x]);
+      for (int k = 0; k < 8; ++k) {
+        const int nx = x + kDx[k], ny = y + kDy[k];
+        if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
+        const size_t j = static_cast<size_t>(ny) * width_ + nx;
+        if (seeds_[j] != s[x]) continue;
+        const int u = Find(labels_[j]);
+        if (u == m) continue;
+        parent_[m] = u;
+        ++merges_;
+        break;
+      }
+    }
+  }
+
+  // Numbers the surviving labels 1, 2, ... in provisional order and relabels
+  // every seed pixel; returns the count.
+  int Compact() {
+    const int provisional = static_cast<int>(parent_.size());
+    std::vector<int> compact(static_cast<size_t>(provisional), 0);
+    int next = 0;
+    for (int l = 1; l < provisional; ++l)
+      if (parent_[l] == l) compact[l] = ++next;
+    for (int l = 1; l < provisional; ++l) compact[l] = compact[Find(l)];
+    const size_t pixels = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    for (size_t i = 0; i < pixels; ++i) {
+      if (i + 8 <= pixels && EightZeros(seeds_ + i)) {
+        i += 7;
+        continue;
+      }
+      if (labels_[i] > 0) labels_[i] = compact[labels_[i]];
+    }
+    return provisional - 1 - merges_;
+  }
+
+  const unsigned char* seeds_;
+  int* labels_;
+  const int width_, height_;
+  std::vector<int> parent_;  // parent_[l] == l: l survives so far
+  std::vector<unsigned char> flagged_[2];
+  bool rowFlagged_[2] = {false, false};
+  int merges_ = 0;
+};
 
 }  // namespace
 
@@ -86,41 +239,12 @@ void CStillHumanSegment::componentLabelLastScan(unsigned char* seeds, int* label
 bool CStillHumanSegment::ComponentLabeling(unsigned char* seeds, int* labels, int* count, int width, int height) {
   if (!seeds || !labels || !count || width <= 0 || height <= 0) return false;
   *count = 1;
-  size_t pixels = static_cast<size_t>(width) * height;
-  std::memset(labels, 0, pixels * sizeof(int));
-  int next = 1;
-  componentLabelFirstScan(seeds, labels, &next, width, height);
-  int provisional = next;
-
-  std::vector<COMP_Info_t> comps;
   try {
-    comps.resize(provisional);
+    const int n = Labeller(seeds, labels, width, height).Run();
+    *count = n > 0 ? n : 1;
+    return true;
   } catch (const std::bad_alloc&) {
     ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
     return false;
   }
-  if (!initialComponentData(comps.data(), provisional, labels, width, height)) {
-    ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
-    return false;
-  }
-  componentLabelLastScan(seeds, labels, comps.data(), &next, width, height);
-
-  int compact = 1;
-  for (int l = 1; l < provisional; ++l) {
-    if (comps[l].points.empty()) continue;
-    if (compact != l) comps[l].newLabel = compact;
-    ++compact;
-  }
-  int n = next - 1;
-  if (n <= 0) {
-    *count = 1;
-    return true;
-  }
-  *count = n;
-  // Every pixel, the top-left one included, takes its compacted label.
-  for (size_t i = 0; i < pixels; ++i) {
-    int l = labels[i];
-    if (l > 0 && comps[l].newLabel != 0) labels[i] = comps[l].newLabel;
-  }
-  return true;
 }

@@ -27,6 +27,10 @@ class DataRoot {
   // gaps read as zeros and take no disk space.
   void WriteSparse(const std::string& relative, size_t size,
                    const std::vector<std::pair<size_t, std::vector<uint8_t>>>& pieces) const;
+  // Appends bytes to a file (created when missing); the offset they start at.
+  size_t Append(const std::string& relative, const std::vector<uint8_t>& data) const;
+  // Overwrites bytes inside an existing file.
+  void Patch(const std::string& relative, size_t offset, const std::vector<uint8_t>& data) const;
   // Creates a folder (and its parents) below the root.
   void MakeFolder(const std::string& relative) const;
 

@@ -44,4 +44,12 @@ SyntheticCity MakeSyntheticCity();
 void WriteSyntheticCity(const DataRoot& root, const SyntheticCity& city,
                         const MapDatInfo& info = MapDatInfo{});
 
+// Appends a framed block (i32 packed length, i32 unpacked length, zlib stream)
+// for one of the city's meshes to dbdata/<area>/map<level>.dat (opened with a
+// common header) and points the mesh's index record at it: block position =
+// offset in the block file + offsetBias (the first number of the data
+// version). Returns the block's offset in the block file.
+size_t WriteMeshBlock(const DataRoot& root, const SyntheticCity& city, int level, int32_t mesh,
+                      const std::vector<uint8_t>& unpacked, int32_t offsetBias = 0);
+
 }  // namespace mapwriter

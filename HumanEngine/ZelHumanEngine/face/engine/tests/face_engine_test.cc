@@ -1,4 +1,12 @@
+#include <glowtalk/glowtalk_testing.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <new>
+#include <thread>
+#include <vector>
 
 #include "face/engine/ZelFaceEngine.h"
 
@@ -31,6 +39,35 @@ TEST(SetBeautyEventTest, PresetsAndGivenEffects) {
   engine.setUndistortEvent(-15, 360, 3, true);
   EXPECT_EQ(engine.undistortDegree(), -15);
   EXPECT_EQ(engine.radialValue(), 360);
+}
+
+// A frame that throws half-way (here the GPU library cannot be made for the
+// lens rectification that ends every face-path frame) must leave the engine
+// mutex free: the next frame runs to its end instead of waiting forever.
+TEST(ProcessFrameTest, TheFrameAfterAThrowingFrameRuns) {
+  constexpr int kWidth = 64, kHeight = 48;
+  struct Shared {
+    android::ZelFaceEngine engine;
+    std::vector<unsigned char> frame = std::vector<unsigned char>(kWidth * kHeight * 3 / 2, 128);
+  };
+  // Shared with the second frame's thread, which outlives the test if it hangs.
+  auto shared = std::make_shared<Shared>();
+  shared->engine.setUndistortEvent(0, 0, 0, true);
+  auto runFrame = [](Shared& s) {
+    return s.engine.processPreview(s.frame.data(), kWidth, kHeight, 0, nullptr, 0, 0, 0);
+  };
+
+  glowtalk::testing::FailNextConstruction();
+  EXPECT_THROW(runFrame(*shared), std::bad_alloc);
+
+  std::promise<int> finished;
+  std::future<int> result = finished.get_future();
+  std::thread([shared, runFrame, finished = std::move(finished)]() mutable {
+    finished.set_value(runFrame(*shared));
+  }).detach();
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+      << "the second frame is still waiting for the engine mutex";
+  EXPECT_EQ(result.get(), 0);
 }
 
 }  // namespace

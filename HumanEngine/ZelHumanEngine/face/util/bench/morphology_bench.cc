@@ -1,5 +1,6 @@
-// Summed-table erosion / dilation against OpenCV's with the same square
-// element, on a 1280 × 720 mask. The summed-table cost should stay flat as r grows.
+// Our erosion / dilation against OpenCV's with the same square element, on a
+// 1280 × 720 mask, both writing into an output buffer kept across iterations.
+// Our cost should stay flat as r grows.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -7,6 +8,7 @@
 
 #include <random>
 
+#include "benchratio/benchratio.h"
 #include "face/util/CFaceUtil.h"
 
 namespace {
@@ -70,3 +72,7 @@ BENCHMARK(BM_IntegralErode)->Arg(1)->Arg(5)->Arg(15)->Arg(30)->Unit(benchmark::k
 BENCHMARK(BM_CvErode)->Arg(1)->Arg(5)->Arg(15)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntegralDilate)->Arg(1)->Arg(5)->Arg(15)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CvDilate)->Arg(1)->Arg(5)->Arg(15)->Arg(30)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  return benchratio::Main(argc, argv, {{"BM_IntegralErode", "BM_CvErode"}, {"BM_IntegralDilate", "BM_CvDilate"}});
+}

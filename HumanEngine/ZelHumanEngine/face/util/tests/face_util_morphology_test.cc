@@ -58,22 +58,43 @@ TEST(FaceUtilMorphology, DilatingAPixelGivesASquareClippedAtTheCorner) {
   }
 }
 
-TEST(FaceUtilMorphology, MatchesOpenCVOnRandomMasks) {
+TEST(FaceUtilMorphology, MatchesOpenCVOnRandomMasksForEveryRadiusUpTo30) {
+  // Widths on both sides of the 64-pixel words the masks are packed into.
   struct Size {
     int w, h;
-  } sizes[] = {{64, 48}, {37, 23}, {5, 90}, {1, 1}, {3, 2}};
+  } sizes[] = {{130, 70}, {64, 48}, {37, 23}, {5, 90}, {1, 1}, {3, 2}, {200, 3}};
   for (const Size& s : sizes) {
-    for (int r : {1, 2, 5, 15, 30}) {
-      for (double density : {0.5, 0.9}) {
+    for (int r = 1; r <= 30; ++r) {
+      for (double density : {0.5, 0.97}) {
         const cv::Mat m = RandomMask(s.w, s.h, density, static_cast<unsigned>(s.w * 100 + r));
         cv::Mat eroded(s.h, s.w, CV_8U, cv::Scalar(7)), dilated(s.h, s.w, CV_8U, cv::Scalar(7));
         CFaceUtil::ErodeByIntegralProjection(m.data, eroded.data, s.w, s.h, r);
         CFaceUtil::DilateByIntegralProjection(m.data, dilated.data, s.w, s.h, r);
-        EXPECT_EQ(Differences(eroded, CvErode(m, r)), 0) << s.w << "x" << s.h << " r=" << r;
-        EXPECT_EQ(Differences(dilated, CvDilate(m, r)), 0) << s.w << "x" << s.h << " r=" << r;
+        ASSERT_EQ(Differences(eroded, CvErode(m, r)), 0) << s.w << "x" << s.h << " r=" << r << " " << density;
+        ASSERT_EQ(Differences(dilated, CvDilate(m, r)), 0) << s.w << "x" << s.h << " r=" << r << " " << density;
       }
     }
   }
+}
+
+TEST(FaceUtilMorphology, PartialValuesBlockErosionAndSurviveDilation) {
+  // A 128 inside a block of 255: erosion needs every window pixel at 255;
+  // dilation keeps each non-zero pixel as it is and fills only zeros.
+  cv::Mat m = cv::Mat::zeros(9, 70, CV_8U);
+  m(cv::Rect(60, 2, 7, 5)).setTo(255);
+  m.at<uchar>(4, 63) = 128;
+  m.at<uchar>(7, 2) = 9;
+  cv::Mat eroded(9, 70, CV_8U), dilated(9, 70, CV_8U);
+  CFaceUtil::ErodeByIntegralProjection(m.data, eroded.data, 70, 9, 1);
+  CFaceUtil::DilateByIntegralProjection(m.data, dilated.data, 70, 9, 1);
+  EXPECT_EQ(cv::countNonZero(eroded), 5 * 3 - 9);
+  EXPECT_EQ(eroded.at<uchar>(3, 61), 255);
+  EXPECT_EQ(eroded.at<uchar>(4, 63), 0);
+  EXPECT_EQ(dilated.at<uchar>(4, 63), 128);
+  EXPECT_EQ(dilated.at<uchar>(7, 2), 9);
+  EXPECT_EQ(dilated.at<uchar>(8, 3), 255);
+  EXPECT_EQ(dilated.at<uchar>(1, 59), 255);
+  EXPECT_EQ(dilated.at<uchar>(0, 59), 0);
 }
 
 TEST(FaceUtilMorphology, WorksInPlace) {

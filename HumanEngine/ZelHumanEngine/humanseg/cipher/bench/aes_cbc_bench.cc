@@ -1,11 +1,13 @@
 // AES-256-CBC throughput of AES_cbc_crypto beside OpenSSL's EVP (which uses
 // AES-NI where the CPU has it); bytes/s are reported as MB/s by the counters.
+// Both sides key a context and run the same buffer from input to output.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "benchratio/benchratio.h"
 #include "humanseg/cipher/AesCipher.h"
 
 namespace {
@@ -20,10 +22,11 @@ const std::vector<uint8_t> kKey = Buffer(32);
 
 void BM_Cbc256Encrypt_Ours(benchmark::State& state) {
   std::vector<uint8_t> data = Buffer(state.range(0));
+  std::vector<uint8_t> out(data.size());
   std::vector<uint8_t> iv = Buffer(16);
   for (auto _ : state) {
-    AES_cbc_crypto(data.data(), data.data(), data.size(), kKey.data(), 256, iv.data(), 1);
-    benchmark::DoNotOptimize(data.data());
+    AES_cbc_crypto(data.data(), out.data(), data.size(), kKey.data(), 256, iv.data(), 1);
+    benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
@@ -66,3 +69,9 @@ BENCHMARK(BM_Cbc256Decrypt_Ours)->Arg(4096)->Arg(512 * 1024);
 BENCHMARK(BM_Cbc256Decrypt_OpenSslEvp)->Arg(4096)->Arg(512 * 1024);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return benchratio::Main(argc, argv,
+                          {{"BM_Cbc256Encrypt_Ours", "BM_Cbc256Encrypt_OpenSslEvp"},
+                           {"BM_Cbc256Decrypt_Ours", "BM_Cbc256Decrypt_OpenSslEvp"}});
+}

@@ -66,6 +66,24 @@ TEST(AesBlock, OnlyTheThreeKeySizesSetUp) {
   }
 }
 
+TEST(AesModes, AnUnsupportedKeySizeLeavesOutputIvAndCounterAlone) {
+  const std::vector<uint8_t> key = Counting(32);
+  const std::vector<uint8_t> iv = Counting(16, 0x50);
+  std::vector<uint8_t> in = Counting(48, 1);
+  for (int mode : {1, 0}) {
+    std::vector<uint8_t> out(48, 0xEE), ivCopy = iv;
+    AES_cbc_crypto(in.data(), out.data(), 48, key.data(), 160, ivCopy.data(), mode);
+    EXPECT_EQ(out, std::vector<uint8_t>(48, 0xEE)) << mode;
+    AES_cbc_crypto(in.data(), in.data(), 48, key.data(), 160, ivCopy.data(), mode);
+    EXPECT_EQ(in, Counting(48, 1)) << mode;
+    EXPECT_EQ(ivCopy, iv) << mode;
+  }
+  std::vector<uint8_t> out(48, 0xEE), counter = iv;
+  AES_ctr_crypto(in.data(), out.data(), 48, key.data(), 64, counter.data());
+  EXPECT_EQ(out, std::vector<uint8_t>(48, 0xEE));
+  EXPECT_EQ(counter, iv);
+}
+
 TEST(AesCbc, PartialBlockIsZeroPaddedOnEncryptAndLeftAloneOnDecrypt) {
   const std::vector<uint8_t> key = Counting(32, 0x40);
   const std::vector<uint8_t> iv = Counting(16, 0xA0);

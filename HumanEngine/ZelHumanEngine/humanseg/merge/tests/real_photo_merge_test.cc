@@ -22,7 +22,7 @@ using hp_testing::SavePicture;
 
 // 2560 x 1920 keeps 4:3 at the working size 1024 x 768.
 const cv::Size kFrontSize(2560, 1920);
-constexpr int kMarkedWidth = 640;  // the fixtures' width, the marks' unit
+const cv::Size kMarked(640, 480);  // the fixtures' size, the marks' unit
 
 struct Merged {
   int status = 0;
@@ -68,9 +68,9 @@ const Merged& MergeOf(const std::string& portrait, const std::string& scene, cv:
 
 // Share of the box (in fixture pixels) that the mask keeps (value >= 128).
 double Coverage(const cv::Mat& mask, cv::Rect marked) {
-  const double s = static_cast<double>(mask.cols) / kMarkedWidth;
-  const cv::Rect box(cvRound(marked.x * s), cvRound(marked.y * s), cvRound(marked.width * s),
-                     cvRound(marked.height * s));
+  const double sx = static_cast<double>(mask.cols) / kMarked.width, sy = static_cast<double>(mask.rows) / kMarked.height;
+  const cv::Rect box(cvRound(marked.x * sx), cvRound(marked.y * sy), cvRound(marked.width * sx),
+                     cvRound(marked.height * sy));
   return cv::countNonZero(mask(box) >= 128) / static_cast<double>(box.area());
 }
 
@@ -78,9 +78,9 @@ double Coverage(const cv::Mat& mask, cv::Rect marked) {
 bool Joined(const cv::Mat& mask, cv::Rect a, cv::Rect b) {
   cv::Mat labels;
   cv::connectedComponents(mask >= 128, labels, 8);
-  const double s = static_cast<double>(mask.cols) / kMarkedWidth;
+  const double sx = static_cast<double>(mask.cols) / kMarked.width, sy = static_cast<double>(mask.rows) / kMarked.height;
   const auto label = [&](cv::Rect r) {
-    return labels.at<int>(cvRound((r.y + r.height / 2) * s), cvRound((r.x + r.width / 2) * s));
+    return labels.at<int>(cvRound((r.y + r.height / 2) * sy), cvRound((r.x + r.width / 2) * sx));
   };
   return label(a) != 0 && label(a) == label(b);
 }
@@ -152,15 +152,18 @@ INSTANTIATE_TEST_SUITE_P(Portraits, RealPortraitMerge, ::testing::ValuesIn(kPort
                            return std::string(info.param.name).substr(6);
                          });
 
-// Three people in a large frame: the still chain cuts the body below the
-// chin and moves the placement down; the rectangle handed back still lies
-// inside the main photo.
+// Three people in a large frame: the fusion cuts the body below the chin
+// (the blob's mask loses its bottom rows) and moves the placement down so
+// that the cut lands on the photo's bottom edge. The rectangle handed back
+// is the part of the placement inside the main photo.
 TEST(RealGroupMerge, PlacementStaysInsideTheMainPhoto) {
   const cv::Size main(2048, 1536);
   const Merged& m = MergeOf("front_group", "scene_dune", main);
   ASSERT_EQ(m.status, MERGE_OK);
+  ASSERT_EQ(m.segMode, 0);
+  EXPECT_EQ(cv::countNonZero(m.mask.row(m.mask.rows - 1)), 0) << "the body cut";
   EXPECT_GE(m.placement.top, 0);
-  EXPECT_LE(m.placement.bottom, main.height);
+  EXPECT_EQ(m.placement.bottom, main.height);
   EXPECT_LT(m.placement.top, m.placement.bottom);
   EXPECT_GE(m.placement.left, 0);
   EXPECT_LE(m.placement.right, main.width);

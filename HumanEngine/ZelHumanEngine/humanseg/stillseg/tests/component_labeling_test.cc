@@ -88,6 +88,98 @@ TEST(ComponentLabeling, TheTopLeftPixelFollowsItsComponent) {
   EXPECT_EQ((std::vector<int>{1, 0, 0, 1, 0, 1, 1, 0}), l.labels);
 }
 
+TEST(ComponentLabeling, ComponentsAreNumberedInTheOrderOfTheirSurvivingProvisionalLabel) {
+  // The first scan numbers the left arm 1, the dot 2 and the right arm 3; the
+  // merge scan folds 1 into 3 at the bottom, so the dot comes first.
+  cv::Mat seeds = Seeds({{5, 0, 5, 0, 5}, {5, 0, 0, 0, 5}, {0, 5, 5, 5, 0}});
+  Labelled l = Label(seeds);
+  EXPECT_EQ(2, l.count);
+  EXPECT_EQ((std::vector<int>{2, 0, 1, 0, 2, 2, 0, 0, 0, 2, 0, 2, 2, 2, 0}), l.labels);
+}
+
+// Equal-value 8-connected components by flood fill, numbered in raster order.
+cv::Mat FloodFillLabels(const cv::Mat& seeds, int* count) {
+  cv::Mat labels = cv::Mat::zeros(seeds.size(), CV_32S);
+  *count = 0;
+  std::vector<cv::Point> stack;
+  for (int y = 0; y < seeds.rows; ++y) {
+    for (int x = 0; x < seeds.cols; ++x) {
+      if (seeds.at<uchar>(y, x) == 0 || labels.at<int>(y, x) != 0) continue;
+      labels.at<int>(y, x) = ++*count;
+      stack.push_back({x, y});
+      while (!stack.empty()) {
+        const cv::Point p = stack.back();
+        stack.pop_back();
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const cv::Point q(p.x + dx, p.y + dy);
+            if (q.x < 0 || q.y < 0 || q.x >= seeds.cols || q.y >= seeds.rows) continue;
+            if (labels.at<int>(q) != 0 || seeds.at<uchar>(q) != seeds.at<uchar>(p)) continue;
+            labels.at<int>(q) = *count;
+            stack.push_back(q);
+          }
+      }
+    }
+  }
+  return labels;
+}
+
+TEST(ComponentLabeling, EqualsAFloodFillOnRandomSeedImages) {
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 300; ++round) {
+    const int w = 1 + static_cast<int>(rng() % 70), h = 1 + static_cast<int>(rng() % 50);
+    const int values = 1 + static_cast<int>(rng() % 3);
+    std::bernoulli_distribution on(0.1 + 0.8 * (rng() % 100) / 100.0);
+    cv::Mat seeds(h, w, CV_8UC1);
+    for (size_t i = 0; i < seeds.total(); ++i)
+      seeds.data[i] = on(rng) ? static_cast<unsigned char>(1 + rng() % values) : 0;
+    int n = 0;
+    const cv::Mat reference = FloodFillLabels(seeds, &n);
+    Labelled l = Label(seeds);
+    SCOPED_TRACE(testing::Message() << "round " << round << ": " << w << "x" << h);
+    ExpectSamePartition(l.labels, l.count, reference, n == 0 ? 1 : n);
+  }
+}
+
+// The labelling as its three steps define it: first scan, merge scan over the
+// pixel lists, then the surviving provisional labels numbered in order.
+Labelled LabelByTheSteps(const cv::Mat& seeds) {
+  Labelled out;
+  out.labels.assign(seeds.total(), 0);
+  cv::Mat copy = seeds.clone();
+  int next = 1;
+  CStillHumanSegment::componentLabelFirstScan(copy.data, out.labels.data(), &next, seeds.cols, seeds.rows);
+  const int provisional = next;
+  std::vector<COMP_Info_t> comps(static_cast<size_t>(provisional));
+  EXPECT_TRUE(CStillHumanSegment::initialComponentData(comps.data(), provisional, out.labels.data(), seeds.cols,
+                                                       seeds.rows));
+  CStillHumanSegment::componentLabelLastScan(copy.data, out.labels.data(), comps.data(), &next, seeds.cols,
+                                             seeds.rows);
+  std::vector<int> compact(static_cast<size_t>(provisional), 0);
+  for (int l = 1, n = 0; l < provisional; ++l)
+    if (!comps[l].points.empty()) compact[l] = ++n;
+  for (int& l : out.labels)
+    if (l > 0) l = compact[l];
+  out.count = next - 1 > 0 ? next - 1 : 1;
+  return out;
+}
+
+TEST(ComponentLabeling, NumbersExactlyAsItsThreeStepsOnRandomSeedImages) {
+  std::mt19937 rng(99);
+  for (int round = 0; round < 300; ++round) {
+    const int w = 1 + static_cast<int>(rng() % 40), h = 1 + static_cast<int>(rng() % 30);
+    const int values = 1 + static_cast<int>(rng() % 3);
+    std::bernoulli_distribution on(0.2 + 0.7 * (rng() % 100) / 100.0);
+    cv::Mat seeds(h, w, CV_8UC1);
+    for (size_t i = 0; i < seeds.total(); ++i)
+      seeds.data[i] = on(rng) ? static_cast<unsigned char>(1 + rng() % values) : 0;
+    const Labelled expected = LabelByTheSteps(seeds);
+    const Labelled l = Label(seeds);
+    ASSERT_EQ(expected.count, l.count) << "round " << round;
+    ASSERT_EQ(expected.labels, l.labels) << "round " << round << ": " << w << "x" << h;
+  }
+}
+
 TEST(ComponentLabeling, EqualsConnectedComponentsOnBinarySeeds) {
   std::mt19937 rng(7);
   for (auto [w, h, density] : std::vector<std::tuple<int, int, double>>{
