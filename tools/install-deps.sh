@@ -12,7 +12,7 @@ packages=(
   libopencv-calib3d-dev libopencv-objdetect-dev libopencv-photo-dev
   libssl-dev
   libdlib-dev libdlib-data liblapack-dev libblas-dev
-  libspeexdsp-dev sox
+  libspeexdsp-dev sox espeak-ng espeak-ng-data
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 )
 

@@ -1,6 +1,8 @@
 // Mask pattern codec on a 1024 x 768 soft matte, beside plain LZ4-HC
-// compression and safe decompression of the same run records. Throughput is
-// counted in mask pixels; "ratio" is mask bytes over stream bytes.
+// compression of the same run records, and beside their safe decompression
+// followed by drawing them into the mask. Throughput is counted in mask
+// pixels; "ratio" is mask bytes over stream bytes. The encoder overwrites its
+// mask, so each iteration restores it with the timer paused.
 #include <benchmark/benchmark.h>
 #include <lz4.h>
 #include <lz4hc.h>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "benchratio/benchratio.h"
 #include "cutilsplus/MaskPattern.h"
 
 namespace {
@@ -61,7 +64,9 @@ void BM_EncMaskPattern(benchmark::State& state) {
   std::vector<uint8_t> work(kPixels);
   int length = 0;
   for (auto _ : state) {
+    state.PauseTiming();
     std::memcpy(work.data(), matte.data(), kPixels);
+    state.ResumeTiming();
     length = encMaskPattern(work.data(), kWidth, kHeight);
     benchmark::DoNotOptimize(length);
   }
@@ -90,20 +95,47 @@ void BM_Lz4HcOfRunRecords(benchmark::State& state) {
   state.counters["ratio"] = double(kPixels) / (length + 4);
 }
 
-void BM_Lz4DecompressOfRunRecords(benchmark::State& state) {
+// Draws trusted run records the plain way, as a decoder without checks would.
+void DrawRunRecords(const char* runs, size_t length, uint8_t* mask) {
+  std::memset(mask, 0, kPixels);
+  for (size_t at = 0; at < length;) {
+    const auto* head = reinterpret_cast<const uint8_t*>(runs + at);
+    const size_t row = head[4] | head[5] << 8, column = head[6] | head[7] << 8, n = head[8] | head[9] << 8;
+    uint8_t* to = mask + row * kWidth + column;
+    at += 10;
+    if (head[3] == 'J') {
+      std::memset(to, 255, n);
+    } else {
+      std::memcpy(to, runs + at, n);
+      at += n;
+    }
+  }
+}
+
+void BM_Lz4DecompressAndDrawOfRunRecords(benchmark::State& state) {
   const std::vector<uint8_t> runs = RunRecords(SoftMatte());
   std::vector<char> block(size_t(LZ4_compressBound(int(runs.size()))));
   const int length = LZ4_compress_HC(reinterpret_cast<const char*>(runs.data()), block.data(), int(runs.size()),
                                      int(block.size()), LZ4HC_CLEVEL_DEFAULT);
   std::vector<char> out(runs.size());
-  for (auto _ : state)
-    benchmark::DoNotOptimize(LZ4_decompress_safe(block.data(), out.data(), length, int(out.size())));
+  std::vector<uint8_t> mask(kPixels);
+  for (auto _ : state) {
+    const int n = LZ4_decompress_safe(block.data(), out.data(), length, int(out.size()));
+    DrawRunRecords(out.data(), size_t(n), mask.data());
+    benchmark::DoNotOptimize(mask.data());
+  }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPixels));
 }
 
 BENCHMARK(BM_EncMaskPattern)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lz4HcOfRunRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecMaskPattern)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Lz4DecompressOfRunRecords)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lz4DecompressAndDrawOfRunRecords)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return benchratio::Main(argc, argv,
+                          {{"BM_EncMaskPattern", "BM_Lz4HcOfRunRecords"},
+                           {"BM_DecMaskPattern", "BM_Lz4DecompressAndDrawOfRunRecords"}});
+}

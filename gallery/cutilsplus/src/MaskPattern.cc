@@ -20,6 +20,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "AlignedAlloc.h"
 #include "bytes/bytes.h"
 
@@ -33,10 +37,32 @@ constexpr size_t kRunHead = 10;
 // pixel can cost, so this bound holds for every mask.
 constexpr size_t kWorstBytesPerPixel = kRunHead + 1;
 
-bool EightZeros(const uint8_t* p) {
-  uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word == 0;
+enum class Pixels { kZero, kFull, kPartial };
+
+bool Is(Pixels kind, uint8_t v) {
+  return kind == Pixels::kZero ? v == 0 : kind == Pixels::kFull ? v == 255 : (v != 0 && v != 255);
+}
+
+#if defined(__SSE2__)
+// Bit k set when byte k of the 16 is of the kind.
+unsigned Is16(Pixels kind, const uint8_t* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const unsigned zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+  const unsigned full = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(-1))));
+  return kind == Pixels::kZero ? zero : kind == Pixels::kFull ? full : 0xFFFFu & ~(zero | full);
+}
+#endif
+
+// The first column from x on whose pixel is not of the kind, or width.
+int RunEnd(const uint8_t* row, int x, int width, Pixels kind) {
+#if defined(__SSE2__)
+  for (; x + 16 <= width; x += 16) {
+    const unsigned other = ~Is16(kind, row + x) & 0xFFFFu;
+    if (other) return x + __builtin_ctz(other);
+  }
+#endif
+  while (x < width && Is(kind, row[x])) ++x;
+  return x;
 }
 
 uint8_t* PutRunHead(uint8_t* out, char kind, int row, int column, int count) {
@@ -49,21 +75,19 @@ uint8_t* PutRunHead(uint8_t* out, char kind, int row, int column, int count) {
 }
 
 uint8_t* PutRowRuns(const uint8_t* row, int width, int y, uint8_t* out) {
-  int x = 0;
-  while (x + 8 <= width && EightZeros(row + x)) x += 8;
+  int x = RunEnd(row, 0, width, Pixels::kZero);
   while (x < width) {
     const int start = x;
-    if (row[x] == 0) {
-      ++x;
-    } else if (row[x] == 255) {
-      while (x < width && row[x] == 255) ++x;
+    if (row[x] == 255) {
+      x = RunEnd(row, x, width, Pixels::kFull);
       out = PutRunHead(out, 'J', y, start, x - start);
     } else {
-      while (x < width && row[x] != 0 && row[x] != 255) ++x;
+      x = RunEnd(row, x, width, Pixels::kPartial);
       out = PutRunHead(out, 'I', y, start, x - start);
       std::memcpy(out, row + start, size_t(x - start));
       out += x - start;
     }
+    x = RunEnd(row, x, width, Pixels::kZero);
   }
   return out;
 }
@@ -71,6 +95,23 @@ uint8_t* PutRowRuns(const uint8_t* row, int width, int y, uint8_t* out) {
 void PutU32le(uint8_t* out, uint32_t v) {
   const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
   std::memcpy(out, b, 4);
+}
+
+// LZ4_compress_HC at the default level. A stream that finished its last
+// block cleanly is reset without clearing its 256 KB of match tables (stale
+// entries lie outside the new block's window), so each thread keeps one; the
+// compressed bytes are those of LZ4_compress_HC.
+int CompressHc(const uint8_t* src, int size, uint8_t* dst, int capacity) {
+  struct State {
+    LZ4_streamHC_t* stream = LZ4_createStreamHC();
+    ~State() { LZ4_freeStreamHC(stream); }
+  };
+  thread_local State state;
+  const char* in = reinterpret_cast<const char*>(src);
+  char* out = reinterpret_cast<char*>(dst);
+  if (state.stream == nullptr) return LZ4_compress_HC(in, out, size, capacity, LZ4HC_CLEVEL_DEFAULT);
+  LZ4_resetStreamHC_fast(state.stream, LZ4HC_CLEVEL_DEFAULT);
+  return LZ4_compress_HC_continue(state.stream, in, out, size, capacity);
 }
 
 // Walks the raw run list into `mask` (already cleared). Every run must lie
@@ -119,21 +160,24 @@ extern "C" int encMaskPattern(unsigned char* mask, short width, short height) {
     ZLOGE(kLog, "No available buffer");
     return -1;
   }
+  // Each row is cleared as soon as its runs are out, while it is still in cache.
   uint8_t* end = scratch;
-  for (int y = 0; y < height; ++y) end = PutRowRuns(mask + size_t(y) * width, width, y, end);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = mask + size_t(y) * width;
+    end = PutRowRuns(row, width, y, end);
+    std::memset(row, 0, size_t(width));
+  }
   const size_t raw = size_t(end - scratch);
 
-  std::memset(mask, 0, pixels);
   int result = 0;
   // The stream goes over the mask's own bytes: it must fit them, length word included.
   if (pixels >= 4 && raw <= LZ4_MAX_INPUT_SIZE) {
     PutU32le(mask, uint32_t(raw));
     const int room = int(std::min<size_t>(pixels - 4, INT_MAX));
-    const int compressed = LZ4_compress_HC(reinterpret_cast<const char*>(scratch),
-                                           reinterpret_cast<char*>(mask + 4), int(raw), room,
-                                           LZ4HC_CLEVEL_DEFAULT);
+    const int compressed = CompressHc(scratch, int(raw), mask + 4, room);
     result = compressed > 0 ? compressed + 4 : compressed;
-    // A compressor that ran out of room may have left part of a block behind.
+    // A compressor that ran out of room may have left part of a block behind
+    // the length word, which stays.
     if (compressed <= 0) std::memset(mask + 4, 0, pixels - 4);
   }
   ZLOGI(kLog, "LZ = %d, lastSize (%d)", result, int(std::min<size_t>(raw, INT_MAX)));

@@ -3,6 +3,7 @@
 #include <android/log.h>
 #include <gtest/gtest.h>
 #include <lz4.h>
+#include <lz4hc.h>
 
 #include <cstdint>
 #include <cstring>
@@ -151,6 +152,14 @@ TEST(MaskPattern, RoundTripsAndLaysOutTheStreamAsRunRecords) {
     std::vector<RunRecord> runs = ParseStream(buffer.data(), length, &raw);
     EXPECT_EQ(runs, ReferenceRuns(c.mask, c.width, c.height));
     EXPECT_EQ(raw, RawRuns(runs).size());
+    // Stored streams are compared byte for byte: the block is LZ4-HC's own,
+    // also when the encoder runs again on the same thread.
+    const Bytes runBytes = RawRuns(runs);
+    std::vector<char> block(size_t(LZ4_compressBound(int(runBytes.size()))));
+    block.resize(size_t(LZ4_compress_HC(reinterpret_cast<const char*>(runBytes.data()), block.data(),
+                                        int(runBytes.size()), int(block.size()), LZ4HC_CLEVEL_DEFAULT)));
+    ASSERT_EQ(int(block.size()) + 4, length);
+    EXPECT_EQ(std::memcmp(block.data(), buffer.data() + 4, block.size()), 0);
 
     Bytes decoded(c.mask.size(), 0x5A);
     ASSERT_EQ(decMaskPattern(buffer.data(), length, decoded.data(), short(c.width), short(c.height)), 1);

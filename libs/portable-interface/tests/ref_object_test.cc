@@ -1,5 +1,6 @@
 #include <atomic>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,21 @@ TEST_F(RefObjectTest, SmartPointerCopiesAssignmentsAndHandOver) {
     EXPECT_EQ(g_destroyed, 0);
     a = handed;
   }
+  EXPECT_EQ(g_destroyed, 1);
+}
+
+TEST_F(RefObjectTest, MovingASmartPointerHandsItsReferenceOver) {
+  cSmartPtr<Probe> a(new Probe);
+  cSmartPtr<Probe> b(std::move(a));
+  EXPECT_TRUE(a.IsNull());
+  EXPECT_EQ(b->GetRefCount(), 1);
+  cSmartPtr<Probe> c(new Probe);
+  cSmartPtr<Probe> alsoB(b);
+  c = std::move(b);  // the old pointee goes, the moved one keeps its count
+  EXPECT_EQ(g_destroyed, 1);
+  EXPECT_EQ(c->GetRefCount(), 2);
+  alsoB = std::move(c);  // the same pointee: one reference fewer
+  EXPECT_EQ(alsoB->GetRefCount(), 1);
   EXPECT_EQ(g_destroyed, 1);
 }
 

@@ -106,8 +106,14 @@ TEST(StringUTF8, AssignmentCopyAndAppend) {
   cStringUTF8 copy(s);
   EXPECT_EQ(copy.GetCapacity(), 32u);
   EXPECT_TRUE(copy == s);
-  copy += copy;  // appending itself reads a copy of its own text
+  copy += copy;
   EXPECT_EQ(Bytes(copy), "abxabx");
+  cStringUTF8 grown("0123456789abcdefghij");
+  grown += grown;  // growing moves the buffer the text is read from
+  EXPECT_EQ(Bytes(grown), "0123456789abcdefghij0123456789abcdefghij");
+  EXPECT_TRUE(grown.Insert(1, grown, 0, 20));
+  EXPECT_EQ(grown.Size(), 60u);
+  EXPECT_EQ(Bytes(grown.SubString(0, 22)), "00123456789abcdefghij1");
   EXPECT_EQ(Bytes(cStringUTF8("h\xC3\xA9") + cStringUTF8("!")), "h\xC3\xA9!");
   EXPECT_FALSE(s.Append(cStringUTF8(), 0, 0));  // nothing to append
   EXPECT_TRUE(s.Append(cStringUTF8("xyz"), 1, 10));

@@ -168,9 +168,9 @@ struct StringOps {
 
   static bool Append(S& s, const S& src, unsigned start, unsigned count) {
     if (count == 0) return false;
-    // A cursor over a copy: src may be this string, whose buffer can move.
+    // Appending a string to itself walks a copy: growing moves the buffer.
     Cursor it;
-    if (!it.Init(src.mpCharArray, src.mluMemSize, true)) return false;
+    if (!it.Init(src.mpCharArray, src.mluMemSize, &src == &s)) return false;
     if (start >= src.mluSize) return true;
     it.Move(static_cast<long>(start));
     it.Mark();
@@ -228,7 +228,7 @@ struct StringOps {
     piAssert(luSize > 0, false);
     piAssert(luSrcStart < src.Size(), false);
     Cursor it;
-    if (!it.Init(src.mpCharArray, src.mluMemSize, true)) return false;
+    if (!it.Init(src.mpCharArray, src.mluMemSize, &src == &s)) return false;
     it.Move(static_cast<long>(luSrcStart));
     it.Mark();
     if (src.mluSize - luSrcStart <= luSize) luSize = src.mluSize - luSrcStart;

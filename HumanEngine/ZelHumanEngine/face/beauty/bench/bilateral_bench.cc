@@ -1,7 +1,13 @@
 // Constant-time bilateral filter (QC, QE) against OpenCV's bilateral filter:
-// time per frame, single thread and four workers, and PSNR against the exact
-// box-window bilateral filter of the same window and range sigma (evaluated on
-// 2048 fixed pixels). Whole-frame smoothing per preview frame, which has 33 ms.
+// wall time per frame, single thread and four workers, on the luma of a
+// natural photo (the group portrait of the real-photo set). Accuracy is the
+// PSNR over the whole frame against the exact bilateral filter with the box
+// window and range sigma the constant-time filter uses; OpenCV's window is a
+// disc, so where its accuracy is reported it gets the disc of the box's mean
+// side with a spatial sigma that keeps its weights nearly flat. Its 1920 x 1080
+// run uses a practical diameter for speed only (the box there is 113 x 65
+// pixels, far beyond what it can run per frame) and reports no PSNR.
+// Whole-frame smoothing per preview frame, which has 33 ms.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/imgproc.hpp>
@@ -9,12 +15,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <random>
 #include <vector>
 
 #include "face/beauty/CBilateralFilter.h"
 #include "face/beauty/CFaceBeauty.h"
 #include "face/beauty/ForkJoin.h"
+#include "face/testing/RealPhotos.h"
 #include <zellog/zellog.h>
 
 namespace {
@@ -22,77 +31,85 @@ namespace {
 constexpr float kSigmaSpatial = 0.03f;
 constexpr float kSigmaRange = 0.06f;
 
-// Skin-like luma: gradients, a few sharp edges and sensor noise.
+// An NV21 frame whose luma is the group portrait, cut to the frame's aspect
+// and scaled to its size; empty when the photo is missing.
 const std::vector<unsigned char>& Frame(int w, int h) {
-  static std::vector<unsigned char> frames[3];
-  static int sizes[3][2];
-  const int slot = w == 640 ? 0 : w == 1280 ? 1 : 2;
-  if (frames[slot].empty() || sizes[slot][0] != w || sizes[slot][1] != h) {
-    std::mt19937 rng(7);
-    std::normal_distribution<float> noise(0.0f, 4.0f);
-    frames[slot].assign(size_t(w) * h * 3 / 2, 128);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        float v = 90 + 80.0f * x / w + 30 * std::sin(y * 0.01f);
-        if ((x / (w / 5) + y / (h / 4)) % 2) v += 40;
-        frames[slot][size_t(y) * w + x] = static_cast<unsigned char>(std::clamp(v + noise(rng), 0.0f, 255.0f));
-      }
-    }
-    sizes[slot][0] = w;
-    sizes[slot][1] = h;
-  }
-  return frames[slot];
+  static std::map<std::pair<int, int>, std::vector<unsigned char>> frames;
+  std::vector<unsigned char>& frame = frames[{w, h}];
+  if (!frame.empty()) return frame;
+  const cv::Mat& photo = hp_testing::RealPhoto("front_group");
+  if (photo.empty()) return frame;
+  cv::Mat grey, luma;
+  cv::cvtColor(photo, grey, cv::COLOR_BGR2GRAY);
+  const double aspect = double(w) / h;
+  cv::Rect cut(0, 0, grey.cols, grey.rows);
+  if (double(grey.cols) / grey.rows > aspect)
+    cut.width = int(grey.rows * aspect);
+  else
+    cut.height = int(grey.cols / aspect);
+  cut.x = (grey.cols - cut.width) / 2;
+  cut.y = (grey.rows - cut.height) / 2;
+  cv::resize(grey(cut), luma, cv::Size(w, h), 0, 0, cv::INTER_AREA);
+  frame.assign(size_t(w) * h * 3 / 2, 128);
+  for (int y = 0; y < h; ++y) std::copy_n(luma.ptr<unsigned char>(y), w, frame.data() + size_t(y) * w);
+  return frame;
 }
 
-struct Sample {
-  int x, y;
-};
-
-// The exact filter at fixed pixels: box window of half-size (rx, ry) pixels,
-// Gaussian range weight.
-std::vector<double> ExactAt(const std::vector<unsigned char>& f, int w, int h, int rx, int ry,
-                            const std::vector<Sample>& at) {
-  std::vector<double> out;
+// The exact filter over the whole frame: box window of half-size (rx, ry)
+// clipped to the frame, Gaussian range weight; a window histogram slides
+// along each row. Kept per size and window, as it takes a while.
+const std::vector<double>& Exact(const std::vector<unsigned char>& f, int w, int h, int rx, int ry) {
+  static std::map<std::tuple<int, int, int, int>, std::vector<double>> cache;
+  std::vector<double>& out = cache[{w, h, rx, ry}];
+  if (!out.empty()) return out;
   const double den = kSigmaRange * kSigmaRange * 65025.0;
-  for (const Sample& s : at) {
-    const int p = f[size_t(s.y) * w + s.x];
-    double num = 0, weight = 0;
-    for (int y = std::max(0, s.y - ry); y <= std::min(h - 1, s.y + ry); ++y) {
-      for (int x = std::max(0, s.x - rx); x <= std::min(w - 1, s.x + rx); ++x) {
-        const int q = f[size_t(y) * w + x];
-        const double r = std::exp(-((q - p) * 0.5 * (q - p)) / den);
+  double range[511];
+  for (int d = -255; d <= 255; ++d) range[d + 255] = std::exp(-(d * 0.5 * d) / den);
+  out.resize(size_t(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const int y0 = std::max(0, y - ry), y1 = std::min(h - 1, y + ry);
+    int hist[256] = {};
+    const auto column = [&](int x, int step) {
+      for (int yy = y0; yy <= y1; ++yy) hist[f[size_t(yy) * w + x]] += step;
+    };
+    for (int x = 0; x <= std::min(w - 1, rx); ++x) column(x, 1);
+    for (int x = 0; x < w; ++x) {
+      if (x > 0 && x + rx < w) column(x + rx, 1);
+      if (x - rx - 1 >= 0) column(x - rx - 1, -1);
+      const int p = f[size_t(y) * w + x];
+      double num = 0, weight = 0;
+      for (int q = 0; q < 256; ++q) {
+        if (!hist[q]) continue;
+        const double r = hist[q] * range[q - p + 255];
         num += r * q;
         weight += r;
       }
+      out[size_t(y) * w + x] = num / weight;
     }
-    out.push_back(num / weight);
   }
   return out;
 }
 
-double Psnr(const unsigned char* out, int w, const std::vector<Sample>& at, const std::vector<double>& exact) {
+double Psnr(const unsigned char* out, const std::vector<double>& exact) {
   double se = 0;
-  for (size_t i = 0; i < at.size(); ++i) {
-    const double d = out[size_t(at[i].y) * w + at[i].x] - exact[i];
-    se += d * d;
-  }
-  const double mse = se / at.size();
+  for (size_t i = 0; i < exact.size(); ++i) se += (out[i] - exact[i]) * (out[i] - exact[i]);
+  const double mse = se / double(exact.size());
   return mse <= 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
-std::vector<Sample> Samples(int w, int h) {
-  std::mt19937 rng(11);
-  std::vector<Sample> s(2048);
-  for (auto& p : s) p = {int(rng() % w), int(rng() % h)};
-  return s;
+// The window the constant-time filter uses: half-sizes in pixels.
+std::pair<int, int> Window(int w, int h, int ds, bool ceilGrid) {
+  const int gw = ceilGrid ? (w + ds - 1) / ds : w / ds, gh = ceilGrid ? (h + ds - 1) / ds : h / ds;
+  return {static_cast<int>(std::lround(gw * kSigmaSpatial)) * ds, static_cast<int>(std::lround(gh * kSigmaSpatial)) * ds};
 }
 
 // Arguments: width, height, ds, mode (1 QE, 2 QC), threads (0 inline, 1 four workers).
 void BM_ConstantTimeBilateral(benchmark::State& state) {
   const int w = state.range(0), h = state.range(1), ds = state.range(2);
   const auto mode = static_cast<BEAUTYSHOT_EXEC_MODE_t>(state.range(3));
-  beauty::SetForkJoinInline(state.range(4) == 0);
   const auto& frame = Frame(w, h);
+  if (frame.empty()) return state.SkipWithError("the real-photo set is missing");
+  beauty::SetForkJoinInline(state.range(4) == 0);
   const bool ceilGrid = mode == BEAUTYSHOT_EXEC_MODE_QC;
   const int gw = ceilGrid ? (w + ds - 1) / ds : w / ds, gh = ceilGrid ? (h + ds - 1) / ds : h / ds;
   std::vector<unsigned> grid(size_t(gw) * gh);
@@ -111,30 +128,29 @@ void BM_ConstantTimeBilateral(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   beauty::SetForkJoinInline(false);
-  const int rx = static_cast<int>(std::lround(gw * kSigmaSpatial)) * ds;
-  const int ry = static_cast<int>(std::lround(gh * kSigmaSpatial)) * ds;
-  const auto at = Samples(w, h);
-  state.counters["psnr_dB"] = Psnr(out.data(), w, at, ExactAt(frame, w, h, rx, ry, at));
+  const auto [rx, ry] = Window(w, h, ds, ceilGrid);
+  state.counters["psnr_dB"] = Psnr(out.data(), Exact(frame, w, h, rx, ry));
   state.counters["window_px"] = 2 * rx + 1;
 }
 
-// OpenCV's filter with a practical diameter (its cost grows with d squared) and
-// the same range sigma; its spatial kernel is Gaussian, so its PSNR is taken
-// against the exact box filter of the window the constant-time filter uses.
+// Arguments: width, height, diameter (0: the disc for the constant-time
+// filter's QC window at ds, with PSNR), ds, threads (0 one, 1 four).
 void BM_OpenCvBilateral(benchmark::State& state) {
-  const int w = state.range(0), h = state.range(1), d = state.range(2), ds = state.range(3);
-  cv::setNumThreads(state.range(4) == 0 ? 1 : 4);
+  const int w = state.range(0), h = state.range(1), ds = state.range(3);
   const auto& frame = Frame(w, h);
+  if (frame.empty()) return state.SkipWithError("the real-photo set is missing");
+  const auto [rx, ry] = Window(w, h, ds, true);
+  const bool sameWindow = state.range(2) == 0;
+  const int d = sameWindow ? rx + ry + 1 : int(state.range(2));
+  cv::setNumThreads(state.range(4) == 0 ? 1 : 4);
   cv::Mat src(h, w, CV_8UC1, const_cast<unsigned char*>(frame.data())), dst;
   for (auto _ : state) {
-    cv::bilateralFilter(src, dst, d, kSigmaRange * 255, d / 2.0);
+    cv::bilateralFilter(src, dst, d, kSigmaRange * 255, sameWindow ? 4.0 * d : d / 2.0);
     benchmark::DoNotOptimize(dst.data);
   }
   cv::setNumThreads(-1);
-  const int rx = static_cast<int>(std::lround(((w + ds - 1) / ds) * kSigmaSpatial)) * ds;
-  const int ry = static_cast<int>(std::lround(((h + ds - 1) / ds) * kSigmaSpatial)) * ds;
-  const auto at = Samples(w, h);
-  state.counters["psnr_dB"] = Psnr(dst.data, w, at, ExactAt(frame, w, h, rx, ry, at));
+  if (sameWindow) state.counters["psnr_dB"] = Psnr(dst.data, Exact(frame, w, h, rx, ry));
+  state.counters["window_px"] = d;
 }
 
 // The preview road's whole-frame smoothing (QC, strength 50): one call per frame.
@@ -142,6 +158,7 @@ void BM_WholeFrameSmoothingQC(benchmark::State& state) {
   const int w = state.range(0), h = state.range(1);
   beauty::SetForkJoinInline(state.range(2) == 0);
   const auto& source = Frame(w, h);
+  if (source.empty()) return state.SkipWithError("the real-photo set is missing");
   std::vector<unsigned char> frame(source);
   zellog_set_mask("ZEL_FaceProcess", 0);
   CFaceBeauty beauty(w, h);
@@ -171,7 +188,7 @@ BENCHMARK(BM_ConstantTimeBilateral)
 BENCHMARK(BM_OpenCvBilateral)
     ->ArgNames({"w", "h", "d", "ds", "threads"})
     ->Args({1920, 1080, 15, 8, 0})->Args({1920, 1080, 15, 8, 1})
-    ->Args({640, 480, 9, 1, 0})->Args({640, 480, 9, 1, 1})
+    ->Args({640, 480, 0, 1, 0})->Args({640, 480, 0, 1, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeFrameSmoothingQC)

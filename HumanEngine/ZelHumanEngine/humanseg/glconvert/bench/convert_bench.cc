@@ -1,6 +1,7 @@
 // GPU colour conversion of a preview frame (upload, draw, read-back) next to
 // libyuv's NV21 to ARGB on the CPU. On Mesa's llvmpipe the "GPU" is the CPU,
 // so the figures only show the cost of the round trip on this machine.
+// llvmpipe draws on its own threads: both sides are timed by the wall clock.
 #include <benchmark/benchmark.h>
 #include <libyuv.h>
 #include <zellog/zellog.h>
@@ -33,7 +34,7 @@ void BM_YUV2RGB_Convert(benchmark::State& state) {
     benchmark::DoNotOptimize(rgba);
   }
 }
-BENCHMARK(BM_YUV2RGB_Convert)->Args({1280, 720})->Args({1920, 1088})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YUV2RGB_Convert)->Args({1280, 720})->Args({1920, 1088})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Libyuv_NV21ToARGB(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
@@ -44,6 +45,6 @@ void BM_Libyuv_NV21ToARGB(benchmark::State& state) {
     benchmark::DoNotOptimize(argb.data());
   }
 }
-BENCHMARK(BM_Libyuv_NV21ToARGB)->Args({1280, 720})->Args({1920, 1088})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libyuv_NV21ToARGB)->Args({1280, 720})->Args({1920, 1088})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

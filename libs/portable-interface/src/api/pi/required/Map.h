@@ -10,6 +10,7 @@
 #pragma once
 
 #include <new>
+#include <utility>
 #include <type_traits>
 
 #include "pi/required/Diagnostics.h"
@@ -53,7 +54,7 @@ class PI_PUBLIC cMap : public virtual cIRefObjectImpl<iRefObject, iPlaceHolder1,
     return *this;
   }
 
-  void Put(K const& key, V const& value) { mptrRoot = Insert(mptrRoot, key, value); }
+  void Put(K const& key, V const& value) { mptrRoot = Insert(std::move(mptrRoot), key, value); }
 
   V Get(K const& key, V const& dflt) const {
     const Node* node = Find(key);
@@ -63,7 +64,7 @@ class PI_PUBLIC cMap : public virtual cIRefObjectImpl<iRefObject, iPlaceHolder1,
   bool Has(K const& key) const { return Find(key) != nullptr; }
 
   void Remove(K const& key) {
-    if (Has(key)) mptrRoot = Delete(mptrRoot, key);
+    if (Has(key)) mptrRoot = Delete(std::move(mptrRoot), key);
   }
 
   void Clear() {
@@ -121,8 +122,8 @@ class PI_PUBLIC cMap : public virtual cIRefObjectImpl<iRefObject, iPlaceHolder1,
   }
 
   static NodePtr FixUp(NodePtr h) {
-    if (IsRed(h->mptrRight)) h = RotateLeft(h);
-    if (IsRed(h->mptrLeft) && IsRed(LeftOf(h->mptrLeft))) h = RotateRight(h);
+    if (IsRed(h->mptrRight)) h = RotateLeft(std::move(h));
+    if (IsRed(h->mptrLeft) && IsRed(LeftOf(h->mptrLeft))) h = RotateRight(std::move(h));
     if (IsRed(h->mptrLeft) && IsRed(h->mptrRight)) ColorFlip(h);
     return h;
   }
@@ -130,8 +131,8 @@ class PI_PUBLIC cMap : public virtual cIRefObjectImpl<iRefObject, iPlaceHolder1,
   static NodePtr MoveRedLeft(NodePtr h) {
     ColorFlip(h);
     if (h->mptrRight && IsRed(LeftOf(h->mptrRight))) {
-      h->mptrRight = RotateRight(h->mptrRight);
-      h = RotateLeft(h);
+      h->mptrRight = RotateRight(std::move(h->mptrRight));
+      h = RotateLeft(std::move(h));
       ColorFlip(h);
     }
     return h;
@@ -140,7 +141,7 @@ class PI_PUBLIC cMap : public virtual cIRefObjectImpl<iRefObject, iPlaceHolder1,
   static NodePtr MoveRedRight(NodePtr h) {
     ColorFlip(h);
     if (IsRed(LeftOf(h->mptrLeft))) {
-      h = RotateRight(h);
+      h = RotateRight(std::move(h));
       ColorFlip(h);
     }
     return h;
@@ -191,11 +192,11 @@ class PI_PUBLIC cMap : public virtual cIRefObjectImpl<iRefObject, iPlaceHolder1,
     if (order == 0) {
       h->mValue = value;
     } else if (order < 0) {
-      h->mptrLeft = Insert(h->mptrLeft, key, value);
+      h->mptrLeft = Insert(std::move(h->mptrLeft), key, value);
     } else {
-      h->mptrRight = Insert(h->mptrRight, key, value);
+      h->mptrRight = Insert(std::move(h->mptrRight), key, value);
     }
-    return FixUp(h);
+    return FixUp(std::move(h));
   }
 
   static Node* Min(Node* node) {
@@ -205,36 +206,36 @@ class PI_PUBLIC cMap : public virtual cIRefObjectImpl<iRefObject, iPlaceHolder1,
 
   static NodePtr DeleteMin(NodePtr h) {
     if (h->mptrLeft.IsNull()) return nullptr;
-    if (!IsRed(h->mptrLeft) && !IsRed(LeftOf(h->mptrLeft))) h = MoveRedLeft(h);
-    h->mptrLeft = DeleteMin(h->mptrLeft);
-    return FixUp(h);
+    if (!IsRed(h->mptrLeft) && !IsRed(LeftOf(h->mptrLeft))) h = MoveRedLeft(std::move(h));
+    h->mptrLeft = DeleteMin(std::move(h->mptrLeft));
+    return FixUp(std::move(h));
   }
 
   // Only called for a key the tree holds.
   NodePtr Delete(NodePtr h, K const& key) {
     const int order = Compare(key, h->mKey);
     if (order < 0) {
-      if (!IsRed(h->mptrLeft) && !IsRed(LeftOf(h->mptrLeft))) h = MoveRedLeft(h);
-      h->mptrLeft = Delete(h->mptrLeft, key);
+      if (!IsRed(h->mptrLeft) && !IsRed(LeftOf(h->mptrLeft))) h = MoveRedLeft(std::move(h));
+      h->mptrLeft = Delete(std::move(h->mptrLeft), key);
     } else {
-      if (IsRed(h->mptrLeft)) h = RotateRight(h);
+      if (IsRed(h->mptrLeft)) h = RotateRight(std::move(h));
       if (order == 0 && h->mptrRight.IsNull()) {
         RemoveFromList(key, h);
         return nullptr;
       }
-      if (!IsRed(h->mptrRight) && !IsRed(LeftOf(h->mptrRight))) h = MoveRedRight(h);
+      if (!IsRed(h->mptrRight) && !IsRed(LeftOf(h->mptrRight))) h = MoveRedRight(std::move(h));
       if (Compare(key, h->mKey) == 0) {
         NodePtr successor = Min(h->mptrRight);
         const K deleted = h->mKey;
         h->mKey = successor->mKey;
         h->mValue = successor->mValue;
-        h->mptrRight = DeleteMin(h->mptrRight);
+        h->mptrRight = DeleteMin(std::move(h->mptrRight));
         RemoveFromList(deleted, successor);
       } else {
-        h->mptrRight = Delete(h->mptrRight, key);
+        h->mptrRight = Delete(std::move(h->mptrRight), key);
       }
     }
-    return FixUp(h);
+    return FixUp(std::move(h));
   }
 
   static void ClearLinks(Node* node) {

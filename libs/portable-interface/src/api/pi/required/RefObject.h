@@ -78,6 +78,8 @@ class cSmartPtr {
   cSmartPtr(const cSmartPtr& other) : mPtr(other.mPtr) {
     if (mPtr) mPtr->Retain();
   }
+  // Moving hands the reference over: no count changes.
+  cSmartPtr(cSmartPtr&& other) noexcept : mPtr(other.mPtr) { other.mPtr = nullptr; }
   ~cSmartPtr() {
     if (mPtr) mPtr->Release();
   }
@@ -94,6 +96,15 @@ class cSmartPtr {
     return *this;
   }
   cSmartPtr& operator=(const cSmartPtr& other) { return *this = other.mPtr; }
+  cSmartPtr& operator=(cSmartPtr&& other) noexcept {
+    if (this != &other) {
+      T* old = mPtr;
+      mPtr = other.mPtr;
+      other.mPtr = nullptr;
+      if (old) old->Release();
+    }
+    return *this;
+  }
 
   bool IsNull() const { return mPtr == nullptr; }
 
