@@ -32,7 +32,6 @@ namespace {
 
 constexpr size_t kFrameBytes = 8;
 constexpr size_t kBlockHeaderBytes = 44;
-constexpr size_t kCellRecordBytes = 20;
 constexpr size_t kLineHeadBytes = 20;
 constexpr size_t kAreaHeadBytes = 8;
 constexpr size_t kPointAttributeBytes = 12;
