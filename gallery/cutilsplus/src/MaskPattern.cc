@@ -39,29 +39,35 @@ constexpr size_t kWorstBytesPerPixel = kRunHead + 1;
 
 enum class Pixels { kZero, kFull, kPartial };
 
-bool Is(Pixels kind, uint8_t v) {
+template <Pixels kind>
+bool Is(uint8_t v) {
   return kind == Pixels::kZero ? v == 0 : kind == Pixels::kFull ? v == 255 : (v != 0 && v != 255);
 }
 
 #if defined(__SSE2__)
 // Bit k set when byte k of the 16 is of the kind.
-unsigned Is16(Pixels kind, const uint8_t* p) {
+template <Pixels kind>
+unsigned Is16(const uint8_t* p) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const unsigned zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
-  const unsigned full = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(-1))));
-  return kind == Pixels::kZero ? zero : kind == Pixels::kFull ? full : 0xFFFFu & ~(zero | full);
+  const auto match = [&](__m128i value) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, value)));
+  };
+  if (kind == Pixels::kZero) return match(_mm_setzero_si128());
+  if (kind == Pixels::kFull) return match(_mm_set1_epi8(-1));
+  return 0xFFFFu & ~(match(_mm_setzero_si128()) | match(_mm_set1_epi8(-1)));
 }
 #endif
 
 // The first column from x on whose pixel is not of the kind, or width.
-int RunEnd(const uint8_t* row, int x, int width, Pixels kind) {
+template <Pixels kind>
+int RunEnd(const uint8_t* row, int x, int width) {
 #if defined(__SSE2__)
   for (; x + 16 <= width; x += 16) {
-    const unsigned other = ~Is16(kind, row + x) & 0xFFFFu;
+    const unsigned other = ~Is16<kind>(row + x) & 0xFFFFu;
     if (other) return x + __builtin_ctz(other);
   }
 #endif
-  while (x < width && Is(kind, row[x])) ++x;
+  while (x < width && Is<kind>(row[x])) ++x;
   return x;
 }
 
@@ -75,19 +81,19 @@ uint8_t* PutRunHead(uint8_t* out, char kind, int row, int column, int count) {
 }
 
 uint8_t* PutRowRuns(const uint8_t* row, int width, int y, uint8_t* out) {
-  int x = RunEnd(row, 0, width, Pixels::kZero);
+  int x = RunEnd<Pixels::kZero>(row, 0, width);
   while (x < width) {
     const int start = x;
     if (row[x] == 255) {
-      x = RunEnd(row, x, width, Pixels::kFull);
+      x = RunEnd<Pixels::kFull>(row, x, width);
       out = PutRunHead(out, 'J', y, start, x - start);
     } else {
-      x = RunEnd(row, x, width, Pixels::kPartial);
+      x = RunEnd<Pixels::kPartial>(row, x, width);
       out = PutRunHead(out, 'I', y, start, x - start);
       std::memcpy(out, row + start, size_t(x - start));
       out += x - start;
     }
-    x = RunEnd(row, x, width, Pixels::kZero);
+    x = RunEnd<Pixels::kZero>(row, x, width);
   }
   return out;
 }

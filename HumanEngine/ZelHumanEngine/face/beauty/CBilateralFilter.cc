@@ -8,11 +8,12 @@
 
 #include <zellog/zellog.h>
 
+#include "base/LogGates.h"
 #include "face/beauty/ForkJoin.h"
 
 namespace {
 
-zellog::Gate kLog("ZEL_FaceProcess");
+zellog::Gate& kLog = hplog::FaceProcess();
 
 constexpr int kWorkers = 4;
 // Window sums come from differences of summed-table entries, so a window

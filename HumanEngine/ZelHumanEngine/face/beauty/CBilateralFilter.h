@@ -16,9 +16,8 @@
 // One call at a time per object.
 #pragma once
 
-#include "face/records/FaceRecords.h"
-
 #include "base/Export.h"
+#include "face/records/FaceRecords.h"
 
 HP_API_BEGIN
 

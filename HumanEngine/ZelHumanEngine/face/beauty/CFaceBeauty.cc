@@ -5,14 +5,14 @@
 #include <cstring>
 #include <new>
 
-#include <cutils/properties.h>
-
+#include "base/LogGates.h"
+#include "base/Properties.h"
 #include "face/beauty/BeautyLog.h"
 
 namespace beauty {
 
 zellog::Gate& FaceProcessLog() {
-  static zellog::Gate gate("ZEL_FaceProcess");
+  static zellog::Gate& gate = hplog::FaceProcess();
   return gate;
 }
 
@@ -23,14 +23,6 @@ namespace {
 constexpr int kFullResolutionArea = 307200;  // 640 x 480
 // Frames above 8192 x 8192 pixels are refused; sizes stay in int range.
 constexpr long long kMaxArea = 8192LL * 8192;
-
-// The integer value of a property, or false when it is not set.
-bool ReadIntProperty(const char* key, int* value) {
-  char text[PROPERTY_VALUE_MAX];
-  if (property_get(key, text, "") <= 0) return false;
-  *value = std::atoi(text);
-  return true;
-}
 
 template <typename Row>
 Row** AllocRows(int width, int height) {
@@ -122,23 +114,16 @@ CFaceBeauty::~CFaceBeauty() {
 }
 
 void CFaceBeauty::GetSystemProperty() {
-  int value = 0;
-  if (ReadIntProperty("persist.debug.camera.halfface", &value) && value == 1) m_bHalfFace = true;
-  if (ReadIntProperty("persist.debug.camera.addfacew", &value) && value >= 0 && value <= 255) {
-    m_nAddFaceW = value;
-  }
-  if (ReadIntProperty("persist.debug.camera.addred", &value) && value >= -255 && value <= 255) {
-    m_nAddRed = value;
-  }
-  if (ReadIntProperty("persist.debug.camera.addteethw", &value) && value >= 0 && value <= 255) {
-    m_nAddTeethW = value;
-  }
-  if (ReadIntProperty("persist.debug.camera.fsmthmsk", &value) && value >= 1 && value <= 255) {
-    m_nFaceSmoothMask = value;
-  }
-  if (ReadIntProperty("persist.debug.camera.cpumask", &value) && (value == 0 || value == 1)) {
-    m_bCPUMask = value == 1;
-  }
+  if (base::DebugSwitchOn("persist.debug.camera.halfface")) m_bHalfFace = true;
+  auto inRange = [](const char* key, int low, int high) {
+    const std::optional<int> value = base::PropertyInt(key);
+    return value && *value >= low && *value <= high ? value : std::nullopt;
+  };
+  if (auto v = inRange("persist.debug.camera.addfacew", 0, 255)) m_nAddFaceW = *v;
+  if (auto v = inRange("persist.debug.camera.addred", -255, 255)) m_nAddRed = *v;
+  if (auto v = inRange("persist.debug.camera.addteethw", 0, 255)) m_nAddTeethW = *v;
+  if (auto v = inRange("persist.debug.camera.fsmthmsk", 1, 255)) m_nFaceSmoothMask = *v;
+  if (auto v = inRange("persist.debug.camera.cpumask", 0, 1)) m_bCPUMask = *v == 1;
 }
 
 bool CFaceBeauty::AcceptFrame(const unsigned char* frame, int width, int height,

@@ -16,12 +16,11 @@
 // No lock: callers serialise all calls.
 #pragma once
 
+#include "base/Export.h"
 #include "face/beauty/CBilateralFilter.h"
 #include "face/records/FaceRecords.h"
 #include "face/util/CFaceMask.h"
 #include "face/util/CFaceUtil.h"
-
-#include "base/Export.h"
 
 HP_API_BEGIN
 

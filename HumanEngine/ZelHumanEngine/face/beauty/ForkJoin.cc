@@ -7,12 +7,13 @@
 
 #include <zellog/zellog.h>
 
+#include "base/LogGates.h"
 #include "threadguard/threadguard.h"
 
 namespace beauty {
 namespace {
 
-zellog::Gate kLog("ZEL_FaceProcess");
+zellog::Gate& kLog = hplog::FaceProcess();
 std::atomic<bool> g_runInline{false};
 
 }  // namespace

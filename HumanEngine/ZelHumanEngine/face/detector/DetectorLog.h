@@ -4,5 +4,5 @@
 #include <zellog/zellog.h>
 
 namespace facedetector {
-extern zellog::Gate kDetectorLog;  // "TB_FACEDETECTOR"
+extern zellog::Gate& kDetectorLog;  // "TB_FACEDETECTOR"
 }  // namespace facedetector

@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <sys/time.h>
 
-#include <cutils/properties.h>
-
+#include "base/LogGates.h"
+#include "base/Properties.h"
 #include "face/detector/DetectorLog.h"
 
 unsigned int tb_orientation_map[4] = {0x1001, 0x200200, 0x40040, 0x8008};
 unsigned int tb_orientation_map_front[4] = {0x1001, 0x8008, 0x40040, 0x200200};
 
 namespace facedetector {
-zellog::Gate kDetectorLog("TB_FACEDETECTOR");
+zellog::Gate& kDetectorLog = hplog::Detector();
 }  // namespace facedetector
 
 namespace {
@@ -70,41 +70,35 @@ void FaceDetector::init_member_variables() {
 }
 
 void FaceDetector::ReadDebugProperties() {
-  char value[PROPERTY_VALUE_MAX];
-  if (property_get("persist.debug.tb.snapsearch", value, nullptr) > 0) {
-    int v = atoi(value);
-    if (v > 20 && v <= 40) {
-      mSnapSearchDensity = v;
-      printf("Get persist.debug.tb.snapsearch, value = %d, mSnapSearchDensity = %d\n", v,
+  if (const std::optional<int> v = base::PropertyInt("persist.debug.tb.snapsearch")) {
+    if (*v > 20 && *v <= 40) {
+      mSnapSearchDensity = *v;
+      printf("Get persist.debug.tb.snapsearch, value = %d, mSnapSearchDensity = %d\n", *v,
              mSnapSearchDensity);
     }
   }
-  if (property_get("persist.debug.tb.minratio", value, nullptr) > 0) {
-    double v = atof(value);
-    if (v > 0) {
-      mSnapMinFaceRatio = static_cast<float>(v);
-      printf("Get persist.debug.tb.minratio, value = %.2f, mSnapMinFaceRatio = %.2f\n", v,
+  if (const std::optional<double> v = base::PropertyDouble("persist.debug.tb.minratio")) {
+    if (*v > 0) {
+      mSnapMinFaceRatio = static_cast<float>(*v);
+      printf("Get persist.debug.tb.minratio, value = %.2f, mSnapMinFaceRatio = %.2f\n", *v,
              mSnapMinFaceRatio);
     }
   }
-  if (property_get("persist.debug.tb.maxratio", value, nullptr) > 0) {
-    double v = atof(value);
-    if (v > 0) {
-      mSnapMaxFaceRatio = static_cast<float>(v);
-      printf("Get persist.debug.tb.maxratio, value = %.2f, mSnapMaxFaceRatio = %.2f\n", v,
+  if (const std::optional<double> v = base::PropertyDouble("persist.debug.tb.maxratio")) {
+    if (*v > 0) {
+      mSnapMaxFaceRatio = static_cast<float>(*v);
+      printf("Get persist.debug.tb.maxratio, value = %.2f, mSnapMaxFaceRatio = %.2f\n", *v,
              mSnapMaxFaceRatio);
     }
   }
-  if (property_get("persist.debug.tb.confidence", value, nullptr) > 0) {
-    int v = atoi(value);
-    if (v > 0 && v <= 1000) {
-      mFdConfidence = v;
-      printf("Get persist.debug.tb.confidence, value = %d, mFdConfidence = %d\n", v, mFdConfidence);
+  if (const std::optional<int> v = base::PropertyInt("persist.debug.tb.confidence")) {
+    if (*v > 0 && *v <= 1000) {
+      mFdConfidence = *v;
+      printf("Get persist.debug.tb.confidence, value = %d, mFdConfidence = %d\n", *v, mFdConfidence);
     }
   }
-  if (property_get("persist.debug.tb.debugmode", value, nullptr) > 0) {
-    int v = atoi(value);
-    mDebugMode = v < 0 ? 0 : v;
+  if (const std::optional<int> v = base::PropertyInt("persist.debug.tb.debugmode")) {
+    mDebugMode = *v < 0 ? 0 : *v;
   }
 }
 

@@ -5,9 +5,8 @@
 
 #include <facekit/facekit.h>
 
-#include "face/records/FaceRecords.h"
-
 #include "base/Export.h"
+#include "face/records/FaceRecords.h"
 
 HP_API_BEGIN
 

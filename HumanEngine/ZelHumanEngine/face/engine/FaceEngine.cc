@@ -1,9 +1,12 @@
 #include "face/engine/FaceEngine.h"
 
-#include <cutils/properties.h>
 #include <zellog/zellog.h>
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "base/LogGates.h"
+#include "base/Properties.h"
 
 extern "C" {
 const char KPI_name[android::KPI_SLOT_NUM][20] = {
@@ -15,7 +18,7 @@ int skip_count[android::KPI_SLOT_NUM] = {};
 namespace android {
 namespace {
 
-zellog::Gate kKpiLog("CameraFace_FE");
+zellog::Gate& kKpiLog = hplog::FaceKpi();
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < KPI_SLOT_NUM; }
 
@@ -24,9 +27,7 @@ long long Millis(const timeval& t) { return static_cast<long long>(t.tv_sec) * 1
 }  // namespace
 
 FaceEngine::FaceEngine() {
-  char value[PROPERTY_VALUE_MAX];
-  property_get("persist.camera.face.kpi", value, "0");
-  m_nKPIEnable = std::atoi(value) > 0 ? std::atoi(value) : 0;
+  m_nKPIEnable = std::max(0, base::PropertyInt("persist.camera.face.kpi").value_or(0));
 }
 
 FaceEngine::~FaceEngine() = default;

@@ -4,9 +4,8 @@
 
 #include <sys/time.h>
 
-#include "face/records/FaceRecords.h"
-
 #include "base/Export.h"
+#include "face/records/FaceRecords.h"
 
 HP_API_BEGIN
 

@@ -5,10 +5,11 @@
 
 #include <opencv2/core.hpp>
 
+#include "base/LogGates.h"
 #include "face/engine/ZelFaceEngine.h"
 
 namespace {
-zellog::Gate kEntryLog(nullptr);
+zellog::Gate& kEntryLog = hplog::NullTag();
 }  // namespace
 
 extern "C" {

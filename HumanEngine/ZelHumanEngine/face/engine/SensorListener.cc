@@ -6,6 +6,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "base/LogGates.h"
 #include "base/ScopedLock.h"
 
 android::sp<android::SensorListener> mSensorListener;
@@ -13,8 +14,8 @@ android::sp<android::SensorListener> mSensorListener;
 namespace android {
 namespace {
 
-zellog::Gate kSensorLog("CameraFace_Sensor");
-zellog::Gate kNullTagLog(nullptr);
+zellog::Gate& kSensorLog = hplog::Sensor();
+zellog::Gate& kNullTagLog = hplog::NullTag();
 
 SensorManager& TheSensorManager() {
   static std::mutex lock;

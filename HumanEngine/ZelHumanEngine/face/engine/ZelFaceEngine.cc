@@ -1,6 +1,5 @@
 #include "face/engine/ZelFaceEngine.h"
 
-#include <cutils/properties.h>
 #include <glowtalk/GPUBeautyFace.h>
 #include <platform/root_path.h>
 #include <zellog/zellog.h>
@@ -12,6 +11,8 @@
 #include <new>
 #include <string>
 
+#include "base/LogGates.h"
+#include "base/Properties.h"
 #include "base/ScopedLock.h"
 #include "face/beauty/CFaceBeauty.h"
 #include "face/landmarks/CFaceProcess.h"
@@ -21,20 +22,13 @@
 namespace android {
 namespace {
 
-zellog::Gate kLog("CameraFace_ZEL");
+zellog::Gate& kLog = hplog::CameraFace();
 
 // The scenario presets that keep the effect they are given.
 constexpr int kKeepEffect = -1;
 
 // A frame above 1280 x 720 takes the GPU library's capture set-up.
 bool IsLarge(int w, int h) { return h > 720 || w > 1280; }
-
-int PropertyInt(const char* key, bool* exists) {
-  char value[PROPERTY_VALUE_MAX];
-  const int n = property_get(key, value, "");
-  if (exists) *exists = n > 0;
-  return n > 0 ? std::atoi(value) : 0;
-}
 
 }  // namespace
 
@@ -103,15 +97,14 @@ void ZelFaceEngine::setBeautyEvent(BEAUTYSHOT_SCENARIO_t scenario, BEAUTYSHOT_EF
 }
 
 void ZelFaceEngine::GetSystemProperty() {
-  const int v = PropertyInt("persist.debug.camera.glowtalk", nullptr);
+  const int v = base::PropertyInt("persist.debug.camera.glowtalk").value_or(0);
   const bool debugEffect =
       v >= BEAUTYSHOT_EFFECT_FULL_MAKEUP && v <= BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION_2;
-  bool exists = false;
-  const int gpu = PropertyInt("persist.debug.beauty.GPUprocess", &exists);
+  const std::optional<int> gpu = base::PropertyInt("persist.debug.beauty.GPUprocess");
   base::ScopedLock hold(m_SettingsLock);
   m_beautyShotEffect = debugEffect ? static_cast<BEAUTYSHOT_EFFECT_t>(v) : BEAUTYSHOT_EFFECT_NONE;
   m_nGPUFaceMode = debugEffect ? 5 : 0;
-  m_bUseGPUProcess = exists && gpu > 0;
+  m_bUseGPUProcess = gpu.value_or(0) > 0;
 }
 
 int ZelFaceEngine::processPreview(unsigned char* frame, int stride, int height, int fd,
@@ -414,9 +407,7 @@ void ZelFaceEngine::glowtalkImage_HSI(unsigned char* frame, int width, int heigh
 }
 
 void ZelFaceEngine::Rectify() {
-  bool exists = false;
-  const int disable = PropertyInt("persist.debug.undistort.disable", &exists);
-  if (exists && disable == 0) {
+  if (base::PropertyInt("persist.debug.undistort.disable") == 0) {
     ZLOGD(kLog, "Disable perspective rectification");
     return;
   }
@@ -429,9 +420,8 @@ void ZelFaceEngine::Rectify() {
   if (m_nRadial != 0) {
     g->RadialRectification(Y, UV, m_nFd, m_nUndistortParam);
   } else {
-    bool set = false;
-    const int camera = PropertyInt("persist.debug.undistort.camera", &set);
-    const int degree = (set && camera != 0) ? camera : m_nUndistortDegree;
+    const int camera = base::PropertyInt("persist.debug.undistort.camera").value_or(0);
+    const int degree = camera != 0 ? camera : m_nUndistortDegree;
     ZLOGD(kLog, "undistort degree %d", degree);
     g->RadialRectification(Y, UV, m_nFd, m_nUndistortParam);
     if (degree != 0) g->Rectification(Y, UV, degree, m_nFd);

@@ -16,10 +16,9 @@
 #include <utils/RefBase.h>
 #include <utils/Vector.h>
 
+#include "base/Export.h"
 #include "face/engine/FaceEngine.h"
 #include "face/records/FaceRecords.h"
-
-#include "base/Export.h"
 
 HP_API_BEGIN
 

@@ -4,17 +4,19 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cstdlib>
 
-#include <cutils/properties.h>
 #include <zellog/zellog.h>
 
+#include "base/LogGates.h"
+#include "base/Properties.h"
 #include "face/landmarks/FaceProcessLog.h"
 #include "face/landmarks/LandmarkGeometry.h"
 
 namespace landmark {
 
-zellog::Gate kLog("ZEL_FaceProcess");
+zellog::Gate& kLog = hplog::FaceProcess();
 
 }  // namespace landmark
 
@@ -55,14 +57,8 @@ CFaceProcess::~CFaceProcess() {
 }
 
 void CFaceProcess::GetSystemProperty() {
-  char value[PROPERTY_VALUE_MAX];
-  m_bDebugFace = property_get("persist.debug.camera.face", value, nullptr) > 0 &&
-                 std::atoi(value) == 1;
-  m_nSaveImageNo = 0;
-  if (property_get("persist.debug.camera.saveImgNo", value, nullptr) > 0) {
-    const int number = std::atoi(value);
-    if (number > 0) m_nSaveImageNo = number;
-  }
+  m_bDebugFace = base::DebugSwitchOn("persist.debug.camera.face");
+  m_nSaveImageNo = std::max(0, base::PropertyInt("persist.debug.camera.saveImgNo").value_or(0));
 }
 
 void CFaceProcess::print_buildVersion() {

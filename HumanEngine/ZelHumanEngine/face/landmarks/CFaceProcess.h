@@ -11,10 +11,9 @@
 // face engine's debug tooling and the tests read it between frames.
 #pragma once
 
+#include "base/Export.h"
 #include "face/records/FaceRecords.h"
 #include "face/util/CFaceUtil.h"
-
-#include "base/Export.h"
 
 HP_API_BEGIN
 

@@ -7,7 +7,7 @@
 
 namespace landmark {
 
-extern zellog::Gate kLog;  // "ZEL_FaceProcess"
+extern zellog::Gate& kLog;  // "ZEL_FaceProcess"
 
 // The engine's millisecond clock from a wall-clock reading: seconds × 1000 plus
 // microseconds shifted right by 10 (so the sub-second part runs 0..976), as a

@@ -5,9 +5,11 @@
 
 #include <zellog/zellog.h>
 
+#include "base/LogGates.h"
+
 namespace {
 
-zellog::Gate kLog("CameraFace_ZEL");
+zellog::Gate& kLog = hplog::CameraFace();
 
 // Framework coordinate (-1000..1000) to pixels. Held in 64 bits so that a
 // coordinate far outside the framework range cannot overflow.

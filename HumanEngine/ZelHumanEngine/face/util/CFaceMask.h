@@ -9,10 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Export.h"
 #include "face/records/FaceRecords.h"
 #include "face/util/CFaceUtil.h"
-
-#include "base/Export.h"
 
 HP_API_BEGIN
 

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <cutils/properties.h>
-
+#include "base/LogGates.h"
+#include "base/Properties.h"
 #include "face/records/LandmarkRoles.h"
 #include "face/util/FaceUtilLog.h"
 
 namespace faceutil {
-zellog::Gate kFaceLog("ZEL_FaceProcess");
+zellog::Gate& kFaceLog = hplog::FaceProcess();
 }  // namespace faceutil
 
 using faceutil::kFaceLog;
@@ -20,12 +20,6 @@ using faceutil::kFaceLog;
 namespace {
 
 constexpr float kRadToDeg = 57.29578f;
-
-bool PropertyIsOne(const char* key) {
-  char value[PROPERTY_VALUE_MAX] = {0};
-  if (property_get(key, value, nullptr) <= 0) return false;
-  return std::atoi(value) == 1;
-}
 
 void ResetPoint(fpf_point* p) { *p = fpf_point{-1, -1, 0.0f}; }
 
@@ -43,8 +37,8 @@ bool IsNearHorizontal(float radians) {
 CFaceUtil::CFaceUtil() { GetSystemProperty(); }
 
 void CFaceUtil::GetSystemProperty() {
-  m_bDebugFace = PropertyIsOne("persist.debug.camera.face");
-  m_bDebugBigFace = PropertyIsOne("persist.debug.camera.bigface");
+  m_bDebugFace = base::DebugSwitchOn("persist.debug.camera.face");
+  m_bDebugBigFace = base::DebugSwitchOn("persist.debug.camera.bigface");
 }
 
 void CFaceUtil::SetImageSize(int w, int h) {

@@ -9,9 +9,8 @@
 #include <opencv2/core/core_c.h>
 #include <opencv2/core/types_c.h>
 
-#include "face/records/FaceRecords.h"
-
 #include "base/Export.h"
+#include "face/records/FaceRecords.h"
 
 HP_API_BEGIN
 

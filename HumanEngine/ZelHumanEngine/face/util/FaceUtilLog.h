@@ -4,5 +4,5 @@
 #include <zellog/zellog.h>
 
 namespace faceutil {
-extern zellog::Gate kFaceLog;  // "ZEL_FaceProcess"
+extern zellog::Gate& kFaceLog;  // "ZEL_FaceProcess"
 }  // namespace faceutil

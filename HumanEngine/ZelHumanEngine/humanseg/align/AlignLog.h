@@ -7,7 +7,7 @@
 
 namespace align {
 
-extern zellog::Gate kLog;
+extern zellog::Gate& kLog;
 
 // cvCreateImage that gives null instead of throwing; a size of 0 gives null.
 IplImage* CreateImage(int width, int height, int channels);

@@ -8,12 +8,13 @@
 #include <cstring>
 #include <new>
 
+#include "base/LogGates.h"
 #include "face/util/PixelHelpers.h"
 #include "humanseg/align/AlignLog.h"
 
 namespace align {
 
-zellog::Gate kLog("ZEL_HumanProcess");
+zellog::Gate& kLog = hplog::HumanProcess();
 
 IplImage* CreateImage(int width, int height, int channels) {
   if (width <= 0 || height <= 0) return nullptr;

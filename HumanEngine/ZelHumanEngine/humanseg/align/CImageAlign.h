@@ -16,11 +16,10 @@
 
 #include <vector>
 
+#include "base/Export.h"
 #include "face/util/CFaceUtil.h"
 #include "humanseg/align/ImageAlignTypes.h"
 #include "humanseg/blend/BlendingWorker.h"
-
-#include "base/Export.h"
 
 HP_API_BEGIN
 

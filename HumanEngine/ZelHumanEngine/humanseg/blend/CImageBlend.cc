@@ -9,10 +9,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/LogGates.h"
 #include "humanseg/blend/BlendLog.h"
 
 namespace blend {
-zellog::Gate kLog("ZEL_FaceProcess");
+zellog::Gate& kLog = hplog::FaceProcess();
 }  // namespace blend
 
 using blend::kLog;

@@ -6,9 +6,8 @@
 
 #include <vector>
 
-#include "humanseg/boundary/CBoundaryMatting.h"
-
 #include "base/Export.h"
+#include "humanseg/boundary/CBoundaryMatting.h"
 
 HP_API_BEGIN
 

@@ -10,13 +10,14 @@
 #include <cstring>
 #include <new>
 
+#include "base/LogGates.h"
 #include "face/records/LandmarkRoles.h"
 #include "humanseg/boundary/BoundaryLog.h"
 #include "humanseg/region/RegionToolkit.h"
 
 namespace boundary {
 zellog::Gate& Log() {
-  static zellog::Gate gate("ZEL_HumanProcess");
+  static zellog::Gate& gate = hplog::HumanProcess();
   return gate;
 }
 }  // namespace boundary

@@ -26,10 +26,9 @@
 
 #include <vector>
 
+#include "base/Export.h"
 #include "face/records/FaceRecords.h"
 #include "humanseg/region/RegionRecords.h"
-
-#include "base/Export.h"
 
 HP_API_BEGIN
 

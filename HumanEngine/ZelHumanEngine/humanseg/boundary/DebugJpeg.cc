@@ -1,6 +1,5 @@
 #include "humanseg/boundary/DebugJpeg.h"
 
-#include <cutils/properties.h>
 #include <debugfile/debugfile.h>
 
 #include <cctype>
@@ -11,13 +10,13 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/imgproc_c.h>
 
+#include "base/Properties.h"
 #include "cvbridge/cvbridge.h"
 
 namespace humanseg_debug {
 
 bool Enabled() {
-  char value[PROPERTY_VALUE_MAX] = {};
-  return property_get("persist.debug.camera.humanseg", value, "0") > 0 && std::atoi(value) == 1;
+  return base::DebugSwitchOn("persist.debug.camera.humanseg");
 }
 
 bool WriteJpeg(const std::string& systemPath, const CvArr* image) {

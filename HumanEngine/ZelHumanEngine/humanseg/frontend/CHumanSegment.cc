@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/LogGates.h"
 #include "base/ScopedLock.h"
 #include "humanseg/frontend/FrontendLog.h"
 #include "humanseg/merge/CMainFrontMerge.h"
@@ -12,11 +13,11 @@
 
 namespace humanseg_frontend {
 zellog::Gate& Log() {
-  static zellog::Gate gate("ZEL_HumanProcess");
+  static zellog::Gate& gate = hplog::HumanProcess();
   return gate;
 }
 zellog::Gate& EntryLog() {
-  static zellog::Gate gate(nullptr);
+  static zellog::Gate& gate = hplog::NullTag();
   return gate;
 }
 }  // namespace humanseg_frontend

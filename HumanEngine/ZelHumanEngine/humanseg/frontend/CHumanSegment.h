@@ -14,13 +14,12 @@
 #include <memory>
 #include <string>
 
+#include "base/Export.h"
+#include "base/HumanSegAlloc.h"
 #include "face/records/FaceRecords.h"
 #include "face/util/CFaceUtil.h"
-#include "base/HumanSegAlloc.h"
 #include "humanseg/glconvert/YUV2RGB.h"
 #include "humanseg/merge/MergeRecords.h"
-
-#include "base/Export.h"
 
 HP_API_BEGIN
 

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <mutex>
 
+#include "base/LogGates.h"
+
 namespace {
 
-zellog::Gate kLog(nullptr);
+zellog::Gate& kLog = hplog::NullTag();
 
 #define GL_LOG(...) ZLOGI(kLog, __VA_ARGS__)
 

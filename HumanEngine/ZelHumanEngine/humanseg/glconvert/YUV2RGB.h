@@ -18,10 +18,9 @@
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
+#include "base/Export.h"
 #include "ui/GraphicBuffer.h"
 #include "utils/RefBase.h"
-
-#include "base/Export.h"
 
 HP_API_BEGIN
 

@@ -8,11 +8,12 @@
 #include <limits>
 #include <new>
 
+#include "base/LogGates.h"
 #include "humanseg/hair/HairLog.h"
 
 namespace hair {
 zellog::Gate& Log() {
-  static zellog::Gate gate(nullptr);
+  static zellog::Gate& gate = hplog::NullTag();
   return gate;
 }
 }  // namespace hair

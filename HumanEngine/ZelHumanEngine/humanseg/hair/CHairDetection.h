@@ -16,9 +16,8 @@
 
 #include <vector>
 
-#include "face/records/FaceRecords.h"
-
 #include "base/Export.h"
+#include "face/records/FaceRecords.h"
 
 HP_API_BEGIN
 

@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "base/LogGates.h"
 #include "cvbridge/cvbridge.h"
 #include "humanseg/imagecodec/JpegMemCodec.h"
 
 namespace {
 
-zellog::Gate kLog(nullptr);
+zellog::Gate& kLog = hplog::NullTag();
 thread_local int t_status = 0;
 
 // Raised errors carry the 1.x status codes; the entry points catch them.

@@ -5,9 +5,11 @@
 
 #include <zellog/zellog.h>
 
+#include "base/LogGates.h"
+
 namespace {
 
-zellog::Gate kNullTagLog(nullptr);
+zellog::Gate& kNullTagLog = hplog::NullTag();
 
 // The window radii grow with the frame: 576 rows and 1024 columns give 3.
 constexpr double kRowsForRadius3 = 576.0;

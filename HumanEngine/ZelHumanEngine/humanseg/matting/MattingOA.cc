@@ -7,12 +7,13 @@
 #include <cstring>
 #include <new>
 
+#include "base/LogGates.h"
 #include "face/records/LandmarkRoles.h"
 #include "humanseg/matting/MattingLog.h"
 
 namespace matting {
 zellog::Gate& Log() {
-  static zellog::Gate gate(nullptr);
+  static zellog::Gate& gate = hplog::NullTag();
   return gate;
 }
 }  // namespace matting

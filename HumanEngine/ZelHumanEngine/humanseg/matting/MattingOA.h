@@ -32,10 +32,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Export.h"
 #include "face/records/FaceRecords.h"
 #include "humanseg/matting/MattingTuning.h"
-
-#include "base/Export.h"
 
 HP_API_BEGIN
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 
+#include "base/LogGates.h"
 #include "face/beauty/CFaceBeauty.h"
 #include "face/detector/FaceDetector.h"
 #include "face/util/CFaceUtil.h"
@@ -21,7 +22,7 @@
 #include "humanseg/merge/MergeResultBlob.h"
 
 namespace merge {
-zellog::Gate kLog("ZEL_HumanProcess");
+zellog::Gate& kLog = hplog::HumanProcess();
 }  // namespace merge
 
 using merge::kLog;

@@ -6,11 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/LogGates.h"
 #include "humanseg/persptrans/PerspTransLog.h"
 #include "humanseg/persptrans/SimilarityMath.h"
 
 namespace persptrans {
-zellog::Gate kLog(nullptr);
+zellog::Gate& kLog = hplog::NullTag();
 }  // namespace persptrans
 
 namespace {

@@ -8,10 +8,9 @@
 
 #include <opencv2/core/core_c.h>
 
+#include "base/Export.h"
 #include "face/records/FaceRecords.h"
 #include "humanseg/persptrans/PerspTransTypes.h"
-
-#include "base/Export.h"
 
 HP_API_BEGIN
 

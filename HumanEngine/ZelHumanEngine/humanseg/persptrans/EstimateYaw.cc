@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include <cutils/properties.h>
 #include <debugfile/debugfile.h>
 #include <opencv2/core.hpp>
 
+#include "base/Properties.h"
 #include "face/records/LandmarkRoles.h"
 #include "humanseg/persptrans/CPerspTransHumanMask.h"
 #include "humanseg/persptrans/SimilarityMath.h"
@@ -21,9 +21,7 @@ constexpr int kYawSteps = 21;
 // The similarity table is a debug file: written only when asked for, into
 // the preview folder of the configured root, readable by the owner alone.
 FILE* OpenSimilarityLog() {
-  char value[PROPERTY_VALUE_MAX];
-  property_get("persist.debug.camera.similarity", value, "0");
-  if (value[0] != '1') return nullptr;
+  if (!base::DebugSwitchOn("persist.debug.camera.similarity")) return nullptr;
   return debugfile::OpenText("/data/preview/similarity.txt");
 }
 

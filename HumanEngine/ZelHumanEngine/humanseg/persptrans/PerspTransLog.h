@@ -4,5 +4,5 @@
 #include <zellog/zellog.h>
 
 namespace persptrans {
-extern zellog::Gate kLog;
+extern zellog::Gate& kLog;
 }  // namespace persptrans

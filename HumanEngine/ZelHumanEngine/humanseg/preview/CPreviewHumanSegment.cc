@@ -8,12 +8,13 @@
 #include <cstring>
 
 #include "base/HumanSegAlloc.h"
+#include "base/LogGates.h"
 #include "humanseg/preview/PreviewLog.h"
 #include "humanseg/preview/TemplateMasks.h"
 
 namespace preview_seg {
 zellog::Gate& Log() {
-  static zellog::Gate gate("ZEL_HumanProcess");
+  static zellog::Gate& gate = hplog::HumanProcess();
   return gate;
 }
 }  // namespace preview_seg

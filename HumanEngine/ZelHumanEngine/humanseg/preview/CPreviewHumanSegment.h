@@ -17,10 +17,9 @@
 
 #include <vector>
 
+#include "base/Export.h"
 #include "face/records/FaceRecords.h"
 #include "face/util/CFaceUtil.h"
-
-#include "base/Export.h"
 
 HP_API_BEGIN
 

@@ -4,10 +4,11 @@
 
 #include <cstdint>
 
+#include "base/LogGates.h"
 #include "humanseg/region/RegionToolkit.h"
 
 namespace {
-zellog::Gate kLog("ZEL_HumanProcess");
+zellog::Gate& kLog = hplog::HumanProcess();
 }
 
 void CRegionToolkit::DrawBoundaryPixels(const IplImage* image, CvScalar color) {

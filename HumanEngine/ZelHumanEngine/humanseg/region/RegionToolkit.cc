@@ -7,9 +7,11 @@
 #include <memory>
 #include <new>
 
+#include "base/LogGates.h"
+
 namespace {
 
-zellog::Gate kLog("ZEL_HumanProcess");
+zellog::Gate& kLog = hplog::HumanProcess();
 
 // The eight neighbours as (dx, dy), in the order their labels are met.
 constexpr int kNeighbours[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};

@@ -11,9 +11,8 @@
 
 #include <opencv2/core/core_c.h>
 
-#include "humanseg/region/RegionRecords.h"
-
 #include "base/Export.h"
+#include "humanseg/region/RegionRecords.h"
 
 HP_API_BEGIN
 

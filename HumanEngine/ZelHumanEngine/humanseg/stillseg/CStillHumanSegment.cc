@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-
+#include "base/LogGates.h"
 #include "humanseg/stillseg/StillSegLog.h"
 
 namespace stillseg {
-zellog::Gate kHumanLog("ZEL_HumanProcess");
+zellog::Gate& kHumanLog = hplog::HumanProcess();
 }  // namespace stillseg
 
 using stillseg::kHumanLog;

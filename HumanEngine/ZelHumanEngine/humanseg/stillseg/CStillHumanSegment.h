@@ -10,10 +10,9 @@
 
 #include <opencv2/core/core_c.h>
 
+#include "base/Export.h"
 #include "face/records/FaceRecords.h"
 #include "humanseg/region/RegionToolkit.h"
-
-#include "base/Export.h"
 
 HP_API_BEGIN
 

@@ -126,14 +126,20 @@ class Labeller {
       if (!flags[x]) continue;
       flags[x] = 0;
       const int own = labels_[static_cast<size_t>(y) * width_ + x];
-      const int m = Find(own);
+      int m = 0;  // the root of own, found when first needed
+      const bool inside = x > 0 && y > 0 && x + 1 < width_ && y + 1 < height_;
       for (int k = 0; k < 8; ++k) {
         const int nx = x + kDx[k], ny = y + kDy[k];
-        if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
+        if (!inside && (nx < 0 || ny < 0 || nx >= width_ || ny >= height_)) continue;
         const size_t j = static_cast<size_t>(ny) * width_ + nx;
-        // The same provisional label has the same root.
-        if (seeds_[j] != s[x] || labels_[j] == own) continue;
-        const int u = Find(labels_[j]);
+        // The same provisional label has the same root, and labels once
+        // found in one component stay together.
+        const int other = labels_[j];
+        if (seeds_[j] != s[x] || other == own || (own == joined_[0] && other == joined_[1])) continue;
+        if (m == 0) m = Find(own);
+        const int u = Find(other);
+        joined_[0] = own;
+        joined_[1] = other;
         if (u == m) continue;
         parent_[m] = u;
         ++merges_;
@@ -151,14 +157,14 @@ class Labeller {
     for (int l = 1; l < provisional; ++l)
       if (parent_[l] == l) compact[l] = ++next;
     for (int l = 1; l < provisional; ++l) compact[l] = compact[Find(l)];
+    // compact[0] is 0: background pixels keep their label without a test.
     const size_t pixels = static_cast<size_t>(width_) * static_cast<size_t>(height_);
-    for (size_t i = 0; i < pixels; ++i) {
-      if (i + 8 <= pixels && EightZeros(seeds_ + i)) {
-        i += 7;
-        continue;
-      }
-      if (labels_[i] > 0) labels_[i] = compact[labels_[i]];
+    size_t i = 0;
+    for (; i + 16 <= pixels; i += 16) {
+      if (EightZeros(seeds_ + i) && EightZeros(seeds_ + i + 8)) continue;
+      for (size_t k = i; k < i + 16; ++k) labels_[k] = compact[labels_[k]];
     }
+    for (; i < pixels; ++i) labels_[i] = compact[labels_[i]];
     return provisional - 1 - merges_;
   }
 
@@ -166,6 +172,7 @@ class Labeller {
   int* labels_;
   const int width_, height_;
   std::vector<int> parent_;  // parent_[l] == l: l survives so far
+  int joined_[2] = {0, 0};   // two provisional labels last seen in one component
   std::vector<unsigned char> flagged_[2];
   bool rowFlagged_[2] = {false, false};
   int merges_ = 0;

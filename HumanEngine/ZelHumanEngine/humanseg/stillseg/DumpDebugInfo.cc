@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <string>
 
-#include <cutils/properties.h>
 #include <debugfile/debugfile.h>
 #include <cvbridge/cvbridge.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "base/Properties.h"
 #include "humanseg/stillseg/CStillHumanSegment.h"
 #include "humanseg/stillseg/StillSegLog.h"
 
@@ -18,11 +18,7 @@ namespace {
 constexpr const char* kDebugProperty = "persist.debug.camera.stillseg";
 const char* const kExtensions[] = {"jpg", "bmp", "txt"};
 
-bool DumpsWanted() {
-  char value[PROPERTY_VALUE_MAX];
-  property_get(kDebugProperty, value, "0");
-  return value[0] == '1';
-}
+bool DumpsWanted() { return base::DebugSwitchOn(kDebugProperty); }
 
 std::string SafePart(const char* text) {
   std::string out = text ? text : "";

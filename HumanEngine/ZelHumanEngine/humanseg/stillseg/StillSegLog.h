@@ -5,5 +5,5 @@
 #include <zellog/zellog.h>
 
 namespace stillseg {
-extern zellog::Gate kHumanLog;  // "ZEL_HumanProcess"
+extern zellog::Gate& kHumanLog;  // "ZEL_HumanProcess"
 }  // namespace stillseg

@@ -76,7 +76,7 @@ unsigned cStringIteratorUTF8::CodeSize(const char* p) const { return Utf8Sequenc
 
 int cStringIteratorUTF8::Current() const {
   if (AtBound()) return -1;
-  const char* p = At(CurrentPosition());
+  const char* p = At(CurrentOffset());
   uint8_t b[4];
   unsigned size;
   if (!ReadUtf8Sequence(p, UnitsLeft(p), b, &size)) return -1;
@@ -115,7 +115,7 @@ unsigned cStringIteratorUTF16::CodeSize(const unsigned short* p) const {
 
 int cStringIteratorUTF16::Current() const {
   if (AtBound()) return -1;
-  const unsigned short* p = At(CurrentPosition());
+  const unsigned short* p = At(CurrentOffset());
   const unsigned unit = LoadUnit(p);
   if (!IsHighSurrogate(unit)) return static_cast<int>(unit);
   const unsigned low = LoadUnit(p + 1);

@@ -106,7 +106,6 @@ class cStringIteratorImpl : public cIRefObjectImpl<iStringIterator, iPlaceHolder
   long UnitsLeft(const Unit* p) const { return mlEnd - (p - mpStart); }
   const Unit* At(long offset) const { return mpStart + offset; }
   bool AtBound() const { return mlCurrent == mlLeftBound || mlCurrent == mlEnd; }
-  long CurrentPosition() const { return mlCurrent; }
 
  private:
   long SearchValidChar(long p) const {

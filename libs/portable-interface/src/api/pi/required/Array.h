@@ -15,8 +15,6 @@ namespace nspi {
 template <class T>
 class PI_PUBLIC cArray : public cIRefObjectImpl<iRefObject, iPlaceHolder1, iPlaceHolder2, iPlaceHolder3> {
  public:
-  static constexpr unsigned kInitialCapacity = 32;
-
   cArray() : mpArray(nullptr), mluSize(0), mluCapacity(0) { piCheck(AdjustCapacity(32)); }
   cArray(const cArray& other) : cArray() { *this = other; }
   ~cArray() override { delete[] mpArray; }

@@ -1,0 +1,234 @@
+// One frame of features: pre-emphasis and window, a 16-bit fixed-point real
+// FFT with a block exponent, the 24-channel filter bank, and either the
+// log-channel DCT (mfcc) or perceptual linear prediction (plp, lfcc).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "voxprint/feature.h"
+#include "voxprint/feature_tables.h"
+#include "voxprint/fixedpoint.h"
+
+namespace {
+
+constexpr int32_t kPreEmphasis = 31785;  // 0.97 in Q15
+constexpr int32_t kPlpOrder = 12;
+constexpr int32_t kPlpPoints = kFtrChannels + 2;
+constexpr double kCompression = 0.33;
+constexpr double kQ24 = 16777216.0;
+
+int32_t RoundShift(int64_t v, int32_t s) { return static_cast<int32_t>(s > 0 ? (v + (int64_t{1} << (s - 1))) >> s : v); }
+
+int32_t Log2(int32_t n) {
+  int32_t l = 0;
+  while ((1 << l) < n) ++l;
+  return l;
+}
+
+// Complex FFT of m points in place, input in bit-reversed order. Every stage
+// but the first halves with rounding; answers the stages that halved.
+int32_t ComplexFft(const FtrKernel* k, int32_t m, int32_t* re, int32_t* im) {
+  const int32_t stride0 = k->fftSize / m;  // twiddles of the N-point tables
+  int32_t halvings = 0;
+  for (int32_t half = 1; half < m; half *= 2) {
+    const bool halve = half > 1;
+    halvings += halve;
+    const int32_t step = m / (2 * half);
+    for (int32_t start = 0; start < m; start += 2 * half) {
+      for (int32_t j = 0; j < half; ++j) {
+        const int32_t t = j * step * stride0;
+        const int64_t c = k->cosine[t], s = k->sine[t];
+        int32_t* ar = re + start + j;
+        int32_t* ai = im + start + j;
+        int32_t* br = ar + half;
+        int32_t* bi = ai + half;
+        // b * e^(-i theta)
+        const int32_t tr = RoundShift(*br * c + *bi * s, 15);
+        const int32_t ti = RoundShift(*bi * c - *br * s, 15);
+        const int32_t s0 = halve ? 1 : 0;
+        const int32_t xr = *ar, xi = *ai;
+        *ar = RoundShift(int64_t{xr} + tr, s0);
+        *ai = RoundShift(int64_t{xi} + ti, s0);
+        *br = RoundShift(int64_t{xr} - tr, s0);
+        *bi = RoundShift(int64_t{xi} - ti, s0);
+      }
+    }
+  }
+  return halvings;
+}
+
+// Natural log in Q22 of value * 2^exponent, value >= 1.
+int32_t LogQ22(uint64_t value, int32_t exponent) {
+  value = std::max<uint64_t>(value, 1);
+  while (value > 0xFFFFFFFFu) value >>= 1, ++exponent;
+  return vxLn(static_cast<uint32_t>(value), static_cast<int16_t>(-exponent));
+}
+
+// Channel sums of the spectrum: power, or magnitude in Q14 (16384 sqrt).
+void FilterBank(const FtrKernel* k, const FtrParams* p, const int32_t* re, const int32_t* im, uint64_t* acc) {
+  std::fill(acc, acc + kFtrChannels + 1, uint64_t{0});
+  for (int32_t bin = 1; bin < k->fftSize / 2; ++bin) {
+    const int32_t c = k->bandIndex[bin - 1];
+    if (c == kFtrOutsideBand) continue;
+    uint64_t v = static_cast<uint64_t>(int64_t{re[bin]} * re[bin] + int64_t{im[bin]} * im[bin]);
+    if (!p->usePower) {
+      int32_t s = 0;
+      while (v > 0xFFFFFFFEu) v >>= 2, ++s;
+      v = static_cast<uint64_t>(CalcSqrt(static_cast<uint32_t>(v))) << s;
+    }
+    const uint64_t share = (v * static_cast<uint64_t>(k->bandWeight[bin - 1])) >> 15;
+    acc[c] += v - share;
+    if (c > 0) acc[c - 1] += share;
+  }
+}
+
+// Cepstra of the channels (Q22) by the lifter-folded DCT; energy in Q20.
+void MfccCepstra(const FtrParams* p, const int32_t* logs, int32_t* out) {
+  const int32_t set = p->lifterType;
+  int64_t sum = 0;
+  for (int32_t j = 0; j < kFtrChannels; ++j) sum += logs[j];
+  for (int32_t i = 0; i < kFtrCepstra; ++i) {
+    int64_t c = 0;
+    for (int32_t j = 0; j < kFtrChannels; ++j) c += int64_t{FtrDctEntry(set, i, j)} * logs[j];
+    c = (4 * c) >> 15;
+    if (set == 1) c *= 32;
+    out[i] = static_cast<int32_t>(std::clamp<int64_t>(c, INT32_MIN, INT32_MAX));
+  }
+  out[kFtrCepstra] = static_cast<int32_t>(((sum / 4) * 18918) >> 16);
+}
+
+int32_t Saturate(double v) { return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0)); }
+
+// Perceptual linear prediction on the compressed, loudness-weighted
+// channels: autocorrelation, Levinson-Durbin, LPC cepstra.
+void PlpCepstra(const FtrKernel* k, const FtrParams* p, const double* channels, int32_t* out) {
+  double q[kPlpPoints];
+  for (int32_t c = 0; c < kFtrChannels; ++c) q[c + 1] = std::pow(channels[c] * k->loudness[c] / 32768.0, kCompression);
+  q[0] = q[1];
+  q[kPlpPoints - 1] = q[kPlpPoints - 2];
+  double r[kPlpOrder + 1];
+  for (int32_t i = 0; i <= kPlpOrder; ++i) {
+    r[i] = 0;
+    for (int32_t j = 0; j < kPlpPoints; ++j) r[i] += FtrCosMatrix(i, j) * q[j];
+  }
+  double a[kPlpOrder + 1] = {1.0}, next[kPlpOrder + 1];
+  double error = std::max(r[0], 1e-30);
+  for (int32_t i = 1; i <= kPlpOrder; ++i) {
+    double acc = r[i];
+    for (int32_t j = 1; j < i; ++j) acc += a[j] * r[i - j];
+    const double reflection = -acc / error;
+    std::copy(a, a + kPlpOrder + 1, next);
+    for (int32_t j = 1; j < i; ++j) next[j] = a[j] + reflection * a[i - j];
+    next[i] = reflection;
+    std::copy(next, next + kPlpOrder + 1, a);
+    error = std::max(error * (1.0 - reflection * reflection), 1e-30);
+  }
+  double c[kPlpOrder + 1] = {0};
+  for (int32_t n = 1; n <= kPlpOrder; ++n) {
+    double sum = 0;
+    for (int32_t j = 1; j < n; ++j) sum += (n - j) * a[j] * c[n - j];
+    c[n] = -(a[n] + sum / n);
+  }
+  const int32_t row = p->lifterType;
+  const int32_t scale = row == 1 ? 8 : 1;
+  for (int32_t i = 0; i < kFtrCepstra; ++i)
+    out[i] = Saturate(std::floor((int64_t{Saturate(c[i + 1] * kQ24)} * FtrLifter(row, i) >> 15) * 4.0 * scale));
+  out[kFtrCepstra] = Saturate((int64_t{Saturate(std::log(error) * kQ24)} * FtrLifter(row, kFtrCepstra) >> 15) * scale);
+}
+
+}  // namespace
+
+int32_t FtrFrameSpectrum(const FtrKernel* k, const FtrParams* p, const int16_t* x, int32_t* re, int32_t* im,
+                         int32_t* exponent) {
+  const int32_t L = p->windowLength, N = k->fftSize, M = N / 2;
+  int64_t sum = 0;
+  for (int32_t n = 0; n < L; ++n) sum += x[n];
+  const int32_t mean = static_cast<int32_t>(sum / L);
+  // Pre-emphasis and window into re (as the real input, zero-padded to N).
+  int32_t* y = re;
+  std::fill(y, y + N, 0);
+  int32_t peak = 32768;
+  for (int32_t n = L - 1; n >= 0; --n) {
+    const int32_t d = x[n] - mean;
+    const int32_t e = n > 0 ? d - static_cast<int32_t>((int64_t{kPreEmphasis} * (x[n - 1] - mean)) >> 15) : d;
+    y[n] = static_cast<int32_t>((int64_t{k->window[n]} * e) >> 15);
+    peak |= std::abs(y[n]);
+  }
+  const int32_t shift = 17 - vxNorm32(peak);
+  // Pack the even samples as real and the odd as imaginary parts, in
+  // bit-reversed order, scaled into 16 bits.
+  int32_t pr[kFtrMaxFft / 2], pi[kFtrMaxFft / 2];
+  for (int32_t m = 0; m < M; ++m) {
+    const int32_t r = k->bitReverse[m];
+    pr[r] = RoundShift(y[2 * m], shift);
+    pi[r] = RoundShift(y[2 * m + 1], shift);
+  }
+  const int32_t halvings = ComplexFft(k, M, pr, pi);
+  // Split: X[b] = (Z[b] + Z*[M-b]) / 2 - i e^(-2 pi i b / N) (Z[b] - Z*[M-b]) / 2.
+  for (int32_t b = 0; b <= M; ++b) {
+    const int32_t zr = pr[b % M], zi = pi[b % M], wr = pr[(M - b) % M], wi = -pi[(M - b) % M];
+    const int64_t er = int64_t{zr} + wr, ei = int64_t{zi} + wi;     // 2 Fe
+    const int64_t dr = int64_t{zi} - wi, di = -(int64_t{zr} - wr);  // 2 Fo = -i (Z - Z*)
+    const int32_t t = b % M;
+    const int64_t c = b == M ? -32768 : k->cosine[t], s = b == M ? 0 : k->sine[t];
+    const int64_t tr = (dr * c + di * s) >> 15, ti = (di * c - dr * s) >> 15;
+    re[b] = RoundShift(er + tr, 1);
+    im[b] = RoundShift(ei + ti, 1);
+  }
+  *exponent = shift + halvings;
+  return N;
+}
+
+void FtrStaticFeatures(const FtrKernel* k, const FtrParams* p, const int16_t* x, int32_t* scratch, int32_t* out) {
+  int32_t* re = scratch;
+  int32_t* im = scratch + kFtrMaxFft + 1;
+  int32_t exponent = 0;
+  FtrFrameSpectrum(k, p, x, re, im, &exponent);
+  uint64_t acc[kFtrChannels + 1];
+  FilterBank(k, p, re, im, acc);
+
+  if (p->type == kFtrMfcc) {
+    int32_t logs[kFtrChannels];
+    for (int32_t c = 0; c < kFtrChannels; ++c)
+      logs[c] = p->usePower ? LogQ22(acc[c] + 1, 2 * exponent) : LogQ22(acc[c] + 1, exponent - 14);
+    MfccCepstra(p, logs, out);
+  } else {
+    // Channels on a scale independent of the FFT size: power over (N/2)^2,
+    // magnitude over N/2; at least 1.
+    const int32_t log2Half = Log2(k->fftSize / 2);
+    const double scale = p->usePower ? std::ldexp(1.0, 2 * (exponent - log2Half))
+                                     : std::ldexp(1.0, exponent - 14 - log2Half);
+    double channels[kFtrChannels];
+    for (int32_t c = 0; c < kFtrChannels; ++c) channels[c] = std::max(static_cast<double>(acc[c]) * scale, 1.0);
+    PlpCepstra(k, p, channels, out);
+  }
+  if (p->hasEnergy) {
+    int64_t mean = 0;
+    for (int32_t n = 0; n < p->windowLength; ++n) mean += x[n];
+    mean /= p->windowLength;
+    int64_t e = 0;
+    for (int32_t n = 1; n < p->windowLength; ++n) e += ((x[n] - mean) * (x[n] - mean)) >> 15;
+    out[kFtrCepstra] = vxLn(static_cast<uint32_t>(std::min<int64_t>(std::max<int64_t>(e, 1), UINT32_MAX)), 15) >> 2;
+  }
+}
+
+int32_t FtrKerSetParam(FtrKernel* k, const FtrParams* p) {
+  if (!k || !p) return kVxBadArgument;
+  if ((p->rate != 8000 && p->rate != 16000) || FtrBandRate(p->band) != p->rate) return kVxBadArgument;
+  if (FtrBuildWindow(p->windowLength, p->isVornak != 0, k->window) != kVxOk) return kVxBadArgument;
+  k->fftSize = p->rate == 8000 ? 256 : 512;
+  const bool linear = p->type == kFtrLfcc && (p->band == kFtrBand200To3400 || p->band == kFtrBand60To8000);
+  const int32_t row = p->warpAlpha - 88;
+  FtrBuildBandTable(p->band, linear, p->isVornak && p->band == kFtrBand0To4000, row, k->bandIndex, k->bandWeight);
+  FtrBuildLoudness(p->band, linear, row, k->loudness);
+  const int32_t N = k->fftSize, M = N / 2, bits = Log2(M);
+  for (int32_t t = 0; t < M; ++t) {
+    const double angle = 2 * 3.14159265358979323846 * t / N;
+    k->cosine[t] = static_cast<int16_t>(std::min(32767L, std::lround(32768 * std::cos(angle))));
+    k->sine[t] = static_cast<int16_t>(std::min(32767L, std::lround(32768 * std::sin(angle))));
+    int32_t r = 0;
+    for (int32_t b = 0; b < bits; ++b) r |= ((t >> b) & 1) << (bits - 1 - b);
+    k->bitReverse[t] = static_cast<int16_t>(r);
+  }
+  return kVxOk;
+}

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine_heap.h"
+#include "voxprint/feature.h"
+#include "voxprint/feature_tables.h"
+
+namespace voxtest {
+namespace {
+
+class FeatureKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(scFTRInitialize(&global_, heap_.object, nullptr), kVxOk);
+    ASSERT_EQ(scFTRCreateInstance(global_, &instance_, nullptr, nullptr), kVxOk);
+  }
+  void TearDown() override {
+    EXPECT_EQ(scFTRDestroyInstance(nullptr, instance_), kVxOk);
+    EXPECT_EQ(scFTRUninitialize(global_), kVxOk);
+  }
+  int32_t Set(const char* key, const char* value) { return scFTRSetParam(instance_, key, value); }
+  const FtrParams& P() const { return instance_->params; }
+
+  EngineHeap heap_;
+  ScFtrGlobal* global_ = nullptr;
+  ScFtrInstance* instance_ = nullptr;
+};
+
+TEST_F(FeatureKeys, DefaultsAndAcceptedValues) {
+  EXPECT_EQ(P().type, kFtrPlp);
+  EXPECT_EQ(P().dimSize, 13);
+  EXPECT_EQ(P().rate, 8000);
+  EXPECT_EQ(P().windowLength, 200);
+  EXPECT_EQ(P().band, kFtrBand200To3400);
+  EXPECT_EQ(Set("ftr_type", "mfcc"), kVxOk);
+  EXPECT_EQ(P().type, kFtrMfcc);
+  EXPECT_EQ(Set("ftr_dimsize", "39"), kVxOk);
+  EXPECT_EQ(Set("ftr_dimsize", "13"), kVxOk);
+  EXPECT_EQ(P().dimSize, 13);
+  EXPECT_EQ(Set("ftr_warpalpha", "88"), kVxOk);
+  EXPECT_EQ(P().warpAlpha - 88, 0);
+  EXPECT_EQ(Set("ftr_warpalpha", "112"), kVxOk);
+  EXPECT_EQ(P().warpAlpha - 88, kFtrWarpRows - 1);
+  EXPECT_EQ(Set("ftr_qmeancoef", "1#2#3"), kVxOk);
+  EXPECT_EQ(P().shift[2], 3);
+  EXPECT_EQ(P().shift[3], sc_QMeanCoef[3]);
+}
+
+TEST_F(FeatureKeys, RateAndBandFollowEachOther) {
+  ASSERT_EQ(Set("ftr_lohifreq", "0~8000"), kVxOk);
+  ASSERT_EQ(Set("ftr_sourcerate", "1250"), kVxOk);
+  EXPECT_EQ(P().band, kFtrBand200To3400);
+  ASSERT_EQ(Set("ftr_sourcerate", "625"), kVxOk);
+  EXPECT_EQ(P().band, kFtrBand60To8000);
+  EXPECT_EQ(P().rate, 16000);
+  EXPECT_EQ(P().windowLength, 400);
+  EXPECT_EQ(P().step, 160);
+}
+
+TEST_F(FeatureKeys, RefusedValuesLeaveTheParametersAsTheyWere) {
+  const std::vector<std::pair<const char*, const char*>> refused = {
+      {"ftr_warpalpha", "87"},    {"ftr_warpalpha", "113"},      {"ftr_type", "lpc"},
+      {"ftr_dimsize", "26"},      {"ftr_sourcerate", "1000"},    {"ftr_windowsize", "0"},
+      {"ftr_lohifreq", "0~5000"}, {"ftr_hasenergy", "2"},        {"ftr_qmeancoef", "1##2"},
+      {"ftr_cmnmean", "1#2#3#4#5#6#7#8#9#10#11#12#13#14"},       {"ftr_numchans", "24"},
+      {"ftr_preemcoef", "97"},    {"ftr_targetrate", "100000"}, {"ftr_nosuchkey", "1"},
+      {"ftr_cacheframe", "x"},
+  };
+  const FtrParams before = P();
+  for (const auto& [key, value] : refused) {
+    SCOPED_TRACE(std::string(key) + "=" + value);
+    EXPECT_EQ(Set(key, value), kVxBadArgument);
+  }
+  EXPECT_EQ(std::memcmp(&before, &P(), sizeof(FtrParams)), 0);
+}
+
+TEST_F(FeatureKeys, StartChecksTheWindowAndARefusedKeyLeavesItStopped) {
+  ASSERT_EQ(Set("ftr_windowsize", "30"), kVxOk);  // 240 samples
+  EXPECT_EQ(scFTRStart(instance_), kVxBadArgument);
+  ASSERT_EQ(Set("ftr_windowsize", "20"), kVxOk);
+  ASSERT_EQ(scFTRStart(instance_), kVxOk);
+  // A started instance is torn down by a key and rebuilt only when it is accepted.
+  EXPECT_EQ(Set("ftr_dimsize", "39"), kVxOk);
+  EXPECT_EQ(instance_->started, 1);
+  EXPECT_EQ(Set("ftr_dimsize", "40"), kVxBadArgument);
+  EXPECT_EQ(instance_->started, 0);
+  int16_t buffer[13];
+  ScFtrData data{buffer, 0};
+  EXPECT_EQ(scFTRReadData(instance_, &data, 26), kVxBadMode);
+}
+
+TEST(FeatureGlobal, OptionsAndConsistency) {
+  EngineHeap heap;
+  ScFtrGlobal* g = nullptr;
+  EXPECT_EQ(scFTRInitialize(&g, heap.object, "ftr_lohifreq=0~8000"), kVxBadArgument);  // 8 kHz default
+  EXPECT_EQ(scFTRInitialize(&g, heap.object, "ftr_type=mfcc,ftr_bogus=1"), kVxBadArgument);
+  ASSERT_EQ(scFTRInitialize(&g, heap.object, "ftr_sourcerate=625, ftr_lohifreq=0~8000, ftr_type=mfcc"), kVxOk);
+  EXPECT_EQ(g->params.band, kFtrBand0To8000);
+  EXPECT_EQ(g->params.type, kFtrMfcc);
+  ScFtrInstance* s = nullptr;
+  ASSERT_EQ(scFTRCreateInstance(g, &s, nullptr, "ftr_dimsize=39"), kVxOk);
+  EXPECT_EQ(s->params.dimSize, 39);
+  EXPECT_EQ(s->params.type, kFtrMfcc);
+  ScFtrGlobal fake = *g;
+  fake.magic = 0;
+  ScFtrInstance* t = nullptr;
+  EXPECT_EQ(scFTRCreateInstance(&fake, &t, nullptr, nullptr), kVxBadArgument);
+  EXPECT_EQ(scFTRDestroyInstance(nullptr, s), kVxOk);
+  EXPECT_EQ(scFTRUninitialize(g), kVxOk);
+}
+
+TEST(FeatureTables, LifterAndLoudnessRows) {
+  EXPECT_EQ(FtrLifter(0, 0), 5254);
+  EXPECT_EQ(FtrLifter(0, 10), 24576);
+  EXPECT_EQ(FtrLifter(0, 11), 24347);
+  EXPECT_EQ(FtrLifter(0, 12), 2048);
+  EXPECT_EQ(FtrLifter(1, 11), 22699);
+  int16_t loud[kFtrChannels];
+  FtrBuildLoudness(kFtrBand200To3400, false, 12, loud);
+  for (int c = 1; c < kFtrChannels; ++c) EXPECT_GT(loud[c], loud[c - 1]);
+  // Rising over the telephone band from a few hundred to about 18,500.
+  EXPECT_NEAR(loud[0], 432, 150);
+  EXPECT_NEAR(loud[kFtrChannels - 1], 18502, 1500);
+}
+
+TEST(FeatureTables, EveryBandBinHasAChannelAndWeightsAreShares) {
+  for (int band = 0; band < 4; ++band) {
+    for (bool linear : {false, true}) {
+      uint8_t index[255];
+      int16_t weight[255];
+      FtrBuildBandTable(band, linear, false, 12, index, weight);
+      double lo, hi;
+      FtrBandEdges(band, &lo, &hi);
+      const int n = FtrBandRate(band) == 8000 ? 256 : 512;
+      int previous = 0;
+      for (int k = 1; k < n / 2; ++k) {
+        const double f = k * FtrBandRate(band) / static_cast<double>(n);
+        if (f < lo || f > hi) {
+          EXPECT_EQ(index[k - 1], kFtrOutsideBand);
+          continue;
+        }
+        ASSERT_LE(index[k - 1], kFtrChannels);
+        EXPECT_GE(index[k - 1], previous);
+        previous = index[k - 1];
+        EXPECT_GE(weight[k - 1], 0);
+      }
+      EXPECT_GE(previous, kFtrChannels - 1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace voxtest
