@@ -87,10 +87,12 @@ TEST(Exports, TheApiAndNothingOfTheInternals) {
   ASSERT_NE(library, nullptr) << dlerror();
   for (const char* name : {"cvResize", "cvSmooth", "cvResizeOrg", "cvSmoothOrg", "cvLoadImageFromMem",
                            "cvSaveImageToMem", "_Z22cvResizeCalculateShiftiiiiiRiS_", "_Z16cvResize_th_funcPv",
-                           "_Z16cvSmooth_th_funcPv"})
+                           "_Z16cvSmooth_th_funcPv", "_ZN12CObjectBokehC1Ev",
+                           "_ZN12CObjectBokeh32CreateObjMaskByRawDepthHistogramEPhiiP16face_rect_data_tP9_IplImage",
+                           "_ZN12CObjectBokeh20findLowestPrioirtyFGERiS0_PiS1_S1_iiiiff"})
     EXPECT_NE(dlsym(library, name), nullptr) << name;
   for (const char* name : {"_ZN5cvext7testing22SetBandThreadFunctionsEPFiPmPK14pthread_attr_tPFPvS5_ES5_EPFimPS5_E",
-                           "_ZN5cvext8RunBandsEPFPvS0_ERA4_KS0_"})
+                           "_ZN5cvext8RunBandsEPFPvS0_ERA4_KS0_", "_ZN5bokeh7SumBinsEPKiii"})
     EXPECT_EQ(dlsym(library, name), nullptr) << name;
   dlclose(library);
 }

@@ -1,8 +1,7 @@
 #include "base/HumanSegAlloc.h"
 
-#include <cstdlib>
+#include <cutilsplus/AlignedAlloc.h>
 
-extern "C" void* M_32bitAlignedMalloc(unsigned size, unsigned short, char*) {
-  if (size == 0 || size > 0xFFFFFFFFu - 3) return nullptr;
-  return std::malloc((size + 3u) & ~3u);
+extern "C" void* M_32bitAlignedMalloc(unsigned size, unsigned short flags, char* label) {
+  return cutils_aligned_malloc(size, flags, label);
 }

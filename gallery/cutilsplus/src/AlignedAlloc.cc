@@ -1,4 +1,4 @@
-#include "AlignedAlloc.h"
+#include "cutilsplus/AlignedAlloc.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #define _GNU_SOURCE
 #include <stdio.h>
 
-#include "AlignedAlloc.h"
+#include "cutilsplus/AlignedAlloc.h"
 #include "cutilsplus/Alloc.h"
 #include "cutilsplus/MemStream.h"
 

@@ -24,7 +24,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "AlignedAlloc.h"
+#include "cutilsplus/AlignedAlloc.h"
 #include "bytes/bytes.h"
 
 namespace {

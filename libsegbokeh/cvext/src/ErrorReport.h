@@ -3,14 +3,11 @@
 // OpenCV 1.x's default handler printed them.
 #pragma once
 
-#include <zellog/zellog.h>
+#include "cvext/LibraryLog.h"
 
 #include <opencv2/core.hpp>
 
 namespace cvext {
-
-// The library's log: the empty tag, gated by the maker's mask once per library.
-zellog::Gate& LibraryLog();
 
 // Reports `status` with the function text and message of the call, and throws.
 [[noreturn]] void Raise(int status, const char* func, const char* message, const char* file, int line);

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "base/Pixels.h"
 #include "face/beauty/BeautyLog.h"
 #include "face/beauty/BoxMeans.h"
 #include "face/beauty/CFaceBeauty.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kLargeFrameArea = 2088960;  // 1920 x 1088
 
-int Clamp255(int v) { return std::min(255, std::max(0, v)); }
 
 bool SkinLabel(int label) {
   return label != 0 && !(label >= 96 && label <= 104) && !(label >= 21 && label <= 29) &&
@@ -262,7 +262,7 @@ int CFaceBeauty::SmoothFaceBilateral(unsigned char* luma, FACE_INFO_t& face, int
       const float s = dev <= 1.0f ? 1.0f - dev * dev : 0.0f;
       const float t = dev <= 1.0f ? dev * dev : 1.0f;
       const int base = F + static_cast<int>(nBrightStrength + (Y - F) * (1.0f - fNorStrength));
-      const int v = Clamp255(static_cast<int>(base * s + Y * t));
+      const int v = pixels::ClampByte(static_cast<int>(base * s + Y * t));
       const unsigned W = falloff[std::min(78, static_cast<int>(static_cast<float>(d2) / r2 * 78))];
       Y = static_cast<unsigned char>((Y * (65535 - W) + v * W) >> 16);
     }
@@ -355,7 +355,7 @@ int CFaceBeauty::SmoothFaceBox(unsigned char* luma, FACE_INFO_t& face, int slot,
       const float dev = Deviation(Y0, st.mean, st.sigma, 3.5f);
       const float s = dev <= 1.0f ? 1.0f - dev * dev : 0.0f;
       const float t = dev <= 1.0f ? dev * dev : 1.0f;
-      const int v = Clamp255(static_cast<int>(
+      const int v = pixels::ClampByte(static_cast<int>(
           (B + static_cast<int>(nBright + (Y0 - B) * (1 - strength / 100.0f))) * s + Y0 * t));
       int out = static_cast<int>(((65535 - W) * static_cast<unsigned>(Y0) + static_cast<unsigned>(v) * W) >> 16);
       for (int g : kRestoring) {
@@ -442,7 +442,7 @@ bool CFaceBeauty::SmoothFaceHSI(FACE_INFO_t& face, int strength, bool* stop) {
       const float dev = Deviation(I, st.mean, st.sigma, 1.8f);
       const float first = dev <= 1.0f ? dev : 1.0f;
       const float second = dev <= 1.0f ? 1.0f - dev : 0.0f;
-      const int v = Clamp255(static_cast<int>(I * first + (base + B) * second) + nBright);
+      const int v = pixels::ClampByte(static_cast<int>(I * first + (base + B) * second) + nBright);
       const unsigned W = falloff[std::min(78, static_cast<int>(static_cast<float>(d2) / r2 * 78))];
       px[2] = static_cast<unsigned char>((I * (65535 - W) + v * W) >> 16);
       px[1] = static_cast<unsigned char>((S * (65535 - W) + std::max(0, S - satDrop) * W) >> 16);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/Pixels.h"
 #include "face/beauty/BeautyLog.h"
 #include "face/beauty/CFaceBeauty.h"
 #include "face/beauty/ForkJoin.h"
@@ -38,7 +39,6 @@ enum Variant { kNormal = 0, kQE = 1, kQC = 2 };
 int QuarterRows(const QuarterRecord& q) { return q.height - q.top - q.bottom; }
 int QuarterCols(const QuarterRecord& q) { return q.width - q.left - q.right; }
 
-int Clamp255(int v) { return std::min(255, std::max(0, v)); }
 
 // Blend factor out of 256, bounded so that k x 255 cannot overflow.
 int BlendFactor(double share) {
@@ -79,7 +79,7 @@ void* thread_func_blend(void* arg) {
       const __m128i sum = _mm_add_epi16(f16, _mm_load_si128(reinterpret_cast<const __m128i*>(delta)));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(Y + x), _mm_packus_epi16(sum, sum));
     }
-    for (; x < cols; ++x) Y[x] = static_cast<unsigned char>(Clamp255(F[x] + r.blendTable[Y[x] - F[x] + 256]));
+    for (; x < cols; ++x) Y[x] = static_cast<unsigned char>(pixels::ClampByte(F[x] + r.blendTable[Y[x] - F[x] + 256]));
   }
   return nullptr;
 }
@@ -252,7 +252,7 @@ int CFaceBeauty::SmoothWholeFrame(unsigned char* luma, int width, int height, in
     for (int y = 0; y < height; ++y) {
       unsigned char* Y = luma + static_cast<size_t>(y) * width;
       const unsigned char* F = m_ppFiltered[y];
-      for (int x = 0; x < width; ++x) Y[x] = static_cast<unsigned char>(Clamp255(F[x] + ((k * (Y[x] - F[x])) >> 8)));
+      for (int x = 0; x < width; ++x) Y[x] = static_cast<unsigned char>(pixels::ClampByte(F[x] + ((k * (Y[x] - F[x])) >> 8)));
     }
     return 0;
   }

@@ -6,8 +6,7 @@
 
 #include <opencv2/core.hpp>
 
-#include <cvbridge/cvbridge.h>
-#include <platform/root_path.h>
+#include <debugimage/debugimage.h>
 
 #include "face/landmarks/CFaceProcess.h"
 #include "face/landmarks/FaceProcessLog.h"
@@ -117,7 +116,7 @@ void test_cv() {
   try {
     IplImage* image = cvCreateImage(cvSize(856, 480), IPL_DEPTH_8U, 3);
     cvSetZero(image);
-    cvSaveImage(platform::RootPath("/sdcard/data/testCV.jpg").c_str(), image, nullptr);
+    debugimage::Write("/sdcard/data/testCV.jpg", image);
     cvReleaseImage(&image);
   } catch (const cv::Exception& e) {
     ZLOGE(landmark::kLog, "test_cv: %s", e.what());

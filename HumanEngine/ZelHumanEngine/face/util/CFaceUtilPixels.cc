@@ -8,6 +8,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc/imgproc_c.h>
 
+#include "base/Pixels.h"
 #include "face/util/CFaceUtil.h"
 #include "face/util/FaceUtilLog.h"
 
@@ -15,7 +16,6 @@ using faceutil::kFaceLog;
 
 namespace {
 
-uint8_t ClampByte(int v) { return static_cast<uint8_t>(std::min(255, std::max(0, v))); }
 
 // First value whose running count exceeds half the samples; 255 when none does.
 int HistogramMedian(const int* hist, int samples) {
@@ -117,9 +117,9 @@ void CFaceUtil::YUV2RGB(const yuv_point& in, rgb_point* out) {
   if (out == nullptr) return;
   const float u = (in.u - 127.5f) / 292.9f * 255.0f;
   const float v = (in.v - 127.5f) / 207.086f * 255.0f;
-  out->r = ClampByte(static_cast<int>(in.y + 1.13983f * v + 0.5f));
-  out->g = ClampByte(static_cast<int>(in.y - 0.39465f * u - 0.5806f * v + 0.5f));
-  out->b = ClampByte(static_cast<int>(in.y + 2.03211f * u + 0.5f));
+  out->r = pixels::ClampByte(static_cast<int>(in.y + 1.13983f * v + 0.5f));
+  out->g = pixels::ClampByte(static_cast<int>(in.y - 0.39465f * u - 0.5806f * v + 0.5f));
+  out->b = pixels::ClampByte(static_cast<int>(in.y + 2.03211f * u + 0.5f));
 }
 
 void CFaceUtil::trimRect(fpf_rect* r) const {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/Pixels.h"
 #include "base/LogGates.h"
 #include "face/util/PixelHelpers.h"
 #include "humanseg/align/AlignLog.h"
@@ -183,20 +184,5 @@ void CImageAlign::ConvertYUV2RGB2IplImage(unsigned char* nv21, int width, int he
     ZLOGE(kLog, "[imgAlign] ConvertYUV2RGB2IplImage: frame and image do not match (%d x %d)", width, height);
     return;
   }
-  cvZero(image);
-  const unsigned char* chroma = nv21 + static_cast<size_t>(width) * height;
-  for (int y = 0; y < height; ++y) {
-    unsigned char* out = reinterpret_cast<unsigned char*>(image->imageData) + static_cast<size_t>(y) * image->widthStep;
-    const unsigned char* luma = nv21 + static_cast<size_t>(y) * width;
-    const unsigned char* pairs = chroma + static_cast<size_t>(y / 2) * width;
-    for (int x = 0; x < width; ++x, out += 3) {
-      const float d = 1.164f * luma[x] - 16;
-      const float v = pairs[x & ~1] - 128;
-      const float u = pairs[(x & ~1) + 1] - 128;
-      const auto clamp = [](float f) { return static_cast<unsigned char>(std::clamp(static_cast<int>(f), 0, 255)); };
-      out[0] = clamp(d + 2.018f * u);
-      out[1] = clamp(d - 0.813f * v - 0.391f * u);
-      out[2] = clamp(d + 1.596f * v);
-    }
-  }
+  pixels::Nv21ToBgr(nv21, width, height, image);
 }

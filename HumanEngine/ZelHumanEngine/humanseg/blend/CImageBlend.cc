@@ -1,7 +1,6 @@
 #include "humanseg/blend/CImageBlend.h"
 
-#include <cvbridge/cvbridge.h>
-#include <platform/root_path.h>
+#include <debugimage/debugimage.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -92,7 +91,7 @@ void CImageBlend::SaveDebugImage(IplImage* image, unsigned char*, bool, bool) {
   char name[512];
   snprintf(name, sizeof(name), "%s_%d.jpg", m_debugPath, m_debugCounter);
   ++m_debugCounter;
-  if (image) cvSaveImage(platform::RootPath(name).c_str(), image, nullptr);
+  if (image) debugimage::Write(name, image);
 }
 
 void CImageBlend::SaveDebugImage(unsigned char* mask, unsigned char*, const char* suffix, bool) {
@@ -107,6 +106,6 @@ void CImageBlend::SaveDebugImage(unsigned char* mask, unsigned char*, const char
   for (int r = 0; r < m_height; ++r)
     memcpy(grey->imageData + static_cast<size_t>(r) * grey->widthStep, mask + static_cast<size_t>(r) * m_width,
            m_width);
-  cvSaveImage(platform::RootPath(name).c_str(), grey, nullptr);
+  debugimage::Write(name, grey);
   cvReleaseImage(&grey);
 }

@@ -1,6 +1,8 @@
 // Debug images of CBoundaryMatting: "<debug dir>_QEV_img_<id>_<count>.jpg".
 #include <cstdio>
 
+#include <debugimage/debugimage.h>
+
 #include "humanseg/boundary/BoundaryLog.h"
 #include "humanseg/boundary/CBoundaryMatting.h"
 #include "humanseg/boundary/DebugJpeg.h"
@@ -32,7 +34,7 @@ void CBoundaryMatting::SaveDebugImage(unsigned char* buffer, int w, int h) {
 void CBoundaryMatting::SaveDebugImage(IplImage* image) {
   if (!DebugEnabled()) return;
   char path[600];
-  if (NextDebugPath(path, sizeof path) && image) humanseg_debug::WriteJpeg(path, image);
+  if (NextDebugPath(path, sizeof path) && image) debugimage::Write(path, image);
 }
 
 void CBoundaryMatting::SaveDebugImage_whatever(IplImage* image) { SaveDebugImage(image); }

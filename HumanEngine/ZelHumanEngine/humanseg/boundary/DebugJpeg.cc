@@ -1,8 +1,7 @@
 #include "humanseg/boundary/DebugJpeg.h"
 
-#include <debugfile/debugfile.h>
+#include <debugimage/debugimage.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <new>
 
@@ -19,26 +18,11 @@ bool Enabled() {
   return base::DebugSwitchOn("persist.debug.camera.humanseg");
 }
 
-bool WriteJpeg(const std::string& systemPath, const CvArr* image) {
-  CvMat* encoded = nullptr;
-  try {
-    encoded = cvEncodeImage(".jpg", image, nullptr);
-  } catch (const cv::Exception&) {
-    encoded = nullptr;
-  } catch (const std::bad_alloc&) {
-    encoded = nullptr;
-  }
-  if (!encoded) return false;
-  const bool ok = debugfile::Write(systemPath, encoded->data.ptr, static_cast<size_t>(encoded->cols) * encoded->rows);
-  cvReleaseMat(&encoded);
-  return ok;
-}
-
 bool WriteGray(const std::string& systemPath, unsigned char* buffer, int width, int height) {
   try {
     cv::Mat image(height, width, CV_8UC1, buffer);
     IplImage ipl = cvIplImage(image);
-    WriteJpeg(systemPath, &ipl);
+    debugimage::Write(systemPath, &ipl);
     return true;
   } catch (const cv::Exception&) {
     return false;
@@ -54,7 +38,7 @@ bool WriteMaskOverColour(const std::string& systemPath, const IplImage* colour, 
     cv::cvtColor(gray, mask3, cv::COLOR_GRAY2BGR);
     cv::addWeighted(mask3, maskWeight, cv::cvarrToMat(colour), colourWeight, 0.0, blend);
     IplImage ipl = cvIplImage(blend);
-    WriteJpeg(systemPath, &ipl);
+    debugimage::Write(systemPath, &ipl);
     return true;
   } catch (const cv::Exception&) {
     return false;
@@ -72,15 +56,6 @@ bool PutText(IplImage* image, const char* text, CvScalar colour) {
   } catch (const cv::Exception&) {
     return false;
   }
-}
-
-std::string SafeNamePart(const char* text) {
-  std::string out = text ? text : "";
-  for (char& c : out) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (!std::isalnum(u) && c != '.' && c != '-' && c != '_') c = '_';
-  }
-  return out;
 }
 
 }  // namespace humanseg_debug

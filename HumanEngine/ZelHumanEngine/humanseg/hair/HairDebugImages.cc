@@ -1,13 +1,15 @@
 // Debug images of CHairDetection: "<debug dir>_QEV_img_HD_<front name>_<count>.jpg".
 #include <cstdio>
 
+#include <debugimage/debugimage.h>
+
 #include "humanseg/boundary/DebugJpeg.h"
 #include "humanseg/hair/CHairDetection.h"
 #include "humanseg/hair/HairLog.h"
 
 // The front name comes from the caller: it is reduced to a safe base-name part.
 bool CHairDetection::NextDebugPath(char* path, size_t size) {
-  const std::string name = humanseg_debug::SafeNamePart(m_frontName);
+  const std::string name = debugimage::SafeNamePart(m_frontName);
   const int n = std::snprintf(path, size, "%s_QEV_img_HD_%s_%d.jpg", m_debugDir, name.c_str(), m_debugCount++);
   return n > 0 && static_cast<size_t>(n) < size;
 }
@@ -26,7 +28,7 @@ void CHairDetection::SaveDebugImage(unsigned char* buffer, int w, int h) {
 void CHairDetection::SaveDebugImage(IplImage* image) {
   if (!humanseg_debug::Enabled()) return;
   char path[1100];
-  if (NextDebugPath(path, sizeof path) && image) humanseg_debug::WriteJpeg(path, image);
+  if (NextDebugPath(path, sizeof path) && image) debugimage::Write(path, image);
 }
 
 void CHairDetection::SaveDebugImage_whatever(IplImage* image) { SaveDebugImage(image); }

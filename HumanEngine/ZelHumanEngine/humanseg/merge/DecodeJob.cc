@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/Pixels.h"
 #include "humanseg/imagecodec/MemImageCodec.h"
 #include "humanseg/merge/MergeLog.h"
 #include "threadguard/threadguard.h"
@@ -81,24 +82,6 @@ WorkingSize ComputeWorkingSize(int W, int H, float scale, bool reencode) {
   size.height = landscape ? s : l;
   size.nv21Bytes = static_cast<size_t>(l) * s * 3 / 2;
   return size;
-}
-
-void ConvertIplImage2YUV(const IplImage* image, unsigned char* nv21) {
-  const int w = image->width, h = image->height;
-  unsigned char* chroma = nv21 + static_cast<size_t>(w) * h;
-  for (int y = 0; y < h; ++y) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(image->imageData) + static_cast<size_t>(y) * image->widthStep;
-    for (int x = 0; x < w; ++x, p += 3) {
-      const double B = p[0], G = p[1], R = p[2];
-      const int Y = static_cast<int>(0.299 * R + 0.587 * G + 0.114 * B);
-      const int U = static_cast<int>(-0.14713 * R - 0.28886 * G + 0.436 * B);
-      const int V = static_cast<int>(0.615 * R - 0.51499 * G - 0.10001 * B);
-      nv21[static_cast<size_t>(y) * w + x] = static_cast<unsigned char>(std::clamp(Y, 0, 255));
-      unsigned char* pair = chroma + static_cast<size_t>(y / 2) * w + (x & ~1);
-      pair[0] = static_cast<unsigned char>(std::clamp(static_cast<int>((V + 156) / 312.0 * 255), 0, 255));
-      pair[1] = static_cast<unsigned char>(std::clamp(static_cast<int>((U + 111) / 222.0 * 255), 0, 255));
-    }
-  }
 }
 
 int JpegLengthToEndMarker(const unsigned char* data, int size) {
@@ -182,7 +165,7 @@ void RunDecodeJob(decode_thread_info_t& job) {
   std::unique_ptr<unsigned char, FreeBytes> nv21(
       static_cast<unsigned char*>(malloc((size.nv21Bytes + 3) & ~static_cast<size_t>(3))));
   if (!nv21) return;
-  ConvertIplImage2YUV(source, nv21.get());
+  pixels::BgrToNv21(source, nv21.get());
   ZLOGI(kLog, "main image color covert to YUV done!");
   *job.decoded = decoded.release();
   *job.resized = working.release();

@@ -54,10 +54,6 @@ struct WorkingSize {
 // usable() is refused by the merge.
 WorkingSize ComputeWorkingSize(int W, int H, float scale, bool reencode);
 
-// BGR image to NV21 of the same size (even width and height); each 2 x 2
-// block keeps the chroma pair of its last pixel.
-void ConvertIplImage2YUV(const IplImage* image, unsigned char* nv21);
-
 // Offset of the first FF D9 pair plus 2, or -1.
 int JpegLengthToEndMarker(const unsigned char* data, int size);
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include <debugfile/debugfile.h>
+#include <debugimage/debugimage.h>
 #include <cvbridge/cvbridge.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -19,24 +19,6 @@ constexpr const char* kDebugProperty = "persist.debug.camera.stillseg";
 const char* const kExtensions[] = {"jpg", "bmp", "txt"};
 
 bool DumpsWanted() { return base::DebugSwitchOn(kDebugProperty); }
-
-std::string SafePart(const char* text) {
-  std::string out = text ? text : "";
-  for (char& c : out) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    if (!ok) c = '_';
-  }
-  return out;
-}
-
-bool WriteEncoded(const std::string& path, const char* ext, const cv::Mat& image) {
-  IplImage header = cvIplImage(image);
-  CvMat* encoded = cvEncodeImage((std::string(".") + ext).c_str(), &header, nullptr);
-  if (!encoded) return false;
-  const bool ok = debugfile::Write(path, encoded->data.ptr, static_cast<size_t>(encoded->rows) * encoded->cols);
-  cvReleaseMat(&encoded);
-  return ok;
-}
 
 cv::Mat ToColour(const cv::Mat& m) {
   cv::Mat out;
@@ -60,7 +42,7 @@ void CStillHumanSegment::DumpDebugInfo(int kind, void* data, int width, int heig
   if (!data || width <= 0 || height <= 0 || ext < 0 || ext > 2 || (kind != 1 && kind != 3) || !DumpsWanted()) {
     return;
   }
-  std::string name = m_debugPath + SafePart(m_frontImageName) + "_" + SafePart(tag) + "_" +
+  std::string name = m_debugPath + debugimage::SafeNamePart(m_frontImageName) + "_" + debugimage::SafeNamePart(tag) + "_" +
                      std::to_string(m_dumpIndex++) + "." + kExtensions[ext];
   ZLOGI(stillseg::kHumanLog, "(vq) save mask = %s", name.c_str());
   // A text dump has no image writer.
@@ -89,7 +71,8 @@ void CStillHumanSegment::DumpDebugInfo(int kind, void* data, int width, int heig
         out = image;
       }
     }
-    if (!WriteEncoded(name, kExtensions[ext], out)) {
+    IplImage header = cvIplImage(out);
+    if (!debugimage::Write(name, &header, ext == 0 ? ".jpg" : ".bmp")) {
       ZLOGE(stillseg::kHumanLog, "DumpDebugInfo: cannot write %s", name.c_str());
     }
   } catch (const cv::Exception&) {

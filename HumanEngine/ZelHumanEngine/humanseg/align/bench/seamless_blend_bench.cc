@@ -11,6 +11,7 @@
 
 #include <zellog/zellog.h>
 
+#include "base/Pixels.h"
 #include "face/util/CFaceUtil.h"
 #include "humanseg/align/CImageAlign.h"
 #include "humanseg/merge/DecodeJob.h"
@@ -37,7 +38,7 @@ struct Scene {
     cv::GaussianBlur(mask, mask, cv::Size(9, 9), 0);
     mainNV21.assign(static_cast<size_t>(mainW) * mainH * 3 / 2, 0);
     IplImage main_header = cvIplImage(mainBgr);
-    merge::ConvertIplImage2YUV(&main_header, mainNV21.data());
+    pixels::BgrToNv21(&main_header, mainNV21.data());
     frontNV21.assign(static_cast<size_t>(w) * h * 3 / 2, 0);
   }
   int w, h, mainW, mainH;
@@ -82,7 +83,7 @@ void BM_QuadtreeBlend(benchmark::State& state) {
   Scene s(static_cast<int>(state.range(0)));
   zellog_set_mask("ZEL_HumanProcess", ZELLOG_MASK_ERROR);
   IplImage front_header = cvIplImage(s.frontBgr);
-  merge::ConvertIplImage2YUV(&front_header, s.frontNV21.data());
+  pixels::BgrToNv21(&front_header, s.frontNV21.data());
   cv::Mat roundtrip(s.h, s.w, CV_8UC3);
   IplImage roundtrip_header = cvIplImage(roundtrip);
   CImageAlign::ConvertYUV2RGB2IplImage(s.frontNV21.data(), s.w, s.h, &roundtrip_header);

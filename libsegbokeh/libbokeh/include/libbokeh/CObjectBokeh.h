@@ -1,0 +1,263 @@
+// The bokeh engine: turns a photo, its raw depth and a focus point into a
+// refocused image. This header holds the records that cross its interface and
+// the engine object with its depth analysis (depth normalisation, histogram
+// analysis, foreground rules, hill refinement, scene classification and the
+// object mask).
+//
+// Raw depth: width x height 16-bit little-endian samples, row after row; the
+// low 10 bits are the disparity (0..1023, larger = nearer), 1023 = no depth.
+//
+// One engine object serves one photo and is used from one thread at a time;
+// separate objects share nothing.
+#pragma once
+
+#include <opencv2/core/core_c.h>
+#include <sys/time.h>
+
+#include <mutex>
+
+#define BOKEH_EXPORT __attribute__((visibility("default")))
+
+typedef unsigned char uchar;
+
+struct face_rect_t {
+  int x;
+  int y;
+  int width;
+  int height;
+  int depth;  // raw disparity of the face; 0 and 1023 mean no depth
+};
+
+struct face_rect_data_t {
+  int count;
+  face_rect_t* faces;
+};
+
+enum DM_MODE_t {
+  DM_MODE_1280X720 = 0,
+  DM_MODE_640X360 = 1,
+  DM_MODE_856X480 = 2,
+};
+
+enum MEMREL_MODE_t {
+  MEMREL_KEEP = 0,
+  MEMREL_LAYERS = 1,
+  MEMREL_ALL = 2,
+};
+
+enum OTSUMODE_t {
+  OTSU_MODE_AUTO = 0,
+  OTSU_MODE_LOWER = 1,
+  OTSU_MODE_UPPER = 2,
+};
+
+struct bokeh_input_data_t {
+  IplImage* pSrcImg;
+  IplImage* pMaskImg;
+  uchar* pMaskDepth;
+  uchar* pDepth;
+  face_rect_data_t* pFaceData;
+  int mFocusX;
+  int mFocusY;
+  int mDisplayX;
+  int mDisplayY;
+  int mIsDebugMode;
+  int nStrengthLevel;
+  int nMode;
+  bool bLandscape;
+  int nBokehCurveType;
+};
+
+struct strength_map_data_t {
+  int width;
+  int height;
+  uchar* data;  // engine-owned until the engine's next release
+  int max;
+  int min;
+  int avg;
+};
+
+struct cloud_bokeh_output_data_t {
+  int type;
+  int reserved1;
+  int reserved2;
+  IplImage* fgImg;
+  IplImage* mgImg;
+  IplImage* bgImg;
+  IplImage* layerImg;
+  int roiX;
+  int roiY;
+};
+
+constexpr int kBokehHistBins = 1024;
+constexpr int kBokehMaxLayers = 4;
+constexpr int kBokehTimers = 5;
+
+class BOKEH_EXPORT CObjectBokeh {
+ public:
+  CObjectBokeh();
+  ~CObjectBokeh();
+  CObjectBokeh(const CObjectBokeh&) = delete;
+  CObjectBokeh& operator=(const CObjectBokeh&) = delete;
+
+  // Lifecycle and accessors.
+  void Bokeh_ReleaseMemory();
+  void ReleaseMemoryCommon(MEMREL_MODE_t mode);
+  IplImage* InitBokehEngine(face_rect_data_t* faces, uchar* depth, uchar* maskDepth, CvSize* size,
+                            DM_MODE_t* mode, MEMREL_MODE_t rel, bool keepFull);
+  float getFarStrengthRatio();
+  float getNearStrengthRatio();
+  int getFarStrengthType();
+  int getNearStrengthType();
+  void setBokehStrengthRatio(float maskRatio);
+  void SetBokehTypeByMaskSize(float maskRatio);
+  bool checkMacroMode();
+  void EnableDrawCurve(bool enable);
+  void SwitchObjDetection();
+
+  // Depth normalisation and strength curve.
+  int ProcessDepthMap(uchar* raw, int w, int h, IplImage* out, int* longest, int* nearest);
+  float DecideFilterValue(int total, int* hist);
+  int findZValue(int raw);
+  int TransformRawDepth(int raw, int longest, int nearest);
+  void TuneStrengthSlope(IplImage* depth, int objDepth, int range, int level, int& type, int* maxStrength);
+  // -1 when the window holds no pixel of the image.
+  int GetObjectDepth(uchar* raw, IplImage* img, int x, int y);
+  void GetObjectCenter(IplImage* img, int* x, int* y);
+  void GetMaskByRange(IplImage* img, int depth, int range);
+  void ScaleDepthMapValue(IplImage* src, IplImage* dst, int num, int den);
+
+  // Depth histogram analysis.
+  int AnalyzeDepthHistogram(uchar* raw, int w, int h);
+  int SmoothDepthHistogram(int* src, int* dst, int start, int end, int passes);
+  int SmoothHistogram(int* src, int* dst, int start, int end, int count, int passes);
+  void FindCriticalPeaksAndValleys_V2(int* hist, int* smooth, int* peaks, int* valleys, int* nPeaks,
+                                      int* nValleys, int* diff, int start, int end);
+  void FindCriticalPeaksAndValleys(int* hist, int* smooth, int* peaks, int* valleys, int* nPeaks,
+                                   int* nValleys, int* diff, int start, int end);
+  void findHistogramMaxDiffs(int* hist, int start, int end);
+  void findDistHistogramMaxDiffs(int* hist, int start, int end);
+  int findNextValleyIdx(int direction, int* flags, int from, int lower, int upper);
+  int findNextCritcalIdx(int direction, int* flags, int from, int lower, int upper);
+  int findNearestValleyIdx(int* flags, int index, int lower, int upper);
+  float getIdxPosRatio(int index, int lower, int upper);
+  int getTotalDepths(int* hist, int start, int end);
+  float getTotalDepthRatio(int* hist, int total, int start, int end);
+  int maximum(int a, int b, int c);
+  int minimum(int a, int b, int c);
+  int middle(int a, int b, int c);
+  bool checkSpecificMaxDiffIdxNearBy(int index, int maxDiffIdx, int lower, int upper, float tolerance);
+  bool checkSpecificMaxDiffIdxPassed(int index, int maxDiffIdx);
+  bool checkAnyMaxDiffIdxNearBy(int index, int lower, int upper, float tolerance);
+  int checkAnyMaxDiffIdxPassed(int index, int unused1, int unused2);
+  int checkOutsideMaxDiffIdx(int fgIdx, int* outIdx);
+
+  // Foreground choice rules: each returns 1 when it fails.
+  int findMacroModeFG(int& fgIdx, int& fgSize, int* hist, int* peaks, int* valleys, int nPeaks, int nValleys,
+                      int maxIdx, int minIdx, float lower, float upper);
+  int find1stPriorityFG(int& fgIdx, int& fgSize, int* hist, int* peaks, int* valleys, int nPeaks,
+                        int nValleys, int maxIdx, int minIdx, float lower, float upper);
+  int find1stMaxDiffFG(int& fgIdx, int& fgSize, int* hist, int* peaks, int* valleys, int nPeaks, int nValleys,
+                       int maxIdx, int minIdx, float lower, float upper);
+  int findBigNearFG(int& fgIdx, int& fgSize, int* hist, int* peaks, int* valleys, int nPeaks, int nValleys,
+                    int maxIdx, int minIdx, float lower, float upper);
+  int findMiddleMaxDiffFG(int& fgIdx, int& fgSize, int* hist, int* peaks, int* valleys, int nPeaks,
+                          int nValleys, int maxIdx, int minIdx, float lower, float upper);
+  int findNearestMaxDiffFG(int& fgIdx, int& fgSize, int* hist, int* peaks, int* valleys, int nPeaks,
+                           int nValleys, int maxIdx, int minIdx, float lower, float upper);
+  int findLongJumpFG(int& fgIdx, int& fgSize, int* hist, int* peaks, int* valleys, int nPeaks, int nValleys,
+                     int maxIdx, int minIdx, float lower, float upper);
+  int findNearestAndLongJumpFG(int& fgIdx, int& fgSize, int* hist, int* peaks, int* valleys, int nPeaks,
+                               int nValleys, int maxIdx, int minIdx, float lower, float upper);
+  int findLowestPrioirtyFG(int& fgIdx, int& fgSize, int* hist, int* peaks, int* valleys, int nPeaks,
+                           int nValleys, int maxIdx, int minIdx, float lower, float upper);
+  int checkLongJumpCriteria(int size, int newIdx, int oldIdx, int maxIdx, int minIdx);
+  int checkLongJumpCriteria(int size, int newIdx, int oldIdx, int maxIdx, int minIdx, float sizeFraction);
+  void setLongDistanceJumpFlag();
+  bool getLongDistanceJumpFlag();
+
+  // Contour and Otsu utilities.
+  int OtsuAlgorithm_4_OnRawDepth(int* hist, int pixels, int start, int end, int step);
+  int GetVaidRangeByOtsu(int* hist, int pixels, int start, int end, int* lower, int* upper, OTSUMODE_t mode);
+  void FilterMaxContourByCV(IplImage* mask, int unused1, int unused2);
+  void KeepMaxContour(IplImage* mask, int unused1, int unused2);
+  void GetMaxComponentXYByCV(IplImage* mask, int* x, int* y, int width, int height);
+  void HighLowBlur(IplImage* src, IplImage* dst);
+
+  // Hill boundary refinement.
+  int rollbackHistogramMountainClimbing(int& fgIdx, int& fgSize, int* hist, int* peaks, int* valleys,
+                                        int nPeaks, int nValleys, int maxIdx, int minIdx);
+  int checkFinishMountainClimbingCriteria(int leftIdx, int fgSize, int peakIdx, int valleyIdx, int* hist,
+                                          int maxIdx, int unused);
+  int finishHistogramMountainClimbing(int& fgIdx, int& fgSize, int* hist, int* peaks, int* valleys,
+                                      int nPeaks, int nValleys, int maxIdx, int minIdx);
+  void findHistogramMountainFoot(int& fgIdx, int& fgSize, int* hist, int* peaks, int* valleys, int nPeaks,
+                                 int nValleys, int maxIdx, int minIdx);
+  int findBackgroundDepthIdx(int fgIdx, float fgSizePercent, int minIdx, int maxIdx, uchar* raw, int w, int h);
+  void shiftForegroundIdxByMaxDiffIdxs(int& fgIdx, int& fgSize, int* hist, int* valleys, int unused,
+                                       int maxIdx, int minIdx);
+
+  // Scene classification.
+  void CheckBokehCurveType(face_rect_data_t* faces, uchar* raw, int w, int h);
+  void DetectProgressiveScene(uchar* raw, int w, int h);
+  int AnalyzeCrossSectionDepths(uchar* raw, int w, int h, int x, int y, int length, int direction,
+                                IplImage* unusedImg, int unused1, int unused2);
+  void CheckMidRangeFaceInfo(face_rect_data_t* faces);
+  int CheckNarrowDepthMap(int* hist, int samples, int invalid, int* upperBin, int* lowerBin, int* flatClass);
+
+  // Object mask by the raw depth histogram.
+  int CreateObjMaskByRawDepthHistogram(uchar* raw, int w, int h, face_rect_data_t* faces, IplImage* unused);
+
+  // Fields, in this order.
+  IplImage* mDepthImg;
+  IplImage* mStrengthMapImg;
+  int nLongest;
+  int nNearest;
+  IplImage* mLayers[kBokehMaxLayers];
+  int mLayerCount;
+  bool mInited;
+  bool mDrawCurve;
+  bool mObjRangeCheck;
+  IplImage* mCachedDepthImg;
+  IplImage* mCachedSrcImg;
+  IplImage* mCachedCurveImg;
+  int mObjectDepth;
+  int mRange;
+  std::mutex mSyncLock;
+  IplImage* mObjMaskImg;
+  int m1stHillRightIdx;
+  int m1stHillLeftIdx;
+  int m2ndHillRightIdx;
+  int m2ndHillLeftIdx;
+  int mSmoothHist[kBokehHistBins];
+  int mPeakFlags[kBokehHistBins];
+  int mValleyFlags[kBokehHistBins];
+  int mBgIdx;
+  float mMacroRatio;
+  float mFgRatioOfAll;
+  float mFgRatioOfValid;
+  float mFarStrengthRatio;
+  float mNearStrengthRatio;
+  int mFarStrengthType;
+  int mNearStrengthType;
+  int mMaxDiffAvgIdx[3];
+  float mMaxDiffSizeRatio[3];
+  int mDistMaxDiffAvgIdx[3];
+  int mFgRuleId;
+  int mNearestMaxDiffIdx;
+  float mNearestMaxDiffRatio;
+  bool mLongDistanceJump;
+  int mTotalDepths;
+  int mValidDepths;
+  int mInvalidDepths;
+  int mDepthMaxIdx;
+  int mDepthMinIdx;
+  int mDetectedBokehType;
+  int mDetectedCurveType;
+  unsigned short* mDepth360[2];
+  bool mObjDetection;
+  bool mLandscape;
+  // Timing stamps of this engine's logs.
+  timeval mTimers[kBokehTimers];
+  char mVersion[32];
+};

@@ -1,0 +1,34 @@
+// What the bokeh engine's parts share: the library log, the raw depth sample
+// reader and sums over histogram bins.
+#pragma once
+
+#include <cstddef>
+
+#include "cvext/LibraryLog.h"
+#include "libbokeh/CObjectBokeh.h"
+
+namespace bokeh {
+
+constexpr int kHole = 1023;         // raw value of a sample without depth
+constexpr int kLastDepthBin = 1022;
+constexpr float kMacroRatioLimit = 0.25f;
+
+inline zellog::Gate& Log() { return cvext::LibraryLog(); }
+
+// The low 10 bits of sample i of a little-endian 16-bit buffer.
+inline int RawDepthAt(const uchar* raw, size_t i) {
+  return ((raw[2 * i + 1] & 3) << 8) | raw[2 * i];
+}
+
+inline bool IsMacro(float macroRatio) { return macroRatio > kMacroRatioLimit; }
+
+// Sum of bins start..end, both included; 0 when end < start. Indices are
+// clipped to the 1024 bins.
+long long SumBins(const int* hist, int start, int end);
+
+// Percentage of a count in `total`, 0 when total < 1 (for log lines).
+inline float Percent(long long count, int total) {
+  return total < 1 ? 0.0f : 100.0f * static_cast<float>(count) / static_cast<float>(total);
+}
+
+}  // namespace bokeh

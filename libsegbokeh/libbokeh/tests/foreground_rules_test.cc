@@ -1,0 +1,153 @@
+// The foreground choice rules on hand-made histograms (window 0..500).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "libbokeh/CObjectBokeh.h"
+#include "platform/log_capture.h"
+
+namespace {
+
+constexpr int kMin = 0;
+constexpr int kMax = 500;
+
+// 10000 valid depths: `nearBin` holds 1000, 300 holds 2000, `farBin` 7000.
+struct RuleFixture {
+  CObjectBokeh engine;
+  std::vector<int> hist = std::vector<int>(1024, 0);
+  std::vector<int> peaks = std::vector<int>(1024, -1);
+  std::vector<int> valleys = std::vector<int>(1024, -1);
+  int fgIdx = -1;
+  int fgSize = -1;
+
+  RuleFixture(std::initializer_list<int> valleyBins, int md1, int md2, int md3, int farBin = 100) {
+    hist[470] = 1000;
+    hist[300] = 2000;
+    hist[farBin] = 7000;
+    for (int v : valleyBins) valleys[v] = 1;
+    engine.mValidDepths = 10000;
+    engine.mMaxDiffAvgIdx[0] = md1;
+    engine.mMaxDiffAvgIdx[1] = md2;
+    engine.mMaxDiffAvgIdx[2] = md3;
+  }
+
+  using Rule = int (CObjectBokeh::*)(int&, int&, int*, int*, int*, int, int, int, int, float, float);
+  int Run(Rule rule, float lower, float upper) {
+    return (engine.*rule)(fgIdx, fgSize, hist.data(), peaks.data(), valleys.data(), 0, 0, kMax, kMin, lower, upper);
+  }
+};
+
+TEST(ForegroundRules, FirstPriorityNeedsALongJumpNearAMaxDiff) {
+  {
+    RuleFixture f({450, 250}, 250, 100, 30);
+    EXPECT_EQ(f.Run(&CObjectBokeh::find1stPriorityFG, 0.05f, 0.7f), 3);
+    EXPECT_EQ(f.fgIdx, 250);
+    EXPECT_EQ(f.fgSize, 3000);
+  }
+  {
+    // Steps of 70 bins never jump: the walk ends inside the bounds and still fails.
+    RuleFixture f({450, 380, 310, 240, 170}, 50, 50, 50);
+    EXPECT_EQ(f.Run(&CObjectBokeh::find1stPriorityFG, 0.05f, 0.7f), 1);
+    EXPECT_EQ(f.fgIdx, 170);
+  }
+  {
+    // A long jump to the 1st max diff 90 % of the window down fails the final check.
+    RuleFixture f({450, 50}, 50, 10, 5, 20);
+    platform::LogCapture log;
+    EXPECT_EQ(f.Run(&CObjectBokeh::find1stPriorityFG, 0.05f, 0.7f), 1);
+    EXPECT_TRUE(log.Contains("[Dual][Mask]Not pass final check of 1st-priority mask:(0/50/500)"));
+  }
+  {
+    // A long jump near the 2nd max diff.
+    RuleFixture f({450, 250}, 100, 252, 30);
+    EXPECT_EQ(f.Run(&CObjectBokeh::find1stPriorityFG, 0.05f, 0.7f), 5);
+  }
+}
+
+TEST(ForegroundRules, WalkWithoutValleysStaysOnTheMinIndex) {
+  RuleFixture f({}, 300, 200, 400);
+  EXPECT_EQ(f.Run(&CObjectBokeh::find1stMaxDiffFG, 0.0f, 1.0f), 1);
+  EXPECT_EQ(f.fgIdx, kMin);
+  EXPECT_EQ(f.fgSize, 10000);
+  RuleFixture g({}, 300, 200, 400);
+  EXPECT_EQ(g.Run(&CObjectBokeh::findLongJumpFG, 0.005f, 0.65f), 1);  // ends by the share bound
+  EXPECT_EQ(g.fgIdx, kMax);
+  EXPECT_EQ(g.fgSize, 0);
+}
+
+TEST(ForegroundRules, FirstMaxDiffTakesTheValleyAtIt) {
+  RuleFixture f({450, 260, 200}, 258, 100, 400);
+  EXPECT_EQ(f.Run(&CObjectBokeh::find1stMaxDiffFG, 0.05f, 0.55f), 7);
+  EXPECT_EQ(f.fgIdx, 260);
+}
+
+TEST(ForegroundRules, BigNearWithEqualMaxDiffsTakesTheLowCases) {
+  // All three at 250: md1 counts as the smallest, so the valley above it is
+  // taken (the middle case would take 250 itself).
+  RuleFixture f({450}, 250, 250, 250);
+  EXPECT_EQ(f.Run(&CObjectBokeh::findBigNearFG, 0.05f, 0.55f), 7);
+  EXPECT_EQ(f.fgIdx, 450);
+  EXPECT_EQ(f.fgSize, 1000);
+  // md1 the largest: the rule fails and leaves the foreground alone.
+  RuleFixture g({450}, 400, 250, 100);
+  g.fgIdx = 123;
+  EXPECT_EQ(g.Run(&CObjectBokeh::findBigNearFG, 0.05f, 0.55f), 1);
+  EXPECT_EQ(g.fgIdx, 123);
+  // md1 the median, in the middle of a wide window: md1 itself.
+  RuleFixture h({450}, 250, 100, 420);
+  EXPECT_EQ(h.Run(&CObjectBokeh::findBigNearFG, 0.05f, 0.55f), 7);
+  EXPECT_EQ(h.fgIdx, 250);
+  EXPECT_EQ(h.valleys[250], 1);
+}
+
+TEST(ForegroundRules, NearestAndLongJump) {
+  // Only the long jump succeeds: the foreground is cleared.
+  RuleFixture f({450, 200}, 50, 50, 50);
+  EXPECT_EQ(f.Run(&CObjectBokeh::findLongJumpFG, 0.005f, 0.55f), 6);
+  EXPECT_EQ(f.fgIdx, 200);
+  EXPECT_EQ(f.Run(&CObjectBokeh::findNearestAndLongJumpFG, 0.005f, 0.55f), 1);
+  EXPECT_EQ(f.fgIdx, 0);
+  EXPECT_EQ(f.fgSize, 0);
+
+  // Both succeed (long jump to 320, nearest valley 200): the boundary bin
+  // with fewer samples wins, the long jump on a tie.
+  for (int atJump : {0, 10}) {
+    RuleFixture g({450, 320, 200}, 205, 100, 150);
+    g.hist[320] = atJump;
+    platform::LogCapture log;
+    EXPECT_EQ(g.Run(&CObjectBokeh::findNearestAndLongJumpFG, 0.005f, 0.55f), atJump == 0 ? 6 : 9);
+    EXPECT_EQ(g.fgIdx, atJump == 0 ? 320 : 200);
+    EXPECT_TRUE(log.Contains(atJump == 0 ? "Longjump is chosen!" : "Nearest is chosen!"));
+  }
+}
+
+TEST(ForegroundRules, LowestPriorityAlwaysSucceeds) {
+  RuleFixture f({}, 120, 300, 40);
+  EXPECT_EQ(f.Run(&CObjectBokeh::findLowestPrioirtyFG, 0.05f, 0.85f), 9);
+  EXPECT_EQ(f.fgIdx, 300);
+  EXPECT_EQ(f.fgSize, 3000);
+  EXPECT_EQ(f.valleys[300], 1);
+}
+
+TEST(ForegroundRules, MacroWalkStopsAtTheBounds) {
+  RuleFixture f({450, 200}, 50, 50, 50);
+  EXPECT_EQ(f.Run(&CObjectBokeh::findMacroModeFG, 0.2f, 0.4f), 2);
+  EXPECT_EQ(f.fgIdx, 200);  // 30 % lies within 20 % .. 40 %
+  RuleFixture g({450, 200}, 50, 50, 50);
+  EXPECT_EQ(g.Run(&CObjectBokeh::findMacroModeFG, 0.5f, 0.6f), 2);
+  EXPECT_EQ(g.fgIdx, 200);  // 10 %, 30 % below the bounds are taken; 100 % > 70 % is not
+}
+
+TEST(ForegroundRules, LongJumpCriteria) {
+  CObjectBokeh engine;
+  engine.mValidDepths = 1000;
+  EXPECT_EQ(engine.checkLongJumpCriteria(71, 100, 211, 500, 0), 1);  // 111 > 110 and 71 > 70
+  EXPECT_EQ(engine.checkLongJumpCriteria(71, 101, 211, 500, 0), 0);
+  EXPECT_EQ(engine.checkLongJumpCriteria(70, 50, 211, 500, 0), 0);
+  EXPECT_EQ(engine.checkLongJumpCriteria(70, 50, 211, 500, 0, 0.05f), 1);
+  EXPECT_FALSE(engine.getLongDistanceJumpFlag());
+  engine.setLongDistanceJumpFlag();
+  EXPECT_TRUE(engine.getLongDistanceJumpFlag());
+}
+
+}  // namespace
