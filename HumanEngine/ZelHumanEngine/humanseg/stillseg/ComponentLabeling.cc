@@ -128,28 +128,26 @@ class Labeller {
     uint64_t* flags = Flags(y);
     uint64_t* flagsAbove = Flags(y - 1);
     bool flagged = false, flaggedAbove = false;
+    int w = 0;  // the western label, 0 at the start of the run
     for (int x = runStart; x < runEnd; ++x) {
       // Labels of the north-west, north, north-east and west neighbours
       // when equal to v, else 0, in the neighbour order.
       const int nw = x > 0 && above[x - 1] == v ? labelsAbove[x - 1] : 0;
       const int n = above[x] == v ? labelsAbove[x] : 0;
       const int ne = x + 1 < width_ && above[x + 1] == v ? labelsAbove[x + 1] : 0;
-      const int w = x > runStart ? l[x - 1] : 0;
-      int label = nw ? nw : n ? n : ne ? ne : w;
-      if (label == 0) {
-        l[x] = NewLabel();
-        continue;
-      }
+      const int label = nw ? nw : n ? n : ne ? ne : w ? w : NewLabel();
       l[x] = label;
+      const int west = w;
+      w = label;
       // Any other equal neighbour with another label is a pair for the merge
       // scan; the north-west one, when equal, gave the label. Pairs the merge
       // scan has joined already stay joined, so they need no visit.
-      bool nOther = n && n != label, neOther = ne && ne != label, wOther = w && w != label;
+      bool nOther = n && n != label, neOther = ne && ne != label, wOther = west && west != label;
       if (!(nOther | neOther | wOther)) continue;
       const int root = Find(label);
       nOther = nOther && Find(n) != root;
       neOther = neOther && Find(ne) != root;
-      wOther = wOther && Find(w) != root;
+      wOther = wOther && Find(west) != root;
       if (!(nOther | neOther | wOther)) continue;
       Flag(flags, x);
       flagged = true;
