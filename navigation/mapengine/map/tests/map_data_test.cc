@@ -192,6 +192,24 @@ TEST_F(MapDataTest, RepeatedViewsLoadNothingAndTheDataSetSwitchReloads) {
   EXPECT_EQ(MEK_GetLastError(), mekerr::kMapBlockFile);
 }
 
+TEST_F(MapDataTest, CoarseLevelsCutLargeViewsToTheCache) {
+  WriteCity();
+  Start();
+  // Level-1 meshes are 0.25 x 0.1667 degrees; the rectangle is widened by 0.01.
+  std::vector<MeshRequest> requests(mapdata::kMeshSlots);
+  const int32_t left = Deg(116.27), top = Deg(39.98);  // away from mesh edges
+  auto count = [&](int level, double columns, double rows, double width, double height) {
+    return mapdata::MAP_LoadMeshesForRect(level, requests.data(), left, top, left + Deg(width * (columns - 1)),
+                                          top - Deg(height * (rows - 1)));
+  };
+  EXPECT_EQ(count(1, 4, 4, 0.25, 1.0 / 6), 6);   // 16 meshes: 2 columns x 3 rows
+  EXPECT_EQ(count(1, 3, 4, 0.25, 1.0 / 6), 12);  // 12 meshes fit the slots
+  EXPECT_EQ(requests[0].mesh + 1, requests[1].mesh);  // row by row, west to east
+  EXPECT_EQ(count(2, 5, 5, 2.25, 1.5), 12);      // 25 meshes: 3 columns x 4 rows
+  EXPECT_EQ(count(0, 3, 3, 0.125, 1.0 / 12), 4);  // level 0 always 2 x 2
+  EXPECT_EQ(mapdata::MAP_LoadMeshesForRect(4, requests.data(), left, top, left, top), 0);
+}
+
 TEST_F(MapDataTest, WestOfTheGridGivesColumnOne) {
   WriteCity();
   Start();
