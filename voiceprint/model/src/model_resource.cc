@@ -101,7 +101,7 @@ int32_t EvpResMngrInit(EvpResMngr** out, VxCommonObject* object, const EvpResour
   uint32_t streams = 0, tableOffset = 0, rate = 0, type = 0;
   if (!Word(background->data, background->size, 7, &streams) || !Word(background->data, background->size, 8, &tableOffset) ||
       !Word(background->data, background->size, 3, &rate) || !Word(background->data, background->size, 6, &type) ||
-      streams < 1 || streams > static_cast<uint32_t>(kEvpMaxStreams))
+      streams < 1 || streams > static_cast<uint32_t>(kEvpResourceMaxStreams))
     return kVxDamaged;
   const int32_t n = static_cast<int32_t>(streams);
   EvpResMngr* m = AllocTable<EvpResMngr>(object, 1);

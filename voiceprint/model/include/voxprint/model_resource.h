@@ -20,7 +20,7 @@ constexpr uint32_t kEvpModelVersion = 0x20121231u;
 constexpr char kEvpBackgroundResName[] = "vxUBMRes";
 constexpr char kEvpPhraseResName[] = "vxHMMRes";
 constexpr int32_t kEvpPhraseTextSize = 64;
-constexpr int32_t kEvpMaxStreams = 64;
+constexpr int32_t kEvpResourceMaxStreams = 8;  // as many as the front extracts
 constexpr int32_t kEvpBorrowedView = -1;
 
 struct EvpResourceView {
