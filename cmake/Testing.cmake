@@ -69,12 +69,12 @@ function(handset_add_java_test)
   set_tests_properties(${J_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()
 
-# handset_add_fuzz(NAME n SOURCES f.cc LIBS t ... CORPUS dir)
+# handset_add_fuzz(NAME n SOURCES f.cc LIBS t ... CORPUS dir [ENVIRONMENT VAR=value ...])
 # With HANDSET_FUZZ (clang) this is a libFuzzer target run for a bounded time;
 # otherwise the same entry point replays the committed corpus as a plain test.
 set(HANDSET_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs under ctest in the fuzz build")
 function(handset_add_fuzz)
-  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   if(HANDSET_FUZZ)
     add_executable(${F_NAME} ${F_SOURCES})
     target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
@@ -86,11 +86,26 @@ function(handset_add_fuzz)
     add_test(NAME ${F_NAME}
       COMMAND ${F_NAME} -max_total_time=${HANDSET_FUZZ_SECONDS} -rss_limit_mb=2048 -print_final_stats=1
               "${work}" "${F_CORPUS}")
+    if(F_ENVIRONMENT)
+      set_tests_properties(${F_NAME} PROPERTIES ENVIRONMENT "${F_ENVIRONMENT}")
+    endif()
   elseif(HANDSET_TESTS)
     add_executable(${F_NAME} ${F_SOURCES} "${CMAKE_SOURCE_DIR}/common/fuzz/replay_main.cc")
     target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
     set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${HANDSET_TEST_BIN_DIR}")
     add_test(NAME ${F_NAME}_replay COMMAND ${F_NAME} "${F_CORPUS}")
+  endif()
+endfunction()
+
+# handset_fuzz_tooling(target ...): test tooling that fuzz targets call (an
+# encoder for a round trip, a fixture writer) gets no coverage feedback: the
+# fuzzer steers by the code under test, and tracing every comparison of the
+# tooling would spend most of each case there.
+function(handset_fuzz_tooling)
+  if(HANDSET_FUZZ)
+    foreach(target ${ARGN})
+      target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+    endforeach()
   endif()
 endfunction()
 

@@ -14,6 +14,9 @@ if(HANDSET_SANITIZE)
   set(HANDSET_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${HANDSET_SANITIZER_FLAGS})
   add_link_options(${HANDSET_SANITIZER_FLAGS})
+  # Sanitized code at -O0 runs several times slower than at -O1, which keeps
+  # the reports exact enough; -O1 is what the sanitizers' authors advise.
+  add_compile_options($<$<CONFIG:Debug>:-O1>)
 endif()
 
 if(HANDSET_FUZZ)

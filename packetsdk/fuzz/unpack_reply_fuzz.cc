@@ -2,8 +2,9 @@
 // length field (bytes 2-3) is wrong is tried as it is; every input is then tried
 // with its length field made to match, so that most get past the length check
 // into the header and body handling. There a compressed body's decoded length
-// is cut to 16 bits: decoding megabytes per input would stall the fuzzer, and
-// the cap on larger lengths has its own unit test.
+// is cut to 9 bits (at most 511 bytes): the decoder's work grows with the
+// length, so longer ones would slow every case, and larger lengths up to the
+// cap have their own unit tests.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -18,11 +19,12 @@ void Check(const std::string& text) {
   if (text.find('\0') != std::string::npos) std::abort();
 }
 
-// Clears the top half of a compressed body's decoded length, wherever the
-// packet's kind and flags put it.
+// Keeps the low 9 bits of a compressed body's little-endian decoded length,
+// wherever the packet's kind and flags put it.
 void LimitDecodedLength(std::vector<uint8_t>& packet) {
   const size_t flag_at = packet.size() > 4 && packet[0] == 1 && packet[4] == 4 ? 15 : 5;
   if (packet.size() < flag_at + 5 || packet[flag_at] != 17) return;
+  packet[flag_at + 2] &= 0x01;
   packet[flag_at + 3] = 0;
   packet[flag_at + 4] = 0;
 }

@@ -136,8 +136,9 @@ class ArithmeticEncoder {
 // positions that share their first three bytes.
 class MatchFinder {
  public:
-  explicit MatchFinder(const std::vector<uint8_t>& text)
-      : text_(text), head_(size_t{1} << kHashBits, -1), previous_(text.size(), -1) {}
+  explicit MatchFinder(const std::vector<uint8_t>& text) : text_(text), head_(HeadTable()), previous_(text.size(), -1) {
+    std::fill(head_.begin(), head_.end(), -1);
+  }
 
   void Insert(size_t pos) {
     if (pos + 3 > text_.size()) return;
@@ -175,8 +176,15 @@ class MatchFinder {
     return ((size_t{text_[pos]} << 10) ^ (size_t{text_[pos + 1]} << 5) ^ text_[pos + 2]) & ((1u << kHashBits) - 1);
   }
 
+  // One table per thread, reused: the fuzz round trip encodes a short text
+  // per case, and a fresh 256 KiB table each time cost more than the encoding.
+  static std::vector<long>& HeadTable() {
+    thread_local std::vector<long> head(size_t{1} << kHashBits);
+    return head;
+  }
+
   const std::vector<uint8_t>& text_;
-  std::vector<long> head_;
+  std::vector<long>& head_;
   std::vector<long> previous_;
 };
 

@@ -254,6 +254,10 @@ int32_t EvpFrontPro(EvpFront* f, int32_t* result, int32_t mode) {
 
 EvpUtterance* EvpFrontGetFeature(EvpFront* f) { return f ? EvpFtrMngrGetFeature(f->manager) : nullptr; }
 
+int32_t EvpFrontVerifyConsist(EvpFront* f, const uint8_t* model, size_t modelSize, int32_t* result) {
+  return f ? EvpFtrMngrVerifyConsist(f->manager, model, modelSize, result) : kVxOk;
+}
+
 int32_t EvpFrontUninit(EvpFront* f) {
   if (!f) return kVxBadArgument;
   vxFree(f->heap, f->preRoll);

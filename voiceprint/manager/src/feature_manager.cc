@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "bytes/bytes.h"
 
 #include "voxprint/alaw_store.h"
 #include "voxprint/engine_params.h"
@@ -97,6 +100,47 @@ int32_t Enrol(EvpFeatureManager* m, int32_t* result) {
   return kVxOk;
 }
 
+// One stored utterance through denoise, endpoint, instance 0, post-processing
+// and eigenchannel compensation into the scratch buffer; *frames receives the
+// speech frames.
+int32_t Recompute(EvpFeatureManager* m, const uint8_t* alaw, int32_t length, int32_t* frames) {
+  const int32_t L = m->frameLength, S = m->frameStep;
+  int32_t count = length < L ? 0 : (length - L) / S + 1;
+  count = std::min(count, FrameLimit(m));
+  int32_t code = EvpDenoiseReset(m->denoise);
+  if (code == kVxOk) code = scFTRStart(m->instances[0]);
+  if (code == kVxOk) code = EvpPLPReset(m->post, FrameLimit(m));
+  std::vector<int16_t> frame(static_cast<size_t>(L));
+  int32_t collected = 0;
+  for (int32_t k = 0; k < count && code == kVxOk; ++k) {
+    for (int32_t i = 0; i < L; ++i) frame[static_cast<size_t>(i)] = alaw2linear(alaw[int64_t{k} * S + i]);
+    code = EvpDenoiseProcFrame(m->denoise, frame.data(), m->denoised);
+    const int32_t fresh = k == 0 ? L : S;
+    const int16_t* clean = m->denoised + (L - fresh);
+    if (code == kVxOk) code = EvpNewVADAppend(m->endpoint, clean, fresh);
+    const int16_t* feed = m->featureMode == kRawToAll ? frame.data() + (L - fresh) : clean;
+    ScFtrAudioBlock block{feed, fresh * 2, 0, k == 0 ? kFtrFirstBlock : kFtrMoreBlocks};
+    if (code == kVxOk) code = scFTRWriteData(m->instances[0], &block);
+    ScFtrData data{m->scratch + int64_t{collected} * kEvpStaticDims, 0};
+    if (code == kVxOk) code = scFTRReadData(m->instances[0], &data, kEvpStaticFrameBytes);
+    collected += data.bytes / kEvpStaticFrameBytes;
+  }
+  scFTRStop(m->instances[0]);
+  const uint8_t* flags = nullptr;
+  int32_t flagged = 0;
+  if (code == kVxOk) code = EvpNewVadEnd(m->endpoint, &flags, &flagged);
+  if (code != kVxOk) return code;
+  const int32_t n = std::min(flagged, collected);
+  int32_t speech = 0;
+  for (int32_t t = 0; t < n; ++t) speech += flags[t] == 1;
+  code = EvpPLPCalcFea(m->post, m->scratch, flags, n, m->scratch);
+  const EvpModelBlock& channel = m->descriptor.channelModels[0];
+  if (code == kVxOk)
+    code = EvpEcPro(m->eigenchannel, channel.data, channel.size, m->descriptor.channelFactors, m->scratch, speech);
+  *frames = speech;
+  return code;
+}
+
 }  // namespace
 
 int32_t EvpFtrMngrInit(EvpFeatureManager** out, VxCommonObject* heap, ScFtrGlobal* global,
@@ -132,7 +176,9 @@ int32_t EvpFtrMngrInit(EvpFeatureManager** out, VxCommonObject* heap, ScFtrGloba
   if (code == kVxOk) code = EvpNewVADInit(&m->endpoint, heap, m->frameLength, m->frameStep);
   if (code == kVxOk) code = EvpQualityInit(&m->quality, heap, params);
   m->denoised = code == kVxOk ? static_cast<int16_t*>(vxAlloc(heap, nullptr, m->frameLength * 2)) : nullptr;
-  if (code == kVxOk && !m->denoised) code = kVxNoMemory;
+  if (code == kVxOk && FrameLimit(m) > INT32_MAX / kEvpFrameBytes) code = kVxBadArgument;
+  m->scratch = code == kVxOk ? static_cast<int16_t*>(vxAlloc(heap, nullptr, FrameLimit(m) * kEvpFrameBytes)) : nullptr;
+  if (code == kVxOk && (!m->denoised || !m->scratch)) code = kVxNoMemory;
   if (code != kVxOk) {
     EvpFtrMngrUninit(m);
     return code;
@@ -245,6 +291,42 @@ EvpUtterance* EvpFtrMngrGetFeature(EvpFeatureManager* m) {
   m->utterances[0].spare[0] = reinterpret_cast<intptr_t>(m->store);
   m->utterances[0].spare[1] = m->storeSize;
   return m->utterances;
+}
+
+int32_t EvpFtrMngrVerifyConsist(EvpFeatureManager* m, const uint8_t* model, size_t modelSize, int32_t* result) {
+  if (!m || !model || !result || !m->utterances) return kVxBadArgument;
+  bytes::Reader r(model, modelSize);
+  uint32_t storeAt = 0;
+  if (!r.seek(12) || !r.u32le(&storeAt) || storeAt > modelSize) return kVxDamaged;
+  const uint8_t* store = model + storeAt;
+  const size_t storeSize = modelSize - storeAt;
+  int32_t count = 0;
+  const int32_t checked = EvpAlawStoreCheck(store, storeSize, &count);
+  if (checked == kVxBadNumber) {  // no store of this version: nothing to re-check
+    *result = 1;
+    return kVxOk;
+  }
+  if (checked != kVxOk) return checked;
+  int32_t verdicts = 0, first = -1;
+  for (int32_t e = 0; e < count; ++e) {
+    EvpAlawEntry entry{};
+    EvpAlawStoreEntry(store, storeSize, e, &entry);
+    if (entry.index < 0) continue;
+    int32_t frames = 0, verdict = 0;
+    int32_t code = Recompute(m, store + entry.offset, entry.length, &frames);
+    if (code == kVxOk) code = m->consistency.verify(m->consistency.context, m->scratch, frames, &verdict);
+    if (code != kVxOk) continue;
+    if (verdicts++ == 0) first = verdict;
+  }
+  if (verdicts == 0) return kVxBadNumber;
+  if (first == 1) {
+    *result = 1;
+  } else {
+    *result = 0;
+    ClearUtterance(&m->utterances[0]);
+    m->writePosition = 0;
+  }
+  return kVxOk;
 }
 
 int32_t EvpFtrMngrUninit(EvpFeatureManager* m) {

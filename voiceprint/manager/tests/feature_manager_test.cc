@@ -75,5 +75,51 @@ TEST(FeatureManager, EnrolmentKeepsAcceptedAudioAndDropsRejectedUtterances) {
   EXPECT_EQ(EvpFtrMngrStartOne(f.manager), kVxFull);
 }
 
+// A speaker model image: a 128-byte header whose word 3 points past it to
+// the enrolment store.
+std::vector<uint8_t> ModelImage(const uint8_t* store, size_t size) {
+  std::vector<uint8_t> image(128, 0);
+  image[12] = 128;
+  image.insert(image.end(), store, store + size);
+  return image;
+}
+
+TEST(FeatureManager, ReChecksTheEnrolmentAudioOfAModel) {
+  ManagerFixture f(2);
+  f.consistency.enrolVerdicts = {{1, 2}, {1, 1}};
+  int32_t result = -1;
+  for (size_t i = 0; i < 2; ++i) ASSERT_EQ(f.Utterance(Phrase(i), kEvpEnrolment, &result), kVxOk);
+  ASSERT_EQ(result, 1);
+  const EvpUtterance* table = EvpFtrMngrGetFeature(f.manager);
+  const std::vector<uint8_t> image =
+      ModelImage(reinterpret_cast<const uint8_t*>(table[0].spare[0]), static_cast<size_t>(table[0].spare[1]));
+  const int speechFrames = table[0].speechFrames;
+
+  f.consistency.verifyCalls = 0;
+  ASSERT_EQ(EvpFtrMngrVerifyConsist(f.manager, image.data(), image.size(), &result), kVxOk);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(f.consistency.verifyCalls, 2);
+  EXPECT_EQ(f.manager->utterances[0].speechFrames, speechFrames);
+
+  f.consistency.verifyVerdict = 0;
+  ASSERT_EQ(EvpFtrMngrVerifyConsist(f.manager, image.data(), image.size(), &result), kVxOk);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(f.manager->utterances[0].done, 0);
+
+  // Another version: nothing to re-check; no utterance: 5; a store offset
+  // past the image: damaged.
+  std::vector<uint8_t> other = image;
+  other[128 + 4] ^= 1;
+  ASSERT_EQ(EvpFtrMngrVerifyConsist(f.manager, other.data(), other.size(), &result), kVxOk);
+  EXPECT_EQ(result, 1);
+  std::vector<uint8_t> empty(32 + 2 * 16);
+  ASSERT_EQ(EvpAlawStoreInit(empty.data(), empty.size(), 2), kVxOk);
+  const std::vector<uint8_t> none = ModelImage(empty.data(), empty.size());
+  EXPECT_EQ(EvpFtrMngrVerifyConsist(f.manager, none.data(), none.size(), &result), kVxBadNumber);
+  std::vector<uint8_t> lying = image;
+  lying[15] = 0x7F;
+  EXPECT_EQ(EvpFtrMngrVerifyConsist(f.manager, lying.data(), lying.size(), &result), kVxDamaged);
+}
+
 }  // namespace
 }  // namespace voxtest

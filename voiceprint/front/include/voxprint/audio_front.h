@@ -58,4 +58,7 @@ int32_t EvpFrontReset(EvpFront* front, int32_t* params);
 int32_t EvpFrontAppend(EvpFront* front, const int16_t* samples, int32_t count, int32_t gateOn, int32_t* status);
 int32_t EvpFrontPro(EvpFront* front, int32_t* result, int32_t mode);
 EvpUtterance* EvpFrontGetFeature(EvpFront* front);
+// The manager's re-check of a speaker model's enrolment audio; 0 for a
+// missing front.
+int32_t EvpFrontVerifyConsist(EvpFront* front, const uint8_t* model, size_t modelSize, int32_t* result);
 int32_t EvpFrontUninit(EvpFront* front);

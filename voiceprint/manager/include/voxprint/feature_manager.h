@@ -87,7 +87,7 @@ struct EvpFeatureManager {
   int32_t firstFrameDone;
   EvpEcRecord* eigenchannel;
   EvpResourceDescriptor descriptor;
-  int16_t* scratch;
+  int16_t* scratch;  // one utterance of 40-value frames, for re-checks
 };
 
 // params is the engine's parameter record (kVxParamWords words) and must
@@ -99,4 +99,9 @@ int32_t EvpFtrMngrStartOne(EvpFeatureManager* manager);
 int32_t EvpFtrMngrStep(EvpFeatureManager* manager, const int16_t* frame);
 int32_t EvpFtrMngrEndOne(EvpFeatureManager* manager, int32_t* result, int32_t mode, int32_t abort);
 EvpUtterance* EvpFtrMngrGetFeature(EvpFeatureManager* manager);
+// Re-checks the enrolment audio kept in a speaker model image (its word 3 is
+// the offset of the A-law store): *result 1 consistent, 0 not (the first
+// utterance record and the write position are then cleared). 5 when the store
+// holds no utterance, 8 when it does not fit the image.
+int32_t EvpFtrMngrVerifyConsist(EvpFeatureManager* manager, const uint8_t* model, size_t modelSize, int32_t* result);
 int32_t EvpFtrMngrUninit(EvpFeatureManager* manager);
