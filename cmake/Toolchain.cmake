@@ -9,6 +9,11 @@ endif()
 # Warnings are errors for the project's own code (Debian's headers are taken
 # as system headers); everything must build clean with gcc and with clang.
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Werror)
+# GCC's may-be-uninitialized analysis misfires inside libstdc++ (std::regex,
+# std::function) under the sanitizers: it stays a warning there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-error=maybe-uninitialized)
+endif()
 
 if(HANDSET_SANITIZE)
   set(HANDSET_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
