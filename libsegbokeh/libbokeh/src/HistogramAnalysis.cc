@@ -282,23 +282,26 @@ void CObjectBokeh::FindCriticalPeaksAndValleys(int* hist, int* smooth, int* peak
     }
   }
 
-  // 2) Peaks closer than 17 bins: the lower goes.
-  bool removed = true;
-  while (removed) {
-    removed = false;
-    const std::vector<int> list = SetFlags(peaks, start + 1, end);
-    for (size_t k = 0; k + 1 < list.size(); ++k) {
-      const int p1 = list[k];
-      const int p2 = list[k + 1];
-      if (p2 - p1 > kClosePeakDistance) continue;
-      const int gone = smooth[p2] < smooth[p1] ? p2 : p1;
-      ZLOGI(bokeh::Log(), "[Dual][Mask]-2) Remove peak idx(%d): %d because too close, threshold:%d, diff:%d\n",
-            gone, smooth[gone], kClosePeakDistance + 1, p2 - p1);
-      clearValleys(p1, p2);
-      Clear(peaks, nPeaks, gone);
-      removed = true;
-      break;
+  // 2) Peaks closer than 17 bins: the lower goes. After a removal the scan
+  // starts again; pairs before the removed peak's neighbour are unchanged, so
+  // it resumes there.
+  std::vector<int> close = SetFlags(peaks, start + 1, end);
+  size_t k = 0;
+  while (k + 1 < close.size()) {
+    const int p1 = close[k];
+    const int p2 = close[k + 1];
+    if (p2 - p1 > kClosePeakDistance) {
+      ++k;
+      continue;
     }
+    const bool secondGoes = smooth[p2] < smooth[p1];
+    const int gone = secondGoes ? p2 : p1;
+    ZLOGI(bokeh::Log(), "[Dual][Mask]-2) Remove peak idx(%d): %d because too close, threshold:%d, diff:%d\n", gone,
+          smooth[gone], kClosePeakDistance + 1, p2 - p1);
+    clearValleys(p1, p2);
+    Clear(peaks, nPeaks, gone);
+    close.erase(close.begin() + static_cast<long>(secondGoes ? k + 1 : k));
+    k = k ? k - 1 : 0;
   }
 
   // 3) and 4): exactly one valley between consecutive peaks.

@@ -154,7 +154,7 @@ IplImage* CObjectBokeh::InitBokehEngine(face_rect_data_t* faces, uchar* depth, u
         break;
       }
       if (!mDepth360[0] || !mDepth360[1]) {
-        const uchar* sources[2] = {depth, maskDepth ? maskDepth : nullptr};
+        const uchar* sources[2] = {depth, maskDepth};
         for (int k = 0; k < 2; ++k) {
           delete[] mDepth360[k];
           mDepth360[k] = new unsigned short[kDepth360Bytes / sizeof(unsigned short)]();

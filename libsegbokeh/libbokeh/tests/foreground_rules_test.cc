@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "depthfixtures/DepthFixtures.h"
 #include "libbokeh/CObjectBokeh.h"
 #include "platform/log_capture.h"
 
@@ -148,6 +149,64 @@ TEST(ForegroundRules, LongJumpCriteria) {
   EXPECT_FALSE(engine.getLongDistanceJumpFlag());
   engine.setLongDistanceJumpFlag();
   EXPECT_TRUE(engine.getLongDistanceJumpFlag());
+}
+
+// The rules in their priority order on the histogram of a generated scene:
+// the first that succeeds places the foreground boundary.
+struct ChainResult {
+  int rule;
+  int fgIdx;
+  int fgSize;
+};
+
+ChainResult RunRuleChain(CObjectBokeh& engine) {
+  const int minIdx = engine.mDepthMinIdx;
+  const int maxIdx = engine.mDepthMaxIdx;
+  std::vector<int> smooth(engine.mSmoothHist, engine.mSmoothHist + 1024);
+  std::vector<int> peaks(1024, -1);
+  std::vector<int> valleys(1024, -1);
+  std::vector<int> diff(1024, 0);
+  int nPeaks = 0;
+  int nValleys = 0;
+  engine.FindCriticalPeaksAndValleys(nullptr, smooth.data(), peaks.data(), valleys.data(), &nPeaks, &nValleys,
+                                     diff.data(), minIdx, maxIdx);
+  engine.findHistogramMaxDiffs(smooth.data(), minIdx, maxIdx);
+  using Rule = int (CObjectBokeh::*)(int&, int&, int*, int*, int*, int, int, int, int, float, float);
+  const struct {
+    Rule rule;
+    float lower;
+    float upper;
+  } chain[] = {{&CObjectBokeh::find1stPriorityFG, 0.05f, 0.7f},       {&CObjectBokeh::find1stMaxDiffFG, 0.05f, 0.55f},
+               {&CObjectBokeh::findBigNearFG, 0.05f, 0.55f},           {&CObjectBokeh::findMiddleMaxDiffFG, 0.2f, 0.6f},
+               {&CObjectBokeh::findNearestAndLongJumpFG, 0.005f, 0.55f}, {&CObjectBokeh::findLongJumpFG, 0.005f, 0.65f},
+               {&CObjectBokeh::findNearestMaxDiffFG, 0.05f, 0.85f},    {&CObjectBokeh::findLowestPrioirtyFG, 0.05f, 0.85f}};
+  ChainResult result{0, maxIdx, 0};
+  for (const auto& step : chain) {
+    result.rule = (engine.*step.rule)(result.fgIdx, result.fgSize, smooth.data(), peaks.data(), valleys.data(), nPeaks,
+                                      nValleys, maxIdx, minIdx, step.lower, step.upper);
+    if (result.rule != 1) break;
+  }
+  return result;
+}
+
+// On two and three planes the chain's foreground holds the near plane only.
+TEST(ForegroundRules, ChainOnPlanesKeepsTheNearPlane) {
+  const depthfixtures::Size size = depthfixtures::k360;
+  const depthfixtures::Rect object{size.width / 3, size.height / 4, size.width / 3, size.height / 2};
+  depthfixtures::RawDepth two = depthfixtures::TwoPlanes(size, 200, 600, object);
+  depthfixtures::RawDepth three = depthfixtures::ThreePlanes(size, 150, 330, size.height * 3 / 4, 600, object);
+  for (depthfixtures::RawDepth* depth : {&two, &three}) {
+    depthfixtures::FillDisc(*depth, size.width / 2, size.height / 2, 30, 612);
+    CObjectBokeh engine;
+    ASSERT_EQ(engine.CreateObjMaskByRawDepthHistogram(depth->data(), size.width, size.height, nullptr, nullptr), 1);
+    const ChainResult r = RunRuleChain(engine);
+    EXPECT_NE(r.rule, 1);
+    EXPECT_GT(r.fgIdx, depth == &two ? 200 : 330);
+    EXPECT_LE(r.fgIdx, 600);
+    // The near plane without its nearer disc, which lies beyond the window.
+    const int nearPlane = depth->Count([](int v) { return v == 600; });
+    EXPECT_NEAR(r.fgSize, nearPlane, nearPlane / 50);
+  }
 }
 
 }  // namespace

@@ -8,3 +8,4 @@ int ICON_SetParam(uint32_t, intptr_t) { return 0; }
 intptr_t ICON_GetParam(uint32_t) { return 255; }
 
 int ICON_GetLogoTable(const tagMEKLOGOTYPE**) { return 0; }
+const char* ICON_GetResDirName() { return ""; }

@@ -6,3 +6,4 @@ int M3D_Init(const char*, int32_t) { return 0; }
 void M3D_Release() {}
 int M3D_SetParam(uint32_t, intptr_t) { return 0; }
 intptr_t M3D_GetParam(uint32_t) { return 255; }
+const char* M3D_GetDetailDirName() { return ""; }

@@ -4,6 +4,7 @@
 
 #include "gtest/gtest.h"
 #include "mapengine/mapengine.h"
+#include "mapwriter/city_maps.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/synthetic_city.h"
 
@@ -13,11 +14,14 @@ TEST(ExportsTest, OnlyTheMekInterfaceIsExported) {
   void* self = dlopen(nullptr, RTLD_NOW);
   ASSERT_NE(self, nullptr);
   for (const char* name : {"MEK_Initialize", "MEK_SetParam", "MEK_GetMapCode4Trask", "MEK_Uncompress",
-                           "MEK_GetViewMapObject", "MEK_SetMapMovieAngle", "MEK_StartSimulate"}) {
+                           "MEK_GetViewMapObject", "MEK_SetMapMovieAngle", "MEK_StartSimulate",
+                           "MEK_DAT_GetAdareaDirList", "MEK_GetAdmincode", "MEK_GetAdmincodeEx",
+                           "MEK_MAP_FreeAllMeshData"}) {
     EXPECT_NE(dlsym(self, name), nullptr) << name;
   }
   for (const char* name : {"COMM_Init", "COMM_Uncompress", "MAP_Init", "VIEW_GetMainMapObject",
-                           "_Z16COMM_CalcDistanceiiii", "_Z8MAP_Initv", "_Z8MAP_InitPKc"}) {
+                           "_Z16COMM_CalcDistanceiiii", "_Z8MAP_Initv", "_Z8MAP_InitPKc",
+                           "_ZN7mapdata8MapStateEv", "_Z19MAP_FreeAllMeshDatav"}) {
     EXPECT_EQ(dlsym(self, name), nullptr) << name;
   }
   dlclose(self);
@@ -29,7 +33,7 @@ TEST(ExportsTest, ModulesNotBuiltAnswerAsNeverStarted) {
   // The common cell takes the text mode; guidance, not built, does not.
   EXPECT_EQ(MEK_SetParam(34, 1), 0);
   EXPECT_EQ(MEK_GetParam(34), 1);
-  EXPECT_EQ(MEK_GetParam(0), 255);   // map module
+  EXPECT_EQ(MEK_GetParam(0), 480 | 272 << 16);  // the map module is built
   EXPECT_EQ(MEK_GetParam(21), -1);   // route module
   EXPECT_EQ(MEK_SetParam(18, 1), 1);  // simulation
   EXPECT_EQ(MEK_GetParam(18), 0);
@@ -63,6 +67,22 @@ TEST(ExportsTest, CommonServicesOverAWriterMadeRoot) {
   EXPECT_EQ(MEK_GetLastError(), 0u);
   MEK_Release();
   EXPECT_EQ(MEK_GetNaviDataStatus(nullptr), 0);
+}
+
+TEST(ExportsTest, MapDataThroughTheShippedLibrary) {
+  mapwriter::DataRoot root;
+  mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  mapwriter::WriteSyntheticCity(root, city);  // data version 6: positions biased by 6
+  mapwriter::WriteCityMaps(root, city, mapwriter::MakeCityMaps(city), 6);
+  MEK_Initialize(root.path().c_str(), (root / "poi/").c_str(), (root / "user/").c_str());
+  EXPECT_EQ(MEK_GetAdmincode(116300000, 39950000), 110101);
+  EXPECT_EQ(MEK_GetAdmincodeEx(116300000, 39950000, nullptr), 110100);
+  EXPECT_EQ(MEK_MAP_FreeAllMeshData(), 1);
+  EXPECT_EQ(MEK_GetAdmincode(116420000, 39880000), 110102);  // loaded again
+  tagMEKAREADIR list[4] = {};
+  EXPECT_EQ(MEK_DAT_GetAdareaDirList(root.path().c_str(), 110100, list, 4), 3);
+  EXPECT_STREQ(list[0].path, "dbdata/c1101/");
+  MEK_Release();
 }
 
 }  // namespace

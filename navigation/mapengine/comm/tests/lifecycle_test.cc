@@ -22,7 +22,6 @@ class LifecycleTest : public EngineTest {
             "ROUTE_Init(" + r + "," + dataVersion + ")",
             "POI_Init(" + poi_ + "," + user_ + ",0,0,-1)",
             "ICON_Init(" + r + ",0)",
-            "MAP_Init(" + r + ")",
             "M3D_Init(" + r + ",0)",
             "RTIC_Init(" + r + ")",
             "GUIDE_Init(" + r + ")",
@@ -36,7 +35,7 @@ class LifecycleTest : public EngineTest {
   }
   static Calls ShutDownCalls() {
     return {"WRN_Release", "TUR_Release", "M3D_Release", "VIEW_Release", "SIM_Release",
-            "GUIDE_Release", "ICON_Release", "LOC_UnInit", "MAP_Release", "USER_Release",
+            "GUIDE_Release", "ICON_Release", "LOC_UnInit", "USER_Release",
             "POI_Uninit", "ROUTE_Release", "RTIC_TrafficFinal", "UGC_Release"};
   }
   void WriteCity(const std::string& versionText) {
@@ -132,11 +131,11 @@ TEST_F(LifecycleTest, PoiReopenWhileRunningMakesAFreshContext) {
 }
 
 TEST_F(LifecycleTest, ModuleInitFailureStaysReadableAfterStartUp) {
-  mektest::MapInitError() = mekerr::kMapMemory;
+  // No map index files under the root: the map module's start fails.
   EXPECT_EQ(MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str()), 1);
-  EXPECT_EQ(MEK_GetLastError(), 0x1010000u);
+  EXPECT_EQ(MEK_GetLastError(), 0x1020001u);
   MEK_Release();
-  EXPECT_EQ(MEK_GetLastError(), 0x1010000u);
+  EXPECT_EQ(MEK_GetLastError(), 0x1020001u);
 }
 
 TEST_F(LifecycleTest, OverlongRootsAreRefusedNotCut) {

@@ -7,26 +7,29 @@
 
 namespace {
 
-enum class ReadBack { kValue, kLowByte, kZero, kMinusOne };
+// kMapCopy: the address of the map module's own copy of the table.
+enum class ReadBack { kValue, kLowByte, kZero, kMinusOne, kMapCopy };
 
 struct Routing {
   std::vector<uint32_t> ids;
-  std::string setters;  // modules in calling order
-  std::string getter;   // module that answers get ("" for none, COMM for the common cells)
+  std::string setters;  // recorded modules in calling order (the map module is real, not recorded)
+  std::string getter;   // module that answers get ("" for none, COMM for the common cells, MAP)
   ReadBack readBack;
 };
 
 // Who takes each id, in which order, and who answers it.
 const std::vector<Routing>& RoutingTable() {
   static const std::vector<Routing> table = {
-      {{0}, "MAP VIEW GUIDE", "MAP", ReadBack::kValue},
-      {{1}, "MAP GUIDE", "GUIDE", ReadBack::kValue},
+      {{0}, "VIEW GUIDE", "MAP", ReadBack::kValue},
+      {{1}, "GUIDE", "GUIDE", ReadBack::kValue},
       {{2, 51, 52, 53, 54, 55, 56, 57, 62, 77}, "", "", ReadBack::kZero},
       {{3, 4, 5, 6, 8, 9, 10, 61, 63, 64, 85, 86}, "VIEW", "VIEW", ReadBack::kValue},
       {{7, 65, 67, 70, 79}, "M3D", "M3D", ReadBack::kValue},
-      {{78}, "M3D MAP", "M3D", ReadBack::kValue},
-      {{11, 14, 15, 16, 33, 41, 66, 87, 89}, "MAP", "MAP", ReadBack::kValue},
-      {{12}, "ICON MAP", "ICON", ReadBack::kValue},
+      {{78}, "M3D", "M3D", ReadBack::kValue},
+      {{11, 14, 15, 16, 41, 66, 87}, "", "MAP", ReadBack::kValue},
+      {{89}, "", "MAP", ReadBack::kMapCopy},
+      {{33}, "", "MAP", ReadBack::kZero},  // accepted, nothing stored
+      {{12}, "ICON", "ICON", ReadBack::kValue},
       {{13}, "ICON", "ICON", ReadBack::kValue},
       {{18}, "SIM", "SIM", ReadBack::kZero},  // read-only simulating flag
       {{24}, "SIM", "SIM", ReadBack::kValue},
@@ -34,15 +37,28 @@ const std::vector<Routing>& RoutingTable() {
       {{21, 37, 46, 47, 59}, "ROUTE", "ROUTE", ReadBack::kValue},
       {{48}, "ROUTE", "ROUTE", ReadBack::kMinusOne},  // write-only
       {{26, 27, 28, 29, 43, 44, 76, 88}, "USER", "USER", ReadBack::kValue},
-      {{34}, "WRN MAP POI ROUTE GUIDE", "COMM", ReadBack::kLowByte},
+      {{34}, "WRN POI ROUTE GUIDE", "COMM", ReadBack::kLowByte},
       {{39}, "VIEW GUIDE", "VIEW", ReadBack::kValue},
-      {{40, 68}, "MAP POI ROUTE GUIDE", "COMM", ReadBack::kLowByte},
+      {{40, 68}, "POI ROUTE GUIDE", "COMM", ReadBack::kLowByte},
       {{72, 73, 74, 75}, "POI", "POI", ReadBack::kValue},
       {{17, 20, 22, 23, 25, 30, 31, 32, 36, 45, 49, 50, 58, 60, 71, 80, 81, 82, 83, 84, 90}, "GUIDE",
        "GUIDE", ReadBack::kValue},
       {{35, 38}, "GUIDE", "GUIDE", ReadBack::kZero},  // guidance does not know them
   };
   return table;
+}
+
+// A value every owner keeps: the map module takes only its own ranges, and
+// id 89 is the address of a 128-word advance width table.
+intptr_t ValueFor(uint32_t id) {
+  static const int32_t kWidths[128] = {};
+  switch (id) {
+    case 14: return 2;
+    case 41: return 41;
+    case 87: return 1;
+    case 89: return reinterpret_cast<intptr_t>(kWidths);
+    default: return 1000 + id;
+  }
 }
 
 // The modules whose functions named kind were called since the last reset, in order.
@@ -70,7 +86,7 @@ TEST_F(ParamsTest, EveryIdReachesItsOwnersAndReadsBackFromOne) {
   for (const Routing& r : RoutingTable()) {
     for (uint32_t id : r.ids) {
       covered[id] = true;
-      intptr_t value = 1000 + id;
+      intptr_t value = ValueFor(id);
       mektest::Reset();
       MEK_SetParam(id, value);
       EXPECT_EQ(ModulesCalled("Param("), r.setters) << "id " << id;
@@ -80,11 +96,13 @@ TEST_F(ParamsTest, EveryIdReachesItsOwnersAndReadsBackFromOne) {
         case ReadBack::kLowByte: expected = static_cast<int8_t>(value & 0xFF); break;
         case ReadBack::kZero: expected = 0; break;
         case ReadBack::kMinusOne: expected = -1; break;
+        case ReadBack::kMapCopy: expected = MEK_GetParam(id); break;
       }
       mektest::ClearCalls();
       EXPECT_EQ(MEK_GetParam(id), expected) << "id " << id;
       // The common cells answer inside the core, without a module call.
-      EXPECT_EQ(ModulesCalled("_GetParam("), r.getter == "COMM" ? "" : r.getter) << "id " << id;
+      EXPECT_EQ(ModulesCalled("_GetParam("), r.getter == "COMM" || r.getter == "MAP" ? "" : r.getter)
+          << "id " << id;
     }
   }
   for (uint32_t id = 0; id <= 90; ++id) EXPECT_TRUE(covered[id]) << "id " << id;
@@ -96,7 +114,7 @@ TEST_F(ParamsTest, TheLastSetterDecidesTheResult) {
   EXPECT_TRUE(mektest::Calls().empty());
 
   EXPECT_EQ(MEK_SetParam(34, 1), 1);
-  EXPECT_EQ(mektest::Calls(), (std::vector<std::string>{"WRN_SetSystemParam(0,1)", "MAP_SetParam(34,1)",
+  EXPECT_EQ(mektest::Calls(), (std::vector<std::string>{"WRN_SetSystemParam(0,1)",
                                                          "POI_SetParam(34,1)", "ROUTE_SetParam(34,1)",
                                                          "GUIDE_SetParam(34,1)"}));
   EXPECT_EQ(MEK_GetParam(34), 1);
@@ -113,11 +131,14 @@ TEST_F(ParamsTest, TheLastSetterDecidesTheResult) {
   EXPECT_EQ(MEK_GetParam(48), -1);
 }
 
-TEST_F(ParamsTest, AddressParameterKeepsItsFullWidth) {
+TEST_F(ParamsTest, TheWidthTableIsCopiedThroughItsFullWidthAddress) {
   static int32_t widths[128] = {};
-  intptr_t address = reinterpret_cast<intptr_t>(widths);
-  EXPECT_EQ(MEK_SetParam(89, address), 1);
-  EXPECT_EQ(MEK_GetParam(89), address);
+  widths[65] = 999;
+  EXPECT_EQ(MEK_SetParam(89, reinterpret_cast<intptr_t>(widths)), 1);
+  const int32_t* copy = reinterpret_cast<const int32_t*>(MEK_GetParam(89));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, widths);
+  EXPECT_EQ(copy[65], 999);
 }
 
 TEST_F(ParamsTest, InitsResetTheCommonCells) {

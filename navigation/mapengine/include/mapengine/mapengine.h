@@ -79,3 +79,24 @@ MEK_API int MEK_SetTrafficEvent(const TrafficContent* content, int32_t count);
 // 0 with plan kind 5 or when guidance cannot restart on the current route.
 MEK_API int MEK_StartSimulate();
 MEK_API int MEK_EndSimulate();
+
+// One data folder of an area (268 bytes): kind 0 the requested area, 1 a
+// neighbour; flag 1 when no other neighbour of that neighbour has map data;
+// the folder relative to the map data root, ending in '/'.
+struct tagMEKAREADIR {
+  int32_t kind;
+  int32_t flag;
+  char path[260];
+};
+static_assert(sizeof(tagMEKAREADIR) == 268, "tagMEKAREADIR is 268 bytes");
+
+// The data folders of the area of a six-digit code and of its neighbours, at
+// most capacity entries; the number written.
+MEK_API int MEK_DAT_GetAdareaDirList(const char* root, int32_t adcode, tagMEKAREADIR* list, int32_t capacity);
+// The admin code of a point from the code grid: under root, or from the
+// current map data when root is null; 0 when none.
+MEK_API int32_t MEK_GetAdmincodeEx(int32_t x, int32_t y, const char* root);
+// The admin code of a point from the admin polygons of the map; 0 when none.
+MEK_API int32_t MEK_GetAdmincode(int32_t x, int32_t y);
+// Empties every mesh slot; the index files stay open.
+MEK_API int MEK_MAP_FreeAllMeshData();

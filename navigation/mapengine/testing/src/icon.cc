@@ -34,3 +34,6 @@ int ICON_GetLogoTable(const tagMEKLOGOTYPE** table) {
   *table = g_logos.data();
   return static_cast<int>(g_logos.size());
 }
+
+// The resource folder of a 480-pixel display.
+const char* ICON_GetResDirName() { return "r480/"; }

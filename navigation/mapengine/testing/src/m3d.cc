@@ -16,3 +16,5 @@ int M3D_Init(const char* root, int32_t detailSet) {
 void M3D_Release() { mektest::Record("M3D_Release"); }
 int M3D_SetParam(uint32_t id, intptr_t value) { return g_params.Set(id, value); }
 intptr_t M3D_GetParam(uint32_t id) { return g_params.Get(id); }
+
+const char* M3D_GetDetailDirName() { return "d1/"; }

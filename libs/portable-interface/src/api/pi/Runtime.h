@@ -1,5 +1,7 @@
 // The nspi portable runtime: reference-counted objects, containers,
-// diagnostics, strings and their cursors, number parsing and system services.
+// diagnostics, strings and their cursors, number parsing and system services,
+// variants, tables and arrays, byte containers, messages and queues, threads,
+// mutexes and events, clocks and timers.
 //
 // One static library, linked into liblogreport and into libportable, each of
 // which carries its own copy. Objects cross between the two copies (a table
@@ -22,8 +24,15 @@
 #pragma once
 
 #include "pi/required/Diagnostics.h"
+#include "pi/required/Memory.h"
+#include "pi/required/Message.h"
 #include "pi/required/RefObject.h"
 #include "pi/required/String.h"
 #include "pi/required/StringIterator.h"
 #include "pi/required/System.h"
+#include "pi/required/Table.h"
+#include "pi/required/Thread.h"
+#include "pi/required/Timer.h"
 #include "pi/required/Types.h"
+#include "pi/required/Var.h"
+#include "pi/required/VarArray.h"

@@ -13,3 +13,6 @@ intptr_t ICON_GetParam(uint32_t id);
 // Points *table at the loaded logo records and returns their number; the
 // pointer stays null when none are loaded.
 int ICON_GetLogoTable(const tagMEKLOGOTYPE** table);
+
+// Name of the current resource folder, ending with a separator ("" when none).
+const char* ICON_GetResDirName();

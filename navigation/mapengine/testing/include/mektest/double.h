@@ -26,9 +26,6 @@ void ClearCalls();
 tagMEKLOCINFO& Location();
 // What guidance last received through GUIDE_SetLocInfo.
 const tagMEKLOCINFO& GuideLocation();
-// When non-zero, MAP_Init stores this in the last-error word and fails, as a
-// map module does when its data root cannot be kept.
-uint32_t& MapInitError();
 // The view's horizontal scale factor for headings (1.0 at first).
 double& HorizontalScale();
 

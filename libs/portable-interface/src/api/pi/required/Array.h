@@ -1,7 +1,9 @@
 // cArray<T>: a growable array of T that keeps its storage exactly as large as
 // asked: 32 elements at construction, then every Push or Insert beyond the
 // capacity reallocates to the size needed and copies the whole array.
-// Elements between the size and the capacity are constructed T values.
+// Elements between the size and the capacity are default T values: a slot
+// left by Remove or Pop is reset, so it keeps no copy (and no reference) of
+// what it held.
 // Not synchronised: its owner serialises access.
 #pragma once
 
@@ -68,12 +70,22 @@ class PI_PUBLIC cArray : public cIRefObjectImpl<iRefObject, iPlaceHolder1, iPlac
     if (i >= mluSize) return;
     for (unsigned j = i + 1; j < mluSize; ++j) mpArray[j - 1] = mpArray[j];
     --mluSize;
+    mpArray[mluSize] = T();
   }
 
   T Pop() {
     piAssert(!Empty(), T());
     --mluSize;
-    return mpArray[mluSize];
+    T value = mpArray[mluSize];
+    mpArray[mluSize] = T();
+    return value;
+  }
+
+  // Replaces element i; false, without a message, when i is not below the size.
+  bool Set(unsigned i, T const& value) {
+    if (i >= mluSize) return false;
+    mpArray[i] = value;
+    return true;
   }
 
   T Get(unsigned i, T const& dflt) const {

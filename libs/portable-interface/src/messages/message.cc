@@ -1,0 +1,95 @@
+#include <new>
+
+#include "pi/required/Diagnostics.h"
+#include "pi/required/List.h"
+#include "pi/required/Message.h"
+#include "pi/required/Thread.h"
+
+namespace nspi {
+
+class cMessage : public cIRefObjectImpl<iMessage, iPlaceHolder1, iPlaceHolder2, iPlaceHolder3> {
+ public:
+  cMessage(unsigned id, const Var& first, const Var& second) : mluId(id), mFirst(first), mSecond(second) {}
+
+  unsigned GetId() const override { return mluId; }
+  Var GetArg1() const override { return mFirst; }
+  Var GetArg2() const override { return mSecond; }
+  void SetSender(iRefObject* sender) override { mptrSender = sender; }
+  iRefObject* GetSender() const override { return mptrSender; }
+  iMessage* Clone() const override { return piCreateMessage(mluId, mFirst, mSecond); }
+
+ private:
+  unsigned mluId;
+  Var mFirst;
+  Var mSecond;
+  cSmartPtr<iRefObject> mptrSender;
+};
+
+iMessage* piCreateMessage(unsigned id, const Var& first, const Var& second) {
+  return new (std::nothrow) cMessage(id, first, second);
+}
+
+class cMessageQueue : public cIRefObjectImpl<iMessageQueue, iPlaceHolder1, iPlaceHolder2, iPlaceHolder3> {
+ public:
+  typedef cList<cSmartPtr<iMessage>>::Node Node;
+
+  ~cMessageQueue() override {
+    if (!mptrLock.IsNull()) Clear();
+  }
+
+  bool Init() {
+    mptrLock = piCreateThreadMutex();
+    piAssert(!mptrLock.IsNull(), false);
+    return true;
+  }
+
+  bool Empty() const override {
+    cMutexLock lock(mptrLock);
+    return mMessages.Peek() == nullptr;
+  }
+
+  // Its effect is not settled: it queues nothing (see the header).
+  void SendMessage(iRefObject*, unsigned, const Var&, const Var&) override { cMutexLock lock(mptrLock); }
+
+  void PostMessage(iRefObject* sender, unsigned id, const Var& first, const Var& second) override {
+    cSmartPtr<iMessage> message(piCreateMessage(id, first, second));
+    piAssert(!message.IsNull());
+    message->SetSender(sender);
+    cSmartPtr<Node> node(new (std::nothrow) Node(message));
+    piAssert(!node.IsNull());
+    cMutexLock lock(mptrLock);
+    mMessages.Push(node);
+  }
+
+  iMessage* PopMessage() override {
+    cMutexLock lock(mptrLock);
+    cSmartPtr<Node> node(mMessages.Shift());
+    if (node.IsNull()) return nullptr;
+    cSmartPtr<iMessage> message = node->mValue;
+    node->mValue = nullptr;
+    return message.PtrAndSetNull();
+  }
+
+  iMessage* PeekMessage() override {
+    cMutexLock lock(mptrLock);
+    Node* newest = mMessages.Peek();
+    return newest ? static_cast<iMessage*>(newest->mValue) : nullptr;
+  }
+
+  void Clear() override {
+    cMutexLock lock(mptrLock);
+    mMessages.Clear();
+  }
+
+ private:
+  cSmartPtr<iThreadMutex> mptrLock;
+  cList<cSmartPtr<iMessage>> mMessages;
+};
+
+iMessageQueue* piCreateMessageQueue() {
+  cSmartPtr<cMessageQueue> queue(new (std::nothrow) cMessageQueue());
+  if (queue.IsNull() || !queue->Init()) return nullptr;
+  return queue.PtrAndSetNull();
+}
+
+}  // namespace nspi

@@ -1,0 +1,151 @@
+// cTable over cMap<cStringUTF8, Var>: the map's key list gives the order in
+// which keys were first added; the iterator walks that list's nodes.
+#include <new>
+
+#include "pi/required/Map.h"
+#include "pi/required/Table.h"
+#include "pi/required/VarArray.h"
+
+// The implementation classes keep their names in nspi (not an anonymous
+// namespace): both libraries that carry the runtime name them alike.
+namespace nspi {
+
+typedef cList<cStringUTF8>::Node KeyNode;
+
+class cTableIterator : public cIRefObjectImpl<iTableIterator, iPlaceHolder1, iPlaceHolder2, iPlaceHolder3> {
+ public:
+  cTableIterator(KeyNode* first, KeyNode* end) : mptrFirst(first), mptrEnd(end), mptrCurrent(first) {}
+
+  void Reset() override { mptrCurrent = mptrFirst; }
+  bool End() const override { return mptrCurrent == mptrEnd; }
+
+  bool MoveNext() override {
+    if (End()) return false;
+    // A removed node keeps its links: a key removed under the iterator
+    // still leads on to the key after it.
+    mptrCurrent = mptrCurrent->mptrNext;
+    return true;
+  }
+
+  cStringUTF8 Key() const override { return mptrCurrent->mValue; }
+
+ private:
+  cSmartPtr<KeyNode> mptrFirst;
+  cSmartPtr<KeyNode> mptrEnd;
+  cSmartPtr<KeyNode> mptrCurrent;
+};
+
+class cTable : public cIRefObjectImpl<iTable, iPlaceHolder1, iPlaceHolder2, iPlaceHolder3> {
+ public:
+  bool IsNull(const char* pszKey) const override {
+    piAssert(pszKey != NULL, true);
+    return Lookup(pszKey, Var()).IsNull();
+  }
+  void SetNull(const char* pszKey) override { Set(pszKey, Var()); }
+
+  bool GetBoolean(const char* pszKey, bool dflt) const override { return Lookup(pszKey, Var(dflt)).GetBoolean(); }
+  void SetBoolean(const char* pszKey, bool value) override { Set(pszKey, Var(value)); }
+  int GetI32(const char* pszKey, int dflt) const override { return Lookup(pszKey, Var(dflt)).GetI32(0); }
+  void SetI32(const char* pszKey, int value) override { Set(pszKey, Var(value)); }
+  long long GetI64(const char* pszKey, long long dflt) const override {
+    return Lookup(pszKey, Var(dflt)).GetI64(0);
+  }
+  void SetI64(const char* pszKey, long long value) override { Set(pszKey, Var(value)); }
+  float GetF32(const char* pszKey, float dflt) const override { return Lookup(pszKey, Var(dflt)).GetF32(0.0f); }
+  void SetF32(const char* pszKey, float value) override { Set(pszKey, Var(value)); }
+  double GetF64(const char* pszKey, double dflt) const override { return Lookup(pszKey, Var(dflt)).GetF64(0.0); }
+  void SetF64(const char* pszKey, double value) override { Set(pszKey, Var(value)); }
+
+  // The default object is answered without ever wrapping it in a Var: a
+  // count-0 default would be destroyed when that Var let go of it. The
+  // stored object stays alive in the table after the looked-up copy goes.
+  iRefObject* GetObject(const char* pszKey, iRefObject* dflt) const override {
+    piAssert(pszKey != NULL, dflt);
+    if (!mEntries.Has(pszKey)) return dflt;
+    return Lookup(pszKey, Var()).GetObject(nullptr);
+  }
+  void SetObject(const char* pszKey, iRefObject* object) override { Set(pszKey, Var(object)); }
+  iTable* GetTable(const char* pszKey, iTable* dflt) const override {
+    piAssert(pszKey != NULL, dflt);
+    if (!mEntries.Has(pszKey)) return dflt;
+    return Lookup(pszKey, Var()).GetTable(nullptr);
+  }
+  void SetTable(const char* pszKey, iTable* table) override { Set(pszKey, Var(table)); }
+  iArray* GetArray(const char* pszKey, iArray* dflt) const override {
+    piAssert(pszKey != NULL, dflt);
+    if (!mEntries.Has(pszKey)) return dflt;
+    return Lookup(pszKey, Var()).GetArray(nullptr);
+  }
+  void SetArray(const char* pszKey, iArray* array) override { Set(pszKey, Var(array)); }
+
+  cStringUTF8 GetString(const char* pszKey, const char* dflt) const override {
+    piAssert(pszKey != NULL, dflt ? cStringUTF8(dflt) : cStringUTF8());
+    if (!mEntries.Has(pszKey)) return dflt ? cStringUTF8(dflt) : cStringUTF8();
+    return Lookup(pszKey, Var()).GetString(nullptr);
+  }
+  void SetString(const char* pszKey, const char* text) override { Set(pszKey, Var(text)); }
+
+  void Set(const char* pszKey, const Var& value) override {
+    piAssert(pszKey != NULL);
+    mEntries.Put(pszKey, value);
+  }
+
+  Var Get(const char* pszKey, const Var& dflt) const override { return Lookup(pszKey, dflt); }
+
+  bool Has(const char* pszKey) const override {
+    piAssert(pszKey != NULL, false);
+    return mEntries.Has(pszKey);
+  }
+
+  void Remove(const char* pszKey) override {
+    piAssert(pszKey != NULL);
+    mEntries.Remove(pszKey);
+  }
+
+  int GetType(const char* pszKey) const override {
+    piAssert(pszKey != NULL, eVarType_Null);
+    return Lookup(pszKey, Var()).GetType();
+  }
+
+  unsigned Size() const override { return mEntries.GetKeyList().Size(); }
+
+  iTableIterator* Iterator() const override {
+    KeyNode* end = mEntries.GetKeyList().GetHead();
+    return new (std::nothrow) cTableIterator(end->mptrNext, end);
+  }
+
+  void SetName(const char* name) override { mName = name ? cStringUTF8(name) : cStringUTF8(); }
+  cStringUTF8 GetName() const override { return mName; }
+  bool Empty() const override { return Size() == 0; }
+
+  iTable* Clone() const override {
+    cTable* copy = new (std::nothrow) cTable();
+    piAssert(copy != NULL, nullptr);
+    copy->mEntries = mEntries;
+    copy->mName = mName;
+    return copy;
+  }
+
+  void Merge(const iTable* pTable) override {
+    piAssert(pTable != NULL);
+    cSmartPtr<iTableIterator> it(pTable->Iterator());
+    piAssert(!it.IsNull());
+    for (; !it->End(); it->MoveNext()) {
+      const cStringUTF8 key = it->Key();
+      Set(key.c_str(), pTable->Get(key.c_str(), Var()));
+    }
+  }
+
+ private:
+  Var Lookup(const char* pszKey, const Var& dflt) const {
+    piAssert(pszKey != NULL, dflt);
+    return mEntries.Get(pszKey, dflt);
+  }
+
+  cMap<cStringUTF8, Var> mEntries;
+  cStringUTF8 mName;
+};
+
+iTable* piCreateTable() { return new (std::nothrow) cTable(); }
+
+}  // namespace nspi

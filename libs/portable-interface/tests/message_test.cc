@@ -1,0 +1,105 @@
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pi/required/Message.h"
+#include "pi/required/Table.h"
+
+namespace nspi {
+namespace {
+
+class Probe : public cIRefObjectImpl<iRefObject, iPlaceHolder1, iPlaceHolder2, iPlaceHolder3> {
+ public:
+  explicit Probe(bool* destroyed) : mpDestroyed(destroyed) {}
+  ~Probe() override { *mpDestroyed = true; }
+
+ private:
+  bool* mpDestroyed;
+};
+
+TEST(MessageQueue, PeekGivesTheNewestAndPopTheOldest) {
+  cSmartPtr<iMessageQueue> queue(piCreateMessageQueue());
+  ASSERT_FALSE(queue.IsNull());
+  EXPECT_TRUE(queue->Empty());
+  EXPECT_EQ(queue->PeekMessage(), nullptr);
+  EXPECT_EQ(queue->PopMessage(), nullptr);
+  queue->PostMessage(nullptr, 1, Var("A"), Var());
+  queue->PostMessage(nullptr, 2, Var("B"), Var());
+  EXPECT_EQ(queue->PeekMessage()->GetId(), 2u);  // the tail, not the next pop
+  cSmartPtr<iMessage> first(queue->PopMessage());
+  EXPECT_EQ(first->GetId(), 1u);
+  EXPECT_EQ(first->GetRefCount(), 1);  // handed over
+  cSmartPtr<iMessage> second(queue->PopMessage());
+  EXPECT_STREQ(second->GetArg1().GetString(nullptr).c_str(), "B");
+  EXPECT_EQ(queue->PopMessage(), nullptr);
+
+  queue->PostMessage(nullptr, 3, Var(), Var());
+  queue->Clear();
+  EXPECT_TRUE(queue->Empty());
+}
+
+TEST(MessageQueue, SendMessageQueuesNothing) {
+  cSmartPtr<iMessageQueue> queue(piCreateMessageQueue());
+  queue->SendMessage(nullptr, 1, Var(1), Var(2));
+  EXPECT_TRUE(queue->Empty());
+}
+
+TEST(Message, ClonesShareArgumentsButNotTheSender) {
+  bool senderGone = false;
+  cSmartPtr<iTable> table(piCreateTable());
+  cSmartPtr<iMessageQueue> queue(piCreateMessageQueue());
+  queue->PostMessage(new Probe(&senderGone), 7, Var(static_cast<iTable*>(table)), Var(5));
+  EXPECT_EQ(table->GetRefCount(), 2);  // one table, shared with the message
+  cSmartPtr<iMessage> message(queue->PopMessage());
+  cSmartPtr<iMessage> clone(message->Clone());
+  EXPECT_EQ(clone->GetId(), 7u);
+  EXPECT_EQ(clone->GetArg1().GetTable(nullptr), table);
+  EXPECT_EQ(clone->GetArg2().GetI32(0), 5);
+  EXPECT_EQ(clone->GetSender(), nullptr);
+  EXPECT_NE(message->GetSender(), nullptr);
+  EXPECT_EQ(table->GetRefCount(), 3);
+  EXPECT_FALSE(senderGone);
+  message = nullptr;  // dropped with its reference on the sender
+  EXPECT_TRUE(senderGone);
+  clone->SetSender(nullptr);
+}
+
+// Four producers post at once while one consumer drains: every message
+// arrives once, and each producer's messages arrive in the order posted.
+TEST(MessageQueue, FourProducersOneConsumer) {
+  constexpr int kProducers = 4;
+  constexpr int kPerProducer = 2000;
+  cSmartPtr<iMessageQueue> queue(piCreateMessageQueue());
+  std::vector<std::thread> producers;
+  for (int p = 0; p < kProducers; ++p) {
+    producers.emplace_back([&queue, p] {
+      for (int n = 0; n < kPerProducer; ++n) queue->PostMessage(nullptr, static_cast<unsigned>(p), Var(n), Var());
+    });
+  }
+  std::vector<int> next(kProducers, 0);
+  int received = 0;
+  bool inOrder = true;
+  // A lost message would leave the consumer waiting: give up after 10 s.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (received < kProducers * kPerProducer && std::chrono::steady_clock::now() < giveUp) {
+    cSmartPtr<iMessage> message(queue->PopMessage());
+    if (message.IsNull()) {
+      std::this_thread::yield();
+      continue;
+    }
+    const unsigned producer = message->GetId();
+    ASSERT_LT(producer, static_cast<unsigned>(kProducers));
+    inOrder = inOrder && message->GetArg1().GetI32(-1) == next[producer];
+    ++next[producer];
+    ++received;
+  }
+  for (std::thread& producer : producers) producer.join();
+  EXPECT_TRUE(inOrder);
+  EXPECT_EQ(next, std::vector<int>(kProducers, kPerProducer));
+  EXPECT_TRUE(queue->Empty());
+}
+
+}  // namespace
+}  // namespace nspi

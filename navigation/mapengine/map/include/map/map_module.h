@@ -1,0 +1,135 @@
+// The map module: its state (open map files, parameters, the mesh cache and
+// the hit table) and the operations the other map parts and the tests use.
+// One thread calls the engine; the state lives between MAP_Init and MAP_Release.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "map/mesh_slot.h"
+
+namespace mapdata {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+constexpr int kMeshSlots = 14;
+constexpr int kLevel0FirstSlot = 8, kLevel0LastSlot = 11;  // searched from the last downward
+constexpr int kCoarseFirstSlot = 0, kCoarseLastSlot = 11;  // searched upward
+constexpr int kRoadSpareSlot = 12, kMapLineSpareSlot = 13;
+constexpr int kMaxHits = 34999;
+constexpr int32_t kRequestWord = 65535;
+constexpr int kDefaultGridColumns = 576, kDefaultGridRows = 576;
+
+// tagMEKMESHREQ
+struct MeshRequest {
+  int16_t slot = -1;
+  uint32_t word = kRequestWord;
+  int32_t mesh = 0;
+};
+// tagMEKMAPHIT
+struct MapHit {
+  uint16_t slot;
+  uint16_t record;
+  int16_t listFlag;  // 1 road list A or area list, 0 road list B
+  int32_t inside;
+};
+
+struct MapFiles {
+  File index[kLevelCount];
+  File index0Second;
+  File heldBlock;  // block file of the last single-mesh request
+  std::string root, dataPrefix, resourcePrefix;
+  char separator = '/';
+  std::string versionText;  // "V a.b.cccc.dddd"
+  int32_t offsetBias = 0;
+};
+
+struct MapParams {
+  int columns = kDefaultGridColumns, rows = kDefaultGridRows;  // level 0, from mapidx0.dat
+  double width[kLevelCount] = {7.5, 15.0, 135.0};  // arc-minutes
+  double height[kLevelCount] = {5.0, 10.0, 90.0};
+  int32_t mainView = 480 | 272 << 16;
+  int32_t zoomView = 180 | 120 << 16;
+  int32_t labelSize = 18 | 18 << 16;
+  int32_t pictureSize = 16 | 16 << 16;
+  int32_t labelStyle = 0, pointDrawing = 0, mapWord = 1, displayFlags = 0;
+  int32_t secondSize = 18 | 18 << 16;
+  int32_t secondPosition = 0;  // 68
+  int32_t keepTriangles = 0;   // 78
+  int32_t userMapOption = 0;   // 87
+  int32_t advanceWidths[128] = {};
+};
+
+// The held result record of MEK_GetDataByMeshNo: level, mesh, origin x, y,
+// two zero words, the 3D index flag and a zero word, then 108 bytes of 3D
+// index information.
+struct MeshDataRecord {
+  int32_t words[8];
+  uint8_t info3d[108];
+};
+
+struct MapModule {
+  MapFiles files;
+  MapParams params;
+  MeshSlot slots[kMeshSlots];
+  int32_t dataSetAtLastLoad = 0;  // map parameter 40 at the last mesh load
+  std::vector<MapHit> hits;
+  MeshDataRecord meshData{};
+  int32_t eastEdge = 144000000, southEdge = 8000000;
+};
+
+// The module state; null before MAP_Init and after MAP_Release.
+MapModule* MapState();
+
+// Mesh number (from 1) of a point on the level's grid; 0 when the point lies
+// west or north of the grid, or beyond its columns or rows.
+int32_t MeshNumberAt(const MapModule& m, int level, int32_t x, int32_t y);
+int LevelColumns(const MapModule& m, int level);
+int LevelRows(const MapModule& m, int level);
+// Mesh size of the level in 1e-6 degree.
+double MeshWidthUnits(const MapModule& m, int level);
+double MeshHeightUnits(const MapModule& m, int level);
+
+// Reads the mesh's index record from an open index file (bias removed, second
+// position under parameter 68); false when it cannot be read.
+bool ReadMeshIndex(const MapModule& m, std::FILE* index, int32_t mesh, MeshIndexRecord* out);
+// Opens map<level>.dat of the area folder; null when the folder name is not
+// a safe name or the file does not open.
+File OpenBlockFile(const MapModule& m, const char* folder, int level);
+
+// Loads the meshes of a rectangle (left, top, right, bottom) at level 0-2
+// into the cache; returns the number of request entries written (at most 14).
+int MAP_LoadMeshesForRect(int level, MeshRequest* requests, int32_t left, int32_t top, int32_t right,
+                          int32_t bottom);
+void MAP_MarkMeshCells(int32_t left, int32_t top, int32_t right, int32_t bottom, const MeshRequest* requests,
+                       int count, int level);
+void MAP_FreeMeshSlot(int slot);
+void MAP_FreeAllMeshSlots();
+// Loads road list A of one level-0 mesh into a slot for the road searches.
+MeshSlot* MAP_LoadMeshRoads(int32_t mesh, int slot);
+
+// Object kinds of the selection.
+enum class ObjectKind { kAreas = 0, kLines = 1, kAdminAreas = 10 };
+// Lists the records of the kind in the rectangle into the hit table; 1 when a
+// selection ran.
+int MAP_SelectObjectsInRect(int kind, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                            int* hitCount, MeshSlot** slotBase, int* level);
+
+int32_t MAP_FindAdmincode(int32_t x, int32_t y);
+int MAP_IsInCountryArea(int32_t x, int32_t y);
+int32_t MAP_ReadAdcodeGrid(int32_t x, int32_t y, const char* root);
+int32_t MAP_GetAdmincodeByMapIndex(int32_t x, int32_t y);
+int32_t MAP_GetAdmincodeEx(int32_t x, int32_t y, const char* root);
+
+}  // namespace mapdata
+
+// Entry points named by the engine.
+int MAP_FreeAllMeshData();
+int MAP_GetDataByMeshNo(int32_t mesh, int32_t level, int32_t* word, const mapdata::MeshDataRecord** record);
+int MAP_GetPointArrayArrival(const int32_t* points, int32_t count);

@@ -1,0 +1,13 @@
+// The map module's MEK_ exports: each forwards to its body.
+#include "map/map_module.h"
+#include "mapengine/mapengine.h"
+#include "modules/map.h"
+
+int MEK_DAT_GetAdareaDirList(const char* root, int32_t adcode, tagMEKAREADIR* list, int32_t capacity) {
+  return COMM_GetAdareaDirList(root, adcode, list, capacity);
+}
+int32_t MEK_GetAdmincodeEx(int32_t x, int32_t y, const char* root) { return mapdata::MAP_GetAdmincodeEx(x, y, root); }
+int32_t MEK_GetAdmincode(int32_t x, int32_t y) { return mapdata::MAP_FindAdmincode(x, y); }
+int MEK_MAP_FreeAllMeshData() { return MAP_FreeAllMeshData(); }
+
+int MAP_GetCountryAreaCode(int32_t x, int32_t y) { return mapdata::MAP_IsInCountryArea(x, y); }

@@ -1,0 +1,360 @@
+// Block frame at the block position: i32 packed length P, i32 unpacked length
+// U, then P bytes of zlib stream that inflate to exactly U bytes.
+//
+// Unpacked block (little-endian, offsets from its start):
+//   0 i32 not read, 4 i32 expanded size E of the four lists (area triangle
+//   blocks included), 8 i32 expanded size of road list A, 12-24 i32 record
+//   counts nA, nB, nC, nD, 28-40 i32 offsets of road list A, road list B, the
+//   area list and the point list; from 44 the 16 cells, each a 20-byte record
+//   (i32 na, nb, nc, first point index, end point index) followed by na, nb
+//   and nc i32 record numbers.
+// Compact line record: 20-byte head (byte 2 name length L signed, u16 point
+//   count n at 6, bit 7 of byte 9 the point encoding), the points, (n - 1) / 2
+//   segment bytes when n > 2, L name bytes, u16 K and K x 2 bytes.
+// Compact area record: 8-byte head (byte 1 L, u16 n at 2, u32 flags at 4 whose
+//   bit 0 is the point encoding), the points, L name bytes, then a triangle
+//   block: byte index width (0: 4-byte items, else 6-byte items), byte, u16 m,
+//   m items.
+// Compact point record: 12 attribute bytes (byte 5 L), i16 u, i16 v, L name bytes.
+// Points: with the encoding bit set n pairs of u16 steps added to a running
+// (u, v) from (0, 0); else one i16 pair followed by n - 1 pairs of signed bytes
+// that are doubled before adding. The running values wrap at 16 bits.
+#include "map/mesh_block.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "bytes/bytes.h"
+#include "comm/uncompress.h"
+
+namespace mapdata {
+namespace {
+
+constexpr size_t kFrameBytes = 8;
+constexpr size_t kBlockHeaderBytes = 44;
+constexpr size_t kLineHeadBytes = 20;
+constexpr size_t kAreaHeadBytes = 8;
+constexpr size_t kPointAttributeBytes = 12;
+constexpr int32_t kUncompressMode = 7;
+constexpr int kLevelFactor[kLevelCount] = {1, 2, 18};
+// zlib cannot inflate beyond this ratio.
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+struct BlockHeader {
+  int32_t expandedSize, roadsASize;
+  int32_t count[4];   // road list A, road list B, areas, points
+  int32_t offset[4];
+};
+enum List { kRoadsA, kRoadsB, kAreas, kPoints };
+
+bool ReadHeader(bytes::Reader& in, BlockHeader* h) {
+  if (!in.skip(4) || !in.i32le(&h->expandedSize) || !in.i32le(&h->roadsASize)) return false;
+  for (int32_t& c : h->count) {
+    if (!in.i32le(&c)) return false;
+  }
+  for (int32_t& o : h->offset) {
+    if (!in.i32le(&o)) return false;
+  }
+  const int32_t limits[4] = {kMaxLineRecords, kMaxLineRecords, kMaxLineRecords, kMaxListRecords};
+  for (int i = 0; i < 4; ++i) {
+    if (h->count[i] < 0 || h->count[i] > limits[i] || h->offset[i] < 0) return false;
+  }
+  return h->expandedSize >= 0 && h->roadsASize >= 0;
+}
+
+bool ReadNumbers(bytes::Reader& in, int32_t n, int32_t limit, std::vector<int32_t>* out) {
+  if (n < 0 || static_cast<size_t>(n) > in.remaining() / 4) return false;
+  out->resize(static_cast<size_t>(n));
+  for (int32_t& v : *out) {
+    if (!in.i32le(&v) || v < 0 || v >= limit) return false;
+  }
+  return true;
+}
+
+bool ReadCells(bytes::Reader& in, const BlockHeader& h, MeshSlot* slot) {
+  for (CellRecord& cell : slot->cells) {
+    int32_t na, nb, nc;
+    if (!in.i32le(&na) || !in.i32le(&nb) || !in.i32le(&nc) || !in.i32le(&cell.firstPoint) ||
+        !in.i32le(&cell.endPoint)) {
+      return false;
+    }
+    if (cell.firstPoint < 0 || cell.firstPoint > cell.endPoint || cell.endPoint > h.count[kPoints]) {
+      return false;
+    }
+    if (!ReadNumbers(in, na, h.count[kRoadsA], &cell.roadsA) ||
+        !ReadNumbers(in, nb, h.count[kRoadsB], &cell.roadsB) ||
+        !ReadNumbers(in, nc, h.count[kAreas], &cell.areas)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The expanded buffer, sized up front; a write that would pass its end fails.
+class Output {
+ public:
+  explicit Output(std::vector<uint8_t>* buffer) : buf_(*buffer) {}
+  size_t used() const { return used_; }
+  bool put(const void* p, size_t n) {
+    if (n > buf_.size() - used_) return false;
+    if (n) std::copy_n(static_cast<const uint8_t*>(p), n, buf_.begin() + static_cast<std::ptrdiff_t>(used_));
+    used_ += n;
+    return true;
+  }
+  bool i32(int32_t v) {
+    const uint32_t u = static_cast<uint32_t>(v);
+    const uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+    return put(b, 4);
+  }
+  bool copy(bytes::Reader& in, size_t n) {
+    const uint8_t* p;
+    return in.bytes(n, &p) && put(p, n);
+  }
+
+ private:
+  std::vector<uint8_t>& buf_;
+  size_t used_ = 0;
+};
+
+struct Box {
+  int16_t uMin, uMax, vMin, vMax;
+};
+
+// Decodes n points and writes them in absolute coordinates.
+bool ExpandPoints(bytes::Reader& in, int n, bool steps, const MeshSlot& slot, int level, Output& out,
+                  Box* box) {
+  int16_t u = 0, v = 0;
+  *box = Box{0, 0, 0, 0};
+  for (int i = 0; i < n; ++i) {
+    if (steps || i == 0) {
+      uint16_t du, dv;
+      if (!in.u16le(&du) || !in.u16le(&dv)) return false;
+      u = static_cast<int16_t>(static_cast<uint16_t>(u) + du);
+      v = static_cast<int16_t>(static_cast<uint16_t>(v) + dv);
+    } else {
+      uint8_t du, dv;
+      if (!in.u8(&du) || !in.u8(&dv)) return false;
+      u = static_cast<int16_t>(u + 2 * static_cast<int8_t>(du));
+      v = static_cast<int16_t>(v + 2 * static_cast<int8_t>(dv));
+    }
+    if (i == 0) *box = Box{u, u, v, v};
+    box->uMin = std::min(box->uMin, u);
+    box->uMax = std::max(box->uMax, u);
+    box->vMin = std::min(box->vMin, v);
+    box->vMax = std::max(box->vMax, v);
+    int32_t x, y;
+    MAP_ExpandMeshPoint(slot.index.originX, slot.index.originY, &x, &y, u, v, level);
+    if (!out.i32(x) || !out.i32(y)) return false;
+  }
+  return true;
+}
+
+bool ExpandLines(bytes::Reader in, int32_t count, const MeshSlot& slot, int level, Output& out,
+                 std::vector<RecordIndex>* index) {
+  index->resize(static_cast<size_t>(count));
+  for (RecordIndex& entry : *index) {
+    entry.offset = static_cast<uint32_t>(out.used());
+    const uint8_t* head;
+    if (!in.bytes(kLineHeadBytes, &head) || !out.put(head, kLineHeadBytes)) return false;
+    const int nameLength = static_cast<int8_t>(head[2]);
+    const int n = head[6] | head[7] << 8;
+    if (n > kMaxRecordPoints) return false;
+    Box box;
+    if (!ExpandPoints(in, n, (head[9] & 0x80) != 0, slot, level, out, &box)) return false;
+    if (n > 2 && !out.copy(in, static_cast<size_t>((n - 1) / 2))) return false;
+    if (nameLength > 0 && !out.copy(in, static_cast<size_t>(nameLength))) return false;
+    bytes::Reader anchors = in;
+    uint16_t k;
+    if (!anchors.u16le(&k) || !out.copy(in, 2u + 2u * k)) return false;
+    entry.uMin = box.uMin;
+    entry.vMax = box.vMax;
+    entry.uMax = box.uMax;
+    entry.vMin = box.vMin;
+  }
+  return true;
+}
+
+bool TriangleBlockBytes(bytes::Reader in, size_t* bytes) {
+  uint8_t width, unused;
+  uint16_t m;
+  if (!in.u8(&width) || !in.u8(&unused) || !in.u16le(&m)) return false;
+  *bytes = 4u + size_t(m) * (width == 0 ? 4u : 6u);
+  return in.remaining() + 4u >= *bytes;
+}
+
+bool ExpandAreas(bytes::Reader in, int32_t count, const MeshSlot& slot, const ExpandOptions& options,
+                 Output& out, std::vector<RecordIndex>* index) {
+  index->resize(static_cast<size_t>(count));
+  for (RecordIndex& entry : *index) {
+    entry.offset = static_cast<uint32_t>(out.used());
+    const uint8_t* head;
+    if (!in.bytes(kAreaHeadBytes, &head) || !out.put(head, kAreaHeadBytes)) return false;
+    const int nameLength = static_cast<int8_t>(head[1]);
+    const int n = head[2] | head[3] << 8;
+    if (n > kMaxRecordPoints) return false;
+    Box box;
+    if (!ExpandPoints(in, n, (head[4] & 0x01) != 0, slot, options.level, out, &box)) return false;
+    if (nameLength > 0 && !out.copy(in, static_cast<size_t>(nameLength))) return false;
+    size_t triangles;
+    if (!TriangleBlockBytes(in, &triangles)) return false;
+    if (options.keepTriangles ? !out.copy(in, triangles) : !in.skip(triangles)) return false;
+    entry.uMin = box.uMin;
+    entry.vMax = box.vMax;
+    entry.uMax = box.uMax;
+    entry.vMin = box.vMin;
+  }
+  return true;
+}
+
+bool ExpandPointList(bytes::Reader in, int32_t count, const MeshSlot& slot, int level, Output& out,
+                     std::vector<PointIndex>* index) {
+  index->resize(static_cast<size_t>(count));
+  for (PointIndex& entry : *index) {
+    entry.offset = static_cast<uint32_t>(out.used());
+    const uint8_t* attributes;
+    if (!in.bytes(kPointAttributeBytes, &attributes) || !out.put(attributes, kPointAttributeBytes) ||
+        !in.i16le(&entry.u) || !in.i16le(&entry.v)) {
+      return false;
+    }
+    int32_t x, y;
+    MAP_ExpandMeshPoint(slot.index.originX, slot.index.originY, &x, &y, entry.u, entry.v, level);
+    const int nameLength = static_cast<int8_t>(attributes[5]);
+    if (!out.i32(x) || !out.i32(y)) return false;
+    if (nameLength > 0 && !out.copy(in, static_cast<size_t>(nameLength))) return false;
+  }
+  return true;
+}
+
+// Bytes of the area triangle blocks, which stay out of the buffer unless kept.
+bool SumAreaExtras(bytes::Reader in, int32_t count, size_t* total) {
+  *total = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t* head;
+    if (!in.bytes(kAreaHeadBytes, &head)) return false;
+    const int nameLength = static_cast<int8_t>(head[1]);
+    const size_t n = size_t(head[2] | head[3] << 8);
+    const size_t pointBytes = n == 0 ? 0 : (head[4] & 0x01) ? 4 * n : 4 + 2 * (n - 1);
+    size_t triangles;
+    if (!in.skip(pointBytes + size_t(std::max(nameLength, 0))) || !TriangleBlockBytes(in, &triangles) ||
+        !in.skip(triangles)) {
+      return false;
+    }
+    *total += triangles;
+  }
+  return true;
+}
+
+bool ListReader(const uint8_t* block, size_t size, int32_t offset, bytes::Reader* out) {
+  bytes::Reader all(block, size);
+  if (!all.seek(static_cast<size_t>(offset))) return false;
+  *out = bytes::Reader(all.cursor(), all.remaining());
+  return true;
+}
+
+BlockStatus Expand(const uint8_t* block, size_t size, const ExpandOptions& options, MeshSlot* slot) {
+  bytes::Reader in(block, size);
+  BlockHeader h;
+  if (!ReadHeader(in, &h) || !ReadCells(in, h, slot)) return BlockStatus::kDamaged;
+  bytes::Reader lists[4] = {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}};
+  for (int i = 0; i < 4; ++i) {
+    if (!ListReader(block, size, h.offset[i], &lists[i])) return BlockStatus::kDamaged;
+  }
+  size_t expected = static_cast<size_t>(options.roadsAOnly ? h.roadsASize : h.expandedSize);
+  if (!options.roadsAOnly && !options.keepTriangles) {
+    size_t extras;
+    if (!SumAreaExtras(lists[kAreas], h.count[kAreas], &extras) || extras > expected) {
+      return BlockStatus::kDamaged;
+    }
+    expected -= extras;
+  }
+  // Every expanded record is at most eight times its compact form.
+  if (expected > 8 * size + 64) return BlockStatus::kDamaged;
+  slot->buffer.assign(expected, 0);
+  Output out(&slot->buffer);
+  if (!ExpandLines(lists[kRoadsA], h.count[kRoadsA], *slot, options.level, out, &slot->roadsA)) {
+    return BlockStatus::kDamaged;
+  }
+  if (!options.roadsAOnly &&
+      (!ExpandLines(lists[kRoadsB], h.count[kRoadsB], *slot, options.level, out, &slot->roadsB) ||
+       !ExpandAreas(lists[kAreas], h.count[kAreas], *slot, options, out, &slot->areas) ||
+       !ExpandPointList(lists[kPoints], h.count[kPoints], *slot, options.level, out, &slot->points))) {
+    return BlockStatus::kDamaged;
+  }
+  return out.used() == expected ? BlockStatus::kOk : BlockStatus::kDamaged;
+}
+
+void ClearLists(MeshSlot* slot) {
+  for (CellRecord& cell : slot->cells) cell = CellRecord{};
+  slot->buffer.clear();
+  slot->roadsA.clear();
+  slot->roadsB.clear();
+  slot->areas.clear();
+  slot->points.clear();
+}
+
+}  // namespace
+
+void MAP_ExpandMeshPoint(int32_t originX, int32_t originY, int32_t* x, int32_t* y, int16_t u, int16_t v,
+                         int level) {
+  const int k = kLevelFactor[std::clamp(level, 0, kLevelCount - 1)];
+  *x = originX + 4 * k * u;
+  *y = originY - 3 * k * v;
+}
+
+BlockStatus UnpackBlockFrame(const uint8_t* frame, size_t size, std::vector<uint8_t>* unpacked) {
+  bytes::Reader in(frame, size);
+  int32_t packed, length;
+  if (!in.i32le(&packed) || !in.i32le(&length)) return BlockStatus::kDamaged;
+  if (length == 0) return BlockStatus::kMemory;
+  const uint8_t* stream;
+  if (packed <= 0 || length < 0 || length > kMaxUnpackedBytes ||
+      static_cast<uint64_t>(length) > kMaxInflateRatio * static_cast<uint64_t>(packed) + 64 ||
+      !in.bytes(static_cast<size_t>(packed), &stream)) {
+    return BlockStatus::kDamaged;
+  }
+  unpacked->assign(static_cast<size_t>(length) + 1, 0);
+  uint32_t produced = static_cast<uint32_t>(unpacked->size());
+  if (COMM_Uncompress(kUncompressMode, unpacked->data(), &produced, stream, static_cast<uint32_t>(packed)) != 0 ||
+      produced != static_cast<uint32_t>(length)) {
+    unpacked->clear();
+    return BlockStatus::kDamaged;
+  }
+  unpacked->resize(produced);
+  return BlockStatus::kOk;
+}
+
+BlockStatus ReadBlockFrame(std::FILE* file, int32_t position, std::vector<uint8_t>* unpacked) {
+  uint8_t head[kFrameBytes];
+  if (position <= 0 || std::fseek(file, position, SEEK_SET) != 0 ||
+      std::fread(head, 1, kFrameBytes, file) != kFrameBytes) {
+    return BlockStatus::kDamaged;
+  }
+  bytes::Reader in(head, kFrameBytes);
+  int32_t packed, length;
+  in.i32le(&packed);
+  in.i32le(&length);
+  if (length == 0) return BlockStatus::kMemory;
+  // The packed bytes must be in the file before anything is allocated for them.
+  const long start = std::ftell(file);
+  if (packed <= 0 || start < 0 || std::fseek(file, 0, SEEK_END) != 0) return BlockStatus::kDamaged;
+  const long end = std::ftell(file);
+  if (end < start || end - start < packed || std::fseek(file, start, SEEK_SET) != 0) {
+    return BlockStatus::kDamaged;
+  }
+  std::vector<uint8_t> frame(kFrameBytes + static_cast<size_t>(packed));
+  std::copy_n(head, kFrameBytes, frame.begin());
+  if (std::fread(frame.data() + kFrameBytes, 1, static_cast<size_t>(packed), file) != static_cast<size_t>(packed)) {
+    return BlockStatus::kDamaged;
+  }
+  return UnpackBlockFrame(frame.data(), frame.size(), unpacked);
+}
+
+BlockStatus ExpandBlock(const uint8_t* block, size_t size, const ExpandOptions& options, MeshSlot* slot) {
+  ClearLists(slot);
+  if (block == nullptr || size < kBlockHeaderBytes) return BlockStatus::kDamaged;
+  BlockStatus status = Expand(block, size, options, slot);
+  if (status != BlockStatus::kOk) ClearLists(slot);
+  return status;
+}
+
+}  // namespace mapdata

@@ -1,0 +1,273 @@
+// The mesh cache: which meshes a rectangle needs, which slot each one takes,
+// and loading the missing ones from the index and block files.
+//
+// Index record of mesh n (24 bytes at 120 + 24 (n - 1) of idx/mapidx<level>.dat):
+// i32 origin x (0 = no data), i32 origin y, i32 block position, i32 second
+// block position (both plus the offset bias), char[8] area folder.
+#include <algorithm>
+#include <cstring>
+
+#include "bytes/bytes.h"
+#include "comm/common_context.h"
+#include "comm/last_error.h"
+#include "comm/paths.h"
+#include "map/map_module.h"
+#include "map/mesh_block.h"
+
+namespace mapdata {
+namespace {
+
+constexpr int32_t kGridWest = 72000000, kGridNorth = 56000000;
+constexpr int32_t kRectMargin = 10000;
+constexpr long kIndexRecords = 120;
+constexpr long kIndexRecordBytes = 24;
+constexpr size_t kFolderBytes = 8;
+constexpr int kCoarseDivisor[kLevelCount] = {1, 2, 18};
+constexpr int32_t kCellMargin[kLevelCount] = {2000, 400, 1600};
+constexpr uint32_t kDataSetParam = 40;
+
+struct Range {
+  int first, last;
+};
+
+// Columns (from 1) and rows (from 0) of the rectangle widened by the margin.
+void GridRange(const MapModule& m, int level, int32_t left, int32_t top, int32_t right, int32_t bottom,
+               Range* columns, Range* rows) {
+  const double w = MeshWidthUnits(m, level), h = MeshHeightUnits(m, level);
+  const int nColumns = LevelColumns(m, level), nRows = LevelRows(m, level);
+  // A rectangle west of the grid gives column 1, never a negative mesh number.
+  auto column = [&](double x) {
+    const double c = (x - kGridWest) / w;
+    return c < 0 ? 1 : c >= nColumns ? nColumns : static_cast<int>(c) + 1;
+  };
+  auto row = [&](double y) {
+    const double r = (kGridNorth - y) / h;
+    return r < 0 ? 0 : r >= nRows ? nRows - 1 : static_cast<int>(r);
+  };
+  *columns = {column(double(left) - kRectMargin), column(double(right) + kRectMargin)};
+  *rows = {row(double(top) + kRectMargin), row(double(bottom) - kRectMargin)};
+}
+
+void LimitBlock(int level, Range* columns, Range* rows) {
+  int nColumns = columns->last - columns->first + 1, nRows = rows->last - rows->first + 1;
+  int maxColumns = nColumns, maxRows = nRows;
+  if (level == 0) {
+    maxColumns = 2;
+    maxRows = 2;
+  } else if (nColumns * nRows >= kMeshSlots) {
+    maxColumns = level == 1 ? 2 : 3;
+    maxRows = level == 1 ? 3 : 4;
+  }
+  columns->last = columns->first + std::min(nColumns, maxColumns) - 1;
+  rows->last = rows->first + std::min(nRows, maxRows) - 1;
+}
+
+void SlotRange(int level, int* first, int* last, int* step) {
+  if (level == 0) {
+    *first = kLevel0LastSlot;
+    *last = kLevel0FirstSlot;
+    *step = -1;
+  } else {
+    *first = kCoarseFirstSlot;
+    *last = kCoarseLastSlot;
+    *step = 1;
+  }
+}
+
+int FindSlot(MapModule& m, int level, int32_t mesh) {
+  int first, last, step;
+  SlotRange(level, &first, &last, &step);
+  for (int s = first; s != last + step; s += step) {
+    if (m.slots[s].mesh == mesh && m.slots[s].level == level && m.slots[s].index.originX != 0) return s;
+  }
+  return -1;
+}
+
+int FindFreeSlot(MapModule& m, int level) {
+  int first, last, step;
+  SlotRange(level, &first, &last, &step);
+  for (int s = first; s != last + step; s += step) {
+    if (!m.slots[s].inUse) return s;
+  }
+  return -1;
+}
+
+void LoadIntoSlot(MapModule& m, int level, MeshRequest* request) {
+  const int s = request->slot;
+  MeshSlot& slot = m.slots[s];
+  slot.Clear();
+  if (!ReadMeshIndex(m, m.files.index[level].get(), request->mesh, &slot.index) || slot.index.originX == 0) {
+    slot.Clear();
+    request->slot = -1;
+    COMM_SetLastError(mekerr::kMapBlockFile);
+    return;
+  }
+  File block = OpenBlockFile(m, slot.index.folder, level);
+  if (!block) {
+    slot.Clear();
+    request->slot = -1;
+    COMM_SetLastError(mekerr::kMapBlockFile);
+    return;
+  }
+  if (slot.index.blockPosition <= 0) return;  // the slot stays without lists
+  slot.mesh = request->mesh;
+  slot.request = static_cast<int32_t>(request->word);
+  std::vector<uint8_t> unpacked;
+  BlockStatus status = ReadBlockFrame(block.get(), slot.index.blockPosition, &unpacked);
+  if (status == BlockStatus::kOk) {
+    ExpandOptions options;
+    options.level = level;
+    options.keepTriangles = m.params.keepTriangles == 1;
+    status = ExpandBlock(unpacked.data(), unpacked.size(), options, &slot);
+  }
+  if (status != BlockStatus::kOk) {
+    if (status == BlockStatus::kMemory) COMM_SetLastError(mekerr::kMapMemory);
+    slot.Clear();
+    request->slot = -1;
+    return;
+  }
+  slot.inUse = 1;
+  slot.level = static_cast<uint8_t>(level);
+}
+
+}  // namespace
+
+int LevelColumns(const MapModule& m, int level) { return m.params.columns / kCoarseDivisor[level]; }
+int LevelRows(const MapModule& m, int level) { return m.params.rows / kCoarseDivisor[level]; }
+double MeshWidthUnits(const MapModule& m, int level) { return m.params.width[level] / 60 * 1000000; }
+double MeshHeightUnits(const MapModule& m, int level) { return m.params.height[level] / 60 * 1000000; }
+
+int32_t MeshNumberAt(const MapModule& m, int level, int32_t x, int32_t y) {
+  if (level < 0 || level >= kLevelCount || x < kGridWest || y > kGridNorth) return 0;
+  const int column = static_cast<int>((double(x) - kGridWest) / m.params.width[level] / 1000000 * 60);
+  const int row = static_cast<int>((double(kGridNorth) - y) / m.params.height[level] / 1000000 * 60);
+  if (column >= LevelColumns(m, level) || row >= LevelRows(m, level)) return 0;
+  return column + 1 + row * LevelColumns(m, level);
+}
+
+bool ReadMeshIndex(const MapModule& m, std::FILE* index, int32_t mesh, MeshIndexRecord* out) {
+  *out = MeshIndexRecord{};
+  uint8_t record[kIndexRecordBytes];
+  if (index == nullptr || mesh <= 0 ||
+      std::fseek(index, kIndexRecords + kIndexRecordBytes * (long(mesh) - 1), SEEK_SET) != 0 ||
+      std::fread(record, 1, sizeof record, index) != sizeof record) {
+    return false;
+  }
+  bytes::Reader in(record, sizeof record);
+  int32_t first, second;
+  in.i32le(&out->originX);
+  in.i32le(&out->originY);
+  in.i32le(&first);
+  in.i32le(&second);
+  in.copy(out->folder, kFolderBytes);
+  out->blockPosition = first - m.files.offsetBias;
+  out->secondPosition = second - m.files.offsetBias;
+  if (m.params.secondPosition == 1 && second != 0) out->blockPosition = out->secondPosition;
+  return true;
+}
+
+File OpenBlockFile(const MapModule& m, const char* folder, int level) {
+  if (!COMM_IsSafeFolderName(folder, strnlen(folder, kFolderBytes + 1))) return nullptr;
+  std::string name = "map" + std::to_string(level) + ".dat";
+  std::string path;
+  if (!COMM_BuildPath(&path, m.files.dataPrefix.c_str(), {folder, name.c_str()})) return nullptr;
+  return File(std::fopen(path.c_str(), "rb"));
+}
+
+int MAP_LoadMeshesForRect(int level, MeshRequest* requests, int32_t left, int32_t top, int32_t right,
+                          int32_t bottom) {
+  MapModule* m = MapState();
+  if (m == nullptr || level < 0 || level >= kLevelCount || requests == nullptr) return 0;
+  Range columns, rows;
+  GridRange(*m, level, left, top, right, bottom, &columns, &rows);
+  LimitBlock(level, &columns, &rows);
+  for (MeshSlot& slot : m->slots) slot.inUse = 0;
+  const int32_t dataSet = static_cast<int32_t>(COMM_GetParam(kDataSetParam));
+  if (dataSet != m->dataSetAtLastLoad) MAP_FreeAllMeshSlots();
+  m->dataSetAtLastLoad = dataSet;
+
+  int count = 0;
+  for (int r = rows.first; r <= rows.last; ++r) {
+    for (int c = columns.first; c <= columns.last && count < kMeshSlots; ++c) {
+      MeshRequest& request = requests[count++];
+      request = MeshRequest{};
+      request.mesh = c + r * LevelColumns(*m, level);
+      request.slot = static_cast<int16_t>(FindSlot(*m, level, request.mesh));
+      if (request.slot >= 0) m->slots[request.slot].inUse = 1;
+    }
+  }
+  if (m->files.index[level]) {
+    for (int i = 0; i < count; ++i) {
+      if (requests[i].slot >= 0) continue;
+      const int free = FindFreeSlot(*m, level);
+      if (free < 0) return count;
+      requests[i].slot = static_cast<int16_t>(free);
+      m->slots[free].inUse = 1;
+      LoadIntoSlot(*m, level, &requests[i]);
+    }
+    MAP_MarkMeshCells(left, top, right, bottom, requests, count, level);
+  }
+  return count;
+}
+
+void MAP_MarkMeshCells(int32_t left, int32_t top, int32_t right, int32_t bottom, const MeshRequest* requests,
+                       int count, int level) {
+  MapModule* m = MapState();
+  if (m == nullptr || level < 0 || level >= kLevelCount) return;
+  const double cellWidth = MeshWidthUnits(*m, level) / kCellsPerSide;
+  const double cellHeight = MeshHeightUnits(*m, level) / kCellsPerSide;
+  const double margin = kCellMargin[level];
+  for (int i = 0; i < count; ++i) {
+    if (requests[i].slot < 0) continue;
+    MeshSlot& slot = m->slots[requests[i].slot];
+    std::fill(std::begin(slot.marks), std::end(slot.marks), 0);
+    if (slot.index.originX == 0) continue;
+    for (int cell = 0; cell < kCellsPerMesh; ++cell) {
+      const double west = slot.index.originX + (cell % kCellsPerSide) * cellWidth;
+      const double north = slot.index.originY - (cell / kCellsPerSide) * cellHeight;
+      const bool meets = left - margin <= west + cellWidth && right + margin >= west &&
+                         bottom - margin <= north && top + margin >= north - cellHeight;
+      slot.marks[cell] = meets ? 1 : 0;
+    }
+  }
+}
+
+void MAP_FreeMeshSlot(int slot) {
+  MapModule* m = MapState();
+  if (m != nullptr && slot >= 0 && slot < kMeshSlots) m->slots[slot].Clear();
+}
+
+void MAP_FreeAllMeshSlots() {
+  for (int s = 0; s < kMeshSlots; ++s) MAP_FreeMeshSlot(s);
+}
+
+MeshSlot* MAP_LoadMeshRoads(int32_t mesh, int s) {
+  MapModule* m = MapState();
+  if (m == nullptr || s < 0 || s >= kMeshSlots) return nullptr;
+  MeshSlot& slot = m->slots[s];
+  slot.Clear();
+  slot.mesh = mesh;
+  if (!ReadMeshIndex(*m, m->files.index[0].get(), mesh, &slot.index) || slot.index.originX == 0) return nullptr;
+  File block = OpenBlockFile(*m, slot.index.folder, 0);
+  if (!block) return nullptr;
+  std::vector<uint8_t> unpacked;
+  BlockStatus status = ReadBlockFrame(block.get(), slot.index.blockPosition, &unpacked);
+  ExpandOptions options;
+  options.roadsAOnly = true;
+  if (status == BlockStatus::kOk) status = ExpandBlock(unpacked.data(), unpacked.size(), options, &slot);
+  if (status != BlockStatus::kOk) {
+    if (status == BlockStatus::kMemory) COMM_SetLastError(mekerr::kMapMemory);
+    slot.Clear();
+    return nullptr;
+  }
+  slot.inUse = 1;
+  slot.level = 0;
+  return &slot;
+}
+
+}  // namespace mapdata
+
+int MAP_FreeAllMeshData() {
+  mapdata::MAP_FreeAllMeshSlots();
+  return 1;
+}

@@ -1,0 +1,357 @@
+// The map module over the synthetic city: every record the writer wrote reads
+// back from the mesh cache, the cache under eviction, admin codes, the area
+// folder list and damaged files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../../comm/tests/engine_fixture.h"
+#include "bytes/bytes.h"
+#include "comm/last_error.h"
+#include "map/map_module.h"
+#include "mapengine/mapengine.h"
+#include "mapwriter/city_maps.h"
+#include "mapwriter/synthetic_city.h"
+#include "modules/map.h"
+
+namespace {
+
+using mapdata::MeshRequest;
+using mapwriter::Point;
+
+int32_t Deg(double d) { return static_cast<int32_t>(d * 1000000 + 0.5); }
+
+class MapDataTest : public EngineTest {
+ protected:
+  void WriteCity(int32_t bias = 0, const std::string& version = "0.1.2010.0139") {
+    mapwriter::MapDatInfo info;
+    info.versionText = version;
+    mapwriter::WriteSyntheticCity(root_, city_, info);
+    mapwriter::WriteCityMaps(root_, city_, maps_, bias);
+  }
+  void Start() { ASSERT_EQ(MAP_Init(root_.path().c_str()), 1); }
+  void TearDown() override { MAP_Release(); }
+
+  // Loads the 2 x 2 level-0 meshes around a point.
+  std::vector<MeshRequest> Load(int32_t x, int32_t y, int32_t half = 1000) {
+    std::vector<MeshRequest> requests(mapdata::kMeshSlots);
+    int n = mapdata::MAP_LoadMeshesForRect(0, requests.data(), x - half, y + half, x + half, y - half);
+    requests.resize(size_t(n));
+    return requests;
+  }
+  const mapdata::MeshSlot& SlotOf(int32_t mesh) {
+    for (const mapdata::MeshSlot& s : mapdata::MapState()->slots) {
+      if (s.mesh == mesh && s.HasLists()) return s;
+    }
+    static mapdata::MeshSlot none;
+    ADD_FAILURE() << "mesh " << mesh << " not cached";
+    return none;
+  }
+
+  mapwriter::SyntheticCity city_ = mapwriter::MakeSyntheticCity();
+  mapwriter::CityMaps maps_ = mapwriter::MakeCityMaps(city_);
+};
+
+struct ReadRoad {
+  std::vector<uint8_t> head;
+  std::vector<Point> points;
+  std::vector<uint16_t> name, anchors;
+};
+
+ReadRoad ReadLine(const mapdata::MeshSlot& slot, const mapdata::RecordIndex& index) {
+  ReadRoad road;
+  bytes::Reader in(slot.buffer.data(), slot.buffer.size());
+  const uint8_t* head = nullptr;
+  EXPECT_TRUE(in.seek(index.offset) && in.bytes(20, &head));
+  road.head.assign(head, head + 20);
+  const size_t n = size_t(head[6] | head[7] << 8);
+  road.points.resize(n);
+  for (Point& p : road.points) EXPECT_TRUE(in.i32le(&p.x) && in.i32le(&p.y));
+  EXPECT_TRUE(in.skip(n > 2 ? (n - 1) / 2 : 0));
+  road.name.resize(size_t(std::max<int>(static_cast<int8_t>(head[2]), 0) / 2));
+  for (uint16_t& i : road.name) EXPECT_TRUE(in.u16le(&i));
+  uint16_t k = 0;
+  EXPECT_TRUE(in.u16le(&k));
+  road.anchors.resize(k);
+  for (uint16_t& a : road.anchors) EXPECT_TRUE(in.u16le(&a));
+  return road;
+}
+
+TEST_F(MapDataTest, EveryRecordTheWriterWroteReadsBack) {
+  WriteCity();
+  Start();
+  EXPECT_GE(maps_.RoadCount(), 60);
+  // One view over the whole city: the four meshes in one request.
+  std::vector<MeshRequest> requests = Load(Deg(116.375), 39916667, 60000);
+  ASSERT_EQ(requests.size(), 4u);
+  for (const MeshRequest& r : requests) EXPECT_GE(r.slot, 8);
+  int roadsSeen = 0;
+  for (const mapwriter::CityMeshBlock& mesh : maps_.meshes) {
+    const mapdata::MeshSlot& slot = SlotOf(mesh.mesh);
+    // E (less the triangle blocks left out) is what the loader wrote.
+    EXPECT_EQ(slot.buffer.size(), size_t(mesh.built.expandedSize - mesh.built.triangleBytes));
+    size_t a = 0, b = 0;
+    for (const mapwriter::LineRecord& line : mesh.content.lines) {
+      const mapdata::RecordIndex& index = line.listA ? slot.roadsA.at(a++) : slot.roadsB.at(b++);
+      ReadRoad road = ReadLine(slot, index);
+      EXPECT_EQ(road.points, line.points) << "mesh " << mesh.mesh << " road " << a;
+      EXPECT_EQ(road.name, line.name);
+      EXPECT_EQ(road.anchors, line.anchors);
+      EXPECT_EQ(road.head[0], line.head[0]);   // class and direction
+      EXPECT_EQ(road.head[3], line.head[3]);   // form
+      EXPECT_EQ(road.head[10], line.head[10]); // flag and speed
+      EXPECT_EQ(std::memcmp(&road.head[16], &line.head[16], 4), 0);  // country-wide id
+      ++roadsSeen;
+    }
+    EXPECT_EQ(a, slot.roadsA.size());
+    EXPECT_EQ(b, slot.roadsB.size());
+    ASSERT_EQ(slot.areas.size(), mesh.content.areas.size());
+    ASSERT_EQ(slot.points.size(), mesh.content.points.size());
+    bytes::Reader label(slot.buffer.data() + slot.points[0].offset + 12, 11);
+    Point at{};
+    ASSERT_TRUE(label.i32le(&at.x) && label.i32le(&at.y));
+    EXPECT_EQ(at, mesh.content.points[0].at);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(label.cursor()), 3), "POI");
+  }
+  EXPECT_EQ(roadsSeen, maps_.RoadCount());
+
+  // Streets crossing a mesh border end on a boundary node of each mesh: the
+  // same x on the west-east border, one unit apart on the north-south border.
+  int boundaryPairs = 0;
+  for (const mapwriter::CityMeshBlock& m1 : maps_.meshes) {
+    for (const mapwriter::CityMeshBlock& m2 : maps_.meshes) {
+      if (m1.mesh >= m2.mesh) continue;
+      for (const auto& l1 : m1.content.lines) {
+        for (const auto& l2 : m2.content.lines) {
+          for (Point p : {l1.points.front(), l1.points.back()}) {
+            for (Point q : {l2.points.front(), l2.points.back()}) {
+              if (std::abs(p.x - q.x) <= 4 && std::abs(p.y - q.y) <= 3) ++boundaryPairs;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GE(boundaryPairs, 10);
+}
+
+TEST_F(MapDataTest, TheCacheEvictsAndReloadsTheSameRecords) {
+  // Two more meshes east of the city, each with one road.
+  const mapwriter::GridLevel grid = mapwriter::DefaultGridLevel(0);
+  mapwriter::SyntheticCity wide = city_;
+  const int32_t east[2] = {mapwriter::MeshNumber(grid, Deg(116.55), Deg(39.95)),
+                           mapwriter::MeshNumber(grid, Deg(116.55), Deg(39.85))};
+  wide.meshes[0].insert(wide.meshes[0].end(), std::begin(east), std::end(east));
+  mapwriter::MapDatInfo info;
+  info.versionText = "0.1";
+  mapwriter::WriteSyntheticCity(root_, wide, info);
+  mapwriter::WriteCityMaps(root_, wide, maps_);
+  for (int32_t mesh : east) {
+    int32_t ox, oy;
+    mapwriter::MeshOrigin(grid, mesh, &ox, &oy);
+    mapwriter::MeshContent content;
+    mapwriter::LineRecord line;
+    line.points = {{ox + 400, oy - 300}, {ox + 4000, oy - 3000}};
+    content.lines.push_back(line);
+    mapwriter::WriteMeshBlock(root_, wide, 0, mesh, mapwriter::BuildMeshBlock(grid, ox, oy, content).unpacked);
+  }
+  Start();
+  const int32_t nw = city_.meshes[0][0];
+  ASSERT_EQ(Load(Deg(116.375), 39916667).size(), 4u);
+  const std::vector<uint8_t> first = SlotOf(nw).buffer;
+  const std::vector<mapdata::RecordIndex> firstIndex = SlotOf(nw).roadsA;
+  // Shifted one mesh east: two meshes stay, two new ones take the slots of
+  // the west meshes.
+  std::vector<MeshRequest> shifted = Load(Deg(116.5), 39916667);
+  ASSERT_EQ(shifted.size(), 4u);
+  for (const MeshRequest& r : shifted) EXPECT_GE(r.slot, 8) << r.mesh;
+  for (const mapdata::MeshSlot& s : mapdata::MapState()->slots) EXPECT_NE(s.mesh, nw);
+  ASSERT_EQ(Load(Deg(116.375), 39916667).size(), 4u);
+  EXPECT_EQ(SlotOf(nw).buffer, first);
+  ASSERT_EQ(SlotOf(nw).roadsA.size(), firstIndex.size());
+  EXPECT_EQ(std::memcmp(SlotOf(nw).roadsA.data(), firstIndex.data(), firstIndex.size() * sizeof firstIndex[0]), 0);
+}
+
+TEST_F(MapDataTest, RepeatedViewsLoadNothingAndTheDataSetSwitchReloads) {
+  WriteCity();
+  Start();
+  Load(Deg(116.375), 39916667);
+  const uint8_t* before = SlotOf(city_.meshes[0][0]).buffer.data();
+  Load(Deg(116.375), 39916667);
+  EXPECT_EQ(SlotOf(city_.meshes[0][0]).buffer.data(), before);
+  std::filesystem::remove(root_ / "dbdata/c1101/map0.dat");
+  Load(Deg(116.375), 39916667);  // still cached: no file is needed
+  EXPECT_TRUE(SlotOf(city_.meshes[0][0]).HasLists());
+  EXPECT_EQ(MEK_MAP_FreeAllMeshData(), 1);
+  for (const MeshRequest& r : Load(Deg(116.375), 39916667)) EXPECT_EQ(r.slot, -1);
+  EXPECT_EQ(MEK_GetLastError(), mekerr::kMapBlockFile);
+}
+
+TEST_F(MapDataTest, WestOfTheGridGivesColumnOne) {
+  WriteCity();
+  Start();
+  std::vector<MeshRequest> r = Load(71000000, 55990000);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].mesh, 1);
+}
+
+TEST_F(MapDataTest, TheOffsetBiasIsTakenOffBlockPositions) {
+  WriteCity(6, "6.1.2010.0139");
+  Start();
+  EXPECT_EQ(mapdata::MapState()->files.offsetBias, 6);
+  EXPECT_EQ(mapdata::MapState()->files.versionText, "V 6.1.2010.0139");
+  for (const MeshRequest& r : Load(Deg(116.375), 39916667)) EXPECT_GE(r.slot, 8);
+}
+
+TEST_F(MapDataTest, DamagedFilesFailTheirMeshOnly) {
+  struct Case {
+    const char* what;
+    int32_t bias;
+    std::string version;
+    uint32_t error;
+  };
+  const int32_t nw = city_.meshes[0][0];
+  for (const Case& c : {Case{"bad bias", 0, "3.1.2010.0139", 0x7777}, Case{"truncated frame", 0, "0.1", 0x7777},
+                        Case{"count past the end", 0, "0.1", 0x7777}}) {
+    mapwriter::DataRoot root;
+    mapwriter::MapDatInfo info;
+    info.versionText = c.version;
+    mapwriter::WriteSyntheticCity(root, city_, info);
+    mapwriter::WriteCityMaps(root, city_, maps_, c.bias);
+    const std::string blocks = root / "dbdata/c1101/map0.dat";
+    if (std::string(c.what) == "truncated frame") {
+      std::filesystem::resize_file(blocks, std::filesystem::file_size(blocks) - 5);  // the last mesh's stream
+    }
+    if (std::string(c.what) == "count past the end") {
+      std::vector<uint8_t> block = maps_.meshes[0].built.unpacked;
+      block[12] = 0xFF;  // road list A count 255
+      mapwriter::WriteMeshBlock(root, city_, 0, nw, block);
+    }
+    MAP_Release();
+    ASSERT_EQ(MAP_Init(root.path().c_str()), 1);
+    COMM_SetLastError(c.error);
+    std::vector<MeshRequest> r = Load(Deg(116.375), 39916667);
+    ASSERT_EQ(r.size(), 4u) << c.what;
+    int failed = 0;
+    for (const MeshRequest& q : r) failed += q.slot < 0;
+    if (std::string(c.what) == "bad bias") {
+      EXPECT_EQ(failed, 4) << c.what;  // every position is three bytes early
+    } else {
+      EXPECT_EQ(failed, 1) << c.what;
+      const int32_t broken = std::string(c.what) == "truncated frame" ? city_.meshes[0][3] : nw;
+      for (const MeshRequest& q : r) EXPECT_EQ(q.slot < 0, q.mesh == broken) << c.what;
+    }
+    EXPECT_EQ(COMM_GetLastError(), c.error) << c.what;  // unpack failures leave the word
+  }
+}
+
+TEST_F(MapDataTest, MissingIndexFilesFailTheStart) {
+  COMM_SetLastError(0);
+  EXPECT_EQ(MAP_Init(root_.path().c_str()), 0);
+  EXPECT_EQ(COMM_GetLastError(), 0x1020001u);
+  EXPECT_EQ(MEK_GetAdmincode(Deg(116.3), Deg(39.95)), 0);
+}
+
+TEST_F(MapDataTest, AdminCodesOfPolygons) {
+  WriteCity();
+  Start();
+  struct Case {
+    const char* where;
+    int32_t x, y, code;
+  };
+  for (Case c : {Case{"inside the west district", Deg(116.30), Deg(39.95), 110101},
+                 Case{"inside the east district", Deg(116.42), Deg(39.88), 110102},
+                 Case{"on the district border", Deg(116.375), Deg(39.95), 110101},
+                 Case{"on a corner", Deg(116.25), Deg(40.0), 110101},
+                 Case{"on the east edge", Deg(116.47), Deg(39.87), 110102},
+                 Case{"in the area resolved to the nearest district", Deg(116.485), Deg(39.965), 110102},
+                 Case{"outside every polygon", Deg(116.485), Deg(39.85), 0},
+                 Case{"west of the grid", 70000000, Deg(39.9), 0}}) {
+    EXPECT_EQ(MEK_GetAdmincode(c.x, c.y), c.code) << c.where;
+  }
+}
+
+TEST_F(MapDataTest, CountryAreaBoxesIncludeTheirEdges) {
+  struct Case {
+    int32_t x, y, code;
+  };
+  for (Case c : {Case{125013717, 26000000, 158}, Case{125013718, 26000000, 156}, Case{118373844, 24542172, 158},
+                 Case{118373843, 24542172, 156}, Case{121000000, 21605011, 158}, Case{121000000, 21605010, 156},
+                 Case{Deg(116.3), Deg(39.9), 156}}) {
+    EXPECT_EQ(MEK_GetCountryAreaCode(c.x, c.y), c.code) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(MapDataTest, AdminCodeGrid) {
+  WriteCity();
+  Start();
+  struct Case {
+    const char* where;
+    int32_t x, y, code;
+  };
+  // NE mesh: x 116.375-116.5, y 39.9167-40; its sub-cells are 3.75' x 2.5'.
+  for (Case c : {Case{"single code", Deg(116.30), Deg(39.95), 110100},
+                 Case{"sub-grid north-west", Deg(116.38), Deg(39.99), 110100},
+                 Case{"sub-grid south-east", Deg(116.49), Deg(39.92), 110000},
+                 Case{"sub-grid index past the codes", Deg(116.49), Deg(39.84), 0},
+                 Case{"sub-grid index 1", Deg(116.49), Deg(39.91), 110000},
+                 Case{"no entry", Deg(116.30), Deg(39.85), 0},
+                 Case{"west of the grid", 71000000, Deg(39.9), 0}}) {
+    EXPECT_EQ(MEK_GetAdmincodeEx(c.x, c.y, root_.path().c_str()), c.code) << c.where;
+    EXPECT_EQ(MEK_GetAdmincodeEx(c.x, c.y, nullptr), c.code) << c.where << " (current data)";
+  }
+  // Through the current data a mesh without level-0 data gives 0.
+  EXPECT_EQ(MEK_GetAdmincodeEx(Deg(116.60), Deg(39.95), nullptr), 0);
+}
+
+TEST_F(MapDataTest, AreaFolderList) {
+  WriteCity();
+  root_.Write("res/r480/c1101/poi.dat", {1});
+  root_.Write("3ddata/d1/c1101/3dmap0.dat", {1});
+  root_.Write("res/res3d/c1101/3dobject.dat", {1});
+  root_.Write("res/r480/c1301/rfsp.dat", {1});
+  std::vector<tagMEKAREADIR> list(10);
+  int n = MEK_DAT_GetAdareaDirList(root_.path().c_str(), 110123, list.data(), 10);
+  std::vector<std::string> got;
+  for (int i = 0; i < n; ++i) {
+    got.push_back(std::to_string(list[size_t(i)].kind) + std::to_string(list[size_t(i)].flag) + " " + list[size_t(i)].path);
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"01 dbdata/c1101/", "01 res/r480/c1101/", "01 3ddata/d1/c1101/",
+                                           "01 res/res3d/c1101/", "10 dbdata/c1201/", "11 dbdata/c1301/",
+                                           "11 res/r480/c1301/"}));
+  EXPECT_EQ(MEK_DAT_GetAdareaDirList(root_.path().c_str(), 110100, list.data(), 3), 3);
+  EXPECT_STREQ(list[2].path, "3ddata/d1/c1101/");
+  // The record named c1100 is never matched by a code.
+  EXPECT_EQ(MEK_DAT_GetAdareaDirList(root_.path().c_str(), 110000, list.data(), 10), 0);
+  EXPECT_EQ(MEK_DAT_GetAdareaDirList(root_.path().c_str(), 110100, list.data(), 0), 0);
+  n = MEK_DAT_GetAdareaDirList(root_.path().c_str(), 500000, list.data(), 10);
+  ASSERT_EQ(n, 2);
+  EXPECT_STREQ(list[0].path, "dbdata/c5001/");
+  EXPECT_STREQ(list[1].path, "dbdata/c5002/");
+  mapwriter::DataRoot empty;
+  EXPECT_EQ(MEK_DAT_GetAdareaDirList(empty.path().c_str(), 110100, list.data(), 10), 0);
+}
+
+TEST_F(MapDataTest, Parameters) {
+  WriteCity();
+  Start();
+  EXPECT_EQ(MAP_SetParam(0, 512 + 272 * 65536), 1);
+  EXPECT_EQ(MAP_GetParam(0), 512 + 272 * 65536);
+  EXPECT_EQ(MAP_SetParam(0, -1), 1);
+  EXPECT_EQ(MAP_GetParam(0), 512 + 272 * 65536);
+  EXPECT_EQ(MAP_SetParam(14, 3), 1);
+  EXPECT_EQ(MAP_GetParam(14), 0);
+  EXPECT_EQ(MAP_SetParam(11, 0x00140014), 1);
+  EXPECT_EQ(MAP_GetParam(66), 18 | 18 << 16);
+  EXPECT_EQ(MAP_SetParam(33, 5), 1);
+  EXPECT_EQ(MAP_GetParam(33), 0);
+  EXPECT_EQ(reinterpret_cast<const int32_t*>(MAP_GetParam(89))[65], 704);
+  EXPECT_EQ(MAP_SetParam(91, 1), 0);
+  EXPECT_EQ(MAP_GetParam(91), 255);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// The synthetic city's map content: about 70 road links on its 2 x 2 level-0
+// meshes, admin polygons, the admin code grid and the area index.
+//
+// Roads: a 5 x 5 grid of two-way class-8 streets whose segments crossing a
+// mesh border are cut there (a boundary node in each mesh), a two-way class-0
+// highway along the south edge with an exit (form 9) and an entrance (form
+// 10), a shortcut with the head flag (byte 10 bit 7), one-way links in point
+// order (code 2) and against it (code 3), a four-link roundabout (form 4) and
+// named east-west streets. Road list B holds two river lines.
+// Admin polygons: districts 110101 (west meshes) and 110102 (east meshes, up
+// to 116.47 E) as kind 1, and a kind-2 area east of them (code 110100).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "mapwriter/data_root.h"
+#include "mapwriter/mesh_block.h"
+#include "mapwriter/synthetic_city.h"
+
+namespace mapwriter {
+
+struct CityMeshBlock {
+  int32_t mesh;
+  int32_t originX, originY;
+  MeshContent content;  // points as written: on the mesh's unit grid
+  BuiltBlock built;
+};
+
+struct CityMaps {
+  std::vector<CityMeshBlock> meshes;  // level 0, in the city's mesh order
+  int RoadCount() const;
+};
+
+// Builds the content of the city's level-0 meshes (nothing is written).
+CityMaps MakeCityMaps(const SyntheticCity& city);
+
+// Writes the level-0 blocks of the maps (positions + offsetBias), the admin
+// code grid (sub-grid layout: the north-west mesh 110100 alone, the north-east
+// mesh 110100 with a 2 x 2 sub-grid whose south-east sub-cell is 110000, the
+// south-east mesh with a sub-grid byte naming a code it does not have) and the
+// area index (c1101 with neighbours c1201, c1301 and one named "../c1501";
+// c1201's own neighbour c1401 has map data; c1100 never matched; c5001 and
+// c5002 for the split code 500000).
+void WriteCityMaps(const DataRoot& root, const SyntheticCity& city, const CityMaps& maps, int32_t offsetBias = 0);
+
+// Area index of (folder, never-matched, neighbour record numbers) records.
+struct AreaIndexRecord {
+  std::string folder;
+  bool neverMatched = false;
+  std::vector<int32_t> links;
+};
+std::vector<uint8_t> BuildAreaIndex(const std::vector<AreaIndexRecord>& records);
+
+}  // namespace mapwriter

@@ -1,0 +1,250 @@
+#include "mapwriter/city_maps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace mapwriter {
+namespace {
+
+constexpr int32_t kUnitsWide = 31250, kUnitsHigh = 27778;
+
+struct Plan {
+  std::vector<Point> points;  // absolute, 1e-6 degree
+  uint8_t roadClass = 8, direction = 1, form = 0;
+  uint8_t flagByte = 0;
+  std::vector<uint16_t> name;
+  bool listA = true;
+  bool byteDeltas = false;
+};
+
+int32_t Deg(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1000000)); }
+
+// Cuts a straight two-point link at the mesh borders it crosses.
+void AddCut(std::vector<Plan>& plans, Plan plan, int32_t borderX, int32_t borderY) {
+  Point a = plan.points.front(), b = plan.points.back();
+  std::vector<Point> cuts{a};
+  if ((a.x < borderX) != (b.x < borderX) && a.y == b.y) cuts.push_back({borderX, a.y});
+  if ((a.y > borderY) != (b.y > borderY) && a.x == b.x) cuts.push_back({a.x, borderY});
+  cuts.push_back(b);
+  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    Plan part = plan;
+    part.points = {cuts[i], cuts[i + 1]};
+    plans.push_back(part);
+  }
+}
+
+std::vector<Plan> CityPlan(const SyntheticCity& city) {
+  const int32_t borderX = Deg(116.375), borderY = 39916667;
+  std::vector<Plan> plans;
+  const double xs[5] = {116.29, 116.33, 116.37, 116.41, 116.45};
+  const double ys[5] = {39.85, 39.88, 39.91, 39.94, 39.97};
+  for (int i = 0; i < 5; ++i) {
+    for (int j = 0; j + 1 < 5; ++j) {
+      Plan northSouth;
+      northSouth.points = {{Deg(xs[i]), Deg(ys[j])}, {Deg(xs[i]), Deg(ys[j + 1])}};
+      northSouth.byteDeltas = (i + j) % 2 == 1;
+      AddCut(plans, northSouth, borderX, borderY);
+      Plan eastWest;
+      eastWest.points = {{Deg(xs[j]), Deg(ys[i])}, {Deg(xs[j + 1]), Deg(ys[i])}};
+      eastWest.name = {static_cast<uint16_t>(100 + i), static_cast<uint16_t>(200 + i)};
+      AddCut(plans, eastWest, borderX, borderY);
+    }
+  }
+  // The highway, cut at the ramps and the border.
+  const double highwayY = 39.838;
+  for (auto [from, to] : {std::pair{116.26, 116.29}, {116.29, 116.45}, {116.45, 116.49}}) {
+    Plan highway;
+    highway.roadClass = 0;
+    highway.form = 1;
+    highway.points = {{Deg(from), Deg(highwayY)}, {Deg(to), Deg(highwayY)}};
+    AddCut(plans, highway, borderX, borderY);
+  }
+  Plan exit{{{Deg(116.29), Deg(highwayY)}, {Deg(116.29), Deg(39.85)}}, 6, 2, 9, 0, {}, true, false};
+  Plan entrance{{{Deg(116.45), Deg(39.85)}, {Deg(116.45), Deg(highwayY)}}, 6, 2, 10, 0, {}, true, false};
+  plans.push_back(exit);
+  plans.push_back(entrance);
+  Plan shortcut{{{Deg(116.33), Deg(39.88)}, {Deg(116.35), Deg(39.895)}, {Deg(116.37), Deg(39.91)}}, 8, 1, 0, 0x80,
+                {}, true, false};
+  plans.push_back(shortcut);
+  plans.push_back({{{Deg(116.30), Deg(39.86)}, {Deg(116.32), Deg(39.86)}}, 9, 2, 0, 0, {300}, true, false});
+  plans.push_back({{{Deg(116.30), Deg(39.87)}, {Deg(116.32), Deg(39.87)}}, 9, 3, 0, 0, {301}, true, false});
+  // Roundabout around (116.43, 39.955) in four arcs.
+  const Point c{Deg(116.43), Deg(39.955)};
+  const int32_t r = 3000;
+  const Point ring[5] = {{c.x + r, c.y}, {c.x, c.y + r}, {c.x - r, c.y}, {c.x, c.y - r}, {c.x + r, c.y}};
+  for (int k = 0; k < 4; ++k) {
+    Point mid{c.x + static_cast<int32_t>(std::lround(r * std::cos((k + 0.5) * M_PI / 2))),
+              c.y + static_cast<int32_t>(std::lround(r * std::sin((k + 0.5) * M_PI / 2)))};
+    plans.push_back({{ring[k], mid, ring[k + 1]}, 8, 2, 4, 0, {}, true, false});
+  }
+  // Rivers in road list B.
+  plans.push_back({{{Deg(116.26), Deg(39.99)}, {Deg(116.30), Deg(39.98)}, {Deg(116.36), Deg(39.985)}, {Deg(116.37), Deg(39.98)}},
+                   20, 1, 0, 0, {400}, false, false});
+  plans.push_back({{{Deg(116.38), Deg(39.84)}, {Deg(116.48), Deg(39.845)}}, 20, 1, 0, 0, {}, false, true});
+  (void)city;
+  return plans;
+}
+
+Point Snap(const CityMeshBlock& mesh, Point p) {
+  int32_t u = std::clamp(static_cast<int32_t>(std::lround((p.x - mesh.originX) / 4.0)), 0, kUnitsWide);
+  int32_t v = std::clamp(static_cast<int32_t>(std::lround((mesh.originY - p.y) / 3.0)), 0, kUnitsHigh);
+  return {mesh.originX + 4 * u, mesh.originY - 3 * v};
+}
+
+CityMeshBlock* MeshOf(CityMaps& maps, Point a, Point b) {
+  const double x = (double(a.x) + b.x) / 2, y = (double(a.y) + b.y) / 2;
+  for (CityMeshBlock& m : maps.meshes) {
+    if (x >= m.originX && x < m.originX + 4.0 * kUnitsWide && y <= m.originY && y > m.originY - 3.0 * kUnitsHigh) {
+      return &m;
+    }
+  }
+  throw std::logic_error("link outside the city");
+}
+
+void AddPolygon(CityMaps& maps, uint8_t kind, int32_t code, Point nw, Point se) {
+  for (CityMeshBlock& m : maps.meshes) {
+    const int32_t west = std::max(nw.x, m.originX), east = std::min(se.x, m.originX + 4 * kUnitsWide);
+    const int32_t north = std::min(nw.y, m.originY), south = std::max(se.y, m.originY - 3 * kUnitsHigh);
+    if (west >= east || south >= north) continue;
+    AreaRecord area;
+    area.kind = kind;
+    area.code = code;
+    area.points = {Snap(m, {west, north}), Snap(m, {east, north}), Snap(m, {east, south}), Snap(m, {west, south})};
+    area.triangles = {0, 1, 2, 0, 2, 3};
+    m.content.areas.push_back(area);
+  }
+}
+
+}  // namespace
+
+int CityMaps::RoadCount() const {
+  int n = 0;
+  for (const CityMeshBlock& m : meshes) n += static_cast<int>(m.content.lines.size());
+  return n;
+}
+
+CityMaps MakeCityMaps(const SyntheticCity& city) {
+  CityMaps maps;
+  const GridLevel grid = DefaultGridLevel(0);
+  for (int32_t mesh : city.meshes[0]) {
+    CityMeshBlock block{mesh, 0, 0, {}, {}};
+    MeshOrigin(grid, mesh, &block.originX, &block.originY);
+    maps.meshes.push_back(block);
+  }
+  int32_t countryId = 1000;
+  for (const Plan& plan : CityPlan(city)) {
+    CityMeshBlock& m = *MeshOf(maps, plan.points.front(), plan.points.back());
+    LineRecord line;
+    line.head[0] = static_cast<uint8_t>(plan.roadClass | plan.direction << 5);
+    line.head[3] = plan.form;
+    const uint16_t roadId = static_cast<uint16_t>(m.content.lines.size() + 1);
+    line.head[4] = static_cast<uint8_t>(roadId);
+    line.head[5] = static_cast<uint8_t>(roadId >> 8);
+    line.head[10] = static_cast<uint8_t>(plan.flagByte | 12);
+    ++countryId;
+    for (int k = 0; k < 4; ++k) line.head[16 + k] = static_cast<uint8_t>(countryId >> (8 * k));
+    for (Point p : plan.points) line.points.push_back(Snap(m, p));
+    line.stepEncoding = !plan.byteDeltas;
+    if (plan.byteDeltas) {
+      // Byte deltas move in doubled units: keep every step even and small.
+      std::vector<Point> fine{line.points.front()};
+      Point last = line.points.front();
+      for (size_t i = 1; i < line.points.size(); ++i) {
+        const Point target = line.points[i];
+        while (last.x != target.x || last.y != target.y) {
+          const int32_t du = std::clamp((target.x - last.x) / 4, -254, 254) & ~1;
+          const int32_t dv = std::clamp((last.y - target.y) / 3, -254, 254) & ~1;
+          if (du == 0 && dv == 0) break;
+          last = {last.x + 4 * du, last.y - 3 * dv};
+          fine.push_back(last);
+        }
+      }
+      line.points = fine;
+    }
+    line.name = plan.name;
+    if (!plan.name.empty()) line.anchors = {static_cast<uint16_t>(0 << 3 | 3)};
+    line.listA = plan.listA;
+    m.content.lines.push_back(line);
+  }
+  AddPolygon(maps, 1, 110101, {Deg(116.25), Deg(40.0)}, {Deg(116.375), Deg(39.833334)});
+  AddPolygon(maps, 1, 110102, {Deg(116.375), Deg(40.0)}, {Deg(116.47), Deg(39.833334)});
+  AddPolygon(maps, 2, 110100, {Deg(116.475), Deg(39.98)}, {Deg(116.495), Deg(39.95)});
+  for (CityMeshBlock& m : maps.meshes) {
+    PointRecord label;
+    label.attributes[0] = 7;
+    label.at = Snap(m, {m.originX + 40000, m.originY - 30000});
+    label.name = {'P', 'O', 'I'};
+    m.content.points.push_back(label);
+    m.built = BuildMeshBlock(grid, m.originX, m.originY, m.content);
+  }
+  return maps;
+}
+
+std::vector<uint8_t> BuildAreaIndex(const std::vector<AreaIndexRecord>& records) {
+  constexpr size_t kTable = 120;
+  bytes::Writer out;
+  PutCommonHeader(out, CommonHeader{});
+  out.i32le(static_cast<int32_t>(records.size()));
+  out.i32le(static_cast<int32_t>(kTable));
+  size_t lists = kTable + 12 * records.size();
+  for (const AreaIndexRecord& r : records) {
+    out.u32le(static_cast<uint32_t>(lists) | (r.neverMatched ? 0x80000000u : 0));
+    char name[8] = {};
+    std::copy_n(r.folder.begin(), std::min<size_t>(8, r.folder.size()), name);
+    out.bytes(name, 8);
+    lists += 4 + 4 * r.links.size();
+  }
+  for (const AreaIndexRecord& r : records) {
+    out.i32le(static_cast<int32_t>(r.links.size()));
+    for (int32_t k : r.links) out.i32le(k);
+  }
+  return out.data();
+}
+
+void WriteCityMaps(const DataRoot& root, const SyntheticCity& city, const CityMaps& maps, int32_t offsetBias) {
+  for (const CityMeshBlock& m : maps.meshes) WriteMeshBlock(root, city, 0, m.mesh, m.built.unpacked, offsetBias);
+
+  // Admin code grid, sub-grid layout.
+  constexpr size_t kPositions = 120;
+  const size_t meshes = 576 * 576;
+  bytes::Writer head;
+  CommonHeader header;
+  header.lead[2] = 3;
+  PutCommonHeader(head, header);
+  head.u32le(0);  // 112-115 not read
+  head.u8(2);     // W
+  head.u8(2);     // H
+  head.u16le(4);  // N
+  std::vector<std::pair<size_t, std::vector<uint8_t>>> pieces{{0, head.data()}};
+  size_t entries = kPositions + 4 * meshes;
+  auto entry = [&](int32_t mesh, std::vector<uint16_t> codes, std::vector<uint8_t> grid) {
+    bytes::Writer position;
+    position.i32le(static_cast<int32_t>(entries));
+    pieces.emplace_back(kPositions + 4 * size_t(mesh - 1), position.data());
+    bytes::Writer e;
+    e.u8(static_cast<uint8_t>(codes.size()));
+    for (uint16_t c : codes) e.u16le(c);
+    e.bytes(grid.data(), grid.size());
+    pieces.emplace_back(entries, e.data());
+    entries += e.size();
+  };
+  entry(city.meshes[0][0], {1101}, {});
+  entry(city.meshes[0][1], {1101, 1100}, {0, 0, 0, 1});
+  entry(city.meshes[0][3], {1101, 1100}, {0, 1, 0, 5});
+  root.WriteSparse("dbdata/idx/adcode.dat", entries, pieces);
+
+  root.Write("dbdata/idx/areaidx.dat",
+             BuildAreaIndex({{"c1100", true, {}},
+                             {city.areaFolder, false, {2, 3, 7}},
+                             {"c1201", false, {1, 4}},
+                             {"c1301", false, {1}},
+                             {"c1401", false, {2}},
+                             {"c5001", false, {}},
+                             {"c5002", false, {}},
+                             {"../c1501", false, {}}}));
+  root.Write("dbdata/c1401/map.dat", {0});
+  root.Write("dbdata/" + city.areaFolder + "/map.dat", {0});
+}
+
+}  // namespace mapwriter

@@ -1,0 +1,163 @@
+// Unpacked mesh block: header (i32 0, E, road list A size, nA, nB, nC, nD, the
+// four list offsets), 16 cells (i32 na, nb, nc, first and end point index, then
+// the record numbers), then the compact lists.
+#include "mapwriter/mesh_block.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "bytes/bytes.h"
+
+namespace mapwriter {
+namespace {
+
+constexpr int kCells = 16;
+
+struct Units {
+  int16_t u, v;
+};
+
+Units ToUnits(const GridLevel& grid, int32_t ox, int32_t oy, Point p) {
+  if ((p.x - ox) % grid.stepX != 0 || (oy - p.y) % grid.stepY != 0) throw std::invalid_argument("point off the unit grid");
+  return {static_cast<int16_t>((p.x - ox) / grid.stepX), static_cast<int16_t>((oy - p.y) / grid.stepY)};
+}
+
+// Writes the points; the number of expanded bytes is 8 per point.
+void PutPoints(bytes::Writer& out, const std::vector<Units>& units, bool steps) {
+  Units last{0, 0};
+  for (size_t i = 0; i < units.size(); ++i) {
+    if (steps || i == 0) {
+      out.u16le(static_cast<uint16_t>(units[i].u - last.u));
+      out.u16le(static_cast<uint16_t>(units[i].v - last.v));
+    } else {
+      int du = units[i].u - last.u, dv = units[i].v - last.v;
+      if (du % 2 || dv % 2 || du < -256 || du > 254 || dv < -256 || dv > 254) throw std::invalid_argument("delta");
+      out.u8(static_cast<uint8_t>(static_cast<int8_t>(du / 2)));
+      out.u8(static_cast<uint8_t>(static_cast<int8_t>(dv / 2)));
+    }
+    last = units[i];
+  }
+}
+
+std::vector<int> CellsOf(const GridLevel& grid, const std::vector<Units>& units) {
+  const double cellU = 31250.0 / 4, cellV = 27778.0 / 4;
+  (void)grid;
+  std::vector<int> cells;
+  for (const Units& p : units) {
+    int c = std::clamp(static_cast<int>(p.u / cellU), 0, 3) + 4 * std::clamp(static_cast<int>(p.v / cellV), 0, 3);
+    if (std::find(cells.begin(), cells.end(), c) == cells.end()) cells.push_back(c);
+  }
+  return cells;
+}
+
+}  // namespace
+
+BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const MeshContent& content) {
+  BuiltBlock built;
+  bytes::Writer lists[4];
+  std::vector<int32_t> cellRecords[kCells][3];
+  int32_t counts[4] = {};
+  int32_t sizeA = 0, sizeB = 0, sizeAreas = 0, sizePoints = 0;
+  for (int list = 0; list < 2; ++list) {
+    for (const LineRecord& line : content.lines) {
+      if (line.listA != (list == 0)) continue;
+      std::vector<Units> units;
+      for (Point p : line.points) units.push_back(ToUnits(grid, ox, oy, p));
+      for (int c : CellsOf(grid, units)) cellRecords[c][list].push_back(counts[list]);
+      uint8_t head[20];
+      std::copy(std::begin(line.head), std::end(line.head), head);
+      head[2] = static_cast<uint8_t>(line.name.size() * 2);
+      head[6] = static_cast<uint8_t>(units.size());
+      head[7] = static_cast<uint8_t>(units.size() >> 8);
+      head[9] = static_cast<uint8_t>((head[9] & 0x7F) | (line.stepEncoding ? 0x80 : 0));
+      bytes::Writer& out = lists[list];
+      out.bytes(head, 20);
+      PutPoints(out, units, line.stepEncoding);
+      const size_t n = units.size();
+      const size_t segments = n > 2 ? (n - 1) / 2 : 0;
+      out.zeros(segments);
+      for (uint16_t i : line.name) out.u16le(i);
+      out.u16le(static_cast<uint16_t>(line.anchors.size()));
+      for (uint16_t a : line.anchors) out.u16le(a);
+      int32_t expanded = static_cast<int32_t>(20 + 8 * n + segments + 2 * line.name.size() + 2 + 2 * line.anchors.size());
+      (list == 0 ? sizeA : sizeB) += expanded;
+      ++counts[list];
+    }
+  }
+  for (const AreaRecord& area : content.areas) {
+    std::vector<Units> units;
+    for (Point p : area.points) units.push_back(ToUnits(grid, ox, oy, p));
+    for (int c : CellsOf(grid, units)) cellRecords[c][2].push_back(counts[2]);
+    bytes::Writer& out = lists[2];
+    out.u8(area.kind);
+    out.u8(static_cast<uint8_t>(area.name.size() * 2));
+    out.u16le(static_cast<uint16_t>(units.size()));
+    out.u32le(static_cast<uint32_t>(area.code) * 2u | (area.stepEncoding ? 1u : 0u));
+    PutPoints(out, units, area.stepEncoding);
+    for (uint16_t i : area.name) out.u16le(i);
+    const size_t m = area.triangles.size() / 3;
+    out.u8(0);
+    out.u8(0);
+    out.u16le(static_cast<uint16_t>(m));
+    for (size_t t = 0; t < m; ++t) {
+      for (int k = 0; k < 3; ++k) out.u8(static_cast<uint8_t>(area.triangles[3 * t + size_t(k)]));
+      out.u8(0);
+    }
+    const int32_t triangles = static_cast<int32_t>(4 + 4 * m);
+    built.triangleBytes += triangles;
+    sizeAreas += static_cast<int32_t>(8 + 8 * units.size() + 2 * area.name.size()) + triangles;
+    ++counts[2];
+  }
+  // Points go cell by cell.
+  std::vector<std::pair<int, const PointRecord*>> byCell;
+  for (const PointRecord& p : content.points) {
+    Units u = ToUnits(grid, ox, oy, p.at);
+    byCell.emplace_back(CellsOf(grid, {u})[0], &p);
+  }
+  std::stable_sort(byCell.begin(), byCell.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  int32_t first[kCells] = {}, end[kCells] = {};
+  for (int c = 0; c < kCells; ++c) {
+    first[c] = counts[3];
+    for (auto& [cell, p] : byCell) {
+      if (cell != c) continue;
+      Units u = ToUnits(grid, ox, oy, p->at);
+      uint8_t attributes[12];
+      std::copy(std::begin(p->attributes), std::end(p->attributes), attributes);
+      attributes[5] = static_cast<uint8_t>(p->name.size());
+      lists[3].bytes(attributes, 12);
+      lists[3].i16le(u.u);
+      lists[3].i16le(u.v);
+      lists[3].bytes(p->name.data(), p->name.size());
+      sizePoints += static_cast<int32_t>(20 + p->name.size());
+      ++counts[3];
+    }
+    end[c] = counts[3];
+  }
+  bytes::Writer cells;
+  for (int c = 0; c < kCells; ++c) {
+    for (int k = 0; k < 3; ++k) cells.i32le(static_cast<int32_t>(cellRecords[c][k].size()));
+    cells.i32le(first[c]);
+    cells.i32le(end[c]);
+    for (int k = 0; k < 3; ++k) {
+      for (int32_t r : cellRecords[c][k]) cells.i32le(r);
+    }
+  }
+  built.roadsASize = sizeA;
+  built.expandedSize = sizeA + sizeB + sizeAreas + sizePoints;
+  bytes::Writer block;
+  block.i32le(0);
+  block.i32le(built.expandedSize);
+  block.i32le(built.roadsASize);
+  for (int32_t c : counts) block.i32le(c);
+  int32_t offset = static_cast<int32_t>(44 + cells.size());
+  for (const bytes::Writer& list : lists) {
+    block.i32le(offset);
+    offset += static_cast<int32_t>(list.size());
+  }
+  block.bytes(cells.data().data(), cells.size());
+  for (const bytes::Writer& list : lists) block.bytes(list.data().data(), list.size());
+  built.unpacked = block.data();
+  return built;
+}
+
+}  // namespace mapwriter
