@@ -57,4 +57,19 @@ TEST(TwoRuntimeCopies, ObjectsOfOneCopyAreDownCastAndUsedByTheOther) {
   deleteString(text);
 }
 
+TEST(TwoRuntimeCopies, ATableOfOneCopyIsMergedByTheOther) {
+  Library a(PI_COPY_A_PATH);
+  Library b(PI_COPY_B_PATH);
+  ASSERT_TRUE(a.Loaded() && b.Loaded()) << dlerror();
+  auto make = a.Find<nspi::iRefObject*()>("pi_copy_make_table");
+  auto describe = b.Find<int(nspi::iRefObject*, char*, unsigned)>("pi_copy_describe_table");
+  ASSERT_TRUE(make && describe);
+  nspi::cSmartPtr<nspi::iRefObject> table(make());
+  char text[128] = {};
+  ASSERT_GT(describe(table, text, sizeof text), 0);
+  EXPECT_STREQ(text, "8080 made in copy a first 1099511627776 3");
+  // Copy b's merged table shared the array and has let it go again.
+  EXPECT_EQ(dynamic_cast<nspi::iTable*>(static_cast<nspi::iRefObject*>(table))->GetArray("list", nullptr)->GetRefCount(), 1);
+}
+
 }  // namespace

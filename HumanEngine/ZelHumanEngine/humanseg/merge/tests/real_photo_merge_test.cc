@@ -94,13 +94,22 @@ struct Portrait {
 };
 
 const Portrait kPortraits[] = {
-    {"front_bow", {300, 210, 160, 140}, {370, 365, 40, 15}, {290, 425, 220, 50},
-     {{0, 0, 200, 160}}},
+    {"front_bow", {300, 210, 160, 140}, {370, 365, 40, 15}, {290, 425, 220, 50}, {{0, 0, 200, 160}}},
     {"front_smile", {240, 180, 150, 230}, {}, {}, {{0, 40, 180, 400}, {590, 100, 45, 200}}},
     {"front_blonde", {280, 150, 130, 140}, {300, 300, 80, 40}, {200, 400, 320, 70},
      {{40, 20, 140, 130}, {520, 10, 110, 140}}},
     {"front_window", {190, 130, 170, 190}, {240, 335, 80, 45}, {100, 430, 420, 45},
      {{0, 20, 90, 280}, {480, 20, 100, 230}}},
+    // Older man beside a woman, light wall and curtain behind.
+    {"front_elder", {310, 110, 170, 175}, {390, 310, 60, 20}, {250, 420, 380, 55},
+     {{200, 150, 60, 140}, {545, 10, 90, 130}}},
+    // Jacket over an open shirt, leaves behind. The shoulders box leaves out the
+    // left shoulder: see RealPortraitKnownCuts below.
+    {"front_jacket", {245, 80, 115, 150}, {255, 270, 60, 20}, {130, 420, 310, 55},
+     {{20, 20, 160, 200}, {420, 10, 160, 110}}},
+    // The chin at the bottom edge; the cap's crown is checked in RealPortraitKnownCuts
+    // below.
+    {"front_cap", {300, 275, 170, 150}, {}, {}, {{150, 80, 70, 200}, {515, 40, 110, 200}}},
 };
 
 const char* const kScenes[] = {"scene_dune", "scene_storm"};
@@ -151,6 +160,27 @@ INSTANTIATE_TEST_SUITE_P(Portraits, RealPortraitMerge, ::testing::ValuesIn(kPort
                          [](const ::testing::TestParamInfo<Portrait>& info) {
                            return std::string(info.param.name).substr(6);
                          });
+
+// Faults the chain still has on this set, kept as the sound expectation so
+// that the fix turns them on. The template is drawn from the face rectangle
+// alone and every later stage works inside it: a tall cap's crown above the
+// template's head (the head-top search looks a fifth of a face above the usual
+// hair line, and stops at the first colour unlike the hair) and a shoulder
+// wider than the template's are lost; on a tilted head the template's head
+// outline keeps the wall beside one ear and misses the jaw below the other.
+TEST(RealPortraitKnownCuts, DISABLED_CapCrownAndWideShoulders) {
+  const cv::Size main(2048, 1536);
+  const Merged& cap = MergeOf("front_cap", "scene_dune", main);
+  ASSERT_EQ(cap.status, MERGE_OK);
+  EXPECT_GE(Coverage(cap.mask, {275, 30, 220, 165}), 0.9) << "the cap's crown";
+  const Merged& jacket = MergeOf("front_jacket", "scene_dune", main);
+  ASSERT_EQ(jacket.status, MERGE_OK);
+  EXPECT_GE(Coverage(jacket.mask, {20, 420, 420, 55}), 0.85) << "both shoulders";
+  const Merged& elder = MergeOf("front_elder", "scene_dune", main);
+  ASSERT_EQ(elder.status, MERGE_OK);
+  EXPECT_LE(Coverage(elder.mask, {262, 130, 16, 100}), 0.05) << "the wall beside the left ear";
+  EXPECT_GE(Coverage(elder.mask, {478, 260, 30, 50}), 0.9) << "the right jaw below the ear";
+}
 
 // Three people in a large frame: the fusion cuts the body below the chin
 // (the blob's mask loses its bottom rows) and moves the placement down so
