@@ -271,6 +271,38 @@ TEST_F(MapDataTest, MeshesOfTheMainViewNotYetCached) {
   EXPECT_EQ(meshes[0], 65535);
 }
 
+TEST_F(MapDataTest, PerMeshFilesStandInForAMissingIndex) {
+  mapwriter::MapDatInfo info;
+  info.versionText = "6.1.2010.0139";
+  root_.Write("dbdata/china/map.dat", mapwriter::BuildMapDat(info));
+  const int32_t nw = city_.meshes[0][0], ne = city_.meshes[0][1];
+  bytes::Writer head;
+  head.zeros(8);
+  head.i32le(Deg(116.25));
+  head.i32le(Deg(40.0));
+  root_.Write("dbdata/china/0_" + std::to_string(nw) + "_V 6.1.2010.0139.dat", head.data());
+  EXPECT_EQ(MAP_Init(root_.path().c_str()), 0);  // no index files
+  COMM_SetLastError(0);
+  std::vector<MeshRequest> r = Load(Deg(116.375), 39916667);
+  ASSERT_EQ(r.size(), 4u);
+  ASSERT_GE(r[0].slot, 8);
+  const mapdata::MeshSlot& slot = mapdata::MapState()->slots[r[0].slot];
+  EXPECT_EQ(slot.mesh, nw);
+  EXPECT_EQ(slot.index.originX, Deg(116.25));
+  EXPECT_EQ(slot.index.originY, Deg(40.0));
+  EXPECT_FALSE(slot.HasLists());  // only the head is read
+  EXPECT_EQ(r[1].slot, -1);
+  EXPECT_EQ(COMM_GetLastError(), mekerr::kMapBlockFile);
+  // An empty file ends the fallback: the meshes after it are not tried.
+  root_.Write("dbdata/china/0_" + std::to_string(ne) + "_V 6.1.2010.0139.dat", {});
+  MEK_MAP_FreeAllMeshData();
+  COMM_SetLastError(0);
+  r = Load(Deg(116.375), 39916667);
+  EXPECT_GE(r[0].slot, 8);
+  EXPECT_EQ(r[1].slot, -1);
+  EXPECT_EQ(COMM_GetLastError(), 0u);
+}
+
 TEST_F(MapDataTest, WestOfTheGridGivesColumnOne) {
   WriteCity();
   Start();
