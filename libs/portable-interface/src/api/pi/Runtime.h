@@ -24,6 +24,7 @@
 #pragma once
 
 #include "pi/required/Diagnostics.h"
+#include "pi/required/File.h"
 #include "pi/required/Memory.h"
 #include "pi/required/Message.h"
 #include "pi/required/RefObject.h"
