@@ -1,7 +1,7 @@
 // The nspi portable runtime: reference-counted objects, containers,
 // diagnostics, strings and their cursors, number parsing and system services,
 // variants, tables and arrays, byte containers, messages and queues, threads,
-// mutexes and events, clocks and timers.
+// mutexes and events, clocks and timers, files and folders, streams.
 //
 // One static library, linked into liblogreport and into libportable, each of
 // which carries its own copy. Objects cross between the two copies (a table
@@ -28,6 +28,7 @@
 #include "pi/required/Memory.h"
 #include "pi/required/Message.h"
 #include "pi/required/RefObject.h"
+#include "pi/required/Stream.h"
 #include "pi/required/String.h"
 #include "pi/required/StringIterator.h"
 #include "pi/required/System.h"
