@@ -25,6 +25,7 @@ int OpenMode(unsigned flags) {
   if (read && write) mode = O_RDWR | O_CREAT;
   else if (write) mode = O_WRONLY | O_CREAT;
   if (flags & eFileFlag_Truncate) mode |= O_TRUNC;
+  if (flags & eFileFlag_Append) mode |= O_APPEND;
   return mode | O_CLOEXEC;
 }
 

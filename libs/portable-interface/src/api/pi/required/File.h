@@ -23,6 +23,9 @@ enum {
   eFileFlag_Read = 2,
   eFileFlag_Write = 4,
   eFileFlag_CreateParents = 8,
+  // Additionally: every write goes to the end (O_APPEND), so an existing
+  // file keeps its bytes.
+  eFileFlag_Append = 16,
 };
 
 enum {
