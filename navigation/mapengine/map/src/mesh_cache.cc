@@ -181,6 +181,7 @@ int MAP_LoadMeshesForRect(int level, MeshRequest* requests, int32_t left, int32_
   Range columns, rows;
   GridRange(*m, level, left, top, right, bottom, &columns, &rows);
   LimitBlock(level, &columns, &rows);
+  m->files.heldBlock.reset();
   for (MeshSlot& slot : m->slots) slot.inUse = 0;
   const int32_t dataSet = static_cast<int32_t>(COMM_GetParam(kDataSetParam));
   if (dataSet != m->dataSetAtLastLoad) MAP_FreeAllMeshSlots();

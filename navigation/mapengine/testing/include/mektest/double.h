@@ -26,6 +26,8 @@ void ClearCalls();
 tagMEKLOCINFO& Location();
 // What guidance last received through GUIDE_SetLocInfo.
 const tagMEKLOCINFO& GuideLocation();
+// The level-0 mesh the 3D data indexes (0: none); its 108 index bytes count 0, 1, 2, ...
+int32_t& M3DIndexedMesh();
 // The view's horizontal scale factor for headings (1.0 at first).
 double& HorizontalScale();
 
