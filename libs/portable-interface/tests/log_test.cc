@@ -235,6 +235,12 @@ TEST_F(SingleFileBackendTest, AnExistingFileIsAppendedToNeverOverwritten) {
   cSmartPtr<nslog::iSingleFileBackend> backend = nslog::logCreateSingleFileBackend("/data/old.log", 1000);
   backend->Write(eLogLevel_Error, "next\n", 5);
   EXPECT_EQ(Contents("/data/old.log"), "earlier run\nnext\n");
+  backend = nullptr;
+  // The bytes already there count against the cap.
+  cSmartPtr<nslog::iSingleFileBackend> capped = nslog::logCreateSingleFileBackend("/data/old.log", 20);
+  capped->Write(eLogLevel_Error, "more\n", 5);
+  EXPECT_EQ(capped->GetFileSize(), 17);
+  EXPECT_EQ(Contents("/data/old.log"), "earlier run\nnext\n");
 }
 
 TEST_F(SingleFileBackendTest, LoggerFillsTheFileUpToItsCapOnly) {

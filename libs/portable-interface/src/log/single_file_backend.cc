@@ -20,7 +20,8 @@ class cSingleFileBackend : public nspi::cIRefObjectImpl<iSingleFileBackend, nspi
       return false;
     }
     mlldMaxFileSize = lldMaxFileSize;
-    return true;
+    mlldFileSize = mptrFile->GetSize();
+    return mlldFileSize >= 0;
   }
 
   void SetFilterLevel(int level) override { mdFilterLevel = level; }
@@ -30,8 +31,10 @@ class cSingleFileBackend : public nspi::cIRefObjectImpl<iSingleFileBackend, nspi
     piAssert(pInfo != NULL);
     piAssert(luSize > 0);
     if (mptrFile.IsNull()) return;
-    if (mptrFile->GetSize() + static_cast<long long>(luSize) > mlldMaxFileSize) return;
-    if (mptrFile->Write(pInfo, luSize) < static_cast<int>(luSize))
+    if (mlldFileSize + static_cast<long long>(luSize) > mlldMaxFileSize) return;
+    const int written = mptrFile->Write(pInfo, luSize);
+    if (written > 0) mlldFileSize += written;
+    if (written < static_cast<int>(luSize))
       piPrintConsole(nspi::eLogLevel_Error, "write log error, errno:%d, platform errno:%d",
                      static_cast<int>(nspi::piGetErrno()), nspi::piGetPlatformErrno());
   }
@@ -47,6 +50,9 @@ class cSingleFileBackend : public nspi::cIRefObjectImpl<iSingleFileBackend, nspi
  private:
   int mdFilterLevel = nspi::eLogLevel_System;
   long long mlldMaxFileSize = kDefaultMaxFileSize;
+  // Only this back end writes the file, always at its end: the size is
+  // counted here rather than asked of the file for every line.
+  long long mlldFileSize = 0;
   nspi::cSmartPtr<nspi::iFile> mptrFile;
 };
 
