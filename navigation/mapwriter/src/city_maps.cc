@@ -202,6 +202,67 @@ std::vector<uint8_t> BuildAreaIndex(const std::vector<AreaIndexRecord>& records)
   return out.data();
 }
 
+std::vector<uint8_t> BuildCountryFile(const CountryData& data) {
+  bytes::Writer out;
+  PutCommonHeader(out, CommonHeader{});
+  const int32_t counts[8] = {static_cast<int32_t>(data.areas.size()), 0, static_cast<int32_t>(data.lines.size()), 0,
+                             static_cast<int32_t>(data.firstPoints.size()), 0,
+                             static_cast<int32_t>(data.secondPoints.size()), 0};
+  for (int32_t c : counts) out.i32le(c);
+  for (const CountryArea& a : data.areas) {
+    out.zeros(4);
+    out.u16le(static_cast<uint16_t>(a.points.size()));
+    if (a.points.empty()) continue;
+    int32_t minX = a.points[0].x, maxX = minX, minY = a.points[0].y, maxY = minY;
+    for (Point p : a.points) {
+      out.i32le(p.x);
+      out.i32le(p.y);
+      minX = std::min(minX, p.x);
+      maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y);
+      maxY = std::max(maxY, p.y);
+    }
+    for (int32_t v : {minX, minY, maxX, maxY}) out.i32le(v);
+    out.u8(0);
+    out.u8(0);
+    out.u16le(1);
+    out.bytes("\0\1\2\0", 4);
+  }
+  for (const CountryLine& l : data.lines) {
+    out.u16le(static_cast<uint16_t>(l.points.size()));
+    out.u8(static_cast<uint8_t>(l.name.size()));
+    out.u8(0);
+    for (Point p : l.points) {
+      out.i32le(p.x);
+      out.i32le(p.y);
+    }
+    out.bytes(l.name.data(), l.name.size());
+  }
+  for (const auto* group : {&data.firstPoints, &data.secondPoints}) {
+    for (const CountryPoint& p : *group) {
+      out.i32le(p.type);
+      out.u8(static_cast<uint8_t>(p.name.size()));
+      out.u8(0);
+      out.bytes(p.name.data(), p.name.size());
+      out.i32le(p.at.x);
+      out.i32le(p.at.y);
+    }
+  }
+  return out.data();
+}
+
+CountryData MakeCountryData() {
+  CountryData data;
+  data.areas.push_back({{{Deg(116.0), Deg(40.2)}, {Deg(116.8), Deg(40.2)}, {Deg(116.8), Deg(39.6)}}});
+  data.areas.push_back({{{Deg(121.0), Deg(31.5)}, {Deg(122.0), Deg(31.5)}, {Deg(122.0), Deg(30.7)}}});
+  data.lines.push_back({{{Deg(116.0), Deg(39.9)}, {Deg(121.4), Deg(31.2)}}, {'G', '2'}});
+  data.lines.push_back({{{Deg(113.0), Deg(23.1)}, {Deg(116.4), Deg(39.9)}}, {}});
+  data.firstPoints.push_back({10, {}, {Deg(116.40), Deg(39.90)}});
+  data.firstPoints.push_back({40, {'B', 'J'}, {Deg(116.41), Deg(39.91)}});
+  data.secondPoints.push_back({10, {'P', 'K'}, {Deg(116.42), Deg(39.92)}});
+  return data;
+}
+
 void WriteCityMaps(const DataRoot& root, const SyntheticCity& city, const CityMaps& maps, int32_t offsetBias) {
   for (const CityMeshBlock& m : maps.meshes) WriteMeshBlock(root, city, 0, m.mesh, m.built.unpacked, offsetBias);
 
@@ -243,6 +304,7 @@ void WriteCityMaps(const DataRoot& root, const SyntheticCity& city, const CityMa
                              {"c5001", false, {}},
                              {"c5002", false, {}},
                              {"../c1501", false, {}}}));
+  root.Write("dbdata/china/china.dat", BuildCountryFile(MakeCountryData()));
   root.Write("dbdata/c1401/map.dat", {0});
   root.Write("dbdata/" + city.areaFolder + "/map.dat", {0});
 }

@@ -39,13 +39,21 @@ void PutPoints(bytes::Writer& out, const std::vector<Units>& units, bool steps) 
   }
 }
 
-std::vector<int> CellsOf(const GridLevel& grid, const std::vector<Units>& units) {
-  const double cellU = 31250.0 / 4, cellV = 27778.0 / 4;
-  (void)grid;
+// Every cell the record's box touches.
+std::vector<int> CellsOf(const std::vector<Units>& units) {
+  constexpr double kCellU = 31250.0 / 4, kCellV = 27778.0 / 4;
   std::vector<int> cells;
+  if (units.empty()) return cells;
+  int c0 = 3, c1 = 0, r0 = 3, r1 = 0;
   for (const Units& p : units) {
-    int c = std::clamp(static_cast<int>(p.u / cellU), 0, 3) + 4 * std::clamp(static_cast<int>(p.v / cellV), 0, 3);
-    if (std::find(cells.begin(), cells.end(), c) == cells.end()) cells.push_back(c);
+    const int c = std::clamp(static_cast<int>(p.u / kCellU), 0, 3), r = std::clamp(static_cast<int>(p.v / kCellV), 0, 3);
+    c0 = std::min(c0, c);
+    c1 = std::max(c1, c);
+    r0 = std::min(r0, r);
+    r1 = std::max(r1, r);
+  }
+  for (int r = r0; r <= r1; ++r) {
+    for (int c = c0; c <= c1; ++c) cells.push_back(c + 4 * r);
   }
   return cells;
 }
@@ -63,7 +71,7 @@ BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const M
       if (line.listA != (list == 0)) continue;
       std::vector<Units> units;
       for (Point p : line.points) units.push_back(ToUnits(grid, ox, oy, p));
-      for (int c : CellsOf(grid, units)) cellRecords[c][list].push_back(counts[list]);
+      for (int c : CellsOf(units)) cellRecords[c][list].push_back(counts[list]);
       uint8_t head[20];
       std::copy(std::begin(line.head), std::end(line.head), head);
       head[2] = static_cast<uint8_t>(line.name.size() * 2);
@@ -87,7 +95,7 @@ BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const M
   for (const AreaRecord& area : content.areas) {
     std::vector<Units> units;
     for (Point p : area.points) units.push_back(ToUnits(grid, ox, oy, p));
-    for (int c : CellsOf(grid, units)) cellRecords[c][2].push_back(counts[2]);
+    for (int c : CellsOf(units)) cellRecords[c][2].push_back(counts[2]);
     bytes::Writer& out = lists[2];
     out.u8(area.kind);
     out.u8(static_cast<uint8_t>(area.name.size() * 2));
@@ -112,7 +120,7 @@ BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const M
   std::vector<std::pair<int, const PointRecord*>> byCell;
   for (const PointRecord& p : content.points) {
     Units u = ToUnits(grid, ox, oy, p.at);
-    byCell.emplace_back(CellsOf(grid, {u})[0], &p);
+    byCell.emplace_back(CellsOf({u})[0], &p);
   }
   std::stable_sort(byCell.begin(), byCell.end(), [](auto& a, auto& b) { return a.first < b.first; });
   int32_t first[kCells] = {}, end[kCells] = {};

@@ -9,12 +9,18 @@
 // component into that of its first equal neighbour with another label; the
 // surviving provisional labels are then numbered 1, 2, ... in their order.
 //
+// Which label survives a merge depends on the order of the merges, so the
+// numbering follows no simpler rule (neither the order of the components'
+// first pixels nor that of their smallest provisional labels).
+//
 // ComponentLabeling gives the same labels in linear time. A merge scan pixel
-// can only merge when an equal neighbour has another provisional label, and
-// such pairs are exactly the ones the first scan sees; so it flags them while
-// scanning, and runs the merge scan one row behind over the flagged pixels
-// only, with a union-find forest standing for "component m was merged into
-// u". The merges are then the same, in the same order, as are the survivors.
+// can only merge when an equal neighbour belongs to another component at that
+// moment, and such pairs are exactly the ones the first scan sees; so it flags
+// them while scanning, run by run, and runs the merge scan one row behind over
+// the flagged pixels only, with a union-find forest standing for "component m
+// was merged into u". Merges only join, so a pair already joined when the
+// first scan meets it is never flagged. The merges are then the same, in the
+// same order, as are the survivors.
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -47,8 +53,9 @@ class Labeller {
     // Every provisional label has its own seed pixel, so this never grows.
     parent_.reserve(pixels + 1);
     parent_.push_back(0);
-    flagged_[0].assign(static_cast<size_t>(width_), 0);
-    flagged_[1].assign(static_cast<size_t>(width_), 0);
+    const size_t flagWords = (static_cast<size_t>(width_) + 63) / 64;
+    flagged_[0].assign(flagWords, 0);
+    flagged_[1].assign(flagWords, 0);
     for (int y = 0; y < height_; ++y) {
       FirstScanRow(y);
       if (y > 0) MergeScanRow(y - 1);
@@ -58,8 +65,10 @@ class Labeller {
   }
 
  private:
-  // Flags of the merge scan for the two rows in flight, by row parity.
-  std::vector<unsigned char>& Flags(int y) { return flagged_[y & 1]; }
+  // Flags of the merge scan for the two rows in flight, by row parity, one
+  // bit a pixel.
+  uint64_t* Flags(int y) { return flagged_[y & 1].data(); }
+  static void Flag(uint64_t* flags, int x) { flags[x >> 6] |= uint64_t{1} << (x & 63); }
   bool& RowFlagged(int y) { return rowFlagged_[y & 1]; }
 
   int Find(int label) {
@@ -70,45 +79,91 @@ class Labeller {
     return label;
   }
 
-  // Provisional labels of row y; flags both pixels of every equal pair whose
-  // labels differ.
+  // Provisional labels of row y, one run of equal seed values at a time;
+  // flags both pixels of every equal pair whose components differ.
   void FirstScanRow(int y) {
     const unsigned char* s = seeds_ + static_cast<size_t>(y) * width_;
-    const unsigned char* above = y > 0 ? s - width_ : nullptr;
+    int* l = labels_ + static_cast<size_t>(y) * width_;
+    std::memset(l, 0, static_cast<size_t>(width_) * sizeof(int));
+    int x = 0;
+    while (x < width_) {
+      const int runStart = NextDifferent(s, x, 0);
+      if (runStart == width_) break;
+      const unsigned char v = s[runStart];
+      const int runEnd = NextDifferent(s, runStart + 1, v);
+      if (y == 0)
+        LabelRunOfTopRow(l, runStart, runEnd);
+      else
+        LabelRun(y, v, runStart, runEnd);
+      x = runEnd;
+    }
+  }
+
+  // The first pixel at or after x whose seed differs from v, or the width;
+  // eight seeds at a time (the host is little-endian: the lowest byte of a
+  // loaded word is the first).
+  int NextDifferent(const unsigned char* s, int x, unsigned char v) const {
+    const uint64_t pattern = 0x0101010101010101ULL * v;
+    for (; x + 8 <= width_; x += 8) {
+      uint64_t word;
+      std::memcpy(&word, s + x, sizeof word);
+      if (const uint64_t diff = word ^ pattern) return x + __builtin_ctzll(diff) / 8;
+    }
+    while (x < width_ && s[x] == v) ++x;
+    return x;
+  }
+
+  // The top row has only western neighbours: a run is one new label.
+  void LabelRunOfTopRow(int* l, int runStart, int runEnd) {
+    const int label = NewLabel();
+    for (int x = runStart; x < runEnd; ++x) l[x] = label;
+  }
+
+  // Pixels runStart .. runEnd - 1 of row y > 0 all hold v; the one before
+  // runStart does not.
+  void LabelRun(int y, unsigned char v, int runStart, int runEnd) {
+    const unsigned char* above = seeds_ + static_cast<size_t>(y - 1) * width_;
     int* l = labels_ + static_cast<size_t>(y) * width_;
     const int* labelsAbove = l - width_;
-    std::memset(l, 0, static_cast<size_t>(width_) * sizeof(int));
-    unsigned char* flags = Flags(y).data();
-    unsigned char* flagsAbove = Flags(y - 1).data();
-    for (int x = 0; x < width_; ++x) {
-      if (x + 8 <= width_ && EightZeros(s + x)) {
-        x += 7;
-        continue;
-      }
-      const unsigned char v = s[x];
-      if (v == 0) continue;
-      int label = 0;
-      const auto meet = [&](int neighbourLabel, unsigned char* neighbourFlag, int neighbourRow) {
-        if (label == 0) {
-          label = neighbourLabel;
-        } else if (neighbourLabel != label) {
-          flags[x] = 1;
-          *neighbourFlag = 1;
-          RowFlagged(y) = RowFlagged(neighbourRow) = true;
-        }
-      };
-      if (above) {
-        if (x > 0 && above[x - 1] == v) meet(labelsAbove[x - 1], &flagsAbove[x - 1], y - 1);
-        if (above[x] == v) meet(labelsAbove[x], &flagsAbove[x], y - 1);
-        if (x + 1 < width_ && above[x + 1] == v) meet(labelsAbove[x + 1], &flagsAbove[x + 1], y - 1);
-      }
-      if (x > 0 && s[x - 1] == v) meet(l[x - 1], &flags[x - 1], y);
-      if (label == 0) {
-        label = static_cast<int>(parent_.size());
-        parent_.push_back(label);
-      }
+    uint64_t* flags = Flags(y);
+    uint64_t* flagsAbove = Flags(y - 1);
+    bool flagged = false, flaggedAbove = false;
+    int w = 0;  // the western label, 0 at the start of the run
+    for (int x = runStart; x < runEnd; ++x) {
+      // Labels of the north-west, north, north-east and west neighbours
+      // when equal to v, else 0, in the neighbour order.
+      const int nw = x > 0 && above[x - 1] == v ? labelsAbove[x - 1] : 0;
+      const int n = above[x] == v ? labelsAbove[x] : 0;
+      const int ne = x + 1 < width_ && above[x + 1] == v ? labelsAbove[x + 1] : 0;
+      const int label = nw ? nw : n ? n : ne ? ne : w ? w : NewLabel();
       l[x] = label;
+      const int west = w;
+      w = label;
+      // Any other equal neighbour with another label is a pair for the merge
+      // scan; the north-west one, when equal, gave the label. Pairs the merge
+      // scan has joined already stay joined, so they need no visit.
+      bool nOther = n && n != label, neOther = ne && ne != label, wOther = west && west != label;
+      if (!(nOther | neOther | wOther)) continue;
+      const int root = Find(label);
+      nOther = nOther && Find(n) != root;
+      neOther = neOther && Find(ne) != root;
+      wOther = wOther && Find(west) != root;
+      if (!(nOther | neOther | wOther)) continue;
+      Flag(flags, x);
+      flagged = true;
+      if (nOther) Flag(flagsAbove, x);
+      if (neOther) Flag(flagsAbove, x + 1);
+      if (wOther) Flag(flags, x - 1);
+      flaggedAbove |= nOther | neOther;
     }
+    if (flagged) RowFlagged(y) = true;
+    if (flaggedAbove) RowFlagged(y - 1) = true;
+  }
+
+  int NewLabel() {
+    const int label = static_cast<int>(parent_.size());
+    parent_.push_back(label);
+    return label;
   }
 
   // The merge scan over the flagged pixels of row y; every row around it has
@@ -116,35 +171,37 @@ class Labeller {
   void MergeScanRow(int y) {
     if (!RowFlagged(y)) return;
     RowFlagged(y) = false;
-    std::vector<unsigned char>& flags = Flags(y);
-    const unsigned char* s = seeds_ + static_cast<size_t>(y) * width_;
-    for (int x = 0; x < width_; ++x) {
-      if (x + 8 <= width_ && EightZeros(&flags[x])) {
-        x += 7;
-        continue;
-      }
-      if (!flags[x]) continue;
-      flags[x] = 0;
-      const int own = labels_[static_cast<size_t>(y) * width_ + x];
-      int m = 0;  // the root of own, found when first needed
-      const bool inside = x > 0 && y > 0 && x + 1 < width_ && y + 1 < height_;
-      for (int k = 0; k < 8; ++k) {
-        const int nx = x + kDx[k], ny = y + kDy[k];
-        if (!inside && (nx < 0 || ny < 0 || nx >= width_ || ny >= height_)) continue;
-        const size_t j = static_cast<size_t>(ny) * width_ + nx;
-        // The same provisional label has the same root, and labels once
-        // found in one component stay together.
-        const int other = labels_[j];
-        if (seeds_[j] != s[x] || other == own || (own == joined_[0] && other == joined_[1])) continue;
-        if (m == 0) m = Find(own);
-        const int u = Find(other);
-        joined_[0] = own;
-        joined_[1] = other;
-        if (u == m) continue;
-        parent_[m] = u;
-        ++merges_;
-        break;
-      }
+    std::vector<uint64_t>& flags = flagged_[y & 1];
+    for (size_t word = 0; word < flags.size(); ++word) {
+      for (uint64_t bits = flags[word]; bits != 0; bits &= bits - 1)
+        MergeAt(static_cast<int>(word * 64) + __builtin_ctzll(bits), y);
+      flags[word] = 0;
+    }
+  }
+
+  // One step of the merge scan: the component of pixel (x, y) joins that of
+  // its first equal neighbour with another root.
+  void MergeAt(int x, int y) {
+    const size_t i = static_cast<size_t>(y) * width_ + x;
+    const int own = labels_[i];
+    int m = 0;  // the root of own, found when first needed
+    const bool inside = x > 0 && y > 0 && x + 1 < width_ && y + 1 < height_;
+    for (int k = 0; k < 8; ++k) {
+      const int nx = x + kDx[k], ny = y + kDy[k];
+      if (!inside && (nx < 0 || ny < 0 || nx >= width_ || ny >= height_)) continue;
+      const size_t j = static_cast<size_t>(ny) * width_ + nx;
+      // The same provisional label has the same root, and labels once
+      // found in one component stay together.
+      const int other = labels_[j];
+      if (seeds_[j] != seeds_[i] || other == own || (own == joined_[0] && other == joined_[1])) continue;
+      if (m == 0) m = Find(own);
+      const int u = Find(other);
+      joined_[0] = own;
+      joined_[1] = other;
+      if (u == m) continue;
+      parent_[m] = u;
+      ++merges_;
+      return;
     }
   }
 
@@ -173,7 +230,7 @@ class Labeller {
   const int width_, height_;
   std::vector<int> parent_;  // parent_[l] == l: l survives so far
   int joined_[2] = {0, 0};   // two provisional labels last seen in one component
-  std::vector<unsigned char> flagged_[2];
+  std::vector<uint64_t> flagged_[2];
   bool rowFlagged_[2] = {false, false};
   int merges_ = 0;
 };

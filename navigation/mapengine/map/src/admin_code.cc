@@ -43,13 +43,12 @@ bool ReadPolygon(const MeshSlot& slot, const RecordIndex& index, Polygon* out) {
 
 std::vector<Polygon> SelectPolygons(int32_t left, int32_t top, int32_t right, int32_t bottom, bool* ran) {
   std::vector<Polygon> polygons;
-  int hits = 0, level = 0;
-  MeshSlot* slots = nullptr;
-  *ran = MAP_SelectObjectsInRect(static_cast<int>(ObjectKind::kAdminAreas), left, top, right, bottom, &hits,
-                                 &slots, &level) == 1;
+  int hits = 0, level = 0, scale = 0;
+  *ran = MAP_SelectObjectsInRect(static_cast<int>(ObjectKind::kAdminAreas), left, top, right, bottom, &hits, &level,
+                                 &scale) == 1;
   if (!*ran) return polygons;
-  for (const MapHit& hit : MapState()->hits) {
-    const MeshSlot& slot = slots[hit.slot];
+  for (const MapHit& hit : MapState()->hits) {  // always level 0
+    const MeshSlot& slot = MapState()->slots[hit.slot];
     Polygon p;
     if (ReadPolygon(slot, slot.areas[hit.record], &p)) polygons.push_back(std::move(p));
   }

@@ -17,6 +17,7 @@
 #include "mapwriter/city_maps.h"
 #include "mapwriter/synthetic_city.h"
 #include "modules/map.h"
+#include "modules/view.h"
 
 namespace {
 
@@ -191,6 +192,117 @@ TEST_F(MapDataTest, RepeatedViewsLoadNothingAndTheDataSetSwitchReloads) {
   EXPECT_EQ(MEK_GetLastError(), mekerr::kMapBlockFile);
 }
 
+TEST_F(MapDataTest, CoarseLevelsCutLargeViewsToTheCache) {
+  WriteCity();
+  Start();
+  // Level-1 meshes are 0.25 x 0.1667 degrees; the rectangle is widened by 0.01.
+  std::vector<MeshRequest> requests(mapdata::kMeshSlots);
+  const int32_t left = Deg(116.27), top = Deg(39.98);  // away from mesh edges
+  auto count = [&](int level, double columns, double rows, double width, double height) {
+    return mapdata::MAP_LoadMeshesForRect(level, requests.data(), left, top, left + Deg(width * (columns - 1)),
+                                          top - Deg(height * (rows - 1)));
+  };
+  EXPECT_EQ(count(1, 4, 4, 0.25, 1.0 / 6), 6);   // 16 meshes: 2 columns x 3 rows
+  EXPECT_EQ(count(1, 3, 4, 0.25, 1.0 / 6), 12);  // 12 meshes fit the slots
+  EXPECT_EQ(requests[0].mesh + 1, requests[1].mesh);  // row by row, west to east
+  EXPECT_EQ(count(2, 5, 5, 2.25, 1.5), 12);      // 25 meshes: 3 columns x 4 rows
+  EXPECT_EQ(count(0, 3, 3, 0.125, 1.0 / 12), 4);  // level 0 always 2 x 2
+  EXPECT_EQ(mapdata::MAP_LoadMeshesForRect(4, requests.data(), left, top, left, top), 0);
+}
+
+TEST_F(MapDataTest, MeshesAroundAPointForTheRoadSearches) {
+  WriteCity();
+  Start();
+  const int32_t nw = city_.meshes[0][0], ne = city_.meshes[0][1], sw = city_.meshes[0][2], se = city_.meshes[0][3];
+  std::vector<MeshRequest> entries(4);
+  mapdata::MeshSlot* slots = nullptr;
+  // Within 10,000 units of the city's centre corner all four meshes are candidates.
+  ASSERT_EQ(mapdata::MAP_FindCachedMeshes(entries.data(), &slots, Deg(116.37), Deg(39.92), Deg(116.37), Deg(39.92)), 4);
+  EXPECT_EQ(slots, mapdata::MapState()->slots);
+  for (const MeshRequest& e : entries) EXPECT_EQ(e.slot, -1);
+  EXPECT_EQ(entries[0].mesh, nw);
+  EXPECT_EQ(entries[3].mesh, se);
+
+  Load(Deg(116.30), Deg(39.95));  // caches the north-west mesh only
+  ASSERT_EQ(mapdata::MAP_FindCachedMeshes(entries.data(), &slots, Deg(116.37), Deg(39.92), Deg(116.37), Deg(39.92)), 4);
+  EXPECT_GE(entries[0].slot, 8);
+  EXPECT_EQ(entries[1].slot, -1);
+  int32_t uncached[14];
+  ASSERT_EQ(mapdata::MAP_ListUncachedMeshes(0, uncached, Deg(116.37), Deg(39.92), Deg(116.37), Deg(39.92)), 3);
+  EXPECT_EQ(std::vector<int32_t>(uncached, uncached + 3), (std::vector<int32_t>{ne, sw, se}));
+  EXPECT_EQ(mapdata::MAP_ListUncachedMeshes(3, uncached, 0, 0, 0, 0), 1);
+  EXPECT_EQ(uncached[0], 65535);
+  EXPECT_EQ(mapdata::MAP_ListUncachedMeshes(4, uncached, 0, 0, 0, 0), 0);
+  // Sixteen level-1 meshes are cut to 2 x 3.
+  EXPECT_EQ(mapdata::MAP_ListUncachedMeshes(1, uncached, Deg(116.27), Deg(39.98), Deg(117.02), Deg(39.48)), 6);
+
+  // A point on the north-west mesh's west or north edge belongs to it.
+  EXPECT_EQ(mapdata::MAP_FindMeshOfPoint(Deg(116.25), Deg(39.95), 0), nw);
+  EXPECT_EQ(mapdata::MAP_FindMeshOfPoint(Deg(116.30), Deg(40.0), 0), nw);
+  EXPECT_EQ(mapdata::MAP_FindMeshOfPoint(Deg(116.30), Deg(39.95), 5), 0);
+
+  // The road searches' own load: road list A only, into a spare slot.
+  const mapdata::MeshSlot* spare = mapdata::MAP_LoadMeshRoads(sw, mapdata::kRoadSpareSlot);
+  ASSERT_NE(spare, nullptr);
+  const mapwriter::CityMeshBlock& block = maps_.meshes[2];
+  EXPECT_EQ(spare->buffer.size(), size_t(block.built.roadsASize));
+  EXPECT_EQ(spare->roadsA.size(), size_t(std::count_if(block.content.lines.begin(), block.content.lines.end(),
+                                                       [](const mapwriter::LineRecord& l) { return l.listA; })));
+  EXPECT_TRUE(spare->roadsB.empty() && spare->areas.empty());
+  mapdata::MAP_FreeMeshSlot(mapdata::kRoadSpareSlot);
+  EXPECT_EQ(mapdata::MapState()->slots[mapdata::kRoadSpareSlot].mesh, -1);
+  EXPECT_EQ(mapdata::MAP_LoadMeshRoads(sw + 2, mapdata::kRoadSpareSlot), nullptr);  // no data there
+}
+
+TEST_F(MapDataTest, MeshesOfTheMainViewNotYetCached) {
+  WriteCity();
+  Start();
+  VIEW_GetMainMapObject()->level = 12;
+  int32_t level = -1, meshes[14] = {};
+  // Around the centre corner: all four level-0 meshes, none cached yet.
+  ASSERT_EQ(MEK_GetMapDataInfo(Deg(116.375), 39916667, &level, meshes), 4);
+  EXPECT_EQ(level, 0);
+  EXPECT_EQ(VIEW_GetMainMapObject()->centerX, Deg(116.375));
+  Load(Deg(116.375), 39916667);
+  EXPECT_EQ(MEK_GetMapDataInfo(-1, 39916667, &level, meshes), 0);  // the centre stays, all cached
+  VIEW_GetMainMapObject()->level = 1;
+  ASSERT_EQ(MEK_GetMapDataInfo(-1, -1, &level, meshes), 1);
+  EXPECT_EQ(level, 3);
+  EXPECT_EQ(meshes[0], 65535);
+}
+
+TEST_F(MapDataTest, PerMeshFilesStandInForAMissingIndex) {
+  mapwriter::MapDatInfo info;
+  info.versionText = "6.1.2010.0139";
+  root_.Write("dbdata/china/map.dat", mapwriter::BuildMapDat(info));
+  const int32_t nw = city_.meshes[0][0], ne = city_.meshes[0][1];
+  bytes::Writer head;
+  head.zeros(8);
+  head.i32le(Deg(116.25));
+  head.i32le(Deg(40.0));
+  root_.Write("dbdata/china/0_" + std::to_string(nw) + "_V 6.1.2010.0139.dat", head.data());
+  EXPECT_EQ(MAP_Init(root_.path().c_str()), 0);  // no index files
+  COMM_SetLastError(0);
+  std::vector<MeshRequest> r = Load(Deg(116.375), 39916667);
+  ASSERT_EQ(r.size(), 4u);
+  ASSERT_GE(r[0].slot, 8);
+  const mapdata::MeshSlot& slot = mapdata::MapState()->slots[r[0].slot];
+  EXPECT_EQ(slot.mesh, nw);
+  EXPECT_EQ(slot.index.originX, Deg(116.25));
+  EXPECT_EQ(slot.index.originY, Deg(40.0));
+  EXPECT_FALSE(slot.HasLists());  // only the head is read
+  EXPECT_EQ(r[1].slot, -1);
+  EXPECT_EQ(COMM_GetLastError(), mekerr::kMapBlockFile);
+  // An empty file ends the fallback: the meshes after it are not tried.
+  root_.Write("dbdata/china/0_" + std::to_string(ne) + "_V 6.1.2010.0139.dat", {});
+  MEK_MAP_FreeAllMeshData();
+  COMM_SetLastError(0);
+  r = Load(Deg(116.375), 39916667);
+  EXPECT_GE(r[0].slot, 8);
+  EXPECT_EQ(r[1].slot, -1);
+  EXPECT_EQ(COMM_GetLastError(), 0u);
+}
+
 TEST_F(MapDataTest, WestOfTheGridGivesColumnOne) {
   WriteCity();
   Start();
@@ -334,6 +446,174 @@ TEST_F(MapDataTest, AreaFolderList) {
   EXPECT_STREQ(list[1].path, "dbdata/c5002/");
   mapwriter::DataRoot empty;
   EXPECT_EQ(MEK_DAT_GetAdareaDirList(empty.path().c_str(), 110100, list.data(), 10), 0);
+}
+
+TEST(MapLevelChoiceTest, KindsAndScales) {
+  tagMEKMAPOBJECT view{};
+  struct Case {
+    int kind, scale;
+    uint8_t freeCamera;
+    int level;  // -1: nothing at this scale
+  };
+  for (Case c : {Case{0, 1, 0, 3}, Case{0, 2, 0, 2}, Case{1, 4, 0, 2}, Case{3, 5, 0, 1}, Case{0, 6, 0, 1},
+                 Case{1, 7, 0, 0}, Case{16, 2, 0, 3}, Case{16, 3, 0, 2}, Case{2, 8, 0, -1}, Case{2, 9, 0, 0},
+                 Case{2, 9, 1, -1}, Case{2, 10, 1, 0}, Case{7, 10, 0, -1}, Case{7, 11, 0, 0}, Case{10, 0, 0, 0},
+                 Case{14, 7, 0, -1}, Case{14, 8, 0, 0}, Case{17, 12, 0, -1}}) {
+    view.level = static_cast<int16_t>(c.scale);
+    view.freeCamera = c.freeCamera;
+    int32_t word = 9;
+    int level = -1, scale = -1;
+    EXPECT_EQ(mapdata::MAP_ChooseDataLevel(&view, c.kind, &word, &level, &scale), c.level >= 0 ? 1 : 0)
+        << "kind " << c.kind << " scale " << c.scale;
+    EXPECT_EQ(scale, c.scale);
+    if (c.level >= 0) {
+      EXPECT_EQ(level, c.level) << "kind " << c.kind << " scale " << c.scale;
+    }
+  }
+  int level = 42, scale = 0;
+  int32_t word = 0;
+  EXPECT_EQ(mapdata::MAP_ChooseDataLevel(&view, 12, &word, &level, &scale), 1);
+  EXPECT_EQ(level, 42);  // the scale level only
+}
+
+TEST_F(MapDataTest, SelectionByKind) {
+  WriteCity();
+  Start();
+  tagMEKMAPOBJECT* view = VIEW_GetMainMapObject();
+  view->level = 12;
+  int hits = 0, level = -1, scale = 0;
+  // The label point of the north-west mesh (40,000 east, 30,000 south of its corner).
+  const int32_t px = Deg(116.25) + 40000, py = Deg(40.0) - 30000;
+  ASSERT_EQ(mapdata::MAP_SelectObjectsInRect(18, px - 100, py + 100, px + 100, py - 100, &hits, &level, &scale), 1);
+  ASSERT_EQ(hits, 1);
+  EXPECT_EQ(mapdata::MapState()->hits[0].record, 0);
+  // The grid streets through the centre crossing: roads once each, list B first.
+  const int32_t cx = Deg(116.33), cy = Deg(39.94);
+  ASSERT_EQ(mapdata::MAP_SelectObjectsInRect(1, cx - 100, cy + 100, cx + 100, cy - 100, &hits, &level, &scale), 1);
+  EXPECT_EQ(level, 0);
+  EXPECT_EQ(hits, 4);  // two north-south and two east-west links meet there
+  for (const mapdata::MapHit& h : mapdata::MapState()->hits) EXPECT_EQ(h.listFlag, 1);
+  // A street through two marked cells: roads report it once, main lines once per cell.
+  const int32_t top = Deg(39.965), bottom = Deg(39.945);
+  ASSERT_EQ(mapdata::MAP_SelectObjectsInRect(1, cx - 100, top, cx + 100, bottom, &hits, &level, &scale), 1);
+  EXPECT_EQ(hits, 1);
+  ASSERT_EQ(mapdata::MAP_SelectObjectsInRect(4, cx - 100, top, cx + 100, bottom, &hits, &level, &scale), 1);
+  EXPECT_EQ(hits, 2);
+  // Arrows need a closer view.
+  view->level = 10;
+  EXPECT_EQ(mapdata::MAP_SelectObjectsInRect(7, cx - 100, cy + 100, cx + 100, cy - 100, &hits, &level, &scale), 0);
+  EXPECT_EQ(hits, 0);
+  view->level = 11;
+  EXPECT_EQ(mapdata::MAP_SelectObjectsInRect(7, cx - 100, cy + 100, cx + 100, cy - 100, &hits, &level, &scale), 1);
+  EXPECT_EQ(hits, 4);  // main lines: once per marked cell
+  EXPECT_EQ(mapdata::MAP_SelectObjectsInRect(12, cx - 100, cy + 100, cx + 100, cy - 100, &hits, &level, &scale), 0);
+}
+
+TEST_F(MapDataTest, CountryOverview) {
+  WriteCity();
+  ASSERT_EQ(MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str()), 1);  // the text mode cell
+  tagMEKMAPOBJECT* view = VIEW_GetMainMapObject();
+  view->level = 1;
+  int hits = 0, level = -1, scale = 0;
+  const int32_t l = Deg(116.3), t = Deg(40.0), r = Deg(116.5), b = Deg(39.8);
+  ASSERT_EQ(mapdata::MAP_SelectObjectsInRect(0, l, t, r, b, &hits, &level, &scale), 1);
+  EXPECT_EQ(level, 3);
+  ASSERT_EQ(hits, 1);  // the area round the city, not the one far east
+  EXPECT_EQ(mapdata::MapState()->hits[0].record, 0);
+  ASSERT_EQ(mapdata::MAP_SelectObjectsInRect(1, l, t, r, b, &hits, &level, &scale), 1);
+  EXPECT_EQ(hits, 2);  // every line of the overview
+  // Points: at scale 1 the first group's unnamed point and the one of type 30 or less.
+  ASSERT_EQ(mapdata::MAP_SelectObjectsInRect(3, l, t, r, b, &hits, &level, &scale), 1);
+  EXPECT_EQ(hits, 1);
+  MEK_SetParam(34, 1);  // single-byte texts read the second group at scales 0 and 1
+  ASSERT_EQ(mapdata::MAP_SelectObjectsInRect(3, l, t, r, b, &hits, &level, &scale), 1);
+  ASSERT_EQ(hits, 1);
+  EXPECT_EQ(mapdata::MapState()->hits[0].record, 2);
+  MEK_SetParam(34, 0);
+  view->level = 2;  // kind 16 still reads the overview at scale 2: type above 30 only
+  ASSERT_EQ(mapdata::MAP_SelectObjectsInRect(16, l, t, r, b, &hits, &level, &scale), 1);
+  ASSERT_EQ(hits, 1);
+  EXPECT_EQ(mapdata::MapState()->hits[0].record, 1);
+  EXPECT_EQ(MAP_FreeChinaSlot(), 1);
+  COMM_SetLastError(0);
+  EXPECT_EQ(MAP_FreeChinaSlot(), 1);
+  EXPECT_EQ(COMM_GetLastError(), 0u);  // emptying is no memory failure
+  EXPECT_FALSE(mapdata::MapState()->country.loaded);
+  std::filesystem::remove(root_ / "dbdata/china/china.dat");
+  view->level = 1;
+  EXPECT_EQ(mapdata::MAP_SelectObjectsInRect(0, l, t, r, b, &hits, &level, &scale), 1);
+  EXPECT_EQ(hits, 0);
+  EXPECT_EQ(COMM_GetLastError(), 0x1020001u);
+  MEK_Release();
+}
+
+TEST_F(MapDataTest, TheHitTableStopsAt34999) {
+  mapwriter::MapDatInfo info;
+  info.versionText = "0.1";
+  mapwriter::WriteSyntheticCity(root_, city_, info);
+  const int32_t nw = city_.meshes[0][0];
+  int32_t ox, oy;
+  mapwriter::MeshOrigin(mapwriter::DefaultGridLevel(0), nw, &ox, &oy);
+  mapwriter::MeshContent dense;
+  for (int i = 0; i < 36000; ++i) {
+    mapwriter::LineRecord line;
+    line.points = {{ox + 400, oy - 300}, {ox + 800, oy - 600}};
+    line.listA = i < 20000;
+    dense.lines.push_back(line);
+  }
+  mapwriter::WriteMeshBlock(root_, city_, 0, nw,
+                            mapwriter::BuildMeshBlock(mapwriter::DefaultGridLevel(0), ox, oy, dense).unpacked);
+  Start();
+  int hits = 0, level = -1, scale = 0;
+  ASSERT_EQ(mapdata::MAP_SelectObjectsInRect(5, ox + 300, oy - 200, ox + 900, oy - 700, &hits, &level, &scale), 1);
+  EXPECT_EQ(hits, 34999);
+}
+
+TEST_F(MapDataTest, DataOfOneMesh) {
+  WriteCity(6, "6.1");
+  Start();
+  const int32_t nw = city_.meshes[0][0];
+  mektest::M3DIndexedMesh() = nw;
+  int32_t word = 5;
+  tagMEKMESHDATA* record = nullptr;
+  ASSERT_EQ(MEK_GetDataByMeshNo(nw, 0, &word, &record), 2);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(word, 0);
+  const int32_t expected[8] = {0, nw, Deg(116.25), Deg(40.0), 0, 0, 1, 0};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(record->words[i], expected[i]) << i;
+  EXPECT_EQ(record->info3d[107], 107);
+  // Level 1 has index records but no blocks: the words stay zero.
+  root_.Write("dbdata/c1101/map1.dat", {0});
+  ASSERT_EQ(MEK_GetDataByMeshNo(city_.meshes[1][0], 1, &word, &record), 2);
+  EXPECT_EQ(record->words[1], 0);
+  EXPECT_EQ(record->words[6], 0);
+
+  COMM_SetLastError(0);
+  EXPECT_EQ(MEK_GetDataByMeshNo(nw - 1, 0, &word, &record), 1);  // no data there
+  EXPECT_EQ(record, nullptr);
+  EXPECT_EQ(COMM_GetLastError(), mekerr::kMapBlockFile);
+  ASSERT_EQ(MEK_GetDataByMeshNo(0, 3, &word, &record), 2);
+  EXPECT_EQ(record->words[0], 3);
+  EXPECT_EQ(record->words[1], 65535);
+  EXPECT_EQ(MEK_GetDataByMeshNo(nw, 4, &word, &record), 0);
+  std::filesystem::remove(root_ / "dbdata/c1101/map0.dat");
+  COMM_SetLastError(0);
+  EXPECT_EQ(MEK_GetDataByMeshNo(nw, 0, &word, &record), 0);
+  EXPECT_EQ(COMM_GetLastError(), mekerr::kMapBlockFile);
+}
+
+TEST_F(MapDataTest, PointArrayArrival) {
+  WriteCity();
+  Start();
+  const int32_t inCity[] = {Deg(116.30), Deg(39.95), Deg(116.42), Deg(39.88), Deg(116.30), Deg(39.85)};
+  EXPECT_EQ(MEK_MAP_GetPointArrayArrival(inCity, 3), 2);
+  const int32_t secondOutside[] = {Deg(116.30), Deg(39.95), Deg(116.60), Deg(39.95), Deg(116.30), Deg(39.85)};
+  EXPECT_EQ(MEK_MAP_GetPointArrayArrival(secondOutside, 3), 0);
+  const int32_t firstWestOfTheGrid[] = {70000000, Deg(39.95), Deg(116.30), Deg(39.95)};
+  EXPECT_EQ(MEK_MAP_GetPointArrayArrival(firstWestOfTheGrid, 2), -1);
+  EXPECT_EQ(MEK_MAP_GetPointArrayArrival(nullptr, 3), -1);
+  EXPECT_EQ(MEK_MAP_GetPointArrayArrival(inCity, 0), -1);
+  EXPECT_EQ(MEK_MAP_GetPointArrayArrival(inCity, -2), -1);
 }
 
 TEST_F(MapDataTest, Parameters) {

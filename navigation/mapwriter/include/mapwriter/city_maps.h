@@ -41,8 +41,31 @@ CityMaps MakeCityMaps(const SyntheticCity& city);
 // south-east mesh with a sub-grid byte naming a code it does not have) and the
 // area index (c1101 with neighbours c1201, c1301 and one named "../c1501";
 // c1201's own neighbour c1401 has map data; c1100 never matched; c5001 and
-// c5002 for the split code 500000).
+// c5002 for the split code 500000), and the country overview.
 void WriteCityMaps(const DataRoot& root, const SyntheticCity& city, const CityMaps& maps, int32_t offsetBias = 0);
+
+// The country overview china/china.dat.
+struct CountryArea {
+  std::vector<Point> points;  // the box is computed
+};
+struct CountryLine {
+  std::vector<Point> points;
+  std::vector<uint8_t> name;
+};
+struct CountryPoint {
+  int32_t type;
+  std::vector<uint8_t> name;
+  Point at;
+};
+struct CountryData {
+  std::vector<CountryArea> areas;
+  std::vector<CountryLine> lines;
+  std::vector<CountryPoint> firstPoints, secondPoints;
+};
+std::vector<uint8_t> BuildCountryFile(const CountryData& data);
+// The city's overview: one area around the city and one far east, two lines,
+// first-group points of types 10 (no name) and 40, a second-group point.
+CountryData MakeCountryData();
 
 // Area index of (folder, never-matched, neighbour record numbers) records.
 struct AreaIndexRecord {

@@ -180,6 +180,27 @@ TEST(ComponentLabeling, NumbersExactlyAsItsThreeStepsOnRandomSeedImages) {
   }
 }
 
+TEST(ComponentLabeling, NumbersExactlyAsItsThreeStepsOnOverlappingShapes) {
+  // Discs and rings of a few values: long seams between provisional labels
+  // that merge many rows above where the seams end.
+  std::mt19937 rng(5);
+  for (int round = 0; round < 40; ++round) {
+    const int w = 40 + static_cast<int>(rng() % 160), h = 30 + static_cast<int>(rng() % 120);
+    const int values = 1 + static_cast<int>(rng() % 3);
+    cv::Mat seeds = cv::Mat::zeros(h, w, CV_8UC1);
+    for (int i = 0, shapes = w * h / 400; i < shapes; ++i) {
+      const cv::Point centre(static_cast<int>(rng() % w), static_cast<int>(rng() % h));
+      const int radius = 2 + static_cast<int>(rng() % 25);
+      const cv::Scalar value(1 + static_cast<int>(rng() % values));
+      cv::circle(seeds, centre, radius, value, rng() % 2 ? cv::FILLED : 1 + static_cast<int>(rng() % 3));
+    }
+    const Labelled expected = LabelByTheSteps(seeds);
+    const Labelled l = Label(seeds);
+    ASSERT_EQ(expected.count, l.count) << "round " << round;
+    ASSERT_EQ(expected.labels, l.labels) << "round " << round << ": " << w << "x" << h;
+  }
+}
+
 TEST(ComponentLabeling, EqualsConnectedComponentsOnBinarySeeds) {
   std::mt19937 rng(7);
   for (auto [w, h, density] : std::vector<std::tuple<int, int, double>>{

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "map/mesh_slot.h"
+#include "mapengine/mapengine.h"
 
 namespace mapdata {
 
@@ -66,21 +67,28 @@ struct MapParams {
   int32_t advanceWidths[128] = {};
 };
 
-// The held result record of MEK_GetDataByMeshNo: level, mesh, origin x, y,
-// two zero words, the 3D index flag and a zero word, then 108 bytes of 3D
-// index information.
-struct MeshDataRecord {
-  int32_t words[8];
-  uint8_t info3d[108];
+// The country overview (level 3): the whole file image of china/china.dat and
+// the offsets of its records.
+struct CountryAreaIndex {
+  int32_t minX, maxY, maxX, minY;
+  uint32_t offset;
+};
+struct CountrySlot {
+  bool loaded = false;
+  uint16_t firstPointCount = 0;
+  std::vector<uint8_t> image;
+  std::vector<CountryAreaIndex> areas;
+  std::vector<uint32_t> lines, points;
 };
 
 struct MapModule {
   MapFiles files;
   MapParams params;
+  CountrySlot country;
   MeshSlot slots[kMeshSlots];
   int32_t dataSetAtLastLoad = 0;  // map parameter 40 at the last mesh load
   std::vector<MapHit> hits;
-  MeshDataRecord meshData{};
+  tagMEKMESHDATA meshData{};
   int32_t eastEdge = 144000000, southEdge = 8000000;
 };
 
@@ -111,15 +119,40 @@ void MAP_MarkMeshCells(int32_t left, int32_t top, int32_t right, int32_t bottom,
                        int count, int level);
 void MAP_FreeMeshSlot(int slot);
 void MAP_FreeAllMeshSlots();
+// The level-0 meshes (at most 2 x 2) of the box widened by 10,000 units; the
+// entries' slots are not set.
+int MAP_ListMeshesInBox(MeshRequest* entries, int32_t left, int32_t top, int32_t right, int32_t bottom);
+// The same meshes with the level-0 slot holding each (-1 when not cached);
+// the holders are marked in use and *slots points at mesh slot 0.
+int MAP_FindCachedMeshes(MeshRequest* entries, MeshSlot** slots, int32_t left, int32_t top, int32_t right,
+                         int32_t bottom);
+// Mesh numbers of the box at a level that no slot holds (level 3: 65535 while
+// the country slot is empty); the holders are marked in use.
+int MAP_ListUncachedMeshes(int level, int32_t* meshes, int32_t left, int32_t top, int32_t right, int32_t bottom);
+// The mesh whose origin is at or north-west of the point while its south-east
+// neighbour's is at or south-east of it; 0 when none.
+int32_t MAP_FindMeshOfPoint(int32_t x, int32_t y, int level);
+// Reads china/china.dat into the country slot; 1 on success.
+int MAP_LoadCountryData();
 // Loads road list A of one level-0 mesh into a slot for the road searches.
 MeshSlot* MAP_LoadMeshRoads(int32_t mesh, int slot);
 
-// Object kinds of the selection.
-enum class ObjectKind { kAreas = 0, kLines = 1, kAdminAreas = 10 };
-// Lists the records of the kind in the rectangle into the hit table; 1 when a
-// selection ran.
-int MAP_SelectObjectsInRect(int kind, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                            int* hitCount, MeshSlot** slotBase, int* level);
+// Object kinds of the selection (0-18; the names are those the map module uses).
+enum class ObjectKind { kAreas = 0, kLines = 1, kPoints = 3, kMainLines = 4, kAdminAreas = 10 };
+// The data level of a kind at the map object's scale level: 1 and *level set
+// when the kind has data there, 0 when not; *scale is always written. Kinds
+// 11-13 and unknown kinds give 1 and leave *level alone.
+int MAP_ChooseDataLevel(const tagMEKMAPOBJECT* mapObject, int kind, int32_t* word, int* level, int* scale);
+// Loads the meshes of the rectangle (left, top, right, bottom) at a level 0-3.
+int MAP_LoadMeshesForLevel(int level, MeshRequest* requests, const int32_t rect[4]);
+// Lists the records of the kind in the rectangle from the requested slots
+// into the hit table (slots of the level, or the country slot at level 3);
+// 1 when a worker ran.
+int MAP_SelectObjectsInMeshes(int kind, const int32_t rect[4], int* hitCount, const MeshRequest* requests, int count,
+                              int level, int scale);
+// Level choice by the main map object, loading and selection in one.
+int MAP_SelectObjectsInRect(int kind, int32_t left, int32_t top, int32_t right, int32_t bottom, int* hitCount,
+                            int* level, int* scale);
 
 int32_t MAP_FindAdmincode(int32_t x, int32_t y);
 int MAP_IsInCountryArea(int32_t x, int32_t y);
@@ -130,6 +163,8 @@ int32_t MAP_GetAdmincodeEx(int32_t x, int32_t y, const char* root);
 }  // namespace mapdata
 
 // Entry points named by the engine.
+int MAP_FreeChinaSlot();
 int MAP_FreeAllMeshData();
-int MAP_GetDataByMeshNo(int32_t mesh, int32_t level, int32_t* word, const mapdata::MeshDataRecord** record);
+int MAP_GetDataByMeshNo(int32_t mesh, int32_t level, int32_t* word, tagMEKMESHDATA** record);
 int MAP_GetPointArrayArrival(const int32_t* points, int32_t count);
+int MAP_GetMapDataInfo(int32_t x, int32_t y, int32_t* level, int32_t* meshes);
