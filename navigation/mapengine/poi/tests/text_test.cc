@@ -31,8 +31,9 @@ TEST(KeywordText, MatchersAndConversionsOnATable) {
     const bool gbk = !c.text.empty() && static_cast<uint8_t>(c.text[0]) >= 0x80;
     poi::MatchResult r = gbk ? poi::MatchCodesInOrder(poi::GbkUnits(c.text), poi::GbkUnits(c.keyword))
                              : poi::MatchBytesInOrder(c.text, c.keyword);
-    if (gbk) EXPECT_EQ(r.score, c.score + static_cast<int32_t>(c.text.size() / 2));  // length in units
-    else EXPECT_EQ(r.score, c.score);
+    // GBK lengths count units, not bytes.
+    const int32_t want = gbk ? c.score + static_cast<int32_t>(c.text.size() / 2) : c.score;
+    EXPECT_EQ(r.score, want);
   }
 
   struct Conversion {
