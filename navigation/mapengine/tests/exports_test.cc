@@ -16,7 +16,8 @@ TEST(ExportsTest, OnlyTheMekInterfaceIsExported) {
   for (const char* name : {"MEK_Initialize", "MEK_SetParam", "MEK_GetMapCode4Trask", "MEK_Uncompress",
                            "MEK_GetViewMapObject", "MEK_SetMapMovieAngle", "MEK_StartSimulate",
                            "MEK_DAT_GetAdareaDirList", "MEK_GetAdmincode", "MEK_GetAdmincodeEx",
-                           "MEK_MAP_FreeAllMeshData", "MEK_GetTextByIndex", "MEK_SetCurAdarea"}) {
+                           "MEK_MAP_FreeAllMeshData", "MEK_GetDataByMeshNo", "MEK_MAP_GetPointArrayArrival",
+                           "MEK_GetMapDataInfo", "MEK_GetTextByIndex", "MEK_SetCurAdarea"}) {
     EXPECT_NE(dlsym(self, name), nullptr) << name;
   }
   for (const char* name : {"COMM_Init", "COMM_Uncompress", "MAP_Init", "VIEW_GetMainMapObject",

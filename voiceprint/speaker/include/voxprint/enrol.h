@@ -1,0 +1,39 @@
+// Enrolment: the pass phrase's stream models adapted to one speaker's
+// utterances make the speaker model.
+#pragma once
+
+#include <cstdint>
+
+#include "voxprint/feature_manager.h"
+#include "voxprint/map_adapt.h"
+#include "voxprint/model_resource.h"
+#include "voxprint/speaker_model.h"
+#include "voxprint/viterbi.h"
+
+constexpr int32_t kEvpStepDone = 18;
+constexpr int32_t kEvpTooLittleSpeech = 19;
+constexpr float kEvpEnrolRelevance = 0.5f;
+constexpr float kEvpUpdateRelevance = 5.0f;
+
+struct EvpEnrollModule {
+  VxCommonObject* object;
+  int32_t modelType;
+  int32_t streams;
+  EvpResourceDesc* resource;
+  EvpAdaptContext* adapt[kEvpResourceMaxStreams];
+  ViterbiDecoder* decoder;
+  int32_t* params;
+  uint8_t* model;  // reused by later enrolments and updates
+  uint32_t modelCapacity;
+  int32_t ends[kEvpMaxStates];
+};
+
+int32_t EvpEnrollInit(EvpEnrollModule** out, VxCommonObject* object, EvpResourceDesc* resource, int32_t* params);
+int32_t EvpEnrollReset(EvpEnrollModule* module);
+void EvpEnrollUninit(EvpEnrollModule* module);
+
+// Builds the ModelRecord (the first record's enrolment store appended) from
+// `count` utterances: 18 with the model, or 3, 7, 19 and the decoder's and
+// adaptation's codes. The model stays owned by the module.
+int32_t EvpEnroll(EvpEnrollModule* module, const EvpUtterance* features, int32_t count, const char* passPhrase,
+                  const uint8_t** modelOut, uint32_t* sizeOut);
