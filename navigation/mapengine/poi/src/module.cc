@@ -17,7 +17,6 @@ std::unique_ptr<PoiIndexState> g_index;
 // The user data's setting (parameter 73): 2-4, answered by the user data set.
 int32_t g_userSetting = 2;
 
-constexpr int32_t kUserDataOff = 4;
 constexpr int32_t kProvinceRaise = 100;
 
 bool IsMunicipality(int32_t code) {
