@@ -382,14 +382,14 @@ std::vector<uint8_t> BuildPoiAreaFile(const PoiDataSet& set) {
   return out.data();
 }
 
-void WritePoiData(const DataRoot& root, const PoiDataSet& set) {
-  root.Write("dbdata/idx/allidx.pdt", BuildPoiIndexFile(set));
-  root.Write("dbdata/china/allpoi.pdt", BuildPoiAreaFile(set));
+void WritePoiData(const DataRoot& root, const PoiDataSet& set, const std::string& folder) {
+  root.Write(folder + "dbdata/idx/allidx.pdt", BuildPoiIndexFile(set));
+  root.Write(folder + "dbdata/china/allpoi.pdt", BuildPoiAreaFile(set));
   bytes::Writer header;
   PutHeader(header, set);
-  root.Write("dbdata/china/allextern.pdt", header.data());
+  root.Write(folder + "dbdata/china/allextern.pdt", header.data());
   header.i32le(0);  // no posting entries
-  root.Write("dbdata/china/allpoi.idx", header.data());
+  root.Write(folder + "dbdata/china/allpoi.idx", header.data());
 }
 
 }  // namespace mapwriter

@@ -56,7 +56,7 @@ PoiDataSet SyntheticPoiSet() {
 
   const std::vector<std::string> places = {"南京路", "淮海路", "人民广场", "新天地", "徐家汇"};
   PoiBlock food{121470000, 31230000, {}};
-  PoiBlock other{121480000, 31220000, {}};
+  PoiBlock other{121600000, 31220000, {}};
   for (int i = 0; i < 8; ++i) {
     PoiEntry e = Poi(places[i % 5] + (i % 2 ? "中餐馆" : "面馆"), places[(i + 1) % 5] + (i % 2 ? "三号" : "３号"),
                      kFood, 1, static_cast<int16_t>(10 * i), static_cast<int16_t>(-7 * i));
@@ -89,7 +89,8 @@ PoiDataSet SyntheticPoiSet() {
     other.pois.push_back(e);
   }
   set.areas = {PoiArea{1, 0, {food, other}}};
-  set.cells = {{1234, {{310101, 20}, {310104, 10}}}, {1235, {{310104, 3}}}};
+  // Level-0 cells (576 columns) of the two block base points.
+  set.cells = {{297 * 576 + 396, {{310101, 8}, {310104, 6}}}, {297 * 576 + 397, {{310104, 16}}}};
   return set;
 }
 

@@ -121,4 +121,13 @@ std::string CopyUpper(const std::string& in) {
   return out;
 }
 
+uint32_t PointToGridCell(int32_t x, int32_t y, const GridShape& grid) {
+  constexpr int32_t kWestEdge = 72000000, kNorthEdge = 56000000;
+  constexpr int32_t kCellWidth = 125000, kCellHeight = 83333;
+  if (x < kWestEdge || x > grid.eastEdge || y > kNorthEdge || y < grid.southEdge) return 0;
+  const int32_t column = std::clamp((x - kWestEdge) / kCellWidth + 1, 1, std::max(grid.columns, 1));
+  const int32_t row = std::clamp((kNorthEdge - y) / kCellHeight, 0, std::max(grid.rows - 1, 0));
+  return static_cast<uint32_t>(row * grid.columns + column);
+}
+
 }  // namespace poi

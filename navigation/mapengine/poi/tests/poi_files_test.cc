@@ -4,6 +4,7 @@
 #include "comm/last_error.h"
 #include "mapwriter/formats.h"
 #include "poi/dictionary.h"
+#include "poi/text.h"
 #include "poi_fixture.h"
 
 mapwriter::PoiDataSet* PoiDataTest::set_ = nullptr;
@@ -76,9 +77,10 @@ TEST_F(PoiDataTest, CategoryTreeReadsBackWithChildren) {
 
 TEST_F(PoiDataTest, CellTableGivesItsRecords) {
   using Records = std::vector<std::pair<int32_t, int32_t>>;
-  EXPECT_EQ(poi::GetCellEntries(state(), 1234), (Records{{310101, 20}, {310104, 10}}));
-  EXPECT_EQ(poi::GetCellEntries(state(), 1235), (Records{{310104, 3}}));
-  EXPECT_TRUE(poi::GetCellEntries(state(), 1236).empty());
+  const uint32_t cell = poi::PointToGridCell(121470000, 31230000);
+  EXPECT_EQ(poi::GetCellEntries(state(), cell), (Records{{310101, 8}, {310104, 6}}));
+  EXPECT_EQ(poi::GetCellEntries(state(), cell + 1), (Records{{310104, 16}}));
+  EXPECT_TRUE(poi::GetCellEntries(state(), cell + 2).empty());
   EXPECT_TRUE(poi::GetCellEntries(state(), poi::kCellCount).empty());
 }
 
@@ -97,6 +99,18 @@ TEST_F(PoiDataTest, SelectsAreasByCode) {
   EXPECT_EQ(POI_SelectArea(5, poi::kModeNames), poi::kSelectFailed);
   EXPECT_EQ(POI_SetCurAdarea(310000), 1);  // raised to its city
   EXPECT_EQ(state().currentArea, kShanghaiCity);
+}
+
+TEST_F(PoiDataTest, SelectsTheAreaOfAPoint) {
+  // A point's grid cell lists the admin areas with POIs there.
+  const auto records = poi::GetCellEntries(state(), poi::PointToGridCell(121600000, 31220000));
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(POI_SelectArea(records[0].first, poi::kModeNames), poi::kSelectCity);
+  EXPECT_EQ(state().currentArea, 310104);
+  EXPECT_EQ(state().districtSlot, 2);
+  EXPECT_EQ(poi::PointToGridCell(72000000, 56000000), 1u);  // first column, first row
+  EXPECT_EQ(poi::PointToGridCell(71999999, 40000000), 0u);
+  EXPECT_EQ(poi::PointToGridCell(100000000, 56000001), 0u);
 }
 
 TEST_F(PoiDataTest, EveryPoiOfTheAreaReadsBack) {
@@ -197,6 +211,81 @@ TEST(PoiStartTest, MissingAreaDataClosesTheIndex) {
   EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, 0), 0);
   EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiFile);
   POI_Uninit();
+}
+
+}  // namespace
+
+namespace {
+
+// A dictionary of one character "徐" (syllable given) and one word of the
+// given character-list length in bytes.
+std::vector<uint8_t> TinyDictionary(uint8_t wordBytes, const std::string& syllable) {
+  bytes::Writer w;
+  w.i32le(1000);
+  w.zeros(16);
+  w.u16le(0);  // admin areas
+  w.u16le(0);  // categories
+  w.u16le(1);  // characters
+  w.u16le(1);  // words
+  w.u16le(1);  // letter records
+  w.u16le(0);  // English records
+  w.u16le(0);  // pairs
+  w.zeros(14);
+  w.bytes("\xD0\xEC\xD0\xEC", 4);  // code tables 1 and 2
+  w.zeros(4);
+  w.u16le(1);  // letter record 1
+  w.u16le(0);
+  w.u8(wordBytes);
+  for (int i = 0; i < wordBytes; i += 2) w.u16le(1);
+  for (int i = 0; i < wordBytes; i += 2) w.u16le(1);
+  w.u8(0);
+  w.u8(static_cast<uint8_t>(syllable.size()));
+  for (char c : syllable) w.u8(static_cast<uint8_t>(c - 65));
+  return w.data();
+}
+
+TEST(PoiDictionaryFile, TextsLongerThanTheirStoresAreRefused) {
+  struct Case {
+    const char* what;
+    uint8_t wordBytes;
+    std::string syllable;
+    bool ok;
+  } cases[] = {
+      {"longest word and syllable", 12, "Xuxuxuxuxux", true},
+      {"word list over 12 bytes", 14, "Xu", false},
+      {"odd word list", 3, "Xu", false},
+      {"syllable over 11 letters", 2, "Xuxuxuxuxuxu", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = TinyDictionary(c.wordBytes, c.syllable);
+    bytes::Reader in(bytes.data(), bytes.size());
+    poi::Dictionary d;
+    EXPECT_EQ(poi::ReadDictionary(in, poi::Coding::kGbk, &d), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(d.letters[0], c.syllable);
+      EXPECT_EQ(poi::DecodeCodes(d, {2}).size(), 6u);  // the word: six characters
+    }
+    // Cut at every length: never read, always refused.
+    for (size_t cut = 0; c.ok && cut < bytes.size(); ++cut) {
+      bytes::Reader part(bytes.data(), cut);
+      EXPECT_FALSE(poi::ReadDictionary(part, poi::Coding::kGbk, &d)) << cut;
+    }
+  }
+}
+
+TEST_F(PoiDataTest, AreaFoldersFromInitialsFollowTheFolderNameRule) {
+  poi::PoiIndexState& s = state();
+  s.header.dataLayout = 3;
+  poi::AdminArea& city = s.admin.areas[static_cast<size_t>(s.admin.areas[1].firstChild)];
+  EXPECT_EQ(poi::BuildAreaPath(s, 310100), root_->path() + "dbdata/shs3101/");
+  city.initials = "S/";  // letter + 65 can wrap to '/' or '.'
+  EXPECT_EQ(poi::BuildAreaPath(s, 310100), "");
+  city.initials = "..";
+  EXPECT_EQ(poi::BuildAreaPath(s, 310100), "");
+  EXPECT_EQ(poi::BuildAreaPath(s, 0), root_->path() + "dbdata/china/");
+  s.header.dataLayout = 0;
+  EXPECT_EQ(poi::BuildAreaPath(s, 310100), "");  // national layouts have no area folders
 }
 
 }  // namespace

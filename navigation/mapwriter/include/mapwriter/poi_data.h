@@ -117,8 +117,9 @@ std::vector<uint8_t> BuildPoiAreaFile(const PoiDataSet& set);
 // The dictionary section alone (as allidx2.pdt holds it, from byte 112).
 std::vector<uint8_t> BuildPoiDictionary(const PoiDataSet& set);
 
-// Writes every file of the set under <root>dbdata/.
-void WritePoiData(const DataRoot& root, const PoiDataSet& set);
+// Writes every file of the set under <root><folder>dbdata/ (folder "" or
+// ending with '/').
+void WritePoiData(const DataRoot& root, const PoiDataSet& set, const std::string& folder = "");
 
 // A small city: province 31 / city 01 (with two districts) and province 11;
 // three categories with children (one named like a keyword), ~30 POIs in two

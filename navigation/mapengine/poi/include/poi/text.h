@@ -41,4 +41,13 @@ std::string WidenAscii(const std::string& text, size_t size);
 int DigitsToInitials(const std::string& in, std::string* out, std::vector<uint16_t>* units);
 std::string CopyUpper(const std::string& in);
 
+// The level-0 mesh grid a point is looked up in: its column and row counts
+// and its east and south edges (1e-6 degree).
+struct GridShape {
+  int32_t columns = 576, rows = 576;
+  int32_t eastEdge = 144000000, southEdge = 8000000;
+};
+// The cell (level-0 mesh number) of a point; 0 outside the grid.
+uint32_t PointToGridCell(int32_t x, int32_t y, const GridShape& grid = GridShape{});
+
 }  // namespace poi
