@@ -9,6 +9,7 @@
 #include "test_host.h"
 #include "voxprint/enrol.h"
 #include "voxprint/engine_params.h"
+#include "voxprint/identify.h"
 #include "voxprint/verify.h"
 
 namespace voxtest {
@@ -85,6 +86,7 @@ class SpeakerModelTest : public ::testing::Test {
     records[0].spare[1] = sizeof store;
     const uint8_t* model = nullptr;
     uint32_t size = 0;
+    EXPECT_EQ(EvpEnrollReset(enrol), kVxOk);  // adaptation binds to one model per start
     EXPECT_EQ(EvpEnroll(enrol, records, 3, "open sesame", &model, &size), kEvpStepDone);
     return std::vector<uint8_t>(model, model + size);
   }
@@ -193,6 +195,33 @@ TEST_F(SpeakerModelTest, ModelsFromOtherResourcesOrDamagedAreRefused) {
   EXPECT_EQ(size, 0u);
   EvpVerifyReset(verifier, 1000);
   EXPECT_EQ(EvpScoreOneModel(verifier, &empty.record, model.data(), model.size(), params, &entry), kEvpNoFrames);
+}
+
+TEST_F(SpeakerModelTest, IdentificationScoresEveryListedModel) {
+  const std::vector<uint8_t> a = Enrol(400), b = Enrol(-400), c = Enrol(400);
+  const EvpModelBlock models[] = {{a.data(), a.size()}, {b.data(), b.size()}, {c.data(), c.size()}};
+  EvpIdentifyModule* identify = nullptr;
+  ASSERT_EQ(EvpIdentifyInit(&identify, object, manager, 5, params), kVxOk);
+  params[3] = 3;
+  ASSERT_EQ(EvpIdentifyReset(identify, params), kVxOk);
+  Utterance u(35, 400);
+  EvpResultRecord result{};
+  ASSERT_EQ(EvpIdentify(identify, &u.record, models, 3, &result), kVxOk);
+  EXPECT_EQ(result.recordSize, kEvpResultRecordSize);
+  EXPECT_EQ(result.filled, 3);
+  EXPECT_GT(result.entry[0].score, result.entry[1].score);
+  EXPECT_EQ(result.entry[0].score, result.entry[2].score);  // the same voice enrolled twice
+  for (const EvpResultEntry& e : {result.entry[0], result.entry[1], result.entry[2]}) EXPECT_STREQ(e.passPhrase, "open sesame");
+
+  EvpResultRecord one{};
+  ASSERT_EQ(EvpIdentifyOne(identify, &u.record, &models[1], &one), kVxOk);
+  EXPECT_EQ(one.entry[0].score, result.entry[1].score);
+
+  const EvpModelBlock four[] = {models[0], models[1], models[2], models[0]};
+  EXPECT_EQ(EvpIdentify(identify, &u.record, four, 4, &result), kVxBadArgument);  // above the list size
+  params[3] = 17;
+  EXPECT_EQ(EvpIdentifyReset(identify, params), kVxBadArgument);
+  EvpIdentifyUnint(identify);
 }
 
 }  // namespace
