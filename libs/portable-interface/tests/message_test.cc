@@ -6,18 +6,12 @@
 
 #include "pi/required/Message.h"
 #include "pi/required/Table.h"
+#include "probe.h"
 
 namespace nspi {
 namespace {
 
-class Probe : public cIRefObjectImpl<iRefObject, iPlaceHolder1, iPlaceHolder2, iPlaceHolder3> {
- public:
-  explicit Probe(bool* destroyed) : mpDestroyed(destroyed) {}
-  ~Probe() override { *mpDestroyed = true; }
-
- private:
-  bool* mpDestroyed;
-};
+using testing_probe::Probe;
 
 TEST(MessageQueue, PeekGivesTheNewestAndPopTheOldest) {
   cSmartPtr<iMessageQueue> queue(piCreateMessageQueue());

@@ -25,8 +25,11 @@ struct Regions {
   std::vector<int> top;  // the top-level contours, in list order
 };
 
+// One contour filled, without its children. Drawn from a one-contour list:
+// drawing by index from the whole list costs a pass over every contour.
 void Fill(cv::Mat& image, const Regions& r, int index, uchar value) {
-  cv::drawContours(image, r.contours, index, cv::Scalar(value), cv::FILLED, cv::LINE_8, r.tree, 0);
+  const std::vector<std::vector<cv::Point>> one{r.contours[index]};
+  cv::drawContours(image, one, 0, cv::Scalar(value), cv::FILLED, cv::LINE_8);
 }
 
 struct Range {

@@ -278,3 +278,56 @@ int CObjectBokeh::CheckInputXYonMask(int x, int y) {
   ZLOGI(bokeh::Log(), "[Dual][Mask] input (%d,%d) not on mask\n", x, y);
   return 0;
 }
+
+int CObjectBokeh::GetInputXYRange(face_rect_data_t* /*faces*/, uchar* raw, CvSize size, bokeh_range_t* out, int x,
+                                  int y, bool /*unused*/, bokeh_range_debug_t* dbg) {
+  int avg = 0, max = 0, min = 0, var = 0, mask = 0;
+  GetObjectRangeByRawDepthMap(raw, x, y, size.width, size.height, &avg, &max, &min, &var, &mask);
+  if (var == -1) {
+    out->nObjectDetph = -1;
+    out->nRange = -1;
+    return 0;
+  }
+  ZLOGI(bokeh::Log(), "[Dual][Bokeh] avg=%d, max=%d, min=%d, variance=%d, mask=%d\n", avg, max, min, var, mask);
+  const int disMax = TransformRawDepth(min, nLongest, nNearest);
+  const int disMin = TransformRawDepth(max, nLongest, nNearest);
+  const int depth2 = (disMax + disMin) / 2;
+  ZLOGE(bokeh::Log(), "[Dual][Bokeh] nObjectDetph2 = %d\n", depth2);
+  ZLOGI(bokeh::Log(), "[Dual][Bokeh] nDisMax=%d, nDisMin=%d, nLongest=%d, nNearest=%d \n", disMax, disMin, nLongest,
+        nNearest);
+  const int objectDepth = std::min(depth2, 255);
+  int range = 0;
+  if (depth2 == 0 && disMax != 0) {
+    range = disMax;
+  } else if (objectDepth == 255) {
+    range = 255 - disMin;
+  } else {
+    range = (disMax - disMin) / 2;
+  }
+  const int minimum = bokeh::MinimumHalfRange(min);
+  if (range < minimum) {
+    ZLOGI(bokeh::Log(), "[Dual][Range]Reset nRange from %d to %d for depth min %d.\n", range, minimum, min);
+    range = minimum;
+  } else {
+    ZLOGI(bokeh::Log(), "[Dual][Range]nRange %d larger than min_range %d for depth min %d.\n", range, minimum, min);
+  }
+  if (mask == 0 || mask == 2) {
+    range += bokeh::kRangeWidening;
+    ZLOGI(bokeh::Log(), "[Dual][Range]enlarge a range delta(%d) for mask %d\n", bokeh::kRangeWidening, mask);
+  } else {
+    ZLOGI(bokeh::Log(), "[Dual][Range]no range change for mask %d\n", mask);
+  }
+  ZLOGE(bokeh::Log(), "[Dual][Bokeh] Final nObjectDetph = %d, nRange = %d\n", objectDepth, range);
+  out->nObjectDetph = objectDepth;
+  out->nRange = range;
+  if (dbg) {
+    dbg->nDisMax = disMax;
+    dbg->nDisMin = disMin;
+    dbg->nAvg = avg;
+    dbg->nMax = max;
+    dbg->nMin = min;
+    dbg->nVariance = var;
+    dbg->nMask = mask;
+  }
+  return 1;
+}

@@ -39,17 +39,6 @@ bool WorkingSize(DM_MODE_t mode, bool keepFull, CvSize* size) {
   return false;
 }
 
-// The smallest half range for a raw lower bound: nearer objects need less.
-int MinimumHalfRange(int rawMin) {
-  if (rawMin > 140) return 3;
-  if (rawMin > 110) return 7;
-  if (rawMin > 95) return 11;
-  if (rawMin > 80) return 18;
-  if (rawMin > 60) return 20;
-  if (rawMin > 40) return 35;
-  return 40;
-}
-
 int SmoothingAperture(int height) {
   if (height == 360) return 5;
   if (height == 480) return 7;
@@ -218,7 +207,7 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
   } else {
     range = (far - near) / 2;
   }
-  const int minimum = MinimumHalfRange(min);
+  const int minimum = bokeh::MinimumHalfRange(min);
   if (range < minimum) {
     ZLOGI(bokeh::Log(), "[Dual][Range]Reset nRange from %d to %d for depth min %d.\n", range, minimum, min);
     range = minimum;
@@ -226,8 +215,8 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
     ZLOGI(bokeh::Log(), "[Dual][Range]nRange %d larger than min_range %d for depth min %d.\n", range, minimum, min);
   }
   if (mask == 0 || mask == 2) {
-    range += 10;
-    ZLOGI(bokeh::Log(), "[Dual][Range]enlarge a range delta(%d) for mask %d\n", 10, mask);
+    range += bokeh::kRangeWidening;
+    ZLOGI(bokeh::Log(), "[Dual][Range]enlarge a range delta(%d) for mask %d\n", bokeh::kRangeWidening, mask);
   } else {
     ZLOGI(bokeh::Log(), "[Dual][Range]no range change for mask %d\n", mask);
   }

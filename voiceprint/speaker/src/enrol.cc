@@ -134,3 +134,33 @@ int32_t EvpEnroll(EvpEnrollModule* m, const EvpUtterance* features, int32_t coun
   *sizeOut = static_cast<uint32_t>(modelSize + storeSize);
   return kEvpStepDone;
 }
+
+int32_t EvpModelUpdate(EvpEnrollModule* m, const EvpUtterance* features, const uint8_t* model, size_t size,
+                       const uint8_t** modelOut, uint32_t* sizeOut) {
+  if (modelOut) *modelOut = nullptr;
+  if (sizeOut) *sizeOut = 0;
+  if (!m || !features || !model || !modelOut || !sizeOut) return kVxBadArgument;
+  EvpModelHeader h{};
+  if (EvpReadModelHeader(model, size, &h) != kVxOk || h.subModels != m->streams || features->instances != m->streams)
+    return kVxBadArgument;
+  if (features->frames < 1) return kEvpTooLittleSpeech;
+  if (!GrowModel(m, h.modelSize)) return kVxNoMemory;
+  std::memcpy(m->model, model, h.modelSize);
+  for (int32_t k = 0; k < h.subModels; ++k) {
+    const uint8_t* own = model + h.subModelOffset[k];
+    int32_t score = 0;
+    int32_t code = ViterbiDec(m->decoder, own, h.subModelSize, features->features[k], features->frames, &score);
+    if (code == kVxOk) code = ViterbiBackTrace(m->decoder, m->ends, features->frames);
+    if (code == kVxOk)
+      code = EvpHmmAdaptStat(m->adapt[k], own, h.subModelSize, features->features[k], features->frames, m->ends, 0);
+    const uint8_t* adapted = nullptr;
+    size_t adaptedSize = 0;
+    if (code == kVxOk) code = EvpHmmAdapt(m->adapt[k], &adapted, &adaptedSize, kEvpUpdateRelevance, 0.0f, 0.0f);
+    if (code != kVxOk) return code;
+    if (adaptedSize != h.subModelSize) return kVxBadArgument;
+    std::memcpy(m->model + h.subModelOffset[k], adapted, adaptedSize);
+  }
+  *modelOut = m->model;
+  *sizeOut = h.modelSize;
+  return kEvpStepDone;
+}

@@ -197,6 +197,30 @@ TEST_F(SpeakerModelTest, ModelsFromOtherResourcesOrDamagedAreRefused) {
   EXPECT_EQ(EvpScoreOneModel(verifier, &empty.record, model.data(), model.size(), params, &entry), kEvpNoFrames);
 }
 
+TEST_F(SpeakerModelTest, AnUpdateMovesTheModelTowardsTheNewTakeAndKeepsTheHeader) {
+  const std::vector<uint8_t> model = Enrol(400);
+  EvpModelHeader before{};
+  ASSERT_EQ(EvpReadModelHeader(model.data(), model.size(), &before), kVxOk);
+  Utterance take(40, 300);
+  ASSERT_EQ(EvpEnrollReset(enrol), kVxOk);
+  const uint8_t* updated = nullptr;
+  uint32_t size = 0;
+  ASSERT_EQ(EvpModelUpdate(enrol, &take.record, model.data(), model.size(), &updated, &size), kEvpStepDone);
+  ASSERT_EQ(size, before.modelSize);
+  EXPECT_EQ(0, std::memcmp(updated, model.data(), kEvpModelHeaderSize));
+  EXPECT_NE(0, std::memcmp(updated + before.subModelOffset[0], model.data() + before.subModelOffset[0], before.subModelSize));
+  std::vector<uint8_t> copy(updated, updated + size);
+  EvpResultEntry old{}, now{};
+  ASSERT_EQ(Score(model, 300, &old), kVxOk);
+  ASSERT_EQ(Score(copy, 300, &now), kVxOk);
+  EXPECT_GT(now.score, old.score);
+
+  std::vector<uint8_t> damaged = model;
+  damaged[108] = 9;
+  EXPECT_EQ(EvpModelUpdate(enrol, &take.record, damaged.data(), damaged.size(), &updated, &size), kVxBadArgument);
+  EXPECT_EQ(updated, nullptr);
+}
+
 TEST_F(SpeakerModelTest, IdentificationScoresEveryListedModel) {
   const std::vector<uint8_t> a = Enrol(400), b = Enrol(-400), c = Enrol(400);
   const EvpModelBlock models[] = {{a.data(), a.size()}, {b.data(), b.size()}, {c.data(), c.size()}};

@@ -116,9 +116,18 @@ struct bokeh_range_t {
   int nRange;
 };
 
-// Filled by the caller (first nine fields) and by the range analysis.
+// Filled by the caller (the first nine fields and the path) and by the range
+// analysis.
 struct bokeh_range_debug_t {
-  int nCallerFields[9];
+  int nFocusX;  // display coordinates
+  int nFocusY;
+  int nDisplayWidth;
+  int nDisplayHeight;
+  int nX;  // working coordinates
+  int nY;
+  int nBokehType;
+  int nWorkWidth;
+  int nWorkHeight;
   int nDisMax;
   int nDisMin;
   int nAvg;
@@ -126,6 +135,14 @@ struct bokeh_range_debug_t {
   int nMin;
   int nVariance;
   int nMask;
+  char* pSavePath;  // debug save path of the layer renders
+};
+
+// Carries the output type of the layered output into its layer renders.
+struct deepblur_internal_data_t {
+  int reserved1;
+  int reserved2;
+  int nOutputType;  // 1: rendered photos, 2: strength maps
 };
 
 constexpr int kBokehHistBins = 1024;
@@ -246,6 +263,8 @@ class BOKEH_EXPORT CObjectBokeh {
 
   // Object mask by the raw depth histogram.
   int CreateObjMaskByRawDepthHistogram(uchar* raw, int w, int h, face_rect_data_t* faces, IplImage* unused);
+  // The same fields from the prioritised foreground rules.
+  int CreateForegroundMask(uchar* raw, int w, int h, face_rect_data_t* faces, IplImage* unused);
 
   // Entry points: each runs BokehCommon with its own settings.
   void Bokeh_StrengthByPixel(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode, IplImage* out);
@@ -261,6 +280,32 @@ class BOKEH_EXPORT CObjectBokeh {
                    face_rect_data_t* faces, uchar* depth, uchar* maskDepth, int focusX, int focusY, int dispW,
                    int dispH, int nMode, IplImage* out, DM_MODE_t dmMode, bool buildLayers, MEMREL_MODE_t rel,
                    strength_map_data_t* map, bool keepFull, int curveType);
+
+  // Layered foreground, middle and background output.
+  void Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode,
+                               cloud_bokeh_output_data_t* out);
+  void GetBokehResultByRange(IplImage* src, IplImage* depth, uchar* raw, CvSize size, int objDepth, int range, int x,
+                             int y, bokeh_range_debug_t* dbg, int debug, face_rect_data_t* faces, IplImage* out,
+                             DM_MODE_t dmMode, bool buildLayers, bool keepFull, strength_map_data_t* map, int level,
+                             int& curveType, deepblur_internal_data_t* internal);
+  void TranslateInputXY(face_rect_data_t* faces, int* x, int* y, int focusX, int focusY, int dispW, int dispH,
+                        CvSize size, bool keepFull);
+  int checkROILayerIdx(int x, int y, int depthW, int depthH, IplImage* layerImg);
+  void QuantizeLayerImg(IplImage* img);
+
+  // Depth layers by ROI range and by distance histogram.
+  int createLayerImage(IplImage* depth, IplImage* layerMask, int fgEdge, int bgEdge);
+  int getLayerIdxsByDistHistogram(IplImage* depth, int* fgEdge, int* bgEdge);
+  void GetDefaultHyperLinkBokehRanges(IplImage* depth, bokeh_range_t* fg, bokeh_range_t* mg, bokeh_range_t* bg);
+  int createLayersByDistHistogram(IplImage* depth, IplImage* layerMask, int* fgEdge, int* bgEdge);
+  void GetCloudBokehRange(int x, int y, IplImage* depth, IplImage* layerMask, int layer, int* centre, int* range,
+                          int unused);
+  void ReplaceLayerByROIRange(int x, int y, IplImage* layerMask, bokeh_range_t* roi, bokeh_range_t* fg,
+                              bokeh_range_t* mg, bokeh_range_t* bg);
+  void ShiftLayersByROIRange(int x, int y, IplImage* layerMask, bokeh_range_t* roi, bokeh_range_t* fg,
+                             bokeh_range_t* mg, bokeh_range_t* bg);
+  int MergeLayersByROIRange(int x, int y, IplImage* layerMask, bokeh_range_t* roi, bokeh_range_t* fg,
+                            bokeh_range_t* mg, bokeh_range_t* bg);
 
   // Blur layers and rendering.
   bool GenerateBokehLayers(IplImage* src, IplImage* weightMask, IplImage* base, int level);
@@ -283,6 +328,12 @@ class BOKEH_EXPORT CObjectBokeh {
   void DrawBokehStrengthCurve(IplImage* depth, IplImage* strength, int objDepth, IplImage* target);
   void RotateImage(IplImage* src, IplImage* dst);
   void RotateImageAndScale(IplImage* src, IplImage* dst);
+
+  // Pixel and buffer utilities for outside callers.
+  void RGB2YUV(uchar* buf, int x, int y, int width, int height, int R, int G, int B);
+  void YUV2RGB(uchar* buf, int x, int y, int width, int height, int& R, int& G, int& B);
+  void ChangeRawDepthMapResFrom720p(unsigned short* src, unsigned short* dst, int width, int height);
+  float CheckOverlapByRect(CvRect a, CvRect b, IplImage* mask);
 
   // Cleaning of the focus range.
   void LumivoClean(IplImage* depth, int objDepth, int range, face_rect_data_t* faces, CvPoint focus);

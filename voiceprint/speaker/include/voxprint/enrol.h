@@ -37,3 +37,9 @@ void EvpEnrollUninit(EvpEnrollModule* module);
 // adaptation's codes. The model stays owned by the module.
 int32_t EvpEnroll(EvpEnrollModule* module, const EvpUtterance* features, int32_t count, const char* passPhrase,
                   const uint8_t** modelOut, uint32_t* sizeOut);
+// A copy of the stored model (its model size bytes, without the store) with
+// each sub-model adapted to the utterance: 18, 3 for a model that does not
+// hold together or fit the resources, 7, or the decoder's and adaptation's
+// codes. Needs its own reset after an enrolment.
+int32_t EvpModelUpdate(EvpEnrollModule* module, const EvpUtterance* features, const uint8_t* model, size_t size,
+                       const uint8_t** modelOut, uint32_t* sizeOut);
