@@ -16,24 +16,30 @@ TEST(KeywordText, MatchersAndConversionsOnATable) {
     const char* what;
     std::string text, keyword;
     int32_t score;
+    int32_t matched;  // keyword units found in order, also when the match fails
   } cases[] = {
-      {"one unit anywhere", "xyza", "a", 2000 - 4},
-      {"side by side", "ab", "ab", 1998},
-      {"with a gap", "a-b", "ab", 997},
-      {"out of order", "ba", "ab", 0},
-      {"greedy first occurrence", "axab", "ab", 1000 - 4},
-      {"empty keyword", "ab", "", 0},
-      {"GBK units in order", Gbk("人民广场"), Gbk("人广"), 1000 - 8},
-      {"GBK units side by side", Gbk("人民广场"), Gbk("广场"), 2000 - 8},
+      {"one unit anywhere", "xyza", "a", 2000 - 4, 1},
+      {"side by side", "ab", "ab", 1998, 2},
+      {"with a gap", "a-b", "ab", 997, 2},
+      {"out of order", "ba", "ab", 0, 1},
+      {"greedy first occurrence", "axab", "ab", 1000 - 4, 2},
+      {"partial: stops at the first unit not found", "abd", "abcd", 0, 2},
+      {"empty keyword", "ab", "", 0, 0},
+      {"half-width digit is not its full-width form", Gbk("３号"), "3", 0, 0},
+      {"full-width letters match as units", Gbk("地铁站Ｂ口"), Gbk("Ｂ口"), 2000 - 5, 2},
+      {"GBK units in order", Gbk("人民广场"), Gbk("人广"), 1000 - 4, 2},
+      {"GBK units side by side", Gbk("人民广场"), Gbk("广场"), 2000 - 4, 2},
+      {"initials with digits, greedy on the first H", "HHL3H", "HL3", 1000 - 5, 3},
+      {"initials with digits side by side", "HHL3H", "L3H", 2000 - 5, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const bool gbk = !c.text.empty() && static_cast<uint8_t>(c.text[0]) >= 0x80;
+    const bool gbk = !c.text.empty() && static_cast<uint8_t>(c.text[0]) >= 0x80 && !c.keyword.empty() &&
+                     static_cast<uint8_t>(c.keyword[0]) >= 0x80;
     poi::MatchResult r = gbk ? poi::MatchCodesInOrder(poi::GbkUnits(c.text), poi::GbkUnits(c.keyword))
                              : poi::MatchBytesInOrder(c.text, c.keyword);
-    // GBK lengths count units, not bytes.
-    const int32_t want = gbk ? c.score + static_cast<int32_t>(c.text.size() / 2) : c.score;
-    EXPECT_EQ(r.score, want);
+    EXPECT_EQ(r.score, c.score);
+    EXPECT_EQ(r.matched, c.matched);
   }
 
   struct Conversion {
