@@ -89,10 +89,14 @@ TEST(Exports, TheApiAndNothingOfTheInternals) {
                            "cvSaveImageToMem", "_Z22cvResizeCalculateShiftiiiiiRiS_", "_Z16cvResize_th_funcPv",
                            "_Z16cvSmooth_th_funcPv", "_ZN12CObjectBokehC1Ev",
                            "_ZN12CObjectBokeh32CreateObjMaskByRawDepthHistogramEPhiiP16face_rect_data_tP9_IplImage",
-                           "_ZN12CObjectBokeh20findLowestPrioirtyFGERiS0_PiS1_S1_iiiiff"})
+                           "_ZN12CObjectBokeh20findLowestPrioirtyFGERiS0_PiS1_S1_iiiiff",
+                           "_ZN12CObjectBokeh21Bokeh_StrengthByPixelEP18bokeh_input_data_tPcS2_9DM_MODE_tP9_IplImage",
+                           "_ZN12CObjectBokeh23Bokeh_GetSaveQualityImgEP18bokeh_input_data_tPcS2_9DM_MODE_tP9_IplImage",
+                           "_ZN12CObjectBokeh23Bokeh_GetSaveQualityImgEP18bokeh_input_data_tPcS2_9DM_MODE_tPP9_IplImage"})
     EXPECT_NE(dlsym(library, name), nullptr) << name;
   for (const char* name : {"_ZN5cvext7testing22SetBandThreadFunctionsEPFiPmPK14pthread_attr_tPFPvS5_ES5_EPFimPS5_E",
-                           "_ZN5cvext8RunBandsEPFPvS0_ERA4_KS0_", "_ZN5bokeh7SumBinsEPKiii"})
+                           "_ZN5cvext8RunBandsEPFPvS0_ERA4_KS0_", "_ZN5bokeh7SumBinsEPKiii",
+                           "_ZN5bokeh18SetSerialRenderingEb"})
     EXPECT_EQ(dlsym(library, name), nullptr) << name;
   dlclose(library);
 }

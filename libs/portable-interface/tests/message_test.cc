@@ -1,4 +1,4 @@
-#include <chrono>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -6,18 +6,12 @@
 
 #include "pi/required/Message.h"
 #include "pi/required/Table.h"
+#include "probe.h"
 
 namespace nspi {
 namespace {
 
-class Probe : public cIRefObjectImpl<iRefObject, iPlaceHolder1, iPlaceHolder2, iPlaceHolder3> {
- public:
-  explicit Probe(bool* destroyed) : mpDestroyed(destroyed) {}
-  ~Probe() override { *mpDestroyed = true; }
-
- private:
-  bool* mpDestroyed;
-};
+using testing_probe::Probe;
 
 TEST(MessageQueue, PeekGivesTheNewestAndPopTheOldest) {
   cSmartPtr<iMessageQueue> queue(piCreateMessageQueue());
@@ -72,20 +66,24 @@ TEST(MessageQueue, FourProducersOneConsumer) {
   constexpr int kProducers = 4;
   constexpr int kPerProducer = 2000;
   cSmartPtr<iMessageQueue> queue(piCreateMessageQueue());
+  std::atomic<int> finishedProducers{0};
   std::vector<std::thread> producers;
   for (int p = 0; p < kProducers; ++p) {
-    producers.emplace_back([&queue, p] {
+    producers.emplace_back([&queue, &finishedProducers, p] {
       for (int n = 0; n < kPerProducer; ++n) queue->PostMessage(nullptr, static_cast<unsigned>(p), Var(n), Var());
+      finishedProducers.fetch_add(1);
     });
   }
   std::vector<int> next(kProducers, 0);
-  int received = 0;
   bool inOrder = true;
-  // A lost message would leave the consumer waiting: give up after 10 s.
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (received < kProducers * kPerProducer && std::chrono::steady_clock::now() < giveUp) {
+  // Consume while the producers post; once all of them have finished, one more
+  // empty pop means the queue holds nothing more. A lost message then shows as
+  // a short count, never as a wait.
+  for (;;) {
+    const bool allPosted = finishedProducers.load() == kProducers;
     cSmartPtr<iMessage> message(queue->PopMessage());
     if (message.IsNull()) {
+      if (allPosted) break;
       std::this_thread::yield();
       continue;
     }
@@ -93,7 +91,6 @@ TEST(MessageQueue, FourProducersOneConsumer) {
     ASSERT_LT(producer, static_cast<unsigned>(kProducers));
     inOrder = inOrder && message->GetArg1().GetI32(-1) == next[producer];
     ++next[producer];
-    ++received;
   }
   for (std::thread& producer : producers) producer.join();
   EXPECT_TRUE(inOrder);

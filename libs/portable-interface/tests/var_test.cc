@@ -7,19 +7,12 @@
 #include "pi/required/Table.h"
 #include "pi/required/Var.h"
 #include "pi/required/VarArray.h"
+#include "probe.h"
 
 namespace nspi {
 namespace {
 
-// Counts its own destruction, to see who holds it.
-class Probe : public cIRefObjectImpl<iRefObject, iPlaceHolder1, iPlaceHolder2, iPlaceHolder3> {
- public:
-  explicit Probe(bool* destroyed) : mpDestroyed(destroyed) {}
-  ~Probe() override { *mpDestroyed = true; }
-
- private:
-  bool* mpDestroyed;
-};
+using testing_probe::Probe;
 
 // One value of each kind 0-10 and what every getter answers for it, with the
 // defaults -7 and "dflt".

@@ -31,4 +31,18 @@ inline float Percent(long long count, int total) {
   return total < 1 ? 0.0f : 100.0f * static_cast<float>(count) / static_cast<float>(total);
 }
 
+// The smallest half range of the sharp band for a raw lower bound: nearer
+// objects need less.
+inline int MinimumHalfRange(int rawMin) {
+  if (rawMin > 140) return 3;
+  if (rawMin > 110) return 7;
+  if (rawMin > 95) return 11;
+  if (rawMin > 80) return 18;
+  if (rawMin > 60) return 20;
+  if (rawMin > 40) return 35;
+  return 40;
+}
+// The half range grows by this when the object mask did not widen it.
+constexpr int kRangeWidening = 10;
+
 }  // namespace bokeh

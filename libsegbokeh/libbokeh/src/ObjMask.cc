@@ -527,3 +527,102 @@ int CObjectBokeh::CreateObjMaskByRawDepthHistogram(uchar* raw, int w, int h, fac
         walk.left, walk.maxIdx);
   return 1;
 }
+
+int CObjectBokeh::CreateForegroundMask(uchar* raw, int w, int h, face_rect_data_t* faces, IplImage* /*unused*/) {
+  ZLOGE(bokeh::Log(), "[Dual][Mask]start to creat foreground mask V2\n");
+  if (!raw || w <= 0 || h <= 0) return 0;
+  AnalyzeDepthHistogram(raw, w, h);
+  MaskWalk walk{*this, faces};
+  walk.P.fill(kFlagClear);
+  walk.V.fill(kFlagClear);
+  ResetAnalysis(*this);
+  walk.macro = checkMacroMode();
+  int holes = 0;
+  if (!walk.BuildHistogram(raw, w, h, &holes)) return 0;
+  walk.Smooth();
+  FindCriticalPeaksAndValleys_V2(walk.H.data(), walk.S.data(), walk.P.data(), walk.V.data(), &walk.nPeaks,
+                                 &walk.nValleys, walk.D.data(), walk.minIdx, walk.maxIdx);
+  mValidDepths = walk.valid;
+  mTotalDepths = w * h;
+  mInvalidDepths = holes;
+  mDepthMaxIdx = walk.maxIdx;
+  mDepthMinIdx = walk.minIdx;
+  findHistogramMaxDiffs(walk.S.data(), walk.minIdx, walk.maxIdx);
+
+  int left = walk.maxIdx;
+  int size = 0;
+  int* S = walk.S.data();
+  int* P = walk.P.data();
+  int* V = walk.V.data();
+  const int np = walk.nPeaks;
+  const int nv = walk.nValleys;
+  const int maxIdx = walk.maxIdx;
+  const int minIdx = walk.minIdx;
+  mFgRuleId = 0;
+  if (walk.macro) {
+    const float upper = 1.4f * mMacroRatio < 1.0f ? 1.4f * mMacroRatio : mMacroRatio;
+    findMacroModeFG(left, size, S, P, V, np, nv, maxIdx, minIdx, 0.9f * mMacroRatio, upper);
+    mFgRuleId = 10;
+  } else {
+    using Rule = int (CObjectBokeh::*)(int&, int&, int*, int*, int*, int, int, int, int, float, float);
+    struct Step {
+      Rule rule;
+      float lower;
+      float upper;
+      int id;
+    };
+    const Step chain[] = {{&CObjectBokeh::find1stPriorityFG, 0.05f, 0.7f, 1},
+                          {&CObjectBokeh::find1stMaxDiffFG, 0.05f, 0.55f, 7},
+                          {&CObjectBokeh::findBigNearFG, 0.05f, 0.55f, 2},
+                          {&CObjectBokeh::findMiddleMaxDiffFG, 0.2f, 0.6f, 6}};
+    bool found = false;
+    for (const Step& step : chain) {
+      found = (this->*step.rule)(left, size, S, P, V, np, nv, maxIdx, minIdx, step.lower, step.upper) != 1;
+      mFgRuleId = step.id;
+      if (found) break;
+    }
+    if (!found) {
+      const int jump = findNearestAndLongJumpFG(left, size, S, P, V, np, nv, maxIdx, minIdx, 0.005f, 0.55f);
+      if (jump == 9) mFgRuleId = 3;
+      if (jump == 6) mFgRuleId = 4;
+      found = jump != 1;
+    }
+    if (!found) {
+      found = findLongJumpFG(left, size, S, P, V, np, nv, maxIdx, minIdx, 0.005f, 0.65f) != 1;
+      mFgRuleId = 4;
+    }
+    if (!found) {
+      found = findNearestMaxDiffFG(left, size, S, P, V, np, nv, maxIdx, minIdx, 0.05f, 0.85f) != 1;
+      mFgRuleId = 5;
+    }
+    if (!found) {
+      mFgRuleId = findLowestPrioirtyFG(left, size, S, P, V, np, nv, maxIdx, minIdx, 0.05f, 0.85f) == 1 ? 0 : 9;
+    }
+  }
+  if (walk.macro || !rollbackHistogramMountainClimbing(left, size, S, P, V, np, nv, maxIdx, minIdx)) {
+    finishHistogramMountainClimbing(left, size, S, P, V, np, nv, maxIdx, minIdx);
+  }
+  findHistogramMountainFoot(left, size, S, P, V, np, nv, maxIdx, minIdx);
+
+  if (!MakeMask(*this, raw, w, h, left, maxIdx)) return 0;
+  m1stHillRightIdx = maxIdx;
+  m1stHillLeftIdx = left;
+  m2ndHillLeftIdx = 0;
+  m2ndHillRightIdx = 0;
+  mFgRatioOfAll = static_cast<float>(size) / static_cast<float>(w * h);
+  mFgRatioOfValid = walk.valid ? static_cast<float>(size) / static_cast<float>(walk.valid) : 0.0f;
+  ZLOGI(bokeh::Log(), "[Dual][Mask]%s:(%3d,%3d,%3d,%3d)\n", w == kMaskWidth360 ? "360P" : "480P", minIdx, 0, left,
+        maxIdx);
+  ZLOGI(bokeh::Log(), "[Dual][Mask]FG:%6d,%4.1f%%,\n", size, walk.Pct(size));
+  ZLOGI(bokeh::Log(), "[Dual][Mask]Set (far/near) strenth ratio as (%4.1f/%4.1f)%%\n", 100.0f * mFarStrengthRatio,
+        100.0f * mNearStrengthRatio);
+  if (walk.macro) {
+    mDetectedBokehType = 10;
+    mDetectedCurveType = 7;
+  } else {
+    CheckBokehCurveType(faces, raw, w, h);
+  }
+  ZLOGE(bokeh::Log(), "[Dual][Mask] end of CreateForegroundMask(), n1stHillLeftIdx/n1stHillRightIdx=%d/%d \n", left,
+        maxIdx);
+  return 1;
+}

@@ -65,3 +65,4 @@ void VIEW_MAP_SetLocInfo(const tagMEKLOCINFO*, tagMEKMAPOBJECT*) {}
 int VIEW_GetCarId(int32_t, tagMEKMAPOBJECT*) { return 0; }
 int VIEW_ConvertCoord(int32_t, int32_t*, int32_t*, int32_t*, int32_t*, tagMEKMAPOBJECT*) { return 0; }
 void VIEW_Set3DMapInfo(int32_t, int32_t) {}
+void VIEW_UpdateMainMapObject() {}

@@ -2,10 +2,16 @@
 // built yet answer as modules that never started.
 #include <dlfcn.h>
 
+#include <string>
+#include <vector>
+
 #include "gtest/gtest.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_poi.h"
 #include "mapwriter/city_maps.h"
+#include "mapwriter/formats.h"
 #include "mapwriter/data_root.h"
+#include "mapwriter/poi_data.h"
 #include "mapwriter/synthetic_city.h"
 
 namespace {
@@ -16,7 +22,8 @@ TEST(ExportsTest, OnlyTheMekInterfaceIsExported) {
   for (const char* name : {"MEK_Initialize", "MEK_SetParam", "MEK_GetMapCode4Trask", "MEK_Uncompress",
                            "MEK_GetViewMapObject", "MEK_SetMapMovieAngle", "MEK_StartSimulate",
                            "MEK_DAT_GetAdareaDirList", "MEK_GetAdmincode", "MEK_GetAdmincodeEx",
-                           "MEK_MAP_FreeAllMeshData"}) {
+                           "MEK_MAP_FreeAllMeshData", "MEK_GetDataByMeshNo", "MEK_MAP_GetPointArrayArrival",
+                           "MEK_GetMapDataInfo", "MEK_GetTextByIndex", "MEK_SetCurAdarea"}) {
     EXPECT_NE(dlsym(self, name), nullptr) << name;
   }
   for (const char* name : {"COMM_Init", "COMM_Uncompress", "MAP_Init", "VIEW_GetMainMapObject",
@@ -59,7 +66,14 @@ TEST(ExportsTest, CommonServicesOverAWriterMadeRoot) {
   mapwriter::MapDatInfo info;
   info.versionText = "6.2.2011.0007";
   mapwriter::WriteSyntheticCity(root, mapwriter::MakeSyntheticCity(), info);
+  mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet(), "poi/");
   MEK_Initialize(root.path().c_str(), (root / "poi/").c_str(), (root / "user/").c_str());
+  EXPECT_EQ(MEK_SetCurAdarea(310100), 1);
+  const std::vector<uint16_t> name =
+      mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet()).Encode("徐汇区");
+  char text[16];
+  EXPECT_EQ(MEK_GetTextByIndex(name.data(), static_cast<int>(name.size()), text, sizeof text), 6);
+  EXPECT_EQ(std::string(text), mapwriter::Gbk("徐汇区"));
   EXPECT_EQ(MEK_GetNaviDataStatus(nullptr), 0x1000 | 0x10 | 0x20 | 0x40);
   tagMEKDATAINFO data{};
   ASSERT_EQ(MEK_GetVersion(root.path().c_str(), &data), 1);

@@ -15,6 +15,7 @@
 #include <sys/time.h>
 
 #include <mutex>
+#include <vector>
 
 #define BOKEH_EXPORT __attribute__((visibility("default")))
 
@@ -87,6 +88,61 @@ struct cloud_bokeh_output_data_t {
   IplImage* layerImg;
   int roiX;
   int roiY;
+};
+
+// One square depth window and its raw statistics.
+struct Rect_Region_Info {
+  int nCenterX;
+  int nCenterY;
+  int nLeft;
+  int nTop;
+  int nRight;   // one past the last column
+  int nBottom;  // one past the last row
+  int nRoiWidth;
+  int nRoiHeight;
+  int nImgWidth;
+  int nImgHeight;
+  int nAvg;
+  int nMax;  // 92 % point from below
+  int nMin;  // 92 % point from above
+  int nVar;
+  int nArea;  // 0: the region lies outside the image
+  int nPtNum;
+};
+
+// Focus depth and half range on the 0-255 distance scale; (-1, -1): no range.
+struct bokeh_range_t {
+  int nObjectDetph;
+  int nRange;
+};
+
+// Filled by the caller (the first nine fields and the path) and by the range
+// analysis.
+struct bokeh_range_debug_t {
+  int nFocusX;  // display coordinates
+  int nFocusY;
+  int nDisplayWidth;
+  int nDisplayHeight;
+  int nX;  // working coordinates
+  int nY;
+  int nBokehType;
+  int nWorkWidth;
+  int nWorkHeight;
+  int nDisMax;
+  int nDisMin;
+  int nAvg;
+  int nMax;
+  int nMin;
+  int nVariance;
+  int nMask;
+  char* pSavePath;  // debug save path of the layer renders
+};
+
+// Carries the output type of the layered output into its layer renders.
+struct deepblur_internal_data_t {
+  int reserved1;
+  int reserved2;
+  int nOutputType;  // 1: rendered photos, 2: strength maps
 };
 
 constexpr int kBokehHistBins = 1024;
@@ -207,6 +263,91 @@ class BOKEH_EXPORT CObjectBokeh {
 
   // Object mask by the raw depth histogram.
   int CreateObjMaskByRawDepthHistogram(uchar* raw, int w, int h, face_rect_data_t* faces, IplImage* unused);
+  // The same fields from the prioritised foreground rules.
+  int CreateForegroundMask(uchar* raw, int w, int h, face_rect_data_t* faces, IplImage* unused);
+
+  // Entry points: each runs BokehCommon with its own settings.
+  void Bokeh_StrengthByPixel(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode, IplImage* out);
+  void Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode,
+                               IplImage* out);
+  void Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode,
+                               IplImage** outs);
+  void Bokeh_Refocus(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode, IplImage* out);
+  bool Bokeh_GetStrengthMap(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode,
+                            strength_map_data_t* map);
+  void Bokeh_ReStrength(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode, IplImage* out);
+  void BokehCommon(IplImage* src, IplImage* maskImg, char* path1, char* path2, int level, int debug,
+                   face_rect_data_t* faces, uchar* depth, uchar* maskDepth, int focusX, int focusY, int dispW,
+                   int dispH, int nMode, IplImage* out, DM_MODE_t dmMode, bool buildLayers, MEMREL_MODE_t rel,
+                   strength_map_data_t* map, bool keepFull, int curveType);
+
+  // Layered foreground, middle and background output.
+  void Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode,
+                               cloud_bokeh_output_data_t* out);
+  void GetBokehResultByRange(IplImage* src, IplImage* depth, uchar* raw, CvSize size, int objDepth, int range, int x,
+                             int y, bokeh_range_debug_t* dbg, int debug, face_rect_data_t* faces, IplImage* out,
+                             DM_MODE_t dmMode, bool buildLayers, bool keepFull, strength_map_data_t* map, int level,
+                             int& curveType, deepblur_internal_data_t* internal);
+  void TranslateInputXY(face_rect_data_t* faces, int* x, int* y, int focusX, int focusY, int dispW, int dispH,
+                        CvSize size, bool keepFull);
+  int checkROILayerIdx(int x, int y, int depthW, int depthH, IplImage* layerImg);
+  void QuantizeLayerImg(IplImage* img);
+
+  // Depth layers by ROI range and by distance histogram.
+  int createLayerImage(IplImage* depth, IplImage* layerMask, int fgEdge, int bgEdge);
+  int getLayerIdxsByDistHistogram(IplImage* depth, int* fgEdge, int* bgEdge);
+  void GetDefaultHyperLinkBokehRanges(IplImage* depth, bokeh_range_t* fg, bokeh_range_t* mg, bokeh_range_t* bg);
+  int createLayersByDistHistogram(IplImage* depth, IplImage* layerMask, int* fgEdge, int* bgEdge);
+  void GetCloudBokehRange(int x, int y, IplImage* depth, IplImage* layerMask, int layer, int* centre, int* range,
+                          int unused);
+  void ReplaceLayerByROIRange(int x, int y, IplImage* layerMask, bokeh_range_t* roi, bokeh_range_t* fg,
+                              bokeh_range_t* mg, bokeh_range_t* bg);
+  void ShiftLayersByROIRange(int x, int y, IplImage* layerMask, bokeh_range_t* roi, bokeh_range_t* fg,
+                             bokeh_range_t* mg, bokeh_range_t* bg);
+  int MergeLayersByROIRange(int x, int y, IplImage* layerMask, bokeh_range_t* roi, bokeh_range_t* fg,
+                            bokeh_range_t* mg, bokeh_range_t* bg);
+
+  // Blur layers and rendering.
+  bool GenerateBokehLayers(IplImage* src, IplImage* weightMask, IplImage* base, int level);
+  void DFT_Image_Retangle_Speed(IplImage* src, IplImage* weightMask, int radius, IplImage* out);
+  void DoProgressiveBokeh(IplImage** layers, int n, IplImage* strength, int* maxStrength, IplImage* out);
+  void InsertMaskByRange(IplImage* img, IplImage* rangeMask);
+  void GetSingleBokeh(IplImage* src, IplImage* out);
+
+  // Masked depth smoothing and median.
+  void DFT_Image_Retangle_BoxFilter_1Channel_Speed(IplImage* depth, int a, int centre, int range);
+  void DoMedianFilter(IplImage* src, IplImage* dst, int radius, IplImage* mask);
+
+  // Boundary processing and upscale.
+  void DoBoundaryProcessAndUpscale(IplImage* src, IplImage* srcWork, IplImage* outWork, IplImage* strength,
+                                   IplImage* curveImg, face_rect_data_t* faces, int debug, CvSize& size,
+                                   DM_MODE_t dmMode, bool keepFull, int objDepth, int range, char* path,
+                                   int curveType, IplImage* out, bokeh_range_debug_t* dbg);
+  void DoSharpBoundary(IplImage* srcWork, IplImage* outWork, IplImage* strength, bool haveFace, float x);
+  void ProcessBoundary(IplImage* outWork, IplImage* strength, bool haveFace, IplImage* marks, float x);
+  void DrawBokehStrengthCurve(IplImage* depth, IplImage* strength, int objDepth, IplImage* target);
+  void RotateImage(IplImage* src, IplImage* dst);
+  void RotateImageAndScale(IplImage* src, IplImage* dst);
+
+  // Pixel and buffer utilities for outside callers.
+  void RGB2YUV(uchar* buf, int x, int y, int width, int height, int R, int G, int B);
+  void YUV2RGB(uchar* buf, int x, int y, int width, int height, int& R, int& G, int& B);
+  void ChangeRawDepthMapResFrom720p(unsigned short* src, unsigned short* dst, int width, int height);
+  float CheckOverlapByRect(CvRect a, CvRect b, IplImage* mask);
+
+  // Cleaning of the focus range.
+  void LumivoClean(IplImage* depth, int objDepth, int range, face_rect_data_t* faces, CvPoint focus);
+
+  // Object range and ROI analysis.
+  void GetObjectRangeByRawDepthMap(uchar* raw, int x, int y, int w, int h, int* avg, int* max, int* min,
+                                   int* var, int* mask);
+  int GetInputXYRange(face_rect_data_t* faces, uchar* raw, CvSize size, bokeh_range_t* out, int x, int y,
+                      bool unused, bokeh_range_debug_t* dbg);
+  std::vector<Rect_Region_Info> GetROINeighborRegions(const Rect_Region_Info& region);
+  int GetObjectRangeBySquareROI(uchar* raw, Rect_Region_Info& region);
+  void GetDepthRangeByObjDetection(int x, int y, int& max, int& min, int& mask);
+  void GetDepthRangeByHistogram(int& avg, int& max, int& min, int& mask);
+  int CheckInputXYonMask(int x, int y);
 
   // Fields, in this order.
   IplImage* mDepthImg;

@@ -118,3 +118,7 @@ MEK_API int MEK_GetDataByMeshNo(int32_t mesh, int32_t level, int32_t* word, tagM
 // Index of the last point, from the first, that lies in a level-0 mesh with
 // data; -1 when the first does not, for a null array or a count below 1.
 MEK_API int MEK_MAP_GetPointArrayArrival(const int32_t* points, int32_t count);
+// Moves the main map to (x, y) unless either is -1, then lists the meshes of
+// its view that the cache does not hold at the data level of its area objects
+// (*level); meshes needs room for 14 numbers. The number listed.
+MEK_API int MEK_GetMapDataInfo(int32_t x, int32_t y, int32_t* level, int32_t* meshes);

@@ -12,6 +12,9 @@ int MEK_MAP_FreeAllMeshData() { return MAP_FreeAllMeshData(); }
 int MEK_GetDataByMeshNo(int32_t mesh, int32_t level, int32_t* word, tagMEKMESHDATA** record) {
   return MAP_GetDataByMeshNo(mesh, level, word, record);
 }
+int MEK_GetMapDataInfo(int32_t x, int32_t y, int32_t* level, int32_t* meshes) {
+  return MAP_GetMapDataInfo(x, y, level, meshes);
+}
 int MEK_MAP_GetPointArrayArrival(const int32_t* points, int32_t count) {
   return MAP_GetPointArrayArrival(points, count);
 }

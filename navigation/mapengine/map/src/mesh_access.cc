@@ -5,6 +5,7 @@
 #include "comm/last_error.h"
 #include "map/map_module.h"
 #include "modules/m3d.h"
+#include "modules/view.h"
 
 namespace {
 constexpr int32_t kCountryLevel = 3, kCountryMesh = 65535;
@@ -62,4 +63,23 @@ int MAP_GetPointArrayArrival(const int32_t* points, int32_t count) {
     last = i;
   }
   return last;
+}
+
+int MAP_GetMapDataInfo(int32_t x, int32_t y, int32_t* level, int32_t* meshes) {
+  constexpr int32_t kKeep = -1;
+  constexpr int kAreaObjects = 0;
+  if (mapdata::MapState() == nullptr || level == nullptr || meshes == nullptr) return 0;
+  tagMEKMAPOBJECT* main = VIEW_GetMainMapObject();
+  if (main == nullptr) return 0;
+  if (x != kKeep && y != kKeep) {
+    main->centerX = x;
+    main->centerY = y;
+    VIEW_UpdateMainMapObject();
+  }
+  int32_t word = 0;
+  int chosen = 0, scale = 0;
+  if (mapdata::MAP_ChooseDataLevel(main, kAreaObjects, &word, &chosen, &scale) == 0) chosen = 0;
+  *level = chosen;
+  return mapdata::MAP_ListUncachedMeshes(chosen, meshes, main->worldLeft, main->worldTop, main->worldRight,
+                                         main->worldBottom);
 }

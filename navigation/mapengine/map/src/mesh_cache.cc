@@ -130,6 +130,48 @@ void LoadIntoSlot(MapModule& m, int level, MeshRequest* request) {
   slot.level = static_cast<uint8_t>(level);
 }
 
+// Per-mesh fallback file china/<level>_<mesh>_<version text>.dat: only its
+// head is read, i32 origin x at 8 and i32 origin y at 12.
+enum class Fallback { kLoaded, kMissing, kEmpty };
+Fallback LoadFallbackMesh(MapModule& m, int level, MeshRequest* request) {
+  constexpr size_t kHeadBytes = 16;
+  const std::string name = std::to_string(level) + "_" + std::to_string(request->mesh) + "_" + m.files.versionText + ".dat";
+  std::string path;
+  File f;
+  if (COMM_BuildPath(&path, m.files.dataPrefix.c_str(), {"china", name.c_str()})) f.reset(std::fopen(path.c_str(), "rb"));
+  if (!f) return Fallback::kMissing;
+  uint8_t head[kHeadBytes];
+  const size_t got = std::fread(head, 1, sizeof head, f.get());
+  if (got == 0) return Fallback::kEmpty;
+  if (got < sizeof head) return Fallback::kMissing;
+  MeshSlot& slot = m.slots[request->slot];
+  slot.Clear();
+  bytes::Reader in(head + 8, 8);
+  in.i32le(&slot.index.originX);
+  in.i32le(&slot.index.originY);
+  slot.mesh = request->mesh;
+  slot.request = static_cast<int32_t>(request->word);
+  slot.inUse = 1;
+  slot.level = static_cast<uint8_t>(level);
+  return Fallback::kLoaded;
+}
+
+void LoadFallbackMeshes(MapModule& m, int level, MeshRequest* requests, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (requests[i].slot >= 0) continue;
+    const int free = FindFreeSlot(m, level);
+    if (free < 0) return;
+    requests[i].slot = static_cast<int16_t>(free);
+    m.slots[free].inUse = 1;
+    const Fallback result = LoadFallbackMesh(m, level, &requests[i]);
+    if (result == Fallback::kLoaded) continue;
+    m.slots[free].Clear();
+    requests[i].slot = -1;
+    if (result == Fallback::kEmpty) return;
+    COMM_SetLastError(mekerr::kMapBlockFile);
+  }
+}
+
 }  // namespace
 
 int LevelColumns(const MapModule& m, int level) { return m.params.columns / kCoarseDivisor[level]; }
@@ -207,6 +249,9 @@ int MAP_LoadMeshesForRect(int level, MeshRequest* requests, int32_t left, int32_
       LoadIntoSlot(*m, level, &requests[i]);
     }
     MAP_MarkMeshCells(left, top, right, bottom, requests, count, level);
+  } else {
+    LoadFallbackMeshes(*m, level, requests, count);
+    if (level == 0) MAP_MarkMeshCells(left, top, right, bottom, requests, count, level);
   }
   return count;
 }

@@ -210,6 +210,99 @@ TEST_F(MapDataTest, CoarseLevelsCutLargeViewsToTheCache) {
   EXPECT_EQ(mapdata::MAP_LoadMeshesForRect(4, requests.data(), left, top, left, top), 0);
 }
 
+TEST_F(MapDataTest, MeshesAroundAPointForTheRoadSearches) {
+  WriteCity();
+  Start();
+  const int32_t nw = city_.meshes[0][0], ne = city_.meshes[0][1], sw = city_.meshes[0][2], se = city_.meshes[0][3];
+  std::vector<MeshRequest> entries(4);
+  mapdata::MeshSlot* slots = nullptr;
+  // Within 10,000 units of the city's centre corner all four meshes are candidates.
+  ASSERT_EQ(mapdata::MAP_FindCachedMeshes(entries.data(), &slots, Deg(116.37), Deg(39.92), Deg(116.37), Deg(39.92)), 4);
+  EXPECT_EQ(slots, mapdata::MapState()->slots);
+  for (const MeshRequest& e : entries) EXPECT_EQ(e.slot, -1);
+  EXPECT_EQ(entries[0].mesh, nw);
+  EXPECT_EQ(entries[3].mesh, se);
+
+  Load(Deg(116.30), Deg(39.95));  // caches the north-west mesh only
+  ASSERT_EQ(mapdata::MAP_FindCachedMeshes(entries.data(), &slots, Deg(116.37), Deg(39.92), Deg(116.37), Deg(39.92)), 4);
+  EXPECT_GE(entries[0].slot, 8);
+  EXPECT_EQ(entries[1].slot, -1);
+  int32_t uncached[14];
+  ASSERT_EQ(mapdata::MAP_ListUncachedMeshes(0, uncached, Deg(116.37), Deg(39.92), Deg(116.37), Deg(39.92)), 3);
+  EXPECT_EQ(std::vector<int32_t>(uncached, uncached + 3), (std::vector<int32_t>{ne, sw, se}));
+  EXPECT_EQ(mapdata::MAP_ListUncachedMeshes(3, uncached, 0, 0, 0, 0), 1);
+  EXPECT_EQ(uncached[0], 65535);
+  EXPECT_EQ(mapdata::MAP_ListUncachedMeshes(4, uncached, 0, 0, 0, 0), 0);
+  // Sixteen level-1 meshes are cut to 2 x 3.
+  EXPECT_EQ(mapdata::MAP_ListUncachedMeshes(1, uncached, Deg(116.27), Deg(39.98), Deg(117.02), Deg(39.48)), 6);
+
+  // A point on the north-west mesh's west or north edge belongs to it.
+  EXPECT_EQ(mapdata::MAP_FindMeshOfPoint(Deg(116.25), Deg(39.95), 0), nw);
+  EXPECT_EQ(mapdata::MAP_FindMeshOfPoint(Deg(116.30), Deg(40.0), 0), nw);
+  EXPECT_EQ(mapdata::MAP_FindMeshOfPoint(Deg(116.30), Deg(39.95), 5), 0);
+
+  // The road searches' own load: road list A only, into a spare slot.
+  const mapdata::MeshSlot* spare = mapdata::MAP_LoadMeshRoads(sw, mapdata::kRoadSpareSlot);
+  ASSERT_NE(spare, nullptr);
+  const mapwriter::CityMeshBlock& block = maps_.meshes[2];
+  EXPECT_EQ(spare->buffer.size(), size_t(block.built.roadsASize));
+  EXPECT_EQ(spare->roadsA.size(), size_t(std::count_if(block.content.lines.begin(), block.content.lines.end(),
+                                                       [](const mapwriter::LineRecord& l) { return l.listA; })));
+  EXPECT_TRUE(spare->roadsB.empty() && spare->areas.empty());
+  mapdata::MAP_FreeMeshSlot(mapdata::kRoadSpareSlot);
+  EXPECT_EQ(mapdata::MapState()->slots[mapdata::kRoadSpareSlot].mesh, -1);
+  EXPECT_EQ(mapdata::MAP_LoadMeshRoads(sw + 2, mapdata::kRoadSpareSlot), nullptr);  // no data there
+}
+
+TEST_F(MapDataTest, MeshesOfTheMainViewNotYetCached) {
+  WriteCity();
+  Start();
+  VIEW_GetMainMapObject()->level = 12;
+  int32_t level = -1, meshes[14] = {};
+  // Around the centre corner: all four level-0 meshes, none cached yet.
+  ASSERT_EQ(MEK_GetMapDataInfo(Deg(116.375), 39916667, &level, meshes), 4);
+  EXPECT_EQ(level, 0);
+  EXPECT_EQ(VIEW_GetMainMapObject()->centerX, Deg(116.375));
+  Load(Deg(116.375), 39916667);
+  EXPECT_EQ(MEK_GetMapDataInfo(-1, 39916667, &level, meshes), 0);  // the centre stays, all cached
+  VIEW_GetMainMapObject()->level = 1;
+  ASSERT_EQ(MEK_GetMapDataInfo(-1, -1, &level, meshes), 1);
+  EXPECT_EQ(level, 3);
+  EXPECT_EQ(meshes[0], 65535);
+}
+
+TEST_F(MapDataTest, PerMeshFilesStandInForAMissingIndex) {
+  mapwriter::MapDatInfo info;
+  info.versionText = "6.1.2010.0139";
+  root_.Write("dbdata/china/map.dat", mapwriter::BuildMapDat(info));
+  const int32_t nw = city_.meshes[0][0], ne = city_.meshes[0][1];
+  bytes::Writer head;
+  head.zeros(8);
+  head.i32le(Deg(116.25));
+  head.i32le(Deg(40.0));
+  root_.Write("dbdata/china/0_" + std::to_string(nw) + "_V 6.1.2010.0139.dat", head.data());
+  EXPECT_EQ(MAP_Init(root_.path().c_str()), 0);  // no index files
+  COMM_SetLastError(0);
+  std::vector<MeshRequest> r = Load(Deg(116.375), 39916667);
+  ASSERT_EQ(r.size(), 4u);
+  ASSERT_GE(r[0].slot, 8);
+  const mapdata::MeshSlot& slot = mapdata::MapState()->slots[r[0].slot];
+  EXPECT_EQ(slot.mesh, nw);
+  EXPECT_EQ(slot.index.originX, Deg(116.25));
+  EXPECT_EQ(slot.index.originY, Deg(40.0));
+  EXPECT_FALSE(slot.HasLists());  // only the head is read
+  EXPECT_EQ(r[1].slot, -1);
+  EXPECT_EQ(COMM_GetLastError(), mekerr::kMapBlockFile);
+  // An empty file ends the fallback: the meshes after it are not tried.
+  root_.Write("dbdata/china/0_" + std::to_string(ne) + "_V 6.1.2010.0139.dat", {});
+  MEK_MAP_FreeAllMeshData();
+  COMM_SetLastError(0);
+  r = Load(Deg(116.375), 39916667);
+  EXPECT_GE(r[0].slot, 8);
+  EXPECT_EQ(r[1].slot, -1);
+  EXPECT_EQ(COMM_GetLastError(), 0u);
+}
+
 TEST_F(MapDataTest, WestOfTheGridGivesColumnOne) {
   WriteCity();
   Start();

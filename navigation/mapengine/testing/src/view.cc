@@ -173,3 +173,14 @@ int VIEW_ConvertCoord(int32_t direction, int32_t*, int32_t*, int32_t*, int32_t*,
 void VIEW_Set3DMapInfo(int32_t step, int32_t angle) {
   mektest::Record(mektest::CallText("VIEW_Set3DMapInfo", {N(step), N(angle)}));
 }
+
+// The double's main view spans 20,000 units each side of its centre east-west
+// and 15,000 north-south.
+void VIEW_UpdateMainMapObject() {
+  constexpr int32_t kHalfWidth = 20000, kHalfHeight = 15000;
+  mektest::Record("VIEW_UpdateMainMapObject");
+  g_main.worldLeft = g_main.centerX - kHalfWidth;
+  g_main.worldRight = g_main.centerX + kHalfWidth;
+  g_main.worldTop = g_main.centerY + kHalfHeight;
+  g_main.worldBottom = g_main.centerY - kHalfHeight;
+}

@@ -1,7 +1,8 @@
 // The nspi portable runtime: reference-counted objects, containers,
 // diagnostics, strings and their cursors, number parsing and system services,
 // variants, tables and arrays, byte containers, messages and queues, threads,
-// mutexes and events, clocks and timers.
+// mutexes and events, clocks and timers, files and folders, streams, the
+// ring-buffered logger and its back ends.
 //
 // One static library, linked into liblogreport and into libportable, each of
 // which carries its own copy. Objects cross between the two copies (a table
@@ -24,9 +25,12 @@
 #pragma once
 
 #include "pi/required/Diagnostics.h"
+#include "pi/required/File.h"
+#include "pi/required/Log.h"
 #include "pi/required/Memory.h"
 #include "pi/required/Message.h"
 #include "pi/required/RefObject.h"
+#include "pi/required/Stream.h"
 #include "pi/required/String.h"
 #include "pi/required/StringIterator.h"
 #include "pi/required/System.h"

@@ -119,6 +119,19 @@ void MAP_MarkMeshCells(int32_t left, int32_t top, int32_t right, int32_t bottom,
                        int count, int level);
 void MAP_FreeMeshSlot(int slot);
 void MAP_FreeAllMeshSlots();
+// The level-0 meshes (at most 2 x 2) of the box widened by 10,000 units; the
+// entries' slots are not set.
+int MAP_ListMeshesInBox(MeshRequest* entries, int32_t left, int32_t top, int32_t right, int32_t bottom);
+// The same meshes with the level-0 slot holding each (-1 when not cached);
+// the holders are marked in use and *slots points at mesh slot 0.
+int MAP_FindCachedMeshes(MeshRequest* entries, MeshSlot** slots, int32_t left, int32_t top, int32_t right,
+                         int32_t bottom);
+// Mesh numbers of the box at a level that no slot holds (level 3: 65535 while
+// the country slot is empty); the holders are marked in use.
+int MAP_ListUncachedMeshes(int level, int32_t* meshes, int32_t left, int32_t top, int32_t right, int32_t bottom);
+// The mesh whose origin is at or north-west of the point while its south-east
+// neighbour's is at or south-east of it; 0 when none.
+int32_t MAP_FindMeshOfPoint(int32_t x, int32_t y, int level);
 // Reads china/china.dat into the country slot; 1 on success.
 int MAP_LoadCountryData();
 // Loads road list A of one level-0 mesh into a slot for the road searches.
@@ -154,3 +167,4 @@ int MAP_FreeChinaSlot();
 int MAP_FreeAllMeshData();
 int MAP_GetDataByMeshNo(int32_t mesh, int32_t level, int32_t* word, tagMEKMESHDATA** record);
 int MAP_GetPointArrayArrival(const int32_t* points, int32_t count);
+int MAP_GetMapDataInfo(int32_t x, int32_t y, int32_t* level, int32_t* meshes);

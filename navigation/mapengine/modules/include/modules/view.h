@@ -20,6 +20,8 @@ double VIEW_FastSqrt(int n);
 // Each of the view's three shared point buffers holds this many points.
 constexpr int kViewPointCapacity = 3000;
 
+// Recomputes the main map object from its centre, scale, angle and screen.
+void VIEW_UpdateMainMapObject();
 // Scale level 0-12 of a map object (larger is closer).
 int VIEW_GetScaleLevel(const tagMEKMAPOBJECT* mapObject);
 // Screen point by scale alone, no rotation or camera (integer division).

@@ -33,7 +33,9 @@ double& HorizontalScale();
 
 // The view projects plainly (scale and centre, no rotation) and keeps the
 // runs of points that touch the screen rectangle, in one shared buffer of
-// 3,000 points; the scale level is the map object's word at byte 88.
+// 3,000 points; the scale level is the map object's word at byte 88. Updating
+// the main map object spans it 20,000 units east and west of its centre and
+// 15,000 north and south.
 
 // The user's stored avoid records, and the temporary list that
 // USER_AddTempAvoidInfo fills by the user data module's rules.

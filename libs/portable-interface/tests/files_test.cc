@@ -1,0 +1,236 @@
+// Files, paths, folders and the finder, in a temporary device root: every
+// system path the tests use lands under it.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pi/Runtime.h"
+#include "platform/root_path.h"
+
+namespace nspi {
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/pi_files_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    setenv(platform::kRootEnv, root_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv(platform::kRootEnv);
+    std::string command = "rm -rf '" + root_ + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+  }
+  // Where a system path really is.
+  std::string Host(const std::string& path) const { return root_ + path; }
+  void MakeFile(const std::string& path, const std::string& contents) {
+    std::ofstream(Host(path), std::ios::binary) << contents;
+  }
+  std::string Contents(const std::string& path) {
+    std::ifstream in(Host(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static std::vector<std::string> Listing(iFileFinder* finder) {
+    std::vector<std::string> names;
+    for (finder->Reset(); !finder->End(); finder->MoveNext())
+      names.push_back(std::string(finder->Name().c_str()) + (finder->IsDirectory() ? "/" : ""));
+    return names;
+  }
+
+  std::string root_;
+};
+
+TEST_F(FilesTest, OpenFlagsDecideCreationParentsAndErrors) {
+  piSetErrno(0);
+  EXPECT_EQ(piCreateFile("/missing.txt", eFileFlag_Read), nullptr);
+  EXPECT_EQ(piGetErrno(), 2u);
+
+  cSmartPtr<iFile> created = piCreateFile("/made.txt", eFileFlag_Read | eFileFlag_Write);
+  ASSERT_FALSE(created.IsNull());
+  EXPECT_TRUE(created->IsOpen());
+  EXPECT_EQ(std::string(created->GetPath().c_str()), "/made.txt");
+  struct stat info;
+  ASSERT_EQ(stat(Host("/made.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  EXPECT_EQ(piCreateFile("/no/such/folder/a.log", eFileFlag_Write), nullptr);
+  EXPECT_EQ(piGetErrno(), 22u);
+  cSmartPtr<iFile> nested = piCreateFile("/no/such/folder/a.log", eFileFlag_Write | eFileFlag_CreateParents);
+  ASSERT_FALSE(nested.IsNull());
+  EXPECT_TRUE(piDirectoryExists("/no/such/folder"));
+
+  EXPECT_EQ(piCreateFile(nullptr, eFileFlag_Read), nullptr);
+  EXPECT_EQ(piGetErrno(), 22u);
+  cSmartPtr<iFile> logFile = piCreateFileWithMode("/log.txt", eFileFlag_Write, 0640);
+  ASSERT_EQ(stat(Host("/log.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(FilesTest, WriteStartsAtZeroAndTruncatesOnlyWhenAsked) {
+  MakeFile("/old.txt", "0123456789");
+  {
+    cSmartPtr<iFile> file = piCreateFile("/old.txt", eFileFlag_Write);
+    EXPECT_EQ(file->GetSize(), 10);
+    EXPECT_EQ(file->Write("ab", 2), 2);
+  }
+  EXPECT_EQ(Contents("/old.txt"), "ab23456789");
+  {
+    cSmartPtr<iFile> file = piCreateFile("/old.txt", eFileFlag_Write | eFileFlag_Truncate);
+    EXPECT_EQ(file->GetSize(), 0);
+  }
+  EXPECT_EQ(Contents("/old.txt"), "");
+}
+
+TEST_F(FilesTest, SeekReadResizeAndClosedFile) {
+  MakeFile("/f.bin", std::string(100, 'x'));
+  cSmartPtr<iFile> file = piCreateFile("/f.bin", eFileFlag_Read | eFileFlag_Write);
+  EXPECT_EQ(file->Seek(0, 2), 100);
+  EXPECT_EQ(file->GetSize(), 100);
+  EXPECT_EQ(file->Seek(10, 0), 10);
+  EXPECT_EQ(file->Seek(5, 1), 15);
+  EXPECT_EQ(file->Seek(3, 7), 3);  // an unknown origin counts from the start
+  char buffer[8];
+  EXPECT_EQ(file->Read(buffer, 8), 8);
+  EXPECT_EQ(file->GetOffset(), 11);
+  EXPECT_EQ(file->Read(nullptr, 8), -1);
+  EXPECT_EQ(file->Read(buffer, 0), 0);
+  // Offsets beyond 32 bits reach the platform whole.
+  const unsigned long long big = 5ull << 30;
+  EXPECT_TRUE(file->Resize(big));
+  EXPECT_EQ(file->GetSize(), static_cast<long long>(big));
+  EXPECT_EQ(file->Seek(big - 1, 0), static_cast<long long>(big - 1));
+  EXPECT_TRUE(file->Resize(4));
+
+  file->Close();
+  EXPECT_FALSE(file->IsOpen());
+  EXPECT_EQ(file->Read(buffer, 1), -1);
+  EXPECT_EQ(file->Write("a", 1), -1);
+  EXPECT_EQ(file->Seek(0, 0), 0);
+  EXPECT_EQ(file->GetSize(), 0);
+  EXPECT_TRUE(file->Flush());
+  EXPECT_TRUE(file->Open());
+  EXPECT_EQ(file->GetSize(), 4);
+}
+
+TEST(PathsTest, TextOperations) {
+  struct Case {
+    const char* path;
+    const char* abs;
+  } cases[] = {
+      {"/a/b/../c/./d/", "/a/c/d"}, {"/..", "/"}, {"/", "/"}, {"//x//y", "/x/y"}, {"/a/../../b", "/b"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(piAbsPath(c.path).c_str(), c.abs) << c.path;
+  EXPECT_STREQ(piAbsPath("").c_str(), "");
+  EXPECT_STREQ(piAbsPath(nullptr).c_str(), "");
+
+  char* cwd = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir("/tmp"), 0);
+  EXPECT_STREQ(piAbsPath("x/y").c_str(), "/tmp/x/y");
+  EXPECT_STREQ(piGetWorkingDirectory().c_str(), "/tmp/");
+  ASSERT_EQ(chdir(cwd), 0);
+  free(cwd);
+
+  EXPECT_STREQ(piGetDirectory("/a/b.txt").c_str(), "/a/");
+  EXPECT_STREQ(piGetDirectory("b.txt").c_str(), "");
+  EXPECT_STREQ(piGetBaseName("/a/b.txt").c_str(), "b.txt");
+  EXPECT_STREQ(piGetBaseName("b.txt").c_str(), "b.txt");
+  EXPECT_STREQ(piGetBaseName("/a/").c_str(), "");
+  EXPECT_STREQ(piGetBaseName(nullptr).c_str(), "");
+}
+
+TEST_F(FilesTest, FoldersCreateExistAndDelete) {
+  EXPECT_FALSE(piDirectoryExists(""));
+  EXPECT_FALSE(piCreateDirectory("", 0));
+  EXPECT_EQ(piGetErrno(), 22u);
+
+  EXPECT_FALSE(piCreateDirectory("/t/u/v", 0));
+  EXPECT_EQ(piGetErrno(), 22u);
+  EXPECT_TRUE(piCreateDirectory("/t/u/v", eFileFlag_CreateParents));
+  EXPECT_TRUE(piDirectoryExists("/t/u"));
+  EXPECT_TRUE(piDirectoryExists("/t/u/v"));
+  struct stat info;
+  ASSERT_EQ(stat(Host("/t/u/v").c_str(), &info), 0);  // really under the root
+  EXPECT_TRUE(piCreateDirectory("/t/u/v", 0));        // existing: fine
+
+  MakeFile("/t/file", "x");
+  EXPECT_TRUE(piFileExists("/t/file"));
+  EXPECT_FALSE(piFileExists("/t/u"));
+  ASSERT_EQ(symlink(Host("/t/file").c_str(), Host("/t/link").c_str()), 0);
+  EXPECT_FALSE(piFileExists("/t/link"));
+
+  // Not recursive: the file and the link go, the subfolder stays, rmdir fails.
+  EXPECT_FALSE(piDeleteDirectory("/t", false));
+  EXPECT_FALSE(piFileExists("/t/file"));
+  EXPECT_TRUE(piDirectoryExists("/t/u/v"));
+  EXPECT_TRUE(piDeleteDirectory("/t", true));
+  EXPECT_FALSE(piDirectoryExists("/t"));
+  EXPECT_EQ(piGetErrno(), 2u);
+  EXPECT_TRUE(piDeleteDirectory("/t", true));  // missing: nothing to do
+}
+
+TEST_F(FilesTest, RenameRemoveAndLongNames) {
+  const std::string longName = "/" + std::string(255, 'n');
+  cSmartPtr<iFile> file = piCreateFile(longName.c_str(), eFileFlag_Write);
+  ASSERT_FALSE(file.IsNull());
+  EXPECT_EQ(file->Write("data", 4), 4);
+  file = nullptr;
+  const std::string tooLong = "/" + std::string(256, 'n');
+  EXPECT_EQ(piCreateFile(tooLong.c_str(), eFileFlag_Write), nullptr);
+  EXPECT_EQ(piGetErrno(), static_cast<unsigned>(ENAMETOOLONG));
+
+  EXPECT_TRUE(piRenameFile(longName.c_str(), "/renamed"));
+  EXPECT_FALSE(piFileExists(longName.c_str()));
+  EXPECT_EQ(Contents("/renamed"), "data");
+  EXPECT_FALSE(piRenameFile("/absent", "/other"));
+  EXPECT_EQ(piGetErrno(), 2u);
+  EXPECT_TRUE(piDeleteFile("/renamed"));
+  EXPECT_FALSE(piDeleteFile("/renamed"));
+  EXPECT_EQ(piGetErrno(), 2u);
+  EXPECT_FALSE(piDeleteFile(nullptr));
+}
+
+TEST_F(FilesTest, FinderSortsFiltersAndCounts) {
+  ASSERT_TRUE(piCreateDirectory("/logs/sending", eFileFlag_CreateParents));
+  MakeFile("/logs/20140101.000000.0.log", "a");
+  MakeFile("/logs/20140102.000000.0.log", "b");
+  MakeFile("/logs/.hidden", "h");
+  cSmartPtr<iFileFinder> finder = piCreateFileFinder();
+  EXPECT_TRUE(finder->End());
+
+  EXPECT_EQ(finder->Search("/logs", eFindFlag_Descending), 3);
+  EXPECT_EQ(Listing(finder), (std::vector<std::string>{"20140102.000000.0.log", "20140101.000000.0.log"}));
+  finder->Reset();
+  EXPECT_STREQ(finder->Path().c_str(), finder->Name().c_str());
+  EXPECT_TRUE(finder->MoveNext());
+  EXPECT_TRUE(finder->MoveNext());
+  EXPECT_TRUE(finder->End());
+  EXPECT_STREQ(finder->Name().c_str(), "");
+  EXPECT_STREQ(finder->Path().c_str(), "");
+  EXPECT_FALSE(finder->IsDirectory());
+  EXPECT_FALSE(finder->MoveNext());
+
+  EXPECT_EQ(finder->Search("/logs", eFindFlag_Directories | eFindFlag_Descending), 3);
+  EXPECT_EQ(Listing(finder), (std::vector<std::string>{"sending/", "20140102.000000.0.log", "20140101.000000.0.log"}));
+  EXPECT_EQ(finder->Search("/logs", eFindFlag_Directories), 3);
+  EXPECT_EQ(Listing(finder), (std::vector<std::string>{"20140101.000000.0.log", "20140102.000000.0.log", "sending/"}));
+
+  ASSERT_TRUE(piCreateDirectory("/hidden", 0));
+  MakeFile("/hidden/.only", "x");
+  EXPECT_EQ(finder->Search("/hidden", eFindFlag_Directories), 0);
+  EXPECT_TRUE(finder->End());
+  EXPECT_EQ(finder->Search("/absent", 0), 0);
+  EXPECT_EQ(piGetErrno(), 2u);
+  EXPECT_TRUE(finder->End());
+  EXPECT_EQ(finder->Search(nullptr, 0), 0);
+}
+
+}  // namespace
+}  // namespace nspi

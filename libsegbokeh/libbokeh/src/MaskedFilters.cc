@@ -1,0 +1,120 @@
+// Masked depth smoothing: a normalised box filter that averages only the
+// depths outside the sharp range and leaves the range itself alone; and a
+// median of a colour image restricted to a mask.
+#include <algorithm>
+#include <cstdlib>
+#include <opencv2/imgproc.hpp>
+#include <vector>
+
+#include "BokehCommon.h"
+#include "ImageUtil.h"
+#include "RenderThreads.h"
+
+namespace {
+
+inline bool OutOfRange(int level, int centre, int range) { return std::abs(level - centre) > range; }
+
+inline uchar MeanOf(float value, float weight) {
+  const int v = static_cast<int>(value);
+  const int w = static_cast<int>(weight);
+  if (v <= 0 || w <= 0) return 0;
+  return static_cast<uchar>(std::min(v / w, 255));
+}
+
+}  // namespace
+
+void CObjectBokeh::DFT_Image_Retangle_BoxFilter_1Channel_Speed(IplImage* depth, int a, int centre, int range) {
+  if (!depth) {
+    ZLOGE(bokeh::Log(), "error loading image...\n");
+    return;
+  }
+  cv::Mat levels = bokeh::Pixels(depth);
+  const int pad = 2 * a;
+  const int w2 = levels.cols / 2;
+  const int h2 = levels.rows / 2;
+  if (a < 1 || w2 < pad || h2 < pad) {
+    ZLOGE(bokeh::Log(), "[Dual][Bokeh] box filter of half size %d does not fit %dx%d\n", a, levels.cols,
+          levels.rows);
+    return;
+  }
+  cv::Mat smoothed = cv::Mat::zeros(levels.size(), CV_8U);
+  cv::Mat values(levels.size(), CV_32F);
+  cv::Mat weights(levels.size(), CV_32F);
+  for (int i = 0; i < levels.rows; ++i) {
+    const uchar* l = levels.ptr<uchar>(i);
+    float* v = values.ptr<float>(i);
+    float* w = weights.ptr<float>(i);
+    for (int j = 0; j < levels.cols; ++j) {
+      const bool out = OutOfRange(l[j], centre, range);
+      v[j] = out ? l[j] : 0.0f;
+      w[j] = out ? 1.0f : 0.0f;
+    }
+  }
+  const cv::Mat ones = cv::Mat::ones(1, 2 * a + 1, CV_32F);
+  std::vector<bokeh::RenderTask> tasks;
+  for (int ty = 0; ty < 2; ++ty) {
+    for (int tx = 0; tx < 2; ++tx) {
+      const cv::Rect input(tx ? w2 - pad : 0, ty ? h2 - pad : 0, w2 + pad, h2 + pad);
+      const cv::Rect output(tx * w2, ty * h2, w2, h2);
+      tasks.push_back([&, input, output] {
+        cv::Mat v, w;
+        cv::sepFilter2D(values(input), v, CV_32F, ones, ones, cv::Point(-1, -1), 0,
+                        cv::BORDER_REPLICATE | cv::BORDER_ISOLATED);
+        cv::sepFilter2D(weights(input), w, CV_32F, ones, ones, cv::Point(-1, -1), 0,
+                        cv::BORDER_REPLICATE | cv::BORDER_ISOLATED);
+        const cv::Point shift = output.tl() - input.tl();
+        for (int i = 0; i < output.height; ++i) {
+          const float* vr = v.ptr<float>(i + shift.y) + shift.x;
+          const float* wr = w.ptr<float>(i + shift.y) + shift.x;
+          uchar* o = smoothed.ptr<uchar>(output.y + i) + output.x;
+          for (int j = 0; j < output.width; ++j) o[j] = MeanOf(vr[j], wr[j]);
+        }
+      });
+    }
+  }
+  if (!bokeh::RunJoined(tasks, "box filter tile")) return;
+  for (int i = 0; i < levels.rows; ++i) {
+    uchar* l = levels.ptr<uchar>(i);
+    const uchar* s = smoothed.ptr<uchar>(i);
+    for (int j = 0; j < levels.cols; ++j) {
+      if (OutOfRange(l[j], centre, range)) l[j] = s[j];
+    }
+  }
+}
+
+void CObjectBokeh::DoMedianFilter(IplImage* src, IplImage* dst, int radius, IplImage* mask) {
+  if (!src || !dst || !mask || src->nChannels != 3 || dst->width != src->width || dst->height != src->height ||
+      mask->width != src->width || mask->height != src->height) {
+    ZLOGE(bokeh::Log(), "[Dual][Bokeh] DoMedianFilter: bad images\n");
+    return;
+  }
+  const cv::Mat source = bokeh::Pixels(src).clone();
+  const cv::Mat m = bokeh::Pixels(mask);
+  cv::Mat result = source.clone();
+  const int side = 2 * radius + 1;
+  const int half = side * side / 2;
+  std::vector<bokeh::RenderTask> tasks;
+  for (int channel = 0; channel < 3; ++channel) {
+    tasks.push_back([&, channel] {
+      std::vector<uchar> window(static_cast<size_t>(side) * side);
+      for (int i = radius; i < source.rows - radius; ++i) {
+        const uchar* mr = m.ptr<uchar>(i);
+        uchar* o = result.ptr<uchar>(i);
+        for (int j = radius; j < source.cols - radius; ++j) {
+          if (mr[j] == 0) continue;
+          size_t n = 0;
+          for (int y = i - radius; y <= i + radius; ++y) {
+            const uchar* s = source.ptr<uchar>(y);
+            for (int x = j - radius; x <= j + radius; ++x) window[n++] = s[3 * x + channel];
+          }
+          // The smallest value whose running count exceeds half the window.
+          std::nth_element(window.begin(), window.begin() + half, window.end());
+          o[3 * j + channel] = window[half];
+        }
+      }
+    });
+  }
+  if (!bokeh::RunJoined(tasks, "median channel")) return;
+  cv::Mat target = bokeh::Pixels(dst);
+  result.copyTo(target);
+}

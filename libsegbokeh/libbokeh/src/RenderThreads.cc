@@ -1,0 +1,76 @@
+#include "RenderThreads.h"
+
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "BokehCommon.h"
+
+namespace bokeh {
+namespace {
+
+std::atomic<bool> gSerial{false};
+
+// Runs one task; false when it threw.
+bool RunGuarded(const RenderTask& task, const char* what) {
+  try {
+    task();
+    return true;
+  } catch (const std::exception& e) {
+    ZLOGE(Log(), "[Dual][Bokeh] %s failed: %s\n", what, e.what());
+  } catch (...) {
+    ZLOGE(Log(), "[Dual][Bokeh] %s failed\n", what);
+  }
+  return false;
+}
+
+}  // namespace
+
+void SetSerialRendering(bool serial) { gSerial = serial; }
+bool SerialRendering() { return gSerial; }
+
+bool RunJoined(const std::vector<RenderTask>& tasks, const char* what) {
+  std::vector<char> ok(tasks.size(), 1);
+  if (gSerial) {
+    for (size_t i = 0; i < tasks.size(); ++i) ok[i] = RunGuarded(tasks[i], what);
+  } else {
+    std::vector<std::thread> threads;
+    threads.reserve(tasks.size());
+    for (size_t i = 0; i < tasks.size(); ++i) {
+      try {
+        threads.emplace_back([&, i] { ok[i] = RunGuarded(tasks[i], what); });
+      } catch (const std::system_error& e) {
+        ZLOGE(Log(), "[err] pthread_create, rc: %d\n", e.code().value());
+        ok[i] = RunGuarded(tasks[i], what);
+      }
+    }
+    for (auto& thread : threads) thread.join();
+  }
+  for (char good : ok) {
+    if (!good) return false;
+  }
+  return true;
+}
+
+JoinedWorker::JoinedWorker(RenderTask task, const char* what) : task_(std::move(task)), what_(what) {
+  if (gSerial) {
+    failed_ = !RunGuarded(task_, what_);
+    return;
+  }
+  try {
+    thread_ = std::thread([this] { failed_ = !RunGuarded(task_, what_); });
+  } catch (const std::system_error& e) {
+    ZLOGE(Log(), "[err] pthread_create, rc: %d\n", e.code().value());
+    failed_ = !RunGuarded(task_, what_);
+  }
+}
+
+JoinedWorker::~JoinedWorker() { Join(); }
+
+void JoinedWorker::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace bokeh

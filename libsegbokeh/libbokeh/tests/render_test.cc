@@ -1,0 +1,256 @@
+// The render pipeline on the generated scene, the entry points' own cases,
+// and the masked filters against direct computations.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <string>
+#include <vector>
+
+#include "RenderThreads.h"
+#include "bokeh_scene.h"
+
+namespace {
+
+using bokehscene::Scene;
+
+constexpr int kSentinel = 7;
+
+std::string OutputPath(const std::string& name) { return std::string(HANDSET_TEST_OUTPUT_DIR) + "/" + name + ".png"; }
+
+cv::Mat Render(Scene& scene, int fx, int fy) {
+  cv::Mat out(bokehscene::kPhotoHeight, bokehscene::kPhotoWidth, CV_8UC3, cv::Scalar::all(kSentinel));
+  IplImage header = cvIplImage(out);
+  CObjectBokeh engine;
+  engine.Bokeh_StrengthByPixel(&scene.FocusAt(fx, fy), nullptr, nullptr, DM_MODE_856X480, &header);
+  return out;
+}
+
+const cv::Rect kObjectInside = bokehscene::PhotoObject() - cv::Point(0, 0) + cv::Size(0, 0);
+
+cv::Rect Inset(const cv::Rect& r, int margin) {
+  return cv::Rect(r.x + margin, r.y + margin, r.width - 2 * margin, r.height - 2 * margin);
+}
+
+// The far plane left of the object, away from its seam.
+const cv::Rect kPlane(40, 80, 300, 560);
+
+TEST(BokehRender, FocusKeepsTheFocusedPlaneSharpAndBlursTheOther) {
+  Scene scene;
+  const cv::Rect object = Inset(bokehscene::PhotoObject(), 40);
+  const double objectIn = bokehscene::Sharpness(scene.photo, object);
+  const double planeIn = bokehscene::Sharpness(scene.photo, kPlane);
+  const cv::Rect photoObject = bokehscene::PhotoObject();
+
+  const cv::Mat onObject = Render(scene, photoObject.x + photoObject.width / 2, photoObject.y + photoObject.height / 2);
+  cv::imwrite(OutputPath("bokeh_focus_object"), onObject);
+  EXPECT_GT(bokehscene::Sharpness(onObject, object), 0.7 * objectIn);
+  EXPECT_LT(bokehscene::Sharpness(onObject, kPlane), 0.3 * planeIn);
+
+  const cv::Mat onPlane = Render(scene, 150, 360);
+  cv::imwrite(OutputPath("bokeh_focus_plane"), onPlane);
+  EXPECT_GT(bokehscene::Sharpness(onPlane, kPlane), 0.7 * planeIn);
+  EXPECT_LT(bokehscene::Sharpness(onPlane, object), 0.3 * objectIn);
+
+  // The thresholds refuse an unblurred and a uniformly blurred picture.
+  cv::Mat uniform;
+  cv::blur(scene.photo, uniform, cv::Size(9, 9));
+  EXPECT_FALSE(bokehscene::Sharpness(scene.photo, kPlane) < 0.3 * planeIn);
+  EXPECT_FALSE(bokehscene::Sharpness(uniform, object) > 0.7 * objectIn);
+}
+
+TEST(BokehRender, OneThreadGivesTheSamePixels) {
+  Scene scene;
+  const cv::Mat threaded = Render(scene, 640, 360);
+  bokeh::SetSerialRendering(true);
+  const cv::Mat serial = Render(scene, 640, 360);
+  bokeh::SetSerialRendering(false);
+  EXPECT_EQ(cv::norm(threaded, serial, cv::NORM_INF), 0.0);
+  EXPECT_GT(cv::norm(threaded, scene.photo, cv::NORM_INF), 0.0);
+}
+
+struct EntryCase {
+  const char* name;
+  int focusX;
+  int focusY;
+  bool touched;
+};
+
+class BokehEntryFocus : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(BokehEntryFocus, OutOfRangeFocusLeavesOutputAlone) {
+  Scene scene;
+  const EntryCase& c = GetParam();
+  const cv::Mat out = Render(scene, c.focusX, c.focusY);
+  const bool untouched = cv::countNonZero(out.reshape(1) != kSentinel) == 0;
+  EXPECT_EQ(!untouched, c.touched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, BokehEntryFocus,
+                         testing::Values(EntryCase{"inside", 640, 360, true},
+                                         EntryCase{"last_column", 1279, 360, true},
+                                         EntryCase{"at_display_width", 1280, 360, false},
+                                         EntryCase{"at_display_height", 640, 720, false},
+                                         EntryCase{"negative", -5, 100, false},
+                                         EntryCase{"automatic", -1, -1, true}),
+                         [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
+
+TEST(BokehEntry, OwnCases) {
+  Scene scene;
+  cv::Mat out(bokehscene::kPhotoHeight, bokehscene::kPhotoWidth, CV_8UC3, cv::Scalar::all(kSentinel));
+  IplImage header = cvIplImage(out);
+
+  // A fresh engine's refocus runs the full render.
+  CObjectBokeh fresh;
+  fresh.Bokeh_Refocus(&scene.FocusAt(640, 360), nullptr, nullptr, DM_MODE_856X480, &header);
+  EXPECT_TRUE(fresh.mInited);
+  EXPECT_GT(cv::countNonZero(out.reshape(1) != kSentinel), 0);
+
+  // No map record: false.
+  EXPECT_FALSE(fresh.Bokeh_GetStrengthMap(&scene.input, nullptr, nullptr, DM_MODE_856X480, nullptr));
+
+  // The detected type is written back, also over a type the caller asked for.
+  CObjectBokeh engine;
+  scene.input.nBokehCurveType = 3;
+  engine.Bokeh_StrengthByPixel(&scene.FocusAt(640, 360), nullptr, nullptr, DM_MODE_856X480, &header);
+  EXPECT_EQ(scene.input.nBokehCurveType, engine.mDetectedBokehType);
+
+  // A strength map of the scene: sharp object, blurred plane.
+  strength_map_data_t map{};
+  CObjectBokeh mapper;
+  ASSERT_TRUE(mapper.Bokeh_GetStrengthMap(&scene.FocusAt(640, 360), nullptr, nullptr, DM_MODE_856X480, &map));
+  ASSERT_NE(map.data, nullptr);
+  EXPECT_EQ(map.width, 640);
+  EXPECT_EQ(map.height, 360);
+  EXPECT_EQ(map.data[180 * 640 + 320], 0);
+  EXPECT_GT(map.data[20 * 640 + 20], 100);
+  EXPECT_EQ(map.min, 0);
+  EXPECT_GT(map.max, 100);
+}
+
+TEST(BokehEntry, StrengthMapWithoutObjectIsEmpty) {
+  Scene scene;
+  depthfixtures::PunchHoles(scene.depth, 1);
+  strength_map_data_t map{};
+  CObjectBokeh engine;
+  ASSERT_TRUE(engine.Bokeh_GetStrengthMap(&scene.FocusAt(640, 360), nullptr, nullptr, DM_MODE_856X480, &map));
+  EXPECT_EQ(map.data, nullptr);
+  EXPECT_EQ(map.width, 0);
+  EXPECT_EQ(map.height, 0);
+  EXPECT_EQ(map.max, -1);
+  EXPECT_EQ(map.min, -1);
+  EXPECT_EQ(map.avg, -1);
+}
+
+// Direct masked mean with replicated borders: only out-of-range levels count.
+cv::Mat DirectMaskedMean(const cv::Mat& depth, int a, int centre, int range) {
+  cv::Mat out = depth.clone();
+  for (int y = 0; y < depth.rows; ++y) {
+    for (int x = 0; x < depth.cols; ++x) {
+      if (std::abs(depth.at<uchar>(y, x) - centre) <= range) continue;
+      int sum = 0, count = 0;
+      for (int dy = -a; dy <= a; ++dy) {
+        for (int dx = -a; dx <= a; ++dx) {
+          const int v = depth.at<uchar>(std::clamp(y + dy, 0, depth.rows - 1), std::clamp(x + dx, 0, depth.cols - 1));
+          if (std::abs(v - centre) > range) {
+            sum += v;
+            ++count;
+          }
+        }
+      }
+      out.at<uchar>(y, x) = static_cast<uchar>(std::min(sum / count, 255));
+    }
+  }
+  return out;
+}
+
+cv::Mat RandomDepth(int width, int height) {
+  cv::Mat depth(height, width, CV_8U);
+  cv::RNG rng(5);
+  rng.fill(depth, cv::RNG::UNIFORM, 0, 256);
+  return depth;
+}
+
+TEST(MaskedFilters, BoxFilterEqualsDirectMaskedMean) {
+  for (int a : {5, 7, 11}) {
+    cv::Mat depth = RandomDepth(160, 96);
+    const cv::Mat expected = DirectMaskedMean(depth, a, 100, 10);
+    IplImage header = cvIplImage(depth);
+    CObjectBokeh engine;
+    engine.DFT_Image_Retangle_BoxFilter_1Channel_Speed(&header, a, 100, 10);
+    EXPECT_EQ(cv::norm(depth, expected, cv::NORM_INF), 0.0) << "a=" << a;
+  }
+}
+
+TEST(MaskedFilters, BoxFilterWithNothingInRangeIsABoxFilter) {
+  cv::Mat depth = RandomDepth(200, 120);
+  cv::Mat reference;
+  cv::boxFilter(depth, reference, -1, cv::Size(11, 11), cv::Point(-1, -1), true, cv::BORDER_REPLICATE);
+  IplImage header = cvIplImage(depth);
+  CObjectBokeh engine;
+  engine.DFT_Image_Retangle_BoxFilter_1Channel_Speed(&header, 5, 0, -1);
+  EXPECT_LE(cv::norm(depth, reference, cv::NORM_INF), 1.0);
+}
+
+TEST(MaskedFilters, RangeEdgesAndAllInRange) {
+  cv::Mat depth(40, 40, CV_8U, cv::Scalar(105));
+  depth.at<uchar>(20, 20) = 110;  // in range: unchanged
+  depth.at<uchar>(10, 10) = 111;  // out of range, alone in its window: keeps itself
+  IplImage header = cvIplImage(depth);
+  CObjectBokeh engine;
+  const cv::Mat before = depth.clone();
+  engine.DFT_Image_Retangle_BoxFilter_1Channel_Speed(&header, 5, 100, 10);
+  EXPECT_EQ(cv::norm(depth, before, cv::NORM_INF), 0.0);
+}
+
+TEST(MaskedFilters, MedianFollowsItsMask) {
+  cv::Mat colour(48, 64, CV_8UC3);
+  cv::RNG(9).fill(colour, cv::RNG::UNIFORM, 0, 256);
+  cv::Mat mask = cv::Mat::zeros(48, 64, CV_8U);
+  mask(cv::Rect(10, 10, 30, 20)).setTo(255);
+  cv::Mat dst(48, 64, CV_8UC3, cv::Scalar::all(0));
+  IplImage src = cvIplImage(colour), out = cvIplImage(dst), m = cvIplImage(mask);
+  CObjectBokeh engine;
+  engine.DoMedianFilter(&src, &out, 2, &m);
+  cv::Mat median;
+  cv::medianBlur(colour, median, 5);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const bool filtered = mask.at<uchar>(y, x) && y >= 2 && y < 46 && x >= 2 && x < 62;
+      ASSERT_EQ(dst.at<cv::Vec3b>(y, x), filtered ? median.at<cv::Vec3b>(y, x) : colour.at<cv::Vec3b>(y, x))
+          << x << "," << y;
+    }
+  }
+}
+
+TEST(BlurLayers, LayerRadiiAndTheMix) {
+  CObjectBokeh engine;
+  cv::Mat photo(360, 640, CV_8UC3);
+  cv::RNG(3).fill(photo, cv::RNG::UNIFORM, 0, 256);
+  cv::Mat strength(360, 640, CV_8U, cv::Scalar(255));
+  strength(cv::Rect(0, 0, 320, 360)).setTo(0);
+  IplImage p = cvIplImage(photo), s = cvIplImage(strength);
+  ASSERT_TRUE(engine.GenerateBokehLayers(&p, &s, &p, 100));
+  ASSERT_TRUE(engine.mLayers[3]);
+  cv::Mat out(360, 640, CV_8UC3, cv::Scalar::all(0));
+  IplImage o = cvIplImage(out);
+  engine.DoProgressiveBokeh(engine.mLayers, engine.mLayerCount, &s, nullptr, &o);
+  // Strength 0 copies layer 0 (the photo); 255 mixes layers 2 and 3 with f = 0.98828125.
+  EXPECT_EQ(cv::norm(out(cv::Rect(0, 0, 320, 360)), photo(cv::Rect(0, 0, 320, 360)), cv::NORM_INF), 0.0);
+  const cv::Mat l2 = cv::cvarrToMat(engine.mLayers[2]), l3 = cv::cvarrToMat(engine.mLayers[3]);
+  const float f = 0.98828125f;
+  const cv::Vec3b a = l2.at<cv::Vec3b>(100, 500), b = l3.at<cv::Vec3b>(100, 500);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(out.at<cv::Vec3b>(100, 500)[c], static_cast<uchar>(static_cast<unsigned>(b[c] * f + a[c] * (1 - f))));
+  }
+  // The blurred layers are smoother than the photo.
+  EXPECT_LT(bokehscene::Sharpness(l3, cv::Rect(400, 50, 200, 250)), 0.2 * bokehscene::Sharpness(photo, cv::Rect(400, 50, 200, 250)));
+
+  engine.mLayerCount = 8;  // above the strongest radius at 360 rows (7)
+  EXPECT_FALSE(engine.GenerateBokehLayers(&p, &s, &p, 100));
+  engine.mLayerCount = kBokehMaxLayers;
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// POI index and area data files from outside: the readers must refuse damage
+// without reading past any buffer, and the dictionary decoders must stay
+// within their outputs for whatever numbers the names hold. The first byte
+// chooses the file: 0 an index (without its cell table), 1 a dictionary
+// section, 2-5 an area data file of data layout 0-3.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "poi/area_file.h"
+#include "poi/dictionary.h"
+#include "poi/index_file.h"
+
+namespace {
+
+// Reads of an area beyond this many blocks or POIs add nothing but time.
+constexpr int32_t kMaxFuzzCount = 4096;
+
+void DecodeAll(const poi::Dictionary& dict, const std::vector<uint16_t>& name) {
+  for (poi::Coding coding : {poi::Coding::kGbk, poi::Coding::kEnglish}) {
+    for (size_t len : {size_t{1}, size_t{7}, size_t{200}}) {
+      std::vector<char> out(len);
+      size_t n = poi::GetTextByIndex(dict, coding, true, name.data(), name.size(), out.data(), len);
+      if (n >= len || out[n] != '\0') __builtin_trap();
+    }
+  }
+  if (poi::DecodeInitials(dict, name, poi::kAdminInitialsBytes).size() > poi::kAdminInitialsBytes) __builtin_trap();
+}
+
+void FuzzIndex(const uint8_t* data, size_t size, bool sectionOnly) {
+  bytes::Reader in(data, size);
+  poi::IndexHeader header;
+  if (!sectionOnly && !ReadIndexHeader(in, &header)) return;
+  poi::Dictionary dict;
+  if (!sectionOnly && !in.seek(static_cast<size_t>(header.sections[3] > 0 ? header.sections[3] : 0))) return;
+  if (!ReadDictionary(in, poi::Coding::kGbk, &dict)) return;
+  poi::CategoryTree tree;
+  poi::AdminTable admin;
+  if (!sectionOnly && header.sections[0] > 0 && in.seek(static_cast<size_t>(header.sections[0])) &&
+      ReadCategoryTree(in, dict.counts.categories, &tree))
+    for (const poi::Category& c : tree.tops) DecodeAll(dict, c.name);
+  if (!sectionOnly && header.sections[1] > 0 && in.seek(static_cast<size_t>(header.sections[1])) &&
+      ReadAdminTable(in, dict, &admin))
+    for (const poi::AdminArea& a : admin.areas) DecodeAll(dict, a.name);
+  // Every number the dictionary knows, and the two beyond it.
+  std::vector<uint16_t> all;
+  for (uint32_t n = 0; n <= dict.numberLimit() + 1 && n < 0x10000; ++n) all.push_back(static_cast<uint16_t>(n));
+  for (size_t i = 1; i < all.size(); i += 64)
+    DecodeAll(dict, std::vector<uint16_t>(all.begin() + static_cast<std::ptrdiff_t>(i),
+                                          all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), i + 64))));
+}
+
+void FuzzArea(const uint8_t* data, size_t size, int layout) {
+  std::unique_ptr<poi::DataFile> file = poi::DataFile::FromBytes(std::vector<uint8_t>(data, data + size));
+  for (int p = 0; p < 3; ++p)
+    for (int c = 0; c < 3; ++c) {
+      poi::AreaLocator locator;
+      poi::AreaHead head;
+      if (!poi::LocateArea(*file, layout, p, c, &locator) ||
+          !poi::ReadAreaHead(*file, static_cast<uint64_t>(locator.headOffset), &head))
+        continue;
+      if (head.blockCount <= 0 || head.blockCount > kMaxFuzzCount || head.poiCount <= 0 ||
+          head.poiCount > kMaxFuzzCount)
+        continue;
+      std::vector<poi::BlockDescriptor> blocks;
+      std::vector<uint16_t> flags, names;
+      std::vector<poi::PoiRecord> records;
+      const uint64_t at = static_cast<uint64_t>(locator.headOffset) + poi::kAreaHeadBytes;
+      if (!poi::ReadBlockDescriptors(*file, at, static_cast<size_t>(head.blockCount), &blocks)) continue;
+      poi::ReadFlagWords(*file, at + poi::kBlockDescriptorBytes * static_cast<uint64_t>(head.blockCount),
+                         static_cast<size_t>(head.poiCount), &flags);
+      poi::ReadPoiRecords(*file, static_cast<uint64_t>(static_cast<uint32_t>(head.recordBase)) + 2u * static_cast<uint64_t>(head.poiCount),
+                          static_cast<size_t>(head.poiCount), &records);
+      for (const poi::BlockDescriptor& b : blocks)
+        poi::ReadNumbers(*file, static_cast<uint32_t>(b.addressOffset()), 31, &names);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  constexpr size_t kMaxInput = 256 * 1024;
+  if (size < 1 || size > kMaxInput) return 0;
+  const uint8_t mode = data[0] % 6;
+  if (mode <= 1) FuzzIndex(data + 1, size - 1, mode == 1);
+  else FuzzArea(data + 1, size - 1, mode - 2);
+  return 0;
+}

@@ -1,0 +1,44 @@
+// Decoders of the text dictionary: names are lists of 16-bit numbers, 1..C
+// characters, C+1..C+W words (each a list of character numbers), 0 none.
+// GBK stays bytes: codes are handed out as their two bytes in text order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "poi/index_file.h"
+
+namespace poi {
+
+// Initial letters held per admin area.
+constexpr size_t kAdminInitialsBytes = 32;
+// Longest name a store holds, in characters, and the GBK text buffer for it.
+constexpr size_t kMaxNameChars = 64;
+constexpr size_t kTextBufferBytes = 128;
+
+// Words replaced by their character numbers; numbers outside 1..C+W dropped.
+std::vector<uint16_t> ExpandCharNumbers(const Dictionary& dict, const std::vector<uint16_t>& numbers);
+// The code A of every character the numbers expand to.
+std::vector<GbkCode> DecodeCodes(const Dictionary& dict, const std::vector<uint16_t>& numbers);
+std::string CodesToBytes(const std::vector<GbkCode>& codes);
+// One initial per character (0 when it has no syllable), at most capacity.
+std::string DecodeInitials(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity);
+// As the initials, but full-width digits give their ASCII digit and a
+// character without initial a blank.
+std::string DecodeInitialsDigits(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity);
+// Romanised single-byte text, shorter than capacity.
+std::string DecodeEnglish(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity);
+
+// 1-based position of a code in table A, 0 when absent.
+uint16_t CodeToNumber(const Dictionary& dict, GbkCode code);
+
+// The text of a name for a caller's buffer of len bytes: the bytes written
+// (a terminator follows them), 0 for an empty or invalid name. GBK output is
+// cut to whole characters below len / 2; narrow turns full-width letters,
+// digits and blanks into ASCII.
+size_t GetTextByIndex(const Dictionary& dict, Coding coding, bool narrow, const uint16_t* numbers, size_t count,
+                      char* out, size_t len);
+
+}  // namespace poi

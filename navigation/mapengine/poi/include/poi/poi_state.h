@@ -1,0 +1,101 @@
+// The main POI index state: one instance behind the module pointer, made by
+// POI_Init and freed by POI_Uninit. The engine runs on its caller's thread
+// and takes no locks; every POI_ call touches this state from that thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "poi/area_file.h"
+#include "poi/index_file.h"
+
+namespace poi {
+
+constexpr size_t kMaxRootChars = 259;
+constexpr size_t kAreaIndexEntries = 512;
+constexpr int32_t kMaxAreaBlocks = 6000;
+constexpr int32_t kMaxAreaPois = 800000;
+constexpr int32_t kMaxAreaNameBytes = 7340032;
+// Whole-file reads of the index files stop here.
+constexpr size_t kMaxIndexFileBytes = 64u << 20;
+
+enum SelectResult : int { kSelectFailed = 0, kSelectNoCity = 1, kSelectCity = 100, kSelectProvince = 10000 };
+enum SelectMode : int { kModeNames = 1, kModeRoads = 2, kModeBlockTable = 3 };
+
+struct AreaIndexEntry {
+  int16_t cityCode = 0;  // admin code / 100
+  int32_t postingOffset = 0;
+  int32_t pairOffset = 0;
+};
+
+struct PoiIndexState {
+  int32_t open = 0;
+  int32_t blockWise = 0;
+  Coding coding = Coding::kGbk;
+  int32_t outsideMainland = 0;
+  int32_t areaListing = 6;
+  int32_t narrow = 0;
+  int32_t stop = 0;
+  int32_t rememberedMatchCount = 0;
+  int16_t lastKind = 0;
+  int16_t priority = 0;
+  int32_t lastCategory = 0;
+  std::string rememberedKeyword;
+
+  IndexHeader header;
+  Dictionary dict;
+  CategoryTree categories;
+  AdminTable admin;
+  // The index image kept for the cell table (allidx.pdt or allidx1.pdt) and
+  // where its table starts; the mesh table of allidx3.pdt.
+  std::vector<uint8_t> cellFile;
+  size_t cellTable = 0;
+  std::unique_ptr<DataFile> thirdIndex;
+
+  int32_t currentArea = 0;
+  int16_t provinceSlot = 0, citySlot = 0;
+  int32_t districtSlot = 0;
+  AreaLocator locator;
+  AreaHead areaHead;
+  std::vector<uint8_t> externHead;
+  std::array<int32_t, 3> roadCounts{};
+
+  int32_t nameCapacity = 0, poiCapacity = 0, blockCapacity = 0;
+  std::vector<uint8_t> names;
+  std::vector<uint8_t> matchFlags;
+  std::vector<uint16_t> flagWords;
+  std::vector<BlockDescriptor> blocks;
+  std::vector<AreaIndexEntry> areaIndex;
+  int32_t areaIndexValue = 0;
+
+  char separator = '/';
+  std::string root;
+  std::unique_ptr<DataFile> areaData, areaIndexFile, externFile;
+};
+
+// The state behind the module pointer; null before POI_Init and after POI_Uninit.
+PoiIndexState* PoiIndex();
+
+// The folder of an admin code's area files ("" when it has none); the
+// initials of the area record must pass the engine's folder name rule.
+std::string BuildAreaPath(const PoiIndexState& s, int32_t code);
+// Record index of the province numbered p, -1 when absent.
+int FindProvince(const PoiIndexState& s, int p);
+// Record index of the child numbered n of record parent, -1 when absent.
+int FindChild(const PoiIndexState& s, int parent, int n);
+
+// Reads the index files under the state's root: 2 with allidx.pdt, 1 with
+// only the dictionary of allidx2.pdt, 0 on failure.
+int ReadIndexFile(PoiIndexState& s);
+bool OpenAreaFiles(PoiIndexState& s, int32_t code);
+int32_t FindAreaIndexEntry(PoiIndexState& s, int32_t code);
+std::vector<std::pair<int32_t, int32_t>> GetCellEntries(const PoiIndexState& s, uint32_t cell);
+
+}  // namespace poi
+
+int POI_SelectArea(int32_t code, int mode);
+int POI_SetCurAdarea(int32_t code);
+size_t POI_GetTextByIndex(const uint16_t* numbers, int count, char* out, int len);

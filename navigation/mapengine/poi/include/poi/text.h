@@ -1,0 +1,53 @@
+// Keyword matchers and text conversions. GBK texts are bytes; a unit is one
+// two-byte code (lead byte 0x81-0xFE and its trail). Scores: 2000 - text
+// length when every keyword unit was found in order side by side, 1000 -
+// text length when found in order with a gap, 0 when one was not found.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace poi {
+
+constexpr int32_t kScoreAdjacent = 2000;
+constexpr int32_t kScoreGapped = 1000;
+
+struct MatchResult {
+  int32_t score = 0;
+  int32_t endPosition = -1;  // unit index of the last match
+  int32_t matched = 0;       // keyword units found in order
+};
+
+// In-order greedy match of keyword units in text units.
+MatchResult MatchCodesInOrder(const std::vector<uint16_t>& text, const std::vector<uint16_t>& keyword);
+MatchResult MatchBytesInOrder(const std::string& text, const std::string& keyword);
+
+enum class KeywordChange { kEqual = 0, kOneMore = 1, kOneLess = 2, kOther = 3 };
+KeywordChange CompareKeywordCodes(const std::vector<uint16_t>& last, const std::vector<uint16_t>& next);
+
+// GBK text as its units (a trailing odd byte is dropped) and back.
+std::vector<uint16_t> GbkUnits(const std::string& text);
+
+// Full-width letters, digits and blanks of a GBK text to ASCII; at most
+// size - 1 bytes.
+std::string NarrowFullWidth(const std::string& gbk, size_t size);
+// ASCII to full-width GBK (blank -> A1A1); stops with fewer than three bytes
+// of room in an output of size bytes.
+std::string WidenAscii(const std::string& text, size_t size);
+// Each digit becomes the initial of its numeral; the full-width code of every
+// replaced digit is appended to units. The number of digits replaced.
+int DigitsToInitials(const std::string& in, std::string* out, std::vector<uint16_t>* units);
+std::string CopyUpper(const std::string& in);
+
+// The level-0 mesh grid a point is looked up in: its column and row counts
+// and its east and south edges (1e-6 degree).
+struct GridShape {
+  int32_t columns = 576, rows = 576;
+  int32_t eastEdge = 144000000, southEdge = 8000000;
+};
+// The cell (level-0 mesh number) of a point; 0 outside the grid.
+uint32_t PointToGridCell(int32_t x, int32_t y, const GridShape& grid = GridShape{});
+
+}  // namespace poi

@@ -1,0 +1,247 @@
+#include "poi/dictionary.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "poi/text.h"
+
+namespace poi {
+namespace {
+
+bool IsChar(const Dictionary& dict, uint32_t n) { return n >= 1 && n <= dict.characters(); }
+bool IsWord(const Dictionary& dict, uint32_t n) { return n > dict.characters() && n <= dict.numberLimit(); }
+
+const WordRecord& Word(const Dictionary& dict, uint32_t n) { return dict.words[n - dict.characters() - 1]; }
+
+const std::string* EnglishOf(const Dictionary& dict, uint32_t ch) {
+  uint16_t e = dict.englishNo[ch - 1];
+  return e >= 1 && e <= dict.english.size() ? &dict.english[e - 1u] : nullptr;
+}
+
+const std::string* SyllableOf(const Dictionary& dict, uint16_t letterNo) {
+  return letterNo >= 1 && letterNo <= dict.letters.size() ? &dict.letters[letterNo - 1u] : nullptr;
+}
+
+char InitialOf(const Dictionary& dict, uint32_t ch) {
+  const std::string* s = SyllableOf(dict, dict.letterNo[ch - 1]);
+  return s && !s->empty() ? (*s)[0] : '\0';
+}
+
+bool IsFullWidthCapital(GbkCode code) { return code >= 0xA3C1 && code <= 0xA3DA; }
+bool IsFullWidthDigit(GbkCode code) { return code >= 0xA3B0 && code <= 0xA3B9; }
+
+// The romanised text builder: one byte always stays free, and the kind of the
+// last item decides whether a blank goes first.
+class EnglishText {
+ public:
+  enum Kind { kNone = 0, kSingle = 1, kSyllable = 2, kWord = 3, kWordSyllables = 4 };
+  explicit EnglishText(size_t capacity) : limit_(capacity > 0 ? capacity - 1 : 0) {}
+  void Blank() {
+    if (text_.size() < limit_) text_.push_back(' ');
+  }
+  void Copy(const std::string& s) { text_.append(s, 0, std::min(s.size(), limit_ - text_.size())); }
+  bool Fits(size_t n) const { return limit_ - text_.size() >= n; }
+  bool Full() const { return limit_ - text_.size() < 3; }
+  size_t size() const { return text_.size(); }
+  std::string Take() { return std::move(text_); }
+  Kind last = kNone;
+  size_t items = 0;
+  size_t lastItemBytes = 0;
+  bool lastWasDigit = false;
+
+ private:
+  size_t limit_;
+  std::string text_;
+};
+
+void EnglishChar(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t i, EnglishText& t) {
+  const uint32_t x = numbers[i];
+  const std::string* e = EnglishOf(dict, x);
+  const bool digit = e && e->size() == 1 && std::isdigit(static_cast<unsigned char>((*e)[0]));
+  bool shortNext = false;
+  if (i + 1 < numbers.size() && IsChar(dict, numbers[i + 1])) {
+    const std::string* next = EnglishOf(dict, numbers[i + 1]);
+    shortNext = next && next->size() == 1;
+  }
+  const bool last = i + 1 == numbers.size();
+  const size_t before = t.size();
+  const std::string* syllable = SyllableOf(dict, dict.letterNo[x - 1]);
+  t.lastWasDigit = digit;
+  if (e && (digit || shortNext || i > 0) &&
+      (t.last != EnglishText::kSyllable || (t.items >= 2 && last) || digit || shortNext)) {
+    if (e->size() == 1) {
+      unsigned char c = static_cast<unsigned char>((*e)[0]);
+      if (std::strchr(" ().", c)) {
+        t.last = EnglishText::kNone;
+      } else if (c >= 65) {
+        if (t.last != EnglishText::kNone) t.Blank();
+        t.last = EnglishText::kWord;
+      } else {
+        if (t.size() > 1 && t.last > EnglishText::kSingle) t.Blank();
+        t.last = EnglishText::kSingle;
+      }
+    } else if (!e->empty()) {
+      if (t.last != EnglishText::kNone) t.Blank();
+      t.last = EnglishText::kWord;
+    } else {
+      t.last = EnglishText::kNone;
+    }
+    t.Copy(*e);
+  } else if (syllable && !syllable->empty()) {
+    if (t.last == EnglishText::kWord || t.last == EnglishText::kSingle || (t.lastItemBytes > 1 && syllable->size() == 1))
+      t.Blank();
+    std::string s = *syllable;
+    if ((t.last == EnglishText::kSyllable || t.last == EnglishText::kWordSyllables) &&
+        !IsFullWidthCapital(dict.codeA[x - 1]))
+      s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
+    t.Copy(s);
+    t.last = EnglishText::kSyllable;
+  } else if (e && !e->empty()) {
+    unsigned char c = static_cast<unsigned char>((*e)[0]);
+    if (std::strchr(" ().", c)) {
+      t.last = EnglishText::kNone;
+    } else {
+      if (t.last > EnglishText::kSingle) t.Blank();
+      t.last = EnglishText::kSingle;
+    }
+    t.Copy(std::string(1, static_cast<char>(c)));
+  } else {
+    if (t.last > EnglishText::kSingle) t.Blank();
+    GbkCode code = dict.codeA[x - 1];
+    if (!t.Fits(2)) return;
+    t.Copy(CodesToBytes({code}));
+    t.last = EnglishText::kSingle;
+  }
+  t.lastItemBytes = t.size() - before;
+}
+
+void EnglishWord(const Dictionary& dict, const WordRecord& w, EnglishText& t) {
+  const size_t before = t.size();
+  std::vector<const std::string*> english;
+  for (uint16_t k : w.english)
+    if (k >= 1 && k <= dict.english.size()) english.push_back(&dict.english[k - 1u]);
+  if (w.english.size() * 2 > 1 && !english.empty()) {
+    const bool digitRun = !english[0]->empty() && std::isdigit(static_cast<unsigned char>((*english[0])[0])) &&
+                          t.lastWasDigit;
+    if (t.last != EnglishText::kNone && !digitRun) t.Blank();
+    for (size_t i = 0; i < english.size(); ++i) {
+      if (i > 0) t.Blank();
+      t.Copy(*english[i]);
+    }
+    t.last = EnglishText::kWord;
+  } else {
+    if (t.last == EnglishText::kWord || t.last == EnglishText::kSingle) t.Blank();
+    bool lower = t.last == EnglishText::kSyllable || t.last == EnglishText::kWordSyllables;
+    for (uint16_t k : w.syllables) {
+      const std::string* s = SyllableOf(dict, k);
+      if (!s || s->empty()) continue;
+      std::string part = *s;
+      if (lower) part[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(part[0])));
+      t.Copy(part);
+      lower = true;
+    }
+    t.last = EnglishText::kWordSyllables;
+  }
+  t.lastWasDigit = false;
+  t.lastItemBytes = t.size() - before;
+}
+
+}  // namespace
+
+std::vector<uint16_t> ExpandCharNumbers(const Dictionary& dict, const std::vector<uint16_t>& numbers) {
+  std::vector<uint16_t> chars;
+  for (uint16_t n : numbers) {
+    if (IsChar(dict, n)) {
+      chars.push_back(n);
+    } else if (IsWord(dict, n)) {
+      const WordRecord& w = Word(dict, n);
+      if (w.chars.size() * 2 < 2) continue;  // records shorter than one character are skipped
+      for (uint16_t c : w.chars)
+        if (IsChar(dict, c)) chars.push_back(c);
+    }
+  }
+  return chars;
+}
+
+std::vector<GbkCode> DecodeCodes(const Dictionary& dict, const std::vector<uint16_t>& numbers) {
+  std::vector<GbkCode> codes;
+  for (uint16_t c : ExpandCharNumbers(dict, numbers)) codes.push_back(dict.codeA[c - 1u]);
+  return codes;
+}
+
+std::string CodesToBytes(const std::vector<GbkCode>& codes) {
+  std::string out;
+  for (GbkCode c : codes) {
+    out.push_back(static_cast<char>(c >> 8));
+    out.push_back(static_cast<char>(c & 0xFF));
+  }
+  return out;
+}
+
+std::string DecodeInitials(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity) {
+  std::string out;
+  for (uint16_t c : ExpandCharNumbers(dict, numbers)) {
+    if (out.size() >= capacity) break;
+    out.push_back(InitialOf(dict, c));
+  }
+  return out;
+}
+
+std::string DecodeInitialsDigits(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity) {
+  std::string out;
+  for (uint16_t c : ExpandCharNumbers(dict, numbers)) {
+    if (out.size() >= capacity) break;
+    GbkCode code = dict.codeA[c - 1u];
+    char initial = InitialOf(dict, c);
+    out.push_back(IsFullWidthDigit(code) ? static_cast<char>('0' + (code - 0xA3B0)) : initial ? initial : ' ');
+  }
+  return out;
+}
+
+std::string DecodeEnglish(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity) {
+  EnglishText t(capacity);
+  for (size_t i = 0; i < numbers.size() && !t.Full(); ++i) {
+    if (IsChar(dict, numbers[i])) {
+      EnglishChar(dict, numbers, i, t);
+    } else if (IsWord(dict, numbers[i])) {
+      EnglishWord(dict, Word(dict, numbers[i]), t);
+    } else {
+      continue;
+    }
+    ++t.items;
+  }
+  return t.Take();
+}
+
+uint16_t CodeToNumber(const Dictionary& dict, GbkCode code) {
+  auto it = std::find(dict.codeA.begin(), dict.codeA.end(), code);
+  return it == dict.codeA.end() ? 0 : static_cast<uint16_t>(it - dict.codeA.begin() + 1);
+}
+
+size_t GetTextByIndex(const Dictionary& dict, Coding coding, bool narrow, const uint16_t* numbers, size_t count,
+                      char* out, size_t len) {
+  if (!numbers || !out || len == 0) return 0;
+  if (count > 0 && numbers[0] == 0) return 0;
+  for (size_t i = 0; i < count; ++i)
+    if (numbers[i] == 0 || numbers[i] > dict.numberLimit()) return 0;
+  std::vector<uint16_t> list(numbers, numbers + count);
+  std::string text;
+  if (coding == Coding::kEnglish) {
+    text = DecodeEnglish(dict, list, len - 1);
+    if (text.size() > 2 && text.size() + 2 >= len) text.replace(text.size() - 3, 3, "...");
+  } else {
+    std::vector<GbkCode> codes = DecodeCodes(dict, list);
+    codes.resize(std::min(codes.size(), kMaxNameChars));  // the 128-byte text buffer
+    size_t keep = codes.size() < len / 2 ? codes.size() : (len < 2 ? 0 : len / 2 - 1);
+    codes.resize(keep);
+    text = CodesToBytes(codes);
+    if (narrow) text = NarrowFullWidth(text, len);
+  }
+  text.resize(std::min(text.size(), len - 1));
+  std::memcpy(out, text.data(), text.size());
+  out[text.size()] = '\0';
+  return text.size();
+}
+
+}  // namespace poi

@@ -1,0 +1,161 @@
+// Reading the index files of the main POI data into the state, and opening
+// the files of an area. Layouts are in index_file.h and area_file.h.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "comm/last_error.h"
+#include "comm/paths.h"
+#include "poi/poi_state.h"
+
+namespace poi {
+namespace {
+
+constexpr size_t kInitialsInFolder = 4;
+constexpr int32_t kNationwide = 10000;
+
+std::string IndexPath(const PoiIndexState& s, const char* name) {
+  std::string path;
+  COMM_BuildPath(&path, s.root.c_str(), {"dbdata", "idx", name});
+  return path;
+}
+
+bool ReadFileImage(const std::string& path, std::vector<uint8_t>* out) {
+  std::unique_ptr<DataFile> f = path.empty() ? nullptr : DataFile::Open(path);
+  return f && f->ReadAll(kMaxIndexFileBytes, out);
+}
+
+bool ReadTables(PoiIndexState& s, const std::vector<uint8_t>& index) {
+  bytes::Reader in(index.data(), index.size());
+  const auto& sec = s.header.sections;
+  return sec[0] > 0 && in.seek(static_cast<size_t>(sec[0])) &&
+         ReadCategoryTree(in, s.dict.counts.categories, &s.categories) && sec[1] > 0 &&
+         in.seek(static_cast<size_t>(sec[1])) && ReadAdminTable(in, s.dict, &s.admin);
+}
+
+bool ReadAreaIndexEntries(PoiIndexState& s) {
+  s.areaIndex.clear();
+  std::vector<uint8_t> raw;
+  if (!s.areaIndexFile || !s.areaIndexFile->ReadAt(kIndexHeaderBytes, 4, &raw)) return false;
+  int32_t count = static_cast<int32_t>(raw[0] | raw[1] << 8 | raw[2] << 16 | uint32_t(raw[3]) << 24);
+  count = std::clamp<int32_t>(count, 0, static_cast<int32_t>(kAreaIndexEntries));
+  const uint64_t available = (s.areaIndexFile->size() - kIndexHeaderBytes - 4) / 16;
+  count = static_cast<int32_t>(std::min<uint64_t>(static_cast<uint64_t>(count), available));
+  if (!s.areaIndexFile->ReadAt(kIndexHeaderBytes + 4, 16u * static_cast<size_t>(count), &raw)) return false;
+  bytes::Reader in(raw.data(), raw.size());
+  for (int32_t i = 0; i < count; ++i) {
+    AreaIndexEntry e;
+    int32_t unused;
+    in.skip(2);
+    in.i16le(&e.cityCode);
+    in.i32le(&e.postingOffset);
+    in.i32le(&unused);
+    in.i32le(&e.pairOffset);
+    s.areaIndex.push_back(e);
+  }
+  return true;
+}
+
+}  // namespace
+
+int FindProvince(const PoiIndexState& s, int p) {
+  for (int i = 0; i < s.admin.provinceCount && i < static_cast<int>(s.admin.areas.size()); ++i)
+    if (s.admin.areas[static_cast<size_t>(i)].number == p) return i;
+  return -1;
+}
+
+int FindChild(const PoiIndexState& s, int parent, int n) {
+  if (parent < 0 || parent >= static_cast<int>(s.admin.areas.size())) return -1;
+  const AdminArea& a = s.admin.areas[static_cast<size_t>(parent)];
+  for (int i = 0; i < a.childCount; ++i) {
+    const int k = a.firstChild + i;
+    if (k < static_cast<int>(s.admin.areas.size()) && s.admin.areas[static_cast<size_t>(k)].number == n) return k;
+  }
+  return -1;
+}
+
+std::string BuildAreaPath(const PoiIndexState& s, int32_t code) {
+  std::string path;
+  if (code <= kNationwide) {
+    COMM_BuildPath(&path, s.root.c_str(), {"dbdata", "china", ""});
+    return path;
+  }
+  const int layout = s.header.dataLayout;
+  if (layout != 2 && layout != 3) return "";
+  const int province = FindProvince(s, code / 10000);
+  const int record = layout == 2 ? province : FindChild(s, province, code / 100 % 100);
+  if (record < 0) return "";
+  std::string initials = s.admin.areas[static_cast<size_t>(record)].initials.substr(0, kInitialsInFolder);
+  initials.erase(std::find(initials.begin(), initials.end(), '\0'), initials.end());
+  for (char& c : initials) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string folder = initials + std::to_string(layout == 2 ? code / 10000 : code / 100);
+  // Initials come from the data (letter + 65) and may hold '/' or '.'.
+  if (!COMM_IsSafeFolderName(folder.c_str(), folder.size())) return "";
+  COMM_BuildPath(&path, s.root.c_str(), {"dbdata", folder.c_str(), ""});
+  return path;
+}
+
+int ReadIndexFile(PoiIndexState& s) {
+  std::vector<uint8_t> index, dictionaryFile;
+  const bool haveIndex = ReadFileImage(IndexPath(s, "allidx.pdt"), &index);
+  bytes::Reader indexIn(index.data(), index.size());
+  if (haveIndex && !ReadIndexHeader(indexIn, &s.header)) return 0;
+  const std::vector<uint8_t>* dictSource = &index;
+  size_t dictStart = haveIndex ? static_cast<size_t>(std::max(s.header.sections[3], 0)) : 0;
+  if (!haveIndex || dictStart == 0) {
+    if (!ReadFileImage(IndexPath(s, "allidx2.pdt"), &dictionaryFile)) {
+      COMM_SetLastError(mekerr::kPoiFile);
+      return 0;
+    }
+    dictSource = &dictionaryFile;
+    dictStart = kIndexHeaderBytes;
+  }
+  bytes::Reader dictIn(dictSource->data(), dictSource->size());
+  if (!dictIn.seek(dictStart) || !ReadDictionary(dictIn, s.coding, &s.dict)) return 0;
+  if (!haveIndex) return 1;
+  if (!ReadTables(s, index)) return 0;
+  if (s.header.sections[2] > 0) {
+    s.cellTable = static_cast<size_t>(s.header.sections[2]);
+    s.cellFile = std::move(index);
+  } else {
+    s.cellTable = kIndexHeaderBytes;
+    ReadFileImage(IndexPath(s, "allidx1.pdt"), &s.cellFile);
+  }
+  std::string third = IndexPath(s, "allidx3.pdt");
+  s.thirdIndex = third.empty() ? nullptr : DataFile::Open(third);
+  return 2;
+}
+
+bool OpenAreaFiles(PoiIndexState& s, int32_t code) {
+  s.areaData.reset();
+  s.externFile.reset();
+  s.areaIndexFile.reset();
+  s.areaIndex.clear();
+  const std::string folder = BuildAreaPath(s, code);
+  std::string path;
+  if (folder.empty() || !COMM_BuildPath(&path, folder.c_str(), {"allpoi.pdt"}) ||
+      !(s.areaData = DataFile::Open(path))) {
+    COMM_SetLastError(mekerr::kPoiFile);
+    return false;
+  }
+  if (COMM_BuildPath(&path, folder.c_str(), {"allextern.pdt"})) s.externFile = DataFile::Open(path);
+  if (COMM_BuildPath(&path, folder.c_str(), {"allpoi.idx"})) s.areaIndexFile = DataFile::Open(path);
+  ReadAreaIndexEntries(s);
+  return true;
+}
+
+int32_t FindAreaIndexEntry(PoiIndexState& s, int32_t code) {
+  if (!s.areaIndexFile) return 0;
+  for (const AreaIndexEntry& e : s.areaIndex)
+    if (e.cityCode == code / 100) {
+      s.areaIndexValue = e.pairOffset;
+      return e.postingOffset;
+    }
+  return 0;
+}
+
+std::vector<std::pair<int32_t, int32_t>> GetCellEntries(const PoiIndexState& s, uint32_t cell) {
+  return ReadCellEntries(s.cellFile, s.cellTable, cell);
+}
+
+}  // namespace poi

@@ -1,0 +1,332 @@
+// The POI module's life, parameters and area selection.
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "comm/last_error.h"
+#include "comm/paths.h"
+#include "comm/versions.h"
+#include "modules/poi.h"
+#include "poi/dictionary.h"
+#include "poi/poi_state.h"
+
+namespace poi {
+namespace {
+
+std::unique_ptr<PoiIndexState> g_index;
+// The user data's setting (parameter 73): 2-4, answered by the user data set.
+int32_t g_userSetting = 2;
+
+constexpr int32_t kProvinceRaise = 100;
+
+bool IsMunicipality(int32_t code) {
+  return code == 110000 || code == 120000 || code == 310000 || code == 810000 || code == 820000;
+}
+
+void FreeAreaBuffers(PoiIndexState& s) {
+  s.names.clear();
+  s.matchFlags.clear();
+  s.flagWords.clear();
+  s.blocks.clear();
+  s.nameCapacity = s.poiCapacity = s.blockCapacity = 0;
+  s.currentArea = 0;
+}
+
+// Sizes the area buffers to the capacities; out-of-range capacities close
+// the index until the next start.
+bool AllocAreaBuffers(PoiIndexState& s) {
+  if (s.blockCapacity < 1 || s.blockCapacity > kMaxAreaBlocks || s.poiCapacity < 1 || s.poiCapacity > kMaxAreaPois ||
+      s.nameCapacity < 0 || s.nameCapacity > kMaxAreaNameBytes) {
+    s.open = 0;
+    return false;
+  }
+  s.names.assign(static_cast<size_t>(s.nameCapacity), 0);
+  s.matchFlags.assign(static_cast<size_t>(s.poiCapacity), 0);
+  s.flagWords.assign(static_cast<size_t>(s.poiCapacity), 0);
+  s.blocks.assign(static_cast<size_t>(s.blockCapacity), BlockDescriptor{});
+  return true;
+}
+
+bool LocateCurrent(PoiIndexState& s, int provinceSlot, int citySlot) {
+  s.locator = AreaLocator{};
+  s.externHead.clear();
+  if (!s.areaData || !LocateArea(*s.areaData, s.header.dataLayout, provinceSlot, citySlot, &s.locator)) return false;
+  if (s.locator.externHeadOffset > 0 && s.externFile)
+    s.externFile->ReadAt(static_cast<uint64_t>(s.locator.externHeadOffset), kAreaHeadBytes, &s.externHead);
+  return true;
+}
+
+int LoadAreaNames(PoiIndexState& s, int32_t code, int provinceSlot, int citySlot) {
+  if (code / 100 == s.currentArea / 100 || !s.areaData) return 0;
+  s.currentArea = 0;
+  s.areaHead = AreaHead{};
+  if (!LocateCurrent(s, provinceSlot, citySlot) ||
+      !ReadAreaHead(*s.areaData, static_cast<uint64_t>(s.locator.headOffset), &s.areaHead))
+    return 0;
+  const AreaHead& h = s.areaHead;
+  const int64_t nameLength = int64_t(h.nameEnd) - h.nameOffset;
+  if (nameLength <= 0 || h.poiCount <= 0 || h.blockCount <= 0) return 0;
+  const int32_t nameCapacity = FindAreaIndexEntry(s, code) ? 0 : static_cast<int32_t>(std::min<int64_t>(nameLength, INT32_MAX));
+  if (nameCapacity != s.nameCapacity || h.blockCount != s.blockCapacity || h.poiCount != s.poiCapacity) {
+    FreeAreaBuffers(s);
+    s.nameCapacity = nameCapacity;
+    s.blockCapacity = h.blockCount;
+    s.poiCapacity = h.poiCount;
+  }
+  if (!AllocAreaBuffers(s)) return 0;
+  const uint64_t descriptors = static_cast<uint64_t>(s.locator.headOffset) + kAreaHeadBytes;
+  if (!ReadBlockDescriptors(*s.areaData, descriptors, static_cast<size_t>(h.blockCount), &s.blocks) ||
+      !ReadFlagWords(*s.areaData, descriptors + kBlockDescriptorBytes * static_cast<uint64_t>(h.blockCount),
+                     static_cast<size_t>(h.poiCount), &s.flagWords))
+    return 0;
+  if (s.nameCapacity >= nameLength &&
+      !s.areaData->ReadAt(static_cast<uint64_t>(h.nameOffset), static_cast<size_t>(nameLength), &s.names))
+    return 0;
+  s.currentArea = code;
+  return 1;
+}
+
+int LoadAreaRoads(PoiIndexState& s, int provinceSlot, int citySlot) {
+  std::vector<uint8_t> raw;
+  if (!LocateCurrent(s, provinceSlot, citySlot) ||
+      !s.areaData->ReadAt(static_cast<uint64_t>(s.locator.headOffset), 16, &raw))
+    return 0;
+  bytes::Reader in(raw.data(), raw.size());
+  int32_t n, l, m;
+  in.i32le(&n);
+  in.i32le(&l);
+  in.i32le(&m);
+  if (n < 1 || l < 1 || m < 0 || n > kMaxAreaPois / 3 || l > kMaxAreaNameBytes || m > kMaxAreaNameBytes / 16) return 0;
+  const int64_t total = int64_t(l) + 16 * int64_t(m);
+  const int32_t roundedL = (l + 3) & ~3;
+  if (total > kMaxAreaNameBytes) return 0;
+  if (s.nameCapacity != total || s.poiCapacity < m || s.poiCapacity < 3 * n) {
+    FreeAreaBuffers(s);
+    s.nameCapacity = roundedL + 16 * m;
+    s.poiCapacity = std::max(3 * n, m);
+    s.blockCapacity = 24;
+  }
+  if (!AllocAreaBuffers(s)) return 0;
+  s.roadCounts = {n, roundedL, m};
+  std::vector<uint16_t> second, first;
+  std::vector<uint8_t> names, items;
+  uint64_t at = static_cast<uint64_t>(s.locator.headOffset) + 16;
+  if (!ReadNumbers(*s.areaData, at, 2u * static_cast<size_t>(n), &second) ||
+      !ReadNumbers(*s.areaData, at + 4u * static_cast<uint64_t>(n), static_cast<size_t>(n), &first) ||
+      !s.areaData->ReadAt(at + 6u * static_cast<uint64_t>(n), static_cast<size_t>(l), &names) ||
+      !s.areaData->ReadAt(at + 6u * static_cast<uint64_t>(n) + static_cast<uint64_t>(l), 16u * static_cast<size_t>(m),
+                          &items))
+    return 0;
+  std::copy(first.begin(), first.end(), s.flagWords.begin());
+  std::copy(second.begin(), second.end(), s.flagWords.begin() + n);
+  std::copy(names.begin(), names.end(), s.names.begin());
+  std::copy(items.begin(), items.end(), s.names.begin() + roundedL);
+  return 1;
+}
+
+int LoadBlockTable(PoiIndexState& s, int32_t code, int provinceSlot, int citySlot) {
+  if (code / 100 == s.currentArea / 100 || !s.areaData) return 0;
+  s.areaHead = AreaHead{};
+  if (!LocateCurrent(s, provinceSlot, citySlot) ||
+      !ReadAreaHead(*s.areaData, static_cast<uint64_t>(s.locator.headOffset), &s.areaHead))
+    return 0;
+  s.currentArea = code;
+  return 1;
+}
+
+void ClearSelection(PoiIndexState& s) {
+  s.provinceSlot = s.citySlot = 0;
+  s.districtSlot = 0;
+  s.currentArea = 0;
+}
+
+int SetIndexParam(PoiIndexState& s, uint32_t id, intptr_t value) {
+  auto flag = [&](int32_t* field) {
+    if (static_cast<uintptr_t>(value) >= 2) return 0;
+    *field = static_cast<int32_t>(value);
+    return 1;
+  };
+  switch (id) {
+    case 34: {
+      if (value < 0 || value > 2) value = 0;
+      if (static_cast<Coding>(value) == s.coding) return 1;
+      // The word tables depend on the coding: reread them under the new one.
+      const Coding old = s.coding;
+      s.coding = static_cast<Coding>(value);
+      if (!s.open) return 0;
+      Dictionary saved = s.dict;
+      if (ReadIndexFile(s) == 0) {
+        s.coding = old;
+        s.dict = std::move(saved);
+        return 0;
+      }
+      return 1;
+    }
+    case 40: return flag(&s.blockWise);
+    case 68: return flag(&s.outsideMainland);
+    case 72: return flag(&s.stop);
+    case 74:
+      if (value != 5 && value != 6) return 0;
+      s.areaListing = static_cast<int32_t>(value);
+      return 1;
+    case 75: return flag(&s.narrow);
+    default: return 0;
+  }
+}
+
+int32_t CheckedFlag(int32_t v) { return v == 0 || v == 1 ? v : 0; }
+
+bool VersionCarriesPriority(const std::string& text) {
+  tagMEKVERSION v{};
+  COMM_ParseVersionText(&v, text.c_str());
+  return v.first >= 20 || (v.first == 19 && v.fourth > 2);
+}
+
+}  // namespace
+
+PoiIndexState* PoiIndex() { return g_index.get(); }
+
+}  // namespace poi
+
+using poi::PoiIndexState;
+
+int POI_Init(const char* poiDataRoot, const char* userFolder, int32_t coding, int32_t blockWise,
+             int32_t outsideMainland) {
+  (void)userFolder;  // the user data set is opened by its own module part
+  poi::g_index = std::make_unique<PoiIndexState>();
+  PoiIndexState& s = *poi::g_index;
+  if (!poiDataRoot || std::strlen(poiDataRoot) > poi::kMaxRootChars) return 0;  // refused, never cut
+  s.coding = coding >= 0 && coding <= 2 ? static_cast<poi::Coding>(coding) : poi::Coding::kGbk;
+  s.blockWise = poi::CheckedFlag(blockWise);
+  s.outsideMainland = poi::CheckedFlag(outsideMainland);
+  s.areaListing = 6;
+  s.narrow = 0;
+  s.separator = COMM_GetPathSeparator(poiDataRoot);
+  s.root = poiDataRoot;
+  s.open = 1;
+  const int read = poi::ReadIndexFile(s);
+  if (read < 1) s.open = 0;
+  if (s.open) {
+    std::string path = poi::BuildAreaPath(s, 0), file;
+    if (COMM_BuildPath(&file, path.c_str(), {"allextern.pdt"})) s.externFile = poi::DataFile::Open(file);
+    if (s.header.dataLayout < 2) {
+      if (!COMM_BuildPath(&file, path.c_str(), {"allpoi.pdt"}) || !(s.areaData = poi::DataFile::Open(file))) {
+        COMM_SetLastError(mekerr::kPoiFile);
+        s.open = 0;
+      }
+      if (COMM_BuildPath(&file, path.c_str(), {"allpoi.idx"})) s.areaIndexFile = poi::DataFile::Open(file);
+    }
+  }
+  s.priority = poi::VersionCarriesPriority(s.header.versionText) ? 1 : 0;
+  return s.open ? 1 : 0;
+}
+
+void POI_Uninit() {
+  poi::g_index.reset();
+  poi::g_userSetting = 2;
+}
+
+int POI_SetParam(uint32_t id, intptr_t value) {
+  int result = 0;
+  if (id == 73 && value >= 2 && value <= 4) {
+    poi::g_userSetting = static_cast<int32_t>(value);
+    result = 1;
+  }
+  if (poi::g_index) result += poi::SetIndexParam(*poi::g_index, id, value);
+  return result;
+}
+
+intptr_t POI_GetParam(uint32_t id) {
+  if (id == 73) return poi::g_userSetting;
+  const PoiIndexState* s = poi::g_index.get();
+  if (!s) return -1;
+  switch (id) {
+    case 34: return static_cast<intptr_t>(s->coding);
+    case 40: return s->blockWise;
+    case 68: return s->outsideMainland;
+    case 72: return s->stop;
+    case 74: return s->areaListing;
+    case 75: return s->narrow;
+    default: return -1;
+  }
+}
+
+int POI_SelectArea(int32_t code, int mode) {
+  PoiIndexState* sp = poi::g_index.get();
+  const int p = static_cast<int8_t>(code / 10000), c = static_cast<int8_t>(code / 100 % 100),
+            d = static_cast<int8_t>(code % 100);
+  if (!sp || !sp->open || p < 1) return poi::kSelectFailed;
+  PoiIndexState& s = *sp;
+  if (code == s.currentArea)
+    return s.provinceSlot < 0 ? poi::kSelectNoCity : c > 0 && s.citySlot >= 0 ? poi::kSelectCity : poi::kSelectProvince;
+  s.rememberedKeyword.clear();
+  s.rememberedMatchCount = 0;
+  const int province = poi::FindProvince(s, p);
+  if (province < 0) return poi::kSelectFailed;
+  if (c == 0) {
+    s.provinceSlot = static_cast<int16_t>(province);
+    s.citySlot = 0;
+    s.districtSlot = 0;
+    if (code / 100 != s.currentArea / 100) poi::FreeAreaBuffers(s);
+    s.currentArea = code;
+    return poi::kSelectProvince;
+  }
+  const int city = poi::FindChild(s, province, c);
+  if (city < 0) return poi::kSelectFailed;
+  int32_t district = 0;
+  if (d > 0) {
+    const int k = poi::FindChild(s, city, d);
+    if (k < 0) return poi::kSelectFailed;
+    district = k - s.admin.areas[static_cast<size_t>(city)].firstChild + 1;
+  }
+  const int citySlot = city - s.admin.areas[static_cast<size_t>(province)].firstChild;
+  s.provinceSlot = static_cast<int16_t>(province);
+  s.citySlot = static_cast<int16_t>(citySlot);
+  s.districtSlot = district;
+  if (code / 100 == s.currentArea / 100) {
+    s.currentArea = code;
+    return poi::kSelectCity;
+  }
+  s.lastCategory = 0;
+  int loaded = 0;
+  if (s.header.dataLayout == 2 || s.header.dataLayout == 3) loaded = poi::OpenAreaFiles(s, code) ? 1 : 0;
+  switch (mode) {
+    case poi::kModeNames: loaded = poi::LoadAreaNames(s, code, province, citySlot); break;
+    case poi::kModeRoads: loaded = poi::LoadAreaRoads(s, province, citySlot); break;
+    case poi::kModeBlockTable: loaded = poi::LoadBlockTable(s, code, province, citySlot); break;
+    default: break;
+  }
+  if (loaded < 1) {
+    poi::ClearSelection(s);
+    return loaded;
+  }
+  s.currentArea = code;
+  return poi::kSelectCity;
+}
+
+int POI_SetCurAdarea(int32_t code) {
+  if (poi::IsMunicipality(code)) code += poi::kProvinceRaise;
+  PoiIndexState* s = poi::g_index.get();
+  if (!s) return 1;
+  if (code != 0 && code % 10000 != 0)
+    return POI_SelectArea(code, s->blockWise == 1 ? poi::kModeBlockTable : poi::kModeNames) == poi::kSelectCity;
+  return 1;
+}
+
+size_t POI_GetTextByIndex(const uint16_t* numbers, int count, char* out, int len) {
+  const PoiIndexState* s = poi::g_index.get();
+  if (!s || count < 0 || len <= 0) return 0;
+  return poi::GetTextByIndex(s->dict, s->coding, s->narrow == 1, numbers, static_cast<size_t>(count), out,
+                             static_cast<size_t>(len));
+}
+
+int POI_GetIndexVersion(const char* root, tagMEKVERSION* version) {
+  std::string path;
+  std::vector<uint8_t> raw;
+  if (!version || !COMM_BuildPath(&path, root, {"dbdata", "idx", "allidx.pdt"})) return 0;
+  std::unique_ptr<poi::DataFile> f = poi::DataFile::Open(path);
+  if (!f || !f->ReadAt(0, poi::kIndexHeaderBytes, &raw)) return 0;
+  raw.back() = 0;
+  COMM_ParseVersionText(version, reinterpret_cast<const char*>(raw.data()) + 4);
+  return 1;
+}

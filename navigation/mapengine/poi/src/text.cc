@@ -1,0 +1,133 @@
+#include "poi/text.h"
+
+#include <algorithm>
+
+namespace poi {
+namespace {
+
+constexpr uint8_t kWideLead = 0xA3;
+constexpr uint8_t kIdeographicBlank = 0xA1;
+constexpr char kDigitInitials[] = "LYESSWLQBJ";
+constexpr uint16_t kWideDigitZero = 0xA3B0;
+
+template <typename Unit>
+MatchResult MatchInOrder(const Unit* text, size_t length, const Unit* keyword, size_t n) {
+  MatchResult r;
+  if (n == 0) return r;
+  // Greedy: each unit at its first occurrence after the previous match;
+  // side by side only when those occurrences follow one another.
+  size_t from = 0, at = 0;
+  bool adjacent = true;
+  for (size_t k = 0; k < n; ++k) {
+    const Unit* hit = std::find(text + from, text + length, keyword[k]);
+    if (hit == text + length) return r;
+    const size_t pos = static_cast<size_t>(hit - text);
+    if (k > 0 && pos != at + 1) adjacent = false;
+    at = pos;
+    from = at + 1;
+    ++r.matched;
+  }
+  r.endPosition = static_cast<int32_t>(at);
+  r.score = (adjacent ? kScoreAdjacent : kScoreGapped) - static_cast<int32_t>(length);
+  return r;
+}
+
+}  // namespace
+
+MatchResult MatchCodesInOrder(const std::vector<uint16_t>& text, const std::vector<uint16_t>& keyword) {
+  return MatchInOrder(text.data(), text.size(), keyword.data(), keyword.size());
+}
+
+MatchResult MatchBytesInOrder(const std::string& text, const std::string& keyword) {
+  return MatchInOrder(text.data(), text.size(), keyword.data(), keyword.size());
+}
+
+KeywordChange CompareKeywordCodes(const std::vector<uint16_t>& last, const std::vector<uint16_t>& next) {
+  if (last.empty() || next.empty()) return KeywordChange::kOther;
+  if (last == next) return KeywordChange::kEqual;
+  if (next.size() == last.size() + 1 && std::equal(last.begin(), last.end(), next.begin()))
+    return KeywordChange::kOneMore;
+  if (next.size() + 1 == last.size() && std::equal(next.begin(), next.end(), last.begin()))
+    return KeywordChange::kOneLess;
+  return KeywordChange::kOther;
+}
+
+std::vector<uint16_t> GbkUnits(const std::string& text) {
+  std::vector<uint16_t> units;
+  for (size_t i = 0; i + 1 < text.size(); i += 2)
+    units.push_back(static_cast<uint16_t>(static_cast<uint8_t>(text[i]) << 8 | static_cast<uint8_t>(text[i + 1])));
+  return units;
+}
+
+std::string NarrowFullWidth(const std::string& gbk, size_t size) {
+  std::string out;
+  if (size < 2) return out;
+  for (size_t i = 0; i < gbk.size() && out.size() < size - 1;) {
+    const uint8_t lead = static_cast<uint8_t>(gbk[i]);
+    if (lead < 0x80 || i + 1 >= gbk.size()) {
+      out.push_back(gbk[i++]);
+      continue;
+    }
+    const uint8_t trail = static_cast<uint8_t>(gbk[i + 1]);
+    if (lead == kIdeographicBlank && trail == kIdeographicBlank) {
+      out.push_back(' ');
+    } else if (lead == kWideLead && trail >= 0xA0 && trail <= 0xFE) {
+      out.push_back(trail == 0xA1 ? ' ' : static_cast<char>(trail - 0x80));
+    } else {
+      if (out.size() + 2 > size - 1) break;  // a GBK pair is never split
+      out.append(gbk, i, 2);
+    }
+    i += 2;
+  }
+  return out;
+}
+
+std::string WidenAscii(const std::string& text, size_t size) {
+  std::string out;
+  for (size_t i = 0; i < text.size() && size - std::min(size, out.size()) >= 3; ++i) {
+    const uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c >= 0x80 && i + 1 < text.size()) {
+      out.append(text, i++, 2);
+    } else if (c == ' ') {
+      out.append("\xA1\xA1");
+    } else if (c >= 0x21 && c <= 0x7E) {
+      out.push_back(static_cast<char>(kWideLead));
+      out.push_back(static_cast<char>(c + 0x80));
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+int DigitsToInitials(const std::string& in, std::string* out, std::vector<uint16_t>* units) {
+  int replaced = 0;
+  *out = in;
+  for (char& c : *out)
+    if (c >= '0' && c <= '9') {
+      units->push_back(static_cast<uint16_t>(kWideDigitZero + (c - '0')));
+      c = kDigitInitials[c - '0'];
+      ++replaced;
+    }
+  return replaced;
+}
+
+std::string CopyUpper(const std::string& in) {
+  std::string out;
+  for (char c : in) {
+    if (c == '\0') break;
+    out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  }
+  return out;
+}
+
+uint32_t PointToGridCell(int32_t x, int32_t y, const GridShape& grid) {
+  constexpr int32_t kWestEdge = 72000000, kNorthEdge = 56000000;
+  constexpr int32_t kCellWidth = 125000, kCellHeight = 83333;
+  if (x < kWestEdge || x > grid.eastEdge || y > kNorthEdge || y < grid.southEdge) return 0;
+  const int32_t column = std::clamp((x - kWestEdge) / kCellWidth + 1, 1, std::max(grid.columns, 1));
+  const int32_t row = std::clamp((kNorthEdge - y) / kCellHeight, 0, std::max(grid.rows - 1, 0));
+  return static_cast<uint32_t>(row * grid.columns + column);
+}
+
+}  // namespace poi

@@ -1,0 +1,83 @@
+#include "poi/dictionary.h"
+
+#include <string>
+#include <vector>
+
+#include "mapwriter/formats.h"
+#include "poi_fixture.h"
+
+namespace {
+
+using Numbers = std::vector<uint16_t>;
+
+class DictionaryTest : public PoiDataTest {};
+
+TEST_F(DictionaryTest, GetTextByIndexOnATable) {
+  const uint16_t limit = static_cast<uint16_t>(state().dict.numberLimit());
+  struct Case {
+    const char* what;
+    Numbers numbers;
+    int len;
+    std::string want;
+  } cases[] = {
+      {"characters", dict_->Encode("徐汇区"), 128, mapwriter::Gbk("徐汇区")},
+      {"a word expands to its characters", dict_->Encode("上海市"), 128, mapwriter::Gbk("上海市")},
+      {"cut to whole characters below len/2", dict_->Encode("淮海路三号"), 7, mapwriter::Gbk("淮海")},
+      {"fits with its terminator", dict_->Encode("徐汇区"), 7, mapwriter::Gbk("徐汇")},
+      {"room for all", dict_->Encode("徐汇区"), 8, mapwriter::Gbk("徐汇区")},
+      {"full-width digit stays GBK", dict_->Encode("３号"), 16, mapwriter::Gbk("３号")},
+      {"the last number is accepted", {limit}, 128, mapwriter::Gbk("加油站")},
+      {"one past the last is refused", {static_cast<uint16_t>(limit + 1)}, 128, ""},
+      {"a zero number is refused", {dict_->Encode("徐")[0], 0}, 128, ""},
+      {"len 1 holds only the terminator", dict_->Encode("徐"), 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<char> out(static_cast<size_t>(c.len) + 8, 'x');
+    size_t n = POI_GetTextByIndex(c.numbers.data(), static_cast<int>(c.numbers.size()), out.data(), c.len);
+    EXPECT_EQ(std::string(out.data(), n), c.want);
+    if (c.want.empty() && n == 0 && c.len > 1 && c.numbers.size() > 0) continue;
+    EXPECT_EQ(out[n], '\0');
+  }
+}
+
+TEST_F(DictionaryTest, LongestNameIsBoundedByTheTextBuffer) {
+  // Six-character words repeated: far more characters than the 64 a name holds.
+  Numbers numbers(40, static_cast<uint16_t>(state().dict.numberLimit()));  // 加油站 x 40 = 120 characters
+  std::vector<char> out(512, 'x');
+  size_t n = POI_GetTextByIndex(numbers.data(), static_cast<int>(numbers.size()), out.data(), 512);
+  EXPECT_EQ(n, 2 * poi::kMaxNameChars);
+  EXPECT_EQ(out[n], '\0');
+}
+
+TEST_F(DictionaryTest, NarrowOutputTurnsFullWidthIntoAscii) {
+  ASSERT_EQ(POI_SetParam(75, 1), 1);
+  Numbers numbers = dict_->Encode("淮海路３号");
+  char out[64];
+  size_t n = POI_GetTextByIndex(numbers.data(), static_cast<int>(numbers.size()), out, sizeof out);
+  EXPECT_EQ(std::string(out, n), mapwriter::Gbk("淮海路") + "3" + mapwriter::Gbk("号"));
+}
+
+TEST_F(DictionaryTest, InitialsAndEnglish) {
+  const poi::Dictionary& d = state().dict;
+  EXPECT_EQ(poi::DecodeInitials(d, dict_->Encode("上海市"), 32), "SHS");
+  EXPECT_EQ(poi::DecodeInitialsDigits(d, dict_->Encode("淮海路３号"), 32), "HHL3H");
+  EXPECT_EQ(poi::DecodeInitials(d, dict_->Encode("徐汇区"), 2), "XH");
+  EXPECT_EQ(poi::DecodeEnglish(d, dict_->Encode("徐汇区"), 64), "Xuhuiqu");
+  EXPECT_EQ(poi::DecodeEnglish(d, dict_->Encode("北京"), 64), "Beijing");    // word with English
+  EXPECT_EQ(poi::DecodeEnglish(d, dict_->Encode("淮海路３号"), 64), "Huaihailu 3 Hao");
+  EXPECT_EQ(poi::DecodeEnglish(d, dict_->Encode("徐汇区"), 5), "Xu");  // fewer than 3 bytes left
+  EXPECT_EQ(poi::CodeToNumber(d, 0xD0EC), dict_->Encode("徐")[0]);  // GBK of 徐
+}
+
+TEST_F(DictionaryTest, EnglishCodingEndsLongTextsWithFullStops) {
+  ASSERT_EQ(POI_SetParam(34, 1), 1);
+  Numbers numbers = dict_->Encode("徐汇区");
+  char out[8];
+  size_t n = POI_GetTextByIndex(numbers.data(), static_cast<int>(numbers.size()), out, 7);
+  EXPECT_EQ(std::string(out, n), "Xu...");  // reached len - 2
+  n = POI_GetTextByIndex(numbers.data(), static_cast<int>(numbers.size()), out, 8);
+  EXPECT_EQ(std::string(out, n), "Xuhui");
+}
+
+}  // namespace

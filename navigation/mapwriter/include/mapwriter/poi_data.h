@@ -1,0 +1,129 @@
+// The POI data set the engine's POI module reads: the index dbdata/idx/
+// allidx.pdt (header, section table, dictionary, category tree, admin area
+// table and cell table, all in the one file) and, for data layout 0, the
+// national dbdata/china/allpoi.pdt with its allextern.pdt and allpoi.idx.
+//
+// Texts are given as UTF-8 and stored as 16-bit dictionary numbers: each
+// listed word is matched first (longest first), every other character gets
+// its own character number in order of first use (numbers 1..C are
+// characters, C+1..C+W words).
+//
+// Cell records of the cell table are written as (admin code, POI count)
+// pairs, as the index file's own description gives them; the searches that
+// read them as (code / 100, block offset) are not what this file states.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mapwriter/data_root.h"
+
+namespace mapwriter {
+
+// Romanisation of one character: its syllable ("Bei") and an optional
+// English word ("3" for a digit).
+struct PoiCharInfo {
+  std::string syllable;
+  std::string english;
+};
+
+struct PoiWord {
+  std::string text;                   // UTF-8, its characters
+  std::vector<std::string> english;   // English words (single-byte coding)
+};
+
+struct PoiAdminArea {
+  uint8_t number = 0;  // within the parent
+  std::string name;
+  int32_t x = 0, y = 0;  // representative point, 1e-6 degree
+  int32_t poiCount = 0;
+  int32_t added = 0;
+  int32_t countryCode = 0;
+  std::vector<PoiAdminArea> children;
+};
+
+struct PoiSubCategory {
+  std::string name;
+  std::string secondName;  // single-byte text
+  uint16_t number = 0;     // second-level number
+  uint16_t value = 0;
+};
+
+struct PoiCategory {
+  uint16_t number = 0;  // class - 1
+  std::string name;
+  std::string secondName;
+  std::vector<PoiSubCategory> children;
+};
+
+struct PoiEntry {
+  std::string name;
+  std::string address;
+  uint16_t category4 = 0;   // category code / 100
+  int32_t category6 = 0;
+  int16_t dx = 0, dy = 0;   // from the block's base point
+  int16_t secondDx = 0, secondDy = 0;  // second point, from the first
+  int32_t phone = 0;        // 0 = none
+  uint8_t district = 0;     // 0 = the city itself
+  int16_t meshKey = 0;
+  uint8_t priority = 0;     // 0-15
+  int32_t extra = 0;
+};
+
+struct PoiBlock {
+  int32_t baseX = 0, baseY = 0;
+  std::vector<PoiEntry> pois;  // ordered by class
+};
+
+// One city with data (layout 0: province and city slots of the admin table).
+struct PoiArea {
+  int provinceSlot = 0;
+  int citySlot = 0;
+  std::vector<PoiBlock> blocks;
+};
+
+struct PoiDataSet {
+  std::string versionText = "V 19.0.0001.0003";
+  uint8_t versionLayout = 1;
+  uint8_t dataLayout = 0;
+  std::map<std::string, PoiCharInfo> chars;  // UTF-8 character -> romanisation
+  std::vector<PoiWord> words;
+  std::vector<PoiAdminArea> provinces;
+  std::vector<PoiCategory> categories;
+  std::vector<PoiArea> areas;
+  std::map<uint32_t, std::vector<std::pair<int32_t, int32_t>>> cells;  // cell -> (admin code, count)
+  int32_t blockNameLimit = 65536;
+  int32_t blockPoiCapacity = 4096;
+};
+
+// Dictionary numbering of a data set: the characters and words in number order.
+struct PoiDictionary {
+  std::vector<std::string> chars;  // number k -> chars[k - 1] (UTF-8)
+  std::vector<std::string> words;  // number C + 1 + i -> words[i]
+  std::vector<uint16_t> Encode(const std::string& utf8) const;
+};
+PoiDictionary NumberPoiDictionary(const PoiDataSet& set);
+
+// Splits UTF-8 text into its characters.
+std::vector<std::string> Utf8Chars(const std::string& utf8);
+
+constexpr uint32_t kPoiCellCount = 331776;
+
+std::vector<uint8_t> BuildPoiIndexFile(const PoiDataSet& set);
+std::vector<uint8_t> BuildPoiAreaFile(const PoiDataSet& set);
+// The dictionary section alone (as allidx2.pdt holds it, from byte 112).
+std::vector<uint8_t> BuildPoiDictionary(const PoiDataSet& set);
+
+// Writes every file of the set under <root><folder>dbdata/ (folder "" or
+// ending with '/').
+void WritePoiData(const DataRoot& root, const PoiDataSet& set, const std::string& folder = "");
+
+// A small city: province 31 / city 01 (with two districts) and province 11;
+// three categories with children (one named like a keyword), ~30 POIs in two
+// class-ordered blocks with addresses, phones and second points.
+PoiDataSet SyntheticPoiSet();
+
+}  // namespace mapwriter
