@@ -16,7 +16,6 @@ namespace {
 constexpr int kBorder = 2;  // the region image is this much larger on every side
 constexpr uchar kNoise = 100;
 constexpr uchar kHole = 200;
-constexpr uchar kInRange = 255;
 enum RegionFlag : uchar { kKept = 0, kRefill = 1, kSmallNoise = 2 };
 
 struct Regions {
