@@ -9,10 +9,11 @@ endif()
 # Warnings are errors for the project's own code (Debian's headers are taken
 # as system headers); everything must build clean with gcc and with clang.
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Werror)
-# GCC's may-be-uninitialized analysis misfires inside libstdc++ (std::regex,
-# std::function) under the sanitizers: it stays a warning there.
+# Two GCC 12 analyses misfire inside libstdc++ and stay warnings: may-be-
+# uninitialized (std::regex, std::function under the sanitizers) and
+# stringop-overflow (std::vector::insert of a few bytes inlined at -O3).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_compile_options(-Wno-error=maybe-uninitialized)
+  add_compile_options(-Wno-error=maybe-uninitialized -Wno-error=stringop-overflow)
 endif()
 
 if(HANDSET_SANITIZE)
