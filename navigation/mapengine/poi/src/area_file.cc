@@ -139,7 +139,7 @@ bool ReadPoiRecords(const DataFile& file, uint64_t offset, size_t count, std::ve
   bytes::Reader in(raw.data(), raw.size());
   std::vector<PoiRecord> records(count);
   for (PoiRecord& r : records) {
-    uint32_t second;
+    uint32_t second = 0;
     in.i16le(&r.meshKey);
     in.u16le(&r.category4);
     in.i32le(&r.category6);

@@ -92,7 +92,7 @@ int LoadAreaRoads(PoiIndexState& s, int provinceSlot, int citySlot) {
       !s.areaData->ReadAt(static_cast<uint64_t>(s.locator.headOffset), 16, &raw))
     return 0;
   bytes::Reader in(raw.data(), raw.size());
-  int32_t n, l, m;
+  int32_t n = 0, l = 0, m = 0;
   in.i32le(&n);
   in.i32le(&l);
   in.i32le(&m);
