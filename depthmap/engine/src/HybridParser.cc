@@ -3,6 +3,7 @@
 #include <cutilsplus/JpegSections.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,11 @@ std::unique_ptr<uint8_t[]> CopyInside(const uint8_t* data, int32_t size, const u
   return copy;
 }
 
+// start + length / 2, saturated for areas no camera writes.
+int32_t Middle(int32_t start, int32_t length) {
+  return int32_t(std::clamp<int64_t>(int64_t(start) + length / 2, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
 
 bool LightDualLens::checkIfdepthMapAttached(bool force) {
@@ -68,8 +74,12 @@ bool LightDualLens::checkIfdepthMapAttached(bool force) {
   ZLOGI(ServiceLog(), "Reading Done (%d)", int(read));
   // A file that shrank meanwhile: only what was read is the photo.
   mFileSize = int32_t(read);
+  return findAttachedDepth(force);
+}
 
-  const depthmap::AttachedDepth attached = depthmap::FindAttachedDepth(mFileBuffer.get(), read);
+bool LightDualLens::findAttachedDepth(bool force) {
+  const depthmap::AttachedDepth attached =
+      depthmap::FindAttachedDepth(mFileBuffer.get(), mFileBuffer ? size_t(mFileSize) : 0);
   mHybridSize = attached.found == depthmap::DepthFound::kNone ? 0 : int32_t(attached.offset);
   if (attached.found == depthmap::DepthFound::kNone)
     ZLOGE(ServiceLog(), "Depth map info can't be found in jpeg");
@@ -132,8 +142,8 @@ int LightDualLens::imageParser(String8 path, tagHybridImageStr& hybrid) {
     if ((mOtpData = CopyInside(main.OTPcalData, main.OTPcalSize, file, file + mainSize))) mOtpSize = main.OTPcalSize;
   }
   if (main.focusAreaWidth != 0 && main.focusAreaHeight != 0) {
-    mFocusCenterX = main.focusAreaX + main.focusAreaWidth / 2;
-    mFocusCenterY = main.focusAreaY + main.focusAreaHeight / 2;
+    mFocusCenterX = Middle(main.focusAreaX, main.focusAreaWidth);
+    mFocusCenterY = Middle(main.focusAreaY, main.focusAreaHeight);
     mFocusArea[0] = main.focusAreaX;
     mFocusArea[1] = main.focusAreaY;
     mFocusArea[2] = main.focusAreaWidth;

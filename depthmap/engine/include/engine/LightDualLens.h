@@ -82,6 +82,9 @@ class LightDualLens : public virtual RefBase {
 
   // Split of the hybrid JPEG.
   bool checkIfdepthMapAttached(bool force);
+  // The attached-depth test on the photo already in mFileBuffer: sets
+  // mHybridSize; whether depth data is attached, always false with `force`.
+  bool findAttachedDepth(bool force);
   int imageParser(String8 path, tagHybridImageStr& hybrid);
   int swapData(const uint8_t* key, int keyLength, uint8_t* buffer, int length);
 
