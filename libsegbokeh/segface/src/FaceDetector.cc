@@ -378,7 +378,8 @@ void FaceDetector::DrawRect(unsigned char* plane, int width, int height, int x, 
 }
 
 void FaceDetector::DumpImage(unsigned char* frame, int width, int height, int index) {
-  if (!frame || index < 0 || width <= 0 || height <= 0) return;
+  // Frame dumps are debug files: only while "persist.debug.tb.debugmode" is on.
+  if (!mDebugMode || !frame || index < 0 || width <= 0 || height <= 0) return;
   ZLOGI(DetectorLog(), "Dumping frame %d", index);
   const size_t size = static_cast<size_t>(width) * height * 3 / 2;
   if (!debugfile::Write("/data/preview/" + std::to_string(index) + "_buffer.yuv", frame, size))

@@ -32,6 +32,8 @@ class SEGFACE_EXPORT FaceDetector {
                          int& h1, int& flag1, int& x2, int& y2, int& w2, int& h2, int& flag2);
   static unsigned int GetTickCount();
   void DrawRect(unsigned char* plane, int width, int height, int x, int y, int w, int h);
+  // "/data/preview/<index>_buffer.yuv" (width · height · 3 / 2 bytes), only in
+  // debug mode.
   void DumpImage(unsigned char* frame, int width, int height, int index);
 
   bool created() const { return mCreated; }
