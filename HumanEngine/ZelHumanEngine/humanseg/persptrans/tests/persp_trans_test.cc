@@ -184,21 +184,65 @@ TEST(PerspTrans, ExtentSearchOnClothesAgainstAPlainBackground) {
   EXPECT_EQ(4, rect.height);
 }
 
-TEST(PerspTrans, YawOfASymmetricBandIsSmallAndItsTableIsADebugFile) {
+// A body band below a face whose cheeks lie 56 pixels apart, textured
+// column by column and mirror-symmetric about the face centre, except that the
+// right side is squeezed by `squeeze` (a head turned towards the right shows
+// that side of the body narrower). `ramp` picks a sawtooth texture; otherwise
+// a dark band 100 pixels wide on a light ground. Fixed noise makes it real.
+struct TurnedBody : Scene {
+  TurnedBody(bool ramp, double squeeze) : Scene(Face(160, 80, 60)) {
+    faces[0].landmarks[kLeftCheek].x = 160 - 28;
+    faces[0].landmarks[kRightCheek].x = 160 + 28;
+    cv::RNG rng(7);
+    std::vector<int> noise(kW);
+    for (int& n : noise) n = rng.uniform(0, 40);
+    for (int x = 0; x < kW; ++x) {
+      // The band is mirrored about the middle between columns 159 and 160.
+      double t = x - 159.5;
+      int u = static_cast<int>(t < 0 ? -t : t * squeeze);
+      int v = (ramp ? 30 + (u * 7) % 200 : (u < 50 ? 60 : 200)) + noise[std::min(u, kW - 1)];
+      front.col(x).setTo(cv::Scalar(v, v, v));
+    }
+  }
+};
+
+TEST(PerspTrans, YawIsZeroOnAMirrorSymmetricBodyAndSignedOnATurnedOne) {
+  struct Case {
+    double squeeze;
+    int least, most;
+  } cases[] = {
+      {1.0, 0, 0},        // mirror-symmetric: not turned
+      {1.02, 10, 30},     // a slight turn
+      {1.1, 30, 40},      // turned far (the table ends at 40 degrees)
+      {1 / 1.1, -40, -20},  // the other way
+  };
+  for (bool ramp : {true, false}) {
+    for (const Case& c : cases) {
+      TurnedBody s(ramp, c.squeeze);
+      CPerspTransHumanMask ptm(kW, kH, s.mask.data, &s.frontImage, &s.meta, 10, 0, 0);
+      float yaw = ptm.EstimateYaw();
+      EXPECT_GE(yaw, c.least) << "ramp " << ramp << " squeeze " << c.squeeze;
+      EXPECT_LE(yaw, c.most) << "ramp " << ramp << " squeeze " << c.squeeze;
+      EXPECT_EQ(0, static_cast<int>(yaw) % 2);
+    }
+  }
+}
+
+TEST(PerspTrans, YawTableAndItsDebugFile) {
   platform::ScopedRoot scopedRoot;
   const std::string root = scopedRoot.path();
   std::filesystem::create_directories(root + "/data/preview");
-  Scene s(Face(160, 80, 60));
+  TurnedBody s(true, 1.0);
   CPerspTransHumanMask ptm(kW, kH, s.mask.data, &s.frontImage, &s.meta, 10, 0, 0);
-  float yaw = ptm.EstimateYaw();
-  EXPECT_EQ(0, static_cast<int>(yaw) % 2);
-  EXPECT_LE(std::abs(yaw), 40);
+  ptm.EstimateYaw();
   EXPECT_FALSE(std::filesystem::exists(root + "/data/preview/similarity.txt"));
-  EXPECT_GT(ptm.yawRatio()[20], 1.0f);
+  // Width ratios grow with the angle: 1 at 0 degrees.
   EXPECT_FLOAT_EQ(1.0f, ptm.yawRatio()[0]);
+  for (int i = 1; i < 21; ++i) EXPECT_GT(ptm.yawRatio()[i], ptm.yawRatio()[i - 1]) << i;
 
   ASSERT_EQ(0, property_set("persist.debug.camera.similarity", "1"));
   ptm.EstimateYaw();
+  ASSERT_EQ(0, property_set("persist.debug.camera.similarity", "0"));
   std::string path = root + "/data/preview/similarity.txt";
   ASSERT_TRUE(std::filesystem::exists(path));
   struct stat st;
