@@ -6,6 +6,7 @@
 #include "face/beauty/BeautyLog.h"
 #include "face/beauty/CFaceBeauty.h"
 #include "face/beauty/FaceGeometry.h"
+#include "face/records/LandmarkRoles.h"
 
 namespace {
 
@@ -152,15 +153,15 @@ void CFaceBeauty::WhitenFaceCircle(FACE_INFO_t& face, int whiteningStrength, int
                                    float scale, bool whiten, bool redden, bool* stop) {
   const fpf_point* l = face.landmarks;
   const beauty::LandmarkEllipse e = beauty::MakeLandmarkEllipse(face);
-  const float phi = static_cast<float>(std::atan2(static_cast<double>(l[38].y - l[39].y),
+  const float phi = static_cast<float>(std::atan2(static_cast<double>(l[landmark::kLeftFaceSide].y - l[landmark::kRightFaceSide].y),
                                                   static_cast<double>(e.B.x - e.A.x)));
   int xc, yc;
   if (beauty::IsHorizontalAxis(phi)) {
-    yc = ((l[28].y + l[32].y) / 2 + l[11].y) / 2;
+    yc = ((l[landmark::kLeftBrowOuter].y + l[landmark::kRightBrowOuter].y) / 2 + l[landmark::kNoseBottom].y) / 2;
     xc = (e.A.x + e.B.x) / 2;
   } else {
-    yc = (l[38].y + l[39].y) / 2;
-    xc = (l[11].x + (l[28].x + l[32].x) / 2) / 2;
+    yc = (l[landmark::kLeftFaceSide].y + l[landmark::kRightFaceSide].y) / 2;
+    xc = (l[landmark::kNoseBottom].x + (l[landmark::kLeftBrowOuter].x + l[landmark::kRightBrowOuter].x) / 2) / 2;
   }
   const int R0 = std::max(static_cast<int>(face.faceRect.height * 1.5f * scale) / 2,
                           static_cast<int>(face.faceRect.width * scale) / 2);
