@@ -2,18 +2,18 @@
 // it). The key schedule lives in the cipher context, which libcrypto wipes
 // when the context is freed; our own key-derived buffers are wiped here.
 #include <openssl/evp.h>
-#include <zellog/zellog.h>
 
 #include <cstring>
 #include <memory>
 
+#include "base/LogGates.h"
 #include "humanseg/cipher/AesCipher.h"
 #include "humanseg/cipher/AesModes.h"
 #include "keyfile/keyfile.h"
 
 namespace {
 
-zellog::Gate kLog("ZEL_HumanProcess");
+zellog::Gate& kLog = hplog::HumanProcess();
 
 constexpr unsigned kBlock = 16;
 // EVP lengths are ints: long buffers go through in pieces of whole blocks.

@@ -1,7 +1,7 @@
-#include <zellog/zellog.h>
 
 #include <cstdint>
 
+#include "base/LogGates.h"
 #include "humanseg/cipher/AesCipher.h"
 #include "humanseg/cipher/AesModes.h"
 #include "humanseg/cipher/PayloadKey.h"
@@ -19,7 +19,7 @@ void BuildPayloadKey(const uint8_t table[96], uint8_t key[kPayloadKeyBytes], uin
 }  // namespace humanseg
 
 namespace {
-zellog::Gate kLog("ZEL_HumanProcess");
+zellog::Gate& kLog = hplog::HumanProcess();
 }
 
 extern "C" int e(unsigned char* buffer, int size) {
