@@ -337,6 +337,8 @@ class MattingOA {
   void ForEachPixel(IplImage* img, Fn fn);
   void BuildTrimapBand(int y0, int y1, int dilations, int erosions);
   void RecordRunColour(unsigned char* dst, int x, int y);
+  Transition TransitionBetween(unsigned char t0, unsigned char t1) const;
+  static void CloseRun(RowRuns& row, int n, BuilderState& s);
   void FinishTopRow(int y, BuilderState& s);
   void FinishHairRow(int y, BuilderState& s, bool plain);
   void WalkRun(int y, int r);
