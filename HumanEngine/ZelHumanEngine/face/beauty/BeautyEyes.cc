@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/Pixels.h"
 #include "face/beauty/BeautyLog.h"
 #include "face/beauty/CFaceBeauty.h"
 #include "face/beauty/FaceGeometry.h"
@@ -206,7 +207,7 @@ void CFaceBeauty::DoHistogramEqualizationForEye(unsigned char*, face_frame_metad
       } else if (static_cast<int>(toPupil) <= nearPupil && fT > 0.0f) {
         target = base + (f / fT) * (t - lo / 2);
       }
-      const int clamped = std::min(255, std::max(0, static_cast<int>(target)));
+      const int clamped = pixels::ClampByte(static_cast<int>(target));
       px[2] = static_cast<unsigned char>(static_cast<int>(w * clamped + I * (1 - w)));
       px[1] = static_cast<unsigned char>(static_cast<int>(w * std::max(0, S - 2) + (1 - w) * S));
       px[0] = beauty::RequantiseHue(px[0]);

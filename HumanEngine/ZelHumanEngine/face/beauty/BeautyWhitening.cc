@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Pixels.h"
 #include "face/beauty/BeautyLog.h"
 #include "face/beauty/CFaceBeauty.h"
 #include "face/beauty/FaceGeometry.h"
@@ -38,6 +39,11 @@ FaceMeans SampleSquare(int cx, int cy, int half, int step, int width, int height
   return means;
 }
 
+// Saturation raised by `red`, blended in by `weight`.
+unsigned char Reddened(int saturation, int red, float weight) {
+  return pixels::ClampByte(static_cast<int>(weight * (saturation + red) + saturation * (1 - weight)));
+}
+
 }  // namespace
 
 int CFaceBeauty::DoFaceWhitening(unsigned char* frame, int width, int height,
@@ -67,8 +73,7 @@ void CFaceBeauty::DoFaceRedderAtPixel(unsigned char*, int& x, int& y, int& red, 
   if (!HasHSI() || x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return;
   unsigned char* px = HSIAt(x, y);
   const int S = px[1];
-  const int value = static_cast<int>(weight * (S + red) + S * (1 - weight));
-  px[1] = static_cast<unsigned char>(std::min(255, std::max(0, value)));
+  px[1] = Reddened(S, red, weight);
   px[0] = beauty::RequantiseHue(px[0]);
 }
 
@@ -207,7 +212,7 @@ void CFaceBeauty::WhitenFaceCircle(FACE_INFO_t& face, int whiteningStrength, int
         px[2] = static_cast<unsigned char>(static_cast<int>(w * m_nSigmoid[index] + I * (1 - w)));
       }
       if (redden) {
-        px[1] = static_cast<unsigned char>(std::min(255, std::max(0, static_cast<int>(w * (S + redStrength) + S * (1 - w)))));
+        px[1] = Reddened(S, redStrength, w);
       }
       px[0] = beauty::RequantiseHue(px[0]);
     }
