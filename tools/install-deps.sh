@@ -13,8 +13,9 @@ packages=(
   libssl-dev
   libdlib-dev libdlib-data liblapack-dev libblas-dev
   libspeexdsp-dev sox espeak-ng espeak-ng-data
-  libspdlog-dev libfmt-dev
+  libspdlog-dev libfmt-dev libhttp-parser-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  libpng-dev
 )
 
 missing=()

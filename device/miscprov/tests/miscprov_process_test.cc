@@ -1,7 +1,6 @@
 // Runs the miscprov program on a temporary root as the boot sequence would.
 #include <cutils/properties.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +12,7 @@
 #include <string>
 
 #include "misc_block.h"
-#include "platform/root_path.h"
+#include "platform/root_testing.h"
 
 namespace miscprov {
 namespace {
@@ -31,10 +30,7 @@ struct RunResult {
 class MiscprovTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/miscprov.XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv(platform::kRootEnv, root_.c_str(), 1);
-    for (const char* dir : {"proc/driver", "dev/block", "data/security"}) fs::create_directories(root_ + "/" + dir);
+    for (const char* dir : {"proc/driver", "dev/block", "data/security"}) fs::create_directories(Path(dir));
     Write("proc/emmc", std::string("mmcblk0p1: 00020000 00000200 \"sbl1\"\n") + kMiscLine);
     Write("proc/driver/hdf", "");
     image_ = MiscBlock(kMiscBlockSize + 512, 0xA5);  // the partition is larger than the block
@@ -43,12 +39,7 @@ class MiscprovTest : public ::testing::Test {
     SetField(kZipInfoOffset, kZipInfoSize, std::string("zip-42"));
     WriteImage();
   }
-  void TearDown() override {
-    unsetenv(platform::kRootEnv);
-    fs::remove_all(root_);
-  }
-
-  std::string Path(const std::string& rel) const { return root_ + "/" + rel; }
+  std::string Path(const std::string& rel) const { return root_.path() + "/" + rel; }
   void Write(const std::string& rel, const std::string& data) {
     std::ofstream(Path(rel), std::ios::binary | std::ios::trunc) << data;
   }
@@ -80,7 +71,7 @@ class MiscprovTest : public ::testing::Test {
     return value;
   }
 
-  std::string root_;
+  platform::ScopedRoot root_;
   MiscBlock image_;
 };
 

@@ -45,4 +45,9 @@ inline int MinimumHalfRange(int rawMin) {
 // The half range grows by this when the object mask did not widen it.
 constexpr int kRangeWidening = 10;
 
+// Half range of the sharp band around an object lying between the transformed
+// depths `far` and `near`: at least the minimum for its raw lower bound, and
+// widened when the object mask (`mask` 0 or 2) did not widen the raw range.
+int SharpBandHalfRange(int objectDepth, int far, int near, int rawMin, int mask);
+
 }  // namespace bokeh

@@ -296,27 +296,7 @@ int CObjectBokeh::GetInputXYRange(face_rect_data_t* /*faces*/, uchar* raw, CvSiz
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] nDisMax=%d, nDisMin=%d, nLongest=%d, nNearest=%d \n", disMax, disMin, nLongest,
         nNearest);
   const int objectDepth = std::min(depth2, 255);
-  int range = 0;
-  if (depth2 == 0 && disMax != 0) {
-    range = disMax;
-  } else if (objectDepth == 255) {
-    range = 255 - disMin;
-  } else {
-    range = (disMax - disMin) / 2;
-  }
-  const int minimum = bokeh::MinimumHalfRange(min);
-  if (range < minimum) {
-    ZLOGI(bokeh::Log(), "[Dual][Range]Reset nRange from %d to %d for depth min %d.\n", range, minimum, min);
-    range = minimum;
-  } else {
-    ZLOGI(bokeh::Log(), "[Dual][Range]nRange %d larger than min_range %d for depth min %d.\n", range, minimum, min);
-  }
-  if (mask == 0 || mask == 2) {
-    range += bokeh::kRangeWidening;
-    ZLOGI(bokeh::Log(), "[Dual][Range]enlarge a range delta(%d) for mask %d\n", bokeh::kRangeWidening, mask);
-  } else {
-    ZLOGI(bokeh::Log(), "[Dual][Range]no range change for mask %d\n", mask);
-  }
+  const int range = bokeh::SharpBandHalfRange(objectDepth, disMax, disMin, min, mask);
   ZLOGE(bokeh::Log(), "[Dual][Bokeh] Final nObjectDetph = %d, nRange = %d\n", objectDepth, range);
   out->nObjectDetph = objectDepth;
   out->nRange = range;
@@ -331,3 +311,32 @@ int CObjectBokeh::GetInputXYRange(face_rect_data_t* /*faces*/, uchar* raw, CvSiz
   }
   return 1;
 }
+
+namespace bokeh {
+
+int SharpBandHalfRange(int objectDepth, int far, int near, int rawMin, int mask) {
+  int range = 0;
+  if (objectDepth == 0 && far != 0) {
+    range = far;
+  } else if (objectDepth == 255) {
+    range = 255 - near;
+  } else {
+    range = (far - near) / 2;
+  }
+  const int minimum = MinimumHalfRange(rawMin);
+  if (range < minimum) {
+    ZLOGI(Log(), "[Dual][Range]Reset nRange from %d to %d for depth min %d.\n", range, minimum, rawMin);
+    range = minimum;
+  } else {
+    ZLOGI(Log(), "[Dual][Range]nRange %d larger than min_range %d for depth min %d.\n", range, minimum, rawMin);
+  }
+  if (mask == 0 || mask == 2) {
+    range += kRangeWidening;
+    ZLOGI(Log(), "[Dual][Range]enlarge a range delta(%d) for mask %d\n", kRangeWidening, mask);
+  } else {
+    ZLOGI(Log(), "[Dual][Range]no range change for mask %d\n", mask);
+  }
+  return range;
+}
+
+}  // namespace bokeh

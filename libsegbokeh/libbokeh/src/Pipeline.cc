@@ -199,27 +199,7 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
   const int objectDepth = std::min(objectDepth2, 255);
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] nDisMax=%d, nDisMin=%d, nLongest=%d, nNearest=%d \n", far, near, nLongest,
         nNearest);
-  int range = 0;
-  if (objectDepth == 0 && far != 0) {
-    range = far;
-  } else if (objectDepth == 255) {
-    range = 255 - near;
-  } else {
-    range = (far - near) / 2;
-  }
-  const int minimum = bokeh::MinimumHalfRange(min);
-  if (range < minimum) {
-    ZLOGI(bokeh::Log(), "[Dual][Range]Reset nRange from %d to %d for depth min %d.\n", range, minimum, min);
-    range = minimum;
-  } else {
-    ZLOGI(bokeh::Log(), "[Dual][Range]nRange %d larger than min_range %d for depth min %d.\n", range, minimum, min);
-  }
-  if (mask == 0 || mask == 2) {
-    range += bokeh::kRangeWidening;
-    ZLOGI(bokeh::Log(), "[Dual][Range]enlarge a range delta(%d) for mask %d\n", bokeh::kRangeWidening, mask);
-  } else {
-    ZLOGI(bokeh::Log(), "[Dual][Range]no range change for mask %d\n", mask);
-  }
+  const int range = bokeh::SharpBandHalfRange(objectDepth, far, near, min, mask);
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] x=%d, y=%d, nObjectDetph=%d, nRange=%d \n", x, y, objectDepth, range);
 
   LumivoClean(work.depth, objectDepth, range, faces, cvPoint(x, y));

@@ -1,9 +1,9 @@
-#include <zellog/zellog.h>
 
 #include <cstdint>
 
-#include "humanseg/cipher/AesCipher.h"
-#include "humanseg/cipher/AesModes.h"
+#include "aes/cbc.h"
+#include "base/LogGates.h"
+#include "humanseg/cipher/PayloadCipher.h"
 #include "humanseg/cipher/PayloadKey.h"
 #include "keyfile/keyfile.h"
 
@@ -19,7 +19,7 @@ void BuildPayloadKey(const uint8_t table[96], uint8_t key[kPayloadKeyBytes], uin
 }  // namespace humanseg
 
 namespace {
-zellog::Gate kLog("ZEL_HumanProcess");
+zellog::Gate& kLog = hplog::HumanProcess();
 }
 
 extern "C" int e(unsigned char* buffer, int size) {
@@ -37,7 +37,7 @@ extern "C" int e(unsigned char* buffer, int size) {
   uint8_t key[humanseg::kPayloadKeyBytes];
   uint8_t iv[humanseg::kPayloadIvBytes];
   humanseg::BuildPayloadKey(table, key, iv);
-  const bool encrypted = humanseg::AesCbcEncrypt(buffer, buffer, static_cast<unsigned>(size), key, 256, iv);
+  const bool encrypted = aes::CbcEncrypt(buffer, buffer, static_cast<unsigned>(size), key, 256, iv);
   keyfile::Wipe(table, sizeof(table));
   keyfile::Wipe(key, sizeof(key));
   keyfile::Wipe(iv, sizeof(iv));

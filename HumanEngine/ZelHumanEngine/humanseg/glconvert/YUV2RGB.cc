@@ -1,10 +1,9 @@
 #include "humanseg/glconvert/YUV2RGB.h"
 
-#include <EGL/eglext.h>
+#include <eglcontext/eglcontext.h>
 #include <zellog/zellog.h>
 
 #include <cstring>
-#include <mutex>
 
 #include "base/LogGates.h"
 
@@ -18,24 +17,6 @@ zellog::Gate& kLog = hplog::NullTag();
 // frame's first row) lies at the bottom, where glReadPixels starts.
 const GLfloat kPositions[16] = {-1, 1, 0, 1, 1, 1, 0, 1, -1, -1, 0, 1, 1, -1, 0, 1};
 const GLfloat kTexcoords[8] = {0, 1, 1, 1, 0, 0, 1, 0};
-
-// The process's EGL display, initialised once and kept: every converter's
-// context lives on it, so terminating it for one would end the others.
-EGLDisplay SharedDisplay() {
-  static std::once_flag once;
-  static EGLDisplay display = EGL_NO_DISPLAY;
-  std::call_once(once, [] {
-    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-        eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    EGLDisplay d = EGL_NO_DISPLAY;
-    // Without a window system the display is Mesa's surfaceless platform.
-    if (getPlatformDisplay)
-      d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (d == EGL_NO_DISPLAY) d = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-    if (d != EGL_NO_DISPLAY && eglInitialize(d, nullptr, nullptr)) display = d;
-  });
-  return display;
-}
 
 void ConfigureTexture(GLenum filter, GLenum wrap) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -83,24 +64,16 @@ int YUV2RGB::createGPUEnvironment() {
 
 void YUV2RGB::initEGL() {
   if (m_bInitialized) return;
-  m_eglDisplay = SharedDisplay();
+  m_eglDisplay = eglcontext::SharedDisplay();
   if (m_eglDisplay == EGL_NO_DISPLAY) return;
   GL_LOG("[%s] m_eglDisplay success", "initEGL");
   // Pixel buffer surfaces only: no window system exists for this converter.
-  const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                     EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
-                                     EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 16, EGL_STENCIL_SIZE, 4,
-                                     EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
-  EGLint count = 0;
-  if (!eglChooseConfig(m_eglDisplay, configAttributes, &m_eglConfig, 1, &count) || count < 1)
-    return;
+  if (!eglcontext::ChoosePbufferConfig(m_eglDisplay, &m_eglConfig)) return;
   GL_LOG("[%s] eglChooseConfig success", "initEGL");
-  const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-  m_eglContext = eglCreateContext(m_eglDisplay, m_eglConfig, EGL_NO_CONTEXT, contextAttributes);
+  m_eglContext = eglcontext::CreateGles2Context(m_eglDisplay, m_eglConfig);
   if (m_eglContext == EGL_NO_CONTEXT) return;
   GL_LOG("[%s] eglCreateContext success", "initEGL");
-  const EGLint surfaceAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
-  m_eglSurface = eglCreatePbufferSurface(m_eglDisplay, m_eglConfig, surfaceAttributes);
+  m_eglSurface = eglcontext::CreatePbuffer(m_eglDisplay, m_eglConfig, 1, 1);
   if (m_eglSurface == EGL_NO_SURFACE) return;
   GL_LOG("[%s] eglCreatePbufferSurface success", "initEGL");
   if (!eglMakeCurrent(m_eglDisplay, m_eglSurface, m_eglSurface, m_eglContext)) {

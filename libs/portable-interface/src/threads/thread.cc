@@ -22,6 +22,8 @@ constexpr unsigned long long kRestartStopWaitMs = 4294967295ull;
 constexpr unsigned long long kDestroyStopWaitMs = 3000;
 constexpr int kFixedPriority = 4;
 
+std::atomic<piThreadEndHook> g_ThreadEndHook{nullptr};
+
 }  // namespace
 
 // What the running thread shares with its thread object.
@@ -51,6 +53,7 @@ void* ThreadBody(void* argument) {
     piPrintConsole(eLogLevel_Error, "thread runnable threw; the thread ends");
   }
   run->mluAlive.store(0, std::memory_order_seq_cst);
+  if (const piThreadEndHook hook = g_ThreadEndHook.load()) hook();
   run->mptrJob = nullptr;
   run->mptrEvQuit->Fire();
   return nullptr;
@@ -147,6 +150,8 @@ iThread* piCreateThread(const char* name) {
   if (thread.IsNull() || !thread->Init()) return nullptr;
   return thread.PtrAndSetNull();
 }
+
+void piSetThreadEndHook(piThreadEndHook hook) { g_ThreadEndHook.store(hook); }
 
 long long piGetThreadId() { return static_cast<long long>(syscall(SYS_gettid)); }
 

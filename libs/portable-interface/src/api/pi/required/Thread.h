@@ -80,4 +80,9 @@ PI_PUBLIC iThreadEvent* piCreateThreadEvent();
 // The caller's kernel thread id.
 PI_PUBLIC long long piGetThreadId();
 
+// Called on every runtime thread right after its runnable has returned; the
+// JNI glue sets it to detach the thread from the Java VM. Null for none.
+typedef void (*piThreadEndHook)();
+PI_PUBLIC void piSetThreadEndHook(piThreadEndHook hook);
+
 }  // namespace nspi

@@ -1,0 +1,68 @@
+#include "eglcontext/eglcontext.h"
+
+#include <EGL/eglext.h>
+
+#include <mutex>
+
+namespace eglcontext {
+
+EGLDisplay SharedDisplay() {
+  static std::once_flag once;
+  static EGLDisplay display = EGL_NO_DISPLAY;
+  std::call_once(once, [] {
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    EGLDisplay d = EGL_NO_DISPLAY;
+    if (getPlatformDisplay)
+      d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (d == EGL_NO_DISPLAY) d = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    if (d != EGL_NO_DISPLAY && eglInitialize(d, nullptr, nullptr)) display = d;
+  });
+  return display;
+}
+
+bool ChoosePbufferConfig(EGLDisplay display, EGLConfig* config) {
+  const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                               EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
+                               EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 16, EGL_STENCIL_SIZE, 4,
+                               EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
+  EGLint count = 0;
+  return eglChooseConfig(display, attributes, config, 1, &count) && count >= 1;
+}
+
+EGLContext CreateGles2Context(EGLDisplay display, EGLConfig config) {
+  const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+  return eglCreateContext(display, config, EGL_NO_CONTEXT, attributes);
+}
+
+EGLSurface CreatePbuffer(EGLDisplay display, EGLConfig config, int width, int height) {
+  const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+  return eglCreatePbufferSurface(display, config, attributes);
+}
+
+PbufferContext::PbufferContext(int width, int height) {
+  display_ = SharedDisplay();
+  EGLConfig config = nullptr;
+  if (display_ == EGL_NO_DISPLAY || !ChoosePbufferConfig(display_, &config)) return;
+  context_ = CreateGles2Context(display_, config);
+  if (context_ == EGL_NO_CONTEXT) return;
+  surface_ = CreatePbuffer(display_, config, width, height);
+  if (surface_ == EGL_NO_SURFACE) return;
+  MakeCurrent();
+}
+
+PbufferContext::~PbufferContext() {
+  if (display_ == EGL_NO_DISPLAY) return;
+  if (current_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
+  if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
+  eglReleaseThread();
+}
+
+bool PbufferContext::MakeCurrent() {
+  current_ = surface_ != EGL_NO_SURFACE &&
+             eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE;
+  return current_;
+}
+
+}  // namespace eglcontext

@@ -1,0 +1,302 @@
+// The log facade on its own: log file names and folder cleaning with a
+// settable clock, delivery through the Log Thread, reports through an upload
+// stand-in, and a stop while an upload is still running.
+#include <stdlib.h>
+#include <time.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <android/log.h>
+#include <gtest/gtest.h>
+
+#include "log/LogFacade.h"
+#include "log/LogTesting.h"
+#include "platform/log_capture.h"
+#include "platform/root_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nspi::cSmartPtr;
+using nspi::iTable;
+
+constexpr char kCache[] = "/data/app/cache";
+
+time_t MarchSeventh2014() {
+  struct tm when = {};
+  when.tm_year = 2014 - 1900;
+  when.tm_mon = 2;
+  when.tm_mday = 7;
+  when.tm_hour = 10;
+  when.tm_min = 15;
+  when.tm_sec = 42;
+  return timegm(&when);
+}
+
+// What the upload stand-ins saw and how they answer.
+struct UploadProbe {
+  std::mutex lock;
+  std::condition_variable changed;
+  int calls = 0;
+  bool release = false;
+  bool finished = false;
+  std::string url;
+  std::string logFolder;
+  std::string userData;
+  nslog::LogUploadResult answer = nslog::eLogUpload_Sent;
+};
+UploadProbe* g_probe = nullptr;
+
+std::string Describe(iTable* table) {
+  std::string text;
+  if (!table) return text;
+  cSmartPtr<nspi::iTableIterator> it(table->Iterator());
+  for (; !it->End(); it->MoveNext()) {
+    text += std::string(it->Key().c_str()) + "=" + table->GetString(it->Key().c_str(), "").c_str() + ";";
+  }
+  return text;
+}
+
+nslog::LogUploadResult RecordingUpload(const nslog::LogUploadJob& job) {
+  std::lock_guard<std::mutex> guard(g_probe->lock);
+  ++g_probe->calls;
+  g_probe->url = job.reportUrl.c_str();
+  g_probe->logFolder = job.logFolder.c_str();
+  g_probe->userData = Describe(job.userData);
+  return g_probe->answer;
+}
+
+// Blocks until the test lets it go, then reads everything it was given.
+nslog::LogUploadResult SlowUpload(const nslog::LogUploadJob& job) {
+  std::unique_lock<std::mutex> guard(g_probe->lock);
+  ++g_probe->calls;
+  g_probe->changed.notify_all();
+  g_probe->changed.wait_for(guard, std::chrono::seconds(20), [] { return g_probe->release; });
+  g_probe->userData = Describe(job.userData);
+  g_probe->logFolder = job.logFolder.c_str();
+  g_probe->finished = true;
+  g_probe->changed.notify_all();
+  return nslog::eLogUpload_Sent;
+}
+
+class LogFacadeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    g_probe = &probe_;
+    nslog::logSetUploadFunction(RecordingUpload);
+    nslog::logSetWallClock([] { return MarchSeventh2014(); });
+  }
+  void TearDown() override {
+    nslog::logStop();
+    nslog::logSetUploadFunction(nullptr);
+    nslog::logSetWallClock(nullptr);
+  }
+
+  cSmartPtr<iTable> Config(long long maxSize) {
+    cSmartPtr<iTable> config(nspi::piCreateTable());
+    config->SetBoolean("file.enabled", true);
+    config->SetString("file.cache_directory", kCache);
+    config->SetI64("file.max_size", maxSize);
+    config->SetString("report.cgi", "http://127.0.0.1:9/cgi-bin/logreport");
+    return config;
+  }
+
+  fs::path Folder(const char* name) const { return fs::path(root_.path() + kCache) / name; }
+
+  std::set<std::string> Listing(const char* name) const {
+    std::set<std::string> names;
+    if (!fs::is_directory(Folder(name))) return names;
+    for (const auto& entry : fs::directory_iterator(Folder(name))) names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  void Touch(const char* folder, const char* name) {
+    fs::create_directories(Folder(folder));
+    std::ofstream(Folder(folder) / name) << "old";
+  }
+
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Folder("log") / name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // The log file's text once it holds `needle` (or after five seconds).
+  std::string WaitForLine(const std::string& name, const std::string& needle) const {
+    for (int i = 0; i < 500; ++i) {
+      const std::string text = Read(name);
+      if (text.find(needle) != std::string::npos) return text;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return Read(name);
+  }
+
+  int WaitForReportEnd() const {
+    for (int i = 0; i < 500 && nslog::logGetReporState() == nslog::eReportState_Reporting; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return nslog::logGetReporState();
+  }
+
+  platform::ScopedRoot root_;
+  UploadProbe probe_;
+};
+
+TEST_F(LogFacadeTest, TheLogFileIsNamedByTheStartTimeAndOnlyTheNewestOlderFileIsKept) {
+  Touch("log", "20140301.080000.0.log");
+  Touch("log", "20140305.235959.0.log");
+  Touch("log", "20140303.120000.1.log");
+  Touch("log", ".hidden");
+  Touch("sending", "20140305.235959.0.log.gz");
+  ASSERT_EQ(nslog::logStart(Config(4096)), 0);
+  EXPECT_EQ(Listing("log"), (std::set<std::string>{"20140305.235959.0.log", "20140307.101542.0.log", ".hidden"}));
+  EXPECT_TRUE(Listing("sending").empty());
+
+  // A second start in the same second takes the next free number.
+  nslog::logStop();
+  ASSERT_EQ(nslog::logStart(Config(4096)), 0);
+  EXPECT_EQ(Listing("log"), (std::set<std::string>{"20140307.101542.0.log", "20140307.101542.1.log", ".hidden"}));
+}
+
+TEST_F(LogFacadeTest, LinesReachTheFileThroughTheLogThreadInTheLogLineFormat) {
+  cSmartPtr<iTable> config = Config(1 << 20);
+  config->SetBoolean("console.enabled", true);
+  config->SetI32("console.log_level", nspi::eLogLevel_Info);
+  config->SetI32("file.log_level", nspi::eLogLevel_Info);
+  config->SetI32("global.log_level", nspi::eLogLevel_Debug);
+  platform::LogCapture capture;
+  ASSERT_EQ(nslog::logStart(config), 0);
+  config->SetBoolean("file.enabled", false);  // the facade keeps its own copy
+  nslog::logPrint("src/Caller.cc", 12, nspi::eLogLevel_Info, "value %d", 5);
+  nslog::logPrint("Caller.cc", 13, nspi::eLogLevel_Debug, "debug line");
+  const std::string text = WaitForLine("20140307.101542.0.log", "value 5");
+  EXPECT_NE(text.find(",Caller.cc:12] INFO ## value 5\n"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("## ", 0), 0u) << text;
+  EXPECT_EQ(text.find("debug line"), std::string::npos) << "the file back end's level";
+  EXPECT_TRUE(capture.Contains(ANDROID_LOG_INFO, "PI", "INFO ## value 5"));
+  EXPECT_FALSE(capture.Contains("try to start logging thread.")) << "the facade's own diagnostics are silent";
+}
+
+TEST_F(LogFacadeTest, StartAndCallsWithoutAFacade) {
+  platform::LogCapture capture;
+  nslog::logPrint("x.cc", 1, nspi::eLogLevel_Error, "nowhere");
+  EXPECT_EQ(nslog::logGetReporState(), 0);
+  EXPECT_TRUE(capture.Contains("!g_ptrLog.IsNull()"));
+  EXPECT_EQ(nslog::logGetFacade(), nullptr);
+
+  EXPECT_EQ(nslog::logStart(nullptr), -1);
+  EXPECT_TRUE(capture.Contains(ANDROID_LOG_ERROR, "piAssert", "pConfig != NULL"));
+  EXPECT_EQ(nslog::logGetFacade(), nullptr);
+
+  ASSERT_EQ(nslog::logStart(Config(4096)), 0);
+  nslog::iLogFacade* first = nslog::logGetFacade();
+  EXPECT_EQ(nslog::logStart(Config(4096)), -1);
+  EXPECT_EQ(nslog::logGetFacade(), first) << "the first facade keeps running";
+}
+
+TEST_F(LogFacadeTest, AFileBackEndThatCannotBeMadeLeavesTheStartStanding) {
+  cSmartPtr<iTable> config = Config(4096);
+  config->Remove("file.max_size");
+  ASSERT_EQ(nslog::logStart(config), 0);
+  EXPECT_TRUE(Listing("log").empty());
+  nslog::logStop();
+
+  // Without a cache folder nothing is cleaned and no file is made.
+  config->Remove("file.cache_directory");
+  config->SetI64("file.max_size", 4096);
+  ASSERT_EQ(nslog::logStart(config), 0);
+  EXPECT_TRUE(Listing("log").empty());
+  nslog::logReport();
+  EXPECT_EQ(WaitForReportEnd(), nslog::eReportState_Sent);
+  EXPECT_EQ(probe_.url, "") << "the report URL stays the built-in one";
+}
+
+TEST_F(LogFacadeTest, AReportUploadsWithTheMergedUserDataAndStopsTheLogging) {
+  ASSERT_EQ(nslog::logStart(Config(1 << 20)), 0);
+  cSmartPtr<iTable> first(nspi::piCreateTable());
+  first->SetI32("uid", 42);
+  first->SetString("os", "android 4.4");
+  nslog::logSetUserData(first);
+  cSmartPtr<iTable> second(nspi::piCreateTable());
+  second->SetI32("uid", 43);
+  nslog::logSetUserData(second);
+  first->SetString("os", "changed by the caller afterwards");
+
+  nslog::logPrint("a.cc", 1, nspi::eLogLevel_Error, "before the report");
+  WaitForLine("20140307.101542.0.log", "before the report");
+  nslog::logReport();
+  nslog::logPrint("a.cc", 2, nspi::eLogLevel_Error, "after the report");
+  EXPECT_EQ(WaitForReportEnd(), nslog::eReportState_Sent);
+  EXPECT_EQ(probe_.calls, 1);
+  EXPECT_EQ(probe_.userData, "uid=43;os=android 4.4;");
+  EXPECT_EQ(probe_.url, "http://127.0.0.1:9/cgi-bin/logreport");
+  EXPECT_EQ(fs::path(probe_.logFolder), fs::path(kCache) / "log");
+
+  nslog::logPrint("a.cc", 3, nspi::eLogLevel_Error, "after the upload");
+  nslog::logStop();
+  EXPECT_EQ(Read("20140307.101542.0.log").find("after the"), std::string::npos);
+
+  probe_.answer = nslog::eLogUpload_Failed;
+  ASSERT_EQ(nslog::logStart(Config(1 << 20)), 0);
+  EXPECT_EQ(nslog::logGetReporState(), nslog::eReportState_Idle);
+  nslog::logReport();
+  EXPECT_EQ(WaitForReportEnd(), nslog::eReportState_Failed);
+  EXPECT_EQ(probe_.userData, "") << "a start begins with no user data";
+
+  probe_.answer = nslog::eLogUpload_Abandoned;
+  nslog::logStop();
+  ASSERT_EQ(nslog::logStart(Config(1 << 20)), 0);
+  nslog::logPrint("a.cc", 4, nspi::eLogLevel_Error, "after the restart");
+  // The start kept the newest name (.1) and took the smallest free one.
+  EXPECT_NE(WaitForLine("20140307.101542.0.log", "after the restart").find("after the restart"), std::string::npos);
+  nslog::logReport();
+  for (int i = 0; i < 500 && probe_.calls < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(nslog::logGetReporState(), nslog::eReportState_Reporting) << "an abandoned upload leaves the state";
+}
+
+TEST_F(LogFacadeTest, AStopDuringASlowUploadFreesNothingUnderIt) {
+  nslog::logSetUploadFunction(SlowUpload);
+  ASSERT_EQ(nslog::logStart(Config(1 << 20)), 0);
+  cSmartPtr<iTable> userData(nspi::piCreateTable());
+  userData->SetString("uid", "7");
+  nslog::logSetUserData(userData);
+  nslog::logReport();
+  {
+    std::unique_lock<std::mutex> guard(probe_.lock);
+    ASSERT_TRUE(probe_.changed.wait_for(guard, std::chrono::seconds(10), [this] { return probe_.calls == 1; }));
+  }
+  const auto before = std::chrono::steady_clock::now();
+  nslog::logStop();
+  const auto waited = std::chrono::steady_clock::now() - before;
+  EXPECT_LT(waited, std::chrono::seconds(5)) << "the stop gave up after its 3000 ms";
+  EXPECT_GE(waited, std::chrono::milliseconds(2900));
+
+  // A new facade runs while the old thread is still uploading.
+  nslog::logSetUploadFunction(RecordingUpload);
+  ASSERT_EQ(nslog::logStart(Config(1 << 20)), 0);
+  nslog::logPrint("b.cc", 1, nspi::eLogLevel_Error, "new facade");
+  {
+    std::unique_lock<std::mutex> guard(probe_.lock);
+    EXPECT_FALSE(probe_.finished);
+    probe_.release = true;
+    probe_.changed.notify_all();
+    ASSERT_TRUE(probe_.changed.wait_for(guard, std::chrono::seconds(10), [this] { return probe_.finished; }));
+  }
+  EXPECT_EQ(probe_.userData, "uid=7;") << "the old thread's copies outlived the stop";
+  EXPECT_NE(WaitForLine("20140307.101542.1.log", "new facade").find("new facade"), std::string::npos);
+  nslog::logStop();
+}
+
+}  // namespace

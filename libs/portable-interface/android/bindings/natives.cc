@@ -1,0 +1,25 @@
+#include "natives.h"
+
+namespace pibind {
+
+nspi::Var VarOrNull(JNIEnv* pEnv, jobject var) {
+  nspi::cSmartPtr<nspi::Var> ptrVar = NativeAs<nspi::Var>(pEnv, var);
+  return ptrVar.IsNull() ? nspi::Var() : nspi::Var(*ptrVar);
+}
+
+jobject Wrap(JNIEnv* pEnv, const char* pszClassName, nspi::iRefObject* object) {
+  return object ? nspi::piCreateRefObjectEx(pEnv, pszClassName, object) : nullptr;
+}
+
+jobject WrapNew(JNIEnv* pEnv, jclass klass, nspi::iRefObject* created) {
+  nspi::cSmartPtr<nspi::iRefObject> owner(created);
+  return nspi::piCreateRefObject(pEnv, klass, owner);
+}
+
+jstring ToJava(JNIEnv* pEnv, const nspi::cStringUTF8& text) { return nspi::piStringToJavaString(pEnv, text); }
+
+void ReportEscapedException() {
+  piPrintConsole(nspi::eLogLevel_Error, "an exception reached a native of package pi; the call failed");
+}
+
+}  // namespace pibind

@@ -1,0 +1,69 @@
+// What every native of the package pi does the same way: find the native
+// object of a Java object with a checked down-cast, wrap results in new Java
+// objects, and keep C++ exceptions from reaching the Java VM.
+#pragma once
+
+#include <jni.h>
+
+#include <utility>
+
+#include "pi/Jni.h"
+
+namespace pibind {
+
+// The Java classes results are wrapped in.
+constexpr char kRefObjectClass[] = "pi/IRefObject";
+constexpr char kTableClass[] = "pi/ITable";
+constexpr char kArrayClass[] = "pi/IArray";
+constexpr char kTableIteratorClass[] = "pi/ITableIterator";
+constexpr char kVarClass[] = "pi/Var";
+constexpr char kMessageClass[] = "pi/IMessage";
+
+// The native object of `object` as a T, held for the call; null for a null
+// object, a zero native pointer or an object of another kind.
+template <class T>
+nspi::cSmartPtr<T> NativeAs(JNIEnv* pEnv, jobject object) {
+  nspi::iRefObject* native = nspi::piGetNativePtr(pEnv, object);
+  return nspi::cSmartPtr<T>(native ? dynamic_cast<T*>(native) : nullptr);
+}
+
+// The value of a pi/Var argument; Null when it has no native Var.
+nspi::Var VarOrNull(JNIEnv* pEnv, jobject var);
+
+// A new Java object of the named class wrapping `object`; null for null.
+jobject Wrap(JNIEnv* pEnv, const char* pszClassName, nspi::iRefObject* object);
+
+// Takes a new object (count 0), wraps it in `klass` and leaves the Java
+// object its only owner; null, with the object destroyed, when wrapping fails.
+jobject WrapNew(JNIEnv* pEnv, jclass klass, nspi::iRefObject* created);
+
+// A new Java string of the text; null when the VM cannot make one.
+jstring ToJava(JNIEnv* pEnv, const nspi::cStringUTF8& text);
+
+void ReportEscapedException();
+
+// Runs a native's body; an exception becomes the native's failure result.
+template <class R, class Body>
+R Guard(R failure, Body&& body) noexcept {
+  try {
+    return std::forward<Body>(body)();
+  } catch (...) {
+    ReportEscapedException();
+    return failure;
+  }
+}
+
+template <class Body>
+void GuardVoid(Body&& body) noexcept {
+  try {
+    std::forward<Body>(body)();
+  } catch (...) {
+    ReportEscapedException();
+  }
+}
+
+}  // namespace pibind
+
+// The two natives registered at load instead of found by name.
+jobject piVarCreateFromObject(JNIEnv* env, jclass klass, jobject object);
+jboolean piRefObjectIsSameObject(JNIEnv* env, jclass klass, jlong a, jlong b);

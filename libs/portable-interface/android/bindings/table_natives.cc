@@ -1,0 +1,223 @@
+// Natives of pi/ITable and pi/ITableIterator. Every keyed native checks its
+// key before anything else.
+#include "natives.h"
+
+using nspi::cSmartPtr;
+using nspi::cStringUTF8;
+using nspi::iArray;
+using nspi::iRefObject;
+using nspi::iTable;
+using nspi::iTableIterator;
+using pibind::Guard;
+using pibind::GuardVoid;
+using pibind::NativeAs;
+
+namespace {
+
+// Runs `body` with the native table of `self` and the key's text; `failure`
+// for a null key or a missing table.
+template <class R, class Body>
+R OnEntry(JNIEnv* env, jobject self, jstring jstrKey, R failure, Body&& body) {
+  return Guard<R>(failure, [&]() -> R {
+    piAssert(jstrKey != NULL, failure);
+    cSmartPtr<iTable> ptrTable = NativeAs<iTable>(env, self);
+    piAssert(!ptrTable.IsNull(), failure);
+    const cStringUTF8 key = nspi::piJavaStringToString(env, jstrKey);
+    return body(*ptrTable, key.c_str());
+  });
+}
+
+template <class Body>
+void OnEntryVoid(JNIEnv* env, jobject self, jstring jstrKey, Body&& body) {
+  GuardVoid([&] {
+    piAssert(jstrKey != NULL);
+    cSmartPtr<iTable> ptrTable = NativeAs<iTable>(env, self);
+    piAssert(!ptrTable.IsNull());
+    const cStringUTF8 key = nspi::piJavaStringToString(env, jstrKey);
+    body(*ptrTable, key.c_str());
+  });
+}
+
+template <class R, class Body>
+R OnIterator(JNIEnv* env, jobject self, R failure, Body&& body) {
+  return Guard<R>(failure, [&]() -> R {
+    cSmartPtr<iTableIterator> ptrIt = NativeAs<iTableIterator>(env, self);
+    piAssert(!ptrIt.IsNull(), failure);
+    return body(*ptrIt);
+  });
+}
+
+jboolean ToJava(bool value) { return value ? JNI_TRUE : JNI_FALSE; }
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jobject JNICALL Java_pi_ITable_create(JNIEnv* env, jclass klass) {
+  return Guard<jobject>(nullptr, [&]() -> jobject {
+    cSmartPtr<iTable> ptrTable(nspi::piCreateTable());
+    piAssert(!ptrTable.IsNull(), nullptr);
+    return nspi::piCreateRefObject(env, klass, ptrTable);
+  });
+}
+
+JNIEXPORT jint JNICALL Java_pi_ITable_size(JNIEnv* env, jobject self) {
+  return Guard<jint>(0, [&]() -> jint {
+    cSmartPtr<iTable> ptrTable = NativeAs<iTable>(env, self);
+    piAssert(!ptrTable.IsNull(), 0);
+    return static_cast<jint>(ptrTable->Size());
+  });
+}
+
+JNIEXPORT jint JNICALL Java_pi_ITable_getType(JNIEnv* env, jobject self, jstring jstrKey) {
+  return OnEntry<jint>(env, self, jstrKey, 0, [&](iTable& table, const char* key) { return table.GetType(key); });
+}
+
+JNIEXPORT void JNICALL Java_pi_ITable_remove(JNIEnv* env, jobject self, jstring jstrKey) {
+  OnEntryVoid(env, self, jstrKey, [&](iTable& table, const char* key) { table.Remove(key); });
+}
+
+JNIEXPORT jboolean JNICALL Java_pi_ITable_has(JNIEnv* env, jobject self, jstring jstrKey) {
+  return OnEntry<jboolean>(env, self, jstrKey, JNI_FALSE,
+                           [&](iTable& table, const char* key) { return ToJava(table.Has(key)); });
+}
+
+JNIEXPORT void JNICALL Java_pi_ITable_setString(JNIEnv* env, jobject self, jstring jstrKey, jstring value) {
+  OnEntryVoid(env, self, jstrKey, [&](iTable& table, const char* key) {
+    if (!value) {
+      table.SetNull(key);
+      return;
+    }
+    table.SetString(key, nspi::piJavaStringToString(env, value).c_str());
+  });
+}
+
+JNIEXPORT jstring JNICALL Java_pi_ITable_getString(JNIEnv* env, jobject self, jstring jstrKey, jstring dflt) {
+  return OnEntry<jstring>(env, self, jstrKey, dflt, [&](iTable& table, const char* key) -> jstring {
+    if (table.GetType(key) != nspi::eVarType_String) return dflt;
+    return pibind::ToJava(env, table.GetString(key, nullptr));
+  });
+}
+
+JNIEXPORT void JNICALL Java_pi_ITable_setF64(JNIEnv* env, jobject self, jstring jstrKey, jdouble value) {
+  OnEntryVoid(env, self, jstrKey, [&](iTable& table, const char* key) { table.SetF64(key, value); });
+}
+JNIEXPORT void JNICALL Java_pi_ITable_setF32(JNIEnv* env, jobject self, jstring jstrKey, jfloat value) {
+  OnEntryVoid(env, self, jstrKey, [&](iTable& table, const char* key) { table.SetF32(key, value); });
+}
+JNIEXPORT void JNICALL Java_pi_ITable_setI64(JNIEnv* env, jobject self, jstring jstrKey, jlong value) {
+  OnEntryVoid(env, self, jstrKey, [&](iTable& table, const char* key) { table.SetI64(key, value); });
+}
+JNIEXPORT void JNICALL Java_pi_ITable_setI32(JNIEnv* env, jobject self, jstring jstrKey, jint value) {
+  OnEntryVoid(env, self, jstrKey, [&](iTable& table, const char* key) { table.SetI32(key, value); });
+}
+JNIEXPORT void JNICALL Java_pi_ITable_setBoolean(JNIEnv* env, jobject self, jstring jstrKey, jboolean value) {
+  OnEntryVoid(env, self, jstrKey, [&](iTable& table, const char* key) { table.SetBoolean(key, value == JNI_TRUE); });
+}
+
+JNIEXPORT jdouble JNICALL Java_pi_ITable_getF64(JNIEnv* env, jobject self, jstring jstrKey, jdouble dflt) {
+  return OnEntry<jdouble>(env, self, jstrKey, dflt,
+                          [&](iTable& table, const char* key) { return table.GetF64(key, dflt); });
+}
+JNIEXPORT jfloat JNICALL Java_pi_ITable_getF32(JNIEnv* env, jobject self, jstring jstrKey, jfloat dflt) {
+  return OnEntry<jfloat>(env, self, jstrKey, dflt,
+                         [&](iTable& table, const char* key) { return table.GetF32(key, dflt); });
+}
+JNIEXPORT jlong JNICALL Java_pi_ITable_getI64(JNIEnv* env, jobject self, jstring jstrKey, jlong dflt) {
+  return OnEntry<jlong>(env, self, jstrKey, dflt,
+                        [&](iTable& table, const char* key) { return static_cast<jlong>(table.GetI64(key, dflt)); });
+}
+JNIEXPORT jint JNICALL Java_pi_ITable_getI32(JNIEnv* env, jobject self, jstring jstrKey, jint dflt) {
+  return OnEntry<jint>(env, self, jstrKey, dflt,
+                       [&](iTable& table, const char* key) { return table.GetI32(key, dflt); });
+}
+JNIEXPORT jboolean JNICALL Java_pi_ITable_getBoolean(JNIEnv* env, jobject self, jstring jstrKey, jboolean dflt) {
+  return OnEntry<jboolean>(env, self, jstrKey, dflt, [&](iTable& table, const char* key) {
+    return ToJava(table.GetBoolean(key, dflt == JNI_TRUE));
+  });
+}
+
+JNIEXPORT void JNICALL Java_pi_ITable_setNull(JNIEnv* env, jobject self, jstring jstrKey) {
+  OnEntryVoid(env, self, jstrKey, [&](iTable& table, const char* key) { table.SetNull(key); });
+}
+
+JNIEXPORT jboolean JNICALL Java_pi_ITable_isNull(JNIEnv* env, jobject self, jstring jstrKey) {
+  return OnEntry<jboolean>(env, self, jstrKey, JNI_TRUE,
+                           [&](iTable& table, const char* key) { return ToJava(table.IsNull(key)); });
+}
+
+JNIEXPORT void JNICALL Java_pi_ITable_setObject(JNIEnv* env, jobject self, jstring jstrKey, jobject value) {
+  OnEntryVoid(env, self, jstrKey,
+              [&](iTable& table, const char* key) { table.SetObject(key, nspi::piGetNativePtr(env, value)); });
+}
+
+JNIEXPORT jobject JNICALL Java_pi_ITable_getObject(JNIEnv* env, jobject self, jstring jstrKey, jobject dflt) {
+  return OnEntry<jobject>(env, self, jstrKey, dflt, [&](iTable& table, const char* key) -> jobject {
+    iRefObject* object = table.GetObject(key, nspi::piGetNativePtr(env, dflt));
+    return object ? pibind::Wrap(env, pibind::kRefObjectClass, object) : dflt;
+  });
+}
+
+JNIEXPORT void JNICALL Java_pi_ITable_setTable(JNIEnv* env, jobject self, jstring jstrKey, jobject value) {
+  OnEntryVoid(env, self, jstrKey,
+              [&](iTable& table, const char* key) { table.SetTable(key, NativeAs<iTable>(env, value)); });
+}
+
+JNIEXPORT jobject JNICALL Java_pi_ITable_getTable(JNIEnv* env, jobject self, jstring jstrKey, jobject dflt) {
+  return OnEntry<jobject>(env, self, jstrKey, dflt, [&](iTable& table, const char* key) -> jobject {
+    cSmartPtr<iTable> fallback = NativeAs<iTable>(env, dflt);
+    iTable* found = table.GetTable(key, fallback);
+    return found ? pibind::Wrap(env, pibind::kTableClass, found) : dflt;
+  });
+}
+
+JNIEXPORT void JNICALL Java_pi_ITable_setArray(JNIEnv* env, jobject self, jstring jstrKey, jobject value) {
+  OnEntryVoid(env, self, jstrKey,
+              [&](iTable& table, const char* key) { table.SetArray(key, NativeAs<iArray>(env, value)); });
+}
+
+JNIEXPORT jobject JNICALL Java_pi_ITable_getArray(JNIEnv* env, jobject self, jstring jstrKey, jobject dflt) {
+  return OnEntry<jobject>(env, self, jstrKey, dflt, [&](iTable& table, const char* key) -> jobject {
+    cSmartPtr<iArray> fallback = NativeAs<iArray>(env, dflt);
+    iArray* found = table.GetArray(key, fallback);
+    return found ? pibind::Wrap(env, pibind::kArrayClass, found) : dflt;
+  });
+}
+
+JNIEXPORT void JNICALL Java_pi_ITable_set(JNIEnv* env, jobject self, jstring jstrKey, jobject value) {
+  OnEntryVoid(env, self, jstrKey, [&](iTable& table, const char* key) {
+    cSmartPtr<nspi::Var> ptrVar = NativeAs<nspi::Var>(env, value);
+    if (ptrVar.IsNull()) {
+      table.SetNull(key);
+    } else {
+      table.Set(key, *ptrVar);
+    }
+  });
+}
+
+JNIEXPORT jobject JNICALL Java_pi_ITable_iterator(JNIEnv* env, jobject self) {
+  return Guard<jobject>(nullptr, [&]() -> jobject {
+    cSmartPtr<iTable> ptrTable = NativeAs<iTable>(env, self);
+    piAssert(!ptrTable.IsNull(), nullptr);
+    cSmartPtr<iTableIterator> ptrIt(ptrTable->Iterator());
+    piAssert(!ptrIt.IsNull(), nullptr);
+    return pibind::Wrap(env, pibind::kTableIteratorClass, ptrIt);
+  });
+}
+
+JNIEXPORT jstring JNICALL Java_pi_ITableIterator_key(JNIEnv* env, jobject self) {
+  return OnIterator<jstring>(env, self, nullptr, [&](iTableIterator& it) -> jstring {
+    if (it.End()) return nullptr;
+    return pibind::ToJava(env, it.Key());
+  });
+}
+
+JNIEXPORT jboolean JNICALL Java_pi_ITableIterator_moveNext(JNIEnv* env, jobject self) {
+  return OnIterator<jboolean>(env, self, JNI_FALSE, [&](iTableIterator& it) { return ToJava(it.MoveNext()); });
+}
+
+JNIEXPORT jboolean JNICALL Java_pi_ITableIterator_end(JNIEnv* env, jobject self) {
+  return OnIterator<jboolean>(env, self, JNI_TRUE, [&](iTableIterator& it) { return ToJava(it.End()); });
+}
+
+}  // extern "C"
