@@ -60,6 +60,7 @@ Bytes ExifPayload(const HybridJpegBuilder& b, const Bytes& block, size_t* blockA
   w.u32be(0);
   *blockAt = 6 + blockOffset;
   if (b.makerBlock) w.bytes(block.data(), block.size());
+  w.bytes(b.exifThumbnail.data(), b.exifThumbnail.size());
   return w.data();
 }
 
@@ -121,10 +122,15 @@ Bytes HybridJpegBuilder::Build() const { return Build(nullptr); }
 
 Bytes HybridJpegBuilder::Build(Layout* layout) const {
   Layout l;
-  const Bytes image = PlainJpeg(width, height);
+  const Bytes image = mainPixels ? JpegFromRgb(*mainPixels) : PlainJpeg(width, height);
+  HybridJpegBuilder sized = *this;
+  if (mainPixels) {
+    sized.width = mainPixels->width;
+    sized.height = mainPixels->height;
+  }
   const Bytes block = MakerBlockBytes(*this, &l.records);
   size_t blockAt = 0;
-  const Bytes exif = ExifPayload(*this, block, &blockAt);
+  const Bytes exif = ExifPayload(sized, block, &blockAt);
   if (exif.size() + 2 > 0xFFFF) throw std::length_error("APP1 payload too long");
 
   bytes::Writer w;

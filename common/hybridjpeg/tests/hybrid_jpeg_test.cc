@@ -5,7 +5,9 @@
 
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -109,6 +111,25 @@ TEST(HybridJpegWriter, ExifSizeTagsAreBigEndianLongs) {
   ASSERT_NE(y, std::string::npos);
   EXPECT_EQ(Be32(main.app1.data() + x + 8), 4160u);
   EXPECT_EQ(Be32(main.app1.data() + y + 8), 3120u);
+}
+
+TEST(HybridJpegWriter, GivenMainPixelsAndAThumbnailInsideApp1) {
+  HybridJpegBuilder b;
+  b.mainPixels = hybridjpeg::RgbImage{48, 32, Bytes(48 * 32 * 3, 200)};
+  b.exifThumbnail = hybridjpeg::PlainJpeg(8, 8);
+  Layout l;
+  Bytes file = b.Build(&l);
+  Decoded main = Decode(file.data(), l.mainSize);
+  EXPECT_EQ(main.width, 48);
+  EXPECT_EQ(main.height, 32);
+  // The thumbnail ends the APP1 payload, its FF D9 included.
+  ASSERT_GE(main.app1.size(), b.exifThumbnail.size());
+  EXPECT_TRUE(std::equal(b.exifThumbnail.begin(), b.exifThumbnail.end(), main.app1.end() - b.exifThumbnail.size()));
+  const std::string app1(main.app1.begin(), main.app1.end());
+  const size_t x = app1.find(std::string("\xA0\x02\x00\x04\x00\x00\x00\x01", 8));
+  ASSERT_NE(x, std::string::npos);
+  EXPECT_EQ(Be32(main.app1.data() + x + 8), 48u);
+  EXPECT_THROW(hybridjpeg::JpegFromRgb(hybridjpeg::RgbImage{4, 4, Bytes(5)}), std::invalid_argument);
 }
 
 TEST(HybridJpegWriter, DepthPartsAndTrailerFollowTheSecondaryImage) {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "humanseg/cipher/AesCipher.h"
-#include "humanseg/cipher/AesModes.h"
+#include "aes/cbc.h"
+#include "humanseg/cipher/PayloadCipher.h"
 #include "humanseg/cipher/PayloadKey.h"
 #include "keyfile/keyfile.h"
 
@@ -37,7 +37,7 @@ extern "C" int e(unsigned char* buffer, int size) {
   uint8_t key[humanseg::kPayloadKeyBytes];
   uint8_t iv[humanseg::kPayloadIvBytes];
   humanseg::BuildPayloadKey(table, key, iv);
-  const bool encrypted = humanseg::AesCbcEncrypt(buffer, buffer, static_cast<unsigned>(size), key, 256, iv);
+  const bool encrypted = aes::CbcEncrypt(buffer, buffer, static_cast<unsigned>(size), key, 256, iv);
   keyfile::Wipe(table, sizeof(table));
   keyfile::Wipe(key, sizeof(key));
   keyfile::Wipe(iv, sizeof(iv));

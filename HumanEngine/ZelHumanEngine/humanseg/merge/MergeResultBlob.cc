@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "humanseg/cipher/AesCipher.h"
+#include "humanseg/cipher/PayloadCipher.h"
 #include "humanseg/merge/MergeLog.h"
 
 namespace merge {

@@ -63,9 +63,22 @@ struct Layout {
   size_t depthBlock = 0;    // first byte of part A (0 without depth parts)
 };
 
+// Packed 8-bit RGB, row after row.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  Bytes rgb;
+};
+
 struct HybridJpegBuilder {
   int width = 64;  // main image, also written into the EXIF size tags
   int height = 48;
+  // The main image's pixels (its size replaces width and height); without
+  // them the main image is PlainJpeg's gradient.
+  std::optional<RgbImage> mainPixels;
+  // Bytes placed at the end of the APP1 payload, as a camera places the EXIF
+  // thumbnail there (e.g. a small JPEG with its own FF D9).
+  Bytes exifThumbnail;
   bool app0 = false;  // a JFIF APP0 in front of the APP1
   std::vector<MakerRecord> records;
   bool secondaryImage = true;
@@ -88,5 +101,8 @@ struct HybridJpegBuilder {
 
 // A plain baseline JPEG (libjpeg-turbo) of a colour gradient, SOI to EOI.
 Bytes PlainJpeg(int width, int height, int quality = 90);
+
+// A baseline JPEG of the given pixels, SOI to EOI, without a JFIF header.
+Bytes JpegFromRgb(const RgbImage& image, int quality = 90);
 
 }  // namespace hybridjpeg

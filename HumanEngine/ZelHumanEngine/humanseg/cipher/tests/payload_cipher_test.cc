@@ -10,7 +10,7 @@
 #include <fstream>
 #include <vector>
 
-#include "humanseg/cipher/AesCipher.h"
+#include "humanseg/cipher/PayloadCipher.h"
 #include "keyfile/keyfile.h"
 #include "platform/log_capture.h"
 #include "platform/root_testing.h"

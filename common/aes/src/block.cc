@@ -1,7 +1,7 @@
 // The AES block cipher in the four-table round formulation. The tables are
 // derived at compile time from the FIPS-197 S-box, which is itself computed
 // from its definition (multiplicative inverse in GF(2^8), then the affine map).
-#include "humanseg/cipher/AesCipher.h"
+#include "aes/aes.h"
 
 #include <array>
 #include <cstdint>

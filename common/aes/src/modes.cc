@@ -1,19 +1,19 @@
 // CBC and CTR over whole buffers on libcrypto's AES (AES-NI where the CPU has
 // it). The key schedule lives in the cipher context, which libcrypto wipes
 // when the context is freed; our own key-derived buffers are wiped here.
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <zellog/zellog.h>
 
 #include <cstring>
 #include <memory>
 
-#include "humanseg/cipher/AesCipher.h"
-#include "humanseg/cipher/AesModes.h"
-#include "keyfile/keyfile.h"
+#include "aes/aes.h"
+#include "aes/cbc.h"
 
 namespace {
 
-zellog::Gate kLog("ZEL_HumanProcess");
+zellog::Gate kLog("AES");
 
 constexpr unsigned kBlock = 16;
 // EVP lengths are ints: long buffers go through in pieces of whole blocks.
@@ -71,8 +71,8 @@ bool Update(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char* in, un
 
 }  // namespace
 
-bool humanseg::AesCbcEncrypt(const unsigned char* in, unsigned char* out, unsigned size, const unsigned char* key,
-                             unsigned keybits, const unsigned char* initVector) {
+bool aes::CbcEncrypt(const unsigned char* in, unsigned char* out, unsigned size, const unsigned char* key,
+                     unsigned keybits, const unsigned char* initVector) {
   Context ctx = Start(Mode::kCbc, keybits, key, initVector, true);
   if (!ctx) return false;
   const unsigned whole = size / kBlock * kBlock;
@@ -83,23 +83,26 @@ bool humanseg::AesCbcEncrypt(const unsigned char* in, unsigned char* out, unsign
   unsigned char last[kBlock] = {};
   std::memcpy(last, in + whole, rest);
   const bool ok = Update(ctx.get(), out + whole, last, kBlock);
-  keyfile::Wipe(last, sizeof(last));
+  OPENSSL_cleanse(last, sizeof(last));
   return ok;
+}
+
+bool aes::CbcDecrypt(const unsigned char* in, unsigned char* out, unsigned size, const unsigned char* key,
+                     unsigned keybits, const unsigned char* initVector) {
+  Context ctx = Start(Mode::kCbc, keybits, key, initVector, false);
+  return ctx && Update(ctx.get(), out, in, size / kBlock * kBlock);
 }
 
 namespace {
 
-bool CbcDecrypt(const unsigned char* in, unsigned char* out, unsigned size, const unsigned char* key,
-                unsigned keybits, unsigned char* initVector) {
-  Context ctx = Start(Mode::kCbc, keybits, key, initVector, false);
-  if (!ctx) return false;
+// In place, the caller's IV continues the chain into a following buffer.
+void ChainedCbcDecrypt(const unsigned char* in, unsigned char* out, unsigned size, const unsigned char* key,
+                       unsigned keybits, unsigned char* initVector) {
   const unsigned whole = size / kBlock * kBlock;
   unsigned char lastCipher[kBlock] = {};
   if (whole > 0) std::memcpy(lastCipher, in + whole - kBlock, kBlock);
-  if (!Update(ctx.get(), out, in, whole)) return false;
-  // In place, the caller's IV continues the chain into a following buffer.
-  if (in == out && whole > 0) std::memcpy(initVector, lastCipher, kBlock);
-  return true;
+  if (aes::CbcDecrypt(in, out, size, key, keybits, initVector) && in == out && whole > 0)
+    std::memcpy(initVector, lastCipher, kBlock);
 }
 
 bool CtrCrypt(const unsigned char* in, unsigned char* out, unsigned size, const unsigned char* key,
@@ -120,7 +123,7 @@ bool CtrCrypt(const unsigned char* in, unsigned char* out, unsigned size, const 
     for (unsigned i = 0; ok && i < bytes; ++i) out[pos + i] = in[pos + i] ^ stream[i];
     pos += bytes;
   }
-  keyfile::Wipe(stream, sizeof(stream));
+  OPENSSL_cleanse(stream, sizeof(stream));
   return ok;
 }
 
@@ -129,9 +132,9 @@ bool CtrCrypt(const unsigned char* in, unsigned char* out, unsigned size, const 
 extern "C" void AES_cbc_crypto(unsigned char* in, unsigned char* out, unsigned size, const unsigned char* key,
                                unsigned keybits, unsigned char* initVector, int mode) {
   if (mode == 1)
-    humanseg::AesCbcEncrypt(in, out, size, key, keybits, initVector);
+    aes::CbcEncrypt(in, out, size, key, keybits, initVector);
   else
-    CbcDecrypt(in, out, size, key, keybits, initVector);
+    ChainedCbcDecrypt(in, out, size, key, keybits, initVector);
 }
 
 extern "C" void AES_ctr_inc(unsigned char* counter) {

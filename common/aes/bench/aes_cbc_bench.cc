@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "benchratio/benchratio.h"
-#include "humanseg/cipher/AesCipher.h"
+#include "aes/aes.h"
 
 namespace {
 

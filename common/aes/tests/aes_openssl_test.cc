@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "humanseg/cipher/AesCipher.h"
+#include "aes/aes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "humanseg/cipher/AesCipher.h"
+#include "aes/aes.h"
 
 namespace {
 

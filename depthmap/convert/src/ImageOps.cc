@@ -1,0 +1,52 @@
+#include "convert/ImageOps.h"
+
+#include <opencv2/core.hpp>
+
+#include <exception>
+
+namespace android {
+
+namespace {
+
+IplImage* Rotated(IplImage* image, int type) {
+  const cv::Mat source = cv::cvarrToMat(image);
+  const bool turn = type == kRotate180;
+  IplImage* rotated = turn ? cvCreateImage(cvSize(image->width, image->height), image->depth, image->nChannels)
+                           : cvCreateImage(cvSize(image->height, image->width), image->depth, image->nChannels);
+  if (!rotated) return nullptr;
+  cv::Mat target = cv::cvarrToMat(rotated);
+  if (turn) {
+    cv::flip(source, target, -1);
+  } else {
+    cv::transpose(source, target);
+    if (type == kRotate90) cv::flip(target, target, 0);
+    if (type == kRotate270) cv::flip(target, target, 1);
+  }
+  return rotated;
+}
+
+}  // namespace
+
+IplImage* rotate_image(IplImage* image, int type) {
+  if (!image) return nullptr;
+  try {
+    return Rotated(image, type);
+  } catch (const std::exception&) {
+    return nullptr;  // OpenCV could not allocate the rotated image
+  }
+}
+
+void copyFromIplImgToRGBA(IplImage* image, uint8_t* rgba) {
+  if (!image || !rgba || image->nChannels != 3 || image->depth != IPL_DEPTH_8U) return;
+  for (int y = 0; y < image->height; ++y) {
+    const uint8_t* row = reinterpret_cast<const uint8_t*>(image->imageData + size_t(y) * image->widthStep);
+    uint8_t* out = rgba + size_t(y) * size_t(image->width) * 4;
+    for (int x = 0; x < image->width; ++x) {
+      out[4 * x + 0] = row[3 * x + 2];
+      out[4 * x + 1] = row[3 * x + 1];
+      out[4 * x + 2] = row[3 * x + 0];
+    }
+  }
+}
+
+}  // namespace android
