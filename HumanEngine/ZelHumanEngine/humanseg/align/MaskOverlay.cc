@@ -7,6 +7,7 @@
 
 #include "humanseg/align/AlignLog.h"
 #include "humanseg/align/CImageAlign.h"
+#include "face/records/LandmarkRoles.h"
 
 using align::kLog;
 
@@ -28,7 +29,7 @@ bool CImageAlign::CutBodyBelowFace() {
   CvRect& P = *m_mergeCoord;
   CvRect& F = *m_mergeOriCoord;
   const double k = P.height > P.width ? 1.5 : 1.2;
-  const int b = static_cast<int>(m_pFaceInfo->landmarks[33].y + m_pFaceInfo->faceRect.height * k);
+  const int b = static_cast<int>(m_pFaceInfo->landmarks[landmark::kChin].y + m_pFaceInfo->faceRect.height * k);
   const int yb = b * P.height / m_nFrontH;
   if (yb >= P.height) return false;
   const int diff = P.height - yb;
