@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "hybridjpeg/HybridJpeg.h"
@@ -37,8 +38,9 @@ platform::LogCapture* g_capture = nullptr;
 // Empties the test root; refused (false) when no root is configured, so the
 // real file system is never touched.
 FIXTURE(jboolean, clearRoot)(JNIEnv*, jclass) {
-  const std::string root = platform::RootPrefix();
-  if (root.empty()) return JNI_FALSE;
+  const std::optional<std::string> prefix = platform::RootPrefix();
+  if (!prefix || prefix->empty()) return JNI_FALSE;
+  const std::string& root = *prefix;
   std::error_code error;
   std::filesystem::remove_all(root, error);
   std::filesystem::create_directories(root, error);
