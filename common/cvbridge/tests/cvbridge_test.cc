@@ -1,10 +1,8 @@
 #include "cvbridge/cvbridge.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
+#include <platform/root_testing.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,19 +13,13 @@ namespace {
 
 class CvBridgeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/cvbridge.XXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = dir_ + "/" + name;
+    const std::string path = root_.path() + "/" + name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;
   }
 
-  std::string dir_;
+  platform::ScopedRoot root_;
 };
 
 // Images made here are released when the test ends.
@@ -76,7 +68,7 @@ TEST_F(CvBridgeTest, IgnoresExifOrientationAsTheOldLoaderDid) {
 
 TEST_F(CvBridgeTest, LoadFailuresGiveNull) {
   EXPECT_EQ(cvLoadImage(nullptr, 1), nullptr);
-  EXPECT_EQ(cvLoadImage((dir_ + "/missing.jpg").c_str(), 1), nullptr);
+  EXPECT_EQ(cvLoadImage((root_.path() + "/missing.jpg").c_str(), 1), nullptr);
   EXPECT_EQ(cvLoadImage(Write("garbage.jpg", std::vector<uint8_t>(300, 0x5a)).c_str(), 1), nullptr);
   std::vector<uint8_t> cut = jpegfixture::Encode(jpegfixture::Gradient(64, 64, 3), 90);
   cut.resize(20);
@@ -87,7 +79,7 @@ TEST_F(CvBridgeTest, SavesLosslessAndHonoursBottomLeftOrigin) {
   ImageHolder image(cvCreateImage(cvSize(5, 3), IPL_DEPTH_8U, 1));
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x) CV_IMAGE_ELEM(image.image, uchar, y, x) = static_cast<uchar>(10 * y + x);
-  const std::string top = dir_ + "/top.png";
+  const std::string top = root_.path() + "/top.png";
   ASSERT_EQ(cvSaveImage(top.c_str(), image.image, nullptr), 1);
   ImageHolder back(cvLoadImage(top.c_str(), CV_LOAD_IMAGE_UNCHANGED));
   ASSERT_NE(back.image, nullptr);
@@ -95,14 +87,14 @@ TEST_F(CvBridgeTest, SavesLosslessAndHonoursBottomLeftOrigin) {
   EXPECT_EQ(CV_IMAGE_ELEM(back.image, uchar, 2, 1), 21);
 
   image.image->origin = IPL_ORIGIN_BL;
-  const std::string bottom = dir_ + "/bottom.png";
+  const std::string bottom = root_.path() + "/bottom.png";
   ASSERT_EQ(cvSaveImage(bottom.c_str(), image.image, nullptr), 1);
   ImageHolder flipped(cvLoadImage(bottom.c_str(), CV_LOAD_IMAGE_UNCHANGED));
   ASSERT_NE(flipped.image, nullptr);
   EXPECT_EQ(CV_IMAGE_ELEM(flipped.image, uchar, 0, 4), 24);
   EXPECT_EQ(CV_IMAGE_ELEM(flipped.image, uchar, 2, 1), 1);
 
-  EXPECT_EQ(cvSaveImage((dir_ + "/x.unknownext").c_str(), image.image, nullptr), 0);
+  EXPECT_EQ(cvSaveImage((root_.path() + "/x.unknownext").c_str(), image.image, nullptr), 0);
   EXPECT_EQ(cvSaveImage(nullptr, image.image, nullptr), 0);
   EXPECT_EQ(cvSaveImage(top.c_str(), nullptr, nullptr), 0);
 }
@@ -110,7 +102,7 @@ TEST_F(CvBridgeTest, SavesLosslessAndHonoursBottomLeftOrigin) {
 TEST_F(CvBridgeTest, UnchangedMeansColourOrGreyAtEightBits) {
   ImageHolder deep(cvCreateImage(cvSize(4, 3), IPL_DEPTH_16U, 4));
   cvSet(deep.image, cvScalar(1000, 2000, 65535, 300));
-  const std::string path = dir_ + "/deep.png";
+  const std::string path = root_.path() + "/deep.png";
   ASSERT_EQ(cvSaveImage(path.c_str(), deep.image, nullptr), 1);
 
   struct Case {

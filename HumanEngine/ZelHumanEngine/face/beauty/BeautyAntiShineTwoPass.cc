@@ -10,6 +10,7 @@
 #include "face/beauty/BeautyLog.h"
 #include "face/beauty/CFaceBeauty.h"
 #include "face/beauty/FaceGeometry.h"
+#include "face/records/LandmarkRoles.h"
 #include "face/util/PixelHelpers.h"
 
 namespace {
@@ -32,38 +33,109 @@ struct Reference {
   bool Valid() const { return hue != kNoReference; }
 };
 
+// Where the chin is not set, the lip, the nose bottom or the face centre
+// stands in, with the forehead pushed up correspondingly further.
+beauty::LandmarkEllipse FaceEllipse(const FACE_INFO_t& face) {
+  using namespace landmark;
+  const fpf_point* l = face.landmarks;
+  if (!Unset(l[kChin])) return beauty::MakeLandmarkEllipse(face, l[kChin], 0.7f);
+  if (!Unset(l[kUpperLip])) return beauty::MakeLandmarkEllipse(face, l[kUpperLip], 0.8f);
+  if (!Unset(l[kNoseBottom])) return beauty::MakeLandmarkEllipse(face, l[kNoseBottom], 0.9f);
+  return beauty::MakeLandmarkEllipse(face, l[kFaceCentre], 1.0f);
+}
+
+// The square around the face ellipse's centre, its half side the larger of
+// the ellipse's half axes, cut to the frame.
+struct Box {
+  int left, right, top, bottom;
+  int W, H;  // one more than the box's sides: the working maps' size
+};
+
+bool FaceBox(const FACE_INFO_t& face, int width, int height, Box* box) {
+  const beauty::LandmarkEllipse e = FaceEllipse(face);
+  const int M = std::max(e.a, e.b);
+  Box& b = *box;
+  b.left = std::max(0, e.cx - M), b.right = std::min(e.cx + M, width - 1);
+  b.top = std::max(0, e.cy - M), b.bottom = std::min(e.cy + M, height - 1);
+  if (b.right < b.left || b.bottom < b.top) return false;
+  const int boxW = b.right - b.left + 1, boxH = b.bottom - b.top + 1;
+  // Only faces covering more than a seventh of the frame.
+  if (static_cast<long long>(width) * height / (static_cast<long long>(boxW) * boxH) >= 7) return false;
+  b.W = boxW + 1, b.H = boxH + 1;
+  return true;
+}
+
+// Mean and spread of the saturation and intensity of the skin samples.
+struct SkinStats {
+  int meanS, meanI, sigmaS, sigmaI;
+};
+
+SkinStats Statistics(const std::vector<std::array<int, 3>>& skin) {
+  const int n = static_cast<int>(skin.size());
+  long long sumS = 0, sumI = 0;
+  for (const auto& s : skin) sumS += s[1], sumI += s[2];
+  const int meanS = static_cast<int>(sumS / n), meanI = static_cast<int>(sumI / n);
+  long long sqS = 0, sqI = 0;
+  for (const auto& s : skin) {
+    sqS += static_cast<long long>(s[1] - meanS) * (s[1] - meanS);
+    sqI += static_cast<long long>(s[2] - meanI) * (s[2] - meanI);
+  }
+  return {meanS, meanI, static_cast<int>(std::sqrt(static_cast<double>(sqS / n))),
+          static_cast<int>(std::sqrt(static_cast<double>(sqI / n)))};
+}
+
+// The distance-weighted blend of the references the four scans found for one
+// shine pixel, written into its HSI bytes.
+void DistanceFill(unsigned char* px, const std::array<Reference, 4>& rec) {
+  int count = 0, total = 0, nearest = 1 << 30;
+  for (const Reference& r : rec) {
+    if (!r.Valid()) continue;
+    ++count;
+    total += r.distance;
+    nearest = std::min(nearest, r.distance);
+  }
+  if (count == 0) {
+    px[0] = beauty::RequantiseHue(px[0]);
+    return;
+  }
+  long long hue = 0, sat = 0, intensity = 0;
+  if (count == 1) {
+    for (const Reference& r : rec) {
+      if (r.Valid()) hue = r.hue, sat = r.sat, intensity = r.intensity;
+    }
+  } else {
+    const long long den = static_cast<long long>(total) * (count - 1);
+    for (const Reference& r : rec) {
+      if (!r.Valid()) continue;
+      hue += static_cast<long long>(total - r.distance) * r.hue;
+      sat += static_cast<long long>(total - r.distance) * r.sat;
+      intensity += static_cast<long long>(total - r.distance) * r.intensity;
+    }
+    hue /= den, sat /= den, intensity /= den;
+  }
+  // Pixels far from any reference keep more of their own value.
+  const int p = nearest >= 1024 ? 768 : 576;
+  const int I = px[2];
+  const int h = I == 0 ? 1024 : 256;
+  const int ownHue = Shifted(HueDegrees(px[0]));
+  px[1] = static_cast<unsigned char>((p * px[1] + (1024 - p) * sat) >> 10);
+  px[2] = static_cast<unsigned char>((p * I + (1024 - p) * intensity) >> 10);
+  px[0] = HueByte(static_cast<int>((h * ownHue + (1024 - h) * hue) >> 10) % 360);
+}
+
+void FixedFill(unsigned char* px, const std::array<float, 3>& v) {
+  px[0] = HueByte(static_cast<int>(v[0]) % 360);
+  px[1] = static_cast<unsigned char>(std::min(255, static_cast<int>(v[1])));
+  px[2] = static_cast<unsigned char>(std::min(255, static_cast<int>(v[2])));
+}
+
 }  // namespace
 
 int CFaceBeauty::TwoPassAntiShine(unsigned char* frame, FACE_INFO_t& face, ANTI_SHINE_MODE_t mode) {
   const int width = m_nWidth, height = m_nHeight;
-  const fpf_point* l = face.landmarks;
-  const fpf_point A{(l[36].x + l[38].x) >> 1, (l[36].y + l[38].y) >> 1, 0.0f};
-  const fpf_point B{(l[37].x + l[39].x) >> 1, (l[37].y + l[39].y) >> 1, 0.0f};
-  fpf_point T = l[33];
-  float factor = 0.7f;
-  if (Unset(l[33])) {
-    if (!Unset(l[21])) T = l[21], factor = 0.8f;
-    else if (!Unset(l[11])) T = l[11], factor = 0.9f;
-    else T = l[12], factor = 1.0f;
-  }
-  const fpf_point Q{l[10].x - static_cast<int>((T.x - l[10].x) * factor),
-                    l[10].y - static_cast<int>((T.y - l[10].y) * factor), 0.0f};
-  int xc, yc;
-  if (beauty::IsHorizontalAxis(beauty::AxisAngle(A, B))) {
-    xc = (A.x + B.x) >> 1;
-    yc = (Q.y + T.y) >> 1;
-  } else {
-    yc = (A.y + B.y) >> 1;
-    xc = (Q.x + T.x) >> 1;
-  }
-  const int M = std::max(static_cast<int>(beauty::Distance(A, B)) >> 1, static_cast<int>(beauty::Distance(Q, T)) >> 1);
-  const int left = std::max(0, xc - M), right = std::min(xc + M, width - 1);
-  const int top = std::max(0, yc - M), bottom = std::min(yc + M, height - 1);
-  if (right < left || bottom < top) return 0;
-  const int boxW = right - left + 1, boxH = bottom - top + 1;
-  // Only faces covering more than a seventh of the frame.
-  if (static_cast<long long>(width) * height / (static_cast<long long>(boxW) * boxH) >= 7) return 0;
-  const int W = boxW + 1, H = boxH + 1;
+  Box box;
+  if (!FaceBox(face, width, height, &box)) return 0;
+  const int left = box.left, right = box.right, top = box.top, bottom = box.bottom, W = box.W, H = box.H;
   // A box under four pixels a side has no sample grid.
   const int step = std::min(W, H) / 4;
   if (step == 0) return 0;
@@ -82,17 +154,8 @@ int CFaceBeauty::TwoPassAntiShine(unsigned char* frame, FACE_INFO_t& face, ANTI_
     }
   }
   if (skin.empty()) return 0;
-  const int n = static_cast<int>(skin.size());
-  long long sumS = 0, sumI = 0;
-  for (const auto& s : skin) sumS += s[1], sumI += s[2];
-  const int meanS = static_cast<int>(sumS / n), meanI = static_cast<int>(sumI / n);
-  long long sqS = 0, sqI = 0;
-  for (const auto& s : skin) {
-    sqS += static_cast<long long>(s[1] - meanS) * (s[1] - meanS);
-    sqI += static_cast<long long>(s[2] - meanI) * (s[2] - meanI);
-  }
-  const int sigmaS = static_cast<int>(std::sqrt(static_cast<double>(sqS / n)));
-  const int sigmaI = static_cast<int>(std::sqrt(static_cast<double>(sqI / n)));
+  const SkinStats stats = Statistics(skin);
+  const int meanS = stats.meanS, meanI = stats.meanI, sigmaS = stats.sigmaS, sigmaI = stats.sigmaI;
 
   std::vector<unsigned char> shine, colFlag, rowFlag;
   std::vector<std::array<Reference, 4>> records;
@@ -174,47 +237,10 @@ int CFaceBeauty::TwoPassAntiShine(unsigned char* frame, FACE_INFO_t& face, ANTI_
       if (!shine[index(x, y)] || !flagged(x, y)) continue;
       unsigned char* px = HSIAt(x, y);
       if (mode == ANTI_SHINE_MODE_FIXED_FILL) {
-        const std::array<float, 3>& v = blended[index(x, y)];
-        px[0] = HueByte(static_cast<int>(v[0]) % 360);
-        px[1] = static_cast<unsigned char>(std::min(255, static_cast<int>(v[1])));
-        px[2] = static_cast<unsigned char>(std::min(255, static_cast<int>(v[2])));
-        continue;
+        FixedFill(px, blended[index(x, y)]);
+      } else if (mode == ANTI_SHINE_MODE_DISTANCE_FILL) {
+        DistanceFill(px, records[index(x, y)]);
       }
-      if (mode != ANTI_SHINE_MODE_DISTANCE_FILL) continue;
-      const std::array<Reference, 4>& rec = records[index(x, y)];
-      int count = 0, total = 0, nearest = 1 << 30;
-      for (const Reference& r : rec) {
-        if (!r.Valid()) continue;
-        ++count;
-        total += r.distance;
-        nearest = std::min(nearest, r.distance);
-      }
-      if (count == 0) {
-        px[0] = beauty::RequantiseHue(px[0]);
-        continue;
-      }
-      long long hue = 0, sat = 0, intensity = 0;
-      if (count == 1) {
-        for (const Reference& r : rec) {
-          if (r.Valid()) hue = r.hue, sat = r.sat, intensity = r.intensity;
-        }
-      } else {
-        const long long den = static_cast<long long>(total) * (count - 1);
-        for (const Reference& r : rec) {
-          if (!r.Valid()) continue;
-          hue += static_cast<long long>(total - r.distance) * r.hue;
-          sat += static_cast<long long>(total - r.distance) * r.sat;
-          intensity += static_cast<long long>(total - r.distance) * r.intensity;
-        }
-        hue /= den, sat /= den, intensity /= den;
-      }
-      const int p = nearest >= 1024 ? 768 : 576;
-      const int I = px[2];
-      const int h = I == 0 ? 1024 : 256;
-      const int ownHue = Shifted(HueDegrees(px[0]));
-      px[1] = static_cast<unsigned char>((p * px[1] + (1024 - p) * sat) >> 10);
-      px[2] = static_cast<unsigned char>((p * I + (1024 - p) * intensity) >> 10);
-      px[0] = HueByte(static_cast<int>((h * ownHue + (1024 - h) * hue) >> 10) % 360);
     }
   }
   return 0;

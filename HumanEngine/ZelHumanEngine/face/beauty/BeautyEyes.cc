@@ -5,9 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "base/Pixels.h"
 #include "face/beauty/BeautyLog.h"
 #include "face/beauty/CFaceBeauty.h"
 #include "face/beauty/FaceGeometry.h"
+#include "face/records/LandmarkRoles.h"
 
 namespace {
 
@@ -88,12 +90,14 @@ void CFaceBeauty::GetEyePoints(face_frame_metadata_t* faces, int slot, int which
     p1 = p2 = p3 = p4 = p5 = fpf_point{-1, -1, 0.0f};
     return;
   }
-  const fpf_point* l = faces->faces[slot].landmarks + (which == 1 ? 0 : 5);
-  p1 = l[0];
-  p2 = l[1];
-  p3 = l[2];
-  p4 = l[3];
-  p5 = l[4];
+  using namespace landmark;
+  const fpf_point* l = faces->faces[slot].landmarks;
+  const bool left = which == 1;
+  p1 = l[left ? kLeftEye : kRightEye];
+  p2 = l[left ? kLeftEyeInner : kRightEyeInner];
+  p3 = l[left ? kLeftEyeOuter : kRightEyeOuter];
+  p4 = l[left ? kLeftEyeTop : kRightEyeTop];
+  p5 = l[left ? kLeftEyeBottom : kRightEyeBottom];
 }
 
 int CFaceBeauty::OtsuAlgorithm(const int* histogram, int total, int first, int last, int step) {
@@ -203,7 +207,7 @@ void CFaceBeauty::DoHistogramEqualizationForEye(unsigned char*, face_frame_metad
       } else if (static_cast<int>(toPupil) <= nearPupil && fT > 0.0f) {
         target = base + (f / fT) * (t - lo / 2);
       }
-      const int clamped = std::min(255, std::max(0, static_cast<int>(target)));
+      const int clamped = pixels::ClampByte(static_cast<int>(target));
       px[2] = static_cast<unsigned char>(static_cast<int>(w * clamped + I * (1 - w)));
       px[1] = static_cast<unsigned char>(static_cast<int>(w * std::max(0, S - 2) + (1 - w) * S));
       px[0] = beauty::RequantiseHue(px[0]);

@@ -14,6 +14,7 @@
 #include "face/beauty/CFaceBeauty.h"
 #include "face/beauty/FaceGeometry.h"
 #include "face/util/PixelHelpers.h"
+#include "face/records/LandmarkRoles.h"
 
 namespace {
 
@@ -477,12 +478,12 @@ bool CFaceBeauty::isInsideSmoothMask(int x, int y, int slot, FACE_INFO_t& face, 
     return check_value(x, y, p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, p4.x, p4.y);
   };
   const fpf_point* l = face.landmarks;
-  const fpf_point underLeftBrow{l[26].x, 2 * l[26].y - l[25].y, 0.0f};
-  const fpf_point underRightBrow{l[30].x, 2 * l[30].y - l[29].y, 0.0f};
-  const fpf_point betweenBrows{(l[25].x + l[29].x) / 2, (l[25].y + l[29].y) / 2, 0.0f};
+  const fpf_point underLeftBrow{l[landmark::kLeftBrowBottom].x, 2 * l[landmark::kLeftBrowBottom].y - l[landmark::kLeftBrowTop].y, 0.0f};
+  const fpf_point underRightBrow{l[landmark::kRightBrowBottom].x, 2 * l[landmark::kRightBrowBottom].y - l[landmark::kRightBrowTop].y, 0.0f};
+  const fpf_point betweenBrows{(l[landmark::kLeftBrowTop].x + l[landmark::kRightBrowTop].x) / 2, (l[landmark::kLeftBrowTop].y + l[landmark::kRightBrowTop].y) / 2, 0.0f};
   return inside(A, B, Q, T) && !inside(face.leftMouth, face.rightMouth, face.upperLip, face.lowerLip) &&
-         !inside(l[28], l[27], l[25], underLeftBrow) && !inside(l[32], l[31], l[29], underRightBrow) &&
-         !inside(l[38], l[39], betweenBrows, l[11]);
+         !inside(l[landmark::kLeftBrowOuter], l[landmark::kLeftBrowInner], l[landmark::kLeftBrowTop], underLeftBrow) && !inside(l[landmark::kRightBrowOuter], l[landmark::kRightBrowInner], l[landmark::kRightBrowTop], underRightBrow) &&
+         !inside(l[landmark::kLeftFaceSide], l[landmark::kRightFaceSide], betweenBrows, l[landmark::kNoseBottom]);
 }
 
 int CFaceBeauty::GetSmoothHSI(unsigned char*, int x, int y, int& hue, int& saturation,

@@ -7,6 +7,7 @@
 #include "face/beauty/CFaceBeauty.h"
 #include "face/beauty/FaceGeometry.h"
 #include "face/util/PixelHelpers.h"
+#include "face/records/LandmarkRoles.h"
 
 int CFaceBeauty::DoTeethWhitening(unsigned char* frame, int width, int height,
                                   face_frame_metadata_t* faces, int strength) {
@@ -33,8 +34,8 @@ int CFaceBeauty::DoTeethWhiteningUsingYOnly(unsigned char*, face_frame_metadata_
 
 // False when the mouth is closed, which ends the call for the later faces too.
 bool CFaceBeauty::WhitenTeeth(FACE_INFO_t& face, int slot, int strength) {
-  const fpf_point c1 = face.landmarks[19], c2 = face.landmarks[20];
-  const fpf_point u = face.landmarks[23], d = face.landmarks[24];
+  const fpf_point c1 = face.landmarks[landmark::kLeftMouth], c2 = face.landmarks[landmark::kRightMouth];
+  const fpf_point u = face.landmarks[landmark::kUpperMouthOpening], d = face.landmarks[landmark::kLowerMouthOpening];
   const double mouthWidth = beauty::Distance(c1, c2), opening = beauty::Distance(u, d);
   const float phi = beauty::AxisAngle(c1, c2);
   int xc, yc;
@@ -81,8 +82,8 @@ int CFaceBeauty::OtsuAlgorithmForTeethWhitening(unsigned char* frame, face_frame
   constexpr int kDefaultThreshold = 70;
   if (frame == nullptr || slot < 0 || slot >= beauty::FaceCount(faces)) return kDefaultThreshold;
   const FACE_INFO_t& face = faces->faces[slot];
-  const fpf_point c1 = face.landmarks[19], c2 = face.landmarks[20];
-  const fpf_point u = face.landmarks[23], d = face.landmarks[24];
+  const fpf_point c1 = face.landmarks[landmark::kLeftMouth], c2 = face.landmarks[landmark::kRightMouth];
+  const fpf_point u = face.landmarks[landmark::kUpperMouthOpening], d = face.landmarks[landmark::kLowerMouthOpening];
   const int mouthWidth = std::abs(c2.x - c1.x);
   const int reach = mouthWidth >> 1;
   const int inset = static_cast<int>(mouthWidth * 0.11);
@@ -118,8 +119,8 @@ int CFaceBeauty::DoTeethWhiteningbyRemoveColor(unsigned char* frame, face_frame_
     const FACE_INFO_t& face = faces->faces[i];
     const int t = OtsuAlgorithmForTeethWhitening(frame, faces, i);
     const int s = m_nAddTeethW >= 0 && m_nAddTeethW <= 255 ? m_nAddTeethW : strength;
-    const fpf_point c1 = face.landmarks[19], c2 = face.landmarks[20];
-    const fpf_point u = face.landmarks[23], d = face.landmarks[24];
+    const fpf_point c1 = face.landmarks[landmark::kLeftMouth], c2 = face.landmarks[landmark::kRightMouth];
+    const fpf_point u = face.landmarks[landmark::kUpperMouthOpening], d = face.landmarks[landmark::kLowerMouthOpening];
     const int v = static_cast<int>(beauty::Distance(c1, c2)) / 2;
     const int w = static_cast<int>(beauty::Distance(u, d)) / 2;
     const int B = static_cast<int>(std::sqrt(static_cast<double>(v) * v + static_cast<double>(w) * w));

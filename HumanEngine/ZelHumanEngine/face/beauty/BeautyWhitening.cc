@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Pixels.h"
 #include "face/beauty/BeautyLog.h"
 #include "face/beauty/CFaceBeauty.h"
 #include "face/beauty/FaceGeometry.h"
+#include "face/records/LandmarkRoles.h"
 
 namespace {
 
@@ -37,6 +39,11 @@ FaceMeans SampleSquare(int cx, int cy, int half, int step, int width, int height
   return means;
 }
 
+// Saturation raised by `red`, blended in by `weight`.
+unsigned char Reddened(int saturation, int red, float weight) {
+  return pixels::ClampByte(static_cast<int>(weight * (saturation + red) + saturation * (1 - weight)));
+}
+
 }  // namespace
 
 int CFaceBeauty::DoFaceWhitening(unsigned char* frame, int width, int height,
@@ -66,8 +73,7 @@ void CFaceBeauty::DoFaceRedderAtPixel(unsigned char*, int& x, int& y, int& red, 
   if (!HasHSI() || x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return;
   unsigned char* px = HSIAt(x, y);
   const int S = px[1];
-  const int value = static_cast<int>(weight * (S + red) + S * (1 - weight));
-  px[1] = static_cast<unsigned char>(std::min(255, std::max(0, value)));
+  px[1] = Reddened(S, red, weight);
   px[0] = beauty::RequantiseHue(px[0]);
 }
 
@@ -152,15 +158,15 @@ void CFaceBeauty::WhitenFaceCircle(FACE_INFO_t& face, int whiteningStrength, int
                                    float scale, bool whiten, bool redden, bool* stop) {
   const fpf_point* l = face.landmarks;
   const beauty::LandmarkEllipse e = beauty::MakeLandmarkEllipse(face);
-  const float phi = static_cast<float>(std::atan2(static_cast<double>(l[38].y - l[39].y),
+  const float phi = static_cast<float>(std::atan2(static_cast<double>(l[landmark::kLeftFaceSide].y - l[landmark::kRightFaceSide].y),
                                                   static_cast<double>(e.B.x - e.A.x)));
   int xc, yc;
   if (beauty::IsHorizontalAxis(phi)) {
-    yc = ((l[28].y + l[32].y) / 2 + l[11].y) / 2;
+    yc = ((l[landmark::kLeftBrowOuter].y + l[landmark::kRightBrowOuter].y) / 2 + l[landmark::kNoseBottom].y) / 2;
     xc = (e.A.x + e.B.x) / 2;
   } else {
-    yc = (l[38].y + l[39].y) / 2;
-    xc = (l[11].x + (l[28].x + l[32].x) / 2) / 2;
+    yc = (l[landmark::kLeftFaceSide].y + l[landmark::kRightFaceSide].y) / 2;
+    xc = (l[landmark::kNoseBottom].x + (l[landmark::kLeftBrowOuter].x + l[landmark::kRightBrowOuter].x) / 2) / 2;
   }
   const int R0 = std::max(static_cast<int>(face.faceRect.height * 1.5f * scale) / 2,
                           static_cast<int>(face.faceRect.width * scale) / 2);
@@ -206,7 +212,7 @@ void CFaceBeauty::WhitenFaceCircle(FACE_INFO_t& face, int whiteningStrength, int
         px[2] = static_cast<unsigned char>(static_cast<int>(w * m_nSigmoid[index] + I * (1 - w)));
       }
       if (redden) {
-        px[1] = static_cast<unsigned char>(std::min(255, std::max(0, static_cast<int>(w * (S + redStrength) + S * (1 - w)))));
+        px[1] = Reddened(S, redStrength, w);
       }
       px[0] = beauty::RequantiseHue(px[0]);
     }

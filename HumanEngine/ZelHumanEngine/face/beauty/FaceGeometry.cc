@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "face/records/LandmarkRoles.h"
+
 namespace beauty {
+namespace {
+
+// How far above landmark 10 the forehead point lies, in chin distances.
+constexpr float kForeheadReach = 0.7f;
+
+}  // namespace
 
 bool IsHorizontalAxis(float phi) {
   return (phi > -0.7854f && phi < 0.7854f) || phi > 2.3562f || phi < -2.3562f;
@@ -19,13 +27,19 @@ double Distance(const fpf_point& a, const fpf_point& b) {
 }
 
 LandmarkEllipse MakeLandmarkEllipse(const FACE_INFO_t& face) {
+  return MakeLandmarkEllipse(face, face.landmarks[landmark::kChin], kForeheadReach);
+}
+
+LandmarkEllipse MakeLandmarkEllipse(const FACE_INFO_t& face, fpf_point chin, float foreheadReach) {
+  using namespace landmark;
   const fpf_point* l = face.landmarks;
+  const fpf_point& forehead = l[kForehead];
   LandmarkEllipse e;
-  e.A = {(l[36].x + l[38].x) / 2, (l[36].y + l[38].y) / 2, 0.0f};
-  e.B = {(l[37].x + l[39].x) / 2, (l[37].y + l[39].y) / 2, 0.0f};
-  e.T = l[33];
-  e.Q = {l[10].x - static_cast<int>((l[33].x - l[10].x) * 0.7f),
-         l[10].y - static_cast<int>((l[33].y - l[10].y) * 0.7f), 0.0f};
+  e.A = {(l[kLeftCheek].x + l[kLeftFaceSide].x) / 2, (l[kLeftCheek].y + l[kLeftFaceSide].y) / 2, 0.0f};
+  e.B = {(l[kRightCheek].x + l[kRightFaceSide].x) / 2, (l[kRightCheek].y + l[kRightFaceSide].y) / 2, 0.0f};
+  e.T = chin;
+  e.Q = {forehead.x - static_cast<int>((chin.x - forehead.x) * foreheadReach),
+         forehead.y - static_cast<int>((chin.y - forehead.y) * foreheadReach), 0.0f};
   e.phi = AxisAngle(e.A, e.B);
   if (IsHorizontalAxis(e.phi)) {
     e.cx = (e.A.x + e.B.x) / 2;

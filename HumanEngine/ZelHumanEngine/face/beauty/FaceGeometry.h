@@ -35,6 +35,9 @@ struct LandmarkEllipse {
 // Side points from landmarks 36/38 and 37/39, chin landmark 33, forehead
 // landmark 10 pushed away from the chin by 0.7 of their distance.
 LandmarkEllipse MakeLandmarkEllipse(const FACE_INFO_t& face);
+// The same with another point standing in for the chin, and the forehead
+// pushed away from it by `foreheadReach` of their distance.
+LandmarkEllipse MakeLandmarkEllipse(const FACE_INFO_t& face, fpf_point chin, float foreheadReach);
 
 // Ellipse radius by direction: entry k holds the radius (or squared radius)
 // at angle k/100 - 6.28 from the `a` axis; 1257 entries.

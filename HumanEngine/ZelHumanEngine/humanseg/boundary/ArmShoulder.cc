@@ -10,6 +10,7 @@
 
 #include "face/records/LandmarkRoles.h"
 #include "humanseg/boundary/CBoundaryMatting.h"
+#include "humanseg/boundary/ColourPixel.h"
 
 using namespace landmark;
 
@@ -125,8 +126,7 @@ Bgr MeanColour(const IplImage* colour, const std::vector<cv::Point>& line, int f
   to = std::min(to, static_cast<int>(line.size()) - 1);
   if (to < from) return m;
   for (int k = from; k <= to; ++k) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(colour->imageData) +
-                             static_cast<size_t>(line[k].y) * colour->widthStep + 3 * line[k].x;
+    const unsigned char* p = boundary::ColourPixel(colour, line[k].x, line[k].y);
     m.b += p[0];
     m.g += p[1];
     m.r += p[2];

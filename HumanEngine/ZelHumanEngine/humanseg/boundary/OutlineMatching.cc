@@ -15,6 +15,7 @@
 #include "face/records/LandmarkRoles.h"
 #include "humanseg/boundary/BoundaryGradient.h"
 #include "humanseg/boundary/BoundaryLog.h"
+#include "humanseg/boundary/ColourPixel.h"
 #include "humanseg/boundary/CBoundaryMatting.h"
 
 using namespace landmark;
@@ -221,8 +222,7 @@ SamplePoint_t CBoundaryMatting::MakeSample(IplImage* colour, const Gradient& gra
   s.magnitude = grad.magnitude[i];
   s.grad_angle = grad.angle[i];
   s.norm_magnitude = grad.normalised.ptr<unsigned char>(s.y)[s.x];
-  const unsigned char* px =
-      reinterpret_cast<const unsigned char*>(colour->imageData) + static_cast<size_t>(s.y) * colour->widthStep + 3 * s.x;
+  const unsigned char* px = boundary::ColourPixel(colour, s.x, s.y);
   s.c0 = bgr ? px[0] : px[2];
   s.c1 = px[1];
   s.c2 = bgr ? px[2] : px[0];

@@ -8,6 +8,7 @@
 
 #include "face/records/LandmarkRoles.h"
 #include "humanseg/boundary/BoundaryLog.h"
+#include "humanseg/boundary/ColourPixel.h"
 #include "humanseg/boundary/CBoundaryMatting.h"
 
 using namespace landmark;
@@ -19,20 +20,8 @@ struct Rgb {
 };
 
 Rgb PixelAt(const IplImage* image, int x, int y) {
-  const unsigned char* p =
-      reinterpret_cast<const unsigned char*>(image->imageData) + static_cast<size_t>(y) * image->widthStep + 3 * x;
+  const unsigned char* p = boundary::ColourPixel(image, x, y);
   return {p[2], p[1], p[0]};
-}
-
-// Smallest value whose running count exceeds half of `counted`; 255 when none.
-int HistogramMedian(const std::vector<int>& hist, int counted) {
-  const int half = counted / 2;
-  int run = 0;
-  for (int v = 0; v < 256; ++v) {
-    run += hist[v];
-    if (run > half) return v;
-  }
-  return 255;
 }
 
 // Most frequent value; the lowest of equal counts.
@@ -76,9 +65,9 @@ void CBoundaryMatting::HairAndSkinRefinement() {
       listed[i] = PixelAt(m_src_img, cp.bx, cp.by);
     }
   }
-  m_hair_median[0] = HistogramMedian(hist_r, counted);
-  m_hair_median[1] = HistogramMedian(hist_g, counted);
-  m_hair_median[2] = HistogramMedian(hist_b, counted);
+  m_hair_median[0] = QuickMedian(hist_r.data(), 256, counted);
+  m_hair_median[1] = QuickMedian(hist_g.data(), 256, counted);
+  m_hair_median[2] = QuickMedian(hist_b.data(), 256, counted);
   m_hair_median_bgr[0] = m_hair_median[2];
   m_hair_median_bgr[1] = m_hair_median[1];
   m_hair_median_bgr[2] = m_hair_median[0];

@@ -12,6 +12,7 @@
 
 #include "face/records/LandmarkRoles.h"
 #include "humanseg/boundary/BoundaryLog.h"
+#include "humanseg/boundary/ColourPixel.h"
 #include "humanseg/boundary/CBoundaryMatting.h"
 
 using namespace landmark;
@@ -20,10 +21,6 @@ namespace {
 
 constexpr double kPi = 3.14159;
 constexpr int kSideSamples = 100;
-
-unsigned char* PixelPtr(IplImage* image, int x, int y) {
-  return reinterpret_cast<unsigned char*>(image->imageData) + static_cast<size_t>(y) * image->widthStep + 3 * x;
-}
 
 }  // namespace
 
@@ -55,7 +52,7 @@ int CBoundaryMatting::SideHairSegmentation_init(IplImage*, unsigned char*) {
   const int mb = m_hair_median[2], mg = m_hair_median[1], mr = m_hair_median[0];
   for (int y = 0; y < m_height; ++y)
     for (int x = 0; x < m_width; ++x) {
-      unsigned char* p = PixelPtr(m_src_img_sidehair, x, y);
+      unsigned char* p = boundary::ColourPixel(m_src_img_sidehair, x, y);
       const size_t i = static_cast<size_t>(y) * m_width + x;
       const bool hairLike = std::abs(mb - p[0]) <= 75 && std::abs(mg - p[1]) <= 75 && std::abs(mr - p[2]) <= 75;
       if (hairLike || m_online_human_mask_init[i] != 0)
@@ -93,7 +90,7 @@ int CBoundaryMatting::SideHairDetection_init(IplImage*, unsigned char*) {
     const ControlPoint_t& cp = m_control_points[i];
     if (cp.y >= m_side_line_y) continue;
     BM_LOGE("QEV_hair_init p=%d hairx=%d hairy=%d", i, cp.colour_x, cp.colour_y);
-    const unsigned char* p = PixelPtr(m_src_img, ClampX(cp.colour_x), ClampY(cp.colour_y));
+    const unsigned char* p = boundary::ColourPixel(m_src_img, ClampX(cp.colour_x), ClampY(cp.colour_y));
     const bool near = std::abs(m_hair_median[0] - p[2]) <= 74 || std::abs(m_hair_median[1] - p[1]) <= 74 ||
                       std::abs(m_hair_median[2] - p[0]) <= 74;
     if (near) m_hair_sample_points.push_back(cvPoint(cp.colour_x, cp.colour_y));
@@ -172,7 +169,7 @@ void CBoundaryMatting::PrepareSegGradientSampleForSideHair() {
       SamplePoint_t s;
       s.x = ClampX(x);
       s.y = ClampY(y);
-      const unsigned char* p = PixelPtr(m_src_img_sidehair, s.x, s.y);
+      const unsigned char* p = boundary::ColourPixel(m_src_img_sidehair, s.x, s.y);
       s.c0 = p[0];
       s.c1 = p[1];
       s.c2 = p[2];

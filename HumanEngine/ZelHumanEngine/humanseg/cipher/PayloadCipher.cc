@@ -1,8 +1,8 @@
-#include <zellog/zellog.h>
 
 #include <cstdint>
 
 #include "aes/cbc.h"
+#include "base/LogGates.h"
 #include "humanseg/cipher/PayloadCipher.h"
 #include "humanseg/cipher/PayloadKey.h"
 #include "keyfile/keyfile.h"
@@ -19,7 +19,7 @@ void BuildPayloadKey(const uint8_t table[96], uint8_t key[kPayloadKeyBytes], uin
 }  // namespace humanseg
 
 namespace {
-zellog::Gate kLog("ZEL_HumanProcess");
+zellog::Gate& kLog = hplog::HumanProcess();
 }
 
 extern "C" int e(unsigned char* buffer, int size) {

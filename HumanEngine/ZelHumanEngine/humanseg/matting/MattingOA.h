@@ -19,7 +19,8 @@
 //   1 + 254a (a < 0.5) graded background; 1 + 253a (a >= 0.5) or 254 graded foreground;
 //   254 foreground by the hair test or the back search;
 //   50 background: no colour line and the colour direction is nearer B;
-//   M + 0..5 background by rule; U + 0..5 foreground kept by rule;
+//   M + 0..5 background by rule; U + 0..5 foreground kept by rule (the
+//   offsets are named in `alpharule` below);
 //   U - 1 foreground filled into a concavity; int(255a - 1), 204 second pass.
 //
 // Threading: one object serves one still on the caller's thread. Objects
@@ -35,6 +36,29 @@
 #include "base/Export.h"
 #include "face/records/FaceRecords.h"
 #include "humanseg/matting/MattingTuning.h"
+
+// Offsets of the rule codes from AlphaMaybeBgVal (M, the pixel goes to the
+// background) and alphaMapValue_Uncer_Fg (U, it stays foreground): which rule
+// decided a pixel, for the stages that read the alpha map.
+namespace alpharule {
+// M: too dark or too light for its alpha; U: kept without a rule.
+constexpr int kPlain = 0;
+// The colour leans to the foreground sample; the alpha decides the side.
+constexpr int kColourLikeForeground = 1;
+// M: a face-band skin pixel whose colour is nearer the background sample.
+constexpr int kSkinNearerBackground = 2;
+// M: not skin by the simple red-channel test; U: the two colour directions
+// are too alike to tell (the plain classification).
+constexpr int kNotSimpleSkin = 3;
+constexpr int kColoursAlike = 3;
+// M: not skin by the skin colour model; U: a dark pixel whose alpha allows it.
+constexpr int kNotSkinModel = 4;
+constexpr int kDarkWithinAlpha = 4;
+// M: neither hair nor skin near the ears; U: a mid-tone pixel whose alpha
+// allows it.
+constexpr int kNotHairNearEar = 5;
+constexpr int kMidWithinAlpha = 5;
+}  // namespace alpharule
 
 HP_API_BEGIN
 
@@ -85,6 +109,8 @@ class MattingOA {
                 unsigned char level);
 
   // --- Pixel alpha classification ---
+  void ForegroundRules(unsigned char* I, unsigned char* F, unsigned char* mask, unsigned char* alpha, int y,
+                       bool skinRemovalHere, float rate);
   bool calMattingAPix(unsigned char* I, unsigned char* F, unsigned char* B, unsigned char* mask,
                       unsigned char* alpha, int run, int x, int y, float rate, int debug);
   bool calMattingAPixNormal(unsigned char* I, unsigned char* F, unsigned char* B,
@@ -311,6 +337,8 @@ class MattingOA {
   void ForEachPixel(IplImage* img, Fn fn);
   void BuildTrimapBand(int y0, int y1, int dilations, int erosions);
   void RecordRunColour(unsigned char* dst, int x, int y);
+  Transition TransitionBetween(unsigned char t0, unsigned char t1) const;
+  static void CloseRun(RowRuns& row, int n, BuilderState& s);
   void FinishTopRow(int y, BuilderState& s);
   void FinishHairRow(int y, BuilderState& s, bool plain);
   void WalkRun(int y, int r);

@@ -19,6 +19,26 @@ struct MattingOA::BuilderState {
   int lastDx = 0;
 };
 
+// Trimap codes above this are the unknown band.
+constexpr unsigned char kUnknownAbove = 249;
+
+// A: background to unknown, B: unknown to foreground, C: foreground to
+// unknown, D: unknown to background.
+MattingOA::Transition MattingOA::TransitionBetween(unsigned char t0, unsigned char t1) const {
+  if (t0 == m_bgCode && t1 > kUnknownAbove) return kA;
+  if (t0 > kUnknownAbove && t1 == m_fgCode) return kB;
+  if (t0 == m_fgCode && t1 > kUnknownAbove) return kC;
+  if (t0 > kUnknownAbove && t1 == m_bgCode) return kD;
+  return kNone;
+}
+
+// Run n of the row has both its sides: it counts, and the next starts afresh.
+void MattingOA::CloseRun(RowRuns& row, int n, BuilderState& s) {
+  row.colors[0] = static_cast<unsigned char>(n + 1);
+  row.pos[0] += 1;
+  s.seenB = s.seenF = false;
+}
+
 void MattingOA::BuildTrimapBand(int y0, int y1, int dilations, int erosions) {
   if (y1 <= y0) return;
   const cv::Mat mask(m_height, m_width, CV_8UC1, m_maskImg->imageData, m_maskImg->widthStep);
@@ -127,12 +147,7 @@ void MattingOA::getBF_HairOut() {
     bool aInTopRow = false;  // a later A of a top row is not a run
     bool overflow = false;
     for (int k = 0; k + 1 < m_width; ++k) {
-      const unsigned char t0 = t[k], t1 = t[k + 1];
-      Transition kind = kNone;
-      if (t0 == m_bgCode && t1 > 249) kind = kA;
-      else if (t0 > 249 && t1 == m_fgCode) kind = kB;
-      else if (t0 == m_fgCode && t1 > 249) kind = kC;
-      else if (t0 > 249 && t1 == m_bgCode) kind = kD;
+      const Transition kind = TransitionBetween(t[k], t[k + 1]);
       if (kind == kNone) continue;
       if (s.topMode && (kind == kB || kind == kC)) {
         s.topMode = false;
@@ -206,11 +221,7 @@ void MattingOA::getBF_HairOut() {
         default:
           break;
       }
-      if (complete) {
-        row.colors[0] = static_cast<unsigned char>(n + 1);
-        row.pos[0] += 1;
-        s.seenB = s.seenF = false;
-      }
+      if (complete) CloseRun(row, n, s);
       s.parity = !s.parity;
       s.last = kind;
     }
@@ -235,12 +246,7 @@ void MattingOA::getBF() {
     const unsigned char* t = TrimapRow(y);
     bool overflow = false;
     for (int k = 0; k + 1 < m_width; ++k) {
-      const unsigned char t0 = t[k], t1 = t[k + 1];
-      Transition kind = kNone;
-      if (t0 == m_bgCode && t1 > 249) kind = kA;
-      else if (t0 > 249 && t1 == m_fgCode) kind = kB;
-      else if (t0 == m_fgCode && t1 > 249) kind = kC;
-      else if (t0 > 249 && t1 == m_bgCode) kind = kD;
+      const Transition kind = TransitionBetween(t[k], t[k + 1]);
       if (kind == kNone) continue;
       const int n = row.runCount();
       if (n >= kMaxRuns) {
@@ -263,9 +269,7 @@ void MattingOA::getBF() {
       }
       const bool opposite = background ? s.seenF : s.seenB;
       if (opposite) {
-        row.colors[0] = static_cast<unsigned char>(n + 1);
-        row.pos[0] += 1;
-        s.seenB = s.seenF = false;
+        CloseRun(row, n, s);
       } else if (background) {
         s.seenB = true;
       } else {

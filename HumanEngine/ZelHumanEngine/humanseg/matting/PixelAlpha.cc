@@ -322,8 +322,8 @@ bool MattingOA::calMattingAPix(unsigned char* I, unsigned char* F, unsigned char
       const float cosB = SimilarityCos(I, B, t.IsApplyNewSimilarity);
       const float cosF = SimilarityCos(I, F, t.IsApplyNewSimilarity);
       if (cosF >= cosB) {
-        if (a > t.TalphaMin) setFg(U + 1);
-        else setBg(M + 1);
+        if (a > t.TalphaMin) setFg(U + alpharule::kColourLikeForeground);
+        else setBg(M + alpharule::kColourLikeForeground);
       } else if (std::fabs(cosB - cosF) < m_tCosDiff) {
         if (a >= m_alphaSplit) {
           setFg(U);
@@ -341,7 +341,7 @@ bool MattingOA::calMattingAPix(unsigned char* I, unsigned char* F, unsigned char
     if (skinF && faceBand && skinRemoval) {
       const float cosB = calAlphaAve_cos(I, B);
       const float cosF = calAlphaAve_cos(I, F);
-      if (cosF < cosB) setBg(M + 2);
+      if (cosF < cosB) setBg(M + alpharule::kSkinNearerBackground);
       else setFg(a <= 1 ? ToByte(1 + 253 * a) : 254);
       if (m_debugPix)
         MATTING_LOG("enter small alpha skin filter: cosfg=%f, cosbg=%f, pMask=%d, pAlphaMap=%d, n",
@@ -385,22 +385,34 @@ bool MattingOA::calMattingAPix(unsigned char* I, unsigned char* F, unsigned char
     lowAlpha();
   }
 
-  if (*mask != 0) {
-    if (t.IsUpdateFG && y < m_earRow) {
-      if (t.IsApplyHair_SkinColorFilterNearEarRegion && y > m_eyeRow && HairSkinFilter(I) == 0)
-        setBg(M + 5);
-      else
-        UpdatePixel(F, I, rate);
-    } else if (faceBand && skinRemoval) {
-      if (t.IsApplySimpleSkin2RemoveFgBySkinAlgo && I[2] < I[0] + 6 && I[2] < I[1] + 6) {
-        setBg(M + 3);
-        if (m_debugPix) MATTING_LOG("FG is filter by simple skin \n");
-      }
-      if (t.IsApplyRemoveFgBySkin_FromCY && !isIaSkin_FromCYModel(I)) setBg(M + 4);
-    }
-  }
+  if (*mask != 0) ForegroundRules(I, F, mask, alpha, y, faceBand && skinRemoval, rate);
   if (m_debugPix) MATTING_LOG("calMattingAPix: final result; pMask=%d \n", *mask);
   return *mask != 0;
+}
+
+// The rules a pixel classified as foreground still passes: above the ears the
+// foreground sample follows it (or, near the ears, a pixel neither hair nor
+// skin goes); in the face band skin removal drops what is not skin.
+void MattingOA::ForegroundRules(unsigned char* I, unsigned char* F, unsigned char* mask, unsigned char* alpha, int y,
+                                bool skinRemovalHere, float rate) {
+  const MattingTuning& t = m_cfg;
+  const unsigned char M = t.AlphaMaybeBgVal;
+  auto setBg = [&](int code) {
+    *mask = 0;
+    *alpha = static_cast<unsigned char>(code);
+  };
+  if (t.IsUpdateFG && y < m_earRow) {
+    if (t.IsApplyHair_SkinColorFilterNearEarRegion && y > m_eyeRow && HairSkinFilter(I) == 0)
+      setBg(M + alpharule::kNotHairNearEar);
+    else
+      UpdatePixel(F, I, rate);
+  } else if (skinRemovalHere) {
+    if (t.IsApplySimpleSkin2RemoveFgBySkinAlgo && I[2] < I[0] + 6 && I[2] < I[1] + 6) {
+      setBg(M + alpharule::kNotSimpleSkin);
+      if (m_debugPix) MATTING_LOG("FG is filter by simple skin \n");
+    }
+    if (t.IsApplyRemoveFgBySkin_FromCY && !isIaSkin_FromCYModel(I)) setBg(M + alpharule::kNotSkinModel);
+  }
 }
 
 bool MattingOA::calMattingAPixNormal(unsigned char* I, unsigned char* F, unsigned char* B,
@@ -433,11 +445,11 @@ bool MattingOA::calMattingAPixNormal(unsigned char* I, unsigned char* F, unsigne
     const float cosB = SimilarityCos(I, B, t.IsApplyNewSimilarity);
     const float cosF = SimilarityCos(I, F, t.IsApplyNewSimilarity);
     if (cosF >= cosB) {
-      if (a > t.TalphaMin) setFg(U + 1);
-      else setBg(M + 1);
+      if (a > t.TalphaMin) setFg(U + alpharule::kColourLikeForeground);
+      else setBg(M + alpharule::kColourLikeForeground);
     } else if (std::fabs(cosB - cosF) < m_tCosDiff) {
       if (a >= m_alphaSplit) {
-        setFg(U + 3);
+        setFg(U + alpharule::kColoursAlike);
         addFg(a);
       } else {
         lowAlpha();
@@ -452,14 +464,14 @@ bool MattingOA::calMattingAPixNormal(unsigned char* I, unsigned char* F, unsigne
   } else if (a >= 1.1f) {
     if (t.IsApplyBWFiletAroundSkin) {
       if (m < t.Tdark) {
-        if (a <= t.Talpha_dark) setFg(U + 4);
+        if (a <= t.Talpha_dark) setFg(U + alpharule::kDarkWithinAlpha);
         else setBg(M);
         if (m_debugPix) MATTING_LOG("getAlpha: case A: dark I \n");
       } else if (m > t.Tlight) {
         if (a > t.Talpha_light) setBg(M);
         else setFg(U);
       } else {
-        if (a <= t.Talpha_mid) setFg(U + 5);
+        if (a <= t.Talpha_mid) setFg(U + alpharule::kMidWithinAlpha);
         else setBg(M);
       }
     }
@@ -468,16 +480,6 @@ bool MattingOA::calMattingAPixNormal(unsigned char* I, unsigned char* F, unsigne
     lowAlpha();
   }
 
-  if (*mask != 0) {
-    if (t.IsUpdateFG && y < m_earRow) {
-      if (t.IsApplyHair_SkinColorFilterNearEarRegion && y > m_eyeRow && HairSkinFilter(I) == 0)
-        setBg(M + 5);
-      else
-        UpdatePixel(F, I, rate);
-    } else if (faceBand && skinRemoval) {
-      if (t.IsApplySimpleSkin2RemoveFgBySkinAlgo && I[2] < I[0] + 6 && I[2] < I[1] + 6) setBg(M + 3);
-      if (t.IsApplyRemoveFgBySkin_FromCY && !isIaSkin_FromCYModel(I)) setBg(M + 4);
-    }
-  }
+  if (*mask != 0) ForegroundRules(I, F, mask, alpha, y, faceBand && skinRemoval, rate);
   return *mask != 0;
 }

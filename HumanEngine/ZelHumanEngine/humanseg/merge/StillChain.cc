@@ -16,6 +16,7 @@
 #include "humanseg/persptrans/CPerspTransHumanMask.h"
 #include "humanseg/preview/CPreviewHumanSegment.h"
 #include "humanseg/stillseg/CStillHumanSegment.h"
+#include "face/records/LandmarkRoles.h"
 
 using merge::kLog;
 
@@ -98,8 +99,8 @@ void CMainFrontMerge::FrontSnapshotHumanSegment(unsigned char* nv21, int width, 
   {
     const FACE_INFO_t& face = SelectedFace(faces);
     MaskImprover improver;
-    improver.setLineConstraint(face.landmarks[38].x, face.landmarks[38].y, face.landmarks[39].x,
-                               face.landmarks[39].y);
+    improver.setLineConstraint(face.landmarks[landmark::kLeftFaceSide].x, face.landmarks[landmark::kLeftFaceSide].y, face.landmarks[landmark::kRightFaceSide].x,
+                               face.landmarks[landmark::kRightFaceSide].y);
     improver.setFilterType(MaskImprover::MEDIAN);
     improver.maskImprove(matte.data(), mask, width, height);
     memcpy(mask, matte.data(), pixels);
@@ -123,7 +124,7 @@ void CompensateSkin(const unsigned char* nv21, unsigned char* matte, const unsig
           V - V / 10);
     const auto inside = [](int value, int centre) { return value > centre - centre / 10 && value < centre + centre / 10; };
     const unsigned char* chroma = nv21 + static_cast<size_t>(width) * height;
-    const int first = std::max(0, std::min(face.landmarks[25].y, face.landmarks[29].y));
+    const int first = std::max(0, std::min(face.landmarks[landmark::kLeftBrowTop].y, face.landmarks[landmark::kRightBrowTop].y));
     for (int y = first; y < height; ++y) {
       const unsigned char* pairs = chroma + static_cast<size_t>(y / 2) * width;
       for (int x = 0; x < width; ++x) {
@@ -133,7 +134,7 @@ void CompensateSkin(const unsigned char* nv21, unsigned char* matte, const unsig
       }
     }
   }
-  const int chin = std::clamp(face.landmarks[33].y, 0, height);
+  const int chin = std::clamp(face.landmarks[landmark::kChin].y, 0, height);
   memcpy(matte + static_cast<size_t>(chin) * width, mask + static_cast<size_t>(chin) * width,
          static_cast<size_t>(height - chin) * width);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/LogGates.h"
+#include "face/records/LandmarkRoles.h"
 #include "humanseg/persptrans/PerspTransLog.h"
 #include "humanseg/persptrans/SimilarityMath.h"
 
@@ -72,7 +73,7 @@ bool CPerspTransHumanMask::Landmark(int n, float* x, float* y) const {
 int CPerspTransHumanMask::SetFaceInfo(face_frame_metadata_t* faces) {
   m_pFaceInfo = faces;
   float x, y;
-  if (Landmark(12, &x, &y)) {
+  if (Landmark(landmark::kFaceCentre, &x, &y)) {
     m_perspPara.nCenterX = static_cast<int>(x);
     m_perspPara.nCenterY = static_cast<int>(y);
   }

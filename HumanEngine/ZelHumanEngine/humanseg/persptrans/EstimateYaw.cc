@@ -102,8 +102,12 @@ float CPerspTransHumanMask::EstimateYaw() {
   for (int k = 0; k < bw - w2; k += 2) {
     int L = half - k, R = k + w2 - half;
     if (L <= 0 || R <= 0) continue;
+    // The wider window is squeezed to the narrower one's width, whichever
+    // side it is on, so that a mirror-symmetric band compares alike at k and
+    // at its mirror position (stretching the wider right window instead tilts
+    // every symmetric band to one side).
     float sl = L > R ? static_cast<float>(R) / L : 1.0f;
-    float sm = L > R ? 1.0f : static_cast<float>(R) / L;
+    float sm = L > R ? 1.0f : static_cast<float>(L) / R;
     float sum = 0;
     for (int dir = 0; dir < 3; ++dir) {
       t_glcm_features a = GLCMFeatures(&bandImage, 8, 3, cvRect(k, 0, L, hb), static_cast<GLCM_DIRECTION>(dir), sl);

@@ -21,6 +21,16 @@ constexpr float kHighEntropy = 0.7f;
 constexpr float kMinShareOfFaceColour = 0.025f;
 constexpr float kEdgeThreshold = 50.0f;
 constexpr float kEdgeBalance = 0.4f;
+// The torso in face measures: width in cheek distances, height and offset
+// below the face centre in face heights (face centre to chin), and the least
+// height left after the bottom edge cuts it.
+constexpr float kTorsoWidth = 4.0f;
+constexpr float kTorsoHeight = 2.0f;
+constexpr float kTorsoBelowFace = 1.6f;
+constexpr float kMinTorsoHeight = 0.75f;
+// A pixel supports a boundary when this share of the g x g square around it
+// holds full votes.
+constexpr float kSupportShare = 0.66f;
 
 struct PointF {
   float x, y;
@@ -57,6 +67,124 @@ struct Summed {
     return static_cast<float>(Count(x, y, x + width - 1, y + height - 1)) / static_cast<float>(width * height);
   }
 };
+
+// The torso rectangle below the face in the small upright copy, the square
+// half-size g of the vote support and the edge window size hw.
+struct Torso {
+  int tx, ty, tw, th, g, hw;
+};
+
+// The torso spans four cheek distances, split like the face; it starts 1.6
+// face heights below the face centre and is two face heights tall, cut at the
+// bottom edge. Fails when too little of it is left.
+bool MeasureTorso(PointF p37, PointF p36, PointF p33, PointF p12, PointF p15, PointF p16, float ccx, float ccy,
+                  int Ws, int Hs, Torso* torso) {
+  float d1 = Distance(p37, p36), d2 = Distance(p33, p12), d3 = Distance(p15, p36), d4 = Distance(p37, p16);
+  if (d4 == 0) return false;
+  int tw = Roundf(kTorsoWidth * d1);
+  int th = static_cast<int>(kTorsoHeight * d2);
+  int ty = static_cast<int>(ccy + kTorsoBelowFace * d2);
+  float r = d3 / d4;
+  int tx = static_cast<int>(ccx - tw * r / (r + 1));
+  const int g = Roundf(th / 15.0f);
+  const int hw = Roundf(th / 2.0f);
+  if (tx < 0) tw += tx, tx = 0;
+  if (tx + tw > Ws) tw = Ws - tx;
+  if (th + ty >= Hs) th = static_cast<int>((Hs - 1) - (ccy + kTorsoBelowFace * d2));
+  if (th < kMinTorsoHeight * d2 || tw <= 0 || ty < 0 || ty >= Hs) return false;
+  *torso = {tx, ty, tw, th, g, hw};
+  return true;
+}
+
+// Holes of the upright copy (pixels nothing was projected to) take the mean
+// of their taken neighbours, in the torso's columns from row `top` down.
+void FillHoles(cv::Mat& upright, const cv::Mat& taken, int top, int tx, int tw) {
+  const int Hs = upright.rows, Ws = upright.cols;
+  cv::Mat filled = upright.clone();
+  for (int y = std::max(0, top); y < Hs - 2; ++y) {
+    for (int x = tx; x < tx + tw; ++x) {
+      if (taken.at<unsigned char>(y, x)) continue;
+      int sum[3] = {}, n = 0;
+      for (int j = -1; j <= 1; ++j)
+        for (int i = -1; i <= 1; ++i) {
+          int yy = y + j, xx = x + i;
+          if (yy < 0 || xx < 0 || yy >= Hs || xx >= Ws || !taken.at<unsigned char>(yy, xx)) continue;
+          const cv::Vec3b& q = upright.at<cv::Vec3b>(yy, xx);
+          for (int c = 0; c < 3; ++c) sum[c] += q[c];
+          ++n;
+        }
+      cv::Vec3b& out = filled.at<cv::Vec3b>(y, x);
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<unsigned char>(n ? sum[c] / n : 0);
+    }
+  }
+  upright = filled;
+}
+
+// Grey copy and the map of strong edges (mean of the absolute Sobel
+// derivatives above the edge threshold).
+Summed StrongEdges(const cv::Mat& upright, cv::Mat* grey) {
+  cv::Mat gx, gy, edge;
+  cv::cvtColor(upright, *grey, cv::COLOR_RGB2GRAY);
+  cv::Sobel(*grey, gx, CV_16S, 1, 0, 3);
+  cv::Sobel(*grey, gy, CV_16S, 0, 1, 3);
+  cv::convertScaleAbs(gx, gx);
+  cv::convertScaleAbs(gy, gy);
+  cv::addWeighted(gx, 0.5, gy, 0.5, 0, edge);
+  return Summed(edge > static_cast<int>(kEdgeThreshold));
+}
+
+// The body's left and right boundaries from the full votes (3 of 3): a column
+// counts a row where the square around a pixel holds enough full votes; from
+// the middle of each sample window outwards, a boundary is where the columns
+// stop counting or the support runs out for a while.
+bool Boundaries(const cv::Mat& votes, const Torso& t, CvRect A, CvRect Bs, int* leftOut, int* rightOut) {
+  const int Ws = votes.cols;
+  const int g = t.g;
+  const Summed full3(votes == 3);
+  const int minSupport = Roundf(kSupportShare * g * g);
+  auto support = [&](int x, int y) { return full3.Count(x - g, y - g, x + g, y + g); };
+  std::vector<int> columns(Ws, 0);
+  const int rowBegin = t.ty + g, rowEnd = t.ty + t.th - g - 1;
+  for (int y = rowBegin; y < rowEnd; ++y)
+    for (int x = t.tx + g; x < t.tx + t.tw - g - 1; ++x)
+      if (support(x, y) > minSupport) ++columns[x];
+  auto columnMean = [&](int x) {
+    float sum = 0;
+    for (int i = x - 1; i <= x + 1; ++i) sum += (i >= 0 && i < Ws) ? columns[i] : 0;
+    return sum / 3;
+  };
+  const int halfRows = Roundf(t.th / 2.0f);
+  const int patience = t.hw / 6;
+  int left = Ws, right = -1;
+  for (int y = rowBegin + 1; y < rowEnd - 1; ++y) {
+    int boundary = A.x + A.width / 2 - 1, misses = 0;
+    for (int x = A.x + A.width / 2 - 1; x > t.tx + 1; --x) {
+      boundary = x;
+      if (columnMean(x) < halfRows) break;
+      misses = support(x, y) > minSupport ? 0 : misses + 1;
+      if (misses > patience) {
+        boundary = x + misses;
+        break;
+      }
+    }
+    left = std::min(left, boundary);
+    boundary = Bs.x + Bs.width / 2 + 1, misses = 0;
+    for (int x = Bs.x + Bs.width / 2 + 1; x < t.tx + t.tw; ++x) {
+      boundary = x;
+      if (columnMean(x) < halfRows) break;
+      misses = support(x, y) > minSupport ? 0 : misses + 1;
+      if (misses > patience) {
+        boundary = x - misses;
+        break;
+      }
+    }
+    right = std::max(right, boundary);
+  }
+  if (right < 0 || left >= Ws || right <= left) return false;
+  *leftOut = left;
+  *rightOut = right;
+  return true;
+}
 
 bool Accepted(const float kde[][256], const float thr[3], const unsigned char* p, bool normalised) {
   int sum = p[0] + p[1] + p[2];
@@ -130,49 +258,13 @@ int CPerspTransHumanMask::ExtenBound(CvRect* rect) {
   p12 = {std::trunc(p12.x), std::trunc(p12.y)};
   p15 = {std::trunc(p15.x), std::trunc(p15.y)};
 
-  // The torso below the face.
-  float d1 = Distance(p37, p36), d2 = Distance(p33, p12), d3 = Distance(p15, p36), d4 = Distance(p37, p16);
-  if (d4 == 0) return PTM_FAILED;
-  int tw = Roundf(4 * d1);
-  int th = static_cast<int>(2 * d2);
-  int ty = static_cast<int>(ccy + 1.6f * d2);
-  float r = d3 / d4;
-  int tx = static_cast<int>(ccx - tw * r / (r + 1));
-  const int g = Roundf(th / 15.0f);
-  const int hw = Roundf(th / 2.0f);
-  if (tx < 0) tw += tx, tx = 0;
-  if (tx + tw > Ws) tw = Ws - tx;
-  if (th + ty >= Hs) th = static_cast<int>((Hs - 1) - (ccy + 1.6f * d2));
-  if (th < 0.75f * d2 || tw <= 0 || ty < 0 || ty >= Hs) return PTM_FAILED;
-
-  // Holes of the upright copy take the mean of their taken neighbours.
-  cv::Mat filled = upright.clone();
-  for (int y = std::max(0, static_cast<int>(std::min(p15.y, p16.y))); y < Hs - 2; ++y) {
-    for (int x = tx; x < tx + tw; ++x) {
-      if (taken.at<unsigned char>(y, x)) continue;
-      int sum[3] = {}, n = 0;
-      for (int j = -1; j <= 1; ++j)
-        for (int i = -1; i <= 1; ++i) {
-          int yy = y + j, xx = x + i;
-          if (yy < 0 || xx < 0 || yy >= Hs || xx >= Ws || !taken.at<unsigned char>(yy, xx)) continue;
-          const cv::Vec3b& q = upright.at<cv::Vec3b>(yy, xx);
-          for (int c = 0; c < 3; ++c) sum[c] += q[c];
-          ++n;
-        }
-      cv::Vec3b& out = filled.at<cv::Vec3b>(y, x);
-      for (int c = 0; c < 3; ++c) out[c] = static_cast<unsigned char>(n ? sum[c] / n : 0);
-    }
-  }
-  upright = filled;
-
-  cv::Mat grey, gx, gy, edge;
-  cv::cvtColor(upright, grey, cv::COLOR_RGB2GRAY);
-  cv::Sobel(grey, gx, CV_16S, 1, 0, 3);
-  cv::Sobel(grey, gy, CV_16S, 0, 1, 3);
-  cv::convertScaleAbs(gx, gx);
-  cv::convertScaleAbs(gy, gy);
-  cv::addWeighted(gx, 0.5, gy, 0.5, 0, edge);
-  const Summed strongEdges(edge > static_cast<int>(kEdgeThreshold));
+  Torso torso;
+  if (!MeasureTorso(p37, p36, p33, p12, p15, p16, ccx, ccy, Ws, Hs, &torso)) return PTM_FAILED;
+  const int tx = torso.tx, ty = torso.ty, tw = torso.tw, th = torso.th, hw = torso.hw;
+  FillHoles(upright, taken, static_cast<int>(std::min(p15.y, p16.y)), tx, tw);
+  cv::Mat grey;
+  const Summed strongEdges = StrongEdges(upright, &grey);
+  const float d2 = Distance(p33, p12), d3 = Distance(p15, p36), d4 = Distance(p37, p16);
 
   IplImage uprightImage = cvIplImage(upright);
   IplImage greyImage = cvIplImage(grey);
@@ -239,47 +331,8 @@ int CPerspTransHumanMask::ExtenBound(CvRect* rect) {
     for (int x = Bs.x + 1; x < tx + tw - 1; ++x) vote(x, y, m_kdeRight, m_thrRight, m_kdeRightNor, m_thrRightNor);
   }
 
-  const Summed full3(votes == 3);
-  const int minSupport = Roundf(0.66f * g * g);
-  auto support = [&](int x, int y) { return full3.Count(x - g, y - g, x + g, y + g); };
-  std::vector<int> columns(Ws, 0);
-  const int rowBegin = ty + g, rowEnd = ty + th - g - 1;
-  for (int y = rowBegin; y < rowEnd; ++y)
-    for (int x = tx + g; x < tx + tw - g - 1; ++x)
-      if (support(x, y) > minSupport) ++columns[x];
-  auto columnMean = [&](int x) {
-    float sum = 0;
-    for (int i = x - 1; i <= x + 1; ++i) sum += (i >= 0 && i < Ws) ? columns[i] : 0;
-    return sum / 3;
-  };
-  const int halfRows = Roundf(th / 2.0f);
-  const int patience = hw / 6;
-  int left = Ws, right = -1;
-  for (int y = rowBegin + 1; y < rowEnd - 1; ++y) {
-    int boundary = A.x + A.width / 2 - 1, misses = 0;
-    for (int x = A.x + A.width / 2 - 1; x > tx + 1; --x) {
-      boundary = x;
-      if (columnMean(x) < halfRows) break;
-      misses = support(x, y) > minSupport ? 0 : misses + 1;
-      if (misses > patience) {
-        boundary = x + misses;
-        break;
-      }
-    }
-    left = std::min(left, boundary);
-    boundary = Bs.x + Bs.width / 2 + 1, misses = 0;
-    for (int x = Bs.x + Bs.width / 2 + 1; x < tx + tw; ++x) {
-      boundary = x;
-      if (columnMean(x) < halfRows) break;
-      misses = support(x, y) > minSupport ? 0 : misses + 1;
-      if (misses > patience) {
-        boundary = x - misses;
-        break;
-      }
-    }
-    right = std::max(right, boundary);
-  }
-  if (right < 0 || left >= Ws || right <= left) return PTM_FAILED;
+  int left, right;
+  if (!Boundaries(votes, torso, A, Bs, &left, &right)) return PTM_FAILED;
   *rect = cvRect(static_cast<int>(left / s), static_cast<int>(ty / s), static_cast<int>((right - left) / s),
                  static_cast<int>(th / s));
   ZLOGE(persptrans::kLog, "[PTM]: rectExt - %d, %d, %d, %d\n ", rect->x, rect->y, rect->width, rect->height);

@@ -14,6 +14,7 @@
 
 #include "humanseg/preview/CPreviewHumanSegment.h"
 #include "humanseg/preview/PreviewLog.h"
+#include "face/records/LandmarkRoles.h"
 
 using preview_seg::Log;
 
@@ -137,14 +138,14 @@ void CPreviewHumanSegment::SampleSkinColor(unsigned char* frame, FACE_INFO_t con
   }
   const fpf_rect& r = face.faceRect;
   const fpf_point* l = face.landmarks;
-  const int top = std::min(l[17].y, l[18].y);
+  const int top = std::min(l[landmark::kLeftNoseUpper].y, l[landmark::kRightNoseUpper].y);
   const fpf_rect rects[4] = {
       {r.x + r.width / 3, r.y + r.height / 3, r.width / 3, r.height / 3, 0.0f},
       {static_cast<int>(r.x + r.width * 0.1), static_cast<int>(r.y + r.height * 0.3),
        static_cast<int>(r.width * 0.3), static_cast<int>(r.height * 0.4), 0.0f},
       {static_cast<int>(r.x + r.width * 0.6), static_cast<int>(r.y + r.height * 0.3),
        static_cast<int>(r.width * 0.3), static_cast<int>(r.height * 0.4), 0.0f},
-      {l[15].x, top, l[16].x - l[15].x, std::max(l[15].y, l[16].y) - top, 0.0f}};
+      {l[landmark::kLeftNoseWing].x, top, l[landmark::kRightNoseWing].x - l[landmark::kLeftNoseWing].x, std::max(l[landmark::kLeftNoseWing].y, l[landmark::kRightNoseWing].y) - top, 0.0f}};
   for (int i = 0; i < 4; ++i) m_FaceUtil.SampleRectYUV(frame, rects[i], &skin[i]);
 }
 
@@ -313,7 +314,7 @@ void CPreviewHumanSegment::FindHeadTop(unsigned char* frame, fpf_rect const& fac
   const int n = CompareHeadColor(range, samples, hair, face.height, diffs.data());
   const int top = n ? range.y + n * range.step
                     : CheckBackground(frame, range, samples, diffs.data(), face.height);
-  landmarks[43] = fpf_point{range.defaultHeadTop.x, top, 0.0f};
+  landmarks[landmark::kHeadTop] = fpf_point{range.defaultHeadTop.x, top, 0.0f};
 }
 
 void CPreviewHumanSegment::FindHeadTop_Deprecate(unsigned char* frame, fpf_rect const& face,
@@ -334,7 +335,7 @@ void CPreviewHumanSegment::FindHeadTop_Deprecate(unsigned char* frame, fpf_rect 
     if (notSkin && notHair && result < 0) result = t + v;
   }
   if (result < 0) result = std::min(c, lowest);
-  landmarks[43] = fpf_point{face.x + face.width / 2, result, 0.0f};
+  landmarks[landmark::kHeadTop] = fpf_point{face.x + face.width / 2, result, 0.0f};
 }
 
 int CPreviewHumanSegment::InitThresholds(HT_SEARCH_RANGE_t const& range,
@@ -425,7 +426,7 @@ void CPreviewHumanSegment::ExecSnapshotHumanSegment(unsigned char* frame,
     ZLOGI(Log(), "Caution: ExecSnapshotHumanSegment() failed to sample hair color.");
     delete m_pHairColor;
     m_pHairColor = nullptr;
-    face.landmarks[43] = range.defaultHeadTop;
+    face.landmarks[landmark::kHeadTop] = range.defaultHeadTop;
   } else {
     if (!m_pHairColor) m_pHairColor = new rgb_point;
     CFaceUtil::YUV2RGB(hair, m_pHairColor);
@@ -433,7 +434,7 @@ void CPreviewHumanSegment::ExecSnapshotHumanSegment(unsigned char* frame,
     const int steps = CompareHeadColor(range, samples.data(), hair, rect.height, diffs.data());
     const int top = steps ? range.y + steps * range.step
                           : CheckBackground(frame, range, samples.data(), diffs.data(), rect.height);
-    face.landmarks[43] = fpf_point{range.defaultHeadTop.x, top, 0.0f};
+    face.landmarks[landmark::kHeadTop] = fpf_point{range.defaultHeadTop.x, top, 0.0f};
   }
   // The front camera's photo is mirrored; a snapshot object serves one still.
   cvFlip(m_pTemplate, nullptr, 1);

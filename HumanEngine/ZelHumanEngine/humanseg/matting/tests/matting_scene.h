@@ -3,6 +3,7 @@
 // records that place the eye, ear and chin rows.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 #include <opencv2/core/core_c.h>
 
@@ -90,6 +91,18 @@ struct Scene {
   void Build();
   // Mattes a copy of the mask over the frame into *out; lineMatting's result.
   int Matte(MattingOA& oa, std::vector<unsigned char>* out);
+};
+
+// The fixture of most matting tests: the standard scene, built, with its face
+// list, under a guard that restores the switches a test changes. Tests make
+// their MattingOA themselves, after setting the switches it snapshots.
+class MattingScene : public ::testing::Test {
+ protected:
+  MattingScene() { s.Build(); }
+
+  TuningGuard guard;
+  Scene s;
+  FaceList faces{s.rows};
 };
 
 }  // namespace matting_test

@@ -16,6 +16,11 @@ namespace {
 
 using namespace matting_test;
 
+// Suites over the standard scene.
+using MattingClassification = MattingScene;
+using MattingEndToEnd = MattingScene;
+using MattingRuns = MattingScene;
+
 constexpr unsigned char kUnknown = 255;
 
 // Classification only: trimap, alpha map and run walk, as lineMatting runs them.
@@ -44,11 +49,7 @@ bool IsRunEnd(MattingOA& oa, int x, int y) {
   return false;
 }
 
-TEST(MattingClassification, DefiniteRegionsKeepTheirValues) {
-  TuningGuard guard;
-  Scene s;
-  s.Build();
-  FaceList faces(s.rows);
+TEST_F(MattingClassification, DefiniteRegionsKeepTheirValues) {
   MattingOA oa(s.width, s.height, &faces.meta);
   Classify(oa, s);
   int fgDefinite = 0, bgDefinite = 0, runEnds = 0;
@@ -79,15 +80,11 @@ TEST(MattingClassification, DefiniteRegionsKeepTheirValues) {
   EXPECT_GT(runEnds, 400);
 }
 
-TEST(MattingClassification, UnknownBandIsOrderedByForegroundShare) {
-  TuningGuard guard;
+TEST_F(MattingClassification, UnknownBandIsOrderedByForegroundShare) {
   // Fixed run colours (no adaptation, no back search): every band pixel is
   // classified against the sampled B and F alone.
   IsUpdateFG = 0;
   IsApplyTopBackSearchAlgo = 0;
-  Scene s;
-  s.Build();
-  FaceList faces(s.rows);
   MattingOA oa(s.width, s.height, &faces.meta);
   rgb_point hair = AsRgb(s.hair);
   oa.AssigHairColor(false, &hair);
@@ -123,11 +120,7 @@ TEST(MattingClassification, UnknownBandIsOrderedByForegroundShare) {
   EXPECT_GT(pixels, 3000);
 }
 
-TEST(MattingClassification, AdaptiveDefaultsStillSeparateTheBand) {
-  TuningGuard guard;
-  Scene s;
-  s.Build();
-  FaceList faces(s.rows);
+TEST_F(MattingClassification, AdaptiveDefaultsStillSeparateTheBand) {
   MattingOA oa(s.width, s.height, &faces.meta);
   rgb_point hair = AsRgb(s.hair);
   oa.AssigHairColor(false, &hair);
@@ -147,12 +140,9 @@ TEST(MattingClassification, AdaptiveDefaultsStillSeparateTheBand) {
   EXPECT_EQ(wrong, 0);
 }
 
-TEST(MattingClassification, DarkPixelBeyondTheHairGetsTheUncertainForegroundCode) {
-  TuningGuard guard;
+TEST_F(MattingClassification, DarkPixelBeyondTheHairGetsTheUncertainForegroundCode) {
   IsUpdateFG = 0;
   IsApplyTopBackSearchAlgo = 0;
-  Scene s;
-  s.Build();
   // Row 180 is hair above the eye row; take the left band pixel with t ~ 0.9.
   const int y = 180;
   int x = -1;
@@ -171,11 +161,7 @@ TEST(MattingClassification, DarkPixelBeyondTheHairGetsTheUncertainForegroundCode
   EXPECT_EQ(oa.alphaMap()[y * s.width + x], 200);
 }
 
-TEST(MattingRuns, HeadTopRowsGetTwoHairRunsFromTheMiddle) {
-  TuningGuard guard;
-  Scene s;
-  s.Build();
-  FaceList faces(s.rows);
+TEST_F(MattingRuns, HeadTopRowsGetTwoHairRunsFromTheMiddle) {
   MattingOA oa(s.width, s.height, &faces.meta);
   Classify(oa, s);
   const int y = oa.firstRow();
@@ -196,8 +182,7 @@ TEST(MattingRuns, HeadTopRowsGetTwoHairRunsFromTheMiddle) {
   EXPECT_EQ(oa.row(240).runCount(), 2);
 }
 
-TEST(MattingRuns, RowsWithMoreThanFifteenRunsKeepFifteen) {
-  TuningGuard guard;
+TEST_F(MattingRuns, RowsWithMoreThanFifteenRunsKeepFifteen) {
   const int width = 1440, height = 400;
   FaceRows rows{720, 150, 250, 380, 200};
   FaceList faces(rows);
@@ -220,11 +205,7 @@ TEST(MattingRuns, RowsWithMoreThanFifteenRunsKeepFifteen) {
   EXPECT_TRUE(logs.Contains("more than 15 runs"));
 }
 
-TEST(MattingEndToEnd, EmptyAndFullMasks) {
-  TuningGuard guard;
-  Scene s;
-  s.Build();
-  FaceList faces(s.rows);
+TEST_F(MattingEndToEnd, EmptyAndFullMasks) {
   IplImage ipl = AsIpl(s.frame);
   {
     MattingOA oa(s.width, s.height, &faces.meta);
@@ -285,16 +266,12 @@ void ExpectMattedScene(Scene& s, IplImage* colour) {
   EXPECT_LT(oa.ellipseFitError(), 99);
 }
 
-TEST(MattingEndToEnd, GeneratedPortrait) {
-  TuningGuard guard;
-  Scene s;
-  s.Build();
+TEST_F(MattingEndToEnd, GeneratedPortrait) {
   IplImage ipl = AsIpl(s.frame);
   ExpectMattedScene(s, &ipl);
 }
 
-TEST(MattingEndToEnd, WidthNotAMultipleOfFourUsesTheRowStride) {
-  TuningGuard guard;
+TEST_F(MattingEndToEnd, WidthNotAMultipleOfFourUsesTheRowStride) {
   Scene s;
   s.width = 599;
   s.height = 800;
@@ -325,10 +302,7 @@ TEST(MattingEndToEnd, WidthNotAMultipleOfFourUsesTheRowStride) {
   cvReleaseImage(&aligned);
 }
 
-TEST(MattingEndToEnd, RejectsUnusableInput) {
-  TuningGuard guard;
-  Scene s;
-  s.Build();
+TEST_F(MattingEndToEnd, RejectsUnusableInput) {
   IplImage ipl = AsIpl(s.frame);
   FaceList faces(s.rows);
   platform::LogCapture logs;

@@ -14,6 +14,12 @@ namespace {
 
 using namespace matting_test;
 
+// Suites over the standard scene.
+using HeadEllipse = MattingScene;
+using HeadTop = MattingScene;
+using OutlineEnds = MattingScene;
+using SecondAlpha = MattingScene;
+
 rgb_point AsRgb(Bgr c) { return rgb_point{c.r, c.g, c.b}; }
 
 // A 480 x 640 object (trimap distance 6, hole limit 6, gap limit 12) with one
@@ -85,11 +91,7 @@ TEST_F(RowWalk, ManySegmentsInOneRow) {
   for (int x = 2; x < kW - 1; ++x) ASSERT_EQ(mask_[kRow * kW + x], 255) << x;
 }
 
-TEST(OutlineEnds, ThreeCoincidingRowsMoveTheFirstRow) {
-  TuningGuard guard;
-  Scene s;
-  s.Build();
-  FaceList faces(s.rows);
+TEST_F(OutlineEnds, ThreeCoincidingRowsMoveTheFirstRow) {
   MattingOA oa(s.width, s.height, &faces.meta);
   std::vector<unsigned char> out;
   ASSERT_EQ(s.Matte(oa, &out), s.width * s.height);
@@ -105,11 +107,7 @@ TEST(OutlineEnds, ThreeCoincidingRowsMoveTheFirstRow) {
   EXPECT_NEAR(oa.rightX(240), s.shape.headX + s.shape.headA, 2);
 }
 
-TEST(HeadEllipse, FitsAGeneratedHead) {
-  TuningGuard guard;
-  Scene s;
-  s.Build();
-  FaceList faces(s.rows);
+TEST_F(HeadEllipse, FitsAGeneratedHead) {
   MattingOA oa(s.width, s.height, &faces.meta);
   std::vector<unsigned char> out;
   ASSERT_EQ(s.Matte(oa, &out), s.width * s.height);
@@ -122,8 +120,7 @@ TEST(HeadEllipse, FitsAGeneratedHead) {
   EXPECT_NEAR(oa.ellipseB(), s.rows.eyeRow - (s.shape.headY - s.shape.headB), 8);
 }
 
-TEST(HeadEllipse, RemovalAboveTheEllipseClearsTheTop) {
-  TuningGuard guard;
+TEST_F(HeadEllipse, RemovalAboveTheEllipseClearsTheTop) {
   IsApplyRemovTopByEllips = 1;
   IsApplyRefindTopHead = 0;  // it would matte the cut rows again from their runs
   Scene s;
@@ -143,8 +140,7 @@ TEST(HeadEllipse, RemovalAboveTheEllipseClearsTheTop) {
   for (int y = 90; y < top; ++y) EXPECT_EQ(out[y * s.width + 240], 0) << y;
 }
 
-TEST(HeadTop, SamplesAlongTheEllipseNormal) {
-  TuningGuard guard;
+TEST_F(HeadTop, SamplesAlongTheEllipseNormal) {
   FaceList faces(FaceRows{240, 230, 290, 330, 70});
   MattingOA oa(480, 640, &faces.meta);
   int fx, fy, bx, by;
@@ -170,8 +166,7 @@ TEST(HeadTop, SamplesAlongTheEllipseNormal) {
   EXPECT_NEAR(std::hypot(bx - fx, by - fy), 30, 3);
 }
 
-TEST(HeadTop, TrimapTooCloseToTheImageTopChangesNothing) {
-  TuningGuard guard;
+TEST_F(HeadTop, TrimapTooCloseToTheImageTopChangesNothing) {
   Scene s;
   // The head reaches the top row: the band starts above the trimap distance.
   s.shape.headY = 120;
@@ -187,11 +182,7 @@ TEST(HeadTop, TrimapTooCloseToTheImageTopChangesNothing) {
   EXPECT_EQ(0, std::memcmp(before.data(), oa.alphaMap(), before.size()));
 }
 
-TEST(HeadTop, RefinementUsesTheNormalSamples) {
-  TuningGuard guard;
-  Scene s;
-  s.Build();
-  FaceList faces(s.rows);
+TEST_F(HeadTop, RefinementUsesTheNormalSamples) {
   IplImage ipl = AsIpl(s.frame);
   std::vector<unsigned char> with = s.mask, without = s.mask;
   {
@@ -348,11 +339,7 @@ TEST(ShoulderMatting, MattesTheRowsBelowTheChin) {
   EXPECT_EQ(wrong, 0);
 }
 
-TEST(SecondAlpha, UnsureRunsBorrowTheColoursOfSureNeighbours) {
-  TuningGuard guard;
-  Scene s;
-  s.Build();
-  FaceList faces(s.rows);
+TEST_F(SecondAlpha, UnsureRunsBorrowTheColoursOfSureNeighbours) {
   MattingOA oa(s.width, s.height, &faces.meta);
   IplImage ipl = AsIpl(s.frame);
   ASSERT_TRUE(oa.SetInputs(s.mask.data(), &ipl));

@@ -13,6 +13,11 @@ namespace {
 
 using namespace matting_test;
 
+// Suites over the standard scene.
+using FillHoleSwitches = MattingScene;
+using RunBuilders = MattingScene;
+using SecondAlphaSwitches = MattingScene;
+
 constexpr int kAboveEye = 100, kFaceBand = 300;
 
 void Classify(MattingOA& oa, Scene& s) {
@@ -47,11 +52,7 @@ bool SameColour(const unsigned char* c, const cv::Vec3b& p) {
   return c[0] == p[0] && c[1] == p[1] && c[2] == p[2];
 }
 
-TEST(RunBuilders, OutwardSamplingUsesTheBandOffsets) {
-  TuningGuard guard;
-  Scene s;
-  s.Build();
-  FaceList faces(s.rows);
+TEST_F(RunBuilders, OutwardSamplingUsesTheBandOffsets) {
   MattingOA oa(s.width, s.height, &faces.meta);
   Classify(oa, s);
   // Row 240 lies between the eye row and the ear row: background 60 f minus
@@ -78,12 +79,8 @@ TEST(RunBuilders, OutwardSamplingUsesTheBandOffsets) {
   EXPECT_EQ(oa.firstRow(), 115 - dil);
 }
 
-TEST(RunBuilders, PlainBuilderSamplesAtTheTransitions) {
-  TuningGuard guard;
+TEST_F(RunBuilders, PlainBuilderSamplesAtTheTransitions) {
   IsApplyHairOutBgAlgo = 0;
-  Scene s;
-  s.Build();
-  FaceList faces(s.rows);
   MattingOA oa(s.width, s.height, &faces.meta);
   Classify(oa, s);
   const int y = 240;
@@ -107,12 +104,8 @@ TEST(RunBuilders, PlainBuilderSamplesAtTheTransitions) {
   EXPECT_EQ(oa.firstRow(), 0);
 }
 
-TEST(RunBuilders, WithoutTopModeHairRowsSpanTheirTwoBackgroundSides) {
-  TuningGuard guard;
+TEST_F(RunBuilders, WithoutTopModeHairRowsSpanTheirTwoBackgroundSides) {
   IsApplyTopDoubleBGAlgo = 0;
-  Scene s;
-  s.Build();
-  FaceList faces(s.rows);
   MattingOA oa(s.width, s.height, &faces.meta);
   Classify(oa, s);
   const int y = 115 - oa.trimapDistance() + 2;
@@ -126,13 +119,9 @@ TEST(RunBuilders, WithoutTopModeHairRowsSpanTheirTwoBackgroundSides) {
   EXPECT_EQ(row.x[1], t[1].second + 1);
 }
 
-TEST(RunBuilders, DirectHairTestWhenHairIsNotTheDefaultForeground) {
-  TuningGuard guard;
+TEST_F(RunBuilders, DirectHairTestWhenHairIsNotTheDefaultForeground) {
   IsApplyDefultFgByHair = 0;
   IsApplyTopDoubleBGAlgo = 0;
-  Scene s;
-  s.Build();
-  FaceList faces(s.rows);
   MattingOA oa(s.width, s.height, &faces.meta);
   rgb_point hair{s.hair.r, s.hair.g, s.hair.b};
   oa.AssigHairColor(false, &hair);
@@ -205,11 +194,7 @@ TEST(PixelSwitches, ConstructorDerivedLimits) {
   EXPECT_EQ(alpha, 1) << "a = -0.8 < 0";
 }
 
-TEST(SecondAlphaSwitches, HairRecheckAfterTheSecondPass) {
-  TuningGuard guard;
-  Scene s;
-  s.Build();
-  FaceList faces(s.rows);
+TEST_F(SecondAlphaSwitches, HairRecheckAfterTheSecondPass) {
   MattingOA oa(s.width, s.height, &faces.meta);
   Classify(oa, s);
   oa.Tuning().IsApplyHairAlgoAftAlpha = 1;
@@ -228,11 +213,8 @@ TEST(SecondAlphaSwitches, HairRecheckAfterTheSecondPass) {
   EXPECT_TRUE(sawHair);
 }
 
-TEST(FillHoleSwitches, NoHoleFillingBetweenTheEyeAndEarRows) {
-  TuningGuard guard;
+TEST_F(FillHoleSwitches, NoHoleFillingBetweenTheEyeAndEarRows) {
   IsApplyFillHoleAlgo_NotMidd = 1;
-  Scene s;
-  s.Build();
   // Punch a 3-pixel hole into the band's foreground side on two rows.
   FaceList faces(s.rows);
   MattingOA oa(s.width, s.height, &faces.meta);

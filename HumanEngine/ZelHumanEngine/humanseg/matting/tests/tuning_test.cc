@@ -13,6 +13,9 @@ namespace {
 
 using namespace matting_test;
 
+// Suites over the standard scene.
+using MattingTuning = MattingScene;
+
 std::vector<unsigned char> Matte(MattingOA& oa, Scene& s) {
   IplImage ipl = AsIpl(s.frame);
   std::vector<unsigned char> out = s.mask;
@@ -20,11 +23,7 @@ std::vector<unsigned char> Matte(MattingOA& oa, Scene& s) {
   return out;
 }
 
-TEST(MattingTuning, AnEngineKeepsTheSwitchesItWasBuiltWith) {
-  TuningGuard guard;
-  Scene s;
-  s.Build();
-  FaceList faces(s.rows);
+TEST_F(MattingTuning, AnEngineKeepsTheSwitchesItWasBuiltWith) {
   IsApplyRefindTopHead = 0;
   MattingOA without(s.width, s.height, &faces.meta);
   MattingOA reference(s.width, s.height, &faces.meta);
@@ -40,11 +39,7 @@ TEST(MattingTuning, AnEngineKeepsTheSwitchesItWasBuiltWith) {
   EXPECT_NE(a, c);
 }
 
-TEST(MattingTuning, ValuesTheProcessKeepsArePublished) {
-  TuningGuard guard;
-  Scene s;
-  s.Build();
-  FaceList faces(s.rows);
+TEST_F(MattingTuning, ValuesTheProcessKeepsArePublished) {
   IsApplyHairAlgoAftAlpha = 1;
   IsApplyRemoveFgBySkin_FromCY = 1;
   T_reMat_MinTrimapDis = -5;
@@ -67,8 +62,7 @@ TEST(MattingTuning, ValuesTheProcessKeepsArePublished) {
   EXPECT_EQ(later.Tuning().IsApplyRemoveFgBySkinAlgo, 0);
 }
 
-TEST(MattingTuning, EnginesRunningAtOnceDoNotDisturbEachOther) {
-  TuningGuard guard;
+TEST_F(MattingTuning, EnginesRunningAtOnceDoNotDisturbEachOther) {
   Scene plain;
   plain.Build();
   Scene noisy;

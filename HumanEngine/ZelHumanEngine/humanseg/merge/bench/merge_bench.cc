@@ -10,8 +10,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <platform/root_path.h>
+#include <platform/root_testing.h>
 #include <pthread.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -49,9 +49,6 @@ struct Photos {
     }
     mainJpeg = Jpeg(Scene(4032, 3024));
     // A key file under a temporary root, as the device keeps one.
-    char tmpl[] = "/tmp/mergebench.XXXXXX";
-    root = mkdtemp(tmpl);
-    setenv(platform::kRootEnv, root.c_str(), 1);
     const std::string path = platform::RootPath(keyfile::kMergeKeyDefaultPath);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::vector<char> table(keyfile::kMergeKeyTableSize);
@@ -60,7 +57,7 @@ struct Photos {
   }
   std::vector<unsigned char> mainJpeg;
   std::vector<std::vector<unsigned char>> frontJpeg;
-  std::string root;
+  platform::ScopedRoot root;
 };
 
 Photos& Shared() {

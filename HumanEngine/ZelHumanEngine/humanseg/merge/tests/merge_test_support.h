@@ -4,7 +4,7 @@
 
 #include <openssl/evp.h>
 #include <platform/root_path.h>
-#include <stdlib.h>
+#include <platform/root_testing.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -17,9 +17,6 @@
 class MergeKeyRoot {
  public:
   explicit MergeKeyRoot(bool withKey = true) {
-    char tmpl[] = "/tmp/mergekey.XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv(platform::kRootEnv, root_.c_str(), 1);
     table_.resize(keyfile::kMergeKeyTableSize);
     for (size_t i = 0; i < table_.size(); ++i) table_[i] = static_cast<uint8_t>(0x3C ^ (i * 29 + 5));
     if (withKey) {
@@ -28,11 +25,6 @@ class MergeKeyRoot {
       std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(table_.data()), table_.size());
     }
   }
-  ~MergeKeyRoot() {
-    unsetenv(platform::kRootEnv);
-    std::filesystem::remove_all(root_);
-  }
-
   // The key walks the table forward from 0 by 1, 2, 1, 3; the IV backward
   // from 95 by 2, 1, 3.
   std::vector<uint8_t> Decrypt(const uint8_t* data, size_t size) const {
@@ -53,6 +45,6 @@ class MergeKeyRoot {
   }
 
  private:
-  std::string root_;
+  platform::ScopedRoot root_;
   std::vector<uint8_t> table_;
 };

@@ -161,6 +161,94 @@ TEST(PerspTrans, UsesTheSelectedFace) {
   EXPECT_EQ(6, first.ExecuteMaskTrans());
 }
 
+// What the front photo shows below the face for the body-rectangle decision.
+enum class Clothes {
+  kUnmeasured,  // the extent search gives up (a nose wing outside the photo)
+  kPlain,       // 180 wide under the face, on a light wall
+  kWide,        // 320 wide: wider than any body the face allows
+  kNarrow,      // 120 wide
+  kRightOfFace, // 150 wide, centred 60 right of the face
+  kLeftOfFace,  // 150 wide, centred 60 left of the face
+};
+
+// A face of size 80 at column cx whose face centre landmark sits `turn` face
+// sizes right of the cheeks' middle (a head turned that way), over `clothes`;
+// the template mask stays drawn around the face.
+struct TurnedFaceOver : Scene {
+  TurnedFaceOver(int cx, double turn, Clothes clothes) : Scene(Face(cx, 90, 80)) {
+    faces[0].landmarks[kFaceCentre].x = cx + static_cast<int>(turn * 80);
+    if (clothes == Clothes::kUnmeasured) {
+      faces[0].landmarks[kLeftNoseWing].x = kW + 5;
+      return;
+    }
+    front.setTo(cv::Scalar(230, 230, 225));
+    cv::ellipse(front, cv::Point(cx, 90), cv::Size(38, 55), 0, 0, 360, cv::Scalar(150, 170, 210), cv::FILLED);
+    int half = 90, centre = cx;
+    if (clothes == Clothes::kWide) half = 160;
+    if (clothes == Clothes::kNarrow) half = 60;
+    if (clothes == Clothes::kRightOfFace || clothes == Clothes::kLeftOfFace) {
+      half = 75;
+      centre += clothes == Clothes::kRightOfFace ? 60 : -60;
+    }
+    cv::rectangle(front, cv::Point(centre - half, 150), cv::Point(centre + half, kH - 1), cv::Scalar(40, 60, 120),
+                  cv::FILLED);
+  }
+};
+
+// Every branch of the body-rectangle decision, with a face on the left, in
+// the centre and on the right of the photo. The template's body spans
+// 0..129, 81..239 and 191..319 for the three positions; where the decision
+// compresses the side of landmark 36 the new mask's left edge moves in.
+TEST(PerspTrans, BodyRectangleDecisionForFacesLeftCentreAndRight) {
+  struct Case {
+    int cx;
+    double turn;
+    Clothes clothes;
+    int code;
+    bool extended;
+    int left, right;  // the body on the second-last row of the new mask
+  } cases[] = {
+      // Left third.
+      {50, 0.0, Clothes::kUnmeasured, 1, false, 0, 130},
+      {50, 0.25, Clothes::kUnmeasured, 2, false, 0, 130},
+      {50, 0.0, Clothes::kPlain, 0, true, 0, 129},
+      {50, 0.0, Clothes::kWide, 4, false, 0, 130},
+      {50, 0.25, Clothes::kWide, 8, false, 0, 130},
+      {50, 0.25, Clothes::kPlain, 13, false, 0, 130},
+      // Centre.
+      {160, 0.0, Clothes::kUnmeasured, 1, false, 80, 240},
+      {160, 0.0, Clothes::kPlain, 4, false, 80, 240},
+      {160, -0.25, Clothes::kPlain, 0, true, 80, 240},
+      {160, -0.25, Clothes::kNarrow, 0, true, 92, 239},
+      {160, -0.25, Clothes::kLeftOfFace, 7, false, 97, 239},
+      {160, 0.25, Clothes::kRightOfFace, 7, false, 80, 240},
+      // Right third.
+      {270, 0.0, Clothes::kUnmeasured, 1, false, 190, 319},
+      {270, -0.25, Clothes::kUnmeasured, 3, false, 215, 319},
+      {270, 0.0, Clothes::kPlain, 0, true, 190, 319},
+      {270, 0.0, Clothes::kNarrow, 0, true, 202, 319},
+      {270, -0.25, Clothes::kWide, 9, false, 215, 319},
+      {270, -0.25, Clothes::kPlain, 12, false, 215, 319},
+  };
+  for (const Case& c : cases) {
+    TurnedFaceOver s(c.cx, c.turn, c.clothes);
+    CPerspTransHumanMask ptm(kW, kH, s.mask.data, &s.frontImage, &s.meta, 10, 0, 0);
+    const std::string what = "face at " + std::to_string(c.cx) + " turned " + std::to_string(c.turn) +
+                             " clothes " + std::to_string(static_cast<int>(c.clothes));
+    ASSERT_EQ(0, ptm.ExecuteMaskTrans()) << what;
+    EXPECT_EQ(c.code, ptm.extenCode()) << what;
+    EXPECT_EQ(c.extended, ptm.extenBound()) << what;
+    cv::Mat out(kH, kW, CV_8UC1);
+    ASSERT_EQ(0, ptm.GetDstMask(out.data));
+    std::vector<cv::Point> body;
+    cv::findNonZero(out.row(kH - 2), body);
+    ASSERT_FALSE(body.empty()) << what;
+    EXPECT_EQ(c.left, body.front().x) << what;
+    EXPECT_EQ(c.right, body.back().x) << what;
+    EXPECT_EQ(255, out.at<uchar>(90, c.cx)) << what;
+  }
+}
+
 TEST(PerspTrans, ExtentSearchOnClothesAgainstAPlainBackground) {
   Scene s(Face(160, 90, 80));
   // Dark clothes from the shoulders down on a light wall.
@@ -184,21 +272,65 @@ TEST(PerspTrans, ExtentSearchOnClothesAgainstAPlainBackground) {
   EXPECT_EQ(4, rect.height);
 }
 
-TEST(PerspTrans, YawOfASymmetricBandIsSmallAndItsTableIsADebugFile) {
+// A body band below a face whose cheeks lie 56 pixels apart, textured
+// column by column and mirror-symmetric about the face centre, except that the
+// right side is squeezed by `squeeze` (a head turned towards the right shows
+// that side of the body narrower). `ramp` picks a sawtooth texture; otherwise
+// a dark band 100 pixels wide on a light ground. Fixed noise makes it real.
+struct TurnedBody : Scene {
+  TurnedBody(bool ramp, double squeeze) : Scene(Face(160, 80, 60)) {
+    faces[0].landmarks[kLeftCheek].x = 160 - 28;
+    faces[0].landmarks[kRightCheek].x = 160 + 28;
+    cv::RNG rng(7);
+    std::vector<int> noise(kW);
+    for (int& n : noise) n = rng.uniform(0, 40);
+    for (int x = 0; x < kW; ++x) {
+      // The band is mirrored about the middle between columns 159 and 160.
+      double t = x - 159.5;
+      int u = static_cast<int>(t < 0 ? -t : t * squeeze);
+      int v = (ramp ? 30 + (u * 7) % 200 : (u < 50 ? 60 : 200)) + noise[std::min(u, kW - 1)];
+      front.col(x).setTo(cv::Scalar(v, v, v));
+    }
+  }
+};
+
+TEST(PerspTrans, YawIsZeroOnAMirrorSymmetricBodyAndSignedOnATurnedOne) {
+  struct Case {
+    double squeeze;
+    int least, most;
+  } cases[] = {
+      {1.0, 0, 0},        // mirror-symmetric: not turned
+      {1.02, 10, 30},     // a slight turn
+      {1.1, 30, 40},      // turned far (the table ends at 40 degrees)
+      {1 / 1.1, -40, -20},  // the other way
+  };
+  for (bool ramp : {true, false}) {
+    for (const Case& c : cases) {
+      TurnedBody s(ramp, c.squeeze);
+      CPerspTransHumanMask ptm(kW, kH, s.mask.data, &s.frontImage, &s.meta, 10, 0, 0);
+      float yaw = ptm.EstimateYaw();
+      EXPECT_GE(yaw, c.least) << "ramp " << ramp << " squeeze " << c.squeeze;
+      EXPECT_LE(yaw, c.most) << "ramp " << ramp << " squeeze " << c.squeeze;
+      EXPECT_EQ(0, static_cast<int>(yaw) % 2);
+    }
+  }
+}
+
+TEST(PerspTrans, YawTableAndItsDebugFile) {
   platform::ScopedRoot scopedRoot;
   const std::string root = scopedRoot.path();
   std::filesystem::create_directories(root + "/data/preview");
-  Scene s(Face(160, 80, 60));
+  TurnedBody s(true, 1.0);
   CPerspTransHumanMask ptm(kW, kH, s.mask.data, &s.frontImage, &s.meta, 10, 0, 0);
-  float yaw = ptm.EstimateYaw();
-  EXPECT_EQ(0, static_cast<int>(yaw) % 2);
-  EXPECT_LE(std::abs(yaw), 40);
+  ptm.EstimateYaw();
   EXPECT_FALSE(std::filesystem::exists(root + "/data/preview/similarity.txt"));
-  EXPECT_GT(ptm.yawRatio()[20], 1.0f);
+  // Width ratios grow with the angle: 1 at 0 degrees.
   EXPECT_FLOAT_EQ(1.0f, ptm.yawRatio()[0]);
+  for (int i = 1; i < 21; ++i) EXPECT_GT(ptm.yawRatio()[i], ptm.yawRatio()[i - 1]) << i;
 
   ASSERT_EQ(0, property_set("persist.debug.camera.similarity", "1"));
   ptm.EstimateYaw();
+  ASSERT_EQ(0, property_set("persist.debug.camera.similarity", "0"));
   std::string path = root + "/data/preview/similarity.txt";
   ASSERT_TRUE(std::filesystem::exists(path));
   struct stat st;
