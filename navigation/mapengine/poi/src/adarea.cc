@@ -100,33 +100,41 @@ void ProbeAreaFiles(PoiIndexState& s) {
   }
 }
 
-int ReadExtAdarea(PoiIndexState& s) {
+int ApplyExtAdarea(PoiIndexState& s, const std::vector<uint8_t>& file) {
   const int layout = s.header.dataLayout;
   if (layout != 2 && layout != 3) return 0;
+  bytes::Reader in(file.data(), file.size());
+  std::vector<std::pair<int32_t, int32_t>> lists[2];
+  if (!in.seek(kIndexHeaderBytes)) return 0;
+  for (int list = 0; list < (layout == 2 ? 1 : 2); ++list) {
+    int32_t count = 0;
+    // Each record is 8 bytes: a count the file cannot hold is refused here.
+    if (!in.i32le(&count) || count < 0 || static_cast<size_t>(count) > in.remaining() / 8) return 0;
+    for (int32_t i = 0; i < count; ++i) {
+      int32_t key, value;
+      in.i32le(&key);
+      in.i32le(&value);
+      lists[list].emplace_back(key, value);
+    }
+  }
+  if (layout == 2) {
+    for (const auto& [number, value] : lists[0])
+      if (AdminArea* a = Area(s, FindProvince(s, number))) a->areaValue = value;
+    return 2;
+  }
+  for (const auto& [code, value] : lists[1])
+    if (AdminArea* a = Area(s, FindChild(s, FindProvince(s, code / 10000), code / 100 % 100))) a->areaValue = value;
+  return 3;
+}
+
+int ReadExtAdarea(PoiIndexState& s) {
   std::string path;
   std::vector<uint8_t> file;
   std::unique_ptr<DataFile> f;
   if (!COMM_BuildPath(&path, s.root.c_str(), {"dbdata", "idx", "extadarea.pdt"}) || !(f = DataFile::Open(path)) ||
       !f->ReadAll(kMaxIndexFileBytes, &file))
     return 0;
-  bytes::Reader in(file.data(), file.size());
-  int32_t provinces = 0;
-  if (!in.seek(kIndexHeaderBytes) || !in.i32le(&provinces) || provinces < 0) return 0;
-  for (int32_t i = 0; i < provinces; ++i) {
-    int32_t number, value;
-    if (!in.i32le(&number) || !in.i32le(&value)) return 0;
-    if (layout == 2)
-      if (AdminArea* a = Area(s, FindProvince(s, number))) a->areaValue = value;
-  }
-  if (layout == 2) return 2;
-  int32_t cities = 0;
-  if (!in.i32le(&cities) || cities < 0) return 0;
-  for (int32_t i = 0; i < cities; ++i) {
-    int32_t code, value;
-    if (!in.i32le(&code) || !in.i32le(&value)) return 0;
-    if (AdminArea* a = Area(s, FindChild(s, FindProvince(s, code / 10000), code / 100 % 100))) a->areaValue = value;
-  }
-  return 3;
+  return ApplyExtAdarea(s, file);
 }
 
 }  // namespace poi

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "navi/mek_records.h"
 
@@ -19,9 +20,16 @@ constexpr int32_t kCrossingCategory = 190200;
 struct PoiIndexState;
 // Sets each area's data status from the area files present (layouts 2, 3).
 void ProbeAreaFiles(PoiIndexState& s);
-// Reads dbdata/idx/extadarea.pdt into the admin records' area values: the
-// layout handled (2 or 3), 0 when there is nothing to read.
+// The area values file dbdata/idx/extadarea.pdt, little-endian: 112-byte
+// header; i32 N1 at 112, N1 x (i32 province number, i32 value); then i32 N2,
+// N2 x (i32 admin code, i32 value). Data layout 2 gives the values to the
+// provinces, layout 3 the second list to the cities. Records of areas not in
+// the admin table are passed over.
+// Reads the file into the admin records' area values: the layout handled (2
+// or 3), 0 when there is nothing to read or the file is damaged (then no
+// value changes).
 int ReadExtAdarea(PoiIndexState& s);
+int ApplyExtAdarea(PoiIndexState& s, const std::vector<uint8_t>& file);
 
 }  // namespace poi
 
