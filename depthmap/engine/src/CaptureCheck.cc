@@ -240,7 +240,7 @@ void LightDualLens::threadFuncCase3(void* param) {
     if (mConditionOffset != 0) {
       mConditionSet = true;
       writeCondition(code);
-      std::lock_guard<std::mutex> lock(mStateLock);
+      Mutex::Autolock lock(mStateLock);
       if (mEngineRunning) {
         ZLOGW(ServiceLog(), "abort depth calculation for AE/frame unsync or something else");
         alDE_Abort_SDE_TWO();
@@ -251,9 +251,9 @@ void LightDualLens::threadFuncCase3(void* param) {
   }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   ZLOGI(ServiceLog(), "threadFuncCase3: %d %.3f ms", code, ms);
-  std::lock_guard<std::mutex> lock(mStateLock);
+  Mutex::Autolock lock(mStateLock);
   mHandCoverDone = true;
-  mHandCoverCond.notify_all();
+  mHandCoverCond.broadcast();
 }
 
 }  // namespace android

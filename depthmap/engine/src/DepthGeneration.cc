@@ -72,7 +72,7 @@ int LightDualLens::generateDepthMap(int option) {
   alDE_CamPose_Set_SDE_TWO(0);
 
   {
-    std::lock_guard<std::mutex> lock(mStateLock);
+    Mutex::Autolock lock(mStateLock);
     if (mAbortRequested) {
       ZLOGE(ServiceLog(), "Depth Map abort now!!");
       mEngineRunning = false;
@@ -84,7 +84,7 @@ int LightDualLens::generateDepthMap(int option) {
 }
 
 int LightDualLens::finishDepth(int result) {
-  std::lock_guard<std::mutex> lock(mStateLock);
+  Mutex::Autolock lock(mStateLock);
   mEngineRunning = false;
   if (result == kDepthDone) mDepthReady = true;
   return result;
@@ -105,7 +105,7 @@ int LightDualLens::computeDepth(int option) {
   const int r = alDE_DisparityGen_SDE_TWO(mDepth.get(), mSubPlanes.get(), mMainPlanes.get(), mVcm);
   if (r == kAlDeFailure || r == kAlDeFailureWarp) return kDepthFailed;
   if (r == kAlDeAborted) {
-    std::lock_guard<std::mutex> lock(mStateLock);
+    Mutex::Autolock lock(mStateLock);
     mAbortRequested = false;
     return mConditionSet ? kDepthFailed : kDepthAborted;
   }
@@ -143,15 +143,25 @@ int LightDualLens::computeDepth(int option) {
 }
 
 bool LightDualLens::waitForChecks() {
-  std::unique_lock<std::mutex> lock(mStateLock);
+  Mutex::Autolock lock(mStateLock);
+  const auto deadline = std::chrono::steady_clock::now() + kCheckTimeout;
+  // Waits on `condition` until `flag` is set or the deadline passed.
+  auto waitFor = [&](Condition& condition, const bool& flag) {
+    while (!flag) {
+      const auto left = deadline - std::chrono::steady_clock::now();
+      if (left <= std::chrono::nanoseconds::zero()) return false;
+      condition.waitRelative(mStateLock, std::chrono::duration_cast<std::chrono::nanoseconds>(left).count());
+    }
+    return true;
+  };
   if (!mHandCoverDone) ZLOGI(ServiceLog(), "Already done depth map calculation, but hand cover not finished");
-  if (!mHandCoverCond.wait_for(lock, kCheckTimeout, [this] { return mHandCoverDone; })) {
+  if (!waitFor(mHandCoverCond, mHandCoverDone)) {
     ZLOGE(ServiceLog(), "The capture condition check did not finish in time");
     return false;
   }
   if (mConditionSet) return false;
   if (!mMainColorReady) ZLOGI(ServiceLog(), "Already done depth map calculation, but main image in rgba not ready");
-  if (!mMainColorCond.wait_for(lock, kCheckTimeout, [this] { return mMainColorReady; })) {
+  if (!waitFor(mMainColorCond, mMainColorReady)) {
     ZLOGE(ServiceLog(), "The main colour image was not ready in time");
     return false;
   }

@@ -11,7 +11,15 @@ std::atomic<int32_t> LightDualLens::mForceWarpping{1};
 
 LightDualLens::LightDualLens() { reset(); }
 
-LightDualLens::~LightDualLens() = default;
+LightDualLens::~LightDualLens() {
+  ZLOGE(depthmap::ServiceLog(), "LightDualLens::~LightDualLens E");
+  {
+    Mutex::Autolock lock(mLock);
+    mInitDone = mDepthReady = mAbortRequested = false;
+    stopAllRaisedThread();
+  }
+  ZLOGE(depthmap::ServiceLog(), "LightDualLens::~LightDualLens X");
+}
 
 void LightDualLens::triggerWarpNow(int option) { mForceWarpping = option; }
 

@@ -2,6 +2,7 @@
 // stereo engine's disparity, the hole-filled map, the bokeh image and the
 // depth block appended to the photo.
 #include <android/log.h>
+#include <cutils/properties.h>
 #include <duallens/SegmentEngine.h>
 #include <lz4.h>
 #include <platform/log_capture.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "../src/FilledDepth.h"
@@ -333,7 +335,7 @@ TEST_F(DepthSideTest, AnAbortWhileTheEngineComputesEndsTheRequestAndALaterOneRun
   while (!stereodepth::Computing()) std::this_thread::yield();
   {
     // What an abort from another Java thread does while the engine runs.
-    std::lock_guard<std::mutex> lock(engine->mStateLock);
+    android::Mutex::Autolock lock(engine->mStateLock);
     engine->mAbortRequested = true;
     ASSERT_TRUE(engine->mEngineRunning);
     EXPECT_EQ(alDE_Abort_SDE_TWO(), 0);
@@ -392,6 +394,130 @@ TEST_F(DepthSideTest, FacesFromTheDepthLibrary) {
   std::free(record.faces.faces);
   std::free(record.filledDepth);
   std::free(record.mattingMask);
+}
+
+// Records the events a request posts.
+class EventLog : public android::LightDualLensListener {
+ public:
+  int notify(int msg, int ext1, int ext2, android::String8& obj) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    events.push_back({msg, ext1, ext2, obj.string()});
+    return (ext1 & 0x10000000) ? 1 : -1;
+  }
+  struct Event {
+    int msg, ext1, ext2;
+    std::string path;
+  };
+  std::vector<int> Codes() {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<int> codes;
+    for (const Event& e : events) codes.push_back(e.ext1);
+    return codes;
+  }
+  std::mutex mutex;
+  std::vector<Event> events;
+};
+
+class RequestTest : public DepthSideTest {
+ protected:
+  android::sp<android::LightDualLens> Fresh(const Bytes& photo) {
+    WriteFile(kPhotoPath, photo);
+    android::sp<android::LightDualLens> engine = android::LightDualLens::Create();
+    engine->mImagePath = kPhotoPath;
+    events_ = new EventLog();
+    engine->setListener(events_);
+    return engine;
+  }
+  android::sp<EventLog> events_;
+};
+
+TEST_F(RequestTest, APhotoIsPreparedAndRequestedWithOneEvent) {
+  const Bytes photo = StereoPhoto(0);
+  auto engine = Fresh(photo);
+  ASSERT_EQ(property_set("persist.decode.option", "1"), 0);  // still the software path
+  ASSERT_EQ(engine->InitData(), 1);
+  EXPECT_TRUE(engine->mMainColorReady);
+  EXPECT_EQ(engine->mFileStem, android::String8("IMG_0001"));
+  EXPECT_EQ(engine->start(), 1);
+  ASSERT_EQ(events_->events.size(), 1u);
+  EXPECT_EQ(events_->events[0].msg, 16);
+  EXPECT_EQ(events_->events[0].ext1, 0x11000000);
+  EXPECT_EQ(events_->events[0].ext2, 0);
+  EXPECT_EQ(events_->events[0].path, kPhotoPath);
+  const Bytes after = ReadPhoto();
+  EXPECT_EQ(ReadBlock(after).start, photo.size());
+  EXPECT_EQ(engine->mThreads.size(), 2u) << "the decoder and the condition check";
+
+  // The photo now carries its depth: a new engine posts "ready" without decoding.
+  auto again = Fresh(after);
+  EXPECT_EQ(again->InitData(), 1);
+  EXPECT_FALSE(again->mMainImage);
+  EXPECT_EQ(again->start(), 1);
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000000});
+  EXPECT_EQ(ReadPhoto(), after);
+}
+
+TEST_F(RequestTest, FailedPreparationAbortsAndMissingCalibration) {
+  // A file that is no hybrid photo.
+  auto engine = Fresh(Bytes(100, 0x42));
+  EXPECT_EQ(engine->InitData(), -1);
+  engine->start();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
+
+  // An abort before the request stays in force.
+  const Bytes photo = StereoPhoto(0);
+  engine = Fresh(photo);
+  ASSERT_EQ(engine->InitData(), 1);
+  EXPECT_EQ(engine->abortDepthCalculation(), 0);
+  engine->start();
+  engine->start();
+  EXPECT_EQ(events_->Codes(), (std::vector<int>{0x10000010, 0x10000010, 0x10000010}));
+  EXPECT_EQ(ReadPhoto(), photo);
+
+  // No calibration in the photo and no calibration file.
+  HybridJpegBuilder b;
+  const auto pair = StereoPair(0);
+  b.mainPixels = pair.first;
+  b.secondary = hybridjpeg::JpegFromRgb(pair.second);
+  b.records = {MakerRecord::Condition(0), MakerRecord::Tag3D(0)};
+  engine = Fresh(b.Build());
+  ASSERT_EQ(engine->InitData(), 1);
+  engine->start();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
+}
+
+TEST_F(RequestTest, AnAbortFromAnotherThreadWhileTheEngineComputes) {
+  const Bytes photo = StereoPhoto(0);
+  auto engine = Fresh(photo);
+  ASSERT_EQ(engine->InitData(), 1);
+  stereodepth::HoldNextComputation();
+  std::thread request([&] { engine->start(); });
+  while (!stereodepth::Computing()) std::this_thread::yield();
+  EXPECT_EQ(engine->abortDepthCalculation(), 0);
+  request.join();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000010});
+  EXPECT_EQ(ReadPhoto(), photo);
+
+  // A new engine on the same photo succeeds.
+  auto next = Fresh(photo);
+  ASSERT_EQ(next->InitData(), 1);
+  next->start();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x11000000});
+}
+
+TEST_F(RequestTest, WorkerHandlesGrowAndBadHandlesAreIgnored) {
+  android::sp<android::LightDualLens> engine = android::LightDualLens::Create();
+  android::tagThreadParamStr idle{};
+  idle.engine = engine.get();
+  idle.type = android::kWorkerRotation;  // no work on this path: the thread ends at once
+  EXPECT_EQ(engine->startThread(&idle), 1);
+  engine->stopThread(1);
+  EXPECT_FALSE(engine->mThreads[0].alive);
+  EXPECT_EQ(engine->startThread(&idle), 2);
+  for (int bad : {0, -1, 3}) engine->stopThread(bad);
+  EXPECT_TRUE(engine->mThreads[1].alive);
+  engine->stopAllRaisedThread();
+  EXPECT_FALSE(engine->mThreads[1].alive);
 }
 
 TEST(DepthBlockRules, ResampleCornerAndStoredBokehType) {

@@ -8,14 +8,14 @@
 
 #include <opencv2/core/core_c.h>
 #include <utils/RefBase.h>
+#include <utils/Mutex.h>
 #include <utils/String8.h>
+#include <pthread.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -76,8 +76,50 @@ struct ImageDeleter {
 };
 using ImagePtr = std::unique_ptr<IplImage, ImageDeleter>;
 
+// Receives the engine's events: always message kDualLensEvent, ext2 0 and
+// the photo's path.
+class LightDualLensListener : public virtual RefBase {
+ public:
+  virtual int notify(int msg, int ext1, int ext2, String8& obj) = 0;
+};
+
+inline constexpr int kDualLensEvent = 16;
+// Detail bits of the done event.
+inline constexpr int kDepthComputed = 0x01000000;
+inline constexpr int kDepthWarped = 0x00000100;
+inline constexpr int kDepthFaces = 0x00000008;
+
+// Worker cases.
+enum WorkerCase : uint8_t {
+  kWorkerDecode = 0,         // "DualLensDecode"
+  kWorkerRotation = 1,       // "DualLensRotation" (hardware path)
+  kWorkerCondition = 2,      // "HandCoverDetection"
+  kWorkerColorConvert = 3,   // "Rotate&ColorConversion" (hardware path)
+};
+
+class LightDualLens;
+
+// The argument of a worker thread, kept alive by the starter until the join.
+struct tagThreadParamStr {
+  LightDualLens* engine;
+  int32_t type;
+  int32_t rotationType;
+  uint8_t* source;
+  uint8_t* target;
+  uint8_t* planes;
+  int32_t srcWidth, srcHeight, dstWidth, dstHeight;
+  bool isSub;
+};
+
+struct threadID {
+  uint8_t type;
+  pthread_t id;
+  bool alive;
+};
+
 class LightDualLens : public virtual RefBase {
  public:
+  static sp<LightDualLens> Create();
   // Sizes of the working planes and of the assumed calibration block.
   static constexpr uint16_t kWorkingWidth = 1280;
   static constexpr uint16_t kWorkingHeight = 720;
@@ -87,6 +129,18 @@ class LightDualLens : public virtual RefBase {
   ~LightDualLens() override;
 
   void reset();
+
+  int setListener(const sp<LightDualLensListener>& listener);
+  // Preparation: 1 when the photo is ready for a request, else -1.
+  int InitData();
+  // One request; what the listener answered for its event.
+  int start();
+  int abortDepthCalculation();
+
+  // Worker threads: handles are 1-based and never reused.
+  int startThread(tagThreadParamStr* param);
+  void stopThread(int handle);
+  void stopAllRaisedThread();
 
   // The warping option that engines made from now on copy.
   static void triggerWarpNow(int option);
@@ -170,13 +224,29 @@ class LightDualLens : public virtual RefBase {
   std::atomic<bool> mDecodeFailed{false};
   int32_t mResolutionIndex = 0;
 
+  sp<LightDualLensListener> mListener;
+  // Held by start and the destructor.
+  Mutex mLock;
+  // Held by _init and setListener; never together with another lock.
+  Mutex mInitLock;
   // Guards mEngineRunning, mAbortRequested, mDepthReady, mHandCoverDone and
-  // mMainColorReady against the abort and the condition check.
-  std::mutex mStateLock;
-  std::condition_variable mHandCoverCond, mMainColorCond;
+  // mMainColorReady against the abort and the condition check. Taken after mLock.
+  Mutex mStateLock;
+  Condition mHandCoverCond, mMainColorCond;
+  std::vector<threadID> mThreads;
 
  private:
   static std::atomic<int32_t> mForceWarpping;
+
+  int _init();
+  int init();
+  // The software decode of both images (preparation step 8).
+  int decodeBoth();
+  // The request's steps after the condition check was started; the event code.
+  int runRequest();
+  int post(int code);
+  static void* ThreadWrapper(void* param);
+  tagThreadParamStr mDecodeParam{}, mConditionParam{};
 
   // The steps of generateDepthMap after the engine was configured.
   int computeDepth(int option);

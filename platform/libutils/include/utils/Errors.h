@@ -19,6 +19,7 @@ enum {
   WOULD_BLOCK = -EWOULDBLOCK,
   NO_INIT = -ENODEV,
   ALREADY_EXISTS = -EEXIST,
+  TIMED_OUT = -ETIMEDOUT,
 };
 
 }  // namespace android
