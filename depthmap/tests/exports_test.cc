@@ -27,7 +27,7 @@ std::set<std::string> DynamicSymbols() {
 TEST(DepthMapExports, OnlyTheInterfaceLeavesTheLibrary) {
   const std::set<std::string> expected = {"d",        "cvResize",           "cvSmooth",
                                           "cvResizeOrg", "cvSmoothOrg",     "cvLoadImageFromMem",
-                                          "cvSaveImageToMem", "DEPTHMAPJNI_1.0"};
+                                          "cvSaveImageToMem", "JNI_OnLoad", "DEPTHMAPJNI_1.0"};
   const std::set<std::string> linker = {"_edata", "_end", "__bss_start", "_init", "_fini"};
   std::set<std::string> seen;
   for (const std::string& name : DynamicSymbols())

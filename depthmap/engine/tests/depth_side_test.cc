@@ -22,6 +22,7 @@
 
 #include "../src/FilledDepth.h"
 #include "PhotoFixture.h"
+#include "StereoPhoto.h"
 #include "TexturedPhoto.h"
 #include "convert/ImageOps.h"
 #include "photo/DepthBlock.h"
@@ -40,46 +41,9 @@ using hybridjpeg::Layout;
 using hybridjpeg::MakerRecord;
 using hybridjpeg::RgbImage;
 
-constexpr int kW = 1280, kH = 720;
-// The nearer rectangle of the upright scene and the two disparities (pixels).
-const cv::Rect kNear(200, 100, 300, 240);
-constexpr int kPlaneShift = 6, kNearShift = 22;
+constexpr int kW = kStereoWidth, kH = kStereoHeight;
 
 uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-
-Bytes CalibrationBlock() {
-  Bytes c(464);
-  for (size_t i = 0; i < c.size(); ++i) c[i] = uint8_t(i * 13 + 1);
-  return c;
-}
-
-RgbImage FromMat(const cv::Mat& rgb) { return {rgb.cols, rgb.rows, Bytes(rgb.data, rgb.data + rgb.total() * 3)}; }
-
-// The stored main and secondary images of an upright scene (RGB): the
-// secondary camera sees every point kPlaneShift pixels to the left, the
-// rectangle kNearShift; stored turned so that `type` makes them upright.
-std::pair<RgbImage, RgbImage> StereoPair(int type) {
-  const RgbImage photo = PhotoPixels(kW + 64, kH);
-  const cv::Mat wide(kH, kW + 64, CV_8UC3, const_cast<uint8_t*>(photo.rgb.data()));
-  cv::Mat main = wide.colRange(0, kW).clone(), sub(kH, kW, CV_8UC3);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const int shift = kNear.contains(cv::Point(x + kNearShift, y)) ? kNearShift : kPlaneShift;
-      sub.at<cv::Vec3b>(y, x) = wide.at<cv::Vec3b>(y, x + shift);
-    }
-  // Stored images are turned back by the rotation the decoder applies.
-  auto stored = [type](const cv::Mat& upright) {
-    cv::Mat out;
-    switch (type) {
-      case 1: cv::rotate(upright, out, cv::ROTATE_90_CLOCKWISE); break;
-      case 2: cv::rotate(upright, out, cv::ROTATE_180); break;
-      case 3: cv::rotate(upright, out, cv::ROTATE_90_COUNTERCLOCKWISE); break;
-      default: out = upright.clone();
-    }
-    return out;
-  };
-  return {FromMat(stored(main)), FromMat(stored(sub))};
-}
 
 class DepthSideTest : public PhotoTest {
  protected:
@@ -90,14 +54,7 @@ class DepthSideTest : public PhotoTest {
   }
 
   Bytes StereoPhoto(int type, std::vector<MakerRecord> extra = {}) {
-    const auto pair = StereoPair(type);
-    HybridJpegBuilder b;
-    b.mainPixels = pair.first;
-    b.secondary = hybridjpeg::JpegFromRgb(pair.second, 92);
-    b.records = {MakerRecord::Condition(0), MakerRecord::Calibration(CalibrationBlock()), MakerRecord::Tag3D(0),
-                 MakerRecord::Orientation(type * 90, 0)};
-    b.records.insert(b.records.end(), extra.begin(), extra.end());
-    return b.Build(&layout_);
+    return depthmap::testing::StereoPhoto(type, extra, &layout_);
   }
 
   // What preparation and the first request steps do before the depth

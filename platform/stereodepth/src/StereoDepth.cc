@@ -27,18 +27,25 @@ constexpr uint16_t kHole = 1023;
 constexpr uint16_t kMaxDisparityValue = 1022;
 constexpr int kLeftRightTolerance = 1;
 
+// What one caller configured: each thread that drives the engine has its own,
+// so that two requests on two threads do not share buffers.
+struct Session {
+  int width = 0, height = 0;
+  bool ready = false;
+  uint8_t* occlusion = nullptr;
+  uint8_t* noise = nullptr;
+};
+
+thread_local Session session;
+
 struct Engine {
   std::mutex lock;
   std::condition_variable released;
   bool hold = false;
   std::vector<std::string> calls;
-  int width = 0, height = 0;
-  bool ready = false;
   int scriptedResult = 0;
   int deformCause = 0;
   bool warped = false;
-  uint8_t* occlusion = nullptr;
-  uint8_t* noise = nullptr;
   stereodepth::FocusZone zone{};
   int threads = 1;
   bool skip = false;
@@ -84,18 +91,18 @@ bool WaitWhileHeld(Engine& e) {
   return !e.abort.load();
 }
 
-int Compute(Engine& e, uint16_t* depth, const uint8_t* subPlanes, const uint8_t* mainPlanes) {
-  const cv::Mat left(e.height, e.width, CV_8UC1, const_cast<uint8_t*>(mainPlanes));
-  const cv::Mat right(e.height, e.width, CV_8UC1, const_cast<uint8_t*>(subPlanes));
-  cv::Mat leftDisp(e.height, e.width, CV_16S), rightDisp(e.height, e.width, CV_16S);
+int Compute(Engine& e, Session& s, uint16_t* depth, const uint8_t* subPlanes, const uint8_t* mainPlanes) {
+  const cv::Mat left(s.height, s.width, CV_8UC1, const_cast<uint8_t*>(mainPlanes));
+  const cv::Mat right(s.height, s.width, CV_8UC1, const_cast<uint8_t*>(subPlanes));
+  cv::Mat leftDisp(s.height, s.width, CV_16S), rightDisp(s.height, s.width, CV_16S);
   for (int band = 0; band < kBands; ++band) {
     if (e.abort.load()) return kAlDeAborted;
-    MatchBand(left, right, e.height * band / kBands, e.height * (band + 1) / kBands, leftDisp, rightDisp);
+    MatchBand(left, right, s.height * band / kBands, s.height * (band + 1) / kBands, leftDisp, rightDisp);
   }
   if (e.abort.load()) return kAlDeAborted;
-  for (int y = 0; y < e.height; ++y)
-    for (int x = 0; x < e.width; ++x) {
-      const size_t i = size_t(y) * e.width + x;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      const size_t i = size_t(y) * s.width + x;
       const int16_t raw = leftDisp.at<int16_t>(y, x);
       const bool matched = raw >= 0;
       bool occluded = false;
@@ -103,8 +110,8 @@ int Compute(Engine& e, uint16_t* depth, const uint8_t* subPlanes, const uint8_t*
         const int d = (raw + 8) / 16, xr = x - d;
         occluded = xr < 0 || std::abs(rightDisp.at<int16_t>(y, xr) - raw) > 16 * kLeftRightTolerance;
       }
-      if (e.occlusion) e.occlusion[i] = occluded ? 1 : 0;
-      if (e.noise) e.noise[i] = matched ? 0 : 1;
+      if (s.occlusion) s.occlusion[i] = occluded ? 1 : 0;
+      if (s.noise) s.noise[i] = matched ? 0 : 1;
       depth[i] = matched && !occluded
                      ? uint16_t(std::min<int>(kMaxDisparityValue, raw * kMaxDisparityValue / (16 * (kDisparities - 1))))
                      : kHole;
@@ -123,12 +130,11 @@ int alDE_DisparityBase_Set_SDE_TWO(int) {
 
 int alDE_Init_SDE_TWO(const uint8_t* calibration, int calibrationSize, int width, int height, int, const uint8_t*) {
   Record("alDE_Init_SDE_TWO");
-  Engine& e = State();
-  e.ready = calibration && calibrationSize > 0 && width > 0 && height > 0;
-  e.width = width;
-  e.height = height;
-  e.abort = false;
-  return e.ready ? 0 : 1;
+  session.ready = calibration && calibrationSize > 0 && width > 0 && height > 0;
+  session.width = width;
+  session.height = height;
+  State().abort = false;
+  return session.ready ? 0 : 1;
 }
 
 void alDE_SDE_MODE_Set_SDE_TWO(int) { Record("alDE_SDE_MODE_Set_SDE_TWO"); }
@@ -162,8 +168,8 @@ void alDE_UseMacroMode4ThisFrame_SDE_TWO(int) { Record("alDE_UseMacroMode4ThisFr
 
 void alDE_RequestDisparityExtraInfo_SDE_TWO(uint8_t* occlusion, uint8_t* noise) {
   Record("alDE_RequestDisparityExtraInfo_SDE_TWO");
-  State().occlusion = occlusion;
-  State().noise = noise;
+  session.occlusion = occlusion;
+  session.noise = noise;
 }
 
 void alDE_CamPose_Set_SDE_TWO(uint64_t) { Record("alDE_CamPose_Set_SDE_TWO"); }
@@ -173,7 +179,7 @@ void alDE_UseDynamicWarping_SDE_TWO(uint32_t) { Record("alDE_UseDynamicWarping_S
 int alDE_DisparityGen_SDE_TWO(uint16_t* depth, const uint8_t* subPlanes, const uint8_t* mainPlanes, int) {
   Record("alDE_DisparityGen_SDE_TWO");
   Engine& e = State();
-  if (!e.ready || !depth || !subPlanes || !mainPlanes) return kAlDeFailure;
+  if (!session.ready || !depth || !subPlanes || !mainPlanes) return kAlDeFailure;
   if (e.scriptedResult != 0) {
     const int result = e.scriptedResult;
     e.scriptedResult = 0;
@@ -183,7 +189,7 @@ int alDE_DisparityGen_SDE_TWO(uint16_t* depth, const uint8_t* subPlanes, const u
   int result = kAlDeAborted;
   if (WaitWhileHeld(e)) {
     try {
-      result = Compute(e, depth, subPlanes, mainPlanes);
+      result = Compute(e, session, depth, subPlanes, mainPlanes);
     } catch (const std::exception&) {
       result = kAlDeFailure;
     }
@@ -195,8 +201,7 @@ int alDE_DisparityGen_SDE_TWO(uint16_t* depth, const uint8_t* subPlanes, const u
 
 void alDE_DisparityInverseRectification_SDE_TWO(uint16_t* target, const uint16_t* depth) {
   Record("alDE_DisparityInverseRectification_SDE_TWO");
-  const Engine& e = State();
-  if (target && depth) std::memcpy(target, depth, size_t(e.width) * e.height * sizeof(uint16_t));
+  if (target && depth) std::memcpy(target, depth, size_t(session.width) * session.height * sizeof(uint16_t));
 }
 
 int alDE_Disparity_Dynamic_Warped_SDE_TWO() {
@@ -215,9 +220,7 @@ int alDE_Abort_SDE_TWO() {
 
 void alDE_Close_SDE_TWO() {
   Record("alDE_Close_SDE_TWO");
-  Engine& e = State();
-  e.ready = false;
-  e.occlusion = e.noise = nullptr;
+  session = Session{};
 }
 
 const char* alDW_Version_Get_SDW_TWO() {

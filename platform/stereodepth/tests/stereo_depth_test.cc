@@ -79,13 +79,17 @@ TEST_F(StereoDepthTest, ScriptedFailuresAbortAndCalls) {
   stereodepth::ScriptResult(kAlDeFailureWarp);
   EXPECT_EQ(alDE_DisparityGen_SDE_TWO(depth_.data(), p.sub.data(), p.main.data(), 0), kAlDeFailureWarp);
 
+  // The set-up belongs to the calling thread; the abort may come from any.
   stereodepth::HoldNextComputation();
-  int result = -1;
-  std::thread worker([&] { result = alDE_DisparityGen_SDE_TWO(depth_.data(), p.sub.data(), p.main.data(), 0); });
-  while (!stereodepth::Computing()) std::this_thread::yield();
-  EXPECT_EQ(alDE_Abort_SDE_TWO(), 0);
-  worker.join();
-  EXPECT_EQ(result, kAlDeAborted);
+  std::thread aborter([] {
+    while (!stereodepth::Computing()) std::this_thread::yield();
+    alDE_Abort_SDE_TWO();
+  });
+  EXPECT_EQ(alDE_DisparityGen_SDE_TWO(depth_.data(), p.sub.data(), p.main.data(), 0), kAlDeAborted);
+  aborter.join();
+  int otherThread = -1;
+  std::thread([&] { otherThread = alDE_DisparityGen_SDE_TWO(depth_.data(), p.sub.data(), p.main.data(), 0); }).join();
+  EXPECT_EQ(otherThread, kAlDeFailure) << "a thread without its own set-up computes nothing";
   EXPECT_EQ(alDE_DisparityGen_SDE_TWO(depth_.data(), p.sub.data(), p.main.data(), 0), 0) << "the abort is spent";
 
   const std::vector<std::string> calls = stereodepth::Calls();

@@ -3,6 +3,9 @@
 // calls them. The stand-in computes disparity with OpenCV's semi-global
 // matcher on the two Y planes, band by band.
 //
+// The stand-in keeps each calling thread's set-up (size, calibration, map
+// buffers) apart; an abort reaches every running computation.
+//
 // Disparity samples: 16 bits, the low 10 bits 0..1022 (larger = nearer),
 // 1023 = no depth. Planes: Y, U, V of width x height bytes each, one after
 // the other; only Y is read.
