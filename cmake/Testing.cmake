@@ -24,17 +24,65 @@ if(HANDSET_SANITIZE)
   get_filename_component(HANDSET_ASAN_RUNTIME "${HANDSET_ASAN_RUNTIME}" REALPATH)
 endif()
 
-# handset_add_gtest(NAME n SOURCES a.cc ... LIBS t ...)
+# Every unit test compiles against one precompiled header, built once by
+# handset_test_pch with the same flags as the tests: GoogleTest, OpenCV's core
+# and imgproc and the standard headers most tests use. Parsing these under the
+# sanitizers was most of the cost of a test unit. Only C++ headers go in: the
+# OpenCV C API stays out, since libsegbokeh declares its own cvResize/cvSmooth.
+set(HANDSET_TEST_PCH_HEADERS
+  <gtest/gtest.h> <opencv2/core.hpp> <opencv2/imgproc.hpp>
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+  <fstream> <functional> <map> <memory> <random> <string> <thread> <utility> <vector>)
+# Test code itself is compiled without optimisation in sanitized builds: the
+# optimiser spent two thirds of a test unit's compile time on gtest's
+# expanded assertions, while the code under test (libraries, fixtures'
+# writers) keeps the -O1 the sanitizers need to run fast.
+function(handset_test_code_options target)
+  if(HANDSET_SANITIZE)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  endif()
+endfunction()
+
+if(HANDSET_TESTS)
+  set(pch_main "${CMAKE_BINARY_DIR}/handset_test_pch.cc")
+  file(CONFIGURE OUTPUT "${pch_main}" CONTENT "int main() { return 0; }\n")
+  add_executable(handset_test_pch "${pch_main}")
+  target_link_libraries(handset_test_pch PRIVATE GTest::gtest Threads::Threads dep::opencv_core dep::opencv_imgproc)
+  target_precompile_headers(handset_test_pch PRIVATE ${HANDSET_TEST_PCH_HEADERS})
+  handset_test_code_options(handset_test_pch)
+  set_target_properties(handset_test_pch PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/pch")
+endif()
+
+# handset_add_gtest(NAME n [ISOLATED] SOURCES a.cc ... LIBS t ...)
+# The one way to add a unit test program: GoogleTest's main, the shared
+# precompiled header, and one CTest test that runs the whole program, so a
+# program's expensive set-up (models, photos, scenes) is shared by its cases.
+# ISOLATED runs each test case in a process of its own instead: only for
+# programs whose cases depend on fresh process-wide state. Group a
+# component's test files into one or two programs.
 function(handset_add_gtest)
   if(NOT HANDSET_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "ISOLATED" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  target_precompile_headers(${T_NAME} REUSE_FROM handset_test_pch)
+  handset_test_code_options(${T_NAME})
+  foreach(source ${T_SOURCES})
+    if(source MATCHES "\\.c$")  # the header is C++
+      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+  target_include_directories(${T_NAME} SYSTEM PRIVATE "${OPENCV_INCLUDE_DIR}")
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${HANDSET_TEST_BIN_DIR}")
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "HANDSET_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set(env "HANDSET_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(T_ISOLATED)
+    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}")
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}")
+  endif()
 endfunction()
 
 # handset_add_java_test(NAME n MAIN pkg.Class SOURCES A.java ... NATIVES target ...)

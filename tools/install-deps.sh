@@ -15,7 +15,7 @@ packages=(
   libspeexdsp-dev sox espeak-ng espeak-ng-data
   libspdlog-dev libfmt-dev libhttp-parser-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  libpng-dev
+  libpng-dev opencv-data
 )
 
 missing=()

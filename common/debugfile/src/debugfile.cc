@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,8 +60,9 @@ bool SplitSystemPath(const std::string& path, std::vector<std::string>* folders,
 // component at a time, never through a link, creating missing folders
 // owner-only when asked. Only the root prefix itself may be a link.
 Descriptor OpenFolder(const std::vector<std::string>& folders, bool create) {
-  const std::string root = platform::RootPrefix();
-  Descriptor folder(open(root.empty() ? "/" : root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const std::optional<std::string> root = platform::RootPrefix();
+  if (!root) return Descriptor(-1);
+  Descriptor folder(open(root->empty() ? "/" : root->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   for (const std::string& part : folders) {
     if (folder.get() < 0) break;
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;

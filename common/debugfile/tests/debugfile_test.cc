@@ -84,6 +84,23 @@ TEST_F(DebugFileTest, RefusesDotDotEmptyAndRelativeNames) {
   EXPECT_FALSE(std::filesystem::exists(root_ + "/data")) << "no folder made for a refused name";
 }
 
+// A relative root would resolve against the working folder: nothing is
+// written there, nor read from there.
+TEST_F(DebugFileTest, RefusesARelativeRoot) {
+  const std::filesystem::path work = std::filesystem::current_path();
+  std::filesystem::current_path(root_);
+  setenv(platform::kRootEnv, "relative", 1);
+  std::filesystem::create_directories(root_ + "/relative/data/preview");
+  { std::ofstream(root_ + "/relative/data/preview/old") << "x"; }
+  const char byte = 'x';
+  EXPECT_FALSE(debugfile::Write("/data/preview/a", &byte, 1));
+  EXPECT_EQ(debugfile::OpenText("/data/preview/b"), nullptr);
+  EXPECT_LT(debugfile::OpenForRead("/data/preview/old"), 0);
+  std::filesystem::current_path(work);
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/relative/data/preview/a"));
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/relative/data/preview/b"));
+}
+
 // Missing folders are made owner-only; an earlier dump is replaced only when
 // it is a plain file, and comes out owner-only whatever its mode was.
 TEST_F(DebugFileTest, MakesOwnerOnlyFoldersAndReplacesOnlyPlainFiles) {

@@ -280,7 +280,6 @@ class cLogFacade : public nspi::cIRefObjectImpl<iLogFacade, nspi::iThreadRunnabl
       job.userData = context.userData->Clone();
     }
     const LogUploadResult result = Upload(job);
-    if (result == eLogUpload_Abandoned) return;
     mReportState.exchange(result == eLogUpload_Sent ? eReportState_Sent : eReportState_Failed);
   }
 

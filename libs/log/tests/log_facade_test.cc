@@ -254,16 +254,11 @@ TEST_F(LogFacadeTest, AReportUploadsWithTheMergedUserDataAndStopsTheLogging) {
   EXPECT_EQ(WaitForReportEnd(), nslog::eReportState_Failed);
   EXPECT_EQ(probe_.userData, "") << "a start begins with no user data";
 
-  probe_.answer = nslog::eLogUpload_Abandoned;
   nslog::logStop();
   ASSERT_EQ(nslog::logStart(Config(1 << 20)), 0);
   nslog::logPrint("a.cc", 4, nspi::eLogLevel_Error, "after the restart");
   // The start kept the newest name (.1) and took the smallest free one.
   EXPECT_NE(WaitForLine("20140307.101542.0.log", "after the restart").find("after the restart"), std::string::npos);
-  nslog::logReport();
-  for (int i = 0; i < 500 && probe_.calls < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(nslog::logGetReporState(), nslog::eReportState_Reporting) << "an abandoned upload leaves the state";
 }
 
 TEST_F(LogFacadeTest, AStopDuringASlowUploadFreesNothingUnderIt) {

@@ -10,6 +10,7 @@
 
 #include "BokehCommon.h"
 #include "cvext/BandedCv.h"
+#include "depthtools/OtsuSearch.h"
 
 namespace {
 
@@ -44,39 +45,7 @@ int CObjectBokeh::OtsuAlgorithm_4_OnRawDepth(int* hist, int pixels, int start, i
           pixels, start, end);
     return -1;
   }
-  if (end < start) return -1;
-  // A step that does not advance would never end the search.
-  if (step < 1) step = 1;
-  std::vector<float> p(kOtsuBins);
-  std::vector<float> weight(kOtsuBins);
-  std::vector<float> mean(kOtsuBins);
-  for (int i = 0; i < kOtsuBins; ++i) p[i] = static_cast<float>(hist[i]) / static_cast<float>(pixels);
-  weight[0] = 0;
-  mean[0] = 0;
-  for (int i = 1; i < kOtsuBins; ++i) {
-    weight[i] = weight[i - 1] + p[i];
-    mean[i] = mean[i - 1] + static_cast<float>(i) * p[i];
-  }
-  const float totalMean = mean[kOtsuBins - 1];
-  float bestScore = FLT_MAX;
-  int best = -1;
-  for (int t = start; t <= end; t += step) {
-    const float w0 = weight[t];
-    const float w1 = 1.0f - w0;
-    if (w0 == 0.0f || w1 == 0.0f) continue;
-    const float mu0 = mean[t] / w0;
-    const float mu1 = (totalMean - mean[t]) / w1;
-    float q0 = 0;
-    for (int i = 1; i <= t; ++i) q0 += (i - mu0) * (i - mu0) * p[i];
-    float q1 = 0;
-    for (int i = t + 1; i < kOtsuBins; ++i) q1 += (i - mu1) * (i - mu1) * p[i];
-    const float score = w1 * (q1 / w1) + w0 * (q0 / w0);
-    if (score < bestScore) {
-      bestScore = score;
-      best = t;
-    }
-  }
-  return best;
+  return depthtools::OtsuThresholdSearch(hist, pixels, start, end, step);
 }
 
 int CObjectBokeh::GetVaidRangeByOtsu(int* hist, int pixels, int start, int end, int* lower, int* upper,

@@ -4,19 +4,14 @@
 
 #include <cstdint>
 
-#include "base/LogGates.h"
 #include "humanseg/region/RegionToolkit.h"
-
-namespace {
-zellog::Gate& kLog = hplog::HumanProcess();
-}
 
 void CRegionToolkit::DrawBoundaryPixels(const IplImage* image, CvScalar color) {
   if (!image || !m_imgRegionIdx || image->depth != IPL_DEPTH_8U || image->nChannels > 4) return;
   const int w = image->width, h = image->height;
   // Labels are read image-width a row, so the image must not outgrow the label image.
   if (static_cast<int64_t>(w) * h > static_cast<int64_t>(m_width) * m_height) {
-    ZLOGE(kLog, "[HumanSeg] boundary drawing refused: image %dx%d, labels %dx%d\n", w, h, m_width, m_height);
+    ZLOGE(m_log, "[HumanSeg] boundary drawing refused: image %dx%d, labels %dx%d\n", w, h, m_width, m_height);
     return;
   }
   unsigned char value[4];

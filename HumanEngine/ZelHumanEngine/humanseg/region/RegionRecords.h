@@ -32,7 +32,7 @@ struct REGION_Info_t {
   int depthNum;
   int reserved1[3];
   int maskHitNum;
-  bool reservedFlag0;
+  bool bValidDepth;  // depth on at least 20 % of the pixels (depth segmentation)
   std::vector<CvPoint> pixels;
   int reserved2[9];
   REGION_Stat_t depthStat;
@@ -45,7 +45,7 @@ struct REGION_Info_t {
   std::vector<int> reservedList1;
   int reserved4[2];
   unsigned char reservedByte;
-  bool reservedFlag2;
+  bool bHoleInROI;  // depth segmentation
 };
 
 // regionInfo[k] describes label k; label 0 collects unlabelled pixels.
@@ -54,10 +54,19 @@ struct REGION_List_t {
   REGION_Info_t* regionInfo;  // new[]-allocated, owned by the list
 };
 
+// The region of interest of the depth segmentation (the human segmenter only
+// resets its statistics).
 struct ROI_Info_t {
-  int reserved[9];
+  int rect[4];  // x, y, width, height
+  int rangeLow;  // depth range of the ROI mask
+  int rangeHigh;
+  int marker;
+  CvPoint center;
   REGION_Stat_t depthStat;
   REGION_Stat_t colorStat[3];
+  int depthMaxCopy;
+  int depthMinCopy;
+  int depthAvgCopy;
 };
 
 struct COMP_Info_t {

@@ -7,11 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "base/LogGates.h"
-
 namespace {
-
-zellog::Gate& kLog = hplog::HumanProcess();
 
 // The eight neighbours as (dx, dy), in the order their labels are met.
 constexpr int kNeighbours[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
@@ -48,8 +44,8 @@ void RepairBorder(int* labels, int width, int height) {
 
 }  // namespace
 
-CRegionToolkit::CRegionToolkit(int width, int height)
-    : m_width(width), m_height(height), m_regionList{0, nullptr}, m_imgRegionIdx(nullptr),
+CRegionToolkit::CRegionToolkit(int width, int height, zellog::Gate& log)
+    : m_log(log), m_width(width), m_height(height), m_regionList{0, nullptr}, m_imgRegionIdx(nullptr),
       m_imgRegionIdx_bkup(nullptr) {}
 
 CRegionToolkit::~CRegionToolkit() {
@@ -62,12 +58,12 @@ int CRegionToolkit::AllocRegionIdx() {
   const size_t bytes = static_cast<size_t>(m_width > 0 ? m_width : 0) * (m_height > 0 ? m_height : 0) * sizeof(int);
   m_imgRegionIdx = static_cast<int*>(malloc(bytes));
   if (!m_imgRegionIdx) {
-    ZLOGE(kLog, "[HumanSeg] malloc m_imgRegionIdx failed!\n");
+    ZLOGE(m_log, "[HumanSeg] malloc m_imgRegionIdx failed!\n");
     return 1;
   }
   m_imgRegionIdx_bkup = static_cast<int*>(malloc(bytes));
   if (!m_imgRegionIdx_bkup) {
-    ZLOGE(kLog, "[HumanSeg] malloc m_imgRegionIdx_bkup failed!\n");
+    ZLOGE(m_log, "[HumanSeg] malloc m_imgRegionIdx_bkup failed!\n");
     return 2;
   }
   return 0;
@@ -92,7 +88,7 @@ void CRegionToolkit::ResetRegionInfo(REGION_Info_t& region) {
   region.depthNum = 0;
   for (int& w : region.reserved1) w = 0;
   region.maskHitNum = 0;
-  region.reservedFlag0 = false;
+  region.bValidDepth = false;
   region.pixels.clear();
   ResetStat(region.depthStat, 1023);
   for (REGION_Stat_t& stat : region.colorStat) ResetStat(stat, 256);
@@ -101,7 +97,7 @@ void CRegionToolkit::ResetRegionInfo(REGION_Info_t& region) {
   region.neighbors.clear();
   region.reservedList0.clear();
   region.reservedList1.clear();
-  region.reservedFlag2 = false;
+  region.bHoleInROI = false;
 }
 
 void CRegionToolkit::ResetROIInfo(ROI_Info_t& roi) {
@@ -164,14 +160,14 @@ void CRegionToolkit::Labeling(int count, REGION_List_t* list, int width, int hei
   if (!m_imgRegionIdx || width < 1 || height < 1 ||
       static_cast<int64_t>(width) * height > static_cast<int64_t>(m_width) * m_height ||
       !IsBgr8(image, width, height)) {
-    ZLOGE(kLog, "[HumanSeg] labeling refused: %dx%d labels, working size %dx%d, image %dx%d\n", width, height,
+    ZLOGE(m_log, "[HumanSeg] labeling refused: %dx%d labels, working size %dx%d, image %dx%d\n", width, height,
           m_width, m_height, image ? image->width : 0, image ? image->height : 0);
     return;
   }
   ReleaseRegionList(list);
   REGION_Info_t* records = new (std::nothrow) REGION_Info_t[count]();
   if (!records) {
-    ZLOGE(kLog, "[Dual] allocate buffer failed\n");
+    ZLOGE(m_log, "[Dual] allocate buffer failed\n");
     return;
   }
   list->regionNum = count;
@@ -189,7 +185,7 @@ void CRegionToolkit::Labeling(int count, REGION_List_t* list, int width, int hei
       }
     for (int k = 0; k < count; ++k) CalculateRegionAveInfo(records[k]);
   } catch (const std::bad_alloc&) {
-    ZLOGE(kLog, "[Dual] allocate buffer failed\n");
+    ZLOGE(m_log, "[Dual] allocate buffer failed\n");
     ReleaseRegionList(list);
   }
 }
@@ -199,7 +195,7 @@ void CRegionToolkit::SetRegionNeighbor(REGION_List_t* list) {
   const int n = list->regionNum;
   std::unique_ptr<unsigned char[]> seen(new (std::nothrow) unsigned char[n]);
   if (!seen) {
-    ZLOGE(kLog, "[Dual] allocate buffer failed\n");
+    ZLOGE(m_log, "[Dual] allocate buffer failed\n");
     return;
   }
   try {
@@ -217,7 +213,7 @@ void CRegionToolkit::SetRegionNeighbor(REGION_List_t* list) {
         }
     }
   } catch (const std::bad_alloc&) {
-    ZLOGE(kLog, "[Dual] allocate buffer failed\n");
+    ZLOGE(m_log, "[Dual] allocate buffer failed\n");
   }
 }
 
@@ -236,7 +232,7 @@ void CRegionToolkit::SetRegionTypeByRatio(REGION_List_t* list, unsigned char* ma
     region.regionType = REGION_TYPE_BACKGROUND;
     region.maskHitNum = 0;
     for (const CvPoint& p : region.pixels)
-      if (InWorkingSize(p) && mask[p.y * m_width + p.x] > 150) region.maskHitNum++;
+      if (InWorkingSize(p) && mask[p.y * m_width + p.x] > m_maskHitLevel) region.maskHitNum++;
     if (static_cast<float>(region.maskHitNum) > ratio * static_cast<float>(region.pixelNum))
       region.regionType = REGION_TYPE_HUMAN;
   }

@@ -3,22 +3,27 @@
 // statistics), finds adjacent regions, types regions against a mask, removes
 // thin line artefacts from the label image and draws boundaries.
 //
-// CStillHumanSegment derives from CRegionToolkit, so these operations are its
-// methods and work on its members: the working size m_width x m_height, the
+// The still human segmenter and the depth object segmentation derive from
+// CRegionToolkit, so these operations are their methods and work on their
+// members: the working size m_width x m_height, the
 // label image m_imgRegionIdx (one int32 label a pixel, row-major) with its twin
 // m_imgRegionIdx_bkup, and the region list m_regionList.
+// Each engine logs the toolkit's lines under its own tag (the gate given at
+// construction).
 #pragma once
 
 #include <opencv2/core/core_c.h>
+#include <zellog/zellog.h>
 
-#include "base/Export.h"
 #include "humanseg/region/RegionRecords.h"
 
-HP_API_BEGIN
+// Both libraries that carry the toolkit build with hidden visibility; each
+// one's version script decides whether the class leaves it.
+#pragma GCC visibility push(default)
 
 class CRegionToolkit {
  public:
-  CRegionToolkit(int width, int height);
+  CRegionToolkit(int width, int height, zellog::Gate& log);
   virtual ~CRegionToolkit();
   CRegionToolkit(const CRegionToolkit&) = delete;
   CRegionToolkit& operator=(const CRegionToolkit&) = delete;
@@ -26,8 +31,9 @@ class CRegionToolkit {
   void ResetRegionInfo(REGION_Info_t& region);
   void ResetROIInfo(ROI_Info_t& roi);
   // Adds pixel p; its colour is read from the BGR image at row p.y, column p.x.
-  void UpdateRegionInfo(REGION_Info_t& region, CvPoint p, IplImage* image);
-  void CalculateRegionAveInfo(REGION_Info_t& region);
+  // An engine that keeps depth adds the pixel's depth in its override.
+  virtual void UpdateRegionInfo(REGION_Info_t& region, CvPoint p, IplImage* image);
+  virtual void CalculateRegionAveInfo(REGION_Info_t& region);
   void ReCalculateRegionAveInfo(REGION_Info_t* region);
 
   // Rebuild `list` with `count` records from the label image at the working
@@ -46,6 +52,24 @@ class CRegionToolkit {
   void SetRegionType(REGION_List_t* list, unsigned char* mask, SET_REGION_TYPE_METHOD_t method, float ratio);
   void SetRegionTypeByRatio(REGION_List_t* list, unsigned char* mask, float ratio);
   void SetRegionTypeByBlendRatio(REGION_List_t* list, unsigned char* mask, float ratio);
+
+  // Equal-value 8-connected labelling of a seed image: labels 1..N, count = N
+  // (1 when there is no seed). False when working memory could not be had.
+  static bool ComponentLabeling(unsigned char* seeds, int* labels, int* count, int width, int height);
+  static void componentLabelFirstScan(unsigned char* seeds, int* labels, int* next, int width, int height);
+  static bool initialComponentData(COMP_Info_t* comps, int next, int* labels, int width, int height);
+  static void componentLabelLastScan(unsigned char* seeds, int* labels, COMP_Info_t* comps, int* next, int width,
+                                     int height);
+
+  // Copies flooded 32-bit markers into the label image; a boundary pixel (-1)
+  // takes the first positive label among its eight neighbours on the markers
+  // (coordinates clamped), else the south-east neighbour's label. n <= 0 does
+  // nothing.
+  void UpdateWatershedMarkers(IplImage* markers, int n);
+  int FindValidWatershedIdx(IplImage* markers, int x, int y);
+  // Sets to 255 the pixels of `out` (working size, 8-bit) where the mask is 255
+  // and one of the eight neighbours is 0; border pixels are not visited.
+  void SetBoundaryPixels(unsigned char* mask, IplImage* out);
 
   // Replaces lines one and two labels thick in m_imgRegionIdx by the labels
   // beside them. The list is not read.
@@ -75,6 +99,10 @@ class CRegionToolkit {
   // when the label image and 2 when the twin could not be had (logged).
   int AllocRegionIdx();
 
+  // A mask byte above this level counts as inside when regions are typed by
+  // ratio (the still segmenter's masks are soft, the depth masks 0 or 255).
+  int m_maskHitLevel = 150;
+  zellog::Gate& m_log;
   int m_width;
   int m_height;
   REGION_List_t m_regionList;
@@ -89,4 +117,4 @@ class CRegionToolkit {
   void RemoveDoublePixelLines();
 };
 
-HP_API_END
+#pragma GCC visibility pop

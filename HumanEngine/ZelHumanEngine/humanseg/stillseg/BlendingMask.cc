@@ -76,26 +76,3 @@ void CStillHumanSegment::KeepMaxContour(unsigned char* mask) {
   memcpy(mask, image.data, static_cast<size_t>(m_width) * m_height);
 }
 
-void CStillHumanSegment::SetBoundaryPixels(unsigned char* mask, IplImage* out) {
-  if (!mask || !out || !out->imageData || m_width < 3 || m_height < 3 ||
-      out->imageSize < static_cast<long>(m_width) * m_height) {
-    return;
-  }
-  auto* dst = reinterpret_cast<unsigned char*>(out->imageData);
-  for (int y = 1; y < m_height - 1; ++y) {
-    for (int x = 1; x < m_width - 1; ++x) {
-      size_t i = static_cast<size_t>(y) * m_width + x;
-      if (mask[i] != 255) continue;
-      bool edge = false;
-      for (int dy = -1; dy <= 1 && !edge; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-          if (mask[i + dy * m_width + dx] == 0) {
-            edge = true;
-            break;
-          }
-        }
-      }
-      if (edge) dst[i] = 255;
-    }
-  }
-}

@@ -29,7 +29,7 @@ IplImage* CreateImageOrNull(int width, int height, int channels) {
 }  // namespace
 
 CStillHumanSegment::CStillHumanSegment(int width, int height)
-    : CRegionToolkit(width, height), m_debugPath("/data/preview/") {
+    : CRegionToolkit(width, height, kHumanLog), m_debugPath("/data/preview/") {
   ZLOGI(kHumanLog, "CStillHumanSegment::CStillHumanSegment  w=%d h=%d", width, height);
   size_t pixels = static_cast<size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0);
   if (!(m_preMask = static_cast<unsigned char*>(malloc(pixels)))) {

@@ -34,25 +34,14 @@ class CStillHumanSegment : public CRegionToolkit {
   int GetShoulderShift();
   void GenBlendingMask(unsigned char* mask, int blend_boundary, int dilate, int mode);
   void KeepMaxContour(unsigned char* mask);
-  void SetBoundaryPixels(unsigned char* mask, IplImage* out);
   void SetFrontImageName(const char* name);
   void DumpDebugInfo(int kind, void* data, int width, int height, char* tag, bool blend, IplImage* background,
                      int ext, char* caption, int, void*);
-
-  // Equal-value 8-connected labelling of a seed image: labels 1..N, count = N
-  // (1 when there is no seed). False when working memory could not be had.
-  static bool ComponentLabeling(unsigned char* seeds, int* labels, int* count, int width, int height);
-  static void componentLabelFirstScan(unsigned char* seeds, int* labels, int* next, int width, int height);
-  static bool initialComponentData(COMP_Info_t* comps, int next, int* labels, int width, int height);
-  static void componentLabelLastScan(unsigned char* seeds, int* labels, COMP_Info_t* comps, int* next, int width,
-                                     int height);
 
   // Marker watershed of a BGR image seeded by a seed image; returns the marker
   // count N (the list then holds N + 1 regions), 0 on failure.
   int Watershed(IplImage* color, IplImage* seeds, REGION_List_t* list, bool, bool, bool, unsigned char*);
   int Watershed_V2(IplImage* color, IplImage* seeds, REGION_List_t* list, bool, bool, bool, unsigned char*);
-  void UpdateWatershedMarkers(IplImage* markers, int n);
-  int FindValidWatershedIdx(IplImage* markers, int x, int y);
 
   // The flooding on 8-bit 3- and 4-channel images with 32-bit markers.
   static void cvWatershed_3ch(const void* image, void* markers);

@@ -51,14 +51,22 @@ class cMessageQueue : public cIRefObjectImpl<iMessageQueue, iPlaceHolder1, iPlac
   // Its effect is not settled: it queues nothing (see the header).
   void SendMessage(iRefObject*, unsigned, const Var&, const Var&) override { cMutexLock lock(mptrLock); }
 
+  // A pop hands the node and its message over without a count of their own,
+  // so once the lock is let go the queue must hold their only references: a
+  // reference the poster dropped later could free a message the consumer has
+  // just taken.
   void PostMessage(iRefObject* sender, unsigned id, const Var& first, const Var& second) override {
-    cSmartPtr<iMessage> message(piCreateMessage(id, first, second));
-    piAssert(!message.IsNull());
-    message->SetSender(sender);
-    cSmartPtr<Node> node(new (std::nothrow) Node(message));
-    piAssert(!node.IsNull());
+    cSmartPtr<Node> node;
+    {
+      cSmartPtr<iMessage> message(piCreateMessage(id, first, second));
+      piAssert(!message.IsNull());
+      message->SetSender(sender);
+      node = new (std::nothrow) Node(message);
+      piAssert(!node.IsNull());
+    }
     cMutexLock lock(mptrLock);
     mMessages.Push(node);
+    node = nullptr;
   }
 
   iMessage* PopMessage() override {

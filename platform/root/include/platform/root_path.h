@@ -4,6 +4,7 @@
 // or empty, paths are used as they stand. Tests point it at a temporary tree.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -11,11 +12,13 @@ namespace platform {
 inline constexpr const char* kRootEnv = "HANDSET_ROOT";
 
 // The current root prefix, without a trailing slash ("" for the real root).
-std::string RootPrefix();
+// A relative HANDSET_ROOT is refused (none, and an error line in the log once
+// per value): it would put every device path under the working folder of
+// whoever runs the process.
+std::optional<std::string> RootPrefix();
 
-// Maps a system path into the root. A relative path is refused: the result
-// is empty, which names no file, so it never resolves against the working
-// folder of whoever runs the process.
+// Maps a system path into the root. A relative path, or any path under a
+// refused root, gives an empty result, which names no file.
 std::string RootPath(const std::string& system_path);
 
 }  // namespace platform

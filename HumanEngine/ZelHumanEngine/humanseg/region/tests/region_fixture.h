@@ -9,14 +9,19 @@
 
 #include "humanseg/region/RegionToolkit.h"
 
+inline zellog::Gate& RegionTestLog() {
+  static zellog::Gate gate("region_test");
+  return gate;
+}
+
 class TestToolkit : public CRegionToolkit {
  public:
   explicit TestToolkit(const std::vector<std::string>& rows)
-      : CRegionToolkit(static_cast<int>(rows[0].size()), static_cast<int>(rows.size())) {
+      : CRegionToolkit(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), RegionTestLog()) {
     EXPECT_EQ(AllocRegionIdx(), 0);
     SetLabels(rows);
   }
-  TestToolkit(int width, int height) : CRegionToolkit(width, height) { EXPECT_EQ(AllocRegionIdx(), 0); }
+  TestToolkit(int width, int height) : CRegionToolkit(width, height, RegionTestLog()) { EXPECT_EQ(AllocRegionIdx(), 0); }
 
   void SetLabels(const std::vector<std::string>& rows) {
     for (int y = 0; y < m_height; ++y)

@@ -161,9 +161,9 @@ TEST(RegionLabeling, ResetValues) {
   }
 
   ROI_Info_t roi{};
-  roi.reserved[0] = 5;
+  roi.rect[0] = 5;
   toolkit.ResetROIInfo(roi);
-  EXPECT_EQ(roi.reserved[0], 5);
+  EXPECT_EQ(roi.rect[0], 5);
   EXPECT_EQ(roi.depthStat.min, 1023);
   EXPECT_EQ(roi.colorStat[REGION_BLUE].min, 256);
 

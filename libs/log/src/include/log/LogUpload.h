@@ -15,12 +15,13 @@ struct LogUploadJob {
 };
 
 enum LogUploadResult {
-  eLogUpload_Sent,
-  eLogUpload_Failed,
-  // Ended before anything was tried: the report state stays where it is.
-  eLogUpload_Abandoned,
+  eLogUpload_Sent,    // a 2xx answer came back
+  eLogUpload_Failed,  // no URL, no answer, or any other status
 };
 
+// Gzips each of the two newest log files over 10,239 bytes into the sending
+// folder and posts them (the others as they are) as one multipart form to
+// the report URL, the user data as the URL's query, with a 5000 ms time-out.
 LogUploadResult logUploadReports(const LogUploadJob& job);
 
 }  // namespace nslog

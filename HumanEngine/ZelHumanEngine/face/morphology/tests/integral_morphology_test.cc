@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "face/util/CFaceUtil.h"
+#include "face/morphology/IntegralMorphology.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(FaceUtilMorphology, ErodingASmallBlockLeavesItsCentre) {
   cv::Mat m = cv::Mat::zeros(7, 7, CV_8U);
   m(cv::Rect(2, 2, 3, 3)).setTo(255);
   cv::Mat out(7, 7, CV_8U, cv::Scalar(77));
-  CFaceUtil::ErodeByIntegralProjection(m.data, out.data, 7, 7, 1);
+  integralmorph::ErodeByIntegralProjection(m.data, out.data, 7, 7, 1);
   EXPECT_EQ(cv::countNonZero(out), 1);
   EXPECT_EQ(out.at<uchar>(3, 3), 255);
 }
@@ -50,7 +50,7 @@ TEST(FaceUtilMorphology, DilatingAPixelGivesASquareClippedAtTheCorner) {
     cv::Mat m = cv::Mat::zeros(7, 7, CV_8U);
     m.at<uchar>(p) = 255;
     cv::Mat out(7, 7, CV_8U);
-    CFaceUtil::DilateByIntegralProjection(m.data, out.data, 7, 7, 1);
+    integralmorph::DilateByIntegralProjection(m.data, out.data, 7, 7, 1);
     const int side = p.x == 0 ? 2 : 3;
     EXPECT_EQ(cv::countNonZero(out), side * side) << p;
     const int x0 = std::max(p.x - 1, 0), y0 = std::max(p.y - 1, 0);
@@ -68,8 +68,8 @@ TEST(FaceUtilMorphology, MatchesOpenCVOnRandomMasksForEveryRadiusUpTo30) {
       for (double density : {0.5, 0.97}) {
         const cv::Mat m = RandomMask(s.w, s.h, density, static_cast<unsigned>(s.w * 100 + r));
         cv::Mat eroded(s.h, s.w, CV_8U, cv::Scalar(7)), dilated(s.h, s.w, CV_8U, cv::Scalar(7));
-        CFaceUtil::ErodeByIntegralProjection(m.data, eroded.data, s.w, s.h, r);
-        CFaceUtil::DilateByIntegralProjection(m.data, dilated.data, s.w, s.h, r);
+        integralmorph::ErodeByIntegralProjection(m.data, eroded.data, s.w, s.h, r);
+        integralmorph::DilateByIntegralProjection(m.data, dilated.data, s.w, s.h, r);
         ASSERT_EQ(Differences(eroded, CvErode(m, r)), 0) << s.w << "x" << s.h << " r=" << r << " " << density;
         ASSERT_EQ(Differences(dilated, CvDilate(m, r)), 0) << s.w << "x" << s.h << " r=" << r << " " << density;
       }
@@ -85,8 +85,8 @@ TEST(FaceUtilMorphology, PartialValuesBlockErosionAndSurviveDilation) {
   m.at<uchar>(4, 63) = 128;
   m.at<uchar>(7, 2) = 9;
   cv::Mat eroded(9, 70, CV_8U), dilated(9, 70, CV_8U);
-  CFaceUtil::ErodeByIntegralProjection(m.data, eroded.data, 70, 9, 1);
-  CFaceUtil::DilateByIntegralProjection(m.data, dilated.data, 70, 9, 1);
+  integralmorph::ErodeByIntegralProjection(m.data, eroded.data, 70, 9, 1);
+  integralmorph::DilateByIntegralProjection(m.data, dilated.data, 70, 9, 1);
   EXPECT_EQ(cv::countNonZero(eroded), 5 * 3 - 9);
   EXPECT_EQ(eroded.at<uchar>(3, 61), 255);
   EXPECT_EQ(eroded.at<uchar>(4, 63), 0);
@@ -100,8 +100,8 @@ TEST(FaceUtilMorphology, PartialValuesBlockErosionAndSurviveDilation) {
 TEST(FaceUtilMorphology, WorksInPlace) {
   const cv::Mat m = RandomMask(50, 40, 0.7, 3);
   cv::Mat a = m.clone(), b = m.clone();
-  CFaceUtil::ErodeByIntegralProjection(a.data, a.data, 50, 40, 2);
-  CFaceUtil::DilateByIntegralProjection(b.data, b.data, 50, 40, 4);
+  integralmorph::ErodeByIntegralProjection(a.data, a.data, 50, 40, 2);
+  integralmorph::DilateByIntegralProjection(b.data, b.data, 50, 40, 4);
   EXPECT_EQ(Differences(a, CvErode(m, 2)), 0);
   EXPECT_EQ(Differences(b, CvDilate(m, 4)), 0);
 }
@@ -109,19 +109,19 @@ TEST(FaceUtilMorphology, WorksInPlace) {
 TEST(FaceUtilMorphology, RadiusBelowOneCopies) {
   const cv::Mat m = RandomMask(9, 9, 0.5, 1);
   cv::Mat out(9, 9, CV_8U, cv::Scalar(1));
-  CFaceUtil::ErodeByIntegralProjection(m.data, out.data, 9, 9, 0);
+  integralmorph::ErodeByIntegralProjection(m.data, out.data, 9, 9, 0);
   EXPECT_EQ(Differences(out, m), 0);
   out.setTo(1);
-  CFaceUtil::DilateByIntegralProjection(m.data, out.data, 9, 9, -3);
+  integralmorph::DilateByIntegralProjection(m.data, out.data, 9, 9, -3);
   EXPECT_EQ(Differences(out, m), 0);
-  CFaceUtil::ErodeByIntegralProjection(nullptr, out.data, 9, 9, 1);  // nothing to do
+  integralmorph::ErodeByIntegralProjection(nullptr, out.data, 9, 9, 1);  // nothing to do
   EXPECT_EQ(Differences(out, m), 0);
 }
 
 TEST(FaceUtilMorphology, SummedTableMatchesOpenCVIntegral) {
   const cv::Mat m = RandomMask(31, 17, 0.5, 9);
   std::vector<int> table(31 * 17);
-  CFaceUtil::CalculateSummedTable(m.data, table.data(), 31, 17);
+  integralmorph::CalculateSummedTable(m.data, table.data(), 31, 17);
   cv::Mat integral;
   cv::integral(m, integral, CV_32S);  // (h + 1) × (w + 1) with a zero first row and column
   for (int y = 0; y < 17; ++y)

@@ -26,8 +26,7 @@
 #include <new>
 #include <vector>
 
-#include "humanseg/stillseg/CStillHumanSegment.h"
-#include "humanseg/stillseg/StillSegLog.h"
+#include "humanseg/region/RegionToolkit.h"
 
 namespace {
 
@@ -237,7 +236,7 @@ class Labeller {
 
 }  // namespace
 
-void CStillHumanSegment::componentLabelFirstScan(unsigned char* seeds, int* labels, int* next, int width,
+void CRegionToolkit::componentLabelFirstScan(unsigned char* seeds, int* labels, int* next, int width,
                                                  int height) {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -256,7 +255,7 @@ void CStillHumanSegment::componentLabelFirstScan(unsigned char* seeds, int* labe
   }
 }
 
-bool CStillHumanSegment::initialComponentData(COMP_Info_t* comps, int next, int* labels, int width, int height) {
+bool CRegionToolkit::initialComponentData(COMP_Info_t* comps, int next, int* labels, int width, int height) {
   try {
     for (int l = 1; l < next; ++l) comps[l].newLabel = 0;
     for (int y = 0; y < height; ++y) {
@@ -271,7 +270,7 @@ bool CStillHumanSegment::initialComponentData(COMP_Info_t* comps, int next, int*
   }
 }
 
-void CStillHumanSegment::componentLabelLastScan(unsigned char* seeds, int* labels, COMP_Info_t* comps, int* next,
+void CRegionToolkit::componentLabelLastScan(unsigned char* seeds, int* labels, COMP_Info_t* comps, int* next,
                                                 int width, int height) {
   bool first = true;
   for (int y = 0; y < height; ++y) {
@@ -302,7 +301,7 @@ void CStillHumanSegment::componentLabelLastScan(unsigned char* seeds, int* label
   }
 }
 
-bool CStillHumanSegment::ComponentLabeling(unsigned char* seeds, int* labels, int* count, int width, int height) {
+bool CRegionToolkit::ComponentLabeling(unsigned char* seeds, int* labels, int* count, int width, int height) {
   if (!seeds || !labels || !count || width <= 0 || height <= 0) return false;
   *count = 1;
   try {
@@ -310,7 +309,6 @@ bool CStillHumanSegment::ComponentLabeling(unsigned char* seeds, int* labels, in
     *count = n > 0 ? n : 1;
     return true;
   } catch (const std::bad_alloc&) {
-    ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
     return false;
   }
 }

@@ -1,0 +1,305 @@
+// The drivers of the AKM variant on a device tree: what they write to their
+// control files and what their input records turn into.
+#include <errno.h>
+#include <linux/input.h>
+#include <sys/ioctl.h>
+
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "AccOffsetFile.h"
+#include "AkmSensor.h"
+#include "BoschSensor.h"
+#include "CIRSensor.h"
+#include "CapellaSensor.h"
+#include "inputshim/inputshim_testing.h"
+#include "sensor_tree.h"
+
+namespace {
+
+using sensortest::Input;
+
+constexpr const char* kBoschEnable = "/sys/class/zel_g_sensor/g_sensor/enable";
+constexpr const char* kBoschDelay = "/sys/class/zel_g_sensor/g_sensor/delay";
+constexpr unsigned long kLightEnable = _IOW('l', 2, int);
+constexpr unsigned long kProximityEnable = _IOW('c', 2, int);
+const timeval kInputTime = {12, 345};
+constexpr int64_t kInputNs = 12000345000LL;
+
+class Drivers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree_.AddAkmVariant();
+    inputshim::ClearCalls();
+  }
+  sensortest::SensorTree tree_;
+};
+
+TEST_F(Drivers, BoschWritesOnlyTheFirstEnableAndTheLastDisable) {
+  BoschSensor sensor;
+  struct Step {
+    int enabled;
+    const char* written;  // "" when nothing is written
+    int users;
+  };
+  const Step steps[] = {{1, "1", 1}, {1, "", 2}, {0, "", 1}, {0, "0", 0}, {0, "", 0}};
+  for (const Step& step : steps) {
+    tree_.Write(kBoschEnable, "");
+    EXPECT_EQ(sensor.setEnable(0, step.enabled), 0);
+    EXPECT_EQ(tree_.Read(kBoschEnable), step.written) << "enable " << step.enabled << " with users " << step.users;
+    EXPECT_EQ(sensor.getEnable(0), step.users);
+  }
+  EXPECT_EQ(sensor.setEnable(1, 1), -EINVAL);
+}
+
+TEST_F(Drivers, BoschTakesTheOffsetFileOnEnable) {
+  struct Case {
+    const char* file;   // null: no file
+    const char* word;   // the text written to set_k_value, "" for none
+    bool kept;          // the offset file is still there afterwards
+  };
+  const Case cases[] = {
+      {"AO.x = 3\nAO.y = -2\nAO.z = 0\n", "1744634368", true},  // 0x67FD0200
+      {"AO.x = -1\nAO.y = 127\nAO.z = -128\n", "1728151936", true},  // 0x67018180
+      {"AO.x = 3\nAO.y -2\nAO.z = 0\n", "", false},          // a two-token line deletes the file
+      {"AO.x = 3\nAO.z = -2\nAO.y = 0\n", "", true},         // keys out of order
+      {"AO.x = 3\nAO.y = 1e20\nAO.z = 0\n", "", true},       // no int offset
+      {"AO.x = 3\nAO.y = nan\nAO.z = 0\n", "", true},
+      {"AO.x = 3\n", "", false},                             // cut short
+      {nullptr, "", false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(tree_.Path(kAccOffsetFile));
+    if (c.file) tree_.Write(kAccOffsetFile, c.file);
+    tree_.Write(kBoschKValueFile, "");
+    {
+      BoschSensor sensor;
+      ASSERT_EQ(sensor.setEnable(0, 1), 0);
+    }
+    const std::string label = c.file ? c.file : "(none)";
+    EXPECT_EQ(tree_.Read(kBoschKValueFile), c.word) << label;
+    EXPECT_EQ(tree_.Exists(kAccOffsetFile), c.kept) << label;
+  }
+}
+
+TEST_F(Drivers, OffsetLinesAreReadWithBoundedTokens) {
+  const std::string longKey(300, 'A');
+  tree_.Write(kAccOffsetFile, longKey + " = 3\nAO.y = 1\nAO.z = 1\n");
+  _ACCPRMS prms{};
+  EXPECT_EQ(LoadParametersAcc(&prms), 0);
+  EXPECT_FALSE(tree_.Exists(kAccOffsetFile));  // the cut line has too few tokens
+}
+
+TEST_F(Drivers, BoschReportsScaledAxesWithTheInputTime) {
+  BoschSensor sensor;
+  ASSERT_EQ(sensor.setEnable(0, 1), 0);
+  tree_.Send("bma250", {{EV_ABS, ABS_X, 256}, {EV_ABS, ABS_Y, -128}, {EV_ABS, ABS_Z, 0}, {EV_SYN, 0, 0}}, kInputTime);
+  sensors_event_t events[4];
+  ASSERT_EQ(sensor.readEvents(events, 4), 1);
+  EXPECT_EQ(events[0].sensor, 0);
+  EXPECT_EQ(events[0].type, SENSOR_TYPE_ACCELEROMETER);
+  EXPECT_EQ(events[0].version, static_cast<int>(sizeof(sensors_event_t)));
+  EXPECT_EQ(events[0].timestamp, kInputNs);
+  EXPECT_FLOAT_EQ(events[0].acceleration.x, 9.80665f);
+  EXPECT_FLOAT_EQ(events[0].acceleration.y, -4.903325f);
+
+  ASSERT_EQ(sensor.setEnable(0, 0), 0);
+  tree_.Send("bma250", {{EV_ABS, ABS_X, 1}, {EV_SYN, 0, 0}});
+  EXPECT_EQ(sensor.readEvents(events, 4), 0);
+  EXPECT_EQ(sensor.readEvents(events, 0), -EINVAL);
+}
+
+TEST_F(Drivers, BoschDelayIsWrittenInMillisecondsOnce) {
+  BoschSensor sensor;
+  EXPECT_EQ(sensor.setDelay(0, 66667000), 0);
+  EXPECT_EQ(tree_.Read(kBoschDelay), "66");
+  tree_.Write(kBoschDelay, "");
+  EXPECT_EQ(sensor.setDelay(0, 66667000), 0);
+  EXPECT_EQ(tree_.Read(kBoschDelay), "");
+  EXPECT_EQ(sensor.getDelay(0), 66667000);
+  EXPECT_EQ(sensor.setDelay(3, 1), -EINVAL);
+}
+
+TEST_F(Drivers, AkmChannelsSwitchThroughTheirFiles) {
+  AkmSensor sensor;
+  EXPECT_EQ(sensor.setEnable(3, 1), 0);
+  EXPECT_EQ(tree_.Read("/sys/class/compass/akm8963/enable_mag"), "1");
+  EXPECT_EQ(tree_.Read("/sys/class/compass/akm8963/delay_mag"), "200000000");
+  EXPECT_EQ(sensor.getEnable(3), 1);
+  EXPECT_EQ(sensor.getDelay(3), 200000000);
+
+  tree_.Write("/sys/class/compass/akm8963/delay_mag", "");
+  EXPECT_EQ(sensor.setEnable(3, 0), 0);
+  EXPECT_EQ(tree_.Read("/sys/class/compass/akm8963/enable_mag"), "0");
+  EXPECT_EQ(tree_.Read("/sys/class/compass/akm8963/delay_mag"), "-1");
+
+  EXPECT_EQ(sensor.setEnable(5, 1), -EINVAL);
+  EXPECT_EQ(sensor.setDelay(3, -2), -EINVAL);
+  EXPECT_EQ(sensor.setDelay(3, 2147483648LL), -EINVAL);
+  EXPECT_EQ(sensor.setDelay(7, 1000), -EINVAL);  // the rotation vector is paced with the orientation
+}
+
+TEST_F(Drivers, AkmDecodesTheDaemonsAxes) {
+  AkmSensor sensor;
+  ASSERT_EQ(sensor.setEnable(3, 1), 0);
+  ASSERT_EQ(sensor.setEnable(4, 1), 0);
+  tree_.Send("compass", {{EV_ABS, 3, 100}, {EV_ABS, 4, -50}, {EV_ABS, 5, 10}, {EV_ABS, 7, 3},
+                         {EV_ABS, 16, 64 * 90}, {EV_ABS, 17, -64}, {EV_ABS, 18, 32}, {EV_ABS, 19, 2},
+                         {EV_SYN, 0, 0}}, kInputTime);
+  sensors_event_t events[4];
+  ASSERT_EQ(sensor.readEvents(events, 4), 2);
+  EXPECT_EQ(events[0].sensor, 3);
+  EXPECT_EQ(events[0].type, SENSOR_TYPE_MAGNETIC_FIELD);
+  EXPECT_FLOAT_EQ(events[0].magnetic.x, 6.0f);
+  EXPECT_FLOAT_EQ(events[0].magnetic.y, -3.0f);
+  EXPECT_FLOAT_EQ(events[0].magnetic.z, 0.6f);
+  EXPECT_EQ(events[0].magnetic.status, 3);
+  EXPECT_EQ(events[1].sensor, 4);
+  EXPECT_FLOAT_EQ(events[1].orientation.azimuth, 90.0f);
+  EXPECT_FLOAT_EQ(events[1].orientation.pitch, -1.0f);
+  EXPECT_FLOAT_EQ(events[1].orientation.roll, 0.5f);
+  EXPECT_EQ(events[1].orientation.status, 2);
+  EXPECT_EQ(events[1].timestamp, kInputNs);
+}
+
+TEST_F(Drivers, AkmKeepsWhatDidNotFitForTheNextCall) {
+  AkmSensor sensor;
+  ASSERT_EQ(sensor.setEnable(3, 1), 0);
+  ASSERT_EQ(sensor.setEnable(4, 1), 0);
+  tree_.Send("compass", {{EV_ABS, 3, 1}, {EV_ABS, 16, 64}, {EV_SYN, 0, 0}, {EV_ABS, 3, 2}, {EV_SYN, 0, 0}});
+  sensors_event_t event;
+  ASSERT_EQ(sensor.readEvents(&event, 1), 1);
+  EXPECT_EQ(event.sensor, 3);
+  ASSERT_EQ(sensor.readEvents(&event, 1), 1);
+  EXPECT_EQ(event.sensor, 4);  // from the same EV_SYN, without new input
+  ASSERT_EQ(sensor.readEvents(&event, 1), 1);
+  EXPECT_EQ(event.sensor, 3);
+  EXPECT_FLOAT_EQ(event.magnetic.x, 0.12f);
+}
+
+TEST_F(Drivers, AkmQueriesTheStatusWhenSwitchedOn) {
+  tree_.SetAxis("compass", 7, 3);
+  AkmSensor sensor;
+  ASSERT_EQ(sensor.setEnable(3, 1), 0);
+  tree_.Send("compass", {{EV_SYN, 0, 0}});
+  sensors_event_t event;
+  ASSERT_EQ(sensor.readEvents(&event, 1), 1);
+  EXPECT_EQ(event.magnetic.status, 3);
+  EXPECT_EQ(sensor.setInitialState(5), -EINVAL);
+}
+
+TEST_F(Drivers, AkmPassesTheAccelerometerInDaemonCounts) {
+  AkmSensor sensor;
+  sensors_event_t event{};
+  event.acceleration.x = 9.80665f;
+  event.acceleration.y = -19.6133f;
+  event.acceleration.z = 1e30f;  // beyond the counts' range
+  EXPECT_EQ(sensor.setAccel(&event), 0);
+  const std::string bytes = tree_.Read("/sys/class/compass/akm8963/accel");
+  EXPECT_EQ(bytes, std::string("\xD0\x02\x60\xFA\xFF\x7F", 6));  // 720, -1440, 32767
+  std::filesystem::remove(tree_.Path("/sys/class/compass/akm8963/accel"));
+  EXPECT_LT(sensor.setAccel(&event), 0);
+}
+
+TEST_F(Drivers, LightLevelsBecomeLux) {
+  LightSensor sensor;
+  ASSERT_EQ(sensor.setEnable(2, 1), 0);
+  struct Case {
+    int level;
+    float lux;
+  };
+  // -1 is no reading: the last value stays.
+  const Case cases[] = {{0, 10}, {4, 225}, {8, 2600}, {9, 10240}, {255, 10240}, {3, 160}, {-1, 160}};
+  for (const Case& c : cases) {
+    tree_.Send("lightsensor-level", {{EV_ABS, ABS_MISC, c.level}, {EV_SYN, 0, 0}});
+    sensors_event_t event;
+    ASSERT_EQ(sensor.readEvents(&event, 1), 1) << c.level;
+    EXPECT_EQ(event.sensor, 2);
+    EXPECT_EQ(event.type, SENSOR_TYPE_LIGHT);
+    EXPECT_FLOAT_EQ(event.light, c.lux) << c.level;
+  }
+}
+
+TEST_F(Drivers, CapellaEnablesIssueOneIoctlPerChange) {
+  LightSensor light;
+  EXPECT_EQ(light.setEnable(2, 1), 0);
+  EXPECT_EQ(light.setEnable(2, 1), 0);
+  EXPECT_EQ(inputshim::CountCalls(kLightEnable), 1);
+  EXPECT_EQ(tree_.Read("/dev/lightsensor@40046c02"), "1\n");
+  EXPECT_EQ(light.setEnable(2, 0), 0);
+  EXPECT_EQ(inputshim::CountCalls(kLightEnable), 2);
+  EXPECT_EQ(light.getEnable(2), 0);
+
+  // A refused enable leaves the sensor off.
+  std::filesystem::remove(tree_.Path("/dev/cm3602@40046302"));
+  std::filesystem::create_directories(tree_.Path("/dev/cm3602@40046302"));
+  ProximitySensor proximity;
+  EXPECT_EQ(proximity.setEnable(1, 1), -EIO);
+  EXPECT_EQ(proximity.getEnable(1), 0);
+  EXPECT_EQ(inputshim::CountCalls(kProximityEnable), 1);
+}
+
+TEST_F(Drivers, ProximityEnableQueuesTheCurrentDistance) {
+  tree_.SetAxis("proximity", ABS_DISTANCE, 1);
+  ProximitySensor sensor;
+  EXPECT_FALSE(sensor.hasPendingEvents());
+  ASSERT_EQ(sensor.setEnable(1, 1), 0);
+  ASSERT_TRUE(sensor.hasPendingEvents());
+  sensors_event_t event;
+  ASSERT_EQ(sensor.readEvents(&event, 1), 1);  // nothing was written to the input device
+  EXPECT_EQ(event.sensor, 1);
+  EXPECT_FLOAT_EQ(event.distance, 9.0f);
+  EXPECT_FALSE(sensor.hasPendingEvents());
+
+  tree_.Send("proximity", {{EV_ABS, ABS_DISTANCE, 0}, {EV_SYN, 0, 0}});
+  ASSERT_EQ(sensor.readEvents(&event, 1), 1);
+  EXPECT_FLOAT_EQ(event.distance, 0.0f);
+}
+
+TEST_F(Drivers, CapellaStartsEnabledWhenTheDeviceSaysSo) {
+  tree_.Write("/dev/lightsensor@80046c01", "1");
+  tree_.SetAxis("lightsensor-level", ABS_MISC, 6);
+  LightSensor sensor;
+  EXPECT_EQ(sensor.getEnable(2), 1);
+  sensors_event_t event;
+  ASSERT_EQ(sensor.readEvents(&event, 1), 1);
+  EXPECT_FLOAT_EQ(event.light, 640.0f);
+}
+
+TEST_F(Drivers, GestureSwitchesThroughTheFirstSysfsFileThatOpens) {
+  constexpr const char* kCir = "/sys/class/zel_g_sensor/g_sensor/enable_cir_interrupt";
+  CIRSensor sensor;
+  EXPECT_EQ(sensor.getEnable(5), 1);
+  EXPECT_EQ(sensor.setEnable(5, 1), 0);
+  EXPECT_EQ(tree_.Read(kCir), "");  // already on: nothing written
+  EXPECT_EQ(sensor.setEnable(5, 0), 0);
+  EXPECT_EQ(tree_.Read(kCir), std::string("0\0", 2));
+
+  tree_.Write("/sys/class/bma250/bma250/enable", "");
+  EXPECT_EQ(sensor.setEnable(5, 1), 0);
+  EXPECT_EQ(tree_.Read("/sys/class/bma250/bma250/enable"), std::string("1\0", 2));
+
+  std::filesystem::remove(tree_.Path("/sys/class/bma250/bma250/enable"));
+  std::filesystem::remove(tree_.Path(kCir));
+  EXPECT_EQ(sensor.setEnable(5, 0), -1);
+  EXPECT_EQ(sensor.getEnable(5), 1);
+}
+
+TEST_F(Drivers, GestureReportsSlopeInterrupts) {
+  CIRSensor sensor;
+  sensors_event_t event;
+  tree_.Send("CIRSensor", {{EV_REL, REL_DIAL, 13}, {EV_SYN, 0, 0}});
+  ASSERT_EQ(sensor.readEvents(&event, 1), 1);
+  EXPECT_EQ(event.data[0], 0.0f);  // not a slope interrupt
+  tree_.Send("CIRSensor", {{EV_REL, REL_DIAL, 9}, {EV_SYN, 0, 0}, {EV_SYN, 0, 0}});
+  sensors_event_t events[2];
+  ASSERT_EQ(sensor.readEvents(events, 2), 2);
+  EXPECT_EQ(events[0].sensor, 5);
+  EXPECT_EQ(events[0].type, SENSOR_TYPE_HEART_RATE);
+  EXPECT_EQ(events[0].data[0], 1.0f);
+  EXPECT_EQ(events[1].data[0], 1.0f);  // kept once set
+}
+
+}  // namespace

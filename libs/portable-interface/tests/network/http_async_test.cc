@@ -1,0 +1,131 @@
+// The poll-driven HTTP request, driven by the runtime's poller on the test's
+// thread, against servers on 127.0.0.1: the same request text, redirects
+// (running out of them fails here), time-outs, early closes, chunked
+// answers, pause and resume.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "recorder.h"
+#include "test_server.h"
+
+namespace {
+
+using httptest::Answer;
+using httptest::Recorder;
+using httptest::Reply;
+using httptest::TestServer;
+using nspi::cSmartPtr;
+using nspi::iAsyncHttpRequest;
+
+const std::vector<int> kFailed = {nspi::eHttpState_Failed, nspi::eHttpState_Closed};
+
+struct AsyncExchange {
+  cSmartPtr<nspi::iPoll> poll;
+  cSmartPtr<iAsyncHttpRequest> request;
+  cSmartPtr<Recorder> recorder;
+
+  AsyncExchange(unsigned flags, int method, const std::string& url, unsigned long long timeoutMs = 2000)
+      : poll(nspi::piCreatePoll()), request(nspi::piCreateAsyncHttpRequest(flags)), recorder(new Recorder()) {
+    request->AddCallback(recorder);
+    request->AttachPoll(poll);
+    EXPECT_TRUE(request->Open(method, url.c_str(), timeoutMs));
+    recorder->states.clear();
+  }
+
+  // Drives the poller until the exchange is over (or `limit` has passed).
+  void Drive(std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (request->GetState() != nspi::eHttpState_Closed && std::chrono::steady_clock::now() < end) poll->Run(20);
+  }
+};
+
+TEST(AsyncHttpRequest, AGetAndAMultipartPostAsTheBlockingRequestWritesThem) {
+  TestServer server([](const std::string&, int) { return Reply{Answer(200, "OK", "hello")}; });
+  AsyncExchange get(nspi::eHttpFlag_KeepResponseText, nspi::eHttpMethod_Get, server.Url("/a?x=1"));
+  ASSERT_TRUE(get.request->Send());
+  EXPECT_EQ(get.request->GetState(), nspi::eHttpState_Open) << "Send only starts the exchange";
+  get.Drive();
+  EXPECT_EQ(get.recorder->states, (std::vector<int>{2, 3, 4, 5}));
+  EXPECT_EQ(std::string(get.request->GetResponseText().c_str()), "hello");
+  EXPECT_EQ(server.Requests().at(0), "GET /a?x=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+
+  AsyncExchange post(0, nspi::eHttpMethod_Post, server.Url("/up"));
+  post.request->AddForm(true);
+  const std::string big(100000, 'x');  // more than one write
+  cSmartPtr<nspi::iStream> file(nspi::piCreateMemoryStreamCopy(big.data(), static_cast<unsigned>(big.size())));
+  ASSERT_TRUE(post.request->AddFileField("log", "a.log", "text/plain", file));
+  ASSERT_TRUE(post.request->Send());
+  post.Drive();
+  EXPECT_EQ(post.request->GetStatusCode(), 200);
+  const std::string request = server.Requests().at(1);
+  EXPECT_NE(request.find("Content-Type: text/plain\r\n\r\n" + big + "\r\n--PIHTTPzEyMDUuRLBRFjvsa--\r\n"),
+            std::string::npos);
+}
+
+TEST(AsyncHttpRequest, RunningOutOfRedirectsFails) {
+  std::string self;
+  TestServer server([&self](const std::string&, int) { return Reply{Answer(302, "Found", "", "Location: " + self + "\r\n")}; });
+  self = server.Url("/again");
+  AsyncExchange one(nspi::eHttpFlag_FollowRedirects, nspi::eHttpMethod_Get, server.Url("/"));
+  one.request->SetMaxRedirect(1);
+  ASSERT_TRUE(one.request->Send());
+  one.Drive();
+  EXPECT_EQ(server.Requests().size(), 2u) << "the first 302 is followed, the second ends it";
+  EXPECT_EQ(std::vector<int>(one.recorder->states.end() - 2, one.recorder->states.end()), kFailed);
+
+  AsyncExchange plain(0, nspi::eHttpMethod_Get, server.Url("/"));
+  ASSERT_TRUE(plain.request->Send());
+  plain.Drive();
+  EXPECT_EQ(plain.recorder->states.back(), nspi::eHttpState_Closed);
+  EXPECT_EQ(plain.recorder->states[plain.recorder->states.size() - 2], nspi::eHttpState_Complete);
+  EXPECT_EQ(plain.request->GetStatusCode(), 302);
+}
+
+TEST(AsyncHttpRequest, TimeOutsEarlyClosesAndMalformedAnswersFail) {
+  const Reply replies[] = {
+      Reply{"", true},
+      Reply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly ten b"},
+      Reply{"NOT HTTP\r\n\r\n"},
+  };
+  for (const Reply& reply : replies) {
+    TestServer server([&reply](const std::string&, int) { return reply; });
+    AsyncExchange get(0, nspi::eHttpMethod_Get, server.Url("/"), 300);
+    ASSERT_TRUE(get.request->Send());
+    get.Drive(std::chrono::milliseconds(3000));
+    EXPECT_EQ(std::vector<int>(get.recorder->states.end() - 2, get.recorder->states.end()), kFailed) << reply.bytes;
+    EXPECT_EQ(get.request->GetSocket(), -1);
+  }
+}
+
+TEST(AsyncHttpRequest, ChunkedBodiesAndPauseResume) {
+  TestServer server([](const std::string&, int) {
+    return Reply{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n"};
+  });
+  AsyncExchange get(nspi::eHttpFlag_KeepResponseText, nspi::eHttpMethod_Get, server.Url("/"));
+  get.request->SetReceiveLimit(4);
+  ASSERT_TRUE(get.request->Send());
+  get.request->Pause();
+  get.Drive(std::chrono::milliseconds(200));
+  EXPECT_EQ(get.request->GetState(), nspi::eHttpState_Open) << "nothing moves while paused";
+  get.request->Resume();
+  get.Drive();
+  EXPECT_EQ(get.request->GetState(), nspi::eHttpState_Closed);
+  EXPECT_EQ(std::string(get.request->GetResponseText().c_str()), "hello world");
+}
+
+TEST(AsyncHttpRequest, SendNeedsAPollerAndAnOpenRequest) {
+  cSmartPtr<iAsyncHttpRequest> request(nspi::piCreateAsyncHttpRequest(0));
+  ASSERT_TRUE(request->Open(nspi::eHttpMethod_Get, "http://127.0.0.1:1/", 100));
+  EXPECT_FALSE(request->Send());
+  EXPECT_EQ(request->GetState(), nspi::eHttpState_Open);
+  cSmartPtr<nspi::iPoll> poll(nspi::piCreatePoll());
+  request->AttachPoll(poll);
+  EXPECT_FALSE(request->Send()) << "nobody listens on port 1";
+  EXPECT_EQ(request->GetState(), nspi::eHttpState_Closed);
+  EXPECT_FALSE(request->Send()) << "no longer open";
+}
+
+}  // namespace

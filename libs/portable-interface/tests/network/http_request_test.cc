@@ -1,0 +1,254 @@
+// The blocking HTTP request against servers on 127.0.0.1: the request text
+// byte for byte, forms, refusals, redirects, time-outs, early closes and
+// chunked answers.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "http/request_core.h"
+#include "recorder.h"
+#include "test_server.h"
+
+namespace {
+
+using httptest::Answer;
+using httptest::Recorder;
+using httptest::Reply;
+using httptest::TestServer;
+using nspi::cSmartPtr;
+using nspi::iHttpRequest;
+
+const std::vector<int> kSucceeded = {nspi::eHttpState_Sent, nspi::eHttpState_Receiving, nspi::eHttpState_Complete,
+                                     nspi::eHttpState_Closed};
+const std::vector<int> kFailed = {nspi::eHttpState_Failed, nspi::eHttpState_Closed};
+
+struct Exchange {
+  cSmartPtr<iHttpRequest> request;
+  cSmartPtr<Recorder> recorder;
+
+  Exchange(unsigned flags, int method, const std::string& url, unsigned long long timeoutMs = 2000)
+      : request(nspi::piCreateHttpRequest(flags)), recorder(new Recorder()) {
+    request->AddCallback(recorder);
+    EXPECT_TRUE(request->Open(method, url.c_str(), timeoutMs));
+    recorder->states.clear();
+  }
+};
+
+cSmartPtr<nspi::iStream> Bytes(const std::string& text) {
+  return cSmartPtr<nspi::iStream>(nspi::piCreateMemoryStreamCopy(text.data(), static_cast<unsigned>(text.size())));
+}
+
+std::string Body(const std::string& request) { return request.substr(request.find("\r\n\r\n") + 4); }
+
+TEST(HttpRequest, AGetWritesTheRequestLineHostAndConnectionOnly) {
+  TestServer server([](const std::string&, int) { return Reply{Answer(200, "OK", "hello")}; });
+  for (unsigned flags : {0u, unsigned(nspi::eHttpFlag_KeepResponseText)}) {
+    Exchange get(flags, nspi::eHttpMethod_Get, server.Url("/a?x=1#part"));
+    EXPECT_TRUE(get.request->Send());
+    EXPECT_EQ(get.recorder->states, kSucceeded);
+    EXPECT_EQ(get.request->GetState(), nspi::eHttpState_Closed);
+    EXPECT_EQ(get.request->GetStatusCode(), 200);
+    EXPECT_EQ(get.recorder->body, "hello");
+    EXPECT_EQ(std::string(get.request->GetResponseText().c_str()), flags ? "hello" : "");
+    EXPECT_EQ(get.request->GetSocket(), -1);
+  }
+  ASSERT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(server.Requests()[0], "GET /a?x=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+}
+
+TEST(HttpRequest, HeadersInOrderWithAHostOverrideAndNoFormLength) {
+  TestServer server([](const std::string&, int) { return Reply{Answer(204, "No Content", "")}; });
+  Exchange post(0, nspi::eHttpMethod_Post, server.Url("/p"));
+  EXPECT_TRUE(post.request->AddRequestHeader("X-Id", "7"));
+  EXPECT_TRUE(post.request->AddRequestHeader("host", "other"));
+  EXPECT_TRUE(post.request->AddRequestHeader("Content-Length", "0"));
+  EXPECT_TRUE(post.request->Send());
+  EXPECT_EQ(server.Requests().at(0),
+            "POST /p HTTP/1.1\r\nHost: other\r\nConnection: close\r\nX-Id: 7\r\nContent-Length: 0\r\n\r\n");
+}
+
+TEST(HttpRequest, AUrlEncodedFormEncodesNamesAndValues) {
+  TestServer server([](const std::string&, int) { return Reply{Answer(200, "OK", "")}; });
+  Exchange post(0, nspi::eHttpMethod_Post, server.Url("/form"));
+  post.request->AddForm(false);
+  post.request->AddForm(true);  // only the first call counts
+  EXPECT_TRUE(post.request->AddTextField("a", "1"));
+  EXPECT_TRUE(post.request->AddTextField("b", "x y"));
+  EXPECT_TRUE(post.request->AddTextField("c&d=", nullptr));
+  EXPECT_FALSE(post.request->AddFileField("f", "f.txt", "text/plain", Bytes("x")));
+  post.request->AddRequestHeader("Content-Type", "text/ignored");
+  EXPECT_TRUE(post.request->Send());
+  const std::string request = server.Requests().at(0);
+  EXPECT_EQ(Body(request), "a=1&b=x%20y&c%26d%3D=");
+  EXPECT_NE(request.find("\r\nContent-Length: 21\r\nContent-Type: application/x-www-form-urlencoded\r\n\r\n"),
+            std::string::npos)
+      << request;
+  EXPECT_EQ(request.find("text/ignored"), std::string::npos);
+}
+
+TEST(HttpRequest, AMultipartPostIsWrittenByteForByte) {
+  TestServer server([](const std::string&, int) { return Reply{Answer(200, "OK", "")}; });
+  Exchange post(0, nspi::eHttpMethod_Post, server.Url("/up?u=1"));
+  post.request->AddRequestHeader("X-Id", "7");
+  EXPECT_FALSE(post.request->AddTextField("early", "v")) << "no form yet";
+  post.request->AddForm(true);
+  post.request->AddForm(false);
+  EXPECT_TRUE(post.request->AddFileField("log", "a.log", "text/plain", Bytes("file bytes")));
+  EXPECT_TRUE(post.request->AddTextField("n", "v"));
+  EXPECT_TRUE(post.request->Send());
+  const std::string body =
+      "--PIHTTPzEyMDUuRLBRFjvsa\r\nContent-Disposition: form-data; name=\"log\"; filename=\"a.log\"\r\n"
+      "Content-Type: text/plain\r\n\r\nfile bytes\r\n"
+      "--PIHTTPzEyMDUuRLBRFjvsa\r\nContent-Disposition: form-data; name=\"n\"\r\n\r\nv\r\n"
+      "--PIHTTPzEyMDUuRLBRFjvsa--\r\n";
+  EXPECT_EQ(server.Requests().at(0),
+            "POST /up?u=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nX-Id: 7\r\nContent-Length: " +
+                std::to_string(body.size()) +
+                "\r\nContent-Type: multipart/form-data; boundary=PIHTTPzEyMDUuRLBRFjvsa\r\n\r\n" + body);
+}
+
+TEST(HttpRequest, LineBreaksAreRefusedAndQuotesEscaped) {
+  TestServer server([](const std::string&, int) { return Reply{Answer(200, "OK", "")}; });
+  Exchange post(0, nspi::eHttpMethod_Post, server.Url("/"));
+  EXPECT_FALSE(post.request->AddRequestHeader("X-A", "1\r\nX-Injected: 1"));
+  EXPECT_FALSE(post.request->AddRequestHeader("X-B\n", "1"));
+  EXPECT_FALSE(post.request->AddRequestHeader("X:C", "1"));
+  post.request->AddForm(true);
+  EXPECT_FALSE(post.request->AddTextField("a\r\nb", "v"));
+  EXPECT_FALSE(post.request->AddFileField("f", "a\nb.log", "text/plain", Bytes("x")));
+  EXPECT_FALSE(post.request->AddFileField("f", "a.log", "text/plain\r\nX: 1", Bytes("x")));
+  EXPECT_TRUE(post.request->AddFileField("q\"uote", "a\\\".log", "text/plain", Bytes("x")));
+  EXPECT_TRUE(post.request->Send());
+  const std::string request = server.Requests().at(0);
+  EXPECT_EQ(request.find("Injected"), std::string::npos);
+  EXPECT_NE(request.find("name=\"q\\\"uote\"; filename=\"a\\\\\\\".log\""), std::string::npos) << request;
+}
+
+TEST(HttpRequest, AHeadOverItsBufferFailsTheExchange) {
+  TestServer server([](const std::string&, int) { return Reply{Answer(200, "OK", "")}; });
+  Exchange get(0, nspi::eHttpMethod_Get, server.Url("/"));
+  get.request->AddRequestHeader("X-Long", std::string(nspi::kHttpMaxRequestHead, 'v').c_str());
+  EXPECT_FALSE(get.request->Send());
+  EXPECT_EQ(get.recorder->states, kFailed);
+  EXPECT_EQ(nspi::piGetErrno(), static_cast<unsigned>(nspi::ePiErrno_InvalidArgument));
+  for (const std::string& request : server.Requests()) EXPECT_EQ(request, "") << "nothing was written";
+}
+
+TEST(HttpRequest, RedirectsAreFollowedUpToTheMaximumAndTheLastAnswerStands) {
+  std::string self;
+  TestServer server([&self](const std::string&, int) { return Reply{Answer(302, "Found", "", "Location: " + self + "\r\n")}; });
+  self = server.Url("/again");
+  Exchange follow(nspi::eHttpFlag_FollowRedirects, nspi::eHttpMethod_Get, server.Url("/start"));
+  EXPECT_TRUE(follow.request->Send());
+  EXPECT_EQ(follow.request->GetStatusCode(), 302);
+  EXPECT_EQ(server.Requests().size(), 11u);
+  EXPECT_EQ(server.Requests().back().rfind("GET /again ", 0), 0u);
+  EXPECT_EQ(std::string(follow.request->GetRequestUri().c_str()), server.Url("/start"));
+  EXPECT_EQ(follow.recorder->states, (std::vector<int>{2, 4, 5})) << "no 3 for a response that is followed";
+
+  Exchange once(nspi::eHttpFlag_FollowRedirects, nspi::eHttpMethod_Get, server.Url("/"));
+  once.request->SetMaxRedirect(0);
+  EXPECT_TRUE(once.request->Send());
+  Exchange notFollowed(0, nspi::eHttpMethod_Get, server.Url("/"));
+  EXPECT_TRUE(notFollowed.request->Send());
+  EXPECT_EQ(notFollowed.request->GetStatusCode(), 302);
+  EXPECT_EQ(server.Requests().size(), 13u);
+}
+
+TEST(HttpRequest, APostIsRedirectedOnlyToItsOwnHost) {
+  int port = 0;
+  TestServer server([&port](const std::string& request, int) {
+    if (request.rfind("POST /second", 0) == 0) {
+      return Reply{Answer(302, "Found", "", "Location: http://127.0.0.2:" + std::to_string(port) + "/elsewhere\r\n")};
+    }
+    return Reply{Answer(302, "Found", "", "Location: http://127.0.0.1:" + std::to_string(port) + "/second\r\n")};
+  });
+  port = server.port();
+  Exchange post(nspi::eHttpFlag_FollowRedirects, nspi::eHttpMethod_Post, server.Url("/first"));
+  post.request->AddForm(true);
+  post.request->AddTextField("n", "v");
+  EXPECT_TRUE(post.request->Send());
+  EXPECT_EQ(post.request->GetStatusCode(), 302);
+  ASSERT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(Body(server.Requests()[1]), Body(server.Requests()[0])) << "the same form both times";
+}
+
+TEST(HttpRequest, AnswersCutShortStalledOrMalformedFail) {
+  struct Case {
+    const char* what;
+    Reply reply;
+  };
+  const Case cases[] = {
+      {"closed before the body ends", Reply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly ten b"}},
+      {"closed before the head ends", Reply{"HTTP/1.1 200 OK\r\nContent-"}},
+      {"no answer at all", Reply{"", true}},
+      {"a body that stops coming", Reply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nsome", true}},
+      {"a malformed status line", Reply{"NOT HTTP\r\n\r\n"}},
+  };
+  for (const Case& c : cases) {
+    TestServer server([&c](const std::string&, int) { return c.reply; });
+    Exchange get(0, nspi::eHttpMethod_Get, server.Url("/"), 300);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(get.request->Send()) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << c.what;
+    EXPECT_EQ(get.recorder->states.back(), nspi::eHttpState_Closed) << c.what;
+    EXPECT_EQ(get.recorder->states[get.recorder->states.size() - 2], nspi::eHttpState_Failed) << c.what;
+  }
+}
+
+TEST(HttpRequest, ChunkedAndErrorAnswersAreResponses) {
+  TestServer server([](const std::string& request, int) {
+    if (request.rfind("GET /chunked", 0) == 0)
+      return Reply{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n"};
+    if (request.rfind("GET /close", 0) == 0) return Reply{"HTTP/1.1 200 OK\r\n\r\nuntil the close"};
+    return Reply{Answer(404, "Not Found", "missing")};
+  });
+  Exchange chunked(nspi::eHttpFlag_KeepResponseText, nspi::eHttpMethod_Get, server.Url("/chunked"));
+  EXPECT_TRUE(chunked.request->Send());
+  EXPECT_EQ(std::string(chunked.request->GetResponseText().c_str()), "hello world");
+  Exchange untilClose(nspi::eHttpFlag_KeepResponseText, nspi::eHttpMethod_Get, server.Url("/close"));
+  EXPECT_TRUE(untilClose.request->Send());
+  EXPECT_EQ(std::string(untilClose.request->GetResponseText().c_str()), "until the close");
+  Exchange missing(nspi::eHttpFlag_KeepResponseText, nspi::eHttpMethod_Get, server.Url("/x"));
+  EXPECT_TRUE(missing.request->Send());
+  EXPECT_EQ(missing.request->GetStatusCode(), 404);
+  EXPECT_EQ(missing.recorder->states, kSucceeded);
+  EXPECT_EQ(std::string(missing.request->GetResponseText().c_str()), "missing");
+}
+
+TEST(HttpRequest, RefusedCallsAndConnections) {
+  cSmartPtr<iHttpRequest> request(nspi::piCreateHttpRequest(0));
+  EXPECT_FALSE(request->Send()) << "not open";
+  EXPECT_EQ(request->GetState(), nspi::eHttpState_None);
+  EXPECT_FALSE(request->Open(3, "http://127.0.0.1/", 100));
+  EXPECT_FALSE(request->Open(nspi::eHttpMethod_Get, nullptr, 100));
+  for (const char* url : {"", "https://127.0.0.1/", "ftp://127.0.0.1/"}) {
+    ASSERT_TRUE(request->Open(nspi::eHttpMethod_Get, url, 100));
+    EXPECT_FALSE(request->Send()) << url;
+    EXPECT_EQ(request->GetState(), nspi::eHttpState_Closed);
+  }
+  // A port nobody listens on.
+  int port = 0;
+  { TestServer gone([](const std::string&, int) { return Reply{}; }); port = gone.port(); }
+  ASSERT_TRUE(request->Open(nspi::eHttpMethod_Get, ("http://127.0.0.1:" + std::to_string(port) + "/").c_str(), 300));
+  EXPECT_FALSE(request->Send());
+}
+
+TEST(HttpRequest, TheSpeedIsAWeightedAverageOfTheIntervalRates) {
+  struct Tracker : nspi::cSpeedTracker {
+    void OnUpdateTrackerSpeed(unsigned long long speed) override { reported.push_back(speed); }
+    std::vector<unsigned long long> reported;
+  } tracker;
+  tracker.mWeight = 0.5;
+  tracker.mIntervalMs = 100;
+  tracker.mLastUpdateMs = 1000;
+  tracker.CountBytes(10000);
+  tracker.UpdateTracker(1100);
+  EXPECT_TRUE(tracker.reported.empty()) << "not more than the interval";
+  tracker.UpdateTracker(1200);
+  EXPECT_EQ(tracker.reported, (std::vector<unsigned long long>{25000}));
+}
+
+}  // namespace

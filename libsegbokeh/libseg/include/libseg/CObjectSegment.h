@@ -1,0 +1,199 @@
+// The depth object segmentation engine: cuts a photo and its raw depth map
+// into watershed regions, faces, humans and an object mask.
+//
+// The engine works at a fixed working size W x H (856 x 480 for
+// SEG_MODE_856X480, else 1280 x 720): the raw depth is resampled and inverted
+// into the working depth (1023 - raw: small is near, 0 is a hole), the colour
+// image resized, and faces are detected on a 1280 x 720 copy. init prepares
+// all of it on four worker threads in two joined pairs.
+//
+// One engine serves one photo from one thread at a time. Nothing is shared
+// between engines except the mirror g_Use_Face_Flow of the last face check.
+#pragma once
+
+#include <opencv2/core/core_c.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "humanseg/region/RegionToolkit.h"
+#include "libbokeh/CObjectBokeh.h"
+#include "segface/CFaceMask.h"
+#include "segface/CFaceUtil.h"
+
+#define SEG_EXPORT __attribute__((visibility("default")))
+
+// A 32-bit word: every value other than 1 means 1280 x 720.
+enum SEG_MODE_t : int32_t { SEG_MODE_1280X720 = 0, SEG_MODE_856X480 = 1 };
+
+// The caller's record: 32-bit words in this order on the device; the words
+// marked unused keep their place.
+struct seg_input_data_t {
+  IplImage* srcImage;         // 8-bit BGR, any size: the constructor's width x height
+  void* unused1;
+  unsigned short* rawDepth;   // m_rawWidth x m_rawHeight raw samples (in and out)
+  unsigned short* filledDepth;
+  CFaceMask* faceMasks;       // one per face, up to 10
+  int touchX;                 // -1 for none
+  int touchY;
+  int unused7[3];
+  unsigned char* mattingMask;  // at least 6·W·H + 4 bytes
+  uint8_t faceAngle;           // 0: the body lies to the right of the face, else below it
+  unsigned char* validMap;     // raw size, 0 marks a usable sample; may be null
+};
+
+struct human_rect_t {
+  int face[4];
+  int unused4;
+  int body[4];
+  int unused9;
+};
+
+struct human_rect_data_t {
+  int count;
+  human_rect_t* humans;
+};
+
+// The raw depth histogram verdicts.
+enum RAW_HIST_RESULT_t { RAW_HIST_USABLE = 1, RAW_HIST_TOO_FAR = 3, RAW_HIST_TOO_FLAT = 5, RAW_HIST_ABNORMAL = 6 };
+
+extern "C" SEG_EXPORT std::atomic<int> g_Use_Face_Flow;
+
+class SEG_EXPORT CObjectSegment : public CRegionToolkit {
+ public:
+  CObjectSegment(int width, int height, DM_MODE_t dmMode, SEG_MODE_t segMode, int reserved);
+  ~CObjectSegment() override;
+  CObjectSegment(const CObjectSegment&) = delete;
+  CObjectSegment& operator=(const CObjectSegment&) = delete;
+
+  // Lifecycle and preparation.
+  void init(seg_input_data_t* input);
+  void initInner(seg_input_data_t* input);
+  int initInnerResize(seg_input_data_t* input);
+  int initInnerRest(seg_input_data_t* input);
+  static void* thFuncInitResize(void* arg);
+  static void* thFuncInitRest(void* arg);
+  static void* thFuncAnalyzeRawDepthHistogram(void* arg);
+  static void* thFuncFaceDetection(void* arg);
+  void TransferRawDepthMap(uint8_t* raw, uint8_t* spare, uint16_t* out, int outW, int outH, DM_MODE_t mode,
+                           IplImage* debugImage);
+  void TransferValidMap(uint8_t* validMap);
+  int AnalyzeRawDepthHistogram(uint8_t*, int, int);
+  int AnalyzeRawDepthHistogramInner(uint8_t* raw, int width, int height);
+  static void Release_1DVectorMemory(std::vector<CvPoint>& v);
+  static void Release_1DVectorMemory(std::vector<int>& v);
+  static void Release_2DVectorMemory(std::vector<int>* array, int n);
+
+  // Faces.
+  void runFaceDetectionInner();
+  void runFaceDetection();
+  void getFaceInfo(camera_frame_metadata* in, face_frame_metadata_t* out);
+  int GetFaceBoundaryForEllipse(FACE_INFO_t& face, fpf_point& side1, fpf_point& side2, fpf_point& top,
+                                fpf_point& bottom, float ratio);
+
+  // Humans and the face check.
+  void SetHumanInfo(CFaceMask* masks);
+  int CheckROInFaceReg(CFaceMask* masks, int x, int y);
+  void GetFaceDepth(face_rect_data_t* rects);
+  int GetFaceRect(face_rect_data_t* rects, human_rect_data_t* humans);
+  int scaleHumanCoordinate(face_frame_metadata_t* faces, HUMAN_List_t* humans, int mode);
+  void SegmentROIByRegionListAndHumanList(REGION_List_t* list, uint8_t* mask, int spare);
+  void DrawFaceLines(IplImage* image, CFaceMask* masks);
+
+  // Edges, markers and regions.
+  void EdgeDetection(IplImage* colour, IplImage* edges);
+  void UpdateRegionInfo(REGION_Info_t& region, CvPoint p, IplImage* colour) override;
+  void CalculateRegionAveInfo(REGION_Info_t& region) override;
+  void ReCalculateRegionAveInfo(REGION_Info_t* region);
+  void LabelingFromWatershed(int count, REGION_List_t* list);
+  int FindValidWatershedIdx(int x, int y);
+  using CRegionToolkit::FindValidWatershedIdx;
+
+  // Components and contours.
+  int ComponentLabeling(uint8_t* data, int32_t* labels, int32_t* count, int width, int height);
+  void FilterROIContour(uint8_t* mask);
+  void FilterFaceContour(uint8_t* mask, int x, int y, int w, int h);
+  void FindOuterContour(uint8_t* roiMask, IplImage* spare, IplImage* markers, int faceIndex);
+  void FindInnerContour(IplImage* mask, IplImage* markers);
+
+  // Watershed flooding and region typing.
+  int Watershed(IplImage* colour, IplImage* edges, REGION_List_t* list, bool removeThinLines, bool doubleSize,
+                bool, unsigned char* debug);
+  int RunWatershed(IplImage* colour, IplImage* edges, REGION_List_t* list, bool doubleSize);
+  void GenWatershedRegionFromEdge(bool smoothFirst, CFaceMask*, IplImage* colour, bool, unsigned char* debug);
+  void BuildWatershedRegions(IplImage* colour);
+  void SetRegionType(REGION_List_t* list, unsigned char* mask, SET_REGION_TYPE_METHOD_t method, int, float ratio,
+                     CFaceMask*);
+  bool checkRegionRobustness(REGION_Info_t* region, int level);
+
+  // Equalisation, z-table cut-offs and Otsu.
+  void Equalization_C1_FillHole(uint16_t* depth, int* map, int width, int height, int, int high, int low, int& a,
+                                int& b);
+  void Equalization_C1(uint16_t* depth, int width, int height, int step, int high, int low, int& a, int& b);
+  void findZCutoffs(int depth, int* farOut, int* nearOut);
+  static int OtsuThresholdSearch(int* hist, int pixels, int startBin, int endBin, int step);
+  static bool integer_comp(int a, int b);
+
+  // What the tests and the next stages read.
+  int workWidth() const { return m_width; }
+  int workHeight() const { return m_height; }
+  int rawWidth() const { return m_rawWidth; }
+  int rawHeight() const { return m_rawHeight; }
+  bool inited() const { return m_inited; }
+  bool faceDetected() const { return m_faceDetected; }
+  int rawHistResult() const { return m_rawHistResult; }
+  int useFaceFlow() const { return m_useFaceFlow; }
+  const uint16_t* workingDepth() const { return m_raw_depth_SDE2; }
+  const IplImage* workingColour() const { return m_imgRawColor; }
+  const IplImage* faceColour() const { return m_imgFaceColor; }
+  face_frame_metadata_t& faces() { return m_faces; }
+  HUMAN_List_t& humans() { return m_humanList; }
+  REGION_List_t& regions() { return m_regionList; }
+  const int* regionLabels() const { return m_imgRegionIdx; }
+  int* regionLabels() { return m_imgRegionIdx; }
+  ROI_Info_t& roi() { return m_ROI; }
+  IplImage* edgeImage() { return m_imgEdge; }
+  const uint8_t* validDepthMask() const { return m_validDepthMask; }
+
+ protected:
+  int m_rawHistResult = 0;
+  int m_imgWidth;
+  int m_imgHeight;
+  int m_rawWidth;
+  int m_rawHeight;
+  IplImage* m_imgRawColor = nullptr;
+  IplImage* m_imgFaceColor = nullptr;
+  uint8_t* m_imgFilterGray = nullptr;
+  uint8_t* m_imgFilterGraySDE2 = nullptr;
+  uint16_t* m_raw_depth_SDE2 = nullptr;
+  uint16_t* m_ori_raw_depth_SDE2 = nullptr;
+  REGION_List_t m_regionList2 = {0, nullptr};
+  ROI_Info_t m_ROI = {};
+  SEG_MODE_t m_segMode;
+  DM_MODE_t m_dmMode;
+  face_frame_metadata_t m_faces = {0, nullptr};
+  HUMAN_List_t m_humanList = {0, nullptr};
+  bool m_inited = false;
+  bool m_faceDetected = false;
+  unsigned char* m_mattingMask = nullptr;
+  uint8_t m_faceAngle = 0;
+  bool m_doubleSizeWatershed = false;
+  bool m_useAggressiveRemoveNoise = false;
+  int m_bokehRoiX = -1;
+  int m_bokehRoiY = -1;
+  uint8_t* m_validDepthMask = nullptr;
+  std::vector<int> m_vecHoleInOriginalROI;
+  IplImage* m_imgClose = nullptr;
+  bool m_faceHoleFill = false;
+  IplImage* m_imgEdge = nullptr;
+  const char* m_holeFillDebugPath = nullptr;
+  // This engine's answer of the last face check (g_Use_Face_Flow mirrors the
+  // last answer of any engine).
+  int m_useFaceFlow = 0;
+
+ private:
+  int KeepLargestLabel(const int32_t* labels, int count) const;
+  void KeepLabel(uint8_t* mask, const int32_t* labels, int label) const;
+  int RectangleDepth(int x, int y, int w, int h) const;
+};

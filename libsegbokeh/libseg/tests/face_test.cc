@@ -1,0 +1,372 @@
+// The library's own face records and utilities, the face detector, the face
+// thread's conversion into working coordinates, and the humans built on the
+// faces with the face check of a touch point.
+#include <cutils/properties.h>
+#include <facekit/facekit_testing.h>
+#include <gtest/gtest.h>
+#include <platform/log_capture.h>
+#include <platform/root_testing.h>
+#include <sys/stat.h>
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/imgproc/imgproc_c.h>
+#include <fstream>
+#include <vector>
+
+#include "libseg/CObjectSegment.h"
+#include "seg_scene.h"
+#include "segface/FaceDetector.h"
+
+namespace {
+
+class TestSegment : public CObjectSegment {
+ public:
+  TestSegment() : CObjectSegment(856, 480, DM_MODE_640X360, SEG_MODE_856X480, 0) {}
+  using CObjectSegment::m_faceAngle;
+};
+
+FACE_INFO_t ResetFace() {
+  FACE_INFO_t face{};
+  CFaceUtil::InitFaceInfo(&face);
+  return face;
+}
+
+// A face around (cx, cy) with half-width a and half-height b: brows at the
+// sides, the chin below and the nose bridge between.
+FACE_INFO_t SyntheticFace(int cx, int cy, int a, int b) {
+  FACE_INFO_t face = ResetFace();
+  auto set = [&](int i, int x, int y) { face.contour[i] = fpf_point{x, y, 1.0f}; };
+  set(38, cx - a, cy);
+  set(36, cx - a, cy);
+  set(39, cx + a, cy);
+  set(37, cx + a, cy);
+  set(33, cx, cy + b);
+  // Bridge chosen so that the top lands at cy - b: bridge - (bottom - bridge) · 0.7.
+  set(10, cx, cy - b + static_cast<int>((2 * b) * 0.7f / 1.7f + 0.5f));
+  face.rect[0] = cx - a;
+  face.rect[1] = cy - b;
+  face.rect[2] = 2 * a;
+  face.rect[3] = 2 * b;
+  return face;
+}
+
+TEST(SegFaceRecords, ResetAndLayout) {
+  FACE_INFO_t face{};
+  face.faceIdx = 4;
+  face.word68 = 9;
+  CFaceUtil::InitFaceInfo(&face);
+  EXPECT_EQ(face.faceIdx, 4);
+  EXPECT_EQ(face.word68, 9);
+  EXPECT_EQ(face.rect[0], -1);
+  EXPECT_EQ(face.landmarkForm, 1);
+  EXPECT_EQ(face.pose[11], -1000);
+  EXPECT_EQ(face.contour[42].x, -1);
+  EXPECT_EQ(face.scale, 1.0f);
+  EXPECT_EQ(offsetof(FACE_INFO_t, contour), 372u);
+  EXPECT_EQ(offsetof(FACE_INFO_t, scale), 888u);
+}
+
+TEST(SegFaceUtil, EllipseBoundaryFallbacksTopPointAndLargestFace) {
+  CFaceUtil util;
+  util.SetImageSize(856, 480);
+  FACE_INFO_t face = ResetFace();
+  auto set = [&](int i, int x, int y) { face.contour[i] = fpf_point{x, y, 1.0f}; };
+  for (int i : {38, 36}) set(i, 300, 200);
+  for (int i : {39, 37}) set(i, 400, 210);
+  set(28, 310, 220), set(34, 330, 240), set(32, 380, 220), set(35, 360, 240);
+  set(2, 290, 250), set(7, 410, 250);
+  set(33, 600, 400), set(10, 600, 300), set(22, 350, 330);
+  fpf_point s1, s2, top, bottom;
+
+  struct Case {
+    const char* what;
+    int zeroPoint;  // contour point moved to x = 0, -1 for none
+    int s1x, s1y, s2x, s2y;
+  } cases[] = {
+      {"brow sides", -1, 300, 200, 400, 210},
+      {"eye sides when a brow point has x = 0", 37, 320, 230, 370, 230},
+      {"cheeks when an eye point has x = 0 too", 28, 290, 250, 410, 250},
+  };
+  for (const Case& c : cases) {
+    if (c.zeroPoint >= 0) face.contour[c.zeroPoint].x = 0;
+    util.GetFaceBoundaryForEllipse(face, s1, s2, top, bottom, 0.7f);
+    EXPECT_EQ(std::make_pair(s1.x, s1.y), std::make_pair(c.s1x, c.s1y)) << c.what;
+    EXPECT_EQ(std::make_pair(s2.x, s2.y), std::make_pair(c.s2x, c.s2y)) << c.what;
+  }
+  // Bottom (600, 500), bridge (600, 300), ratio 0.7: the top is (600, 160).
+  util.SetImageSize(1280, 720);
+  set(33, 600, 500);
+  EXPECT_EQ(util.GetFaceBoundaryForEllipse(face, s1, s2, top, bottom, 0.7f), 0);
+  EXPECT_EQ(top.x, 600);
+  EXPECT_EQ(top.y, 160);
+  // Without the chin point the chin sides, then point 22.
+  face.contour[33].x = 0;
+  util.GetFaceBoundaryForEllipse(face, s1, s2, top, bottom, 0.7f);
+  EXPECT_EQ(std::make_pair(bottom.x, bottom.y), std::make_pair(345, 240));
+  face.contour[35].x = 0;
+  util.GetFaceBoundaryForEllipse(face, s1, s2, top, bottom, 0.7f);
+  EXPECT_EQ(std::make_pair(bottom.x, bottom.y), std::make_pair(350, 330));
+
+  FACE_INFO_t faces[3] = {ResetFace(), ResetFace(), ResetFace()};
+  const int sizes[3][2] = {{100, 100}, {120, 90}, {90, 120}};
+  for (int i = 0; i < 3; ++i) {
+    faces[i].faceIdx = i;
+    faces[i].rect[2] = sizes[i][0];
+    faces[i].rect[3] = sizes[i][1];
+  }
+  EXPECT_EQ(CFaceUtil::FindMaxFace(faces, 3).faceIdx, 1);
+  EXPECT_EQ(CFaceUtil::FindMaxFace(faces, 0).rect[0], -1);
+}
+
+TEST(SegFaceUtil, FaceInfoFileHoldsTheCountAndOneRecord) {
+  platform::ScopedRoot root;
+  FACE_INFO_t stored[3] = {SyntheticFace(100, 100, 20, 25), SyntheticFace(300, 100, 20, 25), ResetFace()};
+  face_frame_metadata_t faces{3, stored};
+  CFaceUtil util;
+  EXPECT_FALSE(util.SaveFaceInfo(&faces, 0, 7)) << "only with enable 1";
+  ASSERT_TRUE(util.SaveFaceInfo(&faces, 1, 7));
+  const std::string path = root.path() + "/data/preview/7_FaceInfo.fb";
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 896);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  FACE_INFO_t loaded[10];
+  for (FACE_INFO_t& f : loaded) CFaceUtil::InitFaceInfo(&f);
+  face_frame_metadata_t back{0, loaded};
+  ASSERT_TRUE(util.LoadFaceInfo(&back, 1, 7));
+  EXPECT_EQ(back.faceNum, 1) << "one record was stored whatever the count said";
+  EXPECT_EQ(memcmp(&loaded[0], &stored[0], sizeof(FACE_INFO_t)), 0);
+  EXPECT_EQ(loaded[1].rect[0], -1);
+}
+
+TEST(SegFaceDetector, SearchDensityAndConfidenceProperties) {
+  platform::ScopedRoot root;
+  struct Case {
+    const char* snapsearch;
+    int density;
+  } cases[] = {{"20", 26}, {"21", 21}, {"40", 40}, {"41", 26}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(property_set("persist.debug.tb.snapsearch", c.snapsearch), 0);
+    FaceDetector detector;
+    EXPECT_EQ(detector.searchDensity(), c.density) << c.snapsearch;
+    EXPECT_TRUE(detector.created());
+    EXPECT_EQ(detector.angleMask(), tb_orientation_map[0]);
+    detector.SetDtAngle(0);
+    EXPECT_EQ(detector.angleMask(), 0x200200u);
+  }
+}
+
+cv::Mat ThreeFaces() {
+  cv::Mat grey(720, 1280, CV_8UC1, cv::Scalar(128)), one;
+  cv::cvtColor(segscene::Astronaut(), one, cv::COLOR_BGR2GRAY);
+  cv::resize(one, one, cv::Size(400, 300));
+  for (int k = 0; k < 3; ++k) one.copyTo(grey(cv::Rect(20 + 420 * k, 200, 400, 300)));
+  return grey;
+}
+
+TEST(SegFaceDetector, FaceFailingThePartsStepIsSkipped) {
+  platform::ScopedRoot root;
+  cv::Mat grey = ThreeFaces();
+  std::vector<camera_face_t> all(kMaxSegFaces), kept(kMaxSegFaces);
+  camera_frame_metadata allOut{0, 0, all.data()}, keptOut{0, 0, kept.data()};
+  {
+    FaceDetector detector;
+    detector.faceDetection(grey.data, 1280, 720, &allOut);
+  }
+  ASSERT_EQ(allOut.number_of_faces, 3);
+  facekit_fail_call("OKAO_PT_DetectPoint", OKAO_ERR_PROCESS, 1);
+  {
+    FaceDetector detector;
+    detector.faceDetection(grey.data, 1280, 720, &keptOut);
+  }
+  facekit_clear_failures();
+  ASSERT_EQ(keptOut.number_of_faces, 2);
+  EXPECT_EQ(memcmp(kept[0].rect, all[0].rect, sizeof all[0].rect), 0);
+  EXPECT_EQ(memcmp(kept[1].rect, all[2].rect, sizeof all[2].rect), 0);
+  EXPECT_EQ(kept[1].landmarks[0][0], all[2].landmarks[0][0]);
+  EXPECT_EQ(kept[0].mouth[0], kCameraFaceUnset);
+}
+
+TEST(SegFaceThread, DetectionCoordinatesIntoTheWorkingSize) {
+  TestSegment engine;
+  camera_face_t face{};
+  face.rect[0] = 1279, face.rect[1] = 100, face.rect[2] = 1300, face.rect[3] = 220;
+  face.landmarks[0][0] = 2000, face.landmarks[0][1] = -5;
+  face.landmarks[1][0] = 640, face.landmarks[1][1] = 360;
+  camera_frame_metadata in{1, 0, &face};
+  engine.getFaceInfo(&in, &engine.faces());
+  ASSERT_EQ(engine.faces().faceNum, 1);
+  const FACE_INFO_t& f = engine.faces().faceInfo[0];
+  EXPECT_EQ(f.rect[0], 855);
+  EXPECT_EQ(f.rect[2], 0) << "856 - 855 - 1";
+  EXPECT_EQ(f.rect[1], 66);
+  EXPECT_EQ(f.rect[3], 80);
+  EXPECT_EQ(f.contour[0].x, 855);
+  EXPECT_EQ(f.contour[0].y, 0);
+  EXPECT_EQ(f.contour[1].x, 428);
+  EXPECT_EQ(f.contour[1].y, 240);
+  in.number_of_faces = 0;
+  engine.getFaceInfo(&in, &engine.faces());
+  EXPECT_EQ(engine.faces().faceNum, 0);
+}
+
+TEST(SegHumans, BoxesFollowTheBodyDirectionAndStayInTheImage) {
+  struct Case {
+    uint8_t faceAngle;
+    int cx, cy;
+    bool bodyRight;
+  } cases[] = {{0, 300, 240, true}, {1, 400, 150, false}, {0, 10, 5, true}, {1, 850, 470, false}};
+  for (const Case& c : cases) {
+    TestSegment engine;
+    engine.m_faceAngle = c.faceAngle;
+    engine.faces().faceNum = 1;
+    engine.faces().faceInfo[0] = SyntheticFace(c.cx, c.cy, 40, 50);
+    CFaceMask masks[1];
+    engine.SetHumanInfo(masks);
+    ASSERT_EQ(engine.humans().humanNum, 1);
+    const HUMAN_Info_t& h = engine.humans().humanInfo[0];
+    for (const int* r : {h.headRoi, h.bodyRoi, h.neckRoi, h.humanRoi}) {
+      EXPECT_GE(r[0], 0);
+      EXPECT_GE(r[1], 0);
+      EXPECT_GE(r[2], 0);
+      EXPECT_GE(r[3], 0);
+      EXPECT_LE(r[0] + r[2], 855);
+      EXPECT_LE(r[1] + r[3], 479);
+    }
+    if (c.cx == 300) {
+      EXPECT_EQ(h.headCenter[0], c.cx);
+      // Half-axes 40 and 50 grow by 1.2: 48 across, 60 along the body.
+      EXPECT_EQ(h.headRoi[0], 300 - 60);
+      EXPECT_EQ(h.headRoi[2], 120);
+      EXPECT_EQ(h.bodyRoi[0], h.headRoi[0] + h.headRoi[2]) << "the body starts at the face's right edge";
+    }
+    if (c.cx == 400) {
+      EXPECT_EQ(h.headRoi[2], 96);
+      EXPECT_EQ(h.bodyRoi[1], h.headRoi[1] + h.headRoi[3]) << "the body starts at the face's bottom edge";
+    }
+    if (c.bodyRight) {
+      EXPECT_GE(h.bodyRoi[0], h.headRoi[0]);
+    } else {
+      EXPECT_GE(h.bodyRoi[1], h.headRoi[1]);
+    }
+    EXPECT_TRUE(masks[0].built());
+  }
+}
+
+TEST(SegHumans, FaceCheckOfATouchPoint) {
+  TestSegment engine;
+  EXPECT_EQ(engine.CheckROInFaceReg(nullptr, 10, 10), 0) << "no faces";
+  engine.faces().faceNum = 1;
+  engine.faces().faceInfo[0] = SyntheticFace(300, 240, 40, 50);
+  g_Use_Face_Flow = 1;
+  EXPECT_EQ(engine.CheckROInFaceReg(nullptr, 300, 240), 1) << "faces but no humans yet";
+  EXPECT_EQ(engine.useFaceFlow(), 0);
+  EXPECT_EQ(g_Use_Face_Flow, 0);
+  CFaceMask masks[1];
+  engine.SetHumanInfo(masks);
+  const int* face = engine.humans().humanInfo[0].headRoi;
+  struct Case {
+    int x, y, flag;
+  } cases[] = {{300, 240, 1}, {face[0], 240, 0}, {face[0] + 1, 240, 1}, {300, face[1] + face[3], 0},
+               {face[0] + face[2] + 5, 240, 1}, {20, 20, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine.CheckROInFaceReg(nullptr, c.x, c.y), 1);
+    EXPECT_EQ(engine.useFaceFlow(), c.flag) << c.x << "," << c.y;
+    EXPECT_EQ(g_Use_Face_Flow, c.flag);
+  }
+}
+
+TEST(SegHumans, FaceRectsAndDepths) {
+  platform::ScopedRoot root;
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
+  TestSegment engine;
+  IplImage header = cvIplImage(scene.colour);
+  seg_input_data_t input{};
+  input.srcImage = &header;
+  input.rawDepth = reinterpret_cast<unsigned short*>(scene.raw.data());
+  engine.initInner(&input);
+  engine.faces().faceNum = 1;
+  engine.faces().faceInfo[0] = SyntheticFace(428, 240, 40, 50);
+  CFaceMask masks[1];
+  engine.SetHumanInfo(masks);
+  EXPECT_EQ(engine.GetFaceRect(nullptr, nullptr), -1);
+  face_rect_t rects[10] = {};
+  face_rect_data_t rectData{0, rects};
+  human_rect_t humans[10] = {};
+  humans[0].face[0] = 77;
+  human_rect_data_t humanData{-3, humans};
+  ASSERT_EQ(engine.GetFaceRect(&rectData, nullptr), 0);
+  EXPECT_EQ(rectData.count, 1);
+  EXPECT_EQ(rects[0].x, 388);
+  EXPECT_EQ(rects[0].depth, 1023 - segscene::kNearRaw) << "the near plane's working depth";
+  EXPECT_EQ(humanData.count, -3) << "humans untouched without a record";
+  ASSERT_EQ(engine.GetFaceRect(&rectData, &humanData), 0);
+  EXPECT_EQ(humanData.count, 1);
+  EXPECT_EQ(humans[0].face[0], engine.humans().humanInfo[0].headRoi[0]);
+  EXPECT_EQ(humans[0].body[1], engine.humans().humanInfo[0].bodyRoi[1]);
+  rects[0].depth = 0;
+  engine.GetFaceDepth(&rectData);
+  EXPECT_EQ(rects[0].depth, 1023 - segscene::kNearRaw);
+  engine.scaleHumanCoordinate(&engine.faces(), &engine.humans(), 1);
+  EXPECT_EQ(engine.faces().faceInfo[0].rect[0], 640 * 388 / 856);
+}
+
+TEST(SegHumans, RegionVoteNeedsMoreThanSeventyPercent) {
+  TestSegment engine;
+  REGION_Info_t regions[3] = {};
+  REGION_List_t list{3, regions};
+  for (int k = 1; k < 3; ++k)
+    for (int i = 0; i < 100; ++i) regions[k].pixels.push_back(cvPoint(i, k));
+  for (REGION_Info_t& r : regions) r.pixelNum = static_cast<int>(r.pixels.size());
+  std::vector<uint8_t> mask(856 * 480, 0);
+  for (int i = 0; i < 70; ++i) mask[1 * 856 + i] = 1;
+  for (int i = 0; i < 71; ++i) mask[2 * 856 + i] = 200;
+  engine.SegmentROIByRegionListAndHumanList(&list, mask.data(), 0);
+  list.regionInfo = nullptr;
+  EXPECT_EQ(regions[1].regionType, REGION_TYPE_BACKGROUND);
+  EXPECT_EQ(regions[1].maskHitNum, 70);
+  EXPECT_EQ(regions[2].regionType, REGION_TYPE_HUMAN);
+  EXPECT_EQ(mask[1 * 856 + 5], 0);
+  EXPECT_EQ(mask[2 * 856 + 99], 255) << "the whole region joins the mask";
+  EXPECT_EQ(std::count(mask.begin(), mask.end(), 255), 100);
+}
+
+TEST(SegHumans, PersonSceneFaceBoxesAndTouch) {
+  platform::ScopedRoot root;
+  segscene::Scene scene = segscene::PersonScene(depthfixtures::k480, depthfixtures::k360);
+  TestSegment engine;
+  IplImage header = cvIplImage(scene.colour);
+  seg_input_data_t input{};
+  input.srcImage = &header;
+  input.rawDepth = reinterpret_cast<unsigned short*>(scene.raw.data());
+  input.faceAngle = 1;
+  engine.init(&input);
+  ASSERT_EQ(engine.faces().faceNum, 1);
+  CFaceMask masks[10];
+  engine.SetHumanInfo(masks);
+  const HUMAN_Info_t& human = engine.humans().humanInfo[0];
+  const cv::Rect face(human.headRoi[0], human.headRoi[1], human.headRoi[2], human.headRoi[3]);
+  const cv::Rect body(human.bodyRoi[0], human.bodyRoi[1], human.bodyRoi[2], human.bodyRoi[3]);
+  EXPECT_GT((face & scene.face).area(), scene.face.area() / 2) << face << scene.face;
+  const cv::Point centre = (scene.face.tl() + scene.face.br()) / 2;
+  EXPECT_TRUE(masks[0].IsPixelInMask(fpf_point{centre.x, centre.y, 0}, true));
+  EXPECT_FALSE(masks[0].IsPixelInMask(fpf_point{30, 30, 0}, true));
+  EXPECT_GT(cv::countNonZero(scene.truth(body)), body.area() / 2) << "the body box lies on the suit";
+  engine.CheckROInFaceReg(masks, centre.x, centre.y);
+  EXPECT_EQ(engine.useFaceFlow(), 1);
+  engine.CheckROInFaceReg(masks, 60, 400);
+  EXPECT_EQ(engine.useFaceFlow(), 0);
+
+  cv::Mat picture = scene.colour.clone();
+  for (int y = 0; y < picture.rows; y += 2)
+    for (int x = 0; x < picture.cols; x += 2)
+      if (masks[0].IsPixelInMask(fpf_point{x, y, 0}, true)) picture.at<cv::Vec3b>(y, x) = cv::Vec3b(255, 255, 255);
+  cv::rectangle(picture, face, cv::Scalar(0, 255, 255), 2);
+  cv::rectangle(picture, body, cv::Scalar(255, 0, 255), 2);
+  const int* chest = human.neckRoi;
+  cv::rectangle(picture, cv::Rect(chest[0], chest[1], chest[2], chest[3]), cv::Scalar(0, 255, 0), 2);
+  segscene::WritePng("seg_humans_person_856x480", picture);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Face geometry of the depth segmentation's own face record: image size and
+// point tests, the ellipse boundary points of a face, the largest face and
+// the face debug file.
+#pragma once
+
+#include "segface/FaceRecords.h"
+
+class SEGFACE_EXPORT CFaceUtil {
+ public:
+  CFaceUtil();
+  virtual ~CFaceUtil();
+
+  void SetImageSize(int width, int height);
+  void SetFaceFeatureExtractMode(FACE_INFO_EXTRACT_MODE_t mode);
+
+  // 0 < x < width and 0 < y < height.
+  bool ValidPoint(fpf_point p) const;
+  bool ValidPoint(const int* xy) const;
+  // x in [x, x + width) and y in [y, y + height).
+  static bool IsPointInRect(const fpf_point& p, const fpf_rect& r);
+
+  static void InitFaceInfo(FACE_INFO_t* face);
+  static void InitFaces(face_frame_metadata_t* faces);
+
+  // side1/side2 across the face, bottom at the chin and top above the brows
+  // (contour point 10 pushed away from the bottom by `ratio`); returns
+  // bottom.x - contour point 10's x.
+  int GetFaceBoundaryForEllipse(FACE_INFO_t& face, fpf_point& side1, fpf_point& side2, fpf_point& top,
+                                fpf_point& bottom, float ratio);
+  // Sets the image size; true when all four boundary points lie strictly
+  // inside the image.
+  bool ValidFaceEllipseBoundary(FACE_INFO_t& face, int width, int height, float unused);
+  // A copy of the face with the largest width x height (the first on ties), a
+  // reset record for no faces.
+  static FACE_INFO_t FindMaxFace(FACE_INFO_t* faces, int count);
+
+  // The face debug file "/data/preview/<index>_FaceInfo.fb" (a negative index
+  // takes a running number): the face count and the first record. Only with
+  // enable == 1; false when nothing was saved or loaded.
+  bool SaveFaceInfo(face_frame_metadata_t* faces, int enable, int index);
+  bool LoadFaceInfo(face_frame_metadata_t* faces, int enable, int index);
+
+  int width() const { return m_width; }
+  int height() const { return m_height; }
+
+ protected:
+  int m_width = 0;
+  int m_height = 0;
+  int m_pixels = 0;
+  int m_word3 = 0;
+  bool m_drawControlPoints = false;
+  bool m_switch2 = false;
+  int m_unused[5] = {};
+  FACE_INFO_EXTRACT_MODE_t m_extractMode = FACE_INFO_EXTRACT_RECT;
+  fpf_rect m_fullRect = {};
+  int m_afterFull = 0;
+  fpf_rect m_halfRect = {};
+  int m_afterHalf = 0;
+  fpf_rect m_innerRect = {};
+  int m_afterInner = 0;
+};
