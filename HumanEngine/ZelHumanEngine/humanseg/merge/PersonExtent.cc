@@ -6,6 +6,7 @@
 #include <opencv2/core/core_c.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -18,6 +19,7 @@ namespace {
 // The cut works on a copy this many times smaller on each side.
 constexpr int kShrink = 4;
 constexpr int kIterations = 4;
+constexpr uint64_t kSeeds[] = {1, 2, 3};
 // The smallest working copy worth cutting.
 constexpr int kLeastSide = 16;
 // Each colour model is learnt from at least this many pixels.
@@ -39,6 +41,23 @@ constexpr float kCrownWidth = 1.25f;
 constexpr float kCrownRise = 0.2f;
 // Crown seeds lie this many rows inside and outside the person's top.
 constexpr int kCrownSeedGap = 2;
+
+// Gives the thread's random generator back as it was, also on an exception.
+struct RandomGuard {
+  RandomGuard() : saved(cv::theRNG()) {}
+  ~RandomGuard() { cv::theRNG() = saved; }
+  RandomGuard(const RandomGuard&) = delete;
+  RandomGuard& operator=(const RandomGuard&) = delete;
+  cv::RNG saved;
+};
+
+// The piece of `found` that holds the face centre.
+cv::Mat JoinedToFace(const cv::Mat& found, cv::Point centre) {
+  cv::Mat pieces;
+  cv::connectedComponents(found, pieces, 8, CV_32S);
+  const int own = pieces.at<int>(std::clamp(centre.y, 0, found.rows - 1), std::clamp(centre.x, 0, found.cols - 1));
+  return own > 0 ? cv::Mat(pieces == own) : cv::Mat::zeros(found.size(), CV_8UC1);
+}
 
 // A hat's crown or a hair bun above the head: a region of one colour that
 // starts at the top of the person and is no wider than the face. A wall or a
@@ -108,15 +127,18 @@ void Follow(const IplImage* front, unsigned char* mask, int width, int height, c
   const int personLabels = cv::countNonZero((labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD));
   const int sceneLabels = labels.rows * labels.cols - personLabels;
   if (personLabels < kLeastSamples || sceneLabels < kLeastSamples) return;
-  cv::Mat bgModel, fgModel;
-  cv::grabCut(image, labels, cv::Rect(), bgModel, fgModel, kIterations, cv::GC_INIT_WITH_MASK);
-  cv::Mat person = (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
-  // Only the piece that holds the face.
-  cv::Mat pieces;
-  cv::connectedComponents(person, pieces, 8, CV_32S);
-  const int own = pieces.at<int>(std::clamp(centre.y, 0, small.height - 1), std::clamp(centre.x, 0, small.width - 1));
-  person = own > 0 ? (pieces == own) : cv::Mat::zeros(small, CV_8UC1);
-
+  // The colour models start from a k-means on the thread's random generator,
+  // and on dark clothes before a dark scene the start decides whether they
+  // tell the two apart: the person is what any of a few fixed starts finds
+  // joined to the face. The caller's generator is left as it was.
+  const RandomGuard keep;
+  cv::Mat person = cv::Mat::zeros(small, CV_8UC1);
+  for (uint64_t seed : kSeeds) {
+    cv::Mat cut = labels.clone(), bgModel, fgModel;
+    cv::theRNG() = cv::RNG(seed);
+    cv::grabCut(image, cut, cv::Rect(), bgModel, fgModel, kIterations, cv::GC_INIT_WITH_MASK);
+    person |= JoinedToFace((cut == cv::GC_FGD) | (cut == cv::GC_PR_FGD), centre);
+  }
   AddCrown(image, chain, fx, fw, fh, &person);
   cv::Mat grown;
   cv::resize(person, grown, full.size(), 0, 0, cv::INTER_LINEAR);
