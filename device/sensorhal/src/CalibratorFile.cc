@@ -6,6 +6,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -96,5 +97,40 @@ int cw_save_calibrator_file(int kind, const char* path, const int* values) {
   fputs(FormatCalibratorLine(kind, values).c_str(), fp);
   fflush(fp);
   fclose(fp);
+  return 0;
+}
+
+int cw_save_file(const char* path, const char* text) {
+  FILE* fp = fopen(platform::RootPath(path).c_str(), "we");
+  if (fp == nullptr) {
+    const int error = errno;
+    ALOGE("Unable to open %s (%s)", path, strerror(error));
+    return -error;
+  }
+  fprintf(fp, "%s\n", text);
+  fclose(fp);
+  return 0;
+}
+
+int cw_read_file(const char* path, char* out, size_t size) {
+  if (out == nullptr || size == 0) return -EINVAL;
+  out[0] = '\0';
+  FILE* fp = fopen(platform::RootPath(path).c_str(), "re");
+  if (fp == nullptr) {
+    const int error = errno;
+    ALOGE("Unable to open %s (%s)", path, strerror(error));
+    return -error;
+  }
+  std::string word;
+  int c = 0;
+  while ((c = fgetc(fp)) != EOF && isspace(c)) {
+  }
+  for (; c != EOF && !isspace(c) && word.size() < size; c = fgetc(fp)) word += static_cast<char>(c);
+  fclose(fp);
+  if (word.empty() || word.size() >= size) {
+    ALOGE("%s holds no word of at most %zu bytes", path, size - 1);
+    return -EINVAL;
+  }
+  memcpy(out, word.c_str(), word.size() + 1);
   return 0;
 }

@@ -4,6 +4,7 @@
 // copies kept under /data/misc.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,3 +28,11 @@ std::string FormatCalibratorLine(int kind, const int* values);
 int cw_read_calibrator_file(int kind, const char* path, int* values);
 // Writes the values as one line: 0, or -errno / -1 when the file does not open.
 int cw_save_calibrator_file(int kind, const char* path, const int* values);
+
+// Writes `text` and a line end to the file (a system path under the root):
+// 0, or -errno when the file does not open.
+int cw_save_file(const char* path, const char* text);
+// Reads the file's first blank-separated word into `out` (`size` bytes with
+// its terminating zero): 0; -errno when the file does not open; -EINVAL, with
+// `out` empty, when it holds no word or a word longer than `out` can take.
+int cw_read_file(const char* path, char* out, size_t size);

@@ -246,4 +246,33 @@ TEST_F(Hub, CalibrationLinesAreParsedWhole) {
   }
 }
 
+TEST_F(Hub, TextFilesHoldOneLineAndGiveBackOneWord) {
+  EXPECT_EQ(cw_save_file("/data/misc/hub_note.txt", "ready now"), 0);
+  EXPECT_EQ(tree_.Read("/data/misc/hub_note.txt"), "ready now\n");
+  char word[6] = "xxxxx";
+  EXPECT_EQ(cw_read_file("/data/misc/hub_note.txt", word, sizeof word), 0);
+  EXPECT_STREQ(word, "ready");
+
+  struct Case {
+    const char* text;
+    int result;
+    const char* word;
+  };
+  const Case cases[] = {
+      {"  \n\tfive5 six\n", 0, "five5"},
+      {"sixsix\n", -EINVAL, ""},  // one byte more than the buffer takes
+      {" \n\n", -EINVAL, ""},
+      {"", -EINVAL, ""},
+  };
+  for (const Case& c : cases) {
+    tree_.Write("/data/misc/hub_word.txt", c.text);
+    char out[6] = "xxxxx";
+    EXPECT_EQ(cw_read_file("/data/misc/hub_word.txt", out, sizeof out), c.result) << c.text;
+    EXPECT_STREQ(out, c.word) << c.text;
+  }
+  char out[6] = "xxxxx";
+  EXPECT_EQ(cw_read_file("/data/misc/none.txt", out, sizeof out), -ENOENT);
+  EXPECT_EQ(cw_save_file("/no/such/folder/x.txt", "x"), -ENOENT);
+}
+
 }  // namespace
