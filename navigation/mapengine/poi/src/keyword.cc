@@ -60,6 +60,13 @@ int DecideKeywordType(int32_t category, const std::string& keyword) {
   return wideLetters || !wideDigits ? kKeywordNarrow : kKeywordWide;
 }
 
+// Word w of a split keyword; empty when a cut output left nothing of it.
+std::string WordAt(const EnglishWords& words, size_t w) {
+  const size_t end = std::min<size_t>(words.ends[w], words.text.size());
+  const size_t start = std::min<size_t>(w == 0 ? 0 : words.ends[w - 1] + 1u, end);
+  return words.text.substr(start, end - start);
+}
+
 template <typename Unit>
 MatchInfo MatchUnitsWithMask(const std::vector<Unit>& keyword, const std::vector<Unit>& name) {
   MatchInfo info;
@@ -137,13 +144,11 @@ EnglishWords SplitEnglishWords(const std::string& keyword, bool hyphenSeparates,
 WordMatch MatchWords(const std::string& text, const EnglishWords& keyword) {
   WordMatch result;
   const int32_t length = static_cast<int32_t>(text.size());
-  size_t rest = 0, wordStart = 0;
+  size_t rest = 0;
   int32_t previousEnd = -1, matched = 0;
   bool close = true;
   for (size_t w = 0; w < keyword.ends.size(); ++w) {
-    const size_t wordEnd = std::min<size_t>(keyword.ends[w], keyword.text.size());
-    const std::string word = keyword.text.substr(wordStart, wordEnd - std::min(wordStart, wordEnd));
-    wordStart = wordEnd + 1;
+    const std::string word = WordAt(keyword, w);
     if (word.empty()) continue;
     const MatchResult r = MatchBytesInOrder(text.substr(std::min(rest, text.size())), word);
     if (r.matched != static_cast<int32_t>(word.size()) || r.adjacency != kSideBySide) return WordMatch{};
@@ -201,11 +206,10 @@ MatchInfo KeywordMatchInfoWords(const std::string& keyword, const std::string& n
     words.text.resize(kMatchMaskUnits);
   }
   if (words.ends.empty()) return MatchInfo{kScoreAdjacent - nameWeight, 0};
-  size_t pos = 0, wordStart = 0;
+  size_t pos = 0;
   bool gapped = false;
   for (size_t w = 0; w < words.ends.size(); ++w) {
-    const std::string word = words.text.substr(wordStart, words.ends[w] - std::min<size_t>(wordStart, words.ends[w]));
-    wordStart = words.ends[w] + 1u;
+    const std::string word = WordAt(words, w);
     while (pos + word.size() <= lowered.size() && lowered.compare(pos, word.size(), word) != 0) {
       if (w > 0 && !IsWordSeparator(lowered[pos])) gapped = true;
       ++pos;

@@ -130,7 +130,11 @@ TEST(KeywordText, EnglishWordsAndTheirMatches) {
     EXPECT_EQ(w.text, c.text);
     EXPECT_EQ(w.ends, c.ends);
   }
-  EXPECT_EQ(poi::SplitEnglishWords("Main RD", false, 7).text, "main ");  // below size - 1, room kept
+  // The output stays below size - 1 with room for a separator; a word cut
+  // away entirely matches nothing.
+  const poi::EnglishWords cut = poi::SplitEnglishWords("Main RD", false, 7);
+  EXPECT_EQ(cut.text, "main ");
+  EXPECT_EQ(poi::MatchWords("main road", cut).score, 2000 - 9);
 
   struct Words {
     const char* what;
