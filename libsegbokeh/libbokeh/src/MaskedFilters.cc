@@ -118,3 +118,38 @@ void CObjectBokeh::DoMedianFilter(IplImage* src, IplImage* dst, int radius, IplI
   cv::Mat target = bokeh::Pixels(dst);
   result.copyTo(target);
 }
+
+void CObjectBokeh::BoxSmooth(IplImage* depth, int a, int centre, int range) {
+  if (!depth || depth->nChannels != 1 || depth->depth != IPL_DEPTH_8U || a < 0) {
+    ZLOGE(bokeh::Log(), "error loading image...\n");
+    return;
+  }
+  cv::Mat levels = bokeh::Pixels(depth);
+  cv::Mat smoothed = levels.clone();
+  for (int i = a; i < levels.rows - a; ++i) {
+    for (int j = a; j < levels.cols - a; ++j) {
+      if (!OutOfRange(levels.at<uchar>(i, j), centre, range)) continue;
+      int sum = 0, count = 0;
+      for (int y = i - a; y <= i + a; ++y) {
+        const uchar* row = levels.ptr<uchar>(y);
+        for (int x = j - a; x <= j + a; ++x) {
+          if (!OutOfRange(row[x], centre, range)) continue;
+          sum += row[x];
+          ++count;
+        }
+      }
+      smoothed.at<uchar>(i, j) = static_cast<uchar>(sum / count);  // count >= 1: the pixel itself
+    }
+  }
+  smoothed.copyTo(levels);
+}
+
+int CObjectBokeh::FindMedian(int* hist, int count, int half) {
+  if (!hist || count <= 0) return 0;
+  long long running = 0;
+  for (int i = 0; i < count; ++i) {
+    running += hist[i];
+    if (running > half) return i;
+  }
+  return 0;
+}

@@ -253,4 +253,60 @@ TEST(BlurLayers, LayerRadiiAndTheMix) {
   engine.mLayerCount = kBokehMaxLayers;
 }
 
+// The seam band of ProcessBoundary: dilate and erode iterations by working
+// height, so its width across a straight edge of the strength map is their
+// sum; the band is marked and blurred. 720 rows is the full-size render.
+TEST(BoundaryProcess, SeamBandBySizeAndFace) {
+  struct Case {
+    int height;
+    bool face;
+    int bandWidth;
+  };
+  for (const Case& c : {Case{360, true, 2}, Case{360, false, 4}, Case{480, true, 4}, Case{480, false, 4},
+                        Case{720, true, 6}, Case{720, false, 2}, Case{240, true, 2}, Case{240, false, 0}}) {
+    const int width = c.height * 16 / 9;
+    cv::Mat image(c.height, width, CV_8UC3);
+    cv::RNG(c.height).fill(image, cv::RNG::UNIFORM, 0, 256);
+    const cv::Mat before = image.clone();
+    cv::Mat strength(c.height, width, CV_8U, cv::Scalar(0));
+    strength.colRange(width / 2, width).setTo(255);
+    cv::Mat marks(c.height, width, CV_8U, cv::Scalar(0));
+    IplImage o = cvIplImage(image), s = cvIplImage(strength), m = cvIplImage(marks);
+    CObjectBokeh engine;
+    engine.ProcessBoundary(&o, &s, c.face, &m, 1.0f);
+    const cv::Mat row = marks.row(c.height / 2);
+    EXPECT_EQ(cv::countNonZero(row), c.bandWidth) << c.height << (c.face ? " face" : "");
+    const int changed = cv::countNonZero(cv::Mat(image != before).reshape(1).row(c.height / 2));
+    // A blur of aperture 1 (240 rows) leaves the pixels as they are.
+    EXPECT_EQ(changed > 0, c.bandWidth > 0 && c.height != 240) << c.height << (c.face ? " face" : "");
+  }
+}
+
+// A full-size save of the landscape photo into a portrait output: rendered at
+// the output's size turned on its side, then turned a quarter clockwise.
+TEST(BokehRender, SaveQualityIntoAPortraitOutput) {
+  Scene scene;
+  const cv::Size portrait(540, 720);
+  cv::Mat out(portrait, CV_8UC3, cv::Scalar::all(kSentinel));
+  IplImage header = cvIplImage(out);
+  CObjectBokeh engine;
+  const cv::Rect object = bokehscene::PhotoObject();
+  engine.Bokeh_GetSaveQualityImg(&scene.FocusAt(object.x + object.width / 2, object.y + object.height / 2), nullptr,
+                                 nullptr, DM_MODE_856X480, &header);
+  cv::imwrite(OutputPath("bokeh_save_portrait"), out);
+  // Photo (x, y) lands on column (H - 1 - y) and row x, scaled.
+  cv::Mat expectedPhoto;
+  cv::rotate(scene.photo, expectedPhoto, cv::ROTATE_90_CLOCKWISE);
+  cv::resize(expectedPhoto, expectedPhoto, portrait, 0, 0, cv::INTER_AREA);
+  const double sx = portrait.width / 720.0, sy = portrait.height / 1280.0;
+  const cv::Rect turnedObject(static_cast<int>((720 - object.br().y) * sx), static_cast<int>(object.x * sy),
+                              static_cast<int>(object.height * sx), static_cast<int>(object.width * sy));
+  const cv::Rect objectCore = Inset(turnedObject, 20);
+  const cv::Rect farCore(40, 20, portrait.width - 80, turnedObject.y - 60);
+  const double objectKept = bokehscene::Sharpness(out, objectCore) / bokehscene::Sharpness(expectedPhoto, objectCore);
+  const double farKept = bokehscene::Sharpness(out, farCore) / bokehscene::Sharpness(expectedPhoto, farCore);
+  EXPECT_GT(objectKept, 0.6);
+  EXPECT_LT(farKept, 0.3);
+}
+
 }  // namespace
