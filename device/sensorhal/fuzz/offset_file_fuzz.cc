@@ -1,6 +1,8 @@
-// The accelerometer offset file's reader and the input ring on arbitrary
-// bytes: the offsets either load as int-sized numbers or are refused, and the
-// ring hands out exactly the whole records it was given.
+// The accelerometer offset file's reader, the hub's calibration lines and
+// the input ring on arbitrary bytes: the offsets either load as int-sized
+// numbers or are refused, a calibration line is read whole or as zeros and
+// reads back from its own text, and the ring hands out exactly the whole
+// records it was given.
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 
 #include "AccOffsetFile.h"
+#include "CalibratorFile.h"
 #include "InputEventReader.h"
 #include "platform/root_testing.h"
 
@@ -29,6 +32,23 @@ void CheckOffsets(const uint8_t* data, size_t size) {
     if ((static_cast<uint32_t>(AccOffsetWord(prms)) >> 24) != 0x67) std::abort();
   }
   fclose(fp);
+}
+
+void CheckCalibration(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  for (int kind : {CW_CALIBRATOR_ACC, CW_CALIBRATOR_MAG}) {
+    int values[kCalibratorMagValues];
+    const int count = CalibratorValueCount(kind);
+    if (!ParseCalibratorLine(kind, text, values)) {
+      for (int i = 0; i < count; ++i)
+        if (values[i] != 0) std::abort();
+      continue;
+    }
+    int again[kCalibratorMagValues];
+    if (!ParseCalibratorLine(kind, FormatCalibratorLine(kind, values), again)) std::abort();
+    for (int i = 0; i < count; ++i)
+      if (again[i] != values[i]) std::abort();
+  }
 }
 
 void CheckRing(const uint8_t* data, size_t size) {
@@ -62,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::ScopedRoot root;  // a bad line deletes the offset file: never the real one
   if (size == 0 || size > kMaxCase) return 0;
   CheckOffsets(data, size);
+  CheckCalibration(data, size);
   CheckRing(data, size);
   return 0;
 }

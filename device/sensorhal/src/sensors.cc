@@ -11,6 +11,8 @@
 #include <new>
 
 #include "AkmPollContext.h"
+#include "HubPollContext.h"
+#include "YamahaPollContext.h"
 #include "cutils/properties.h"
 #include "platform/root_path.h"
 #include "sensor_lists.h"
@@ -74,17 +76,15 @@ int open_sensors_bma_akm(const hw_module_t* module, const char*, hw_device_t** d
   return 0;
 }
 
-// The hub and Yamaha variants' drivers are not part of this build yet.
-int open_sensors_yamaha(const hw_module_t*, const char*, hw_device_t** device) {
-  ALOGE("the Yamaha variant's drivers are not built");
-  *device = nullptr;
-  return -ENODEV;
+int open_sensors_yamaha(const hw_module_t* module, const char*, hw_device_t** device) {
+  *device = (new YAMAHA_sensors_poll_context_t(module))->hwDevice();
+  return 0;
 }
 
-int open_withpl_sensors(const hw_module_t*, const char*, hw_device_t** device) {
-  ALOGE("the sensor hub variant's drivers are not built");
-  *device = nullptr;
-  return -ENODEV;
+int open_withpl_sensors(const hw_module_t* module, const char*, hw_device_t** device) {
+  ALOGD("open_withpl_sensors\n");
+  *device = (new with_pl_sensors_poll_context_t(module))->hwDevice();
+  return 0;
 }
 
 int open_sensors(const hw_module_t* module, const char* id, hw_device_t** device) noexcept {

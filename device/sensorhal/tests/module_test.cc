@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -57,7 +58,9 @@ TEST(SensorModule, RecordNamesTheModule) {
   EXPECT_STREQ(common.name, "AKM Sensor module & Capella Sensor module");
   EXPECT_STREQ(common.author, "Asahi Kasei Microdevices");
   ASSERT_NE(common.methods, nullptr);
-  // Only the record is exported: the service reaches everything through it.
+  // Only the record and the hub's debug switch are exported: the service
+  // reaches everything through the record.
+  EXPECT_TRUE(module.Exports("fill_block_debug"));
   EXPECT_FALSE(module.Exports("open_sensors"));
   EXPECT_FALSE(module.Exports("_ZN10SensorBase12getTimestampEv"));
 }
@@ -80,6 +83,7 @@ TEST(SensorModule, VariantFollowsTheDetectionFiles) {
   for (const Case& c : cases) {
     sensortest::SensorTree tree;
     tree.AddAkmVariant();
+    if (c.hub) tree.AddHubVariant();
     if (c.hub) tree.Write(kHubEnable, "0");
     if (c.yas) tree.Write(kYasBufferEnable, "0");
     const sensor_t* list = nullptr;
@@ -90,15 +94,11 @@ TEST(SensorModule, VariantFollowsTheDetectionFiles) {
     hw_device_t* device = nullptr;
     const int opened = module.hmi()->common.methods->open(&module.hmi()->common, SENSORS_HARDWARE_POLL, &device);
     EXPECT_EQ(Property("dev.akmd"), c.akmd) << c.sensors;
-    if (opened == 0) {
-      ASSERT_NE(device, nullptr);
-      EXPECT_EQ(device->tag, static_cast<uint32_t>(HARDWARE_DEVICE_TAG));
-      EXPECT_EQ(device->module, &module.hmi()->common);
-      EXPECT_EQ(device->close(device), 0);
-    }
-    if (!c.hub && !c.yas) {
-      EXPECT_EQ(opened, 0);
-    }
+    ASSERT_EQ(opened, 0);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->tag, static_cast<uint32_t>(HARDWARE_DEVICE_TAG));
+    EXPECT_EQ(device->module, &module.hmi()->common);
+    EXPECT_EQ(device->close(device), 0);
   }
 }
 
@@ -240,6 +240,123 @@ TEST_F(AkmDevice, EventsFromTwoThreadsArriveOnceInOrder) {
   EXPECT_EQ(light, kBatches);
   // The compass daemon got the last accelerometer event, in 1/720 g: 199 / 256 g.
   EXPECT_EQ(tree_.Read("/sys/class/compass/akm8963/accel"), std::string("\x2F\x02\xD1\xFD\x00\x00", 6));
+}
+
+// An opened device of the hub or the Yamaha variant.
+class VariantDevice : public ::testing::Test {
+ protected:
+  void Open() {
+    hw_device_t* device = nullptr;
+    ASSERT_EQ(module_.hmi()->common.methods->open(&module_.hmi()->common, SENSORS_HARDWARE_POLL, &device), 0);
+    dev_ = reinterpret_cast<sensors_poll_device_t*>(device);
+  }
+  void TearDown() override {
+    if (dev_) dev_->common.close(&dev_->common);
+  }
+  // Polls until an event of the sensor arrives; the events polled meanwhile
+  // are kept in `seen`. When a poll blocks past the limit, `unblock` ends it
+  // and the search fails.
+  bool PollFor(int sensor, sensors_event_t* found, const std::function<void()>& unblock,
+               std::vector<sensors_event_t>* seen = nullptr) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      sensors_event_t events[16];
+      auto result = std::async(std::launch::async, [&] { return dev_->poll(dev_, events, 16); });
+      if (result.wait_for(5s) != std::future_status::ready) {
+        unblock();
+        result.get();
+        return false;
+      }
+      const int n = result.get();
+      for (int i = 0; i < n; ++i) {
+        if (seen) seen->push_back(events[i]);
+        if (events[i].sensor == sensor) {
+          *found = events[i];
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  sensortest::SensorTree tree_;
+  Module module_;
+  sensors_poll_device_t* dev_ = nullptr;
+};
+
+// Every one of the hub's 19 sensors, from its input records to its event.
+TEST_F(VariantDevice, HubReportsEachOfItsSensors) {
+  tree_.AddHubVariant();
+  tree_.Write(kYasBufferEnable, "0");  // the hub wins over the Yamaha compass
+  Open();
+  for (int handle = 0; handle < 19; ++handle) ASSERT_EQ(dev_->activate(dev_, handle, 1), 0) << handle;
+
+  using sensortest::Input;
+  struct Row {
+    int handle;
+    int type;
+    std::vector<Input> input;
+    std::vector<float> data;
+  };
+  const Row rows[] = {
+      {0, 1, {{EV_ABS, 1, 100}, {EV_ABS, 2, -200}, {EV_ABS, 3, 981}}, {1.0f, -2.0f, 9.81f}},
+      {1, 8, {{EV_ABS, 25, 0}}, {0.0f}},
+      {2, 5, {{EV_ABS, 40, 5}}, {320.0f}},
+      {3, 2, {{EV_ABS, 4, 1000}, {EV_ABS, 5, -1000}, {EV_ABS, 6, 50}}, {10.0f, -10.0f, 0.5f}},
+      {4, 3, {{EV_ABS, 19, 900}, {EV_ABS, 20, -100}, {EV_ABS, 21, 50}}, {90.0f, -10.0f, 5.0f}},
+      {5, 21, {{EV_REL, 9, 1}}, {1.0f}},
+      {6, 14, {{EV_ABS, 48, 100}, {EV_ABS, 49, 200}, {EV_ABS, 50, 300}, {EV_ABS, 63, 400}, {EV_ABS, 52, 500},
+               {EV_ABS, 53, 600}}, {1, 2, 3, 4, 5, 6}},
+      {7, 20, {{EV_ABS, 13, 6000}, {EV_ABS, 14, 0}, {EV_ABS, 15, 0}}, {0.6f, 0, 0, 0.8f}},
+      {8, 10, {{EV_ABS, 26, 10}, {EV_ABS, 27, 20}, {EV_ABS, 28, 30}}, {0.1f, 0.2f, 0.3f}},
+      {9, 9, {{EV_ABS, 29, 981}, {EV_ABS, 30, 0}, {EV_ABS, 31, -981}}, {9.81f, 0, -9.81f}},
+      {10, 11, {{EV_ABS, 32, 7}, {EV_ABS, 33, 8}, {EV_ABS, 34, 9}}, {7, 8, 9}},
+      {11, 11, {{EV_REL, 7, 0x12345}}, {5, 282, 2}},
+      {12, 17, {{EV_REL, 8, 1}}, {1.0f}},
+      {13, 11, {{EV_ABS, 39, 1}, {EV_ABS, 41, 2}, {EV_ABS, 42, 3}}, {1, 2, 3}},
+      {14, 11, {{EV_ABS, 43, 4}, {EV_ABS, 44, 5}, {EV_ABS, 45, 6}}, {4, 5, 6}},
+      {15, 11, {{EV_ABS, 46, 3}}, {160.0f}},
+      {16, 11, {{EV_REL, 10, 0x12345}}, {5, 282, 2}},
+      {17, 11, {{EV_REL, 11, 0x20}}, {0, 1, 0}},
+      {18, 11, {{EV_REL, 12, 0x8000}}, {0, 0, 1}},
+  };
+  auto unblock = [&] { tree_.Send("CwMcuSensor", {{EV_ABS, 1, 0}, {EV_SYN, 0, 0}}); };
+  for (const Row& row : rows) {
+    const timeval time = {200 + row.handle, 0};
+    for (const Input& input : row.input) tree_.Send("CwMcuSensor", {input}, time);
+    tree_.Send("CwMcuSensor", {{EV_SYN, 0, 0}}, time);
+    sensors_event_t event{};
+    ASSERT_TRUE(PollFor(row.handle, &event, unblock)) << "handle " << row.handle;
+    EXPECT_EQ(event.type, row.type) << row.handle;
+    EXPECT_EQ(event.timestamp, (200LL + row.handle) * 1000000000LL) << row.handle;
+    for (size_t i = 0; i < row.data.size(); ++i) EXPECT_NEAR(event.data[i], row.data[i], 1e-5) << row.handle << " " << i;
+  }
+}
+
+// Compass events from IIO scans through the compass library; the fused
+// orientation waits for the accelerometer, which it switched on itself.
+TEST_F(VariantDevice, YamahaReportsTheCompassFromIioScans) {
+  tree_.AddYamahaVariant();
+  Open();
+  ASSERT_EQ(dev_->activate(dev_, 3, 1), 0);
+  ASSERT_EQ(dev_->activate(dev_, 4, 1), 0);
+  EXPECT_EQ(tree_.Read("/sys/class/zel_g_sensor/g_sensor/enable"), "1");
+  auto unblock = [&] { tree_.Send("CIRSensor", {{EV_SYN, 0, 0}}); };
+
+  tree_.SendScan(30000, 0, -10000, 1000);
+  sensors_event_t event{};
+  std::vector<sensors_event_t> seen;
+  ASSERT_TRUE(PollFor(3, &event, unblock, &seen));
+  EXPECT_FLOAT_EQ(event.magnetic.x, 30.0f);
+  EXPECT_FLOAT_EQ(event.magnetic.z, -10.0f);
+  EXPECT_EQ(event.timestamp, 1000);
+
+  tree_.Send("bma250", {{EV_ABS, ABS_Z, 256}, {EV_SYN, 0, 0}});
+  ASSERT_TRUE(PollFor(0, &event, unblock, &seen));
+  tree_.SendScan(0, 30000, 0, 2000);
+  ASSERT_TRUE(PollFor(4, &event, unblock, &seen));
+  EXPECT_FLOAT_EQ(event.orientation.azimuth, 90.0f);
+  EXPECT_EQ(event.timestamp, 2000);
+  for (const sensors_event_t& e : seen) EXPECT_NE(e.sensor == 4 && e.timestamp == 1000, true);  // none before the accelerometer
 }
 
 }  // namespace

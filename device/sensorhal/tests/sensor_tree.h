@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes/bytes.h"
 #include "platform/root_testing.h"
 
 namespace sensortest {
@@ -49,6 +50,13 @@ inline const char* const kAkmAttributes[] = {
 // The AKM variant's input devices, in the order the kernel would number them.
 inline const char* const kAkmInputs[] = {"bma250", "compass", "lightsensor-level", "proximity", "CIRSensor"};
 
+// The sensor hub's folder and what the hub variant's driver reads and writes there.
+inline constexpr const char* kHubFolder = "/sys/class/zel_sensorhub/sensor_hub/";
+inline const char* const kHubAttributes[] = {"enable", "delay_ms", "calibrator_data_mag", "calibrator_data_acc"};
+
+// The Yamaha variant's input devices (its compass is an IIO device).
+inline const char* const kYamahaInputs[] = {"bma250", "lightsensor-level", "proximity", "CIRSensor"};
+
 class SensorTree {
  public:
   SensorTree() { std::filesystem::create_directories(root_.path() + "/dev/input"); }
@@ -78,6 +86,41 @@ class SensorTree {
   void AddAkmVariant() {
     for (const char* input : kAkmInputs) AddInput(input);
     for (const char* file : kAkmAttributes) Write(file, "");
+  }
+
+  void AddHubVariant() {
+    AddInput("CwMcuSensor");
+    std::filesystem::create_directories(Path("/data/misc"));
+    for (const char* file : kHubAttributes) Write(std::string(kHubFolder) + file, "");
+  }
+
+  // The YAS53x as IIO device N (its scan FIFO "/dev/iio:deviceN") beside the
+  // Yamaha variant's other drivers.
+  void AddYamahaVariant(int device = 0) {
+    for (const char* input : kYamahaInputs) AddInput(input);
+    for (const char* file : kAkmAttributes) Write(file, "");
+    const std::string folder = "/sys/bus/iio/devices/iio:device" + std::to_string(device);
+    Write(folder + "/name", "yas53x\n");
+    Write(folder + "/sampling_frequency", "20\n");
+    Write(folder + "/buffer/enable", "0\n");
+    Write(folder + "/buffer/length", "");
+    Write(folder + "/trigger/current_trigger", "");
+    const std::string fifo = Path("/dev/iio:device" + std::to_string(device));
+    if (mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo " + fifo);
+    const int fd = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("open " + fifo);
+    writers_["iio"] = fd;
+  }
+  // One IIO scan: raw x, y, z and the time stamp, little-endian.
+  void SendScan(int32_t x, int32_t y, int32_t z, int64_t timestamp) {
+    bytes::Writer scan;
+    scan.i32le(x);
+    scan.i32le(y);
+    scan.i32le(z);
+    scan.u32le(0);  // padding
+    scan.u32le(static_cast<uint32_t>(static_cast<uint64_t>(timestamp)));
+    scan.u32le(static_cast<uint32_t>(static_cast<uint64_t>(timestamp) >> 32));
+    SendRaw("iio", scan.data().data(), scan.size());
   }
 
   void Write(const std::string& system_path, const std::string& text) {

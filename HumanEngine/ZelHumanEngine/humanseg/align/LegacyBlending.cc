@@ -73,7 +73,8 @@ void CImageAlign::processImageBlending() {
   if (!m_merge_ipl_front || !m_alphaMergeMask || !m_pMainNV21) return;
   const int w = placementWidth(), h = placementHeight();
   const int ox = m_mergeCoord->x, oy = m_mergeCoord->y;
-  IplImage* ycrcb = align::CreateImage(w, h, 3);
+  const align::OwnedImage owned_ycrcb(align::CreateImage(w, h, 3));
+  IplImage* ycrcb = owned_ycrcb.get();
   if (!ycrcb) return;
   cvCvtColor(m_merge_ipl_front, ycrcb, CV_BGR2YCrCb);
   ZLOGI(kLog, "Find boundary\n");
@@ -126,7 +127,6 @@ void CImageAlign::processImageBlending() {
     }
   }
   cvCvtColor(ycrcb, m_merge_ipl_front, CV_YCrCb2BGR);
-  cvReleaseImage(&ycrcb);
   ZLOGI(kLog, "processImageBlending Find weight and add compensation to source - \n");
   printf("imageBlending stage  %f\n",
          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

@@ -51,7 +51,8 @@ bool CImageAlign::processMaskOverlay() {
   if (!m_mergeCoord || !m_mergeOriCoord || !m_alphaMergeMask || !m_merge_ipl_front) return false;
   CvRect& P = *m_mergeCoord;
   CvRect& F = *m_mergeOriCoord;
-  IplImage* alpha = align::CreateImage(F.width, F.height, 1);
+  const align::OwnedImage owned_alpha(align::CreateImage(F.width, F.height, 1));
+  IplImage* alpha = owned_alpha.get();
   if (!alpha) {
     ZLOGE(kLog, "[imgAlign] Error, m_alphaMergeMask alloc fail!");
     return false;
@@ -59,7 +60,7 @@ bool CImageAlign::processMaskOverlay() {
   if ((m_nSegMode == 0 || m_nSegMode == 1) && m_pFaceInfo) CutBodyBelowFace();
 
   IplImage* front = nullptr;
-  IplImage* own_front = nullptr;
+  align::OwnedImage own_front;
   const bool same_scale = m_pMainFullImg->width == m_nMainW && m_pMainFullImg->height == m_nMainH &&
                           F.width == P.width && F.height == P.height;
   if (same_scale) {
@@ -74,25 +75,21 @@ bool CImageAlign::processMaskOverlay() {
     for (int y = 0; y < F.height; ++y)
       memcpy(Row(alpha, y), m_alphaMergeMask + static_cast<size_t>(y) * P.width, P.width);
   } else {
-    own_front = align::CreateImage(F.width, F.height, 3);
+    own_front.reset(align::CreateImage(F.width, F.height, 3));
     if (!own_front) {
       ZLOGE(kLog, "[imgAlign] Error, m_mergeFrontImg alloc fail!");
-      cvReleaseImage(&alpha);
       return false;
     }
-    cvResize(m_nSegMode == 0 ? m_merge_ipl_front : m_pFrontImg, own_front, CV_INTER_LINEAR);
-    front = own_front;
-    IplImage* placed = align::CreateImage(P.width, P.height, 1);
+    cvResize(m_nSegMode == 0 ? m_merge_ipl_front : m_pFrontImg, own_front.get(), CV_INTER_LINEAR);
+    front = own_front.get();
+    const align::OwnedImage placed(align::CreateImage(P.width, P.height, 1));
     if (!placed) {
       ZLOGE(kLog, "[imgAlign] Error, resizeAlphaImage alloc fail!");
-      cvReleaseImage(&own_front);
-      cvReleaseImage(&alpha);
       return false;
     }
     for (int y = 0; y < P.height; ++y)
-      memcpy(Row(placed, y), m_alphaMergeMask + static_cast<size_t>(y) * P.width, P.width);
-    cvResize(placed, alpha, CV_INTER_LINEAR);
-    cvReleaseImage(&placed);
+      memcpy(Row(placed.get(), y), m_alphaMergeMask + static_cast<size_t>(y) * P.width, P.width);
+    cvResize(placed.get(), alpha, CV_INTER_LINEAR);
   }
   ZLOGI(kLog, "[HumanSeg] crop before (%d,%d,%d,%d)", P.x, P.y, P.width, P.height);
 
@@ -111,8 +108,6 @@ bool CImageAlign::processMaskOverlay() {
   } else {
     OverlayFree();
   }
-  cvReleaseImage(&own_front);
-  cvReleaseImage(&alpha);
   return true;
 }
 
@@ -142,9 +137,9 @@ void CImageAlign::OverlayFree() {
     }
   const int final_x = s < 0 ? m_nMainW - (x2 - x1) - 1 : (s > 0 ? 0 : x1);
   ZLOGI(kLog, "merge mask to main frame nFinalPosX %d\n", final_x);
-  IplImage* front = align::CreateImage(m_nMainW, m_nMainH, 3);
+  const align::OwnedImage front(align::CreateImage(m_nMainW, m_nMainH, 3));
   if (!front) return;
-  cvResize(m_lighting_front, front, CV_INTER_LINEAR);
+  cvResize(m_lighting_front, front.get(), CV_INTER_LINEAR);
   const int shift = final_x - x1;
   for (int y = y1; y <= y2; ++y) {
     const int sy = std::min(static_cast<int>(static_cast<long>(y) * m_nFrontH / m_nMainH), m_nFrontH - 1);
@@ -153,8 +148,7 @@ void CImageAlign::OverlayFree() {
       if (tx < 0 || tx >= m_pMainImg->width || y >= m_pMainImg->height) continue;
       const int sx = std::min(static_cast<int>(static_cast<long>(x) * m_nFrontW / m_nMainW), m_nFrontW - 1);
       const int a = m_pFrontMask[static_cast<size_t>(sy) * m_nFrontW + sx];
-      if (a > 0) BlendPixel(Row(m_pMainImg, y) + tx * 3, Row(front, y) + x * 3, a, 3);
+      if (a > 0) BlendPixel(Row(m_pMainImg, y) + tx * 3, Row(front.get(), y) + x * 3, a, 3);
     }
   }
-  cvReleaseImage(&front);
 }

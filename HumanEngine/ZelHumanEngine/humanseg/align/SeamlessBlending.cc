@@ -304,7 +304,8 @@ void CImageAlign::processImageBlending_Speedup() {
   }
   const int w = placementWidth(), h = placementHeight();
   CopySrcToMergeTarget(m_lighting_front);
-  IplImage* ycrcb = align::CreateImage(w, h, 3);
+  const align::OwnedImage owned_ycrcb(align::CreateImage(w, h, 3));
+  IplImage* ycrcb = owned_ycrcb.get();
   if (!ycrcb) {
     ZLOGE(kLog, "Error, alloc fail!");
     return;
@@ -316,7 +317,6 @@ void CImageAlign::processImageBlending_Speedup() {
   SetOrderingBoundaryPixels(m_alphaMergeMask, &boundary);
   if (boundary.empty()) {
     ZLOGE(kLog, "Error: No foreground on mask!\n");
-    cvReleaseImage(&ycrcb);
     return;
   }
   std::vector<CvPoint> controls;
@@ -376,14 +376,8 @@ void CImageAlign::processImageBlending_Speedup() {
   }
 
   ZLOGI(kLog, "[imgAlign] Add diff to target +\n");
-  try {
-    RunBlendingWorkers(ycrcb, luma_table, chroma_table, diffs, cells, nodes);
-  } catch (...) {
-    cvReleaseImage(&ycrcb);
-    throw;
-  }
+  RunBlendingWorkers(ycrcb, luma_table, chroma_table, diffs, cells, nodes);
   cvCvtColor(ycrcb, m_merge_ipl_front, CV_YCrCb2BGR);
-  cvReleaseImage(&ycrcb);
   ZLOGI(kLog, "[imgAlign] Add diff to target -\n");
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   ZLOGI(kLog, "[imgAlign] imageBlending stage  %f\n", ms);

@@ -1,0 +1,278 @@
+// The sensor hub driver on a hub device tree: its sysfs commands, the
+// calibration it moves between the hub and /data/misc, and the records its
+// input turns into.
+#include <errno.h>
+#include <linux/input.h>
+
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "CalibratorFile.h"
+#include "CwMcuSensor.h"
+#include "sensor_tree.h"
+
+namespace {
+
+constexpr const char* kEnable = "/sys/class/zel_sensorhub/sensor_hub/enable";
+constexpr const char* kDelay = "/sys/class/zel_sensorhub/sensor_hub/delay_ms";
+constexpr const char* kHubMag = "/sys/class/zel_sensorhub/sensor_hub/calibrator_data_mag";
+constexpr const char* kHubAcc = "/sys/class/zel_sensorhub/sensor_hub/calibrator_data_acc";
+constexpr const char* kMagIni = "/data/misc/cw_calibrator_mag.ini";
+constexpr const char* kAccOffset = "/data/misc/AccOffset.txt";
+
+std::string Command(const char* text, size_t size) {
+  std::string command(text);
+  command.resize(size, '\0');
+  return command;
+}
+
+std::string MagLine(int first) {
+  std::string line;
+  for (int i = 0; i < kCalibratorMagValues; ++i) line += (i ? " " : "") + std::to_string(first + i);
+  return line + "\n";
+}
+
+class Hub : public ::testing::Test {
+ protected:
+  void SetUp() override { tree_.AddHubVariant(); }
+  // The records one poll-sized read gives.
+  std::vector<sensors_event_t> Read(CwMcuSensor& hub, int count = 16) {
+    std::vector<sensors_event_t> events(static_cast<size_t>(count));
+    const int n = hub.readEvents(events.data(), count);
+    events.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return events;
+  }
+  sensortest::SensorTree tree_;
+};
+
+TEST_F(Hub, StartSwitchesTheAccelerometerOnAndLoadsTheCalibration) {
+  tree_.Write(kMagIni, MagLine(-5));
+  tree_.Write(kAccOffset, "1 -2 3\n");
+  CwMcuSensor hub;
+  EXPECT_EQ(tree_.Read(kEnable), Command("0 1\n", 10));
+  EXPECT_EQ(hub.enabledMask(), 1u);
+  EXPECT_EQ(tree_.Read(kHubMag), MagLine(-5));
+  EXPECT_EQ(tree_.Read(kHubAcc), "1 -2 3\n");
+}
+
+TEST_F(Hub, BadOrMissingCalibrationGivesZeros) {
+  struct Case {
+    const char* mag;  // null: no file
+    const char* acc;
+  };
+  std::string magZeros;
+  for (int i = 0; i < kCalibratorMagValues; ++i) magZeros += i ? " 0" : "0";
+  magZeros += "\n";
+  const std::string shortMag = "1 2 3\n";
+  const std::string badMag = "1 2 x 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26\n";
+  const std::string longMag = MagLine(1).substr(0, MagLine(1).size() - 1) + " 27\n";
+  const Case cases[] = {
+      {nullptr, nullptr}, {shortMag.c_str(), "1 2\n"}, {badMag.c_str(), "1 2 99999999999\n"},
+      {longMag.c_str(), "0 0 0\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(tree_.Path(kMagIni));
+    std::filesystem::remove(tree_.Path(kAccOffset));
+    if (c.mag) tree_.Write(kMagIni, c.mag);
+    if (c.acc) tree_.Write(kAccOffset, c.acc);
+    tree_.Write(kHubMag, "");
+    tree_.Write(kHubAcc, "");
+    CwMcuSensor hub;
+    EXPECT_EQ(tree_.Read(kHubMag), magZeros) << (c.mag ? c.mag : "(none)");
+    EXPECT_EQ(tree_.Read(kHubAcc), "") << (c.acc ? c.acc : "(none)");  // zero offsets are not written
+  }
+}
+
+TEST_F(Hub, CompassCalibrationGoesBackToItsFileWhenTheCompassStops) {
+  CwMcuSensor hub;
+  tree_.Write(kHubMag, MagLine(100));
+  ASSERT_EQ(hub.setEnable(4, 1), 0);  // orientation
+  EXPECT_FALSE(tree_.Exists(kMagIni));
+  ASSERT_EQ(hub.setEnable(4, 0), 0);
+  EXPECT_EQ(tree_.Read(kMagIni), MagLine(100));
+
+  tree_.Write(kHubMag, MagLine(7));
+  ASSERT_EQ(hub.setEnable(3, 0), 0);  // magnetic field
+  EXPECT_EQ(tree_.Read(kMagIni), MagLine(7));
+  ASSERT_EQ(hub.setEnable(0, 0), 0);  // the accelerometer's calibration stays
+  EXPECT_EQ(tree_.Read(kMagIni), MagLine(7));
+}
+
+TEST_F(Hub, CommandsNameTheHubId) {
+  CwMcuSensor hub;
+  struct Case {
+    int handle;
+    int64_t ns;
+    const char* delay;  // text before its terminating zero
+  };
+  const Case cases[] = {
+      {7, 66667000, "19 66\n"},
+      {5, 20000000, "28 20\n"},
+      {0, 5000000000LL, "0 5000\n"},  // five seconds do not fit 32 bits of nanoseconds
+      {18, 0, "31 0\n"},
+  };
+  for (const Case& c : cases) {
+    tree_.Write(kDelay, "");
+    EXPECT_EQ(hub.setDelay(c.handle, c.ns), 0);
+    EXPECT_EQ(tree_.Read(kDelay), std::string(c.delay) + '\0') << c.handle;
+  }
+  EXPECT_EQ(hub.setDelay(19, 1), -EINVAL);
+  EXPECT_EQ(hub.setEnable(-1, 1), -EINVAL);
+  ASSERT_EQ(hub.setEnable(12, 1), 0);
+  EXPECT_EQ(tree_.Read(kEnable), Command("20 1\n", 10));
+
+  // A missing command file leaves the mask as it was and is no error.
+  std::filesystem::remove(tree_.Path(kEnable));
+  EXPECT_EQ(hub.setEnable(2, 1), 0);
+  EXPECT_EQ(hub.enabledMask() & (1u << 3), 0u);
+}
+
+TEST_F(Hub, SignificantMotionIsReportedOnceAndSwitchesItselfOff) {
+  CwMcuSensor hub;
+  ASSERT_EQ(hub.setEnable(12, 1), 0);
+  tree_.Write(kEnable, "");
+  tree_.Send("CwMcuSensor", {{EV_REL, 8, 1}, {EV_SYN, 0, 0}});
+  auto events = Read(hub);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].sensor, 12);
+  EXPECT_EQ(events[0].type, SENSOR_TYPE_SIGNIFICANT_MOTION);
+  EXPECT_EQ(events[0].data[0], 1.0f);
+  EXPECT_EQ(tree_.Read(kEnable), Command("20 0\n", 10));
+  EXPECT_EQ(hub.enabledMask() & (1u << 20), 0u);
+
+  tree_.Send("CwMcuSensor", {{EV_REL, 8, 1}, {EV_SYN, 0, 0}});
+  EXPECT_TRUE(Read(hub).empty());
+}
+
+TEST_F(Hub, LightLevelsFollowTheMechanism) {
+  struct Case {
+    const char* mechanism;  // null: no file
+    int level;
+    float value;
+  };
+  const Case cases[] = {{"1\n", 35, 3.0f}, {"0\n", 35, 10240.0f}, {nullptr, 35, 10240.0f}, {"1\n", 9, 0.0f},
+                        {"2\n", 5, 320.0f}, {"x\n", 35, 10240.0f}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(tree_.Path(std::string(sensortest::kHubFolder) + "ls_mechanism"));
+    if (c.mechanism) tree_.Write(std::string(sensortest::kHubFolder) + "ls_mechanism", c.mechanism);
+    CwMcuSensor hub;
+    ASSERT_EQ(hub.setEnable(2, 1), 0);
+    tree_.Send("CwMcuSensor", {{EV_ABS, 40, c.level}, {EV_SYN, 0, 0}, {EV_ABS, 40, -1}, {EV_SYN, 0, 0}});
+    const auto events = Read(hub);
+    ASSERT_EQ(events.size(), 1u) << c.level;  // -1 is no reading
+    EXPECT_EQ(events[0].sensor, 2);
+    EXPECT_FLOAT_EQ(events[0].light, c.value) << (c.mechanism ? c.mechanism : "(none)") << c.level;
+  }
+}
+
+TEST_F(Hub, RotationVectorGetsItsFourthElement) {
+  CwMcuSensor hub;
+  ASSERT_EQ(hub.setEnable(7, 1), 0);
+  struct Case {
+    int x, y, z;
+    float w;
+  };
+  const Case cases[] = {{6000, 0, 8000, 0.0f}, {6000, 0, 0, 0.8f}, {0, 0, 0, 1.0f}, {10000, 10000, 0, 0.0f}};
+  for (const Case& c : cases) {
+    tree_.Send("CwMcuSensor", {{EV_ABS, 13, c.x}, {EV_ABS, 14, c.y}, {EV_ABS, 15, c.z}, {EV_SYN, 0, 0}});
+    const auto events = Read(hub);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].sensor, 7);
+    EXPECT_NEAR(events[0].data[3], c.w, 1e-6) << c.x << " " << c.y << " " << c.z;
+  }
+}
+
+TEST_F(Hub, RecordsThatFindNoRoomWaitForTheNextSync) {
+  CwMcuSensor hub;  // accelerometer on
+  ASSERT_EQ(hub.setEnable(8, 1), 0);
+  ASSERT_EQ(hub.setEnable(9, 1), 0);
+  tree_.Send("CwMcuSensor", {{EV_ABS, 1, 100}, {EV_ABS, 26, 200}, {EV_ABS, 29, 300}, {EV_SYN, 0, 0}}, {5, 0});
+  auto events = Read(hub, 1);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].sensor, 0);
+  EXPECT_TRUE(Read(hub, 1).empty());  // nothing until the next EV_SYN
+
+  tree_.Send("CwMcuSensor", {{EV_SYN, 0, 0}}, {6, 0});
+  events = Read(hub, 4);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].sensor, 8);
+  EXPECT_FLOAT_EQ(events[0].acceleration.x, 2.0f);
+  EXPECT_EQ(events[0].timestamp, 6000000000LL);
+  EXPECT_EQ(events[1].sensor, 9);
+  EXPECT_FLOAT_EQ(events[1].acceleration.x, 3.0f);
+}
+
+// The enable passes the hub id to the initial-state fetch, which takes a
+// handle: the magnetic field (hub id 1) fetches the proximity's state.
+TEST_F(Hub, EnablingTheMagneticFieldQueuesAProximityRecord) {
+  CwMcuSensor hub;
+  EXPECT_FALSE(hub.hasPendingEvents());
+  ASSERT_EQ(hub.setEnable(3, 1), 0);
+  ASSERT_TRUE(hub.hasPendingEvents());
+  const auto events = Read(hub);  // nothing was written to the input device
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].sensor, 1);
+  EXPECT_EQ(events[0].distance, 9.0f);  // not the factory boot mode: far
+  EXPECT_FALSE(hub.hasPendingEvents());
+
+  EXPECT_EQ(hub.setInitialState(3), 0);  // the magnetic field's own fetch, by handle: no status axis
+  EXPECT_FALSE(hub.hasPendingEvents());
+  tree_.SetAxis("CwMcuSensor", 10, 2);
+  EXPECT_EQ(hub.setInitialState(3), 0);
+  EXPECT_TRUE(hub.hasPendingEvents());
+  EXPECT_EQ(hub.setInitialState(6), -EINVAL);
+}
+
+TEST_F(Hub, CalibrationLinesAreParsedWhole) {
+  struct Case {
+    int kind;
+    const char* text;
+    bool ok;
+  };
+  const Case cases[] = {
+      {CW_CALIBRATOR_ACC, "1 2 3\n", true},   {CW_CALIBRATOR_ACC, "1 2 3", true},
+      {CW_CALIBRATOR_ACC, "-1 +2 3 \r\n", true}, {CW_CALIBRATOR_ACC, "1 2\n3\n", false},
+      {CW_CALIBRATOR_ACC, "1 2 3 4\n", false}, {CW_CALIBRATOR_ACC, "1 2 3x\n", false},
+      {CW_CALIBRATOR_ACC, "2147483648 0 0\n", false}, {CW_CALIBRATOR_ACC, "", false},
+  };
+  for (const Case& c : cases) {
+    int values[3] = {9, 9, 9};
+    EXPECT_EQ(ParseCalibratorLine(c.kind, c.text, values), c.ok) << c.text;
+    if (!c.ok) {
+      EXPECT_EQ(values[0] | values[1] | values[2], 0) << c.text;
+    }
+  }
+}
+
+TEST_F(Hub, TextFilesHoldOneLineAndGiveBackOneWord) {
+  EXPECT_EQ(cw_save_file("/data/misc/hub_note.txt", "ready now"), 0);
+  EXPECT_EQ(tree_.Read("/data/misc/hub_note.txt"), "ready now\n");
+  char word[6] = "xxxxx";
+  EXPECT_EQ(cw_read_file("/data/misc/hub_note.txt", word, sizeof word), 0);
+  EXPECT_STREQ(word, "ready");
+
+  struct Case {
+    const char* text;
+    int result;
+    const char* word;
+  };
+  const Case cases[] = {
+      {"  \n\tfive5 six\n", 0, "five5"},
+      {"sixsix\n", -EINVAL, ""},  // one byte more than the buffer takes
+      {" \n\n", -EINVAL, ""},
+      {"", -EINVAL, ""},
+  };
+  for (const Case& c : cases) {
+    tree_.Write("/data/misc/hub_word.txt", c.text);
+    char out[6] = "xxxxx";
+    EXPECT_EQ(cw_read_file("/data/misc/hub_word.txt", out, sizeof out), c.result) << c.text;
+    EXPECT_STREQ(out, c.word) << c.text;
+  }
+  char out[6] = "xxxxx";
+  EXPECT_EQ(cw_read_file("/data/misc/none.txt", out, sizeof out), -ENOENT);
+  EXPECT_EQ(cw_save_file("/no/such/folder/x.txt", "x"), -ENOENT);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+package com.zel.pixtune.cutpaste.controller;
+
+import android.graphics.Bitmap;
+import android.graphics.Rect;
+import handset.test.Expect;
+import handset.test.PhotoFixture;
+
+/** The photo joint natives in a real JVM, on hybrid photos under the test root. */
+public final class JointEngineTest {
+    private static final String PHOTO = "/sdcard/DCIM/Camera/joint.jpg";
+    private static final String LARGE = "/sdcard/DCIM/Camera/large.jpg";
+
+    public static void main(String[] args) throws Exception {
+        JointEngine engine = new JointEngine();
+        Expect.isTrue(PhotoFixture.clearRoot(), "a fresh test root");
+        PhotoFixture.startLogCapture();
+        Expect.isTrue(PhotoFixture.writePhoto(PHOTO, 320, 240), "photo written");
+        Expect.isTrue(PhotoFixture.writePhoto(LARGE, 4000, 3000), "large photo written");
+
+        Expect.equal(0L, engine.nativeInitalize(null), "null path");
+        Expect.isTrue(PhotoFixture.logContains("jFilePath is null"), "null path logged");
+        Expect.equal(0L, engine.nativeInitalize("/sdcard/none.jpg"), "missing photo");
+        long handle = engine.nativeInitalize(PHOTO);
+        Expect.isTrue(handle != 0, "handle");
+
+        sizes(engine, handle);
+        images(engine, handle);
+        rectangleAndSave(engine, handle);
+        secondThread(engine, handle);
+
+        Expect.isTrue(engine.nativeFinalize(handle), "finalize");
+        Expect.isTrue(!engine.nativeFinalize(handle), "a finalized handle is no handle");
+        Expect.equal(-1, engine.nativeGetImageWidth(handle, true, 1.0f), "width after finalize");
+        Expect.isTrue(!engine.nativeFinalize(0), "finalize of 0");
+        Expect.isTrue(!engine.nativeFinalize(12345), "a handle never handed out");
+        System.out.println("JointEngineTest: all checks passed");
+    }
+
+    private static void sizes(JointEngine engine, long handle) {
+        Expect.equal(-1, engine.nativeGetImageWidth(handle, true, 0f), "scale 0");
+        Expect.isTrue(PhotoFixture.logContains("Invalid scale ratio 0.000000"), "scale 0 logged");
+        Expect.equal(-1, engine.nativeGetImageHeight(0, true, 1f), "handle 0");
+        Expect.equal(320, engine.nativeGetImageWidth(handle, true, 1.0f), "main width");
+        Expect.equal(120, engine.nativeGetImageHeight(handle, false, 1.0f), "secondary height");
+
+        long large = engine.nativeInitalize(LARGE);
+        Expect.equal(2000, engine.nativeGetImageWidth(large, true, 0.5f), "half of 4000");
+        Expect.equal(1500, engine.nativeGetImageHeight(large, true, 0.5f), "half of 3000");
+        Expect.isTrue(engine.nativeFinalize(large), "large photo released");
+    }
+
+    private static void images(JointEngine engine, long handle) {
+        Bitmap unscaled = (Bitmap) engine.nativeGetImage(handle, true, 1.0f);
+        Expect.equal(320, unscaled.getWidth(), "bitmap width");
+        Expect.equal(240, unscaled.getHeight(), "bitmap height");
+        Expect.isTrue(!unscaled.isLocked(), "bitmap unlocked again");
+        byte[] raw = engine.nativeGetImageRawData(handle, true, 1.0f);
+        Expect.equal(320 * 240 * 4, raw.length, "raw bytes");
+        // Scale 1.0 hands the pixels over as they are.
+        int at = (17 * 320 + 23) * 4;
+        int argb = ((raw[at + 3] & 0xFF) << 24) | ((raw[at] & 0xFF) << 16) | ((raw[at + 1] & 0xFF) << 8)
+                | (raw[at + 2] & 0xFF);
+        Expect.equal(argb, unscaled.getPixel(23, 17), "bitmap pixel");
+
+        Bitmap half = (Bitmap) engine.nativeGetImage(handle, false, 0.5f);
+        Expect.equal(80, half.getWidth(), "scaled secondary width");
+        Expect.equal(60, half.getHeight(), "scaled secondary height");
+        Expect.isTrue(PhotoFixture.logContains(
+                "getImage isMainImg = false W = 160, H = 120, newW = 80, newH = 60"), "resize logged");
+        Expect.equal(80 * 60 * 4, engine.nativeGetImageRawData(handle, false, 0.5f).length, "scaled raw bytes");
+        Expect.equal(null, engine.nativeGetImage(handle, true, -1f), "negative scale");
+        Expect.equal(null, engine.nativeGetImageRawData(0, true, 1f), "raw data of handle 0");
+        Expect.equal(null, engine.nativeGetImage(handle, true, 0.001f), "a scale that leaves no pixel");
+        // The debug dump is off unless its property is set.
+        Expect.isTrue(!PhotoFixture.exists("/sdcard/subimg.jpg"), "no debug dump");
+    }
+
+    private static void rectangleAndSave(JointEngine engine, long handle) {
+        Rect rect = (Rect) engine.nativeGetSubImageRect(handle, 0.5f, 0);
+        Expect.equal(40, rect.left, "rect left");
+        Expect.equal(30, rect.top, "rect top");
+        Expect.equal(120, rect.right, "rect right");
+        Expect.equal(90, rect.bottom, "rect bottom");
+        Expect.equal(null, engine.nativeGetSubImageRect(handle, 0f, 0), "rect at scale 0");
+        Expect.equal(null, engine.nativeGetSubImageRect(handle, 1f, 7), "rect of a missing object");
+
+        String out = "/sdcard/Pictures/joint_out.jpg";
+        Expect.isTrue(!engine.nativeSaveJointImage(handle, null, 0, 0, 10, 10), "null path");
+        Expect.isTrue(!PhotoFixture.exists(out), "nothing written for a null path");
+        Expect.isTrue(!engine.nativeSaveJointImage(handle, "/sdcard/nofolder/x.jpg", 0, 0, 10, 10), "no folder");
+        Expect.isTrue(PhotoFixture.logContains("fopen failed"), "fopen failure logged");
+        Expect.isTrue(!engine.nativeSaveJointImage(handle, "/sdcard/Pictures/none.jpg", 400, 400, 500, 500),
+                      "rectangle outside the photo");
+        Expect.isTrue(PhotoFixture.logContains("rawData is NULL"), "empty joint logged");
+
+        PhotoFixture.writePhoto("/sdcard/Pictures/placeholder.jpg", 8, 8);  // makes the folder
+        Expect.isTrue(engine.nativeSaveJointImage(handle, out, 80, 60, 240, 180), "saved");
+        int[] size = PhotoFixture.decodeJpeg(out);
+        Expect.isTrue(size != null, "saved joint image decodes");
+        Expect.equal(160, size[0], "joint width");
+        Expect.equal(120, size[1], "joint height");
+    }
+
+    private static void secondThread(JointEngine engine, long handle) throws Exception {
+        final Object[] result = new Object[1];
+        Thread other = new Thread(() -> result[0] = engine.nativeGetImage(handle, true, 0.25f));
+        other.start();
+        byte[] raw = engine.nativeGetImageRawData(handle, false, 1.0f);
+        other.join();
+        Expect.equal(160 * 120 * 4, raw.length, "raw data beside a second thread");
+        Expect.equal(80, ((Bitmap) result[0]).getWidth(), "bitmap made on a second thread");
+    }
+}
