@@ -50,7 +50,7 @@ void CObjectBokeh::DFT_Image_Retangle_BoxFilter_1Channel_Speed(IplImage* depth, 
       w[j] = out ? 1.0f : 0.0f;
     }
   }
-  const cv::Mat ones = cv::Mat::ones(1, 2 * a + 1, CV_32F);
+  const cv::Size box(2 * a + 1, 2 * a + 1);
   std::vector<bokeh::RenderTask> tasks;
   for (int ty = 0; ty < 2; ++ty) {
     for (int tx = 0; tx < 2; ++tx) {
@@ -58,10 +58,11 @@ void CObjectBokeh::DFT_Image_Retangle_BoxFilter_1Channel_Speed(IplImage* depth, 
       const cv::Rect output(tx * w2, ty * h2, w2, h2);
       tasks.push_back([&, input, output] {
         cv::Mat v, w;
-        cv::sepFilter2D(values(input), v, CV_32F, ones, ones, cv::Point(-1, -1), 0,
-                        cv::BORDER_REPLICATE | cv::BORDER_ISOLATED);
-        cv::sepFilter2D(weights(input), w, CV_32F, ones, ones, cv::Point(-1, -1), 0,
-                        cv::BORDER_REPLICATE | cv::BORDER_ISOLATED);
+        // Plain window sums: whole numbers far below 2^24, so exact in float.
+        cv::boxFilter(values(input), v, CV_32F, box, cv::Point(-1, -1), false,
+                      cv::BORDER_REPLICATE | cv::BORDER_ISOLATED);
+        cv::boxFilter(weights(input), w, CV_32F, box, cv::Point(-1, -1), false,
+                      cv::BORDER_REPLICATE | cv::BORDER_ISOLATED);
         const cv::Point shift = output.tl() - input.tl();
         for (int i = 0; i < output.height; ++i) {
           const float* vr = v.ptr<float>(i + shift.y) + shift.x;
@@ -83,38 +84,25 @@ void CObjectBokeh::DFT_Image_Retangle_BoxFilter_1Channel_Speed(IplImage* depth, 
 }
 
 void CObjectBokeh::DoMedianFilter(IplImage* src, IplImage* dst, int radius, IplImage* mask) {
-  if (!src || !dst || !mask || src->nChannels != 3 || dst->width != src->width || dst->height != src->height ||
-      mask->width != src->width || mask->height != src->height) {
+  if (!src || !dst || !mask || src->nChannels != 3 || src->depth != IPL_DEPTH_8U || dst->nChannels != 3 ||
+      dst->depth != IPL_DEPTH_8U || dst->width != src->width || dst->height != src->height ||
+      mask->width != src->width || mask->height != src->height || radius < 0) {
     ZLOGE(bokeh::Log(), "[Dual][Bokeh] DoMedianFilter: bad images\n");
     return;
   }
   const cv::Mat source = bokeh::Pixels(src).clone();
   const cv::Mat m = bokeh::Pixels(mask);
   cv::Mat result = source.clone();
-  const int side = 2 * radius + 1;
-  const int half = side * side / 2;
-  std::vector<bokeh::RenderTask> tasks;
-  for (int channel = 0; channel < 3; ++channel) {
-    tasks.push_back([&, channel] {
-      std::vector<uchar> window(static_cast<size_t>(side) * side);
-      for (int i = radius; i < source.rows - radius; ++i) {
-        const uchar* mr = m.ptr<uchar>(i);
-        uchar* o = result.ptr<uchar>(i);
-        for (int j = radius; j < source.cols - radius; ++j) {
-          if (mr[j] == 0) continue;
-          size_t n = 0;
-          for (int y = i - radius; y <= i + radius; ++y) {
-            const uchar* s = source.ptr<uchar>(y);
-            for (int x = j - radius; x <= j + radius; ++x) window[n++] = s[3 * x + channel];
-          }
-          // The smallest value whose running count exceeds half the window.
-          std::nth_element(window.begin(), window.begin() + half, window.end());
-          o[3 * j + channel] = window[half];
-        }
-      }
-    });
+  const cv::Rect interior(radius, radius, source.cols - 2 * radius, source.rows - 2 * radius);
+  if (interior.width > 0 && interior.height > 0 && cv::countNonZero(m(interior)) > 0) {
+    // The per-channel window median: on an odd window the smallest value whose
+    // running count passes half of it, which is what medianBlur computes. Its
+    // border rule never matters here: only pixels whose window lies inside
+    // the image are taken.
+    cv::Mat median;
+    cv::medianBlur(source, median, 2 * radius + 1);
+    median(interior).copyTo(result(interior), m(interior));
   }
-  if (!bokeh::RunJoined(tasks, "median channel")) return;
   cv::Mat target = bokeh::Pixels(dst);
   result.copyTo(target);
 }

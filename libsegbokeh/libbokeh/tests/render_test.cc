@@ -214,15 +214,31 @@ TEST(MaskedFilters, MedianFollowsItsMask) {
   IplImage src = cvIplImage(colour), out = cvIplImage(dst), m = cvIplImage(mask);
   CObjectBokeh engine;
   engine.DoMedianFilter(&src, &out, 2, &m);
-  cv::Mat median;
-  cv::medianBlur(colour, median, 5);
+  // The smallest value whose running count in the window passes 25 / 2.
+  auto windowMedian = [&](int y, int x) {
+    cv::Vec3b m;
+    for (int c = 0; c < 3; ++c) {
+      int hist[256] = {};
+      for (int v = y - 2; v <= y + 2; ++v) {
+        for (int u = x - 2; u <= x + 2; ++u) ++hist[colour.at<cv::Vec3b>(v, u)[c]];
+      }
+      int running = 0, value = 0;
+      while ((running += hist[value]) <= 25 / 2) ++value;
+      m[c] = static_cast<uchar>(value);
+    }
+    return m;
+  };
   for (int y = 0; y < 48; ++y) {
     for (int x = 0; x < 64; ++x) {
       const bool filtered = mask.at<uchar>(y, x) && y >= 2 && y < 46 && x >= 2 && x < 62;
-      ASSERT_EQ(dst.at<cv::Vec3b>(y, x), filtered ? median.at<cv::Vec3b>(y, x) : colour.at<cv::Vec3b>(y, x))
+      ASSERT_EQ(dst.at<cv::Vec3b>(y, x), filtered ? windowMedian(y, x) : colour.at<cv::Vec3b>(y, x))
           << x << "," << y;
     }
   }
+  // A zero mask copies the source.
+  mask.setTo(0);
+  engine.DoMedianFilter(&src, &out, 2, &m);
+  EXPECT_EQ(cv::norm(dst, colour, cv::NORM_INF), 0.0);
 }
 
 TEST(BlurLayers, LayerRadiiAndTheMix) {

@@ -84,6 +84,18 @@ TEST(MaskedBoxForms, TransformAndWindowLoopEqualTheDirectMean) {
     EXPECT_EQ(cv::norm(byTransform, ClippedMaskedMean(depth, a, 100, 10, false), cv::NORM_INF), 0.0) << a;
     EXPECT_EQ(cv::norm(byLoop, ClippedMaskedMean(depth, a, 100, 10, true), cv::NORM_INF), 0.0) << a;
   }
+  // With nothing in range the transform form is a box filter: cv::boxFilter
+  // where the window lies inside the image.
+  {
+    const cv::Mat depth = Random({120, 90}, CV_8U, 3);
+    cv::Mat filtered = depth.clone();
+    IplImage h = cvIplImage(filtered);
+    engine.DFT_Image_Retangle_BoxFilter_1Channel(&h, 5, 0, -1);
+    cv::Mat reference;
+    cv::boxFilter(depth, reference, -1, cv::Size(11, 11));
+    const cv::Rect interior(5, 5, 110, 80);
+    EXPECT_LE(cv::norm(filtered(interior), reference(interior), cv::NORM_INF), 1.0);
+  }
   // 110 is in range and stays, 111 is alone out of range and keeps itself.
   for (auto smooth : {&CObjectBokeh::DFT_Image_Retangle_BoxFilter_1Channel, &CObjectBokeh::BoxSmooth}) {
     cv::Mat depth(30, 30, CV_8U, cv::Scalar(105));
