@@ -14,6 +14,15 @@ namespace {
 
 inline bool OutOfRange(int level, int centre, int range) { return std::abs(level - centre) > range; }
 
+// 255 where a level lies out of range, else 0.
+cv::Mat OutOfRangeMask(const cv::Mat& levels, int centre, int range) {
+  cv::Mat table(1, 256, CV_8U);
+  for (int level = 0; level < 256; ++level) table.at<uchar>(level) = OutOfRange(level, centre, range) ? 255 : 0;
+  cv::Mat mask;
+  cv::LUT(levels, table, mask);
+  return mask;
+}
+
 inline uchar MeanOf(float value, float weight) {
   const int v = static_cast<int>(value);
   const int w = static_cast<int>(weight);
@@ -24,7 +33,7 @@ inline uchar MeanOf(float value, float weight) {
 }  // namespace
 
 void CObjectBokeh::DFT_Image_Retangle_BoxFilter_1Channel_Speed(IplImage* depth, int a, int centre, int range) {
-  if (!depth) {
+  if (!depth || depth->nChannels != 1 || depth->depth != IPL_DEPTH_8U) {
     ZLOGE(bokeh::Log(), "error loading image...\n");
     return;
   }
@@ -37,19 +46,12 @@ void CObjectBokeh::DFT_Image_Retangle_BoxFilter_1Channel_Speed(IplImage* depth, 
           levels.rows);
     return;
   }
+  const cv::Mat outside = OutOfRangeMask(levels, centre, range);
   cv::Mat smoothed = cv::Mat::zeros(levels.size(), CV_8U);
-  cv::Mat values(levels.size(), CV_32F);
-  cv::Mat weights(levels.size(), CV_32F);
-  for (int i = 0; i < levels.rows; ++i) {
-    const uchar* l = levels.ptr<uchar>(i);
-    float* v = values.ptr<float>(i);
-    float* w = weights.ptr<float>(i);
-    for (int j = 0; j < levels.cols; ++j) {
-      const bool out = OutOfRange(l[j], centre, range);
-      v[j] = out ? l[j] : 0.0f;
-      w[j] = out ? 1.0f : 0.0f;
-    }
-  }
+  cv::Mat values, weights;
+  levels.convertTo(values, CV_32F);
+  values.setTo(0.0f, outside == 0);
+  outside.convertTo(weights, CV_32F, 1.0 / 255.0);
   const cv::Size box(2 * a + 1, 2 * a + 1);
   std::vector<bokeh::RenderTask> tasks;
   for (int ty = 0; ty < 2; ++ty) {
@@ -74,13 +76,7 @@ void CObjectBokeh::DFT_Image_Retangle_BoxFilter_1Channel_Speed(IplImage* depth, 
     }
   }
   if (!bokeh::RunJoined(tasks, "box filter tile")) return;
-  for (int i = 0; i < levels.rows; ++i) {
-    uchar* l = levels.ptr<uchar>(i);
-    const uchar* s = smoothed.ptr<uchar>(i);
-    for (int j = 0; j < levels.cols; ++j) {
-      if (OutOfRange(l[j], centre, range)) l[j] = s[j];
-    }
-  }
+  smoothed.copyTo(levels, outside);
 }
 
 void CObjectBokeh::DoMedianFilter(IplImage* src, IplImage* dst, int radius, IplImage* mask) {
