@@ -1,8 +1,7 @@
 #include "seg_scene.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <stdexcept>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -48,7 +47,7 @@ cv::Mat Astronaut() {
   const char* root = std::getenv("HANDSET_SOURCE_DIR");
   const std::string path = std::string(root ? root : ".") + "/HumanEngine/testdata/astronaut_front_320x240.jpg";
   cv::Mat image = cv::imread(path, cv::IMREAD_COLOR);
-  EXPECT_FALSE(image.empty()) << path;
+  if (image.empty()) throw std::runtime_error("cannot read " + path);
   return image;
 }
 

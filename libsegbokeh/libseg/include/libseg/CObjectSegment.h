@@ -183,6 +183,14 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   void InnerOuterWatershed(IplImage* markers, IplImage* outMask, int faceIndex);
   void SetImgRegionIdx(REGION_List_t* list);
 
+  // Raw disparities and the 8-bit distance scale.
+  int findZValue(int raw);
+  int TransformRawDepth(int raw, int longest, int nearest);
+  float DecideFilterValue(int total, int* hist);
+  int ProcessDepthMap(uint8_t* raw, int w, int h, int* longest, int* nearest);
+  static int ReverseZValue(int z);
+  static int TransformBokehDepth(int level, int longest, int nearest);
+
   // What the tests and the next stages read.
   int workWidth() const { return m_width; }
   int workHeight() const { return m_height; }
