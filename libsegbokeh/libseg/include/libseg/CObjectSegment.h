@@ -188,6 +188,10 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   static int ReverseZValue(int z);
   static int TransformBokehDepth(int level, int longest, int nearest);
 
+  // Neighbour depth fusion and the background fill.
+  void NeightborRegionDepthFusion(uint16_t* depth, uint32_t* fused);
+  void BackgroundHoleFill(uint8_t* objMask);
+
   // What the tests and the next stages read.
   int workWidth() const { return m_width; }
   int workHeight() const { return m_height; }
@@ -259,6 +263,9 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   CFaceMask* FaceMasksOf(seg_input_data_t* input);
   void WriteBackRawDepth(seg_input_data_t* input);
 
+  // Diagnostics of the background fill: calls and their total time.
+  long m_backgroundFillCalls = 0;
+  double m_backgroundFillMs = 0;
   // Face masks for callers that hand in none.
   std::unique_ptr<CFaceMask[]> m_ownFaceMasks;
 };
