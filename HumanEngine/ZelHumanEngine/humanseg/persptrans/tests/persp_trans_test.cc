@@ -32,8 +32,8 @@ FACE_INFO_t Face(int cx, int cy, int s) {
   set(kChin, 0, 0.5);
   set(kLeftCheek, -0.45, 0.1);
   set(kRightCheek, 0.45, 0.1);
-  set(kLeftNoseWing, -0.1, 0.05);
-  set(kRightNoseWing, 0.1, 0.05);
+  set(kLeftNoseLower, -0.1, 0.05);
+  set(kRightNoseLower, 0.1, 0.05);
   f.faceRect = {cx - s / 2, cy - s / 2, s, s, 0.0f};
   return f;
 }
@@ -121,8 +121,8 @@ TEST(PerspTrans, MissingInputsAndBadFaces) {
 
 TEST(PerspTrans, FrontalFaceWithoutExtentKeepsTheBodyAndFillsIt) {
   Scene s(Face(160, 90, 80));
-  // A nose wing outside the photo makes the extent search give up.
-  s.faces[0].landmarks[kLeftNoseWing].x = kW + 5;
+  // A lower nose side outside the photo makes the extent search give up.
+  s.faces[0].landmarks[kLeftNoseLower].x = kW + 5;
   CPerspTransHumanMask ptm(kW, kH, s.mask.data, &s.frontImage, &s.meta, 10, 0, 0);
   ASSERT_EQ(0, ptm.ExecuteMaskTrans());
   EXPECT_EQ(1, ptm.extenCode());
@@ -148,7 +148,7 @@ TEST(PerspTrans, FrontalFaceWithoutExtentKeepsTheBodyAndFillsIt) {
 
 TEST(PerspTrans, UsesTheSelectedFace) {
   Scene s(Face(160, 90, 80));
-  s.faces[0].landmarks[kLeftNoseWing].x = kW + 5;
+  s.faces[0].landmarks[kLeftNoseLower].x = kW + 5;
   FACE_INFO_t broken;
   CFaceUtil::InitFaceInfo(&broken);  // every landmark (-1, -1)
   std::vector<FACE_INFO_t> two = {broken, s.faces[0]};
@@ -163,7 +163,7 @@ TEST(PerspTrans, UsesTheSelectedFace) {
 
 // What the front photo shows below the face for the body-rectangle decision.
 enum class Clothes {
-  kUnmeasured,  // the extent search gives up (a nose wing outside the photo)
+  kUnmeasured,  // the extent search gives up (a lower nose side outside the photo)
   kPlain,       // 180 wide under the face, on a light wall
   kWide,        // 320 wide: wider than any body the face allows
   kNarrow,      // 120 wide
@@ -178,7 +178,7 @@ struct TurnedFaceOver : Scene {
   TurnedFaceOver(int cx, double turn, Clothes clothes) : Scene(Face(cx, 90, 80)) {
     faces[0].landmarks[kFaceCentre].x = cx + static_cast<int>(turn * 80);
     if (clothes == Clothes::kUnmeasured) {
-      faces[0].landmarks[kLeftNoseWing].x = kW + 5;
+      faces[0].landmarks[kLeftNoseLower].x = kW + 5;
       return;
     }
     front.setTo(cv::Scalar(230, 230, 225));
