@@ -2,6 +2,7 @@
 // lists and on a generated scene.
 #include <gtest/gtest.h>
 #include <platform/root_testing.h>
+#include <sys/stat.h>
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/imgproc_c.h>
@@ -27,6 +28,8 @@ class Engine : public CObjectSegment {
   using CObjectSegment::m_raw_depth_SDE2;
   using CObjectSegment::m_regionList;
   using CObjectSegment::m_vecHoleInOriginalROI;
+  using CObjectSegment::m_imgFilterGray;
+  using CObjectSegment::m_ROI;
 
   // Regions 1, 2, ... as vertical stripes of the given widths from x = 0,
   // then one region for the rest of the image; region 0 is empty.
@@ -204,6 +207,82 @@ TEST(BackgroundFillScene, HolesNextToTheObjectAreFilled) {
   d.convertTo(picture, CV_8U, 255.0 / 1023);
   cv::applyColorMap(picture, picture, cv::COLORMAP_JET);
   segscene::WritePng("seg_background_fill_edge_band", picture);
+}
+
+TEST_F(FillTest, HighConfidenceZonesAndCopies) {
+  engine_.m_ROI.depthMinCopy = 100;
+  engine_.m_ROI.depthMaxCopy = 600;
+  engine_.m_ROI.depthAvgCopy = 400;
+  int low = 0, high = 0;
+  engine_.GetROIZoneMinMax(low, high, 1);
+  EXPECT_EQ(low, 130);
+  EXPECT_EQ(high, 580);
+  std::fill(engine_.m_imgFilterGray, engine_.m_imgFilterGray + W * H, 0);
+  engine_.GetROIZoneMinMax(low, high, 2);
+  EXPECT_EQ(low, 100) << "an empty ROI mask keeps the copies";
+  EXPECT_EQ(high, 600);
+  // 100 ROI pixels with depths 1..100: a tenth trimmed at each end.
+  uint16_t* depth = engine_.m_raw_depth_SDE2;
+  for (int k = 0; k < 100; ++k) {
+    engine_.m_imgFilterGray[k] = 255;
+    depth[k] = static_cast<uint16_t>(k + 1);
+  }
+  engine_.GetROIZoneMinMax(low, high, 2);
+  EXPECT_EQ(low, 11);
+  EXPECT_EQ(high, 90);
+
+  // The object core: an opening with an 11 x 11 square keeps a 40 x 40 block,
+  // not a 6 x 6 one.
+  std::fill(engine_.m_imgFilterGray, engine_.m_imgFilterGray + W * H, 0);
+  std::fill(depth, depth + W * H, 500);
+  cv::Mat roi(H, W, CV_8UC1, engine_.m_imgFilterGray);
+  roi(cv::Rect(100, 100, 40, 40)).setTo(255);
+  roi(cv::Rect(300, 100, 6, 6)).setTo(255);
+  std::vector<uint8_t> buf(W * H);
+  std::vector<uint16_t> dst(W * H, 0);
+  engine_.AddHighConfidenceROIDepth(nullptr, buf.data(), dst.data(), 5);
+  EXPECT_EQ(dst[120 * W + 120], 500);
+  EXPECT_EQ(dst[103 * W + 303], 0);
+
+  // A background with under 7 % depth in dst takes the working depth everywhere
+  // outside the mask, whatever the type.
+  std::fill(dst.begin(), dst.end(), 0);
+  engine_.AddHighConfidenceBackgroundDepth(nullptr, nullptr, nullptr, 1, dst.data(), 99);
+  EXPECT_EQ(dst[0], 500);
+  EXPECT_EQ(dst[120 * W + 120], 0) << "the object keeps its value";
+
+  // A scale above 20 does not dilate the reduced mask.
+  std::fill(dst.begin(), dst.end(), 1);
+  IplImage* small = cvCreateImage(cvSize(W / 25, H / 25), IPL_DEPTH_8U, 1);
+  IplImage* full = cvCreateImage(cvSize(W, H), IPL_DEPTH_8U, 1);
+  cvZero(small);
+  reinterpret_cast<uint8_t*>(small->imageData)[5 * small->widthStep + 5] = 255;
+  engine_.AddHighConfidenceBackgroundDepth(full, small, full, 25, dst.data(), 1);
+  EXPECT_EQ(cv::countNonZero(cv::cvarrToMat(small)), 1);
+  EXPECT_EQ(dst[0], 500) << "outside the zone: the working depth";
+  cvReleaseImage(&small);
+  cvReleaseImage(&full);
+
+  std::fill(dst.begin(), dst.end(), 7);
+  engine_.RemoveUnvalidDepth(dst.data(), 2);
+  EXPECT_EQ(std::count(dst.begin(), dst.end(), 7), W * H);
+
+  std::vector<uint16_t> src(12), copy(12);
+  for (int k = 0; k < 12; ++k) src[k] = static_cast<uint16_t>(k * 3);
+  CObjectSegment::ResizeBuffer(reinterpret_cast<uint8_t*>(src.data()), 4, 3, reinterpret_cast<uint8_t*>(copy.data()), 4, 3);
+  EXPECT_EQ(copy, src);
+}
+
+TEST_F(FillTest, SaveDataToBmpWritesADebugFile) {
+  IplImage* image = cvCreateImage(cvSize(8, 4), IPL_DEPTH_8U, 1);
+  cvSet(image, cvScalar(90));
+  uint8_t name[] = "/data/preview/depth";
+  SaveDataToBMP(image, name);
+  cvReleaseImage(&image);
+  struct stat st {};
+  ASSERT_EQ(stat((root_.path() + "/data/preview/depth_.bmp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_GT(st.st_size, 32);
 }
 
 }  // namespace
