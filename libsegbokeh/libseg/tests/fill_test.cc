@@ -30,6 +30,7 @@ class Engine : public CObjectSegment {
   using CObjectSegment::m_vecHoleInOriginalROI;
   using CObjectSegment::m_imgFilterGray;
   using CObjectSegment::m_ROI;
+  using CObjectSegment::m_mattingMask;
 
   // Regions 1, 2, ... as vertical stripes of the given widths from x = 0,
   // then one region for the rest of the image; region 0 is empty.
@@ -283,6 +284,62 @@ TEST_F(FillTest, SaveDataToBmpWritesADebugFile) {
   ASSERT_EQ(stat((root_.path() + "/data/preview/depth_.bmp").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_GT(st.st_size, 32);
+}
+
+// A 200 x 100 object at (300, 200): its band is the 5-pixel ring inside the
+// outline. Region 1 holds `bandPixels` pixels of the top band, region 2 the
+// core, region 3 everything else; all three share one colour.
+void MattingScene(Engine& engine, int bandPixels, std::vector<uint8_t>& object) {
+  object.assign(W * H, 0);
+  cv::Mat(H, W, CV_8UC1, object.data())(cv::Rect(300, 200, 200, 100)).setTo(255);
+  std::vector<int> labels(W * H, 3);
+  for (int y = 205; y < 295; ++y)
+    for (int x = 305; x < 495; ++x) labels[y * W + x] = 2;
+  for (int k = 0; k < bandPixels; ++k) labels[(200 + k % 5) * W + 380 + k / 5] = 1;
+  engine.StripeRegions({});
+  engine.ReleaseRegionList(&engine.m_regionList);
+  engine.m_regionList.regionInfo = new REGION_Info_t[4]();
+  engine.m_regionList.regionNum = 4;
+  for (int k = 0; k < 4; ++k) {
+    engine.ResetRegionInfo(engine.Region(k));
+    engine.Region(k).label = k;
+    for (REGION_Stat_t& s : engine.Region(k).colorStat) s.sum = 120;
+  }
+  for (int i = 0; i < W * H; ++i) {
+    engine.regionLabels()[i] = labels[i];
+    engine.Region(labels[i]).pixels.push_back(cvPoint(i % W, i / W));
+    engine.Region(labels[i]).pixelNum++;
+  }
+  engine.SetRegionNeighbor(&engine.m_regionList);
+  std::fill(engine.m_raw_depth_SDE2, engine.m_raw_depth_SDE2 + W * H, 700);
+  for (int y = 200; y < 300; ++y)
+    for (int x = 300; x < 500; ++x) engine.m_raw_depth_SDE2[y * W + x] = 400;
+}
+
+TEST_F(FillTest, BoundaryMattingRecordsOfBandRegions) {
+  std::vector<uint8_t> object, matting(6 * W * H + 4, 0), exclude(W * H, 0);
+  engine_.m_mattingMask = matting.data();
+  for (int band : {50, 51}) {
+    MattingScene(engine_, band, object);
+    std::vector<uint16_t> depth(engine_.workingDepth(), engine_.workingDepth() + W * H);
+    engine_.BoundaryDepthMatting(object.data(), exclude.data(), depth.data());
+    const uint32_t count = matting[0] | matting[1] << 8 | matting[2] << 16 | uint32_t(matting[3]) << 24;
+    EXPECT_EQ(count, band == 51 ? 51u : 0u) << band;
+    if (band != 51) continue;
+    // Equal colours weigh 0.8 against 1.5; the floor makes it 0.25 / 0.75.
+    for (uint32_t k = 0; k < count; ++k) {
+      const uint8_t* rec = matting.data() + 4 + 6 * k;
+      const int x = rec[0] | rec[1] << 8, y = rec[2] | rec[3] << 8, raw = rec[4] | rec[5] << 8;
+      const int i = y * W + x;
+      EXPECT_EQ(raw, 1023 - static_cast<int>(depth[i] * 0.25 + engine_.workingDepth()[i] * 0.75)) << x << "," << y;
+      EXPECT_EQ(engine_.regionLabels()[i], 1);
+    }
+  }
+  // Without a matting buffer nothing changes, not even the depth handed in.
+  engine_.m_mattingMask = nullptr;
+  std::vector<uint16_t> depth(W * H, 5);
+  engine_.BoundaryDepthMatting(object.data(), exclude.data(), depth.data());
+  EXPECT_EQ(std::count(depth.begin(), depth.end(), 5), W * H);
 }
 
 }  // namespace

@@ -204,6 +204,10 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   void RefineBackgroundDepthMapByRegionList(REGION_List_t* list);
   static int ResizeBuffer(uint8_t* src, int srcWidth, int srcHeight, uint8_t* dst, int width, int height);
 
+  // The tri-map and the boundary depth matting records.
+  void GenTriMapForMatting(uint8_t* mask, uint16_t* depth, uint8_t* trimap);
+  void BoundaryDepthMatting(uint8_t* objMask, uint8_t* exclMask, uint16_t* depth);
+
   // What the tests and the next stages read.
   int workWidth() const { return m_width; }
   int workHeight() const { return m_height; }
