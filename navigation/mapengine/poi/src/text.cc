@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "modules/map.h"
+
 namespace poi {
 namespace {
 
@@ -156,6 +158,12 @@ int32_t BoxDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t half
   const int64_t dx = std::llabs(int64_t{x1} - x2), dy = std::llabs(int64_t{y1} - y2);
   if (dx >= halfWidthX || dy >= halfWidthY) return 0;
   return static_cast<int32_t>(dx + dy + 1);
+}
+
+GridShape Level0Grid() {
+  GridShape grid;
+  MAP_GetLevel0Grid(&grid.columns, &grid.rows, &grid.eastEdge, &grid.southEdge);
+  return grid;
 }
 
 uint32_t PointToGridCell(int32_t x, int32_t y, const GridShape& grid) {

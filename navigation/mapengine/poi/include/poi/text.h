@@ -59,7 +59,9 @@ struct GridShape {
   int32_t columns = 576, rows = 576;
   int32_t eastEdge = 144000000, southEdge = 8000000;
 };
+// The map module's level-0 grid (its defaults before the map module starts).
+GridShape Level0Grid();
 // The cell (level-0 mesh number) of a point; 0 outside the grid.
-uint32_t PointToGridCell(int32_t x, int32_t y, const GridShape& grid = GridShape{});
+uint32_t PointToGridCell(int32_t x, int32_t y, const GridShape& grid = Level0Grid());
 
 }  // namespace poi
