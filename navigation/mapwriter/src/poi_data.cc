@@ -19,11 +19,11 @@ constexpr size_t kAreaHeadBytes = 32;
 constexpr size_t kPoiRecordBytes = 20;
 constexpr size_t kMaxNameNumbers = 31;  // five bits of the flag word
 
-void PutHeader(bytes::Writer& out, const PoiDataSet& set) {
+void PutHeader(bytes::Writer& out, const PoiDataSet& set, const std::string& versionText = "") {
   CommonHeader header;
   header.lead[0] = set.versionLayout;
   header.lead[2] = set.dataLayout;
-  header.versionText = set.versionText;
+  header.versionText = versionText.empty() ? set.versionText : versionText;
   PutCommonHeader(out, header);
 }
 
@@ -384,7 +384,7 @@ std::map<std::string, std::vector<uint8_t>> BuildPoiAreaFiles(const PoiDataSet& 
   if (set.dataLayout == 3) {
     for (const PoiArea& a : set.areas) {
       bytes::Writer out;
-      PutHeader(out, set);
+      PutHeader(out, set, a.versionText);
       out.zeros(12);
       out.patch_u32le(kHeaderBytes, static_cast<uint32_t>(PutArea(out, a, dict)));
       files[PoiAreaFolder(set, a.provinceSlot, a.citySlot)] = out.data();
@@ -393,8 +393,11 @@ std::map<std::string, std::vector<uint8_t>> BuildPoiAreaFiles(const PoiDataSet& 
   }
   for (size_t p = 0; p < set.provinces.size(); ++p) {
     const size_t cities = set.provinces[p].children.size();
+    std::string version;
+    for (const PoiArea& a : set.areas)
+      if (a.provinceSlot == static_cast<int>(p) && version.empty()) version = a.versionText;
     bytes::Writer out;
-    PutHeader(out, set);
+    PutHeader(out, set, version);
     out.u8(static_cast<uint8_t>(cities));
     out.zeros(12 * cities);
     bool any = false;

@@ -87,6 +87,7 @@ struct PoiArea {
   int provinceSlot = 0;
   int citySlot = 0;
   std::vector<PoiBlock> blocks;
+  std::string versionText;  // of its own area file (layouts 2, 3); "" = the set's
 };
 
 struct PoiDataSet {
