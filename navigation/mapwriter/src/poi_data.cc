@@ -82,9 +82,10 @@ struct NumberedTexts {
 void PutDictionary(bytes::Writer& out, const PoiDataSet& set, const PoiDictionary& dict) {
   NumberedTexts letters, english;
   std::vector<uint16_t> letterNo, englishNo;
-  std::vector<std::string> codes;
+  std::vector<std::string> codes, variants;
   for (const std::string& ch : dict.chars) {
     auto it = set.chars.find(ch);
+    variants.push_back(Gbk(it == set.chars.end() || it->second.variant.empty() ? ch : it->second.variant));
     letterNo.push_back(it == set.chars.end() ? 0 : letters.Number(it->second.syllable));
     englishNo.push_back(it == set.chars.end() ? 0 : english.Number(it->second.english));
     std::string gbk = Gbk(ch);
@@ -113,8 +114,11 @@ void PutDictionary(bytes::Writer& out, const PoiDataSet& set, const PoiDictionar
   out.u16le(static_cast<uint16_t>(english.texts.size()));
   out.u16le(0);  // no character pairs
   out.zeros(14);
-  for (int table = 0; table < 2; ++table)
-    for (const std::string& code : codes) out.bytes(code.data(), 2);
+  for (const std::string& code : codes) out.bytes(code.data(), 2);
+  for (const std::string& code : variants) {
+    if (code.size() != 2) throw std::invalid_argument("variant characters are two-byte GBK");
+    out.bytes(code.data(), 2);
+  }
   out.zeros(4u * c);
   PutNumbers(out, letterNo);
   PutNumbers(out, englishNo);

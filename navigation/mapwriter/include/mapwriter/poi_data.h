@@ -32,6 +32,7 @@ namespace mapwriter {
 struct PoiCharInfo {
   std::string syllable;
   std::string english;
+  std::string variant;  // its form in the second code table; "" = itself
 };
 
 struct PoiWord {
