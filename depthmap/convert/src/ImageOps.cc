@@ -2,6 +2,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <exception>
 
 namespace android {
@@ -50,3 +51,16 @@ void copyFromIplImgToRGBA(IplImage* image, uint8_t* rgba) {
 }
 
 }  // namespace android
+
+namespace depthmap {
+
+void ResampleNearest(const uint16_t* source, int width, int height, uint16_t* target, int outWidth, int outHeight) {
+  const float rowStep = float(height) / float(outHeight), colStep = float(width) / float(outWidth);
+  for (int i = 0; i < outHeight; ++i) {
+    const int row = std::min(int(float(i) * rowStep), height - 1);
+    for (int k = 0; k < outWidth; ++k)
+      target[size_t(i) * outWidth + k] = source[size_t(row) * width + std::min(int(float(k) * colStep), width - 1)];
+  }
+}
+
+}  // namespace depthmap

@@ -4,6 +4,7 @@
 #include <cutilsplus/Alloc.h>
 #include <cvext/BandedCv.h>
 #include <duallens/ResolutionTable.h>
+#include <stereodepth/alDE_SDE_TWO.h>
 #include <sys/prctl.h>
 
 #include <opencv2/core.hpp>
@@ -239,6 +240,11 @@ void LightDualLens::threadFuncCase3(void* param) {
     if (mConditionOffset != 0) {
       mConditionSet = true;
       writeCondition(code);
+      std::lock_guard<std::mutex> lock(mStateLock);
+      if (mEngineRunning) {
+        ZLOGW(ServiceLog(), "abort depth calculation for AE/frame unsync or something else");
+        alDE_Abort_SDE_TWO();
+      }
     } else {
       ZLOGE(ServiceLog(), "Condition %d found, the photo has no place for it", code);
     }

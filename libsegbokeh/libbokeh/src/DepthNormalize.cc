@@ -8,73 +8,19 @@
 
 #include "BokehCommon.h"
 #include "cvext/BandedCv.h"
+#include "depthtools/DepthScale.h"
 
 namespace {
 
-constexpr int kZTableRows = 127;
-constexpr int kZTableTopDisparity = 1016;
-constexpr int kZTableStep = 8;
-constexpr double kZNumerator = 145520.0;
-constexpr int kZNearest = 143;     // distance of disparities above 1016
-constexpr int kZFarthest = 18190;  // distance of disparities below 8
-constexpr float kNearestLevel = 2.004673f;  // 143 on the 8-bit scale
-constexpr int kLevels = 256;
-constexpr int kFarClipLevel = 31;  // the 8-bit level of disparity 64
-constexpr float kNearClipShare = 0.05f;
-constexpr float kFarClipWide = 0.15f;
-constexpr float kFarClipNarrow = 0.05f;
 constexpr int kMinBokehType = 1;
 constexpr int kMaxBokehType = 10;
 constexpr double kTypeGain[kMaxBokehType + 1] = {0, 0.1, 0.2, 0.3, 0.4, 0.55, 0.7, 0.85, 1.0, 1.0, 1.0};
 constexpr int kObjectWindowHalf = 20;
+constexpr int kLevels = depthtools::kLevels;
 
-struct ZRow {
-  int disparity;
-  int distance;
-};
-
-const std::array<ZRow, kZTableRows>& ZTable() {
-  static const std::array<ZRow, kZTableRows> table = [] {
-    std::array<ZRow, kZTableRows> rows{};
-    for (int i = 0; i < kZTableRows; ++i) {
-      const int d = kZTableTopDisparity - i * kZTableStep;
-      rows[i] = {d, static_cast<int>(std::lround(kZNumerator / d))};
-    }
-    return rows;
-  }();
-  return table;
-}
-
-int DistanceOf(int raw) {
-  if (raw == bokeh::kHole) return 0;
-  if (raw > kZTableTopDisparity) return kZNearest;
-  if (raw < kZTableStep) return kZFarthest;
-  const auto& table = ZTable();
-  for (int i = 0; i + 1 < kZTableRows; ++i) {
-    const ZRow& upper = table[i];
-    const ZRow& lower = table[i + 1];
-    if (upper.disparity >= raw && raw >= lower.disparity) {
-      const double t = static_cast<double>(raw - upper.disparity) / (lower.disparity - upper.disparity);
-      return static_cast<int>(upper.distance + t * (lower.distance - upper.distance));
-    }
-  }
-  return kZFarthest;
-}
-
-const std::array<int, bokeh::kHole + 1>& DistanceLookup() {
-  static const std::array<int, bokeh::kHole + 1> lookup = [] {
-    std::array<int, bokeh::kHole + 1> table{};
-    for (int r = 0; r <= bokeh::kHole; ++r) table[r] = DistanceOf(r);
-    return table;
-  }();
-  return lookup;
-}
-
-float LevelOfDistance(int z) {
-  if (z > kZFarthest) return 255.0f;
-  if (z < 0) return 0.0f;
-  return std::min(static_cast<float>(z) / kZFarthest * 255.0f, 255.0f);
-}
+using depthtools::DistanceLookup;
+using depthtools::DistanceOfRaw;
+using depthtools::LevelOfDistance;
 
 float ValidRatio(float& ratio) {
   if (ratio < 0.6f || ratio > 1.0f) ratio = 1.0f;
@@ -85,13 +31,10 @@ uchar* PixelRow(IplImage* img, int y) { return reinterpret_cast<uchar*>(img->ima
 
 }  // namespace
 
-int CObjectBokeh::findZValue(int raw) { return DistanceOf(raw); }
+int CObjectBokeh::findZValue(int raw) { return DistanceOfRaw(raw); }
 
 float CObjectBokeh::DecideFilterValue(int total, int* hist) {
-  long long far = 0;
-  for (int level = kFarClipLevel; level < kLevels; ++level) far += hist[level];
-  // More than 15 % of the samples at or beyond the level of disparity 64.
-  const float share = far * 20 > static_cast<long long>(total) * 3 ? kFarClipWide : kFarClipNarrow;
+  const float share = depthtools::FarClipShare(total, hist);
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] filterout =%f \n", share);
   return share;
 }
@@ -107,26 +50,8 @@ int CObjectBokeh::ProcessDepthMap(uchar* raw, int w, int h, IplImage* out, int* 
     ++hist[static_cast<int>(levels[i])];
   }
   const float share = DecideFilterValue(static_cast<int>(count), hist);
-  const double total = static_cast<double>(count);
-
-  int far = 0;
-  long long accumulated = 0;
-  for (int level = kLevels - 1; level >= 0; --level) {
-    accumulated += hist[level];
-    if (accumulated / total > share) {
-      far = level + 1;
-      break;
-    }
-  }
-  int near = 0;
-  accumulated = 0;
-  for (int level = 1; level < kLevels; ++level) {
-    accumulated += hist[level];
-    if (accumulated / total > kNearClipShare) {
-      near = level;
-      break;
-    }
-  }
+  int far = 0, near = 0;
+  depthtools::LevelBounds(hist, static_cast<long long>(count), share, &far, &near);
   *longest = far;
   *nearest = near;
 
@@ -162,20 +87,7 @@ int CObjectBokeh::ProcessDepthMap(uchar* raw, int w, int h, IplImage* out, int* 
 }
 
 int CObjectBokeh::TransformRawDepth(int raw, int longest, int nearest) {
-  if (longest == nearest) return 0;
-  float t;
-  if (raw == bokeh::kHole) {
-    t = 0.0f;
-  } else if (raw > kZTableTopDisparity) {
-    t = kNearestLevel;
-  } else if (raw < kZTableStep) {
-    t = 255.0f;
-  } else {
-    t = static_cast<float>(DistanceOf(raw)) * 255.0f / kZFarthest;
-  }
-  if (t < nearest) t = static_cast<float>(nearest);
-  if (t > longest) t = static_cast<float>(longest);
-  return static_cast<int>((t - nearest) * 255.0f / (longest - nearest));
+  return depthtools::TransformRawDepth(raw, longest, nearest);
 }
 
 void CObjectBokeh::TuneStrengthSlope(IplImage* depth, int objDepth, int range, int level, int& type,

@@ -93,3 +93,51 @@ TEST(SegOtsu, SearchAndComparators) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SegDepthConversions, ReverseZValueAndBokehLevels) {
+  struct Z {
+    int z, raw;
+  } zs[] = {{143, 1022}, {144, 1008}, {145, 1004}, {2274, 64}, {9095, 16}, {18189, 9}, {18190, 0}};
+  for (const Z& c : zs) EXPECT_EQ(CObjectSegment::ReverseZValue(c.z), c.raw) << c.z;
+  struct Level {
+    int level, raw;
+  } levels[] = {{0, 1022}, {1, 99}, {128, 20}, {254, 12}, {255, 0}, {-5, 1022}, {300, 0}};
+  for (const Level& c : levels) EXPECT_EQ(CObjectSegment::TransformBokehDepth(c.level, 200, 20), c.raw) << c.level;
+  for (int level : {0, 77, 255}) EXPECT_EQ(CObjectSegment::TransformBokehDepth(level, 100, 100), 22);
+}
+
+TEST(SegDepthConversions, BoundsOfARawMapAndTheBokehTwins) {
+  Engine engine;
+  CObjectBokeh bokeh;
+  // Every sample without depth: far 1, near 0, and no division by equal bounds.
+  depthfixtures::RawDepth holes(depthfixtures::Size{64, 36}, 1023);
+  int far = -1, near = -1;
+  EXPECT_EQ(engine.ProcessDepthMap(holes.data(), 64, 36, &far, &near), 255);
+  EXPECT_EQ(far, 1);
+  EXPECT_EQ(near, 0);
+  // 70 samples on level 2 (raw 1016), 70 on level 3 (raw 582), the rest holes:
+  // the far bound (3) meets the near bound (3).
+  depthfixtures::RawDepth sparse(depthfixtures::Size{64, 36}, [](int x, int y) {
+    const int i = y * 64 + x;
+    return i < 70 ? 1016 : i < 140 ? 582 : 1023;
+  });
+  EXPECT_EQ(engine.ProcessDepthMap(sparse.data(), 64, 36, &far, &near), 0) << "bounds that meet";
+  EXPECT_EQ(far, 3);
+  EXPECT_EQ(near, 3);
+  EXPECT_EQ(engine.TransformRawDepth(500, far, near), 0);
+  // The same share, table and conversions as the bokeh engine; only the log line differs.
+  int hist[256] = {};
+  hist[40] = 20;
+  hist[5] = 80;
+  platform::LogCapture log;
+  EXPECT_EQ(engine.DecideFilterValue(100, hist), bokeh.DecideFilterValue(100, hist));
+  EXPECT_TRUE(log.Contains("[Dual] filterout =0.150000"));
+  for (int raw : {0, 7, 8, 300, 1016, 1020, 1023}) {
+    EXPECT_EQ(engine.findZValue(raw), bokeh.findZValue(raw)) << raw;
+    EXPECT_EQ(engine.TransformRawDepth(raw, 200, 20), bokeh.TransformRawDepth(raw, 200, 20)) << raw;
+  }
+}
+
+}  // namespace

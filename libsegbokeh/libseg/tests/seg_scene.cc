@@ -1,8 +1,7 @@
 #include "seg_scene.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <stdexcept>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -23,8 +22,9 @@ cv::Mat Background(cv::Size size) {
   cv::Mat bg(size, CV_8UC3);
   for (int y = 0; y < size.height; ++y)
     for (int x = 0; x < size.width; ++x) {
-      // A wall of soft vertical bands in green and blue.
-      const int band = (x / 37) % 2 ? 20 : 0;
+      // A wall of vertical bands in green and blue, their edges sharp enough
+      // to seed regions of their own.
+      const int band = (x / 37) % 2 ? 60 : 0;
       bg.at<cv::Vec3b>(y, x) = cv::Vec3b(static_cast<uchar>(150 + band + y * 40 / size.height),
                                          static_cast<uchar>(170 - band / 2), static_cast<uchar>(90 + x * 30 / size.width));
     }
@@ -47,7 +47,7 @@ cv::Mat Astronaut() {
   const char* root = std::getenv("HANDSET_SOURCE_DIR");
   const std::string path = std::string(root ? root : ".") + "/HumanEngine/testdata/astronaut_front_320x240.jpg";
   cv::Mat image = cv::imread(path, cv::IMREAD_COLOR);
-  EXPECT_FALSE(image.empty()) << path;
+  if (image.empty()) throw std::runtime_error("cannot read " + path);
   return image;
 }
 
@@ -88,9 +88,15 @@ Scene PersonScene(depthfixtures::Size photo, depthfixtures::Size raw) {
 
 Scene TwoPlaneScene(depthfixtures::Size photo, depthfixtures::Size raw) {
   const cv::Size size(photo.width, photo.height);
-  Scene scene{Background(size), depthfixtures::RawDepth(raw, kFarRaw), cv::Mat::zeros(size, CV_8UC1), {}, {}, {}, {}};
+  // The far plane leans: nearer on the right, as a wall seen at an angle.
+  Scene scene{Background(size),
+              depthfixtures::RawDepth(raw, [&](int x, int) { return kFarRaw - 30 + 60 * x / raw.width; }),
+              cv::Mat::zeros(size, CV_8UC1), {}, {}, {}, {}};
   const cv::Rect box(photo.width / 3, photo.height / 4, photo.width / 3, photo.height / 2);
-  scene.colour(box).setTo(cv::Scalar(30, 60, 210));
+  // A box of horizontal red and orange bands.
+  cv::Mat boxArea = scene.colour(box);
+  for (int y = 0; y < boxArea.rows; ++y)
+    boxArea.row(y).setTo((y / 23) % 2 ? cv::Scalar(30, 60, 210) : cv::Scalar(40, 140, 230));
   scene.truth(box).setTo(255);
   const double sx = static_cast<double>(raw.width) / photo.width, sy = static_cast<double>(raw.height) / photo.height;
   scene.raw.FillRect(ToRaw(box, sx, sy), kNearRaw);

@@ -30,7 +30,8 @@ struct Scene {
 // photo: the colour size; raw: the raw depth size.
 Scene PersonScene(depthfixtures::Size photo, depthfixtures::Size raw);
 
-// Two planes: the near one a plain rectangle in the middle, no face.
+// Two planes: the near one a banded rectangle in the middle, no face; the far
+// one leans from kFarRaw - 30 on the left to kFarRaw + 30 on the right.
 Scene TwoPlaneScene(depthfixtures::Size photo, depthfixtures::Size raw);
 
 // The astronaut portrait (BGR) from the test data.

@@ -191,6 +191,14 @@ struct tagMEKADAREA {
 };
 static_assert(sizeof(tagMEKADAREA) == 196, "tagMEKADAREA is 196 bytes");
 
+// One entry of a POI category list (132 bytes): the six-digit category code
+// and its name, zero-terminated.
+struct tagMEKCATEGORYITEM {
+  int32_t code;
+  char name[128];
+};
+static_assert(sizeof(tagMEKCATEGORYITEM) == 132, "tagMEKCATEGORYITEM is 132 bytes");
+
 // One loaded logo record of the picture module (12 bytes).
 struct tagMEKLOGOTYPE {
   int32_t pictureIndex;

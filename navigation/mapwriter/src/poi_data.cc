@@ -3,6 +3,7 @@
 #include "mapwriter/poi_data.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "bytes/bytes.h"
@@ -348,14 +349,76 @@ std::vector<uint8_t> BuildPoiIndexFile(const PoiDataSet& set) {
   PutHeader(out, set);
   const size_t sections = out.size();
   out.zeros(16);
-  out.patch_u32le(sections + 12, static_cast<uint32_t>(out.size()));
-  PutDictionary(out, set, dict);
+  if (set.dictionaryInIndex) {
+    out.patch_u32le(sections + 12, static_cast<uint32_t>(out.size()));
+    PutDictionary(out, set, dict);
+  }
   out.patch_u32le(sections + 0, static_cast<uint32_t>(out.size()));
   PutCategoryTree(out, set, dict);
   out.patch_u32le(sections + 4, static_cast<uint32_t>(out.size()));
   PutAdminTable(out, set, dict);
-  out.patch_u32le(sections + 8, static_cast<uint32_t>(out.size()));
-  PutCellTable(out, set);
+  if (set.cellsInIndex) {
+    out.patch_u32le(sections + 8, static_cast<uint32_t>(out.size()));
+    PutCellTable(out, set);
+  }
+  return out.data();
+}
+
+std::string PoiAreaFolder(const PoiDataSet& set, int provinceSlot, int citySlot) {
+  const PoiAdminArea& province = set.provinces.at(static_cast<size_t>(provinceSlot));
+  const bool perCity = set.dataLayout == 3;
+  const PoiAdminArea& area = perCity ? province.children.at(static_cast<size_t>(citySlot)) : province;
+  std::string initials;
+  for (const std::string& ch : Utf8Chars(area.name)) {
+    auto it = set.chars.find(ch);
+    if (initials.size() == 4 || it == set.chars.end() || it->second.syllable.empty()) break;
+    initials += static_cast<char>(std::tolower(static_cast<unsigned char>(it->second.syllable[0])));
+  }
+  return initials + std::to_string(perCity ? province.number * 100 + area.number : province.number);
+}
+
+std::map<std::string, std::vector<uint8_t>> BuildPoiAreaFiles(const PoiDataSet& set) {
+  if (set.dataLayout != 2 && set.dataLayout != 3) throw std::invalid_argument("only the area layouts are split");
+  const PoiDictionary dict = NumberPoiDictionary(set);
+  std::map<std::string, std::vector<uint8_t>> files;
+  if (set.dataLayout == 3) {
+    for (const PoiArea& a : set.areas) {
+      bytes::Writer out;
+      PutHeader(out, set);
+      out.zeros(12);
+      out.patch_u32le(kHeaderBytes, static_cast<uint32_t>(PutArea(out, a, dict)));
+      files[PoiAreaFolder(set, a.provinceSlot, a.citySlot)] = out.data();
+    }
+    return files;
+  }
+  for (size_t p = 0; p < set.provinces.size(); ++p) {
+    const size_t cities = set.provinces[p].children.size();
+    bytes::Writer out;
+    PutHeader(out, set);
+    out.u8(static_cast<uint8_t>(cities));
+    out.zeros(12 * cities);
+    bool any = false;
+    for (const PoiArea& a : set.areas)
+      if (a.provinceSlot == static_cast<int>(p)) {
+        out.patch_u32le(kHeaderBytes + 1 + 12 * static_cast<size_t>(a.citySlot),
+                        static_cast<uint32_t>(PutArea(out, a, dict)));
+        any = true;
+      }
+    if (any) files[PoiAreaFolder(set, static_cast<int>(p), 0)] = out.data();
+  }
+  return files;
+}
+
+std::vector<uint8_t> BuildPoiExtAdarea(const PoiDataSet& set) {
+  bytes::Writer out;
+  PutHeader(out, set);
+  for (const auto* records : {&set.provinceValues, &set.cityValues}) {
+    out.i32le(static_cast<int32_t>(records->size()));
+    for (const auto& [key, value] : *records) {
+      out.i32le(key);
+      out.i32le(value);
+    }
+  }
   return out.data();
 }
 
@@ -383,13 +446,34 @@ std::vector<uint8_t> BuildPoiAreaFile(const PoiDataSet& set) {
 }
 
 void WritePoiData(const DataRoot& root, const PoiDataSet& set, const std::string& folder) {
-  root.Write(folder + "dbdata/idx/allidx.pdt", BuildPoiIndexFile(set));
-  root.Write(folder + "dbdata/china/allpoi.pdt", BuildPoiAreaFile(set));
+  const std::string data = folder + "dbdata/";
+  root.Write(data + "idx/allidx.pdt", BuildPoiIndexFile(set));
   bytes::Writer header;
   PutHeader(header, set);
-  root.Write(folder + "dbdata/china/allextern.pdt", header.data());
-  header.i32le(0);  // no posting entries
-  root.Write(folder + "dbdata/china/allpoi.idx", header.data());
+  if (!set.dictionaryInIndex) {
+    bytes::Writer dictionary(header);
+    PutDictionary(dictionary, set, NumberPoiDictionary(set));
+    root.Write(data + "idx/allidx2.pdt", dictionary.data());
+  }
+  if (!set.cellsInIndex) {
+    bytes::Writer cells(header);
+    PutCellTable(cells, set);
+    root.Write(data + "idx/allidx1.pdt", cells.data());
+  }
+  std::map<std::string, std::vector<uint8_t>> areas;
+  if (set.dataLayout < 2) {
+    areas["china"] = BuildPoiAreaFile(set);
+  } else {
+    areas = BuildPoiAreaFiles(set);
+    root.Write(data + "idx/extadarea.pdt", BuildPoiExtAdarea(set));
+  }
+  bytes::Writer postings(header);
+  postings.i32le(0);  // no posting entries
+  for (const auto& [name, bytes] : areas) {
+    root.Write(data + name + "/allpoi.pdt", bytes);
+    root.Write(data + name + "/allextern.pdt", header.data());
+    root.Write(data + name + "/allpoi.idx", postings.data());
+  }
 }
 
 }  // namespace mapwriter

@@ -49,7 +49,7 @@ PoiDataSet SyntheticPoiSet() {
   set.provinces = {beijing, shanghai};
 
   set.categories = {
-      {static_cast<uint16_t>(kFood - 1), "餐饮", "Food", {{"中餐馆", "Chinese", 1, 0}, {"快餐店", "Fast food", 2, 0}}},
+      {static_cast<uint16_t>(kFood - 1), "餐饮", "Food", {{"中餐馆", "Chinese", 1, 0}, {"快餐店", "Fast food", 2, 5}}},
       {static_cast<uint16_t>(kShopping - 1), "购物", "Shopping", {{"超市", "Supermarket", 1, 0}}},
       {static_cast<uint16_t>(kTransport - 1), "交通", "Transport",
        {{"加油站", "Gas station", 1, 0}, {"地铁站", "Metro", 2, 0}}}};

@@ -134,9 +134,9 @@ int32_t Recompute(EvpFeatureManager* m, const uint8_t* alaw, int32_t length, int
   int32_t speech = 0;
   for (int32_t t = 0; t < n; ++t) speech += flags[t] == 1;
   code = EvpPLPCalcFea(m->post, m->scratch, flags, n, m->scratch);
-  const EvpModelBlock& channel = m->descriptor.channelModels[0];
+  const EvpModelBlock& channel = m->descriptor->channelModels[0];
   if (code == kVxOk)
-    code = EvpEcPro(m->eigenchannel, channel.data, channel.size, m->descriptor.channelFactors, m->scratch, speech);
+    code = EvpEcPro(m->eigenchannel, channel.data, channel.size, m->descriptor->channelFactors, m->scratch, speech);
   *frames = speech;
   return code;
 }
@@ -161,7 +161,7 @@ int32_t EvpFtrMngrInit(EvpFeatureManager** out, VxCommonObject* heap, ScFtrGloba
   m->frameStep = rate / 100;
   m->featureMode = descriptor->modelType;
   m->instanceCount = descriptor->streams;
-  m->descriptor = *descriptor;
+  m->descriptor = descriptor;
   m->consistency = *consistency;
   const std::string options = std::string("ftr_type=plp,ftr_windowsize=20,ftr_userpower=0,ftr_qmean=12") +
                               (rate == 16000 ? ",ftr_sourcerate=625" : "");
@@ -271,8 +271,8 @@ int32_t EvpFtrMngrEndOne(EvpFeatureManager* m, int32_t* result, int32_t mode, in
   u.frames = u.speechFrames = speech;
   u.freeBytes = (u.frameCapacity - speech) * kEvpFrameBytes;
   for (int32_t i = 0; i < m->instanceCount && code == kVxOk; ++i) {
-    const EvpModelBlock& channel = m->descriptor.channelModels[i];
-    code = EvpEcPro(m->eigenchannel, channel.data, channel.size, m->descriptor.channelFactors, u.features[i], speech);
+    const EvpModelBlock& channel = m->descriptor->channelModels[i];
+    code = EvpEcPro(m->eigenchannel, channel.data, channel.size, m->descriptor->channelFactors, u.features[i], speech);
   }
   if (code == kVxOk && mode == kEvpVerification) {
     int32_t verdict = 0;

@@ -88,7 +88,14 @@ struct HUMAN_Info_t {
   int neckRoi[4];
   int reserved4[25];
   int humanRoi[4];
-  int reserved5[37];
+  // Depth statistics of the face and chest boxes (depth segmentation).
+  int faceDepthAvg;
+  int faceDepthMax;
+  int faceDepthMin;
+  int chestDepthAvg;
+  int chestDepthMax;
+  int chestDepthMin;
+  int reserved5[31];
 };
 static_assert(sizeof(HUMAN_Info_t) == 141 * 4, "HUMAN_Info_t is 141 words");
 

@@ -26,6 +26,11 @@ void copyFromIplImgToRGBA(IplImage* image, uint8_t* rgba);
 
 namespace depthmap {
 
+// Nearest-neighbour resample of a width x height map to outWidth x outHeight:
+// target row i takes source row int(i x (height / outHeight)), column k takes
+// int(k x (width / outWidth)) (single precision), clamped to the last.
+void ResampleNearest(const uint16_t* source, int width, int height, uint16_t* target, int outWidth, int outHeight);
+
 // Turns width x height samples by 180 degrees for rotation types 2 and 3 (the
 // order of the samples reversed); types 0 and 1 leave them. Returns 0.
 template <typename Sample>

@@ -17,11 +17,22 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "convert/ImagePlane.h"
 #include "photo/HybridLayout.h"
 
 namespace android {
+
+struct tagFilledDepthStr;
+
+// The depth engine generation a request asks for; only the second one runs.
+enum Option { kOptionSde1 = 1, kOptionSde2 = 3 };
+
+// Results of a depth computation.
+inline constexpr int kDepthDone = 0x10000000;
+inline constexpr int kDepthFailed = 0x10000001;
+inline constexpr int kDepthAborted = 0x10000010;
 
 // Where the two images lie in the loaded photo.
 struct tagHybridImageStr {
@@ -106,6 +117,12 @@ class LightDualLens : public virtual RefBase {
   int rotateDepthMap(uint16_t* samples, uint32_t rotationType, int width, int height);
   int rotateDepthMap(uint8_t* samples, uint32_t rotationType, int width, int height);
 
+  // Depth computation, the filled map and bokeh image, and the write-back.
+  int generateDepthMap(int option);
+  int writeBackKeyInformation(bool warped);
+  uint8_t* getFilledDepthMap(int* length, tagFilledDepthStr* record);
+  uint8_t* getBokehImg(int* length, tagFilledDepthStr* record);
+
   // State. Booleans shared with worker threads are atomics.
   bool mInitDone = false;
   bool mDepthReady = false;
@@ -144,6 +161,8 @@ class LightDualLens : public virtual RefBase {
   int32_t mFocusCenterX = -1, mFocusCenterY = -1;
   int32_t mFocusArea[4] = {-1, -1, -1, -1};
   MallocPtr<uint16_t> mDepth;
+  uint16_t* mDepthSde1 = nullptr;  // the older engine's buffer, never made
+  MallocPtr<uint8_t> mOcclusionMap, mNoiseMap, mValidMap;
   MallocPtr<uint8_t> mFileBuffer;
   int32_t mConditionOffset = 0, mTag3DOffset = 0;
   // The main image's APP1 payload, inside which the offsets above may be patched.
@@ -151,11 +170,23 @@ class LightDualLens : public virtual RefBase {
   std::atomic<bool> mDecodeFailed{false};
   int32_t mResolutionIndex = 0;
 
+  // Guards mEngineRunning, mAbortRequested, mDepthReady, mHandCoverDone and
+  // mMainColorReady against the abort and the condition check.
   std::mutex mStateLock;
   std::condition_variable mHandCoverCond, mMainColorCond;
 
  private:
   static std::atomic<int32_t> mForceWarpping;
+
+  // The steps of generateDepthMap after the engine was configured.
+  int computeDepth(int option);
+  int finishDepth(int result);
+  // Waits (bounded) for the condition check and the main colour image.
+  bool waitForChecks();
+  // The photo with the depth block appended and the tag word patched, written
+  // to a new file beside it and renamed over it.
+  // `sizes` receives the photo's size before and after.
+  bool replacePhoto(const std::vector<uint8_t>& block, uint32_t tagBits, int64_t sizes[2]);
 
   IplImage* decodeToWorkingImage(tagHybridSourceStr& src);
   // The lens cover test on turned copies of both Y planes: 1 covered, 0 not,

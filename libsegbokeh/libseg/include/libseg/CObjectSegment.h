@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "humanseg/region/RegionToolkit.h"
@@ -135,6 +136,62 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   static int OtsuThresholdSearch(int* hist, int pixels, int startBin, int endBin, int step);
   static bool integer_comp(int a, int b);
 
+  // The segmentation process: the object mask (0 on the object, 255 elsewhere)
+  // at the caller's size; the filled depth goes back into rawDepth when that
+  // buffer holds W x H samples.
+  void SegmentationProcess(IplImage* outMask, seg_input_data_t* input, uint8_t* spare1, uint8_t* spare2);
+
+  // Raw depth hole filling.
+  int FillHoleOnRawDepthMap(uint8_t* dst, uint16_t* depth);
+  void RefineDepthMapByRegionList(REGION_List_t* list);
+  void ErodeRawDepthMap(uint16_t* depth, int kernel);
+  static uint32_t QuickMedian(uint32_t* hist, uint32_t bins, uint32_t total);
+  void MultiScaledBlockScan(uint8_t* exclude, uint16_t* depth);
+  void FinalHoleFill_NBsearch(uint8_t* exclude, uint32_t* regionDepth, std::vector<CvPoint> holes);
+  void SaveDebugDm(uint16_t* depth, uint8_t* path, bool spareA, bool blend, bool spareB);
+
+  // The region of interest and its depth.
+  void SetTouchROIInfo(int x, int y, bool touch);
+  void InitROI(CFaceMask* masks, int x, int y, bool touch);
+  static int ScaleROI(int* x, int* y, int fromW, int fromH, int toW, int toH);
+  void SegmentROIBySingleDepthOnRawDepth(uint16_t* depth, uint8_t* out, int low, int high, uint16_t* valid);
+  std::vector<int>* findNearbyNeighborRegionList(int region, int levels);
+  int findBetterROIRegion(int region, int levels);
+  void RefineNoFaceROIDepth(int region);
+  void GetAveTouchROIDepthOnRawDepth(uint16_t* depth);
+  void CalculateROIInfo(uint16_t* depth, CFaceMask* masks, int faceIndex, bool touch);
+  void GetAveROIDepthByMaskOnRawDepth(uint16_t* depth, HUMAN_Info_t* human, CFaceMask* masks);
+  void ForceSetROIArea_By_HumanInfo(uint8_t* mask, HUMAN_Info_t* human, bool face, bool chest);
+  void ForceSetROIArea(uint8_t* mask, int humanNumber);
+  void ForceSetROIArea_By_Object(uint8_t* mask);
+  void ForceSetROIArea_By_FaceInfo(uint8_t* mask, HUMAN_Info_t* human);
+  void SegROIByOtsuOnRawDepth(uint8_t* out, int spare2, CFaceMask* masks, int faceIndex, bool touch,
+                              seg_input_data_t* input, int spare7, int lowBin, int spare9, int spare10, int spare11,
+                              int spare12, bool spare13);
+
+  // Region refinement and the final watershed.
+  void RefineSDETWOByRegionList(uint8_t* mask, uint8_t* splitMask, int faceIndex, bool touchFlag, bool split);
+  void SplitWatersgedRegionList(REGION_List_t* list, IplImage* colour, uint8_t* mask, uint8_t* splitMask,
+                                bool touchFlag, int faceIndex);
+  std::vector<REGION_Info_t> SplitWatersgedRegion(REGION_Info_t& region, IplImage* colour, uint8_t* splitMask);
+  std::vector<int> GetRegionVecWithinROI(uint8_t* mask, bool touchFlag, int faceIndex);
+  std::vector<int> GetRegionVecWithinROI_By_Object(uint8_t* mask);
+  std::vector<int> GetRegionVecWithinROI_By_HumanInfo(uint8_t* mask, HUMAN_Info_t* human);
+  void InnerOuterWatershed(IplImage* markers, IplImage* outMask, int faceIndex);
+  void SetImgRegionIdx(REGION_List_t* list);
+
+  // Raw disparities and the 8-bit distance scale.
+  int findZValue(int raw);
+  int TransformRawDepth(int raw, int longest, int nearest);
+  float DecideFilterValue(int total, int* hist);
+  int ProcessDepthMap(uint8_t* raw, int w, int h, int* longest, int* nearest);
+  static int ReverseZValue(int z);
+  static int TransformBokehDepth(int level, int longest, int nearest);
+
+  // Neighbour depth fusion and the background fill.
+  void NeightborRegionDepthFusion(uint16_t* depth, uint32_t* fused);
+  void BackgroundHoleFill(uint8_t* objMask);
+
   // What the tests and the next stages read.
   int workWidth() const { return m_width; }
   int workHeight() const { return m_height; }
@@ -155,6 +212,8 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   ROI_Info_t& roi() { return m_ROI; }
   IplImage* edgeImage() { return m_imgEdge; }
   const uint8_t* validDepthMask() const { return m_validDepthMask; }
+  uint16_t* workingDepthBuffer() { return m_raw_depth_SDE2; }
+  uint8_t* roiMask() { return m_imgFilterGray; }
 
  protected:
   int m_rawHistResult = 0;
@@ -196,4 +255,17 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   int KeepLargestLabel(const int32_t* labels, int count) const;
   void KeepLabel(uint8_t* mask, const int32_t* labels, int label) const;
   int RectangleDepth(int x, int y, int w, int h) const;
+  int WholeMapMedian(const uint8_t* exclude, const uint16_t* depth, std::vector<uint32_t>& hist) const;
+  bool IsDepthPoor(const REGION_Info_t& region) const;
+  int NeighbourMinPixels() const;
+  int NeighbourMaxPixels() const;
+  void TypeRegionsAndPaint(uint8_t* mask);
+  CFaceMask* FaceMasksOf(seg_input_data_t* input);
+  void WriteBackRawDepth(seg_input_data_t* input);
+
+  // Diagnostics of the background fill: calls and their total time.
+  long m_backgroundFillCalls = 0;
+  double m_backgroundFillMs = 0;
+  // Face masks for callers that hand in none.
+  std::unique_ptr<CFaceMask[]> m_ownFaceMasks;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "mapengine/mapengine.h"
+#include "navi/mek_records.h"
 
 // Text of a list of dictionary numbers, GBK (or English in the single-byte
 // coding), into out of len bytes; the bytes written, 0 for an invalid list.
@@ -12,3 +13,28 @@ MEK_API int MEK_GetTextByIndex(const uint16_t* numbers, int count, char* out, in
 MEK_API int MEK_SetCurAdarea(int32_t code);
 // 1 when <folder>allidx.pdt (which 0) or <folder>allpoi.pdt (else) opens for reading.
 MEK_API int MEK_GetAdareaDataFlagEx(const char* folder, int which);
+
+// Names of an admin area: GBK (English in the single-byte coding) into the
+// province, city and district fields. Districts of the municipalities come
+// in the city field. 1, or 0 when the code is not in the admin area table.
+MEK_API int MEK_GetAdareaInfoEx(int32_t code, tagMEKADAREA* out);
+MEK_API int MEK_GetCurAdareaInfoEx(tagMEKADAREA* out);
+// The representative point of an area (code 0: 110000); 1, or 0.
+MEK_API int MEK_GetAdareaCoordPoint(int32_t code, int32_t* x, int32_t* y);
+// Code, POI count, second added value and country code of an area; 1, or 0.
+MEK_API int MEK_GetAdareaAddedInfo(int32_t code, int32_t* out);
+// POI count of an area; for the crossing category 190200, its crossings.
+MEK_API int MEK_GetAdareaPoiCount(int32_t code, int32_t category);
+// The first city with that country code, 0 when none.
+MEK_API int32_t MEK_GetAdareaCodeByCtryCode(int32_t countryCode);
+// Data status of an area (1 when it has POI data and is on) and its area value.
+MEK_API int MEK_GetAdareaDataStatus(int32_t code, int32_t* value);
+MEK_API int MEK_SetAdareaDataStatus(int32_t code, int32_t status);
+// Categories below a six-digit code (0: "all" and the classes); the count,
+// *out pointing at the engine's buffer, valid until the next call.
+MEK_API int MEK_GetPoiCategoryInfo(int32_t code, const tagMEKCATEGORYITEM** out);
+MEK_API int MEK_GetPoiCategoryStatus(int32_t code);
+MEK_API int MEK_SetPoiCategoryStatus(int32_t code, int32_t status);
+// Engine admin codes to official ones and back; other codes unchanged.
+MEK_API int32_t MEK_ConvAdaCodeL2Ori(int32_t code);
+MEK_API int32_t MEK_ConvAdaCodeOri2L(int32_t code);

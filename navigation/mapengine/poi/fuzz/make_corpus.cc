@@ -1,6 +1,6 @@
 // Writes the POI fuzz target's seeds from the writer: the synthetic set's
-// index (without its cell table), its dictionary section and its area data
-// file. Usage: make_poi_corpus <folder>
+// index (without its cell table), its dictionary section, its area data
+// files of layouts 0, 2 and 3 and its area values. Usage: make_poi_corpus <folder>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  const mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
   std::vector<uint8_t> index = mapwriter::BuildPoiIndexFile(set);
   const size_t cellTable = size_t(index[120]) | size_t(index[121]) << 8 | size_t(index[122]) << 16 |
                            size_t(index[123]) << 24;
@@ -36,5 +36,14 @@ int main(int argc, char** argv) {
   const bool ok = WriteSeed(dir + "/index.bin", 0, index) &&
                   WriteSeed(dir + "/dictionary.bin", 1, mapwriter::BuildPoiDictionary(set)) &&
                   WriteSeed(dir + "/area_layout0.bin", 2, mapwriter::BuildPoiAreaFile(set));
-  return ok ? 0 : 1;
+  set.provinceValues = {{31, 7}, {11, 8}};
+  set.cityValues = {{310100, 70}};
+  bool split = WriteSeed(dir + "/area_values.bin", 6, mapwriter::BuildPoiExtAdarea(set)) &&
+               WriteSeed(dir + "/area_values_cities.bin", 7, mapwriter::BuildPoiExtAdarea(set));
+  for (uint8_t layout : {2, 3}) {
+    set.dataLayout = layout;
+    const std::string name = dir + "/area_layout" + std::to_string(layout) + ".bin";
+    split = split && WriteSeed(name, static_cast<uint8_t>(2 + layout), mapwriter::BuildPoiAreaFiles(set).begin()->second);
+  }
+  return ok && split ? 0 : 1;
 }

@@ -2,14 +2,17 @@
 // without reading past any buffer, and the dictionary decoders must stay
 // within their outputs for whatever numbers the names hold. The first byte
 // chooses the file: 0 an index (without its cell table), 1 a dictionary
-// section, 2-5 an area data file of data layout 0-3.
+// section, 2-5 an area data file of data layout 0-3, 6 and 7 an area values
+// file of layout 2 and 3.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "poi/adarea.h"
 #include "poi/area_file.h"
 #include "poi/dictionary.h"
 #include "poi/index_file.h"
+#include "poi/poi_state.h"
 
 namespace {
 
@@ -76,13 +79,28 @@ void FuzzArea(const uint8_t* data, size_t size, int layout) {
     }
 }
 
+// Area values over a province 31 with one city 1.
+void FuzzAreaValues(const uint8_t* data, size_t size, int layout) {
+  poi::PoiIndexState s;
+  s.header.dataLayout = static_cast<uint8_t>(layout);
+  s.admin.provinceCount = 1;
+  s.admin.areas.resize(2);
+  s.admin.areas[0].number = 31;
+  s.admin.areas[0].childCount = 1;
+  s.admin.areas[0].firstChild = 1;
+  s.admin.areas[1].number = 1;
+  const int handled = poi::ApplyExtAdarea(s, std::vector<uint8_t>(data, data + size));
+  if (handled == 0 && (s.admin.areas[0].areaValue != 0 || s.admin.areas[1].areaValue != 0)) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kMaxInput = 256 * 1024;
   if (size < 1 || size > kMaxInput) return 0;
-  const uint8_t mode = data[0] % 6;
+  const uint8_t mode = data[0] % 8;
   if (mode <= 1) FuzzIndex(data + 1, size - 1, mode == 1);
-  else FuzzArea(data + 1, size - 1, mode - 2);
+  else if (mode <= 5) FuzzArea(data + 1, size - 1, mode - 2);
+  else FuzzAreaValues(data + 1, size - 1, mode - 4);
   return 0;
 }

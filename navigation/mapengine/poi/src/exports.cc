@@ -3,6 +3,7 @@
 
 #include "comm/paths.h"
 #include "mapengine/mapengine_poi.h"
+#include "poi/adarea.h"
 #include "poi/area_file.h"
 #include "poi/poi_state.h"
 
@@ -25,3 +26,73 @@ MEK_API int MEK_GetAdareaDataFlagEx(const char* folder, int which) try {
 } catch (...) {
   return 0;
 }
+
+MEK_API int MEK_GetAdareaInfoEx(int32_t code, tagMEKADAREA* out) try {
+  return POI_GetAdareaInfoEx(code, out);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_GetCurAdareaInfoEx(tagMEKADAREA* out) try {
+  return POI_GetCurAdareaInfoEx(out);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_GetAdareaCoordPoint(int32_t code, int32_t* x, int32_t* y) try {
+  return POI_GetAdareaCoordPoint(code, x, y);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_GetAdareaAddedInfo(int32_t code, int32_t* out) try {
+  return POI_GetAdareaAddedInfo(code, out);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_GetAdareaPoiCount(int32_t code, int32_t category) try {
+  return POI_GetAdareaPoiCount(code, category);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int32_t MEK_GetAdareaCodeByCtryCode(int32_t countryCode) try {
+  return POI_GetAdareaCodeByCtryCode(countryCode);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_GetAdareaDataStatus(int32_t code, int32_t* value) try {
+  return POI_GetAdareaDataStatus(code, value);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_SetAdareaDataStatus(int32_t code, int32_t status) try {
+  return POI_SetAdareaDataStatus(code, status);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_GetPoiCategoryInfo(int32_t code, const tagMEKCATEGORYITEM** out) try {
+  return POI_GetCategoryList(code / 100, out);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_GetPoiCategoryStatus(int32_t code) try {
+  return POI_GetCategoryStatus(code / 100);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_SetPoiCategoryStatus(int32_t code, int32_t status) try {
+  return POI_SetCategoryStatus(code / 100, status);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int32_t MEK_ConvAdaCodeL2Ori(int32_t code) { return POI_ConvAdaCodeL2Ori(code); }
+
+MEK_API int32_t MEK_ConvAdaCodeOri2L(int32_t code) { return POI_ConvAdaCodeOri2L(code); }

@@ -1,7 +1,11 @@
 // The POI data set the engine's POI module reads: the index dbdata/idx/
 // allidx.pdt (header, section table, dictionary, category tree, admin area
-// table and cell table, all in the one file) and, for data layout 0, the
-// national dbdata/china/allpoi.pdt with its allextern.pdt and allpoi.idx.
+// table and cell table; the dictionary may instead go to allidx2.pdt and the
+// cell table to allidx1.pdt, both at byte 112) and the area data files with
+// their allextern.pdt and allpoi.idx: for data layouts 0 and 1 the national
+// dbdata/china/allpoi.pdt, for layout 2 one file per province and for layout
+// 3 one per city, in folders named by the area's initials and number
+// (dbdata/shs3101/), with the area values of dbdata/idx/extadarea.pdt.
 //
 // Texts are given as UTF-8 and stored as 16-bit dictionary numbers: each
 // listed word is matched first (longest first), every other character gets
@@ -95,6 +99,10 @@ struct PoiDataSet {
   std::vector<PoiCategory> categories;
   std::vector<PoiArea> areas;
   std::map<uint32_t, std::vector<std::pair<int32_t, int32_t>>> cells;  // cell -> (admin code, count)
+  bool dictionaryInIndex = true;  // else allidx2.pdt
+  bool cellsInIndex = true;       // else allidx1.pdt
+  // extadarea.pdt: (province number, value) and (admin code, value) records.
+  std::vector<std::pair<int32_t, int32_t>> provinceValues, cityValues;
   int32_t blockNameLimit = 65536;
   int32_t blockPoiCapacity = 4096;
 };
@@ -113,7 +121,14 @@ std::vector<std::string> Utf8Chars(const std::string& utf8);
 constexpr uint32_t kPoiCellCount = 331776;
 
 std::vector<uint8_t> BuildPoiIndexFile(const PoiDataSet& set);
+// The national area file (layouts 0 and 1).
 std::vector<uint8_t> BuildPoiAreaFile(const PoiDataSet& set);
+// The area files of layouts 2 and 3 by folder name ("shs3101").
+std::map<std::string, std::vector<uint8_t>> BuildPoiAreaFiles(const PoiDataSet& set);
+// The folder of a province (layout 2) or city (layout 3): up to four lowered
+// initials of its name, then the province number or the code / 100.
+std::string PoiAreaFolder(const PoiDataSet& set, int provinceSlot, int citySlot);
+std::vector<uint8_t> BuildPoiExtAdarea(const PoiDataSet& set);
 // The dictionary section alone (as allidx2.pdt holds it, from byte 112).
 std::vector<uint8_t> BuildPoiDictionary(const PoiDataSet& set);
 

@@ -86,12 +86,14 @@ struct EvpFeatureManager {
   int32_t writePosition;
   int32_t firstFrameDone;
   EvpEcRecord* eigenchannel;
-  EvpResourceDescriptor descriptor;
+  // The engine's, read at each utterance: its channel models follow the
+  // selected pass phrase.
+  const EvpResourceDescriptor* descriptor;
   int16_t* scratch;  // one utterance of 40-value frames, for re-checks
 };
 
 // params is the engine's parameter record (kVxParamWords words) and must
-// outlive the manager, as must the descriptor's blocks.
+// outlive the manager, as must the descriptor and its blocks.
 int32_t EvpFtrMngrInit(EvpFeatureManager** out, VxCommonObject* heap, ScFtrGlobal* global,
                        const EvpResourceDescriptor* descriptor, int32_t* params, const EvpConsistency* consistency);
 int32_t EvpFtrMngrReset(EvpFeatureManager* manager);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "navi/mek_records.h"
+#include "poi/adarea.h"
 #include "poi/area_file.h"
 #include "poi/index_file.h"
 
@@ -70,6 +72,7 @@ struct PoiIndexState {
   std::vector<BlockDescriptor> blocks;
   std::vector<AreaIndexEntry> areaIndex;
   int32_t areaIndexValue = 0;
+  std::array<tagMEKCATEGORYITEM, kCategoryListEntries> categoryList{};
 
   char separator = '/';
   std::string root;

@@ -1,0 +1,114 @@
+// The segmentation chain at 856 x 480 on its worker threads against the same
+// work on one thread (init's steps in turn, band workers run inline), and the
+// seven-scale block median filling against cv::inpaint (Telea) on the same
+// map and holes. Wall time; printed ratios below 1 mean ours is faster.
+#include <benchmark/benchmark.h>
+#include <benchratio/benchratio.h>
+#include <platform/root_testing.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/photo.hpp>
+#include <opencv2/imgproc/imgproc_c.h>
+#include <vector>
+
+#include "cvext/testing/BandThreads.h"
+#include "libseg/CObjectSegment.h"
+#include "seg_scene.h"
+
+namespace {
+
+int FailStart(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*) { return -1; }
+
+// init's four steps one after another on the calling thread.
+class Sequential : public CObjectSegment {
+ public:
+  Sequential() : CObjectSegment(856, 480, DM_MODE_640X360, SEG_MODE_856X480, 0) {}
+  void Prepare(seg_input_data_t* input) {
+    initInnerResize(input);
+    initInnerRest(input);
+    m_rawHistResult =
+        AnalyzeRawDepthHistogramInner(reinterpret_cast<uint8_t*>(input->rawDepth), m_rawWidth, m_rawHeight);
+    runFaceDetectionInner();
+  }
+};
+
+void RunChain(benchmark::State& state, bool oneThread) {
+  platform::ScopedRoot root;
+  segscene::Scene scene = segscene::PersonScene(depthfixtures::k480, depthfixtures::k360);
+  const std::vector<uint8_t> raw(scene.raw.data(), scene.raw.data() + 2 * scene.raw.samples());
+  cv::Mat out(480, 856, CV_8UC1);
+  IplImage outHeader = cvIplImage(out), header = cvIplImage(scene.colour);
+  if (oneThread) cvext::testing::SetBandThreadFunctions(FailStart, nullptr);
+  for (auto _ : state) {
+    std::copy(raw.begin(), raw.end(), scene.raw.data());
+    Sequential engine;
+    seg_input_data_t input{};
+    input.srcImage = &header;
+    input.rawDepth = reinterpret_cast<unsigned short*>(scene.raw.data());
+    input.touchX = input.touchY = -1;
+    input.faceAngle = 1;
+    if (oneThread) engine.Prepare(&input);
+    engine.SegmentationProcess(&outHeader, &input, nullptr, nullptr);
+    benchmark::DoNotOptimize(out.data);
+  }
+  cvext::testing::SetBandThreadFunctions(nullptr, nullptr);
+}
+
+void BM_SegmentationProcess(benchmark::State& state) { RunChain(state, false); }
+void BM_SegmentationProcessOneThread(benchmark::State& state) { RunChain(state, true); }
+BENCHMARK(BM_SegmentationProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SegmentationProcessOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// A working depth map with object and background holes.
+struct HoleMap {
+  std::vector<uint16_t> depth;
+  cv::Mat mask;
+};
+HoleMap MakeHoleMap() {
+  segscene::Scene scene = segscene::PersonScene(depthfixtures::k480, depthfixtures::k480);
+  HoleMap map{std::vector<uint16_t>(856 * 480), cv::Mat(480, 856, CV_8UC1, cv::Scalar(0))};
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 856; ++x) {
+      const bool hole = ((x / 40 + y / 30) % 7 == 0) || scene.raw.At(x, y) == 1023;
+      map.depth[y * 856 + x] = hole ? 0 : static_cast<uint16_t>(1023 - scene.raw.At(x, y));
+      if (hole) map.mask.at<uint8_t>(y, x) = 255;
+    }
+  return map;
+}
+
+void BM_BlockScan(benchmark::State& state) {
+  platform::ScopedRoot root;
+  const HoleMap map = MakeHoleMap();
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
+  IplImage header = cvIplImage(scene.colour);
+  seg_input_data_t input{};
+  input.srcImage = &header;
+  input.rawDepth = reinterpret_cast<unsigned short*>(scene.raw.data());
+  CObjectSegment engine(856, 480, DM_MODE_640X360, SEG_MODE_856X480, 0);
+  engine.initInner(&input);
+  std::vector<uint16_t> depth(map.depth.size());
+  for (auto _ : state) {
+    depth = map.depth;
+    engine.MultiScaledBlockScan(nullptr, depth.data());
+    benchmark::DoNotOptimize(depth.data());
+  }
+}
+
+void BM_InpaintTelea(benchmark::State& state) {
+  const HoleMap map = MakeHoleMap();
+  cv::Mat src(480, 856, CV_16UC1, const_cast<uint16_t*>(map.depth.data())), dst;
+  for (auto _ : state) {
+    cv::inpaint(src, map.mask, dst, 3, cv::INPAINT_TELEA);
+    benchmark::DoNotOptimize(dst.data);
+  }
+}
+BENCHMARK(BM_BlockScan)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InpaintTelea)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return benchratio::Main(argc, argv,
+                          {{"BM_SegmentationProcess", "BM_SegmentationProcessOneThread"}, {"BM_BlockScan", "BM_InpaintTelea"}});
+}

@@ -1,0 +1,168 @@
+// Admin area lookups, data status, the code tables and the category calls,
+// over the written POI data set.
+#include <cstring>
+#include <string>
+
+#include "comm/last_error.h"
+#include "mapengine/mapengine_poi.h"
+#include "mapwriter/formats.h"
+#include "poi/adarea.h"
+#include "poi_fixture.h"
+
+namespace {
+
+using mapwriter::Gbk;
+
+class AdareaTest : public PoiDataTest {};
+
+TEST_F(AdareaTest, LookupFillsNamesPointAndAddedValues) {
+  tagMEKADAREA a;
+  int32_t x = 0, y = 0, added[4];
+  ASSERT_EQ(POI_LookupAdarea(310104, &a, &x, &y, added), 1);
+  EXPECT_EQ(a.code, 310104);
+  EXPECT_EQ(std::string(a.province), Gbk("上海市"));
+  EXPECT_EQ(std::string(a.city), Gbk("上海市"));
+  EXPECT_EQ(std::string(a.district), Gbk("徐汇区"));
+  EXPECT_EQ(x, 121430000);
+  EXPECT_EQ(y, 31180000);
+  // The district's country code is 0, so the city's stays.
+  EXPECT_EQ(added[0], 310104);
+  EXPECT_EQ(added[1], 10);
+  EXPECT_EQ(added[3], 21);
+
+  // A district that is not there: 0, with the names found so far.
+  EXPECT_EQ(POI_LookupAdarea(310199, &a, &x, &y, added), 0);
+  EXPECT_EQ(a.code, 310199);
+  EXPECT_EQ(std::string(a.city), Gbk("上海市"));
+  EXPECT_EQ(a.district[0], 0);
+  EXPECT_EQ(POI_LookupAdarea(990000, &a, nullptr, nullptr, nullptr), 0);
+
+  for (int32_t bad : {10000, 1000000, -5}) {
+    COMM_SetLastError(0);
+    EXPECT_EQ(POI_LookupAdarea(bad, &a, nullptr, nullptr, nullptr), 0) << bad;
+    EXPECT_EQ(COMM_GetLastError(), 0x6030006u) << bad;
+  }
+}
+
+TEST_F(AdareaTest, MunicipalityCodesAndDistrictsInTheCityField) {
+  tagMEKADAREA a, b;
+  ASSERT_EQ(MEK_GetAdareaInfoEx(310104, &a), 1);
+  EXPECT_EQ(std::string(a.province), Gbk("上海市"));
+  EXPECT_EQ(std::string(a.city), Gbk("徐汇区"));
+  EXPECT_EQ(a.district[0], 0);
+
+  ASSERT_EQ(MEK_GetAdareaInfoEx(310100, &a), 1);
+  ASSERT_EQ(MEK_GetAdareaInfoEx(310000, &b), 1);
+  EXPECT_EQ(a.code, 310000);
+  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+
+  int32_t x = 0, y = 0;
+  ASSERT_EQ(MEK_GetAdareaCoordPoint(0, &x, &y), 1);
+  EXPECT_EQ(x, 116400000);
+  EXPECT_EQ(y, 39900000);
+
+  int32_t added[4];
+  ASSERT_EQ(MEK_GetAdareaAddedInfo(310000, added), 1);  // looked up as the city 310100
+  EXPECT_EQ(added[0], 310100);
+  EXPECT_EQ(added[1], 30);
+  EXPECT_EQ(MEK_GetAdareaPoiCount(310104, 10100), 10);
+  EXPECT_EQ(MEK_GetAdareaPoiCount(-1, 10100), 0);
+  EXPECT_EQ(MEK_GetAdareaCodeByCtryCode(10), 110100);
+  EXPECT_EQ(MEK_GetAdareaCodeByCtryCode(21), 310100);
+  EXPECT_EQ(MEK_GetAdareaCodeByCtryCode(77), 0);
+  EXPECT_EQ(MEK_GetAdareaCodeByCtryCode(0), 0);
+}
+
+TEST_F(AdareaTest, CurrentAreaRecord) {
+  tagMEKADAREA a;
+  ASSERT_EQ(MEK_SetCurAdarea(310101), 1);
+  ASSERT_EQ(MEK_GetCurAdareaInfoEx(&a), 1);
+  EXPECT_EQ(a.code, 310101);
+  EXPECT_EQ(std::string(a.city), Gbk("黄浦区"));
+}
+
+TEST_F(AdareaTest, DataStatusOfProvincesAndCities) {
+  int32_t value = -1;
+  EXPECT_EQ(MEK_GetAdareaDataStatus(310100, &value), 1);
+  EXPECT_EQ(value, 0);
+  // Switching the only city off switches its province off; one city on, on.
+  EXPECT_EQ(MEK_SetAdareaDataStatus(310100, 0), 1);
+  EXPECT_EQ(POI_GetAreaDataStatus(310100, &value), 0);
+  EXPECT_EQ(POI_GetAreaDataStatus(310000, &value), 0);
+  EXPECT_EQ(POI_GetAreaDataStatus(0, &value), 1);  // Beijing is still on
+  EXPECT_EQ(MEK_SetAdareaDataStatus(310100, 1), 1);
+  EXPECT_EQ(POI_GetAreaDataStatus(310000, &value), 1);
+  // A province switches its cities with it.
+  EXPECT_EQ(MEK_SetAdareaDataStatus(110000, 0), 1);
+  EXPECT_EQ(POI_GetAreaDataStatus(110100, &value), 0);
+  EXPECT_EQ(MEK_SetAdareaDataStatus(310000, 0), 1);
+  EXPECT_EQ(POI_GetAreaDataStatus(0, &value), 0);
+
+  EXPECT_EQ(MEK_SetAdareaDataStatus(310100, 2), 0);
+  EXPECT_EQ(MEK_SetAdareaDataStatus(310900, 1), 0);
+  EXPECT_EQ(MEK_SetAdareaDataStatus(990000, 1), 0);
+}
+
+TEST(AdareaCodes, EngineAndOfficialCodes) {
+  const struct {
+    int32_t engine, official;
+  } rows[] = {{110100, 110000}, {110128, 110228}, {120125, 120225}, {310130, 310230}, {411800, 419001},
+              {429400, 429021}, {461700, 469005}, {462000, 469021}, {462900, 469030}, {659300, 659003},
+              {810101, 810001}, {810118, 810018}, {820108, 820008}, {310104, 310104}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(MEK_ConvAdaCodeL2Ori(r.engine), r.official) << r.engine;
+    EXPECT_EQ(MEK_ConvAdaCodeOri2L(r.official), r.engine) << r.official;
+  }
+  EXPECT_EQ(MEK_ConvAdaCodeOri2L(419000), 411800);
+  EXPECT_EQ(MEK_ConvAdaCodeOri2L(310200), 310100);
+  EXPECT_EQ(MEK_ConvAdaCodeL2Ori(810119), 810119);
+}
+
+std::vector<std::pair<int32_t, std::string>> List(int32_t code) {
+  const tagMEKCATEGORYITEM* items = nullptr;
+  const int n = MEK_GetPoiCategoryInfo(code, &items);
+  std::vector<std::pair<int32_t, std::string>> out;
+  for (int i = 0; i < n; ++i) out.emplace_back(items[i].code, items[i].name);
+  return out;
+}
+
+TEST_F(AdareaTest, CategoryListsFollowTheirStatus) {
+  using Items = std::vector<std::pair<int32_t, std::string>>;
+  EXPECT_EQ(List(0), (Items{{0, Gbk("全部")}, {10000, Gbk("餐饮")}, {20000, Gbk("购物")}, {30000, Gbk("交通")}}));
+  EXPECT_EQ(List(30000), (Items{{30100, Gbk("加油站")}, {30200, Gbk("地铁站")}}));
+  EXPECT_EQ(List(10200), (Items{{10200, Gbk("快餐店")}}));
+
+  ASSERT_EQ(MEK_SetPoiCategoryStatus(20000, 0), 1);
+  EXPECT_EQ(List(0).size(), 3u);
+  EXPECT_EQ(List(20100).size(), 0u);
+  EXPECT_EQ(MEK_GetPoiCategoryStatus(20100), 0);  // its top is off
+
+  // A child switched on turns its top on; the other children keep theirs.
+  ASSERT_EQ(MEK_SetPoiCategoryStatus(30200, 0), 1);
+  ASSERT_EQ(MEK_SetPoiCategoryStatus(30000, 0), 1);
+  ASSERT_EQ(MEK_SetPoiCategoryStatus(30100, 1), 1);
+  EXPECT_EQ(MEK_GetPoiCategoryStatus(30000), 1);
+  EXPECT_EQ(MEK_GetPoiCategoryStatus(30200), 0);
+  EXPECT_EQ(List(30000), (Items{{30100, Gbk("加油站")}}));
+  int32_t off[8];
+  ASSERT_EQ(POI_ListDisabledSubCategories(300, off, 8), 1);
+  EXPECT_EQ(off[0], 302);
+
+  EXPECT_EQ(MEK_SetPoiCategoryStatus(30900, 1), 0);
+  EXPECT_EQ(MEK_SetPoiCategoryStatus(250000, 1), 0);
+  COMM_SetLastError(0);
+  EXPECT_EQ(List(250000).size(), 0u);
+  EXPECT_EQ(COMM_GetLastError(), 0x6030006u);
+}
+
+TEST_F(AdareaTest, CategoryNamesInTheSingleByteCodingAndChildValues) {
+  ASSERT_EQ(POI_SetParam(34, 1), 1);
+  using Items = std::vector<std::pair<int32_t, std::string>>;
+  EXPECT_EQ(List(0), (Items{{0, "All"}, {10000, "Food"}, {20000, "Shopping"}, {30000, "Transport"}}));
+  EXPECT_EQ(POI_GetCategoryChildValue(2400), 512);
+  EXPECT_EQ(POI_GetCategoryChildValue(900), 0);
+  EXPECT_EQ(POI_GetCategoryChildValue(102), 5);
+  EXPECT_EQ(POI_GetCategoryChildValue(100), 0);
+}
+
+}  // namespace

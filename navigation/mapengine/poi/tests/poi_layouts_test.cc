@@ -1,0 +1,111 @@
+// Data sets split over several files: area files per province (layout 2) and
+// per city (layout 3) with their area values, the dictionary in allidx2.pdt
+// and the cell table in allidx1.pdt.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "mapengine/mapengine_poi.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/formats.h"
+#include "mapwriter/poi_data.h"
+#include "modules/poi.h"
+#include "poi/dictionary.h"
+#include "poi/poi_state.h"
+#include "poi/text.h"
+
+namespace {
+
+// The name of the n-th POI of the loaded area, as GBK.
+std::string LoadedName(const poi::PoiIndexState& s, size_t n) {
+  size_t at = 0;
+  for (size_t i = 0; i < n; ++i) at += 2u * static_cast<size_t>(poi::PoiFlags(s.flagWords[i]).nameLength());
+  std::vector<uint16_t> numbers;
+  for (int k = 0; k < poi::PoiFlags(s.flagWords[n]).nameLength(); ++k, at += 2)
+    numbers.push_back(static_cast<uint16_t>(s.names[at] | s.names[at + 1] << 8));
+  return poi::CodesToBytes(poi::DecodeCodes(s.dict, numbers));
+}
+
+struct SplitSet {
+  explicit SplitSet(uint8_t layout) : set(mapwriter::SyntheticPoiSet()) {
+    set.dataLayout = layout;
+    set.dictionaryInIndex = false;
+    set.cellsInIndex = false;
+    set.provinceValues = {{31, 7}, {11, 8}, {45, 9}};  // 45 is not in the table
+    set.cityValues = {{310100, 70}, {110100, 80}, {459900, 90}};
+    mapwriter::WritePoiData(root, set);
+  }
+  ~SplitSet() { POI_Uninit(); }
+  bool Exists(const std::string& relative) const { return poi::DataFile::Open(root.path() + relative) != nullptr; }
+  mapwriter::PoiDataSet set;
+  mapwriter::DataRoot root;
+};
+
+TEST(PoiLayouts, PerCityFilesLoadTheirAreaAndValues) {
+  SplitSet data(3);
+  EXPECT_EQ(mapwriter::PoiAreaFolder(data.set, 1, 0), "shs3101");
+  ASSERT_TRUE(data.Exists("dbdata/shs3101/allpoi.pdt"));
+  EXPECT_TRUE(data.Exists("dbdata/idx/extadarea.pdt"));
+  EXPECT_FALSE(data.Exists("dbdata/china/allpoi.pdt"));
+  ASSERT_EQ(POI_Init(data.root.path().c_str(), nullptr, 0, 0, 0), 1);
+  poi::PoiIndexState& s = *poi::PoiIndex();
+
+  ASSERT_EQ(POI_SelectArea(310101, poi::kModeNames), poi::kSelectCity);
+  EXPECT_EQ(LoadedName(s, 0), mapwriter::Gbk(data.set.areas[0].blocks[0].pois[0].name));
+  EXPECT_EQ(LoadedName(s, 20), mapwriter::Gbk(data.set.areas[0].blocks[1].pois[6].name));
+  EXPECT_EQ(POI_SelectArea(110100, poi::kModeNames), poi::kSelectFailed);  // no folder of its own
+
+  // The city has area data and a posting index; Beijing has no files.
+  int32_t value = 0;
+  EXPECT_EQ(s.admin.areas[static_cast<size_t>(s.admin.areas[1].firstChild)].status, 2);
+  EXPECT_EQ(MEK_GetAdareaDataStatus(310104, &value), 1);  // the municipality's city
+  EXPECT_EQ(value, 70);
+  EXPECT_EQ(MEK_GetAdareaDataStatus(110100, &value), 0);
+  EXPECT_EQ(value, 80);
+  EXPECT_EQ(POI_GetAreaDataStatus(110000, &value), 0);
+  EXPECT_EQ(value, 0);  // province values are for layout 2
+}
+
+TEST(PoiLayouts, PerProvinceFilesLoadTheirAreaAndValues) {
+  SplitSet data(2);
+  EXPECT_EQ(mapwriter::PoiAreaFolder(data.set, 1, 0), "shs31");
+  ASSERT_TRUE(data.Exists("dbdata/shs31/allpoi.pdt"));
+  ASSERT_EQ(POI_Init(data.root.path().c_str(), nullptr, 0, 0, 0), 1);
+  poi::PoiIndexState& s = *poi::PoiIndex();
+  ASSERT_EQ(POI_SelectArea(310104, poi::kModeNames), poi::kSelectCity);
+  EXPECT_EQ(LoadedName(s, 3), mapwriter::Gbk(data.set.areas[0].blocks[0].pois[3].name));
+
+  int32_t value = 0;
+  EXPECT_EQ(POI_GetAreaDataStatus(310000, &value), 1);
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(s.admin.areas[1].status, 2);
+  EXPECT_EQ(POI_GetAreaDataStatus(110000, &value), 0);
+  EXPECT_EQ(value, 8);
+}
+
+TEST(PoiLayouts, DictionaryAndCellsFromTheirOwnFiles) {
+  SplitSet data(0);
+  ASSERT_TRUE(data.Exists("dbdata/idx/allidx1.pdt"));
+  ASSERT_TRUE(data.Exists("dbdata/idx/allidx2.pdt"));
+  ASSERT_EQ(POI_Init(data.root.path().c_str(), nullptr, 0, 0, 0), 1);
+  poi::PoiIndexState& s = *poi::PoiIndex();
+  EXPECT_EQ(s.header.sections[2], 0);
+  EXPECT_EQ(s.header.sections[3], 0);
+  const auto records = poi::GetCellEntries(s, poi::PointToGridCell(121470000, 31230000));
+  EXPECT_EQ(records, (std::vector<std::pair<int32_t, int32_t>>{{310101, 8}, {310104, 6}}));
+  ASSERT_EQ(POI_SelectArea(310100, poi::kModeNames), poi::kSelectCity);
+  EXPECT_EQ(LoadedName(s, 0), mapwriter::Gbk(data.set.areas[0].blocks[0].pois[0].name));
+
+  // Without allidx.pdt only the dictionary is read.
+  poi::PoiIndexState alone;
+  alone.root = data.root.path();
+  std::remove((data.root.path() + "dbdata/idx/allidx.pdt").c_str());
+  EXPECT_EQ(poi::ReadIndexFile(alone), 1);
+  EXPECT_EQ(alone.dict.characters(), s.dict.characters());
+  EXPECT_TRUE(alone.admin.areas.empty());
+  EXPECT_TRUE(alone.cellFile.empty());
+  std::remove((data.root.path() + "dbdata/idx/allidx2.pdt").c_str());
+  EXPECT_EQ(poi::ReadIndexFile(alone), 0);
+}
+
+}  // namespace
