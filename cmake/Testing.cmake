@@ -123,8 +123,10 @@ if(HANDSET_TESTS AND NOT HANDSET_FUZZ)
 endif()
 
 # handset_add_fuzz(NAME n SOURCES f.cc LIBS t ... CORPUS dir [ENVIRONMENT VAR=value ...])
-# With HANDSET_FUZZ (clang) this is a libFuzzer target run for a bounded time;
-# otherwise the same entry point replays the committed corpus as a plain test.
+# With HANDSET_FUZZ (clang) this is a libFuzzer target run for a bounded time
+# from a fixed seed, so every run tries the same cases in the same order and a
+# slower machine only stops earlier; otherwise the same entry point replays
+# the committed corpus as a plain test.
 set(HANDSET_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs under ctest in the fuzz build")
 function(handset_add_fuzz)
   cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
@@ -137,7 +139,7 @@ function(handset_add_fuzz)
     set(work "${CMAKE_BINARY_DIR}/fuzz/${F_NAME}.corpus")
     file(MAKE_DIRECTORY "${work}")
     add_test(NAME ${F_NAME}
-      COMMAND ${F_NAME} -max_total_time=${HANDSET_FUZZ_SECONDS} -rss_limit_mb=2048 -print_final_stats=1
+      COMMAND ${F_NAME} -seed=1 -max_total_time=${HANDSET_FUZZ_SECONDS} -rss_limit_mb=2048 -print_final_stats=1
               "${work}" "${F_CORPUS}")
     if(F_ENVIRONMENT)
       set_tests_properties(${F_NAME} PROPERTIES ENVIRONMENT "${F_ENVIRONMENT}")

@@ -313,10 +313,25 @@ class BOKEH_EXPORT CObjectBokeh {
   void DoProgressiveBokeh(IplImage** layers, int n, IplImage* strength, int* maxStrength, IplImage* out);
   void InsertMaskByRange(IplImage* img, IplImage* rangeMask);
   void GetSingleBokeh(IplImage* src, IplImage* out);
+  // The same disc blur on one thread by transform convolution, without the
+  // mask and the dark-pixel rule; `out` may differ in size (resized).
+  void DFT_Image_Retangle(IplImage* src, int radius, IplImage* out);
+  // Mix of two images: level 0 gives a, level levels - 1 gives b.
+  void GetBokehByLevel_Blending(IplImage* a, IplImage* b, int level, int levels, IplImage* out);
+  // Full linear convolution of two single-channel float matrices by discrete
+  // Fourier transforms; c takes the top-left c.rows x c.cols of the result.
+  static void speedy_convolution(const CvMat* a, const CvMat* b, CvMat* c);
 
   // Masked depth smoothing and median.
   void DFT_Image_Retangle_BoxFilter_1Channel_Speed(IplImage* depth, int a, int centre, int range);
   void DoMedianFilter(IplImage* src, IplImage* dst, int radius, IplImage* mask);
+  // The masked box filter by transform convolution (zeros outside the image).
+  void DFT_Image_Retangle_BoxFilter_1Channel(IplImage* depth, int a, int centre, int range);
+  // The masked box filter by a window loop over the pixels at least a from
+  // every edge.
+  void BoxSmooth(IplImage* depth, int a, int centre, int range);
+  // First bin whose running count exceeds half; 0 when none does.
+  int FindMedian(int* hist, int count, int half);
 
   // Boundary processing and upscale.
   void DoBoundaryProcessAndUpscale(IplImage* src, IplImage* srcWork, IplImage* outWork, IplImage* strength,
@@ -328,6 +343,8 @@ class BOKEH_EXPORT CObjectBokeh {
   void DrawBokehStrengthCurve(IplImage* depth, IplImage* strength, int objDepth, IplImage* target);
   void RotateImage(IplImage* src, IplImage* dst);
   void RotateImageAndScale(IplImage* src, IplImage* dst);
+  // Writes a line of debug text into an image; `line` moves it down.
+  void DebugInfo(IplImage* img, const char* text, int line);
 
   // Pixel and buffer utilities for outside callers.
   void RGB2YUV(uchar* buf, int x, int y, int width, int height, int R, int G, int B);
@@ -348,6 +365,9 @@ class BOKEH_EXPORT CObjectBokeh {
   void GetDepthRangeByObjDetection(int x, int y, int& max, int& min, int& mask);
   void GetDepthRangeByHistogram(int& avg, int& max, int& min, int& mask);
   int CheckInputXYonMask(int x, int y);
+  // A new focus point on the largest region of the nearest depth band after
+  // nIter + 1 Otsu cuts; (x, y) stay when no region is found.
+  void RefineROIbyNoRefocus(uchar* raw, int w, int h, int& x, int& y, int nIter);
 
   // Fields, in this order.
   IplImage* mDepthImg;

@@ -134,6 +134,9 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   void Equalization_C1(uint16_t* depth, int width, int height, int step, int high, int low, int& a, int& b);
   void findZCutoffs(int depth, int* farOut, int* nearOut);
   static int OtsuThresholdSearch(int* hist, int pixels, int startBin, int endBin, int step);
+  // Share of the smaller rectangle inside the other one and on the mask
+  // (the bokeh engine's measure under this class's name).
+  float CheckOverlapByRect(CvRect a, CvRect b, IplImage* mask);
   static bool integer_comp(int a, int b);
 
   // The segmentation process: the object mask (0 on the object, 255 elsewhere)

@@ -134,6 +134,46 @@ int LoadBlockTable(PoiIndexState& s, int32_t code, int provinceSlot, int citySlo
   return 1;
 }
 
+// Loads one block of the selected area: its descriptor into slot 0 (and a
+// following block that continues it into slot 1), its head, flag words and
+// names. Blocks larger than the block capacities of the count block fail.
+int LoadBlock(PoiIndexState& s, const BlockDescriptor& d, const BlockDescriptor* next) {
+  constexpr int32_t kBlockSlots = 24;
+  if (d.poiCount() <= 0 || !s.areaData) return 0;
+  const CountBlock& c = s.dict.counts;
+  if (s.nameCapacity != c.blockNameCapacity || s.poiCapacity != c.blockPoiCapacity || s.blockCapacity != kBlockSlots) {
+    FreeAreaBuffers(s);
+    s.nameCapacity = c.blockNameCapacity;
+    s.poiCapacity = c.blockPoiCapacity;
+    s.blockCapacity = kBlockSlots;
+  }
+  if (!AllocAreaBuffers(s) || d.poiCount() > s.poiCapacity || d.firstPoi() < 0) return 0;
+  s.blocks[0] = d;
+  std::vector<uint16_t> flags;
+  if (!ReadAreaHead(*s.areaData, static_cast<uint32_t>(d.headOffset()), &s.areaHead) ||
+      !ReadFlagWords(*s.areaData,
+                     static_cast<uint64_t>(static_cast<uint32_t>(s.areaHead.recordBase)) + 2u * static_cast<uint64_t>(d.firstPoi()),
+                     static_cast<size_t>(d.poiCount()), &flags))
+    return 0;
+  std::copy(flags.begin(), flags.end(), s.flagWords.begin());
+  int64_t end = s.areaHead.nameEnd;
+  if (next && int64_t(next->firstPoi()) == int64_t(d.firstPoi()) + d.poiCount()) {
+    s.blocks[1] = *next;
+    end = next->nameOffset();
+  }
+  const int64_t nameBytes = end - d.nameOffset();
+  if (nameBytes > 0 && nameBytes <= kMaxAreaNameBytes && end - s.areaHead.nameOffset <= c.blockNameLimit) {
+    std::vector<uint8_t> names;
+    if (!s.areaData->ReadAt(static_cast<uint32_t>(d.nameOffset()), static_cast<size_t>(nameBytes), &names)) return 0;
+    if (nameBytes > s.nameCapacity) {
+      s.nameCapacity = static_cast<int32_t>(nameBytes);
+      s.names.resize(static_cast<size_t>(nameBytes));
+    }
+    std::copy(names.begin(), names.end(), s.names.begin());
+  }
+  return 1;
+}
+
 void ClearSelection(PoiIndexState& s) {
   s.provinceSlot = s.citySlot = 0;
   s.districtSlot = 0;
@@ -305,6 +345,11 @@ int POI_SelectArea(int32_t code, int mode) {
   }
   s.currentArea = code;
   return poi::kSelectCity;
+}
+
+int POI_LoadBlock(const poi::BlockDescriptor* block, const poi::BlockDescriptor* next) {
+  PoiIndexState* s = poi::g_index.get();
+  return s && block ? poi::LoadBlock(*s, *block, next) : 0;
 }
 
 int POI_SetCurAdarea(int32_t code) {

@@ -9,6 +9,8 @@
 #include "mapwriter/data_root.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/poi_data.h"
+#include "mapwriter/synthetic_city.h"
+#include "modules/map.h"
 #include "modules/poi.h"
 #include "poi/dictionary.h"
 #include "poi/poi_state.h"
@@ -106,6 +108,26 @@ TEST(PoiLayouts, DictionaryAndCellsFromTheirOwnFiles) {
   EXPECT_TRUE(alone.cellFile.empty());
   std::remove((data.root.path() + "dbdata/idx/allidx2.pdt").c_str());
   EXPECT_EQ(poi::ReadIndexFile(alone), 0);
+}
+
+TEST(PoiGrid, CellsFollowTheMapModulesGrid) {
+  const uint32_t defaultCell = 192 * 576 + 225;
+  EXPECT_EQ(poi::PointToGridCell(100000000, 40000000), defaultCell);  // the map module is not started
+  mapwriter::DataRoot root;
+  mapwriter::WriteSyntheticCity(root, mapwriter::MakeSyntheticCity());
+  // A 300 x 200 level-0 grid: its east edge at 109.5 and south edge near 39.33 degrees.
+  bytes::Writer head;
+  mapwriter::PutCommonHeader(head, mapwriter::CommonHeader{});
+  head.u16le(300);
+  head.u16le(200);
+  root.Write("dbdata/idx/mapidx0.dat", head.data());
+  ASSERT_EQ(MAP_Init(root.path().c_str()), 1);
+  EXPECT_EQ(poi::PointToGridCell(100000000, 40000000), 192u * 300 + 225);
+  EXPECT_EQ(poi::PointToGridCell(72000000, 56000000), 1u);
+  EXPECT_EQ(poi::PointToGridCell(110000000, 40000000), 0u);  // east of the smaller grid
+  EXPECT_EQ(poi::PointToGridCell(100000000, 39000000), 0u);  // south of it
+  MAP_Release();
+  EXPECT_EQ(poi::PointToGridCell(100000000, 40000000), defaultCell);
 }
 
 }  // namespace

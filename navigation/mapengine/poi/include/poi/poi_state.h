@@ -101,4 +101,7 @@ std::vector<std::pair<int32_t, int32_t>> GetCellEntries(const PoiIndexState& s, 
 
 int POI_SelectArea(int32_t code, int mode);
 int POI_SetCurAdarea(int32_t code);
+// Loads one block of the selected area (block-wise searches); next is the
+// descriptor that follows it in the area's table, or null. 1, or 0.
+int POI_LoadBlock(const poi::BlockDescriptor* block, const poi::BlockDescriptor* next);
 size_t POI_GetTextByIndex(const uint16_t* numbers, int count, char* out, int len);
