@@ -2,6 +2,7 @@
 // lists and on a generated scene.
 #include <gtest/gtest.h>
 #include <platform/root_testing.h>
+#include <sys/stat.h>
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/imgproc_c.h>
@@ -27,6 +28,9 @@ class Engine : public CObjectSegment {
   using CObjectSegment::m_raw_depth_SDE2;
   using CObjectSegment::m_regionList;
   using CObjectSegment::m_vecHoleInOriginalROI;
+  using CObjectSegment::m_imgFilterGray;
+  using CObjectSegment::m_ROI;
+  using CObjectSegment::m_mattingMask;
 
   // Regions 1, 2, ... as vertical stripes of the given widths from x = 0,
   // then one region for the rest of the image; region 0 is empty.
@@ -204,6 +208,138 @@ TEST(BackgroundFillScene, HolesNextToTheObjectAreFilled) {
   d.convertTo(picture, CV_8U, 255.0 / 1023);
   cv::applyColorMap(picture, picture, cv::COLORMAP_JET);
   segscene::WritePng("seg_background_fill_edge_band", picture);
+}
+
+TEST_F(FillTest, HighConfidenceZonesAndCopies) {
+  engine_.m_ROI.depthMinCopy = 100;
+  engine_.m_ROI.depthMaxCopy = 600;
+  engine_.m_ROI.depthAvgCopy = 400;
+  int low = 0, high = 0;
+  engine_.GetROIZoneMinMax(low, high, 1);
+  EXPECT_EQ(low, 130);
+  EXPECT_EQ(high, 580);
+  std::fill(engine_.m_imgFilterGray, engine_.m_imgFilterGray + W * H, 0);
+  engine_.GetROIZoneMinMax(low, high, 2);
+  EXPECT_EQ(low, 100) << "an empty ROI mask keeps the copies";
+  EXPECT_EQ(high, 600);
+  // 100 ROI pixels with depths 1..100: a tenth trimmed at each end.
+  uint16_t* depth = engine_.m_raw_depth_SDE2;
+  for (int k = 0; k < 100; ++k) {
+    engine_.m_imgFilterGray[k] = 255;
+    depth[k] = static_cast<uint16_t>(k + 1);
+  }
+  engine_.GetROIZoneMinMax(low, high, 2);
+  EXPECT_EQ(low, 11);
+  EXPECT_EQ(high, 90);
+
+  // The object core: an opening with an 11 x 11 square keeps a 40 x 40 block,
+  // not a 6 x 6 one.
+  std::fill(engine_.m_imgFilterGray, engine_.m_imgFilterGray + W * H, 0);
+  std::fill(depth, depth + W * H, 500);
+  cv::Mat roi(H, W, CV_8UC1, engine_.m_imgFilterGray);
+  roi(cv::Rect(100, 100, 40, 40)).setTo(255);
+  roi(cv::Rect(300, 100, 6, 6)).setTo(255);
+  std::vector<uint8_t> buf(W * H);
+  std::vector<uint16_t> dst(W * H, 0);
+  engine_.AddHighConfidenceROIDepth(nullptr, buf.data(), dst.data(), 5);
+  EXPECT_EQ(dst[120 * W + 120], 500);
+  EXPECT_EQ(dst[103 * W + 303], 0);
+
+  // A background with under 7 % depth in dst takes the working depth everywhere
+  // outside the mask, whatever the type.
+  std::fill(dst.begin(), dst.end(), 0);
+  engine_.AddHighConfidenceBackgroundDepth(nullptr, nullptr, nullptr, 1, dst.data(), 99);
+  EXPECT_EQ(dst[0], 500);
+  EXPECT_EQ(dst[120 * W + 120], 0) << "the object keeps its value";
+
+  // A scale above 20 does not dilate the reduced mask.
+  std::fill(dst.begin(), dst.end(), 1);
+  IplImage* small = cvCreateImage(cvSize(W / 25, H / 25), IPL_DEPTH_8U, 1);
+  IplImage* full = cvCreateImage(cvSize(W, H), IPL_DEPTH_8U, 1);
+  cvZero(small);
+  reinterpret_cast<uint8_t*>(small->imageData)[5 * small->widthStep + 5] = 255;
+  engine_.AddHighConfidenceBackgroundDepth(full, small, full, 25, dst.data(), 1);
+  EXPECT_EQ(cv::countNonZero(cv::cvarrToMat(small)), 1);
+  EXPECT_EQ(dst[0], 500) << "outside the zone: the working depth";
+  cvReleaseImage(&small);
+  cvReleaseImage(&full);
+
+  std::fill(dst.begin(), dst.end(), 7);
+  engine_.RemoveUnvalidDepth(dst.data(), 2);
+  EXPECT_EQ(std::count(dst.begin(), dst.end(), 7), W * H);
+
+  std::vector<uint16_t> src(12), copy(12);
+  for (int k = 0; k < 12; ++k) src[k] = static_cast<uint16_t>(k * 3);
+  CObjectSegment::ResizeBuffer(reinterpret_cast<uint8_t*>(src.data()), 4, 3, reinterpret_cast<uint8_t*>(copy.data()), 4, 3);
+  EXPECT_EQ(copy, src);
+}
+
+TEST_F(FillTest, SaveDataToBmpWritesADebugFile) {
+  IplImage* image = cvCreateImage(cvSize(8, 4), IPL_DEPTH_8U, 1);
+  cvSet(image, cvScalar(90));
+  uint8_t name[] = "/data/preview/depth";
+  SaveDataToBMP(image, name);
+  cvReleaseImage(&image);
+  struct stat st {};
+  ASSERT_EQ(stat((root_.path() + "/data/preview/depth_.bmp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_GT(st.st_size, 32);
+}
+
+// A 200 x 100 object at (300, 200): its band is the 5-pixel ring inside the
+// outline. Region 1 holds `bandPixels` pixels of the top band, region 2 the
+// core, region 3 everything else; all three share one colour.
+void MattingScene(Engine& engine, int bandPixels, std::vector<uint8_t>& object) {
+  object.assign(W * H, 0);
+  cv::Mat(H, W, CV_8UC1, object.data())(cv::Rect(300, 200, 200, 100)).setTo(255);
+  std::vector<int> labels(W * H, 3);
+  for (int y = 205; y < 295; ++y)
+    for (int x = 305; x < 495; ++x) labels[y * W + x] = 2;
+  for (int k = 0; k < bandPixels; ++k) labels[(200 + k % 5) * W + 380 + k / 5] = 1;
+  engine.StripeRegions({});
+  engine.ReleaseRegionList(&engine.m_regionList);
+  engine.m_regionList.regionInfo = new REGION_Info_t[4]();
+  engine.m_regionList.regionNum = 4;
+  for (int k = 0; k < 4; ++k) {
+    engine.ResetRegionInfo(engine.Region(k));
+    engine.Region(k).label = k;
+    for (REGION_Stat_t& s : engine.Region(k).colorStat) s.sum = 120;
+  }
+  for (int i = 0; i < W * H; ++i) {
+    engine.regionLabels()[i] = labels[i];
+    engine.Region(labels[i]).pixels.push_back(cvPoint(i % W, i / W));
+    engine.Region(labels[i]).pixelNum++;
+  }
+  engine.SetRegionNeighbor(&engine.m_regionList);
+  std::fill(engine.m_raw_depth_SDE2, engine.m_raw_depth_SDE2 + W * H, 700);
+  for (int y = 200; y < 300; ++y)
+    for (int x = 300; x < 500; ++x) engine.m_raw_depth_SDE2[y * W + x] = 400;
+}
+
+TEST_F(FillTest, BoundaryMattingRecordsOfBandRegions) {
+  std::vector<uint8_t> object, matting(6 * W * H + 4, 0), exclude(W * H, 0);
+  engine_.m_mattingMask = matting.data();
+  for (int band : {50, 51}) {
+    MattingScene(engine_, band, object);
+    std::vector<uint16_t> depth(engine_.workingDepth(), engine_.workingDepth() + W * H);
+    engine_.BoundaryDepthMatting(object.data(), exclude.data(), depth.data());
+    const uint32_t count = matting[0] | matting[1] << 8 | matting[2] << 16 | uint32_t(matting[3]) << 24;
+    EXPECT_EQ(count, band == 51 ? 51u : 0u) << band;
+    if (band != 51) continue;
+    // Equal colours weigh 0.8 against 1.5; the floor makes it 0.25 / 0.75.
+    for (uint32_t k = 0; k < count; ++k) {
+      const uint8_t* rec = matting.data() + 4 + 6 * k;
+      const int x = rec[0] | rec[1] << 8, y = rec[2] | rec[3] << 8, raw = rec[4] | rec[5] << 8;
+      const int i = y * W + x;
+      EXPECT_EQ(raw, 1023 - static_cast<int>(depth[i] * 0.25 + engine_.workingDepth()[i] * 0.75)) << x << "," << y;
+      EXPECT_EQ(engine_.regionLabels()[i], 1);
+    }
+  }
+  // Without a matting buffer nothing changes, not even the depth handed in.
+  engine_.m_mattingMask = nullptr;
+  std::vector<uint16_t> depth(W * H, 5);
+  engine_.BoundaryDepthMatting(object.data(), exclude.data(), depth.data());
+  EXPECT_EQ(std::count(depth.begin(), depth.end(), 5), W * H);
 }
 
 }  // namespace

@@ -61,6 +61,9 @@ enum RAW_HIST_RESULT_t { RAW_HIST_USABLE = 1, RAW_HIST_TOO_FAR = 3, RAW_HIST_TOO
 
 extern "C" SEG_EXPORT std::atomic<int> g_Use_Face_Flow;
 
+// Writes `image` as "<name>_.bmp" (a debug file, owner-only under the root).
+SEG_EXPORT void SaveDataToBMP(IplImage* image, uint8_t* name);
+
 class SEG_EXPORT CObjectSegment : public CRegionToolkit {
  public:
   CObjectSegment(int width, int height, DM_MODE_t dmMode, SEG_MODE_t segMode, int reserved);
@@ -194,6 +197,19 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   // Neighbour depth fusion and the background fill.
   void NeightborRegionDepthFusion(uint16_t* depth, uint32_t* fused);
   void BackgroundHoleFill(uint8_t* objMask);
+
+  // High-confidence depth copies.
+  int GetROIZoneMinMax(int& low, int& high, int type);
+  void AddHighConfidenceROIDepth(IplImage* image, uint8_t* buf, uint16_t* dst, int type);
+  void AddHighConfidenceBackgroundDepth(IplImage* image, IplImage* smallMask, IplImage* fullMask, int scale,
+                                        uint16_t* dst, int type);
+  void RemoveUnvalidDepth(uint16_t* dst, int mode);
+  void RefineBackgroundDepthMapByRegionList(REGION_List_t* list);
+  static int ResizeBuffer(uint8_t* src, int srcWidth, int srcHeight, uint8_t* dst, int width, int height);
+
+  // The tri-map and the boundary depth matting records.
+  void GenTriMapForMatting(uint8_t* mask, uint16_t* depth, uint8_t* trimap);
+  void BoundaryDepthMatting(uint8_t* objMask, uint8_t* exclMask, uint16_t* depth);
 
   // What the tests and the next stages read.
   int workWidth() const { return m_width; }

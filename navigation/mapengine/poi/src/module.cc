@@ -29,6 +29,7 @@ void FreeAreaBuffers(PoiIndexState& s) {
   s.flagWords.clear();
   s.blocks.clear();
   s.nameCapacity = s.poiCapacity = s.blockCapacity = 0;
+  s.roadCounts = {};
   s.currentArea = 0;
 }
 
@@ -60,6 +61,7 @@ int LoadAreaNames(PoiIndexState& s, int32_t code, int provinceSlot, int citySlot
   if (code / 100 == s.currentArea / 100 || !s.areaData) return 0;
   s.currentArea = 0;
   s.areaHead = AreaHead{};
+  s.roadCounts = {};  // the blob is about to hold names
   if (!LocateCurrent(s, provinceSlot, citySlot) ||
       !ReadAreaHead(*s.areaData, static_cast<uint64_t>(s.locator.headOffset), &s.areaHead))
     return 0;
@@ -140,6 +142,7 @@ int LoadBlockTable(PoiIndexState& s, int32_t code, int provinceSlot, int citySlo
 int LoadBlock(PoiIndexState& s, const BlockDescriptor& d, const BlockDescriptor* next) {
   constexpr int32_t kBlockSlots = 24;
   if (d.poiCount() <= 0 || !s.areaData) return 0;
+  s.roadCounts = {};
   const CountBlock& c = s.dict.counts;
   if (s.nameCapacity != c.blockNameCapacity || s.poiCapacity != c.blockPoiCapacity || s.blockCapacity != kBlockSlots) {
     FreeAreaBuffers(s);

@@ -123,6 +123,10 @@ public final class VoxTest {
             enrol(s[0], s[1]);
         }
         Expect.equal(3, vox.VoxGetSpkCnt(), "count");
+        Expect.equal(0, vox.VoxSetParam(1001, 5), "user count set to another value");
+        Expect.equal(3, vox.VoxGetSpkCnt(), "count unchanged");
+        Expect.equal("3", Files.readAllLines(new File(root, "vox20log/usernum.cfg").toPath()).get(0).trim(),
+                "count file");
         Expect.equal(PHRASE, vox.GetPassWord(), "pass phrase of carol");
         File[] models = new File(root, "vox20log/spkmodel").listFiles();
         Expect.equal(3, models.length, "three models under distinct names");
