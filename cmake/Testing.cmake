@@ -117,6 +117,11 @@ function(handset_add_java_test)
   set_tests_properties(${J_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()
 
+# The replay driver's main, compiled once for every replay program.
+if(HANDSET_TESTS AND NOT HANDSET_FUZZ)
+  add_library(handset_fuzz_replay STATIC "${CMAKE_SOURCE_DIR}/common/fuzz/replay_main.cc")
+endif()
+
 # handset_add_fuzz(NAME n SOURCES f.cc LIBS t ... CORPUS dir [ENVIRONMENT VAR=value ...])
 # With HANDSET_FUZZ (clang) this is a libFuzzer target run for a bounded time
 # from a fixed seed, so every run tries the same cases in the same order and a
@@ -140,8 +145,8 @@ function(handset_add_fuzz)
       set_tests_properties(${F_NAME} PROPERTIES ENVIRONMENT "${F_ENVIRONMENT}")
     endif()
   elseif(HANDSET_TESTS)
-    add_executable(${F_NAME} ${F_SOURCES} "${CMAKE_SOURCE_DIR}/common/fuzz/replay_main.cc")
-    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+    add_executable(${F_NAME} ${F_SOURCES})
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS} handset_fuzz_replay)
     set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${HANDSET_TEST_BIN_DIR}")
     add_test(NAME ${F_NAME}_replay COMMAND ${F_NAME} "${F_CORPUS}")
   endif()

@@ -342,4 +342,60 @@ TEST_F(FillTest, BoundaryMattingRecordsOfBandRegions) {
   EXPECT_EQ(std::count(depth.begin(), depth.end(), 5), W * H);
 }
 
+TEST_F(FillTest, RoiHolesFilledThroughBorderLines) {
+  uint8_t* roi = engine_.m_imgFilterGray;
+  cv::Mat m(H, W, CV_8UC1, roi);
+  // A U open towards the bottom edge, and a ring.
+  auto drawU = [&] {
+    m.setTo(0);
+    m(cv::Rect(100, 300, 20, 180)).setTo(255);
+    m(cv::Rect(200, 300, 20, 180)).setTo(255);
+    m(cv::Rect(100, 300, 120, 20)).setTo(255);
+    cv::circle(m, cv::Point(600, 200), 60, cv::Scalar(255), 15);
+  };
+  engine_.StripeRegions({});
+  engine_.m_ROI.depthMaxCopy = 500;
+  engine_.m_ROI.depthMinCopy = 200;
+  engine_.m_ROI.depthStat.sum = 350;
+  drawU();
+  engine_.FillROIHoles(COMPLEMENT_NONE);
+  EXPECT_EQ(m.at<uint8_t>(200, 600), 255) << "the ring's hole is enclosed by its own contour";
+  EXPECT_EQ(m.at<uint8_t>(400, 160), 0) << "mode 0: the open U stays open";
+  drawU();
+  engine_.FillROIHoles(COMPLEMENT_BOTTOM_LEFT_RIGHT);
+  EXPECT_EQ(m.at<uint8_t>(400, 160), 255) << "closed by the bottom line, then filled";
+  EXPECT_EQ(m.at<uint8_t>(H - 1, 160), 255);
+  EXPECT_EQ(m.at<uint8_t>(H - 1, 50), 0);
+  EXPECT_EQ(m.at<uint8_t>(H - 1, 300), 0);
+  // Two bars standing on the bottom edge: the line between them encloses
+  // nothing, so it is taken away again.
+  m.setTo(0);
+  m(cv::Rect(400, 300, 10, 180)).setTo(255);
+  m(cv::Rect(450, 300, 10, 180)).setTo(255);
+  engine_.FillROIHoles(COMPLEMENT_BOTTOM_LEFT_RIGHT);
+  EXPECT_EQ(m.at<uint8_t>(H - 1, 430), 0);
+  EXPECT_EQ(m.at<uint8_t>(H - 1, 405), 255);
+
+  // Depth for filled pixels without depth: the region's clamped into the ROI
+  // range, or the ROI average; the face road keeps a larger second-map value.
+  uint16_t* depth = engine_.m_raw_depth_SDE2;
+  IplImage* filled = cvCreateImage(cvSize(W + 2, H + 2), IPL_DEPTH_8U, 1);
+  cvSet(filled, cvScalar(255));
+  std::fill(depth, depth + W * H, 0);
+  engine_.Region(1).bValidDepth = true;
+  engine_.Region(1).depthStat.sum = 600;
+  engine_.FillHoleByContour(filled, 500, 200, 350);
+  EXPECT_EQ(depth[0], 500);
+  engine_.Region(1).bValidDepth = false;
+  std::fill(depth, depth + W * H, 0);
+  engine_.FillHoleByContour(filled, 500, 200, 350);
+  EXPECT_EQ(depth[0], 350);
+  std::fill(depth, depth + W * H, 0);
+  std::fill(engine_.m_ori_raw_depth_SDE2, engine_.m_ori_raw_depth_SDE2 + W * H, 700);
+  engine_.m_faceHoleFill = true;
+  engine_.FillHoleByContour(filled, 500, 200, 350);
+  EXPECT_EQ(depth[0], 700);
+  cvReleaseImage(&filled);
+}
+
 }  // namespace

@@ -211,6 +211,11 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   void GenTriMapForMatting(uint8_t* mask, uint16_t* depth, uint8_t* trimap);
   void BoundaryDepthMatting(uint8_t* objMask, uint8_t* exclMask, uint16_t* depth);
 
+  // ROI hole filling with border lines.
+  void FillROIHoles(ComplementMode mode);
+  void RemoveBorderLines(IplImage* image, int lines[4][2]);
+  void FillHoleByContour(IplImage* filled, int upper, int lower, int fallback);
+
   // What the tests and the next stages read.
   int workWidth() const { return m_width; }
   int workHeight() const { return m_height; }
