@@ -117,9 +117,16 @@ function(handset_add_java_test)
   set_tests_properties(${J_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()
 
+# The replay driver's main, compiled once for every replay program.
+if(HANDSET_TESTS AND NOT HANDSET_FUZZ)
+  add_library(handset_fuzz_replay STATIC "${CMAKE_SOURCE_DIR}/common/fuzz/replay_main.cc")
+endif()
+
 # handset_add_fuzz(NAME n SOURCES f.cc LIBS t ... CORPUS dir [ENVIRONMENT VAR=value ...])
-# With HANDSET_FUZZ (clang) this is a libFuzzer target run for a bounded time;
-# otherwise the same entry point replays the committed corpus as a plain test.
+# With HANDSET_FUZZ (clang) this is a libFuzzer target run for a bounded time
+# from a fixed seed, so every run tries the same cases in the same order and a
+# slower machine only stops earlier; otherwise the same entry point replays
+# the committed corpus as a plain test.
 set(HANDSET_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs under ctest in the fuzz build")
 function(handset_add_fuzz)
   cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
@@ -132,14 +139,14 @@ function(handset_add_fuzz)
     set(work "${CMAKE_BINARY_DIR}/fuzz/${F_NAME}.corpus")
     file(MAKE_DIRECTORY "${work}")
     add_test(NAME ${F_NAME}
-      COMMAND ${F_NAME} -max_total_time=${HANDSET_FUZZ_SECONDS} -rss_limit_mb=2048 -print_final_stats=1
+      COMMAND ${F_NAME} -seed=1 -max_total_time=${HANDSET_FUZZ_SECONDS} -rss_limit_mb=2048 -print_final_stats=1
               "${work}" "${F_CORPUS}")
     if(F_ENVIRONMENT)
       set_tests_properties(${F_NAME} PROPERTIES ENVIRONMENT "${F_ENVIRONMENT}")
     endif()
   elseif(HANDSET_TESTS)
-    add_executable(${F_NAME} ${F_SOURCES} "${CMAKE_SOURCE_DIR}/common/fuzz/replay_main.cc")
-    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+    add_executable(${F_NAME} ${F_SOURCES})
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS} handset_fuzz_replay)
     set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${HANDSET_TEST_BIN_DIR}")
     add_test(NAME ${F_NAME}_replay COMMAND ${F_NAME} "${F_CORPUS}")
   endif()

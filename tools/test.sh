@@ -50,7 +50,10 @@ ctest --test-dir build/fuzz -j "$jobs" --output-on-failure
 phase_done "fuzz runs"
 fuzz_rates
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHANDSET_SANITIZE=ON >/dev/null
+# Line tables are all a sanitizer report needs; full debug information made
+# every sanitized unit a third slower to build.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHANDSET_SANITIZE=ON \
+      -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 cmake --build build/test -j "$jobs"
 phase_done "test build (gcc)"
 ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 600

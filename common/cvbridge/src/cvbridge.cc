@@ -1,5 +1,7 @@
 #include "cvbridge/cvbridge.h"
 
+#include <algorithm>
+#include <fstream>
 #include <new>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -20,6 +22,12 @@ int ReadFlags(int iscolor) {
   return (iscolor < 0 ? cv::IMREAD_ANYCOLOR : iscolor) | cv::IMREAD_IGNORE_ORIENTATION;
 }
 
+bool IsDicom(const unsigned char* data, size_t size) {
+  constexpr size_t kPreamble = 128;
+  static constexpr unsigned char kTag[] = {'D', 'I', 'C', 'M'};
+  return data && size >= kPreamble + sizeof kTag && std::equal(kTag, kTag + sizeof kTag, data + kPreamble);
+}
+
 std::vector<int> ParamsToVector(const int* params) {
   std::vector<int> out;
   for (const int* p = params; p && p[0] != 0; p += 2) {
@@ -30,6 +38,13 @@ std::vector<int> ParamsToVector(const int* params) {
 }
 
 namespace {
+
+bool FileIsDicom(const char* filename) {
+  unsigned char head[132] = {};
+  std::ifstream in(filename, std::ios::binary);
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  return IsDicom(head, static_cast<size_t>(in.gcount()));
+}
 
 // 1.x images with a bottom-left origin are stored upside down.
 cv::Mat UprightMat(const CvArr* image) {
@@ -48,6 +63,7 @@ cv::Mat UprightMat(const CvArr* image) {
 extern "C" IplImage* cvLoadImage(const char* filename, int iscolor) {
   if (!filename) return nullptr;
   try {
+    if (cvbridge::FileIsDicom(filename)) return nullptr;
     return cvbridge::ToIplImage(cv::imread(filename, cvbridge::ReadFlags(iscolor)));
   } catch (const cv::Exception&) {
     return nullptr;
@@ -71,7 +87,9 @@ extern "C" IplImage* cvDecodeImage(const CvMat* buf, int iscolor) {
   if (!buf || !CV_IS_MAT(buf) || CV_MAT_TYPE(buf->type) != CV_8UC1 || (buf->rows != 1 && buf->cols != 1))
     return nullptr;
   try {
-    return cvbridge::ToIplImage(cv::imdecode(cv::cvarrToMat(buf), cvbridge::ReadFlags(iscolor)));
+    const cv::Mat bytes = cv::cvarrToMat(buf);
+    if (cvbridge::IsDicom(bytes.ptr(), bytes.total())) return nullptr;
+    return cvbridge::ToIplImage(cv::imdecode(bytes, cvbridge::ReadFlags(iscolor)));
   } catch (const cv::Exception&) {
     return nullptr;
   } catch (const std::bad_alloc&) {

@@ -158,4 +158,19 @@ TEST_F(CvBridgeTest, EncodesAndDecodesInMemoryWithParameters) {
   cvReleaseMat(&large);
 }
 
+// OpenCV's DICOM reader aborts the process on a malformed file: data that
+// would reach it is refused by both loaders, whatever else it looks like.
+TEST_F(CvBridgeTest, DicomDataIsRefusedBeforeAnyReader) {
+  std::vector<uint8_t> bytes = jpegfixture::Encode(jpegfixture::Gradient(24, 16, 3), 90);
+  bytes.resize(std::max<size_t>(bytes.size(), 140));
+  const std::string tag = "DICM";
+  std::copy(tag.begin(), tag.end(), bytes.begin() + 128);
+  bytes[2] = 'E';  // not a JPEG either: OpenCV would try every reader
+  CvMat buffer = cvMat(1, static_cast<int>(bytes.size()), CV_8UC1, bytes.data());
+  EXPECT_EQ(cvDecodeImage(&buffer, 1), nullptr);
+  EXPECT_EQ(cvLoadImage(Write("scan.dcm", bytes).c_str(), 1), nullptr);
+  EXPECT_TRUE(cvbridge::IsDicom(bytes.data(), bytes.size()));
+  EXPECT_FALSE(cvbridge::IsDicom(bytes.data(), 131));
+}
+
 }  // namespace

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
 #include "MienblendRenderer.h"
+#include "facekit/facekit.h"
 #include "tooling/BlendModel.h"
 #include "tooling/DrawnFace.h"
 #include "tooling/GlTestKit.h"
@@ -18,6 +24,32 @@ using mienblend::FacePoint;
 using mienblend::MienblendRenderer;
 
 std::string OutputPath(const std::string& name) { return std::string(FACEBLEND_TEST_OUTPUT_DIR) + "/" + name; }
+
+// The face kit's contour points of the most confident face of a grey image.
+bool KitContour(const cv::Mat& grey, OKAO_POINT* points) {
+  HDETECTION dt = OKAO_CreateDetection();
+  HDTRESULT found = OKAO_CreateDtResult(1, 0);
+  HPOINTER pt = OKAO_PT_CreateHandle();
+  HPTRESULT parts = OKAO_PT_CreateResultHandle();
+  HCONTOUR ct = OKAO_CT_CreateHandle();
+  HCTRESULT contour = OKAO_CT_CreateResultHandle();
+  int faces = 0;
+  bool ok = dt && found && pt && parts && ct && contour &&
+            OKAO_Detection(dt, grey.data, grey.cols, grey.rows, 0, found) == OKAO_NORMAL &&
+            OKAO_GetDtFaceCount(found, &faces) == OKAO_NORMAL && faces == 1 &&
+            OKAO_PT_SetPositionFromHandle(pt, found, 0) == OKAO_NORMAL &&
+            OKAO_PT_DetectPoint(pt, grey.data, grey.cols, grey.rows, parts) == OKAO_NORMAL &&
+            OKAO_CT_SetPointFromHandle(ct, parts) == OKAO_NORMAL &&
+            OKAO_CT_DetectContour(ct, grey.data, grey.cols, grey.rows, contour) == OKAO_NORMAL &&
+            OKAO_CT_GetResult(contour, OKAO_CONTOUR_POINTS, points) == OKAO_NORMAL;
+  if (contour) OKAO_CT_DeleteResultHandle(contour);
+  if (ct) OKAO_CT_DeleteHandle(ct);
+  if (parts) OKAO_PT_DeleteResultHandle(parts);
+  if (pt) OKAO_PT_DeleteHandle(pt);
+  if (found) OKAO_DeleteDtResult(found);
+  if (dt) OKAO_DeleteDetection(dt);
+  return ok;
+}
 
 TEST(FaceMesh, DerivedPointsFollowTheirSources) {
   // Input k at pixel (10 + k, 20 + 2k) of a 100 x 100 photo.
@@ -62,24 +94,23 @@ TEST(FaceMesh, DerivedPointsFollowTheirSources) {
   EXPECT_NEAR(mid.y - (in(33).x - in(34).x) / 12, p[38].y, 1e-6);
 }
 
-// The triangle list covers the whole photo: on a drawn face every point of
-// the square lies in a triangle, no triangle is turned over, and triangles
-// overlap only where the drawn brow differs from the kit's (well under 1 %).
-TEST(FaceMesh, TrianglesCoverTheWholePhoto) {
-  const DrawnFace face = DrawFace(FaceLayout{});
-  const mienblend::MeshPoints p = mienblend::transectFP(face.points.data(), face.width, face.height);
-  double total = 0;
-  int turned = 0;
+// How the triangle list lays over the unit square for one face's points.
+struct MeshLayout {
+  int turned = 0;          // triangles drawn the wrong way round (folded)
+  double totalArea = 0;    // 1 when the triangles neither overlap nor leave gaps
+  int uncovered = 0;       // samples of a 200 x 200 grid in no triangle
+};
+
+MeshLayout LayOut(const int* points, int width, int height) {
+  const mienblend::MeshPoints p = mienblend::transectFP(points, width, height);
+  MeshLayout out;
   for (int t = 0; t < mienblend::kTriangles; ++t) {
     const GLushort* k = &mienblend::kMeshIndices[3 * t];
     const double area = ((p[k[1]].x - p[k[0]].x) * (p[k[2]].y - p[k[0]].y) -
                          (p[k[1]].y - p[k[0]].y) * (p[k[2]].x - p[k[0]].x)) / 2;
-    total += std::fabs(area);
-    if (area < 0) ++turned;
+    out.totalArea += std::fabs(area);
+    if (area < 0) ++out.turned;
   }
-  EXPECT_EQ(0, turned);
-  EXPECT_NEAR(1.0, total, 0.005);
-  int uncovered = 0;
   for (int yi = 0; yi < 200; ++yi) {
     for (int xi = 0; xi < 200; ++xi) {
       const float x = (xi + 0.5f) / 200, y = (yi + 0.5f) / 200;
@@ -93,10 +124,54 @@ TEST(FaceMesh, TrianglesCoverTheWholePhoto) {
         }
         covered = s[0] >= 0 && s[1] >= 0 && s[2] >= 0;
       }
-      if (!covered) ++uncovered;
+      if (!covered) ++out.uncovered;
     }
   }
-  EXPECT_EQ(0, uncovered);
+  return out;
+}
+
+// The triangle list covers the whole photo once: on a drawn face, upright or
+// tilted, no triangle is turned over, none overlaps another (their areas add
+// up to the square's) and every point of the square lies in one.
+TEST(FaceMesh, TrianglesCoverTheWholePhotoOnce) {
+  for (float tilt : {0.0f, 12.0f, -20.0f}) {
+    FaceLayout layout;
+    layout.tiltDegrees = tilt;
+    const DrawnFace face = DrawFace(layout);
+    const MeshLayout mesh = LayOut(face.points.data(), face.width, face.height);
+    EXPECT_EQ(0, mesh.turned) << "tilt " << tilt;
+    EXPECT_NEAR(1.0, mesh.totalArea, 1e-5) << "tilt " << tilt;
+    EXPECT_EQ(0, mesh.uncovered) << "tilt " << tilt;
+  }
+}
+
+// The face kit's points of a real frontal face make a mesh that neither folds
+// nor overlaps. The four forehead points follow the face detection library's
+// rule: brow ends lifted across the eye line by 0.7 of the root-to-tip height.
+TEST(FaceMesh, KitPointsOfARealFaceMakeAMeshWithoutFolds) {
+  const char* root = std::getenv("HANDSET_SOURCE_DIR");
+  const std::string path = std::string(root ? root : ".") + "/HumanEngine/testdata/astronaut_front_640x480.jpg";
+  cv::Mat grey = cv::imread(path, cv::IMREAD_GRAYSCALE);
+  ASSERT_FALSE(grey.empty()) << path;
+  std::array<OKAO_POINT, OKAO_CONTOUR_POINTS> contour{};
+  ASSERT_TRUE(KitContour(grey, contour.data()));
+  int points[88];
+  for (int k = 0; k < OKAO_CONTOUR_POINTS; ++k) {
+    points[2 * k] = contour[k].x;
+    points[2 * k + 1] = contour[k].y;
+  }
+  const double dx = points[10] - points[0], dy = points[11] - points[1];
+  const double length = std::hypot(dx, dy);
+  const double lift = 0.7 * (points[2 * 12 + 1] - points[2 * 10 + 1]);
+  const int sources[4] = {28, 27, 31, 32};
+  for (int k = 0; k < 4; ++k) {
+    points[2 * (40 + k)] = static_cast<int>(points[2 * sources[k]] + lift * dy / length);
+    points[2 * (40 + k) + 1] = static_cast<int>(points[2 * sources[k] + 1] - lift * dx / length);
+  }
+  const MeshLayout mesh = LayOut(points, grey.cols, grey.rows);
+  EXPECT_EQ(0, mesh.turned);
+  EXPECT_NEAR(1.0, mesh.totalArea, 1e-5);
+  EXPECT_EQ(0, mesh.uncovered);
 }
 
 class RendererTest : public ::testing::Test {

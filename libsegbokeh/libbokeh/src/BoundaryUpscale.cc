@@ -226,3 +226,10 @@ void CObjectBokeh::DoBoundaryProcessAndUpscale(IplImage* src, IplImage* srcWork,
   bokeh::ReleaseImage(srcWork);
   bokeh::ReleaseImage(final);
 }
+
+void CObjectBokeh::DebugInfo(IplImage* img, const char* text, int line) {
+  if (!img || !text) return;
+  cv::Mat target = bokeh::Pixels(img);
+  cv::putText(target, text, cv::Point(10, 30 + 10 * line), cv::FONT_HERSHEY_SIMPLEX, 0.7, cv::Scalar(100, 0, 0), 2,
+              cv::LINE_8);
+}

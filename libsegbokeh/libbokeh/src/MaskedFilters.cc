@@ -14,6 +14,15 @@ namespace {
 
 inline bool OutOfRange(int level, int centre, int range) { return std::abs(level - centre) > range; }
 
+// 255 where a level lies out of range, else 0.
+cv::Mat OutOfRangeMask(const cv::Mat& levels, int centre, int range) {
+  cv::Mat table(1, 256, CV_8U);
+  for (int level = 0; level < 256; ++level) table.at<uchar>(level) = OutOfRange(level, centre, range) ? 255 : 0;
+  cv::Mat mask;
+  cv::LUT(levels, table, mask);
+  return mask;
+}
+
 inline uchar MeanOf(float value, float weight) {
   const int v = static_cast<int>(value);
   const int w = static_cast<int>(weight);
@@ -24,7 +33,7 @@ inline uchar MeanOf(float value, float weight) {
 }  // namespace
 
 void CObjectBokeh::DFT_Image_Retangle_BoxFilter_1Channel_Speed(IplImage* depth, int a, int centre, int range) {
-  if (!depth) {
+  if (!depth || depth->nChannels != 1 || depth->depth != IPL_DEPTH_8U) {
     ZLOGE(bokeh::Log(), "error loading image...\n");
     return;
   }
@@ -37,20 +46,13 @@ void CObjectBokeh::DFT_Image_Retangle_BoxFilter_1Channel_Speed(IplImage* depth, 
           levels.rows);
     return;
   }
+  const cv::Mat outside = OutOfRangeMask(levels, centre, range);
   cv::Mat smoothed = cv::Mat::zeros(levels.size(), CV_8U);
-  cv::Mat values(levels.size(), CV_32F);
-  cv::Mat weights(levels.size(), CV_32F);
-  for (int i = 0; i < levels.rows; ++i) {
-    const uchar* l = levels.ptr<uchar>(i);
-    float* v = values.ptr<float>(i);
-    float* w = weights.ptr<float>(i);
-    for (int j = 0; j < levels.cols; ++j) {
-      const bool out = OutOfRange(l[j], centre, range);
-      v[j] = out ? l[j] : 0.0f;
-      w[j] = out ? 1.0f : 0.0f;
-    }
-  }
-  const cv::Mat ones = cv::Mat::ones(1, 2 * a + 1, CV_32F);
+  cv::Mat values, weights;
+  levels.convertTo(values, CV_32F);
+  values.setTo(0.0f, outside == 0);
+  outside.convertTo(weights, CV_32F, 1.0 / 255.0);
+  const cv::Size box(2 * a + 1, 2 * a + 1);
   std::vector<bokeh::RenderTask> tasks;
   for (int ty = 0; ty < 2; ++ty) {
     for (int tx = 0; tx < 2; ++tx) {
@@ -58,10 +60,11 @@ void CObjectBokeh::DFT_Image_Retangle_BoxFilter_1Channel_Speed(IplImage* depth, 
       const cv::Rect output(tx * w2, ty * h2, w2, h2);
       tasks.push_back([&, input, output] {
         cv::Mat v, w;
-        cv::sepFilter2D(values(input), v, CV_32F, ones, ones, cv::Point(-1, -1), 0,
-                        cv::BORDER_REPLICATE | cv::BORDER_ISOLATED);
-        cv::sepFilter2D(weights(input), w, CV_32F, ones, ones, cv::Point(-1, -1), 0,
-                        cv::BORDER_REPLICATE | cv::BORDER_ISOLATED);
+        // Plain window sums: whole numbers far below 2^24, so exact in float.
+        cv::boxFilter(values(input), v, CV_32F, box, cv::Point(-1, -1), false,
+                      cv::BORDER_REPLICATE | cv::BORDER_ISOLATED);
+        cv::boxFilter(weights(input), w, CV_32F, box, cv::Point(-1, -1), false,
+                      cv::BORDER_REPLICATE | cv::BORDER_ISOLATED);
         const cv::Point shift = output.tl() - input.tl();
         for (int i = 0; i < output.height; ++i) {
           const float* vr = v.ptr<float>(i + shift.y) + shift.x;
@@ -73,48 +76,64 @@ void CObjectBokeh::DFT_Image_Retangle_BoxFilter_1Channel_Speed(IplImage* depth, 
     }
   }
   if (!bokeh::RunJoined(tasks, "box filter tile")) return;
-  for (int i = 0; i < levels.rows; ++i) {
-    uchar* l = levels.ptr<uchar>(i);
-    const uchar* s = smoothed.ptr<uchar>(i);
-    for (int j = 0; j < levels.cols; ++j) {
-      if (OutOfRange(l[j], centre, range)) l[j] = s[j];
-    }
-  }
+  smoothed.copyTo(levels, outside);
 }
 
 void CObjectBokeh::DoMedianFilter(IplImage* src, IplImage* dst, int radius, IplImage* mask) {
-  if (!src || !dst || !mask || src->nChannels != 3 || dst->width != src->width || dst->height != src->height ||
-      mask->width != src->width || mask->height != src->height) {
+  if (!src || !dst || !mask || src->nChannels != 3 || src->depth != IPL_DEPTH_8U || dst->nChannels != 3 ||
+      dst->depth != IPL_DEPTH_8U || dst->width != src->width || dst->height != src->height ||
+      mask->width != src->width || mask->height != src->height || radius < 0) {
     ZLOGE(bokeh::Log(), "[Dual][Bokeh] DoMedianFilter: bad images\n");
     return;
   }
   const cv::Mat source = bokeh::Pixels(src).clone();
   const cv::Mat m = bokeh::Pixels(mask);
   cv::Mat result = source.clone();
-  const int side = 2 * radius + 1;
-  const int half = side * side / 2;
-  std::vector<bokeh::RenderTask> tasks;
-  for (int channel = 0; channel < 3; ++channel) {
-    tasks.push_back([&, channel] {
-      std::vector<uchar> window(static_cast<size_t>(side) * side);
-      for (int i = radius; i < source.rows - radius; ++i) {
-        const uchar* mr = m.ptr<uchar>(i);
-        uchar* o = result.ptr<uchar>(i);
-        for (int j = radius; j < source.cols - radius; ++j) {
-          if (mr[j] == 0) continue;
-          size_t n = 0;
-          for (int y = i - radius; y <= i + radius; ++y) {
-            const uchar* s = source.ptr<uchar>(y);
-            for (int x = j - radius; x <= j + radius; ++x) window[n++] = s[3 * x + channel];
-          }
-          // The smallest value whose running count exceeds half the window.
-          std::nth_element(window.begin(), window.begin() + half, window.end());
-          o[3 * j + channel] = window[half];
-        }
-      }
-    });
+  const cv::Rect interior(radius, radius, source.cols - 2 * radius, source.rows - 2 * radius);
+  if (interior.width > 0 && interior.height > 0 && cv::countNonZero(m(interior)) > 0) {
+    // The per-channel window median: on an odd window the smallest value whose
+    // running count passes half of it, which is what medianBlur computes. Its
+    // border rule never matters here: only pixels whose window lies inside
+    // the image are taken.
+    cv::Mat median;
+    cv::medianBlur(source, median, 2 * radius + 1);
+    median(interior).copyTo(result(interior), m(interior));
   }
-  if (!bokeh::RunJoined(tasks, "median channel")) return;
   cv::Mat target = bokeh::Pixels(dst);
   result.copyTo(target);
+}
+
+void CObjectBokeh::BoxSmooth(IplImage* depth, int a, int centre, int range) {
+  if (!depth || depth->nChannels != 1 || depth->depth != IPL_DEPTH_8U || a < 0) {
+    ZLOGE(bokeh::Log(), "error loading image...\n");
+    return;
+  }
+  cv::Mat levels = bokeh::Pixels(depth);
+  cv::Mat smoothed = levels.clone();
+  for (int i = a; i < levels.rows - a; ++i) {
+    for (int j = a; j < levels.cols - a; ++j) {
+      if (!OutOfRange(levels.at<uchar>(i, j), centre, range)) continue;
+      int sum = 0, count = 0;
+      for (int y = i - a; y <= i + a; ++y) {
+        const uchar* row = levels.ptr<uchar>(y);
+        for (int x = j - a; x <= j + a; ++x) {
+          if (!OutOfRange(row[x], centre, range)) continue;
+          sum += row[x];
+          ++count;
+        }
+      }
+      smoothed.at<uchar>(i, j) = static_cast<uchar>(sum / count);  // count >= 1: the pixel itself
+    }
+  }
+  smoothed.copyTo(levels);
+}
+
+int CObjectBokeh::FindMedian(int* hist, int count, int half) {
+  if (!hist || count <= 0) return 0;
+  long long running = 0;
+  for (int i = 0; i < count; ++i) {
+    running += hist[i];
+    if (running > half) return i;
+  }
+  return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "BokehCommon.h"
+#include "depthtools/RectOverlap.h"
 
 namespace {
 
@@ -56,20 +57,8 @@ void CObjectBokeh::ChangeRawDepthMapResFrom720p(unsigned short* src, unsigned sh
 }
 
 float CObjectBokeh::CheckOverlapByRect(CvRect a, CvRect b, IplImage* mask) {
-  const long long areaA = static_cast<long long>(a.width) * a.height;
-  if (areaA <= 0 || !mask) return 0.0f;
-  const bool walkA = areaA <= static_cast<long long>(b.width) * b.height;
-  const CvRect& walked = walkA ? a : b;
-  const CvRect& other = walkA ? b : a;
-  long long count = 0;
-  for (int v = std::max(walked.y, 0); v < std::min(walked.y + walked.height, mask->height); ++v) {
-    const uchar* row = reinterpret_cast<const uchar*>(mask->imageData) + static_cast<size_t>(v) * mask->widthStep;
-    for (int u = std::max(walked.x, 0); u < std::min(walked.x + walked.width, mask->width); ++u) {
-      const bool inOther =
-          other.x <= u && u <= other.x + other.width && other.y <= v && v <= other.y + other.height;
-      if (inOther && row[u]) ++count;
-    }
-  }
-  const float ratio = static_cast<float>(count) / static_cast<float>(areaA);
-  return ratio > 0.0f && ratio <= 1.0f ? ratio : 0.0f;
+  if (!mask) return 0.0f;
+  const depthtools::MaskView view{reinterpret_cast<const unsigned char*>(mask->imageData), mask->width,
+                                  mask->height, static_cast<size_t>(mask->widthStep)};
+  return depthtools::MaskedRectOverlap({a.x, a.y, a.width, a.height}, {b.x, b.y, b.width, b.height}, view);
 }

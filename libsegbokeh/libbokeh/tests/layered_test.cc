@@ -253,8 +253,10 @@ TEST(PixelUtils, ConversionsResamplingOverlap) {
 }
 
 TEST(ForegroundMask, RuleChainMakesTheObjectMask) {
+  // A near plane whose depths spread widely: its histogram has valleys of its
+  // own, and the first-priority rule walks down to the plane's far side.
   depthfixtures::RawDepth depth =
-      depthfixtures::TwoPlanes(depthfixtures::k480, 200, 600, bokehscene::kDepthObject, 8);
+      depthfixtures::TwoPlanes(depthfixtures::k480, 200, 600, bokehscene::kDepthObject, 32);
   CObjectBokeh engine;
   engine.mMacroRatio = 0.25f;  // exactly 0.25 is not macro: the chain runs
   engine.m2ndHillLeftIdx = engine.m2ndHillRightIdx = 5;
@@ -264,25 +266,172 @@ TEST(ForegroundMask, RuleChainMakesTheObjectMask) {
   EXPECT_EQ(engine.m2ndHillLeftIdx, 0);
   EXPECT_EQ(engine.m2ndHillRightIdx, 0);
   EXPECT_EQ(engine.m1stHillRightIdx, engine.mDepthMaxIdx);
-  // Every mask pixel lies on the object and in [left index, max).
+  // The mask covers the object and nothing else.
   const cv::Mat mask = cv::cvarrToMat(engine.mObjMaskImg);
+  const depthfixtures::Rect& o = bokehscene::kDepthObject;
+  EXPECT_GT(cv::countNonZero(mask(cv::Rect(o.x, o.y, o.width, o.height))), 0.9 * o.width * o.height);
+  EXPECT_EQ(cv::countNonZero(mask), cv::countNonZero(mask(cv::Rect(o.x, o.y, o.width, o.height))));
 
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 856; ++x) {
-      if (!mask.at<uchar>(y, x)) continue;
-
-      const int v = depth.At(x, y) & 1023;
-      ASSERT_TRUE(bokehscene::kDepthObject.Contains(x, y));
-      ASSERT_GE(v, engine.m1stHillLeftIdx);
-      ASSERT_LT(v, engine.m1stHillRightIdx);
-    }
-  }
   // Macro mode takes its own rule.
   CObjectBokeh macro;
   macro.mMacroRatio = 0.3f;
   depthfixtures::RawDepth close = depthfixtures::MacroScene(depthfixtures::k480, 700, 200, 0.3);
   macro.CreateForegroundMask(close.data(), 856, 480, nullptr, nullptr);
   EXPECT_EQ(macro.mDetectedBokehType, 10);
+}
+
+// The rules see valleys only where the smoothed histogram turns: across a
+// wide empty gap between a narrow near hill and the far plane there is none.
+// The first-priority rule's first step is then a long jump to the far end
+// that takes too many depths, so it keeps the foreground it started from (the
+// empty range at max) and the chain stops there: an empty mask, result 1.
+TEST(ForegroundMask, NarrowNearHillAcrossAnEmptyGapGivesAnEmptyMask) {
+  depthfixtures::RawDepth depth =
+      depthfixtures::TwoPlanes(depthfixtures::k480, 200, 600, bokehscene::kDepthObject, 4);
+  CObjectBokeh engine;
+  ASSERT_EQ(engine.CreateForegroundMask(depth.data(), 856, 480, nullptr, nullptr), 1);
+  EXPECT_EQ(engine.mFgRuleId, 1);
+  EXPECT_EQ(engine.m1stHillLeftIdx, engine.m1stHillRightIdx);
+  EXPECT_EQ(cv::countNonZero(cv::cvarrToMat(engine.mObjMaskImg)), 0);
+  // The valley walk of the first mask builder finds the near hill on the same depth.
+  CObjectBokeh walk;
+  ASSERT_EQ(walk.CreateObjMaskByRawDepthHistogram(depth.data(), 856, 480, nullptr, nullptr), 1);
+  EXPECT_GT(cv::countNonZero(cv::cvarrToMat(walk.mObjMaskImg)), 0);
+}
+
+// A distance image of rows 0 .. 255 and the layers FG (20, 20), BG (200, 55):
+// edges 40 and 145, so row 10 lies in the foreground, row 50 in the middle
+// and row 80 in the background. Column 160 is off the mask: no layer. The
+// images are landscape, so the lookup takes the point as it is.
+struct RoiLayerFixture {
+  CObjectBokeh engine;
+  cv::Mat depth = cv::Mat(100, 160, CV_8U);
+  cv::Mat layer = cv::Mat(100, 160, CV_8U);
+  IplImage d, l;
+  RoiLayerFixture() {
+    for (int y = 0; y < 100; ++y) depth.row(y).setTo(y * 255 / 99);
+    d = cvIplImage(depth);
+    l = cvIplImage(layer);
+    engine.mDepthImg = cvCloneImage(&d);
+  }
+};
+
+TEST(DepthLayers, ReplaceAndShiftByTheTouchedLayer) {
+  const bokeh_range_t f0{20, 20}, m0{90, 50}, b0{200, 55}, roi{100, 10};
+  using Op = void (CObjectBokeh::*)(int, int, IplImage*, bokeh_range_t*, bokeh_range_t*, bokeh_range_t*,
+                                    bokeh_range_t*);
+  struct Case {
+    const char* what;
+    Op op;
+    int x, y;
+    bokeh_range_t fg, mg, bg;  // expected
+  };
+  const Op replace = &CObjectBokeh::ReplaceLayerByROIRange, shift = &CObjectBokeh::ShiftLayersByROIRange;
+  const Case cases[] = {
+      {"replace FG", replace, 50, 10, roi, m0, b0},
+      {"replace MG", replace, 50, 50, f0, roi, b0},
+      {"replace BG", replace, 50, 80, f0, m0, roi},
+      {"replace off the mask", replace, 160, 50, f0, m0, b0},
+      // ROI edge 110 up to the background edge 145.
+      {"shift FG", shift, 50, 10, roi, {127, 17}, b0},
+      // FG up to 90, BG from 110.
+      {"shift MG", shift, 50, 50, {45, 45}, roi, {182, 72}},
+      // The foreground edge 40 up to the ROI's near end 90.
+      {"shift BG", shift, 50, 80, f0, {65, 25}, roi},
+      {"shift off the mask", shift, 160, 50, f0, m0, b0},
+  };
+  for (const Case& c : cases) {
+    RoiLayerFixture fx;
+    bokeh_range_t r = roi, f = f0, m = m0, b = b0;
+    (fx.engine.*c.op)(c.x, c.y, &fx.l, &r, &f, &m, &b);
+    EXPECT_EQ(f.nObjectDetph, c.fg.nObjectDetph) << c.what;
+    EXPECT_EQ(f.nRange, c.fg.nRange) << c.what;
+    EXPECT_EQ(m.nObjectDetph, c.mg.nObjectDetph) << c.what;
+    EXPECT_EQ(m.nRange, c.mg.nRange) << c.what;
+    EXPECT_EQ(b.nObjectDetph, c.bg.nObjectDetph) << c.what;
+    EXPECT_EQ(b.nRange, c.bg.nRange) << c.what;
+    // The mask is drawn from the layers as they were and not redrawn.
+    EXPECT_EQ(fx.layer.at<uchar>(10, 0), 255) << c.what;
+    EXPECT_EQ(fx.layer.at<uchar>(50, 0), 128) << c.what;
+    EXPECT_EQ(fx.layer.at<uchar>(80, 0), 64) << c.what;
+  }
+}
+
+TEST(DepthLayers, CloudRangesFollowTheHistogramEdges) {
+  // Three plateaus, so the histogram's max diffs give two distinct edges.
+  cv::Mat depth(120, 160, CV_8U);
+  depth.rowRange(0, 30).setTo(30);
+  depth.rowRange(30, 80).setTo(120);
+  depth.rowRange(80, 120).setTo(220);
+  IplImage d = cvIplImage(depth);
+  CObjectBokeh probe;
+  int f = 0, b = 0;
+  probe.getLayerIdxsByDistHistogram(&d, &f, &b);
+  ASSERT_LT(0, f);
+  ASSERT_LT(f, b);
+  struct Case {
+    int layer, centre, range;
+  };
+  for (const Case& c : {Case{0, f / 2, f / 2}, Case{1, (b + f) / 2, (b - f) / 2}, Case{2, (b + 255) / 2, (255 - b) / 2},
+                        Case{3, -7, -7}}) {
+    CObjectBokeh engine;
+    engine.mNearStrengthRatio = 1.0f;
+    cv::Mat layer(120, 160, CV_8U, cv::Scalar(0));
+    IplImage l = cvIplImage(layer);
+    int centre = -7, range = -7;
+    engine.GetCloudBokehRange(0, 0, &d, &l, c.layer, &centre, &range, 0);
+    EXPECT_EQ(centre, c.centre) << c.layer;
+    EXPECT_EQ(range, c.range) << c.layer;
+    EXPECT_FLOAT_EQ(engine.mNearStrengthRatio, c.layer == 2 ? 0.7f : 1.0f) << c.layer;
+    EXPECT_EQ(layer.at<uchar>(0, 0), 30 <= f ? 255 : 128) << "the layer mask is drawn";
+  }
+  // Without images the edges are 0.
+  CObjectBokeh engine;
+  int centre = -7, range = -7;
+  engine.GetCloudBokehRange(0, 0, nullptr, nullptr, 2, &centre, &range, 0);
+  EXPECT_EQ(centre, 127);
+  EXPECT_EQ(range, 127);
+}
+
+TEST(ObjectRange, RefineWithoutRefocusFindsTheNearestObject) {
+  // A far plane, a middle plane over the lower rows and a smaller near box
+  // (more than 5 % of the samples, so the 95 % point reaches it).
+  depthfixtures::RawDepth depth = depthfixtures::ThreePlanes(depthfixtures::k480, 150, 350, 300, 350,
+                                                             depthfixtures::Rect{0, 0, 0, 0}, 3);
+  const depthfixtures::Rect nearBox{600, 40, 200, 160};
+  depth.FillRect(nearBox, 700);
+  struct Case {
+    int passes;
+    cv::Rect area;  // where the point must land
+  };
+  // One Otsu cut leaves the middle plane and the box (the plane, joined to the
+  // far plane's nearest samples, is the larger region); two leave the box. No
+  // cut: every valid depth, the whole frame, and its centre.
+  const cv::Rect middlePlane(0, 300, 856, 180);
+  const cv::Rect box(nearBox.x, nearBox.y, nearBox.width, nearBox.height);
+  for (const Case& c : {Case{0, middlePlane}, Case{1, box}, Case{-1, cv::Rect(425, 237, 6, 6)}}) {
+    CObjectBokeh engine;
+    int x = -1, y = -1;
+    engine.RefineROIbyNoRefocus(depth.data(), 856, 480, x, y, c.passes);
+    EXPECT_TRUE(c.area.contains(cv::Point(x, y))) << c.passes << ": " << x << "," << y;
+  }
+  // Only holes: nothing found, the point stays.
+  depthfixtures::RawDepth holes(depthfixtures::Size{30, 20}, depthfixtures::kHole);
+  CObjectBokeh engine;
+  int x = 5, y = 6;
+  engine.RefineROIbyNoRefocus(holes.data(), 30, 20, x, y, 1);
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(y, 6);
+  engine.RefineROIbyNoRefocus(nullptr, 30, 20, x, y, 1);
+  EXPECT_EQ(x, 5);
+  // A width that is not a multiple of four still reads its rows right. Three
+  // samples at 101 make the cut fall between the far plane and the box.
+  depthfixtures::RawDepth odd(depthfixtures::Size{30, 20}, 100);
+  for (int xx = 0; xx < 3; ++xx) odd.Set(xx, 19, 101);
+  odd.FillRect(depthfixtures::Rect{20, 2, 7, 6}, 600);
+  engine.RefineROIbyNoRefocus(odd.data(), 30, 20, x, y, 1);
+  EXPECT_EQ(x, 23);
+  EXPECT_EQ(y, 4);
 }
 
 }  // namespace

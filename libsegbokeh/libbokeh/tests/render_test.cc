@@ -214,15 +214,31 @@ TEST(MaskedFilters, MedianFollowsItsMask) {
   IplImage src = cvIplImage(colour), out = cvIplImage(dst), m = cvIplImage(mask);
   CObjectBokeh engine;
   engine.DoMedianFilter(&src, &out, 2, &m);
-  cv::Mat median;
-  cv::medianBlur(colour, median, 5);
+  // The smallest value whose running count in the window passes 25 / 2.
+  auto windowMedian = [&](int y, int x) {
+    cv::Vec3b m;
+    for (int c = 0; c < 3; ++c) {
+      int hist[256] = {};
+      for (int v = y - 2; v <= y + 2; ++v) {
+        for (int u = x - 2; u <= x + 2; ++u) ++hist[colour.at<cv::Vec3b>(v, u)[c]];
+      }
+      int running = 0, value = 0;
+      while ((running += hist[value]) <= 25 / 2) ++value;
+      m[c] = static_cast<uchar>(value);
+    }
+    return m;
+  };
   for (int y = 0; y < 48; ++y) {
     for (int x = 0; x < 64; ++x) {
       const bool filtered = mask.at<uchar>(y, x) && y >= 2 && y < 46 && x >= 2 && x < 62;
-      ASSERT_EQ(dst.at<cv::Vec3b>(y, x), filtered ? median.at<cv::Vec3b>(y, x) : colour.at<cv::Vec3b>(y, x))
+      ASSERT_EQ(dst.at<cv::Vec3b>(y, x), filtered ? windowMedian(y, x) : colour.at<cv::Vec3b>(y, x))
           << x << "," << y;
     }
   }
+  // A zero mask copies the source.
+  mask.setTo(0);
+  engine.DoMedianFilter(&src, &out, 2, &m);
+  EXPECT_EQ(cv::norm(dst, colour, cv::NORM_INF), 0.0);
 }
 
 TEST(BlurLayers, LayerRadiiAndTheMix) {
@@ -251,6 +267,62 @@ TEST(BlurLayers, LayerRadiiAndTheMix) {
   engine.mLayerCount = 8;  // above the strongest radius at 360 rows (7)
   EXPECT_FALSE(engine.GenerateBokehLayers(&p, &s, &p, 100));
   engine.mLayerCount = kBokehMaxLayers;
+}
+
+// The seam band of ProcessBoundary: dilate and erode iterations by working
+// height, so its width across a straight edge of the strength map is their
+// sum; the band is marked and blurred. 720 rows is the full-size render.
+TEST(BoundaryProcess, SeamBandBySizeAndFace) {
+  struct Case {
+    int height;
+    bool face;
+    int bandWidth;
+  };
+  for (const Case& c : {Case{360, true, 2}, Case{360, false, 4}, Case{480, true, 4}, Case{480, false, 4},
+                        Case{720, true, 6}, Case{720, false, 2}, Case{240, true, 2}, Case{240, false, 0}}) {
+    const int width = c.height * 16 / 9;
+    cv::Mat image(c.height, width, CV_8UC3);
+    cv::RNG(c.height).fill(image, cv::RNG::UNIFORM, 0, 256);
+    const cv::Mat before = image.clone();
+    cv::Mat strength(c.height, width, CV_8U, cv::Scalar(0));
+    strength.colRange(width / 2, width).setTo(255);
+    cv::Mat marks(c.height, width, CV_8U, cv::Scalar(0));
+    IplImage o = cvIplImage(image), s = cvIplImage(strength), m = cvIplImage(marks);
+    CObjectBokeh engine;
+    engine.ProcessBoundary(&o, &s, c.face, &m, 1.0f);
+    const cv::Mat row = marks.row(c.height / 2);
+    EXPECT_EQ(cv::countNonZero(row), c.bandWidth) << c.height << (c.face ? " face" : "");
+    const int changed = cv::countNonZero(cv::Mat(image != before).reshape(1).row(c.height / 2));
+    // A blur of aperture 1 (240 rows) leaves the pixels as they are.
+    EXPECT_EQ(changed > 0, c.bandWidth > 0 && c.height != 240) << c.height << (c.face ? " face" : "");
+  }
+}
+
+// A full-size save of the landscape photo into a portrait output: rendered at
+// the output's size turned on its side, then turned a quarter clockwise.
+TEST(BokehRender, SaveQualityIntoAPortraitOutput) {
+  Scene scene;
+  const cv::Size portrait(540, 720);
+  cv::Mat out(portrait, CV_8UC3, cv::Scalar::all(kSentinel));
+  IplImage header = cvIplImage(out);
+  CObjectBokeh engine;
+  const cv::Rect object = bokehscene::PhotoObject();
+  engine.Bokeh_GetSaveQualityImg(&scene.FocusAt(object.x + object.width / 2, object.y + object.height / 2), nullptr,
+                                 nullptr, DM_MODE_856X480, &header);
+  cv::imwrite(OutputPath("bokeh_save_portrait"), out);
+  // Photo (x, y) lands on column (H - 1 - y) and row x, scaled.
+  cv::Mat expectedPhoto;
+  cv::rotate(scene.photo, expectedPhoto, cv::ROTATE_90_CLOCKWISE);
+  cv::resize(expectedPhoto, expectedPhoto, portrait, 0, 0, cv::INTER_AREA);
+  const double sx = portrait.width / 720.0, sy = portrait.height / 1280.0;
+  const cv::Rect turnedObject(static_cast<int>((720 - object.br().y) * sx), static_cast<int>(object.x * sy),
+                              static_cast<int>(object.height * sx), static_cast<int>(object.width * sy));
+  const cv::Rect objectCore = Inset(turnedObject, 20);
+  const cv::Rect farCore(40, 20, portrait.width - 80, turnedObject.y - 60);
+  const double objectKept = bokehscene::Sharpness(out, objectCore) / bokehscene::Sharpness(expectedPhoto, objectCore);
+  const double farKept = bokehscene::Sharpness(out, farCore) / bokehscene::Sharpness(expectedPhoto, farCore);
+  EXPECT_GT(objectKept, 0.6);
+  EXPECT_LT(farKept, 0.3);
 }
 
 }  // namespace

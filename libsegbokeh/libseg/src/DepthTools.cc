@@ -7,6 +7,7 @@
 
 #include "SegCommon.h"
 #include "depthtools/OtsuSearch.h"
+#include "depthtools/RectOverlap.h"
 
 namespace {
 
@@ -145,6 +146,13 @@ void CObjectSegment::findZCutoffs(int depth, int* farOut, int* nearOut) {
 
 int CObjectSegment::OtsuThresholdSearch(int* hist, int pixels, int startBin, int endBin, int step) {
   return depthtools::OtsuThresholdSearch(hist, pixels, startBin, endBin, step);
+}
+
+float CObjectSegment::CheckOverlapByRect(CvRect a, CvRect b, IplImage* mask) {
+  if (!mask) return 0.0f;
+  const depthtools::MaskView view{reinterpret_cast<const unsigned char*>(mask->imageData), mask->width,
+                                  mask->height, static_cast<size_t>(mask->widthStep)};
+  return depthtools::MaskedRectOverlap({a.x, a.y, a.width, a.height}, {b.x, b.y, b.width, b.height}, view);
 }
 
 bool CObjectSegment::integer_comp(int a, int b) { return a < b; }

@@ -92,6 +92,32 @@ TEST(SegOtsu, SearchAndComparators) {
   EXPECT_EQ(v, (std::vector<int>{1, 2, 3, 3}));
 }
 
+// The overlap measure is one routine under both engines' names.
+TEST(SegOverlap, SameAnswersAsTheBokehEngine) {
+  cv::Mat mask(40, 50, CV_8U, cv::Scalar(255));
+  mask(cv::Rect(10, 10, 5, 20)).setTo(0);
+  IplImage m = cvIplImage(mask);
+  Engine engine;
+  CObjectBokeh bokeh;
+  struct Case {
+    CvRect a, b;
+    float expected;
+  };
+  const Case cases[] = {
+      {cvRect(5, 5, 10, 10), cvRect(5, 5, 10, 10), 75.0f / 100.0f},  // a hole of 5 x 5 in the walked rectangle
+      {cvRect(20, 20, 10, 10), cvRect(20, 20, 10, 10), 1.0f},
+      {cvRect(0, 0, 5, 5), cvRect(20, 20, 5, 5), 0.0f},   // disjoint
+      {cvRect(0, 0, 0, 5), cvRect(0, 0, 5, 5), 0.0f},     // a without area
+      {cvRect(20, 0, 20, 20), cvRect(30, 0, 4, 4), 0.04f},  // b walked, over a's area
+      {cvRect(20, 0, 4, 4), cvRect(16, 0, 4, 4), 0.25f},  // b's right edge (column 20) counts
+  };
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(engine.CheckOverlapByRect(c.a, c.b, &m), c.expected) << c.a.x << "," << c.a.y;
+    EXPECT_FLOAT_EQ(bokeh.CheckOverlapByRect(c.a, c.b, &m), c.expected) << c.a.x << "," << c.a.y;
+  }
+  EXPECT_FLOAT_EQ(engine.CheckOverlapByRect(cvRect(0, 0, 5, 5), cvRect(0, 0, 5, 5), nullptr), 0.0f);
+}
+
 }  // namespace
 
 namespace {

@@ -19,6 +19,8 @@ struct Role {
 };
 
 // Brow bottoms: the brow top moved a quarter of the way towards the eye top.
+// The nose sides lie on the line from the nose root (27) down to the wing
+// (31, 35), at one third (upper) and two thirds (lower) of its length.
 constexpr Role kRoles[OKAO_CONTOUR_POINTS] = {
     {{{36, 1 / 6.0}, {37, 1 / 6.0}, {38, 1 / 6.0}, {39, 1 / 6.0}, {40, 1 / 6.0}, {41, 1 / 6.0}}},  // 0
     {{{39, 1}, {-1, 0}}},                                              // 1 left eye inner corner
@@ -30,15 +32,15 @@ constexpr Role kRoles[OKAO_CONTOUR_POINTS] = {
     {{{45, 1}, {-1, 0}}},                                              // 7 right eye outer corner
     {{{43, 0.5}, {44, 0.5}, {-1, 0}}},                                 // 8 right eye top
     {{{46, 0.5}, {47, 0.5}, {-1, 0}}},                                 // 9 right eye bottom
-    {{{21, 0.5}, {22, 0.5}, {-1, 0}}},                                 // 10 between the brows
+    {{{27, 1}, {-1, 0}}},                                              // 10 root of the nose
     {{{33, 1}, {-1, 0}}},                                              // 11 nose bottom
-    {{{28, 0.5}, {29, 0.5}, {-1, 0}}},                                 // 12 middle of the nose bridge
-    {{{32, 1}, {-1, 0}}},                                              // 13 left nostril
-    {{{34, 1}, {-1, 0}}},                                              // 14 right nostril
-    {{{31, 1}, {-1, 0}}},                                              // 15 left nose wing
-    {{{35, 1}, {-1, 0}}},                                              // 16 right nose wing
-    {{{28, 0.5}, {31, 0.5}, {-1, 0}}},                                 // 17 left upper nose side
-    {{{28, 0.5}, {35, 0.5}, {-1, 0}}},                                 // 18 right upper nose side
+    {{{30, 1}, {-1, 0}}},                                              // 12 nose tip
+    {{{31, 1}, {-1, 0}}},                                              // 13 left nose wing
+    {{{35, 1}, {-1, 0}}},                                              // 14 right nose wing
+    {{{27, 1 / 3.0}, {31, 2 / 3.0}, {-1, 0}}},                         // 15 left nose side, lower
+    {{{27, 1 / 3.0}, {35, 2 / 3.0}, {-1, 0}}},                         // 16 right nose side, lower
+    {{{27, 2 / 3.0}, {31, 1 / 3.0}, {-1, 0}}},                         // 17 left nose side, upper
+    {{{27, 2 / 3.0}, {35, 1 / 3.0}, {-1, 0}}},                         // 18 right nose side, upper
     {{{48, 1}, {-1, 0}}},                                              // 19 left mouth corner
     {{{54, 1}, {-1, 0}}},                                              // 20 right mouth corner
     {{{51, 1}, {-1, 0}}},                                              // 21 upper lip

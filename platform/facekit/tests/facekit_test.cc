@@ -1,6 +1,8 @@
 #include "facekit/facekit.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,15 @@ TEST_F(FaceKit, FindsTheAstronautWithContourPointsInTheirRoles) {
   EXPECT_LT(p[28].x, p[27].x);
   EXPECT_LT(p[31].x, p[32].x);
   EXPECT_LT(p[0].y, p[19].y);
+  // The nose runs down from its root below the brows over the upper and lower
+  // sides to the tip and the nose bottom; the wings lie outside the sides.
+  EXPECT_LT(std::max(p[27].y, p[31].y), p[10].y);
+  for (auto [upper, lower] : {std::pair{10, 17}, {10, 18}, {17, 15}, {18, 16}, {15, 12}, {16, 12}, {12, 11}}) {
+    EXPECT_LT(p[upper].y, p[lower].y) << upper << " above " << lower;
+  }
+  for (auto [left, right] : {std::pair{13, 15}, {15, 12}, {12, 16}, {16, 14}, {17, 18}}) {
+    EXPECT_LT(p[left].x, p[right].x) << left << " left of " << right;
+  }
   // The eye centre lies between its corners.
   EXPECT_GT(p[0].x, p[2].x);
   EXPECT_LT(p[0].x, p[1].x);

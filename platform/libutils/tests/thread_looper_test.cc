@@ -26,7 +26,9 @@ class PollThread : public android::Thread {
 
  private:
   bool threadLoop() override {
-    if (loops.fetch_add(1) == 0) prctl(PR_GET_NAME, name);
+    // The name is read before the count moves, so a reader that sees a loop sees the name.
+    if (loops.load() == 0) prctl(PR_GET_NAME, name);
+    loops.fetch_add(1);
     looper->pollOnce(-1);
     return true;
   }

@@ -22,9 +22,9 @@ int32_t TextScore(EvpConsistChecker* c, const int16_t* frames, int32_t T, int32_
   if (T < 1) return kNoFrames;
   const EvpResourceDesc& d = *c->resource;
   if (d.streams < 1 || d.streamModelSize == 0) return kVxBadMode;
-  int32_t code = Decode(c, d.streamModel[0], frames, T, v);
+  int32_t code = Decode(c, d.streamModels[0].data, frames, T, v);
   if (code != kVxOk) return code;
-  code = EvpDecodeMixture(c->object, d.streamMixture[0], d.streamMixtureBytes[0], &c->mixture);
+  code = EvpDecodeMixture(c->object, d.mixtures[0].data, d.mixtures[0].size, &c->mixture);
   if (code != kVxOk) return code;
   if (T > c->frameCapacity) {
     void* grown = vxAlloc(c->object, c->frameScores, T * static_cast<int32_t>(sizeof(int32_t)));
@@ -158,7 +158,7 @@ int32_t EvpEnrollConsist(EvpConsistChecker* c, const int16_t* frames, int32_t T,
   const EvpResourceDesc& d = *c->resource;
   code = ViterbiBackTrace(c->decoder, c->ends, T);
   EvpHmmAdaptReset(si.adapt);
-  if (code == kVxOk) code = EvpHmmAdaptStat(si.adapt, d.streamModel[0], d.streamModelSize, frames, T, c->ends, 0);
+  if (code == kVxOk) code = EvpHmmAdaptStat(si.adapt, d.streamModels[0].data, d.streamModelSize, frames, T, c->ends, 0);
   size_t modelSize = 0;
   if (code == kVxOk) code = EvpHmmAdapt(si.adapt, &si.model, &modelSize, kSlotRelevance, 0.0f, 0.0f);
   if (code != kVxOk) return code;

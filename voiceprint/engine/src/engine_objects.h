@@ -42,12 +42,6 @@ struct EvpInstance {
   EvpUtterance* lastFeatures;
   int32_t state;
   EvpConsistGlue consistency;
-  // The feature manager's view of the resources: the background mixtures, and
-  // the selected phrase's models, refreshed at each selection.
-  EvpModelBlock mixtures[kEvpResourceMaxStreams];
-  EvpModelBlock streamModels[kEvpResourceMaxStreams];
-  EvpModelBlock channelModels[kEvpResourceMaxStreams];
-  EvpResourceDescriptor descriptor;
 };
 
 constexpr int32_t kEvpRecordOffset = (static_cast<int32_t>(sizeof(VxCommonObject)) + 15) / 16 * 16;

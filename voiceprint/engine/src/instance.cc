@@ -13,28 +13,6 @@ constexpr size_t kStoredModelLimit = size_t{64} << 20;
 
 bool Tagged(const EvpInstance* instance) { return instance && instance->tag == kEvpInstanceTag; }
 
-// The manager's blocks for what the resource manager selected.
-void RefreshBlocks(EvpInstance* instance) {
-  EvpResourceDesc* desc = nullptr;
-  EvpGetResource(instance->manager, &desc);
-  for (int32_t k = 0; k < kEvpResourceMaxStreams; ++k) {
-    const bool used = k < desc->streams;
-    instance->mixtures[k] = used ? EvpModelBlock{desc->streamMixture[k], desc->streamMixtureBytes[k]} : EvpModelBlock{};
-    const bool selected = used && desc->streamModel && desc->streamModel[k];
-    instance->streamModels[k] = selected ? EvpModelBlock{desc->streamModel[k], desc->streamModelBytes[k]} : EvpModelBlock{};
-    instance->channelModels[k] =
-        selected && desc->channelModel ? EvpModelBlock{desc->channelModel[k], desc->channelModelBytes[k]} : EvpModelBlock{};
-  }
-  EvpResourceDescriptor& d = instance->descriptor;
-  d.mixtures = instance->mixtures;
-  d.streams = desc->streams;
-  d.streamModels = instance->streamModels;
-  d.channelModels = instance->channelModels;
-  d.modelRate = desc->sampleRate;
-  d.modelType = desc->modelType;
-  d.channelFactors = desc->channelFactors;
-}
-
 // Copies the pass phrase (at most 63 bytes before its terminator) and selects
 // its models: 3 for a longer phrase, 6 for one the resource does not hold.
 int32_t SelectPhrase(EvpInstance* instance, const char* passPhrase, char* copy) {
@@ -42,9 +20,7 @@ int32_t SelectPhrase(EvpInstance* instance, const char* passPhrase, char* copy) 
   if (length > static_cast<size_t>(kEvpPassPhraseMax)) return kVxBadArgument;
   std::memcpy(copy, passPhrase, length);
   copy[length] = '\0';
-  const int32_t code = EvpResMngrAdaptH1(instance->manager, copy, kEvpPhraseTextSize);
-  if (code == kVxOk) RefreshBlocks(instance);
-  return code;
+  return EvpResMngrAdaptH1(instance->manager, copy, kEvpPhraseTextSize);
 }
 
 // One processing step of the front, which writes the utterance flag.
@@ -71,11 +47,10 @@ int32_t Build(EvpInstance* instance, EvpEngine* engine) {
   EvpResourceDesc* desc = nullptr;
   EvpGetResource(instance->manager, &desc);
   instance->params[kVxParamModelRate] = desc->sampleRate;
-  RefreshBlocks(instance);
   code = EvpConsistInit(&instance->consistency.checker, object, desc, instance->params);
   if (code != kVxOk) return code;
   const EvpConsistency table = EvpConsistTable(&instance->consistency);
-  code = EvpFrontInit(&instance->front, object, engine->features, instance->params, &instance->descriptor, &table);
+  code = EvpFrontInit(&instance->front, object, engine->features, instance->params, desc, &table);
   if (code == kVxOk) code = EvpEnrollInit(&instance->enrol, object, desc, instance->params);
   if (code == kVxOk)
     code = EvpIdentifyInit(&instance->identify, object, instance->manager, instance->params[kVxParamFrameLimit],

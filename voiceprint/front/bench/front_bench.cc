@@ -84,7 +84,7 @@ void BM_WholeFront(benchmark::State& state) {
   params[kVxParamUtterances] = 3;
   const std::vector<uint8_t> mixture = Mixture();
   const EvpModelBlock block{mixture.data(), mixture.size()};
-  const EvpResourceDescriptor descriptor{&block, 1, &block, &block, kRate, 0, 4};
+  const EvpResourceDesc descriptor{&block, 1, &block, &block, kRate, 0, 4, 0};
   const EvpConsistency consistency{nullptr, Accept, AcceptVerify, AcceptEnrol};
   ScFtrGlobal* global = nullptr;
   scFTRInitialize(&global, heap, nullptr);

@@ -126,7 +126,7 @@ void DrainSegment(EvpFront* f) {
 }  // namespace
 
 int32_t EvpFrontInit(EvpFront** out, VxCommonObject* heap, ScFtrGlobal* global, int32_t* params,
-                     const EvpResourceDescriptor* descriptor, const EvpConsistency* consistency) {
+                     const EvpResourceDesc* descriptor, const EvpConsistency* consistency) {
   if (!out || !heap || !params || !descriptor) return kVxBadArgument;
   const int32_t inputRate = params[kVxParamInputRate], modelRate = params[kVxParamModelRate];
   if (!SupportedRate(inputRate) || !SupportedRate(modelRate) || params[kVxParamAudioSeconds] < 1 ||

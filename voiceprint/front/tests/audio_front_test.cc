@@ -17,7 +17,7 @@ struct FrontFixture {
   std::vector<int32_t> params = std::vector<int32_t>(kVxParamWords, 0);
   std::vector<uint8_t> mixture = BackgroundMixture();
   EvpModelBlock block{};
-  EvpResourceDescriptor descriptor{};
+  EvpResourceDesc descriptor{};
   ScriptedConsistency consistency;
   ScFtrGlobal* global = nullptr;
   EvpFront* front = nullptr;
@@ -31,7 +31,7 @@ struct FrontFixture {
     params[kVxParamUtterances] = 3;
     params[kVxParamGateAudio] = 1;
     block = {mixture.data(), mixture.size()};
-    descriptor = {&block, 1, &block, &block, 16000, 0, 1};
+    descriptor = {&block, 1, &block, &block, 16000, 0, 1, 0};
     EXPECT_EQ(scFTRInitialize(&global, heap.object, nullptr), kVxOk);
     const EvpConsistency table = consistency.Table();
     EXPECT_EQ(EvpFrontInit(&front, heap.object, global, params.data(), &descriptor, &table), kVxOk);

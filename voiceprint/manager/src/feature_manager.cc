@@ -144,12 +144,12 @@ int32_t Recompute(EvpFeatureManager* m, const uint8_t* alaw, int32_t length, int
 }  // namespace
 
 int32_t EvpFtrMngrInit(EvpFeatureManager** out, VxCommonObject* heap, ScFtrGlobal* global,
-                       const EvpResourceDescriptor* descriptor, int32_t* params, const EvpConsistency* consistency) {
+                       const EvpResourceDesc* descriptor, int32_t* params, const EvpConsistency* consistency) {
   if (!out || !heap || !global || !descriptor || !params || !consistency || !consistency->verify ||
       !consistency->enrol || !consistency->reset)
     return kVxBadArgument;
   const int32_t rate = params[kVxParamModelRate];
-  if ((rate != 8000 && rate != 16000) || descriptor->modelRate != rate || descriptor->streams < 1 ||
+  if ((rate != 8000 && rate != 16000) || descriptor->sampleRate != rate || descriptor->streams < 1 ||
       descriptor->streams > kEvpMaxStreams || !descriptor->mixtures || !descriptor->channelModels)
     return kVxBadArgument;
   auto* m = static_cast<EvpFeatureManager*>(vxAlloc(heap, nullptr, sizeof(EvpFeatureManager)));

@@ -54,7 +54,7 @@ struct ManagerFixture {
   std::vector<int32_t> params = std::vector<int32_t>(kVxParamWords, 0);
   std::vector<uint8_t> mixture = BackgroundMixture();
   EvpModelBlock block{};
-  EvpResourceDescriptor descriptor{};
+  EvpResourceDesc descriptor{};
   ScriptedConsistency consistency;
   ScFtrGlobal* global = nullptr;
   EvpFeatureManager* manager = nullptr;
@@ -64,7 +64,7 @@ struct ManagerFixture {
     params[kVxParamFrameLimit] = 1000;
     params[kVxParamUtterances] = utterances;
     block = {mixture.data(), mixture.size()};
-    descriptor = {&block, 1, &block, &block, 16000, 0, 1};
+    descriptor = {&block, 1, &block, &block, 16000, 0, 1, 0};
     EXPECT_EQ(scFTRInitialize(&global, heap.object, nullptr), kVxOk);
     const EvpConsistency table = consistency.Table();
     EXPECT_EQ(EvpFtrMngrInit(&manager, heap.object, global, &descriptor, params.data(), &table), kVxOk);

@@ -20,7 +20,7 @@ bool Word(const uint8_t* data, uint32_t size, uint32_t index, uint32_t* out) {
 // The `count` offsets of a table at `tableOffset`, each checked to leave at
 // least `minimum` bytes; `base` is added to every entry.
 bool OffsetTable(const uint8_t* data, uint32_t size, uint32_t tableOffset, uint32_t base, int32_t count,
-                 uint32_t minimum, const uint8_t** out, uint32_t* bytesOut) {
+                 uint32_t minimum, EvpModelBlock* out) {
   bytes::Reader r(data, size);
   if (!r.seek(tableOffset)) return false;
   for (int32_t i = 0; i < count; ++i) {
@@ -28,8 +28,7 @@ bool OffsetTable(const uint8_t* data, uint32_t size, uint32_t tableOffset, uint3
     if (!r.u32le(&offset)) return false;
     const uint64_t at = static_cast<uint64_t>(base) + offset;
     if (at + minimum > size) return false;
-    out[i] = data + at;
-    if (bytesOut) bytesOut[i] = static_cast<uint32_t>(size - at);
+    out[i] = EvpModelBlock{data + at, static_cast<size_t>(size - at)};
   }
   return true;
 }
@@ -111,17 +110,10 @@ int32_t EvpResMngrInit(EvpResMngr** out, VxCommonObject* object, const EvpResour
   m->background = *background;
   m->phrase = *phrase;
   EvpResourceDesc& d = m->desc;
-  d.streamMixture = AllocTable<const uint8_t*>(object, n);
-  d.streamModel = AllocTable<const uint8_t*>(object, n);
-  d.channelModel = AllocTable<const uint8_t*>(object, n);
-  d.streamMixtureBytes = AllocTable<uint32_t>(object, 3 * n);
-  if (!d.streamMixture || !d.streamModel || !d.channelModel || !d.streamMixtureBytes) {
-    EvpResMngrUnit(m);
-    return kVxNoMemory;
-  }
-  d.streamModelBytes = d.streamMixtureBytes + n;
-  d.channelModelBytes = d.streamMixtureBytes + 2 * n;
-  if (!OffsetTable(background->data, background->size, tableOffset, 0, n, 1, d.streamMixture, d.streamMixtureBytes)) {
+  d.mixtures = m->mixtures;
+  d.streamModels = m->streamModels;
+  d.channelModels = m->channelModels;
+  if (!OffsetTable(background->data, background->size, tableOffset, 0, n, 1, m->mixtures)) {
     EvpResMngrUnit(m);
     return kVxDamaged;
   }
@@ -162,15 +154,15 @@ int32_t EvpResMngrAdaptH1(EvpResMngr* manager, const char* passPhrase, int32_t /
   EvpResourceDesc& d = manager->desc;
   if (static_cast<int32_t>(streams) != d.streams || static_cast<int32_t>(type) != d.modelType) return kVxBadMode;
   // Offsets in the record count from the record; pointers are checked against the whole view.
-  if (!OffsetTable(record, recordBytes, modelTable, 0, d.streams, (kRecordSizeWord + 1) * 4, d.streamModel,
-                   d.streamModelBytes) ||
-      !OffsetTable(record, recordBytes, channelTable, 0, d.streams, 1, d.channelModel, d.channelModelBytes))
+  if (!OffsetTable(record, recordBytes, modelTable, 0, d.streams, (kRecordSizeWord + 1) * 4, manager->streamModels) ||
+      !OffsetTable(record, recordBytes, channelTable, 0, d.streams, 1, manager->channelModels))
     return kVxDamaged;
   uint32_t modelSize = 0;
   for (int32_t k = 0; k < d.streams; ++k) {
     uint32_t size_k = 0;
-    Word(d.streamModel[k], d.streamModelBytes[k], kRecordSizeWord, &size_k);
-    if (size_k == 0 || size_k > d.streamModelBytes[k]) return kVxDamaged;
+    const EvpModelBlock& model = d.streamModels[k];
+    Word(model.data, static_cast<uint32_t>(model.size), kRecordSizeWord, &size_k);
+    if (size_k == 0 || size_k > model.size) return kVxDamaged;
     if (k == 0) modelSize = size_k;
     else if (size_k != modelSize) return kVxBadMode;  // speaker models give every stream one slot size
   }
@@ -194,9 +186,5 @@ void EvpResMngrReset(EvpResMngr* manager) {
 void EvpResMngrUnit(EvpResMngr* manager) {
   if (!manager) return;
   VxCommonObject* object = manager->object;
-  vxFree(object, manager->desc.streamMixture);
-  vxFree(object, manager->desc.streamModel);
-  vxFree(object, manager->desc.channelModel);
-  vxFree(object, manager->desc.streamMixtureBytes);
   vxFree(object, manager);
 }

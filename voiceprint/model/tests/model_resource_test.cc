@@ -73,15 +73,15 @@ TEST_F(ModelResourceTest, SelectsThePhrasesModelsAndKeepsTheBackgroundsFields) {
   EXPECT_EQ(d->modelType, 1);
   // The second mixture holds two components.
   uint32_t m = 0;
-  std::memcpy(&m, d->streamMixture[1] + 16, 4);
+  std::memcpy(&m, d->mixtures[1].data + 16, 4);
   EXPECT_EQ(m, 2u);
 
   ASSERT_EQ(EvpResMngrAdaptH1(manager, "hello there", 64), kVxOk);
   const Blob expected = StreamModel(3);
   EXPECT_EQ(d->streamModelSize, expected.size());
   for (int k = 0; k < 2; ++k) {
-    EXPECT_EQ(0, std::memcmp(d->streamModel[k], expected.data(), expected.size()));
-    EXPECT_EQ(d->channelModel[k][0], k);
+    EXPECT_EQ(0, std::memcmp(d->streamModels[k].data, expected.data(), expected.size()));
+    EXPECT_EQ(d->channelModels[k].data[0], k);
   }
   EXPECT_EQ(d->channelFactors, 4);
   EXPECT_EQ(EvpResMngrAdaptH1(manager, "hello", 64), kVxBadMode);

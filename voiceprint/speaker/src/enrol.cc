@@ -113,15 +113,15 @@ int32_t EvpEnroll(EvpEnrollModule* m, const EvpUtterance* features, int32_t coun
         if (u.frames < 1) return kEvpTooLittleSpeech;
         if (u.instances != n || !u.features[k]) return kVxBadArgument;
         int32_t score = 0;
-        int32_t code = ViterbiDec(m->decoder, d.streamModel[k], slot, u.features[k], u.frames, &score);
+        int32_t code = ViterbiDec(m->decoder, d.streamModels[k].data, slot, u.features[k], u.frames, &score);
         if (code == kVxOk) code = ViterbiBackTrace(m->decoder, m->ends, u.frames);
-        if (code == kVxOk) code = EvpHmmAdaptStat(m->adapt[k], d.streamModel[k], slot, u.features[k], u.frames, m->ends, 0);
+        if (code == kVxOk) code = EvpHmmAdaptStat(m->adapt[k], d.streamModels[k].data, slot, u.features[k], u.frames, m->ends, 0);
         if (code != kVxOk) return code;
       }
     }
   }
   for (int32_t k = 0; k < n; ++k) {
-    const uint8_t* adapted = d.streamModel[k];
+    const uint8_t* adapted = d.streamModels[k].data;
     size_t adaptedSize = slot;
     if (count > 0) {
       const int32_t code = EvpHmmAdapt(m->adapt[k], &adapted, &adaptedSize, kEvpEnrolRelevance, 0.0f, 0.0f);

@@ -15,7 +15,7 @@ constexpr int32_t kParamConditionLabel = 11;
 // each frame's share summed in single precision in frame order.
 int32_t BackgroundAverage(EvpVerifier* v, int32_t k, const int16_t* frames, int32_t T, int32_t* out) {
   const EvpResourceDesc& d = *v->resource;
-  int32_t code = EvpDecodeMixture(v->object, d.streamMixture[k], d.streamMixtureBytes[k], &v->mixture);
+  int32_t code = EvpDecodeMixture(v->object, d.mixtures[k].data, d.mixtures[k].size, &v->mixture);
   if (code != kVxOk) return code;
   if (T > v->frameCapacity) {
     void* grown = vxAlloc(v->object, v->frameScores, T * static_cast<int32_t>(sizeof(int32_t)));
@@ -85,7 +85,7 @@ int32_t EvpVerify(EvpVerifier* v, const EvpUtterance* features, const uint8_t* c
   if (strncmp(v->cachedPhrase, passPhrase, kEvpPhraseTextSize) != 0) {
     if (d.streamModelSize == 0) return kVxBadMode;
     for (int32_t k = 0; k < n; ++k) {
-      const int32_t code = ViterbiDec(v->decoder, d.streamModel[k], d.streamModelSize, features->features[k], T,
+      const int32_t code = ViterbiDec(v->decoder, d.streamModels[k].data, d.streamModelSize, features->features[k], T,
                                       &v->phraseScore[k]);
       if (code != kVxOk) return code;
     }

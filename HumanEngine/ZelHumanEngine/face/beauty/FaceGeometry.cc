@@ -33,7 +33,7 @@ LandmarkEllipse MakeLandmarkEllipse(const FACE_INFO_t& face) {
 LandmarkEllipse MakeLandmarkEllipse(const FACE_INFO_t& face, fpf_point chin, float foreheadReach) {
   using namespace landmark;
   const fpf_point* l = face.landmarks;
-  const fpf_point& forehead = l[kForehead];
+  const fpf_point& forehead = l[kNoseRoot];
   LandmarkEllipse e;
   e.A = {(l[kLeftCheek].x + l[kLeftFaceSide].x) / 2, (l[kLeftCheek].y + l[kLeftFaceSide].y) / 2, 0.0f};
   e.B = {(l[kRightCheek].x + l[kRightFaceSide].x) / 2, (l[kRightCheek].y + l[kRightFaceSide].y) / 2, 0.0f};

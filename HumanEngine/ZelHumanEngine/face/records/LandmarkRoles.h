@@ -9,14 +9,15 @@
 //
 //                         43 (head top, written by the segmentation)
 //                 25                      29           brow tops
-//   38      28    (brow)   27   10   31    (brow)   32      39   face sides
+//   38      28    (brow)   27        31    (brow)   32      39   face sides
 //                 26                      30           brow bottoms
-//                  3                       8           upper lids
+//                  3         10            8           upper lids, nose root
 //            2     0     1            6    5     7     outer corner, eye, inner corner
 //                  4                       9           lower lids
-//                         17   12   18                 upper nose, face centre
-//                         13        14                 nose sides
-//                     15       11       16             nostril wings, nose bottom
+//                          17      18                  nose sides, upper
+//                          15      16                  nose sides, lower
+//                              12                      nose tip (face centre)
+//                      13      11      14              nose wings, nose bottom
 //   36                         40                  37  cheeks, philtrum
 //                              21                      upper lip (outer edge)
 //                              23                      opening (upper inner edge)
@@ -42,17 +43,20 @@ enum Role : int {
   kRightEyeOuter = 7,
   kRightEyeTop = 8,
   kRightEyeBottom = 9,
-  // Between the brows; the face ellipse's top is this point pushed away from the chin.
-  kForehead = 10,
+  // Root of the nose, between the eyes below the brows; the face ellipse's top
+  // is this point pushed away from the chin.
+  kNoseRoot = 10,
   // Base of the nose, just above the philtrum.
   kNoseBottom = 11,
-  // Middle of the nose bridge: the face centre and the split line of the body sides.
+  // Nose tip: the face centre and the split line of the body sides.
   kFaceCentre = 12,
-  kLeftNoseSide = 13,
-  kRightNoseSide = 14,
-  // Nostril wings; with the upper nose sides they span the nose's skin box.
-  kLeftNoseWing = 15,
-  kRightNoseWing = 16,
+  // Nose wings, where they meet the cheeks.
+  kLeftNoseWing = 13,
+  kRightNoseWing = 14,
+  // Sides of the nose at two thirds and one third of the way from the root to
+  // the wings; together they span the nose's skin box.
+  kLeftNoseLower = 15,
+  kRightNoseLower = 16,
   kLeftNoseUpper = 17,
   kRightNoseUpper = 18,
   // Mouth: corners, outer lip points and the inner edges of the opening.

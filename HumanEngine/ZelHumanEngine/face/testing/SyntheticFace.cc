@@ -103,12 +103,17 @@ SyntheticFace LayOutFace(const FaceSpec& spec) {
   mirrored(kLeftEyeOuter, kRightEyeOuter, eyeDx + e / 6, f.eyeRow);
   mirrored(kLeftEyeTop, kRightEyeTop, eyeDx, f.eyeRow - e / 12);
   mirrored(kLeftEyeBottom, kRightEyeBottom, eyeDx, f.eyeRow + e / 12);
-  f.landmarks[kForehead] = Point(cx, browRow);
+  // The nose: root just above the eye line, tip above the wings, the sides on
+  // the lines from the root to the wings at one and two thirds.
+  const int noseRoot = f.eyeRow - e / 12;
+  const int wingRow = cy + e / 6;
+  const int wingDx = e / 6;
+  f.landmarks[kNoseRoot] = Point(cx, noseRoot);
   f.landmarks[kNoseBottom] = Point(cx, noseBottom);
-  f.landmarks[kFaceCentre] = Point(cx, f.eyeRow + e / 4);
-  mirrored(kLeftNoseSide, kRightNoseSide, e / 8, cy);
-  mirrored(kLeftNoseWing, kRightNoseWing, e / 6, cy + e / 6);
-  mirrored(kLeftNoseUpper, kRightNoseUpper, e / 12, f.eyeRow + e / 10);
+  f.landmarks[kFaceCentre] = Point(cx, cy + e / 10);
+  mirrored(kLeftNoseWing, kRightNoseWing, wingDx, wingRow);
+  mirrored(kLeftNoseLower, kRightNoseLower, 2 * wingDx / 3, noseRoot + 2 * (wingRow - noseRoot) / 3);
+  mirrored(kLeftNoseUpper, kRightNoseUpper, wingDx / 3, noseRoot + (wingRow - noseRoot) / 3);
   mirrored(kLeftMouth, kRightMouth, 5 * e / 12, f.mouthRow);
   f.landmarks[kUpperLip] = Point(cx, upperLipRow);
   f.landmarks[kLowerLip] = Point(cx, f.mouthRow + lipOuter);
@@ -138,8 +143,8 @@ void DrawFace(Nv21Frame* frame, const SyntheticFace& face) {
   for (int role : {landmark::kLeftEye, landmark::kRightEye}) {
     frame->FillEllipse(face[role].x, face[role].y, e / 6, e / 12, kEye);
   }
+  const int browRow = face[landmark::kLeftBrowInner].y;
   for (int role : {landmark::kLeftBrowTop, landmark::kRightBrowTop}) {
-    const int browRow = face[landmark::kForehead].y;
     frame->FillRect(face[role].x - e / 5, browRow - e / 24, face[role].x + e / 5, browRow + e / 24,
                     kBrow);
   }

@@ -243,7 +243,7 @@ void CFaceUtil::GetFaceCenterPoint(const FACE_INFO_t& face, int& cx, int& cy) co
   const fpf_point a = Midpoint(lm[landmark::kLeftCheek], lm[landmark::kLeftFaceSide]);
   const fpf_point b = Midpoint(lm[landmark::kRightCheek], lm[landmark::kRightFaceSide]);
   const fpf_point& c = lm[landmark::kChin];
-  const fpf_point& t = lm[landmark::kForehead];
+  const fpf_point& t = lm[landmark::kNoseRoot];
   const float angle = std::atan2(static_cast<float>(b.y - a.y), static_cast<float>(b.x - a.x));
   if (IsNearHorizontal(angle)) {
     cx = (a.x + b.x) / 2;
@@ -280,7 +280,7 @@ void CFaceUtil::GetFaceBoundaryForEllipse(const FACE_INFO_t& face, fpf_point& p1
     set_xy(p4, Midpoint(lm[kLeftJaw], lm[kRightJaw]));
   else
     p4 = lm[kLowerLip];
-  const fpf_point& t = lm[kForehead];
+  const fpf_point& t = lm[kNoseRoot];
   p3.x = static_cast<int>(t.x - (p4.x - t.x) * ratio);
   p3.y = static_cast<int>(t.y - (p4.y - t.y) * ratio);
 }

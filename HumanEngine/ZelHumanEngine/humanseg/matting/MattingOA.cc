@@ -77,7 +77,7 @@ MattingOA::MattingOA(int width, int height, face_frame_metadata_t* faces)
   if (face == nullptr) {
     MATTING_LOG("MattingOA: no selected face in the face records\n");
   } else {
-    m_lm13 = face->landmarks[landmark::kLeftNoseSide];
+    m_lm13 = face->landmarks[landmark::kLeftNoseWing];
     m_lm26 = face->landmarks[landmark::kLeftBrowBottom];
     m_lm30 = face->landmarks[landmark::kRightBrowBottom];
     m_lm36 = face->landmarks[landmark::kLeftCheek];

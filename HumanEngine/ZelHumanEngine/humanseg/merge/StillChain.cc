@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "face/records/LandmarkRoles.h"
 #include "humanseg/boundary/CBoundaryMatting.h"
 #include "humanseg/hair/CHairDetection.h"
 #include "humanseg/maskimprove/MaskImprover.h"
@@ -13,10 +14,10 @@
 #include "humanseg/matting/MattingOA.h"
 #include "humanseg/merge/CMainFrontMerge.h"
 #include "humanseg/merge/MergeLog.h"
+#include "humanseg/merge/PersonExtent.h"
 #include "humanseg/persptrans/CPerspTransHumanMask.h"
 #include "humanseg/preview/CPreviewHumanSegment.h"
 #include "humanseg/stillseg/CStillHumanSegment.h"
-#include "face/records/LandmarkRoles.h"
 
 using merge::kLog;
 
@@ -99,14 +100,16 @@ void CMainFrontMerge::FrontSnapshotHumanSegment(unsigned char* nv21, int width, 
   {
     const FACE_INFO_t& face = SelectedFace(faces);
     MaskImprover improver;
-    improver.setLineConstraint(face.landmarks[landmark::kLeftFaceSide].x, face.landmarks[landmark::kLeftFaceSide].y, face.landmarks[landmark::kRightFaceSide].x,
-                               face.landmarks[landmark::kRightFaceSide].y);
+    const fpf_point& left = face.landmarks[landmark::kLeftFaceSide];
+    const fpf_point& right = face.landmarks[landmark::kRightFaceSide];
+    improver.setLineConstraint(left.x, left.y, right.x, right.y);
     improver.setFilterType(MaskImprover::MEDIAN);
     improver.maskImprove(matte.data(), mask, width, height);
     memcpy(mask, matte.data(), pixels);
   }
   SmoothMatting smoother;
   smoother.PerfromSmooth(mask, width, height);
+  merge::FollowPerson(front, mask, width, height, *faces, SelectedFace(faces));
 }
 
 void CMainFrontMerge::CompensateSkinByColor(unsigned char* nv21, unsigned char* matte, int width, int height,
@@ -124,7 +127,8 @@ void CompensateSkin(const unsigned char* nv21, unsigned char* matte, const unsig
           V - V / 10);
     const auto inside = [](int value, int centre) { return value > centre - centre / 10 && value < centre + centre / 10; };
     const unsigned char* chroma = nv21 + static_cast<size_t>(width) * height;
-    const int first = std::max(0, std::min(face.landmarks[landmark::kLeftBrowTop].y, face.landmarks[landmark::kRightBrowTop].y));
+    const int first =
+        std::max(0, std::min(face.landmarks[landmark::kLeftBrowTop].y, face.landmarks[landmark::kRightBrowTop].y));
     for (int y = first; y < height; ++y) {
       const unsigned char* pairs = chroma + static_cast<size_t>(y / 2) * width;
       for (int x = 0; x < width; ++x) {

@@ -202,7 +202,7 @@ int CPerspTransHumanMask::ExtenBound(CvRect* rect) {
   const int width = m_pFrontImg->width, height = m_pFrontImg->height;
   const float s = kSmallSide / std::max(width, height);
   const int roles[6] = {landmark::kRightCheek, landmark::kLeftCheek, landmark::kChin,
-                        landmark::kFaceCentre, landmark::kLeftNoseWing, landmark::kRightNoseWing};
+                        landmark::kFaceCentre, landmark::kLeftNoseLower, landmark::kRightNoseLower};
   PointF full[6];
   for (int i = 0; i < 6; ++i) {
     if (!Landmark(roles[i], &full[i].x, &full[i].y)) return PTM_FAILED;

@@ -138,6 +138,8 @@ void CPreviewHumanSegment::SampleSkinColor(unsigned char* frame, FACE_INFO_t con
   }
   const fpf_rect& r = face.faceRect;
   const fpf_point* l = face.landmarks;
+  const fpf_point& lowerLeft = l[landmark::kLeftNoseLower];
+  const fpf_point& lowerRight = l[landmark::kRightNoseLower];
   const int top = std::min(l[landmark::kLeftNoseUpper].y, l[landmark::kRightNoseUpper].y);
   const fpf_rect rects[4] = {
       {r.x + r.width / 3, r.y + r.height / 3, r.width / 3, r.height / 3, 0.0f},
@@ -145,7 +147,7 @@ void CPreviewHumanSegment::SampleSkinColor(unsigned char* frame, FACE_INFO_t con
        static_cast<int>(r.width * 0.3), static_cast<int>(r.height * 0.4), 0.0f},
       {static_cast<int>(r.x + r.width * 0.6), static_cast<int>(r.y + r.height * 0.3),
        static_cast<int>(r.width * 0.3), static_cast<int>(r.height * 0.4), 0.0f},
-      {l[landmark::kLeftNoseWing].x, top, l[landmark::kRightNoseWing].x - l[landmark::kLeftNoseWing].x, std::max(l[landmark::kLeftNoseWing].y, l[landmark::kRightNoseWing].y) - top, 0.0f}};
+      {lowerLeft.x, top, lowerRight.x - lowerLeft.x, std::max(lowerLeft.y, lowerRight.y) - top, 0.0f}};
   for (int i = 0; i < 4; ++i) m_FaceUtil.SampleRectYUV(frame, rects[i], &skin[i]);
 }
 

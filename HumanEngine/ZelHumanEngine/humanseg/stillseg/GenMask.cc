@@ -45,8 +45,8 @@ void CStillHumanSegment::GenMask(unsigned char* /*frame*/, int width, int height
   memset(mask, 0, pixels);
 
   // Head ellipse through the face sides, widened a little, up to the head top.
-  int left = static_cast<int>(X(kLeftFaceSide) - (X(kForehead) - X(kLeftFaceSide)) * kHeadWidening);
-  int right = static_cast<int>(X(kRightFaceSide) + (X(kRightFaceSide) - X(kForehead)) * kHeadWidening);
+  int left = static_cast<int>(X(kLeftFaceSide) - (X(kNoseRoot) - X(kLeftFaceSide)) * kHeadWidening);
+  int right = static_cast<int>(X(kRightFaceSide) + (X(kRightFaceSide) - X(kNoseRoot)) * kHeadWidening);
   int cx = (left + right) / 2;
   int a = (right - left) / 2;
   int cy = (Y(kLeftFaceSide) + Y(kRightFaceSide)) / 2;

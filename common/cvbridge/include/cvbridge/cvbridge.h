@@ -15,7 +15,7 @@ extern "C" {
 #endif
 
 // A new image (released with cvReleaseImage) or null when the file is missing,
-// unreadable or of an unknown format.
+// unreadable or of an unknown format (DICOM counts as unknown, see IsDicom).
 IplImage* cvLoadImage(const char* filename, int iscolor);
 
 // 1 when the image was written, 0 otherwise; the format follows the extension.
@@ -31,7 +31,9 @@ CvMat* cvEncodeImage(const char* ext, const CvArr* image, const int* params);
 #ifdef __cplusplus
 }
 
+#include <cstddef>
 #include <opencv2/core/mat.hpp>
+#include <vector>
 
 namespace cvbridge {
 
@@ -46,6 +48,11 @@ int ReadFlags(int iscolor);
 
 // The zero-terminated 1.x parameter list as the vector cv::imwrite takes.
 std::vector<int> ParamsToVector(const int* params);
+
+// True for data OpenCV would give its DICOM reader ("DICM" at byte 128). That
+// reader ends the process on a malformed file, and the 1.x loaders knew no
+// DICOM, so such data is refused before any reader sees it.
+bool IsDicom(const unsigned char* data, size_t size);
 
 }  // namespace cvbridge
 #endif

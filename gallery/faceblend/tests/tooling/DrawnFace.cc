@@ -9,14 +9,16 @@ namespace faceblend_test {
 
 namespace {
 
-// The kit's 40 points in face units (the nose points placed as the blend
-// mesh expects them, wings above the middle point and the nostrils): u from the face's left (-1) to its right (+1), v
-// from its top (-1) to its bottom (+1).
+// The kit's 40 points in face units, in its roles: u from the face's left
+// (-1) to its right (+1), v from its top (-1) to its bottom (+1). The nose
+// runs from its root (10) between the eyes over the upper and lower sides
+// (17, 18 and 15, 16, on the lines from the root to the wings) to the tip
+// (12), the wings (13, 14) and the nose bottom (11).
 constexpr float kRoles[40][2] = {
     {-0.40f, -0.15f}, {-0.22f, -0.15f}, {-0.58f, -0.15f}, {-0.40f, -0.22f}, {-0.40f, -0.08f},
     {0.40f, -0.15f},  {0.22f, -0.15f},  {0.58f, -0.15f},  {0.40f, -0.22f},  {0.40f, -0.08f},
-    {0.00f, -0.30f},  {0.00f, 0.20f},   {0.00f, 0.08f},   {-0.09f, 0.16f},  {0.09f, 0.16f},
-    {-0.16f, 0.00f},  {0.16f, 0.00f},   {-0.10f, -0.05f}, {0.10f, -0.05f},  {-0.30f, 0.45f},
+    {0.00f, -0.20f},  {0.00f, 0.20f},   {0.00f, 0.12f},   {-0.14f, 0.16f},  {0.14f, 0.16f},
+    {-0.09f, 0.04f},  {0.09f, 0.04f},   {-0.05f, -0.08f}, {0.05f, -0.08f},  {-0.30f, 0.45f},
     {0.30f, 0.45f},   {0.00f, 0.38f},   {0.00f, 0.55f},   {0.00f, 0.44f},   {0.00f, 0.48f},
     {-0.40f, -0.38f}, {-0.40f, -0.30f}, {-0.15f, -0.32f}, {-0.68f, -0.30f}, {0.40f, -0.38f},
     {0.40f, -0.30f},  {0.15f, -0.32f},  {0.68f, -0.30f},  {0.00f, 0.95f},   {-0.45f, 0.80f},
@@ -97,7 +99,7 @@ DrawnFace DrawFace(const FaceLayout& layout) {
               Colour(layout.mouth), cv::FILLED, cv::LINE_AA);
 
   // Forehead points: brow points moved up across the eye line by 0.7 of the
-  // brow-to-nose-bridge height.
+  // height from the nose root to the nose tip.
   const float dx = pts[5][0] - pts[0][0], dy = pts[5][1] - pts[0][1];
   const float len = std::hypot(dx, dy);
   const float lift = 0.7f * (pts[12][1] - pts[10][1]);

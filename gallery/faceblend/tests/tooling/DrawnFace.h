@@ -1,8 +1,7 @@
 // Test tooling: a drawn face with known feature points. The picture is RGBA
 // (rows top first) with a textured background, a skin ellipse, dark eyes and
 // brows, a nose line and a red mouth; the 44 points are the face kit's 40
-// (in its order, placed where the blend mesh expects them) and four forehead
-// points above the brows.
+// (in its order and roles) and four forehead points above the brows.
 #pragma once
 
 #include <array>

@@ -14,6 +14,7 @@
 #include <opencv2/core/core_c.h>
 #include <sys/time.h>
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -148,6 +149,10 @@ struct deepblur_internal_data_t {
 constexpr int kBokehHistBins = 1024;
 constexpr int kBokehMaxLayers = 4;
 constexpr int kBokehTimers = 5;
+
+namespace bokeh {
+class JoinedWorker;
+}  // namespace bokeh
 
 class BOKEH_EXPORT CObjectBokeh {
  public:
@@ -309,14 +314,34 @@ class BOKEH_EXPORT CObjectBokeh {
 
   // Blur layers and rendering.
   bool GenerateBokehLayers(IplImage* src, IplImage* weightMask, IplImage* base, int level);
+  // Builds the layers of `img` on a background thread and then releases
+  // `img`, which the engine takes over. No base image is handed to the layer
+  // builder. The engine waits for the previous background build before it
+  // starts another, and for the last one when it goes.
+  void RunBokehBKThread(IplImage* img);
   void DFT_Image_Retangle_Speed(IplImage* src, IplImage* weightMask, int radius, IplImage* out);
   void DoProgressiveBokeh(IplImage** layers, int n, IplImage* strength, int* maxStrength, IplImage* out);
   void InsertMaskByRange(IplImage* img, IplImage* rangeMask);
   void GetSingleBokeh(IplImage* src, IplImage* out);
+  // The same disc blur on one thread by transform convolution, without the
+  // mask and the dark-pixel rule; `out` may differ in size (resized).
+  void DFT_Image_Retangle(IplImage* src, int radius, IplImage* out);
+  // Mix of two images: level 0 gives a, level levels - 1 gives b.
+  void GetBokehByLevel_Blending(IplImage* a, IplImage* b, int level, int levels, IplImage* out);
+  // Full linear convolution of two single-channel float matrices by discrete
+  // Fourier transforms; c takes the top-left c.rows x c.cols of the result.
+  static void speedy_convolution(const CvMat* a, const CvMat* b, CvMat* c);
 
   // Masked depth smoothing and median.
   void DFT_Image_Retangle_BoxFilter_1Channel_Speed(IplImage* depth, int a, int centre, int range);
   void DoMedianFilter(IplImage* src, IplImage* dst, int radius, IplImage* mask);
+  // The masked box filter by transform convolution (zeros outside the image).
+  void DFT_Image_Retangle_BoxFilter_1Channel(IplImage* depth, int a, int centre, int range);
+  // The masked box filter by a window loop over the pixels at least a from
+  // every edge.
+  void BoxSmooth(IplImage* depth, int a, int centre, int range);
+  // First bin whose running count exceeds half; 0 when none does.
+  int FindMedian(int* hist, int count, int half);
 
   // Boundary processing and upscale.
   void DoBoundaryProcessAndUpscale(IplImage* src, IplImage* srcWork, IplImage* outWork, IplImage* strength,
@@ -328,6 +353,8 @@ class BOKEH_EXPORT CObjectBokeh {
   void DrawBokehStrengthCurve(IplImage* depth, IplImage* strength, int objDepth, IplImage* target);
   void RotateImage(IplImage* src, IplImage* dst);
   void RotateImageAndScale(IplImage* src, IplImage* dst);
+  // Writes a line of debug text into an image; `line` moves it down.
+  void DebugInfo(IplImage* img, const char* text, int line);
 
   // Pixel and buffer utilities for outside callers.
   void RGB2YUV(uchar* buf, int x, int y, int width, int height, int R, int G, int B);
@@ -348,6 +375,9 @@ class BOKEH_EXPORT CObjectBokeh {
   void GetDepthRangeByObjDetection(int x, int y, int& max, int& min, int& mask);
   void GetDepthRangeByHistogram(int& avg, int& max, int& min, int& mask);
   int CheckInputXYonMask(int x, int y);
+  // A new focus point on the largest region of the nearest depth band after
+  // nIter + 1 Otsu cuts; (x, y) stay when no region is found.
+  void RefineROIbyNoRefocus(uchar* raw, int w, int h, int& x, int& y, int nIter);
 
   // Fields, in this order.
   IplImage* mDepthImg;
@@ -401,4 +431,6 @@ class BOKEH_EXPORT CObjectBokeh {
   // Timing stamps of this engine's logs.
   timeval mTimers[kBokehTimers];
   char mVersion[32];
+  // The background layer build of RunBokehBKThread, if one was started.
+  std::unique_ptr<bokeh::JoinedWorker> mBackgroundLayers;
 };

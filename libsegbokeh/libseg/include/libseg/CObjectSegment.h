@@ -61,6 +61,9 @@ enum RAW_HIST_RESULT_t { RAW_HIST_USABLE = 1, RAW_HIST_TOO_FAR = 3, RAW_HIST_TOO
 
 extern "C" SEG_EXPORT std::atomic<int> g_Use_Face_Flow;
 
+// Writes `image` as "<name>_.bmp" (a debug file, owner-only under the root).
+SEG_EXPORT void SaveDataToBMP(IplImage* image, uint8_t* name);
+
 class SEG_EXPORT CObjectSegment : public CRegionToolkit {
  public:
   CObjectSegment(int width, int height, DM_MODE_t dmMode, SEG_MODE_t segMode, int reserved);
@@ -134,6 +137,9 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   void Equalization_C1(uint16_t* depth, int width, int height, int step, int high, int low, int& a, int& b);
   void findZCutoffs(int depth, int* farOut, int* nearOut);
   static int OtsuThresholdSearch(int* hist, int pixels, int startBin, int endBin, int step);
+  // Share of the smaller rectangle inside the other one and on the mask
+  // (the bokeh engine's measure under this class's name).
+  float CheckOverlapByRect(CvRect a, CvRect b, IplImage* mask);
   static bool integer_comp(int a, int b);
 
   // The segmentation process: the object mask (0 on the object, 255 elsewhere)
@@ -187,6 +193,28 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   int ProcessDepthMap(uint8_t* raw, int w, int h, int* longest, int* nearest);
   static int ReverseZValue(int z);
   static int TransformBokehDepth(int level, int longest, int nearest);
+
+  // Neighbour depth fusion and the background fill.
+  void NeightborRegionDepthFusion(uint16_t* depth, uint32_t* fused);
+  void BackgroundHoleFill(uint8_t* objMask);
+
+  // High-confidence depth copies.
+  int GetROIZoneMinMax(int& low, int& high, int type);
+  void AddHighConfidenceROIDepth(IplImage* image, uint8_t* buf, uint16_t* dst, int type);
+  void AddHighConfidenceBackgroundDepth(IplImage* image, IplImage* smallMask, IplImage* fullMask, int scale,
+                                        uint16_t* dst, int type);
+  void RemoveUnvalidDepth(uint16_t* dst, int mode);
+  void RefineBackgroundDepthMapByRegionList(REGION_List_t* list);
+  static int ResizeBuffer(uint8_t* src, int srcWidth, int srcHeight, uint8_t* dst, int width, int height);
+
+  // The tri-map and the boundary depth matting records.
+  void GenTriMapForMatting(uint8_t* mask, uint16_t* depth, uint8_t* trimap);
+  void BoundaryDepthMatting(uint8_t* objMask, uint8_t* exclMask, uint16_t* depth);
+
+  // ROI hole filling with border lines.
+  void FillROIHoles(ComplementMode mode);
+  void RemoveBorderLines(IplImage* image, int lines[4][2]);
+  void FillHoleByContour(IplImage* filled, int upper, int lower, int fallback);
 
   // What the tests and the next stages read.
   int workWidth() const { return m_width; }
@@ -259,6 +287,9 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   CFaceMask* FaceMasksOf(seg_input_data_t* input);
   void WriteBackRawDepth(seg_input_data_t* input);
 
+  // Diagnostics of the background fill: calls and their total time.
+  long m_backgroundFillCalls = 0;
+  double m_backgroundFillMs = 0;
   // Face masks for callers that hand in none.
   std::unique_ptr<CFaceMask[]> m_ownFaceMasks;
 };

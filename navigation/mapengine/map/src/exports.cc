@@ -20,3 +20,13 @@ int MEK_MAP_GetPointArrayArrival(const int32_t* points, int32_t count) {
 }
 
 int MAP_GetCountryAreaCode(int32_t x, int32_t y) { return mapdata::MAP_IsInCountryArea(x, y); }
+
+void MAP_GetLevel0Grid(int32_t* columns, int32_t* rows, int32_t* eastEdge, int32_t* southEdge) {
+  const mapdata::MapModule* m = mapdata::MapState();
+  static const mapdata::MapModule defaults;
+  const mapdata::MapModule& grid = m ? *m : defaults;
+  if (columns) *columns = grid.params.columns;
+  if (rows) *rows = grid.params.rows;
+  if (eastEdge) *eastEdge = grid.eastEdge;
+  if (southEdge) *southEdge = grid.southEdge;
+}

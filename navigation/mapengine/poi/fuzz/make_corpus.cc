@@ -1,6 +1,6 @@
 // Writes the POI fuzz target's seeds from the writer: the synthetic set's
 // index (without its cell table), its dictionary section, its area data
-// files of layouts 0, 2 and 3 and its area values. Usage: make_poi_corpus <folder>
+// files of layouts 0, 2 and 3, its area values and a keyword with a name. Usage: make_poi_corpus <folder>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -45,5 +45,7 @@ int main(int argc, char** argv) {
     const std::string name = dir + "/area_layout" + std::to_string(layout) + ".bin";
     split = split && WriteSeed(name, static_cast<uint8_t>(2 + layout), mapwriter::BuildPoiAreaFiles(set).begin()->second);
   }
+  const std::string keywordSeed = std::string("\x07") + "Main RD" + "main road east";
+  split = split && WriteSeed(dir + "/keyword.bin", 8, std::vector<uint8_t>(keywordSeed.begin(), keywordSeed.end()));
   return ok && split ? 0 : 1;
 }

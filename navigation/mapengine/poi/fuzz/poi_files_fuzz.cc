@@ -3,15 +3,18 @@
 // within their outputs for whatever numbers the names hold. The first byte
 // chooses the file: 0 an index (without its cell table), 1 a dictionary
 // section, 2-5 an area data file of data layout 0-3, 6 and 7 an area values
-// file of layout 2 and 3.
+// file of layout 2 and 3, 8 a keyword and a name for the matchers.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "poi/adarea.h"
 #include "poi/area_file.h"
 #include "poi/dictionary.h"
 #include "poi/index_file.h"
+#include "poi/keyword.h"
 #include "poi/poi_state.h"
 
 namespace {
@@ -93,14 +96,33 @@ void FuzzAreaValues(const uint8_t* data, size_t size, int layout) {
   if (handled == 0 && (s.admin.areas[0].areaValue != 0 || s.admin.areas[1].areaValue != 0)) __builtin_trap();
 }
 
+// Keyword and name: the first byte tells the keyword's length.
+void FuzzKeyword(const uint8_t* data, size_t size) {
+  constexpr size_t kMaxText = 256;
+  if (size < 1) return;
+  const size_t split = std::min<size_t>(data[0], size - 1);
+  const std::string keyword(reinterpret_cast<const char*>(data) + 1, split);
+  const std::string name(reinterpret_cast<const char*>(data) + 1 + split, std::min(size - 1 - split, kMaxText));
+  for (int type : {0, 2, 7}) poi::KeywordMatchInfoGbk(type, keyword, name);
+  poi::KeywordMatchInfoWords(keyword, name);
+  const poi::EnglishWords words = poi::SplitEnglishWords(keyword, true, 64);
+  if (words.text.size() >= 63) __builtin_trap();
+  const poi::WordMatch m = poi::MatchWords(name, words);
+  if (m.endPosition >= static_cast<int32_t>(name.size())) __builtin_trap();
+  std::string out;
+  poi::NormaliseKeyword(7, 190200, keyword, 32, &out);
+  if (out.size() >= 32) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kMaxInput = 256 * 1024;
   if (size < 1 || size > kMaxInput) return 0;
-  const uint8_t mode = data[0] % 8;
+  const uint8_t mode = data[0] % 9;
   if (mode <= 1) FuzzIndex(data + 1, size - 1, mode == 1);
   else if (mode <= 5) FuzzArea(data + 1, size - 1, mode - 2);
-  else FuzzAreaValues(data + 1, size - 1, mode - 4);
+  else if (mode <= 7) FuzzAreaValues(data + 1, size - 1, mode - 4);
+  else FuzzKeyword(data + 1, size - 1);
   return 0;
 }

@@ -36,7 +36,7 @@ bool IsFullWidthDigit(GbkCode code) { return code >= 0xA3B0 && code <= 0xA3B9; }
 class EnglishText {
  public:
   enum Kind { kNone = 0, kSingle = 1, kSyllable = 2, kWord = 3, kWordSyllables = 4 };
-  explicit EnglishText(size_t capacity) : limit_(capacity > 0 ? capacity - 1 : 0) {}
+  EnglishText(size_t capacity, bool plain) : plain(plain), limit_(capacity > 0 ? capacity - 1 : 0) {}
   void Blank() {
     if (text_.size() < limit_) text_.push_back(' ');
   }
@@ -45,6 +45,7 @@ class EnglishText {
   bool Full() const { return limit_ - text_.size() < 3; }
   size_t size() const { return text_.size(); }
   std::string Take() { return std::move(text_); }
+  const bool plain;  // syllables keep their capitals
   Kind last = kNone;
   size_t items = 0;
   size_t lastItemBytes = 0;
@@ -92,7 +93,7 @@ void EnglishChar(const Dictionary& dict, const std::vector<uint16_t>& numbers, s
     if (t.last == EnglishText::kWord || t.last == EnglishText::kSingle || (t.lastItemBytes > 1 && syllable->size() == 1))
       t.Blank();
     std::string s = *syllable;
-    if ((t.last == EnglishText::kSyllable || t.last == EnglishText::kWordSyllables) &&
+    if (!t.plain && (t.last == EnglishText::kSyllable || t.last == EnglishText::kWordSyllables) &&
         !IsFullWidthCapital(dict.codeA[x - 1]))
       s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
     t.Copy(s);
@@ -132,19 +133,35 @@ void EnglishWord(const Dictionary& dict, const WordRecord& w, EnglishText& t) {
     t.last = EnglishText::kWord;
   } else {
     if (t.last == EnglishText::kWord || t.last == EnglishText::kSingle) t.Blank();
-    bool lower = t.last == EnglishText::kSyllable || t.last == EnglishText::kWordSyllables;
+    bool lower = !t.plain && (t.last == EnglishText::kSyllable || t.last == EnglishText::kWordSyllables);
     for (uint16_t k : w.syllables) {
       const std::string* s = SyllableOf(dict, k);
       if (!s || s->empty()) continue;
       std::string part = *s;
       if (lower) part[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(part[0])));
       t.Copy(part);
-      lower = true;
+      lower = !t.plain;
     }
     t.last = EnglishText::kWordSyllables;
   }
   t.lastWasDigit = false;
   t.lastItemBytes = t.size() - before;
+}
+
+// The romanised text of a name; plain keeps the capitals of every syllable.
+std::string DecodeRomanised(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity, bool plain) {
+  EnglishText t(capacity, plain);
+  for (size_t i = 0; i < numbers.size() && !t.Full(); ++i) {
+    if (IsChar(dict, numbers[i])) {
+      EnglishChar(dict, numbers, i, t);
+    } else if (IsWord(dict, numbers[i])) {
+      EnglishWord(dict, Word(dict, numbers[i]), t);
+    } else {
+      continue;
+    }
+    ++t.items;
+  }
+  return t.Take();
 }
 
 }  // namespace
@@ -200,19 +217,66 @@ std::string DecodeInitialsDigits(const Dictionary& dict, const std::vector<uint1
 }
 
 std::string DecodeEnglish(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity) {
-  EnglishText t(capacity);
-  for (size_t i = 0; i < numbers.size() && !t.Full(); ++i) {
-    if (IsChar(dict, numbers[i])) {
-      EnglishChar(dict, numbers, i, t);
-    } else if (IsWord(dict, numbers[i])) {
-      EnglishWord(dict, Word(dict, numbers[i]), t);
-    } else {
-      continue;
-    }
-    ++t.items;
-  }
-  return t.Take();
+  return DecodeRomanised(dict, numbers, capacity, false);
 }
+
+std::string DecodeEnglishPlain(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity) {
+  return DecodeRomanised(dict, numbers, capacity, true);
+}
+
+std::vector<uint16_t> CodesToNumbers(const Dictionary& dict, const std::vector<GbkCode>& codes) {
+  std::vector<uint16_t> numbers;
+  for (GbkCode code : codes) {
+    const uint16_t n = CodeToNumber(dict, code);
+    if (n == 0) break;
+    numbers.push_back(n);
+  }
+  return numbers;
+}
+
+int MapKeywordCodes(const Dictionary& dict, std::vector<GbkCode>* codes) {
+  int replaced = 0;
+  for (GbkCode& code : *codes) {
+    auto it = std::find(dict.codeB.begin(), dict.codeB.end(), code);
+    const size_t at = static_cast<size_t>(it - dict.codeB.begin());
+    if (it == dict.codeB.end() || at >= dict.codeA.size()) continue;
+    code = dict.codeA[at];
+    ++replaced;
+  }
+  return replaced;
+}
+
+GbkCode LookupCharPair(const Dictionary& dict, GbkCode code, int direction) {
+  for (const auto& [first, second] : dict.charPairs) {
+    if (direction == 0 && first == code) return second;
+    if (direction == 1 && second == code) return first;
+  }
+  return 0;
+}
+
+size_t CountNextChar(const Dictionary& dict, const std::vector<uint16_t>& name, uint16_t key,
+                     std::vector<uint32_t>* counts) {
+  const std::vector<uint16_t> chars = ExpandCharNumbers(dict, name);
+  const auto it = std::find(chars.begin(), chars.end(), key);
+  if (it == chars.end()) return 0;
+  const size_t after = static_cast<size_t>(it - chars.begin()) + 1;
+  if (after < chars.size() && counts && chars[after] - 1u < counts->size()) ++(*counts)[chars[after] - 1u];
+  return after;
+}
+
+size_t CountNextInitial(const Dictionary& dict, const std::vector<uint16_t>& name, char letter,
+                        std::vector<uint32_t>* counts) {
+  const std::string initials = DecodeInitials(dict, name, ExpandCharNumbers(dict, name).size());
+  const size_t at = initials.find(letter);
+  if (at == std::string::npos) return 0;
+  const size_t after = at + 1;
+  if (after < initials.size() && counts) {
+    const char next = initials[after];
+    if (next >= 'A' && next <= 'Z' && static_cast<size_t>(next - 'A') < counts->size()) ++(*counts)[static_cast<size_t>(next - 'A')];
+  }
+  return after;
+}
+
 
 uint16_t CodeToNumber(const Dictionary& dict, GbkCode code) {
   auto it = std::find(dict.codeA.begin(), dict.codeA.end(), code);

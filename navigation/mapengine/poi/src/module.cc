@@ -29,6 +29,7 @@ void FreeAreaBuffers(PoiIndexState& s) {
   s.flagWords.clear();
   s.blocks.clear();
   s.nameCapacity = s.poiCapacity = s.blockCapacity = 0;
+  s.roadCounts = {};
   s.currentArea = 0;
 }
 
@@ -60,6 +61,7 @@ int LoadAreaNames(PoiIndexState& s, int32_t code, int provinceSlot, int citySlot
   if (code / 100 == s.currentArea / 100 || !s.areaData) return 0;
   s.currentArea = 0;
   s.areaHead = AreaHead{};
+  s.roadCounts = {};  // the blob is about to hold names
   if (!LocateCurrent(s, provinceSlot, citySlot) ||
       !ReadAreaHead(*s.areaData, static_cast<uint64_t>(s.locator.headOffset), &s.areaHead))
     return 0;
@@ -131,6 +133,47 @@ int LoadBlockTable(PoiIndexState& s, int32_t code, int provinceSlot, int citySlo
       !ReadAreaHead(*s.areaData, static_cast<uint64_t>(s.locator.headOffset), &s.areaHead))
     return 0;
   s.currentArea = code;
+  return 1;
+}
+
+// Loads one block of the selected area: its descriptor into slot 0 (and a
+// following block that continues it into slot 1), its head, flag words and
+// names. Blocks larger than the block capacities of the count block fail.
+int LoadBlock(PoiIndexState& s, const BlockDescriptor& d, const BlockDescriptor* next) {
+  constexpr int32_t kBlockSlots = 24;
+  if (d.poiCount() <= 0 || !s.areaData) return 0;
+  s.roadCounts = {};
+  const CountBlock& c = s.dict.counts;
+  if (s.nameCapacity != c.blockNameCapacity || s.poiCapacity != c.blockPoiCapacity || s.blockCapacity != kBlockSlots) {
+    FreeAreaBuffers(s);
+    s.nameCapacity = c.blockNameCapacity;
+    s.poiCapacity = c.blockPoiCapacity;
+    s.blockCapacity = kBlockSlots;
+  }
+  if (!AllocAreaBuffers(s) || d.poiCount() > s.poiCapacity || d.firstPoi() < 0) return 0;
+  s.blocks[0] = d;
+  std::vector<uint16_t> flags;
+  if (!ReadAreaHead(*s.areaData, static_cast<uint32_t>(d.headOffset()), &s.areaHead) ||
+      !ReadFlagWords(*s.areaData,
+                     static_cast<uint64_t>(static_cast<uint32_t>(s.areaHead.recordBase)) + 2u * static_cast<uint64_t>(d.firstPoi()),
+                     static_cast<size_t>(d.poiCount()), &flags))
+    return 0;
+  std::copy(flags.begin(), flags.end(), s.flagWords.begin());
+  int64_t end = s.areaHead.nameEnd;
+  if (next && int64_t(next->firstPoi()) == int64_t(d.firstPoi()) + d.poiCount()) {
+    s.blocks[1] = *next;
+    end = next->nameOffset();
+  }
+  const int64_t nameBytes = end - d.nameOffset();
+  if (nameBytes > 0 && nameBytes <= kMaxAreaNameBytes && end - s.areaHead.nameOffset <= c.blockNameLimit) {
+    std::vector<uint8_t> names;
+    if (!s.areaData->ReadAt(static_cast<uint32_t>(d.nameOffset()), static_cast<size_t>(nameBytes), &names)) return 0;
+    if (nameBytes > s.nameCapacity) {
+      s.nameCapacity = static_cast<int32_t>(nameBytes);
+      s.names.resize(static_cast<size_t>(nameBytes));
+    }
+    std::copy(names.begin(), names.end(), s.names.begin());
+  }
   return 1;
 }
 
@@ -307,6 +350,11 @@ int POI_SelectArea(int32_t code, int mode) {
   return poi::kSelectCity;
 }
 
+int POI_LoadBlock(const poi::BlockDescriptor* block, const poi::BlockDescriptor* next) {
+  PoiIndexState* s = poi::g_index.get();
+  return s && block ? poi::LoadBlock(*s, *block, next) : 0;
+}
+
 int POI_SetCurAdarea(int32_t code) {
   if (poi::IsMunicipality(code)) code += poi::kProvinceRaise;
   PoiIndexState* s = poi::g_index.get();
@@ -323,13 +371,49 @@ size_t POI_GetTextByIndex(const uint16_t* numbers, int count, char* out, int len
                              static_cast<size_t>(len));
 }
 
-int POI_GetIndexVersion(const char* root, tagMEKVERSION* version) {
-  std::string path;
+namespace poi {
+namespace {
+
+// The version text of a file's 112-byte header.
+int ReadHeaderVersion(const std::string& path, tagMEKVERSION* version) {
   std::vector<uint8_t> raw;
-  if (!version || !COMM_BuildPath(&path, root, {"dbdata", "idx", "allidx.pdt"})) return 0;
-  std::unique_ptr<poi::DataFile> f = poi::DataFile::Open(path);
-  if (!f || !f->ReadAt(0, poi::kIndexHeaderBytes, &raw)) return 0;
+  std::unique_ptr<DataFile> f = path.empty() ? nullptr : DataFile::Open(path);
+  if (!f || !f->ReadAt(0, kIndexHeaderBytes, &raw)) return 0;
   raw.back() = 0;
   COMM_ParseVersionText(version, reinterpret_cast<const char*>(raw.data()) + 4);
   return 1;
+}
+
+int AreaFileVersion(const PoiIndexState& s, int32_t code, tagMEKVERSION* version) {
+  std::string path;
+  const std::string folder = BuildAreaPath(s, code);
+  return !folder.empty() && COMM_BuildPath(&path, folder.c_str(), {"allpoi.pdt"}) ? ReadHeaderVersion(path, version) : 0;
+}
+
+}  // namespace
+}  // namespace poi
+
+int POI_GetIndexVersion(const char* root, tagMEKVERSION* version) {
+  std::string path;
+  if (!version || !COMM_BuildPath(&path, root, {"dbdata", "idx", "allidx.pdt"})) return 0;
+  return poi::ReadHeaderVersion(path, version);
+}
+
+int POI_GetDataVerByAdaCode(int32_t code, tagMEKVERSION* version) {
+  // Chongqing's data may lie under either of its two cities.
+  constexpr int32_t kChongqing = 500000, kChongqingFirst = 500100, kChongqingSecond = 500200;
+  const PoiIndexState* s = poi::g_index.get();
+  if (!s || !s->open || !version) return 0;
+  switch (s->header.versionLayout) {
+    case 1:
+      COMM_ParseVersionText(version, s->header.versionText.c_str());
+      return 1;
+    case 2: return poi::AreaFileVersion(*s, code / 10000 * 10000, version);
+    default: break;
+  }
+  int32_t city = code / 100 * 100;
+  if (poi::IsMunicipality(city)) city += poi::kProvinceRaise;
+  if (city == kChongqing)
+    return poi::AreaFileVersion(*s, kChongqingFirst, version) || poi::AreaFileVersion(*s, kChongqingSecond, version);
+  return poi::AreaFileVersion(*s, city, version);
 }

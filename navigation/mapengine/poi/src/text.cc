@@ -1,6 +1,9 @@
 #include "poi/text.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "modules/map.h"
 
 namespace poi {
 namespace {
@@ -26,8 +29,9 @@ MatchResult MatchInOrder(const Unit* text, size_t length, const Unit* keyword, s
     at = pos;
     from = at + 1;
     ++r.matched;
+    r.endPosition = static_cast<int32_t>(at);
+    r.adjacency = adjacent ? kSideBySide : kWithGap;
   }
-  r.endPosition = static_cast<int32_t>(at);
   r.score = (adjacent ? kScoreAdjacent : kScoreGapped) - static_cast<int32_t>(length);
   return r;
 }
@@ -42,7 +46,8 @@ MatchResult MatchBytesInOrder(const std::string& text, const std::string& keywor
   return MatchInOrder(text.data(), text.size(), keyword.data(), keyword.size());
 }
 
-KeywordChange CompareKeywordCodes(const std::vector<uint16_t>& last, const std::vector<uint16_t>& next) {
+template <typename Text>
+KeywordChange CompareKeywords(const Text& last, const Text& next) {
   if (last.empty() || next.empty()) return KeywordChange::kOther;
   if (last == next) return KeywordChange::kEqual;
   if (next.size() == last.size() + 1 && std::equal(last.begin(), last.end(), next.begin()))
@@ -50,6 +55,14 @@ KeywordChange CompareKeywordCodes(const std::vector<uint16_t>& last, const std::
   if (next.size() + 1 == last.size() && std::equal(next.begin(), next.end(), last.begin()))
     return KeywordChange::kOneLess;
   return KeywordChange::kOther;
+}
+
+KeywordChange CompareKeywordCodes(const std::vector<uint16_t>& last, const std::vector<uint16_t>& next) {
+  return CompareKeywords(last, next);
+}
+
+KeywordChange CompareKeywordBytes(const std::string& last, const std::string& next) {
+  return CompareKeywords(last, next);
 }
 
 std::vector<uint16_t> GbkUnits(const std::string& text) {
@@ -119,6 +132,38 @@ std::string CopyUpper(const std::string& in) {
     out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
   }
   return out;
+}
+
+void DropBlanks(std::string* text) { text->erase(std::remove(text->begin(), text->end(), ' '), text->end()); }
+
+void DropWideBlanks(std::string* text) {
+  std::string kept;
+  for (size_t i = 0; i < text->size();) {
+    const size_t n = static_cast<uint8_t>((*text)[i]) >= 0x80 && i + 1 < text->size() ? 2 : 1;
+    if (n == 1 || (*text)[i] != '\xA1' || (*text)[i + 1] != '\xA1') kept.append(*text, i, n);
+    i += n;
+  }
+  *text = kept;
+}
+
+size_t FindWideBar(const std::vector<uint16_t>& units) {
+  constexpr uint16_t kWideBar = 0xA3FC;
+  if (units.size() <= 2) return 0;
+  for (size_t i = 1; i < units.size(); ++i)
+    if (units[i] == kWideBar) return i;
+  return 0;
+}
+
+int32_t BoxDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t halfWidthX, int32_t halfWidthY) {
+  const int64_t dx = std::llabs(int64_t{x1} - x2), dy = std::llabs(int64_t{y1} - y2);
+  if (dx >= halfWidthX || dy >= halfWidthY) return 0;
+  return static_cast<int32_t>(dx + dy + 1);
+}
+
+GridShape Level0Grid() {
+  GridShape grid;
+  MAP_GetLevel0Grid(&grid.columns, &grid.rows, &grid.eastEdge, &grid.southEdge);
+  return grid;
 }
 
 uint32_t PointToGridCell(int32_t x, int32_t y, const GridShape& grid) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mapwriter/formats.h"
+#include "poi/text.h"
 #include "poi_fixture.h"
 
 namespace {
@@ -78,6 +79,88 @@ TEST_F(DictionaryTest, EnglishCodingEndsLongTextsWithFullStops) {
   EXPECT_EQ(std::string(out, n), "Xu...");  // reached len - 2
   n = POI_GetTextByIndex(numbers.data(), static_cast<int>(numbers.size()), out, 8);
   EXPECT_EQ(std::string(out, n), "Xuhui");
+}
+
+TEST_F(DictionaryTest, PlainEnglishKeepsEverySyllablesCapital) {
+  const poi::Dictionary& d = state().dict;
+  EXPECT_EQ(poi::DecodeEnglishPlain(d, dict_->Encode("徐汇区"), 64), "XuHuiQu");
+  EXPECT_EQ(poi::DecodeEnglishPlain(d, dict_->Encode("上海市"), 64), "Shanghai Shi");  // a word's own English
+  EXPECT_EQ(poi::DecodeEnglishPlain(d, dict_->Encode("人民广场"), 64), "RenMinGuangChang");
+}
+
+TEST_F(DictionaryTest, CodesNumbersAndPairs) {
+  poi::Dictionary d = state().dict;
+  const std::vector<poi::GbkCode> xuhui = {0xD0EC, 0xBBE3};  // GBK of the two characters
+  EXPECT_EQ(poi::CodesToNumbers(d, xuhui), dict_->Encode("徐汇"));
+  EXPECT_EQ(poi::CodesToNumbers(d, {0xD0EC, 0xB0A1, 0xBBE3}), dict_->Encode("徐"));  // stops at a code without one
+
+  // Table B maps a second form of a character onto table A's.
+  d.codeB[dict_->Encode("徐")[0] - 1u] = 0x8181;
+  std::vector<poi::GbkCode> keyword = {0x8181, 0xBBE3, 0x8282};
+  EXPECT_EQ(poi::MapKeywordCodes(d, &keyword), 2);  // 汇 is its own form in both tables
+  EXPECT_EQ(keyword, (std::vector<poi::GbkCode>{0xD0EC, 0xBBE3, 0x8282}));
+
+  d.charPairs = {{0xD0EC, 0xBBE3}};
+  EXPECT_EQ(poi::LookupCharPair(d, 0xD0EC, 0), 0xBBE3);
+  EXPECT_EQ(poi::LookupCharPair(d, 0xBBE3, 1), 0xD0EC);
+  EXPECT_EQ(poi::LookupCharPair(d, 0xBBE3, 0), 0);
+}
+
+TEST_F(DictionaryTest, NextCharactersOfAKey) {
+  const poi::Dictionary& d = state().dict;
+  std::vector<uint32_t> counts(d.characters(), 0), letters(26, 0);
+  const Numbers name = dict_->Encode("上海市黄浦区");  // 上海 is a word
+  EXPECT_EQ(poi::CountNextChar(d, name, dict_->Encode("海")[0], &counts), 2u);
+  EXPECT_EQ(counts[dict_->Encode("市")[0] - 1u], 1u);
+  EXPECT_EQ(poi::CountNextChar(d, name, dict_->Encode("区")[0], &counts), 6u);  // nothing follows
+  EXPECT_EQ(poi::CountNextChar(d, name, dict_->Encode("徐")[0], &counts), 0u);
+  EXPECT_EQ(poi::CountNextInitial(d, name, 'H', &letters), 2u);  // SHSHPQ: the first H
+  EXPECT_EQ(letters['S' - 'A'], 1u);
+  EXPECT_EQ(poi::CountNextInitial(d, name, 'X', &letters), 0u);
+}
+
+TEST_F(DictionaryTest, RoadNamesOfTheRoadList) {
+  poi::PoiIndexState& s = state();
+  const std::vector<Numbers> roads = {dict_->Encode("南京路"), dict_->Encode("淮海路"), dict_->Encode("人民")};
+  s.roadCounts = {3, 0, 0};
+  s.flagWords.clear();
+  s.names.clear();
+  for (const Numbers& r : roads) {
+    s.flagWords.push_back(static_cast<uint16_t>(r.size() | 0x1E0));  // high bits carry other fields
+    for (uint16_t n : r) {
+      s.names.push_back(static_cast<uint8_t>(n));
+      s.names.push_back(static_cast<uint8_t>(n >> 8));
+    }
+  }
+  int32_t offset = -1;
+  EXPECT_EQ(POI_GetRoadNameSpan(2, &offset), 3);
+  EXPECT_EQ(offset, 6);
+  EXPECT_EQ(POI_GetRoadNameSpan(3, &offset), 2);
+  EXPECT_EQ(offset, 12);
+  EXPECT_EQ(POI_GetRoadNameSpan(0, &offset), 0);
+  EXPECT_EQ(POI_GetRoadNameSpan(4, &offset), 0);
+  EXPECT_EQ(POI_GetRoadName(2), roads[1]);
+  EXPECT_EQ(POI_GetRoadInitials(1), "NJL");
+  s.names.resize(14);  // the last name cut short
+  EXPECT_TRUE(POI_GetRoadName(3).empty());
+}
+
+TEST_F(DictionaryTest, SwappedCodingExchangesTheCodeTablesBothWays) {
+  const Numbers square = dict_->Encode("人民广场");
+  auto text = [&]() { return poi::CodesToBytes(poi::DecodeCodes(state().dict, square)); };
+  EXPECT_EQ(text(), mapwriter::Gbk("人民广场"));
+  // A keyword in the second table's form maps onto the first table's.
+  std::vector<poi::GbkCode> keyword = poi::GbkUnits(mapwriter::Gbk("廣场"));
+  EXPECT_EQ(poi::MapKeywordCodes(state().dict, &keyword), 2);
+  EXPECT_EQ(poi::CodesToBytes(keyword), mapwriter::Gbk("广场"));
+
+  ASSERT_EQ(POI_SetParam(34, 2), 1);
+  EXPECT_EQ(text(), mapwriter::Gbk("人民廣场"));
+  ASSERT_EQ(POI_SetParam(34, 0), 1);
+  EXPECT_EQ(text(), mapwriter::Gbk("人民广场"));
+  POI_Uninit();
+  ASSERT_EQ(POI_Init(root_->path().c_str(), nullptr, 2, 0, 0), 1);  // swapped from the start
+  EXPECT_EQ(text(), mapwriter::Gbk("人民廣场"));
 }
 
 }  // namespace

@@ -178,6 +178,45 @@ TEST_F(PoiDataTest, BlockTableModeLoadsOnlyTheHead) {
   EXPECT_TRUE(state().names.empty());
 }
 
+TEST_F(PoiDataTest, BlocksLoadOneAtATime) {
+  ASSERT_EQ(POI_SetParam(40, 1), 1);
+  ASSERT_EQ(POI_SetCurAdarea(kShanghaiCity), 1);
+  poi::PoiIndexState& s = state();
+  std::vector<poi::BlockDescriptor> table;
+  ASSERT_TRUE(poi::ReadBlockDescriptors(*s.areaData, static_cast<uint64_t>(s.locator.headOffset) + poi::kAreaHeadBytes,
+                                        2, &table));
+  const mapwriter::PoiArea& area = set_->areas[0];
+  // The name of POI i of the loaded block, from the block's names.
+  auto name = [&](size_t i) {
+    size_t at = 0;
+    for (size_t k = 0; k < i; ++k) at += 2u * static_cast<size_t>(poi::PoiFlags(s.flagWords[k]).nameLength());
+    std::vector<uint16_t> numbers;
+    for (int k = 0; k < poi::PoiFlags(s.flagWords[i]).nameLength(); ++k, at += 2)
+      numbers.push_back(static_cast<uint16_t>(s.names.at(at) | s.names.at(at + 1) << 8));
+    return Gbk(s, numbers);
+  };
+  ASSERT_EQ(POI_LoadBlock(&table[0], &table[1]), 1);
+  EXPECT_EQ(s.blocks[1].firstPoi(), table[1].firstPoi());
+  EXPECT_EQ(name(0), mapwriter::Gbk(area.blocks[0].pois[0].name));
+  EXPECT_EQ(name(13), mapwriter::Gbk(area.blocks[0].pois[13].name));
+  // The next block's names start where this one's end: they are not read.
+  const size_t blockNames = static_cast<size_t>(table[1].nameOffset() - table[0].nameOffset());
+  EXPECT_EQ(s.names.at(blockNames), 0);
+  EXPECT_NE(s.names.at(blockNames - 1) | s.names.at(blockNames - 2), 0);
+  ASSERT_EQ(POI_LoadBlock(&table[1], nullptr), 1);  // the last block: names up to the area's end
+  EXPECT_EQ(s.blocks[0].firstPoi(), 14);
+  EXPECT_EQ(name(15), mapwriter::Gbk(area.blocks[1].pois[15].name));
+
+  poi::BlockDescriptor broken = table[1];
+  broken.words[2] = set_->blockPoiCapacity + 1;  // more POIs than a block holds
+  EXPECT_EQ(POI_LoadBlock(&broken, nullptr), 0);
+  broken = table[1];
+  broken.words[4] = 1 << 30;  // its head beyond the file
+  EXPECT_EQ(POI_LoadBlock(&broken, nullptr), 0);
+  broken.words[2] = 0;
+  EXPECT_EQ(POI_LoadBlock(&broken, nullptr), 0);
+}
+
 TEST(PoiStartTest, RefusesBadRootsAndMissingFiles) {
   EXPECT_EQ(POI_Init(nullptr, nullptr, 0, 0, 0), 0);
   POI_Uninit();

@@ -8,9 +8,11 @@
 // The 40 contour points come in fixed roles (image left and right as seen):
 //   0-4   left eye: centre, inner corner, outer corner, top, bottom
 //   5-9   right eye: centre, inner corner, outer corner, top, bottom
-//   10    between the brows   11 nose bottom   12 middle of the nose bridge
-//   13,14 left and right nostril          15,16 left and right nose wing
-//   17,18 left and right side of the nose, upper half
+//   10    root of the nose, between the eyes below the brows
+//   11    nose bottom (where it meets the upper lip)   12 nose tip
+//   13,14 left and right nose wing, where it meets the cheek
+//   15,16 left and right side of the nose, two thirds of the way from the
+//         root to the wing; 17,18 the same at one third
 //   19,20 left and right mouth corner     21,22 upper and lower lip (outer)
 //   23,24 upper and lower lip (inner, the mouth opening)
 //   25-28 left brow: top, bottom, inner end, outer end

@@ -53,7 +53,7 @@ struct EvpFront {
 };
 
 int32_t EvpFrontInit(EvpFront** out, VxCommonObject* heap, ScFtrGlobal* global, int32_t* params,
-                     const EvpResourceDescriptor* descriptor, const EvpConsistency* consistency);
+                     const EvpResourceDesc* descriptor, const EvpConsistency* consistency);
 int32_t EvpFrontReset(EvpFront* front, int32_t* params);
 int32_t EvpFrontAppend(EvpFront* front, const int16_t* samples, int32_t count, int32_t gateOn, int32_t* status);
 int32_t EvpFrontPro(EvpFront* front, int32_t* result, int32_t mode);

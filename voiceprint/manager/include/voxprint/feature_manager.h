@@ -15,29 +15,13 @@
 #include "voxprint/endpoint.h"
 #include "voxprint/feature.h"
 #include "voxprint/quality.h"
+#include "voxprint/resource_desc.h"
 #include "voxprint/utterance_features.h"
 
 constexpr int32_t kEvpMaxStreams = 8;
 constexpr int32_t kEvpFrameBytes = 80;        // 40 16-bit values
 constexpr int32_t kEvpStaticFrameBytes = 26;  // 13 16-bit values while collecting
 constexpr int32_t kEvpTextInconsistent = 22;
-
-// A model block and its length in bytes.
-struct EvpModelBlock {
-  const uint8_t* data;
-  size_t size;
-};
-
-// What the manager reads of the resource descriptor.
-struct EvpResourceDescriptor {
-  const EvpModelBlock* mixtures;       // N background stream mixtures
-  int32_t streams;                     // N
-  const EvpModelBlock* streamModels;   // N pass-phrase stream models
-  const EvpModelBlock* channelModels;  // N channel models
-  int32_t modelRate;
-  int32_t modelType;                   // feature mode 0, 1 or 2
-  int32_t channelFactors;
-};
 
 struct EvpUtterance {
   int32_t frameCapacity;
@@ -88,14 +72,14 @@ struct EvpFeatureManager {
   EvpEcRecord* eigenchannel;
   // The engine's, read at each utterance: its channel models follow the
   // selected pass phrase.
-  const EvpResourceDescriptor* descriptor;
+  const EvpResourceDesc* descriptor;
   int16_t* scratch;  // one utterance of 40-value frames, for re-checks
 };
 
 // params is the engine's parameter record (kVxParamWords words) and must
 // outlive the manager, as must the descriptor and its blocks.
 int32_t EvpFtrMngrInit(EvpFeatureManager** out, VxCommonObject* heap, ScFtrGlobal* global,
-                       const EvpResourceDescriptor* descriptor, int32_t* params, const EvpConsistency* consistency);
+                       const EvpResourceDesc* descriptor, int32_t* params, const EvpConsistency* consistency);
 int32_t EvpFtrMngrReset(EvpFeatureManager* manager);
 int32_t EvpFtrMngrStartOne(EvpFeatureManager* manager);
 int32_t EvpFtrMngrStep(EvpFeatureManager* manager, const int16_t* frame);

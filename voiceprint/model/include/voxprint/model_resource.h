@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "voxprint/common.h"
+#include "voxprint/resource_desc.h"
 
 constexpr uint32_t kEvpModelVersion = 0x20121231u;
 constexpr char kEvpBackgroundResName[] = "vxUBMRes";
@@ -29,26 +30,14 @@ struct EvpResourceView {
   int32_t borrowed;  // kEvpBorrowedView: points into the host's image; 0: owned heap block
 };
 
-// What the other modules read: the background mixtures and the selected pass
-// phrase's models, each with the bytes of the view that follow it.
-struct EvpResourceDesc {
-  const uint8_t** streamMixture;
-  uint32_t* streamMixtureBytes;
-  int32_t streams;  // N
-  const uint8_t** streamModel;
-  const uint8_t** channelModel;
-  int32_t sampleRate;
-  int32_t modelType;
-  int32_t channelFactors;
-  uint32_t streamModelSize;  // record size of every stream model of the phrase
-  uint32_t* streamModelBytes;
-  uint32_t* channelModelBytes;
-};
-
+// The descriptor the modules read points into the manager's block tables.
 struct EvpResMngr {
   VxCommonObject* object;
   EvpResourceView background;
   EvpResourceView phrase;
+  EvpModelBlock mixtures[kEvpResourceMaxStreams];
+  EvpModelBlock streamModels[kEvpResourceMaxStreams];
+  EvpModelBlock channelModels[kEvpResourceMaxStreams];
   EvpResourceDesc desc;
 };
 

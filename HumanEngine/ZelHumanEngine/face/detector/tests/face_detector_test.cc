@@ -97,7 +97,7 @@ TEST_F(DetectorTest, FindsTheFaceOfTheFrontPhoto) {
   EXPECT_LT(x(landmark::kLeftJaw), x(landmark::kChin));
   EXPECT_LT(x(landmark::kChin), x(landmark::kRightJaw));
   EXPECT_LT(y(landmark::kLeftBrowTop), y(landmark::kLeftEye));
-  EXPECT_LT(y(landmark::kForehead), y(landmark::kFaceCentre));
+  EXPECT_LT(y(landmark::kNoseRoot), y(landmark::kFaceCentre));
   EXPECT_LT(y(landmark::kFaceCentre), y(landmark::kNoseBottom));
   EXPECT_LT(y(landmark::kNoseBottom), y(landmark::kUpperLip));
   EXPECT_LT(y(landmark::kUpperLip), y(landmark::kLowerLip));

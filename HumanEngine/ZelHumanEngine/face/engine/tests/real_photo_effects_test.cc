@@ -52,9 +52,9 @@ cv::Mat RegionMask(const FACE_INFO_t& f, Region region, cv::Size size) {
       // sides by half its width, well above the brows and below the chin.
       const fpf_point& l = f.landmarks[lm::kLeftFaceSide];
       const fpf_point& r = f.landmarks[lm::kRightFaceSide];
-      const int height = f.landmarks[lm::kChin].y - f.landmarks[lm::kForehead].y;
+      const int height = f.landmarks[lm::kChin].y - f.landmarks[lm::kNoseRoot].y;
       const int centre = (l.x + r.x) / 2, half = (r.x - l.x) * 3 / 4;
-      fill(cv::Rect(cv::Point(centre - half, f.landmarks[lm::kForehead].y - height * 9 / 10),
+      fill(cv::Rect(cv::Point(centre - half, f.landmarks[lm::kNoseRoot].y - height * 9 / 10),
                     cv::Point(centre + half, f.landmarks[lm::kChin].y + height * 35 / 100)));
       break;
     }

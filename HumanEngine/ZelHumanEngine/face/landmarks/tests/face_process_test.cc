@@ -217,10 +217,11 @@ TEST_F(FaceConversion, DropsSmallFacesUnsetLandmarksAndFacesWithoutAnEllipse) {
   borderCamera.Add(atBorder);
   EXPECT_EQ(Convert(borderCamera), 0);
 
-  // Room for every landmark, but the ellipse top (forehead pushed away from
-  // the chin by 0.7 of their distance) leaves the frame.
+  // Room for every landmark, but the ellipse top (nose root pushed away from
+  // the chin by 0.7 of their distance) leaves the frame: the brow tops lie at
+  // y 79, the top at y -29.
   platform::LogCapture log;
-  CameraFaces highCamera({LayOutFace(FaceSpec{640, 200, 120, JawShape::kRound})});
+  CameraFaces highCamera({LayOutFace(FaceSpec{640, 150, 120, JawShape::kRound})});
   EXPECT_EQ(Convert(highCamera), 0);
   EXPECT_TRUE(log.Contains(ANDROID_LOG_INFO, "ZEL_FaceProcess", "Invalid Ellipse point !!"));
 

@@ -76,7 +76,7 @@ TEST(FaceMask, WholeFaceWeightsStayHigherFurtherOutThanMouthWeights) {
   f.landmarks[landmark::kLeftCheek] = f.landmarks[landmark::kLeftFaceSide] = Pt(100, 200);
   f.landmarks[landmark::kRightCheek] = f.landmarks[landmark::kRightFaceSide] = Pt(300, 200);
   f.landmarks[landmark::kChin] = Pt(200, 250);
-  f.landmarks[landmark::kForehead] = Pt(200, 150);
+  f.landmarks[landmark::kNoseRoot] = Pt(200, 150);
   CFaceMask face;
   ASSERT_EQ(face.BuildMask(640, 480, f, FACE_MASK_TYPE_LANDMARK_ELLIPSE, MASK_ELLIPSE_FACE, nullptr,
                            1.0f, 1.0f),

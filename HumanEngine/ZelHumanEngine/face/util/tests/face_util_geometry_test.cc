@@ -221,7 +221,7 @@ FACE_INFO_t FaceWithContour() {
   f.landmarks[landmark::kRightCheek] = Pt(400, 250);
   f.landmarks[landmark::kRightFaceSide] = Pt(410, 200);
   f.landmarks[landmark::kChin] = Pt(300, 350);
-  f.landmarks[landmark::kForehead] = Pt(300, 150);
+  f.landmarks[landmark::kNoseRoot] = Pt(300, 150);
   f.landmarks[landmark::kLeftBrowOuter] = Pt(220, 140);
   f.landmarks[landmark::kRightBrowOuter] = Pt(380, 140);
   f.landmarks[landmark::kLeftJaw] = Pt(230, 320);
@@ -245,7 +245,7 @@ TEST(FaceUtilFaces, FaceCentreForUprightAndSidewaysFaces) {
   side.landmarks[landmark::kLeftCheek] = side.landmarks[landmark::kLeftFaceSide] = Pt(250, 100);
   side.landmarks[landmark::kRightCheek] = side.landmarks[landmark::kRightFaceSide] = Pt(250, 300);
   side.landmarks[landmark::kChin] = Pt(100, 200);
-  side.landmarks[landmark::kForehead] = Pt(300, 200);
+  side.landmarks[landmark::kNoseRoot] = Pt(300, 200);
   u.GetFaceCenterPoint(side, cx, cy);
   EXPECT_EQ(cx, 270);  // (100 + int(300 + 200 × 0.7)) / 2
   EXPECT_EQ(cy, 200);
@@ -298,7 +298,7 @@ TEST(FaceUtilFaces, EllipseBoundaryCheckSetsTheSizeAndLogsOutsidePoints) {
   EXPECT_TRUE(u.ValidFaceEllipseBoundary(f, 640, 480, 0.0f));
   EXPECT_EQ(u.GetWidth(), 640);
   EXPECT_FALSE(logs.Contains("Invalid Original Ellipse point !!"));
-  f.landmarks[landmark::kForehead].y = 60;  // top point pushed above the frame
+  f.landmarks[landmark::kNoseRoot].y = 60;  // top point pushed above the frame
   EXPECT_FALSE(u.ValidFaceEllipseBoundary(f, 640, 480, 0.0f));
   EXPECT_TRUE(logs.Contains(ANDROID_LOG_INFO, "ZEL_FaceProcess", "Invalid Original Ellipse point !!"));
 }

@@ -20,7 +20,7 @@ FACE_INFO_t MakeFace(const FaceRows& r) {
   set(landmark::kLeftCheek, r.centreX - r.halfWidth, r.earRow);
   set(landmark::kRightCheek, r.centreX + r.halfWidth, r.earRow);
   set(landmark::kChin, r.centreX, r.chinRow);
-  set(landmark::kLeftNoseSide, r.centreX - r.halfWidth / 5, (r.eyeRow + r.earRow) / 2);
+  set(landmark::kLeftNoseWing, r.centreX - r.halfWidth / 5, (r.eyeRow + r.earRow) / 2);
   return f;
 }
 

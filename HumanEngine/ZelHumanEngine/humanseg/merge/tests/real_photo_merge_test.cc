@@ -63,6 +63,12 @@ const Merged& MergeOf(const std::string& portrait, const std::string& scene, cv:
   decMaskPattern(blob.data() + data.resultLen, data.maskLen, m.mask.data, fw, fh);
   SavePicture("merge_" + key, m.result);
   SavePicture("mask_" + key, m.mask);
+  // The cut as a person judges it: the front photo with what the mask leaves
+  // out darkened.
+  cv::Mat cut = Resized(RealPhoto(portrait), fw, fh);
+  cv::Mat dimmed = cut * 0.3;
+  dimmed.copyTo(cut, m.mask < 128);
+  SavePicture("cut_" + key, cut);
   return m;
 }
 
@@ -104,10 +110,10 @@ const Portrait kPortraits[] = {
     {"front_elder", {310, 110, 170, 175}, {390, 310, 60, 20}, {250, 420, 380, 55},
      {{200, 150, 60, 140}, {545, 10, 90, 130}}},
     // Jacket over an open shirt, leaves behind. The shoulders box leaves out the
-    // left shoulder: see RealPortraitKnownCuts below.
+    // left shoulder: see RealPortraitCuts below.
     {"front_jacket", {245, 80, 115, 150}, {255, 270, 60, 20}, {130, 420, 310, 55},
      {{20, 20, 160, 200}, {420, 10, 160, 110}}},
-    // The chin at the bottom edge; the cap's crown is checked in RealPortraitKnownCuts
+    // The chin at the bottom edge; the cap's crown is checked in RealPortraitCuts
     // below.
     {"front_cap", {300, 275, 170, 150}, {}, {}, {{150, 80, 70, 200}, {515, 40, 110, 200}}},
 };
@@ -161,14 +167,10 @@ INSTANTIATE_TEST_SUITE_P(Portraits, RealPortraitMerge, ::testing::ValuesIn(kPort
                            return std::string(info.param.name).substr(6);
                          });
 
-// Faults the chain still has on this set, kept as the sound expectation so
-// that the fix turns them on. The template is drawn from the face rectangle
-// alone and every later stage works inside it: a tall cap's crown above the
-// template's head (the head-top search looks a fifth of a face above the usual
-// hair line, and stops at the first colour unlike the hair) and a shoulder
-// wider than the template's are lost; on a tilted head the template's head
-// outline keeps the wall beside one ear and misses the jaw below the other.
-TEST(RealPortraitKnownCuts, DISABLED_CapCrownAndWideShoulders) {
+// Where the template drawn from the face rectangle alone cannot reach, the
+// cut follows the person: a tall cap's crown (above the template's head), a
+// shoulder wider than the template's, the jaw below the ear of a turned head.
+TEST(RealPortraitCuts, CrownShouldersAndJawFollowThePerson) {
   const cv::Size main(2048, 1536);
   const Merged& cap = MergeOf("front_cap", "scene_dune", main);
   ASSERT_EQ(cap.status, MERGE_OK);
@@ -176,10 +178,23 @@ TEST(RealPortraitKnownCuts, DISABLED_CapCrownAndWideShoulders) {
   const Merged& jacket = MergeOf("front_jacket", "scene_dune", main);
   ASSERT_EQ(jacket.status, MERGE_OK);
   EXPECT_GE(Coverage(jacket.mask, {20, 420, 420, 55}), 0.85) << "both shoulders";
+  // The neighbour's face stays out although her colours are a person's.
+  EXPECT_LE(Coverage(jacket.mask, {510, 200, 110, 130}), 0.05) << "the woman's face";
+  const Merged& elder = MergeOf("front_elder", "scene_dune", main);
+  ASSERT_EQ(elder.status, MERGE_OK);
+  EXPECT_GE(Coverage(elder.mask, {478, 260, 30, 50}), 0.9) << "the right jaw below the ear";
+  EXPECT_LE(Coverage(elder.mask, {10, 220, 140, 150}), 0.05) << "the woman's face";
+}
+
+// Still cut wrong: the chain's head outline keeps the light wall beside the
+// left ear of the turned head. The colours cannot take it away safely: on
+// dark photos dark hair and a dark scene look alike and the same rule cuts
+// into hair and ears.
+TEST(RealPortraitKnownCuts, DISABLED_WallBesideATurnedHead) {
+  const cv::Size main(2048, 1536);
   const Merged& elder = MergeOf("front_elder", "scene_dune", main);
   ASSERT_EQ(elder.status, MERGE_OK);
   EXPECT_LE(Coverage(elder.mask, {262, 130, 16, 100}), 0.05) << "the wall beside the left ear";
-  EXPECT_GE(Coverage(elder.mask, {478, 260, 30, 50}), 0.9) << "the right jaw below the ear";
 }
 
 // Three people in a large frame: the fusion cuts the body below the chin

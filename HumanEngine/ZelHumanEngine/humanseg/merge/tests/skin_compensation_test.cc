@@ -1,10 +1,15 @@
-// The skin compensation of the alpha matte, against the rule written out.
+// The still chain's own last steps: the skin compensation of the alpha matte
+// against the rule written out, and the cut that follows the person.
 #include <gtest/gtest.h>
+#include <opencv2/core/core_c.h>
 
+#include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "face/records/LandmarkRoles.h"
 #include "face/util/CFaceUtil.h"
 #include "humanseg/merge/CMainFrontMerge.h"
+#include "humanseg/merge/PersonExtent.h"
 
 namespace {
 
@@ -54,6 +59,47 @@ TEST(SkinCompensation, WithoutASkinSampleOnlyTheChinRowsChange) {
   for (int i = 0; i < 6 * kW; ++i) ASSERT_EQ(s.matte[i], 100) << i;
   EXPECT_EQ(s.matte[7 * kW + 3], 17);
   EXPECT_EQ(s.matte[6 * kW], 255);
+}
+
+// A face on a dark wall with a white hat standing above the head, and a mask
+// that stops at the hat's band. A hat as narrow as the head is the person's;
+// the same white as wide as the frame is the scene.
+struct HatScene {
+  static constexpr int kSide = 256;
+  explicit HatScene(int hatHalfWidth) : image(kSide, kSide, CV_8UC3, cv::Scalar(40, 50, 60)), mask(kSide * kSide, 0) {
+    cv::rectangle(image, cv::Rect(128 - hatHalfWidth, 8, 2 * hatHalfWidth, 80), cv::Scalar(235, 235, 235), cv::FILLED);
+    cv::rectangle(image, cv::Rect(88, 88, 80, 16), cv::Scalar(30, 30, 30), cv::FILLED);  // the band
+    cv::ellipse(image, cv::Point(128, 150), cv::Size(36, 46), 0, 0, 360, cv::Scalar(120, 150, 200), cv::FILLED);
+    cv::rectangle(image, cv::Rect(48, 200, 160, 56), cv::Scalar(90, 40, 30), cv::FILLED);  // the coat
+    cv::Mat m(kSide, kSide, CV_8UC1, mask.data());
+    cv::rectangle(m, cv::Rect(88, 88, 80, 16), cv::Scalar(255), cv::FILLED);
+    cv::ellipse(m, cv::Point(128, 150), cv::Size(36, 46), 0, 0, 360, cv::Scalar(255), cv::FILLED);
+    cv::rectangle(m, cv::Rect(48, 200, 160, 56), cv::Scalar(255), cv::FILLED);
+    CFaceUtil::InitFaceInfo(&face);
+    face.faceRect = {92, 104, 72, 92, 0.0f};
+    face.landmarks[landmark::kChin] = {128, 196, 0.0f};
+    faces = {1, &face, 0};
+  }
+  int MaskAt(int x, int y) const { return mask[static_cast<size_t>(y) * kSide + x]; }
+  cv::Mat image;
+  std::vector<unsigned char> mask;
+  FACE_INFO_t face;
+  face_frame_metadata_t faces;
+};
+
+TEST(FollowPerson, TakesAHatAsNarrowAsTheHeadButNotAWall) {
+  HatScene hat(40);
+  IplImage ipl = cvIplImage(hat.image);
+  merge::FollowPerson(&ipl, hat.mask.data(), HatScene::kSide, HatScene::kSide, hat.faces, hat.face);
+  EXPECT_EQ(255, hat.MaskAt(128, 40)) << "the hat's crown";
+  EXPECT_EQ(0, hat.MaskAt(20, 40)) << "the wall beside it";
+  EXPECT_EQ(255, hat.MaskAt(128, 150)) << "the face";
+
+  HatScene wall(128);
+  ipl = cvIplImage(wall.image);
+  merge::FollowPerson(&ipl, wall.mask.data(), HatScene::kSide, HatScene::kSide, wall.faces, wall.face);
+  EXPECT_EQ(0, wall.MaskAt(128, 40)) << "a white wall above the head";
+  EXPECT_EQ(255, wall.MaskAt(128, 150)) << "the face";
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ FACE_INFO_t Face(int cx, int cy, int s) {
   set(kChin, 0, 0.5);
   set(kLeftCheek, -0.45, 0.1);
   set(kRightCheek, 0.45, 0.1);
-  set(kLeftNoseWing, -0.1, 0.05);
-  set(kRightNoseWing, 0.1, 0.05);
+  set(kLeftNoseLower, -0.1, 0.05);
+  set(kRightNoseLower, 0.1, 0.05);
   f.faceRect = {cx - s / 2, cy - s / 2, s, s, 0.0f};
   return f;
 }
@@ -121,8 +121,8 @@ TEST(PerspTrans, MissingInputsAndBadFaces) {
 
 TEST(PerspTrans, FrontalFaceWithoutExtentKeepsTheBodyAndFillsIt) {
   Scene s(Face(160, 90, 80));
-  // A nose wing outside the photo makes the extent search give up.
-  s.faces[0].landmarks[kLeftNoseWing].x = kW + 5;
+  // A lower nose side outside the photo makes the extent search give up.
+  s.faces[0].landmarks[kLeftNoseLower].x = kW + 5;
   CPerspTransHumanMask ptm(kW, kH, s.mask.data, &s.frontImage, &s.meta, 10, 0, 0);
   ASSERT_EQ(0, ptm.ExecuteMaskTrans());
   EXPECT_EQ(1, ptm.extenCode());
@@ -148,7 +148,7 @@ TEST(PerspTrans, FrontalFaceWithoutExtentKeepsTheBodyAndFillsIt) {
 
 TEST(PerspTrans, UsesTheSelectedFace) {
   Scene s(Face(160, 90, 80));
-  s.faces[0].landmarks[kLeftNoseWing].x = kW + 5;
+  s.faces[0].landmarks[kLeftNoseLower].x = kW + 5;
   FACE_INFO_t broken;
   CFaceUtil::InitFaceInfo(&broken);  // every landmark (-1, -1)
   std::vector<FACE_INFO_t> two = {broken, s.faces[0]};
@@ -163,22 +163,24 @@ TEST(PerspTrans, UsesTheSelectedFace) {
 
 // What the front photo shows below the face for the body-rectangle decision.
 enum class Clothes {
-  kUnmeasured,  // the extent search gives up (a nose wing outside the photo)
+  kUnmeasured,  // the extent search gives up (a lower nose side outside the photo)
   kPlain,       // 180 wide under the face, on a light wall
   kWide,        // 320 wide: wider than any body the face allows
   kNarrow,      // 120 wide
   kRightOfFace, // 150 wide, centred 60 right of the face
   kLeftOfFace,  // 150 wide, centred 60 left of the face
+  kSpan,        // the columns given
 };
 
 // A face of size 80 at column cx whose face centre landmark sits `turn` face
 // sizes right of the cheeks' middle (a head turned that way), over `clothes`;
 // the template mask stays drawn around the face.
 struct TurnedFaceOver : Scene {
-  TurnedFaceOver(int cx, double turn, Clothes clothes) : Scene(Face(cx, 90, 80)) {
+  TurnedFaceOver(int cx, double turn, Clothes clothes, int spanLeft = 0, int spanRight = 0)
+      : Scene(Face(cx, 90, 80)) {
     faces[0].landmarks[kFaceCentre].x = cx + static_cast<int>(turn * 80);
     if (clothes == Clothes::kUnmeasured) {
-      faces[0].landmarks[kLeftNoseWing].x = kW + 5;
+      faces[0].landmarks[kLeftNoseLower].x = kW + 5;
       return;
     }
     front.setTo(cv::Scalar(230, 230, 225));
@@ -189,6 +191,10 @@ struct TurnedFaceOver : Scene {
     if (clothes == Clothes::kRightOfFace || clothes == Clothes::kLeftOfFace) {
       half = 75;
       centre += clothes == Clothes::kRightOfFace ? 60 : -60;
+    }
+    if (clothes == Clothes::kSpan) {
+      half = (spanRight - spanLeft) / 2;
+      centre = spanLeft + half;
     }
     cv::rectangle(front, cv::Point(centre - half, 150), cv::Point(centre + half, kH - 1), cv::Scalar(40, 60, 120),
                   cv::FILLED);
@@ -207,6 +213,7 @@ TEST(PerspTrans, BodyRectangleDecisionForFacesLeftCentreAndRight) {
     int code;
     bool extended;
     int left, right;  // the body on the second-last row of the new mask
+    int spanLeft = 0, spanRight = 0;  // the clothes of kSpan
   } cases[] = {
       // Left third.
       {50, 0.0, Clothes::kUnmeasured, 1, false, 0, 130},
@@ -229,9 +236,16 @@ TEST(PerspTrans, BodyRectangleDecisionForFacesLeftCentreAndRight) {
       {270, 0.0, Clothes::kNarrow, 0, true, 202, 319},
       {270, -0.25, Clothes::kWide, 9, false, 215, 319},
       {270, -0.25, Clothes::kPlain, 12, false, 215, 319},
+      // Side faces whose template body stays off the frame edge (columns 15..175
+      // and 140..300), with the extent reaching past the body on both sides or
+      // short of it on the side away from the face.
+      {95, -0.25, Clothes::kSpan, 5, false, 32, 174, 5, 205},
+      {95, -0.25, Clothes::kSpan, 10, false, 32, 174, 3, 155},
+      {220, 0.25, Clothes::kSpan, 6, false, 140, 319, 135, 319},
+      {220, 0.25, Clothes::kSpan, 11, false, 140, 300, 160, 319},
   };
   for (const Case& c : cases) {
-    TurnedFaceOver s(c.cx, c.turn, c.clothes);
+    TurnedFaceOver s(c.cx, c.turn, c.clothes, c.spanLeft, c.spanRight);
     CPerspTransHumanMask ptm(kW, kH, s.mask.data, &s.frontImage, &s.meta, 10, 0, 0);
     const std::string what = "face at " + std::to_string(c.cx) + " turned " + std::to_string(c.turn) +
                              " clothes " + std::to_string(static_cast<int>(c.clothes));

@@ -28,7 +28,7 @@ FACE_INFO_t SyntheticFace(int cx, int cy, int s) {
   };
   set(kLeftEye, -0.2, -0.15);
   set(kRightEye, 0.2, -0.15);
-  set(kForehead, 0, -0.3);
+  set(kNoseRoot, 0, -0.3);
   set(kLeftBrowTop, -0.2, -0.3);
   set(kRightBrowTop, 0.2, -0.3);
   set(kLeftBrowOuter, -0.35, -0.27);

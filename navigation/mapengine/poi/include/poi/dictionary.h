@@ -31,8 +31,28 @@ std::string DecodeInitialsDigits(const Dictionary& dict, const std::vector<uint1
 // Romanised single-byte text, shorter than capacity.
 std::string DecodeEnglish(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity);
 
+// As the English text, but every syllable keeps its capital (the search
+// cores fold case themselves).
+std::string DecodeEnglishPlain(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity);
+
 // 1-based position of a code in table A, 0 when absent.
 uint16_t CodeToNumber(const Dictionary& dict, GbkCode code);
+// The numbers of the leading codes that have one; stops at the first without.
+std::vector<uint16_t> CodesToNumbers(const Dictionary& dict, const std::vector<GbkCode>& codes);
+// Every code found in table B becomes table A's code at the same place; the
+// number replaced.
+int MapKeywordCodes(const Dictionary& dict, std::vector<GbkCode>* codes);
+// The other code of a character pair (direction 0: first to second, 1:
+// second to first), 0 when none.
+GbkCode LookupCharPair(const Dictionary& dict, GbkCode code, int direction);
+// Finds a character number (or a letter among the initials) in a name,
+// words expanded: the index of the character after it (1 and up), 0 when
+// absent. The character that follows, if any, is counted in counts (by
+// character number - 1, or by letter with 'A' at 0).
+size_t CountNextChar(const Dictionary& dict, const std::vector<uint16_t>& name, uint16_t key,
+                     std::vector<uint32_t>* counts);
+size_t CountNextInitial(const Dictionary& dict, const std::vector<uint16_t>& name, char letter,
+                        std::vector<uint32_t>* counts);
 
 // The text of a name for a caller's buffer of len bytes: the bytes written
 // (a terminator follows them), 0 for an empty or invalid name. GBK output is

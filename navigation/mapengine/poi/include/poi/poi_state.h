@@ -101,4 +101,13 @@ std::vector<std::pair<int32_t, int32_t>> GetCellEntries(const PoiIndexState& s, 
 
 int POI_SelectArea(int32_t code, int mode);
 int POI_SetCurAdarea(int32_t code);
+// Loads one block of the selected area (block-wise searches); next is the
+// descriptor that follows it in the area's table, or null. 1, or 0.
+int POI_LoadBlock(const poi::BlockDescriptor* block, const poi::BlockDescriptor* next);
+// Road k (1 and up) of the loaded road list: its name length in characters
+// and byte offset in the list's names; 0 when there is no such road.
+int POI_GetRoadNameSpan(int32_t k, int32_t* offset);
+// Its name as dictionary numbers, and the initials of that name.
+std::vector<uint16_t> POI_GetRoadName(int32_t k);
+std::string POI_GetRoadInitials(int32_t k);
 size_t POI_GetTextByIndex(const uint16_t* numbers, int count, char* out, int len);

@@ -14,10 +14,13 @@ namespace poi {
 constexpr int32_t kScoreAdjacent = 2000;
 constexpr int32_t kScoreGapped = 1000;
 
+enum Adjacency : int32_t { kNothingFound = 0, kWithGap = 1, kSideBySide = 2 };
+
 struct MatchResult {
-  int32_t score = 0;
-  int32_t endPosition = -1;  // unit index of the last match
+  int32_t score = 0;         // 0 unless every keyword unit was found
+  int32_t endPosition = -1;  // unit index of the last match, also of a partial one
   int32_t matched = 0;       // keyword units found in order
+  Adjacency adjacency = kNothingFound;  // of the units found so far
 };
 
 // In-order greedy match of keyword units in text units.
@@ -26,6 +29,7 @@ MatchResult MatchBytesInOrder(const std::string& text, const std::string& keywor
 
 enum class KeywordChange { kEqual = 0, kOneMore = 1, kOneLess = 2, kOther = 3 };
 KeywordChange CompareKeywordCodes(const std::vector<uint16_t>& last, const std::vector<uint16_t>& next);
+KeywordChange CompareKeywordBytes(const std::string& last, const std::string& next);
 
 // GBK text as its units (a trailing odd byte is dropped) and back.
 std::vector<uint16_t> GbkUnits(const std::string& text);
@@ -40,6 +44,14 @@ std::string WidenAscii(const std::string& text, size_t size);
 // replaced digit is appended to units. The number of digits replaced.
 int DigitsToInitials(const std::string& in, std::string* out, std::vector<uint16_t>* units);
 std::string CopyUpper(const std::string& in);
+// ASCII blanks, and ideographic blanks (A1A1 units), removed.
+void DropBlanks(std::string* text);
+void DropWideBlanks(std::string* text);
+// Index (1 and on) of the first full-width bar unit; 0 when none or the text
+// has at most two units.
+size_t FindWideBar(const std::vector<uint16_t>& units);
+// |dx| + |dy| + 1 when the points lie within the half-widths of each other, else 0.
+int32_t BoxDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t halfWidthX, int32_t halfWidthY);
 
 // The level-0 mesh grid a point is looked up in: its column and row counts
 // and its east and south edges (1e-6 degree).
@@ -47,7 +59,9 @@ struct GridShape {
   int32_t columns = 576, rows = 576;
   int32_t eastEdge = 144000000, southEdge = 8000000;
 };
+// The map module's level-0 grid (its defaults before the map module starts).
+GridShape Level0Grid();
 // The cell (level-0 mesh number) of a point; 0 outside the grid.
-uint32_t PointToGridCell(int32_t x, int32_t y, const GridShape& grid = GridShape{});
+uint32_t PointToGridCell(int32_t x, int32_t y, const GridShape& grid = Level0Grid());
 
 }  // namespace poi

@@ -76,12 +76,15 @@ public final class FaceDetectionLibTest {
         float yaw = FaceDetectionLib.getFaceAngleYaw()[0];
         float pitch = FaceDetectionLib.getFaceAnglePitch()[0];
         System.out.println("FaceDetectionLibTest: astronaut yaw " + yaw + ", pitch " + pitch);
-        // The estimator reads the face plane's slant from how far point 12 lies
-        // from points 11 and 13-16. This kit's 12 is the middle of the nose
-        // bridge, which a frontal face shows well above the nose bottom, so the
-        // slant it reports is in pitch; the yaw stays small.
+        // The estimator reads the face plane's slant from how far the nose tip
+        // (point 12) lies from the nose base it averages from the wings, the
+        // lower nose sides and the nose bottom (13-16 and 11). On a frontal
+        // photo the tip still shows about 4 px above that base and 1-2 px to
+        // one side (this face measures yaw -11, pitch 21): with the estimator's
+        // nose-to-face ratio of 0.18 each pixel of it is about 5 degrees, so
+        // the bounds leave one to two pixels of landmark noise.
         Expect.isTrue(Math.abs(yaw) < 15, "yaw of a frontal face: " + yaw);
-        Expect.isTrue(pitch > 0 && pitch < 75, "pitch of a frontal face with the bridge above the nose: " + pitch);
+        Expect.isTrue(pitch > 0 && pitch < 30, "pitch of a frontal face with the tip above the nose base: " + pitch);
         Expect.equal(null, FaceDetectionLib.getFaceAngleYaw(), "the yaws are handed out once");
 
         // The hair mask from those points: a mask of the picture's size, nothing

@@ -100,11 +100,14 @@ public final class BokehEngineTest {
             sizes[0] = engine.getLumivoImage(0).length;
             sizes[1] = engine.getLumivoROI().x;
         });
+        // The second thread renders and reads alone: a strength rendering in
+        // between would rightly take its images away.
         other.start();
-        engine.getStrengthMaps(-1, -1);
         other.join();
         Expect.equal(IMAGE_BYTES, sizes[0], "image rendered on a second thread");
         Expect.equal(50, sizes[1], "focus set on a second thread");
+        engine.getStrengthMaps(-1, -1);
+        Expect.equal(PREVIEW_BYTES, engine.getStrengthMap(0).length, "strength map back on the first thread");
     }
 
     private static void missingPhoto(BokehEngine engine) {

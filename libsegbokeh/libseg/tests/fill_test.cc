@@ -1,0 +1,401 @@
+// Neighbour depth fusion and the background hole fill on hand-made region
+// lists and on a generated scene.
+#include <gtest/gtest.h>
+#include <platform/root_testing.h>
+#include <sys/stat.h>
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/imgproc/imgproc_c.h>
+#include <vector>
+
+#include "libseg/CObjectSegment.h"
+#include "seg_scene.h"
+
+namespace {
+
+constexpr int W = 856, H = 480;
+
+class Engine : public CObjectSegment {
+ public:
+  explicit Engine(segscene::Scene& scene) : CObjectSegment(W, H, DM_MODE_640X360, SEG_MODE_856X480, 0) {
+    header_ = cvIplImage(scene.colour);
+    input_.srcImage = &header_;
+    input_.rawDepth = reinterpret_cast<unsigned short*>(scene.raw.data());
+    initInner(&input_);
+  }
+  using CObjectSegment::m_faceHoleFill;
+  using CObjectSegment::m_ori_raw_depth_SDE2;
+  using CObjectSegment::m_raw_depth_SDE2;
+  using CObjectSegment::m_regionList;
+  using CObjectSegment::m_vecHoleInOriginalROI;
+  using CObjectSegment::m_imgFilterGray;
+  using CObjectSegment::m_ROI;
+  using CObjectSegment::m_mattingMask;
+
+  // Regions 1, 2, ... as vertical stripes of the given widths from x = 0,
+  // then one region for the rest of the image; region 0 is empty.
+  void StripeRegions(const std::vector<int>& widths) {
+    ReleaseRegionList(&m_regionList);
+    const int n = static_cast<int>(widths.size()) + 2;
+    m_regionList.regionInfo = new REGION_Info_t[n]();
+    m_regionList.regionNum = n;
+    for (int k = 0; k < n; ++k) {
+      ResetRegionInfo(m_regionList.regionInfo[k]);
+      m_regionList.regionInfo[k].label = k;
+    }
+    int x0 = 0;
+    for (int k = 1; k < n; ++k) {
+      const int x1 = k < n - 1 ? x0 + widths[k - 1] : W;
+      for (int y = 0; y < H; ++y)
+        for (int x = x0; x < x1; ++x) {
+          regionLabels()[y * W + x] = k;
+          m_regionList.regionInfo[k].pixels.push_back(cvPoint(x, y));
+        }
+      m_regionList.regionInfo[k].pixelNum = (x1 - x0) * H;
+      x0 = x1;
+    }
+  }
+  REGION_Info_t& Region(int k) { return m_regionList.regionInfo[k]; }
+
+ private:
+  IplImage header_;
+  seg_input_data_t input_{};
+};
+
+class FillTest : public ::testing::Test {
+ protected:
+  FillTest() : scene_(segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360)), engine_(scene_) {}
+  platform::ScopedRoot root_;
+  segscene::Scene scene_;
+  Engine engine_;
+};
+
+TEST_F(FillTest, NeighbourListsRepeatWhenBuiltTwice) {
+  engine_.StripeRegions({10, 10});
+  engine_.SetRegionNeighbor(&engine_.m_regionList);
+  EXPECT_EQ(engine_.Region(2).neighbors, (std::vector<int>{1, 3}));
+  engine_.SetRegionNeighbor(&engine_.m_regionList);
+  EXPECT_EQ(engine_.Region(2).neighbors, (std::vector<int>{1, 3, 1, 3})) << "kept as written: the list is rebuilt per road";
+}
+
+TEST_F(FillTest, FusionByDominantDepths) {
+  std::vector<uint16_t> depth(W * H, 0);
+  auto fill = [&](int x0, int x1, int v) {
+    for (int y = 0; y < H; ++y)
+      for (int x = x0; x < x1; ++x) depth[y * W + x] = static_cast<uint16_t>(v);
+  };
+  // Stripes 1..4 (widths 6, 6, 7, rest): 1 has no depth, 2 is an object at 300,
+  // 3 is 2999 pixels... at 500 next to the large 4 at 800.
+  engine_.StripeRegions({6, 6, 7});
+  fill(6, 12, 300);
+  fill(12, 19, 500);
+  fill(19, W, 800);
+  depth[0] = 5;  // one sample in region 1: its dominant depth
+  for (int k = 1; k <= 4; ++k) engine_.Region(k).neighbors.clear();
+  engine_.Region(1).neighbors = {2};        // a single neighbour, an object
+  engine_.Region(2).regionType = REGION_TYPE_HUMAN;
+  engine_.Region(2).neighbors = {1, 3};
+  engine_.Region(3).neighbors = {2, 4};     // the object does not count
+  engine_.Region(4).neighbors = {1, 2};
+  engine_.Region(3).pixelNum = 2999;
+  std::vector<uint32_t> fused(5, 0);
+  engine_.NeightborRegionDepthFusion(depth.data(), fused.data());
+  // Region 2 (object): (5 + 500 + 300) / 3; region 1 copies it, its only neighbour.
+  EXPECT_EQ(fused[2], 268u);
+  EXPECT_EQ(fused[1], 268u) << "a single neighbour's value, an object's too";
+  EXPECT_EQ(fused[4], (5u + 800u) / 2) << "own 800 with region 1's 5, the object left out";
+  EXPECT_EQ(fused[3], fused[4]) << "2999 pixels: the large neighbour's value";
+  // 3000 pixels keep their own estimate: own 500 with region 4's 800.
+  engine_.Region(3).pixelNum = 3000;
+  std::fill(fused.begin(), fused.end(), 0);
+  engine_.NeightborRegionDepthFusion(depth.data(), fused.data());
+  EXPECT_EQ(fused[3], (500u + 800u) / 2);
+  // A region without depth and without usable neighbours: 0.
+  std::fill(depth.begin(), depth.end(), 0);
+  engine_.Region(1).neighbors.clear();
+  std::fill(fused.begin(), fused.end(), 0);
+  engine_.NeightborRegionDepthFusion(depth.data(), fused.data());
+  EXPECT_EQ(fused[1], 0u);
+}
+
+TEST_F(FillTest, SparseBackgroundFloodsEveryHoleWithTheFarthestDepth) {
+  engine_.StripeRegions({428});
+  uint16_t* depth = engine_.m_raw_depth_SDE2;
+  std::vector<uint8_t> object(W * H, 0);
+  std::fill(depth, depth + W * H, 0);
+  for (int i = 0; i < W * H / 10; ++i) depth[i * 10] = static_cast<uint16_t>(i % 2 ? 900 : 400);
+  object[5] = 255;  // an object hole is flooded too
+  engine_.BackgroundHoleFill(object.data());
+  EXPECT_EQ(depth[5], 900);
+  EXPECT_EQ(std::count(depth, depth + W * H, 0), 0);
+  // Nothing usable at all: the flood value is 0 and the holes stay.
+  std::fill(depth, depth + W * H, 0);
+  engine_.BackgroundHoleFill(object.data());
+  EXPECT_EQ(std::count(depth, depth + W * H, 0), W * H);
+}
+
+TEST_F(FillTest, DenseHoleSetsWaitForTheFusion) {
+  // Region 1 is 15 x 480 = 7200 pixels: 1500 holes are more than 20 % of it.
+  // The holes lie on every other pixel of its left 10 columns, so the block
+  // median copy sees the region's own 300 around them.
+  struct Case {
+    int holes;
+    bool fromBlockCopy;
+  } cases[] = {{1499, true}, {1500, false}};
+  for (const Case& c : cases) {
+    engine_.StripeRegions({15});
+    engine_.SetRegionNeighbor(&engine_.m_regionList);
+    uint16_t* depth = engine_.m_raw_depth_SDE2;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) depth[y * W + x] = x < 15 ? 300 : 700;
+    for (int k = 0; k < c.holes; ++k) {
+      const int y = k / 5, x = 2 * (k % 5) + y % 2;
+      depth[y * W + x] = 0;
+    }
+    std::vector<uint8_t> object(W * H, 0);
+    engine_.BackgroundHoleFill(object.data());
+    if (c.fromBlockCopy) {
+      EXPECT_EQ(depth[0], 300) << c.holes;
+    } else {
+      // Left to the fusion, which finds nothing, and to the neighbour search.
+      EXPECT_EQ(depth[0], 700) << c.holes;
+    }
+  }
+}
+
+TEST_F(FillTest, FaceRoadRaisesTheBackgroundAndBlendsRoiHoles) {
+  engine_.StripeRegions({428});
+  engine_.SetRegionNeighbor(&engine_.m_regionList);
+  uint16_t* depth = engine_.m_raw_depth_SDE2;
+  uint16_t* second = engine_.m_ori_raw_depth_SDE2;
+  std::fill(depth, depth + W * H, 600);
+  std::fill(second, second + W * H, 650);
+  second[1] = 500;
+  depth[100] = 0;  // one hole, so the fill runs
+  engine_.m_faceHoleFill = true;
+  engine_.m_vecHoleInOriginalROI = {2};
+  second[2] = 701;
+  std::vector<uint8_t> object(W * H, 0);
+  engine_.BackgroundHoleFill(object.data());
+  EXPECT_EQ(depth[0], 650) << "raised to the second map";
+  EXPECT_EQ(depth[1], 600) << "a larger filled value stays";
+  EXPECT_EQ(depth[2], (701 + 701) / 2) << "raised, then blended with the second map";
+  // Without a hole nothing happens, on the face road too.
+  std::fill(depth, depth + W * H, 600);
+  engine_.BackgroundHoleFill(object.data());
+  EXPECT_EQ(depth[0], 600);
+}
+
+TEST(BackgroundFillScene, HolesNextToTheObjectAreFilled) {
+  platform::ScopedRoot root;
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k480);
+  // Background holes in a band of 12 pixels along the object's left edge.
+  const cv::Rect box = cv::boundingRect(scene.truth);
+  for (int y = box.y; y < box.br().y; ++y)
+    for (int x = box.x - 12; x < box.x; ++x) scene.raw.Set(x, y, 1023);
+  Engine engine(scene);
+  IplImage colour = cvIplImage(scene.colour);
+  engine.BuildWatershedRegions(&colour);
+  engine.SetRegionNeighbor(&engine.m_regionList);
+  std::vector<uint8_t> object(scene.truth.data, scene.truth.data + W * H);
+  engine.BackgroundHoleFill(object.data());
+  const uint16_t* depth = engine.workingDepth();
+  int holes = 0;
+  for (int y = box.y; y < box.br().y; ++y)
+    for (int x = box.x - 12; x < box.x; ++x) holes += depth[y * W + x] == 0;
+  EXPECT_EQ(holes, 0);
+  cv::Mat d(H, W, CV_16UC1, const_cast<uint16_t*>(depth)), picture;
+  d.convertTo(picture, CV_8U, 255.0 / 1023);
+  cv::applyColorMap(picture, picture, cv::COLORMAP_JET);
+  segscene::WritePng("seg_background_fill_edge_band", picture);
+}
+
+TEST_F(FillTest, HighConfidenceZonesAndCopies) {
+  engine_.m_ROI.depthMinCopy = 100;
+  engine_.m_ROI.depthMaxCopy = 600;
+  engine_.m_ROI.depthAvgCopy = 400;
+  int low = 0, high = 0;
+  engine_.GetROIZoneMinMax(low, high, 1);
+  EXPECT_EQ(low, 130);
+  EXPECT_EQ(high, 580);
+  std::fill(engine_.m_imgFilterGray, engine_.m_imgFilterGray + W * H, 0);
+  engine_.GetROIZoneMinMax(low, high, 2);
+  EXPECT_EQ(low, 100) << "an empty ROI mask keeps the copies";
+  EXPECT_EQ(high, 600);
+  // 100 ROI pixels with depths 1..100: a tenth trimmed at each end.
+  uint16_t* depth = engine_.m_raw_depth_SDE2;
+  for (int k = 0; k < 100; ++k) {
+    engine_.m_imgFilterGray[k] = 255;
+    depth[k] = static_cast<uint16_t>(k + 1);
+  }
+  engine_.GetROIZoneMinMax(low, high, 2);
+  EXPECT_EQ(low, 11);
+  EXPECT_EQ(high, 90);
+
+  // The object core: an opening with an 11 x 11 square keeps a 40 x 40 block,
+  // not a 6 x 6 one.
+  std::fill(engine_.m_imgFilterGray, engine_.m_imgFilterGray + W * H, 0);
+  std::fill(depth, depth + W * H, 500);
+  cv::Mat roi(H, W, CV_8UC1, engine_.m_imgFilterGray);
+  roi(cv::Rect(100, 100, 40, 40)).setTo(255);
+  roi(cv::Rect(300, 100, 6, 6)).setTo(255);
+  std::vector<uint8_t> buf(W * H);
+  std::vector<uint16_t> dst(W * H, 0);
+  engine_.AddHighConfidenceROIDepth(nullptr, buf.data(), dst.data(), 5);
+  EXPECT_EQ(dst[120 * W + 120], 500);
+  EXPECT_EQ(dst[103 * W + 303], 0);
+
+  // A background with under 7 % depth in dst takes the working depth everywhere
+  // outside the mask, whatever the type.
+  std::fill(dst.begin(), dst.end(), 0);
+  engine_.AddHighConfidenceBackgroundDepth(nullptr, nullptr, nullptr, 1, dst.data(), 99);
+  EXPECT_EQ(dst[0], 500);
+  EXPECT_EQ(dst[120 * W + 120], 0) << "the object keeps its value";
+
+  // A scale above 20 does not dilate the reduced mask.
+  std::fill(dst.begin(), dst.end(), 1);
+  IplImage* small = cvCreateImage(cvSize(W / 25, H / 25), IPL_DEPTH_8U, 1);
+  IplImage* full = cvCreateImage(cvSize(W, H), IPL_DEPTH_8U, 1);
+  cvZero(small);
+  reinterpret_cast<uint8_t*>(small->imageData)[5 * small->widthStep + 5] = 255;
+  engine_.AddHighConfidenceBackgroundDepth(full, small, full, 25, dst.data(), 1);
+  EXPECT_EQ(cv::countNonZero(cv::cvarrToMat(small)), 1);
+  EXPECT_EQ(dst[0], 500) << "outside the zone: the working depth";
+  cvReleaseImage(&small);
+  cvReleaseImage(&full);
+
+  std::fill(dst.begin(), dst.end(), 7);
+  engine_.RemoveUnvalidDepth(dst.data(), 2);
+  EXPECT_EQ(std::count(dst.begin(), dst.end(), 7), W * H);
+
+  std::vector<uint16_t> src(12), copy(12);
+  for (int k = 0; k < 12; ++k) src[k] = static_cast<uint16_t>(k * 3);
+  CObjectSegment::ResizeBuffer(reinterpret_cast<uint8_t*>(src.data()), 4, 3, reinterpret_cast<uint8_t*>(copy.data()), 4, 3);
+  EXPECT_EQ(copy, src);
+}
+
+TEST_F(FillTest, SaveDataToBmpWritesADebugFile) {
+  IplImage* image = cvCreateImage(cvSize(8, 4), IPL_DEPTH_8U, 1);
+  cvSet(image, cvScalar(90));
+  uint8_t name[] = "/data/preview/depth";
+  SaveDataToBMP(image, name);
+  cvReleaseImage(&image);
+  struct stat st {};
+  ASSERT_EQ(stat((root_.path() + "/data/preview/depth_.bmp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_GT(st.st_size, 32);
+}
+
+// A 200 x 100 object at (300, 200): its band is the 5-pixel ring inside the
+// outline. Region 1 holds `bandPixels` pixels of the top band, region 2 the
+// core, region 3 everything else; all three share one colour.
+void MattingScene(Engine& engine, int bandPixels, std::vector<uint8_t>& object) {
+  object.assign(W * H, 0);
+  cv::Mat(H, W, CV_8UC1, object.data())(cv::Rect(300, 200, 200, 100)).setTo(255);
+  std::vector<int> labels(W * H, 3);
+  for (int y = 205; y < 295; ++y)
+    for (int x = 305; x < 495; ++x) labels[y * W + x] = 2;
+  for (int k = 0; k < bandPixels; ++k) labels[(200 + k % 5) * W + 380 + k / 5] = 1;
+  engine.StripeRegions({});
+  engine.ReleaseRegionList(&engine.m_regionList);
+  engine.m_regionList.regionInfo = new REGION_Info_t[4]();
+  engine.m_regionList.regionNum = 4;
+  for (int k = 0; k < 4; ++k) {
+    engine.ResetRegionInfo(engine.Region(k));
+    engine.Region(k).label = k;
+    for (REGION_Stat_t& s : engine.Region(k).colorStat) s.sum = 120;
+  }
+  for (int i = 0; i < W * H; ++i) {
+    engine.regionLabels()[i] = labels[i];
+    engine.Region(labels[i]).pixels.push_back(cvPoint(i % W, i / W));
+    engine.Region(labels[i]).pixelNum++;
+  }
+  engine.SetRegionNeighbor(&engine.m_regionList);
+  std::fill(engine.m_raw_depth_SDE2, engine.m_raw_depth_SDE2 + W * H, 700);
+  for (int y = 200; y < 300; ++y)
+    for (int x = 300; x < 500; ++x) engine.m_raw_depth_SDE2[y * W + x] = 400;
+}
+
+TEST_F(FillTest, BoundaryMattingRecordsOfBandRegions) {
+  std::vector<uint8_t> object, matting(6 * W * H + 4, 0), exclude(W * H, 0);
+  engine_.m_mattingMask = matting.data();
+  for (int band : {50, 51}) {
+    MattingScene(engine_, band, object);
+    std::vector<uint16_t> depth(engine_.workingDepth(), engine_.workingDepth() + W * H);
+    engine_.BoundaryDepthMatting(object.data(), exclude.data(), depth.data());
+    const uint32_t count = matting[0] | matting[1] << 8 | matting[2] << 16 | uint32_t(matting[3]) << 24;
+    EXPECT_EQ(count, band == 51 ? 51u : 0u) << band;
+    if (band != 51) continue;
+    // Equal colours weigh 0.8 against 1.5; the floor makes it 0.25 / 0.75.
+    for (uint32_t k = 0; k < count; ++k) {
+      const uint8_t* rec = matting.data() + 4 + 6 * k;
+      const int x = rec[0] | rec[1] << 8, y = rec[2] | rec[3] << 8, raw = rec[4] | rec[5] << 8;
+      const int i = y * W + x;
+      EXPECT_EQ(raw, 1023 - static_cast<int>(depth[i] * 0.25 + engine_.workingDepth()[i] * 0.75)) << x << "," << y;
+      EXPECT_EQ(engine_.regionLabels()[i], 1);
+    }
+  }
+  // Without a matting buffer nothing changes, not even the depth handed in.
+  engine_.m_mattingMask = nullptr;
+  std::vector<uint16_t> depth(W * H, 5);
+  engine_.BoundaryDepthMatting(object.data(), exclude.data(), depth.data());
+  EXPECT_EQ(std::count(depth.begin(), depth.end(), 5), W * H);
+}
+
+TEST_F(FillTest, RoiHolesFilledThroughBorderLines) {
+  uint8_t* roi = engine_.m_imgFilterGray;
+  cv::Mat m(H, W, CV_8UC1, roi);
+  // A U open towards the bottom edge, and a ring.
+  auto drawU = [&] {
+    m.setTo(0);
+    m(cv::Rect(100, 300, 20, 180)).setTo(255);
+    m(cv::Rect(200, 300, 20, 180)).setTo(255);
+    m(cv::Rect(100, 300, 120, 20)).setTo(255);
+    cv::circle(m, cv::Point(600, 200), 60, cv::Scalar(255), 15);
+  };
+  engine_.StripeRegions({});
+  engine_.m_ROI.depthMaxCopy = 500;
+  engine_.m_ROI.depthMinCopy = 200;
+  engine_.m_ROI.depthStat.sum = 350;
+  drawU();
+  engine_.FillROIHoles(COMPLEMENT_NONE);
+  EXPECT_EQ(m.at<uint8_t>(200, 600), 255) << "the ring's hole is enclosed by its own contour";
+  EXPECT_EQ(m.at<uint8_t>(400, 160), 0) << "mode 0: the open U stays open";
+  drawU();
+  engine_.FillROIHoles(COMPLEMENT_BOTTOM_LEFT_RIGHT);
+  EXPECT_EQ(m.at<uint8_t>(400, 160), 255) << "closed by the bottom line, then filled";
+  EXPECT_EQ(m.at<uint8_t>(H - 1, 160), 255);
+  EXPECT_EQ(m.at<uint8_t>(H - 1, 50), 0);
+  EXPECT_EQ(m.at<uint8_t>(H - 1, 300), 0);
+  // Two bars standing on the bottom edge: the line between them encloses
+  // nothing, so it is taken away again.
+  m.setTo(0);
+  m(cv::Rect(400, 300, 10, 180)).setTo(255);
+  m(cv::Rect(450, 300, 10, 180)).setTo(255);
+  engine_.FillROIHoles(COMPLEMENT_BOTTOM_LEFT_RIGHT);
+  EXPECT_EQ(m.at<uint8_t>(H - 1, 430), 0);
+  EXPECT_EQ(m.at<uint8_t>(H - 1, 405), 255);
+
+  // Depth for filled pixels without depth: the region's clamped into the ROI
+  // range, or the ROI average; the face road keeps a larger second-map value.
+  uint16_t* depth = engine_.m_raw_depth_SDE2;
+  IplImage* filled = cvCreateImage(cvSize(W + 2, H + 2), IPL_DEPTH_8U, 1);
+  cvSet(filled, cvScalar(255));
+  std::fill(depth, depth + W * H, 0);
+  engine_.Region(1).bValidDepth = true;
+  engine_.Region(1).depthStat.sum = 600;
+  engine_.FillHoleByContour(filled, 500, 200, 350);
+  EXPECT_EQ(depth[0], 500);
+  engine_.Region(1).bValidDepth = false;
+  std::fill(depth, depth + W * H, 0);
+  engine_.FillHoleByContour(filled, 500, 200, 350);
+  EXPECT_EQ(depth[0], 350);
+  std::fill(depth, depth + W * H, 0);
+  std::fill(engine_.m_ori_raw_depth_SDE2, engine_.m_ori_raw_depth_SDE2 + W * H, 700);
+  engine_.m_faceHoleFill = true;
+  engine_.FillHoleByContour(filled, 500, 200, 350);
+  EXPECT_EQ(depth[0], 700);
+  cvReleaseImage(&filled);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "host_callbacks.h"
+
+#include <android/log.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "voxprint/model_resource.h"
+
+namespace {
+
+constexpr uintptr_t kBackgroundHandle = 1;
+constexpr uintptr_t kPhraseHandle = 2;
+
+std::vector<uint8_t> g_background;
+std::vector<uint8_t> g_phrase;
+std::string g_logFile;
+
+}  // namespace
+
+namespace voxhost {
+
+void SetResources(std::vector<uint8_t> background, std::vector<uint8_t> phrase) {
+  g_background = std::move(background);
+  g_phrase = std::move(phrase);
+}
+
+void SetLogFile(const char* path) { g_logFile = path; }
+
+}  // namespace voxhost
+
+extern "C" {
+
+__attribute__((visibility("default"))) void* CBRealloc(void*, void* oldBlock, int32_t size) {
+  if (size <= 0) return nullptr;
+  return std::realloc(oldBlock, static_cast<size_t>(size));
+}
+
+__attribute__((visibility("default"))) void CBFree(void*, void* block) { std::free(block); }
+
+__attribute__((visibility("default"))) void* CBOpenFile(void*, const char* name, int32_t, int32_t) {
+  if (name && std::strcmp(name, kEvpBackgroundResName) == 0) return reinterpret_cast<void*>(kBackgroundHandle);
+  if (name && std::strcmp(name, kEvpPhraseResName) == 0) return reinterpret_cast<void*>(kPhraseHandle);
+  __android_log_print(ANDROID_LOG_ERROR, "VOXjni", "open Res file error %s", name ? name : "(null)");
+  return nullptr;
+}
+
+__attribute__((visibility("default"))) int32_t CBCloseFile(void*, void*) { return 0; }
+
+// Only the two resources can be open: a read is served from their copies
+// and only inside them.
+__attribute__((visibility("default"))) int32_t CBReadFile(void*, void* handle, void* buffer, int32_t offset,
+                                                          int32_t count) {
+  const uintptr_t h = reinterpret_cast<uintptr_t>(handle);
+  const std::vector<uint8_t>* source = h == kBackgroundHandle ? &g_background : h == kPhraseHandle ? &g_phrase : nullptr;
+  if (!source || !buffer || offset < 0 || count < 0 ||
+      static_cast<size_t>(offset) + static_cast<size_t>(count) > source->size())
+    return 0;
+  if (count > 0) std::memcpy(buffer, source->data() + offset, static_cast<size_t>(count));
+  return 1;
+}
+
+__attribute__((visibility("default"))) int32_t CBWriteFile(void*, void*, const void*, int32_t, int32_t) { return -1; }
+
+__attribute__((visibility("default"))) int32_t CBMsgProc(void*, VxCommonObject*, int32_t message, int32_t length,
+                                                         const char* text) {
+  if (message != voxhost::kMsgLogText || !text || length <= 0 || g_logFile.empty()) return 0;
+  if (FILE* f = std::fopen(g_logFile.c_str(), "ab")) {
+    std::fwrite(text, 1, strnlen(text, static_cast<size_t>(length)), f);
+    std::fflush(f);
+    std::fclose(f);
+  }
+  return 0;
+}
+
+}  // extern "C"

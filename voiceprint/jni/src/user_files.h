@@ -1,0 +1,73 @@
+// The natives' files under <root>/vox20log: the speaker count, the user
+// list, one record per user and the speaker models.
+//
+//   usernum.cfg        "%d \n" speaker count ("0" when created)
+//   userlist.cfg       "%s %s\n" model path, user name; appended per enrolment
+//   user/<name>        "%s %s %s\n" model path, user name, pass phrase
+//   spkmodel/<stamp>.irf  the speaker model's bytes
+//
+// Every name from outside becomes a path only as one plain file name inside
+// its folder; files holding voice data are created owner-only; a file that is
+// rewritten is replaced whole or not at all.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace voxfiles {
+
+constexpr size_t kRootCapacity = 256;
+constexpr size_t kNameCapacity = 1024;
+constexpr size_t kPhraseCapacity = 64;
+constexpr size_t kModelFileLimit = size_t{64} << 20;
+constexpr char kWorkFolder[] = "vox20log";
+
+struct UserRecord {
+  std::string modelPath, name, passPhrase;
+};
+
+// A user name that can stand as a file name: 1..1023 bytes, no '/', blank or
+// control byte, not "." or "..".
+bool ValidUserName(const std::string& name);
+// A pass phrase of at most 63 bytes without control bytes (blanks are kept).
+bool ValidPassPhrase(const std::string& phrase);
+
+class WorkFolder {
+ public:
+  explicit WorkFolder(std::string root) : root_(std::move(root)) {}
+  std::string Path() const { return root_ + "/" + kWorkFolder; }
+  std::string File(const char* name) const { return Path() + "/" + name; }
+
+  // usernum.cfg holding "0" when it cannot be read; an empty userlist.cfg and
+  // use_time.log when missing.
+  void Prepare() const;
+  // The count in usernum.cfg, or -1 when it cannot be read.
+  int32_t ReadCount() const;
+  bool WriteCount(int32_t count) const;
+  // Empties the user list.
+  bool ResetUsers() const;
+
+  // Writes a model under spkmodel/<stamp>.irf, or <stamp>-<n>.irf when that
+  // name is taken; the path written, or empty when nothing could be written.
+  std::string SaveModel(const std::string& stamp, const uint8_t* data, size_t size) const;
+  // Reads a model only from a plain file inside spkmodel/, never through a
+  // link, of at most kModelFileLimit bytes.
+  bool ReadModel(const std::string& path, std::vector<uint8_t>* out) const;
+
+  bool AppendUser(const UserRecord& record) const;
+  bool WriteUser(const UserRecord& record) const;
+  bool ReadUser(const std::string& name, UserRecord* out) const;
+
+  bool AppendText(const char* file, const std::string& text) const;
+
+ private:
+  std::string root_;
+};
+
+// Writes a whole file through a temporary beside it, renamed over the old
+// one only once every byte is on disk.
+bool ReplaceFile(const std::string& path, const std::string& text, int mode);
+
+}  // namespace voxfiles

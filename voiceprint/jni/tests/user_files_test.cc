@@ -1,0 +1,104 @@
+#include "user_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace voxfiles {
+namespace {
+
+class UserFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/voxfilesXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    for (const char* folder : {"/vox20log", "/vox20log/user", "/vox20log/spkmodel"})
+      ASSERT_EQ(mkdir((root + folder).c_str(), 0700), 0);
+  }
+  void TearDown() override { std::system(("rm -rf " + root).c_str()); }
+  std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string root;
+};
+
+TEST_F(UserFilesTest, NamesThatCannotLeaveTheUserFolder) {
+  for (const char* bad : {"", ".", "..", "../x", "a/b", "two words", "tab\t", "bell\a", "del\x7f"})
+    EXPECT_FALSE(ValidUserName(bad)) << bad;
+  EXPECT_FALSE(ValidUserName(std::string(1024, 'a')));
+  EXPECT_TRUE(ValidUserName(std::string(1023, 'a')));
+  EXPECT_TRUE(ValidUserName("Ann-Marie_2"));
+  EXPECT_TRUE(ValidPassPhrase(std::string(63, 'p')));
+  EXPECT_FALSE(ValidPassPhrase(std::string(64, 'p')));
+  EXPECT_FALSE(ValidPassPhrase("line\nbreak"));
+}
+
+TEST_F(UserFilesTest, CountAndUserRecordsRoundTrip) {
+  WorkFolder work(root);
+  EXPECT_EQ(work.ReadCount(), -1);
+  work.Prepare();
+  EXPECT_EQ(work.ReadCount(), 0);
+  EXPECT_TRUE(work.WriteCount(7));
+  EXPECT_EQ(Read(work.File("usernum.cfg")), "7 \n");
+  work.Prepare();  // keeps a readable count
+  EXPECT_EQ(work.ReadCount(), 7);
+  // A phrase with blanks comes back whole.
+  const UserRecord alice{root + "/vox20log/spkmodel/m.irf", "alice", "my voice is my password"};
+  ASSERT_TRUE(work.WriteUser(alice));
+  EXPECT_EQ(Read(root + "/vox20log/user/alice"), alice.modelPath + " alice my voice is my password\n");
+  UserRecord back;
+  ASSERT_TRUE(work.ReadUser("alice", &back));
+  EXPECT_EQ(back.modelPath, alice.modelPath);
+  EXPECT_EQ(back.passPhrase, alice.passPhrase);
+  EXPECT_FALSE(work.ReadUser("../vox20log/usernum.cfg", &back));
+  EXPECT_FALSE(work.WriteUser({"p", "../escape", "x"}));
+  // A damaged record is not taken.
+  std::ofstream(root + "/vox20log/user/bob") << "onlyonefield\n";
+  EXPECT_FALSE(work.ReadUser("bob", &back));
+  EXPECT_TRUE(work.ResetUsers());
+  EXPECT_EQ(work.ReadCount(), 0);
+  EXPECT_EQ(Read(work.File("userlist.cfg")), "");
+}
+
+TEST_F(UserFilesTest, ModelsGetUniqueOwnerOnlyFilesAndAreReadOnlyFromTheirFolder) {
+  WorkFolder work(root);
+  const std::vector<uint8_t> model = {1, 2, 3, 4};
+  const std::string first = work.SaveModel("2026-12-13-21-00-00", model.data(), model.size());
+  const std::string second = work.SaveModel("2026-12-13-21-00-00", model.data(), model.size());
+  EXPECT_EQ(first, root + "/vox20log/spkmodel/2026-12-13-21-00-00.irf");
+  EXPECT_EQ(second, root + "/vox20log/spkmodel/2026-12-13-21-00-00-1.irf");
+  struct stat st {};
+  ASSERT_EQ(stat(first.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::vector<uint8_t> back;
+  ASSERT_TRUE(work.ReadModel(second, &back));
+  EXPECT_EQ(back, model);
+  // Paths from a user record that leave the model folder, or lead through a link.
+  std::ofstream(root + "/outside.irf") << "data";
+  EXPECT_FALSE(work.ReadModel(root + "/outside.irf", &back));
+  EXPECT_FALSE(work.ReadModel(root + "/vox20log/spkmodel/../../outside.irf", &back));
+  ASSERT_EQ(symlink((root + "/outside.irf").c_str(), (root + "/vox20log/spkmodel/link.irf").c_str()), 0);
+  EXPECT_FALSE(work.ReadModel(root + "/vox20log/spkmodel/link.irf", &back));
+  EXPECT_TRUE(back.empty());
+  EXPECT_EQ(work.SaveModel("../x", model.data(), model.size()), "");
+}
+
+TEST_F(UserFilesTest, AFailedRewriteKeepsTheOldFile) {
+  WorkFolder work(root);
+  ASSERT_TRUE(work.WriteCount(3));
+  // The temporary cannot be made (a folder stands in its place): the count stays.
+  ASSERT_EQ(mkdir(work.File("usernum.cfg.tmp").c_str(), 0700), 0);
+  EXPECT_FALSE(work.WriteCount(4));
+  EXPECT_EQ(work.ReadCount(), 3);
+}
+
+}  // namespace
+}  // namespace voxfiles
