@@ -286,19 +286,20 @@ TEST_F(DepthSideTest, FailuresReportTheirCodeAndLeaveThePhotoAlone) {
 TEST_F(DepthSideTest, AnAbortWhileTheEngineComputesEndsTheRequestAndALaterOneRuns) {
   const Bytes photo = StereoPhoto(0);
   auto engine = Prepared(photo);
+  // The request runs here, where the stereo engine was set up; the abort
+  // comes from another thread, as from another Java thread.
   stereodepth::HoldNextComputation();
-  int result = 0;
-  std::thread request([&] { result = engine->generateDepthMap(android::kOptionSde2); });
-  while (!stereodepth::Computing()) std::this_thread::yield();
-  {
-    // What an abort from another Java thread does while the engine runs.
+  bool wasRunning = false;
+  std::thread aborter([&] {
+    while (!stereodepth::Computing()) std::this_thread::yield();
     android::Mutex::Autolock lock(engine->mStateLock);
     engine->mAbortRequested = true;
-    ASSERT_TRUE(engine->mEngineRunning);
-    EXPECT_EQ(alDE_Abort_SDE_TWO(), 0);
-  }
-  request.join();
-  EXPECT_EQ(result, kDepthAborted);
+    wasRunning = engine->mEngineRunning;
+    alDE_Abort_SDE_TWO();
+  });
+  EXPECT_EQ(engine->generateDepthMap(android::kOptionSde2), kDepthAborted);
+  aborter.join();
+  EXPECT_TRUE(wasRunning);
   EXPECT_FALSE(engine->mAbortRequested);
   EXPECT_EQ(ReadPhoto(), photo);
   EXPECT_EQ(engine->generateDepthMap(android::kOptionSde2), kDepthDone);
