@@ -4,6 +4,7 @@
 // mix of the two layers that bracket a pixel's strength.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/imgproc_c.h>
 #include <vector>
@@ -125,6 +126,21 @@ bool CObjectBokeh::GenerateBokehLayers(IplImage* src, IplImage* weightMask, IplI
   const bool ok = bokeh::RunJoined(tasks, "layer");
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] -GenerateBokehLayers \n");
   return ok;
+}
+
+void CObjectBokeh::RunBokehBKThread(IplImage* img) {
+  mBackgroundLayers.reset();  // waits for the previous build
+  mBackgroundLayers = std::make_unique<bokeh::JoinedWorker>(
+      [this, img] {
+        struct Owned {
+          IplImage* image;
+          ~Owned() { bokeh::ReleaseImage(image); }
+        } owned{img};
+        ZLOGI(bokeh::Log(), "[Dual][Bokeh] +BK_Thread_Func \n");
+        GenerateBokehLayers(owned.image, owned.image, nullptr, 100);
+        ZLOGI(bokeh::Log(), "[Dual][Bokeh] -BK_Thread_Func \n");
+      },
+      "background layers");
 }
 
 void CObjectBokeh::DFT_Image_Retangle_Speed(IplImage* src, IplImage* weightMask, int radius, IplImage* out) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "BokehCommon.h"
+#include "RenderThreads.h"
 
 namespace {
 
@@ -105,7 +106,10 @@ CObjectBokeh::CObjectBokeh()
   ZLOGE(bokeh::Log(), "[Dual][bokeh] Version is %s", mVersion);
 }
 
-CObjectBokeh::~CObjectBokeh() { Bokeh_ReleaseMemory(); }
+CObjectBokeh::~CObjectBokeh() {
+  mBackgroundLayers.reset();  // the background build uses the engine
+  Bokeh_ReleaseMemory();
+}
 
 void CObjectBokeh::Bokeh_ReleaseMemory() {
   ZLOGE(bokeh::Log(), "[Dual][Bokeh] +Bokeh_ReleaseMemory \n");

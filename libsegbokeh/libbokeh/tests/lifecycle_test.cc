@@ -6,6 +6,7 @@
 
 #include "depthfixtures/DepthFixtures.h"
 #include "libbokeh/CObjectBokeh.h"
+#include "platform/log_capture.h"
 
 namespace {
 
@@ -251,6 +252,27 @@ TEST(Lifecycle, TwoEnginesOnTwoThreads) {
   EXPECT_EQ(together[0], alone[0]);
   EXPECT_EQ(together[1], alone[1]);
   EXPECT_NE(alone[0], alone[1]);
+}
+
+// The background build takes the image over: it logs its start and end, the
+// layer builder refuses the missing base image, the image is released (the
+// leak checker would see it otherwise) and no thread outlives the engine.
+TEST(Lifecycle, BackgroundLayerBuildTakesItsImageAndEndsWithTheEngine) {
+  platform::LogCapture log;
+  {
+    CObjectBokeh engine;
+    engine.RunBokehBKThread(cvCreateImage(cvSize(64, 48), IPL_DEPTH_8U, 3));
+    engine.RunBokehBKThread(cvCreateImage(cvSize(64, 48), IPL_DEPTH_8U, 3));  // after the first one
+  }
+  int starts = 0, ends = 0, refusals = 0;
+  for (const platform::LogRecord& record : log.Records()) {
+    starts += record.text.find("+BK_Thread_Func") != std::string::npos;
+    ends += record.text.find("-BK_Thread_Func") != std::string::npos;
+    refusals += record.text.find("GenerateBokehLayers: missing image") != std::string::npos;
+  }
+  EXPECT_EQ(starts, 2);
+  EXPECT_EQ(ends, 2);
+  EXPECT_EQ(refusals, 2);
 }
 
 }  // namespace

@@ -19,11 +19,11 @@ constexpr size_t kAreaHeadBytes = 32;
 constexpr size_t kPoiRecordBytes = 20;
 constexpr size_t kMaxNameNumbers = 31;  // five bits of the flag word
 
-void PutHeader(bytes::Writer& out, const PoiDataSet& set) {
+void PutHeader(bytes::Writer& out, const PoiDataSet& set, const std::string& versionText = "") {
   CommonHeader header;
   header.lead[0] = set.versionLayout;
   header.lead[2] = set.dataLayout;
-  header.versionText = set.versionText;
+  header.versionText = versionText.empty() ? set.versionText : versionText;
   PutCommonHeader(out, header);
 }
 
@@ -82,9 +82,10 @@ struct NumberedTexts {
 void PutDictionary(bytes::Writer& out, const PoiDataSet& set, const PoiDictionary& dict) {
   NumberedTexts letters, english;
   std::vector<uint16_t> letterNo, englishNo;
-  std::vector<std::string> codes;
+  std::vector<std::string> codes, variants;
   for (const std::string& ch : dict.chars) {
     auto it = set.chars.find(ch);
+    variants.push_back(Gbk(it == set.chars.end() || it->second.variant.empty() ? ch : it->second.variant));
     letterNo.push_back(it == set.chars.end() ? 0 : letters.Number(it->second.syllable));
     englishNo.push_back(it == set.chars.end() ? 0 : english.Number(it->second.english));
     std::string gbk = Gbk(ch);
@@ -113,8 +114,11 @@ void PutDictionary(bytes::Writer& out, const PoiDataSet& set, const PoiDictionar
   out.u16le(static_cast<uint16_t>(english.texts.size()));
   out.u16le(0);  // no character pairs
   out.zeros(14);
-  for (int table = 0; table < 2; ++table)
-    for (const std::string& code : codes) out.bytes(code.data(), 2);
+  for (const std::string& code : codes) out.bytes(code.data(), 2);
+  for (const std::string& code : variants) {
+    if (code.size() != 2) throw std::invalid_argument("variant characters are two-byte GBK");
+    out.bytes(code.data(), 2);
+  }
   out.zeros(4u * c);
   PutNumbers(out, letterNo);
   PutNumbers(out, englishNo);
@@ -384,7 +388,7 @@ std::map<std::string, std::vector<uint8_t>> BuildPoiAreaFiles(const PoiDataSet& 
   if (set.dataLayout == 3) {
     for (const PoiArea& a : set.areas) {
       bytes::Writer out;
-      PutHeader(out, set);
+      PutHeader(out, set, a.versionText);
       out.zeros(12);
       out.patch_u32le(kHeaderBytes, static_cast<uint32_t>(PutArea(out, a, dict)));
       files[PoiAreaFolder(set, a.provinceSlot, a.citySlot)] = out.data();
@@ -393,8 +397,11 @@ std::map<std::string, std::vector<uint8_t>> BuildPoiAreaFiles(const PoiDataSet& 
   }
   for (size_t p = 0; p < set.provinces.size(); ++p) {
     const size_t cities = set.provinces[p].children.size();
+    std::string version;
+    for (const PoiArea& a : set.areas)
+      if (a.provinceSlot == static_cast<int>(p) && version.empty()) version = a.versionText;
     bytes::Writer out;
-    PutHeader(out, set);
+    PutHeader(out, set, version);
     out.u8(static_cast<uint8_t>(cities));
     out.zeros(12 * cities);
     bool any = false;

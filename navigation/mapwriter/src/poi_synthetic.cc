@@ -33,10 +33,11 @@ PoiDataSet SyntheticPoiSet() {
       {"大", "Da"},    {"酒", "Jiu"},   {"家", "Jia"},   {"面", "Mian"},  {"包", "Bao"},   {"子", "Zi"},
       {"场", "Chang"}, {"地", "Di"},    {"铁", "Tie"},   {"口", "Kou"},   {"新", "Xin"},   {"天", "Tian"},
       {"园", "Yuan"},  {"楼", "Lou"},   {"广", "Guang"}, {"人", "Ren"},   {"民", "Min"},   {"Ｂ", "B"}};
-  for (const auto& s : syllables) set.chars[s[0]] = PoiCharInfo{s[1], ""};
-  set.chars["三"] = PoiCharInfo{"San", "3"};
-  set.chars["３"] = PoiCharInfo{"", "3"};
-  set.chars["１"] = PoiCharInfo{"", "1"};
+  for (const auto& s : syllables) set.chars[s[0]] = PoiCharInfo{s[1], "", ""};
+  set.chars["广"].variant = "廣";  // the second code table's form
+  set.chars["三"] = PoiCharInfo{"San", "3", ""};
+  set.chars["３"] = PoiCharInfo{"", "3", ""};
+  set.chars["１"] = PoiCharInfo{"", "1", ""};
   set.words = {{"上海", {"Shanghai"}}, {"北京", {"Beijing"}}, {"加油站", {"Gas", "Station"}}};
 
   PoiAdminArea shanghai{31, "上海市", 121470000, 31230000, 30, 0, 21, {}};
@@ -88,7 +89,7 @@ PoiDataSet SyntheticPoiSet() {
     e.extra = 7 + i;
     other.pois.push_back(e);
   }
-  set.areas = {PoiArea{1, 0, {food, other}}};
+  set.areas = {PoiArea{1, 0, {food, other}, ""}};
   // Level-0 cells (576 columns) of the two block base points.
   set.cells = {{297 * 576 + 396, {{310101, 8}, {310104, 6}}}, {297 * 576 + 397, {{310104, 16}}}};
   return set;

@@ -14,6 +14,7 @@
 #include <opencv2/core/core_c.h>
 #include <sys/time.h>
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -148,6 +149,10 @@ struct deepblur_internal_data_t {
 constexpr int kBokehHistBins = 1024;
 constexpr int kBokehMaxLayers = 4;
 constexpr int kBokehTimers = 5;
+
+namespace bokeh {
+class JoinedWorker;
+}  // namespace bokeh
 
 class BOKEH_EXPORT CObjectBokeh {
  public:
@@ -309,6 +314,11 @@ class BOKEH_EXPORT CObjectBokeh {
 
   // Blur layers and rendering.
   bool GenerateBokehLayers(IplImage* src, IplImage* weightMask, IplImage* base, int level);
+  // Builds the layers of `img` on a background thread and then releases
+  // `img`, which the engine takes over. No base image is handed to the layer
+  // builder. The engine waits for the previous background build before it
+  // starts another, and for the last one when it goes.
+  void RunBokehBKThread(IplImage* img);
   void DFT_Image_Retangle_Speed(IplImage* src, IplImage* weightMask, int radius, IplImage* out);
   void DoProgressiveBokeh(IplImage** layers, int n, IplImage* strength, int* maxStrength, IplImage* out);
   void InsertMaskByRange(IplImage* img, IplImage* rangeMask);
@@ -421,4 +431,6 @@ class BOKEH_EXPORT CObjectBokeh {
   // Timing stamps of this engine's logs.
   timeval mTimers[kBokehTimers];
   char mVersion[32];
+  // The background layer build of RunBokehBKThread, if one was started.
+  std::unique_ptr<bokeh::JoinedWorker> mBackgroundLayers;
 };

@@ -38,3 +38,6 @@ MEK_API int MEK_SetPoiCategoryStatus(int32_t code, int32_t status);
 // Engine admin codes to official ones and back; other codes unchanged.
 MEK_API int32_t MEK_ConvAdaCodeL2Ori(int32_t code);
 MEK_API int32_t MEK_ConvAdaCodeOri2L(int32_t code);
+// The POI data version of an admin code; 1, or 0 when the index is closed
+// or the area's file is missing.
+MEK_API int MEK_GetDataVerByAdaCode(int32_t code, tagMEKVERSION* version);

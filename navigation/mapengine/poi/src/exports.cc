@@ -3,6 +3,7 @@
 
 #include "comm/paths.h"
 #include "mapengine/mapengine_poi.h"
+#include "modules/poi.h"
 #include "poi/adarea.h"
 #include "poi/area_file.h"
 #include "poi/poi_state.h"
@@ -96,3 +97,9 @@ MEK_API int MEK_SetPoiCategoryStatus(int32_t code, int32_t status) try {
 MEK_API int32_t MEK_ConvAdaCodeL2Ori(int32_t code) { return POI_ConvAdaCodeL2Ori(code); }
 
 MEK_API int32_t MEK_ConvAdaCodeOri2L(int32_t code) { return POI_ConvAdaCodeOri2L(code); }
+
+MEK_API int MEK_GetDataVerByAdaCode(int32_t code, tagMEKVERSION* version) try {
+  return POI_GetDataVerByAdaCode(code, version);
+} catch (...) {
+  return 0;
+}

@@ -371,13 +371,49 @@ size_t POI_GetTextByIndex(const uint16_t* numbers, int count, char* out, int len
                              static_cast<size_t>(len));
 }
 
-int POI_GetIndexVersion(const char* root, tagMEKVERSION* version) {
-  std::string path;
+namespace poi {
+namespace {
+
+// The version text of a file's 112-byte header.
+int ReadHeaderVersion(const std::string& path, tagMEKVERSION* version) {
   std::vector<uint8_t> raw;
-  if (!version || !COMM_BuildPath(&path, root, {"dbdata", "idx", "allidx.pdt"})) return 0;
-  std::unique_ptr<poi::DataFile> f = poi::DataFile::Open(path);
-  if (!f || !f->ReadAt(0, poi::kIndexHeaderBytes, &raw)) return 0;
+  std::unique_ptr<DataFile> f = path.empty() ? nullptr : DataFile::Open(path);
+  if (!f || !f->ReadAt(0, kIndexHeaderBytes, &raw)) return 0;
   raw.back() = 0;
   COMM_ParseVersionText(version, reinterpret_cast<const char*>(raw.data()) + 4);
   return 1;
+}
+
+int AreaFileVersion(const PoiIndexState& s, int32_t code, tagMEKVERSION* version) {
+  std::string path;
+  const std::string folder = BuildAreaPath(s, code);
+  return !folder.empty() && COMM_BuildPath(&path, folder.c_str(), {"allpoi.pdt"}) ? ReadHeaderVersion(path, version) : 0;
+}
+
+}  // namespace
+}  // namespace poi
+
+int POI_GetIndexVersion(const char* root, tagMEKVERSION* version) {
+  std::string path;
+  if (!version || !COMM_BuildPath(&path, root, {"dbdata", "idx", "allidx.pdt"})) return 0;
+  return poi::ReadHeaderVersion(path, version);
+}
+
+int POI_GetDataVerByAdaCode(int32_t code, tagMEKVERSION* version) {
+  // Chongqing's data may lie under either of its two cities.
+  constexpr int32_t kChongqing = 500000, kChongqingFirst = 500100, kChongqingSecond = 500200;
+  const PoiIndexState* s = poi::g_index.get();
+  if (!s || !s->open || !version) return 0;
+  switch (s->header.versionLayout) {
+    case 1:
+      COMM_ParseVersionText(version, s->header.versionText.c_str());
+      return 1;
+    case 2: return poi::AreaFileVersion(*s, code / 10000 * 10000, version);
+    default: break;
+  }
+  int32_t city = code / 100 * 100;
+  if (poi::IsMunicipality(city)) city += poi::kProvinceRaise;
+  if (city == kChongqing)
+    return poi::AreaFileVersion(*s, kChongqingFirst, version) || poi::AreaFileVersion(*s, kChongqingSecond, version);
+  return poi::AreaFileVersion(*s, city, version);
 }

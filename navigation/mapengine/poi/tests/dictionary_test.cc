@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mapwriter/formats.h"
+#include "poi/text.h"
 #include "poi_fixture.h"
 
 namespace {
@@ -142,6 +143,24 @@ TEST_F(DictionaryTest, RoadNamesOfTheRoadList) {
   EXPECT_EQ(POI_GetRoadInitials(1), "NJL");
   s.names.resize(14);  // the last name cut short
   EXPECT_TRUE(POI_GetRoadName(3).empty());
+}
+
+TEST_F(DictionaryTest, SwappedCodingExchangesTheCodeTablesBothWays) {
+  const Numbers square = dict_->Encode("人民广场");
+  auto text = [&]() { return poi::CodesToBytes(poi::DecodeCodes(state().dict, square)); };
+  EXPECT_EQ(text(), mapwriter::Gbk("人民广场"));
+  // A keyword in the second table's form maps onto the first table's.
+  std::vector<poi::GbkCode> keyword = poi::GbkUnits(mapwriter::Gbk("廣场"));
+  EXPECT_EQ(poi::MapKeywordCodes(state().dict, &keyword), 2);
+  EXPECT_EQ(poi::CodesToBytes(keyword), mapwriter::Gbk("广场"));
+
+  ASSERT_EQ(POI_SetParam(34, 2), 1);
+  EXPECT_EQ(text(), mapwriter::Gbk("人民廣场"));
+  ASSERT_EQ(POI_SetParam(34, 0), 1);
+  EXPECT_EQ(text(), mapwriter::Gbk("人民广场"));
+  POI_Uninit();
+  ASSERT_EQ(POI_Init(root_->path().c_str(), nullptr, 2, 0, 0), 1);  // swapped from the start
+  EXPECT_EQ(text(), mapwriter::Gbk("人民廣场"));
 }
 
 }  // namespace

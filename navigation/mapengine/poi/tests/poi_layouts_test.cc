@@ -110,6 +110,37 @@ TEST(PoiLayouts, DictionaryAndCellsFromTheirOwnFiles) {
   EXPECT_EQ(poi::ReadIndexFile(alone), 0);
 }
 
+TEST(PoiLayouts, DataVersionsByVersionLayout) {
+  struct Case {
+    uint8_t dataLayout, versionLayout;
+    int32_t code;
+    int found;
+    uint16_t fourth;
+  } cases[] = {
+      {3, 3, 310104, 1, 7},  // the city's own file
+      {3, 3, 310000, 1, 7},  // a municipality: its city
+      {3, 3, 110100, 0, 0},  // no file
+      {2, 2, 310104, 1, 7},  // the province's file
+      {2, 1, 110100, 1, 3},  // the index's version
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.dataLayout) << "/" << int(c.versionLayout) << " " << c.code);
+    mapwriter::DataRoot root;
+    mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+    set.dataLayout = c.dataLayout;
+    set.versionLayout = c.versionLayout;
+    set.areas[0].versionText = "V 19.2.0001.0007";
+    mapwriter::WritePoiData(root, set);
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, 0), 1);
+    tagMEKVERSION v{};
+    EXPECT_EQ(MEK_GetDataVerByAdaCode(c.code, &v), c.found);
+    EXPECT_EQ(v.fourth, c.fourth);
+    POI_Uninit();
+  }
+  tagMEKVERSION v{};
+  EXPECT_EQ(MEK_GetDataVerByAdaCode(310104, &v), 0);  // the index is closed
+}
+
 TEST(PoiGrid, CellsFollowTheMapModulesGrid) {
   const uint32_t defaultCell = 192 * 576 + 225;
   EXPECT_EQ(poi::PointToGridCell(100000000, 40000000), defaultCell);  // the map module is not started

@@ -32,6 +32,7 @@ namespace mapwriter {
 struct PoiCharInfo {
   std::string syllable;
   std::string english;
+  std::string variant;  // its form in the second code table; "" = itself
 };
 
 struct PoiWord {
@@ -87,6 +88,7 @@ struct PoiArea {
   int provinceSlot = 0;
   int citySlot = 0;
   std::vector<PoiBlock> blocks;
+  std::string versionText;  // of its own area file (layouts 2, 3); "" = the set's
 };
 
 struct PoiDataSet {
