@@ -101,6 +101,9 @@ struct PoiDataSet {
   std::vector<PoiCategory> categories;
   std::vector<PoiArea> areas;
   std::map<uint32_t, std::vector<std::pair<int32_t, int32_t>>> cells;  // cell -> (admin code, count)
+  // Character pairs (two characters of the dictionary) and phrase pairs,
+  // UTF-8; phrase pairs are written only with character pairs.
+  std::vector<std::pair<std::string, std::string>> charPairs, phrasePairs;
   bool dictionaryInIndex = true;  // else allidx2.pdt
   bool cellsInIndex = true;       // else allidx1.pdt
   // extadarea.pdt: (province number, value) and (admin code, value) records.
