@@ -495,7 +495,14 @@ void WritePoiData(const DataRoot& root, const PoiDataSet& set, const std::string
     root.Write(data + "idx/extadarea.pdt", BuildPoiExtAdarea(set));
   }
   bytes::Writer postings(header);
-  postings.i32le(0);  // no posting entries
+  postings.i32le(static_cast<int32_t>(set.postingEntries.size()));
+  for (const PoiPostingEntry& e : set.postingEntries) {
+    postings.zeros(2);
+    postings.i16le(e.cityCode);
+    postings.i32le(e.postingOffset);
+    postings.zeros(4);
+    postings.i32le(e.pairOffset);
+  }
   for (const auto& [name, bytes] : areas) {
     root.Write(data + name + "/allpoi.pdt", bytes);
     root.Write(data + name + "/allextern.pdt", header.data());
