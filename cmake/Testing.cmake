@@ -53,22 +53,26 @@ if(HANDSET_TESTS)
   set_target_properties(handset_test_pch PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/pch")
 endif()
 
-# handset_add_gtest(NAME n [ISOLATED] SOURCES a.cc ... LIBS t ...)
+# handset_add_gtest(NAME n [ISOLATED] [UNITY] SOURCES a.cc ... LIBS t ...)
 # The one way to add a unit test program: GoogleTest's main, the shared
 # precompiled header, and one CTest test that runs the whole program, so a
 # program's expensive set-up (models, photos, scenes) is shared by its cases.
 # ISOLATED runs each test case in a process of its own instead: only for
-# programs whose cases depend on fresh process-wide state. Group a
-# component's test files into one or two programs.
+# programs whose cases depend on fresh process-wide state. UNITY compiles the
+# program's files together (about half the time), for files whose file-local
+# names do not clash. Group a component's test files into one or two programs.
 function(handset_add_gtest)
   if(NOT HANDSET_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "ISOLATED" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "ISOLATED;UNITY" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   target_precompile_headers(${T_NAME} REUSE_FROM handset_test_pch)
   handset_test_code_options(${T_NAME})
+  if(T_UNITY)
+    set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON)
+  endif()
   foreach(source ${T_SOURCES})
     if(source MATCHES "\\.c$")  # the header is C++
       set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

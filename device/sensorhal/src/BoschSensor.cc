@@ -7,6 +7,7 @@
 #include <cinttypes>
 
 #include "AccOffsetFile.h"
+#include "SyncedEventReader.h"
 #include "inputshim/inputshim.h"
 #include "sensor_log.h"
 #include "sensor_records.h"
@@ -92,27 +93,13 @@ int BoschSensor::setDelay(int32_t handle, int64_t ns) {
 int64_t BoschSensor::getDelay(int32_t handle) { return handle == 0 ? mDelay : 0; }
 
 int BoschSensor::readEvents(sensors_event_t* data, int count) {
-  if (count < 1) return -EINVAL;
-  const ssize_t n = mInputReader.fill(data_fd);
-  if (n < 0) return static_cast<int>(n);
-
-  int numEventReceived = 0;
-  input_event const* event;
-  while (count && mInputReader.readEvent(&event)) {
-    if (event->type == EV_ABS) {
-      if (event->code <= ABS_Z)
-        mPendingEvent.acceleration.v[event->code] = static_cast<float>(event->value) * kCountToMs2;
-    } else if (event->type == EV_SYN) {
-      mPendingEvent.timestamp = timevalToNano(event->time);
-      if (mEnabled) {
-        *data++ = mPendingEvent;
-        --count;
-        ++numEventReceived;
-      }
-    } else {
-      ALOGE("BoschSensor: unknown event (type=%d, code=%d)", event->type, event->code);
-    }
-    mInputReader.next();
-  }
-  return numEventReceived;
+  return ReadSyncedEvents(mInputReader, data_fd, mPendingEvent, mEnabled != 0, data, count,
+                          [this](const input_event& event) {
+                            if (event.type == EV_ABS) {
+                              if (event.code <= ABS_Z)
+                                mPendingEvent.acceleration.v[event.code] = static_cast<float>(event.value) * kCountToMs2;
+                            } else {
+                              ALOGE("BoschSensor: unknown event (type=%d, code=%d)", event.type, event.code);
+                            }
+                          });
 }

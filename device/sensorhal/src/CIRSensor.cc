@@ -7,6 +7,7 @@
 
 #include <iterator>
 
+#include "SyncedEventReader.h"
 #include "platform/root_path.h"
 #include "sensor_log.h"
 #include "sensor_records.h"
@@ -70,31 +71,16 @@ int CIRSensor::setEnable(int32_t, int enabled) {
 }
 
 int CIRSensor::readEvents(sensors_event_t* data, int count) {
-  if (count < 1) return -EINVAL;
-  const ssize_t n = mInputReader.fill(data_fd);
-  if (n < 0) return static_cast<int>(n);
-
-  int numEventReceived = 0;
-  input_event const* event;
-  while (count && mInputReader.readEvent(&event)) {
-    if (event->type == EV_REL) {
-      ALOGD("CIRSensor:: type = EV_REL, code = %d, value = %d", event->code, event->value);
-      const int slope = event->value - kFirstSlopeValue;
-      if (event->code == REL_DIAL && slope >= 0 && slope < static_cast<int>(std::size(kSlopeInterrupts))) {
+  return ReadSyncedEvents(mInputReader, data_fd, mPendingEvent, mEnabled != 0, data, count, [this](const input_event& event) {
+    if (event.type == EV_REL) {
+      ALOGD("CIRSensor:: type = EV_REL, code = %d, value = %d", event.code, event.value);
+      const int slope = event.value - kFirstSlopeValue;
+      if (event.code == REL_DIAL && slope >= 0 && slope < static_cast<int>(std::size(kSlopeInterrupts))) {
         mPendingEvent.data[0] = 1.0f;
         ALOGD(kSlopeInterrupts[slope].text, kSlopeInterrupts[slope].number);
       }
-    } else if (event->type == EV_SYN) {
-      mPendingEvent.timestamp = timevalToNano(event->time);
-      if (mEnabled) {
-        *data++ = mPendingEvent;
-        --count;
-        ++numEventReceived;
-      }
     } else {
-      ALOGD("CIRSensor: unknown event (type=%d, code=%d)", event->type, event->code);
+      ALOGD("CIRSensor: unknown event (type=%d, code=%d)", event.type, event.code);
     }
-    mInputReader.next();
-  }
-  return numEventReceived;
+  });
 }

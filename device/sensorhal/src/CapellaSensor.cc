@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "SyncedEventReader.h"
 #include "inputshim/inputshim.h"
 #include "sensor_log.h"
 #include "sensor_records.h"
@@ -36,16 +37,36 @@ float LightLevelToLux(size_t level) {
   return kLuxOfLevel[std::min(level, std::size(kLuxOfLevel) - 1)];
 }
 
-ProximitySensor::ProximitySensor()
-    : SensorBase("/dev/cm3602", "proximity"),
-      mInputReader(kReaderRecords),
-      mPendingEvent(MakeEvent(1, SENSOR_TYPE_PROXIMITY)) {
+CapellaHalf::CapellaHalf(const char* dev_name, const char* data_name, sensors_event_t pendingEvent)
+    : SensorBase(dev_name, data_name), mInputReader(kReaderRecords), mPendingEvent(pendingEvent) {}
+
+void CapellaHalf::adoptStartState(unsigned long getEnabledRequest) {
   open_device();
-  if (ReportsEnabled(dev_fd, CAPELLA_CM3602_IOCTL_GET_ENABLED)) {
+  if (ReportsEnabled(dev_fd, getEnabledRequest)) {
     mEnabled = 1;
     setInitialState();
   }
   if (!mEnabled) close_device();
+}
+
+bool CapellaHalf::hasPendingEvents() const { return mHasPendingEvent; }
+
+int CapellaHalf::readEvents(sensors_event_t* data, int count) {
+  if (count < 1) return -EINVAL;
+  if (mHasPendingEvent) {
+    mHasPendingEvent = false;
+    mPendingEvent.timestamp = getTimestamp();
+    *data = mPendingEvent;
+    return mEnabled ? 1 : 0;
+  }
+  return ReadSyncedEvents(
+      mInputReader, data_fd, mPendingEvent, mEnabled != 0, data, count,
+      [this](const input_event& event) { takeRecord(event); },
+      [this](const sensors_event_t& event) { reporting(event); });
+}
+
+ProximitySensor::ProximitySensor() : CapellaHalf("/dev/cm3602", "proximity", MakeEvent(1, SENSOR_TYPE_PROXIMITY)) {
+  adoptStartState(CAPELLA_CM3602_IOCTL_GET_ENABLED);
 }
 
 void ProximitySensor::setInitialState() {
@@ -58,8 +79,6 @@ void ProximitySensor::setInitialState() {
 }
 
 float ProximitySensor::indexToValue(size_t index) const { return static_cast<float>(index) * kProximityFarCm; }
-
-bool ProximitySensor::hasPendingEvents() const { return mHasPendingEvent; }
 
 int ProximitySensor::getEnable(int32_t handle) { return handle == 1 ? mEnabled : 0; }
 
@@ -84,47 +103,16 @@ int ProximitySensor::setEnable(int32_t, int en) {
   return err;
 }
 
-int ProximitySensor::readEvents(sensors_event_t* data, int count) {
-  if (count < 1) return -EINVAL;
-  if (mHasPendingEvent) {
-    mHasPendingEvent = false;
-    mPendingEvent.timestamp = getTimestamp();
-    *data = mPendingEvent;
-    return mEnabled ? 1 : 0;
+void ProximitySensor::takeRecord(const input_event& event) {
+  if (event.type == EV_ABS) {
+    if (event.code == ABS_DISTANCE) mPendingEvent.distance = indexToValue(static_cast<unsigned>(event.value));
+  } else {
+    ALOGW("ProximitySensor: unknown event (type=%d, code=%d)", event.type, event.code);
   }
-  const ssize_t n = mInputReader.fill(data_fd);
-  if (n < 0) return static_cast<int>(n);
-
-  int numEventReceived = 0;
-  input_event const* event;
-  while (count && mInputReader.readEvent(&event)) {
-    if (event->type == EV_ABS) {
-      if (event->code == ABS_DISTANCE) mPendingEvent.distance = indexToValue(static_cast<unsigned>(event->value));
-    } else if (event->type == EV_SYN) {
-      mPendingEvent.timestamp = timevalToNano(event->time);
-      if (mEnabled) {
-        *data++ = mPendingEvent;
-        --count;
-        ++numEventReceived;
-      }
-    } else {
-      ALOGW("ProximitySensor: unknown event (type=%d, code=%d)", event->type, event->code);
-    }
-    mInputReader.next();
-  }
-  return numEventReceived;
 }
 
-LightSensor::LightSensor()
-    : SensorBase("/dev/lightsensor", "lightsensor-level"),
-      mInputReader(kReaderRecords),
-      mPendingEvent(MakeEvent(2, SENSOR_TYPE_LIGHT)) {
-  open_device();
-  if (ReportsEnabled(dev_fd, LIGHTSENSOR_IOCTL_GET_ENABLED)) {
-    mEnabled = 1;
-    setInitialState();
-  }
-  if (!mEnabled) close_device();
+LightSensor::LightSensor() : CapellaHalf("/dev/lightsensor", "lightsensor-level", MakeEvent(2, SENSOR_TYPE_LIGHT)) {
+  adoptStartState(LIGHTSENSOR_IOCTL_GET_ENABLED);
 }
 
 void LightSensor::setInitialState() {
@@ -136,8 +124,6 @@ void LightSensor::setInitialState() {
 }
 
 float LightSensor::indexToValue(size_t index) const { return LightLevelToLux(index); }
-
-bool LightSensor::hasPendingEvents() const { return mHasPendingEvent; }
 
 int LightSensor::getEnable(int32_t handle) { return handle == 2 ? mEnabled : 0; }
 
@@ -159,35 +145,14 @@ int LightSensor::setEnable(int32_t, int en) {
   return err;
 }
 
-int LightSensor::readEvents(sensors_event_t* data, int count) {
-  if (count < 1) return -EINVAL;
-  if (mHasPendingEvent) {
-    mHasPendingEvent = false;
-    mPendingEvent.timestamp = getTimestamp();
-    *data = mPendingEvent;
-    return mEnabled ? 1 : 0;
+void LightSensor::takeRecord(const input_event& event) {
+  if (event.type == EV_ABS) {
+    if (event.code == ABS_MISC && event.value != -1) mPendingEvent.light = indexToValue(static_cast<unsigned>(event.value));
+  } else {
+    ALOGE("LightSensor: unknown event (type=%d, code=%d)", event.type, event.code);
   }
-  const ssize_t n = mInputReader.fill(data_fd);
-  if (n < 0) return static_cast<int>(n);
+}
 
-  int numEventReceived = 0;
-  input_event const* event;
-  while (count && mInputReader.readEvent(&event)) {
-    if (event->type == EV_ABS) {
-      if (event->code == ABS_MISC && event->value != -1)
-        mPendingEvent.light = indexToValue(static_cast<unsigned>(event->value));
-    } else if (event->type == EV_SYN) {
-      mPendingEvent.timestamp = timevalToNano(event->time);
-      if (mEnabled) {
-        ALOGD("LightSensor::readEvents: Reporting mPendingEvent.light = %f\n", mPendingEvent.light);
-        *data++ = mPendingEvent;
-        --count;
-        ++numEventReceived;
-      }
-    } else {
-      ALOGE("LightSensor: unknown event (type=%d, code=%d)", event->type, event->code);
-    }
-    mInputReader.next();
-  }
-  return numEventReceived;
+void LightSensor::reporting(const sensors_event_t& event) {
+  ALOGD("LightSensor::readEvents: Reporting mPendingEvent.light = %f\n", event.light);
 }

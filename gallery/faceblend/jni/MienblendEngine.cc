@@ -30,6 +30,13 @@ MienblendRenderer* Ready(const char* name, Readiness form) {
 }
 
 constexpr float kNotReadyFloat = -1.0f;
+
+// A float setting of the renderer, or kNotReadyFloat after the "not ready" line.
+jfloat ReadSetting(const char* name, Readiness form, float MienblendRenderer::*setting) {
+  std::lock_guard<std::mutex> lock(g_rendererMutex);
+  const MienblendRenderer* r = Ready(name, form);
+  return r ? r->*setting : kNotReadyFloat;
+}
 constexpr jsize kPointInts = mienblend::kInputPoints * 2;
 
 // The ints of a Java array for the length of a call, never written back.
@@ -110,9 +117,7 @@ MIENBLEND_NATIVE(void, setMixRatio)(JNIEnv*, jobject, jfloat ratio) {
 }
 
 MIENBLEND_NATIVE(jfloat, getMixRatio)(JNIEnv*, jobject) {
-  std::lock_guard<std::mutex> lock(g_rendererMutex);
-  auto* r = Ready("getMixRatio", Readiness::kMienblend);
-  return r ? r->mixRatio : kNotReadyFloat;
+  return ReadSetting("getMixRatio", Readiness::kMienblend, &MienblendRenderer::mixRatio);
 }
 
 MIENBLEND_NATIVE(void, Destroy)(JNIEnv*, jobject) {
@@ -184,15 +189,11 @@ MIENBLEND_NATIVE(void, setZoomBoundMin)(JNIEnv*, jobject, jfloat bound) {
 }
 
 MIENBLEND_NATIVE(jfloat, getZoomBoundMax)(JNIEnv*, jobject) {
-  std::lock_guard<std::mutex> lock(g_rendererMutex);
-  auto* r = Ready("getZoomBoundMax", Readiness::kRenderer);
-  return r ? r->zoomBoundMax : kNotReadyFloat;
+  return ReadSetting("getZoomBoundMax", Readiness::kRenderer, &MienblendRenderer::zoomBoundMax);
 }
 
 MIENBLEND_NATIVE(jfloat, getZoomBoundMin)(JNIEnv*, jobject) {
-  std::lock_guard<std::mutex> lock(g_rendererMutex);
-  auto* r = Ready("getZoomBoundMin", Readiness::kRenderer);
-  return r ? r->zoomBoundMin : kNotReadyFloat;
+  return ReadSetting("getZoomBoundMin", Readiness::kRenderer, &MienblendRenderer::zoomBoundMin);
 }
 
 MIENBLEND_NATIVE(void, setFaceConstrains)(JNIEnv*, jobject, jfloat yaw0, jfloat yaw1, jfloat c3, jfloat c4,
@@ -202,19 +203,13 @@ MIENBLEND_NATIVE(void, setFaceConstrains)(JNIEnv*, jobject, jfloat yaw0, jfloat 
 }
 
 MIENBLEND_NATIVE(jfloat, getAngleBound)(JNIEnv*, jobject) {
-  std::lock_guard<std::mutex> lock(g_rendererMutex);
-  auto* r = Ready("getAngleBound", Readiness::kRenderer);
-  return r ? r->angleBound : kNotReadyFloat;
+  return ReadSetting("getAngleBound", Readiness::kRenderer, &MienblendRenderer::angleBound);
 }
 
 MIENBLEND_NATIVE(jfloat, getEyebrowBound)(JNIEnv*, jobject) {
-  std::lock_guard<std::mutex> lock(g_rendererMutex);
-  auto* r = Ready("getEyebrowBound", Readiness::kRenderer);
-  return r ? r->eyebrowBound : kNotReadyFloat;
+  return ReadSetting("getEyebrowBound", Readiness::kRenderer, &MienblendRenderer::eyebrowBound);
 }
 
 MIENBLEND_NATIVE(jfloat, getFaceLightBound)(JNIEnv*, jobject) {
-  std::lock_guard<std::mutex> lock(g_rendererMutex);
-  auto* r = Ready("getFaceLightBound", Readiness::kRenderer);
-  return r ? r->faceLightBound : kNotReadyFloat;
+  return ReadSetting("getFaceLightBound", Readiness::kRenderer, &MienblendRenderer::faceLightBound);
 }

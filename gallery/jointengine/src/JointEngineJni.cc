@@ -191,7 +191,11 @@ jint nativeGetImageHeight(JNIEnv*, jobject, jlong handle, jboolean isMainImg, jf
   return ScaledSize(handle, isMainImg, scale, false);
 }
 
-jobject nativeGetImage(JNIEnv* env, jobject, jlong handle, jboolean isMainImg, jfloat scale) {
+// Hands use the scaled image of the photo under handle while the lock keeps
+// the photo (its pixels may be the photo's own); null for a scale that is no
+// ratio, an unknown handle or a missing image.
+template <class R, class Use>
+R WithScaledImage(jlong handle, jboolean isMainImg, jfloat scale, bool rawData, Use&& use) {
   if (scale <= 0) {
     ZLOGD(g_log, "Invalid scale ratio %f", static_cast<double>(scale));
     return nullptr;
@@ -199,28 +203,27 @@ jobject nativeGetImage(JNIEnv* env, jobject, jlong handle, jboolean isMainImg, j
   std::lock_guard<std::mutex> lock(g_lock);
   DualLens* lens = Find(handle);
   ScaledImage image;
-  if (!lens || !FetchImage(lens, isMainImg, scale, false, &image)) return nullptr;
-  return NewBitmap(env, image);
+  if (!lens || !FetchImage(lens, isMainImg, scale, rawData, &image)) return nullptr;
+  return use(image);
+}
+
+jobject nativeGetImage(JNIEnv* env, jobject, jlong handle, jboolean isMainImg, jfloat scale) {
+  return WithScaledImage<jobject>(handle, isMainImg, scale, false,
+                                  [env](const ScaledImage& image) { return NewBitmap(env, image); });
 }
 
 jbyteArray nativeGetImageRawData(JNIEnv* env, jobject, jlong handle, jboolean isMainImg, jfloat scale) {
-  if (scale <= 0) {
-    ZLOGD(g_log, "Invalid scale ratio %f", static_cast<double>(scale));
-    return nullptr;
-  }
-  std::lock_guard<std::mutex> lock(g_lock);
-  DualLens* lens = Find(handle);
-  ScaledImage image;
-  if (!lens || !FetchImage(lens, isMainImg, scale, true, &image)) return nullptr;
-  const jsize bytes = image.width * image.height * kBytesPerPixel;
-  jbyteArray array = env->NewByteArray(bytes);
-  if (array) env->SetByteArrayRegion(array, 0, bytes, reinterpret_cast<const jbyte*>(image.pixels));
-  if (env->ExceptionCheck()) {
-    env->ExceptionClear();
-    if (array) env->DeleteLocalRef(array);
-    return nullptr;
-  }
-  return array;
+  return WithScaledImage<jbyteArray>(handle, isMainImg, scale, true, [env](const ScaledImage& image) -> jbyteArray {
+    const jsize bytes = image.width * image.height * kBytesPerPixel;
+    jbyteArray array = env->NewByteArray(bytes);
+    if (array) env->SetByteArrayRegion(array, 0, bytes, reinterpret_cast<const jbyte*>(image.pixels));
+    if (env->ExceptionCheck()) {
+      env->ExceptionClear();
+      if (array) env->DeleteLocalRef(array);
+      return nullptr;
+    }
+    return array;
+  });
 }
 
 jobject nativeGetSubImageRect(JNIEnv* env, jobject, jlong handle, jfloat scale, jint index) {

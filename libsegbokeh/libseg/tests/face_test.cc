@@ -369,4 +369,50 @@ TEST(SegHumans, PersonSceneFaceBoxesAndTouch) {
   segscene::WritePng("seg_humans_person_856x480", picture);
 }
 
+TEST(SegFaceChecks, LengthsAnglesAndDistanceClasses) {
+  CFaceUtil util;
+  util.SetImageSize(400, 300);
+  util.SetFaceFeatureExtractMode(FACE_INFO_EXTRACT_RECT);
+  auto face = [](int eyeDistance) {
+    FACE_INFO_t f = ResetFace();
+    f.rect[0] = f.rect[1] = 50;
+    f.rect[2] = f.rect[3] = 120;
+    f.leftEye = fpf_point{100, 100, 1};
+    f.rightEye = fpf_point{100 + eyeDistance, 100, 1};
+    f.leftMouth = fpf_point{110, 160, 1};
+    f.rightMouth = fpf_point{100 + eyeDistance - 10, 160, 1};
+    return f;
+  };
+  const FACE_INFO_t reference = face(100);
+  EXPECT_TRUE(util.CheckEyePairLengthChanged(face(95), reference)) << "5 >= 100 / 20";
+  EXPECT_FALSE(util.CheckEyePairLengthChanged(face(96), reference));
+  EXPECT_FALSE(util.CheckEyePairPositionChanged(face(100), reference));
+  EXPECT_TRUE(util.CheckMouthConfidence(&const_cast<FACE_INFO_t&>(reference)));
+  FACE_INFO_t invalid = reference;
+  invalid.rect[2] = 0;
+  EXPECT_TRUE(util.CheckEyePairLengthChanged(invalid, reference)) << "an invalid face counts as changed";
+  util.SetFaceFeatureExtractMode(FACE_INFO_EXTRACT_EYE);
+  invalid.rightEye.x = 400;
+  EXPECT_FALSE(util.ValidFaceInfo(invalid));
+  EXPECT_TRUE(util.ValidFaceInfo(reference));
+
+  // 179 and -179 degrees lie within 5 of each other across the turn.
+  const fpf_point o{0, 0, 0};
+  EXPECT_TRUE(CFaceUtil::CheckLineParallel(o, fpf_point{-1000, 17, 0}, o, fpf_point{-1000, -17, 0}, 5));
+  EXPECT_FALSE(CFaceUtil::CheckLineParallel(o, fpf_point{1000, 0, 0}, o, fpf_point{0, 1000, 0}, 5));
+
+  // A face covering 30 % of a 100 x 100 image: class 2.
+  util.SetImageSize(100, 100);
+  util.SetFaceFeatureExtractMode(FACE_INFO_EXTRACT_RECT);
+  FACE_INFO_t big = ResetFace();
+  big.rect[0] = big.rect[1] = 0;
+  big.rect[2] = 30;
+  big.rect[3] = 100;
+  EXPECT_EQ(util.FaceDistanceEstimation(&big), 3000);
+  EXPECT_EQ(big.distanceClass, 2);
+  big.rect[2] = 20;
+  EXPECT_EQ(util.FaceDistanceEstimation(&big), 1);
+  EXPECT_EQ(big.distanceClass, 1);
+}
+
 }  // namespace

@@ -9,20 +9,16 @@
 #include <vector>
 
 #include "libseg/CObjectSegment.h"
+#include "prepared_engine.h"
 #include "seg_scene.h"
 
 namespace {
 
-constexpr int W = 856, H = 480;
+constexpr int W = segscene::kEngineWidth, H = segscene::kEngineHeight;
 
-class Engine : public CObjectSegment {
+class Engine : public segscene::PreparedEngine {
  public:
-  explicit Engine(segscene::Scene& scene) : CObjectSegment(W, H, DM_MODE_640X360, SEG_MODE_856X480, 0) {
-    header_ = cvIplImage(scene.colour);
-    input_.srcImage = &header_;
-    input_.rawDepth = reinterpret_cast<unsigned short*>(scene.raw.data());
-    initInner(&input_);
-  }
+  using PreparedEngine::PreparedEngine;
   using CObjectSegment::m_faceHoleFill;
   using CObjectSegment::m_ori_raw_depth_SDE2;
   using CObjectSegment::m_raw_depth_SDE2;
@@ -56,10 +52,6 @@ class Engine : public CObjectSegment {
     }
   }
   REGION_Info_t& Region(int k) { return m_regionList.regionInfo[k]; }
-
- private:
-  IplImage header_;
-  seg_input_data_t input_{};
 };
 
 class FillTest : public ::testing::Test {
@@ -396,6 +388,96 @@ TEST_F(FillTest, RoiHolesFilledThroughBorderLines) {
   engine_.FillHoleByContour(filled, 500, 200, 350);
   EXPECT_EQ(depth[0], 700);
   cvReleaseImage(&filled);
+}
+
+TEST_F(FillTest, NoiseBlobsBelowTheAreaLimitGo) {
+  // 891 pixels of contour area at 856 x 480: a 90 x 11 blob (area 89 x 10 =
+  // 890) is noise, an 82 x 12 blob (81 x 11 = 891) stays; a ring comes out filled.
+  engine_.StripeRegions({});
+  uint16_t* depth = engine_.m_raw_depth_SDE2;
+  std::fill(depth, depth + W * H, 400);
+  cv::Mat m(H, W, CV_8UC1, engine_.m_imgFilterGray);
+  m.setTo(0);
+  m(cv::Rect(10, 10, 90, 11)).setTo(255);
+  m(cv::Rect(10, 100, 82, 12)).setTo(255);
+  cv::circle(m, cv::Point(500, 240), 80, cv::Scalar(255), 12);
+  engine_.Region(1).pixelNum = W * H;
+  engine_.RemoveNoise(600, 1);  // minDepth 1: no near-depth pass
+  EXPECT_EQ(m.at<uint8_t>(15, 50), 0);
+  EXPECT_EQ(depth[15 * W + 50], 400) << "refilled: its region keeps most of its depth";
+  EXPECT_EQ(m.at<uint8_t>(105, 50), 255);
+  EXPECT_EQ(m.at<uint8_t>(240, 500), 255) << "the ring's hole joins the mask";
+
+  // A touched region left with depth on under 20 % of its pixels keeps its holes.
+  engine_.StripeRegions({100});
+  std::fill(depth, depth + W * H, 0);
+  for (int x = 0; x < 100; ++x) depth[x] = 400;  // 100 of 48000 pixels of region 1
+  m.setTo(0);
+  m(cv::Rect(10, 10, 20, 20)).setTo(255);
+  engine_.RemoveNoise(600, 1);
+  EXPECT_EQ(engine_.Region(1).depthStat.sum, 0);
+  EXPECT_FALSE(engine_.Region(1).bValidDepth);
+  EXPECT_EQ(depth[15 * W + 15], 0);
+
+  // The near-depth pass (minDepth above 1) removes a small blob of near depth.
+  engine_.StripeRegions({});
+  std::fill(depth, depth + W * H, 900);
+  for (int y = 300; y < 310; ++y)
+    for (int x = 300; x < 310; ++x) depth[y * W + x] = 100;
+  m.setTo(0);
+  engine_.Region(1).pixelNum = W * H;
+  engine_.RemoveNoise(200, 1);
+  EXPECT_EQ(depth[305 * W + 305], 100);
+  engine_.RemoveNoise(200, 2);
+  EXPECT_EQ(depth[305 * W + 305], 900) << "removed, then refilled from its region";
+}
+
+TEST_F(FillTest, RegionAndMaskHelpers) {
+  IplImage* a = cvCreateImage(cvSize(W + 2, H + 2), IPL_DEPTH_8U, 1);
+  IplImage* b = cvCreateImage(cvSize(W + 2, H + 2), IPL_DEPTH_8U, 1);
+  uint16_t* depth = engine_.m_raw_depth_SDE2;
+  for (int i = 0; i < W * H; ++i) depth[i] = static_cast<uint16_t>(i % 1024);
+  cvZero(a);
+  cvZero(b);
+  engine_.MarkRange(a, 300, 200);
+  engine_.MarkRange(b, 200, 300);
+  EXPECT_EQ(cv::norm(cv::cvarrToMat(a), cv::cvarrToMat(b), cv::NORM_INF), 0);
+  int inRange = 0;
+  for (int i = 0; i < W * H; ++i) inRange += depth[i] >= 200 && depth[i] <= 300;
+  EXPECT_EQ(cv::countNonZero(cv::cvarrToMat(a)), inRange) << "both bounds included";
+  EXPECT_EQ(CObjectSegment::ExcludeImage(a, b), 1);
+  EXPECT_EQ(cv::countNonZero(cv::cvarrToMat(a)), 0);
+  IplImage* c3 = cvCreateImage(cvSize(W + 2, H + 2), IPL_DEPTH_8U, 3);
+  EXPECT_EQ(CObjectSegment::ExcludeImage(a, c3), 0);
+  cvReleaseImage(&a);
+  cvReleaseImage(&b);
+  cvReleaseImage(&c3);
+
+  // Foreground regions pulled into the ROI range, unless beside background.
+  engine_.StripeRegions({10, 10});
+  engine_.m_ROI.depthStat.min = 200;
+  engine_.m_ROI.depthStat.max = 500;
+  engine_.Region(1).regionType = REGION_TYPE_HUMAN;
+  engine_.Region(1).depthStat.sum = 300;
+  engine_.Region(1).neighbors = {2};
+  engine_.Region(2).regionType = REGION_TYPE_HUMAN;
+  engine_.Region(2).depthStat.sum = 900;
+  engine_.Region(2).neighbors = {1};
+  engine_.Region(3).regionType = REGION_TYPE_HUMAN;
+  engine_.Region(3).neighbors = {4};
+  std::fill(depth, depth + W * H, 800);
+  depth[5] = 250;
+  depth[15] = 100;
+  engine_.FilterExtremeDepthFG(&engine_.m_regionList, depth);
+  EXPECT_EQ(depth[0], 300) << "average in range: outliers take it";
+  EXPECT_EQ(depth[5], 250);
+  EXPECT_EQ(depth[10], 500) << "average out of range: clamped";
+  EXPECT_EQ(depth[15], 200);
+  engine_.Region(1).neighbors = {3};
+  engine_.Region(3).regionType = REGION_TYPE_BACKGROUND;
+  std::fill(depth, depth + W * H, 800);
+  engine_.FilterExtremeDepthFG(&engine_.m_regionList, depth);
+  EXPECT_EQ(depth[0], 800) << "beside background: untouched";
 }
 
 }  // namespace

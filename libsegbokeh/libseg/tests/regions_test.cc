@@ -9,28 +9,20 @@
 #include <vector>
 
 #include "libseg/CObjectSegment.h"
+#include "prepared_engine.h"
 #include "seg_scene.h"
 
 namespace {
 
-constexpr int W = 856, H = 480;
+constexpr int W = segscene::kEngineWidth, H = segscene::kEngineHeight;
 
 // An engine prepared on a scene, with its protected state at hand.
-class Engine : public CObjectSegment {
+class Engine : public segscene::PreparedEngine {
  public:
-  explicit Engine(segscene::Scene& scene) : CObjectSegment(W, H, DM_MODE_640X360, SEG_MODE_856X480, 0) {
-    header_ = cvIplImage(scene.colour);
-    input_.srcImage = &header_;
-    input_.rawDepth = reinterpret_cast<unsigned short*>(scene.raw.data());
-    initInner(&input_);
-  }
+  using PreparedEngine::PreparedEngine;
   using CObjectSegment::m_raw_depth_SDE2;
   using CObjectSegment::m_regionList;
   using CObjectSegment::m_ROI;
-
- private:
-  IplImage header_;
-  seg_input_data_t input_{};
 };
 
 class RegionsTest : public ::testing::Test {

@@ -48,6 +48,11 @@ std::vector<std::string> AllTexts(const PoiDataSet& set) {
         texts.push_back(e.address);
       }
   for (const auto& [ch, info] : set.chars) texts.push_back(ch);
+  for (const auto* pairs : {&set.charPairs, &set.phrasePairs})
+    for (const auto& [first, second] : *pairs) {
+      texts.push_back(first);
+      texts.push_back(second);
+    }
   return texts;
 }
 
@@ -112,7 +117,7 @@ void PutDictionary(bytes::Writer& out, const PoiDataSet& set, const PoiDictionar
   out.u16le(static_cast<uint16_t>(dict.words.size()));
   out.u16le(static_cast<uint16_t>(letters.texts.size()));
   out.u16le(static_cast<uint16_t>(english.texts.size()));
-  out.u16le(0);  // no character pairs
+  out.u16le(static_cast<uint16_t>(set.charPairs.size()));
   out.zeros(14);
   for (const std::string& code : codes) out.bytes(code.data(), 2);
   for (const std::string& code : variants) {
@@ -143,6 +148,21 @@ void PutDictionary(bytes::Writer& out, const PoiDataSet& set, const PoiDictionar
     if (s.size() > 255) throw std::invalid_argument("English word too long");
     out.u8(static_cast<uint8_t>(s.size()));
     for (char ch : s) out.u8(static_cast<uint8_t>(static_cast<uint8_t>(ch) - 32));
+  }
+  if (set.charPairs.empty()) return;
+  for (const auto& [first, second] : set.charPairs)
+    for (const std::string& ch : {first, second}) {
+      std::vector<uint16_t> n = dict.Encode(ch);
+      if (n.size() != 1 || n[0] > c) throw std::invalid_argument("a character pair holds two characters: " + ch);
+      out.u16le(n[0]);
+    }
+  out.i32le(static_cast<int32_t>(set.phrasePairs.size()));
+  for (const auto& [first, second] : set.phrasePairs) {
+    const std::vector<uint16_t> a = dict.Encode(first), b = dict.Encode(second);
+    out.u8(ByteLength(a.size(), 255, "phrase"));
+    out.u8(ByteLength(b.size(), 255, "phrase"));
+    PutNumbers(out, a);
+    PutNumbers(out, b);
   }
 }
 
@@ -475,7 +495,14 @@ void WritePoiData(const DataRoot& root, const PoiDataSet& set, const std::string
     root.Write(data + "idx/extadarea.pdt", BuildPoiExtAdarea(set));
   }
   bytes::Writer postings(header);
-  postings.i32le(0);  // no posting entries
+  postings.i32le(static_cast<int32_t>(set.postingEntries.size()));
+  for (const PoiPostingEntry& e : set.postingEntries) {
+    postings.zeros(2);
+    postings.i16le(e.cityCode);
+    postings.i32le(e.postingOffset);
+    postings.zeros(4);
+    postings.i32le(e.pairOffset);
+  }
   for (const auto& [name, bytes] : areas) {
     root.Write(data + name + "/allpoi.pdt", bytes);
     root.Write(data + name + "/allextern.pdt", header.data());

@@ -8,24 +8,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "debugfile/debugfile.h"
+
 namespace voxfiles {
 namespace {
+
+using debugfile::WriteAll;
 
 constexpr int kOwnerOnly = 0600;
 constexpr int kMaxNameTries = 1000;
 constexpr size_t kLineLimit = 4096;
-
-bool WriteAll(int fd, const void* data, size_t size) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t n = write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // Reads a small text file whole (up to kLineLimit bytes), never through a link.
 bool ReadText(const std::string& path, std::string* out) {

@@ -47,6 +47,18 @@ R OnIterator(JNIEnv* env, jobject self, R failure, Body&& body) {
   });
 }
 
+// The table or array under the key wrapped as javaClass, or the caller's
+// default object itself when the key holds none.
+template <class T>
+jobject GetWrapped(JNIEnv* env, jobject self, jstring jstrKey, jobject dflt, T* (iTable::*get)(const char*, T*) const,
+                   const char* javaClass) {
+  return OnEntry<jobject>(env, self, jstrKey, dflt, [&](iTable& table, const char* key) -> jobject {
+    cSmartPtr<T> fallback = NativeAs<T>(env, dflt);
+    T* found = (table.*get)(key, fallback);
+    return found ? pibind::Wrap(env, javaClass, found) : dflt;
+  });
+}
+
 jboolean ToJava(bool value) { return value ? JNI_TRUE : JNI_FALSE; }
 
 }  // namespace
@@ -164,11 +176,7 @@ JNIEXPORT void JNICALL Java_pi_ITable_setTable(JNIEnv* env, jobject self, jstrin
 }
 
 JNIEXPORT jobject JNICALL Java_pi_ITable_getTable(JNIEnv* env, jobject self, jstring jstrKey, jobject dflt) {
-  return OnEntry<jobject>(env, self, jstrKey, dflt, [&](iTable& table, const char* key) -> jobject {
-    cSmartPtr<iTable> fallback = NativeAs<iTable>(env, dflt);
-    iTable* found = table.GetTable(key, fallback);
-    return found ? pibind::Wrap(env, pibind::kTableClass, found) : dflt;
-  });
+  return GetWrapped<iTable>(env, self, jstrKey, dflt, &iTable::GetTable, pibind::kTableClass);
 }
 
 JNIEXPORT void JNICALL Java_pi_ITable_setArray(JNIEnv* env, jobject self, jstring jstrKey, jobject value) {
@@ -177,11 +185,7 @@ JNIEXPORT void JNICALL Java_pi_ITable_setArray(JNIEnv* env, jobject self, jstrin
 }
 
 JNIEXPORT jobject JNICALL Java_pi_ITable_getArray(JNIEnv* env, jobject self, jstring jstrKey, jobject dflt) {
-  return OnEntry<jobject>(env, self, jstrKey, dflt, [&](iTable& table, const char* key) -> jobject {
-    cSmartPtr<iArray> fallback = NativeAs<iArray>(env, dflt);
-    iArray* found = table.GetArray(key, fallback);
-    return found ? pibind::Wrap(env, pibind::kArrayClass, found) : dflt;
-  });
+  return GetWrapped<iArray>(env, self, jstrKey, dflt, &iTable::GetArray, pibind::kArrayClass);
 }
 
 JNIEXPORT void JNICALL Java_pi_ITable_set(JNIEnv* env, jobject self, jstring jstrKey, jobject value) {

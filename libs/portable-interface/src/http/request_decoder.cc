@@ -10,8 +10,7 @@
 #include <new>
 
 #include "http/byte_text.h"
-#include "http/decoder_core.h"
-#include "pi/required/Diagnostics.h"
+#include "http/head_decoder.h"
 
 namespace nspi {
 namespace {
@@ -29,11 +28,9 @@ int MethodNumber(const cStringUTF8& name) {
   return eHttpMethod_Other;
 }
 
-class cHttpRequestDecoder : public cIRefObjectImpl<iHttpRequestDecoder, iHttpLexerCallback, iPlaceHolder2, iPlaceHolder3> {
+class cHttpRequestDecoder : public cHttpHeadDecoder<iHttpRequestDecoder, iPlaceHolder2> {
  public:
-  cHttpRequestDecoder() : mdMethod(eHttpMethod_Other), mptrLexer(new (std::nothrow) cHttpLexer()) {
-    if (!mptrLexer.IsNull()) mptrLexer->SetCallback(this);
-  }
+  cHttpRequestDecoder() : mdMethod(eHttpMethod_Other) {}
 
   unsigned GetRequestHeaderCount() const override { return mCore.mHeaders.GetCount(); }
   cStringUTF8 GetRequestHeaderName(unsigned i) const override { return mCore.mHeaders.GetName(i); }
@@ -43,21 +40,10 @@ class cHttpRequestDecoder : public cIRefObjectImpl<iHttpRequestDecoder, iHttpLex
   cStringUTF8 GetHttpVersion() const override { return mstrVersion; }
   cStringUTF8 GetRequestUri() const override { return mstrUri; }
   int GetMethod() const override { return mdMethod; }
-  void AddCallback(iHttpDecoderCallback* pCb) override { mCore.AddCallback(pCb); }
-  void RemoveCallback(iHttpDecoderCallback* pCb) override { mCore.RemoveCallback(pCb); }
-  void ClearCallbacks() override { mCore.ClearCallbacks(); }
-  int GetState() const override { return mCore.State(); }
 
   unsigned Feed(const char* pData, unsigned luSize) override {
-    piAssert(pData != NULL, 0);
-    piAssert(luSize > 0, 0);
-    piAssert(!mptrLexer.IsNull(), 0);
-    const int mdDecoderState = mCore.State();
-    piAssert(mdDecoderState < eHttpDecoderState_Done, 0);
-    if (mdDecoderState == eHttpDecoderState_Idle) mCore.ChangeState(eHttpDecoderState_StartLine);
-    const unsigned used = mptrLexer->Feed(pData, luSize);
-    if (mptrLexer->Overflowed() && mCore.State() < eHttpDecoderState_Body) Fail();
-    return used;
+    if (!StartFeed(pData, luSize)) return 0;
+    return FeedHead(pData, luSize);
   }
 
   void Finish() override {
@@ -74,37 +60,14 @@ class cHttpRequestDecoder : public cIRefObjectImpl<iHttpRequestDecoder, iHttpLex
     if (!mptrLexer.IsNull()) mptrLexer->Clear();
   }
 
-  void OnHttpLexerGetLine(cHttpLexer*, const char* line, unsigned length) override {
-    switch (mCore.State()) {
-      case eHttpDecoderState_StartLine:
-        if (!mCore.CountLine(length, false) || !ReadRequestLine(reinterpret_cast<const unsigned char*>(line), length)) {
-          Fail();
-        } else {
-          mCore.ChangeState(eHttpDecoderState_Headers);
-        }
-        break;
-      case eHttpDecoderState_Headers:
-        if (length == 0) {
-          mptrLexer->SetStop(true);
-          mCore.ChangeState(eHttpDecoderState_Body);
-          mCore.ChangeState(eHttpDecoderState_Done);
-        } else if (!mCore.CountLine(length, true) || !ReadHeader(line, length)) {
-          Fail();
-        }
-        break;
-      default:
-        Fail();
-        break;
-    }
-  }
-
  private:
-  void Fail() {
-    mptrLexer->SetStop(true);
-    mCore.ChangeState(eHttpDecoderState_Error);
+  // The request's body, if any, is the caller's.
+  void EndHeaders() override {
+    mCore.ChangeState(eHttpDecoderState_Body);
+    mCore.ChangeState(eHttpDecoderState_Done);
   }
 
-  bool ReadRequestLine(const unsigned char* line, unsigned length) {
+  bool ReadStartLine(const unsigned char* line, unsigned length) override {
     unsigned pos = 0;
     while (pos < length && line[pos] >= 'A' && line[pos] <= 'Z') ++pos;
     if (pos == length) return true;
@@ -126,7 +89,7 @@ class cHttpRequestDecoder : public cIRefObjectImpl<iHttpRequestDecoder, iHttpLex
     return true;
   }
 
-  bool ReadHeader(const char* line, unsigned length) {
+  bool ReadHeader(const char* line, unsigned length) override {
     cStringUTF8 name;
     cStringUTF8 value;
     if (!piSplitHttpHeaderLine(line, length, name, value)) return false;
@@ -134,11 +97,9 @@ class cHttpRequestDecoder : public cIRefObjectImpl<iHttpRequestDecoder, iHttpLex
     return true;
   }
 
-  cHttpDecoderCore mCore;
   cStringUTF8 mstrUri;
   cStringUTF8 mstrVersion;
   int mdMethod;
-  cSmartPtr<cHttpLexer> mptrLexer;
 };
 
 }  // namespace

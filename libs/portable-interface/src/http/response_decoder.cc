@@ -19,7 +19,7 @@
 #include <new>
 
 #include "http/byte_text.h"
-#include "http/decoder_core.h"
+#include "http/head_decoder.h"
 #include "pi/required/Diagnostics.h"
 
 namespace nspi {
@@ -50,8 +50,7 @@ int64_t ReadContentLength(const cStringUTF8& text) {
 
 bool IsReasonByte(unsigned char c) { return c >= ' ' && c <= '~'; }
 
-class cHttpResponseDecoder
-    : public cIRefObjectImpl<iHttpResponseDecoder, iHttpLexerCallback, iHttpChunkDecoderCallback, iPlaceHolder3> {
+class cHttpResponseDecoder : public cHttpHeadDecoder<iHttpResponseDecoder, iHttpChunkDecoderCallback> {
  public:
   cHttpResponseDecoder()
       : mbChunked(false),
@@ -59,9 +58,7 @@ class cHttpResponseDecoder
         mRemaining(0),
         mdStatusCode(0),
         mdRequestMethod(eHttpMethod_Get),
-        mptrLexer(new (std::nothrow) cHttpLexer()),
         mptrChunkDecoder(new (std::nothrow) cHttpChunkDecoder()) {
-    if (!mptrLexer.IsNull()) mptrLexer->SetCallback(this);
     if (!mptrChunkDecoder.IsNull()) mptrChunkDecoder->SetCallback(this);
   }
 
@@ -73,24 +70,14 @@ class cHttpResponseDecoder
   cStringUTF8 GetHttpVersion() const override { return mstrVersion; }
   int GetStatusCode() const override { return mdStatusCode; }
   cStringUTF8 GetHttpReason() const override { return mstrReason; }
-  void AddCallback(iHttpDecoderCallback* pCb) override { mCore.AddCallback(pCb); }
-  void RemoveCallback(iHttpDecoderCallback* pCb) override { mCore.RemoveCallback(pCb); }
-  void ClearCallbacks() override { mCore.ClearCallbacks(); }
-  int GetState() const override { return mCore.State(); }
   void SetRequestMethod(int method) override { mdRequestMethod = method; }
 
   unsigned Feed(const char* pData, unsigned luSize) override {
-    piAssert(pData != NULL, 0);
-    piAssert(luSize > 0, 0);
-    piAssert(!mptrLexer.IsNull(), 0);
     piAssert(!mptrChunkDecoder.IsNull(), 0);
-    const int mdDecoderState = mCore.State();
-    piAssert(mdDecoderState < eHttpDecoderState_Done, 0);
-    if (mdDecoderState == eHttpDecoderState_Idle) mCore.ChangeState(eHttpDecoderState_StartLine);
+    if (!StartFeed(pData, luSize)) return 0;
     unsigned used = 0;
     if (mCore.State() < eHttpDecoderState_Body) {
-      used = mptrLexer->Feed(pData, luSize);
-      if (mptrLexer->Overflowed() && mCore.State() < eHttpDecoderState_Body) Fail();
+      used = FeedHead(pData, luSize);
       if (mCore.State() != eHttpDecoderState_Body) return used;
     }
     return used + FeedBody(pData + used, luSize - used);
@@ -116,29 +103,6 @@ class cHttpResponseDecoder
     if (!mptrChunkDecoder.IsNull()) mptrChunkDecoder->Reset();
   }
 
-  void OnHttpLexerGetLine(cHttpLexer*, const char* line, unsigned length) override {
-    switch (mCore.State()) {
-      case eHttpDecoderState_StartLine:
-        if (!mCore.CountLine(length, false) || !ReadStatusLine(reinterpret_cast<const unsigned char*>(line), length)) {
-          Fail();
-        } else {
-          mCore.ChangeState(eHttpDecoderState_Headers);
-        }
-        break;
-      case eHttpDecoderState_Headers:
-        if (length == 0) {
-          mptrLexer->SetStop(true);
-          EndHeaders();
-        } else if (!mCore.CountLine(length, true) || !ReadHeader(line, length)) {
-          Fail();
-        }
-        break;
-      default:
-        Fail();
-        break;
-    }
-  }
-
   void OnHttpDecodeChunk(cHttpChunkDecoder*, const char* data, unsigned length) override {
     mCore.DeliverBody(data, length);
   }
@@ -148,11 +112,6 @@ class cHttpResponseDecoder
   }
 
  private:
-  void Fail() {
-    mptrLexer->SetStop(true);
-    mCore.ChangeState(eHttpDecoderState_Error);
-  }
-
   unsigned FeedBody(const char* data, unsigned size) {
     if (size == 0) return 0;
     if (mbChunked) return mptrChunkDecoder->Feed(data, size);
@@ -167,7 +126,7 @@ class cHttpResponseDecoder
     return piece;
   }
 
-  bool ReadStatusLine(const unsigned char* line, unsigned length) {
+  bool ReadStartLine(const unsigned char* line, unsigned length) override {
     if (length == 0) return true;
     const int version = piReadHttpVersion(line, length, 0);
     if (version == kVersionBad) return false;
@@ -198,7 +157,7 @@ class cHttpResponseDecoder
 
   // Stores one header line; false when it is malformed or contradicts an
   // earlier Content-Length. A line without a name carries nothing to store.
-  bool ReadHeader(const char* line, unsigned length) {
+  bool ReadHeader(const char* line, unsigned length) override {
     cStringUTF8 name;
     cStringUTF8 value;
     if (!piSplitHttpHeaderLine(line, length, name, value)) return false;
@@ -216,7 +175,7 @@ class cHttpResponseDecoder
            mdStatusCode == kStatusNoContent || mdStatusCode == kStatusNotModified;
   }
 
-  void EndHeaders() {
+  void EndHeaders() override {
     mCore.ChangeState(eHttpDecoderState_Body);
     const cHttpHeaderMap& headers = mCore.mHeaders;
     if (HasNoBody()) {
@@ -249,7 +208,6 @@ class cHttpResponseDecoder
     }
   }
 
-  cHttpDecoderCore mCore;
   bool mbChunked;
   bool mbUntilClose;
   int64_t mRemaining;
@@ -257,7 +215,6 @@ class cHttpResponseDecoder
   int mdStatusCode;
   cStringUTF8 mstrReason;
   int mdRequestMethod;
-  cSmartPtr<cHttpLexer> mptrLexer;
   cSmartPtr<cHttpChunkDecoder> mptrChunkDecoder;
 };
 

@@ -216,6 +216,14 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   void RemoveBorderLines(IplImage* image, int lines[4][2]);
   void FillHoleByContour(IplImage* filled, int upper, int lower, int fallback);
 
+  // Noise removal and region depth refill.
+  void RemoveNoise(int maxDepth, int minDepth);
+  void RemoveNoiseByRange(IplImage* rangeImage, int, int, IplImage* maskImage);
+  void FilterExtremeDepthFG(REGION_List_t* list, uint16_t* depth);
+  static int ExcludeImage(IplImage* a, IplImage* b);
+  void MarkRange(IplImage* image, int bound1, int bound2);
+  void GrowByRegionList();
+
   // What the tests and the next stages read.
   int workWidth() const { return m_width; }
   int workHeight() const { return m_height; }
@@ -284,6 +292,7 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   int NeighbourMinPixels() const;
   int NeighbourMaxPixels() const;
   void TypeRegionsAndPaint(uint8_t* mask);
+  void RemoveNoiseBlobs(IplImage* bordered, IplImage* mask);
   CFaceMask* FaceMasksOf(seg_input_data_t* input);
   void WriteBackRawDepth(seg_input_data_t* input);
 

@@ -40,10 +40,34 @@ class SEGFACE_EXPORT CFaceUtil {
   bool SaveFaceInfo(face_frame_metadata_t* faces, int enable, int index);
   bool LoadFaceInfo(face_frame_metadata_t* faces, int enable, int index);
 
+  // Landmark checks; the first face is the current one, the second the
+  // reference. A face is valid by the extraction mode: 1 its rectangle, 2 its
+  // eyes in the image.
+  bool ValidFaceInfo(FACE_INFO_t face);
+  static int GetDistance(fpf_point a, fpf_point b);
+  // The angle of q1->q2 within ±tolerance degrees of that of p1->p2 (across ±180).
+  static bool CheckLineParallel(fpf_point p1, fpf_point p2, fpf_point q1, fpf_point q2, int tolerance);
+  bool CheckLandmarkInImage(FACE_INFO_t& face);
+  bool CheckMouthConfidence(FACE_INFO_t* face);
+  bool CheckEyePairLengthChanged(FACE_INFO_t cur, FACE_INFO_t ref);
+  bool CheckEyeMouthLengthChanged(FACE_INFO_t cur, FACE_INFO_t ref);
+  bool CheckEyePairPositionChanged(FACE_INFO_t cur, FACE_INFO_t ref);
+  bool CheckMouthPairPositionChanged(FACE_INFO_t cur, FACE_INFO_t ref);
+  bool CheckFacePositionChanged(FACE_INFO_t cur, FACE_INFO_t ref);
+  int FaceSizeEstimation(FACE_INFO_t* face);
+  // Stores the distance class (1 under 24 % of the image, 2 under 35 %, else 3)
+  // and returns the size (1 for class 1).
+  int FaceDistanceEstimation(FACE_INFO_t* face);
+  bool ValidFaceGeometry(FACE_INFO_t* face, FACE_INFO_t* previous);
+  void GetFaceCenterPoint(FACE_INFO_t& face, int& x, int& y);
+
   int width() const { return m_width; }
   int height() const { return m_height; }
 
  protected:
+  bool InImage(const fpf_point& p) const;
+  bool InWindow(const fpf_point& p, const fpf_point& q, int r) const;
+
   int m_width = 0;
   int m_height = 0;
   int m_pixels = 0;

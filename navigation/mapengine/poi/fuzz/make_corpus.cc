@@ -1,5 +1,5 @@
 // Writes the POI fuzz target's seeds from the writer: the synthetic set's
-// index (without its cell table), its dictionary section, its area data
+// index (without its cell table), its dictionary section (also with character and phrase pairs), its area data
 // files of layouts 0, 2 and 3, its area values and a keyword with a name. Usage: make_poi_corpus <folder>
 #include <cstdio>
 #include <string>
@@ -36,9 +36,12 @@ int main(int argc, char** argv) {
   const bool ok = WriteSeed(dir + "/index.bin", 0, index) &&
                   WriteSeed(dir + "/dictionary.bin", 1, mapwriter::BuildPoiDictionary(set)) &&
                   WriteSeed(dir + "/area_layout0.bin", 2, mapwriter::BuildPoiAreaFile(set));
+  set.charPairs = {{"徐", "汇"}};
+  set.phrasePairs = {{"人民广场", "南京路"}, {"新天地", ""}};
+  bool split = WriteSeed(dir + "/dictionary_pairs.bin", 1, mapwriter::BuildPoiDictionary(set));
   set.provinceValues = {{31, 7}, {11, 8}};
   set.cityValues = {{310100, 70}};
-  bool split = WriteSeed(dir + "/area_values.bin", 6, mapwriter::BuildPoiExtAdarea(set)) &&
+  split = split && WriteSeed(dir + "/area_values.bin", 6, mapwriter::BuildPoiExtAdarea(set)) &&
                WriteSeed(dir + "/area_values_cities.bin", 7, mapwriter::BuildPoiExtAdarea(set));
   for (uint8_t layout : {2, 3}) {
     set.dataLayout = layout;

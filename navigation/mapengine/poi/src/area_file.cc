@@ -133,6 +133,33 @@ bool ReadNumbers(const DataFile& file, uint64_t offset, size_t n, std::vector<ui
   return true;
 }
 
+bool ReadPostingInts(const DataFile& file, uint64_t offset, size_t n, std::vector<int32_t>* out) {
+  std::vector<uint8_t> raw;
+  if (n > kMaxRead / 4 || !file.ReadAt(offset, 4 * n, &raw)) return false;
+  bytes::Reader in(raw.data(), raw.size());
+  std::vector<int32_t> values(n);
+  for (int32_t& v : values) in.i32le(&v);
+  *out = std::move(values);
+  return true;
+}
+
+bool ReadPostingEntries(const DataFile& file, uint64_t offset, size_t n, std::vector<PostingEntry>* out) {
+  std::vector<int32_t> words;
+  if (n > kMaxRead / 8 || !ReadPostingInts(file, offset, 2 * n, &words)) return false;
+  std::vector<PostingEntry> entries(n);
+  for (size_t i = 0; i < n; ++i) entries[i] = PostingEntry{words[2 * i], words[2 * i + 1]};
+  *out = std::move(entries);
+  return true;
+}
+
+bool ReadBlockPair(const DataFile& file, uint64_t offset, std::array<BlockDescriptor, 2>* out) {
+  std::vector<BlockDescriptor> pair;
+  if (!ReadBlockDescriptors(file, offset, 2, &pair)) return false;
+  (*out)[0] = pair[0];
+  (*out)[1] = pair[1];
+  return true;
+}
+
 bool ReadPoiRecords(const DataFile& file, uint64_t offset, size_t count, std::vector<PoiRecord>* out) {
   std::vector<uint8_t> raw;
   if (count > kMaxRead / kPoiRecordBytes || !file.ReadAt(offset, count * kPoiRecordBytes, &raw)) return false;

@@ -33,6 +33,9 @@ bool ReadTables(PoiIndexState& s, const std::vector<uint8_t>& index) {
          in.seek(static_cast<size_t>(sec[1])) && ReadAdminTable(in, s.dict, &s.admin);
 }
 
+
+}  // namespace
+
 bool ReadAreaIndexEntries(PoiIndexState& s) {
   s.areaIndex.clear();
   std::vector<uint8_t> raw;
@@ -55,8 +58,6 @@ bool ReadAreaIndexEntries(PoiIndexState& s) {
   }
   return true;
 }
-
-}  // namespace
 
 int FindProvince(const PoiIndexState& s, int p) {
   for (int i = 0; i < s.admin.provinceCount && i < static_cast<int>(s.admin.areas.size()); ++i)

@@ -258,6 +258,7 @@ int POI_Init(const char* poiDataRoot, const char* userFolder, int32_t coding, in
         s.open = 0;
       }
       if (COMM_BuildPath(&file, path.c_str(), {"allpoi.idx"})) s.areaIndexFile = poi::DataFile::Open(file);
+      poi::ReadAreaIndexEntries(s);
     } else {
       poi::ReadExtAdarea(s);
       poi::ProbeAreaFiles(s);

@@ -163,4 +163,36 @@ TEST_F(DictionaryTest, SwappedCodingExchangesTheCodeTablesBothWays) {
   EXPECT_EQ(text(), mapwriter::Gbk("人民廣场"));
 }
 
+TEST(DictionaryPairs, CharacterAndPhrasePairsReadBack) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  set.charPairs = {{"徐", "汇"}, {"东", "西"}};
+  set.phrasePairs = {{"人民广场", "南京路"}, {"新天地", ""}, {"淮海路徐家汇人民广场", "北京"}};
+  const std::vector<uint8_t> section = mapwriter::BuildPoiDictionary(set);
+  for (poi::Coding coding : {poi::Coding::kGbk, poi::Coding::kEnglish}) {
+    bytes::Reader in(section.data(), section.size());
+    poi::Dictionary d;
+    ASSERT_TRUE(poi::ReadDictionary(in, coding, &d));
+    EXPECT_EQ(in.remaining(), 0u);
+    ASSERT_EQ(d.charPairs.size(), 2u);
+    EXPECT_EQ(poi::CodesToBytes({d.charPairs[0].first, d.charPairs[0].second}), mapwriter::Gbk("徐汇"));
+    EXPECT_EQ(poi::LookupCharPair(d, poi::GbkUnits(mapwriter::Gbk("西"))[0], 1), poi::GbkUnits(mapwriter::Gbk("东"))[0]);
+    ASSERT_EQ(d.phrasePairs.size(), 3u);
+    if (coding == poi::Coding::kGbk) {
+      EXPECT_EQ(d.phrasePairs[0].side[0], mapwriter::Gbk("人民广场"));
+      EXPECT_EQ(d.phrasePairs[0].side[1], mapwriter::Gbk("南京路"));
+      EXPECT_EQ(d.phrasePairs[1].side[1], "");
+      EXPECT_EQ(d.phrasePairs[2].side[0], mapwriter::Gbk("淮海路徐家汇人民广"));  // nine characters
+    } else {
+      EXPECT_EQ(d.phrasePairs[0].side[0], "Renminguangchang");
+      EXPECT_EQ(d.phrasePairs[2].side[1], "Beijing");
+      EXPECT_LE(d.phrasePairs[2].side[0].size(), 18u);
+    }
+    // Cut anywhere in the pairs: refused.
+    for (size_t cut = section.size() - 40; cut < section.size(); ++cut) {
+      bytes::Reader part(section.data(), cut);
+      EXPECT_FALSE(poi::ReadDictionary(part, coding, &d)) << cut;
+    }
+  }
+}
+
 }  // namespace

@@ -1,3 +1,5 @@
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -182,9 +184,8 @@ TEST_F(PoiDataTest, BlocksLoadOneAtATime) {
   ASSERT_EQ(POI_SetParam(40, 1), 1);
   ASSERT_EQ(POI_SetCurAdarea(kShanghaiCity), 1);
   poi::PoiIndexState& s = state();
-  std::vector<poi::BlockDescriptor> table;
-  ASSERT_TRUE(poi::ReadBlockDescriptors(*s.areaData, static_cast<uint64_t>(s.locator.headOffset) + poi::kAreaHeadBytes,
-                                        2, &table));
+  std::array<poi::BlockDescriptor, 2> table;
+  ASSERT_TRUE(poi::ReadBlockPair(*s.areaData, static_cast<uint64_t>(s.locator.headOffset) + poi::kAreaHeadBytes, &table));
   const mapwriter::PoiArea& area = set_->areas[0];
   // The name of POI i of the loaded block, from the block's names.
   auto name = [&](size_t i) {
@@ -240,6 +241,28 @@ TEST(PoiStartTest, FlagsOutsideTheirRangeBecomeZero) {
   EXPECT_EQ(POI_GetParam(34), 2);
   EXPECT_EQ(POI_GetParam(68), 1);
   POI_Uninit();
+}
+
+TEST(PoiPostingReads, EntriesAndPostingsStayInsideTheFile) {
+  bytes::Writer w;
+  w.zeros(8);
+  for (int32_t v : {3, 24, -1, 7, 0x7FFFFFFF}) w.i32le(v);
+  const std::vector<uint8_t> data = w.data();
+  std::unique_ptr<poi::DataFile> file = poi::DataFile::FromBytes(data);
+  std::vector<int32_t> ints;
+  ASSERT_TRUE(poi::ReadPostingInts(*file, 8, 5, &ints));
+  EXPECT_EQ(ints, (std::vector<int32_t>{3, 24, -1, 7, 0x7FFFFFFF}));
+  std::vector<poi::PostingEntry> entries;
+  ASSERT_TRUE(poi::ReadPostingEntries(*file, 8, 2, &entries));
+  EXPECT_EQ(entries[1].count, -1);
+  EXPECT_EQ(entries[1].offset, 7);
+  // Past the end, at a huge offset, or with a count whose size wraps: refused, out untouched.
+  EXPECT_FALSE(poi::ReadPostingInts(*file, 12, 5, &ints));
+  EXPECT_FALSE(poi::ReadPostingEntries(*file, ~uint64_t{0} - 3, 1, &entries));
+  EXPECT_FALSE(poi::ReadPostingEntries(*file, 8, SIZE_MAX / 4, &entries));
+  EXPECT_EQ(entries.size(), 2u);
+  std::array<poi::BlockDescriptor, 2> pair;
+  EXPECT_FALSE(poi::ReadBlockPair(*file, 0, &pair));
 }
 
 TEST(PoiStartTest, MissingAreaDataClosesTheIndex) {

@@ -141,6 +141,30 @@ TEST(PoiLayouts, DataVersionsByVersionLayout) {
   EXPECT_EQ(MEK_GetDataVerByAdaCode(310104, &v), 0);  // the index is closed
 }
 
+TEST(PoiLayouts, CitiesWithPostingsKeepTheirNamesOnDisk) {
+  for (size_t shanghaiAt : {size_t{5}, size_t{550}}) {
+    SCOPED_TRACE(shanghaiAt);
+    mapwriter::DataRoot root;
+    mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+    for (int i = 0; i < 600; ++i)
+      set.postingEntries.push_back({static_cast<int16_t>(9000 + i), 1000 + i, 2000 + i});
+    set.postingEntries[shanghaiAt] = {3101, 4242, 4343};
+    set.postingEntries[7] = {9001, 7777, 7878};  // the same city as entry 1
+    mapwriter::WritePoiData(root, set);
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, 0), 1);
+    poi::PoiIndexState& s = *poi::PoiIndex();
+    EXPECT_EQ(s.areaIndex.size(), poi::kAreaIndexEntries);  // 600 entries read as 512
+    const bool listed = shanghaiAt < poi::kAreaIndexEntries;
+    EXPECT_EQ(poi::FindAreaIndexEntry(s, 310104), listed ? 4242 : 0);
+    EXPECT_EQ(s.areaIndexValue, listed ? 4343 : 0);
+    EXPECT_EQ(poi::FindAreaIndexEntry(s, 900104), 1001);  // the first match wins
+    ASSERT_EQ(POI_SelectArea(310100, poi::kModeNames), poi::kSelectCity);
+    EXPECT_EQ(s.nameCapacity == 0, listed);  // names are searched through postings
+    EXPECT_EQ(s.flagWords.size(), 30u);
+    POI_Uninit();
+  }
+}
+
 TEST(PoiGrid, CellsFollowTheMapModulesGrid) {
   const uint32_t defaultCell = 192 * 576 + 225;
   EXPECT_EQ(poi::PointToGridCell(100000000, 40000000), defaultCell);  // the map module is not started

@@ -91,6 +91,15 @@ struct PoiArea {
   std::string versionText;  // of its own area file (layouts 2, 3); "" = the set's
 };
 
+// One entry of an area folder's posting index allpoi.idx (16 bytes: 2 bytes
+// -, i16 admin code / 100, i32 posting table offset, 4 bytes -, i32
+// initial-pair table offset).
+struct PoiPostingEntry {
+  int16_t cityCode = 0;
+  int32_t postingOffset = 0;
+  int32_t pairOffset = 0;
+};
+
 struct PoiDataSet {
   std::string versionText = "V 19.0.0001.0003";
   uint8_t versionLayout = 1;
@@ -101,6 +110,10 @@ struct PoiDataSet {
   std::vector<PoiCategory> categories;
   std::vector<PoiArea> areas;
   std::map<uint32_t, std::vector<std::pair<int32_t, int32_t>>> cells;  // cell -> (admin code, count)
+  // Character pairs (two characters of the dictionary) and phrase pairs,
+  // UTF-8; phrase pairs are written only with character pairs.
+  std::vector<std::pair<std::string, std::string>> charPairs, phrasePairs;
+  std::vector<PoiPostingEntry> postingEntries;  // of every allpoi.idx written
   bool dictionaryInIndex = true;  // else allidx2.pdt
   bool cellsInIndex = true;       // else allidx1.pdt
   // extadarea.pdt: (province number, value) and (admin code, value) records.

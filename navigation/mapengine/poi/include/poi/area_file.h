@@ -110,6 +110,17 @@ bool ReadFlagWords(const DataFile& file, uint64_t offset, size_t count, std::vec
 bool ReadPoiRecords(const DataFile& file, uint64_t offset, size_t count, std::vector<PoiRecord>* out);
 // n 16-bit numbers at offset (a name or an address).
 bool ReadNumbers(const DataFile& file, uint64_t offset, size_t n, std::vector<uint16_t>* out);
+// The posting index allpoi.idx: per city a character posting table of one
+// (i32 count, i32 offset) entry per dictionary character, an initial-pair
+// table of 26 x 27 such entries, and the 32-bit postings they point at.
+struct PostingEntry {
+  int32_t count = 0;
+  int32_t offset = 0;
+};
+bool ReadPostingInts(const DataFile& file, uint64_t offset, size_t n, std::vector<int32_t>* out);
+bool ReadPostingEntries(const DataFile& file, uint64_t offset, size_t n, std::vector<PostingEntry>* out);
+// Two consecutive block descriptors.
+bool ReadBlockPair(const DataFile& file, uint64_t offset, std::array<BlockDescriptor, 2>* out);
 // A point decoded from a block base and a relative offset (x + 4 dx, y - 3 dy).
 void DecodeRelativePoint(int32_t baseX, int32_t baseY, int32_t dx, int32_t dy, int32_t* x, int32_t* y);
 

@@ -94,6 +94,8 @@ int FindChild(const PoiIndexState& s, int parent, int n);
 // only the dictionary of allidx2.pdt, 0 on failure.
 int ReadIndexFile(PoiIndexState& s);
 bool OpenAreaFiles(PoiIndexState& s, int32_t code);
+// Reads the entries of the open allpoi.idx (the first 512).
+bool ReadAreaIndexEntries(PoiIndexState& s);
 int32_t FindAreaIndexEntry(PoiIndexState& s, int32_t code);
 std::vector<std::pair<int32_t, int32_t>> GetCellEntries(const PoiIndexState& s, uint32_t cell);
 

@@ -1,0 +1,175 @@
+// Landmark checks of the face record: validity by extraction mode, distances
+// and line angles, changes between a face and its reference, face size and
+// distance class, and the face centre.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "segface/CFaceUtil.h"
+
+namespace {
+
+constexpr float kDegrees = 57.29578f;
+constexpr int kMouthAngleTolerance = 15;
+constexpr float kMouthWidthLimit = 1.1f;
+constexpr int kLengthChangeDivisor = 20;
+constexpr int kPositionDivisor = 30;
+constexpr int kFaceCornerDivisor = 40;
+constexpr float kEyeFaceScale = 1.5f;
+constexpr float kNearClass = 0.24f, kMiddleClass = 0.35f;
+constexpr int kGeometryTolerance = 25;
+constexpr int kMinFaceShare = 64;
+constexpr float kMinEyeConfidence = 0.1f;
+constexpr float kBridgeRatio = 0.7f;
+
+int AngleOf(const fpf_point& a, const fpf_point& b) {
+  return static_cast<int>(std::atan2(static_cast<float>(b.y - a.y), static_cast<float>(b.x - a.x)) * kDegrees);
+}
+
+// Whether `angle` lies within ±t of `a`, the window continuing across ±180.
+bool AngleWithin(int angle, int a, int t) {
+  int lo = a - t, hi = a + t;
+  if (lo < -179) {
+    lo += 360;
+    return angle >= lo || angle <= hi;
+  }
+  if (hi > 179) {
+    hi -= 360;
+    return angle >= lo || angle <= hi;
+  }
+  return angle >= lo && angle <= hi;
+}
+
+fpf_point Mid(const fpf_point& a, const fpf_point& b) { return fpf_point{(a.x + b.x) >> 1, (a.y + b.y) >> 1, 0.0f}; }
+
+}  // namespace
+
+bool CFaceUtil::InImage(const fpf_point& p) const { return p.x >= 0 && p.x < m_width && p.y >= 0 && p.y < m_height; }
+
+// Inside the window of ±r around q.
+bool CFaceUtil::InWindow(const fpf_point& p, const fpf_point& q, int r) const {
+  return p.x >= std::max(0, q.x - r) && p.x < std::min(q.x + r, m_width - 1) && p.y >= std::max(0, q.y - r) &&
+         p.y < std::min(q.y + r, m_height - 1);
+}
+
+bool CFaceUtil::ValidFaceInfo(FACE_INFO_t face) {
+  if (m_extractMode == FACE_INFO_EXTRACT_RECT) return face.rect[0] >= 0 && face.rect[1] >= 0 && face.rect[2] >= 1 && face.rect[3] >= 1;
+  if (m_extractMode == FACE_INFO_EXTRACT_EYE) {
+    auto eye = [&](const fpf_point& p) { return p.x >= 0 && p.x <= m_width - 1 && p.y >= 0 && p.y <= m_height - 1; };
+    return eye(face.leftEye) && eye(face.rightEye);
+  }
+  return false;
+}
+
+int CFaceUtil::GetDistance(fpf_point a, fpf_point b) {
+  const float dx = static_cast<float>(a.x - b.x), dy = static_cast<float>(a.y - b.y);
+  return static_cast<int>(std::sqrt(dx * dx + dy * dy));
+}
+
+bool CFaceUtil::CheckLineParallel(fpf_point p1, fpf_point p2, fpf_point q1, fpf_point q2, int tolerance) {
+  return AngleWithin(AngleOf(q1, q2), AngleOf(p1, p2), tolerance);
+}
+
+bool CFaceUtil::CheckLandmarkInImage(FACE_INFO_t& f) {
+  for (const fpf_point* p : {&f.point56, &f.point84, &f.point96, &f.point112, &f.leftEye, &f.rightEye})
+    if (!InImage(*p)) return false;
+  return true;
+}
+
+bool CFaceUtil::CheckMouthConfidence(FACE_INFO_t* f) {
+  if (!f || m_extractMode != FACE_INFO_EXTRACT_RECT || !ValidFaceInfo(*f)) return false;
+  return CheckLineParallel(f->leftEye, f->rightEye, f->leftMouth, f->rightMouth, kMouthAngleTolerance) &&
+         GetDistance(f->leftMouth, f->rightMouth) <= kMouthWidthLimit * GetDistance(f->leftEye, f->rightEye);
+}
+
+bool CFaceUtil::CheckEyePairLengthChanged(FACE_INFO_t cur, FACE_INFO_t ref) {
+  if (!ValidFaceInfo(cur) || !ValidFaceInfo(ref)) return true;
+  const int d1 = GetDistance(cur.leftEye, cur.rightEye), d2 = GetDistance(ref.leftEye, ref.rightEye);
+  return std::abs(d1 - d2) >= d2 / kLengthChangeDivisor;
+}
+
+bool CFaceUtil::CheckEyeMouthLengthChanged(FACE_INFO_t cur, FACE_INFO_t ref) {
+  if (!ValidFaceInfo(cur) || !ValidFaceInfo(ref)) return true;
+  const int d1 = GetDistance(Mid(cur.leftEye, cur.rightEye), Mid(cur.leftMouth, cur.rightMouth));
+  const int d2 = GetDistance(Mid(ref.leftEye, ref.rightEye), Mid(ref.leftMouth, ref.rightMouth));
+  return std::abs(d1 - d2) >= d2 / kLengthChangeDivisor;
+}
+
+bool CFaceUtil::CheckEyePairPositionChanged(FACE_INFO_t cur, FACE_INFO_t ref) {
+  if (!ValidFaceInfo(cur) || !ValidFaceInfo(ref)) return true;
+  const int r = GetDistance(ref.leftEye, ref.rightEye) / kPositionDivisor;
+  return !InWindow(cur.leftEye, ref.leftEye, r) || !InWindow(cur.rightEye, ref.rightEye, r);
+}
+
+bool CFaceUtil::CheckMouthPairPositionChanged(FACE_INFO_t cur, FACE_INFO_t ref) {
+  if (m_extractMode != FACE_INFO_EXTRACT_RECT || !ValidFaceInfo(cur) || !ValidFaceInfo(ref)) return true;
+  const int r = GetDistance(ref.leftMouth, ref.rightMouth) / kPositionDivisor;
+  return !InWindow(cur.leftMouth, ref.leftMouth, r) || !InWindow(cur.rightMouth, ref.rightMouth, r);
+}
+
+bool CFaceUtil::CheckFacePositionChanged(FACE_INFO_t cur, FACE_INFO_t ref) {
+  if (!ValidFaceInfo(cur) || !ValidFaceInfo(ref)) return true;
+  const int g = std::min(cur.rect[2], cur.rect[3]) / kFaceCornerDivisor;
+  const fpf_point curTl{cur.rect[0], cur.rect[1], 0}, refTl{ref.rect[0], ref.rect[1], 0};
+  const fpf_point curBr{cur.rect[0] + cur.rect[2], cur.rect[1] + cur.rect[3], 0};
+  const fpf_point refBr{ref.rect[0] + ref.rect[2], ref.rect[1] + ref.rect[3], 0};
+  return !InWindow(refTl, curTl, g) || !InWindow(refBr, curBr, g);
+}
+
+int CFaceUtil::FaceSizeEstimation(FACE_INFO_t* f) {
+  if (!f || !ValidFaceInfo(*f)) return 0;
+  if (m_extractMode == FACE_INFO_EXTRACT_RECT) return f->rect[2] * f->rect[3];
+  const int s = static_cast<int>(GetDistance(f->leftEye, f->rightEye) * kEyeFaceScale);
+  return s * s;
+}
+
+int CFaceUtil::FaceDistanceEstimation(FACE_INFO_t* f) {
+  if (!f || !ValidFaceInfo(*f)) return 0;
+  const int size = FaceSizeEstimation(f);
+  const float r = m_pixels > 0 ? static_cast<float>(size) / static_cast<float>(m_pixels) : 0.0f;
+  if (r <= 0) {
+    f->distanceClass = 0;
+  } else if (r < kNearClass) {
+    f->distanceClass = 1;
+    return 1;
+  } else if (r < kMiddleClass) {
+    f->distanceClass = 2;
+  } else {
+    f->distanceClass = 3;
+  }
+  return size;
+}
+
+bool CFaceUtil::ValidFaceGeometry(FACE_INFO_t* face, FACE_INFO_t* previous) {
+  if (!face || !ValidFaceInfo(*face)) return false;
+  const fpf_rect full = m_fullRect;
+  if (IsPointInRect(face->leftEye, full) && IsPointInRect(face->rightEye, full) && IsPointInRect(face->leftMouth, full) &&
+      IsPointInRect(face->rightMouth, full) &&
+      !CheckLineParallel(face->leftEye, face->rightEye, face->leftMouth, face->rightMouth, kGeometryTolerance))
+    return false;
+  if (FaceSizeEstimation(face) < m_pixels / kMinFaceShare || face->leftEye.conf < kMinEyeConfidence ||
+      face->rightEye.conf < kMinEyeConfidence)
+    return false;
+  if (!previous || !ValidFaceInfo(*previous)) return true;
+  return AngleWithin(AngleOf(face->leftEye, face->rightEye), AngleOf(previous->leftEye, previous->rightEye),
+                     kGeometryTolerance);
+}
+
+void CFaceUtil::GetFaceCenterPoint(FACE_INFO_t& f, int& x, int& y) {
+  if (!ValidFaceInfo(f)) {
+    x = y = -1;
+    return;
+  }
+  const fpf_point* c = f.contour;
+  const fpf_point a = Mid(c[36], c[38]), b = Mid(c[37], c[39]);
+  const int angle = AngleOf(a, b);
+  const bool horizontal = std::abs(angle) <= 45 || std::abs(angle) >= 135;
+  const int chinY = c[33].y, bridgeY = c[10].y, chinX = c[33].x, bridgeX = c[10].x;
+  if (horizontal) {
+    x = (a.x + b.x) / 2;
+    y = (chinY + static_cast<int>(bridgeY - (chinY - bridgeY) * kBridgeRatio)) / 2;
+  } else {
+    x = (chinX + static_cast<int>(bridgeX - (chinX - bridgeX) * kBridgeRatio)) / 2;
+    y = (a.y + b.y) / 2;
+  }
+}
