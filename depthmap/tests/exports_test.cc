@@ -27,7 +27,9 @@ std::set<std::string> DynamicSymbols() {
 TEST(DepthMapExports, OnlyTheInterfaceLeavesTheLibrary) {
   const std::set<std::string> expected = {"d",        "cvResize",           "cvSmooth",
                                           "cvResizeOrg", "cvSmoothOrg",     "cvLoadImageFromMem",
-                                          "cvSaveImageToMem", "JNI_OnLoad", "DEPTHMAPJNI_1.0"};
+                                          "cvSaveImageToMem", "JNI_OnLoad", "DEPTHMAPJNI_1.0",
+                                          "zELdecode2", "buffer_allocate", "buffer_deallocate",
+                                          "omx_dec_get_subsampling_factor"};
   const std::set<std::string> linker = {"_edata", "_end", "__bss_start", "_init", "_fini"};
   std::set<std::string> seen;
   for (const std::string& name : DynamicSymbols())
