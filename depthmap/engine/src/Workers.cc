@@ -16,7 +16,9 @@ void* LightDualLens::ThreadWrapper(void* param) {
   try {
     switch (p->type) {
       case kWorkerDecode: p->engine->threadFuncCase1(); break;
+      case kWorkerRotation: p->engine->threadFuncCase2(p); break;
       case kWorkerCondition: p->engine->threadFuncCase3(p); break;
+      case kWorkerColorConvert: p->engine->threadFuncCase4(p); break;
       default: ZLOGE(ServiceLog(), "No worker for case %d", p->type); break;
     }
   } catch (const std::exception& e) {

@@ -160,6 +160,10 @@ class LightDualLens : public virtual RefBase {
   int M_RGBA8888toYUV444(M_ImagePlane* in, M_ImagePlane* out, void* spare);
   int M_RGBA8888toYUV420(M_ImagePlane* in, M_ImagePlane* out, void* spare);
   void threadFuncCase1();
+  // The hardware path's workers: turn, cut, scale and widen a decoded NV12
+  // picture (case 1); make the colour image from the turned main picture (case 3).
+  void threadFuncCase2(void* param);
+  void threadFuncCase4(void* param);
 
   // Calibration data and capture conditions.
   int getCalibrationData();
