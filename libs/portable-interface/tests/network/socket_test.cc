@@ -1,6 +1,7 @@
 #include <android/log.h>
 #include <arpa/inet.h>
 #include <errno.h>
+#include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -218,10 +219,23 @@ TEST(SocketAddress, StoresNetworkByteOrder) {
   EXPECT_STREQ(piIPv4ToString(piIPv4FromString("127.0.0.1")).c_str(), "127.0.0.1");
 }
 
+// True when the machine's own resolver knows the name (a bare root without a
+// host table does not know "localhost").
+bool MachineResolves(const char* name) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const bool ok = getaddrinfo(name, nullptr, &hints, &found) == 0;
+  if (found) freeaddrinfo(found);
+  return ok;
+}
+
 TEST(DNSResolver, ResolvesLocalhostAndReportsUnknownNames) {
   cDNSResolver resolver;
   EXPECT_STREQ(resolver.Next().c_str(), "");
-  ASSERT_TRUE(resolver.Resolve("localhost"));
+  const char* local = MachineResolves("localhost") ? "localhost" : "127.0.0.1";
+  ASSERT_TRUE(resolver.Resolve(local)) << local;
   std::vector<std::string> addresses;
   for (cStringUTF8 address = resolver.Next(); !address.Empty(); address = resolver.Next()) {
     addresses.push_back(address.c_str());
