@@ -41,12 +41,14 @@ std::vector<std::string> AllTexts(const PoiDataSet& set) {
     texts.push_back(c.name);
     for (const PoiSubCategory& s : c.children) texts.push_back(s.name);
   }
-  for (const PoiArea& a : set.areas)
+  for (const PoiArea& a : set.areas) {
     for (const PoiBlock& b : a.blocks)
       for (const PoiEntry& e : b.pois) {
         texts.push_back(e.name);
         texts.push_back(e.address);
       }
+    for (const PoiRoad& r : a.roads) texts.push_back(r.name);
+  }
   for (const auto& [ch, info] : set.chars) texts.push_back(ch);
   for (const auto* pairs : {&set.charPairs, &set.phrasePairs})
     for (const auto& [first, second] : *pairs) {
@@ -241,9 +243,45 @@ uint32_t SecondPointWord(const PoiEntry& e) {
          (e.secondDx < 0 ? 1u << 23 : 0u) | uint32_t(e.priority & 15u) << 28;
 }
 
+size_t PutRoadList(bytes::Writer& out, const PoiArea& area, const PoiDictionary& dict) {
+  const size_t head = out.size();
+  std::vector<std::vector<uint16_t>> names;
+  size_t nameBytes = 0, records = 0;
+  for (const PoiRoad& r : area.roads) {
+    names.push_back(dict.Encode(r.name));
+    if (names.back().size() > kMaxNameNumbers) throw std::invalid_argument("road name too long: " + r.name);
+    nameBytes += 2 * names.back().size();
+    records += r.crossings.size();
+  }
+  out.i32le(static_cast<int32_t>(area.roads.size()));
+  out.i32le(static_cast<int32_t>(nameBytes));
+  out.i32le(static_cast<int32_t>(records));
+  out.i32le(0);
+  for (const PoiRoad& r : area.roads) out.u16le(static_cast<uint16_t>(r.crossings.size()));
+  size_t first = 0;
+  for (const PoiRoad& r : area.roads) {
+    out.u16le(static_cast<uint16_t>(first));
+    first += r.crossings.size();
+  }
+  for (const auto& n : names) out.u16le(static_cast<uint16_t>(n.size()));
+  for (const auto& n : names) PutNumbers(out, n);
+  for (const PoiRoad& r : area.roads)
+    for (const PoiCrossing& c : r.crossings) {
+      out.u16le(c.otherRoad);
+      out.u16le(c.district);
+      out.u8(c.type);
+      out.u8(0);
+      out.u16le(c.value);
+      out.i32le(c.x);
+      out.i32le(c.y);
+    }
+  return head;
+}
+
 // One area: head, descriptors, flag words, records, names, addresses, phones
 // and the blocks' own heads, appended to out; returns the head's offset.
 size_t PutArea(bytes::Writer& out, const PoiArea& area, const PoiDictionary& dict) {
+  if (!area.roads.empty()) return PutRoadList(out, area, dict);
   const size_t head = out.size();
   size_t poiCount = 0;
   for (const PoiBlock& b : area.blocks) poiCount += b.pois.size();

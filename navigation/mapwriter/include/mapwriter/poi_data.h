@@ -83,12 +83,34 @@ struct PoiBlock {
   std::vector<PoiEntry> pois;  // ordered by class
 };
 
+// A crossing of a road with another road of the same list.
+struct PoiCrossing {
+  uint16_t otherRoad = 0;  // 0-based number in the list
+  uint16_t district = 0;   // 0 = not given
+  uint8_t type = 0;
+  uint16_t value = 0;
+  int32_t x = 0, y = 0;
+};
+
+struct PoiRoad {
+  std::string name;
+  std::vector<PoiCrossing> crossings;
+};
+
 // One city with data (layout 0: province and city slots of the admin table).
+// A city given roads is written as crossing data: its locator leads to a
+// road list in place of an area head, and its blocks are not written. Road
+// list: i32 road count n, i32 name bytes L, i32 crossing records m, i32 0;
+// n x u16 crossing count, n x u16 number of the road's first crossing
+// record, n x u16 name length in characters (low 5 bits); L bytes of names;
+// m x 16-byte records (u16 other road, u16 district, u8 type, u8 0, u16
+// value, i32 x, i32 y), road by road, so each crossing is listed twice.
 struct PoiArea {
   int provinceSlot = 0;
   int citySlot = 0;
   std::vector<PoiBlock> blocks;
   std::string versionText;  // of its own area file (layouts 2, 3); "" = the set's
+  std::vector<PoiRoad> roads;
 };
 
 // One entry of an area folder's posting index allpoi.idx (16 bytes: 2 bytes
