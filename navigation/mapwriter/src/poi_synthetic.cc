@@ -95,4 +95,16 @@ PoiDataSet SyntheticPoiSet() {
   return set;
 }
 
+PoiDataSet SyntheticUserPoiSet() {
+  PoiDataSet set = SyntheticPoiSet();
+  set.userData = true;
+  set.versionText = "V 12.5.0060.0001";
+  set.categories.clear();
+  set.cells.clear();
+  PoiBlock block = set.areas[0].blocks[1];
+  set.areas[0].blocks = {block};
+  set.blockCells = {{297 * 576 + 397, {{0, 0}}}};
+  return set;
+}
+
 }  // namespace mapwriter

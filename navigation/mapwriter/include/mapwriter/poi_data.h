@@ -122,6 +122,12 @@ struct PoiPostingEntry {
   int32_t pairOffset = 0;
 };
 
+// A cell record of the user data: a block of one of the set's areas.
+struct PoiCellBlock {
+  size_t area = 0;   // index in PoiDataSet::areas
+  size_t block = 0;  // index in its blocks
+};
+
 struct PoiDataSet {
   std::string versionText = "V 19.0.0001.0003";
   uint8_t versionLayout = 1;
@@ -142,6 +148,13 @@ struct PoiDataSet {
   std::vector<std::pair<int32_t, int32_t>> provinceValues, cityValues;
   int32_t blockNameLimit = 65536;
   int32_t blockPoiCapacity = 4096;
+  // A user data set: written under <folder>userpoi/ without the dbdata
+  // level, with no category tree, pairs, extadarea.pdt, allextern.pdt or
+  // allpoi.idx; area folders keep the initials' case; its cell table lists
+  // blockCells as (area code / 100, offset of the block's descriptor in
+  // china/allpoi.pdt) records (layouts 0 and 1).
+  bool userData = false;
+  std::map<uint32_t, std::vector<PoiCellBlock>> blockCells;
 };
 
 // Dictionary numbering of a data set: the characters and words in number order.
@@ -169,13 +182,16 @@ std::vector<uint8_t> BuildPoiExtAdarea(const PoiDataSet& set);
 // The dictionary section alone (as allidx2.pdt holds it, from byte 112).
 std::vector<uint8_t> BuildPoiDictionary(const PoiDataSet& set);
 
-// Writes every file of the set under <root><folder>dbdata/ (folder "" or
-// ending with '/').
+// Writes every file of the set under <root><folder>dbdata/, or a user data
+// set under <root><folder>userpoi/ (folder "" or ending with '/').
 void WritePoiData(const DataRoot& root, const PoiDataSet& set, const std::string& folder = "");
 
 // A small city: province 31 / city 01 (with two districts) and province 11;
 // three categories with children (one named like a keyword), ~30 POIs in two
 // class-ordered blocks with addresses, phones and second points.
 PoiDataSet SyntheticPoiSet();
+// A user data set (version 12.5.0060.0001) over the same dictionary and admin
+// areas: the city's second block alone, listed in the cell of its base point.
+PoiDataSet SyntheticUserPoiSet();
 
 }  // namespace mapwriter
