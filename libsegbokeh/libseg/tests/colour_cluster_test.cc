@@ -181,4 +181,26 @@ TEST(SegColourCluster, RefinementKeepsWhatTheObjectEnclosesAndDropsWhatTheBorder
   segscene::WritePng("seg_colour_cluster_refine", picture);
 }
 
+TEST(SegColourCluster, RefinementClearsWhatTheBorderReachesUnderAnOverhang) {
+  // A red bar with a leg on its right (an upside-down L), a green patch; the
+  // mask also holds a blue block under the bar, open to the left edge. Rows
+  // swept from the left meet the bar first and may only creep one pixel a row
+  // under it; the sweep back from the bottom clears the block.
+  cv::Mat colour(64, 96, CV_8UC3, cv::Scalar(kBlue));
+  cv::Mat object(64, 96, CV_8UC1, cv::Scalar(0));
+  object(cv::Rect(10, 20, 41, 5)).setTo(255);
+  object(cv::Rect(46, 20, 5, 44)).setTo(255);
+  colour.setTo(kRed, object);
+  colour(cv::Rect(70, 4, 14, 10)).setTo(kGreen);
+  cv::Mat mask = object.clone();
+  mask(cv::Rect(20, 25, 21, 16)).setTo(255);
+
+  ClusterSegment engine;
+  engine.SetRoiCentre(48 * 856 / 96, 30 * 856 / 96);
+  cv::theRNG().state = 27;
+  IplImage maskImage = cvIplImage(mask), colourImage = cvIplImage(colour);
+  engine.RefineContourBySDEONE(&maskImage, &colourImage, 0, 0, 0, 0, nullptr);
+  EXPECT_EQ(cv::countNonZero(mask != object), 0);
+}
+
 }  // namespace
