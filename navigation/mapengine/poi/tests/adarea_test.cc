@@ -1,5 +1,6 @@
 // Admin area lookups, data status, the code tables and the category calls,
 // over the written POI data set.
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -71,6 +72,45 @@ TEST_F(AdareaTest, MunicipalityCodesAndDistrictsInTheCityField) {
   EXPECT_EQ(MEK_GetAdareaCodeByCtryCode(21), 310100);
   EXPECT_EQ(MEK_GetAdareaCodeByCtryCode(77), 0);
   EXPECT_EQ(MEK_GetAdareaCodeByCtryCode(0), 0);
+}
+
+// Beijing's city holds crossing data: three roads that cross each other.
+TEST(AdareaCrossings, CrossingCountComesFromTheRoadList) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiArea roads;
+  roads.provinceSlot = 0;
+  roads.citySlot = 0;
+  roads.roads = {{"南京路", {{1, 0, 1, 5, 116400000, 39900000}, {2, 0, 0, 6, 116410000, 39900000}}},
+                 {"淮海路", {{0, 0, 1, 5, 116400000, 39900000}, {2, 1, 0, 7, 116420000, 39910000}}},
+                 {"人民广场", {{0, 0, 0, 6, 116410000, 39900000}, {1, 1, 0, 7, 116420000, 39910000}}}};
+  set.areas.push_back(roads);
+  const mapwriter::PoiDictionary dict = mapwriter::NumberPoiDictionary(set);
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, 0), 1);
+  poi::PoiIndexState& s = *poi::PoiIndex();
+
+  ASSERT_EQ(POI_SelectArea(310101, poi::kModeNames), poi::kSelectCity);
+  const std::vector<uint8_t> names = s.names;
+  EXPECT_EQ(MEK_GetAdareaPoiCount(110100, poi::kCrossingCategory), 3);  // six records, each crossing twice
+  // The city selected before is selected again, with its names.
+  EXPECT_EQ(s.currentArea, 310101);
+  EXPECT_EQ(s.names, names);
+
+  // The road list reads back: names, and crossing counts after the name lengths.
+  ASSERT_EQ(POI_SelectArea(110100, poi::kModeRoads), poi::kSelectCity);
+  EXPECT_EQ(s.roadCounts, (std::array<int32_t, 3>{3, 20, 6}));  // 18 name bytes rounded to 20
+  EXPECT_EQ(POI_GetRoadName(3), dict.Encode("人民广场"));
+  EXPECT_EQ(POI_GetRoadInitials(2), "HHL");
+  EXPECT_EQ(s.flagWords[3], 2);  // crossings of road 0
+  s.lastCategory = poi::kCrossingCategory;
+  s.roadCounts[2] = 40;  // the loaded list answers, no file is read
+  EXPECT_EQ(MEK_GetAdareaPoiCount(110100, poi::kCrossingCategory), 20);
+  EXPECT_EQ(MEK_GetAdareaPoiCount(110000, poi::kCrossingCategory), 20);  // the municipality's city
+  s.currentArea = 0;  // forgotten: the list is read again
+  EXPECT_EQ(MEK_GetAdareaPoiCount(110100, poi::kCrossingCategory), 3);
+  EXPECT_EQ(MEK_GetAdareaPoiCount(310100, poi::kCrossingCategory), 0);  // no road list there
+  POI_Uninit();
 }
 
 TEST_F(AdareaTest, CurrentAreaRecord) {

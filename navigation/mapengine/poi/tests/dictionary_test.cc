@@ -71,6 +71,32 @@ TEST_F(DictionaryTest, InitialsAndEnglish) {
   EXPECT_EQ(poi::CodeToNumber(d, 0xD0EC), dict_->Encode("徐")[0]);  // GBK of 徐
 }
 
+TEST_F(DictionaryTest, SpellingAndLetterNumbers) {
+  const poi::Dictionary& d = state().dict;
+  const auto letter = [&](const char* ch) { return d.letterNo[dict_->Encode(ch)[0] - 1u]; };
+  struct Case {
+    const char* what;
+    std::string name;
+    size_t capacity;
+    std::string spelling;
+    Numbers letters;
+  } cases[] = {
+      {"characters", "徐汇区", 64, "XuHuiQu", {letter("徐"), letter("汇"), letter("区")}},
+      {"a word gives its characters' syllables", "上海市", 64, "ShangHaiShi",
+       {letter("上"), letter("海"), letter("市")}},
+      {"a character without syllable gives 0 and no text", "３号", 64, "Hao", {0, letter("号")}},
+      {"cut so one byte stays free", "上海市", 8, "ShangHa", {letter("上"), letter("海"), letter("市")}},
+      {"nothing", "", 64, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(poi::DecodeSpelling(d, dict_->Encode(c.name), c.capacity), c.spelling);
+    EXPECT_EQ(poi::ExpandLetterNumbers(d, dict_->Encode(c.name)), c.letters);
+  }
+  const uint16_t outside = static_cast<uint16_t>(d.numberLimit() + 1);
+  EXPECT_TRUE(poi::ExpandLetterNumbers(d, {0, outside}).empty());
+}
+
 TEST_F(DictionaryTest, EnglishCodingEndsLongTextsWithFullStops) {
   ASSERT_EQ(POI_SetParam(34, 1), 1);
   Numbers numbers = dict_->Encode("徐汇区");

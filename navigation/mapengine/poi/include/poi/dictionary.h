@@ -20,6 +20,9 @@ constexpr size_t kTextBufferBytes = 128;
 
 // Words replaced by their character numbers; numbers outside 1..C+W dropped.
 std::vector<uint16_t> ExpandCharNumbers(const Dictionary& dict, const std::vector<uint16_t>& numbers);
+// Each character replaced by its letter record number (0 when it has none),
+// each word by the letter record numbers of its characters.
+std::vector<uint16_t> ExpandLetterNumbers(const Dictionary& dict, const std::vector<uint16_t>& numbers);
 // The code A of every character the numbers expand to.
 std::vector<GbkCode> DecodeCodes(const Dictionary& dict, const std::vector<uint16_t>& numbers);
 std::string CodesToBytes(const std::vector<GbkCode>& codes);
@@ -28,6 +31,9 @@ std::string DecodeInitials(const Dictionary& dict, const std::vector<uint16_t>& 
 // As the initials, but full-width digits give their ASCII digit and a
 // character without initial a blank.
 std::string DecodeInitialsDigits(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity);
+// The syllables of the characters back to back, no blanks, shorter than
+// capacity.
+std::string DecodeSpelling(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity);
 // Romanised single-byte text, shorter than capacity.
 std::string DecodeEnglish(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity);
 

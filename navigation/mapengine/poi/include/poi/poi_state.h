@@ -53,8 +53,8 @@ struct PoiIndexState {
   AdminTable admin;
   // The index image kept for the cell table (allidx.pdt or allidx1.pdt) and
   // where its table starts; the mesh table of allidx3.pdt.
-  std::vector<uint8_t> cellFile;
-  size_t cellTable = 0;
+  std::unique_ptr<DataFile> cellFile;
+  uint64_t cellTable = 0;
   std::unique_ptr<DataFile> thirdIndex;
 
   int32_t currentArea = 0;
