@@ -1,14 +1,15 @@
 // The engine on the generator's resources, trained on espeak-ng voices, with
 // the parameters the init native hands in: a speaker's own voice is accepted
-// and two other voices score lower and are rejected (identification among
-// the three follows); the generator's damaged and mismatching resources are
-// refused with their codes.
+// and two other voices score lower and are rejected, and identification
+// among the three enrolled speakers names the one who spoke; the generator's
+// damaged and mismatching resources are refused with their codes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine_objects.h"
 #include "generated_resources.h"
 #include "test_host.h"
 #include "voxprint/audio_input.h"
@@ -95,7 +96,7 @@ class TrainedEngineTest : public ::testing::Test {
   EvpInstance* instance = nullptr;
 };
 
-TEST_F(TrainedEngineTest, OwnVoiceIsAcceptedOtherVoicesScoreLowerAndAreRejected) {
+TEST_F(TrainedEngineTest, OwnVoiceIsAcceptedOtherVoicesAreRejectedAndTheSpeakerIsIdentified) {
   ASSERT_EQ(Open(kTrainedCase), kVxOk);
   const char* voices[] = {"en-gb", "en-us", "en-us+f3"};
   std::vector<std::vector<uint8_t>> models;
@@ -113,6 +114,24 @@ TEST_F(TrainedEngineTest, OwnVoiceIsAcceptedOtherVoicesScoreLowerAndAreRejected)
       EXPECT_EQ(entries[v].decision, v == m ? 1 : 0);
       if (v != m) {
         EXPECT_LT(entries[v].score, entries[m].score);
+      }
+    }
+  }
+
+  // The identification routine over the three models, on each voice's take
+  // (the features the verification above kept).
+  std::vector<EvpModelBlock> blocks;
+  for (const std::vector<uint8_t>& model : models) blocks.push_back({model.data(), model.size()});
+  for (size_t v = 0; v < models.size(); ++v) {
+    SCOPED_TRACE(std::string("take of ") + voices[v]);
+    Verify(models[v], voices[v]);
+    EvpResultRecord result{};
+    ASSERT_EQ(EvpIdentify(instance->identify, VoxGetFeature(instance), blocks.data(), 3, &result), kVxOk);
+    EXPECT_EQ(result.filled, 3);
+    for (size_t m = 0; m < models.size(); ++m) {
+      EXPECT_EQ(result.entry[m].decision, m == v ? 1 : 0) << m;
+      if (m != v) {
+        EXPECT_LT(result.entry[m].score, result.entry[v].score) << m;
       }
     }
   }

@@ -226,13 +226,14 @@ std::string DecodeInitials(const Dictionary& dict, const std::vector<uint16_t>& 
   return out;
 }
 
-std::string DecodeInitialsDigits(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity) {
+std::string DecodeInitialsDigits(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity,
+                                 char noInitial) {
   std::string out;
   for (uint16_t c : ExpandCharNumbers(dict, numbers)) {
     if (out.size() >= capacity) break;
     GbkCode code = dict.codeA[c - 1u];
     char initial = InitialOf(dict, c);
-    out.push_back(IsFullWidthDigit(code) ? static_cast<char>('0' + (code - 0xA3B0)) : initial ? initial : ' ');
+    out.push_back(IsFullWidthDigit(code) ? static_cast<char>('0' + (code - 0xA3B0)) : initial ? initial : noInitial);
   }
   return out;
 }

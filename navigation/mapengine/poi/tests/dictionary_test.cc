@@ -63,6 +63,10 @@ TEST_F(DictionaryTest, InitialsAndEnglish) {
   const poi::Dictionary& d = state().dict;
   EXPECT_EQ(poi::DecodeInitials(d, dict_->Encode("上海市"), 32), "SHS");
   EXPECT_EQ(poi::DecodeInitialsDigits(d, dict_->Encode("淮海路３号"), 32), "HHL3H");
+  poi::Dictionary noSyllable = d;
+  noSyllable.letterNo[dict_->Encode("路")[0] - 1u] = 0;
+  EXPECT_EQ(poi::DecodeInitialsDigits(noSyllable, dict_->Encode("淮海路３号"), 32), "HH 3H");
+  EXPECT_EQ(poi::DecodeInitialsDigits(noSyllable, dict_->Encode("淮海路３号"), 32, '\0'), std::string("HH\0" "3H", 5));
   EXPECT_EQ(poi::DecodeInitials(d, dict_->Encode("徐汇区"), 2), "XH");
   EXPECT_EQ(poi::DecodeEnglish(d, dict_->Encode("徐汇区"), 64), "Xuhuiqu");
   EXPECT_EQ(poi::DecodeEnglish(d, dict_->Encode("北京"), 64), "Beijing");    // word with English
