@@ -250,6 +250,14 @@ TEST(PoiUserData, MemorySizeCountsBothStatesWhileOpen) {
   EXPECT_EQ(POI_GetMemorySize() - both,
             u.nameCapacity + 3 * int64_t{u.poiCapacity} + 128 * int64_t{u.blockCapacity});
   EXPECT_GT(u.nameCapacity, 0);
+
+  ASSERT_EQ(POI_SelectArea(310101, poi::kModeNames), poi::kSelectCity);
+  POI_FreeAreaBuffers(1);
+  EXPECT_EQ(POI_GetMemorySize(), both);  // back to the tables alone: no area buffers
+  EXPECT_TRUE(u.names.empty());
+  EXPECT_TRUE(poi::PoiIndex()->names.empty());
+  EXPECT_EQ(poi::PoiIndex()->currentArea, 0);
+  EXPECT_EQ(u.currentArea, 0);
 }
 
 }  // namespace
