@@ -3,6 +3,7 @@
 // forward and backward; a string built from the bytes counts them; the
 // conversions agree with re-encoding the characters walked. Inputs are cut
 // to 4 KiB to keep each case fast.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -19,7 +20,8 @@ std::vector<int> Walk(nspi::iStringIterator* it, bool forward) {
   if (forward) {
     for (it->MoveFirst(); !it->RightBound(); it->MoveNext()) out.push_back(it->Current());
   } else {
-    for (it->MoveLast(); !it->LeftBound(); it->MovePrevious()) out.insert(out.begin(), it->Current());
+    for (it->MoveLast(); !it->LeftBound(); it->MovePrevious()) out.push_back(it->Current());
+    std::reverse(out.begin(), out.end());
   }
   return out;
 }
