@@ -371,6 +371,59 @@ TEST_F(CleaningTest, HeadAreaFollowsTheBodyDirection) {
   }
 }
 
+// The face of HeadScene without its head and body: the test lays out its
+// own regions, all in the head area (body below the face box).
+void FaceOnly(Engine& e) {
+  HeadScene(e, kBackground);
+  e.Mask().setTo(0);
+  e.Depth().setTo(700);
+  e.Colour().setTo(kBackground);
+}
+
+TEST_F(CleaningTest, InnerRingOfNinetyNinePixelsKeepsTheCandidate) {
+  // A wall piece left of the head over rows 95..106: the head gives 7
+  // columns x 14 rows = 98 inner ring pixels; lone mask pixels above the
+  // piece add one or two.
+  const cv::Rect piece(250, 95, 138, 12);
+  for (int lone : {1, 2}) {
+    FaceOnly(engine_);
+    cv::Mat labels(H, W, CV_32SC1, cv::Scalar(1));
+    labels(kHead).setTo(2);
+    labels(piece).setTo(3);
+    engine_.SetRegions(labels);
+    engine_.Mask()(kHead).setTo(255);
+    engine_.Mask()(piece).setTo(255);
+    engine_.Colour()(kHead).setTo(kPerson);
+    for (int k = 0; k < lone; ++k) engine_.Mask().at<uint8_t>(90, 300 + 2 * k) = 255;
+    engine_.CleanForegroundBoundary();
+    EXPECT_EQ(engine_.Mask().at<uint8_t>(100, 300), lone == 2 ? 0 : 255) << lone;
+  }
+}
+
+TEST_F(CleaningTest, WhatNoLongerReachesTheFaceBoxGoesToo) {
+  // Region 3 reaches the face box at its corner and is removed by colour;
+  // region 4, the person-coloured strip beside the box, reached the box only
+  // through it, so it is cleared as well. With region 3 kept, both stay.
+  const cv::Rect left(250, 100, 130, 70), corner(380, 100, 20, 10), strip(380, 110, 8, 60);
+  for (bool removable : {true, false}) {
+    FaceOnly(engine_);
+    cv::Mat labels(H, W, CV_32SC1, cv::Scalar(1));
+    labels(left).setTo(3);
+    labels(corner).setTo(3);
+    labels(strip).setTo(4);
+    engine_.SetRegions(labels);
+    for (const cv::Rect& r : {left, corner, strip}) engine_.Mask()(r).setTo(255);
+    engine_.Colour()(strip).setTo(kPerson);
+    if (!removable) {
+      engine_.Colour()(left).setTo(kPerson);
+      engine_.Colour()(corner).setTo(kPerson);
+    }
+    engine_.CleanForegroundBoundary();
+    EXPECT_EQ(engine_.Mask().at<uint8_t>(140, 300), removable ? 0 : 255) << removable;
+    EXPECT_EQ(engine_.Mask().at<uint8_t>(140, 384), removable ? 0 : 255) << removable;
+  }
+}
+
 TEST_F(CleaningTest, BoundaryCleaningWithARefusedImageChangesNothing) {
   for (int call = 1; call <= 4; ++call) {
     HeadScene(engine_, kBackground);
@@ -441,6 +494,29 @@ TEST_F(CleaningTest, SticksAndBlobsBeforeTheEdgeGo) {
   engine_.m_faces.faceInfo[0].rect[2] = engine_.m_faces.faceInfo[0].rect[3] = 0;
   engine_.AggressiveRemoveNoise(nullptr, 350, 250);
   EXPECT_EQ(engine_.Mask().at<uint8_t>(225, 35), 255);
+}
+
+TEST_F(CleaningTest, WalkFromTheFarSideStopsAtAThirdOfTheArea) {
+  // Contour areas ((w - 1)(h - 1)): the biggest 300 over the centre, three
+  // more blobs of 240, 240 and 160 to its left, and two sticks to the right,
+  // S1 (largest x, 30 or 25) and S2 (20). The walk from the far side keeps
+  // S1 and stops when 300 + S1 reaches 0.33 of the total: with 30 (exactly a
+  // third) S2 stays unvisited and goes as a stick; with 25 it is kept.
+  const cv::Rect biggest(420, 232, 21, 16), others[3] = {{100, 300, 16, 17}, {150, 300, 16, 17}, {200, 300, 17, 11}};
+  const cv::Rect s2(650, 50, 2, 21);
+  for (int s1Height : {31, 26}) {
+    BlobScene(engine_);
+    engine_.Mask().setTo(0);
+    engine_.Depth().setTo(900);
+    AddBlob(engine_, biggest);
+    for (const cv::Rect& r : others) AddBlob(engine_, r);
+    AddBlob(engine_, cv::Rect(700, 50, 2, s1Height));
+    AddBlob(engine_, s2);
+    // One pass: a second one would see only what the first one left.
+    engine_.AggressiveRemoveNoise(nullptr, 350, 1);
+    EXPECT_EQ(engine_.Mask().at<uint8_t>(60, 650), s1Height == 31 ? 0 : 255) << s1Height;
+    EXPECT_EQ(engine_.Mask().at<uint8_t>(60, 700), 255) << s1Height << ": S1 is kept";
+  }
 }
 
 TEST_F(CleaningTest, RegionsThatLoseABlobRefillOutsideTheBand) {
