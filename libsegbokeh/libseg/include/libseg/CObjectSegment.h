@@ -208,6 +208,13 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   void RefineBackgroundDepthMapByRegionList(REGION_List_t* list);
   static int ResizeBuffer(uint8_t* src, int srcWidth, int srcHeight, uint8_t* dst, int width, int height);
 
+  // Colour-cluster masks (255 on the object). The clustering fills `labels`
+  // (one int32 per pixel) and returns its compactness, -1 when refused; the
+  // rectangle (working coordinates) is the face's, used when there are faces.
+  double SDEONETwoMean(IplImage* colour, CvMat* labels);
+  void GetObjFromSDEONE(IplImage* colour, IplImage* out, CvMat* labels, int x, int y, int w, int h);
+  void RefineContourBySDEONE(IplImage* mask, IplImage* colour, int x, int y, int w, int h, uint8_t* spare);
+
   // The tri-map and the boundary depth matting records.
   void GenTriMapForMatting(uint8_t* mask, uint16_t* depth, uint8_t* trimap);
   void BoundaryDepthMatting(uint8_t* objMask, uint8_t* exclMask, uint16_t* depth);
@@ -334,6 +341,9 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   int HoleFillingMode() const;
 
   void WriteBackRawDepth(seg_input_data_t* input);
+  // The label byte of the cluster that dominates the face rectangle, or the
+  // window around the ROI centre, after the image's most frequent byte.
+  int DominantClusterValue(const uint8_t* bytes, int width, int height, int x, int y, int w, int h) const;
 
   // Diagnostics of the background fill: calls and their total time.
   long m_backgroundFillCalls = 0;

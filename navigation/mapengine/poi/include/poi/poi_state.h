@@ -18,6 +18,7 @@ namespace poi {
 
 constexpr size_t kMaxRootChars = 259;
 constexpr size_t kAreaIndexEntries = 512;
+constexpr size_t kAreaListEntries = 48;
 constexpr int32_t kMaxAreaBlocks = 6000;
 constexpr int32_t kMaxAreaPois = 800000;
 constexpr int32_t kMaxAreaNameBytes = 7340032;
@@ -53,8 +54,8 @@ struct PoiIndexState {
   AdminTable admin;
   // The index image kept for the cell table (allidx.pdt or allidx1.pdt) and
   // where its table starts; the mesh table of allidx3.pdt.
-  std::vector<uint8_t> cellFile;
-  size_t cellTable = 0;
+  std::unique_ptr<DataFile> cellFile;
+  uint64_t cellTable = 0;
   std::unique_ptr<DataFile> thirdIndex;
 
   int32_t currentArea = 0;
@@ -73,6 +74,10 @@ struct PoiIndexState {
   std::vector<AreaIndexEntry> areaIndex;
   int32_t areaIndexValue = 0;
   std::array<tagMEKCATEGORYITEM, kCategoryListEntries> categoryList{};
+  std::array<tagMEKADAREAITEM, kAreaListEntries> areaList{};
+  // Simplified GBK names of the admin records (at most 32 bytes), built on
+  // the first lookup that needs them.
+  std::vector<std::string> simplifiedNames;
 
   char separator = '/';
   std::string root;
