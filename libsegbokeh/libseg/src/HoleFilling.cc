@@ -15,7 +15,6 @@ using seg::Log;
 
 constexpr float kVoteShare = 0.7f;       // a region with more of its pixels in the mask is object
 constexpr float kRegionFillShare = 0.7f;
-constexpr float kMacroRatioLimit = 0.25f;
 
 }  // namespace
 
@@ -70,7 +69,7 @@ void CObjectSegment::VoteRegionTypes(bool fillDepth) {
 void CObjectSegment::HoleFillingNoiseRemoval(uint8_t* debugPath) {
   ZLOGE(Log(), "[Dual][seg] Remove noise of range (%d/%d) \n", m_ROI.depthMaxCopy, m_ROI.depthMinCopy);
   RemoveNoise(m_ROI.depthMaxCopy, m_ROI.depthMinCopy);
-  if (mMacroRatio > kMacroRatioLimit) {
+  if (checkMacroMode()) {
     m_useAggressiveRemoveNoise = false;
     ZLOGI(Log(), "[Dual][seg] This photo is in macro mode, doesn't allow Aggressive Remove Noise.\n");
     return;

@@ -201,15 +201,23 @@ TEST_F(HoleFillingTest, LargeWorkingSizeGivesModeZero) {
 
 TEST_F(HoleFillingTest, MacroSceneSkipsTheAggressiveRemoval) {
   // A blob at the object's depth well before its left edge, above the
-  // ordinary noise limit: the aggressive removal takes it, unless macro.
-  for (float macro : {0.0f, 0.3f}) {
+  // ordinary noise limit: the aggressive removal takes it. In the macro
+  // scene the object and a floor along the bottom lie at raw 600, over a
+  // quarter of the samples, and the blob stays.
+  for (bool macro : {false, true}) {
     segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
-    FillRaw(scene, cv::Rect(30, 200, 40, 40), segscene::kNearRaw);
+    const int near = macro ? 600 : segscene::kNearRaw;
+    if (macro) {
+      FillRaw(scene, cv::boundingRect(scene.truth), near);
+      FillRaw(scene, cv::Rect(0, H * 4 / 5, W, H / 5), near);
+    }
+    FillRaw(scene, cv::Rect(30, 200, 40, 40), near);
     Engine engine;
-    engine.mMacroRatio = macro;
     const FillRun run = Fill(engine, scene, nullptr);
-    EXPECT_EQ(engine.m_useAggressiveRemoveNoise, macro == 0.0f);
-    EXPECT_EQ(run.filled.at<uint16_t>(220, 50) == kNearWorking, macro > 0.0f) << macro;
+    EXPECT_EQ(engine.mMacroRatio > 0.25f, macro);
+    EXPECT_EQ(engine.m_useAggressiveRemoveNoise, !macro);
+    EXPECT_EQ(run.filled.at<uint16_t>(220, 50) == 1023 - near, macro) << macro;
+    if (macro) segscene::WritePng("seg_hole_filling_macro", Picture(scene, run.filled));
   }
 }
 

@@ -294,6 +294,11 @@ int POI_LoadBlock(const poi::BlockDescriptor* block, const poi::BlockDescriptor*
   return s && block ? poi::LoadBlock(*s, *block, next) : 0;
 }
 
+void POI_FreeAreaBuffers(int) {
+  if (poi::g_index) poi::FreeAreaBuffers(*poi::g_index);
+  if (poi::g_user) poi::FreeUserAreaBuffers(*poi::g_user);
+}
+
 int POI_SetCurAdarea(int32_t code) {
   if (poi::IsMunicipality(code)) code += poi::kProvinceRaise;
   if (poi::g_user && poi::g_user->dataOrder != poi::kUserOff) POI_SetUserCurArea(code);

@@ -108,11 +108,15 @@ TEST(PoiUserData, PriorityDependsOnTheUserVersion) {
       {"V 11.9.0060.0009", 1, 0}, {"V 13.0.0060.0000", 1, 1},
       {"V 11.0.0059.0001", 0, 1},  // not a user data set the engine reads: closed, no say
   };
+  UserData data;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
+    // Only the index changes: written without its cell table, which the
+    // check does not read.
     mapwriter::PoiDataSet user = mapwriter::SyntheticUserPoiSet();
     user.versionText = c.version;
-    UserData data(user);
+    user.cellsInIndex = false;
+    data.root.Write("user/userpoi/idx/allidx.pdt", mapwriter::BuildPoiIndexFile(user));
     ASSERT_EQ(data.Init(), 1);
     EXPECT_EQ(data.state().open, c.open);
     EXPECT_EQ(poi::PoiIndex()->priority, c.priority);
@@ -250,6 +254,14 @@ TEST(PoiUserData, MemorySizeCountsBothStatesWhileOpen) {
   EXPECT_EQ(POI_GetMemorySize() - both,
             u.nameCapacity + 3 * int64_t{u.poiCapacity} + 128 * int64_t{u.blockCapacity});
   EXPECT_GT(u.nameCapacity, 0);
+
+  ASSERT_EQ(POI_SelectArea(310101, poi::kModeNames), poi::kSelectCity);
+  POI_FreeAreaBuffers(1);
+  EXPECT_EQ(POI_GetMemorySize(), both);  // back to the tables alone: no area buffers
+  EXPECT_TRUE(u.names.empty());
+  EXPECT_TRUE(poi::PoiIndex()->names.empty());
+  EXPECT_EQ(poi::PoiIndex()->currentArea, 0);
+  EXPECT_EQ(u.currentArea, 0);
 }
 
 }  // namespace

@@ -111,6 +111,9 @@ int POI_SetCurAdarea(int32_t code);
 // Loads one block of the selected area (block-wise searches); next is the
 // descriptor that follows it in the area's table, or null. 1, or 0.
 int POI_LoadBlock(const poi::BlockDescriptor* block, const poi::BlockDescriptor* next);
+// Frees the area buffers of the index and the user data (the argument, 1 in
+// its call form, is not read); both forget their current area.
+void POI_FreeAreaBuffers(int both);
 // Road k (1 and up) of the loaded road list: its name length in characters
 // and byte offset in the list's names; 0 when there is no such road.
 int POI_GetRoadNameSpan(int32_t k, int32_t* offset);
