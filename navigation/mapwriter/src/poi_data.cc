@@ -16,7 +16,6 @@ std::vector<uint8_t> BuildNationalAreaFile(const PoiDataSet& set, std::vector<si
 std::map<uint32_t, std::vector<std::pair<int32_t, int32_t>>> CellRecords(const PoiDataSet& set);
 
 constexpr size_t kHeaderBytes = kCommonHeaderBytes;
-constexpr size_t kCountBlockBytes = 48;
 constexpr size_t kBlockDescriptorBytes = 128;
 constexpr size_t kAreaHeadBytes = 32;
 constexpr size_t kPoiRecordBytes = 20;
