@@ -84,6 +84,27 @@ TEST(SharedHistogramTwins, SameInputDiffersWhereTheEnginesDo) {
   EXPECT_EQ(left, bokehLeft) << "the same foot";
   EXPECT_GT(left, 100);
 
+  // The same long-jump verdict; only the bokeh engine logs it.
+  log.Clear();
+  EXPECT_EQ(seg.checkLongJumpCriteria(900, 100, 200, 300, 0), 1);
+  EXPECT_FALSE(log.Contains("Long jump detected"));
+  EXPECT_EQ(bokeh.checkLongJumpCriteria(900, 100, 200, 300, 0), 1);
+  EXPECT_TRUE(log.Contains("Long jump detected from 200 to 100"));
+
+  // Arguments the threshold search cannot take: 0, bounds untouched, the
+  // abnormal-arguments line.
+  struct Bad {
+    int pixels, start, end;
+  } bad[] = {{0, 0, 60}, {10, -1, 60}, {10, 0, 2048}};
+  for (const Bad& b : bad) {
+    int lo = -5, hi = -5;
+    log.Clear();
+    EXPECT_EQ(seg.GetVaidRangeByOtsu(hist.data(), b.pixels, b.start, b.end, &lo, &hi, OTSU_MODE_AUTO), 0);
+    EXPECT_EQ(lo, -5);
+    EXPECT_EQ(hi, -5);
+    EXPECT_TRUE(log.Contains("OtsuAlgorithm_4_OnRawDepth() receives abnormal argments"));
+  }
+
   seg.setLongDistanceJumpFlag();
   EXPECT_TRUE(seg.getLongDistanceJumpFlag());
   EXPECT_TRUE(log.Contains(ANDROID_LOG_INFO, "", "[Dual][Mask]set long distance jump flag!"));

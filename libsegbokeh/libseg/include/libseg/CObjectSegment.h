@@ -12,6 +12,7 @@
 #pragma once
 
 #include <opencv2/core/core_c.h>
+#include <opencv2/core/types.hpp>
 
 #include <atomic>
 #include <cstdint>
@@ -273,6 +274,33 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   void MarkRange(IplImage* image, int bound1, int bound2);
   void GrowByRegionList();
 
+  // Hole filling of the working depth map for the caller: the face road
+  // (faces and a valid map) or the non-face road. Returns the DM_MODE_t of
+  // the working size (0 for 1280 x 720).
+  int DepthMapHoleFilling(seg_input_data_t* input, uint8_t* debugPath, int, int, int, int, bool);
+  int DepthMapHoleFillingForFace(seg_input_data_t* input, uint8_t* debugPath, int, int, int, int, bool);
+  int DepthMapHoleFillingForNonFace(seg_input_data_t* input, uint8_t* debugPath, int, int, int, int, bool);
+
+  // Depth in and around the object rebuilt from the valid samples.
+  void GenDepthFromValidDepthMap();
+  void GrowDepthFromValidDepth(uint16_t* depth, std::vector<CvPoint> seeds, int radius);
+  void HandleBackgroundByClose(IplImage* roiMask, uint16_t* depth);
+  void RefineDepthMapByRegionList(uint16_t* depth, REGION_List_t* list);
+  void SetVecHoleInOriginalROI(uint16_t* depth);
+
+  // Background stuck to the head side of the person taken out of the ROI mask.
+  void CleanForegroundBoundary();
+
+  // Blobs of the object's depth band before the subject's edge, and thin
+  // sticks, removed with their depth.
+  int AggressiveRemoveNoise(uint8_t* spare, int maxDepth, int minDepth);
+  void AggressiveRemoveNoiseByRange(IplImage* rangeImage, int maxDepth, int minDepth, IplImage* maskImage,
+                                    uint8_t* spare, IplImage* removedImage);
+  std::vector<int32_t> FindRemoveContours(const std::vector<std::vector<cv::Point>>& contours, IplImage* rangeImage);
+  bool FloatingStick(CvRect& rect, bool alongX);
+  static bool BelongToRemoveContours(int index, const std::vector<int32_t>& list);
+  double backgroundFillMs() const { return m_backgroundFillMs; }
+
   // What the tests and the next stages read.
   int workWidth() const { return m_width; }
   int workHeight() const { return m_height; }
@@ -354,6 +382,9 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   bool m_faceHoleFill = false;
   IplImage* m_imgEdge = nullptr;
   const char* m_holeFillDebugPath = nullptr;
+  // Every 8-bit one-channel work image of the hole-filling stages comes from
+  // here (null when it cannot be had), so a test can refuse one.
+  virtual IplImage* CreateWorkImage(int width, int height);
   // This engine's answer of the last face check (g_Use_Face_Flow mirrors the
   // last answer of any engine).
   int m_useFaceFlow = 0;
@@ -369,6 +400,12 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   void TypeRegionsAndPaint(uint8_t* mask);
   void RemoveNoiseBlobs(IplImage* bordered, IplImage* mask);
   CFaceMask* FaceMasksOf(seg_input_data_t* input);
+  void HoleFillingStart(seg_input_data_t* input, CFaceMask* masks, bool& touch, int& faceIndex);
+  void VoteRegionTypes(bool fillDepth);
+  void HoleFillingNoiseRemoval(uint8_t* debugPath);
+  void HoleFillingWriteBack(seg_input_data_t* input, uint8_t* debugPath);
+  int HoleFillingMode() const;
+
   void WriteBackRawDepth(seg_input_data_t* input);
   // The label byte of the cluster that dominates the face rectangle, or the
   // window around the ROI centre, after the image's most frequent byte.
