@@ -13,7 +13,6 @@ namespace mapwriter {
 namespace {
 
 constexpr size_t kHeaderBytes = kCommonHeaderBytes;
-constexpr size_t kCountBlockBytes = 48;
 constexpr size_t kBlockDescriptorBytes = 128;
 constexpr size_t kAreaHeadBytes = 32;
 constexpr size_t kPoiRecordBytes = 20;
