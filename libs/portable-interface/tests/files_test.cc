@@ -1,16 +1,19 @@
 // Files, paths, folders and the finder, in a temporary device root: every
 // system path the tests use lands under it.
+#include <android/log.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "pi/Runtime.h"
+#include "platform/log_capture.h"
 #include "platform/root_path.h"
 
 namespace nspi {
@@ -174,6 +177,36 @@ TEST_F(FilesTest, FoldersCreateExistAndDelete) {
   EXPECT_FALSE(piDirectoryExists("/t"));
   EXPECT_EQ(piGetErrno(), 2u);
   EXPECT_TRUE(piDeleteDirectory("/t", true));  // missing: nothing to do
+}
+
+// Refused arguments and failed parent folders are reported with the
+// assertion texts callers grep their logs for.
+TEST_F(FilesTest, FailuresReportTheirAssertionTexts) {
+  MakeFile("/plain", "x");  // a file where a parent folder would have to be
+  struct Case {
+    const char* what;
+    std::function<bool()> call;
+    int priority;
+    const char* text;
+  } cases[] = {
+      {"exists, empty", [] { return piDirectoryExists(""); }, ANDROID_LOG_WARN, "!piIsStringEmpty(pszPath)"},
+      {"create, empty", [] { return piCreateDirectory("", 0); }, ANDROID_LOG_ERROR, "!piIsStringEmpty(pszPath)"},
+      {"absolute, empty", [] { return !piAbsPath("").Empty(); }, ANDROID_LOG_WARN, "luSize > 0"},
+      {"create, parent is a file", [] { return piCreateDirectory("/plain/a/b", eFileFlag_CreateParents); },
+       ANDROID_LOG_WARN, "piCreateDirectory(strParent.c_str(), flags)"},
+      {"open, parent is a file",
+       [] {
+         cSmartPtr<iFile> file = piCreateFile("/plain/a/f", eFileFlag_Write | eFileFlag_CreateParents);
+         return !file.IsNull();
+       },
+       ANDROID_LOG_WARN, "piCreateDirectory(strParent.c_str(), muFlags)"},
+  };
+  for (const Case& c : cases) {
+    platform::LogCapture capture;
+    EXPECT_FALSE(c.call()) << c.what;
+    EXPECT_TRUE(capture.Contains(c.priority, "piAssert", std::string("piAssert failed:") + c.text + ", "))
+        << c.what;
+  }
 }
 
 TEST_F(FilesTest, RenameRemoveAndLongNames) {

@@ -10,6 +10,7 @@
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/imgproc_c.h>
+#include <climits>
 #include <fstream>
 #include <vector>
 
@@ -413,6 +414,224 @@ TEST(SegFaceChecks, LengthsAnglesAndDistanceClasses) {
   big.rect[2] = 20;
   EXPECT_EQ(util.FaceDistanceEstimation(&big), 1);
   EXPECT_EQ(big.distanceClass, 1);
+}
+
+
+// A 640 x 480 face in rectangle mode, eyes near the top of its rectangle.
+FACE_INFO_t UprightFace() {
+  FACE_INFO_t f = ResetFace();
+  f.rect[0] = 250, f.rect[1] = 150, f.rect[2] = 100, f.rect[3] = 120;
+  f.leftEye = fpf_point{280, 190, 1}, f.rightEye = fpf_point{320, 190, 1};
+  return f;
+}
+
+TEST(SegFaceUtil, EdgeScoresByTypeAndPosition) {
+  // 8 x 6, columns 4 and beyond at 100: a vertical step between columns 3 and 4.
+  std::vector<unsigned char> plane(8 * 6, 0);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 4; x < 8; ++x) plane[y * 8 + x] = 100;
+  std::vector<unsigned char> turned(8 * 6, 0);  // the step between rows 2 and 3
+  for (int i = 3 * 8; i < 8 * 6; ++i) turned[i] = 100;
+  CFaceUtil util;
+  util.SetImageSize(8, 6);
+  struct Case {
+    const char* what;
+    const std::vector<unsigned char>* plane;
+    int x, y, type;
+    float angle;
+    int weight, score;
+  } cases[] = {
+      {"type 1 weighs the middle neighbours", &plane, 4, 2, 1, 0, 2, 400},
+      {"type 2 weighs them by 1", &plane, 4, 2, 2, 0, 5, 300},
+      {"type 3 along the wanted angle", &plane, 4, 2, 3, 4, 2, 400},
+      {"type 3 five degrees off", &plane, 4, 2, 3, 5, 2, 120},
+      {"type 3 without a horizontal gradient takes 0 degrees", &turned, 4, 3, 3, 0, 2, 400},
+      {"unknown type", &plane, 4, 2, 7, 0, 2, 0},
+      {"x = 0", &plane, 0, 2, 1, 0, 2, 0},
+      {"last column", &plane, 7, 2, 1, 0, 2, 0},
+      {"first row", &plane, 4, 0, 1, 0, 2, 0},
+  };
+  for (const Case& c : cases) {
+    float gx = -1, gy = -1;
+    EXPECT_EQ(util.GetEdgeScore(c.plane->data(), c.x, c.y, c.type, c.angle, &gx, &gy, c.weight), c.score) << c.what;
+  }
+  float gx = -1, gy = -1;
+  util.GetEdgeScore(turned.data(), 4, 3, 1, 0, &gx, &gy, 2);
+  EXPECT_EQ(std::make_pair(gx, gy), std::make_pair(0.0f, 400.0f));
+  util.GetEdgeScore(plane.data(), 0, 0, 1, 0, &gx, &gy, 2);
+  EXPECT_EQ(std::make_pair(gx, gy), std::make_pair(0.0f, 0.0f)) << "outside the inner rectangle";
+  EXPECT_EQ(util.GetEdgeScore(nullptr, 4, 2, 1, 0, nullptr, nullptr, 2), 0);
+
+  // Around (4, 2) columns 3 and 4 see the step (400 each), column 5 none.
+  const fpf_rect area{2, 1, 4, 4};
+  EXPECT_EQ(util.GetPointEdgeScore(plane.data(), fpf_point{4, 2, 0}, area, 0, 1), 3 * 800);
+  EXPECT_EQ(util.GetPointEdgeScore(plane.data(), fpf_point{6, 2, 0}, area, 0, 1), 0) << "outside the area";
+  // At (1, 1) only the four neighbours inside the inner rectangle count.
+  EXPECT_EQ(util.GetPointEdgeScore(turned.data(), fpf_point{1, 1, 0}, fpf_rect{0, 0, 8, 6}, 0, 2), 2 * 300);
+}
+
+TEST(SegFaceUtil, BlockDifferenceSkinAndSmallHelpers) {
+  CFaceUtil util;
+  util.SetImageSize(20, 20);
+  const std::vector<unsigned char> zeros(400, 0), ones(400, 1);
+  EXPECT_EQ(util.GetBlockDifference(zeros.data(), ones.data(), fpf_point{10, 10, 0}), 225);
+  EXPECT_EQ(util.GetBlockDifference(zeros.data(), ones.data(), fpf_point{0, 0, 0}), 64) << "clipped at the corner";
+  EXPECT_EQ(util.GetBlockDifference(zeros.data(), ones.data(), fpf_point{19, 19, 0}), 64);
+  EXPECT_EQ(util.GetBlockDifference(zeros.data(), nullptr, fpf_point{10, 10, 0}), 0x7FFFFFFF);
+
+  // An 8 x 4 frame: 32 luma bytes of 100, then two rows of four chroma pairs.
+  util.SetImageSize(8, 4);
+  struct Skin {
+    int first, second, lumaRef;
+    bool skin;
+  } skins[] = {
+      {133, 77, 0, true},  {132, 77, 0, false}, {173, 127, 0, true}, {174, 127, 0, false},
+      {150, 76, 0, false}, {150, 128, 0, false},  // 128 read as signed is negative
+      {150, 100, 114, true}, {150, 100, 86, true}, {150, 100, 115, false}, {150, 100, 85, false},
+  };
+  for (const Skin& s : skins) {
+    std::vector<unsigned char> frame(48, 100);
+    frame[32 + 8 + 2] = static_cast<unsigned char>(s.first);  // pair (1, 1)
+    frame[32 + 8 + 3] = static_cast<unsigned char>(s.second);
+    EXPECT_EQ(util.SkinPixel(frame.data(), fpf_point{1, 1, 0}, s.lumaRef), s.skin)
+        << s.first << "," << s.second << " luma reference " << s.lumaRef;
+  }
+  std::vector<unsigned char> frame(48, 150);
+  for (int i = 33; i < 48; i += 2) frame[i] = 100;
+  EXPECT_TRUE(util.SkinPixel(frame.data(), fpf_point{3, 1, 0}, 0));
+  EXPECT_FALSE(util.SkinPixel(frame.data(), fpf_point{4, 1, 0}, 0)) << "outside the half-size rectangle";
+  EXPECT_FALSE(util.SkinPixel(frame.data(), fpf_point{1, 2, 0}, 0));
+  EXPECT_FALSE(util.SkinPixel(nullptr, fpf_point{1, 1, 0}, 0));
+
+  // The window of ±3 around (10, 10) is [7, 13) on 100 x 100, its upper bound
+  // never past the last column or row.
+  util.SetImageSize(100, 100);
+  const fpf_point before{10, 10, 0};
+  EXPECT_FALSE(util.CheckPointPositionChanged(fpf_point{7, 12, 0}, before, 3));
+  EXPECT_TRUE(util.CheckPointPositionChanged(fpf_point{6, 10, 0}, before, 3));
+  EXPECT_TRUE(util.CheckPointPositionChanged(fpf_point{13, 10, 0}, before, 3));
+  EXPECT_TRUE(util.CheckPointPositionChanged(fpf_point{99, 50, 0}, fpf_point{98, 50, 0}, 3));
+  EXPECT_FALSE(util.CheckPointPositionChanged(fpf_point{98, 50, 0}, fpf_point{98, 50, 0}, 3));
+
+  EXPECT_EQ(CFaceUtil::GetIntFromString("20161231", 4), 1231);
+  EXPECT_EQ(CFaceUtil::GetIntFromString("20161231", 6), 31);
+  EXPECT_EQ(CFaceUtil::GetIntFromString("12345678", 0), 1234);
+  EXPECT_EQ(CFaceUtil::GetIntFromString("ab", 0), 0);
+  EXPECT_EQ(CFaceUtil::GetIntFromString("12", 2), 0);
+  EXPECT_EQ(CFaceUtil::GetIntFromString(nullptr, 0), 0);
+}
+
+TEST(SegFaceUtil, PointsAtADistanceAndOnThePhiltrumLine) {
+  fpf_point a, b;
+  CFaceUtil::GetPointsWithDistance(fpf_point{10, 10, 0}, true, 0, 5, &a, &b);
+  EXPECT_EQ(std::make_pair(a.y, b.y), std::make_pair(15, 5));
+  CFaceUtil::GetPointsWithDistance(fpf_point{10, 10, 0}, false, 0.7854f, 10, &a, &b);  // offset 7.07 truncated
+  EXPECT_EQ(std::make_pair(a.x, a.y), std::make_pair(17, 17));
+  EXPECT_EQ(std::make_pair(b.x, b.y), std::make_pair(3, 3));
+
+  CFaceUtil util;
+  util.SetImageSize(640, 480);
+  util.SetFaceFeatureExtractMode(FACE_INFO_EXTRACT_RECT);
+  FACE_INFO_t upright = UprightFace();
+  FACE_INFO_t upsideDown = UprightFace();
+  upsideDown.leftEye = fpf_point{340, 260, 1};
+  FACE_INFO_t invalid = UprightFace();
+  invalid.rect[2] = 0;
+  struct Case {
+    const char* what;
+    FACE_INFO_t* face;
+    int form, length;
+    float sign, angle;
+    bool vertical;
+    int baseX, baseY, x, y;
+  } cases[] = {
+      {"along the angle, negative sign", &upright, 1, 10, -1, 0, false, 300, 200, 310, 200},
+      {"along the angle, positive sign", &upright, 1, 10, 1, 0, false, 300, 200, 290, 200},
+      {"form 2 takes the other one", &upright, 2, 10, 1, 0, false, 300, 200, 310, 200},
+      {"clamped to the last column and row", &upright, 1, 10, -1, 0.7854f, false, 635, 475, 639, 479},
+      {"at least 1", &upright, 1, 10, 1, 0.7854f, false, 3, 3, 1, 1},
+      {"a length far past the image saturates", &upright, 1, 2000000000, -1, 0, false, 300, 200, 639, 200},
+      {"vertical: nearer the bottom-right corner", &upright, 1, 20, 0, 0, true, 300, 250, 300, 270},
+      {"vertical, form 2", &upright, 2, 20, 0, 0, true, 300, 250, 300, 230},
+      {"vertical, face upside down", &upsideDown, 1, 20, 0, 0, true, 300, 250, 300, 230},
+      {"vertical, kept above the last row", &upright, 2, 20, 0, 0, true, 300, 470, 300, 479},
+      {"invalid face", &invalid, 1, 10, 1, 0, false, 300, 200, -1, -1},
+  };
+  for (const Case& c : cases) {
+    const fpf_point p = util.GetPtOnPhiltrumLine(c.face, c.form, c.length, c.sign, c.angle, c.vertical,
+                                                 fpf_point{c.baseX, c.baseY, 0});
+    EXPECT_EQ(std::make_pair(p.x, p.y), std::make_pair(c.x, c.y)) << c.what;
+  }
+  const fpf_point far = util.GetPtOnPhiltrumLine(&upright, 2, 2000000000, 0, 0, true, fpf_point{300, -2000000000, 0});
+  EXPECT_EQ(far.y, INT_MIN) << "saturates instead of wrapping";
+}
+
+class DrawingFaceUtil : public CFaceUtil {
+ public:
+  void DrawControlPoints(bool on) { m_drawControlPoints = on; }
+};
+
+TEST(SegFaceUtil, DebugDrawingStaysInTheImage) {
+  DrawingFaceUtil util;
+  util.SetImageSize(64, 48);
+  cv::Mat plane(48, 64, CV_8UC1, cv::Scalar(0));
+  auto at = [&](int x, int y) { return static_cast<int>(plane.at<uchar>(y, x)); };
+
+  util.DrawRect(plane.data, fpf_rect{10, 10, 20, 10});
+  EXPECT_EQ(at(9, 9), 255);
+  EXPECT_EQ(at(31, 21), 255) << "three pixels thick, corners closed";
+  EXPECT_EQ(at(32, 21), 0);
+  EXPECT_EQ(at(15, 11), 255);
+  EXPECT_EQ(at(15, 12), 0) << "only the outline";
+  const int drawn = cv::countNonZero(plane);
+  for (const fpf_rect& refused : {fpf_rect{0, 10, 5, 5}, fpf_rect{10, 0, 5, 5}, fpf_rect{40, 10, 23, 5},
+                                  fpf_rect{10, 30, 5, 17}})
+    util.DrawRect(plane.data, refused);
+  EXPECT_EQ(cv::countNonZero(plane), drawn) << "rectangles touching the image edge are not drawn";
+
+  plane = cv::Scalar(0);
+  util.DrawPoint(plane.data, fpf_point{63, 47, 0});
+  EXPECT_EQ(at(62, 46), 255) << "a point at the corner keeps its square inside the image";
+  EXPECT_EQ(at(59, 43), 0);
+  util.DrawPoint(plane.data, fpf_point{64, 10, 0});
+  util.DrawX(plane.data, fpf_point{-1, 10, 0});
+  util.DrawX(plane.data, fpf_point{0, 0, 0});
+  EXPECT_EQ(at(3, 3), 255);
+  EXPECT_EQ(at(0, 1), 0);
+
+  FACE_INFO_t face = ResetFace();
+  face.leftEye = fpf_point{20, 20, 1}, face.rightEye = fpf_point{40, 20, 1};
+  face.leftMouth = fpf_point{24, 36, 1}, face.rightMouth = fpf_point{36, 36, 1};
+  face.landmarkForm = 2;
+  plane = cv::Scalar(0);
+  util.ShowControlPoints(plane.data, &face);
+  EXPECT_EQ(cv::countNonZero(plane), 0) << "the switch is off after construction";
+  util.DrawControlPoints(true);
+  util.ShowControlPoints(plane.data, &face);
+  for (const fpf_point& p : {face.leftEye, face.rightEye, face.leftMouth, face.rightMouth, fpf_point{30, 20, 0}}) {
+    EXPECT_EQ(at(p.x - 3, p.y), 255) << p.x << "," << p.y;
+    EXPECT_EQ(at(p.x, p.y), 0) << p.x << "," << p.y;
+  }
+  face.landmarkForm = 1;
+  cv::Mat without(48, 64, CV_8UC1, cv::Scalar(0));
+  util.ShowControlPoints(without.data, &face);
+  EXPECT_EQ(without.at<uchar>(20, 27), 0) << "the eye midpoint only with landmark form 2";
+
+  bool map[64 * 48] = {};
+  map[5] = map[64 * 47 + 63] = true;
+  cv::Mat big(48, 64, CV_8UC1, cv::Scalar(0));
+  util.ShowDebugBigFace(big.data, map);
+  util.ShowDebugBigFace(big.data, nullptr);
+  EXPECT_EQ(cv::countNonZero(big), 2);
+
+  // For a person to look at: the marks on a face-sized plane.
+  cv::Mat picture(48, 64, CV_8UC1, cv::Scalar(40));
+  util.DrawRect(picture.data, fpf_rect{12, 10, 38, 32});
+  util.ShowControlPoints(picture.data, &face);
+  util.DrawX(picture.data, fpf_point{30, 28, 0});
+  cv::Mat large;
+  cv::resize(picture, large, cv::Size(), 6, 6, cv::INTER_NEAREST);
+  segscene::WritePng("seg_face_util_drawing", large);
 }
 
 }  // namespace

@@ -327,6 +327,15 @@ TEST_F(FillTest, BoundaryMattingRecordsOfBandRegions) {
       EXPECT_EQ(engine_.regionLabels()[i], 1);
     }
   }
+  // The core's label met first on a band pixel of the window (rows 200 to 204
+  // come before the core's) counts for neither list: no foreground, no records.
+  MattingScene(engine_, 51, object);
+  for (int y = 200; y < 205; ++y)
+    for (int x = 335; x < 380; ++x) engine_.regionLabels()[y * W + x] = 2;
+  std::vector<uint16_t> firstMet(engine_.workingDepth(), engine_.workingDepth() + W * H);
+  engine_.BoundaryDepthMatting(object.data(), exclude.data(), firstMet.data());
+  EXPECT_EQ(matting[0] | matting[1] << 8, 0);
+
   // Without a matting buffer nothing changes, not even the depth handed in.
   engine_.m_mattingMask = nullptr;
   std::vector<uint16_t> depth(W * H, 5);

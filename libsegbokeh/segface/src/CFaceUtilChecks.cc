@@ -1,7 +1,8 @@
 // Landmark checks of the face record: validity by extraction mode, distances
 // and line angles, changes between a face and its reference, face size and
-// distance class, and the face centre.
+// distance class, the face centre and the points along the philtrum line.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -42,6 +43,28 @@ bool AngleWithin(int angle, int a, int t) {
 
 fpf_point Mid(const fpf_point& a, const fpf_point& b) { return fpf_point{(a.x + b.x) >> 1, (a.y + b.y) >> 1, 0.0f}; }
 
+// Coordinates far from the image (a caller's length of any size) saturate
+// instead of wrapping.
+int Saturate(double v) {
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+struct Corner {
+  double x, y;
+};
+
+double SquaredDistance(const fpf_point& a, const Corner& b) {
+  const double dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+
+// The nearer of two candidates to `to`; the first on ties.
+bool FirstIsNearer(const fpf_point& first, const fpf_point& second, const Corner& to) {
+  return SquaredDistance(first, to) <= SquaredDistance(second, to);
+}
+
 }  // namespace
 
 bool CFaceUtil::InImage(const fpf_point& p) const { return p.x >= 0 && p.x < m_width && p.y >= 0 && p.y < m_height; }
@@ -52,7 +75,7 @@ bool CFaceUtil::InWindow(const fpf_point& p, const fpf_point& q, int r) const {
          p.y < std::min(q.y + r, m_height - 1);
 }
 
-bool CFaceUtil::ValidFaceInfo(FACE_INFO_t face) {
+bool CFaceUtil::ValidFaceInfo(FACE_INFO_t face) const {
   if (m_extractMode == FACE_INFO_EXTRACT_RECT) return face.rect[0] >= 0 && face.rect[1] >= 0 && face.rect[2] >= 1 && face.rect[3] >= 1;
   if (m_extractMode == FACE_INFO_EXTRACT_EYE) {
     auto eye = [&](const fpf_point& p) { return p.x >= 0 && p.x <= m_width - 1 && p.y >= 0 && p.y <= m_height - 1; };
@@ -172,4 +195,44 @@ void CFaceUtil::GetFaceCenterPoint(FACE_INFO_t& f, int& x, int& y) {
     x = (chinX + static_cast<int>(bridgeX - (chinX - bridgeX) * kBridgeRatio)) / 2;
     y = (a.y + b.y) / 2;
   }
+}
+
+bool CFaceUtil::CheckPointPositionChanged(fpf_point now, fpf_point before, int range) const {
+  return !InWindow(now, before, range);
+}
+
+void CFaceUtil::GetPointsWithDistance(fpf_point base, bool vertical, float angle, int length, fpf_point* a,
+                                      fpf_point* b) {
+  double dx = 0, dy = length;
+  if (!vertical) {
+    dx = static_cast<int>(std::cos(angle) * length);
+    dy = static_cast<int>(std::sin(angle) * length);
+  }
+  if (a) *a = fpf_point{Saturate(base.x + dx), Saturate(base.y + dy), base.conf};
+  if (b) *b = fpf_point{Saturate(base.x - dx), Saturate(base.y - dy), base.conf};
+}
+
+fpf_point CFaceUtil::GetPtOnPhiltrumLine(FACE_INFO_t* face, int form, int length, float sign, float angle,
+                                         bool vertical, fpf_point base) const {
+  if (!face || !ValidFaceInfo(*face)) return fpf_point{-1, -1, 0.0f};
+  fpf_point first{}, second{};
+  bool takeFirst;
+  if (vertical) {
+    first = fpf_point{base.x, Saturate(std::min(static_cast<double>(base.y) + length, m_height - 1.0)), 0.0f};
+    second = fpf_point{base.x, Saturate(static_cast<double>(base.y) - length), 0.0f};
+    const int* r = face->rect;
+    const Corner topLeft{static_cast<double>(r[0]), static_cast<double>(r[1])};
+    const Corner bottomRight{static_cast<double>(r[0]) + r[2], static_cast<double>(r[1]) + r[3]};
+    // An eye nearer the bottom-right corner means the face lies upside down.
+    const bool upsideDown = SquaredDistance(face->leftEye, bottomRight) < SquaredDistance(face->leftEye, topLeft);
+    takeFirst = upsideDown ? FirstIsNearer(first, second, topLeft) : FirstIsNearer(first, second, bottomRight);
+  } else {
+    const double dx = std::cos(angle) * static_cast<double>(length), dy = std::sin(angle) * static_cast<double>(length);
+    first = fpf_point{std::max(1, std::min(Saturate(base.x + dx), m_width - 1)),
+                      std::max(1, std::min(Saturate(base.y + dy), m_height - 1)), 0.0f};
+    second = fpf_point{std::max(1, Saturate(base.x - dx)), std::max(1, Saturate(base.y - dy)), 0.0f};
+    takeFirst = sign < 0;
+  }
+  if (form == 2) takeFirst = !takeFirst;
+  return takeFirst ? first : second;
 }

@@ -36,10 +36,9 @@ constexpr float kDefaultMinFaceRatio = 324.0f;
 constexpr float kDefaultMaxFaceRatio = 2.0f;
 constexpr int kSearchDensityMin = 21, kSearchDensityMax = 40;
 constexpr int kConfidenceMin = 1, kConfidenceMax = 1000;
-// The kit is sized once for 1280 x 720 images.
-constexpr int kSizingWidth = 1280, kSizingHeight = 720, kSizingMinFace = 40;
-constexpr unsigned int kBackupMargin = 4096;
-constexpr unsigned int kWorkMargin = 0x5A000;
+// The kit is sized once for 1280 x 720 images, at the detector's search
+// density.
+constexpr facekitsession::KitSizing kKitSizing = {1280, 720, 40, kMaxSegFaces, 0, 4096, 0x5A000};
 constexpr int kLeftEyePoint = 0, kRightEyePoint = 5, kFurtherPointA = 19, kFurtherPointB = 20;
 constexpr int kFlagWordA = 49, kFlagWordB = 500;
 constexpr int kRectThickness = 3;
@@ -78,14 +77,6 @@ FaceDetector::~FaceDetector() {
 }
 
 void FaceDetector::init_member_variables() {
-  mDetection = nullptr;
-  mDtResult = nullptr;
-  mParts = nullptr;
-  mPartsResult = nullptr;
-  mContour = nullptr;
-  mContourResult = nullptr;
-  mBackupSize = mWorkSize = 0;
-  mBackupMemory = mWorkMemory = nullptr;
   mCreated = false;
   mLastStatus = OKAO_NORMAL;
   mOwnFaces = camera_frame_metadata{0, 0, nullptr};
@@ -131,50 +122,13 @@ void FaceDetector::ReadDebugProperties() {
 }
 
 bool FaceDetector::CreateKit() {
-  const OKAO_RECT search = {0, 0, kSizingWidth - 1, kSizingHeight - 1};
-  unsigned int third = 0;
-  mLastStatus = OKAO_GetDtRequiredMovieMemSize(kSizingWidth, kSizingHeight, kSizingMinFace, kMaxSegFaces, search,
-                                               mSnapSearchDensity, search, mSnapSearchDensity, &mBackupSize,
-                                               &mWorkSize, &third);
-  if (mLastStatus != OKAO_NORMAL) return false;
-  mBackupSize += kBackupMargin;
-  mWorkSize += kWorkMargin;
-  if (!(mBackupMemory = malloc(mBackupSize))) {
-    ZLOGE(DetectorLog(), "\nMemory Allocation Error : %08x\n", mBackupSize);
-    return false;
-  }
-  if (!(mWorkMemory = malloc(mWorkSize))) {
-    ZLOGE(DetectorLog(), "\nMemory Allocation Error : %08x\n", mWorkSize);
-    return false;
-  }
-  if ((mLastStatus = OKAO_SetBMemoryArea(mBackupMemory, mBackupSize)) != OKAO_NORMAL) {
-    ZLOGE(DetectorLog(), "OKAO_SetBMemoryArea() Error : %d\n", mLastStatus);
-    return false;
-  }
-  mBackupAreaSet = true;
-  if ((mLastStatus = OKAO_SetWMemoryArea(mWorkMemory, mWorkSize)) != OKAO_NORMAL) {
-    ZLOGE(DetectorLog(), "OKAO_SetWMemoryArea() Error : %d\n", mLastStatus);
-    return false;
-  }
-  mWorkAreaSet = true;
-  if (!(mDetection = OKAO_CreateDetection())) {
-    ZLOGE(DetectorLog(), "OKAO_CreateDetection() Error\n");
-    return false;
-  }
-  if (!(mDtResult = OKAO_CreateDtResult(kMaxSegFaces, 0))) {
-    ZLOGE(DetectorLog(), "OKAO_CreateDtResult() Error\n");
-    return false;
-  }
-  if (!(mParts = OKAO_PT_CreateHandle())) {
-    ZLOGE(DetectorLog(), "OKAO_PT_CreateHandle() Error\n");
-    return false;
-  }
-  if (!(mPartsResult = OKAO_PT_CreateResultHandle())) {
-    ZLOGE(DetectorLog(), "OKAO_PT_CreateResultHandle() Error\n");
-    return false;
-  }
-  if (!(mContour = OKAO_CT_CreateHandle()) || !(mContourResult = OKAO_CT_CreateResultHandle())) {
-    ZLOGE(DetectorLog(), "OKAO_CT_CreateResultHandle() Error\n");
+  facekitsession::KitSizing sizing = kKitSizing;
+  sizing.searchDensity = mSnapSearchDensity;
+  std::string failure;
+  const bool created = mKit.Create(sizing, failure);
+  mLastStatus = mKit.lastStatus();
+  if (!created) {
+    ZLOGE(DetectorLog(), "%s", failure.c_str());
     return false;
   }
   mOwnFaces.faces = static_cast<camera_face_t*>(calloc(kMaxSegFaces, sizeof(camera_face_t)));
@@ -189,25 +143,8 @@ bool FaceDetector::CreateKit() {
 
 // Also after a set-up that stopped half way.
 void FaceDetector::ReleaseKit() {
-  if (mContour) OKAO_CT_DeleteHandle(mContour);
-  if (mContourResult) OKAO_CT_DeleteResultHandle(mContourResult);
-  if (mParts) OKAO_PT_DeleteHandle(mParts);
-  if (mPartsResult) OKAO_PT_DeleteResultHandle(mPartsResult);
-  if (mDetection) OKAO_DeleteDetection(mDetection);
-  if (mDtResult) OKAO_DeleteDtResult(mDtResult);
-  mContour = nullptr;
-  mContourResult = nullptr;
-  mParts = nullptr;
-  mPartsResult = nullptr;
-  mDetection = nullptr;
-  mDtResult = nullptr;
-  if (mBackupAreaSet) OKAO_FreeBMemoryArea();
-  if (mWorkAreaSet) OKAO_FreeWMemoryArea();
-  mBackupAreaSet = mWorkAreaSet = false;
-  free(mBackupMemory);
-  free(mWorkMemory);
+  mKit.Release();
   free(mOwnFaces.faces);
-  mBackupMemory = mWorkMemory = nullptr;
   mOwnFaces.faces = nullptr;
   mCreated = false;
 }
@@ -243,17 +180,17 @@ void FaceDetector::faceDetection(unsigned char* grey, int width, int height, cam
   if (!mCreated || !out->faces || !grey || width <= 0 || height <= 0) return;
   mMinFaceSize = static_cast<int>(std::sqrt(static_cast<float>(width * height) / mSnapMinFaceRatio));
   mMaxFaceSize = std::min(std::min(width, height), kDefaultMaxFaceSize);
-  if (!mDetection) {
+  if (!mKit.detection()) {
     ZLOGE(DetectorLog(), "DT handle is NULL");
-  } else if (!SetDtParameters(mDetection, 0, width, height)) {
+  } else if (!SetDtParameters(mKit.detection(), 0, width, height)) {
     return;
   }
-  if ((mLastStatus = OKAO_Detection(mDetection, grey, width, height, 0, mDtResult)) != OKAO_NORMAL) {
+  if ((mLastStatus = OKAO_Detection(mKit.detection(), grey, width, height, 0, mKit.detectionResult())) != OKAO_NORMAL) {
     ZLOGE(DetectorLog(), "OKAO_Image_Detection() Error : %d\n", mLastStatus);
     return;
   }
   ZLOGI(DetectorLog(), "OKAO_Image_Detection() success : %d\n", mLastStatus);
-  if ((mLastStatus = OKAO_GetDtFaceCount(mDtResult, &mFaceCount)) != OKAO_NORMAL) {
+  if ((mLastStatus = OKAO_GetDtFaceCount(mKit.detectionResult(), &mFaceCount)) != OKAO_NORMAL) {
     ZLOGE(DetectorLog(), "OKAO_Image_GetDtFaceCount() Error : %d\n", mLastStatus);
     return;
   }
@@ -262,20 +199,21 @@ void FaceDetector::faceDetection(unsigned char* grey, int width, int height, cam
   const int count = std::min(mFaceCount, static_cast<int>(kMaxSegFaces));
   for (mFaceIndex = 0; mFaceIndex < count; ++mFaceIndex) {
     const int i = mFaceIndex;
-    if ((mLastStatus = OKAO_PT_SetPositionFromHandle(mParts, mDtResult, i)) != OKAO_NORMAL) {
+    if ((mLastStatus = OKAO_PT_SetPositionFromHandle(mKit.parts(), mKit.detectionResult(), i)) != OKAO_NORMAL) {
       ZLOGE(DetectorLog(), "OKAO_PT_SetPositionFromHandle() Error : %d\n", mLastStatus);
       continue;
     }
-    if ((mLastStatus = OKAO_PT_DetectPoint(mParts, grey, width, height, mPartsResult)) != OKAO_NORMAL) {
+    if ((mLastStatus = OKAO_PT_DetectPoint(mKit.parts(), grey, width, height, mKit.partsResult())) != OKAO_NORMAL) {
       ZLOGE(DetectorLog(), "<NO.%d> OKAO_PT_DetectPoint() Error : %d\n", i, mLastStatus);
       continue;
     }
-    if ((mLastStatus = OKAO_CT_SetPointFromHandle(mContour, mPartsResult)) != OKAO_NORMAL) {
+    if ((mLastStatus = OKAO_CT_SetPointFromHandle(mKit.contour(), mKit.partsResult())) != OKAO_NORMAL) {
       ZLOGE(DetectorLog(), "OKAO_CT_SetPointFromHandle(%d) Error : %d", i, mLastStatus);
       continue;
     }
-    if ((mLastStatus = OKAO_CT_DetectContour(mContour, grey, width, height, mContourResult)) != OKAO_NORMAL ||
-        (mLastStatus = OKAO_CT_GetResult(mContourResult, OKAO_CONTOUR_POINTS, mContourPoints)) != OKAO_NORMAL) {
+    if ((mLastStatus = OKAO_CT_DetectContour(mKit.contour(), grey, width, height, mKit.contourResult())) !=
+            OKAO_NORMAL ||
+        (mLastStatus = OKAO_CT_GetResult(mKit.contourResult(), OKAO_CONTOUR_POINTS, mContourPoints)) != OKAO_NORMAL) {
       ZLOGE(DetectorLog(), "OKAO_CT_DetectContour(%d) Error : %d", i, mLastStatus);
       continue;
     }
@@ -285,7 +223,7 @@ void FaceDetector::faceDetection(unsigned char* grey, int width, int height, cam
 
 bool FaceDetector::fill_faces(camera_frame_metadata* out, int, int) {
   if (!out || !out->faces || out->number_of_faces >= kMaxSegFaces) return false;
-  if ((mLastStatus = OKAO_GetDtFaceInfo(mDtResult, mFaceIndex, &mFaceInfo)) != OKAO_NORMAL) {
+  if ((mLastStatus = OKAO_GetDtFaceInfo(mKit.detectionResult(), mFaceIndex, &mFaceInfo)) != OKAO_NORMAL) {
     ZLOGE(DetectorLog(), "OKAO_GetDtFaceInfo(%d) Error : %d\n", mFaceIndex, mLastStatus);
     return false;
   }

@@ -23,7 +23,8 @@ TEST(ExportsTest, OnlyTheMekInterfaceIsExported) {
                            "MEK_GetViewMapObject", "MEK_SetMapMovieAngle", "MEK_StartSimulate",
                            "MEK_DAT_GetAdareaDirList", "MEK_GetAdmincode", "MEK_GetAdmincodeEx",
                            "MEK_MAP_FreeAllMeshData", "MEK_GetDataByMeshNo", "MEK_MAP_GetPointArrayArrival",
-                           "MEK_GetMapDataInfo", "MEK_GetTextByIndex", "MEK_SetCurAdarea"}) {
+                           "MEK_GetMapDataInfo", "MEK_GetTextByIndex", "MEK_SetCurAdarea", "MEK_GetAdareaInfo",
+                           "MEK_GetHasDBAdareaList", "MEK_GetAdareaInfoExChn"}) {
     EXPECT_NE(dlsym(self, name), nullptr) << name;
   }
   for (const char* name : {"COMM_Init", "COMM_Uncompress", "MAP_Init", "VIEW_GetMainMapObject",

@@ -80,11 +80,36 @@ int64_t Finish() {
   return Elapsed(g_timing.start, g_timing.end);
 }
 
-// "<what> start: <time> end: <time> time elapse: <us> us" into use_time.log.
+// One step's line in use_time.log: "<what> ret=<code> start: <time> end:
+// <time> time elapse: <us> us \n".
 void StepLine(const char* what, int32_t code, int64_t us) {
   char line[256];
   std::snprintf(line, sizeof line, "%s ret=%d start: %s end: %s time elapse: %lld us \n", what, code,
                 TimeText(g_timing.start).c_str(), TimeText(g_timing.end).c_str(), static_cast<long long>(us));
+  Work().AppendText("use_time.log", line);
+}
+
+// The lines that close a run in use_time.log; each has its own spacing.
+enum class Closing { kModelBuilt, kScored, kDataEnded };
+
+void ClosingLine(Closing which, int32_t code, int64_t us) {
+  const std::string start = TimeText(g_timing.start), end = TimeText(g_timing.end);
+  const long long elapsed = us;
+  char line[256];
+  switch (which) {
+    case Closing::kModelBuilt:
+      std::snprintf(line, sizeof line, "enrollstep ret=vxErr_Done start: %s end: %s time elapse: %lld us \n\n",
+                    start.c_str(), end.c_str(), elapsed);
+      break;
+    case Closing::kScored:
+      std::snprintf(line, sizeof line, "identifystep ret=vxErr_Done start : %s end : %s time elapse: %lld us \n\n",
+                    start.c_str(), end.c_str(), elapsed);
+      break;
+    case Closing::kDataEnded:
+      std::snprintf(line, sizeof line, "end data ret=%d start : %s end : %s time elapse: %lld us \n\n", code,
+                    start.c_str(), end.c_str(), elapsed);
+      break;
+  }
   Work().AppendText("use_time.log", line);
 }
 
@@ -382,7 +407,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxEndData(JNIEnv*, jobject) {
                     static_cast<long long>(g_timing.accumulated));
     }
     Work().AppendText("use_time.log", line);
-    StepLine("end data", code, us);
+    ClosingLine(Closing::kDataEnded, code, us);
     g_timing.accumulated = 0;
     return code;
   });
@@ -430,7 +455,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSaveModel(JNIEnv*, jobject) {
     const int32_t code = BuildModel();
     const int64_t us = Finish();
     if (code != kEvpModelDone) return code;
-    StepLine("enrollstep ret=vxErr_Done", code, us);
+    ClosingLine(Closing::kModelBuilt, code, us);
     const voxfiles::WorkFolder work = Work();
     const std::string path = work.SaveModel(ModelStamp(), g_pSpkrModel, static_cast<size_t>(g_nModelSize));
     if (path.empty()) {
@@ -471,7 +496,7 @@ VOX_EXPORT jobject Java_com_vocrest_vox_Vox_VoxGetResult(JNIEnv* env, jobject) {
         if (code != kEvpModelDone) {
           __android_log_print(ANDROID_LOG_INFO, "VOXjni", "VOXIdentify not ok! %d", code);
         } else {
-          StepLine("identifystep ret=vxErr_Done", code, us);
+          ClosingLine(Closing::kScored, code, us);
           const EvpResultEntry& entry = g_tVoxResult.entry[0];
           __android_log_print(ANDROID_LOG_INFO, "voxjni", " decision: %d Score: %d", entry.decision, entry.score);
           if (entry.score > g_nMaxScore) g_nMaxScore = entry.score;

@@ -30,18 +30,18 @@ void FaceDetector::faceDetection(unsigned char* luma, int width, int height,
   mMinFaceSize = static_cast<int>(std::sqrt(static_cast<float>(width * height) / mSnapMinFaceRatio));
   mMaxFaceSize = std::min(std::min(width, height), kMaxFaceSizeCap);
 
-  if (mDetection) {
-    if (!SetDtParameters(mDetection, 0, width, height)) return;
+  if (mKit.detection()) {
+    if (!SetDtParameters(mKit.detection(), 0, width, height)) return;
   } else {
     printf("DT handle is NULL\n");
   }
-  mLastStatus = OKAO_Detection(mDetection, luma, width, height, 0, mDtResult);
+  mLastStatus = OKAO_Detection(mKit.detection(), luma, width, height, 0, mKit.detectionResult());
   if (mLastStatus != OKAO_NORMAL) {
     printf("OKAO_Image_Detection() Error : %d\n", mLastStatus);
     return;
   }
   printf("OKAO_Image_Detection() success : %d\n", mLastStatus);
-  mLastStatus = OKAO_GetDtFaceCount(mDtResult, &mFaceCount);
+  mLastStatus = OKAO_GetDtFaceCount(mKit.detectionResult(), &mFaceCount);
   if (mLastStatus != OKAO_NORMAL) {
     printf("OKAO_Image_GetDtFaceCount() Error : %d\n", mLastStatus);
     return;
@@ -55,21 +55,21 @@ void FaceDetector::faceDetection(unsigned char* luma, int width, int height,
   int count = std::min(mFaceCount, kMaxFaces);
   for (mFaceIndex = 0; mFaceIndex < count; ++mFaceIndex) {
     int i = mFaceIndex;
-    if ((mLastStatus = OKAO_PT_SetPositionFromHandle(mParts, mDtResult, i)) != OKAO_NORMAL) {
+    if ((mLastStatus = OKAO_PT_SetPositionFromHandle(mKit.parts(), mKit.detectionResult(), i)) != OKAO_NORMAL) {
       printf("OKAO_PT_SetPositionFromHandle() Error : %d\n", mLastStatus);
       break;
     }
-    if ((mLastStatus = OKAO_PT_DetectPoint(mParts, luma, width, height, mPartsResult)) != OKAO_NORMAL) {
+    if ((mLastStatus = OKAO_PT_DetectPoint(mKit.parts(), luma, width, height, mKit.partsResult())) != OKAO_NORMAL) {
       printf("<NO.%d> OKAO_PT_DetectPoint() Error : %d\n", i, mLastStatus);
       break;
     }
-    if ((mLastStatus = OKAO_CT_SetPointFromHandle(mContour, mPartsResult)) != OKAO_NORMAL) {
+    if ((mLastStatus = OKAO_CT_SetPointFromHandle(mKit.contour(), mKit.partsResult())) != OKAO_NORMAL) {
       printf("OKAO_CT_SetPointFromHandle(%d) Error : %d\n", i, mLastStatus);
       break;
     }
-    if ((mLastStatus = OKAO_CT_DetectContour(mContour, luma, width, height, mContourResult)) !=
+    if ((mLastStatus = OKAO_CT_DetectContour(mKit.contour(), luma, width, height, mKit.contourResult())) !=
             OKAO_NORMAL ||
-        (mLastStatus = OKAO_CT_GetResult(mContourResult, OKAO_CONTOUR_POINTS, mContourPoints)) !=
+        (mLastStatus = OKAO_CT_GetResult(mKit.contourResult(), OKAO_CONTOUR_POINTS, mContourPoints)) !=
             OKAO_NORMAL) {
       printf("OKAO_CT_DetectContour(%d) Error : %d\n", i, mLastStatus);
       break;
@@ -82,7 +82,7 @@ void FaceDetector::faceDetection(unsigned char* luma, int width, int height,
 
 bool FaceDetector::fill_faces(camera_frame_metadata* out, int /*width*/, int /*height*/) {
   int slot = mFaceIndex;
-  mLastStatus = OKAO_GetDtFaceInfo(mDtResult, slot, &mFaceInfo);
+  mLastStatus = OKAO_GetDtFaceInfo(mKit.detectionResult(), slot, &mFaceInfo);
   if (mLastStatus != OKAO_NORMAL) {
     printf("OKAO_GetDtFaceInfo(%d) Error : %d\n", slot, mLastStatus);
     return false;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <sys/time.h>
 
 #include "base/LogGates.h"
@@ -27,12 +28,9 @@ constexpr float kDefaultMinFaceRatio = 324.0f;
 constexpr float kDefaultMaxFaceRatio = 2.0f;
 constexpr int kMaxFaces = 10;
 
-// The kit is sized once for movie-mode detection on 1280 x 720.
-constexpr int kSizingWidth = 1280;
-constexpr int kSizingHeight = 720;
-constexpr int kSizingMinFace = 40;
-constexpr unsigned int kBackupMargin = 4096;
-constexpr unsigned int kWorkMargin = 0x5A000;
+// The kit is sized once for movie-mode detection on 1280 x 720, at the
+// detector's search density.
+constexpr facekitsession::KitSizing kKitSizing = {1280, 720, 40, kMaxFaces, 0, 4096, 0x5A000};
 
 }  // namespace
 
@@ -103,58 +101,13 @@ void FaceDetector::ReadDebugProperties() {
 }
 
 bool FaceDetector::CreateKit() {
-  OKAO_RECT search = {0, 0, kSizingWidth - 1, kSizingHeight - 1};
-  unsigned int extra = 0;
-  mLastStatus = OKAO_GetDtRequiredMovieMemSize(kSizingWidth, kSizingHeight, kSizingMinFace,
-                                               kMaxFaces, search, mSnapSearchDensity, search,
-                                               mSnapSearchDensity, &mBackupSize, &mWorkSize, &extra);
-  if (mLastStatus != OKAO_NORMAL) {
-    printf("OKAO_GetDtRequiredMovieMemSize() Error : %d\n", mLastStatus);
-    return false;
-  }
-  mBackupSize += kBackupMargin;
-  mWorkSize += kWorkMargin;
-  mBackupMemory = malloc(mBackupSize);
-  if (!mBackupMemory) {
-    printf("\nMemory Allocation Error : %08x\n", mBackupSize);
-    return false;
-  }
-  mWorkMemory = malloc(mWorkSize);
-  if (!mWorkMemory) {
-    printf("\nMemory Allocation Error : %08x\n", mWorkSize);
-    return false;
-  }
-  mLastStatus = OKAO_SetBMemoryArea(mBackupMemory, mBackupSize);
-  if (mLastStatus != OKAO_NORMAL) {
-    printf("OKAO_SetBMemoryArea() Error : %d\n", mLastStatus);
-    return false;
-  }
-  mBackupAreaSet = true;
-  mLastStatus = OKAO_SetWMemoryArea(mWorkMemory, mWorkSize);
-  if (mLastStatus != OKAO_NORMAL) {
-    printf("OKAO_SetWMemoryArea() Error : %d\n", mLastStatus);
-    return false;
-  }
-  mWorkAreaSet = true;
-  if (!(mDetection = OKAO_CreateDetection())) {
-    printf("OKAO_CreateDetection() Error\n");
-    return false;
-  }
-  if (!(mDtResult = OKAO_CreateDtResult(kMaxFaces, 0))) {
-    printf("OKAO_CreateDtResult() Error\n");
-    return false;
-  }
-  if (!(mParts = OKAO_PT_CreateHandle())) {
-    printf("OKAO_PT_CreateHandle() Error\n");
-    return false;
-  }
-  if (!(mPartsResult = OKAO_PT_CreateResultHandle())) {
-    printf("OKAO_PT_CreateResultHandle() Error\n");
-    return false;
-  }
-  // Both contour creations report under the result's name.
-  if (!(mContour = OKAO_CT_CreateHandle()) || !(mContourResult = OKAO_CT_CreateResultHandle())) {
-    printf("OKAO_CT_CreateResultHandle() Error\n");
+  facekitsession::KitSizing sizing = kKitSizing;
+  sizing.searchDensity = mSnapSearchDensity;
+  std::string failure;
+  const bool created = mKit.Create(sizing, failure);
+  mLastStatus = mKit.lastStatus();
+  if (!created) {
+    printf("%s", failure.c_str());
     return false;
   }
   mOwnFaces.faces = static_cast<camera_face_t*>(calloc(kMaxFaces, sizeof(camera_face_t)));
@@ -169,25 +122,8 @@ bool FaceDetector::CreateKit() {
 // Releases whatever the kit set-up created, also after a set-up that stopped
 // half way.
 void FaceDetector::ReleaseKit() {
-  if (mContour) OKAO_CT_DeleteHandle(mContour);
-  if (mContourResult) OKAO_CT_DeleteResultHandle(mContourResult);
-  if (mParts) OKAO_PT_DeleteHandle(mParts);
-  if (mPartsResult) OKAO_PT_DeleteResultHandle(mPartsResult);
-  if (mDetection) OKAO_DeleteDetection(mDetection);
-  if (mDtResult) OKAO_DeleteDtResult(mDtResult);
-  mContour = nullptr;
-  mContourResult = nullptr;
-  mParts = nullptr;
-  mPartsResult = nullptr;
-  mDetection = nullptr;
-  mDtResult = nullptr;
-  if (mBackupAreaSet) OKAO_FreeBMemoryArea();
-  if (mWorkAreaSet) OKAO_FreeWMemoryArea();
-  mBackupAreaSet = mWorkAreaSet = false;
-  free(mBackupMemory);
-  free(mWorkMemory);
+  mKit.Release();
   free(mOwnFaces.faces);
-  mBackupMemory = mWorkMemory = nullptr;
   mOwnFaces.faces = nullptr;
   mCreated = false;
 }

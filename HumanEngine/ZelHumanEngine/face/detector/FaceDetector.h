@@ -4,6 +4,7 @@
 #pragma once
 
 #include <facekit/facekit.h>
+#include <facekitsession/DetectorKit.h>
 
 #include "base/Export.h"
 #include "face/records/FaceRecords.h"
@@ -51,20 +52,8 @@ class FaceDetector {
   bool CreateKit();
   void ReleaseKit();
 
-  HDETECTION mDetection = nullptr;
-  HDTRESULT mDtResult = nullptr;
-  HPOINTER mParts = nullptr;
-  HPTRESULT mPartsResult = nullptr;
-  HCONTOUR mContour = nullptr;
-  HCTRESULT mContourResult = nullptr;
+  facekitsession::DetectorKit mKit;
   OKAO_POINT mContourPoints[OKAO_CONTOUR_POINTS] = {};
-
-  void* mBackupMemory = nullptr;
-  void* mWorkMemory = nullptr;
-  unsigned int mBackupSize = 0;
-  unsigned int mWorkSize = 0;
-  bool mBackupAreaSet = false;
-  bool mWorkAreaSet = false;
 
   unsigned int mAngle[3] = {0, 0, 0};
   unsigned int mAngleExtension = 0;

@@ -9,6 +9,7 @@
 #include "files/host_path.h"
 #include "pi/required/Diagnostics.h"
 #include "pi/required/File.h"
+#include "pi/required/String.h"
 
 namespace nspi {
 namespace files {
@@ -62,7 +63,11 @@ bool CreateHostDirectory(const std::string& host, unsigned flags) {
       piSetErrno(ePiErrno_InvalidArgument);
       return false;
     }
-    piAssert(CreateHostDirectory(parent, flags), false);
+    if (!CreateHostDirectory(parent, flags)) {
+      // Reported as the public call this recursion stands for.
+      ::nspi::piAssertFailed("piCreateDirectory(strParent.c_str(), flags)", __FILE__, __LINE__);
+      return false;
+    }
   }
   if (mkdir(host.c_str(), kDirectoryMode) != 0) {
     piSetErrnoFromPlatform();
@@ -103,12 +108,12 @@ bool piFileExists(const char* pszPath) {
 }
 
 bool piDirectoryExists(const char* pszPath) {
-  piAssert(pszPath != NULL && pszPath[0] != '\0', false);
+  piAssert(!piIsStringEmpty(pszPath), false);
   return files::HostDirectoryExists(files::HostPath(pszPath));
 }
 
 bool piCreateDirectory(const char* pszPath, unsigned flags) {
-  piAssertInvalidArgument(pszPath != NULL && pszPath[0] != '\0', false);
+  piAssertInvalidArgument(!piIsStringEmpty(pszPath), false);
   return files::CreateHostDirectory(files::HostPath(pszPath), flags);
 }
 

@@ -127,7 +127,11 @@ class cFile : public cIRefObjectImpl<iFile, iPlaceHolder1, iPlaceHolder2, iPlace
         piSetErrno(ePiErrno_InvalidArgument);
         return false;
       }
-      piAssert(files::CreateHostDirectory(parent, muFlags), false);
+      if (!files::CreateHostDirectory(parent, muFlags)) {
+        // Reported as the public call that creates the parents.
+        ::nspi::piAssertFailed("piCreateDirectory(strParent.c_str(), muFlags)", __FILE__, __LINE__);
+        return false;
+      }
     }
     mFd = open(host.c_str(), OpenMode(muFlags), muMode);
     if (mFd <= 0) {

@@ -1,4 +1,5 @@
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <vector>
@@ -56,7 +57,8 @@ cStringUTF8 piGetWorkingDirectory() { return files::WorkingDirectory().c_str(); 
 
 cStringUTF8 piAbsPath(const char* pszPath) {
   piAssert(pszPath != NULL, cStringUTF8());
-  piAssert(pszPath[0] != '\0', cStringUTF8());
+  const size_t luSize = strlen(pszPath);
+  piAssert(luSize > 0, cStringUTF8());
   return files::NormalisePath(pszPath).c_str();
 }
 

@@ -43,7 +43,7 @@ class SEGFACE_EXPORT CFaceUtil {
   // Landmark checks; the first face is the current one, the second the
   // reference. A face is valid by the extraction mode: 1 its rectangle, 2 its
   // eyes in the image.
-  bool ValidFaceInfo(FACE_INFO_t face);
+  bool ValidFaceInfo(FACE_INFO_t face) const;
   static int GetDistance(fpf_point a, fpf_point b);
   // The angle of q1->q2 within ±tolerance degrees of that of p1->p2 (across ±180).
   static bool CheckLineParallel(fpf_point p1, fpf_point p2, fpf_point q1, fpf_point q2, int tolerance);
@@ -60,6 +60,42 @@ class SEGFACE_EXPORT CFaceUtil {
   int FaceDistanceEstimation(FACE_INFO_t* face);
   bool ValidFaceGeometry(FACE_INFO_t* face, FACE_INFO_t* previous);
   void GetFaceCenterPoint(FACE_INFO_t& face, int& x, int& y);
+  // True when `now` lies outside the window of ±range around `before`.
+  bool CheckPointPositionChanged(fpf_point now, fpf_point before, int range) const;
+
+  // Points at `length` from `base`: vertical a below and b above it,
+  // otherwise a = base + (cos, sin)(angle) · length and b = base − that offset.
+  static void GetPointsWithDistance(fpf_point base, bool vertical, float angle, int length, fpf_point* a,
+                                    fpf_point* b);
+  // One of the two points at `length` from `base` (along `angle`, or
+  // vertically): the one the sign or the face's orientation picks, the other
+  // with form 2; (-1, -1) for an invalid face.
+  fpf_point GetPtOnPhiltrumLine(FACE_INFO_t* face, int form, int length, float sign, float angle, bool vertical,
+                                fpf_point base) const;
+
+  // Pixel measures on an 8-bit plane of the image size (types: 1 and 2
+  // gradient magnitude, the middle neighbours weighted by `weight` for 1 and by
+  // 1 for 2; 3 the magnitude along `angle` degrees, 0.3 of it across).
+  int GetEdgeScore(const unsigned char* plane, int x, int y, int type, float angle, float* gx, float* gy,
+                   int weight) const;
+  int GetPointEdgeScore(const unsigned char* plane, fpf_point p, fpf_rect area, float angle, int type) const;
+  // Sum of absolute differences over the 15 x 15 block around p, clipped to
+  // the image; 0x7FFFFFFF without both planes.
+  int GetBlockDifference(const unsigned char* a, const unsigned char* b, fpf_point p) const;
+  // Skin test of the chroma pair at half-resolution position p of a
+  // semi-planar YUV frame; with lumaRef > 0 the luma must lie within ±14 of it.
+  bool SkinPixel(const unsigned char* frame, fpf_point p, int lumaRef) const;
+  // Decimal value of the (up to) four characters at `offset`.
+  static int GetIntFromString(const char* s, int offset);
+
+  // Debug marks of 255 on an 8-bit plane of the image size, clipped to it.
+  void DrawRect(unsigned char* plane, fpf_rect r) const;
+  void DrawPoint(unsigned char* plane, fpf_point p) const;
+  void DrawX(unsigned char* plane, fpf_point p) const;
+  // Every pixel whose map entry is set.
+  void ShowDebugBigFace(unsigned char* plane, const bool* map) const;
+  // The face's landmarks as points; only with the control-point switch on.
+  void ShowControlPoints(unsigned char* plane, FACE_INFO_t* face) const;
 
   int width() const { return m_width; }
   int height() const { return m_height; }
@@ -67,6 +103,7 @@ class SEGFACE_EXPORT CFaceUtil {
  protected:
   bool InImage(const fpf_point& p) const;
   bool InWindow(const fpf_point& p, const fpf_point& q, int r) const;
+  void SetPixel(unsigned char* plane, int x, int y) const;
 
   int m_width = 0;
   int m_height = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <facekit/facekit.h>
+#include <facekitsession/DetectorKit.h>
 
 #include "segface/FaceRecords.h"
 
@@ -51,17 +52,8 @@ class SEGFACE_EXPORT FaceDetector {
   bool CreateKit();
   void ReleaseKit();
 
-  HDETECTION mDetection = nullptr;
-  HDTRESULT mDtResult = nullptr;
-  HPOINTER mParts = nullptr;
-  HPTRESULT mPartsResult = nullptr;
-  HCONTOUR mContour = nullptr;
-  HCTRESULT mContourResult = nullptr;
+  facekitsession::DetectorKit mKit;
   OKAO_POINT mContourPoints[OKAO_CONTOUR_POINTS] = {};
-  unsigned int mBackupSize = 0, mWorkSize = 0;
-  void* mBackupMemory = nullptr;
-  void* mWorkMemory = nullptr;
-  bool mBackupAreaSet = false, mWorkAreaSet = false;
   bool mCreated = false;
   int mFaceIndex = 0;
   int mLastStatus = OKAO_NORMAL;
