@@ -481,6 +481,21 @@ TEST_F(RequestTest, FailedPreparationAbortsAndMissingCalibration) {
   ASSERT_EQ(engine->InitData(), 1);
   engine->start();
   EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
+
+  // That request left its condition check running; preparing the engine
+  // again replaces the planes the check reads, and a second request would
+  // start a second check beside it: both wait for the first one.
+  auto alive = [&] {
+    return std::count_if(engine->mThreads.begin(), engine->mThreads.end(),
+                         [](const android::threadID& t) { return t.alive; });
+  };
+  ASSERT_EQ(engine->InitData(), 1);
+  EXPECT_EQ(alive(), 0);
+  engine->start();
+  ASSERT_EQ(alive(), 1);
+  engine->start();
+  EXPECT_EQ(alive(), 1);
+  EXPECT_EQ(events_->Codes(), (std::vector<int>{0x10000001, 0x10000001, 0x10000001}));
 }
 
 TEST_F(RequestTest, AnAbortFromAnotherThreadWhileTheEngineComputes) {

@@ -15,12 +15,15 @@ using seg::Log;
 
 constexpr float kVoteShare = 0.7f;       // a region with more of its pixels in the mask is object
 constexpr float kRegionFillShare = 0.7f;
+constexpr int kMode856Width = 856, kMode856Height = 480;
+constexpr int kMode640Width = 640, kMode640Height = 360;
 
 }  // namespace
 
+// The depth map mode that names the working size; 0 stands for any other.
 int CObjectSegment::HoleFillingMode() const {
-  if (m_width == 856 && m_height == 480) return DM_MODE_856X480;
-  if (m_width == 640 && m_height == 360) return DM_MODE_640X360;
+  if (m_width == kMode856Width && m_height == kMode856Height) return DM_MODE_856X480;
+  if (m_width == kMode640Width && m_height == kMode640Height) return DM_MODE_640X360;
   return DM_MODE_1280X720;
 }
 

@@ -190,6 +190,15 @@ TEST_F(HoleFillingTest, RoadChoiceOutputAndSize) {
   EXPECT_EQ(run.result, DM_MODE_856X480);
   const cv::Mat working(H, W, CV_16UC1, const_cast<uint16_t*>(engine.workingDepth()));
   EXPECT_EQ(cv::countNonZero(working == 0), 0);
+
+  // No input, or a photo the engine cannot be prepared from: nothing runs,
+  // the mode still comes back.
+  Engine bare;
+  EXPECT_EQ(bare.DepthMapHoleFilling(nullptr, nullptr, 0, 0, 0, 0, false), DM_MODE_856X480);
+  seg_input_data_t empty{};
+  empty.touchX = empty.touchY = -1;
+  EXPECT_EQ(bare.DepthMapHoleFilling(&empty, nullptr, 0, 0, 0, 0, false), DM_MODE_856X480);
+  EXPECT_FALSE(bare.inited());
 }
 
 TEST_F(HoleFillingTest, LargeWorkingSizeGivesModeZero) {

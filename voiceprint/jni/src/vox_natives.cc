@@ -178,6 +178,25 @@ int32_t BuildModel() {
   return kVxWrongState;
 }
 
+// Destroys the instance, and with it the model the last enrol step handed
+// out; the engine's code (3 without an instance).
+int32_t ReleaseInstance() {
+  const int32_t code = VoxDestroy(g_hVoxInst);
+  g_hVoxInst = nullptr;
+  g_pSpkrModel = nullptr;
+  g_nModelSize = 0;
+  return code;
+}
+
+// Releases the engine, its instance first: the instance reads the engine's
+// resources. The engine's code (3 without an engine).
+int32_t ReleaseEngine() {
+  if (g_hVoxInst) ReleaseInstance();
+  const int32_t code = VoxUninit(g_pVoxEngine);
+  g_pVoxEngine = nullptr;
+  return code;
+}
+
 // Runs a native's body so that no exception (only allocation can throw here)
 // leaves it for the JVM.
 template <typename Result, typename Body>
@@ -230,6 +249,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxInit(JNIEnv*, jobject) {
       voxhost::SetLogFile(Work().File("vxlog.log").c_str());
     }
     __android_log_print(ANDROID_LOG_INFO, "<VOX:in->Init>", "<>");
+    if (g_pVoxEngine) ReleaseEngine();  // a second init replaces the engine
     const std::vector<int32_t> params = NativeParams();
     Begin();
     const int32_t code = VoxInit(&g_pVoxEngine, &init, params.data());
@@ -242,9 +262,8 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxInit(JNIEnv*, jobject) {
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxUninit(JNIEnv*, jobject) {
   return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
     __android_log_print(ANDROID_LOG_INFO, "<VOX:in-Uninit>", "<>");
-    const int32_t code = VoxUninit(g_pVoxEngine);
+    const int32_t code = ReleaseEngine();
     if (code != kVxOk) Error("<VOX:Uninit>", code);
-    g_pVoxEngine = nullptr;
     return 0;
   });
 }
@@ -252,6 +271,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxUninit(JNIEnv*, jobject) {
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxCreate(JNIEnv*, jobject) {
   return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
     __android_log_print(ANDROID_LOG_INFO, "<VOX:in-create>", "<>");
+    if (g_hVoxInst) ReleaseInstance();  // a second create replaces the instance
     Begin();
     int32_t code = VoxCreate(g_pVoxEngine, &g_hVoxInst, nullptr, 0, nullptr);
     InitLine("VoxCreate", Finish());
@@ -265,11 +285,8 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxCreate(JNIEnv*, jobject) {
 
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxDestroy(JNIEnv*, jobject) {
   return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
-    const int32_t code = VoxDestroy(g_hVoxInst);
+    const int32_t code = ReleaseInstance();
     if (code != kVxOk) Error("<VOX:Destroy>", code);
-    g_hVoxInst = nullptr;
-    g_pSpkrModel = nullptr;
-    g_nModelSize = 0;
     return code;
   });
 }

@@ -271,6 +271,9 @@ class LightDualLens : public virtual RefBase {
   int runRequest();
   int post(int code);
   static void* ThreadWrapper(void* param);
+  // Joins every worker still running (a failed request leaves its condition
+  // check behind).
+  void joinWorkers();
   tagThreadParamStr mDecodeParam{}, mConditionParam{}, mColorParam{};
 
   // The steps of generateDepthMap after the engine was configured.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 
 #include "comm/last_error.h"
 #include "comm/paths.h"
@@ -128,15 +129,23 @@ int SetIndexParam(PoiIndexState& s, uint32_t id, intptr_t value) {
       if (static_cast<Coding>(value) == s.coding) return 1;
       // The word tables depend on the coding: reread them under the new one.
       const Coding old = s.coding;
-      s.coding = static_cast<Coding>(value);
-      if (!s.open) return 0;
-      Dictionary saved = s.dict;
-      if (ReadIndexFile(s) == 0) {
-        s.coding = old;
-        s.dict = std::move(saved);
+      if (!s.open) {
+        s.coding = static_cast<Coding>(value);
         return 0;
       }
-      return 1;
+      Dictionary saved = s.dict;
+      s.coding = static_cast<Coding>(value);
+      try {
+        if (ReadIndexFile(s) != 0) return 1;
+      } catch (const std::bad_alloc&) {
+        // Stopped half way through the tables: the index closes as one that
+        // never opened.
+        s.open = 0;
+        throw;
+      }
+      s.coding = old;
+      s.dict = std::move(saved);
+      return 0;
     }
     case 40: return flag(&s.blockWise);
     case 68: return flag(&s.outsideMainland);

@@ -192,6 +192,7 @@ public final class VoxTest {
         stop();
         checkTimingLogs(root);
         refuseFailingResources();
+        releaseOutOfOrder();
         return aliceScore;
     }
 
@@ -258,6 +259,29 @@ public final class VoxTest {
             }
             Expect.equal(0, vox.VoxUninit(), "uninit");
         }
+    }
+
+    /**
+     * A second init or create replaces what the natives hold, and uninit before
+     * destroy takes the instance with the engine: nothing runs on a released one.
+     */
+    void releaseOutOfOrder() {
+        byte[] take = VoxFixture.enrolmentTake("en-gb", 0);
+        Expect.equal(0, init(TRAINED), "init");
+        Expect.equal(0, vox.VoxCreate(), "create");
+        Expect.equal(0, init(TRAINED), "init again");
+        Expect.equal(BAD_ARGUMENT, vox.VoxStart(), "start on the replaced engine's instance");
+        Expect.equal(0, vox.VoxCreate(), "create");
+        Expect.equal(0, vox.VoxCreate(), "create again");
+        Expect.equal(0, vox.VoxSetParamStr(1003, PHRASE), "phrase");
+        Expect.equal(0, vox.VoxStart(), "start");
+        Expect.equal(0, append(take), "append");
+        Expect.equal(NEED_MORE, vox.VoxEnrollStep(), "enrol step");
+        Expect.equal(0, vox.VoxUninit(), "uninit before destroy");
+        Expect.equal(BAD_ARGUMENT, vox.VoxStart(), "start after uninit");
+        Expect.equal(BAD_ARGUMENT, vox.VoxEnrollStep(), "enrol step after uninit");
+        Expect.equal(BAD_ARGUMENT, vox.VoxDestroy(), "destroy after uninit");
+        Expect.equal(0, vox.VoxUninit(), "uninit again");
     }
 
     // The models and user lists of the first run, read by a fresh process.
