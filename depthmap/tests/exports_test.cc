@@ -29,7 +29,28 @@ TEST(DepthMapExports, OnlyTheInterfaceLeavesTheLibrary) {
                                           "cvResizeOrg", "cvSmoothOrg",     "cvLoadImageFromMem",
                                           "cvSaveImageToMem", "JNI_OnLoad", "DEPTHMAPJNI_1.0",
                                           "zELdecode2", "buffer_allocate", "buffer_deallocate",
-                                          "omx_dec_get_subsampling_factor"};
+                                          "omx_dec_get_subsampling_factor",
+                                          "zELdecode",
+                                          "omx_dec_deallocate_buffer",
+                                          "omx_dec_init_args",
+                                          "omx_dec_get_input",
+                                          "omx_dec_init",
+                                          "omx_dec_decode",
+                                          "omx_dec_set_io_ports",
+                                          "omx_dec_change_state",
+                                          "omx_dec_send_buffers",
+                                          "omx_dec_allocate_buffer",
+                                          "omx_dec_enable_output_port",
+                                          "omx_dec_disable_output_port",
+                                          "omx_dec_reconfig_output_port",
+                                          "omx_dec_check_for_completion",
+                                          "omx_dec_set_rotation_angle",
+                                          "omx_dec_set_scaling_params",
+                                          "omx_dec_free_buffers",
+                                          "omx_dec_deinit",
+                                          "omx_dec_event_handler",
+                                          "omx_dec_ebd",
+                                          "omx_dec_fbd"};
   const std::set<std::string> linker = {"_edata", "_end", "__bss_start", "_init", "_fini"};
   std::set<std::string> seen;
   for (const std::string& name : DynamicSymbols())

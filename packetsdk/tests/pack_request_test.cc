@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
 #include <string>
 
 #include "packetsdk/packet.h"
@@ -97,6 +99,29 @@ TEST(PackRequest, CMustFitTheSixteenBitLength) {
 TEST(GetByteRet, LowEightBitsAsUnsigned) {
   const std::pair<int, int> cases[] = {{0, 0}, {0x41, 0x41}, {-1, 255}, {-128, 128}, {0x1FF, 255}, {0x100, 0}};
   for (const auto& [in, out] : cases) EXPECT_EQ(getByteRet(in), out) << in;
+}
+
+// The library's dynamic symbols are the two natives, getByteRet and the
+// decoder's steps: no standard library instantiation leaves it to be bound
+// by another library of the process.
+TEST(LibraryExports, OnlyTheNativesAndTheDecoderSteps) {
+  const std::set<std::string> interface = {
+      "Java_com_brisket_http_NativeNetUtil_PackDataPacket", "Java_com_brisket_http_NativeNetUtil_UnPackDataPacket",
+      "getByteRet", "Decode", "StartModel", "UpdateModel", "BinarySearchSym", "BinarySearchPos", "GetBit",
+      "StartDecode", "DecodeChar", "DecodePosition"};
+  std::set<std::string> exported;
+  FILE* nm = popen("nm -D --defined-only " PACKETSDK_LIBRARY, "r");
+  ASSERT_NE(nm, nullptr);
+  char line[4096];
+  while (std::fgets(line, sizeof line, nm)) {
+    std::string entry(line);
+    entry.erase(entry.find_last_not_of("\r\n") + 1);
+    const size_t space = entry.rfind(' ');
+    if (space != std::string::npos) exported.insert(entry.substr(space + 1, entry.find('@') - space - 1));
+  }
+  pclose(nm);
+  for (const char* linker : {"_edata", "_end", "__bss_start", "_init", "_fini", "PACKETSDK_1.0"}) exported.erase(linker);
+  EXPECT_EQ(exported, interface);
 }
 
 }  // namespace

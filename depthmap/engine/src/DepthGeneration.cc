@@ -102,7 +102,11 @@ int LightDualLens::computeDepth(int option) {
   alDW_SetDeformTh_SDW_TWO(kDeformTh[0], kDeformTh[1], kDeformTh[2], kDeformTh[3]);
   if (mConditionSet) return kDepthFailed;
 
+  // On the hardware path the colour image is made while the engine computes.
+  const int colorWorker = startColorConversion();
   const int r = alDE_DisparityGen_SDE_TWO(mDepth.get(), mSubPlanes.get(), mMainPlanes.get(), mVcm);
+  stopThread(colorWorker);
+  mHwMainBuffer.reset();
   if (r == kAlDeFailure || r == kAlDeFailureWarp) return kDepthFailed;
   if (r == kAlDeAborted) {
     Mutex::Autolock lock(mStateLock);

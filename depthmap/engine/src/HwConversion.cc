@@ -66,7 +66,8 @@ using Temporary = std::unique_ptr<uint8_t, MallocFree>;
 }  // namespace
 
 // Worker case 1. The source is an NV12 picture of srcWidth x srcHeight, the
-// target room for the turned I420 picture; the result goes to the 4:4:4
+// target room for the turned I420 picture, which is left holding its 16:9
+// frame (srcWidth x srcHeight updated to it); the result goes to the 4:4:4
 // planes of mWidth x mHeight. A failure sets mDecodeFailed and leaves the
 // planes as they were.
 void LightDualLens::threadFuncCase2(void* raw) {
@@ -101,9 +102,16 @@ void LightDualLens::threadFuncCase2(void* raw) {
   }
   param->srcWidth = rw;
   param->srcHeight = frameHeight;
+  // The frame (the top rows) becomes a picture of its own: its chroma rows
+  // move up behind its luma rows, so the target holds an I420 picture of
+  // exactly rw x frameHeight, as the colour conversion reads it later.
+  const I420View framed = I420View::Of(param->target, rw, frameHeight);
+  const size_t chromaBytes = size_t(framed.chromaStride) * size_t((frameHeight + 1) / 2);
+  std::memmove(framed.u, turned.u, chromaBytes);  // ends before turned.v
+  std::memmove(framed.v, turned.v, chromaBytes);
 
   step = std::chrono::steady_clock::now();
-  I420View scaled = turned;  // the frame is the top rows of the turned picture
+  I420View scaled = framed;
   Temporary scaledBuffer;
   if (rw != mWidth || frameHeight != mHeight) {
     scaledBuffer.reset(static_cast<uint8_t*>(std::malloc(I420View::Bytes(mWidth, mHeight))));
@@ -113,7 +121,7 @@ void LightDualLens::threadFuncCase2(void* raw) {
       return;
     }
     scaled = I420View::Of(scaledBuffer.get(), mWidth, mHeight);
-    libyuv::I420Scale(turned.y, rw, turned.u, turned.chromaStride, turned.v, turned.chromaStride, rw, frameHeight,
+    libyuv::I420Scale(framed.y, rw, framed.u, framed.chromaStride, framed.v, framed.chromaStride, rw, frameHeight,
                       scaled.y, mWidth, scaled.u, scaled.chromaStride, scaled.v, scaled.chromaStride, mWidth, mHeight,
                       libyuv::kFilterBilinear);
   }
@@ -174,7 +182,9 @@ void LightDualLens::threadFuncCase4(void* raw) {
   }
   const double rotation = MillisecondsSince(start);
   const auto step = std::chrono::steady_clock::now();
-  libyuv::I420ToRGB24(picture.y, w, picture.u, picture.chromaStride, picture.v, picture.chromaStride, param->target,
+  // The decoder delivers JPEG's full-range YCbCr: the full-range matrix,
+  // or black would turn grey and white stay short of white.
+  libyuv::J420ToRGB24(picture.y, w, picture.u, picture.chromaStride, picture.v, picture.chromaStride, param->target,
                       3 * param->dstWidth, param->dstWidth, param->dstHeight);
   ZLOGI(ServiceLog(), "threadFuncCase4: In RGBA %d %d Rot(%.3f ms) toRGB(%.3f ms) total(%.3f ms)", param->dstWidth,
         param->dstHeight, rotation, MillisecondsSince(step), MillisecondsSince(start));

@@ -34,6 +34,7 @@ void LightDualLens::reset() {
   mRotationType = 0;
   mResolutionIndex = 0;
   mHybrid.reset();
+  mHwMainBuffer.reset();
   mMainPlanes.reset();
   mSubPlanes.reset();
   mMainImage.reset();

@@ -90,6 +90,8 @@ int LightDualLens::post(int code) {
 int LightDualLens::InitData() { return _init() > 0 ? 1 : -1; }
 
 int LightDualLens::_init() {
+  // The buffers are made anew: no worker of an earlier request may still read them.
+  joinWorkers();
   Mutex::Autolock lock(mInitLock);
   mVcm = 0;
   mFocusCenterX = mFocusCenterY = -1;
@@ -238,6 +240,13 @@ int LightDualLens::start() {
 }
 
 int LightDualLens::runRequest() {
+  // The check of an earlier failed request ends first, and its verdict does
+  // not stand for this one.
+  joinWorkers();
+  {
+    Mutex::Autolock state(mStateLock);
+    mHandCoverDone = false;
+  }
   mConditionParam = {};
   mConditionParam.engine = this;
   mConditionParam.type = kWorkerCondition;

@@ -48,6 +48,10 @@ void LightDualLens::stopAllRaisedThread() {
     ZLOGW(ServiceLog(), "No raised thread now.");
     return;
   }
+  joinWorkers();
+}
+
+void LightDualLens::joinWorkers() {
   for (size_t i = 0; i < mThreads.size(); ++i) stopThread(int(i + 1));
 }
 

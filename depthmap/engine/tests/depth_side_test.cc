@@ -4,6 +4,7 @@
 #include <android/log.h>
 #include <cutils/properties.h>
 #include <duallens/SegmentEngine.h>
+#include <ion/ion.h>
 #include <lz4.h>
 #include <platform/log_capture.h>
 #include <stereodepth/alDE_SDE_TWO.h>
@@ -237,6 +238,44 @@ TEST_F(DepthSideTest, RotationTwoTurnsTheWrittenMapAndPortraitGivesAPortraitBoke
   EXPECT_EQ(bokeh.height, kW);
 }
 
+TEST_F(DepthSideTest, OnTheHardwarePathTheColourImageIsMadeWhileTheEngineComputes) {
+  // The stereo pair turned by 180 degrees, its secondary image carrying its
+  // size in EXIF as the hardware path needs.
+  const auto pair = StereoPair(2);
+  HybridJpegBuilder secondary;
+  secondary.mainPixels = pair.second;
+  secondary.secondaryImage = false;
+  HybridJpegBuilder b;
+  b.mainPixels = pair.first;
+  b.secondary = secondary.Build();
+  b.records = {MakerRecord::Condition(0), MakerRecord::Calibration(CalibrationBlock()), MakerRecord::Tag3D(0),
+               MakerRecord::Orientation(180, 0)};
+  const int ionLive = ion_test_live_allocations();
+  auto engine = Prepared(b.Build());
+  const cv::Mat softwareColour = cv::cvarrToMat(engine->mMainImage.get()).clone();
+  engine->mMainImage.reset();
+  engine->mMainColorReady = false;
+  ASSERT_TRUE(engine->tryHwDecode());
+  ASSERT_TRUE(engine->mHwMainBuffer);
+
+  ASSERT_EQ(engine->generateDepthMap(android::kOptionSde2), kDepthDone);
+  EXPECT_FALSE(engine->mHwMainBuffer);
+  EXPECT_EQ(ion_test_live_allocations(), ionLive);
+  EXPECT_TRUE(std::any_of(engine->mThreads.begin(), engine->mThreads.end(), [](const android::threadID& t) {
+    return t.type == android::kWorkerColorConvert && !t.alive;
+  }));
+  ASSERT_TRUE(engine->mMainImage);
+  cv::Mat diff;
+  cv::absdiff(cv::cvarrToMat(engine->mMainImage.get()), softwareColour, diff);
+  const cv::Scalar mean = cv::mean(diff);
+  for (int k = 0; k < 3; ++k) EXPECT_LE(mean[k], 3.0) << "channel " << k;
+  // The depth from the hardware path's planes, turned as the software path's is.
+  const Block block = ReadBlock(ReadPhoto());
+  const cv::Rect turned(kW - kNear.x - kNear.width + 40, kH - kNear.y - kNear.height + 30, kNear.width - 80,
+                        kNear.height - 60);
+  EXPECT_GT(MeanIn(block.depth, turned), MeanIn(block.depth, cv::Rect(100, 60, 300, 200)) + 150);
+}
+
 TEST_F(DepthSideTest, FailuresReportTheirCodeAndLeaveThePhotoAlone) {
   struct Case {
     const char* name;
@@ -442,6 +481,21 @@ TEST_F(RequestTest, FailedPreparationAbortsAndMissingCalibration) {
   ASSERT_EQ(engine->InitData(), 1);
   engine->start();
   EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
+
+  // That request left its condition check running; preparing the engine
+  // again replaces the planes the check reads, and a second request would
+  // start a second check beside it: both wait for the first one.
+  auto alive = [&] {
+    return std::count_if(engine->mThreads.begin(), engine->mThreads.end(),
+                         [](const android::threadID& t) { return t.alive; });
+  };
+  ASSERT_EQ(engine->InitData(), 1);
+  EXPECT_EQ(alive(), 0);
+  engine->start();
+  ASSERT_EQ(alive(), 1);
+  engine->start();
+  EXPECT_EQ(alive(), 1);
+  EXPECT_EQ(events_->Codes(), (std::vector<int>{0x10000001, 0x10000001, 0x10000001}));
 }
 
 TEST_F(RequestTest, AnAbortFromAnotherThreadWhileTheEngineComputes) {

@@ -87,6 +87,12 @@ TEST(HwWorkersTest, RotationCutAndWideningForEachRotationType) {
         SourceOf(rotationType, 32, 24, x / 2, y / 2, &cx, &cy);
         ASSERT_EQ(worker.Plane(1, x, y), Nv12::U(cx, cy)) << rotationType << " U at " << x << "," << y;
         ASSERT_EQ(worker.Plane(2, x, y), Nv12::V(cx, cy)) << rotationType << " V at " << x << "," << y;
+        // The target is left holding the frame as an I420 picture of its own.
+        const size_t luma = size_t(fw) * fh, chroma = size_t(fw / 2) * size_t((fh + 1) / 2);
+        const size_t half = size_t(y / 2) * (fw / 2) + x / 2;
+        ASSERT_EQ(worker.target[size_t(y) * fw + x], source.Y(sx, sy)) << rotationType << " framed Y";
+        ASSERT_EQ(worker.target[luma + half], Nv12::U(cx, cy)) << rotationType << " framed U";
+        ASSERT_EQ(worker.target[luma + chroma + half], Nv12::V(cx, cy)) << rotationType << " framed V";
       }
   }
 }
@@ -135,8 +141,9 @@ TEST(HwWorkersTest, ColourImageFromTheTurnedMainPicture) {
   const int w = 8, h = 6;
   std::vector<uint8_t> i420(size_t(w) * h + 2 * 4 * 3);
   for (size_t i = 0; i < i420.size(); ++i) i420[i] = uint8_t(16 + 3 * i);
+  // The decoder's samples are JPEG's full-range YCbCr.
   std::vector<uint8_t> direct(size_t(w) * h * 3);
-  libyuv::I420ToRGB24(i420.data(), w, i420.data() + w * h, 4, i420.data() + w * h + 12, 4, direct.data(), 3 * w, w, h);
+  libyuv::J420ToRGB24(i420.data(), w, i420.data() + w * h, 4, i420.data() + w * h + 12, 4, direct.data(), 3 * w, w, h);
   for (uint32_t rotationType : {0u, 2u}) {
     sp<LightDualLens> engine = new LightDualLens();
     std::vector<uint8_t> rgb(direct.size(), 0);

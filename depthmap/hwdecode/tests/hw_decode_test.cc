@@ -1,18 +1,22 @@
 // The hardware decoder module over the platform stand-ins: ION buffers that
-// leave no descriptor or allocation behind, and mm-jpeg decodes that end in
-// 0 or -1 on every failure, never later than the service's time-out.
+// leave no descriptor or allocation behind, and OpenMAX and mm-jpeg decodes
+// that end in 0 or -1 on every failure, never later than their time-outs.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include <android/log.h>
 #include <mmjpeg/mm_jpeg_interface.h>
 #include <platform/log_capture.h>
 
 #include "hwdecode/HwJpegDecoder.h"
+#include "hwdecode/OmxDecoder.h"
 #include "hybridjpeg/HybridJpeg.h"
 
 namespace {
@@ -60,6 +64,10 @@ class HwDecodeTest : public ::testing::Test {
     mm_jpeg_test_set_refused(0);
     mm_jpeg_test_set_silent(0);
     ion_test_set_unreachable(0);
+    omx_test_set_unreachable(0);
+    omx_test_set_skip_port_settings(0);
+    omx_test_set_error_event(-1);
+    EXPECT_EQ(omx_test_live_components(), 0);
     EXPECT_EQ(OpenDescriptors(), descriptors_);
     EXPECT_EQ(ion_test_live_allocations(), live_);
   }
@@ -73,6 +81,33 @@ class HwDecodeTest : public ::testing::Test {
     output_.size = (width + 15) / 16 * 16 * ((height + 15) / 16 * 16) * 3 / 2;
     EXPECT_NE(buffer_allocate(&output_), nullptr);
     return dec_request_t{kYcbcrlpH1v1, width, height, 0, &input_, &output_};
+  }
+
+  // A request for `jpeg` into an output sized for an unpadded NV12 picture,
+  // as the OpenMAX decoder writes it.
+  dec_request_t OmxRequest(const hybridjpeg::Bytes& jpeg, int width, int height) {
+    input_.size = int32_t(jpeg.size());
+    EXPECT_NE(buffer_allocate(&input_), nullptr);
+    if (input_.vaddr) std::memcpy(input_.vaddr, jpeg.data(), jpeg.size());
+    output_.size = width * height * 3 / 2;
+    EXPECT_NE(buffer_allocate(&output_), nullptr);
+    return dec_request_t{kYcbcrlpH1v1, width, height, 0, &input_, &output_};
+  }
+
+  // Y, Cb and Cr of an NV12 picture of stride x rows against each
+  // quadrant's colour, away from the borders.
+  static void ExpectQuadrants(const uint8_t* y, int stride, int rows) {
+    const uint8_t* uv = y + stride * rows;
+    const int w = Quadrants::kWidth, h = Quadrants::kHeight;
+    for (int qy : {4, h - 5})
+      for (int qx : {4, w - 5}) {
+        double expected[3];
+        Quadrants::Ycbcr(Quadrants::kColours[Quadrants::QuadrantOf(qx, qy)], expected);
+        EXPECT_NEAR(y[qy * stride + qx], expected[0], 2.0) << qx << "," << qy;
+        const uint8_t* pair = uv + (qy / 2) * stride + (qx / 2) * 2;
+        EXPECT_NEAR(pair[0], expected[1], 3.0) << "U at " << qx << "," << qy;
+        EXPECT_NEAR(pair[1], expected[2], 3.0) << "V at " << qx << "," << qy;
+      }
   }
 
   dec_buffer_t input_{};
@@ -206,6 +241,159 @@ TEST_F(HwDecodeTest, UnreachableServiceFailsWithinOneSecond) {
   EXPECT_LT(waited, std::chrono::seconds(20));
   EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "mm-still", "no answer for job"));
   EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "mm-still", " within 1 s"));
+}
+
+TEST_F(HwDecodeTest, OmxDecodesIntoTheCallersBufferAndAllocatesAnEmptyOne) {
+  const int w = Quadrants::kWidth, h = Quadrants::kHeight;
+  dec_request_t request = OmxRequest(Quadrants::Jpeg(), w, h);
+  platform::LogCapture log;
+  ASSERT_EQ(zELdecode(&request), 0);
+  EXPECT_EQ(request.width, w);
+  EXPECT_EQ(request.height, h);
+  EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "mm-still", "zELdecode: decoder 0 completed successfully"));
+  ExpectQuadrants(static_cast<const uint8_t*>(output_.vaddr), w, h);
+
+  // No expected size and no output buffer: the decoder's size, and an ION
+  // buffer of what it delivers (NV12, 1.5 bytes a pixel), the caller's to free.
+  dec_buffer_t allocated{};
+  request = dec_request_t{kYcbcrlpH1v1, 0, 0, 0, &input_, &allocated};
+  ASSERT_EQ(zELdecode(&request), 0);
+  EXPECT_EQ(request.width, w);
+  EXPECT_EQ(request.height, h);
+  EXPECT_EQ(allocated.size, w * h * 3 / 2);
+  EXPECT_GE(allocated.fd, 0);
+  ExpectQuadrants(static_cast<const uint8_t*>(allocated.vaddr), w, h);
+  omx_dec_deallocate_buffer(&allocated);
+  EXPECT_EQ(allocated.vaddr, nullptr);
+
+  // Heap memory when ION is off.
+  ASSERT_EQ(omx_dec_allocate_buffer(&allocated, 100, 0), OMX_ErrorNone);
+  EXPECT_EQ(allocated.fd, -1);
+  omx_dec_deallocate_buffer(&allocated);
+  EXPECT_EQ(allocated.vaddr, nullptr);
+}
+
+TEST_F(HwDecodeTest, OmxFailuresReturnMinusOne) {
+  const hybridjpeg::Bytes jpeg = Quadrants::Jpeg();
+  const int w = Quadrants::kWidth, h = Quadrants::kHeight;
+  struct Case {
+    const char* what;
+    void (*change)(dec_request_t&);
+  } cases[] = {
+      {"format index past the table", [](dec_request_t& r) { r.formatIndex = kDecColorFormatCount; }},
+      {"negative format index", [](dec_request_t& r) { r.formatIndex = -1; }},
+      {"format the decoder does not deliver", [](dec_request_t& r) { r.formatIndex = 8; }},
+      {"expected size other than the picture's", [](dec_request_t& r) { r.width = 96; }},
+      {"negative height", [](dec_request_t& r) { r.height = -60; }},
+      {"no output", [](dec_request_t& r) { r.output = nullptr; }},
+      {"output too small", [](dec_request_t& r) { r.output->size = 64; }},
+      {"no input", [](dec_request_t& r) { r.input = nullptr; }},
+      {"not a JPEG", [](dec_request_t& r) { std::memset(r.input->vaddr, 0x11, size_t(r.input->size)); }},
+      {"JPEG cut short", [](dec_request_t& r) { r.input->size /= 3; }},
+  };
+  for (const Case& c : cases) {
+    dec_request_t request = OmxRequest(jpeg, w, h);
+    const int32_t outputSize = output_.size, inputSize = input_.size;
+    c.change(request);
+    EXPECT_EQ(zELdecode(&request), -1) << c.what;
+    EXPECT_EQ(omx_test_live_components(), 0) << c.what;
+    output_.size = outputSize;
+    input_.size = inputSize;
+    buffer_deallocate(&input_);
+    buffer_deallocate(&output_);
+  }
+  EXPECT_EQ(zELdecode(nullptr), -1);
+}
+
+TEST_F(HwDecodeTest, OmxLostOrFailingCallbacksEndTheDecode) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* what;
+    bool unreachable, skipPortSettings;
+    int errorDelayMs;
+    milliseconds atLeast, below;
+    const char* logged;
+  } cases[] = {
+      {"no port settings: the wait runs out", false, true, -1, milliseconds(kOmxDecCallbackTimeoutMs),
+       milliseconds(kOmxDecCallbackTimeoutMs + 1000), "the decoder announced no picture"},
+      {"no port settings, then an error: the error ends the wait", false, true, 300, milliseconds(300),
+       milliseconds(kOmxDecCallbackTimeoutMs), "error event 0x80001009"},
+      {"an error in place of the decode", false, false, 0, milliseconds(0), milliseconds(1000),
+       "error event 0x80001009"},
+      {"unreachable decoder", true, false, -1, milliseconds(0), milliseconds(1000), "OMX_Init failed"},
+  };
+  const hybridjpeg::Bytes jpeg = Quadrants::Jpeg();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dec_request_t request = OmxRequest(jpeg, Quadrants::kWidth, Quadrants::kHeight);
+    omx_test_set_unreachable(c.unreachable);
+    omx_test_set_skip_port_settings(c.skipPortSettings);
+    omx_test_set_error_event(c.errorDelayMs);
+    platform::LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(zELdecode(&request), -1);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, c.atLeast);
+    EXPECT_LT(waited, c.below);
+    EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "mm-still", c.logged));
+    EXPECT_EQ(omx_test_live_components(), 0);
+    omx_test_set_unreachable(0);
+    omx_test_set_skip_port_settings(0);
+    omx_test_set_error_event(-1);
+    buffer_deallocate(&input_);
+    buffer_deallocate(&output_);
+  }
+}
+
+// What the component says comes from its own thread, and it takes only the
+// settings it can honour.
+TEST_F(HwDecodeTest, OmxComponentCallsBackOnItsOwnThreadAndRefusesRotationAndCrop) {
+  struct Seen {
+    std::mutex lock;
+    std::condition_variable cond;
+    bool called = false;
+    std::thread::id thread;
+    OMX_U32 error = 0;
+  } seen;
+  OMX_CALLBACKTYPE callbacks{
+      [](OMX_HANDLETYPE, OMX_PTR app, OMX_EVENTTYPE event, OMX_U32 data1, OMX_U32, OMX_PTR) {
+        auto* s = static_cast<Seen*>(app);
+        std::lock_guard<std::mutex> hold(s->lock);
+        if (event == OMX_EventError) s->error = data1;
+        s->thread = std::this_thread::get_id();
+        s->called = true;
+        s->cond.notify_all();
+        return OMX_ErrorNone;
+      },
+      nullptr, nullptr};
+  ASSERT_EQ(OMX_Init(), OMX_ErrorNone);
+  OMX_HANDLETYPE handle = nullptr;
+  EXPECT_EQ(OMX_GetHandle(&handle, const_cast<char*>("OMX.other.decoder"), &seen, &callbacks),
+            OMX_ErrorComponentNotFound);
+  ASSERT_EQ(OMX_GetHandle(&handle, const_cast<char*>("OMX.qcom.image.jpeg.decoder"), &seen, &callbacks),
+            OMX_ErrorNone);
+  // Loaded straight to Executing is no state change a component makes.
+  ASSERT_EQ(OMX_SendCommand(handle, OMX_CommandStateSet, OMX_StateExecuting, nullptr), OMX_ErrorNone);
+  {
+    std::unique_lock<std::mutex> hold(seen.lock);
+    ASSERT_TRUE(seen.cond.wait_for(hold, std::chrono::seconds(2), [&] { return seen.called; }));
+    EXPECT_NE(seen.thread, std::this_thread::get_id());
+    EXPECT_EQ(seen.error, OMX_ErrorIncorrectStateTransition);
+  }
+
+  omx_dec_ctx_t ctx;
+  ctx.component = handle;
+  ctx.rotation = 0;
+  ctx.scaling = 0;
+  EXPECT_EQ(omx_dec_set_rotation_angle(&ctx), OMX_ErrorNone);
+  EXPECT_EQ(omx_dec_set_scaling_params(&ctx), OMX_ErrorNone);
+  ctx.rotation = 90;
+  EXPECT_EQ(omx_dec_set_rotation_angle(&ctx), OMX_ErrorUnsupportedSetting);
+  ctx.scaling = 1;
+  ctx.crop = {0, 0, 50, 30};
+  EXPECT_EQ(omx_dec_set_scaling_params(&ctx), OMX_ErrorUnsupportedSetting);
+  EXPECT_EQ(OMX_FreeHandle(handle), OMX_ErrorNone);
+  EXPECT_EQ(OMX_Deinit(), OMX_ErrorNone);
 }
 
 }  // namespace

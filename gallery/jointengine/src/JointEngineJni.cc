@@ -12,6 +12,7 @@
 #include <stdio.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -53,6 +54,21 @@ std::string JavaString(JNIEnv* env, jstring text) {
   return value;
 }
 
+// A scale that is a ratio: above 0 and finite (NaN is neither); logged when not.
+bool ValidScale(float scale) {
+  if (scale > 0 && std::isfinite(scale)) return true;
+  ZLOGD(g_log, "Invalid scale ratio %f", static_cast<double>(scale));
+  return false;
+}
+
+// int(size x scale), truncated; false when the product leaves the int range.
+bool ScaleSize(int size, float scale, int* scaled) {
+  const float product = static_cast<float>(size) * scale;
+  if (!(product > static_cast<float>(INT_MIN) && product < static_cast<float>(INT_MAX))) return false;
+  *scaled = static_cast<int>(product);
+  return true;
+}
+
 bool DumpEnabled() {
   char value[PROPERTY_VALUE_MAX] = {};
   return property_get(kSubImageDumpProperty, value, "0") > 0 && strcmp(value, "1") == 0;
@@ -84,8 +100,7 @@ bool FetchImage(DualLens* lens, bool mainImage, float scale, bool rawData, Scale
       ZLOGD(g_log, "fopen failed");
     }
   }
-  image->width = static_cast<int>(width * scale);
-  image->height = static_cast<int>(height * scale);
+  if (!ScaleSize(width, scale, &image->width) || !ScaleSize(height, scale, &image->height)) return false;
   if (rawData) {
     ZLOGD(g_log, "getImageRawData isMainImg = %s W = %d, H = %d, newW = %d, newH = %d", mainImage ? "true" : "false",
           width, height, image->width, image->height);
@@ -172,15 +187,13 @@ jboolean nativeFinalize(JNIEnv*, jobject, jlong handle) {
 }
 
 jint ScaledSize(jlong handle, jboolean isMainImg, jfloat scale, bool width) {
-  if (scale <= 0) {
-    ZLOGD(g_log, "Invalid scale ratio %f", static_cast<double>(scale));
-    return -1;
-  }
+  if (!ValidScale(scale)) return -1;
   std::lock_guard<std::mutex> lock(g_lock);
   DualLens* lens = Find(handle);
   if (!lens) return -1;
   const int size = width ? lens->getOriginalImageWidth(isMainImg) : lens->getOriginalImageHeight(isMainImg);
-  return static_cast<jint>(size * scale);
+  int scaled = 0;
+  return ScaleSize(size, scale, &scaled) ? scaled : -1;
 }
 
 jint nativeGetImageWidth(JNIEnv*, jobject, jlong handle, jboolean isMainImg, jfloat scale) {
@@ -196,10 +209,7 @@ jint nativeGetImageHeight(JNIEnv*, jobject, jlong handle, jboolean isMainImg, jf
 // ratio, an unknown handle or a missing image.
 template <class R, class Use>
 R WithScaledImage(jlong handle, jboolean isMainImg, jfloat scale, bool rawData, Use&& use) {
-  if (scale <= 0) {
-    ZLOGD(g_log, "Invalid scale ratio %f", static_cast<double>(scale));
-    return nullptr;
-  }
+  if (!ValidScale(scale)) return nullptr;
   std::lock_guard<std::mutex> lock(g_lock);
   DualLens* lens = Find(handle);
   ScaledImage image;
@@ -227,10 +237,7 @@ jbyteArray nativeGetImageRawData(JNIEnv* env, jobject, jlong handle, jboolean is
 }
 
 jobject nativeGetSubImageRect(JNIEnv* env, jobject, jlong handle, jfloat scale, jint index) {
-  if (scale <= 0) {
-    ZLOGD(g_log, "Invalid scale ratio %f", static_cast<double>(scale));
-    return nullptr;
-  }
+  if (!ValidScale(scale)) return nullptr;
   int left = 0;
   int top = 0;
   int right = 0;
@@ -240,11 +247,10 @@ jobject nativeGetSubImageRect(JNIEnv* env, jobject, jlong handle, jfloat scale, 
     DualLens* lens = Find(handle);
     const int* topLeft = lens ? lens->getObjectTop(index) : nullptr;
     const int* bottomRight = lens ? lens->getObjectBottom(index) : nullptr;
-    if (!topLeft || !bottomRight) return nullptr;
-    left = static_cast<int>(topLeft[0] * scale);
-    top = static_cast<int>(topLeft[1] * scale);
-    right = static_cast<int>(bottomRight[0] * scale);
-    bottom = static_cast<int>(bottomRight[1] * scale);
+    if (!topLeft || !bottomRight || !ScaleSize(topLeft[0], scale, &left) || !ScaleSize(topLeft[1], scale, &top) ||
+        !ScaleSize(bottomRight[0], scale, &right) || !ScaleSize(bottomRight[1], scale, &bottom)) {
+      return nullptr;
+    }
   }
   ZLOGD(g_log, "create_rect left = %d, top = %d, right = %d, bottom = %d", left, top, right, bottom);
   jclass rectClass = env->FindClass("android/graphics/Rect");

@@ -2,7 +2,8 @@
 // strings and the conversions. Checks: a cursor visits the same characters
 // forward and backward; a string built from the bytes counts them; the
 // conversions agree with re-encoding the characters walked. Inputs are cut
-// to 4 KiB to keep each case fast.
+// to 1 KiB to keep each case fast (every shape of sequence fits in far less).
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -12,14 +13,15 @@
 
 namespace {
 
-constexpr size_t kMaxInput = 4096;
+constexpr size_t kMaxInput = 1024;
 
 std::vector<int> Walk(nspi::iStringIterator* it, bool forward) {
   std::vector<int> out;
   if (forward) {
     for (it->MoveFirst(); !it->RightBound(); it->MoveNext()) out.push_back(it->Current());
   } else {
-    for (it->MoveLast(); !it->LeftBound(); it->MovePrevious()) out.insert(out.begin(), it->Current());
+    for (it->MoveLast(); !it->LeftBound(); it->MovePrevious()) out.push_back(it->Current());
+    std::reverse(out.begin(), out.end());
   }
   return out;
 }

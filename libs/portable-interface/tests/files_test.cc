@@ -179,6 +179,22 @@ TEST_F(FilesTest, FoldersCreateExistAndDelete) {
   EXPECT_TRUE(piDeleteDirectory("/t", true));  // missing: nothing to do
 }
 
+// ".." at the device's "/" stays there: nothing lands beside the root on this
+// machine (a root one level down, so a regression writes only into the test's
+// own folder).
+TEST_F(FilesTest, DotDotStaysInsideTheRoot) {
+  ASSERT_TRUE(piCreateDirectory("/inner", 0));
+  setenv(platform::kRootEnv, Host("/inner").c_str(), 1);
+  cSmartPtr<iFile> file = piCreateFile("/../file", eFileFlag_Write);
+  EXPECT_FALSE(file.IsNull());
+  EXPECT_TRUE(piCreateDirectory("/../folder", 0));
+  setenv(platform::kRootEnv, root_.c_str(), 1);
+  EXPECT_FALSE(piFileExists("/file")) << "written beside the root";
+  EXPECT_FALSE(piDirectoryExists("/folder")) << "made beside the root";
+  EXPECT_TRUE(piFileExists("/inner/file"));
+  EXPECT_TRUE(piDirectoryExists("/inner/folder"));
+}
+
 // Refused arguments and failed parent folders are reported with the
 // assertion texts callers grep their logs for.
 TEST_F(FilesTest, FailuresReportTheirAssertionTexts) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "cvext/LibraryLog.h"
+#include "depthhist/Profile.h"
 #include "libbokeh/CObjectBokeh.h"
 
 namespace bokeh {
@@ -22,14 +23,13 @@ inline int RawDepthAt(const uchar* raw, size_t i) {
 
 inline bool IsMacro(float macroRatio) { return macroRatio > kMacroRatioLimit; }
 
-// Sum of bins start..end, both included; 0 when end < start. Indices are
-// clipped to the 1024 bins.
-long long SumBins(const int* hist, int start, int end);
+using depthhist::Percent;
+using depthhist::SumBins;
 
-// Percentage of a count in `total`, 0 when total < 1 (for log lines).
-inline float Percent(long long count, int total) {
-  return total < 1 ? 0.0f : 100.0f * static_cast<float>(count) / static_cast<float>(total);
-}
+// This engine's profile of the members both engines carry, and the view of
+// its state they work on.
+const depthhist::Profile& HistProfile();
+depthhist::RangeState HistState(CObjectBokeh& engine);
 
 // The smallest half range of the sharp band for a raw lower bound: nearer
 // objects need less.

@@ -80,22 +80,7 @@ struct RuleContext {
 
 }  // namespace
 
-int CObjectBokeh::checkLongJumpCriteria(int size, int newIdx, int oldIdx, int maxIdx, int minIdx) {
-  return checkLongJumpCriteria(size, newIdx, oldIdx, maxIdx, minIdx, kLongJumpSize);
-}
 
-int CObjectBokeh::checkLongJumpCriteria(int size, int newIdx, int oldIdx, int maxIdx, int minIdx, float sizeFraction) {
-  const int range = maxIdx - minIdx;
-  if (size > sizeFraction * mValidDepths && oldIdx - newIdx > kLongJumpDistance * range) {
-    ZLOGI(bokeh::Log(), "[Dual][Mask]Long jump detected from %d to %d, ratio:%4.2f%%\n", oldIdx, newIdx,
-          range ? 100.0f * (oldIdx - newIdx) / range : 0.0f);
-    return 1;
-  }
-  return 0;
-}
-
-void CObjectBokeh::setLongDistanceJumpFlag() { mLongDistanceJump = true; }
-bool CObjectBokeh::getLongDistanceJumpFlag() { return mLongDistanceJump; }
 
 int CObjectBokeh::findMacroModeFG(int& fgIdx, int& fgSize, int* hist, int* /*peaks*/, int* valleys, int /*nPeaks*/,
                                   int /*nValleys*/, int maxIdx, int minIdx, float lower, float upper) {

@@ -1,6 +1,7 @@
-// Features of the raw depth histogram: scene statistics, smoothing, peaks and
-// valleys, max diffs, and the index searches every later rule uses. Bins are
-// raw depth values; a higher index is nearer.
+// Features of the raw depth histogram of the bokeh engine alone: smoothing,
+// max diffs, and the index searches every later rule uses (the members both
+// engines carry are in depthhist). Bins are raw depth values; a higher index
+// is nearer.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -9,58 +10,10 @@
 
 #include "BokehCommon.h"
 
-namespace bokeh {
-
-long long SumBins(const int* hist, int start, int end) {
-  start = std::max(start, 0);
-  end = std::min(end, kBokehHistBins - 1);
-  long long sum = 0;
-  for (int i = start; i <= end; ++i) sum += hist[i];
-  return sum;
-}
-
-}  // namespace bokeh
-
 namespace {
 
-constexpr int kMacroDepth = 500;
 constexpr int kFlagSet = 1;
-constexpr int kFlagClear = -1;
-constexpr int kClosePeakDistance = 16;
-constexpr float kWeakPeakShare = 0.1f;
 constexpr int kDeciles = 10;
-
-struct DepthBand {
-  int low;
-  int high;
-};
-constexpr DepthBand kSceneBands[] = {{0, 49},    {50, 74},    {75, 99},    {100, 149}, {150, 199},
-                                     {200, 249}, {250, 299},  {300, 349},  {350, 449}, {450, 499},
-                                     {500, 549}, {550, 649},  {650, 999},  {1000, 1022}, {1023, 1023}};
-constexpr int kSceneBandCount = sizeof(kSceneBands) / sizeof(kSceneBands[0]);
-
-// Difference array entries outside the 1024 bins read as 0.
-int At(const int* values, int i) { return i >= 0 && i < kBokehHistBins ? values[i] : 0; }
-
-void Mark(int* flags, int* count, int i) {
-  flags[i] = kFlagSet;
-  ++*count;
-}
-
-void Clear(int* flags, int* count, int i) {
-  if (flags[i] == kFlagSet) {
-    flags[i] = kFlagClear;
-    --*count;
-  }
-}
-
-std::vector<int> SetFlags(const int* flags, int start, int end) {
-  std::vector<int> found;
-  for (int i = std::max(start, 0); i <= std::min(end, kBokehHistBins - 1); ++i) {
-    if (flags[i] == kFlagSet) found.push_back(i);
-  }
-  return found;
-}
 
 // The decile indices from the near end and the three widest gaps between them.
 struct MaxDiffs {
@@ -116,43 +69,6 @@ MaxDiffs FindMaxDiffs(const int* hist, int start, int end) {
 
 }  // namespace
 
-int CObjectBokeh::AnalyzeDepthHistogram(uchar* raw, int w, int h) {
-  int bandCount[kSceneBandCount] = {};
-  int lowest = bokeh::kHole;
-  int highest = 0;
-  for (int x = 0; x < w; ++x) {
-    for (int y = 0; y < h; ++y) {
-      const int v = bokeh::RawDepthAt(raw, static_cast<size_t>(y) * w + x);
-      lowest = std::min(lowest, v);
-      highest = std::max(highest, v);
-      for (int b = 0; b < kSceneBandCount; ++b) {
-        if (v >= kSceneBands[b].low && v <= kSceneBands[b].high) {
-          ++bandCount[b];
-          break;
-        }
-      }
-    }
-  }
-  const int total = w * h;
-  const int holes = bandCount[kSceneBandCount - 1];
-  const int valid = total - holes;
-  int macro = 0;
-  for (int b = 0; b < kSceneBandCount - 1; ++b) {
-    if (kSceneBands[b].low >= kMacroDepth) macro += bandCount[b];
-  }
-  // No valid sample gives not-a-number: never macro.
-  mMacroRatio = static_cast<float>(macro) / static_cast<float>(valid);
-  ZLOGI(bokeh::Log(), "\n(min,max):(%d,%d), total depths:%d, depth width x height:%d\n", lowest, highest, total,
-        total);
-  ZLOGI(bokeh::Log(), "  pixout range:   +++ ratio +++    +++ valid ratio +++    +++ pt# +++");
-  for (int b = 0; b < kSceneBandCount; ++b) {
-    ZLOGI(bokeh::Log(), "  %4d-%4d:   %16.1f%%,  %16.1f%%,         #:%d", kSceneBands[b].low, kSceneBands[b].high,
-          bokeh::Percent(bandCount[b], total), bokeh::Percent(bandCount[b], valid), bandCount[b]);
-  }
-  ZLOGI(bokeh::Log(), "  macro depths:         n/a,  %16.1f%%,         #: n/a", mMacroRatio * 100.0f);
-  ZLOGI(bokeh::Log(), "  total: %d", total);
-  return 1;
-}
 
 int CObjectBokeh::SmoothDepthHistogram(int* src, int* dst, int start, int end, int passes) {
   std::vector<int> source(src, src + kBokehHistBins);
@@ -198,161 +114,7 @@ int CObjectBokeh::SmoothHistogram(int* src, int* dst, int start, int end, int co
   return 1;
 }
 
-void CObjectBokeh::FindCriticalPeaksAndValleys_V2(int* /*hist*/, int* smooth, int* peaks, int* valleys,
-                                                  int* nPeaks, int* nValleys, int* diff, int start, int end) {
-  *nPeaks = 0;
-  *nValleys = 0;
-  if (end < start) return;
-  start = std::max(start, 0);
-  end = std::min(end, kBokehHistBins - 1);
-  for (int i = std::max(start, 1); i <= std::min(end, 1021); ++i) diff[i] = smooth[i + 1] - smooth[i];
-  for (int j = start; j <= end; ++j) {
-    const int d = diff[j];
-    const int before = At(diff, j - 1);
-    if (d < 0 && before > 0) {
-      Mark(peaks, nPeaks, j);
-    } else if (d > 0 && before < 0) {
-      Mark(valleys, nValleys, j);
-    } else if (d == 0 && j >= 3 && j <= 1020) {
-      const int before2 = diff[j - 2];
-      const int after = diff[j + 1];
-      const int after2 = diff[j + 2];
-      if (peaks[j - 1] != kFlagSet && (before > 0 || before2 > 0) && (after < 0 || after2 < 0)) {
-        Mark(peaks, nPeaks, j);
-      } else if (valleys[j - 1] != kFlagSet && (before < 0 || before2 < 0) && (after > 0 || after2 > 0)) {
-        Mark(valleys, nValleys, j);
-      }
-    }
-  }
-}
 
-void CObjectBokeh::FindCriticalPeaksAndValleys(int* hist, int* smooth, int* peaks, int* valleys, int* nPeaks,
-                                               int* nValleys, int* diff, int start, int end) {
-  FindCriticalPeaksAndValleys_V2(hist, smooth, peaks, valleys, nPeaks, nValleys, diff, start, end);
-  if (end < start) return;
-  start = std::max(start, 0);
-  end = std::min(end, kBokehHistBins - 1);
-
-  int highest = -1;
-  int highestValue = 0;
-  for (int p : SetFlags(peaks, start, end)) {
-    if (highest < 0 || smooth[p] > highestValue) {
-      highest = p;
-      highestValue = smooth[p];
-    }
-  }
-  if (highest < 0) return;
-
-  auto clearValleys = [&](int from, int to) {  // exclusive both ends
-    for (int i = from + 1; i < to; ++i) Clear(valleys, nValleys, i);
-  };
-  auto removePeak = [&](int p) {
-    int next = end;
-    for (int i = p + 1; i < end; ++i) {
-      if (peaks[i] == kFlagSet) {
-        next = i;
-        break;
-      }
-    }
-    clearValleys(p, next);
-    int previous = start;
-    for (int i = p - 1; i > start; --i) {
-      if (peaks[i] == kFlagSet) {
-        previous = i;
-        break;
-      }
-    }
-    clearValleys(previous, p);
-    Clear(peaks, nPeaks, p);
-  };
-
-  // 1) Weak peaks: every other candidate, from the first.
-  const int weakAlways = static_cast<int>(highestValue * kWeakPeakShare * 0.5f);
-  const int weakNear = static_cast<int>(highestValue * kWeakPeakShare);
-  int candidates = 0;
-  for (int p : SetFlags(peaks, start, end)) {
-    const bool weak = smooth[p] < weakAlways ||
-                      (smooth[p] < weakNear && std::abs(p - highest) < 0.3 * (end - start));
-    if (!weak) continue;
-    ++candidates;
-    if (candidates % 2 == 1) {
-      ZLOGI(bokeh::Log(), "[Dual][Mask]-1) Remove peak idx(%d):%d because < %dx%4.2f\n", p, smooth[p],
-            highestValue, 0.10);
-      removePeak(p);
-    }
-  }
-
-  // 2) Peaks closer than 17 bins: the lower goes. After a removal the scan
-  // starts again; pairs before the removed peak's neighbour are unchanged, so
-  // it resumes there.
-  std::vector<int> close = SetFlags(peaks, start + 1, end);
-  size_t k = 0;
-  while (k + 1 < close.size()) {
-    const int p1 = close[k];
-    const int p2 = close[k + 1];
-    if (p2 - p1 > kClosePeakDistance) {
-      ++k;
-      continue;
-    }
-    const bool secondGoes = smooth[p2] < smooth[p1];
-    const int gone = secondGoes ? p2 : p1;
-    ZLOGI(bokeh::Log(), "[Dual][Mask]-2) Remove peak idx(%d): %d because too close, threshold:%d, diff:%d\n", gone,
-          smooth[gone], kClosePeakDistance + 1, p2 - p1);
-    clearValleys(p1, p2);
-    Clear(peaks, nPeaks, gone);
-    close.erase(close.begin() + static_cast<long>(secondGoes ? k + 1 : k));
-    k = k ? k - 1 : 0;
-  }
-
-  // 3) and 4): exactly one valley between consecutive peaks.
-  const std::vector<int> list = SetFlags(peaks, start, end);
-  for (size_t k = 0; k + 1 < list.size(); ++k) {
-    const int p1 = list[k];
-    const int p2 = list[k + 1];
-    const std::vector<int> between = SetFlags(valleys, p1 + 1, p2 - 1);
-    if (between.empty()) {
-      int lowest = -1;
-      for (int i = p1 + 1; i < p2; ++i) {
-        if (smooth[i] < 65535 && (lowest < 0 || smooth[i] < smooth[lowest])) lowest = i;
-      }
-      if (lowest >= 0) {
-        ZLOGI(bokeh::Log(), "[Dual][Mask]+3) Add valley idx(%d): %d because no valley between two peaks(%d,%d)\n",
-              lowest, smooth[lowest], p1, p2);
-        Mark(valleys, nValleys, lowest);
-      }
-    } else if (between.size() >= 2) {
-      int keep = between[0];
-      for (int v : between) {
-        if (smooth[v] < smooth[keep]) keep = v;
-      }
-      for (int v : between) {
-        if (v == keep) continue;
-        ZLOGI(bokeh::Log(), "[Dual][Mask]-9) Remove multiple valley idx (%d) between peaks %d and %d!\n", v, p1, p2);
-        Clear(valleys, nValleys, v);
-      }
-    }
-  }
-
-  // 5) No valley between the nearest peak and the window's end.
-  if (start < end && peaks[end] != kFlagSet) {
-    int q = -1;
-    for (int i = end; i > start; --i) {
-      if (peaks[i] == kFlagSet) {
-        q = i;
-        break;
-      }
-    }
-    if (q > 0) {
-      for (int i = q + 1; i <= end; ++i) {
-        if (valleys[i] != kFlagSet) continue;
-        ZLOGI(bokeh::Log(),
-              "[Dual][Mask]-4) Remove valley idx(%d) because it is between (the 1st right peak/max)=(%d/%d)\n", i, q,
-              end);
-        Clear(valleys, nValleys, i);
-      }
-    }
-  }
-}
 
 void CObjectBokeh::findHistogramMaxDiffs(int* hist, int start, int end) {
   if (!hist || end == 0 || start < 0 || start >= kBokehHistBins || end >= kBokehHistBins || end < start) return;

@@ -27,15 +27,6 @@ constexpr float kPortraitHorizontalScore = 3.9f;
 constexpr int kMaxProfileVariance = 17999;
 constexpr float kSlopeTolerancePercent = 8.0f;
 constexpr int kSmallFaceWidth = 55;
-constexpr float kNarrowShare = 0.95f;
-
-struct NarrowRule {
-  int upperBin;  // rule applies up to this upper bin
-  int flatSpan;
-  int wideClass;
-};
-constexpr NarrowRule kNarrowRules[] = {{80, 20, 20}, {150, 30, 0}, {220, 50, 50}, {500, 60, 60}, {1023, 80, 80}};
-constexpr int kTightSpan = 30;
 
 }  // namespace
 
@@ -184,49 +175,3 @@ void CObjectBokeh::CheckMidRangeFaceInfo(face_rect_data_t* faces) {
         face.y, face.width, face.height, d, faces->count);
 }
 
-int CObjectBokeh::CheckNarrowDepthMap(int* hist, int samples, int invalid, int* upperBin, int* lowerBin,
-                                      int* flatClass) {
-  *upperBin = 0;
-  *lowerBin = 0;
-  const long long target = static_cast<long long>(kNarrowShare * (samples - invalid));
-  int upper = 0;
-  long long running = 0;
-  for (int i = 0; i <= bokeh::kLastDepthBin; ++i) {
-    running += hist[i];
-    if (running > target) {
-      upper = i;
-      break;
-    }
-  }
-  int lower = -1;
-  running = 0;
-  for (int i = bokeh::kLastDepthBin; i >= 0; --i) {
-    running += hist[i];
-    if (running > target) {
-      lower = i;
-      break;
-    }
-  }
-  if (lower < 0 || upper == 0) {
-    ZLOGE(bokeh::Log(), "[Dual][Mask]FATAL: invalid depth map!\n");
-    return 0;
-  }
-  *upperBin = upper;
-  *lowerBin = lower;
-  const int span = upper - lower;
-  const NarrowRule* rule = &kNarrowRules[0];
-  for (const NarrowRule& r : kNarrowRules) {
-    rule = &r;
-    if (upper <= r.upperBin) break;
-  }
-  // The class is written whether or not the map is too flat.
-  *flatClass = rule == &kNarrowRules[0] || span > kTightSpan ? rule->wideClass : kTightSpan;
-  if (span > rule->flatSpan) {
-    ZLOGE(bokeh::Log(), "[Dual][Mask]+non-flat depth. (min,max)=(%d,%d), diff:%d, ratio:%4.2f\n", lower, upper, span,
-          kNarrowShare);
-    return 0;
-  }
-  ZLOGE(bokeh::Log(), "[Dual][Mask]-Too flat depth map! (min,max)=(%d,%d), diff:%d, ratio:%4.2f\n", lower, upper, span,
-        kNarrowShare);
-  return 1;
-}

@@ -94,6 +94,7 @@ CObjectSegment::~CObjectSegment() {
   free(m_imgFilterGraySDE2);
   free(m_ori_raw_depth_SDE2);
   free(m_validDepthMask);
+  ReleaseObjectMasks();
   // The toolkit releases m_regionList, m_imgRegionIdx and its twin.
 }
 

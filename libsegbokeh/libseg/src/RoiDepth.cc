@@ -299,7 +299,7 @@ void CObjectSegment::CalculateROIInfo(uint16_t* depth, CFaceMask* masks, int fac
 }
 
 void CObjectSegment::SegROIByOtsuOnRawDepth(uint8_t* out, int, CFaceMask* masks, int faceIndex, bool touch,
-                                            seg_input_data_t*, int, int lowBin, int, int, int, int, bool) {
+                                            seg_input_data_t* input, int, int lowBin, int, int, int, int, bool) {
   if (!out || !m_raw_depth_SDE2) return;
   const size_t pixels = seg::Pixels(m_width, m_height);
   std::vector<uint16_t> copy;
@@ -316,6 +316,18 @@ void CObjectSegment::SegROIByOtsuOnRawDepth(uint8_t* out, int, CFaceMask* masks,
   if (m_ROI.center.x < 0 || m_ROI.center.x >= m_width || m_ROI.center.y < 0 || m_ROI.center.y >= m_height) {
     m_ROI.center = cvPoint(m_width / 2, m_height / 2);
     ZLOGI(Log(), "[Dual] ROI center not correct before, set them to (%d,%d)\n", m_ROI.center.x, m_ROI.center.y);
+  }
+  int rawMax = 0;
+  int rawMin = 0;
+  int rawAvg = 0;
+  if (input && RangeSelection(input, m_bokehRoiX, m_bokehRoiY, &rawMax, &rawMin, &rawAvg)) {
+    ZLOGE(Log(), "[Dual] Range is ready. Raw max=%d, min=%d, avg=%d, var=%d", rawMax, rawMin, rawAvg, 0);
+    // Raw disparities to working depths: the nearer raw bound is the smaller depth.
+    m_ROI.depthStat.max = m_ROI.depthMaxCopy = seg::kMaxDepth - rawMin;
+    m_ROI.depthStat.min = m_ROI.depthMinCopy = seg::kMaxDepth - rawMax;
+    m_ROI.depthStat.sum = m_ROI.depthAvgCopy = seg::kMaxDepth - rawAvg;
+    MarkRoiRange(out, copy.data(), m_ROI.depthStat.max, m_ROI.depthStat.min);
+    return;
   }
   ZLOGE(Log(), "[Dual] Range is not ready. Now use use Otsu to compute.");
   m_ROI.depthMaxCopy = m_ROI.depthStat.max;
@@ -353,10 +365,15 @@ void CObjectSegment::SegROIByOtsuOnRawDepth(uint8_t* out, int, CFaceMask* masks,
     lower = 0;
     ZLOGI(Log(), "[Dual] [seg] Cut from Zero!!\n");
   }
+  MarkRoiRange(out, copy.data(), upper, lower);
+}
+
+void CObjectSegment::MarkRoiRange(uint8_t* out, const uint16_t* depth, int upper, int lower) {
   ZLOGI(Log(), "[Dual] ROI range (max,ave,min)=(%d,%d,%d), nUp=%d \n", m_ROI.depthStat.max, m_ROI.depthStat.sum,
         m_ROI.depthStat.min, upper);
   m_ROI.rangeHigh = upper;
   m_ROI.rangeLow = lower;
+  const size_t pixels = seg::Pixels(m_width, m_height);
   for (size_t i = 0; i < pixels; ++i)
-    out[i] = m_raw_depth_SDE2[i] && copy[i] >= lower && copy[i] <= upper ? 255 : 0;
+    out[i] = m_raw_depth_SDE2[i] && depth[i] >= lower && depth[i] <= upper ? 255 : 0;
 }

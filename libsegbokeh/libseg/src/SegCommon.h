@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "cvext/LibraryLog.h"
 #include "libseg/CObjectSegment.h"
@@ -24,5 +25,19 @@ struct InitArgs {
 inline size_t Pixels(int width, int height) {
   return static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0);
 }
+
+// Nearest-neighbour copy of a 16-bit map: destination row i takes source row
+// (int)(i * (srcH / dstH)), column j source column (int)(j * (srcW / dstW)),
+// both ratios in single precision; samples are copied unchanged.
+void ResampleNearest(const uint16_t* src, int srcW, int srcH, uint16_t* dst, int dstW, int dstH);
+
+// The object's band on the 8-bit distance scale from the transformed ends of
+// its raw range (disMax the farther): its centre and half range, widened when
+// the point is not on the object mask.
+struct ObjectBand {
+  int depth;
+  int halfRange;
+};
+ObjectBand ObjectBandOf(int disMax, int disMin, bool onMask);
 
 }  // namespace seg

@@ -81,12 +81,13 @@ TEST_F(ProcessTest, TwoPlanesTouchedOnTheObjectOnTheBackgroundAndNone) {
     if (c.object) {
       EXPECT_GT(Overlap(run.mask, scene.truth), 0.9) << c.name;
     } else {
-      // The wall is taken. The Otsu range starts at the wall's near cut-off,
-      // and equalisation closes the empty depth gap in front of the wall, so
-      // the nearer box comes with it.
+      // The wall alone is taken: the range selection (no refined point, so
+      // measured at the centre) bounds the ROI mask to the box's depths, and
+      // the final watershed keeps the region under the touch point.
       const cv::Mat wall = 255 - scene.truth;
       EXPECT_EQ(run.mask.at<uint8_t>(c.touchY, c.touchX), 255) << c.name;
       EXPECT_GT(cv::countNonZero(run.mask & wall), cv::countNonZero(wall) * 9 / 10) << c.name;
+      EXPECT_LT(cv::countNonZero(run.mask & scene.truth), cv::countNonZero(scene.truth) / 100) << c.name;
     }
     segscene::WritePng(c.name, Picture(scene, run.mask));
   }

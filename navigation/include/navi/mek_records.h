@@ -199,6 +199,16 @@ struct tagMEKCATEGORYITEM {
 };
 static_assert(sizeof(tagMEKCATEGORYITEM) == 132, "tagMEKCATEGORYITEM is 132 bytes");
 
+// One entry of an admin area list (100 bytes): the admin code, its name
+// (GBK, or English in the single-byte coding) and its initial letters, both
+// zero-terminated.
+struct tagMEKADAREAITEM {
+  int32_t code;
+  char name[64];
+  char initials[32];
+};
+static_assert(sizeof(tagMEKADAREAITEM) == 100, "tagMEKADAREAITEM is 100 bytes");
+
 // One loaded logo record of the picture module (12 bytes).
 struct tagMEKLOGOTYPE {
   int32_t pictureIndex;

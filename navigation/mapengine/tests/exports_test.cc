@@ -1,7 +1,10 @@
-// The shipped library: only the MEK_ interface is visible, and the modules not
-// built yet answer as modules that never started.
+// The shipped library: only the MEK_ interface is visible, the modules not
+// built yet answer as modules that never started, and no allocation failure
+// leaves it as an exception.
 #include <dlfcn.h>
 
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,7 +17,46 @@
 #include "mapwriter/poi_data.h"
 #include "mapwriter/synthetic_city.h"
 
+// Allocations of the whole program go through these, so that a test can make
+// the n-th allocation from now fail as the library would see it fail.
 namespace {
+long g_allocationsBeforeFailure = -1;  // -1: none fails
+bool g_allocationFailed = false;
+
+void* Allocate(size_t size) {
+  if (g_allocationsBeforeFailure >= 0 && g_allocationsBeforeFailure-- == 0) {
+    g_allocationFailed = true;
+    return nullptr;
+  }
+  return std::malloc(size ? size : 1);
+}
+}  // namespace
+
+void* operator new(size_t size) {
+  if (void* p = Allocate(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+void FailAllocation(long n) {
+  g_allocationsBeforeFailure = n;
+  g_allocationFailed = false;
+}
+// Whether the armed allocation failed; nothing fails afterwards.
+bool StopFailing() {
+  g_allocationsBeforeFailure = -1;
+  return g_allocationFailed;
+}
 
 TEST(ExportsTest, OnlyTheMekInterfaceIsExported) {
   void* self = dlopen(nullptr, RTLD_NOW);
@@ -23,7 +65,8 @@ TEST(ExportsTest, OnlyTheMekInterfaceIsExported) {
                            "MEK_GetViewMapObject", "MEK_SetMapMovieAngle", "MEK_StartSimulate",
                            "MEK_DAT_GetAdareaDirList", "MEK_GetAdmincode", "MEK_GetAdmincodeEx",
                            "MEK_MAP_FreeAllMeshData", "MEK_GetDataByMeshNo", "MEK_MAP_GetPointArrayArrival",
-                           "MEK_GetMapDataInfo", "MEK_GetTextByIndex", "MEK_SetCurAdarea"}) {
+                           "MEK_GetMapDataInfo", "MEK_GetTextByIndex", "MEK_SetCurAdarea", "MEK_GetAdareaInfo",
+                           "MEK_GetHasDBAdareaList", "MEK_GetAdareaInfoExChn"}) {
     EXPECT_NE(dlsym(self, name), nullptr) << name;
   }
   for (const char* name : {"COMM_Init", "COMM_Uncompress", "MAP_Init", "VIEW_GetMainMapObject",
@@ -96,6 +139,74 @@ TEST(ExportsTest, MapDataThroughTheShippedLibrary) {
   tagMEKAREADIR list[4] = {};
   EXPECT_EQ(MEK_DAT_GetAdareaDirList(root.path().c_str(), 110100, list, 4), 3);
   EXPECT_STREQ(list[0].path, "dbdata/c1101/");
+  MEK_Release();
+}
+
+// Every allocation of a start-up, then of a text mode switch, fails once in
+// turn: the call answers, the module that ran out stops, the others run.
+TEST(ExportsTest, StartUpAndTextModeSurviveEachFailingAllocation) {
+  mapwriter::DataRoot root;
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  mapwriter::WriteSyntheticCity(root, city);  // data version 6: positions biased by 6
+  mapwriter::WriteCityMaps(root, city, mapwriter::MakeCityMaps(city), 6);
+  mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
+  mapwriter::WritePoiData(root, mapwriter::SyntheticUserPoiSet(), "user/");
+  const std::string user = root / "user/";
+  bool failed = true;
+  int mapStopped = 0;
+  for (long n = 0; failed; ++n) {
+    FailAllocation(n);
+    const int started = MEK_Initialize(root.path().c_str(), root.path().c_str(), user.c_str());
+    failed = StopFailing();
+    ASSERT_EQ(started, 1) << n;
+    if (MEK_GetAdmincode(116300000, 39950000) == 0) {
+      EXPECT_TRUE(failed) << n;
+      // The map module ran out and says so (without the common context
+      // nothing is said).
+      mapStopped += MEK_GetLastError() == 0x1010000u;
+    }
+    MEK_SetCurAdarea(310101);
+    MEK_Release();
+  }
+  EXPECT_GT(mapStopped, 0);
+
+  // A text mode switch rereads the POI tables: running out half way closes
+  // the POI data, whose answers are then empty, never half switched.
+  failed = true;
+  for (long n = 0; failed; ++n) {
+    MEK_POI_Init(root.path().c_str(), root.path().c_str(), user.c_str());
+    FailAllocation(n);
+    MEK_SetParam(34, 2);
+    failed = StopFailing();
+    if (!failed) {
+      EXPECT_EQ(MEK_GetParam(34), 2);
+    }
+    const int selected = MEK_SetCurAdarea(310101);
+    EXPECT_TRUE(selected == 1 || (failed && MEK_GetLastError() == 0x6010000u)) << n;
+    MEK_POI_Uninit();
+  }
+}
+
+// A mesh whose load runs out of memory fails alone with the map module's
+// memory code; the cache loads it again afterwards.
+TEST(ExportsTest, AMeshLoadThatRunsOutOfMemoryFailsWithTheMemoryCode) {
+  mapwriter::DataRoot root;
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  mapwriter::WriteSyntheticCity(root, city);  // data version 6: positions biased by 6
+  mapwriter::WriteCityMaps(root, city, mapwriter::MakeCityMaps(city), 6);
+  MEK_Initialize(root.path().c_str(), (root / "poi/").c_str(), (root / "user/").c_str());
+  bool failed = true;
+  for (long n = 0; failed; ++n) {
+    ASSERT_EQ(MEK_MAP_FreeAllMeshData(), 1);
+    FailAllocation(n);
+    const int32_t code = MEK_GetAdmincode(116300000, 39950000);
+    failed = StopFailing();
+    if (failed) {
+      EXPECT_EQ(MEK_GetLastError(), 0x1010000u) << n;
+    } else {
+      EXPECT_EQ(code, 110101) << n;
+    }
+  }
   MEK_Release();
 }
 

@@ -12,8 +12,10 @@
 namespace mapwriter {
 namespace {
 
+std::vector<uint8_t> BuildNationalAreaFile(const PoiDataSet& set, std::vector<size_t>* heads);
+std::map<uint32_t, std::vector<std::pair<int32_t, int32_t>>> CellRecords(const PoiDataSet& set);
+
 constexpr size_t kHeaderBytes = kCommonHeaderBytes;
-constexpr size_t kCountBlockBytes = 48;
 constexpr size_t kBlockDescriptorBytes = 128;
 constexpr size_t kAreaHeadBytes = 32;
 constexpr size_t kPoiRecordBytes = 20;
@@ -41,12 +43,14 @@ std::vector<std::string> AllTexts(const PoiDataSet& set) {
     texts.push_back(c.name);
     for (const PoiSubCategory& s : c.children) texts.push_back(s.name);
   }
-  for (const PoiArea& a : set.areas)
+  for (const PoiArea& a : set.areas) {
     for (const PoiBlock& b : a.blocks)
       for (const PoiEntry& e : b.pois) {
         texts.push_back(e.name);
         texts.push_back(e.address);
       }
+    for (const PoiRoad& r : a.roads) texts.push_back(r.name);
+  }
   for (const auto& [ch, info] : set.chars) texts.push_back(ch);
   for (const auto* pairs : {&set.charPairs, &set.phrasePairs})
     for (const auto& [first, second] : *pairs) {
@@ -214,10 +218,11 @@ void PutAdminTable(bytes::Writer& out, const PoiDataSet& set, const PoiDictionar
   }
 }
 
-void PutCellTable(bytes::Writer& out, const PoiDataSet& set) {
+void PutCellTable(bytes::Writer& out, const PoiDataSet& set,
+                  const std::map<uint32_t, std::vector<std::pair<int32_t, int32_t>>>& cells) {
   const size_t table = out.size();
   out.zeros(4 * static_cast<size_t>(kPoiCellCount));
-  for (const auto& [cell, records] : set.cells) {
+  for (const auto& [cell, records] : cells) {
     if (cell + 1 >= kPoiCellCount) throw std::invalid_argument("cell number out of range");
     out.patch_u32le(table + 4 * cell, static_cast<uint32_t>(out.size()));
     for (const auto& [code, count] : records) {
@@ -241,9 +246,45 @@ uint32_t SecondPointWord(const PoiEntry& e) {
          (e.secondDx < 0 ? 1u << 23 : 0u) | uint32_t(e.priority & 15u) << 28;
 }
 
+size_t PutRoadList(bytes::Writer& out, const PoiArea& area, const PoiDictionary& dict) {
+  const size_t head = out.size();
+  std::vector<std::vector<uint16_t>> names;
+  size_t nameBytes = 0, records = 0;
+  for (const PoiRoad& r : area.roads) {
+    names.push_back(dict.Encode(r.name));
+    if (names.back().size() > kMaxNameNumbers) throw std::invalid_argument("road name too long: " + r.name);
+    nameBytes += 2 * names.back().size();
+    records += r.crossings.size();
+  }
+  out.i32le(static_cast<int32_t>(area.roads.size()));
+  out.i32le(static_cast<int32_t>(nameBytes));
+  out.i32le(static_cast<int32_t>(records));
+  out.i32le(0);
+  for (const PoiRoad& r : area.roads) out.u16le(static_cast<uint16_t>(r.crossings.size()));
+  size_t first = 0;
+  for (const PoiRoad& r : area.roads) {
+    out.u16le(static_cast<uint16_t>(first));
+    first += r.crossings.size();
+  }
+  for (const auto& n : names) out.u16le(static_cast<uint16_t>(n.size()));
+  for (const auto& n : names) PutNumbers(out, n);
+  for (const PoiRoad& r : area.roads)
+    for (const PoiCrossing& c : r.crossings) {
+      out.u16le(c.otherRoad);
+      out.u16le(c.district);
+      out.u8(c.type);
+      out.u8(0);
+      out.u16le(c.value);
+      out.i32le(c.x);
+      out.i32le(c.y);
+    }
+  return head;
+}
+
 // One area: head, descriptors, flag words, records, names, addresses, phones
 // and the blocks' own heads, appended to out; returns the head's offset.
 size_t PutArea(bytes::Writer& out, const PoiArea& area, const PoiDictionary& dict) {
+  if (!area.roads.empty()) return PutRoadList(out, area, dict);
   const size_t head = out.size();
   size_t poiCount = 0;
   for (const PoiBlock& b : area.blocks) poiCount += b.pois.size();
@@ -369,6 +410,8 @@ std::vector<uint8_t> BuildPoiDictionary(const PoiDataSet& set) {
 
 std::vector<uint8_t> BuildPoiIndexFile(const PoiDataSet& set) {
   const PoiDictionary dict = NumberPoiDictionary(set);
+  if (set.userData && (!set.charPairs.empty() || !set.categories.empty() || !set.dictionaryInIndex))
+    throw std::invalid_argument("user data has its dictionary in the index and no pairs or categories");
   bytes::Writer out;
   PutHeader(out, set);
   const size_t sections = out.size();
@@ -377,13 +420,15 @@ std::vector<uint8_t> BuildPoiIndexFile(const PoiDataSet& set) {
     out.patch_u32le(sections + 12, static_cast<uint32_t>(out.size()));
     PutDictionary(out, set, dict);
   }
-  out.patch_u32le(sections + 0, static_cast<uint32_t>(out.size()));
-  PutCategoryTree(out, set, dict);
+  if (!set.userData) {
+    out.patch_u32le(sections + 0, static_cast<uint32_t>(out.size()));
+    PutCategoryTree(out, set, dict);
+  }
   out.patch_u32le(sections + 4, static_cast<uint32_t>(out.size()));
   PutAdminTable(out, set, dict);
   if (set.cellsInIndex) {
     out.patch_u32le(sections + 8, static_cast<uint32_t>(out.size()));
-    PutCellTable(out, set);
+    PutCellTable(out, set, CellRecords(set));
   }
   return out.data();
 }
@@ -396,7 +441,8 @@ std::string PoiAreaFolder(const PoiDataSet& set, int provinceSlot, int citySlot)
   for (const std::string& ch : Utf8Chars(area.name)) {
     auto it = set.chars.find(ch);
     if (initials.size() == 4 || it == set.chars.end() || it->second.syllable.empty()) break;
-    initials += static_cast<char>(std::tolower(static_cast<unsigned char>(it->second.syllable[0])));
+    const char initial = it->second.syllable[0];
+    initials += set.userData ? initial : static_cast<char>(std::tolower(static_cast<unsigned char>(initial)));
   }
   return initials + std::to_string(perCity ? province.number * 100 + area.number : province.number);
 }
@@ -449,9 +495,14 @@ std::vector<uint8_t> BuildPoiExtAdarea(const PoiDataSet& set) {
   return out.data();
 }
 
-std::vector<uint8_t> BuildPoiAreaFile(const PoiDataSet& set) {
+std::vector<uint8_t> BuildPoiAreaFile(const PoiDataSet& set) { return BuildNationalAreaFile(set, nullptr); }
+
+namespace {
+
+std::vector<uint8_t> BuildNationalAreaFile(const PoiDataSet& set, std::vector<size_t>* heads) {
   if (set.dataLayout > 1) throw std::invalid_argument("only the national layouts are written");
   const PoiDictionary dict = NumberPoiDictionary(set);
+  if (heads) heads->assign(set.areas.size(), 0);
   bytes::Writer out;
   PutHeader(out, set);
   out.u8(0);
@@ -466,14 +517,36 @@ std::vector<uint8_t> BuildPoiAreaFile(const PoiDataSet& set) {
     out.u8(static_cast<uint8_t>(cities.size()));
     const size_t locators = out.size();
     out.zeros(12 * cities.size());
-    for (size_t c = 0; c < cities.size(); ++c)
-      if (cities[c]) out.patch_u32le(locators + 12 * c, static_cast<uint32_t>(PutArea(out, *cities[c], dict)));
+    for (size_t c = 0; c < cities.size(); ++c) {
+      if (!cities[c]) continue;
+      const size_t head = PutArea(out, *cities[c], dict);
+      out.patch_u32le(locators + 12 * c, static_cast<uint32_t>(head));
+      if (heads) (*heads)[static_cast<size_t>(cities[c] - set.areas.data())] = head;
+    }
   }
   return out.data();
 }
 
+// The cell records: as given, or for user data the blocks' descriptors.
+std::map<uint32_t, std::vector<std::pair<int32_t, int32_t>>> CellRecords(const PoiDataSet& set) {
+  if (set.blockCells.empty()) return set.cells;
+  std::vector<size_t> heads;
+  BuildNationalAreaFile(set, &heads);
+  std::map<uint32_t, std::vector<std::pair<int32_t, int32_t>>> cells;
+  for (const auto& [cell, blocks] : set.blockCells)
+    for (const PoiCellBlock& b : blocks) {
+      const PoiArea& area = set.areas.at(b.area);
+      const PoiAdminArea& province = set.provinces.at(static_cast<size_t>(area.provinceSlot));
+      const int32_t code = province.number * 100 + province.children.at(static_cast<size_t>(area.citySlot)).number;
+      cells[cell].emplace_back(code, static_cast<int32_t>(heads[b.area] + kAreaHeadBytes + kBlockDescriptorBytes * b.block));
+    }
+  return cells;
+}
+
+}  // namespace
+
 void WritePoiData(const DataRoot& root, const PoiDataSet& set, const std::string& folder) {
-  const std::string data = folder + "dbdata/";
+  const std::string data = folder + (set.userData ? "userpoi/" : "dbdata/");
   root.Write(data + "idx/allidx.pdt", BuildPoiIndexFile(set));
   bytes::Writer header;
   PutHeader(header, set);
@@ -484,7 +557,7 @@ void WritePoiData(const DataRoot& root, const PoiDataSet& set, const std::string
   }
   if (!set.cellsInIndex) {
     bytes::Writer cells(header);
-    PutCellTable(cells, set);
+    PutCellTable(cells, set, CellRecords(set));
     root.Write(data + "idx/allidx1.pdt", cells.data());
   }
   std::map<std::string, std::vector<uint8_t>> areas;
@@ -492,7 +565,7 @@ void WritePoiData(const DataRoot& root, const PoiDataSet& set, const std::string
     areas["china"] = BuildPoiAreaFile(set);
   } else {
     areas = BuildPoiAreaFiles(set);
-    root.Write(data + "idx/extadarea.pdt", BuildPoiExtAdarea(set));
+    if (!set.userData) root.Write(data + "idx/extadarea.pdt", BuildPoiExtAdarea(set));
   }
   bytes::Writer postings(header);
   postings.i32le(static_cast<int32_t>(set.postingEntries.size()));
@@ -505,6 +578,7 @@ void WritePoiData(const DataRoot& root, const PoiDataSet& set, const std::string
   }
   for (const auto& [name, bytes] : areas) {
     root.Write(data + name + "/allpoi.pdt", bytes);
+    if (set.userData) continue;
     root.Write(data + name + "/allextern.pdt", header.data());
     root.Write(data + name + "/allpoi.idx", postings.data());
   }

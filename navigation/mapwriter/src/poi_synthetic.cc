@@ -89,9 +89,21 @@ PoiDataSet SyntheticPoiSet() {
     e.extra = 7 + i;
     other.pois.push_back(e);
   }
-  set.areas = {PoiArea{1, 0, {food, other}, ""}};
+  set.areas = {PoiArea{1, 0, {food, other}, "", {}}};
   // Level-0 cells (576 columns) of the two block base points.
   set.cells = {{297 * 576 + 396, {{310101, 8}, {310104, 6}}}, {297 * 576 + 397, {{310104, 16}}}};
+  return set;
+}
+
+PoiDataSet SyntheticUserPoiSet() {
+  PoiDataSet set = SyntheticPoiSet();
+  set.userData = true;
+  set.versionText = "V 12.5.0060.0001";
+  set.categories.clear();
+  set.cells.clear();
+  PoiBlock block = set.areas[0].blocks[1];
+  set.areas[0].blocks = {block};
+  set.blockCells = {{297 * 576 + 397, {{0, 0}}}};
   return set;
 }
 

@@ -22,6 +22,29 @@ void ReportRelativeRoot(const std::string& root) {
                       "%s='%s' is not an absolute path: every device path is refused", kRootEnv, root.c_str());
 }
 
+// The system path with every ".." that would climb above "/" left out, as the
+// device resolves it; the rest stays as written. Depth counts the folders
+// named so far, so a ".." below a folder is kept (it may climb through a link).
+std::string StayBelowRoot(const std::string& system_path) {
+  std::string kept;
+  int depth = 0;
+  size_t start = 1;
+  while (start <= system_path.size()) {
+    size_t end = system_path.find('/', start);
+    if (end == std::string::npos) end = system_path.size();
+    const std::string piece = system_path.substr(start, end - start);
+    start = end + 1;
+    if (piece == "..") {
+      if (depth == 0) continue;
+      --depth;
+    } else if (!piece.empty() && piece != ".") {
+      ++depth;
+    }
+    kept += "/" + piece;
+  }
+  return kept.empty() ? "/" : kept;
+}
+
 }  // namespace
 
 std::optional<std::string> RootPrefix() {
@@ -38,7 +61,7 @@ std::optional<std::string> RootPrefix() {
 std::string RootPath(const std::string& system_path) {
   if (system_path.empty() || system_path[0] != '/') return "";
   const std::optional<std::string> prefix = RootPrefix();
-  return prefix ? *prefix + system_path : "";
+  return prefix ? *prefix + StayBelowRoot(system_path) : "";
 }
 
 }  // namespace platform

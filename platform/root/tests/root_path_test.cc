@@ -38,6 +38,27 @@ TEST_F(RootPath, PrefixesAbsolutePathsAndRefusesRelativeOnes) {
   EXPECT_EQ(platform::RootPrefix(), "");
 }
 
+// On the device ".." at "/" stays at "/": a device path never names a file
+// above the root, however many ".." it holds. Everything else is kept as it
+// is written (a ".." below a folder may climb through a link there).
+TEST_F(RootPath, DotDotStopsAtTheRoot) {
+  const Case cases[] = {
+      {"/tmp/t", "/..", "/tmp/t/"},
+      {"/tmp/t", "/../etc/passwd", "/tmp/t/etc/passwd"},
+      {"/tmp/t", "/../../../etc", "/tmp/t/etc"},
+      {"/tmp/t", "/./../etc", "/tmp/t/./etc"},
+      {"/tmp/t", "//../etc", "/tmp/t//etc"},
+      {"/tmp/t", "/data/../../etc", "/tmp/t/data/../etc"},
+      {"/tmp/t", "/data/x/../../../../etc/", "/tmp/t/data/x/../../etc/"},
+      {"/tmp/t", "/data/../sdcard/a..b/..c", "/tmp/t/data/../sdcard/a..b/..c"},
+      {"", "/../etc", "/etc"},
+  };
+  for (const Case& c : cases) {
+    setenv(platform::kRootEnv, c.root, 1);
+    EXPECT_EQ(platform::RootPath(c.path), c.expected) << c.root << " " << c.path;
+  }
+}
+
 // A relative root would put device paths under the working folder: every
 // path is refused and the log says why, once per value.
 TEST_F(RootPath, RefusesARelativeRootWithAnError) {

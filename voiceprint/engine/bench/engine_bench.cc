@@ -1,11 +1,10 @@
-// Enrolment and verification through the engine API, per take, against the
-// audio front alone on the same takes (the front's share is what every step
+// Enrolment and verification through the engine API on the generator's
+// trained resources, per take, against the audio front alone on the same takes (the front's share is what every step
 // pays; the ratio shows what scoring, adaptation and the consistency checks
 // add). Counters: the engine's peak heap against the front's alone, and the
 // DTW tables' bytes after an enrolment of five takes.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -13,38 +12,27 @@
 
 #include "benchratio/benchratio.h"
 #include "engine_objects.h"
-#include "model_builder.h"
-#include "model_resource_builder.h"
+#include "generated_resources.h"
+#include "voxprint/model_resource.h"
 
 namespace {
 
-constexpr int kRate = 16000;
 constexpr int kTakes = 5;
-constexpr char kPhrase[] = "my voice is my password";
-constexpr int32_t kQ13Floor = -819200;
+constexpr char kVoice[] = "en-gb";
 
-std::vector<int16_t> Render(int speed) {
-  std::vector<int16_t> x;
-  const std::string command = "espeak-ng -v en-gb -s " + std::to_string(speed) + " --stdout '" + kPhrase +
-                              "' 2>/dev/null | sox -D -t wav - -t raw -e signed -b 16 -c 1 -L -r 16000 - "
-                              "pad 0.3 0.3 2>/dev/null";
-  if (FILE* p = popen(command.c_str(), "r")) {
-    int16_t buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 2, 4096, p)) > 0) x.insert(x.end(), buffer, buffer + n);
-    pclose(p);
-  }
-  return x;
-}
-
+// The speaker's five enrolment takes (varied speed and pitch), then a
+// verification take.
 const std::vector<std::vector<int16_t>>& Takes() {
   static const std::vector<std::vector<int16_t>> takes = [] {
     std::vector<std::vector<int16_t>> t;
-    for (int i = 0; i < kTakes; ++i) t.push_back(Render(120 + 15 * i));
+    for (const voxtest::Phrase& take : voxtest::EnrolmentTakes(kVoice))
+      t.push_back(voxtest::Speak(take, 16000, voxtest::kTakePadMs));
+    t.push_back(voxtest::Speak(voxtest::VerificationTake(kVoice), 16000, voxtest::kTakePadMs));
     return t;
   }();
   return takes;
 }
+const std::vector<int16_t>& VerificationTake() { return Takes()[kTakes]; }
 
 // A host whose blocks come from malloc, counting the live and peak bytes.
 struct CountingHost {
@@ -99,45 +87,19 @@ struct CountingHost {
   }
 };
 
-// Sixteen components with rank-4 channel data, as the front's benchmark uses.
-std::vector<uint8_t> Mixture() {
-  std::vector<voxtest::ComponentSpec> components(16);
-  for (size_t c = 0; c < components.size(); ++c) components[c].mean.assign(kEvpDim, static_cast<int16_t>(c * 300));
-  bytes::Writer w;
-  voxtest::WriteMixture(w, components);
-  for (int d = 0; d < 39; ++d) w.patch_u16le(36 + 2 * d, 32767), w.patch_u16le(116 + 2 * d, 2);
-  w.patch_u32le(28, static_cast<uint32_t>(w.size()));
-  const int rank = 4;
-  for (size_t k = 0; k < rank * components.size() * kEvpDim + rank * (rank + 1) / 2 * components.size(); ++k)
-    w.u32le(0x3A83126Fu);  // 0.001
-  return w.data();
-}
-
-void AddResources(CountingHost* host) {
-  voxtest::ComponentSpec c;
-  c.mean.assign(kEvpDim, 0);
-  c.precision.assign(kEvpDim, 2000);
-  voxtest::PhraseSpec phrase;
-  phrase.text = kPhrase;
-  phrase.modelType = 0;
-  phrase.streamModels = {voxtest::Model({{c, c}, {c, c}, {c, c}, {c, c}, {c, c}}, {-200, -200, -200, -200, -200},
-                                        {-100, -100, -100, -100, -100})};
-  phrase.channelModels = {Mixture()};
-  phrase.channelFactors = 4;
-  host->background = voxtest::ModelResourceFile(voxtest::BackgroundPayload({Mixture()}, kRate, 0));
-  host->phrase = voxtest::ModelResourceFile(voxtest::PhrasePayload({phrase}));
-}
-
 struct Engine {
   CountingHost host;
   EvpEngine* engine = nullptr;
   EvpInstance* instance = nullptr;
   Engine() {
-    AddResources(&host);
-    const VxInitRecord record = host.Record();
+    host.background = voxtest::ReadGeneratedResource(voxtest::kTrainedCase, kEvpBackgroundResName);
+    host.phrase = voxtest::ReadGeneratedResource(voxtest::kTrainedCase, kEvpPhraseResName);
+    VxInitRecord record = host.Record();
+    record.checksumSwitch = -1;
+    // The init native's parameters, detection while appending off as its create sets it.
     std::vector<int32_t> p(kVxParamWords, 0);
-    p[1] = 50, p[2] = 16000, p[3] = 5, p[6] = 10, p[8] = 4096, p[9] = kQ13Floor, p[15] = 0, p[16] = 1000;
-    p[17] = 5000, p[18] = kTakes, p[20] = kQ13Floor, p[21] = kQ13Floor, p[22] = 1638;
+    p[1] = 50, p[2] = 16000, p[3] = 5, p[6] = 10, p[8] = 4096, p[9] = -8192, p[15] = 0, p[16] = 1000;
+    p[17] = 5000, p[18] = kTakes, p[20] = 3276, p[21] = 2457, p[22] = 1638;
     if (VoxInit(&engine, &record, p.data()) != kVxOk ||
         VoxCreate(engine, &instance, nullptr, 0, &host) != kVxOk)
       instance = nullptr;
@@ -157,12 +119,12 @@ struct Engine {
     VoxStart(instance);
     const uint8_t* out = nullptr;
     int32_t size = 0;
-    for (const auto& take : Takes()) {
-      Feed(take);
-      VoxEnrollStep(instance, kPhrase, 64, &out, &size);
+    for (int t = 0; t < kTakes; ++t) {
+      Feed(Takes()[static_cast<size_t>(t)]);
+      VoxEnrollStep(instance, voxtest::kTrainedPhrase, 64, &out, &size);
     }
     VoxEndData(instance);
-    const int32_t code = VoxEnrollStep(instance, kPhrase, 64, &out, &size);
+    const int32_t code = VoxEnrollStep(instance, voxtest::kTrainedPhrase, 64, &out, &size);
     if (code == kEvpModelDone && model) model->assign(out, out + size);
     return code;
   }
@@ -191,11 +153,12 @@ void BM_EngineVerifyOneTake(benchmark::State& state) {
   EvpResultRecord result{};
   for (auto _ : state) {
     VoxStart(e.instance);
-    e.Feed(Takes()[2]);
-    VoxVerifyStep(e.instance, kPhrase, 64, nullptr, &result);
+    e.Feed(VerificationTake());
+    VoxVerifyStep(e.instance, voxtest::kTrainedPhrase, 64, nullptr, &result);
     VoxEndData(e.instance);
-    if (VoxVerifyStep(e.instance, kPhrase, 64, model.data(), &result) != kEvpModelDone)
-      return state.SkipWithError("verification failed");
+    if (VoxVerifyStep(e.instance, voxtest::kTrainedPhrase, 64, model.data(), &result) != kEvpModelDone ||
+        result.entry[0].decision != 1)
+      return state.SkipWithError("verification failed or rejected the speaker");
   }
 }
 BENCHMARK(BM_EngineVerifyOneTake)->Unit(benchmark::kMillisecond);
@@ -210,7 +173,7 @@ void FrontTakes(benchmark::State& state, int takes) {
     EvpFrontReset(front, e.instance->params);
     for (int t = 0; t < takes; ++t) {
       int32_t status = kEvpBegin;
-      const std::vector<int16_t>& x = Takes()[takes == 1 ? 2 : static_cast<size_t>(t)];
+      const std::vector<int16_t>& x = takes == 1 ? VerificationTake() : Takes()[static_cast<size_t>(t)];
       EvpFrontAppend(front, x.data(), static_cast<int32_t>(x.size()), 0, &status);
       status = kEvpClose;
       EvpFrontAppend(front, nullptr, 0, 0, &status);

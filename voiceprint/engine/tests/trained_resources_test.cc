@@ -1,14 +1,16 @@
-// Resources trained on espeak-ng voices: a take scores best against the
-// model of the voice that said it (identification among enrolled speakers).
+// The engine on the generator's resources, trained on espeak-ng voices, with
+// the parameters the init native hands in: a speaker's own voice is accepted
+// and two other voices score lower and are rejected, and identification
+// among the three enrolled speakers names the one who spoke; the generator's
+// damaged and mismatching resources are refused with their codes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "resource_trainer.h"
-#include "speech_fixtures.h"
+#include "engine_objects.h"
+#include "generated_resources.h"
 #include "test_host.h"
 #include "voxprint/audio_input.h"
 #include "voxprint/model_resource.h"
@@ -17,82 +19,144 @@
 namespace voxtest {
 namespace {
 
-constexpr char kPhrase[] = "my voice is my password";
-constexpr int32_t kQ13Floor = -819200;
+constexpr int32_t kChecksumsOn = -1;
+constexpr int32_t kSameCondition = 0;
 
-std::vector<int16_t> Take(const char* voice, int speed) { return Speak({kPhrase, voice, speed}, 16000, 300); }
+// What the init native hands in; its verification threshold (word 4) is 0.
+std::vector<int32_t> NativeParams() {
+  std::vector<int32_t> p(kVxParamWords, 0);
+  p[1] = 50, p[2] = 16000, p[3] = 5, p[6] = 10, p[8] = 4096, p[9] = -8192, p[15] = 1, p[16] = 1000, p[17] = 5000;
+  p[18] = 5, p[20] = 3276, p[21] = 2457, p[22] = 1638;
+  return p;
+}
+
+std::vector<int16_t> Render(const Phrase& take) { return Speak(take, 16000, kTakePadMs); }
 
 class TrainedEngineTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // Voices the enrolled speakers do not use.
-    std::vector<std::vector<int16_t>> corpus;
-    for (const char* voice : {"en-us+m3", "en-gb-x-rp", "en-us+f2", "en-029", "en-gb-scotland", "en-us+m7", "en-gb+f1", "en-us+f4"})
-      for (int speed : {130, 170}) corpus.push_back(Take(voice, speed));
-    resources = new TrainedResources(TrainResources(kPhrase, corpus, 16, 6));
-  }
-  static void TearDownTestSuite() { delete resources; }
-
-  void SetUp() override {
-    host.files[kEvpBackgroundResName] = resources->background;
-    host.files[kEvpPhraseResName] = resources->phrase;
-    const VxInitRecord record = host.Record();
-    ASSERT_EQ(VoxInit(&engine, &record, nullptr), kVxOk);
-    ASSERT_EQ(VoxCreate(engine, &instance, nullptr, 0, &host), kVxOk);
-    for (auto [id, value] : {std::pair{0, 16000}, {9, 0}, {8, kQ13Floor}, {14, kQ13Floor}, {15, kQ13Floor},
-                             {16, 819200}})
-      ASSERT_EQ(VoxSetParam(instance, id, value), kVxOk) << id;
+  // Engine and instance over the resources of one generated case; the init
+  // code is VoxInit's.
+  int32_t Open(const std::string& folder) {
+    for (const char* name : {kEvpBackgroundResName, kEvpPhraseResName}) {
+      host.files[name] = ReadGeneratedResource(folder, name);
+      EXPECT_FALSE(host.files[name].empty()) << folder << "/" << name << " was not generated";
+    }
+    VxInitRecord record = host.Record();
+    record.checksumSwitch = kChecksumsOn;
+    const std::vector<int32_t> params = NativeParams();
+    const int32_t code = VoxInit(&engine, &record, params.data());
+    if (code != kVxOk) return code;
+    EXPECT_EQ(VoxCreate(engine, &instance, nullptr, 0, &host), kVxOk);
+    // As the create native: no detection while audio is appended.
+    EXPECT_EQ(VoxSetParam(instance, 9, 0), kVxOk);
+    return code;
   }
   void TearDown() override {
-    EXPECT_EQ(VoxDestroy(instance), kVxOk);
-    EXPECT_EQ(VoxUninit(engine), kVxOk);
+    if (instance) {
+      EXPECT_EQ(VoxDestroy(instance), kVxOk);
+    }
+    if (engine) {
+      EXPECT_EQ(VoxUninit(engine), kVxOk);
+    }
+    EXPECT_EQ(host.live_host_blocks, 0);
   }
-  int32_t Feed(const std::vector<int16_t>& x) {
+  void Feed(const std::vector<int16_t>& x) {
     int32_t status = kEvpBegin;
-    VoxAppendData(instance, x.data(), static_cast<int32_t>(x.size()), &status);
+    EXPECT_EQ(VoxAppendData(instance, x.data(), static_cast<int32_t>(x.size()), &status), kVxOk);
     status = kEvpClose;
-    return VoxAppendData(instance, nullptr, 0, &status);
+    EXPECT_EQ(VoxAppendData(instance, nullptr, 0, &status), kVxOk);
   }
   std::vector<uint8_t> Enrol(const char* voice) {
     EXPECT_EQ(VoxStart(instance), kVxOk);
     const uint8_t* model = nullptr;
-    int32_t size = 0;
-    int32_t code = 0;
-    for (int speed : {120, 135, 150, 165, 180}) {
-      Feed(Take(voice, speed));
-      code = VoxEnrollStep(instance, kPhrase, 64, &model, &size);
+    int32_t size = 0, code = 0;
+    for (const Phrase& take : EnrolmentTakes(voice)) {
+      Feed(Render(take));
+      code = VoxEnrollStep(instance, kTrainedPhrase, 64, &model, &size);
     }
-    EXPECT_EQ(code, kEvpSetComplete);
+    EXPECT_EQ(code, kEvpSetComplete) << voice;
     EXPECT_EQ(VoxEndData(instance), kVxOk);
-    EXPECT_EQ(VoxEnrollStep(instance, kPhrase, 64, &model, &size), kEvpModelDone);
+    EXPECT_EQ(VoxEnrollStep(instance, kTrainedPhrase, 64, &model, &size), kEvpModelDone) << voice;
     return model ? std::vector<uint8_t>(model, model + size) : std::vector<uint8_t>();
   }
-  int32_t Score(std::vector<uint8_t>* model, const char* voice) {
+  // Entry 0 of the verification of a take against a copy of the model (the
+  // step may update the model it is given).
+  EvpResultEntry Verify(std::vector<uint8_t> model, const char* voice) {
     EXPECT_EQ(VoxStart(instance), kVxOk);
-    Feed(Take(voice, 145));
+    Feed(Render(VerificationTake(voice)));
     EvpResultRecord result{};
-    EXPECT_EQ(VoxVerifyStep(instance, kPhrase, 64, nullptr, &result), kEvpSetComplete);
+    EXPECT_EQ(VoxVerifyStep(instance, kTrainedPhrase, 64, nullptr, &result), kEvpSetComplete);
     EXPECT_EQ(VoxEndData(instance), kVxOk);
-    EXPECT_EQ(VoxVerifyStep(instance, kPhrase, 64, model->data(), &result), kEvpModelDone);
-    return result.entry[0].score;
+    EXPECT_EQ(VoxVerifyStep(instance, kTrainedPhrase, 64, model.data(), &result), kEvpModelDone);
+    return result.entry[0];
   }
 
-  static TrainedResources* resources;
   TestHost host;
   EvpEngine* engine = nullptr;
   EvpInstance* instance = nullptr;
 };
-TrainedResources* TrainedEngineTest::resources = nullptr;
 
-TEST_F(TrainedEngineTest, ATakeScoresBestAgainstItsOwnSpeakersModel) {
+TEST_F(TrainedEngineTest, OwnVoiceIsAcceptedOtherVoicesAreRejectedAndTheSpeakerIsIdentified) {
+  ASSERT_EQ(Open(kTrainedCase), kVxOk);
   const char* voices[] = {"en-gb", "en-us", "en-us+f3"};
   std::vector<std::vector<uint8_t>> models;
   for (const char* v : voices) models.push_back(Enrol(v));
-  for (size_t take = 0; take < models.size(); ++take) {
-    std::vector<int32_t> scores;
-    for (std::vector<uint8_t>& model : models) scores.push_back(Score(&model, voices[take]));
-    std::printf("take of %s against the three models: %d %d %d\n", voices[take], scores[0], scores[1], scores[2]);
-    EXPECT_EQ(std::max_element(scores.begin(), scores.end()) - scores.begin(), static_cast<long>(take));
+  for (size_t m = 0; m < models.size(); ++m) {
+    std::vector<EvpResultEntry> entries;
+    for (const char* v : voices) entries.push_back(Verify(models[m], v));
+    std::printf("model of %s, takes of %s/%s/%s: scores %d %d %d, decisions %d %d %d\n", voices[m], voices[0],
+                voices[1], voices[2], entries[0].score, entries[1].score, entries[2].score, entries[0].decision,
+                entries[1].decision, entries[2].decision);
+    for (size_t v = 0; v < entries.size(); ++v) {
+      SCOPED_TRACE(std::string("model of ") + voices[m] + ", take of " + voices[v]);
+      // Scored, not cut short by the consistency check against the enrolment audio.
+      EXPECT_EQ(entries[v].condition, kSameCondition);
+      EXPECT_EQ(entries[v].decision, v == m ? 1 : 0);
+      if (v != m) {
+        EXPECT_LT(entries[v].score, entries[m].score);
+      }
+    }
+  }
+
+  // The identification routine over the three models, on each voice's take
+  // (the features the verification above kept).
+  std::vector<EvpModelBlock> blocks;
+  for (const std::vector<uint8_t>& model : models) blocks.push_back({model.data(), model.size()});
+  for (size_t v = 0; v < models.size(); ++v) {
+    SCOPED_TRACE(std::string("take of ") + voices[v]);
+    Verify(models[v], voices[v]);
+    EvpResultRecord result{};
+    ASSERT_EQ(EvpIdentify(instance->identify, VoxGetFeature(instance), blocks.data(), 3, &result), kVxOk);
+    EXPECT_EQ(result.filled, 3);
+    for (size_t m = 0; m < models.size(); ++m) {
+      EXPECT_EQ(result.entry[m].decision, m == v ? 1 : 0) << m;
+      if (m != v) {
+        EXPECT_LT(result.entry[m].score, result.entry[v].score) << m;
+      }
+    }
+  }
+}
+
+TEST_F(TrainedEngineTest, DamagedAndMismatchingResourcesAreRefusedWithTheirCodes) {
+  const std::vector<int16_t> take = Render(EnrolmentTakes("en-gb")[0]);
+  for (const FailingResource& c : FailingResources()) {
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(Open(c.folder), c.initCode);
+    if (c.initCode != kVxOk) {
+      EXPECT_EQ(engine, nullptr);
+      EXPECT_EQ(host.live_host_blocks, 0);
+      continue;
+    }
+    ASSERT_EQ(VoxStart(instance), kVxOk);
+    Feed(take);
+    const uint8_t* model = nullptr;
+    int32_t size = 0;
+    EXPECT_EQ(VoxEnrollStep(instance, kTrainedPhrase, 64, &model, &size), c.stepCode);
+    EXPECT_EQ(model, nullptr);
+    EXPECT_EQ(VoxDestroy(instance), kVxOk);
+    EXPECT_EQ(VoxUninit(engine), kVxOk);
+    instance = nullptr;
+    engine = nullptr;
   }
 }
 

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "debugfile/debugfile.h"
@@ -74,9 +76,13 @@ void WorkFolder::Prepare() const {
 
 int32_t WorkFolder::ReadCount() const {
   std::string text;
-  int count = -1;
-  if (!ReadText(File("usernum.cfg"), &text) || std::sscanf(text.c_str(), "%d", &count) != 1) return -1;
-  return count;
+  if (!ReadText(File("usernum.cfg"), &text)) return -1;
+  // Only a count the next enrolment can still raise by one is taken.
+  errno = 0;
+  char* end = nullptr;
+  const long long count = std::strtoll(text.c_str(), &end, 10);
+  if (end == text.c_str() || errno == ERANGE || count < 0 || count >= INT32_MAX) return -1;
+  return static_cast<int32_t>(count);
 }
 
 bool WorkFolder::WriteCount(int32_t count) const {

@@ -43,7 +43,8 @@ class WorkFolder {
   // usernum.cfg holding "0" when it cannot be read; an empty userlist.cfg and
   // use_time.log when missing.
   void Prepare() const;
-  // The count in usernum.cfg, or -1 when it cannot be read.
+  // The count in usernum.cfg, or -1 when it cannot be read or is no number
+  // from 0 to INT32_MAX - 1.
   int32_t ReadCount() const;
   bool WriteCount(int32_t count) const;
   // Empties the user list.

@@ -80,11 +80,36 @@ int64_t Finish() {
   return Elapsed(g_timing.start, g_timing.end);
 }
 
-// "<what> start: <time> end: <time> time elapse: <us> us" into use_time.log.
+// One step's line in use_time.log: "<what> ret=<code> start: <time> end:
+// <time> time elapse: <us> us \n".
 void StepLine(const char* what, int32_t code, int64_t us) {
   char line[256];
   std::snprintf(line, sizeof line, "%s ret=%d start: %s end: %s time elapse: %lld us \n", what, code,
                 TimeText(g_timing.start).c_str(), TimeText(g_timing.end).c_str(), static_cast<long long>(us));
+  Work().AppendText("use_time.log", line);
+}
+
+// The lines that close a run in use_time.log; each has its own spacing.
+enum class Closing { kModelBuilt, kScored, kDataEnded };
+
+void ClosingLine(Closing which, int32_t code, int64_t us) {
+  const std::string start = TimeText(g_timing.start), end = TimeText(g_timing.end);
+  const long long elapsed = us;
+  char line[256];
+  switch (which) {
+    case Closing::kModelBuilt:
+      std::snprintf(line, sizeof line, "enrollstep ret=vxErr_Done start: %s end: %s time elapse: %lld us \n\n",
+                    start.c_str(), end.c_str(), elapsed);
+      break;
+    case Closing::kScored:
+      std::snprintf(line, sizeof line, "identifystep ret=vxErr_Done start : %s end : %s time elapse: %lld us \n\n",
+                    start.c_str(), end.c_str(), elapsed);
+      break;
+    case Closing::kDataEnded:
+      std::snprintf(line, sizeof line, "end data ret=%d start : %s end : %s time elapse: %lld us \n\n", code,
+                    start.c_str(), end.c_str(), elapsed);
+      break;
+  }
   Work().AppendText("use_time.log", line);
 }
 
@@ -153,6 +178,25 @@ int32_t BuildModel() {
   return kVxWrongState;
 }
 
+// Destroys the instance, and with it the model the last enrol step handed
+// out; the engine's code (3 without an instance).
+int32_t ReleaseInstance() {
+  const int32_t code = VoxDestroy(g_hVoxInst);
+  g_hVoxInst = nullptr;
+  g_pSpkrModel = nullptr;
+  g_nModelSize = 0;
+  return code;
+}
+
+// Releases the engine, its instance first: the instance reads the engine's
+// resources. The engine's code (3 without an engine).
+int32_t ReleaseEngine() {
+  if (g_hVoxInst) ReleaseInstance();
+  const int32_t code = VoxUninit(g_pVoxEngine);
+  g_pVoxEngine = nullptr;
+  return code;
+}
+
 // Runs a native's body so that no exception (only allocation can throw here)
 // leaves it for the JVM.
 template <typename Result, typename Body>
@@ -205,6 +249,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxInit(JNIEnv*, jobject) {
       voxhost::SetLogFile(Work().File("vxlog.log").c_str());
     }
     __android_log_print(ANDROID_LOG_INFO, "<VOX:in->Init>", "<>");
+    if (g_pVoxEngine) ReleaseEngine();  // a second init replaces the engine
     const std::vector<int32_t> params = NativeParams();
     Begin();
     const int32_t code = VoxInit(&g_pVoxEngine, &init, params.data());
@@ -217,9 +262,8 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxInit(JNIEnv*, jobject) {
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxUninit(JNIEnv*, jobject) {
   return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
     __android_log_print(ANDROID_LOG_INFO, "<VOX:in-Uninit>", "<>");
-    const int32_t code = VoxUninit(g_pVoxEngine);
+    const int32_t code = ReleaseEngine();
     if (code != kVxOk) Error("<VOX:Uninit>", code);
-    g_pVoxEngine = nullptr;
     return 0;
   });
 }
@@ -227,6 +271,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxUninit(JNIEnv*, jobject) {
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxCreate(JNIEnv*, jobject) {
   return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
     __android_log_print(ANDROID_LOG_INFO, "<VOX:in-create>", "<>");
+    if (g_hVoxInst) ReleaseInstance();  // a second create replaces the instance
     Begin();
     int32_t code = VoxCreate(g_pVoxEngine, &g_hVoxInst, nullptr, 0, nullptr);
     InitLine("VoxCreate", Finish());
@@ -240,11 +285,8 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxCreate(JNIEnv*, jobject) {
 
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxDestroy(JNIEnv*, jobject) {
   return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
-    const int32_t code = VoxDestroy(g_hVoxInst);
+    const int32_t code = ReleaseInstance();
     if (code != kVxOk) Error("<VOX:Destroy>", code);
-    g_hVoxInst = nullptr;
-    g_pSpkrModel = nullptr;
-    g_nModelSize = 0;
     return code;
   });
 }
@@ -382,7 +424,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxEndData(JNIEnv*, jobject) {
                     static_cast<long long>(g_timing.accumulated));
     }
     Work().AppendText("use_time.log", line);
-    StepLine("end data", code, us);
+    ClosingLine(Closing::kDataEnded, code, us);
     g_timing.accumulated = 0;
     return code;
   });
@@ -430,7 +472,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSaveModel(JNIEnv*, jobject) {
     const int32_t code = BuildModel();
     const int64_t us = Finish();
     if (code != kEvpModelDone) return code;
-    StepLine("enrollstep ret=vxErr_Done", code, us);
+    ClosingLine(Closing::kModelBuilt, code, us);
     const voxfiles::WorkFolder work = Work();
     const std::string path = work.SaveModel(ModelStamp(), g_pSpkrModel, static_cast<size_t>(g_nModelSize));
     if (path.empty()) {
@@ -471,7 +513,7 @@ VOX_EXPORT jobject Java_com_vocrest_vox_Vox_VoxGetResult(JNIEnv* env, jobject) {
         if (code != kEvpModelDone) {
           __android_log_print(ANDROID_LOG_INFO, "VOXjni", "VOXIdentify not ok! %d", code);
         } else {
-          StepLine("identifystep ret=vxErr_Done", code, us);
+          ClosingLine(Closing::kScored, code, us);
           const EvpResultEntry& entry = g_tVoxResult.entry[0];
           __android_log_print(ANDROID_LOG_INFO, "voxjni", " decision: %d Score: %d", entry.decision, entry.score);
           if (entry.score > g_nMaxScore) g_nMaxScore = entry.score;

@@ -1,14 +1,12 @@
-// Test-only natives of com.vocrest.vox.VoxFixture: the model resources (one
-// stream at 16 kHz, one pass phrase) and takes spoken by espeak-ng.
+// Test-only natives of com.vocrest.vox.VoxFixture: the resources the
+// generator wrote at build time, and the takes espeak-ng speaks for the tests.
 #include <jni.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "manager_fixture.h"
-#include "model_resource_builder.h"
-#include "speech_fixtures.h"
+#include "generated_resources.h"
 
 namespace {
 
@@ -27,44 +25,43 @@ std::string FromJava(JNIEnv* env, jstring text) {
   return out;
 }
 
-Blob PhraseModel() {
-  ComponentSpec c;
-  c.mean.assign(kEvpDim, 0);
-  c.precision.assign(kEvpDim, 2000);
-  return Model({{c}, {c}, {c}}, {-200, -200, -200}, {-100, -100, -100});
-}
-
-}  // namespace
-
-extern "C" JNIEXPORT jbyteArray JNICALL Java_com_vocrest_vox_VoxFixture_backgroundResource(JNIEnv* env, jclass) {
-  const Blob file = ModelResourceFile(BackgroundPayload({BackgroundMixture()}, 16000, 0));
-  return ToJava(env, file.data(), file.size());
-}
-
-extern "C" JNIEXPORT jbyteArray JNICALL Java_com_vocrest_vox_VoxFixture_phraseResource(JNIEnv* env, jclass,
-                                                                                        jstring text) {
-  PhraseSpec phrase;
-  phrase.text = FromJava(env, text);
-  phrase.modelType = 0;
-  phrase.streamModels = {PhraseModel()};
-  phrase.channelModels = {BackgroundMixture()};
-  phrase.channelFactors = 1;
-  const Blob file = ModelResourceFile(PhrasePayload({phrase}));
-  return ToJava(env, file.data(), file.size());
-}
-
 // 16-bit little-endian samples at 16 kHz.
-extern "C" JNIEXPORT jbyteArray JNICALL Java_com_vocrest_vox_VoxFixture_speak(JNIEnv* env, jclass, jstring text,
-                                                                               jstring voice, jint speed) {
-  const std::string t = FromJava(env, text), v = FromJava(env, voice);
+jbyteArray Speech(JNIEnv* env, const Phrase& take) {
   // The tools run as plain programs, without the sanitizer runtime the JVM
   // was started with.
   unsetenv("LD_PRELOAD");
-  const std::vector<int16_t> pcm = Speak({t.c_str(), v.c_str(), speed}, 16000, 300);
+  const std::vector<int16_t> pcm = Speak(take, 16000, kTakePadMs);
   std::vector<uint8_t> bytes;
   for (int16_t s : pcm) {
     bytes.push_back(static_cast<uint8_t>(s & 0xFF));
     bytes.push_back(static_cast<uint8_t>((s >> 8) & 0xFF));
   }
   return ToJava(env, bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+// Null when the generator wrote no such file.
+extern "C" JNIEXPORT jbyteArray JNICALL Java_com_vocrest_vox_VoxFixture_resource(JNIEnv* env, jclass, jstring folder,
+                                                                                  jstring name) {
+  const std::vector<uint8_t> file = ReadGeneratedResource(FromJava(env, folder), FromJava(env, name));
+  return file.empty() ? nullptr : ToJava(env, file.data(), file.size());
+}
+
+extern "C" JNIEXPORT jstring JNICALL Java_com_vocrest_vox_VoxFixture_phrase(JNIEnv* env, jclass) {
+  return env->NewStringUTF(kTrainedPhrase);
+}
+
+extern "C" JNIEXPORT jbyteArray JNICALL Java_com_vocrest_vox_VoxFixture_enrolmentTake(JNIEnv* env, jclass,
+                                                                                       jstring voice, jint index) {
+  const std::string v = FromJava(env, voice);
+  const std::vector<Phrase> takes = EnrolmentTakes(v.c_str());
+  if (index < 0 || static_cast<size_t>(index) >= takes.size()) return nullptr;
+  return Speech(env, takes[static_cast<size_t>(index)]);
+}
+
+extern "C" JNIEXPORT jbyteArray JNICALL Java_com_vocrest_vox_VoxFixture_verificationTake(JNIEnv* env, jclass,
+                                                                                          jstring voice) {
+  const std::string v = FromJava(env, voice);
+  return Speech(env, VerificationTake(v.c_str()));
 }

@@ -50,6 +50,13 @@ TEST_F(UserFilesTest, CountAndUserRecordsRoundTrip) {
   EXPECT_EQ(Read(work.File("usernum.cfg")), "7 \n");
   work.Prepare();  // keeps a readable count
   EXPECT_EQ(work.ReadCount(), 7);
+  // Damaged counts, and one the next enrolment could not raise, are no count.
+  for (const char* text : {"abc", "-7", "2147483647", "99999999999", ""}) {
+    ASSERT_TRUE(ReplaceFile(work.File("usernum.cfg"), text, 0600));
+    EXPECT_EQ(work.ReadCount(), -1) << text;
+  }
+  ASSERT_TRUE(ReplaceFile(work.File("usernum.cfg"), "2147483646 \n", 0600));
+  EXPECT_EQ(work.ReadCount(), 2147483646);
   // A phrase with blanks comes back whole.
   const UserRecord alice{root + "/vox20log/spkmodel/m.irf", "alice", "my voice is my password"};
   ASSERT_TRUE(work.WriteUser(alice));

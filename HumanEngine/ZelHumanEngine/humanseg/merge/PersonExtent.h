@@ -1,8 +1,7 @@
 // The last step of the still chain: the mask is made to follow the person in
 // the photo where the chain, which starts from a template drawn around the
 // face rectangle, cannot reach (a tall hat's crown, a shoulder wider than the
-// template) or keeps what is not the person (the wall beside a turned head's
-// ear).
+// template). It only adds: what the chain keeps of the scene stays.
 #pragma once
 
 #include <opencv2/core/types_c.h>

@@ -22,6 +22,8 @@
 #include "convert/ImagePlane.h"
 #include "photo/HybridLayout.h"
 
+struct dec_buffer_t;
+
 namespace android {
 
 struct tagFilledDepthStr;
@@ -75,6 +77,12 @@ struct ImageDeleter {
   void operator()(IplImage* image) const { cvReleaseImage(&image); }
 };
 using ImagePtr = std::unique_ptr<IplImage, ImageDeleter>;
+
+// A decoder buffer owned by the engine: released and deleted together.
+struct HwBufferDeleter {
+  void operator()(dec_buffer_t* buffer) const;
+};
+using HwBufferPtr = std::unique_ptr<dec_buffer_t, HwBufferDeleter>;
 
 // Receives the engine's events: always message kDualLensEvent, ext2 0 and
 // the photo's path.
@@ -164,6 +172,16 @@ class LightDualLens : public virtual RefBase {
   // picture (case 1); make the colour image from the turned main picture (case 3).
   void threadFuncCase2(void* param);
   void threadFuncCase4(void* param);
+  // The hardware path in place of the software decode: both JPEGs through
+  // the hardware decoder and worker case 1 into the planes, the turned main
+  // picture kept in mHwMainBuffer. True when both pictures were decoded and
+  // converted; on false nothing of it is kept (mResolutionUnsupported tells
+  // an unsupported main size).
+  bool tryHwDecode();
+  // On the hardware path, while the colour image is not ready: makes
+  // mMainImage and starts worker case 3 on mHwMainBuffer. The worker's
+  // handle, or -1 when none was needed or it ran here.
+  int startColorConversion();
 
   // Calibration data and capture conditions.
   int getCalibrationData();
@@ -223,6 +241,9 @@ class LightDualLens : public virtual RefBase {
   MallocPtr<uint8_t> mOcclusionMap, mNoiseMap, mValidMap;
   MallocPtr<uint8_t> mFileBuffer;
   int32_t mConditionOffset = 0, mTag3DOffset = 0;
+  // The turned, 16:9 main picture of the hardware path (I420 of
+  // mMainWidth x mMainHeight), until the colour image is made from it.
+  HwBufferPtr mHwMainBuffer;
   // The main image's APP1 payload, inside which the offsets above may be patched.
   depthmap::ByteRange mMakerSegment;
   std::atomic<bool> mDecodeFailed{false};
@@ -250,7 +271,10 @@ class LightDualLens : public virtual RefBase {
   int runRequest();
   int post(int code);
   static void* ThreadWrapper(void* param);
-  tagThreadParamStr mDecodeParam{}, mConditionParam{};
+  // Joins every worker still running (a failed request leaves its condition
+  // check behind).
+  void joinWorkers();
+  tagThreadParamStr mDecodeParam{}, mConditionParam{}, mColorParam{};
 
   // The steps of generateDepthMap after the engine was configured.
   int computeDepth(int option);

@@ -16,7 +16,7 @@ extern "C" {
 
 // One buffer. The ION records are filled by the allocation; `size` is the
 // caller's byte count, `fd` -1 for plain heap memory.
-typedef struct {
+typedef struct dec_buffer_t {
   ion_user_handle_t ionHandle;
   int32_t shareFd;
   struct ion_allocation_data alloc;
@@ -57,6 +57,16 @@ HWDEC_API void* buffer_allocate(dec_buffer_t* buffer);
 // Unmaps and frees what buffer_allocate made; a record that holds nothing
 // is left alone.
 HWDEC_API void buffer_deallocate(dec_buffer_t* buffer);
+
+// Decodes through the OpenMAX JPEG decoder: 0, or -1 when the core or the
+// decoder cannot be had, a step is refused, the decoder reports an error, or
+// a callback does not come in time. The picture is written into `output`
+// (which must hold it; an empty record gets a buffer of the delivered size),
+// and width and height become the decoded size.
+HWDEC_API int zELdecode(dec_request_t* request);
+
+// Frees plain memory (fd < 0) or releases the ION buffer; clears the record.
+HWDEC_API void omx_dec_deallocate_buffer(dec_buffer_t* buffer);
 
 // Decodes through the camera stack's JPEG service: 0, or -1 on any failure
 // (no service, no session, a refused job, a decode error, or no answer within

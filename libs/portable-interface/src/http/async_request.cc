@@ -119,7 +119,8 @@ class cAsyncHttpRequest : public cHttpRequestImpl<iAsyncHttpRequest, iPollEvent>
   void OnPollIn() override {
     if (mdPhase != eHttpPhase_Written && mdPhase != eHttpPhase_HeadRead) return;
     if (!ReadAvailable()) return;
-    if (mdPhase <= eHttpPhase_HeadRead) return;
+    // Cancelled from a callback: the cancel ended the exchange.
+    if (mdPhase <= eHttpPhase_HeadRead || mdPhase == eHttpPhase_Cancelled) return;
     if (mdPhase == eHttpPhase_Malformed) return FailExchange();
     if (FollowsRedirect()) return Redirect();
     CloseSocket();

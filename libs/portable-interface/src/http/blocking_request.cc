@@ -27,7 +27,9 @@ class cHttpRequest : public cHttpRequestImpl<iHttpRequest, iPlaceHolder1> {
       }
       if (!WriteRequest()) return Fail();
       if (mdHttpState <= eHttpState_Open) ChangeState(eHttpState_Sent);
-      if (!ReceiveResponse() || mdPhase == eHttpPhase_Malformed) return Fail();
+      // A callback's Cancel fails the exchange even when the piece it came
+      // with ended the response.
+      if (!ReceiveResponse() || mdPhase == eHttpPhase_Malformed || mdPhase == eHttpPhase_Cancelled) return Fail();
       if (!FollowsRedirect()) break;
       const cStringUTF8 location = mptrDecoder->GetResponseHeader("Location");
       if (!RedirectAllowed(target, location)) break;

@@ -230,7 +230,11 @@ bool cHttpRequestCore::FollowsRedirect() const {
   return (status == kStatusMovedPermanently || status == kStatusFound) && (mluFlags & eHttpFlag_FollowRedirects);
 }
 
+// A cancelled exchange takes nothing more from its decoder: the rest of a
+// piece being decoded when a callback cancelled neither reaches the callbacks
+// nor moves the transfer phase on.
 void cHttpRequestCore::OnDecoderState(int state) {
+  if (mdPhase == eHttpPhase_Cancelled) return;
   if (state == eHttpDecoderState_Body) {
     mdPhase = eHttpPhase_HeadRead;
     if (!FollowsRedirect()) ChangeState(eHttpState_Receiving);
@@ -242,7 +246,7 @@ void cHttpRequestCore::OnDecoderState(int state) {
 }
 
 void cHttpRequestCore::OnDecoderBody(const char* data, unsigned size) {
-  if (size == 0) return;
+  if (size == 0 || mdPhase == eHttpPhase_Cancelled) return;
   if (mluFlags & eHttpFlag_KeepResponseText) {
     if (mResponseText.BufferSize() + static_cast<unsigned long long>(size) > kHttpMaxResponseText) {
       piPrintConsole(eLogLevel_Error, "HTTP ASYNC REQUEST >> (%d)response text over %u bytes.", mFd,

@@ -14,6 +14,7 @@
 namespace {
 
 using httptest::Answer;
+using httptest::CancelOnBody;
 using httptest::Recorder;
 using httptest::Reply;
 using httptest::TestServer;
@@ -114,6 +115,39 @@ TEST(AsyncHttpRequest, ChunkedBodiesAndPauseResume) {
   get.Drive();
   EXPECT_EQ(get.request->GetState(), nspi::eHttpState_Closed);
   EXPECT_EQ(std::string(get.request->GetResponseText().c_str()), "hello world");
+}
+
+// A cancel from a callback ends the exchange there, with the cancel's own
+// state change: a cut body is never reported complete and a redirect is not
+// followed.
+TEST(AsyncHttpRequest, ACancelFromABodyCallbackEndsTheExchange) {
+  std::string self;
+  const struct {
+    const char* what;
+    unsigned flags;
+    Reply reply;
+  } cases[] = {
+      {"a body still coming", 0, Reply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly ten b", true}},
+      {"a whole body", 0, Reply{Answer(200, "OK", "whole")}},
+      {"a redirect's body", nspi::eHttpFlag_FollowRedirects, Reply{}},
+  };
+  for (const auto& c : cases) {
+    TestServer server([&c, &self](const std::string&, int) {
+      return c.reply.bytes.empty() ? Reply{Answer(302, "Found", "move", "Location: " + self + "\r\n")} : c.reply;
+    });
+    self = server.Url("/next");
+    AsyncExchange get(c.flags, nspi::eHttpMethod_Get, server.Url("/"));
+    cSmartPtr<CancelOnBody> canceller(new CancelOnBody());
+    get.request->AddCallback(canceller);
+    ASSERT_TRUE(get.request->Send());
+    get.Drive();
+    get.poll->Run(50);  // a redirect's new connection would be written now
+    ASSERT_FALSE(canceller->states.empty()) << c.what;
+    EXPECT_EQ(canceller->states.back(), nspi::eHttpState_Closed) << c.what;
+    for (int state : canceller->states) EXPECT_NE(state, nspi::eHttpState_Complete) << c.what;
+    EXPECT_EQ(get.request->GetSocket(), -1) << c.what;
+    EXPECT_EQ(server.Requests().size(), 1u) << c.what;
+  }
 }
 
 TEST(AsyncHttpRequest, SendNeedsAPollerAndAnOpenRequest) {

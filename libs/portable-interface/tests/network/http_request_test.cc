@@ -14,6 +14,7 @@
 namespace {
 
 using httptest::Answer;
+using httptest::CancelOnBody;
 using httptest::Recorder;
 using httptest::Reply;
 using httptest::TestServer;
@@ -198,6 +199,26 @@ TEST(HttpRequest, AnswersCutShortStalledOrMalformedFail) {
     EXPECT_EQ(get.recorder->states.back(), nspi::eHttpState_Closed) << c.what;
     EXPECT_EQ(get.recorder->states[get.recorder->states.size() - 2], nspi::eHttpState_Failed) << c.what;
   }
+}
+
+// A cancel from a callback fails the running Send, also when the piece that
+// carried the body ended the response, and a redirect is not followed.
+TEST(HttpRequest, ACancelFromABodyCallbackFailsTheExchange) {
+  std::string self;
+  TestServer server([&self](const std::string& request, int) {
+    if (request.rfind("GET /move", 0) == 0) return Reply{Answer(302, "Found", "move", "Location: " + self + "\r\n")};
+    return Reply{Answer(200, "OK", "whole")};
+  });
+  self = server.Url("/next");
+  for (const char* path : {"/whole", "/move"}) {
+    Exchange get(nspi::eHttpFlag_FollowRedirects, nspi::eHttpMethod_Get, server.Url(path));
+    cSmartPtr<CancelOnBody> canceller(new CancelOnBody());
+    get.request->AddCallback(canceller);
+    EXPECT_FALSE(get.request->Send()) << path;
+    EXPECT_EQ(std::vector<int>(canceller->states.end() - 2, canceller->states.end()), kFailed) << path;
+    for (int state : canceller->states) EXPECT_NE(state, nspi::eHttpState_Complete) << path;
+  }
+  EXPECT_EQ(server.Requests().size(), 2u) << "one request each, no redirect";
 }
 
 TEST(HttpRequest, ChunkedAndErrorAnswersAreResponses) {

@@ -21,4 +21,13 @@ class Recorder : public nspi::cIRefObjectImpl<nspi::iHttpRequestCallback, nspi::
   std::vector<unsigned long long> speeds;
 };
 
+// A recorder that cancels the exchange at the first body piece.
+class CancelOnBody : public Recorder {
+ public:
+  void OnHttpReceive(nspi::iHttpRequest* request, const char* data, unsigned size) override {
+    Recorder::OnHttpReceive(request, data, size);
+    request->Cancel();
+  }
+};
+
 }  // namespace httptest

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <opencv2/core/core_c.h>
+#include <opencv2/core/types.hpp>
 
 #include <atomic>
 #include <cstdint>
@@ -24,6 +25,10 @@
 #include "segface/CFaceUtil.h"
 
 #define SEG_EXPORT __attribute__((visibility("default")))
+
+namespace depthhist {
+struct RangeState;
+}  // namespace depthhist
 
 // A 32-bit word: every value other than 1 means 1280 x 720.
 enum SEG_MODE_t : int32_t { SEG_MODE_1280X720 = 0, SEG_MODE_856X480 = 1 };
@@ -194,6 +199,44 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   static int ReverseZValue(int z);
   static int TransformBokehDepth(int level, int longest, int nearest);
 
+  // The object's raw depth range at a point (1: usable), the way the bokeh
+  // engine places its sharp band; roiX, roiY in image coordinates or -1, -1.
+  int RangeSelection(seg_input_data_t* input, int roiX, int roiY, int* maxRaw, int* minRaw, int* avgRaw);
+
+  // Histogram and contour members shared with the bokeh engine. Samples are
+  // whole 16-bit words here.
+  int OtsuAlgorithm_4_OnRawDepth(int* hist, int pixels, int start, int end, int step);
+  int GetVaidRangeByOtsu(int* hist, int pixels, int start, int end, int* lower, int* upper, OTSUMODE_t mode);
+  void FilterMaxContourByCV(IplImage* mask, int unused);
+  void GetMaxComponentXYByCV(IplImage* mask, int* x, int* y, int width, int height);
+  void KeepMaxContour(IplImage* mask);
+  void FindCriticalPeaksAndValleys(int* hist, int* smooth, int* peaks, int* valleys, int* nPeaks, int* nValleys,
+                                   int* diff, int start, int end);
+  int checkLongJumpCriteria(int size, int newIdx, int oldIdx, int maxIdx, int minIdx);
+  void setLongDistanceJumpFlag();
+  bool getLongDistanceJumpFlag();
+  void findHistogramMountainFoot(int& fgIdx, int& fgSize, int* hist, int* peaks, int* valleys, int nPeaks,
+                                 int nValleys, int maxIdx, int minIdx);
+  int CheckNarrowDepthMap(int* hist, int samples, int invalid, int* upperBin, int* lowerBin, int* flatClass);
+  int AnalyzeDepthHistogram(uint8_t* raw, int w, int h);
+  float getFarStrengthRatio();
+  float getNearStrengthRatio();
+  bool checkMacroMode();
+
+  // Object range, ROI refinement and the object mask (the bokeh engine's
+  // members on this engine's state; a sample above 1023 is invalid).
+  std::vector<Rect_Region_Info> GetROINeighborRegions(const Rect_Region_Info& region);
+  int GetObjectRangeBySquareROI(uint8_t* raw, Rect_Region_Info& region);
+  void GetObjectRangeByRawDepthMap(uint8_t* raw, int x, int y, int w, int h, int* avg, int* max, int* min, int* var,
+                                   int* mask);
+  void GetDepthRangeByObjDetection(int x, int y, int& max, int& min, int& mask);
+  void RefineROIbyNoRefocus(uint8_t* raw, int w, int h, int& x, int& y, int nIter);
+  // Moves the input's touch point to the nearest object, in image
+  // coordinates ((-1, -1) when none is found), and keeps the point for the
+  // range selection.
+  void RefineROIbyNoRefocusJNI(seg_input_data_t* input);
+  int CreateObjMaskByRawDepthHistogram(uint8_t* raw, int w, int h, face_rect_data_t* faces);
+
   // Neighbour depth fusion and the background fill.
   void NeightborRegionDepthFusion(uint16_t* depth, uint32_t* fused);
   void BackgroundHoleFill(uint8_t* objMask);
@@ -231,6 +274,33 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   void MarkRange(IplImage* image, int bound1, int bound2);
   void GrowByRegionList();
 
+  // Hole filling of the working depth map for the caller: the face road
+  // (faces and a valid map) or the non-face road. Returns the DM_MODE_t of
+  // the working size (0 for 1280 x 720).
+  int DepthMapHoleFilling(seg_input_data_t* input, uint8_t* debugPath, int, int, int, int, bool);
+  int DepthMapHoleFillingForFace(seg_input_data_t* input, uint8_t* debugPath, int, int, int, int, bool);
+  int DepthMapHoleFillingForNonFace(seg_input_data_t* input, uint8_t* debugPath, int, int, int, int, bool);
+
+  // Depth in and around the object rebuilt from the valid samples.
+  void GenDepthFromValidDepthMap();
+  void GrowDepthFromValidDepth(uint16_t* depth, std::vector<CvPoint> seeds, int radius);
+  void HandleBackgroundByClose(IplImage* roiMask, uint16_t* depth);
+  void RefineDepthMapByRegionList(uint16_t* depth, REGION_List_t* list);
+  void SetVecHoleInOriginalROI(uint16_t* depth);
+
+  // Background stuck to the head side of the person taken out of the ROI mask.
+  void CleanForegroundBoundary();
+
+  // Blobs of the object's depth band before the subject's edge, and thin
+  // sticks, removed with their depth.
+  int AggressiveRemoveNoise(uint8_t* spare, int maxDepth, int minDepth);
+  void AggressiveRemoveNoiseByRange(IplImage* rangeImage, int maxDepth, int minDepth, IplImage* maskImage,
+                                    uint8_t* spare, IplImage* removedImage);
+  std::vector<int32_t> FindRemoveContours(const std::vector<std::vector<cv::Point>>& contours, IplImage* rangeImage);
+  bool FloatingStick(CvRect& rect, bool alongX);
+  static bool BelongToRemoveContours(int index, const std::vector<int32_t>& list);
+  double backgroundFillMs() const { return m_backgroundFillMs; }
+
   // What the tests and the next stages read.
   int workWidth() const { return m_width; }
   int workHeight() const { return m_height; }
@@ -253,6 +323,12 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   const uint8_t* validDepthMask() const { return m_validDepthMask; }
   uint16_t* workingDepthBuffer() { return m_raw_depth_SDE2; }
   uint8_t* roiMask() { return m_imgFilterGray; }
+  int bokehRoiX() const { return m_bokehRoiX; }
+  int bokehRoiY() const { return m_bokehRoiY; }
+  const IplImage* objectMask() const { return mObjMaskImg; }
+  int firstHillLeft() const { return m1stHillLeftIdx; }
+  int firstHillRight() const { return m1stHillRightIdx; }
+  long squareRoiCalls() const { return m_squareRoiCalls; }
 
  protected:
   int m_rawHistResult = 0;
@@ -278,6 +354,26 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   uint8_t m_faceAngle = 0;
   bool m_doubleSizeWatershed = false;
   bool m_useAggressiveRemoveNoise = false;
+  // Depth-range state of the range selection and the histogram members,
+  // named as in the bokeh engine.
+  bool mObjRangeCheck = true;  // allows the square window refinement
+  IplImage* mObjMaskImg = nullptr;
+  IplImage* mObjMaskImg2 = nullptr;  // read only by GetDepthRangeByObjDetection
+  int m1stHillRightIdx = 0;
+  int m1stHillLeftIdx = 0;
+  int m2ndHillRightIdx = 0;
+  int m2ndHillLeftIdx = 0;
+  float mMacroRatio = 0;
+  float mFgRatioOfAll = 0;
+  float mFgRatioOfValid = 0;
+  float mFarStrengthRatio = 1.0f;
+  float mNearStrengthRatio = 1.0f;
+  bool mLongDistanceJump = false;
+  int mTotalDepths = 0;
+  int mValidDepths = 0;
+  int mInvalidDepths = 0;
+  int mDepthMaxIdx = 0;
+  int mDepthMinIdx = 0;
   int m_bokehRoiX = -1;
   int m_bokehRoiY = -1;
   uint8_t* m_validDepthMask = nullptr;
@@ -286,6 +382,9 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   bool m_faceHoleFill = false;
   IplImage* m_imgEdge = nullptr;
   const char* m_holeFillDebugPath = nullptr;
+  // Every 8-bit one-channel work image of the hole-filling stages comes from
+  // here (null when it cannot be had), so a test can refuse one.
+  virtual IplImage* CreateWorkImage(int width, int height);
   // This engine's answer of the last face check (g_Use_Face_Flow mirrors the
   // last answer of any engine).
   int m_useFaceFlow = 0;
@@ -301,11 +400,30 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   void TypeRegionsAndPaint(uint8_t* mask);
   void RemoveNoiseBlobs(IplImage* bordered, IplImage* mask);
   CFaceMask* FaceMasksOf(seg_input_data_t* input);
+  void HoleFillingStart(seg_input_data_t* input, CFaceMask* masks, bool& touch, int& faceIndex);
+  void VoteRegionTypes(bool fillDepth);
+  void HoleFillingNoiseRemoval(uint8_t* debugPath);
+  void HoleFillingWriteBack(seg_input_data_t* input, uint8_t* debugPath);
+  int HoleFillingMode() const;
+
   void WriteBackRawDepth(seg_input_data_t* input);
   // The label byte of the cluster that dominates the face rectangle, or the
   // window around the ROI centre, after the image's most frequent byte.
   int DominantClusterValue(const uint8_t* bytes, int width, int height, int x, int y, int w, int h) const;
 
+  depthhist::RangeState HistState();
+  void ResetDepthRangeState();
+  void ReleaseObjectMasks();
+  // The ROI mask: 255 where the working depth is not a hole and `depth`
+  // lies in lower..upper, which become the ROI's range.
+  void MarkRoiRange(uint8_t* out, const uint16_t* depth, int upper, int lower);
+
+  // Diagnostics of the square window refinement and of the touch point
+  // refinement: calls and their total time, per engine.
+  long m_squareRoiCalls = 0;
+  double m_squareRoiMs = 0;
+  long m_refineRoiCalls = 0;
+  double m_refineRoiMs = 0;
   // Diagnostics of the background fill: calls and their total time.
   long m_backgroundFillCalls = 0;
   double m_backgroundFillMs = 0;

@@ -14,6 +14,7 @@
 
 #include "bytes/bytes.h"
 #include "comm/common_context.h"
+#include "comm/guarded.h"
 #include "comm/paths.h"
 #include "comm/versions.h"
 #include "mapengine/mapengine.h"
@@ -145,15 +146,17 @@ int COMM_GetNaviDataStatus(const char* mapDataRoot) {
 }
 
 int MEK_GetVersion(const char* mapDataRoot, tagMEKDATAINFO* info) {
-  return COMM_GetDataInfo(mapDataRoot, info);
+  return COMM_Guarded(kNoMemoryCode, 0, [&] { return COMM_GetDataInfo(mapDataRoot, info); });
 }
 int MEK_GetDataVer(const char* mapDataRoot, tagMEKVERSION* version) {
-  return COMM_GetDataVer(mapDataRoot, version);
+  return COMM_Guarded(kNoMemoryCode, 0, [&] { return COMM_GetDataVer(mapDataRoot, version); });
 }
-int MEK_GetNaviDataStatus(const char* mapDataRoot) { return COMM_GetNaviDataStatus(mapDataRoot); }
+int MEK_GetNaviDataStatus(const char* mapDataRoot) {
+  return COMM_Guarded(kNoMemoryCode, 0, [&] { return COMM_GetNaviDataStatus(mapDataRoot); });
+}
 int MEK_GetMapOffset(const char* mapDataRoot, int32_t* offsetX, int32_t* offsetY) {
-  return COMM_GetMapOffset(mapDataRoot, offsetX, offsetY);
+  return COMM_Guarded(kNoMemoryCode, 0, [&] { return COMM_GetMapOffset(mapDataRoot, offsetX, offsetY); });
 }
 int MEK_GetMapCode4Trask(const char* mapDataRoot, char* code) {
-  return COMM_GetMapCode(mapDataRoot, code);
+  return COMM_Guarded(kNoMemoryCode, 0, [&] { return COMM_GetMapCode(mapDataRoot, code); });
 }

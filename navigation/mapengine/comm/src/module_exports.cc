@@ -1,4 +1,5 @@
 // Exports that do more than forward to one module body.
+#include "comm/guarded.h"
 #include "mapengine/mapengine.h"
 #include "modules/guide.h"
 #include "modules/loc.h"
@@ -22,7 +23,7 @@ int MEK_GetCountryAreaCode(int32_t x, int32_t y) {
 
 int MEK_POI_GetIndexVersion(const char* root, tagMEKVERSION* version) {
   if (root == nullptr || version == nullptr) return 0;
-  return POI_GetIndexVersion(root, version);
+  return COMM_Guarded(mekerr::kPoiMemory, 0, [&] { return POI_GetIndexVersion(root, version); });
 }
 
 // New traffic refreshes the current route's traffic.

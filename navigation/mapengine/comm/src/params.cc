@@ -4,6 +4,7 @@
 #include <array>
 
 #include "comm/common_context.h"
+#include "comm/guarded.h"
 #include "mapengine/mapengine.h"
 #include "modules/guide.h"
 #include "modules/icon.h"
@@ -80,6 +81,18 @@ int SetOne(Owner owner, uint32_t id, intptr_t value) {
   return 0;
 }
 
+// The code an owner's allocation failure leaves in the last-error word.
+uint32_t MemoryCodeOf(Owner owner) {
+  switch (owner) {
+    case O::kMap: case O::kM3d: case O::kRtic: return mekerr::kMapMemory;
+    case O::kRoute: return mekerr::kRouteMemory;
+    case O::kGuide: return mekerr::kGuideMemory;
+    case O::kPoi: return mekerr::kPoiMemory;
+    case O::kUser: return mekerr::kUserMemory;
+    default: return kNoMemoryCode;
+  }
+}
+
 intptr_t GetOne(Owner owner, uint32_t id) {
   switch (owner) {
     case O::kComm: return COMM_GetParam(id);
@@ -105,7 +118,7 @@ int MEK_SetParam(uint32_t id, intptr_t value) {
   int result = 0;
   for (Owner owner : RouteOf(id).set) {
     if (owner == O::kNone) break;
-    result = SetOne(owner, id, value);
+    result = COMM_Guarded(MemoryCodeOf(owner), 0, [&] { return SetOne(owner, id, value); });
   }
   return result;
 }

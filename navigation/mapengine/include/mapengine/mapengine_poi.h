@@ -19,6 +19,17 @@ MEK_API int MEK_GetAdareaDataFlagEx(const char* folder, int which);
 // in the city field. 1, or 0 when the code is not in the admin area table.
 MEK_API int MEK_GetAdareaInfoEx(int32_t code, tagMEKADAREA* out);
 MEK_API int MEK_GetCurAdareaInfoEx(tagMEKADAREA* out);
+// The same with the simplified Chinese names whatever the coding.
+MEK_API int MEK_GetAdareaInfoExChn(int32_t code, tagMEKADAREA* out);
+// The parts of an area (0: the provinces), each with its name and initials,
+// and an item for the whole parent: first, or last for the country (code 0,
+// initials "QG"). The count, *out pointing at the engine's list of at most
+// 48 items, valid until the next list.
+MEK_API int MEK_GetAdareaInfo(int32_t code, const tagMEKADAREAITEM** out);
+// Areas with POI data into items (at most capacity): type 2 the provinces,
+// else the municipalities and special provinces whole and the cities of the
+// others. The count written.
+MEK_API int MEK_GetHasDBAdareaList(tagMEKADAREAITEM* items, int capacity, int type);
 // The representative point of an area (code 0: 110000); 1, or 0.
 MEK_API int MEK_GetAdareaCoordPoint(int32_t code, int32_t* x, int32_t* y);
 // Code, POI count, second added value and country code of an area; 1, or 0.

@@ -1,22 +1,27 @@
 // The map module's MEK_ exports: each forwards to its body.
+#include "comm/guarded.h"
 #include "map/map_module.h"
 #include "mapengine/mapengine.h"
 #include "modules/map.h"
 
 int MEK_DAT_GetAdareaDirList(const char* root, int32_t adcode, tagMEKAREADIR* list, int32_t capacity) {
-  return COMM_GetAdareaDirList(root, adcode, list, capacity);
+  return COMM_Guarded(mekerr::kMapMemory, 0, [&] { return COMM_GetAdareaDirList(root, adcode, list, capacity); });
 }
-int32_t MEK_GetAdmincodeEx(int32_t x, int32_t y, const char* root) { return mapdata::MAP_GetAdmincodeEx(x, y, root); }
-int32_t MEK_GetAdmincode(int32_t x, int32_t y) { return mapdata::MAP_FindAdmincode(x, y); }
+int32_t MEK_GetAdmincodeEx(int32_t x, int32_t y, const char* root) {
+  return COMM_Guarded(mekerr::kMapMemory, 0, [&] { return mapdata::MAP_GetAdmincodeEx(x, y, root); });
+}
+int32_t MEK_GetAdmincode(int32_t x, int32_t y) {
+  return COMM_Guarded(mekerr::kMapMemory, 0, [&] { return mapdata::MAP_FindAdmincode(x, y); });
+}
 int MEK_MAP_FreeAllMeshData() { return MAP_FreeAllMeshData(); }
 int MEK_GetDataByMeshNo(int32_t mesh, int32_t level, int32_t* word, tagMEKMESHDATA** record) {
-  return MAP_GetDataByMeshNo(mesh, level, word, record);
+  return COMM_Guarded(mekerr::kMapMemory, 0, [&] { return MAP_GetDataByMeshNo(mesh, level, word, record); });
 }
 int MEK_GetMapDataInfo(int32_t x, int32_t y, int32_t* level, int32_t* meshes) {
-  return MAP_GetMapDataInfo(x, y, level, meshes);
+  return COMM_Guarded(mekerr::kMapMemory, 0, [&] { return MAP_GetMapDataInfo(x, y, level, meshes); });
 }
 int MEK_MAP_GetPointArrayArrival(const int32_t* points, int32_t count) {
-  return MAP_GetPointArrayArrival(points, count);
+  return COMM_Guarded(mekerr::kMapMemory, -1, [&] { return MAP_GetPointArrayArrival(points, count); });
 }
 
 int MAP_GetCountryAreaCode(int32_t x, int32_t y) { return mapdata::MAP_IsInCountryArea(x, y); }

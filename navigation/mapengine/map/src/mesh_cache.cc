@@ -6,6 +6,7 @@
 // block position (both plus the offset bias), char[8] area folder.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "bytes/bytes.h"
 #include "comm/common_context.h"
@@ -92,7 +93,7 @@ int FindFreeSlot(MapModule& m, int level) {
   return -1;
 }
 
-void LoadIntoSlot(MapModule& m, int level, MeshRequest* request) {
+void LoadMesh(MapModule& m, int level, MeshRequest* request) {
   const int s = request->slot;
   MeshSlot& slot = m.slots[s];
   slot.Clear();
@@ -128,6 +129,18 @@ void LoadIntoSlot(MapModule& m, int level, MeshRequest* request) {
   }
   slot.inUse = 1;
   slot.level = static_cast<uint8_t>(level);
+}
+
+// An allocation that fails while a mesh loads fails that mesh alone: its
+// slot is emptied and the others load.
+void LoadIntoSlot(MapModule& m, int level, MeshRequest* request) {
+  try {
+    LoadMesh(m, level, request);
+  } catch (const std::bad_alloc&) {
+    m.slots[request->slot].Clear();
+    request->slot = -1;
+    COMM_SetLastError(mekerr::kMapMemory);
+  }
 }
 
 // Per-mesh fallback file china/<level>_<mesh>_<version text>.dat: only its

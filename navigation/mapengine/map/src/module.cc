@@ -3,7 +3,7 @@
 // dbdata/china/map.dat: the 112-byte common header, then a 260-byte block
 // whose bytes from 160 hold the data version text (at most 100 bytes).
 // idx/mapidx0.dat: u16 column count at 112 and u16 row count at 114, kept
-// only when both are nonzero.
+// only when both are nonzero and the grid stays on the globe.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +26,8 @@ constexpr size_t kVersionOffset = kCommonHeaderBytes + 160;
 constexpr size_t kVersionTextBytes = 100;
 constexpr size_t kGridWordsOffset = 112;
 constexpr uint32_t kDataSetParam = 40;
+constexpr int32_t kGridWest = 72000000, kGridNorth = 56000000;
+constexpr double kEastmost = 180000000, kSouthmost = -90000000;
 
 constexpr int32_t kDefaultAdvance[128] = {
     704, 704, 704, 704, 704, 704, 704, 704, 704, 704, 704, 704, 704, 704, 704, 704,
@@ -67,6 +69,13 @@ void ReadMapVersion(MapFiles& files) {
   files.offsetBias = n[0];
 }
 
+// Counts that would carry the level-0 grid past 180 E or 90 S come from a
+// damaged index: its edges and mesh numbers would not fit 32-bit words.
+bool GridOnTheGlobe(const MapParams& p, int columns, int rows) {
+  return kGridWest + p.width[0] * 1000000 * columns / 60 <= kEastmost &&
+         kGridNorth - p.height[0] * 1000000 * rows / 60 >= kSouthmost;
+}
+
 int OpenIndexFiles(MapModule& m) {
   int result = 1;
   for (int level = 0; level < kLevelCount; ++level) {
@@ -88,13 +97,13 @@ int OpenIndexFiles(MapModule& m) {
     uint16_t columns, rows;
     in.u16le(&columns);
     in.u16le(&rows);
-    if (columns != 0 && rows != 0) {
+    if (columns != 0 && rows != 0 && GridOnTheGlobe(m.params, columns, rows)) {
       m.params.columns = columns;
       m.params.rows = rows;
     }
   }
-  m.eastEdge = 72000000 + static_cast<int32_t>(m.params.width[0] * 1000000 * m.params.columns / 60);
-  m.southEdge = 56000000 - static_cast<int32_t>(m.params.height[0] * 1000000 * m.params.rows / 60);
+  m.eastEdge = kGridWest + static_cast<int32_t>(m.params.width[0] * 1000000 * m.params.columns / 60);
+  m.southEdge = kGridNorth - static_cast<int32_t>(m.params.height[0] * 1000000 * m.params.rows / 60);
   for (MeshSlot& slot : m.slots) slot.Clear();
   return result;
 }

@@ -368,6 +368,30 @@ TEST_F(MapDataTest, MissingIndexFilesFailTheStart) {
   EXPECT_EQ(MEK_GetAdmincode(Deg(116.3), Deg(39.95)), 0);
 }
 
+TEST_F(MapDataTest, GridWordsOfTheLevel0Index) {
+  struct Case {
+    uint16_t columns, rows;
+    int32_t wantColumns, wantRows, eastEdge, southEdge;
+  };
+  WriteCity();
+  for (const Case& c : {Case{0, 0, 576, 576, 144000000, 8000000}, Case{600, 0, 576, 576, 144000000, 8000000},
+                        Case{864, 1752, 864, 1752, 180000000, -90000000},  // up to 180 E and 90 S
+                        Case{865, 576, 576, 576, 144000000, 8000000},      // damaged: past the globe
+                        Case{576, 0xFFFF, 576, 576, 144000000, 8000000},
+                        Case{0xFFFF, 0xFFFF, 576, 576, 144000000, 8000000}}) {
+    root_.Patch("dbdata/idx/mapidx0.dat", 112,
+                {uint8_t(c.columns), uint8_t(c.columns >> 8), uint8_t(c.rows), uint8_t(c.rows >> 8)});
+    MAP_Release();
+    ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+    int32_t columns, rows, east, south;
+    MAP_GetLevel0Grid(&columns, &rows, &east, &south);
+    EXPECT_EQ(columns, c.wantColumns) << c.columns << " x " << c.rows;
+    EXPECT_EQ(rows, c.wantRows) << c.columns << " x " << c.rows;
+    EXPECT_EQ(east, c.eastEdge) << c.columns << " x " << c.rows;
+    EXPECT_EQ(south, c.southEdge) << c.columns << " x " << c.rows;
+  }
+}
+
 TEST_F(MapDataTest, AdminCodesOfPolygons) {
   WriteCity();
   Start();

@@ -1,6 +1,8 @@
 // Writes the POI fuzz target's seeds from the writer: the synthetic set's
 // index (without its cell table), its dictionary section (also with character and phrase pairs), its area data
-// files of layouts 0, 2 and 3, its area values and a keyword with a name. Usage: make_poi_corpus <folder>
+// files of layouts 0, 2 and 3 (and one with a road list), its area values, a
+// keyword with a name, and the user data set's index (without its cell
+// table) and area file. Usage: make_poi_corpus <folder>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -50,5 +52,14 @@ int main(int argc, char** argv) {
   }
   const std::string keywordSeed = std::string("\x07") + "Main RD" + "main road east";
   split = split && WriteSeed(dir + "/keyword.bin", 8, std::vector<uint8_t>(keywordSeed.begin(), keywordSeed.end()));
-  return ok && split ? 0 : 1;
+  mapwriter::PoiDataSet user = mapwriter::SyntheticUserPoiSet();
+  std::vector<uint8_t> userIndex = mapwriter::BuildPoiIndexFile(user);
+  userIndex.resize(size_t(userIndex[120]) | size_t(userIndex[121]) << 8 | size_t(userIndex[122]) << 16 |
+                   size_t(userIndex[123]) << 24);
+  bool users = WriteSeed(dir + "/user_index.bin", 9, userIndex) &&
+               WriteSeed(dir + "/user_area.bin", 10, mapwriter::BuildPoiAreaFile(user));
+  mapwriter::PoiDataSet roads = mapwriter::SyntheticPoiSet();
+  roads.areas[0].roads = {{"南京路", {{1, 0, 1, 5, 121470000, 31230000}}}, {"淮海路", {{0, 0, 1, 5, 121470000, 31230000}}}};
+  users = users && WriteSeed(dir + "/area_roads.bin", 2, mapwriter::BuildPoiAreaFile(roads));
+  return ok && split && users ? 0 : 1;
 }

@@ -3,7 +3,9 @@
 // within their outputs for whatever numbers the names hold. The first byte
 // chooses the file: 0 an index (without its cell table), 1 a dictionary
 // section, 2-5 an area data file of data layout 0-3, 6 and 7 an area values
-// file of layout 2 and 3, 8 a keyword and a name for the matchers.
+// file of layout 2 and 3, 8 a keyword and a name for the matchers, 9 a user
+// index with the records of a few cells, 10 a user area data file loaded
+// whole and block by block.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "poi/index_file.h"
 #include "poi/keyword.h"
 #include "poi/poi_state.h"
+#include "poi/user_data.h"
 
 namespace {
 
@@ -114,15 +117,49 @@ void FuzzKeyword(const uint8_t* data, size_t size) {
   if (out.size() >= 32) __builtin_trap();
 }
 
+void FuzzUserIndex(const uint8_t* data, size_t size) {
+  poi::PoiUserState u;
+  const std::vector<uint8_t> index(data, data + size);
+  if (!poi::ReadUserIndexImage(u, index)) return;
+  for (const poi::AdminArea& a : u.admin.areas) DecodeAll(u.dict, a.name);
+  u.open = 1;
+  u.indexFile = poi::DataFile::FromBytes(index);
+  for (uint32_t cell : {0u, 1u, 2u, poi::kCellCount - 1}) poi::ReadUserMeshEntries(u, cell);
+}
+
+// A user area of layout 0 at province slot 0, city slot 0, with a count
+// block that allows blocks of up to 64 POIs.
+void FuzzUserArea(const uint8_t* data, size_t size) {
+  poi::PoiUserState u;
+  u.open = 1;
+  u.areaData = poi::DataFile::FromBytes(std::vector<uint8_t>(data, data + size));
+  u.dict.counts.blockNameLimit = u.dict.counts.blockNameCapacity = 4096;
+  u.dict.counts.blockPoiCapacity = 64;
+  poi::AreaLocator locator;
+  poi::AreaHead head;
+  if (!poi::LocateArea(*u.areaData, 0, 0, 0, &locator) ||
+      !poi::ReadAreaHead(*u.areaData, static_cast<uint64_t>(locator.headOffset), &head) ||
+      head.blockCount > kMaxFuzzCount || head.poiCount > kMaxFuzzCount ||
+      int64_t(head.nameEnd) - head.nameOffset > kMaxFuzzCount * 64)
+    return;
+  if (poi::LoadUserArea(u, 310101, 0, 0) != 1) return;
+  if (u.flagWords.size() != static_cast<size_t>(head.poiCount)) __builtin_trap();
+  const std::vector<poi::BlockDescriptor> blocks = u.blocks;
+  for (size_t i = 0; i < blocks.size(); ++i)
+    poi::LoadUserBlock(u, blocks[i], i + 1 < blocks.size() ? &blocks[i + 1] : nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kMaxInput = 256 * 1024;
   if (size < 1 || size > kMaxInput) return 0;
-  const uint8_t mode = data[0] % 9;
+  const uint8_t mode = data[0] % 11;
   if (mode <= 1) FuzzIndex(data + 1, size - 1, mode == 1);
   else if (mode <= 5) FuzzArea(data + 1, size - 1, mode - 2);
   else if (mode <= 7) FuzzAreaValues(data + 1, size - 1, mode - 4);
-  else FuzzKeyword(data + 1, size - 1);
+  else if (mode == 8) FuzzKeyword(data + 1, size - 1);
+  else if (mode == 9) FuzzUserIndex(data + 1, size - 1);
+  else FuzzUserArea(data + 1, size - 1);
   return 0;
 }

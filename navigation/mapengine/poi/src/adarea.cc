@@ -173,14 +173,33 @@ int POI_LookupAdarea(int32_t code, tagMEKADAREA* out, int32_t* x, int32_t* y, in
   return 1;
 }
 
-int POI_GetAdareaInfoEx(int32_t code, tagMEKADAREA* out) {
-  if (poi::IsMunicipalityCity(code)) code -= poi::kProvinceRaise;
-  const int found = POI_LookupAdarea(code, out, nullptr, nullptr, nullptr);
-  if (out && code % 100 > 0 && poi::InMunicipalityRange(code)) {
+namespace poi {
+namespace {
+
+// The municipalities' cities are looked up as their provinces, and their
+// districts are named in the city field.
+template <class Lookup>
+int LookupShifted(int32_t code, tagMEKADAREA* out, Lookup lookup) {
+  if (IsMunicipalityCity(code)) code -= kProvinceRaise;
+  const int found = lookup(code, out);
+  if (out && code % 100 > 0 && InMunicipalityRange(code)) {
     std::memcpy(out->city, out->district, sizeof out->city);
     std::memset(out->district, 0, sizeof out->district);
   }
   return found;
+}
+
+}  // namespace
+}  // namespace poi
+
+int POI_GetAdareaInfoEx(int32_t code, tagMEKADAREA* out) {
+  return poi::LookupShifted(code, out, [](int32_t c, tagMEKADAREA* o) {
+    return POI_LookupAdarea(c, o, nullptr, nullptr, nullptr);
+  });
+}
+
+int POI_GetAdareaInfoExChn(int32_t code, tagMEKADAREA* out) {
+  return poi::LookupShifted(code, out, POI_LookupAdareaChn);
 }
 
 int POI_GetCurAdareaInfoEx(tagMEKADAREA* out) {

@@ -181,6 +181,27 @@ std::vector<uint16_t> ExpandCharNumbers(const Dictionary& dict, const std::vecto
   return chars;
 }
 
+std::vector<uint16_t> ExpandLetterNumbers(const Dictionary& dict, const std::vector<uint16_t>& numbers) {
+  std::vector<uint16_t> letters;
+  for (uint16_t n : numbers) {
+    if (IsChar(dict, n)) {
+      letters.push_back(dict.letterNo[n - 1u]);
+    } else if (IsWord(dict, n)) {
+      const WordRecord& w = Word(dict, n);
+      letters.insert(letters.end(), w.syllables.begin(), w.syllables.end());
+    }
+  }
+  return letters;
+}
+
+std::string DecodeSpelling(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity) {
+  std::string out;
+  const size_t limit = capacity > 0 ? capacity - 1 : 0;
+  for (uint16_t k : ExpandLetterNumbers(dict, numbers))
+    if (const std::string* s = SyllableOf(dict, k)) out.append(*s, 0, std::min(s->size(), limit - out.size()));
+  return out;
+}
+
 std::vector<GbkCode> DecodeCodes(const Dictionary& dict, const std::vector<uint16_t>& numbers) {
   std::vector<GbkCode> codes;
   for (uint16_t c : ExpandCharNumbers(dict, numbers)) codes.push_back(dict.codeA[c - 1u]);
@@ -205,13 +226,14 @@ std::string DecodeInitials(const Dictionary& dict, const std::vector<uint16_t>& 
   return out;
 }
 
-std::string DecodeInitialsDigits(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity) {
+std::string DecodeInitialsDigits(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity,
+                                 char noInitial) {
   std::string out;
   for (uint16_t c : ExpandCharNumbers(dict, numbers)) {
     if (out.size() >= capacity) break;
     GbkCode code = dict.codeA[c - 1u];
     char initial = InitialOf(dict, c);
-    out.push_back(IsFullWidthDigit(code) ? static_cast<char>('0' + (code - 0xA3B0)) : initial ? initial : ' ');
+    out.push_back(IsFullWidthDigit(code) ? static_cast<char>('0' + (code - 0xA3B0)) : initial ? initial : noInitial);
   }
   return out;
 }

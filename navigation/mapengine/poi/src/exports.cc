@@ -34,6 +34,26 @@ MEK_API int MEK_GetAdareaInfoEx(int32_t code, tagMEKADAREA* out) try {
   return 0;
 }
 
+MEK_API int MEK_GetAdareaInfoExChn(int32_t code, tagMEKADAREA* out) try {
+  return POI_GetAdareaInfoExChn(code, out);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_GetAdareaInfo(int32_t code, const tagMEKADAREAITEM** out) try {
+  constexpr int32_t kProvinceRaise = 100;
+  const bool municipality = code == 110000 || code == 120000 || code == 310000 || code == 810000 || code == 820000;
+  return POI_ListSubAreas(municipality ? code + kProvinceRaise : code, out);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_GetHasDBAdareaList(tagMEKADAREAITEM* items, int capacity, int type) try {
+  return POI_ListAdareasWithData(items, capacity, type);
+} catch (...) {
+  return 0;
+}
+
 MEK_API int MEK_GetCurAdareaInfoEx(tagMEKADAREA* out) try {
   return POI_GetCurAdareaInfoEx(out);
 } catch (...) {

@@ -85,7 +85,7 @@ bool ReadIndexHeader(bytes::Reader& in, IndexHeader* out) {
   return true;
 }
 
-bool ReadDictionary(bytes::Reader& in, Coding coding, Dictionary* out) {
+bool ReadDictionary(bytes::Reader& in, Coding coding, Dictionary* out, bool withPairs) {
   Dictionary d;
   if (!ReadCountBlock(in, &d.counts)) return false;
   const uint16_t c = d.counts.characters;
@@ -109,7 +109,7 @@ bool ReadDictionary(bytes::Reader& in, Coding coding, Dictionary* out) {
   d.english.resize(d.counts.englishWords);
   for (std::string& s : d.english)
     if (!ReadBiasedText(in, kEnglishBias, kEnglishWordBytes, false, &s)) return false;
-  if (d.counts.charPairs > 0) {
+  if (withPairs && d.counts.charPairs > 0) {
     std::vector<uint16_t> raw;
     if (!ReadU16s(in, 2u * d.counts.charPairs, &raw)) return false;
     auto code = [&](uint16_t k) -> GbkCode { return k == 0 || k > c ? 0 : d.codeA[k - 1u]; };
@@ -189,19 +189,19 @@ bool ReadAdminTable(bytes::Reader& in, const Dictionary& dict, AdminTable* out) 
   return true;
 }
 
-std::vector<std::pair<int32_t, int32_t>> ReadCellEntries(const std::vector<uint8_t>& file, size_t tableOffset,
-                                                         uint32_t cell) {
+std::vector<std::pair<int32_t, int32_t>> ReadCellEntries(const DataFile& file, uint64_t tableOffset, uint32_t cell) {
   std::vector<std::pair<int32_t, int32_t>> records;
-  bytes::Reader in(file.data(), file.size());
-  uint32_t from, to;
-  if (cell >= kCellCount || !in.seek(tableOffset + 4u * cell) || !in.u32le(&from) || !in.u32le(&to) ||
-      from == 0 || to == 0 || to < from + 8 || !in.seek(from))
+  std::vector<uint8_t> raw;
+  if (cell >= kCellCount || !file.ReadAt(tableOffset + 4u * cell, 8, &raw)) return records;
+  bytes::Reader bounds(raw.data(), raw.size());
+  uint32_t from = 0, to = 0;
+  bounds.u32le(&from);
+  bounds.u32le(&to);
+  if (from == 0 || to == 0 || to < from || to - from < 8 || !file.ReadAt(from, (to - from) / 8 * 8, &raw))
     return records;
-  for (uint32_t n = (to - from) / 8; n > 0; --n) {
-    int32_t code, count;
-    if (!in.i32le(&code) || !in.i32le(&count)) break;
-    records.emplace_back(code, count);
-  }
+  bytes::Reader in(raw.data(), raw.size());
+  int32_t code, count;
+  while (in.i32le(&code) && in.i32le(&count)) records.emplace_back(code, count);
   return records;
 }
 

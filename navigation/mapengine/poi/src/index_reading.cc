@@ -59,40 +59,43 @@ bool ReadAreaIndexEntries(PoiIndexState& s) {
   return true;
 }
 
-int FindProvince(const PoiIndexState& s, int p) {
-  for (int i = 0; i < s.admin.provinceCount && i < static_cast<int>(s.admin.areas.size()); ++i)
-    if (s.admin.areas[static_cast<size_t>(i)].number == p) return i;
+int FindProvince(const AdminTable& table, int p) {
+  for (int i = 0; i < table.provinceCount && i < static_cast<int>(table.areas.size()); ++i)
+    if (table.areas[static_cast<size_t>(i)].number == p) return i;
   return -1;
 }
 
-int FindChild(const PoiIndexState& s, int parent, int n) {
-  if (parent < 0 || parent >= static_cast<int>(s.admin.areas.size())) return -1;
-  const AdminArea& a = s.admin.areas[static_cast<size_t>(parent)];
+int FindChild(const AdminTable& table, int parent, int n) {
+  if (parent < 0 || parent >= static_cast<int>(table.areas.size())) return -1;
+  const AdminArea& a = table.areas[static_cast<size_t>(parent)];
   for (int i = 0; i < a.childCount; ++i) {
     const int k = a.firstChild + i;
-    if (k < static_cast<int>(s.admin.areas.size()) && s.admin.areas[static_cast<size_t>(k)].number == n) return k;
+    if (k < static_cast<int>(table.areas.size()) && table.areas[static_cast<size_t>(k)].number == n) return k;
   }
   return -1;
+}
+
+int FindProvince(const PoiIndexState& s, int p) { return FindProvince(s.admin, p); }
+int FindChild(const PoiIndexState& s, int parent, int n) { return FindChild(s.admin, parent, n); }
+
+std::string AreaFolderName(const AdminTable& table, int dataLayout, int32_t code, bool lowerInitials) {
+  if (code <= kNationwide) return "china";
+  if (dataLayout != 2 && dataLayout != 3) return "";
+  const int province = FindProvince(table, code / 10000);
+  const int record = dataLayout == 2 ? province : FindChild(table, province, code / 100 % 100);
+  if (record < 0) return "";
+  std::string initials = table.areas[static_cast<size_t>(record)].initials.substr(0, kInitialsInFolder);
+  initials.erase(std::find(initials.begin(), initials.end(), '\0'), initials.end());
+  if (lowerInitials)
+    for (char& c : initials) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string folder = initials + std::to_string(dataLayout == 2 ? code / 10000 : code / 100);
+  return COMM_IsSafeFolderName(folder.c_str(), folder.size()) ? folder : "";
 }
 
 std::string BuildAreaPath(const PoiIndexState& s, int32_t code) {
+  const std::string folder = AreaFolderName(s.admin, s.header.dataLayout, code, true);
   std::string path;
-  if (code <= kNationwide) {
-    COMM_BuildPath(&path, s.root.c_str(), {"dbdata", "china", ""});
-    return path;
-  }
-  const int layout = s.header.dataLayout;
-  if (layout != 2 && layout != 3) return "";
-  const int province = FindProvince(s, code / 10000);
-  const int record = layout == 2 ? province : FindChild(s, province, code / 100 % 100);
-  if (record < 0) return "";
-  std::string initials = s.admin.areas[static_cast<size_t>(record)].initials.substr(0, kInitialsInFolder);
-  initials.erase(std::find(initials.begin(), initials.end(), '\0'), initials.end());
-  for (char& c : initials) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::string folder = initials + std::to_string(layout == 2 ? code / 10000 : code / 100);
-  // Initials come from the data (letter + 65) and may hold '/' or '.'.
-  if (!COMM_IsSafeFolderName(folder.c_str(), folder.size())) return "";
-  COMM_BuildPath(&path, s.root.c_str(), {"dbdata", folder.c_str(), ""});
+  if (!folder.empty()) COMM_BuildPath(&path, s.root.c_str(), {"dbdata", folder.c_str(), ""});
   return path;
 }
 
@@ -117,10 +120,11 @@ int ReadIndexFile(PoiIndexState& s) {
   if (!ReadTables(s, index)) return 0;
   if (s.header.sections[2] > 0) {
     s.cellTable = static_cast<size_t>(s.header.sections[2]);
-    s.cellFile = std::move(index);
+    s.cellFile = DataFile::FromBytes(std::move(index));
   } else {
     s.cellTable = kIndexHeaderBytes;
-    ReadFileImage(IndexPath(s, "allidx1.pdt"), &s.cellFile);
+    const std::string cells = IndexPath(s, "allidx1.pdt");
+    s.cellFile = cells.empty() ? nullptr : DataFile::Open(cells);
   }
   std::string third = IndexPath(s, "allidx3.pdt");
   s.thirdIndex = third.empty() ? nullptr : DataFile::Open(third);
@@ -156,7 +160,8 @@ int32_t FindAreaIndexEntry(PoiIndexState& s, int32_t code) {
 }
 
 std::vector<std::pair<int32_t, int32_t>> GetCellEntries(const PoiIndexState& s, uint32_t cell) {
-  return ReadCellEntries(s.cellFile, s.cellTable, cell);
+  if (!s.cellFile) return {};
+  return ReadCellEntries(*s.cellFile, s.cellTable, cell);
 }
 
 }  // namespace poi

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 
 #include "comm/last_error.h"
 #include "comm/paths.h"
@@ -9,13 +10,14 @@
 #include "modules/poi.h"
 #include "poi/dictionary.h"
 #include "poi/poi_state.h"
+#include "poi/user_data.h"
+#include "area_loading.h"
 
 namespace poi {
 namespace {
 
 std::unique_ptr<PoiIndexState> g_index;
-// The user data's setting (parameter 73): 2-4, answered by the user data set.
-int32_t g_userSetting = 2;
+std::unique_ptr<PoiUserState> g_user;
 
 constexpr int32_t kProvinceRaise = 100;
 
@@ -23,29 +25,19 @@ bool IsMunicipality(int32_t code) {
   return code == 110000 || code == 120000 || code == 310000 || code == 810000 || code == 820000;
 }
 
+constexpr AreaLimits kAreaLimits = {kMaxAreaBlocks, kMaxAreaPois, 0, kMaxAreaNameBytes};
+
 void FreeAreaBuffers(PoiIndexState& s) {
-  s.names.clear();
-  s.matchFlags.clear();
-  s.flagWords.clear();
-  s.blocks.clear();
-  s.nameCapacity = s.poiCapacity = s.blockCapacity = 0;
+  ClearAreaBuffers(s);
   s.roadCounts = {};
-  s.currentArea = 0;
 }
 
 // Sizes the area buffers to the capacities; out-of-range capacities close
 // the index until the next start.
 bool AllocAreaBuffers(PoiIndexState& s) {
-  if (s.blockCapacity < 1 || s.blockCapacity > kMaxAreaBlocks || s.poiCapacity < 1 || s.poiCapacity > kMaxAreaPois ||
-      s.nameCapacity < 0 || s.nameCapacity > kMaxAreaNameBytes) {
-    s.open = 0;
-    return false;
-  }
-  s.names.assign(static_cast<size_t>(s.nameCapacity), 0);
-  s.matchFlags.assign(static_cast<size_t>(s.poiCapacity), 0);
-  s.flagWords.assign(static_cast<size_t>(s.poiCapacity), 0);
-  s.blocks.assign(static_cast<size_t>(s.blockCapacity), BlockDescriptor{});
-  return true;
+  if (SizeAreaBuffers(s, kAreaLimits)) return true;
+  s.open = 0;
+  return false;
 }
 
 bool LocateCurrent(PoiIndexState& s, int provinceSlot, int citySlot) {
@@ -62,30 +54,8 @@ int LoadAreaNames(PoiIndexState& s, int32_t code, int provinceSlot, int citySlot
   s.currentArea = 0;
   s.areaHead = AreaHead{};
   s.roadCounts = {};  // the blob is about to hold names
-  if (!LocateCurrent(s, provinceSlot, citySlot) ||
-      !ReadAreaHead(*s.areaData, static_cast<uint64_t>(s.locator.headOffset), &s.areaHead))
-    return 0;
-  const AreaHead& h = s.areaHead;
-  const int64_t nameLength = int64_t(h.nameEnd) - h.nameOffset;
-  if (nameLength <= 0 || h.poiCount <= 0 || h.blockCount <= 0) return 0;
-  const int32_t nameCapacity = FindAreaIndexEntry(s, code) ? 0 : static_cast<int32_t>(std::min<int64_t>(nameLength, INT32_MAX));
-  if (nameCapacity != s.nameCapacity || h.blockCount != s.blockCapacity || h.poiCount != s.poiCapacity) {
-    FreeAreaBuffers(s);
-    s.nameCapacity = nameCapacity;
-    s.blockCapacity = h.blockCount;
-    s.poiCapacity = h.poiCount;
-  }
-  if (!AllocAreaBuffers(s)) return 0;
-  const uint64_t descriptors = static_cast<uint64_t>(s.locator.headOffset) + kAreaHeadBytes;
-  if (!ReadBlockDescriptors(*s.areaData, descriptors, static_cast<size_t>(h.blockCount), &s.blocks) ||
-      !ReadFlagWords(*s.areaData, descriptors + kBlockDescriptorBytes * static_cast<uint64_t>(h.blockCount),
-                     static_cast<size_t>(h.poiCount), &s.flagWords))
-    return 0;
-  if (s.nameCapacity >= nameLength &&
-      !s.areaData->ReadAt(static_cast<uint64_t>(h.nameOffset), static_cast<size_t>(nameLength), &s.names))
-    return 0;
-  s.currentArea = code;
-  return 1;
+  if (!LocateCurrent(s, provinceSlot, citySlot)) return 0;
+  return LoadLocatedArea(s, code, FindAreaIndexEntry(s, code) != 0, AllocAreaBuffers);
 }
 
 int LoadAreaRoads(PoiIndexState& s, int provinceSlot, int citySlot) {
@@ -136,45 +106,9 @@ int LoadBlockTable(PoiIndexState& s, int32_t code, int provinceSlot, int citySlo
   return 1;
 }
 
-// Loads one block of the selected area: its descriptor into slot 0 (and a
-// following block that continues it into slot 1), its head, flag words and
-// names. Blocks larger than the block capacities of the count block fail.
 int LoadBlock(PoiIndexState& s, const BlockDescriptor& d, const BlockDescriptor* next) {
-  constexpr int32_t kBlockSlots = 24;
-  if (d.poiCount() <= 0 || !s.areaData) return 0;
   s.roadCounts = {};
-  const CountBlock& c = s.dict.counts;
-  if (s.nameCapacity != c.blockNameCapacity || s.poiCapacity != c.blockPoiCapacity || s.blockCapacity != kBlockSlots) {
-    FreeAreaBuffers(s);
-    s.nameCapacity = c.blockNameCapacity;
-    s.poiCapacity = c.blockPoiCapacity;
-    s.blockCapacity = kBlockSlots;
-  }
-  if (!AllocAreaBuffers(s) || d.poiCount() > s.poiCapacity || d.firstPoi() < 0) return 0;
-  s.blocks[0] = d;
-  std::vector<uint16_t> flags;
-  if (!ReadAreaHead(*s.areaData, static_cast<uint32_t>(d.headOffset()), &s.areaHead) ||
-      !ReadFlagWords(*s.areaData,
-                     static_cast<uint64_t>(static_cast<uint32_t>(s.areaHead.recordBase)) + 2u * static_cast<uint64_t>(d.firstPoi()),
-                     static_cast<size_t>(d.poiCount()), &flags))
-    return 0;
-  std::copy(flags.begin(), flags.end(), s.flagWords.begin());
-  int64_t end = s.areaHead.nameEnd;
-  if (next && int64_t(next->firstPoi()) == int64_t(d.firstPoi()) + d.poiCount()) {
-    s.blocks[1] = *next;
-    end = next->nameOffset();
-  }
-  const int64_t nameBytes = end - d.nameOffset();
-  if (nameBytes > 0 && nameBytes <= kMaxAreaNameBytes && end - s.areaHead.nameOffset <= c.blockNameLimit) {
-    std::vector<uint8_t> names;
-    if (!s.areaData->ReadAt(static_cast<uint32_t>(d.nameOffset()), static_cast<size_t>(nameBytes), &names)) return 0;
-    if (nameBytes > s.nameCapacity) {
-      s.nameCapacity = static_cast<int32_t>(nameBytes);
-      s.names.resize(static_cast<size_t>(nameBytes));
-    }
-    std::copy(names.begin(), names.end(), s.names.begin());
-  }
-  return 1;
+  return LoadOneBlock(s, d, next, kMaxAreaNameBytes, AllocAreaBuffers);
 }
 
 void ClearSelection(PoiIndexState& s) {
@@ -195,15 +129,23 @@ int SetIndexParam(PoiIndexState& s, uint32_t id, intptr_t value) {
       if (static_cast<Coding>(value) == s.coding) return 1;
       // The word tables depend on the coding: reread them under the new one.
       const Coding old = s.coding;
-      s.coding = static_cast<Coding>(value);
-      if (!s.open) return 0;
-      Dictionary saved = s.dict;
-      if (ReadIndexFile(s) == 0) {
-        s.coding = old;
-        s.dict = std::move(saved);
+      if (!s.open) {
+        s.coding = static_cast<Coding>(value);
         return 0;
       }
-      return 1;
+      Dictionary saved = s.dict;
+      s.coding = static_cast<Coding>(value);
+      try {
+        if (ReadIndexFile(s) != 0) return 1;
+      } catch (const std::bad_alloc&) {
+        // Stopped half way through the tables: the index closes as one that
+        // never opened.
+        s.open = 0;
+        throw;
+      }
+      s.coding = old;
+      s.dict = std::move(saved);
+      return 0;
     }
     case 40: return flag(&s.blockWise);
     case 68: return flag(&s.outsideMainland);
@@ -219,15 +161,21 @@ int SetIndexParam(PoiIndexState& s, uint32_t id, intptr_t value) {
 
 int32_t CheckedFlag(int32_t v) { return v == 0 || v == 1 ? v : 0; }
 
-bool VersionCarriesPriority(const std::string& text) {
+// POI records carry their priority from index version 20 (19.x.x.3 on),
+// unless a user data set older than 12.4.x.3 is searched beside them.
+bool VersionCarriesPriority(const std::string& text, const PoiUserState& user) {
   tagMEKVERSION v{};
   COMM_ParseVersionText(&v, text.c_str());
-  return v.first >= 20 || (v.first == 19 && v.fourth > 2);
+  if (!(v.first >= 20 || (v.first == 19 && v.fourth > 2))) return false;
+  tagMEKVERSION u{};
+  if (!user.open || user.dataOrder == kUserOff || !UserVersion(user, &u)) return true;
+  return u.first > 12 || (u.first == 12 && u.second > 4) || (u.first == 12 && u.second == 4 && u.fourth > 2);
 }
 
 }  // namespace
 
 PoiIndexState* PoiIndex() { return g_index.get(); }
+PoiUserState* PoiUser() { return g_user.get(); }
 
 }  // namespace poi
 
@@ -235,8 +183,8 @@ using poi::PoiIndexState;
 
 int POI_Init(const char* poiDataRoot, const char* userFolder, int32_t coding, int32_t blockWise,
              int32_t outsideMainland) {
-  (void)userFolder;  // the user data set is opened by its own module part
   poi::g_index = std::make_unique<PoiIndexState>();
+  poi::g_user = std::make_unique<poi::PoiUserState>();
   PoiIndexState& s = *poi::g_index;
   if (!poiDataRoot || std::strlen(poiDataRoot) > poi::kMaxRootChars) return 0;  // refused, never cut
   s.coding = coding >= 0 && coding <= 2 ? static_cast<poi::Coding>(coding) : poi::Coding::kGbk;
@@ -264,27 +212,26 @@ int POI_Init(const char* poiDataRoot, const char* userFolder, int32_t coding, in
       poi::ProbeAreaFiles(s);
     }
   }
-  s.priority = poi::VersionCarriesPriority(s.header.versionText) ? 1 : 0;
-  return s.open ? 1 : 0;
+  const int opened = s.open ? 1 : 0;
+  POI_InitUserData(userFolder, static_cast<int32_t>(s.coding));
+  s.priority = poi::VersionCarriesPriority(s.header.versionText, *poi::g_user) ? 1 : 0;
+  return opened;
 }
 
 void POI_Uninit() {
+  POI_ReleaseUserData();
   poi::g_index.reset();
-  poi::g_userSetting = 2;
+  poi::g_user.reset();
 }
 
 int POI_SetParam(uint32_t id, intptr_t value) {
-  int result = 0;
-  if (id == 73 && value >= 2 && value <= 4) {
-    poi::g_userSetting = static_cast<int32_t>(value);
-    result = 1;
-  }
+  int result = POI_SetUserParam(id, value);
   if (poi::g_index) result += poi::SetIndexParam(*poi::g_index, id, value);
   return result;
 }
 
 intptr_t POI_GetParam(uint32_t id) {
-  if (id == 73) return poi::g_userSetting;
+  if (id == 73) return POI_GetUserParam(id);
   const PoiIndexState* s = poi::g_index.get();
   if (!s) return -1;
   switch (id) {
@@ -356,8 +303,14 @@ int POI_LoadBlock(const poi::BlockDescriptor* block, const poi::BlockDescriptor*
   return s && block ? poi::LoadBlock(*s, *block, next) : 0;
 }
 
+void POI_FreeAreaBuffers(int) {
+  if (poi::g_index) poi::FreeAreaBuffers(*poi::g_index);
+  if (poi::g_user) poi::FreeUserAreaBuffers(*poi::g_user);
+}
+
 int POI_SetCurAdarea(int32_t code) {
   if (poi::IsMunicipality(code)) code += poi::kProvinceRaise;
+  if (poi::g_user && poi::g_user->dataOrder != poi::kUserOff) POI_SetUserCurArea(code);
   PoiIndexState* s = poi::g_index.get();
   if (!s) return 1;
   if (code != 0 && code % 10000 != 0)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "modules/map.h"
 
@@ -70,6 +71,12 @@ std::vector<uint16_t> GbkUnits(const std::string& text) {
   for (size_t i = 0; i + 1 < text.size(); i += 2)
     units.push_back(static_cast<uint16_t>(static_cast<uint8_t>(text[i]) << 8 | static_cast<uint8_t>(text[i + 1])));
   return units;
+}
+
+std::string FormatNameNumber(int32_t number, const std::string& text) {
+  constexpr size_t kTextBytes = 4;
+  const std::string head = text.substr(0, std::min(text.find('\0'), kTextBytes));
+  return head + std::to_string(number);
 }
 
 std::string NarrowFullWidth(const std::string& gbk, size_t size) {
@@ -176,3 +183,25 @@ uint32_t PointToGridCell(int32_t x, int32_t y, const GridShape& grid) {
 }
 
 }  // namespace poi
+
+int POI_BytesToUnits(uint16_t* out, const char* in, int length) {
+  if (!out || !in || length <= 0) return 0;
+  const std::vector<uint16_t> units = poi::GbkUnits(std::string(in, static_cast<size_t>(length)));
+  std::copy(units.begin(), units.end(), out);
+  return static_cast<int>(units.size());
+}
+
+int POI_CopyBytes(void* out, const void* in, int n) {
+  if (!out || !in || n <= 0) return 0;
+  std::memmove(out, in, static_cast<size_t>(n));
+  return n;
+}
+
+int POI_FormatNameNumber(int32_t number, const char* text, int length, char* out) {
+  if (!text || !out) return 0;
+  // Only the bytes the text can give: at most four, never past its end.
+  const size_t head = strnlen(text, static_cast<size_t>(std::clamp(length, 0, 4)));
+  const std::string formatted = poi::FormatNameNumber(number, std::string(text, head));
+  std::memcpy(out, formatted.c_str(), formatted.size() + 1);
+  return 1;
+}

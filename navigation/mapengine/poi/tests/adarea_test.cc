@@ -1,6 +1,9 @@
 // Admin area lookups, data status, the code tables and the category calls,
 // over the written POI data set.
+#include <array>
 #include <cstring>
+#include <ostream>
+#include <vector>
 #include <string>
 
 #include "comm/last_error.h"
@@ -71,6 +74,158 @@ TEST_F(AdareaTest, MunicipalityCodesAndDistrictsInTheCityField) {
   EXPECT_EQ(MEK_GetAdareaCodeByCtryCode(21), 310100);
   EXPECT_EQ(MEK_GetAdareaCodeByCtryCode(77), 0);
   EXPECT_EQ(MEK_GetAdareaCodeByCtryCode(0), 0);
+}
+
+// Beijing's city holds crossing data: three roads that cross each other.
+TEST(AdareaCrossings, CrossingCountComesFromTheRoadList) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiArea roads;
+  roads.provinceSlot = 0;
+  roads.citySlot = 0;
+  roads.roads = {{"南京路", {{1, 0, 1, 5, 116400000, 39900000}, {2, 0, 0, 6, 116410000, 39900000}}},
+                 {"淮海路", {{0, 0, 1, 5, 116400000, 39900000}, {2, 1, 0, 7, 116420000, 39910000}}},
+                 {"人民广场", {{0, 0, 0, 6, 116410000, 39900000}, {1, 1, 0, 7, 116420000, 39910000}}}};
+  set.areas.push_back(roads);
+  const mapwriter::PoiDictionary dict = mapwriter::NumberPoiDictionary(set);
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, 0), 1);
+  poi::PoiIndexState& s = *poi::PoiIndex();
+
+  ASSERT_EQ(POI_SelectArea(310101, poi::kModeNames), poi::kSelectCity);
+  const std::vector<uint8_t> names = s.names;
+  EXPECT_EQ(MEK_GetAdareaPoiCount(110100, poi::kCrossingCategory), 3);  // six records, each crossing twice
+  // The city selected before is selected again, with its names.
+  EXPECT_EQ(s.currentArea, 310101);
+  EXPECT_EQ(s.names, names);
+
+  // The road list reads back: names, and crossing counts after the name lengths.
+  ASSERT_EQ(POI_SelectArea(110100, poi::kModeRoads), poi::kSelectCity);
+  EXPECT_EQ(s.roadCounts, (std::array<int32_t, 3>{3, 20, 6}));  // 18 name bytes rounded to 20
+  EXPECT_EQ(POI_GetRoadName(3), dict.Encode("人民广场"));
+  EXPECT_EQ(POI_GetRoadInitials(2), "HHL");
+  EXPECT_EQ(s.flagWords[3], 2);  // crossings of road 0
+  s.lastCategory = poi::kCrossingCategory;
+  s.roadCounts[2] = 40;  // the loaded list answers, no file is read
+  EXPECT_EQ(MEK_GetAdareaPoiCount(110100, poi::kCrossingCategory), 20);
+  EXPECT_EQ(MEK_GetAdareaPoiCount(110000, poi::kCrossingCategory), 20);  // the municipality's city
+  s.currentArea = 0;  // forgotten: the list is read again
+  EXPECT_EQ(MEK_GetAdareaPoiCount(110100, poi::kCrossingCategory), 3);
+  EXPECT_EQ(MEK_GetAdareaPoiCount(310100, poi::kCrossingCategory), 0);  // no road list there
+  POI_Uninit();
+}
+
+// An item as (code, name, initials).
+struct Item {
+  int32_t code;
+  std::string name, initials;
+  bool operator==(const Item& o) const { return code == o.code && name == o.name && initials == o.initials; }
+};
+std::ostream& operator<<(std::ostream& os, const Item& i) { return os << i.code << " " << i.initials; }
+std::vector<Item> Items(const tagMEKADAREAITEM* items, int count) {
+  std::vector<Item> out;
+  for (int i = 0; i < count; ++i) out.push_back({items[i].code, items[i].name, items[i].initials});
+  return out;
+}
+
+TEST_F(AdareaTest, AreaListsWithWholeAreaItems) {
+  const Item shanghai{310000, Gbk("上海市"), "SHS"}, beijing{110000, Gbk("北京市"), "BJS"};
+  const Item huangpu{310101, Gbk("黄浦区"), "HPQ"}, xuhui{310104, Gbk("徐汇区"), "XHQ"};
+  const Item wholeCity{310100, Gbk("全市"), "QS"};
+  struct Case {
+    int32_t code;
+    std::vector<Item> items;
+  } cases[] = {
+      {0, {beijing, shanghai, {0, Gbk("全国"), "QG"}}},
+      {310000, {wholeCity, huangpu, xuhui}},  // the municipality is listed as its city
+      {310100, {wholeCity, huangpu, xuhui}},
+      {310104, {xuhui}},
+      {310199, {}},
+      {450000, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const tagMEKADAREAITEM* list = nullptr;
+    const int n = MEK_GetAdareaInfo(c.code, &list);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Items(list, n), c.items);
+  }
+  // The province itself: a city province's whole item says City.
+  const tagMEKADAREAITEM* list = nullptr;
+  EXPECT_EQ(Items(list, POI_ListSubAreas(310000, &list)),
+            (std::vector<Item>{{310000, Gbk("全市"), "QS"}, {310100, Gbk("上海市"), "SHS"}}));
+  COMM_SetLastError(0);
+  EXPECT_EQ(MEK_GetAdareaInfo(1000000, &list), 0);
+  EXPECT_EQ(COMM_GetLastError(), 0x6030006u);
+
+  // Areas without data are listed only in listing mode 5.
+  poi::AdminArea& city = state().admin.areas[static_cast<size_t>(state().admin.areas[1].firstChild)];
+  city.status = 0;
+  state().admin.areas[0].status = 0;
+  EXPECT_EQ(Items(list, POI_ListSubAreas(310000, &list)), (std::vector<Item>{{310000, Gbk("全市"), "QS"}}));
+  EXPECT_EQ(Items(list, POI_ListSubAreas(0, &list)), (std::vector<Item>{shanghai, {0, Gbk("全国"), "QG"}}));
+  ASSERT_EQ(POI_SetParam(74, 5), 1);
+  EXPECT_EQ(POI_ListSubAreas(310000, &list), 2);
+  EXPECT_EQ(POI_ListSubAreas(0, &list), 3);
+
+  // The other codings name the whole areas in their own words.
+  ASSERT_GE(POI_SetParam(34, 1), 1);
+  ASSERT_EQ(POI_ListSubAreas(0, &list), 3);
+  EXPECT_EQ(Items(list, 3)[2], (Item{0, "Country", "QG"}));
+  EXPECT_EQ(std::string(list[1].name), "Shanghai Shi");
+  ASSERT_GE(POI_SetParam(34, 2), 1);
+  ASSERT_EQ(POI_ListSubAreas(0, &list), 3);
+  EXPECT_EQ(std::string(list[2].name), Gbk("全國"));
+  state().admin.areas[1].number = 45;  // an ordinary province
+  ASSERT_EQ(POI_ListSubAreas(450000, &list), 2);
+  EXPECT_EQ(std::string(list[0].name), Gbk("全省"));
+}
+
+TEST_F(AdareaTest, AreasWithDataForTheClient) {
+  std::vector<tagMEKADAREAITEM> items(4);
+  items[3].code = 77;
+  EXPECT_EQ(Items(items.data(), MEK_GetHasDBAdareaList(items.data(), 4, 2)),
+            (std::vector<Item>{{110000, Gbk("北京市"), "BJS"}, {310000, Gbk("上海市"), "SHS"}}));
+  EXPECT_EQ(items[3].code, 0);  // the whole array is cleared
+  EXPECT_EQ(MEK_GetHasDBAdareaList(items.data(), 1, 2), 1);
+  EXPECT_EQ(MEK_GetHasDBAdareaList(items.data(), 0, 2), 0);
+  EXPECT_EQ(MEK_GetHasDBAdareaList(nullptr, 4, 2), 0);
+  // Type 3: municipalities whole, the cities of other provinces.
+  state().admin.areas[1].number = 45;
+  EXPECT_EQ(Items(items.data(), MEK_GetHasDBAdareaList(items.data(), 4, 3)),
+            (std::vector<Item>{{110000, Gbk("北京市"), "BJS"}, {450100, Gbk("上海市"), "SHS"}}));
+  state().admin.areas[static_cast<size_t>(state().admin.areas[1].firstChild)].status = 0;
+  EXPECT_EQ(MEK_GetHasDBAdareaList(items.data(), 4, 3), 1);
+  state().admin.areas[0].status = 0;
+  EXPECT_EQ(MEK_GetHasDBAdareaList(items.data(), 4, 2), 1);
+}
+
+// The traditional coding reads the second code table, where 黄 has its
+// traditional form; the Chinese names stay simplified.
+TEST(AdareaChinese, SimplifiedNamesWhateverTheCoding) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  set.chars["黄"].variant = "黃";
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 2, 0, 0), 1);
+  tagMEKADAREA a;
+  ASSERT_EQ(MEK_GetAdareaInfoEx(310101, &a), 1);
+  EXPECT_EQ(std::string(a.city), Gbk("黃浦区"));
+  ASSERT_EQ(MEK_GetAdareaInfoExChn(310101, &a), 1);
+  EXPECT_EQ(a.code, 310101);
+  EXPECT_EQ(std::string(a.province), Gbk("上海市"));
+  EXPECT_EQ(std::string(a.city), Gbk("黄浦区"));  // the district in the city field
+  EXPECT_EQ(a.district[0], 0);
+  ASSERT_GE(POI_SetParam(34, 1), 1);
+  ASSERT_EQ(MEK_GetAdareaInfoExChn(310100, &a), 1);
+  EXPECT_EQ(a.code, 310000);
+  EXPECT_EQ(std::string(a.province), Gbk("上海市"));
+  EXPECT_EQ(a.city[0], 0);
+  EXPECT_EQ(MEK_GetAdareaInfoExChn(310199, &a), 0);
+  COMM_SetLastError(0);
+  EXPECT_EQ(MEK_GetAdareaInfoExChn(10000, &a), 0);
+  EXPECT_EQ(COMM_GetLastError(), 0x6030006u);
+  POI_Uninit();
 }
 
 TEST_F(AdareaTest, CurrentAreaRecord) {

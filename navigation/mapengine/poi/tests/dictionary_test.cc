@@ -63,12 +63,42 @@ TEST_F(DictionaryTest, InitialsAndEnglish) {
   const poi::Dictionary& d = state().dict;
   EXPECT_EQ(poi::DecodeInitials(d, dict_->Encode("上海市"), 32), "SHS");
   EXPECT_EQ(poi::DecodeInitialsDigits(d, dict_->Encode("淮海路３号"), 32), "HHL3H");
+  poi::Dictionary noSyllable = d;
+  noSyllable.letterNo[dict_->Encode("路")[0] - 1u] = 0;
+  EXPECT_EQ(poi::DecodeInitialsDigits(noSyllable, dict_->Encode("淮海路３号"), 32), "HH 3H");
+  EXPECT_EQ(poi::DecodeInitialsDigits(noSyllable, dict_->Encode("淮海路３号"), 32, '\0'), std::string("HH\0" "3H", 5));
   EXPECT_EQ(poi::DecodeInitials(d, dict_->Encode("徐汇区"), 2), "XH");
   EXPECT_EQ(poi::DecodeEnglish(d, dict_->Encode("徐汇区"), 64), "Xuhuiqu");
   EXPECT_EQ(poi::DecodeEnglish(d, dict_->Encode("北京"), 64), "Beijing");    // word with English
   EXPECT_EQ(poi::DecodeEnglish(d, dict_->Encode("淮海路３号"), 64), "Huaihailu 3 Hao");
   EXPECT_EQ(poi::DecodeEnglish(d, dict_->Encode("徐汇区"), 5), "Xu");  // fewer than 3 bytes left
   EXPECT_EQ(poi::CodeToNumber(d, 0xD0EC), dict_->Encode("徐")[0]);  // GBK of 徐
+}
+
+TEST_F(DictionaryTest, SpellingAndLetterNumbers) {
+  const poi::Dictionary& d = state().dict;
+  const auto letter = [&](const char* ch) { return d.letterNo[dict_->Encode(ch)[0] - 1u]; };
+  struct Case {
+    const char* what;
+    std::string name;
+    size_t capacity;
+    std::string spelling;
+    Numbers letters;
+  } cases[] = {
+      {"characters", "徐汇区", 64, "XuHuiQu", {letter("徐"), letter("汇"), letter("区")}},
+      {"a word gives its characters' syllables", "上海市", 64, "ShangHaiShi",
+       {letter("上"), letter("海"), letter("市")}},
+      {"a character without syllable gives 0 and no text", "３号", 64, "Hao", {0, letter("号")}},
+      {"cut so one byte stays free", "上海市", 8, "ShangHa", {letter("上"), letter("海"), letter("市")}},
+      {"nothing", "", 64, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(poi::DecodeSpelling(d, dict_->Encode(c.name), c.capacity), c.spelling);
+    EXPECT_EQ(poi::ExpandLetterNumbers(d, dict_->Encode(c.name)), c.letters);
+  }
+  const uint16_t outside = static_cast<uint16_t>(d.numberLimit() + 1);
+  EXPECT_TRUE(poi::ExpandLetterNumbers(d, {0, outside}).empty());
 }
 
 TEST_F(DictionaryTest, EnglishCodingEndsLongTextsWithFullStops) {

@@ -42,7 +42,7 @@ TEST_F(PoiDataTest, ParametersKeepTheirRanges) {
   EXPECT_EQ(POI_SetParam(40, 2), 0);
   EXPECT_EQ(POI_SetParam(40, -1), 0);
   EXPECT_EQ(POI_SetParam(40, 1), 1);
-  EXPECT_EQ(POI_SetParam(34, 0), 1);  // unchanged
+  EXPECT_EQ(POI_SetParam(34, 0), 2);  // unchanged: the index and the (closed) user data both answer 1
   EXPECT_EQ(POI_SetParam(73, 4), 1);
   EXPECT_EQ(POI_GetParam(73), 4);
   EXPECT_EQ(POI_SetParam(73, 5), 0);

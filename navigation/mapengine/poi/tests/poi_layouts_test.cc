@@ -105,7 +105,7 @@ TEST(PoiLayouts, DictionaryAndCellsFromTheirOwnFiles) {
   EXPECT_EQ(poi::ReadIndexFile(alone), 1);
   EXPECT_EQ(alone.dict.characters(), s.dict.characters());
   EXPECT_TRUE(alone.admin.areas.empty());
-  EXPECT_TRUE(alone.cellFile.empty());
+  EXPECT_EQ(alone.cellFile, nullptr);
   std::remove((data.root.path() + "dbdata/idx/allidx2.pdt").c_str());
   EXPECT_EQ(poi::ReadIndexFile(alone), 0);
 }

@@ -71,6 +71,57 @@ TEST(KeywordText, MatchersAndConversionsOnATable) {
   EXPECT_EQ(poi::CopyUpper("ab1c"), "AB1C");
 }
 
+TEST(KeywordText, UnitsCopiesAndNameNumbers) {
+  struct Units {
+    const char* what;
+    std::string in;
+    int length;
+    std::vector<uint16_t> units;
+  } units[] = {
+      {"two GBK units", Gbk("三号"), 4, {0xC8FD, 0xBAC5}},
+      {"an odd last byte is dropped", Gbk("三") + "a", 3, {0xC8FD}},
+      {"ASCII pairs become units too", "ab", 2, {0x6162}},
+      {"no length", "ab", 0, {}},
+      {"negative length", "ab", -2, {}},
+  };
+  for (const Units& c : units) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint16_t> out(4, 0xFFFF);
+    const int n = POI_BytesToUnits(out.data(), c.in.data(), c.length);
+    EXPECT_EQ(std::vector<uint16_t>(out.begin(), out.begin() + n), c.units);
+  }
+  EXPECT_EQ(POI_BytesToUnits(nullptr, "ab", 2), 0);
+
+  char out[8] = "xxxxxxx";
+  EXPECT_EQ(POI_CopyBytes(out, "abc", 3), 3);
+  EXPECT_EQ(std::string(out, 4), "abcx");
+  EXPECT_EQ(POI_CopyBytes(out, "zz", 0), 0);
+  EXPECT_EQ(POI_CopyBytes(nullptr, "zz", 2), 0);
+  EXPECT_EQ(POI_CopyBytes(out, nullptr, 2), 0);
+  EXPECT_EQ(std::string(out, 4), "abcx");
+
+  struct Named {
+    const char* what;
+    const char* text;
+    int length;
+    int32_t number;
+    std::string want;
+  } named[] = {
+      {"the first four bytes", "abcdef", 6, 12, "abcd12"},
+      {"a shorter text whole", "ab", 2, 7, "ab7"},
+      {"stops at the terminator", "ab\0cd", 5, 3, "ab3"},
+      {"the length limits the text", "abcdef", 2, 0, "ab0"},
+      {"negative numbers", "a", 1, -2147483647 - 1, "a-2147483648"},
+  };
+  for (const Named& c : named) {
+    SCOPED_TRACE(c.what);
+    char text[16];
+    ASSERT_EQ(POI_FormatNameNumber(c.number, c.text, c.length, text), 1);
+    EXPECT_EQ(std::string(text), c.want);
+  }
+  EXPECT_EQ(POI_FormatNameNumber(1, nullptr, 1, out), 0);
+}
+
 TEST(KeywordText, KeywordChanges) {
   using U = std::vector<uint16_t>;
   EXPECT_EQ(poi::CompareKeywordCodes(U{1, 2}, U{1, 2, 3}), poi::KeywordChange::kOneMore);

@@ -83,12 +83,34 @@ struct PoiBlock {
   std::vector<PoiEntry> pois;  // ordered by class
 };
 
+// A crossing of a road with another road of the same list.
+struct PoiCrossing {
+  uint16_t otherRoad = 0;  // 0-based number in the list
+  uint16_t district = 0;   // 0 = not given
+  uint8_t type = 0;
+  uint16_t value = 0;
+  int32_t x = 0, y = 0;
+};
+
+struct PoiRoad {
+  std::string name;
+  std::vector<PoiCrossing> crossings;
+};
+
 // One city with data (layout 0: province and city slots of the admin table).
+// A city given roads is written as crossing data: its locator leads to a
+// road list in place of an area head, and its blocks are not written. Road
+// list: i32 road count n, i32 name bytes L, i32 crossing records m, i32 0;
+// n x u16 crossing count, n x u16 number of the road's first crossing
+// record, n x u16 name length in characters (low 5 bits); L bytes of names;
+// m x 16-byte records (u16 other road, u16 district, u8 type, u8 0, u16
+// value, i32 x, i32 y), road by road, so each crossing is listed twice.
 struct PoiArea {
   int provinceSlot = 0;
   int citySlot = 0;
   std::vector<PoiBlock> blocks;
   std::string versionText;  // of its own area file (layouts 2, 3); "" = the set's
+  std::vector<PoiRoad> roads;
 };
 
 // One entry of an area folder's posting index allpoi.idx (16 bytes: 2 bytes
@@ -98,6 +120,12 @@ struct PoiPostingEntry {
   int16_t cityCode = 0;
   int32_t postingOffset = 0;
   int32_t pairOffset = 0;
+};
+
+// A cell record of the user data: a block of one of the set's areas.
+struct PoiCellBlock {
+  size_t area = 0;   // index in PoiDataSet::areas
+  size_t block = 0;  // index in its blocks
 };
 
 struct PoiDataSet {
@@ -120,6 +148,13 @@ struct PoiDataSet {
   std::vector<std::pair<int32_t, int32_t>> provinceValues, cityValues;
   int32_t blockNameLimit = 65536;
   int32_t blockPoiCapacity = 4096;
+  // A user data set: written under <folder>userpoi/ without the dbdata
+  // level, with no category tree, pairs, extadarea.pdt, allextern.pdt or
+  // allpoi.idx; area folders keep the initials' case; its cell table lists
+  // blockCells as (area code / 100, offset of the block's descriptor in
+  // china/allpoi.pdt) records (layouts 0 and 1).
+  bool userData = false;
+  std::map<uint32_t, std::vector<PoiCellBlock>> blockCells;
 };
 
 // Dictionary numbering of a data set: the characters and words in number order.
@@ -147,13 +182,16 @@ std::vector<uint8_t> BuildPoiExtAdarea(const PoiDataSet& set);
 // The dictionary section alone (as allidx2.pdt holds it, from byte 112).
 std::vector<uint8_t> BuildPoiDictionary(const PoiDataSet& set);
 
-// Writes every file of the set under <root><folder>dbdata/ (folder "" or
-// ending with '/').
+// Writes every file of the set under <root><folder>dbdata/, or a user data
+// set under <root><folder>userpoi/ (folder "" or ending with '/').
 void WritePoiData(const DataRoot& root, const PoiDataSet& set, const std::string& folder = "");
 
 // A small city: province 31 / city 01 (with two districts) and province 11;
 // three categories with children (one named like a keyword), ~30 POIs in two
 // class-ordered blocks with addresses, phones and second points.
 PoiDataSet SyntheticPoiSet();
+// A user data set (version 12.5.0060.0001) over the same dictionary and admin
+// areas: the city's second block alone, listed in the cell of its base point.
+PoiDataSet SyntheticUserPoiSet();
 
 }  // namespace mapwriter

@@ -17,8 +17,9 @@ inline constexpr const char* kRootEnv = "HANDSET_ROOT";
 // whoever runs the process.
 std::optional<std::string> RootPrefix();
 
-// Maps a system path into the root. A relative path, or any path under a
-// refused root, gives an empty result, which names no file.
+// Maps a system path into the root; a ".." at "/" stays at "/", as on the
+// device, so no system path names a file above the root. A relative path, or
+// any path under a refused root, gives an empty result, which names no file.
 std::string RootPath(const std::string& system_path);
 
 }  // namespace platform

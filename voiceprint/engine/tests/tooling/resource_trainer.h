@@ -1,7 +1,8 @@
-// The resource generator's training half, for tests: the front's features
-// of spoken takes, a background mixture by k-means then EM, and a pass-phrase
-// model by a flat start (equal segments per state), written as the two
-// resource files.
+// The resource generator's training half, for tests: the front's features of
+// spoken takes, a background mixture by k-means then EM, and a pass-phrase
+// model whose states are the background mixture adapted to the state's
+// frames, first over a flat start (equal segments per state), then over the
+// engine's own Viterbi alignment.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +16,19 @@ using FeatureFrames = std::vector<int16_t>;  // frames of 40 values
 // The speech frames of each take (16 kHz samples) as the engine's front
 // computes them over the given background mixture.
 std::vector<FeatureFrames> ExtractFeatures(const std::vector<std::vector<int16_t>>& takes,
-                                    const std::vector<uint8_t>& mixture);
+                                           const std::vector<uint8_t>& mixture);
 
-struct TrainedResources {
-  std::vector<uint8_t> background, phrase;  // resource files
+struct TrainedModels {
+  std::vector<uint8_t> backgroundMixture;  // with the front's scaling block and channel data
+  std::vector<uint8_t> phraseModel;        // left-to-right model record
 };
 
-// `mixtures` components in the background model, `states` in the phrase model.
-TrainedResources TrainResources(const std::string& phrase, const std::vector<std::vector<int16_t>>& takes,
-                                int mixtures, int states);
+struct TrainingShape {
+  int mixtures = 32;      // components of the background mixture and of every state
+  int states = 8;         // of the pass-phrase model
+  int realignments = 3;   // Viterbi passes after the flat start
+};
+
+TrainedModels TrainModels(const std::vector<std::vector<int16_t>>& takes, const TrainingShape& shape = {});
 
 }  // namespace voxtest

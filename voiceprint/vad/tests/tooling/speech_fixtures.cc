@@ -65,7 +65,10 @@ const std::vector<Phrase>& TestPhrases() {
 std::vector<int16_t> Speak(const Phrase& phrase, int rate, int padMs) {
   std::ostringstream script;
   const double pad = padMs / 1000.0;
-  script << "espeak-ng -v '" << phrase.voice << "' -s " << phrase.speed << " -w \"$OUT.wav\" '" << phrase.text
+  script << "espeak-ng -v '" << phrase.voice << "' -s " << phrase.speed;
+  // The default pitch adds nothing, so earlier renders keep their cache keys.
+  if (phrase.pitch != 50) script << " -p " << phrase.pitch;
+  script << " -w \"$OUT.wav\" '" << phrase.text
          << "' && sox -D \"$OUT.wav\" " << kRaw << " -r " << rate << " \"$OUT\" pad " << pad << " " << pad
          << " && rm \"$OUT.wav\"";
   return Cached(script.str(), script.str());

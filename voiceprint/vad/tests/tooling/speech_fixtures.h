@@ -14,6 +14,7 @@ struct Phrase {
   const char* text;
   const char* voice;  // an espeak-ng voice name
   int speed;          // words per minute
+  int pitch = 50;     // espeak-ng's 0..99, 50 its default
 };
 
 // The phrases the signal-path tests speak: several voices and speeds.

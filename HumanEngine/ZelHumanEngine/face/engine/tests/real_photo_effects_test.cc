@@ -191,10 +191,13 @@ TEST_F(RealFaceEffects, EachEffectChangesItsRegionAndNothingElse) {
 }
 
 // Whitening leaves the brows, eyes and mouth out and fades in around them:
-// the change has no edge, in a face lifted by 30 levels.
+// the change has no edge, in a face lifted by 30 levels. The lifting effects
+// alone (3, 13, 14); the effects that add smoothing (1, 8, 11, 12) run the
+// same whitening, and its colour half (4) moves no plane by more than 5
+// levels in this scenario.
 TEST_F(RealFaceEffects, WhiteningFadesInAroundTheFeaturesItLeavesOut) {
   const int w = photo_.cols, h = photo_.rows;
-  for (int effect : {3, 13}) {
+  for (int effect : {3, 13, 14}) {
     SCOPED_TRACE("effect " + std::to_string(effect));
     FACE_INFO_t face;
     // Scenario 4 lifts by 30.

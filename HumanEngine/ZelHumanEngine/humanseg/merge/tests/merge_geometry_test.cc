@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "humanseg/merge/DecodeJob.h"
+#include "humanseg/merge/MergeFaces.h"
 #include "humanseg/merge/MergePlacement.h"
 
 namespace {
@@ -77,6 +78,28 @@ TEST(WorkingSizeTest, TooThinPhotosAreRefusedAtEveryAspectRatio) {
       EXPECT_EQ(s.width % 2 + s.height % 2, 0) << c.W << " x " << c.H;
     }
   }
+}
+
+// Rectangles come from the landmarks, then faces narrower than 0.11 of the
+// frame's longer side are dropped: 112 pixels in a 1024 x 768 frame, where a
+// 190-pixel face of a 2560 x 1920 photo is 76 pixels wide.
+TEST(FaceRectangles, FacesNarrowerThanTheRuleAreDropped) {
+  const int widths[] = {111, 112, 76, 300};
+  FACE_INFO_t table[4] = {};
+  face_frame_metadata_t faces{4, table, -1};
+  for (int i = 0; i < 4; ++i) {
+    FACE_INFO_t& f = faces.faces[i];
+    f.faceRect = {10, 10, 600, 600, 0.0f};  // the detector's, wider than every landmark box
+    for (int k : {33, 34, 35, 36, 37, 38, 39}) f.landmarks[k] = {100 + widths[i] / 2, 300, 0.0f};
+    f.landmarks[25] = {100, 200, 0.0f};
+    f.landmarks[29] = {100 + widths[i], 250, 0.0f};
+  }
+  merge::TuneFaceRectangles(&faces, 1024, 768);
+  ASSERT_EQ(faces.number_of_faces, 2);
+  EXPECT_EQ(faces.faces[0].faceRect.width, 112);
+  EXPECT_EQ(faces.faces[1].faceRect.width, 300);
+  EXPECT_EQ(faces.faces[1].faceRect.x, 100);
+  EXPECT_EQ(faces.faces[1].faceRect.height, 100);
 }
 
 TEST(DefaultSizeRule, AppliesWithinFivePixelsInclusive) {

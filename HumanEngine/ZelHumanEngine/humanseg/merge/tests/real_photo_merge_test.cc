@@ -12,6 +12,7 @@
 
 #include "face/testing/RealPhotos.h"
 #include "humanseg/merge/CMainFrontMerge.h"
+#include "humanseg/merge/MergePlacement.h"
 #include "merge_fixtures.h"
 #include "merge_test_support.h"
 
@@ -32,15 +33,12 @@ struct Merged {
   front_coordi placement{};
 };
 
-// The camera's default placement (0.4 of the main photo, centred).
-const Merged& MergeOf(const std::string& portrait, const std::string& scene, cv::Size main) {
-  static std::map<std::string, Merged> done;
-  const std::string key = portrait + "_into_" + scene;
-  auto it = done.find(key);
-  if (it != done.end()) return it->second;
+// One merge with the camera's default placement (0.4 of the main photo,
+// centred); the pictures are named after `key`.
+Merged Merge(const cv::Mat& front, const std::string& scene, cv::Size main, const std::string& key) {
   MergeKeyRoot keyRoot;
-  Merged& m = done[key];
-  const std::vector<unsigned char> frontJpeg = Jpeg(Resized(RealPhoto(portrait), kFrontSize.width, kFrontSize.height));
+  Merged m;
+  const std::vector<unsigned char> frontJpeg = Jpeg(front);
   const std::vector<unsigned char> mainJpeg = Jpeg(Resized(RealPhoto(scene), main.width, main.height));
   std::vector<unsigned char> rgba(static_cast<size_t>(main.area()) * 4), blob(8 << 20);
   front_coordi rects[2] = {{main.width * 3 / 10, main.height * 3 / 10, main.width * 7 / 10, main.height * 7 / 10},
@@ -65,11 +63,22 @@ const Merged& MergeOf(const std::string& portrait, const std::string& scene, cv:
   SavePicture("mask_" + key, m.mask);
   // The cut as a person judges it: the front photo with what the mask leaves
   // out darkened.
-  cv::Mat cut = Resized(RealPhoto(portrait), fw, fh);
+  cv::Mat cut = Resized(front, fw, fh);
   cv::Mat dimmed = cut * 0.3;
   dimmed.copyTo(cut, m.mask < 128);
   SavePicture("cut_" + key, cut);
   return m;
+}
+
+// Each portrait's merge into each scene runs once per test process.
+const Merged& MergeOf(const std::string& portrait, const std::string& scene, cv::Size main) {
+  static std::map<std::string, Merged> done;
+  const std::string key = portrait + "_into_" + scene;
+  auto it = done.find(key);
+  if (it == done.end())
+    it = done.emplace(key, Merge(Resized(RealPhoto(portrait), kFrontSize.width, kFrontSize.height), scene, main, key))
+             .first;
+  return it->second;
 }
 
 // Share of the box (in fixture pixels) that the mask keeps (value >= 128).
@@ -116,6 +125,11 @@ const Portrait kPortraits[] = {
     // The chin at the bottom edge; the cap's crown is checked in RealPortraitCuts
     // below.
     {"front_cap", {300, 275, 170, 150}, {}, {}, {{150, 80, 70, 200}, {515, 40, 110, 200}}},
+    // A dark goatee over the neck and an open white collar before a dark
+    // wall; a neighbour's arm round the shoulders, half his face at the right
+    // (the last background box).
+    {"front_beard", {300, 110, 160, 220}, {335, 368, 70, 25}, {20, 440, 420, 35},
+     {{20, 20, 180, 200}, {500, 10, 70, 100}, {560, 160, 80, 200}}},
 };
 
 const char* const kScenes[] = {"scene_dune", "scene_storm"};
@@ -186,15 +200,73 @@ TEST(RealPortraitCuts, CrownShouldersAndJawFollowThePerson) {
   EXPECT_LE(Coverage(elder.mask, {10, 220, 140, 150}), 0.05) << "the woman's face";
 }
 
-// Still cut wrong: the chain's head outline keeps the light wall beside the
-// left ear of the turned head. The colours cannot take it away safely: on
-// dark photos dark hair and a dark scene look alike and the same rule cuts
-// into hair and ears.
-TEST(RealPortraitKnownCuts, DISABLED_WallBesideATurnedHead) {
+// What the chain's own rules keep of the scene, as measured. The last step
+// only ever adds, so none of it is taken away; each stays until the rule
+// that keeps it changes.
+struct KeptByARule {
+  const char* portrait;
+  cv::Rect box;
+  double atLeast;  // measured share kept, less a margin
+  const char* what;
+};
+
+TEST(RealPortraitKnownLeaks, TheChainsRulesKeepTheseSceneParts) {
+  const KeptByARule cases[] = {
+      // The template's outline reaches past the turned head's left ear; the
+      // alpha matte keeps what has the hair's colour, and the pillar there is
+      // the grey of his hair: the cut stops at the pillar's shadow line (the
+      // beige wall beyond it stays out, see the table above). Measured 0.85.
+      {"front_elder", {262, 130, 16, 100}, 0.6, "the light pillar beside the left ear"},
+      // The side-hair step takes the dark wall beside the left cheek for her
+      // dark hair. Measured 1.00.
+      {"front_bow", {245, 290, 35, 50}, 0.8, "the dark wall beside the left cheek"},
+      // Below the chin the mask is the template's body: its shoulder covers
+      // the light sill. Measured 1.00.
+      {"front_window", {0, 420, 60, 60}, 0.8, "the light sill at the bottom left"},
+      // Neighbours' bodies below their heads: the template's shoulders and the
+      // outline pulled out to their edges (other faces' heads stay out).
+      // Measured 0.46, 0.95 and 1.00.
+      {"front_jacket", {540, 380, 80, 100}, 0.35, "the neighbour's jacket and shirt"},
+      {"front_elder", {60, 400, 120, 80}, 0.8, "the neighbour's neck"},
+      {"front_beard", {480, 380, 160, 100}, 0.8, "the neighbour's shirt"},
+  };
   const cv::Size main(2048, 1536);
-  const Merged& elder = MergeOf("front_elder", "scene_dune", main);
-  ASSERT_EQ(elder.status, MERGE_OK);
-  EXPECT_LE(Coverage(elder.mask, {262, 130, 16, 100}), 0.05) << "the wall beside the left ear";
+  for (const KeptByARule& c : cases) {
+    SCOPED_TRACE(c.portrait);
+    const Merged& m = MergeOf(c.portrait, "scene_dune", main);
+    ASSERT_EQ(m.status, MERGE_OK);
+    const double kept = Coverage(m.mask, c.box);
+    std::printf("%-13s %.3f of %s kept\n", c.portrait, kept, c.what);
+    EXPECT_GE(kept, c.atLeast) << c.what;
+  }
+}
+
+// A small face in a large frame: in a 2560 x 1920 front photo (working size
+// 1024 x 768) a face about 190 pixels wide is 76 at the working size, under
+// the 0.11 rule. The merge runs without the still chain: the blob's mask is
+// the 4:3 window, pasted into the caller's placement inside the main photo.
+TEST(RealSmallFace, MergesTheWindowWithoutTheStillChain) {
+  const cv::Mat& bow = RealPhoto("front_bow");
+  ASSERT_FALSE(bow.empty());
+  // The marked face is 160 of the portrait's 640 pixels wide.
+  const cv::Size small(bow.cols * 190 / 160, bow.rows * 190 / 160);
+  cv::Mat front;
+  cv::copyMakeBorder(Resized(bow, small.width, small.height), front, (kFrontSize.height - small.height) / 2,
+                     kFrontSize.height - small.height - (kFrontSize.height - small.height) / 2,
+                     (kFrontSize.width - small.width) / 2,
+                     kFrontSize.width - small.width - (kFrontSize.width - small.width) / 2, cv::BORDER_REPLICATE);
+  const cv::Size main(2048, 1536);
+  const Merged m = Merge(front, "scene_dune", main, "small_face_into_scene_dune");
+  ASSERT_EQ(m.status, MERGE_OK);
+  EXPECT_EQ(m.segMode, 2) << "no face large enough";
+  ASSERT_EQ(m.mask.size(), cv::Size(1024, 768));
+  std::vector<unsigned char> window(m.mask.total());
+  merge::DrawWindowMask(window.data(), m.mask.cols, m.mask.rows);
+  EXPECT_EQ(cv::countNonZero(m.mask != cv::Mat(m.mask.size(), CV_8UC1, window.data())), 0);
+  EXPECT_EQ(m.placement.left, main.width * 3 / 10);
+  EXPECT_EQ(m.placement.top, main.height * 3 / 10);
+  EXPECT_EQ(m.placement.right, main.width * 7 / 10);
+  EXPECT_EQ(m.placement.bottom, main.height * 7 / 10);
 }
 
 // Three people in a large frame: the fusion cuts the body below the chin

@@ -50,6 +50,20 @@ int POI_SetAreaDataStatus(int32_t code, int32_t status);
 int32_t POI_ConvAdaCodeL2Ori(int32_t code);
 int32_t POI_ConvAdaCodeOri2L(int32_t code);
 
+// The admin area lists: the module's list of an area's parts, with an item
+// for the whole parent (first; last for the country, code 0), *out pointing
+// at the list, valid until the next list; its item count.
+int POI_ListSubAreas(int32_t code, const tagMEKADAREAITEM** out);
+// Areas with POI data into the caller's items (type 2 provinces, else the
+// municipalities and special provinces whole and the cities of the others);
+// the count written.
+int POI_ListAdareasWithData(tagMEKADAREAITEM* items, int capacity, int type);
+// The record of an area with its simplified Chinese names, whatever the
+// coding; 1, or 0.
+int POI_LookupAdareaChn(int32_t code, tagMEKADAREA* out);
+// As POI_GetAdareaInfoEx over the simplified names.
+int POI_GetAdareaInfoExChn(int32_t code, tagMEKADAREA* out);
+
 // The category list of a four-digit code in the module's buffer: its entry
 // count, *out pointing at the buffer.
 int POI_GetCategoryList(int32_t code4, const tagMEKCATEGORYITEM** out);

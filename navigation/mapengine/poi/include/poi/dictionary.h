@@ -1,5 +1,7 @@
 // Decoders of the text dictionary: names are lists of 16-bit numbers, 1..C
 // characters, C+1..C+W words (each a list of character numbers), 0 none.
+// They work on either data set's dictionary: the user data decodes its names
+// with these over PoiUserState::dict.
 // GBK stays bytes: codes are handed out as their two bytes in text order.
 #pragma once
 
@@ -20,14 +22,22 @@ constexpr size_t kTextBufferBytes = 128;
 
 // Words replaced by their character numbers; numbers outside 1..C+W dropped.
 std::vector<uint16_t> ExpandCharNumbers(const Dictionary& dict, const std::vector<uint16_t>& numbers);
+// Each character replaced by its letter record number (0 when it has none),
+// each word by the letter record numbers of its characters.
+std::vector<uint16_t> ExpandLetterNumbers(const Dictionary& dict, const std::vector<uint16_t>& numbers);
 // The code A of every character the numbers expand to.
 std::vector<GbkCode> DecodeCodes(const Dictionary& dict, const std::vector<uint16_t>& numbers);
 std::string CodesToBytes(const std::vector<GbkCode>& codes);
 // One initial per character (0 when it has no syllable), at most capacity.
 std::string DecodeInitials(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity);
 // As the initials, but full-width digits give their ASCII digit and a
-// character without initial a blank.
-std::string DecodeInitialsDigits(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity);
+// character without initial noInitial (a blank; the user data's twin writes
+// 0 there).
+std::string DecodeInitialsDigits(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity,
+                                 char noInitial = ' ');
+// The syllables of the characters back to back, no blanks, shorter than
+// capacity.
+std::string DecodeSpelling(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity);
 // Romanised single-byte text, shorter than capacity.
 std::string DecodeEnglish(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity);
 

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "bytes/bytes.h"
+#include "poi/area_file.h"
 
 namespace poi {
 
@@ -125,14 +126,26 @@ struct AdminTable {
   std::vector<AdminArea> areas;  // level order
 };
 
+// Record index of the province numbered p, -1 when absent.
+int FindProvince(const AdminTable& table, int p);
+// Record index of the child numbered n of record parent, -1 when absent.
+int FindChild(const AdminTable& table, int parent, int n);
+// The folder name of an admin code's area files: "china" for a code of 10000
+// or less; for data layout 2 the province's, for layout 3 the city's first
+// four initials (lowered when asked) and its number (province number or code
+// / 100); "" when the layout has no such folders, the area is not in the
+// table or the name fails the engine's folder name rule (initials are
+// letter + 65 in the data and may hold '/' or '.').
+std::string AreaFolderName(const AdminTable& table, int dataLayout, int32_t code, bool lowerInitials);
+
 bool ReadIndexHeader(bytes::Reader& in, IndexHeader* out);
 // Reads a dictionary section at the reader's position; false on damage or
-// counts over the limits.
-bool ReadDictionary(bytes::Reader& in, Coding coding, Dictionary* out);
+// counts over the limits. Without pairs the character and phrase pairs are
+// not read (the user data has none).
+bool ReadDictionary(bytes::Reader& in, Coding coding, Dictionary* out, bool withPairs = true);
 bool ReadCategoryTree(bytes::Reader& in, uint16_t categories, CategoryTree* out);
 bool ReadAdminTable(bytes::Reader& in, const Dictionary& dict, AdminTable* out);
 // Records of one cell from a cell table that starts at tableOffset.
-std::vector<std::pair<int32_t, int32_t>> ReadCellEntries(const std::vector<uint8_t>& file, size_t tableOffset,
-                                                         uint32_t cell);
+std::vector<std::pair<int32_t, int32_t>> ReadCellEntries(const DataFile& file, uint64_t tableOffset, uint32_t cell);
 
 }  // namespace poi

@@ -18,6 +18,7 @@ namespace poi {
 
 constexpr size_t kMaxRootChars = 259;
 constexpr size_t kAreaIndexEntries = 512;
+constexpr size_t kAreaListEntries = 48;
 constexpr int32_t kMaxAreaBlocks = 6000;
 constexpr int32_t kMaxAreaPois = 800000;
 constexpr int32_t kMaxAreaNameBytes = 7340032;
@@ -53,8 +54,8 @@ struct PoiIndexState {
   AdminTable admin;
   // The index image kept for the cell table (allidx.pdt or allidx1.pdt) and
   // where its table starts; the mesh table of allidx3.pdt.
-  std::vector<uint8_t> cellFile;
-  size_t cellTable = 0;
+  std::unique_ptr<DataFile> cellFile;
+  uint64_t cellTable = 0;
   std::unique_ptr<DataFile> thirdIndex;
 
   int32_t currentArea = 0;
@@ -73,6 +74,10 @@ struct PoiIndexState {
   std::vector<AreaIndexEntry> areaIndex;
   int32_t areaIndexValue = 0;
   std::array<tagMEKCATEGORYITEM, kCategoryListEntries> categoryList{};
+  std::array<tagMEKADAREAITEM, kAreaListEntries> areaList{};
+  // Simplified GBK names of the admin records (at most 32 bytes), built on
+  // the first lookup that needs them.
+  std::vector<std::string> simplifiedNames;
 
   char separator = '/';
   std::string root;
@@ -106,6 +111,9 @@ int POI_SetCurAdarea(int32_t code);
 // Loads one block of the selected area (block-wise searches); next is the
 // descriptor that follows it in the area's table, or null. 1, or 0.
 int POI_LoadBlock(const poi::BlockDescriptor* block, const poi::BlockDescriptor* next);
+// Frees the area buffers of the index and the user data (the argument, 1 in
+// its call form, is not read); both forget their current area.
+void POI_FreeAreaBuffers(int both);
 // Road k (1 and up) of the loaded road list: its name length in characters
 // and byte offset in the list's names; 0 when there is no such road.
 int POI_GetRoadNameSpan(int32_t k, int32_t* offset);

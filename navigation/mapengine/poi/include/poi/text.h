@@ -31,8 +31,11 @@ enum class KeywordChange { kEqual = 0, kOneMore = 1, kOneLess = 2, kOther = 3 };
 KeywordChange CompareKeywordCodes(const std::vector<uint16_t>& last, const std::vector<uint16_t>& next);
 KeywordChange CompareKeywordBytes(const std::string& last, const std::string& next);
 
-// GBK text as its units (a trailing odd byte is dropped) and back.
+// GBK text as its units (a trailing odd byte is dropped).
 std::vector<uint16_t> GbkUnits(const std::string& text);
+// Up to the first four bytes of text (it stops at a 0) and the number in
+// decimal: "abcd-12".
+std::string FormatNameNumber(int32_t number, const std::string& text);
 
 // Full-width letters, digits and blanks of a GBK text to ASCII; at most
 // size - 1 bytes.
@@ -65,3 +68,13 @@ GridShape Level0Grid();
 uint32_t PointToGridCell(int32_t x, int32_t y, const GridShape& grid = Level0Grid());
 
 }  // namespace poi
+
+// C forms of the unit split, the byte copy and the name-number text. Units:
+// length / 2 of them, *out needs room for that many; 0 for a null pointer or
+// a length of 0 or less.
+int POI_BytesToUnits(uint16_t* out, const char* in, int length);
+// n bytes copied; 0 (nothing copied) for a null pointer or n <= 0.
+int POI_CopyBytes(void* out, const void* in, int n);
+// out holds at least 16 bytes (four text bytes, eleven of the number, the
+// terminator); 1, or 0 for a null pointer.
+int POI_FormatNameNumber(int32_t number, const char* text, int length, char* out);

@@ -9,17 +9,23 @@ import java.util.ArrayList;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.regex.Pattern;
 
 /**
- * The natives in a real JVM over generated resources and spoken takes, in a
- * temporary working folder: enrolment, verification, the state rules, the
- * refused names, and models that reload in a second JVM.
+ * The natives in a real JVM over the generator's resources (trained on other
+ * espeak-ng voices) and spoken takes, in a temporary working folder:
+ * enrolment, verification and identification by score, the state rules, the
+ * refused names, the timing logs, models that reload in a second JVM, and the
+ * generator's damaged resources refused with their codes.
  */
 public final class VoxTest {
-    static final String PHRASE = "my voice is my password";
+    static final String PHRASE = VoxFixture.phrase();
+    static final String TRAINED = "trained";
     static final int DONE = 18, NEED_MORE = 20, SET_COMPLETE = 21, WRONG_STATE = 10, BAD_ARGUMENT = 3, BAD_MODE = 6;
+    static final int DAMAGED = 8;
     static final int BEGIN = 1, CLOSE = 3;
-    static final int Q13_FLOOR = -819200;
+    static final int THRESHOLD_ID = 2;
+    static final String[][] SPEAKERS = {{"alice", "en-gb"}, {"bob", "en-us"}, {"carol", "en-us+f3"}};
 
     private final Vox vox = new Vox();
 
@@ -46,14 +52,16 @@ public final class VoxTest {
             Expect.isTrue(new File(root, folder).mkdirs() || new File(root, folder).isDirectory(), folder);
         }
         Expect.equal(0, vox.VoxSetParamStr(1002, root.getAbsolutePath()), "root");
-        byte[] ubm = VoxFixture.backgroundResource(), hmm = VoxFixture.phraseResource(PHRASE);
-        Expect.equal(0, vox.VoxReadResCopy(ubm, ubm.length, hmm, hmm.length), "resources");
-        Expect.equal(0, vox.VoxInit(), "init");
+        Expect.equal(0, init(TRAINED), "init");
         Expect.equal(0, vox.VoxCreate(), "create");
-        // The generated resources' scores pass every consistency check.
-        for (int id : new int[] {8, 14, 15}) {
-            vox.VoxSetParam(id, Q13_FLOOR);
-        }
+    }
+
+    /** Hands in the resources of a generated case and answers VoxInit's code. */
+    int init(String folder) {
+        byte[] ubm = VoxFixture.resource(folder, "vxUBMRes"), hmm = VoxFixture.resource(folder, "vxHMMRes");
+        Expect.isTrue(ubm != null && hmm != null, "generated resources of " + folder);
+        Expect.equal(0, vox.VoxReadResCopy(ubm, ubm.length, hmm, hmm.length), "resources");
+        return vox.VoxInit();
     }
 
     void stop() {
@@ -75,10 +83,10 @@ public final class VoxTest {
         Expect.equal(0, vox.VoxSetCurName(name), "name " + name);
         Expect.equal(0, vox.VoxSetParamStr(1003, PHRASE), "phrase");
         Expect.equal(0, vox.VoxStart(), "start");
-        int[] speeds = {120, 135, 150, 165, 180};
-        for (int i = 0; i < speeds.length; ++i) {
-            Expect.equal(0, append(VoxFixture.speak(PHRASE, voice, speeds[i])), "append take " + i);
-            Expect.equal(i == speeds.length - 1 ? SET_COMPLETE : NEED_MORE, vox.VoxEnrollStep(), "take " + i);
+        final int takes = 5;
+        for (int i = 0; i < takes; ++i) {
+            Expect.equal(0, append(VoxFixture.enrolmentTake(voice, i)), "append take " + i);
+            Expect.equal(i == takes - 1 ? SET_COMPLETE : NEED_MORE, vox.VoxEnrollStep(), "take " + i);
         }
         Expect.equal(0, vox.VoxEndData(), "end data");
         Expect.equal(DONE, vox.VoxSaveModel(), "save " + name);
@@ -87,7 +95,7 @@ public final class VoxTest {
     int verify(String name, String voice) {
         Expect.equal(0, vox.VoxSetCurName(name), "name " + name);
         Expect.equal(0, vox.VoxStart(), "start");
-        Expect.equal(0, append(VoxFixture.speak(PHRASE, voice, 140)), "append");
+        Expect.equal(0, append(VoxFixture.verificationTake(voice)), "append");
         Expect.equal(SET_COMPLETE, vox.VoxIdentifyStep(), "identify step");
         Expect.equal(0, vox.VoxEndData(), "end data");
         // After the end of data the step's label holds no model.
@@ -118,8 +126,7 @@ public final class VoxTest {
         Expect.equal(0, vox.VoxSetParamStr(1002, root.getAbsolutePath()), "root again");
         Expect.equal(0, new File(root, "vox20log/spkmodel").list().length, "no model written");
 
-        String[][] speakers = {{"alice", "en-gb"}, {"bob", "en-us"}, {"carol", "en-us+f3"}};
-        for (String[] s : speakers) {
+        for (String[] s : SPEAKERS) {
             enrol(s[0], s[1]);
         }
         Expect.equal(3, vox.VoxGetSpkCnt(), "count");
@@ -136,9 +143,39 @@ public final class VoxTest {
         }
         List<String> lines = Files.readAllLines(new File(root, "vox20log/userlist.cfg").toPath());
         Expect.equal(3, lines.size(), "user list lines");
-        int aliceScore = verify("alice", "en-gb");
-        verify("bob", "en-us");
-        verify("carol", "en-us+f3");
+
+        // Every user's model against a take of every voice.
+        int[] threshold = {Integer.MIN_VALUE};
+        vox.GetParamValue(THRESHOLD_ID, threshold);
+        int[][] scores = new int[SPEAKERS.length][SPEAKERS.length];
+        for (int user = 0; user < SPEAKERS.length; ++user) {
+            for (int voice = 0; voice < SPEAKERS.length; ++voice) {
+                scores[user][voice] = verify(SPEAKERS[user][0], SPEAKERS[voice][1]);
+            }
+            System.out.printf("model of %s: takes of en-gb/en-us/en-us+f3 score %d %d %d (threshold %d)%n",
+                    SPEAKERS[user][0], scores[user][0], scores[user][1], scores[user][2], threshold[0]);
+        }
+        for (int user = 0; user < SPEAKERS.length; ++user) {
+            Expect.isTrue(scores[user][user] >= threshold[0], SPEAKERS[user][0] + "'s own voice accepted");
+            for (int voice = 0; voice < SPEAKERS.length; ++voice) {
+                if (voice != user) {
+                    String what = SPEAKERS[user][0] + "'s model, voice " + SPEAKERS[voice][1];
+                    Expect.isTrue(scores[user][voice] < scores[user][user], what + " scores lower");
+                    Expect.isTrue(scores[user][voice] < threshold[0], what + " rejected");
+                }
+            }
+        }
+        // Identification: a take's best model among the three is its speaker's.
+        for (int voice = 0; voice < SPEAKERS.length; ++voice) {
+            int best = 0;
+            for (int user = 1; user < SPEAKERS.length; ++user) {
+                if (scores[user][voice] > scores[best][voice]) {
+                    best = user;
+                }
+            }
+            Expect.equal(SPEAKERS[voice][0], SPEAKERS[best][0], "identified speaker of " + SPEAKERS[voice][1]);
+        }
+        int aliceScore = scores[0][0];
         // A user without a record scores nothing.
         Expect.equal(0, vox.VoxSetCurName("nobody"), "name nobody");
         Expect.equal(Integer.MIN_VALUE, vox.VoxGetResult().score, "unknown user");
@@ -153,7 +190,98 @@ public final class VoxTest {
         Expect.equal((byte) 't', bytes[4], "GetArr byte");
         Expect.equal(5, ints[1], "GetArr int");
         stop();
+        checkTimingLogs(root);
+        refuseFailingResources();
+        releaseOutOfOrder();
         return aliceScore;
+    }
+
+    static final String TIME = "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{6}";
+
+    /** Every line of the timing logs has one of its forms, and each form shows. */
+    static void checkTimingLogs(File root) throws Exception {
+        String[] useTime = {
+            "VoxStart ret=0 start: {t} end: {t} time elapse: \\d+ us  user name:\\w+",
+            "enrollstep ret=(20|21) start: {t} end: {t} time elapse: \\d+ us ",
+            "enrollstep over time elapse: \\d+ us  avg: \\d+",
+            "end data ret=0 start : {t} end : {t} time elapse: \\d+ us ",
+            "enrollstep ret=vxErr_Done start: {t} end: {t} time elapse: \\d+ us ",
+            "identifystep ret=21 start: {t} end: {t} time elapse: \\d+ us ",
+            "identify step over time elapse: \\d+ us",
+            "identifystep ret=vxErr_Done start : {t} end : {t} time elapse: \\d+ us ",
+        };
+        String[] initTime = {
+            "VoxInit Start: {t}  End: {t} Elapse: \\d+ \\(us\\) \\d+\\.\\d{6}\\(ms\\)",
+            "VoxCreate Start: {t}  End: {t} Elapse: \\d+ \\(us\\) \\d+\\.\\d{6}\\(ms\\)",
+        };
+        checkLines(new File(root, "vox20log/use_time.log"), useTime);
+        checkLines(new File(root, "vox20log/init_time.log"), initTime);
+    }
+
+    static void checkLines(File log, String[] forms) throws Exception {
+        Pattern[] patterns = new Pattern[forms.length];
+        boolean[] seen = new boolean[forms.length];
+        for (int i = 0; i < forms.length; ++i) {
+            patterns[i] = Pattern.compile(forms[i].replace("{t}", TIME));
+        }
+        for (String line : Files.readAllLines(log.toPath())) {
+            boolean matched = line.isEmpty();
+            for (int i = 0; i < patterns.length; ++i) {
+                if (patterns[i].matcher(line).matches()) {
+                    matched = seen[i] = true;
+                }
+            }
+            Expect.isTrue(matched, log.getName() + " line '" + line + "'");
+        }
+        for (int i = 0; i < forms.length; ++i) {
+            Expect.isTrue(seen[i], log.getName() + " has a line of form " + forms[i]);
+        }
+    }
+
+    /** The generator's damaged and mismatching resources: VoxInit's code, then an enrol step's. */
+    void refuseFailingResources() {
+        Object[][] cases = {
+            {"swapped-header", DAMAGED, 0}, {"bad-checksum", DAMAGED, 0}, {"bad-version", DAMAGED, 0},
+            {"stream-mismatch", 0, BAD_MODE}, {"duplicate-phrase", 0, BAD_MODE}, {"unequal-streams", 0, BAD_MODE},
+        };
+        byte[] take = VoxFixture.enrolmentTake("en-gb", 0);
+        for (Object[] c : cases) {
+            String folder = (String) c[0];
+            int initCode = (Integer) c[1], stepCode = (Integer) c[2];
+            Expect.equal(initCode, init(folder), "init over " + folder);
+            if (initCode == 0) {
+                Expect.equal(0, vox.VoxCreate(), "create over " + folder);
+                Expect.equal(0, vox.VoxSetParamStr(1003, PHRASE), "phrase");
+                Expect.equal(0, vox.VoxStart(), "start over " + folder);
+                Expect.equal(0, append(take), "append over " + folder);
+                Expect.equal(stepCode, vox.VoxEnrollStep(), "enrol step over " + folder);
+                Expect.equal(0, vox.VoxDestroy(), "destroy");
+            }
+            Expect.equal(0, vox.VoxUninit(), "uninit");
+        }
+    }
+
+    /**
+     * A second init or create replaces what the natives hold, and uninit before
+     * destroy takes the instance with the engine: nothing runs on a released one.
+     */
+    void releaseOutOfOrder() {
+        byte[] take = VoxFixture.enrolmentTake("en-gb", 0);
+        Expect.equal(0, init(TRAINED), "init");
+        Expect.equal(0, vox.VoxCreate(), "create");
+        Expect.equal(0, init(TRAINED), "init again");
+        Expect.equal(BAD_ARGUMENT, vox.VoxStart(), "start on the replaced engine's instance");
+        Expect.equal(0, vox.VoxCreate(), "create");
+        Expect.equal(0, vox.VoxCreate(), "create again");
+        Expect.equal(0, vox.VoxSetParamStr(1003, PHRASE), "phrase");
+        Expect.equal(0, vox.VoxStart(), "start");
+        Expect.equal(0, append(take), "append");
+        Expect.equal(NEED_MORE, vox.VoxEnrollStep(), "enrol step");
+        Expect.equal(0, vox.VoxUninit(), "uninit before destroy");
+        Expect.equal(BAD_ARGUMENT, vox.VoxStart(), "start after uninit");
+        Expect.equal(BAD_ARGUMENT, vox.VoxEnrollStep(), "enrol step after uninit");
+        Expect.equal(BAD_ARGUMENT, vox.VoxDestroy(), "destroy after uninit");
+        Expect.equal(0, vox.VoxUninit(), "uninit again");
     }
 
     // The models and user lists of the first run, read by a fresh process.
@@ -168,6 +296,9 @@ public final class VoxTest {
             if (s[0].equals("alice")) {
                 Expect.equal(aliceScore, score, "alice's score from the stored model");
             }
+            int[] threshold = {Integer.MIN_VALUE};
+            vox.GetParamValue(THRESHOLD_ID, threshold);
+            Expect.isTrue(score >= threshold[0], s[0] + " accepted after reload");
         }
         Expect.equal(0, vox.VoxSetParam(1001, 0), "reset users");
         Expect.equal(0, vox.VoxGetSpkCnt(), "count after reset");

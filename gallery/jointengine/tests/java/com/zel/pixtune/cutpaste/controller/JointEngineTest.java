@@ -40,6 +40,14 @@ public final class JointEngineTest {
         Expect.equal(-1, engine.nativeGetImageWidth(handle, true, 0f), "scale 0");
         Expect.isTrue(PhotoFixture.logContains("Invalid scale ratio 0.000000"), "scale 0 logged");
         Expect.equal(-1, engine.nativeGetImageHeight(0, true, 1f), "handle 0");
+        // Scales that are no ratio, or whose size leaves the int range, are refused like 0.
+        for (float scale : new float[] {Float.NaN, Float.POSITIVE_INFINITY, 1e10f}) {
+            Expect.equal(-1, engine.nativeGetImageWidth(handle, true, scale), "width at scale " + scale);
+            Expect.equal(-1, engine.nativeGetImageHeight(handle, false, scale), "height at scale " + scale);
+            Expect.equal(null, engine.nativeGetSubImageRect(handle, scale, 0), "rect at scale " + scale);
+            Expect.equal(null, engine.nativeGetImage(handle, true, scale), "image at scale " + scale);
+        }
+        Expect.isTrue(PhotoFixture.logContains("Invalid scale ratio nan"), "NaN logged");
         Expect.equal(320, engine.nativeGetImageWidth(handle, true, 1.0f), "main width");
         Expect.equal(120, engine.nativeGetImageHeight(handle, false, 1.0f), "secondary height");
 

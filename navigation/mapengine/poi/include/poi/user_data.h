@@ -1,0 +1,112 @@
+// The user POI data set: a second data set with the main one's file layout
+// under <user folder>userpoi/ (no dbdata level): the index idx/allidx.pdt
+// (header, section table, dictionary without character or phrase pairs,
+// admin area table, and at section word 2 a cell table whose 8-byte records
+// are (area code / 100, offset of a block descriptor in china/allpoi.pdt)),
+// and the area data china/allpoi.pdt (data layouts 0, 1) or one allpoi.pdt
+// per province or city in folders named by the area's initials, kept as
+// stored, and number (userpoi/SHS3101/). The set is used only when the
+// third number of its version text is 60.
+//
+// One instance lives beside the main index state, made by POI_Init and freed
+// by POI_Uninit, on the engine's one calling thread like the main state.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "navi/mek_records.h"
+#include "poi/area_file.h"
+#include "poi/index_file.h"
+
+namespace poi {
+
+constexpr int32_t kMaxUserAreaBlocks = 6000;
+constexpr int32_t kMaxUserAreaPois = 500000;
+constexpr int32_t kMaxUserAreaNameBytes = 5242880;
+// Third number of the version text of a user data set the engine reads.
+constexpr uint16_t kUserDataVersion = 60;
+
+// Parameter 73: the order the user data is searched in, or off.
+enum UserDataOrder : int32_t { kUserFirst = 2, kUserAfter = 3, kUserOff = 4 };
+
+struct PoiUserState {
+  int32_t dataOrder = kUserFirst;
+  int32_t open = 0;
+  Coding coding = Coding::kGbk;
+  IndexHeader header;
+  Dictionary dict;
+  int32_t stop = 0;
+  int16_t lastKind = 0;
+  int32_t lastCategory = 0;
+  std::string rememberedKeyword;
+
+  int32_t currentArea = 0;
+  int16_t provinceSlot = 0, citySlot = 0;
+  int32_t districtSlot = 0;
+  AreaLocator locator;
+  AreaHead areaHead;
+  int32_t nameCapacity = 0, poiCapacity = 0, blockCapacity = 0;
+  std::vector<uint8_t> names;
+  std::vector<uint8_t> matchFlags;
+  std::vector<uint16_t> flagWords;  // one entry descriptor per POI
+  std::vector<BlockDescriptor> blocks;
+  AdminTable admin;
+
+  char separator = '/';
+  std::string folder;  // <user folder>userpoi<sep>
+  // The index, the selected area's data file, and the second handles on the
+  // index and on china/allpoi.pdt that the mesh POI lists read.
+  std::unique_ptr<DataFile> indexFile, areaData, meshIndexFile, meshDataFile;
+};
+
+// The state beside the main index state; null before POI_Init and after
+// POI_Uninit.
+PoiUserState* PoiUser();
+
+// Reads the user index into the state (header, dictionary, admin areas) and
+// keeps the file open: 1, or 0 when it is missing or damaged.
+int ReadUserIndex(PoiUserState& u);
+// The same over the index's bytes; the state changes only when it reads.
+bool ReadUserIndexImage(PoiUserState& u, const std::vector<uint8_t>& index);
+// Rereads the word tables of the open index for another coding; the old
+// tables stay when that fails. 1, or 0.
+int ReloadUserWordTables(PoiUserState& u, Coding coding);
+// The folder of an admin code's user area files, "" when it has none.
+std::string BuildUserAreaPath(const PoiUserState& u, int32_t code);
+// The second handle on the index and china/allpoi.pdt; true when it opened.
+bool OpenUserIndexFile(PoiUserState& u);
+bool OpenUserChinaData(PoiUserState& u);
+// Closes the area data file and opens the code's allpoi.pdt; true when open.
+bool OpenUserAreaData(PoiUserState& u, int32_t code);
+// The (area code / 100, block descriptor offset) records of a cell of the
+// user cell table; none without a cell table.
+std::vector<std::pair<int32_t, int32_t>> ReadUserMeshEntries(const PoiUserState& u, uint32_t cell);
+// Loads the names of a selected area (whole-area mode only): 1, or 0.
+int LoadUserArea(PoiUserState& u, int32_t code, int provinceSlot, int citySlot);
+// Loads one block of the selected area, as the main state's block load.
+int LoadUserBlock(PoiUserState& u, const BlockDescriptor& block, const BlockDescriptor* next);
+void FreeUserAreaBuffers(PoiUserState& u);
+// The parsed version text of the user index; false when it does not parse.
+bool UserVersion(const PoiUserState& u, tagMEKVERSION* version);
+
+}  // namespace poi
+
+// Opens the user data set of a user folder with a coding (0-2): above 0 on
+// success; the set stays closed without a folder, without the main index,
+// or when its index or (layouts 0, 1) data file is missing or refused.
+int POI_InitUserData(const char* userFolder, int32_t coding);
+int POI_ReleaseUserData();
+intptr_t POI_GetUserParam(uint32_t id);
+int POI_SetUserParam(uint32_t id, intptr_t value);
+// 10000 province level, 100 city or district level, 1 a cached selection of
+// a province without city, 0 not found. Mode 1 loads the area's names.
+int POI_SelectUserArea(int32_t code, int mode);
+int POI_SetUserCurArea(int32_t code);
+// 1 when the version text parses with 60 as its third number.
+int POI_CheckUserVersion();
+// Bytes held by the tables of both states while they are open.
+int64_t POI_GetMemorySize();

@@ -1,0 +1,70 @@
+// The model resources the generator writes at build time (one folder per
+// case, each holding both resource files), and the takes the tests speak
+// against them. Programs that read them are built with
+// VOXPRINT_RESOURCE_DIR naming the generator's output folder.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "speech_fixtures.h"
+
+namespace voxtest {
+
+constexpr char kTrainedPhrase[] = "my voice is my password";
+constexpr char kTrainedCase[] = "trained";
+constexpr int kTakePadMs = 300;
+
+// The voices the resources are trained on; the tests' speakers use others.
+inline std::vector<Phrase> TrainingTakes() {
+  std::vector<Phrase> takes;
+  for (const char* voice : {"en-us+m3", "en-gb-x-rp", "en-us+f2", "en-029", "en-gb-scotland", "en-us+m7", "en-gb+f1",
+                            "en-us+f4"})
+    for (int speed : {130, 170}) takes.push_back({kTrainedPhrase, voice, speed});
+  return takes;
+}
+
+// Five enrolment takes of one voice, at varied speed and pitch.
+inline std::vector<Phrase> EnrolmentTakes(const char* voice) {
+  std::vector<Phrase> takes;
+  const int speeds[] = {120, 135, 150, 165, 180}, pitches[] = {40, 55, 45, 60, 50};
+  for (int i = 0; i < 5; ++i) takes.push_back({kTrainedPhrase, voice, speeds[i], pitches[i]});
+  return takes;
+}
+
+// A verification take, at a speed and pitch no enrolment take has.
+inline Phrase VerificationTake(const char* voice) { return {kTrainedPhrase, voice, 145, 52}; }
+
+// Damaged or mismatching resources and what the engine answers: VoxInit's
+// code, and, when the engine starts, an enrol step's code.
+struct FailingResource {
+  const char* folder;
+  int32_t initCode;
+  int32_t stepCode;
+};
+
+inline const std::vector<FailingResource>& FailingResources() {
+  static const std::vector<FailingResource> cases = {
+      {"swapped-header", 8, 0},    // background header words byte-swapped
+      {"bad-checksum", 8, 0},      // a background payload byte changed after summing
+      {"bad-version", 8, 0},       // pass-phrase view version 0x20121230
+      {"stream-mismatch", 0, 6},   // the phrase record states two streams, the background one
+      {"duplicate-phrase", 0, 6},  // the first of two entries is of another model type
+      {"unequal-streams", 0, 6},   // two streams whose models differ in size
+  };
+  return cases;
+}
+
+#ifdef VOXPRINT_RESOURCE_DIR
+// One generated resource file ("vxUBMRes" or "vxHMMRes") of a case; empty
+// when missing.
+inline std::vector<uint8_t> ReadGeneratedResource(const std::string& folder, const std::string& name) {
+  std::ifstream in(std::string(VOXPRINT_RESOURCE_DIR) + "/" + folder + "/" + name, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+#endif
+
+}  // namespace voxtest
