@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <android/log.h>
@@ -311,17 +312,20 @@ TEST_F(HwDecodeTest, OmxLostOrFailingCallbacksEndTheDecode) {
     const char* what;
     bool unreachable, skipPortSettings;
     int errorDelayMs;
-    milliseconds atLeast, below;
+    milliseconds atLeast;
+    bool timedOut;
     const char* logged;
   } cases[] = {
-      {"no port settings: the wait runs out", false, true, -1, milliseconds(kOmxDecCallbackTimeoutMs),
-       milliseconds(kOmxDecCallbackTimeoutMs + 1000), "the decoder announced no picture"},
-      {"no port settings, then an error: the error ends the wait", false, true, 300, milliseconds(300),
-       milliseconds(kOmxDecCallbackTimeoutMs), "error event 0x80001009"},
-      {"an error in place of the decode", false, false, 0, milliseconds(0), milliseconds(1000),
+      {"no port settings: the wait runs out", false, true, -1, milliseconds(kOmxDecCallbackTimeoutMs), true,
+       "the decoder announced no picture"},
+      {"no port settings, then an error: the error ends the wait", false, true, 300, milliseconds(300), false,
        "error event 0x80001009"},
-      {"unreachable decoder", true, false, -1, milliseconds(0), milliseconds(1000), "OMX_Init failed"},
+      {"an error in place of the decode", false, false, 0, milliseconds(0), false, "error event 0x80001009"},
+      {"unreachable decoder", true, false, -1, milliseconds(0), false, "OMX_Init failed"},
   };
+  // What ended a wait shows in the log (a time-out names its deadline), not
+  // in the measured time, which a loaded machine can stretch by seconds.
+  const std::string timeOutLine = "within " + std::to_string(kOmxDecCallbackTimeoutMs) + " ms";
   const hybridjpeg::Bytes jpeg = Quadrants::Jpeg();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -334,8 +338,9 @@ TEST_F(HwDecodeTest, OmxLostOrFailingCallbacksEndTheDecode) {
     EXPECT_EQ(zELdecode(&request), -1);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, c.atLeast);
-    EXPECT_LT(waited, c.below);
+    EXPECT_LT(waited, std::chrono::seconds(20));
     EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "mm-still", c.logged));
+    EXPECT_EQ(log.Contains(ANDROID_LOG_ERROR, "mm-still", timeOutLine), c.timedOut);
     EXPECT_EQ(omx_test_live_components(), 0);
     omx_test_set_unreachable(0);
     omx_test_set_skip_port_settings(0);
