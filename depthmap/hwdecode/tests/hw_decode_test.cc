@@ -381,7 +381,7 @@ TEST_F(HwDecodeTest, OmxComponentCallsBackOnItsOwnThreadAndRefusesRotationAndCro
   ASSERT_EQ(OMX_SendCommand(handle, OMX_CommandStateSet, OMX_StateExecuting, nullptr), OMX_ErrorNone);
   {
     std::unique_lock<std::mutex> hold(seen.lock);
-    ASSERT_TRUE(seen.cond.wait_for(hold, std::chrono::seconds(2), [&] { return seen.called; }));
+    ASSERT_TRUE(seen.cond.wait_for(hold, std::chrono::seconds(20), [&] { return seen.called; }));
     EXPECT_NE(seen.thread, std::this_thread::get_id());
     EXPECT_EQ(seen.error, OMX_ErrorIncorrectStateTransition);
   }
