@@ -35,13 +35,15 @@ TEST(ImageFusion, OverlayOnlyCompositesTheFrontImageThroughTheScaledMask) {
   EXPECT_EQ(scene.placement.y, 10) << "no body cut in mode 2";
 }
 
-TEST(ImageFusion, ZeroSizedPlacementStopsWithTheMainPhotoUntouched) {
+// A placement no image can hold (its bytes overflow an image's int size)
+// stops as cleanly as an empty one: nothing drawn, nothing kept.
+TEST(ImageFusion, ZeroSizedOrOversizedPlacementStopsWithTheMainPhotoUntouched) {
   AlignScene scene(40, 30, 80, 60, 80, 60);
   cvSet(scene.fullImg, cvScalar(7, 8, 9), nullptr);
   scene.MaskRect(0, 0, 40, 30);
   const std::vector<unsigned char> before = Pixels(scene.fullImg);
   CImageAlign align;
-  for (CvRect r : {CvRect{0, 0, 0, 30}, CvRect{0, 0, 40, -1}}) {
+  for (CvRect r : {CvRect{0, 0, 0, 30}, CvRect{0, 0, 40, -1}, CvRect{0, 0, 30000, 30000}}) {
     scene.placement = r;
     scene.fullPlacement = r;
     EXPECT_EQ(align.ProcessImgFusion(&scene.in), -1);
