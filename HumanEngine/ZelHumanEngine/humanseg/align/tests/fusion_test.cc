@@ -96,6 +96,26 @@ TEST_P(BodyCut, MovesThePlacementByTheCutAndClearsTheMaskBelowIt) {
   }
 }
 
+// A caller's placement can be far taller than any photo: the cut follows the
+// same rule, though the products of its height with rows overflow an int.
+TEST(BodyCutOfATallPlacement, FollowsTheRuleWithoutOverflow) {
+  AlignScene scene(40, 2000, 200, 200, 200, 200);
+  scene.MaskRect(0, 0, 40, 2000);
+  scene.face.landmarks[33].y = 1500;
+  scene.SetFace(10, 5, 20, 200);
+  scene.placement = {10, 10, 2, 1200000};
+  scene.fullPlacement = scene.placement;
+  scene.in.segMode = 1;
+  CImageAlign align;
+  ASSERT_EQ(align.ProcessImgFusion(&scene.in), 0);
+  // b = 1500 + 1.5 x 200 = 1800, yb = 1800 x 1200000 / 2000 = 1080000: down by 120000.
+  EXPECT_EQ(scene.placement.y, 10 + 120000);
+  EXPECT_EQ(scene.fullPlacement.y, 10 + 120000);
+  // 120000 x 2000 / 1200000 = 200 front rows cleared.
+  EXPECT_EQ(scene.mask[(2000 - 201) * 40 + 5], 255);
+  EXPECT_EQ(scene.mask[(2000 - 200) * 40 + 5], 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, BodyCut,
                          ::testing::Values(CutCase{15, 10, 40, 40, 13},  // k 1.2: b 27, yb 27
                                            CutCase{15, 10, 40, 80, 20},  // k 1.5: b 30, yb 60
