@@ -18,12 +18,6 @@ if(HANDSET_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 
-if(HANDSET_SANITIZE)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
-                  OUTPUT_VARIABLE HANDSET_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
-  get_filename_component(HANDSET_ASAN_RUNTIME "${HANDSET_ASAN_RUNTIME}" REALPATH)
-endif()
-
 # Every unit test compiles against one precompiled header, built once by
 # handset_test_pch with the same flags as the tests: GoogleTest, OpenCV's core
 # and imgproc and the standard headers most tests use. Parsing these under the
@@ -36,10 +30,15 @@ set(HANDSET_TEST_PCH_HEADERS
 # Test code itself is compiled without optimisation in sanitized builds: the
 # optimiser spent two thirds of a test unit's compile time on gtest's
 # expanded assertions, while the code under test (libraries, fixtures'
-# writers) keeps the -O1 the sanitizers need to run fast.
+# writers) keeps the -O1 the sanitizers need to run fast. In a tree that also
+# builds the fuzz targets, test code carries no coverage feedback: no fuzzer
+# steers by it.
 function(handset_test_code_options target)
   if(HANDSET_SANITIZE)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  endif()
+  if(HANDSET_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
 endfunction()
 
@@ -127,26 +126,44 @@ if(HANDSET_TESTS AND NOT HANDSET_FUZZ)
 endif()
 
 # handset_add_fuzz(NAME n SOURCES f.cc LIBS t ... CORPUS dir [ENVIRONMENT VAR=value ...])
-# With HANDSET_FUZZ (clang) this is a libFuzzer target run for a bounded time
-# from a fixed seed, so every run tries the same cases in the same order and a
-# slower machine only stops earlier; otherwise the same entry point replays
-# the committed corpus as a plain test.
-set(HANDSET_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs under ctest in the fuzz build")
+# With HANDSET_FUZZ (clang) this is a libFuzzer target, run under CTest (label
+# "fuzz") from a fixed seed for a fixed number of cases, so every run tries the
+# same cases in the same order; a time limit stops a target that has become
+# slow. With HANDSET_TESTS as well, the same program replays the committed
+# corpus as a plain test. Without HANDSET_FUZZ (gcc) a replay driver does that.
+set(HANDSET_FUZZ_RUNS 20000 CACHE STRING "Cases each fuzz target runs under ctest")
+set(HANDSET_FUZZ_SECONDS 10 CACHE STRING "Seconds after which a fuzz target under ctest stops")
 function(handset_add_fuzz)
   cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   if(HANDSET_FUZZ)
     add_executable(${F_NAME} ${F_SOURCES})
     target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
     target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+    # libFuzzer's link puts the C++ library ahead of a shared ASan runtime,
+    # which then refuses to start: the fuzz programs take it statically.
+    get_target_property(options ${F_NAME} LINK_OPTIONS)
+    list(REMOVE_ITEM options ${HANDSET_SANITIZER_LINK_FLAGS})
+    set_property(TARGET ${F_NAME} PROPERTY LINK_OPTIONS "${options}")
     add_dependencies(fuzz_targets ${F_NAME})
     set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
     set(work "${CMAKE_BINARY_DIR}/fuzz/${F_NAME}.corpus")
     file(MAKE_DIRECTORY "${work}")
+    # The run ends with the target's CPU seconds (user, system): its rate is
+    # judged on them, as the wall time depends on what else the machine runs.
     add_test(NAME ${F_NAME}
-      COMMAND ${F_NAME} -seed=1 -max_total_time=${HANDSET_FUZZ_SECONDS} -rss_limit_mb=2048 -print_final_stats=1
+      COMMAND sh -c "\"$@\"; status=$?; echo fuzz_cpu_seconds:; times; exit $status"
+              fuzz $<TARGET_FILE:${F_NAME}> -seed=1 -runs=${HANDSET_FUZZ_RUNS}
+              -max_total_time=${HANDSET_FUZZ_SECONDS} -rss_limit_mb=2048 -print_final_stats=1
               "${work}" "${F_CORPUS}")
+    set_tests_properties(${F_NAME} PROPERTIES LABELS fuzz)
+    set(tests ${F_NAME})
+    if(HANDSET_TESTS)
+      # A run of the committed corpus alone, as the replay driver would.
+      add_test(NAME ${F_NAME}_replay COMMAND ${F_NAME} -runs=0 "${F_CORPUS}")
+      list(APPEND tests ${F_NAME}_replay)
+    endif()
     if(F_ENVIRONMENT)
-      set_tests_properties(${F_NAME} PROPERTIES ENVIRONMENT "${F_ENVIRONMENT}")
+      set_tests_properties(${tests} PROPERTIES ENVIRONMENT "${F_ENVIRONMENT}")
     endif()
   elseif(HANDSET_TESTS)
     add_executable(${F_NAME} ${F_SOURCES})

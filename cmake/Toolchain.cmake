@@ -22,7 +22,20 @@ endif()
 if(HANDSET_SANITIZE)
   set(HANDSET_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${HANDSET_SANITIZER_FLAGS})
-  add_link_options(${HANDSET_SANITIZER_FLAGS})
+  # Programs load the ASan runtime as a shared library, as gcc links it: tests
+  # that wrap operator new find the sanitizer's through RTLD_NEXT, and the JVM
+  # tests preload that same runtime. Shared libraries take it from the program.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(HANDSET_SANITIZER_LINK_FLAGS $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-shared-libasan>)
+    set(asan_runtime libclang_rt.asan-${CMAKE_SYSTEM_PROCESSOR}.so)
+  else()
+    set(asan_runtime libasan.so)
+  endif()
+  add_link_options(${HANDSET_SANITIZER_FLAGS} ${HANDSET_SANITIZER_LINK_FLAGS})
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${asan_runtime}
+                  OUTPUT_VARIABLE HANDSET_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+  get_filename_component(HANDSET_ASAN_RUNTIME "${HANDSET_ASAN_RUNTIME}" REALPATH)
+  get_filename_component(asan_runtime_dir "${HANDSET_ASAN_RUNTIME}" DIRECTORY)
   # Sanitized code at -O0 runs several times slower than at -O1, which keeps
   # the reports exact enough; -O1 is what the sanitizers' authors advise.
   add_compile_options($<$<CONFIG:Debug>:-O1>)
@@ -32,7 +45,8 @@ if(HANDSET_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "HANDSET_FUZZ needs clang (CXX=clang++)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  set(HANDSET_FUZZ_FLAGS -fsanitize=fuzzer-no-link)
+  add_compile_options(${HANDSET_FUZZ_FLAGS})
 endif()
 
 # Shared libraries must resolve every symbol they use at link time (clang's
@@ -45,4 +59,7 @@ set(CMAKE_LIBRARY_OUTPUT_DIRECTORY "${HANDSET_OUTPUT_DIR}/lib")
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${HANDSET_OUTPUT_DIR}/bin")
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/archive")
 set(CMAKE_BUILD_RPATH "${HANDSET_OUTPUT_DIR}/lib")
+if(HANDSET_SANITIZER_LINK_FLAGS)
+  list(APPEND CMAKE_BUILD_RPATH "${asan_runtime_dir}")  # clang's runtimes are off the library path
+endif()
 set(CMAKE_INSTALL_RPATH "$ORIGIN")

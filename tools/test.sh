@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# the whole test suite under CTest: first the libFuzzer targets (built with
-# clang, each run for a few seconds), then the unit tests, the JVM tests and the
-# replay of every fuzz corpus. Ends with the time of each phase and the rate
-# each fuzz target ran at.
+# Builds everything once with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the libFuzzer targets included, and runs the whole
+# test suite under CTest: first the fuzz targets (a fixed number of cases each,
+# from a fixed seed), then the unit tests, the JVM tests and the replay of every
+# fuzz corpus. Ends with the time of each phase and the rate each fuzz target
+# ran at; a target under 1,000 cases a second fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,50 +12,80 @@ jobs=$(nproc)
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# CPU seconds (user + system) of every finished child process so far, into
+# $cpu. On a shared machine the wall time depends on the load; the CPU time
+# barely does. times runs in this shell: in a subshell it would see no children.
+cpu_file=$(mktemp)
+children_cpu() {
+  times >"$cpu_file"
+  cpu=$(awk 'NR == 2 {
+    total = 0
+    for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); total += t[1] * 60 + t[2] }
+    printf "%d", total }' "$cpu_file")
+}
 phases=()
 phase_start=$SECONDS
+phase_cpu=0
 started=$SECONDS
 # Closes the running phase under a name.
 phase_done() {
-  phases+=("$(printf '%-22s %5d s' "$1" $((SECONDS - phase_start)))")
+  children_cpu
+  phases+=("$(printf '%-22s %5d s %7d s' "$1" $((SECONDS - phase_start)) $((cpu - phase_cpu)))")
   phase_start=$SECONDS
+  phase_cpu=$cpu
 }
 report() {
   local status=$?
   echo
-  echo "== phase times"
+  echo "== phase times (wall, then CPU user+system, on $jobs cores)"
   printf '%s\n' "${phases[@]}"
-  printf '%-22s %5d s\n' total $((SECONDS - started))
+  children_cpu
+  printf '%-22s %5d s %7d s\n' total $((SECONDS - started)) "$cpu"
+  rm -f "$cpu_file"
   exit "$status"
 }
 trap report EXIT
 
-# Runs per second of each fuzz target in the last fuzz ctest run; a target
-# under 1,000 a second is marked, as it tests too little in its time.
+# Cases per CPU second of each fuzz target in the last ctest run (its wall
+# time depends on the machine's load). A target under 1,000 a second tests too
+# little in its time: it is marked and makes the function fail. Each target's
+# run ends with a "fuzz_cpu_seconds:" mark and the shell's times: its own
+# seconds, then its children's, the target's.
 fuzz_rates() {
-  echo "== fuzz targets (runs per second)"
-  awk '/^[0-9]+\/[0-9]+ Testing: / { name = $3 }
-       /stat::average_exec_per_sec:/ { rate[name] = $2 }
-       END { for (n in rate) printf "%-34s %8d%s\n", n, rate[n], rate[n] < 1000 ? "  BELOW 1000" : "" }' \
-    build/fuzz/Testing/Temporary/LastTest.log | sort
+  echo "== fuzz targets (cases per CPU second)"
+  awk 'BEGIN { after = 2 }
+       function seconds(t, parts) { split(t, parts, /[ms]/); return parts[1] * 60 + parts[2] }
+       /^[0-9]+\/[0-9]+ Testing: / { name = $3 }
+       /stat::number_of_executed_units:/ { runs[name] = $2 }
+       /^fuzz_cpu_seconds:/ { after = 0; next }
+       after == 1 { cpu[name] = seconds($1) + seconds($2) }
+       { ++after }
+       END { slow = 0
+             for (n in runs) {
+               rate = runs[n] / (cpu[n] > 0.01 ? cpu[n] : 0.01)
+               printf "%-34s %8d%s\n", n, rate, rate < 1000 ? "  BELOW 1000" : ""
+               if (rate < 1000) slow = 1
+             }
+             exit slow }' \
+    build/ci/Testing/Temporary/LastTest.log | sort
 }
 
 tools/install-deps.sh
 phase_done "install-deps"
 
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DHANDSET_FUZZ=ON -DHANDSET_TESTS=OFF -DHANDSET_SANITIZE=ON >/dev/null
-cmake --build build/fuzz -j "$jobs" --target fuzz_targets
-phase_done "fuzz build (clang)"
-ctest --test-dir build/fuzz -j "$jobs" --output-on-failure
-phase_done "fuzz runs"
-fuzz_rates
-
-# Line tables are all a sanitizer report needs; full debug information made
-# every sanitized unit a third slower to build.
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHANDSET_SANITIZE=ON \
+# One tree for the tests and the fuzz targets: the libraries carry the fuzzer's
+# coverage feedback, the test programs do not. Line tables are all a sanitizer
+# report needs; full debug information made every unit a third slower to build.
+CC=clang CXX=clang++ cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DHANDSET_SANITIZE=ON -DHANDSET_FUZZ=ON \
       -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
-cmake --build build/test -j "$jobs"
-phase_done "test build (gcc)"
-ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 600
+cmake --build build/ci -j "$jobs"
+phase_done "build (clang)"
+ctest --test-dir build/ci -j "$jobs" -L fuzz --output-on-failure
+phase_done "fuzz runs"
+rates_ok=1
+fuzz_rates || rates_ok=0
+
+ctest --test-dir build/ci -j "$jobs" -LE fuzz --output-on-failure --timeout 600
 phase_done "tests"
+[ "$rates_ok" = 1 ] || { echo "a fuzz target ran under 1,000 cases a second"; exit 1; }

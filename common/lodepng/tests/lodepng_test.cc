@@ -1,6 +1,7 @@
 #include "lodepng.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +10,9 @@
 
 namespace {
 
+// Names of this process's own, so two runs of the suite never share a file.
 std::string TempPath(const char* name) {
-  return ::testing::TempDir() + name;
+  return ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
 }
 
 TEST(Lodepng, RgbaFileRoundTripKeepsEveryByteAndTheRowOrder) {

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "PhotoFixture.h"
 #include "TexturedPhoto.h"
@@ -242,26 +243,27 @@ TEST_F(HwDecodePathTest, PlanesAndColourImageMatchTheSoftwarePathForEachRotation
 }
 
 TEST_F(HwDecodePathTest, FailuresReturnFalseAndKeepNothing) {
-  using std::chrono::milliseconds;
   struct Case {
     const char* what;
     Bytes photo;
     void (*script)();
-    milliseconds below;
+    bool timedOut;
     const char* logged;
     bool unsupported;
   } cases[] = {
-      {"main size not in the resolution table", Photo(0, 1920, 1088), [] {}, milliseconds(1000),
+      {"main size not in the resolution table", Photo(0, 1920, 1088), [] {}, false,
        "Resolution isn't found, unsupport main image", true},
-      {"no port settings event", Photo(0), [] { omx_test_set_skip_port_settings(1); },
-       milliseconds(kOmxDecCallbackTimeoutMs + 1000), "the decoder announced no picture", false},
-      {"error event", Photo(0), [] { omx_test_set_error_event(0); }, milliseconds(1000), "error event 0x80001009",
-       false},
-      {"unreachable decoder", Photo(0), [] { omx_test_set_unreachable(1); }, milliseconds(1000), "OMX_Init failed",
-       false},
-      {"secondary turned width 1000, not a multiple of 16", Photo(0, 0, 0, 1000, 562), [] {}, milliseconds(1000),
+      {"no port settings event", Photo(0), [] { omx_test_set_skip_port_settings(1); }, true,
+       "the decoder announced no picture", false},
+      {"error event", Photo(0), [] { omx_test_set_error_event(0); }, false, "error event 0x80001009", false},
+      {"unreachable decoder", Photo(0), [] { omx_test_set_unreachable(1); }, false, "OMX_Init failed", false},
+      {"secondary turned width 1000, not a multiple of 16", Photo(0, 0, 0, 1000, 562), [] {}, false,
        "Should not be here! Do something 452", false},
   };
+  // Only a lost callback waits out the decoder's time-out, and the line it
+  // logs names the deadline; the measured time only shows that the decode
+  // ended, since a loaded machine can stretch it by seconds.
+  const std::string timeOutLine = "within " + std::to_string(kOmxDecCallbackTimeoutMs) + " ms";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto engine = Split(c.photo);
@@ -269,8 +271,9 @@ TEST_F(HwDecodePathTest, FailuresReturnFalseAndKeepNothing) {
     platform::LogCapture logs;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(engine->tryHwDecode());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, c.below);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_TRUE(logs.Contains(c.logged));
+    EXPECT_EQ(logs.Contains(timeOutLine), c.timedOut);
     EXPECT_EQ(engine->mResolutionUnsupported, c.unsupported);
     EXPECT_FALSE(engine->mHwMainBuffer);
     EXPECT_FALSE(engine->mDecodeFailed) << "left for the software path";

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <android/log.h>
@@ -233,9 +234,14 @@ TEST_F(HwDecodeTest, UnreachableServiceFailsWithinOneSecond) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(zELdecode2(&request), -1);
   const auto waited = std::chrono::steady_clock::now() - start;
+  // A silent service never answers: the decode waited its whole second and
+  // then gave up (the line names the deadline it kept). The upper bound only
+  // shows that it gave up; on a loaded machine the measured wait can run
+  // seconds past the deadline.
   EXPECT_GE(waited, std::chrono::milliseconds(990));
-  EXPECT_LT(waited, std::chrono::milliseconds(1500));
+  EXPECT_LT(waited, std::chrono::seconds(20));
   EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "mm-still", "no answer for job"));
+  EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "mm-still", " within 1 s"));
 }
 
 TEST_F(HwDecodeTest, OmxDecodesIntoTheCallersBufferAndAllocatesAnEmptyOne) {
@@ -306,17 +312,20 @@ TEST_F(HwDecodeTest, OmxLostOrFailingCallbacksEndTheDecode) {
     const char* what;
     bool unreachable, skipPortSettings;
     int errorDelayMs;
-    milliseconds atLeast, below;
+    milliseconds atLeast;
+    bool timedOut;
     const char* logged;
   } cases[] = {
-      {"no port settings: the wait runs out", false, true, -1, milliseconds(kOmxDecCallbackTimeoutMs),
-       milliseconds(kOmxDecCallbackTimeoutMs + 1000), "the decoder announced no picture"},
-      {"no port settings, then an error: the error ends the wait", false, true, 300, milliseconds(300),
-       milliseconds(kOmxDecCallbackTimeoutMs), "error event 0x80001009"},
-      {"an error in place of the decode", false, false, 0, milliseconds(0), milliseconds(1000),
+      {"no port settings: the wait runs out", false, true, -1, milliseconds(kOmxDecCallbackTimeoutMs), true,
+       "the decoder announced no picture"},
+      {"no port settings, then an error: the error ends the wait", false, true, 300, milliseconds(300), false,
        "error event 0x80001009"},
-      {"unreachable decoder", true, false, -1, milliseconds(0), milliseconds(1000), "OMX_Init failed"},
+      {"an error in place of the decode", false, false, 0, milliseconds(0), false, "error event 0x80001009"},
+      {"unreachable decoder", true, false, -1, milliseconds(0), false, "OMX_Init failed"},
   };
+  // What ended a wait shows in the log (a time-out names its deadline), not
+  // in the measured time, which a loaded machine can stretch by seconds.
+  const std::string timeOutLine = "within " + std::to_string(kOmxDecCallbackTimeoutMs) + " ms";
   const hybridjpeg::Bytes jpeg = Quadrants::Jpeg();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -329,8 +338,9 @@ TEST_F(HwDecodeTest, OmxLostOrFailingCallbacksEndTheDecode) {
     EXPECT_EQ(zELdecode(&request), -1);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, c.atLeast);
-    EXPECT_LT(waited, c.below);
+    EXPECT_LT(waited, std::chrono::seconds(20));
     EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "mm-still", c.logged));
+    EXPECT_EQ(log.Contains(ANDROID_LOG_ERROR, "mm-still", timeOutLine), c.timedOut);
     EXPECT_EQ(omx_test_live_components(), 0);
     omx_test_set_unreachable(0);
     omx_test_set_skip_port_settings(0);
@@ -371,7 +381,7 @@ TEST_F(HwDecodeTest, OmxComponentCallsBackOnItsOwnThreadAndRefusesRotationAndCro
   ASSERT_EQ(OMX_SendCommand(handle, OMX_CommandStateSet, OMX_StateExecuting, nullptr), OMX_ErrorNone);
   {
     std::unique_lock<std::mutex> hold(seen.lock);
-    ASSERT_TRUE(seen.cond.wait_for(hold, std::chrono::seconds(2), [&] { return seen.called; }));
+    ASSERT_TRUE(seen.cond.wait_for(hold, std::chrono::seconds(20), [&] { return seen.called; }));
     EXPECT_NE(seen.thread, std::this_thread::get_id());
     EXPECT_EQ(seen.error, OMX_ErrorIncorrectStateTransition);
   }

@@ -25,6 +25,9 @@ std::string Chars(JNIEnv* env, jstring s) {
   return out;
 }
 
+// The temporary root makeRoot made, removed by removeRoot.
+std::string g_root;
+
 std::vector<uint8_t> Read(const std::string& devicePath) {
   std::ifstream in(platform::RootPath(devicePath), std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -37,8 +40,17 @@ extern "C" {
 JNIEXPORT jstring JNICALL Java_com_zel_duallensservice_dualEngine_DepthFixture_makeRoot(JNIEnv* env, jclass) {
   char pattern[] = "/tmp/handset_jvm_root.XXXXXX";
   if (!mkdtemp(pattern)) return nullptr;
+  g_root = pattern;
   setenv(platform::kRootEnv, pattern, 1);
   return env->NewStringUTF(pattern);
+}
+
+JNIEXPORT void JNICALL Java_com_zel_duallensservice_dualEngine_DepthFixture_removeRoot(JNIEnv*, jclass) {
+  if (g_root.empty()) return;
+  unsetenv(platform::kRootEnv);
+  std::error_code ignored;
+  std::filesystem::remove_all(g_root, ignored);
+  g_root.clear();
 }
 
 JNIEXPORT void JNICALL Java_com_zel_duallensservice_dualEngine_DepthFixture_writePhoto(JNIEnv* env, jclass,

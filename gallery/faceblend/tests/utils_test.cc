@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <lodepng.h>
+#include <stdlib.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,8 +22,25 @@ namespace {
 
 using namespace faceblend_test;
 
+// A folder of this process's own for the files the loaders read, removed at
+// exit, so two runs of the suite never share a file.
+const std::string& TempFolder() {
+  static const struct Folder {
+    Folder() {
+      char pattern[] = "/tmp/faceblend_test.XXXXXX";
+      if (mkdtemp(pattern)) path = std::string(pattern) + "/";
+    }
+    ~Folder() {
+      std::error_code ignored;
+      if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+  } folder;
+  return folder.path;
+}
+
 std::string TempFile(const std::string& name, const std::string& content) {
-  const std::string path = ::testing::TempDir() + name;
+  const std::string path = TempFolder() + name;
   std::ofstream(path, std::ios::binary) << content;
   return path;
 }
@@ -192,7 +211,7 @@ std::vector<uint8_t> Pattern(int width, int height) {
 
 TEST_F(FaceblendGl, PngTextureHoldsTheFileRowsInOrder) {
   const std::vector<uint8_t> png = Pattern(64, 64);
-  const std::string path = ::testing::TempDir() + "faceblend_64.png";
+  const std::string path = TempFolder() + "faceblend_64.png";
   ASSERT_EQ(0u, lodepng_encode32_file(path.c_str(), png.data(), 64, 64));
   int width = 0, height = 0;
   GLuint texture = createTextureFromFile(path.c_str(), &width, &height, true);

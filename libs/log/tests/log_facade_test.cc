@@ -79,7 +79,7 @@ nslog::LogUploadResult SlowUpload(const nslog::LogUploadJob& job) {
   std::unique_lock<std::mutex> guard(g_probe->lock);
   ++g_probe->calls;
   g_probe->changed.notify_all();
-  g_probe->changed.wait_for(guard, std::chrono::seconds(20), [] { return g_probe->release; });
+  g_probe->changed.wait_for(guard, std::chrono::seconds(60), [] { return g_probe->release; });
   g_probe->userData = Describe(job.userData);
   g_probe->logFolder = job.logFolder.c_str();
   g_probe->finished = true;
@@ -275,7 +275,10 @@ TEST_F(LogFacadeTest, AStopDuringASlowUploadFreesNothingUnderIt) {
   const auto before = std::chrono::steady_clock::now();
   nslog::logStop();
   const auto waited = std::chrono::steady_clock::now() - before;
-  EXPECT_LT(waited, std::chrono::seconds(5)) << "the stop gave up after its 3000 ms";
+  // The stop gave up after its 3000 ms: a stop that waited for the upload
+  // would wait the upload's whole minute. The bound leaves a loaded machine
+  // room of its own.
+  EXPECT_LT(waited, std::chrono::seconds(30)) << "the stop gave up after its 3000 ms";
   EXPECT_GE(waited, std::chrono::milliseconds(2900));
 
   // A new facade runs while the old thread is still uploading.

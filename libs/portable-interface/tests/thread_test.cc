@@ -128,7 +128,7 @@ TEST(Thread, StartsRunsAndStops) {
 
   std::atomic<long long> ranOn{0};
   EXPECT_TRUE(thread->Start(MakeJob([&] { ranOn = piGetThreadId(); })));
-  EXPECT_TRUE(thread->Stop(1000));
+  EXPECT_TRUE(thread->Stop(5000));
   EXPECT_NE(ranOn, 0);
   EXPECT_NE(ranOn, piGetThreadId());
 

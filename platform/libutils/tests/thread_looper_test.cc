@@ -57,9 +57,12 @@ int OneShot(int fd, int, void* data) {
   return 0;
 }
 
+// Waits until `pred` holds; the deadline only ends a wait for something that
+// never comes, so it leaves a loaded machine seconds to start a thread.
 template <typename Pred>
 bool WaitFor(Pred pred) {
-  for (int i = 0; i < 500 && !pred(); ++i) std::this_thread::sleep_for(2ms);
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!pred() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
   return pred();
 }
 

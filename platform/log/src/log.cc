@@ -10,10 +10,16 @@
 namespace platform {
 namespace {
 
-std::mutex g_captures_mutex;
-std::vector<LogCapture*>& Captures() {
-  static std::vector<LogCapture*> captures;
-  return captures;
+// The live captures. Never destroyed: libraries log from their own static
+// destructors at exit, and those may run after a registry with a destructor
+// of its own was gone (it is made on first use, so its destructor runs early).
+struct Registry {
+  std::mutex mutex;
+  std::vector<LogCapture*> captures;
+};
+Registry& TheRegistry() {
+  static Registry* const registry = new Registry;
+  return *registry;
 }
 
 char PriorityLetter(int prio) {
@@ -29,14 +35,16 @@ struct LogCapture::State {
 };
 
 LogCapture::LogCapture() : state_(new State) {
-  std::lock_guard<std::mutex> lock(g_captures_mutex);
-  Captures().push_back(this);
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  registry.captures.push_back(this);
 }
 
 LogCapture::~LogCapture() {
   {
-    std::lock_guard<std::mutex> lock(g_captures_mutex);
-    auto& captures = Captures();
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    auto& captures = registry.captures;
     captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
   }
   delete state_;
@@ -76,8 +84,9 @@ extern "C" int __android_log_write(int prio, const char* tag, const char* text) 
   if (!text) return -EINVAL;
   const char* shown_tag = tag ? tag : "";
   {
-    std::lock_guard<std::mutex> lock(platform::g_captures_mutex);
-    for (platform::LogCapture* capture : platform::Captures()) capture->Append({prio, shown_tag, text});
+    platform::Registry& registry = platform::TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    for (platform::LogCapture* capture : registry.captures) capture->Append({prio, shown_tag, text});
   }
   return fprintf(stderr, "%c/%s: %s\n", platform::PriorityLetter(prio), shown_tag, text);
 }

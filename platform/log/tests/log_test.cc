@@ -35,6 +35,22 @@ TEST(AndroidLog, LinesFromOtherThreadsAreCaptured) {
   EXPECT_TRUE(capture.Contains(ANDROID_LOG_WARN, "w", "from worker"));
 }
 
+// Libraries log from their static destructors at exit (a process-wide engine
+// going away), while a capture kept to the end of the process (as the JVM
+// tests' fixture keeps one) still listens. This object is made before the
+// log's registry is first used, so its destructor runs after any destructor
+// the registry might have: the line must still reach the capture, and a
+// registry that was gone shows as ASan's use-after-free at exit.
+struct LogsAtExit {
+  ~LogsAtExit() { __android_log_write(ANDROID_LOG_INFO, "exit", "logged from a static destructor"); }
+} g_logsAtExit;
+
+TEST(AndroidLog, LinesLoggedAtExitStillReachACaptureKeptToTheEnd) {
+  static platform::LogCapture* const kept = new platform::LogCapture();
+  __android_log_write(ANDROID_LOG_INFO, "exit", "before exit");
+  EXPECT_TRUE(kept->Contains(ANDROID_LOG_INFO, "exit", "before exit"));
+}
+
 TEST(AndroidLog, NullTextIsRefused) {
   platform::LogCapture capture;
   EXPECT_LT(__android_log_write(ANDROID_LOG_INFO, "t", nullptr), 0);

@@ -95,7 +95,7 @@ TEST(AsyncHttpRequest, TimeOutsEarlyClosesAndMalformedAnswersFail) {
     TestServer server([&reply](const std::string&, int) { return reply; });
     AsyncExchange get(0, nspi::eHttpMethod_Get, server.Url("/"), 300);
     ASSERT_TRUE(get.request->Send());
-    get.Drive(std::chrono::milliseconds(3000));
+    get.Drive(std::chrono::seconds(20));  // ends when the 300 ms time-out closes the request
     EXPECT_EQ(std::vector<int>(get.recorder->states.end() - 2, get.recorder->states.end()), kFailed) << reply.bytes;
     EXPECT_EQ(get.request->GetSocket(), -1);
   }

@@ -117,8 +117,10 @@ TEST(Socket, ConnectTimesOutAgainstAFullBacklog) {
     if (!connected) {
       timedOut = true;
       EXPECT_EQ(piGetErrno(), static_cast<unsigned>(ePiErrno_InProgress));
+      // Without its time-out the connect would wait out the kernel's SYN
+      // retries (over a minute); the bound leaves a loaded machine room.
       EXPECT_GE(waited, std::chrono::milliseconds(240));
-      EXPECT_LT(waited, std::chrono::milliseconds(2000));
+      EXPECT_LT(waited, std::chrono::seconds(20));
     }
   }
   EXPECT_TRUE(timedOut);

@@ -127,6 +127,12 @@ std::vector<Item> Items(const tagMEKADAREAITEM* items, int count) {
   for (int i = 0; i < count; ++i) out.push_back({items[i].code, items[i].name, items[i].initials});
   return out;
 }
+// The sub-area list of `code`, read after the call has filled it in.
+std::vector<Item> ListedSubAreas(int32_t code) {
+  const tagMEKADAREAITEM* list = nullptr;
+  const int count = POI_ListSubAreas(code, &list);
+  return Items(list, count);
+}
 
 TEST_F(AdareaTest, AreaListsWithWholeAreaItems) {
   const Item shanghai{310000, Gbk("上海市"), "SHS"}, beijing{110000, Gbk("北京市"), "BJS"};
@@ -152,7 +158,7 @@ TEST_F(AdareaTest, AreaListsWithWholeAreaItems) {
   }
   // The province itself: a city province's whole item says City.
   const tagMEKADAREAITEM* list = nullptr;
-  EXPECT_EQ(Items(list, POI_ListSubAreas(310000, &list)),
+  EXPECT_EQ(ListedSubAreas(310000),
             (std::vector<Item>{{310000, Gbk("全市"), "QS"}, {310100, Gbk("上海市"), "SHS"}}));
   COMM_SetLastError(0);
   EXPECT_EQ(MEK_GetAdareaInfo(1000000, &list), 0);
@@ -162,8 +168,8 @@ TEST_F(AdareaTest, AreaListsWithWholeAreaItems) {
   poi::AdminArea& city = state().admin.areas[static_cast<size_t>(state().admin.areas[1].firstChild)];
   city.status = 0;
   state().admin.areas[0].status = 0;
-  EXPECT_EQ(Items(list, POI_ListSubAreas(310000, &list)), (std::vector<Item>{{310000, Gbk("全市"), "QS"}}));
-  EXPECT_EQ(Items(list, POI_ListSubAreas(0, &list)), (std::vector<Item>{shanghai, {0, Gbk("全国"), "QG"}}));
+  EXPECT_EQ(ListedSubAreas(310000), (std::vector<Item>{{310000, Gbk("全市"), "QS"}}));
+  EXPECT_EQ(ListedSubAreas(0), (std::vector<Item>{shanghai, {0, Gbk("全国"), "QG"}}));
   ASSERT_EQ(POI_SetParam(74, 5), 1);
   EXPECT_EQ(POI_ListSubAreas(310000, &list), 2);
   EXPECT_EQ(POI_ListSubAreas(0, &list), 3);

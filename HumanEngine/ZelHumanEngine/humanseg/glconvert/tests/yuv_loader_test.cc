@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,7 @@ TEST(YUVLoaderTest, PlanesAreCopiedFromTheirOffsets) {
 }
 
 TEST(YUVLoaderTest, LoadsWholeFramesAndRefusesShortFiles) {
-  std::string path = testing::TempDir() + "yuv_loader_frame.yuv";
+  const std::string path = testing::TempDir() + "yuv_loader_frame_" + std::to_string(getpid()) + ".yuv";
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   for (int i = 0; i < 12; ++i) std::fputc(100 + i, f);

@@ -10,6 +10,8 @@ final class DepthFixture {
 
     /** Makes a temporary root and points HANDSET_ROOT at it; returns its folder. */
     static native String makeRoot();
+    /** Removes the root makeRoot made, with everything in it. */
+    static native void removeRoot();
     /** Writes a dual-camera photo of rotation type 0 at the device path (false: bytes that are no photo). */
     static native void writePhoto(String path, boolean hybrid);
     static native byte[] readFile(String path);

@@ -189,11 +189,15 @@ public final class DepthMapEngineTest {
 
     public static void main(String[] args) throws Exception {
         DepthFixture.makeRoot();
-        road();
-        edgeCases();
-        abortFromAnotherThread();
-        twoEnginesAtOnce();
-        finalizeWhileStarting();
+        try {
+            road();
+            edgeCases();
+            abortFromAnotherThread();
+            twoEnginesAtOnce();
+            finalizeWhileStarting();
+        } finally {
+            DepthFixture.removeRoot();
+        }
         System.out.println("DepthMapEngineTest passed");
     }
 }
