@@ -21,6 +21,13 @@ int OtsuThresholdSearch(const int* hist, int pixels, int start, int end, int ste
     mean[i] = mean[i - 1] + static_cast<float>(i) * p[i];
   }
   const float totalMean = mean[kOtsuBins - 1];
+  // The class variances sum over occupied bins only: an empty bin adds an
+  // exact zero, so the sums are the same to the last bit, in far fewer steps
+  // on a histogram with few depths.
+  std::vector<int> occupied;
+  for (int i = 1; i < kOtsuBins; ++i) {
+    if (p[i] != 0.0f) occupied.push_back(i);
+  }
   float bestScore = FLT_MAX;
   int best = -1;
   for (int t = start; t <= end; t += step) {
@@ -30,9 +37,14 @@ int OtsuThresholdSearch(const int* hist, int pixels, int start, int end, int ste
     const float mu0 = mean[t] / w0;
     const float mu1 = (totalMean - mean[t]) / w1;
     float q0 = 0;
-    for (int i = 1; i <= t; ++i) q0 += (i - mu0) * (i - mu0) * p[i];
     float q1 = 0;
-    for (int i = t + 1; i < kOtsuBins; ++i) q1 += (i - mu1) * (i - mu1) * p[i];
+    for (const int i : occupied) {
+      if (i <= t) {
+        q0 += (i - mu0) * (i - mu0) * p[i];
+      } else {
+        q1 += (i - mu1) * (i - mu1) * p[i];
+      }
+    }
     const float score = w1 * (q1 / w1) + w0 * (q0 / w0);
     if (score < bestScore) {
       bestScore = score;

@@ -3,6 +3,8 @@
 #include <platform/log_capture.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <random>
 #include <vector>
 
 #include "libbokeh/CObjectBokeh.h"
@@ -90,6 +92,52 @@ TEST(SegOtsu, SearchAndComparators) {
   EXPECT_FALSE(CObjectSegment::integer_comp(3, 3));
   std::sort(v.begin(), v.end(), CObjectSegment::integer_comp);
   EXPECT_EQ(v, (std::vector<int>{1, 2, 3, 3}));
+}
+
+// The within-class sums written out over every bin, as the search is defined.
+int DirectOtsuSearch(const std::vector<int>& hist, int pixels, int start, int end, int step) {
+  const int bins = static_cast<int>(hist.size());
+  std::vector<float> p(bins), weight(bins), mean(bins);
+  for (int i = 0; i < bins; ++i) p[i] = static_cast<float>(hist[i]) / static_cast<float>(pixels);
+  for (int i = 1; i < bins; ++i) {
+    weight[i] = weight[i - 1] + p[i];
+    mean[i] = mean[i - 1] + static_cast<float>(i) * p[i];
+  }
+  float bestScore = FLT_MAX;
+  int best = -1;
+  for (int t = start; t <= end; t += step) {
+    const float w0 = weight[t], w1 = 1.0f - w0;
+    if (w0 == 0.0f || w1 == 0.0f) continue;
+    const float mu0 = mean[t] / w0, mu1 = (mean[bins - 1] - mean[t]) / w1;
+    float q0 = 0, q1 = 0;
+    for (int i = 1; i <= t; ++i) q0 += (i - mu0) * (i - mu0) * p[i];
+    for (int i = t + 1; i < bins; ++i) q1 += (i - mu1) * (i - mu1) * p[i];
+    const float score = w1 * (q1 / w1) + w0 * (q0 / w0);
+    if (score < bestScore) {
+      bestScore = score;
+      best = t;
+    }
+  }
+  return best;
+}
+
+TEST(SegOtsu, SameThresholdAsTheDirectWithinClassSearch) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 12; ++round) {
+    std::vector<int> hist(2048, 0);
+    // Sparse rounds hold a few depths, dense ones a spread of them.
+    const int occupied = round % 2 ? 6 : 900;
+    int pixels = 0;
+    for (int k = 0; k < occupied; ++k) {
+      const int count = 1 + static_cast<int>(random() % 40);
+      hist[random() % 2048] += count;
+      pixels += count;
+    }
+    const int start = static_cast<int>(random() % 200), step = 1 + round % 3;
+    EXPECT_EQ(CObjectSegment::OtsuThresholdSearch(hist.data(), pixels, start, 2047, step),
+              DirectOtsuSearch(hist, pixels, start, 2047, step))
+        << "round " << round;
+  }
 }
 
 // The overlap measure is one routine under both engines' names.
