@@ -31,6 +31,19 @@ class Storage {
   CvMemStorage* storage_;
 };
 
+// OpenCV's contour search reads past the end of an image one row high. Such
+// an image is all border, which the search clears and in which it finds no
+// contour: that is what it gets here, without the search.
+CvSeq* FindContours(IplImage* mask, CvMemStorage* storage, int mode) {
+  if (mask->height < 2) {
+    cvSetZero(mask);
+    return nullptr;
+  }
+  CvSeq* contours = nullptr;
+  cvFindContours(mask, storage, &contours, sizeof(CvContour), mode, CV_CHAIN_APPROX_SIMPLE, cvPoint(0, 0));
+  return contours;
+}
+
 }  // namespace
 
 int OtsuAlgorithm_4_OnRawDepth(const int* hist, int pixels, int start, int end, int step) {
@@ -75,9 +88,7 @@ int GetVaidRangeByOtsu(const int* hist, int pixels, int start, int end, int* low
 
 void FilterMaxContourByCV(const Profile& p, IplImage* mask) {
   Storage storage;
-  CvSeq* contours = nullptr;
-  cvFindContours(mask, storage.get(), &contours, sizeof(CvContour), CV_RETR_TREE, CV_CHAIN_APPROX_SIMPLE,
-                 cvPoint(0, 0));
+  CvSeq* contours = FindContours(mask, storage.get(), CV_RETR_TREE);
   CvSeq* largest = nullptr;
   double largestArea = 0;
   for (CvSeq* c = contours; c; c = c->h_next) {
@@ -97,9 +108,7 @@ void FilterMaxContourByCV(const Profile& p, IplImage* mask) {
 
 void KeepMaxContour(IplImage* mask) {
   Storage storage;
-  CvSeq* contours = nullptr;
-  cvFindContours(mask, storage.get(), &contours, sizeof(CvContour), CV_RETR_EXTERNAL, CV_CHAIN_APPROX_SIMPLE,
-                 cvPoint(0, 0));
+  CvSeq* contours = FindContours(mask, storage.get(), CV_RETR_EXTERNAL);
   CvSeq* largest = nullptr;
   long long largestBox = 0;
   for (CvSeq* c = contours; c; c = c->h_next) {

@@ -2,6 +2,8 @@
 // reader and sums over histogram bins.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 
 #include "cvext/LibraryLog.h"
@@ -19,6 +21,13 @@ inline zellog::Gate& Log() { return cvext::LibraryLog(); }
 // The low 10 bits of sample i of a little-endian 16-bit buffer.
 inline int RawDepthAt(const uchar* raw, size_t i) {
   return ((raw[2 * i + 1] & 3) << 8) | raw[2 * i];
+}
+
+// A display coordinate on another size: to · v / from with the product in 64
+// bits (a caller's display may be of any size), held to an int.
+inline int ScaleCoordinate(int v, int to, int from) {
+  const long long scaled = static_cast<long long>(to) * v / from;
+  return static_cast<int>(std::clamp<long long>(scaled, INT_MIN, INT_MAX));
 }
 
 inline bool IsMacro(float macroRatio) { return macroRatio > kMacroRatioLimit; }

@@ -64,8 +64,8 @@ void CObjectBokeh::TranslateInputXY(face_rect_data_t* faces, int* x, int* y, int
       *y = *y * 360 / 480;
     }
   } else if (dispW > 0 && dispH > 0) {
-    *x = focusX * size.width / dispW;
-    *y = focusY * size.height / dispH;
+    *x = bokeh::ScaleCoordinate(focusX, size.width, dispW);
+    *y = bokeh::ScaleCoordinate(focusY, size.height, dispH);
   } else {
     *x = size.width / 2;
     *y = size.height / 2;
@@ -293,8 +293,8 @@ void CObjectBokeh::Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* /*path1
     const face_rect_data_t* faces = in->pFaceData;
     if (faces && faces->faces && faces->count > 0) {
       const face_rect_t& face = faces->faces[0];
-      px = (face.x + face.width / 2) * in->mDisplayX / 856;
-      py = (face.y + face.height / 2) * in->mDisplayY / 480;
+      px = bokeh::ScaleCoordinate(face.x + face.width / 2, in->mDisplayX, 856);
+      py = bokeh::ScaleCoordinate(face.y + face.height / 2, in->mDisplayY, 480);
       ZLOGI(bokeh::Log(), "[Dual][Deepblur]faceInfo = (%d/%d),(%d/%d),%d", face.x, face.y, face.width, face.height,
             faces->count);
     } else {
@@ -305,12 +305,12 @@ void CObjectBokeh::Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* /*path1
   if (in->mDisplayX > 0 && in->mDisplayY > 0) {
     if (out->layerImg->height < out->layerImg->width) {
       ZLOGI(bokeh::Log(), "[Dual][Deepblur]Landscape output +++ \n");
-      out->roiX = out->fgImg->width * px / in->mDisplayX;
-      out->roiY = out->fgImg->height * py / in->mDisplayY;
+      out->roiX = bokeh::ScaleCoordinate(px, out->fgImg->width, in->mDisplayX);
+      out->roiY = bokeh::ScaleCoordinate(py, out->fgImg->height, in->mDisplayY);
     } else {
       ZLOGI(bokeh::Log(), "[Dual][Deepblur]Portrait input +++ \n");
-      out->roiX = out->layerImg->width - out->fgImg->width * py / in->mDisplayY;
-      out->roiY = out->fgImg->height * px / in->mDisplayX;
+      out->roiX = out->layerImg->width - bokeh::ScaleCoordinate(py, out->fgImg->width, in->mDisplayY);
+      out->roiY = bokeh::ScaleCoordinate(px, out->fgImg->height, in->mDisplayX);
     }
   }
   ZLOGE(bokeh::Log(),

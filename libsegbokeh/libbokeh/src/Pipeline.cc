@@ -145,8 +145,8 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
       y = y * 360 / 480;
     }
   } else {
-    x = size.width * focusX / dispW;
-    y = size.height * focusY / dispH;
+    x = bokeh::ScaleCoordinate(focusX, size.width, dispW);
+    y = bokeh::ScaleCoordinate(focusY, size.height, dispH);
   }
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] mFocusXY=%d,%d, nFocusXY=%d,%d\n", focusX, focusY, x, y);
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] set FocusXY=%d/%d, ori FocusXY=%d/%d \n", x, y, focusX, focusY);

@@ -98,6 +98,32 @@ TEST(LayeredOutput, RefusalsAndFormats) {
   }
 }
 
+// The point is mapped onto the output without wrapping: through a display
+// 10^8 pixels wide, and from a face rectangle far outside the depth grid.
+TEST(LayeredOutput, PointsScaledBeyondAnInt) {
+  {
+    Scene scene;
+    scene.input.mDisplayX = 100000000;
+    LayeredOutputs out(1, 3, cv::Size(1280, 720));
+    CObjectBokeh engine;
+    engine.Bokeh_GetSaveQualityImg(&scene.FocusAt(50000000, 360), nullptr, nullptr, DM_MODE_856X480, &out.record);
+    EXPECT_EQ(out.record.roiX, 640);
+    EXPECT_EQ(out.record.roiY, 360);
+    EXPECT_EQ(out.layer.at<uchar>(360, 640), 255);
+  }
+  {
+    Scene scene;
+    face_rect_t face{3000000, 200, 100, 80, 0};
+    face_rect_data_t faces{1, &face};
+    scene.input.pFaceData = &faces;
+    LayeredOutputs out(1, 3, cv::Size(1280, 720));
+    CObjectBokeh engine;
+    engine.Bokeh_GetSaveQualityImg(&scene.FocusAt(-1, -1), nullptr, nullptr, DM_MODE_856X480, &out.record);
+    EXPECT_EQ(out.record.roiX, static_cast<int>(3000050LL * 1280 / 856));
+    EXPECT_EQ(out.record.roiY, (200 + 40) * 720 / 480);
+  }
+}
+
 TEST(LayeredOutput, LayerLookup) {
   CObjectBokeh engine;
   cv::Mat layer(480, 856, CV_8U, cv::Scalar(64));

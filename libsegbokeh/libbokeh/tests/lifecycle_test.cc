@@ -54,9 +54,15 @@ TEST(Lifecycle, UnknownModeGivesNull) {
   RawDepth depth = Scene(depthfixtures::k360);
   CObjectBokeh engine;
   CvSize size{0, 0};
-  DM_MODE_t mode = static_cast<DM_MODE_t>(3);
-  EXPECT_EQ(engine.InitBokehEngine(nullptr, depth.data(), depth.data(), &size, &mode, MEMREL_ALL, false), nullptr);
-  EXPECT_EQ(engine.mDepthImg, nullptr);
+  // Any 32-bit word may come from a caller.
+  for (int32_t word : {3, 9, -1}) {
+    DM_MODE_t mode = static_cast<DM_MODE_t>(word);
+    EXPECT_EQ(engine.InitBokehEngine(nullptr, depth.data(), depth.data(), &size, &mode, MEMREL_ALL, false), nullptr)
+        << word;
+    EXPECT_EQ(engine.mDepthImg, nullptr);
+  }
+  // So may a release mode it does not name (it releases the layers).
+  engine.ReleaseMemoryCommon(static_cast<MEMREL_MODE_t>(7));
 }
 
 struct ModeCase {

@@ -1,6 +1,10 @@
 // Otsu's threshold on a raw depth histogram and the mask shape utilities.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -109,6 +113,45 @@ TEST(Contours, FilterMaxContourFillsTheRing) {
   EXPECT_EQ(pixels[10 * mask->widthStep + 10], 0);    // the small disc is gone
   EXPECT_GT(cvCountNonZero(mask), 3000);
   cvReleaseImage(&mask);
+}
+
+// A mask one row high whose last byte ends a page, the next page unmapped:
+// a read past the row stops the test.
+class GuardedRow {
+ public:
+  explicit GuardedRow(int width) : page_(sysconf(_SC_PAGESIZE)) {
+    base_ = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base_ == MAP_FAILED || mprotect(static_cast<char*>(base_) + page_, page_, PROT_NONE) != 0) std::abort();
+    row_ = static_cast<unsigned char*>(base_) + page_ - width;
+    memset(row_, 255, width);
+    header_ = cvCreateImageHeader(cvSize(width, 1), IPL_DEPTH_8U, 1);
+    cvSetData(header_, row_, width);
+  }
+  ~GuardedRow() {
+    cvReleaseImageHeader(&header_);
+    munmap(base_, 2 * page_);
+  }
+  GuardedRow(const GuardedRow&) = delete;
+  GuardedRow& operator=(const GuardedRow&) = delete;
+  IplImage* image() { return header_; }
+
+ private:
+  size_t page_;
+  void* base_;
+  unsigned char* row_;
+  IplImage* header_;
+};
+
+TEST(Contours, OneRowIsAllBorderWithoutAContour) {
+  CObjectBokeh engine;
+  for (int width : {1, 5, 48}) {
+    GuardedRow filter(width);
+    engine.FilterMaxContourByCV(filter.image(), 0, 0);
+    EXPECT_EQ(cvCountNonZero(filter.image()), 0) << width;
+    GuardedRow keep(width);
+    engine.KeepMaxContour(keep.image(), 0, 0);
+    EXPECT_EQ(cvCountNonZero(keep.image()), 0) << width;
+  }
 }
 
 TEST(Contours, RepresentativePoint) {

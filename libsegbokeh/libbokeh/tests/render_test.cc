@@ -61,6 +61,18 @@ TEST(BokehRender, FocusKeepsTheFocusedPlaneSharpAndBlursTheOther) {
   EXPECT_FALSE(bokehscene::Sharpness(uniform, object) > 0.7 * objectIn);
 }
 
+TEST(BokehRender, FocusOnAVeryWideDisplayIsScaledWithoutWrapping) {
+  // The middle of a display 10^8 pixels wide is the object's column; the
+  // scaled product (856 x 5 x 10^7) is beyond an int.
+  Scene scene;
+  scene.input.mDisplayX = 100000000;
+  const cv::Rect photoObject = bokehscene::PhotoObject();
+  const cv::Mat out = Render(scene, 50000000, photoObject.y + photoObject.height / 2);
+  const cv::Rect object = Inset(photoObject, 40);
+  EXPECT_GT(bokehscene::Sharpness(out, object), 0.7 * bokehscene::Sharpness(scene.photo, object));
+  EXPECT_LT(bokehscene::Sharpness(out, kPlane), 0.3 * bokehscene::Sharpness(scene.photo, kPlane));
+}
+
 TEST(BokehRender, OneThreadGivesTheSamePixels) {
   Scene scene;
   const cv::Mat threaded = Render(scene, 640, 360);

@@ -42,10 +42,8 @@ int CObjectSegment::DepthMapHoleFilling(seg_input_data_t* input, uint8_t* debugP
 // centre.
 void CObjectSegment::HoleFillingStart(seg_input_data_t* input, CFaceMask* masks, bool& touch, int& faceIndex) {
   touch = input->touchX != -1 || input->touchY != -1;
-  if (touch && input->srcImage && input->srcImage->width > 0 && input->srcImage->height > 0) {
-    input->touchX = m_width * input->touchX / input->srcImage->width;
-    input->touchY = m_height * input->touchY / input->srcImage->height;
-  }
+  if (touch && input->srcImage)
+    ScaleROI(&input->touchX, &input->touchY, input->srcImage->width, input->srcImage->height, m_width, m_height);
   SetHumanInfo(masks);
   faceIndex = CheckROInFaceReg(masks, input->touchX, input->touchY);
   InitROI(masks, input->touchX, input->touchY, touch);

@@ -147,6 +147,8 @@ int CObjectSegment::initInnerResize(seg_input_data_t* input) {
     ZLOGE(Log(), "[Dual] srcImage is not an 8-bit BGR image\n");
     return -1;
   }
+  // An entry point prepares again after a preparation that stopped half way.
+  cvReleaseImage(&m_imgFaceColor);
   m_imgFaceColor = cvCreateImage(cvSize(seg::kFaceWidth, seg::kFaceHeight), IPL_DEPTH_8U, 3);
   if (!m_imgFaceColor) {
     ZLOGE(Log(), "[Dual] malloc m_imgRawColor failed!\n");
@@ -162,6 +164,7 @@ int CObjectSegment::initInnerRest(seg_input_data_t* input) {
     ZLOGE(Log(), "[Dual] init input is incomplete\n");
     return -1;
   }
+  ReleasePreparedBuffers();
   const size_t pixels = seg::Pixels(m_width, m_height);
   if (!(m_imgRawColor = cvCreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 3))) {
     ZLOGE(Log(), "[Dual] malloc m_imgRawColor failed!\n");
@@ -223,6 +226,27 @@ int CObjectSegment::initInnerRest(seg_input_data_t* input) {
     return -1;
   }
   return 0;
+}
+
+// What thread B makes. The entry points prepare again when an earlier
+// preparation stopped half way, so whatever it left goes first.
+void CObjectSegment::ReleasePreparedBuffers() {
+  m_inited = false;
+  cvReleaseImage(&m_imgRawColor);
+  cvReleaseImage(&m_imgClose);
+  cvReleaseImage(&m_imgEdge);
+  for (uint8_t** buffer : {&m_imgFilterGray, &m_imgFilterGraySDE2, &m_validDepthMask}) {
+    free(*buffer);
+    *buffer = nullptr;
+  }
+  for (uint16_t** depth : {&m_raw_depth_SDE2, &m_ori_raw_depth_SDE2}) {
+    free(*depth);
+    *depth = nullptr;
+  }
+  for (int** labels : {&m_imgRegionIdx, &m_imgRegionIdx_bkup}) {
+    free(*labels);
+    *labels = nullptr;
+  }
 }
 
 // Segmentation reads the whole 16-bit raw word: 1023 - v; a word above 1023 is

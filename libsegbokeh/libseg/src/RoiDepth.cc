@@ -2,6 +2,7 @@
 // or from the watershed region under the ROI point and its neighbourhood; the
 // forced ROI areas; the Otsu ROI mask on the working depth.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -159,10 +160,17 @@ void CObjectSegment::InitROI(CFaceMask*, int x, int y, bool touch) {
   SetTouchROIInfo(x, y, touch);
 }
 
+// A caller's point may lie anywhere: the product is taken in 64 bits and a
+// result beyond an int is held at its limit, which is as far outside the
+// image as the point was.
 int CObjectSegment::ScaleROI(int* x, int* y, int fromW, int fromH, int toW, int toH) {
   if (!x || !y || fromW <= 0 || fromH <= 0) return y ? *y : 0;
-  *x = toW * *x / fromW;
-  *y = toH * *y / fromH;
+  const auto scale = [](int v, int to, int from) {
+    const long long scaled = static_cast<long long>(to) * v / from;
+    return static_cast<int>(std::clamp<long long>(scaled, INT_MIN, INT_MAX));
+  };
+  *x = scale(*x, toW, fromW);
+  *y = scale(*y, toH, fromH);
   return *y;
 }
 

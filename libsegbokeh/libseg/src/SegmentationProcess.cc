@@ -59,10 +59,8 @@ void CObjectSegment::SegmentationProcess(IplImage* outMask, seg_input_data_t* in
   SetHumanInfo(masks);
 
   ZLOGE(Log(), "[Dual][seg]  Init ROI\n");
-  if (touch && input->srcImage && input->srcImage->width > 0 && input->srcImage->height > 0) {
-    input->touchX = m_width * input->touchX / input->srcImage->width;
-    input->touchY = m_height * input->touchY / input->srcImage->height;
-  }
+  if (touch && input->srcImage)
+    ScaleROI(&input->touchX, &input->touchY, input->srcImage->width, input->srcImage->height, m_width, m_height);
   const int faceIndex = CheckROInFaceReg(masks, input->touchX, input->touchY);
   InitROI(masks, input->touchX, input->touchY, touch);
 

@@ -161,6 +161,25 @@ TEST_F(InitTest, FailedThreadsLeaveNoFacesAndNoCrash) {
   }
 }
 
+// The entry points prepare an engine again while it is not prepared: what
+// the half-done preparation made goes first (the leak check of the
+// sanitized build sees it otherwise).
+TEST_F(InitTest, PreparingAgainAfterAHalfDonePreparation) {
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
+  CObjectSegment engine(856, 480, DM_MODE_640X360, SEG_MODE_856X480, 0);
+  Input input(scene.colour, scene.raw, 856 * 480);
+  input.data.rawDepth = nullptr;  // the detection image is made, the rest stops
+  engine.init(&input.data);
+  ASSERT_FALSE(engine.inited());
+  ASSERT_NE(engine.faceColour(), nullptr);
+
+  input.data.rawDepth = reinterpret_cast<unsigned short*>(scene.raw.data());
+  engine.init(&input.data);
+  ASSERT_TRUE(engine.inited());
+  const std::vector<uint16_t> expected = ExpectedWorkingDepth(scene.raw, 856, 480);
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), engine.workingDepth()));
+}
+
 TEST_F(InitTest, OptionalBuffersAndValidMap) {
   segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::Size{428, 240}, depthfixtures::k360);
   CObjectSegment engine(428, 240, DM_MODE_640X360, SEG_MODE_856X480, 0);

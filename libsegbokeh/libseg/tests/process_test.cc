@@ -73,10 +73,15 @@ TEST_F(ProcessTest, TwoPlanesTouchedOnTheObjectOnTheBackgroundAndNone) {
       {"seg_chain_two_planes_touch_object", 428, 240, true},
       {"seg_chain_two_planes_no_touch", -1, -1, true},
       {"seg_chain_two_planes_touch_background", 60, 60, false},
+      // Far right of the photo: scaling it must not wrap it onto the wall's
+      // left edge (856 x 5017487 passes 2^32); it takes the centre.
+      {"seg_chain_two_planes_touch_far_outside", 5017487, 240, true},
   };
   for (const Case& c : cases) {
     segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
     SegRun run = Segment(scene, DM_MODE_640X360, cv::Size(856, 480), c.touchX, c.touchY);
+    // The photo has the working size: the point comes back as it was.
+    EXPECT_EQ(run.touchX, c.touchX) << c.name;
     EXPECT_TRUE(OnlyZeroAnd255(run.mask)) << c.name;
     if (c.object) {
       EXPECT_GT(Overlap(run.mask, scene.truth), 0.9) << c.name;

@@ -7,6 +7,7 @@
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/imgproc_c.h>
+#include <climits>
 #include <random>
 #include <vector>
 
@@ -257,9 +258,23 @@ TEST_F(StagesTest, TouchRoiSetUpAndNeighbourhood) {
     EXPECT_EQ(engine_.m_ROI.center.x, c.cx);
     EXPECT_EQ(engine_.m_ROI.center.y, c.cy);
   }
-  int x = 428, y = 240;
-  EXPECT_EQ(CObjectSegment::ScaleROI(&x, &y, 856, 480, 4160, 3120), 1560);
-  EXPECT_EQ(x, 2080);
+  // A caller's point can be anywhere: the product never wraps, a result
+  // beyond an int is held at its limit, and a point scaled from 856 wide is
+  // never brought into the image by a wrap (856 x 5017487 passes 2^32).
+  struct Scaled {
+    int x, y, fromW, fromH, toW, toH;
+    int sx, sy;
+  } scaled[] = {
+      {428, 240, 856, 480, 4160, 3120, 2080, 1560},
+      {5017487, 240, 856, 480, 856, 480, 5017487, 240},
+      {INT_MAX, INT_MIN, 1, 1, 856, 480, INT_MAX, INT_MIN},
+      {-1, -1, 4160, 3120, 856, 480, 0, 0},
+  };
+  for (const Scaled& c : scaled) {
+    int x = c.x, y = c.y;
+    EXPECT_EQ(CObjectSegment::ScaleROI(&x, &y, c.fromW, c.fromH, c.toW, c.toH), c.sy) << c.x << "," << c.y;
+    EXPECT_EQ(x, c.sx) << c.x << "," << c.y;
+  }
 
   // Nmin 221 and Nmax 1335 at 856 x 480: a neighbour of exactly Nmax pixels
   // joins the walk but not the result.

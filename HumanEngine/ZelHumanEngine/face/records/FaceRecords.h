@@ -108,7 +108,9 @@ typedef struct camera_frame_metadata {
   camera_face_t* faces;
 } camera_frame_metadata_t;
 
-typedef enum {
+// The camera stack may hand in any int as an effect or a scenario; both
+// enums hold every int, so a value no path knows is kept as it came.
+typedef enum : int {
   BEAUTYSHOT_EFFECT_NONE = 0,
   BEAUTYSHOT_EFFECT_FULL_MAKEUP = 1,
   BEAUTYSHOT_EFFECT_SLIM_CHEEK = 2,
@@ -131,7 +133,7 @@ typedef enum {
 
 // Each scenario selects a preset of the engine; any other value disables
 // beautification.
-typedef enum {
+typedef enum : int {
   BEAUTYSHOT_SCENARIO_1 = 1,
   BEAUTYSHOT_SCENARIO_2,
   BEAUTYSHOT_SCENARIO_3,

@@ -102,14 +102,11 @@ void CMainFrontMerge::DetectFrontFaces(unsigned char* nv21, int width, int heigh
 void CMainFrontMerge::ChooseFrontFace(const int* hint, int decodedW, int decodedH, int workW, int workH) {
   int index = 0;
   if (!m_bBatchTest && hint) {
-    fpf_rect r = {decodedW - hint[0] - hint[2], hint[1], hint[2], hint[3], 0.0f};
-    if (decodedW != workW || decodedH != workH) {
-      r.x = static_cast<int>(static_cast<long long>(r.x) * workW / decodedW);
-      r.width = static_cast<int>(static_cast<long long>(r.width) * workW / decodedW);
-      r.y = static_cast<int>(static_cast<long long>(r.y) * workH / decodedH);
-      r.height = static_cast<int>(static_cast<long long>(r.height) * workH / decodedH);
-    }
-    index = merge::SelectFace(&m_faces, r, workW, workH);
+    fpf_rect r;
+    if (merge::HintInWorkingPixels(hint, decodedW, decodedH, workW, workH, &r))
+      index = merge::SelectFace(&m_faces, r, workW, workH);
+    else
+      ZLOGE(kLog, "<HumanMerge>face hint (%d,%d,%d,%d) lies off the photo", hint[0], hint[1], hint[2], hint[3]);
   }
   m_faces.reserved = index;
   const FACE_INFO_t& face = m_faceTable[index];
@@ -133,6 +130,11 @@ int CMainFrontMerge::MergeMainFrontImage(void* mainJpeg, unsigned mainLength, vo
   }
   if (!WorkingSizeUsable(mainJpeg, mainLength, false, "main") || !WorkingSizeUsable(frontJpeg, frontLength, true, "front"))
     return MERGE_ERROR_SIZE;
+  if (!merge::PlacementFits(coordinates[0])) {
+    ZLOGE(kLog, "<HumanMerge>MergeMainFrontImage: empty or oversized placement (%d,%d,%d,%d)", coordinates[0].left,
+          coordinates[0].top, coordinates[0].right, coordinates[0].bottom);
+    return MERGE_ERROR_PLACEMENT;
+  }
   std::lock_guard<std::mutex> lock(g_mergeLock);
   try {
     Decoded d;

@@ -40,7 +40,7 @@ enum MergeStatus {
   MERGE_ERROR_ARGUMENT = -1,     // a null pointer, an empty JPEG, no rectangle entry
   MERGE_ERROR_DECODE = -2,       // a JPEG that does not decode (or no memory for its frames, or a decode stage failed)
   MERGE_ERROR_RGBA_ROOM = -3,    // rgbaLength below main width x height x 4
-  MERGE_ERROR_PLACEMENT = -4,    // an empty placement rectangle, or the fusion stopped
+  MERGE_ERROR_PLACEMENT = -4,    // an empty placement, one too large for an image, or the fusion stopped
   MERGE_ERROR_BLOB = -5,         // the blob does not fit pResult, or its payload cannot be encrypted
   MERGE_ERROR_MEMORY = -6,       // no memory, or an OpenCV error inside a stage
   MERGE_ERROR_SIZE = -7,         // a photo so thin that its working frame would be narrower than the chain takes

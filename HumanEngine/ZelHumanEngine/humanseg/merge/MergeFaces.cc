@@ -1,6 +1,8 @@
 #include "humanseg/merge/MergeFaces.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "face/util/CFaceUtil.h"
@@ -65,6 +67,21 @@ void TuneFaceRectangles(face_frame_metadata_t* faces, int width, int height) {
     for (int j = i; j + 1 < faces->number_of_faces; ++j) faces->faces[j] = faces->faces[j + 1];
     --faces->number_of_faces;
   }
+}
+
+bool HintInWorkingPixels(const int hint[4], int decodedW, int decodedH, int workW, int workH, fpf_rect* out) {
+  int64_t x = static_cast<int64_t>(decodedW) - hint[0] - hint[2], y = hint[1], w = hint[2], h = hint[3];
+  if (decodedW != workW || decodedH != workH) {
+    x = x * workW / decodedW;
+    w = w * workW / decodedW;
+    y = y * workH / decodedH;
+    h = h * workH / decodedH;
+  }
+  // The face test reads the far corner too.
+  for (int64_t v : {x, y, w, h, x + w, y + h})
+    if (v < INT_MIN || v > INT_MAX) return false;
+  *out = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h), 0.0f};
+  return true;
 }
 
 int SelectFace(const face_frame_metadata_t* faces, const fpf_rect& hint, int width, int height) {

@@ -16,6 +16,13 @@ int FacesFromCamera(const camera_frame_metadata* camera, face_frame_metadata_t* 
 // narrower than 0.11 of the frame's longer side are dropped.
 void TuneFaceRectangles(face_frame_metadata_t* faces, int width, int height);
 
+// The caller's face hint (left, top, width, height in the mirrored decoded
+// front photo) in front working pixels: left becomes decoded width - left -
+// width, and a resized photo scales x and width by the widths, y and height
+// by the heights. False, with `out` untouched, when the hint's rectangle does
+// not fit an int's range; such a hint lies off the photo and chooses no face.
+bool HintInWorkingPixels(const int hint[4], int decodedW, int decodedH, int workW, int workH, fpf_rect* out);
+
 // Index of the first face whose rectangle stays within 0.3 of `hint`, else 0.
 int SelectFace(const face_frame_metadata_t* faces, const fpf_rect& hint, int width, int height);
 

@@ -1,6 +1,8 @@
 #include "humanseg/merge/MergePlacement.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,6 +27,14 @@ bool ApplyDefaultSizeRule(front_coordi* e, int mainWidth, int mainHeight, bool f
   if (frontLandscape) e->left = e->left + ow / 2 - (3 * ow) / 4;
   e->right = static_cast<int>(e->left + 1.5 * ow);
   return true;
+}
+
+bool PlacementFits(const front_coordi& e) {
+  const int64_t width = static_cast<int64_t>(e.right) - e.left;
+  const int64_t height = static_cast<int64_t>(e.bottom) - e.top;
+  constexpr int64_t kBytesPerPixel = 3;
+  return width > 0 && height > 0 && width <= INT_MAX / kBytesPerPixel && height <= INT_MAX / kBytesPerPixel &&
+         width * height * kBytesPerPixel <= INT_MAX;
 }
 
 CvRect WorkingPlacement(const CvRect& full, int decodedWidth, int decodedHeight, int workWidth, int workHeight,

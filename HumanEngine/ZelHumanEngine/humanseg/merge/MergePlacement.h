@@ -14,6 +14,11 @@ namespace merge {
 // Returns true when the rule applied.
 bool ApplyDefaultSizeRule(front_coordi* entry, int mainWidth, int mainHeight, bool frontLandscape);
 
+// True when the rectangle has positive sides and its pixels, three bytes
+// each, fit one image (whose size is an int of bytes), as the fusion needs.
+// The sides are taken in 64 bits, so any four ints may be asked about.
+bool PlacementFits(const front_coordi& entry);
+
 // The placement in main working pixels for the placement `full` in decoded
 // pixels. `stretchToBottom`: a landscape placement whose bottom was the
 // photo's bottom edge keeps reaching the working photo's bottom edge.

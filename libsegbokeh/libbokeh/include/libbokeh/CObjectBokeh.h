@@ -14,6 +14,7 @@
 #include <opencv2/core/core_c.h>
 #include <sys/time.h>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -35,13 +36,15 @@ struct face_rect_data_t {
   face_rect_t* faces;
 };
 
-enum DM_MODE_t {
+// The modes are 32-bit words from the caller: any value may come, and the
+// engines answer the ones they do not know.
+enum DM_MODE_t : int32_t {
   DM_MODE_1280X720 = 0,
   DM_MODE_640X360 = 1,
   DM_MODE_856X480 = 2,
 };
 
-enum MEMREL_MODE_t {
+enum MEMREL_MODE_t : int32_t {
   MEMREL_KEEP = 0,
   MEMREL_LAYERS = 1,
   MEMREL_ALL = 2,

@@ -390,6 +390,7 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   int m_useFaceFlow = 0;
 
  private:
+  void ReleasePreparedBuffers();
   int KeepLargestLabel(const int32_t* labels, int count) const;
   void KeepLabel(uint8_t* mask, const int32_t* labels, int label) const;
   int RectangleDepth(int x, int y, int w, int h) const;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <future>
 #include <memory>
 #include <new>
@@ -32,6 +33,18 @@ TEST(SetBeautyEventTest, PresetsAndGivenEffects) {
   engine.setBeautyEvent(BEAUTYSHOT_SCENARIO_t(0), BEAUTYSHOT_EFFECT_t(5), 40);
   EXPECT_FALSE(engine.beautyEnabled());
   EXPECT_EQ(engine.effect(), 15);
+
+  // The camera stack may pass any int as an effect: scenario 5 keeps it as
+  // given, and a frame with an effect no path knows is left as it was.
+  for (int effect : {-5, 99, INT_MAX}) {
+    engine.setBeautyEvent(BEAUTYSHOT_SCENARIO_5, BEAUTYSHOT_EFFECT_t(effect), 20);
+    EXPECT_EQ(engine.effect(), effect);
+    std::vector<unsigned char> frame(64 * 48 * 3 / 2, 77);
+    EXPECT_EQ(engine.processPreview(frame.data(), 64, 48, 0, nullptr, 1, 0, 0), 0);
+    EXPECT_EQ(frame, std::vector<unsigned char>(frame.size(), 77)) << "effect " << effect;
+  }
+  engine.setBeautyEvent(BEAUTYSHOT_SCENARIO_t(100), BEAUTYSHOT_EFFECT_t(-1), 40);
+  EXPECT_FALSE(engine.beautyEnabled());
 
   engine.setUndistortEvent(16, 361, 3, true);
   EXPECT_EQ(engine.undistortDegree(), 0);

@@ -7,6 +7,7 @@
 #include <platform/log_capture.h>
 
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -166,6 +167,13 @@ TEST(MainFrontMerge, EveryFailureWritesNothing) {
       {"short RGBA buffer", MERGE_ERROR_RGBA_ROOM, [](MergeCall& c) { c.rgba.resize(c.rgba.size() - 1); }},
       {"short blob buffer", MERGE_ERROR_BLOB, [](MergeCall& c) { c.data.resultLen = 600; }},
       {"empty placement", MERGE_ERROR_PLACEMENT, [](MergeCall& c) { c.rects[0].right = c.rects[0].left; }},
+      // Sides that do not fit an int, and an area no image can hold.
+      {"placement over every int", MERGE_ERROR_PLACEMENT,
+       [](MergeCall& c) { c.rects[0] = {INT_MIN, INT_MIN, INT_MAX, INT_MAX}; }},
+      {"inverted placement at the int ends", MERGE_ERROR_PLACEMENT,
+       [](MergeCall& c) { c.rects[0] = {INT_MAX, 0, INT_MIN, 600}; }},
+      {"placement of a thousand photos", MERGE_ERROR_PLACEMENT,
+       [](MergeCall& c) { c.rects[0] = {-20000, -15000, 20000, 15000}; }},
       {"thin main photo", MERGE_ERROR_SIZE, [](MergeCall& c) { c.mainJpeg = Jpeg(GeneratedScene(2600, 4)); }},
       {"thin front photo", MERGE_ERROR_SIZE, [](MergeCall& c) { c.frontJpeg = Jpeg(GeneratedScene(2, 3000)); }},
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "humanseg/merge/DecodeJob.h"
@@ -102,6 +103,46 @@ TEST(FaceRectangles, FacesNarrowerThanTheRuleAreDropped) {
   EXPECT_EQ(faces.faces[1].faceRect.height, 100);
 }
 
+// The caller's hint is mirrored (left = width - left - width) and scaled to
+// the working frame, then picks the face it stays near; a hint whose
+// rectangle leaves an int's range picks nothing.
+TEST(FaceHint, MirroredAndScaledItPicksItsFaceAndOffRangeHintsPickNone) {
+  fpf_rect r{};
+  // 2560 x 1920 works at 1024 x 768: x = (2560 - 300 - 500) * 0.4, y = 200 * 0.4.
+  const int right_face[4] = {300, 200, 500, 500};
+  ASSERT_TRUE(merge::HintInWorkingPixels(right_face, 2560, 1920, 1024, 768, &r));
+  EXPECT_EQ(r.x, 704);
+  EXPECT_EQ(r.y, 80);
+  EXPECT_EQ(r.width, 200);
+  EXPECT_EQ(r.height, 200);
+  FACE_INFO_t table[2] = {};
+  table[0].faceRect = {100, 80, 200, 200, 0.0f};
+  table[1].faceRect = {700, 84, 196, 204, 0.0f};
+  face_frame_metadata_t faces{2, table, -1};
+  EXPECT_EQ(merge::SelectFace(&faces, r, 1024, 768), 1);
+
+  const int same_size[4] = {100, 50, 200, 150};
+  ASSERT_TRUE(merge::HintInWorkingPixels(same_size, 1024, 576, 1024, 576, &r));
+  EXPECT_EQ(r.x, 724);
+  EXPECT_EQ(r.height, 150);
+
+  // Scaled down, even the largest hint fits an int; it lies off the photo.
+  const int largest[4] = {INT_MAX, INT_MAX, INT_MAX, INT_MAX};
+  ASSERT_TRUE(merge::HintInWorkingPixels(largest, 2560, 1920, 1024, 768, &r));
+  EXPECT_EQ(merge::SelectFace(&faces, r, 1024, 768), 0);
+
+  const int off_range[][4] = {{INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+                              {INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+                              {0, INT_MAX, 10, 10},
+                              {-INT_MAX, 0, 10, 10}};
+  for (const auto& hint : off_range) {
+    const fpf_rect before = {1, 2, 3, 4, 0.0f};
+    r = before;
+    EXPECT_FALSE(merge::HintInWorkingPixels(hint, 1024, 576, 1024, 576, &r)) << hint[0] << "," << hint[1];
+    EXPECT_EQ(r.x, before.x);
+  }
+}
+
 TEST(DefaultSizeRule, AppliesWithinFivePixelsInclusive) {
   // 401 / 0.4 = 1002.5 -> 1002; 301 / 0.4 -> 752.
   for (int main_width : {1007, 997, 1002}) {
@@ -123,6 +164,27 @@ TEST(DefaultSizeRule, AppliesWithinFivePixelsInclusive) {
   ASSERT_TRUE(merge::ApplyDefaultSizeRule(&portrait, 1002, 752, false));
   EXPECT_EQ(portrait.left, 100);
   EXPECT_EQ(portrait.right, 701);
+}
+
+// A placement needs positive sides whose pixels, three bytes each, fit one
+// image; any four ints may be asked about.
+TEST(PlacementFits, PositiveSidesWithinOneImage) {
+  const struct {
+    front_coordi e;
+    bool fits;
+  } cases[] = {
+      {{0, 0, 1, 1}, true},
+      {{-5000, -4000, 5000, 4000}, true},
+      {{0, 0, 26754, 26754}, true},  // 26754^2 x 3 just below 2^31
+      {{0, 0, 26755, 26755}, false},
+      {{10, 0, 10, 100}, false},
+      {{0, 100, 10, 0}, false},
+      {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, false},
+      {{INT_MAX, 0, INT_MIN, 10}, false},
+      {{0, 0, 1, INT_MAX}, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(merge::PlacementFits(c.e), c.fits) << c.e.left << "," << c.e.top << "," << c.e.right << "," << c.e.bottom;
 }
 
 TEST(WorkingPlacement, ScalesByWidthsAndHeightsAndCanReachTheBottom) {
