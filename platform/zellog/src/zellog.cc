@@ -14,9 +14,12 @@ struct Registry {
   std::map<std::string, int> queries;
 };
 
+// Never destroyed: a library may ask for a tag's mask from its own static
+// destructor at exit, after a registry with a destructor of its own (made on
+// first use, so destroyed early) was gone.
 Registry& TheRegistry() {
-  static Registry registry;
-  return registry;
+  static Registry* const registry = new Registry;
+  return *registry;
 }
 
 std::string Key(const char* tag) { return tag ? tag : ""; }

@@ -6,6 +6,17 @@
 
 namespace {
 
+// A library may log its first line under a tag from a static destructor at
+// exit (an engine going away). This object is made before the mask registry
+// is first used, so its destructor runs after any destructor the registry
+// might have; a registry that was gone shows as ASan's use-after-free at exit.
+struct FirstLineAtExit {
+  ~FirstLineAtExit() {
+    static zellog::Gate gate("zellog-exit");
+    ZLOGI(gate, "first line of the tag, at exit");
+  }
+} g_firstLineAtExit;
+
 TEST(ZelLog, DefaultMaskAllowsEveryLevelAndIsAskedOnce) {
   platform::LogCapture capture;
   static zellog::Gate gate("zellog-default");

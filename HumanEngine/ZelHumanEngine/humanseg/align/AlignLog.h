@@ -12,7 +12,8 @@ namespace align {
 
 extern zellog::Gate& kLog;
 
-// cvCreateImage that gives null instead of throwing; a size of 0 gives null.
+// cvCreateImage that gives null instead of throwing; a size of 0, or one
+// whose bytes overflow an image's int size, gives null.
 IplImage* CreateImage(int width, int height, int channels);
 
 struct ImageRelease {

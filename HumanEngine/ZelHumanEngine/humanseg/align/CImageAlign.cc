@@ -3,7 +3,9 @@
 #include <opencv2/imgproc/imgproc_c.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -18,7 +20,12 @@ namespace align {
 zellog::Gate& kLog = hplog::HumanProcess();
 
 IplImage* CreateImage(int width, int height, int channels) {
-  if (width <= 0 || height <= 0) return nullptr;
+  if (width <= 0 || height <= 0 || channels <= 0) return nullptr;
+  // OpenCV allocates the header before it finds that the byte count (rows of
+  // 4-byte aligned width x channels) overflows the header's int, and then
+  // loses the header: such a size is refused here first.
+  const int64_t row = (static_cast<int64_t>(width) * channels + 3) & ~int64_t{3};
+  if (row * height > INT_MAX) return nullptr;
   try {
     return cvCreateImage(cvSize(width, height), IPL_DEPTH_8U, channels);
   } catch (const cv::Exception&) {

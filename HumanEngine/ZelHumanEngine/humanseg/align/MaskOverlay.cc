@@ -3,6 +3,7 @@
 #include <opencv2/imgproc/imgproc_c.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "humanseg/align/AlignLog.h"
@@ -30,19 +31,22 @@ bool CImageAlign::CutBodyBelowFace() {
   CvRect& F = *m_mergeOriCoord;
   const double k = P.height > P.width ? 1.5 : 1.2;
   const int b = static_cast<int>(m_pFaceInfo->landmarks[landmark::kChin].y + m_pFaceInfo->faceRect.height * k);
-  const int yb = b * P.height / m_nFrontH;
+  // A placement may be far taller than the photo: its products with rows
+  // are taken in 64 bits.
+  const int64_t yb = static_cast<int64_t>(b) * P.height / m_nFrontH;
   if (yb >= P.height) return false;
-  const int diff = P.height - yb;
-  ZLOGI(kLog, "[HumenSegment] Shift diff %d (%d - (%d + %d))", diff, m_nMainH, yb, P.y);
+  const int diff = static_cast<int>(P.height - yb);
+  ZLOGI(kLog, "[HumenSegment] Shift diff %d (%d - (%d + %d))", diff, m_nMainH, static_cast<int>(yb), P.y);
   P.y += diff;
   const int cleared = std::min(diff, P.height);
   memset(m_alphaMergeMask + static_cast<size_t>(P.height - cleared) * P.width, 0,
          static_cast<size_t>(cleared) * P.width);
-  const int front_rows = std::min(diff * m_nFrontH / P.height, m_nFrontH);
+  const int front_rows =
+      static_cast<int>(std::min<int64_t>(static_cast<int64_t>(diff) * m_nFrontH / P.height, m_nFrontH));
   memset(m_pFrontMask + static_cast<size_t>(m_nFrontH - front_rows) * m_nFrontW, 0,
          static_cast<size_t>(front_rows) * m_nFrontW);
   ZLOGI(kLog, "[HumenSegment] original m_mergeOriCoord->y %d", F.y);
-  F.y = F.height * P.y / P.height;
+  F.y = static_cast<int>(static_cast<int64_t>(F.height) * P.y / P.height);
   ZLOGI(kLog, "[HumenSegment] Shift to m_mergeOriCoord->y %d", F.y);
   return true;
 }

@@ -35,13 +35,15 @@ TEST(ImageFusion, OverlayOnlyCompositesTheFrontImageThroughTheScaledMask) {
   EXPECT_EQ(scene.placement.y, 10) << "no body cut in mode 2";
 }
 
-TEST(ImageFusion, ZeroSizedPlacementStopsWithTheMainPhotoUntouched) {
+// A placement no image can hold (its bytes overflow an image's int size)
+// stops as cleanly as an empty one: nothing drawn, nothing kept.
+TEST(ImageFusion, ZeroSizedOrOversizedPlacementStopsWithTheMainPhotoUntouched) {
   AlignScene scene(40, 30, 80, 60, 80, 60);
   cvSet(scene.fullImg, cvScalar(7, 8, 9), nullptr);
   scene.MaskRect(0, 0, 40, 30);
   const std::vector<unsigned char> before = Pixels(scene.fullImg);
   CImageAlign align;
-  for (CvRect r : {CvRect{0, 0, 0, 30}, CvRect{0, 0, 40, -1}}) {
+  for (CvRect r : {CvRect{0, 0, 0, 30}, CvRect{0, 0, 40, -1}, CvRect{0, 0, 30000, 30000}}) {
     scene.placement = r;
     scene.fullPlacement = r;
     EXPECT_EQ(align.ProcessImgFusion(&scene.in), -1);
@@ -92,6 +94,26 @@ TEST_P(BodyCut, MovesThePlacementByTheCutAndClearsTheMaskBelowIt) {
   if (c.expectedShift) {
     EXPECT_EQ(scene.Full(15, 9 + c.expectedShift)[0], 0);
   }
+}
+
+// A caller's placement can be far taller than any photo: the cut follows the
+// same rule, though the products of its height with rows overflow an int.
+TEST(BodyCutOfATallPlacement, FollowsTheRuleWithoutOverflow) {
+  AlignScene scene(40, 2000, 200, 200, 200, 200);
+  scene.MaskRect(0, 0, 40, 2000);
+  scene.face.landmarks[33].y = 1500;
+  scene.SetFace(10, 5, 20, 200);
+  scene.placement = {10, 10, 2, 1200000};
+  scene.fullPlacement = scene.placement;
+  scene.in.segMode = 1;
+  CImageAlign align;
+  ASSERT_EQ(align.ProcessImgFusion(&scene.in), 0);
+  // b = 1500 + 1.5 x 200 = 1800, yb = 1800 x 1200000 / 2000 = 1080000: down by 120000.
+  EXPECT_EQ(scene.placement.y, 10 + 120000);
+  EXPECT_EQ(scene.fullPlacement.y, 10 + 120000);
+  // 120000 x 2000 / 1200000 = 200 front rows cleared.
+  EXPECT_EQ(scene.mask[(2000 - 201) * 40 + 5], 255);
+  EXPECT_EQ(scene.mask[(2000 - 200) * 40 + 5], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BodyCut,
