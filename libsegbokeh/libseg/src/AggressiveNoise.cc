@@ -153,8 +153,9 @@ std::vector<int32_t> CObjectSegment::FindRemoveContours(const std::vector<std::v
   int px = -1, py = -1;
   if (m_bokehRoiX != -1 || m_bokehRoiY != -1) {
     if (m_imgWidth > 0 && m_imgHeight > 0) {
-      px = m_bokehRoiX * m_width / m_imgWidth;
-      py = m_bokehRoiY * m_height / m_imgHeight;
+      px = m_bokehRoiX;
+      py = m_bokehRoiY;
+      ScaleROI(&px, &py, m_imgWidth, m_imgHeight, m_width, m_height);
     }
   } else if (m_faces.faceNum <= 0) {
     px = m_width / 2;

@@ -485,6 +485,14 @@ TEST_F(CleaningTest, SticksAndBlobsBeforeTheEdgeGo) {
     EXPECT_EQ(engine_.Depth().at<uint16_t>(centre) == 300, !c.removed) << c.name;
     EXPECT_EQ(engine_.Mask().at<uint8_t>(240, 600), 255) << c.name << ": the subject stays";
   }
+  // The caller's point far right of the photo is on no blob: scaling it
+  // must not wrap it onto the blob (5017522 x 856 passes 2^32 by 36 x 856).
+  BlobScene(engine_);
+  AddBlob(engine_, {10, 200, 50, 50});
+  engine_.m_bokehRoiX = 5017522;
+  engine_.m_bokehRoiY = 225;
+  engine_.AggressiveRemoveNoise(nullptr, 350, 250);
+  EXPECT_EQ(engine_.Mask().at<uint8_t>(225, 35), 0);
   // A single blob is always kept, wherever it lies.
   BlobScene(engine_);
   engine_.Mask().setTo(0);
