@@ -14,7 +14,7 @@ namespace {
 using packetsdk::UnpackReply;
 using Bytes = std::vector<uint8_t>;
 
-Bytes Of(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes BytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 std::string Unpack(const Bytes& packet) { return UnpackReply(packet.data(), packet.size()); }
 
@@ -39,7 +39,7 @@ Bytes Reply(uint8_t kind, std::optional<std::string> user_id, uint8_t flag, cons
 Bytes Compressed(const std::string& text, uint32_t announced) {
   bytes::Writer w;
   w.u32le(announced);
-  const Bytes stream = packetsdk_test::LzariEncode(Of(text));
+  const Bytes stream = packetsdk_test::LzariEncode(BytesOf(text));
   w.bytes(stream.data(), stream.size());
   return w.data();
 }
@@ -47,15 +47,15 @@ Bytes Compressed(const std::string& text) { return Compressed(text, static_cast<
 
 TEST(UnpackReply, PlainBodies) {
   EXPECT_EQ(Unpack({0x01, 0x10, 0x00, 0x03, 0x00, 0x05, 0x41}), "A");
-  EXPECT_EQ(Unpack(Reply(1, std::nullopt, 0, Of("{\"ok\":1}"))), "{\"ok\":1}");
+  EXPECT_EQ(Unpack(Reply(1, std::nullopt, 0, BytesOf("{\"ok\":1}"))), "{\"ok\":1}");
   EXPECT_EQ(Unpack(Reply(1, std::nullopt, 5, {})), "");
-  EXPECT_EQ(Unpack(Reply(1, "u1", 5, Of("body"))), "<userid=u1>body");
-  EXPECT_EQ(Unpack(Reply(1, "0123456789", 5, Of("x"))), "<userid=0123456789>x");
+  EXPECT_EQ(Unpack(Reply(1, "u1", 5, BytesOf("body"))), "<userid=u1>body");
+  EXPECT_EQ(Unpack(Reply(1, "0123456789", 5, BytesOf("x"))), "<userid=0123456789>x");
   // An id field that starts with a zero byte adds no prefix.
-  EXPECT_EQ(Unpack(Reply(1, std::string("\0u1", 3), 5, Of("x"))), "x");
+  EXPECT_EQ(Unpack(Reply(1, std::string("\0u1", 3), 5, BytesOf("x"))), "x");
   // Kind 2 has no user id: byte 4 is ignored even when it reads 4.
   EXPECT_EQ(Unpack({0x02, 0x10, 0x00, 0x03, 0x04, 0x05, 0x42}), "B");
-  EXPECT_EQ(Unpack(Reply(2, std::nullopt, 0, Of("kind two"))), "kind two");
+  EXPECT_EQ(Unpack(Reply(2, std::nullopt, 0, BytesOf("kind two"))), "kind two");
 }
 
 TEST(UnpackReply, CompressedBodies) {
@@ -70,9 +70,9 @@ TEST(UnpackReply, CompressedBodies) {
 }
 
 TEST(UnpackReply, TextsEndAtTheirFirstZeroByte) {
-  EXPECT_EQ(Unpack(Reply(1, std::nullopt, 5, Of(std::string("ab\0cd", 5)))), "ab");
+  EXPECT_EQ(Unpack(Reply(1, std::nullopt, 5, BytesOf(std::string("ab\0cd", 5)))), "ab");
   EXPECT_EQ(Unpack(Reply(2, std::nullopt, 17, Compressed(std::string("ab\0cd", 5)))), "ab");
-  EXPECT_EQ(Unpack(Reply(1, "u1", 5, Of(std::string("\0x", 2)))), "<userid=u1>");
+  EXPECT_EQ(Unpack(Reply(1, "u1", 5, BytesOf(std::string("\0x", 2)))), "<userid=u1>");
 }
 
 TEST(UnpackReply, LengthFieldMustMatchTheArray) {
@@ -120,7 +120,7 @@ TEST(UnpackReply, UnknownKindOrMarker) {
 
 TEST(UnpackReply, LogsTheKindBytesOfEveryWellSizedReply) {
   platform::LogCapture log;
-  Unpack(Reply(2, std::nullopt, 5, Of("x")));
+  Unpack(Reply(2, std::nullopt, 5, BytesOf("x")));
   Unpack({0x01, 0x10, 0x00, 0x00});  // well sized, too short for byte 4
   const auto records = log.Records();
   ASSERT_EQ(records.size(), 2u);

@@ -18,8 +18,8 @@ using namespace landmark;
 
 namespace {
 
-struct Matched {
-  explicit Matched(Scene& scene) : s(scene), mask(s.coarse), ipl(AsIpl(s.frame)),
+struct SceneMatting {
+  explicit SceneMatting(Scene& scene) : s(scene), mask(s.coarse), ipl(AsIpl(s.frame)),
                                    bm(s.width, s.height, mask.data(), &s.faces, &ipl, 0) {}
   Scene& s;
   std::vector<unsigned char> mask;
@@ -30,7 +30,7 @@ struct Matched {
 TEST(OutlineMatching, MovesTheBoundaryToTheTrueEdge) {
   Scene s;
   s.Build();
-  Matched m(s);
+  SceneMatting m(s);
   ASSERT_EQ(m.bm.HumanOutlineMatching(&m.ipl, m.mask.data(), &s.faces), 1);
   const CBoundaryMatting& bm = m.bm;
   double before = 0, after = 0;
@@ -69,7 +69,7 @@ TEST(OutlineMatching, MovesTheBoundaryToTheTrueEdge) {
 TEST(OutlineMatching, SamplesRunFromInsideToOutsideAlongOutwardNormals) {
   Scene s;
   s.Build();
-  Matched m(s);
+  SceneMatting m(s);
   ASSERT_EQ(m.bm.HumanOutlineMatching(&m.ipl, m.mask.data(), &s.faces), 1);
   int checked = 0;
   for (const ControlPoint_t& c : m.bm.m_control_points) {
@@ -88,7 +88,7 @@ TEST(OutlineMatching, SamplesRunFromInsideToOutsideAlongOutwardNormals) {
 TEST(OutlineMatching, ResultMaskFollowsTheTrueShapeBetterThanTheCoarseOne) {
   Scene s;
   s.Build();
-  Matched m(s);
+  SceneMatting m(s);
   m.bm.HumanOutlineMatching(&m.ipl, m.mask.data(), &s.faces);
   m.bm.Gen_HumanOutlineMatching_ResultMask(m.mask.data());
   m.bm.FreeResource();
@@ -106,7 +106,7 @@ TEST(OutlineMatching, ResultMaskFollowsTheTrueShapeBetterThanTheCoarseOne) {
 TEST(OutlineMatching, AReleasedObjectRefusesTheMainRoad) {
   Scene s;
   s.Build();
-  Matched m(s);
+  SceneMatting m(s);
   m.bm.FreeResource();
   platform::LogCapture log;
   EXPECT_EQ(m.bm.HumanOutlineMatching(&m.ipl, m.mask.data(), &s.faces), 0);
@@ -119,7 +119,7 @@ TEST(OutlineMatching, AReleasedObjectRefusesTheMainRoad) {
 TEST(OutlineMatching, WithoutAFaceOnlyTheGradientRuns) {
   Scene s;
   s.Build();
-  Matched m(s);
+  SceneMatting m(s);
   std::vector<ControlPoint_t> chain = m.bm.m_control_points;
   face_frame_metadata_t none{0, nullptr, 0};
   EXPECT_EQ(m.bm.HumanOutlineMatching(&m.ipl, m.mask.data(), &none), 1);
@@ -133,7 +133,7 @@ TEST(OutlineMatching, WithoutAFaceOnlyTheGradientRuns) {
 TEST(OutlineMatching, PointsLeftOutsideTheImageDropOutOfTheChain) {
   Scene s;
   s.Build();
-  Matched m(s);
+  SceneMatting m(s);
   std::vector<ControlPoint_t>& chain = m.bm.m_control_points;
   const size_t n = chain.size();
   // A point above the lip is not touched by the arm adjustment; put it out.
@@ -148,7 +148,7 @@ TEST(OutlineMatching, PointsLeftOutsideTheImageDropOutOfTheChain) {
 TEST(OutlineMatching, ChainThatNeverTurnsUsesTheFirstPairAsCrest) {
   Scene s;
   s.Build();
-  Matched m(s);
+  SceneMatting m(s);
   // A falling line: the topmost point is the first, and no point before it
   // rises, so no turn is found.
   std::vector<ControlPoint_t>& chain = m.bm.m_control_points;
@@ -172,7 +172,7 @@ TEST(OutlineMatching, SmoothsSideCrossingsOverTheirWindows) {
   // crossing, each the mean of 5 points either side.
   Scene s;
   s.Build();
-  Matched m(s);
+  SceneMatting m(s);
   CBoundaryMatting& bm = m.bm;
   bm.m_height = 1440;
   bm.m_width = 1080;
@@ -195,7 +195,7 @@ TEST(OutlineMatching, SmoothsSideCrossingsOverTheirWindows) {
 TEST(OutlineMatching, BelowTheChinTheSidesDoNotBulgeInwards) {
   Scene s;
   s.Build();
-  Matched m(s);
+  SceneMatting m(s);
   CBoundaryMatting& bm = m.bm;
   std::vector<ControlPoint_t>& chain = bm.m_control_points;
   chain.assign(12, ControlPoint_t());

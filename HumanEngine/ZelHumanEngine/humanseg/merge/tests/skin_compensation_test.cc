@@ -13,16 +13,16 @@
 
 namespace {
 
-constexpr int kW = 8, kH = 8;
+constexpr int kSkinW = 8, kSkinH = 8;
 
 struct SkinScene {
-  SkinScene() : nv21(kW * kH * 3 / 2, 0), matte(kW * kH, 100), mask(kW * kH, 255) {
+  SkinScene() : nv21(kSkinW * kSkinH * 3 / 2, 0), matte(kSkinW * kSkinH, 100), mask(kSkinW * kSkinH, 255) {
     CFaceUtil::InitFaceInfo(&face);
     face.landmarks[25].y = 3;
     face.landmarks[29].y = 2;  // the higher brow: rows from 2
     face.landmarks[33].y = 6;  // the chin: rows 6 and 7 become the mask's
-    for (int i = 0; i < kW * kH; ++i) nv21[i] = 100;
-    for (int i = kW * kH; i < kW * kH * 3 / 2; i += 2) {
+    for (int i = 0; i < kSkinW * kSkinH; ++i) nv21[i] = 100;
+    for (int i = kSkinW * kSkinH; i < kSkinW * kSkinH * 3 / 2; i += 2) {
       nv21[i] = 150;     // V
       nv21[i + 1] = 80;  // U
     }
@@ -33,32 +33,32 @@ struct SkinScene {
 
 TEST(SkinCompensation, RaisesSkinColouredPixelsUnderTheMaskBelowTheBrows) {
   SkinScene s;
-  s.mask[3 * kW + 1] = 254;  // not under a full mask
-  s.nv21[4 * kW + 2] = 110;  // Y 110 is not inside (90, 110)
-  s.nv21[4 * kW + 3] = 109;
-  s.nv21[kW * kH + 2 * kW + 4 + 1] = 72;  // U of row 5 block (4,5): 72 is not inside (72, 88)
-  s.mask[6 * kW + 0] = 0;
-  merge::CompensateSkin(s.nv21.data(), s.matte.data(), s.mask.data(), kW, kH, s.face, yuv_point{100, 80, 150});
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
+  s.mask[3 * kSkinW + 1] = 254;  // not under a full mask
+  s.nv21[4 * kSkinW + 2] = 110;  // Y 110 is not inside (90, 110)
+  s.nv21[4 * kSkinW + 3] = 109;
+  s.nv21[kSkinW * kSkinH + 2 * kSkinW + 4 + 1] = 72;  // U of row 5 block (4,5): 72 is not inside (72, 88)
+  s.mask[6 * kSkinW + 0] = 0;
+  merge::CompensateSkin(s.nv21.data(), s.matte.data(), s.mask.data(), kSkinW, kSkinH, s.face, yuv_point{100, 80, 150});
+  for (int y = 0; y < kSkinH; ++y)
+    for (int x = 0; x < kSkinW; ++x) {
       int expected;
       if (y >= 6)
-        expected = s.mask[y * kW + x];
+        expected = s.mask[y * kSkinW + x];
       else if (y < 2 || (y == 3 && x == 1) || (y == 4 && x == 2) || (y >= 4 && y <= 5 && x >= 4 && x <= 5))
         expected = 100;
       else
         expected = 255;
-      EXPECT_EQ(s.matte[y * kW + x], expected) << x << "," << y;
+      EXPECT_EQ(s.matte[y * kSkinW + x], expected) << x << "," << y;
     }
 }
 
 TEST(SkinCompensation, WithoutASkinSampleOnlyTheChinRowsChange) {
   SkinScene s;
-  s.mask[7 * kW + 3] = 17;
-  merge::CompensateSkin(s.nv21.data(), s.matte.data(), s.mask.data(), kW, kH, s.face, yuv_point{0, 0, 0});
-  for (int i = 0; i < 6 * kW; ++i) ASSERT_EQ(s.matte[i], 100) << i;
-  EXPECT_EQ(s.matte[7 * kW + 3], 17);
-  EXPECT_EQ(s.matte[6 * kW], 255);
+  s.mask[7 * kSkinW + 3] = 17;
+  merge::CompensateSkin(s.nv21.data(), s.matte.data(), s.mask.data(), kSkinW, kSkinH, s.face, yuv_point{0, 0, 0});
+  for (int i = 0; i < 6 * kSkinW; ++i) ASSERT_EQ(s.matte[i], 100) << i;
+  EXPECT_EQ(s.matte[7 * kSkinW + 3], 17);
+  EXPECT_EQ(s.matte[6 * kSkinW], 255);
 }
 
 // A face on a dark wall with a white hat standing above the head, and a mask

@@ -8,19 +8,19 @@
 
 namespace {
 
-constexpr int W = 1088, H = 1920;
+constexpr int kPortraitW = 1088, kPortraitH = 1920;
 
 // Upright front frame: light background, dark hair from hairTop down to the
 // face, skin-coloured face below.
 std::vector<unsigned char> Portrait(int hairTop, int faceTop) {
-  std::vector<unsigned char> f(size_t(W) * H * 3 / 2);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      f[size_t(y) * W + x] = y < hairTop ? 200 : y < faceTop ? 40 : 150;
-  for (int y = 0; y < H / 2; ++y)
-    for (int x = 0; x < W; x += 2) {
+  std::vector<unsigned char> f(size_t(kPortraitW) * kPortraitH * 3 / 2);
+  for (int y = 0; y < kPortraitH; ++y)
+    for (int x = 0; x < kPortraitW; ++x)
+      f[size_t(y) * kPortraitW + x] = y < hairTop ? 200 : y < faceTop ? 40 : 150;
+  for (int y = 0; y < kPortraitH / 2; ++y)
+    for (int x = 0; x < kPortraitW; x += 2) {
       const int row = y * 2;
-      unsigned char* p = f.data() + size_t(W) * H + size_t(y) * W + x;
+      unsigned char* p = f.data() + size_t(kPortraitW) * kPortraitH + size_t(y) * kPortraitW + x;
       p[0] = row >= faceTop ? 150 : 128;  // V
       p[1] = row >= faceTop ? 110 : 128;  // U
     }
@@ -35,8 +35,8 @@ TEST(HeadTopTest, SnapshotFindsTheHairEdgeAndDrawsTheMirroredTemplate) {
   face.faceRect = faceRect;
   for (int k = 15; k <= 18; ++k) face.landmarks[k] = {480 + (k - 15) * 40, 900 + (k % 2) * 20, 1.0f};
   face_frame_metadata_t faces{1, &face, 0};
-  std::vector<unsigned char> mask(size_t(W) * H, 0);
-  CPreviewHumanSegment seg(W, H, 1, 0);
+  std::vector<unsigned char> mask(size_t(kPortraitW) * kPortraitH, 0);
+  CPreviewHumanSegment seg(kPortraitW, kPortraitH, 1, 0);
   yuv_point skin{};
   seg.ExecSnapshotHumanSegment(frame.data(), &faces, mask.data(), &skin);
   EXPECT_EQ(skin.y, 150);
@@ -46,8 +46,8 @@ TEST(HeadTopTest, SnapshotFindsTheHairEdgeAndDrawsTheMirroredTemplate) {
   // The head top lands within a few steps (3 pixels each) of the hair edge.
   EXPECT_NEAR(face.landmarks[43].y, 600, 12);
   EXPECT_EQ(face.landmarks[43].x, 544);
-  EXPECT_EQ(mask[size_t(950) * W + 544], 255);
-  EXPECT_EQ(mask[size_t(10) * W + 544], 0);
+  EXPECT_EQ(mask[size_t(950) * kPortraitW + 544], 255);
+  EXPECT_EQ(mask[size_t(10) * kPortraitW + 544], 0);
 }
 
 TEST(HeadTopTest, FaceAtTheTopFallsBackToTheDefaultHeadTop) {
@@ -57,8 +57,8 @@ TEST(HeadTopTest, FaceAtTheTopFallsBackToTheDefaultHeadTop) {
   CFaceUtil::InitFaceInfo(&face);
   face.faceRect = {394, 0, 300, 300, 0.0f};  // default head top far above the frame
   face_frame_metadata_t faces{1, &face, 0};
-  std::vector<unsigned char> mask(size_t(W) * H, 0);
-  CPreviewHumanSegment seg(W, H, 1, 0);
+  std::vector<unsigned char> mask(size_t(kPortraitW) * kPortraitH, 0);
+  CPreviewHumanSegment seg(kPortraitW, kPortraitH, 1, 0);
   seg.ExecSnapshotHumanSegment(frame.data(), &faces, mask.data(), nullptr);
   EXPECT_EQ(face.landmarks[43].y, 150 - 290);
   rgb_point hair{};
@@ -74,7 +74,7 @@ TEST(HeadTopTest, FaceAtTheTopFallsBackToTheDefaultHeadTop) {
 
 TEST(HeadTopTest, OtsuSplitFindsTheColourStep) {
   auto frame = Portrait(600, 800);
-  CPreviewHumanSegment seg(W, H, 1, 0);
+  CPreviewHumanSegment seg(kPortraitW, kPortraitH, 1, 0);
   int segment[2] = {0, 0}, split = -1;
   const fpf_rect strip{530, 0, 30, 10, 0.0f};
   ASSERT_TRUE(seg.OstuSplit(frame.data(), strip, 500, 700, 10, segment, &split));
