@@ -161,12 +161,14 @@ void MaskWalk::Smooth() {
   Bins in = H;
   for (int pass = 0; pass < 3; ++pass) {
     Bins out{};
+    // A running sum over the five bins around i; bins outside the histogram
+    // count as empty.
+    int sum = 0;
+    for (int k = std::max(minIdx - 2, 0); k <= std::min(minIdx + 1, kLastDepthBin); ++k) sum += in[k];
     for (int i = minIdx; i < maxIdx; ++i) {
-      int sum = 0;
-      for (int k = i - 2; k <= i + 2; ++k) {
-        if (k >= 0 && k <= kLastDepthBin) sum += in[k];
-      }
+      if (i + 2 <= kLastDepthBin) sum += in[i + 2];
       out[i] = sum / 5;
+      if (i - 2 >= 0) sum -= in[i - 2];
     }
     in = out;
   }
