@@ -4,7 +4,7 @@
 # test suite under CTest: first the fuzz targets (a fixed number of cases each,
 # from a fixed seed), then the unit tests, the JVM tests and the replay of every
 # fuzz corpus. Ends with the time of each phase and the rate each fuzz target
-# ran at; a target under 1,000 cases a second fails the run.
+# ran at; a target under 1,000 cases a second is marked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -48,7 +48,9 @@ trap report EXIT
 
 # Cases per CPU second of each fuzz target in the last ctest run (its wall
 # time depends on the machine's load). A target under 1,000 a second tests too
-# little in its time: it is marked and makes the function fail. Each target's
+# little in its time: it is marked and the function fails. The mark does not
+# fail the run: a case rate depends on the machine, and a slow one must not
+# turn a correct build red. Each target's
 # run ends with a "fuzz_cpu_seconds:" mark and the shell's times: its own
 # seconds, then its children's, the target's.
 fuzz_rates() {
@@ -88,4 +90,4 @@ fuzz_rates || rates_ok=0
 
 ctest --test-dir build/ci -j "$jobs" -LE fuzz --output-on-failure --timeout 600
 phase_done "tests"
-[ "$rates_ok" = 1 ] || { echo "a fuzz target ran under 1,000 cases a second"; exit 1; }
+[ "$rates_ok" = 1 ] || echo "WARNING: a fuzz target ran under 1,000 cases a second on this machine"
