@@ -11,6 +11,7 @@
 #include "libseg/CObjectSegment.h"
 #include "prepared_engine.h"
 #include "seg_scene.h"
+#include "synthetic_face.h"
 
 namespace {
 
@@ -266,22 +267,7 @@ TEST_F(CleaningTest, RefusedWorkImageLeavesTheDepthAlone) {
 // ---------------------------------------------------------------------------
 // Head-side boundary cleaning.
 
-FACE_INFO_t SyntheticFace(int cx, int cy, int a, int b) {
-  FACE_INFO_t face{};
-  CFaceUtil::InitFaceInfo(&face);
-  auto set = [&](int i, int x, int y) { face.contour[i] = fpf_point{x, y, 1.0f}; };
-  set(38, cx - a, cy);
-  set(36, cx - a, cy);
-  set(39, cx + a, cy);
-  set(37, cx + a, cy);
-  set(33, cx, cy + b);
-  set(10, cx, cy - b + static_cast<int>((2 * b) * 0.7f / 1.7f + 0.5f));
-  face.rect[0] = cx - a;
-  face.rect[1] = cy - b;
-  face.rect[2] = 2 * a;
-  face.rect[3] = 2 * b;
-  return face;
-}
+using segscene::SyntheticFace;
 
 const cv::Rect kHead(388, 100, 80, 100);   // the face box
 const cv::Rect kBody(350, 200, 156, 280);

@@ -17,6 +17,7 @@
 #include "libseg/CObjectSegment.h"
 #include "seg_scene.h"
 #include "segface/FaceDetector.h"
+#include "synthetic_face.h"
 
 namespace {
 
@@ -26,30 +27,8 @@ class TestSegment : public CObjectSegment {
   using CObjectSegment::m_faceAngle;
 };
 
-FACE_INFO_t ResetFace() {
-  FACE_INFO_t face{};
-  CFaceUtil::InitFaceInfo(&face);
-  return face;
-}
-
-// A face around (cx, cy) with half-width a and half-height b: brows at the
-// sides, the chin below and the nose bridge between.
-FACE_INFO_t SyntheticFace(int cx, int cy, int a, int b) {
-  FACE_INFO_t face = ResetFace();
-  auto set = [&](int i, int x, int y) { face.contour[i] = fpf_point{x, y, 1.0f}; };
-  set(38, cx - a, cy);
-  set(36, cx - a, cy);
-  set(39, cx + a, cy);
-  set(37, cx + a, cy);
-  set(33, cx, cy + b);
-  // Bridge chosen so that the top lands at cy - b: bridge - (bottom - bridge) · 0.7.
-  set(10, cx, cy - b + static_cast<int>((2 * b) * 0.7f / 1.7f + 0.5f));
-  face.rect[0] = cx - a;
-  face.rect[1] = cy - b;
-  face.rect[2] = 2 * a;
-  face.rect[3] = 2 * b;
-  return face;
-}
+using segscene::ResetFace;
+using segscene::SyntheticFace;
 
 TEST(SegFaceRecords, ResetAndLayout) {
   FACE_INFO_t face{};
