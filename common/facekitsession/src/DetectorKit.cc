@@ -24,6 +24,21 @@ std::string AllocationError(unsigned int size) { return Formatted("\nMemory Allo
 
 }  // namespace
 
+bool ApplyDetectionSettings(HDETECTION handle, const DetectionSettings& settings, int& status,
+                            std::string& failure) {
+  failure.clear();
+  if ((status = OKAO_SetDtMode(handle, settings.mode)) != OKAO_NORMAL) {
+    failure = StatusError("OKAO_SetDtMode", status);
+  } else if ((status = OKAO_SetDtAngle(handle, settings.angles, settings.angleExtension)) != OKAO_NORMAL) {
+    failure = StatusError("OKAO_SetDtAngle", status);
+  } else if ((status = OKAO_SetDtFaceSizeRange(handle, settings.minFace, settings.maxFace)) != OKAO_NORMAL) {
+    failure = StatusError("OKAO_SetDtFaceSizeRange", status);
+  } else if ((status = OKAO_SetDtStep(handle, settings.searchDensity, settings.searchDensity)) != OKAO_NORMAL) {
+    failure = StatusError("OKAO_SetDtStep", status);
+  }
+  return failure.empty();
+}
+
 bool DetectorKit::Fail(std::string& failure, std::string message) {
   failure = std::move(message);
   return false;

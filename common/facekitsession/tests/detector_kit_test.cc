@@ -31,6 +31,36 @@ TEST(DetectorKit, CreatesEveryHandleWithTheMarginsAddedAndReleasesThem) {
   kit.Release();  // a second release has nothing left to free
 }
 
+TEST(DetectorKit, DetectionSettingsStopAtTheFirstKitError) {
+  HDETECTION detection = OKAO_CreateDetection();
+  ASSERT_NE(detection, nullptr);
+  const unsigned int angles[3] = {0x1001, 0, 0};
+  const facekitsession::DetectionSettings settings = {0, angles, 0x11011, 50, 720, 26};
+  int status = -1;
+  std::string failure = "stale";
+  EXPECT_TRUE(facekitsession::ApplyDetectionSettings(detection, settings, status, failure));
+  EXPECT_EQ(status, OKAO_NORMAL);
+  EXPECT_TRUE(failure.empty());
+
+  struct Case {
+    const char* call;
+    const char* message;
+  } cases[] = {
+      {"OKAO_SetDtMode", "OKAO_SetDtMode() Error : -3\n"},
+      {"OKAO_SetDtAngle", "OKAO_SetDtAngle() Error : -3\n"},
+      {"OKAO_SetDtFaceSizeRange", "OKAO_SetDtFaceSizeRange() Error : -3\n"},
+      {"OKAO_SetDtStep", "OKAO_SetDtStep() Error : -3\n"},
+  };
+  for (const Case& c : cases) {
+    facekit_fail_call(c.call, OKAO_ERR_PARAM, 0);
+    EXPECT_FALSE(facekitsession::ApplyDetectionSettings(detection, settings, status, failure)) << c.call;
+    EXPECT_EQ(status, OKAO_ERR_PARAM) << c.call;
+    EXPECT_EQ(failure, c.message) << c.call;
+    facekit_clear_failures();
+  }
+  OKAO_DeleteDetection(detection);
+}
+
 // Each step that can stop the set-up, with its message; once released, the
 // kit can be set up again (the memory areas are the kit's own, process-wide).
 TEST(DetectorKit, AFailedStepReportsItselfAndReleasesWhatCameBefore) {

@@ -152,21 +152,12 @@ void FaceDetector::ReleaseKit() {
 void FaceDetector::SetDtAngle(int flag) { mAngle[0] = flag ? tb_orientation_map[0] : tb_orientation_map[1]; }
 
 int FaceDetector::SetDtParameters(void* handle, int mode, int, int) {
+  const facekitsession::DetectionSettings settings = {
+      mode, mAngle, mAngleExtension, mMinFaceSize, mMaxFaceSize, mSnapSearchDensity};
   auto dt = static_cast<HDETECTION>(handle);
-  if ((mLastStatus = OKAO_SetDtMode(dt, mode)) != OKAO_NORMAL) {
-    ZLOGE(DetectorLog(), "OKAO_SetDtMode() Error : %d\n", mLastStatus);
-    return 0;
-  }
-  if ((mLastStatus = OKAO_SetDtAngle(dt, mAngle, mAngleExtension)) != OKAO_NORMAL) {
-    ZLOGE(DetectorLog(), "OKAO_SetDtAngle() Error : %d\n", mLastStatus);
-    return 0;
-  }
-  if ((mLastStatus = OKAO_SetDtFaceSizeRange(dt, mMinFaceSize, mMaxFaceSize)) != OKAO_NORMAL) {
-    ZLOGE(DetectorLog(), "OKAO_SetDtFaceSizeRange() Error : %d\n", mLastStatus);
-    return 0;
-  }
-  if ((mLastStatus = OKAO_SetDtStep(dt, mSnapSearchDensity, mSnapSearchDensity)) != OKAO_NORMAL) {
-    ZLOGE(DetectorLog(), "OKAO_SetDtStep() Error : %d\n", mLastStatus);
+  std::string failure;
+  if (!facekitsession::ApplyDetectionSettings(dt, settings, mLastStatus, failure)) {
+    ZLOGE(DetectorLog(), "%s", failure.c_str());
     return 0;
   }
   ZLOGD(DetectorLog(), "FD: mSnapSearchDensity=%d, mFdConfidence=%d, FaceSize(%d,%d), ratio=(%.2f,%.2f)",

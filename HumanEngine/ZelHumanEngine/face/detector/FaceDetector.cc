@@ -133,21 +133,12 @@ void FaceDetector::SetDtAngle(int front) {
 }
 
 int FaceDetector::SetDtParameters(void* handle, int mode, int /*width*/, int /*height*/) {
+  const facekitsession::DetectionSettings settings = {
+      mode, mAngle, mAngleExtension, mMinFaceSize, mMaxFaceSize, mSnapSearchDensity};
   auto dt = static_cast<HDETECTION>(handle);
-  if ((mLastStatus = OKAO_SetDtMode(dt, mode)) != OKAO_NORMAL) {
-    printf("OKAO_SetDtMode() Error : %d\n", mLastStatus);
-    return 0;
-  }
-  if ((mLastStatus = OKAO_SetDtAngle(dt, mAngle, mAngleExtension)) != OKAO_NORMAL) {
-    printf("OKAO_SetDtAngle() Error : %d\n", mLastStatus);
-    return 0;
-  }
-  if ((mLastStatus = OKAO_SetDtFaceSizeRange(dt, mMinFaceSize, mMaxFaceSize)) != OKAO_NORMAL) {
-    printf("OKAO_SetDtFaceSizeRange() Error : %d\n", mLastStatus);
-    return 0;
-  }
-  if ((mLastStatus = OKAO_SetDtStep(dt, mSnapSearchDensity, mSnapSearchDensity)) != OKAO_NORMAL) {
-    printf("OKAO_SetDtStep() Error : %d\n", mLastStatus);
+  std::string failure;
+  if (!facekitsession::ApplyDetectionSettings(dt, settings, mLastStatus, failure)) {
+    printf("%s", failure.c_str());
     return 0;
   }
   ZLOGD(facedetector::kDetectorLog,

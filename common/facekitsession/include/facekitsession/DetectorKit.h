@@ -21,6 +21,22 @@ struct KitSizing {
   unsigned int workMargin = 0;
 };
 
+// What a detector sets on its detection handle before each detection.
+struct DetectionSettings {
+  int mode = 0;
+  const unsigned int* angles = nullptr;  // three angle masks
+  unsigned int angleExtension = 0;
+  int minFace = 0;
+  int maxFace = 0;
+  int searchDensity = 0;  // the step in both directions
+};
+
+// Sets the mode, the angles, the face size range and the step, in that order.
+// Stops at the first kit error: `status` gets every kit result, `failure` the
+// message of the step that failed, as the detectors print it.
+bool ApplyDetectionSettings(HDETECTION handle, const DetectionSettings& settings, int& status,
+                            std::string& failure);
+
 class DetectorKit {
  public:
   DetectorKit() = default;
