@@ -37,15 +37,16 @@ struct tagMEKDATAINFO {
 };
 static_assert(sizeof(tagMEKDATAINFO) == 242, "tagMEKDATAINFO is 242 bytes");
 
-// The positioning module's answer: ten signed 32-bit words.
+// The positioning module's answer (ten signed 32-bit words), as it fills it.
 struct tagMEKLOCINFO {
-  int32_t x;
-  int32_t y;
-  int32_t heading;  // whole degrees, counter-clockwise from east
-  int32_t reserved[3];
-  int32_t roadId;   // matched road
-  int32_t onRoad;   // road-matched flag
-  int32_t state[2];
+  int32_t x;                // displayed longitude, 1e-6 degree
+  int32_t y;                // displayed latitude, 1e-6 degree
+  int32_t heading;          // 1/100 degree counter-clockwise from east (9000 north), 0-35999
+  int32_t reserved[3];      // always 0
+  int32_t roadKey;          // key of the matched road, 0 when not matched
+  int32_t matched;          // 1 when roadKey is not 0
+  int32_t reserved8;        // always 0
+  int32_t previousRoadKey;  // key of the road matched before (the map view reads it)
 };
 static_assert(sizeof(tagMEKLOCINFO) == 40, "tagMEKLOCINFO is ten words");
 
