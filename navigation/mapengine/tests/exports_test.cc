@@ -13,6 +13,7 @@
 
 #include "gtest/gtest.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_poi.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/formats.h"

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "navi/mek_records.h"
+#include "navi/mek_icon_records.h"
+#include "navi/mek_loc_records.h"
+#include "navi/mek_user_records.h"
 
 namespace mektest {
 
