@@ -38,7 +38,8 @@ void Start(uint32_t memoryCode, Init init, Release release) noexcept {
 }
 
 void StartCommon(const char* mapDataRoot, const char* userFolder, tagMEKDATAINFO* info) {
-  Start(kNoMemoryCode, [&] { TRACED_CALL(COMM_Init, mapDataRoot, userFolder); }, [] { TRACED_CALL(COMM_Release); });
+  Start(kNoMemoryCode, [&] { TRACED_CALL(COMM_Init, mapDataRoot, userFolder); },
+        [] { TRACED_CALL(COMM_Release); });
   COMM_Guarded(kNoMemoryCode, 0, [&] { return TRACED_CALL(COMM_GetDataInfo, mapDataRoot, info); });
 }
 
@@ -56,10 +57,14 @@ int MEK_Initialize(const char* mapDataRoot, const char* poiDataRoot, const char*
   Start(mekerr::kRouteMemory, [&] { TRACED_CALL(ROUTE_Init, mapDataRoot, info.dataVersion.first); },
         [] { TRACED_CALL(ROUTE_Release); });
   StartPoi(poiDataRoot, userFolder);
-  Start(kNoMemoryCode, [&] { TRACED_CALL(ICON_Init, mapDataRoot, kResourceSet); }, [] { TRACED_CALL(ICON_Release); });
-  Start(mekerr::kMapMemory, [&] { TRACED_CALL(MAP_Init, mapDataRoot); }, [] { TRACED_CALL(MAP_Release); });
-  Start(mekerr::kMapMemory, [&] { TRACED_CALL(M3D_Init, mapDataRoot, kDetailSet); }, [] { TRACED_CALL(M3D_Release); });
-  Start(mekerr::kMapMemory, [&] { TRACED_CALL(RTIC_Init, mapDataRoot); }, [] { TRACED_CALL(RTIC_TrafficFinal); });
+  Start(kNoMemoryCode, [&] { TRACED_CALL(ICON_Init, mapDataRoot, kResourceSet); },
+        [] { TRACED_CALL(ICON_Release); });
+  Start(mekerr::kMapMemory, [&] { TRACED_CALL(MAP_Init, mapDataRoot); },
+        [] { TRACED_CALL(MAP_Release); });
+  Start(mekerr::kMapMemory, [&] { TRACED_CALL(M3D_Init, mapDataRoot, kDetailSet); },
+        [] { TRACED_CALL(M3D_Release); });
+  Start(mekerr::kMapMemory, [&] { TRACED_CALL(RTIC_Init, mapDataRoot); },
+        [] { TRACED_CALL(RTIC_TrafficFinal); });
   Start(mekerr::kGuideMemory, [&] {
     TRACED_CALL(GUIDE_Init, mapDataRoot);
     // Guidance starts from the positioning module's first answer, handed on
@@ -70,9 +75,12 @@ int MEK_Initialize(const char* mapDataRoot, const char* poiDataRoot, const char*
     TRACED_CALL(GUIDE_SetLocInfo, &location, &gps);
   }, [] { TRACED_CALL(GUIDE_Release); });
   Start(kNoMemoryCode, [] { TRACED_CALL(SIM_Init); }, [] { TRACED_CALL(SIM_Release); });
-  Start(mekerr::kUserMemory, [&] { TRACED_CALL(USER_Init, userFolder); }, [] { TRACED_CALL(USER_Release); });
-  Start(kNoMemoryCode, [&] { TRACED_CALL(TUR_Init, mapDataRoot, kResourceSet); }, [] { TRACED_CALL(TUR_Release); });
-  Start(kNoMemoryCode, [&] { TRACED_CALL(WRN_Init, mapDataRoot, userFolder); }, [] { TRACED_CALL(WRN_Release); });
+  Start(mekerr::kUserMemory, [&] { TRACED_CALL(USER_Init, userFolder); },
+        [] { TRACED_CALL(USER_Release); });
+  Start(kNoMemoryCode, [&] { TRACED_CALL(TUR_Init, mapDataRoot, kResourceSet); },
+        [] { TRACED_CALL(TUR_Release); });
+  Start(kNoMemoryCode, [&] { TRACED_CALL(WRN_Init, mapDataRoot, userFolder); },
+        [] { TRACED_CALL(WRN_Release); });
   Start(kNoMemoryCode, [&] { TRACED_CALL(UGC_Init, userFolder); }, [] { TRACED_CALL(UGC_Release); });
   return 1;
 }
