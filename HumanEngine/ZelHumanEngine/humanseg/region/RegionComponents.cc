@@ -53,9 +53,8 @@ class Labeller {
 
   // Throws std::bad_alloc when working memory cannot be had.
   int Run() {
-    const size_t pixels = static_cast<size_t>(width_) * static_cast<size_t>(height_);
-    // Every provisional label has its own seed pixel, so this never grows.
-    parent_.reserve(pixels + 1);
+    // Grows with the provisional labels: reserving one a pixel up front made
+    // every call fault in as many fresh pages as the label image has.
     parent_.push_back(0);
     const size_t flagWords = (static_cast<size_t>(width_) + 63) / 64;
     flagged_[0].assign(flagWords, 0);
