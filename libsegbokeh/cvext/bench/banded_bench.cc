@@ -25,11 +25,16 @@ benchratio::FreshInputs<cv::Mat> Photos(cv::Size size) {
   return {photo, photo.total() * photo.elemSize(), [](const cv::Mat& m) { return m.clone(); }};
 }
 
-// Runs OpenCV's routine on one thread, then gives OpenCV its threads back.
-class OneOpenCvThread {
+// OpenCV's threads for a reference: its default pool, as a caller gets it, or
+// one thread (the pool is given back when the benchmark ends).
+enum class OpenCvThreads { kDefault, kOne };
+
+class ThreadsFor {
  public:
-  OneOpenCvThread() : threads_(cv::getNumThreads()) { cv::setNumThreads(1); }
-  ~OneOpenCvThread() { cv::setNumThreads(threads_); }
+  explicit ThreadsFor(OpenCvThreads threads) : threads_(cv::getNumThreads()) {
+    if (threads == OpenCvThreads::kOne) cv::setNumThreads(1);
+  }
+  ~ThreadsFor() { cv::setNumThreads(threads_); }
 
  private:
   int threads_;
@@ -50,7 +55,8 @@ void BM_BandedResize(benchmark::State& state) {
   }
 }
 
-void CvResize(benchmark::State& state) {
+void CvResize(benchmark::State& state, OpenCvThreads threads) {
+  ThreadsFor opencv(threads);
   auto photos = Photos(From(state));
   for (auto _ : state) {
     cv::Mat dst;
@@ -58,11 +64,8 @@ void CvResize(benchmark::State& state) {
     benchmark::DoNotOptimize(dst.data);
   }
 }
-void BM_CvResize(benchmark::State& state) { CvResize(state); }
-void BM_CvResizeOneThread(benchmark::State& state) {
-  OneOpenCvThread single;
-  CvResize(state);
-}
+void BM_CvResize(benchmark::State& state) { CvResize(state, OpenCvThreads::kDefault); }
+void BM_CvResizeOneThread(benchmark::State& state) { CvResize(state, OpenCvThreads::kOne); }
 
 #define RESIZE_ARGS                         \
   ->ArgNames({"w", "h", "to_w", "to_h"})    \
@@ -88,7 +91,8 @@ void BM_BandedSmooth(benchmark::State& state) {
   }
 }
 
-void CvSmooth(benchmark::State& state) {
+void CvSmooth(benchmark::State& state, OpenCvThreads threads) {
+  ThreadsFor opencv(threads);
   const int type = int(state.range(0));
   const int aperture = int(state.range(1));
   auto photos = Photos({1280, 720});
@@ -101,11 +105,8 @@ void CvSmooth(benchmark::State& state) {
     benchmark::DoNotOptimize(dst.data);
   }
 }
-void BM_CvSmooth(benchmark::State& state) { CvSmooth(state); }
-void BM_CvSmoothOneThread(benchmark::State& state) {
-  OneOpenCvThread single;
-  CvSmooth(state);
-}
+void BM_CvSmooth(benchmark::State& state) { CvSmooth(state, OpenCvThreads::kDefault); }
+void BM_CvSmoothOneThread(benchmark::State& state) { CvSmooth(state, OpenCvThreads::kOne); }
 
 #define SMOOTH_ARGS                      \
   ->ArgNames({"type", "aperture"})       \
