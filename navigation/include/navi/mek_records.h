@@ -305,3 +305,18 @@ static_assert(offsetof(tagMEKROUTE, statistic) == 1632, "statistic at 1632");
 static_assert(offsetof(tagMEKROUTE, journeyPois) == 1720, "journey POIs at 1720");
 static_assert(offsetof(tagMEKROUTE, journey) == 4688, "journey records at 4688");
 static_assert(offsetof(tagMEKROUTE, points) == 6720, "point table at 6720");
+
+// Details of the map centre (MEK_GetMapDetailInfo), read by the map view: the
+// road nearest the centre, or the admin area's name when no road is near.
+struct tagMEKMAPDETAIL {
+  int32_t x;          // the map centre
+  int32_t y;
+  int32_t distance;   // metres to the road; -1 when none
+  int32_t meshNo;     // 0 when none
+  int32_t roadId;     // 0 when none
+  int32_t nearestX;   // the centre when no road
+  int32_t nearestY;
+  char name[200];     // road name, else admin area name, else "--"
+};
+static_assert(sizeof(tagMEKMAPDETAIL) == 228, "tagMEKMAPDETAIL is 228 bytes");
+static_assert(offsetof(tagMEKMAPDETAIL, name) == 28, "detail name at 28");

@@ -24,3 +24,14 @@ int POI_GetIndexVersion(const char* root, tagMEKVERSION* version) {
   *version = tagMEKVERSION{};
   return 1;
 }
+
+// No dictionary and no admin areas: the map module's texts fall back to
+// their defaults.
+size_t POI_GetTextByIndex(const uint16_t*, int, char* out, int len) {
+  if (out != nullptr && len > 0) out[0] = '\0';
+  return 0;
+}
+int POI_GetAdareaInfoEx(int32_t, tagMEKADAREA* out) {
+  if (out != nullptr) *out = tagMEKADAREA{};
+  return 0;
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "map/mesh_slot.h"
+#include "map/road_state.h"
 #include "mapengine/mapengine.h"
 
 namespace mapdata {
@@ -89,6 +90,7 @@ struct MapModule {
   int32_t dataSetAtLastLoad = 0;  // map parameter 40 at the last mesh load
   std::vector<MapHit> hits;
   tagMEKMESHDATA meshData{};
+  RoadState roads;
   int32_t eastEdge = 144000000, southEdge = 8000000;
 };
 
