@@ -2,6 +2,7 @@
 // whose name lies inside a filter text, and a road's kind by its country-wide
 // id.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace mapdata {
 namespace {
 
 constexpr int kMaxWanted = 31;
+constexpr int32_t kIndexStepX = 4, kIndexStepY = 3;
 // A road's index box is widened by the distance x 100 index units.
 constexpr int64_t kUnitsPerMetre = 100;
 
@@ -64,7 +66,7 @@ class NearestSearch {
     const int64_t margin64 = std::min<int64_t>(int64_t(maxDistance_) * kUnitsPerMetre, INT32_MAX / 2);
     const int32_t margin = static_cast<int32_t>(std::max<int64_t>(margin64, 0));
     for (const RecordIndex& entry : slot.roadsA) {
-      if (!BoxHolds(entry, q, margin, margin) || !ReadRoad(slot, entry, &road_)) continue;
+      if (!BoxHolds(entry, q, margin, margin) || CannotEnter(entry, q) || !ReadRoad(slot, entry, &road_)) continue;
       if (options_.skipLinksAndUnnumbered && (road_.form == kFormJunctionInner || road_.id == 0)) continue;
       const Nearest best = NearestOnShape(road_, p_);
       if (best.segment < 0 || best.distance >= maxDistance_) continue;
@@ -72,6 +74,18 @@ class NearestSearch {
       Insert(slot, best);
     }
     return true;
+  }
+
+  // Whether every point of the box lies farther than the last record of a
+  // full list: the road could not go in, so its shape is not read. The bound
+  // gives one index unit to the truncated point and one metre to rounding.
+  bool CannotEnter(const RecordIndex& box, IndexPoint q) const {
+    const int32_t last = list_.back().distance;
+    if (last >= kUnboundDistance) return false;
+    const int64_t du = std::max<int64_t>({int64_t(box.uMin) - q.u - 1, int64_t(q.u) - box.uMax - 1, 0});
+    const int64_t dv = std::max<int64_t>({int64_t(box.vMin) - q.v - 1, int64_t(q.v) - box.vMax - 1, 0});
+    const double dx = double(du) * kIndexStepX * kMetresPerUnitX, dy = double(dv) * kIndexStepY * kMetresPerUnitY;
+    return std::sqrt(dx * dx + dy * dy) - 1 > last;
   }
 
   // Copies the records within the distance to the results; their number.

@@ -160,17 +160,17 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
       }
       const ShapeHit hit = NearestForBinding(road, p, kShapeStart, false, 0);
       if (hit.segment < 0) continue;
+      const bool link = road.form == kFormConnecting || road.form == kFormSlip || road.form == kFormSlipConnecting;
+      const bool ramp = road.form == kFormExit || road.form == kFormEntrance;
+      const int32_t distance = hit.distance + (heading == kNoHeading && (link || ramp) ? kLinkPenalty : 0);
+      // The record (name, distance along the road) is made only for a road that goes in.
+      if (distance >= range || list[kBindCandidates - 1].road.distance <= distance) continue;
       BindCandidate c;
       FillCandidate(slot, road, hit, &c, false);
       Orient(road, p, heading, &c);
-      if (heading == kNoHeading) {
-        if (road.form == kFormExit || road.form == kFormEntrance) c.road.distance += kLinkPenalty;
-        if (road.form == kFormConnecting || road.form == kFormSlip || road.form == kFormSlipConnecting) {
-          c.road.distance += kLinkPenalty;
-          c.road.roadClass = kLinkClass;
-        }
-      }
-      if (c.road.distance < range && InsertCandidate(list, c)) ++inserted;
+      c.road.distance = distance;
+      if (heading == kNoHeading && link) c.road.roadClass = kLinkClass;
+      if (InsertCandidate(list, c)) ++inserted;
     }
     if (inserted >= kBindCandidates || margin > range || (inserted > 0 && margin >= kLastFineMargin)) break;
   }
