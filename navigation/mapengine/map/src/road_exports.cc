@@ -2,7 +2,7 @@
 #include "comm/guarded.h"
 #include "map/map_module.h"
 #include "map/road_queries.h"
-#include "mapengine/mapengine_roads.h"
+#include "mapengine/mapengine_map.h"
 #include "modules/map.h"
 
 namespace {

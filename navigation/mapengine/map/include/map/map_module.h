@@ -11,7 +11,8 @@
 
 #include "map/mesh_slot.h"
 #include "map/road_state.h"
-#include "mapengine/mapengine.h"
+#include "navi/mek_map_records.h"
+#include "navi/mek_view_records.h"
 
 namespace mapdata {
 

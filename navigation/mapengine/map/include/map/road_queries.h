@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "map/road_state.h"
-#include "mapengine/mapengine_roads.h"
+#include "mapengine/mapengine_map.h"
 
 namespace mapdata {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "map/roads.h"
-#include "mapengine/mapengine_roads.h"
-#include "navi/mek_records.h"
+#include "mapengine/mapengine_map.h"
+#include "navi/mek_map_records.h"
 
 namespace mapdata {
 

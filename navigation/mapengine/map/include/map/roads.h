@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "map/mesh_slot.h"
-#include "navi/mek_records.h"
+#include "navi/mek_map_records.h"
 
 namespace mapdata {
 

@@ -1,45 +1,38 @@
-// Road queries of the map engine's flat interface: nearest roads, binding,
-// road names and details, avoid roads. Road results are tagMEKBINDROAD
-// records held by the engine until the next call of the same kind.
+// The map module's part of the flat engine interface (see mapengine.h).
 #pragma once
 
 #include <cstdint>
 
 #include "mapengine/mapengine.h"
-#include "navi/mek_records.h"
+#include "navi/mek_map_records.h"
+#include "navi/mek_user_records.h"
+#include "navi/mek_view_records.h"
 
-// A bind candidate's road type text and whether it is the road guidance is
-// on (204 bytes).
-struct tagMEKBINDROADINFO {
-  int32_t onRoute;
-  char typeText[200];
-};
-static_assert(sizeof(tagMEKBINDROADINFO) == 204, "tagMEKBINDROADINFO is 204 bytes");
+// The data folders of the area of a six-digit code and of its neighbours, at
+// most capacity entries; the number written.
+MEK_API int MEK_DAT_GetAdareaDirList(const char* root, int32_t adcode, tagMEKAREADIR* list, int32_t capacity);
+// The admin code of a point from the code grid: under root, or from the
+// current map data when root is null; 0 when none.
+MEK_API int32_t MEK_GetAdmincodeEx(int32_t x, int32_t y, const char* root);
+// The admin code of a point from the admin polygons of the map; 0 when none.
+MEK_API int32_t MEK_GetAdmincode(int32_t x, int32_t y);
+// Empties every mesh slot; the index files stay open.
+MEK_API int MEK_MAP_FreeAllMeshData();
 
-// What lies at a point (424 bytes, cleared first): kind 1 the nearest label,
-// kind 0 the road, kind 2 the admin code.
-struct tagMEKNEARBYINFO {
-  int32_t labelCode;
-  int32_t labelScreenX;
-  int32_t labelScreenY;
-  char labelName[128];
-  uint8_t reserved[72];
-  int32_t roadClass;
-  uint16_t roadFlag;   // road head byte 10 bit 7
-  uint16_t roadSpeed;  // (head byte 10 bits 0-6) x 5
-  char roadName[200];
-  int32_t adminCode;
-};
-static_assert(sizeof(tagMEKNEARBYINFO) == 424, "tagMEKNEARBYINFO is 424 bytes");
-static_assert(offsetof(tagMEKNEARBYINFO, roadClass) == 212, "road class at 212");
+// 2 with *record pointing at the held answer (valid until the next call), 1
+// when the mesh has no data at the level, 0 when its block file does not open
+// or for other levels; *word is always 0.
+MEK_API int MEK_GetDataByMeshNo(int32_t mesh, int32_t level, int32_t* word, tagMEKMESHDATA** record);
+// Index of the last point, from the first, that lies in a level-0 mesh with
+// data; -1 when the first does not, for a null array or a count below 1.
+MEK_API int MEK_MAP_GetPointArrayArrival(const int32_t* points, int32_t count);
+// Moves the main map to (x, y) unless either is -1, then lists the meshes of
+// its view that the cache does not hold at the data level of its area objects
+// (*level); meshes needs room for 14 numbers. The number listed.
+MEK_API int MEK_GetMapDataInfo(int32_t x, int32_t y, int32_t* level, int32_t* meshes);
 
-// One visible part of the avoid road's shape, in screen points.
-struct tagMEKAVOIDLINE {
-  uint8_t roadClass;
-  int32_t pointCount;
-  int32_t* points;  // x, y pairs in the engine's object buffer
-};
-
+// Road queries. Road results are tagMEKBINDROAD records held by the engine
+// until the next call of the same kind.
 // The n nearest roads (n at most 31) within the distance; *roads is set
 // unless n is too large.
 MEK_API int MEK_GetNearestRoad(int32_t maxDistance, tagMEKBINDROAD** roads, int32_t x, int32_t y, int32_t count);
