@@ -62,3 +62,20 @@ static_assert(offsetof(tagMEKMAPDETAIL, roadId) == 16);
 static_assert(offsetof(tagMEKMAPDETAIL, nearestX) == 20);
 static_assert(offsetof(tagMEKMAPDETAIL, nearestY) == 24);
 static_assert(offsetof(tagMEKMAPDETAIL, name) == 28);
+
+static_assert(offsetof(tagMEKMAPLINE, mark) == 0);
+static_assert(offsetof(tagMEKMAPLINE, direction) == 1);
+static_assert(offsetof(tagMEKMAPLINE, roadClass) == 2);
+static_assert(offsetof(tagMEKMAPLINE, form) == 3);
+static_assert(offsetof(tagMEKMAPLINE, structure) == 4);
+static_assert(offsetof(tagMEKMAPLINE, value9) == 5);
+static_assert(offsetof(tagMEKMAPLINE, nameLength) == 6);
+static_assert(offsetof(tagMEKMAPLINE, chinaRoadId) == 8);
+static_assert(offsetof(tagMEKMAPLINE, pointCount) == 12);
+static_assert(offsetof(tagMEKMAPLINE, length) == 16);
+static_assert(offsetof(tagMEKMAPLINE, value14) == 20);
+static_assert(offsetof(tagMEKMAPLINE, meshNo) == 24);
+static_assert(offsetof(tagMEKMAPLINE, roadId) == 28);
+static_assert(offsetof(tagMEKMAPLINE, points) == 32);
+
+static_assert(offsetof(tagMEKMAPLINEPACKET, count) == 0);

@@ -103,3 +103,31 @@ struct tagMEKMAPDETAIL {
 };
 static_assert(sizeof(tagMEKMAPDETAIL) == 228, "tagMEKMAPDETAIL is 228 bytes");
 static_assert(offsetof(tagMEKMAPDETAIL, name) == 28, "detail name at 28");
+
+// One road of the map line list (MEK_GetMapLine), 40 bytes on the original
+// target: codes from its head, its points and name in the list's buffer.
+struct tagMEKMAPLINE {
+  uint8_t mark;          // 1 as delivered
+  uint8_t direction;     // head byte 0 bits 5-7
+  uint8_t roadClass;     // head byte 0 bits 0-4
+  uint8_t form;          // head byte 3 bits 0-4
+  uint8_t structure;     // head byte 3 bits 5-7
+  uint8_t value9;        // head byte 9 bits 0-6
+  int16_t nameLength;    // bytes of the name text; 0 when unnamed
+  int32_t chinaRoadId;   // country-wide road id
+  int32_t pointCount;
+  int32_t length;        // metres
+  int32_t value14;       // head 16-bit value at 14
+  int32_t meshNo;
+  int32_t roadId;        // within the mesh
+  int32_t* points;       // x, y pairs
+  char* name;            // GBK, not terminated
+};
+
+// The map line list as handed out: the road count, the list's buffer and
+// its first road.
+struct tagMEKMAPLINEPACKET {
+  int32_t count;
+  void* buffer;
+  tagMEKMAPLINE* lines;
+};

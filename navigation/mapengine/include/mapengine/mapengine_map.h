@@ -43,6 +43,14 @@ MEK_API int MEK_GetBindRoadbyName(tagMEKBINDROAD** roads, int32_t x, int32_t y, 
 // Kind (3-10) and form of a road of class 11-19 by its country-wide id: 1.
 MEK_API int MEK_GetRoadInfo(int32_t x, int32_t y, int32_t chinaRoadId, int32_t* kind, int32_t* form);
 
+// Metres from the car to the end of its road (country-wide id) in its travel
+// direction: 1, else 0 with the distance 0.
+MEK_API int MEK_CalDistByCarInfo(int32_t x, int32_t y, int32_t chinaRoadId, int32_t heading, int32_t* distance);
+// The roads within 12 x factor units of the point with their points and names
+// (at most 2,000), rebuilt only after a move of 100 m: 1 when it has roads.
+// The packet stays the engine's until the next rebuild.
+MEK_API int MEK_GetMapLine(int32_t factor, int32_t x, int32_t y, tagMEKMAPLINEPACKET** packet);
+
 // Up to four candidates for the point; heading -1 none (10 km), -2 5 km
 // without one, else degrees counter-clockwise from east (5 km).
 MEK_API int MEK_GetBindRoad(tagMEKBINDROAD** roads, int32_t x, int32_t y, int32_t heading);

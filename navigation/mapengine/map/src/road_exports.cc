@@ -26,6 +26,13 @@ int MEK_GetRoadInfo(int32_t x, int32_t y, int32_t chinaRoadId, int32_t* kind, in
   return COMM_Guarded(mekerr::kMapMemory, 0,
                       [&] { return mapdata::MAP_GetRoadKindById(x, y, chinaRoadId, kind, form); });
 }
+int MEK_CalDistByCarInfo(int32_t x, int32_t y, int32_t chinaRoadId, int32_t heading, int32_t* distance) {
+  return COMM_Guarded(mekerr::kMapMemory, 0,
+                      [&] { return mapdata::MAP_CalcDistByCarInfo(x, y, chinaRoadId, heading, distance); });
+}
+int MEK_GetMapLine(int32_t factor, int32_t x, int32_t y, tagMEKMAPLINEPACKET** packet) {
+  return COMM_Guarded(mekerr::kMapMemory, 0, [&] { return mapdata::MAP_UpdateMapLines(factor, x, y, packet); });
+}
 int MEK_GetBindRoad(tagMEKBINDROAD** roads, int32_t x, int32_t y, int32_t heading) {
   return COMM_Guarded(mekerr::kMapMemory, 0, [&] { return mapdata::MAP_BindRoad(roads, x, y, heading); });
 }

@@ -19,6 +19,7 @@
 #include "map/road_queries.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/formats.h"
+#include "mapwriter/generated_network.h"
 #include "modules/map.h"
 #include "modules/poi.h"
 #include "modules/view.h"
@@ -408,6 +409,84 @@ TEST_F(RoadQueriesTest, AvoidRoadIsFoundWithItsVisibleParts) {
   // Null outputs are not written; far from every road nothing is found.
   EXPECT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, nullptr, nullptr, main->centerX, main->centerY), 1);
   EXPECT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, &lines, &count, main->centerX, main->centerY + 5000), 0);
+}
+
+// The distance to the road's end follows the travel direction: along the
+// heading on a two-way road, always towards the first point against the
+// point order.
+TEST_F(RoadQueriesTest, DistanceToTheEndOfTheCarsRoad) {
+  VIEW_GetMainMapObject()->level = 9;
+  const CityRoad* shortcut = nullptr;
+  for (const CityRoad& r : maps_.roads) shortcut = r.flagByte ? &r : shortcut;
+  ASSERT_NE(shortcut, nullptr);
+  ASSERT_EQ(shortcut->points.size(), 3u);
+  const Point a = shortcut->points[0], b = shortcut->points[1], c = shortcut->points[2];
+  const Point car{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  const int32_t heading = COMM_CalcAngle(a.x, a.y, b.x, b.y);
+  int32_t distance = -1;
+  ASSERT_EQ(mapdata::MAP_CalcDistByCarInfo(car.x, car.y, shortcut->countryId, heading, &distance), 1);
+  EXPECT_EQ(distance, COMM_CalcDistance(car.x, car.y, b.x, b.y) + COMM_CalcDistance(b.x, b.y, c.x, c.y));
+  ASSERT_EQ(mapdata::MAP_CalcDistByCarInfo(car.x, car.y, shortcut->countryId, heading + 180, &distance), 1);
+  EXPECT_EQ(distance, COMM_CalcDistance(car.x, car.y, a.x, a.y));
+
+  const CityRoad& against = RoadNamed("西大路");
+  const Point mid{against.points.front().x + (against.points.back().x - against.points.front().x) / 4,
+                  against.points.front().y};
+  ASSERT_EQ(mapdata::MAP_CalcDistByCarInfo(mid.x, mid.y, against.countryId, 0, &distance), 1);
+  EXPECT_EQ(distance, COMM_CalcDistance(mid.x, mid.y, against.points.front().x, against.points.front().y));
+  EXPECT_EQ(mapdata::MAP_CalcDistByCarInfo(mid.x, mid.y, 99999, 0, &distance), 0);
+  EXPECT_EQ(distance, 0);
+}
+
+TEST_F(RoadQueriesTest, RoadKindById) {
+  int32_t kind = -5, form = -5;
+  EXPECT_EQ(mapdata::MAP_GetRoadKindById(Deg(116.3), Deg(39.9), 0, &kind, &form), 1);  // nothing asked
+  const CityRoad& street = RoadNamed("南京路");                                          // class 8: no kind
+  EXPECT_EQ(mapdata::MAP_GetRoadKindById(street.points[0].x, street.points[0].y, street.countryId, &kind, &form), 0);
+  EXPECT_EQ(mapdata::MAP_GetRoadKindById(street.points[0].x, street.points[0].y, 99999, &kind, &form), 0);
+  EXPECT_EQ(kind, -5);
+}
+
+// The map line list: every road whose box (widened by 4 x factor) holds the
+// point, with its points and decoded name; kept for moves under 100 m.
+TEST_F(RoadQueriesTest, MapLinesAroundAPoint) {
+  const CityRoad& road = RoadNamed("人民路");
+  const int32_t x = road.points[0].x + 3000, y = road.points[0].y;
+  tagMEKMAPLINEPACKET* packet = nullptr;
+  ASSERT_EQ(mapdata::MAP_UpdateMapLines(500, x, y, &packet), 1);
+  ASSERT_NE(packet, nullptr);
+  ASSERT_GT(packet->count, 1);
+  const tagMEKMAPLINE* found = nullptr;
+  for (int i = 0; i < packet->count; ++i) {
+    if (packet->lines[i].chinaRoadId == road.countryId) found = &packet->lines[i];
+  }
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->meshNo, road.mesh);
+  EXPECT_EQ(found->roadId, road.roadId);
+  ASSERT_EQ(found->pointCount, int32_t(road.points.size()));
+  EXPECT_EQ(found->points[2], road.points[1].x);
+  EXPECT_EQ(std::string(found->name, size_t(found->nameLength)), mapwriter::Gbk("人民路"));
+  const int32_t count = packet->count;
+  const int32_t nearby = y + 800;  // 89 m north
+  ASSERT_EQ(mapdata::MAP_UpdateMapLines(5, x, nearby, &packet), 1);
+  EXPECT_EQ(packet->count, count);
+  ASSERT_EQ(mapdata::MAP_UpdateMapLines(100, x, y + 1000, &packet), 1);  // 111 m: rebuilt, a smaller box
+  EXPECT_LT(packet->count, count);
+}
+
+// A dense mesh fills the list: it stops at 2,000 roads.
+TEST(MapLineLimitTest, TheListStopsAt2000Roads) {
+  mektest::Reset();
+  mapwriter::DataRoot root;
+  const mapwriter::GeneratedNetwork net = mapwriter::MakeMeshGridNetwork(mapwriter::MakeSyntheticCity().meshes[0][0], 1, 1, 40);
+  ASSERT_GT(net.maps.roads.size(), 2000u);
+  mapwriter::WriteGeneratedNetwork(root, net);
+  ASSERT_EQ(MAP_Init(root.path().c_str()), 1);
+  const auto& mesh = net.maps.meshes[0];
+  tagMEKMAPLINEPACKET* packet = nullptr;
+  EXPECT_EQ(mapdata::MAP_UpdateMapLines(5000, mesh.originX + 62500, mesh.originY - 41666, &packet), 1);
+  EXPECT_EQ(packet->count, 2000);
+  MAP_Release();
 }
 
 }  // namespace

@@ -13,6 +13,12 @@ int MAP_FindNearestRoad(int32_t maxDistance, tagMEKBINDROAD** out, int32_t x, in
 int MAP_FindNearestRoadsEx(int32_t maxDistance, tagMEKBINDROAD** out, int32_t x, int32_t y, int32_t wanted,
                            const char* nameFilter);
 int MAP_GetRoadKindById(int32_t x, int32_t y, int32_t countryId, int32_t* kind, int32_t* form);
+// Metres from the car to the end of its road in its travel direction: 1, or 0
+// (distance 0) without that road near the car.
+int MAP_CalcDistByCarInfo(int32_t x, int32_t y, int32_t countryId, int32_t heading, int32_t* distance);
+// The roads around a point, rebuilt after a move of 100 m or more: 1 when the
+// list has roads.
+int MAP_UpdateMapLines(int32_t factor, int32_t x, int32_t y, tagMEKMAPLINEPACKET** packet);
 
 // Candidates of one mesh into the sorted list of four.
 void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBindCandidates], int32_t x, int32_t y,

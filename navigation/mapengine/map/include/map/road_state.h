@@ -32,6 +32,19 @@ struct RememberedRoad {
   int32_t list = 0;  // 0 road list A, 1 road list B
 };
 
+// The map line list: at most 2,000 roads, their points and names in a
+// payload of fixed room (pointers into it stay valid until the next rebuild).
+constexpr size_t kMapLineEntries = 2000;
+constexpr size_t kMapLinePayloadBytes = 204800 - 80000;
+struct MapLineList {
+  bool built = false;
+  int32_t x = 0, y = 0;  // the point it was built for
+  std::vector<tagMEKMAPLINE> lines;
+  std::vector<uint8_t> payload;
+  size_t used = 0;
+  tagMEKMAPLINEPACKET packet{};
+};
+
 struct RoadState {
   tagMEKBINDROAD nearest[kNearestResults];
   tagMEKBINDROAD bindStore[kBindSlots];
@@ -45,6 +58,7 @@ struct RoadState {
   // The visible parts of the avoid road and their screen points.
   std::vector<tagMEKAVOIDLINE> avoidLines;
   std::vector<int32_t> avoidPoints;
+  MapLineList mapLines;
 
   RoadState() {
     for (tagMEKBINDROAD& r : nearest) r = tagMEKBINDROAD{};
