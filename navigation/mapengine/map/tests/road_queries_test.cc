@@ -196,8 +196,12 @@ TEST_F(RoadQueriesTest, HeadingsBindTheRoadTravelledThatWay) {
   ASSERT_GT(mapdata::MAP_BindRoad(&out, x, y + 2000, 0), 1);
   const mapdata::RoadState& s = mapdata::MapState()->roads;
   for (int i = 0; i < 4; ++i) {
-    if (s.bindStore[i].chinaRoadId == against.countryId) EXPECT_EQ(std::string(s.typeTexts[i]), mapwriter::Gbk("反向"));
-    if (s.bindStore[i].chinaRoadId == inOrder.countryId) EXPECT_EQ(std::string(s.typeTexts[i]), "");
+    if (s.bindStore[i].chinaRoadId == against.countryId) {
+      EXPECT_EQ(std::string(s.typeTexts[i]), mapwriter::Gbk("反向"));
+    }
+    if (s.bindStore[i].chinaRoadId == inOrder.countryId) {
+      EXPECT_EQ(std::string(s.typeTexts[i]), "");
+    }
   }
 }
 
