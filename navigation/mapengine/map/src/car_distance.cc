@@ -14,7 +14,6 @@ namespace {
 constexpr int kLineObjects = 1;
 constexpr int32_t kBoxHalf = 5000;
 constexpr int32_t kReach = 5000;
-constexpr int32_t kInsideAllowance = 2;
 constexpr int kListAFlag = 1;
 constexpr int kOppositeMatch = 50;
 
@@ -29,28 +28,7 @@ int32_t ShapeLength(const std::vector<RoadPoint>& points, size_t from, size_t to
 int MAP_CalcDistanceToRoadEnd(const std::vector<RoadPoint>& points, int direction, RoadPoint car, int32_t heading,
                               int32_t* distance) {
   *distance = 0;
-  int32_t best = kReach;
-  int segment = -1;
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    const RoadPoint a = points[i], b = points[i + 1];
-    RoadPoint foot;
-    if (MAP_ProjectOnSegment(a, b, car, &foot) == 0) {
-      const int32_t d = std::max(COMM_CalcRoughDistance(car.x, car.y, foot.x, foot.y) - kInsideAllowance, 0);
-      if (d < best) {
-        best = d;
-        segment = static_cast<int>(i);
-      }
-      continue;
-    }
-    const int32_t da = COMM_CalcRoughDistance(car.x, car.y, a.x, a.y), db = COMM_CalcRoughDistance(car.x, car.y, b.x, b.y);
-    if (da <= db && da < best) {
-      best = da;
-      segment = static_cast<int>(i);
-    } else if (db < best && db < da) {
-      best = db;
-      segment = static_cast<int>(i + 1);
-    }
-  }
+  const int segment = NearestByProjection(points, car, kReach, true, kFootAllowance).segment;
   if (segment < 0) return 0;
   const size_t j = size_t(segment), last = points.size() - 1;
   const size_t start = std::min(j, last - 1);

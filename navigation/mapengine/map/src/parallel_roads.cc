@@ -16,7 +16,6 @@ namespace {
 constexpr int32_t kBoxHalf = 2000;
 constexpr int32_t kRange = 60;
 constexpr int32_t kShapeStart = 200;
-constexpr int32_t kInsideAllowance = 2;
 constexpr size_t kDenseMesh = 4001;
 constexpr int32_t kWideMargin = 50000, kDenseMargin = 8000;
 constexpr int32_t kNearMargin = 1200, kNearMarginU = 749, kNearMarginV = 999;
@@ -25,42 +24,6 @@ constexpr int32_t kTightMargin = 350, kTightDistance = 101;
 constexpr int kOppositeMatch = 50;
 constexpr int kMaxDifference = 61;
 constexpr int32_t kCountedDistance = 59;
-
-struct Hit {
-  RoadPoint point{};
-  int32_t distance = kShapeStart;
-  int segment = -1;
-  bool inside = false;
-};
-
-Hit NearestBeside(const Road& road, RoadPoint p) {
-  Hit best;
-  for (size_t i = 0; i + 1 < road.points.size(); ++i) {
-    const RoadPoint a = road.points[i], b = road.points[i + 1];
-    RoadPoint foot;
-    if (MAP_ProjectOnSegment(a, b, p, &foot) == 0) {
-      best.inside = true;
-      const int32_t d = std::max(COMM_CalcRoughDistance(p.x, p.y, foot.x, foot.y) - kInsideAllowance, 0);
-      if (d < best.distance) {
-        best.point = foot;
-        best.distance = d;
-        best.segment = static_cast<int>(i);
-      }
-      continue;
-    }
-    const int32_t da = COMM_CalcRoughDistance(p.x, p.y, a.x, a.y), db = COMM_CalcRoughDistance(p.x, p.y, b.x, b.y);
-    if (da <= db && da < best.distance) {
-      best.point = a;
-      best.distance = da;
-      best.segment = static_cast<int>(i);
-    } else if (db < best.distance && db < da) {
-      best.point = b;
-      best.distance = db;
-      best.segment = static_cast<int>(i + 1);
-    }
-  }
-  return best;
-}
 
 int32_t FirstMargin(const MeshSlot& slot, IndexPoint q, Road* road) {
   int32_t margin = slot.roadsA.size() < kDenseMesh ? kWideMargin : kDenseMargin;
@@ -82,8 +45,8 @@ void CollectInMesh(const MeshSlot& slot, BindCandidate (&list)[kBindSlots], Road
         road.points.size() < 2) {
       continue;
     }
-    const Hit hit = NearestBeside(road, p);
-    if (hit.segment < 0 || !hit.inside) continue;
+    const ShapeHit hit = NearestByProjection(road.points, p, kShapeStart, true, kFootAllowance);
+    if (hit.segment < 0 || !hit.anyInside) continue;
     const size_t start = std::min(size_t(hit.segment), road.points.size() - 2);
     const RoadPoint a = road.points[start], b = road.points[start + 1];
     const int match = COMM_MatchHeading(a.x, a.y, b.x, b.y, road.direction, static_cast<int16_t>(heading));

@@ -29,40 +29,6 @@ constexpr int32_t kCloseCandidate = 119;
 
 bool OneWay(int direction) { return direction == kInPointOrder || direction == kAgainstPointOrder; }
 
-struct ShapeHit {
-  RoadPoint point{};
-  int32_t distance;
-  int segment = -1;
-  bool perpendicular = false;
-};
-
-// Step 2 of a bind: feet through MAP_ProjectOnSegment, spherical distances;
-// strictly nearer wins, an end only when not farther than the other end.
-ShapeHit NearestForBinding(const Road& road, RoadPoint p, int32_t start, bool rough, int32_t insideAllowance) {
-  auto distance = rough ? COMM_CalcRoughDistance : COMM_CalcDistance;
-  ShapeHit best;
-  best.distance = start;
-  bool anyInside = false;
-  for (size_t i = 0; i + 1 < road.points.size(); ++i) {
-    const RoadPoint a = road.points[i], b = road.points[i + 1];
-    RoadPoint foot;
-    if (MAP_ProjectOnSegment(a, b, p, &foot) == 0) {
-      anyInside = true;
-      const int32_t d = std::max(distance(p.x, p.y, foot.x, foot.y) - insideAllowance, 0);
-      if (d < best.distance) best = {foot, d, static_cast<int>(i), false};
-      continue;
-    }
-    const int32_t da = distance(p.x, p.y, a.x, a.y), db = distance(p.x, p.y, b.x, b.y);
-    if (da <= db && da < best.distance) {
-      best = {a, da, static_cast<int>(i), false};
-    } else if (db < best.distance && db < da) {
-      best = {b, db, static_cast<int>(i + 1), false};
-    }
-  }
-  best.perpendicular = anyInside;
-  return best;
-}
-
 // The segment that starts at the index (the last one at the last point).
 void SegmentAt(const Road& road, int index, RoadPoint* a, RoadPoint* b) {
   const size_t start = std::min(size_t(index), road.points.size() - 2);
@@ -87,7 +53,7 @@ void FillCandidate(const MeshSlot& slot, const Road& road, const ShapeHit& hit, 
   r.distance = hit.distance;
   r.roadClass = road.roadClass;
   r.chinaRoadId = road.countryId;
-  r.perpendicular = hit.perpendicular ? 1 : 0;
+  r.perpendicular = hit.anyInside ? 1 : 0;
   r.segmentIndex = hit.segment;
   r.segmentX = road.points[size_t(hit.segment)].x;
   r.segmentY = road.points[size_t(hit.segment)].y;
@@ -158,7 +124,7 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
           road.points.size() < 2) {
         continue;
       }
-      const ShapeHit hit = NearestForBinding(road, p, kShapeStart, false, 0);
+      const ShapeHit hit = NearestByProjection(road.points, p, kShapeStart, false, 0);
       if (hit.segment < 0) continue;
       const bool link = road.form == kFormConnecting || road.form == kFormSlip || road.form == kFormSlipConnecting;
       const bool ramp = road.form == kFormExit || road.form == kFormEntrance;
@@ -215,7 +181,6 @@ int MAP_BindRoad(tagMEKBINDROAD** out, int32_t x, int32_t y, int32_t heading) {
 }
 
 int MAP_BindRoadById(tagMEKBINDROAD* out, int32_t x, int32_t y, int32_t heading, int32_t countryId) {
-  constexpr int32_t kInsideAllowance = 2;
   BindCandidate found;
   const RoadPoint p{x, y};
   bool bound = false;
@@ -227,7 +192,7 @@ int MAP_BindRoadById(tagMEKBINDROAD* out, int32_t x, int32_t y, int32_t heading,
         continue;
       }
       if (!ReadRoad(slot, entry, &road) || road.points.size() < 2) continue;
-      const ShapeHit hit = NearestForBinding(road, p, kShapeStart, true, kInsideAllowance);
+      const ShapeHit hit = NearestByProjection(road.points, p, kShapeStart, true, kFootAllowance);
       if (hit.segment < 0) continue;
       FillCandidate(slot, road, hit, &found, true);
       Orient(road, p, heading, &found);

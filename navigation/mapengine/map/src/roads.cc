@@ -95,6 +95,38 @@ int MAP_ProjectOnSegment(RoadPoint a, RoadPoint b, RoadPoint p, RoadPoint* foot)
   return t > 1 ? 1 : 0;
 }
 
+ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, int32_t start, bool rough,
+                             int32_t insideAllowance) {
+  auto distance = rough ? COMM_CalcRoughDistance : COMM_CalcDistance;
+  ShapeHit best;
+  best.distance = start;
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const RoadPoint a = points[i], b = points[i + 1];
+    RoadPoint foot;
+    if (MAP_ProjectOnSegment(a, b, p, &foot) == 0) {
+      best.anyInside = true;
+      const int32_t d = std::max(distance(p.x, p.y, foot.x, foot.y) - insideAllowance, 0);
+      if (d < best.distance) {
+        best.point = foot;
+        best.distance = d;
+        best.segment = static_cast<int>(i);
+      }
+      continue;
+    }
+    const int32_t da = distance(p.x, p.y, a.x, a.y), db = distance(p.x, p.y, b.x, b.y);
+    if (da <= db && da < best.distance) {
+      best.point = a;
+      best.distance = da;
+      best.segment = static_cast<int>(i);
+    } else if (db < best.distance && db < da) {
+      best.point = b;
+      best.distance = db;
+      best.segment = static_cast<int>(i + 1);
+    }
+  }
+  return best;
+}
+
 int MAP_CalcSegmentHeading(RoadPoint a, RoadPoint b) {
   constexpr double kTinyLength = 1e-5, kPi = 3.14159, kFullTurn = 6.28318, kHalfPi = kPi / 2;
   const double meanLatitude = (double(a.y) + b.y) / 2 * kRadiansPerUnit;

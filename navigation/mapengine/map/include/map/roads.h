@@ -32,6 +32,8 @@ enum RoadForm {
 };
 constexpr int32_t kUnboundDistance = 1000000;
 constexpr int32_t kFarDistance = 500000;  // a first candidate must be nearer than this
+// Metres taken off a perpendicular foot's distance where the searches favour feet.
+constexpr int32_t kFootAllowance = 2;
 constexpr int kRoadNameLimit = 128;
 constexpr int kLongNameLimit = 200;
 constexpr uint32_t kReverseMark = 0x80000000u;  // on a form word: travel against the road
@@ -75,6 +77,19 @@ bool FootOnSegment(RoadPoint a, RoadPoint b, RoadPoint p, RoadPoint* foot);
 // The same in doubles: -1 before a (or a degenerate segment), 1 beyond b, 0
 // on the segment; the foot is a + t (b - a), truncated.
 int MAP_ProjectOnSegment(RoadPoint a, RoadPoint b, RoadPoint p, RoadPoint* foot);
+// The nearest point of a shape through MAP_ProjectOnSegment feet, starting
+// from a best distance: a foot on a segment counts its distance less the
+// allowance (not below 0) and wins when strictly nearer; off the segments the
+// start wins when not farther than the end and nearer than the best, the end
+// when nearer than both. Rough (flat) or spherical distances.
+struct ShapeHit {
+  RoadPoint point{};
+  int32_t distance = 0;
+  int segment = -1;        // the shape point starting the segment, or the end point chosen
+  bool anyInside = false;  // some foot fell on a segment
+};
+ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, int32_t start, bool rough,
+                             int32_t insideAllowance);
 // Heading of a segment, 0-359 counter-clockwise from east, with the x step
 // shortened by the cosine of the mean latitude.
 int MAP_CalcSegmentHeading(RoadPoint a, RoadPoint b);
