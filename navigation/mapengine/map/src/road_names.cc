@@ -83,7 +83,7 @@ int FindNearestLabel(const tagMEKMAPOBJECT* mapObject, int32_t x, int32_t y, tag
       continue;
     }
     const uint32_t code = uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16 | uint32_t(head[3]) << 24;
-    int32_t screen[2];
+    int32_t screen[2] = {};
     if (LogoHidden(code) || VIEW_WorldToScreen(px, py, screen, mapObject, 0) != 1) continue;
     const int32_t d = COMM_CalcRoughDistance(x, y, px, py);
     if (d >= best) continue;

@@ -77,6 +77,21 @@ class RoadQueriesTest : public EngineTest {
     }
     throw std::logic_error("no such road");
   }
+  // A 480 x 272 screen of 100 units a pixel around the point.
+  static tagMEKMAPOBJECT* ShowMainMapAt(int32_t x, int32_t y) {
+    tagMEKMAPOBJECT* main = VIEW_GetMainMapObject();
+    main->centerX = x;
+    main->centerY = y;
+    main->level = 9;
+    main->unitsPerPixelX = main->unitsPerPixelY = 100;
+    main->screenLeft = main->screenTop = 0;
+    main->screenRight = 480;
+    main->screenBottom = 272;
+    main->screenCenterX = 240;
+    main->screenCenterY = 136;
+    VIEW_UpdateMainMapObject();
+    return main;
+  }
   std::string DictionaryText(const std::string& utf8) {
     const std::vector<uint16_t> numbers = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet()).Encode(utf8);
     char text[200];
@@ -362,6 +377,28 @@ TEST_F(RoadQueriesTest, NearbyInformationByKind) {
   EXPECT_EQ(mapdata::MAP_FindNearByInfo(Deg(116.3), Deg(39.95), 7, &info), 0);
 }
 
+// The nearest visible label: each city mesh has one ("POI", code 7) 40,000
+// units east and 30,000 south of its corner; a logo of type 53 hides it.
+TEST_F(RoadQueriesTest, NearestVisibleLabel) {
+  const auto& mesh = maps_.meshes[0];
+  const int32_t lx = mesh.originX + 40000, ly = mesh.originY - 30000;
+  ShowMainMapAt(lx + 1000, ly);
+  tagMEKNEARBYINFO info;
+  ASSERT_EQ(mapdata::MAP_FindNearByInfo(lx + 1000, ly + 500, 1, &info), 1);
+  EXPECT_EQ(info.labelCode, 7);
+  EXPECT_STREQ(info.labelName, "POI");
+  EXPECT_EQ(info.labelScreenX, 240 - 1000 / 100);
+  EXPECT_EQ(info.labelScreenY, 136);
+  mektest::LogoTable().assign(8, tagMEKLOGOTYPE{0, 0, 0});
+  mektest::LogoTable()[7].summaryType = 53;
+  EXPECT_EQ(mapdata::MAP_FindNearByInfo(lx + 1000, ly + 500, 1, &info), 0);
+  mektest::LogoTable()[7].summaryType = 54;
+  EXPECT_EQ(mapdata::MAP_FindNearByInfo(lx + 1000, ly + 500, 1, &info), 1);
+  // Out of the view: not visible.
+  ShowMainMapAt(lx + 30000, ly);
+  EXPECT_EQ(mapdata::MAP_FindNearByInfo(lx + 1000, ly + 500, 1, &info), 0);
+}
+
 // The map detail of a view object's centre: the bound road when its meshes
 // are cached or the view is close, else the admin area's name.
 TEST_F(RoadQueriesTest, MapDetailsOfTheCentre) {
@@ -389,11 +426,7 @@ TEST_F(RoadQueriesTest, MapDetailsOfTheCentre) {
 
 TEST_F(RoadQueriesTest, AvoidRoadIsFoundWithItsVisibleParts) {
   const CityRoad& road = RoadNamed("淮海路");
-  tagMEKMAPOBJECT* main = VIEW_GetMainMapObject();
-  main->centerX = road.points[0].x + 3000;
-  main->centerY = road.points[0].y;
-  main->level = 9;
-  VIEW_UpdateMainMapObject();
+  const tagMEKMAPOBJECT* main = ShowMainMapAt(road.points[0].x + 3000, road.points[0].y);
   tagMEKAVOIDINFO avoid{};
   tagMEKAVOIDLINE* lines = nullptr;
   int32_t count = 0;
@@ -408,7 +441,8 @@ TEST_F(RoadQueriesTest, AvoidRoadIsFoundWithItsVisibleParts) {
   ASSERT_GE(count, 1);
   ASSERT_NE(lines, nullptr);
   EXPECT_EQ(lines[0].roadClass, road.roadClass);
-  EXPECT_GE(lines[0].pointCount, 2);
+  EXPECT_EQ(lines[0].pointCount, 2);
+  EXPECT_EQ(lines[0].points[1], 136);  // the road runs through the screen centre's row
   EXPECT_EQ(mapdata::MapState()->roads.avoidRoad, road.roadId);
   // Null outputs are not written; far from every road nothing is found.
   EXPECT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, nullptr, nullptr, main->centerX, main->centerY), 1);
