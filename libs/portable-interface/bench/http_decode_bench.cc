@@ -146,8 +146,12 @@ std::vector<std::string> FifteenHeaderResponses(int bodyKiB) {
 }
 
 const std::vector<std::string>& Responses(int bodyKiB) {
-  static const std::vector<std::string> small = FifteenHeaderResponses(2), large = FifteenHeaderResponses(64);
-  return bodyKiB == 2 ? small : large;
+  if (bodyKiB == 2) {
+    static const std::vector<std::string> small = FifteenHeaderResponses(2);
+    return small;
+  }
+  static const std::vector<std::string> large = FifteenHeaderResponses(64);
+  return large;
 }
 
 void BM_ResponseDecoderAsRequest(benchmark::State& state) {
