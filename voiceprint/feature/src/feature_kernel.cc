@@ -25,35 +25,38 @@ int32_t Log2(int32_t n) {
   return l;
 }
 
+// One radix-2 stage of butterflies `half` apart, each sum and difference
+// shifted right by kShift (0 or 1) with rounding. The butterflies of a stage
+// touch disjoint pairs, so they run twiddle by twiddle, each twiddle read once.
+template <int32_t kShift>
+void FftStage(const FtrKernel* k, int32_t m, int32_t half, int32_t* __restrict re, int32_t* __restrict im) {
+  const int32_t step = k->fftSize / (2 * half);  // twiddles of the N-point tables
+  for (int32_t j = 0; j < half; ++j) {
+    const int64_t c = k->cosine[j * step], s = k->sine[j * step];
+    for (int32_t start = j; start < m; start += 2 * half) {
+      int32_t* ar = re + start;
+      int32_t* ai = im + start;
+      int32_t* br = ar + half;
+      int32_t* bi = ai + half;
+      // b * e^(-i theta)
+      const int32_t tr = RoundShift(*br * c + *bi * s, 15);
+      const int32_t ti = RoundShift(*bi * c - *br * s, 15);
+      const int32_t xr = *ar, xi = *ai;
+      *ar = RoundShift(int64_t{xr} + tr, kShift);
+      *ai = RoundShift(int64_t{xi} + ti, kShift);
+      *br = RoundShift(int64_t{xr} - tr, kShift);
+      *bi = RoundShift(int64_t{xi} - ti, kShift);
+    }
+  }
+}
+
 // Complex FFT of m points in place, input in bit-reversed order. Every stage
 // but the first halves with rounding; answers the stages that halved.
 int32_t ComplexFft(const FtrKernel* k, int32_t m, int32_t* re, int32_t* im) {
-  const int32_t stride0 = k->fftSize / m;  // twiddles of the N-point tables
+  if (m < 2) return 0;
+  FftStage<0>(k, m, 1, re, im);
   int32_t halvings = 0;
-  for (int32_t half = 1; half < m; half *= 2) {
-    const bool halve = half > 1;
-    halvings += halve;
-    const int32_t step = m / (2 * half);
-    for (int32_t start = 0; start < m; start += 2 * half) {
-      for (int32_t j = 0; j < half; ++j) {
-        const int32_t t = j * step * stride0;
-        const int64_t c = k->cosine[t], s = k->sine[t];
-        int32_t* ar = re + start + j;
-        int32_t* ai = im + start + j;
-        int32_t* br = ar + half;
-        int32_t* bi = ai + half;
-        // b * e^(-i theta)
-        const int32_t tr = RoundShift(*br * c + *bi * s, 15);
-        const int32_t ti = RoundShift(*bi * c - *br * s, 15);
-        const int32_t s0 = halve ? 1 : 0;
-        const int32_t xr = *ar, xi = *ai;
-        *ar = RoundShift(int64_t{xr} + tr, s0);
-        *ai = RoundShift(int64_t{xi} + ti, s0);
-        *br = RoundShift(int64_t{xr} - tr, s0);
-        *bi = RoundShift(int64_t{xi} - ti, s0);
-      }
-    }
-  }
+  for (int32_t half = 2; half < m; half *= 2, ++halvings) FftStage<1>(k, m, half, re, im);
   return halvings;
 }
 
@@ -85,11 +88,12 @@ void FilterBank(const FtrKernel* k, const FtrParams* p, const int32_t* re, const
 // Cepstra of the channels (Q22) by the lifter-folded DCT; energy in Q20.
 void MfccCepstra(const FtrParams* p, const int32_t* logs, int32_t* out) {
   const int32_t set = p->lifterType;
+  const int16_t(&dct)[kFtrCepstra][kFtrChannels] = FtrCepstral().dct[set];
   int64_t sum = 0;
   for (int32_t j = 0; j < kFtrChannels; ++j) sum += logs[j];
   for (int32_t i = 0; i < kFtrCepstra; ++i) {
     int64_t c = 0;
-    for (int32_t j = 0; j < kFtrChannels; ++j) c += int64_t{FtrDctEntry(set, i, j)} * logs[j];
+    for (int32_t j = 0; j < kFtrChannels; ++j) c += int64_t{dct[i][j]} * logs[j];
     c = (4 * c) >> 15;
     if (set == 1) c *= 32;
     out[i] = static_cast<int32_t>(std::clamp<int64_t>(c, INT32_MIN, INT32_MAX));
@@ -106,10 +110,11 @@ void PlpCepstra(const FtrKernel* k, const FtrParams* p, const double* channels, 
   for (int32_t c = 0; c < kFtrChannels; ++c) q[c + 1] = std::pow(channels[c] * k->loudness[c] / 32768.0, kCompression);
   q[0] = q[1];
   q[kPlpPoints - 1] = q[kPlpPoints - 2];
+  const FtrCepstralTables& tables = FtrCepstral();
   double r[kPlpOrder + 1];
   for (int32_t i = 0; i <= kPlpOrder; ++i) {
     r[i] = 0;
-    for (int32_t j = 0; j < kPlpPoints; ++j) r[i] += FtrCosMatrix(i, j) * q[j];
+    for (int32_t j = 0; j < kPlpPoints; ++j) r[i] += tables.cosMatrix[i][j] * q[j];
   }
   double a[kPlpOrder + 1] = {1.0}, next[kPlpOrder + 1];
   double error = std::max(r[0], 1e-30);
@@ -132,8 +137,9 @@ void PlpCepstra(const FtrKernel* k, const FtrParams* p, const double* channels, 
   const int32_t row = p->lifterType;
   const int32_t scale = row == 1 ? 8 : 1;
   for (int32_t i = 0; i < kFtrCepstra; ++i)
-    out[i] = Saturate(std::floor((int64_t{Saturate(c[i + 1] * kQ24)} * FtrLifter(row, i) >> 15) * 4.0 * scale));
-  out[kFtrCepstra] = Saturate((int64_t{Saturate(std::log(error) * kQ24)} * FtrLifter(row, kFtrCepstra) >> 15) * scale);
+    out[i] = Saturate(std::floor((int64_t{Saturate(c[i + 1] * kQ24)} * tables.lifter[row][i] >> 15) * 4.0 * scale));
+  out[kFtrCepstra] =
+      Saturate((int64_t{Saturate(std::log(error) * kQ24)} * tables.lifter[row][kFtrCepstra] >> 15) * scale);
 }
 
 }  // namespace
@@ -166,10 +172,10 @@ int32_t FtrFrameSpectrum(const FtrKernel* k, const FtrParams* p, const int16_t* 
   const int32_t halvings = ComplexFft(k, M, pr, pi);
   // Split: X[b] = (Z[b] + Z*[M-b]) / 2 - i e^(-2 pi i b / N) (Z[b] - Z*[M-b]) / 2.
   for (int32_t b = 0; b <= M; ++b) {
-    const int32_t zr = pr[b % M], zi = pi[b % M], wr = pr[(M - b) % M], wi = -pi[(M - b) % M];
+    const int32_t t = b == M ? 0 : b, mirror = b == 0 ? 0 : M - b;  // b and M - b, mod M
+    const int32_t zr = pr[t], zi = pi[t], wr = pr[mirror], wi = -pi[mirror];
     const int64_t er = int64_t{zr} + wr, ei = int64_t{zi} + wi;     // 2 Fe
     const int64_t dr = int64_t{zi} - wi, di = -(int64_t{zr} - wr);  // 2 Fo = -i (Z - Z*)
-    const int32_t t = b % M;
     const int64_t c = b == M ? -32768 : k->cosine[t], s = b == M ? 0 : k->sine[t];
     const int64_t tr = (dr * c + di * s) >> 15, ti = (di * c - dr * s) >> 15;
     re[b] = RoundShift(er + tr, 1);
