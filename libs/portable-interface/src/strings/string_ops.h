@@ -85,10 +85,19 @@ struct StringOps {
     s.mluSize = utf::CountCharacters(s.mpCharArray, length);
   }
 
+  // Capacity max(other's text, 32), then the other's text: the same buffer
+  // as growing and copying, written once.
   static void ConstructCopy(S& s, const S& other) {
     s.Init();
-    s.AdjustCapacity(other.mluMemSize > kDefaultCapacity ? other.mluMemSize : kDefaultCapacity);
-    s.Copy(other);
+    const unsigned capacity = other.mluMemSize > kDefaultCapacity ? other.mluMemSize : kDefaultCapacity;
+    Unit* buffer = static_cast<Unit*>(malloc((size_t{capacity} + 1) * sizeof(Unit)));
+    piStringAssert(buffer != NULL, "pCharArray != NULL");
+    if (other.mluMemSize) memcpy(buffer, other.mpCharArray, other.mluMemSize * sizeof(Unit));
+    memset(buffer + other.mluMemSize, 0, (size_t{capacity} + 1 - other.mluMemSize) * sizeof(Unit));
+    s.mpCharArray = buffer;
+    s.mluCapacity = capacity;
+    s.mluSize = other.mluSize;
+    s.mluMemSize = other.mluMemSize;
   }
 
   static void Assign(S& s, const S& other) {
