@@ -26,26 +26,38 @@ int32_t Log2(int32_t n) {
 }
 
 // One radix-2 stage of butterflies `half` apart, each sum and difference
-// shifted right by kShift (0 or 1) with rounding. The butterflies of a stage
-// touch disjoint pairs, so they run twiddle by twiddle, each twiddle read once.
+// shifted right by kShift (0 or 1) with rounding. The stage's twiddles are
+// gathered first, so that the butterflies of each group run over contiguous
+// values and twiddles.
+//
+// 32-bit arithmetic is exact here: the packed input lies within +-2^14 (the
+// scaling shift is at least 2 for a peak of at least 2^15), the first stage
+// at most doubles it and every later stage halves its sums, so each value's
+// complex magnitude stays below 2^15.5 + a few roundings, and a twiddle
+// product below 2^15.5 * 2^15 = 2^30.5.
 template <int32_t kShift>
 void FftStage(const FtrKernel* k, int32_t m, int32_t half, int32_t* __restrict re, int32_t* __restrict im) {
   const int32_t step = k->fftSize / (2 * half);  // twiddles of the N-point tables
+  int32_t cosine[kFtrMaxFft / 4], sine[kFtrMaxFft / 4];
   for (int32_t j = 0; j < half; ++j) {
-    const int64_t c = k->cosine[j * step], s = k->sine[j * step];
-    for (int32_t start = j; start < m; start += 2 * half) {
-      int32_t* ar = re + start;
-      int32_t* ai = im + start;
-      int32_t* br = ar + half;
-      int32_t* bi = ai + half;
+    cosine[j] = k->cosine[j * step];
+    sine[j] = k->sine[j * step];
+  }
+  constexpr int32_t kRound = kShift > 0 ? 1 << (kShift - 1) : 0;
+  for (int32_t start = 0; start < m; start += 2 * half) {
+    int32_t* __restrict ar = re + start;
+    int32_t* __restrict ai = im + start;
+    int32_t* __restrict br = ar + half;
+    int32_t* __restrict bi = ai + half;
+    for (int32_t j = 0; j < half; ++j) {
       // b * e^(-i theta)
-      const int32_t tr = RoundShift(*br * c + *bi * s, 15);
-      const int32_t ti = RoundShift(*bi * c - *br * s, 15);
-      const int32_t xr = *ar, xi = *ai;
-      *ar = RoundShift(int64_t{xr} + tr, kShift);
-      *ai = RoundShift(int64_t{xi} + ti, kShift);
-      *br = RoundShift(int64_t{xr} - tr, kShift);
-      *bi = RoundShift(int64_t{xi} - ti, kShift);
+      const int32_t tr = (br[j] * cosine[j] + bi[j] * sine[j] + (1 << 14)) >> 15;
+      const int32_t ti = (bi[j] * cosine[j] - br[j] * sine[j] + (1 << 14)) >> 15;
+      const int32_t xr = ar[j], xi = ai[j];
+      ar[j] = (xr + tr + kRound) >> kShift;
+      ai[j] = (xi + ti + kRound) >> kShift;
+      br[j] = (xr - tr + kRound) >> kShift;
+      bi[j] = (xi - ti + kRound) >> kShift;
     }
   }
 }
@@ -151,12 +163,14 @@ int32_t FtrFrameSpectrum(const FtrKernel* k, const FtrParams* p, const int16_t* 
   for (int32_t n = 0; n < L; ++n) sum += x[n];
   const int32_t mean = static_cast<int32_t>(sum / L);
   // Pre-emphasis and window into re (as the real input, zero-padded to N).
+  // Each sample depends only on itself and the one before, so the order of
+  // the walk is free. |x - mean| <= 65535, so 31785 (x - mean) fits 32 bits.
   int32_t* y = re;
-  std::fill(y, y + N, 0);
-  int32_t peak = 32768;
-  for (int32_t n = L - 1; n >= 0; --n) {
-    const int32_t d = x[n] - mean;
-    const int32_t e = n > 0 ? d - static_cast<int32_t>((int64_t{kPreEmphasis} * (x[n - 1] - mean)) >> 15) : d;
+  std::fill(y + L, y + N, 0);
+  y[0] = static_cast<int32_t>((int64_t{k->window[0]} * (x[0] - mean)) >> 15);
+  int32_t peak = 32768 | std::abs(y[0]);
+  for (int32_t n = 1; n < L; ++n) {
+    const int32_t e = (x[n] - mean) - ((kPreEmphasis * (x[n - 1] - mean)) >> 15);
     y[n] = static_cast<int32_t>((int64_t{k->window[n]} * e) >> 15);
     peak |= std::abs(y[n]);
   }
