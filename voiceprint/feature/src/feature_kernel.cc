@@ -17,6 +17,9 @@ constexpr int32_t kPlpPoints = kFtrChannels + 2;
 constexpr double kCompression = 0.33;
 constexpr double kQ24 = 16777216.0;
 
+// (w e) >> 15 for a Q15 window value w >= 0 and |e| < 2^17, in 32 bits.
+inline int32_t WindowQ15(int32_t w, int32_t e) { return w * (e >> 15) + ((w * (e & 0x7FFF)) >> 15); }
+
 int32_t RoundShift(int64_t v, int32_t s) { return static_cast<int32_t>(s > 0 ? (v + (int64_t{1} << (s - 1))) >> s : v); }
 
 int32_t Log2(int32_t n) {
@@ -164,14 +167,15 @@ int32_t FtrFrameSpectrum(const FtrKernel* k, const FtrParams* p, const int16_t* 
   const int32_t mean = static_cast<int32_t>(sum / L);
   // Pre-emphasis and window into re (as the real input, zero-padded to N).
   // Each sample depends only on itself and the one before, so the order of
-  // the walk is free. |x - mean| <= 65535, so 31785 (x - mean) fits 32 bits.
+  // the walk is free. Everything fits 32 bits: |x - mean| <= 65535, so
+  // 31785 (x - mean) < 2^31; and with e = 2^15 hi + lo (0 <= lo < 2^15) and a
+  // window w >= 0, (w e) >> 15 = w hi + ((w lo) >> 15) exactly.
   int32_t* y = re;
   std::fill(y + L, y + N, 0);
-  y[0] = static_cast<int32_t>((int64_t{k->window[0]} * (x[0] - mean)) >> 15);
+  y[0] = WindowQ15(k->window[0], x[0] - mean);
   int32_t peak = 32768 | std::abs(y[0]);
   for (int32_t n = 1; n < L; ++n) {
-    const int32_t e = (x[n] - mean) - ((kPreEmphasis * (x[n - 1] - mean)) >> 15);
-    y[n] = static_cast<int32_t>((int64_t{k->window[n]} * e) >> 15);
+    y[n] = WindowQ15(k->window[n], (x[n] - mean) - ((kPreEmphasis * (x[n - 1] - mean)) >> 15));
     peak |= std::abs(y[n]);
   }
   const int32_t shift = 17 - vxNorm32(peak);
