@@ -38,6 +38,19 @@ inline std::vector<Phrase> EnrolmentTakes(const char* voice) {
 // A verification take, at a speed and pitch no enrolment take has.
 inline Phrase VerificationTake(const char* voice) { return {kTrainedPhrase, voice, 145, 52}; }
 
+// Speakers no resource is trained on: each an English voice with a variant
+// held out of training, and two of the voices held out whole ("en" is the
+// British voice: espeak-ng drops a variant given with "en-gb").
+inline const std::vector<std::string>& HeldOutSpeakers() {
+  static const std::vector<std::string> speakers = {
+      "en+m2",         "en-us+f5",       "en-gb-scotland+Andy", "en-gb-x-gbclan+Annie",
+      "en-gb-x-rp+belinda", "en-gb-x-gbcwmd+david", "en-029+john",   "en-us-nyc+linda",
+      "en+max",        "en-us+paul",     "en-gb-scotland+steph2", "en-gb-x-gbclan+travis",
+      "en-gb-x-rp+iven2", "en-gb-x-gbcwmd+edward2", "en-029+shelby", "en-us-nyc+Mario",
+  };
+  return speakers;
+}
+
 // Damaged or mismatching resources and what the engine answers: VoxInit's
 // code, and, when the engine starts, an enrol step's code.
 struct FailingResource {
