@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "speech_fixtures.h"
+#include "voxprint/engine_params.h"
 
 namespace voxtest {
 
@@ -25,6 +26,14 @@ inline std::vector<Phrase> TrainingTakes() {
                             "en-us+f4"})
     for (int speed : {130, 170}) takes.push_back({kTrainedPhrase, voice, speed});
   return takes;
+}
+
+// What the init native hands in; its verification threshold (word 4) is 0.
+inline std::vector<int32_t> NativeParams() {
+  std::vector<int32_t> p(kVxParamWords, 0);
+  p[1] = 50, p[2] = 16000, p[3] = 5, p[6] = 10, p[8] = 4096, p[9] = -8192, p[15] = 1, p[16] = 1000, p[17] = 5000;
+  p[18] = 5, p[20] = 3276, p[21] = 2457, p[22] = 1638;
+  return p;
 }
 
 // Five enrolment takes of one voice, at varied speed and pitch.
