@@ -26,8 +26,8 @@ struct TrainedModels {
 
 struct TrainingShape {
   int mixtures = 64;            // components of the background mixture
-  int states = 16;              // of the pass-phrase model
-  int stateMixtures = 8;        // components of every state
+  int states = 24;              // of the pass-phrase model
+  int stateMixtures = 16;       // components of every state
   int realignments = 4;         // Viterbi passes after the flat start
   double varianceFloor = 0.05;  // share of the corpus's variance in each dimension
 };

@@ -64,7 +64,6 @@ struct Condition {
   double snrDb;
   bool narrow = false;
 };
-constexpr size_t kNarrowClean = 1, kNarrowNoisy = 2;
 constexpr Condition kConditions[] = {
     {"", nullptr, 0},
     {"", nullptr, 0, true},
@@ -121,20 +120,17 @@ TrainingCorpus SyntheticCorpus(double scale) {
     for (const char* variant : kVariants) {
       const bool keep = std::uniform_real_distribution<double>(0, 1)(random) < scale;
       const std::string name = *variant ? std::string(voice) + "+" + variant : std::string(voice);
-      // Each speaker: the phrase clean, in one other condition and over a
-      // telephone band (8 kHz, as 8 kHz callers are heard), and one other
-      // sentence in a fourth.
+      // Each speaker: the phrase clean and in one other condition, and one
+      // other sentence in a third.
       const Phrase phrase{kTrainedPhrase, nullptr, kSpeeds[pick(std::size(kSpeeds))],
                           kPitches[pick(std::size(kPitches))]};
       const Phrase other{kSentences[pick(std::size(kSentences))], nullptr, kSpeeds[pick(std::size(kSpeeds))],
                          kPitches[pick(std::size(kPitches))]};
       const Condition* second = &kConditions[1 + pick(kConditionCount - 1)];
       const Condition* third = &kConditions[pick(kConditionCount)];
-      const Condition* narrow = &kConditions[pick(2) == 0 ? kNarrowClean : kNarrowNoisy];
       if (!keep) continue;
       specs.push_back({phrase, name, &kConditions[0], true});
       specs.push_back({phrase, name, second, true});
-      specs.push_back({phrase, name, narrow, true});
       specs.push_back({other, name, third, false});
     }
   }
