@@ -77,9 +77,8 @@ std::string TimeText(const timeval& t) {
   tm local{};
   const time_t seconds = t.tv_sec;
   localtime_r(&seconds, &local);
-  char text[sizeof g_Time];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  std::snprintf(g_Time, sizeof g_Time, "%s.%06ld", text, static_cast<long>(t.tv_usec));
+  const size_t length = std::strftime(g_Time, sizeof g_Time, "%Y-%m-%d %H:%M:%S", &local);
+  std::snprintf(g_Time + length, sizeof g_Time - length, ".%06d", static_cast<int>(t.tv_usec % 1000000));
   return g_Time;
 }
 
