@@ -25,7 +25,7 @@ struct TrainedModels {
 };
 
 struct TrainingShape {
-  int mixtures = 64;            // components of the background mixture
+  int mixtures = 32;            // components of the background mixture
   int states = 24;              // of the pass-phrase model
   int stateMixtures = 16;       // components of every state
   int realignments = 4;         // Viterbi passes after the flat start
