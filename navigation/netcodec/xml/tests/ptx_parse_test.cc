@@ -91,6 +91,14 @@ TEST(PtxParse, ForgivingStructure) {
   EXPECT_STREQ(ChildElement(siblings.get(), 1)->name, "p");
   EXPECT_EQ(TextOf(ChildElement(siblings.get(), 1), 0), "two");
 
+  // Only a start tag whose name is directly followed by '>' opens a sibling.
+  PtxTree nested = Parse("<p><p x=1>in</p></p>");
+  ASSERT_NE(nested, nullptr);
+  ASSERT_EQ(nested->nodeCount, 1);
+  PtxElement* inner = PtxFindElement(ChildElement(nested.get(), 0), "p");
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(TextOf(inner, 1), "in");
+
   // Siblings inside a parent, the parent closed after them.
   PtxTree list = Parse("<l><i>1<i>2<i>3</i></l><z/>");
   ASSERT_NE(list, nullptr);
