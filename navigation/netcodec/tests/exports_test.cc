@@ -9,6 +9,7 @@
 
 #include "gtest/gtest.h"
 #include "guidenet/ptx.h"
+#include "guidenet/rt_crc.h"
 
 namespace {
 
@@ -59,6 +60,12 @@ TEST(GuidenetExports, TheReaderWorksThroughTheLibrary) {
   PtxDeleteRoot(root);
   EXPECT_EQ(PtxParseXML("</x>", nullptr), nullptr);
   EXPECT_EQ(g_Results.error, PTX_UNMATCHED_END_TAG);
+}
+
+TEST(GuidenetExports, TheChecksumsWorkThroughTheLibrary) {
+  const uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  EXPECT_EQ(HttpGetCRC16Code(check, 9), 0xBB3D);
+  EXPECT_EQ(HTTP_CRC16(check, 9), 0x31C3);
 }
 
 }  // namespace
