@@ -47,7 +47,7 @@ GeneratedNetwork MakeMeshGridNetwork(int32_t northWestMesh, int columns, int row
         StreetCodes(k, &eastWest);
         eastWest.countryId = countryId++;
         const int32_t y = ys[size_t(k) + 1];
-        eastWest.points = {{xs[j], y}, {(xs[j] + xs[j + 1]) / 2, y + bend()}, {xs[j + 1], y}};
+        eastWest.points = std::vector<Point>{{xs[j], y}, {(xs[j] + xs[j + 1]) / 2, y + bend()}, {xs[j + 1], y}};
         AddCityRoad(network.maps, eastWest, false, noNames);
       }
       for (size_t j = 0; j + 1 < ys.size(); ++j) {
@@ -55,7 +55,7 @@ GeneratedNetwork MakeMeshGridNetwork(int32_t northWestMesh, int columns, int row
         StreetCodes(k, &northSouth);
         northSouth.countryId = countryId++;
         const int32_t x = xs[size_t(k) + 1];
-        northSouth.points = {{x, ys[j]}, {x + bend(), (ys[j] + ys[j + 1]) / 2}, {x, ys[j + 1]}};
+        northSouth.points = std::vector<Point>{{x, ys[j]}, {x + bend(), (ys[j] + ys[j + 1]) / 2}, {x, ys[j + 1]}};
         AddCityRoad(network.maps, northSouth, false, noNames);
       }
     }

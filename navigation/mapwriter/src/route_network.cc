@@ -250,6 +250,46 @@ void AddTurnBan(RouteNetworkPlan& plan, int32_t mesh, const RouteTurnBan& ban) {
   throw std::logic_error("turn ban in a mesh without route links");
 }
 
+RouteGraph MakeRouteGraph(const RouteNetworkPlan& plan) {
+  RouteGraph graph;
+  std::map<std::pair<int32_t, int32_t>, int> ids;
+  auto id = [&](Point p) {
+    auto [it, added] = ids.emplace(std::make_pair(p.x, p.y), graph.nodeCount);
+    if (added) {
+      ++graph.nodeCount;
+      graph.nodes.push_back(p);
+    }
+    return it->second;
+  };
+  for (const RouteMeshPlan& m : plan.levels[0]) {
+    for (const RouteLink& l : m.links) graph.links.push_back({m.mesh, &l, id(l.from), id(l.to)});
+  }
+  // Road ends met by one link only: those a grid unit apart are one point.
+  std::vector<int> degree(static_cast<size_t>(graph.nodeCount)), same(static_cast<size_t>(graph.nodeCount));
+  for (const RouteGraphLink& l : graph.links) {
+    ++degree[static_cast<size_t>(l.from)];
+    ++degree[static_cast<size_t>(l.to)];
+  }
+  std::vector<int> ends;
+  for (int n = 0; n < graph.nodeCount; ++n) {
+    same[static_cast<size_t>(n)] = n;
+    if (degree[static_cast<size_t>(n)] == 1) ends.push_back(n);
+  }
+  // Sorted by x, only near neighbours need comparing.
+  std::sort(ends.begin(), ends.end(), [&](int a, int b) { return graph.nodes[size_t(a)].x < graph.nodes[size_t(b)].x; });
+  for (size_t i = 0; i < ends.size(); ++i) {
+    const Point a = graph.nodes[static_cast<size_t>(ends[i])];
+    for (size_t j = i + 1; j < ends.size() && graph.nodes[static_cast<size_t>(ends[j])].x - a.x <= kUnitX; ++j) {
+      if (SamePoint(a, graph.nodes[static_cast<size_t>(ends[j])])) same[static_cast<size_t>(ends[j])] = same[static_cast<size_t>(ends[i])];
+    }
+  }
+  for (RouteGraphLink& l : graph.links) {
+    l.from = same[static_cast<size_t>(l.from)];
+    l.to = same[static_cast<size_t>(l.to)];
+  }
+  return graph;
+}
+
 void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32_t offsetBias) {
   const std::string folder = plan.areaFolder.empty() ? "china" : plan.areaFolder;
   const std::string routeDat = "dbdata/" + folder + "/route.dat";

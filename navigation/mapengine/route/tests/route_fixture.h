@@ -71,37 +71,12 @@ struct WrittenNetwork {
 class PlainDijkstra {
  public:
   PlainDijkstra(const mapwriter::RouteNetworkPlan& plan, double factor) : factor_(factor) {
-    for (const mapwriter::RouteMeshPlan& m : plan.levels[0]) {
-      for (const mapwriter::RouteLink& l : m.links) {
-        index_[{m.mesh, l.position}] = links_.size();
-        links_.push_back({l, m.mesh, Id(l.from), Id(l.to)});
-      }
+    const mapwriter::RouteGraph graph = mapwriter::MakeRouteGraph(plan);
+    for (const mapwriter::RouteGraphLink& l : graph.links) {
+      index_[{l.mesh, l.link->position}] = links_.size();
+      links_.push_back({*l.link, l.mesh, l.from, l.to});
     }
-    // Border points a grid unit apart on the two sides of a mesh border are
-    // one point.
-    std::vector<int> same(ids_.size());
-    for (size_t i = 0; i < same.size(); ++i) same[i] = static_cast<int>(i);
-    std::vector<std::pair<mapwriter::Point, int>> ends;
-    std::map<int, int> degree;
-    for (const Entry_& e : links_) {
-      ++degree[e.from];
-      ++degree[e.to];
-    }
-    for (const auto& [p, id] : ids_) {
-      if (degree[id] == 1) ends.push_back({{p.first, p.second}, id});
-    }
-    for (size_t i = 0; i < ends.size(); ++i) {
-      for (size_t j = i + 1; j < ends.size(); ++j) {
-        if (std::abs(ends[i].first.x - ends[j].first.x) <= 4 && std::abs(ends[i].first.y - ends[j].first.y) <= 3) {
-          same[static_cast<size_t>(ends[j].second)] = ends[i].second;
-        }
-      }
-    }
-    for (Entry_& e : links_) {
-      e.from = same[static_cast<size_t>(e.from)];
-      e.to = same[static_cast<size_t>(e.to)];
-    }
-    touching_.resize(ids_.size());
+    touching_.resize(static_cast<size_t>(graph.nodeCount));
     for (size_t i = 0; i < links_.size(); ++i) {
       touching_[static_cast<size_t>(links_[i].from)].push_back(i);
       touching_[static_cast<size_t>(links_[i].to)].push_back(i);
@@ -159,16 +134,7 @@ class PlainDijkstra {
     int32_t mesh;
     int from, to;
   };
-  int Id(mapwriter::Point p) {
-    auto it = ids_.find({p.x, p.y});
-    if (it != ids_.end()) return it->second;
-    const int id = static_cast<int>(ids_.size());
-    ids_[{p.x, p.y}] = id;
-    return id;
-  }
-
   double factor_;
-  std::map<std::pair<int32_t, int32_t>, int> ids_;
   std::vector<Entry_> links_;
   std::vector<std::vector<size_t>> touching_;
   std::map<std::pair<int32_t, uint32_t>, size_t> index_;

@@ -80,6 +80,21 @@ RouteNetworkPlan MakeRouteNetwork(const CityMaps& maps, const std::string& areaF
 // Adds a barred pair or a time-window ban at the node the two links share.
 void AddTurnBan(RouteNetworkPlan& plan, int32_t mesh, const RouteTurnBan& ban);
 
+// The level-0 links as a plain graph for reference searches: every link end
+// a graph node, the two ends of a road at a mesh border (a grid unit apart at
+// most) one node.
+struct RouteGraphLink {
+  int32_t mesh = 0;
+  const RouteLink* link = nullptr;
+  int from = 0, to = 0;  // graph nodes
+};
+struct RouteGraph {
+  int nodeCount = 0;
+  std::vector<RouteGraphLink> links;  // in plan order, mesh after mesh
+  std::vector<Point> nodes;           // where each graph node lies
+};
+RouteGraph MakeRouteGraph(const RouteNetworkPlan& plan);
+
 // Writes rouidx.dat (sparse mesh tables) and the route.dat blocks (packed,
 // offsets biased by offsetBias).
 void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32_t offsetBias);
