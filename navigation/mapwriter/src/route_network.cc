@@ -250,6 +250,12 @@ void AddTurnBan(RouteNetworkPlan& plan, int32_t mesh, const RouteTurnBan& ban) {
   throw std::logic_error("turn ban in a mesh without route links");
 }
 
+std::vector<std::vector<uint8_t>> RouteBlockContents(const RouteNetworkPlan& plan) {
+  std::vector<std::vector<uint8_t>> contents;
+  for (const MeshBuild& m : BuildNodes(plan.levels[0])) contents.push_back(RouteBlockContent(m));
+  return contents;
+}
+
 RouteGraph MakeRouteGraph(const RouteNetworkPlan& plan) {
   RouteGraph graph;
   std::map<std::pair<int32_t, int32_t>, int> ids;
@@ -309,9 +315,11 @@ void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32
   if (head.size() != kMeshTablesAt || kLevelEntriesAt != 124) throw std::logic_error("rouidx header layout");
   pieces.emplace_back(0, head.data());
 
-  for (const MeshBuild& m : BuildNodes(plan.levels[0])) {
+  const std::vector<std::vector<uint8_t>> contents = RouteBlockContents(plan);
+  for (size_t i = 0; i < contents.size(); ++i) {
+    const RouteMeshPlan& mesh = plan.levels[0][i];
     bytes::Writer block;
-    PutFramedBlock(block, RouteBlockContent(m));
+    PutFramedBlock(block, contents[i]);
     const size_t at = root.Append(routeDat, block.data());
     bytes::Writer entry;
     entry.u32le(static_cast<uint32_t>(at + static_cast<size_t>(offsetBias)));
@@ -319,7 +327,7 @@ void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32
     std::string name = plan.areaFolder;
     name.resize(8, '\0');
     entry.bytes(name.data(), 8);
-    pieces.emplace_back(kMeshTablesAt + kMeshEntryBytes * (static_cast<size_t>(m.plan->mesh) - 1), entry.data());
+    pieces.emplace_back(kMeshTablesAt + kMeshEntryBytes * (static_cast<size_t>(mesh.mesh) - 1), entry.data());
   }
   root.WriteSparse("dbdata/idx/rouidx.dat", kMeshTablesAt + kMeshEntryBytes * meshCount, pieces);
 }

@@ -95,6 +95,9 @@ struct RouteGraph {
 };
 RouteGraph MakeRouteGraph(const RouteNetworkPlan& plan);
 
+// The unpacked content of each level-0 mesh's block, in plan order.
+std::vector<std::vector<uint8_t>> RouteBlockContents(const RouteNetworkPlan& plan);
+
 // Writes rouidx.dat (sparse mesh tables) and the route.dat blocks (packed,
 // offsets biased by offsetBias).
 void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32_t offsetBias);
