@@ -51,13 +51,12 @@ struct Network {
   mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder);
   mapwriter::RouteGraph links = mapwriter::MakeRouteGraph(plan);
   route::RouteFiles files;
-  Graph graph;
+  Graph graph{static_cast<size_t>(links.nodeCount)};
   std::vector<Pair> pairs[3];
 
   Network() {
     mapwriter::WriteRouteNetwork(root, plan, kBias);
     files.Open(root.path(), kBias);
-    graph = Graph(static_cast<size_t>(links.nodeCount));
     for (const mapwriter::RouteGraphLink& l : links.links) {
       const uint64_t w = static_cast<uint64_t>(l.link->length * kKind3Factor[l.link->roadClass == 8]);
       boost::add_edge(static_cast<Vertex>(l.from), static_cast<Vertex>(l.to), w, graph);

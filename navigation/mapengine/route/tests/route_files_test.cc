@@ -154,7 +154,7 @@ TEST(RoadMap, EntriesAnswerTheirCountOnly) {
   const int32_t mesh = 3;
   out.zeros(8 * (mesh + 1));
   const uint32_t at = static_cast<uint32_t>(out.size());
-  for (uint32_t i = 0; i < 5; ++i) out.u32le(i + 1 | (i + 100) << 16);
+  for (uint32_t i = 0; i < 5; ++i) out.u32le((i + 1) | (i + 100) << 16);
   std::vector<uint8_t> bytes = out.data();
   const size_t entry = 112 + 8 * mesh;
   bytes[entry + 2] = 5;

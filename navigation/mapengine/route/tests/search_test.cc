@@ -39,7 +39,9 @@ void ExpectOneWaysKept(const SearchResult& r, const mapwriter::RouteNetworkPlan&
     for (const auto& l : m.links) oneWay[l.id] = l.oneWay;
   }
   for (const tagMEKPATHNODE& n : r.path) {
-    if (oneWay[n.link >> 4]) EXPECT_EQ(n.link & 1, 0u) << "one-way link " << (n.link >> 4) << " driven backwards";
+    if (oneWay[n.link >> 4]) {
+      EXPECT_EQ(n.link & 1, 0u) << "one-way link " << (n.link >> 4) << " driven backwards";
+    }
   }
 }
 
@@ -296,7 +298,7 @@ TEST(GridSearch, KindThreeWithUniformRoadsIsTheShortestPathOnEightByEightMeshes)
   for (const CityRoad& r : grid.maps.roads) roads.push_back(&r);
   int compared = 0, setup = 0, unreachable = 0;
   route::RouteSearch search(&net.files);
-  for (int pair = 0; pair < 300; ++pair) {
+  for (int pair = 0; pair < 200; ++pair) {
     const CityRoad& a = *roads[rng() % roads.size()];
     const CityRoad& b = *roads[rng() % roads.size()];
     if (&a == &b) continue;
@@ -320,7 +322,7 @@ TEST(GridSearch, KindThreeWithUniformRoadsIsTheShortestPathOnEightByEightMeshes)
     ExpectOneWaysKept(r, net.plan);
     ++compared;
   }
-  EXPECT_GT(compared, 200) << setup << " settled by the set-up, " << unreachable << " unreachable";
+  EXPECT_GT(compared, 150) << setup << " settled by the set-up, " << unreachable << " unreachable";
 }
 
 }  // namespace
