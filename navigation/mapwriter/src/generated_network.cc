@@ -1,6 +1,8 @@
 #include "mapwriter/generated_network.h"
 
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace mapwriter {
 namespace {
@@ -47,7 +49,8 @@ GeneratedNetwork MakeMeshGridNetwork(int32_t northWestMesh, int columns, int row
         StreetCodes(k, &eastWest);
         eastWest.countryId = countryId++;
         const int32_t y = ys[size_t(k) + 1];
-        eastWest.points = std::vector<Point>{{xs[j], y}, {(xs[j] + xs[j + 1]) / 2, y + bend()}, {xs[j + 1], y}};
+        std::vector<Point> shape{{xs[j], y}, {(xs[j] + xs[j + 1]) / 2, y + bend()}, {xs[j + 1], y}};
+        eastWest.points = std::move(shape);
         AddCityRoad(network.maps, eastWest, false, noNames);
       }
       for (size_t j = 0; j + 1 < ys.size(); ++j) {
@@ -55,7 +58,8 @@ GeneratedNetwork MakeMeshGridNetwork(int32_t northWestMesh, int columns, int row
         StreetCodes(k, &northSouth);
         northSouth.countryId = countryId++;
         const int32_t x = xs[size_t(k) + 1];
-        northSouth.points = std::vector<Point>{{x, ys[j]}, {x + bend(), (ys[j] + ys[j + 1]) / 2}, {x, ys[j + 1]}};
+        std::vector<Point> shape{{x, ys[j]}, {x + bend(), (ys[j] + ys[j + 1]) / 2}, {x, ys[j + 1]}};
+        northSouth.points = std::move(shape);
         AddCityRoad(network.maps, northSouth, false, noNames);
       }
     }

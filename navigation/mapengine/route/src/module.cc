@@ -1,4 +1,5 @@
 #include <memory>
+#include <vector>
 
 #include "modules/route.h"
 #include "route/route_module.h"
@@ -56,6 +57,32 @@ int ROUTE_SetParam(uint32_t id, intptr_t value) {
     default: break;
   }
   return 0;
+}
+
+// With roumap.dat, its entry; without it, the up position of the road's link
+// in its level-0 block (road index r is link position r + 1). The level-2
+// position needs roumap.dat: the level-1 mesh of a map mesh depends on the
+// map grid's width, which the route module does not hold.
+int ROUTE_GetRouteRoadId(int32_t meshNo, int32_t roadIndex, int32_t* level1, int32_t* level2) {
+  if (level1 != nullptr) *level1 = 0;
+  if (level2 != nullptr) *level2 = 0;
+  route::RouteModule* m = route::Module();
+  if (m == nullptr || level1 == nullptr || level2 == nullptr || roadIndex < 0) return 0;
+  uint16_t one = 0, two = 0;
+  if (m->files.HasRoadMap()) {
+    if (!m->files.RoadPositions(meshNo, static_cast<uint32_t>(roadIndex), &one, &two)) return 0;
+    *level1 = one;
+    *level2 = two;
+    return 1;
+  }
+  std::vector<route::RouteMesh> meshes;
+  size_t found = 0;
+  if (m->files.LoadBlock(0, meshNo, false, &meshes, &found) != 0 && meshes[found].mesh == meshNo) {
+    const route::RouteMesh& mesh = meshes[found];
+    const auto position = static_cast<uint32_t>(roadIndex) + 1;
+    if (mesh.HasLink(position) && !mesh.upPositions.empty()) *level1 = static_cast<int32_t>(mesh.upPositions[position - 1]);
+  }
+  return 1;
 }
 
 intptr_t ROUTE_GetParam(uint32_t id) {

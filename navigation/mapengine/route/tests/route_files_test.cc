@@ -170,6 +170,16 @@ TEST(RoadMap, EntriesAnswerTheirCountOnly) {
   EXPECT_FALSE(files.RoadPositions(mesh, 5, &one, &two));
   EXPECT_EQ(one, 0);
   EXPECT_EQ(two, 0);
+  // The same through the module's road-id service.
+  ASSERT_EQ(ROUTE_Init(root.path().c_str(), kBias), 1);
+  int32_t level1 = -1, level2 = -1;
+  EXPECT_EQ(ROUTE_GetRouteRoadId(mesh, 2, &level1, &level2), 1);
+  EXPECT_EQ(level1, 3);
+  EXPECT_EQ(level2, 102);
+  EXPECT_EQ(ROUTE_GetRouteRoadId(mesh, 5, &level1, &level2), 0);
+  EXPECT_EQ(level1, 0);
+  EXPECT_EQ(level2, 0);
+  ROUTE_Release();
 }
 
 TEST(RouteModule, ParametersAndMissingIndex) {

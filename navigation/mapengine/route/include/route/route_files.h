@@ -46,6 +46,7 @@ class RouteFiles {
   // roumap.dat: the level-1 and level-2 positions of a map road (false when
   // the file, the mesh or the road is missing).
   bool RoadPositions(int32_t mapMesh, uint32_t roadIndex, uint16_t* level1, uint16_t* level2);
+  bool HasRoadMap() const { return roadMap_ != nullptr; }
 
  private:
   bool OpenArea(const char* name, size_t length);
