@@ -29,11 +29,14 @@ bool IsPlainComponent(const std::string& part) {
 }
 
 // Says why an owned component could not be opened when a link stands there.
+// errno stays that of the failed open.
 void ReportIfLink(int folder, const std::string& name) {
+  const int error = errno;
   struct stat st;
   if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
     __android_log_print(ANDROID_LOG_ERROR, kLogTag, "refusing '%s': a link stands where a file of its own belongs",
                         name.c_str());
+  errno = error;
 }
 
 std::string TemporaryName(const std::string& name) {
@@ -71,6 +74,7 @@ Fd OpenNamedFolder(const std::string& folder) {
   if (!absolute || (!rest.empty() && !SplitOwned(rest, &parts))) {
     __android_log_print(ANDROID_LOG_ERROR, kLogTag, "refusing folder '%s': not a plain absolute path",
                         folder.c_str());
+    errno = EINVAL;
     return Fd();
   }
   return Fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -112,6 +116,7 @@ Fd OpenParent(const Place& place, bool create, std::string* name) {
   if (place.folder.empty() || !SplitOwned(place.relative, &parts)) {
     __android_log_print(ANDROID_LOG_ERROR, kLogTag, "refusing '%s' below '%s': not a plain relative path",
                         place.relative.c_str(), place.folder.c_str());
+    errno = EINVAL;
     return Fd();
   }
   *name = parts.back();
@@ -133,6 +138,7 @@ Fd OpenFileAt(int folder, const std::string& name, int flags, mode_t mode) {
   if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
       fcntl(file.get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
     __android_log_print(ANDROID_LOG_ERROR, kLogTag, "refusing '%s': not a regular file", name.c_str());
+    errno = EINVAL;
     return Fd();
   }
   return file;

@@ -8,24 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 
+#include "ownedpath/ownedpath_testing.h"
 #include "platform/root_testing.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Every file below a folder with its content, to show a folder outside is
-// left exactly as it was.
-std::map<std::string, std::string> Snapshot(const std::string& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    std::ifstream in(entry.path());
-    files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return files;
-}
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path);
@@ -34,19 +23,12 @@ std::string ReadWhole(const std::string& path) {
 
 class OwnedPathTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fs::create_directories(outside_);
-    std::ofstream(outside_ + "/keep") << "outside";
-    std::ofstream(outside_ + "/name") << "outside";
-    fs::create_directories(named_);
-    before_ = Snapshot(outside_);
-  }
-  void TearDown() override { fs::remove_all(outside_); }
+  void SetUp() override { fs::create_directories(named_); }
 
   platform::ScopedRoot root_;
   const std::string named_ = root_.path() + "/named";
-  const std::string outside_ = root_.path() + "-outside";
-  std::map<std::string, std::string> before_;
+  ownedpath::OutsideFolder outsideFolder_{root_.path() + "-outside", {"name"}};
+  const std::string outside_ = outsideFolder_.path();
 };
 
 TEST_F(OwnedPathTest, MakesOwnerOnlyFoldersAndReplacesWhole) {
@@ -70,9 +52,8 @@ TEST_F(OwnedPathTest, NeverActsThroughALinkBelowTheNamedFolder) {
     SCOPED_TRACE(level);
     fs::remove_all(named_);
     fs::create_directories(named_ + "/a/b");
-    fs::remove_all(named_ + "/" + level);
     const bool isFile = level == "a/b/name";
-    fs::create_symlink(isFile ? outside_ + "/name" : outside_, named_ + "/" + level);
+    ownedpath::PlantLink(isFile ? outside_ + "/name" : outside_, named_ + "/" + level);
     const ownedpath::Place place{named_, "a/b/name"};
     EXPECT_FALSE(ownedpath::OpenFile(place, O_WRONLY | O_CREAT | O_TRUNC, 0600, true).ok());
     EXPECT_FALSE(ownedpath::OpenFile(place, O_RDONLY, 0, false).ok());
@@ -80,7 +61,7 @@ TEST_F(OwnedPathTest, NeverActsThroughALinkBelowTheNamedFolder) {
     EXPECT_EQ(ownedpath::Replace(place, "x", 1, 0600, true), isFile);
     if (isFile) EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(named_ + "/a/b/name")));
     if (!isFile) EXPECT_FALSE(ownedpath::Remove(place));
-    EXPECT_EQ(Snapshot(outside_), before_);
+    EXPECT_TRUE(outsideFolder_.Unchanged());
   }
 }
 
@@ -94,7 +75,7 @@ TEST_F(OwnedPathTest, RefusesDotsAndRelativeFolders) {
     EXPECT_FALSE(ownedpath::Replace(place, "x", 1, 0600, true)) << place.folder << " " << place.relative;
     EXPECT_FALSE(ownedpath::Remove(place)) << place.folder << " " << place.relative;
   }
-  EXPECT_EQ(Snapshot(outside_), before_);
+  EXPECT_TRUE(outsideFolder_.Unchanged());
 }
 
 // The named folder itself may be reached through a link, as /sdcard is.
@@ -131,7 +112,7 @@ TEST_F(OwnedPathTest, SystemPlacesWalkEveryComponentBelowTheRoot) {
   fs::create_directories(root_.path() + "/data");
   fs::create_symlink(outside_, root_.path() + "/data/misc");
   EXPECT_FALSE(ownedpath::Replace(place, "x", 1, 0600, true));
-  EXPECT_EQ(Snapshot(outside_), before_);
+  EXPECT_TRUE(outsideFolder_.Unchanged());
   EXPECT_TRUE(ownedpath::SystemPlace("data/misc/file").folder.empty());
 }
 
