@@ -6,9 +6,12 @@
 //   user/<name>        "%s %s %s\n" model path, user name, pass phrase
 //   spkmodel/<stamp>.irf  the speaker model's bytes
 //
-// Every name from outside becomes a path only as one plain file name inside
-// its folder; files holding voice data are created owner-only; a file that is
-// rewritten is replaced whole or not at all.
+// <root> is the folder Java names (on shared storage, so it may be reached
+// through a link); vox20log, its folders and files are the natives' own and
+// are never reached through a link planted there. Every name from outside
+// becomes a path only as one plain file name inside its folder; files holding
+// voice data are created owner-only; a file that is rewritten is replaced
+// whole or not at all.
 #pragma once
 
 #include <cstddef>
@@ -16,11 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "ownedpath/ownedpath.h"
+
 namespace voxfiles {
 
 constexpr size_t kRootCapacity = 256;
 constexpr size_t kNameCapacity = 1024;
 constexpr size_t kPhraseCapacity = 64;
+// A user's record is replaced through "<name>.XXXXXX", which must fit in a
+// file name (255 bytes).
+constexpr size_t kLongestUserName = 248;
 constexpr size_t kModelFileLimit = size_t{64} << 20;
 constexpr char kWorkFolder[] = "vox20log";
 
@@ -28,7 +36,7 @@ struct UserRecord {
   std::string modelPath, name, passPhrase;
 };
 
-// A user name that can stand as a file name: 1..1023 bytes, no '/', blank or
+// A user name that can stand as a file name: 1..248 bytes, no '/', blank or
 // control byte, not "." or "..".
 bool ValidUserName(const std::string& name);
 // A pass phrase of at most 63 bytes without control bytes (blanks are kept).
@@ -64,11 +72,13 @@ class WorkFolder {
   bool AppendText(const char* file, const std::string& text) const;
 
  private:
+  // A file below vox20log ("usernum.cfg", "user/<name>").
+  ownedpath::Place Owned(const std::string& relative) const;
+  // Writes a whole file through a temporary beside it, renamed over the old
+  // one only once every byte is on disk.
+  bool Replace(const ownedpath::Place& place, const std::string& text) const;
+
   std::string root_;
 };
-
-// Writes a whole file through a temporary beside it, renamed over the old
-// one only once every byte is on disk.
-bool ReplaceFile(const std::string& path, const std::string& text, int mode);
 
 }  // namespace voxfiles
