@@ -21,6 +21,7 @@
 
 #include <debugfile/debugfile.h>
 #include <duallens/DualLens.h>
+#include <ownedpath/ownedpath.h>
 #include <zellog/zellog.h>
 
 #include "BilinearResize.h"
@@ -37,6 +38,7 @@ const char kClassName[] = "com/zel/pixtune/cutpaste/controller/JointEngine";
 const char kSubImageDumpProperty[] = "persist.debug.joint.subimg";
 const char kSubImageDumpPath[] = "/sdcard/subimg.jpg";
 constexpr int kBytesPerPixel = 4;
+constexpr mode_t kPhotoMode = 0644;
 
 std::mutex g_lock;
 std::set<DualLens*> g_handles;
@@ -264,6 +266,15 @@ jobject nativeGetSubImageRect(JNIEnv* env, jobject, jlong handle, jfloat scale, 
   return rect;
 }
 
+// A photo path as its folder (the caller's) and its file name; no place for
+// a path without a plain file name.
+ownedpath::Place PhotoPlace(const std::string& systemPath) {
+  const std::string host = platform::RootPath(systemPath);
+  const size_t slash = host.rfind('/');
+  if (host.empty() || slash == std::string::npos) return {};
+  return {slash == 0 ? "/" : host.substr(0, slash), host.substr(slash + 1)};
+}
+
 jboolean nativeSaveJointImage(JNIEnv* env, jobject, jlong handle, jstring jFilePath, jint left, jint top, jint right,
                               jint bottom) {
   if (!jFilePath) {
@@ -285,16 +296,11 @@ jboolean nativeSaveJointImage(JNIEnv* env, jobject, jlong handle, jstring jFileP
     ZLOGD(g_log, "length <= 0");
     return JNI_FALSE;
   }
-  const std::string target = platform::RootPath(path);
-  FILE* file = target.empty() ? nullptr : fopen(target.c_str(), "w");
-  if (!file) {
+  // The photo is replaced whole in the folder the caller names, never
+  // written through a link standing in its place.
+  const ownedpath::Place target = PhotoPlace(path);
+  if (target.folder.empty() || !ownedpath::Replace(target, rawData, static_cast<size_t>(length), kPhotoMode, false)) {
     ZLOGD(g_log, "fopen failed");
-    return JNI_FALSE;
-  }
-  const bool written = fwrite(rawData, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
-  const bool closed = fclose(file) == 0;
-  if (!written || !closed) {
-    ZLOGD(g_log, "fwrite failed");
     return JNI_FALSE;
   }
   ZLOGD(g_log, "saveJointImage filepath = %s, length = %d", path.c_str(), length);
