@@ -66,6 +66,12 @@ Place SystemPlace(const std::string& systemPath) {
   return Place{root->empty() ? "/" : *root, systemPath.substr(1)};
 }
 
+Place CallerFilePlace(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (path.empty() || path[0] != '/' || slash == std::string::npos) return Place{};
+  return Place{slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
 Fd OpenNamedFolder(const std::string& folder) {
   std::vector<std::string> parts;
   const bool absolute = !folder.empty() && folder[0] == '/';
@@ -182,7 +188,7 @@ bool ReplaceAt(int folder, const std::string& name, const void* data, size_t siz
     if (!file.ok() && errno != EEXIST) break;
   }
   if (!file.ok()) return false;
-  const bool written = WriteAll(file.get(), data, size) && fsync(file.get()) == 0;
+  const bool written = fchmod(file.get(), mode) == 0 && WriteAll(file.get(), data, size) && fsync(file.get()) == 0;
   const bool closed = close(file.release()) == 0;
   if (!written || !closed || renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
     unlinkat(folder, temporary.c_str(), 0);

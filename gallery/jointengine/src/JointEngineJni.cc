@@ -266,15 +266,6 @@ jobject nativeGetSubImageRect(JNIEnv* env, jobject, jlong handle, jfloat scale, 
   return rect;
 }
 
-// A photo path as its folder (the caller's) and its file name; no place for
-// a path without a plain file name.
-ownedpath::Place PhotoPlace(const std::string& systemPath) {
-  const std::string host = platform::RootPath(systemPath);
-  const size_t slash = host.rfind('/');
-  if (host.empty() || slash == std::string::npos) return {};
-  return {slash == 0 ? "/" : host.substr(0, slash), host.substr(slash + 1)};
-}
-
 jboolean nativeSaveJointImage(JNIEnv* env, jobject, jlong handle, jstring jFilePath, jint left, jint top, jint right,
                               jint bottom) {
   if (!jFilePath) {
@@ -298,7 +289,7 @@ jboolean nativeSaveJointImage(JNIEnv* env, jobject, jlong handle, jstring jFileP
   }
   // The photo is replaced whole in the folder the caller names, never
   // written through a link standing in its place.
-  const ownedpath::Place target = PhotoPlace(path);
+  const ownedpath::Place target = ownedpath::CallerFilePlace(platform::RootPath(path));
   if (target.folder.empty() || !ownedpath::Replace(target, rawData, static_cast<size_t>(length), kPhotoMode, false)) {
     ZLOGD(g_log, "fopen failed");
     return JNI_FALSE;

@@ -47,6 +47,11 @@ struct Place {
 // component of the path is owned. `folder` is empty when the root is refused.
 Place SystemPlace(const std::string& systemPath);
 
+// The place of a file whose folder its caller names ("/sdcard/DCIM/x.jpg",
+// already mapped into the root): the folder is followed as it stands, only
+// the file is owned. `folder` is empty for a path without a folder.
+Place CallerFilePlace(const std::string& path);
+
 // Opens a named folder as it stands; refused (with a log line) when it is
 // relative or holds an empty-name, "." or ".." component past the first slash.
 Fd OpenNamedFolder(const std::string& folder);
@@ -76,8 +81,8 @@ Fd OpenFileAt(int folder, const std::string& name, int flags, mode_t mode);
 bool Remove(const Place& place);
 
 // Replaces the file whole, so that no moment shows a part of it: a temporary
-// "<name>.XXXXXX" beside it is written, synced, renamed over it, and the
-// folder is synced. Temporaries a killed earlier run left are removed first.
+// "<name>.XXXXXX" of exactly `mode` beside it is written, synced, renamed
+// over it, and the folder is synced. Temporaries a killed earlier run left are removed first.
 bool Replace(const Place& place, const void* data, size_t size, mode_t mode, bool createFolders);
 bool ReplaceAt(int folder, const std::string& name, const void* data, size_t size, mode_t mode);
 
