@@ -68,9 +68,7 @@ void WorkFolder::Prepare() const {
   }
 }
 
-int32_t WorkFolder::ReadCount() const {
-  std::string text;
-  if (!ReadText(Owned("usernum.cfg"), &text)) return -1;
+int32_t ParseCount(const std::string& text) {
   // Only a count the next enrolment can still raise by one is taken.
   errno = 0;
   char* end = nullptr;
@@ -79,8 +77,30 @@ int32_t WorkFolder::ReadCount() const {
   return static_cast<int32_t>(count);
 }
 
+std::string FormatCount(int32_t count) { return std::to_string(count) + " \n"; }
+
+// The phrase is the rest of the line, so that a phrase with blanks comes back whole.
+bool ParseUserRecord(std::string text, UserRecord* out) {
+  const size_t end = text.find('\n');
+  if (end != std::string::npos) text.resize(end);
+  const size_t first = text.find(' ');
+  const size_t second = first == std::string::npos ? first : text.find(' ', first + 1);
+  if (second == std::string::npos) return false;
+  UserRecord r{text.substr(0, first), text.substr(first + 1, second - first - 1), text.substr(second + 1)};
+  if (!ValidUserName(r.name) || !ValidPassPhrase(r.passPhrase) || r.modelPath.empty()) return false;
+  *out = r;
+  return true;
+}
+
+std::string FormatUserRecord(const UserRecord& r) { return r.modelPath + " " + r.name + " " + r.passPhrase + "\n"; }
+
+int32_t WorkFolder::ReadCount() const {
+  std::string text;
+  return ReadText(Owned("usernum.cfg"), &text) ? ParseCount(text) : -1;
+}
+
 bool WorkFolder::WriteCount(int32_t count) const {
-  return Replace(Owned("usernum.cfg"), std::to_string(count) + " \n");
+  return Replace(Owned("usernum.cfg"), FormatCount(count));
 }
 
 bool WorkFolder::ResetUsers() const {
@@ -135,23 +155,13 @@ bool WorkFolder::AppendUser(const UserRecord& r) const {
 
 bool WorkFolder::WriteUser(const UserRecord& r) const {
   if (!ValidUserName(r.name)) return false;
-  return Replace(Owned(std::string(kUserFolder) + "/" + r.name), r.modelPath + " " + r.name + " " + r.passPhrase + "\n");
+  return Replace(Owned(std::string(kUserFolder) + "/" + r.name), FormatUserRecord(r));
 }
 
-// The phrase is the rest of the line, so that a phrase with blanks comes back whole.
 bool WorkFolder::ReadUser(const std::string& name, UserRecord* out) const {
   if (!ValidUserName(name)) return false;
   std::string text;
-  if (!ReadText(Owned(std::string(kUserFolder) + "/" + name), &text)) return false;
-  const size_t end = text.find('\n');
-  if (end != std::string::npos) text.resize(end);
-  const size_t first = text.find(' ');
-  const size_t second = first == std::string::npos ? first : text.find(' ', first + 1);
-  if (second == std::string::npos) return false;
-  UserRecord r{text.substr(0, first), text.substr(first + 1, second - first - 1), text.substr(second + 1)};
-  if (!ValidUserName(r.name) || !ValidPassPhrase(r.passPhrase) || r.modelPath.empty()) return false;
-  *out = r;
-  return true;
+  return ReadText(Owned(std::string(kUserFolder) + "/" + name), &text) && ParseUserRecord(text, out);
 }
 
 bool WorkFolder::AppendText(const char* file, const std::string& text) const {

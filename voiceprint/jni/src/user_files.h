@@ -42,6 +42,15 @@ bool ValidUserName(const std::string& name);
 // A pass phrase of at most 63 bytes without control bytes (blanks are kept).
 bool ValidPassPhrase(const std::string& phrase);
 
+// usernum.cfg's text: the count, or -1 when it is no number from 0 to
+// INT32_MAX - 1; and the text written for a count.
+int32_t ParseCount(const std::string& text);
+std::string FormatCount(int32_t count);
+// A user file's first line: model path, name and pass phrase (the rest of
+// the line, blanks kept); false when a field is missing or invalid.
+bool ParseUserRecord(std::string text, UserRecord* out);
+std::string FormatUserRecord(const UserRecord& record);
+
 class WorkFolder {
  public:
   explicit WorkFolder(std::string root) : root_(std::move(root)) {}
