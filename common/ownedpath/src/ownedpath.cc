@@ -19,8 +19,10 @@ namespace {
 constexpr const char* kLogTag = "OwnedPath";
 constexpr mode_t kFolderMode = 0700;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-// "<name>." and six characters of this set name a temporary, as mkstemp does.
+// ".<name>.~" and six characters of this set name a temporary: hidden, and
+// unlike any name a user gives a file of their own ("photo.jpg.backup").
 constexpr char kTemporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr char kTemporaryInfix[] = ".~";
 constexpr size_t kTemporarySuffix = 6;
 constexpr int kTemporaryTries = 100;
 
@@ -42,16 +44,15 @@ void ReportIfLink(int folder, const std::string& name) {
 std::string TemporaryName(const std::string& name) {
   static thread_local std::mt19937 random{std::random_device{}()};
   std::uniform_int_distribution<size_t> pick(0, sizeof kTemporaryLetters - 2);
-  std::string temporary = name + ".";
+  std::string temporary = "." + name + kTemporaryInfix;
   for (size_t i = 0; i < kTemporarySuffix; ++i) temporary += kTemporaryLetters[pick(random)];
   return temporary;
 }
 
 bool IsTemporaryOf(const std::string& entry, const std::string& name) {
-  if (entry.size() != name.size() + 1 + kTemporarySuffix || entry.compare(0, name.size(), name) != 0 ||
-      entry[name.size()] != '.')
-    return false;
-  return entry.find_first_not_of(kTemporaryLetters, name.size() + 1) == std::string::npos;
+  const std::string prefix = "." + name + kTemporaryInfix;
+  return entry.size() == prefix.size() + kTemporarySuffix && entry.compare(0, prefix.size(), prefix) == 0 &&
+         entry.find_first_not_of(kTemporaryLetters, prefix.size()) == std::string::npos;
 }
 
 }  // namespace

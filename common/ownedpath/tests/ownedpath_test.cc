@@ -59,8 +59,11 @@ TEST_F(OwnedPathTest, NeverActsThroughALinkBelowTheNamedFolder) {
     EXPECT_FALSE(ownedpath::OpenFile(place, O_RDONLY, 0, false).ok());
     // A replace puts its own file in place of a linked one, never writing through it.
     EXPECT_EQ(ownedpath::Replace(place, "x", 1, 0600, true), isFile);
-    if (isFile) EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(named_ + "/a/b/name")));
-    if (!isFile) EXPECT_FALSE(ownedpath::Remove(place));
+    if (isFile) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(named_ + "/a/b/name")));
+    } else {
+      EXPECT_FALSE(ownedpath::Remove(place));
+    }
     EXPECT_TRUE(outsideFolder_.Unchanged());
   }
 }
@@ -97,11 +100,13 @@ TEST_F(OwnedPathTest, RefusesAFileThatIsNotRegular) {
 // A temporary left by a killed replace is removed by the next one; other
 // names that merely look alike stay.
 TEST_F(OwnedPathTest, RemovesTheTemporariesOfAKilledReplace) {
-  for (const char* name : {"photo.jpg.Ab3dE9", "photo.jpg.x", "photo.jpg.ABCDEFG", "photo.png.Ab3dE9"})
+  for (const char* name : {".photo.jpg.~Ab3dE9", ".photo.jpg.~x", ".photo.jpg.~ABCDEFG", ".photo.png.~Ab3dE9",
+                           "photo.jpg.backup", "photo.jpg.Ab3dE9"})
     std::ofstream(named_ + "/" + name) << "stray";
   ASSERT_TRUE(ownedpath::Replace({named_, "photo.jpg"}, "jpeg", 4, 0600, false));
-  EXPECT_FALSE(fs::exists(named_ + "/photo.jpg.Ab3dE9"));
-  for (const char* name : {"photo.jpg.x", "photo.jpg.ABCDEFG", "photo.png.Ab3dE9", "photo.jpg"})
+  EXPECT_FALSE(fs::exists(named_ + "/.photo.jpg.~Ab3dE9"));
+  for (const char* name : {".photo.jpg.~x", ".photo.jpg.~ABCDEFG", ".photo.png.~Ab3dE9", "photo.jpg.backup",
+                           "photo.jpg.Ab3dE9", "photo.jpg"})
     EXPECT_TRUE(fs::exists(named_ + "/" + name)) << name;
 }
 

@@ -370,7 +370,8 @@ TEST_F(DepthSideTest, TheWriteBackClearsAKilledRunsTemporaryAndNeverFollowsALink
   const Bytes photo = StereoPhoto(0);
   auto engine = Prepared(photo);
   ASSERT_EQ(engine->generateDepthMap(android::kOptionSde2), kDepthDone);
-  const std::string stray = DevicePath(kPhotoPath) + ".Ab3dE9";
+  const std::string stray =
+      (std::filesystem::path(DevicePath(kPhotoPath)).parent_path() / ".IMG_0001.jpg.~Ab3dE9").string();
   std::ofstream(stray) << "killed";
   ASSERT_EQ(engine->writeBackKeyInformation(false), 1);
   EXPECT_FALSE(std::filesystem::exists(stray));

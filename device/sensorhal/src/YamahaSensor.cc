@@ -370,6 +370,7 @@ int YamahaSensor::readEvents(sensors_event_t* data, int count) {
   const size_t decoded = DecodeYamahaScans(buffer, static_cast<size_t>(n), scans, kScansPerRead);
   int written = 0;
   // Every scan goes through the library, also those whose events find no room.
-  for (size_t i = 0; i < decoded; ++i) written += reportScan(scans[i].raw, scans[i].timestamp, data + written, count - written);
+  for (size_t i = 0; i < decoded; ++i)
+    written += reportScan(scans[i].raw, scans[i].timestamp, data + written, count - written);
   return written;
 }

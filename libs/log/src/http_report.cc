@@ -61,7 +61,9 @@ bool LogUploadCancel::Aborted() const {
 bool LogUploadCancel::Watch(int socket) {
   std::lock_guard<std::mutex> guard(mLock);
   if (mbAborted) return false;
-  if (mWatched < 0 && socket >= 0) mWatched = fcntl(socket, F_DUPFD_CLOEXEC, 0);
+  // A redirect brings a new socket: the one of the running exchange is watched.
+  if (mWatched >= 0) close(mWatched);
+  mWatched = socket >= 0 ? fcntl(socket, F_DUPFD_CLOEXEC, 0) : -1;
   return true;
 }
 

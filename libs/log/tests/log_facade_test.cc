@@ -359,7 +359,9 @@ size_t ThreadCount() {
 // A peer that sends a byte now and then holds no stop: each stop ends the
 // upload at once and every thread the facade started.
 TEST_F(LogFacadeTest, StopsAgainstASlowPeerEndEveryThread) {
-  TestServer server([](const std::string&, int) { return Reply{Answer(200, "OK", std::string(100, 'x')), false, 500}; });
+  // One byte of the answer every 500 ms.
+  TestServer server(
+      [](const std::string&, int) { return Reply{Answer(200, "OK", std::string(100, 'x')), false, 500}; });
   nslog::logSetUploadFunction(nullptr);
   cSmartPtr<iTable> config = Config(4096);
   config->SetString("report.cgi", server.Url("/cgi-bin/logreport").c_str());

@@ -26,9 +26,9 @@ namespace voxfiles {
 constexpr size_t kRootCapacity = 256;
 constexpr size_t kNameCapacity = 1024;
 constexpr size_t kPhraseCapacity = 64;
-// A user's record is replaced through "<name>.XXXXXX", which must fit in a
-// file name (255 bytes).
-constexpr size_t kLongestUserName = 248;
+// A user's record is replaced through a temporary whose name, longer than
+// the user's by ownedpath::kTemporaryNameExtra, must fit in a file name.
+constexpr size_t kLongestUserName = 255 - ownedpath::kTemporaryNameExtra;
 constexpr size_t kModelFileLimit = size_t{64} << 20;
 constexpr char kWorkFolder[] = "vox20log";
 
@@ -36,7 +36,7 @@ struct UserRecord {
   std::string modelPath, name, passPhrase;
 };
 
-// A user name that can stand as a file name: 1..248 bytes, no '/', blank or
+// A user name that can stand as a file name: 1..246 bytes, no '/', blank or
 // control byte, not "." or "..".
 bool ValidUserName(const std::string& name);
 // A pass phrase of at most 63 bytes without control bytes (blanks are kept).

@@ -37,7 +37,7 @@ class UserFilesTest : public ::testing::Test {
 TEST_F(UserFilesTest, NamesThatCannotLeaveTheUserFolder) {
   for (const char* bad : {"", ".", "..", "../x", "a/b", "two words", "tab\t", "bell\a", "del\x7f"})
     EXPECT_FALSE(ValidUserName(bad)) << bad;
-  EXPECT_FALSE(ValidUserName(std::string(249, 'a')));
+  EXPECT_FALSE(ValidUserName(std::string(247, 'a')));
   EXPECT_TRUE(ValidUserName("Ann-Marie_2"));
   EXPECT_TRUE(ValidPassPhrase(std::string(63, 'p')));
   EXPECT_FALSE(ValidPassPhrase(std::string(64, 'p')));
@@ -138,7 +138,8 @@ TEST_F(UserFilesTest, NoFileIsWrittenThroughALinkBelowTheNamedFolder) {
   for (const auto& [level, target] : links) {
     SCOPED_TRACE(level);
     std::filesystem::remove_all(root + "/vox20log");
-    for (const char* folder : {"/vox20log/user", "/vox20log/spkmodel"}) std::filesystem::create_directories(root + folder);
+    for (const char* folder : {"/vox20log/user", "/vox20log/spkmodel"})
+      std::filesystem::create_directories(root + folder);
     ownedpath::PlantLink(outside.path() + target, root + "/" + level);
     WorkFolder work(root);
     work.Prepare();

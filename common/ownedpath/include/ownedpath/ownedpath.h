@@ -80,13 +80,18 @@ Fd OpenFileAt(int folder, const std::string& name, int flags, mode_t mode);
 // true when it is gone.
 bool Remove(const Place& place);
 
+// What a temporary adds to a file's name: a name this much under 255 bytes
+// can be replaced.
+constexpr size_t kTemporaryNameExtra = 9;
+
 // Replaces the file whole, so that no moment shows a part of it: a temporary
-// "<name>.XXXXXX" of exactly `mode` beside it is written, synced, renamed
-// over it, and the folder is synced. Temporaries a killed earlier run left are removed first.
+// ".<name>.~XXXXXX" of exactly `mode` beside it is written, synced, renamed
+// over it, and the folder is synced. Temporaries a killed earlier run left
+// are removed first.
 bool Replace(const Place& place, const void* data, size_t size, mode_t mode, bool createFolders);
 bool ReplaceAt(int folder, const std::string& name, const void* data, size_t size, mode_t mode);
 
-// Removes the temporaries "<name>.XXXXXX" that a killed Replace left in the folder.
+// Removes the temporaries ".<name>.~XXXXXX" that a killed Replace left in the folder.
 void RemoveStrayTemporaries(int folder, const std::string& name);
 
 // Writes all bytes, retrying short writes.

@@ -252,9 +252,12 @@ TEST(HttpRequest, InterimAnswersArePassedOverForTheFinalOne) {
     post.request->AddTextField("a", "b");
     EXPECT_EQ(post.request->Send(), c.sent);
     const std::vector<int>& states = post.recorder->states;
-    if (c.sent) EXPECT_EQ(states, kSucceeded);
-    if (!c.sent) EXPECT_EQ(std::vector<int>(states.end() - 2, states.end()), kFailed);
-    if (c.sent) EXPECT_EQ(post.request->GetStatusCode(), c.status);
+    if (c.sent) {
+      EXPECT_EQ(states, kSucceeded);
+      EXPECT_EQ(post.request->GetStatusCode(), c.status);
+    } else {
+      EXPECT_EQ(std::vector<int>(states.end() - 2, states.end()), kFailed);
+    }
     EXPECT_EQ(post.recorder->body, c.body);
   }
 }
@@ -270,7 +273,8 @@ TEST(HttpRequest, ASlowPeerIsEndedByACancelFromTheSpeedCallback) {
     }
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
   };
-  TestServer server([](const std::string&, int) { return Reply{Answer(200, "OK", std::string(1000, 'x')), false, 20}; });
+  TestServer server(
+      [](const std::string&, int) { return Reply{Answer(200, "OK", std::string(1000, 'x')), false, 20}; });
   Exchange get(0, nspi::eHttpMethod_Get, server.Url("/"), 200);
   cSmartPtr<CancelAfter> canceller(new CancelAfter());
   get.request->AddCallback(canceller);

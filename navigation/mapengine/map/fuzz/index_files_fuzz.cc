@@ -17,12 +17,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "map/map_module.h"
-#include "mapengine/mapengine.h"
+#include "mapengine/mapengine_map.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/synthetic_city.h"

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "mapwriter/city_maps.h"
+#include "mapwriter/fuzz_seed.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/synthetic_city.h"
+
+using mapwriter::WriteFuzzSeed;
 
 namespace {
 
@@ -20,17 +23,6 @@ std::vector<uint8_t> ReadFile(const std::string& path, size_t offset = 0, size_t
   if (offset >= all.size()) return {};
   const size_t end = size == 0 || offset + size > all.size() ? all.size() : offset + size;
   return std::vector<uint8_t>(all.begin() + long(offset), all.begin() + long(end));
-}
-
-bool Seed(const std::string& path, uint8_t mode, const std::vector<uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  const bool ok = f != nullptr && std::fputc(mode, f) != EOF &&
-                  std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (f == nullptr || std::fclose(f) != 0 || !ok) {
-    std::perror(path.c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -55,11 +47,11 @@ int main(int argc, char** argv) {
   }
   const std::vector<uint8_t> entries = ReadFile(grid, 120 + 4 * 576 * 576);
   compact.insert(compact.end(), entries.begin(), entries.end());
-  bool ok = Seed(out + "/areaidx", 0, ReadFile(root / "dbdata/idx/areaidx.dat")) &&
-            Seed(out + "/adcode", 1, compact) &&
-            Seed(out + "/china", 3, ReadFile(root / "dbdata/china/china.dat"));
+  bool ok = WriteFuzzSeed(out + "/areaidx", 0, ReadFile(root / "dbdata/idx/areaidx.dat")) &&
+            WriteFuzzSeed(out + "/adcode", 1, compact) &&
+            WriteFuzzSeed(out + "/china", 3, ReadFile(root / "dbdata/china/china.dat"));
   for (int32_t mesh : city.meshes[0]) {
-    ok = ok && Seed(out + "/mesh_index_" + std::to_string(mesh), 2,
+    ok = ok && WriteFuzzSeed(out + "/mesh_index_" + std::to_string(mesh), 2,
                     ReadFile(root / "dbdata/idx/mapidx0.dat", 120 + 24 * size_t(mesh - 1), 24));
   }
   return ok ? 0 : 1;
