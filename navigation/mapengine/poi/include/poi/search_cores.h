@@ -1,0 +1,38 @@
+// The search cores over one area and the finish they share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "poi/poi_state.h"
+#include "poi/search.h"
+
+namespace poi {
+
+// Candidates of a whole-area scan under the overflow rule: every match is
+// kept until 1024, then the best 512 stay and only tight matches are added;
+// the second time the array fills the scan ends.
+class CandidateList {
+ public:
+  explicit CandidateList(PoiIndexState& s) : s_(s) {}
+  // Offers a match; false when the scan has to end.
+  bool Offer(const Candidate& c, bool tight);
+  size_t size() const { return size_; }
+  bool full() const { return full_; }
+  // Sorts as the finish wants it and keeps at most 512.
+  void Settle();
+
+ private:
+  PoiIndexState& s_;
+  size_t size_ = 0;
+  bool full_ = false;
+};
+
+// Builds the records of the first count candidates, adds distances from the
+// reference point and hands them to the result callback, unless the stop
+// flag is set.
+void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count);
+
+int32_t SearchByName(PoiIndexState& s, const SearchRequest& r);
+
+}  // namespace poi
