@@ -97,6 +97,7 @@ int32_t POI_SearchOneArea(const poi::SearchRequest& r) {
   }
   switch (r.kindLow()) {
     case kKindName: return s.coding == Coding::kEnglish ? 0 : SearchByName(s, r);
+    case kKindAround: return SearchAround(s, r);
     default: return 0;
   }
 }

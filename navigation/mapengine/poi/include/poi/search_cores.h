@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "poi/poi_state.h"
 #include "poi/search.h"
@@ -34,5 +35,10 @@ class CandidateList {
 void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count);
 
 int32_t SearchByName(PoiIndexState& s, const SearchRequest& r);
+// Kind 4: the POIs within the radius (word 3) of the reference point.
+int32_t SearchAround(PoiIndexState& s, const SearchRequest& r);
+// The cells of a ring of 2 x ring cells a side around a point, nearest first
+// (at most 400).
+std::vector<uint32_t> ListMeshRing(int32_t x, int32_t y, int ring);
 
 }  // namespace poi
