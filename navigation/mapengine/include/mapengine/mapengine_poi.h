@@ -66,3 +66,11 @@ MEK_API int32_t MEK_GetKeywordMatchInfo(int type, const char* name, const char* 
 // without a city part); *count and *list the list, valid until the next
 // search. A search on the same keyword that follows scans only those names.
 MEK_API int32_t MEK_GetNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKNEXTCHAR** list);
+// Provinces and cities (and the whole country, nationwide) whose names hold
+// the keyword in order (kind 2: whose initials hold the letters), best
+// first, within the request's province: the count, *list the engine's list
+// of at most 48 items, valid until the next list.
+MEK_API int MEK_SearchAdareaInfo(tagMEKSEARCHCOND cond, const tagMEKADAREAITEM** list);
+// The characters that can follow the keyword in those names, most frequent
+// first (kind 2: the letters A to Z in order): the number of matching areas.
+MEK_API int32_t MEK_GetAdareaNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKNEXTCHAR** list);

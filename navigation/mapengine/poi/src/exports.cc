@@ -143,3 +143,15 @@ MEK_API int32_t MEK_GetNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const 
 } catch (...) {
   return 0;
 }
+
+MEK_API int MEK_SearchAdareaInfo(tagMEKSEARCHCOND cond, const tagMEKADAREAITEM** list) try {
+  return POI_SearchAdareas(poi::RequestFromCondition(cond, nullptr), list);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int32_t MEK_GetAdareaNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKNEXTCHAR** list) try {
+  return POI_AdareaNextCharSet(poi::RequestFromCondition(cond, nullptr), count, list);
+} catch (...) {
+  return 0;
+}

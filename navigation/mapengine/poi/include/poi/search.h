@@ -64,6 +64,13 @@ int32_t POI_SearchOneArea(const poi::SearchRequest& request);
 // request's city: the number of names that match (-1 for an area without a
 // city part), *count and *list the list, owned by the index state.
 int32_t POI_GetNextCharSet(const poi::SearchRequest& request, int32_t* count, const tagMEKNEXTCHAR** list);
+// The provinces and cities (and the whole country) whose names (kind 2:
+// initials) hold the keyword, best first, limited to the request's province;
+// the count, *out the module's area list (at most 48 items).
+int POI_SearchAdareas(const poi::SearchRequest& request, const tagMEKADAREAITEM** out);
+// The characters (kind 2: the 26 letters) that follow the keyword in those
+// names: the number of matching areas; the list is the module's.
+int32_t POI_AdareaNextCharSet(const poi::SearchRequest& request, int32_t* count, const tagMEKNEXTCHAR** list);
 // Appends records for the first count candidates of the index state to its
 // result buffer (keyword length in characters); 1, or 0 when the index or
 // its data file is not open.
