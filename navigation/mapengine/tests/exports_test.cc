@@ -93,6 +93,7 @@ TEST(ExportsTest, ExactlyTheListedMekFunctionsAreExported) {
   ASSERT_EQ(expected.count("MEK_Initialize"), 1u);
   ASSERT_EQ(expected.count("MEK_GetAdareaInfo"), 1u);  // the POI module's list
   ASSERT_EQ(expected.count("MEK_GetDataByMeshNo"), 1u);  // the map module's list
+  ASSERT_EQ(expected.count("MEK_GetBindRoad"), 1u);
   expected.insert("MAPENGINE_1.0");
   EXPECT_EQ(DynamicSymbols(), expected);
 
@@ -102,7 +103,8 @@ TEST(ExportsTest, ExactlyTheListedMekFunctionsAreExported) {
   for (const char* name : {"COMM_Init", "COMM_Uncompress", "MAP_Init", "VIEW_GetMainMapObject",
                            "COMM_TraceModuleCall", "_Z20COMM_TraceModuleCallPKc",
                            "_Z16COMM_CalcDistanceiiii", "_Z8MAP_Initv", "_Z8MAP_InitPKc",
-                           "_ZN7mapdata8MapStateEv", "_Z19MAP_FreeAllMeshDatav"}) {
+                           "_ZN7mapdata8MapStateEv", "_Z19MAP_FreeAllMeshDatav", "MAP_BindRoadsForPoints",
+                           "_Z22MAP_BindRoadsForPointsP14tagMEKBINDROADPK15tagMEKBINDPOINTi"}) {
     EXPECT_EQ(dlsym(self, name), nullptr) << name;
   }
   dlclose(self);
@@ -170,6 +172,24 @@ TEST(ExportsTest, MapDataThroughTheShippedLibrary) {
   tagMEKAREADIR list[4] = {};
   EXPECT_EQ(MEK_DAT_GetAdareaDirList(root.path().c_str(), 110100, list, 4), 3);
   EXPECT_STREQ(list[0].path, "dbdata/c1101/");
+  MEK_Release();
+}
+
+// Road queries through the shipped library: names decode through the POI
+// dictionary of the same root, and text buffers are cut to the caller's size.
+TEST(ExportsTest, RoadQueriesThroughTheShippedLibrary) {
+  mapwriter::DataRoot root;
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  mapwriter::WriteCityRoot(root, city, mapwriter::MakeCityMaps(city));
+  ASSERT_EQ(MEK_Initialize(root.path().c_str(), root.path().c_str(), (root / "user/").c_str()), 1);
+  tagMEKBINDROAD* roads = nullptr;
+  ASSERT_EQ(MEK_GetNearestRoad(500, &roads, 116310000, 39850200, 1), 1);
+  EXPECT_EQ(std::string(roads[0].name), mapwriter::Gbk("南京路"));
+  EXPECT_LE(roads[0].distance, 23);
+  ASSERT_EQ(MEK_GetBindRoad(&roads, 116310000, 39850200, -1), 4);
+  EXPECT_EQ(std::string(roads[0].name), mapwriter::Gbk("南京路"));
+  tagMEKBINDROADINFO infos[8];
+  EXPECT_EQ(MEK_GetBindRoadInfoEx(infos, 8), 1);  // the others lie 1 km and more away
   MEK_Release();
 }
 

@@ -92,6 +92,19 @@ TEST_F(FeatureKeys, StartChecksTheWindowAndARefusedKeyLeavesItStopped) {
   EXPECT_EQ(scFTRReadData(instance_, &data, 26), kVxBadMode);
 }
 
+// The exported entry sets a key as scFTRSetParam does, rebuilding a started
+// instance under the new tables.
+TEST_F(FeatureKeys, ExportedInstanceSetterAppliesTheKey) {
+  ASSERT_EQ(scFTRStart(instance_), kVxOk);
+  EXPECT_EQ(FtrInstSetParm(instance_, "ftr_sourcerate", "625"), kVxOk);
+  EXPECT_EQ(P().rate, 16000);
+  EXPECT_EQ(P().windowLength, 400);
+  EXPECT_EQ(instance_->started, 1);
+  EXPECT_EQ(FtrInstSetParm(instance_, "ftr_bogus", "1"), kVxBadArgument);
+  EXPECT_EQ(FtrInstSetParm(nullptr, "ftr_type", "mfcc"), kVxBadArgument);
+  EXPECT_EQ(FtrInstSetParm(instance_, "ftr_type", nullptr), kVxBadArgument);
+}
+
 TEST(FeatureGlobal, OptionsAndConsistency) {
   EngineHeap heap;
   ScFtrGlobal* g = nullptr;

@@ -33,6 +33,8 @@ namespace mekerr {
 constexpr uint32_t kMapMemory = MekErrorCode(MekModule::kMap, MekErrorClass::kMemory, 0);
 constexpr uint32_t kMapFile = MekErrorCode(MekModule::kMap, MekErrorClass::kFile, 1);
 constexpr uint32_t kMapBlockFile = MekErrorCode(MekModule::kMap, MekErrorClass::kLogic, 0x40);
+// More points or meshes than one point-list bind takes.
+constexpr uint32_t kMapPointListOverflow = MekErrorCode(MekModule::kMap, MekErrorClass::kArgument, 1);
 constexpr uint32_t kRouteMemory = MekErrorCode(MekModule::kRoute, MekErrorClass::kMemory, 0);
 constexpr uint32_t kRoutePlanKind = MekErrorCode(MekModule::kRoute, MekErrorClass::kLogic, 0x1D);
 constexpr uint32_t kRouteDataFile = MekErrorCode(MekModule::kRoute, MekErrorClass::kFile, 9);

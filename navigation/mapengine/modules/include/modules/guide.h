@@ -20,3 +20,6 @@ int GUIDE_ResetGuideState();
 int GUIDE_GetSimulateRoute(tagMEKGUIDEPOINT** table, int32_t* count);
 // Stores the location record only.
 void GUIDE_StoreLocInfo(const tagMEKLOCINFO* location);
+// While guiding: the guide road number (country-wide road id) of the current
+// point; 0 when not guiding.
+int32_t GUIDE_GetCurGuideRoadId();

@@ -42,6 +42,9 @@ double& HorizontalScale();
 // the main map object spans it 20,000 units east and west of its centre and
 // 15,000 north and south.
 
+// The route module gives each map road (mesh, index) the route positions
+// mesh x 10 + index (level 1) and its negative (level 2).
+
 // The user's stored avoid records, and the temporary list that
 // USER_AddTempAvoidInfo fills by the user data module's rules.
 std::vector<tagMEKAVOIDINFO>& AvoidList();
@@ -55,5 +58,7 @@ void SetTrafficState(int level, int32_t meshNo, int32_t linkNo, int32_t state);
 int& TrafficStoreResult();
 // What restarting guidance answers (1 at first); the simulate route has 42 points.
 int& GuideResetResult();
+// The guide road number of the current guidance point (0 at first: not guiding).
+int32_t& GuideRoadId();
 
 }  // namespace mektest
