@@ -11,21 +11,13 @@
 #include "poi/keyword.h"
 #include "poi/poi_state.h"
 #include "poi/search.h"
+#include "poi/search_cores.h"
 #include "poi/text.h"
 
 namespace poi {
 namespace {
 
-constexpr uint8_t kMatchedFlag = 0x80;
 constexpr uint8_t kEndMask = 0x7F;
-
-std::vector<uint16_t> NameNumbersAt(const PoiIndexState& s, size_t offset, size_t n) {
-  std::vector<uint16_t> out;
-  if (offset + 2 * n > s.names.size()) return out;
-  out.resize(n);
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint16_t>(s.names[offset + 2 * i] | s.names[offset + 2 * i + 1] << 8);
-  return out;
-}
 
 uint16_t ListCode(const PoiIndexState& s, uint32_t number) {
   const GbkCode code = s.dict.codeA[number - 1];

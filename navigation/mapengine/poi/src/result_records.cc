@@ -12,6 +12,7 @@
 #include "poi/dictionary.h"
 #include "poi/poi_state.h"
 #include "poi/search.h"
+#include "poi/search_cores.h"
 #include "poi/text.h"
 
 namespace poi {
@@ -41,13 +42,9 @@ void DecodeField(const PoiIndexState& s, const std::vector<uint16_t>& numbers, c
 
 bool NameNumbers(const PoiIndexState& s, int32_t offset, int length, std::vector<uint16_t>* out) {
   if (offset < 0 || length <= 0) return false;
-  const size_t bytes = 2 * static_cast<size_t>(length);
   if (!s.names.empty()) {
-    if (static_cast<size_t>(offset) + bytes > s.names.size()) return false;
-    out->resize(static_cast<size_t>(length));
-    for (size_t i = 0; i < out->size(); ++i)
-      (*out)[i] = static_cast<uint16_t>(s.names[offset + 2 * i] | s.names[offset + 2 * i + 1] << 8);
-    return true;
+    *out = NameNumbersAt(s, static_cast<size_t>(offset), static_cast<size_t>(length));
+    return !out->empty();
   }
   return ReadNumbers(*s.areaData, static_cast<uint64_t>(s.areaHead.nameOffset) + static_cast<uint64_t>(offset),
                      static_cast<size_t>(length), out);

@@ -53,14 +53,6 @@ struct RadiusBox {
         halfY(static_cast<int32_t>(std::trunc(radius * kUnitsPerMetreNorthSouth)) + 1) {}
 };
 
-std::vector<uint16_t> NameNumbers(const PoiIndexState& s, size_t offset, size_t n) {
-  std::vector<uint16_t> out;
-  if (offset + 2 * n > s.names.size()) return out;
-  out.resize(n);
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint16_t>(s.names[offset + 2 * i] | s.names[offset + 2 * i + 1] << 8);
-  return out;
-}
-
 // Whether a POI record belongs to the requested category.
 bool InCategory(const PoiRecord& p, int32_t category) {
   const int32_t top = category / 10000, c4 = category / 100;
@@ -117,7 +109,7 @@ class AroundSearch {
   int32_t MatchValue(size_t entry) const {
     if (keyword_.empty()) return kListedScore;
     const std::vector<GbkCode> name = DecodeCodes(
-        s_.dict, NameNumbers(s_, offsets_[entry], static_cast<size_t>(PoiFlags(s_.flagWords[entry]).nameLength())));
+        s_.dict, NameNumbersAt(s_, offsets_[entry], static_cast<size_t>(PoiFlags(s_.flagWords[entry]).nameLength())));
     const MatchResult m = MatchCodesInOrder(name, keyword_);
     if (m.score <= 0) return 0;
     return m.score + (m.matched == static_cast<int32_t>(name.size()) && keyword_.size() > 2 ? kWholeNameBonus : 0);

@@ -20,6 +20,14 @@ void CandidateList::Settle() {
   if (size_ > kSearchResults) size_ = kSearchResults;
 }
 
+std::vector<uint16_t> NameNumbersAt(const PoiIndexState& s, size_t offset, size_t n) {
+  std::vector<uint16_t> out;
+  if (offset > s.names.size() || 2 * n > s.names.size() - offset) return out;
+  out.resize(n);
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint16_t>(s.names[offset + 2 * i] | s.names[offset + 2 * i + 1] << 8);
+  return out;
+}
+
 void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count) {
   s.resultCount = 0;
   POI_BuildResultRecords(keywordLength, static_cast<int>(count));

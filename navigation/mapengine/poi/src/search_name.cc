@@ -12,15 +12,6 @@ namespace {
 constexpr int32_t kListedScore = 64;
 constexpr int32_t kWholeNameBonus = 32000;
 constexpr int kWholeNameMinChars = 3;
-constexpr uint8_t kMatchedFlag = 0x80;
-
-std::vector<uint16_t> NumbersAt(const PoiIndexState& s, size_t offset, size_t n) {
-  std::vector<uint16_t> out;
-  if (offset + 2 * n > s.names.size()) return out;
-  out.resize(n);
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint16_t>(s.names[offset + 2 * i] | s.names[offset + 2 * i + 1] << 8);
-  return out;
-}
 
 // An empty keyword: the first 512 entries in index order, score 64.
 void ListFirstEntries(PoiIndexState& s, const SearchRequest& r) {
@@ -57,7 +48,7 @@ int32_t SearchByName(PoiIndexState& s, const SearchRequest& r) {
     offset += 2 * static_cast<size_t>(f.nameLength());
     if (s.districtSlot != 0 && f.district() != s.districtSlot) continue;
     if (flaggedOnly && (i >= s.matchFlags.size() || !(s.matchFlags[i] & kMatchedFlag))) continue;
-    const std::vector<GbkCode> name = DecodeCodes(s.dict, NumbersAt(s, here, static_cast<size_t>(f.nameLength())));
+    const std::vector<GbkCode> name = DecodeCodes(s.dict, NameNumbersAt(s, here, static_cast<size_t>(f.nameLength())));
     const int length = static_cast<int>(name.size());
     if (length < n) continue;
     const MatchResult m = MatchCodesInOrder(name, keyword);

@@ -10,6 +10,10 @@
 
 namespace poi {
 
+// Bit 7 of an entry's match flags: its name matched the remembered keyword
+// (bits 0-6: where the match ended).
+constexpr uint8_t kMatchedFlag = 0x80;
+
 // Candidates of a whole-area scan under the overflow rule: every match is
 // kept until 1024, then the best 512 stay and only tight matches are added;
 // the second time the array fills the scan ends.
@@ -33,6 +37,10 @@ class CandidateList {
 // reference point and hands them to the result callback, unless the stop
 // flag is set.
 void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count);
+
+// The n dictionary numbers of a name at a byte offset of the area's names in
+// memory; empty when they lie outside.
+std::vector<uint16_t> NameNumbersAt(const PoiIndexState& s, size_t offset, size_t n);
 
 int32_t SearchByName(PoiIndexState& s, const SearchRequest& r);
 // Kind 4: the POIs within the radius (word 3) of the reference point.
