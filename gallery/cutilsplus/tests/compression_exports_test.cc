@@ -6,37 +6,21 @@
 #include <lz4.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "dynsyms/dynsyms.h"
 
 namespace {
 
 using CompressHC = int (*)(const char*, char*, int);
 using Xxh32 = uint32_t (*)(const void*, size_t, uint32_t);
 
-std::set<std::string> DefinedDynamicSymbols() {
-  std::set<std::string> names;
-  FILE* pipe = popen((std::string("nm -D --defined-only ") + CUTILSPLUS_LIBRARY).c_str(), "r");
-  if (!pipe) return names;
-  char line[1024];
-  while (std::fgets(line, sizeof line, pipe)) {
-    std::string entry(line);
-    while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r')) entry.pop_back();
-    const size_t space = entry.rfind(' ');
-    if (space == std::string::npos) continue;
-    std::string name = entry.substr(space + 1);
-    name = name.substr(0, name.find('@'));  // the symbol version
-    names.insert(name);
-  }
-  pclose(pipe);
-  return names;
-}
-
 TEST(CompressionExports, BothNamesAreInTheDynamicTable) {
-  const std::set<std::string> names = DefinedDynamicSymbols();
-  ASSERT_TRUE(names.count("readJpegSections") || names.size() > 5) << "nm listed nothing";
+  std::set<std::string> names;
+  for (const std::string& raw : dynsyms::Defined(CUTILSPLUS_LIBRARY)) names.insert(dynsyms::Readable(raw));
+  ASSERT_GT(names.size(), 5u) << "nm listed nothing";
   EXPECT_TRUE(names.count("LZ4_compressHC"));
   EXPECT_TRUE(names.count("XXH32"));
 }
