@@ -112,6 +112,18 @@ TEST(FeatureGlobal, OptionsAndConsistency) {
   EXPECT_EQ(scFTRUninitialize(g), kVxOk);
 }
 
+TEST(FeatureTables, TablesMadeOnceEqualTheirEntriesEvaluatedOneByOne) {
+  const FtrCepstralTables& t = FtrCepstral();
+  for (int32_t row = 0; row < kFtrLifterRows; ++row) {
+    for (int32_t i = 0; i < kFtrCepstra; ++i)
+      for (int32_t j = 0; j < kFtrChannels; ++j) ASSERT_EQ(t.dct[row][i][j], FtrDctEntry(row, i, j)) << row << i << j;
+    for (int32_t n = 0; n < kFtrStatic; ++n) ASSERT_EQ(t.lifter[row][n], FtrLifter(row, n));
+  }
+  for (int32_t k = 0; k < kFtrCosRows; ++k)
+    for (int32_t j = 0; j < kFtrCosColumns; ++j) ASSERT_EQ(t.cosMatrix[k][j], FtrCosMatrix(k, j));
+  EXPECT_EQ(&FtrCepstral(), &t);
+}
+
 TEST(FeatureTables, LifterAndLoudnessRows) {
   EXPECT_EQ(FtrLifter(0, 0), 5254);
   EXPECT_EQ(FtrLifter(0, 10), 24576);

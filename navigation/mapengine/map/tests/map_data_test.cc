@@ -14,6 +14,7 @@
 #include "comm/last_error.h"
 #include "map/map_module.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_map.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/synthetic_city.h"
 #include "modules/map.h"

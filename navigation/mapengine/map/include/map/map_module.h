@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "map/mesh_slot.h"
-#include "mapengine/mapengine.h"
+#include "navi/mek_map_records.h"
+#include "navi/mek_view_records.h"
 
 namespace mapdata {
 

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "navi/mek_records.h"
+#include "navi/mek_loc_records.h"
+#include "navi/mek_route_records.h"
 
 int GUIDE_Init(const char* mapDataRoot);
 void GUIDE_Release();

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "navi/mek_map_records.h"
+
 int MAP_Init(const char* mapDataRoot);
 int MAP_Release();
 int MAP_SetParam(uint32_t id, intptr_t value);
@@ -15,6 +17,5 @@ int MAP_GetCountryAreaCode(int32_t x, int32_t y);
 // east and south edges (1e-6 degree); the default grid before MAP_Init.
 void MAP_GetLevel0Grid(int32_t* columns, int32_t* rows, int32_t* eastEdge, int32_t* southEdge);
 
-struct tagMEKAREADIR;
 // The data folders of an area and its neighbours (the map data root given).
 int COMM_GetAdareaDirList(const char* root, int32_t adcode, tagMEKAREADIR* list, int capacity);

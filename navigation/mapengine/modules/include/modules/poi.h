@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "navi/mek_records.h"
+#include "navi/mek_version_records.h"
 
 int POI_Init(const char* poiDataRoot, const char* userFolder, int32_t a, int32_t b, int32_t c);
 void POI_Uninit();
