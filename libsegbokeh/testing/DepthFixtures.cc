@@ -117,4 +117,18 @@ long long Histogram::Total() const {
   return total;
 }
 
+RawDepth SortedByDepth(Size size, const Histogram& hist) {
+  const long long samples = static_cast<long long>(size.width) * size.height;
+  const long long total = hist.Total();
+  std::vector<int> levels;
+  levels.reserve(static_cast<size_t>(samples));
+  for (int bin = 1022; bin >= 0 && total > 0; --bin) {
+    const long long count = hist[bin] * samples / total;
+    for (long long i = 0; i < count && static_cast<long long>(levels.size()) < samples; ++i) levels.push_back(bin);
+  }
+  const int farthest = levels.empty() ? 0 : levels.back();
+  levels.resize(static_cast<size_t>(samples), farthest);
+  return RawDepth(size, [&](int x, int y) { return levels[static_cast<size_t>(y) * size.width + x]; });
+}
+
 }  // namespace depthfixtures

@@ -12,6 +12,7 @@
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cstring>
@@ -560,6 +561,87 @@ TEST_F(RequestTest, WorkerHandlesGrowAndBadHandlesAreIgnored) {
   EXPECT_TRUE(engine->mThreads[1].alive);
   engine->stopAllRaisedThread();
   EXPECT_FALSE(engine->mThreads[1].alive);
+}
+
+// Variance of the Laplacian of the grey bokeh image inside `area`.
+double Sharpness(const hybridjpeg::RgbImage& image, const cv::Rect& area) {
+  cv::Mat rgb(image.height, image.width, CV_8UC3, const_cast<uint8_t*>(image.rgb.data())), grey, lap;
+  cv::cvtColor(rgb(area), grey, cv::COLOR_RGB2GRAY);
+  cv::Laplacian(grey, lap, CV_64F);
+  cv::Scalar mean, dev;
+  cv::meanStdDev(lap, mean, dev);
+  return dev[0] * dev[0];
+}
+
+// A secondary image the engine warped: the success event carries the warp bit
+// and the deformation cause's bits, the 3D tag word the warped bit and the
+// bit of warp option 0.
+TEST_F(RequestTest, AWarpedSecondaryImageReportsItsCause) {
+  struct Case {
+    int cause;
+    int bits;
+  };
+  android::LightDualLens::triggerWarpNow(0);
+  for (const Case c : {Case{1, 1}, Case{2, 2}, Case{3, 4}, Case{9, 0}}) {
+    SCOPED_TRACE(c.cause);
+    stereodepth::Reset();
+    stereodepth::ScriptDeformation(c.cause, true);
+    const Bytes photo = StereoPhoto(0);
+    auto engine = Fresh(photo);
+    EXPECT_EQ(engine->mWarpOption, 0u);
+    ASSERT_EQ(engine->InitData(), 1);
+    engine->start();
+    EXPECT_EQ(events_->Codes(), std::vector<int>{0x11000100 | c.bits});
+    const uint32_t tag = Le32(&ReadPhoto()[layout_.records[2] + 12]);
+    EXPECT_EQ(tag, 0x00000001u | 0x00000002u | 0x00000020u | 0x00010000u | 0x00040000u | 0x00080000u);
+  }
+  // Not warped: no warp bit and no cause, whatever the cause says.
+  stereodepth::Reset();
+  stereodepth::ScriptDeformation(2, false);
+  auto engine = Fresh(StereoPhoto(0));
+  ASSERT_EQ(engine->InitData(), 1);
+  engine->start();
+  android::LightDualLens::triggerWarpNow(1);
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x11000000});
+  EXPECT_EQ(Le32(&ReadPhoto()[layout_.records[2] + 12]) & 0x21u, 0x20u);
+}
+
+// The maker block's focus area (1920 x 1080 pixels) becomes the warp's focus
+// zone (two thirds) and, rescaled to the decoded photo, the bokeh's focus:
+// an area on the near rectangle keeps it sharp, one on the plane blurs it.
+TEST_F(RequestTest, AFocusAreaSteersTheWarpZoneAndTheBokehFocus) {
+  struct Case {
+    const char* name;
+    int x, y;  // the area's centre in 1280 x 720 photo pixels
+  };
+  double nearSharpness[2] = {0, 0};
+  const cv::Rect nearCore(kNear.x + 60, kNear.y + 50, kNear.width - 120, kNear.height - 100);
+  int index = 0;
+  for (const Case c : {Case{"depthmap_focus_near", kNear.x + kNear.width / 2, kNear.y + kNear.height / 2},
+                       Case{"depthmap_focus_plane", 1000, 520}}) {
+    SCOPED_TRACE(c.name);
+    stereodepth::Reset();
+    const int left = c.x * 3 / 2 - 90, top = c.y * 3 / 2 - 60;  // a 180 x 120 area of the 1920 x 1080 frame
+    auto engine = Fresh(StereoPhoto(0, {MakerRecord::FocusArea(left, top, 180, 120)}));
+    ASSERT_EQ(engine->InitData(), 1);
+    EXPECT_EQ(engine->mFocusCenterX, int(float(left + 90) * 1280.0f / 1920.0f));
+    EXPECT_EQ(engine->mFocusCenterY, int(float(top + 60) * 720.0f / 1080.0f));
+    engine->start();
+    EXPECT_EQ(events_->Codes(), std::vector<int>{0x11000000});
+    const stereodepth::FocusZone zone = stereodepth::LastFocusZone();
+    EXPECT_EQ(zone.x, int(uint16_t(float(left) * 0.6666667f)));
+    EXPECT_EQ(zone.y, int(uint16_t(float(top) * 0.6666667f)));
+    EXPECT_EQ(zone.width, 120);
+    EXPECT_EQ(zone.height, 80);
+    const Block block = ReadBlock(ReadPhoto());
+    const RgbImage bokeh = DecodeRgb(block.jpeg);
+    ASSERT_EQ(bokeh.width, kW);
+    cv::Mat rgb(bokeh.height, bokeh.width, CV_8UC3, const_cast<uint8_t*>(bokeh.rgb.data())), bgr;
+    cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
+    cv::imwrite(cvext::testing::OutputPath(std::string(c.name) + ".png"), bgr);
+    nearSharpness[index++] = Sharpness(bokeh, nearCore);
+  }
+  EXPECT_GT(nearSharpness[0], 3 * nearSharpness[1]) << nearSharpness[0] << " vs " << nearSharpness[1];
 }
 
 TEST(DepthBlockRules, ResampleCornerAndStoredBokehType) {

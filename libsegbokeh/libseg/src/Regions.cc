@@ -73,6 +73,22 @@ void CObjectSegment::LabelingFromWatershed(int count, REGION_List_t* list) {
   CRegionToolkit::LabelingFromWatershed(count, list, m_imgRawColor);
 }
 
+void CObjectSegment::UpdateWatershedMarkers(IplImage* markers, int labelCount) {
+  CRegionToolkit::UpdateWatershedMarkers(markers, labelCount);
+}
+
+void CObjectSegment::RemoveThinLines(REGION_List_t* list) { CRegionToolkit::RemoveThinLines(list); }
+
+void CObjectSegment::SetRegionTypeByRatio(REGION_List_t* list, unsigned char* mask, float ratio) {
+  CRegionToolkit::SetRegionTypeByRatio(list, mask, ratio);
+}
+
+void CObjectSegment::SetRegionNeighbor(REGION_List_t* list) { CRegionToolkit::SetRegionNeighbor(list); }
+
+void CObjectSegment::DrawBorderLines(IplImage* image, int lines[4][2], ComplementMode mode) {
+  CRegionToolkit::DrawBorderLines(image, lines, mode);
+}
+
 // The first positive label among the eight neighbours (coordinates clamped),
 // else the south-east neighbour's label as it is.
 int CObjectSegment::FindValidWatershedIdx(int x, int y) {

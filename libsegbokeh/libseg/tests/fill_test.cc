@@ -266,6 +266,111 @@ TEST_F(FillTest, HighConfidenceZonesAndCopies) {
   EXPECT_EQ(copy, src);
 }
 
+// An object block (100..199 both ways) at depth 500 with a row of outliers
+// (900) inside and a small blob off it; the background at 200.
+struct HighConfidenceScene {
+  cv::Mat mask = cv::Mat::zeros(H, W, CV_8UC1);
+  explicit HighConfidenceScene(Engine& engine) {
+    uint16_t* depth = engine.m_raw_depth_SDE2;
+    std::fill(depth, depth + W * H, uint16_t(200));
+    std::fill(engine.m_imgFilterGray, engine.m_imgFilterGray + W * H, 0);
+    cv::Mat roi(H, W, CV_8UC1, engine.m_imgFilterGray);
+    for (const cv::Rect& r : {cv::Rect(100, 100, 100, 100), cv::Rect(400, 300, 6, 6)}) {
+      roi(r).setTo(255);
+      mask(r).setTo(255);
+      for (int y = r.y; y < r.br().y; ++y)
+        for (int x = r.x; x < r.br().x; ++x) depth[y * W + x] = 500;
+    }
+    for (int x = 110; x < 160; ++x) depth[150 * W + x] = 900;
+  }
+};
+
+// Each type copies its own trusted samples of the object: the depth zone
+// (type 1), the eroded object (2), both (3), the opened object (4).
+TEST_F(FillTest, HighConfidenceObjectSamplesByType) {
+  HighConfidenceScene scene(engine_);
+  IplImage image = cvIplImage(scene.mask);
+  struct Case {
+    int type;
+    bool rim, outlier, blob;
+  };
+  for (const Case c : {Case{1, true, false, true}, Case{2, false, true, false}, Case{3, false, false, false},
+                       Case{4, true, true, false}}) {
+    SCOPED_TRACE(c.type);
+    std::vector<uint16_t> dst(W * H, 0);
+    engine_.AddHighConfidenceROIDepth(&image, nullptr, dst.data(), c.type);
+    EXPECT_EQ(dst[150 * W + 180], 500) << "the core";
+    EXPECT_EQ(dst[101 * W + 150], c.rim ? 500 : 0) << "the rim";
+    EXPECT_EQ(dst[150 * W + 120], c.outlier ? 900 : 0) << "an outlier";
+    EXPECT_EQ(dst[302 * W + 402], c.blob ? 500 : 0) << "the small blob";
+    EXPECT_EQ(dst[20 * W + 20], 0) << "the background";
+  }
+  std::vector<uint16_t> dst(W * H, 0);
+  engine_.AddHighConfidenceROIDepth(&image, nullptr, dst.data(), 6);
+  EXPECT_EQ(std::count(dst.begin(), dst.end(), 0), W * H);
+}
+
+// Type 2: whole regions decide the zone around the object; the background
+// outside it takes the working depth.
+TEST_F(FillTest, HighConfidenceBackgroundByWholeRegions) {
+  HighConfidenceScene scene(engine_);
+  // Region 1 lies mostly in the zone around the object, region 2 is the rest.
+  Engine::ReleaseRegionList(&engine_.m_regionList);
+  engine_.m_regionList.regionInfo = new REGION_Info_t[3]();
+  engine_.m_regionList.regionNum = 3;
+  for (int k = 0; k < 3; ++k) engine_.ResetRegionInfo(engine_.Region(k));
+  const cv::Rect near(90, 90, 120, 120);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const int k = near.contains(cv::Point(x, y)) ? 1 : 2;
+      engine_.Region(k).pixels.push_back(cvPoint(x, y));
+      engine_.Region(k).pixelNum++;
+    }
+  const int scale = 4;
+  IplImage* small = cvCreateImage(cvSize(W / scale, H / scale), IPL_DEPTH_8U, 1);
+  IplImage* full = cvCreateImage(cvSize(W, H), IPL_DEPTH_8U, 1);
+  cv::resize(scene.mask, cv::cvarrToMat(small), cv::Size(W / scale, H / scale), 0, 0, cv::INTER_NEAREST);
+  std::vector<uint16_t> dst(W * H, 1);  // every background sample set: no fallback
+  engine_.AddHighConfidenceBackgroundDepth(full, small, full, scale, dst.data(), 2);
+  const cv::Mat zone = cv::cvarrToMat(full);
+  EXPECT_EQ(zone.at<uint8_t>(95, 95), 255) << "region 1 joins the zone whole";
+  EXPECT_EQ(zone.at<uint8_t>(85, 150), 0) << "region 2 stays out, though it touches the object's zone";
+  EXPECT_EQ(dst[95 * W + 95], 1);
+  EXPECT_EQ(dst[150 * W + 150], 1) << "the object";
+  EXPECT_EQ(dst[85 * W + 150], 200);
+  EXPECT_EQ(dst[302 * W + 402], 500) << "the small blob lies in region 2";
+  cvReleaseImage(&small);
+  cvReleaseImage(&full);
+}
+
+// Regions with depth on more than 70 % of their pixels fill their holes with
+// their average; growing takes the human regions into the ROI mask.
+TEST_F(FillTest, RegionAveragesFillHolesAndGrowTheMask) {
+  engine_.StripeRegions({10, 10, 10});
+  uint16_t* depth = engine_.m_raw_depth_SDE2;
+  std::fill(depth, depth + W * H, uint16_t(0));
+  for (int k = 1; k <= 3; ++k) {
+    REGION_Info_t& r = engine_.Region(k);
+    r.depthNum = k == 1 ? r.pixelNum * 71 / 100 : r.pixelNum * 70 / 100;
+    r.depthStat.sum = 300 + k;
+  }
+  engine_.RefineBackgroundDepthMapByRegionList(&engine_.m_regionList);
+  EXPECT_EQ(depth[5 * W + 5], 301);
+  EXPECT_EQ(depth[5 * W + 15], 0) << "70 % is not more than 70 %";
+  EXPECT_EQ(depth[5 * W + 40], 0) << "region 0 and the rest";
+
+  std::fill(engine_.m_imgFilterGray, engine_.m_imgFilterGray + W * H, 0);
+  depth[6 * W + 25] = 777;
+  engine_.Region(3).regionType = REGION_TYPE_HUMAN;
+  engine_.Region(2).regionType = REGION_TYPE_BACKGROUND;
+  engine_.GrowByRegionList();
+  EXPECT_EQ(engine_.m_imgFilterGray[5 * W + 25], 255);
+  EXPECT_EQ(depth[5 * W + 25], 303);
+  EXPECT_EQ(depth[6 * W + 25], 777) << "a sample with depth keeps it";
+  EXPECT_EQ(engine_.m_imgFilterGray[5 * W + 15], 0);
+  EXPECT_EQ(depth[5 * W + 15], 0);
+}
+
 TEST_F(FillTest, SaveDataToBmpWritesADebugFile) {
   IplImage* image = cvCreateImage(cvSize(8, 4), IPL_DEPTH_8U, 1);
   cvSet(image, cvScalar(90));

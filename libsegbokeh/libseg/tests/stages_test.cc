@@ -297,6 +297,56 @@ TEST_F(StagesTest, TouchRoiSetUpAndNeighbourhood) {
   EXPECT_EQ(engine_.m_ROI.depthStat.min, 0);
 }
 
+// A touch on a region without depth: the best neighbour with depth takes the
+// ROI (its centroid, box and depth) when it holds at least 300 pixels; one of
+// 299 is no better, and the touched region keeps the ROI. (The upper bound,
+// 3000 pixels, lies beyond what the neighbour list admits: below 1335 pixels
+// at 856 x 480.)
+TEST_F(StagesTest, TouchOnAPoorDepthRegionMovesToABetterNeighbour) {
+  IplImage colour = cvIplImage(scene_.colour);
+  for (int better : {300, 299}) {
+    SCOPED_TRACE(better);
+    engine_.NewRegions(4);
+    uint16_t* depth = engine_.m_raw_depth_SDE2;
+    std::fill(depth, depth + W * H, uint16_t(0));
+    std::fill(engine_.regionLabels(), engine_.regionLabels() + W * H, 3);
+    REGION_Info_t* r = engine_.m_regionList.regionInfo;
+    auto add = [&](int region, int x, int y, uint16_t d) {
+      depth[y * W + x] = d;
+      engine_.regionLabels()[y * W + x] = region;
+      engine_.UpdateRegionInfo(r[region], cvPoint(x, y), &colour);
+    };
+    for (int y = 220; y < 260; ++y)
+      for (int x = 400; x < 440; ++x) add(1, x, y, 0);  // the touched region: no depth
+    for (int i = 0; i < better; ++i) add(2, 440 + i % 20, 220 + i / 20, 600);
+    for (int y = 0; y < H; y += 4)
+      for (int x = 0; x < W; x += 4)
+        if (engine_.regionLabels()[y * W + x] == 3) add(3, x, y, 200);  // the plane: too big to be a neighbour
+    for (int k = 1; k < 4; ++k) engine_.CalculateRegionAveInfo(r[k]);
+    ASSERT_EQ(r[2].pixelNum, better);
+
+    engine_.SetTouchROIInfo(420, 240, true);
+    platform::LogCapture log;
+    engine_.GetAveTouchROIDepthOnRawDepth(depth);
+    if (better == 300) {
+      EXPECT_TRUE(log.Contains("[Dual]Better ROI region idx:2, total pt#:300"));
+      EXPECT_EQ(engine_.m_ROI.center.x, r[2].center.x);
+      EXPECT_EQ(engine_.m_ROI.center.y, r[2].center.y);
+      EXPECT_EQ(engine_.m_ROI.rect[0], 440);
+      EXPECT_EQ(engine_.m_ROI.rect[1], 220);
+      EXPECT_EQ(engine_.m_ROI.depthMaxCopy, 600);
+      EXPECT_EQ(engine_.m_ROI.depthMinCopy, 600);
+      EXPECT_EQ(engine_.m_ROI.depthAvgCopy, 600);
+    } else {
+      EXPECT_TRUE(log.Contains("[Dual] Can not find a better ROI region"));
+      EXPECT_EQ(engine_.m_ROI.center.x, 420);
+      EXPECT_EQ(engine_.m_ROI.rect[0], 400);
+      // Its own depth is none; the neighbourhood's is the small region's.
+      EXPECT_EQ(engine_.m_ROI.depthMaxCopy, 600);
+    }
+  }
+}
+
 TEST_F(StagesTest, RegionRefinementDecidesWholeRegions) {
   engine_.NewRegions(3);
   for (int x = 0; x < 100; ++x) {

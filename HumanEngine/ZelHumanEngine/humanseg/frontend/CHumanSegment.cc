@@ -66,6 +66,12 @@ int CHumanSegment::MergeMainFrontImage(void* mainJpeg, unsigned mainLength, void
                                       unused4, pResultRgba, rgbaLength, coordinates, coordinateNum, data);
 }
 
+void CHumanSegment::ImageFusion() {
+  if (!m_merge || !m_merge->ImageFusion()) ZLOGE(Log(), "CHumanSegment::ImageFusion: nothing fused");
+}
+
+IplImage* CHumanSegment::fusedMainPhoto() const { return m_merge ? m_merge->fusedMainPhoto() : nullptr; }
+
 const fpf_rect* CHumanSegment::getStableArea() const {
   return m_pPreviewSegment ? m_pPreviewSegment->getStableArea() : nullptr;
 }

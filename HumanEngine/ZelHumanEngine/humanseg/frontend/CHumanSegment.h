@@ -61,6 +61,13 @@ class CHumanSegment {
                           unsigned rgbaLength, front_coordi* coordinates, unsigned coordinateNum,
                           human_merge_input_data_t* data);
 
+  // Draws the person of the last merge into its main photo again, from the
+  // photos, frames and placement that merge kept; logs and does nothing when
+  // no merge reached its fusion.
+  void ImageFusion();
+  // The main photo at full size (BGR) of the last merge's fusion, or null.
+  IplImage* fusedMainPhoto() const;
+
   // The preview segmenter's stable face; null before the preview road made one.
   const fpf_rect* getStableArea() const;
   unsigned char* getHumanMask();

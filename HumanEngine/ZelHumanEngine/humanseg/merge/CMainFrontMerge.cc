@@ -77,6 +77,30 @@ CMainFrontMerge::CMainFrontMerge() : m_faceTable(MAX_FACE_NUM) {
 
 CMainFrontMerge::~CMainFrontMerge() { free(mLz4outFilled); }
 
+bool CMainFrontMerge::ImageFusion() {
+  std::lock_guard<std::mutex> lock(g_mergeLock);
+  if (!m_lastDecoded) {
+    ZLOGE(kLog, "[HumanSeg] ImageFusion: no merge has reached its fusion");
+    return false;
+  }
+  CvRect placed = m_alignPlaced, full = m_alignFull;
+  std::vector<unsigned char> mask = m_fusionMask, frontNV21 = m_fusionFrontNV21;
+  IMAGE_ALIGN_INPUT_t input = m_alignInput;
+  input.pMergeCoord = &placed;
+  input.pMergeOriCoord = &full;
+  input.pFrontMask = mask.data();
+  input.pFrontNV21 = frontNV21.data();
+  try {
+    if (!m_imageAlign) m_imageAlign = std::make_unique<CImageAlign>();
+    return m_imageAlign->ProcessImgFusion(&input) == 0;
+  } catch (const std::exception& e) {
+    ZLOGE(kLog, "[HumanSeg] ImageFusion: %s", e.what());
+    return false;
+  }
+}
+
+IplImage* CMainFrontMerge::fusedMainPhoto() const { return m_lastDecoded ? m_lastDecoded->mainDecoded : nullptr; }
+
 void CMainFrontMerge::SetFrontImageName(const char* name) {
   snprintf(m_debugFrontName, sizeof(m_debugFrontName), "%s", name ? name : "");
   ZLOGI(kLog, "(vq) m_debugFrontName = %s", m_debugFrontName);
@@ -137,7 +161,12 @@ int CMainFrontMerge::MergeMainFrontImage(void* mainJpeg, unsigned mainLength, vo
   }
   std::lock_guard<std::mutex> lock(g_mergeLock);
   try {
-    Decoded d;
+    // The last merge's photos go before this one's are decoded.
+    m_lastDecoded.reset();
+    m_fusionMask.clear();
+    m_fusionFrontNV21.clear();
+    auto kept = std::make_unique<Decoded>();
+    Decoded& d = *kept;
     unsigned char* front_jpeg = nullptr;
     int front_jpeg_length = -1;
     threadInfo[0] = {static_cast<int>(mainLength), static_cast<unsigned char*>(mainJpeg), &d.mainDecoded,
@@ -156,7 +185,7 @@ int CMainFrontMerge::MergeMainFrontImage(void* mainJpeg, unsigned mainLength, vo
     free(mLz4outFilled);
     mLz4outFilled = front_jpeg;
     mLz4outFilledLength = front_jpeg_length;
-    return Merge(d, static_cast<unsigned char*>(pResultRgba), rgbaLength, coordinates, coordinateNum, data);
+    return Merge(kept, static_cast<unsigned char*>(pResultRgba), rgbaLength, coordinates, coordinateNum, data);
   } catch (const cv::Exception& e) {
     ZLOGE(kLog, "<HumanMerge>MergeMainFrontImage: %s", e.what());
     return MERGE_ERROR_MEMORY;
@@ -169,8 +198,9 @@ int CMainFrontMerge::MergeMainFrontImage(void* mainJpeg, unsigned mainLength, vo
   }
 }
 
-int CMainFrontMerge::Merge(Decoded& d, unsigned char* rgba, unsigned rgbaLength, front_coordi* coordinates,
+int CMainFrontMerge::Merge(std::unique_ptr<Decoded>& kept, unsigned char* rgba, unsigned rgbaLength, front_coordi* coordinates,
                            unsigned coordinateNum, human_merge_input_data_t* data) {
+  Decoded& d = *kept;
   const auto resized = [](const IplImage* decoded, const IplImage* working) {
     return decoded && (working->width != decoded->width || working->height != decoded->height);
   };
@@ -244,6 +274,12 @@ int CMainFrontMerge::Merge(Decoded& d, unsigned char* rgba, unsigned rgbaLength,
   IMAGE_ALIGN_INPUT_t align_input{d.frontNV21, d.mainNV21, const_cast<FACE_INFO_t*>(face), nullptr,
                                   m_snapshot_Mask.data(), front, main, d.mainDecoded, 1, &placed, &full,
                                   mSnapshotSegMode};
+  m_fusionMask = m_snapshot_Mask;
+  m_fusionFrontNV21.assign(d.frontNV21, d.frontNV21 + static_cast<size_t>(width) * height * 3 / 2);
+  m_alignInput = align_input;
+  m_alignPlaced = placed;
+  m_alignFull = full;
+  m_lastDecoded = std::move(kept);  // d stays valid: the object only changes owner
   if (!m_imageAlign) m_imageAlign = std::make_unique<CImageAlign>();
   if (m_imageAlign->ProcessImgFusion(&align_input) != 0) return MERGE_ERROR_PLACEMENT;
   entry.top = full.y;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "face/records/FaceRecords.h"
+#include "humanseg/align/ImageAlignTypes.h"
 #include "humanseg/merge/MergeRecords.h"
 
 class CImageAlign;
@@ -70,6 +71,14 @@ class CMainFrontMerge {
   void CompensateSkinByColor(unsigned char* nv21, unsigned char* matte, int width, int height,
                              face_frame_metadata_t* faces, yuv_point skin);
 
+  // Runs the fusion of the last merge again on what it was given: the
+  // decoded photos, frames and placement, kept until the next merge. The
+  // person is drawn again into the kept main photo. False when no merge
+  // reached its fusion, or the fusion stopped.
+  bool ImageFusion();
+  // The main photo at full size that the last fusion drew into, or null.
+  IplImage* fusedMainPhoto() const;
+
   void setBatchTest(bool on) { m_bBatchTest = on; }
   void SetFrontImageName(const char* name);
 
@@ -83,7 +92,7 @@ class CMainFrontMerge {
 
  private:
   struct Decoded;
-  int Merge(Decoded& d, unsigned char* rgba, unsigned rgbaLength, front_coordi* coordinates, unsigned coordinateNum,
+  int Merge(std::unique_ptr<Decoded>& kept, unsigned char* rgba, unsigned rgbaLength, front_coordi* coordinates, unsigned coordinateNum,
             human_merge_input_data_t* data);
   void DetectFrontFaces(unsigned char* nv21, int width, int height);
   void ChooseFrontFace(const int* hint, int decodedW, int decodedH, int workW, int workH);
@@ -96,6 +105,16 @@ class CMainFrontMerge {
   face_frame_metadata_t m_faces{};
   std::vector<unsigned char> m_snapshot_Mask;
   std::unique_ptr<CImageAlign> m_imageAlign;
+  // The fusion input of the last merge with the buffers it points into. The
+  // mask and the front frame are kept as the merge handed them over: the
+  // blob encodes the mask in place and the fusion's lighting match rewrites
+  // the frame. The placements likewise (the fusion may move its copy).
+  std::unique_ptr<Decoded> m_lastDecoded;
+  std::vector<unsigned char> m_fusionMask;
+  std::vector<unsigned char> m_fusionFrontNV21;
+  IMAGE_ALIGN_INPUT_t m_alignInput{};
+  CvRect m_alignPlaced{};
+  CvRect m_alignFull{};
   float m_gSensor[3] = {0, 0, 0};
   unsigned char mSnapshotSegMode = 0;
   bool m_bBatchTest = false;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -59,9 +60,20 @@ cv::Mat JoinedToFace(const cv::Mat& found, cv::Point centre) {
   return own > 0 ? cv::Mat(pieces == own) : cv::Mat::zeros(found.size(), CV_8UC1);
 }
 
+// The region with every hole inside it filled: an emblem or a band on a
+// crown is part of the crown, though its colour is not the crown's.
+cv::Mat WithoutHoles(const cv::Mat& region) {
+  std::vector<std::vector<cv::Point>> outlines;
+  cv::findContours(region.clone(), outlines, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+  cv::Mat filled = cv::Mat::zeros(region.size(), CV_8UC1);
+  cv::drawContours(filled, outlines, -1, cv::Scalar(255), cv::FILLED);
+  return filled;
+}
+
 // A hat's crown or a hair bun above the head: a region of one colour that
-// starts at the top of the person and is no wider than the face. A wall or a
-// sky behind the head runs round it and out of that width, so it is left.
+// starts at the top of the person and is no wider than the face, with what
+// it encloses. A wall or a sky behind the head runs round it and out of that
+// width, so it is left.
 void AddCrown(const cv::Mat& image, const cv::Mat& chain, float fx, float fw, float fh, cv::Mat* person) {
   for (float share : {0.5f, 0.3f, 0.7f}) {
     const int x = cvRound(fx + share * fw);
@@ -80,7 +92,7 @@ void AddCrown(const cv::Mat& image, const cv::Mat& chain, float fx, float fw, fl
       const bool narrow = box.width <= kCrownWidth * fw;
       const bool inside = box.x > 0 && box.y > 0 && box.x + box.width < image.cols;
       const bool taller = box.y < top - kCrownRise * fh;
-      if (narrow && inside && taller) *person |= region(cv::Rect(1, 1, image.cols, image.rows));
+      if (narrow && inside && taller) *person |= WithoutHoles(region(cv::Rect(1, 1, image.cols, image.rows)));
     }
   }
 }

@@ -14,6 +14,7 @@
 #include "humanseg/matting/MattingOA.h"
 #include "humanseg/merge/CMainFrontMerge.h"
 #include "humanseg/merge/MergeLog.h"
+#include "humanseg/merge/OpaqueInside.h"
 #include "humanseg/merge/PersonExtent.h"
 #include "humanseg/persptrans/CPerspTransHumanMask.h"
 #include "humanseg/preview/CPreviewHumanSegment.h"
@@ -110,6 +111,7 @@ void CMainFrontMerge::FrontSnapshotHumanSegment(unsigned char* nv21, int width, 
   SmoothMatting smoother;
   smoother.PerfromSmooth(mask, width, height);
   merge::FollowPerson(front, mask, width, height, *faces, SelectedFace(faces));
+  merge::OpaqueInside(mask, width, height, SelectedFace(faces));
 }
 
 void CMainFrontMerge::CompensateSkinByColor(unsigned char* nv21, unsigned char* matte, int width, int height,

@@ -118,6 +118,13 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   void LabelingFromWatershed(int count, REGION_List_t* list);
   int FindValidWatershedIdx(int x, int y);
   using CRegionToolkit::FindValidWatershedIdx;
+  // The region toolkit's operations under this class's name: callers link
+  // against these, while the toolkit itself stays inside the library.
+  void UpdateWatershedMarkers(IplImage* markers, int labelCount);
+  void RemoveThinLines(REGION_List_t* list);
+  void SetRegionTypeByRatio(REGION_List_t* list, unsigned char* mask, float ratio);
+  void SetRegionNeighbor(REGION_List_t* list);
+  static void DrawBorderLines(IplImage* image, int lines[4][2], ComplementMode mode);
 
   // Components and contours.
   int ComponentLabeling(uint8_t* data, int32_t* labels, int32_t* count, int width, int height);

@@ -84,4 +84,10 @@ class Histogram {
   std::vector<int> bins_;
 };
 
+// A depth whose histogram is `hist` scaled to the frame's sample count (the
+// shortfall of the rounding goes to the farthest level), laid out row after
+// row from the nearest level down: every range [d, nearest] of levels is one
+// band of rows from the top.
+RawDepth SortedByDepth(Size size, const Histogram& hist);
+
 }  // namespace depthfixtures

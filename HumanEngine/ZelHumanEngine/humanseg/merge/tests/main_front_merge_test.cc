@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "face/testing/RealPhotos.h"
 #include "humanseg/imagecodec/MemImageCodec.h"
 #include "humanseg/merge/CMainFrontMerge.h"
 #include "humanseg/merge/MergePlacement.h"
@@ -91,6 +92,7 @@ TEST(MainFrontMerge, PutsTheFrontPersonIntoTheMainPhoto) {
   EXPECT_EQ(placed.left, 2048 * 3 / 10);
   EXPECT_LE(placed.bottom, 1536);
   long changed = 0;
+  cv::Mat person(1536, 2048, CV_8UC1, cv::Scalar(0));
   for (int y = 0; y < 1536; ++y)
     for (int x = 0; x < 2048; ++x) {
       const unsigned char* p = &call.rgba[(static_cast<size_t>(y) * 2048 + x) * 4];
@@ -101,7 +103,10 @@ TEST(MainFrontMerge, PutsTheFrontPersonIntoTheMainPhoto) {
       if (!inside) {
         ASSERT_TRUE(same) << x << "," << y;
       }
-      if (inside && std::abs(p[0] - m[2]) + std::abs(p[1] - m[1]) + std::abs(p[2] - m[0]) > 60) ++changed;
+      if (inside && std::abs(p[0] - m[2]) + std::abs(p[1] - m[1]) + std::abs(p[2] - m[0]) > 60) {
+        ++changed;
+        person.at<unsigned char>(y, x) = 255;
+      }
     }
   EXPECT_GT(changed, 2048L * 1536 / 50);
 
@@ -128,6 +133,50 @@ TEST(MainFrontMerge, PutsTheFrontPersonIntoTheMainPhoto) {
   ASSERT_EQ(encMaskPattern(again.data(), fw, fh), call.data.maskLen);
   EXPECT_EQ(memcmp(again.data(), stream, call.data.maskLen), 0);
   EXPECT_EQ(memcmp(merge.snapshotMask(), stream, call.data.maskLen), 0);
+
+  // The kept fusion input draws the person again: on a main photo painted
+  // grey, the person comes back where the merge put it, and nothing outside
+  // the placement changes. Twice, as a second call starts from the same input.
+  IplImage* kept = merge.fusedMainPhoto();
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(kept->width, 2048);
+  cv::Mat first;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    cvSet(kept, cvScalarAll(128));
+    ASSERT_TRUE(merge.ImageFusion());
+    const cv::Mat again_main = cv::cvarrToMat(kept);
+    long redrawn = 0;
+    for (int y = 0; y < 1536; ++y)
+      for (int x = 0; x < 2048; ++x) {
+        const bool grey = again_main.at<cv::Vec3b>(y, x) == cv::Vec3b(128, 128, 128);
+        const bool inside = x >= placed.left && x < placed.right && y >= placed.top && y < placed.bottom;
+        if (!inside) {
+          ASSERT_TRUE(grey) << x << "," << y;
+        }
+        if (!grey && person.at<unsigned char>(y, x)) ++redrawn;
+      }
+    EXPECT_GT(redrawn, changed * 9 / 10) << "of " << changed << " person pixels";
+    if (round == 0) {
+      first = again_main.clone();
+      hp_testing::SavePicture("image_fusion_again", again_main);
+    } else {
+      EXPECT_EQ(cv::norm(again_main, first, cv::NORM_INF), 0.0) << "the second call starts from the same input";
+    }
+  }
+
+  // A merge that fails before its fusion leaves nothing to fuse.
+  MergeCall broken(GeneratedScene(2048, 1536), Resized(AstronautFront(), 2560, 1920));
+  broken.frontJpeg.resize(broken.frontJpeg.size() / 3);
+  EXPECT_NE(broken.Run(merge), MERGE_OK);
+  EXPECT_EQ(merge.fusedMainPhoto(), nullptr);
+  EXPECT_FALSE(merge.ImageFusion());
+}
+
+TEST(MainFrontMerge, ImageFusionBeforeAnyMergeDoesNothing) {
+  CMainFrontMerge merge;
+  EXPECT_FALSE(merge.ImageFusion());
+  EXPECT_EQ(merge.fusedMainPhoto(), nullptr);
 }
 
 class NoFaceMerge : public ::testing::TestWithParam<cv::Size> {};

@@ -89,6 +89,19 @@ double Coverage(const cv::Mat& mask, cv::Rect marked) {
   return cv::countNonZero(mask(box) >= 128) / static_cast<double>(box.area());
 }
 
+// Share of the box (in fixture pixels) where the mask is opaque (value >= 250):
+// inside the person no new background may show through. Where a box reaches
+// the person's outline, the edge's feather (graded, a few pixels wide) lies
+// in it: kFeatherShare of a box.
+double Opaque(const cv::Mat& mask, cv::Rect marked) {
+  const double sx = static_cast<double>(mask.cols) / kMarked.width, sy = static_cast<double>(mask.rows) / kMarked.height;
+  const cv::Rect box(cvRound(marked.x * sx), cvRound(marked.y * sy), cvRound(marked.width * sx),
+                     cvRound(marked.height * sy));
+  return cv::countNonZero(mask(box) >= 250) / static_cast<double>(box.area());
+}
+
+constexpr double kFeatherShare = 0.005;
+
 // Whether the centres of the two boxes lie in one piece of the mask.
 bool Joined(const cv::Mat& mask, cv::Rect a, cv::Rect b) {
   cv::Mat labels;
@@ -125,6 +138,8 @@ const Portrait kPortraits[] = {
     // The chin at the bottom edge; the cap's crown is checked in RealPortraitCuts
     // below.
     {"front_cap", {300, 275, 170, 150}, {}, {}, {{150, 80, 70, 200}, {515, 40, 110, 200}}},
+    // The same cap with a gold emblem on its crown.
+    {"front_cap_emblem", {300, 275, 170, 150}, {}, {}, {{150, 80, 70, 200}, {515, 40, 110, 200}}},
     // A dark goatee over the neck and an open white collar before a dark
     // wall; a neighbour's arm round the shoulders, half his face at the right
     // (the last background box).
@@ -153,18 +168,21 @@ TEST_P(RealPortraitMerge, PersonWholeAndInsideTheMainPhoto) {
     EXPECT_LE(m.placement.bottom, main.height);
     EXPECT_LT(m.placement.top, m.placement.bottom);
 
-    const double face = Coverage(m.mask, p.face);
+    const double face = Coverage(m.mask, p.face), faceOpaque = Opaque(m.mask, p.face);
     EXPECT_GE(face, 0.99) << "no scene pixels in the face box";
-    std::printf("%-13s %-12s face %.3f", p.name, scene, face);
+    EXPECT_GE(faceOpaque, face - kFeatherShare) << "the new background shows through the face";
+    std::printf("%-16s %-12s face %.3f opaque %.3f", p.name, scene, face, faceOpaque);
     if (!p.neck.empty()) {
-      const double neck = Coverage(m.mask, p.neck);
-      std::printf(" neck %.3f", neck);
+      const double neck = Coverage(m.mask, p.neck), neckOpaque = Opaque(m.mask, p.neck);
+      std::printf(" neck %.3f opaque %.3f", neck, neckOpaque);
       EXPECT_GE(neck, 0.95) << "the head joins the body";
+      EXPECT_GE(neckOpaque, neck - kFeatherShare) << "the new background shows through the neck";
     }
     if (!p.shoulders.empty()) {
-      const double shoulders = Coverage(m.mask, p.shoulders);
-      std::printf(" shoulders %.3f", shoulders);
+      const double shoulders = Coverage(m.mask, p.shoulders), shouldersOpaque = Opaque(m.mask, p.shoulders);
+      std::printf(" shoulders %.3f opaque %.3f", shoulders, shouldersOpaque);
       EXPECT_GE(shoulders, 0.85);
+      EXPECT_GE(shouldersOpaque, shoulders - kFeatherShare) << "the new background shows through the shoulders";
       EXPECT_TRUE(Joined(m.mask, p.face, p.shoulders)) << "the head floats above the body";
     }
     for (const cv::Rect& b : p.background) {
@@ -189,6 +207,11 @@ TEST(RealPortraitCuts, CrownShouldersAndJawFollowThePerson) {
   const Merged& cap = MergeOf("front_cap", "scene_dune", main);
   ASSERT_EQ(cap.status, MERGE_OK);
   EXPECT_GE(Coverage(cap.mask, {275, 30, 220, 165}), 0.9) << "the cap's crown";
+  // A gold emblem on the crown: the crown is whole, the emblem in it.
+  const Merged& emblem = MergeOf("front_cap_emblem", "scene_dune", main);
+  ASSERT_EQ(emblem.status, MERGE_OK);
+  EXPECT_GE(Coverage(emblem.mask, {275, 30, 220, 165}), 0.9) << "the crown with its emblem";
+  EXPECT_GE(Coverage(emblem.mask, {335, 75, 100, 85}), 0.99) << "the emblem";
   const Merged& jacket = MergeOf("front_jacket", "scene_dune", main);
   ASSERT_EQ(jacket.status, MERGE_OK);
   EXPECT_GE(Coverage(jacket.mask, {20, 420, 420, 55}), 0.85) << "both shoulders";

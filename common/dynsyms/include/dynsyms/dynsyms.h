@@ -1,0 +1,17 @@
+// Test tooling: the names a shared library exports, as `nm -D` lists them,
+// for the tests that pin a library's interface.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dynsyms {
+
+// The defined dynamic symbols of the library at `path`, raw (mangled, with
+// any "@version" suffix); empty when nm cannot be run.
+std::vector<std::string> Defined(const std::string& path);
+
+// `symbol` without its "@version" suffix, demangled when it is a C++ name.
+std::string Readable(const std::string& symbol);
+
+}  // namespace dynsyms

@@ -1,0 +1,34 @@
+#include "dynsyms/dynsyms.h"
+
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace dynsyms {
+
+std::vector<std::string> Defined(const std::string& path) {
+  std::vector<std::string> names;
+  FILE* pipe = popen(("nm -D --defined-only " + path).c_str(), "r");
+  if (!pipe) return names;
+  char line[4096];
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::string entry(line);
+    while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r')) entry.pop_back();
+    const size_t space = entry.rfind(' ');
+    if (space != std::string::npos) names.push_back(entry.substr(space + 1));
+  }
+  pclose(pipe);
+  return names;
+}
+
+std::string Readable(const std::string& symbol) {
+  const std::string name = symbol.substr(0, symbol.find('@'));
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> text(abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status),
+                                               std::free);
+  return status == 0 && text ? std::string(text.get()) : name;
+}
+
+}  // namespace dynsyms
