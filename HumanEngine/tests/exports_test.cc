@@ -1,15 +1,13 @@
 // The dynamic symbol table of libhumanprocess.so holds the interface the
 // camera stack and the gallery call, and nothing else: no internal namespace,
 // no standard library instantiation, no helper of a component.
-#include <cxxabi.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "dynsyms/dynsyms.h"
 
 namespace {
 
@@ -66,13 +64,6 @@ const std::vector<std::string> kClasses = {
 // Symbols the linker adds to every shared object.
 const std::set<std::string> kLinkerSymbols = {"_edata", "_end", "__bss_start", "_init", "_fini"};
 
-std::string Demangle(const std::string& name) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> text(
-      abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status), std::free);
-  return status == 0 && text ? std::string(text.get()) : name;
-}
-
 bool StartsWith(const std::string& s, const std::string& prefix) {
   return s.compare(0, prefix.size(), prefix) == 0;
 }
@@ -90,32 +81,15 @@ std::string ClassOf(const std::string& symbol) {
   return best;
 }
 
-// The defined dynamic symbols of the library, as nm lists them.
-std::vector<std::string> DynamicSymbols() {
-  std::vector<std::string> names;
-  const std::string command = std::string("nm -D --defined-only ") + HP_LIBRARY;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return names;
-  char line[4096];
-  while (std::fgets(line, sizeof line, pipe)) {
-    std::string entry(line);
-    while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r')) entry.pop_back();
-    const size_t space = entry.rfind(' ');
-    if (space != std::string::npos) names.push_back(entry.substr(space + 1));
-  }
-  pclose(pipe);
-  return names;
-}
-
 TEST(LibraryExports, OnlyTheInterfaceLeavesTheLibrary) {
-  const std::vector<std::string> symbols = DynamicSymbols();
+  const std::vector<std::string> symbols = dynsyms::Defined(HP_LIBRARY);
   ASSERT_GT(symbols.size(), 100u) << "nm listed too little of " << HP_LIBRARY;
 
   std::set<std::string> plainSeen, freeSeen, classesSeen;
   std::vector<std::string> unexpected;
   for (const std::string& raw : symbols) {
     if (kLinkerSymbols.count(raw)) continue;
-    const std::string symbol = Demangle(raw);
+    const std::string symbol = dynsyms::Readable(raw);
     if (kPlainNames.count(raw)) {
       plainSeen.insert(raw);
     } else if (kFreeFunctions.count(symbol)) {

@@ -2,27 +2,13 @@
 // exports and nothing else: no AES, no engine internals, no OpenCV helper.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
 
+#include "dynsyms/dynsyms.h"
+
 namespace {
 
-// The defined dynamic symbols, without their version suffix.
-std::set<std::string> DynamicSymbols() {
-  std::set<std::string> names;
-  FILE* pipe = popen((std::string("nm -D --defined-only ") + DEPTHMAP_LIBRARY).c_str(), "r");
-  if (!pipe) return names;
-  char line[4096];
-  while (std::fgets(line, sizeof line, pipe)) {
-    std::string entry(line);
-    while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r')) entry.pop_back();
-    std::string name = entry.substr(entry.rfind(' ') + 1);
-    names.insert(name.substr(0, name.find('@')));
-  }
-  pclose(pipe);
-  return names;
-}
 
 TEST(DepthMapExports, OnlyTheInterfaceLeavesTheLibrary) {
   const std::set<std::string> expected = {"d",        "cvResize",           "cvSmooth",
@@ -53,7 +39,7 @@ TEST(DepthMapExports, OnlyTheInterfaceLeavesTheLibrary) {
                                           "omx_dec_fbd"};
   const std::set<std::string> linker = {"_edata", "_end", "__bss_start", "_init", "_fini"};
   std::set<std::string> seen;
-  for (const std::string& name : DynamicSymbols())
+  for (const std::string& name : dynsyms::DefinedNames(DEPTHMAP_LIBRARY))
     if (!linker.count(name)) seen.insert(name);
   EXPECT_EQ(seen, expected);
 }

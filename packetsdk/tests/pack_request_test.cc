@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "dynsyms/dynsyms.h"
 #include "packetsdk/packet.h"
 
 namespace {
@@ -109,17 +110,8 @@ TEST(LibraryExports, OnlyTheNativesAndTheDecoderSteps) {
       "Java_com_brisket_http_NativeNetUtil_PackDataPacket", "Java_com_brisket_http_NativeNetUtil_UnPackDataPacket",
       "getByteRet", "Decode", "StartModel", "UpdateModel", "BinarySearchSym", "BinarySearchPos", "GetBit",
       "StartDecode", "DecodeChar", "DecodePosition"};
-  std::set<std::string> exported;
-  FILE* nm = popen("nm -D --defined-only " PACKETSDK_LIBRARY, "r");
-  ASSERT_NE(nm, nullptr);
-  char line[4096];
-  while (std::fgets(line, sizeof line, nm)) {
-    std::string entry(line);
-    entry.erase(entry.find_last_not_of("\r\n") + 1);
-    const size_t space = entry.rfind(' ');
-    if (space != std::string::npos) exported.insert(entry.substr(space + 1, entry.find('@') - space - 1));
-  }
-  pclose(nm);
+  std::set<std::string> exported = dynsyms::DefinedNames(PACKETSDK_LIBRARY);
+  ASSERT_FALSE(exported.empty()) << "nm listed nothing of " << PACKETSDK_LIBRARY;
   for (const char* linker : {"_edata", "_end", "__bss_start", "_init", "_fini", "PACKETSDK_1.0"}) exported.erase(linker);
   EXPECT_EQ(exported, interface);
 }

@@ -23,6 +23,12 @@ std::vector<std::string> Defined(const std::string& path) {
   return names;
 }
 
+std::set<std::string> DefinedNames(const std::string& path) {
+  std::set<std::string> names;
+  for (const std::string& symbol : Defined(path)) names.insert(symbol.substr(0, symbol.find('@')));
+  return names;
+}
+
 std::string Readable(const std::string& symbol) {
   const std::string name = symbol.substr(0, symbol.find('@'));
   int status = 0;

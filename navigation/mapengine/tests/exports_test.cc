@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dynsyms/dynsyms.h"
 #include "gtest/gtest.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_map.h"
@@ -63,21 +64,6 @@ bool StopFailing() {
   return g_allocationFailed;
 }
 
-// The defined dynamic symbols of the library, without their version suffix.
-std::set<std::string> DynamicSymbols() {
-  std::set<std::string> names;
-  FILE* pipe = popen((std::string("nm -D --defined-only ") + MAPENGINE_LIBRARY).c_str(), "r");
-  if (pipe == nullptr) return names;
-  char line[4096];
-  while (std::fgets(line, sizeof line, pipe) != nullptr) {
-    std::string entry(line);
-    while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r')) entry.pop_back();
-    std::string name = entry.substr(entry.rfind(' ') + 1);
-    names.insert(name.substr(0, name.find('@')));
-  }
-  pclose(pipe);
-  return names;
-}
 
 // The names the modules list in their exports.txt.
 std::set<std::string> ListedExports() {
@@ -96,7 +82,7 @@ TEST(ExportsTest, ExactlyTheListedMekFunctionsAreExported) {
   ASSERT_EQ(expected.count("MEK_GetDataByMeshNo"), 1u);  // the map module's list
   ASSERT_EQ(expected.count("MEK_GetBindRoad"), 1u);
   expected.insert("MAPENGINE_1.0");
-  EXPECT_EQ(DynamicSymbols(), expected);
+  EXPECT_EQ(dynsyms::DefinedNames(MAPENGINE_LIBRARY), expected);
 
   void* self = dlopen(nullptr, RTLD_NOW);
   ASSERT_NE(self, nullptr);

@@ -7,27 +7,13 @@
 #include <set>
 #include <string>
 
+#include "dynsyms/dynsyms.h"
 #include "gtest/gtest.h"
 #include "guidenet/ptx.h"
 #include "guidenet/rt_crc.h"
 
 namespace {
 
-// The defined dynamic symbols of the library, without their version suffix.
-std::set<std::string> DynamicSymbols() {
-  std::set<std::string> names;
-  FILE* pipe = popen((std::string("nm -D --defined-only ") + GUIDENET_LIBRARY).c_str(), "r");
-  if (pipe == nullptr) return names;
-  char line[4096];
-  while (std::fgets(line, sizeof line, pipe) != nullptr) {
-    std::string entry(line);
-    while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r')) entry.pop_back();
-    std::string name = entry.substr(entry.rfind(' ') + 1);
-    names.insert(name.substr(0, name.find('@')));
-  }
-  pclose(pipe);
-  return names;
-}
 
 // The names of the version script's global section.
 std::set<std::string> ScriptNames() {
@@ -48,7 +34,7 @@ std::set<std::string> ScriptNames() {
 TEST(GuidenetExports, ExactlyTheVersionScript) {
   std::set<std::string> expected = ScriptNames();
   ASSERT_GT(expected.size(), 20u);
-  EXPECT_EQ(DynamicSymbols(), expected);
+  EXPECT_EQ(dynsyms::DefinedNames(GUIDENET_LIBRARY), expected);
 }
 
 TEST(GuidenetExports, TheReaderWorksThroughTheLibrary) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "android/log.h"
+#include "dynsyms/dynsyms.h"
 #include "platform/log_capture.h"
 
 extern "C" {
@@ -34,21 +35,6 @@ constexpr int32_t kLogText = 272;
 constexpr int32_t kEngineLogLine = 65535;
 constexpr int32_t kResourceDamaged = 8;  // opened, but nothing handed in to read
 
-// The defined dynamic symbols, without their version suffix.
-std::set<std::string> DynamicSymbols() {
-  std::set<std::string> names;
-  FILE* pipe = popen((std::string("nm -D --defined-only ") + VOXPRINT_LIBRARY).c_str(), "r");
-  if (!pipe) return names;
-  char line[4096];
-  while (std::fgets(line, sizeof line, pipe)) {
-    std::string entry(line);
-    while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r')) entry.pop_back();
-    const std::string name = entry.substr(entry.rfind(' ') + 1);
-    names.insert(name.substr(0, name.find('@')));
-  }
-  pclose(pipe);
-  return names;
-}
 
 TEST(VoxprintLibrary, ExportsExactlyItsInterface) {
   std::set<std::string> expected = {
@@ -78,7 +64,7 @@ TEST(VoxprintLibrary, ExportsExactlyItsInterface) {
     expected.insert(std::string("Java_com_vocrest_vox_Vox_") + native);
   const std::set<std::string> linker = {"_edata", "_end", "__bss_start", "_init", "_fini"};
   std::set<std::string> seen;
-  for (const std::string& name : DynamicSymbols())
+  for (const std::string& name : dynsyms::DefinedNames(VOXPRINT_LIBRARY))
     if (!linker.count(name)) seen.insert(name);
   EXPECT_EQ(seen, expected);
 }

@@ -2,6 +2,7 @@
 // for the tests that pin a library's interface.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@ namespace dynsyms {
 // The defined dynamic symbols of the library at `path`, raw (mangled, with
 // any "@version" suffix); empty when nm cannot be run.
 std::vector<std::string> Defined(const std::string& path);
+
+// The same names without their "@version" suffix, as a version script lists
+// them (not demangled).
+std::set<std::string> DefinedNames(const std::string& path);
 
 // `symbol` without its "@version" suffix, demangled when it is a C++ name.
 std::string Readable(const std::string& symbol);
