@@ -139,6 +139,20 @@ TEST(MidSysNumbers, Utf8ToUcs2CountsThenConverts) {
   EXPECT_EQ(MidSys_Utf8ToUcs2(nullptr, 0, nullptr), 0);
 }
 
+TEST(MidSysChecksum, OnlyTheFirstQuarterOfTheWordsCount) {
+  uint8_t data[40];
+  for (size_t i = 0; i < sizeof data; ++i) data[i] = static_cast<uint8_t>(i + 1);
+  const uint32_t w0 = 0x04030201, w1 = 0x08070605, w2 = 0x0C0B0A09;
+  struct Case {
+    int32_t size;
+    uint32_t sum;
+  };
+  const Case cases[] = {{0, 0}, {3, 0}, {4, w0}, {19, w0}, {20, w0 ^ w1}, {35, w0 ^ w1}, {36, w0 ^ w1 ^ w2},
+                        {40, w0 ^ w1 ^ w2}, {-4, 0}};
+  for (const Case& c : cases) EXPECT_EQ(MidSys_Checksum(data, c.size), c.sum) << c.size;
+  EXPECT_EQ(MidSys_Checksum(nullptr, 8), 0u);
+}
+
 struct Keyed {
   int key;
   char name;

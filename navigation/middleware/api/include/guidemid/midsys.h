@@ -103,6 +103,10 @@ void MidSys_GetLocalDateTime(MidDateTime* out);
 // converted and their number returned. No terminator is written.
 int32_t MidSys_Utf8ToUcs2(uint16_t* out, int32_t length, const char* text);
 
+// The XOR checksum of the configuration files: the first ceil((size / 4) / 4)
+// little-endian words XORed; 0 below 4 bytes or for null.
+uint32_t MidSys_Checksum(const void* data, int32_t size);
+
 // Selection sort, ascending, in place: for each position the rest is scanned
 // forward and a later entry becomes the choice whenever
 // compare(choice, entry) >= 0, so among equal entries the last one comes
