@@ -4,6 +4,7 @@
 #include <zellog/zellog.h>
 
 #include <atomic>
+#include <opencv2/core/utility.hpp>
 
 #include "ErrorReport.h"
 #include "cvext/testing/BandThreads.h"
@@ -26,7 +27,9 @@ int JoinThread(pthread_t thread) {
 
 }  // namespace
 
-void RunBands(void* (*worker)(void*), void* const (&tasks)[kBands]) {
+namespace {
+
+void StartAndJoin(void* (*worker)(void*), void* const (&tasks)[kBands]) {
   pthread_t threads[kBands];
   bool started[kBands] = {};
   for (int band = 0; band < kBands; ++band) {
@@ -42,6 +45,17 @@ void RunBands(void* (*worker)(void*), void* const (&tasks)[kBands]) {
       worker(tasks[band]);
     }
   }
+}
+
+}  // namespace
+
+// The band threads run inside one OpenCV parallel region of the calling
+// thread (a loop of one step, which OpenCV runs on the caller). OpenCV runs
+// the loops of routines called while a region is open on the calling thread,
+// so every band runs OpenCV's routine on its own thread alone, as a plain
+// single-threaded call, instead of the bands queueing for OpenCV's pool.
+void RunBands(void* (*worker)(void*), void* const (&tasks)[kBands]) {
+  cv::parallel_for_(cv::Range(0, 1), [&](const cv::Range&) { StartAndJoin(worker, tasks); });
 }
 
 namespace testing {

@@ -32,6 +32,14 @@ void RunResizeBand(const ResizeBandTask& task) {
   cvInitMatHeader(&srcWindow, srcBottom - srcTop, task.srcWidth, task.elementType,
                   const_cast<unsigned char*>(task.srcPixels) + size_t(srcTop) * task.srcStep,
                   static_cast<int>(task.srcStep));
+  // Without overlap the window is the band itself: resize straight into the
+  // destination's rows.
+  if (dstTop == task.dstBandStart && dstBottom - dstTop == task.dstBandRows) {
+    CvMat dstBand;
+    cvInitMatHeader(&dstBand, task.dstBandRows, task.dstWidth, task.elementType,
+                    task.dstPixels + size_t(task.dstBandStart) * task.dstStep, static_cast<int>(task.dstStep));
+    return PlainResize(&srcWindow, &dstBand, task.interpolation);
+  }
   cv::Mat result(dstBottom - dstTop, task.dstWidth, task.elementType);
   CvMat resultHeader = cvMat(result);
   PlainResize(&srcWindow, &resultHeader, task.interpolation);

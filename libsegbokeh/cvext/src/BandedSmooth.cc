@@ -36,8 +36,9 @@ void RunSmoothBand(const SmoothBandTask& task) {
               task.param4);
 }
 
-// Each band smooths a copy of its rows and halo, so the bands are independent
-// of each other and of the destination, which may be the source itself.
+// Each band smooths its rows and halo, read in place from the source, into a
+// result window of its own; the band rows go to the destination only after
+// every band has finished, so the destination may be the source itself.
 void BandedSmooth(const CvArr* srcArr, CvArr* dstArr, int smoothType, int param1, int param2, double param3,
                   double param4) {
   CvMat srcStub, dstStub;
@@ -53,31 +54,41 @@ void BandedSmooth(const CvArr* srcArr, CvArr* dstArr, int smoothType, int param1
   const int type = CV_MAT_TYPE(src->type);
   const size_t rowBytes = RowBytes(*src);
 
-  std::array<cv::Mat, kBands> srcWindows, resultWindows;
-  std::array<CvMat, kBands> srcHeaders, resultHeaders;
-  SmoothBandTask tasks[kBands];
-  void* taskPointers[kBands];
+  struct Window {
+    int top, rows;
+  };
+  std::array<Window, kBands> windows;
+  int resultRows = 0;
   for (int b = 0; b < kBands; ++b) {
     const int start = b * band;
     const int rows = b == kBands - 1 ? height - start : band;
     const int top = std::max(0, start - halo);
-    const int bottom = std::min(start + rows + halo, height);
-    srcWindows[b].create(bottom - top, src->cols, type);
-    resultWindows[b].create(bottom - top, src->cols, type);
-    CopyRows(src->data.ptr + size_t(top) * src->step, src->step, srcWindows[b].data, srcWindows[b].step,
-             bottom - top, rowBytes);
-    srcHeaders[b] = cvMat(srcWindows[b]);
-    resultHeaders[b] = cvMat(resultWindows[b]);
-    tasks[b] = SmoothBandTask{&srcHeaders[b], &resultHeaders[b], start, rows, start - top, smoothType,
-                              param1, param2, param3, param4, nullptr};
+    windows[b] = {top, std::min(start + rows + halo, height) - top};
+    resultRows += windows[b].rows;
+  }
+  // One block holds the four result windows, one after another.
+  cv::Mat results(resultRows, src->cols, type);
+  std::array<CvMat, kBands> srcHeaders, resultHeaders;
+  SmoothBandTask tasks[kBands];
+  void* taskPointers[kBands];
+  for (int b = 0, resultTop = 0; b < kBands; resultTop += windows[b].rows, ++b) {
+    const int start = b * band;
+    const int rows = b == kBands - 1 ? height - start : band;
+    cvInitMatHeader(&srcHeaders[b], windows[b].rows, src->cols, type,
+                    src->data.ptr + size_t(windows[b].top) * src->step, src->step);
+    cvInitMatHeader(&resultHeaders[b], windows[b].rows, src->cols, type, results.ptr(resultTop),
+                    static_cast<int>(results.step));
+    tasks[b] = SmoothBandTask{&srcHeaders[b], &resultHeaders[b], start, rows, start - windows[b].top,
+                              smoothType, param1, param2, param3, param4, nullptr};
     taskPointers[b] = &tasks[b];
   }
   RunBands(cvSmooth_th_func, taskPointers);
   for (const SmoothBandTask& task : tasks)
     if (task.error) std::rethrow_exception(task.error);
-  for (int b = 0; b < kBands; ++b)
-    CopyRows(resultWindows[b].ptr(tasks[b].bandOffset), resultWindows[b].step,
-             dst->data.ptr + size_t(tasks[b].dstStart) * dst->step, dst->step, tasks[b].bandRows, rowBytes);
+  for (const SmoothBandTask& task : tasks)
+    CopyRows(task.resultWindow->data.ptr + size_t(task.bandOffset) * task.resultWindow->step,
+             task.resultWindow->step, dst->data.ptr + size_t(task.dstStart) * dst->step, dst->step, task.bandRows,
+             rowBytes);
 }
 
 }  // namespace

@@ -41,22 +41,29 @@ cv::Mat DiscKernel(int radius) {
   return soft;
 }
 
-// Values V and weights W of the weighted disc blur.
-void BuildWeightedValues(const cv::Mat& src, const cv::Mat& mask, int radius, cv::Mat& values, cv::Mat& weights) {
+// 0 where the (2b + 1)^2 window around a pixel (inside the image) holds a
+// mask zero, b = radius / 2 and at least 1.
+cv::Mat NearSharpGuard(const cv::Mat& mask, int radius) {
   const int b = std::max(radius / 2, 1);
-  cv::Mat nearZero;  // 0 where the (2b + 1)^2 window (inside the image) holds a mask zero
-  cv::erode(mask, nearZero, cv::Mat::ones(2 * b + 1, 2 * b + 1, CV_8U));
+  cv::Mat guard;
+  cv::erode(mask, guard, cv::Mat::ones(2 * b + 1, 2 * b + 1, CV_8U));
+  return guard;
+}
+
+// Values V and weights W of the weighted disc blur for the pixels of `src`,
+// with `guard` (NearSharpGuard) of the same pixels.
+void BuildWeightedValues(const cv::Mat& src, const cv::Mat& guard, cv::Mat& values, cv::Mat& weights) {
   values.create(src.size(), CV_32FC3);
   weights.create(src.size(), CV_32FC3);
   for (int i = 0; i < src.rows; ++i) {
     const uchar* pixel = src.ptr<uchar>(i);
-    const uchar* guard = nearZero.ptr<uchar>(i);
+    const uchar* nearSharp = guard.ptr<uchar>(i);
     float* v = values.ptr<float>(i);
     float* w = weights.ptr<float>(i);
     for (int j = 0; j < src.cols; ++j, pixel += 3, v += 3, w += 3) {
       const int sum = pixel[0] + pixel[1] + pixel[2];
       float factor = 1.0f;
-      if (guard[j] == 0) {
+      if (nearSharp[j] == 0) {
         factor = kNearSharpWeight;
       } else if (static_cast<float>(sum) > kHighlightSum) {
         factor = kHighlightWeight;
@@ -155,18 +162,19 @@ void CObjectBokeh::DFT_Image_Retangle_Speed(IplImage* src, IplImage* weightMask,
     ZLOGE(bokeh::Log(), "[Dual][Bokeh] disc blur radius %d does not fit %dx%d\n", radius, image.cols, image.rows);
     return;
   }
-  cv::Mat values, weights;
-  BuildWeightedValues(image, mask, radius, values, weights);
+  // Shared, read only, by the four tiles; each tile weighs its own pixels
+  // (the pads where tiles meet are weighed twice, alike).
+  const cv::Mat guard = NearSharpGuard(mask, radius);
+  const cv::Mat kernel = DiscKernel(radius);
   cv::Mat result = bokeh::Pixels(out);
   std::vector<bokeh::RenderTask> tasks;
   for (const Tile& tile : QuadrantTiles(image.cols, image.rows, radius)) {
     tasks.push_back([&, tile] {
-      const cv::Mat kernel = DiscKernel(radius);
+      cv::Mat values, weights;
+      BuildWeightedValues(image(tile.input), guard(tile.input), values, weights);
       cv::Mat v, w;
-      cv::filter2D(values(tile.input), v, CV_32F, kernel, cv::Point(-1, -1), 0,
-                   cv::BORDER_REPLICATE | cv::BORDER_ISOLATED);
-      cv::filter2D(weights(tile.input), w, CV_32F, kernel, cv::Point(-1, -1), 0,
-                   cv::BORDER_REPLICATE | cv::BORDER_ISOLATED);
+      cv::filter2D(values, v, CV_32F, kernel, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE | cv::BORDER_ISOLATED);
+      cv::filter2D(weights, w, CV_32F, kernel, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE | cv::BORDER_ISOLATED);
       const cv::Point shift = tile.output.tl() - tile.input.tl();
       for (int i = 0; i < tile.output.height; ++i) {
         const float* vr = v.ptr<float>(i + shift.y) + 3 * shift.x;

@@ -5,10 +5,13 @@
 // a pixel is 255 after erosion when every pixel of its window is 255 (which is
 // when the window sum reaches 255 × its area), and a zero pixel becomes 255
 // after dilation when any pixel of its window is non-zero (a non-zero sum).
-// The mask is packed 64 pixels to a word, the window is applied down the
-// columns and then along the rows by doubling spans (log r word operations per
-// 64 pixels), and the result is unpacked; packing and unpacking dominate, so
-// the cost hardly depends on r.
+// Rows are packed 64 pixels to a word and streamed through: the window down
+// the columns comes from blocks of 2r + 1 packed rows, each with its running
+// combinations from the top and from the bottom (two of them cover any
+// window), and the window along the row by doubling spans on that one row
+// (log r word operations per 64 pixels), which is then unpacked. The working
+// memory is a few blocks of packed rows, made once per call, and the cost
+// hardly depends on r.
 //
 // The summed-table routines stay for callers that hold a table: it holds
 // 32-bit ints whose sums are formed in unsigned arithmetic, so a table entry
@@ -88,45 +91,38 @@ bool PixelBit(unsigned char v) {
   return op == Op::kErode ? v == 255 : v != 0;
 }
 
-bool Partial(unsigned char v) { return v != 0 && v != 255; }
-
-// Bits of n <= 64 pixels: the pixel bits, and the pixels neither 0 nor 255.
+// Bits of n <= 64 pixels.
 template <Op op>
-void PackScalar(const unsigned char* p, int n, Word* bits, Word* partial) {
-  *bits = *partial = 0;
-  for (int i = 0; i < n; ++i) {
-    if (PixelBit<op>(p[i])) *bits |= Word{1} << i;
-    if (Partial(p[i])) *partial |= Word{1} << i;
-  }
+Word PackScalar(const unsigned char* p, int n) {
+  Word bits = 0;
+  for (int i = 0; i < n; ++i)
+    if (PixelBit<op>(p[i])) bits |= Word{1} << i;
+  return bits;
 }
 
 template <Op op>
-void Pack64(const unsigned char* p, Word* bits, Word* partial) {
+Word Pack64(const unsigned char* p) {
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi8(-1);
-  Word isFull = 0, isZero = 0;
+  const __m128i match = op == Op::kErode ? _mm_set1_epi8(-1) : _mm_setzero_si128();
+  Word matches = 0;
   for (int k = 0; k < 4; ++k) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    isFull |= Word(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, full)))) << (16 * k);
-    isZero |= Word(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))) << (16 * k);
+    matches |= Word(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, match)))) << (16 * k);
   }
-  *bits = op == Op::kErode ? isFull : ~isZero;
-  *partial = ~(isFull | isZero);
+  // Erosion looks for 255, dilation for anything but 0.
+  return op == Op::kErode ? matches : ~matches;
 #else
-  PackScalar<op>(p, kWordBits, bits, partial);
+  return PackScalar<op>(p, kWordBits);
 #endif
 }
 
-// One image row into its words, bits past the width neutral, and the row's
-// partial-pixel words.
+// One image row into its words, bits past the width neutral.
 template <Op op>
-void PackRow(const unsigned char* src, int w, Word* row, Word* partial) {
+void PackRow(const unsigned char* src, int w, Word* row) {
   const int whole = w / kWordBits;
-  for (int i = 0; i < whole; ++i) Pack64<op>(src + i * kWordBits, &row[i], &partial[i]);
-  if (const int rest = w - whole * kWordBits) {
-    PackScalar<op>(src + whole * kWordBits, rest, &row[whole], &partial[whole]);
-    row[whole] |= kNeutral<op> & (~Word{0} << rest);
-  }
+  for (int i = 0; i < whole; ++i) row[i] = Pack64<op>(src + i * kWordBits);
+  if (const int rest = w - whole * kWordBits)
+    row[whole] = PackScalar<op>(src + whole * kWordBits, rest) | (kNeutral<op> & (~Word{0} << rest));
 }
 
 // dst[i] = combine(the 64 bits of src from bit 64 i + first, those from bit
@@ -151,44 +147,26 @@ long SpanBelow(long n) {
   return span;
 }
 
-// The window of 2r + 1 along one direction by doubling: after the steps
-// position p holds the combination of p .. p + span - 1 (span the largest
-// power of two within the window), and the window of a pixel is two such
-// spans that overlap, one starting r before it and one ending r after it.
+// The window of 2r + 1 along a row by doubling: after the steps position p
+// holds the combination of p .. p + span - 1 (span the largest power of two
+// within the window), and the window of a pixel is two such spans that
+// overlap, one starting r before it and one ending r after it.
 //
-// Planes hold rows of `stride` words: `pad` neutral words, the image row's
-// words, and neutral words up to the stride; the column pass sees r neutral
-// rows above the image and neutral rows below it.
+// A row plane holds `stride` words: `pad` neutral words, the row's words, and
+// neutral words up to the stride; rx and ry are the window's reach along the
+// rows and down the columns.
 struct Layout {
   long words, pad, stride, rx, ry;
 };
 
-// In place: plane row y becomes the column window of image row y (plane row
-// ry + y before).
+// Doubling along the row of `plane`, from `plane` through `spare` and back
+// as needed; returns the plane that holds the spans. Both planes read as
+// neutral past the row's words, so every step keeps their tails neutral.
 template <Op op>
-void ColumnWindow(Word* plane, long rows, const Layout& l) {
-  const long length = 2 * l.ry + 1;
-  const long span = SpanBelow(length);
-  // Forward in place: each word reads only words after it, not yet updated.
-  for (long s = 1; s < span; s *= 2) {
-    const long n = rows * l.stride, ahead = s * l.stride;
-    for (long i = 0; i < n; ++i) plane[i] = Combine<op>(plane[i], plane[i + ahead]);
-  }
-  const long ahead = (length - span) * l.stride;
-  for (long i = 0, n = (rows - l.ry) * l.stride; i < n; ++i) plane[i] = Combine<op>(plane[i], plane[i + ahead]);
-}
-
-// Doubling along the rows of `height` plane rows, from `plane` through
-// `spare` and back as needed; returns the plane that holds the spans.
-template <Op op>
-Word* RowSpans(Word* plane, Word* spare, long height, const Layout& l) {
+Word* RowSpans(Word* plane, Word* spare, const Layout& l) {
   const long span = SpanBelow(2 * l.rx + 1);
-  const long n = height * l.stride;
-  const long tail = l.stride - l.pad - l.words;
   for (long s = 1; s < span; s *= 2) {
-    CombineShifted<op>(plane, spare, n, 0, s);
-    // The words past a row read into the next row: put the neutral back.
-    for (long y = 0; y < height; ++y) std::fill_n(spare + y * l.stride + l.pad + l.words, tail, kNeutral<op>);
+    CombineShifted<op>(plane, spare, l.stride, 0, s);
     std::swap(plane, spare);
   }
   return plane;
@@ -208,29 +186,26 @@ __m128i Expand16(unsigned bits) {
 
 // Writes one output row from its result bits: erosion gives 255 or 0;
 // dilation keeps every non-zero source pixel and sets the others from the
-// bits, which only needs the source where it has partial pixels.
+// bits.
 template <Op op>
-void UnpackRow(const Word* bits, const Word* partial, const unsigned char* src, unsigned char* dst, int w) {
+void UnpackRow(const Word* bits, const unsigned char* src, unsigned char* dst, int w) {
   int x = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   for (; x + kWordBits <= w; x += kWordBits) {
     const Word word = bits[x / kWordBits];
-    const bool keepSource = op == Op::kDilate && partial[x / kWordBits] != 0;
     for (int k = 0; k < kWordBits; k += 16) {
       // Masks are mostly wide areas of one value: whole words of it.
       __m128i v = word == 0 ? zero
                   : word == ~Word{0} ? _mm_set1_epi8(-1)
                                      : Expand16(static_cast<unsigned>(word >> k) & 0xFFFFu);
-      if (keepSource) {
+      if (op == Op::kDilate) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + k));
         v = _mm_or_si128(s, _mm_and_si128(v, _mm_cmpeq_epi8(s, zero)));
       }
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + k), v);
     }
   }
-#else
-  (void)partial;
 #endif
   for (; x < w; ++x) {
     const bool bit = (bits[x / kWordBits] >> (x % kWordBits)) & 1;
@@ -241,43 +216,109 @@ void UnpackRow(const Word* bits, const Word* partial, const unsigned char* src, 
   }
 }
 
+// The column windows come from a sequence of packed rows: ry neutral rows,
+// the image rows, ry neutral rows; the window of output row y is sequence
+// rows y .. y + 2 ry. The sequence is read in blocks of 2 ry + 1 rows: the
+// prefix combines the current block from its first row up to the row just
+// read, the suffixes of the block before combine each of its rows with the
+// rows after it in that block, so a window is one suffix and the prefix
+// (or the whole current block when it starts at the block's first row).
+//
+// Output row y is written after image row y + ry is read and before any later
+// row is, so src and dst may be the same buffer.
 template <Op op>
-void Morphology(const unsigned char* src, unsigned char* dst, int w, int h, int r) {
-  // A window reaching past both ends of a row or column covers the same clipped area.
-  Layout l;
-  l.rx = std::min(r, w);
-  l.ry = std::min(r, h);
-  l.words = (w + kWordBits - 1) / kWordBits;
-  l.pad = (l.rx + kWordBits - 1) / kWordBits;
-  // Reads run at most rx bits plus one word past a row's words.
-  l.stride = l.pad + l.words + l.pad + 2;
-  const long rows = l.ry + h;
-  // Below the rows: neutral rows for every read of the column window.
-  const size_t size = static_cast<size_t>((rows + l.ry + 1) * l.stride);
-  std::vector<Word> plane(size, kNeutral<op>), spare(size, kNeutral<op>);
-  std::vector<Word> partial(static_cast<size_t>(h * l.words));
-  for (long y = 0; y < h; ++y)
-    PackRow<op>(src + y * w, w, plane.data() + (l.ry + y) * l.stride + l.pad, partial.data() + y * l.words);
-  ColumnWindow<op>(plane.data(), rows, l);
-  const Word* spans = RowSpans<op>(plane.data(), spare.data(), h, l);
-
-  // The whole source is packed before the first output row is written, so
-  // src and dst may be the same buffer.
-  const long length = 2 * l.rx + 1;
-  const long first = l.pad * kWordBits - l.rx;  // bit of pixel -rx in a plane row
-  const long second = first + length - SpanBelow(length);
-  std::vector<Word> result(static_cast<size_t>(l.words));
-  for (long y = 0; y < h; ++y) {
-    CombineShifted<op>(spans + y * l.stride, result.data(), l.words, first, second);
-    UnpackRow<op>(result.data(), partial.data() + y * l.words, src + y * w, dst + y * w, w);
+class Streamer {
+ public:
+  Streamer(const unsigned char* src, unsigned char* dst, int w, int h, int r) : src_(src), dst_(dst), w_(w), h_(h) {
+    l_.rx = std::min(r, w);
+    l_.ry = std::min(r, h);
+    l_.words = (w + kWordBits - 1) / kWordBits;
+    l_.pad = (l_.rx + kWordBits - 1) / kWordBits;
+    // Reads run at most rx bits plus one word past a row's words.
+    l_.stride = l_.pad + l_.words + l_.pad + 2;
+    length_ = 2 * l_.ry + 1;
+    // A plane is read up to pad + 1 words past its stride: neutral, never written.
+    const long plane = l_.stride + l_.pad + 1;
+    memory_.assign(static_cast<size_t>(2 * length_ * l_.words + l_.words + 2 * plane + l_.words), kNeutral<op>);
+    block_ = memory_.data();
+    suffix_ = block_ + length_ * l_.words;
+    prefix_ = suffix_ + length_ * l_.words;
+    plane_ = prefix_ + l_.words;
+    spare_ = plane_ + plane;
+    result_ = spare_ + plane;
   }
-}
+
+  void Run() {
+    const long words = l_.words;
+    const long sequence = h_ + 2 * l_.ry;
+    for (long s = 0; s < sequence; ++s) {
+      const long j = s % length_;
+      Word* row = block_ + j * words;
+      const long y = s - l_.ry;
+      if (y >= 0 && y < h_)
+        PackRow<op>(src_ + y * w_, w_, row);
+      else
+        std::fill_n(row, words, kNeutral<op>);
+      if (j == 0)
+        std::copy_n(row, words, prefix_);
+      else
+        for (long i = 0; i < words; ++i) prefix_[i] = Combine<op>(prefix_[i], row[i]);
+
+      if (const long out = s - 2 * l_.ry; out >= 0) {
+        Word* column = plane_ + l_.pad;
+        if (j == length_ - 1) {
+          std::copy_n(prefix_, words, column);
+        } else {
+          const Word* after = suffix_ + (j + 1) * words;
+          for (long i = 0; i < words; ++i) column[i] = Combine<op>(after[i], prefix_[i]);
+        }
+        EmitRow(out);
+      }
+      if (j == length_ - 1) {
+        // The block is whole: its suffixes serve the next block's windows.
+        std::copy_n(row, words, suffix_ + (length_ - 1) * words);
+        for (long k = length_ - 2; k >= 0; --k) {
+          const Word* own = block_ + k * words;
+          Word* into = suffix_ + k * words;
+          for (long i = 0; i < words; ++i) into[i] = Combine<op>(own[i], into[i + words]);
+        }
+      }
+    }
+  }
+
+ private:
+  // The column window of output row y is in the plane's row words: the
+  // window along the row, unpacked into dst.
+  void EmitRow(long y) {
+    // The doubling steps leave row bits in the leading words.
+    std::fill_n(plane_, l_.pad, kNeutral<op>);
+    const Word* spans = RowSpans<op>(plane_, spare_, l_);
+    const long length = 2 * l_.rx + 1;
+    const long first = l_.pad * kWordBits - l_.rx;  // bit of pixel -rx in the plane
+    const long second = first + length - SpanBelow(length);
+    CombineShifted<op>(spans, result_, l_.words, first, second);
+    UnpackRow<op>(result_, src_ + y * w_, dst_ + y * w_, w_);
+  }
+
+  const unsigned char* src_;
+  unsigned char* dst_;
+  const int w_, h_;
+  Layout l_;
+  long length_;  // rows of a column window
+  std::vector<Word> memory_;
+  Word* block_;   // the packed rows of the current block
+  Word* suffix_;  // the suffixes of the block before
+  Word* prefix_;  // the current block's rows combined so far
+  Word* plane_;   // the row plane of the output row being made
+  Word* spare_;   // the doubling steps' second plane
+  Word* result_;  // the output row's bits
+};
 
 template <Op op>
 void MorphologyOrCopy(const unsigned char* src, unsigned char* dst, int w, int h, int r) {
   if (src == nullptr || dst == nullptr || w <= 0 || h <= 0) return;
   if (r >= 1)
-    Morphology<op>(src, dst, w, h, r);
+    Streamer<op>(src, dst, w, h, r).Run();
   else if (src != dst)
     std::memcpy(dst, src, static_cast<size_t>(w) * static_cast<size_t>(h));
 }

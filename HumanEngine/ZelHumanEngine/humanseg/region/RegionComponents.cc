@@ -21,10 +21,15 @@
 // was merged into u". Merges only join, so a pair already joined when the
 // first scan meets it is never flagged. The merges are then the same, in the
 // same order, as are the survivors.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "humanseg/region/RegionToolkit.h"
 
@@ -48,9 +53,8 @@ class Labeller {
 
   // Throws std::bad_alloc when working memory cannot be had.
   int Run() {
-    const size_t pixels = static_cast<size_t>(width_) * static_cast<size_t>(height_);
-    // Every provisional label has its own seed pixel, so this never grows.
-    parent_.reserve(pixels + 1);
+    // Grows with the provisional labels: reserving one a pixel up front made
+    // every call fault in as many fresh pages as the label image has.
     parent_.push_back(0);
     const size_t flagWords = (static_cast<size_t>(width_) + 63) / 64;
     flagged_[0].assign(flagWords, 0);
@@ -112,6 +116,24 @@ class Labeller {
     return x;
   }
 
+  // The first i in from .. limit (inclusive) whose pixel above differs from v
+  // or carries another label than `label`, or limit + 1.
+  int StretchEnd(const unsigned char* above, const int* labelsAbove, unsigned char v, int label, int from,
+                 int limit) const {
+    const int seedEnd = std::min(NextDifferent(above, from, v), limit + 1);
+    int i = from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi32(label);
+    for (; i + 4 <= seedEnd; i += 4) {
+      const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(labelsAbove + i));
+      if (const int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, wanted))); equal != 0xF)
+        return i + __builtin_ctz(~equal);
+    }
+#endif
+    while (i < seedEnd && labelsAbove[i] == label) ++i;
+    return i;
+  }
+
   // The top row has only western neighbours: a run is one new label.
   void LabelRunOfTopRow(int* l, int runStart, int runEnd) {
     const int label = NewLabel();
@@ -129,6 +151,16 @@ class Labeller {
     bool flagged = false, flaggedAbove = false;
     int w = 0;  // the western label, 0 at the start of the run
     for (int x = runStart; x < runEnd; ++x) {
+      // Inside a shape the three pixels above and the western one mostly
+      // carry one label: such pixels take it and meet no other label, so the
+      // whole stretch of them takes it at once.
+      if (w != 0 && x + 1 < width_ && above[x - 1] == v && above[x] == v && above[x + 1] == v &&
+          labelsAbove[x - 1] == w && labelsAbove[x] == w && labelsAbove[x + 1] == w) {
+        const int end = StretchEnd(above, labelsAbove, v, w, x + 2, std::min(runEnd, width_ - 1)) - 1;
+        std::fill(l + x, l + end, w);
+        x = end - 1;
+        continue;
+      }
       // Labels of the north-west, north, north-east and west neighbours
       // when equal to v, else 0, in the neighbour order.
       const int nw = x > 0 && above[x - 1] == v ? labelsAbove[x - 1] : 0;

@@ -2,6 +2,8 @@
 // watershed, boundary repair into the label image, and the region list.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -26,13 +28,9 @@ int RunWatershed(CStillHumanSegment& seg, IplImage* color, IplImage* seeds, int*
                  IplImage** markersOut) {
   int width = color->width, height = color->height;
   IplImage* markers = cvCreateImage(cvSize(width, height), IPL_DEPTH_32S, 1);
-  std::vector<int> labels;
-  try {
-    labels.resize(static_cast<size_t>(width) * height);
-  } catch (const std::bad_alloc&) {
-    if (markers) cvReleaseImage(&markers);
-    markers = nullptr;
-  }
+  // The labelling clears the buffer itself.
+  std::unique_ptr<int[]> labels(new (std::nothrow) int[static_cast<size_t>(width) * height]);
+  if (!labels && markers) cvReleaseImage(&markers);
   if (!markers) {
     ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
     return 0;
@@ -42,13 +40,13 @@ int RunWatershed(CStillHumanSegment& seg, IplImage* color, IplImage* seeds, int*
     memcpy(&seedBytes[static_cast<size_t>(y) * width], seeds->imageData + y * seeds->widthStep, width);
   }
   int count = 1;
-  if (!CStillHumanSegment::ComponentLabeling(seedBytes.data(), labels.data(), &count, width, height)) {
+  if (!CStillHumanSegment::ComponentLabeling(seedBytes.data(), labels.get(), &count, width, height)) {
     ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
     cvReleaseImage(&markers);
     return 0;
   }
   for (int y = 0; y < height; ++y) {
-    memcpy(markers->imageData + y * markers->widthStep, &labels[static_cast<size_t>(y) * width],
+    memcpy(markers->imageData + y * markers->widthStep, labels.get() + static_cast<size_t>(y) * width,
            width * sizeof(int));
   }
   cv::Mat colorMat = cv::cvarrToMat(color);

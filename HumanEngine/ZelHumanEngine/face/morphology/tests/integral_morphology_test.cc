@@ -118,6 +118,38 @@ TEST(FaceUtilMorphology, RadiusBelowOneCopies) {
   EXPECT_EQ(Differences(out, m), 0);
 }
 
+// The summed-table form over the whole image is the definition the packed
+// form must reproduce bit for bit, partial values included. A few pixels
+// differ from the fill, so that window edges decide: zeros and partial values
+// in 255 for erosion, 255 and partial values in 0 for dilation.
+TEST(FaceUtilMorphology, EqualsTheSummedTableFormForPartialValuesAndLargeRadii) {
+  struct Size {
+    int w, h;
+  } sizes[] = {{129, 131}, {64, 9}, {65, 70}, {300, 17}, {2, 200}};
+  std::mt19937 rng(11);
+  for (const Size& s : sizes) {
+    for (int r : {1, 2, 7, 31, 32, 63, 64, 65, 100, 250}) {
+      for (int fill : {255, 0}) {
+        cv::Mat m(s.h, s.w, CV_8U, cv::Scalar(fill));
+        for (int k = 0; k < 4; ++k) m.at<uchar>(rng() % s.h, rng() % s.w) = static_cast<uchar>(255 - fill);
+        for (int k = 0; k < 2; ++k) m.at<uchar>(rng() % s.h, rng() % s.w) = static_cast<uchar>(1 + rng() % 254);
+        std::vector<int> table(static_cast<size_t>(s.w * s.h));
+        integralmorph::CalculateSummedTable(m.data, table.data(), s.w, s.h);
+        cv::Mat erodedByTable = m.clone(), dilatedByTable = m.clone();
+        integralmorph::ErodeOnSummedTable(m.data, erodedByTable.data, table.data(), s.w, s.h, r, 0, s.w - 1, 0,
+                                          s.h - 1);
+        integralmorph::DilateOnSummedTable(m.data, dilatedByTable.data, table.data(), s.w, s.h, r, 0, s.w - 1, 0,
+                                           s.h - 1);
+        cv::Mat eroded = m.clone(), dilated = m.clone();  // in place
+        integralmorph::ErodeByIntegralProjection(eroded.data, eroded.data, s.w, s.h, r);
+        integralmorph::DilateByIntegralProjection(dilated.data, dilated.data, s.w, s.h, r);
+        ASSERT_EQ(Differences(eroded, erodedByTable), 0) << s.w << "x" << s.h << " r=" << r << " fill " << fill;
+        ASSERT_EQ(Differences(dilated, dilatedByTable), 0) << s.w << "x" << s.h << " r=" << r << " fill " << fill;
+      }
+    }
+  }
+}
+
 TEST(FaceUtilMorphology, SummedTableMatchesOpenCVIntegral) {
   const cv::Mat m = RandomMask(31, 17, 0.5, 9);
   std::vector<int> table(31 * 17);
