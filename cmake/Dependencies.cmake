@@ -12,6 +12,7 @@ function(handset_pkg_dep name module)
 endfunction()
 
 handset_pkg_dep(lz4 liblz4)
+handset_pkg_dep(sqlite3 sqlite3)
 handset_pkg_dep(xxhash libxxhash)
 handset_pkg_dep(openssl libcrypto)
 handset_pkg_dep(dlib dlib-1)

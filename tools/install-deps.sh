@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   openjdk-17-jdk-headless
-  zlib1g-dev libjpeg62-turbo-dev liblz4-dev lz4 libxxhash-dev libyuv-dev
+  libsqlite3-dev zlib1g-dev libjpeg62-turbo-dev liblz4-dev lz4 libxxhash-dev libyuv-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
   libopencv-calib3d-dev libopencv-objdetect-dev libopencv-photo-dev
   libssl-dev

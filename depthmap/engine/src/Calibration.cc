@@ -20,6 +20,9 @@ constexpr const char* kCalibrationFile = "/data/iaf_calibration_dataV1.dat";
 constexpr const char* kPreviousCalibrationFile = "/data/iaf_calibration_data.dat";
 // The byte tests look at the first eight bytes.
 constexpr int32_t kCalibrationHeadBytes = 8;
+// Calibration data travels in the photo's APP1 segment, whose 16-bit length
+// bounds it: a larger file holds no calibration block and is not read.
+constexpr off_t kLargestCalibrationBytes = 65535;
 
 struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
@@ -38,7 +41,10 @@ int LightDualLens::getCalibrationData() {
     if (!haveFile) ZLOGE(ServiceLog(), "Failed to read previous cali data");
   }
   std::unique_ptr<FILE, FileCloser> file;
-  if (haveFile && (st.st_size > INT32_MAX || !S_ISREG(st.st_mode))) haveFile = false;
+  if (haveFile && (st.st_size > kLargestCalibrationBytes || !S_ISREG(st.st_mode))) {
+    ZLOGE(ServiceLog(), "Calibration file of %lld bytes is no calibration block", static_cast<long long>(st.st_size));
+    haveFile = false;
+  }
   mCaliSize = haveFile ? int32_t(st.st_size) : kDefaultCalibrationSize;
   ZLOGI(ServiceLog(), "File size [%d]", mCaliSize);
   if (haveFile) {

@@ -1,7 +1,7 @@
 // The write-back of a request: the depth block (see photo/DepthBlock.h) is
 // appended to the photo and the maker block's 3D tag word is patched. The
 // photo is rewritten into a new file beside it that then replaces it, so a
-// failure never leaves a half-written photo.
+// failure never leaves a half-written photo, and the folder is synced.
 #include <cutilsplus/Alloc.h>
 #include <fcntl.h>
 #include <lz4hc.h>
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "FilledDepth.h"
 #include "bytes/bytes.h"
 #include "engine/LightDualLens.h"
+#include "ownedpath/ownedpath.h"
 #include "photo/DepthBlock.h"
 #include "photo/Scramble.h"
 #include "servicelog/ServiceLog.h"
@@ -63,39 +65,32 @@ uint32_t WarpOptionBit(uint32_t option) {
   }
 }
 
-bool ReadAll(const std::string& path, std::vector<uint8_t>* out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+bool ReadAll(int fd, std::vector<uint8_t>* out) {
   uint8_t chunk[1 << 16];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) out->insert(out->end(), chunk, chunk + n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n <= 0) return false;
-    data += n;
-    size -= size_t(n);
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0;
+    out->insert(out->end(), chunk, chunk + n);
   }
-  return true;
 }
 
 }  // namespace
 
 bool LightDualLens::replacePhoto(const std::vector<uint8_t>& block, uint32_t tagBits, int64_t sizes[2]) {
-  const std::string path = photoPath();
+  // The photo is read and replaced in the folder its caller names; a link
+  // standing in its place is never followed.
+  std::string name;
+  const ownedpath::Fd folder = ownedpath::OpenParent(ownedpath::CallerFilePlace(photoPath()), false, &name);
+  const ownedpath::Fd in = ownedpath::OpenFileAt(folder.get(), name, O_RDONLY, 0);
   struct stat st;
-  if (path.empty() || stat(path.c_str(), &st) != 0 || access(path.c_str(), F_OK) != 0) {
+  if (!in.ok() || fstat(in.get(), &st) != 0) {
     ZLOGE(ServiceLog(), "write back failed [%d]", -1);
     return false;
   }
   sizes[0] = st.st_size;
   std::vector<uint8_t> photo;
-  if (!ReadAll(path, &photo) || photo.empty()) {
+  if (!ReadAll(in.get(), &photo) || photo.empty()) {
     ZLOGE(ServiceLog(), "write back failed [%d]", int(photo.size()));
     return false;
   }
@@ -114,21 +109,12 @@ bool LightDualLens::replacePhoto(const std::vector<uint8_t>& block, uint32_t tag
   }
   photo.insert(photo.end(), block.begin(), block.end());
 
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(&temporary[0]);
-  if (fd < 0) {
-    ZLOGE(ServiceLog(), "write back failed [%d]", -1);
-    return false;
-  }
-  const bool written = fchmod(fd, st.st_mode & 07777) == 0 && WriteAll(fd, photo.data(), photo.size()) &&
-                       fsync(fd) == 0;
-  const bool closed = close(fd) == 0;
-  if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
-    unlink(temporary.c_str());
+  // A temporary a killed earlier write-back left beside the photo goes first.
+  if (!ownedpath::ReplaceAt(folder.get(), name, photo.data(), photo.size(), st.st_mode & 07777)) {
     ZLOGE(ServiceLog(), "write back failed [%d] != [%d]", int(photo.size()), int(sizes[0] + int64_t(block.size())));
     return false;
   }
-  sizes[1] = stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+  sizes[1] = fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? st.st_size : 0;
   return true;
 }
 

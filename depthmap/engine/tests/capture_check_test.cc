@@ -166,6 +166,8 @@ TEST_F(CaptureCheckTest, CalibrationFilesAreFoundInOrder) {
       {"both files", 500, 300, 0, 500, "Read from EMMC [no]"},
       {"previous file only", 0, 300, 0, 300, "Try to get previous cali file"},
       {"no file", 0, 0, kDualLensFailure, 464, "Try to read from EMMC, but, not enabled."},
+      {"the largest block", 65535, 0, 0, 65535, "Read from EMMC [no]"},
+      {"a file too large for a block", 65536, 300, kDualLensFailure, 464, "is no calibration block"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

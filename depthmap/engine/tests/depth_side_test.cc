@@ -25,6 +25,7 @@
 #include "PhotoFixture.h"
 #include "StereoPhoto.h"
 #include "TexturedPhoto.h"
+#include "ownedpath/ownedpath_testing.h"
 #include "convert/ImageOps.h"
 #include "photo/DepthBlock.h"
 #include "photo/Scramble.h"
@@ -360,6 +361,35 @@ TEST_F(DepthSideTest, WritingTwiceFindsTheNewestBlockAndWithoutATagOffsetOnlyApp
   auto reader = Engine(twice);
   EXPECT_TRUE(reader->checkIfdepthMapAttached(false));
   EXPECT_EQ(size_t(reader->mHybridSize), first);
+}
+
+// The write-back replaces the photo in the folder its caller names, which may
+// be a link: a temporary a killed run left beside the photo is removed, and a
+// link standing in the photo's place is never followed.
+TEST_F(DepthSideTest, TheWriteBackClearsAKilledRunsTemporaryAndNeverFollowsALink) {
+  const Bytes photo = StereoPhoto(0);
+  auto engine = Prepared(photo);
+  ASSERT_EQ(engine->generateDepthMap(android::kOptionSde2), kDepthDone);
+  const std::string stray =
+      (std::filesystem::path(DevicePath(kPhotoPath)).parent_path() / ".IMG_0001.jpg.~Ab3dE9").string();
+  std::ofstream(stray) << "killed";
+  ASSERT_EQ(engine->writeBackKeyInformation(false), 1);
+  EXPECT_FALSE(std::filesystem::exists(stray));
+
+  const std::filesystem::path folder = std::filesystem::path(DevicePath(kPhotoPath)).parent_path();
+  const std::filesystem::path album = folder.parent_path() / "Album";
+  std::filesystem::create_directory_symlink(folder, album);
+  engine->mImagePath = android::String8("/sdcard/DCIM/Album/IMG_0001.jpg");
+  const size_t before = ReadPhoto().size();
+  ASSERT_EQ(engine->writeBackKeyInformation(false), 1);
+  EXPECT_GT(ReadPhoto().size(), before) << "written through the caller's linked folder";
+
+  ownedpath::OutsideFolder outside(DevicePath("/outside"), {"IMG_0001.jpg"});
+  ownedpath::PlantLink(outside.path() + "/IMG_0001.jpg", DevicePath(kPhotoPath));
+  EXPECT_NE(engine->writeBackKeyInformation(false), 1);
+  engine->mImagePath = android::String8("/sdcard/DCIM/Album/../../outside/IMG_0001.jpg");
+  EXPECT_NE(engine->writeBackKeyInformation(false), 1);
+  EXPECT_TRUE(outside.Unchanged());
 }
 
 TEST_F(DepthSideTest, FacesFromTheDepthLibrary) {

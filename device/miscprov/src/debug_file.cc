@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "misc_block.h"
-#include "unique_fd.h"
+#include "ownedpath/ownedpath.h"
 
 namespace miscprov {
 namespace {
@@ -18,7 +18,7 @@ constexpr uid_t kSystemUid = 1000;
 std::optional<std::vector<uint8_t>> ReadDebugFile(const std::string& path) {
   // One descriptor for the checks and the read, so the file cannot be swapped
   // between them; O_NONBLOCK keeps a FIFO planted there from stalling boot.
-  UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  ownedpath::Fd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   if (!fd.ok()) return std::nullopt;
   struct stat st {};
   if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != off_t(kLogEnableTextSize) ||

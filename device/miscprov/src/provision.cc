@@ -14,8 +14,8 @@
 #include "debug_file.h"
 #include "emmc_partitions.h"
 #include "misc_block.h"
+#include "ownedpath/ownedpath.h"
 #include "platform/root_path.h"
-#include "unique_fd.h"
 
 namespace miscprov {
 namespace {
@@ -32,6 +32,16 @@ constexpr uid_t kMiscOwner = 0;
 constexpr gid_t kMiscGroup = 1000;  // system
 constexpr mode_t kMiscMode = 0660;
 constexpr mode_t kHdfMode = 0660;
+
+// Opens a device or kernel file by its system path, walking every folder
+// below the root without following a link (a linked /dev/block or
+// /proc/driver is refused); the file itself may be a device node.
+ownedpath::Fd OpenSystemFile(const std::string& system_path, int flags, mode_t mode = 0) {
+  std::string name;
+  const ownedpath::Fd folder = ownedpath::OpenParent(ownedpath::SystemPlace(system_path), false, &name);
+  if (!folder.ok()) return ownedpath::Fd(-1);
+  return ownedpath::Fd(openat(folder.get(), name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode));
+}
 
 void PrintFieldMap() {
   printf("[SECURITY] This Module is for %s\n", kBranch);
@@ -86,9 +96,8 @@ void CopyEnableLog(const MiscBlock& block) {
   memcpy(text, block.data() + kEnableLogOffset, kLogEnableTextSize);
   const std::string shown = Printable(FieldText(block, kEnableLogOffset, kLogEnableTextSize));
   printf("[SECURITY] read misc enable_log(boot_ptr->enable_log)      : %s\n", shown.c_str());
-  const std::string proc = platform::RootPath(kHdfProc);
   {
-    UniqueFd out(open(proc.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kHdfMode));
+    ownedpath::Fd out = OpenSystemFile(kHdfProc, O_WRONLY | O_CREAT, kHdfMode);
     if (!out.ok()) {
       puts("[SECURITY] open /proc/driver/hdf failed");
     } else {
@@ -99,7 +108,7 @@ void CopyEnableLog(const MiscBlock& block) {
         printf("[SECURITY] write to /proc/driver/hdf                       : %s\n", shown.c_str());
     }
   }
-  UniqueFd in(open(proc.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+  ownedpath::Fd in = OpenSystemFile(kHdfProc, O_RDWR);
   if (!in.ok()) {
     puts("[SECURITY] /proc/driver/hdf open failed");
     return;
@@ -146,9 +155,8 @@ int Provision() {
     puts("[SECURITY] can't find misc partition");
     return -1;
   }
-  const std::string device_path = platform::RootPath(kBlockDir + *device_name);
   puts("[SECURITY] Change owner & group & mode of misc partition");
-  UniqueFd device(open(device_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+  ownedpath::Fd device = OpenSystemFile(kBlockDir + *device_name, O_RDWR);
   if (!device.ok()) {
     puts("[SECURITY] misc_dev open failed");
     return -1;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "misc_block.h"
+#include "ownedpath/ownedpath_testing.h"
 #include "platform/root_testing.h"
 
 namespace miscprov {
@@ -163,6 +164,32 @@ TEST_F(MiscprovTest, DebugFileMustBeAPlainFileOwnedBySystem) {
     EXPECT_TRUE(run.Has("[SECURITY] No Debug File Exists")) << run.out;
     EXPECT_EQ(Image(), std::string(image_.begin(), image_.end()));
   }
+}
+
+// A linked /dev/block or /proc/driver below the root is never followed; the
+// root itself may be reached through a link.
+TEST_F(MiscprovTest, NoLinkBelowTheRootIsFollowed) {
+  for (const std::string folder : {"dev/block", "proc/driver"}) {
+    SCOPED_TRACE(folder);
+    ownedpath::OutsideFolder outside(root_.path() + "-outside", {"hdf", "mmcblk0p17"});
+    const fs::perms mode = fs::status(outside.path() + "/mmcblk0p17").permissions();
+    fs::rename(Path(folder), Path(folder + ".real"));
+    ownedpath::PlantLink(outside.path(), Path(folder));
+    const RunResult run = RunMiscprov();
+    EXPECT_EQ(run.status, folder == "dev/block" ? -1 : 0) << run.out;
+    EXPECT_TRUE(outside.Unchanged());
+    EXPECT_EQ(fs::status(outside.path() + "/mmcblk0p17").permissions(), mode);
+    fs::remove(Path(folder));
+    fs::rename(Path(folder + ".real"), Path(folder));
+  }
+  const std::string linked = root_.path() + "-link";
+  fs::create_directory_symlink(root_.path(), linked);
+  setenv(platform::kRootEnv, linked.c_str(), 1);
+  const RunResult run = RunMiscprov();
+  setenv(platform::kRootEnv, root_.path().c_str(), 1);
+  fs::remove(linked);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(Read("proc/driver/hdf"), "log=on" + std::string(61, '\0'));
 }
 
 TEST_F(MiscprovTest, PartitionFailuresEndBeforeAnyChange) {

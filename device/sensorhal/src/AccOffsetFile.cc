@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ownedpath/ownedpath.h"
 #include "platform/root_path.h"
 #include "sensor_log.h"
 
@@ -34,7 +35,7 @@ bool ReadLine(FILE* fp, char (&line)[kMaxLine]) {
 }
 
 void RemoveOffsetFile() {
-  if (unlink(platform::RootPath(kAccOffsetFile).c_str()) != 0) {
+  if (!ownedpath::Remove(ownedpath::SystemPlace(kAccOffsetFile))) {
     ALOGE("akm Remove %s Error", kAccOffsetFile);
   } else {
     ALOGD("AKm8975: remove AccOffset.txt OK!.\n");
@@ -74,11 +75,13 @@ int LoadFvec(FILE* fp, const char* prefix, float* out) {
 }
 
 int LoadParametersAcc(_ACCPRMS* prms) {
-  FILE* fp = fopen(platform::RootPath(kAccOffsetFile).c_str(), "re");
+  ownedpath::Fd fd = ownedpath::OpenFile(ownedpath::SystemPlace(kAccOffsetFile), O_RDONLY, 0, false);
+  FILE* fp = fd.ok() ? fdopen(fd.get(), "re") : nullptr;
   if (fp == nullptr) {
     ALOGE("%s does not exist", kAccOffsetFile);
     return 0;
   }
+  fd.release();
   const int loaded = LoadFvec(fp, "AO", prms->AO);
   fclose(fp);
   return loaded;
@@ -95,7 +98,7 @@ int AccOffsetWord(const _ACCPRMS& prms) {
 
 int set_bma250_bosch_k_value(int word) {
   ALOGI("Write to set_k_value: 0x%x\n", static_cast<unsigned>(word));
-  const int fd = open(platform::RootPath(kBoschKValueFile).c_str(), O_RDWR | O_CLOEXEC);
+  const int fd = open(platform::RootPath(kBoschKValueFile).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
     const int error = errno;
     ALOGE("Unable to open %s (%s)", kBoschKValueFile, strerror(error));

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ownedpath/ownedpath.h"
 #include "platform/root_path.h"
 #include "sensor_log.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 // 26 ints of at most 11 characters, their blanks and a line end.
 constexpr size_t kMaxLine = 512;
+constexpr mode_t kCalibrationFileMode = 0600;
 
 }  // namespace
 
@@ -82,31 +84,31 @@ int cw_read_calibrator_file(int kind, const char* path, int* values) {
 }
 
 int cw_save_calibrator_file(int kind, const char* path, const int* values) {
-  const std::string file = platform::RootPath(path);
-  const bool existed = access(file.c_str(), F_OK) == 0;
-  FILE* fp = fopen(file.c_str(), "w+e");
-  if (fp == nullptr) {
-    const int error = errno;
-    if (existed) {
-      ALOGE("CwMcuSensor::cw_save_calibrator_file: open %s failed (%s)", path, strerror(error));
-      return -error;
-    }
-    ALOGE("Unable to open %s (%s)", path, strerror(error));
-    return -1;
+  // The calibration is replaced whole, never written through a link planted
+  // anywhere below the root.
+  const ownedpath::Place place = ownedpath::SystemPlace(path);
+  const bool existed = ownedpath::OpenFile(place, O_RDONLY, 0, false).ok();
+  const std::string line = FormatCalibratorLine(kind, values);
+  if (ownedpath::Replace(place, line.data(), line.size(), kCalibrationFileMode, false)) return 0;
+  const int error = errno;
+  if (existed) {
+    ALOGE("CwMcuSensor::cw_save_calibrator_file: open %s failed (%s)", path, strerror(error));
+    return -error;
   }
-  fputs(FormatCalibratorLine(kind, values).c_str(), fp);
-  fflush(fp);
-  fclose(fp);
-  return 0;
+  ALOGE("Unable to open %s (%s)", path, strerror(error));
+  return -1;
 }
 
 int cw_save_file(const char* path, const char* text) {
-  FILE* fp = fopen(platform::RootPath(path).c_str(), "we");
+  ownedpath::Fd fd = ownedpath::OpenFile(ownedpath::SystemPlace(path), O_WRONLY | O_CREAT | O_TRUNC,
+                                         kCalibrationFileMode, false);
+  FILE* fp = fd.ok() ? fdopen(fd.get(), "we") : nullptr;
   if (fp == nullptr) {
     const int error = errno;
     ALOGE("Unable to open %s (%s)", path, strerror(error));
     return -error;
   }
+  fd.release();
   fprintf(fp, "%s\n", text);
   fclose(fp);
   return 0;

@@ -50,21 +50,32 @@ int sysfs_get_input_attr(const char* devpath, const char* attr, std::string* val
   const int error = errno;
   close(fd);
   if (n < 0) return -error;
-  value->assign(buffer, n > 0 ? static_cast<size_t>(n) - 1 : 0);
-  while (!value->empty() && (value->back() == '\n' || value->back() == '\r')) value->pop_back();
+  *value = AttributeText(buffer, static_cast<size_t>(n));
   return 0;
+}
+
+std::string AttributeText(const char* bytes, size_t count) {
+  std::string text(bytes, count > 0 ? count - 1 : 0);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+bool ParseAttributeInt(const std::string& text, int* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long parsed = strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+  *value = static_cast<int>(parsed);
+  return true;
 }
 
 bool sysfs_get_input_attr_int(const char* devpath, const char* attr, int* value) {
   std::string text;
   if (sysfs_get_input_attr(devpath, attr, &text) != 0 || text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long parsed = strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || parsed < INT32_MIN || parsed > INT32_MAX) {
+  if (!ParseAttributeInt(text, value)) {
     ALOGE("%s/%s: not a number (%s)", devpath, attr, text.c_str());
     return false;
   }
-  *value = static_cast<int>(parsed);
   return true;
 }

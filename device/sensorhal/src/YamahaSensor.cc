@@ -23,9 +23,6 @@ constexpr const char* kIioPrefix = "iio:device";
 constexpr const char* kDeviceName = "yas53x";
 constexpr int kMaxDeviceNumber = 1 << 20;
 
-// One scan of the IIO buffer, little-endian: x, y, z (int32 raw field), 4
-// bytes of padding, the time stamp (int64 ns).
-constexpr size_t kScanBytes = 24;
 constexpr size_t kScansPerRead = 2;
 
 constexpr int64_t kDefaultDelay = 50000000;
@@ -346,28 +343,34 @@ int YamahaSensor::reportScan(const int32_t raw[3], int64_t timestamp, sensors_ev
   return written;
 }
 
+size_t DecodeYamahaScans(const uint8_t* data, size_t size, YamahaScan* out, size_t capacity) {
+  bytes::Reader scans(data, size);
+  size_t decoded = 0;
+  while (decoded < capacity && scans.remaining() >= kYamahaScanBytes) {
+    YamahaScan& scan = out[decoded];
+    uint32_t padding, low, high;
+    if (!scans.i32le(&scan.raw[0]) || !scans.i32le(&scan.raw[1]) || !scans.i32le(&scan.raw[2]) ||
+        !scans.u32le(&padding) || !scans.u32le(&low) || !scans.u32le(&high))
+      break;
+    scan.timestamp = static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
+    ++decoded;
+  }
+  return decoded;
+}
+
 int YamahaSensor::readEvents(sensors_event_t* data, int count) {
   if (count < 1 || dev_fd < 0) {
     ALOGE("YamahaSensor::readEvents--: count = %d, dev_fd = %d\n", count, dev_fd);
     return -EINVAL;
   }
-  uint8_t buffer[kScanBytes * kScansPerRead];
+  uint8_t buffer[kYamahaScanBytes * kScansPerRead];
   const ssize_t n = read(dev_fd, buffer, sizeof buffer);
   if (n < 0) return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -errno;
-
-  bytes::Reader scans(buffer, static_cast<size_t>(n));
+  YamahaScan scans[kScansPerRead];
+  const size_t decoded = DecodeYamahaScans(buffer, static_cast<size_t>(n), scans, kScansPerRead);
   int written = 0;
-  int32_t raw[3];
-  uint32_t padding;
-  int64_t timestamp;
   // Every scan goes through the library, also those whose events find no room.
-  while (scans.remaining() >= kScanBytes) {
-    uint32_t low, high;
-    if (!scans.i32le(&raw[0]) || !scans.i32le(&raw[1]) || !scans.i32le(&raw[2]) || !scans.u32le(&padding) ||
-        !scans.u32le(&low) || !scans.u32le(&high))
-      break;
-    timestamp = static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
-    written += reportScan(raw, timestamp, data + written, count - written);
-  }
+  for (size_t i = 0; i < decoded; ++i)
+    written += reportScan(scans[i].raw, scans[i].timestamp, data + written, count - written);
   return written;
 }

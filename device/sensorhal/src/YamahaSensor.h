@@ -5,10 +5,23 @@
 // over through setAccel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "SensorBase.h"
 #include "yasalgo/yas.h"
+
+// One scan of the IIO buffer, little-endian: x, y, z (int32 raw field), 4
+// bytes of padding, the time stamp (int64 ns).
+struct YamahaScan {
+  int32_t raw[3];
+  int64_t timestamp;
+};
+constexpr size_t kYamahaScanBytes = 24;
+
+// The whole scans in `size` bytes of the buffer, at most `capacity` of them;
+// a trailing part of a scan is left. The number decoded.
+size_t DecodeYamahaScans(const uint8_t* data, size_t size, YamahaScan* out, size_t capacity);
 
 class YamahaSensor : public SensorBase {
  public:

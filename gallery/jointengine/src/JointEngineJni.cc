@@ -21,6 +21,7 @@
 
 #include <debugfile/debugfile.h>
 #include <duallens/DualLens.h>
+#include <ownedpath/ownedpath.h>
 #include <zellog/zellog.h>
 
 #include "BilinearResize.h"
@@ -37,6 +38,7 @@ const char kClassName[] = "com/zel/pixtune/cutpaste/controller/JointEngine";
 const char kSubImageDumpProperty[] = "persist.debug.joint.subimg";
 const char kSubImageDumpPath[] = "/sdcard/subimg.jpg";
 constexpr int kBytesPerPixel = 4;
+constexpr mode_t kPhotoMode = 0644;
 
 std::mutex g_lock;
 std::set<DualLens*> g_handles;
@@ -285,16 +287,11 @@ jboolean nativeSaveJointImage(JNIEnv* env, jobject, jlong handle, jstring jFileP
     ZLOGD(g_log, "length <= 0");
     return JNI_FALSE;
   }
-  const std::string target = platform::RootPath(path);
-  FILE* file = target.empty() ? nullptr : fopen(target.c_str(), "w");
-  if (!file) {
+  // The photo is replaced whole in the folder the caller names, never
+  // written through a link standing in its place.
+  const ownedpath::Place target = ownedpath::CallerFilePlace(platform::RootPath(path));
+  if (target.folder.empty() || !ownedpath::Replace(target, rawData, static_cast<size_t>(length), kPhotoMode, false)) {
     ZLOGD(g_log, "fopen failed");
-    return JNI_FALSE;
-  }
-  const bool written = fwrite(rawData, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
-  const bool closed = fclose(file) == 0;
-  if (!written || !closed) {
-    ZLOGD(g_log, "fwrite failed");
     return JNI_FALSE;
   }
   ZLOGD(g_log, "saveJointImage filepath = %s, length = %d", path.c_str(), length);

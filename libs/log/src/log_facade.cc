@@ -2,6 +2,7 @@
 #include <time.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -76,12 +77,13 @@ class cLogFacade : public nspi::cIRefObjectImpl<iLogFacade, nspi::iThreadRunnabl
 
     // Without a cache folder there are no log folders to clean: the texts
     // would name "/log" and "/sending" at the root.
-    const cStringUTF8 cache = mptrConfig->GetString("file.cache_directory", nullptr);
+    cStringUTF8 cache = mptrConfig->GetString("file.cache_directory", nullptr);
+    if (!cache.Empty() && !logUsableCacheFolder(cache)) cache.Clear();
     if (!cache.Empty()) {
       mLogFolder = logFolderOf(cache);
       mSendingFolder = sendingFolderOf(cache);
-      logCleanFolder(mLogFolder, true);
-      logCleanFolder(mSendingFolder, false);
+      logCleanFolder(cache, kLogFolderName, true);
+      logCleanFolder(cache, kSendingFolderName, false);
     }
 
     cSmartPtr<iLog> log(nspi::piCreateLog(nspi::eLogBufferLimit));
@@ -125,6 +127,11 @@ class cLogFacade : public nspi::cIRefObjectImpl<iLogFacade, nspi::iThreadRunnabl
   void Stop() override {
     mQuit.exchange(1);
     mReportState.exchange(eReportState_Idle);
+    {
+      // An upload in progress ends now, whatever its peer does.
+      std::lock_guard<std::mutex> guard(mMembers);
+      if (mUploadCancel) mUploadCancel->Abort();
+    }
     cSmartPtr<iThread> thread;
     cSmartPtr<iThreadEvent> wake;
     cSmartPtr<iLog> log;
@@ -228,12 +235,13 @@ class cLogFacade : public nspi::cIRefObjectImpl<iLogFacade, nspi::iThreadRunnabl
     }
     if (mptrConfig->GetBoolean("file.enabled", false)) {
       const long long maxSize = mptrConfig->GetI64("file.max_size", 0);
-      const cStringUTF8 fileName = cache.Empty() ? cStringUTF8() : logMakeFileName(mLogFolder, WallClockNow());
+      const cStringUTF8 fileName = cache.Empty() ? cStringUTF8() : logMakeFileName(cache, WallClockNow());
       piPrintConsole(nspi::eLogLevel_System, "logging directory: %s", cache.c_str());
       piPrintConsole(nspi::eLogLevel_System, "logging file: %s", fileName.c_str());
       cSmartPtr<iSingleFileBackend> file(
           fileName.Empty() ? nullptr : logCreateSingleFileBackend(fileName.c_str(), maxSize));
       if (file.IsNull()) {
+        if (!fileName.Empty()) logDropLogFile(cache, fileName);
         piPrintConsole(nspi::eLogLevel_Error, "unable to create log file backend, '%s'", fileName.c_str());
         return false;
       }
@@ -279,7 +287,17 @@ class cLogFacade : public nspi::cIRefObjectImpl<iLogFacade, nspi::iThreadRunnabl
       cMutexLock hold(context.userDataLock);
       job.userData = context.userData->Clone();
     }
+    job.cancel = std::make_shared<LogUploadCancel>();
+    {
+      std::lock_guard<std::mutex> guard(mMembers);
+      if (mQuit.load() != 0) return;
+      mUploadCancel = job.cancel;
+    }
     const LogUploadResult result = Upload(job);
+    {
+      std::lock_guard<std::mutex> guard(mMembers);
+      mUploadCancel.reset();
+    }
     mReportState.exchange(result == eLogUpload_Sent ? eReportState_Sent : eReportState_Failed);
   }
 
@@ -297,6 +315,7 @@ class cLogFacade : public nspi::cIRefObjectImpl<iLogFacade, nspi::iThreadRunnabl
   cStringUTF8 mLogFolder;
   cStringUTF8 mSendingFolder;
   cSmartPtr<iThread> mptrBusyThread;
+  std::shared_ptr<LogUploadCancel> mUploadCancel;
 };
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "http_report.h"
 #include "log_compress.h"
+#include "log_files.h"
 
 namespace nslog {
 namespace {
@@ -27,6 +28,8 @@ ReportFile OpenReportFile(const LogUploadJob& job, const nspi::cStringUTF8& name
   ReportFile report;
   report.name = name;
   const nspi::cStringUTF8 path = nspi::piFormatUTF8("%s/%s", job.logFolder.c_str(), name.c_str());
+  // Only a log file of the facade's own is sent: a link there is passed over.
+  if (!nspi::piFileExists(path.c_str())) return report;
   report.file = nspi::piCreateFile(path.c_str(), nspi::eFileFlag_Read);
   if (report.file.IsNull()) return report;
   if (report.file->GetSize() > kLargestPlainLog) {
@@ -59,6 +62,12 @@ LogUploadResult logUploadReports(const LogUploadJob& job) {
   }
   nspi::cSmartPtr<nspi::iFileFinder> ptrFinder(nspi::piCreateFileFinder());
   if (!piCheck(!ptrFinder.IsNull())) return eLogUpload_Failed;
+  // A link planted in place of the facade's own folders is never read from
+  // or written through.
+  if (!logOwnedFolderIntact(job.logFolder) || !logOwnedFolderIntact(job.sendingFolder)) {
+    piPrintConsole(nspi::eLogLevel_Error, "Unable to send log: a log folder is a link.");
+    return eLogUpload_Failed;
+  }
   if (!job.sendingFolder.Empty() && !nspi::piDirectoryExists(job.sendingFolder.c_str()) &&
       !nspi::piCreateDirectory(job.sendingFolder.c_str(), nspi::eFileFlag_CreateParents)) {
     piPrintConsole(nspi::eLogLevel_Error, "unable to create sending directory '%s'", job.sendingFolder.c_str());
@@ -70,7 +79,7 @@ LogUploadResult logUploadReports(const LogUploadJob& job) {
     nspi::cSmartPtr<nspi::iStream> stream(nspi::piCreateFileStreamEx(file.file));
     if (!stream.IsNull()) report->AddReport(file.name.c_str(), stream, file.compressed);
   }
-  const bool sent = !job.reportUrl.Empty() && report->Report(job.reportUrl.c_str());
+  const bool sent = !job.reportUrl.Empty() && report->Report(job.reportUrl.c_str(), job.cancel.get());
   const int status = report->GetStatusCode();
   if (!sent || status < kFirstSuccessStatus || status > kLastSuccessStatus) {
     piPrintConsole(nspi::eLogLevel_Error, "Unable to send log.");

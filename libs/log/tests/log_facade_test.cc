@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <android/log.h>
 #include <gtest/gtest.h>
@@ -20,11 +22,16 @@
 #include "log/LogFacade.h"
 #include "log/LogTesting.h"
 #include "platform/log_capture.h"
+#include "ownedpath/ownedpath_testing.h"
 #include "platform/root_testing.h"
+#include "test_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using httptest::Answer;
+using httptest::Reply;
+using httptest::TestServer;
 using nspi::cSmartPtr;
 using nspi::iTable;
 
@@ -295,6 +302,82 @@ TEST_F(LogFacadeTest, AStopDuringASlowUploadFreesNothingUnderIt) {
   EXPECT_EQ(probe_.userData, "uid=7;") << "the old thread's copies outlived the stop";
   EXPECT_NE(WaitForLine("20140307.101542.1.log", "new facade").find("new facade"), std::string::npos);
   nslog::logStop();
+}
+
+// Links planted in place of the facade's own folders, or of the log file it
+// is about to make, send nothing anywhere: nothing outside changes, no file
+// there is deleted, read or written.
+TEST_F(LogFacadeTest, NoLinkInTheCacheFolderIsFollowed) {
+  TestServer server([](const std::string&, int) { return Reply{Answer(200, "OK", "")}; });
+  nslog::logSetUploadFunction(nullptr);
+  ownedpath::OutsideFolder outside(root_.path() + "-outside", {"20140301.080000.0.log", "20140307.101542.0.log"});
+  const std::vector<std::pair<std::string, std::string>> links = {
+      {"log", ""}, {"sending", ""}, {"log/20140307.101542.0.log", "/20140307.101542.0.log"}};
+  for (const auto& [level, target] : links) {
+    SCOPED_TRACE(level);
+    fs::remove_all(root_.path() + kCache);
+    // A large log file, so that the upload makes its gzip copy in sending/.
+    Touch("log", "20140306.000000.0.log");
+    std::ofstream(Folder("log") / "20140306.000000.0.log") << std::string(20000, 'l');
+    ownedpath::PlantLink(outside.path() + target, (fs::path(root_.path() + kCache) / level).string());
+    cSmartPtr<iTable> config = Config(1 << 20);
+    config->SetString("report.cgi", server.Url("/cgi-bin/logreport").c_str());
+    ASSERT_EQ(nslog::logStart(config), 0);
+    nslog::logPrint("a.cc", 1, nspi::eLogLevel_Error, "line");
+    nslog::logReport();
+    WaitForReportEnd();
+    nslog::logStop();
+    EXPECT_TRUE(outside.Unchanged());
+  }
+  for (const std::string& request : server.Requests()) EXPECT_EQ(request.find("outside"), std::string::npos);
+}
+
+// The cache folder itself may be reached through a link; a relative one is
+// refused rather than taken from the working folder.
+TEST_F(LogFacadeTest, TheCacheFolderMayBeALinkButNotRelative) {
+  fs::create_directories(root_.path() + "/data/real");
+  fs::create_directories(root_.path() + "/data/app");
+  fs::create_directory_symlink(root_.path() + "/data/real", root_.path() + kCache);
+  ASSERT_EQ(nslog::logStart(Config(4096)), 0);
+  nslog::logStop();
+  EXPECT_TRUE(fs::is_regular_file(root_.path() + "/data/real/log/20140307.101542.0.log"));
+
+  const fs::path working = fs::current_path();
+  fs::current_path(root_.path());
+  cSmartPtr<iTable> config = Config(4096);
+  config->SetString("file.cache_directory", "relative");
+  EXPECT_EQ(nslog::logStart(config), 0);
+  nslog::logStop();
+  fs::current_path(working);
+  EXPECT_FALSE(fs::exists(root_.path() + "/relative"));
+}
+
+size_t ThreadCount() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
+// A peer that sends a byte now and then holds no stop: each stop ends the
+// upload at once and every thread the facade started.
+TEST_F(LogFacadeTest, StopsAgainstASlowPeerEndEveryThread) {
+  // One byte of the answer every 500 ms.
+  TestServer server(
+      [](const std::string&, int) { return Reply{Answer(200, "OK", std::string(100, 'x')), false, 500}; });
+  nslog::logSetUploadFunction(nullptr);
+  cSmartPtr<iTable> config = Config(4096);
+  config->SetString("report.cgi", server.Url("/cgi-bin/logreport").c_str());
+  const size_t before = ThreadCount();
+  for (size_t cycle = 1; cycle <= 5; ++cycle) {
+    ASSERT_EQ(nslog::logStart(config), 0);
+    nslog::logReport();
+    for (int i = 0; i < 1000 && server.Requests().size() < cycle; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.Requests().size(), cycle);
+    const auto stopping = std::chrono::steady_clock::now();
+    nslog::logStop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::milliseconds(2900)) << "not waited out";
+  }
+  for (int i = 0; i < 100 && ThreadCount() != before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ThreadCount(), before);
 }
 
 }  // namespace

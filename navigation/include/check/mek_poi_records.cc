@@ -37,3 +37,17 @@ static_assert(sizeof(tagMEKADAREAITEM) == 100);
 static_assert(offsetof(tagMEKADAREAITEM, code) == 0);
 static_assert(offsetof(tagMEKADAREAITEM, name) == 4);
 static_assert(offsetof(tagMEKADAREAITEM, initials) == 68);
+
+static_assert(offsetof(tagMEKSEARCHCOND, kind) == 0);
+static_assert(offsetof(tagMEKSEARCHCOND, category) == 4);
+static_assert(offsetof(tagMEKSEARCHCOND, adminCode) == 8);
+static_assert(offsetof(tagMEKSEARCHCOND, radius) == 12);
+static_assert(offsetof(tagMEKSEARCHCOND, range) == 16);
+static_assert(offsetof(tagMEKSEARCHCOND, x) == 20);
+static_assert(offsetof(tagMEKSEARCHCOND, y) == 24);
+static_assert(offsetof(tagMEKSEARCHCOND, keyword) >= 28);
+
+static_assert(sizeof(tagMEKNEXTCHAR) == 8);
+static_assert(offsetof(tagMEKNEXTCHAR, code) == 0);
+static_assert(offsetof(tagMEKNEXTCHAR, reserved) == 2);
+static_assert(offsetof(tagMEKNEXTCHAR, count) == 4);

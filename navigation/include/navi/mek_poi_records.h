@@ -58,3 +58,35 @@ struct tagMEKADAREAITEM {
   char initials[32];
 };
 static_assert(sizeof(tagMEKADAREAITEM) == 100, "tagMEKADAREAITEM is 100 bytes");
+
+// Callbacks of a POI search: progress (two words that carry nothing; the
+// result is not used) and result (count records, valid only during the
+// call; the result is not used).
+typedef int32_t (*MEKSearchProgress)(int32_t, int32_t);
+typedef int32_t (*MEKSearchResult)(const tagMEKPOI* records, int32_t count);
+
+// A POI search request: eleven words, the keyword, the road list and the
+// progress callback pointer-wide.
+struct tagMEKSEARCHCOND {
+  int32_t kind;       // low 16 bits the search kind, high 16 bits the sub-kind
+  int32_t category;   // six-digit category code, 0 = none
+  int32_t adminCode;  // 0 = nationwide
+  int32_t radius;     // metres (searches around a point)
+  int32_t range;      // keyword type, or the kind before a rewrite
+  int32_t x;          // reference point, 1e-6 degree
+  int32_t y;
+  const char* keyword;     // zero-terminated, or null
+  int32_t roadCount;       // entries of the (mesh, key) list
+  const void* roadList;    // 8-byte entries
+  MEKSearchProgress progress;
+};
+
+// One entry of a next-character list (8 bytes): a character that can follow
+// the keyword (two GBK bytes, or an ASCII byte and 0) and how many names
+// it follows the keyword in.
+struct tagMEKNEXTCHAR {
+  uint16_t code;
+  uint16_t reserved;
+  int32_t count;
+};
+static_assert(sizeof(tagMEKNEXTCHAR) == 8, "tagMEKNEXTCHAR is 8 bytes");

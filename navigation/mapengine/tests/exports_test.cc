@@ -19,6 +19,7 @@
 #include "mapwriter/formats.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/poi_data.h"
+#include "mapwriter/route_network.h"
 #include "mapwriter/synthetic_city.h"
 
 // Allocations of the whole program go through these, so that a test can make
@@ -117,7 +118,7 @@ TEST(ExportsTest, ModulesNotBuiltAnswerAsNeverStarted) {
   EXPECT_EQ(MEK_SetParam(34, 1), 0);
   EXPECT_EQ(MEK_GetParam(34), 1);
   EXPECT_EQ(MEK_GetParam(0), 480 | 272 << 16);  // the map module is built
-  EXPECT_EQ(MEK_GetParam(21), -1);   // route module
+  EXPECT_EQ(MEK_GetParam(21), 0);    // the route module is built: plan kind 0
   EXPECT_EQ(MEK_SetParam(18, 1), 1);  // simulation
   EXPECT_EQ(MEK_GetParam(18), 0);
 
@@ -141,7 +142,9 @@ TEST(ExportsTest, CommonServicesOverAWriterMadeRoot) {
   mapwriter::DataRoot root;
   mapwriter::MapDatInfo info;
   info.versionText = "6.2.2011.0007";
-  mapwriter::WriteSyntheticCity(root, mapwriter::MakeSyntheticCity(), info);
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  mapwriter::WriteSyntheticCity(root, city, info);
+  mapwriter::WriteRouteNetwork(root, mapwriter::MakeRouteNetwork(mapwriter::MakeCityMaps(city), city.areaFolder), 6);
   mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet(), "poi/");
   MEK_Initialize(root.path().c_str(), (root / "poi/").c_str(), (root / "user/").c_str());
   EXPECT_EQ(MEK_SetCurAdarea(310100), 1);
@@ -150,7 +153,7 @@ TEST(ExportsTest, CommonServicesOverAWriterMadeRoot) {
   char text[16];
   EXPECT_EQ(MEK_GetTextByIndex(name.data(), static_cast<int>(name.size()), text, sizeof text), 6);
   EXPECT_EQ(std::string(text), mapwriter::Gbk("徐汇区"));
-  EXPECT_EQ(MEK_GetNaviDataStatus(nullptr), 0x1000 | 0x10 | 0x20 | 0x40);
+  EXPECT_EQ(MEK_GetNaviDataStatus(nullptr), 0x1000 | 0x10 | 0x20 | 0x40 | 0x80);  // 0x80: route network
   tagMEKDATAINFO data{};
   ASSERT_EQ(MEK_GetVersion(root.path().c_str(), &data), 1);
   EXPECT_STREQ(data.dataVersion.text, "V 6.2.2011.0007");

@@ -2,11 +2,11 @@
 
 #include <android/log.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "user_files.h"
 #include "voxprint/model_resource.h"
 
 namespace {
@@ -17,7 +17,7 @@ constexpr uintptr_t kPhraseHandle = 2;
 // What pBufferTemp1 and pBufferTemp2 point into.
 std::vector<uint8_t> g_background;
 std::vector<uint8_t> g_phrase;
-std::string g_logFile;
+std::string g_logRoot;
 
 }  // namespace
 
@@ -37,7 +37,7 @@ void SetResources(std::vector<uint8_t> background, std::vector<uint8_t> phrase) 
   pBufferTemp2 = g_phrase.empty() ? nullptr : g_phrase.data();
 }
 
-void SetLogFile(const char* path) { g_logFile = path; }
+void SetLogRoot(const char* root) { g_logRoot = root; }
 
 }  // namespace voxhost
 
@@ -76,12 +76,8 @@ __attribute__((visibility("default"))) int32_t CBWriteFile(void*, void*, const v
 
 __attribute__((visibility("default"))) int32_t CBMsgProc(void*, VxCommonObject*, int32_t message, int32_t length,
                                                          const char* text) {
-  if (message != voxhost::kMsgLogText || !text || length <= 0 || g_logFile.empty()) return 0;
-  if (FILE* f = std::fopen(g_logFile.c_str(), "ab")) {
-    std::fwrite(text, 1, strnlen(text, static_cast<size_t>(length)), f);
-    std::fflush(f);
-    std::fclose(f);
-  }
+  if (message != voxhost::kMsgLogText || !text || length <= 0 || g_logRoot.empty()) return 0;
+  voxfiles::WorkFolder(g_logRoot).AppendText(voxhost::kLogFile, std::string(text, strnlen(text, size_t(length))));
   return 0;
 }
 

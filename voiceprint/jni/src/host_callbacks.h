@@ -24,7 +24,9 @@ constexpr int32_t kMsgLogText = 272;
 
 // The resources CBReadFile serves (handles 1 and 2).
 void SetResources(std::vector<uint8_t> background, std::vector<uint8_t> phrase);
-// Where CBMsgProc appends message 272 ("" while no root is set).
-void SetLogFile(const char* path);
+// CBMsgProc appends message 272 to kLogFile in the work folder of this root
+// ("" while no root is set).
+constexpr char kLogFile[] = "vxlog.log";
+void SetLogRoot(const char* root);
 
 }  // namespace voxhost

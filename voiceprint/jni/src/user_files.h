@@ -6,9 +6,12 @@
 //   user/<name>        "%s %s %s\n" model path, user name, pass phrase
 //   spkmodel/<stamp>.irf  the speaker model's bytes
 //
-// Every name from outside becomes a path only as one plain file name inside
-// its folder; files holding voice data are created owner-only; a file that is
-// rewritten is replaced whole or not at all.
+// <root> is the folder Java names (on shared storage, so it may be reached
+// through a link); vox20log, its folders and files are the natives' own and
+// are never reached through a link planted there. Every name from outside
+// becomes a path only as one plain file name inside its folder; files holding
+// voice data are created owner-only; a file that is rewritten is replaced
+// whole or not at all.
 #pragma once
 
 #include <cstddef>
@@ -16,11 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "ownedpath/ownedpath.h"
+
 namespace voxfiles {
 
 constexpr size_t kRootCapacity = 256;
 constexpr size_t kNameCapacity = 1024;
 constexpr size_t kPhraseCapacity = 64;
+// A user's record is replaced through a temporary whose name, longer than
+// the user's by ownedpath::kTemporaryNameExtra, must fit in a file name.
+constexpr size_t kLongestUserName = 255 - ownedpath::kTemporaryNameExtra;
 constexpr size_t kModelFileLimit = size_t{64} << 20;
 constexpr char kWorkFolder[] = "vox20log";
 
@@ -28,11 +36,20 @@ struct UserRecord {
   std::string modelPath, name, passPhrase;
 };
 
-// A user name that can stand as a file name: 1..1023 bytes, no '/', blank or
+// A user name that can stand as a file name: 1..246 bytes, no '/', blank or
 // control byte, not "." or "..".
 bool ValidUserName(const std::string& name);
 // A pass phrase of at most 63 bytes without control bytes (blanks are kept).
 bool ValidPassPhrase(const std::string& phrase);
+
+// usernum.cfg's text: the count, or -1 when it is no number from 0 to
+// INT32_MAX - 1; and the text written for a count.
+int32_t ParseCount(const std::string& text);
+std::string FormatCount(int32_t count);
+// A user file's first line: model path, name and pass phrase (the rest of
+// the line, blanks kept); false when a field is missing or invalid.
+bool ParseUserRecord(std::string text, UserRecord* out);
+std::string FormatUserRecord(const UserRecord& record);
 
 class WorkFolder {
  public:
@@ -64,11 +81,13 @@ class WorkFolder {
   bool AppendText(const char* file, const std::string& text) const;
 
  private:
+  // A file below vox20log ("usernum.cfg", "user/<name>").
+  ownedpath::Place Owned(const std::string& relative) const;
+  // Writes a whole file through a temporary beside it, renamed over the old
+  // one only once every byte is on disk.
+  bool Replace(const ownedpath::Place& place, const std::string& text) const;
+
   std::string root_;
 };
-
-// Writes a whole file through a temporary beside it, renamed over the old
-// one only once every byte is on disk.
-bool ReplaceFile(const std::string& path, const std::string& text, int mode);
 
 }  // namespace voxfiles

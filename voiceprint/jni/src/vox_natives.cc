@@ -289,7 +289,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxInit(JNIEnv*, jobject) {
     init.message = CBMsgProc;
     if (g_pLogRoot[0]) {
       Work().Prepare();
-      voxhost::SetLogFile(Work().File("vxlog.log").c_str());
+      voxhost::SetLogRoot(g_pLogRoot);
     }
     __android_log_print(ANDROID_LOG_INFO, "<VOX:in->Init>", "<>");
     if (g_pVoxEngine) ReleaseEngine();  // a second init replaces the engine

@@ -6,9 +6,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "ownedpath/ownedpath_testing.h"
 
 namespace voxfiles {
 namespace {
@@ -33,8 +37,7 @@ class UserFilesTest : public ::testing::Test {
 TEST_F(UserFilesTest, NamesThatCannotLeaveTheUserFolder) {
   for (const char* bad : {"", ".", "..", "../x", "a/b", "two words", "tab\t", "bell\a", "del\x7f"})
     EXPECT_FALSE(ValidUserName(bad)) << bad;
-  EXPECT_FALSE(ValidUserName(std::string(1024, 'a')));
-  EXPECT_TRUE(ValidUserName(std::string(1023, 'a')));
+  EXPECT_FALSE(ValidUserName(std::string(247, 'a')));
   EXPECT_TRUE(ValidUserName("Ann-Marie_2"));
   EXPECT_TRUE(ValidPassPhrase(std::string(63, 'p')));
   EXPECT_FALSE(ValidPassPhrase(std::string(64, 'p')));
@@ -52,10 +55,10 @@ TEST_F(UserFilesTest, CountAndUserRecordsRoundTrip) {
   EXPECT_EQ(work.ReadCount(), 7);
   // Damaged counts, and one the next enrolment could not raise, are no count.
   for (const char* text : {"abc", "-7", "2147483647", "99999999999", ""}) {
-    ASSERT_TRUE(ReplaceFile(work.File("usernum.cfg"), text, 0600));
+    std::ofstream(work.File("usernum.cfg")) << text;
     EXPECT_EQ(work.ReadCount(), -1) << text;
   }
-  ASSERT_TRUE(ReplaceFile(work.File("usernum.cfg"), "2147483646 \n", 0600));
+  std::ofstream(work.File("usernum.cfg")) << "2147483646 \n";
   EXPECT_EQ(work.ReadCount(), 2147483646);
   // A phrase with blanks comes back whole.
   const UserRecord alice{root + "/vox20log/spkmodel/m.irf", "alice", "my voice is my password"};
@@ -98,13 +101,74 @@ TEST_F(UserFilesTest, ModelsGetUniqueOwnerOnlyFilesAndAreReadOnlyFromTheirFolder
   EXPECT_EQ(work.SaveModel("../x", model.data(), model.size()), "");
 }
 
-TEST_F(UserFilesTest, AFailedRewriteKeepsTheOldFile) {
+// The longest valid name is saved, record and all.
+TEST_F(UserFilesTest, TheLongestValidNameIsSaved) {
+  WorkFolder work(root);
+  const std::string name(kLongestUserName, 'n');
+  ASSERT_TRUE(ValidUserName(name));
+  ASSERT_TRUE(work.WriteUser({"m.irf", name, "phrase"}));
+  UserRecord back;
+  ASSERT_TRUE(work.ReadUser(name, &back));
+  EXPECT_EQ(back.passPhrase, "phrase");
+}
+
+TEST_F(UserFilesTest, AFailedRewriteLeavesNoTemporary) {
   WorkFolder work(root);
   ASSERT_TRUE(work.WriteCount(3));
-  // The temporary cannot be made (a folder stands in its place): the count stays.
-  ASSERT_EQ(mkdir(work.File("usernum.cfg.tmp").c_str(), 0700), 0);
+  // A folder that holds a file stands where the count belongs: it cannot be replaced.
+  ASSERT_EQ(std::system(("rm " + work.File("usernum.cfg") + " && mkdir -p " + work.File("usernum.cfg/x")).c_str()), 0);
   EXPECT_FALSE(work.WriteCount(4));
-  EXPECT_EQ(work.ReadCount(), 3);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work.Path()), std::filesystem::directory_iterator()), 3);
+}
+
+// The folder Java names may be a link (shared storage); vox20log and all
+// below it belong to the natives, and a link planted at any of their levels
+// receives nothing.
+TEST_F(UserFilesTest, NoFileIsWrittenThroughALinkBelowTheNamedFolder) {
+  ownedpath::OutsideFolder outside(root + "-outside", {"usernum.cfg", "userlist.cfg", "alice", "m.irf"});
+  const std::vector<uint8_t> model = {1, 2, 3};
+  const std::vector<std::pair<std::string, std::string>> links = {
+      {"vox20log", ""},
+      {"vox20log/spkmodel", ""},
+      {"vox20log/user", ""},
+      {"vox20log/usernum.cfg", "/usernum.cfg"},
+      {"vox20log/userlist.cfg", "/userlist.cfg"},
+      {"vox20log/user/alice", "/alice"},
+      {"vox20log/spkmodel/m.irf", "/m.irf"}};
+  for (const auto& [level, target] : links) {
+    SCOPED_TRACE(level);
+    std::filesystem::remove_all(root + "/vox20log");
+    for (const char* folder : {"/vox20log/user", "/vox20log/spkmodel"})
+      std::filesystem::create_directories(root + folder);
+    ownedpath::PlantLink(outside.path() + target, root + "/" + level);
+    WorkFolder work(root);
+    work.Prepare();
+    work.WriteCount(1);
+    work.AppendUser({"m.irf", "alice", "phrase"});
+    work.WriteUser({"m.irf", "alice", "phrase"});
+    work.SaveModel("m", model.data(), model.size());
+    work.AppendText("use_time.log", "line\n");
+    work.ResetUsers();
+    std::vector<uint8_t> back;
+    const bool modelLinked = level == "vox20log" || level.rfind("vox20log/spkmodel", 0) == 0;
+    EXPECT_NE(work.ReadModel(root + "/vox20log/spkmodel/m.irf", &back), modelLinked);
+    EXPECT_TRUE(outside.Unchanged());
+  }
+}
+
+TEST_F(UserFilesTest, TheNamedFolderMayBeALink) {
+  const std::string linked = root + "-sdcard";
+  ASSERT_EQ(symlink(root.c_str(), linked.c_str()), 0);
+  WorkFolder work(linked);
+  work.Prepare();
+  EXPECT_TRUE(work.WriteCount(2));
+  EXPECT_EQ(work.ReadCount(), 2);
+  const std::vector<uint8_t> model = {1, 2, 3};
+  const std::string path = work.SaveModel("m", model.data(), model.size());
+  std::vector<uint8_t> back;
+  EXPECT_TRUE(work.ReadModel(path, &back));
+  unlink(linked.c_str());
+  EXPECT_EQ(Read(root + "/vox20log/usernum.cfg"), "2 \n");
 }
 
 }  // namespace

@@ -22,8 +22,9 @@ int OpenMode(unsigned flags) {
   const bool read = flags & eFileFlag_Read;
   const bool write = flags & eFileFlag_Write;
   int mode = O_RDONLY;
-  if (read && write) mode = O_RDWR | O_CREAT;
-  else if (write) mode = O_WRONLY | O_CREAT;
+  // A file opened for writing is never reached through a link at its own name.
+  if (read && write) mode = O_RDWR | O_CREAT | O_NOFOLLOW;
+  else if (write) mode = O_WRONLY | O_CREAT | O_NOFOLLOW;
   if (flags & eFileFlag_Truncate) mode |= O_TRUNC;
   if (flags & eFileFlag_Append) mode |= O_APPEND;
   return mode | O_CLOEXEC;

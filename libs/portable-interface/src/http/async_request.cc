@@ -179,7 +179,7 @@ class cAsyncHttpRequest : public cHttpRequestImpl<iAsyncHttpRequest, iPollEvent>
       if (count > 0) {
         UpdateTracker(NowMs());
         CountBytes(static_cast<unsigned long long>(count));
-        mptrDecoder->Feed(piece, static_cast<unsigned>(count));
+        FeedDecoder(piece, static_cast<unsigned>(count));
         received += count;
         const int state = mptrDecoder->GetState();
         if ((mlldReceiveLimit > 0 && received >= mlldReceiveLimit) || state == eHttpDecoderState_Done ||

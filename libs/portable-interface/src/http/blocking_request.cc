@@ -87,7 +87,7 @@ class cHttpRequest : public cHttpRequestImpl<iHttpRequest, iPlaceHolder1> {
         lastProgress = NowMs();
         UpdateTracker(lastProgress);
         CountBytes(static_cast<unsigned long long>(received));
-        mptrDecoder->Feed(piece, static_cast<unsigned>(received));
+        FeedDecoder(piece, static_cast<unsigned>(received));
         const int state = mptrDecoder->GetState();
         if (state == eHttpDecoderState_Done || state == eHttpDecoderState_Error || mdPhase == eHttpPhase_Malformed) {
           CloseSocket();

@@ -14,6 +14,9 @@
 namespace nspi {
 namespace {
 
+constexpr int kFirstInterimStatus = 100;
+constexpr int kLastInterimStatus = 199;
+constexpr int kStatusSwitchingProtocols = 101;
 constexpr int kStatusMovedPermanently = 301;
 constexpr int kStatusFound = 302;
 constexpr double kRequestSpeedWeight = 0.04;
@@ -218,6 +221,7 @@ void cHttpRequestCore::OnUpdateTrackerSpeed(unsigned long long speed) {
 void cHttpRequestCore::Reset() {
   CloseSocket();
   mdPhase = eHttpPhase_Idle;
+  mluInterimAnswers = 0;
   mResponseText.Clear();
   mptrRequestStream->Clear();
   mptrDecoder->Reset();
@@ -230,11 +234,37 @@ bool cHttpRequestCore::FollowsRedirect() const {
   return (status == kStatusMovedPermanently || status == kStatusFound) && (mluFlags & eHttpFlag_FollowRedirects);
 }
 
+bool cHttpRequestCore::HoldsInterimAnswer() const {
+  const int status = mptrDecoder->GetStatusCode();
+  const int state = mptrDecoder->GetState();
+  return (state == eHttpDecoderState_Body || state == eHttpDecoderState_Done) && status >= kFirstInterimStatus &&
+         status <= kLastInterimStatus && status != kStatusSwitchingProtocols;
+}
+
+void cHttpRequestCore::FeedDecoder(const char* data, unsigned size) {
+  while (size > 0 && mdPhase != eHttpPhase_Cancelled) {
+    const unsigned used = mptrDecoder->Feed(data, size);
+    if (!HoldsInterimAnswer() || mptrDecoder->GetState() != eHttpDecoderState_Done) return;
+    if (++mluInterimAnswers > kMaxInterimAnswers) {
+      piPrintConsole(eLogLevel_Error, "HTTP ASYNC REQUEST >> (%d)more than %u interim answers.", mFd,
+                     kMaxInterimAnswers);
+      mdPhase = eHttpPhase_Malformed;
+      return;
+    }
+    mptrDecoder->Reset();
+    mptrDecoder->SetRequestMethod(mdMethod);
+    data += used;
+    size -= used;
+  }
+}
+
 // A cancelled exchange takes nothing more from its decoder: the rest of a
 // piece being decoded when a callback cancelled neither reaches the callbacks
 // nor moves the transfer phase on.
 void cHttpRequestCore::OnDecoderState(int state) {
   if (mdPhase == eHttpPhase_Cancelled) return;
+  // An interim answer moves nothing on: the final one follows it.
+  if (HoldsInterimAnswer()) return;
   if (state == eHttpDecoderState_Body) {
     mdPhase = eHttpPhase_HeadRead;
     if (!FollowsRedirect()) ChangeState(eHttpState_Receiving);

@@ -83,12 +83,20 @@ class cHttpRequestCore : public cSpeedTracker {
   void OnUpdateTrackerSpeed(unsigned long long speed) override;
   virtual void Reset();
 
+  // Feeds received bytes to the decoder. An interim answer (1xx other than
+  // 101) is passed over and the decoder starts on the next one: the final
+  // answer is the response. More than kMaxInterimAnswers fail the exchange.
+  void FeedDecoder(const char* data, unsigned size);
+  static constexpr unsigned kMaxInterimAnswers = 16;
+
   // Decoder events, through the adaptor.
   void OnDecoderState(int state);
   void OnDecoderBody(const char* data, unsigned size);
 
  protected:
   bool FollowsRedirect() const;
+  // The decoder holds the head of an interim answer (1xx other than 101).
+  bool HoldsInterimAnswer() const;
   void ChangeState(int state);
   virtual void CloseSocket();
   // Resolves the URL's host and connects a new socket (left blocking) within
@@ -109,6 +117,7 @@ class cHttpRequestCore : public cSpeedTracker {
   iHttpRequest* mpSelf;
   unsigned mluMaxRedirect = 10;
   int mdPhase = eHttpPhase_Idle;
+  unsigned mluInterimAnswers = 0;
   int mFd = -1;
   cStringUTF8 mUrl;
   int mdHttpState = eHttpState_None;

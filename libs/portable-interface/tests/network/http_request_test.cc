@@ -221,6 +221,69 @@ TEST(HttpRequest, ACancelFromABodyCallbackFailsTheExchange) {
   EXPECT_EQ(server.Requests().size(), 2u) << "one request each, no redirect";
 }
 
+// Interim answers (1xx other than 101) are passed over, also when they come
+// byte by byte: the final answer is the response. Too many fail the exchange.
+TEST(HttpRequest, InterimAnswersArePassedOverForTheFinalOne) {
+  const std::string ok = Answer(200, "OK", "final");
+  const std::string proceed = "HTTP/1.1 100 Continue\r\n\r\n";
+  std::string tooMany;
+  for (unsigned i = 0; i <= nspi::cHttpRequestCore::kMaxInterimAnswers; ++i) tooMany += proceed;
+  struct Case {
+    const char* what;
+    Reply reply;
+    bool sent;
+    int status;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"100 then 200", Reply{proceed + ok}, true, 200, "final"},
+      {"100 and 103 with a header, byte by byte",
+       Reply{proceed + "HTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n" + ok, false, 1}, true, 200, "final"},
+      {"as many as are taken", Reply{tooMany.substr(proceed.size()) + ok}, true, 200, "final"},
+      {"one too many", Reply{tooMany + ok}, false, 0, ""},
+      {"only an interim answer", Reply{proceed}, false, 0, ""},
+      {"101 is final", Reply{"HTTP/1.1 101 Switching Protocols\r\n\r\n"}, true, 101, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestServer server([&c](const std::string&, int) { return c.reply; });
+    Exchange post(nspi::eHttpFlag_KeepResponseText, nspi::eHttpMethod_Post, server.Url("/"));
+    post.request->AddForm(false);
+    post.request->AddTextField("a", "b");
+    EXPECT_EQ(post.request->Send(), c.sent);
+    const std::vector<int>& states = post.recorder->states;
+    if (c.sent) {
+      EXPECT_EQ(states, kSucceeded);
+      EXPECT_EQ(post.request->GetStatusCode(), c.status);
+    } else {
+      EXPECT_EQ(std::vector<int>(states.end() - 2, states.end()), kFailed);
+    }
+    EXPECT_EQ(post.recorder->body, c.body);
+  }
+}
+
+// A peer that sends a byte now and then never lets the idle time-out pass;
+// a caller bounds the whole exchange by cancelling from a callback.
+TEST(HttpRequest, ASlowPeerIsEndedByACancelFromTheSpeedCallback) {
+  class CancelAfter : public Recorder {
+   public:
+    void OnHttpSpeedUpdate(iHttpRequest* request, unsigned long long speed) override {
+      Recorder::OnHttpSpeedUpdate(request, speed);
+      if (std::chrono::steady_clock::now() > deadline) request->Cancel();
+    }
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  };
+  TestServer server(
+      [](const std::string&, int) { return Reply{Answer(200, "OK", std::string(1000, 'x')), false, 20}; });
+  Exchange get(0, nspi::eHttpMethod_Get, server.Url("/"), 200);
+  cSmartPtr<CancelAfter> canceller(new CancelAfter());
+  get.request->AddCallback(canceller);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(get.request->Send());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_EQ(std::vector<int>(canceller->states.end() - 2, canceller->states.end()), kFailed);
+}
+
 TEST(HttpRequest, ChunkedAndErrorAnswersAreResponses) {
   TestServer server([](const std::string& request, int) {
     if (request.rfind("GET /chunked", 0) == 0)

@@ -25,6 +25,7 @@ namespace httptest {
 struct Reply {
   std::string bytes;    // sent as they are
   bool stall = false;   // send `bytes`, then hold the connection open until the server stops
+  int dripMs = 0;       // when set, `bytes` go one at a time, this many ms apart, until the server stops
 };
 
 class TestServer {
@@ -79,8 +80,9 @@ class TestServer {
       }
       const Reply reply = script_(request, index);
       for (size_t sent = 0; sent < reply.bytes.size();) {
-        const ssize_t n = send(connection, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
+        const size_t piece = reply.dripMs > 0 ? 1 : reply.bytes.size() - sent;
+        const ssize_t n = send(connection, reply.bytes.data() + sent, piece, MSG_NOSIGNAL);
+        if (n <= 0 || (reply.dripMs > 0 && Pause(reply.dripMs))) break;
         sent += static_cast<size_t>(n);
       }
       if (reply.stall) {
@@ -89,6 +91,12 @@ class TestServer {
       }
       close(connection);
     }
+  }
+
+  // Waits, true when the server is stopping.
+  bool Pause(int ms) {
+    std::unique_lock<std::mutex> guard(lock_);
+    return released_.wait_for(guard, std::chrono::milliseconds(ms), [this] { return stopping_; });
   }
 
   static std::string ReadRequest(int connection) {

@@ -10,6 +10,7 @@
 #include "mapengine/mapengine.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/synthetic_city.h"
+#include "route/route_module.h"
 
 namespace {
 
@@ -28,10 +29,9 @@ const Calls kShutDown = {"WRN_Release", "TUR_Release", "M3D_Release", "VIEW_Rele
 class LifecycleTest : public EngineTest {
  protected:
   // What the doubles of the modules not built yet received at start-up.
-  Calls DoubleInitCalls(const std::string& dataVersion) const {
+  Calls DoubleInitCalls() const {
     const std::string& r = root_.path();
     return {"VIEW_Init",
-            "ROUTE_Init(" + r + "," + dataVersion + ")",
             "ICON_Init(" + r + ",0)",
             "M3D_Init(" + r + ",0)",
             "RTIC_Init(" + r + ")",
@@ -62,7 +62,8 @@ TEST_F(LifecycleTest, FullStartUpAndShutDownTwiceInOneProcess) {
     mektest::Reset();
     EXPECT_EQ(MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str()), 1);
     EXPECT_EQ(mektest::CoreCalls(), kStartUp) << "round " << round;
-    EXPECT_EQ(InitCallsOf(mektest::Calls()), DoubleInitCalls("7")) << "round " << round;
+    EXPECT_EQ(InitCallsOf(mektest::Calls()), DoubleInitCalls()) << "round " << round;
+    EXPECT_EQ(route::Module()->dataVersion, 7);  // route planning gets the version
     EXPECT_TRUE(COMM_HasContext());
     EXPECT_STREQ(COMM_GetMapDataRoot(), root_.path().c_str());
     EXPECT_EQ(std::string(COMM_GetLogPath()), user_ + "MapEngine.log");
@@ -93,7 +94,8 @@ TEST_F(LifecycleTest, GuidanceStartsFromThePositioningAnswerUnchanged) {
 TEST_F(LifecycleTest, MissingOrShortMapDatStartsWithDataVersionZero) {
   // Missing: the engine still starts and route planning gets version 0.
   EXPECT_EQ(MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str()), 1);
-  EXPECT_EQ(InitCallsOf(mektest::Calls()), DoubleInitCalls("0"));
+  EXPECT_EQ(InitCallsOf(mektest::Calls()), DoubleInitCalls());
+  EXPECT_EQ(route::Module()->dataVersion, 0);  // route planning gets the version
   tagMEKDATAINFO info{};
   EXPECT_EQ(MEK_GetVersion(root_.path().c_str(), &info), 0);
   MEK_Release();
@@ -106,7 +108,8 @@ TEST_F(LifecycleTest, MissingOrShortMapDatStartsWithDataVersionZero) {
   root_.Write("dbdata/china/map.dat", bytes);
   mektest::Reset();
   MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str());
-  EXPECT_EQ(InitCallsOf(mektest::Calls()), DoubleInitCalls("0"));
+  EXPECT_EQ(InitCallsOf(mektest::Calls()), DoubleInitCalls());
+  EXPECT_EQ(route::Module()->dataVersion, 0);  // route planning gets the version
   std::memset(&info, 0x55, sizeof info);
   EXPECT_EQ(MEK_GetVersion(root_.path().c_str(), &info), 0);
   EXPECT_EQ(info.dataVersion.first, 0);

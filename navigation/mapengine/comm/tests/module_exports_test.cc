@@ -92,7 +92,7 @@ TEST_F(ModuleExportsTest, SimulationStartAndEnd) {
   MEK_SetParam(21, 0);
   mektest::ClearCalls();
   EXPECT_EQ(MEK_StartSimulate(), 1);
-  EXPECT_EQ(mektest::Calls(), (Calls{"ROUTE_GetParam(21)", "GUIDE_ResetGuideState",
+  EXPECT_EQ(mektest::Calls(), (Calls{"GUIDE_ResetGuideState",
                                      "GUIDE_GetSimulateRoute", "SIM_StartSimulate(42)"}));
   mektest::ClearCalls();
   mektest::GuideResetResult() = 0;

@@ -53,3 +53,24 @@ MEK_API int32_t MEK_ConvAdaCodeOri2L(int32_t code);
 // The POI data version of an admin code; 1, or 0 when the index is closed
 // or the area's file is missing.
 MEK_API int MEK_GetDataVerByAdaCode(int32_t code, tagMEKVERSION* version);
+// Searches POIs as the request says (kind, category, area, keyword, ...),
+// handing each area's batch of records to result while it runs; the
+// records are valid only during the call, which may stop the search with
+// MEK_SetParam(72, 1). The number of POIs found.
+MEK_API int MEK_SearchPOI(tagMEKSEARCHCOND cond, MEKSearchResult result);
+// How a keyword matches a name: the score, *mask the matched units of the
+// name; 0 while the index is not open. Arguments: (kind, name, keyword, mask).
+MEK_API int32_t MEK_GetKeywordMatchInfo(int type, const char* name, const char* keyword, int32_t* mask);
+// The characters that can follow a name keyword (kind 0) in the names of a
+// city, most frequent first: the number of matching names (-1 for an area
+// without a city part); *count and *list the list, valid until the next
+// search. A search on the same keyword that follows scans only those names.
+MEK_API int32_t MEK_GetNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKNEXTCHAR** list);
+// Provinces and cities (and the whole country, nationwide) whose names hold
+// the keyword in order (kind 2: whose initials hold the letters), best
+// first, within the request's province: the count, *list the engine's list
+// of at most 48 items, valid until the next list.
+MEK_API int MEK_SearchAdareaInfo(tagMEKSEARCHCOND cond, const tagMEKADAREAITEM** list);
+// The characters that can follow the keyword in those names, most frequent
+// first (kind 2: the letters A to Z in order): the number of matching areas.
+MEK_API int32_t MEK_GetAdareaNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKNEXTCHAR** list);

@@ -227,8 +227,10 @@ bool ReadMeshIndex(const MapModule& m, int level, std::FILE* index, int32_t mesh
   in.i32le(&first);
   in.i32le(&second);
   in.copy(out->folder, kFolderBytes);
-  out->blockPosition = first - m.files.offsetBias;
-  out->secondPosition = second - m.files.offsetBias;
+  // Wraps as the device's 32-bit words do: a position that lands outside the
+  // block file is refused when the block is read.
+  out->blockPosition = static_cast<int32_t>(static_cast<uint32_t>(first) - static_cast<uint32_t>(m.files.offsetBias));
+  out->secondPosition = static_cast<int32_t>(static_cast<uint32_t>(second) - static_cast<uint32_t>(m.files.offsetBias));
   if (m.params.secondPosition == 1 && second != 0) out->blockPosition = out->secondPosition;
   if (level < 0 || level >= kLevelCount || !OriginFitsMesh(m, level, mesh, *out)) {
     *out = MeshIndexRecord{};

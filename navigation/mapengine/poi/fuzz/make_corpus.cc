@@ -7,22 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "mapwriter/fuzz_seed.h"
 #include "mapwriter/poi_data.h"
 
-namespace {
-
-bool WriteSeed(const std::string& path, uint8_t mode, const std::vector<uint8_t>& body) {
-  std::vector<uint8_t> seed{mode};
-  seed.insert(seed.end(), body.begin(), body.end());
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr || std::fwrite(seed.data(), 1, seed.size(), f) != seed.size() || std::fclose(f) != 0) {
-    std::perror(path.c_str());
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
+using mapwriter::WriteFuzzSeed;
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -35,31 +23,32 @@ int main(int argc, char** argv) {
   const size_t cellTable = size_t(index[120]) | size_t(index[121]) << 8 | size_t(index[122]) << 16 |
                            size_t(index[123]) << 24;
   index.resize(cellTable);
-  const bool ok = WriteSeed(dir + "/index.bin", 0, index) &&
-                  WriteSeed(dir + "/dictionary.bin", 1, mapwriter::BuildPoiDictionary(set)) &&
-                  WriteSeed(dir + "/area_layout0.bin", 2, mapwriter::BuildPoiAreaFile(set));
+  const bool ok = WriteFuzzSeed(dir + "/index.bin", 0, index) &&
+                  WriteFuzzSeed(dir + "/dictionary.bin", 1, mapwriter::BuildPoiDictionary(set)) &&
+                  WriteFuzzSeed(dir + "/area_layout0.bin", 2, mapwriter::BuildPoiAreaFile(set));
   set.charPairs = {{"徐", "汇"}};
   set.phrasePairs = {{"人民广场", "南京路"}, {"新天地", ""}};
-  bool split = WriteSeed(dir + "/dictionary_pairs.bin", 1, mapwriter::BuildPoiDictionary(set));
+  bool split = WriteFuzzSeed(dir + "/dictionary_pairs.bin", 1, mapwriter::BuildPoiDictionary(set));
   set.provinceValues = {{31, 7}, {11, 8}};
   set.cityValues = {{310100, 70}};
-  split = split && WriteSeed(dir + "/area_values.bin", 6, mapwriter::BuildPoiExtAdarea(set)) &&
-               WriteSeed(dir + "/area_values_cities.bin", 7, mapwriter::BuildPoiExtAdarea(set));
+  split = split && WriteFuzzSeed(dir + "/area_values.bin", 6, mapwriter::BuildPoiExtAdarea(set)) &&
+               WriteFuzzSeed(dir + "/area_values_cities.bin", 7, mapwriter::BuildPoiExtAdarea(set));
   for (uint8_t layout : {2, 3}) {
     set.dataLayout = layout;
     const std::string name = dir + "/area_layout" + std::to_string(layout) + ".bin";
-    split = split && WriteSeed(name, static_cast<uint8_t>(2 + layout), mapwriter::BuildPoiAreaFiles(set).begin()->second);
+    split = split &&
+            WriteFuzzSeed(name, static_cast<uint8_t>(2 + layout), mapwriter::BuildPoiAreaFiles(set).begin()->second);
   }
   const std::string keywordSeed = std::string("\x07") + "Main RD" + "main road east";
-  split = split && WriteSeed(dir + "/keyword.bin", 8, std::vector<uint8_t>(keywordSeed.begin(), keywordSeed.end()));
+  split = split && WriteFuzzSeed(dir + "/keyword.bin", 8, std::vector<uint8_t>(keywordSeed.begin(), keywordSeed.end()));
   mapwriter::PoiDataSet user = mapwriter::SyntheticUserPoiSet();
   std::vector<uint8_t> userIndex = mapwriter::BuildPoiIndexFile(user);
   userIndex.resize(size_t(userIndex[120]) | size_t(userIndex[121]) << 8 | size_t(userIndex[122]) << 16 |
                    size_t(userIndex[123]) << 24);
-  bool users = WriteSeed(dir + "/user_index.bin", 9, userIndex) &&
-               WriteSeed(dir + "/user_area.bin", 10, mapwriter::BuildPoiAreaFile(user));
+  bool users = WriteFuzzSeed(dir + "/user_index.bin", 9, userIndex) &&
+               WriteFuzzSeed(dir + "/user_area.bin", 10, mapwriter::BuildPoiAreaFile(user));
   mapwriter::PoiDataSet roads = mapwriter::SyntheticPoiSet();
   roads.areas[0].roads = {{"南京路", {{1, 0, 1, 5, 121470000, 31230000}}}, {"淮海路", {{0, 0, 1, 5, 121470000, 31230000}}}};
-  users = users && WriteSeed(dir + "/area_roads.bin", 2, mapwriter::BuildPoiAreaFile(roads));
+  users = users && WriteFuzzSeed(dir + "/area_roads.bin", 2, mapwriter::BuildPoiAreaFile(roads));
   return ok && split && users ? 0 : 1;
 }

@@ -6,7 +6,9 @@
 #include "modules/poi.h"
 #include "poi/adarea.h"
 #include "poi/area_file.h"
+#include "poi/keyword.h"
 #include "poi/poi_state.h"
+#include "poi/search.h"
 
 MEK_API int MEK_GetTextByIndex(const uint16_t* numbers, int count, char* out, int len) try {
   return static_cast<int>(POI_GetTextByIndex(numbers, count, out, len));
@@ -120,6 +122,36 @@ MEK_API int32_t MEK_ConvAdaCodeOri2L(int32_t code) { return POI_ConvAdaCodeOri2L
 
 MEK_API int MEK_GetDataVerByAdaCode(int32_t code, tagMEKVERSION* version) try {
   return POI_GetDataVerByAdaCode(code, version);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_SearchPOI(tagMEKSEARCHCOND cond, MEKSearchResult result) try {
+  return POI_SearchPOI(poi::RequestFromCondition(cond, result));
+} catch (...) {
+  return 0;
+}
+
+MEK_API int32_t MEK_GetKeywordMatchInfo(int type, const char* name, const char* keyword, int32_t* mask) try {
+  return POI_GetKeywordMatchInfo(type, name, keyword, mask);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int32_t MEK_GetNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKNEXTCHAR** list) try {
+  return POI_GetNextCharSet(poi::RequestFromCondition(cond, nullptr), count, list);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_SearchAdareaInfo(tagMEKSEARCHCOND cond, const tagMEKADAREAITEM** list) try {
+  return POI_SearchAdareas(poi::RequestFromCondition(cond, nullptr), list);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int32_t MEK_GetAdareaNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKNEXTCHAR** list) try {
+  return POI_AdareaNextCharSet(poi::RequestFromCondition(cond, nullptr), count, list);
 } catch (...) {
   return 0;
 }

@@ -3,15 +3,37 @@
 // user-data lock, so a merge from another thread cannot disturb an upload.
 #pragma once
 
+#include <memory>
+#include <mutex>
+
 #include "pi/Runtime.h"
 
 namespace nslog {
+
+// Lets the facade end an upload from its own thread, whatever the peer does:
+// the upload watches its socket through a copy of the descriptor, which an
+// abort shuts down, waking a transfer blocked on it.
+class LogUploadCancel {
+ public:
+  ~LogUploadCancel() { Unwatch(); }
+  void Abort();
+  bool Aborted() const;
+  // Watches the socket of the running transfer; false (nothing watched) once aborted.
+  bool Watch(int socket);
+  void Unwatch();
+
+ private:
+  mutable std::mutex mLock;
+  bool mbAborted = false;
+  int mWatched = -1;
+};
 
 struct LogUploadJob {
   nspi::cStringUTF8 logFolder;
   nspi::cStringUTF8 sendingFolder;
   nspi::cStringUTF8 reportUrl;
   nspi::cSmartPtr<nspi::iTable> userData;
+  std::shared_ptr<LogUploadCancel> cancel;
 };
 
 enum LogUploadResult {
@@ -21,7 +43,9 @@ enum LogUploadResult {
 
 // Gzips each of the two newest log files over 10,239 bytes into the sending
 // folder and posts them (the others as they are) as one multipart form to
-// the report URL, the user data as the URL's query, with a 5000 ms time-out.
+// the report URL, the user data as the URL's query, with a 5000 ms idle
+// time-out and a bound on the whole upload (see http_report.h); the job's
+// cancel ends it early.
 LogUploadResult logUploadReports(const LogUploadJob& job);
 
 }  // namespace nslog

@@ -12,6 +12,7 @@
 #include "navi/mek_poi_records.h"
 #include "poi/adarea.h"
 #include "poi/area_file.h"
+#include "poi/candidates.h"
 #include "poi/index_file.h"
 
 namespace poi {
@@ -19,6 +20,9 @@ namespace poi {
 constexpr size_t kMaxRootChars = 259;
 constexpr size_t kAreaIndexEntries = 512;
 constexpr size_t kAreaListEntries = 48;
+// Candidates a search core holds, and records of one delivered batch.
+constexpr size_t kSearchCandidates = 1024;
+constexpr size_t kSearchResults = 512;
 constexpr int32_t kMaxAreaBlocks = 6000;
 constexpr int32_t kMaxAreaPois = 800000;
 constexpr int32_t kMaxAreaNameBytes = 7340032;
@@ -78,6 +82,13 @@ struct PoiIndexState {
   // Simplified GBK names of the admin records (at most 32 bytes), built on
   // the first lookup that needs them.
   std::vector<std::string> simplifiedNames;
+  // The search's candidates and the batch of records it hands out.
+  std::vector<Candidate> candidates = std::vector<Candidate>(kSearchCandidates);
+  std::vector<tagMEKPOI> results = std::vector<tagMEKPOI>(kSearchResults);
+  int32_t resultCount = 0;
+  // The next-character run: counts by character number and the list.
+  std::vector<uint32_t> nextCounts;
+  std::vector<tagMEKNEXTCHAR> nextList;
 
   char separator = '/';
   std::string root;

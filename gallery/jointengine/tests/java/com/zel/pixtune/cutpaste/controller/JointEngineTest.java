@@ -4,6 +4,9 @@ import android.graphics.Bitmap;
 import android.graphics.Rect;
 import handset.test.Expect;
 import handset.test.PhotoFixture;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
 
 /** The photo joint natives in a real JVM, on hybrid photos under the test root. */
 public final class JointEngineTest {
@@ -26,6 +29,7 @@ public final class JointEngineTest {
         sizes(engine, handle);
         images(engine, handle);
         rectangleAndSave(engine, handle);
+        neverThroughALink(engine, handle);
         secondThread(engine, handle);
 
         Expect.isTrue(engine.nativeFinalize(handle), "finalize");
@@ -107,6 +111,40 @@ public final class JointEngineTest {
         Expect.isTrue(size != null, "saved joint image decodes");
         Expect.equal(160, size[0], "joint width");
         Expect.equal(120, size[1], "joint height");
+    }
+
+    /**
+     * A link standing where the photo goes is replaced by the photo, never
+     * written through; a ".." below a link is refused; the folder the caller
+     * names may itself be a link.
+     */
+    private static void neverThroughALink(JointEngine engine, long handle) throws Exception {
+        Path root = Paths.get(System.getenv("HANDSET_ROOT"));
+        Path outside = Files.createTempDirectory("joint_outside");
+        Path kept = Files.write(outside.resolve("kept.jpg"), new byte[] {1, 2, 3});
+        Path pictures = root.resolve("sdcard/Pictures");
+        Files.createSymbolicLink(pictures.resolve("linked.jpg"), kept);
+        Files.createSymbolicLink(pictures.resolve("away"), outside);
+        Files.createSymbolicLink(root.resolve("sdcard/Album"), pictures);
+
+        Expect.isTrue(engine.nativeSaveJointImage(handle, "/sdcard/Pictures/linked.jpg", 80, 60, 240, 180),
+                      "saved in place of a link");
+        Expect.isTrue(!Files.isSymbolicLink(pictures.resolve("linked.jpg")), "the link was replaced");
+        Expect.isTrue(!engine.nativeSaveJointImage(handle, "/sdcard/Pictures/away/../kept.jpg", 80, 60, 240, 180),
+                      "a dot-dot below a link");
+        Expect.isTrue(java.util.Arrays.equals(new byte[] {1, 2, 3}, Files.readAllBytes(kept)), "outside untouched");
+        try (java.util.stream.Stream<Path> listed = Files.list(outside)) {
+            Expect.equal(1L, listed.count(), "nothing new outside");
+        }
+        Expect.isTrue(engine.nativeSaveJointImage(handle, "/sdcard/Album/through.jpg", 80, 60, 240, 180),
+                      "saved in a linked folder the caller names");
+        Expect.isTrue(PhotoFixture.decodeJpeg("/sdcard/Pictures/through.jpg") != null, "saved photo decodes");
+        try (java.util.stream.Stream<Path> listed = Files.list(pictures)) {
+            Expect.isTrue(listed.noneMatch(p -> p.getFileName().toString().matches(".*\\.jpg\\.[A-Za-z0-9]{6}")),
+                          "no temporary left");
+        }
+        Files.delete(kept);
+        Files.delete(outside);
     }
 
     private static void secondThread(JointEngine engine, long handle) throws Exception {

@@ -1,0 +1,292 @@
+// POI search over a generated city of 200,000 POIs (names of three to eight
+// characters drawn from the synthetic set's characters, 100 blocks of 2,000
+// POIs on a 10 x 10 grid over 2 x 2 mesh cells). References, over the same
+// names and points: SQLite with an FTS5 trigram table queried with the
+// in-order pattern LIKE '%a%b%' (a search: the matching names; a keystroke:
+// the matching names and the character after the match counted), and an
+// R*Tree range query for the search around a point. Each iteration takes
+// fresh keywords or points. Before timing, the match counts of the engine and
+// SQLite are compared for every keyword.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "benchratio/benchratio.h"
+#include "comm/geometry.h"
+#include "mapengine/mapengine_poi.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/formats.h"
+#include "mapwriter/poi_data.h"
+#include "modules/poi.h"
+
+namespace {
+
+constexpr int kBlocksPerSide = 10, kPoisPerBlock = 2000;
+constexpr int32_t kWest = 121380000, kNorth = 31290000;
+constexpr int32_t kBlockStepX = 24000, kBlockStepY = 16000;
+constexpr int kQueries = 20;
+constexpr int32_t kAdmin = 310100;
+constexpr int32_t kRadius = 80;  // about 250 POIs around a POI, under one batch
+
+struct City {
+  mapwriter::PoiDataSet set;
+  std::vector<std::string> names;  // UTF-8, by POI number
+  std::vector<std::pair<int32_t, int32_t>> points;
+  std::vector<std::string> alphabet;
+};
+
+City MakeCity() {
+  City c;
+  c.set = mapwriter::SyntheticPoiSet();
+  for (const auto& [ch, info] : c.set.chars)
+    if (!info.syllable.empty()) c.alphabet.push_back(ch);
+  std::mt19937 rng(7);
+  std::vector<mapwriter::PoiBlock> blocks;
+  for (int b = 0; b < kBlocksPerSide * kBlocksPerSide; ++b) {
+    mapwriter::PoiBlock block{kWest + (b % kBlocksPerSide) * kBlockStepX, kNorth - (b / kBlocksPerSide) * kBlockStepY, {}};
+    for (int i = 0; i < kPoisPerBlock; ++i) {
+      mapwriter::PoiEntry e;
+      const int length = 3 + static_cast<int>(rng() % 6);
+      for (int k = 0; k < length; ++k) e.name += c.alphabet[rng() % c.alphabet.size()];
+      e.category6 = 10100;
+      e.category4 = 101;
+      e.dx = static_cast<int16_t>(rng() % 1500);
+      e.dy = static_cast<int16_t>(rng() % 1500);
+      c.names.push_back(e.name);
+      c.points.emplace_back(block.baseX + 4 * e.dx, block.baseY - 3 * e.dy);
+      block.pois.push_back(e);
+    }
+    blocks.push_back(block);
+  }
+  c.set.areas[0].blocks = blocks;
+  c.set.cells.clear();
+  for (const auto& block : blocks) {
+    const uint32_t column = static_cast<uint32_t>((block.baseX - 72000000) / 125000 + 1);
+    const uint32_t row = static_cast<uint32_t>((56000000 - block.baseY) / 83333);
+    c.set.cells[row * 576 + column] = {{kAdmin + 4, kPoisPerBlock}};
+  }
+  return c;
+}
+
+class Fixture {
+ public:
+  Fixture() : city_(MakeCity()) {
+    mapwriter::WritePoiData(root_, city_.set);
+    if (POI_Init(root_.path().c_str(), nullptr, 0, 0, -1) != 1) std::abort();
+    sqlite3_open(":memory:", &db_);
+    sqlite3_exec(db_, "CREATE TABLE names(name TEXT);"
+                      "CREATE VIRTUAL TABLE places USING rtree_i32(id, minX, maxX, minY, maxY);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* name = nullptr;
+    sqlite3_stmt* place = nullptr;
+    sqlite3_prepare_v2(db_, "INSERT INTO names(rowid, name) VALUES(?, ?)", -1, &name, nullptr);
+    sqlite3_prepare_v2(db_, "INSERT INTO places VALUES(?, ?, ?, ?, ?)", -1, &place, nullptr);
+    for (size_t i = 0; i < city_.names.size(); ++i) {
+      sqlite3_bind_int64(name, 1, int64_t(i));
+      sqlite3_bind_text(name, 2, city_.names[i].c_str(), -1, SQLITE_STATIC);
+      sqlite3_step(name);
+      sqlite3_reset(name);
+      sqlite3_bind_int64(place, 1, int64_t(i));
+      for (int k = 0; k < 2; ++k) sqlite3_bind_int(place, 2 + k, city_.points[i].first);
+      for (int k = 0; k < 2; ++k) sqlite3_bind_int(place, 4 + k, city_.points[i].second);
+      sqlite3_step(place);
+      sqlite3_reset(place);
+    }
+    sqlite3_finalize(name);
+    sqlite3_finalize(place);
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db_, "SELECT name FROM names WHERE name LIKE ?", -1, &like_, nullptr);
+    sqlite3_prepare_v2(db_, "SELECT id FROM places WHERE minX >= ? AND maxX <= ? AND minY >= ? AND maxY <= ?", -1,
+                       &box_, nullptr);
+  }
+  ~Fixture() {
+    sqlite3_finalize(like_);
+    sqlite3_finalize(box_);
+    sqlite3_close(db_);
+    POI_Uninit();
+  }
+
+  // Keywords of two or three characters, each taken from a name.
+  std::vector<std::string> Keywords(unsigned seed) const {
+    std::mt19937 rng(seed);
+    std::vector<std::string> out;
+    for (int q = 0; q < kQueries; ++q) {
+      const std::vector<std::string> chars = mapwriter::Utf8Chars(city_.names[rng() % city_.names.size()]);
+      std::string keyword;
+      for (size_t k = 0, n = 2 + rng() % 2; k < n; ++k) keyword += chars[k * 2 % chars.size()];
+      out.push_back(keyword);
+    }
+    return out;
+  }
+  std::vector<std::pair<int32_t, int32_t>> Points(unsigned seed) const {
+    std::mt19937 rng(seed);
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (int q = 0; q < kQueries; ++q) out.push_back(city_.points[rng() % city_.points.size()]);
+    return out;
+  }
+
+  int SqliteMatches(const std::string& keyword, std::map<std::string, int>* next) {
+    std::string pattern = "%";
+    const std::vector<std::string> key = mapwriter::Utf8Chars(keyword);
+    for (const std::string& ch : key) pattern += ch + "%";
+    sqlite3_bind_text(like_, 1, pattern.c_str(), -1, SQLITE_TRANSIENT);
+    int n = 0;
+    while (sqlite3_step(like_) == SQLITE_ROW) {
+      ++n;
+      if (!next) continue;
+      const std::vector<std::string> chars =
+          mapwriter::Utf8Chars(reinterpret_cast<const char*>(sqlite3_column_text(like_, 0)));
+      size_t at = 0, k = 0;
+      for (; at < chars.size() && k < key.size(); ++at)
+        if (chars[at] == key[k]) ++k;
+      if (at < chars.size()) ++(*next)[chars[at]];
+    }
+    sqlite3_reset(like_);
+    return n;
+  }
+  int SqliteBox(int32_t x, int32_t y) {
+    const int32_t halfX = static_cast<int32_t>(kRadius * 16.835742), halfY = static_cast<int32_t>(kRadius * 8.983148);
+    sqlite3_bind_int(box_, 1, x - halfX);
+    sqlite3_bind_int(box_, 2, x + halfX);
+    sqlite3_bind_int(box_, 3, y - halfY);
+    sqlite3_bind_int(box_, 4, y + halfY);
+    int n = 0;
+    while (sqlite3_step(box_) == SQLITE_ROW) {
+      const size_t id = static_cast<size_t>(sqlite3_column_int64(box_, 0));
+      n += COMM_CalcDistance(x, y, city_.points[id].first, city_.points[id].second) <= kRadius ? 1 : 0;
+    }
+    sqlite3_reset(box_);
+    return n;
+  }
+
+ private:
+  mapwriter::DataRoot root_;
+  City city_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* like_ = nullptr;
+  sqlite3_stmt* box_ = nullptr;
+};
+
+Fixture& Shared() {
+  static Fixture fixture;
+  return fixture;
+}
+
+int32_t Ignore(const tagMEKPOI*, int32_t) { return 0; }
+
+int EngineSearch(const std::string& utf8) {
+  const std::string keyword = mapwriter::Gbk(utf8);
+  tagMEKSEARCHCOND cond{};
+  cond.adminCode = kAdmin;
+  cond.keyword = keyword.c_str();
+  return MEK_SearchPOI(cond, Ignore);
+}
+
+int EngineNextChars(const std::string& utf8) {
+  const std::string keyword = mapwriter::Gbk(utf8);
+  tagMEKSEARCHCOND cond{};
+  cond.adminCode = kAdmin;
+  cond.keyword = keyword.c_str();
+  int32_t count = 0;
+  const tagMEKNEXTCHAR* list = nullptr;
+  return MEK_GetNextCharSet(cond, &count, &list);
+}
+
+int EngineAround(int32_t x, int32_t y) {
+  tagMEKSEARCHCOND cond{};
+  cond.kind = 4;
+  cond.radius = kRadius;
+  cond.x = x;
+  cond.y = y;
+  return MEK_SearchPOI(cond, Ignore);
+}
+
+// Each keystroke of a keyword, one character after another.
+std::vector<std::string> Keystrokes(const std::string& keyword) {
+  std::vector<std::string> out;
+  std::string typed;
+  for (const std::string& ch : mapwriter::Utf8Chars(keyword)) out.push_back(typed += ch);
+  return out;
+}
+
+void Verify() {
+  Fixture& f = Shared();
+  int bad = 0;
+  for (const std::string& k : f.Keywords(99)) {
+    const int ours = EngineSearch(k), theirs = f.SqliteMatches(k, nullptr);
+    if (ours != theirs) std::printf("search %s: %d, SQLite %d\n", k.c_str(), ours, theirs);
+    bad += ours != theirs;
+  }
+  for (const auto& [x, y] : f.Points(99)) {
+    const int ours = EngineAround(x, y), theirs = f.SqliteBox(x, y);
+    if (ours != theirs) std::printf("around %d %d: %d, SQLite %d\n", x, y, ours, theirs);
+    bad += ours != theirs;
+  }
+  std::printf("check: %d of %d queries disagree with SQLite\n", bad, 2 * kQueries);
+  if (bad != 0) std::exit(1);
+}
+
+// Times query over each of an iteration's fresh inputs.
+template <class Inputs, class Query>
+void Run(benchmark::State& state, Inputs inputs, Query query) {
+  unsigned seed = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto batch = inputs(seed++);
+    state.ResumeTiming();
+    for (const auto& input : batch) query(input);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kQueries);
+}
+std::vector<std::string> Keywords(unsigned seed) { return Shared().Keywords(seed); }
+std::vector<std::pair<int32_t, int32_t>> Points(unsigned seed) { return Shared().Points(seed); }
+
+void BM_Search(benchmark::State& state) {
+  Run(state, Keywords, [](const std::string& k) { benchmark::DoNotOptimize(EngineSearch(k)); });
+}
+void BM_SqliteSearch(benchmark::State& state) {
+  Run(state, Keywords, [](const std::string& k) { benchmark::DoNotOptimize(Shared().SqliteMatches(k, nullptr)); });
+}
+void BM_Keystrokes(benchmark::State& state) {
+  Run(state, Keywords, [](const std::string& k) {
+    for (const std::string& typed : Keystrokes(k)) benchmark::DoNotOptimize(EngineNextChars(typed));
+  });
+}
+void BM_SqliteKeystrokes(benchmark::State& state) {
+  Run(state, Keywords, [](const std::string& k) {
+    for (const std::string& typed : Keystrokes(k)) {
+      std::map<std::string, int> next;
+      benchmark::DoNotOptimize(Shared().SqliteMatches(typed, &next));
+    }
+  });
+}
+void BM_Around(benchmark::State& state) {
+  Run(state, Points, [](const std::pair<int32_t, int32_t>& p) { benchmark::DoNotOptimize(EngineAround(p.first, p.second)); });
+}
+void BM_RtreeAround(benchmark::State& state) {
+  Run(state, Points, [](const std::pair<int32_t, int32_t>& p) { benchmark::DoNotOptimize(Shared().SqliteBox(p.first, p.second)); });
+}
+
+BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keystrokes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteKeystrokes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Around)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RtreeAround)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Verify();
+  return benchratio::Main(argc, argv,
+                          {{"BM_Search", "BM_SqliteSearch"},
+                           {"BM_Keystrokes", "BM_SqliteKeystrokes"},
+                           {"BM_Around", "BM_RtreeAround"}});
+}

@@ -1,0 +1,77 @@
+// POI search: the request the cores share, the entry that checks it, the
+// area walk, the per-area dispatch and the result record builder. Every
+// search runs on its caller's thread; records handed to the result callback
+// live in the index state and are valid only during the callback.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "navi/mek_poi_records.h"
+
+namespace poi {
+
+enum SearchKind : int {
+  kKindName = 0,
+  kKindCategory = 1,
+  kKindInitials = 2,
+  kKindPhone = 3,
+  kKindAround = 4,
+  kKindAddress = 5,
+  kKindDecide = 7,
+  kKindMeshList = 9,
+  kKindAroundKeyword = 10,
+};
+// Keywords of this many bytes or more are refused.
+constexpr size_t kKeywordBytes = 128;
+
+struct SearchRequest {
+  int32_t kind = 0;  // low 16 bits the kind, high 16 bits the sub-kind
+  int32_t category = 0;
+  int32_t admin = 0;
+  int32_t radius = 0;
+  int32_t keywordType = 0;
+  int32_t x = 0, y = 0;
+  std::string keyword;  // GBK (or single-byte) text, no terminator
+  int32_t meshCount = 0;
+  const void* meshList = nullptr;
+  MEKSearchProgress progress = nullptr;
+  MEKSearchResult result = nullptr;
+
+  int kindLow() const { return static_cast<int16_t>(kind & 0xFFFF); }
+  void setKindLow(int k) { kind = static_cast<int32_t>((static_cast<uint32_t>(kind) & 0xFFFF0000u) | (k & 0xFFFF)); }
+  bool hasPoint() const { return x > 0 && y > 0; }
+};
+
+// The five whole provinces searched as their one city (110000 -> 110100).
+void RaiseWholeProvince(SearchRequest* r);
+// Rewrites the keyword for the search (type decision, widening, character
+// substitution) and resolves the kinds that depend on it.
+void PrepareKeyword(const struct PoiIndexState& s, SearchRequest* r);
+
+SearchRequest RequestFromCondition(const tagMEKSEARCHCOND& cond, MEKSearchResult result);
+
+}  // namespace poi
+
+// The checked search over the main data: the number of POIs found, 0 on
+// error or when nothing was found.
+int32_t POI_SearchPOI(const poi::SearchRequest& request);
+// Prepares the keyword and walks the areas the request covers.
+int32_t POI_SearchAllAreas(poi::SearchRequest request);
+// The core of the request's kind over the one area of its admin code.
+int32_t POI_SearchOneArea(const poi::SearchRequest& request);
+// The characters that can follow the keyword in the names of the
+// request's city: the number of names that match (-1 for an area without a
+// city part), *count and *list the list, owned by the index state.
+int32_t POI_GetNextCharSet(const poi::SearchRequest& request, int32_t* count, const tagMEKNEXTCHAR** list);
+// The provinces and cities (and the whole country) whose names (kind 2:
+// initials) hold the keyword, best first, limited to the request's province;
+// the count, *out the module's area list (at most 48 items).
+int POI_SearchAdareas(const poi::SearchRequest& request, const tagMEKADAREAITEM** out);
+// The characters (kind 2: the 26 letters) that follow the keyword in those
+// names: the number of matching areas; the list is the module's.
+int32_t POI_AdareaNextCharSet(const poi::SearchRequest& request, int32_t* count, const tagMEKNEXTCHAR** list);
+// Appends records for the first count candidates of the index state to its
+// result buffer (keyword length in characters); 1, or 0 when the index or
+// its data file is not open.
+int POI_BuildResultRecords(int keywordLength, int count);

@@ -1,0 +1,188 @@
+// Candidates to tagMEKPOI records: name, district, position and second
+// point, category, address and telephone number from the selected area's
+// data, the rank score, and duplicates removed. Every offset read from the
+// data is checked against the area's buffers or the data file's size; a
+// candidate the data cannot place is left out.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "poi/dictionary.h"
+#include "poi/poi_state.h"
+#include "poi/search.h"
+#include "poi/search_cores.h"
+#include "poi/text.h"
+
+namespace poi {
+namespace {
+
+constexpr uint16_t kPenalisedCategory = 1507;
+constexpr int32_t kPenalty = 64;
+constexpr int32_t kPriorityStep = 2000;
+constexpr int32_t kDuplicateUnits = 30;
+constexpr size_t kDistrictBytes = sizeof(tagMEKPOI::district);
+constexpr size_t kNameBytes = sizeof(tagMEKPOI::name);
+constexpr size_t kAddressBytes = sizeof(tagMEKPOI::address);
+
+const BlockDescriptor* BlockOf(const PoiIndexState& s, int32_t poi) {
+  for (const BlockDescriptor& b : s.blocks)
+    if (b.poiCount() > 0 && poi >= b.firstPoi() && int64_t(poi) < int64_t(b.firstPoi()) + b.poiCount()) return &b;
+  return nullptr;
+}
+
+// Text of dictionary numbers into a field of size bytes; in the single-byte
+// coding a text that filled the field ends in three full stops.
+void DecodeField(const PoiIndexState& s, const std::vector<uint16_t>& numbers, char* field, size_t size,
+                 size_t fullAt) {
+  const size_t n = GetTextByIndex(s.dict, s.coding, s.narrow == 1, numbers.data(), numbers.size(), field, size);
+  if (s.coding == Coding::kEnglish && n >= fullAt) std::memcpy(field + size - 4, "...", 4);
+}
+
+bool NameNumbers(const PoiIndexState& s, int32_t offset, int length, std::vector<uint16_t>* out) {
+  if (offset < 0 || length <= 0) return false;
+  if (!s.names.empty()) {
+    *out = NameNumbersAt(s, static_cast<size_t>(offset), static_cast<size_t>(length));
+    return !out->empty();
+  }
+  return ReadNumbers(*s.areaData, static_cast<uint64_t>(s.areaHead.nameOffset) + static_cast<uint64_t>(offset),
+                     static_cast<size_t>(length), out);
+}
+
+void FillDistrict(const PoiIndexState& s, int district, tagMEKPOI* r) {
+  const int32_t area = s.currentArea;
+  r->adminCode = area / 100 * 100;
+  const int province = FindProvince(s, area / 10000);
+  const int city = province < 0 ? -1 : FindChild(s, province, area / 100 % 100);
+  if (city < 0) return;
+  const AdminArea* named = &s.admin.areas[static_cast<size_t>(city)];
+  if (district > 0 && district <= named->childCount) {
+    const size_t k = static_cast<size_t>(named->firstChild) + static_cast<size_t>(district) - 1;
+    if (k < s.admin.areas.size()) {
+      named = &s.admin.areas[k];
+      r->adminCode += named->number;
+    }
+  }
+  GetTextByIndex(s.dict, s.coding, false, named->name.data(), named->name.size(), r->district, kDistrictBytes);
+}
+
+// The score after the name's counted length (and the bar rule).
+int32_t NameScore(const PoiIndexState& s, int32_t candidateScore, int keywordLength, const char* name) {
+  const int32_t nameBytes = static_cast<int32_t>(std::strlen(name));
+  if (s.coding == Coding::kEnglish) return candidateScore - 2 * nameBytes;
+  int32_t counted = nameBytes;
+  const size_t q = FindWideBar(GbkUnits(name));
+  if (q > 0) {
+    const int32_t bar = static_cast<int32_t>(q);
+    if (keywordLength == 0 || candidateScore < 65) {
+      counted = 2 * bar;
+    } else {
+      const int32_t h = nameBytes * 11 / 2;
+      const int32_t t = (candidateScore < kScoreGapped ? kScoreGapped : kScoreAdjacent) - bar - h;
+      if (t <= candidateScore) {
+        candidateScore += h - 11 * bar;
+        counted = 2 * bar;
+      }
+    }
+  }
+  return candidateScore - counted;
+}
+
+bool FillFromRecord(const PoiIndexState& s, const BlockDescriptor& b, int32_t poi, int keywordLength, tagMEKPOI* r) {
+  const uint64_t at = static_cast<uint64_t>(s.areaHead.recordBase) + 2 * static_cast<uint64_t>(s.areaHead.poiCount) +
+                      kPoiRecordBytes * static_cast<uint64_t>(poi);
+  std::vector<PoiRecord> records;
+  if (!ReadPoiRecords(*s.areaData, at, 1, &records) || records.empty()) return false;
+  const PoiRecord& p = records[0];
+  DecodeRelativePoint(b.baseX(), b.baseY(), p.dx, p.dy, &r->x, &r->y);
+  if (p.secondDx != 0 || p.secondDy != 0) {
+    int32_t x2 = 0, y2 = 0;
+    DecodeRelativePoint(b.baseX(), b.baseY(), p.dx + p.secondDx, p.dy + p.secondDy, &x2, &y2);
+    r->secondDx = static_cast<int16_t>(x2 - r->x);
+    r->secondDy = static_cast<int16_t>(y2 - r->y);
+  }
+  r->category = int32_t(p.category4) * 100;
+  if (keywordLength > 0 && p.category4 == kPenalisedCategory) r->score -= kPenalty;
+  r->recordWord = p.extra;
+  // Record bits 27, 26, 25 become flag bits 0, 1, 2.
+  r->flags = static_cast<uint16_t>((p.flags >> 2 & 1) | (p.flags & 2) | (p.flags << 2 & 4));
+  if (s.priority > 0) r->score += kPriorityStep * p.priority;
+  return true;
+}
+
+void FillAddressAndPhone(const PoiIndexState& s, const BlockDescriptor& b, int32_t poi, tagMEKPOI* r) {
+  const PoiFlags f(s.flagWords[static_cast<size_t>(poi)]);
+  int64_t addressUnits = 0, phonesBefore = 0;
+  for (int32_t k = b.firstPoi(); k < poi; ++k) {
+    const PoiFlags before(s.flagWords[static_cast<size_t>(k)]);
+    addressUnits += before.addressLength();
+    phonesBefore += before.hasPhone() ? 1 : 0;
+  }
+  std::vector<uint16_t> numbers;
+  if (f.addressLength() > 0 && b.addressOffset() >= 0 &&
+      ReadNumbers(*s.areaData, static_cast<uint64_t>(b.addressOffset()) + 2 * static_cast<uint64_t>(addressUnits),
+                  static_cast<size_t>(f.addressLength()), &numbers))
+    DecodeField(s, numbers, r->address, kAddressBytes, kAddressBytes - 1);
+  std::vector<uint8_t> raw;
+  if (f.hasPhone() && b.phoneOffset() >= 0 &&
+      s.areaData->ReadAt(static_cast<uint64_t>(b.phoneOffset()) + 4 * static_cast<uint64_t>(phonesBefore), 4, &raw)) {
+    const int32_t phone = static_cast<int32_t>(uint32_t(raw[0]) | uint32_t(raw[1]) << 8 | uint32_t(raw[2]) << 16 |
+                                               uint32_t(raw[3]) << 24);
+    std::snprintf(r->telephone, sizeof r->telephone, "%" PRId32, phone);
+  }
+}
+
+bool SecondPointSet(const tagMEKPOI& r) { return r.secondDx != 0 || r.secondDy != 0; }
+
+// Drops records that repeat an earlier one (same name within 30 units); the
+// kept one takes the content of a dropped twin that has a second point.
+void RemoveDuplicates(std::vector<tagMEKPOI>* records) {
+  std::vector<tagMEKPOI> kept;
+  for (const tagMEKPOI& r : *records) {
+    bool dropped = false;
+    for (tagMEKPOI& k : kept) {
+      if (std::abs(k.x - r.x) <= kDuplicateUnits && std::abs(k.y - r.y) <= kDuplicateUnits &&
+          std::memcmp(k.name, r.name, kNameBytes) == 0) {
+        if (!SecondPointSet(k) && SecondPointSet(r)) k = r;
+        dropped = true;
+        break;
+      }
+    }
+    if (!dropped) kept.push_back(r);
+  }
+  records->swap(kept);
+}
+
+}  // namespace
+}  // namespace poi
+
+int POI_BuildResultRecords(int keywordLength, int count) {
+  using namespace poi;
+  PoiIndexState* sp = PoiIndex();
+  if (!sp || !sp->open || !sp->areaData) return 0;
+  PoiIndexState& s = *sp;
+  const int room = static_cast<int>(kSearchResults) - s.resultCount;
+  if (room <= 0) return 1;
+  if (count > room) count = room;
+  std::vector<tagMEKPOI> built;
+  std::vector<uint16_t> numbers;
+  for (int k = 0; k < count; ++k) {
+    const Candidate& c = s.candidates[static_cast<size_t>(k)];
+    if (c.poiNumber < 0 || static_cast<size_t>(c.poiNumber) >= s.flagWords.size()) continue;
+    const BlockDescriptor* block = BlockOf(s, c.poiNumber);
+    const PoiFlags f(s.flagWords[static_cast<size_t>(c.poiNumber)]);
+    if (!block || !NameNumbers(s, c.nameOffset, f.nameLength(), &numbers)) continue;
+    tagMEKPOI r{};
+    r.poiNumber = c.poiNumber;
+    FillDistrict(s, f.district(), &r);
+    DecodeField(s, numbers, r.name, kNameBytes, (kNameBytes * 2 - 3) / 2 + 1);
+    r.score = NameScore(s, c.score, keywordLength, r.name);
+    if (!FillFromRecord(s, *block, c.poiNumber, keywordLength, &r)) continue;
+    FillAddressAndPhone(s, *block, c.poiNumber, &r);
+    built.push_back(r);
+  }
+  RemoveDuplicates(&built);
+  for (const tagMEKPOI& r : built) s.results[static_cast<size_t>(s.resultCount++)] = r;
+  return 1;
+}

@@ -1,0 +1,157 @@
+// The search entry, its keyword preparation, the area walk and the per-area
+// dispatch to the cores.
+#include <cstring>
+
+#include "comm/last_error.h"
+#include "modules/poi.h"
+#include "poi/dictionary.h"
+#include "poi/keyword.h"
+#include "poi/poi_state.h"
+#include "poi/search.h"
+#include "poi/search_cores.h"
+#include "poi/text.h"
+
+namespace poi {
+namespace {
+
+constexpr int32_t kWholeProvinceCodes[] = {110000, 120000, 310000, 810000, 820000};
+constexpr int32_t kMunicipalityCity = 100;
+constexpr int32_t kMaxDeliveredTotal = 512;
+constexpr uint32_t kStopParam = 72;
+
+bool TakesKeywordType(int kind) {
+  return kind == kKindCategory || kind == kKindAround || kind == kKindAddress || kind == kKindMeshList ||
+         kind == kKindAroundKeyword;
+}
+
+}  // namespace
+
+void RaiseWholeProvince(SearchRequest* r) {
+  for (int32_t code : kWholeProvinceCodes)
+    if (r->admin == code) r->admin += kMunicipalityCity;
+}
+
+void PrepareKeyword(const PoiIndexState& s, SearchRequest* r) {
+  const int kind = r->kindLow();
+  if (s.coding == Coding::kEnglish) {
+    if (kind == kKindDecide) r->setKindLow(kKindName);
+    if (TakesKeywordType(kind) && r->keywordType == kKeywordDecide) r->keywordType = kKeywordWide;
+  } else {
+    const int type = TakesKeywordType(kind) ? r->keywordType : kind;
+    std::string prepared;
+    const int result = NormaliseKeyword(type, r->category, r->keyword, kKeywordBytes, &prepared);
+    if (TakesKeywordType(kind))
+      r->keywordType = result;
+    else
+      r->setKindLow(result);
+    if (result == kKeywordWide) {
+      std::vector<GbkCode> units = GbkUnits(prepared);
+      MapKeywordCodes(s.dict, &units);
+      prepared = CodesToBytes(units);
+    }
+    r->keyword = prepared;
+  }
+  if (r->kindLow() == kKindAroundKeyword && r->keyword.empty()) r->setKindLow(kKindAround);
+}
+
+namespace {
+
+// Runs one area and says whether the walk goes on.
+bool SearchArea(const PoiIndexState& s, SearchRequest r, int32_t code, int32_t* total) {
+  r.admin = code;
+  const int32_t found = POI_SearchOneArea(r);
+  if (found > 0) *total += found;
+  if (*total >= kMaxDeliveredTotal || s.stop == 1) return false;
+  if (r.progress) r.progress(0, 0);
+  return true;
+}
+
+}  // namespace
+
+SearchRequest RequestFromCondition(const tagMEKSEARCHCOND& cond, MEKSearchResult result) {
+  SearchRequest r;
+  r.kind = cond.kind;
+  r.category = cond.category;
+  r.admin = cond.adminCode;
+  r.radius = cond.radius;
+  r.keywordType = cond.range;
+  r.x = cond.x;
+  r.y = cond.y;
+  if (cond.keyword) r.keyword.assign(cond.keyword, strnlen(cond.keyword, kKeywordBytes));
+  r.meshCount = cond.roadCount;
+  r.meshList = cond.roadList;
+  r.progress = cond.progress;
+  r.result = result;
+  return r;
+}
+
+}  // namespace poi
+
+int32_t POI_SearchOneArea(const poi::SearchRequest& r) {
+  using namespace poi;
+  PoiIndexState& s = *PoiIndex();
+  if (static_cast<int16_t>(r.kindLow()) != s.lastKind || r.category != s.lastCategory) {
+    s.lastKind = 0;
+    s.rememberedKeyword.clear();
+    s.rememberedMatchCount = 0;
+  }
+  switch (r.kindLow()) {
+    case kKindName: return s.coding == Coding::kEnglish ? 0 : SearchByName(s, r);
+    case kKindAround: return SearchAround(s, r);
+    default: return 0;
+  }
+}
+
+int32_t POI_SearchAllAreas(poi::SearchRequest r) {
+  using namespace poi;
+  PoiIndexState& s = *PoiIndex();
+  PrepareKeyword(s, &r);
+  if (r.admin < 0) {
+    if (s.open) COMM_SetLastError(mekerr::kPoiBadArgument);
+    return 0;
+  }
+  if (!s.open) return 0;
+  const int kind = r.kindLow();
+  if (kind == kKindAround || kind == kKindMeshList || kind == kKindAroundKeyword) {
+    const int32_t found = POI_SearchOneArea(r);
+    return found > 0 ? found : 0;
+  }
+  const int p = r.admin / 10000, c = r.admin / 100 % 100;
+  int32_t total = 0;
+  if (c > 0) {
+    SearchArea(s, r, r.admin, &total);
+    return total;
+  }
+  // Nationwide or a whole province: its cities in table order.
+  for (int k = 0; k < s.admin.provinceCount && k < static_cast<int>(s.admin.areas.size()); ++k) {
+    const AdminArea& province = s.admin.areas[static_cast<size_t>(k)];
+    if (p > 0 && province.number != p) continue;
+    for (int j = 0; j < province.childCount; ++j) {
+      const size_t at = static_cast<size_t>(province.firstChild) + static_cast<size_t>(j);
+      if (at >= s.admin.areas.size()) break;
+      const int32_t code = (province.number * 100 + s.admin.areas[at].number) * 100;
+      if (!SearchArea(s, r, code, &total)) return total;
+    }
+  }
+  return total;
+}
+
+int32_t POI_SearchPOI(const poi::SearchRequest& request) {
+  using namespace poi;
+  PoiIndexState* sp = PoiIndex();
+  if (!sp) return 0;
+  SearchRequest r = request;
+  if (r.keyword.size() >= kKeywordBytes) {
+    COMM_SetLastError(mekerr::kPoiBadArgument);
+    return 0;
+  }
+  RaiseWholeProvince(&r);
+  const int kind = r.kindLow();
+  if (r.category != kCrossingKeywordCategory && r.category > 0 && (kind == kKindName || kind == kKindInitials) &&
+      (sp->blockWise == 1 || r.category % 10000 > 0 || r.admin % 10000 == 0)) {
+    r.keywordType = static_cast<int16_t>(kind);
+    r.setKindLow(kKindCategory);
+  }
+  POI_SetParam(kStopParam, 0);  // both data sets
+  return POI_SearchAllAreas(r);
+}

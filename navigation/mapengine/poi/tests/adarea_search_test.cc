@@ -1,0 +1,144 @@
+// The admin area search and its next characters over the synthetic set with
+// a province of two cities beside the two municipalities.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mapengine/mapengine_poi.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/formats.h"
+#include "mapwriter/poi_data.h"
+#include "modules/poi.h"
+#include "poi/dictionary.h"
+#include "poi/poi_state.h"
+
+namespace {
+
+using mapwriter::Gbk;
+
+mapwriter::PoiDataSet SetWithAProvince() {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  for (const auto& [ch, syllable] : std::vector<std::pair<std::string, std::string>>{
+           {"江", "Jiang"}, {"苏", "Su"}, {"省", "Sheng"}, {"无", "Wu"}, {"锡", "Xi"}})
+    set.chars[ch] = mapwriter::PoiCharInfo{syllable, "", ""};
+  mapwriter::PoiAdminArea jiangsu{32, "江苏省", 118780000, 32040000, 0, 0, 0, {}};
+  jiangsu.children = {{1, "南京市", 118780000, 32040000, 0, 0, 0, {}}, {2, "无锡市", 120300000, 31570000, 0, 0, 0, {}}};
+  set.provinces.push_back(jiangsu);
+  return set;
+}
+
+class AdareaSearchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = new mapwriter::DataRoot;
+    mapwriter::WritePoiData(*root_, SetWithAProvince());
+  }
+  static void TearDownTestSuite() { delete root_; }
+  void SetUp() override { ASSERT_EQ(POI_Init(root_->path().c_str(), nullptr, 0, 0, -1), 1); }
+  void TearDown() override { POI_Uninit(); }
+
+  // The codes found, in order.
+  std::vector<int32_t> Find(const std::string& keyword, int32_t admin = 0, int32_t kind = 0) {
+    const std::string gbk = Gbk(keyword);
+    tagMEKSEARCHCOND cond{};
+    cond.kind = kind;
+    cond.adminCode = admin;
+    cond.keyword = gbk.c_str();
+    const tagMEKADAREAITEM* list = nullptr;
+    const int n = MEK_SearchAdareaInfo(cond, &list);
+    items_.assign(list, list + (n > 0 ? n : 0));
+    std::vector<int32_t> codes;
+    for (const tagMEKADAREAITEM& item : items_) codes.push_back(item.code);
+    return codes;
+  }
+  int32_t Next(const std::string& keyword, std::vector<tagMEKNEXTCHAR>* out, int32_t kind = 0, int32_t admin = 0) {
+    const std::string gbk = Gbk(keyword);
+    tagMEKSEARCHCOND cond{};
+    cond.kind = kind;
+    cond.adminCode = admin;
+    cond.keyword = gbk.c_str();
+    int32_t count = 0;
+    const tagMEKNEXTCHAR* list = nullptr;
+    const int32_t found = MEK_GetAdareaNextCharSet(cond, &count, &list);
+    out->assign(list, list + count);
+    return found;
+  }
+
+  static mapwriter::DataRoot* root_;
+  std::vector<tagMEKADAREAITEM> items_;
+};
+mapwriter::DataRoot* AdareaSearchTest::root_ = nullptr;
+
+TEST_F(AdareaSearchTest, ByNameNationwide) {
+  EXPECT_EQ(Find("南京"), (std::vector<int32_t>{320100}));
+  EXPECT_EQ(std::string(items_.at(0).name), Gbk("南京市"));
+  // Every name holds 市 at the same place: table order; the municipalities'
+  // cities are not searched, the province's are.
+  EXPECT_EQ(Find("市"), (std::vector<int32_t>{110000, 310000, 320100, 320200}));
+  EXPECT_EQ(Find("江省"), (std::vector<int32_t>{320000}));
+  // Equal scores keep table order.
+  EXPECT_EQ(Find("京"), (std::vector<int32_t>{110000, 320100}));
+  EXPECT_EQ(Find("全国"), (std::vector<int32_t>{0}));
+  EXPECT_EQ(std::string(items_.at(0).initials), "QG");
+  EXPECT_TRUE(Find("").empty());
+  EXPECT_TRUE(Find("广州").empty());
+}
+
+TEST_F(AdareaSearchTest, ByInitialsAndWithinAProvince) {
+  const std::vector<int32_t> qg = Find("qg", 0, 2);
+  ASSERT_FALSE(qg.empty());
+  EXPECT_EQ(qg[0], 0);
+  EXPECT_EQ(Find("NJ", 0, 2), (std::vector<int32_t>{320100}));
+  EXPECT_EQ(Find("锡", 320000), (std::vector<int32_t>{320200}));
+  EXPECT_EQ(Find("市", 320000), (std::vector<int32_t>{320100, 320200}));  // the province's own name is not scored
+  EXPECT_TRUE(Find("北", 320000).empty());
+  EXPECT_TRUE(Find("市", 1000000).empty());  // province part above 99
+}
+
+TEST_F(AdareaSearchTest, AreasWithoutDataOnlyInTheListingModeThatShowsThem) {
+  ASSERT_EQ(POI_SetAdareaDataStatus(320200, 0), 1);
+  EXPECT_TRUE(Find("锡").empty());
+  POI_SetParam(74, 5);
+  EXPECT_EQ(Find("锡"), (std::vector<int32_t>{320200}));
+}
+
+TEST_F(AdareaSearchTest, NextCharacters) {
+  std::vector<tagMEKNEXTCHAR> list;
+  EXPECT_EQ(Next("南", &list), 1);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(poi::CodesToBytes({list[0].code}), Gbk("京"));
+  EXPECT_EQ(list[0].count, 1);
+  // 京 in 北京市 and 南京市: 市 twice.
+  EXPECT_EQ(Next("京", &list), 2);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].count, 2);
+  // Initials: always the 26 letters, in order.
+  EXPECT_EQ(Next("N", &list, 2), 1);
+  ASSERT_EQ(list.size(), 26u);
+  for (size_t k = 0; k < 26; ++k) {
+    EXPECT_EQ(list[k].code, 'A' + k);
+    EXPECT_EQ(list[k].count, k == 'J' - 'A' ? 1 : 0);
+  }
+  EXPECT_EQ(Next("Q", &list, 2), 1);  // the country's QG
+  EXPECT_EQ(list['G' - 'A'].count, 1);
+  EXPECT_EQ(Next("丁", &list), 0);
+  EXPECT_TRUE(list.empty());
+}
+
+TEST_F(AdareaSearchTest, NextCharactersForgetThePoiKeyword) {
+  const std::string keyword = Gbk("南京");
+  tagMEKSEARCHCOND cond{};
+  cond.adminCode = 310100;
+  cond.keyword = keyword.c_str();
+  int32_t count = 0;
+  const tagMEKNEXTCHAR* list = nullptr;
+  ASSERT_GT(MEK_GetNextCharSet(cond, &count, &list), 0);
+  ASSERT_FALSE(poi::PoiIndex()->rememberedKeyword.empty());
+  std::vector<tagMEKNEXTCHAR> areaList;
+  Next("南", &areaList);
+  EXPECT_TRUE(poi::PoiIndex()->rememberedKeyword.empty());
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// Searches around a point: the ring of mesh cells a radius asks for, the
+// cells' blocks reached through the listed city's block descriptors, the
+// radius filter and distances, against the POIs' own positions.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "comm/geometry.h"
+#include "mapengine/mapengine_poi.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/formats.h"
+#include "mapwriter/poi_data.h"
+#include "modules/poi.h"
+
+namespace {
+
+using mapwriter::Gbk;
+
+// The synthetic city with a third block just north of the mesh row border
+// (y 31,250,099) above the first block.
+constexpr int32_t kNorthBaseX = 121470000, kNorthBaseY = 31251000;
+constexpr uint32_t kColumns = 576;
+
+mapwriter::PoiDataSet CityAcrossARowBorder() {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiBlock north{kNorthBaseX, kNorthBaseY, {}};
+  for (int i = 0; i < 3; ++i) {
+    mapwriter::PoiEntry e;
+    e.name = i ? "北京路快餐店" : "北京路面馆";
+    e.address = "北京路";
+    e.category6 = 10200;
+    e.category4 = 102;
+    e.dx = static_cast<int16_t>(20 * i);
+    north.pois.push_back(e);
+  }
+  set.areas[0].blocks.push_back(north);
+  set.cells[296 * kColumns + 396] = {{310104, 3}};
+  return set;
+}
+
+struct Found {
+  std::vector<tagMEKPOI> records;
+  int batches = 0;
+};
+Found* g_found = nullptr;
+
+int32_t Collect(const tagMEKPOI* records, int32_t count) {
+  ++g_found->batches;
+  g_found->records.insert(g_found->records.end(), records, records + count);
+  return 0;
+}
+
+class PoiAroundTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    set_ = new mapwriter::PoiDataSet(CityAcrossARowBorder());
+    root_ = new mapwriter::DataRoot;
+    mapwriter::WritePoiData(*root_, *set_);
+  }
+  static void TearDownTestSuite() {
+    delete root_;
+    delete set_;
+  }
+  void SetUp() override {
+    ASSERT_EQ(POI_Init(root_->path().c_str(), nullptr, 0, 0, -1), 1);
+    g_found = &found_;
+  }
+  void TearDown() override {
+    g_found = nullptr;
+    POI_Uninit();
+  }
+
+  int Around(int32_t x, int32_t y, int32_t radius, const std::string& keyword = "", int32_t category = 0) {
+    found_ = Found{};
+    const std::string gbk = Gbk(keyword);
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 4;
+    cond.category = category;
+    cond.radius = radius;
+    cond.x = x;
+    cond.y = y;
+    cond.keyword = gbk.c_str();
+    return MEK_SearchPOI(cond, Collect);
+  }
+
+  // Names of the POIs within radius of the point whose blocks lie in the
+  // given cells, from the positions the writer was given.
+  static std::multiset<std::string> Within(int32_t x, int32_t y, int32_t radius, const std::set<uint32_t>& cells,
+                                           const std::string& keyword = "") {
+    std::multiset<std::string> names;
+    for (const auto& block : set_->areas[0].blocks) {
+      const uint32_t column = static_cast<uint32_t>((block.baseX - 72000000) / 125000 + 1);
+      const uint32_t row = static_cast<uint32_t>((56000000 - block.baseY) / 83333);
+      if (!cells.count(row * kColumns + column)) continue;
+      for (const auto& p : block.pois)
+        if (COMM_CalcDistance(x, y, block.baseX + 4 * p.dx, block.baseY - 3 * p.dy) <= radius &&
+            p.name.find(keyword) != std::string::npos)
+          names.insert(Gbk(p.name));
+    }
+    return names;
+  }
+  std::multiset<std::string> Names() const {
+    std::multiset<std::string> names;
+    for (const tagMEKPOI& r : found_.records) names.insert(r.name);
+    return names;
+  }
+
+  static mapwriter::PoiDataSet* set_;
+  static mapwriter::DataRoot* root_;
+  Found found_;
+};
+mapwriter::PoiDataSet* PoiAroundTest::set_ = nullptr;
+mapwriter::DataRoot* PoiAroundTest::root_ = nullptr;
+
+constexpr uint32_t kRow296 = 296 * kColumns, kRow297 = 297 * kColumns, kRow298 = 298 * kColumns;
+
+TEST_F(PoiAroundTest, RadiusSelectsTheRingOfCells) {
+  // A point in the south half of row 297, 4.9 km south of the north block.
+  const int32_t x = 121470000, y = 31207000;
+  const std::set<uint32_t> twoByTwo = {kRow297 + 396, kRow297 + 397, kRow298 + 396, kRow298 + 397};
+  std::set<uint32_t> fourByFour;
+  for (uint32_t row : {kRow296 - kColumns, kRow296, kRow297, kRow298})
+    for (uint32_t column = 395; column <= 398; ++column) fourByFour.insert(row + column);
+  ASSERT_LT(COMM_CalcDistance(x, y, kNorthBaseX, kNorthBaseY), 5000);
+
+  struct Case {
+    int32_t radius;
+    const std::set<uint32_t>& cells;
+    size_t northFound;
+  };
+  for (const Case& c : {Case{500, twoByTwo, 0}, Case{5000, twoByTwo, 0}, Case{5001, fourByFour, 3}}) {
+    SCOPED_TRACE(c.radius);
+    const int found = Around(x, y, c.radius);
+    const std::multiset<std::string> expected = Within(x, y, c.radius, c.cells);
+    EXPECT_EQ(Names(), expected);
+    EXPECT_EQ(found, static_cast<int>(expected.size()));
+    size_t north = 0;
+    for (const tagMEKPOI& r : found_.records) {
+      EXPECT_LE(r.distance, c.radius);
+      EXPECT_EQ(r.distance, COMM_CalcDistance(x, y, r.x, r.y));
+      EXPECT_EQ(r.score, 0);  // no keyword
+      north += r.y >= kNorthBaseY ? 1 : 0;
+    }
+    EXPECT_EQ(north, c.northFound);
+  }
+  // The 500 m circle holds none of the POIs 2.5 km away.
+  EXPECT_EQ(Around(x, y, 500), 0);
+  EXPECT_GT(Around(121470000, 31230000, 500), 0);
+}
+
+TEST_F(PoiAroundTest, BlocksOnBothSidesOfARowBorder) {
+  // Just south of the border: both rows, each block once.
+  const int32_t x = 121470000, y = 31249000;
+  const int found = Around(x, y, 3000);
+  const std::set<uint32_t> cells = {kRow296 + 396, kRow296 + 397, kRow297 + 396, kRow297 + 397};
+  EXPECT_EQ(Names(), Within(x, y, 3000, cells));
+  EXPECT_EQ(found, static_cast<int>(found_.records.size()));
+  EXPECT_EQ(found_.batches, 2);  // one batch per block, each block once
+}
+
+TEST_F(PoiAroundTest, KeywordAndCategoryFilter) {
+  const int32_t x = 121600000, y = 31220000;
+  EXPECT_EQ(Around(x, y, 20000, "加油站"), 5);
+  EXPECT_EQ(Names(), Within(x, y, 20000, {kRow297 + 397}, "加油站"));
+  for (const tagMEKPOI& r : found_.records) EXPECT_GT(r.score, 0);
+  // Category 30200 (metro) in the same circle.
+  EXPECT_EQ(Around(x, y, 20000, "", 30200), 3);
+  for (const tagMEKPOI& r : found_.records) EXPECT_EQ(r.category, 30200);
+}
+
+}  // namespace

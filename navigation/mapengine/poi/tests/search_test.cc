@@ -1,0 +1,307 @@
+// POI search over the synthetic city: result lists and their order, the
+// result sets against SQLite over the same decoded names, the records'
+// fields, the callbacks' progress and a stop from within a callback.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "comm/last_error.h"
+#include "mapengine/mapengine_poi.h"
+#include "mapwriter/formats.h"
+#include "poi/dictionary.h"
+#include "poi_fixture.h"
+
+namespace {
+
+using mapwriter::Gbk;
+
+struct Delivered {
+  std::vector<tagMEKPOI> records;
+  int batches = 0;
+  int progress = 0;
+  bool stopInCallback = false;
+};
+Delivered* g_delivered = nullptr;
+
+int32_t OnResult(const tagMEKPOI* records, int32_t count) {
+  ++g_delivered->batches;
+  g_delivered->records.insert(g_delivered->records.end(), records, records + count);
+  if (g_delivered->stopInCallback) POI_SetParam(72, 1);
+  return 0;
+}
+
+int32_t OnProgress(int32_t, int32_t) {
+  ++g_delivered->progress;
+  return 0;
+}
+
+class PoiSearchTest : public PoiDataTest {
+ protected:
+  void SetUp() override {
+    PoiDataTest::SetUp();
+    g_delivered = &delivered_;
+  }
+  void TearDown() override {
+    g_delivered = nullptr;
+    PoiDataTest::TearDown();
+  }
+  int Search(const std::string& utf8Keyword, int32_t admin = 310100, int32_t kind = 0) {
+    delivered_ = Delivered{};
+    const std::string keyword = Gbk(utf8Keyword);
+    tagMEKSEARCHCOND cond{};
+    cond.kind = kind;
+    cond.adminCode = admin;
+    cond.keyword = keyword.c_str();
+    cond.progress = OnProgress;
+    return MEK_SearchPOI(cond, OnResult);
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const tagMEKPOI& r : delivered_.records) names.emplace_back(r.name);
+    return names;
+  }
+  // The city's names in POI number order, as the writer was given them.
+  static std::vector<std::string> CityNames() {
+    std::vector<std::string> names;
+    for (const auto& block : set_->areas[0].blocks)
+      for (const auto& p : block.pois) names.push_back(p.name);
+    return names;
+  }
+  Delivered delivered_;
+};
+
+// The names that hold the keyword's characters in order, by SQLite.
+std::vector<std::string> SqliteInOrder(const std::vector<std::string>& names, const std::string& keyword) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+  sqlite3_exec(db, "CREATE TABLE poi(name TEXT)", nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO poi VALUES(?)", -1, &insert, nullptr);
+  for (const std::string& n : names) {
+    sqlite3_bind_text(insert, 1, n.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  std::string pattern = "%";
+  for (const std::string& c : mapwriter::Utf8Chars(keyword)) pattern += c + "%";
+  sqlite3_stmt* query = nullptr;
+  sqlite3_prepare_v2(db, "SELECT name FROM poi WHERE name LIKE ?", -1, &query, nullptr);
+  sqlite3_bind_text(query, 1, pattern.c_str(), -1, SQLITE_TRANSIENT);
+  std::vector<std::string> found;
+  while (sqlite3_step(query) == SQLITE_ROW) found.push_back(Gbk(reinterpret_cast<const char*>(sqlite3_column_text(query, 0))));
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return found;
+}
+
+TEST_F(PoiSearchTest, NameSearchAgreesWithSqliteInOrderMatches) {
+  // (keyword as typed, the same as the index spells it)
+  const std::pair<const char*, const char*> keywords[] = {
+      {"中餐", "中餐"},     {"加油站", "加油站"}, {"南路", "南路"},     {"人民廣场", "人民广场"},
+      {"家汇", "家汇"},     {"路店", "路店"},     {"海馆", "海馆"},     {"京", "京"},
+      {"地铁站口", "地铁站口"}, {"超市南", "超市南"}, {"西", "西"}};
+  for (const auto& [typed, spelled] : keywords) {
+    SCOPED_TRACE(typed);
+    const int found = Search(typed);
+    std::vector<std::string> expected = SqliteInOrder(CityNames(), spelled);
+    std::vector<std::string> names = Names();
+    std::sort(expected.begin(), expected.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(found, static_cast<int>(expected.size()));
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(delivered_.batches, expected.empty() ? 0 : 1);
+  }
+}
+
+TEST_F(PoiSearchTest, NameSearchOrdersByScore) {
+  Search("中餐");
+  EXPECT_EQ(Names(), (std::vector<std::string>{Gbk("淮海路中餐馆"), Gbk("新天地中餐馆"), Gbk("南京路中餐馆"),
+                                               Gbk("人民广场中餐馆")}));
+  // 淮海路中餐馆: (2000 - 6) - 10 x 6 - 4 (the end of the match), less its
+  // 12 name bytes, plus 2000 for its priority 1 (this data carries priorities).
+  EXPECT_EQ(delivered_.records[0].score, 1994 - 60 - 4 - 12 + 2000);
+  // A keyword that is the whole name outranks every partial match.
+  Search("南京路面馆");
+  ASSERT_FALSE(delivered_.records.empty());
+  EXPECT_EQ(std::string(delivered_.records[0].name), Gbk("南京路面馆"));
+  EXPECT_GT(delivered_.records[0].score, 30000);
+  // Two characters get no such bonus.
+  Search("地铁");
+  for (const tagMEKPOI& r : delivered_.records) EXPECT_LT(r.score, 30000);
+}
+
+TEST_F(PoiSearchTest, RecordsCarryTheDataFilesFields) {
+  const mapwriter::PoiEntry& source = set_->areas[0].blocks[0].pois[1];  // 淮海路中餐馆
+  ASSERT_EQ(Search("淮海路中餐馆"), 1);
+  ASSERT_EQ(delivered_.records.size(), 1u);
+  const tagMEKPOI& r = delivered_.records[0];
+  EXPECT_EQ(r.poiNumber, 1);
+  EXPECT_EQ(r.x, 121470000 + 4 * source.dx);
+  EXPECT_EQ(r.y, 31230000 - 3 * source.dy);
+  EXPECT_EQ(r.secondDx, 4 * source.secondDx);
+  EXPECT_EQ(r.secondDy, -3 * source.secondDy);
+  EXPECT_EQ(r.category, source.category4 * 100);
+  EXPECT_EQ(std::string(r.address), Gbk(source.address));
+  EXPECT_EQ(std::string(r.telephone), std::to_string(source.phone));
+  EXPECT_EQ(r.adminCode, 310101);
+  EXPECT_EQ(std::string(r.district), Gbk("黄浦区"));
+  EXPECT_EQ(r.distance, 0);
+
+  // The third POI with a telephone number in its block reads the third number.
+  ASSERT_GE(Search("徐家汇面馆"), 1);
+  EXPECT_EQ(std::string(delivered_.records.at(0).telephone), std::to_string(set_->areas[0].blocks[0].pois[4].phone));
+  EXPECT_EQ(std::string(delivered_.records.at(0).address), Gbk(set_->areas[0].blocks[0].pois[4].address));
+}
+
+TEST_F(PoiSearchTest, DistancesFromTheReferencePoint) {
+  delivered_ = Delivered{};
+  const std::string keyword = Gbk("加油站");
+  tagMEKSEARCHCOND cond{};
+  cond.adminCode = 310100;
+  cond.keyword = keyword.c_str();
+  cond.x = 121601000;  // about 95 m east of the stations
+  cond.y = 31220000;
+  ASSERT_EQ(MEK_SearchPOI(cond, OnResult), 5);
+  ASSERT_EQ(delivered_.records.size(), 5u);
+  for (const tagMEKPOI& r : delivered_.records) {
+    EXPECT_GT(r.distance, 85);
+    EXPECT_LT(r.distance, 105);
+  }
+}
+
+TEST_F(PoiSearchTest, EmptyKeywordListsTheAreaInIndexOrder) {
+  EXPECT_EQ(Search(""), 0);
+  const size_t total = CityNames().size();
+  ASSERT_EQ(delivered_.records.size(), total);
+  for (size_t i = 0; i < total; ++i) {
+    EXPECT_EQ(delivered_.records[i].poiNumber, static_cast<int32_t>(i));
+    EXPECT_EQ(std::string(delivered_.records[i].name), Gbk(CityNames()[i]));
+  }
+}
+
+TEST_F(PoiSearchTest, NationwideWalkReportsProgressAndStops) {
+  EXPECT_EQ(Search("加油站", 0), 5);
+  const int cities = delivered_.progress;
+  EXPECT_GE(cities, 2);  // Beijing (no data) and Shanghai
+  EXPECT_EQ(delivered_.batches, 1);
+
+  delivered_ = Delivered{};
+  delivered_.stopInCallback = true;
+  const std::string keyword = Gbk("加油站");
+  tagMEKSEARCHCOND cond{};
+  cond.keyword = keyword.c_str();
+  cond.progress = OnProgress;
+  EXPECT_EQ(MEK_SearchPOI(cond, OnResult), 5);
+  EXPECT_EQ(delivered_.batches, 1);
+  EXPECT_EQ(delivered_.progress, cities - 1);  // none after the stopping city
+  // The next search clears the stop flag.
+  EXPECT_EQ(Search("加油站"), 5);
+}
+
+TEST_F(PoiSearchTest, RefusesLongKeywordsAndUnknownKinds) {
+  COMM_SetLastError(0);
+  EXPECT_EQ(Search(std::string(128, 'a')), 0);
+  EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiBadArgument);
+  EXPECT_EQ(delivered_.batches, 0);
+  COMM_SetLastError(0);
+  Search(std::string(127, 'a'));
+  EXPECT_EQ(COMM_GetLastError(), 0u);
+  for (int kind : {6, 8, 11}) {
+    EXPECT_EQ(Search("加油站", 310100, kind), 0);
+    EXPECT_EQ(delivered_.batches, 0);
+  }
+  // A province searched as its one city.
+  EXPECT_EQ(Search("加油站", 310000), 5);
+}
+
+TEST_F(PoiSearchTest, KeywordMatchInfoTakesNameThenKeyword) {
+  const std::string name = Gbk("南京路中餐馆"), keyword = Gbk("中餐");
+  int32_t mask = 0;
+  EXPECT_GT(MEK_GetKeywordMatchInfo(0, name.c_str(), keyword.c_str(), &mask), 0);
+  EXPECT_EQ(mask, 0x18);  // units 3 and 4 of the name
+  // The other order (keyword first) asks for the name inside the keyword.
+  EXPECT_EQ(MEK_GetKeywordMatchInfo(0, keyword.c_str(), name.c_str(), &mask), 0);
+  EXPECT_EQ(mask, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The next characters of a keyword over the names, computed here: the
+// character after the first in-order match of the keyword in each name.
+std::map<std::string, int> ExpectedNextChars(const std::vector<std::string>& names, const std::string& keyword) {
+  const std::vector<std::string> key = mapwriter::Utf8Chars(keyword);
+  std::map<std::string, int> counts;
+  for (const std::string& name : names) {
+    const std::vector<std::string> chars = mapwriter::Utf8Chars(name);
+    size_t at = 0, k = 0;
+    for (; at < chars.size() && k < key.size(); ++at)
+      if (chars[at] == key[k]) ++k;
+    if (k == key.size() && at < chars.size()) ++counts[Gbk(chars[at])];
+  }
+  return counts;
+}
+
+class PoiNextCharTest : public PoiSearchTest {
+ protected:
+  int32_t NextChars(const std::string& utf8, std::map<std::string, int>* got, int32_t admin = 310100) {
+    const std::string keyword = Gbk(utf8);
+    tagMEKSEARCHCOND cond{};
+    cond.adminCode = admin;
+    cond.keyword = keyword.c_str();
+    int32_t count = -7;
+    const tagMEKNEXTCHAR* list = nullptr;
+    const int32_t found = MEK_GetNextCharSet(cond, &count, &list);
+    got->clear();
+    int32_t previous = INT32_MAX;
+    for (int32_t i = 0; i < count; ++i) {
+      (*got)[poi::CodesToBytes({list[i].code})] = list[i].count;
+      EXPECT_LE(list[i].count, previous) << "most frequent first";
+      previous = list[i].count;
+    }
+    return found;
+  }
+};
+
+TEST_F(PoiNextCharTest, EachKeystrokeMatchesTheNames) {
+  // Typing, extending, deleting and retyping: each answer against the names.
+  const char* keystrokes[] = {"人", "人民", "人民广", "人民", "南", "南京", "南京路", "南京路", "加油", "路", "西"};
+  std::map<std::string, int> got;
+  for (const char* keyword : keystrokes) {
+    SCOPED_TRACE(keyword);
+    const int32_t found = NextChars(keyword, &got);
+    EXPECT_EQ(found, static_cast<int32_t>(SqliteInOrder(CityNames(), keyword).size()));
+    EXPECT_EQ(got, ExpectedNextChars(CityNames(), keyword));
+  }
+}
+
+TEST_F(PoiNextCharTest, SearchAfterTheSetScansTheMatchedNames) {
+  std::map<std::string, int> got;
+  ASSERT_GT(NextChars("人民", &got), 0);
+  // The flags now say which names hold the keyword; the search reads them.
+  EXPECT_EQ(Search("人民"), static_cast<int>(SqliteInOrder(CityNames(), "人民").size()));
+  for (uint8_t& flag : state().matchFlags) flag = 0;
+  EXPECT_EQ(Search("人民"), 0);  // the remembered keyword is trusted
+  EXPECT_EQ(Search("人"), static_cast<int>(SqliteInOrder(CityNames(), "人").size()));
+}
+
+TEST_F(PoiNextCharTest, AreaWithoutCityAndLongKeywords) {
+  std::map<std::string, int> got;
+  EXPECT_EQ(NextChars("南", &got, 440000), -1);
+  EXPECT_EQ(NextChars("南", &got, 0), -1);
+  EXPECT_EQ(NextChars("南", &got, 310000), static_cast<int32_t>(SqliteInOrder(CityNames(), "南").size()));
+  COMM_SetLastError(0);
+  EXPECT_EQ(NextChars(std::string(64, 'a') + std::string(64, 'b'), &got), 0);
+  EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiBadArgument);
+  EXPECT_EQ(NextChars("丁", &got), 0);  // a character the index does not know
+  EXPECT_TRUE(got.empty());
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// Route search over a generated 16 x 16-mesh network (8 streets a mesh each
+// way, about 37,000 links): 100 origin-destination pairs whose straight-line
+// distance is near 5, 20 or 100 km, planned by each plan kind, against Boost
+// Graph's dijkstra_shortest_paths and astar_search on the same links (kind
+// 3's weights, stopping at the target), and the search queue against
+// std::priority_queue on the same insert and pop sequence.
+#include <benchmark/benchmark.h>
+
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/astar_search.hpp>
+#include <boost/graph/dijkstra_shortest_paths.hpp>
+#include <cmath>
+#include <deque>
+#include <queue>
+#include <random>
+#include <vector>
+
+#include "benchratio/benchratio.h"
+#include "mapwriter/generated_network.h"
+#include "mapwriter/route_network.h"
+#include "route/search.h"
+
+namespace {
+
+constexpr int32_t kNorthWestMesh = 110947;
+constexpr int kMeshesEachWay = 16, kStreetsPerMesh = 8;
+constexpr uint16_t kBias = 6;
+constexpr int kPairs = 100;
+constexpr double kBandKm[3] = {5, 20, 100};
+constexpr double kKind3Factor[2] = {1.02 - 0.2, 1.1 - 0.02};  // class 2 width 9, class 8 width 6
+
+using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
+                                    boost::property<boost::edge_weight_t, uint64_t>>;
+using Vertex = boost::graph_traits<Graph>::vertex_descriptor;
+
+struct Pair {
+  route::SearchEnd from, to;
+  Vertex source, target;
+};
+
+double Km(mapwriter::Point a, mapwriter::Point b) {
+  const double dx = (b.x - a.x) * std::cos(a.y / 1e6 * M_PI / 180) * 0.11131949;
+  const double dy = (b.y - a.y) * 0.11131949;
+  return std::sqrt(dx * dx + dy * dy) / 1000;
+}
+
+struct Network {
+  mapwriter::DataRoot root;
+  mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(kNorthWestMesh, kMeshesEachWay, kMeshesEachWay,
+                                                                     kStreetsPerMesh);
+  mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder);
+  mapwriter::RouteGraph links = mapwriter::MakeRouteGraph(plan);
+  route::RouteFiles files;
+  Graph graph{static_cast<size_t>(links.nodeCount)};
+  std::vector<Pair> pairs[3];
+
+  Network() {
+    mapwriter::WriteRouteNetwork(root, plan, kBias);
+    files.Open(root.path(), kBias);
+    for (const mapwriter::RouteGraphLink& l : links.links) {
+      const uint64_t w = static_cast<uint64_t>(l.link->length * kKind3Factor[l.link->roadClass == 8]);
+      boost::add_edge(static_cast<Vertex>(l.from), static_cast<Vertex>(l.to), w, graph);
+      if (!l.link->oneWay) boost::add_edge(static_cast<Vertex>(l.to), static_cast<Vertex>(l.from), w, graph);
+    }
+    std::mt19937 rng(17);
+    for (int band = 0; band < 3; ++band) {
+      while (pairs[band].size() < kPairs) {
+        const mapwriter::RouteGraphLink& a = links.links[rng() % links.links.size()];
+        const mapwriter::RouteGraphLink& b = links.links[rng() % links.links.size()];
+        if (std::abs(Km(a.link->to, b.link->from) - kBandKm[band]) > kBandKm[band] / 10) continue;
+        Pair p;
+        p.from = End(a);
+        p.to = End(b);
+        p.source = static_cast<Vertex>(a.to);
+        p.target = static_cast<Vertex>(b.from);
+        pairs[band].push_back(p);
+      }
+    }
+  }
+  static route::SearchEnd End(const mapwriter::RouteGraphLink& l) {
+    route::SearchEnd e;
+    e.link = l.link->position;
+    e.mesh = l.mesh;
+    e.alongMetres = 0;
+    e.x = l.link->from.x;
+    e.y = l.link->from.y;
+    return e;
+  }
+};
+
+Network& Net() {
+  static Network network;
+  return network;
+}
+
+void BM_RouteSearch(benchmark::State& state) {
+  Network& net = Net();
+  const int kind = static_cast<int>(state.range(0));
+  const auto& pairs = net.pairs[state.range(1)];
+  route::RouteSearch search(&net.files);
+  double pops[2] = {}, found = 0;
+  for (auto _ : state) {
+    for (const Pair& p : pairs) {
+      route::SearchRequest request;
+      request.costs.kind = kind;
+      route::SearchResult r;
+      found += search.Search(request, p.from, p.to, &r);
+      pops[0] += r.pops[0];
+      pops[1] += r.pops[1];
+      benchmark::DoNotOptimize(r.path.data());
+    }
+  }
+  const double plans = static_cast<double>(state.iterations()) * pairs.size();
+  state.counters["forward_pops"] = pops[0] / plans;
+  state.counters["backward_pops"] = pops[1] / plans;
+  state.counters["found"] = found / plans;
+}
+
+struct TargetReached {};
+
+struct StopAt : boost::default_dijkstra_visitor {
+  explicit StopAt(Vertex t) : target(t) {}
+  void examine_vertex(Vertex v, const Graph&) const {
+    if (v == target) throw TargetReached{};
+  }
+  Vertex target;
+};
+
+struct StopAtAstar : boost::default_astar_visitor {
+  explicit StopAtAstar(Vertex t) : target(t) {}
+  void examine_vertex(Vertex v, const Graph&) const {
+    if (v == target) throw TargetReached{};
+  }
+  Vertex target;
+};
+
+// Straight-line 0.1 m times the least factor: never above the true cost.
+class StraightLine : public boost::astar_heuristic<Graph, uint64_t> {
+ public:
+  StraightLine(const Network& net, Vertex target) : net_(net), target_(net.links.nodes[target]) {}
+  uint64_t operator()(Vertex v) const {
+    return static_cast<uint64_t>(Km(net_.links.nodes[v], target_) * 10000 * kKind3Factor[0] * 0.99);
+  }
+
+ private:
+  const Network& net_;
+  mapwriter::Point target_;
+};
+
+void BoostPlans(benchmark::State& state, bool astar) {
+  Network& net = Net();
+  const auto& pairs = net.pairs[state.range(1)];
+  const size_t n = boost::num_vertices(net.graph);
+  std::vector<uint64_t> dist(n);
+  std::vector<Vertex> pred(n);
+  for (auto _ : state) {
+    for (const Pair& p : pairs) {
+      try {
+        if (astar) {
+          boost::astar_search(net.graph, p.source, StraightLine(net, p.target),
+                              boost::visitor(StopAtAstar(p.target)).distance_map(dist.data()).predecessor_map(pred.data()));
+        } else {
+          boost::dijkstra_shortest_paths(net.graph, p.source,
+                                         boost::visitor(StopAt(p.target)).distance_map(dist.data()).predecessor_map(pred.data()));
+        }
+      } catch (const TargetReached&) {
+      }
+      benchmark::DoNotOptimize(dist[p.target]);
+    }
+  }
+}
+
+void BM_BoostDijkstra(benchmark::State& state) { BoostPlans(state, false); }
+void BM_BoostAstar(benchmark::State& state) { BoostPlans(state, true); }
+
+// Kind (0-4) x band (5, 20, 100 km).
+void Bands(benchmark::internal::Benchmark* b) {
+  for (int kind = 0; kind < 5; ++kind) {
+    for (int band = 0; band < 3; ++band) b->Args({kind, band});
+  }
+}
+
+BENCHMARK(BM_RouteSearch)->Apply(Bands)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostDijkstra)->Apply(Bands)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostAstar)->Apply(Bands)->Unit(benchmark::kMillisecond);
+
+// A search's queue traffic: pop one, push three dearer ones, 200,000 rounds.
+template <typename Queue>
+void QueueTraffic(benchmark::State& state, Queue& q) {
+  std::mt19937 rng(9);
+  std::vector<uint32_t> steps(600000);
+  for (uint32_t& s : steps) s = rng() % 40000;
+  for (auto _ : state) q.Run(steps);
+}
+
+struct OurQueue {
+  route::BucketArrays arrays;
+  route::SearchQueue queue{&arrays};
+  std::vector<route::SearchElement> elements = std::vector<route::SearchElement>(700000);
+  OurQueue() { arrays.Init(); }
+  void Run(const std::vector<uint32_t>& steps) {
+    queue.Reset();
+    size_t next = 0;
+    elements[next].cost = 0;
+    queue.Insert(&elements[next++]);
+    for (size_t i = 0; i + 2 < steps.size(); i += 3) {
+      const route::SearchElement* e = queue.Pop();
+      if (e == nullptr) break;
+      for (size_t k = 0; k < 3; ++k) {
+        elements[next].cost = e->cost + steps[i + k];
+        queue.Insert(&elements[next++]);
+      }
+    }
+    benchmark::DoNotOptimize(queue.Pop());
+  }
+};
+
+struct StdQueue {
+  using Entry = route::SearchElement*;
+  struct Dearer {
+    bool operator()(const Entry a, const Entry b) const { return a->cost > b->cost; }
+  };
+  std::vector<route::SearchElement> elements = std::vector<route::SearchElement>(700000);
+  void Run(const std::vector<uint32_t>& steps) {
+    std::priority_queue<Entry, std::vector<Entry>, Dearer> queue;
+    size_t next = 0;
+    elements[next].cost = 0;
+    queue.push(&elements[next++]);
+    for (size_t i = 0; i + 2 < steps.size(); i += 3) {
+      if (queue.empty()) break;
+      const route::SearchElement* e = queue.top();
+      queue.pop();
+      for (size_t k = 0; k < 3; ++k) {
+        elements[next].cost = e->cost + steps[i + k];
+        queue.push(&elements[next++]);
+      }
+    }
+    benchmark::DoNotOptimize(queue.top());
+  }
+};
+
+void BM_SearchQueue(benchmark::State& state) {
+  OurQueue q;
+  QueueTraffic(state, q);
+}
+void BM_StdPriorityQueue(benchmark::State& state) {
+  StdQueue q;
+  QueueTraffic(state, q);
+}
+BENCHMARK(BM_SearchQueue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StdPriorityQueue)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return benchratio::Main(argc, argv,
+                          {{"BM_RouteSearch", "BM_BoostDijkstra"}, {"BM_SearchQueue", "BM_StdPriorityQueue"}});
+}

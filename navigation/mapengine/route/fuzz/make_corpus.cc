@@ -1,0 +1,31 @@
+// Writes the route block fuzz target's seeds from the writer: the synthetic
+// city's level-0 route blocks, unpacked, with and without down lists.
+// Usage: make_route_corpus <folder>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "mapwriter/city_maps.h"
+#include "mapwriter/route_network.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    return 2;
+  }
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  const mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(mapwriter::MakeCityMaps(city), city.areaFolder);
+  int n = 0;
+  for (const std::vector<uint8_t>& content : mapwriter::RouteBlockContents(plan)) {
+    for (uint8_t mode : {0x00, 0x02}) {
+      std::vector<uint8_t> seed{mode};
+      seed.insert(seed.end(), content.begin(), content.end());
+      const std::string path = std::string(argv[1]) + "/city_block" + std::to_string(n++) + ".bin";
+      std::FILE* f = std::fopen(path.c_str(), "wb");
+      if (f == nullptr) return 1;
+      std::fwrite(seed.data(), 1, seed.size(), f);
+      std::fclose(f);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,30 @@
+// Route blocks from outside: the parser must refuse damage whole, without
+// reading past the buffer, and every position a kept mesh names must lie
+// inside its arrays. The first byte chooses wide records (bit 0) and whether
+// the down lists are kept (bit 1).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "route/network.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  constexpr size_t kMaxInput = 64 * 1024;
+  if (size < 1 || size > kMaxInput) return 0;
+  const bool wide = (data[0] & 1) != 0, wantDown = (data[0] & 2) != 0;
+  std::vector<route::RouteMesh> meshes;
+  route::ParseRouteBlock(data + 1, size - 1, wide, wantDown, &meshes);
+  for (const route::RouteMesh& m : meshes) {
+    for (const route::Link& l : m.links) {
+      if (!m.HasNode(l.fromNode) || !m.HasNode(l.toNode)) std::abort();
+    }
+    for (const route::Node& n : m.nodes) {
+      if (!n.boundary && !n.junction && n.second + n.successorCount > m.successors.size()) std::abort();
+      for (uint32_t i = 0; !n.boundary && !n.junction && i < n.successorCount; ++i) {
+        if (!m.HasLink(m.successors[n.second + i])) std::abort();
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,82 @@
+// Route costs and admission: the integer cost of a link (its length in 0.1 m
+// times a factor by plan kind, class, width, type and flags, plus fixed
+// amounts), of a transition between two links, and which successors a search
+// element may take.
+#pragma once
+
+#include <cstdint>
+
+#include "route/network.h"
+
+namespace route {
+
+constexpr int kPlanKinds = 5;  // kinds 0-4 search; kind 5 goes straight
+
+// Cost constants.
+constexpr uint32_t kRekeyDistance = 10000;
+constexpr uint32_t kAvoidEntry = 3000000;
+constexpr uint32_t kBarredTurn = 10000000;
+constexpr uint32_t kFarLength = 50000;
+constexpr uint32_t kTurnCheck = 1000;
+constexpr uint32_t kClassStep = 5000;
+constexpr uint32_t kFlagTEntry = 50000;
+constexpr uint32_t kMarkedLink[kLevelCount] = {50000, 150000, 250000};
+constexpr uint32_t kMarkedAreaEntry = 1000000;
+constexpr uint32_t kTypeOneBoundary = 75000;
+constexpr uint32_t kNumberedRoad = 1000000;
+constexpr uint32_t kTrafficAmount = 50000;
+
+// Avoid flags (parameter 37) and the used-avoid bits.
+constexpr uint32_t kAvoidClassZero = 0x10;
+constexpr uint32_t kAvoidFlagT = 0x20;
+constexpr uint32_t kUsedMarkedLink = 0x40;
+constexpr uint32_t kAvoidMask = 0x3F;
+
+// Link flag byte (avoid marks, closures).
+constexpr uint8_t kMarkOne = 0x01, kMarkTwo = 0x02, kClosed = 0x04;
+
+// Turn flags of a transition.
+constexpr uint32_t kTurnBarred = 1, kTurnNumbered = 2, kTurnCheckNode = 4, kTurnNodeFlagT = 8;
+
+// What the costs read of the plan: the kind and the parameters.
+struct CostSettings {
+  int kind = 0;
+  uint32_t avoidFlags = 0;       // parameter 37, low six bits
+  bool traffic = false;          // parameter 46
+  uint32_t trafficKinds = 15;    // parameter 47
+  bool reroute = false;          // option bit 0
+  int32_t rerouteUnit = 10;      // parameter 59
+  bool hasAvoidEntries = false;  // the request named avoid records
+};
+
+struct LinkRef {
+  const RouteMesh* mesh;
+  uint32_t position;
+  const Link& link() const { return mesh->LinkAt(position); }
+};
+
+// Cost of a whole link at the level; the flags it gathers are ORed into *flags.
+uint32_t LinkCost(const CostSettings& s, LinkRef l, int level, uint32_t* flags);
+// The factor a seeded part of a link is charged: the table factor and the
+// class and width terms, without the later amounts.
+double SeedFactor(const CostSettings& s, LinkRef l, int level);
+
+// A transition from `left` to `entered` in travel order.
+struct Transition {
+  LinkRef left, entered;
+  bool forward = true;      // the forward side moves from left to entered
+  uint32_t elementCost = 0;
+  int angle = 0;            // 0-359
+  uint32_t junctionValue = 0;
+  uint32_t turnFlags = 0;
+  bool sameLink = false;    // back onto the same link in the same mesh
+};
+uint32_t TurnCost(const CostSettings& s, const Transition& t, uint32_t* flags);
+
+// The avoided-type bit of a link (0 when its type is not avoided).
+uint32_t AvoidTypeBit(const CostSettings& s, const Link& link);
+
+// Table B turn amount for an angle 0-360.
+uint32_t TurnAngleAmount(int angle);
+
+}  // namespace route

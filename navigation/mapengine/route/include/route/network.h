@@ -1,0 +1,116 @@
+// The route network's mesh records, read from route.dat blocks.
+//
+// Conventions of the data (the writer, mapwriter/route_network.h, follows
+// them): link and node positions count from 1 (0 means none); list starts
+// (first successor, first barred pair, first conditional ban, first pair
+// value) and the boundary or junction index count from 0; a boundary or
+// junction node holds that index in its second number (the first-successor
+// field); the up position and down-list start of link position p are entry
+// p - 1 of their arrays; headings count counter-clockwise from east.
+//
+// A block is checked whole before any of it is used: every count against the
+// bytes read, every list range and every position a record names against the
+// array it indexes. A block that fails any check is refused.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace route {
+
+constexpr int kLevelCount = 3;
+
+// Link attributes (the 20-byte attribute record) and its two nodes.
+struct Link {
+  uint32_t fromNode = 0, toNode = 0;
+  uint32_t id = 0;
+  uint16_t value = 0;     // covers ids id .. id + value
+  uint8_t flags = 0;      // byte 6
+  uint8_t passing = 0;    // byte 7
+  uint8_t classByte = 0;  // byte 8
+  uint8_t typeByte = 0;   // byte 9
+  uint16_t routeNumber = 0;
+  uint8_t headingTo = 0, headingFrom = 0;  // 2-degree steps
+  uint32_t length = 0;                     // 0.1 m
+
+  int RoadClass() const { return classByte >> 4; }
+  int SubClass() const { return classByte & 15; }
+  int Width() const { return passing & 0x1F; }
+  int Type() const { return typeByte & 7; }
+  int SubType() const { return typeByte >> 3; }
+  bool FlagT() const { return (flags & 0x04) != 0; }
+  bool OneWay() const { return (passing & 0x80) != 0; }
+  bool TwoWay() const { return (passing & 0xC0) == 0x40; }
+  bool Passable() const { return (passing & 0xC0) != 0; }
+};
+
+struct Node {
+  uint8_t successorCount = 0, banCount = 0, barredCount = 0;
+  uint32_t second = 0;  // first successor, or the boundary / junction index
+  uint32_t firstBan = 0, firstBarred = 0;
+  bool flagT = false, turnCheck = false, boundary = false, junction = false;
+};
+
+struct Boundary {
+  uint32_t link = 0;      // the crossing link in this mesh
+  uint32_t node = 0;      // the node position in the neighbour
+  int32_t neighbour = 0;  // neighbour mesh number
+};
+
+struct Junction {
+  uint32_t successorCount = 0, banCount = 0, barredCount = 0;
+  uint32_t firstSuccessor = 0, firstBan = 0, firstBarred = 0;
+  uint32_t pairCount = 0, firstPair = 0;
+};
+
+struct TurnPair {
+  uint32_t from = 0, to = 0;
+};
+
+struct TurnBan {
+  uint32_t from = 0, to = 0;
+  uint8_t windowCount = 0;
+  uint8_t windows[5][2] = {};  // start slot, number of slots
+
+  bool Holds(int halfHourSlot) const;
+};
+
+struct PairValue {
+  uint32_t from = 0, to = 0;
+  uint16_t value = 0;  // units of 10 cost units
+};
+
+// One resident mesh with its search marks.
+struct RouteMesh {
+  int32_t mesh = 0;
+  bool wide = false;
+  uint32_t keptLinks = 0;
+  uint32_t words[2] = {};
+  std::vector<TurnPair> barred;
+  std::vector<TurnBan> bans;
+  std::vector<uint32_t> successors;
+  std::vector<Boundary> boundaries;
+  std::vector<Node> nodes;
+  std::vector<Junction> junctions;
+  std::vector<PairValue> pairValues;
+  std::vector<Link> links;
+  std::vector<uint32_t> upPositions;
+  std::vector<uint32_t> downStarts;
+  std::vector<uint32_t> downLengths;
+  std::vector<uint8_t> state;  // search marks per link position - 1
+  std::vector<uint8_t> flags;  // avoid marks: bit 0 mark 1, bit 1 mark 2, bit 2 closed
+
+  const Link& LinkAt(uint32_t position) const { return links[position - 1]; }
+  const Node& NodeAt(uint32_t position) const { return nodes[position - 1]; }
+  bool HasLink(uint32_t position) const { return position >= 1 && position <= links.size(); }
+  bool HasNode(uint32_t position) const { return position >= 1 && position <= nodes.size(); }
+};
+
+// Parses an unpacked block: u16 mesh count, the mesh headers (36 bytes narrow,
+// 60 wide), then each mesh's arrays. Appends the meshes to out and returns
+// their number; 0 (out unchanged) for an empty or damaged block. Without
+// wantDown, the down lists are left out.
+size_t ParseRouteBlock(const uint8_t* data, size_t size, bool wide, bool wantDown, std::vector<RouteMesh>* out);
+
+}  // namespace route

@@ -1,0 +1,111 @@
+// Chunked pools for the search's small records: elements come from chunks
+// allocated zeroed, never one by one. A recycling pool takes back what it
+// handed out (a ring of free elements); a simple pool hands out its chunks
+// in order until rewound. A pool never grows past its chunk limit: Get then
+// answers null and the caller fails with the module's memory error.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace route {
+
+template <typename T>
+class Pool {
+ public:
+  // perChunk elements a chunk, at most maxChunks chunks. The first chunk is
+  // made here; false when it cannot be.
+  bool Init(size_t perChunk, bool recycling, size_t maxChunks) {
+    Free();
+    perChunk_ = perChunk;
+    recycling_ = recycling;
+    maxChunks_ = maxChunks;
+    return AddChunk();
+  }
+
+  T* Get() {
+    if (recycling_) {
+      if (free_ == 0 && !AddChunk()) return nullptr;
+      T* e = ring_[take_];
+      take_ = (take_ + 1) % ring_.size();
+      --free_;
+      return e;
+    }
+    if (next_ == perChunk_) {
+      if (current_ + 1 == chunks_.size() && !AddChunk()) return nullptr;
+      ++current_;
+      next_ = 0;
+    }
+    return &chunks_[current_][next_++];
+  }
+
+  // Recycling pools only: the element is free again.
+  void Put(T* e) {
+    if (!recycling_ || free_ == ring_.size()) return;
+    ring_[(take_ + free_) % ring_.size()] = e;
+    ++free_;
+  }
+
+  // Every element is free again.
+  void Rewind() {
+    current_ = next_ = 0;
+    if (!recycling_) return;
+    size_t i = 0;
+    for (auto& chunk : chunks_) {
+      for (size_t j = 0; j < perChunk_; ++j) ring_[i++] = &chunk[j];
+    }
+    take_ = 0;
+    free_ = ring_.size();
+  }
+
+  void Free() {
+    chunks_.clear();
+    ring_.clear();
+    take_ = free_ = current_ = next_ = 0;
+  }
+
+  size_t ChunkCount() const { return chunks_.size(); }
+  size_t ElementCount() const { return chunks_.size() * perChunk_; }
+
+ private:
+  bool AddChunk() {
+    if (chunks_.size() >= maxChunks_) return false;
+    std::unique_ptr<T[]> chunk(new (std::nothrow) T[perChunk_]());
+    if (!chunk) return false;
+    T* first = chunk.get();
+    try {
+      chunks_.push_back(std::move(chunk));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    if (recycling_) {
+      // The free ring grows by the chunk and lists its elements after the
+      // ones still free.
+      std::vector<T*> grown;
+      try {
+        grown.reserve(ring_.size() + perChunk_);
+      } catch (const std::bad_alloc&) {
+        chunks_.pop_back();
+        return false;
+      }
+      for (size_t i = 0; i < free_; ++i) grown.push_back(ring_[(take_ + i) % ring_.size()]);
+      for (size_t j = 0; j < perChunk_; ++j) grown.push_back(first + j);
+      free_ += perChunk_;
+      grown.resize(ring_.size() + perChunk_, nullptr);
+      ring_.swap(grown);
+      take_ = 0;
+    }
+    return true;
+  }
+
+  size_t perChunk_ = 0, maxChunks_ = 0;
+  bool recycling_ = false;
+  std::vector<std::unique_ptr<T[]>> chunks_;
+  std::vector<T*> ring_;  // recycling: free elements from take_, free_ of them
+  size_t take_ = 0, free_ = 0;
+  size_t current_ = 0, next_ = 0;  // simple: the chunk and the element in it
+};
+
+}  // namespace route

@@ -1,0 +1,80 @@
+// The search's priority queue, one a side, ordered by the unsigned 32-bit
+// cost of its elements. Two stages: a sorted ring of at most 256 elements
+// holds the front; unsorted buckets of cost ranges (256 element slots each)
+// hold the rest and are sorted only when they reach the front. Equal costs
+// come out in no set order.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "route/pool.h"
+#include "route/search_records.h"
+
+namespace route {
+
+constexpr size_t kRingSlots = 256;
+constexpr size_t kBucketSlots = 256;
+using BucketArray = std::array<SearchElement*, kBucketSlots>;
+
+// The bucket arrays both queues take from (128 a chunk).
+class BucketArrays {
+ public:
+  bool Init();
+  BucketArray* Get() { return pool_.Get(); }
+  void Put(BucketArray* a) { pool_.Put(a); }
+  void Free() { pool_.Free(); }
+
+ private:
+  Pool<BucketArray> pool_;
+};
+
+class SearchQueue {
+ public:
+  // At most this many buckets (so at most 256 times as many elements
+  // besides the ring): Insert refuses beyond it.
+  static constexpr size_t kMaxBuckets = 1u << 16;
+
+  explicit SearchQueue(BucketArrays* arrays, size_t maxBuckets = kMaxBuckets)
+      : arrays_(arrays), maxBuckets_(maxBuckets) {}
+  void Reset();
+  // False when the element cannot be held (bucket limit or no memory); the
+  // queue is unchanged then.
+  bool Insert(SearchElement* e);
+  // The cheapest element, null when empty.
+  SearchElement* Pop();
+  // Takes a held element out; false when it is not held.
+  bool Remove(const SearchElement* e);
+
+  size_t RingCount() const { return count_; }
+  size_t BucketCount() const { return buckets_.size(); }
+  size_t BucketTotal() const { return bucketTotal_; }
+  size_t BucketSize(size_t i) const { return buckets_[i].count; }
+  bool Empty() const { return count_ == 0 && buckets_.empty(); }
+
+ private:
+  struct Bucket {
+    uint32_t lowest, highest;
+    size_t count;
+    BucketArray* slots;
+  };
+  SearchElement*& RingAt(size_t i) { return ring_[(head_ + i) % kRingSlots]; }
+  // The last bucket whose lowest cost is at or below the key.
+  size_t FindBucket(uint32_t key) const;
+  bool InsertIntoRing(SearchElement* e);
+  bool SpillRing();
+  bool SplitBucket(size_t index);
+  bool NewBucket(size_t at, uint32_t lowest, uint32_t highest);
+  void DropBucket(size_t index);
+
+  BucketArrays* arrays_;
+  size_t maxBuckets_;
+  std::array<SearchElement*, kRingSlots> ring_{};
+  size_t head_ = 0, count_ = 0;
+  std::vector<Bucket> buckets_;
+  size_t bucketTotal_ = 0;
+};
+
+}  // namespace route

@@ -1,0 +1,62 @@
+// The route network files under the data root: dbdata/idx/rouidx.dat (mesh
+// tables of the three levels), dbdata/<area>/route.dat (the mesh blocks) and
+// dbdata/china/roumap.dat (map road -> level-1 and level-2 link positions).
+//
+// rouidx.dat: level L's entry at 124 + 12 L (u32 not read, u32 mesh count,
+// u32 mesh table offset, 0 = level absent); the mesh table holds a 16-byte
+// entry per mesh m at table + 16 (m - 1): bit 31 extension flag, bit 30 wide
+// records, bits 0-29 the block's route.dat offset plus the data version's
+// first number (the bias); 4 bytes not read; the 8-byte area folder name
+// (first byte 0: dbdata/china). Folder names are used only when they pass the
+// engine's folder name rule; a block is read only when its frame (u32 stored
+// size, u32 unpacked size) lies inside route.dat and unpacks to exactly the
+// stated size.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "route/network.h"
+
+namespace route {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Largest unpacked block the reader accepts (a level-0 mesh holds at most
+// 65,535 links of 24 bytes and its lists).
+constexpr uint32_t kMaxBlockBytes = 16u << 20;
+
+class RouteFiles {
+ public:
+  // Opens rouidx.dat (false, error 0x302000A, when missing) and roumap.dat
+  // (may be missing).
+  bool Open(const std::string& root, uint16_t bias);
+  bool IsOpen() const { return index_ != nullptr; }
+
+  // Reads the block holding mesh at the level and appends its meshes; the
+  // number appended, 0 on failure. *found: the requested mesh's index in out.
+  size_t LoadBlock(int level, int32_t mesh, bool wantDown, std::vector<RouteMesh>* out, size_t* found);
+
+  // roumap.dat: the level-1 and level-2 positions of a map road (false when
+  // the file, the mesh or the road is missing).
+  bool RoadPositions(int32_t mapMesh, uint32_t roadIndex, uint16_t* level1, uint16_t* level2);
+  bool HasRoadMap() const { return roadMap_ != nullptr; }
+
+ private:
+  bool OpenArea(const char* name, size_t length);
+  bool ReadAt(std::FILE* f, uint64_t offset, size_t n, uint8_t* out) const;
+
+  std::string root_;
+  uint16_t bias_ = 0;
+  File index_, roadMap_, routeDat_;
+  std::string openArea_;
+  bool areaOpen_ = false;
+};
+
+}  // namespace route

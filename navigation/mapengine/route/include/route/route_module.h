@@ -1,0 +1,41 @@
+// The route module's state: its files and parameters, from ROUTE_Init to
+// ROUTE_Release.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "route/costs.h"
+#include "route/route_files.h"
+
+namespace route {
+
+// Parameter ids the module answers.
+enum RouteParam : uint32_t {
+  kParamPlanKind = 21,
+  kParamAvoidFlags = 37,
+  kParamTraffic = 46,
+  kParamTrafficKinds = 47,
+  kParamExclusion = 48,  // write only
+  kParamRerouteUnit = 59,
+};
+
+struct RouteModule {
+  std::string root;
+  uint16_t dataVersion = 0;
+  RouteFiles files;
+  int32_t planKind = 0;
+  int32_t avoidFlags = 0;
+  int32_t traffic = 0;
+  int32_t trafficKinds = 15;
+  int32_t rerouteUnit = 10;
+  bool excluded[4] = {};  // plan kinds 0-3 left out of alternative routes
+
+  // The cost settings of a plan of the given kind.
+  CostSettings Costs(int kind, bool reroute) const;
+};
+
+// The started module, null before ROUTE_Init and after ROUTE_Release.
+RouteModule* Module();
+
+}  // namespace route

@@ -1,0 +1,140 @@
+// The route search: a bidirectional label-setting search (one pop a side in
+// turn) over the route network between two search end points, with its
+// set-up (locating the ends, direct paths on one link, seeding the queues).
+// Levels: the search runs one level, the first (option bits 2-3, normally
+// 0); the hand-over to the levels above is not built yet, so the search
+// never leaves its first level and the far-spread level-change checks are
+// left out.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "route/costs.h"
+#include "route/network.h"
+#include "route/pool.h"
+#include "route/queue.h"
+#include "route/route_files.h"
+#include "route/search_records.h"
+
+namespace route {
+
+// A journey point as the search sees it (made by the plan core from a
+// journey record).
+struct SearchEnd {
+  enum Kind : int32_t { kOnLink = 0, kOnNode = 1, kOnJunction = 2 };
+  int32_t kind = kOnLink;
+  int32_t travel = 0;     // requested travel: 0, 1, or 2 for either
+  uint32_t link = 0;      // link position (kind 0)
+  uint32_t node = 0;      // node position (kinds 1, 2); 0xFFFF: not given
+  int32_t mesh = 0;       // level-0 mesh number
+  int32_t alongMetres = 0;  // distance along the road from its first point
+  int32_t x = 0, y = 0;   // 1e-6 degree
+};
+
+// Progress callback: called with the level after every 201 pops; 1 cancels.
+using ProgressCallback = int (*)(int level);
+
+struct SearchRequest {
+  CostSettings costs;
+  uint8_t option = 0;         // bit 0 re-route; bits 2-3 first level (3: set-up only)
+  int halfHourSlot = 0;       // hour * 2 + minute / 30
+  uint32_t legTenths = 0;     // straight-line length of the leg, 0.1 m
+  ProgressCallback callback = nullptr;
+};
+
+struct SearchResult {
+  std::vector<tagMEKPATHNODE> path;  // start link first; next pointers unset
+  int resultCode = 0;                // 0, kCancelled, kTooClose, kNeighbourLoad, kCannotStart
+  uint32_t cost = 0xFFFFFFFF;        // of the best meeting
+  uint32_t pops[2] = {};             // per side
+  uint32_t usedAvoid = 0;            // used-avoid bits of the path
+};
+
+class RouteSearch {
+ public:
+  explicit RouteSearch(RouteFiles* files);
+  // 1 with a path in *out, 0 without (last error and out->resultCode set).
+  int Search(const SearchRequest& request, const SearchEnd& start, const SearchEnd& end, SearchResult* out);
+
+ private:
+  // The settled label of a side on a link with a travel.
+  struct Label {
+    uint32_t cost = 0, length = 0, ownPart = 0;
+    tagMEKPATHNODE* node = nullptr;
+  };
+  struct LevelTable {
+    std::vector<RouteMesh> meshes;
+    std::vector<std::vector<Label>> labels;  // per mesh: 4 a link (side, travel)
+    std::unordered_map<int32_t, uint16_t> index;
+  };
+  struct EndInfo {
+    uint16_t meshIndex = 0;
+    uint32_t node = 0;  // the node to expand
+    int heading = 0;
+    uint16_t routeNumber = 0;
+  };
+
+  int SearchLeg(const SearchRequest& request, const SearchEnd& start, const SearchEnd& end, SearchResult* out);
+
+  // set-up (setup.cc)
+  int Setup(const SearchEnd& start, const SearchEnd& end, SearchResult* out);
+  bool LocateStart(const SearchEnd& start, EndInfo* info);
+  bool LocateEnd(const SearchEnd& end, EndInfo* info);
+  int SameMeshPath(uint16_t meshIndex, const SearchEnd& start, const SearchEnd& end, SearchResult* out);
+  size_t SeedEndpoint(const SearchEnd& end, const EndInfo& info, Side side, uint8_t travel);
+  bool FindStartMeet(const SearchEnd& end, const EndInfo& info, SearchResult* out);
+
+  // search (search.cc)
+  void Reset();
+  bool FindOrLoadMesh(int level, int32_t mesh, uint16_t* index);
+  void SearchLevel(int level);
+  int CheckElement(SearchElement* e, int level);
+  void Settle(const SearchElement& e, tagMEKPATHNODE* node);
+  void TestMeet(const SearchElement& e, tagMEKPATHNODE* node);
+  Label& LabelAt(uint8_t side, uint16_t meshIndex, uint32_t link, uint8_t travel) {
+    return levels_[level_].labels[meshIndex][(link - 1) * 4 + side * 2 + travel];
+  }
+  size_t Expand(const SearchElement& e, int level);
+  size_t ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading, int level);
+  int Admit(const SearchElement& e, const RouteMesh& m, const Node& node, uint32_t successor, uint32_t* turnFlags,
+            int level) const;
+  bool Relax(const SearchElement& e, uint16_t meshIndex, uint32_t successor, uint32_t atNode, int exitHeading,
+             uint32_t turnFlags, int level);
+  bool Push(const SearchElement& e);
+  tagMEKPATHNODE* MakePathNode(const SearchElement& e, int level);
+  void FinishPath(SearchResult* out);
+  void AppendChain(const tagMEKPATHNODE* node, SearchResult* out);
+
+  RouteMesh& Mesh(uint16_t index) { return levels_[level_].meshes[index]; }
+  const RouteMesh& Mesh(uint16_t index) const { return levels_[level_].meshes[index]; }
+
+  RouteFiles* files_;
+  SearchRequest request_;
+  int level_ = 0;
+  LevelTable levels_[kLevelCount];
+  Pool<SearchElement> elements_;
+  Pool<tagMEKPATHNODE> nodes_[2];
+  BucketArrays arrays_;
+  SearchQueue queues_[2];
+  struct SeedPair {
+    uint32_t id, position;
+  };
+  std::vector<SeedPair> seeds_;
+  uint16_t startRoute_ = 0, endRoute_ = 0;
+  int resultCode_ = 0;
+
+  // Level search state.
+  uint32_t pops_[2] = {};
+  bool done_[2] = {}, queueDry_ = false;
+  uint32_t dryPops_ = 0, sinceCallback_ = 0;
+  Side next_ = kForward;
+  uint32_t meetCount_ = 0;
+  uint32_t bestCost_ = 0xFFFFFFFF, bestLength_ = 0xFFFFFFFF;
+  tagMEKPATHNODE* bestHalves_[2] = {};
+  bool cancelled_ = false;
+  bool poolFailed_ = false;
+};
+
+}  // namespace route

@@ -1,0 +1,99 @@
+#include <memory>
+#include <vector>
+
+#include "modules/route.h"
+#include "route/route_module.h"
+
+namespace {
+constexpr intptr_t kUnknownParam = -1;
+constexpr intptr_t kExclusionSetLast = 3, kExclusionClearLast = 7;
+}  // namespace
+
+namespace route {
+namespace {
+std::unique_ptr<RouteModule> g_module;
+}  // namespace
+
+RouteModule* Module() { return g_module.get(); }
+
+CostSettings RouteModule::Costs(int kind, bool reroute) const {
+  CostSettings s;
+  s.kind = kind;
+  s.avoidFlags = static_cast<uint32_t>(avoidFlags) & kAvoidMask;
+  s.traffic = traffic != 0;
+  s.trafficKinds = static_cast<uint32_t>(trafficKinds);
+  s.reroute = reroute;
+  s.rerouteUnit = rerouteUnit;
+  return s;
+}
+
+}  // namespace route
+
+int ROUTE_Init(const char* mapDataRoot, uint16_t dataVersion) {
+  auto module = std::make_unique<route::RouteModule>();
+  module->root = mapDataRoot != nullptr ? mapDataRoot : "";
+  module->dataVersion = dataVersion;
+  const bool opened = module->files.Open(module->root, dataVersion);
+  route::g_module = std::move(module);
+  return opened ? 1 : 0;
+}
+
+void ROUTE_Release() { route::g_module.reset(); }
+
+int ROUTE_SetParam(uint32_t id, intptr_t value) {
+  route::RouteModule* m = route::Module();
+  if (m == nullptr) return 0;
+  const auto v = static_cast<int32_t>(value);
+  switch (id) {
+    case route::kParamPlanKind: m->planKind = v; break;
+    case route::kParamAvoidFlags: m->avoidFlags = v; break;
+    case route::kParamTraffic: m->traffic = v; break;
+    case route::kParamTrafficKinds: m->trafficKinds = v; break;
+    case route::kParamRerouteUnit: m->rerouteUnit = v; break;
+    case route::kParamExclusion:
+      if (value >= 0 && value <= kExclusionSetLast) m->excluded[value] = true;
+      if (value > kExclusionSetLast && value <= kExclusionClearLast) m->excluded[value - 4] = false;
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+// With roumap.dat, its entry; without it, the up position of the road's link
+// in its level-0 block (road index r is link position r + 1). The level-2
+// position needs roumap.dat: the level-1 mesh of a map mesh depends on the
+// map grid's width, which the route module does not hold.
+int ROUTE_GetRouteRoadId(int32_t meshNo, int32_t roadIndex, int32_t* level1, int32_t* level2) {
+  if (level1 != nullptr) *level1 = 0;
+  if (level2 != nullptr) *level2 = 0;
+  route::RouteModule* m = route::Module();
+  if (m == nullptr || level1 == nullptr || level2 == nullptr || roadIndex < 0) return 0;
+  uint16_t one = 0, two = 0;
+  if (m->files.HasRoadMap()) {
+    if (!m->files.RoadPositions(meshNo, static_cast<uint32_t>(roadIndex), &one, &two)) return 0;
+    *level1 = one;
+    *level2 = two;
+    return 1;
+  }
+  std::vector<route::RouteMesh> meshes;
+  size_t found = 0;
+  if (m->files.LoadBlock(0, meshNo, false, &meshes, &found) != 0 && meshes[found].mesh == meshNo) {
+    const route::RouteMesh& mesh = meshes[found];
+    const auto position = static_cast<uint32_t>(roadIndex) + 1;
+    if (mesh.HasLink(position) && !mesh.upPositions.empty()) *level1 = static_cast<int32_t>(mesh.upPositions[position - 1]);
+  }
+  return 1;
+}
+
+intptr_t ROUTE_GetParam(uint32_t id) {
+  const route::RouteModule* m = route::Module();
+  if (m == nullptr) return kUnknownParam;
+  switch (id) {
+    case route::kParamPlanKind: return m->planKind;
+    case route::kParamAvoidFlags: return m->avoidFlags;
+    case route::kParamTraffic: return m->traffic;
+    case route::kParamTrafficKinds: return m->trafficKinds;
+    case route::kParamRerouteUnit: return m->rerouteUnit;
+    default: return kUnknownParam;
+  }
+}

@@ -1,0 +1,228 @@
+#include "route/network.h"
+
+#include "bytes/bytes.h"
+
+namespace route {
+namespace {
+
+constexpr size_t kNarrowHeaderBytes = 36, kWideHeaderBytes = 60;
+constexpr size_t kMaxWindowsNarrow = 5, kMaxWindowsWide = 4;
+
+// Header counts in field order 2-13.
+enum Count { kBarred, kBans, kSuccessors, kBoundaries, kNodes, kJunctions, kLinks, kUps, kDownStarts, kDownLengths,
+             kKept, kPairValues, kCountFields };
+
+// Reads u16 (narrow) or u32 (wide) fields.
+struct FieldReader {
+  bytes::Reader& in;
+  bool wide;
+  bool Word(uint32_t* out) {
+    if (wide) return in.u32le(out);
+    uint16_t v = 0;
+    if (!in.u16le(&v)) return false;
+    *out = v;
+    return true;
+  }
+};
+
+bool ReadLink(bytes::Reader& in, bool wide, Link* l) {
+  FieldReader f{in, wide};
+  uint16_t unused = 0;
+  return f.Word(&l->fromNode) && f.Word(&l->toNode) && in.u32le(&l->id) && in.u16le(&l->value) && in.u8(&l->flags) &&
+         in.u8(&l->passing) && in.u8(&l->classByte) && in.u8(&l->typeByte) && in.u16le(&l->routeNumber) &&
+         in.u16le(&unused) && in.u8(&l->headingTo) && in.u8(&l->headingFrom) && in.u32le(&l->length);
+}
+
+bool ReadNode(bytes::Reader& in, bool wide, Node* n) {
+  uint32_t a = 0, b = 0;
+  if (wide) {
+    if (!in.u32le(&a) || !in.u32le(&n->second) || !in.u32le(&n->firstBan) || !in.u32le(&n->firstBarred)) return false;
+    n->flagT = a >> 28 & 1;
+    n->turnCheck = a >> 29 & 1;
+    n->boundary = a >> 30 & 1;
+    n->junction = a >> 31 & 1;
+  } else {
+    uint16_t w[4];
+    for (uint16_t& v : w) {
+      if (!in.u16le(&v)) return false;
+    }
+    a = w[0];
+    n->second = w[1];
+    b = w[2];
+    n->firstBan = b & 0x7FF;
+    n->flagT = b >> 12 & 1;
+    n->turnCheck = b >> 13 & 1;
+    n->boundary = b >> 14 & 1;
+    n->junction = b >> 15 & 1;
+    n->firstBarred = w[3];
+  }
+  n->successorCount = a & 0x1F;
+  n->banCount = a >> 5 & 0x1F;
+  n->barredCount = a >> 10 & 0x3F;
+  return true;
+}
+
+bool ReadBoundary(bytes::Reader& in, bool wide, Boundary* r) {
+  FieldReader f{in, wide};
+  uint32_t mesh = 0;
+  if (!f.Word(&r->link) || !f.Word(&r->node) || !in.u32le(&mesh)) return false;
+  r->neighbour = static_cast<int32_t>(mesh);
+  return in.skip(wide ? 4 : 8);
+}
+
+bool ReadJunction(bytes::Reader& in, bool wide, Junction* j) {
+  uint8_t successors = 0, bans = 0;
+  if (!in.u8(&successors) || !in.u8(&bans)) return false;
+  j->successorCount = successors;
+  j->banCount = bans;
+  FieldReader f{in, wide};
+  uint16_t barred = 0, pairs = 0, firstPair = 0;
+  if (!in.u16le(&barred)) return false;
+  j->barredCount = barred;
+  if (!wide && !in.skip(2)) return false;  // narrow: bytes 4-5 unused
+  if (!f.Word(&j->firstSuccessor) || !f.Word(&j->firstBan) || !f.Word(&j->firstBarred)) return false;
+  if (!in.u16le(&pairs) || !in.u16le(&firstPair)) return false;
+  j->pairCount = pairs;
+  j->firstPair = firstPair;
+  return true;
+}
+
+bool ReadBan(bytes::Reader& in, bool wide, TurnBan* ban) {
+  bytes::Reader rec(nullptr, 0);
+  if (!in.sub(wide ? 20 : 16, &rec)) return false;
+  FieldReader f{rec, wide};
+  uint8_t count = 0;
+  if (!f.Word(&ban->from) || !f.Word(&ban->to) || !rec.seek(wide ? 9 : 5) || !rec.u8(&count)) return false;
+  const size_t most = wide ? kMaxWindowsWide : kMaxWindowsNarrow;
+  ban->windowCount = static_cast<uint8_t>(count < most ? count : most);
+  if (!rec.seek(wide ? 12 : 6)) return false;
+  for (size_t w = 0; w < ban->windowCount; ++w) {
+    if (!rec.u8(&ban->windows[w][0]) || !rec.u8(&ban->windows[w][1])) return false;
+  }
+  return true;
+}
+
+template <typename T, typename F>
+bool ReadArray(uint32_t count, std::vector<T>* out, F&& readOne) {
+  out->resize(count);
+  for (T& item : *out) {
+    if (!readOne(&item)) return false;
+  }
+  return true;
+}
+
+bool InRange(uint64_t first, uint64_t count, size_t size) { return first + count <= size; }
+bool LinkOk(const RouteMesh& m, uint32_t p) { return m.HasLink(p); }
+
+// Every position and list range a record names lies inside its array.
+bool Consistent(const RouteMesh& m) {
+  for (const Link& l : m.links) {
+    if (!m.HasNode(l.fromNode) || !m.HasNode(l.toNode)) return false;
+  }
+  for (uint32_t s : m.successors) {
+    if (!LinkOk(m, s)) return false;
+  }
+  for (const TurnPair& p : m.barred) {
+    if (!LinkOk(m, p.from) || !LinkOk(m, p.to)) return false;
+  }
+  for (const TurnBan& b : m.bans) {
+    if (!LinkOk(m, b.from) || !LinkOk(m, b.to)) return false;
+  }
+  for (const PairValue& v : m.pairValues) {
+    if (!LinkOk(m, v.from) || !LinkOk(m, v.to)) return false;
+  }
+  for (const Boundary& b : m.boundaries) {
+    if (!LinkOk(m, b.link)) return false;
+  }
+  for (const Node& n : m.nodes) {
+    if (n.boundary && n.second >= m.boundaries.size()) return false;
+    if (n.junction && n.second >= m.junctions.size()) return false;
+    if (!n.boundary && !n.junction && !InRange(n.second, n.successorCount, m.successors.size())) return false;
+    if (!InRange(n.firstBan, n.banCount, m.bans.size())) return false;
+    if (!InRange(n.firstBarred, n.barredCount, m.barred.size())) return false;
+  }
+  for (const Junction& j : m.junctions) {
+    if (!InRange(j.firstSuccessor, j.successorCount, m.successors.size()) ||
+        !InRange(j.firstBan, j.banCount, m.bans.size()) || !InRange(j.firstBarred, j.barredCount, m.barred.size()) ||
+        !InRange(j.firstPair, j.pairCount, m.pairValues.size())) {
+      return false;
+    }
+  }
+  if (!m.upPositions.empty() && m.upPositions.size() != m.links.size()) return false;
+  if (!m.downStarts.empty() && m.downStarts.size() != m.links.size()) return false;
+  for (size_t p = 0; p < m.downStarts.size(); ++p) {
+    if (!InRange(m.downStarts[p], m.links[p].value + 1u, m.downLengths.size())) return false;
+  }
+  return true;
+}
+
+bool ReadMeshArrays(bytes::Reader& in, bool wide, bool wantDown, const uint32_t counts[kCountFields], RouteMesh* m) {
+  FieldReader f{in, wide};
+  auto word = [&](uint32_t* v) { return f.Word(v); };
+  auto pair = [&](TurnPair* p) { return f.Word(&p->from) && f.Word(&p->to); };
+  auto value = [&](PairValue* v) {
+    return f.Word(&v->from) && f.Word(&v->to) && in.u16le(&v->value) && in.skip(2);
+  };
+  if (!ReadArray(counts[kBarred], &m->barred, pair) ||
+      !ReadArray(counts[kBans], &m->bans, [&](TurnBan* b) { return ReadBan(in, wide, b); }) ||
+      !ReadArray(counts[kSuccessors], &m->successors, word) ||
+      !ReadArray(counts[kBoundaries], &m->boundaries, [&](Boundary* b) { return ReadBoundary(in, wide, b); }) ||
+      !ReadArray(counts[kNodes], &m->nodes, [&](Node* n) { return ReadNode(in, wide, n); }) ||
+      !ReadArray(counts[kJunctions], &m->junctions, [&](Junction* j) { return ReadJunction(in, wide, j); }) ||
+      !ReadArray(counts[kPairValues], &m->pairValues, value) ||
+      !ReadArray(counts[kLinks], &m->links, [&](Link* l) { return ReadLink(in, wide, l); }) ||
+      !ReadArray(counts[kUps], &m->upPositions, word)) {
+    return false;
+  }
+  if (!wantDown) {
+    const size_t element = wide ? 4 : 2;
+    return in.skip(counts[kDownStarts] * element) && in.skip(counts[kDownLengths] * size_t{4});
+  }
+  return ReadArray(counts[kDownStarts], &m->downStarts, word) &&
+         ReadArray(counts[kDownLengths], &m->downLengths, [&](uint32_t* v) { return in.u32le(v); });
+}
+
+}  // namespace
+
+bool TurnBan::Holds(int halfHourSlot) const {
+  for (size_t w = 0; w < windowCount; ++w) {
+    if (halfHourSlot >= windows[w][0] && halfHourSlot < windows[w][0] + windows[w][1]) return true;
+  }
+  return false;
+}
+
+size_t ParseRouteBlock(const uint8_t* data, size_t size, bool wide, bool wantDown, std::vector<RouteMesh>* out) {
+  bytes::Reader in(data, size);
+  uint16_t meshCount = 0;
+  if (!in.u16le(&meshCount) || meshCount == 0) return 0;
+  bytes::Reader headers(nullptr, 0);
+  const size_t headerBytes = wide ? kWideHeaderBytes : kNarrowHeaderBytes;
+  if (!in.sub(headerBytes * meshCount, &headers)) return 0;
+  std::vector<RouteMesh> meshes(meshCount);
+  for (RouteMesh& m : meshes) {
+    uint32_t number = 0;
+    uint32_t counts[kCountFields];
+    FieldReader f{headers, wide};
+    if (!headers.u32le(&number)) return 0;
+    for (uint32_t& c : counts) {
+      if (!f.Word(&c)) return 0;
+    }
+    if (!headers.u32le(&m.words[0]) || !headers.u32le(&m.words[1])) return 0;
+    // Each element takes at least two bytes: a count the rest of the block
+    // cannot hold is damage, refused before anything is sized by it.
+    uint64_t least = 0;
+    for (uint32_t c : counts) least += c;
+    least -= counts[kKept];
+    if (least * 2 > in.remaining()) return 0;
+    m.mesh = static_cast<int32_t>(number);
+    m.wide = wide;
+    m.keptLinks = counts[kKept];
+    if (!ReadMeshArrays(in, wide, wantDown, counts, &m) || !Consistent(m)) return 0;
+    m.state.assign(m.links.size(), 0);
+    m.flags.assign(m.links.size(), 0);
+  }
+  for (RouteMesh& m : meshes) out->push_back(std::move(m));
+  return meshCount;
+}
+
+}  // namespace route

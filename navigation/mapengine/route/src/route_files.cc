@@ -1,0 +1,155 @@
+#include "route/route_files.h"
+
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "bytes/bytes.h"
+#include "comm/last_error.h"
+#include "comm/paths.h"
+#include "comm/uncompress.h"
+#include "route/errors.h"
+
+namespace route {
+namespace {
+
+constexpr uint64_t kLevelEntriesAt = 124, kLevelEntryBytes = 12, kMeshEntryBytes = 16;
+constexpr uint64_t kRoadMapEntriesAt = 112, kRoadMapEntryBytes = 8;
+constexpr uint32_t kExtensionFlag = 1u << 31, kWideFlag = 1u << 30, kOffsetMask = 0x3FFFFFFF;
+constexpr size_t kFolderBytes = 8;
+
+}  // namespace
+
+bool RouteFiles::Open(const std::string& root, uint16_t bias) {
+  root_ = root;
+  bias_ = bias;
+  std::string path;
+  if (COMM_BuildPath(&path, root.c_str(), {"dbdata", "idx", "rouidx.dat"})) index_.reset(std::fopen(path.c_str(), "rb"));
+  if (COMM_BuildPath(&path, root.c_str(), {"dbdata", "china", "roumap.dat"})) {
+    roadMap_.reset(std::fopen(path.c_str(), "rb"));
+  }
+  if (!index_) COMM_SetLastError(kErrIndexClosed);
+  return index_ != nullptr;
+}
+
+bool RouteFiles::ReadAt(std::FILE* f, uint64_t offset, size_t n, uint8_t* out) const {
+  if (f == nullptr || offset > static_cast<uint64_t>(LONG_MAX)) return false;
+  if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return false;
+  return std::fread(out, 1, n, f) == n;
+}
+
+bool RouteFiles::OpenArea(const char* name, size_t length) {
+  const std::string area(name, length);
+  if (areaOpen_ && area == openArea_) return true;
+  std::string path;
+  const bool national = length == 0;
+  if (!national && !COMM_IsSafeFolderName(name, length)) return false;
+  if (COMM_BuildPath(&path, root_.c_str(), {"dbdata", national ? "china" : area.c_str(), "route.dat"})) {
+    routeDat_.reset(std::fopen(path.c_str(), "rb"));
+  } else {
+    routeDat_.reset();
+  }
+  areaOpen_ = routeDat_ != nullptr;
+  openArea_ = area;
+  if (!areaOpen_) COMM_SetLastError(kErrRouteDat);
+  return areaOpen_;
+}
+
+size_t RouteFiles::LoadBlock(int level, int32_t mesh, bool wantDown, std::vector<RouteMesh>* out, size_t* found) {
+  if (!index_) {
+    COMM_SetLastError(kErrIndexClosed);
+    return 0;
+  }
+  if (level < 0 || level >= kLevelCount || mesh < 1) return 0;
+  uint8_t raw[kMeshEntryBytes];
+  uint32_t meshCount = 0, table = 0, entryWord = 0;
+  bytes::Reader levelEntry(raw, kLevelEntryBytes);
+  if (!ReadAt(index_.get(), kLevelEntriesAt + kLevelEntryBytes * static_cast<uint64_t>(level), kLevelEntryBytes, raw) ||
+      !levelEntry.skip(4) || !levelEntry.u32le(&meshCount) || !levelEntry.u32le(&table)) {
+    return 0;
+  }
+  if (table == 0 || static_cast<uint32_t>(mesh) > meshCount) return 0;
+  if (!ReadAt(index_.get(), table + kMeshEntryBytes * (static_cast<uint64_t>(mesh) - 1), kMeshEntryBytes, raw)) return 0;
+  bytes::Reader entry(raw, kMeshEntryBytes);
+  entry.u32le(&entryWord);
+  const char* folder = reinterpret_cast<const char*>(raw + 8);
+  const size_t folderLength = strnlen(folder, kFolderBytes);
+  const uint32_t biased = entryWord & kOffsetMask;
+  // Extension blocks are not read yet: a mesh stored with extensions counts
+  // as absent.
+  if (biased < bias_ || (entryWord & kExtensionFlag) != 0) return 0;
+  if (!OpenArea(folder, folderLength)) return 0;
+
+  uint8_t frame[8];
+  uint32_t stored = 0, unpacked = 0;
+  const uint64_t at = biased - bias_;
+  bytes::Reader sizes(frame, sizeof frame);
+  if (!ReadAt(routeDat_.get(), at, sizeof frame, frame) || !sizes.u32le(&stored) || !sizes.u32le(&unpacked)) return 0;
+  if (stored == 0 || unpacked == 0 || unpacked > kMaxBlockBytes || stored > kMaxBlockBytes) return 0;
+  std::vector<uint8_t> packed, content;
+  try {
+    packed.resize(stored);
+    content.resize(unpacked);
+  } catch (const std::bad_alloc&) {
+    COMM_SetLastError(kErrMemory);
+    return 0;
+  }
+  if (!ReadAt(routeDat_.get(), at + sizeof frame, stored, packed.data())) return 0;
+  if (level == 2) {
+    if (stored < unpacked) return 0;
+    std::memcpy(content.data(), packed.data(), unpacked);
+  } else {
+    uint32_t produced = unpacked;
+    if (COMM_Uncompress(0, content.data(), &produced, packed.data(), stored) != 0 || produced != unpacked) return 0;
+  }
+  const size_t before = out->size();
+  const size_t added = ParseRouteBlock(content.data(), content.size(), (entryWord & kWideFlag) != 0, wantDown, out);
+  *found = before;
+  for (size_t i = before; i < out->size(); ++i) {
+    if ((*out)[i].mesh == mesh) *found = i;
+  }
+  return added;
+}
+
+bool RouteFiles::RoadPositions(int32_t mapMesh, uint32_t roadIndex, uint16_t* level1, uint16_t* level2) {
+  *level1 = *level2 = 0;
+  if (!roadMap_ || mapMesh < 0) return false;
+  uint8_t raw[kRoadMapEntryBytes];
+  int16_t packedFlag = 0;
+  uint16_t count = 0;
+  uint32_t offset = 0;
+  bytes::Reader entry(raw, sizeof raw);
+  if (!ReadAt(roadMap_.get(), kRoadMapEntriesAt + kRoadMapEntryBytes * static_cast<uint64_t>(mapMesh), sizeof raw,
+              raw) ||
+      !entry.i16le(&packedFlag) || !entry.u16le(&count) || !entry.u32le(&offset)) {
+    return false;
+  }
+  if (roadIndex >= count) return false;
+  const uint32_t wanted = count * 4u;
+  std::vector<uint8_t> table(wanted);
+  if (packedFlag != 0) {
+    uint8_t frame[8];
+    uint32_t stored = 0, unpacked = 0;
+    bytes::Reader sizes(frame, sizeof frame);
+    if (!ReadAt(roadMap_.get(), offset, sizeof frame, frame) || !sizes.u32le(&stored) || !sizes.u32le(&unpacked)) {
+      return false;
+    }
+    if (unpacked != wanted || stored == 0 || stored > kMaxBlockBytes) return false;
+    std::vector<uint8_t> packed(stored);
+    uint32_t produced = wanted;
+    if (!ReadAt(roadMap_.get(), offset + uint64_t{8}, stored, packed.data()) ||
+        COMM_Uncompress(0, table.data(), &produced, packed.data(), stored) != 0 || produced != wanted) {
+      return false;
+    }
+  } else if (!ReadAt(roadMap_.get(), offset, wanted, table.data())) {
+    return false;
+  }
+  bytes::Reader in(table.data(), table.size());
+  uint32_t value = 0;
+  if (!in.seek(size_t{roadIndex} * 4) || !in.u32le(&value)) return false;
+  *level1 = static_cast<uint16_t>(value);
+  *level2 = static_cast<uint16_t>(value >> 16);
+  return true;
+}
+
+}  // namespace route

@@ -1,0 +1,397 @@
+#include "route/search.h"
+
+#include <algorithm>
+#include <new>
+
+#include "comm/last_error.h"
+#include "route/errors.h"
+
+namespace route {
+namespace {
+
+constexpr size_t kElementsPerChunk = 512, kMaxElementChunks = 8192;
+constexpr size_t kPathNodesPerChunk = 5000, kMaxPathNodeChunks = 1024;
+constexpr uint32_t kPopsPerCallback = 201;
+constexpr uint32_t kDryPopsFree = 1000, kDryPopsTotal = 10001;
+constexpr uint32_t kTooCloseTenths = 200;
+constexpr uint32_t kNoCost = 0xFFFFFFFF;
+constexpr uint8_t kSetupOnly = 12;
+constexpr int kTopLevel = 2;
+
+
+// Admission thresholds.
+constexpr uint32_t kBarredFarLength = 50000, kBarredPops = 500;
+constexpr int kTypeRestricted = 5;
+
+uint8_t QueuedBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << ((side == kForward ? 0 : 4) + travel)); }
+uint8_t SettledBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << ((side == kForward ? 2 : 6) + travel)); }
+
+}  // namespace
+
+RouteSearch::RouteSearch(RouteFiles* files) : files_(files), queues_{SearchQueue(&arrays_), SearchQueue(&arrays_)} {}
+
+void RouteSearch::Reset() {
+  for (LevelTable& t : levels_) t = LevelTable{};
+  // The pools stay from leg to leg: a new leg only rewinds them.
+  for (SearchQueue& q : queues_) q.Reset();
+  if (elements_.ChunkCount() == 0) {
+    elements_.Init(kElementsPerChunk, true, kMaxElementChunks);
+    for (Pool<tagMEKPATHNODE>& p : nodes_) p.Init(kPathNodesPerChunk, false, kMaxPathNodeChunks);
+    arrays_.Init();
+  } else {
+    elements_.Rewind();
+    for (Pool<tagMEKPATHNODE>& p : nodes_) p.Rewind();
+  }
+  seeds_.clear();
+  resultCode_ = 0;
+  meetCount_ = 0;
+  bestCost_ = bestLength_ = kNoCost;
+  bestHalves_[0] = bestHalves_[1] = nullptr;
+  cancelled_ = poolFailed_ = false;
+  pops_[0] = pops_[1] = 0;
+}
+
+bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index) {
+  LevelTable& t = levels_[level];
+  auto it = t.index.find(mesh);
+  if (it != t.index.end()) {
+    *index = it->second;
+    return true;
+  }
+  const size_t before = t.meshes.size();
+  size_t found = 0;
+  if (files_->LoadBlock(level, mesh, false, &t.meshes, &found) == 0) {
+    COMM_SetLastError(kErrBlock);
+    return false;
+  }
+  if (t.meshes.size() > UINT16_MAX) {
+    t.meshes.resize(before);
+    COMM_SetLastError(kErrMemory);
+    return false;
+  }
+  for (size_t i = before; i < t.meshes.size(); ++i) {
+    t.index.emplace(t.meshes[i].mesh, static_cast<uint16_t>(i));
+    t.labels.emplace_back(t.meshes[i].links.size() * 4);
+  }
+  if (t.meshes[found].mesh != mesh) return false;
+  *index = static_cast<uint16_t>(found);
+  return true;
+}
+
+tagMEKPATHNODE* RouteSearch::MakePathNode(const SearchElement& e, int level) {
+  tagMEKPATHNODE* n = nodes_[e.side].Get();
+  if (n == nullptr) {
+    poolFailed_ = true;
+    COMM_SetLastError(kErrMemory);
+    return nullptr;
+  }
+  const Link& link = Mesh(e.meshIndex).LinkAt(e.link);
+  n->link = static_cast<uint32_t>(e.travel & 1) | static_cast<uint32_t>(level) << 1 | link.id << 4;
+  n->attribute = link.value;
+  n->journeyPoints = static_cast<uint16_t>(e.flags);
+  n->next = e.path;
+  return n;
+}
+
+bool RouteSearch::Push(const SearchElement& e) {
+  SearchElement* slot = elements_.Get();
+  if (slot == nullptr) {
+    poolFailed_ = true;
+    COMM_SetLastError(kErrMemory);
+    return false;
+  }
+  *slot = e;
+  if (!queues_[e.side].Insert(slot)) {
+    elements_.Put(slot);
+    poolFailed_ = true;
+    COMM_SetLastError(kErrMemory);
+    return false;
+  }
+  if (e.travel != kTravelShortcut) Mesh(e.meshIndex).state[e.link - 1] |= QueuedBit(e.side, e.travel);
+  return true;
+}
+
+int RouteSearch::Admit(const SearchElement& e, const RouteMesh& m, const Node& node, uint32_t successor,
+                       uint32_t* turnFlags, int level) const {
+  const Link& s = m.LinkAt(successor);
+  if (e.link == 0) return 1;  // a node end's own successors
+  const Link& own = m.LinkAt(e.link);
+  if (successor == e.link && own.OneWay()) return 0;
+  if (s.Type() == kTypeRestricted && own.Type() != kTypeRestricted && request_.costs.kind != 4) return 0;
+  if (level == 0 && s.routeNumber != 0 && s.routeNumber != startRoute_ && s.routeNumber != endRoute_) {
+    *turnFlags |= kTurnNumbered;
+  }
+  const uint32_t from = e.side == kForward ? e.link : successor;
+  const uint32_t to = e.side == kForward ? successor : e.link;
+  bool barred = false;
+  for (uint32_t i = 0; i < node.barredCount && !barred; ++i) {
+    const TurnPair& p = m.barred[node.firstBarred + i];
+    barred = p.from == from && p.to == to;
+  }
+  for (uint32_t i = 0; i < node.banCount && !barred; ++i) {
+    const TurnBan& b = m.bans[node.firstBan + i];
+    barred = b.from == from && b.to == to && b.Holds(request_.halfHourSlot);
+  }
+  if (barred) {
+    if (e.length > kBarredFarLength && pops_[e.side] > kBarredPops) return 0;
+    *turnFlags |= kTurnBarred;
+  }
+  return 1;
+}
+
+bool RouteSearch::Relax(const SearchElement& e, uint16_t meshIndex, uint32_t successor, uint32_t atNode,
+                        int exitHeading, uint32_t turnFlags, int level) {
+  RouteMesh& m = Mesh(meshIndex);
+  const Link& s = m.LinkAt(successor);
+  if (!s.Passable()) return false;
+  const bool forward = e.side == kForward;
+  // The end of s at the current node decides the travel on it.
+  int travel = -1;
+  if (forward) {
+    if (s.fromNode == atNode) {
+      travel = 0;
+    } else if (!s.OneWay() && s.toNode == atNode) {
+      travel = 1;
+    }
+  } else {
+    if (s.toNode == atNode) {
+      travel = 0;
+    } else if (!s.OneWay() && s.fromNode == atNode) {
+      travel = 1;
+    }
+  }
+  if (travel < 0) return false;
+  SearchElement next;
+  next.side = e.side;
+  next.travel = static_cast<uint8_t>(travel);
+  next.link = successor;
+  next.meshIndex = meshIndex;
+  next.node = forward == (travel == 0) ? s.toNode : s.fromNode;
+  const LinkRef ref{&m, successor};
+  next.flags = e.flags;
+  uint32_t cost = LinkCost(request_.costs, ref, level, &next.flags);
+  if (e.path != nullptr) {
+    int entry = 0;
+    if (forward) {
+      entry = travel == 0 ? s.headingFrom * 2 : s.headingTo * 2 + 180;
+    } else {
+      entry = travel == 0 ? s.headingTo * 2 : s.headingFrom * 2 + 180;
+    }
+    entry %= 360;
+    int angle = forward ? exitHeading - entry : entry - exitHeading;
+    if (angle < 0) angle += 360;
+    Transition t{LinkRef{&Mesh(e.meshIndex), e.link}, ref, forward, e.cost, angle, 0, turnFlags,
+                 successor == e.link && meshIndex == e.meshIndex};
+    cost += TurnCost(request_.costs, t, &next.flags);
+  } else if (seeds_.size() < 32) {
+    seeds_.push_back({s.id, successor});
+  }
+  next.cost = e.cost + cost;
+  next.length = e.length + s.length;
+  next.ownPart = s.length;
+  next.path = e.path;
+  return Push(next);
+}
+
+size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading,
+                               int level) {
+  const RouteMesh& m = Mesh(meshIndex);
+  const Node& node = m.NodeAt(nodePosition);
+  if (node.boundary) {
+    const Boundary b = m.boundaries[node.second];
+    uint16_t neighbour = 0;
+    if (!FindOrLoadMesh(level, b.neighbour, &neighbour)) {
+      resultCode_ = kNeighbourLoad;
+      return 0;
+    }
+    const RouteMesh& n = Mesh(neighbour);
+    if (!n.HasNode(b.node) || !n.NodeAt(b.node).boundary) return 0;
+    const uint32_t link = n.boundaries[n.NodeAt(b.node).second].link;
+    return Relax(e, neighbour, link, b.node, exitHeading, 0, level) ? 1 : 0;
+  }
+  if (node.junction) return 0;  // junction records are not searched yet
+  uint32_t turnFlags = 0;
+  if (node.flagT) turnFlags |= kTurnNodeFlagT;
+  if (node.turnCheck) turnFlags |= kTurnCheckNode;
+  size_t queued = 0;
+  for (uint32_t i = 0; i < node.successorCount; ++i) {
+    const uint32_t successor = m.successors[node.second + i];
+    uint32_t flags = turnFlags;
+    if (Admit(e, m, node, successor, &flags, level) == 0) continue;
+    if (Relax(e, meshIndex, successor, nodePosition, exitHeading, flags, level)) ++queued;
+  }
+  return queued;
+}
+
+size_t RouteSearch::Expand(const SearchElement& e, int level) {
+  const Link& link = Mesh(e.meshIndex).LinkAt(e.link);
+  int heading = 0;
+  if (e.side == kForward) {
+    heading = e.travel == 0 ? link.headingTo * 2 : (link.headingFrom + 90) * 2;
+  } else {
+    heading = e.travel == 1 ? (link.headingTo + 90) * 2 : link.headingFrom * 2;
+  }
+  ++pops_[e.side];
+  return ExpandNode(e, e.meshIndex, e.node, heading % 360, level);
+}
+
+void RouteSearch::Settle(const SearchElement& e, tagMEKPATHNODE* node) {
+  RouteMesh& m = Mesh(e.meshIndex);
+  m.state[e.link - 1] |= SettledBit(e.side, e.travel);
+  LabelAt(e.side, e.meshIndex, e.link, e.travel) = {e.cost, e.length, e.ownPart, node};
+}
+
+void RouteSearch::TestMeet(const SearchElement& e, tagMEKPATHNODE* node) {
+  RouteMesh& m = Mesh(e.meshIndex);
+  const uint8_t other = e.side == kForward ? kBackward : kForward;
+  if (!(m.state[e.link - 1] & SettledBit(other, e.travel))) return;
+  const Label& h = LabelAt(other, e.meshIndex, e.link, e.travel);
+  const Link& link = m.LinkAt(e.link);
+  // The two halves must cover the shared link between them.
+  if (link.length > uint64_t{e.ownPart} + h.ownPart) return;
+  uint32_t unused = 0;
+  const uint32_t c = LinkCost(request_.costs, LinkRef{&m, e.link}, level_, &unused);
+  const uint64_t sum = uint64_t{e.cost} + h.cost;
+  uint64_t total = sum > c ? sum - c : 0;
+  if (link.routeNumber != 0 && link.routeNumber != startRoute_ && link.routeNumber != endRoute_ &&
+      total > kNumberedRoad) {
+    total -= kNumberedRoad;
+  }
+  ++meetCount_;
+  if (total < bestCost_) {
+    bestCost_ = static_cast<uint32_t>(total);
+    const uint64_t lengths = uint64_t{e.length} + h.length;
+    bestLength_ = static_cast<uint32_t>(lengths > link.length ? std::min<uint64_t>(lengths - link.length, kNoCost) : 0);
+    bestHalves_[e.side] = node;
+    bestHalves_[other] = h.node;
+  }
+}
+
+int RouteSearch::CheckElement(SearchElement* e, int level) {
+  const uint8_t s = e->side, o = s == kForward ? kBackward : kForward;
+  if (bestCost_ != kNoCost && e->cost >= bestCost_) {
+    done_[s] = true;
+    return done_[0] && done_[1] ? 2 : 0;
+  }
+  next_ = static_cast<Side>(o);
+  RouteMesh& m = Mesh(e->meshIndex);
+  if (m.state[e->link - 1] & SettledBit(s, e->travel)) return 0;
+  tagMEKPATHNODE* node = MakePathNode(*e, level);
+  if (node == nullptr) return 0;
+  e->path = node;
+  Settle(*e, node);
+  TestMeet(*e, node);
+  if (queueDry_ && ++dryPops_ > kDryPopsFree) return pops_[0] + pops_[1] < kDryPopsTotal ? 1 : 0;
+  return 1;
+}
+
+void RouteSearch::SearchLevel(int level) {
+  level_ = level;
+  pops_[0] = pops_[1] = 0;
+  done_[0] = done_[1] = false;
+  queueDry_ = false;
+  dryPops_ = sinceCallback_ = 0;
+  next_ = kForward;
+  for (;;) {
+    if (request_.callback != nullptr && sinceCallback_ >= kPopsPerCallback) {
+      sinceCallback_ = 0;
+      if (request_.callback(level) == 1) {
+        resultCode_ = kCancelled;
+        cancelled_ = true;
+        bestCost_ = kNoCost;
+        return;
+      }
+    }
+    if (done_[next_]) next_ = next_ == kForward ? kBackward : kForward;
+    SearchElement* e = queues_[next_].Pop();
+    if (e == nullptr) {
+      // A side that runs dry before any meeting has searched all it can
+      // reach without touching the other: there is no path.
+      if (bestCost_ == kNoCost) break;
+      if (next_ == kForward && resultCode_ != 0) resultCode_ = kCannotStart;
+      done_[next_] = true;
+      next_ = next_ == kForward ? kBackward : kForward;
+      e = queues_[next_].Pop();
+      if (e == nullptr) break;
+      queueDry_ = true;
+    }
+    ++sinceCallback_;
+    const int verdict = CheckElement(e, level);
+    if (verdict == 1) Expand(*e, level);
+    elements_.Put(e);
+    if (verdict == 2) break;
+  }
+  if (bestCost_ == kNoCost) {
+    meetCount_ = 0;
+    COMM_SetLastError(kErrNoMeetPath);
+  }
+}
+
+void RouteSearch::AppendChain(const tagMEKPATHNODE* node, SearchResult* out) {
+  std::vector<tagMEKPATHNODE> reversed;
+  for (; node != nullptr; node = node->next) reversed.push_back(*node);
+  for (auto it = reversed.rbegin(); it != reversed.rend(); ++it) {
+    tagMEKPATHNODE n = *it;
+    n.next = nullptr;
+    out->path.push_back(n);
+  }
+}
+
+void RouteSearch::FinishPath(SearchResult* out) {
+  AppendChain(bestHalves_[kForward], out);
+  for (const tagMEKPATHNODE* n = bestHalves_[kBackward]->next; n != nullptr; n = n->next) {
+    tagMEKPATHNODE copy = *n;
+    copy.next = nullptr;
+    out->path.push_back(copy);
+  }
+  for (const tagMEKPATHNODE& n : out->path) out->usedAvoid |= n.journeyPoints;
+}
+
+int RouteSearch::Search(const SearchRequest& request, const SearchEnd& start, const SearchEnd& end,
+                        SearchResult* out) {
+  try {
+    return SearchLeg(request, start, end, out);
+  } catch (const std::bad_alloc&) {
+    for (LevelTable& t : levels_) t = LevelTable{};
+    *out = SearchResult{};
+    COMM_SetLastError(kErrMemory);
+    return 0;
+  }
+}
+
+int RouteSearch::SearchLeg(const SearchRequest& request, const SearchEnd& start, const SearchEnd& end,
+                           SearchResult* out) {
+  *out = SearchResult{};
+  request_ = request;
+  level_ = request.option >> 2 & 3;
+  Reset();
+  int found = 0;
+  if (level_ > kTopLevel) level_ = 0;
+  if (Setup(start, end, out) == 0) {
+    out->resultCode = resultCode_;
+    return 0;
+  }
+  if (!out->path.empty()) {
+    found = 1;
+  } else if (request.option < kSetupOnly) {
+    SearchLevel(level_);
+    if (!cancelled_ && bestCost_ != kNoCost) {
+      if (bestLength_ > kTooCloseTenths) {
+        FinishPath(out);
+        found = 1;
+      } else {
+        COMM_SetLastError(kErrTooClose);
+        resultCode_ = kTooClose;
+      }
+    }
+  }
+  if (!found && !cancelled_ && resultCode_ != kTooClose) COMM_SetLastError(kErrNoPath);
+  out->cost = bestCost_;
+  out->pops[0] = pops_[0];
+  out->pops[1] = pops_[1];
+  out->resultCode = resultCode_;
+  for (LevelTable& t : levels_) t = LevelTable{};
+  return found;
+}
+
+}  // namespace route

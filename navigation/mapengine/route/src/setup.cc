@@ -1,0 +1,254 @@
+// Search set-up: locate both ends, settle the cases where both lie on one
+// link or node, and seed the two queues.
+#include <cstdlib>
+
+#include "comm/last_error.h"
+#include "route/errors.h"
+#include "route/search.h"
+
+namespace route {
+namespace {
+
+constexpr uint32_t kNotGiven = 0xFFFF;
+constexpr int32_t kTooCloseMetres = 20;
+constexpr uint32_t kNarrowWrongTravel = 50000;  // starting against the requested travel on a narrow link
+constexpr int kNarrowWidth = 3;
+
+int Degrees(int halfSteps) { return (halfSteps * 2) % 360; }
+
+tagMEKPATHNODE DirectNode(const Link& link, uint8_t travel) {
+  tagMEKPATHNODE n{};
+  n.link = travel | link.id << 4;
+  n.attribute = link.value;
+  return n;
+}
+
+}  // namespace
+
+bool RouteSearch::LocateStart(const SearchEnd& start, EndInfo* info) {
+  if (!FindOrLoadMesh(level_, start.mesh, &info->meshIndex)) {
+    COMM_SetLastError(kErrStartMesh);
+    resultCode_ = kCannotStart;
+    return false;
+  }
+  const RouteMesh& m = Mesh(info->meshIndex);
+  if (start.kind == SearchEnd::kOnNode) {
+    if (!m.HasNode(start.node)) {
+      COMM_SetLastError(kErrStartMesh);
+      return false;
+    }
+    info->node = start.node;
+    return true;
+  }
+  if (start.kind != SearchEnd::kOnLink || !m.HasLink(start.link)) {
+    COMM_SetLastError(kErrStartMesh);
+    return false;
+  }
+  const Link& link = m.LinkAt(start.link);
+  if (!link.Passable() || (link.OneWay() && start.travel == 1)) {
+    COMM_SetLastError(kErrStartMesh);
+    return false;
+  }
+  if (start.travel == 1) {
+    info->node = link.fromNode;
+    info->heading = Degrees(link.headingFrom + 90);
+  } else {
+    info->node = link.toNode;
+    info->heading = Degrees(link.headingTo);
+  }
+  info->routeNumber = link.routeNumber;
+  return true;
+}
+
+bool RouteSearch::LocateEnd(const SearchEnd& end, EndInfo* info) {
+  if (!FindOrLoadMesh(level_, end.mesh, &info->meshIndex)) {
+    COMM_SetLastError(kErrEndMesh);
+    return false;
+  }
+  const RouteMesh& m = Mesh(info->meshIndex);
+  if ((end.kind == SearchEnd::kOnLink && end.link != kNotGiven && !m.HasLink(end.link)) ||
+      (end.kind != SearchEnd::kOnLink && end.node != kNotGiven && !m.HasNode(end.node))) {
+    COMM_SetLastError(kErrEndPosition);
+    return false;
+  }
+  if (end.kind == SearchEnd::kOnNode) {
+    if (!m.HasNode(end.node)) {
+      COMM_SetLastError(kErrEndSeed);
+      return false;
+    }
+    info->node = end.node;
+    return true;
+  }
+  if (end.kind != SearchEnd::kOnLink || !m.HasLink(end.link)) {
+    COMM_SetLastError(kErrEndSeed);
+    return false;
+  }
+  const Link& link = m.LinkAt(end.link);
+  if (!link.Passable() || (link.OneWay() && end.travel == 1)) {
+    COMM_SetLastError(kErrEndSeed);
+    return false;
+  }
+  if (end.travel == 1) {
+    info->node = link.toNode;
+    info->heading = Degrees(link.headingTo + 90);
+  } else {
+    info->node = link.fromNode;
+    info->heading = Degrees(link.headingFrom);
+  }
+  info->routeNumber = link.routeNumber;
+  return true;
+}
+
+// Both ends in one mesh: a direct path on one link, a one-link path to a
+// node at its end, or nothing (the search proceeds). -1: the set-up fails.
+int RouteSearch::SameMeshPath(uint16_t meshIndex, const SearchEnd& start, const SearchEnd& end, SearchResult* out) {
+  const RouteMesh& m = Mesh(meshIndex);
+  if (start.kind == SearchEnd::kOnLink && end.kind == SearchEnd::kOnLink && start.link == end.link) {
+    const Link& link = m.LinkAt(start.link);
+    if (std::abs(start.alongMetres - end.alongMetres) <= kTooCloseMetres) {
+      COMM_SetLastError(kErrTooClose);
+      resultCode_ = kTooClose;
+      return -1;
+    }
+    const bool backwards = start.alongMetres >= end.alongMetres;
+    if (link.OneWay() && backwards) return 0;
+    const uint8_t travel = backwards ? 1 : 0;
+    if (start.travel != 2 && start.travel != travel) {
+      out->path.push_back(DirectNode(link, static_cast<uint8_t>(start.travel)));
+    }
+    out->path.push_back(DirectNode(link, travel));
+    return 1;
+  }
+  const bool startOnLink = start.kind == SearchEnd::kOnLink;
+  if (startOnLink != (end.kind == SearchEnd::kOnLink)) {
+    const SearchEnd& onLink = startOnLink ? start : end;
+    const SearchEnd& onNode = startOnLink ? end : start;
+    const Link& link = m.LinkAt(onLink.link);
+    const uint8_t travel = onLink.travel == 1 ? 1 : 0;
+    // The node the link's travel reaches (from the start) or leaves (to the end).
+    const uint32_t reached = startOnLink ? (travel == 0 ? link.toNode : link.fromNode)
+                                         : (travel == 0 ? link.fromNode : link.toNode);
+    if (reached == onNode.node) {
+      out->path.push_back(DirectNode(link, travel));
+      return 1;
+    }
+    return 0;
+  }
+  if (start.kind != SearchEnd::kOnLink && start.node == end.node) return -1;
+  return 0;
+}
+
+size_t RouteSearch::SeedEndpoint(const SearchEnd& end, const EndInfo& info, Side side, uint8_t travel) {
+  RouteMesh& m = Mesh(info.meshIndex);
+  SearchElement e;
+  e.side = side;
+  e.meshIndex = info.meshIndex;
+  if (end.kind != SearchEnd::kOnLink) {
+    // A node end expands the node itself, with no element of its own.
+    return ExpandNode(e, info.meshIndex, info.node, info.heading, level_);
+  }
+  const Link& link = m.LinkAt(end.link);
+  const LinkRef ref{&m, end.link};
+  // Travel 0 moves toward the to node; the start expands the node it moves
+  // to, the end the node its travel comes from.
+  const bool towardTo = (side == kForward) == (travel == 0);
+  const uint32_t expand = towardTo ? link.toNode : link.fromNode;
+  const uint64_t along = uint64_t{static_cast<uint32_t>(end.alongMetres < 0 ? 0 : end.alongMetres)} * 10u;
+  const uint32_t inside = along > link.length ? link.length : static_cast<uint32_t>(along);
+  const uint32_t part = towardTo ? (along > link.length ? link.length : link.length - inside) : inside;
+  e.travel = travel;
+  e.link = end.link;
+  e.node = expand;
+  e.cost = static_cast<uint32_t>(part * SeedFactor(request_.costs, ref, level_));
+  if (side == kForward && end.travel != 2 && end.travel != travel && link.Width() < kNarrowWidth) {
+    e.cost += kNarrowWrongTravel;
+  }
+  e.length = part;
+  e.ownPart = part;
+  LinkCost(request_.costs, ref, level_, &e.flags);
+  e.path = MakePathNode(e, level_);
+  if (e.path == nullptr) return 0;
+  Settle(e, e.path);
+  TestMeet(e, e.path);
+  if (seeds_.size() < 32) seeds_.push_back({link.id, end.link});
+  return ExpandNode(e, info.meshIndex, expand, info.heading, level_);
+}
+
+bool RouteSearch::FindStartMeet(const SearchEnd& end, const EndInfo& info, SearchResult* out) {
+  // The seeded successors of the start: one that already lies on the end
+  // link (or reaches the end node) with a cost below a barred turn's is the
+  // path.
+  std::vector<SearchElement*> held;
+  bool found = false;
+  while (SearchElement* e = queues_[kForward].Pop()) {
+    held.push_back(e);
+    if (found || e->meshIndex != info.meshIndex || e->cost >= kBarredTurn) continue;
+    const RouteMesh& m = Mesh(e->meshIndex);
+    bool reaches = false;
+    if (end.kind == SearchEnd::kOnLink) {
+      const Link& link = m.LinkAt(end.link);
+      const uint8_t wanted = end.travel == 1 ? 1 : 0;
+      reaches = e->link == end.link && (link.TwoWay() || e->travel == wanted);
+    } else {
+      reaches = e->node == end.node;
+    }
+    if (!reaches) continue;
+    AppendChain(e->path, out);
+    out->path.push_back(DirectNode(m.LinkAt(e->link), e->travel & 1));
+    found = true;
+  }
+  for (SearchElement* e : held) {
+    if (!queues_[kForward].Insert(e)) elements_.Put(e);
+  }
+  return found;
+}
+
+int RouteSearch::Setup(const SearchEnd& start, const SearchEnd& end, SearchResult* out) {
+  EndInfo from, to;
+  if (!LocateStart(start, &from)) return 0;
+  startRoute_ = from.routeNumber;
+  if (!LocateEnd(end, &to)) return 0;
+  endRoute_ = to.routeNumber;
+  if (from.meshIndex == to.meshIndex) {
+    const int direct = SameMeshPath(from.meshIndex, start, end, out);
+    if (direct != 0) return direct > 0 ? 1 : 0;
+  }
+  const uint8_t startTravel = start.kind == SearchEnd::kOnLink && start.travel == 1 ? 1 : 0;
+  if (SeedEndpoint(start, from, kForward, startTravel) == 0) {
+    COMM_SetLastError(kErrStartSeed);
+    if (resultCode_ == kNeighbourLoad) resultCode_ = kCannotStart;
+    return 0;
+  }
+  if (FindStartMeet(end, to, out)) return 1;
+  out->path.clear();
+  if ((request_.option & 1) && request_.legTenths > kRekeyDistance && start.kind == SearchEnd::kOnLink) {
+    // Re-route: the first queued element on the start link pays extra, so
+    // that turning back is weighed against going on.
+    SearchElement* first = nullptr;
+    std::vector<SearchElement*> held;
+    while (SearchElement* e = queues_[kForward].Pop()) held.push_back(e);
+    for (SearchElement* e : held) {
+      if (first == nullptr && e->link == start.link && e->meshIndex == from.meshIndex) {
+        first = e;
+        e->cost += static_cast<uint32_t>(request_.costs.rerouteUnit) * 10;
+      }
+      if (!queues_[kForward].Insert(e)) elements_.Put(e);
+    }
+  }
+  const uint8_t endTravel = end.kind == SearchEnd::kOnLink && end.travel == 1 ? 1 : 0;
+  size_t seeded = SeedEndpoint(end, to, kBackward, endTravel);
+  if (start.kind == SearchEnd::kOnLink && end.kind == SearchEnd::kOnLink && Mesh(to.meshIndex).LinkAt(end.link).TwoWay()) {
+    EndInfo other = to;
+    const Link& link = Mesh(to.meshIndex).LinkAt(end.link);
+    other.node = endTravel == 1 ? link.fromNode : link.toNode;
+    other.heading = endTravel == 1 ? Degrees(link.headingFrom) : Degrees(link.headingTo + 90);
+    seeded += SeedEndpoint(end, other, kBackward, endTravel ^ 1);
+  }
+  if (seeded == 0) {
+    COMM_SetLastError(start.kind == SearchEnd::kOnLink ? kErrEndSeed : kErrStartSeed);
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace route

@@ -1,0 +1,127 @@
+// Link and turn costs.
+#include <gtest/gtest.h>
+
+#include "mektest/double.h"
+#include "route/costs.h"
+
+namespace {
+
+using route::CostSettings;
+using route::Link;
+using route::LinkRef;
+using route::RouteMesh;
+
+// One mesh holding the given links (positions from 1).
+RouteMesh MeshOf(std::vector<Link> links) {
+  RouteMesh m;
+  m.mesh = 7;
+  m.links = std::move(links);
+  m.flags.assign(m.links.size(), 0);
+  m.state.assign(m.links.size(), 0);
+  return m;
+}
+
+Link MakeLink(int roadClass, int width, int type, uint32_t length = 10000) {
+  Link l;
+  l.classByte = static_cast<uint8_t>(roadClass << 4);
+  l.passing = static_cast<uint8_t>(0x40 | width);
+  l.typeByte = static_cast<uint8_t>(type);
+  l.length = length;
+  return l;
+}
+
+uint32_t Cost(const CostSettings& s, const RouteMesh& m, uint32_t position, uint32_t* flags = nullptr) {
+  uint32_t f = 0;
+  const uint32_t c = route::LinkCost(s, LinkRef{&m, position}, 0, &f);
+  if (flags) *flags = f;
+  return c;
+}
+
+TEST(LinkCost, FactorsByKindClassAndWidth) {
+  const RouteMesh m = MeshOf({MakeLink(0, 15, 3), MakeLink(8, 6, 3), MakeLink(14, 6, 3), MakeLink(0, 15, 1)});
+  struct Case {
+    int kind;
+    uint32_t position, cost;
+  } cases[] = {
+      {0, 1, 8400},   // 0.9 - 0.06
+      {3, 1, 9800},   // 1.01 - 0.03
+      {4, 1, 500000}, // 50, no width term
+      {0, 2, 20000},  // 2.2 - 0.2
+      {1, 3, 7000},   // 0.7
+      {0, 4, 24000},  // type 1: 0.9 + 1.5
+      {2, 4, 31000},  // type 1, kind 2: 0.9 + 2.2
+      {3, 4, 10100},  // type 1, kind 3: no term
+  };
+  for (const Case& c : cases) {
+    CostSettings s;
+    s.kind = c.kind;
+    EXPECT_EQ(Cost(s, m, c.position), c.cost) << "kind " << c.kind << " link " << c.position;
+  }
+}
+
+TEST(LinkCost, FlagTAvoidsAndMarks) {
+  Link t = MakeLink(8, 6, 3);
+  t.flags = 0x04;
+  RouteMesh m = MeshOf({t, MakeLink(0, 15, 3)});
+  CostSettings s;
+  s.kind = 3;
+  EXPECT_EQ(Cost(s, m, 1), 10800u);  // kind 3 adds nothing for the flag
+  s.kind = 2;
+  EXPECT_EQ(Cost(s, m, 1), 50000u);  // 2.0 + 3.0
+  s.kind = 0;
+  EXPECT_EQ(Cost(s, m, 1), 20700u);  // + 0.07
+  s.avoidFlags = route::kAvoidFlagT | route::kAvoidClassZero;
+  uint32_t f = 0;
+  EXPECT_EQ(Cost(s, m, 1, &f), 50000u);
+  EXPECT_EQ(f, route::kAvoidFlagT);
+  EXPECT_EQ(Cost(s, m, 2, &f), 28400u);  // 0.84 + 2.0
+  EXPECT_EQ(f, route::kAvoidClassZero);
+  m.flags[1] = route::kMarkOne;
+  EXPECT_EQ(Cost(s, m, 2, &f), 28400u + 50000u);
+  EXPECT_EQ(f, route::kAvoidClassZero | route::kUsedMarkedLink);
+}
+
+TEST(LinkCost, TrafficCountsOnlyWhenOnForTheKind) {
+  mektest::Reset();
+  RouteMesh m = MeshOf({MakeLink(8, 6, 3)});
+  mektest::SetTrafficState(0, 7, 1, 3);
+  CostSettings s;
+  EXPECT_EQ(Cost(s, m, 1), 20000u);
+  s.traffic = true;
+  EXPECT_EQ(Cost(s, m, 1), 24000u);  // + 0.4
+  s.trafficKinds = 0x2;              // kind 1 only
+  EXPECT_EQ(Cost(s, m, 1), 20000u);
+  s.trafficKinds = 15;
+  mektest::SetTrafficState(0, 7, 1, 5);
+  EXPECT_EQ(Cost(s, m, 1), 70000u);
+  m.flags[0] = route::kClosed;
+  EXPECT_EQ(Cost(s, m, 1), 120000u);
+}
+
+TEST(TurnCost, AnglesUTurnsAndPenalties) {
+  EXPECT_EQ(route::TurnAngleAmount(0), 0u);
+  EXPECT_EQ(route::TurnAngleAmount(90), 1800u);
+  EXPECT_EQ(route::TurnAngleAmount(180), 4000u);
+  EXPECT_EQ(route::TurnAngleAmount(270), 3600u);
+  EXPECT_EQ(route::TurnAngleAmount(300), 2100u);
+  EXPECT_EQ(route::TurnAngleAmount(359), 0u);
+
+  const RouteMesh m = MeshOf({MakeLink(8, 2, 3), MakeLink(8, 6, 3), MakeLink(0, 15, 3), MakeLink(8, 6, 1)});
+  CostSettings s;
+  route::Transition uTurn{LinkRef{&m, 1}, LinkRef{&m, 1}, true, 0, 180, 0, 0, true};
+  uint32_t f = 0;
+  EXPECT_EQ(route::TurnCost(s, uTurn, &f), 4000u + 50000u);  // narrow link
+  route::Transition toHighway{LinkRef{&m, 2}, LinkRef{&m, 3}, true, 0, 0, 0, 0, false};
+  EXPECT_EQ(route::TurnCost(s, toHighway, &f), route::kClassStep);
+  s.avoidFlags = route::kAvoidClassZero;
+  EXPECT_EQ(route::TurnCost(s, toHighway, &f), route::kClassStep + route::kAvoidEntry);
+  // The backward side enters in travel order: from the highway to link 2.
+  toHighway.forward = false;
+  EXPECT_EQ(route::TurnCost(s, toHighway, &f), 0u);
+  s = CostSettings{};
+  s.kind = 3;
+  route::Transition barred{LinkRef{&m, 2}, LinkRef{&m, 4}, true, 0, 90, 3, route::kTurnBarred, false};
+  EXPECT_EQ(route::TurnCost(s, barred, &f), route::kTypeOneBoundary + 30u + route::kBarredTurn);  // no angle amounts
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The two-stage search queue and the chunked pools.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <random>
+
+#include "route/pool.h"
+#include "route/queue.h"
+
+namespace {
+
+using route::SearchElement;
+using route::SearchQueue;
+
+class QueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(arrays_.Init());
+    queue_.Reset();
+  }
+  SearchElement* Make(uint32_t cost) {
+    elements_.push_back(SearchElement{});
+    elements_.back().cost = cost;
+    return &elements_.back();
+  }
+  std::vector<uint32_t> PopAll() {
+    std::vector<uint32_t> costs;
+    while (SearchElement* e = queue_.Pop()) costs.push_back(e->cost);
+    return costs;
+  }
+  std::deque<SearchElement> elements_;
+  route::BucketArrays arrays_;
+  SearchQueue queue_{&arrays_};
+};
+
+TEST_F(QueueTest, RisingCostsSpillIntoAFirstBucket) {
+  for (uint32_t c = 1; c <= 6; ++c) ASSERT_TRUE(queue_.Insert(Make(c * 10)));
+  EXPECT_EQ(queue_.RingCount(), 1u);
+  ASSERT_EQ(queue_.BucketCount(), 1u);
+  EXPECT_EQ(queue_.BucketSize(0), 5u);
+  ASSERT_TRUE(queue_.Insert(Make(100)));
+  EXPECT_EQ(queue_.BucketCount(), 1u);
+  EXPECT_EQ(queue_.BucketSize(0), 6u);
+  EXPECT_EQ(PopAll(), (std::vector<uint32_t>{10, 20, 30, 40, 50, 60, 100}));
+}
+
+TEST_F(QueueTest, ABucketOfEqualCostsSplitsByPosition) {
+  for (uint32_t i = 0; i < 6; ++i) ASSERT_TRUE(queue_.Insert(Make(i)));  // ring 0, bucket 1-5
+  for (uint32_t i = 0; i < 251; ++i) ASSERT_TRUE(queue_.Insert(Make(1000)));
+  // The first bucket (1-5 and 1000s) split by cost; the 1000s fill a bucket
+  // of their own, which splits in halves when it passes 255.
+  size_t thousands = 0;
+  for (size_t b = 0; b < queue_.BucketCount(); ++b) thousands += queue_.BucketSize(b);
+  EXPECT_EQ(thousands, 256u);
+  std::vector<size_t> sizes;
+  for (uint32_t i = 0; i < 10; ++i) ASSERT_TRUE(queue_.Insert(Make(1000)));
+  for (size_t b = 0; b < queue_.BucketCount(); ++b) sizes.push_back(queue_.BucketSize(b));
+  EXPECT_LE(*std::max_element(sizes.begin(), sizes.end()), 256u);
+  const std::vector<uint32_t> costs = PopAll();
+  EXPECT_EQ(costs.size(), 267u);
+  EXPECT_TRUE(std::is_sorted(costs.begin(), costs.end()));
+}
+
+TEST_F(QueueTest, RandomCostsComeOutInOrderWithRemovals) {
+  std::mt19937 rng(3);
+  std::vector<SearchElement*> held;
+  for (int i = 0; i < 20000; ++i) {
+    SearchElement* e = Make(rng() % 5000);
+    ASSERT_TRUE(queue_.Insert(e));
+    held.push_back(e);
+  }
+  for (size_t i = 0; i < held.size(); i += 7) ASSERT_TRUE(queue_.Remove(held[i]));
+  EXPECT_FALSE(queue_.Remove(held[0]));
+  std::vector<uint32_t> costs = PopAll();
+  EXPECT_EQ(costs.size(), 20000u - (20000u + 6) / 7);
+  EXPECT_TRUE(std::is_sorted(costs.begin(), costs.end()));
+  EXPECT_TRUE(queue_.Empty());
+}
+
+TEST_F(QueueTest, InterleavedPopsKeepTheOrder) {
+  std::mt19937 rng(5);
+  uint32_t floor = 0;
+  for (int round = 0; round < 5000; ++round) {
+    for (int k = 0; k < 3; ++k) ASSERT_TRUE(queue_.Insert(Make(floor + rng() % 3000)));
+    SearchElement* e = queue_.Pop();
+    ASSERT_NE(e, nullptr);
+    ASSERT_GE(e->cost, floor);  // costs never fall below what was popped
+    floor = e->cost;
+  }
+}
+
+TEST(PoolTest, RecyclingPoolGrowsByAChunkOnlyWhenAllAreOut) {
+  route::Pool<SearchElement> pool;
+  ASSERT_TRUE(pool.Init(512, true, 4));
+  std::vector<SearchElement*> out;
+  for (int i = 0; i < 512; ++i) out.push_back(pool.Get());
+  EXPECT_EQ(pool.ChunkCount(), 1u);
+  pool.Put(out.back());
+  EXPECT_EQ(pool.Get(), out.back());  // a freed element comes back first
+  EXPECT_EQ(pool.ChunkCount(), 1u);
+  SearchElement* next = pool.Get();
+  EXPECT_EQ(pool.ChunkCount(), 2u);
+  EXPECT_EQ(std::count(out.begin(), out.end(), next), 0);
+}
+
+TEST(PoolTest, PoolsRefuseToGrowPastTheirLimit) {
+  route::Pool<SearchElement> recycling;
+  ASSERT_TRUE(recycling.Init(4, true, 2));
+  for (int i = 0; i < 8; ++i) ASSERT_NE(recycling.Get(), nullptr);
+  EXPECT_EQ(recycling.Get(), nullptr);
+  recycling.Rewind();
+  for (int i = 0; i < 8; ++i) ASSERT_NE(recycling.Get(), nullptr);
+
+  route::Pool<SearchElement> simple;
+  ASSERT_TRUE(simple.Init(3, false, 2));
+  std::vector<SearchElement*> got;
+  for (int i = 0; i < 6; ++i) got.push_back(simple.Get());
+  EXPECT_EQ(std::count(got.begin(), got.end(), nullptr), 0);
+  EXPECT_EQ(simple.Get(), nullptr);
+  simple.Rewind();
+  EXPECT_EQ(simple.Get(), got[0]);
+}
+
+TEST_F(QueueTest, TheQueueRefusesPastItsBucketLimit) {
+  SearchQueue small(&arrays_, 3);
+  small.Reset();
+  size_t inserted = 0;
+  bool refused = false;
+  for (uint32_t i = 0; i < 5000 && !refused; ++i) {
+    if (small.Insert(Make(1000 + i))) {
+      ++inserted;
+    } else {
+      refused = true;
+    }
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(small.BucketCount(), 3u);
+  EXPECT_LE(small.BucketTotal(), 3u * 256u);
+  size_t popped = 0;
+  uint32_t last = 0;
+  while (SearchElement* e = small.Pop()) {
+    EXPECT_GE(e->cost, last);
+    last = e->cost;
+    ++popped;
+  }
+  EXPECT_EQ(popped, inserted);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// The route network files: rouidx.dat, route.dat blocks, roumap.dat.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "bytes/bytes.h"
+#include "comm/last_error.h"
+#include "mapwriter/formats.h"
+#include "modules/route.h"
+#include "route/errors.h"
+#include "route/route_module.h"
+#include "route_fixture.h"
+
+namespace {
+
+using routetest::kBias;
+
+constexpr size_t kMeshTables = 160;
+
+class RouteFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    net_.plan = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder);
+    net_.Write();
+  }
+  size_t EntryAt(int32_t mesh) const { return kMeshTables + 16 * (static_cast<size_t>(mesh) - 1); }
+
+  mapwriter::SyntheticCity city_ = mapwriter::MakeSyntheticCity();
+  mapwriter::CityMaps maps_ = mapwriter::MakeCityMaps(city_);
+  routetest::WrittenNetwork net_;
+};
+
+TEST_F(RouteFilesTest, CityMeshesReadBackWithTheirBorders) {
+  size_t boundaries = 0;
+  for (const mapwriter::RouteMeshPlan& plan : net_.plan.levels[0]) {
+    std::vector<route::RouteMesh> meshes;
+    size_t found = 99;
+    ASSERT_EQ(net_.files.LoadBlock(0, plan.mesh, true, &meshes, &found), 1u);
+    ASSERT_EQ(found, 0u);
+    const route::RouteMesh& m = meshes[0];
+    EXPECT_EQ(m.mesh, plan.mesh);
+    ASSERT_EQ(m.links.size(), plan.links.size());
+    for (size_t i = 0; i < m.links.size(); ++i) {
+      EXPECT_EQ(m.links[i].id, plan.links[i].id);
+      EXPECT_EQ(m.links[i].length, plan.links[i].length);
+      EXPECT_EQ(m.links[i].OneWay(), plan.links[i].oneWay);
+    }
+    for (const route::Node& n : m.nodes) {
+      if (!n.boundary) continue;
+      ++boundaries;
+      const route::Boundary& b = m.boundaries[n.second];
+      EXPECT_NE(b.neighbour, m.mesh);
+    }
+  }
+  // Five north-south and five east-west streets cross the inner borders,
+  // the highway crosses once: 11 crossings, seen from both sides.
+  EXPECT_EQ(boundaries, 22u);
+}
+
+TEST_F(RouteFilesTest, DamagedOrMisplacedBlocksAreRefused) {
+  const int32_t mesh = net_.plan.levels[0][0].mesh;
+  std::vector<route::RouteMesh> meshes;
+  size_t found = 0;
+  // An offset below the bias: absent.
+  net_.root.Patch("dbdata/idx/rouidx.dat", EntryAt(mesh), {kBias - 1, 0, 0, 0});
+  EXPECT_EQ(net_.files.LoadBlock(0, mesh, false, &meshes, &found), 0u);
+  // Offset equal to the bias: byte 0 of route.dat, the common header, which
+  // is no block.
+  net_.root.Patch("dbdata/idx/rouidx.dat", EntryAt(mesh), {kBias, 0, 0, 0});
+  EXPECT_EQ(net_.files.LoadBlock(0, mesh, false, &meshes, &found), 0u);
+  // A folder name outside the name rule is never opened.
+  net_.root.Patch("dbdata/idx/rouidx.dat", EntryAt(mesh) + 8, {'.', '.', '/', 'x', 0, 0, 0, 0});
+  EXPECT_EQ(net_.files.LoadBlock(0, mesh, false, &meshes, &found), 0u);
+  EXPECT_TRUE(meshes.empty());
+  // Beyond the level's mesh count, and at absent levels.
+  EXPECT_EQ(net_.files.LoadBlock(0, 576 * 576 + 1, false, &meshes, &found), 0u);
+  EXPECT_EQ(net_.files.LoadBlock(1, 1, false, &meshes, &found), 0u);
+}
+
+// A narrow block of two meshes by hand: headers follow at 36 bytes each.
+std::vector<uint8_t> TwoMeshBlock() {
+  bytes::Writer out;
+  out.u16le(2);
+  for (uint32_t mesh : {11u, 12u}) {
+    out.u32le(mesh);
+    const uint16_t counts[12] = {0, 0, 1, 0, 2, 0, 1, 0, 0, 0, 1, 0};
+    for (uint16_t c : counts) out.u16le(c);
+    out.u32le(0);
+    out.u32le(0);
+  }
+  for (int m = 0; m < 2; ++m) {
+    out.u16le(1);  // successor: link 1
+    for (int n = 0; n < 2; ++n) {
+      out.u16le(n == 0 ? 1 : 0);  // one successor at the first node
+      out.u16le(0);
+      out.u16le(0);
+      out.u16le(0);
+    }
+    out.u16le(1);
+    out.u16le(2);
+    out.u32le(500);  // link id
+    out.u16le(0);
+    out.u8(0);
+    out.u8(0x46);
+    out.u8(0x80);
+    out.u8(3);
+    out.u16le(0);
+    out.u16le(0);
+    out.u8(0);
+    out.u8(0);
+    out.u32le(1000);
+  }
+  return out.data();
+}
+
+TEST(RouteBlock, MeshHeadersFollowAtTheirOwnSizeAndEveryIndexIsChecked) {
+  std::vector<uint8_t> block = TwoMeshBlock();
+  std::vector<route::RouteMesh> meshes;
+  ASSERT_EQ(route::ParseRouteBlock(block.data(), block.size(), false, true, &meshes), 2u);
+  EXPECT_EQ(meshes[0].mesh, 11);
+  EXPECT_EQ(meshes[1].mesh, 12);
+  EXPECT_EQ(meshes[1].links[0].id, 500u);
+  EXPECT_EQ(meshes[1].links[0].RoadClass(), 8);
+
+  // A link naming node 3 of two, a successor naming link 2 of one, a
+  // count running past the bytes: refused whole.
+  for (size_t at : {size_t{2 + 72 + 2 + 16 + 2}, size_t{2 + 72}, size_t{2 + 4 + 8}}) {
+    std::vector<uint8_t> bad = block;
+    bad[at] = at == 2 + 4 + 8 ? 0xFF : 3;
+    meshes.clear();
+    EXPECT_EQ(route::ParseRouteBlock(bad.data(), bad.size(), false, true, &meshes), 0u) << "byte " << at;
+    EXPECT_TRUE(meshes.empty());
+  }
+  block.pop_back();
+  EXPECT_EQ(route::ParseRouteBlock(block.data(), block.size(), false, true, &meshes), 0u);
+}
+
+TEST_F(RouteFilesTest, ABlockWhoseUnpackedLengthDiffersIsRejected) {
+  const int32_t mesh = net_.plan.levels[0][0].mesh;
+  // The first block follows route.dat's header: its unpacked size at 116.
+  const std::string routeDat = "dbdata/" + city_.areaFolder + "/route.dat";
+  std::vector<route::RouteMesh> meshes;
+  size_t found = 0;
+  net_.root.Patch(routeDat, mapwriter::kCommonHeaderBytes + 4, {0xFF, 0x0F, 0, 0});
+  route::RouteFiles files;
+  ASSERT_TRUE(files.Open(net_.root.path(), kBias));
+  EXPECT_EQ(files.LoadBlock(0, mesh, false, &meshes, &found), 0u);
+}
+
+TEST(RoadMap, EntriesAnswerTheirCountOnly) {
+  mapwriter::DataRoot root;
+  bytes::Writer out;
+  mapwriter::PutCommonHeader(out, mapwriter::CommonHeader{});
+  const int32_t mesh = 3;
+  out.zeros(8 * (mesh + 1));
+  const uint32_t at = static_cast<uint32_t>(out.size());
+  for (uint32_t i = 0; i < 5; ++i) out.u32le((i + 1) | (i + 100) << 16);
+  std::vector<uint8_t> bytes = out.data();
+  const size_t entry = 112 + 8 * mesh;
+  bytes[entry + 2] = 5;
+  std::memcpy(&bytes[entry + 4], &at, 4);
+  root.Write("dbdata/china/roumap.dat", bytes);
+  root.Write("dbdata/idx/rouidx.dat", std::vector<uint8_t>(200));
+  route::RouteFiles files;
+  ASSERT_TRUE(files.Open(root.path(), kBias));
+  uint16_t one = 0, two = 0;
+  ASSERT_TRUE(files.RoadPositions(mesh, 4, &one, &two));
+  EXPECT_EQ(one, 5);
+  EXPECT_EQ(two, 104);
+  EXPECT_FALSE(files.RoadPositions(mesh, 5, &one, &two));
+  EXPECT_EQ(one, 0);
+  EXPECT_EQ(two, 0);
+  // The same through the module's road-id service.
+  ASSERT_EQ(ROUTE_Init(root.path().c_str(), kBias), 1);
+  int32_t level1 = -1, level2 = -1;
+  EXPECT_EQ(ROUTE_GetRouteRoadId(mesh, 2, &level1, &level2), 1);
+  EXPECT_EQ(level1, 3);
+  EXPECT_EQ(level2, 102);
+  EXPECT_EQ(ROUTE_GetRouteRoadId(mesh, 5, &level1, &level2), 0);
+  EXPECT_EQ(level1, 0);
+  EXPECT_EQ(level2, 0);
+  ROUTE_Release();
+}
+
+TEST(RouteModule, ParametersAndMissingIndex) {
+  mapwriter::DataRoot root;
+  EXPECT_EQ(ROUTE_SetParam(21, 3), 0);  // before start: nothing kept
+  EXPECT_EQ(ROUTE_GetParam(21), -1);
+  EXPECT_EQ(ROUTE_Init(root.path().c_str(), kBias), 0);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrIndexClosed);
+  EXPECT_EQ(ROUTE_GetParam(59), 10);
+  EXPECT_EQ(ROUTE_GetParam(47), 15);
+  EXPECT_EQ(ROUTE_SetParam(37, 0x30), 0);
+  EXPECT_EQ(ROUTE_GetParam(37), 0x30);
+  EXPECT_EQ(ROUTE_SetParam(48, 2), 0);
+  EXPECT_TRUE(route::Module()->excluded[2]);
+  ROUTE_SetParam(48, 6);
+  EXPECT_FALSE(route::Module()->excluded[2]);
+  ROUTE_SetParam(48, 8);
+  EXPECT_EQ(ROUTE_GetParam(48), -1);
+  ROUTE_Release();
+  EXPECT_EQ(route::Module(), nullptr);
+}
+
+}  // namespace

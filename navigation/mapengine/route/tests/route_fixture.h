@@ -1,0 +1,143 @@
+// Route networks written for the tests: the synthetic city's roads, or a
+// generated grid of meshes, with a plain Dijkstra over the writer's plan to
+// check the engine's search against.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <queue>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "mapwriter/city_maps.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/route_network.h"
+#include "mapwriter/synthetic_city.h"
+#include "route/route_files.h"
+#include "route/search.h"
+
+namespace routetest {
+
+constexpr uint16_t kBias = 6;  // the data version's first number
+
+inline int32_t Deg(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1000000)); }
+
+// The city's road (list A) whose end points are a and b (either order).
+inline const mapwriter::CityRoad& RoadBetween(const mapwriter::CityMaps& maps, mapwriter::Point a,
+                                              mapwriter::Point b) {
+  auto near = [](mapwriter::Point p, mapwriter::Point q) { return std::abs(p.x - q.x) <= 8 && std::abs(p.y - q.y) <= 8; };
+  for (const mapwriter::CityRoad& r : maps.roads) {
+    if (!r.listA) continue;
+    if ((near(r.points.front(), a) && near(r.points.back(), b)) ||
+        (near(r.points.front(), b) && near(r.points.back(), a))) {
+      return r;
+    }
+  }
+  throw std::logic_error("no road between the points");
+}
+
+// A search end on a road, alongMetres from its first point.
+inline route::SearchEnd OnRoad(const mapwriter::CityRoad& road, int travel, int alongMetres) {
+  route::SearchEnd e;
+  e.kind = route::SearchEnd::kOnLink;
+  e.travel = travel;
+  e.link = road.roadId;
+  e.mesh = road.mesh;
+  e.alongMetres = alongMetres;
+  e.x = road.points.front().x;
+  e.y = road.points.front().y;
+  return e;
+}
+
+// A written route network and the engine's reader over it.
+struct WrittenNetwork {
+  mapwriter::DataRoot root;
+  mapwriter::RouteNetworkPlan plan;
+  route::RouteFiles files;
+
+  void Write() {
+    mapwriter::WriteRouteNetwork(root, plan, kBias);
+    if (!files.Open(root.path(), kBias)) throw std::runtime_error("rouidx.dat not written");
+  }
+};
+
+// Plain Dijkstra over the writer's plan, on (link, travel) states: weights
+// floor(length x factor); at a node every passable link may follow (turning
+// back included), except at a mesh border, where the road only goes on into
+// the next mesh. Answers the cheapest cost from a start part to an end part.
+class PlainDijkstra {
+ public:
+  PlainDijkstra(const mapwriter::RouteNetworkPlan& plan, double factor) : factor_(factor) {
+    const mapwriter::RouteGraph graph = mapwriter::MakeRouteGraph(plan);
+    for (const mapwriter::RouteGraphLink& l : graph.links) {
+      index_[{l.mesh, l.link->position}] = links_.size();
+      links_.push_back({*l.link, l.mesh, l.from, l.to});
+    }
+    touching_.resize(static_cast<size_t>(graph.nodeCount));
+    for (size_t i = 0; i < links_.size(); ++i) {
+      touching_[static_cast<size_t>(links_[i].from)].push_back(i);
+      touching_[static_cast<size_t>(links_[i].to)].push_back(i);
+    }
+  }
+
+  uint64_t Weight(uint32_t length) const { return static_cast<uint64_t>(length * factor_); }
+
+  // Start: moving with its travel from alongMetres; end: reached with any
+  // travel its link allows, up to alongMetres.
+  uint64_t Cheapest(const route::SearchEnd& start, const route::SearchEnd& end) const {
+    const size_t a = index_.at({start.mesh, start.link}), b = index_.at({end.mesh, end.link});
+    const uint32_t aLength = links_[a].link.length, bLength = links_[b].link.length;
+    const uint32_t along = std::min(static_cast<uint32_t>(start.alongMetres) * 10, aLength);
+    const uint32_t endAlong = std::min(static_cast<uint32_t>(end.alongMetres) * 10, bLength);
+    std::vector<uint64_t> dist(links_.size() * 2, UINT64_MAX);
+    using Entry = std::pair<uint64_t, size_t>;  // cost, state = link * 2 + travel
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    const size_t first = a * 2 + static_cast<size_t>(start.travel == 1);
+    dist[first] = Weight(start.travel == 1 ? along : aLength - along);
+    open.push({dist[first], first});
+    uint64_t best = UINT64_MAX;
+    while (!open.empty()) {
+      auto [d, state] = open.top();
+      open.pop();
+      if (d != dist[state] || d >= best) continue;
+      const Entry_ here = links_[state / 2];
+      const int at = state % 2 == 0 ? here.to : here.from;
+      const std::vector<size_t>& next = touching_[static_cast<size_t>(at)];
+      const bool border = next.size() == 2 && links_[next[0]].mesh != links_[next[1]].mesh;
+      for (size_t n : next) {
+        if (border && n == state / 2) continue;
+        const Entry_& l = links_[n];
+        if (!l.link.passable) continue;
+        for (int travel = 0; travel < 2; ++travel) {
+          if ((travel == 0 ? l.from : l.to) != at || (travel == 1 && l.link.oneWay)) continue;
+          if (n == b) {
+            const uint64_t part = Weight(travel == 0 ? endAlong : bLength - endAlong);
+            best = std::min(best, d + part);
+          }
+          const size_t s = n * 2 + static_cast<size_t>(travel);
+          if (d + Weight(l.link.length) < dist[s]) {
+            dist[s] = d + Weight(l.link.length);
+            open.push({dist[s], s});
+          }
+        }
+      }
+    }
+    return best;
+  }
+
+ private:
+  struct Entry_ {
+    mapwriter::RouteLink link;
+    int32_t mesh;
+    int from, to;
+  };
+  double factor_;
+  std::vector<Entry_> links_;
+  std::vector<std::vector<size_t>> touching_;
+  std::map<std::pair<int32_t, uint32_t>, size_t> index_;
+};
+
+}  // namespace routetest

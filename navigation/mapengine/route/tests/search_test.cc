@@ -1,0 +1,328 @@
+// The route search on the synthetic city and on a generated grid of meshes.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "comm/last_error.h"
+#include "mapwriter/generated_network.h"
+#include "mektest/double.h"
+#include "route/errors.h"
+#include "route_fixture.h"
+
+namespace {
+
+using mapwriter::CityMaps;
+using mapwriter::CityRoad;
+using mapwriter::Point;
+using route::SearchEnd;
+using route::SearchRequest;
+using route::SearchResult;
+using routetest::Deg;
+using routetest::OnRoad;
+using routetest::RoadBetween;
+
+constexpr double kKind3ClassEightWidthSix = 1.1 + -0.02;  // base factor + width term
+
+Point P(double x, double y) { return {Deg(x), Deg(y)}; }
+
+std::set<uint32_t> LinkIds(const SearchResult& r) {
+  std::set<uint32_t> ids;
+  for (const tagMEKPATHNODE& n : r.path) ids.insert(n.link >> 4);
+  return ids;
+}
+
+// Every one-way link of the path is driven from its from node.
+void ExpectOneWaysKept(const SearchResult& r, const mapwriter::RouteNetworkPlan& plan) {
+  std::map<uint32_t, bool> oneWay;
+  for (const auto& m : plan.levels[0]) {
+    for (const auto& l : m.links) oneWay[l.id] = l.oneWay;
+  }
+  for (const tagMEKPATHNODE& n : r.path) {
+    if (oneWay[n.link >> 4]) {
+      EXPECT_EQ(n.link & 1, 0u) << "one-way link " << (n.link >> 4) << " driven backwards";
+    }
+  }
+}
+
+class CitySearch : public ::testing::Test {
+ protected:
+  void SetUp() override { mektest::Reset(); }
+
+  void Write(const mapwriter::RouteLinkAdjust& adjust = {}) {
+    net_.plan = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder, adjust);
+    for (const auto& [mesh, ban] : bans_) mapwriter::AddTurnBan(net_.plan, mesh, ban);
+    net_.Write();
+  }
+  SearchResult Plan(int kind, const SearchEnd& from, const SearchEnd& to, int slot = 0, int* found = nullptr) {
+    SearchRequest request;
+    request.costs.kind = kind;
+    request.halfHourSlot = slot;
+    route::RouteSearch search(&net_.files);
+    SearchResult result;
+    const int ok = search.Search(request, from, to, &result);
+    if (found != nullptr) *found = ok;
+    return result;
+  }
+  // The barred pair or time ban from road a onto road b at their shared node.
+  void Ban(const CityRoad& a, const CityRoad& b, std::vector<std::pair<uint8_t, uint8_t>> windows) {
+    ASSERT_EQ(a.mesh, b.mesh);
+    bans_.push_back({a.mesh, {a.roadId, b.roadId, std::move(windows)}});
+  }
+
+  mapwriter::SyntheticCity city_ = mapwriter::MakeSyntheticCity();
+  CityMaps maps_ = mapwriter::MakeCityMaps(city_);
+  routetest::WrittenNetwork net_;
+  std::vector<std::pair<int32_t, mapwriter::RouteTurnBan>> bans_;
+};
+
+// Highway scenario: from the north-south street at 116.45 heading south to
+// the one at 116.29; the entrance at 116.45 and the exit at 116.29 join the
+// highway (class 0) at 39.838.
+TEST_F(CitySearch, KindZeroTakesTheHighwayKindsThreeAndFourKeepToStreets) {
+  Write();
+  const CityRoad& from = RoadBetween(maps_, P(116.45, 39.85), P(116.45, 39.88));
+  const CityRoad& to = RoadBetween(maps_, P(116.29, 39.85), P(116.29, 39.88));
+  std::set<uint32_t> highway;
+  for (const CityRoad& r : maps_.roads) {
+    if (r.listA && r.roadClass == 0) highway.insert(static_cast<uint32_t>(r.countryId));
+  }
+  auto usesHighway = [&](const SearchResult& r) {
+    for (uint32_t id : LinkIds(r)) {
+      if (highway.count(id)) return true;
+    }
+    return false;
+  };
+  for (int kind : {0, 1, 2, 3, 4}) {
+    int found = 0;
+    const SearchResult r = Plan(kind, OnRoad(from, 1, 1500), OnRoad(to, 0, 1500), 0, &found);
+    ASSERT_EQ(found, 1) << "kind " << kind;
+    EXPECT_EQ(r.path.front().link >> 4, static_cast<uint32_t>(from.countryId));
+    EXPECT_EQ(r.path.back().link >> 4, static_cast<uint32_t>(to.countryId));
+    EXPECT_EQ(usesHighway(r), kind <= 2) << "kind " << kind;
+    ExpectOneWaysKept(r, net_.plan);
+  }
+}
+
+// Shortcut scenario: the diagonal from (116.33, 39.88) to (116.37, 39.91)
+// carries flag T.
+class ShortcutSearch : public CitySearch {
+ protected:
+  void SetUp() override {
+    CitySearch::SetUp();
+    from_ = &RoadBetween(maps_, P(116.33, 39.85), P(116.33, 39.88));
+    to_ = &RoadBetween(maps_, P(116.37, 39.91), P(116.37, 39.916667));
+    for (const CityRoad& r : maps_.roads) {
+      if (r.flagByte & 0x80) shortcut_ = &r;
+    }
+  }
+  void WriteWithFlagT() {
+    Write([](const CityRoad& road, mapwriter::RouteLink& link) {
+      if (road.flagByte & 0x80) link.flags |= 0x04;
+    });
+  }
+  bool TakesShortcut(int kind, int slot = 0) {
+    const SearchResult r = Plan(kind, OnRoad(*from_, 0, 1500), OnRoad(*to_, 0, 200), slot);
+    EXPECT_FALSE(r.path.empty());
+    return LinkIds(r).count(static_cast<uint32_t>(shortcut_->countryId)) != 0;
+  }
+  const CityRoad* from_ = nullptr;
+  const CityRoad* to_ = nullptr;
+  const CityRoad* shortcut_ = nullptr;
+};
+
+TEST_F(ShortcutSearch, KindTwoAvoidsFlagT) {
+  WriteWithFlagT();
+  EXPECT_TRUE(TakesShortcut(0));
+  EXPECT_FALSE(TakesShortcut(2));
+}
+
+TEST_F(ShortcutSearch, TheBarredPairIsNotTaken) {
+  Ban(*from_, *shortcut_, {});
+  WriteWithFlagT();
+  EXPECT_FALSE(TakesShortcut(0));
+}
+
+TEST_F(ShortcutSearch, TheTimeWindowBanHoldsOnlyInsideItsWindow) {
+  Ban(*from_, *shortcut_, {{14, 4}});  // 07:00-09:00
+  WriteWithFlagT();
+  EXPECT_TRUE(TakesShortcut(0, 13));
+  EXPECT_FALSE(TakesShortcut(0, 14));
+  EXPECT_FALSE(TakesShortcut(0, 17));
+  EXPECT_TRUE(TakesShortcut(0, 18));
+}
+
+// Kind 1 favours classes 12-15 more than kind 0: a wide class-4 street
+// along 39.91 between 116.33 and 116.41 against a detour three times as long
+// over class-14 roads through 39.97.
+TEST_F(CitySearch, KindOnePrefersClassesTwelveToFifteen) {
+  auto inside = [](const CityRoad& r, double west, double east, double south, double north) {
+    for (const Point& p : r.points) {
+      if (p.x < Deg(west) - 8 || p.x > Deg(east) + 8 || p.y < Deg(south) - 8 || p.y > Deg(north) + 8) return false;
+    }
+    return true;
+  };
+  std::set<uint32_t> detour;
+  Write([&](const CityRoad& road, mapwriter::RouteLink& link) {
+    const bool northSouth = road.points.front().x == road.points.back().x;
+    if (inside(road, 116.33, 116.41, 39.91, 39.91)) {
+      link.roadClass = 4;
+      link.width = 9;
+    } else if ((northSouth && (inside(road, 116.33, 116.33, 39.91, 39.97) || inside(road, 116.41, 116.41, 39.91, 39.97))) ||
+               inside(road, 116.33, 116.41, 39.97, 39.97)) {
+      link.roadClass = 14;
+      detour.insert(link.id);
+    }
+  });
+  const CityRoad& from = RoadBetween(maps_, P(116.29, 39.91), P(116.33, 39.91));
+  const CityRoad& to = RoadBetween(maps_, P(116.41, 39.91), P(116.45, 39.91));
+  auto usesDetour = [&](const SearchResult& r) {
+    for (uint32_t id : LinkIds(r)) {
+      if (detour.count(id)) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(usesDetour(Plan(0, OnRoad(from, 0, 3000), OnRoad(to, 0, 300))));
+  EXPECT_TRUE(usesDetour(Plan(1, OnRoad(from, 0, 3000), OnRoad(to, 0, 300))));
+}
+
+TEST_F(CitySearch, OneWayLinksAndIslands) {
+  Write();
+  const CityRoad& eastOnly = RoadBetween(maps_, P(116.30, 39.86), P(116.32, 39.86));
+  const CityRoad& to = RoadBetween(maps_, P(116.29, 39.85), P(116.29, 39.88));
+  int found = 1;
+  Plan(0, OnRoad(eastOnly, 1, 500), OnRoad(to, 0, 100), 0, &found);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrStartMesh);
+
+  // The roundabout is an island: no street reaches it.
+  const CityRoad* ring = nullptr;
+  for (const CityRoad& r : maps_.roads) {
+    if (r.form == 4) ring = &r;
+  }
+  ASSERT_NE(ring, nullptr);
+  const SearchResult r = Plan(0, OnRoad(to, 0, 100), OnRoad(*ring, 0, 100), 0, &found);
+  EXPECT_EQ(found, 0);
+  EXPECT_TRUE(r.path.empty());
+  EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
+}
+
+TEST_F(CitySearch, EndsOnOneLink) {
+  Write();
+  const CityRoad& road = RoadBetween(maps_, P(116.33, 39.85), P(116.33, 39.88));
+  int found = 1;
+  SearchResult r = Plan(0, OnRoad(road, 0, 1000), OnRoad(road, 0, 1015), 0, &found);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(r.resultCode, route::kTooClose);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrTooClose);
+
+  // 100 m before the end, asked to travel the other way: turn, then go on.
+  r = Plan(0, OnRoad(road, 1, 1000), OnRoad(road, 0, 1100), 0, &found);
+  ASSERT_EQ(found, 1);
+  ASSERT_EQ(r.path.size(), 2u);
+  EXPECT_EQ(r.path[0].link, 1u | static_cast<uint32_t>(road.countryId) << 4);
+  EXPECT_EQ(r.path[1].link, 0u | static_cast<uint32_t>(road.countryId) << 4);
+}
+
+TEST_F(CitySearch, TheCallbackSeesProgressAndCancels) {
+  Write();
+  const CityRoad& from = RoadBetween(maps_, P(116.45, 39.94), P(116.45, 39.97));
+  const CityRoad& to = RoadBetween(maps_, P(116.29, 39.85), P(116.29, 39.88));
+  static int calls;
+  static int cancelAt;
+  calls = 0;
+  cancelAt = 0;
+  SearchRequest request;
+  request.costs.kind = 3;
+  request.callback = [](int level) {
+    EXPECT_EQ(level, 0);
+    return ++calls == cancelAt ? 1 : 0;
+  };
+  route::RouteSearch search(&net_.files);
+  SearchResult r;
+  // The city is small: first count the calls of a whole search.
+  ASSERT_EQ(search.Search(request, OnRoad(from, 0, 100), OnRoad(to, 0, 100), &r), 1);
+  const int whole = calls;
+  calls = 0;
+  cancelAt = 1;
+  if (whole == 0) GTEST_SKIP() << "the city's search ends before 201 pops";
+  EXPECT_EQ(search.Search(request, OnRoad(from, 0, 100), OnRoad(to, 0, 100), &r), 0);
+  EXPECT_EQ(r.resultCode, route::kCancelled);
+  EXPECT_TRUE(r.path.empty());
+}
+
+// With uniform class and width and no turn features, kind 3 is a plain
+// shortest path.
+TEST_F(CitySearch, KindThreeWithUniformRoadsIsTheShortestPath) {
+  Write([](const CityRoad&, mapwriter::RouteLink& link) {
+    link.roadClass = 8;
+    link.width = 6;
+  });
+  const routetest::PlainDijkstra dijkstra(net_.plan, kKind3ClassEightWidthSix);
+  std::vector<const CityRoad*> roads;
+  for (const CityRoad& r : maps_.roads) {
+    if (r.listA && r.form != 4) roads.push_back(&r);
+  }
+  for (size_t i = 0; i < roads.size(); i += 3) {
+    for (size_t j = 1; j < roads.size(); j += 5) {
+      if (roads[i] == roads[j]) continue;
+      const int travel = roads[i]->direction == 1 ? int(i % 2) : 0;
+      const SearchEnd from = OnRoad(*roads[i], travel, 400), to = OnRoad(*roads[j], 0, 400);
+      int found = 0;
+      const SearchResult r = Plan(3, from, to, 0, &found);
+      const uint64_t best = dijkstra.Cheapest(from, to);
+      if (best == UINT64_MAX) {
+        EXPECT_EQ(found, 0);
+        continue;
+      }
+      ASSERT_EQ(found, 1) << "roads " << roads[i]->countryId << " -> " << roads[j]->countryId << " error " << std::hex
+                          << COMM_GetLastError() << std::dec << " code " << r.resultCode << " best " << best;
+      if (r.cost == 0xFFFFFFFF) continue;  // adjacent ends settled by the set-up
+      EXPECT_EQ(r.cost, best) << "roads " << roads[i]->countryId << " -> " << roads[j]->countryId;
+    }
+  }
+}
+
+TEST(GridSearch, KindThreeWithUniformRoadsIsTheShortestPathOnEightByEightMeshes) {
+  mektest::Reset();
+  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 8, 8, 4, 7);
+  routetest::WrittenNetwork net;
+  net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder, [](const CityRoad&, mapwriter::RouteLink& l) {
+    l.roadClass = 8;
+    l.width = 6;
+  });
+  net.Write();
+  const routetest::PlainDijkstra dijkstra(net.plan, kKind3ClassEightWidthSix);
+  std::mt19937 rng(11);
+  std::vector<const CityRoad*> roads;
+  for (const CityRoad& r : grid.maps.roads) roads.push_back(&r);
+  int compared = 0, setup = 0, unreachable = 0;
+  route::RouteSearch search(&net.files);
+  for (int pair = 0; pair < 200; ++pair) {
+    const CityRoad& a = *roads[rng() % roads.size()];
+    const CityRoad& b = *roads[rng() % roads.size()];
+    if (&a == &b) continue;
+    const SearchEnd from = OnRoad(a, a.direction == 1 ? int(rng() % 2) : 0, 100), to = OnRoad(b, 0, 100);
+    SearchRequest request;
+    request.costs.kind = 3;
+    SearchResult r;
+    const int found = search.Search(request, from, to, &r);
+    const uint64_t best = dijkstra.Cheapest(from, to);
+    if (best == UINT64_MAX) {
+      EXPECT_EQ(found, 0);
+      ++unreachable;
+      continue;
+    }
+    ASSERT_EQ(found, 1) << a.countryId << " -> " << b.countryId;
+    if (r.cost == 0xFFFFFFFF) {  // settled by the set-up
+      ++setup;
+      continue;
+    }
+    EXPECT_EQ(r.cost, best) << a.countryId << " -> " << b.countryId;
+    ExpectOneWaysKept(r, net.plan);
+    ++compared;
+  }
+  EXPECT_GT(compared, 150) << setup << " settled by the set-up, " << unreachable << " unreachable";
+}
+
+}  // namespace

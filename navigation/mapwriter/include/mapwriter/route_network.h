@@ -1,0 +1,105 @@
+// The route network files: dbdata/idx/rouidx.dat and one route.dat per area
+// folder, written from a road plan (CityMaps::roads).
+//
+// Conventions of these files (the engine's reader, route/network.h, uses the
+// same):
+// - link and node positions count from 1 (record p is the p-th of its array;
+//   0 means none); list starts (first successor entry, first barred pair,
+//   first conditional ban) and the boundary or junction index held in a
+//   node's second number count from 0;
+// - a boundary or junction node keeps the index of its boundary or junction
+//   record in its second number (the first-successor field), since such a
+//   node lists no successors of its own;
+// - the up position and the down-list start of link position p are entry
+//   p - 1 of their arrays;
+// - headings (bytes 14 and 15) count counter-clockwise from east, in 2-degree
+//   steps, for travel from the from node to the to node.
+//
+// Level 0 mirrors the roads of road list A: link position = road id in its
+// mesh, link id = country-wide id, attribute value 0, one block per mesh,
+// narrow records, no extensions. A node lies at each distinct end point of a
+// mesh's links; an end point on the mesh's border with one link on each side
+// of it is a boundary node in both meshes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mapwriter/city_maps.h"
+#include "mapwriter/data_root.h"
+
+namespace mapwriter {
+
+// Route link attributes (the 20-byte attribute record) and where it runs.
+struct RouteLink {
+  uint16_t position = 0;      // within its mesh, from 1
+  uint32_t id = 0;            // first covered road id
+  uint16_t idCount = 0;       // attribute value n: ids id .. id + n
+  uint8_t flags = 0;          // byte 6 (bit 2 flag T)
+  bool oneWay = false;        // passable only from the from node to the to node
+  bool passable = true;
+  uint8_t width = 6;          // 0-31
+  uint8_t roadClass = 8;      // 0-15
+  uint8_t subClass = 0;
+  uint8_t type = 3;           // 1-5
+  uint8_t subType = 0;
+  uint16_t routeNumber = 0;
+  Point from{}, to{};         // end points (the from node and the to node)
+  uint8_t headingTo = 0, headingFrom = 0;  // 2-degree steps, counter-clockwise from east
+  uint32_t length = 0;        // 0.1 m
+};
+
+// A turn from link to link through their shared node, barred always or in
+// half-hour windows [start, start + count).
+struct RouteTurnBan {
+  uint16_t fromLink = 0, toLink = 0;
+  std::vector<std::pair<uint8_t, uint8_t>> windows;  // empty: always barred
+};
+
+struct RouteMeshPlan {
+  int32_t mesh = 0;
+  std::vector<RouteLink> links;  // in position order
+  std::vector<RouteTurnBan> bans;
+};
+
+struct RouteNetworkPlan {
+  int columns = 576;                     // level-0 grid columns
+  std::string areaFolder;                // route.dat's folder under dbdata ("" = china)
+  std::vector<RouteMeshPlan> levels[3];  // only level 0 is made so far
+};
+
+// Level 0 from the road plan: defaults by road (class = map class & 15,
+// width 15 for class 0, 9 for classes 1-2, 3 for 9 and above, else 6;
+// direction 2 one way in point order, 3 against it), then `adjust` may change
+// any link. Lengths follow the points (0.1 m).
+using RouteLinkAdjust = std::function<void(const CityRoad&, RouteLink&)>;
+RouteNetworkPlan MakeRouteNetwork(const CityMaps& maps, const std::string& areaFolder,
+                                  const RouteLinkAdjust& adjust = {});
+// Adds a barred pair or a time-window ban at the node the two links share.
+void AddTurnBan(RouteNetworkPlan& plan, int32_t mesh, const RouteTurnBan& ban);
+
+// The level-0 links as a plain graph for reference searches: every link end
+// a graph node, the two ends of a road at a mesh border (a grid unit apart at
+// most) one node.
+struct RouteGraphLink {
+  int32_t mesh = 0;
+  const RouteLink* link = nullptr;
+  int from = 0, to = 0;  // graph nodes
+};
+struct RouteGraph {
+  int nodeCount = 0;
+  std::vector<RouteGraphLink> links;  // in plan order, mesh after mesh
+  std::vector<Point> nodes;           // where each graph node lies
+};
+RouteGraph MakeRouteGraph(const RouteNetworkPlan& plan);
+
+// The unpacked content of each level-0 mesh's block, in plan order.
+std::vector<std::vector<uint8_t>> RouteBlockContents(const RouteNetworkPlan& plan);
+
+// Writes rouidx.dat (sparse mesh tables) and the route.dat blocks (packed,
+// offsets biased by offsetBias).
+void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32_t offsetBias);
+
+}  // namespace mapwriter

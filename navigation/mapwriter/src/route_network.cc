@@ -1,0 +1,335 @@
+#include "mapwriter/route_network.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+#include "mapwriter/formats.h"
+
+namespace mapwriter {
+namespace {
+
+constexpr double kMetresPerMicroDegree = 0.11131949;
+constexpr int kGridRows = 576;
+constexpr size_t kLevelEntriesAt = 124, kMeshTablesAt = 160, kMeshEntryBytes = 16;
+constexpr uint32_t kBoundaryFlag = 1u << 14, kTurnCheckFlag = 1u << 13;
+constexpr size_t kMaxWindows = 5;
+constexpr int32_t kUnitX = 4, kUnitY = 3;  // a unit of the mesh grid, 1e-6 degree
+
+bool SamePoint(Point a, Point b) { return std::abs(a.x - b.x) <= kUnitX && std::abs(a.y - b.y) <= kUnitY; }
+
+double Metres(Point a, Point b) {
+  const double lat = (a.y + b.y) / 2e6 * M_PI / 180;
+  const double dx = (b.x - a.x) * std::cos(lat) * kMetresPerMicroDegree;
+  const double dy = (b.y - a.y) * kMetresPerMicroDegree;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// Heading of the step a -> b, counter-clockwise from east, in 2-degree steps.
+uint8_t Heading(Point a, Point b) {
+  const double lat = (a.y + b.y) / 2e6 * M_PI / 180;
+  double deg = std::atan2(double(b.y - a.y), (b.x - a.x) * std::cos(lat)) * 180 / M_PI;
+  if (deg < 0) deg += 360;
+  return static_cast<uint8_t>(static_cast<int>(std::lround(deg / 2)) % 180);
+}
+
+RouteLink DefaultLink(const CityRoad& road) {
+  RouteLink link;
+  link.position = road.roadId;
+  link.id = static_cast<uint32_t>(road.countryId);
+  link.roadClass = road.roadClass & 15;
+  link.width = link.roadClass == 0 ? 15 : link.roadClass <= 2 ? 9 : link.roadClass >= 9 ? 3 : 6;
+  std::vector<Point> points = road.points;
+  if (road.direction == 3) std::reverse(points.begin(), points.end());
+  link.oneWay = road.direction == 2 || road.direction == 3;
+  link.from = points.front();
+  link.to = points.back();
+  double metres = 0;
+  for (size_t i = 1; i < points.size(); ++i) metres += Metres(points[i - 1], points[i]);
+  link.length = static_cast<uint32_t>(std::lround(metres * 10));
+  link.headingFrom = Heading(points[0], points[1]);
+  link.headingTo = Heading(points[points.size() - 2], points.back());
+  return link;
+}
+
+struct NodeBuild {
+  Point at;
+  std::vector<uint16_t> links;  // positions touching it
+  std::vector<const RouteTurnBan*> barred, timed;
+  bool boundary = false;
+  uint16_t boundaryIndex = 0;
+};
+
+struct Boundary {
+  uint16_t link, neighbourNode;
+  int32_t neighbourMesh;
+};
+
+struct MeshBuild {
+  const RouteMeshPlan* plan;
+  std::vector<NodeBuild> nodes;
+  std::vector<Boundary> boundaries;
+  int32_t west, north, east, south;
+
+  uint16_t NodeAt(Point p) {
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      if (nodes[i].at == p) return static_cast<uint16_t>(i + 1);
+    }
+    nodes.push_back({p, {}, {}, {}, false, 0});
+    return static_cast<uint16_t>(nodes.size());
+  }
+  uint16_t Find(Point p) const {
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      if (nodes[i].at == p) return static_cast<uint16_t>(i + 1);
+    }
+    throw std::logic_error("no node at the point");
+  }
+  bool OnBorder(Point p) const {
+    return std::abs(p.x - west) <= kUnitX || std::abs(p.x - east) <= kUnitX || std::abs(p.y - north) <= kUnitY ||
+           std::abs(p.y - south) <= kUnitY;
+  }
+  bool Touches(const MeshBuild& o) const {
+    return o.west <= east + kUnitX && west <= o.east + kUnitX && o.south <= north + kUnitY && south <= o.north + kUnitY;
+  }
+};
+
+uint16_t SharedNode(const MeshBuild& m, const RouteLink& a, const RouteLink& b) {
+  for (Point p : {a.from, a.to}) {
+    if (p == b.from || p == b.to) return m.Find(p);
+  }
+  throw std::logic_error("turn ban between links without a shared node");
+}
+
+std::vector<MeshBuild> BuildNodes(const std::vector<RouteMeshPlan>& meshes) {
+  const GridLevel grid = DefaultGridLevel(0);
+  std::vector<MeshBuild> built;
+  for (const RouteMeshPlan& plan : meshes) {
+    MeshBuild m{&plan, {}, {}, 0, 0, 0, 0};
+    MeshOrigin(grid, plan.mesh, &m.west, &m.north);
+    m.east = m.west + 4 * 31250;
+    m.south = m.north - 3 * 27778;
+    for (const RouteLink& link : plan.links) {
+      m.nodes[m.NodeAt(link.from) - 1u].links.push_back(link.position);
+      m.nodes[m.NodeAt(link.to) - 1u].links.push_back(link.position);
+    }
+    for (const RouteTurnBan& ban : plan.bans) {
+      const RouteLink& a = plan.links.at(ban.fromLink - 1u);
+      const RouteLink& b = plan.links.at(ban.toLink - 1u);
+      NodeBuild& node = m.nodes[SharedNode(m, a, b) - 1u];
+      (ban.windows.empty() ? node.barred : node.timed).push_back(&ban);
+    }
+    built.push_back(std::move(m));
+  }
+  // Border nodes with one link meet the border node next door at the same
+  // point, within a unit of the mesh grid (mesh edges are whole units of
+  // their own mesh, so one border can lie a unit apart on its two sides).
+  for (MeshBuild& m : built) {
+    for (NodeBuild& node : m.nodes) {
+      if (node.links.size() != 1 || !m.OnBorder(node.at)) continue;
+      for (MeshBuild& other : built) {
+        if (&other == &m || !other.Touches(m)) continue;
+        for (size_t j = 0; j < other.nodes.size(); ++j) {
+          if (SamePoint(other.nodes[j].at, node.at) && other.nodes[j].links.size() == 1 &&
+              other.OnBorder(other.nodes[j].at)) {
+            node.boundary = true;
+            node.boundaryIndex = static_cast<uint16_t>(m.boundaries.size());
+            m.boundaries.push_back({node.links[0], static_cast<uint16_t>(j + 1), other.plan->mesh});
+          }
+        }
+      }
+    }
+  }
+  return built;
+}
+
+void PutLink(bytes::Writer& out, const MeshBuild& m, const RouteLink& link) {
+  out.u16le(m.Find(link.from));
+  out.u16le(m.Find(link.to));
+  out.u32le(link.id);
+  out.u16le(link.idCount);
+  out.u8(link.flags);
+  const uint8_t passing = !link.passable ? 0 : link.oneWay ? 0x80 : 0x40;
+  out.u8(static_cast<uint8_t>(passing | (link.width & 0x1F)));
+  out.u8(static_cast<uint8_t>(link.roadClass << 4 | (link.subClass & 15)));
+  out.u8(static_cast<uint8_t>((link.type & 7) | link.subType << 3));
+  out.u16le(link.routeNumber);
+  out.u16le(0);
+  out.u8(link.headingTo);
+  out.u8(link.headingFrom);
+  out.u32le(link.length);
+}
+
+// One mesh as a narrow block's content: N = 1, the header, the arrays.
+std::vector<uint8_t> RouteBlockContent(const MeshBuild& m) {
+  bytes::Writer successors, barred, timed, nodes, boundaries, links;
+  for (const NodeBuild& node : m.nodes) {
+    const uint16_t firstSuccessor = static_cast<uint16_t>(successors.size() / 2);
+    const uint16_t firstBarred = static_cast<uint16_t>(barred.size() / 4);
+    const uint16_t firstTimed = static_cast<uint16_t>(timed.size() / 16);
+    if (!node.boundary) {
+      for (uint16_t p : node.links) successors.u16le(p);
+    }
+    for (const RouteTurnBan* ban : node.barred) {
+      barred.u16le(ban->fromLink);
+      barred.u16le(ban->toLink);
+    }
+    for (const RouteTurnBan* ban : node.timed) {
+      if (ban->windows.size() > kMaxWindows) throw std::logic_error("more than 5 ban windows");
+      timed.u16le(ban->fromLink);
+      timed.u16le(ban->toLink);
+      timed.u8(0);
+      timed.u8(static_cast<uint8_t>(ban->windows.size()));
+      for (size_t w = 0; w < kMaxWindows; ++w) {
+        timed.u8(w < ban->windows.size() ? ban->windows[w].first : 0);
+        timed.u8(w < ban->windows.size() ? ban->windows[w].second : 0);
+      }
+    }
+    const size_t successorCount = node.boundary ? 0 : node.links.size();
+    nodes.u16le(static_cast<uint16_t>(successorCount | node.timed.size() << 5 | node.barred.size() << 10));
+    nodes.u16le(node.boundary ? node.boundaryIndex : firstSuccessor);
+    const bool turnCheck = node.links.size() > 2;
+    nodes.u16le(static_cast<uint16_t>(firstTimed | (node.boundary ? kBoundaryFlag : 0) |
+                                      (turnCheck ? kTurnCheckFlag : 0)));
+    nodes.u16le(firstBarred);
+  }
+  for (const Boundary& b : m.boundaries) {
+    boundaries.u16le(b.link);
+    boundaries.u16le(b.neighbourNode);
+    boundaries.u32le(static_cast<uint32_t>(b.neighbourMesh));
+    boundaries.zeros(8);
+  }
+  for (const RouteLink& link : m.plan->links) PutLink(links, m, link);
+
+  bytes::Writer out;
+  out.u16le(1);
+  out.u32le(static_cast<uint32_t>(m.plan->mesh));
+  const size_t counts[12] = {barred.size() / 4, timed.size() / 16, successors.size() / 2, m.boundaries.size(),
+                             m.nodes.size(), 0, m.plan->links.size(), 0, 0, 0, m.plan->links.size(), 0};
+  for (size_t c : counts) {
+    if (c > 0xFFFF) throw std::logic_error("route mesh too large for narrow records");
+    out.u16le(static_cast<uint16_t>(c));
+  }
+  out.u32le(0);
+  out.u32le(0);
+  for (const bytes::Writer* part : {&barred, &timed, &successors, &boundaries, &nodes, &links}) {
+    out.bytes(part->data().data(), part->size());
+  }
+  return out.data();
+}
+
+}  // namespace
+
+RouteNetworkPlan MakeRouteNetwork(const CityMaps& maps, const std::string& areaFolder, const RouteLinkAdjust& adjust) {
+  RouteNetworkPlan plan;
+  plan.areaFolder = areaFolder;
+  std::map<int32_t, size_t> meshIndex;
+  for (const CityMeshBlock& m : maps.meshes) {
+    meshIndex[m.mesh] = plan.levels[0].size();
+    plan.levels[0].push_back({m.mesh, {}, {}});
+  }
+  for (const CityRoad& road : maps.roads) {
+    if (!road.listA) continue;
+    RouteLink link = DefaultLink(road);
+    if (adjust) adjust(road, link);
+    std::vector<RouteLink>& links = plan.levels[0][meshIndex.at(road.mesh)].links;
+    if (links.size() + 1 != road.roadId) throw std::logic_error("road ids of a mesh must run from 1");
+    links.push_back(link);
+  }
+  return plan;
+}
+
+void AddTurnBan(RouteNetworkPlan& plan, int32_t mesh, const RouteTurnBan& ban) {
+  for (RouteMeshPlan& m : plan.levels[0]) {
+    if (m.mesh == mesh) {
+      m.bans.push_back(ban);
+      return;
+    }
+  }
+  throw std::logic_error("turn ban in a mesh without route links");
+}
+
+std::vector<std::vector<uint8_t>> RouteBlockContents(const RouteNetworkPlan& plan) {
+  std::vector<std::vector<uint8_t>> contents;
+  for (const MeshBuild& m : BuildNodes(plan.levels[0])) contents.push_back(RouteBlockContent(m));
+  return contents;
+}
+
+RouteGraph MakeRouteGraph(const RouteNetworkPlan& plan) {
+  RouteGraph graph;
+  std::map<std::pair<int32_t, int32_t>, int> ids;
+  auto id = [&](Point p) {
+    auto [it, added] = ids.emplace(std::make_pair(p.x, p.y), graph.nodeCount);
+    if (added) {
+      ++graph.nodeCount;
+      graph.nodes.push_back(p);
+    }
+    return it->second;
+  };
+  for (const RouteMeshPlan& m : plan.levels[0]) {
+    for (const RouteLink& l : m.links) graph.links.push_back({m.mesh, &l, id(l.from), id(l.to)});
+  }
+  // Road ends met by one link only: those a grid unit apart are one point.
+  std::vector<int> degree(static_cast<size_t>(graph.nodeCount)), same(static_cast<size_t>(graph.nodeCount));
+  for (const RouteGraphLink& l : graph.links) {
+    ++degree[static_cast<size_t>(l.from)];
+    ++degree[static_cast<size_t>(l.to)];
+  }
+  std::vector<int> ends;
+  for (int n = 0; n < graph.nodeCount; ++n) {
+    same[static_cast<size_t>(n)] = n;
+    if (degree[static_cast<size_t>(n)] == 1) ends.push_back(n);
+  }
+  // Sorted by x, only near neighbours need comparing.
+  std::sort(ends.begin(), ends.end(), [&](int a, int b) { return graph.nodes[size_t(a)].x < graph.nodes[size_t(b)].x; });
+  for (size_t i = 0; i < ends.size(); ++i) {
+    const Point a = graph.nodes[static_cast<size_t>(ends[i])];
+    for (size_t j = i + 1; j < ends.size() && graph.nodes[static_cast<size_t>(ends[j])].x - a.x <= kUnitX; ++j) {
+      if (SamePoint(a, graph.nodes[static_cast<size_t>(ends[j])])) same[static_cast<size_t>(ends[j])] = same[static_cast<size_t>(ends[i])];
+    }
+  }
+  for (RouteGraphLink& l : graph.links) {
+    l.from = same[static_cast<size_t>(l.from)];
+    l.to = same[static_cast<size_t>(l.to)];
+  }
+  return graph;
+}
+
+void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32_t offsetBias) {
+  const std::string folder = plan.areaFolder.empty() ? "china" : plan.areaFolder;
+  const std::string routeDat = "dbdata/" + folder + "/route.dat";
+  bytes::Writer header;
+  PutCommonHeader(header, CommonHeader{});
+  root.Write(routeDat, header.data());
+
+  const uint32_t meshCount = static_cast<uint32_t>(plan.columns) * kGridRows;
+  std::vector<std::pair<size_t, std::vector<uint8_t>>> pieces;
+  bytes::Writer head;
+  PutCommonHeader(head, CommonHeader{});
+  head.zeros(12);
+  head.u32le(0);
+  head.u32le(meshCount);
+  head.u32le(static_cast<uint32_t>(kMeshTablesAt));
+  head.zeros(24);  // levels 1 and 2 absent
+  if (head.size() != kMeshTablesAt || kLevelEntriesAt != 124) throw std::logic_error("rouidx header layout");
+  pieces.emplace_back(0, head.data());
+
+  const std::vector<std::vector<uint8_t>> contents = RouteBlockContents(plan);
+  for (size_t i = 0; i < contents.size(); ++i) {
+    const RouteMeshPlan& mesh = plan.levels[0][i];
+    bytes::Writer block;
+    PutFramedBlock(block, contents[i]);
+    const size_t at = root.Append(routeDat, block.data());
+    bytes::Writer entry;
+    entry.u32le(static_cast<uint32_t>(at + static_cast<size_t>(offsetBias)));
+    entry.u32le(0);
+    std::string name = plan.areaFolder;
+    name.resize(8, '\0');
+    entry.bytes(name.data(), 8);
+    pieces.emplace_back(kMeshTablesAt + kMeshEntryBytes * (static_cast<size_t>(mesh.mesh) - 1), entry.data());
+  }
+  root.WriteSparse("dbdata/idx/rouidx.dat", kMeshTablesAt + kMeshEntryBytes * meshCount, pieces);
+}
+
+}  // namespace mapwriter
