@@ -1,0 +1,61 @@
+// The shipped library shows only the names its export list holds; the
+// wrappers and the log's reset stay inside it.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "guidemid/midlog.h"
+
+namespace {
+
+// The defined dynamic symbols of the library, without their version suffix.
+std::set<std::string> DynamicSymbols() {
+  std::set<std::string> names;
+  FILE* pipe = popen((std::string("nm -D --defined-only ") + GUIDEMID_LIBRARY).c_str(), "r");
+  if (pipe == nullptr) return names;
+  char line[4096];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::string entry(line);
+    while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r')) entry.pop_back();
+    std::string name = entry.substr(entry.rfind(' ') + 1);
+    names.insert(name.substr(0, name.find('@')));
+  }
+  pclose(pipe);
+  return names;
+}
+
+std::set<std::string> ListedExports() {
+  std::set<std::string> names;
+  std::ifstream in(GUIDEMID_EXPORTS_FILE);
+  for (std::string name; std::getline(in, name);) {
+    if (!name.empty()) names.insert(name);
+  }
+  return names;
+}
+
+TEST(GuidemidExports, ExactlyTheListedFunctions) {
+  std::set<std::string> expected = ListedExports();
+  EXPECT_EQ(expected, (std::set<std::string>{"QLOG", "reportMemoryStatus"}));
+  expected.insert("GUIDEMID_1.0");
+  EXPECT_EQ(DynamicSymbols(), expected);
+
+  void* library = dlopen(GUIDEMID_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  for (const std::string& name : ListedExports()) EXPECT_NE(dlsym(library, name.c_str()), nullptr) << name;
+  for (const char* name : {"MidLog_Reset", "QLOG_NULL", "MidSys_Atof", "MidSys_Malloc", "MidSys_SortPointers",
+                           "MidSys_Fopen", "MidSys_Utf8ToUcs2"}) {
+    EXPECT_EQ(dlsym(library, name), nullptr) << name;
+  }
+  dlclose(library);
+}
+
+TEST(GuidemidExports, TheLogIsOffUntilStartUp) {
+  EXPECT_EQ(QLOG("TAG ", "%s\n", "nothing yet"), 0);
+  reportMemoryStatus("QZMID_Startup Enter");
+}
+
+}  // namespace
