@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Builds everything once with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the libFuzzer targets included, and runs the whole
-# test suite under CTest: first the fuzz targets (a fixed number of cases each,
-# from a fixed seed), then the unit tests, the JVM tests and the replay of every
-# fuzz corpus. Ends with the time of each phase and the rate each fuzz target
-# ran at; a target under 1,000 cases a second is marked.
+# Checks that includes point down the layers, builds everything once with clang
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the libFuzzer targets
+# included, and runs the whole test suite under CTest: first the fuzz targets (a
+# fixed number of cases each, from a fixed seed), then the unit tests, the JVM
+# tests and the replay of every fuzz corpus. Then builds everything with gcc as
+# a user does (RelWithDebInfo, tests on) and configures the other build types.
+# Warnings are errors throughout. Ends with the time of each phase and the rate
+# each fuzz target ran at; a target under 1,000 cases a second is marked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
+# Paths under the source root reach ccache relative to it, and the debug
+# information names the source root ".", so a second clone on this machine is
+# served from the first one's cache.
+export CCACHE_BASEDIR="$PWD"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
@@ -73,14 +79,16 @@ fuzz_rates() {
 }
 
 tools/install-deps.sh
-phase_done "install-deps"
+tools/check-layers.sh
+phase_done "install-deps, layers"
 
 # One tree for the tests and the fuzz targets: the libraries carry the fuzzer's
 # coverage feedback, the test programs do not. Line tables are all a sanitizer
 # report needs; full debug information made every unit a third slower to build.
+debug_flags="-g1 -fdebug-prefix-map=$PWD=."
 CC=clang CXX=clang++ cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DHANDSET_SANITIZE=ON -DHANDSET_FUZZ=ON \
-      -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
+      -DHANDSET_SANITIZE=ON -DHANDSET_FUZZ=ON -DHANDSET_WERROR=ON \
+      -DCMAKE_C_FLAGS_DEBUG="$debug_flags" -DCMAKE_CXX_FLAGS_DEBUG="$debug_flags" >/dev/null
 cmake --build build/ci -j "$jobs"
 phase_done "build (clang)"
 ctest --test-dir build/ci -j "$jobs" -L fuzz --output-on-failure
@@ -90,4 +98,20 @@ fuzz_rates || rates_ok=0
 
 ctest --test-dir build/ci -j "$jobs" -LE fuzz --output-on-failure --timeout 600
 phase_done "tests"
+
+# The build a user makes: gcc, RelWithDebInfo's -O2, the tests built (they ran
+# above). Its debug information is left out: it changes no warning. The other
+# build types of both compilers are configured.
+CC=gcc CXX=g++ cmake -S . -B build/ci-gcc -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHANDSET_WERROR=ON \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" >/dev/null
+cmake --build build/ci-gcc -j "$jobs"
+phase_done "build (gcc -O2)"
+for compiler in gcc:g++ clang:clang++; do
+  for type in Debug RelWithDebInfo Release; do
+    [ "$compiler:$type" = "gcc:g++:RelWithDebInfo" ] && continue
+    CC=${compiler%:*} CXX=${compiler#*:} cmake -S . -B "build/ci-configure/${compiler%:*}-$type" -G Ninja \
+      -DCMAKE_BUILD_TYPE="$type" -DHANDSET_WERROR=ON >/dev/null
+  done
+done
+phase_done "configure other types"
 [ "$rates_ok" = 1 ] || echo "WARNING: a fuzz target ran under 1,000 cases a second on this machine"
