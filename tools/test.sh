@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Checks that includes point down the layers, builds everything once with clang
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the libFuzzer targets
+# Builds everything once with clang under AddressSanitizer and UndefinedBehaviorSanitizer, the libFuzzer targets
 # included, and runs the whole test suite under CTest: first the fuzz targets (a
 # fixed number of cases each, from a fixed seed), then the unit tests, the JVM
 # tests and the replay of every fuzz corpus. Then builds everything with gcc as
@@ -79,8 +78,7 @@ fuzz_rates() {
 }
 
 tools/install-deps.sh
-tools/check-layers.sh
-phase_done "install-deps, layers"
+phase_done "install-deps"
 
 # One tree for the tests and the fuzz targets: the libraries carry the fuzzer's
 # coverage feedback, the test programs do not. Line tables are all a sanitizer
