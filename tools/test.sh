@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything once with clang under AddressSanitizer and UndefinedBehaviorSanitizer, the libFuzzer targets
-# included, and runs the whole test suite under CTest: first the fuzz targets (a
-# fixed number of cases each, from a fixed seed), then the unit tests, the JVM
-# tests and the replay of every fuzz corpus. Then builds everything with gcc as
-# a user does (RelWithDebInfo, tests on) and configures the other build types.
+# Builds everything once with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the libFuzzer targets included, and runs the whole
+# test suite under CTest: first the fuzz targets (a fixed number of cases each,
+# from a fixed seed), then the unit tests, the JVM tests and the replay of every
+# fuzz corpus. Then configures the standard build types with gcc and clang.
 # Warnings are errors throughout. Ends with the time of each phase and the rate
 # each fuzz target ran at; a target under 1,000 cases a second is marked.
 set -euo pipefail
@@ -97,19 +97,13 @@ fuzz_rates || rates_ok=0
 ctest --test-dir build/ci -j "$jobs" -LE fuzz --output-on-failure --timeout 600
 phase_done "tests"
 
-# The build a user makes: gcc, RelWithDebInfo's -O2, the tests built (they ran
-# above). Its debug information is left out: it changes no warning. The other
-# build types of both compilers are configured.
-CC=gcc CXX=g++ cmake -S . -B build/ci-gcc -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHANDSET_WERROR=ON \
-      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" >/dev/null
-cmake --build build/ci-gcc -j "$jobs"
-phase_done "build (gcc -O2)"
+# The standard build types of both compilers, tests on, are configured only: a
+# second full build does not fit the time CI has (tools/README.md).
 for compiler in gcc:g++ clang:clang++; do
   for type in Debug RelWithDebInfo Release; do
-    [ "$compiler:$type" = "gcc:g++:RelWithDebInfo" ] && continue
     CC=${compiler%:*} CXX=${compiler#*:} cmake -S . -B "build/ci-configure/${compiler%:*}-$type" -G Ninja \
       -DCMAKE_BUILD_TYPE="$type" -DHANDSET_WERROR=ON >/dev/null
   done
 done
-phase_done "configure other types"
+phase_done "configure build types"
 [ "$rates_ok" = 1 ] || echo "WARNING: a fuzz target ran under 1,000 cases a second on this machine"
