@@ -16,6 +16,7 @@ packages=(
   libspdlog-dev libfmt-dev libhttp-parser-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libpng-dev opencv-data
+  libboost-dev
 )
 
 missing=()

@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <limits.h>
 #include <pthread.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <regex>
@@ -108,6 +109,31 @@ TEST(LogLine, HasTheDateMillisecondsProcessThreadFileLevelAndMessage) {
 
   EXPECT_NE(LineOf(nullptr, 1, eLogLevel_Debug, "x").find(",_UNKNOWN_:1] DEBUG ## x\n"), std::string::npos);
   EXPECT_NE(LineOf("Plain", 2, 35, "y").find(",Plain:2] ? ## y\n"), std::string::npos);
+}
+
+std::string IdsOfThisThread() { return "[" + std::to_string(getpid()) + "," + std::to_string(gettid()) + ","; }
+
+// The ids are read once per thread: another thread, and a child after fork,
+// still show their own.
+TEST(LogLine, EachThreadAndAForkedChildShowTheirOwnIds) {
+  EXPECT_NE(LineOf("f", 1, eLogLevel_Info, "main").find(IdsOfThisThread()), std::string::npos);
+  std::string fromThread, idsOfThread;
+  std::thread([&] {
+    fromThread = LineOf("f", 2, eLogLevel_Info, "thread");
+    idsOfThread = IdsOfThisThread();
+  }).join();
+  EXPECT_NE(fromThread.find(idsOfThread), std::string::npos) << fromThread;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(LineOf("f", 3, eLogLevel_Info, "child").find(IdsOfThisThread()) == std::string::npos);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_NE(LineOf("f", 4, eLogLevel_Info, "main again").find(IdsOfThisThread()), std::string::npos);
+}
+
+TEST(LogLine, NegativeLineNumbersAreWrittenWithTheirSign) {
+  EXPECT_NE(LineOf("f", -12, eLogLevel_Info, "m").find(",f:-12] INFO ## m\n"), std::string::npos);
 }
 
 TEST(LogLine, MessageIsCutTo4095Bytes) {

@@ -75,6 +75,26 @@ TEST(List, RemovedNodeStillReachesItsFormerNeighbours) {
   EXPECT_EQ(cursor->GetRefCount(), 1);  // only the cursor holds it now
 }
 
+TEST(List, ClearLeavesNodesHeldElsewhereUnlinkedAndTheListUsable) {
+  List list;
+  for (const char* v : {"a", "b", "c"}) list.Push(new Node(v));
+  cSmartPtr<Node> first(list.Get(0)), last(list.Get(2));
+  list.Clear();
+  EXPECT_EQ(list.Size(), 0u);
+  EXPECT_EQ(list.Peek(), nullptr);
+  for (Node* node : {static_cast<Node*>(first), static_cast<Node*>(last)}) {
+    EXPECT_TRUE(node->mptrPrev.IsNull());
+    EXPECT_TRUE(node->mptrNext.IsNull());
+    EXPECT_EQ(node->GetRefCount(), 1);
+  }
+  EXPECT_EQ(list.GetHead()->GetRefCount(), 3);  // the list and its own two links
+  list.Push(first);
+  list.Unshift(new Node("z"));
+  EXPECT_EQ(Forward(list), (std::vector<std::string>{"z", "a"}));
+  EXPECT_EQ(Backward(list), (std::vector<std::string>{"z", "a"}));
+  EXPECT_EQ(first->GetRefCount(), 3);  // the caller and its two neighbours
+}
+
 TEST(List, NullNodesAndPositionsAreRefused) {
   platform::LogCapture capture;
   List list;

@@ -134,6 +134,92 @@ TEST(StringConversion, LoneSurrogatesInUtf16AreRefusedByIconvAndDropped) {
   }
 }
 
+// The conversions as a cursor walk with one AppendChar per character: what
+// they must equal, text, character count and capacity.
+template <class Target>
+Target AppendEachCharacter(int charset, const void* data, unsigned bytes) {
+  Target out;
+  cSmartPtr<iStringIterator> it(piCreateStringIterator(charset, data, bytes, false));
+  for (; !it->RightBound(); it->MoveNext()) {
+    if (it->Current() >= 0) out.AppendChar(static_cast<unsigned>(it->Current()));
+  }
+  return out;
+}
+
+unsigned CursorCount(int charset, const void* data, unsigned bytes) {
+  cSmartPtr<iStringIterator> it(piCreateStringIterator(charset, data, bytes, false));
+  unsigned count = 0;
+  for (; !it->RightBound(); it->MoveNext()) ++count;
+  return count;
+}
+
+// Random texts mixing ASCII runs, valid sequences of every length and bytes
+// or units that begin none (lone continuations, cut sequences, F5-FF leads,
+// lone surrogates).
+std::string RandomUtf8(std::mt19937& random, size_t size) {
+  static const char* const kPieces[] = {"a",        "hello world ", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                        "\x80",     "\xE2\x82",     "\xFF",     "\xC0\xAF",     "\xED\xA0\x80",
+                                        "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "0123456789abcdef"};
+  std::string text;
+  while (text.size() < size) text += kPieces[random() % (sizeof kPieces / sizeof kPieces[0])];
+  return text;
+}
+
+std::vector<unsigned short> RandomUtf16(std::mt19937& random, size_t size) {
+  static const std::vector<unsigned short> kPieces[] = {
+      {'a'}, {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o'}, {0xE9}, {0x20AC}, {0xD83D, 0xDE00}, {0xD800}, {0xDC00}, {0xFFFF}};
+  std::vector<unsigned short> units;
+  while (units.size() < size) {
+    const auto& piece = kPieces[random() % (sizeof kPieces / sizeof kPieces[0])];
+    units.insert(units.end(), piece.begin(), piece.end());
+  }
+  return units;
+}
+
+TEST(StringConversion, RunsGiveWhatAppendingEachCharacterGives) {
+  platform::LogCapture capture;  // sequences above 0x10FFFF report themselves
+  std::mt19937 random(54);
+  for (size_t size : {1u, 3u, 8u, 31u, 33u, 200u, 5000u}) {
+    for (int trial = 0; trial < 20; ++trial) {
+      const std::string utf8 = RandomUtf8(random, size);
+      const unsigned bytes = static_cast<unsigned>(utf8.size());
+      const cStringUTF16 wide = piUTF8ToUTF16(utf8.data(), bytes);
+      const cStringUTF16 wideEach = AppendEachCharacter<cStringUTF16>(eCharset_UTF8, utf8.data(), bytes);
+      EXPECT_EQ(Units(wide), Units(wideEach)) << utf8;
+      EXPECT_EQ(wide.Size(), wideEach.Size());
+      EXPECT_EQ(wide.GetCapacity(), wideEach.GetCapacity());
+      EXPECT_EQ(wide.c_str()[wide.BufferSize() / 2], 0);
+
+      const std::vector<unsigned short> units = RandomUtf16(random, size);
+      const unsigned count = static_cast<unsigned>(units.size());
+      const cStringUTF8 narrow = piUTF16ToUTF8(units.data(), count);
+      const cStringUTF8 narrowEach = AppendEachCharacter<cStringUTF8>(eCharset_UTF16, units.data(), count * 2);
+      EXPECT_EQ(Bytes(narrow), Bytes(narrowEach));
+      EXPECT_EQ(narrow.Size(), narrowEach.Size());
+      EXPECT_EQ(narrow.GetCapacity(), narrowEach.GetCapacity());
+      EXPECT_EQ(narrow.c_str()[narrow.BufferSize()], 0);
+    }
+  }
+}
+
+TEST(StringConversion, ConstructionAndAppendArrayCountWhatTheCursorFinds) {
+  std::mt19937 random(55);
+  for (int trial = 0; trial < 200; ++trial) {
+    std::string utf8 = RandomUtf8(random, 1 + random() % 64);
+    const cStringUTF8 text(utf8.c_str());
+    EXPECT_EQ(text.Size(), CursorCount(eCharset_UTF8, utf8.data(), static_cast<unsigned>(utf8.size()))) << utf8;
+    cStringUTF8 appended("x");
+    appended.AppendArray(utf8.data(), static_cast<unsigned>(utf8.size()));
+    EXPECT_EQ(appended.Size(), 1 + CursorCount(eCharset_UTF8, utf8.data(), static_cast<unsigned>(utf8.size())));
+
+    std::vector<unsigned short> units = RandomUtf16(random, 1 + random() % 64);
+    const unsigned bytes = static_cast<unsigned>(units.size() * 2);
+    units.push_back(0);
+    const cStringUTF16 wide(units.data());
+    EXPECT_EQ(wide.Size(), CursorCount(eCharset_UTF16, units.data(), bytes));
+  }
+}
+
 TEST(StringConversion, NullAndEmptySourcesAreRefused) {
   platform::LogCapture capture;
   EXPECT_TRUE(piUTF8ToUTF16(nullptr, 3).Empty());

@@ -33,3 +33,6 @@ struct TrafficContent {
   int32_t additional_event;
   TrafficEventDetail* detail;  // null for flow messages
 };
+
+// Traffic state of a link: 0-5 as reported, 7 when none is known.
+constexpr int32_t kMekTrafficStateNone = 7;

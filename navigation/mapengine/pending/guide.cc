@@ -16,3 +16,4 @@ int GUIDE_GetSimulateRoute(tagMEKGUIDEPOINT** table, int32_t* count) {
   return 0;
 }
 void GUIDE_StoreLocInfo(const tagMEKLOCINFO*) {}
+int32_t GUIDE_GetCurGuideRoadId() { return 0; }

@@ -3,13 +3,17 @@
 // leaves it as an exception.
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_poi.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/formats.h"
@@ -58,20 +62,49 @@ bool StopFailing() {
   return g_allocationFailed;
 }
 
-TEST(ExportsTest, OnlyTheMekInterfaceIsExported) {
+// The defined dynamic symbols of the library, without their version suffix.
+std::set<std::string> DynamicSymbols() {
+  std::set<std::string> names;
+  FILE* pipe = popen((std::string("nm -D --defined-only ") + MAPENGINE_LIBRARY).c_str(), "r");
+  if (pipe == nullptr) return names;
+  char line[4096];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::string entry(line);
+    while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r')) entry.pop_back();
+    std::string name = entry.substr(entry.rfind(' ') + 1);
+    names.insert(name.substr(0, name.find('@')));
+  }
+  pclose(pipe);
+  return names;
+}
+
+// The names the modules list in their exports.txt.
+std::set<std::string> ListedExports() {
+  std::set<std::string> names;
+  std::ifstream in(MAPENGINE_EXPORTS_FILE);
+  for (std::string name; std::getline(in, name);) {
+    if (!name.empty()) names.insert(name);
+  }
+  return names;
+}
+
+TEST(ExportsTest, ExactlyTheListedMekFunctionsAreExported) {
+  std::set<std::string> expected = ListedExports();
+  ASSERT_EQ(expected.count("MEK_Initialize"), 1u);
+  ASSERT_EQ(expected.count("MEK_GetAdareaInfo"), 1u);  // the POI module's list
+  ASSERT_EQ(expected.count("MEK_GetDataByMeshNo"), 1u);  // the map module's list
+  ASSERT_EQ(expected.count("MEK_GetBindRoad"), 1u);
+  expected.insert("MAPENGINE_1.0");
+  EXPECT_EQ(DynamicSymbols(), expected);
+
   void* self = dlopen(nullptr, RTLD_NOW);
   ASSERT_NE(self, nullptr);
-  for (const char* name : {"MEK_Initialize", "MEK_SetParam", "MEK_GetMapCode4Trask", "MEK_Uncompress",
-                           "MEK_GetViewMapObject", "MEK_SetMapMovieAngle", "MEK_StartSimulate",
-                           "MEK_DAT_GetAdareaDirList", "MEK_GetAdmincode", "MEK_GetAdmincodeEx",
-                           "MEK_MAP_FreeAllMeshData", "MEK_GetDataByMeshNo", "MEK_MAP_GetPointArrayArrival",
-                           "MEK_GetMapDataInfo", "MEK_GetTextByIndex", "MEK_SetCurAdarea", "MEK_GetAdareaInfo",
-                           "MEK_GetHasDBAdareaList", "MEK_GetAdareaInfoExChn"}) {
-    EXPECT_NE(dlsym(self, name), nullptr) << name;
-  }
+  for (const std::string& name : ListedExports()) EXPECT_NE(dlsym(self, name.c_str()), nullptr) << name;
   for (const char* name : {"COMM_Init", "COMM_Uncompress", "MAP_Init", "VIEW_GetMainMapObject",
+                           "COMM_TraceModuleCall", "_Z20COMM_TraceModuleCallPKc",
                            "_Z16COMM_CalcDistanceiiii", "_Z8MAP_Initv", "_Z8MAP_InitPKc",
-                           "_ZN7mapdata8MapStateEv", "_Z19MAP_FreeAllMeshDatav"}) {
+                           "_ZN7mapdata8MapStateEv", "_Z19MAP_FreeAllMeshDatav", "MAP_BindRoadsForPoints",
+                           "_Z22MAP_BindRoadsForPointsP14tagMEKBINDROADPK15tagMEKBINDPOINTi"}) {
     EXPECT_EQ(dlsym(self, name), nullptr) << name;
   }
   dlclose(self);
@@ -139,6 +172,24 @@ TEST(ExportsTest, MapDataThroughTheShippedLibrary) {
   tagMEKAREADIR list[4] = {};
   EXPECT_EQ(MEK_DAT_GetAdareaDirList(root.path().c_str(), 110100, list, 4), 3);
   EXPECT_STREQ(list[0].path, "dbdata/c1101/");
+  MEK_Release();
+}
+
+// Road queries through the shipped library: names decode through the POI
+// dictionary of the same root, and text buffers are cut to the caller's size.
+TEST(ExportsTest, RoadQueriesThroughTheShippedLibrary) {
+  mapwriter::DataRoot root;
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  mapwriter::WriteCityRoot(root, city, mapwriter::MakeCityMaps(city));
+  ASSERT_EQ(MEK_Initialize(root.path().c_str(), root.path().c_str(), (root / "user/").c_str()), 1);
+  tagMEKBINDROAD* roads = nullptr;
+  ASSERT_EQ(MEK_GetNearestRoad(500, &roads, 116310000, 39850200, 1), 1);
+  EXPECT_EQ(std::string(roads[0].name), mapwriter::Gbk("南京路"));
+  EXPECT_LE(roads[0].distance, 23);
+  ASSERT_EQ(MEK_GetBindRoad(&roads, 116310000, 39850200, -1), 4);
+  EXPECT_EQ(std::string(roads[0].name), mapwriter::Gbk("南京路"));
+  tagMEKBINDROADINFO infos[8];
+  EXPECT_EQ(MEK_GetBindRoadInfoEx(infos, 8), 1);  // the others lie 1 km and more away
   MEK_Release();
 }
 

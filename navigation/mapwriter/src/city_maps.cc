@@ -4,16 +4,20 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "mapwriter/poi_data.h"
+
 namespace mapwriter {
 namespace {
 
 constexpr int32_t kUnitsWide = 31250, kUnitsHigh = 27778;
+constexpr uint8_t kSpeedValue = 12;  // head byte 10 bits 0-6: 60 km/h
+constexpr int32_t kFirstCountryRoadId = 1001;
 
 struct Plan {
   std::vector<Point> points;  // absolute, 1e-6 degree
   uint8_t roadClass = 8, direction = 1, form = 0;
   uint8_t flagByte = 0;
-  std::vector<uint16_t> name;
+  std::string name;  // UTF-8
   bool listA = true;
   bool byteDeltas = false;
 };
@@ -39,6 +43,7 @@ std::vector<Plan> CityPlan(const SyntheticCity& city) {
   std::vector<Plan> plans;
   const double xs[5] = {116.29, 116.33, 116.37, 116.41, 116.45};
   const double ys[5] = {39.85, 39.88, 39.91, 39.94, 39.97};
+  const char* const kStreetNames[5] = {"南京路", "淮海路", "北京路", "人民路", "新天路"};
   for (int i = 0; i < 5; ++i) {
     for (int j = 0; j + 1 < 5; ++j) {
       Plan northSouth;
@@ -47,7 +52,7 @@ std::vector<Plan> CityPlan(const SyntheticCity& city) {
       AddCut(plans, northSouth, borderX, borderY);
       Plan eastWest;
       eastWest.points = {{Deg(xs[j]), Deg(ys[i])}, {Deg(xs[j + 1]), Deg(ys[i])}};
-      eastWest.name = {static_cast<uint16_t>(100 + i), static_cast<uint16_t>(200 + i)};
+      eastWest.name = kStreetNames[i];
       AddCut(plans, eastWest, borderX, borderY);
     }
   }
@@ -60,15 +65,15 @@ std::vector<Plan> CityPlan(const SyntheticCity& city) {
     highway.points = {{Deg(from), Deg(highwayY)}, {Deg(to), Deg(highwayY)}};
     AddCut(plans, highway, borderX, borderY);
   }
-  Plan exit{{{Deg(116.29), Deg(highwayY)}, {Deg(116.29), Deg(39.85)}}, 6, 2, 9, 0, {}, true, false};
-  Plan entrance{{{Deg(116.45), Deg(39.85)}, {Deg(116.45), Deg(highwayY)}}, 6, 2, 10, 0, {}, true, false};
+  Plan exit{{{Deg(116.29), Deg(highwayY)}, {Deg(116.29), Deg(39.85)}}, 6, 2, 9, 0, "", true, false};
+  Plan entrance{{{Deg(116.45), Deg(39.85)}, {Deg(116.45), Deg(highwayY)}}, 6, 2, 10, 0, "", true, false};
   plans.push_back(exit);
   plans.push_back(entrance);
   Plan shortcut{{{Deg(116.33), Deg(39.88)}, {Deg(116.35), Deg(39.895)}, {Deg(116.37), Deg(39.91)}}, 8, 1, 0, 0x80,
-                {}, true, false};
+                "", true, false};
   plans.push_back(shortcut);
-  plans.push_back({{{Deg(116.30), Deg(39.86)}, {Deg(116.32), Deg(39.86)}}, 9, 2, 0, 0, {300}, true, false});
-  plans.push_back({{{Deg(116.30), Deg(39.87)}, {Deg(116.32), Deg(39.87)}}, 9, 3, 0, 0, {301}, true, false});
+  plans.push_back({{{Deg(116.30), Deg(39.86)}, {Deg(116.32), Deg(39.86)}}, 9, 2, 0, 0, "东大路", true, false});
+  plans.push_back({{{Deg(116.30), Deg(39.87)}, {Deg(116.32), Deg(39.87)}}, 9, 3, 0, 0, "西大路", true, false});
   // Roundabout around (116.43, 39.955) in four arcs.
   const Point c{Deg(116.43), Deg(39.955)};
   const int32_t r = 3000;
@@ -76,12 +81,12 @@ std::vector<Plan> CityPlan(const SyntheticCity& city) {
   for (int k = 0; k < 4; ++k) {
     Point mid{c.x + static_cast<int32_t>(std::lround(r * std::cos((k + 0.5) * M_PI / 2))),
               c.y + static_cast<int32_t>(std::lround(r * std::sin((k + 0.5) * M_PI / 2)))};
-    plans.push_back({{ring[k], mid, ring[k + 1]}, 8, 2, 4, 0, {}, true, false});
+    plans.push_back({{ring[k], mid, ring[k + 1]}, 8, 2, 4, 0, "", true, false});
   }
   // Rivers in road list B.
   plans.push_back({{{Deg(116.26), Deg(39.99)}, {Deg(116.30), Deg(39.98)}, {Deg(116.36), Deg(39.985)}, {Deg(116.37), Deg(39.98)}},
-                   20, 1, 0, 0, {400}, false, false});
-  plans.push_back({{{Deg(116.38), Deg(39.84)}, {Deg(116.48), Deg(39.845)}}, 20, 1, 0, 0, {}, false, true});
+                   20, 1, 0, 0, "黄浦", false, false});
+  plans.push_back({{{Deg(116.38), Deg(39.84)}, {Deg(116.48), Deg(39.845)}}, 20, 1, 0, 0, "", false, true});
   (void)city;
   return plans;
 }
@@ -99,7 +104,24 @@ CityMeshBlock* MeshOf(CityMaps& maps, Point a, Point b) {
       return &m;
     }
   }
-  throw std::logic_error("link outside the city");
+  throw std::logic_error("link outside the meshes");
+}
+
+// Byte deltas move in doubled units: every step even and small.
+std::vector<Point> ByteDeltaSteps(const std::vector<Point>& points) {
+  std::vector<Point> fine{points.front()};
+  Point last = points.front();
+  for (size_t i = 1; i < points.size(); ++i) {
+    const Point target = points[i];
+    while (last.x != target.x || last.y != target.y) {
+      const int32_t du = std::clamp((target.x - last.x) / 4, -254, 254) & ~1;
+      const int32_t dv = std::clamp((last.y - target.y) / 3, -254, 254) & ~1;
+      if (du == 0 && dv == 0) break;
+      last = {last.x + 4 * du, last.y - 3 * dv};
+      fine.push_back(last);
+    }
+  }
+  return fine;
 }
 
 void AddPolygon(CityMaps& maps, uint8_t kind, int32_t code, Point nw, Point se) {
@@ -118,54 +140,64 @@ void AddPolygon(CityMaps& maps, uint8_t kind, int32_t code, Point nw, Point se) 
 
 }  // namespace
 
+void AddCityRoad(CityMaps& maps, CityRoad road, bool byteDeltas, const PoiDictionary& names) {
+  CityMeshBlock& m = *MeshOf(maps, road.points.front(), road.points.back());
+  road.mesh = m.mesh;
+  road.roadId = static_cast<uint16_t>(m.content.lines.size() + 1);
+  for (Point& p : road.points) p = Snap(m, p);
+  if (byteDeltas) road.points = ByteDeltaSteps(road.points);
+
+  LineRecord line;
+  line.head[0] = static_cast<uint8_t>(road.roadClass | road.direction << 5);
+  line.head[3] = road.form;
+  line.head[4] = static_cast<uint8_t>(road.roadId);
+  line.head[5] = static_cast<uint8_t>(road.roadId >> 8);
+  line.head[10] = static_cast<uint8_t>(road.flagByte | kSpeedValue);
+  for (int k = 0; k < 4; ++k) line.head[16 + k] = static_cast<uint8_t>(road.countryId >> (8 * k));
+  line.points = road.points;
+  line.stepEncoding = !byteDeltas;
+  if (!road.name.empty()) {
+    line.name = names.Encode(road.name);
+    line.anchors = {static_cast<uint16_t>(0 << 3 | 3)};
+  }
+  line.listA = road.listA;
+  m.content.lines.push_back(line);
+  maps.roads.push_back(road);
+}
+
 int CityMaps::RoadCount() const {
   int n = 0;
   for (const CityMeshBlock& m : meshes) n += static_cast<int>(m.content.lines.size());
   return n;
 }
 
-CityMaps MakeCityMaps(const SyntheticCity& city) {
+CityMaps EmptyMeshes(const std::vector<int32_t>& meshes) {
   CityMaps maps;
   const GridLevel grid = DefaultGridLevel(0);
-  for (int32_t mesh : city.meshes[0]) {
+  for (int32_t mesh : meshes) {
     CityMeshBlock block{mesh, 0, 0, {}, {}};
     MeshOrigin(grid, mesh, &block.originX, &block.originY);
     maps.meshes.push_back(block);
   }
-  int32_t countryId = 1000;
+  return maps;
+}
+
+CityMaps MakeCityMaps(const SyntheticCity& city) {
+  const GridLevel grid = DefaultGridLevel(0);
+  CityMaps maps = EmptyMeshes(city.meshes[0]);
+  const PoiDictionary dictionary = NumberPoiDictionary(SyntheticPoiSet());
+  int32_t countryId = kFirstCountryRoadId;
   for (const Plan& plan : CityPlan(city)) {
-    CityMeshBlock& m = *MeshOf(maps, plan.points.front(), plan.points.back());
-    LineRecord line;
-    line.head[0] = static_cast<uint8_t>(plan.roadClass | plan.direction << 5);
-    line.head[3] = plan.form;
-    const uint16_t roadId = static_cast<uint16_t>(m.content.lines.size() + 1);
-    line.head[4] = static_cast<uint8_t>(roadId);
-    line.head[5] = static_cast<uint8_t>(roadId >> 8);
-    line.head[10] = static_cast<uint8_t>(plan.flagByte | 12);
-    ++countryId;
-    for (int k = 0; k < 4; ++k) line.head[16 + k] = static_cast<uint8_t>(countryId >> (8 * k));
-    for (Point p : plan.points) line.points.push_back(Snap(m, p));
-    line.stepEncoding = !plan.byteDeltas;
-    if (plan.byteDeltas) {
-      // Byte deltas move in doubled units: keep every step even and small.
-      std::vector<Point> fine{line.points.front()};
-      Point last = line.points.front();
-      for (size_t i = 1; i < line.points.size(); ++i) {
-        const Point target = line.points[i];
-        while (last.x != target.x || last.y != target.y) {
-          const int32_t du = std::clamp((target.x - last.x) / 4, -254, 254) & ~1;
-          const int32_t dv = std::clamp((last.y - target.y) / 3, -254, 254) & ~1;
-          if (du == 0 && dv == 0) break;
-          last = {last.x + 4 * du, last.y - 3 * dv};
-          fine.push_back(last);
-        }
-      }
-      line.points = fine;
-    }
-    line.name = plan.name;
-    if (!plan.name.empty()) line.anchors = {static_cast<uint16_t>(0 << 3 | 3)};
-    line.listA = plan.listA;
-    m.content.lines.push_back(line);
+    CityRoad road;
+    road.roadClass = plan.roadClass;
+    road.direction = plan.direction;
+    road.form = plan.form;
+    road.flagByte = plan.flagByte;
+    road.name = plan.name;
+    road.listA = plan.listA;
+    road.countryId = countryId++;
+    road.points = plan.points;
+    AddCityRoad(maps, road, plan.byteDeltas, dictionary);
   }
   AddPolygon(maps, 1, 110101, {Deg(116.25), Deg(40.0)}, {Deg(116.375), Deg(39.833334)});
   AddPolygon(maps, 1, 110102, {Deg(116.375), Deg(40.0)}, {Deg(116.47), Deg(39.833334)});
@@ -307,6 +339,13 @@ void WriteCityMaps(const DataRoot& root, const SyntheticCity& city, const CityMa
   root.Write("dbdata/china/china.dat", BuildCountryFile(MakeCountryData()));
   root.Write("dbdata/c1401/map.dat", {0});
   root.Write("dbdata/" + city.areaFolder + "/map.dat", {0});
+}
+
+void WriteCityRoot(const DataRoot& root, const SyntheticCity& city, const CityMaps& maps) {
+  constexpr int32_t kDefaultBias = 6;  // first number of MapDatInfo's default version
+  WriteSyntheticCity(root, city);
+  WriteCityMaps(root, city, maps, kDefaultBias);
+  WritePoiData(root, SyntheticPoiSet());
 }
 
 }  // namespace mapwriter

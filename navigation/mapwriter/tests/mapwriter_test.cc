@@ -3,11 +3,16 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 
 #include "bytes/bytes.h"
 #include "gtest/gtest.h"
+#include "mapwriter/city_maps.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/formats.h"
+#include "mapwriter/generated_network.h"
+#include "mapwriter/poi_data.h"
 #include "mapwriter/synthetic_city.h"
 
 namespace mapwriter {
@@ -126,6 +131,58 @@ TEST(MapWriterTest, MeshBlocksAreFramedAndIndexed) {
   uLongf size = back.size();
   ASSERT_EQ(uncompress(back.data(), &size, frame.cursor(), uLong(packed)), Z_OK);
   EXPECT_EQ(back, second);
+}
+
+// The listed plan is what the blocks hold: ids in list order per mesh, every
+// point inside its mesh, names numbered by the POI set's dictionary.
+TEST(MapWriterTest, CityRoadPlanMatchesTheBlocks) {
+  const CityMaps maps = MakeCityMaps(MakeSyntheticCity());
+  ASSERT_EQ(maps.roads.size(), size_t(maps.RoadCount()));
+  const PoiDictionary dictionary = NumberPoiDictionary(SyntheticPoiSet());
+  std::map<int32_t, size_t> seen;
+  for (const CityRoad& road : maps.roads) {
+    const CityMeshBlock* mesh = nullptr;
+    for (const CityMeshBlock& m : maps.meshes) mesh = m.mesh == road.mesh ? &m : mesh;
+    ASSERT_NE(mesh, nullptr);
+    const LineRecord& line = mesh->content.lines.at(seen[road.mesh]++);
+    EXPECT_EQ(line.head[4] | line.head[5] << 8, road.roadId);
+    EXPECT_EQ(seen[road.mesh], road.roadId);
+    EXPECT_EQ(line.points, road.points);
+    EXPECT_EQ(line.name, road.name.empty() ? std::vector<uint16_t>{} : dictionary.Encode(road.name));
+    for (Point p : road.points) {
+      EXPECT_TRUE(p.x >= mesh->originX && p.x <= mesh->originX + 125000 && p.y <= mesh->originY &&
+                  p.y >= mesh->originY - 83334);
+    }
+  }
+  EXPECT_EQ(maps.roads.front().countryId, 1001);
+  EXPECT_EQ(maps.roads.front().name, "");
+}
+
+TEST(MapWriterTest, GeneratedNetworkCoversItsMeshesAndMeetsAtBorders) {
+  const int32_t northWest = 100 + 150 * 576;
+  const GeneratedNetwork net = MakeMeshGridNetwork(northWest, 3, 2, 4);
+  ASSERT_EQ(net.area.meshes[0], (std::vector<int32_t>{northWest, northWest + 1, northWest + 2, northWest + 576,
+                                                      northWest + 577, northWest + 578}));
+  ASSERT_EQ(net.maps.roads.size(), 6u * 2 * 4 * 5);
+  // East ends of the western mesh's streets are west ends in the next mesh.
+  std::set<std::pair<int32_t, int32_t>> eastEnds, westStarts;
+  for (const CityRoad& road : net.maps.roads) {
+    if (road.mesh == northWest && road.points.back().x == net.maps.meshes[1].originX) {
+      eastEnds.insert({road.points.back().x, road.points.back().y});
+    }
+    if (road.mesh == northWest + 1 && road.points.front().x == net.maps.meshes[1].originX) {
+      westStarts.insert({road.points.front().x, road.points.front().y});
+    }
+  }
+  EXPECT_EQ(eastEnds.size(), 4u);
+  EXPECT_EQ(eastEnds, westStarts);
+  DataRoot root;
+  WriteGeneratedNetwork(root, net);
+  std::vector<uint8_t> index = ReadAll(root / "dbdata/idx/mapidx0.dat");
+  bytes::Reader record(&index[120 + 24 * size_t(northWest + 578 - 1) + 8], 4);
+  int32_t position = 0;
+  ASSERT_TRUE(record.i32le(&position));
+  EXPECT_GT(position, 112);
 }
 
 TEST(MapWriterTest, ByteSumLeadsThePayload) {

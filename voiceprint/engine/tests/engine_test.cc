@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "generated_resources.h"
 #include "manager_fixture.h"
 #include "model_resource_builder.h"
 #include "speech_fixtures.h"
@@ -18,14 +19,6 @@ namespace {
 
 constexpr char kPhrase[] = "my voice is my password";
 constexpr int32_t kQ13Floor = -819200;
-
-// What the init native hands in.
-std::vector<int32_t> NativeParams() {
-  std::vector<int32_t> p(kVxParamWords, 0);
-  p[1] = 50, p[2] = 16000, p[3] = 5, p[6] = 10, p[8] = 4096, p[9] = -8192, p[15] = 1, p[16] = 1000, p[17] = 5000;
-  p[18] = 5, p[20] = 3276, p[21] = 2457, p[22] = 1638;
-  return p;
-}
 
 Blob PhraseModel() {
   ComponentSpec c;

@@ -22,14 +22,6 @@ namespace {
 constexpr int32_t kChecksumsOn = -1;
 constexpr int32_t kSameCondition = 0;
 
-// What the init native hands in; its verification threshold (word 4) is 0.
-std::vector<int32_t> NativeParams() {
-  std::vector<int32_t> p(kVxParamWords, 0);
-  p[1] = 50, p[2] = 16000, p[3] = 5, p[6] = 10, p[8] = 4096, p[9] = -8192, p[15] = 1, p[16] = 1000, p[17] = 5000;
-  p[18] = 5, p[20] = 3276, p[21] = 2457, p[22] = 1638;
-  return p;
-}
-
 std::vector<int16_t> Render(const Phrase& take) { return Speak(take, 16000, kTakePadMs); }
 
 class TrainedEngineTest : public ::testing::Test {

@@ -17,6 +17,9 @@ constexpr int32_t kPlpPoints = kFtrChannels + 2;
 constexpr double kCompression = 0.33;
 constexpr double kQ24 = 16777216.0;
 
+// (w e) >> 15 for a Q15 window value w >= 0 and |e| < 2^17, in 32 bits.
+inline int32_t WindowQ15(int32_t w, int32_t e) { return w * (e >> 15) + ((w * (e & 0x7FFF)) >> 15); }
+
 int32_t RoundShift(int64_t v, int32_t s) { return static_cast<int32_t>(s > 0 ? (v + (int64_t{1} << (s - 1))) >> s : v); }
 
 int32_t Log2(int32_t n) {
@@ -25,35 +28,50 @@ int32_t Log2(int32_t n) {
   return l;
 }
 
+// One radix-2 stage of butterflies `half` apart, each sum and difference
+// shifted right by kShift (0 or 1) with rounding. The stage's twiddles are
+// gathered first, so that the butterflies of each group run over contiguous
+// values and twiddles.
+//
+// 32-bit arithmetic is exact here: the packed input lies within +-2^14 (the
+// scaling shift is at least 2 for a peak of at least 2^15), the first stage
+// at most doubles it and every later stage halves its sums, so each value's
+// complex magnitude stays below 2^15.5 + a few roundings, and a twiddle
+// product below 2^15.5 * 2^15 = 2^30.5.
+template <int32_t kShift>
+void FftStage(const FtrKernel* k, int32_t m, int32_t half, int32_t* __restrict re, int32_t* __restrict im) {
+  const int32_t step = k->fftSize / (2 * half);  // twiddles of the N-point tables
+  int32_t cosine[kFtrMaxFft / 4], sine[kFtrMaxFft / 4];
+  for (int32_t j = 0; j < half; ++j) {
+    cosine[j] = k->cosine[j * step];
+    sine[j] = k->sine[j * step];
+  }
+  constexpr int32_t kRound = kShift > 0 ? 1 << (kShift - 1) : 0;
+  for (int32_t start = 0; start < m; start += 2 * half) {
+    int32_t* __restrict ar = re + start;
+    int32_t* __restrict ai = im + start;
+    int32_t* __restrict br = ar + half;
+    int32_t* __restrict bi = ai + half;
+    for (int32_t j = 0; j < half; ++j) {
+      // b * e^(-i theta)
+      const int32_t tr = (br[j] * cosine[j] + bi[j] * sine[j] + (1 << 14)) >> 15;
+      const int32_t ti = (bi[j] * cosine[j] - br[j] * sine[j] + (1 << 14)) >> 15;
+      const int32_t xr = ar[j], xi = ai[j];
+      ar[j] = (xr + tr + kRound) >> kShift;
+      ai[j] = (xi + ti + kRound) >> kShift;
+      br[j] = (xr - tr + kRound) >> kShift;
+      bi[j] = (xi - ti + kRound) >> kShift;
+    }
+  }
+}
+
 // Complex FFT of m points in place, input in bit-reversed order. Every stage
 // but the first halves with rounding; answers the stages that halved.
 int32_t ComplexFft(const FtrKernel* k, int32_t m, int32_t* re, int32_t* im) {
-  const int32_t stride0 = k->fftSize / m;  // twiddles of the N-point tables
+  if (m < 2) return 0;
+  FftStage<0>(k, m, 1, re, im);
   int32_t halvings = 0;
-  for (int32_t half = 1; half < m; half *= 2) {
-    const bool halve = half > 1;
-    halvings += halve;
-    const int32_t step = m / (2 * half);
-    for (int32_t start = 0; start < m; start += 2 * half) {
-      for (int32_t j = 0; j < half; ++j) {
-        const int32_t t = j * step * stride0;
-        const int64_t c = k->cosine[t], s = k->sine[t];
-        int32_t* ar = re + start + j;
-        int32_t* ai = im + start + j;
-        int32_t* br = ar + half;
-        int32_t* bi = ai + half;
-        // b * e^(-i theta)
-        const int32_t tr = RoundShift(*br * c + *bi * s, 15);
-        const int32_t ti = RoundShift(*bi * c - *br * s, 15);
-        const int32_t s0 = halve ? 1 : 0;
-        const int32_t xr = *ar, xi = *ai;
-        *ar = RoundShift(int64_t{xr} + tr, s0);
-        *ai = RoundShift(int64_t{xi} + ti, s0);
-        *br = RoundShift(int64_t{xr} - tr, s0);
-        *bi = RoundShift(int64_t{xi} - ti, s0);
-      }
-    }
-  }
+  for (int32_t half = 2; half < m; half *= 2, ++halvings) FftStage<1>(k, m, half, re, im);
   return halvings;
 }
 
@@ -85,11 +103,12 @@ void FilterBank(const FtrKernel* k, const FtrParams* p, const int32_t* re, const
 // Cepstra of the channels (Q22) by the lifter-folded DCT; energy in Q20.
 void MfccCepstra(const FtrParams* p, const int32_t* logs, int32_t* out) {
   const int32_t set = p->lifterType;
+  const int16_t(&dct)[kFtrCepstra][kFtrChannels] = FtrCepstral().dct[set];
   int64_t sum = 0;
   for (int32_t j = 0; j < kFtrChannels; ++j) sum += logs[j];
   for (int32_t i = 0; i < kFtrCepstra; ++i) {
     int64_t c = 0;
-    for (int32_t j = 0; j < kFtrChannels; ++j) c += int64_t{FtrDctEntry(set, i, j)} * logs[j];
+    for (int32_t j = 0; j < kFtrChannels; ++j) c += int64_t{dct[i][j]} * logs[j];
     c = (4 * c) >> 15;
     if (set == 1) c *= 32;
     out[i] = static_cast<int32_t>(std::clamp<int64_t>(c, INT32_MIN, INT32_MAX));
@@ -106,10 +125,11 @@ void PlpCepstra(const FtrKernel* k, const FtrParams* p, const double* channels, 
   for (int32_t c = 0; c < kFtrChannels; ++c) q[c + 1] = std::pow(channels[c] * k->loudness[c] / 32768.0, kCompression);
   q[0] = q[1];
   q[kPlpPoints - 1] = q[kPlpPoints - 2];
+  const FtrCepstralTables& tables = FtrCepstral();
   double r[kPlpOrder + 1];
   for (int32_t i = 0; i <= kPlpOrder; ++i) {
     r[i] = 0;
-    for (int32_t j = 0; j < kPlpPoints; ++j) r[i] += FtrCosMatrix(i, j) * q[j];
+    for (int32_t j = 0; j < kPlpPoints; ++j) r[i] += tables.cosMatrix[i][j] * q[j];
   }
   double a[kPlpOrder + 1] = {1.0}, next[kPlpOrder + 1];
   double error = std::max(r[0], 1e-30);
@@ -132,8 +152,9 @@ void PlpCepstra(const FtrKernel* k, const FtrParams* p, const double* channels, 
   const int32_t row = p->lifterType;
   const int32_t scale = row == 1 ? 8 : 1;
   for (int32_t i = 0; i < kFtrCepstra; ++i)
-    out[i] = Saturate(std::floor((int64_t{Saturate(c[i + 1] * kQ24)} * FtrLifter(row, i) >> 15) * 4.0 * scale));
-  out[kFtrCepstra] = Saturate((int64_t{Saturate(std::log(error) * kQ24)} * FtrLifter(row, kFtrCepstra) >> 15) * scale);
+    out[i] = Saturate(std::floor((int64_t{Saturate(c[i + 1] * kQ24)} * tables.lifter[row][i] >> 15) * 4.0 * scale));
+  out[kFtrCepstra] =
+      Saturate((int64_t{Saturate(std::log(error) * kQ24)} * tables.lifter[row][kFtrCepstra] >> 15) * scale);
 }
 
 }  // namespace
@@ -145,13 +166,16 @@ int32_t FtrFrameSpectrum(const FtrKernel* k, const FtrParams* p, const int16_t* 
   for (int32_t n = 0; n < L; ++n) sum += x[n];
   const int32_t mean = static_cast<int32_t>(sum / L);
   // Pre-emphasis and window into re (as the real input, zero-padded to N).
+  // Each sample depends only on itself and the one before, so the order of
+  // the walk is free. Everything fits 32 bits: |x - mean| <= 65535, so
+  // 31785 (x - mean) < 2^31; and with e = 2^15 hi + lo (0 <= lo < 2^15) and a
+  // window w >= 0, (w e) >> 15 = w hi + ((w lo) >> 15) exactly.
   int32_t* y = re;
-  std::fill(y, y + N, 0);
-  int32_t peak = 32768;
-  for (int32_t n = L - 1; n >= 0; --n) {
-    const int32_t d = x[n] - mean;
-    const int32_t e = n > 0 ? d - static_cast<int32_t>((int64_t{kPreEmphasis} * (x[n - 1] - mean)) >> 15) : d;
-    y[n] = static_cast<int32_t>((int64_t{k->window[n]} * e) >> 15);
+  std::fill(y + L, y + N, 0);
+  y[0] = WindowQ15(k->window[0], x[0] - mean);
+  int32_t peak = 32768 | std::abs(y[0]);
+  for (int32_t n = 1; n < L; ++n) {
+    y[n] = WindowQ15(k->window[n], (x[n] - mean) - ((kPreEmphasis * (x[n - 1] - mean)) >> 15));
     peak |= std::abs(y[n]);
   }
   const int32_t shift = 17 - vxNorm32(peak);
@@ -166,10 +190,10 @@ int32_t FtrFrameSpectrum(const FtrKernel* k, const FtrParams* p, const int16_t* 
   const int32_t halvings = ComplexFft(k, M, pr, pi);
   // Split: X[b] = (Z[b] + Z*[M-b]) / 2 - i e^(-2 pi i b / N) (Z[b] - Z*[M-b]) / 2.
   for (int32_t b = 0; b <= M; ++b) {
-    const int32_t zr = pr[b % M], zi = pi[b % M], wr = pr[(M - b) % M], wi = -pi[(M - b) % M];
+    const int32_t t = b == M ? 0 : b, mirror = b == 0 ? 0 : M - b;  // b and M - b, mod M
+    const int32_t zr = pr[t], zi = pi[t], wr = pr[mirror], wi = -pi[mirror];
     const int64_t er = int64_t{zr} + wr, ei = int64_t{zi} + wi;     // 2 Fe
     const int64_t dr = int64_t{zi} - wi, di = -(int64_t{zr} - wr);  // 2 Fo = -i (Z - Z*)
-    const int32_t t = b % M;
     const int64_t c = b == M ? -32768 : k->cosine[t], s = b == M ? 0 : k->sine[t];
     const int64_t tr = (dr * c + di * s) >> 15, ti = (di * c - dr * s) >> 15;
     re[b] = RoundShift(er + tr, 1);

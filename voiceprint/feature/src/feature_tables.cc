@@ -126,3 +126,18 @@ double FtrCosMatrix(int32_t k, int32_t j) {
   const double w = j == 0 || j == 25 ? 0.5 : 1.0;
   return w * std::cos(kPi * k * j / 25.0) / 25.0;
 }
+
+const FtrCepstralTables& FtrCepstral() {
+  static const FtrCepstralTables tables = [] {
+    FtrCepstralTables t;
+    for (int32_t row = 0; row < kFtrLifterRows; ++row) {
+      for (int32_t i = 0; i < kFtrCepstra; ++i)
+        for (int32_t j = 0; j < kFtrChannels; ++j) t.dct[row][i][j] = FtrDctEntry(row, i, j);
+      for (int32_t n = 0; n < kFtrStatic; ++n) t.lifter[row][n] = FtrLifter(row, n);
+    }
+    for (int32_t k = 0; k < kFtrCosRows; ++k)
+      for (int32_t j = 0; j < kFtrCosColumns; ++j) t.cosMatrix[k][j] = FtrCosMatrix(k, j);
+    return t;
+  }();
+  return tables;
+}

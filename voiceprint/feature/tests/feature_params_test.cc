@@ -92,6 +92,19 @@ TEST_F(FeatureKeys, StartChecksTheWindowAndARefusedKeyLeavesItStopped) {
   EXPECT_EQ(scFTRReadData(instance_, &data, 26), kVxBadMode);
 }
 
+// The exported entry sets a key as scFTRSetParam does, rebuilding a started
+// instance under the new tables.
+TEST_F(FeatureKeys, ExportedInstanceSetterAppliesTheKey) {
+  ASSERT_EQ(scFTRStart(instance_), kVxOk);
+  EXPECT_EQ(FtrInstSetParm(instance_, "ftr_sourcerate", "625"), kVxOk);
+  EXPECT_EQ(P().rate, 16000);
+  EXPECT_EQ(P().windowLength, 400);
+  EXPECT_EQ(instance_->started, 1);
+  EXPECT_EQ(FtrInstSetParm(instance_, "ftr_bogus", "1"), kVxBadArgument);
+  EXPECT_EQ(FtrInstSetParm(nullptr, "ftr_type", "mfcc"), kVxBadArgument);
+  EXPECT_EQ(FtrInstSetParm(instance_, "ftr_type", nullptr), kVxBadArgument);
+}
+
 TEST(FeatureGlobal, OptionsAndConsistency) {
   EngineHeap heap;
   ScFtrGlobal* g = nullptr;
@@ -110,6 +123,18 @@ TEST(FeatureGlobal, OptionsAndConsistency) {
   EXPECT_EQ(scFTRCreateInstance(&fake, &t, nullptr, nullptr), kVxBadArgument);
   EXPECT_EQ(scFTRDestroyInstance(nullptr, s), kVxOk);
   EXPECT_EQ(scFTRUninitialize(g), kVxOk);
+}
+
+TEST(FeatureTables, TablesMadeOnceEqualTheirEntriesEvaluatedOneByOne) {
+  const FtrCepstralTables& t = FtrCepstral();
+  for (int32_t row = 0; row < kFtrLifterRows; ++row) {
+    for (int32_t i = 0; i < kFtrCepstra; ++i)
+      for (int32_t j = 0; j < kFtrChannels; ++j) ASSERT_EQ(t.dct[row][i][j], FtrDctEntry(row, i, j)) << row << i << j;
+    for (int32_t n = 0; n < kFtrStatic; ++n) ASSERT_EQ(t.lifter[row][n], FtrLifter(row, n));
+  }
+  for (int32_t k = 0; k < kFtrCosRows; ++k)
+    for (int32_t j = 0; j < kFtrCosColumns; ++j) ASSERT_EQ(t.cosMatrix[k][j], FtrCosMatrix(k, j));
+  EXPECT_EQ(&FtrCepstral(), &t);
 }
 
 TEST(FeatureTables, LifterAndLoudnessRows) {

@@ -9,6 +9,7 @@
 
 #include "speech_fixtures.h"
 #include "voxprint/feature.h"
+#include "voxprint/fixedpoint.h"
 
 namespace voxtest {
 namespace {
@@ -42,6 +43,102 @@ void Compare(const FtrKernel& k, const FtrParams& p, const int16_t* x, Result* r
   r->worstLsb = std::max(r->worstLsb, std::ldexp(worst, -e));
   // Frames whose spectrum uses at least 12 of its 16 bits.
   if (peak >= std::ldexp(2048.0, e)) r->worstRatio = std::max(r->worstRatio, worst / peak);
+}
+
+// The spectrum as first written: butterflies in start-then-twiddle order,
+// the halving chosen per butterfly. The kernel must give it bit for bit.
+int32_t RoundShiftRef(int64_t v, int32_t s) {
+  return static_cast<int32_t>(s > 0 ? (v + (int64_t{1} << (s - 1))) >> s : v);
+}
+
+int32_t ComplexFftRef(const FtrKernel& k, int32_t m, int32_t* re, int32_t* im) {
+  const int32_t stride0 = k.fftSize / m;
+  int32_t halvings = 0;
+  for (int32_t half = 1; half < m; half *= 2) {
+    const bool halve = half > 1;
+    halvings += halve;
+    const int32_t step = m / (2 * half);
+    for (int32_t start = 0; start < m; start += 2 * half) {
+      for (int32_t j = 0; j < half; ++j) {
+        const int32_t t = j * step * stride0;
+        const int64_t c = k.cosine[t], s = k.sine[t];
+        int32_t* ar = re + start + j;
+        int32_t* ai = im + start + j;
+        int32_t* br = ar + half;
+        int32_t* bi = ai + half;
+        const int32_t tr = RoundShiftRef(*br * c + *bi * s, 15);
+        const int32_t ti = RoundShiftRef(*bi * c - *br * s, 15);
+        const int32_t s0 = halve ? 1 : 0;
+        const int32_t xr = *ar, xi = *ai;
+        *ar = RoundShiftRef(int64_t{xr} + tr, s0);
+        *ai = RoundShiftRef(int64_t{xi} + ti, s0);
+        *br = RoundShiftRef(int64_t{xr} - tr, s0);
+        *bi = RoundShiftRef(int64_t{xi} - ti, s0);
+      }
+    }
+  }
+  return halvings;
+}
+
+// The packing, scaling and split around the complex FFT, as in the kernel.
+void SpectrumRef(const FtrKernel& k, const FtrParams& p, const int16_t* x, int32_t* re, int32_t* im, int32_t* exponent) {
+  const int32_t L = p.windowLength, N = k.fftSize, M = N / 2;
+  int64_t sum = 0;
+  for (int32_t n = 0; n < L; ++n) sum += x[n];
+  const int32_t mean = static_cast<int32_t>(sum / L);
+  std::vector<int32_t> y(N, 0);
+  int32_t peak = 32768;
+  for (int32_t n = L - 1; n >= 0; --n) {
+    const int32_t d = x[n] - mean;
+    const int32_t e = n > 0 ? d - static_cast<int32_t>((int64_t{31785} * (x[n - 1] - mean)) >> 15) : d;
+    y[n] = static_cast<int32_t>((int64_t{k.window[n]} * e) >> 15);
+    peak |= std::abs(y[n]);
+  }
+  const int32_t shift = 17 - vxNorm32(peak);
+  std::vector<int32_t> pr(M), pi(M);
+  for (int32_t m = 0; m < M; ++m) {
+    pr[k.bitReverse[m]] = RoundShiftRef(y[2 * m], shift);
+    pi[k.bitReverse[m]] = RoundShiftRef(y[2 * m + 1], shift);
+  }
+  const int32_t halvings = ComplexFftRef(k, M, pr.data(), pi.data());
+  for (int32_t b = 0; b <= M; ++b) {
+    const int32_t zr = pr[b % M], zi = pi[b % M], wr = pr[(M - b) % M], wi = -pi[(M - b) % M];
+    const int64_t er = int64_t{zr} + wr, ei = int64_t{zi} + wi;
+    const int64_t dr = int64_t{zi} - wi, di = -(int64_t{zr} - wr);
+    const int32_t t = b % M;
+    const int64_t c = b == M ? -32768 : k.cosine[t], s = b == M ? 0 : k.sine[t];
+    const int64_t tr = (dr * c + di * s) >> 15, ti = (di * c - dr * s) >> 15;
+    re[b] = RoundShiftRef(er + tr, 1);
+    im[b] = RoundShiftRef(ei + ti, 1);
+  }
+  *exponent = shift + halvings;
+}
+
+TEST(FeatureSpectrum, EqualsTheFirstFormBitForBit) {
+  for (const int rate : {8000, 16000}) {
+    SCOPED_TRACE(rate);
+    FtrParams p{};
+    p.rate = rate;
+    p.band = rate == 8000 ? kFtrBand200To3400 : kFtrBand60To8000;
+    p.windowLength = rate * 25 / 1000;
+    p.warpAlpha = 100;
+    FtrKernel k{};
+    ASSERT_EQ(FtrKerSetParam(&k, &p), kVxOk);
+    std::vector<int16_t> audio = Speak(TestPhrases()[0], rate);
+    // Loud square edges and silence too: the extremes of the 16-bit range.
+    for (int n = 0; n < 2 * p.windowLength; ++n) audio.push_back(n % 50 < 25 ? 32767 : -32768);
+    audio.insert(audio.end(), 2 * p.windowLength, 0);
+    std::vector<int32_t> re(kFtrMaxFft + 1), im(kFtrMaxFft + 1), reRef(kFtrMaxFft + 1), imRef(kFtrMaxFft + 1);
+    for (size_t at = 0; at + p.windowLength <= audio.size(); at += p.windowLength / 3) {
+      int32_t e = 0, eRef = 0;
+      FtrFrameSpectrum(&k, &p, audio.data() + at, re.data(), im.data(), &e);
+      SpectrumRef(k, p, audio.data() + at, reRef.data(), imRef.data(), &eRef);
+      ASSERT_EQ(e, eRef) << at;
+      const size_t bins = k.fftSize / 2 + 1;
+      ASSERT_EQ(std::vector<int32_t>(re.begin(), re.begin() + bins), std::vector<int32_t>(reRef.begin(), reRef.begin() + bins)) << at;
+      ASSERT_EQ(std::vector<int32_t>(im.begin(), im.begin() + bins), std::vector<int32_t>(imRef.begin(), imRef.begin() + bins)) << at;
+    }
+  }
 }
 
 TEST(FeatureSpectrum, EqualsADoubleDftWithinSixteenBitPrecision) {

@@ -14,17 +14,27 @@ namespace {
 constexpr uintptr_t kBackgroundHandle = 1;
 constexpr uintptr_t kPhraseHandle = 2;
 
+// What pBufferTemp1 and pBufferTemp2 point into.
 std::vector<uint8_t> g_background;
 std::vector<uint8_t> g_phrase;
 std::string g_logFile;
 
 }  // namespace
 
+// The background and pass-phrase model resources as VoxReadResCopy handed
+// them in (null before), exported as the library has them.
+extern "C" {
+__attribute__((visibility("default"))) uint8_t* pBufferTemp1;
+__attribute__((visibility("default"))) uint8_t* pBufferTemp2;
+}
+
 namespace voxhost {
 
 void SetResources(std::vector<uint8_t> background, std::vector<uint8_t> phrase) {
   g_background = std::move(background);
   g_phrase = std::move(phrase);
+  pBufferTemp1 = g_background.empty() ? nullptr : g_background.data();
+  pBufferTemp2 = g_phrase.empty() ? nullptr : g_phrase.data();
 }
 
 void SetLogFile(const char* path) { g_logFile = path; }
@@ -54,11 +64,11 @@ __attribute__((visibility("default"))) int32_t CBCloseFile(void*, void*) { retur
 __attribute__((visibility("default"))) int32_t CBReadFile(void*, void* handle, void* buffer, int32_t offset,
                                                           int32_t count) {
   const uintptr_t h = reinterpret_cast<uintptr_t>(handle);
-  const std::vector<uint8_t>* source = h == kBackgroundHandle ? &g_background : h == kPhraseHandle ? &g_phrase : nullptr;
-  if (!source || !buffer || offset < 0 || count < 0 ||
-      static_cast<size_t>(offset) + static_cast<size_t>(count) > source->size())
+  const uint8_t* source = h == kBackgroundHandle ? pBufferTemp1 : h == kPhraseHandle ? pBufferTemp2 : nullptr;
+  const size_t size = h == kBackgroundHandle ? g_background.size() : g_phrase.size();
+  if (!source || !buffer || offset < 0 || count < 0 || static_cast<size_t>(offset) + static_cast<size_t>(count) > size)
     return 0;
-  if (count > 0) std::memcpy(buffer, source->data() + offset, static_cast<size_t>(count));
+  if (count > 0) std::memcpy(buffer, source + offset, static_cast<size_t>(count));
   return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <android/log.h>
 #include <jni.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,6 +35,16 @@ __attribute__((visibility("default"))) int32_t g_nMaxScore;
 __attribute__((visibility("default"))) int32_t g_RunStatus;
 __attribute__((visibility("default"))) EvpResultRecord g_tVoxResult;
 __attribute__((visibility("default"))) int32_t g_pwdID;
+// The last path the natives built, cut to fit, and the last time text.
+__attribute__((visibility("default"))) char g_pTempDir[256];
+__attribute__((visibility("default"))) char g_Time[30];
+
+// "<tag> <text> act=<a> ret=<b>" at debug priority under "<VOXjni>".
+__attribute__((visibility("default"))) void JniLog(const char* tag, const char* text, int32_t a, int32_t b) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%s %s act=%d ret=%d", tag ? tag : "", text ? text : "", a, b);
+  __android_log_write(ANDROID_LOG_DEBUG, "<VOXjni>", line);
+}
 }
 
 namespace {
@@ -61,13 +72,45 @@ voxfiles::WorkFolder Work() { return voxfiles::WorkFolder(g_pLogRoot); }
 
 void Error(const char* tag, int32_t code) { __android_log_print(ANDROID_LOG_ERROR, tag, "<err><ret = %d>", code); }
 
+// "%Y-%m-%d %H:%M:%S.<microseconds>", kept in g_Time as well.
 std::string TimeText(const timeval& t) {
   tm local{};
   const time_t seconds = t.tv_sec;
   localtime_r(&seconds, &local);
-  char text[64];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return std::string(text) + "." + std::to_string(1000000 + t.tv_usec).substr(1);
+  const size_t length = std::strftime(g_Time, sizeof g_Time, "%Y-%m-%d %H:%M:%S", &local);
+  std::snprintf(g_Time + length, sizeof g_Time - length, ".%06d", static_cast<int>(t.tv_usec % 1000000));
+  return g_Time;
+}
+
+// Keeps a built path in g_pTempDir (cut to fit) and hands it back whole.
+std::string KeepPath(std::string path) {
+  std::snprintf(g_pTempDir, sizeof g_pTempDir, "%s", path.c_str());
+  return path;
+}
+
+// The current user's record. A missing file and one that holds no record
+// are told apart in the log.
+bool ReadCurrentUser(voxfiles::UserRecord* user) {
+  const voxfiles::WorkFolder work = Work();
+  const std::string path = KeepPath(work.File("user") + "/" + g_Name);
+  if (!voxfiles::ValidUserName(g_Name) || access(path.c_str(), F_OK) != 0) {
+    __android_log_print(ANDROID_LOG_ERROR, "VOXjni", "open userlist.cfg error!");
+    return false;
+  }
+  if (!work.ReadUser(g_Name, user)) {
+    __android_log_print(ANDROID_LOG_ERROR, "VOXjni", "read userlist.cfg error!");
+    return false;
+  }
+  __android_log_print(ANDROID_LOG_INFO, "VOXjni", "Identy dir: %s Name: %s g_Name:%s", user->modelPath.c_str(),
+                      user->name.c_str(), g_Name);
+  return true;
+}
+
+// A name read from a user's record becomes the current name.
+void SetCurrentName(const std::string& name) {
+  if (name.size() >= sizeof g_Name) return;
+  std::memset(g_Name, 0, sizeof g_Name);
+  std::memcpy(g_Name, name.data(), name.size());
 }
 
 int64_t Elapsed(const timeval& a, const timeval& b) {
@@ -172,7 +215,7 @@ std::string ModelStamp() {
 int32_t BuildModel() {
   for (int32_t step = 0; step < kSaveStepLimit; ++step) {
     const int32_t code = VoxEnrollStep(g_hVoxInst, g_PassWord, kPhraseLength, &g_pSpkrModel, &g_nModelSize);
-    __android_log_print(ANDROID_LOG_INFO, "SaveMode", "enroll step %d", code);
+    JniLog("SaveMode", "enroll step", step, code);
     if (code != kVxOk) return code;
   }
   return kVxWrongState;
@@ -443,7 +486,8 @@ VOX_EXPORT jstring Java_com_vocrest_vox_Vox_GetPassWord(JNIEnv* env, jobject) {
   return NoThrow<jstring>(nullptr, [&]() -> jstring {
     std::memset(g_PassWord, 0, sizeof g_PassWord);
     voxfiles::UserRecord user;
-    if (!Work().ReadUser(g_Name, &user)) return nullptr;
+    if (!ReadCurrentUser(&user)) return nullptr;
+    SetCurrentName(user.name);
     std::memcpy(g_PassWord, user.passPhrase.data(), user.passPhrase.size());
     return NewJavaString(env, user.passPhrase);
   });
@@ -458,7 +502,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxGetSpkCnt(JNIEnv*, jobject) {
       return -1;
     }
     g_nSpkrSize = count;
-    __android_log_print(ANDROID_LOG_INFO, "getSpkCnt", "Count: %d", count);
+    JniLog("getSpkCnt", "Count:", 0, count);
     return count;
   });
 }
@@ -474,10 +518,12 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSaveModel(JNIEnv*, jobject) {
     if (code != kEvpModelDone) return code;
     ClosingLine(Closing::kModelBuilt, code, us);
     const voxfiles::WorkFolder work = Work();
-    const std::string path = work.SaveModel(ModelStamp(), g_pSpkrModel, static_cast<size_t>(g_nModelSize));
+    const std::string path =
+        KeepPath(work.SaveModel(ModelStamp(), g_pSpkrModel, static_cast<size_t>(g_nModelSize)));
     if (path.empty()) {
+      // The model is built; only the file is missing. Nothing else is written.
       __android_log_print(ANDROID_LOG_ERROR, "VOXjni", "Save model --- create model file error!");
-      return kWriteFailed;
+      return kEvpModelDone;
     }
     __android_log_print(ANDROID_LOG_INFO, "VOXjni", "save model over!");
     const voxfiles::UserRecord user{path, g_Name, g_PassWord};
@@ -497,9 +543,7 @@ VOX_EXPORT jobject Java_com_vocrest_vox_Vox_VoxGetResult(JNIEnv* env, jobject) {
     g_nMaxScore = kUnscored;
     voxfiles::UserRecord user;
     const voxfiles::WorkFolder work = Work();
-    if (!work.ReadUser(g_Name, &user)) {
-      __android_log_print(ANDROID_LOG_ERROR, "VOXjni", "read userlist.cfg error!");
-    } else {
+    if (ReadCurrentUser(&user)) {
       std::memset(g_PassWord, 0, sizeof g_PassWord);
       std::memcpy(g_PassWord, user.passPhrase.data(), user.passPhrase.size());
       std::vector<uint8_t> model;
@@ -516,7 +560,10 @@ VOX_EXPORT jobject Java_com_vocrest_vox_Vox_VoxGetResult(JNIEnv* env, jobject) {
           ClosingLine(Closing::kScored, code, us);
           const EvpResultEntry& entry = g_tVoxResult.entry[0];
           __android_log_print(ANDROID_LOG_INFO, "voxjni", " decision: %d Score: %d", entry.decision, entry.score);
-          if (entry.score > g_nMaxScore) g_nMaxScore = entry.score;
+          if (entry.score > g_nMaxScore) {
+            g_nMaxScore = entry.score;
+            SetCurrentName(user.name);
+          }
         }
       }
     }

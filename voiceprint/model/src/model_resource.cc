@@ -5,6 +5,9 @@
 #include "bytes/bytes.h"
 #include "voxprint/resource.h"
 
+const char G_FA_VTLN_RES_NAME[9] = "vxUBMRes";
+const char G_BE_TEST_RES_NAME[9] = "vxHMMRes";
+
 namespace {
 
 constexpr int32_t kOpenForReading = 1;

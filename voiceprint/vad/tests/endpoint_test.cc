@@ -94,6 +94,23 @@ TEST_F(Endpoint, KeepsSegmentsLongerThanSevenFramesAndMergesCloseOnes) {
   }
 }
 
+// The exported set-up entries answer 0 and leave the buffered samples and
+// the detection as they were.
+TEST_F(Endpoint, SetParamAndResetChangeNothing) {
+  const std::vector<int16_t> x = Steps(400, {{100, 106}});
+  ASSERT_EQ(EvpNewVADAppend(vad_, x.data(), 200 * kStep), kVxOk);
+  EXPECT_EQ(EvpNewVADSetParam(vad_, 1, 99), kVxOk);
+  EXPECT_EQ(EvpNewVADReset(vad_), kVxOk);
+  EXPECT_EQ(EvpNewVADSetParam(nullptr, 0, 0), kVxOk);
+  EXPECT_EQ(EvpNewVADReset(nullptr), kVxOk);
+  ASSERT_EQ(EvpNewVADAppend(vad_, x.data() + 200 * kStep, static_cast<int32_t>(x.size()) - 200 * kStep), kVxOk);
+  const uint8_t* flags = nullptr;
+  int32_t frames = 0;
+  ASSERT_EQ(EvpNewVadEnd(vad_, &flags, &frames), kVxOk);
+  EXPECT_EQ(frames, 400);
+  EXPECT_EQ(Runs(flags, frames), (std::vector<std::pair<int32_t, int32_t>>{{99, 108}}));
+}
+
 TEST_F(Endpoint, SegmentsSpanBlocksAndCloseAtTheLastFrame) {
   std::vector<std::pair<int32_t, int32_t>> runs;
   int32_t frames = 0;

@@ -56,6 +56,15 @@ unsigned cHttpChunkDecoder::Feed(const char* pData, unsigned luSize) {
   piAssert(pData != NULL, 0);
   unsigned pos = 0;
   while (pos < luSize) {
+    if (mdState == eHttpChunk_Data && mRemaining > 0) {
+      // Chunk data goes on untouched: its bytes are the caller's to read.
+      const unsigned left = luSize - pos;
+      const unsigned piece = mRemaining < left ? static_cast<unsigned>(mRemaining) : left;
+      mRemaining -= piece;
+      if (mpCallback) mpCallback->OnHttpDecodeChunk(this, pData + pos, piece);
+      pos += piece;
+      continue;
+    }
     const char c = pData[pos];
     bool fits = true;
     switch (mdState) {
@@ -67,14 +76,6 @@ unsigned cHttpChunkDecoder::Feed(const char* pData, unsigned luSize) {
         mdState = mRemaining > 0 ? eHttpChunk_Data : eHttpChunk_LastCR;
         break;
       case eHttpChunk_Data:
-        if (mRemaining > 0) {
-          const unsigned left = luSize - pos;
-          const unsigned piece = mRemaining < left ? static_cast<unsigned>(mRemaining) : left;
-          mRemaining -= piece;
-          if (mpCallback) mpCallback->OnHttpDecodeChunk(this, pData + pos, piece);
-          pos += piece;
-          continue;
-        }
         fits = c == '\r';
         mdState = eHttpChunk_DataLF;
         break;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <new>
+#include <string>
 
 #include "http/decoder_core.h"
+#include "http/header_line.h"
 #include "pi/required/Diagnostics.h"
 
 namespace nspi {
@@ -65,6 +67,23 @@ class cHttpHeadDecoder : public cIRefObjectImpl<Interface, iHttpLexerCallback, B
     return used;
   }
 
+  // Splits a header line into zero-terminated copies of its name and value,
+  // kept until the next line; false when malformed. A line without a name
+  // gives a null name: it carries nothing to store.
+  bool SplitHeader(const char* line, unsigned length, const char** name, const char** value) {
+    HttpHeaderLineParts parts;
+    if (!piFindHttpHeaderLineParts(reinterpret_cast<const unsigned char*>(line), length, &parts)) return false;
+    *name = nullptr;
+    if (parts.nameEnd == parts.nameStart) return true;
+    const unsigned nameLength = parts.nameEnd - parts.nameStart;
+    mHeaderText.assign(line + parts.nameStart, nameLength);
+    mHeaderText.push_back('\0');
+    mHeaderText.append(line + parts.valueStart, parts.valueEnd - parts.valueStart);
+    *name = mHeaderText.c_str();
+    *value = mHeaderText.c_str() + nameLength + 1;
+    return true;
+  }
+
   void Fail() {
     mptrLexer->SetStop(true);
     mCore.ChangeState(eHttpDecoderState_Error);
@@ -78,6 +97,9 @@ class cHttpHeadDecoder : public cIRefObjectImpl<Interface, iHttpLexerCallback, B
 
   cHttpDecoderCore mCore;
   cSmartPtr<cHttpLexer> mptrLexer;
+
+ private:
+  std::string mHeaderText;  // the last header line's name and value, reused
 };
 
 }  // namespace nspi

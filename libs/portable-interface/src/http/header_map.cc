@@ -1,5 +1,6 @@
 // The header map: values under the ASCII-lower-cased name, and the names in
 // the letter case of their first setting, both in the order of first setting.
+#include <string.h>
 #include <strings.h>
 
 #include <new>
@@ -11,26 +12,63 @@
 namespace nspi {
 namespace {
 
-cStringUTF8 LowerAscii(const char* name) {
-  std::string lower(name);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return cStringUTF8(lower.c_str());
+constexpr size_t kShortName = 64;
+
+// The key and value texts a lookup or a store is working with, one pair per
+// thread and kept from call to call, so that a header costs only the copies
+// the map keeps.
+struct Scratch {
+  cStringUTF8 key;
+  cStringUTF8 value;
+};
+
+Scratch& ThreadScratch() {
+  thread_local Scratch scratch;
+  return scratch;
 }
+
+// `into` := the zero-terminated `text` of `length` bytes, as cStringUTF8(text)
+// would hold it (bytes that form no character only come in whole that way).
+const cStringUTF8& Assign(cStringUTF8& into, const char* text, size_t length) {
+  into.Clear();
+  if (length > 0 && (!into.AppendArray(text, static_cast<unsigned>(length)) || into.BufferSize() != length))
+    into = cStringUTF8(text);
+  return into;
+}
+
+// The name with ASCII letters lower-cased; short names are lowered on the stack.
+const cStringUTF8& LowerAscii(const char* name, cStringUTF8& into) {
+  const size_t length = strlen(name);
+  char shortName[kShortName];
+  std::string longName;
+  char* lower = shortName;
+  if (length >= kShortName) {
+    longName.resize(length);
+    lower = &longName[0];
+  }
+  for (size_t i = 0; i < length; ++i) {
+    const char c = name[i];
+    lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  lower[length] = '\0';
+  return Assign(into, lower, length);
+}
+
+const cStringUTF8& LowerAscii(const char* name) { return LowerAscii(name, ThreadScratch().key); }
 
 }  // namespace
 
 void cHttpHeaderMap::Set(const char* pszName, const char* pszValue) {
   piAssertInvalidArgument(pszName != NULL);
   piAssertInvalidArgument(pszValue != NULL);
-  const cStringUTF8 key = LowerAscii(pszName);
-  if (!mValues.Has(key)) {
-    cSmartPtr<cList<cStringUTF8>::Node> node(new (std::nothrow) cList<cStringUTF8>::Node(pszName));
-    piAssert(!node.IsNull());
-    mNames.Push(node);
-  }
-  mValues.Put(key, pszValue);
+  Scratch& scratch = ThreadScratch();
+  // A new name lands at the end of the map's key list; a known one keeps its place.
+  const cList<cStringUTF8>::Node* lastKey = mValues.GetKeyList().Peek();
+  mValues.Put(LowerAscii(pszName, scratch.key), Assign(scratch.value, pszValue, strlen(pszValue)));
+  if (mValues.GetKeyList().Peek() == lastKey) return;
+  cSmartPtr<cList<cStringUTF8>::Node> node(new (std::nothrow) cList<cStringUTF8>::Node(pszName));
+  piAssert(!node.IsNull());
+  mNames.Push(node);
 }
 
 cStringUTF8 cHttpHeaderMap::Get(const char* pszName) const {

@@ -90,10 +90,10 @@ class cHttpRequestDecoder : public cHttpHeadDecoder<iHttpRequestDecoder, iPlaceH
   }
 
   bool ReadHeader(const char* line, unsigned length) override {
-    cStringUTF8 name;
-    cStringUTF8 value;
-    if (!piSplitHttpHeaderLine(line, length, name, value)) return false;
-    if (!name.Empty()) mCore.mHeaders.Set(name.c_str(), value.c_str());
+    const char* name;
+    const char* value;
+    if (!SplitHeader(line, length, &name, &value)) return false;
+    if (name) mCore.mHeaders.Set(name, value);
     return true;
   }
 

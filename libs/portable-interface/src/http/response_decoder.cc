@@ -158,15 +158,15 @@ class cHttpResponseDecoder : public cHttpHeadDecoder<iHttpResponseDecoder, iHttp
   // Stores one header line; false when it is malformed or contradicts an
   // earlier Content-Length. A line without a name carries nothing to store.
   bool ReadHeader(const char* line, unsigned length) override {
-    cStringUTF8 name;
-    cStringUTF8 value;
-    if (!piSplitHttpHeaderLine(line, length, name, value)) return false;
-    if (name.Empty()) return true;
-    if (strcasecmp(name.c_str(), kContentLength) == 0 && mCore.mHeaders.Has(kContentLength) &&
-        !(mCore.mHeaders.Get(kContentLength) == value)) {
+    const char* name;
+    const char* value;
+    if (!SplitHeader(line, length, &name, &value)) return false;
+    if (!name) return true;
+    if (strcasecmp(name, kContentLength) == 0 && mCore.mHeaders.Has(kContentLength) &&
+        !(mCore.mHeaders.Get(kContentLength) == cStringUTF8(value))) {
       return false;
     }
-    mCore.mHeaders.Set(name.c_str(), value.c_str());
+    mCore.mHeaders.Set(name, value);
     return true;
   }
 

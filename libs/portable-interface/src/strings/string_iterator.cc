@@ -7,9 +7,9 @@
 // pair; a surrogate in any other place is no character.
 #include <bytes/bytes.h>
 #include <stdint.h>
-#include <string.h>
 
 #include "strings/string_iterator_impl.h"
+#include "strings/utf_walk.h"
 
 namespace nspi {
 namespace {
@@ -39,21 +39,13 @@ bool ReadUtf8Sequence(const char* p, long unitsLeft, uint8_t out[4], unsigned* s
   return true;
 }
 
-constexpr unsigned kHighSurrogateFirst = 0xD800;
-constexpr unsigned kHighSurrogateLast = 0xDBFF;
-constexpr unsigned kLowSurrogateFirst = 0xDC00;
-constexpr unsigned kLowSurrogateLast = 0xDFFF;
-constexpr unsigned kFirstSupplementary = 0x10000;
+using utf::kFirstSupplementary;
+using utf::kHighSurrogateFirst;
+using utf::kLowSurrogateFirst;
+using utf::LoadUnit;
 
-// Units may sit at any address in the caller's bytes.
-unsigned LoadUnit(const unsigned short* p) {
-  unsigned short unit;
-  memcpy(&unit, p, sizeof unit);
-  return unit;
-}
-
-bool IsHighSurrogate(unsigned u) { return u >= kHighSurrogateFirst && u <= kHighSurrogateLast; }
-bool IsLowSurrogate(unsigned u) { return u >= kLowSurrogateFirst && u <= kLowSurrogateLast; }
+bool IsHighSurrogate(unsigned u) { return u >= kHighSurrogateFirst && u < kLowSurrogateFirst; }
+bool IsLowSurrogate(unsigned u) { return u >= kLowSurrogateFirst && u <= utf::kSurrogateLast; }
 
 template <class Iterator, class Unit>
 iStringIterator* CreateIterator(const void* data, unsigned units, bool copy) {

@@ -11,6 +11,7 @@
 #include "pi/required/Diagnostics.h"
 #include "pi/required/String.h"
 #include "strings/string_iterator_impl.h"
+#include "strings/utf_walk.h"
 
 // A piAssert whose record spells the condition as the string's own members
 // would (the operations here reach those members through `s.`).
@@ -53,14 +54,6 @@ struct StringOps {
   static bool IsAsciiLower(int c) { return c >= 'a' && c <= 'z'; }
   static bool IsAsciiUpper(int c) { return c >= 'A' && c <= 'Z'; }
 
-  // Characters from the cursor's position to the end.
-  static unsigned CountToEnd(Cursor& it) {
-    if (it.RightBound()) return 0;
-    unsigned count = 1;
-    while (it.MoveNext()) ++count;
-    return count;
-  }
-
   static bool InList(const unsigned int* list, int c) {
     if (c < 0) return false;
     for (const unsigned int* p = list; *p; ++p) {
@@ -83,18 +76,28 @@ struct StringOps {
       s.AdjustCapacity(kDefaultCapacity);
       return;
     }
-    if (!s.AdjustCapacity(static_cast<unsigned>(length))) return;
+    // The copy and its terminator fill the whole buffer: nothing to zero first.
+    s.mpCharArray = static_cast<Unit*>(malloc((length + 1) * sizeof(Unit)));
+    piStringAssert(s.mpCharArray != NULL, "pCharArray != NULL");
+    s.mluCapacity = static_cast<unsigned>(length);
     memcpy(s.mpCharArray, text, (length + 1) * sizeof(Unit));
     s.mluMemSize = static_cast<unsigned>(length);
-    Cursor it;
-    if (!it.Init(s.mpCharArray, s.mluMemSize, false)) return;
-    s.mluSize = CountToEnd(it);
+    s.mluSize = utf::CountCharacters(s.mpCharArray, length);
   }
 
+  // Capacity max(other's text, 32), then the other's text: the same buffer
+  // as growing and copying, written once.
   static void ConstructCopy(S& s, const S& other) {
     s.Init();
-    s.AdjustCapacity(other.mluMemSize > kDefaultCapacity ? other.mluMemSize : kDefaultCapacity);
-    s.Copy(other);
+    const unsigned capacity = other.mluMemSize > kDefaultCapacity ? other.mluMemSize : kDefaultCapacity;
+    Unit* buffer = static_cast<Unit*>(malloc((size_t{capacity} + 1) * sizeof(Unit)));
+    piStringAssert(buffer != NULL, "pCharArray != NULL");
+    if (other.mluMemSize) memcpy(buffer, other.mpCharArray, other.mluMemSize * sizeof(Unit));
+    memset(buffer + other.mluMemSize, 0, (size_t{capacity} + 1 - other.mluMemSize) * sizeof(Unit));
+    s.mpCharArray = buffer;
+    s.mluCapacity = capacity;
+    s.mluSize = other.mluSize;
+    s.mluMemSize = other.mluMemSize;
   }
 
   static void Assign(S& s, const S& other) {
@@ -187,9 +190,7 @@ struct StringOps {
 
   static bool AppendArray(S& s, const Unit* units, unsigned luSize) {
     if (!units || luSize == 0) return false;
-    Cursor it;
-    if (!it.Init(units, luSize, false)) return false;
-    const unsigned characters = CountToEnd(it);
+    const unsigned characters = utf::CountCharacters(units, luSize);
     if (characters == 0) return true;
     piAssert(luSize <= kMaxCapacity - s.mluMemSize, false);
     piStringAssert(s.AdjustCapacity(s.mluMemSize + luSize), "AdjustCapacity(mluMemSize + luSize)", false);
@@ -405,18 +406,85 @@ struct StringOps {
     }
   }
 
-  // Appends every character of `count` units at `units` in another encoding.
+  // The capacity a default string has once `units` units were appended to
+  // it a character (at most 4 units) at a time: each growth took it to 1.5
+  // times what it was.
+  static unsigned GrownCapacity(unsigned units) {
+    unsigned capacity = kDefaultCapacity;
+    while (capacity < units) {
+      const double grown = 1.5 * capacity;
+      capacity = grown < kMaxCapacity ? static_cast<unsigned>(grown) : kMaxCapacity;
+    }
+    return capacity;
+  }
+
+  // Appends the text of `luSize` units in another encoding character by
+  // character through a cursor: what ConvertFrom does with a text it cannot
+  // take in runs (a sequence that decodes above 0x10FFFF, reported as met).
+  template <class Source>
+  static void AppendEachCharacter(S& out, const typename Source::Unit* pszValue, unsigned luSize) {
+    typename StringCursor<Source>::Type it;
+    if (!it.Init(pszValue, luSize, false)) return;
+    for (; !it.RightBound(); it.MoveNext()) {
+      const int c = it.Current();
+      if (c >= 0) out.AppendChar(static_cast<unsigned>(c));
+    }
+  }
+
+  // Every character of `luSize` units at `pszValue` in another encoding,
+  // appended as AppendChar would one by one to an empty string (the same
+  // units, character count and capacity), in one walk that takes ASCII a run
+  // at a time. The walk writes into room for the longest possible result
+  // (a UTF-8 byte gives at most one UTF-16 unit, a UTF-16 unit at most three
+  // bytes), which then shrinks to the capacity the string would have grown to.
+  // Every path returns `out` itself, so that the caller receives it as it
+  // stands, capacity included, rather than a copy.
   template <class Source>
   static S ConvertFrom(const typename Source::Unit* pszValue, unsigned luSize) {
     S out;
     piAssert(pszValue != NULL, out);
     piAssert(luSize > 0, out);
-    typename StringCursor<Source>::Type it;
-    if (!it.Init(pszValue, luSize, false)) return out;
-    for (; !it.RightBound(); it.MoveNext()) {
-      const int c = it.Current();
-      if (c >= 0) out.AppendChar(static_cast<unsigned>(c));
+    const size_t room = size_t{luSize} * (sizeof(Unit) == 1 ? 3 : 1);
+    Unit* buffer = static_cast<Unit*>(malloc((room + 1) * sizeof(Unit)));
+    piAssert(buffer != NULL, out);
+    Unit* place = buffer;
+    size_t characters = 0;
+    bool outsideUnicode = false;
+    utf::Walk(
+        pszValue, luSize,
+        [&](const typename Source::Unit* run, size_t n) {
+          for (size_t i = 0; i < n; ++i) place[i] = static_cast<Unit>(utf::Load(run + i));
+          place += n;
+          characters += n;
+        },
+        [&](unsigned c) {
+          if (!piIsValidUnicodeChar(c)) {
+            outsideUnicode = true;
+            return;
+          }
+          place = utf::Put(place, c);
+          ++characters;
+        });
+    const size_t units = static_cast<size_t>(place - buffer);
+    if (outsideUnicode || units > kMaxCapacity) {
+      free(buffer);
+      AppendEachCharacter<Source>(out, pszValue, luSize);
+      return out;
     }
+    if (units == 0) {
+      free(buffer);
+      return out;
+    }
+    const unsigned capacity = GrownCapacity(static_cast<unsigned>(units));
+    Unit* text = static_cast<Unit*>(realloc(buffer, (size_t{capacity} + 1) * sizeof(Unit)));
+    if (!text) free(buffer);
+    piAssert(text != NULL, out);
+    memset(text + units, 0, (capacity + 1 - units) * sizeof(Unit));
+    free(out.mpCharArray);
+    out.mpCharArray = text;
+    out.mluCapacity = capacity;
+    out.mluMemSize = static_cast<unsigned>(units);
+    out.mluSize = static_cast<unsigned>(characters);
     return out;
   }
 };

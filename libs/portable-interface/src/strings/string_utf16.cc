@@ -9,7 +9,7 @@ namespace {
 typedef cStringUTF16 S;
 typedef StringOps<S> Ops;
 const unsigned short kEmptyText[] = {0};
-constexpr unsigned kFirstSupplementary = 0x10000;
+using utf::kFirstSupplementary;
 
 }  // namespace
 
@@ -20,13 +20,12 @@ unsigned S::CodeSize(unsigned c) { return c < kFirstSupplementary ? 1 : 2; }
 unsigned short* S::Encode(unsigned short* place, unsigned c) {
   if (c < kFirstSupplementary) {
     piAssert(mluMemSize + 1 <= mluCapacity, place);
-    *place++ = static_cast<unsigned short>(c);
   } else if (c <= kMaxUnicodeChar) {
     piAssert(mluMemSize + 2 <= mluCapacity, place);
-    *place++ = static_cast<unsigned short>((((c >> 10) - 64) & 0x3FF) | 0xD800);
-    *place++ = static_cast<unsigned short>((c & 0x3FF) | 0xDC00);
+  } else {
+    return place;
   }
-  return place;
+  return utf::Put(place, c);
 }
 
 S::cStringUTF16() { Ops::Construct(*this); }

@@ -25,27 +25,18 @@ unsigned S::CodeSize(unsigned c) {
 }
 
 char* S::Encode(char* place, unsigned c) {
-  auto put = [&place](unsigned byte) { *place++ = static_cast<char>(byte); };
   if (c <= 0x7F) {
     piAssert(mluMemSize + 1 <= mluCapacity, place);
-    put(c);
   } else if (c <= 0x7FF) {
     piAssert(mluMemSize + 2 <= mluCapacity, place);
-    put(0xC0 | ((c >> 6) & 0x1F));
-    put(0x80 | (c & 0x3F));
   } else if (c <= 0xFFFF) {
     piAssert(mluMemSize + 3 <= mluCapacity, place);
-    put(0xE0 | ((c >> 12) & 0x0F));
-    put(0x80 | ((c >> 6) & 0x3F));
-    put(0x80 | (c & 0x3F));
   } else if (c <= kMaxUnicodeChar) {
     piAssert(mluMemSize + 4 <= mluCapacity, place);
-    put(0xF0 | ((c >> 18) & 0x07));
-    put(0x80 | ((c >> 12) & 0x3F));
-    put(0x80 | ((c >> 6) & 0x3F));
-    put(0x80 | (c & 0x3F));
+  } else {
+    return place;
   }
-  return place;
+  return utf::Put(place, c);
 }
 
 S::cStringUTF8() { Ops::Construct(*this); }

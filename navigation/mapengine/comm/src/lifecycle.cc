@@ -5,6 +5,7 @@
 #include "comm/guarded.h"
 #include "comm/versions.h"
 #include "mapengine/mapengine.h"
+#include "modules/call_trace.h"
 #include "modules/guide.h"
 #include "modules/icon.h"
 #include "modules/loc.h"
@@ -37,57 +38,69 @@ void Start(uint32_t memoryCode, Init init, Release release) noexcept {
 }
 
 void StartCommon(const char* mapDataRoot, const char* userFolder, tagMEKDATAINFO* info) {
-  Start(kNoMemoryCode, [&] { COMM_Init(mapDataRoot, userFolder); }, [] { COMM_Release(); });
-  COMM_Guarded(kNoMemoryCode, 0, [&] { return COMM_GetDataInfo(mapDataRoot, info); });
+  Start(kNoMemoryCode, [&] { TRACED_CALL(COMM_Init, mapDataRoot, userFolder); },
+        [] { TRACED_CALL(COMM_Release); });
+  COMM_Guarded(kNoMemoryCode, 0, [&] { return TRACED_CALL(COMM_GetDataInfo, mapDataRoot, info); });
 }
 
 void StartPoi(const char* poiDataRoot, const char* userFolder) {
-  Start(mekerr::kPoiMemory, [&] { POI_Init(poiDataRoot, userFolder, kPoiInitA, kPoiInitB, kPoiInitC); },
-        [] { POI_Uninit(); });
+  Start(mekerr::kPoiMemory,
+        [&] { TRACED_CALL(POI_Init, poiDataRoot, userFolder, kPoiInitA, kPoiInitB, kPoiInitC); },
+        [] { TRACED_CALL(POI_Uninit); });
 }
 }  // namespace
 
 int MEK_Initialize(const char* mapDataRoot, const char* poiDataRoot, const char* userFolder) {
   tagMEKDATAINFO info{};
   StartCommon(mapDataRoot, userFolder, &info);
-  Start(kNoMemoryCode, [] { VIEW_Init(); }, [] { VIEW_Release(); });
-  Start(mekerr::kRouteMemory, [&] { ROUTE_Init(mapDataRoot, info.dataVersion.first); }, [] { ROUTE_Release(); });
+  Start(kNoMemoryCode, [] { TRACED_CALL(VIEW_Init); }, [] { TRACED_CALL(VIEW_Release); });
+  Start(mekerr::kRouteMemory, [&] { TRACED_CALL(ROUTE_Init, mapDataRoot, info.dataVersion.first); },
+        [] { TRACED_CALL(ROUTE_Release); });
   StartPoi(poiDataRoot, userFolder);
-  Start(kNoMemoryCode, [&] { ICON_Init(mapDataRoot, kResourceSet); }, [] { ICON_Release(); });
-  Start(mekerr::kMapMemory, [&] { MAP_Init(mapDataRoot); }, [] { MAP_Release(); });
-  Start(mekerr::kMapMemory, [&] { M3D_Init(mapDataRoot, kDetailSet); }, [] { M3D_Release(); });
-  Start(mekerr::kMapMemory, [&] { RTIC_Init(mapDataRoot); }, [] { RTIC_TrafficFinal(); });
+  Start(kNoMemoryCode, [&] { TRACED_CALL(ICON_Init, mapDataRoot, kResourceSet); },
+        [] { TRACED_CALL(ICON_Release); });
+  Start(mekerr::kMapMemory, [&] { TRACED_CALL(MAP_Init, mapDataRoot); },
+        [] { TRACED_CALL(MAP_Release); });
+  Start(mekerr::kMapMemory, [&] { TRACED_CALL(M3D_Init, mapDataRoot, kDetailSet); },
+        [] { TRACED_CALL(M3D_Release); });
+  Start(mekerr::kMapMemory, [&] { TRACED_CALL(RTIC_Init, mapDataRoot); },
+        [] { TRACED_CALL(RTIC_TrafficFinal); });
   Start(mekerr::kGuideMemory, [&] {
-    GUIDE_Init(mapDataRoot);
+    TRACED_CALL(GUIDE_Init, mapDataRoot);
+    // Guidance starts from the positioning module's first answer, handed on
+    // unchanged (heading in 1/100 degree).
     tagMEKLOCINFO location{};
-    LOC_GetLocInfo(&location);
+    TRACED_CALL(LOC_GetLocInfo, &location);
     tagMEKGPSPOINT gps{};
-    GUIDE_SetLocInfo(&location, &gps);
-  }, [] { GUIDE_Release(); });
-  Start(kNoMemoryCode, [] { SIM_Init(); }, [] { SIM_Release(); });
-  Start(mekerr::kUserMemory, [&] { USER_Init(userFolder); }, [] { USER_Release(); });
-  Start(kNoMemoryCode, [&] { TUR_Init(mapDataRoot, kResourceSet); }, [] { TUR_Release(); });
-  Start(kNoMemoryCode, [&] { WRN_Init(mapDataRoot, userFolder); }, [] { WRN_Release(); });
-  Start(kNoMemoryCode, [&] { UGC_Init(userFolder); }, [] { UGC_Release(); });
+    TRACED_CALL(GUIDE_SetLocInfo, &location, &gps);
+  }, [] { TRACED_CALL(GUIDE_Release); });
+  Start(kNoMemoryCode, [] { TRACED_CALL(SIM_Init); }, [] { TRACED_CALL(SIM_Release); });
+  Start(mekerr::kUserMemory, [&] { TRACED_CALL(USER_Init, userFolder); },
+        [] { TRACED_CALL(USER_Release); });
+  Start(kNoMemoryCode, [&] { TRACED_CALL(TUR_Init, mapDataRoot, kResourceSet); },
+        [] { TRACED_CALL(TUR_Release); });
+  Start(kNoMemoryCode, [&] { TRACED_CALL(WRN_Init, mapDataRoot, userFolder); },
+        [] { TRACED_CALL(WRN_Release); });
+  Start(kNoMemoryCode, [&] { TRACED_CALL(UGC_Init, userFolder); }, [] { TRACED_CALL(UGC_Release); });
   return 1;
 }
 
 void MEK_Release() {
-  WRN_Release();
-  TUR_Release();
-  M3D_Release();
-  VIEW_Release();
-  SIM_Release();
-  GUIDE_Release();
-  ICON_Release();
-  LOC_UnInit();
-  MAP_Release();
-  USER_Release();
-  POI_Uninit();
-  ROUTE_Release();
-  RTIC_TrafficFinal();
-  UGC_Release();
-  COMM_Release();
+  TRACED_CALL(WRN_Release);
+  TRACED_CALL(TUR_Release);
+  TRACED_CALL(M3D_Release);
+  TRACED_CALL(VIEW_Release);
+  TRACED_CALL(SIM_Release);
+  TRACED_CALL(GUIDE_Release);
+  TRACED_CALL(ICON_Release);
+  TRACED_CALL(LOC_UnInit);
+  TRACED_CALL(MAP_Release);
+  TRACED_CALL(USER_Release);
+  TRACED_CALL(POI_Uninit);
+  TRACED_CALL(ROUTE_Release);
+  TRACED_CALL(RTIC_TrafficFinal);
+  TRACED_CALL(UGC_Release);
+  TRACED_CALL(COMM_Release);
 }
 
 int MEK_POI_Init(const char* mapDataRoot, const char* poiDataRoot, const char* userFolder) {
@@ -98,6 +111,6 @@ int MEK_POI_Init(const char* mapDataRoot, const char* poiDataRoot, const char* u
 }
 
 void MEK_POI_Uninit() {
-  POI_Uninit();
-  COMM_Release();
+  TRACED_CALL(POI_Uninit);
+  TRACED_CALL(COMM_Release);
 }

@@ -6,6 +6,7 @@
 #include "comm/common_context.h"
 #include "comm/guarded.h"
 #include "mapengine/mapengine.h"
+#include "modules/call_trace.h"
 #include "modules/guide.h"
 #include "modules/icon.h"
 #include "modules/m3d.h"
@@ -64,18 +65,18 @@ Route RouteOf(uint32_t id) {
 
 int SetOne(Owner owner, uint32_t id, intptr_t value) {
   switch (owner) {
-    case O::kComm: return COMM_SetParam(id, value);
-    case O::kMap: return MAP_SetParam(id, value);
-    case O::kView: return VIEW_SetParam(id, value);
-    case O::kM3d: return M3D_SetParam(id, value);
-    case O::kIcon: return ICON_SetParam(id, value);
-    case O::kRoute: return ROUTE_SetParam(id, value);
-    case O::kGuide: return GUIDE_SetParam(id, value);
-    case O::kSim: return SIM_SetParam(id, value);
-    case O::kPoi: return POI_SetParam(id, value);
-    case O::kRtic: return RTIC_SetParam(id, value);
-    case O::kUser: return USER_SetParam(id, value);
-    case O::kWrn: return WRN_SetSystemParam(kWrnTextModeParam, value);
+    case O::kComm: return TRACED_CALL(COMM_SetParam, id, value);
+    case O::kMap: return TRACED_CALL(MAP_SetParam, id, value);
+    case O::kView: return TRACED_CALL(VIEW_SetParam, id, value);
+    case O::kM3d: return TRACED_CALL(M3D_SetParam, id, value);
+    case O::kIcon: return TRACED_CALL(ICON_SetParam, id, value);
+    case O::kRoute: return TRACED_CALL(ROUTE_SetParam, id, value);
+    case O::kGuide: return TRACED_CALL(GUIDE_SetParam, id, value);
+    case O::kSim: return TRACED_CALL(SIM_SetParam, id, value);
+    case O::kPoi: return TRACED_CALL(POI_SetParam, id, value);
+    case O::kRtic: return TRACED_CALL(RTIC_SetParam, id, value);
+    case O::kUser: return TRACED_CALL(USER_SetParam, id, value);
+    case O::kWrn: return TRACED_CALL(WRN_SetSystemParam, kWrnTextModeParam, value);
     case O::kNone: break;
   }
   return 0;
@@ -95,17 +96,17 @@ uint32_t MemoryCodeOf(Owner owner) {
 
 intptr_t GetOne(Owner owner, uint32_t id) {
   switch (owner) {
-    case O::kComm: return COMM_GetParam(id);
-    case O::kMap: return MAP_GetParam(id);
-    case O::kView: return VIEW_GetParam(id);
-    case O::kM3d: return M3D_GetParam(id);
-    case O::kIcon: return ICON_GetParam(id);
-    case O::kRoute: return ROUTE_GetParam(id);
-    case O::kGuide: return GUIDE_GetParam(id);
-    case O::kSim: return SIM_GetParam(id);
-    case O::kPoi: return POI_GetParam(id);
-    case O::kRtic: return RTIC_GetParam(id);
-    case O::kUser: return USER_GetParam(id);
+    case O::kComm: return TRACED_CALL(COMM_GetParam, id);
+    case O::kMap: return TRACED_CALL(MAP_GetParam, id);
+    case O::kView: return TRACED_CALL(VIEW_GetParam, id);
+    case O::kM3d: return TRACED_CALL(M3D_GetParam, id);
+    case O::kIcon: return TRACED_CALL(ICON_GetParam, id);
+    case O::kRoute: return TRACED_CALL(ROUTE_GetParam, id);
+    case O::kGuide: return TRACED_CALL(GUIDE_GetParam, id);
+    case O::kSim: return TRACED_CALL(SIM_GetParam, id);
+    case O::kPoi: return TRACED_CALL(POI_GetParam, id);
+    case O::kRtic: return TRACED_CALL(RTIC_GetParam, id);
+    case O::kUser: return TRACED_CALL(USER_GetParam, id);
     case O::kWrn: case O::kNone: break;
   }
   return 0;

@@ -37,14 +37,14 @@ TEST(LastErrorTest, CodesCarryModuleClassAndDetail) {
     EXPECT_EQ(MekErrorClassOf(c.code), c.cls);
   }
   EXPECT_EQ(mekerr::kMapFile, 0x1020001u);
-  EXPECT_EQ(mekerr::kPoiKeywordTooLong, 0x6030006u);
+  EXPECT_EQ(mekerr::kPoiBadArgument, 0x6030006u);
   EXPECT_EQ(mekerr::kUserAvoidListFull, 0x800002Eu);
 }
 
 TEST(LastErrorTest, TheWordKeepsTheMostRecentFailure) {
   EXPECT_EQ(MEK_GetLastError(), 0u);  // 0 at load
   for (uint32_t code : {mekerr::kMapBlockFile, mekerr::kRouteMemory, mekerr::kGuideSaveFile,
-                        mekerr::kPoiKeywordTooLong}) {
+                        mekerr::kPoiBadArgument}) {
     COMM_SetLastError(code);
     EXPECT_EQ(MEK_GetLastError(), code);
     EXPECT_EQ(MEK_GetLastError(), code);  // reading does not clear
@@ -53,7 +53,7 @@ TEST(LastErrorTest, TheWordKeepsTheMostRecentFailure) {
   EXPECT_EQ(MEK_CalcDistance(0, 0, 0, 0), 0);
   tagMEKVERSION version{};
   EXPECT_EQ(MEK_GetMapEngineVer(&version), 1);
-  EXPECT_EQ(MEK_GetLastError(), mekerr::kPoiKeywordTooLong);
+  EXPECT_EQ(MEK_GetLastError(), mekerr::kPoiBadArgument);
   EXPECT_EQ(COMM_ClearLastError(), 0);
   EXPECT_EQ(MEK_GetLastError(), 0u);
 }

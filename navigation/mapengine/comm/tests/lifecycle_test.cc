@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,29 +15,39 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
+// Every module call of a full start-up, in order, real modules and doubles alike.
+const Calls kStartUp = {"COMM_Init", "COMM_GetDataInfo", "VIEW_Init", "ROUTE_Init", "POI_Init",
+                        "ICON_Init", "MAP_Init", "M3D_Init", "RTIC_Init", "GUIDE_Init",
+                        "LOC_GetLocInfo", "GUIDE_SetLocInfo", "SIM_Init", "USER_Init", "TUR_Init",
+                        "WRN_Init", "UGC_Init"};
+const Calls kShutDown = {"WRN_Release", "TUR_Release", "M3D_Release", "VIEW_Release",
+                         "SIM_Release", "GUIDE_Release", "ICON_Release", "LOC_UnInit",
+                         "MAP_Release", "USER_Release", "POI_Uninit", "ROUTE_Release",
+                         "RTIC_TrafficFinal", "UGC_Release", "COMM_Release"};
+
 class LifecycleTest : public EngineTest {
  protected:
-  Calls StartUpCalls(const std::string& dataVersion) const {
+  // What the doubles of the modules not built yet received at start-up.
+  Calls DoubleInitCalls(const std::string& dataVersion) const {
     const std::string& r = root_.path();
     return {"VIEW_Init",
             "ROUTE_Init(" + r + "," + dataVersion + ")",
-            "POI_Init(" + poi_ + "," + user_ + ",0,0,-1)",
             "ICON_Init(" + r + ",0)",
             "M3D_Init(" + r + ",0)",
             "RTIC_Init(" + r + ")",
             "GUIDE_Init(" + r + ")",
-            "LOC_GetLocInfo",
-            "GUIDE_SetLocInfo",
             "SIM_Init",
             "USER_Init(" + user_ + ")",
             "TUR_Init(" + r + ",0)",
             "WRN_Init(" + r + "," + user_ + ")",
             "UGC_Init(" + user_ + ")"};
   }
-  static Calls ShutDownCalls() {
-    return {"WRN_Release", "TUR_Release", "M3D_Release", "VIEW_Release", "SIM_Release",
-            "GUIDE_Release", "ICON_Release", "LOC_UnInit", "USER_Release",
-            "POI_Uninit", "ROUTE_Release", "RTIC_TrafficFinal", "UGC_Release"};
+  static Calls InitCallsOf(const Calls& calls) {
+    Calls inits;
+    for (const std::string& call : calls) {
+      if (call.find("_Init") != std::string::npos) inits.push_back(call);
+    }
+    return inits;
   }
   void WriteCity(const std::string& versionText) {
     mapwriter::MapDatInfo info;
@@ -50,7 +61,8 @@ TEST_F(LifecycleTest, FullStartUpAndShutDownTwiceInOneProcess) {
   for (int round = 0; round < 2; ++round) {
     mektest::Reset();
     EXPECT_EQ(MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str()), 1);
-    EXPECT_EQ(mektest::Calls(), StartUpCalls("7")) << "round " << round;
+    EXPECT_EQ(mektest::CoreCalls(), kStartUp) << "round " << round;
+    EXPECT_EQ(InitCallsOf(mektest::Calls()), DoubleInitCalls("7")) << "round " << round;
     EXPECT_TRUE(COMM_HasContext());
     EXPECT_STREQ(COMM_GetMapDataRoot(), root_.path().c_str());
     EXPECT_EQ(std::string(COMM_GetLogPath()), user_ + "MapEngine.log");
@@ -58,25 +70,30 @@ TEST_F(LifecycleTest, FullStartUpAndShutDownTwiceInOneProcess) {
 
     mektest::Reset();
     MEK_Release();
-    EXPECT_EQ(mektest::Calls(), ShutDownCalls());
+    EXPECT_EQ(mektest::CoreCalls(), kShutDown);
     EXPECT_FALSE(COMM_HasContext());
     EXPECT_EQ(MEK_GetNaviDataStatus(nullptr), 0);
   }
 }
 
-TEST_F(LifecycleTest, GuidanceStartsFromThePositioningAnswer) {
-  mektest::Location() = tagMEKLOCINFO{116300000, 39900000, 45, {0, 0, 0}, 12, 1, {2, 3}};
+TEST_F(LifecycleTest, GuidanceStartsFromThePositioningAnswerUnchanged) {
+  // Heading 45.00 degrees in hundredths; word 9 the previously matched road.
+  mektest::Location() = tagMEKLOCINFO{116300000, 39900000, 4500, {0, 0, 0}, 12, 1, 0, 11};
   MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str());
-  EXPECT_EQ(mektest::GuideLocation().x, 116300000);
-  EXPECT_EQ(mektest::GuideLocation().heading, 45);
-  EXPECT_EQ(mektest::GuideLocation().roadId, 12);
+  const tagMEKLOCINFO& given = mektest::GuideLocation();
+  EXPECT_EQ(given.x, 116300000);
+  EXPECT_EQ(given.y, 39900000);
+  EXPECT_EQ(given.heading, 4500);
+  EXPECT_EQ(given.roadKey, 12);
+  EXPECT_EQ(given.matched, 1);
+  EXPECT_EQ(given.previousRoadKey, 11);
   MEK_Release();
 }
 
 TEST_F(LifecycleTest, MissingOrShortMapDatStartsWithDataVersionZero) {
   // Missing: the engine still starts and route planning gets version 0.
   EXPECT_EQ(MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str()), 1);
-  EXPECT_EQ(mektest::Calls(), StartUpCalls("0"));
+  EXPECT_EQ(InitCallsOf(mektest::Calls()), DoubleInitCalls("0"));
   tagMEKDATAINFO info{};
   EXPECT_EQ(MEK_GetVersion(root_.path().c_str(), &info), 0);
   MEK_Release();
@@ -89,7 +106,7 @@ TEST_F(LifecycleTest, MissingOrShortMapDatStartsWithDataVersionZero) {
   root_.Write("dbdata/china/map.dat", bytes);
   mektest::Reset();
   MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str());
-  EXPECT_EQ(mektest::Calls(), StartUpCalls("0"));
+  EXPECT_EQ(InitCallsOf(mektest::Calls()), DoubleInitCalls("0"));
   std::memset(&info, 0x55, sizeof info);
   EXPECT_EQ(MEK_GetVersion(root_.path().c_str(), &info), 0);
   EXPECT_EQ(info.dataVersion.first, 0);
@@ -102,10 +119,12 @@ TEST_F(LifecycleTest, PoiOnlyModeStartsTheCommonContextAndPoiAlone) {
   for (int round = 0; round < 2; ++round) {
     mektest::Reset();
     EXPECT_EQ(MEK_POI_Init(root_.path().c_str(), poi_.c_str(), user_.c_str()), 1);
-    EXPECT_EQ(mektest::Calls(), (Calls{"POI_Init(" + poi_ + "," + user_ + ",0,0,-1)"}));
+    EXPECT_EQ(mektest::CoreCalls(), (Calls{"COMM_Init", "COMM_GetDataInfo", "POI_Init"}));
+    EXPECT_TRUE(mektest::Calls().empty());  // no other module is touched
     EXPECT_TRUE(COMM_HasContext());
+    mektest::Reset();
     MEK_POI_Uninit();
-    EXPECT_EQ(mektest::CallsStartingWith("POI_Uninit").size(), 1u);
+    EXPECT_EQ(mektest::CoreCalls(), (Calls{"POI_Uninit", "COMM_Release"}));
     EXPECT_FALSE(COMM_HasContext());
   }
 }
@@ -126,7 +145,7 @@ TEST_F(LifecycleTest, PoiReopenWhileRunningMakesAFreshContext) {
   EXPECT_STREQ(COMM_GetMapDataRoot(), root_.path().c_str());  // the newer context
   EXPECT_EQ(MEK_GetParam(34), 0);
   EXPECT_EQ(MEK_GetParam(40), 0);
-  EXPECT_EQ(mektest::CallsStartingWith("POI_Init").size(), 3u);
+  EXPECT_EQ(std::count(mektest::CoreCalls().begin(), mektest::CoreCalls().end(), "POI_Init"), 3);
   MEK_Release();
 }
 

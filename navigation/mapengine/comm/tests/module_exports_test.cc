@@ -3,6 +3,7 @@
 
 #include "engine_fixture.h"
 #include "mapengine/mapengine.h"
+#include "mapwriter/poi_data.h"
 
 namespace {
 
@@ -62,12 +63,13 @@ TEST_F(ModuleExportsTest, CountryCodes) {
 }
 
 TEST_F(ModuleExportsTest, IndexVersionRefusesNullArguments) {
+  mapwriter::WritePoiData(root_, mapwriter::SyntheticPoiSet(), "poi/");
   tagMEKVERSION version{};
   EXPECT_EQ(MEK_POI_GetIndexVersion(nullptr, &version), 0);
   EXPECT_EQ(MEK_POI_GetIndexVersion(poi_.c_str(), nullptr), 0);
-  EXPECT_TRUE(mektest::Calls().empty());
+  EXPECT_EQ(version.first, 0);
   EXPECT_EQ(MEK_POI_GetIndexVersion(poi_.c_str(), &version), 1);
-  EXPECT_EQ(mektest::Calls(), (Calls{"POI_GetIndexVersion(" + poi_ + ")"}));
+  EXPECT_STREQ(version.text, "V 19.0.0001.0003");
 }
 
 TEST_F(ModuleExportsTest, StoredTrafficRefreshesTheCurrentRoute) {

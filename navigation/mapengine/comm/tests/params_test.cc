@@ -4,6 +4,7 @@
 
 #include "engine_fixture.h"
 #include "mapengine/mapengine.h"
+#include "mapwriter/poi_data.h"
 
 namespace {
 
@@ -12,24 +13,24 @@ enum class ReadBack { kValue, kLowByte, kZero, kMinusOne, kMapCopy };
 
 struct Routing {
   std::vector<uint32_t> ids;
-  std::string setters;  // recorded modules in calling order (the map module is real, not recorded)
-  std::string getter;   // module that answers get ("" for none, COMM for the common cells, MAP)
+  std::string setters;  // modules the core calls, in calling order
+  std::string getter;   // module that answers get ("" for none, COMM for the common cells)
   ReadBack readBack;
 };
 
 // Who takes each id, in which order, and who answers it.
 const std::vector<Routing>& RoutingTable() {
   static const std::vector<Routing> table = {
-      {{0}, "VIEW GUIDE", "MAP", ReadBack::kValue},
-      {{1}, "GUIDE", "GUIDE", ReadBack::kValue},
+      {{0}, "MAP VIEW GUIDE", "MAP", ReadBack::kValue},
+      {{1}, "MAP GUIDE", "GUIDE", ReadBack::kValue},
       {{2, 51, 52, 53, 54, 55, 56, 57, 62, 77}, "", "", ReadBack::kZero},
       {{3, 4, 5, 6, 8, 9, 10, 61, 63, 64, 85, 86}, "VIEW", "VIEW", ReadBack::kValue},
       {{7, 65, 67, 70, 79}, "M3D", "M3D", ReadBack::kValue},
-      {{78}, "M3D", "M3D", ReadBack::kValue},
-      {{11, 14, 15, 16, 41, 66, 87}, "", "MAP", ReadBack::kValue},
-      {{89}, "", "MAP", ReadBack::kMapCopy},
-      {{33}, "", "MAP", ReadBack::kZero},  // accepted, nothing stored
-      {{12}, "ICON", "ICON", ReadBack::kValue},
+      {{78}, "M3D MAP", "M3D", ReadBack::kValue},
+      {{11, 14, 15, 16, 41, 66, 87}, "MAP", "MAP", ReadBack::kValue},
+      {{89}, "MAP", "MAP", ReadBack::kMapCopy},
+      {{33}, "MAP", "MAP", ReadBack::kZero},  // accepted, nothing stored
+      {{12}, "ICON MAP", "ICON", ReadBack::kValue},
       {{13}, "ICON", "ICON", ReadBack::kValue},
       {{18}, "SIM", "SIM", ReadBack::kZero},  // read-only simulating flag
       {{24}, "SIM", "SIM", ReadBack::kValue},
@@ -37,9 +38,9 @@ const std::vector<Routing>& RoutingTable() {
       {{21, 37, 46, 47, 59}, "ROUTE", "ROUTE", ReadBack::kValue},
       {{48}, "ROUTE", "ROUTE", ReadBack::kMinusOne},  // write-only
       {{26, 27, 28, 29, 43, 44, 76, 88}, "USER", "USER", ReadBack::kValue},
-      {{34}, "WRN POI ROUTE GUIDE", "COMM", ReadBack::kLowByte},
+      {{34}, "WRN COMM MAP POI ROUTE GUIDE", "COMM", ReadBack::kLowByte},
       {{39}, "VIEW GUIDE", "VIEW", ReadBack::kValue},
-      {{40, 68}, "POI ROUTE GUIDE", "COMM", ReadBack::kLowByte},
+      {{40, 68}, "COMM MAP POI ROUTE GUIDE", "COMM", ReadBack::kLowByte},
       {{72, 73, 74, 75}, "POI", "POI", ReadBack::kValue},
       {{17, 20, 22, 23, 25, 30, 31, 32, 36, 45, 49, 50, 58, 60, 71, 80, 81, 82, 83, 84, 90}, "GUIDE",
        "GUIDE", ReadBack::kValue},
@@ -48,7 +49,7 @@ const std::vector<Routing>& RoutingTable() {
   return table;
 }
 
-// A value every owner keeps: the map module takes only its own ranges, and
+// A value every owner keeps: the map and POI modules take only their own ranges, and
 // id 89 is the address of a 128-word advance width table.
 intptr_t ValueFor(uint32_t id) {
   static const int32_t kWidths[128] = {};
@@ -56,15 +57,19 @@ intptr_t ValueFor(uint32_t id) {
     case 14: return 2;
     case 41: return 41;
     case 87: return 1;
+    case 72: case 75: return 1;  // the POI module's flags
+    case 73: return 3;           // user data after the main data
+    case 74: return 5;
     case 89: return reinterpret_cast<intptr_t>(kWidths);
     default: return 1000 + id;
   }
 }
 
-// The modules whose functions named kind were called since the last reset, in order.
+// The modules whose functions named kind the core called since the last
+// reset, in order.
 std::string ModulesCalled(const char* kind) {
   std::string modules;
-  for (const std::string& call : mektest::Calls()) {
+  for (const std::string& call : mektest::CoreCalls()) {
     if (call.find(kind) == std::string::npos) continue;
     modules += (modules.empty() ? "" : " ") + call.substr(0, call.find('_'));
   }
@@ -75,6 +80,8 @@ class ParamsTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    mapwriter::WritePoiData(root_, mapwriter::SyntheticPoiSet(), "poi/");
+    mapwriter::WritePoiData(root_, mapwriter::SyntheticUserPoiSet(), "user/");
     MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str());
     mektest::Reset();
   }
@@ -89,7 +96,7 @@ TEST_F(ParamsTest, EveryIdReachesItsOwnersAndReadsBackFromOne) {
       intptr_t value = ValueFor(id);
       mektest::Reset();
       MEK_SetParam(id, value);
-      EXPECT_EQ(ModulesCalled("Param("), r.setters) << "id " << id;
+      EXPECT_EQ(ModulesCalled("_Set"), r.setters) << "id " << id;
       intptr_t expected = 0;
       switch (r.readBack) {
         case ReadBack::kValue: expected = value; break;
@@ -100,8 +107,7 @@ TEST_F(ParamsTest, EveryIdReachesItsOwnersAndReadsBackFromOne) {
       }
       mektest::ClearCalls();
       EXPECT_EQ(MEK_GetParam(id), expected) << "id " << id;
-      // The common cells answer inside the core, without a module call.
-      EXPECT_EQ(ModulesCalled("_GetParam("), r.getter == "COMM" || r.getter == "MAP" ? "" : r.getter)
+      EXPECT_EQ(ModulesCalled("_Get"), r.getter)
           << "id " << id;
     }
   }
@@ -111,11 +117,11 @@ TEST_F(ParamsTest, EveryIdReachesItsOwnersAndReadsBackFromOne) {
 TEST_F(ParamsTest, TheLastSetterDecidesTheResult) {
   EXPECT_EQ(MEK_SetParam(91, 1), 0);
   EXPECT_EQ(MEK_GetParam(91), 0);
-  EXPECT_TRUE(mektest::Calls().empty());
+  EXPECT_TRUE(mektest::CoreCalls().empty());
 
   EXPECT_EQ(MEK_SetParam(34, 1), 1);
-  EXPECT_EQ(mektest::Calls(), (std::vector<std::string>{"WRN_SetSystemParam(0,1)",
-                                                         "POI_SetParam(34,1)", "ROUTE_SetParam(34,1)",
+  EXPECT_EQ(ModulesCalled("_Set"), "WRN COMM MAP POI ROUTE GUIDE");
+  EXPECT_EQ(mektest::Calls(), (std::vector<std::string>{"WRN_SetSystemParam(0,1)", "ROUTE_SetParam(34,1)",
                                                          "GUIDE_SetParam(34,1)"}));
   EXPECT_EQ(MEK_GetParam(34), 1);
 

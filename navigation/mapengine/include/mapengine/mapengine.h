@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-#include "navi/mek_records.h"
+#include "navi/mek_loc_records.h"
+#include "navi/mek_version_records.h"
+#include "navi/mek_view_records.h"
 #include "navi/traffic_records.h"
 #include "navi/view_record.h"
 
@@ -79,46 +81,3 @@ MEK_API int MEK_SetTrafficEvent(const TrafficContent* content, int32_t count);
 // 0 with plan kind 5 or when guidance cannot restart on the current route.
 MEK_API int MEK_StartSimulate();
 MEK_API int MEK_EndSimulate();
-
-// One data folder of an area (268 bytes): kind 0 the requested area, 1 a
-// neighbour; flag 1 when no other neighbour of that neighbour has map data;
-// the folder relative to the map data root, ending in '/'.
-struct tagMEKAREADIR {
-  int32_t kind;
-  int32_t flag;
-  char path[260];
-};
-static_assert(sizeof(tagMEKAREADIR) == 268, "tagMEKAREADIR is 268 bytes");
-
-// The data folders of the area of a six-digit code and of its neighbours, at
-// most capacity entries; the number written.
-MEK_API int MEK_DAT_GetAdareaDirList(const char* root, int32_t adcode, tagMEKAREADIR* list, int32_t capacity);
-// The admin code of a point from the code grid: under root, or from the
-// current map data when root is null; 0 when none.
-MEK_API int32_t MEK_GetAdmincodeEx(int32_t x, int32_t y, const char* root);
-// The admin code of a point from the admin polygons of the map; 0 when none.
-MEK_API int32_t MEK_GetAdmincode(int32_t x, int32_t y);
-// Empties every mesh slot; the index files stay open.
-MEK_API int MEK_MAP_FreeAllMeshData();
-
-// The held answer of MEK_GetDataByMeshNo (140 bytes): level, mesh number,
-// origin x and y, two zero words (all six zero when the mesh's block position
-// is not positive), 1 when the 3D data indexes the mesh, a zero word; then the
-// 3D index information.
-struct tagMEKMESHDATA {
-  int32_t words[8];
-  uint8_t info3d[108];
-};
-static_assert(sizeof(tagMEKMESHDATA) == 140, "tagMEKMESHDATA is 140 bytes");
-
-// 2 with *record pointing at the held answer (valid until the next call), 1
-// when the mesh has no data at the level, 0 when its block file does not open
-// or for other levels; *word is always 0.
-MEK_API int MEK_GetDataByMeshNo(int32_t mesh, int32_t level, int32_t* word, tagMEKMESHDATA** record);
-// Index of the last point, from the first, that lies in a level-0 mesh with
-// data; -1 when the first does not, for a null array or a count below 1.
-MEK_API int MEK_MAP_GetPointArrayArrival(const int32_t* points, int32_t count);
-// Moves the main map to (x, y) unless either is -1, then lists the meshes of
-// its view that the cache does not hold at the data level of its area objects
-// (*level); meshes needs room for 14 numbers. The number listed.
-MEK_API int MEK_GetMapDataInfo(int32_t x, int32_t y, int32_t* level, int32_t* meshes);

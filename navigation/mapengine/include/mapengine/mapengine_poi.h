@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "mapengine/mapengine.h"
-#include "navi/mek_records.h"
+#include "navi/mek_poi_records.h"
+#include "navi/mek_version_records.h"
 
 // Text of a list of dictionary numbers, GBK (or English in the single-byte
 // coding), into out of len bytes; the bytes written, 0 for an invalid list.

@@ -1,6 +1,6 @@
 // Writes the fuzz target's seeds from the map data writer: each mesh block of
 // the synthetic city, unpacked (levels 0-2, triangle blocks kept or not, road
-// list A alone) and framed. Usage: make_corpus <folder>
+// list A alone) and framed, each after its mesh origin. Usage: make_corpus <folder>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,7 +20,11 @@ int main(int argc, char** argv) {
   for (const mapwriter::CityMeshBlock& mesh : maps.meshes) {
     const uint8_t modes[] = {0x00, 0x05, 0x0A, 0x10};
     for (uint8_t mode : modes) {
-      std::vector<uint8_t> seed{mode};
+      bytes::Writer lead;
+      lead.u8(mode);
+      lead.i32le(mesh.originX);
+      lead.i32le(mesh.originY);
+      std::vector<uint8_t> seed = lead.data();
       if (mode & 0x10) {
         bytes::Writer frame;
         mapwriter::PutFramedBlock(frame, mesh.built.unpacked);

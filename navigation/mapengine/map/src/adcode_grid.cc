@@ -99,7 +99,7 @@ int32_t MAP_GetAdmincodeByMapIndex(int32_t x, int32_t y) {
   File index(std::fopen(indexPath.c_str(), "rb"));
   File grid(std::fopen(gridPath.c_str(), "rb"));
   MeshIndexRecord record;
-  if (!index || !grid || !ReadMeshIndex(*m, index.get(), cell.mesh, &record) || record.originX == 0) return 0;
+  if (!index || !grid || !ReadMeshIndex(*m, 0, index.get(), cell.mesh, &record) || record.originX == 0) return 0;
   return LookUp(grid.get(), x, y, cell, m->params.width[0], m->params.height[0]);
 }
 

@@ -14,6 +14,7 @@
 #include "comm/paths.h"
 #include "map/map_module.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_map.h"
 #include "modules/icon.h"
 #include "modules/m3d.h"
 

@@ -2,6 +2,7 @@
 #include "comm/guarded.h"
 #include "map/map_module.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_map.h"
 #include "modules/map.h"
 
 int MEK_DAT_GetAdareaDirList(const char* root, int32_t adcode, tagMEKAREADIR* list, int32_t capacity) {

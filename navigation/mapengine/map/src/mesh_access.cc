@@ -27,7 +27,7 @@ int MAP_GetDataByMeshNo(int32_t mesh, int32_t level, int32_t* word, tagMEKMESHDA
   }
   if (level < 0 || level >= mapdata::kLevelCount) return kNoBlockFile;
   mapdata::MeshIndexRecord index;
-  if (!mapdata::ReadMeshIndex(*m, m->files.index[level].get(), mesh, &index) || index.originX == 0) {
+  if (!mapdata::ReadMeshIndex(*m, level, m->files.index[level].get(), mesh, &index) || index.originX == 0) {
     COMM_SetLastError(mekerr::kMapBlockFile);
     return kNoData;
   }
@@ -56,7 +56,7 @@ int MAP_GetPointArrayArrival(const int32_t* points, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     const int32_t mesh = mapdata::MeshNumberAt(*m, 0, points[2 * i], points[2 * i + 1]);
     mapdata::MeshIndexRecord index;
-    if (mesh == 0 || !mapdata::ReadMeshIndex(*m, m->files.index[0].get(), mesh, &index) || index.originX == 0 ||
+    if (mesh == 0 || !mapdata::ReadMeshIndex(*m, 0, m->files.index[0].get(), mesh, &index) || index.originX == 0 ||
         !mapdata::OpenBlockFile(*m, index.folder, 0)) {
       break;
     }

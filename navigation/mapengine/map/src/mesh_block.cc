@@ -283,6 +283,14 @@ BlockStatus Expand(const uint8_t* block, size_t size, const ExpandOptions& optio
   return out.used() == expected ? BlockStatus::kOk : BlockStatus::kDamaged;
 }
 
+// Block points lie within 72 x 32,768 units of the origin: an origin on the
+// globe keeps every expanded point in 32 bits.
+bool OriginOnTheGlobe(const MeshIndexRecord& index) {
+  constexpr int32_t kEastmost = 180000000, kNorthmost = 90000000;
+  return index.originX >= -kEastmost && index.originX <= kEastmost && index.originY >= -kNorthmost &&
+         index.originY <= kNorthmost;
+}
+
 void ClearLists(MeshSlot* slot) {
   for (CellRecord& cell : slot->cells) cell = CellRecord{};
   slot->buffer.clear();
@@ -351,7 +359,7 @@ BlockStatus ReadBlockFrame(std::FILE* file, int32_t position, std::vector<uint8_
 
 BlockStatus ExpandBlock(const uint8_t* block, size_t size, const ExpandOptions& options, MeshSlot* slot) {
   ClearLists(slot);
-  if (block == nullptr || size < kBlockHeaderBytes) return BlockStatus::kDamaged;
+  if (block == nullptr || size < kBlockHeaderBytes || !OriginOnTheGlobe(slot->index)) return BlockStatus::kDamaged;
   BlockStatus status = Expand(block, size, options, slot);
   if (status != BlockStatus::kOk) ClearLists(slot);
   return status;

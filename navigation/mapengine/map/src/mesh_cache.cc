@@ -5,6 +5,7 @@
 // i32 origin x (0 = no data), i32 origin y, i32 block position, i32 second
 // block position (both plus the offset bias), char[8] area folder.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -97,7 +98,7 @@ void LoadMesh(MapModule& m, int level, MeshRequest* request) {
   const int s = request->slot;
   MeshSlot& slot = m.slots[s];
   slot.Clear();
-  if (!ReadMeshIndex(m, m.files.index[level].get(), request->mesh, &slot.index) || slot.index.originX == 0) {
+  if (!ReadMeshIndex(m, level, m.files.index[level].get(), request->mesh, &slot.index) || slot.index.originX == 0) {
     slot.Clear();
     request->slot = -1;
     COMM_SetLastError(mekerr::kMapBlockFile);
@@ -200,7 +201,18 @@ int32_t MeshNumberAt(const MapModule& m, int level, int32_t x, int32_t y) {
   return column + 1 + row * LevelColumns(m, level);
 }
 
-bool ReadMeshIndex(const MapModule& m, std::FILE* index, int32_t mesh, MeshIndexRecord* out) {
+// A record's origin must be the corner its mesh number gives on the level's
+// grid (give or take one block unit): the block's points are offsets from it,
+// and a lying origin would carry them off the globe.
+bool OriginFitsMesh(const MapModule& m, int level, int32_t mesh, const MeshIndexRecord& r) {
+  if (r.originX == 0) return true;  // no data at this level
+  const int columns = LevelColumns(m, level);
+  const double expectedX = kGridWest + ((mesh - 1) % columns) * MeshWidthUnits(m, level);
+  const double expectedY = kGridNorth - ((mesh - 1) / columns) * MeshHeightUnits(m, level);
+  return std::abs(r.originX - expectedX) <= kStepX[level] && std::abs(r.originY - expectedY) <= kStepY[level];
+}
+
+bool ReadMeshIndex(const MapModule& m, int level, std::FILE* index, int32_t mesh, MeshIndexRecord* out) {
   *out = MeshIndexRecord{};
   uint8_t record[kIndexRecordBytes];
   if (index == nullptr || mesh <= 0 ||
@@ -218,6 +230,10 @@ bool ReadMeshIndex(const MapModule& m, std::FILE* index, int32_t mesh, MeshIndex
   out->blockPosition = first - m.files.offsetBias;
   out->secondPosition = second - m.files.offsetBias;
   if (m.params.secondPosition == 1 && second != 0) out->blockPosition = out->secondPosition;
+  if (level < 0 || level >= kLevelCount || !OriginFitsMesh(m, level, mesh, *out)) {
+    *out = MeshIndexRecord{};
+    return false;
+  }
   return true;
 }
 
@@ -306,7 +322,7 @@ MeshSlot* MAP_LoadMeshRoads(int32_t mesh, int s) {
   MeshSlot& slot = m->slots[s];
   slot.Clear();
   slot.mesh = mesh;
-  if (!ReadMeshIndex(*m, m->files.index[0].get(), mesh, &slot.index) || slot.index.originX == 0) return nullptr;
+  if (!ReadMeshIndex(*m, 0, m->files.index[0].get(), mesh, &slot.index) || slot.index.originX == 0) return nullptr;
   File block = OpenBlockFile(*m, slot.index.folder, 0);
   if (!block) return nullptr;
   std::vector<uint8_t> unpacked;

@@ -118,8 +118,8 @@ int32_t MAP_FindMeshOfPoint(int32_t x, int32_t y, int level) {
     for (int c = b.firstColumn; c <= b.lastColumn; ++c) {
       const int32_t mesh = c + r * columns;
       MeshIndexRecord own, southEast;
-      if (!ReadMeshIndex(*m, m->files.index[level].get(), mesh, &own) ||
-          !ReadMeshIndex(*m, m->files.index[level].get(), mesh + 1 + columns, &southEast)) {
+      if (!ReadMeshIndex(*m, level, m->files.index[level].get(), mesh, &own) ||
+          !ReadMeshIndex(*m, level, m->files.index[level].get(), mesh + 1 + columns, &southEast)) {
         continue;
       }
       if (own.originX <= x && own.originY >= y && southEast.originX >= x && southEast.originY <= y) return mesh;

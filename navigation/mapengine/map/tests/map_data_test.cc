@@ -14,6 +14,7 @@
 #include "comm/last_error.h"
 #include "map/map_module.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_map.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/synthetic_city.h"
 #include "modules/map.h"
@@ -358,6 +359,33 @@ TEST_F(MapDataTest, DamagedFilesFailTheirMeshOnly) {
       for (const MeshRequest& q : r) EXPECT_EQ(q.slot < 0, q.mesh == broken) << c.what;
     }
     EXPECT_EQ(COMM_GetLastError(), c.error) << c.what;  // unpack failures leave the word
+  }
+}
+
+// An index record whose origin is not its mesh's corner is refused as damage:
+// its mesh does not load (nor overflows a coordinate), the others do.
+TEST_F(MapDataTest, IndexOriginsThatLieRefuseTheirMesh) {
+  const int32_t nw = city_.meshes[0][0];
+  int32_t eastX = 0, eastY = 0;
+  mapwriter::MeshOrigin(mapwriter::DefaultGridLevel(0), city_.meshes[0][1], &eastX, &eastY);
+  for (Point origin : {Point{0x7FFFFFFF, 0x7FFFFFFF}, Point{eastX, eastY}, Point{Deg(116.25) + 4, Deg(40.0) - 3}}) {
+    mapwriter::DataRoot root;
+    mapwriter::WriteSyntheticCity(root, city_, mapwriter::MapDatInfo{});
+    mapwriter::WriteCityMaps(root, city_, maps_, 6);
+    bytes::Writer record;
+    record.i32le(origin.x);
+    record.i32le(origin.y);
+    root.Patch("dbdata/idx/mapidx0.dat", 120 + 24 * size_t(nw - 1), record.data());
+    MAP_Release();
+    ASSERT_EQ(MAP_Init(root.path().c_str()), 1);
+    COMM_SetLastError(0);
+    const bool withinAUnit = origin.x == Deg(116.25) + 4;
+    for (const MeshRequest& q : Load(Deg(116.375), 39916667)) {
+      EXPECT_EQ(q.slot < 0, q.mesh == nw && !withinAUnit) << origin.x;
+    }
+    EXPECT_EQ(COMM_GetLastError(), withinAUnit ? 0u : 0x1000040u);
+    EXPECT_EQ(MEK_GetAdmincode(Deg(116.3), Deg(39.95)), withinAUnit ? 110101 : 0);
+    EXPECT_EQ(MEK_GetAdmincode(Deg(116.42), Deg(39.88)), 110102);
   }
 }
 

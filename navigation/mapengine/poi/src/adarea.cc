@@ -13,8 +13,6 @@
 namespace poi {
 namespace {
 
-// The module's one argument error: a code or category out of range.
-constexpr uint32_t kBadCode = mekerr::kPoiKeywordTooLong;
 constexpr int32_t kNationwide = 10000;
 constexpr int32_t kMaxProvince = 99;
 constexpr int32_t kProvinceRaise = 100;
@@ -146,7 +144,7 @@ int POI_LookupAdarea(int32_t code, tagMEKADAREA* out, int32_t* x, int32_t* y, in
   PoiIndexState* sp = poi::PoiIndex();
   const int32_t p = code / 10000, c = code / 100 % 100, d = code % 100;
   if (p > poi::kMaxProvince || code <= poi::kNationwide || !out || !sp || sp->admin.areas.empty()) {
-    COMM_SetLastError(poi::kBadCode);
+    COMM_SetLastError(mekerr::kPoiBadArgument);
     return 0;
   }
   PoiIndexState& s = *sp;
@@ -257,7 +255,7 @@ int POI_GetAreaDataStatus(int32_t code, int32_t* value) {
   if (value) *value = 0;
   const int32_t p = code / 10000, c = code / 100 % 100;
   if (p > poi::kMaxProvince || !sp || !sp->open) {
-    COMM_SetLastError(poi::kBadCode);
+    COMM_SetLastError(mekerr::kPoiBadArgument);
     return 0;
   }
   PoiIndexState& s = *sp;

@@ -12,7 +12,6 @@
 namespace poi {
 namespace {
 
-constexpr uint32_t kBadCode = mekerr::kPoiKeywordTooLong;
 constexpr int32_t kNationwide = 10000;
 constexpr int32_t kMaxProvince = 99;
 constexpr int kListWithDataProvinces = 2;
@@ -128,7 +127,7 @@ using poi::PoiIndexState;
 int POI_ListSubAreas(int32_t code, const tagMEKADAREAITEM** out) {
   PoiIndexState* s = poi::PoiIndex();
   if (code < 0 || code / 10000 > poi::kMaxProvince || !s || !s->open || s->admin.areas.empty()) {
-    COMM_SetLastError(poi::kBadCode);
+    COMM_SetLastError(mekerr::kPoiBadArgument);
     return 0;
   }
   s->areaList.fill(tagMEKADAREAITEM{});
@@ -163,7 +162,7 @@ int POI_LookupAdareaChn(int32_t code, tagMEKADAREA* out) {
   PoiIndexState* sp = poi::PoiIndex();
   const int32_t p = code / 10000, c = code / 100 % 100, d = code % 100;
   if (code <= poi::kNationwide || p > poi::kMaxProvince || !out || !sp || sp->admin.areas.empty()) {
-    COMM_SetLastError(poi::kBadCode);
+    COMM_SetLastError(mekerr::kPoiBadArgument);
     return 0;
   }
   PoiIndexState& s = *sp;

@@ -10,7 +10,6 @@
 namespace poi {
 namespace {
 
-constexpr uint32_t kBadCode = mekerr::kPoiKeywordTooLong;
 constexpr int32_t kClasses = 24;
 // Classes whose children the searches around a point use.
 constexpr int32_t kSearchClasses = 23;
@@ -64,7 +63,7 @@ int POI_GetCategoryList(int32_t code4, const tagMEKCATEGORYITEM** out) {
   PoiIndexState& s = *sp;
   if (out) *out = s.categoryList.data();
   if (cls > poi::kClasses || code4 < 0) {
-    if (s.open) COMM_SetLastError(poi::kBadCode);
+    if (s.open) COMM_SetLastError(mekerr::kPoiBadArgument);
     return 0;
   }
   int n = 0;

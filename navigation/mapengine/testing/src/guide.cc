@@ -57,3 +57,14 @@ void GUIDE_StoreLocInfo(const tagMEKLOCINFO* location) {
   mektest::Record("GUIDE_StoreLocInfo");
   if (location != nullptr) g_location = *location;
 }
+
+namespace {
+int32_t g_guide_road = 0;
+[[maybe_unused]] const bool g_road_registered = (mektest::OnReset([] { g_guide_road = 0; }), true);
+}  // namespace
+
+namespace mektest {
+int32_t& GuideRoadId() { return g_guide_road; }
+}  // namespace mektest
+
+int32_t GUIDE_GetCurGuideRoadId() { return g_guide_road; }

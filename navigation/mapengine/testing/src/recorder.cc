@@ -3,10 +3,15 @@
 #include <vector>
 
 #include "mektest/double.h"
+#include "modules/call_trace.h"
 
 namespace mektest {
 namespace {
 std::vector<std::string>& Log() {
+  static std::vector<std::string> log;
+  return log;
+}
+std::vector<std::string>& CoreLog() {
   static std::vector<std::string> log;
   return log;
 }
@@ -20,6 +25,7 @@ void Record(std::string call) { Log().push_back(std::move(call)); }
 void OnReset(void (*clear)()) { Clearers().push_back(clear); }
 
 const std::vector<std::string>& Calls() { return Log(); }
+const std::vector<std::string>& CoreCalls() { return CoreLog(); }
 
 std::vector<std::string> CallsStartingWith(const std::string& prefix) {
   std::vector<std::string> out;
@@ -29,10 +35,13 @@ std::vector<std::string> CallsStartingWith(const std::string& prefix) {
   return out;
 }
 
-void ClearCalls() { Log().clear(); }
+void ClearCalls() {
+  Log().clear();
+  CoreLog().clear();
+}
 
 void Reset() {
-  Log().clear();
+  ClearCalls();
   for (auto clear : Clearers()) clear();
 }
 
@@ -66,3 +75,11 @@ std::string CallText(const char* name, std::initializer_list<std::string> args) 
 std::string Text(const char* s) { return s != nullptr ? s : "null"; }
 
 }  // namespace mektest
+
+void COMM_TraceModuleCall(const char* function) noexcept {
+  try {
+    mektest::CoreLog().emplace_back(function);
+  } catch (...) {
+    // A trace that cannot grow leaves the test to find the call missing.
+  }
+}

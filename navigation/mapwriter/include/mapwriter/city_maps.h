@@ -6,16 +6,20 @@
 // highway along the south edge with an exit (form 9) and an entrance (form
 // 10), a shortcut with the head flag (byte 10 bit 7), one-way links in point
 // order (code 2) and against it (code 3), a four-link roundabout (form 4) and
-// named east-west streets. Road list B holds two river lines.
+// named east-west streets. Road list B holds two river lines. Road names are
+// numbered through the synthetic POI set's dictionary (SyntheticPoiSet), so
+// the engine decodes them once both sets are in one root (WriteCityRoot).
 // Admin polygons: districts 110101 (west meshes) and 110102 (east meshes, up
 // to 116.47 E) as kind 1, and a kind-2 area east of them (code 110100).
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mapwriter/data_root.h"
 #include "mapwriter/mesh_block.h"
+#include "mapwriter/poi_data.h"
 #include "mapwriter/synthetic_city.h"
 
 namespace mapwriter {
@@ -27,13 +31,37 @@ struct CityMeshBlock {
   BuiltBlock built;
 };
 
+// One road link as written: the codes of its head, where it lies and its
+// points. The engine's road searches are checked against this list, and the
+// route network writer builds its links from it.
+struct CityRoad {
+  uint8_t roadClass = 8;    // head byte 0 bits 0-4
+  uint8_t direction = 1;    // 1 both ways, 2 one way in point order, 3 against it
+  uint8_t form = 0;         // head byte 3 bits 0-4 (4 roundabout, 9 exit, 10 entrance)
+  uint8_t flagByte = 0;     // head byte 10 bit 7
+  std::string name;         // UTF-8; "" when unnamed
+  bool listA = true;        // road list A, else road list B (not a road)
+  int32_t countryId = 0;    // country-wide road id
+  int32_t mesh = 0;
+  uint16_t roadId = 0;      // within the mesh, from 1 in list order
+  std::vector<Point> points;  // absolute, on the mesh's unit grid, as written
+};
+
 struct CityMaps {
   std::vector<CityMeshBlock> meshes;  // level 0, in the city's mesh order
+  std::vector<CityRoad> roads;        // every line record, in writing order
   int RoadCount() const;
 };
 
 // Builds the content of the city's level-0 meshes (nothing is written).
 CityMaps MakeCityMaps(const SyntheticCity& city);
+// Empty level-0 meshes of the default grid, for a generated network.
+CityMaps EmptyMeshes(const std::vector<int32_t>& meshes);
+// Adds a link given with absolute points to the mesh holding its midpoint:
+// its mesh and road id are assigned, its points snapped to the mesh's unit
+// grid (and split into small even steps for byte deltas), its name numbered
+// through the dictionary. The mesh blocks are built afterwards.
+void AddCityRoad(CityMaps& maps, CityRoad road, bool byteDeltas, const PoiDictionary& names);
 
 // Writes the level-0 blocks of the maps (positions + offsetBias), the admin
 // code grid (sub-grid layout: the north-west mesh 110100 alone, the north-east
@@ -43,6 +71,10 @@ CityMaps MakeCityMaps(const SyntheticCity& city);
 // c1201's own neighbour c1401 has map data; c1100 never matched; c5001 and
 // c5002 for the split code 500000), and the country overview.
 void WriteCityMaps(const DataRoot& root, const SyntheticCity& city, const CityMaps& maps, int32_t offsetBias = 0);
+// The whole city in one root: WriteSyntheticCity, WriteCityMaps (blocks biased
+// by the data version's first number, 6 by default) and the synthetic POI set
+// under dbdata/, so that the root serves as map and POI data root at once.
+void WriteCityRoot(const DataRoot& root, const SyntheticCity& city, const CityMaps& maps);
 
 // The country overview china/china.dat.
 struct CountryArea {

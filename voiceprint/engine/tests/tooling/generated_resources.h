@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "speech_fixtures.h"
+#include "voxprint/engine_params.h"
 
 namespace voxtest {
 
@@ -27,6 +28,14 @@ inline std::vector<Phrase> TrainingTakes() {
   return takes;
 }
 
+// What the init native hands in; its verification threshold (word 4) is 0.
+inline std::vector<int32_t> NativeParams() {
+  std::vector<int32_t> p(kVxParamWords, 0);
+  p[1] = 50, p[2] = 16000, p[3] = 5, p[6] = 10, p[8] = 4096, p[9] = -8192, p[15] = 1, p[16] = 1000, p[17] = 5000;
+  p[18] = 5, p[20] = 3276, p[21] = 2457, p[22] = 1638;
+  return p;
+}
+
 // Five enrolment takes of one voice, at varied speed and pitch.
 inline std::vector<Phrase> EnrolmentTakes(const char* voice) {
   std::vector<Phrase> takes;
@@ -37,6 +46,19 @@ inline std::vector<Phrase> EnrolmentTakes(const char* voice) {
 
 // A verification take, at a speed and pitch no enrolment take has.
 inline Phrase VerificationTake(const char* voice) { return {kTrainedPhrase, voice, 145, 52}; }
+
+// Speakers no resource is trained on: each an English voice with a variant
+// held out of training, and two of the voices held out whole ("en" is the
+// British voice: espeak-ng drops a variant given with "en-gb").
+inline const std::vector<std::string>& HeldOutSpeakers() {
+  static const std::vector<std::string> speakers = {
+      "en+m2",         "en-us+f5",       "en-gb-scotland+Andy", "en-gb-x-gbclan+Annie",
+      "en-gb-x-rp+belinda", "en-gb-x-gbcwmd+david", "en-029+john",   "en-us-nyc+linda",
+      "en+max",        "en-us+paul",     "en-gb-scotland+steph2", "en-gb-x-gbclan+travis",
+      "en-gb-x-rp+iven2", "en-gb-x-gbcwmd+edward2", "en-029+shelby", "en-us-nyc+Mario",
+  };
+  return speakers;
+}
 
 // Damaged or mismatching resources and what the engine answers: VoxInit's
 // code, and, when the engine starts, an enrol step's code.

@@ -1,7 +1,9 @@
-// Writes the model resources the voiceprint tests and benchmarks use into the
-// folder named by the first argument: the two resources trained on espeak-ng
-// voices ("trained/"), and one folder per damaged or mismatching case, each
-// with both files. Answers 0 when every file was written.
+// Writes the model resources the voiceprint tests and benchmarks use: from
+// the trained records in the folder named by the first argument (the
+// background mixture and the pass-phrase model, as voxprint_train_resources
+// wrote them), into the folder named by the second, the two resources
+// ("trained/") and one folder per damaged or mismatching case, each with both
+// files. Answers 0 when every file was written.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "model_builder.h"
 #include "model_resource_builder.h"
 #include "resource_trainer.h"
+#include "trained_records.h"
 
 namespace {
 
@@ -87,20 +90,16 @@ std::vector<std::pair<std::string, Files>> Cases(const TrainedModels& m) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s <trained records folder> <output folder>\n", argv[0]);
     return 2;
   }
-  std::vector<std::vector<int16_t>> corpus;
-  for (const Phrase& take : TrainingTakes()) {
-    corpus.push_back(Speak(take, 16000, kTakePadMs));
-    if (corpus.back().empty()) {
-      std::fprintf(stderr, "espeak-ng or sox failed for voice %s\n", take.voice);
-      return 1;
-    }
+  TrainedModels models;
+  if (!ReadTrainedRecords(argv[1], &models)) {
+    std::fprintf(stderr, "no trained records in %s\n", argv[1]);
+    return 1;
   }
-  const TrainedModels models = TrainModels(corpus);
-  const std::string root = argv[1];
+  const std::string root = argv[2];
   mkdir(root.c_str(), 0755);
   for (const auto& [folder, files] : Cases(models)) {
     if (!WriteCase(root, folder, files)) {

@@ -13,30 +13,41 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 constexpr double kMinDeviation = 64.0;  // keeps the Q15 precision factor in 16 bits
+constexpr double kEmptyWeight = 1e-6;   // of a component no frame chose
+constexpr double kNegligibleShare = 1e-4;
 constexpr int kKMeansRounds = 10;
 constexpr int kEmRounds = 8;
-// Frames a state's own data must hold before it outweighs the background
-// mixture it is adapted from.
-constexpr double kStateRelevance = 8.0;
 constexpr double kMinStateFrames = 2.0;  // keeps a state's self-loop below 1
 constexpr int32_t kFrameLimit = 1000;
 
+using Vector = std::vector<double>;
+
 struct Gaussian {
   double weight = 1.0;
-  std::vector<double> mean = std::vector<double>(kEvpDim, 0.0);
-  std::vector<double> variance = std::vector<double>(kEvpDim, 1.0);
+  Vector mean = Vector(kEvpDim, 0.0);
+  Vector variance = Vector(kEvpDim, 1.0);
+  // From the weight and the variances, by Refresh().
+  Vector inverse = Vector(kEvpDim, 1.0);
+  double logConst = 0;
+
+  void Refresh() {
+    logConst = std::log(std::max(weight, kEmptyWeight));
+    for (int d = 0; d < kEvpDim; ++d) {
+      inverse[d] = 1.0 / variance[d];
+      logConst -= 0.5 * std::log(2 * kPi * variance[d]);
+    }
+  }
+  double LogDensity(const int16_t* x) const {
+    double sum = 0;
+    for (int d = 0; d < kEvpDim; ++d) {
+      const double diff = x[d] - mean[d];
+      sum += diff * diff * inverse[d];
+    }
+    return logConst - 0.5 * sum;
+  }
 };
 using GaussianMixture = std::vector<Gaussian>;
 using FramePointers = std::vector<const int16_t*>;
-
-double LogDensity(const Gaussian& g, const int16_t* x) {
-  double sum = std::log(g.weight);
-  for (int d = 0; d < kEvpDim; ++d) {
-    const double diff = x[d] - g.mean[d];
-    sum -= 0.5 * (std::log(2 * kPi * g.variance[d]) + diff * diff / g.variance[d]);
-  }
-  return sum;
-}
 
 // Score = 2C - sum(((x - mean) p >> 15)^2) in Q13 matches 8192 (log N - centre)
 // when p = 64 * 32768 / sigma and C = 4096 (log w - 0.5 sum log(2 pi sigma^2)
@@ -47,7 +58,7 @@ double LogDensity(const Gaussian& g, const int16_t* x) {
 // longest utterance.
 ComponentSpec ToComponent(const Gaussian& g, double centre) {
   ComponentSpec c;
-  double logConst = std::log(g.weight) - centre;
+  double logConst = std::log(std::max(g.weight, kEmptyWeight)) - centre;
   for (int d = 0; d < kEvpDim; ++d) {
     const double sigma = std::max(std::sqrt(g.variance[d]), kMinDeviation);
     c.mean[d] = static_cast<int16_t>(std::lround(std::clamp(g.mean[d], -32768.0, 32767.0)));
@@ -65,103 +76,103 @@ std::vector<ComponentSpec> ToComponents(const GaussianMixture& mixture, double c
   return out;
 }
 
-// The highest log density any component of the mixture, or of a state adapted
-// from it (same variances, weights up to 1), reaches: at its mean.
-double PeakLogDensity(const GaussianMixture& mixture) {
+// The highest log density any component of the mixtures reaches: at its mean.
+double PeakLogDensity(const std::vector<const GaussianMixture*>& mixtures) {
   double peak = -HUGE_VAL;
-  for (const Gaussian& g : mixture) {
-    double logNormaliser = 0;
-    for (int d = 0; d < kEvpDim; ++d) logNormaliser -= 0.5 * std::log(2 * kPi * std::max(g.variance[d], kMinDeviation * kMinDeviation));
-    peak = std::max(peak, logNormaliser);
-  }
+  for (const GaussianMixture* mixture : mixtures)
+    for (const Gaussian& g : *mixture) {
+      double logNormaliser = 0;
+      for (int d = 0; d < kEvpDim; ++d)
+        logNormaliser -= 0.5 * std::log(2 * kPi * std::max(g.variance[d], kMinDeviation * kMinDeviation));
+      peak = std::max(peak, logNormaliser);
+    }
   return peak;
-}
-
-// Each component's share of each frame (rows: components).
-std::vector<std::vector<double>> Posteriors(const GaussianMixture& mixture, const FramePointers& frames) {
-  std::vector<std::vector<double>> share(mixture.size(), std::vector<double>(frames.size(), 0.0));
-  std::vector<double> score(mixture.size());
-  for (size_t i = 0; i < frames.size(); ++i) {
-    for (size_t m = 0; m < mixture.size(); ++m) score[m] = LogDensity(mixture[m], frames[i]);
-    const double best = *std::max_element(score.begin(), score.end());
-    double total = 0;
-    for (size_t m = 0; m < mixture.size(); ++m) total += share[m][i] = std::exp(score[m] - best);
-    for (size_t m = 0; m < mixture.size(); ++m) share[m][i] /= total;
-  }
-  return share;
 }
 
 // Occupancy, first- and second-order sums of one component.
 struct Statistics {
   double n = 0;
-  std::vector<double> sum = std::vector<double>(kEvpDim, 0.0), square = std::vector<double>(kEvpDim, 0.0);
+  Vector sum = Vector(kEvpDim, 0.0), square = Vector(kEvpDim, 0.0);
+  void Add(const int16_t* x, double share) {
+    n += share;
+    for (int d = 0; d < kEvpDim; ++d) {
+      sum[d] += share * x[d];
+      square[d] += share * x[d] * x[d];
+    }
+  }
 };
 
-Statistics Gather(const FramePointers& frames, const std::vector<double>& share) {
-  Statistics s;
-  for (size_t i = 0; i < frames.size(); ++i) {
-    s.n += share[i];
+// Weight, mean and variance from the statistics, the variance no lower than
+// the floor. A component without frames keeps its mean, with a weight near 0.
+void Estimate(Gaussian* g, const Statistics& s, double total, const Vector& floor) {
+  if (s.n < 1e-6) {
+    g->weight = kEmptyWeight;
+  } else {
+    g->weight = s.n / total;
     for (int d = 0; d < kEvpDim; ++d) {
-      s.sum[d] += share[i] * frames[i][d];
-      s.square[d] += share[i] * frames[i][d] * frames[i][d];
+      g->mean[d] = s.sum[d] / s.n;
+      g->variance[d] = std::max(s.square[d] / s.n - g->mean[d] * g->mean[d], floor[d]);
     }
   }
-  return s;
+  g->Refresh();
 }
 
-void Estimate(Gaussian* g, const Statistics& s, double total) {
-  if (s.n < 1e-6) return;
-  g->weight = s.n / total;
+// The variance floor: a share of the frames' variance in each dimension, and
+// never below the smallest deviation the records hold.
+Vector VarianceFloor(const FramePointers& frames, double share) {
+  Statistics all;
+  for (const int16_t* x : frames) all.Add(x, 1.0);
+  Vector floor(kEvpDim, kMinDeviation * kMinDeviation);
+  if (all.n < 1) return floor;
   for (int d = 0; d < kEvpDim; ++d) {
-    g->mean[d] = s.sum[d] / s.n;
-    g->variance[d] = std::max(s.square[d] / s.n - g->mean[d] * g->mean[d], kMinDeviation * kMinDeviation);
+    const double mean = all.sum[d] / all.n;
+    floor[d] = std::max(floor[d], share * (all.square[d] / all.n - mean * mean));
   }
+  return floor;
 }
 
-// k-means from evenly spread frames, then EM.
-GaussianMixture TrainMixture(const FramePointers& frames, int M) {
+// k-means from evenly spread frames, then EM; the statistics are gathered
+// frame by frame, so memory does not grow with the corpus.
+GaussianMixture TrainMixture(const FramePointers& frames, int M, const Vector& floor) {
   GaussianMixture g(static_cast<size_t>(M));
-  for (int m = 0; m < M; ++m)
-    for (int d = 0; d < kEvpDim; ++d) g[m].mean[d] = frames[frames.size() * m / M][d];
+  if (frames.empty()) return g;
+  for (int m = 0; m < M; ++m) {
+    for (int d = 0; d < kEvpDim; ++d) g[m].mean[d] = frames[frames.size() * m / M][d], g[m].variance[d] = floor[d];
+    g[m].weight = 1.0 / M;
+    g[m].Refresh();
+  }
   const double total = static_cast<double>(frames.size());
+  auto update = [&](const std::vector<Statistics>& stats) {
+    for (size_t m = 0; m < g.size(); ++m) Estimate(&g[m], stats[m], total, floor);
+  };
   for (int round = 0; round < kKMeansRounds; ++round) {
-    std::vector<std::vector<double>> share(g.size(), std::vector<double>(frames.size(), 0.0));
-    for (size_t i = 0; i < frames.size(); ++i) {
+    std::vector<Statistics> stats(g.size());
+    for (const int16_t* x : frames) {
       size_t nearest = 0;
-      double best = 0;
+      double best = HUGE_VAL;
       for (size_t m = 0; m < g.size(); ++m) {
         double distance = 0;
-        for (int d = 0; d < kEvpDim; ++d) distance += std::pow(frames[i][d] - g[m].mean[d], 2);
-        if (m == 0 || distance < best) nearest = m, best = distance;
+        for (int d = 0; d < kEvpDim; ++d) distance += (x[d] - g[m].mean[d]) * (x[d] - g[m].mean[d]);
+        if (distance < best) nearest = m, best = distance;
       }
-      share[nearest][i] = 1.0;
+      stats[nearest].Add(x, 1.0);
     }
-    for (size_t m = 0; m < g.size(); ++m) Estimate(&g[m], Gather(frames, share[m]), total);
+    update(stats);
   }
+  Vector score(g.size());
   for (int round = 0; round < kEmRounds; ++round) {
-    const auto share = Posteriors(g, frames);
-    for (size_t m = 0; m < g.size(); ++m) Estimate(&g[m], Gather(frames, share[m]), total);
+    std::vector<Statistics> stats(g.size());
+    for (const int16_t* x : frames) {
+      for (size_t m = 0; m < g.size(); ++m) score[m] = g[m].LogDensity(x);
+      const double best = *std::max_element(score.begin(), score.end());
+      double sum = 0;
+      for (double& v : score) sum += v = std::exp(v - best);
+      for (size_t m = 0; m < g.size(); ++m)
+        if (score[m] > kNegligibleShare * sum) stats[m].Add(x, score[m] / sum);
+    }
+    update(stats);
   }
   return g;
-}
-
-// MAP of the background means and weights toward one state's frames; the
-// variances stay the background's.
-GaussianMixture AdaptToState(const GaussianMixture& background, const FramePointers& frames) {
-  GaussianMixture state = background;
-  if (frames.empty()) return state;
-  const auto share = Posteriors(background, frames);
-  double weightTotal = 0;
-  for (size_t m = 0; m < state.size(); ++m) {
-    const Statistics s = Gather(frames, share[m]);
-    const double alpha = s.n / (s.n + kStateRelevance);
-    for (int d = 0; d < kEvpDim; ++d)
-      if (s.n > 0) state[m].mean[d] = alpha * s.sum[d] / s.n + (1 - alpha) * background[m].mean[d];
-    state[m].weight = alpha * s.n / static_cast<double>(frames.size()) + (1 - alpha) * background[m].weight;
-    weightTotal += state[m].weight;
-  }
-  for (Gaussian& g : state) g.weight /= weightTotal;
-  return state;
 }
 
 // The background mixture record with the front's scaling block and rank-1
@@ -199,21 +210,32 @@ Segmentation FlatStart(const std::vector<FeatureFrames>& features, int states) {
   return ends;
 }
 
-// Each state's mixture adapted from the background to the frames the
-// segmentation gives it; transitions from the state's mean duration.
-Blob PhraseModel(const GaussianMixture& background, double centre, const std::vector<FeatureFrames>& features,
-                 const Segmentation& ends, int states) {
-  std::vector<std::vector<ComponentSpec>> stateMixtures;
-  std::vector<int32_t> entry, selfLoop;
-  for (int s = 0; s < states; ++s) {
+// Each state's own mixture, trained on the frames the segmentation gives it.
+std::vector<GaussianMixture> StateMixtures(const std::vector<FeatureFrames>& features, const Segmentation& ends,
+                                           const TrainingShape& shape, const Vector& floor) {
+  std::vector<GaussianMixture> states;
+  for (int s = 0; s < shape.states; ++s) {
     FramePointers frames;
     for (size_t k = 0; k < features.size(); ++k) {
       const size_t first = s == 0 ? 0 : static_cast<size_t>(ends[k][s - 1]);
       const FramePointers part = FramesOf(features[k], first, static_cast<size_t>(ends[k][s]));
       frames.insert(frames.end(), part.begin(), part.end());
     }
-    stateMixtures.push_back(ToComponents(AdaptToState(background, frames), centre));
-    const double duration = std::max(kMinStateFrames, static_cast<double>(frames.size()) / features.size());
+    states.push_back(TrainMixture(frames, shape.stateMixtures, floor));
+  }
+  return states;
+}
+
+// The model record of the states; transitions from each state's mean duration.
+Blob PhraseModel(const std::vector<GaussianMixture>& states, double centre, const std::vector<FeatureFrames>& features,
+                 const Segmentation& ends) {
+  std::vector<std::vector<ComponentSpec>> stateMixtures;
+  std::vector<int32_t> entry, selfLoop;
+  for (size_t s = 0; s < states.size(); ++s) {
+    double frames = 0;
+    for (size_t k = 0; k < features.size(); ++k) frames += ends[k][s] - (s == 0 ? 0 : ends[k][s - 1]);
+    stateMixtures.push_back(ToComponents(states[s], centre));
+    const double duration = std::max(kMinStateFrames, frames / static_cast<double>(features.size()));
     entry.push_back(Q13Log(1.0 / duration));
     selfLoop.push_back(Q13Log(1.0 - 1.0 / duration));
   }
@@ -288,21 +310,33 @@ std::vector<FeatureFrames> ExtractFeatures(const std::vector<std::vector<int16_t
   return out;
 }
 
-TrainedModels TrainModels(const std::vector<std::vector<int16_t>>& takes, const TrainingShape& shape) {
+TrainedModels TrainModels(const std::vector<std::vector<int16_t>>& backgroundTakes,
+                          const std::vector<std::vector<int16_t>>& phraseTakes, const TrainingShape& shape) {
+  std::vector<std::vector<int16_t>> everything = backgroundTakes;
+  everything.insert(everything.end(), phraseTakes.begin(), phraseTakes.end());
   // The front's channel compensation reads the background mixture, so the
   // features are taken again over the trained one, as the engine will.
-  const GaussianMixture bootstrap = TrainMixture(AllFrames(ExtractFeatures(takes, BackgroundMixture())), shape.mixtures);
-  const std::vector<FeatureFrames> features = ExtractFeatures(takes, MixtureRecord(ToComponents(bootstrap, 0)));
-  const GaussianMixture background = TrainMixture(AllFrames(features), shape.mixtures);
-  const double centre = PeakLogDensity(background);
+  const std::vector<FeatureFrames> first = ExtractFeatures(everything, BackgroundMixture());
+  const GaussianMixture bootstrap =
+      TrainMixture(AllFrames(first), shape.mixtures, VarianceFloor(AllFrames(first), shape.varianceFloor));
+  const std::vector<FeatureFrames> all = ExtractFeatures(everything, MixtureRecord(ToComponents(bootstrap, 0)));
+  const Vector floor = VarianceFloor(AllFrames(all), shape.varianceFloor);
+  const GaussianMixture background = TrainMixture(AllFrames(all), shape.mixtures, floor);
 
-  Segmentation ends = FlatStart(features, shape.states);
-  Blob model = PhraseModel(background, centre, features, ends, shape.states);
+  const std::vector<FeatureFrames> phrase = ExtractFeatures(phraseTakes, MixtureRecord(ToComponents(background, 0)));
+  auto centreOf = [&background](const std::vector<GaussianMixture>& states) {
+    std::vector<const GaussianMixture*> mixtures{&background};
+    for (const GaussianMixture& m : states) mixtures.push_back(&m);
+    return PeakLogDensity(mixtures);
+  };
+  Segmentation ends = FlatStart(phrase, shape.states);
+  std::vector<GaussianMixture> states = StateMixtures(phrase, ends, shape, floor);
   for (int pass = 0; pass < shape.realignments; ++pass) {
-    ends = Realign(model, features, shape.states, ends);
-    model = PhraseModel(background, centre, features, ends, shape.states);
+    ends = Realign(PhraseModel(states, centreOf(states), phrase, ends), phrase, shape.states, ends);
+    states = StateMixtures(phrase, ends, shape, floor);
   }
-  return {MixtureRecord(ToComponents(background, centre)), model};
+  const double centre = centreOf(states);
+  return {MixtureRecord(ToComponents(background, centre)), PhraseModel(states, centre, phrase, ends)};
 }
 
 }  // namespace voxtest

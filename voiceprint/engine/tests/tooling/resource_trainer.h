@@ -1,8 +1,9 @@
-// The resource generator's training half, for tests: the front's features of
-// spoken takes, a background mixture by k-means then EM, and a pass-phrase
-// model whose states are the background mixture adapted to the state's
-// frames, first over a flat start (equal segments per state), then over the
-// engine's own Viterbi alignment.
+// The resource generator's training half: the front's features of spoken
+// takes, a background mixture by k-means then EM with floored variances, and
+// a pass-phrase model whose states are mixtures of their own, trained the same
+// way on the frames of many speakers saying the phrase, first over a flat
+// start (equal segments per state), then over the engine's own Viterbi
+// alignment.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +25,16 @@ struct TrainedModels {
 };
 
 struct TrainingShape {
-  int mixtures = 32;      // components of the background mixture and of every state
-  int states = 8;         // of the pass-phrase model
-  int realignments = 3;   // Viterbi passes after the flat start
+  int mixtures = 32;            // components of the background mixture
+  int states = 24;              // of the pass-phrase model
+  int stateMixtures = 16;       // components of every state
+  int realignments = 4;         // Viterbi passes after the flat start
+  double varianceFloor = 0.05;  // share of the corpus's variance in each dimension
 };
 
-TrainedModels TrainModels(const std::vector<std::vector<int16_t>>& takes, const TrainingShape& shape = {});
+// The background mixture on every take; the pass-phrase model's states on
+// the takes of the phrase, first over equal segments, then realigned.
+TrainedModels TrainModels(const std::vector<std::vector<int16_t>>& backgroundTakes,
+                          const std::vector<std::vector<int16_t>>& phraseTakes, const TrainingShape& shape = {});
 
 }  // namespace voxtest

@@ -8,6 +8,7 @@
 
 #include "voxprint/common.h"
 #include "voxprint/data_ring.h"
+#include "voxprint/exported.h"
 
 constexpr uint32_t kScFtrGlobalMagic = 0xD8F18063;
 constexpr uint32_t kScFtrInstanceMagic = 0xD8E08FBD;
@@ -118,8 +119,8 @@ int32_t scFTRDestroyInstance(void* reserved, ScFtrInstance* instance);
 
 // Table selection of the kernel from the parameters; 3 for an unsupported
 // rate, band or window length.
-int32_t FtrKerSetParam(FtrKernel* kernel, const FtrParams* params);
-int32_t FtrInstSetParm(ScFtrInstance* instance, const char* key, const char* value);
+VX_EXPORTED int32_t FtrKerSetParam(FtrKernel* kernel, const FtrParams* params);
+VX_EXPORTED int32_t FtrInstSetParm(ScFtrInstance* instance, const char* key, const char* value);
 
 // The spectrum of one window (windowLength samples): re and im of bins
 // 0 ... N/2, true value = value * 2^exponent. Answers N.

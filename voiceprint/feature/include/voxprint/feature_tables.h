@@ -23,6 +23,8 @@
 
 #include <cstdint>
 
+#include "voxprint/feature.h"
+
 constexpr int32_t kFtrWarpRows = 25;
 constexpr int32_t kFtrOutsideBand = 25;
 
@@ -40,6 +42,18 @@ int16_t FtrDctEntry(int32_t set, int32_t i, int32_t j);
 int32_t FtrLifter(int32_t row, int32_t n);
 // sc_plfCosMatrixTable entry (k, j), k < 13, j < 26.
 double FtrCosMatrix(int32_t k, int32_t j);
+
+// The same tables evaluated once, on first use, for the per-frame kernel:
+// entries equal the functions above exactly.
+constexpr int32_t kFtrLifterRows = 2;
+constexpr int32_t kFtrCosRows = 13;
+constexpr int32_t kFtrCosColumns = 26;
+struct FtrCepstralTables {
+  int16_t dct[kFtrLifterRows][kFtrCepstra][kFtrChannels];  // FtrDctEntry
+  int32_t lifter[kFtrLifterRows][kFtrStatic];               // FtrLifter
+  double cosMatrix[kFtrCosRows][kFtrCosColumns];            // FtrCosMatrix
+};
+const FtrCepstralTables& FtrCepstral();
 // Default output shifts and multipliers (sc_QMeanCoef, sc_DataMeanCoef) and
 // initial cepstral means (sc_ps32CMNMean).
 extern const int32_t sc_QMeanCoef[44];

@@ -15,11 +15,15 @@
 #include <cstdint>
 
 #include "voxprint/common.h"
+#include "voxprint/exported.h"
 #include "voxprint/resource_desc.h"
 
 constexpr uint32_t kEvpModelVersion = 0x20121231u;
-constexpr char kEvpBackgroundResName[] = "vxUBMRes";
-constexpr char kEvpPhraseResName[] = "vxHMMRes";
+// The names the two resources are opened by, exported.
+VX_EXPORTED const char G_FA_VTLN_RES_NAME[9];  // "vxUBMRes": the background model resource
+VX_EXPORTED const char G_BE_TEST_RES_NAME[9];  // "vxHMMRes": the pass-phrase model resource
+constexpr const char* kEvpBackgroundResName = G_FA_VTLN_RES_NAME;
+constexpr const char* kEvpPhraseResName = G_BE_TEST_RES_NAME;
 constexpr int32_t kEvpPhraseTextSize = 64;
 constexpr int32_t kEvpResourceMaxStreams = 8;  // as many as the front extracts
 constexpr int32_t kEvpBorrowedView = -1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "voxprint/common.h"
+#include "voxprint/exported.h"
 #include "voxprint/model_record.h"
 
 // The first 39 of the 40 feature values carry statistics.
@@ -37,10 +38,10 @@ int32_t EvpHmmAdapt(EvpAdaptContext* context, const uint8_t** modelOut, size_t* 
                     float varianceRelevance, float weightRelevance);
 
 // The same over one stream mixture and all frames of each call.
-int32_t EvpGmmAdaptInit(EvpAdaptContext** out, VxCommonObject* object);
-int32_t EvpGmmAdaptReset(EvpAdaptContext* context);
-int32_t EvpGmmAdaptUninit(EvpAdaptContext* context);
-int32_t EvpGmmAdaptStat(EvpAdaptContext* context, const uint8_t* mixture, size_t mixtureSize, const int16_t* frames,
-                        int32_t T, int32_t secondOrder);
-int32_t EvpGmmAdapt(EvpAdaptContext* context, const uint8_t** mixtureOut, size_t* sizeOut, float meanRelevance,
-                    float varianceRelevance, float weightRelevance);
+VX_EXPORTED int32_t EvpGmmAdaptInit(EvpAdaptContext** out, VxCommonObject* object);
+VX_EXPORTED int32_t EvpGmmAdaptReset(EvpAdaptContext* context);
+VX_EXPORTED int32_t EvpGmmAdaptUninit(EvpAdaptContext* context);
+VX_EXPORTED int32_t EvpGmmAdaptStat(EvpAdaptContext* context, const uint8_t* mixture, size_t mixtureSize,
+                                    const int16_t* frames, int32_t T, int32_t secondOrder);
+VX_EXPORTED int32_t EvpGmmAdapt(EvpAdaptContext* context, const uint8_t** mixtureOut, size_t* sizeOut,
+                                float meanRelevance, float varianceRelevance, float weightRelevance);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "voxprint/exported.h"
 #include "voxprint/feature_manager.h"
 #include "voxprint/model_resource.h"
 #include "voxprint/verify.h"
@@ -29,5 +30,5 @@ void EvpIdentifyUnint(EvpIdentifyModule* module);
 int32_t EvpIdentifyOne(EvpIdentifyModule* module, const EvpUtterance* features, const EvpModelBlock* model,
                        EvpResultRecord* result);
 // Scores up to the list size of models into entries 0 .. count - 1.
-int32_t EvpIdentify(EvpIdentifyModule* module, const EvpUtterance* features, const EvpModelBlock* models,
-                    int32_t count, EvpResultRecord* result);
+VX_EXPORTED int32_t EvpIdentify(EvpIdentifyModule* module, const EvpUtterance* features,
+                                const EvpModelBlock* models, int32_t count, EvpResultRecord* result);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "voxprint/common.h"
+#include "voxprint/exported.h"
 
 constexpr int32_t kEvpTooQuiet = 19;  // no loud samples at all
 constexpr int32_t kEvpEndpointBlock = 1000;
@@ -42,6 +43,6 @@ int32_t EvpNewVADAppend(EvpEndpointRecord* record, const int16_t* samples, int32
 // Flags (1 speech, 0 not) of every frame of the buffered samples; the flag
 // array stays owned by the record. Empties the buffer, also on 19.
 int32_t EvpNewVadEnd(EvpEndpointRecord* record, const uint8_t** flags, int32_t* frameCount);
-int32_t EvpNewVADSetParam(EvpEndpointRecord* record, int32_t id, int32_t value);
-int32_t EvpNewVADReset(EvpEndpointRecord* record);
+VX_EXPORTED int32_t EvpNewVADSetParam(EvpEndpointRecord* record, int32_t id, int32_t value);
+VX_EXPORTED int32_t EvpNewVADReset(EvpEndpointRecord* record);
 int32_t EvpNewVADUninit(EvpEndpointRecord* record);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 namespace voxtest {
 namespace {
@@ -38,7 +39,9 @@ std::vector<int16_t> Cached(const std::string& key, const std::string& script) {
   const std::string folder = CacheFolder();
   const std::string path = folder + "/" + std::to_string(std::hash<std::string>{}(key)) + ".raw";
   if (access(path.c_str(), R_OK) != 0) {
-    const std::string temp = path + "." + std::to_string(getpid());
+    // Unique to the process and thread: renders may run in parallel.
+    const std::string temp = path + "." + std::to_string(getpid()) + "." +
+                             std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
     const std::string command = "mkdir -p '" + folder + "' && OUT='" + temp + "' && " + script + " && mv \"$OUT\" '" +
                                 path + "'";
     const int status = std::system(command.c_str());
@@ -62,15 +65,17 @@ const std::vector<Phrase>& TestPhrases() {
   return phrases;
 }
 
-std::vector<int16_t> Speak(const Phrase& phrase, int rate, int padMs) {
+std::vector<int16_t> Speak(const Phrase& phrase, int rate, int padMs, const std::string& effects) {
   std::ostringstream script;
   const double pad = padMs / 1000.0;
   script << "espeak-ng -v '" << phrase.voice << "' -s " << phrase.speed;
   // The default pitch adds nothing, so earlier renders keep their cache keys.
   if (phrase.pitch != 50) script << " -p " << phrase.pitch;
   script << " -w \"$OUT.wav\" '" << phrase.text
-         << "' && sox -D \"$OUT.wav\" " << kRaw << " -r " << rate << " \"$OUT\" pad " << pad << " " << pad
-         << " && rm \"$OUT.wav\"";
+         << "' && sox -D \"$OUT.wav\" " << kRaw << " -r " << rate << " \"$OUT\" pad " << pad << " " << pad;
+  // Without effects the script stays as it was, and so do earlier renders' cache keys.
+  if (!effects.empty()) script << " " << effects;
+  script << " && rm \"$OUT.wav\"";
   return Cached(script.str(), script.str());
 }
 

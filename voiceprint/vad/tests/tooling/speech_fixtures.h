@@ -21,8 +21,9 @@ struct Phrase {
 const std::vector<Phrase>& TestPhrases();
 
 // The phrase at `rate` (8000 or 16000) with `padMs` of digital silence before
-// and after it; empty (and a test failure) when the tools fail.
-std::vector<int16_t> Speak(const Phrase& phrase, int rate, int padMs = 500);
+// and after it, then through the sox `effects` chain when given (e.g.
+// "reverb 50"); empty (and a test failure) when the tools fail.
+std::vector<int16_t> Speak(const Phrase& phrase, int rate, int padMs = 500, const std::string& effects = "");
 
 // A sox signal: `effect` is the sox synth/effects chain after "-n", e.g.
 // "synth 2 whitenoise vol 0.1".

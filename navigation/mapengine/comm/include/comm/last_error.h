@@ -33,6 +33,8 @@ namespace mekerr {
 constexpr uint32_t kMapMemory = MekErrorCode(MekModule::kMap, MekErrorClass::kMemory, 0);
 constexpr uint32_t kMapFile = MekErrorCode(MekModule::kMap, MekErrorClass::kFile, 1);
 constexpr uint32_t kMapBlockFile = MekErrorCode(MekModule::kMap, MekErrorClass::kLogic, 0x40);
+// More points or meshes than one point-list bind takes.
+constexpr uint32_t kMapPointListOverflow = MekErrorCode(MekModule::kMap, MekErrorClass::kArgument, 1);
 constexpr uint32_t kRouteMemory = MekErrorCode(MekModule::kRoute, MekErrorClass::kMemory, 0);
 constexpr uint32_t kRoutePlanKind = MekErrorCode(MekModule::kRoute, MekErrorClass::kLogic, 0x1D);
 constexpr uint32_t kRouteDataFile = MekErrorCode(MekModule::kRoute, MekErrorClass::kFile, 9);
@@ -41,7 +43,9 @@ constexpr uint32_t kGuideMemory = MekErrorCode(MekModule::kGuide, MekErrorClass:
 constexpr uint32_t kGuideSaveFile = MekErrorCode(MekModule::kGuide, MekErrorClass::kFile, 3);
 constexpr uint32_t kPoiMemory = MekErrorCode(MekModule::kPoi, MekErrorClass::kMemory, 0);
 constexpr uint32_t kPoiFile = MekErrorCode(MekModule::kPoi, MekErrorClass::kFile, 1);
-constexpr uint32_t kPoiKeywordTooLong = MekErrorCode(MekModule::kPoi, MekErrorClass::kArgument, 6);
+// A search keyword of 128 bytes or more, an admin code or a category class
+// out of range: the POI module's one argument error.
+constexpr uint32_t kPoiBadArgument = MekErrorCode(MekModule::kPoi, MekErrorClass::kArgument, 6);
 constexpr uint32_t kUserBadCategory = MekErrorCode(MekModule::kUser, MekErrorClass::kLogic, 0x18);
 constexpr uint32_t kUserNoFolder = MekErrorCode(MekModule::kUser, MekErrorClass::kLogic, 0x1A);
 constexpr uint32_t kUserLoad = MekErrorCode(MekModule::kUser, MekErrorClass::kLogic, 0x22);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "navi/mek_records.h"
+#include "navi/mek_version_records.h"
 
 // Parses "digits.digits..." into the four numbers and prints the text; a text
 // of 30 characters or more gives an all-zero record.

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "map/mesh_slot.h"
-#include "mapengine/mapengine.h"
+#include "map/road_state.h"
+#include "navi/mek_map_records.h"
+#include "navi/mek_view_records.h"
 
 namespace mapdata {
 
@@ -89,6 +91,7 @@ struct MapModule {
   int32_t dataSetAtLastLoad = 0;  // map parameter 40 at the last mesh load
   std::vector<MapHit> hits;
   tagMEKMESHDATA meshData{};
+  RoadState roads;
   int32_t eastEdge = 144000000, southEdge = 8000000;
 };
 
@@ -104,9 +107,10 @@ int LevelRows(const MapModule& m, int level);
 double MeshWidthUnits(const MapModule& m, int level);
 double MeshHeightUnits(const MapModule& m, int level);
 
-// Reads the mesh's index record from an open index file (bias removed, second
-// position under parameter 68); false when it cannot be read.
-bool ReadMeshIndex(const MapModule& m, std::FILE* index, int32_t mesh, MeshIndexRecord* out);
+// Reads the mesh's index record from the level's open index file (bias
+// removed, second position under parameter 68); false (and an empty record)
+// when it cannot be read or its origin is not the mesh's corner.
+bool ReadMeshIndex(const MapModule& m, int level, std::FILE* index, int32_t mesh, MeshIndexRecord* out);
 // Opens map<level>.dat of the area folder; null when the folder name is not
 // a safe name or the file does not open.
 File OpenBlockFile(const MapModule& m, const char* folder, int level);

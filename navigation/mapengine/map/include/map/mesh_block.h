@@ -38,8 +38,8 @@ struct ExpandOptions {
 
 // Copies the cells and expands the lists of an unpacked block into the slot,
 // whose index record (origin) is already set. Every count, offset and length is
-// checked against the block before anything is written; on failure the slot's
-// cells and lists are left empty.
+// checked against the block before anything is written, and an origin off
+// the globe is refused; on failure the slot's cells and lists are left empty.
 BlockStatus ExpandBlock(const uint8_t* block, size_t size, const ExpandOptions& options,
                         MeshSlot* slot);
 

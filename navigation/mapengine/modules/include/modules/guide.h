@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "navi/mek_records.h"
+#include "navi/mek_loc_records.h"
+#include "navi/mek_route_records.h"
 
 int GUIDE_Init(const char* mapDataRoot);
 void GUIDE_Release();
@@ -19,3 +20,6 @@ int GUIDE_ResetGuideState();
 int GUIDE_GetSimulateRoute(tagMEKGUIDEPOINT** table, int32_t* count);
 // Stores the location record only.
 void GUIDE_StoreLocInfo(const tagMEKLOCINFO* location);
+// While guiding: the guide road number (country-wide road id) of the current
+// point; 0 when not guiding.
+int32_t GUIDE_GetCurGuideRoadId();

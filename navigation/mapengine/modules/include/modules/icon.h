@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "navi/mek_records.h"
+#include "navi/mek_icon_records.h"
 
 int ICON_Init(const char* mapDataRoot, int32_t resourceSet);
 void ICON_Release();

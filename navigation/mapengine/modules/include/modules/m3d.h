@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "navi/mek_records.h"
+#include "navi/mek_view_records.h"
 
 int M3D_Init(const char* mapDataRoot, int32_t detailSet);
 void M3D_Release();

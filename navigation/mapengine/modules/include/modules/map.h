@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "navi/mek_map_records.h"
+
 int MAP_Init(const char* mapDataRoot);
 int MAP_Release();
 int MAP_SetParam(uint32_t id, intptr_t value);
@@ -15,6 +17,23 @@ int MAP_GetCountryAreaCode(int32_t x, int32_t y);
 // east and south edges (1e-6 degree); the default grid before MAP_Init.
 void MAP_GetLevel0Grid(int32_t* columns, int32_t* rows, int32_t* eastEdge, int32_t* southEdge);
 
-struct tagMEKAREADIR;
 // The data folders of an area and its neighbours (the map data root given).
 int COMM_GetAdareaDirList(const char* root, int32_t adcode, tagMEKAREADIR* list, int capacity);
+
+// A point the traffic module binds (16 bytes): the wanted road's class and
+// form, and whether the point is where that road ends (end flag 1).
+struct tagMEKBINDPOINT {
+  int32_t x;
+  int32_t y;
+  int16_t roadClass;
+  int16_t form;
+  int16_t unused;
+  int16_t endFlag;
+};
+static_assert(sizeof(tagMEKBINDPOINT) == 16, "tagMEKBINDPOINT is 16 bytes");
+struct tagMEKBINDROAD;
+// Binds each point to the road that starts or ends at it (within 200 units),
+// one output record per point in input order; the number bound. At most
+// 35,000 points in 200 meshes are bound: the rest stay unbound and the
+// last-error word says so.
+int MAP_BindRoadsForPoints(tagMEKBINDROAD* out, const tagMEKBINDPOINT* points, int32_t count);

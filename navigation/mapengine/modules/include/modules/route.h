@@ -7,3 +7,6 @@ int ROUTE_Init(const char* mapDataRoot, uint16_t dataVersion);
 void ROUTE_Release();
 int ROUTE_SetParam(uint32_t id, intptr_t value);
 intptr_t ROUTE_GetParam(uint32_t id);
+// The level-1 and level-2 route network positions of a map road (mesh, road
+// index); 1 when answered, else 0 with both 0.
+int ROUTE_GetRouteRoadId(int32_t meshNo, int32_t roadIndex, int32_t* level1, int32_t* level2);

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "navi/mek_records.h"
 #include "navi/traffic_records.h"
 
 int RTIC_Init(const char* mapDataRoot);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "navi/mek_records.h"
+#include "navi/mek_route_records.h"
 
 int SIM_Init();
 void SIM_Release();

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "navi/mek_records.h"
+#include "navi/mek_user_records.h"
 
 int USER_Init(const char* userFolder);
 int USER_Release();

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "navi/mek_records.h"
+#include "navi/mek_loc_records.h"
+#include "navi/mek_view_records.h"
 #include "navi/view_record.h"
 
 int VIEW_Init();

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "navi/mek_records.h"
+#include "navi/mek_poi_records.h"
 
 namespace poi {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "navi/mek_records.h"
+#include "navi/mek_poi_records.h"
 #include "poi/adarea.h"
 #include "poi/area_file.h"
 #include "poi/index_file.h"

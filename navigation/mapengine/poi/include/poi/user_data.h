@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "navi/mek_records.h"
+#include "navi/mek_version_records.h"
 #include "poi/area_file.h"
 #include "poi/index_file.h"
 

@@ -1,25 +1,30 @@
-// Link-seam test double for the engine modules that are not built yet. Tests
-// link the engine core with it instead of the shipped library's pending
-// modules; it records every call the core makes and answers like a started
-// module. Never linked into a deliverable.
+// Link-seam test doubles for the engine modules that are not built yet. Tests
+// link them (mapengine_link_modules) instead of the shipped library's pending
+// modules; each records the calls it gets and answers like a started module.
+// Never linked into a deliverable.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "navi/mek_records.h"
+#include "navi/mek_icon_records.h"
+#include "navi/mek_loc_records.h"
+#include "navi/mek_user_records.h"
 
 namespace mektest {
 
 // Every module call since the last Reset, in order, e.g. "MAP_Init(/d/)" or
 // "MAP_SetParam(34,1)".
 const std::vector<std::string>& Calls();
+// The module functions the engine core called since the last Reset, by name
+// ("MAP_Init"), whether the module is real or a double.
+const std::vector<std::string>& CoreCalls();
 // Only the calls whose text starts with prefix.
 std::vector<std::string> CallsStartingWith(const std::string& prefix);
 // Clears the calls and every module's settings and answers.
 void Reset();
-// Clears only the calls.
+// Clears only the calls (of the doubles and of the core).
 void ClearCalls();
 
 // What LOC_GetLocInfo answers (all zero at first).
@@ -37,6 +42,9 @@ double& HorizontalScale();
 // the main map object spans it 20,000 units east and west of its centre and
 // 15,000 north and south.
 
+// The route module gives each map road (mesh, index) the route positions
+// mesh x 10 + index (level 1) and its negative (level 2).
+
 // The user's stored avoid records, and the temporary list that
 // USER_AddTempAvoidInfo fills by the user data module's rules.
 std::vector<tagMEKAVOIDINFO>& AvoidList();
@@ -50,5 +58,7 @@ void SetTrafficState(int level, int32_t meshNo, int32_t linkNo, int32_t state);
 int& TrafficStoreResult();
 // What restarting guidance answers (1 at first); the simulate route has 42 points.
 int& GuideResetResult();
+// The guide road number of the current guidance point (0 at first: not guiding).
+int32_t& GuideRoadId();
 
 }  // namespace mektest

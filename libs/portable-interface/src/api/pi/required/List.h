@@ -8,6 +8,8 @@
 // serialises access.
 #pragma once
 
+#include <utility>
+
 #include "pi/required/Diagnostics.h"
 #include "pi/required/RefObject.h"
 
@@ -43,13 +45,14 @@ class PI_PUBLIC cList : public virtual cIRefObjectImpl<iRefObject, iPlaceHolder1
     mptrHead->mptrNext = nullptr;
   }
 
-  // Links pNode in front of pPos.
+  // Links pNode in front of pPos. The links that pass from pPos and its
+  // predecessor to pNode are moved, so only pNode's count changes.
   virtual void Insert(Node* pPos, Node* pNode) {
     piAssert(pPos != NULL);
     piAssert(pNode != NULL);
-    cSmartPtr<Node> prev = pPos->mptrPrev;
-    pNode->mptrPrev = prev;
-    pNode->mptrNext = pPos;
+    Node* prev = pPos->mptrPrev;
+    pNode->mptrPrev = std::move(pPos->mptrPrev);
+    pNode->mptrNext = std::move(prev->mptrNext);
     prev->mptrNext = pNode;
     pPos->mptrPrev = pNode;
   }
@@ -58,10 +61,10 @@ class PI_PUBLIC cList : public virtual cIRefObjectImpl<iRefObject, iPlaceHolder1
   virtual void Remove(Node* pPos) {
     piAssert(pPos != NULL);
     piAssert(pPos != GetHead());
+    Node* prev = pPos->mptrPrev;
+    Node* next = pPos->mptrNext;
+    if (!prev || !next) return;  // not linked
     cSmartPtr<Node> keep(pPos);
-    cSmartPtr<Node> prev = pPos->mptrPrev;
-    cSmartPtr<Node> next = pPos->mptrNext;
-    if (prev.IsNull() || next.IsNull()) return;  // not linked
     prev->mptrNext = next;
     next->mptrPrev = prev;
   }
@@ -99,11 +102,19 @@ class PI_PUBLIC cList : public virtual cIRefObjectImpl<iRefObject, iPlaceHolder1
     return nullptr;
   }
 
+  // Every node leaves with both links cleared, first to last; the sentinel's
+  // links to the first and the last are taken over rather than counted.
   virtual void Clear() {
-    while (!IsEmpty()) {
-      cSmartPtr<Node> node(Pop());
+    if (IsEmpty()) return;
+    Node* head = mptrHead;
+    cSmartPtr<Node> node = std::move(head->mptrNext);
+    cSmartPtr<Node> last = std::move(head->mptrPrev);
+    head->mptrNext = head;
+    head->mptrPrev = head;
+    while (static_cast<Node*>(node) != head) {
+      cSmartPtr<Node> next = std::move(node->mptrNext);
       node->mptrPrev = nullptr;
-      node->mptrNext = nullptr;
+      node = std::move(next);
     }
   }
 

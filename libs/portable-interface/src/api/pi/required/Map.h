@@ -103,21 +103,22 @@ class PI_PUBLIC cMap : public virtual cIRefObjectImpl<iRefObject, iPlaceHolder1,
   }
 
   // The rotated-up node takes the old top's colour; the old top turns red.
+  // Links are moved, not copied: a rotation changes no reference count.
   static NodePtr RotateLeft(NodePtr h) {
-    NodePtr x = h->mptrRight;
-    h->mptrRight = x->mptrLeft;
-    x->mptrLeft = h;
+    NodePtr x = std::move(h->mptrRight);
     x->mColor = h->mColor;
     h->mColor = eMapColor_Red;
+    h->mptrRight = std::move(x->mptrLeft);
+    x->mptrLeft = std::move(h);
     return x;
   }
 
   static NodePtr RotateRight(NodePtr h) {
-    NodePtr x = h->mptrLeft;
-    h->mptrLeft = x->mptrRight;
-    x->mptrRight = h;
+    NodePtr x = std::move(h->mptrLeft);
     x->mColor = h->mColor;
     h->mColor = eMapColor_Red;
+    h->mptrLeft = std::move(x->mptrRight);
+    x->mptrRight = std::move(h);
     return x;
   }
 

@@ -37,10 +37,15 @@ public final class VoxTest {
             new VoxTest().reload(args[1], Integer.parseInt(args[2]));
             return;
         }
+        if (args.length == 2 && args[0].equals("userFiles")) {
+            new VoxTest().readUserFiles(args[1]);
+            return;
+        }
         File root = Files.createTempDirectory("vox").toFile();
         try {
             int aliceScore = new VoxTest().run(root);
             reloadInNewJvm(root, aliceScore);
+            checkUserFileLog(root);
         } finally {
             deleteTree(root);
         }
@@ -93,6 +98,13 @@ public final class VoxTest {
     }
 
     int verify(String name, String voice) {
+        VoxResult result = verifyTake(name, voice);
+        Expect.equal(name, result.name, "result name");
+        Expect.isTrue(result.score != Integer.MIN_VALUE, "scored " + name);
+        return result.score;
+    }
+
+    VoxResult verifyTake(String name, String voice) {
         Expect.equal(0, vox.VoxSetCurName(name), "name " + name);
         Expect.equal(0, vox.VoxStart(), "start");
         Expect.equal(0, append(VoxFixture.verificationTake(voice)), "append");
@@ -100,10 +112,22 @@ public final class VoxTest {
         Expect.equal(0, vox.VoxEndData(), "end data");
         // After the end of data the step's label holds no model.
         Expect.equal(BAD_MODE, vox.VoxIdentifyStep(), "identify step after the data");
-        VoxResult result = vox.VoxGetResult();
-        Expect.equal(name, result.name, "result name");
-        Expect.isTrue(result.score != Integer.MIN_VALUE, "scored " + name);
-        return result.score;
+        return vox.VoxGetResult();
+    }
+
+    /**
+     * Without a model folder the model file cannot be made: the save still
+     * answers DONE, and no user record or count is written.
+     */
+    void saveWithoutModelFolder(File root) throws Exception {
+        File models = new File(root, "vox20log/spkmodel"), away = new File(root, "vox20log/spkmodel.away");
+        Expect.isTrue(models.renameTo(away), "model folder moved away");
+        Expect.isTrue(models.createNewFile(), "a plain file in its place");
+        enrol("dave", "en-us+f3");
+        Expect.isTrue(models.delete() && away.renameTo(models), "model folder back");
+        Expect.isTrue(!new File(root, "vox20log/user/dave").exists(), "no record for dave");
+        Expect.equal(3, vox.VoxGetSpkCnt(), "count unchanged");
+        Expect.equal(3, Files.readAllLines(new File(root, "vox20log/userlist.cfg").toPath()).size(), "list unchanged");
     }
 
     /** Answers alice's score. */
@@ -143,6 +167,7 @@ public final class VoxTest {
         }
         List<String> lines = Files.readAllLines(new File(root, "vox20log/userlist.cfg").toPath());
         Expect.equal(3, lines.size(), "user list lines");
+        saveWithoutModelFolder(root);
 
         // Every user's model against a take of every voice.
         int[] threshold = {Integer.MIN_VALUE};
@@ -176,6 +201,16 @@ public final class VoxTest {
             Expect.equal(SPEAKERS[voice][0], SPEAKERS[best][0], "identified speaker of " + SPEAKERS[voice][1]);
         }
         int aliceScore = scores[0][0];
+        // A user record names its user: the name read back becomes the current one.
+        File alias = new File(root, "vox20log/user/alias");
+        Files.copy(new File(root, "vox20log/user/alice").toPath(), alias.toPath());
+        Expect.equal(0, vox.VoxSetCurName("alias"), "name alias");
+        Expect.equal("alice", verifyTake("alias", "en-gb").name, "name from alice's record");
+        Expect.equal(0, vox.VoxSetCurName("alias"), "name alias again");
+        Expect.equal(PHRASE, vox.GetPassWord(), "pass phrase of alice's record");
+        Expect.isTrue(alias.delete(), "alias removed");
+        // The current name is alice's now, whose record is still there.
+        Expect.equal(aliceScore, vox.VoxGetResult().score, "scored as alice after GetPassWord");
         // A user without a record scores nothing.
         Expect.equal(0, vox.VoxSetCurName("nobody"), "name nobody");
         Expect.equal(Integer.MIN_VALUE, vox.VoxGetResult().score, "unknown user");
@@ -306,7 +341,38 @@ public final class VoxTest {
         System.out.println("VoxTest reload passed");
     }
 
+    /** The user-file lines the natives log, seen from a second JVM's output. */
+    static void checkUserFileLog(File root) throws Exception {
+        String log = runInNewJvm(false, "userFiles", root.getAbsolutePath());
+        for (String line : new String[] {
+                 "E/VOXjni: open userlist.cfg error!", "E/VOXjni: read userlist.cfg error!",
+                 "I/VOXjni: Identy dir: " + root.getAbsolutePath() + "/vox20log/spkmodel/"}) {
+            Expect.isTrue(log.contains(line), "log has '" + line + "'");
+        }
+        Expect.isTrue(log.contains(" Name: bob g_Name:bob"), "log names bob");
+    }
+
+    void readUserFiles(String rootPath) throws Exception {
+        File root = new File(rootPath);
+        start(root);
+        Expect.equal(0, vox.VoxSetCurName("nobody"), "name nobody");
+        Expect.equal(null, vox.GetPassWord(), "no record");
+        File empty = new File(root, "vox20log/user/empty");
+        Expect.isTrue(empty.createNewFile(), "empty record");
+        Expect.equal(0, vox.VoxSetCurName("empty"), "name empty");
+        Expect.equal(Integer.MIN_VALUE, vox.VoxGetResult().score, "nothing read");
+        Expect.isTrue(empty.delete(), "empty record removed");
+        Expect.equal(0, vox.VoxSetCurName("bob"), "name bob");
+        Expect.equal(PHRASE, vox.GetPassWord(), "bob's phrase");
+        stop();
+    }
+
     static void reloadInNewJvm(File root, int aliceScore) throws Exception {
+        runInNewJvm(true, "reload", root.getAbsolutePath(), Integer.toString(aliceScore));
+    }
+
+    /** Runs this test's main with the arguments in a new JVM; answers its output when not shown. */
+    static String runInNewJvm(boolean shown, String... args) throws Exception {
         List<String> command = new ArrayList<>();
         command.add(new File(System.getProperty("java.home"), "bin/java").getPath());
         command.add("-Xcheck:jni");
@@ -314,14 +380,23 @@ public final class VoxTest {
         command.add("-cp");
         command.add(System.getProperty("java.class.path"));
         command.add(VoxTest.class.getName());
-        command.add("reload");
-        command.add(root.getAbsolutePath());
-        command.add(Integer.toString(aliceScore));
-        ProcessBuilder builder = new ProcessBuilder(command).inheritIO();
+        command.addAll(List.of(args));
+        ProcessBuilder builder = new ProcessBuilder(command);
+        if (shown) {
+            builder.inheritIO();
+        } else {
+            builder.redirectErrorStream(true);
+        }
         builder.environment().clear();
         builder.environment().putAll(START_ENVIRONMENT);
         Process p = builder.start();
-        Expect.equal(0, p.waitFor(), "reload in a new JVM");
+        String output = shown ? "" : new String(p.getInputStream().readAllBytes());
+        int status = p.waitFor();
+        if (status != 0) {
+            System.out.print(output);
+        }
+        Expect.equal(0, status, args[0] + " in a new JVM");
+        return output;
     }
 
     static void deleteTree(File f) {

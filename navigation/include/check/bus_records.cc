@@ -1,0 +1,30 @@
+// Layout of navi/bus_records.h. This unit compiles the header alone and first, then
+// pins the offset of every field (up to a record's first pointer, past which
+// the layout is the host's) and the size of every record without pointers.
+#include "navi/bus_records.h"
+
+#include <cstddef>
+
+static_assert(sizeof(BusStop) == 76);
+static_assert(offsetof(BusStop, kind) == 0);
+static_assert(offsetof(BusStop, name) == 1);
+static_assert(offsetof(BusStop, x) == 68);
+static_assert(offsetof(BusStop, y) == 72);
+
+static_assert(offsetof(BusSegment, id) == 0);
+static_assert(offsetof(BusSegment, lineName) == 4);
+static_assert(offsetof(BusSegment, busFrom) == 68);
+static_assert(offsetof(BusSegment, busTo) == 132);
+static_assert(offsetof(BusSegment, startStop) == 196);
+static_assert(offsetof(BusSegment, endStop) == 260);
+static_assert(offsetof(BusSegment, length) == 324);
+static_assert(offsetof(BusSegment, stopCount) == 328);
+static_assert(offsetof(BusSegment, stops) == 336);
+
+static_assert(offsetof(BusTravelScheme, id) == 0);
+static_assert(offsetof(BusTravelScheme, totalLength) == 4);
+static_assert(offsetof(BusTravelScheme, firstWalkLength) == 8);
+static_assert(offsetof(BusTravelScheme, lastWalkLength) == 12);
+static_assert(offsetof(BusTravelScheme, expense) == 16);
+static_assert(offsetof(BusTravelScheme, stopCount) == 20);
+static_assert(offsetof(BusTravelScheme, description) == 24);

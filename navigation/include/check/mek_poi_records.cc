@@ -1,0 +1,39 @@
+// Layout of navi/mek_poi_records.h. This unit compiles the header alone and first, then
+// pins the offset of every field (up to a record's first pointer, past which
+// the layout is the host's) and the size of every record without pointers.
+#include "navi/mek_poi_records.h"
+
+#include <cstddef>
+
+static_assert(sizeof(tagMEKPOI) == 424);
+static_assert(offsetof(tagMEKPOI, x) == 0);
+static_assert(offsetof(tagMEKPOI, y) == 4);
+static_assert(offsetof(tagMEKPOI, category) == 8);
+static_assert(offsetof(tagMEKPOI, poiNumber) == 12);
+static_assert(offsetof(tagMEKPOI, flags) == 16);
+static_assert(offsetof(tagMEKPOI, reserved) == 18);
+static_assert(offsetof(tagMEKPOI, score) == 20);
+static_assert(offsetof(tagMEKPOI, distance) == 24);
+static_assert(offsetof(tagMEKPOI, adminCode) == 28);
+static_assert(offsetof(tagMEKPOI, recordWord) == 32);
+static_assert(offsetof(tagMEKPOI, secondDx) == 36);
+static_assert(offsetof(tagMEKPOI, secondDy) == 38);
+static_assert(offsetof(tagMEKPOI, name) == 40);
+static_assert(offsetof(tagMEKPOI, address) == 168);
+static_assert(offsetof(tagMEKPOI, telephone) == 296);
+static_assert(offsetof(tagMEKPOI, district) == 360);
+
+static_assert(sizeof(tagMEKADAREA) == 196);
+static_assert(offsetof(tagMEKADAREA, code) == 0);
+static_assert(offsetof(tagMEKADAREA, province) == 4);
+static_assert(offsetof(tagMEKADAREA, city) == 68);
+static_assert(offsetof(tagMEKADAREA, district) == 132);
+
+static_assert(sizeof(tagMEKCATEGORYITEM) == 132);
+static_assert(offsetof(tagMEKCATEGORYITEM, code) == 0);
+static_assert(offsetof(tagMEKCATEGORYITEM, name) == 4);
+
+static_assert(sizeof(tagMEKADAREAITEM) == 100);
+static_assert(offsetof(tagMEKADAREAITEM, code) == 0);
+static_assert(offsetof(tagMEKADAREAITEM, name) == 4);
+static_assert(offsetof(tagMEKADAREAITEM, initials) == 68);

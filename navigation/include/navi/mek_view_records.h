@@ -1,0 +1,56 @@
+// The map view object the view module keeps and every drawing module reads.
+//
+// Field order is the engine's; sizes are asserted only for records without
+// pointers, since the host is 64-bit and the original target was 32-bit.
+// Stored files are never read by casting these records: readers go through
+// common/bytes and fill them field by field.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The map view object (1,512 bytes). The leading fields are the ones every
+// module reads; the projection block belongs to the view module, which lays it
+// out. Doubles sit on 8-byte boundaries as on the original target.
+struct tagMEKMAPOBJECT {
+  int32_t kind;
+  int32_t worldLeft;
+  int32_t worldTop;
+  int32_t worldRight;
+  int32_t worldBottom;
+  int32_t centerX;
+  int32_t centerY;
+  int32_t angle;
+  int32_t pitch;
+  int32_t screenLeft;
+  int32_t screenTop;
+  int32_t screenRight;
+  int32_t screenBottom;
+  int32_t screenCenterX;
+  int32_t screenCenterY;
+  int32_t unitsPerPixelX;
+  int32_t unitsPerPixelY;
+  int32_t pad0;
+  double unitsPerPixelXTrue;
+  double unitsPerPixelYReal;
+  int16_t level;
+  int16_t subStep;
+  int32_t pad1;
+  double heightFactor;
+  int8_t mode;  // 0 flat north up, 1 flat heading up, 2 perspective (3D)
+  int8_t step3D;
+  int8_t freeCamera;
+  uint8_t no3DLayer;
+  int32_t demoCamera;
+  uint32_t flags;
+  int32_t horizonY;
+  alignas(8) uint8_t projection[1392];
+};
+static_assert(sizeof(tagMEKMAPOBJECT) == 1512, "tagMEKMAPOBJECT is 1,512 bytes");
+static_assert(offsetof(tagMEKMAPOBJECT, level) == 88, "scale level at 88");
+static_assert(offsetof(tagMEKMAPOBJECT, mode) == 104, "view mode at 104");
+static_assert(offsetof(tagMEKMAPOBJECT, horizonY) == 116, "word 116");
+static_assert(offsetof(tagMEKMAPOBJECT, projection) == 120, "projection block at 120");
+
+// View mode byte of tagMEKMAPOBJECT.
+enum MekViewMode : int8_t { kMekViewNorthUp = 0, kMekViewHeadingUp = 1, kMekView3D = 2 };

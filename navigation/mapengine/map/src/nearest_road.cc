@@ -1,0 +1,182 @@
+// The n nearest roads of a point within a distance, optionally only roads
+// whose name lies inside a filter text, and a road's kind by its country-wide
+// id.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "comm/geometry.h"
+#include "map/map_module.h"
+#include "map/road_meshes.h"
+#include "map/road_queries.h"
+#include "map/roads.h"
+
+namespace mapdata {
+namespace {
+
+constexpr int kMaxWanted = 31;
+constexpr int32_t kIndexStepX = 4, kIndexStepY = 3;
+// A road's index box is widened by the distance x 100 index units.
+constexpr int64_t kUnitsPerMetre = 100;
+
+struct NearestOptions {
+  bool skipLinksAndUnnumbered = false;  // form 2 and id 0 (the Ex search)
+  const char* nameFilter = nullptr;     // the road's name must lie inside it
+};
+
+struct Nearest {
+  RoadPoint point{};
+  int32_t distance = kUnboundDistance;
+  int segment = -1;
+};
+
+// Nearest point on the shape: the foot inside a segment, else the nearer end
+// (the start only when strictly nearer); a later equal candidate wins.
+Nearest NearestOnShape(const Road& road, RoadPoint p) {
+  Nearest best;
+  for (size_t i = 0; i + 1 < road.points.size(); ++i) {
+    const RoadPoint a = road.points[i], b = road.points[i + 1];
+    RoadPoint foot;
+    Nearest candidate;
+    if (FootOnSegment(a, b, p, &foot)) {
+      candidate = {foot, COMM_CalcRoughDistance(p.x, p.y, foot.x, foot.y), static_cast<int>(i)};
+    } else {
+      const int32_t da = COMM_CalcRoughDistance(p.x, p.y, a.x, a.y);
+      const int32_t db = COMM_CalcRoughDistance(p.x, p.y, b.x, b.y);
+      candidate = da < db ? Nearest{a, da, static_cast<int>(i)} : Nearest{b, db, static_cast<int>(i + 1)};
+    }
+    if (candidate.distance <= best.distance) best = candidate;
+  }
+  return best;
+}
+
+bool NameInsideFilter(const Road& road, const char* filter) {
+  char name[kLongNameLimit];
+  return DecodeRoadName(road, name, sizeof name) && std::strstr(filter, name) != nullptr;
+}
+
+class NearestSearch {
+ public:
+  NearestSearch(int32_t maxDistance, RoadPoint p, int wanted, const NearestOptions& options)
+      : maxDistance_(maxDistance), p_(p), options_(options), list_(size_t(wanted), UnboundRoad()) {}
+
+  bool Visit(const MeshSlot& slot) {
+    const IndexPoint q = ToIndexUnits(slot, p_.x, p_.y);
+    const int64_t margin64 = std::min<int64_t>(int64_t(maxDistance_) * kUnitsPerMetre, INT32_MAX / 2);
+    const int32_t margin = static_cast<int32_t>(std::max<int64_t>(margin64, 0));
+    for (const RecordIndex& entry : slot.roadsA) {
+      if (!BoxHolds(entry, q, margin, margin) || CannotEnter(entry, q) || !ReadRoad(slot, entry, &road_)) continue;
+      if (options_.skipLinksAndUnnumbered && (road_.form == kFormJunctionInner || road_.id == 0)) continue;
+      const Nearest best = NearestOnShape(road_, p_);
+      if (best.segment < 0 || best.distance >= maxDistance_) continue;
+      if (options_.nameFilter != nullptr && !NameInsideFilter(road_, options_.nameFilter)) continue;
+      Insert(slot, best);
+    }
+    return true;
+  }
+
+  // Whether every point of the box lies farther than the last record of a
+  // full list: the road could not go in, so its shape is not read. The bound
+  // gives one index unit to the truncated point and one metre to rounding.
+  bool CannotEnter(const RecordIndex& box, IndexPoint q) const {
+    const int32_t last = list_.back().distance;
+    if (last >= kUnboundDistance) return false;
+    const int64_t du = std::max<int64_t>({int64_t(box.uMin) - q.u - 1, int64_t(q.u) - box.uMax - 1, 0});
+    const int64_t dv = std::max<int64_t>({int64_t(box.vMin) - q.v - 1, int64_t(q.v) - box.vMax - 1, 0});
+    const double dx = double(du) * kIndexStepX * kMetresPerUnitX, dy = double(dv) * kIndexStepY * kMetresPerUnitY;
+    return std::sqrt(dx * dx + dy * dy) - 1 > last;
+  }
+
+  // Copies the records within the distance to the results; their number.
+  int Finish(tagMEKBINDROAD* results) const {
+    int n = 0;
+    for (const tagMEKBINDROAD& r : list_) {
+      if (r.distance >= maxDistance_) continue;
+      results[n] = r;
+      results[n].x = p_.x;
+      results[n].y = p_.y;
+      ++n;
+    }
+    return n;
+  }
+
+ private:
+  void Insert(const MeshSlot& slot, const Nearest& best) {
+    auto at = std::find_if(list_.begin(), list_.end(),
+                           [&](const tagMEKBINDROAD& r) { return r.distance > best.distance; });
+    if (at == list_.end()) return;
+    list_.pop_back();
+    tagMEKBINDROAD r = UnboundRoad();
+    r.meshNo = slot.mesh;
+    r.roadId = road_.id;
+    r.roadClass = road_.roadClass;
+    r.chinaRoadId = road_.countryId;
+    r.segmentIndex = best.segment;
+    if (options_.skipLinksAndUnnumbered) {
+      r.segmentX = road_.points[size_t(best.segment)].x;
+      r.segmentY = road_.points[size_t(best.segment)].y;
+    }
+    r.nearestX = best.point.x;
+    r.nearestY = best.point.y;
+    r.distance = best.distance;
+    r.alongDistance = AlongDistance(road_, best.segment, best.point, true);
+    RoadNameOrDefault(road_, r.name, options_.skipLinksAndUnnumbered ? kRoadNameLimit : kLongNameLimit);
+    list_.insert(at, r);
+  }
+
+  int32_t maxDistance_;
+  RoadPoint p_;
+  NearestOptions options_;
+  std::vector<tagMEKBINDROAD> list_;
+  Road road_;
+};
+
+int FindNearest(int32_t maxDistance, tagMEKBINDROAD** out, int32_t x, int32_t y, int32_t wanted,
+                const NearestOptions& options) {
+  MapModule* m = MapState();
+  if (m == nullptr) return 0;
+  for (tagMEKBINDROAD& r : m->roads.nearest) r = tagMEKBINDROAD{};
+  if (out == nullptr || wanted > kMaxWanted || wanted <= 0) return 0;
+  NearestSearch search(maxDistance, {x, y}, wanted, options);
+  VisitRoadMeshesAround(x, y, MeshOrder::kInOrder, [&](const MeshSlot& slot) { return search.Visit(slot); });
+  *out = m->roads.nearest;
+  return search.Finish(m->roads.nearest);
+}
+
+// Road kinds of classes 11-19.
+constexpr int kFirstKindClass = 11, kLastKindClass = 19;
+constexpr int32_t kKindOfClass[] = {3, 2, 4, 7, 5, 8, 6, 9, 10};
+constexpr int kFormGivenAs58 = 17, kForm58 = 58;
+
+}  // namespace
+
+int MAP_FindNearestRoad(int32_t maxDistance, tagMEKBINDROAD** out, int32_t x, int32_t y, int32_t wanted) {
+  return FindNearest(maxDistance, out, x, y, wanted, NearestOptions{});
+}
+
+int MAP_FindNearestRoadsEx(int32_t maxDistance, tagMEKBINDROAD** out, int32_t x, int32_t y, int32_t wanted,
+                           const char* nameFilter) {
+  return FindNearest(maxDistance, out, x, y, wanted, NearestOptions{true, nameFilter});
+}
+
+int MAP_GetRoadKindById(int32_t x, int32_t y, int32_t countryId, int32_t* kind, int32_t* form) {
+  constexpr int kNoId = 1;
+  if (countryId <= 0) return kNoId;
+  int result = 0;
+  Road road;
+  VisitRoadMeshesAround(x, y, MeshOrder::kCachedFirst, [&](const MeshSlot& slot) {
+    for (const RecordIndex& entry : slot.roadsA) {
+      if (!ReadRoadHead(slot, entry, &road) || road.countryId != countryId) continue;
+      if (road.roadClass < kFirstKindClass || road.roadClass > kLastKindClass) return false;
+      if (kind != nullptr) *kind = kKindOfClass[road.roadClass - kFirstKindClass];
+      if (form != nullptr) *form = road.form == kFormGivenAs58 ? kForm58 : road.form;
+      result = 1;
+      return false;
+    }
+    return true;
+  });
+  return result;
+}
+
+}  // namespace mapdata

@@ -1,0 +1,230 @@
+// Binding a point to a road of the level-0 network: up to four candidates
+// with an optional heading, a road by its country-wide id, parallel roads, and
+// the type texts and route flags of the bound candidates.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "comm/geometry.h"
+#include "map/map_module.h"
+#include "map/road_queries.h"
+#include "map/road_meshes.h"
+#include "map/roads.h"
+#include "modules/guide.h"
+
+namespace mapdata {
+namespace {
+
+constexpr int32_t kMargins[] = {1000, 2000, 5000, 10000, 50000};
+constexpr int32_t kLastFineMargin = 10000;
+constexpr int32_t kShapeStart = 15000;
+constexpr int32_t kNoHeading = -1, kShortRangeHeading = -2;
+constexpr int32_t kRangeWithoutHeading = 10000, kRangeWithHeading = 5000;
+constexpr int32_t kLinkPenalty = 20;
+constexpr int kLinkClass = 11;
+constexpr int kOppositeMatch = 50;
+constexpr int kLeftSide = 2;
+constexpr int32_t kCloseCandidate = 119;
+
+bool OneWay(int direction) { return direction == kInPointOrder || direction == kAgainstPointOrder; }
+
+// The segment that starts at the index (the last one at the last point).
+void SegmentAt(const Road& road, int index, RoadPoint* a, RoadPoint* b) {
+  const size_t start = std::min(size_t(index), road.points.size() - 2);
+  *a = road.points[start];
+  *b = road.points[start + 1];
+}
+
+// Degrees (0-180) between the heading and the way the road is travelled: a
+// road one way against its point order is travelled from b to a.
+int FoldedDifference(int32_t heading, RoadPoint a, RoadPoint b, int direction) {
+  const int angle = direction == kAgainstPointOrder ? COMM_CalcAngle(b.x, b.y, a.x, a.y) : COMM_CalcAngle(a.x, a.y, b.x, b.y);
+  const int d = std::abs(heading - angle) % 360;
+  return d > 180 ? 360 - d : d;
+}
+
+// Fills the candidate's record from the road and its nearest point.
+void FillCandidate(const MeshSlot& slot, const Road& road, const ShapeHit& hit, BindCandidate* c, bool rough) {
+  tagMEKBINDROAD& r = c->road;
+  r = UnboundRoad();
+  r.meshNo = slot.mesh;
+  r.roadId = road.id;
+  r.distance = hit.distance;
+  r.roadClass = road.roadClass;
+  r.chinaRoadId = road.countryId;
+  r.perpendicular = hit.anyInside ? 1 : 0;
+  r.segmentIndex = hit.segment;
+  r.segmentX = road.points[size_t(hit.segment)].x;
+  r.segmentY = road.points[size_t(hit.segment)].y;
+  r.nearestX = hit.point.x;
+  r.nearestY = hit.point.y;
+  r.alongDistance = AlongDistance(road, hit.segment, hit.point, rough);
+  RoadNameOrDefault(road, r.name, kRoadNameLimit);
+  c->direction = road.direction;
+}
+
+// Direction, side and heading difference (steps 3 to 5).
+void Orient(const Road& road, RoadPoint p, int32_t heading, BindCandidate* c) {
+  RoadPoint a, b;
+  SegmentAt(road, c->road.segmentIndex, &a, &b);
+  const int match = COMM_MatchHeading(a.x, a.y, b.x, b.y, road.direction, static_cast<int16_t>(heading));
+  const bool reverse = match >= kOppositeMatch || match == -1;
+  c->formWord = road.formByte | (reverse ? kReverseMark : 0);
+  if (heading == kNoHeading) {
+    c->road.sideFlag = road.direction == kBothWays && COMM_GetTurnSide(a.x, a.y, b.x, b.y, p.x, p.y) == kLeftSide;
+    c->headingDifference = 0;
+  } else {
+    c->road.sideFlag = reverse && road.direction == kBothWays;
+    c->headingDifference = FoldedDifference(heading, a, b, road.direction);
+  }
+}
+
+// Inserts before the first entry that is farther; false when every entry is
+// as near or nearer.
+template <size_t N>
+bool InsertCandidate(BindCandidate (&list)[N], const BindCandidate& c) {
+  for (size_t i = 0; i < N; ++i) {
+    if (list[i].road.distance > c.road.distance) {
+      std::move_backward(list + i, list + N - 1, list + N);
+      list[i] = c;
+      return true;
+    }
+  }
+  return false;
+}
+
+class ExaminedRoads {
+ public:
+  explicit ExaminedRoads(size_t n) : bits_((n + 7) / 8, 0) {}
+  bool TestAndSet(size_t i) {
+    const uint8_t bit = static_cast<uint8_t>(0x80 >> (i % 8));
+    const bool was = (bits_[i / 8] & bit) != 0;
+    bits_[i / 8] |= bit;
+    return was;
+  }
+
+ private:
+  std::vector<uint8_t> bits_;
+};
+
+}  // namespace
+
+void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBindCandidates], int32_t x, int32_t y,
+                               int32_t range, int32_t heading) {
+  const RoadPoint p{x, y};
+  const IndexPoint q = ToIndexUnits(slot, x, y);
+  ExaminedRoads examined(slot.roadsA.size());
+  Road road;
+  int inserted = 0;
+  for (int32_t margin : kMargins) {
+    for (size_t i = 0; i < slot.roadsA.size(); ++i) {
+      if (!BoxHolds(slot.roadsA[i], q, margin, margin) || examined.TestAndSet(i)) continue;
+      if (!ReadRoad(slot, slot.roadsA[i], &road) || road.id == 0 || road.form == kFormJunctionInner ||
+          road.points.size() < 2) {
+        continue;
+      }
+      const ShapeHit hit = NearestByProjection(road.points, p, kShapeStart, false, 0);
+      if (hit.segment < 0) continue;
+      const bool link = road.form == kFormConnecting || road.form == kFormSlip || road.form == kFormSlipConnecting;
+      const bool ramp = road.form == kFormExit || road.form == kFormEntrance;
+      const int32_t distance = hit.distance + (heading == kNoHeading && (link || ramp) ? kLinkPenalty : 0);
+      // The record (name, distance along the road) is made only for a road that goes in.
+      if (distance >= range || list[kBindCandidates - 1].road.distance <= distance) continue;
+      BindCandidate c;
+      FillCandidate(slot, road, hit, &c, false);
+      Orient(road, p, heading, &c);
+      c.road.distance = distance;
+      if (heading == kNoHeading && link) c.road.roadClass = kLinkClass;
+      if (InsertCandidate(list, c)) ++inserted;
+    }
+    if (inserted >= kBindCandidates || margin > range || (inserted > 0 && margin >= kLastFineMargin)) break;
+  }
+}
+
+int MAP_BindRoad(tagMEKBINDROAD** out, int32_t x, int32_t y, int32_t heading) {
+  MapModule* m = MapState();
+  if (m == nullptr) return 0;
+  RoadState& s = m->roads;
+  for (int i = 0; i < kBindCandidates; ++i) s.bindStore[i] = UnboundRoad();
+  if (out != nullptr) *out = s.bindStore;
+  const int32_t range = heading == kNoHeading ? kRangeWithoutHeading : kRangeWithHeading;
+  const int32_t value = heading == kNoHeading || heading == kShortRangeHeading ? heading : heading % 65536;
+  BindCandidate list[kBindCandidates];
+  VisitRoadMeshesAround(x, y, MeshOrder::kCachedFirst, [&](const MeshSlot& slot) {
+    MAP_CollectBindCandidates(slot, list, x, y, range, value);
+    return true;
+  });
+  int n = 0;
+  while (n < kBindCandidates && list[n].road.distance < (n == 0 ? kFarDistance : range)) {
+    list[n].road.x = x;
+    list[n].road.y = y;
+    ++n;
+  }
+  // One-way roads are weighted by how far their direction is off the heading.
+  const float perDegree = static_cast<float>(list[kBindCandidates - 1].road.distance / 180);
+  for (int i = 0; i < n; ++i) {
+    if (!OneWay(list[i].direction)) continue;
+    list[i].road.distance = static_cast<int32_t>(list[i].headingDifference * perDegree * 0.5f) + list[i].road.distance / 2;
+  }
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n && OneWay(list[i].direction); ++j) {
+      if (OneWay(list[j].direction) && list[j].road.distance < list[i].road.distance) std::swap(list[i], list[j]);
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    s.bindStore[i] = list[i].road;
+    std::memset(s.typeTexts[i], 0, sizeof s.typeTexts[i]);
+    MAP_GetRoadTypeText(list[i].formWord, s.typeTexts[i]);
+  }
+  return n;
+}
+
+int MAP_BindRoadById(tagMEKBINDROAD* out, int32_t x, int32_t y, int32_t heading, int32_t countryId) {
+  BindCandidate found;
+  const RoadPoint p{x, y};
+  bool bound = false;
+  Road road;
+  VisitRoadMeshesAround(x, y, MeshOrder::kCachedFirst, [&](const MeshSlot& slot) {
+    for (const RecordIndex& entry : slot.roadsA) {
+      if (!ReadRoadHead(slot, entry, &road) || road.id == 0 || road.form == kFormJunctionInner ||
+          road.countryId != countryId) {
+        continue;
+      }
+      if (!ReadRoad(slot, entry, &road) || road.points.size() < 2) continue;
+      const ShapeHit hit = NearestByProjection(road.points, p, kShapeStart, true, kFootAllowance);
+      if (hit.segment < 0) continue;
+      FillCandidate(slot, road, hit, &found, true);
+      Orient(road, p, heading, &found);
+      bound = true;
+      return false;
+    }
+    return true;
+  });
+  if (out == nullptr) return 0;
+  *out = found.road;
+  if (!bound || found.road.distance >= kFarDistance) return 0;
+  out->x = x;
+  out->y = y;
+  return 1;
+}
+
+int MAP_GetBindRoadInfoEx(tagMEKBINDROADINFO* out, int32_t count) {
+  const MapModule* m = MapState();
+  if (out == nullptr || count <= 0) return 0;
+  std::memset(out, 0, sizeof(tagMEKBINDROADINFO) * size_t(count));
+  if (m == nullptr) return 0;
+  const int32_t guideRoad = GUIDE_GetCurGuideRoadId();
+  const int looked = std::min(count, kBindCandidates);
+  int filled = 0;
+  for (int i = 0; i < looked; ++i) {
+    const tagMEKBINDROAD& c = m->roads.bindStore[i];
+    if (i == 0 ? c.distance >= kFarDistance : c.distance > kCloseCandidate) continue;
+    out[filled].onRoute = guideRoad != 0 && c.chinaRoadId == guideRoad ? 1 : 0;
+    CopyText(out[filled].typeText, sizeof out[filled].typeText, m->roads.typeTexts[i]);
+    ++filled;
+  }
+  return filled;
+}
+
+}  // namespace mapdata

@@ -1,0 +1,251 @@
+#include "map/roads.h"
+
+#include <climits>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "bytes/bytes.h"
+#include "comm/common_context.h"
+#include "comm/geometry.h"
+#include "map/road_meshes.h"
+#include "modules/poi.h"
+
+namespace mapdata {
+namespace {
+
+constexpr size_t kHeadBytes = 20;
+constexpr uint32_t kTextModeParam = 34;
+constexpr intptr_t kEnglishMode = 1;
+constexpr int kIndexStepX = 4, kIndexStepY = 3;
+
+void ReadHeadFields(const uint8_t* h, Road* road) {
+  road->roadClass = h[0] & 0x1F;
+  road->direction = static_cast<int8_t>(h[0]) >> 5;
+  road->formByte = h[3];
+  road->form = h[3] & 0x1F;
+  road->structure = h[3] >> 5;
+  road->id = static_cast<uint16_t>(h[4] | h[5] << 8);
+  road->byte9 = h[9];
+  road->byte10 = h[10];
+  road->length = static_cast<uint16_t>(h[12] | h[13] << 8);
+  road->value14 = static_cast<uint16_t>(h[14] | h[15] << 8);
+  road->countryId = static_cast<int32_t>(uint32_t(h[16]) | uint32_t(h[17]) << 8 | uint32_t(h[18]) << 16 |
+                                         uint32_t(h[19]) << 24);
+}
+
+}  // namespace
+
+bool ReadRoadHead(const MeshSlot& slot, const RecordIndex& entry, Road* road) {
+  bytes::Reader in(slot.buffer.data(), slot.buffer.size());
+  const uint8_t* head;
+  if (!in.seek(entry.offset) || !in.bytes(kHeadBytes, &head)) return false;
+  ReadHeadFields(head, road);
+  return true;
+}
+
+bool ReadRoad(const MeshSlot& slot, const RecordIndex& entry, Road* road) {
+  bytes::Reader in(slot.buffer.data(), slot.buffer.size());
+  const uint8_t* head;
+  if (!in.seek(entry.offset) || !in.bytes(kHeadBytes, &head)) return false;
+  ReadHeadFields(head, road);
+  const int nameLength = static_cast<int8_t>(head[2]);
+  const size_t n = size_t(head[6] | head[7] << 8);
+  if (n > in.remaining() / 8) return false;
+  road->points.resize(n);
+  for (RoadPoint& p : road->points) {
+    in.i32le(&p.x);
+    in.i32le(&p.y);
+  }
+  road->name.clear();
+  if (nameLength > 0 && in.skip(n > 2 ? (n - 1) / 2 : 0)) {
+    road->name.resize(size_t(nameLength / 2));
+    for (uint16_t& number : road->name) {
+      if (!in.u16le(&number)) return false;
+    }
+  }
+  return true;
+}
+
+IndexPoint ToIndexUnits(const MeshSlot& slot, int32_t x, int32_t y) {
+  return {static_cast<int32_t>((int64_t(x) - slot.index.originX) / kIndexStepX),
+          static_cast<int32_t>((int64_t(slot.index.originY) - y) / kIndexStepY)};
+}
+
+bool BoxHolds(const RecordIndex& box, IndexPoint p, int32_t marginU, int32_t marginV) {
+  return box.uMin - marginU < p.u && p.u < box.uMax + marginU && box.vMin - marginV < p.v &&
+         p.v < box.vMax + marginV;
+}
+
+bool FootOnSegment(RoadPoint a, RoadPoint b, RoadPoint p, RoadPoint* foot) {
+  *foot = p;
+  return COMM_FootOnSegment(a.x, a.y, b.x, b.y, &foot->x, &foot->y) != kNoFootOnSegment;
+}
+
+int MAP_ProjectOnSegment(RoadPoint a, RoadPoint b, RoadPoint p, RoadPoint* foot) {
+  constexpr double kTinySquare = 1e-6;
+  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  const double square = dx * dx + dy * dy;
+  *foot = a;
+  if ((a.x == b.x && a.y == b.y) || square < kTinySquare) return -1;
+  const double t = (dx * (double(p.x) - a.x) + dy * (double(p.y) - a.y)) / square;
+  *foot = {static_cast<int32_t>(a.x + t * dx), static_cast<int32_t>(a.y + t * dy)};
+  if (t <= 0) return -1;
+  return t > 1 ? 1 : 0;
+}
+
+ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, int32_t start, bool rough,
+                             int32_t insideAllowance) {
+  auto distance = rough ? COMM_CalcRoughDistance : COMM_CalcDistance;
+  ShapeHit best;
+  best.distance = start;
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const RoadPoint a = points[i], b = points[i + 1];
+    RoadPoint foot;
+    if (MAP_ProjectOnSegment(a, b, p, &foot) == 0) {
+      best.anyInside = true;
+      const int32_t d = std::max(distance(p.x, p.y, foot.x, foot.y) - insideAllowance, 0);
+      if (d < best.distance) {
+        best.point = foot;
+        best.distance = d;
+        best.segment = static_cast<int>(i);
+      }
+      continue;
+    }
+    const int32_t da = distance(p.x, p.y, a.x, a.y), db = distance(p.x, p.y, b.x, b.y);
+    if (da <= db && da < best.distance) {
+      best.point = a;
+      best.distance = da;
+      best.segment = static_cast<int>(i);
+    } else if (db < best.distance && db < da) {
+      best.point = b;
+      best.distance = db;
+      best.segment = static_cast<int>(i + 1);
+    }
+  }
+  return best;
+}
+
+int MAP_CalcSegmentHeading(RoadPoint a, RoadPoint b) {
+  constexpr double kTinyLength = 1e-5, kPi = 3.14159, kFullTurn = 6.28318, kHalfPi = kPi / 2;
+  const double meanLatitude = (double(a.y) + b.y) / 2 * kRadiansPerUnit;
+  const double dx = (double(b.x) - a.x) * std::cos(meanLatitude), dy = double(b.y) - a.y;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  double angle = length < kTinyLength ? kHalfPi : std::acos(dx / length);
+  if (dy < 0) angle = kFullTurn - angle;
+  return static_cast<int16_t>(angle * 180 / kPi);
+}
+
+int32_t AlongDistance(const Road& road, int segment, RoadPoint p, bool rough) {
+  auto distance = rough ? COMM_CalcRoughDistance : COMM_CalcDistance;
+  int32_t sum = 0;
+  for (int i = 0; i < segment; ++i) {
+    sum += distance(road.points[size_t(i)].x, road.points[size_t(i)].y, road.points[size_t(i) + 1].x,
+                    road.points[size_t(i) + 1].y);
+  }
+  const RoadPoint start = road.points[size_t(segment)];
+  return sum + distance(start.x, start.y, p.x, p.y);
+}
+
+bool EnglishTexts() { return COMM_GetParam(kTextModeParam) == kEnglishMode; }
+const char* UnknownRoadText() { return EnglishTexts() ? "No Defined Road" : "\xCE\xB4\xD6\xAA\xB5\xC0\xC2\xB7"; }
+const char* RoundaboutText() { return EnglishTexts() ? "Roundabout" : "\xBB\xB7\xB5\xBA"; }
+
+void CopyText(char* out, int size, const char* text) {
+  constexpr unsigned char kFirstLeadByte = 0x81;
+  if (out == nullptr || size <= 0) return;
+  // Whole characters only: a GBK lead byte takes its trail byte along.
+  size_t n = 0;
+  const size_t length = std::strlen(text);
+  while (n < length) {
+    const size_t width = static_cast<unsigned char>(text[n]) >= kFirstLeadByte && n + 1 < length ? 2 : 1;
+    if (n + width > size_t(size) - 1) break;
+    n += width;
+  }
+  std::memcpy(out, text, n);
+  out[n] = '\0';
+}
+
+bool DecodeRoadName(const Road& road, char* out, int limit) {
+  if (limit <= 0) return false;
+  out[0] = '\0';
+  if (road.name.empty()) return false;
+  return POI_GetTextByIndex(road.name.data(), static_cast<int>(road.name.size()), out, limit) > 0;
+}
+
+void RoadNameOrDefault(const Road& road, char* out, int limit) {
+  if (DecodeRoadName(road, out, limit)) return;
+  CopyText(out, limit, road.form == kFormRoundabout ? RoundaboutText() : UnknownRoadText());
+}
+
+SearchBox BoxAround(int32_t x, int32_t y, int64_t halfWidth, int64_t halfHeight) {
+  auto fit = [](int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  return {fit(int64_t(x) - halfWidth), fit(int64_t(y) + halfHeight), fit(int64_t(x) + halfWidth),
+          fit(int64_t(y) - halfHeight)};
+}
+
+tagMEKBINDROAD UnboundRoad() {
+  tagMEKBINDROAD r{};
+  r.meshNo = -1;
+  r.roadId = -1;
+  r.segmentIndex = -1;
+  r.distance = kUnboundDistance;
+  return r;
+}
+
+}  // namespace mapdata
+
+namespace {
+
+const char* const kFormTexts[32] = {
+    nullptr,
+    "\xC9\xCF\xCF\xC2\xCF\xDF\xB7\xD6\xC0\xEB",  // 1 divided carriageway
+    "\xBD\xBB\xB2\xE6\xC4\xDA\xB2\xBF\xB5\xE3",  // 2 junction inner link
+    "\xC1\xAC\xBD\xD3\xCF\xDF",                  // 3 connecting link
+    "\xBB\xB7\xB5\xBA",                          // 4 roundabout
+    "\xB7\xFE\xCE\xF1\xC7\xF8",                  // 5 service area
+    "\xD2\xFD\xC2\xB7",                          // 6 slip road
+    "\xB8\xA8\xC2\xB7",                          // 7 side road
+    "\xD2\xFD\xC2\xB7\x2B\xC1\xAC\xBD\xD3\xCF\xDF",  // 8 slip road + connecting link
+    "\xB3\xF6\xBF\xDA",                          // 9 exit
+    "\xC8\xEB\xBF\xDA",                          // 10 entrance
+    "\xD3\xD2\xD7\xAA\xB5\xC0",                  // 11 right turn lane
+    "\xD3\xD2\xD7\xAA\xB5\xC0",                  // 12 right turn lane
+    "\xD7\xF3\xD7\xAA\xB5\xC0",                  // 13 left turn lane
+    "\xD7\xF3\xD7\xAA\xB5\xC0",                  // 14 left turn lane
+    nullptr,
+    "\xD7\xF3\xD3\xD2\xD7\xAA\xB5\xC0",          // 16 left and right turn lane
+};
+const char* const kStructureTexts[8] = {
+    nullptr,
+    "\xC2\xD6\xB6\xC9\xCF\xDF",  // 1 ferry
+    "\xCB\xED\xB5\xC0",          // 2 tunnel
+    "\xC7\xC5",                  // 3 bridge
+    "\xB8\xDF\xBC\xDC\xC2\xB7",  // 4 elevated road
+    "\xB8\xDF\xCB\xD9\xC2\xB7",  // 5 expressway
+    "\xBB\xB7\xC2\xB7",          // 6 ring road
+    nullptr,
+};
+constexpr const char* kReverseText = "\xB7\xB4\xCF\xF2";
+constexpr uint32_t kTextModeParam = 34;
+constexpr int kTypeTextBytes = 200;
+
+}  // namespace
+
+int MAP_GetRoadTypeText(uint32_t formWord, char* out) {
+  if (out == nullptr || COMM_GetParam(kTextModeParam) != 0) return 0;
+  const uint32_t structure = formWord >> 5 & 0x07, form = formWord & 0x1F;
+  const char* text = structure != 0 ? kStructureTexts[structure] : kFormTexts[form];
+  const bool reverse = (formWord & mapdata::kReverseMark) != 0;
+  if (text != nullptr) {
+    std::string typeText = text;
+    if (reverse) typeText = typeText + "," + kReverseText;
+    mapdata::CopyText(out, kTypeTextBytes, typeText.c_str());
+  } else if (reverse) {
+    mapdata::CopyText(out, kTypeTextBytes, kReverseText);
+  }
+  return 1;
+}

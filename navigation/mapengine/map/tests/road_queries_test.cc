@@ -1,0 +1,530 @@
+// Road queries over the synthetic city, its roads named through the POI
+// dictionary of the same root: nearest roads against a brute-force search of
+// the writer's road plan, binding with and without headings, names, details
+// and avoid roads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../../comm/tests/engine_fixture.h"
+#include "comm/common_context.h"
+#include "comm/geometry.h"
+#include "comm/last_error.h"
+#include "map/map_module.h"
+#include "map/road_queries.h"
+#include "mapwriter/city_maps.h"
+#include "mapwriter/formats.h"
+#include "mapwriter/generated_network.h"
+#include "modules/map.h"
+#include "modules/poi.h"
+#include "modules/view.h"
+
+namespace {
+
+using mapwriter::CityRoad;
+using mapwriter::Point;
+
+int32_t Deg(double d) { return static_cast<int32_t>(std::lround(d * 1000000)); }
+
+// Nearest distance in metres from p to the road's shape, on the flat earth
+// the engine measures with.
+double BruteDistance(const CityRoad& road, Point p) {
+  double best = 1e18;
+  for (size_t i = 0; i + 1 < road.points.size(); ++i) {
+    const double ax = (road.points[i].x - double(p.x)) * kMetresPerUnitX, ay = (road.points[i].y - double(p.y)) * kMetresPerUnitY;
+    const double bx = (road.points[i + 1].x - double(p.x)) * kMetresPerUnitX,
+                 by = (road.points[i + 1].y - double(p.y)) * kMetresPerUnitY;
+    const double dx = bx - ax, dy = by - ay, square = dx * dx + dy * dy;
+    const double t = square == 0 ? 0 : std::clamp(-(ax * dx + ay * dy) / square, 0.0, 1.0);
+    best = std::min(best, std::hypot(ax + t * dx, ay + t * dy));
+  }
+  return best;
+}
+
+class RoadQueriesTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    mapwriter::WriteCityRoot(root_, city_, maps_);
+    COMM_Init(root_.path().c_str(), user_.c_str());
+    ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+    ASSERT_EQ(POI_Init(root_.path().c_str(), nullptr, 0, 0, -1), 1);
+  }
+  void TearDown() override {
+    POI_Uninit();
+    MAP_Release();
+    COMM_Release();
+  }
+  // Loads the four meshes into the cache (the searches then find them there).
+  void CacheCity() {
+    mapdata::MeshRequest requests[mapdata::kMeshSlots];
+    ASSERT_EQ(mapdata::MAP_LoadMeshesForRect(0, requests, Deg(116.374), 39917667, Deg(116.376), 39915667), 4);
+  }
+  const CityRoad& RoadNamed(const std::string& name) {
+    for (const CityRoad& r : maps_.roads) {
+      if (r.name == name) return r;
+    }
+    throw std::logic_error("no road " + name);
+  }
+  const CityRoad& Road(const tagMEKBINDROAD& bound) {
+    for (const CityRoad& r : maps_.roads) {
+      if (r.mesh == bound.meshNo && r.roadId == bound.roadId) return r;
+    }
+    throw std::logic_error("no such road");
+  }
+  // A 480 x 272 screen of 100 units a pixel around the point.
+  static tagMEKMAPOBJECT* ShowMainMapAt(int32_t x, int32_t y) {
+    tagMEKMAPOBJECT* main = VIEW_GetMainMapObject();
+    main->centerX = x;
+    main->centerY = y;
+    main->level = 9;
+    main->unitsPerPixelX = main->unitsPerPixelY = 100;
+    main->screenLeft = main->screenTop = 0;
+    main->screenRight = 480;
+    main->screenBottom = 272;
+    main->screenCenterX = 240;
+    main->screenCenterY = 136;
+    VIEW_UpdateMainMapObject();
+    return main;
+  }
+  std::string DictionaryText(const std::string& utf8) {
+    const std::vector<uint16_t> numbers = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet()).Encode(utf8);
+    char text[200];
+    POI_GetTextByIndex(numbers.data(), static_cast<int>(numbers.size()), text, sizeof text);
+    return text;
+  }
+
+  mapwriter::SyntheticCity city_ = mapwriter::MakeSyntheticCity();
+  mapwriter::CityMaps maps_ = mapwriter::MakeCityMaps(city_);
+};
+
+// On, beside and between roads, across mesh borders and beyond road ends,
+// cold (each mesh loaded for the search) and warm (from the cache).
+TEST_F(RoadQueriesTest, NearestRoadEqualsABruteForceSearch) {
+  std::vector<Point> points = {
+      {Deg(116.31), Deg(39.85)},          // on a street
+      {Deg(116.31), Deg(39.8502)},        // beside it
+      {Deg(116.35), Deg(39.895)},         // on the shortcut
+      {Deg(116.315), Deg(39.865)},        // between the one-way pair
+      {Deg(116.3751), Deg(39.9167)},      // at the mesh corner
+      {Deg(116.3748), Deg(39.94)},        // west of the border, nearest road east of it
+      {Deg(116.40), Deg(39.91669)},       // just south of the border row
+      {Deg(116.257), Deg(39.838)},        // beyond the highway's west end
+      {Deg(116.433), Deg(39.9574)},       // inside the roundabout
+      {Deg(116.46), Deg(39.99)},          // north-east, beyond the grid
+  };
+  std::mt19937 rng(7);
+  for (int i = 0; i < 40; ++i) {
+    points.push_back({city_.west + static_cast<int32_t>(rng() % 250000), city_.south + static_cast<int32_t>(rng() % 166666)});
+  }
+  for (bool warm : {false, true}) {
+    if (warm) CacheCity();
+    for (Point p : points) {
+      tagMEKBINDROAD* out = nullptr;
+      ASSERT_EQ(mapdata::MAP_FindNearestRoad(5000, &out, p.x, p.y, 1), 1) << p.x << "," << p.y;
+      double best = 1e18;
+      for (const CityRoad& r : maps_.roads) {
+        if (r.listA) best = std::min(best, BruteDistance(r, p));
+      }
+      EXPECT_NEAR(out[0].distance, best, 1.0) << p.x << "," << p.y << " warm " << warm;
+      EXPECT_LE(BruteDistance(Road(out[0]), p), best + 1.0) << p.x << "," << p.y;
+      EXPECT_EQ(out[0].x, p.x);
+      EXPECT_EQ(out[0].chinaRoadId, Road(out[0]).countryId);
+    }
+  }
+}
+
+TEST_F(RoadQueriesTest, NearestRoadsAreSortedAndBounded) {
+  tagMEKBINDROAD* out = nullptr;
+  const int32_t x = Deg(116.315), y = Deg(39.865);
+  const int n = mapdata::MAP_FindNearestRoad(2000, &out, x, y, 6);
+  int within = 0;
+  for (const CityRoad& r : maps_.roads) within += r.listA && BruteDistance(r, {x, y}) < 2000;
+  ASSERT_EQ(n, std::min(within, 6));
+  for (int i = 0; i + 1 < n; ++i) EXPECT_LE(out[i].distance, out[i + 1].distance);
+  for (int i = 0; i < n; ++i) EXPECT_LT(out[i].distance, 2000);
+  // Only roads within the distance are given.
+  EXPECT_EQ(mapdata::MAP_FindNearestRoad(600, &out, x, y, 6), 2);
+  // Past the result area: nothing, the pointer untouched.
+  tagMEKBINDROAD* untouched = reinterpret_cast<tagMEKBINDROAD*>(16);
+  EXPECT_EQ(mapdata::MAP_FindNearestRoad(2000, &untouched, x, y, 32), 0);
+  EXPECT_EQ(untouched, reinterpret_cast<tagMEKBINDROAD*>(16));
+  EXPECT_EQ(mapdata::MAP_FindNearestRoad(2000, &out, x, y, 0), 0);
+  // A point exactly on a road: distance 0, the point itself nearest; the
+  // distance along the road counts from its first point.
+  const CityRoad& nanjing = RoadNamed("南京路");
+  const Point on{nanjing.points[0].x + 4000, nanjing.points[0].y};
+  ASSERT_EQ(mapdata::MAP_FindNearestRoad(100, &out, on.x, on.y, 1), 1);
+  EXPECT_EQ(out[0].distance, 0);
+  EXPECT_EQ(out[0].nearestX, on.x);
+  EXPECT_NEAR(out[0].alongDistance, 4000 * kMetresPerUnitX, 1);
+}
+
+// Names come through the POI dictionary as GBK; the name filter takes a road
+// whose name lies inside the filter text, never the other way round.
+TEST_F(RoadQueriesTest, NamesAndTheNameFilter) {
+  const CityRoad& nanjing = RoadNamed("南京路");
+  const Point p{nanjing.points[0].x + 4000, nanjing.points[0].y + 300};
+  tagMEKBINDROAD* out = nullptr;
+  ASSERT_EQ(mapdata::MAP_FindNearestRoad(100, &out, p.x, p.y, 1), 1);
+  EXPECT_EQ(std::string(out[0].name), mapwriter::Gbk("南京路"));
+  EXPECT_EQ(std::string(out[0].name), DictionaryText("南京路"));
+  const std::string filter = mapwriter::Gbk("南京路东口");
+  ASSERT_EQ(mapdata::MAP_FindNearestRoadsEx(10000, &out, p.x, p.y, 3, filter.c_str()), 3);  // three links named so
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(std::string(out[i].name), mapwriter::Gbk("南京路"));
+  EXPECT_EQ(out[0].segmentX, Road(out[0]).points[size_t(out[0].segmentIndex)].x);
+  EXPECT_EQ(mapdata::MAP_FindNearestRoadsEx(10000, &out, p.x, p.y, 3, mapwriter::Gbk("京路").c_str()), 0);
+
+  // Unnamed roads: the roundabout and a plain street, in both text modes.
+  const Point ring{Deg(116.433), Deg(39.955)}, street{Deg(116.29), Deg(39.865)};
+  for (int english : {0, 1}) {
+    COMM_SetParam(34, english);
+    ASSERT_EQ(mapdata::MAP_FindNearestRoad(2000, &out, ring.x, ring.y, 1), 1);
+    EXPECT_EQ(std::string(out[0].name), english ? "Roundabout" : mapwriter::Gbk("环岛"));
+    ASSERT_EQ(mapdata::MAP_FindNearestRoad(100, &out, street.x, street.y, 1), 1);
+    EXPECT_EQ(std::string(out[0].name), english ? "No Defined Road" : mapwriter::Gbk("未知道路"));
+  }
+}
+
+// A point between the one-way pair (in point order at 39.86, against it at
+// 39.87), nearer the second: a heading east binds the first, west the second.
+TEST_F(RoadQueriesTest, HeadingsBindTheRoadTravelledThatWay) {
+  const CityRoad& inOrder = RoadNamed("东大路");
+  const CityRoad& against = RoadNamed("西大路");
+  ASSERT_EQ(inOrder.direction, 2);
+  ASSERT_EQ(against.direction, 3);
+  const int32_t x = Deg(116.31), y = Deg(39.866);
+  tagMEKBINDROAD* out = nullptr;
+  ASSERT_GT(mapdata::MAP_BindRoad(&out, x, y, -1), 1);
+  EXPECT_EQ(out[0].chinaRoadId, against.countryId);  // the nearer one without a heading
+  ASSERT_GT(mapdata::MAP_BindRoad(&out, x, y, 0), 1);
+  EXPECT_EQ(out[0].chinaRoadId, inOrder.countryId);
+  EXPECT_EQ(out[0].x, x);
+  ASSERT_GT(mapdata::MAP_BindRoad(&out, x, y, 180), 1);
+  EXPECT_EQ(out[0].chinaRoadId, against.countryId);
+  // Heading east: the road one way against its points reads "reverse".
+  ASSERT_GT(mapdata::MAP_BindRoad(&out, x, y + 2000, 0), 1);
+  const mapdata::RoadState& s = mapdata::MapState()->roads;
+  for (int i = 0; i < 4; ++i) {
+    if (s.bindStore[i].chinaRoadId == against.countryId) {
+      EXPECT_EQ(std::string(s.typeTexts[i]), mapwriter::Gbk("反向"));
+    }
+    if (s.bindStore[i].chinaRoadId == inOrder.countryId) {
+      EXPECT_EQ(std::string(s.typeTexts[i]), "");
+    }
+  }
+}
+
+TEST_F(RoadQueriesTest, TwoWayRoadsGiveTheSideAndLinksTheirPenalty) {
+  const CityRoad& nanjing = RoadNamed("南京路");
+  const int32_t x = nanjing.points[0].x + 4000, y = nanjing.points[0].y;
+  tagMEKBINDROAD* out = nullptr;
+  for (auto [dy, side] : {std::pair{300, 1}, {-300, 0}}) {  // north of an eastward street is its left
+    ASSERT_GE(mapdata::MAP_BindRoad(&out, x, y + dy, -1), 1);
+    EXPECT_EQ(out[0].chinaRoadId, nanjing.countryId);
+    EXPECT_EQ(out[0].sideFlag, side) << dy;
+    EXPECT_EQ(out[0].perpendicular, 1);
+    EXPECT_EQ(out[0].nearestY, y);
+    EXPECT_NEAR(out[0].distance, COMM_CalcDistance(x, y + dy, x, y), 1);
+  }
+  // The exit ramp (form 9) found without a heading carries 20 m more, which
+  // the weighting of one-way roads then halves with the rest of the distance.
+  const CityRoad* exit = nullptr;
+  for (const CityRoad& r : maps_.roads) exit = r.form == 9 ? &r : exit;
+  ASSERT_NE(exit, nullptr);
+  const Point mid{exit->points[0].x, (exit->points[0].y + exit->points[1].y) / 2};
+  ASSERT_GE(mapdata::MAP_BindRoad(&out, mid.x, mid.y, -1), 1);
+  EXPECT_EQ(out[0].chinaRoadId, exit->countryId);
+  EXPECT_EQ(out[0].distance, (0 + 20) / 2);
+}
+
+// Type texts and route flags: candidate 0 when bound, the others within 119
+// m, and never more than four looked at.
+TEST_F(RoadQueriesTest, BindRoadInfoLooksAtFourCandidatesAtMost) {
+  const int32_t x = Deg(116.33), y = Deg(39.88);  // a crossing where the shortcut starts: five roads
+  tagMEKBINDROAD* out = nullptr;
+  ASSERT_EQ(mapdata::MAP_BindRoad(&out, x, y, -1), 4);
+  mapdata::RoadState& s = mapdata::MapState()->roads;
+  for (int i = 4; i < 8; ++i) {  // left by an earlier parallel-road query
+    s.bindStore[i] = s.bindStore[0];
+  }
+  mektest::GuideRoadId() = out[1].chinaRoadId;
+  tagMEKBINDROADINFO infos[8];
+  std::memset(infos, 0x55, sizeof infos);
+  EXPECT_EQ(mapdata::MAP_GetBindRoadInfoEx(infos, 8), 4);
+  EXPECT_EQ(infos[0].onRoute, 0);
+  EXPECT_EQ(infos[1].onRoute, 1);
+  EXPECT_EQ(infos[4].onRoute, 0);  // cleared
+  EXPECT_EQ(infos[7].typeText[199], 0);
+  EXPECT_EQ(mapdata::MAP_GetBindRoadInfoEx(infos, 1), 1);
+  // A far first candidate is not taken; nor are the others beyond 119 m.
+  ASSERT_EQ(mapdata::MAP_BindRoad(&out, x, y + 5000, -1), 4);
+  EXPECT_EQ(mapdata::MAP_GetBindRoadInfoEx(infos, 8), 1);
+}
+
+TEST_F(RoadQueriesTest, BindByCountryWideId) {
+  const CityRoad& road = RoadNamed("淮海路");
+  const int32_t x = road.points[0].x + 2000, y = road.points[0].y + 100;
+  tagMEKBINDROAD bound{};
+  ASSERT_EQ(mapdata::MAP_BindRoadById(&bound, x, y, -1, road.countryId), 1);
+  EXPECT_EQ(bound.meshNo, road.mesh);
+  EXPECT_EQ(bound.roadId, road.roadId);
+  EXPECT_EQ(bound.x, x);
+  EXPECT_EQ(bound.nearestY, road.points[0].y);
+  EXPECT_EQ(mapdata::MAP_BindRoadById(&bound, x, y, -1, 99999), 0);
+  EXPECT_EQ(bound.meshNo, -1);
+  EXPECT_EQ(bound.distance, 1000000);
+}
+
+TEST_F(RoadQueriesTest, ParallelRoadsFollowTheHeading) {
+  CacheCity();
+  const CityRoad& road = RoadNamed("东大路");
+  const int32_t x = road.points[0].x + 4000, y = road.points[0].y + 50;
+  tagMEKBINDROAD* out = nullptr;
+  ASSERT_EQ(mapdata::MAP_FindParallelRoads(&out, x, y, 0), 1);
+  EXPECT_EQ(out[0].chinaRoadId, road.countryId);
+  EXPECT_EQ(out[0].perpendicular, 1);
+  EXPECT_EQ(mapdata::MAP_FindParallelRoads(&out, x, y, 180), 0);  // against the one-way road
+  MAP_FreeAllMeshData();
+  EXPECT_EQ(mapdata::MAP_FindParallelRoads(&out, x, y, 0), 0);  // cached meshes only
+}
+
+// Points where a road starts or ends bind to it within 200 units in both x
+// and y. The points lie in the north-west mesh: a point's mesh is known only
+// where the mesh south-east of it has data.
+TEST_F(RoadQueriesTest, PointListsBindAtRoadEnds) {
+  const Point crossing{Deg(116.33), Deg(39.97)};  // the top row: street ends meet here
+  auto point = [&](int32_t dx, int32_t dy, int16_t endFlag) {
+    return tagMEKBINDPOINT{crossing.x + dx, crossing.y + dy, 8, 0, 0, endFlag};
+  };
+  std::vector<tagMEKBINDPOINT> points = {point(200, -200, 0), point(-200, 0, 1), point(201, 0, 0),
+                                         point(0, 201, 1)};
+  std::vector<tagMEKBINDROAD> out(points.size());
+  EXPECT_EQ(MAP_BindRoadsForPoints(out.data(), points.data(), 4), 2);
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_NE(out[i].roadId, 0) << i;
+    const CityRoad& road = Road(out[i]);
+    // Side 0: the road leaves the point in its direction, 1: it arrives there.
+    const bool startsHere = (out[i].sideFlag == 0) == (points[i].endFlag == 0);
+    const Point end = startsHere ? road.points.front() : road.points.back();
+    EXPECT_EQ(end, crossing) << i;
+  }
+  EXPECT_EQ(out[2].roadId, 0);  // 201 units off
+  EXPECT_EQ(out[3].roadId, 0);
+  out[0].roadId = 77;
+  EXPECT_EQ(MAP_BindRoadsForPoints(out.data(), points.data(), 0), 0);
+  EXPECT_EQ(out[0].roadId, 77);
+
+  // Past the hit table: the first 35,000 are bound, the rest left unbound and
+  // the overflow reported.
+  std::vector<tagMEKBINDPOINT> many(35001, points[0]);
+  std::vector<tagMEKBINDROAD> manyOut(many.size());
+  COMM_SetLastError(0);
+  EXPECT_EQ(MAP_BindRoadsForPoints(manyOut.data(), many.data(), 35001), 35000);
+  EXPECT_EQ(COMM_GetLastError(), mekerr::kMapPointListOverflow);
+  EXPECT_NE(manyOut[34999].roadId, 0);
+  EXPECT_EQ(manyOut[35000].roadId, 0);
+}
+
+// The current road name at street scale, else the admin area's; the text is
+// cut to the caller's size and nothing past it is written.
+TEST_F(RoadQueriesTest, CurrentRoadNameKeepsToTheCallersBuffer) {
+  VIEW_GetMainMapObject()->level = 8;
+  const CityRoad& road = RoadNamed("人民路");
+  mektest::Location().x = road.points[0].x + 3000;
+  mektest::Location().y = road.points[0].y + 100;
+  char text[300];
+  std::memset(text, 'x', sizeof text);
+  EXPECT_EQ(mapdata::MAP_FindCurRoadName(text, 128, road.countryId), 1);
+  EXPECT_EQ(std::string(text), mapwriter::Gbk("人民路"));
+  std::memset(text, 'x', sizeof text);
+  EXPECT_EQ(mapdata::MAP_FindCurRoadName(text, 5, -1), 1);
+  EXPECT_LT(std::strlen(text), 5u);
+  EXPECT_EQ(mapwriter::Gbk("人民路").compare(0, std::strlen(text), text), 0);
+  EXPECT_EQ(text[5], 'x');
+  EXPECT_EQ(mapdata::MapState()->roads.underCar.mesh, road.mesh);
+
+  // An unnamed street under the car: the admin area's name.
+  mektest::Location().x = Deg(116.29);
+  mektest::Location().y = Deg(39.965);
+  EXPECT_EQ(mapdata::MAP_FindCurRoadName(text, 128, -1), 1);
+  EXPECT_EQ(std::string(text), mapwriter::Gbk("北京市"));
+  // Zoomed out: the admin area's name even on a named road.
+  VIEW_GetMainMapObject()->level = 5;
+  mektest::Location().x = road.points[0].x + 3000;
+  mektest::Location().y = road.points[0].y;
+  EXPECT_EQ(mapdata::MAP_FindCurRoadName(text, 128, -1), 1);
+  EXPECT_EQ(std::string(text), mapwriter::Gbk("北京市"));
+}
+
+TEST_F(RoadQueriesTest, NearbyInformationByKind) {
+  VIEW_GetMainMapObject()->level = 8;
+  const CityRoad& road = RoadNamed("新天路");
+  tagMEKNEARBYINFO info;
+  ASSERT_EQ(mapdata::MAP_FindNearByInfo(road.points[0].x + 2000, road.points[0].y + 50, 0, &info), 1);
+  EXPECT_EQ(std::string(info.roadName), mapwriter::Gbk("新天路"));
+  EXPECT_EQ(info.roadClass, 8);
+  EXPECT_EQ(info.roadSpeed, 60);
+  EXPECT_EQ(info.adminCode, 0);
+  ASSERT_EQ(mapdata::MAP_FindNearByInfo(Deg(116.3), Deg(39.95), 2, &info), 1);
+  EXPECT_EQ(info.adminCode, 110101);
+  EXPECT_EQ(info.roadName[0], 0);
+  EXPECT_EQ(mapdata::MAP_FindNearByInfo(Deg(116.3), Deg(39.95), 7, &info), 0);
+}
+
+// The nearest visible label: each city mesh has one ("POI", code 7) 40,000
+// units east and 30,000 south of its corner; a logo of type 53 hides it.
+TEST_F(RoadQueriesTest, NearestVisibleLabel) {
+  const auto& mesh = maps_.meshes[0];
+  const int32_t lx = mesh.originX + 40000, ly = mesh.originY - 30000;
+  ShowMainMapAt(lx + 1000, ly);
+  tagMEKNEARBYINFO info;
+  ASSERT_EQ(mapdata::MAP_FindNearByInfo(lx + 1000, ly + 500, 1, &info), 1);
+  EXPECT_EQ(info.labelCode, 7);
+  EXPECT_STREQ(info.labelName, "POI");
+  EXPECT_EQ(info.labelScreenX, 240 - 1000 / 100);
+  EXPECT_EQ(info.labelScreenY, 136);
+  mektest::LogoTable().assign(8, tagMEKLOGOTYPE{0, 0, 0});
+  mektest::LogoTable()[7].summaryType = 53;
+  EXPECT_EQ(mapdata::MAP_FindNearByInfo(lx + 1000, ly + 500, 1, &info), 0);
+  mektest::LogoTable()[7].summaryType = 54;
+  EXPECT_EQ(mapdata::MAP_FindNearByInfo(lx + 1000, ly + 500, 1, &info), 1);
+  // Out of the view: not visible.
+  ShowMainMapAt(lx + 30000, ly);
+  EXPECT_EQ(mapdata::MAP_FindNearByInfo(lx + 1000, ly + 500, 1, &info), 0);
+}
+
+// The map detail of a view object's centre: the bound road when its meshes
+// are cached or the view is close, else the admin area's name.
+TEST_F(RoadQueriesTest, MapDetailsOfTheCentre) {
+  const CityRoad& road = RoadNamed("人民路");
+  tagMEKMAPOBJECT view{};
+  view.centerX = road.points[0].x + 3000;
+  view.centerY = road.points[0].y + 200;
+  view.level = 6;
+  tagMEKMAPDETAIL detail;
+  EXPECT_EQ(MEK_GetMapDetailInfo(&detail, &view), 1);  // uncached at scale 6: never binds
+  EXPECT_EQ(detail.distance, -1);
+  EXPECT_EQ(detail.nearestX, view.centerX);
+  EXPECT_EQ(std::string(detail.name), mapwriter::Gbk("北京市"));
+  view.level = 9;
+  EXPECT_EQ(MEK_GetMapDetailInfo(&detail, &view), 1);
+  EXPECT_EQ(detail.roadId, road.roadId);
+  EXPECT_EQ(std::string(detail.name), mapwriter::Gbk("人民路"));
+  CacheCity();
+  view.level = 6;
+  EXPECT_EQ(MEK_GetMapDetailInfo(&detail, &view), 1);
+  EXPECT_EQ(detail.meshNo, road.mesh);
+  EXPECT_NEAR(detail.distance, COMM_CalcDistance(view.centerX, view.centerY, view.centerX, road.points[0].y), 1);
+  EXPECT_EQ(detail.x, view.centerX);
+}
+
+TEST_F(RoadQueriesTest, AvoidRoadIsFoundWithItsVisibleParts) {
+  const CityRoad& road = RoadNamed("淮海路");
+  const tagMEKMAPOBJECT* main = ShowMainMapAt(road.points[0].x + 3000, road.points[0].y);
+  tagMEKAVOIDINFO avoid{};
+  tagMEKAVOIDLINE* lines = nullptr;
+  int32_t count = 0;
+  ASSERT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, &lines, &count, main->centerX, main->centerY + 100), 1);
+  EXPECT_EQ(avoid.meshNo, road.mesh);
+  EXPECT_EQ(avoid.roadNo, road.roadId);
+  EXPECT_EQ(avoid.guideRoadNo, road.countryId);
+  EXPECT_EQ(avoid.exclusion, -1);
+  EXPECT_EQ(avoid.y, road.points[0].y);
+  EXPECT_EQ(std::string(avoid.name), mapwriter::Gbk("淮海路"));
+  EXPECT_EQ(avoid.routeLinkId[1], -avoid.routeLinkId[0]);
+  ASSERT_GE(count, 1);
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines[0].roadClass, road.roadClass);
+  EXPECT_EQ(lines[0].pointCount, 2);
+  EXPECT_EQ(lines[0].points[1], 136);  // the road runs through the screen centre's row
+  EXPECT_EQ(mapdata::MapState()->roads.avoidRoad, road.roadId);
+  // Null outputs are not written; far from every road nothing is found.
+  EXPECT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, nullptr, nullptr, main->centerX, main->centerY), 1);
+  EXPECT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, &lines, &count, main->centerX, main->centerY + 5000), 0);
+}
+
+// The distance to the road's end follows the travel direction: along the
+// heading on a two-way road, always towards the first point against the
+// point order.
+TEST_F(RoadQueriesTest, DistanceToTheEndOfTheCarsRoad) {
+  VIEW_GetMainMapObject()->level = 9;
+  const CityRoad* shortcut = nullptr;
+  for (const CityRoad& r : maps_.roads) shortcut = r.flagByte ? &r : shortcut;
+  ASSERT_NE(shortcut, nullptr);
+  ASSERT_EQ(shortcut->points.size(), 3u);
+  const Point a = shortcut->points[0], b = shortcut->points[1], c = shortcut->points[2];
+  const Point car{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  const int32_t heading = COMM_CalcAngle(a.x, a.y, b.x, b.y);
+  int32_t distance = -1;
+  ASSERT_EQ(mapdata::MAP_CalcDistByCarInfo(car.x, car.y, shortcut->countryId, heading, &distance), 1);
+  EXPECT_EQ(distance, COMM_CalcDistance(car.x, car.y, b.x, b.y) + COMM_CalcDistance(b.x, b.y, c.x, c.y));
+  ASSERT_EQ(mapdata::MAP_CalcDistByCarInfo(car.x, car.y, shortcut->countryId, heading + 180, &distance), 1);
+  EXPECT_EQ(distance, COMM_CalcDistance(car.x, car.y, a.x, a.y));
+
+  const CityRoad& against = RoadNamed("西大路");
+  const Point mid{against.points.front().x + (against.points.back().x - against.points.front().x) / 4,
+                  against.points.front().y};
+  ASSERT_EQ(mapdata::MAP_CalcDistByCarInfo(mid.x, mid.y, against.countryId, 0, &distance), 1);
+  EXPECT_EQ(distance, COMM_CalcDistance(mid.x, mid.y, against.points.front().x, against.points.front().y));
+  EXPECT_EQ(mapdata::MAP_CalcDistByCarInfo(mid.x, mid.y, 99999, 0, &distance), 0);
+  EXPECT_EQ(distance, 0);
+}
+
+TEST_F(RoadQueriesTest, RoadKindById) {
+  int32_t kind = -5, form = -5;
+  EXPECT_EQ(mapdata::MAP_GetRoadKindById(Deg(116.3), Deg(39.9), 0, &kind, &form), 1);  // nothing asked
+  const CityRoad& street = RoadNamed("南京路");                                          // class 8: no kind
+  EXPECT_EQ(mapdata::MAP_GetRoadKindById(street.points[0].x, street.points[0].y, street.countryId, &kind, &form), 0);
+  EXPECT_EQ(mapdata::MAP_GetRoadKindById(street.points[0].x, street.points[0].y, 99999, &kind, &form), 0);
+  EXPECT_EQ(kind, -5);
+}
+
+// The map line list: every road whose box (widened by 4 x factor) holds the
+// point, with its points and decoded name; kept for moves under 100 m.
+TEST_F(RoadQueriesTest, MapLinesAroundAPoint) {
+  const CityRoad& road = RoadNamed("人民路");
+  const int32_t x = road.points[0].x + 3000, y = road.points[0].y;
+  tagMEKMAPLINEPACKET* packet = nullptr;
+  ASSERT_EQ(mapdata::MAP_UpdateMapLines(500, x, y, &packet), 1);
+  ASSERT_NE(packet, nullptr);
+  ASSERT_GT(packet->count, 1);
+  const tagMEKMAPLINE* found = nullptr;
+  for (int i = 0; i < packet->count; ++i) {
+    if (packet->lines[i].chinaRoadId == road.countryId) found = &packet->lines[i];
+  }
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->meshNo, road.mesh);
+  EXPECT_EQ(found->roadId, road.roadId);
+  ASSERT_EQ(found->pointCount, int32_t(road.points.size()));
+  EXPECT_EQ(found->points[2], road.points[1].x);
+  EXPECT_EQ(std::string(found->name, size_t(found->nameLength)), mapwriter::Gbk("人民路"));
+  const int32_t count = packet->count;
+  const int32_t nearby = y + 800;  // 89 m north
+  ASSERT_EQ(mapdata::MAP_UpdateMapLines(5, x, nearby, &packet), 1);
+  EXPECT_EQ(packet->count, count);
+  ASSERT_EQ(mapdata::MAP_UpdateMapLines(100, x, y + 1000, &packet), 1);  // 111 m: rebuilt, a smaller box
+  EXPECT_LT(packet->count, count);
+}
+
+// A dense mesh fills the list: it stops at 2,000 roads.
+TEST(MapLineLimitTest, TheListStopsAt2000Roads) {
+  mektest::Reset();
+  mapwriter::DataRoot root;
+  const mapwriter::GeneratedNetwork net = mapwriter::MakeMeshGridNetwork(mapwriter::MakeSyntheticCity().meshes[0][0], 1, 1, 40);
+  ASSERT_GT(net.maps.roads.size(), 2000u);
+  mapwriter::WriteGeneratedNetwork(root, net);
+  ASSERT_EQ(MAP_Init(root.path().c_str()), 1);
+  const auto& mesh = net.maps.meshes[0];
+  tagMEKMAPLINEPACKET* packet = nullptr;
+  EXPECT_EQ(mapdata::MAP_UpdateMapLines(5000, mesh.originX + 62500, mesh.originY - 41666, &packet), 1);
+  EXPECT_EQ(packet->count, 2000);
+  MAP_Release();
+}
+
+}  // namespace

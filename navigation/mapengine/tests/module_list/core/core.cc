@@ -1,0 +1,3 @@
+#include "modules.h"
+
+int CORE_Sum() { return DEMO_Answer() + LATER_Answer(); }

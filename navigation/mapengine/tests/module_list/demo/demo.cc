@@ -1,0 +1,3 @@
+#include "modules.h"
+
+int DEMO_Answer() { return 7; }

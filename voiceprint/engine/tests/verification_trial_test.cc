@@ -1,0 +1,49 @@
+// A small verification trial on the generator's resources, over speakers
+// they were not trained on: every genuine take is accepted (clean, in noise
+// and band-limited), no impostor take is, and neither is the enrolled speaker
+// saying another phrase or the phrase reordered. The full figures come from
+// voxprint_verification_report.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "generated_resources.h"
+#include "verification_trial.h"
+#include "voxprint/model_resource.h"
+
+namespace voxtest {
+namespace {
+
+TEST(VerificationTrial, HeldOutSpeakersAreToldApartAndOtherPhrasesRefused) {
+  TrialPlan plan;
+  plan.speakers = {HeldOutSpeakers()[0], HeldOutSpeakers()[1]};  // a male and a female voice
+  plan.genuineTakes = 1;
+  plan.otherPhrases = 1;  // the phrase reordered
+  const TrialFigures f = RunTrial(ReadGeneratedResource(kTrainedCase, kEvpBackgroundResName),
+                                  ReadGeneratedResource(kTrainedCase, kEvpPhraseResName), plan);
+  for (const std::string& note : f.notes) std::printf("%s\n", note.c_str());
+  EXPECT_EQ(f.enrolled, 2);
+  EXPECT_EQ(f.genuine, 6);
+  EXPECT_EQ(f.impostor, 2);
+  EXPECT_EQ(f.otherPhrase, 2);
+  EXPECT_EQ(f.falseRejections, 0);
+  EXPECT_EQ(f.falseAcceptances, 0);
+  EXPECT_EQ(f.otherPhraseRefused, f.otherPhrase);
+  EXPECT_EQ(f.equalErrorRate, 0.0);
+}
+
+TEST(VerificationTrial, EqualErrorRateIsWhereBothErrorsMeet) {
+  double rate = -1, threshold = 0;
+  EqualErrorRate({1, 2, 3, 4}, {-2, -1, 0}, &rate, &threshold);
+  EXPECT_EQ(rate, 0.0);
+  EXPECT_GT(threshold, 0.0);
+  // One genuine score among the impostors: one error in four on each side.
+  EqualErrorRate({-3, 2, 3, 4}, {-2, -1, 0, 2.5}, &rate, &threshold);
+  EXPECT_DOUBLE_EQ(rate, 0.25);
+  EqualErrorRate({-HUGE_VAL, 1}, {0}, &rate, &threshold);
+  EXPECT_DOUBLE_EQ(rate, 0.5);
+}
+
+}  // namespace
+}  // namespace voxtest
