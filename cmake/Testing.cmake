@@ -97,11 +97,15 @@ function(handset_add_java_test)
   endif()
   cmake_parse_arguments(J "" "NAME;MAIN" "SOURCES;NATIVES" ${ARGN})
   set(classes "${CMAKE_CURRENT_BINARY_DIR}/${J_NAME}.classes")
+  set(javac_werror "")
+  if(HANDSET_WERROR)
+    set(javac_werror -Werror)
+  endif()
   set(stamp "${classes}/.built")
   set(sources ${J_SOURCES} "${CMAKE_SOURCE_DIR}/common/java/handset/test/Expect.java")
   add_custom_command(OUTPUT "${stamp}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${classes}"
-    COMMAND ${Java_JAVAC_EXECUTABLE} -Xlint:all -Werror -d "${classes}" ${sources}
+    COMMAND ${Java_JAVAC_EXECUTABLE} -Xlint:all ${javac_werror} -d "${classes}" ${sources}
     COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
     DEPENDS ${sources}
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"

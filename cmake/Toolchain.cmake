@@ -9,14 +9,21 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
-# Warnings are errors for the project's own code (Debian's headers are taken
-# as system headers); everything must build clean with gcc and with clang.
-add_compile_options(-Wall -Wextra -Wno-unused-parameter -Werror)
-# Two GCC 12 analyses misfire inside libstdc++ and stay warnings: may-be-
-# uninitialized (std::regex, std::function under the sanitizers) and
-# stringop-overflow (std::vector::insert of a few bytes inlined at -O3).
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_compile_options(-Wno-error=maybe-uninitialized -Wno-error=stringop-overflow)
+# The project's own code builds without a warning with gcc 12 and clang 14 at
+# every optimisation level (Debian's headers are taken as system headers).
+# CI and the landing check make warnings errors to keep it so; a plain build
+# leaves them warnings, so another compiler's new warning never stops a user's
+# build of correct code.
+option(HANDSET_WERROR "Treat compiler warnings as errors" OFF)
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+if(HANDSET_WERROR)
+  add_compile_options(-Werror)
+  # Two GCC 12 analyses misfire inside libstdc++ and stay warnings: may-be-
+  # uninitialized (std::regex, std::function under the sanitizers) and
+  # stringop-overflow (std::vector::insert of a few bytes inlined at -O3).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-error=maybe-uninitialized -Wno-error=stringop-overflow)
+  endif()
 endif()
 
 if(HANDSET_SANITIZE)

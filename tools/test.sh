@@ -3,12 +3,17 @@
 # UndefinedBehaviorSanitizer, the libFuzzer targets included, and runs the whole
 # test suite under CTest: first the fuzz targets (a fixed number of cases each,
 # from a fixed seed), then the unit tests, the JVM tests and the replay of every
-# fuzz corpus. Ends with the time of each phase and the rate each fuzz target
-# ran at; a target under 1,000 cases a second is marked.
+# fuzz corpus. Then configures the standard build types with gcc and clang.
+# Warnings are errors throughout. Ends with the time of each phase and the rate
+# each fuzz target ran at; a target under 1,000 cases a second is marked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
+# Paths under the source root reach ccache relative to it, and the debug
+# information names the source root ".", so a second clone on this machine is
+# served from the first one's cache.
+export CCACHE_BASEDIR="$PWD"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
@@ -78,9 +83,10 @@ phase_done "install-deps"
 # One tree for the tests and the fuzz targets: the libraries carry the fuzzer's
 # coverage feedback, the test programs do not. Line tables are all a sanitizer
 # report needs; full debug information made every unit a third slower to build.
+debug_flags="-g1 -fdebug-prefix-map=$PWD=."
 CC=clang CXX=clang++ cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DHANDSET_SANITIZE=ON -DHANDSET_FUZZ=ON \
-      -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
+      -DHANDSET_SANITIZE=ON -DHANDSET_FUZZ=ON -DHANDSET_WERROR=ON \
+      -DCMAKE_C_FLAGS_DEBUG="$debug_flags" -DCMAKE_CXX_FLAGS_DEBUG="$debug_flags" >/dev/null
 cmake --build build/ci -j "$jobs"
 phase_done "build (clang)"
 ctest --test-dir build/ci -j "$jobs" -L fuzz --output-on-failure
@@ -90,4 +96,14 @@ fuzz_rates || rates_ok=0
 
 ctest --test-dir build/ci -j "$jobs" -LE fuzz --output-on-failure --timeout 600
 phase_done "tests"
+
+# The standard build types of both compilers, tests on, are configured only: a
+# second full build does not fit the time CI has (tools/README.md).
+for compiler in gcc:g++ clang:clang++; do
+  for type in Debug RelWithDebInfo Release; do
+    CC=${compiler%:*} CXX=${compiler#*:} cmake -S . -B "build/ci-configure/${compiler%:*}-$type" -G Ninja \
+      -DCMAKE_BUILD_TYPE="$type" -DHANDSET_WERROR=ON >/dev/null
+  done
+done
+phase_done "configure build types"
 [ "$rates_ok" = 1 ] || echo "WARNING: a fuzz target ran under 1,000 cases a second on this machine"

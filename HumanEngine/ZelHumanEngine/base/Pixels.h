@@ -1,4 +1,5 @@
-// The byte clamp and the NV21/BGR conversions every component shares.
+// The NV21/BGR conversions every component shares, with the byte clamp they
+// use.
 //
 // NV21 is a luma plane of width x height bytes followed by height/2 rows of
 // interleaved (V, U) pairs, one pair for each 2 x 2 block of pixels. BGR
@@ -7,11 +8,9 @@
 
 #include <opencv2/core/core_c.h>
 
-namespace pixels {
+#include "pixels/ClampByte.h"
 
-inline unsigned char ClampByte(int v) {
-  return static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
+namespace pixels {
 
 // Fills the top-left width x height of `image` (the rest is zeroed) from the
 // frame with the engine's fixed BT.601 coefficients. The caller has checked

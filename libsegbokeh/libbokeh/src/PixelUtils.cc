@@ -7,6 +7,7 @@
 
 #include "BokehCommon.h"
 #include "depthtools/RectOverlap.h"
+#include "pixels/ClampByte.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ size_t ChromaOffset(int x, int y, int width, int height) {
 }
 
 uchar UpTo255(int v) { return static_cast<uchar>(std::min(v, 255)); }
-int Clamp255(int v) { return std::clamp(v, 0, 255); }
 
 }  // namespace
 
@@ -37,9 +37,9 @@ void CObjectBokeh::YUV2RGB(uchar* buf, int x, int y, int width, int height, int&
   const uchar* pair = buf + ChromaOffset(x, y, width, height);
   const float V = static_cast<float>((pair[0] - 127.5) / 208.1 * 255);
   const float U = static_cast<float>((pair[1] - 127.5) / 293.6 * 255);
-  R = Clamp255(static_cast<int>(Y + 1.13983 * V));
-  G = Clamp255(static_cast<int>(Y - 0.39465 * U - 0.5806 * V));
-  B = Clamp255(static_cast<int>(Y + 2.03211 * U));
+  R = pixels::ClampByte(static_cast<int>(Y + 1.13983 * V));
+  G = pixels::ClampByte(static_cast<int>(Y - 0.39465 * U - 0.5806 * V));
+  B = pixels::ClampByte(static_cast<int>(Y + 2.03211 * U));
 }
 
 void CObjectBokeh::ChangeRawDepthMapResFrom720p(unsigned short* src, unsigned short* dst, int width, int height) {

@@ -192,8 +192,10 @@ class MatchFinder {
 
 std::vector<uint8_t> LzariEncode(const uint8_t* data, size_t size) {
   if (size == 0) return {};
-  std::vector<uint8_t> text(kRingStart, ' ');
-  text.insert(text.end(), data, data + size);
+  // The ring's spaces, then the input. Sized once and filled in place: gcc 12
+  // at -O2 misreads an insert behind the spaces as writing past them.
+  std::vector<uint8_t> text(kRingStart + size, ' ');
+  std::copy_n(data, size, text.begin() + kRingStart);
 
   MatchFinder matches(text);
   for (size_t pos = 0; pos < kRingStart; ++pos) matches.Insert(pos);

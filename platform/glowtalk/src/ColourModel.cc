@@ -2,19 +2,16 @@
 
 #include <algorithm>
 
+#include "pixels/ClampByte.h"
+
 namespace glowtalk {
-namespace {
-
-int Clamp255(int v) { return std::min(255, std::max(0, v)); }
-
-}  // namespace
 
 Rgb FrameToRgb(int y, int u, int v) {
   const float vn = static_cast<float>((v - 127.5) / 208.1 * 255);
   const float un = static_cast<float>((u - 127.5) / 293.6 * 255);
-  return {Clamp255(static_cast<int>(y + 1.13983f * vn)),
-          Clamp255(static_cast<int>(y - 0.39465f * un - 0.5806f * vn)),
-          Clamp255(static_cast<int>(y + 2.03211f * un))};
+  return {pixels::ClampByte(static_cast<int>(y + 1.13983f * vn)),
+          pixels::ClampByte(static_cast<int>(y - 0.39465f * un - 0.5806f * vn)),
+          pixels::ClampByte(static_cast<int>(y + 2.03211f * un))};
 }
 
 Hsi RgbToHsi(const Rgb& c) {

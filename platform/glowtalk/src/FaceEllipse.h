@@ -2,7 +2,7 @@
 // engine build them: p1-p2 is one axis, p3-p4 the other.
 #pragma once
 
-#include "face/records/FaceRecords.h"
+#include "glowtalk/FaceInfo.h"
 
 namespace glowtalk {
 

@@ -11,6 +11,7 @@
 #include "ColourModel.h"
 #include "glowtalk/glowtalk_testing.h"
 #include "FaceEllipse.h"
+#include "pixels/ClampByte.h"
 
 namespace {
 std::atomic<bool> g_failNextConstruction{false};
@@ -38,8 +39,6 @@ enum Label : unsigned char {
   kLabelEyeBand = 154,
   kLabelSkin = 200,
 };
-
-int Clamp255(int v) { return std::min(255, std::max(0, v)); }
 
 glowtalk::Hsi HsiAt(const unsigned char* px) { return {px[0], px[1], px[2]}; }
 
@@ -228,8 +227,8 @@ void GPUBeautyFace::WhitenFace(const FACE_INFO_t& face, int offsetA, int offsetB
       if (r <= 0.0f || d >= r) continue;
       const float w = (1.0f - (d / r) * (d / r)) * feather(x, y);
       if (w <= 0.0f) continue;
-      if (lift) px[2] = static_cast<unsigned char>(Clamp255(px[2] + static_cast<int>(offsetA * w)));
-      if (tint) px[1] = static_cast<unsigned char>(Clamp255(px[1] + static_cast<int>(offsetB * w)));
+      if (lift) px[2] = static_cast<unsigned char>(pixels::ClampByte(px[2] + static_cast<int>(offsetA * w)));
+      if (tint) px[1] = static_cast<unsigned char>(pixels::ClampByte(px[1] + static_cast<int>(offsetB * w)));
       const glowtalk::Rgb c = glowtalk::HsiToRgb(HsiAt(px));
       unsigned char* out = rgb + (static_cast<size_t>(y) * m_nStride + x) * 4;
       out[0] = static_cast<unsigned char>(c.r);
@@ -275,15 +274,15 @@ int GPUBeautyFace::ConvertHSItoYUV() {
           const glowtalk::Yuv now = glowtalk::RgbToFrame(glowtalk::HsiToRgb(HsiAt(hsi + at)));
           const glowtalk::Yuv was = glowtalk::RgbToFrame(glowtalk::HsiToRgb(HsiAt(&m_originalHSI[at])));
           unsigned char& Yb = luma[static_cast<size_t>(y) * m_nWidth + x];
-          Yb = static_cast<unsigned char>(Clamp255(static_cast<int>(std::lround(Yb + now.y - was.y))));
+          Yb = static_cast<unsigned char>(pixels::ClampByte(static_cast<int>(std::lround(Yb + now.y - was.y))));
           du += now.u - was.u;
           dv += now.v - was.v;
         }
       }
       if (!changed) continue;
       unsigned char* pair = chroma + static_cast<size_t>(by / 2) * m_nWidth + bx;
-      pair[0] = static_cast<unsigned char>(Clamp255(static_cast<int>(std::lround(pair[0] + dv / 4))));
-      pair[1] = static_cast<unsigned char>(Clamp255(static_cast<int>(std::lround(pair[1] + du / 4))));
+      pair[0] = static_cast<unsigned char>(pixels::ClampByte(static_cast<int>(std::lround(pair[0] + dv / 4))));
+      pair[1] = static_cast<unsigned char>(pixels::ClampByte(static_cast<int>(std::lround(pair[1] + du / 4))));
     }
   }
   // The texture now holds the result; a second write-back must not apply the

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "depthhist/Profile.h"
-#include "libbokeh/CObjectBokeh.h"
+#include "depthhist/RegionInfo.h"
 
 namespace depthhist {
 

@@ -19,6 +19,8 @@
 #include <mutex>
 #include <vector>
 
+#include "depthhist/RegionInfo.h"
+
 #define BOKEH_EXPORT __attribute__((visibility("default")))
 
 typedef unsigned char uchar;
@@ -92,26 +94,6 @@ struct cloud_bokeh_output_data_t {
   IplImage* layerImg;
   int roiX;
   int roiY;
-};
-
-// One square depth window and its raw statistics.
-struct Rect_Region_Info {
-  int nCenterX;
-  int nCenterY;
-  int nLeft;
-  int nTop;
-  int nRight;   // one past the last column
-  int nBottom;  // one past the last row
-  int nRoiWidth;
-  int nRoiHeight;
-  int nImgWidth;
-  int nImgHeight;
-  int nAvg;
-  int nMax;  // 92 % point from below
-  int nMin;  // 92 % point from above
-  int nVar;
-  int nArea;  // 0: the region lies outside the image
-  int nPtNum;
 };
 
 // Focus depth and half range on the 0-255 distance scale; (-1, -1): no range.

@@ -32,7 +32,7 @@
 
 #include <vector>
 
-#include "face/records/FaceRecords.h"
+#include "glowtalk/FaceInfo.h"
 #include "glowtalk/SEGLImage.h"
 
 namespace android {
