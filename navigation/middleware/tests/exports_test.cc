@@ -2,31 +2,15 @@
 // wrappers and the log's reset stay inside it.
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
 
+#include "dynsyms/dynsyms.h"
 #include "gtest/gtest.h"
 #include "guidemid/midlog.h"
 
 namespace {
-
-// The defined dynamic symbols of the library, without their version suffix.
-std::set<std::string> DynamicSymbols() {
-  std::set<std::string> names;
-  FILE* pipe = popen((std::string("nm -D --defined-only ") + GUIDEMID_LIBRARY).c_str(), "r");
-  if (pipe == nullptr) return names;
-  char line[4096];
-  while (std::fgets(line, sizeof line, pipe) != nullptr) {
-    std::string entry(line);
-    while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r')) entry.pop_back();
-    std::string name = entry.substr(entry.rfind(' ') + 1);
-    names.insert(name.substr(0, name.find('@')));
-  }
-  pclose(pipe);
-  return names;
-}
 
 std::set<std::string> ListedExports() {
   std::set<std::string> names;
@@ -41,7 +25,7 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
   std::set<std::string> expected = ListedExports();
   EXPECT_EQ(expected, (std::set<std::string>{"QLOG", "reportMemoryStatus"}));
   expected.insert("GUIDEMID_1.0");
-  EXPECT_EQ(DynamicSymbols(), expected);
+  EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 
   void* library = dlopen(GUIDEMID_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
