@@ -121,6 +121,7 @@ TEST_F(ModelResourceTest, DamagedResourcesAreRefusedWithTheirCodes) {
   const Blob good = BackgroundPayload(mixtures);
   Blob badVersion = BackgroundPayload(mixtures, 16000, 1, 0x20121230u);
   Blob noStreams = good;
+  ASSERT_GE(noStreams.size(), 4u + 32u);
   std::memset(noStreams.data() + 4 + 28, 0, 4);
   Blob tableOutside = good;
   tableOutside[4 + 32] = 0xF0;
