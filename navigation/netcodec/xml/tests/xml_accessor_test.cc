@@ -42,6 +42,7 @@ TEST_F(AccessorTest, DeclarationRootElementAndPaths) {
 
   EXPECT_EQ(Text(_FindTreeNode(&accessor_, "%r%n%t", "hotel", "number", "item")), "010-1234");
   EXPECT_EQ(Text(ops_.findPath(&accessor_, "%r%t", "hotel", "result")), "OK");
+  EXPECT_EQ(Text(_FindTreeNode(&accessor_, "%r%t%n", "hotel", "result", "x")), "OK") << "text ends the walk";
   PtxNode* id = _FindTreeNode(&accessor_, "%r%a", "hotel", "id");
   ASSERT_NE(id, nullptr);
   EXPECT_STREQ(static_cast<PtxAttribute*>(id->data)->value, "\"7\"");
