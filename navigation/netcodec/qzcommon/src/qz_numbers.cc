@@ -2,36 +2,12 @@
 #include <cstdint>
 
 #include "guidenet/qz_common.h"
+#include "guidenet/qz_decimal.h"
 
 extern "C" {
 
-// Fraction digits weigh 0.1, 0.01, ... computed in single precision, and
-// each digit x weight is formed in single precision before it is added.
-double Myatof(const char* text) {
-  if (text == nullptr) return 0;
-  const char* p = text;
-  while (*p == ' ') ++p;
-  const bool negative = *p == '-';
-  if (negative) ++p;
-  double value = 0;
-  bool fraction = false;
-  float weight = 1.0f;
-  for (;; ++p) {
-    if (*p == '.') {
-      fraction = true;
-      continue;
-    }
-    if (*p < '0' || *p > '9') break;
-    const int digit = *p - '0';
-    if (!fraction) {
-      value = value * 10 + digit;
-    } else {
-      weight *= 0.1f;
-      value += static_cast<double>(static_cast<float>(digit) * weight);
-    }
-  }
-  return negative ? -value : value;
-}
+// Fraction weights in single precision, as the services' reader has them.
+double Myatof(const char* text) { return qz::ReadDecimal<float>(text); }
 
 int32_t Myatol(const char* text) {
   if (text == nullptr) return 0;
