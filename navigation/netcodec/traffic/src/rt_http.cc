@@ -116,7 +116,7 @@ int RT_HttpLogon_Parse(const uint8_t* answer, int length) {
 int RT_HttpBatchInfo_CombURL(int city, char* output) {
   if (output == nullptr) return 0;
   if (g_nLogon == 0) return Fail(RT_ERR_NO_LOGON);
-  std::snprintf(output, RT_DATA_URL_SIZE, "%s?validateid=%s&citynum=%d", kBatchInfoPath, g_szHttpValidateID, city);
+  std::snprintf(output, RT_DATA_URL_SIZE, "%s?validateid=%.16s&citynum=%d", kBatchInfoPath, g_szHttpValidateID, city);
   return 1;
 }
 
@@ -146,7 +146,7 @@ int RT_HttpGetRTData_CombURL(int city, int keep, char* output) {
   if (g_usTimeFormerBatch != 0 && rt::ValidBatchTime(g_usTimeFormerBatch)) {
     rt::FormatBatchTime(g_usTimeFormerBatch, former);
   }
-  std::snprintf(output, RT_DATA_URL_SIZE, "%s?validateid=%s&citynum=%d&former_batchtime=%s", kDataPath,
+  std::snprintf(output, RT_DATA_URL_SIZE, "%s?validateid=%.16s&citynum=%d&former_batchtime=%s", kDataPath,
                 g_szHttpValidateID, g_nCurCity, former);
   return 1;
 }
