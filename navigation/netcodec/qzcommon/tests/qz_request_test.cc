@@ -7,12 +7,19 @@
 
 namespace {
 
+// Fills a fixed text field as a caller does: NUL-padded, no terminator when full.
+template <size_t N>
+void Fill(char (&field)[N], const char* text) {
+  std::memset(field, 0, N);
+  std::memcpy(field, text, std::min(std::strlen(text), N));
+}
+
 std::string Params(const char* from, const char* language, const char* output, const char* channel, int compress) {
   QZCommonParam param{};
-  std::strncpy(param.from, from, sizeof param.from);
-  std::strncpy(param.language, language, sizeof param.language);
-  std::strncpy(param.output, output, sizeof param.output);
-  std::strncpy(param.channel, channel, sizeof param.channel);
+  Fill(param.from, from);
+  Fill(param.language, language);
+  Fill(param.output, output);
+  Fill(param.channel, channel);
   param.compress = compress;
   char buffer[64 + QZ_COMMON_PARAMS_MAX];
   std::memset(buffer, 0, sizeof buffer);

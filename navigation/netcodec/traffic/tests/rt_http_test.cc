@@ -5,14 +5,21 @@
 
 namespace {
 
+// Fills a fixed text field as a caller does: NUL-padded, no terminator when full.
+template <size_t N>
+void Fill(char (&field)[N], const char* text) {
+  std::memset(field, 0, N);
+  std::memcpy(field, text, std::min(std::strlen(text), N));
+}
+
 using rttest::PackTime;
 
 RTLogonInfo Logon(const char* provider, const char* user, const char* sid, const char* password) {
   RTLogonInfo info{};
-  std::strncpy(info.provider, provider, sizeof info.provider);
-  std::strncpy(info.userId, user, sizeof info.userId);
-  std::strncpy(info.sid, sid, sizeof info.sid);
-  std::strncpy(info.password, password, sizeof info.password);
+  Fill(info.provider, provider);
+  Fill(info.userId, user);
+  Fill(info.sid, sid);
+  Fill(info.password, password);
   return info;
 }
 
