@@ -12,9 +12,7 @@ double Myatof(const char* text) { return qz::ReadDecimal<float>(text); }
 int32_t Myatol(const char* text) {
   if (text == nullptr) return 0;
   const char* p = text;
-  while (*p == ' ') ++p;
-  const bool negative = *p == '-';
-  if (negative) ++p;
+  const bool negative = qz::SkipBlanksAndMinus(&p);
   uint32_t value = 0;  // wraps like the 32-bit reader it replaces, without overflow
   for (; *p >= '0' && *p <= '9'; ++p) value = value * 10u + static_cast<uint32_t>(*p - '0');
   return static_cast<int32_t>(negative ? 0u - value : value);

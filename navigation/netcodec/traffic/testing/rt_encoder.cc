@@ -96,11 +96,18 @@ std::vector<uint8_t> EncodeMessages(const std::vector<Message>& messages) {
   return out;
 }
 
-void SealDataAnswer(std::vector<uint8_t>* answer) {
-  const uint16_t crc = HttpGetCRC16Code(answer->data() + 9, static_cast<int>(answer->size() - 9));
+namespace {
+
+// Bytes 0-1 take the CRC over bytes `from` onward.
+void Seal(std::vector<uint8_t>* answer, size_t from) {
+  const uint16_t crc = HttpGetCRC16Code(answer->data() + from, static_cast<int>(answer->size() - from));
   (*answer)[0] = static_cast<uint8_t>(crc >> 8);
   (*answer)[1] = static_cast<uint8_t>(crc);
 }
+
+}  // namespace
+
+void SealDataAnswer(std::vector<uint8_t>* answer) { Seal(answer, 9); }
 
 std::vector<uint8_t> HttpDataAnswer(const std::vector<uint8_t>& messages, uint16_t batchTime, uint8_t controlMark,
                                     uint8_t blockId) {
@@ -125,9 +132,7 @@ std::vector<uint8_t> HttpLogonAnswer(uint64_t validateId, uint8_t status, uint8_
   out.u32be(static_cast<uint32_t>(validateId >> 32));
   out.u32be(static_cast<uint32_t>(validateId));
   std::vector<uint8_t> answer = out.data();
-  const uint16_t crc = HttpGetCRC16Code(answer.data() + 2, 10);
-  answer[0] = static_cast<uint8_t>(crc >> 8);
-  answer[1] = static_cast<uint8_t>(crc);
+  Seal(&answer, 2);
   return answer;
 }
 
@@ -138,9 +143,7 @@ std::vector<uint8_t> HttpBatchInfoAnswer(uint8_t status, uint16_t batchTime, uin
   out.u16be(batchTime);
   out.u8(timeSpan);
   std::vector<uint8_t> answer = out.data();
-  const uint16_t crc = HttpGetCRC16Code(answer.data() + 2, 4);
-  answer[0] = static_cast<uint8_t>(crc >> 8);
-  answer[1] = static_cast<uint8_t>(crc);
+  Seal(&answer, 2);
   return answer;
 }
 

@@ -7,13 +7,19 @@
 
 namespace qz {
 
+// Moves past blanks (spaces only) and an optional '-'; whether it was there.
+inline bool SkipBlanksAndMinus(const char** text) {
+  while (**text == ' ') ++*text;
+  const bool negative = **text == '-';
+  if (negative) ++*text;
+  return negative;
+}
+
 template <typename Weight>
 double ReadDecimal(const char* text) {
   if (text == nullptr) return 0;
   const char* p = text;
-  while (*p == ' ') ++p;
-  const bool negative = *p == '-';
-  if (negative) ++p;
+  const bool negative = SkipBlanksAndMinus(&p);
   double value = 0;
   bool fraction = false;
   Weight weight = 1;
