@@ -10,7 +10,10 @@
 
 #include "dynsyms/dynsyms.h"
 #include "gtest/gtest.h"
+#include "guidenet/probe_encode.h"
 #include "guidenet/ptx.h"
+#include "guidenet/qz_common.h"
+#include "guidenet/qznet.h"
 #include "guidenet/rt_crc.h"
 #include "guidenet/rt_traffic.h"
 
@@ -72,6 +75,21 @@ TEST(GuidenetExports, TheTrafficCodecWorksThroughTheLibrary) {
   EXPECT_EQ(g_usTimeCurBatch, 0x1234);
   RT_HttpParse_Release();
   EXPECT_EQ(g_nFlowCount, 0);
+}
+
+TEST(GuidenetExports, TheCoreFamiliesWorkThroughTheLibrary) {
+  EXPECT_STREQ(QZNetParseGetVersion(), "V6.1.0000.0079");
+  char text[] = "&amp;lt;";
+  EXPECT_EQ(T_WebElementParse(text), 7);
+  EXPECT_STREQ(text, "<");
+  ProbeEncode_Clear();
+  ProbeEncode_setUID("1");
+  ProbePoint point{};
+  ASSERT_EQ(ProbeEncode_push_back(point), 1);
+  const uint8_t* record = ProbeEncode_encode();
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record, g_ProbeEncode.output);
+  EXPECT_EQ(record[0], 22);
 }
 
 }  // namespace
