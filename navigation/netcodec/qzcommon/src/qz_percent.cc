@@ -1,5 +1,7 @@
 #include "guidenet/qz_percent.h"
 
+#include <cstring>
+
 
 // Exported with the common functions (guidenet/qz_common.h).
 extern "C" __attribute__((visibility("default"))) const char T_HEXC[17] = "0123456789ABCDEF";
@@ -11,7 +13,7 @@ constexpr size_t kEncodedSize = 3;
 
 bool Kept(unsigned char c, KeepAsIs keep) {
   if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
-  return keep == KeepAsIs::kUnreserved && (c == '-' || c == '.' || c == '_' || c == '~');
+  return keep == KeepAsIs::kQueryValue && c != '\0' && std::strchr("-._~,:/@", c) != nullptr;
 }
 
 }  // namespace

@@ -51,6 +51,9 @@ TEST(QzRequest, UrlAndGetPairs) {
   EXPECT_EQ(QZ_CombineUrlString("?k", "abcdef", 3, out), 6);
   EXPECT_STREQ(out, "?k=abc") << "at most the length given";
   EXPECT_EQ(QZ_CombineUrlString("?k", "", 3, out), 0);
+  std::memset(out, 0, sizeof out);
+  QZ_CombineUrlString("&code", "600000,000001 a:b/c@d+e#f%g", 100, out);
+  EXPECT_STREQ(out, "&code=600000,000001%20a:b/c@d%2Be%23f%25g") << "what cannot end a value stays";
   const std::string long_value(600, 'z');
   std::memset(out, 0, sizeof out);
   EXPECT_EQ(QZ_CombineUrlString("?k", long_value.c_str(), 600, out), 3 + 511);

@@ -5,7 +5,7 @@
 // state; the only global state is the three host hooks, set once at start-up.
 //
 // Every value spliced into a URL, query or POST body is percent-encoded
-// (letters, digits and "-._~" stay); XML field values are escaped.
+// (letters, digits and "-._~,:/@" stay); XML field values are escaped.
 #pragma once
 
 #include <stdint.h>

@@ -8,7 +8,7 @@ namespace qz {
 
 enum class KeepAsIs {
   kAlphanumeric,  // letters and digits (T_EnCodeChineseWord)
-  kUnreserved,    // letters, digits and "-._~" (every query value)
+  kQueryValue,    // letters, digits, "-._~" and ",:/@", which cannot end a query value
 };
 
 // Encodes at most `limit` bytes of value (up to its NUL) into output, which
@@ -17,6 +17,6 @@ enum class KeepAsIs {
 // that does not fit whole is left out, with the rest. Returns the characters
 // written.
 size_t PercentEncode(const char* value, size_t limit, char* output, size_t outputSize,
-                     KeepAsIs keep = KeepAsIs::kUnreserved);
+                     KeepAsIs keep = KeepAsIs::kQueryValue);
 
 }  // namespace qz
