@@ -1,0 +1,111 @@
+#include "vas_rules.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "guidenet/qznet.h"
+
+namespace vas {
+namespace {
+
+constexpr int kPrefixFieldMax = 10;
+constexpr const char kDefaultLanguage[] = "zh-cn";
+constexpr size_t kDecimalMax = 15;
+constexpr size_t kCodeListMax = 511;
+
+}  // namespace
+
+size_t WriteShortPrefix(char* output, const QZCommonParam& common) {
+  size_t at = 0;
+  const bool hasLanguage = strnlen(common.language, sizeof common.language) > 0;
+  at += static_cast<size_t>(QZ_CombineUrlString("language", hasLanguage ? common.language : kDefaultLanguage,
+                                                kPrefixFieldMax, output + at));
+  at += static_cast<size_t>(QZ_CombineUrlString("&from", common.from, kPrefixFieldMax, output + at));
+  at += static_cast<size_t>(QZ_CombineUrlString("&out", common.output, kPrefixFieldMax, output + at));
+  return at;
+}
+
+size_t WriteCodeList(char* output, const char* codes, int count) {
+  char list[kCodeListMax + 1];
+  size_t at = 0;
+  for (int i = 0; codes != nullptr && i < count && at < kCodeListMax; ++i) {
+    const char* code = codes + static_cast<size_t>(i) * 6;
+    const size_t length = strnlen(code, 6);
+    const size_t room = kCodeListMax - at;
+    const size_t take = length < room ? length : room;
+    std::memcpy(list + at, code, take);
+    at += take;
+    if (at < kCodeListMax) list[at++] = ',';
+  }
+  if (at > 0 && list[at - 1] == ',') --at;
+  list[at] = '\0';
+  return static_cast<size_t>(QZ_CombineUrlString("&code", list, static_cast<int>(at), output));
+}
+
+Answer::Answer(const char* answer, int length, const char* rootName, char* message) {
+  if (answer == nullptr || length <= 0) return;
+  char error[XML_ERROR_TEXT_SIZE] = "";
+  if (T_ImportXMLData(&ops_, &accessor_, answer, length, error) != 1) {
+    if (message != nullptr) std::memcpy(message, error, sizeof error);
+    status_ = QZ_NOT_WELL_FORMED;
+    return;
+  }
+  PtxNode* node = ops_.rootElement(rootName, &accessor_);
+  if (node == nullptr) node = ops_.rootElement("auth", &accessor_);
+  if (node == nullptr) {
+    status_ = QZ_NO_ROOT;
+    return;
+  }
+  root_ = static_cast<PtxElement*>(node->data);
+  char result[QZ_RESULT_TEXT_SIZE] = "";
+  QZ_GetXMLResult(root_, result, message);
+  status_ = T_VASCheckResult(result);
+}
+
+Answer::~Answer() { ReleaseXmlFileAccessor(&accessor_); }
+
+PtxElement* ElementNamed(PtxNode* node, const char* name) {
+  if (node == nullptr || node->kind != PTX_NODE_ELEMENT) return nullptr;
+  auto* element = static_cast<PtxElement*>(node->data);
+  return element->name != nullptr && std::strcmp(element->name, name) == 0 ? element : nullptr;
+}
+
+char* Owned(PtxElement* element) {
+  char* copy = nullptr;
+  if (element->nodeCount > 0) T_GetFieldDataEx(&copy, &element->nodes[0]);
+  return copy;
+}
+
+double DecimalFloat(PtxElement* element) {
+  char text[kDecimalMax + 1] = "";
+  Copied(element, text);
+  return Myatof(text);
+}
+
+int DecimalInt(PtxElement* element, int none) {
+  char text[kDecimalMax + 1] = "";
+  Copied(element, text);
+  if (text[0] == '\0') return none;
+  const int saved = errno;
+  long value = std::strtol(text, nullptr, 10);
+  errno = saved;
+  if (value > INT_MAX) value = INT_MAX;
+  if (value < INT_MIN) value = INT_MIN;
+  return static_cast<int>(value);
+}
+
+int Exchange(PtxElement* element, int width) {
+  char text[kDecimalMax + 1] = "";
+  if (element->nodeCount == 0 || T_GetFieldData(text, width + 1, &element->nodes[0]) == nullptr) return 0;
+  if (std::strcmp(text, "sh") == 0) return 1;
+  if (std::strcmp(text, "sz") == 0) return 2;
+  return 3;
+}
+
+void* ListArray(const PtxElement* list, size_t recordSize) {
+  if (list->nodeCount <= 0) return nullptr;
+  return qznet_calloc(static_cast<size_t>(list->nodeCount), recordSize);
+}
+
+}  // namespace vas

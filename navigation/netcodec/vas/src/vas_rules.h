@@ -1,0 +1,67 @@
+// What the value-added services share: the short query prefix, the answer
+// parse frame (import, root or "auth", result text), the list rule and the
+// field readers. Internal.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+#include "guidenet/qz_common.h"
+
+namespace vas {
+
+// "language=" (or "zh-cn"), "&from=", "&out=" after the path's '?'; the
+// characters written.
+size_t WriteShortPrefix(char* output, const QZCommonParam& common);
+
+// Appends "&code=" and the codes (6 bytes each, back to back) joined by ','.
+size_t WriteCodeList(char* output, const char* codes, int count);
+
+// An answer loaded and checked up to its result: status() is 0 when the root
+// (or "auth") was found and its result text maps to 0. The accessor is
+// released with the object.
+class Answer {
+ public:
+  Answer(const char* answer, int length, const char* rootName, char* message);
+  ~Answer();
+  Answer(const Answer&) = delete;
+  Answer& operator=(const Answer&) = delete;
+
+  int status() const { return status_; }
+  PtxElement* root() const { return root_; }
+
+ private:
+  XmlAccessorOps ops_{};
+  XmlFileAccessor accessor_{};
+  PtxElement* root_ = nullptr;
+  int status_ = QZ_NO_ANSWER;
+};
+
+// Whether an entry is an element of that name; the element.
+PtxElement* ElementNamed(PtxNode* node, const char* name);
+
+// Field readers over an element's first entry; each leaves the field as it
+// was when there is no text.
+template <size_t N>
+void Copied(PtxElement* element, char (&field)[N]) {
+  if (element->nodeCount > 0) T_GetFieldData(field, static_cast<int>(N), &element->nodes[0]);
+}
+template <size_t N>
+void Gbk(PtxElement* element, char (&field)[N]) {
+  if (element->nodeCount > 0) T_GetFieldData_GBK(field, static_cast<int>(N), &element->nodes[0]);
+}
+// An owned copy, null when there is no text.
+char* Owned(PtxElement* element);
+// The text (at most 15 characters) as Myatof reads it; 0 without text.
+double DecimalFloat(PtxElement* element);
+// The text (at most 15 characters) as atoi reads it (saturating); `none`
+// without text.
+int DecimalInt(PtxElement* element, int none);
+// "sh" 1, "sz" 2, any other text 3 (at most `width` characters read); 0 without text.
+int Exchange(PtxElement* element, int width);
+
+// The list rule: an array of as many zeroed records as the list element has
+// entries; null when memory runs out (or the list has no entries).
+void* ListArray(const PtxElement* list, size_t recordSize);
+
+}  // namespace vas
