@@ -125,10 +125,7 @@ int QZ_FlightTicket_CombStr(FlightTicketRequest request) {
       (withReturn && !Filled(request.returnDate, sizeof request.returnDate))) {
     return 0;
   }
-  static const char kPath[] = "/flight/ticket/?";
-  size_t at = sizeof kPath - 1;
-  std::memcpy(out, kPath, at);
-  at += vas::WriteShortPrefix(out + at, request.common);
+  size_t at = vas::StartRequest(out, "/flight/ticket/?", request.common);
   at += static_cast<size_t>(QZ_CombineGbkString_GET("departure", request.departure, kCityMax, out + at));
   at += static_cast<size_t>(QZ_CombineGbkString_GET("arrival", request.arrival, kCityMax, out + at));
   at += static_cast<size_t>(QZ_CombineGbkString_GET("airline", request.airline, kAirlineMax, out + at));

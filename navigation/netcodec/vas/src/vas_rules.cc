@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 #include "guidenet/qznet.h"
@@ -13,6 +14,8 @@ constexpr int kPrefixFieldMax = 10;
 constexpr const char kDefaultLanguage[] = "zh-cn";
 constexpr size_t kDecimalMax = 15;
 constexpr size_t kCodeListMax = 511;
+constexpr size_t kShortTextMax = 19;
+constexpr double kMicroDegrees = 1000000.0;
 
 }  // namespace
 
@@ -83,9 +86,10 @@ double DecimalFloat(PtxElement* element) {
   return Myatof(text);
 }
 
-int DecimalInt(PtxElement* element, int none) {
-  char text[kDecimalMax + 1] = "";
-  Copied(element, text);
+int DecimalInt(PtxElement* element, int none, size_t width) {
+  char text[kShortTextMax + 1] = "";
+  if (width > kShortTextMax) width = kShortTextMax;
+  if (element->nodeCount > 0) T_GetFieldData(text, static_cast<int>(width) + 1, &element->nodes[0]);
   if (text[0] == '\0') return none;
   const int saved = errno;
   long value = std::strtol(text, nullptr, 10);
@@ -93,6 +97,39 @@ int DecimalInt(PtxElement* element, int none) {
   if (value > INT_MAX) value = INT_MAX;
   if (value < INT_MIN) value = INT_MIN;
   return static_cast<int>(value);
+}
+
+char* OwnedGbk(PtxElement* element) {
+  char* copy = nullptr;
+  if (element->nodeCount > 0) T_GetFieldDataEx_GBK(&copy, &element->nodes[0]);
+  return copy;
+}
+
+void ShortText(PtxElement* element, char (&text)[20]) {
+  text[0] = '\0';
+  Copied(element, text);
+}
+
+int Degrees(PtxElement* element) {
+  char text[kShortTextMax + 1];
+  ShortText(element, text);
+  const double value = Myatof(text) * kMicroDegrees;
+  if (!(value > INT_MIN)) return INT_MIN;  // NaN too
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  return static_cast<int>(value);
+}
+
+size_t PositiveNumber(char* output, const char* key, int32_t value) {
+  if (value < 1) return 0;
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  return static_cast<size_t>(QZ_CombineUrlString(key, text, static_cast<int>(sizeof text), output));
+}
+
+size_t StartRequest(char* output, const char* path, const QZCommonParam& common) {
+  const size_t length = std::strlen(path);
+  std::memcpy(output, path, length);
+  return length + WriteShortPrefix(output + length, common);
 }
 
 int Exchange(PtxElement* element, int width) {

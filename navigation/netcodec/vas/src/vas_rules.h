@@ -54,9 +54,20 @@ void Gbk(PtxElement* element, char (&field)[N]) {
 char* Owned(PtxElement* element);
 // The text (at most 15 characters) as Myatof reads it; 0 without text.
 double DecimalFloat(PtxElement* element);
-// The text (at most 15 characters) as atoi reads it (saturating); `none`
-// without text.
-int DecimalInt(PtxElement* element, int none);
+// The text (at most `width` characters, 15 by default) as atoi reads it
+// (saturating); `none` without text.
+int DecimalInt(PtxElement* element, int none, size_t width = 15);
+// An owned GBK copy, null when there is no text.
+char* OwnedGbk(PtxElement* element);
+// Appends key and the decimal value when it is at least 1.
+size_t PositiveNumber(char* output, const char* key, int32_t value);
+// The path and the short prefix; the characters written.
+size_t StartRequest(char* output, const char* path, const QZCommonParam& common);
+// Myatof of the text (at most 19 characters) x 1,000,000, truncated and held
+// within int32.
+int Degrees(PtxElement* element);
+// The text (at most 19 characters) into a buffer of 20; empty without text.
+void ShortText(PtxElement* element, char (&text)[20]);
 // "sh" 1, "sz" 2, any other text 3 (at most `width` characters read); 0 without text.
 int Exchange(PtxElement* element, int width);
 

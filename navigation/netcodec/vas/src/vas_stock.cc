@@ -1,7 +1,6 @@
 // The stock service: requests "/stock/index/", "/stock/info/", "/stock/list/"
 // and the answer (root "stock"): "Total", then "items" with one element per
 // record; children after "items" are not read.
-#include <cstdio>
 #include <cstring>
 
 #include "guidenet/qznet.h"
@@ -29,20 +28,6 @@ const char* ExchangeName(int32_t exchange) {
     case STOCK_EXCHANGE_SZ: return "sz";
     default: return "";
   }
-}
-
-// The path, '?' and the short prefix; the characters written.
-size_t Start(char* out, const char* path, const QZCommonParam& common) {
-  const size_t length = std::strlen(path);
-  std::memcpy(out, path, length);
-  return length + vas::WriteShortPrefix(out + length, common);
-}
-
-size_t Number(char* out, const char* key, int32_t value) {
-  if (value < 1) return 0;
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", value);
-  return static_cast<size_t>(QZ_CombineUrlString(key, text, static_cast<int>(sizeof text), out));
 }
 
 void ReadListItem(PtxElement* item, StockListItem* record) {
@@ -139,7 +124,7 @@ extern "C" {
 int QZ_StockIndex_CombStr(StockIndexRequest request) {
   char* out = request.common.buffer;
   if (out == nullptr || request.codeCount < 1) return 0;
-  size_t at = Start(out, "/stock/index/?", request.common);
+  size_t at = vas::StartRequest(out, "/stock/index/?", request.common);
   at += vas::WriteCodeList(out + at, request.codes, request.codeCount);
   out[at] = '\0';
   return 1;
@@ -150,7 +135,7 @@ int QZ_StockInfo_CombStr(StockInfoRequest request) {
   const bool hasName = strnlen(request.name, sizeof request.name) > 0;
   const bool hasPyname = strnlen(request.pyname, sizeof request.pyname) > 0;
   if (out == nullptr || (request.codeCount < 1 && !hasName && !hasPyname)) return 0;
-  size_t at = Start(out, "/stock/info/?", request.common);
+  size_t at = vas::StartRequest(out, "/stock/info/?", request.common);
   at += static_cast<size_t>(QZ_CombineGbkString_GET("name", request.name, kNameMax, out + at));
   at += static_cast<size_t>(QZ_CombineUrlString("&pyname", request.pyname, kNameMax, out + at));
   if (request.codeCount >= 1) at += vas::WriteCodeList(out + at, request.codes, request.codeCount);
@@ -161,14 +146,14 @@ int QZ_StockInfo_CombStr(StockInfoRequest request) {
 int QZ_StockList_CombStr(StockListRequest request) {
   char* out = request.common.buffer;
   if (out == nullptr) return 0;
-  size_t at = Start(out, "/stock/list/?", request.common);
+  size_t at = vas::StartRequest(out, "/stock/list/?", request.common);
   at += static_cast<size_t>(QZ_CombineGbkString_GET("name", request.name, kNameMax, out + at));
   at += static_cast<size_t>(QZ_CombineUrlString("&pyname", request.pyname, kNameMax, out + at));
   if (request.codeCount >= 1) at += vas::WriteCodeList(out + at, request.codes, request.codeCount);
   at += static_cast<size_t>(QZ_CombineUrlString("&type", ShareType(request.shareType), 2, out + at));
   at += static_cast<size_t>(QZ_CombineUrlString("&exchange", ExchangeName(request.exchange), 2, out + at));
-  at += Number(out + at, "&pagesize", request.pagesize);
-  at += Number(out + at, "&pageindex", request.pageindex);
+  at += vas::PositiveNumber(out + at, "&pagesize", request.pagesize);
+  at += vas::PositiveNumber(out + at, "&pageindex", request.pageindex);
   out[at] = '\0';
   return 1;
 }
