@@ -113,7 +113,13 @@ void ShortText(PtxElement* element, char (&text)[20]) {
 int Degrees(PtxElement* element) {
   char text[kShortTextMax + 1];
   ShortText(element, text);
-  const double value = Myatof(text) * kMicroDegrees;
+  return DegreesOf(text);
+}
+
+int DegreesOf(const char* text) {
+  char bounded[kShortTextMax + 1];
+  std::snprintf(bounded, sizeof bounded, "%s", text);
+  const double value = Myatof(bounded) * kMicroDegrees;
   if (!(value > INT_MIN)) return INT_MIN;  // NaN too
   if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
   return static_cast<int>(value);

@@ -66,6 +66,8 @@ size_t StartRequest(char* output, const char* path, const QZCommonParam& common)
 // Myatof of the text (at most 19 characters) x 1,000,000, truncated and held
 // within int32.
 int Degrees(PtxElement* element);
+// The same for a text.
+int DegreesOf(const char* text);
 // The text (at most 19 characters) into a buffer of 20; empty without text.
 void ShortText(PtxElement* element, char (&text)[20]);
 // "sh" 1, "sz" 2, any other text 3 (at most `width` characters read); 0 without text.
