@@ -22,12 +22,6 @@ constexpr int kTotalWidth = 5;
 constexpr int kStatusWidth = 19;
 constexpr int kMinListEntries = 2;
 
-size_t DegreeText(char* out, const char* key, int32_t value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%f", static_cast<double>(static_cast<float>(value)) / 1000000.0);
-  return static_cast<size_t>(QZ_CombineUrlString(key, text, static_cast<int>(sizeof text), out));
-}
-
 int Fail(char* out) {
   if (out != nullptr) out[0] = '\0';
   return 0;
@@ -145,8 +139,8 @@ int QZ_Restaurant_CombStr(RestaurantRequest request) {
   }
   size_t at = vas::StartRequest(out, "/restaurant/search-around-of-latlng/?", request.common);
   at += static_cast<size_t>(QZ_CombineUrlString("&category", request.category, kCategoryMax, out + at));
-  at += DegreeText(out + at, "&x", request.x);
-  at += DegreeText(out + at, "&y", request.y);
+  at += vas::DegreeText(out + at, "&x", request.x);
+  at += vas::DegreeText(out + at, "&y", request.y);
   if (request.range == 0) {
     at += static_cast<size_t>(QZ_CombineUrlString("&range", kDefaultRange, sizeof kDefaultRange, out + at));
   } else {
@@ -170,8 +164,8 @@ int QZ_ParkInfo_CombStr(ParkingRequest request) {
   at += static_cast<size_t>(QZ_CombineUrlString("&from", request.common.from, kPrefixMax, out + at));
   at += static_cast<size_t>(QZ_CombineUrlString("&out", request.common.output, kPrefixMax, out + at));
   at += static_cast<size_t>(QZ_CombineGbkString_GET("name", request.name, kNameMax, out + at));
-  if (request.lon >= 1) at += DegreeText(out + at, "&lon", request.lon);
-  if (request.lat >= 1) at += DegreeText(out + at, "&lat", request.lat);
+  if (request.lon >= 1) at += vas::DegreeText(out + at, "&lon", request.lon);
+  if (request.lat >= 1) at += vas::DegreeText(out + at, "&lat", request.lat);
   at += vas::PositiveNumber(out + at, "&offset", request.offset);
   at += vas::PositiveNumber(out + at, "&pagesize", request.pagesize);
   at += vas::PositiveNumber(out + at, "&pagenum", request.pagenum);

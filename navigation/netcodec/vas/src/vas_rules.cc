@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "guidenet/qz_sign.h"
 #include "guidenet/qznet.h"
 
 namespace vas {
@@ -46,7 +47,7 @@ size_t WriteCodeList(char* output, const char* codes, int count) {
   return static_cast<size_t>(QZ_CombineUrlString("&code", list, static_cast<int>(at), output));
 }
 
-Answer::Answer(const char* answer, int length, const char* rootName, char* message) {
+Answer::Answer(const char* answer, int length, const char* rootName, char* message, Rules rules) {
   if (answer == nullptr || length <= 0) return;
   char error[XML_ERROR_TEXT_SIZE] = "";
   if (T_ImportXMLData(&ops_, &accessor_, answer, length, error) != 1) {
@@ -55,15 +56,37 @@ Answer::Answer(const char* answer, int length, const char* rootName, char* messa
     return;
   }
   PtxNode* node = ops_.rootElement(rootName, &accessor_);
-  if (node == nullptr) node = ops_.rootElement("auth", &accessor_);
+  if (node == nullptr && rules == Rules::kValueAdded) node = ops_.rootElement("auth", &accessor_);
   if (node == nullptr) {
     status_ = QZ_NO_ROOT;
     return;
   }
   root_ = static_cast<PtxElement*>(node->data);
   char result[QZ_RESULT_TEXT_SIZE] = "";
-  QZ_GetXMLResult(root_, result, message);
-  status_ = T_VASCheckResult(result);
+  const int code = QZ_GetXMLResult(root_, result, message);
+  if (rules == Rules::kValueAdded) {
+    status_ = T_VASCheckResult(result);
+    readOn_ = status_ == QZ_OK;
+  } else {
+    status_ = T_CheckResult(code);
+    readOn_ = std::strcmp(result, "true") == 0;
+  }
+}
+
+void FormatDegrees(int32_t value, char (&text)[32]) {
+  std::snprintf(text, sizeof text, "%f", static_cast<double>(static_cast<float>(value)) / kMicroDegrees);
+}
+
+size_t DegreeText(char* output, const char* key, int32_t value) {
+  char text[32];
+  FormatDegrees(value, text);
+  return static_cast<size_t>(QZ_CombineUrlString(key, text, static_cast<int>(sizeof text), output));
+}
+
+size_t AppendSignature(char* output, const char* fields) {
+  char digest[QZ_SIGN_DIGEST_SIZE];
+  if (!qz::Sign(qz::SigningFamily::kServices, fields, digest)) return 0;
+  return static_cast<size_t>(QZ_CombineUrlString("&sign", digest, QZ_SIGN_DIGEST_SIZE, output));
 }
 
 Answer::~Answer() { ReleaseXmlFileAccessor(&accessor_); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "guidenet/qz_common.h"
@@ -17,17 +18,25 @@ size_t WriteShortPrefix(char* output, const QZCommonParam& common);
 // Appends "&code=" and the codes (6 bytes each, back to back) joined by ','.
 size_t WriteCodeList(char* output, const char* codes, int count);
 
-// An answer loaded and checked up to its result: status() is 0 when the root
-// (or "auth") was found and its result text maps to 0. The accessor is
-// released with the object.
+// How an answer's result is judged.
+enum class Rules {
+  kValueAdded,  // root or "auth"; the result text by T_VASCheckResult
+  kSigned,      // the root only; the numeric code by T_CheckResult, read on
+                // when the result text is "true"
+};
+
+// An answer loaded and checked up to its result: readOn() when its content
+// is to be read, status() the result code. The accessor is released with
+// the object.
 class Answer {
  public:
-  Answer(const char* answer, int length, const char* rootName, char* message);
+  Answer(const char* answer, int length, const char* rootName, char* message, Rules rules = Rules::kValueAdded);
   ~Answer();
   Answer(const Answer&) = delete;
   Answer& operator=(const Answer&) = delete;
 
   int status() const { return status_; }
+  bool readOn() const { return readOn_; }
   PtxElement* root() const { return root_; }
 
  private:
@@ -35,7 +44,17 @@ class Answer {
   XmlFileAccessor accessor_{};
   PtxElement* root_ = nullptr;
   int status_ = QZ_NO_ANSWER;
+  bool readOn_ = false;
 };
+
+// "%f" of a coordinate (1e-6 degree) taken through single precision, as the
+// services read it.
+void FormatDegrees(int32_t value, char (&text)[32]);
+// Appends key and the degree text.
+size_t DegreeText(char* output, const char* key, int32_t value);
+// Appends "&sign=" and the digest of fields and the services' signing
+// constant; nothing when signing is not possible.
+size_t AppendSignature(char* output, const char* fields);
 
 // Whether an entry is an element of that name; the element.
 PtxElement* ElementNamed(PtxNode* node, const char* name);
