@@ -16,6 +16,7 @@ constexpr const char kDefaultLanguage[] = "zh-cn";
 constexpr size_t kDecimalMax = 15;
 constexpr size_t kCodeListMax = 511;
 constexpr size_t kShortTextMax = 19;
+constexpr size_t kWideDecimalMax = 127;
 constexpr double kMicroDegrees = 1000000.0;
 
 }  // namespace
@@ -56,7 +57,7 @@ Answer::Answer(const char* answer, int length, const char* rootName, char* messa
     return;
   }
   PtxNode* node = ops_.rootElement(rootName, &accessor_);
-  if (node == nullptr && rules == Rules::kValueAdded) node = ops_.rootElement("auth", &accessor_);
+  if (node == nullptr && rules != Rules::kSigned) node = ops_.rootElement("auth", &accessor_);
   if (node == nullptr) {
     status_ = QZ_NO_ROOT;
     return;
@@ -103,10 +104,17 @@ char* Owned(PtxElement* element) {
   return copy;
 }
 
-double DecimalFloat(PtxElement* element) {
-  char text[kDecimalMax + 1] = "";
-  Copied(element, text);
+double DecimalFloat(PtxElement* element, size_t width) {
+  char text[kWideDecimalMax + 1] = "";
+  if (width > kWideDecimalMax) width = kWideDecimalMax;
+  if (element->nodeCount > 0) T_GetFieldData(text, static_cast<int>(width) + 1, &element->nodes[0]);
   return Myatof(text);
+}
+
+int32_t Truncated(double value) {
+  if (!(value > INT_MIN)) return INT_MIN;  // NaN too
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  return static_cast<int32_t>(value);
 }
 
 int DecimalInt(PtxElement* element, int none, size_t width) {
@@ -142,10 +150,7 @@ int Degrees(PtxElement* element) {
 int DegreesOf(const char* text) {
   char bounded[kShortTextMax + 1];
   std::snprintf(bounded, sizeof bounded, "%s", text);
-  const double value = Myatof(bounded) * kMicroDegrees;
-  if (!(value > INT_MIN)) return INT_MIN;  // NaN too
-  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-  return static_cast<int>(value);
+  return Truncated(Myatof(bounded) * kMicroDegrees);
 }
 
 size_t PositiveNumber(char* output, const char* key, int32_t value) {

@@ -23,6 +23,7 @@ enum class Rules {
   kValueAdded,  // root or "auth"; the result text by T_VASCheckResult
   kSigned,      // the root only; the numeric code by T_CheckResult, read on
                 // when the result text is "true"
+  kSignedOrAuth,  // as kSigned, with "auth" when the root is missing
 };
 
 // An answer loaded and checked up to its result: readOn() when its content
@@ -71,8 +72,11 @@ void Gbk(PtxElement* element, char (&field)[N]) {
 }
 // An owned copy, null when there is no text.
 char* Owned(PtxElement* element);
-// The text (at most 15 characters) as Myatof reads it; 0 without text.
-double DecimalFloat(PtxElement* element);
+// The text (at most `width` characters, 15 by default, 127 at most) as
+// Myatof reads it; 0 without text.
+double DecimalFloat(PtxElement* element, size_t width = 15);
+// A decimal truncated to int32, held within its range.
+int32_t Truncated(double value);
 // The text (at most `width` characters, 15 by default) as atoi reads it
 // (saturating); `none` without text.
 int DecimalInt(PtxElement* element, int none, size_t width = 15);
