@@ -116,7 +116,7 @@ TEST(HotelAnswers, CityLists) {
     int count;
   } cases[] = {
       {kHotelHead + "<hotel>" + city + "<Result>OK</Result><Total>1</Total></hotel>", 0, 1},
-      {kHotelHead + "<hotel><Result>NOLOGIN</Result>" + city + "</hotel>", 6, 0},
+      {kHotelHead + "<hotel><Result>NOLOGIN</Result>" + city + "<Total>5</Total></hotel>", 6, 0},
       {kHotelHead + "<hotel>" + city + "</hotel>", 1, 0},
       {kHotelHead + "<other/>", 4, 0},
   };
@@ -136,6 +136,7 @@ TEST(HotelAnswers, CityLists) {
       QZ_FreeHotelCityList(cities);
     } else {
       EXPECT_EQ(cities, nullptr);
+      EXPECT_EQ(total, 0) << "the walk stops at a result other than OK";
     }
   }
 }
