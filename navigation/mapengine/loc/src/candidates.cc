@@ -78,9 +78,12 @@ void CandidateList::Search(const RoadTable& table, Point p, int32_t heading, int
 
 int CandidateList::SearchKeys(const RoadTable& table, Point p, int32_t heading, int32_t maxDistance,
                               int32_t maxAngle, const int32_t* keys, int n) {
-  const int32_t* end = keys + std::max(n, 0);
-  Collect(table, p, heading, maxDistance, maxAngle,
-          [&](const Road& r) { return keys != nullptr && std::find(keys, end, r.key) != end; });
+  if (keys == nullptr || n <= 0) {
+    candidates_.clear();
+    return 0;
+  }
+  const int32_t* end = keys + n;
+  Collect(table, p, heading, maxDistance, maxAngle, [&](const Road& r) { return std::find(keys, end, r.key) != end; });
   return static_cast<int>(candidates_.size());
 }
 
