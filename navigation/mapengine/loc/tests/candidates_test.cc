@@ -106,7 +106,7 @@ TEST(Candidates, SquareToATwoWaySegmentTravelsItReversed) {
 
 TEST(Candidates, RepeatedPointsMakeNoSegment) {
   Scene s({Road(1, 1, {At(0, 0), At(0, 0), At(100, 0)}), Road(2, 1, {At(50, 5)})});
-  s.list.Search(s.table, LocAt(0, 0), kEast, 30, 4500);
+  s.list.Search(s.table, LocAt(0, 0), kEast, 30, 18000);  // any direction
   ASSERT_EQ(s.list.candidates().size(), 1u);
   EXPECT_EQ(s.list.candidates()[0].segment, 1);
 }
@@ -116,6 +116,15 @@ TEST(Candidates, EqualScoresKeepTheSearchOrder) {
            Road(3, 1, {At(-100, 5), At(100, 5)})});
   EXPECT_EQ(s.Ranked(LocAt(0, 0), kEast), (std::vector<int32_t>{1, 2, 3}));
   ASSERT_EQ(s.list.scored()[0].score, s.list.scored()[2].score);
+  // Many equal ones too (past the few a simple sort keeps in place).
+  std::vector<PacketRoad> many;
+  std::vector<int32_t> keys;
+  for (int32_t key = 1; key <= 40; ++key) {
+    many.push_back(Road(key, 1, {At(-100, 5), At(100, 5)}));
+    keys.push_back(key);
+  }
+  Scene m(std::move(many));
+  EXPECT_EQ(m.Ranked(LocAt(0, 0), kEast), keys);
   // The same roads listed the other way round keep that order too.
   Scene t({Road(3, 1, {At(-100, 5), At(100, 5)}), Road(1, 1, {At(-100, 5), At(100, 5)})});
   EXPECT_EQ(t.Ranked(LocAt(0, 0), kEast), (std::vector<int32_t>{3, 1}));

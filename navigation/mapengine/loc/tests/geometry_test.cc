@@ -117,7 +117,8 @@ TEST(LocGeometry, CrossTrackAndSector) {
   };
   // Seen from a car heading east.
   for (const Case& c : {Case{1000, 1, 2}, Case{1000, 1000, 3}, Case{1, 1000, 4}, Case{-1000, 1, 6},
-                        Case{1000, -1000, 1}, Case{1, -1000, 0}, Case{0, 1000, -1}}) {
+                        Case{1000, -1000, 1}, Case{1, -1000, 0}, Case{-200, -1000, 0},
+                        Case{-1000, 700, 5}, Case{0, 1000, -1}}) {
     EXPECT_EQ(loc::Sector(a, 0, {a.x + c.dx, a.y + c.dy}), c.sector) << c.dx << "," << c.dy;
   }
 }

@@ -43,8 +43,9 @@ PacketRoad Matched() { return Road(1, 1, {At(-200, 0), At(200, 0)}, 0, 2); }
 TEST(ParallelRoads, OnlyRoadsBesideTheCarInItsDirectionAreListed) {
   Street s({Matched(), Road(2, 2, {At(-200, 20), At(200, 20)}), Road(3, 3, {At(-200, -20), At(200, -20)}),
            Road(4, 2, {At(-200, 40), At(200, 40)}), Road(5, 2, {At(-200, 10), At(200, 10)}, 4),
-           Road(6, 1, {At(-200, -10), At(200, 30)})});
-  // 3 runs west; 4 lies 40 m off; 5 is a ring road; 6 crosses at 5 degrees.
+           Road(6, 1, {At(-200, -10), At(200, 30)}), Road(7, 1, {At(-50, -25), At(50, 11)})});
+  // 3 runs west; 4 lies 40 m off; 5 is a ring road; 6 runs at 6 degrees to
+  // the matched road, 7 at 20.
   EXPECT_EQ(s.Update(), (std::vector<int32_t>{2, 6}));
   const tagMEKPARALLELROAD& e = s.parallels.entry(0);
   EXPECT_EQ(e.meshNo, 500002);
@@ -98,12 +99,14 @@ TEST(ParallelRoads, LongNamesAreCutAtACharacterAndSuffixesOnlyWhenTheyFit) {
   const std::string oddName = "x" + longName;
   Street s({Matched(), Road(2, 1, {At(-200, 20), At(200, 20)}, 0, 4, oddName),
            Road(3, 1, {At(-200, -15), At(200, -15)}, 0, 2, oddName),
-           Road(4, 1, {At(-200, 10), At(200, 10)}, 0, 6, "Short"), Road(5, 1, {At(-200, 5), At(200, 5)}, 0, 7, "Short")});
+           Road(4, 1, {At(-200, 10), At(200, 10)}, 0, 6, "Short"), Road(5, 1, {At(-200, 5), At(200, 5)}, 0, 7, "Short"),
+           Road(6, 1, {At(-200, -5), At(200, -5)}, 0, 7, longName)});
   s.Update();
   EXPECT_EQ(s.Name(0), oddName.substr(0, 99));  // "x" and 49 whole characters
   EXPECT_EQ(s.Name(1), oddName.substr(0, 99));  // no room for a suffix
   EXPECT_EQ(s.Name(2), "Short(\xD6\xF7)");
   EXPECT_EQ(s.Name(3), "Short(\xB8\xA8)");
+  EXPECT_EQ(s.Name(4), longName.substr(0, 98));  // 49 characters: the 50th would be cut in half
 }
 
 TEST(ParallelRoads, CopiedOutUpToTheCountAsked) {

@@ -135,7 +135,6 @@ TEST(RoadTable, PacketCountsAreBoundedByTheTable) {
   p->lines[1].points = nullptr;
   p->lines[2].name = nullptr;
   p->lines[2].nameLength = 40;
-  p->lines[3].pointCount = RoadTable::kMaxPoints + 1;  // more points than the pool holds (the array has 2)
   p->count = 3;
   t.Build(p);
   ASSERT_EQ(t.count(), 3);
@@ -149,6 +148,14 @@ TEST(RoadTable, PacketCountsAreBoundedByTheTable) {
   EXPECT_EQ(t.count(), 0);
   t.Build(nullptr);
   EXPECT_EQ(t.count(), 0);
+
+  // Two roads of 60,000 points: the second gets what the pool has left.
+  std::vector<mapwriter::Point> points(60000);
+  for (size_t i = 0; i < points.size(); ++i) points[i] = {loctest::kOrigin.x + int32_t(i), loctest::kOrigin.y};
+  t.Build(RoadPacket({Road(1, 1, points), Road(2, 1, points)}).packet());
+  ASSERT_EQ(t.count(), 2);
+  EXPECT_EQ(t.road(0).pointCount, 60000);
+  EXPECT_EQ(t.road(1).pointCount, RoadTable::kMaxPoints - 60000);
 }
 
 TEST(RoadTable, KeysAndGuideMarks) {
@@ -237,13 +244,18 @@ TEST(Rings, FoundThroughConnectionsAndByDistance) {
 }
 
 TEST(Rings, MembersAreTheRoadsAroundTheRing) {
-  const RoadPacket packet(Roundabout());
+  // An exit east from the ring's east point (40), and a road beyond it (41),
+  // listed before the ring so that the exit comes first in the ring's list.
+  std::vector<PacketRoad> roads = {Road(41, 1, {At(100, 100), At(200, 100)}), Road(40, 1, {At(30, 100), At(100, 100)})};
+  for (PacketRoad& r : Roundabout()) roads.push_back(std::move(r));
+  const RoadPacket packet(std::move(roads));
   const RoadTable t = Built(packet);
   std::vector<int32_t> members = loc::RingMembers(t, t.IndexOfKey(20));
   ASSERT_FALSE(members.empty());
   EXPECT_EQ(members[0], 20);
   std::sort(members.begin(), members.end());
-  EXPECT_EQ(members, (std::vector<int32_t>{2, 20, 21, 22, 23}));  // with the road that leaves it
+  // The roads that leave the ring are members; the walk follows the ring, not them.
+  EXPECT_EQ(members, (std::vector<int32_t>{2, 20, 21, 22, 23, 40}));
   EXPECT_TRUE(loc::RingMembers(t, -1).empty());
 }
 
@@ -266,6 +278,13 @@ TEST(Rings, CentreIsHalfwayAcrossTheRing) {
   const RoadTable s = Built(single);
   EXPECT_EQ(loc::RingCentre(s, LocAt(0, 5), 250, loc::RingFeet::kEngineA, &centre), 0);
   EXPECT_EQ(loc::RingCentre(s, LocAt(0, 5), 250, loc::RingFeet::kEngineB, &centre), 0);
+
+  // Segments met far first, then near: engine A's only candidates for the
+  // farthest foot were each the nearest when met, so it finds no span.
+  const RoadPacket hook({Road(31, 2, {At(-50, 60), At(50, 60), At(50, -10)}, loc::kRingForm)});
+  const RoadTable h = Built(hook);
+  EXPECT_EQ(loc::RingCentre(h, LocAt(30, 0), 250, loc::RingFeet::kEngineA, &centre), 0);
+  EXPECT_NEAR(loc::RingCentre(h, LocAt(30, 0), 250, loc::RingFeet::kEngineB, &centre), 31, 1);
 }
 
 TEST(ShieldedRoads, NearestInTheDirectionOfTravel) {
