@@ -5,14 +5,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "comm/geometry.h"
+
 namespace loc {
 namespace {
 
-constexpr double kRadiansPerUnit = 1.745329e-8;
-constexpr double kEarthRadiusMetres = 6371000.0;
 constexpr double kEarthRadiusKmSquared = 40589641.0;
 constexpr double kSquareKmToMetres = 1e-6;
-constexpr double kQuarterPi = 0.7853981633974483;
 constexpr double kPi = 3.141592653589793;
 constexpr double kMovePi = 3.1415926;
 constexpr double kSameLatitude = 1e-7;  // radians
@@ -52,19 +51,7 @@ int32_t Truncate(double v) {
 
 }  // namespace
 
-double DistanceReal(Point a, Point b) {
-  const double lat1 = a.y * kRadiansPerUnit;
-  const double lat2 = b.y * kRadiansPerUnit;
-  const double dlat = lat2 - lat1;
-  const double dlon = b.x * kRadiansPerUnit - a.x * kRadiansPerUnit;
-  double q;
-  if (std::fabs(dlat) < kSameLatitude) {
-    q = std::cos(lat1);
-  } else {
-    q = dlat / std::log(std::tan(lat2 / 2 + kQuarterPi) / std::tan(lat1 / 2 + kQuarterPi));
-  }
-  return std::sqrt(dlat * dlat + q * q * dlon * dlon) * kEarthRadiusMetres;
-}
+double DistanceReal(Point a, Point b) { return COMM_RhumbDistance(a.x, a.y, b.x, b.y, kSameLatitude); }
 
 int32_t Distance(Point a, Point b) { return Truncate(DistanceReal(a, b)); }
 
