@@ -104,3 +104,5 @@ static_assert(offsetof(tagQLINEOBJECT, points) == 8);
 
 static_assert(offsetof(tagQPATHOBJECT, pointCount) == 0);
 static_assert(offsetof(tagQPATHOBJECT, points) == 8);
+
+static_assert(sizeof(tagQSPEACHTEXT) == 4);

@@ -155,3 +155,18 @@ struct tagQPATHOBJECT {
   int32_t secondLineCount;
   tagQLINEOBJECT* secondLines;
 };
+
+// ---- The kind of a prompt text (the bridge's sound callback) ----
+
+// The kind of a text handed to the host's sound callback, passed by value
+// beside the text. Guidance prompts of other maneuvers use further multiples
+// of 8; the bridge hands any value on unchanged.
+enum tagQSPEACHTEXT : int32_t {
+  kQSpeechManeuver = 0,     // guidance prompt of an ordinary maneuver
+  kQSpeechNaviSound = 1,    // the engine's current navigation sound text, on request
+  kQSpeechRepeat = 2,       // repetition of the last prompt
+  kQSpeechAdminArea = 3,    // name of the administrative area just entered
+  kQSpeechTraffic = 6,      // traffic event prompt
+  kQSpeechManeuver99 = 7,   // guidance prompt of a maneuver of type 99
+  kQSpeechWaypoint = 8,     // arrival at a waypoint
+};
