@@ -35,6 +35,8 @@ final class BridgeFixture {
 
     static native Object[] callGetElement(boolean onNewThread);
 
+    static native Object[] createJObject(String className, String signature, int a, int b);
+
     static native QPoi poiRoundTrip(int[] numbers, String first, String second, String third);
 
     static native Object[] searchCondition(int[] numbers, String keyword);

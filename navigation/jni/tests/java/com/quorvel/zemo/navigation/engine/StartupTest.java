@@ -1,5 +1,6 @@
 package com.quorvel.zemo.navigation.engine;
 
+import com.quorvel.zemo.navigation.server.QCoord;
 import com.quorvel.zemo.navigation.server.QVersion;
 import handset.test.Expect;
 import java.nio.charset.Charset;
@@ -72,5 +73,18 @@ final class StartupTest {
         };
         Expect.equal(Arrays.toString(new int[8]), Arrays.toString(empty), "empty natives return 0");
         expectCalls("empty natives call nothing");
+        createJObject();
+    }
+
+    /** The exported helper that builds an object by class name and constructor signature. */
+    private static void createJObject() {
+        Object[] made = BridgeFixture.createJObject("com/quorvel/zemo/navigation/server/QCoord", "(II)V", 3, -4);
+        QCoord coord = (QCoord) made[0];
+        Expect.equal("3,-4 false", coord.x + "," + coord.y + " " + made[1], "an object of the named class");
+        Object[] missing = BridgeFixture.createJObject("com/quorvel/zemo/navigation/server/QNothing", "(II)V", 0, 0);
+        Expect.equal("null false", missing[0] + " " + missing[1], "a missing class: null, no exception left");
+        Object[] noConstructor = BridgeFixture.createJObject("com/quorvel/zemo/navigation/server/QCoord", null, 0, 0);
+        Expect.equal("null false", noConstructor[0] + " " + noConstructor[1],
+                "no ()V constructor: null, no exception left");
     }
 }
