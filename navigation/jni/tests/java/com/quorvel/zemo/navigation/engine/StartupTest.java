@@ -43,6 +43,8 @@ final class StartupTest {
         Expect.equal(1, NativeGuideJni.native_QZMID_GetResPath(out), "failed resource path result");
         Expect.equal("untouched", out[0], "nothing stored on failure");
         BridgeFixture.setResPath(new byte[0], 0);
+        NativeGuideJni.native_QZMID_GetResPath(out);
+        Expect.equal("", out[0], "an empty middleware text becomes an empty string");
         Expect.equal(0, NativeGuideJni.native_QZMID_GetResPath(new Object[0]), "an empty out array is left alone");
 
         byte[] text = "V 2.7.0001.0040".getBytes(StandardCharsets.US_ASCII);
