@@ -30,8 +30,8 @@ std::optional<int32_t> ReadCount(bytes::Reader& in, const UiConfigKey& key) {
 // N scrambled units into `out`; false when the file holds fewer.
 bool ReadRun(bytes::Reader& in, int32_t count, const UiConfigKey& key, std::vector<uint8_t>* out) {
   if (count < 0 || static_cast<size_t>(count) > in.remaining() / kUnitBytes) return false;
-  const uint8_t* units;
-  in.bytes(static_cast<size_t>(count) * kUnitBytes, &units);
+  const uint8_t* units = nullptr;
+  if (!in.bytes(static_cast<size_t>(count) * kUnitBytes, &units)) return false;
   out->resize(static_cast<size_t>(count));
   Unscramble(units, out->size(), key, out->data());
   return true;
