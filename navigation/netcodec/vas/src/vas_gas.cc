@@ -11,6 +11,9 @@
 
 namespace {
 
+using vas::Named;
+using vas::Own;
+
 constexpr const char kDefaultLanguage[] = "zh_cn";
 constexpr const char kDefaultChannel[] = "quorvel_navigation";
 constexpr int kPrefixMax = 10;
@@ -19,13 +22,6 @@ constexpr int kGasidMax = 64;
 constexpr int kBrandidMax = 50;
 constexpr size_t kDecimalWidth = 63;
 constexpr size_t kStationDecimalWidth = 127;
-
-bool Named(const PtxElement* e, const char* name) { return e->name != nullptr && std::strcmp(e->name, name) == 0; }
-
-void Own(char** slot, char* text) {
-  qznet_free(*slot);
-  *slot = text;
-}
 
 int32_t Decimal(PtxElement* e, size_t width = kDecimalWidth) { return vas::Truncated(vas::DecimalFloat(e, width)); }
 

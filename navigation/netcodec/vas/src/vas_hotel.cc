@@ -10,6 +10,9 @@
 
 namespace {
 
+using vas::Named;
+using vas::Own;
+
 constexpr int kDateMax = 12;
 constexpr int kCityNameMax = 20;
 constexpr int kHotelNameMax = 64;
@@ -18,13 +21,6 @@ constexpr int kOptionTextMax = 8;
 constexpr size_t kIdListMax = 511;
 constexpr size_t kIdTextMax = 15;
 constexpr double kPlaceDistanceScale = 1000000.0;
-
-bool Named(const PtxElement* e, const char* name) { return e->name != nullptr && std::strcmp(e->name, name) == 0; }
-
-void Own(char** slot, char* text) {
-  qznet_free(*slot);
-  *slot = text;
-}
 
 char FirstCharacter(PtxElement* e) {
   char text[16] = "";

@@ -12,6 +12,9 @@
 
 namespace {
 
+using vas::Named;
+using vas::Own;
+
 constexpr int kCategoryMax = 511;
 constexpr const char kDefaultRange[] = "3000";
 constexpr int kCityMax = 32;
@@ -26,8 +29,6 @@ int Fail(char* out) {
   if (out != nullptr) out[0] = '\0';
   return 0;
 }
-
-bool Named(const PtxElement* e, const char* name) { return e->name != nullptr && std::strcmp(e->name, name) == 0; }
 
 void ReadCategory(PtxElement* item, RestaurantCategory* category) {
   int index = 0;

@@ -98,6 +98,11 @@ PtxElement* ElementNamed(PtxNode* node, const char* name) {
   return element->name != nullptr && std::strcmp(element->name, name) == 0 ? element : nullptr;
 }
 
+void Own(char** slot, char* text) {
+  qznet_free(*slot);
+  *slot = text;
+}
+
 char* Owned(PtxElement* element) {
   char* copy = nullptr;
   if (element->nodeCount > 0) T_GetFieldDataEx(&copy, &element->nodes[0]);

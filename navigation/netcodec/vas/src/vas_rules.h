@@ -59,6 +59,12 @@ size_t AppendSignature(char* output, const char* fields);
 
 // Whether an entry is an element of that name; the element.
 PtxElement* ElementNamed(PtxNode* node, const char* name);
+// Whether an element is named exactly so.
+inline bool Named(const PtxElement* element, const char* name) {
+  return element->name != nullptr && std::strcmp(element->name, name) == 0;
+}
+// Replaces an owned text (the old one is freed).
+void Own(char** slot, char* text);
 
 // Field readers over an element's first entry; each leaves the field as it
 // was when there is no text.

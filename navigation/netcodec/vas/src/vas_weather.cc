@@ -12,6 +12,9 @@
 
 namespace {
 
+using vas::Named;
+using vas::Own;
+
 constexpr int kRegionMax = 128;
 constexpr int kAdcodeMax = 7;
 constexpr int kTodayMax = 6;
@@ -32,17 +35,9 @@ constexpr const char* kIndexNames[WEATHER_INDEX_SLOTS] = {
     "\xD7\xCF\xCD\xE2\xCF\xDF",          // 紫外线
 };
 
-bool Named(const PtxElement* e, const char* name) { return e->name != nullptr && std::strcmp(e->name, name) == 0; }
-
 size_t Common(char* out, const char* path, QZCommonParam common) {
   common.buffer = out;
   return static_cast<size_t>(QZ_CombineParamString(path, common));
-}
-
-// Replaces an owned text.
-void Own(char** slot, char* text) {
-  qznet_free(*slot);
-  *slot = text;
 }
 
 PtxNode* Attribute(PtxElement* element, const char* name) {

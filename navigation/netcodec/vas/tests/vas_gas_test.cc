@@ -8,6 +8,7 @@
 #include "guidenet/vas_gas.h"
 #include "loopback_http.h"
 #include "qz_test_hooks.h"
+#include "vas_test_util.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ QZCommonParam GasCommon() {
   return common;
 }
 
-std::string GasSign(const std::string& fields) {
-  char constant[qz::kSigningConstantLength + 1];
-  qz::SigningConstant(qz::SigningFamily::kServices, constant);
-  char hex[QZ_SIGN_DIGEST_SIZE];
-  qztest::OpenSslMd5(hex, sizeof hex, (fields + constant).c_str());
-  for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return hex;
-}
 
 TEST(GasRequests, SignedTexts) {
   qztest::Hooks hooks(true, false);
@@ -35,13 +28,13 @@ TEST(GasRequests, SignedTexts) {
   brand.compress = 1;
   ASSERT_EQ(QZ_GasbrandSearch_CombStr(brand), 1);
   EXPECT_EQ(std::string(g_gas), "/ws/value_added/gas/brand/?language=zh_cn&channel=quorvel_navigation"
-                                "&compress=ture&sign=" + GasSign("quorvel_navigation"));
+                                "&compress=ture&sign=" + vastest::ServiceSignature("quorvel_navigation"));
   QZCommonParam types = GasCommon();
   std::memcpy(types.channel, "shop", 4);
   std::memcpy(types.from, "nav", 3);
   ASSERT_EQ(QZ_GastypeSearch_CombStr(types), 1);
   EXPECT_EQ(std::string(g_gas), "/ws/value_added/gas/gastype/?language=zh_cn&channel=shop&from=nav&compress=false"
-                                "&sign=" + GasSign("shop"));
+                                "&sign=" + vastest::ServiceSignature("shop"));
 
   GasDetailRequest detail{};
   std::memcpy(detail.gasid, "G7", 2);
@@ -49,7 +42,7 @@ TEST(GasRequests, SignedTexts) {
   std::memcpy(detail.common.language, "en", 2);
   ASSERT_EQ(QZ_GasDetailSearch_CombStr(detail), 1);
   EXPECT_EQ(std::string(g_gas), "/ws/value_added/gas/info/?gasid=G7&language=en&channel=quorvel_navigation&sign=" +
-                                    GasSign("G7"));
+                                    vastest::ServiceSignature("G7"));
 
   GasSearchRequest search{};
   search.longitude = 116000000;
@@ -61,7 +54,7 @@ TEST(GasRequests, SignedTexts) {
   ASSERT_EQ(QZ_GasInfoSearch_CombStr(search), 1);
   EXPECT_EQ(std::string(g_gas), "/ws/value_added/gas/query/?language=zh_CN&channel=quorvel_navigation&compress=false"
                                 "&latitude=40.000000&longitude=116.000000&range=3000&sign=" +
-                                    GasSign("40.000000116.000000"))
+                                    vastest::ServiceSignature("40.000000116.000000"))
       << "no gastypeid below 1";
 }
 

@@ -8,6 +8,7 @@
 #include "guidenet/vas_weather.h"
 #include "loopback_http.h"
 #include "qz_test_hooks.h"
+#include "vas_test_util.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ QZCommonParam WeatherCommon() {
   return common;
 }
 
-// The digest the service expects for the signed fields.
-std::string Sign(const std::string& fields) {
-  char constant[qz::kSigningConstantLength + 1];
-  qz::SigningConstant(qz::SigningFamily::kServices, constant);
-  char hex[QZ_SIGN_DIGEST_SIZE];
-  qztest::OpenSslMd5(hex, sizeof hex, (fields + constant).c_str());
-  for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return hex;
-}
 
 const std::string kParams = "?language=zh_CN&channel=quorvel_navigation&compress=false";
 
@@ -40,7 +32,7 @@ TEST(WeatherRequests, SignedTexts) {
   summary.common = WeatherCommon();
   ASSERT_EQ(QZ_WeatherSummaryComStr(summary), 1);
   EXPECT_EQ(std::string(g_weather), "/ws/value_added/weather/summary/" + kParams +
-                                        "&region=beijing&x1=116.397128&sign=" + Sign("beijing"))
+                                        "&region=beijing&x1=116.397128&sign=" + vastest::ServiceSignature("beijing"))
       << "a lone corner is no rectangle: the region signs";
   summary.y1 = summary.x2 = summary.y2 = 1;
   EXPECT_EQ(QZ_WeatherSummaryComStr(summary), 0) << "two selectors";
@@ -53,7 +45,7 @@ TEST(WeatherRequests, SignedTexts) {
   ASSERT_EQ(QZ_WeatherSummaryComStr(circle), 1);
   EXPECT_EQ(std::string(g_weather), "/ws/value_added/weather/summary/" + kParams +
                                         "&longitude=116.000000&latitude=40.000000&radius=500&sign=" +
-                                        Sign("116.00000040.000000500"));
+                                        vastest::ServiceSignature("116.00000040.000000500"));
   WeatherSummaryRequest none{};
   none.common = WeatherCommon();
   EXPECT_EQ(QZ_WeatherSummaryComStr(none), 0);
@@ -68,14 +60,14 @@ TEST(WeatherRequests, SignedTexts) {
   std::memcpy(info.today, "1", 1);
   ASSERT_EQ(QZ_WeatherInfoComStr(info), 1);
   EXPECT_EQ(std::string(g_weather),
-            "/ws/value_added/weather/info/" + kParams + "&adcode=110000&today=1&sign=" + Sign("110000"));
+            "/ws/value_added/weather/info/" + kParams + "&adcode=110000&today=1&sign=" + vastest::ServiceSignature("110000"));
 
   WeatherRegionRequest regions{};
   regions.pagesize = 250;
   regions.buffer = g_weather;
   ASSERT_EQ(QZ_Weather_CityList_CombStr(regions), 1);
   EXPECT_EQ(std::string(g_weather), "/ws/value_added/weather/support-regions/" + kParams + "&pagesize=100&sign=" +
-                                        Sign("")) << "an empty channel signs the constant alone";
+                                        vastest::ServiceSignature("")) << "an empty channel signs the constant alone";
   g_MD5 = nullptr;
   ASSERT_EQ(QZ_Weather_CityList_CombStr(regions), 1);
   EXPECT_EQ(std::string(g_weather), "/ws/value_added/weather/support-regions/" + kParams + "&pagesize=100")
