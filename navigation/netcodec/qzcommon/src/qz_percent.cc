@@ -1,6 +1,9 @@
 #include "guidenet/qz_percent.h"
 
+#include <cstdint>
 #include <cstring>
+
+#include "guidenet/qz_city.h"
 
 
 // Exported with the common functions (guidenet/qz_common.h).
@@ -35,6 +38,28 @@ size_t PercentEncode(const char* value, size_t limit, char* output, size_t outpu
   }
   output[written] = '\0';
   return written;
+}
+
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+constexpr int32_t kCityMin = 100000;
+constexpr int32_t kCityMax = 999999;
+// Cities whose codes keep only their first two digits.
+constexpr int32_t kTwoDigitCities[] = {11, 12, 31, 50};
+constexpr int32_t kTwoDigitUnit = 10000;
+constexpr int32_t kFourDigitUnit = 100;
+
+}  // namespace
+
+int32_t NormalisedCityCode(int32_t city) {
+  if (city < kCityMin || city > kCityMax) return 0;
+  for (int32_t prefix : kTwoDigitCities) {
+    if (city / kTwoDigitUnit == prefix) return city / kTwoDigitUnit * kTwoDigitUnit;
+  }
+  return city / kFourDigitUnit * kFourDigitUnit;
 }
 
 }  // namespace qz

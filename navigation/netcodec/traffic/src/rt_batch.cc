@@ -1,17 +1,11 @@
 // City codes and batch times.
 #include <cstdio>
 
+#include "guidenet/qz_city.h"
 #include "rt_internal.h"
 
 namespace rt {
 namespace {
-
-constexpr int32_t kCityMin = 100000;
-constexpr int32_t kCityMax = 999999;
-// Cities whose codes keep only their first two digits.
-constexpr int32_t kTwoDigitCities[] = {11, 12, 31, 50};
-constexpr int32_t kTwoDigitUnit = 10000;
-constexpr int32_t kFourDigitUnit = 100;
 
 int Hours(uint16_t time) { return time >> 11; }
 int Minutes(uint16_t time) { return time >> 5 & 0x3F; }
@@ -19,13 +13,7 @@ int HalfSeconds(uint16_t time) { return time & 0x1F; }
 
 }  // namespace
 
-int32_t NormalisedCity(int32_t city) {
-  if (city < kCityMin || city > kCityMax) return 0;
-  for (int32_t prefix : kTwoDigitCities) {
-    if (city / kTwoDigitUnit == prefix) return city / kTwoDigitUnit * kTwoDigitUnit;
-  }
-  return city / kFourDigitUnit * kFourDigitUnit;
-}
+int32_t NormalisedCity(int32_t city) { return qz::NormalisedCityCode(city); }
 
 bool ValidBatchTime(uint16_t time) { return Hours(time) < 24 && Minutes(time) < 60 && HalfSeconds(time) < 30; }
 
