@@ -223,7 +223,10 @@ void VIEW_BuildMapObject(int32_t centerX, int32_t centerY, int32_t screenLeft, i
   o->level = static_cast<int16_t>(level);
   o->angle = a;
   if (level >= kFirstLatitudeLevel) o->unitsPerPixelX = o->unitsPerPixelY;
-  SetupInput input{box, perspective, double(a), o->step3D, 0, SetupVariant::kBuild};
+  // A perspective build looks down at the level's 3D pitch step (the build
+  // has no pitch of its own); the object keeps that pitch.
+  if (perspective) o->pitch = State().rows[size_t(level)].pitchSteps[size_t(std::clamp<int>(o->step3D, 0, kSteps3D - 1))];
+  SetupInput input{box, perspective, double(a), o->pitch, 0, SetupVariant::kBuild};
   StoreBox(o, SetUpProjection(o, input));
   if (!perspective && !DataCellsFit(*o)) {
     o->level = static_cast<int16_t>(std::max(o->level - 1, 0));
