@@ -284,15 +284,11 @@ void ScreenToFlatScreen(const tagMEKMAPOBJECT& object, const ProjectionBlock& bl
   double h, hitX;
   const double centerX = WindowOf(object, block).centerX;
   if (!groundRow(*sx - centerX, halfHeight - (*sy - object.screenTop), &h, &hitX)) return;
-  double newY = object.screenTop + halfHeight - h;
-  if (object.screenCenterY - object.screenTop != int32_t(halfHeight)) {
-    double hc, unused;
-    if (groundRow(0, halfHeight - (object.screenCenterY - object.screenTop), &hc, &unused)) {
-      newY = object.screenCenterY + hc - h;
-    }
-  }
+  // Measured from the map centre's own ground row, eyeHeight / sin p: the
+  // camera does not always draw the centre on the screen centre's row (a
+  // centre in the middle row is drawn 2% of the height lower).
   *sx = object.screenCenterX + hitX;
-  *sy = newY;
+  *sy = object.screenCenterY + real.eyeHeight / sinPitch - h;
 }
 
 }  // namespace view

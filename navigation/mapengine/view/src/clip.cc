@@ -4,6 +4,7 @@
 #include "view/clip.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "view/projection.h"
@@ -18,6 +19,11 @@ int32_t Interpolate(int64_t a0, int64_t b0, int64_t a1, int64_t b1, int64_t at, 
   if (interpolation == Interpolation::kDouble) {
     if (a1 == a0) return TruncateToInt(double(b0));
     return TruncateToInt(double(b0) + double(b1 - b0) * double(at - a0) / double(a1 - a0));
+  }
+  // Products of whole-range coordinates would pass 64 bits: those take double.
+  constexpr int64_t kProductLimit = int64_t(1) << 31;
+  if (std::llabs(at - a0) >= kProductLimit || std::llabs(b1 - b0) >= kProductLimit) {
+    return Interpolate(a0, b0, a1, b1, at, Interpolation::kDouble);
   }
   const int64_t t = (at - a0) * (b1 - b0);
   const int64_t d = a1 - a0;

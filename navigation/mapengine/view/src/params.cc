@@ -140,7 +140,7 @@ void SetScreenSize(ViewState* s, intptr_t value) {
   TableSet set = kNormalSet;
   const int32_t longer = std::max(s->screenWidth, s->screenHeight), shorter = std::min(s->screenWidth, s->screenHeight);
   if (longer > kScalingSide) {
-    const float factor = std::max(float(kHalvingSide) / longer, float(kSecondSetSide) / shorter);
+    const float factor = std::max(float(kHalvingSide) / longer, float(kSecondSetSide) / std::max(shorter, 1));
     ScaleTables(&set, [factor](int, int32_t v, bool subStep) {
       const int32_t scaled = static_cast<int32_t>(v * factor);
       return subStep || scaled != 0 ? scaled : 1;

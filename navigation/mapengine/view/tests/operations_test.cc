@@ -141,6 +141,8 @@ TEST_F(OperationsTest, CarPictureBySector) {
   VIEW_SetMapAngle(main_, 90);
   EXPECT_EQ(VIEW_GetCarId(0, main_), 8);
   EXPECT_EQ(VIEW_GetCarId(90, main_), 16);
+  VIEW_SetMapAngle(main_, 300);
+  EXPECT_EQ(VIEW_GetCarId(200, main_), 12);  // 90 - 300 - 200 wraps twice
   VIEW_SetMapAngle(main_, 0);
   EXPECT_EQ(VIEW_GetCarId(0, main_), 0);
   ASSERT_EQ(VIEW_SetParam(39, 16), 1);

@@ -31,6 +31,7 @@ TEST_F(ParamsTest, ScreenSizesRescaleTheZoomTables) {
   EXPECT_EQ(Row(7).subSteps[6], 28);
   EXPECT_EQ(State().tables.unitsX[7], 25);
   EXPECT_EQ(Row(3).subSteps[0], 500);  // levels up to 6 halve
+  EXPECT_EQ(Row(6).subSteps[0], 60);
 
   ASSERT_EQ(VIEW_SetParam(0, 1920 | 1080 << 16), 1);
   EXPECT_EQ(State().tables.unitsX[12], 1);  // 3 x 0.444

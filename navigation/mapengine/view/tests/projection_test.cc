@@ -37,6 +37,11 @@ std::vector<ViewCase> ViewTable() {
       table.push_back({"perspective " + std::to_string(pitch) + " turned " + std::to_string(angle), o});
     }
   }
+  // The centre in the middle row: the camera takes it 2% of the height higher.
+  tagMEKMAPOBJECT middle = ViewTest::Built(kBeijingX, kBeijingY, 64, 1, 90);
+  middle.mode = kMekView3D;
+  VIEW_RecomputeMapObject(&middle, middle.level, 0, 60, middle.angle, 0);
+  table.push_back({"perspective 60 centred", middle});
   return table;
 }
 
@@ -69,8 +74,10 @@ TEST_F(ProjectionTest, PointsLandWithinAPixelOfTheReference) {
       const bool onScreen = r.x >= 0 && r.x <= o.screenRight && r.y >= 0 && r.y <= o.screenBottom;
       if (!onScreen) continue;
       ++checked;
-      EXPECT_NEAR(point[0], r.x, 1.0) << c.name << " at " << x << "," << y;
-      EXPECT_NEAR(point[1], r.y, 1.0) << c.name << " at " << x << "," << y;
+      // Within a pixel (the view truncates; a thousandth of slack for the
+      // camera's table trigonometry).
+      EXPECT_NEAR(point[0], r.x, 1.001) << c.name << " at " << x << "," << y;
+      EXPECT_NEAR(point[1], r.y, 1.001) << c.name << " at " << x << "," << y;
       EXPECT_EQ(inView, 1) << c.name;
       if (ProjectionOf(o).perspective == 1) continue;
       // Against exact trigonometry the 8-bit coefficients cost up to a
@@ -146,6 +153,11 @@ TEST_F(ProjectionTest, FarPointsArePreShiftedAndKeepTheirSide) {
     EXPECT_NEAR(east[1], r.y, std::fabs(r.y - 136) / 100 + 2) << heading;
     EXPECT_EQ(east[0] > 240, r.x > 240) << heading;
     EXPECT_NEAR(west[0] - 240, 240 - east[0], 4) << heading;
+    int32_t north[2];
+    VIEW_WorldToScreen(kBeijingX, kBeijingY + 9000000, north, &o, 0);
+    const ScreenPoint n = Reference().Project(o, kBeijingX, kBeijingY + 9000000);
+    EXPECT_NEAR(north[0], n.x, std::fabs(n.x - 240) / 100 + 2) << heading;
+    EXPECT_NEAR(north[1], n.y, std::fabs(n.y - 136) / 100 + 2) << heading;
   }
   // Whole-range coordinates neither overflow nor wrap.
   const tagMEKMAPOBJECT o = Built(kBeijingX, kBeijingY, 64, 1, 30);

@@ -78,7 +78,7 @@ struct Reference {
     const double w = o.screenRight - o.screenLeft, h = o.screenBottom - o.screenTop;
     const int32_t pitch = o.pitch == 90 ? 89 : o.pitch;
     const double p = std::round(pitch * 256.0 / 360 * 2) / 2 * kPi / 128;
-    const double focal = w / 2 / std::tan(21 * kPi / 128);
+    const double focal = w / 2 / (37126 / 65536.0);  // the camera's half field of view, tan(21 units)
     double g = 0.5 - (o.screenCenterY - o.screenTop) / h;
     if (g >= 0) g = -0.02;
     const double intercept = -h / 2 - focal * std::tan(p);
