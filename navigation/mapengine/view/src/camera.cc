@@ -71,12 +71,6 @@ void CopyTo(const Affine3x4& a, double* out) { std::copy(a.begin(), a.end(), out
 void CopyTo(const FixedAffine3x4& a, Fixed* out) { std::copy(a.begin(), a.end(), out); }
 void CopyTo(const Matrix4& m, double* out) { std::copy(m.begin(), m.end(), out); }
 
-Affine3x4 AffineOf(const double* a) {
-  Affine3x4 m;
-  std::copy(a, a + 12, m.begin());
-  return m;
-}
-
 // The window the camera renders: the screen rectangle, or without a 3D
 // layer a window centred on the screen centre that covers it.
 struct Window {
@@ -244,11 +238,15 @@ bool GroundToScreen(const tagMEKMAPOBJECT& object, const ProjectionBlock& block,
   const double groundZ = double((int64_t(y) - object.centerY) / uppY);
   const RealCamera& real = block.cameraReal;
   if (std::fabs(block.centerRatioX - 0.5) < kTiny) {
-    const Vec3 c = AffineApply(AffineOf(real.combined), {groundX, 0, groundZ});
-    if (c[2] < kTiny) return false;
+    // The combined 3x4 matrix on (X, 0, Z).
+    const double* m = real.combined;
+    const double cx = m[0] * groundX + m[2] * groundZ + m[9];
+    const double cy = m[3] * groundX + m[5] * groundZ + m[10];
+    const double cz = m[6] * groundX + m[8] * groundZ + m[11];
+    if (cz < kTiny) return false;
     const Window window = WindowOf(object, block);
-    *sx = window.centerX + c[0] / c[2] * window.width / 2;
-    *sy = object.screenTop + real.viewHeight / 2 + c[1] / c[2] * real.viewHeight / 2;
+    *sx = window.centerX + cx / cz * window.width / 2;
+    *sy = object.screenTop + real.viewHeight / 2 + cy / cz * real.viewHeight / 2;
     return true;
   }
   Matrix4 view, projection;

@@ -141,10 +141,8 @@ void SetScreenSize(ViewState* s, intptr_t value) {
   const int32_t longer = std::max(s->screenWidth, s->screenHeight), shorter = std::min(s->screenWidth, s->screenHeight);
   if (longer > kScalingSide) {
     const float factor = std::max(float(kHalvingSide) / longer, float(kSecondSetSide) / std::max(shorter, 1));
-    ScaleTables(&set, [factor](int, int32_t v, bool subStep) {
-      const int32_t scaled = static_cast<int32_t>(v * factor);
-      return subStep || scaled != 0 ? scaled : 1;
-    });
+    // Nothing scales to 0 units a pixel: a level of 0 would show a point.
+    ScaleTables(&set, [factor](int, int32_t v, bool) { return std::max(static_cast<int32_t>(v * factor), 1); });
   } else if (longer > kHalvingSide) {
     ScaleTables(&set, [](int level, int32_t v, bool subStep) {
       if (subStep && level > kLastHalvedLevel) return static_cast<int32_t>(v * kFineLevelsFactor);

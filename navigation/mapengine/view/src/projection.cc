@@ -26,6 +26,7 @@ constexpr int32_t kWideMarginY = 100;
 constexpr double kOuterRounding = 0.7;
 
 int32_t NonZero(int32_t v) { return v == 0 ? 1 : v; }
+int32_t ClampToInt(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 struct Box {
   int64_t left = INT64_MAX, top = INT64_MIN, right = INT64_MIN, bottom = INT64_MAX;
@@ -168,8 +169,8 @@ void RotateForward(const ProjectionBlock& block, int32_t x, int32_t y, bool preS
     rx = (dx * block.rotCosLat - dy * block.rotSin) >> kCoefficientShift;
     ry = (dx * block.rotSinLat + dy * block.rotCos) >> kCoefficientShift;
   }
-  *outX = TruncateToInt(double(block.rotationCenterX + rx));
-  *outY = TruncateToInt(double(block.rotationCenterY + ry));
+  *outX = ClampToInt(block.rotationCenterX + rx);
+  *outY = ClampToInt(block.rotationCenterY + ry);
 }
 
 void RotateBackExact(const ProjectionBlock& block, int32_t x, int32_t y, int32_t* outX, int32_t* outY) {
@@ -187,9 +188,17 @@ void RotateBackExact(const ProjectionBlock& block, int32_t x, int32_t y, int32_t
   *outY = TruncateToInt(block.rotationCenterY + std::floor(iy + 0.5));
 }
 
+namespace {
+// Truncating division; 32-bit where the offset allows, which is the common case.
+int64_t Divide(int64_t offset, int32_t units) {
+  if (units != -1 && offset >= INT32_MIN && offset <= INT32_MAX) return int32_t(offset) / units;
+  return offset / units;
+}
+}  // namespace
+
 void FlatToScreen(const tagMEKMAPOBJECT& object, int32_t x, int32_t y, int32_t* sx, int32_t* sy) {
-  *sx = TruncateToInt(double((int64_t(x) - object.centerX) / NonZero(object.unitsPerPixelX) + object.screenCenterX));
-  *sy = TruncateToInt(double((int64_t(object.centerY) - y) / NonZero(object.unitsPerPixelY) + object.screenCenterY));
+  *sx = ClampToInt(Divide(int64_t(x) - object.centerX, NonZero(object.unitsPerPixelX)) + object.screenCenterX);
+  *sy = ClampToInt(Divide(int64_t(object.centerY) - y, NonZero(object.unitsPerPixelY)) + object.screenCenterY);
 }
 
 void FlatScreenToWorld(const tagMEKMAPOBJECT& object, const ProjectionBlock& block, double sx, double sy, int32_t* x,

@@ -37,6 +37,11 @@ TEST_F(ParamsTest, ScreenSizesRescaleTheZoomTables) {
   EXPECT_EQ(State().tables.unitsX[12], 1);  // 3 x 0.444
   EXPECT_EQ(State().tables.unitsX[0], 40000);
   EXPECT_EQ(Row(7).subSteps[0], 22);
+  ASSERT_EQ(VIEW_SetParam(0, 3000 | 2000 << 16), 1);  // factor 0.267: 3 and 2 units would become 0
+  EXPECT_EQ(State().tables.unitsX[12], 1);
+  EXPECT_EQ(Row(12).subSteps[0], 1);
+  VIEW_UpdateMainMapObject();
+  EXPECT_GE(VIEW_GetMainMapObject()->unitsPerPixelY, 1);
 
   ASSERT_EQ(VIEW_SetParam(0, 480 | 800 << 16), 1);
   EXPECT_EQ(Row(9).defaultPitch, 55 - 10);  // portrait
