@@ -301,7 +301,7 @@ intptr_t VIEW_GetParam(uint32_t id) {
   const tagMEKMAPOBJECT& main = s.main;
   switch (id) {
     case kScreenSize: return s.screenWidth | intptr_t(s.screenHeight) << 16;
-    case kMode: return main.freeCamera ? kMekView3D : main.mode;
+    case kMode: return main.freeCamera ? intptr_t{kMekView3D} : intptr_t{main.mode};
     case kAngle: return main.angle;
     case kPitchOrStep: return s.demoCamera == 1 ? main.step3D : main.pitch;
     case kRefresh: return 0;

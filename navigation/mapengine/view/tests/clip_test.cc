@@ -136,7 +136,9 @@ TEST(ClipTest, SegmentsAgainstTheRectangleMatchTheReference) {
       const bool refVisible = ReferenceClipSegment(RectRegion(rect), {double(c.a.x), double(c.a.y)},
                                                    {double(c.b.x), double(c.b.y)}, &ra, &rb);
       ExpectSegment(c.name, visible, a, b, refVisible, ra, rb, 1.0);
-      if (visible) EXPECT_EQ(moved, b.x != c.b.x || b.y != c.b.y) << c.name;
+      if (visible) {
+        EXPECT_EQ(moved, b.x != c.b.x || b.y != c.b.y) << c.name;
+      }
     }
   }
 }
