@@ -388,5 +388,38 @@ TEST_F(ClipEntryTest, PerspectivePolylinesEndAtTheFarEdge) {
   EXPECT_EQ(VIEW_WorldAreaClip(face, 4, &ring, &n, &view_), 0);  // a flat view has no camera
 }
 
+TEST_F(ClipEntryTest, GroundVerticesForTheThreeDLayer) {
+  tagMEKMAPOBJECT o = Built(116319100, 39952600, 64, 1, 90);
+  o.mode = kMekView3D;
+  o.screenCenterY = 181;
+  VIEW_RecomputeMapObject(&o, o.level, 0, 60, o.angle, 0);
+  const ProjectionBlock b = ProjectionOf(o);
+  const int32_t u = o.unitsPerPixelY;
+  // Turned in place (north up: x shortened by cos(latitude)), then flat
+  // pixels about the centre with x running west.
+  std::vector<int32_t> points = {o.centerX + 100 * u, o.centerY + 30 * u, o.centerX, o.centerY - 20 * u};
+  float* out = nullptr;
+  int32_t n = -1;
+  ASSERT_EQ(VIEW_ProjectPointsF(points.data(), 2, &out, &n, &o), 1);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(points[0], o.centerX + (100 * u * b.rotCosLat >> 8));
+  EXPECT_EQ(out[0], float(-((100 * u * b.rotCosLat >> 8) / u)));
+  EXPECT_EQ(out[1], 0.0f);
+  EXPECT_EQ(out[2], 30.0f);
+  EXPECT_EQ(out[5], -20.0f);
+
+  // A box on the ground passes; one beyond the far edge, or wholly in the
+  // cut-off corner beside the near edge, does not.
+  const WorldRect& g = b.groundOuter;
+  points = {o.centerX, o.centerY, o.centerX + u, o.centerY};
+  EXPECT_EQ(VIEW_ProjectPointsFInView(points.data(), 2, o.centerX - u, o.centerY + u, o.centerX + u, o.centerY - u, &out, &n, &o), 1);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(VIEW_ProjectPointsFInView(points.data(), 2, g.left, g.top + 20 * u, g.right, g.top + 10 * u, &out, &n, &o), 1);
+  EXPECT_EQ(n, 0);
+  const int32_t cornerX = g.left + (b.groundInner.left - g.left) / 8, cornerY = g.bottom + (g.top - g.bottom) / 20;
+  EXPECT_EQ(VIEW_ProjectPointsFInView(points.data(), 2, cornerX - u, cornerY, cornerX, g.bottom, &out, &n, &o), 1);
+  EXPECT_EQ(n, 0);
+}
+
 }  // namespace
 }  // namespace view
