@@ -216,3 +216,26 @@ TEST_F(ProjectionTest, TheViewRecordCarriesTheCamera) {
 
 }  // namespace
 }  // namespace view
+
+namespace view {
+namespace {
+
+// A screen centre off the middle splits the frustum: the centre is still
+// drawn there, and points east of it to its right.
+TEST_F(ProjectionTest, AnOffCentreCameraDrawsTheCentreWhereItIsAsked) {
+  tagMEKMAPOBJECT o = Built(kBeijingX, kBeijingY, 64, 1, 90);
+  o.mode = kMekView3D;
+  o.screenCenterX = 200;
+  o.screenCenterY = 181;
+  VIEW_RecomputeMapObject(&o, o.level, 0, 60, o.angle, 0);
+  ASSERT_NEAR(ProjectionOf(o).centerRatioX, 200.0 / 480, 1e-12);
+  int32_t point[2];
+  VIEW_WorldToScreen(o.centerX, o.centerY, point, &o, 0);
+  EXPECT_NEAR(point[0], 200, 1);
+  EXPECT_NEAR(point[1], 181, 1);
+  VIEW_WorldToScreen(o.centerX + 50 * o.unitsPerPixelX, o.centerY, point, &o, 0);
+  EXPECT_GT(point[0], 220);
+}
+
+}  // namespace
+}  // namespace view
