@@ -76,12 +76,13 @@ int32_t ComplexFft(const FtrKernel* k, int32_t m, int32_t* re, int32_t* im) {
   return halvings;
 }
 
-// Split of the N/2-point complex spectrum Z into the real input's bins 0 .. M:
-// X[b] = (Z[b] + Z*[M-b]) / 2 - i e^(-2 pi i b / N) (Z[b] - Z*[M-b]) / 2.
+// Split of the N/2-point complex spectrum Z into the real input's bins 0 and
+// `from` .. M: X[b] = (Z[b] + Z*[M-b]) / 2 - i e^(-2 pi i b / N) (Z[b] - Z*[M-b]) / 2.
 // Z[t] is (z[t * kStride], z[t * kStride + imaginary]).
 template <int32_t kStride, typename Value>
-void SplitSpectrum(const FtrKernel* k, int32_t M, const Value* z, int32_t imaginary, int32_t* re, int32_t* im) {
-  for (int32_t b = 0; b <= M; ++b) {
+void SplitSpectrum(const FtrKernel* k, int32_t M, const Value* z, int32_t imaginary, int32_t* re, int32_t* im,
+                   int32_t from = 1) {
+  for (int32_t b = 0; b <= M; b = b == 0 ? from : b + 1) {
     const int32_t t = b == M ? 0 : b, mirror = b == 0 ? 0 : M - b;  // b and M - b, mod M
     const int32_t zr = z[t * kStride], zi = z[t * kStride + imaginary];
     const int32_t wr = z[mirror * kStride], wi = -z[mirror * kStride + imaginary];
@@ -202,7 +203,7 @@ int32_t FtrFrameSpectrum(const FtrKernel* k, const FtrParams* p, const int16_t* 
   int32_t halvings = 0;
   alignas(16) int16_t narrow[kFtrMaxFft];
   if (FtrFft16(k, y, shift, narrow, &halvings)) {
-    SplitSpectrum<2>(k, M, narrow, 1, re, im);
+    SplitSpectrum<2>(k, M, narrow, 1, re, im, FtrSplitSpectrum16(k, narrow, re, im));
     *exponent = shift + halvings;
     return N;
   }

@@ -156,7 +156,55 @@ class Fft16 {
   int16_t* z_;
 };
 
+// (p1 + p2) >> 15 of two 32-bit lanes whose sum may need 33 bits.
+__m128i SumShifted15(__m128i p1, __m128i p2) {
+  const __m128i low = _mm_set1_epi32(0x7FFF);
+  const __m128i carry = _mm_srai_epi32(_mm_add_epi32(_mm_and_si128(p1, low), _mm_and_si128(p2, low)), 15);
+  return _mm_add_epi32(_mm_add_epi32(_mm_srai_epi32(p1, 15), _mm_srai_epi32(p2, 15)), carry);
+}
+
+// 32-bit lanes of 16-bit pairs (first, second) from the low or high halves of two vectors.
+__m128i HighLow(__m128i first, __m128i second) { return _mm_or_si128(_mm_srli_epi32(first, 16), _mm_slli_epi32(second, 16)); }
+__m128i LowLow(__m128i first, __m128i second) {
+  return _mm_or_si128(_mm_and_si128(first, _mm_set1_epi32(0xFFFF)), _mm_slli_epi32(second, 16));
+}
+__m128i HighHigh(__m128i first, __m128i second) {
+  return _mm_or_si128(_mm_srli_epi32(first, 16), _mm_andnot_si128(_mm_set1_epi32(0xFFFF), second));
+}
+
 }  // namespace
+
+// With Z[b] = (zr, zi) and Z[M - b] = (wr, wi), the kernel's split is
+//   tr = ((zi + wi) c + (wr - zr) s) >> 15, ti = ((wr - zr) c - (zi + wi) s) >> 15,
+//   re = (zr + wr + tr + 1) >> 1, im = (zi - wi + ti + 1) >> 1,
+// whose products are here taken by 16-bit multiply-adds in two partial sums:
+//   tr: (zi, wr).(c, s) + (wi, zr).(c, -s); ti: (wr, zr).(c, -c) + (zi, wi).(-s, -s).
+int32_t FtrSplitSpectrum16(const FtrKernel* k, const int16_t* z, int32_t* re, int32_t* im) {
+  const int32_t M = k->fftSize / 2;
+  int32_t b = 1;
+  for (; b + 3 < M; b += 4) {
+    const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(z + 2 * b));
+    // Z[M - b] .. Z[M - b - 3], in that order.
+    const __m128i mirror =
+        _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(z + 2 * (M - b - 3))), _MM_SHUFFLE(0, 1, 2, 3));
+    const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k->cosine + b));
+    const __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k->sine + b));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i minusC = _mm_sub_epi16(zero, c), minusS = _mm_sub_epi16(zero, s);
+    const __m128i tr = SumShifted15(_mm_madd_epi16(HighLow(own, mirror), _mm_unpacklo_epi16(c, s)),
+                                    _mm_madd_epi16(HighLow(mirror, own), _mm_unpacklo_epi16(c, minusS)));
+    const __m128i ti = SumShifted15(_mm_madd_epi16(LowLow(mirror, own), _mm_unpacklo_epi16(c, minusC)),
+                                    _mm_madd_epi16(HighHigh(own, mirror), _mm_unpacklo_epi16(minusS, minusS)));
+    const __m128i zr = _mm_srai_epi32(_mm_slli_epi32(own, 16), 16), zi = _mm_srai_epi32(own, 16);
+    const __m128i wr = _mm_srai_epi32(_mm_slli_epi32(mirror, 16), 16), wi = _mm_srai_epi32(mirror, 16);
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i real = _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(_mm_add_epi32(zr, wr), tr), one), 1);
+    const __m128i imaginary = _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(_mm_sub_epi32(zi, wi), ti), one), 1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(re + b), real);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(im + b), imaginary);
+  }
+  return b;
+}
 
 bool FtrFft16(const FtrKernel* k, const int32_t* y, int32_t shift, int16_t* z, int32_t* halvings) {
   return Fft16(k, z).Run(k->fftSize / 2, y, shift, halvings);
@@ -165,5 +213,7 @@ bool FtrFft16(const FtrKernel* k, const int32_t* y, int32_t shift, int16_t* z, i
 #else
 
 bool FtrFft16(const FtrKernel*, const int32_t*, int32_t, int16_t*, int32_t*) { return false; }
+
+int32_t FtrSplitSpectrum16(const FtrKernel*, const int16_t*, int32_t*, int32_t*) { return 1; }
 
 #endif

@@ -15,3 +15,9 @@
 // halved. False when a value might have left the 16-bit range (z is then of
 // no use), or where this host offers no such FFT.
 bool FtrFft16(const FtrKernel* k, const int32_t* y, int32_t shift, int16_t* z, int32_t* halvings);
+
+// Bins from 1 on of the split of the 16-bit spectrum z (as FtrFft16 leaves
+// it) into the real input's spectrum, bit for bit the kernel's split, as many
+// as this host does four at a time; answers the first bin it left undone (1
+// where it does none).
+int32_t FtrSplitSpectrum16(const FtrKernel* k, const int16_t* z, int32_t* re, int32_t* im);
