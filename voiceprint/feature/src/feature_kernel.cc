@@ -183,9 +183,11 @@ void PlpCepstra(const FtrKernel* k, const FtrParams* p, const double* channels, 
 int32_t FtrFrameSpectrum(const FtrKernel* k, const FtrParams* p, const int16_t* x, int32_t* re, int32_t* im,
                          int32_t* exponent) {
   const int32_t L = p->windowLength, N = k->fftSize, M = N / 2;
-  int64_t sum = 0;
+  // At most kFtrMaxWindow samples of 16 bits: the sum fits 32 bits.
+  static_assert(int64_t{kFtrMaxWindow} * 32768 <= INT32_MAX, "window sum needs more than 32 bits");
+  int32_t sum = 0;
   for (int32_t n = 0; n < L; ++n) sum += x[n];
-  const int32_t mean = static_cast<int32_t>(sum / L);
+  const int32_t mean = sum / L;
   // Pre-emphasis and window into re (as the real input, zero-padded to N).
   // Each sample depends only on itself and the one before, so the order of
   // the walk is free. Everything fits 32 bits: |x - mean| <= 65535, so
