@@ -117,14 +117,20 @@ void SpectrumRef(const FtrKernel& k, const FtrParams& p, const int16_t* x, int32
   *exponent = shift + halvings;
 }
 
+// 25 ms windows at `rate`, on the band the rate allows.
+FtrParams TwentyFiveMsParams(int rate) {
+  FtrParams p{};
+  p.rate = rate;
+  p.band = rate == 8000 ? kFtrBand200To3400 : kFtrBand60To8000;
+  p.windowLength = rate * 25 / 1000;
+  p.warpAlpha = 100;
+  return p;
+}
+
 TEST(FeatureSpectrum, EqualsTheFirstFormBitForBit) {
   for (const int rate : {8000, 16000}) {
     SCOPED_TRACE(rate);
-    FtrParams p{};
-    p.rate = rate;
-    p.band = rate == 8000 ? kFtrBand200To3400 : kFtrBand60To8000;
-    p.windowLength = rate * 25 / 1000;
-    p.warpAlpha = 100;
+    const FtrParams p = TwentyFiveMsParams(rate);
     FtrKernel k{};
     ASSERT_EQ(FtrKerSetParam(&k, &p), kVxOk);
     std::vector<int16_t> audio = Speak(TestPhrases()[0], rate);
@@ -176,11 +182,7 @@ std::vector<Fft16Case> Fft16Cases(int N) {
 
 TEST(FeatureSpectrum, SixteenBitFftEqualsTheWideOneOrDeclines) {
   for (const int rate : {8000, 16000}) {
-    FtrParams p{};
-    p.rate = rate;
-    p.band = rate == 8000 ? kFtrBand200To3400 : kFtrBand60To8000;
-    p.windowLength = rate * 25 / 1000;
-    p.warpAlpha = 100;
+    const FtrParams p = TwentyFiveMsParams(rate);
     FtrKernel k{};
     ASSERT_EQ(FtrKerSetParam(&k, &p), kVxOk);
     const int N = k.fftSize, M = N / 2;
