@@ -95,7 +95,6 @@ void SplitSpectrum(const FtrKernel* k, int32_t M, const Value* z, int32_t imagin
   }
 }
 
-
 // Natural log in Q22 of value * 2^exponent, value >= 1.
 int32_t LogQ22(uint64_t value, int32_t exponent) {
   value = std::max<uint64_t>(value, 1);
@@ -205,7 +204,8 @@ int32_t FtrFrameSpectrum(const FtrKernel* k, const FtrParams* p, const int16_t* 
   int32_t halvings = 0;
   alignas(16) int16_t narrow[kFtrMaxFft];
   if (FtrFft16(k, y, shift, narrow, &halvings)) {
-    SplitSpectrum<2>(k, M, narrow, 1, re, im, FtrSplitSpectrum16(k, narrow, re, im));
+    const int32_t undone = FtrSplitSpectrum16(k, narrow, re, im);
+    SplitSpectrum<2>(k, M, narrow, 1, re, im, undone);
     *exponent = shift + halvings;
     return N;
   }
