@@ -12,11 +12,12 @@ namespace mapwriter {
 namespace {
 
 constexpr double kMetresPerMicroDegree = 0.11131949;
-constexpr int kGridRows = 576;
+constexpr int kLevels = 3;
 constexpr size_t kLevelEntriesAt = 124, kMeshTablesAt = 160, kMeshEntryBytes = 16;
 constexpr uint32_t kBoundaryFlag = 1u << 14, kTurnCheckFlag = 1u << 13;
 constexpr size_t kMaxWindows = 5;
 constexpr int32_t kUnitX = 4, kUnitY = 3;  // a unit of the mesh grid, 1e-6 degree
+constexpr int32_t kBlockUnitX = 31250, kBlockUnitY = 27778;  // a grid step, 1e-6 degree
 
 bool SamePoint(Point a, Point b) { return std::abs(a.x - b.x) <= kUnitX && std::abs(a.y - b.y) <= kUnitY; }
 
@@ -102,14 +103,14 @@ uint16_t SharedNode(const MeshBuild& m, const RouteLink& a, const RouteLink& b) 
   throw std::logic_error("turn ban between links without a shared node");
 }
 
-std::vector<MeshBuild> BuildNodes(const std::vector<RouteMeshPlan>& meshes) {
-  const GridLevel grid = DefaultGridLevel(0);
+std::vector<MeshBuild> BuildNodes(const std::vector<RouteMeshPlan>& meshes, int level) {
+  const GridLevel grid = DefaultGridLevel(level);
   std::vector<MeshBuild> built;
   for (const RouteMeshPlan& plan : meshes) {
     MeshBuild m{&plan, {}, {}, 0, 0, 0, 0};
     MeshOrigin(grid, plan.mesh, &m.west, &m.north);
-    m.east = m.west + 4 * 31250;
-    m.south = m.north - 3 * 27778;
+    m.east = m.west + grid.stepX * kBlockUnitX;
+    m.south = m.north - grid.stepY * kBlockUnitY;
     for (const RouteLink& link : plan.links) {
       m.nodes[m.NodeAt(link.from) - 1u].links.push_back(link.position);
       m.nodes[m.NodeAt(link.to) - 1u].links.push_back(link.position);
@@ -161,9 +162,10 @@ void PutLink(bytes::Writer& out, const MeshBuild& m, const RouteLink& link) {
   out.u32le(link.length);
 }
 
-// One mesh as a narrow block's content: N = 1, the header, the arrays.
-std::vector<uint8_t> RouteBlockContent(const MeshBuild& m) {
-  bytes::Writer successors, barred, timed, nodes, boundaries, links;
+// One mesh as a narrow block's content: N = 1, the header, the arrays. Up
+// positions when withUp (a level above is written), down lists above level 0.
+std::vector<uint8_t> RouteBlockContent(const MeshBuild& m, bool withUp, bool withDown) {
+  bytes::Writer successors, barred, timed, nodes, boundaries, links, ups, downStarts, downLengths;
   for (const NodeBuild& node : m.nodes) {
     const uint16_t firstSuccessor = static_cast<uint16_t>(successors.size() / 2);
     const uint16_t firstBarred = static_cast<uint16_t>(barred.size() / 4);
@@ -200,20 +202,30 @@ std::vector<uint8_t> RouteBlockContent(const MeshBuild& m) {
     boundaries.u32le(static_cast<uint32_t>(b.neighbourMesh));
     boundaries.zeros(8);
   }
-  for (const RouteLink& link : m.plan->links) PutLink(links, m, link);
+  for (const RouteLink& link : m.plan->links) {
+    PutLink(links, m, link);
+    if (withUp) ups.u16le(link.up);
+    if (!withDown) continue;
+    if (link.downLengths.size() != link.idCount + 1u) throw std::logic_error("one down length per covered id");
+    downStarts.u16le(static_cast<uint16_t>(downLengths.size() / 4));
+    for (uint32_t length : link.downLengths) downLengths.u32le(length);
+  }
 
   bytes::Writer out;
   out.u16le(1);
   out.u32le(static_cast<uint32_t>(m.plan->mesh));
-  const size_t counts[12] = {barred.size() / 4, timed.size() / 16, successors.size() / 2, m.boundaries.size(),
-                             m.nodes.size(), 0, m.plan->links.size(), 0, 0, 0, m.plan->links.size(), 0};
+  const size_t counts[12] = {barred.size() / 4,      timed.size() / 16,      successors.size() / 2,
+                             m.boundaries.size(),    m.nodes.size(),         0,
+                             m.plan->links.size(),   ups.size() / 2,         downStarts.size() / 2,
+                             downLengths.size() / 4, m.plan->links.size(),   0};
   for (size_t c : counts) {
     if (c > 0xFFFF) throw std::logic_error("route mesh too large for narrow records");
     out.u16le(static_cast<uint16_t>(c));
   }
   out.u32le(0);
   out.u32le(0);
-  for (const bytes::Writer* part : {&barred, &timed, &successors, &boundaries, &nodes, &links}) {
+  for (const bytes::Writer* part :
+       {&barred, &timed, &successors, &boundaries, &nodes, &links, &ups, &downStarts, &downLengths}) {
     out.bytes(part->data().data(), part->size());
   }
   return out.data();
@@ -250,9 +262,12 @@ void AddTurnBan(RouteNetworkPlan& plan, int32_t mesh, const RouteTurnBan& ban) {
   throw std::logic_error("turn ban in a mesh without route links");
 }
 
-std::vector<std::vector<uint8_t>> RouteBlockContents(const RouteNetworkPlan& plan) {
+std::vector<std::vector<uint8_t>> RouteBlockContents(const RouteNetworkPlan& plan, int level) {
   std::vector<std::vector<uint8_t>> contents;
-  for (const MeshBuild& m : BuildNodes(plan.levels[0])) contents.push_back(RouteBlockContent(m));
+  const bool withUp = level + 1 < kLevels && !plan.levels[level + 1].empty();
+  for (const MeshBuild& m : BuildNodes(plan.levels[level], level)) {
+    contents.push_back(RouteBlockContent(m, withUp, level > 0));
+  }
   return contents;
 }
 
@@ -303,33 +318,46 @@ void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32
   PutCommonHeader(header, CommonHeader{});
   root.Write(routeDat, header.data());
 
-  const uint32_t meshCount = static_cast<uint32_t>(plan.columns) * kGridRows;
+  if (plan.columns != DefaultGridLevel(0).columns) throw std::logic_error("route levels follow the default grid");
+  // Mesh tables one after the other, from 160; a level without meshes is absent.
+  uint32_t meshCount[kLevels] = {}, table[kLevels] = {};
+  size_t end = kMeshTablesAt;
+  for (int level = 0; level < kLevels; ++level) {
+    if (plan.levels[level].empty() && level > 0) continue;
+    const GridLevel grid = DefaultGridLevel(level);
+    meshCount[level] = static_cast<uint32_t>(grid.columns) * static_cast<uint32_t>(grid.rows);
+    table[level] = static_cast<uint32_t>(end);
+    end += kMeshEntryBytes * meshCount[level];
+  }
   std::vector<std::pair<size_t, std::vector<uint8_t>>> pieces;
   bytes::Writer head;
   PutCommonHeader(head, CommonHeader{});
   head.zeros(12);
-  head.u32le(0);
-  head.u32le(meshCount);
-  head.u32le(static_cast<uint32_t>(kMeshTablesAt));
-  head.zeros(24);  // levels 1 and 2 absent
+  for (int level = 0; level < kLevels; ++level) {
+    head.u32le(0);
+    head.u32le(meshCount[level]);
+    head.u32le(table[level]);
+  }
   if (head.size() != kMeshTablesAt || kLevelEntriesAt != 124) throw std::logic_error("rouidx header layout");
   pieces.emplace_back(0, head.data());
 
-  const std::vector<std::vector<uint8_t>> contents = RouteBlockContents(plan);
-  for (size_t i = 0; i < contents.size(); ++i) {
-    const RouteMeshPlan& mesh = plan.levels[0][i];
-    bytes::Writer block;
-    PutFramedBlock(block, contents[i]);
-    const size_t at = root.Append(routeDat, block.data());
-    bytes::Writer entry;
-    entry.u32le(static_cast<uint32_t>(at + static_cast<size_t>(offsetBias)));
-    entry.u32le(0);
-    std::string name = plan.areaFolder;
-    name.resize(8, '\0');
-    entry.bytes(name.data(), 8);
-    pieces.emplace_back(kMeshTablesAt + kMeshEntryBytes * (static_cast<size_t>(mesh.mesh) - 1), entry.data());
+  for (int level = 0; level < kLevels; ++level) {
+    const std::vector<std::vector<uint8_t>> contents = RouteBlockContents(plan, level);
+    for (size_t i = 0; i < contents.size(); ++i) {
+      const RouteMeshPlan& mesh = plan.levels[level][i];
+      bytes::Writer block;
+      PutFramedBlock(block, contents[i]);  // levels 0 and 1 are packed
+      const size_t at = root.Append(routeDat, block.data());
+      bytes::Writer entry;
+      entry.u32le(static_cast<uint32_t>(at + static_cast<size_t>(offsetBias)));
+      entry.u32le(0);
+      std::string name = plan.areaFolder;
+      name.resize(8, '\0');
+      entry.bytes(name.data(), 8);
+      pieces.emplace_back(table[level] + kMeshEntryBytes * (static_cast<size_t>(mesh.mesh) - 1), entry.data());
+    }
   }
-  root.WriteSparse("dbdata/idx/rouidx.dat", kMeshTablesAt + kMeshEntryBytes * meshCount, pieces);
+  root.WriteSparse("dbdata/idx/rouidx.dat", end, pieces);
 }
 
 }  // namespace mapwriter

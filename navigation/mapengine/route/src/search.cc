@@ -5,6 +5,7 @@
 
 #include "comm/last_error.h"
 #include "route/errors.h"
+#include "route/path_seams.h"
 
 namespace route {
 namespace {
@@ -17,6 +18,19 @@ constexpr uint32_t kTooCloseTenths = 200;
 constexpr uint32_t kNoCost = 0xFFFFFFFF;
 constexpr uint8_t kSetupOnly = 12;
 constexpr int kTopLevel = 2;
+constexpr int kTopSearchedLevel = 1;
+
+// Level change, per level 0 and 1 (lengths in 0.1 m): a side has spread far
+// enough once it holds many hand-over entries beyond farOne after
+// kSpreadPops pops, or a few beyond farTwo after the level's pop limit.
+struct LevelThresholds {
+  uint32_t farOne, farTwo;
+  size_t fewHandOvers, manyHandOvers;
+  uint32_t margin;  // the two sides' reach beyond the leg that holds the change
+};
+constexpr LevelThresholds kThresholds[2] = {{50000, 100000, 10, 500, 50000}, {150000, 600000, 10, 400, 100000}};
+constexpr uint32_t kSpreadPops = 2000;
+constexpr uint32_t kPopLimit[2] = {2000, 3000}, kPopLimitKindThree = 2500;
 
 
 // Admission thresholds.
@@ -25,6 +39,13 @@ constexpr int kTypeRestricted = 5;
 
 uint8_t QueuedBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << ((side == kForward ? 0 : 4) + travel)); }
 uint8_t SettledBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << ((side == kForward ? 2 : 6) + travel)); }
+
+// The mesh one level up that holds a level-0 mesh (columns: level-0 grid).
+int32_t LevelOneMesh(int32_t mesh, int columns) {
+  if (columns < 2 || mesh < 1) return 0;
+  const int32_t r = (mesh - 1) / columns, c = (mesh - 1) % columns;
+  return r / 2 * (columns / 2) + c / 2 + 1;
+}
 
 }  // namespace
 
@@ -49,9 +70,12 @@ void RouteSearch::Reset() {
   bestHalves_[0] = bestHalves_[1] = nullptr;
   cancelled_ = poolFailed_ = false;
   pops_[0] = pops_[1] = 0;
+  legPops_[0] = legPops_[1] = 0;
+  handOvers_[0].clear();
+  handOvers_[1].clear();
 }
 
-bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index) {
+bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool wantDown) {
   LevelTable& t = levels_[level];
   auto it = t.index.find(mesh);
   if (it != t.index.end()) {
@@ -60,7 +84,7 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index) {
   }
   const size_t before = t.meshes.size();
   size_t found = 0;
-  if (files_->LoadBlock(level, mesh, false, &t.meshes, &found) == 0) {
+  if (files_->LoadBlock(level, mesh, wantDown, &t.meshes, &found) == 0) {
     COMM_SetLastError(kErrBlock);
     return false;
   }
@@ -232,6 +256,8 @@ size_t RouteSearch::Expand(const SearchElement& e, int level) {
     heading = e.travel == 1 ? (link.headingTo + 90) * 2 : link.headingFrom * 2;
   }
   ++pops_[e.side];
+  ++legPops_[e.side];
+  AddHandOver(e, level);
   return ExpandNode(e, e.meshIndex, e.node, heading % 360, level);
 }
 
@@ -244,7 +270,12 @@ void RouteSearch::Settle(const SearchElement& e, tagMEKPATHNODE* node) {
 void RouteSearch::TestMeet(const SearchElement& e, tagMEKPATHNODE* node) {
   RouteMesh& m = Mesh(e.meshIndex);
   const uint8_t other = e.side == kForward ? kBackward : kForward;
-  if (!(m.state[e.link - 1] & SettledBit(other, e.travel))) return;
+  const uint8_t marks = m.state[e.link - 1];
+  if (!(marks & SettledBit(other, e.travel))) {
+    // The sides are about to meet here: this level finishes the search.
+    if (marks & QueuedBit(other, e.travel)) changeState_ = 0;
+    return;
+  }
   const Label& h = LabelAt(other, e.meshIndex, e.link, e.travel);
   const Link& link = m.LinkAt(e.link);
   // The two halves must cover the shared link between them.
@@ -267,13 +298,46 @@ void RouteSearch::TestMeet(const SearchElement& e, tagMEKPATHNODE* node) {
   }
 }
 
+// Far-spread flags and the hold on a level change. True: both sides have
+// spread far enough, the level stops to hand over.
+bool RouteSearch::WatchLevelChange(const SearchElement& e, int level) {
+  const LevelThresholds& t = kThresholds[level];
+  const uint32_t limit = level == 0 && request_.costs.kind == 3 ? kPopLimitKindThree : kPopLimit[level];
+  const uint8_t s = e.side;
+  if (bestCost_ == kNoCost && changeState_ != 0) {
+    const size_t held = handOvers_[s].size();
+    if (!farSpread_[s] && ((held >= t.manyHandOvers && e.length > t.farOne && pops_[s] > kSpreadPops) ||
+                           (e.length > t.farTwo && held >= t.fewHandOvers && pops_[s] > limit))) {
+      farSpread_[s] = true;
+    }
+    if (farSpread_[0] && farSpread_[1] && changeState_ == 1) return true;
+  }
+  return false;
+}
+
 int RouteSearch::CheckElement(SearchElement* e, int level) {
   const uint8_t s = e->side, o = s == kForward ? kBackward : kForward;
+  if (level < kTopLevel && WatchLevelChange(*e, level)) return 2;
   if (bestCost_ != kNoCost && e->cost >= bestCost_) {
     done_[s] = true;
     return done_[0] && done_[1] ? 2 : 0;
   }
   next_ = static_cast<Side>(o);
+  farthest_[s] = std::max(farthest_[s], e->length);
+  if (level < kTopLevel) {
+    // Once the two sides together reach across the leg, a level change
+    // waits until each side has popped a pop limit more.
+    const uint32_t limit = level == 0 && request_.costs.kind == 3 ? kPopLimitKindThree : kPopLimit[level];
+    if (changeState_ == 1 && !held_ &&
+        request_.legTenths <= uint64_t{farthest_[0]} + farthest_[1] + kThresholds[level].margin) {
+      changeState_ = 2;
+      held_ = true;
+      heldPops_[0] = pops_[0];
+      heldPops_[1] = pops_[1];
+    } else if (changeState_ == 2 && pops_[0] > heldPops_[0] + limit && pops_[1] > heldPops_[1] + limit) {
+      changeState_ = 1;
+    }
+  }
   RouteMesh& m = Mesh(e->meshIndex);
   if (m.state[e->link - 1] & SettledBit(s, e->travel)) return 0;
   tagMEKPATHNODE* node = MakePathNode(*e, level);
@@ -288,6 +352,12 @@ int RouteSearch::CheckElement(SearchElement* e, int level) {
 void RouteSearch::SearchLevel(int level) {
   level_ = level;
   pops_[0] = pops_[1] = 0;
+  farSpread_[0] = farSpread_[1] = false;
+  farthest_[0] = farthest_[1] = 0;
+  changeState_ = 1;
+  held_ = false;
+  handOvers_[0].clear();
+  handOvers_[1].clear();
   done_[0] = done_[1] = false;
   queueDry_ = false;
   dryPops_ = sinceCallback_ = 0;
@@ -327,6 +397,72 @@ void RouteSearch::SearchLevel(int level) {
   }
 }
 
+void RouteSearch::AddHandOver(const SearchElement& e, int level) {
+  if (level >= kTopSearchedLevel || bestCost_ != kNoCost || changeState_ == 0) return;
+  const RouteMesh& m = Mesh(e.meshIndex);
+  if (e.link > m.upPositions.size() || m.upPositions[e.link - 1] == 0) return;
+  const int32_t upper = LevelOneMesh(m.mesh, request_.gridColumns);
+  if (upper == 0) return;
+  const Link& link = m.LinkAt(e.link);
+  handOvers_[e.side].push_back({link.id, link.value, upper, m.upPositions[e.link - 1], e});
+}
+
+void RouteSearch::EmptyQueues() {
+  for (SearchQueue& q : queues_) {
+    while (SearchElement* e = q.Pop()) elements_.Put(e);
+  }
+}
+
+// The element on the upper link U that carries a handed-over element on: it
+// takes the pieces of U (road ids) beyond the lower link in its direction of
+// growth, at their down lengths.
+bool RouteSearch::HandOverElement(const HandOver& h, uint16_t meshIndex, SearchElement* out) {
+  RouteMesh& m = Mesh(meshIndex);
+  if (!m.HasLink(h.up) || m.downStarts.empty()) return false;
+  const Link& u = m.LinkAt(h.up);
+  const SearchElement& lower = h.element;
+  if (h.linkId < u.id || uint64_t{h.linkId} - u.id + h.value > u.value) return false;
+  if (!u.Passable() || (u.OneWay() && lower.travel == 1)) return false;
+  const bool forward = lower.side == kForward;
+  const uint32_t k = h.linkId - u.id;
+  // Pieces first .. first + count - 1.
+  const bool upward = forward == (lower.travel == 0);
+  const uint32_t first = upward ? k + h.value + 1u : 0;
+  const uint32_t count = upward ? u.value - k - h.value : k;
+  uint32_t remainder = 0;
+  for (uint32_t i = 0; i < count; ++i) remainder += m.downLengths[m.downStarts[h.up - 1] + first + i];
+  SearchElement& e = *out;
+  e = SearchElement{};
+  e.side = lower.side;
+  e.travel = lower.travel;
+  e.link = h.up;
+  e.meshIndex = meshIndex;
+  e.node = forward == (lower.travel == 0) ? u.toNode : u.fromNode;
+  e.flags = lower.flags;
+  e.cost = lower.cost;
+  if (count > 0) e.cost += LinkCostOver(request_.costs, LinkRef{&m, h.up}, level_, remainder, &e.flags);
+  e.length = lower.length + remainder;
+  e.ownPart = remainder;
+  e.path = lower.path;
+  return true;
+}
+
+void RouteSearch::RaiseLevel(int level) {
+  level_ = level;
+  for (std::vector<HandOver>& list : handOvers_) {
+    // Newest first, as entries were put at the head of a list.
+    for (auto h = list.rbegin(); h != list.rend(); ++h) {
+      uint16_t index = 0;
+      if (!FindOrLoadMesh(level, h->upperMesh, &index, true)) {
+        EmptyQueues();
+        return;
+      }
+      SearchElement e;
+      if (HandOverElement(*h, index, &e) && !Push(e)) return;
+    }
+  }
+}
+
 void RouteSearch::AppendChain(const tagMEKPATHNODE* node, SearchResult* out) {
   std::vector<tagMEKPATHNODE> reversed;
   for (; node != nullptr; node = node->next) reversed.push_back(*node);
@@ -344,6 +480,7 @@ void RouteSearch::FinishPath(SearchResult* out) {
     copy.next = nullptr;
     out->path.push_back(copy);
   }
+  JoinLevelSeams(&out->path);
   for (const tagMEKPATHNODE& n : out->path) out->usedAvoid |= n.journeyPoints;
 }
 
@@ -374,7 +511,19 @@ int RouteSearch::SearchLeg(const SearchRequest& request, const SearchEnd& start,
   if (!out->path.empty()) {
     found = 1;
   } else if (request.option < kSetupOnly) {
-    SearchLevel(level_);
+    const int first = level_;
+    for (int level = first;; ++level) {
+      if (level > first) {
+        EmptyQueues();
+        RaiseLevel(level);
+        levels_[level - 1] = LevelTable{};  // the lower level's links are done with
+      }
+      SearchLevel(level);
+      if (cancelled_ || bestCost_ != kNoCost || level >= kTopSearchedLevel || handOvers_[0].empty() ||
+          handOvers_[1].empty()) {
+        break;
+      }
+    }
     if (!cancelled_ && bestCost_ != kNoCost) {
       if (bestLength_ > kTooCloseTenths) {
         FinishPath(out);
@@ -387,8 +536,9 @@ int RouteSearch::SearchLeg(const SearchRequest& request, const SearchEnd& start,
   }
   if (!found && !cancelled_ && resultCode_ != kTooClose) COMM_SetLastError(kErrNoPath);
   out->cost = bestCost_;
-  out->pops[0] = pops_[0];
-  out->pops[1] = pops_[1];
+  out->pops[0] = legPops_[0];
+  out->pops[1] = legPops_[1];
+  out->level = level_;
   out->resultCode = resultCode_;
   for (LevelTable& t : levels_) t = LevelTable{};
   return found;

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 #include "bytes/bytes.h"
 #include "comm/last_error.h"
 #include "mapwriter/formats.h"
+#include "mapwriter/generated_network.h"
 #include "modules/route.h"
 #include "route/errors.h"
 #include "route/route_module.h"
@@ -55,6 +57,62 @@ TEST_F(RouteFilesTest, CityMeshesReadBackWithTheirBorders) {
   // Five north-south and five east-west streets cross the inner borders,
   // the highway crosses once: 11 crossings, seen from both sides.
   EXPECT_EQ(boundaries, 22u);
+}
+
+// Level 1 over the main roads of a generated 4 x 4-mesh grid: each level-0
+// link's up position names the level-1 link that covers its id, with its
+// length among the level-1 link's down lengths; runs cross level-1 borders.
+TEST(RouteLevelOne, UpPositionsAndDownLengthsMatchTheLevelZeroLinks) {
+  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 4, 4, 4, 3);
+  routetest::WrittenNetwork net;
+  net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder);
+  mapwriter::AddLevelOne(net.plan);
+  net.Write();
+  ASSERT_EQ(net.plan.levels[1].size(), 4u);
+  std::map<int32_t, route::RouteMesh> upper;
+  size_t boundaries = 0;
+  for (const mapwriter::RouteMeshPlan& plan : net.plan.levels[1]) {
+    std::vector<route::RouteMesh> meshes;
+    size_t found = 0;
+    ASSERT_EQ(net.files.LoadBlock(1, plan.mesh, true, &meshes, &found), 1u);
+    route::RouteMesh& m = meshes[found];
+    ASSERT_EQ(m.links.size(), plan.links.size());
+    for (uint32_t p = 1; p <= m.links.size(); ++p) {
+      const route::Link& l = m.LinkAt(p);
+      uint64_t sum = 0;
+      for (uint32_t i = 0; i <= l.value; ++i) sum += m.downLengths[m.downStarts[p - 1] + i];
+      EXPECT_EQ(sum, l.length);
+    }
+    for (const route::Node& n : m.nodes) {
+      if (!n.boundary) continue;
+      ++boundaries;
+      EXPECT_NE(m.boundaries[n.second].neighbour, m.mesh);
+    }
+    upper[m.mesh] = std::move(m);
+  }
+  EXPECT_GT(boundaries, 0u);
+  size_t covered = 0;
+  for (const mapwriter::RouteMeshPlan& plan : net.plan.levels[0]) {
+    std::vector<route::RouteMesh> meshes;
+    size_t found = 0;
+    ASSERT_EQ(net.files.LoadBlock(0, plan.mesh, false, &meshes, &found), 1u);
+    const route::RouteMesh& m = meshes[found];
+    ASSERT_EQ(m.upPositions.size(), m.links.size());
+    for (uint32_t p = 1; p <= m.links.size(); ++p) {
+      const route::Link& l = m.LinkAt(p);
+      const uint32_t up = m.upPositions[p - 1];
+      EXPECT_EQ(up != 0, l.RoadClass() == 2) << "link " << l.id;
+      if (up == 0) continue;
+      const route::RouteMesh& u = upper.at(mapwriter::LevelOneMesh(plan.mesh, net.plan.columns));
+      ASSERT_TRUE(u.HasLink(up));
+      const route::Link& run = u.LinkAt(up);
+      ASSERT_GE(l.id, run.id);
+      ASSERT_LE(l.id, run.id + run.value);
+      EXPECT_EQ(u.downLengths[u.downStarts[up - 1] + (l.id - run.id)], l.length);
+      ++covered;
+    }
+  }
+  EXPECT_GT(covered, 0u);
 }
 
 TEST_F(RouteFilesTest, DamagedOrMisplacedBlocksAreRefused) {

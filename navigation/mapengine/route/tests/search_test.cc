@@ -326,3 +326,68 @@ TEST(GridSearch, KindThreeWithUniformRoadsIsTheShortestPathOnEightByEightMeshes)
 }
 
 }  // namespace
+
+namespace {
+
+// Level 1 over the main roads of a generated 8 x 8-mesh grid. A leg whose
+// level-0 search never hands over keeps the route of level 0 alone; a long
+// leg goes on over level 1 and still drives from the start link to the end
+// link on links that follow each other, at most a little longer.
+TEST(LevelSearch, LevelOneKeepsTheLevelZeroRouteUnlessItHandsOver) {
+  mektest::Reset();
+  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 8, 8, 8, 5);
+  routetest::WrittenNetwork flat, levels;
+  flat.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder);
+  flat.Write();
+  levels.plan = flat.plan;
+  mapwriter::AddLevelOne(levels.plan);
+  levels.Write();
+  const routetest::DrivableCheck drivable(levels.plan);
+  route::RouteSearch alone(&flat.files), layered(&levels.files);
+  std::mt19937 rng(23);
+  std::vector<const CityRoad*> roads;
+  for (const CityRoad& r : grid.maps.roads) roads.push_back(&r);
+  int same = 0, raised = 0;
+  // Half the legs long (above 50 km), half short (below 15 km).
+  for (int pair = 0; pair < 16;) {
+    const CityRoad& a = *roads[rng() % roads.size()];
+    const CityRoad& b = *roads[rng() % roads.size()];
+    const uint32_t leg = routetest::LegTenths(a.points.front(), b.points.front());
+    if (&a == &b || a.direction != 1 || (pair % 4 < 2 ? leg < 500000 : leg > 150000)) continue;
+    ++pair;
+    SearchRequest request;
+    request.costs.kind = pair % 2 == 0 ? 3 : 0;
+    request.legTenths = leg;
+    const SearchEnd from = OnRoad(a, 0, 100), to = OnRoad(b, 0, 100);
+    SearchResult one, two;
+    ASSERT_EQ(alone.Search(request, from, to, &one), 1);
+    ASSERT_EQ(layered.Search(request, from, to, &two), 1) << a.countryId << " -> " << b.countryId;
+    const auto driven = routetest::Driven(two.path);
+    ASSERT_FALSE(driven.empty());
+    EXPECT_EQ(driven.front().id, static_cast<uint32_t>(a.countryId));
+    EXPECT_EQ(driven.back().id, static_cast<uint32_t>(b.countryId));
+    const uint64_t length = drivable.Expect(driven);
+    if (two.level == 0) {
+      ++same;
+      EXPECT_EQ(two.cost, one.cost);
+      ASSERT_EQ(two.path.size(), one.path.size());
+      for (size_t i = 0; i < one.path.size(); ++i) EXPECT_EQ(two.path[i].link, one.path[i].link);
+      continue;
+    }
+    ++raised;
+    for (const tagMEKPATHNODE& n : two.path) EXPECT_LE(n.link >> 1 & 7, 1u);
+    const uint64_t shortest = drivable.Expect(routetest::Driven(one.path));
+    if (request.costs.kind == 3) {
+      // Kind 3 takes no turn amounts here: no route costs less than level
+      // 0's cheapest (but for rounding).
+      EXPECT_GE(two.cost, one.cost - one.cost / 1000) << a.countryId << " -> " << b.countryId;
+      EXPECT_LE(two.cost, one.cost * 13 / 10);
+    }
+    EXPECT_LE(length, shortest * 13 / 10) << a.countryId << " -> " << b.countryId;
+  }
+  EXPECT_GE(same, 4);
+  EXPECT_GE(raised, 4);
+
+}
+
+}  // namespace

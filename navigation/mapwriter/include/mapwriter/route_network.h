@@ -20,6 +20,15 @@
 // narrow records, no extensions. A node lies at each distinct end point of a
 // mesh's links; an end point on the mesh's border with one link on each side
 // of it is a boundary node in both meshes.
+//
+// Level 1 (AddLevelOne) keeps the chosen roads (highway and arteries): each
+// level-1 link is a run of level-0 links of one level-1 mesh (2 x 2 level-0
+// meshes) that follow each other end to end with consecutive ids, id order
+// being travel order 0, and share their attributes; a run ends where another
+// chosen link meets it. Its id is the run's first id and its attribute value
+// the number of further ids; its down lengths are the level-0 lengths in id
+// order. Each level-0 link of a run gets the run's position as its up
+// position (0 for the others). Level 2 is not written.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +58,8 @@ struct RouteLink {
   Point from{}, to{};         // end points (the from node and the to node)
   uint8_t headingTo = 0, headingFrom = 0;  // 2-degree steps, counter-clockwise from east
   uint32_t length = 0;        // 0.1 m
+  uint16_t up = 0;            // position on the next level up (0 = none)
+  std::vector<uint32_t> downLengths;  // levels 1-2: one length per covered id
 };
 
 // A turn from link to link through their shared node, barred always or in
@@ -67,7 +78,7 @@ struct RouteMeshPlan {
 struct RouteNetworkPlan {
   int columns = 576;                     // level-0 grid columns
   std::string areaFolder;                // route.dat's folder under dbdata ("" = china)
-  std::vector<RouteMeshPlan> levels[3];  // only level 0 is made so far
+  std::vector<RouteMeshPlan> levels[3];  // levels 0 and 1 (level 2 is not made)
 };
 
 // Level 0 from the road plan: defaults by road (class = map class & 15,
@@ -77,6 +88,12 @@ struct RouteNetworkPlan {
 using RouteLinkAdjust = std::function<void(const CityRoad&, RouteLink&)>;
 RouteNetworkPlan MakeRouteNetwork(const CityMaps& maps, const std::string& areaFolder,
                                   const RouteLinkAdjust& adjust = {});
+// Level 1 over the level-0 links that `keep` chooses (by default classes 0-2),
+// which get their up positions. Call it after the turn bans and adjustments.
+using RouteLinkFilter = std::function<bool(const RouteLink&)>;
+void AddLevelOne(RouteNetworkPlan& plan, const RouteLinkFilter& keep = {});
+// Level-1 mesh of a level-0 mesh on a grid of `columns` level-0 columns.
+int32_t LevelOneMesh(int32_t mesh, int columns);
 // Adds a barred pair or a time-window ban at the node the two links share.
 void AddTurnBan(RouteNetworkPlan& plan, int32_t mesh, const RouteTurnBan& ban);
 
@@ -95,11 +112,11 @@ struct RouteGraph {
 };
 RouteGraph MakeRouteGraph(const RouteNetworkPlan& plan);
 
-// The unpacked content of each level-0 mesh's block, in plan order.
-std::vector<std::vector<uint8_t>> RouteBlockContents(const RouteNetworkPlan& plan);
+// The unpacked content of each mesh's block at the level, in plan order.
+std::vector<std::vector<uint8_t>> RouteBlockContents(const RouteNetworkPlan& plan, int level = 0);
 
-// Writes rouidx.dat (sparse mesh tables) and the route.dat blocks (packed,
-// offsets biased by offsetBias).
+// Writes rouidx.dat (sparse mesh tables of the levels made) and the route.dat
+// blocks (packed, offsets biased by offsetBias).
 void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32_t offsetBias);
 
 }  // namespace mapwriter

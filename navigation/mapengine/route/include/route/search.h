@@ -1,10 +1,12 @@
 // The route search: a bidirectional label-setting search (one pop a side in
 // turn) over the route network between two search end points, with its
 // set-up (locating the ends, direct paths on one link, seeding the queues).
-// Levels: the search runs one level, the first (option bits 2-3, normally
-// 0); the hand-over to the levels above is not built yet, so the search
-// never leaves its first level and the far-spread level-change checks are
-// left out.
+// Levels: the search starts on the first level (option bits 2-3, normally
+// 0). When both sides have spread far enough without meeting, each side's
+// frontier on links that have a position on level 1 is handed over and the
+// search goes on there (level 2 is not searched: a level-1 search makes no
+// hand-over). The path's nodes then cover ranges of road ids on two levels,
+// joined at the seams (path_seams.h).
 #pragma once
 
 #include <cstdint>
@@ -42,6 +44,7 @@ struct SearchRequest {
   int halfHourSlot = 0;       // hour * 2 + minute / 30
   uint32_t legTenths = 0;     // straight-line length of the leg, 0.1 m
   ProgressCallback callback = nullptr;
+  int gridColumns = 576;      // level-0 grid columns, for the upper mesh numbers
 };
 
 struct SearchResult {
@@ -50,6 +53,7 @@ struct SearchResult {
   uint32_t cost = 0xFFFFFFFF;        // of the best meeting
   uint32_t pops[2] = {};             // per side
   uint32_t usedAvoid = 0;            // used-avoid bits of the path
+  int level = 0;                     // the level the search ended on
 };
 
 class RouteSearch {
@@ -68,6 +72,14 @@ class RouteSearch {
     std::vector<RouteMesh> meshes;
     std::vector<std::vector<Label>> labels;  // per mesh: 4 a link (side, travel)
     std::unordered_map<int32_t, uint16_t> index;
+  };
+  // A frontier element handed over to the next level up.
+  struct HandOver {
+    uint32_t linkId = 0;
+    uint16_t value = 0;       // the lower link's attribute value
+    int32_t upperMesh = 0;
+    uint32_t up = 0;          // the lower link's up position
+    SearchElement element;    // its path is the lower link's path node
   };
   struct EndInfo {
     uint16_t meshIndex = 0;
@@ -88,8 +100,13 @@ class RouteSearch {
 
   // search (search.cc)
   void Reset();
-  bool FindOrLoadMesh(int level, int32_t mesh, uint16_t* index);
+  bool FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool wantDown = false);
   void SearchLevel(int level);
+  bool WatchLevelChange(const SearchElement& e, int level);
+  void AddHandOver(const SearchElement& e, int level);
+  void EmptyQueues();
+  void RaiseLevel(int level);
+  bool HandOverElement(const HandOver& h, uint16_t meshIndex, SearchElement* out);
   int CheckElement(SearchElement* e, int level);
   void Settle(const SearchElement& e, tagMEKPATHNODE* node);
   void TestMeet(const SearchElement& e, tagMEKPATHNODE* node);
@@ -126,13 +143,23 @@ class RouteSearch {
   int resultCode_ = 0;
 
   // Level search state.
-  uint32_t pops_[2] = {};
+  uint32_t pops_[2] = {};     // of the level
+  uint32_t legPops_[2] = {};  // of the whole leg
   bool done_[2] = {}, queueDry_ = false;
   uint32_t dryPops_ = 0, sinceCallback_ = 0;
   Side next_ = kForward;
   uint32_t meetCount_ = 0;
   uint32_t bestCost_ = 0xFFFFFFFF, bestLength_ = 0xFFFFFFFF;
   tagMEKPATHNODE* bestHalves_[2] = {};
+  // Level change: per side the hand-over list, the far-spread flag and the
+  // farthest length popped; state 1 normal, 2 held, 0 off (a side reached
+  // what the other has queued); the pop counts when held.
+  std::vector<HandOver> handOvers_[2];
+  bool farSpread_[2] = {};
+  uint32_t farthest_[2] = {};
+  int changeState_ = 1;
+  bool held_ = false;
+  uint32_t heldPops_[2] = {};
   bool cancelled_ = false;
   bool poolFailed_ = false;
 };
