@@ -486,6 +486,16 @@ void RouteSearch::FinishPath(SearchResult* out) {
 
 int RouteSearch::Search(const SearchRequest& request, const SearchEnd& start, const SearchEnd& end,
                         SearchResult* out) {
+  const int kind = request.costs.kind;
+  if (kind < 0 || kind > kStraightKind) {
+    *out = SearchResult{};
+    COMM_SetLastError(kErrPlanKind);
+    return 0;
+  }
+  if (kind == kStraightKind) {
+    *out = SearchResult{};
+    return 1;
+  }
   try {
     return SearchLeg(request, start, end, out);
   } catch (const std::bad_alloc&) {

@@ -207,6 +207,29 @@ TEST_F(CitySearch, OneWayLinksAndIslands) {
   EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
 }
 
+// Kind 5 goes straight without searching, even to an island; kinds beyond
+// it are refused.
+TEST_F(CitySearch, KindFiveDoesNotSearchAndLaterKindsAreRefused) {
+  Write();
+  const CityRoad& from = RoadBetween(maps_, P(116.29, 39.85), P(116.29, 39.88));
+  const CityRoad* ring = nullptr;
+  for (const CityRoad& r : maps_.roads) {
+    if (r.form == 4) ring = &r;
+  }
+  ASSERT_NE(ring, nullptr);
+  int found = 0;
+  SearchResult r = Plan(5, OnRoad(from, 0, 100), OnRoad(*ring, 0, 100), 0, &found);
+  EXPECT_EQ(found, 1);
+  EXPECT_TRUE(r.path.empty());
+  EXPECT_EQ(r.pops[0] + r.pops[1], 0u);
+  for (int kind : {6, -1}) {
+    COMM_SetLastError(0);
+    r = Plan(kind, OnRoad(from, 0, 100), OnRoad(from, 0, 900), 0, &found);
+    EXPECT_EQ(found, 0) << "kind " << kind;
+    EXPECT_EQ(COMM_GetLastError(), route::kErrPlanKind) << "kind " << kind;
+  }
+}
+
 TEST_F(CitySearch, EndsOnOneLink) {
   Write();
   const CityRoad& road = RoadBetween(maps_, P(116.33, 39.85), P(116.33, 39.88));

@@ -11,6 +11,7 @@
 namespace route {
 
 constexpr int kPlanKinds = 5;  // kinds 0-4 search; kind 5 goes straight
+constexpr int kStraightKind = 5;
 
 // Cost constants.
 constexpr uint32_t kRekeyDistance = 10000;

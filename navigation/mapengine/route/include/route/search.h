@@ -60,6 +60,9 @@ class RouteSearch {
  public:
   explicit RouteSearch(RouteFiles* files);
   // 1 with a path in *out, 0 without (last error and out->resultCode set).
+  // Kind 5 does not search: it answers 1 with no path (the route goes
+  // straight from journey point to journey point); a kind outside 0-5 fails
+  // with 0x300001D.
   int Search(const SearchRequest& request, const SearchEnd& start, const SearchEnd& end, SearchResult* out);
 
  private:
