@@ -94,12 +94,21 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool 
     return false;
   }
   for (size_t i = before; i < t.meshes.size(); ++i) {
+    MarkAvoided(level, &t.meshes[i]);
     t.index.emplace(t.meshes[i].mesh, static_cast<uint16_t>(i));
     t.labels.emplace_back(t.meshes[i].links.size() * 4);
   }
   if (t.meshes[found].mesh != mesh) return false;
   *index = static_cast<uint16_t>(found);
   return true;
+}
+
+void RouteSearch::MarkAvoided(int level, RouteMesh* m) const {
+  for (const AvoidEntry& a : request_.avoid) {
+    const uint32_t p = a.link[level];
+    if (a.mesh[level] != m->mesh || p == 0 || p > m->links.size()) continue;
+    m->flags[p - 1] |= a.mark == AvoidEntry::kAvoid ? kMarkOne : a.mark == AvoidEntry::kAvoidInReroute ? kMarkTwo : kClosed;
+  }
 }
 
 tagMEKPATHNODE* RouteSearch::MakePathNode(const SearchElement& e, int level) {
@@ -510,6 +519,7 @@ int RouteSearch::SearchLeg(const SearchRequest& request, const SearchEnd& start,
                            SearchResult* out) {
   *out = SearchResult{};
   request_ = request;
+  request_.costs.hasAvoidEntries = !request.avoid.empty();
   level_ = request.option >> 2 & 3;
   Reset();
   int found = 0;

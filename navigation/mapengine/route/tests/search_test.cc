@@ -58,6 +58,8 @@ class CitySearch : public ::testing::Test {
     SearchRequest request;
     request.costs.kind = kind;
     request.halfHourSlot = slot;
+    request.avoid = avoid_;
+    request.costs.traffic = traffic_;
     route::RouteSearch search(&net_.files);
     SearchResult result;
     const int ok = search.Search(request, from, to, &result);
@@ -74,6 +76,8 @@ class CitySearch : public ::testing::Test {
   CityMaps maps_ = mapwriter::MakeCityMaps(city_);
   routetest::WrittenNetwork net_;
   std::vector<std::pair<int32_t, mapwriter::RouteTurnBan>> bans_;
+  std::vector<route::AvoidEntry> avoid_;
+  bool traffic_ = false;
 };
 
 // Highway scenario: from the north-south street at 116.45 heading south to
@@ -150,6 +154,35 @@ TEST_F(ShortcutSearch, TheTimeWindowBanHoldsOnlyInsideItsWindow) {
   EXPECT_FALSE(TakesShortcut(0, 14));
   EXPECT_FALSE(TakesShortcut(0, 17));
   EXPECT_TRUE(TakesShortcut(0, 18));
+}
+
+// An avoid record on the shortcut (level 0) makes it dear; a closure only
+// while traffic counts; a marked link still driven is reported.
+TEST_F(ShortcutSearch, AvoidedAndClosedLinksAreMarkedAsTheirMeshLoads) {
+  WriteWithFlagT();
+  struct Case {
+    uint8_t mark;
+    bool traffic;
+    bool taken;
+  };
+  for (const Case c : {Case{route::AvoidEntry::kAvoid, false, false}, Case{route::AvoidEntry::kClosure, false, true},
+                       Case{route::AvoidEntry::kClosure, true, false}}) {
+    route::AvoidEntry a;
+    a.mesh[0] = shortcut_->mesh;
+    a.link[0] = shortcut_->roadId;
+    a.mark = c.mark;
+    avoid_ = {a};
+    traffic_ = c.traffic;
+    EXPECT_EQ(TakesShortcut(0), c.taken) << "mark " << int(c.mark) << " traffic " << c.traffic;
+  }
+  traffic_ = false;
+  route::AvoidEntry start;
+  start.mesh[0] = from_->mesh;
+  start.link[0] = from_->roadId;
+  avoid_ = {start};
+  const SearchResult r = Plan(0, OnRoad(*from_, 0, 1500), OnRoad(*to_, 0, 200));
+  ASSERT_FALSE(r.path.empty());
+  EXPECT_EQ(r.usedAvoid & route::kUsedMarkedLink, route::kUsedMarkedLink);
 }
 
 // Kind 1 favours classes 12-15 more than kind 0: a wide class-4 street

@@ -35,6 +35,15 @@ struct SearchEnd {
   int32_t x = 0, y = 0;   // 1e-6 degree
 };
 
+// A link to avoid or a closed link, by its mesh and position at each level
+// (position 0: not at that level). Marked on each mesh as it is loaded.
+struct AvoidEntry {
+  enum Mark : uint8_t { kClosure = 0, kAvoid = 1, kAvoidInReroute = 2 };
+  int32_t mesh[kLevelCount] = {};
+  uint32_t link[kLevelCount] = {};
+  uint8_t mark = kAvoid;
+};
+
 // Progress callback: called with the level after every 201 pops; 1 cancels.
 using ProgressCallback = int (*)(int level);
 
@@ -45,6 +54,7 @@ struct SearchRequest {
   uint32_t legTenths = 0;     // straight-line length of the leg, 0.1 m
   ProgressCallback callback = nullptr;
   int gridColumns = 576;      // level-0 grid columns, for the upper mesh numbers
+  std::vector<AvoidEntry> avoid;  // the request's avoid records and traffic closures
 };
 
 struct SearchResult {
@@ -104,6 +114,7 @@ class RouteSearch {
   // search (search.cc)
   void Reset();
   bool FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool wantDown = false);
+  void MarkAvoided(int level, RouteMesh* m) const;
   void SearchLevel(int level);
   bool WatchLevelChange(const SearchElement& e, int level);
   void AddHandOver(const SearchElement& e, int level);
