@@ -11,6 +11,7 @@
 #include "modules/route.h"
 #include "route/errors.h"
 #include "route/route_module.h"
+#include "route/route_tables.h"
 #include "route_fixture.h"
 
 namespace {
@@ -238,6 +239,76 @@ TEST(RoadMap, EntriesAnswerTheirCountOnly) {
   EXPECT_EQ(level1, 0);
   EXPECT_EQ(level2, 0);
   ROUTE_Release();
+}
+
+// Level-2 mesh masks from roumesh.dat: the set of (region of start, region
+// of end) in the plan kind's table, checked against the file's size.
+TEST(RouteTables, MeshMaskByRegionsAndKind) {
+  mapwriter::DataRoot root;
+  std::vector<uint8_t> mask{9};
+  EXPECT_FALSE(route::ReadMeshMask(root.path(), 576, 0, {1}, {2}, &mask));  // no file
+  EXPECT_TRUE(mask.empty());
+  mapwriter::RouteRegions regions;
+  regions.regionCount = 3;
+  regions.regionOfMesh = {{1, 1}, {2, 2}, {5, 3}, {1024, 3}};
+  regions.passable[1][{1, 2}] = {1, 2};
+  regions.passable[0][{1, 2}] = {1, 2, 3};
+  regions.passable[4][{2, 1}] = {3};
+  mapwriter::WriteRouteRegions(root, regions);
+  struct Case {
+    int kind;
+    int32_t start, end;
+    std::vector<size_t> open;  // meshes whose byte is 1
+  };
+  const Case cases[] = {{1, 1, 2, {1, 2}}, {0, 1, 2, {1, 2, 5, 1024}}, {4, 2, 1, {5, 1024}}, {4, 1, 2, {}},
+                        {0, 3, 2, {}}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(route::ReadMeshMask(root.path(), 576, c.kind, {c.start}, {c.end}, &mask)) << "kind " << c.kind;
+    ASSERT_EQ(mask.size(), 1024u);
+    std::vector<size_t> open;
+    for (size_t i = 0; i < mask.size(); ++i) {
+      if (mask[i]) open.push_back(i + 1);
+    }
+    EXPECT_EQ(open, c.open) << "kind " << c.kind << " from " << c.start << " to " << c.end;
+  }
+  EXPECT_FALSE(route::ReadMeshMask(root.path(), 576, 5, {1}, {2}, &mask));
+  // A grid wider than the file's region table, a region beyond the count.
+  EXPECT_FALSE(route::ReadMeshMask(root.path(), 1152, 0, {1}, {2}, &mask));
+  root.Patch("dbdata/china/roumesh.dat", 112 + 2 * 5, {4, 0});
+  EXPECT_FALSE(route::ReadMeshMask(root.path(), 576, 0, {1}, {2}, &mask));
+}
+
+// The cities between consecutive codes, from either table kind of
+// roucity.dat; a code it does not list adds nothing.
+TEST(RouteTables, CitiesBetweenFromBothTableKinds) {
+  for (bool offsetTable : {false, true}) {
+    mapwriter::DataRoot root;
+    mapwriter::RouteCities cities;
+    cities.codes = {110000, 120000, 130000, 140000, 150000, 160000, 170000, 180000, 190000};
+    cities.offsetTable = offsetTable;
+    cities.between[{0, 8}] = {2, 5, 7};
+    cities.between[{8, 1}] = {3};
+    mapwriter::WriteRouteCities(root, cities);
+    std::vector<uint32_t> found;
+    EXPECT_EQ(route::ReadCitiesBetween(root.path(), {110000, 190000, 120000}, &found), 7u) << offsetTable;
+    EXPECT_EQ(found, (std::vector<uint32_t>{110000, 120000, 130000, 140000, 160000, 180000, 190000}));
+    EXPECT_EQ(route::ReadCitiesBetween(root.path(), {110000, 999999, 190000}, &found), 2u);
+    EXPECT_EQ(found, (std::vector<uint32_t>{110000, 190000}));
+    EXPECT_EQ(route::ReadCitiesBetween(root.path(), {110000}, &found), 0u);
+  }
+  mapwriter::DataRoot root;
+  std::vector<uint32_t> found;
+  EXPECT_EQ(route::ReadCitiesBetween(root.path(), {110000, 190000}, &found), 0u);
+  // A count beyond 1000, and a table cut short.
+  mapwriter::RouteCities cities;
+  cities.codes = {1, 2, 3};
+  mapwriter::WriteRouteCities(root, cities);
+  root.Patch("dbdata/china/roucity.dat", 112, {0xE9, 0x03, 0, 0});
+  EXPECT_EQ(route::ReadCitiesBetween(root.path(), {1, 2}, &found), 0u);
+  root.Write("dbdata/china/roucity.dat", std::vector<uint8_t>(112 + 4 + 12, 0));
+  root.Patch("dbdata/china/roucity.dat", 112, {3, 0, 0, 0});
+  root.Patch("dbdata/china/roucity.dat", 116, {1, 0, 0, 0, 2, 0, 0, 0});
+  EXPECT_EQ(route::ReadCitiesBetween(root.path(), {1, 2}, &found), 0u);
 }
 
 TEST(RouteModule, ParametersAndMissingIndex) {

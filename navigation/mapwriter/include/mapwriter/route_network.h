@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -118,5 +119,26 @@ std::vector<std::vector<uint8_t>> RouteBlockContents(const RouteNetworkPlan& pla
 // Writes rouidx.dat (sparse mesh tables of the levels made) and the route.dat
 // blocks (packed, offsets biased by offsetBias).
 void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32_t offsetBias);
+
+// dbdata/china/roumesh.dat: the region of each level-2 mesh and, per plan
+// kind 0-4, the regions that may be passed from each region to each.
+struct RouteRegions {
+  int columns = 576;  // level-0 grid columns: (columns / 18)^2 level-2 meshes
+  uint16_t regionCount = 0;
+  std::map<int32_t, uint16_t> regionOfMesh;  // level-2 mesh -> region from 1
+  // passable[kind][{from, to}]: regions (from 1) that may be passed.
+  std::map<std::pair<uint16_t, uint16_t>, std::vector<uint16_t>> passable[5];
+};
+void WriteRouteRegions(const DataRoot& root, const RouteRegions& regions);
+
+// dbdata/china/roucity.dat: the city codes and, for each ordered pair of
+// cities (indexes in code order), the cities between them; the offset table
+// (kind 1) splits each pair's set into four sets by city index mod 4.
+struct RouteCities {
+  std::vector<uint32_t> codes;
+  bool offsetTable = false;
+  std::map<std::pair<size_t, size_t>, std::vector<size_t>> between;
+};
+void WriteRouteCities(const DataRoot& root, const RouteCities& cities);
 
 }  // namespace mapwriter
