@@ -74,7 +74,7 @@ void AddLevelOne(RouteNetworkPlan& plan, const RouteLinkFilter& keep) {
   for (size_t i = 0; i < links.size(); ++i) {
     if (followed[i]) continue;
     auto [it, added] = meshIndex.emplace(links[i].upperMesh, plan.levels[1].size());
-    if (added) plan.levels[1].push_back({links[i].upperMesh, {}, {}});
+    if (added) plan.levels[1].push_back({links[i].upperMesh, {}, {}, {}});
     std::vector<RouteLink>& upper = plan.levels[1][it->second].links;
     if (upper.size() == 0xFFFF) throw std::logic_error("level-1 mesh too large for narrow records");
     RouteLink run = *links[i].link;

@@ -14,7 +14,7 @@ namespace {
 constexpr double kMetresPerMicroDegree = 0.11131949;
 constexpr int kLevels = 3;
 constexpr size_t kLevelEntriesAt = 124, kMeshTablesAt = 160, kMeshEntryBytes = 16;
-constexpr uint32_t kBoundaryFlag = 1u << 14, kTurnCheckFlag = 1u << 13;
+constexpr uint32_t kJunctionFlag = 1u << 15, kBoundaryFlag = 1u << 14, kTurnCheckFlag = 1u << 13;
 constexpr size_t kMaxWindows = 5;
 constexpr int32_t kUnitX = 4, kUnitY = 3;  // a unit of the mesh grid, 1e-6 degree
 constexpr int32_t kBlockUnitX = 31250, kBlockUnitY = 27778;  // a grid step, 1e-6 degree
@@ -61,6 +61,14 @@ struct NodeBuild {
   std::vector<const RouteTurnBan*> barred, timed;
   bool boundary = false;
   uint16_t boundaryIndex = 0;
+  int junction = -1;  // index of its junction record
+};
+
+// A junction record's lists: the links and bans of all its nodes.
+struct JunctionBuild {
+  std::vector<uint16_t> links;
+  std::vector<const RouteTurnBan*> barred, timed;
+  const RouteJunction* plan;
 };
 
 struct Boundary {
@@ -72,6 +80,7 @@ struct MeshBuild {
   const RouteMeshPlan* plan;
   std::vector<NodeBuild> nodes;
   std::vector<Boundary> boundaries;
+  std::vector<JunctionBuild> junctions;
   int32_t west, north, east, south;
 
   uint16_t NodeAt(Point p) {
@@ -96,18 +105,26 @@ struct MeshBuild {
   }
 };
 
-uint16_t SharedNode(const MeshBuild& m, const RouteLink& a, const RouteLink& b) {
+// The node a turn from a to b passes: their shared node, or an end of a in
+// a junction that also holds an end of b.
+uint16_t TurnNode(const MeshBuild& m, const RouteLink& a, const RouteLink& b) {
   for (Point p : {a.from, a.to}) {
     if (p == b.from || p == b.to) return m.Find(p);
   }
-  throw std::logic_error("turn ban between links without a shared node");
+  auto holds = [](const RouteJunction& j, Point p) { return std::find(j.nodes.begin(), j.nodes.end(), p) != j.nodes.end(); };
+  for (const RouteJunction& j : m.plan->junctions) {
+    for (Point p : {a.from, a.to}) {
+      if (holds(j, p) && (holds(j, b.from) || holds(j, b.to))) return m.Find(p);
+    }
+  }
+  throw std::logic_error("turn ban between links that do not meet");
 }
 
 std::vector<MeshBuild> BuildNodes(const std::vector<RouteMeshPlan>& meshes, int level) {
   const GridLevel grid = DefaultGridLevel(level);
   std::vector<MeshBuild> built;
   for (const RouteMeshPlan& plan : meshes) {
-    MeshBuild m{&plan, {}, {}, 0, 0, 0, 0};
+    MeshBuild m{&plan, {}, {}, {}, 0, 0, 0, 0};
     MeshOrigin(grid, plan.mesh, &m.west, &m.north);
     m.east = m.west + grid.stepX * kBlockUnitX;
     m.south = m.north - grid.stepY * kBlockUnitY;
@@ -118,8 +135,21 @@ std::vector<MeshBuild> BuildNodes(const std::vector<RouteMeshPlan>& meshes, int 
     for (const RouteTurnBan& ban : plan.bans) {
       const RouteLink& a = plan.links.at(ban.fromLink - 1u);
       const RouteLink& b = plan.links.at(ban.toLink - 1u);
-      NodeBuild& node = m.nodes[SharedNode(m, a, b) - 1u];
+      NodeBuild& node = m.nodes[TurnNode(m, a, b) - 1u];
       (ban.windows.empty() ? node.barred : node.timed).push_back(&ban);
+    }
+    for (const RouteJunction& j : plan.junctions) {
+      JunctionBuild built{{}, {}, {}, &j};
+      for (Point p : j.nodes) {
+        NodeBuild& node = m.nodes[m.Find(p) - 1u];
+        node.junction = static_cast<int>(m.junctions.size());
+        for (uint16_t l : node.links) {
+          if (std::find(built.links.begin(), built.links.end(), l) == built.links.end()) built.links.push_back(l);
+        }
+        built.barred.insert(built.barred.end(), node.barred.begin(), node.barred.end());
+        built.timed.insert(built.timed.end(), node.timed.begin(), node.timed.end());
+      }
+      m.junctions.push_back(std::move(built));
     }
     built.push_back(std::move(m));
   }
@@ -165,19 +195,14 @@ void PutLink(bytes::Writer& out, const MeshBuild& m, const RouteLink& link) {
 // One mesh as a narrow block's content: N = 1, the header, the arrays. Up
 // positions when withUp (a level above is written), down lists above level 0.
 std::vector<uint8_t> RouteBlockContent(const MeshBuild& m, bool withUp, bool withDown) {
-  bytes::Writer successors, barred, timed, nodes, boundaries, links, ups, downStarts, downLengths;
-  for (const NodeBuild& node : m.nodes) {
-    const uint16_t firstSuccessor = static_cast<uint16_t>(successors.size() / 2);
-    const uint16_t firstBarred = static_cast<uint16_t>(barred.size() / 4);
-    const uint16_t firstTimed = static_cast<uint16_t>(timed.size() / 16);
-    if (!node.boundary) {
-      for (uint16_t p : node.links) successors.u16le(p);
-    }
-    for (const RouteTurnBan* ban : node.barred) {
+  bytes::Writer successors, barred, timed, nodes, boundaries, junctions, pairValues, links, ups, downStarts,
+      downLengths;
+  auto putBans = [&](const std::vector<const RouteTurnBan*>& always, const std::vector<const RouteTurnBan*>& windowed) {
+    for (const RouteTurnBan* ban : always) {
       barred.u16le(ban->fromLink);
       barred.u16le(ban->toLink);
     }
-    for (const RouteTurnBan* ban : node.timed) {
+    for (const RouteTurnBan* ban : windowed) {
       if (ban->windows.size() > kMaxWindows) throw std::logic_error("more than 5 ban windows");
       timed.u16le(ban->fromLink);
       timed.u16le(ban->toLink);
@@ -188,6 +213,22 @@ std::vector<uint8_t> RouteBlockContent(const MeshBuild& m, bool withUp, bool wit
         timed.u8(w < ban->windows.size() ? ban->windows[w].second : 0);
       }
     }
+  };
+  for (const NodeBuild& node : m.nodes) {
+    const uint16_t firstSuccessor = static_cast<uint16_t>(successors.size() / 2);
+    const uint16_t firstBarred = static_cast<uint16_t>(barred.size() / 4);
+    const uint16_t firstTimed = static_cast<uint16_t>(timed.size() / 16);
+    if (node.junction >= 0) {
+      nodes.u16le(0);
+      nodes.u16le(static_cast<uint16_t>(node.junction));
+      nodes.u16le(static_cast<uint16_t>(kJunctionFlag));
+      nodes.u16le(0);
+      continue;
+    }
+    if (!node.boundary) {
+      for (uint16_t p : node.links) successors.u16le(p);
+    }
+    putBans(node.barred, node.timed);
     const size_t successorCount = node.boundary ? 0 : node.links.size();
     nodes.u16le(static_cast<uint16_t>(successorCount | node.timed.size() << 5 | node.barred.size() << 10));
     nodes.u16le(node.boundary ? node.boundaryIndex : firstSuccessor);
@@ -195,6 +236,27 @@ std::vector<uint8_t> RouteBlockContent(const MeshBuild& m, bool withUp, bool wit
     nodes.u16le(static_cast<uint16_t>(firstTimed | (node.boundary ? kBoundaryFlag : 0) |
                                       (turnCheck ? kTurnCheckFlag : 0)));
     nodes.u16le(firstBarred);
+  }
+  for (const JunctionBuild& j : m.junctions) {
+    const size_t firstSuccessor = successors.size() / 2, firstBarred = barred.size() / 4;
+    const size_t firstTimed = timed.size() / 16, firstPair = pairValues.size() / 8;
+    for (uint16_t p : j.links) successors.u16le(p);
+    putBans(j.barred, j.timed);
+    for (const RoutePairValue& v : j.plan->pairValues) {
+      pairValues.u16le(v.fromLink);
+      pairValues.u16le(v.toLink);
+      pairValues.u16le(v.value);
+      pairValues.u16le(0);
+    }
+    junctions.u8(static_cast<uint8_t>(j.links.size()));
+    junctions.u8(static_cast<uint8_t>(j.timed.size()));
+    junctions.u16le(static_cast<uint16_t>(j.barred.size()));
+    junctions.u16le(0);
+    junctions.u16le(static_cast<uint16_t>(firstSuccessor));
+    junctions.u16le(static_cast<uint16_t>(firstTimed));
+    junctions.u16le(static_cast<uint16_t>(firstBarred));
+    junctions.u16le(static_cast<uint16_t>(j.plan->pairValues.size()));
+    junctions.u16le(static_cast<uint16_t>(firstPair));
   }
   for (const Boundary& b : m.boundaries) {
     boundaries.u16le(b.link);
@@ -215,9 +277,9 @@ std::vector<uint8_t> RouteBlockContent(const MeshBuild& m, bool withUp, bool wit
   out.u16le(1);
   out.u32le(static_cast<uint32_t>(m.plan->mesh));
   const size_t counts[12] = {barred.size() / 4,      timed.size() / 16,      successors.size() / 2,
-                             m.boundaries.size(),    m.nodes.size(),         0,
+                             m.boundaries.size(),    m.nodes.size(),         junctions.size() / 16,
                              m.plan->links.size(),   ups.size() / 2,         downStarts.size() / 2,
-                             downLengths.size() / 4, m.plan->links.size(),   0};
+                             downLengths.size() / 4, m.plan->links.size(),   pairValues.size() / 8};
   for (size_t c : counts) {
     if (c > 0xFFFF) throw std::logic_error("route mesh too large for narrow records");
     out.u16le(static_cast<uint16_t>(c));
@@ -225,7 +287,8 @@ std::vector<uint8_t> RouteBlockContent(const MeshBuild& m, bool withUp, bool wit
   out.u32le(0);
   out.u32le(0);
   for (const bytes::Writer* part :
-       {&barred, &timed, &successors, &boundaries, &nodes, &links, &ups, &downStarts, &downLengths}) {
+       {&barred, &timed, &successors, &boundaries, &nodes, &junctions, &pairValues, &links, &ups, &downStarts,
+        &downLengths}) {
     out.bytes(part->data().data(), part->size());
   }
   return out.data();
@@ -239,7 +302,7 @@ RouteNetworkPlan MakeRouteNetwork(const CityMaps& maps, const std::string& areaF
   std::map<int32_t, size_t> meshIndex;
   for (const CityMeshBlock& m : maps.meshes) {
     meshIndex[m.mesh] = plan.levels[0].size();
-    plan.levels[0].push_back({m.mesh, {}, {}});
+    plan.levels[0].push_back({m.mesh, {}, {}, {}});
   }
   for (const CityRoad& road : maps.roads) {
     if (!road.listA) continue;

@@ -23,6 +23,9 @@ constexpr size_t kFolderBytes = 8;
 bool RouteFiles::Open(const std::string& root, uint16_t bias) {
   root_ = root;
   bias_ = bias;
+  routeDat_.reset();
+  areaOpen_ = false;
+  roadMap_.reset();
   std::string path;
   if (COMM_BuildPath(&path, root.c_str(), {"dbdata", "idx", "rouidx.dat"})) index_.reset(std::fopen(path.c_str(), "rb"));
   if (COMM_BuildPath(&path, root.c_str(), {"dbdata", "china", "roumap.dat"})) {

@@ -144,7 +144,7 @@ bool RouteSearch::Push(const SearchElement& e) {
   return true;
 }
 
-int RouteSearch::Admit(const SearchElement& e, const RouteMesh& m, const Node& node, uint32_t successor,
+int RouteSearch::Admit(const SearchElement& e, const RouteMesh& m, const TurnLists& lists, uint32_t successor,
                        uint32_t* turnFlags, int level) const {
   const Link& s = m.LinkAt(successor);
   if (e.link == 0) return 1;  // a node end's own successors
@@ -157,12 +157,12 @@ int RouteSearch::Admit(const SearchElement& e, const RouteMesh& m, const Node& n
   const uint32_t from = e.side == kForward ? e.link : successor;
   const uint32_t to = e.side == kForward ? successor : e.link;
   bool barred = false;
-  for (uint32_t i = 0; i < node.barredCount && !barred; ++i) {
-    const TurnPair& p = m.barred[node.firstBarred + i];
+  for (uint32_t i = 0; i < lists.barredCount && !barred; ++i) {
+    const TurnPair& p = m.barred[lists.firstBarred + i];
     barred = p.from == from && p.to == to;
   }
-  for (uint32_t i = 0; i < node.banCount && !barred; ++i) {
-    const TurnBan& b = m.bans[node.firstBan + i];
+  for (uint32_t i = 0; i < lists.banCount && !barred; ++i) {
+    const TurnBan& b = m.bans[lists.firstBan + i];
     barred = b.from == from && b.to == to && b.Holds(request_.halfHourSlot);
   }
   if (barred) {
@@ -172,28 +172,50 @@ int RouteSearch::Admit(const SearchElement& e, const RouteMesh& m, const Node& n
   return 1;
 }
 
+bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode, int32_t junction) {
+  if (junction < 0) return node == atNode;
+  const Node& n = m.NodeAt(node);
+  return n.junction && n.second == static_cast<uint32_t>(junction);
+}
+
 bool RouteSearch::Relax(const SearchElement& e, uint16_t meshIndex, uint32_t successor, uint32_t atNode,
-                        int exitHeading, uint32_t turnFlags, int level) {
+                        int32_t junction, int exitHeading, uint32_t turnFlags, int level) {
   RouteMesh& m = Mesh(meshIndex);
   const Link& s = m.LinkAt(successor);
   if (!s.Passable()) return false;
   const bool forward = e.side == kForward;
-  // The end of s at the current node decides the travel on it.
+  // The end of s at the current node (or junction) decides the travel on it.
   int travel = -1;
+  const bool atFrom = AtJunction(m, s.fromNode, atNode, junction), atTo = AtJunction(m, s.toNode, atNode, junction);
   if (forward) {
-    if (s.fromNode == atNode) {
+    if (atFrom) {
       travel = 0;
-    } else if (!s.OneWay() && s.toNode == atNode) {
+    } else if (!s.OneWay() && atTo) {
       travel = 1;
     }
   } else {
-    if (s.toNode == atNode) {
+    if (atTo) {
       travel = 0;
-    } else if (!s.OneWay() && s.fromNode == atNode) {
+    } else if (!s.OneWay() && atFrom) {
       travel = 1;
     }
   }
   if (travel < 0) return false;
+  // Across a junction, from the node reached to another of its nodes: the
+  // pair's value.
+  uint32_t junctionValue = 0;
+  const uint32_t entered = forward == (travel == 0) ? s.fromNode : s.toNode;
+  if (junction >= 0 && entered != atNode && e.link != 0) {
+    const Junction& j = m.junctions[static_cast<size_t>(junction)];
+    const uint32_t from = forward ? e.link : successor, to = forward ? successor : e.link;
+    for (uint32_t i = 0; i < j.pairCount; ++i) {
+      const PairValue& v = m.pairValues[j.firstPair + i];
+      if (v.from == from && v.to == to) {
+        junctionValue = v.value;
+        break;
+      }
+    }
+  }
   SearchElement next;
   next.side = e.side;
   next.travel = static_cast<uint8_t>(travel);
@@ -213,7 +235,7 @@ bool RouteSearch::Relax(const SearchElement& e, uint16_t meshIndex, uint32_t suc
     entry %= 360;
     int angle = forward ? exitHeading - entry : entry - exitHeading;
     if (angle < 0) angle += 360;
-    Transition t{LinkRef{&Mesh(e.meshIndex), e.link}, ref, forward, e.cost, angle, 0, turnFlags,
+    Transition t{LinkRef{&Mesh(e.meshIndex), e.link}, ref, forward, e.cost, angle, junctionValue, turnFlags,
                  successor == e.link && meshIndex == e.meshIndex};
     cost += TurnCost(request_.costs, t, &next.flags);
   } else if (seeds_.size() < 32) {
@@ -240,18 +262,31 @@ size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint3
     const RouteMesh& n = Mesh(neighbour);
     if (!n.HasNode(b.node) || !n.NodeAt(b.node).boundary) return 0;
     const uint32_t link = n.boundaries[n.NodeAt(b.node).second].link;
-    return Relax(e, neighbour, link, b.node, exitHeading, 0, level) ? 1 : 0;
+    return Relax(e, neighbour, link, b.node, -1, exitHeading, 0, level) ? 1 : 0;
   }
-  if (node.junction) return 0;  // junction records are not searched yet
+  TurnLists lists;
+  if (node.junction) {
+    const Junction& j = m.junctions[node.second];
+    lists = {j.firstSuccessor, j.successorCount, j.firstBarred, j.barredCount, j.firstBan, j.banCount,
+             static_cast<int32_t>(node.second)};
+    return ExpandLists(e, meshIndex, nodePosition, lists, 0, exitHeading, level);
+  }
+  lists = {node.second, node.successorCount, node.firstBarred, node.barredCount, node.firstBan, node.banCount, -1};
   uint32_t turnFlags = 0;
   if (node.flagT) turnFlags |= kTurnNodeFlagT;
   if (node.turnCheck) turnFlags |= kTurnCheckNode;
+  return ExpandLists(e, meshIndex, nodePosition, lists, turnFlags, exitHeading, level);
+}
+
+size_t RouteSearch::ExpandLists(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, const TurnLists& lists,
+                                uint32_t turnFlags, int exitHeading, int level) {
+  const RouteMesh& m = Mesh(meshIndex);
   size_t queued = 0;
-  for (uint32_t i = 0; i < node.successorCount; ++i) {
-    const uint32_t successor = m.successors[node.second + i];
+  for (uint32_t i = 0; i < lists.successorCount; ++i) {
+    const uint32_t successor = m.successors[lists.firstSuccessor + i];
     uint32_t flags = turnFlags;
-    if (Admit(e, m, node, successor, &flags, level) == 0) continue;
-    if (Relax(e, meshIndex, successor, nodePosition, exitHeading, flags, level)) ++queued;
+    if (Admit(e, m, lists, successor, &flags, level) == 0) continue;
+    if (Relax(e, meshIndex, successor, atNode, lists.junction, exitHeading, flags, level)) ++queued;
   }
   return queued;
 }

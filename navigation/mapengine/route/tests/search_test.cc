@@ -52,6 +52,11 @@ class CitySearch : public ::testing::Test {
   void Write(const mapwriter::RouteLinkAdjust& adjust = {}) {
     net_.plan = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder, adjust);
     for (const auto& [mesh, ban] : bans_) mapwriter::AddTurnBan(net_.plan, mesh, ban);
+    for (const auto& [mesh, junction] : junctions_) {
+      for (mapwriter::RouteMeshPlan& m : net_.plan.levels[0]) {
+        if (m.mesh == mesh) m.junctions.push_back(junction);
+      }
+    }
     net_.Write();
   }
   SearchResult Plan(int kind, const SearchEnd& from, const SearchEnd& to, int slot = 0, int* found = nullptr) {
@@ -78,6 +83,7 @@ class CitySearch : public ::testing::Test {
   std::vector<std::pair<int32_t, mapwriter::RouteTurnBan>> bans_;
   std::vector<route::AvoidEntry> avoid_;
   bool traffic_ = false;
+  std::vector<std::pair<int32_t, mapwriter::RouteJunction>> junctions_;
 };
 
 // Highway scenario: from the north-south street at 116.45 heading south to
@@ -183,6 +189,78 @@ TEST_F(ShortcutSearch, AvoidedAndClosedLinksAreMarkedAsTheirMeshLoads) {
   const SearchResult r = Plan(0, OnRoad(*from_, 0, 1500), OnRoad(*to_, 0, 200));
   ASSERT_FALSE(r.path.empty());
   EXPECT_EQ(r.usedAvoid & route::kUsedMarkedLink, route::kUsedMarkedLink);
+}
+
+// The crossings at (116.29, 39.88) and (116.33, 39.88) as one junction: a
+// route north on 116.29 to the street north on 116.33 crosses it without the
+// link between them, unless the pair's value or a barred pair makes that
+// dear; a search may also start on the junction.
+TEST_F(CitySearch, JunctionsAreCrossedByTheirRecords) {
+  const CityRoad& in = RoadBetween(maps_, P(116.29, 39.85), P(116.29, 39.88));
+  const CityRoad& between = RoadBetween(maps_, P(116.29, 39.88), P(116.33, 39.88));
+  const CityRoad& out = RoadBetween(maps_, P(116.33, 39.88), P(116.33, 39.91));
+  // The end lies beyond out, so that the search, not the set-up, settles it.
+  const CityRoad& beyond = RoadBetween(maps_, P(116.33, 39.91), P(116.33, 39.916667));
+  ASSERT_EQ(in.mesh, out.mesh);
+  const uint32_t betweenId = static_cast<uint32_t>(between.countryId);
+  auto jumps = [&](const SearchResult& r) {
+    for (size_t i = 0; i + 1 < r.path.size(); ++i) {
+      if (r.path[i].link >> 4 == static_cast<uint32_t>(in.countryId) &&
+          r.path[i + 1].link >> 4 == static_cast<uint32_t>(out.countryId)) {
+        return true;
+      }
+    }
+    return false;
+  };
+  auto junction = [&](uint16_t value) {
+    mapwriter::RouteJunction j;
+    j.nodes = {in.points.back(), out.points.front()};
+    if (value != 0) j.pairValues.push_back({in.roadId, out.roadId, value});
+    return j;
+  };
+  struct Case {
+    const char* what;
+    bool junction;
+    uint16_t value;
+    bool barred;
+    bool jumps;
+  };
+  const Case cases[] = {{"no junction", false, 0, false, false},
+                        {"junction", true, 0, false, true},
+                        {"dear pair", true, 20000, false, false},
+                        {"cheap pair", true, 100, false, true},
+                        {"barred pair", true, 0, true, false}};
+  for (const Case& c : cases) {
+    junctions_.clear();
+    bans_.clear();
+    if (c.junction) junctions_.push_back({in.mesh, junction(c.value)});
+    if (c.barred) bans_.push_back({in.mesh, {in.roadId, out.roadId, {}}});
+    Write();
+    int found = 0;
+    const SearchResult r = Plan(0, OnRoad(in, 0, 1000), OnRoad(beyond, 0, 300), 0, &found);
+    ASSERT_EQ(found, 1) << c.what;
+    EXPECT_EQ(jumps(r), c.jumps) << c.what;
+    if (c.jumps) EXPECT_EQ(LinkIds(r).count(betweenId), 0u) << c.what;
+  }
+
+  junctions_ = {{in.mesh, junction(0)}};
+  bans_.clear();
+  Write();
+  SearchEnd onJunction;
+  onJunction.kind = SearchEnd::kOnJunction;
+  onJunction.node = 1;
+  onJunction.mesh = in.mesh;
+  int found = 0;
+  SearchResult r = Plan(0, onJunction, OnRoad(out, 0, 1500), 0, &found);
+  ASSERT_EQ(found, 1);
+  EXPECT_EQ(r.path.back().link >> 4, static_cast<uint32_t>(out.countryId));
+  const CityRoad& far = RoadBetween(maps_, P(116.45, 39.94), P(116.45, 39.97));
+  r = Plan(0, OnRoad(far, 0, 100), onJunction, 0, &found);
+  ASSERT_EQ(found, 1);
+  onJunction.node = 2;  // the mesh has one junction
+  Plan(0, OnRoad(far, 0, 100), onJunction, 0, &found);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrEndPosition);
 }
 
 // Kind 1 favours classes 12-15 more than kind 0: a wide class-4 street

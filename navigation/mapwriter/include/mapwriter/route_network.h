@@ -9,7 +9,8 @@
 //   node's second number count from 0;
 // - a boundary or junction node keeps the index of its boundary or junction
 //   record in its second number (the first-successor field), since such a
-//   node lists no successors of its own;
+//   node lists no successors of its own; a junction node's turn bans are its
+//   junction record's;
 // - the up position and the down-list start of link position p are entry
 //   p - 1 of their arrays;
 // - headings (bytes 14 and 15) count counter-clockwise from east, in 2-degree
@@ -70,10 +71,22 @@ struct RouteTurnBan {
   std::vector<std::pair<uint8_t, uint8_t>> windows;  // empty: always barred
 };
 
+// Nodes grouped into one junction: its record lists every link touching
+// them as a successor, their turn bans, and the extra cost (units of 10) of
+// passing from one link to another across the junction.
+struct RoutePairValue {
+  uint16_t fromLink = 0, toLink = 0, value = 0;
+};
+struct RouteJunction {
+  std::vector<Point> nodes;  // end points of the mesh's links
+  std::vector<RoutePairValue> pairValues;
+};
+
 struct RouteMeshPlan {
   int32_t mesh = 0;
   std::vector<RouteLink> links;  // in position order
   std::vector<RouteTurnBan> bans;
+  std::vector<RouteJunction> junctions;  // junction positions count from 1
 };
 
 struct RouteNetworkPlan {

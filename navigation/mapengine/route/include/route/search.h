@@ -128,11 +128,22 @@ class RouteSearch {
     return levels_[level_].labels[meshIndex][(link - 1) * 4 + side * 2 + travel];
   }
   size_t Expand(const SearchElement& e, int level);
+  // The successors and turn bans of a node or of a junction record.
+  struct TurnLists {
+    uint32_t firstSuccessor = 0, successorCount = 0;
+    uint32_t firstBarred = 0, barredCount = 0;
+    uint32_t firstBan = 0, banCount = 0;
+    int32_t junction = -1;  // the junction record's index in junction mode
+  };
   size_t ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading, int level);
-  int Admit(const SearchElement& e, const RouteMesh& m, const Node& node, uint32_t successor, uint32_t* turnFlags,
-            int level) const;
-  bool Relax(const SearchElement& e, uint16_t meshIndex, uint32_t successor, uint32_t atNode, int exitHeading,
-             uint32_t turnFlags, int level);
+  size_t ExpandLists(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, const TurnLists& lists,
+                     uint32_t turnFlags, int exitHeading, int level);
+  int Admit(const SearchElement& e, const RouteMesh& m, const TurnLists& lists, uint32_t successor,
+            uint32_t* turnFlags, int level) const;
+  bool Relax(const SearchElement& e, uint16_t meshIndex, uint32_t successor, uint32_t atNode, int32_t junction,
+             int exitHeading, uint32_t turnFlags, int level);
+  // Whether a node is atNode or, in junction mode, one of the junction's.
+  static bool AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode, int32_t junction);
   bool Push(const SearchElement& e);
   tagMEKPATHNODE* MakePathNode(const SearchElement& e, int level);
   void FinishPath(SearchResult* out);
