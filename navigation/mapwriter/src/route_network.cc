@@ -409,7 +409,13 @@ void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32
     for (size_t i = 0; i < contents.size(); ++i) {
       const RouteMeshPlan& mesh = plan.levels[level][i];
       bytes::Writer block;
-      PutFramedBlock(block, contents[i]);  // levels 0 and 1 are packed
+      if (level == 2) {  // stored as it is
+        block.u32le(static_cast<uint32_t>(contents[i].size()));
+        block.u32le(static_cast<uint32_t>(contents[i].size()));
+        block.bytes(contents[i].data(), contents[i].size());
+      } else {
+        PutFramedBlock(block, contents[i]);
+      }
       const size_t at = root.Append(routeDat, block.data());
       bytes::Writer entry;
       entry.u32le(static_cast<uint32_t>(at + static_cast<size_t>(offsetBias)));

@@ -56,7 +56,7 @@ struct Network {
   std::vector<Pair> pairs[3];
 
   Network() {
-    mapwriter::AddLevelOne(plan);
+    mapwriter::AddUpperLevel(plan, 1);
     mapwriter::WriteRouteNetwork(root, plan, kBias);
     files.Open(root.path(), kBias);
     for (const mapwriter::RouteGraphLink& l : links.links) {

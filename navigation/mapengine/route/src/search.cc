@@ -6,6 +6,7 @@
 #include "comm/last_error.h"
 #include "route/errors.h"
 #include "route/path_seams.h"
+#include "route/route_tables.h"
 
 namespace route {
 namespace {
@@ -18,7 +19,7 @@ constexpr uint32_t kTooCloseTenths = 200;
 constexpr uint32_t kNoCost = 0xFFFFFFFF;
 constexpr uint8_t kSetupOnly = 12;
 constexpr int kTopLevel = 2;
-constexpr int kTopSearchedLevel = 1;
+constexpr size_t kMaskMeshesPerSide = 400;  // upper meshes of a side's hand-overs that make the level-2 mask
 
 // Level change, per level 0 and 1 (lengths in 0.1 m): a side has spread far
 // enough once it holds many hand-over entries beyond farOne after
@@ -40,11 +41,15 @@ constexpr int kTypeRestricted = 5;
 uint8_t QueuedBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << ((side == kForward ? 0 : 4) + travel)); }
 uint8_t SettledBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << ((side == kForward ? 2 : 6) + travel)); }
 
-// The mesh one level up that holds a level-0 mesh (columns: level-0 grid).
-int32_t LevelOneMesh(int32_t mesh, int columns) {
-  if (columns < 2 || mesh < 1) return 0;
-  const int32_t r = (mesh - 1) / columns, c = (mesh - 1) % columns;
-  return r / 2 * (columns / 2) + c / 2 + 1;
+// The mesh one level up that holds a mesh of the level (columns: the level-0
+// grid's): a level-1 mesh covers 2 x 2 level-0 meshes, a level-2 mesh 9 x 9
+// level-1 meshes. 0 when there is none.
+int32_t UpperMesh(int32_t mesh, int level, int columns) {
+  const int32_t levelColumns = level == 0 ? columns : columns / 2;
+  const int32_t span = level == 0 ? 2 : 9;
+  if (levelColumns < span || mesh < 1) return 0;
+  const int32_t r = (mesh - 1) / levelColumns, c = (mesh - 1) % levelColumns;
+  return r / span * (levelColumns / span) + c / span + 1;
 }
 
 }  // namespace
@@ -71,6 +76,7 @@ void RouteSearch::Reset() {
   cancelled_ = poolFailed_ = false;
   pops_[0] = pops_[1] = 0;
   legPops_[0] = legPops_[1] = 0;
+  meshMask_.clear();
   handOvers_[0].clear();
   handOvers_[1].clear();
 }
@@ -254,6 +260,7 @@ size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint3
   const Node& node = m.NodeAt(nodePosition);
   if (node.boundary) {
     const Boundary b = m.boundaries[node.second];
+    if (!MaskAllows(level, b.neighbour)) return 0;
     uint16_t neighbour = 0;
     if (!FindOrLoadMesh(level, b.neighbour, &neighbour)) {
       resultCode_ = kNeighbourLoad;
@@ -442,10 +449,10 @@ void RouteSearch::SearchLevel(int level) {
 }
 
 void RouteSearch::AddHandOver(const SearchElement& e, int level) {
-  if (level >= kTopSearchedLevel || bestCost_ != kNoCost || changeState_ == 0) return;
+  if (level >= kTopLevel || bestCost_ != kNoCost || changeState_ == 0) return;
   const RouteMesh& m = Mesh(e.meshIndex);
   if (e.link > m.upPositions.size() || m.upPositions[e.link - 1] == 0) return;
-  const int32_t upper = LevelOneMesh(m.mesh, request_.gridColumns);
+  const int32_t upper = UpperMesh(m.mesh, level, request_.gridColumns);
   if (upper == 0) return;
   const Link& link = m.LinkAt(e.link);
   handOvers_[e.side].push_back({link.id, link.value, upper, m.upPositions[e.link - 1], e});
@@ -491,8 +498,29 @@ bool RouteSearch::HandOverElement(const HandOver& h, uint16_t meshIndex, SearchE
   return true;
 }
 
+// The level-2 mask from the distinct upper meshes of each side's hand-overs.
+void RouteSearch::MakeMeshMask() {
+  std::vector<int32_t> meshes[2];
+  for (int side = 0; side < 2; ++side) {
+    for (const HandOver& h : handOvers_[side]) {
+      std::vector<int32_t>& list = meshes[side];
+      if (list.size() < kMaskMeshesPerSide && std::find(list.begin(), list.end(), h.upperMesh) == list.end()) {
+        list.push_back(h.upperMesh);
+      }
+    }
+  }
+  ReadMeshMask(files_->Root(), request_.gridColumns, request_.costs.kind, meshes[kForward], meshes[kBackward],
+               &meshMask_);
+}
+
+bool RouteSearch::MaskAllows(int level, int32_t mesh) const {
+  if (level != kTopLevel || meshMask_.empty()) return true;
+  return mesh >= 1 && static_cast<size_t>(mesh) <= meshMask_.size() && meshMask_[static_cast<size_t>(mesh) - 1] != 0;
+}
+
 void RouteSearch::RaiseLevel(int level) {
   level_ = level;
+  if (level == kTopLevel) MakeMeshMask();
   for (std::vector<HandOver>& list : handOvers_) {
     // Newest first, as entries were put at the head of a list.
     for (auto h = list.rbegin(); h != list.rend(); ++h) {
@@ -574,7 +602,7 @@ int RouteSearch::SearchLeg(const SearchRequest& request, const SearchEnd& start,
         levels_[level - 1] = LevelTable{};  // the lower level's links are done with
       }
       SearchLevel(level);
-      if (cancelled_ || bestCost_ != kNoCost || level >= kTopSearchedLevel || handOvers_[0].empty() ||
+      if (cancelled_ || bestCost_ != kNoCost || level >= kTopLevel || handOvers_[0].empty() ||
           handOvers_[1].empty()) {
         break;
       }

@@ -67,7 +67,7 @@ TEST(RouteLevelOne, UpPositionsAndDownLengthsMatchTheLevelZeroLinks) {
   const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 4, 4, 4, 3);
   routetest::WrittenNetwork net;
   net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder);
-  mapwriter::AddLevelOne(net.plan);
+  mapwriter::AddUpperLevel(net.plan, 1);
   net.Write();
   ASSERT_EQ(net.plan.levels[1].size(), 4u);
   std::map<int32_t, route::RouteMesh> upper;

@@ -1,8 +1,12 @@
 // The route search on the synthetic city and on a generated grid of meshes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <random>
 #include <set>
+#include <string>
 
 #include "comm/last_error.h"
 #include "mapwriter/generated_network.h"
@@ -463,43 +467,80 @@ TEST(GridSearch, KindThreeWithUniformRoadsIsTheShortestPathOnEightByEightMeshes)
 
 namespace {
 
-// Level 1 over the main roads of a generated 8 x 8-mesh grid. A leg whose
-// level-0 search never hands over keeps the route of level 0 alone; a long
-// leg goes on over level 1 and still drives from the start link to the end
-// link on links that follow each other, at most a little longer.
-TEST(LevelSearch, LevelOneKeepsTheLevelZeroRouteUnlessItHandsOver) {
-  mektest::Reset();
-  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 8, 8, 8, 5);
-  routetest::WrittenNetwork flat, levels;
-  flat.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder);
-  flat.Write();
-  levels.plan = flat.plan;
-  mapwriter::AddLevelOne(levels.plan);
+// A generated 8 x 8-mesh grid written three ways: level 0 alone; with level
+// 1 over its main roads; with level 1 over every link and level 2 over the
+// main roads. Half the legs long (above 50 km), half short (below 15 km).
+class LevelSearch : public ::testing::Test {
+ protected:
+  struct Leg {
+    const CityRoad* from;
+    const CityRoad* to;
+    uint32_t tenths;
+    int kind;
+  };
+  static void SetUpTestSuite() {
+    grid_ = new mapwriter::GeneratedNetwork(mapwriter::MakeMeshGridNetwork(110947, 8, 8, 8, 5));
+    flat_ = new routetest::WrittenNetwork;
+    flat_->plan = mapwriter::MakeRouteNetwork(grid_->maps, grid_->area.areaFolder);
+    flat_->Write();
+    std::mt19937 rng(23);
+    std::vector<const CityRoad*> roads;
+    for (const CityRoad& r : grid_->maps.roads) roads.push_back(&r);
+    legs_ = new std::vector<Leg>;
+    while (legs_->size() < 16) {
+      const CityRoad& a = *roads[rng() % roads.size()];
+      const CityRoad& b = *roads[rng() % roads.size()];
+      const uint32_t leg = routetest::LegTenths(a.points.front(), b.points.front());
+      const bool longLeg = legs_->size() % 4 < 2;
+      if (&a == &b || a.direction != 1 || (longLeg ? leg < 500000 : leg > 150000)) continue;
+      legs_->push_back({&a, &b, leg, legs_->size() % 2 == 0 ? 3 : 0});
+    }
+  }
+  static void TearDownTestSuite() {
+    delete legs_;
+    delete flat_;
+    delete grid_;
+  }
+  void SetUp() override { mektest::Reset(); }
+
+  static SearchRequest Request(const Leg& leg) {
+    SearchRequest request;
+    request.costs.kind = leg.kind;
+    request.legTenths = leg.tenths;
+    return request;
+  }
+
+  static mapwriter::GeneratedNetwork* grid_;
+  static routetest::WrittenNetwork* flat_;
+  static std::vector<Leg>* legs_;
+};
+mapwriter::GeneratedNetwork* LevelSearch::grid_;
+routetest::WrittenNetwork* LevelSearch::flat_;
+std::vector<LevelSearch::Leg>* LevelSearch::legs_;
+
+// A leg whose level-0 search never hands over keeps the route of level 0
+// alone; a long leg goes on over level 1 and still drives from the start
+// link to the end link on links that follow each other, at most a little
+// longer, and (kind 3) never below level 0's cheapest cost.
+TEST_F(LevelSearch, LevelOneKeepsTheLevelZeroRouteUnlessItHandsOver) {
+  routetest::WrittenNetwork levels;
+  levels.plan = flat_->plan;
+  mapwriter::AddUpperLevel(levels.plan, 1);
   levels.Write();
   const routetest::DrivableCheck drivable(levels.plan);
-  route::RouteSearch alone(&flat.files), layered(&levels.files);
-  std::mt19937 rng(23);
-  std::vector<const CityRoad*> roads;
-  for (const CityRoad& r : grid.maps.roads) roads.push_back(&r);
+  route::RouteSearch alone(&flat_->files), layered(&levels.files);
   int same = 0, raised = 0;
-  // Half the legs long (above 50 km), half short (below 15 km).
-  for (int pair = 0; pair < 16;) {
-    const CityRoad& a = *roads[rng() % roads.size()];
-    const CityRoad& b = *roads[rng() % roads.size()];
-    const uint32_t leg = routetest::LegTenths(a.points.front(), b.points.front());
-    if (&a == &b || a.direction != 1 || (pair % 4 < 2 ? leg < 500000 : leg > 150000)) continue;
-    ++pair;
-    SearchRequest request;
-    request.costs.kind = pair % 2 == 0 ? 3 : 0;
-    request.legTenths = leg;
-    const SearchEnd from = OnRoad(a, 0, 100), to = OnRoad(b, 0, 100);
+  for (const Leg& leg : *legs_) {
+    const SearchRequest request = Request(leg);
+    const SearchEnd from = OnRoad(*leg.from, 0, 100), to = OnRoad(*leg.to, 0, 100);
+    const std::string what = std::to_string(leg.from->countryId) + " -> " + std::to_string(leg.to->countryId);
     SearchResult one, two;
     ASSERT_EQ(alone.Search(request, from, to, &one), 1);
-    ASSERT_EQ(layered.Search(request, from, to, &two), 1) << a.countryId << " -> " << b.countryId;
+    ASSERT_EQ(layered.Search(request, from, to, &two), 1) << what;
     const auto driven = routetest::Driven(two.path);
     ASSERT_FALSE(driven.empty());
-    EXPECT_EQ(driven.front().id, static_cast<uint32_t>(a.countryId));
-    EXPECT_EQ(driven.back().id, static_cast<uint32_t>(b.countryId));
+    EXPECT_EQ(driven.front().id, static_cast<uint32_t>(leg.from->countryId));
+    EXPECT_EQ(driven.back().id, static_cast<uint32_t>(leg.to->countryId));
     const uint64_t length = drivable.Expect(driven);
     if (two.level == 0) {
       ++same;
@@ -514,14 +555,89 @@ TEST(LevelSearch, LevelOneKeepsTheLevelZeroRouteUnlessItHandsOver) {
     if (request.costs.kind == 3) {
       // Kind 3 takes no turn amounts here: no route costs less than level
       // 0's cheapest (but for rounding).
-      EXPECT_GE(two.cost, one.cost - one.cost / 1000) << a.countryId << " -> " << b.countryId;
+      EXPECT_GE(two.cost, one.cost - one.cost / 1000) << what;
       EXPECT_LE(two.cost, one.cost * 13 / 10);
     }
-    EXPECT_LE(length, shortest * 13 / 10) << a.countryId << " -> " << b.countryId;
+    EXPECT_LE(length, shortest * 13 / 10) << what;
   }
   EXPECT_GE(same, 4);
   EXPECT_GE(raised, 4);
+}
 
+// From a first level of 1 (every link on it), long legs hand over to level 2
+// (the main roads) and still drive from start to end; a roumesh.dat whose
+// region sets are all empty keeps the level-2 search inside the meshes it
+// was handed.
+TEST_F(LevelSearch, LevelTwoAndItsMeshMask) {
+  routetest::WrittenNetwork tiers;
+  tiers.plan = flat_->plan;
+  mapwriter::AddUpperLevel(tiers.plan, 1, [](const mapwriter::RouteLink&) { return true; });
+  mapwriter::AddUpperLevel(tiers.plan, 2, [](const mapwriter::RouteLink& l) { return l.roadClass == 2; });
+  tiers.Write();
+  const routetest::DrivableCheck drivable(tiers.plan);
+  std::map<uint32_t, int32_t> levelTwoMesh;  // level-0 id -> its level-2 mesh
+  for (const mapwriter::RouteMeshPlan& m : tiers.plan.levels[2]) {
+    for (const mapwriter::RouteLink& l : m.links) {
+      for (uint32_t id = l.id; id <= l.id + l.idCount; ++id) levelTwoMesh[id] = m.mesh;
+    }
+  }
+  ASSERT_GT(tiers.plan.levels[2].size(), 1u);
+  std::map<std::pair<int32_t, uint32_t>, uint16_t> up;  // level-0 (mesh, position) -> level-1 position
+  for (const mapwriter::RouteMeshPlan& m : tiers.plan.levels[0]) {
+    for (const mapwriter::RouteLink& l : m.links) up[{m.mesh, l.position}] = l.up;
+  }
+  auto atLevelOne = [&](const CityRoad& road) {
+    SearchEnd e = OnRoad(road, 0, 100);
+    e.link = up.at({road.mesh, road.roadId});
+    e.mesh = mapwriter::LevelOneMesh(road.mesh, tiers.plan.columns);
+    return e;
+  };
+  // Meshes of the level-2 nodes, in path order.
+  auto levelTwoMeshes = [&](const SearchResult& r) {
+    std::vector<int32_t> meshes;
+    for (const tagMEKPATHNODE& n : r.path) {
+      if ((n.link >> 1 & 7) == 2) meshes.push_back(levelTwoMesh.at(n.link >> 4));
+    }
+    return meshes;
+  };
+  route::RouteSearch alone(&flat_->files), tiered(&tiers.files);
+  int raised = 0;
+  std::vector<const Leg*> crossing;
+  for (const Leg& leg : *legs_) {
+    if (leg.tenths < 500000 || leg.kind != 3) continue;
+    SearchRequest request = Request(leg);
+    request.option = 1 << 2;
+    SearchResult one, three;
+    ASSERT_EQ(alone.Search(Request(leg), OnRoad(*leg.from, 0, 100), OnRoad(*leg.to, 0, 100), &one), 1);
+    ASSERT_EQ(tiered.Search(request, atLevelOne(*leg.from), atLevelOne(*leg.to), &three), 1);
+    const auto driven = routetest::Driven(three.path);
+    EXPECT_EQ(driven.front().id, static_cast<uint32_t>(leg.from->countryId));
+    EXPECT_EQ(driven.back().id, static_cast<uint32_t>(leg.to->countryId));
+    drivable.Expect(driven);
+    EXPECT_GE(three.cost, one.cost - one.cost / 1000);
+    if (three.level != 2) continue;
+    ++raised;
+    const std::vector<int32_t> meshes = levelTwoMeshes(three);
+    if (std::adjacent_find(meshes.begin(), meshes.end(), std::not_equal_to<>()) != meshes.end()) {
+      crossing.push_back(&leg);
+    }
+  }
+  EXPECT_GE(raised, 2);
+  ASSERT_GE(crossing.size(), 1u);
+
+  mapwriter::RouteRegions regions;
+  for (const mapwriter::RouteMeshPlan& m : tiers.plan.levels[2]) {
+    regions.regionOfMesh[m.mesh] = ++regions.regionCount;
+  }
+  mapwriter::WriteRouteRegions(tiers.root, regions);
+  for (const Leg* leg : crossing) {
+    SearchRequest request = Request(*leg);
+    request.option = 1 << 2;
+    SearchResult three;
+    if (tiered.Search(request, atLevelOne(*leg->from), atLevelOne(*leg->to), &three) == 0) continue;
+    const std::vector<int32_t> meshes = levelTwoMeshes(three);
+    EXPECT_EQ(std::adjacent_find(meshes.begin(), meshes.end(), std::not_equal_to<>()), meshes.end());
+  }
 }
 
 }  // namespace

@@ -22,14 +22,15 @@
 // mesh's links; an end point on the mesh's border with one link on each side
 // of it is a boundary node in both meshes.
 //
-// Level 1 (AddLevelOne) keeps the chosen roads (highway and arteries): each
-// level-1 link is a run of level-0 links of one level-1 mesh (2 x 2 level-0
-// meshes) that follow each other end to end with consecutive ids, id order
-// being travel order 0, and share their attributes; a run ends where another
-// chosen link meets it. Its id is the run's first id and its attribute value
-// the number of further ids; its down lengths are the level-0 lengths in id
-// order. Each level-0 link of a run gets the run's position as its up
-// position (0 for the others). Level 2 is not written.
+// Levels 1 and 2 (AddUpperLevel) keep the chosen roads (highway and
+// arteries): each upper link is a run of links of the level below, in one
+// upper mesh (a level-1 mesh covers 2 x 2 level-0 meshes, a level-2 mesh 9 x 9
+// level-1 meshes), that follow each other end to end with consecutive ids, id
+// order being travel order 0, and share their attributes; a run ends where
+// another chosen link meets it. Its id is the run's first id and its attribute
+// value the number of further ids; its down lengths are the level-0 lengths
+// in id order. Each link of a run gets the run's position as its up position
+// (0 for the others). Level-2 blocks are stored unpacked.
 #pragma once
 
 #include <cstdint>
@@ -92,7 +93,7 @@ struct RouteMeshPlan {
 struct RouteNetworkPlan {
   int columns = 576;                     // level-0 grid columns
   std::string areaFolder;                // route.dat's folder under dbdata ("" = china)
-  std::vector<RouteMeshPlan> levels[3];  // levels 0 and 1 (level 2 is not made)
+  std::vector<RouteMeshPlan> levels[3];
 };
 
 // Level 0 from the road plan: defaults by road (class = map class & 15,
@@ -102,12 +103,16 @@ struct RouteNetworkPlan {
 using RouteLinkAdjust = std::function<void(const CityRoad&, RouteLink&)>;
 RouteNetworkPlan MakeRouteNetwork(const CityMaps& maps, const std::string& areaFolder,
                                   const RouteLinkAdjust& adjust = {});
-// Level 1 over the level-0 links that `keep` chooses (by default classes 0-2),
-// which get their up positions. Call it after the turn bans and adjustments.
+// Level 1 or 2 over the links of the level below that `keep` chooses (by
+// default classes 0-2 for level 1, 0-1 for level 2); those links get their up
+// positions. Call it for level 1 after the turn bans and adjustments, then
+// for level 2.
 using RouteLinkFilter = std::function<bool(const RouteLink&)>;
-void AddLevelOne(RouteNetworkPlan& plan, const RouteLinkFilter& keep = {});
-// Level-1 mesh of a level-0 mesh on a grid of `columns` level-0 columns.
+void AddUpperLevel(RouteNetworkPlan& plan, int level, const RouteLinkFilter& keep = {});
+// The level-1 mesh of a level-0 mesh, and the level-2 mesh of a level-1 mesh,
+// on a grid of `columns` level-0 columns.
 int32_t LevelOneMesh(int32_t mesh, int columns);
+int32_t LevelTwoMesh(int32_t levelOneMesh, int columns);
 // Adds a barred pair or a time-window ban at the node the two links share.
 void AddTurnBan(RouteNetworkPlan& plan, int32_t mesh, const RouteTurnBan& ban);
 

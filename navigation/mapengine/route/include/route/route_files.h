@@ -38,6 +38,7 @@ class RouteFiles {
   // (may be missing).
   bool Open(const std::string& root, uint16_t bias);
   bool IsOpen() const { return index_ != nullptr; }
+  const std::string& Root() const { return root_; }
 
   // Reads the block holding mesh at the level and appends its meshes; the
   // number appended, 0 on failure. *found: the requested mesh's index in out.

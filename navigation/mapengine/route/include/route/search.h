@@ -3,10 +3,10 @@
 // set-up (locating the ends, direct paths on one link, seeding the queues).
 // Levels: the search starts on the first level (option bits 2-3, normally
 // 0). When both sides have spread far enough without meeting, each side's
-// frontier on links that have a position on level 1 is handed over and the
-// search goes on there (level 2 is not searched: a level-1 search makes no
-// hand-over). The path's nodes then cover ranges of road ids on two levels,
-// joined at the seams (path_seams.h).
+// frontier on links that have a position on the next level is handed over
+// and the search goes on there, up to level 2, whose meshes it enters only
+// where the roumesh.dat mask allows. The path's nodes then cover ranges of
+// road ids on several levels, joined at the seams (path_seams.h).
 #pragma once
 
 #include <cstdint>
@@ -120,6 +120,8 @@ class RouteSearch {
   void AddHandOver(const SearchElement& e, int level);
   void EmptyQueues();
   void RaiseLevel(int level);
+  void MakeMeshMask();
+  bool MaskAllows(int level, int32_t mesh) const;
   bool HandOverElement(const HandOver& h, uint16_t meshIndex, SearchElement* out);
   int CheckElement(SearchElement* e, int level);
   void Settle(const SearchElement& e, tagMEKPATHNODE* node);
@@ -180,6 +182,7 @@ class RouteSearch {
   // farthest length popped; state 1 normal, 2 held, 0 off (a side reached
   // what the other has queued); the pop counts when held.
   std::vector<HandOver> handOvers_[2];
+  std::vector<uint8_t> meshMask_;  // level 2: one byte per mesh, 0 = not entered (empty: no mask)
   bool farSpread_[2] = {};
   uint32_t farthest_[2] = {};
   int changeState_ = 1;
