@@ -244,7 +244,9 @@ TEST_F(CitySearch, JunctionsAreCrossedByTheirRecords) {
     const SearchResult r = Plan(0, OnRoad(in, 0, 1000), OnRoad(beyond, 0, 300), 0, &found);
     ASSERT_EQ(found, 1) << c.what;
     EXPECT_EQ(jumps(r), c.jumps) << c.what;
-    if (c.jumps) EXPECT_EQ(LinkIds(r).count(betweenId), 0u) << c.what;
+    if (c.jumps) {
+      EXPECT_EQ(LinkIds(r).count(betweenId), 0u) << c.what;
+    }
   }
 
   junctions_ = {{in.mesh, junction(0)}};
