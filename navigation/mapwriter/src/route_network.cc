@@ -14,6 +14,7 @@ namespace {
 constexpr double kMetresPerMicroDegree = 0.11131949;
 constexpr int kLevels = 3;
 constexpr size_t kLevelEntriesAt = 124, kMeshTablesAt = 160, kMeshEntryBytes = 16;
+constexpr uint32_t kExtensionFlag = 1u << 31;
 constexpr uint32_t kJunctionFlag = 1u << 15, kBoundaryFlag = 1u << 14, kTurnCheckFlag = 1u << 13;
 constexpr size_t kMaxWindows = 5;
 constexpr int32_t kUnitX = 4, kUnitY = 3;  // a unit of the mesh grid, 1e-6 degree
@@ -265,6 +266,7 @@ std::vector<uint8_t> RouteBlockContent(const MeshBuild& m, bool withUp, bool wit
     boundaries.zeros(8);
   }
   for (const RouteLink& link : m.plan->links) {
+    if (link.extension != 0) break;  // extension links follow the block's own
     PutLink(links, m, link);
     if (withUp) ups.u16le(link.up);
     if (!withDown) continue;
@@ -278,8 +280,8 @@ std::vector<uint8_t> RouteBlockContent(const MeshBuild& m, bool withUp, bool wit
   out.u32le(static_cast<uint32_t>(m.plan->mesh));
   const size_t counts[12] = {barred.size() / 4,      timed.size() / 16,      successors.size() / 2,
                              m.boundaries.size(),    m.nodes.size(),         junctions.size() / 16,
-                             m.plan->links.size(),   ups.size() / 2,         downStarts.size() / 2,
-                             downLengths.size() / 4, m.plan->links.size(),   pairValues.size() / 8};
+                             links.size() / 24,      ups.size() / 2,         downStarts.size() / 2,
+                             downLengths.size() / 4, links.size() / 24,      pairValues.size() / 8};
   for (size_t c : counts) {
     if (c > 0xFFFF) throw std::logic_error("route mesh too large for narrow records");
     out.u16le(static_cast<uint16_t>(c));
@@ -292,6 +294,75 @@ std::vector<uint8_t> RouteBlockContent(const MeshBuild& m, bool withUp, bool wit
     out.bytes(part->data().data(), part->size());
   }
   return out.data();
+}
+
+// A mesh's extension links: per extension, its first position and records.
+struct ExtensionBuild {
+  uint16_t first = 0;
+  bytes::Writer records;
+};
+
+std::vector<ExtensionBuild> ExtensionRecords(const MeshBuild& m) {
+  std::vector<ExtensionBuild> out;
+  bool inBlock = true;
+  for (const RouteLink& link : m.plan->links) {
+    if (link.extension == 0) {
+      if (!inBlock) throw std::logic_error("the block's links come before extension links");
+      continue;
+    }
+    inBlock = false;
+    if (link.extension == out.size() + 1) {
+      out.emplace_back();
+      out.back().first = link.position;
+    } else if (link.extension != out.size()) {
+      throw std::logic_error("extensions numbered from 1 in position order");
+    }
+    PutLink(out.back().records, m, link);
+  }
+  return out;
+}
+
+// A level-0 block with extensions: the extension header, the frame, the
+// extension numbers, the directory and the extensions' link records.
+std::vector<uint8_t> ExtendedBlock(const RouteMeshPlan& plan, const std::vector<uint8_t>& content,
+                                   const std::vector<ExtensionBuild>& extensions) {
+  bytes::Writer framed;
+  PutFramedBlock(framed, content);
+  const size_t total = plan.links.size();
+  bytes::Writer out;
+  out.u32le(static_cast<uint32_t>(framed.size()));  // the directory follows the numbers
+  for (size_t v : {total, extensions.size(), size_t{plan.farFirst}, size_t{plan.farCount}, size_t{plan.shortcutFirst},
+                   size_t{plan.shortcutCount}}) {
+    out.u16le(static_cast<uint16_t>(v));
+  }
+  out.bytes(framed.data().data(), framed.size());
+  for (const RouteLink& link : plan.links) out.u16le(link.extension);
+  constexpr size_t kEntryBytes = 8;
+  size_t records = 0;
+  for (size_t k = 0; k < extensions.size(); ++k) {
+    // From the end of entry k to its records.
+    const size_t entryEnd = (k + 1) * kEntryBytes, recordsAt = extensions.size() * kEntryBytes + records;
+    out.u32le(static_cast<uint32_t>(recordsAt - entryEnd));
+    out.u16le(extensions[k].first);
+    out.u16le(static_cast<uint16_t>(extensions[k].records.size() / 24));
+    records += extensions[k].records.size();
+  }
+  for (const ExtensionBuild& e : extensions) out.bytes(e.records.data().data(), e.records.size());
+  return out.data();
+}
+
+struct BlockBuild {
+  std::vector<uint8_t> content;
+  std::vector<ExtensionBuild> extensions;
+};
+
+std::vector<BlockBuild> BuildBlocks(const RouteNetworkPlan& plan, int level) {
+  std::vector<BlockBuild> blocks;
+  const bool withUp = level + 1 < kLevels && !plan.levels[level + 1].empty();
+  for (const MeshBuild& m : BuildNodes(plan.levels[level], level)) {
+    blocks.push_back({RouteBlockContent(m, withUp, level > 0), ExtensionRecords(m)});
+  }
+  return blocks;
 }
 
 }  // namespace
@@ -327,10 +398,7 @@ void AddTurnBan(RouteNetworkPlan& plan, int32_t mesh, const RouteTurnBan& ban) {
 
 std::vector<std::vector<uint8_t>> RouteBlockContents(const RouteNetworkPlan& plan, int level) {
   std::vector<std::vector<uint8_t>> contents;
-  const bool withUp = level + 1 < kLevels && !plan.levels[level + 1].empty();
-  for (const MeshBuild& m : BuildNodes(plan.levels[level], level)) {
-    contents.push_back(RouteBlockContent(m, withUp, level > 0));
-  }
+  for (BlockBuild& b : BuildBlocks(plan, level)) contents.push_back(std::move(b.content));
   return contents;
 }
 
@@ -405,20 +473,27 @@ void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32
   pieces.emplace_back(0, head.data());
 
   for (int level = 0; level < kLevels; ++level) {
-    const std::vector<std::vector<uint8_t>> contents = RouteBlockContents(plan, level);
-    for (size_t i = 0; i < contents.size(); ++i) {
+    const std::vector<BlockBuild> blocks = BuildBlocks(plan, level);
+    for (size_t i = 0; i < blocks.size(); ++i) {
       const RouteMeshPlan& mesh = plan.levels[level][i];
+      const std::vector<uint8_t>& content = blocks[i].content;
       bytes::Writer block;
-      if (level == 2) {  // stored as it is
-        block.u32le(static_cast<uint32_t>(contents[i].size()));
-        block.u32le(static_cast<uint32_t>(contents[i].size()));
-        block.bytes(contents[i].data(), contents[i].size());
+      uint32_t flags = 0;
+      if (!blocks[i].extensions.empty()) {
+        if (level != 0) throw std::logic_error("extensions are written at level 0 only");
+        const std::vector<uint8_t> extended = ExtendedBlock(mesh, content, blocks[i].extensions);
+        block.bytes(extended.data(), extended.size());
+        flags = kExtensionFlag;
+      } else if (level == 2) {  // stored as it is
+        block.u32le(static_cast<uint32_t>(content.size()));
+        block.u32le(static_cast<uint32_t>(content.size()));
+        block.bytes(content.data(), content.size());
       } else {
-        PutFramedBlock(block, contents[i]);
+        PutFramedBlock(block, content);
       }
       const size_t at = root.Append(routeDat, block.data());
       bytes::Writer entry;
-      entry.u32le(static_cast<uint32_t>(at + static_cast<size_t>(offsetBias)));
+      entry.u32le(static_cast<uint32_t>(at + static_cast<size_t>(offsetBias)) | flags);
       entry.u32le(0);
       std::string name = plan.areaFolder;
       name.resize(8, '\0');

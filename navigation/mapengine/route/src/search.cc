@@ -36,6 +36,8 @@ constexpr uint32_t kPopLimit[2] = {2000, 3000}, kPopLimitKindThree = 2500;
 
 // Admission thresholds.
 constexpr uint32_t kBarredFarLength = 50000, kBarredPops = 500;
+constexpr uint32_t kFarLeg = 100000;  // 10 km: a long leg takes no far links far from its ends
+constexpr uint32_t kMaxExtensionLoads = 5;
 constexpr int kTypeRestricted = 5;
 
 uint8_t QueuedBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << ((side == kForward ? 0 : 4) + travel)); }
@@ -150,16 +152,8 @@ bool RouteSearch::Push(const SearchElement& e) {
   return true;
 }
 
-int RouteSearch::Admit(const SearchElement& e, const RouteMesh& m, const TurnLists& lists, uint32_t successor,
-                       uint32_t* turnFlags, int level) const {
-  const Link& s = m.LinkAt(successor);
-  if (e.link == 0) return 1;  // a node end's own successors
-  const Link& own = m.LinkAt(e.link);
-  if (successor == e.link && own.OneWay()) return 0;
-  if (s.Type() == kTypeRestricted && own.Type() != kTypeRestricted && request_.costs.kind != 4) return 0;
-  if (level == 0 && s.routeNumber != 0 && s.routeNumber != startRoute_ && s.routeNumber != endRoute_) {
-    *turnFlags |= kTurnNumbered;
-  }
+bool RouteSearch::IsBarred(const SearchElement& e, const RouteMesh& m, const TurnLists& lists,
+                           uint32_t successor) const {
   const uint32_t from = e.side == kForward ? e.link : successor;
   const uint32_t to = e.side == kForward ? successor : e.link;
   bool barred = false;
@@ -171,7 +165,37 @@ int RouteSearch::Admit(const SearchElement& e, const RouteMesh& m, const TurnLis
     const TurnBan& b = m.bans[lists.firstBan + i];
     barred = b.from == from && b.to == to && b.Holds(request_.halfHourSlot);
   }
-  if (barred) {
+  return barred;
+}
+
+// A successor in an extension not yet loaded: a shortcut waits as a shortcut
+// element (2); a far link is refused far from the element's start on a long
+// leg; others load, at most kMaxExtensionLoads an expansion.
+int RouteSearch::AdmitExtension(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor) {
+  const uint32_t k = m.ExtensionOf(successor);
+  if (k == 0 || m.extensions[k - 1].loaded) return 1;
+  if (m.InRange(successor, m.shortcutFirst, m.shortcutCount)) {
+    return e.link != 0 && e.length > kFarLength && IsBarred(e, m, lists, successor) ? 0 : 2;
+  }
+  if (m.InRange(successor, m.farFirst, m.farCount) && e.length > kFarLength && request_.legTenths > kFarLeg) return 0;
+  if (extensionLoads_ >= kMaxExtensionLoads) return 0;
+  ++extensionLoads_;
+  return files_->LoadExtension(&m, k) ? 1 : 0;
+}
+
+int RouteSearch::Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor,
+                       uint32_t* turnFlags, int level) {
+  const int extension = AdmitExtension(e, m, lists, successor);
+  if (extension != 1) return extension;
+  const Link& s = m.LinkAt(successor);
+  if (e.link == 0) return 1;  // a node end's own successors
+  const Link& own = m.LinkAt(e.link);
+  if (successor == e.link && own.OneWay()) return 0;
+  if (s.Type() == kTypeRestricted && own.Type() != kTypeRestricted && request_.costs.kind != 4) return 0;
+  if (level == 0 && s.routeNumber != 0 && s.routeNumber != startRoute_ && s.routeNumber != endRoute_) {
+    *turnFlags |= kTurnNumbered;
+  }
+  if (IsBarred(e, m, lists, successor)) {
     if (e.length > kBarredFarLength && pops_[e.side] > kBarredPops) return 0;
     *turnFlags |= kTurnBarred;
   }
@@ -266,9 +290,11 @@ size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint3
       resultCode_ = kNeighbourLoad;
       return 0;
     }
-    const RouteMesh& n = Mesh(neighbour);
+    RouteMesh& n = Mesh(neighbour);
     if (!n.HasNode(b.node) || !n.NodeAt(b.node).boundary) return 0;
     const uint32_t link = n.boundaries[n.NodeAt(b.node).second].link;
+    const uint32_t k = n.ExtensionOf(link);
+    if (k != 0 && !files_->LoadExtension(&n, k)) return 0;
     return Relax(e, neighbour, link, b.node, -1, exitHeading, 0, level) ? 1 : 0;
   }
   TurnLists lists;
@@ -287,15 +313,56 @@ size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint3
 
 size_t RouteSearch::ExpandLists(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, const TurnLists& lists,
                                 uint32_t turnFlags, int exitHeading, int level) {
-  const RouteMesh& m = Mesh(meshIndex);
+  RouteMesh& m = Mesh(meshIndex);
   size_t queued = 0;
+  extensionLoads_ = 0;
   for (uint32_t i = 0; i < lists.successorCount; ++i) {
     const uint32_t successor = m.successors[lists.firstSuccessor + i];
     uint32_t flags = turnFlags;
-    if (Admit(e, m, lists, successor, &flags, level) == 0) continue;
+    const int admitted = Admit(e, m, lists, successor, &flags, level);
+    if (admitted == 0) continue;
+    if (admitted == 2) {
+      // Entered only once all else within a numbered road's amount is done.
+      SearchElement shortcut = e;
+      shortcut.travel = kTravelShortcut;
+      shortcut.link = successor;
+      shortcut.node = atNode;
+      shortcut.meshIndex = meshIndex;
+      shortcut.cost = e.cost + kNumberedRoad;
+      shortcut.ownPart = 0;
+      if (atNode != 0 && Push(shortcut)) ++queued;
+      continue;
+    }
     if (Relax(e, meshIndex, successor, atNode, lists.junction, exitHeading, flags, level)) ++queued;
   }
   return queued;
+}
+
+// A shortcut element enters its link at the node it waited at (or another
+// node of that node's junction) and takes the link whole.
+bool RouteSearch::ResolveShortcut(SearchElement* e) {
+  RouteMesh& m = Mesh(e->meshIndex);
+  const uint32_t k = m.ExtensionOf(e->link);
+  if (k != 0 && !files_->LoadExtension(&m, k)) return false;
+  const Link& l = m.LinkAt(e->link);
+  if (!l.Passable()) return false;
+  const Node& at = m.NodeAt(e->node);
+  const int32_t junction = at.junction ? static_cast<int32_t>(at.second) : -1;
+  const bool atFrom = AtJunction(m, l.fromNode, e->node, junction), atTo = AtJunction(m, l.toNode, e->node, junction);
+  const bool forward = e->side == kForward;
+  int travel = -1;
+  if (forward ? atFrom : atTo) {
+    travel = 0;
+  } else if (!l.OneWay() && (forward ? atTo : atFrom)) {
+    travel = 1;
+  }
+  if (travel < 0) return false;
+  e->travel = static_cast<uint8_t>(travel);
+  e->node = forward == (travel == 0) ? l.toNode : l.fromNode;
+  e->cost += LinkCost(request_.costs, LinkRef{&m, e->link}, 0, &e->flags);
+  e->length += l.length;
+  e->ownPart = l.length;
+  return true;
 }
 
 size_t RouteSearch::Expand(const SearchElement& e, int level) {
@@ -374,6 +441,7 @@ int RouteSearch::CheckElement(SearchElement* e, int level) {
     return done_[0] && done_[1] ? 2 : 0;
   }
   next_ = static_cast<Side>(o);
+  if (e->travel == kTravelShortcut && (level != 0 || !ResolveShortcut(e))) return 0;
   farthest_[s] = std::max(farthest_[s], e->length);
   if (level < kTopLevel) {
     // Once the two sides together reach across the leg, a level change

@@ -38,6 +38,16 @@ tagMEKPATHNODE DirectNode(const Link& link, uint8_t travel) {
 
 }  // namespace
 
+// An end link in an extension: its extension is loaded; a start may not lie
+// beyond the far-link range (on a shortcut).
+bool RouteSearch::LoadEndExtension(uint16_t meshIndex, uint32_t link, bool start) {
+  RouteMesh& m = Mesh(meshIndex);
+  const uint32_t k = m.ExtensionOf(link);
+  if (k == 0) return true;
+  if (start && link >= uint64_t{m.farFirst} + m.farCount) return false;
+  return files_->LoadExtension(&m, k);
+}
+
 bool RouteSearch::LocateStart(const SearchEnd& start, EndInfo* info) {
   if (!FindOrLoadMesh(level_, start.mesh, &info->meshIndex)) {
     COMM_SetLastError(kErrStartMesh);
@@ -53,7 +63,7 @@ bool RouteSearch::LocateStart(const SearchEnd& start, EndInfo* info) {
     info->node = start.node;
     return true;
   }
-  if (start.kind != SearchEnd::kOnLink || !m.HasLink(start.link)) {
+  if (start.kind != SearchEnd::kOnLink || !m.HasLink(start.link) || !LoadEndExtension(info->meshIndex, start.link, true)) {
     COMM_SetLastError(kErrStartMesh);
     return false;
   }
@@ -92,7 +102,7 @@ bool RouteSearch::LocateEnd(const SearchEnd& end, EndInfo* info) {
     info->node = end.node;
     return true;
   }
-  if (end.kind != SearchEnd::kOnLink || !m.HasLink(end.link)) {
+  if (end.kind != SearchEnd::kOnLink || !m.HasLink(end.link) || !LoadEndExtension(info->meshIndex, end.link, false)) {
     COMM_SetLastError(kErrEndSeed);
     return false;
   }

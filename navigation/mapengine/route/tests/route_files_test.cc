@@ -116,6 +116,53 @@ TEST(RouteLevelOne, UpPositionsAndDownLengthsMatchTheLevelZeroLinks) {
   EXPECT_GT(covered, 0u);
 }
 
+// A mesh with an extension: its last link stays impassable until the
+// extension loads; extension numbers that put one of the block's own links
+// in an extension, or an extension link in none, refuse the block.
+TEST(RouteExtensions, LinksLoadOnDemandAndNumbersAreChecked) {
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  const mapwriter::CityMaps maps = mapwriter::MakeCityMaps(city);
+  routetest::WrittenNetwork net;
+  net.plan = mapwriter::MakeRouteNetwork(maps, city.areaFolder);
+  const mapwriter::RouteMeshPlan& plan = net.plan.levels[0][0];
+  const uint32_t id = plan.links[2].id;
+  const uint16_t moved = routetest::MoveIntoExtension(net.plan, plan.mesh, 3, true);
+  net.Write();
+  std::vector<route::RouteMesh> meshes;
+  size_t found = 0;
+  ASSERT_EQ(net.files.LoadBlock(0, plan.mesh, false, &meshes, &found), 1u);
+  route::RouteMesh& m = meshes[found];
+  ASSERT_EQ(m.links.size(), moved);
+  EXPECT_EQ(m.baseLinks, moved - 1u);
+  EXPECT_EQ(m.ExtensionOf(moved), 1u);
+  EXPECT_FALSE(m.LinkAt(moved).Passable());
+  ASSERT_TRUE(net.files.LoadExtension(&m, 1));
+  EXPECT_EQ(m.LinkAt(moved).id, id);
+  EXPECT_TRUE(m.LinkAt(moved).Passable());
+  EXPECT_FALSE(net.files.LoadExtension(&m, 2));
+
+  // The block opens with the 16-byte extension header, whose first word
+  // leads past the block data to the numbers.
+  const std::string routeDat = "dbdata/" + city.areaFolder + "/route.dat";
+  uint32_t word = 0, directory = 0;
+  const auto entry = net.root.Read("dbdata/idx/rouidx.dat", 160 + 16 * (static_cast<size_t>(plan.mesh) - 1), 4);
+  bytes::Reader(entry.data(), 4).u32le(&word);
+  const size_t at = (word & 0x3FFFFFFF) - kBias;
+  const auto head = net.root.Read(routeDat, at, 4);
+  bytes::Reader(head.data(), 4).u32le(&directory);
+  const size_t numbers = at + 16 + directory;
+  for (size_t position : {size_t{1}, size_t{moved}}) {
+    const size_t byte = numbers + 2 * (position - 1);
+    const uint8_t was = net.root.Read(routeDat, byte, 1)[0];
+    net.root.Patch(routeDat, byte, {static_cast<uint8_t>(was ^ 1)});
+    route::RouteFiles files;
+    ASSERT_TRUE(files.Open(net.root.path(), kBias));
+    meshes.clear();
+    EXPECT_EQ(files.LoadBlock(0, plan.mesh, false, &meshes, &found), 0u) << "position " << position;
+    net.root.Patch(routeDat, byte, {was});
+  }
+}
+
 TEST_F(RouteFilesTest, DamagedOrMisplacedBlocksAreRefused) {
   const int32_t mesh = net_.plan.levels[0][0].mesh;
   std::vector<route::RouteMesh> meshes;

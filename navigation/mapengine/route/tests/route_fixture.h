@@ -109,6 +109,24 @@ class DrivableCheck {
   std::map<uint32_t, const mapwriter::RouteGraphLink*> byId_;
 };
 
+// Moves a link of a level-0 mesh behind the mesh's other links, into
+// extension 1, as its far-link or its shortcut range; answers its position.
+inline uint16_t MoveIntoExtension(mapwriter::RouteNetworkPlan& plan, int32_t mesh, uint16_t position, bool farRange) {
+  for (mapwriter::RouteMeshPlan& m : plan.levels[0]) {
+    if (m.mesh != mesh) continue;
+    const mapwriter::RouteLink moved = m.links.at(position - 1u);
+    m.links.erase(m.links.begin() + (position - 1));
+    m.links.push_back(moved);
+    for (size_t i = 0; i < m.links.size(); ++i) m.links[i].position = static_cast<uint16_t>(i + 1);
+    m.links.back().extension = 1;
+    const uint16_t moved_to = m.links.back().position;
+    (farRange ? m.farFirst : m.shortcutFirst) = moved_to;
+    (farRange ? m.farCount : m.shortcutCount) = 1;
+    return moved_to;
+  }
+  throw std::logic_error("no such mesh");
+}
+
 // A written route network and the engine's reader over it.
 struct WrittenNetwork {
   mapwriter::DataRoot root;

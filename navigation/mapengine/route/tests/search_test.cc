@@ -269,6 +269,47 @@ TEST_F(CitySearch, JunctionsAreCrossedByTheirRecords) {
   EXPECT_EQ(COMM_GetLastError(), route::kErrEndPosition);
 }
 
+// The shortcut stored in an extension of its mesh (moved behind the mesh's
+// other links). In the far-link range it loads when reached and is taken as
+// before; in the shortcut range it waits a numbered road's amount while its
+// extension is not loaded, so it is taken only when nothing else leads on; a
+// start may lie on a far link but not on a shortcut.
+TEST_F(ShortcutSearch, ExtensionLinksLoadWhenReached) {
+  std::set<int32_t> blocked;  // every way on from the start but the shortcut
+  for (auto [a, b] : {std::pair{P(116.33, 39.88), P(116.33, 39.91)}, {P(116.29, 39.88), P(116.33, 39.88)},
+                      {P(116.33, 39.88), P(116.37, 39.88)}, {P(116.29, 39.85), P(116.33, 39.85)},
+                      {P(116.33, 39.85), P(116.37, 39.85)}}) {
+    blocked.insert(RoadBetween(maps_, a, b).countryId);
+  }
+  uint16_t position = 0;
+  auto write = [&](bool farRange, bool block) {
+    net_.plan = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder, [&](const CityRoad& road, mapwriter::RouteLink& l) {
+      if (road.flagByte & 0x80) l.flags |= 0x04;
+      if (block && blocked.count(road.countryId)) l.passable = false;
+    });
+    position = routetest::MoveIntoExtension(net_.plan, shortcut_->mesh, shortcut_->roadId, farRange);
+    net_.Write();
+  };
+  write(true, false);
+  EXPECT_TRUE(TakesShortcut(0));
+  write(false, false);
+  EXPECT_FALSE(TakesShortcut(0));
+  write(false, true);
+  const SearchResult r = Plan(0, OnRoad(*from_, 0, 1500), OnRoad(*to_, 0, 200));
+  EXPECT_TRUE(LinkIds(r).count(static_cast<uint32_t>(shortcut_->countryId)));
+
+  // Starts on the shortcut itself.
+  SearchEnd onShortcut = OnRoad(*shortcut_, 0, 500);
+  onShortcut.link = position;
+  int found = 1;
+  Plan(0, onShortcut, OnRoad(*to_, 0, 200), 0, &found);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrStartMesh);
+  write(true, false);
+  Plan(0, onShortcut, OnRoad(*to_, 0, 200), 0, &found);
+  EXPECT_EQ(found, 1);
+}
+
 // Kind 1 favours classes 12-15 more than kind 0: a wide class-4 street
 // along 39.91 between 116.33 and 116.41 against a detour three times as long
 // over class-14 roads through 39.97.

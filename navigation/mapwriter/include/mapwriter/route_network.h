@@ -62,6 +62,7 @@ struct RouteLink {
   uint8_t headingTo = 0, headingFrom = 0;  // 2-degree steps, counter-clockwise from east
   uint32_t length = 0;        // 0.1 m
   uint16_t up = 0;            // position on the next level up (0 = none)
+  uint8_t extension = 0;      // level 0: 0 in the block, k in extension k (after the block's links)
   std::vector<uint32_t> downLengths;  // levels 1-2: one length per covered id
 };
 
@@ -88,6 +89,9 @@ struct RouteMeshPlan {
   std::vector<RouteLink> links;  // in position order
   std::vector<RouteTurnBan> bans;
   std::vector<RouteJunction> junctions;  // junction positions count from 1
+  // With extension links: the far-link and shortcut ranges (first position,
+  // count) of the extension header.
+  uint16_t farFirst = 0, farCount = 0, shortcutFirst = 0, shortcutCount = 0;
 };
 
 struct RouteNetworkPlan {

@@ -107,6 +107,7 @@ class RouteSearch {
   int Setup(const SearchEnd& start, const SearchEnd& end, SearchResult* out);
   bool LocateStart(const SearchEnd& start, EndInfo* info);
   bool LocateEnd(const SearchEnd& end, EndInfo* info);
+  bool LoadEndExtension(uint16_t meshIndex, uint32_t link, bool start);
   int SameMeshPath(uint16_t meshIndex, const SearchEnd& start, const SearchEnd& end, SearchResult* out);
   size_t SeedEndpoint(const SearchEnd& end, const EndInfo& info, Side side, uint8_t travel);
   bool FindStartMeet(const SearchEnd& end, const EndInfo& info, SearchResult* out);
@@ -140,8 +141,11 @@ class RouteSearch {
   size_t ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading, int level);
   size_t ExpandLists(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, const TurnLists& lists,
                      uint32_t turnFlags, int exitHeading, int level);
-  int Admit(const SearchElement& e, const RouteMesh& m, const TurnLists& lists, uint32_t successor,
-            uint32_t* turnFlags, int level) const;
+  int Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor, uint32_t* turnFlags,
+            int level);
+  int AdmitExtension(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor);
+  bool IsBarred(const SearchElement& e, const RouteMesh& m, const TurnLists& lists, uint32_t successor) const;
+  bool ResolveShortcut(SearchElement* e);
   bool Relax(const SearchElement& e, uint16_t meshIndex, uint32_t successor, uint32_t atNode, int32_t junction,
              int exitHeading, uint32_t turnFlags, int level);
   // Whether a node is atNode or, in junction mode, one of the junction's.
@@ -188,6 +192,7 @@ class RouteSearch {
   int changeState_ = 1;
   bool held_ = false;
   uint32_t heldPops_[2] = {};
+  uint32_t extensionLoads_ = 0;  // of the expansion under way
   bool cancelled_ = false;
   bool poolFailed_ = false;
 };
