@@ -113,6 +113,15 @@ size_t RouteFiles::LoadBlock(int level, int32_t mesh, bool wantDown, std::vector
     uint32_t produced = unpacked;
     if (COMM_Uncompress(0, content.data(), &produced, packed.data(), stored) != 0 || produced != unpacked) return 0;
   }
+  if (ext.totalLinks != 0) {
+    // Each mesh of the block makes room for T links: its T extension numbers
+    // must be in the file before any of that room is made.
+    uint16_t meshes = 0;
+    bytes::Reader count(content.data(), content.size());
+    const uint64_t numbersEnd = at + sizeof frame + stored + uint64_t{2} * ext.totalLinks * (count.u16le(&meshes) ? meshes : 0);
+    uint8_t last = 0;
+    if (!ReadAt(routeDat_.get(), numbersEnd - 1, 1, &last)) return 0;
+  }
   const size_t before = out->size();
   const size_t added = ParseRouteBlock(content.data(), content.size(), wide, wantDown, out, ext.totalLinks);
   if (added != 0 && ext.totalLinks != 0 &&
