@@ -537,7 +537,7 @@ void RouteSearch::EmptyQueues() {
 // growth, at their down lengths.
 bool RouteSearch::HandOverElement(const HandOver& h, uint16_t meshIndex, SearchElement* out) {
   RouteMesh& m = Mesh(meshIndex);
-  if (!m.HasLink(h.up) || m.downStarts.empty()) return false;
+  if (h.up < 1 || h.up > m.downStarts.size()) return false;  // links in extensions have no down lists
   const Link& u = m.LinkAt(h.up);
   const SearchElement& lower = h.element;
   if (h.linkId < u.id || uint64_t{h.linkId} - u.id + h.value > u.value) return false;

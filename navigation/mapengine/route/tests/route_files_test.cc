@@ -127,6 +127,7 @@ TEST(RouteExtensions, LinksLoadOnDemandAndNumbersAreChecked) {
   const mapwriter::RouteMeshPlan& plan = net.plan.levels[0][0];
   const uint32_t id = plan.links[2].id;
   const uint16_t moved = routetest::MoveIntoExtension(net.plan, plan.mesh, 3, true);
+  mapwriter::AddUpperLevel(net.plan, 1);  // the block's links get up positions
   net.Write();
   std::vector<route::RouteMesh> meshes;
   size_t found = 0;
@@ -140,6 +141,12 @@ TEST(RouteExtensions, LinksLoadOnDemandAndNumbersAreChecked) {
   EXPECT_EQ(m.LinkAt(moved).id, id);
   EXPECT_TRUE(m.LinkAt(moved).Passable());
   EXPECT_FALSE(net.files.LoadExtension(&m, 2));
+  // The road-id service answers no level-1 position for it.
+  ASSERT_EQ(ROUTE_Init(net.root.path().c_str(), kBias), 1);
+  int32_t level1 = -1, level2 = -1;
+  EXPECT_EQ(ROUTE_GetRouteRoadId(plan.mesh, moved - 1, &level1, &level2), 1);
+  EXPECT_EQ(level1, 0);
+  ROUTE_Release();
 
   // The block opens with the 16-byte extension header, whose first word
   // leads past the block data to the numbers.
