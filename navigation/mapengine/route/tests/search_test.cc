@@ -430,6 +430,8 @@ TEST_F(CitySearch, TheCallbackSeesProgressAndCancels) {
   EXPECT_EQ(search.Search(request, OnRoad(from, 0, 100), OnRoad(to, 0, 100), &r), 0);
   EXPECT_EQ(r.resultCode, route::kCancelled);
   EXPECT_TRUE(r.path.empty());
+  // The first call comes after 201 pops (those expanded: at most all).
+  EXPECT_LE(r.pops[0] + r.pops[1], 201u);
 }
 
 // With uniform class and width and no turn features, kind 3 is a plain
