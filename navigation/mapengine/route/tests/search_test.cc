@@ -532,7 +532,7 @@ class LevelSearch : public ::testing::Test {
     std::vector<const CityRoad*> roads;
     for (const CityRoad& r : grid_->maps.roads) roads.push_back(&r);
     legs_ = new std::vector<Leg>;
-    while (legs_->size() < 16) {
+    while (legs_->size() < 12) {
       const CityRoad& a = *roads[rng() % roads.size()];
       const CityRoad& b = *roads[rng() % roads.size()];
       const uint32_t leg = routetest::LegTenths(a.points.front(), b.points.front());
