@@ -38,3 +38,14 @@ static_assert(offsetof(tagMEKMAPOBJECT, demoCamera) == 108);
 static_assert(offsetof(tagMEKMAPOBJECT, flags) == 112);
 static_assert(offsetof(tagMEKMAPOBJECT, horizonY) == 116);
 static_assert(offsetof(tagMEKMAPOBJECT, projection) == 120);
+
+static_assert(sizeof(tagMEKMAPOBJECTINFO) == 32);
+static_assert(offsetof(tagMEKMAPOBJECTINFO, kind) == 0);
+static_assert(offsetof(tagMEKMAPOBJECTINFO, scaleLevel) == 4);
+static_assert(offsetof(tagMEKMAPOBJECTINFO, scaleValue) == 8);
+static_assert(offsetof(tagMEKMAPOBJECTINFO, elevation) == 12);
+static_assert(offsetof(tagMEKMAPOBJECTINFO, angle) == 16);
+static_assert(offsetof(tagMEKMAPOBJECTINFO, mapMode) == 18);
+static_assert(offsetof(tagMEKMAPOBJECTINFO, horizonWord) == 20);
+static_assert(offsetof(tagMEKMAPOBJECTINFO, centerX) == 24);
+static_assert(offsetof(tagMEKMAPOBJECTINFO, centerY) == 28);

@@ -54,3 +54,17 @@ static_assert(offsetof(tagMEKMAPOBJECT, projection) == 120, "projection block at
 
 // View mode byte of tagMEKMAPOBJECT.
 enum MekViewMode : int8_t { kMekViewNorthUp = 0, kMekViewHeadingUp = 1, kMekView3D = 2 };
+
+// What MEK_GetMapObjectInfo reports of a map object (eight 32-bit words).
+struct tagMEKMAPOBJECTINFO {
+  int32_t kind;         // 0-9: the view's slot table
+  int32_t scaleLevel;   // 0-12
+  int32_t scaleValue;   // the scale label of that level in metres
+  int32_t elevation;    // elevation angle of the camera
+  int16_t angle;        // map rotation, degrees
+  int16_t mapMode;      // MekViewMode; 2 is the three-dimensional map
+  int32_t horizonWord;  // above 0: the 3D mode mark is drawn in place of the sky
+  int32_t centerX;
+  int32_t centerY;
+};
+static_assert(sizeof(tagMEKMAPOBJECTINFO) == 32, "tagMEKMAPOBJECTINFO is eight words");
