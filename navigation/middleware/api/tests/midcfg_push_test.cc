@@ -10,7 +10,7 @@
 
 namespace {
 
-class PushTest : public StartedEngine {
+class MidPushTest : public StartedEngine {
  protected:
   void Load(const mapwriter::QconfigDat& dat) {
     files_.WriteDat(dat);
@@ -78,7 +78,7 @@ mapwriter::QconfigDat PushDat() {
 
 std::string E(int id, long long value) { return "MEK_SetParam(" + std::to_string(id) + "," + std::to_string(value) + ")"; }
 
-TEST_F(PushTest, PushesTheConfigurationInItsOrder) {
+TEST_F(MidPushTest, PushesTheConfigurationInItsOrder) {
   Load(PushDat());
   MEK_SetParam(41, 0xF1);
   midtest::Reset();
@@ -100,7 +100,7 @@ TEST_F(PushTest, PushesTheConfigurationInItsOrder) {
   EXPECT_EQ(MEK_GetParam(41), 0xF7);
 }
 
-TEST_F(PushTest, TheSecondLayoutSetMovesOnlyTheCarPoint) {
+TEST_F(MidPushTest, TheSecondLayoutSetMovesOnlyTheCarPoint) {
   mapwriter::QconfigDat dat = PushDat();
   dat.values.SetI32(7668, 1);
   dat.values.SetI32(10076, 4);
@@ -114,7 +114,7 @@ TEST_F(PushTest, TheSecondLayoutSetMovesOnlyTheCarPoint) {
   EXPECT_EQ(midtest::CallsStartingWith("MEK_WRN_SetSystemParam(1,"), (std::vector<std::string>{"MEK_WRN_SetSystemParam(1,3)"}));
 }
 
-TEST_F(PushTest, EmptyOptionalPathsAreNotPushed) {
+TEST_F(MidPushTest, EmptyOptionalPathsAreNotPushed) {
   mapwriter::QconfigDat dat = PushDat();
   dat.values.SetText(1564, "");
   dat.values.SetText(1304, "");

@@ -40,9 +40,9 @@ QconfigDat StandardDat() {
   return dat;
 }
 
-class ConfigTest : public ::testing::Test {
+class MidConfigTest : public ::testing::Test {
  protected:
-  ConfigTest() {
+  MidConfigTest() {
     midtest::Reset();
     files_.MakeFolder("Config");  // the save writes into the folder, never makes it
   }
@@ -64,7 +64,7 @@ class ConfigTest : public ::testing::Test {
   SettingsFiles files_;
 };
 
-TEST_F(ConfigTest, LoadsTheValuesInForceAndCompletesTheirPaths) {
+TEST_F(MidConfigTest, LoadsTheValuesInForceAndCompletesTheirPaths) {
   QconfigDat dat = StandardDat();
   dat.values.SetText(midcfg::kPoiDataPath, "./poi/");
   dat.values.SetText(midcfg::kResPath, "../res/");
@@ -104,7 +104,7 @@ TEST_F(ConfigTest, LoadsTheValuesInForceAndCompletesTheirPaths) {
   EXPECT_STREQ(tmc[0], "");
 }
 
-TEST_F(ConfigTest, ProductVariantNeedsALoadedThreeOrFour) {
+TEST_F(MidConfigTest, ProductVariantNeedsALoadedThreeOrFour) {
   EXPECT_EQ(MidCfg_IsProductVariant(), 0);
   for (int32_t variant : {0, 2, 3, 4, 5}) {
     QconfigDat dat = StandardDat();
@@ -115,7 +115,7 @@ TEST_F(ConfigTest, ProductVariantNeedsALoadedThreeOrFour) {
   }
 }
 
-TEST_F(ConfigTest, LayoutAccessorsIgnoreTheSelector) {
+TEST_F(MidConfigTest, LayoutAccessorsIgnoreTheSelector) {
   QconfigDat dat = StandardDat();
   dat.values.SetI32(midcfg::kLayoutSelector, 1);
   for (int i = 0; i < 4; ++i) {
@@ -149,7 +149,7 @@ TEST_F(ConfigTest, LayoutAccessorsIgnoreTheSelector) {
   }
 }
 
-TEST_F(ConfigTest, ResolvesDottedPathsAgainstTheBase) {
+TEST_F(MidConfigTest, ResolvesDottedPathsAgainstTheBase) {
   struct Case {
     const char* base;
     const char* path;
@@ -172,7 +172,7 @@ TEST_F(ConfigTest, ResolvesDottedPathsAgainstTheBase) {
   EXPECT_EQ(std::strlen(out), kMidPathSize - 1);
 }
 
-TEST_F(ConfigTest, ABrokenDatLoadsAsValueBlockOne) {
+TEST_F(MidConfigTest, ABrokenDatLoadsAsValueBlockOne) {
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -211,7 +211,7 @@ TEST_F(ConfigTest, ABrokenDatLoadsAsValueBlockOne) {
   }
 }
 
-TEST_F(ConfigTest, AMissingDatLeavesEverythingZero) {
+TEST_F(MidConfigTest, AMissingDatLeavesEverythingZero) {
   EXPECT_EQ(MidCfg_Load(nullptr), 1);
   EXPECT_EQ(MidCfg_IsLoaded(), 0);
   EXPECT_EQ(MidCfg_Load(kBase), 0);
@@ -220,7 +220,7 @@ TEST_F(ConfigTest, AMissingDatLeavesEverythingZero) {
   EXPECT_STREQ(MidCfg_GetResPath(), "");
 }
 
-TEST_F(ConfigTest, LoadsOnlyOnceUntilCleanedUp) {
+TEST_F(MidConfigTest, LoadsOnlyOnceUntilCleanedUp) {
   Load(StandardDat());
   QconfigDat changed = StandardDat();
   changed.values.SetI32(midcfg::kLanguage, 7);
@@ -232,7 +232,7 @@ TEST_F(ConfigTest, LoadsOnlyOnceUntilCleanedUp) {
   EXPECT_EQ(LiveI32(midcfg::kLanguage), 7);
 }
 
-TEST_F(ConfigTest, AnOriginOutsideTheCountryIsReplacedByTheDefault) {
+TEST_F(MidConfigTest, AnOriginOutsideTheCountryIsReplacedByTheDefault) {
   struct Case {
     int32_t x, y;
     bool kept;
@@ -251,7 +251,7 @@ TEST_F(ConfigTest, AnOriginOutsideTheCountryIsReplacedByTheDefault) {
   }
 }
 
-TEST_F(ConfigTest, IniLinesSetTheirFieldsByType) {
+TEST_F(MidConfigTest, IniLinesSetTheirFieldsByType) {
   QconfigDat dat = StandardDat();
   dat.values.SetI32(9496, 11);
   dat.values.SetI32(9500, 12);
@@ -284,7 +284,7 @@ TEST_F(ConfigTest, IniLinesSetTheirFieldsByType) {
   EXPECT_EQ(LiveI32(9500), 12);
 }
 
-TEST_F(ConfigTest, AnEmptyIniTextKeepsTheFieldAndLineEndsAreCut) {
+TEST_F(MidConfigTest, AnEmptyIniTextKeepsTheFieldAndLineEndsAreCut) {
   QconfigDat dat = StandardDat();
   dat.values.SetText(midcfg::kMapDataPath, "/keep/");
   files_.Write("Qconfig.ini", mapwriter::QconfigIniBytes({"MapPath=", "Port=AB"}));
@@ -296,7 +296,7 @@ TEST_F(ConfigTest, AnEmptyIniTextKeepsTheFieldAndLineEndsAreCut) {
   EXPECT_STREQ(port, "AB");  // no "\r" kept
 }
 
-TEST_F(ConfigTest, AUserFileAppliesOnlyToItsOwnDat) {
+TEST_F(MidConfigTest, AUserFileAppliesOnlyToItsOwnDat) {
   const QconfigDat dat = StandardDat();
   const uint32_t mine = DatChecksum(dat);
   mapwriter::QconfigBlock saved;
@@ -325,7 +325,7 @@ TEST_F(ConfigTest, AUserFileAppliesOnlyToItsOwnDat) {
   }
 }
 
-TEST_F(ConfigTest, TheChecksumTakesTheFirstQuarterOfTheWords) {
+TEST_F(MidConfigTest, TheChecksumTakesTheFirstQuarterOfTheWords) {
   std::vector<uint8_t> data(100);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37 + 5);
   for (size_t size : {0u, 3u, 4u, 19u, 20u, 36u, 100u}) {
@@ -339,7 +339,7 @@ TEST_F(ConfigTest, TheChecksumTakesTheFirstQuarterOfTheWords) {
   EXPECT_NE(MidSys_Checksum(data.data(), 100), before);
 }
 
-TEST_F(ConfigTest, SavingKeepsTheCarTheViewAndTheTextsAndReadsBack) {
+TEST_F(MidConfigTest, SavingKeepsTheCarTheViewAndTheTextsAndReadsBack) {
   const QconfigDat dat = StandardDat();
   Load(dat);
   midtest::LocStorage()[0] = 0x1234;
@@ -391,7 +391,7 @@ TEST_F(ConfigTest, SavingKeepsTheCarTheViewAndTheTextsAndReadsBack) {
   EXPECT_TRUE(midtest::CallsStartingWith("MEK_SetParam(5,").empty());
 }
 
-TEST_F(ConfigTest, TheScaleLevelIsSavedOnlyOnTheGlPath) {
+TEST_F(MidConfigTest, TheScaleLevelIsSavedOnlyOnTheGlPath) {
   Load(StandardDat());
   struct Case {
     int32_t gl;
@@ -440,7 +440,7 @@ int32_t HostClose(void*) {
   return 0;
 }
 
-TEST_F(ConfigTest, HostItemsGoThroughTheHostFileOperations) {
+TEST_F(MidConfigTest, HostItemsGoThroughTheHostFileOperations) {
   Load(StandardDat());
   MidUserFileOps operations{HostOpen, nullptr, HostWrite, nullptr, HostClose};
   EXPECT_EQ(QZMID_RegisterUserFileOP(&operations), 0);
@@ -460,7 +460,7 @@ TEST_F(ConfigTest, HostItemsGoThroughTheHostFileOperations) {
   EXPECT_TRUE(HostWrites::Get().calls.empty());
 }
 
-TEST_F(ConfigTest, CleanUpSavesAndForgetsTheHostAndTheRegistryWords) {
+TEST_F(MidConfigTest, CleanUpSavesAndForgetsTheHostAndTheRegistryWords) {
   Load(StandardDat());
   MidUserFileOps operations{HostOpen, nullptr, HostWrite, nullptr, HostClose};
   QZMID_RegisterUserFileOP(&operations);
@@ -483,7 +483,7 @@ TEST_F(ConfigTest, CleanUpSavesAndForgetsTheHostAndTheRegistryWords) {
   EXPECT_TRUE(HostWrites::Get().calls.empty());
 }
 
-TEST_F(ConfigTest, SetOriginGoesToTheMap) {
+TEST_F(MidConfigTest, SetOriginGoesToTheMap) {
   EXPECT_EQ(QZMID_SetOriginCCP(116000001, 39000002, 180), 0);
   EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{"MidMap_SetOriginCCP(116000001,39000002,180)"}));
 }

@@ -105,9 +105,9 @@ bool Called(const std::string& call) {
   return false;
 }
 
-class RegistryTest : public StartedEngine {};
+class MidRegistryTest : public StartedEngine {};
 
-TEST_F(RegistryTest, EveryPlainIdKeepsItsFieldAndMirror) {
+TEST_F(MidRegistryTest, EveryPlainIdKeepsItsFieldAndMirror) {
   for (const Row& row : PlainIds()) {
     SCOPED_TRACE(testing::Message() << "id 0x" << std::hex << row.id);
     midtest::Reset();
@@ -149,7 +149,7 @@ TEST_F(RegistryTest, EveryPlainIdKeepsItsFieldAndMirror) {
   }
 }
 
-TEST_F(RegistryTest, ExactlyTheListedIdsAreHandled) {
+TEST_F(MidRegistryTest, ExactlyTheListedIdsAreHandled) {
   std::set<int> gets;
   std::set<int> sets;
   for (int id = 0; id <= 0xFFFF; ++id) {
@@ -175,7 +175,7 @@ TEST_F(RegistryTest, ExactlyTheListedIdsAreHandled) {
   EXPECT_EQ(value, 42);
 }
 
-TEST_F(RegistryTest, SixteenBitGetsOfAngleAndElevationHandOutThirtyTwoBits) {
+TEST_F(MidRegistryTest, SixteenBitGetsOfAngleAndElevationHandOutThirtyTwoBits) {
   MEK_SetParam(4, 0x18000);
   int32_t value = 0;
   MidParam_Get(0x401, &value);
@@ -186,7 +186,7 @@ TEST_F(RegistryTest, SixteenBitGetsOfAngleAndElevationHandOutThirtyTwoBits) {
   EXPECT_TRUE(Called("MEK_SetParam(22,-5)"));  // sign-extended
 }
 
-TEST_F(RegistryTest, LayoutRectanglesAreReadFromTheActiveSet) {
+TEST_F(MidRegistryTest, LayoutRectanglesAreReadFromTheActiveSet) {
   const int32_t set0[4] = {0, 0, 639, 479};
   const int32_t set1[4] = {10, 20, 809, 619};
   const int32_t zero = 0;
@@ -231,7 +231,7 @@ TEST_F(RegistryTest, LayoutRectanglesAreReadFromTheActiveSet) {
   EXPECT_EQ(rect[3], 4);
 }
 
-TEST_F(RegistryTest, CarScreenPointsAreSelectedAndPointZeroMovesTheEngine) {
+TEST_F(MidRegistryTest, CarScreenPointsAreSelectedAndPointZeroMovesTheEngine) {
   const int32_t zero = 0;
   MidParam_Set(0x0, &zero);
   const MidParamId set0[4] = {0x300, 0x301, 0x302, 0x306};
@@ -256,7 +256,7 @@ TEST_F(RegistryTest, CarScreenPointsAreSelectedAndPointZeroMovesTheEngine) {
   EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{EngineCall(10, 400 << 16 | 320)}));
 }
 
-TEST_F(RegistryTest, TextsAreCopiedWithTheirTerminatorAndCut) {
+TEST_F(MidRegistryTest, TextsAreCopiedWithTheirTerminatorAndCut) {
   MidParamId ids[] = {0x5, 0x6, 0x603, 0xd01, 0xd02};
   for (MidParamId id : ids) {
     const std::string text = "/path/of/" + std::to_string(id);
@@ -284,7 +284,7 @@ TEST_F(RegistryTest, TextsAreCopiedWithTheirTerminatorAndCut) {
   EXPECT_EQ(LiveText(midcfg::kTmcStrings + 4 * kMidPathSize), "");  // the next string is untouched
 }
 
-TEST_F(RegistryTest, EngineBitGroupsKeepTheOtherBits) {
+TEST_F(MidRegistryTest, EngineBitGroupsKeepTheOtherBits) {
   struct Case {
     MidParamId id;
     int32_t value;
@@ -300,14 +300,14 @@ TEST_F(RegistryTest, EngineBitGroupsKeepTheOtherBits) {
   }
 }
 
-TEST_F(RegistryTest, RouteOptionBitsGoToTheEngineOneByOne) {
+TEST_F(MidRegistryTest, RouteOptionBitsGoToTheEngineOneByOne) {
   const int32_t options = 5;
   MidParam_Set(0xb03, &options);
   EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{EngineCall(48, 0), EngineCall(48, 5), EngineCall(48, 2),
                                                         EngineCall(48, 7)}));
 }
 
-TEST_F(RegistryTest, MirrorsOfTheViewTheDrawingEngineAndTheSafetyAlerts) {
+TEST_F(MidRegistryTest, MirrorsOfTheViewTheDrawingEngineAndTheSafetyAlerts) {
   const int32_t one = 1;
   const int32_t two = 2;
   const int32_t zero = 0;
@@ -389,7 +389,7 @@ TEST_F(RegistryTest, MirrorsOfTheViewTheDrawingEngineAndTheSafetyAlerts) {
   EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{"MEK_GUIDE_UpdateTrafficInfo(5)"}));
 }
 
-TEST_F(RegistryTest, TheRegistryWordsStartAtTheirValues) {
+TEST_F(MidRegistryTest, TheRegistryWordsStartAtTheirValues) {
   int32_t value = -1;
   for (MidParamId id : {0x40f, 0x413, 0x414}) {
     MidParam_Get(id, &value);
