@@ -206,7 +206,9 @@ TEST_F(MidConfigTest, ABrokenDatLoadsAsValueBlockOne) {
     files_.Write("TarvoRes/Qconfig.dat", c.bytes);
     ASSERT_EQ(MidCfg_Load(kBase), 0) << c.what;
     EXPECT_EQ(LiveI32(midcfg::kLanguage), c.language) << c.what;
-    if (c.language != 1) EXPECT_STREQ(MidCfg_GetDataPath(), "") << c.what;
+    if (c.language != 1) {
+      EXPECT_STREQ(MidCfg_GetDataPath(), "") << c.what;
+    }
     Unload();
   }
 }

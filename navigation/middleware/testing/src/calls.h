@@ -17,7 +17,7 @@ template <typename... Args>
 std::string CallText(const char* name, const Args&... args) {
   std::ostringstream text;
   text << name << '(';
-  const char* separator = "";
+  [[maybe_unused]] const char* separator = "";
   ((text << separator << args, separator = ","), ...);
   text << ')';
   return text.str();
