@@ -6,6 +6,7 @@
 namespace midbmp {
 namespace {
 
+constexpr uint32_t kInfoHeaderSize = 40;
 constexpr size_t kPaletteStart = 54;
 constexpr size_t kMaskedPixelStart = 70;
 constexpr uint32_t kMaxPaletteEntries = 256;
@@ -27,16 +28,20 @@ bool Picture::Parse(const uint8_t* data, size_t length, Layout layout) {
   bytes::Reader reader(data, length);
   const uint8_t* signature = nullptr;
   uint32_t pixelOffset = 0;
+  uint32_t infoHeaderSize = 0;
   uint16_t depth = 0;
   uint32_t compression = 0;
   uint32_t coloursUsed = 0;
   if (!reader.bytes(2, &signature) || signature[0] != 'B' || signature[1] != 'M') return false;
-  if (!reader.seek(10) || !reader.u32le(&pixelOffset) || !reader.seek(18) || !reader.i32le(&width_) ||
+  if (!reader.seek(10) || !reader.u32le(&pixelOffset) || !reader.u32le(&infoHeaderSize) || !reader.i32le(&width_) ||
       !reader.i32le(&height_) || !reader.seek(28) || !reader.u16le(&depth) || !reader.u32le(&compression) ||
       !reader.seek(46) || !reader.u32le(&coloursUsed) || length < kPaletteStart) {
     return false;
   }
   if (width_ < 1 || height_ < 1 || width_ > kMidImageMaxSide || height_ > kMidImageMaxSide) return false;
+  // Longer info headers move the masks and the pixels; compressed rows of
+  // other depths are runs, not pixels.
+  if (infoHeaderSize != kInfoHeaderSize || (compression != 0 && depth != 16)) return false;
   depth_ = depth;
   const uint64_t bits = static_cast<uint64_t>(width_) * depth;
   switch (depth) {

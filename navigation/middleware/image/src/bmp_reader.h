@@ -1,9 +1,11 @@
 // The bitmap reading the three BMP decoders share: the headers, checked
 // against the data length, and the colour of each pixel.
 //
-// Layout (little-endian): 0 "BM"; 10 u32 pixel-data offset; 18 i32 width;
+// Layout (little-endian): 0 "BM"; 10 u32 pixel-data offset; 14 u32 info
+// header size (40; others are refused); 18 i32 width;
 // 22 i32 height (positive: rows bottom-up); 28 u16 depth; 30 u32 compression
-// (16-bit: non-zero means four u32 masks red, green, blue, alpha at 54);
+// (16-bit: non-zero means four u32 masks red, green, blue, alpha at 54;
+// other depths: must be 0);
 // 46 u32 colours used; 54 the palette (blue, green, red, reserved).
 #pragma once
 

@@ -1,7 +1,11 @@
 // The three BMP decoders on pictures made by the map data writer: every
 // depth, odd widths and row padding, the colour keys, target sizes, and
 // files cut short or lying about themselves.
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -192,7 +196,9 @@ TEST_F(MidBmpTest, MalformedFilesAreRefused) {
                          Bad{"width 0", with(good8, 18, {0, 0, 0, 0})},
                          Bad{"top-down rows", with(good8, 22, {0xFE, 0xFF, 0xFF, 0xFF})},
                          Bad{"a width past the side limit", with(good8, 18, {0x01, 0x40, 0, 0})},
-                         Bad{"a height that wraps", with(good8, 22, {0xFF, 0xFF, 0xFF, 0x7F})}}) {
+                         Bad{"a height that wraps", with(good8, 22, {0xFF, 0xFF, 0xFF, 0x7F})},
+                         Bad{"a 124-byte info header", with(good16, 14, {124, 0, 0, 0})},
+                         Bad{"run-length rows", with(good8, 30, {1, 0, 0, 0})}}) {
     EXPECT_EQ(Decode(bad.bytes), 0) << bad.what;
     EXPECT_EQ(MidBmp_DecodeRgba4444(bad.bytes.data(), static_cast<int32_t>(bad.bytes.size()), 0, 0, 0), 0)
         << bad.what;
@@ -217,6 +223,28 @@ TEST_F(MidBmpTest, MalformedFilesAreRefused) {
   small.pixels = {1, 9};
   ASSERT_EQ(Decode(BmpBytes(small)), 1);
   EXPECT_EQ(Pixels(), (std::vector<uint16_t>{0xFFFF, 0}));
+}
+
+// Pictures ImageMagick wrote (tools/fixtures/make_bmp_fixtures.sh), each
+// beside ImageMagick's reading of it as 8-bit RGB.
+TEST_F(MidBmpTest, ImageMagickPicturesDecodeToItsColours) {
+  const std::string folder = std::string(std::getenv("HANDSET_SOURCE_DIR")) + "/navigation/middleware/image/tests/fixtures/";
+  for (const char* name : {"bilevel_10x9", "palette4_17x9", "palette8_17x9", "truecolor24_17x9"}) {
+    SCOPED_TRACE(name);
+    std::ifstream bmpFile(folder + name + ".bmp", std::ios::binary);
+    std::ifstream rgbFile(folder + name + ".rgb", std::ios::binary);
+    const std::vector<uint8_t> bmp((std::istreambuf_iterator<char>(bmpFile)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> rgb((std::istreambuf_iterator<char>(rgbFile)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bmp.empty());
+    std::vector<uint16_t> expected;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) expected.push_back(Rgb565(uint32_t(rgb[i]) << 16 | rgb[i + 1] << 8 | rgb[i + 2]));
+    ASSERT_EQ(Decode(bmp), 1);
+    EXPECT_EQ(Pixels(), expected);
+    MidImage image{};
+    ASSERT_EQ(MidImg_LoadBmpMemory(&image, bmp.data(), static_cast<int32_t>(bmp.size()), kMidBmpNoKey, 0, 0), 1);
+    EXPECT_EQ(std::vector<uint16_t>(image.pixels, image.pixels + expected.size()), expected);
+    MidImg_Destroy(&image);
+  }
 }
 
 TEST_F(MidBmpTest, WorkingRecordAndSignature) {
