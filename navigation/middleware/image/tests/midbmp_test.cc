@@ -228,7 +228,9 @@ TEST_F(MidBmpTest, MalformedFilesAreRefused) {
 // Pictures ImageMagick wrote (tools/fixtures/make_bmp_fixtures.sh), each
 // beside ImageMagick's reading of it as 8-bit RGB.
 TEST_F(MidBmpTest, ImageMagickPicturesDecodeToItsColours) {
-  const std::string folder = std::string(std::getenv("HANDSET_SOURCE_DIR")) + "/navigation/middleware/image/tests/fixtures/";
+  const char* source = std::getenv("HANDSET_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "run through ctest, which names the source folder";
+  const std::string folder = std::string(source) + "/navigation/middleware/image/tests/fixtures/";
   for (const char* name : {"bilevel_10x9", "palette4_17x9", "palette8_17x9", "truecolor24_17x9"}) {
     SCOPED_TRACE(name);
     std::ifstream bmpFile(folder + name + ".bmp", std::ios::binary);
