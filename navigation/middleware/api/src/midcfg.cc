@@ -1,6 +1,7 @@
 // The configuration's life cycle (load, save, clean-up), its accessors and
 // its exports.
 #include <cstring>
+#include <new>
 
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midparam.h"
@@ -82,7 +83,11 @@ int32_t MidCfg_SaveUserConfig(void) {
   int32_t dayNight[1] = {ReadI32(live, kDayNightWord)};
   MidView_GetDayNightMode(dayNight);
   WriteI32(live, kDayNightWord, dayNight[0]);
-  WriteUserFile(g_record, g_basePath);
+  try {
+    WriteUserFile(g_record, g_basePath);
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the user file stays as it was.
+  }
   MidCfg_SaveHostItems();
   return 0;
 }

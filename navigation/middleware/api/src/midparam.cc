@@ -357,7 +357,11 @@ void MidParam_ResetWords(void) {
   g_cursorMode = 1;
 }
 
-int32_t QZMID_GetParam(MidParamId id, void* value) { return MidParam_Get(id, value); }
-int32_t QZMID_SetParam(MidParamId id, const void* value) { return MidParam_Set(id, value); }
+int32_t QZMID_GetParam(MidParamId id, void* value) {
+  return value != nullptr ? MidParam_Get(id, value) : kMidParamUnknown;
+}
+int32_t QZMID_SetParam(MidParamId id, const void* value) {
+  return value != nullptr ? MidParam_Set(id, value) : kMidParamUnknown;
+}
 
 }  // extern "C"

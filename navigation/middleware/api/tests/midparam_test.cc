@@ -173,6 +173,10 @@ TEST_F(MidRegistryTest, ExactlyTheListedIdsAreHandled) {
   EXPECT_EQ(value, 42);
   EXPECT_EQ(QZMID_GetParam(0x1234, &value), kMidParamUnknown);
   EXPECT_EQ(value, 42);
+  EXPECT_EQ(QZMID_GetParam(0x3, nullptr), kMidParamUnknown);
+  EXPECT_EQ(QZMID_SetParam(0x3, nullptr), kMidParamUnknown);
+  EXPECT_EQ(QZMID_SetParam(0x3, &value), kMidParamDone);
+  EXPECT_EQ(LiveI32(7556), 42);
 }
 
 TEST_F(MidRegistryTest, SixteenBitGetsOfAngleAndElevationHandOutThirtyTwoBits) {

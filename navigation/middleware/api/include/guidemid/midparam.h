@@ -20,7 +20,8 @@ inline constexpr int32_t kMidParamUnknown = 1;
 extern "C" {
 
 // kMidParamDone when the id is handled, kMidParamUnknown (nothing read or
-// written) otherwise. Neither checks the address.
+// written) otherwise. Neither checks the address; the exports give
+// kMidParamUnknown for a null one.
 int32_t MidParam_Get(MidParamId id, void* value);
 int32_t MidParam_Set(MidParamId id, const void* value);
 // The registry's own words back to their start values (0x40f, 0x413, 0x414
