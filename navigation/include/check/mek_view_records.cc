@@ -38,6 +38,12 @@ static_assert(offsetof(tagMEKMAPOBJECT, demoCamera) == 108);
 static_assert(offsetof(tagMEKMAPOBJECT, flags) == 112);
 static_assert(offsetof(tagMEKMAPOBJECT, horizonY) == 116);
 static_assert(offsetof(tagMEKMAPOBJECT, projection) == 120);
+static_assert(sizeof(tagMEKMAPINFO) == 16);
+static_assert(offsetof(tagMEKMAPINFO, screenX) == 0);
+static_assert(offsetof(tagMEKMAPINFO, screenY) == 2);
+static_assert(offsetof(tagMEKMAPINFO, centerX) == 4);
+static_assert(offsetof(tagMEKMAPINFO, centerY) == 8);
+static_assert(offsetof(tagMEKMAPINFO, angle) == 12);
 
 static_assert(sizeof(tagMEKMAPOBJECTINFO) == 32);
 static_assert(offsetof(tagMEKMAPOBJECTINFO, kind) == 0);
