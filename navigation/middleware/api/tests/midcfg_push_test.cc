@@ -96,7 +96,7 @@ TEST_F(MidPushTest, PushesTheConfigurationInItsOrder) {
   EXPECT_EQ(midtest::Calls(), expected);
   EXPECT_EQ(LiveI32(9604), 0);
   EXPECT_EQ(MEK_GetParam(27), 0);
-  EXPECT_EQ(MEK_GetParam(4), -90);
+  EXPECT_EQ(MEK_GetParam(4), 270);  // the view keeps angles in 0-359
   EXPECT_EQ(MEK_GetParam(41), 0xF7);
 }
 

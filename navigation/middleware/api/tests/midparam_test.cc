@@ -67,6 +67,8 @@ const std::vector<Row>& PlainIds() {
 // own ranges); the second one differs from the first.
 int32_t EngineValue(int32_t engine, int which) {
   switch (engine) {
+    case 3: return which == 0 ? 2 : 1;  // map mode 0-2
+    case 8: return which == 0 ? 9 : 4;  // scale level 0-12
     case 14: return which == 0 ? 2 : 1;
     case 87: return which == 0 ? 1 : 0;
     default: return (which == 0 ? 100 : 50) + engine;
@@ -179,15 +181,21 @@ TEST_F(MidRegistryTest, ExactlyTheListedIdsAreHandled) {
   EXPECT_EQ(LiveI32(7556), 42);
 }
 
-TEST_F(MidRegistryTest, SixteenBitGetsOfAngleAndElevationHandOutThirtyTwoBits) {
-  MEK_SetParam(4, 0x18000);
-  int32_t value = 0;
-  MidParam_Get(0x401, &value);
-  EXPECT_EQ(value, -32768);
-  EXPECT_EQ(static_cast<uint16_t>(LiveI16(7900)), 0x8000);
+TEST_F(MidRegistryTest, SixteenBitFieldsKeepTheLowHalfOfTheEngineValue) {
+  // Guidance keeps any value: 0x18000 is stored and handed out as 0x8000.
+  MEK_SetParam(22, 0x18000);
+  int32_t value = 0x7A7A7A7A;
+  MidParam_Get(0x700, &value);
+  EXPECT_EQ(value, 0x7A7A8000);  // 16 bits written
+  EXPECT_EQ(static_cast<uint16_t>(LiveI16(9524)), 0x8000);
   const int16_t set = -5;
   MidParam_Set(0x700, &set);
   EXPECT_TRUE(Called("MEK_SetParam(22,-5)"));  // sign-extended
+  // The angle and the elevation are handed out as 32 bits.
+  MEK_SetParam(4, 270);
+  value = 0x7A7A7A7A;
+  MidParam_Get(0x401, &value);
+  EXPECT_EQ(value, 270);
 }
 
 TEST_F(MidRegistryTest, LayoutRectanglesAreReadFromTheActiveSet) {
