@@ -1,6 +1,8 @@
 // Stands in the shipped library for the middleware functions libguidemid does
 // not export yet: it answers as a middleware that cannot start. Goes when
 // libguidemid exports the names (guidejni_pending_test says when).
+#include <initializer_list>
+
 #include "guidejni/middleware_calls.h"
 
 namespace {
@@ -28,3 +30,99 @@ int QZMID_SetSoundCallback(const MidSoundCallback* callback) { return callback =
 int QZMID_SetCallbackFun(const MidCallbackFuns* funs) { return funs == nullptr ? kBadArgument : 0; }
 int QZMID_SetDayNightModeCallback(MidDayNightFun) { return 0; }
 int QZMID_SetGetElementCB(MidGetElementFun) { return 0; }
+
+// Everything else answers as a middleware that never started: no view, no
+// route, no position, no traffic.
+namespace {
+constexpr int kNotStarted = -1;
+char g_no_text[1] = "";
+}  // namespace
+
+#define GUIDEJNI_NOT_STARTED(name, ...) \
+  int name(__VA_ARGS__) { return kNotStarted; }
+
+GUIDEJNI_NOT_STARTED(QZMID_CreateView, int)
+GUIDEJNI_NOT_STARTED(QZMID_DestroyView)
+GUIDEJNI_NOT_STARTED(QZMID_ShowMapView, int, const tagQRECT*)
+GUIDEJNI_NOT_STARTED(QZMID_ResetMapView, int)
+GUIDEJNI_NOT_STARTED(QZMID_PreDrawMapView, int)
+GUIDEJNI_NOT_STARTED(QZMID_DrawMapView, int)
+GUIDEJNI_NOT_STARTED(QZMID_PreDrawMap, int)
+GUIDEJNI_NOT_STARTED(QZMID_DrawMap, int)
+GUIDEJNI_NOT_STARTED(QZMID_GetMapViewHandle, int, int*)
+GUIDEJNI_NOT_STARTED(QZMID_MoveMapView, const tagQMOVEMAP*, int)
+GUIDEJNI_NOT_STARTED(QZMID_MoveMap, const tagQMOVEMAP*)
+GUIDEJNI_NOT_STARTED(QZMID_MoveMapByGeoCoord, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_GoToCCP)
+GUIDEJNI_NOT_STARTED(QZMID_GoToCCPMapView, int)
+GUIDEJNI_NOT_STARTED(QZMID_MapViewZoomTo, int, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_MapViewZoomInEx, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_MapViewZoomOutEx, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_ZoomTo, int)
+GUIDEJNI_NOT_STARTED(QZMID_ZoomIn, int)
+GUIDEJNI_NOT_STARTED(QZMID_ZoomOut, int)
+GUIDEJNI_NOT_STARTED(QZMID_RotateMapView, int, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_RotateMap, int)
+GUIDEJNI_NOT_STARTED(QZMID_AdjustMapViewElevationEx, int, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_AdjustMapElevation, int)
+GUIDEJNI_NOT_STARTED(QZMID_SetMapViewMode, int, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_SetViewMode, int)
+GUIDEJNI_NOT_STARTED(QZMID_ToNextViewMode, int)
+GUIDEJNI_NOT_STARTED(QZMID_SetMapMode, int)
+GUIDEJNI_NOT_STARTED(QZMID_GetMapMode, int*)
+GUIDEJNI_NOT_STARTED(QZMID_SetMapScaleLevel, int)
+GUIDEJNI_NOT_STARTED(QZMID_GetMapScaleLevel, int*)
+GUIDEJNI_NOT_STARTED(QZMID_SetShowPOIName, int)
+GUIDEJNI_NOT_STARTED(QZMID_SetPriorityCategory, const int*, int)
+GUIDEJNI_NOT_STARTED(QZMID_GetPriorityCategoryList, tagQPRIORITYCATEGORYLIST**)
+GUIDEJNI_NOT_STARTED(QZMID_GetPaletteList, int, tagQPALETTELIST**)
+GUIDEJNI_NOT_STARTED(QZMID_ViewCross, int)
+GUIDEJNI_NOT_STARTED(QZMID_CloseZoomView)
+GUIDEJNI_NOT_STARTED(QZMID_ViewPOI, const tagQPOI*, int)
+GUIDEJNI_NOT_STARTED(QZMID_MapViewPOI, const tagQPOI*, int)
+GUIDEJNI_NOT_STARTED(QZMID_ViewSP, const char*, int)
+GUIDEJNI_NOT_STARTED(QZMID_MapViewSP, const char*, int)
+GUIDEJNI_NOT_STARTED(QZMID_GeoCoordToSP, const tagQCOORD*, char*, int)
+GUIDEJNI_NOT_STARTED(QZMID_SPToGeoCoord, const char*, tagQCOORD*)
+GUIDEJNI_NOT_STARTED(QZMID_AdjustCar, int, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_ChangeCarRoad, int)
+GUIDEJNI_NOT_STARTED(QZMID_SetCarPosition, int)
+
+void QZMID_TMC_GetConfig(char** address, uint16_t* port, char** provider, char** userId, char** sid,
+                         char** password) {
+  constexpr uint16_t kDefaultPort = 80;
+  for (char** text : {address, provider, userId, sid, password}) *text = g_no_text;
+  *port = kDefaultPort;
+}
+GUIDEJNI_NOT_STARTED(QZMID_TMC_GetURL, char*, int*)
+int QZMID_TMC_GetFrequency() { return 0; }
+int QZMID_TMC_IsShow() { return 0; }
+int QZMID_TMC_IsSupport() { return 0; }
+GUIDEJNI_NOT_STARTED(QZMID_TMC_SelectCity, int*)
+GUIDEJNI_NOT_STARTED(QZMID_TMC_Update, TrafficContent*, int)
+GUIDEJNI_NOT_STARTED(QZMID_TMC_Close)
+GUIDEJNI_NOT_STARTED(QZMID_FilterTMCEvent, const int*, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_ViewTmc, int)
+
+GUIDEJNI_NOT_STARTED(QZMID_SetGpsInfo, const tagQGPSDATA*)
+GUIDEJNI_NOT_STARTED(QZMID_SetLocInfo, int)
+GUIDEJNI_NOT_STARTED(QZMID_DispatchGps, int)
+void* QZMID_LocResetGpsInfo() { return nullptr; }
+GUIDEJNI_NOT_STARTED(QZMID_SetPulseData, const tagQPULSEDATA*, int)
+GUIDEJNI_NOT_STARTED(QZMID_SetGyroData, const tagQGYRODATA*, int)
+GUIDEJNI_NOT_STARTED(QZMID_SetECompassData, const tagQECOMPASSDATA*)
+GUIDEJNI_NOT_STARTED(QZMID_SetLocData, int, const void*, int)
+GUIDEJNI_NOT_STARTED(QZMID_SetPositioningAccuracy, uint32_t, uint32_t, int)
+int QZMID_LOC_IsNeedUpdateMap() { return 0; }
+GUIDEJNI_NOT_STARTED(QZMID_GetGpsInfo, tagQGPSINFO*)
+int QZMID_GetLocLogString(char*, int) { return 0; }
+GUIDEJNI_NOT_STARTED(QZMID_GetParam, MidParamId, void*)
+GUIDEJNI_NOT_STARTED(QZMID_SetParam, MidParamId, const void*)
+GUIDEJNI_NOT_STARTED(QZMID_SaveUserConfig)
+GUIDEJNI_NOT_STARTED(QZMID_CoordConvert, int, tagQCOORD*, tagQCOORD*, int)
+GUIDEJNI_NOT_STARTED(QZMID_WGSToQZCoord, const tagQCOORD*, tagQCOORD*)
+GUIDEJNI_NOT_STARTED(QZMID_CalcDistance, const tagQCOORD*, const tagQCOORD*, int*)
+GUIDEJNI_NOT_STARTED(QZMID_GetResourceVersion, const char*, tagMEKVERSION*)
+GUIDEJNI_NOT_STARTED(QZMID_GetMapVersion, const char*, tagMEKVERSION*)
+GUIDEJNI_NOT_STARTED(QZMID_MapMapVerCompare, const tagMEKVERSION*, const tagMEKVERSION*, int*)
+GUIDEJNI_NOT_STARTED(QZMID_EngineMapVerCompare, const tagMEKVERSION*, const tagMEKVERSION*, int*)

@@ -10,7 +10,9 @@
 #include <cstdint>
 
 #include "navi/bridge_records.h"
+#include "navi/bridge_requests.h"
 #include "navi/mek_version_records.h"
+#include "navi/traffic_records.h"
 
 // The host's speech callback: a GBK prompt text (valid during the call) and its kind.
 using MidSoundFun = void (*)(const char* text, tagQSPEACHTEXT kind);
@@ -29,6 +31,9 @@ using MidDayNightFun = int (*)(int);
 // Asked for the host's custom map elements: writes the array and its count.
 using MidGetElementFun = void (*)(tagQCUSTOMELEMENT** elements, int32_t* count);
 
+// A parameter id of QZMID_GetParam/QZMID_SetParam: high byte group, low byte item.
+using MidParamId = uint16_t;
+
 extern "C" {
 
 // Start-up and shut-down.
@@ -46,5 +51,107 @@ int QZMID_SetSoundCallback(const MidSoundCallback* callback);
 int QZMID_SetCallbackFun(const MidCallbackFuns* funs);
 int QZMID_SetDayNightModeCallback(MidDayNightFun callback);
 int QZMID_SetGetElementCB(MidGetElementFun callback);
+
+// Map views and frames. A view is a handle from QZMID_GetMapViewHandle; 0 the main view.
+int QZMID_CreateView(int flag);
+int QZMID_DestroyView();
+// Only view type 9 has an effect; 1 for an empty rectangle.
+int QZMID_ShowMapView(int viewType, const tagQRECT* rect);
+int QZMID_ResetMapView(int flag);
+int QZMID_PreDrawMapView(int view);
+int QZMID_DrawMapView(int view);
+int QZMID_PreDrawMap(int view);
+int QZMID_DrawMap(int view);
+int QZMID_GetMapViewHandle(int viewType, int* handle);
+
+// Moving, zooming, rotating and tilting.
+int QZMID_MoveMapView(const tagQMOVEMAP* move, int view);
+int QZMID_MoveMap(const tagQMOVEMAP* move);
+int QZMID_MoveMapByGeoCoord(int x, int y);
+int QZMID_GoToCCP();
+int QZMID_GoToCCPMapView(int view);
+int QZMID_MapViewZoomTo(int view, int level, int animated);
+int QZMID_MapViewZoomInEx(int view, int resume);
+int QZMID_MapViewZoomOutEx(int view, int resume);
+int QZMID_ZoomTo(int level);
+int QZMID_ZoomIn(int resume);
+int QZMID_ZoomOut(int resume);
+int QZMID_RotateMapView(int view, int angle, int absolute);
+int QZMID_RotateMap(int delta);
+int QZMID_AdjustMapViewElevationEx(int view, int angle, int absolute);
+int QZMID_AdjustMapElevation(int step);
+
+// Modes and settings.
+int QZMID_SetMapViewMode(int view, int direction, int mode);
+int QZMID_SetViewMode(int mode);
+int QZMID_ToNextViewMode(int value);
+int QZMID_SetMapMode(int mode);
+int QZMID_GetMapMode(int* mode);
+int QZMID_SetMapScaleLevel(int level);
+int QZMID_GetMapScaleLevel(int* level);
+int QZMID_SetShowPOIName(int flag);
+// 1 for a negative count, a null array with a count or an entry above 6.
+int QZMID_SetPriorityCategory(const int* categories, int count);
+int QZMID_GetPriorityCategoryList(tagQPRIORITYCATEGORYLIST** list);
+int QZMID_GetPaletteList(int flag, tagQPALETTELIST** list);
+int QZMID_ViewCross(int index);
+int QZMID_CloseZoomView();
+
+// Centring on places; grid codes are GBK texts.
+int QZMID_ViewPOI(const tagQPOI* poi, int highlight);
+int QZMID_MapViewPOI(const tagQPOI* poi, int highlight);
+int QZMID_ViewSP(const char* gridCode, int zoom);
+int QZMID_MapViewSP(const char* gridCode, int zoom);
+int QZMID_GeoCoordToSP(const tagQCOORD* position, char* text, int size);
+int QZMID_SPToGeoCoord(const char* gridCode, tagQCOORD* position);
+
+// The car on the map.
+int QZMID_AdjustCar(int x, int y, int heading);
+int QZMID_ChangeCarRoad(int road);
+int QZMID_SetCarPosition(int mode);
+
+// Traffic service configuration and display.
+// Hands out the configured texts (storage that outlives the call); the port is 80 when none is set.
+void QZMID_TMC_GetConfig(char** address, uint16_t* port, char** provider, char** userId, char** sid,
+                         char** password);
+// host: 260 bytes.
+int QZMID_TMC_GetURL(char* host, int* port);
+int QZMID_TMC_GetFrequency();
+int QZMID_TMC_IsShow();
+int QZMID_TMC_IsSupport();
+int QZMID_TMC_SelectCity(int* city);
+int QZMID_TMC_Update(TrafficContent* content, int count);
+int QZMID_TMC_Close();
+int QZMID_FilterTMCEvent(const int* eventTypes, int count, int flag);
+int QZMID_ViewTmc(int index);
+
+// Positioning input and state.
+int QZMID_SetGpsInfo(const tagQGPSDATA* gps);
+int QZMID_SetLocInfo(int value);
+int QZMID_DispatchGps(int value);
+void* QZMID_LocResetGpsInfo();
+int QZMID_SetPulseData(const tagQPULSEDATA* pulse, int tick);
+int QZMID_SetGyroData(const tagQGYRODATA* gyro, int tick);
+int QZMID_SetECompassData(const tagQECOMPASSDATA* compass);
+int QZMID_SetLocData(int type, const void* data, int size);
+int QZMID_SetPositioningAccuracy(uint32_t first, uint32_t second, int value);
+int QZMID_LOC_IsNeedUpdateMap();
+int QZMID_GetGpsInfo(tagQGPSINFO* info);
+// Copies the location log text into buffer (capacity bytes); returns its length.
+int QZMID_GetLocLogString(char* buffer, int capacity);
+
+// Parameters: one to four 32-bit words by parameter.
+int QZMID_GetParam(MidParamId id, void* value);
+int QZMID_SetParam(MidParamId id, const void* value);
+int QZMID_SaveUserConfig();
+
+// Coordinates and versions.
+int QZMID_CoordConvert(int direction, tagQCOORD* first, tagQCOORD* second, int view);
+int QZMID_WGSToQZCoord(const tagQCOORD* wgs, tagQCOORD* position);
+int QZMID_CalcDistance(const tagQCOORD* first, const tagQCOORD* second, int* distance);
+int QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version);
+int QZMID_GetMapVersion(const char* data, tagMEKVERSION* version);
+int QZMID_MapMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* second, int* result);
+int QZMID_EngineMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* second, int* result);
 
 }  // extern "C"

@@ -8,7 +8,7 @@ import com.quorvel.zemo.navigation.server.poi.QPoiBlCallback;
 import com.quorvel.zemoqz.utility.wrapperIntegerBuffer;
 import com.quorvel.zemoqz.utility.wrapperwrapperByteBuffer;
 
-/** Test stand-in of the application's class: the natives libguidejni provides so far. */
+/** Test stand-in of the application's class: the natives libguidejni provides. */
 public final class NativeGuideJni {
     static {
         System.loadLibrary("guidejni");
@@ -55,4 +55,198 @@ public final class NativeGuideJni {
 
     public static native int native_UI_LoadQZConfig(String path, wrapperIntegerBuffer ints,
             wrapperwrapperByteBuffer items);
+
+    // Map view.
+    public static native int native_QZMID_CreateView();
+
+    public static native int native_QZMID_DestroyView();
+
+    public static native int native_QZMID_ShowMapView(int viewType, int width, int height, int top);
+
+    public static native int native_QZMID_ResetMapView(int flag, int unused);
+
+    public static native int native_QZMID_PreDrawMapView(int view);
+
+    public static native int native_QZMID_DrawMapView(int view);
+
+    public static native int native_QZMID_PreDrawMap(int view);
+
+    public static native int native_QZMID_DrawMap(int view);
+
+    public static native int native_QZMID_GetMapViewHandle(int viewType, int[] out);
+
+    public static native int native_QZMID_MoveMapView(int kind, int dx, int dy, int view);
+
+    public static native int native_QZMID_MoveMap(int kind, int dx, int dy);
+
+    public static native int native_QZMID_MoveMapByGeoCoord(int x, int y);
+
+    public static native int native_QZMID_GoToCCP();
+
+    public static native int native_QZMID_GoToCCPMapView(int view);
+
+    public static native int native_QZMID_MapViewZoomTo(int view, int level, int animated);
+
+    public static native int native_QZMID_MapViewZoomInEx(int view, int resume);
+
+    public static native int native_QZMID_MapViewZoomOutEx(int view, int resume);
+
+    public static native int native_QZMID_ZoomTo(int level);
+
+    public static native int native_QZMID_ZoomIn(int resume);
+
+    public static native int native_QZMID_ZoomOut(int resume);
+
+    public static native int native_QZMID_RotateMapView(int view, int angle, boolean absolute);
+
+    public static native int native_QZMID_RotateMap(int delta);
+
+    public static native int native_QZMID_AdjustMapViewElevationEx(int view, int angle, boolean absolute);
+
+    public static native int native_QZMID_AdjustMapElevation(int step);
+
+    public static native int native_QZMID_SetMapViewMode(int view, int direction, int mode);
+
+    public static native int native_QZMID_SetViewMode(int mode);
+
+    public static native int native_QZMID_ToNextViewMode(int value);
+
+    public static native int native_QZMID_SetMapMode(int mode);
+
+    public static native int native_QZMID_GetMapMode(int[] out);
+
+    public static native int native_QZMID_SetMapScaleLevel(int level);
+
+    public static native int native_QZMID_GetMapScaleLevel(int[] out);
+
+    public static native int native_QZMID_SetShowPOIName(boolean show);
+
+    public static native int native_QZMID_SetPriorityCategory(int[] categories, int count);
+
+    public static native int native_QZMID_GetPriorityCategoryList(Object[] out);
+
+    public static native int native_QZMID_GetPaletteList(boolean flag, Object[] out);
+
+    public static native int native_QZMID_ViewCross(int index);
+
+    public static native int native_QZMID_CloseZoomView();
+
+    public static native int native_QZMID_ViewPOI(int x, int y, int field3, int field4, int field5, int matchInfo,
+            int field7, int field8, short field9, short field10, String firstText, String secondText,
+            String thirdText, int field14, byte field15, byte field16, short field17);
+
+    public static native int native_QZMID_MapViewPOI(int x, int y, int field3, int field4, int field5,
+            int matchInfo, int field7, int field8, short field9, short field10, String firstText, String secondText,
+            String thirdText, int field14, byte field15, byte field16, short field17);
+
+    public static native int native_QZMID_ViewSP(String gridCode);
+
+    public static native int native_QZMID_MapViewSP(String gridCode);
+
+    public static native int native_QZMID_GeoCoordToSP(int x, int y, Object[] out);
+
+    public static native int native_QZMID_SPToGeoCoord(String gridCode, Object[] out);
+
+    public static native int native_QZMID_AdjustCar(int x, int y, int heading);
+
+    public static native int native_QZMID_ChangeCarRoad(int road);
+
+    public static native int native_QZMID_SetCarPosition(int mode);
+
+    // Traffic.
+    public static native int native_QZMID_TMC_Prepare();
+
+    public static native int native_QZMID_TMC_Release();
+
+    public static native int native_QZMID_TMC_GetLoginSubUrl(Object[] out, String sid);
+
+    public static native int native_QZMID_TMC_CheckLoginData(byte[] data, int length);
+
+    public static native int native_QZMID_TMC_GetDownloadSubUrl(int adminCode, int restart, Object[] out);
+
+    public static native int native_QZMID_TMC_ParseDownloadedData(byte[] data, int length);
+
+    public static native int native_QZMID_TMC_Update();
+
+    public static native int native_QZMID_TMC_GetURL(Object[] url, int[] port);
+
+    public static native int native_QZMID_TMC_GetFrequency(int[] out);
+
+    public static native int native_QZMID_TMC_SelectCity(int[] city);
+
+    public static native boolean native_QZMID_TMC_IsShow();
+
+    public static native boolean native_QZMID_TMC_IsSupport();
+
+    public static native int native_QZMID_TMC_Close();
+
+    public static native int native_QZMID_FilterTMCEvent(int[] eventTypes, int count, boolean flag);
+
+    public static native int native_QZMID_ViewTmc(int index);
+
+    // Positioning, parameters, coordinates and versions.
+    public static native int native_QZMID_SetGpsInfo(int x, int y, byte eastWest, byte northSouth, byte year,
+            byte month, byte day, byte hour, byte minute, byte second, byte satellites, byte mode, double speed,
+            double course, double dilution, double altitude);
+
+    public static native int native_QZMID_SetLocInfo(int value);
+
+    public static native int native_QZMID_DispatchGps(int value);
+
+    public static native int native_QZMID_LocResetGpsInfo();
+
+    public static native int native_QZMID_SetPulseData(int first, int second, int pulse);
+
+    public static native int native_QZMID_SetGyroData(int first, int second, int[] samples, int unused, int tick);
+
+    public static native int native_QZMID_SetECompassData(int first, int second, int third);
+
+    public static native int native_QZMID_SetLocDataSPD(int first, int unused, int third);
+
+    public static native int native_QZMID_SetPositioningAccuracy(int a, int b, short c, short d, short e, short f,
+            short g, short h, int value);
+
+    public static native boolean native_QZMID_LOC_IsNeedUpdateMap();
+
+    public static native int native_QZMID_GetGpsInfo(Object[] out);
+
+    public static native int native_QZMID_GetLocLogString(byte[] out, int capacity);
+
+    public static native int native_QZMID_Configs_GetInt(int id, int[] out);
+
+    public static native int native_QZMID_Configs_GetBoolean(int id, boolean[] out);
+
+    public static native int native_QZMID_Configs_GetCoord(int id, Object[] out);
+
+    public static native int native_QZMID_Configs_GetSize(int id, Object[] out);
+
+    public static native int native_QZMID_Configs_GetRect(int id, Object[] out);
+
+    public static native int native_QZMID_Configs_PutInt(int id, int value);
+
+    public static native int native_QZMID_Configs_PutBoolean(int id, boolean value);
+
+    public static native int native_QZMID_Configs_PutCoord(int id, int x, int y);
+
+    public static native int native_QZMID_Configs_PutSize(int id, int width, int height);
+
+    public static native int native_QZMID_Configs_PutRect(int id, int left, int top, int right, int bottom);
+
+    public static native int native_QZMID_SaveUserConfig();
+
+    public static native int native_QZMID_CoordConvert(int direction, int x, int y, Object[] out, int view);
+
+    public static native int native_QZMID_WGSToQZCoord(int x, int y, Object[] out);
+
+    public static native int native_QZMID_CalcDistance(int x1, int y1, int x2, int y2, int[] out);
+
+    public static native int native_QZMID_GetResourceVersion(String path, Object[] out);
+
+    public static native int native_QZMID_GetMapVersion(String data, Object[] out);
+
+    public static native int native_QZMID_EngineMapVerCompare(short a1, short a2, short a3, short a4, short b1,
+            short b2, short b3, short b4, int[] out);
+
+    public static native int native_QZMID_MapMapVerCompare(short a1, short a2, short a3, short a4, short b1,
+            short b2, short b3, short b4, int[] out);
 }

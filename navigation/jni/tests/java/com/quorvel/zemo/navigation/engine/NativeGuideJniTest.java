@@ -15,6 +15,9 @@ public final class NativeGuideJniTest {
             CallbackTest.run();
             ConverterTest.run();
             UiConfigTest.run();
+            MapViewTest.run();
+            TrafficTest.run();
+            PositioningTest.run();
             System.out.println("guidejni: all cases passed");
             status = 0;
         } catch (Throwable failure) {

@@ -1,0 +1,31 @@
+// Layout of navi/bridge_requests.h: every offset up to a record's first
+// pointer, and the size of every record without pointers.
+#include "navi/bridge_requests.h"
+
+#include <cstddef>
+
+static_assert(sizeof(tagQCOORD) == 8);
+static_assert(offsetof(tagQCOORD, y) == 4);
+static_assert(sizeof(tagQRECT) == 16);
+static_assert(offsetof(tagQRECT, top) == 4);
+static_assert(offsetof(tagQRECT, right) == 8);
+static_assert(offsetof(tagQRECT, bottom) == 12);
+static_assert(sizeof(tagQMOVEMAP) == 12);
+static_assert(offsetof(tagQMOVEMAP, dx) == 4);
+static_assert(offsetof(tagQMOVEMAP, dy) == 8);
+static_assert(sizeof(tagQPULSEDATA) == 12);
+static_assert(offsetof(tagQPULSEDATA, first) == 4);
+static_assert(offsetof(tagQPULSEDATA, second) == 8);
+static_assert(sizeof(tagQGYRODATA) == 52);
+static_assert(offsetof(tagQGYRODATA, first) == 4);
+static_assert(offsetof(tagQGYRODATA, second) == 8);
+static_assert(offsetof(tagQGYRODATA, samples) == 12);
+static_assert(sizeof(tagQECOMPASSDATA) == 12);
+static_assert(offsetof(tagQECOMPASSDATA, valid) == 4);
+static_assert(offsetof(tagQECOMPASSDATA, value) == 8);
+static_assert(sizeof(tagQPALETTE) == 36);
+static_assert(offsetof(tagQPALETTE, name) == 4);
+static_assert(offsetof(tagQPALETTELIST, count) == 0);
+static_assert(offsetof(tagQPALETTELIST, items) == 8);
+static_assert(offsetof(tagQPRIORITYCATEGORYLIST, count) == 0);
+static_assert(offsetof(tagQPRIORITYCATEGORYLIST, items) == 8);

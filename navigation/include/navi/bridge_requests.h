@@ -1,0 +1,65 @@
+// Small records the bridge hands the middleware (positions, rectangles, map
+// moves, sensor samples) and the lists the middleware hands back: a count
+// followed by a pointer to middleware-owned items. Texts are NUL-terminated
+// GBK bytes.
+#pragma once
+
+#include <cstdint>
+
+#include "navi/bridge_records.h"
+
+// A position {x, y} (1e-6 degree, or screen pixels where a Part says so), or a size {width, height}.
+struct tagQCOORD {
+  int32_t x;
+  int32_t y;
+};
+
+struct tagQRECT {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+
+// A move of a map view: kind 4 moves to the absolute position (dx, dy); any
+// other kind moves by the screen offset (dx, dy) from the view's centre.
+struct tagQMOVEMAP {
+  int32_t kind;
+  int32_t dx;
+  int32_t dy;
+};
+
+// Sensor samples; each starts with the host's tick of the sample.
+struct tagQPULSEDATA {
+  int32_t tick;
+  int32_t first;
+  int32_t second;
+};
+
+struct tagQGYRODATA {
+  int32_t tick;
+  int32_t first;
+  int32_t second;
+  int32_t samples[10];
+};
+
+struct tagQECOMPASSDATA {
+  int32_t tick;
+  int32_t valid;
+  int32_t value;
+};
+
+struct tagQPALETTE {
+  int32_t id;
+  char name[32];
+};
+
+struct tagQPALETTELIST {
+  int32_t count;
+  tagQPALETTE* items;
+};
+
+struct tagQPRIORITYCATEGORYLIST {
+  int32_t count;  // 7
+  tagQPRIORITYCATEGORY* items;
+};
