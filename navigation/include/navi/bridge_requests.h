@@ -63,3 +63,62 @@ struct tagQPRIORITYCATEGORYLIST {
   int32_t count;  // 7
   tagQPRIORITYCATEGORY* items;
 };
+
+// ---- Search, favourites, safety points and areas ----
+
+// A window of the POI search results.
+struct tagQPOIREQUEST {
+  int16_t first;
+  int16_t count;
+};
+
+struct tagQPOIRESULT {
+  int16_t total;
+  int16_t first;
+  int16_t count;
+  int16_t reserved;  // 0
+  tagQPOI* pois;     // the window's records
+};
+
+struct tagQADAREAINFO {
+  int32_t code;
+  char name[132];
+};
+
+struct tagQADAREAINFOLIST {
+  int32_t count;
+  tagQADAREAINFO* items;
+};
+
+struct tagQPOICATEGORYLIST {
+  int32_t count;
+  tagQPOICATEGORY* items;
+};
+
+struct tagQFAVORITELIST {
+  int32_t count;
+  tagQFAVORITEPOI* items;
+};
+
+struct tagQUSERSAFEINFOLIST {
+  int32_t count;
+  tagQUSERSAFEINFO* items;
+};
+
+struct tagQADAREALIST {
+  int32_t count;
+  tagQADAREA* items;
+};
+
+// kind 1: the admin code at (x, y); kind 0: the admin code of the country code in x.
+struct tagQADMINCODEREQUEST {
+  int32_t kind;
+  int32_t x;
+  int32_t y;
+};
+
+struct tagQDATADIRINFO {
+  int32_t first;
+  int32_t second;
+  char text[260];
+};

@@ -154,4 +154,44 @@ int QZMID_GetMapVersion(const char* data, tagMEKVERSION* version);
 int QZMID_MapMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* second, int* result);
 int QZMID_EngineMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* second, int* result);
 
+// POI search.
+int QZMID_InitSearchCondition(const tagQSEARCHCONDITION* condition);
+int QZMID_StartSearchPOI(const tagQSEARCHCONDITION* condition);
+int QZMID_AbortSearchPOI();
+// Points *page at the window's header (middleware-owned).
+int QZMID_GetPOIResult(const tagQPOIREQUEST* request, tagQPOIRESULT** page);
+int QZMID_RequestNearestPOI(int x, int y);
+int QZMID_GetNearestPOI(tagQPOI* poi);
+int QZMID_SearchAdareaInfo(const tagQSEARCHCONDITION* condition, tagQADAREAINFOLIST** list);
+int QZMID_GetCandidateList(const tagQCANDIDATECONDITION* condition, tagQCANDIDATELIST** list);
+int QZMID_GetPOICategoryList(int value, tagQPOICATEGORYLIST** list);
+
+// Favourites.
+int QZMID_AddFavorite(int group, int kind, const tagQPOI* poi);
+int QZMID_EditFavorite(const tagQFAVORITEPOI* favorite);
+int QZMID_DelFavorite(const int* indexes, int count);
+int QZMID_ClearFavorite(int group);
+int QZMID_GetFavoriteList(int group, tagQFAVORITELIST** list);
+
+// User safety points.
+int QZMID_AddUserSafeInfo(const tagQUSERSAFEINFO* info);
+int QZMID_EditUserSafeInfo(const tagQUSERSAFEINFO* info);
+int QZMID_DelUserSafeInfo(const int* indexes, int count);
+int QZMID_ClearUserSafeInfo(int kind);
+int QZMID_GetUserSafeInfoList(int kind, tagQUSERSAFEINFOLIST** list);
+
+// Administrative areas and data.
+int QZMID_GetAdareaList(int code, tagQADAREALIST** list);
+int QZMID_GetAdareaWithDataList(int code, tagQADAREALIST** list);
+int QZMID_GetAdareaInfoEx(int code, tagQADAREAINFOEX* info);
+int QZMID_GetAdminCode(const tagQADMINCODEREQUEST* request, int* code);
+int QZMID_ConvAdaCode(int* local, int* raw, int direction);
+int QZMID_SetCurAdarea(int type, int code);
+int QZMID_SetAdareaDataStatus(int code, int flag);
+int QZMID_GetAdareaDataFlag(const char* name, int value, int* flag);
+int QZMID_IsGlobalDataAvailable(const char* name, int* flag);
+int QZMID_GetCountryAreaCode(int first, int second, int* code);
+// Writes at most `limit` items (the caller's room) and their number.
+int QZMID_GetAdareaDirList(const char* path, int value, tagQDATADIRINFO* items, int limit, int* count);
+
 }  // extern "C"

@@ -249,4 +249,80 @@ public final class NativeGuideJni {
 
     public static native int native_QZMID_MapMapVerCompare(short a1, short a2, short a3, short a4, short b1,
             short b2, short b3, short b4, int[] out);
+
+    // Search, favourites, safety points and areas.
+    public static native int native_QZMID_InitSearchCondition(int type, int category, int radius, int x, int y,
+            String keyword, int scope);
+
+    public static native int native_QZMID_StartSearchPOI(int type, int category, int radius, int x, int y,
+            String keyword, int scope);
+
+    public static native int native_QZMID_AbortSearchPOI();
+
+    public static native int native_QZMID_GetPOIResult(short first, short count, Object[] out);
+
+    public static native int native_QZMID_RequestNearestPOI(int x, int y);
+
+    public static native int native_QZMID_GetNearestPOI(Object[] out);
+
+    public static native int native_QZMID_SearchAdareaInfo(int type, int category, int radius, int x, int y,
+            String keyword, int scope, Object[] out);
+
+    public static native int native_QZMID_GetCandidateList(int type, String keyword, Object[] out);
+
+    public static native int native_QZMID_GetPOICategoryList(int value, Object[] out);
+
+    public static native int native_QZMID_AddFavorite(int group, int kind, int x, int y, int field3, int field4, int field5,
+            int matchInfo, int field7, int field8, short field9, short field10, String firstText,
+            String secondText, String thirdText, int field14, byte field15, byte field16, short field17);
+
+    public static native int native_QZMID_EditFavorite(int index, int category, int kind, int x, int y, int field3, int field4, int field5,
+            int matchInfo, int field7, int field8, short field9, short field10, String firstText,
+            String secondText, String thirdText, int field14, byte field15, byte field16, short field17,
+            byte year, byte month, byte day, byte hour, byte minute, byte second);
+
+    public static native int native_QZMID_DelFavorite(int index, int count);
+
+    public static native int native_QZMID_ClearFavorite(int group);
+
+    public static native int native_QZMID_GetFavoriteList(int group, Object[] out);
+
+    public static native int native_QZMID_AddUserSafeInfo(int index, int value, int kind, int x, int y,
+            short firstShort, short secondShort, String name, short year, byte month, byte day, byte hour,
+            byte minute, byte second);
+
+    public static native int native_QZMID_EditUserSafeInfo(int index, int value, int kind, int x, int y,
+            short firstShort, short secondShort, String name, short year, byte month, byte day, byte hour,
+            byte minute, byte second);
+
+    public static native int native_QZMID_DelUserSafeInfo(int index, int count);
+
+    public static native int native_QZMID_ClearUserSafeInfo(int kind);
+
+    public static native int native_QZMID_GetUserSafeInfoList(int kind, Object[] out);
+
+    public static native int native_QZMID_GetAdareaList(int code, Object[] out);
+
+    public static native int native_QZMID_GetAdareaListLimited(int code, Object[] out, int areaType);
+
+    public static native int native_QZMID_GetAdareaWithDataList(int code, Object[] out);
+
+    public static native int native_QZMID_GetAdareaInfoEx(int code, Object[] out);
+
+    public static native int native_QZMID_GetAdminCode(int kind, int x, int y, int countryCode, int[] out);
+
+    public static native int native_QZMID_ConvAdaCode(int[] localCode, int[] rawCode, byte direction);
+
+    public static native int native_QZMID_SetCurAdarea(int type, int code);
+
+    public static native int native_QZMID_SetAdareaDataStatus(int code, boolean flag);
+
+    public static native int native_QZMID_GetAdareaDataFlag(String name, int value, boolean[] out);
+
+    public static native int native_QZMID_IsGlobalDataAvailable(String name, boolean[] out);
+
+    public static native int native_QZMID_GetCountryAreaCode(int first, int second, int[] out);
+
+    public static native int native_QZMID_GetAdareaDirList(String path, int value, Object[] out, int room,
+            int[] count);
 }

@@ -18,6 +18,7 @@ public final class NativeGuideJniTest {
             MapViewTest.run();
             TrafficTest.run();
             PositioningTest.run();
+            SearchTest.run();
             System.out.println("guidejni: all cases passed");
             status = 0;
         } catch (Throwable failure) {
