@@ -122,3 +122,74 @@ struct tagQDATADIRINFO {
   int32_t second;
   char text[260];
 };
+
+// ---- Map frames, images and map objects ----
+
+// The current map view and the geometry of its frame (no pixels are read).
+struct tagQMAPVIEW {
+  int32_t value;
+  int32_t x;
+  int32_t y;
+  int32_t scaleLevel;
+  int16_t word;
+  int32_t frame[7];  // nID, cxWidth, cyHeight, cbxPitch, cbyPicth, cBPP, format
+  uint8_t* pixels;
+};
+
+struct tagQMAPCENTERINFO {
+  int32_t x;
+  int32_t y;
+  int32_t values[3];
+  int32_t secondX;
+  int32_t secondY;
+  char name[129];  // the place name
+};
+
+// The car's position and road: 220 bytes.
+struct tagQCARINFO {
+  int32_t x;
+  int32_t y;
+  int16_t direction;
+  int16_t second;
+  int32_t roadId;
+  char roadName[204];
+};
+
+struct tagQCARINFOEX {
+  tagQCARINFO car;
+  int32_t flag;
+  int32_t value;
+};
+
+struct tagQMAPOBJECTINFO {
+  int32_t values[6];
+  int32_t x;
+  int32_t y;
+};
+
+struct tagQPARALLELROAD {
+  int32_t roadId;
+  char roadName[204];
+};
+
+struct tagQZOOMVIEW {
+  int32_t value;
+  int32_t pointCount;
+  tagQPOINTOBJECT* points;
+  int32_t lineCount;
+  tagQLINEOBJECT* lines;
+  tagQPATHOBJECT path;
+  int32_t x;
+  int32_t y;
+  int32_t secondValue;
+};
+
+struct tagQPATHVIEW {
+  int32_t pointCount;
+  tagQPOINTOBJECT* points;
+  int32_t lineCount;
+  tagQLINEOBJECT* lines;
+  int32_t pathCount;
+  tagQPATHOBJECT* paths;
+  tagQCARINFO car;
+};

@@ -154,6 +154,20 @@ int QZMID_GetMapVersion(const char* data, tagMEKVERSION* version);
 int QZMID_MapMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* second, int* result);
 int QZMID_EngineMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* second, int* result);
 
+// Map frames, images and map objects. Records handed out through a pointer
+// stay the middleware's until its next call.
+int QZMID_GetMapView(tagQMAPVIEW* view);
+int QZMID_GetMapViewCenterInfo(int view, tagQMAPCENTERINFO* info);
+int QZMID_GetCarInfo(tagQCARINFO* info);
+int QZMID_GetCarInfoEx(tagQCARINFOEX* info);
+int QZMID_GetCarImage(int carType, tagQBITMAP* image, tagQBITMAP* secondImage);
+int QZMID_GetTurnIcon(int icon, int value, tagQBITMAP** image);
+int QZMID_GetMapObjectInfo(int view, tagQMAPOBJECTINFO* info);
+int QZMID_GetRoadInfo(tagQPOI* poi, int x, int y, int value);
+int QZMID_GetCarParallelRoads(tagQPARALLELROAD** items, int* count, int first, int second);
+int QZMID_GetZoomViewObject(tagQZOOMVIEW** zoom);
+int QZMID_GetPathView(int first, int second, int mode, int fourth, tagQPATHVIEW** view);
+
 // POI search.
 int QZMID_InitSearchCondition(const tagQSEARCHCONDITION* condition);
 int QZMID_StartSearchPOI(const tagQSEARCHCONDITION* condition);

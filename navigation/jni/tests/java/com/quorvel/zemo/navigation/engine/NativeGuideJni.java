@@ -325,4 +325,27 @@ public final class NativeGuideJni {
 
     public static native int native_QZMID_GetAdareaDirList(String path, int value, Object[] out, int room,
             int[] count);
+
+    // Map frames, images and map objects.
+    public static native int native_QZMID_GetMapView(Object[] out);
+
+    public static native int native_QZMID_GetMapViewCenterInfo(int view, Object[] out);
+
+    public static native int native_QZMID_GetCarInfo(Object[] out);
+
+    public static native int native_QZMID_GetCarInfoEx(Object[] out);
+
+    public static native int native_QZMID_GetCarImage(int carType, Object[] out);
+
+    public static native int native_QZMID_GetTurnIcon(int icon, Object[] out);
+
+    public static native int native_QZMID_GetMapObjectInfo(int view, Object[] out);
+
+    public static native int native_QZMID_GetRoadInfo(Object[] out, int x, int y, int value);
+
+    public static native int native_QZMID_GetCarParallelRoads(Object[] out, int[] count);
+
+    public static native int native_QZMID_GetZoomViewObject(Object[] out);
+
+    public static native int native_QZMID_GetPathView(int first, int second, int mode, int fourth, Object[] out);
 }

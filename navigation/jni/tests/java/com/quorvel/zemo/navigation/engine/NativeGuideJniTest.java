@@ -19,6 +19,7 @@ public final class NativeGuideJniTest {
             TrafficTest.run();
             PositioningTest.run();
             SearchTest.run();
+            FramesTest.run();
             System.out.println("guidejni: all cases passed");
             status = 0;
         } catch (Throwable failure) {
