@@ -75,3 +75,9 @@ static_assert(offsetof(tagQPARALLELROAD, roadName) == 4);
 static_assert(offsetof(tagQZOOMVIEW, pointCount) == 4);
 static_assert(offsetof(tagQZOOMVIEW, points) == 8);
 static_assert(offsetof(tagQPATHVIEW, points) == 8);
+
+static_assert(offsetof(tagQMANEUVERTEXTLIST, items) == 8);
+static_assert(offsetof(tagQGUIDEROADLIST, items) == 8);
+static_assert(sizeof(tagQPATHSTATISTICINFO) == 84);
+static_assert(offsetof(tagQPATHSTATISTICLIST, items) == 8);
+static_assert(offsetof(tagQINTLIST, values) == 8);

@@ -193,3 +193,30 @@ struct tagQPATHVIEW {
   tagQPATHOBJECT* paths;
   tagQCARINFO car;
 };
+
+// ---- Guidance information ----
+
+struct tagQMANEUVERTEXTLIST {
+  int32_t count;
+  tagQMANEUVERTEXT* items;
+};
+
+struct tagQGUIDEROADLIST {
+  int32_t count;
+  tagQGUIDEROADINFO* items;
+};
+
+struct tagQPATHSTATISTICINFO {
+  int32_t values[21];
+};
+
+struct tagQPATHSTATISTICLIST {
+  int32_t count;
+  tagQPATHSTATISTICINFO* items;
+};
+
+// Route errors or the route's city codes.
+struct tagQINTLIST {
+  int32_t count;
+  int32_t* values;
+};

@@ -168,6 +168,18 @@ int QZMID_GetCarParallelRoads(tagQPARALLELROAD** items, int* count, int first, i
 int QZMID_GetZoomViewObject(tagQZOOMVIEW** zoom);
 int QZMID_GetPathView(int first, int second, int mode, int fourth, tagQPATHVIEW** view);
 
+// Guidance information.
+int QZMID_GetManeuverInfo(tagQMANEUVERINFO** info);
+// Fills at most 3 records of the caller's buffer (capacity records).
+int QZMID_GetMultiManeuverInfo(tagQMANEUVERINFO* buffer, int capacity, int flag, int* count);
+int QZMID_GetManeuverTextList(int value, tagQMANEUVERTEXTLIST** list);
+int QZMID_GetHighwayManeuverInfo(tagQHIGHWAYMANEUVERINFO** info);
+int QZMID_GetGuideRoadList(int value, int flag, tagQGUIDEROADLIST** list);
+int QZMID_GetGuideRoadNodeList(int value, tagQGUIDEROADNODELIST* list);
+int QZMID_GetPathStatisticInfo(int value, int flag, int multiple, tagQPATHSTATISTICLIST** list);
+int QZMID_GetRouteErrorInfo(tagQINTLIST** errors);
+int QZMID_GetGuideRouteCityInfo(int route, tagQINTLIST** cities);
+
 // POI search.
 int QZMID_InitSearchCondition(const tagQSEARCHCONDITION* condition);
 int QZMID_StartSearchPOI(const tagQSEARCHCONDITION* condition);

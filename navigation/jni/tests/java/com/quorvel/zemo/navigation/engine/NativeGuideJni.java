@@ -348,4 +348,24 @@ public final class NativeGuideJni {
     public static native int native_QZMID_GetZoomViewObject(Object[] out);
 
     public static native int native_QZMID_GetPathView(int first, int second, int mode, int fourth, Object[] out);
+
+    // Guidance information.
+    public static native int native_QZMID_GetManeuverInfo(Object[] out);
+
+    public static native int native_QZMID_GetMultiManeuverInfo(Object[] out, int capacity, boolean flag);
+
+    public static native int native_QZMID_GetManeuverTextList(int value, Object[] out);
+
+    public static native int native_QZMID_GetHighwayManeuverInfo(Object[] out);
+
+    public static native int native_QZMID_GetGuideRoadList(int value, boolean flag, Object[] out);
+
+    public static native int native_QZMID_GetGuideRoadNodeList(int value, Object[] out);
+
+    public static native int native_QZMID_GetPathStatisticInfo(int value, boolean flag, boolean multiple,
+            Object[] out);
+
+    public static native int native_QZMID_GetRouteErrorInfo(Object[] out);
+
+    public static native int native_QZMID_GetGuideRouteCityInfo(int route, Object[] out);
 }

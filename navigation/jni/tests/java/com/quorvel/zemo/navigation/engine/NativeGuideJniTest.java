@@ -20,6 +20,7 @@ public final class NativeGuideJniTest {
             PositioningTest.run();
             SearchTest.run();
             FramesTest.run();
+            GuidanceTest.run();
             System.out.println("guidejni: all cases passed");
             status = 0;
         } catch (Throwable failure) {
