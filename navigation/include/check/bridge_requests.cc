@@ -81,3 +81,14 @@ static_assert(offsetof(tagQGUIDEROADLIST, items) == 8);
 static_assert(sizeof(tagQPATHSTATISTICINFO) == 84);
 static_assert(offsetof(tagQPATHSTATISTICLIST, items) == 8);
 static_assert(offsetof(tagQINTLIST, values) == 8);
+
+static_assert(sizeof(tagQMODELDEMO) == 92);
+static_assert(offsetof(tagQMODELDEMO, gridCode) == 64);
+static_assert(offsetof(tagQMODELDEMO, scaleLevel) == 80);
+static_assert(offsetof(tagQMODELDEMO, secondValue) == 84);
+static_assert(offsetof(tagQMODELDEMO, thirdValue) == 88);
+static_assert(offsetof(tagQDEMOMODELGROUP, modelCount) == 64);
+static_assert(offsetof(tagQDEMOMODELGROUP, models) == 72);
+static_assert(sizeof(tagQDEMOJOURNEY) == 68);
+static_assert(offsetof(tagQDEMOJOURNEY, value) == 64);
+static_assert(offsetof(tagQDEMOJOURNEYLIST, items) == 8);

@@ -220,3 +220,31 @@ struct tagQINTLIST {
   int32_t count;
   int32_t* values;
 };
+
+// ---- Route demonstrations ----
+
+// A model demonstration: where it starts and how the map shows it.
+struct tagQMODELDEMO {
+  char name[64];
+  char gridCode[16];
+  int32_t scaleLevel;
+  int32_t secondValue;
+  int32_t thirdValue;
+};
+
+struct tagQDEMOMODELGROUP {
+  char name[64];
+  int32_t modelCount;
+  tagQMODELDEMO* models;
+};
+
+// A demo journey as the bridge reads it: its name and value.
+struct tagQDEMOJOURNEY {
+  char name[64];
+  int32_t value;
+};
+
+struct tagQDEMOJOURNEYLIST {
+  int32_t count;
+  tagQDEMOJOURNEY* items;
+};

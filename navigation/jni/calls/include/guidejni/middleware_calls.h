@@ -168,6 +168,55 @@ int QZMID_GetCarParallelRoads(tagQPARALLELROAD** items, int* count, int first, i
 int QZMID_GetZoomViewObject(tagQZOOMVIEW** zoom);
 int QZMID_GetPathView(int first, int second, int mode, int fourth, tagQPATHVIEW** view);
 
+// Journey points, route calculation and guide routes. Journey points come
+// as the middleware's seven records.
+int QZMID_AddJourneyPoint(int slot, const tagQPOI* poi);
+int QZMID_DelJourneyPoint(int slot);
+int QZMID_ClearJourneyPoint();
+int QZMID_GetCurrentJourneyPoint(tagQPOI** points);
+int QZMID_GetJourneyPoint(tagQPOI** points);
+int QZMID_StartRouteCalculation(int flag, int* first, int* second, int value);
+int QZMID_RouteRecalculate(int* value);
+int QZMID_AbortRouteCalculation();
+int QZMID_BindRoad();
+int QZMID_SelectRoute(int kind);
+int QZMID_SelectGuideRoute(int route);
+int QZMID_AddGuideRoute(int route);
+int QZMID_DelGuideRoute(int route);
+int QZMID_RemoveGuideRoute(int route);
+int QZMID_ClearGuideRoute();
+int QZMID_GetGuideRouteList(int* routes, int capacity, int* count);
+int QZMID_GetGuideRouteInfo(int route, tagQGUIDEROUTEINFO* info);
+int QZMID_AddDetourRoad(const tagQDETOURROAD* detour);
+// A null route pointer adds and guides the loaded route.
+int QZMID_LoadGuideRoute(const char* path, int* route);
+int QZMID_SaveGuideRoute(int route, const char* path, int flag);
+
+// Guidance.
+int QZMID_StartGuide(int route);
+int QZMID_StopGuide();
+int QZMID_GuideTheRoute(int route);
+int QZMID_StartGuidance();
+int QZMID_StopGuidance();
+int QZMID_CheckDeviate();
+int QZMID_GetGuideFlags(int* flags);
+int QZMID_GetLastMissedWaypoint(int* waypoint);
+int QZMID_RepeatNaviSound();
+int QZMID_SpeakNaviSound();
+
+// Demonstrations.
+int QZMID_StartDemo();
+int QZMID_StopDemo();
+int QZMID_ContinueDemo(int value);
+int QZMID_Demoing(int step);
+int QZMID_StopRouteDemo();
+int QZMID_LoadDemoJourney(int row);
+int QZMID_GetDemoJourneyList(tagQDEMOJOURNEYLIST** list);
+int QZMID_StartModelDemo(const tagQMODELDEMO* model);
+int QZMID_StopModelDemo();
+int QZMID_ModelDemoing();
+int QZMID_GetDemoModelList(tagQDEMOMODELGROUP** groups, int* count);
+
 // Guidance information.
 int QZMID_GetManeuverInfo(tagQMANEUVERINFO** info);
 // Fills at most 3 records of the caller's buffer (capacity records).

@@ -368,4 +368,91 @@ public final class NativeGuideJni {
     public static native int native_QZMID_GetRouteErrorInfo(Object[] out);
 
     public static native int native_QZMID_GetGuideRouteCityInfo(int route, Object[] out);
+
+    // Route, guidance and demonstrations.
+    public static native int native_QZMID_AddJourneyPoint(int slot, int x, int y, int field3, int field4,
+            int field5, int matchInfo, int field7, int field8, short field9, short field10, String firstText,
+            String secondText, String thirdText, int field14, byte field15, byte field16, short field17);
+
+    public static native int native_QZMID_DelJourneyPoint(int slot);
+
+    public static native int native_QZMID_ClearJourneyPoint();
+
+    public static native int native_QZMID_GetCurrentJourneyPoint(Object[] out);
+
+    public static native int native_QZMID_GetJourneyPoint(Object[] out);
+
+    public static native int native_QZMID_StartRouteCalculation(boolean flag, int[] first, int[] second, int value);
+
+    public static native int native_QZMID_RouteRecalculate(int[] out);
+
+    public static native int native_QZMID_AbortRouteCalculation();
+
+    public static native int native_QZMID_BindRoad();
+
+    public static native int native_QZMID_SelectRoute(int kind);
+
+    public static native int native_QZMID_SelectGuideRoute(int route);
+
+    public static native int native_QZMID_AddGuideRoute(int route);
+
+    public static native int native_QZMID_DelGuideRoute(int route);
+
+    public static native int native_QZMID_RemoveGuideRoute(int route);
+
+    public static native int native_QZMID_ClearGuideRoute();
+
+    public static native int native_QZMID_GetGuideRouteList(int[] routes, int capacity, int[] count);
+
+    public static native int native_QZMID_GetGuideRouteInfo(int route, Object[] out);
+
+    public static native int native_QZMID_AddDetourRoad(int index, int roadId, int roadValue, int x, int y, int type,
+            int a, int b, int c, int d, String name);
+
+    public static native int native_QZMID_LoadGuideRoute(String path);
+
+    public static native int native_QZMID_SaveGuideRoute(int route, String path, boolean flag);
+
+    public static native int native_QZMID_StartGuide(int route);
+
+    public static native int native_QZMID_StopGuide();
+
+    public static native int native_QZMID_GuideTheRoute(int route);
+
+    public static native int native_QZMID_StartGuidance();
+
+    public static native int native_QZMID_StopGuidance();
+
+    public static native boolean native_QZMID_CheckDeviate();
+
+    public static native int native_QZMID_GetGuideFlags(int[] out);
+
+    public static native int native_QZMID_GetLastMissedWaypoint(int[] out);
+
+    public static native int native_QZMID_RepeatNaviSound();
+
+    public static native int native_QZMID_SpeakNaviSound();
+
+    public static native int native_QZMID_StartDemo();
+
+    public static native int native_QZMID_StopDemo();
+
+    public static native int native_QZMID_ContinueDemo(int value);
+
+    public static native int native_QZMID_Demoing(int step);
+
+    public static native int native_QZMID_StopRouteDemo();
+
+    public static native int native_QZMID_LoadDemoJourney(int row);
+
+    public static native int native_QZMID_GetDemoJourneyList(Object[] out);
+
+    public static native int native_QZMID_StartModelDemo(String name, String gridCode, int scaleLevel,
+            int secondValue, int thirdValue);
+
+    public static native int native_QZMID_StopModelDemo();
+
+    public static native int native_QZMID_ModelDemoing();
+
+    public static native int native_QZMID_GetDemoModelList(Object[] groups, int[] count);
 }

@@ -21,6 +21,7 @@ public final class NativeGuideJniTest {
             SearchTest.run();
             FramesTest.run();
             GuidanceTest.run();
+            RouteTest.run();
             System.out.println("guidejni: all cases passed");
             status = 0;
         } catch (Throwable failure) {
