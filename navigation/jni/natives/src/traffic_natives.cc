@@ -11,7 +11,7 @@
 #include "guidejni/middleware_calls.h"
 #include "guidejni/native_results.h"
 #include "guidejni/record_converters.h"
-#include "guidejni/traffic_calls.h"
+#include "guidenet/rt_traffic.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr int kCodecOk = 1;
 constexpr size_t kTrafficTextSize = 260;
 
 // The first 32 bytes of a configured text (fewer when it ends sooner).
-void CopyConfigured(char (&field)[kRtLogonFieldSize], const char* text) {
+void CopyConfigured(char (&field)[RT_LOGON_FIELD_SIZE], const char* text) {
   if (text != nullptr) std::memcpy(field, text, strnlen(text, sizeof field));
 }
 
@@ -71,7 +71,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Release)(JNIEnv*, jclass) {
 
 GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetLoginSubUrl)(JNIEnv* env, jclass, jobjectArray out, jstring sid) {
   RTLogonInfo info = LogonFields(env, sid);
-  std::vector<char> path(kRtLogonUrlSize, '\0');
+  std::vector<char> path(RT_LOGON_URL_SIZE, '\0');
   int result = RT_HttpLogon_CombURL(info, path.data());
   explicit_bzero(&info, sizeof info);
   if (result == kCodecOk) StorePath(env, out, path.data(), path.size());

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "double_state.h"
-#include "guidejni/traffic_calls.h"
+#include "guidenet/rt_traffic.h"
 
 using namespace guidejnitest;
 
@@ -68,7 +68,7 @@ int RT_HttpLogon_CombURL(RTLogonInfo info, char* output) {
          Join(Field(info.provider, sizeof info.provider), Field(info.userId, sizeof info.userId),
               Field(info.sid, sizeof info.sid), Field(info.password, sizeof info.password)) +
          ")");
-  CopyText("RT_HttpLogon_CombURL", 0, output, kRtLogonUrlSize - 1);
+  CopyText("RT_HttpLogon_CombURL", 0, output, RT_LOGON_URL_SIZE - 1);
   return Result("RT_HttpLogon_CombURL", kCodecOk);
 }
 int RT_HttpLogon_Parse(const uint8_t* answer, int length) {
