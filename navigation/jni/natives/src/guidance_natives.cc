@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "guidejni/list_results.h"
 #include "guidejni/middleware_calls.h"
 #include "guidejni/native_results.h"
 #include "guidejni/record_converters.h"
@@ -99,10 +100,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetMultiManeuverInfo)(JNIEnv* env, jclass, jobjec
 GUIDEJNI_NATIVE(native_1QZMID_1GetManeuverTextList)(JNIEnv* env, jclass, jint value, jobjectArray out) {
   tagQMANEUVERTEXTLIST* list = nullptr;
   jint result = QZMID_GetManeuverTextList(value, &list);
-  if (result != kMiddlewareOk || list == nullptr) return result;
-  LocalRef texts(env, NewArrayOf(env, JClass::kQManeuverText, list->items, list->count, NewManeuverText));
-  StoreObject(env, out, NewCached(env, JClass::kQManeuverTextList, list->count, texts.get()));
-  return result;
+  return StoreList(env, result, list, JClass::kQManeuverTextList, JClass::kQManeuverText, NewManeuverText, out);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetHighwayManeuverInfo)(JNIEnv* env, jclass, jobjectArray out) {
@@ -122,10 +120,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetHighwayManeuverInfo)(JNIEnv* env, jclass, jobj
 GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRoadList)(JNIEnv* env, jclass, jint value, jboolean flag, jobjectArray out) {
   tagQGUIDEROADLIST* list = nullptr;
   jint result = QZMID_GetGuideRoadList(value, Flag(flag), &list);
-  if (result != kMiddlewareOk || list == nullptr) return result;
-  LocalRef roads(env, NewArrayOf(env, JClass::kQGuideRoadInfo, list->items, list->count, NewGuideRoad));
-  StoreObject(env, out, NewCached(env, JClass::kQGuideRoadList, list->count, roads.get()));
-  return result;
+  return StoreList(env, result, list, JClass::kQGuideRoadList, JClass::kQGuideRoadInfo, NewGuideRoad, out);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRoadNodeList)(JNIEnv* env, jclass, jint value, jobjectArray out) {
@@ -141,10 +136,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetPathStatisticInfo)(JNIEnv* env, jclass, jint v
                                                       jboolean multiple, jobjectArray out) {
   tagQPATHSTATISTICLIST* list = nullptr;
   jint result = QZMID_GetPathStatisticInfo(value, Flag(flag), Flag(multiple), &list);
-  if (result != kMiddlewareOk || list == nullptr) return result;
-  LocalRef items(env, NewArrayOf(env, JClass::kQPathStatisticInfo, list->items, list->count, NewStatistic));
-  StoreObject(env, out, NewCached(env, JClass::kQPathStatisticList, list->count, items.get()));
-  return result;
+  return StoreList(env, result, list, JClass::kQPathStatisticList, JClass::kQPathStatisticInfo, NewStatistic, out);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetRouteErrorInfo)(JNIEnv* env, jclass, jobjectArray out) {

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "guidejni/jni_text.h"
+#include "guidejni/list_results.h"
 #include "guidejni/middleware_calls.h"
 #include "guidejni/native_results.h"
 #include "guidejni/record_converters.h"
@@ -117,27 +118,23 @@ GUIDEJNI_NATIVE(native_1QZMID_1SetPriorityCategory)(JNIEnv* env, jclass, jintArr
 GUIDEJNI_NATIVE(native_1QZMID_1GetPriorityCategoryList)(JNIEnv* env, jclass, jobjectArray out) {
   tagQPRIORITYCATEGORYLIST* list = nullptr;
   jint result = QZMID_GetPriorityCategoryList(&list);
-  if (result != kMiddlewareOk || list == nullptr) return result;
-  LocalRef items(env, NewArrayOf(env, JClass::kQPriorityCategory, list->items, list->count,
-                                 [](JNIEnv* e, const tagQPRIORITYCATEGORY& item) {
-                                   LocalRef name(e, FieldString(e, item.name));
-                                   return NewCached(e, JClass::kQPriorityCategory, item.index, item.bit,
-                                                    JavaFlag(item.selected), name.get());
-                                 }));
-  StoreObject(env, out, NewCached(env, JClass::kQPriorityCategoryList, list->count, items.get()));
-  return result;
+  return StoreList(env, result, list, JClass::kQPriorityCategoryList, JClass::kQPriorityCategory,
+                   [](JNIEnv* e, const tagQPRIORITYCATEGORY& item) {
+                     LocalRef name(e, FieldString(e, item.name));
+                     return NewCached(e, JClass::kQPriorityCategory, item.index, item.bit, JavaFlag(item.selected),
+                                      name.get());
+                   },
+                   out);
 }
 GUIDEJNI_NATIVE(native_1QZMID_1GetPaletteList)(JNIEnv* env, jclass, jboolean flag, jobjectArray out) {
   tagQPALETTELIST* list = nullptr;
   jint result = QZMID_GetPaletteList(Flag(flag), &list);
-  if (result != kMiddlewareOk || list == nullptr) return result;
-  LocalRef items(env, NewArrayOf(env, JClass::kQPalette, list->items, list->count,
-                                 [](JNIEnv* e, const tagQPALETTE& item) {
-                                   LocalRef name(e, FieldString(e, item.name));
-                                   return NewCached(e, JClass::kQPalette, item.id, name.get());
-                                 }));
-  StoreObject(env, out, NewCached(env, JClass::kQPaletteList, list->count, items.get()));
-  return result;
+  return StoreList(env, result, list, JClass::kQPaletteList, JClass::kQPalette,
+                   [](JNIEnv* e, const tagQPALETTE& item) {
+                     LocalRef name(e, FieldString(e, item.name));
+                     return NewCached(e, JClass::kQPalette, item.id, name.get());
+                   },
+                   out);
 }
 GUIDEJNI_NATIVE(native_1QZMID_1ViewCross)(JNIEnv*, jclass, jint index) { return QZMID_ViewCross(index); }
 GUIDEJNI_NATIVE(native_1QZMID_1CloseZoomView)(JNIEnv*, jclass) { return QZMID_CloseZoomView(); }

@@ -43,6 +43,16 @@ jobject NewVersion(JNIEnv* env, const tagMEKVERSION& version) {
                              static_cast<jshort>(version.fourth), text.get());
 }
 
+// The version of a file or data set named by its modified UTF-8 characters.
+jint StoreVersion(JNIEnv* env, int (*query)(const char*, tagMEKVERSION*), jstring name, jobjectArray out) {
+  const char* chars = guidejni::GetStringUnicodeChars(env, name);
+  tagMEKVERSION version{};
+  jint result = query(chars, &version);
+  guidejni::ReleaseStringUnicodeChars(env, name, chars);
+  if (result == guidejni::kMiddlewareOk) guidejni::StoreObject(env, out, NewVersion(env, version));
+  return result;
+}
+
 // A parameter id is 16 bits wide: a wider one would name another parameter.
 bool IsParamId(jint id) { return id >= 0 && id <= kMaxParamId; }
 
@@ -263,21 +273,11 @@ GUIDEJNI_NATIVE(native_1QZMID_1CalcDistance)(JNIEnv* env, jclass, jint x1, jint 
 
 // Versions.
 GUIDEJNI_NATIVE(native_1QZMID_1GetResourceVersion)(JNIEnv* env, jclass, jstring path, jobjectArray out) {
-  const char* chars = GetStringUnicodeChars(env, path);
-  tagMEKVERSION version{};
-  jint result = QZMID_GetResourceVersion(chars, &version);
-  ReleaseStringUnicodeChars(env, path, chars);
-  if (result == kMiddlewareOk) StoreObject(env, out, NewVersion(env, version));
-  return result;
+  return StoreVersion(env, QZMID_GetResourceVersion, path, out);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetMapVersion)(JNIEnv* env, jclass, jstring data, jobjectArray out) {
-  const char* chars = GetStringUnicodeChars(env, data);
-  tagMEKVERSION version{};
-  jint result = QZMID_GetMapVersion(chars, &version);
-  ReleaseStringUnicodeChars(env, data, chars);
-  if (result == kMiddlewareOk) StoreObject(env, out, NewVersion(env, version));
-  return result;
+  return StoreVersion(env, QZMID_GetMapVersion, data, out);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1EngineMapVerCompare)(JNIEnv* env, jclass, jshort a1, jshort a2, jshort a3, jshort a4,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "guidejni/jni_text.h"
+#include "guidejni/list_results.h"
 #include "guidejni/middleware_calls.h"
 #include "guidejni/native_results.h"
 #include "guidejni/record_converters.h"
@@ -173,14 +174,12 @@ GUIDEJNI_NATIVE(native_1QZMID_1LoadDemoJourney)(JNIEnv*, jclass, jint row) { ret
 GUIDEJNI_NATIVE(native_1QZMID_1GetDemoJourneyList)(JNIEnv* env, jclass, jobjectArray out) {
   tagQDEMOJOURNEYLIST* list = nullptr;
   jint result = QZMID_GetDemoJourneyList(&list);
-  if (result != kMiddlewareOk || list == nullptr) return result;
-  LocalRef items(env, NewArrayOf(env, JClass::kQDemoJourneyInfo, list->items, list->count,
-                                 [](JNIEnv* e, const tagQDEMOJOURNEY& journey) {
-                                   LocalRef name(e, FieldString(e, journey.name));
-                                   return NewCached(e, JClass::kQDemoJourneyInfo, name.get(), journey.value);
-                                 }));
-  StoreObject(env, out, NewCached(env, JClass::kQDemoJourneyList, list->count, items.get()));
-  return result;
+  return StoreList(env, result, list, JClass::kQDemoJourneyList, JClass::kQDemoJourneyInfo,
+                   [](JNIEnv* e, const tagQDEMOJOURNEY& journey) {
+                     LocalRef name(e, FieldString(e, journey.name));
+                     return NewCached(e, JClass::kQDemoJourneyInfo, name.get(), journey.value);
+                   },
+                   out);
 }
 
 // Texts are cut to their fields on a character boundary.

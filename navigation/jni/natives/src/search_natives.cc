@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "guidejni/jni_text.h"
+#include "guidejni/list_results.h"
 #include "guidejni/middleware_calls.h"
 #include "guidejni/native_results.h"
 #include "guidejni/record_converters.h"
@@ -106,14 +107,12 @@ GUIDEJNI_NATIVE(native_1QZMID_1SearchAdareaInfo)(JNIEnv* env, jclass, jint type,
   tagQSEARCHCONDITION condition = SearchCondition(env, type, category, radius, x, y, keyword, scope);
   tagQADAREAINFOLIST* list = nullptr;
   jint result = QZMID_SearchAdareaInfo(&condition, &list);
-  if (result != kMiddlewareOk || list == nullptr) return result;
-  LocalRef items(env, NewArrayOf(env, JClass::kQAdareaInfo, list->items, list->count,
-                                 [](JNIEnv* e, const tagQADAREAINFO& item) {
-                                   LocalRef name(e, FieldString(e, item.name));
-                                   return NewCached(e, JClass::kQAdareaInfo, item.code, name.get());
-                                 }));
-  StoreObject(env, out, NewCached(env, JClass::kQAdareaInfoList, list->count, items.get()));
-  return result;
+  return StoreList(env, result, list, JClass::kQAdareaInfoList, JClass::kQAdareaInfo,
+                   [](JNIEnv* e, const tagQADAREAINFO& item) {
+                     LocalRef name(e, FieldString(e, item.name));
+                     return NewCached(e, JClass::kQAdareaInfo, item.code, name.get());
+                   },
+                   out);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetCandidateList)(JNIEnv* env, jclass, jint type, jstring keyword, jobjectArray out) {
@@ -186,10 +185,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1ClearFavorite)(JNIEnv*, jclass, jint group) { ret
 GUIDEJNI_NATIVE(native_1QZMID_1GetFavoriteList)(JNIEnv* env, jclass, jint group, jobjectArray out) {
   tagQFAVORITELIST* list = nullptr;
   jint result = QZMID_GetFavoriteList(group, &list);
-  if (result != kMiddlewareOk || list == nullptr) return result;
-  LocalRef items(env, NewArrayOf(env, JClass::kQFavoritePoi, list->items, list->count, NewFavorite));
-  StoreObject(env, out, NewCached(env, JClass::kQFavoritePoiList, list->count, items.get()));
-  return result;
+  return StoreList(env, result, list, JClass::kQFavoritePoiList, JClass::kQFavoritePoi, NewFavorite, out);
 }
 
 // User safety points.
@@ -223,10 +219,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1ClearUserSafeInfo)(JNIEnv*, jclass, jint kind) { 
 GUIDEJNI_NATIVE(native_1QZMID_1GetUserSafeInfoList)(JNIEnv* env, jclass, jint kind, jobjectArray out) {
   tagQUSERSAFEINFOLIST* list = nullptr;
   jint result = QZMID_GetUserSafeInfoList(kind, &list);
-  if (result != kMiddlewareOk || list == nullptr) return result;
-  LocalRef items(env, NewArrayOf(env, JClass::kQUserSafeInfo, list->items, list->count, NewQUserSafeInfo));
-  StoreObject(env, out, NewCached(env, JClass::kQUserSafeInfoList, list->count, items.get()));
-  return result;
+  return StoreList(env, result, list, JClass::kQUserSafeInfoList, JClass::kQUserSafeInfo, NewQUserSafeInfo, out);
 }
 
 // Administrative areas and data.
