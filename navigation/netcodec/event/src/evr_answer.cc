@@ -7,7 +7,6 @@
 // and every object in it is one event.
 #include <cjson/cJSON.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -79,39 +78,6 @@ void ReadEvent(const cJSON* item, EvrEvent& event) {
   Text(item, "picurl", event.picurl, false);
 }
 
-// The growing event array of one answer.
-class EventArray {
- public:
-  ~EventArray() { qznet_free(events_); }
-  EventArray() = default;
-  EventArray(const EventArray&) = delete;
-  EventArray& operator=(const EventArray&) = delete;
-
-  EvrEvent* Append() {
-    if (count_ == capacity_) {
-      const size_t capacity = std::max<size_t>(8, capacity_ * 2);
-      auto* grown = static_cast<EvrEvent*>(qznet_realloc(events_, capacity * sizeof(EvrEvent)));
-      if (grown == nullptr) return nullptr;
-      events_ = grown;
-      capacity_ = capacity;
-    }
-    EvrEvent* event = &events_[count_++];
-    std::memset(event, 0, sizeof *event);
-    return event;
-  }
-  size_t count() const { return count_; }
-  EvrEvent* Release() {
-    EvrEvent* events = events_;
-    events_ = nullptr;
-    return events;
-  }
-
- private:
-  EvrEvent* events_ = nullptr;
-  size_t count_ = 0;
-  size_t capacity_ = 0;
-};
-
 // Calls visit for every member of parent that passes the test.
 template <typename Test, typename Visit>
 bool EachChild(const cJSON* parent, Test test, Visit visit) {
@@ -121,23 +87,42 @@ bool EachChild(const cJSON* parent, Test test, Visit visit) {
   return true;
 }
 
-bool ReadEvents(const cJSON* data, EventArray& events) {
+// Calls visit(event) for every event object of "data"; stops when it returns false.
+template <typename Visit>
+bool EachEvent(const cJSON* data, Visit visit) {
   const auto isObject = [](const cJSON* item) { return cJSON_IsObject(item) != 0; };
   const auto isArray = [](const cJSON* item) { return cJSON_IsArray(item) != 0; };
   return EachChild(data, isObject, [&](const cJSON* layerObject) {
     return EachChild(layerObject, isArray, [&](const cJSON* layers) {
       return EachChild(layers, isObject, [&](const cJSON* tileObject) {
-        return EachChild(tileObject, isArray, [&](const cJSON* tiles) {
-          return EachChild(tiles, isObject, [&](const cJSON* item) {
-            EvrEvent* event = events.Append();
-            if (event == nullptr) return false;
-            ReadEvent(item, *event);
-            return true;
-          });
-        });
+        return EachChild(tileObject, isArray,
+                         [&](const cJSON* tiles) { return EachChild(tiles, isObject, visit); });
       });
     });
   });
+}
+
+// The events of "data" in one zeroed allocation (counted first); false when memory runs out.
+bool ReadEvents(const cJSON* data, EvrEvent** events, int32_t* count) {
+  size_t total = 0;
+  EachEvent(data, [&total](const cJSON*) {
+    ++total;
+    return true;
+  });
+  *events = nullptr;
+  *count = 0;
+  if (total == 0) return true;
+  if (total > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return false;
+  auto* out = static_cast<EvrEvent*>(qznet_calloc(total, sizeof(EvrEvent)));
+  if (out == nullptr) return false;
+  size_t filled = 0;
+  EachEvent(data, [&](const cJSON* item) {
+    ReadEvent(item, out[filled++]);
+    return true;
+  });
+  *events = out;
+  *count = static_cast<int32_t>(filled);
+  return true;
 }
 
 const char* FindIgnoringCase(const char* text, size_t length, const char* needle) {
@@ -183,11 +168,7 @@ int EVR_GetTraffic_Event_Parse(const char* json, int flag, EvrEventList* result)
   result->errcode = Number(document.root, "errcode");
   const cJSON* data = cJSON_GetObjectItemCaseSensitive(document.root, "data");
   if (!cJSON_IsArray(data)) return kParsed;
-  EventArray events;
-  if (!ReadEvents(data, events)) return kRefused;
-  result->count = static_cast<int32_t>(events.count());
-  result->events = events.Release();
-  return kParsed;
+  return ReadEvents(data, &result->events, &result->count) ? kParsed : kRefused;
 }
 
 void EVR_FreeGetTraffic(EvrEventList* result) {
