@@ -29,6 +29,11 @@ class ProbeAnswer {
   ProbeAnswer& operator=(const ProbeAnswer&) = delete;
 
   bool loaded() const { return loaded_; }
+  // Whether the answer has its root "response"; one that does not parse sets status 99.
+  bool HasResponse() {
+    if (!loaded_) g_nStatus = PRB_STATUS_NOT_PARSED;
+    return loaded_ && ops_.rootElement("response", &accessor_) != nullptr;
+  }
   XmlAccessorOps* ops() { return &ops_; }
   XmlFileAccessor* accessor() { return &accessor_; }
   PtxElement* Child(const char* name) {
@@ -160,11 +165,7 @@ int PRB_ConfigfileParse(const char* answer, int length, PrbConfigResult* result)
   prb::FreeConfig();
   result->publicConfig = nullptr;
   ProbeAnswer parsed(answer, length);
-  if (!parsed.loaded()) {
-    g_nStatus = PRB_STATUS_NOT_PARSED;
-    return 0;
-  }
-  if (parsed.ops()->rootElement("response", parsed.accessor()) == nullptr) return 0;
+  if (!parsed.HasResponse()) return 0;
   result->status = NumberText(parsed, "status");
   Timestamp(parsed, result->timestamp);
   if (PtxElement* public_config = parsed.Child("public")) {
@@ -177,11 +178,7 @@ int PRB_ConfigfileParse(const char* answer, int length, PrbConfigResult* result)
 int PRB_FrontTrafficConfigParse(const char* answer, int length, PrbFrontTrafficResult* result) {
   if (result == nullptr) return 0;
   ProbeAnswer parsed(answer, length);
-  if (!parsed.loaded()) {
-    g_nStatus = PRB_STATUS_NOT_PARSED;
-    return 0;
-  }
-  if (parsed.ops()->rootElement("response", parsed.accessor()) == nullptr) return 0;
+  if (!parsed.HasResponse()) return 0;
   result->status = NumberText(parsed, "status");
   if (result->status > 0) {
     g_nStatus = result->status;
