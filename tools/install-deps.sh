@@ -19,6 +19,7 @@ packages=(
   libboost-dev
   libexpat1-dev
   imagemagick
+  libcjson-dev
 )
 
 missing=()
