@@ -18,6 +18,8 @@ packages=(
   libpng-dev opencv-data
   libboost-dev
   libexpat1-dev
+  imagemagick
+  libcjson-dev
 )
 
 missing=()
