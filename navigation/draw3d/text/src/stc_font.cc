@@ -72,11 +72,11 @@ std::unique_ptr<StcFont> StcFont::Parse(std::vector<uint8_t> file) {
   return font;
 }
 
-StcGlyphRef StcFont::Classify(uint32_t g) const {
+StcGlyphRef StcClassify(uint32_t type, uint32_t g) {
   const auto latin = [&]() -> StcGlyphRef { return {StcKind::kLatin, g - 3}; };
   const bool isLatin = g >= 3 && g <= 226;
   StcGlyphRef none{StcKind::kNone, 0};
-  switch (type_) {
+  switch (type) {
     case 1:
     case 2:
       if (isLatin) return latin();
@@ -112,7 +112,7 @@ StcGlyphRef StcFont::Lookup(uint16_t unit) const {
   const size_t at = unicodeMap_ + size_t{2} * unit;
   const uint16_t g = static_cast<uint16_t>(file_[at] | file_[at + 1] << 8);
   if (g == kStcNoGlyph) return none;
-  StcGlyphRef ref = Classify(g);
+  StcGlyphRef ref = StcClassify(type_, g);
   if (ref.kind == StcKind::kComposite && ref.index >= composites_) return none;
   if (ref.kind == StcKind::kSymbol && uint64_t{symbolEntry_} + ref.index >= indexBytes_ / 3) return none;
   return ref;

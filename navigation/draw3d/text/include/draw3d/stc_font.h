@@ -43,6 +43,10 @@ struct StcGlyphRef {
   uint32_t index;
 };
 
+// The kind and index of glyph number g under a numbering type, before the
+// font's own bounds are checked.
+StcGlyphRef StcClassify(uint32_t type, uint32_t g);
+
 class StcFont {
  public:
   // Null for a file that is not an STC font or whose tables lie outside it.
@@ -56,7 +60,6 @@ class StcFont {
 
  private:
   StcFont() = default;
-  StcGlyphRef Classify(uint32_t g) const;
   int ClampStyle(int style) const { return style >= 1 && style <= styles_ ? style : 1; }
   // Where the outline named at byte indexByte of the outline index starts;
   // false when the entry or the outline lies outside the file.
