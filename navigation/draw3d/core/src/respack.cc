@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include "bytes/bytes.h"
 #include "draw3d/engine.h"
@@ -26,6 +27,10 @@ long FileSize(std::FILE* f) {
   if (std::fseek(f, 0, SEEK_END) != 0) return -1;
   return std::ftell(f);
 }
+
+// zlib never inflates a stream more than about 1032-fold; a size beyond that
+// is damage, and allocating it would be the damage's cost.
+constexpr int64_t kMaxInflateRatio = 1032;
 
 bool ReadEntry(const uint8_t* directory, int index, PackEntry* entry) {
   bytes::Reader r(directory + index * kPackEntryBytes, kPackEntryBytes);
@@ -56,14 +61,17 @@ bool GetUnCompressData(int index, PackEntry* out, std::vector<uint8_t>* data) {
     return true;
   }
   UnCompressFunc uncompress = Uncompress();
-  if (uncompress == nullptr) return false;
-  std::vector<uint8_t> unpacked(static_cast<size_t>(entry.size));
+  if (uncompress == nullptr || entry.size > int64_t{entry.storedSize} * kMaxInflateRatio) return false;
+  // Left uninitialised: a stream that lies about its size fails before it
+  // costs a pass over the whole buffer.
+  std::unique_ptr<uint8_t[]> unpacked(new (std::nothrow) uint8_t[static_cast<size_t>(entry.size)]);
+  if (!unpacked) return false;
   uint32_t produced = static_cast<uint32_t>(entry.size);
-  if (uncompress(unpacked.data(), &produced, stored.data(), static_cast<uint32_t>(stored.size())) != 0 ||
+  if (uncompress(unpacked.get(), &produced, stored.data(), static_cast<uint32_t>(stored.size())) != 0 ||
       produced != static_cast<uint32_t>(entry.size)) {
     return false;
   }
-  data->swap(unpacked);
+  data->assign(unpacked.get(), unpacked.get() + entry.size);
   return true;
 }
 

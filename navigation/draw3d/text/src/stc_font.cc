@@ -17,7 +17,7 @@ constexpr size_t kMapBytes = kStcMapEntries * 2;
 
 }  // namespace
 
-bool U24At(const std::vector<uint8_t>& file, size_t at, uint32_t* out) {
+bool U24At(const StcBytes& file, size_t at, uint32_t* out) {
   if (at > file.size() || file.size() - at < 3) return false;
   *out = uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16;
   return true;
@@ -25,13 +25,18 @@ bool U24At(const std::vector<uint8_t>& file, size_t at, uint32_t* out) {
 
 namespace {
 
-bool Inside(const std::vector<uint8_t>& file, size_t at, size_t n) { return at <= file.size() && n <= file.size() - at; }
+bool Inside(const StcBytes& file, size_t at, size_t n) { return at <= file.size() && n <= file.size() - at; }
 
-std::unique_ptr<StcFont> g_font;
+struct OpenFont {
+  std::vector<uint8_t> file;
+  std::unique_ptr<StcFont> font;
+};
+OpenFont g_open;
 
 }  // namespace
 
-std::unique_ptr<StcFont> StcFont::Parse(std::vector<uint8_t> file) {
+std::unique_ptr<StcFont> StcFont::Parse(const uint8_t* data, size_t size) {
+  const StcBytes file{data, data != nullptr ? size : 0};
   if (file.size() < kAdvanceAt || std::memcmp(file.data(), kMagic, sizeof kMagic) != 0) return nullptr;
   std::unique_ptr<StcFont> font(new StcFont);
   bytes::Reader r(file.data(), file.size());
@@ -68,7 +73,7 @@ std::unique_ptr<StcFont> StcFont::Parse(std::vector<uint8_t> file) {
   for (auto& table : font->advances_) {
     for (int32_t& advance : table) r.i32le(&advance);
   }
-  font->file_ = std::move(file);
+  font->file_ = file;
   return font;
 }
 
@@ -134,24 +139,29 @@ int StcFont::GlyphWidth(uint16_t unit, int w, int h, int style) const {
 }
 
 bool StcFont_Open(const std::string& path) {
-  if (g_font) return true;
+  if (g_open.font) return true;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) return false;
   std::vector<uint8_t> data;
   uint8_t chunk[65536];
   for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) data.insert(data.end(), chunk, chunk + n);
   if (std::ferror(file.get())) return false;
-  g_font = StcFont::Parse(std::move(data));
-  return g_font != nullptr;
+  std::unique_ptr<StcFont> font = StcFont::Parse(data);
+  if (!font) return false;
+  g_open.file = std::move(data);  // the buffer moves with the vector: the font's view stays
+  g_open.font = std::move(font);
+  return true;
 }
 
-void StcFont_Close() { g_font.reset(); }
-const StcFont* StcFont_Current() { return g_font.get(); }
+void StcFont_Close() { g_open = OpenFont{}; }
+const StcFont* StcFont_Current() { return g_open.font.get(); }
 
-int StcGlyphWidth(uint16_t unit, int w, int h, int style) { return g_font ? g_font->GlyphWidth(unit, w, h, style) : w; }
+int StcGlyphWidth(uint16_t unit, int w, int h, int style) {
+  return g_open.font ? g_open.font->GlyphWidth(unit, w, h, style) : w;
+}
 
 int StcRenderGlyph(uint16_t unit, int w, int h, int style, uint8_t* out) {
-  return g_font ? g_font->RenderGlyph(unit, w, h, style, out) : w;
+  return g_open.font ? g_open.font->RenderGlyph(unit, w, h, style, out) : w;
 }
 
 }  // namespace draw3d

@@ -18,6 +18,9 @@ constexpr int kSimpleOffsetY = 25;
 constexpr int kUnitScale = 128;
 constexpr uint32_t kSmallIndexBytes = 65535;
 constexpr int kMaxComponents = 7;
+// A glyph of a 128-unit em needs a few hundred commands at most; an outline
+// that claims more is damage, drawn only this far.
+constexpr int kMaxOutlineCommands = 1024;
 
 enum Opcode : uint8_t {
   kCubic = 0, kVertical = 1, kMoveX = 2, kLineTo = 3, kArchUp = 4, kArchDown = 5, kArchLeft = 6, kArchRight = 7,
@@ -90,6 +93,10 @@ class OutlineDrawer {
     cur_ = start;
     bool ok = true;
     for (int i = 0; i < count && ok; ++i) {
+      if (++commands_ > kMaxOutlineCommands) {
+        ok = false;
+        break;
+      }
       const uint8_t op = (i % 2 == 0) ? opcodes[i / 2] >> 4 : opcodes[i / 2] & 15;
       if (op == kRounded) {
         ok = Rounded(start);
@@ -204,6 +211,7 @@ class OutlineDrawer {
   bytes::Reader r_;
   StcRaster* raster_;
   Point cur_{};
+  int commands_ = 0;
 };
 
 StcRaster& SharedRaster() {

@@ -111,13 +111,15 @@ void StcRaster::FillOutline() {
 }
 
 void StcRaster::Downsample(uint8_t* out) const {
+  // An output pixel's four grid columns are one nibble of a grid row: the
+  // high nibble for even x.
+  static constexpr uint8_t kNibbleBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
   for (int y = 0; y < h_; ++y) {
+    const uint8_t* rows = grid_.data() + size_t(kOversample) * y * rowBytes_;
     for (int x = 0; x < w_; ++x) {
+      const int shift = (x & 1) ? 0 : 4;
       int bits = 0;
-      for (int gy = kOversample * y; gy < kOversample * (y + 1); ++gy) {
-        const uint8_t* row = grid_.data() + size_t(gy) * rowBytes_;
-        for (int gx = kOversample * x; gx < kOversample * (x + 1); ++gx) bits += (row[gx >> 3] >> (7 - (gx & 7))) & 1;
-      }
+      for (int r = 0; r < kOversample; ++r) bits += kNibbleBits[(rows[size_t(r) * rowBytes_ + (x >> 1)] >> shift) & 15];
       out[size_t(y) * w_ + x] = static_cast<uint8_t>(bits);
     }
   }

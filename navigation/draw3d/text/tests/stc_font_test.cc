@@ -11,7 +11,7 @@ namespace {
 class StcFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    font = StcFont::Parse(TestStcFont());
+    font = StcFont::Parse(file);
     ASSERT_NE(font, nullptr);
   }
   std::vector<uint8_t> Render(uint16_t unit, int w, int h, int* width = nullptr) {
@@ -20,6 +20,7 @@ class StcFontTest : public ::testing::Test {
     if (width) *width = result;
     return out;
   }
+  const std::vector<uint8_t> file = TestStcFont();
   std::unique_ptr<StcFont> font;
 };
 
@@ -71,6 +72,20 @@ TEST_F(StcFontTest, SymbolAndCompositeDraw) {
     EXPECT_EQ(both[size_t(y) * n + 1], 16) << y;
     EXPECT_EQ(both[size_t(y) * n + 10], 0) << y;
     EXPECT_EQ(both[size_t(y) * n + n - 2], 16) << y;
+  }
+}
+
+TEST_F(StcFontTest, EveryOpcodeDrawsInsideTheEm) {
+  for (int size : {8, 30, 60}) {
+    const std::vector<uint8_t> c = Render(kStcEveryOpcode, size, size);
+    int inked = 0;
+    for (uint8_t v : c) {
+      ASSERT_LE(v, 16);
+      inked += v != 0;
+    }
+    EXPECT_GT(inked, size * size / 10) << size;
+    // Nothing of it reaches above em y 80: the rows over em y 85 stay empty.
+    for (int i = 0; i < 18 * size / 128 * size; ++i) ASSERT_EQ(c[i], 0) << size;
   }
 }
 
@@ -147,7 +162,8 @@ TEST(StcDamage, HeadersThatLieLeaveNoFont) {
     PutU32(&file, c.at, c.value);
     EXPECT_EQ(StcFont::Parse(file), nullptr) << c.what;
   }
-  EXPECT_EQ(StcFont::Parse(std::vector<uint8_t>(good.begin(), good.begin() + 0xCF)), nullptr);
+  EXPECT_EQ(StcFont::Parse(good.data(), 0xCF), nullptr);
+  EXPECT_EQ(StcFont::Parse(nullptr, 0), nullptr);
   // No style: the Latin entries start at the end of the index.
   std::vector<uint8_t> file = good;
   bytes::Reader r(good.data() + 0xB0, 4);
@@ -161,10 +177,10 @@ TEST(StcDamage, OutlinesCutShortStillRenderSafely) {
   // Each cut of the file keeps the header and tables; the outlines run out.
   const std::vector<uint8_t> good = TestStcFont();
   for (size_t keep = good.size(); keep > good.size() - 80; --keep) {
-    std::unique_ptr<StcFont> font = StcFont::Parse(std::vector<uint8_t>(good.begin(), good.begin() + keep));
+    std::unique_ptr<StcFont> font = StcFont::Parse(good.data(), keep);
     if (!font) continue;
     std::vector<uint8_t> out(16 * 16);
-    for (uint16_t unit : {kStcSquare, kStcHairline, kStcRounded, kStcSymbol, kStcComposite}) {
+    for (uint16_t unit : {kStcSquare, kStcHairline, kStcRounded, kStcSymbol, kStcComposite, kStcEveryOpcode}) {
       font->RenderGlyph(unit, 16, 16, 1, out.data());
       for (uint8_t v : out) ASSERT_LE(v, 16);
     }

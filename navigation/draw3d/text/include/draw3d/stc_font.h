@@ -47,10 +47,21 @@ struct StcGlyphRef {
 // font's own bounds are checked.
 StcGlyphRef StcClassify(uint32_t type, uint32_t g);
 
+// The file image a font reads; it stays with whoever opened the font.
+struct StcBytes {
+  const uint8_t* begin = nullptr;
+  size_t length = 0;
+  const uint8_t* data() const { return begin; }
+  size_t size() const { return length; }
+  uint8_t operator[](size_t i) const { return begin[i]; }
+};
+
 class StcFont {
  public:
   // Null for a file that is not an STC font or whose tables lie outside it.
-  static std::unique_ptr<StcFont> Parse(std::vector<uint8_t> file);
+  // The font reads the caller's bytes, which must outlive it.
+  static std::unique_ptr<StcFont> Parse(const uint8_t* data, size_t size);
+  static std::unique_ptr<StcFont> Parse(const std::vector<uint8_t>& file) { return Parse(file.data(), file.size()); }
 
   StcGlyphRef Lookup(uint16_t unit) const;
   int GlyphWidth(uint16_t unit, int w, int h, int style) const;
@@ -66,7 +77,7 @@ class StcFont {
   bool OutlineAt(size_t indexByte, size_t* at) const;
   void DrawComposite(uint32_t index, class StcRaster* raster) const;
 
-  std::vector<uint8_t> file_;
+  StcBytes file_;
   uint32_t type_ = 0;
   size_t compositeIndex_ = 0, compositeArea_ = 0, outlineIndex_ = 0, outlineArea_ = 0;
   uint32_t symbolEntry_ = 0, latinEntry_ = 0;
@@ -77,7 +88,7 @@ class StcFont {
   std::vector<std::vector<int32_t>> advances_;
 };
 
-// The engine's one STC font.
+// The engine's one STC font, with its file image.
 bool StcFont_Open(const std::string& path);  // true when open (or already)
 void StcFont_Close();
 const StcFont* StcFont_Current();
