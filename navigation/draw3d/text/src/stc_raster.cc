@@ -18,9 +18,20 @@ int LevelFor(int w, int h) {
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-int32_t CrossingX(GridPoint a, GridPoint b, int64_t rowY) {
-  const int64_t x = a.x + (rowY - a.y) * (int64_t{b.x} - a.x) / (int64_t{b.y} - a.y);
-  return x < 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(x, INT32_MAX));
+// A crossing left of the grid counts as column 0.
+int32_t Clamp(int64_t x) { return x < 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(x, INT32_MAX)); }
+
+// Sets bits first..last of a row, the most significant bit of a byte first.
+void SetBits(uint8_t* row, int32_t first, int32_t last) {
+  const int32_t firstByte = first >> 3, lastByte = last >> 3;
+  const uint8_t head = uint8_t(0xFF >> (first & 7)), tail = uint8_t(0xFF << (7 - (last & 7)));
+  if (firstByte == lastByte) {
+    row[firstByte] |= head & tail;
+    return;
+  }
+  row[firstByte] |= head;
+  std::fill(row + firstByte + 1, row + lastByte, uint8_t{0xFF});
+  row[lastByte] |= tail;
 }
 
 }  // namespace
@@ -54,13 +65,26 @@ GridPoint StcRaster::Transform(int x, int y) const {
 
 void StcRaster::Line(GridPoint a, GridPoint b) {
   if (a.y == b.y) return;
-  const int32_t low = std::min(a.y, b.y), high = std::max(a.y, b.y);
+  const GridPoint low = a.y < b.y ? a : b, high = a.y < b.y ? b : a;
   // Rows k with low < 64k <= high, limited to the grid.
-  const int64_t first = std::max<int64_t>(FloorDiv(low, kOne) + 1, 0);
-  const int64_t last = std::min<int64_t>(FloorDiv(high, kOne), gridH_ - 1);
+  const int64_t first = std::max<int64_t>(FloorDiv(low.y, kOne) + 1, 0);
+  const int64_t last = std::min<int64_t>(FloorDiv(high.y, kOne), gridH_ - 1);
+  if (first > last) return;
+  // From the lower end: x = low.x + trunc((64k - low.y) * dx / dy), stepped
+  // row by row with a whole part and a remainder, exactly.
+  const int64_t dy = int64_t{high.y} - low.y, dx = int64_t{high.x} - low.x;
+  const int64_t sign = dx < 0 ? -1 : 1, adx = dx < 0 ? -dx : dx;
+  const int64_t start = (first * kOne - low.y) * adx;
+  int64_t whole = start / dy, rest = start % dy;
+  const int64_t stepWhole = kOne * adx / dy, stepRest = kOne * adx % dy;
   for (int64_t k = first; k <= last; ++k) {
-    if (counts_[k] >= kMaxCrossings) continue;
-    crossings_[k][counts_[k]++] = CrossingX(a, b, k * kOne);
+    if (counts_[k] < kMaxCrossings) crossings_[k][counts_[k]++] = Clamp(low.x + sign * whole);
+    whole += stepWhole;
+    rest += stepRest;
+    if (rest >= dy) {
+      rest -= dy;
+      ++whole;
+    }
   }
 }
 
@@ -104,7 +128,7 @@ void StcRaster::FillOutline() {
       const int32_t first = (crossings_[k][i] + 63) >> 6;
       if (first > gridW_ - 1) continue;
       const int32_t last = std::min(std::max(first, crossings_[k][i + 1] >> 6), gridW_ - 1);
-      for (int32_t c = first; c <= last; ++c) row[c >> 3] |= static_cast<uint8_t>(0x80 >> (c & 7));
+      SetBits(row, first, last);
     }
     counts_[k] = 0;
   }
@@ -112,15 +136,20 @@ void StcRaster::FillOutline() {
 
 void StcRaster::Downsample(uint8_t* out) const {
   // An output pixel's four grid columns are one nibble of a grid row: the
-  // high nibble for even x.
+  // high nibble for even x, the low one for odd x.
   static constexpr uint8_t kNibbleBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
   for (int y = 0; y < h_; ++y) {
     const uint8_t* rows = grid_.data() + size_t(kOversample) * y * rowBytes_;
-    for (int x = 0; x < w_; ++x) {
-      const int shift = (x & 1) ? 0 : 4;
-      int bits = 0;
-      for (int r = 0; r < kOversample; ++r) bits += kNibbleBits[(rows[size_t(r) * rowBytes_ + (x >> 1)] >> shift) & 15];
-      out[size_t(y) * w_ + x] = static_cast<uint8_t>(bits);
+    uint8_t* line = out + size_t(y) * w_;
+    for (int x = 0; x < w_; x += 2) {
+      int high = 0, low = 0;
+      for (int r = 0; r < kOversample; ++r) {
+        const uint8_t bits = rows[size_t(r) * rowBytes_ + (x >> 1)];
+        high += kNibbleBits[bits >> 4];
+        low += kNibbleBits[bits & 15];
+      }
+      line[x] = static_cast<uint8_t>(high);
+      if (x + 1 < w_) line[x + 1] = static_cast<uint8_t>(low);
     }
   }
 }
