@@ -88,14 +88,17 @@ function(handset_add_gtest)
   endif()
 endfunction()
 
-# handset_add_java_test(NAME n MAIN pkg.Class SOURCES A.java ... NATIVES target ...)
+# handset_add_java_test(NAME n MAIN pkg.Class SOURCES A.java ... NATIVES target ...
+#                       [LIBRARY_DIRS dir ...])
 # Compiles the classes at build time and runs MAIN in a real JVM with JNI checks on.
 # The sanitized natives run inside the JVM with the ASan runtime preloaded.
+# LIBRARY_DIRS are searched for native libraries before the deliverables' folder
+# (a test build of a library that links doubles).
 function(handset_add_java_test)
   if(NOT HANDSET_TESTS)
     return()
   endif()
-  cmake_parse_arguments(J "" "NAME;MAIN" "SOURCES;NATIVES" ${ARGN})
+  cmake_parse_arguments(J "" "NAME;MAIN" "SOURCES;NATIVES;LIBRARY_DIRS" ${ARGN})
   set(classes "${CMAKE_CURRENT_BINARY_DIR}/${J_NAME}.classes")
   set(javac_werror "")
   if(HANDSET_WERROR)
@@ -112,9 +115,11 @@ function(handset_add_java_test)
     COMMENT "javac ${J_NAME}")
   add_custom_target(${J_NAME} ALL DEPENDS "${stamp}")
   add_dependencies(${J_NAME} ${J_NATIVES})
+  list(APPEND J_LIBRARY_DIRS "${HANDSET_OUTPUT_DIR}/lib")
+  list(JOIN J_LIBRARY_DIRS ":" library_path)
   add_test(NAME ${J_NAME}
     COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -ea
-            "-Djava.library.path=${HANDSET_OUTPUT_DIR}/lib" -cp "${classes}" ${J_MAIN})
+            "-Djava.library.path=${library_path}" -cp "${classes}" ${J_MAIN})
   set(env "HANDSET_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(HANDSET_SANITIZE)
     # The JVM uses SIGSEGV itself and never frees its heap at exit.

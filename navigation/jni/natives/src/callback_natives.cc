@@ -1,0 +1,42 @@
+// Natives that register the application's callback objects and element lists.
+#include <jni.h>
+
+#include "guidejni/callbacks.h"
+#include "guidejni/middleware_calls.h"
+#include "guidejni/native_results.h"
+
+namespace {
+// Automatic day/night mode: the middleware decides without asking the bridge.
+constexpr jint kDayNightAutomatic = 2;
+constexpr jint kDayNightDay = 0;
+}  // namespace
+
+using namespace guidejni;
+
+GUIDEJNI_NATIVE(native_1QZMID_1SetSoundCallback)(JNIEnv* env, jclass, jobject callback) {
+  SetSoundObject(env, callback);
+  static const MidSoundCallback record{SoundFunCallback};
+  return QZMID_SetSoundCallback(&record);
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1SetCallbackFun)(JNIEnv* env, jclass, jobject callback) {
+  SetPoiDataObject(env, callback);
+  static const MidCallbackFuns record{GetPoiDataFun};
+  return QZMID_SetCallbackFun(&record);
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1SetGetElementCB)(JNIEnv* env, jclass, jobject callback) {
+  SetElementObject(env, callback);
+  return QZMID_SetGetElementCB(GetElementCallback);
+}
+
+extern "C" JNIEXPORT void JNICALL Java_com_quorvel_zemo_navigation_engine_NativeGuideJni_native_1QZMID_1SetGetElementList(
+    JNIEnv* env, jclass, jobjectArray elements, jint elementCount, jobjectArray images, jint imageCount) {
+  SetElementLists(env, elements, elementCount, images, imageCount);
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1SetAutoModeDayNight)(JNIEnv*, jclass, jint mode) {
+  if (mode == kDayNightAutomatic) return QZMID_SetDayNightModeCallback(nullptr);
+  IsDayMode = mode == kDayNightDay ? 1 : 0;
+  return QZMID_SetDayNightModeCallback(DayNightModeCallback);
+}

@@ -1,0 +1,58 @@
+// Converters between the arguments of the natives and the bridge records of
+// navi/bridge_records.h, and from records to the Java result objects of the
+// class cache. Texts are cut to their fields on a GBK character boundary; a
+// null Java string leaves an empty text. Every converter from a record
+// returns a new local reference (null when Java could not make the object)
+// and deletes the local references of the objects it passed into it.
+#pragma once
+
+#include <jni.h>
+
+#include "navi/bridge_records.h"
+
+namespace guidejni {
+
+// Bytes each text may take before its terminator.
+inline constexpr size_t kPoiNameBytes = 128;       // first and second POI text
+inline constexpr size_t kPoiThirdTextBytes = 64;   // the middleware reads 65 of the 66
+inline constexpr size_t kSearchKeywordBytes = 65;  // as the middleware has always been sent it
+inline constexpr size_t kCandidateKeywordBytes = sizeof(tagQCANDIDATECONDITION::keyword) - 1;
+inline constexpr size_t kSafetyNameBytes = sizeof(tagQUSERSAFEINFO::name) - 1;
+
+void FillQDate(tagQDATE* record, jint year, jint month, jint day);
+void FillQTime(tagQTIME* record, jint hour, jint minute, jint second);
+
+// Every field is written; the record is not cleared first.
+void FillQPoi(JNIEnv* env, tagQPOI* record, jint x, jint y, jint field3, jint field4, jint field5, jint matchInfo,
+              jint field7, jint field8, jshort field9, jshort field10, jstring firstText, jstring secondText,
+              jstring thirdText, jint field14, jbyte field15, jbyte field16, jshort field17);
+
+// Callers clear the record first.
+void FillSearchCondition(tagQSEARCHCONDITION* record, JNIEnv* env, jint searchType, jint category, jint radius,
+                         jint centerX, jint centerY, jstring keyword, jint scope);
+void FillCandidateCondition(tagQCANDIDATECONDITION* record, JNIEnv* env, jint type, jstring keyword);
+void FillQUserSafeInfo(JNIEnv* env, tagQUSERSAFEINFO* record, jint index, jint value, jint kind, jint x, jint y,
+                       jshort firstShort, jshort secondShort, jstring name, jint year, jint month, jint day,
+                       jint hour, jint minute, jint second);
+
+jobject NewQDate(JNIEnv* env, const tagQDATE& date);
+jobject NewQTime(JNIEnv* env, const tagQTIME& time);
+jobject NewQPoi(JNIEnv* env, const tagQPOI& poi);
+jobject NewQUserSafeInfo(JNIEnv* env, const tagQUSERSAFEINFO& info);
+
+// Writes QPoiCategory objects for records [0, count) into array[0, count),
+// each with a new sub-array filled the same way when it has sub-categories.
+// Nothing happens for a null array or null records or a count below 1.
+void FillQPoiCategories(JNIEnv* env, jobjectArray array, const tagQPOICATEGORY* categories, int count);
+
+// Writes QAdarea objects for records [0, count) into array[0, count); an area
+// gets a sub-array only when it has sub-areas, its code differs from
+// parentCode and areaType lets its level have them (tagQADAREATYPE).
+void FillQAdareas(JNIEnv* env, int parentCode, jobjectArray array, const tagQADAREA* areas, int count,
+                  int areaType);
+
+jobject NewPoiObject(JNIEnv* env, const tagQPOINTOBJECT& point);
+jobject NewLineObject(JNIEnv* env, const tagQLINEOBJECT& line);
+jobject NewPathObject(JNIEnv* env, const tagQPATHOBJECT& path);
+
+}  // namespace guidejni

@@ -1,0 +1,39 @@
+// Test double of the middleware functions the bridge calls: records each
+// call as text, answers from canned values and keeps the callbacks the
+// bridge registers, so tests can call them as the middleware would. A shared
+// library the tests' build of the bridge and the JVM fixture both link, so
+// they see one state. Never shipped.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "guidejni/middleware_calls.h"
+
+namespace guidejnitest {
+
+struct Canned {
+  int startupResult = 0;
+  int cleanupResult = 0;
+  int resPathResult = 0;
+  std::string resPath;  // GBK bytes
+  int versionResult = 0;
+  tagMEKVERSION version{};
+  int registerResult = 0;  // of the four callback setters
+};
+
+// The values the next calls answer with; ResetDouble restores the defaults.
+Canned& CannedAnswers();
+
+// The calls since the last TakeCalls, oldest first, as "QZMID_Startup(path)".
+std::vector<std::string> TakeCalls();
+
+// The callbacks as last registered (null when cleared or never set).
+MidSoundFun RegisteredSound();
+void (*RegisteredPoiData())();
+MidDayNightFun RegisteredDayNight();
+MidGetElementFun RegisteredGetElement();
+
+void ResetDouble();
+
+}  // namespace guidejnitest

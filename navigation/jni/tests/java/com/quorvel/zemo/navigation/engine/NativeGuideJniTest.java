@@ -1,0 +1,26 @@
+package com.quorvel.zemo.navigation.engine;
+
+/** The bridge in a JVM with JNI checks on, over the middleware double: one run for every case. */
+public final class NativeGuideJniTest {
+    private NativeGuideJniTest() {}
+
+    // Native threads that called back stay attached, as the bridge never
+    // detaches them, so the JVM would wait for them at its end: every way out
+    // goes through System.exit.
+    public static void main(String[] args) {
+        int status = 1;
+        try {
+            LoadTest.missingClassFailsTheLoad();
+            StartupTest.run();
+            CallbackTest.run();
+            ConverterTest.run();
+            UiConfigTest.run();
+            System.out.println("guidejni: all cases passed");
+            status = 0;
+        } catch (Throwable failure) {
+            failure.printStackTrace();
+        } finally {
+            System.exit(status);
+        }
+    }
+}
