@@ -135,7 +135,9 @@ TEST(StcNumbering, KindsByType) {
   for (const Case& c : cases) {
     const StcGlyphRef ref = StcClassify(c.type, c.g);
     EXPECT_EQ(int(ref.kind), int(c.kind)) << "type " << c.type << " g " << c.g;
-    if (c.kind != StcKind::kNone) EXPECT_EQ(ref.index, c.index) << "type " << c.type << " g " << c.g;
+    if (c.kind != StcKind::kNone) {
+      EXPECT_EQ(ref.index, c.index) << "type " << c.type << " g " << c.g;
+    }
   }
 }
 
