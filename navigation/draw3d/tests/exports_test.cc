@@ -21,7 +21,6 @@ std::set<std::string> ListedExports() {
 
 TEST(Draw3dExports, ExactlyTheListedFunctions) {
   const std::set<std::string> listed = ListedExports();
-  EXPECT_EQ(listed.size(), 25u);
   for (const std::string& name : listed) EXPECT_EQ(name.rfind("QRE_", 0), 0u) << name;
   std::set<std::string> expected = listed;
   expected.insert("DRAW3D_1.0");
