@@ -55,34 +55,32 @@ int32_t UpdateAtlas(const uint16_t* pixels, int32_t width, int32_t height, int32
   return 1;
 }
 
-// Texels of the converted image, from 5-6-5 colour and 5-bit alpha.
-void ConvertTo8888(const uint16_t* colour, const uint8_t* alpha, int32_t width, int32_t height, int32_t texWidth,
-                   uint8_t* image) {
+// The converted image: the picture in the top-left corner, rows texWidth
+// texels apart; `put` writes one texel from 5-6-5 colour and 5-bit alpha
+// (null: no alpha plane).
+template <typename PutTexel>
+void ConvertPicture(const uint16_t* colour, const uint8_t* alpha, int32_t width, int32_t height, int32_t texWidth,
+                    size_t texelBytes, uint8_t* image, PutTexel put) {
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
       const size_t i = size_t(y) * width + x;
-      const uint16_t c = colour[i];
-      uint8_t* t = image + (size_t(y) * texWidth + x) * 4;
-      t[0] = static_cast<uint8_t>((c >> 11) << 3);
-      t[1] = static_cast<uint8_t>(((c >> 5) & 0x3F) << 2);
-      t[2] = static_cast<uint8_t>((c & 0x1F) << 3);
-      t[3] = alpha ? static_cast<uint8_t>((alpha[i] & 31) << 3) : 255;
+      put(colour[i], alpha ? &alpha[i] : nullptr, image + (size_t(y) * texWidth + x) * texelBytes);
     }
   }
 }
 
-void ConvertTo4444(const uint16_t* colour, const uint8_t* alpha, int32_t width, int32_t height, int32_t texWidth,
-                   uint8_t* image) {
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      const size_t i = size_t(y) * width + x;
-      const uint16_t c = colour[i];
-      const unsigned r = (c >> 11) >> 1, g = ((c >> 5) & 0x3F) >> 2, b = (c & 0x1F) >> 1;
-      const unsigned a = alpha ? (alpha[i] >> 1) & 15 : 15;
-      const uint16_t texel = static_cast<uint16_t>(r << 12 | g << 8 | b << 4 | a);
-      std::memcpy(image + (size_t(y) * texWidth + x) * 2, &texel, 2);
-    }
-  }
+void PutTexel8888(uint16_t c, const uint8_t* alpha, uint8_t* t) {
+  t[0] = static_cast<uint8_t>((c >> 11) << 3);
+  t[1] = static_cast<uint8_t>(((c >> 5) & 0x3F) << 2);
+  t[2] = static_cast<uint8_t>((c & 0x1F) << 3);
+  t[3] = alpha ? static_cast<uint8_t>((*alpha & 31) << 3) : 255;
+}
+
+void PutTexel4444(uint16_t c, const uint8_t* alpha, uint8_t* t) {
+  const unsigned r = (c >> 11) >> 1, g = ((c >> 5) & 0x3F) >> 2, b = (c & 0x1F) >> 1;
+  const unsigned a = alpha ? (*alpha >> 1) & 15 : 15;
+  const uint16_t texel = static_cast<uint16_t>(r << 12 | g << 8 | b << 4 | a);
+  std::memcpy(t, &texel, 2);
 }
 
 }  // namespace
@@ -179,9 +177,9 @@ QRE_API int32_t QRE_UpdataCasheTexEx(int32_t index, const uint16_t* rgb565, cons
     }
     std::memset(image, 0, imageBytes);
     if (wide) {
-      ConvertTo8888(colour, alphaPlane, width, height, texWidth, image);
+      ConvertPicture(colour, alphaPlane, width, height, texWidth, 4, image, &PutTexel8888);
     } else {
-      ConvertTo4444(colour, alphaPlane, width, height, texWidth, image);
+      ConvertPicture(colour, alphaPlane, width, height, texWidth, 2, image, &PutTexel4444);
     }
     DeleteEntryTexture(entry);
     entry.TexName = static_cast<int32_t>(NewTexture());
