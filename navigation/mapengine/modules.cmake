@@ -7,9 +7,10 @@ set(MAPENGINE_HIDDEN CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 # Splits MAPENGINE_MODULES into MAPENGINE_REAL_MODULES and
 # MAPENGINE_PENDING_MODULES (in the caller's scope), then makes each module's
 # targets: a real module's folder is added (it builds mapengine_<name>); a
-# pending one gets mapengine_pending_<name> from pending/<name>.cc and, with
-# HANDSET_TESTS, mapengine_double_<name> from testing/src/<name>.cc, which
-# links MAPENGINE_DOUBLE_LIBS.
+# pending one's folder is added when it has one (parts built ahead of the
+# interface, never shipped), and it gets mapengine_pending_<name> from
+# pending/<name>.cc and, with HANDSET_TESTS, mapengine_double_<name> from
+# testing/src/<name>.cc, which links MAPENGINE_DOUBLE_LIBS.
 macro(mapengine_add_modules)
   set(MAPENGINE_REAL_MODULES)
   set(MAPENGINE_PENDING_MODULES)
@@ -26,6 +27,11 @@ macro(mapengine_add_modules)
     endif()
   endforeach()
   foreach(name IN LISTS MAPENGINE_PENDING_MODULES)
+    # A module on its way may carry parts built and tested ahead of its
+    # interface; they stay out of the shipped library until it turns real.
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${name}/CMakeLists.txt")
+      add_subdirectory(${name})
+    endif()
     add_library(mapengine_pending_${name} OBJECT pending/${name}.cc)
     target_link_libraries(mapengine_pending_${name} PRIVATE mapengine_modules)
     set_target_properties(mapengine_pending_${name} PROPERTIES ${MAPENGINE_HIDDEN})

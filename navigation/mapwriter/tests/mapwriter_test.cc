@@ -13,6 +13,7 @@
 #include "mapwriter/formats.h"
 #include "mapwriter/generated_network.h"
 #include "mapwriter/poi_data.h"
+#include "mapwriter/road_packet.h"
 #include "mapwriter/synthetic_city.h"
 
 namespace mapwriter {
@@ -192,3 +193,29 @@ TEST(MapWriterTest, ByteSumLeadsThePayload) {
 
 }  // namespace
 }  // namespace mapwriter
+
+TEST(MapWriterTest, StreetGridPacketMeetsAtItsJunctions) {
+  const mapwriter::Point origin{116400000, 39900000};
+  mapwriter::RoadPacket packet(mapwriter::StreetGrid(origin, 40, 5, 100));
+  const tagMEKMAPLINEPACKET* p = packet.packet();
+  ASSERT_EQ(p->count, 40);
+  std::map<std::pair<int32_t, int32_t>, int> ends;
+  for (int i = 0; i < p->count; ++i) {
+    const tagMEKMAPLINE& line = p->lines[i];
+    const mapwriter::PacketRoad& road = packet.roads()[i];
+    EXPECT_EQ(line.chinaRoadId, i + 1);
+    ASSERT_EQ(line.pointCount, 5);
+    EXPECT_EQ(line.points[8], road.points[4].x);
+    EXPECT_EQ(line.nameLength, static_cast<int16_t>(road.name.size()));
+    EXPECT_EQ(line.name == nullptr, road.name.empty());
+    ++ends[{line.points[0], line.points[1]}];
+    ++ends[{line.points[8], line.points[9]}];
+  }
+  // 4 x 4 blocks: 5 x 5 junctions shared by the roads that end there.
+  EXPECT_EQ(ends.size(), 25u);
+  EXPECT_EQ(ends[std::make_pair(origin.x, origin.y)], 2);
+  // 100 m east of the origin, within a metre.
+  const mapwriter::Point east = mapwriter::MetresFrom(origin, 100, 0);
+  EXPECT_NEAR((east.x - origin.x) * 0.0852, 100, 1);
+  EXPECT_EQ(east.y, origin.y);
+}

@@ -22,12 +22,16 @@ double FlatSquare(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 // Rhumb-line distance: the Mercator stretch replaces cos(latitude) unless the
 // two points share (nearly) one latitude.
 double COMM_CalcSphereDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  return COMM_RhumbDistance(x1, y1, x2, y2, kTinyAngle);
+}
+
+double COMM_RhumbDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double sameLatitude) {
   double lat1 = y1 * kRadiansPerUnit;
   double lat2 = y2 * kRadiansPerUnit;
   double dlat = lat2 - lat1;
   double dlon = x2 * kRadiansPerUnit - x1 * kRadiansPerUnit;
   double q;
-  if (std::fabs(dlat) < kTinyAngle) {
+  if (std::fabs(dlat) < sameLatitude) {
     q = std::cos(lat1);
   } else {
     q = dlat / std::log(std::tan(lat2 / 2 + kQuarterPi) / std::tan(lat1 / 2 + kQuarterPi));

@@ -19,6 +19,10 @@ constexpr double kDegreesPerRadian = 57.29578;
 constexpr int kNoFootOnSegment = 200000000;
 
 double COMM_CalcSphereDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// The rhumb-line distance with the latitude difference (radians) below which
+// the Mercator stretch gives way to cos(latitude): the common services take
+// 1e-6, the positioning module 1e-7.
+double COMM_RhumbDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double sameLatitude);
 int COMM_CalcDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 double COMM_CalcFlatDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 int COMM_CalcRoughDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
