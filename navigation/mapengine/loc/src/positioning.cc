@@ -90,14 +90,14 @@ void Positioning::ResetParams() {
 void Positioning::ResetEngines() {
   fixes_.Clear();
   snapper_.Forget();
-  engineAState_ = 0;
+  engineA_.Reset();
   engineBState_ = kEngineBFree;
   engineBMotion_ = 0;
 }
 
-int32_t Positioning::EngineStep(int32_t) {
-  // Neither engine is built yet: no sample moves the position.
-  return 0;
+int32_t Positioning::EngineStep(int32_t type) {
+  // Engine B is not built yet: in its modes no sample moves the position.
+  return EngineAMode(mode_) ? engineA_.Step(*this, type) : 0;
 }
 
 void Positioning::Reset() {
@@ -243,7 +243,7 @@ int Positioning::SetCarPos(const tagMEKCARPOS* carpos) {
     SetPosition({carpos->x, carpos->y, carpos->heading});
     matchedKey_ = 0;
     fixes_.Clear();
-    engineAState_ = 0;
+    engineA_.Reset();
     engineBState_ = kEngineBFree;
     return 1;
   }
@@ -261,7 +261,7 @@ int Positioning::SetCarPos(const tagMEKCARPOS* carpos) {
   matchedKey_ = carpos->roadKey;
   if (EngineAMode(mode_)) {
     UpdateGuideRoadId(0, nullptr);
-    if (engineAState_ == 0) engineAState_ = 1;
+    engineA_.Place({current_.x, current_.y}, carpos->roadKey);
   } else {
     engineBState_ = 1;
   }
@@ -301,7 +301,7 @@ int32_t Positioning::SetSignInfo(int32_t type, const void* sample) {
 
   const int32_t result = EngineStep(type);
   if (result <= 0) return result;
-  const ParallelContext context{matchedKey_, {current_.x, current_.y}, current_.heading, engineAState_,
+  const ParallelContext context{matchedKey_, {current_.x, current_.y}, current_.heading, engineA_.state(),
                                 EnglishRoadNames()};
   parallels_.Update(table_, candidates_, context, log_);
   TrackPreviousRoad();
@@ -336,6 +336,7 @@ void Positioning::GeneratePos(int32_t time) {
   if (gyroPresence_ > 0) --gyroPresence_;
   if (gyroPresence_ == 0 && mode_ == kModeGyroAuto) SetMode(kModeGpsAuto);
   if (gyroPresence_ > kGyroPresenceSwitchOn && mode_ == kModeGpsAuto) SetMode(kModeGyroAuto);
+  if (EngineAMode(mode_)) engineA_.DisplayStep(*this, time);
   if (generatedOnce_ && time >= lastGenerateTime_ && time - lastGenerateTime_ <= kMaxDisplayGap) {
     displayPeriod_ = (time - lastGenerateTime_ + 2 * displayPeriod_) / 3;
     if (displayPeriod_ == 0) displayPeriod_ = kDefaultPeriod;

@@ -127,6 +127,11 @@ TEST(PositioningTest, StartWithAndWithoutAStorageRecord) {
   EXPECT_EQ(m.state->GetStorage(&saved), 0);
   EXPECT_EQ(saved.sign, 1);
   EXPECT_EQ(saved.digit1 + saved.digit2 + saved.digit3, 0);
+  // 0.29 x 100 is 28.99... in doubles: the digits are taken from the
+  // rounded thousandths, so they come back as they went in.
+  EXPECT_EQ(m.Start(config, LocModule::Storage(0, 2, 9, 0)), 1);
+  EXPECT_EQ(m.state->GetStorage(&saved), 29);
+  EXPECT_EQ(saved.digit1 * 100 + saved.digit2 * 10 + saved.digit3, 290);
   EXPECT_EQ(m.Start(config, LocModule::Storage(0, 9, 8, 7)), 1);
   EXPECT_EQ(m.state->GetStorage(&saved), 98);
   EXPECT_EQ(saved.sign, 0);
@@ -304,6 +309,57 @@ TEST(PositioningTest, DisplayFramesAreLoggedAndSetTheOutputRate) {
   const std::vector<std::string> records = m.Records();
   EXPECT_EQ(records.back(), "@SPO 5000 " + std::to_string(At(0, 0).x) + " " + std::to_string(At(0, 0).y) +
                                 " 90.00 0 ");
+}
+
+// Fixes given one at a time on the east street: a position, then its azimuth.
+struct FixFeed : EastStreet {
+  int32_t Fix(double east, double north, int32_t heading, int32_t speed) {
+    time += 1000;
+    tagMEKSIGNDATA s{};
+    s.letter = tagMEKSIGNCHAR{'A', {}, time};
+    Sample(MEK_SIGN_STATUS, s);
+    s.value = tagMEKSIGNVALUE{speed, time};
+    Sample(MEK_SIGN_SPEED, s);
+    const mapwriter::Point p = At(east, north);
+    s.position = tagMEKSIGNPOS{{'E', 'N'}, {}, p.x, p.y, p.x, p.y, time};
+    Sample(MEK_SIGN_POSITION, s);
+    s.value = tagMEKSIGNVALUE{loc::HeadingToAzimuth(heading), time};
+    return Sample(MEK_SIGN_AZIMUTH, s);
+  }
+  int32_t time = 50000;
+};
+
+TEST(PositioningTest, EngineAAcquiresAfterFourGoodFixesOrTwoUnderTheStrictRules) {
+  for (const int32_t strict : {0, 1}) {
+    FixFeed f;
+    f.state->SetParam(loc::kParamStrictRules, strict);
+    const int needed = strict ? 2 : 4;
+    for (int i = 1; i <= needed; ++i) {
+      EXPECT_EQ(f.Fix(10.0 * i, 10, 0, 2000), 1);
+      EXPECT_EQ(f.state->engineAState(), i == needed ? 1 : 0) << "strict " << strict << ", fix " << i;
+      EXPECT_EQ(f.Info().roadKey, i == needed ? 1 : 0);
+    }
+    tagMEKLOCSTORAGE current{};
+    f.state->GetStorage(&current);
+    EXPECT_EQ(current.y, At(0, 0).y);  // on the road, not 10 m north of it
+  }
+}
+
+TEST(PositioningTest, EngineAFollowsItsRoadBlendsHeadingsAndRefusesJumps) {
+  FixFeed f;
+  for (int i = 1; i <= 4; ++i) f.Fix(10.0 * i, 5, 0, 2000);
+  ASSERT_EQ(f.state->engineAState(), 1);
+  // 30 degrees off the road: the record heading less 0.8 of the difference.
+  EXPECT_EQ(f.Fix(50, 5, 3000, 2000), 1);
+  EXPECT_EQ(f.state->engineA().record(0).outputHeading, 600);
+  // 5 degrees off at 10 km/h: the road bearing itself.
+  EXPECT_EQ(f.Fix(60, 5, 500, 1000), 1);
+  EXPECT_EQ(f.state->engineA().record(0).outputHeading, 0);
+  // A fix 120 m from the last is refused; the match stays.
+  const tagMEKLOCINFO before = f.Info();
+  EXPECT_EQ(f.Fix(180, 5, 0, 2000), 0);
+  EXPECT_EQ(f.Info().roadKey, 1);
+  EXPECT_EQ(f.Info().x, before.x);
 }
 
 }  // namespace

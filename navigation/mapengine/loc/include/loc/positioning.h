@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "loc/candidates.h"
+#include "loc/engine_a.h"
 #include "loc/fix_history.h"
 #include "loc/geometry.h"
 #include "loc/parallel_roads.h"
@@ -35,12 +36,6 @@ inline bool EngineAMode(int32_t mode) { return mode >= kModeGpsAuto && mode <= k
 
 // Metres per odometer pulse in a mode.
 double PulseFactor(int32_t mode);
-
-struct Pose {
-  int32_t x;
-  int32_t y;
-  int32_t heading;  // 1/100 degree
-};
 
 // The module's state block; one instance lives behind the LOC_ functions.
 class Positioning {
@@ -79,12 +74,14 @@ class Positioning {
   double gyroBias() const { return gyroBias_; }
   double pulseFactor() const { return pulseFactor_; }
   int32_t gyroPresence() const { return gyroPresence_; }
-  int32_t engineAState() const { return engineAState_; }
+  int32_t engineAState() const { return engineA_.state(); }
+  const EngineA& engineA() const { return engineA_; }
   int32_t outputRate() const { return outputRate_; }
   const RoadTable& table() const { return table_; }
   const SampleStore& store() const { return store_; }
 
  private:
+  friend class EngineA;
   void Reset();
   void ResetParams();
   void ResetEngines();
@@ -98,6 +95,17 @@ class Positioning {
   int32_t currentSpeed_ = 0;
   Pose display_{};
   Pose lastMatched_{};
+  int32_t outputHeading_ = 0;
+  int32_t currentAltitude_ = 0;
+  int32_t displaySpeed_ = 0;
+  int32_t displayAltitude_ = 0;
+  int32_t lastMatchedSpeed_ = 0;
+  int32_t lastMatchedAltitude_ = 0;
+  // The glide towards the newest match: metres and 1/100 degree per second.
+  int32_t displayStepDistance_ = 0;
+  int32_t displayStepBearing_ = 0;
+  int32_t displayHeadingStep_ = 0;
+  bool stationary_ = false;
   int32_t lastMatchedTime_ = 0;
   std::array<int32_t, 4> date_{};
   std::array<int32_t, 4> timeOfDay_{};
@@ -118,10 +126,9 @@ class Positioning {
   int32_t gyroBurstsSinceFix_ = 0;
   int32_t externalWord5_ = 0;
   int32_t lastOdometerSpeed_ = 0;
-  // The engines' match states as the interface reports them; engine A (GPS
-  // matching) and engine B (dead reckoning) are not built yet, so only the
-  // car-position calls move them.
-  int32_t engineAState_ = 0;
+  // Engine B (dead reckoning) is not built yet: only the car-position calls
+  // move its state.
+  EngineA engineA_;
   int32_t engineBState_ = kEngineBFree;
   int32_t engineBMotion_ = 0;
   std::array<int32_t, 4> params_{};
