@@ -54,3 +54,13 @@ static_assert(offsetof(tagMEKMAPOBJECT, projection) == 120, "projection block at
 
 // View mode byte of tagMEKMAPOBJECT.
 enum MekViewMode : int8_t { kMekViewNorthUp = 0, kMekViewHeadingUp = 1, kMekView3D = 2 };
+
+// What MEK_GetMapInfo reports of a map object (16 bytes).
+struct tagMEKMAPINFO {
+  int16_t screenX;  // screen centre, pixels
+  int16_t screenY;
+  int32_t centerX;  // map centre, 1e-6 degree
+  int32_t centerY;
+  int32_t angle;    // degrees
+};
+static_assert(sizeof(tagMEKMAPINFO) == 16, "tagMEKMAPINFO is 16 bytes");

@@ -22,57 +22,12 @@
 #include "mapwriter/poi_data.h"
 #include "mapwriter/route_network.h"
 #include "mapwriter/synthetic_city.h"
-
-// Allocations of the whole program go through these, so that a test can make
-// the n-th allocation from now fail as the library would see it fail.
-namespace {
-long g_allocationsBeforeFailure = -1;  // -1: none fails
-bool g_allocationFailed = false;
-
-void* Allocate(size_t size) {
-  if (g_allocationsBeforeFailure >= 0 && g_allocationsBeforeFailure-- == 0) {
-    g_allocationFailed = true;
-    return nullptr;
-  }
-  return std::malloc(size ? size : 1);
-}
-}  // namespace
-
-void* operator new(size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-// gcc, optimising, pairs the library's own new with these deletes and takes
-// the free() for a mismatch; both sides are the malloc family above.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+#include "mektest/failing_allocator.h"
 
 namespace {
 
-void FailAllocation(long n) {
-  g_allocationsBeforeFailure = n;
-  g_allocationFailed = false;
-}
-// Whether the armed allocation failed; nothing fails afterwards.
-bool StopFailing() {
-  g_allocationsBeforeFailure = -1;
-  return g_allocationFailed;
-}
-
+using mektest::FailAllocation;
+using mektest::StopFailing;
 
 // The names the modules list in their exports.txt.
 std::set<std::string> ListedExports() {

@@ -3,7 +3,7 @@
 #include "comm/geometry.h"
 #include "gtest/gtest.h"
 #include "mapengine/mapengine.h"
-#include "mektest/double.h"
+#include "modules/view.h"
 
 namespace {
 
@@ -74,8 +74,17 @@ TEST(GeometryTest, PerpendicularFeet) {
   EXPECT_EQ(COMM_FootOnSegment(0, 0, 100, 0, &px, &py), kNoFootOnSegment);
 }
 
+// The view's horizontal factor is the cosine of the main view's latitude:
+// a main view on the equator leaves x as it is.
+void PutMainViewAtLatitude(int32_t latitude) {
+  VIEW_GetMainMapObject()->centerY = latitude;
+  VIEW_UpdateMainMapObject();
+}
+
 TEST(GeometryTest, HeadingsCountCounterClockwiseFromEast) {
   const int32_t x = 116000000, y = 40000000;
+  const int32_t latitude = VIEW_GetMainMapObject()->centerY;
+  PutMainViewAtLatitude(0);
   EXPECT_EQ(COMM_CalcAngle(x, y, x + 100, y), 0);
   EXPECT_EQ(COMM_CalcAngle(x, y, x + 100, y + 100), 45);
   EXPECT_EQ(COMM_CalcAngle(x, y, x, y + 100), 90);
@@ -83,9 +92,12 @@ TEST(GeometryTest, HeadingsCountCounterClockwiseFromEast) {
   EXPECT_EQ(COMM_CalcAngle(x, y, x, y - 100), 270);
   EXPECT_EQ(COMM_CalcAngle(x, y, x + 100, y - 100), 315);
   EXPECT_EQ(COMM_CalcAngle(x, y, x + 100, y - 1), 0);  // -0.57 degrees truncates to 0
-  // The view's horizontal factor stretches x: with 0.5 a 45-degree vector turns steeper.
-  mektest::HorizontalScale() = 0.5;
+  // At 60 degrees north x counts half: a 45-degree vector of degrees turns steeper.
+  PutMainViewAtLatitude(60000000);
   EXPECT_EQ(COMM_CalcAngle(x, y, x + 100, y + 100), int(std::atan2(100, 50) * 57.325));
+  PutMainViewAtLatitude(latitude);
+  EXPECT_EQ(COMM_CalcAngle(x, y, x + 100, y + 100),
+            int(std::atan2(100, 100 * std::cos(latitude * kPi / 180e6)) * 57.325));
 
   EXPECT_EQ(COMM_GetAngleSector(0, 8), 0);
   EXPECT_EQ(COMM_GetAngleSector(45, 8), 1);

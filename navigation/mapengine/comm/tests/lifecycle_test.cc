@@ -32,8 +32,7 @@ class LifecycleTest : public EngineTest {
   // What the doubles of the modules not built yet received at start-up.
   Calls DoubleInitCalls() const {
     const std::string& r = root_.path();
-    return {"VIEW_Init",
-            "ICON_Init(" + r + ",0)",
+    return {"ICON_Init(" + r + ",0)",
             "M3D_Init(" + r + ",0)",
             "RTIC_Init(" + r + ")",
             "GUIDE_Init(" + r + ")",

@@ -21,41 +21,62 @@ class ModuleExportsTest : public EngineTest {
 };
 
 TEST_F(ModuleExportsTest, MapMovesTakeANullObjectAsTheMainOne) {
-  tagMEKMAPOBJECT other{};
+  tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
+  tagMEKMAPOBJECT other = *main;
   EXPECT_EQ(MEK_ZoomMap(nullptr, 5), 1);
+  EXPECT_EQ(main->level, 5);
   EXPECT_EQ(MEK_ZoomMap(&other, 13), 0);
+  EXPECT_EQ(MEK_ZoomMap(&other, 9), 1);
+  EXPECT_EQ(other.level, 9);
+  EXPECT_EQ(main->level, 5);
   EXPECT_EQ(MEK_SetMapAngle(nullptr, 30), 1);
-  EXPECT_EQ(MEK_SetMapMode(nullptr, 2), 1);
+  EXPECT_EQ(main->angle, 30);
+  EXPECT_EQ(MEK_SetMapMode(nullptr, 1), 1);
+  EXPECT_EQ(main->mode, 1);
   MEK_MoveMap(nullptr, 1, 116300000, 39900000);
-  EXPECT_EQ(mektest::Calls(), (Calls{"VIEW_ZoomMap(main,5)", "VIEW_ZoomMap(other,13)",
-                                     "VIEW_SetMapAngle(main,30)", "VIEW_SetMapMode(main,2)",
-                                     "VIEW_MoveMap(main,1,116300000,39900000)"}));
+  EXPECT_EQ(main->centerX, 116300000);
+  EXPECT_EQ(main->centerY, 39900000);
+  EXPECT_EQ(other.centerX, 116319100);
 }
 
+// The exports that take the map object last hand it on with their other
+// arguments in the body's order.
 TEST_F(ModuleExportsTest, ViewArgumentsAreReordered) {
-  tagMEKMAPOBJECT other{};
-  // The view module rejects nothing here, yet the export answers 1 in any case.
+  tagMEKMAPOBJECT other = *MEK_GetViewMapObject(1, 1);
   EXPECT_EQ(MEK_SetMapViewParam(0, 0x01100200, &other), 1);
+  EXPECT_EQ(other.screenRight, 0x200);
+  EXPECT_EQ(other.screenBottom, 0x110);
+  EXPECT_EQ(MEK_SetMapViewParam(10, 0x00B50100, &other), 1);
+  EXPECT_EQ(other.screenCenterX, 0x100);
+  EXPECT_EQ(other.screenCenterY, 0xB5);
+  EXPECT_EQ(MEK_SetMapViewParam(0, 0x01100200, nullptr), 1);  // no object: nothing to change
   EXPECT_EQ(MEK_SetMapMovieScale(6, 7, 2, &other), 1);
-  EXPECT_EQ(MEK_SetMapMovieAngle(1, 30, 9, 0.5, &other), 1);
-  float x = 0, y = 0, z = 0;
-  EXPECT_EQ(MEK_TransfTo3dWor(10, 20, &x, &y, &z, &other), 1);
-  EXPECT_EQ(x, 10.0f);
-  EXPECT_EQ(z, 20.0f);
-  ViewRecord record;
-  EXPECT_EQ(MEK_GetMatrixInfo(&record, MEK_GetMainMapObject()), 1);
+  EXPECT_EQ(other.level, 6);
+  EXPECT_EQ(other.subStep, 2);
+  EXPECT_EQ(MEK_SetMapMovieAngle(1, 60, 9, 0.5, &other), 1);
+  EXPECT_EQ(other.mode, 2);
+  EXPECT_EQ(other.pitch, 60);
+  EXPECT_EQ(other.heightFactor, 0.5);
+  float x = -1, y = -1, z = -1;
+  EXPECT_EQ(MEK_TransfTo3dWor(other.centerX, other.centerY, &x, &y, &z, &other), 1);
+  EXPECT_EQ(x, 0.0f);
+  EXPECT_EQ(z, 0.0f);
+  ViewRecord record{};
+  EXPECT_EQ(MEK_GetMatrixInfo(&record, &other), 1);
+  EXPECT_EQ(record.viewport[2], 0x200);
   tagMEKLOCINFO location{};
   location.x = 116300000;
+  location.y = 39900000;
   MEK_MAP_SetLocInfo(&location, &other);
-  EXPECT_EQ(MEK_GetCarId(10, &other), 1);
-  int32_t sx = 0, sy = 0, wx = 0, wy = 0;
+  EXPECT_EQ(other.centerX, 116300000);
+  EXPECT_EQ(MEK_GetCarId(10, &other), 32 / 4);  // heading up, following the car: the car points up
+  int32_t sx = 0, sy = 0, wx = other.centerX, wy = other.centerY;
   EXPECT_EQ(MEK_ConvertCoord(1, &sx, &sy, &wx, &wy, &other), 1);
-  MEK_Set3DMapInfo(5, 45);
-  EXPECT_EQ(mektest::Calls(),
-            (Calls{"VIEW_SetMapViewParam(other,0,17826304)", "VIEW_SetMapMovieScale(other,6,7,2)",
-                   "VIEW_SetMapMovieAngle(other,1,30,9,0.500000)", "VIEW_TransfTo3dWor(other,10,20)",
-                   "VIEW_GetMatrixInfo(main)", "VIEW_MAP_SetLocInfo(116300000,other)",
-                   "VIEW_GetCarId(10,other)", "VIEW_ConvertCoord(1,other)", "VIEW_Set3DMapInfo(5,45)"}));
+  EXPECT_EQ(sx, 0x100);
+  EXPECT_NEAR(sy, 0xB5, 1);  // two thirds down: the camera draws the centre there
+  MEK_Set3DMapInfo(3, 45);
+  EXPECT_EQ(MEK_GetMainMapObject()->step3D, 3);
+  EXPECT_EQ(MEK_GetMainMapObject()->angle, 45);
 }
 
 TEST_F(ModuleExportsTest, CountryCodes) {

@@ -24,7 +24,8 @@ const std::vector<Routing>& RoutingTable() {
       {{0}, "MAP VIEW GUIDE", "MAP", ReadBack::kValue},
       {{1}, "MAP GUIDE", "GUIDE", ReadBack::kValue},
       {{2, 51, 52, 53, 54, 55, 56, 57, 62, 77}, "", "", ReadBack::kZero},
-      {{3, 4, 5, 6, 8, 9, 10, 61, 63, 64, 85, 86}, "VIEW", "VIEW", ReadBack::kValue},
+      {{3, 4, 5, 8, 9, 10, 64, 85, 86}, "VIEW", "VIEW", ReadBack::kValue},
+      {{6, 61, 63}, "VIEW", "VIEW", ReadBack::kZero},  // refresh only; the view's own words
       {{7, 65, 67, 70, 79}, "M3D", "M3D", ReadBack::kValue},
       {{78}, "M3D MAP", "M3D", ReadBack::kValue},
       {{11, 14, 15, 16, 41, 66, 87}, "MAP", "MAP", ReadBack::kValue},
@@ -61,6 +62,16 @@ intptr_t ValueFor(uint32_t id) {
     case 73: return 3;           // user data after the main data
     case 74: return 5;
     case 89: return reinterpret_cast<intptr_t>(kWidths);
+    // The view's: a mode, an angle and a pitch in degrees, a level, 100 units
+    // a pixel (level 9, whose scale label is 100 m), a screen centre, the car
+    // directions, the camera switches and the height factor.
+    case 3: case 64: case 85: case 86: return 1;
+    case 4: return 45;
+    case 5: return 60;
+    case 8: return 9;
+    case 9: return 100;
+    case 10: return 240 | 136 << 16;
+    case 39: return 20;
     default: return 1000 + id;
   }
 }

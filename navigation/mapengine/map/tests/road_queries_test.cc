@@ -30,6 +30,8 @@ namespace {
 using mapwriter::CityRoad;
 using mapwriter::Point;
 
+constexpr double kPi = 3.14159265358979323846;
+
 int32_t Deg(double d) { return static_cast<int32_t>(std::lround(d * 1000000)); }
 
 // Nearest distance in metres from p to the road's shape, on the flat earth
@@ -53,12 +55,14 @@ class RoadQueriesTest : public EngineTest {
     EngineTest::SetUp();
     mapwriter::WriteCityRoot(root_, city_, maps_);
     COMM_Init(root_.path().c_str(), user_.c_str());
+    ASSERT_EQ(VIEW_Init(), 1);  // its point buffers clip the avoid roads
     ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
     ASSERT_EQ(POI_Init(root_.path().c_str(), nullptr, 0, 0, -1), 1);
   }
   void TearDown() override {
     POI_Uninit();
     MAP_Release();
+    VIEW_Release();
     COMM_Release();
   }
   // Loads the four meshes into the cache (the searches then find them there).
@@ -78,20 +82,16 @@ class RoadQueriesTest : public EngineTest {
     }
     throw std::logic_error("no such road");
   }
-  // A 480 x 272 screen of 100 units a pixel around the point.
+  // A north-up 480 x 272 screen of 100 units a pixel around the point.
   static tagMEKMAPOBJECT* ShowMainMapAt(int32_t x, int32_t y) {
     tagMEKMAPOBJECT* main = VIEW_GetMainMapObject();
-    main->centerX = x;
-    main->centerY = y;
-    main->level = 9;
-    main->unitsPerPixelX = main->unitsPerPixelY = 100;
-    main->screenLeft = main->screenTop = 0;
-    main->screenRight = 480;
-    main->screenBottom = 272;
-    main->screenCenterX = 240;
-    main->screenCenterY = 136;
-    VIEW_UpdateMainMapObject();
+    VIEW_BuildMapObject(x, y, 0, 0, 480, 272, 100, 100, 240, 136, 0, 0, 0.0, main);
     return main;
+  }
+  // Screen pixels east of the centre for dx units east: x counts
+  // cos(latitude) at street scale.
+  static int32_t PixelsEast(const tagMEKMAPOBJECT* view, int32_t dx) {
+    return static_cast<int32_t>(dx * std::cos(view->centerY * kPi / 180e6) / 100);
   }
   std::string DictionaryText(const std::string& utf8) {
     const std::vector<uint16_t> numbers = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet()).Encode(utf8);
@@ -132,7 +132,8 @@ TEST_F(RoadQueriesTest, NearestRoadEqualsABruteForceSearch) {
       for (const CityRoad& r : maps_.roads) {
         if (r.listA) best = std::min(best, BruteDistance(r, p));
       }
-      EXPECT_NEAR(out[0].distance, best, 1.0) << p.x << "," << p.y << " warm " << warm;
+      // Under 181 m the rough distance takes the view's table root, up to 1% short.
+      EXPECT_NEAR(out[0].distance, best, 1.0 + best * 0.01) << p.x << "," << p.y << " warm " << warm;
       EXPECT_LE(BruteDistance(Road(out[0]), p), best + 1.0) << p.x << "," << p.y;
       EXPECT_EQ(out[0].x, p.x);
       EXPECT_EQ(out[0].chinaRoadId, Road(out[0]).countryId);
@@ -386,20 +387,21 @@ TEST_F(RoadQueriesTest, NearbyInformationByKind) {
 TEST_F(RoadQueriesTest, NearestVisibleLabel) {
   const auto& mesh = maps_.meshes[0];
   const int32_t lx = mesh.originX + 40000, ly = mesh.originY - 30000;
-  ShowMainMapAt(lx + 1000, ly);
+  const tagMEKMAPOBJECT* view = ShowMainMapAt(lx + 1000, ly);
   tagMEKNEARBYINFO info;
   ASSERT_EQ(mapdata::MAP_FindNearByInfo(lx + 1000, ly + 500, 1, &info), 1);
   EXPECT_EQ(info.labelCode, 7);
   EXPECT_STREQ(info.labelName, "POI");
-  EXPECT_EQ(info.labelScreenX, 240 - 1000 / 100);
+  EXPECT_EQ(info.labelScreenX, 240 - PixelsEast(view, 1000));
   EXPECT_EQ(info.labelScreenY, 136);
   mektest::LogoTable().assign(8, tagMEKLOGOTYPE{0, 0, 0});
   mektest::LogoTable()[7].summaryType = 53;
   EXPECT_EQ(mapdata::MAP_FindNearByInfo(lx + 1000, ly + 500, 1, &info), 0);
   mektest::LogoTable()[7].summaryType = 54;
   EXPECT_EQ(mapdata::MAP_FindNearByInfo(lx + 1000, ly + 500, 1, &info), 1);
-  // Out of the view: not visible.
-  ShowMainMapAt(lx + 30000, ly);
+  // Out of the view (over 240 pixels west of the centre): not visible.
+  ShowMainMapAt(lx + 40000, ly);
+  ASSERT_GT(PixelsEast(view, 40000), 240);
   EXPECT_EQ(mapdata::MAP_FindNearByInfo(lx + 1000, ly + 500, 1, &info), 0);
 }
 

@@ -7,62 +7,8 @@
 #include "modules/icon.h"
 #include "modules/rtic.h"
 #include "modules/user.h"
-#include "modules/view.h"
 
 namespace {
-
-tagMEKMAPOBJECT View() {
-  tagMEKMAPOBJECT view{};
-  view.centerX = 116300000;
-  view.centerY = 39900000;
-  view.unitsPerPixelX = 100;
-  view.unitsPerPixelY = 100;
-  view.screenRight = 480;
-  view.screenBottom = 272;
-  view.screenCenterX = 240;
-  view.screenCenterY = 136;
-  view.level = 9;
-  return view;
-}
-
-TEST(DoubleTest, PlainProjectionAndClipIntoTheSharedBuffer) {
-  tagMEKMAPOBJECT view = View();
-  EXPECT_EQ(VIEW_GetScaleLevel(&view), 9);
-  int32_t point[2];
-  EXPECT_EQ(VIEW_WorldToScreen(116300000 + 1000, 39900000 + 500, point, &view, 0), 1);
-  EXPECT_EQ(point[0], 250);
-  EXPECT_EQ(point[1], 131);
-
-  // In view, far east of it, back in view: two parts.
-  const int32_t line[] = {116300000, 39900000, 116301000, 39900000, 117000000, 39900000,
-                          116302000, 39900000, 116303000, 39900000};
-  int32_t* out = nullptr;
-  int32_t counts[20] = {};
-  ASSERT_EQ(VIEW_ClipPolyline(line, 2, &out, counts, &view), 1);
-  EXPECT_EQ(counts[0], 2);
-  EXPECT_EQ(out[2], 250);
-  ASSERT_EQ(VIEW_ClipPolyline(line, 5, &out, counts, &view), 1);
-  EXPECT_EQ(counts[0], 5);  // every segment's box touches the screen row
-  const int32_t away[] = {116300000, 39900000, 117000000, 41000000, 117000000, 42000000,
-                          116300000, 39900000, 116301000, 39900000};
-  ASSERT_EQ(VIEW_ClipPolyline(away, 5, &out, counts, &view), 2);
-  EXPECT_EQ(counts[0], 2);
-  EXPECT_EQ(counts[1], 3);
-  EXPECT_EQ(out[4], 7240);  // the second part's first point: where the line came back from
-
-  std::vector<int32_t> many(2 * 3500, 0);
-  for (size_t i = 0; i < 3500; ++i) {
-    many[2 * i] = 116300000;
-    many[2 * i + 1] = 39900000;
-  }
-  int32_t n = 0;
-  EXPECT_NE(VIEW_ProjectPoints(many.data(), 3500, &out, &n, &view), 0);
-  EXPECT_EQ(n, kViewPointCapacity);
-
-  const int32_t offscreen[] = {118000000, 41000000, 118001000, 41000000, 118001000, 41001000};
-  VIEW_ClipPolygon(offscreen, 3, &out, &n, &view);
-  EXPECT_EQ(n, 0);
-}
 
 TEST(DoubleTest, TemporaryAvoidListKeepsTheUserModulesRules) {
   mektest::Reset();

@@ -7,15 +7,18 @@
 #include "navi/mek_view_records.h"
 #include "navi/view_record.h"
 
+// 0 when the shared point buffers cannot be allocated (the module then
+// clips and projects nothing).
 int VIEW_Init();
 void VIEW_Release();
 int VIEW_SetParam(uint32_t id, intptr_t value);
 intptr_t VIEW_GetParam(uint32_t id);
 // The engine's one main map object; it lives as long as the library.
 tagMEKMAPOBJECT* VIEW_GetMainMapObject();
-// The horizontal scale factor the view keeps for heading computations.
+// The horizontal scale factor for heading computations: the cosine of the
+// main map object's latitude.
 double VIEW_GetHorizontalScale();
-// Square root of a non-negative 16-bit integer through the view's table.
+// Square root of n (0 to 32767) through the view's fixed-point table.
 double VIEW_FastSqrt(int n);
 
 // Each of the view's three shared point buffers holds this many points.
@@ -23,6 +26,17 @@ constexpr int kViewPointCapacity = 3000;
 
 // Recomputes the main map object from its centre, scale, angle and screen.
 void VIEW_UpdateMainMapObject();
+// Refreshes a map object after one of its inputs changed: units per pixel
+// from level row `level` and sub-step `subStep`, pitch and angle in degrees;
+// lowerPitch lowers the free camera's minimum pitch by the level's span.
+void VIEW_RecomputeMapObject(tagMEKMAPOBJECT* mapObject, int32_t level, int32_t subStep, int32_t pitch,
+                             int32_t angle, int32_t lowerPitch);
+// Fills a map object for a screen rectangle, world centre and scale; a screen
+// centre of -1 means the rectangle's middle; mode and step3D are 8-bit.
+void VIEW_BuildMapObject(int32_t centerX, int32_t centerY, int32_t screenLeft, int32_t screenTop,
+                         int32_t screenRight, int32_t screenBottom, int32_t unitsPerPixelX,
+                         int32_t unitsPerPixelY, int32_t screenCenterX, int32_t screenCenterY,
+                         int32_t mode, int32_t step3D, double angle, tagMEKMAPOBJECT* mapObject);
 // Scale level 0-12 of a map object (larger is closer).
 int VIEW_GetScaleLevel(const tagMEKMAPOBJECT* mapObject);
 // Screen point by scale alone, no rotation or camera (integer division).
@@ -37,13 +51,39 @@ int VIEW_WorldToScreen(int32_t x, int32_t y, int32_t* point, const tagMEKMAPOBJE
 // part point counts in partCounts (room for 20). Returns the number of parts.
 int VIEW_ClipPolyline(const int32_t* points, int count, int32_t** out, int32_t* partCounts,
                       const tagMEKMAPOBJECT* mapObject);
-// Clips and projects a polygon into a shared buffer; fewer than 3 points out
-// means nothing is visible.
+// As VIEW_ClipPolyline; below level 8 perspective views interpolate the
+// rectangle crossings in double, from level 8 in integers.
+int VIEW_ClipPolylineByScale(const int32_t* points, int count, int32_t** out, int32_t* partCounts,
+                             const tagMEKMAPOBJECT* mapObject);
+// Clips a closed ring (last point equal to the first) and projects it into a
+// shared buffer as a closed ring; count 0 when nothing is visible. The
+// caller's points are never written.
 void VIEW_ClipPolygon(const int32_t* points, int count, int32_t** out, int32_t* outCount,
                       const tagMEKMAPOBJECT* mapObject);
-// Projects every point, without clipping, into a shared buffer; non-zero.
+// Projects every point, without clipping, into a shared buffer; 1. At most
+// the buffer's capacity of points is projected (outCount says how many).
 int VIEW_ProjectPoints(const int32_t* points, int count, int32_t** out, int32_t* outCount,
                        const tagMEKMAPOBJECT* mapObject);
+// Ground vertices (X, 0, Z floats, flat pixels about the centre) of the points
+// turned into the view; the caller's points are turned in place. 1.
+int VIEW_ProjectPointsF(int32_t* points, int count, float** out, int32_t* outCount,
+                        const tagMEKMAPOBJECT* mapObject);
+// As VIEW_ProjectPointsF, but only when the box meets the ground the camera
+// sees; otherwise outCount 0.
+int VIEW_ProjectPointsFInView(int32_t* points, int count, int32_t left, int32_t top, int32_t right,
+                              int32_t bottom, float** out, int32_t* outCount,
+                              const tagMEKMAPOBJECT* mapObject);
+// As VIEW_WorldToScreen without the pre-shift, keeping the fraction.
+int VIEW_WorldToScreenF(int32_t x, int32_t y, float* screenX, float* screenY, const tagMEKMAPOBJECT* mapObject);
+// A polyline with its box clipped and projected as a whole into a shared
+// buffer; the number of parts, 0 when the box misses the view.
+int VIEW_LineToLine(const int32_t* points, int count, int32_t** out, int32_t* partCounts, int32_t left,
+                    int32_t top, int32_t right, int32_t bottom, const tagMEKMAPOBJECT* mapObject);
+// A 3D model face (view-space vertices, three floats each, a closed ring)
+// clipped to the screen rectangle into a shared buffer as a closed ring.
+int VIEW_WorldAreaClip(const float* vertices, int count, int32_t** out, int32_t* outCount,
+                       const tagMEKMAPOBJECT* mapObject);
+void VIEW_GetMapInfo(tagMEKMAPINFO* info, const tagMEKMAPOBJECT* mapObject);
 
 // Operations on a map object; each recomputes it.
 int VIEW_ZoomMap(tagMEKMAPOBJECT* mapObject, int32_t level);  // 0 for a level above 12

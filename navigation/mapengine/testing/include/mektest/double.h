@@ -31,15 +31,6 @@ void ClearCalls();
 const tagMEKLOCINFO& GuideLocation();
 // The level-0 mesh the 3D data indexes (0: none); its 108 index bytes count 0, 1, 2, ...
 int32_t& M3DIndexedMesh();
-// The view's horizontal scale factor for headings (1.0 at first).
-double& HorizontalScale();
-
-// The view projects plainly (scale and centre, no rotation) and keeps the
-// runs of points that touch the screen rectangle, in one shared buffer of
-// 3,000 points; the scale level is the map object's word at byte 88. Updating
-// the main map object spans it 20,000 units east and west of its centre and
-// 15,000 north and south.
-
 // The route module gives each map road (mesh, index) the route positions
 // mesh x 10 + index (level 1) and its negative (level 2).
 

@@ -1,0 +1,13 @@
+// A program that links mapengine_failing_allocator sends every allocation
+// through an allocator that a test can make fail, the way the engine would
+// see memory run out.
+#pragma once
+
+namespace mektest {
+
+// The n-th allocation from now fails (0: the next one); later ones succeed.
+void FailAllocation(long n);
+// Whether the armed allocation failed; nothing fails afterwards.
+bool StopFailing();
+
+}  // namespace mektest
