@@ -20,6 +20,9 @@ packages=(
   libexpat1-dev
   imagemagick
   libcjson-dev
+  libfreetype-dev
+  fonts-dejavu-core
+  fonts-wqy-microhei
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "comm/last_error.h"
 #include "engine_fixture.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_loc.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/synthetic_city.h"
 #include "route/route_module.h"
@@ -77,16 +78,16 @@ TEST_F(LifecycleTest, FullStartUpAndShutDownTwiceInOneProcess) {
 }
 
 TEST_F(LifecycleTest, GuidanceStartsFromThePositioningAnswerUnchanged) {
-  // Heading 45.00 degrees in hundredths; word 9 the previously matched road.
-  mektest::Location() = tagMEKLOCINFO{116300000, 39900000, 4500, {0, 0, 0}, 12, 1, 0, 11};
+  // Heading 45.00 degrees in hundredths, as positioning keeps it.
+  const tagMEKCARPOS car{116300000, 39900000, 4500, 0};
+  ASSERT_EQ(MEK_LOC_SetCarPos(&car), 1);
   MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str());
   const tagMEKLOCINFO& given = mektest::GuideLocation();
   EXPECT_EQ(given.x, 116300000);
   EXPECT_EQ(given.y, 39900000);
   EXPECT_EQ(given.heading, 4500);
-  EXPECT_EQ(given.roadKey, 12);
-  EXPECT_EQ(given.matched, 1);
-  EXPECT_EQ(given.previousRoadKey, 11);
+  EXPECT_EQ(given.roadKey, 0);
+  EXPECT_EQ(given.matched, 0);
   MEK_Release();
 }
 

@@ -20,6 +20,7 @@
 #include "mapwriter/city_maps.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/generated_network.h"
+#include "mapengine/mapengine_loc.h"
 #include "modules/map.h"
 #include "modules/poi.h"
 #include "modules/view.h"
@@ -332,13 +333,18 @@ TEST_F(RoadQueriesTest, PointListsBindAtRoadEnds) {
   EXPECT_EQ(manyOut[35000].roadId, 0);
 }
 
+// Puts the car (the positioning module's position) at x, y, on no road.
+void PlaceCar(int32_t x, int32_t y) {
+  const tagMEKCARPOS car{x, y, 9000, 0};
+  ASSERT_EQ(MEK_LOC_SetCarPos(&car), 1);
+}
+
 // The current road name at street scale, else the admin area's; the text is
 // cut to the caller's size and nothing past it is written.
 TEST_F(RoadQueriesTest, CurrentRoadNameKeepsToTheCallersBuffer) {
   VIEW_GetMainMapObject()->level = 8;
   const CityRoad& road = RoadNamed("人民路");
-  mektest::Location().x = road.points[0].x + 3000;
-  mektest::Location().y = road.points[0].y + 100;
+  PlaceCar(road.points[0].x + 3000, road.points[0].y + 100);
   char text[300];
   std::memset(text, 'x', sizeof text);
   EXPECT_EQ(mapdata::MAP_FindCurRoadName(text, 128, road.countryId), 1);
@@ -351,14 +357,12 @@ TEST_F(RoadQueriesTest, CurrentRoadNameKeepsToTheCallersBuffer) {
   EXPECT_EQ(mapdata::MapState()->roads.underCar.mesh, road.mesh);
 
   // An unnamed street under the car: the admin area's name.
-  mektest::Location().x = Deg(116.29);
-  mektest::Location().y = Deg(39.965);
+  PlaceCar(Deg(116.29), Deg(39.965));
   EXPECT_EQ(mapdata::MAP_FindCurRoadName(text, 128, -1), 1);
   EXPECT_EQ(std::string(text), mapwriter::Gbk("北京市"));
   // Zoomed out: the admin area's name even on a named road.
   VIEW_GetMainMapObject()->level = 5;
-  mektest::Location().x = road.points[0].x + 3000;
-  mektest::Location().y = road.points[0].y;
+  PlaceCar(road.points[0].x + 3000, road.points[0].y);
   EXPECT_EQ(mapdata::MAP_FindCurRoadName(text, 128, -1), 1);
   EXPECT_EQ(std::string(text), mapwriter::Gbk("北京市"));
 }

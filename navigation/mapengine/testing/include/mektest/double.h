@@ -27,8 +27,6 @@ void Reset();
 // Clears only the calls (of the doubles and of the core).
 void ClearCalls();
 
-// What LOC_GetLocInfo answers (all zero at first).
-tagMEKLOCINFO& Location();
 // What guidance last received through GUIDE_SetLocInfo.
 const tagMEKLOCINFO& GuideLocation();
 // The level-0 mesh the 3D data indexes (0: none); its 108 index bytes count 0, 1, 2, ...
