@@ -81,6 +81,48 @@ int32_t NextCharsOfNames(PoiIndexState& s, const SearchRequest& r) {
   return matches;
 }
 
+constexpr size_t kLetters = 26;
+constexpr size_t kInitialsCapacity = 128;
+
+// Kind 2: the letters that follow the keyword in the names' initials; the
+// list is always the 26 letters A to Z in order with their counts.
+int32_t NextLettersOfInitials(PoiIndexState& s, const SearchRequest& r) {
+  std::string letters;
+  std::vector<uint16_t> digits;
+  DigitsToInitials(CopyUpper(r.keyword), &letters, &digits);
+  if (letters.empty() || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.names.empty()) return 0;
+  const KeywordChange change =
+      s.rememberedKeyword.empty() ? KeywordChange::kOther : CompareKeywordBytes(s.rememberedKeyword, letters);
+  if (change == KeywordChange::kEqual) return s.rememberedMatchCount;
+  s.nextList.assign(kLetters, tagMEKNEXTCHAR{});
+  for (size_t k = 0; k < kLetters; ++k) s.nextList[k].code = static_cast<uint16_t>('A' + k);
+  int32_t matches = 0;
+  size_t offset = 0;
+  for (size_t i = 0; i < s.flagWords.size() && i < s.matchFlags.size(); ++i) {
+    const PoiFlags f(s.flagWords[i]);
+    const size_t here = offset;
+    offset += 2 * static_cast<size_t>(f.nameLength());
+    if (s.districtSlot != 0 && f.district() != s.districtSlot) continue;
+    if (change == KeywordChange::kOneMore && !(s.matchFlags[i] & kMatchedFlag)) continue;
+    const std::string text =
+        DecodeInitials(s.dict, NameNumbersAt(s, here, static_cast<size_t>(f.nameLength())), kInitialsCapacity);
+    const MatchResult m = MatchBytesInOrder(text, letters);
+    if (m.score <= 0) {
+      s.matchFlags[i] = 0;
+      continue;
+    }
+    const size_t end = static_cast<size_t>(m.endPosition) + 1;
+    s.matchFlags[i] = static_cast<uint8_t>(kMatchedFlag | std::min<size_t>(end, kEndMask));
+    ++matches;
+    if (end < text.size() && text[end] >= 'A' && text[end] <= 'Z') ++s.nextList[static_cast<size_t>(text[end] - 'A')].count;
+  }
+  s.lastKind = static_cast<int16_t>(r.kindLow());
+  s.lastCategory = r.category;
+  s.rememberedKeyword = letters;
+  s.rememberedMatchCount = matches;
+  return matches;
+}
+
 }  // namespace
 }  // namespace poi
 
@@ -112,6 +154,7 @@ int32_t POI_GetNextCharSet(const poi::SearchRequest& request, int32_t* count, co
       if (s.coding == Coding::kEnglish) return -1;
       found = NextCharsOfNames(s, r);
       break;
+    case kKindInitials: found = NextLettersOfInitials(s, r); break;
     default: return 0;
   }
   if (found > 0) {

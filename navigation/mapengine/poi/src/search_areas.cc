@@ -18,6 +18,9 @@ constexpr int32_t kWholeProvinceCodes[] = {110000, 120000, 310000, 810000, 82000
 constexpr int32_t kMunicipalityCity = 100;
 constexpr int32_t kMaxDeliveredTotal = 512;
 constexpr uint32_t kStopParam = 72;
+constexpr int32_t kFirstCategory = 10000;
+constexpr uint32_t kKeywordNamedCategory = 1;  // high half of the kind word
+constexpr size_t kShortestCategoryKeyword = 4;  // bytes
 
 bool TakesKeywordType(int kind) {
   return kind == kKindCategory || kind == kKindAround || kind == kKindAddress || kind == kKindMeshList ||
@@ -87,6 +90,28 @@ SearchRequest RequestFromCondition(const tagMEKSEARCHCOND& cond, MEKSearchResult
 
 }  // namespace poi
 
+int POI_KeywordToCategory(const std::string& keyword, int32_t* code4) {
+  using namespace poi;
+  const PoiIndexState* s = PoiIndex();
+  if (!s || !s->open || s->coding == Coding::kEnglish || keyword.size() < kShortestCategoryKeyword || !code4)
+    return 0;
+  const auto named = [&](const Category& c) { return CodesToBytes(DecodeCodes(s->dict, c.name)) == keyword; };
+  size_t child = 0;
+  for (const Category& top : s->categories.tops) {
+    if (named(top)) {
+      *code4 = top.number * 100;
+      return 1;
+    }
+    for (size_t k = child; k < child + top.countOrValue && k < s->categories.children.size(); ++k)
+      if (named(s->categories.children[k])) {
+        *code4 = top.number * 100 + s->categories.children[k].number;
+        return 1;
+      }
+    child += top.countOrValue;
+  }
+  return 0;
+}
+
 int32_t POI_SearchOneArea(const poi::SearchRequest& r) {
   using namespace poi;
   PoiIndexState& s = *PoiIndex();
@@ -97,6 +122,13 @@ int32_t POI_SearchOneArea(const poi::SearchRequest& r) {
   }
   switch (r.kindLow()) {
     case kKindName: return s.coding == Coding::kEnglish ? 0 : SearchByName(s, r);
+    case kKindCategory:
+      if (r.category > kFirstCategory && r.category % 100 >= 1) return SearchBySubCategory(s, r);
+      if (r.hasPoint()) return 0;  // the category search near a point is not built
+      return SearchByCategory(s, r);
+    case kKindInitials: return SearchByInitials(s, r);
+    case kKindPhone: return SearchByPhone(s, r);
+    case kKindAddress: return s.coding == Coding::kEnglish ? 0 : SearchByAddress(s, r);
     case kKindAround: return SearchAround(s, r);
     default: return 0;
   }
@@ -106,6 +138,13 @@ int32_t POI_SearchAllAreas(poi::SearchRequest r) {
   using namespace poi;
   PoiIndexState& s = *PoiIndex();
   PrepareKeyword(s, &r);
+  const int named = r.kindLow();
+  int32_t code4 = 0;
+  if (s.coding != Coding::kEnglish && r.category == 0 && !r.keyword.empty() &&
+      (named == kKindCategory || named == kKindAround) && POI_KeywordToCategory(r.keyword, &code4) == 1) {
+    r.category = code4 * 100;
+    r.kind = static_cast<int32_t>((static_cast<uint32_t>(kKeywordNamedCategory) << 16) | (r.kind & 0xFFFF));
+  }
   if (r.admin < 0) {
     if (s.open) COMM_SetLastError(mekerr::kPoiBadArgument);
     return 0;

@@ -74,7 +74,7 @@ class AroundSearch {
       for (int32_t city : CitiesOfCell(cell)) {
         if (s_.stop == 1) break;
         if (POI_SelectArea(city, kModeNames) == kSelectFailed || s_.names.empty()) continue;
-        NameOffsets();
+        offsets_ = NameOffsets(s_);
         for (const BlockDescriptor& b : s_.blocks)
           if (b.poiCount() > 0 && PointToGridCell(b.baseX(), b.baseY()) == cell) total += SearchBlock(b);
       }
@@ -97,12 +97,6 @@ class AroundSearch {
     const auto it = std::find(cities.begin(), cities.end(), wanted);
     if (wanted > 0 && it != cities.end()) std::rotate(cities.begin(), it, it + 1);
     return cities;
-  }
-
-  void NameOffsets() {
-    offsets_.assign(s_.flagWords.size() + 1, 0);
-    for (size_t i = 0; i < s_.flagWords.size(); ++i)
-      offsets_[i + 1] = offsets_[i] + 2 * static_cast<size_t>(PoiFlags(s_.flagWords[i]).nameLength());
   }
 
   // The match value of an entry's name, 0 for none; 64 without a keyword.

@@ -60,6 +60,9 @@ int32_t POI_SearchPOI(const poi::SearchRequest& request);
 int32_t POI_SearchAllAreas(poi::SearchRequest request);
 // The core of the request's kind over the one area of its admin code.
 int32_t POI_SearchOneArea(const poi::SearchRequest& request);
+// The four-digit category whose name (top or second level) is the whole
+// keyword (two-byte coding, keywords of 4 bytes or more): 1, or 0.
+int POI_KeywordToCategory(const std::string& keyword, int32_t* code4);
 // The characters that can follow the keyword in the names of the
 // request's city: the number of names that match (-1 for an area without a
 // city part), *count and *list the list, owned by the index state.
