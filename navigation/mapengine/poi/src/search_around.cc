@@ -23,7 +23,6 @@ constexpr int32_t kGridWest = 72062501, kGridNorth = 55958333;
 constexpr int32_t kCellWidth = 125000, kCellHeight = 83333;
 constexpr size_t kMaxRingCells = 400;
 constexpr int kMaxRing = 10;
-constexpr double kUnitsPerMetreEastWest = 16.835742, kUnitsPerMetreNorthSouth = 8.983148;
 constexpr int32_t kListedScore = 64;
 constexpr int32_t kWholeNameBonus = 32000;
 constexpr int32_t kMaxDelivered = 512;
@@ -40,18 +39,6 @@ int RingForRadius(int32_t radius) {
     if (radius <= step.radiusUpTo) return step.ring;
   return kMaxRing;
 }
-
-bool OutsideMainland(int32_t code) {
-  const int32_t p = code / 10000;
-  return p == 71 || p == 81 || p == 82;
-}
-
-struct RadiusBox {
-  int32_t halfX, halfY;
-  explicit RadiusBox(int32_t radius)
-      : halfX(static_cast<int32_t>(std::trunc(radius * kUnitsPerMetreEastWest)) + 1),
-        halfY(static_cast<int32_t>(std::trunc(radius * kUnitsPerMetreNorthSouth)) + 1) {}
-};
 
 // Whether a POI record belongs to the requested category.
 bool InCategory(const PoiRecord& p, int32_t category) {
@@ -71,7 +58,7 @@ class AroundSearch {
     if (!s_.open) return 0;
     int32_t total = 0;
     for (uint32_t cell : ListMeshRing(r_.x, r_.y, RingForRadius(r_.radius))) {
-      for (int32_t city : CitiesOfCell(cell)) {
+      for (int32_t city : CitiesOfCell(s_, cell, r_.admin)) {
         if (s_.stop == 1) break;
         if (POI_SelectArea(city, kModeNames) == kSelectFailed || s_.names.empty()) continue;
         offsets_ = NameOffsets(s_);
@@ -86,19 +73,6 @@ class AroundSearch {
   }
 
  private:
-  std::vector<int32_t> CitiesOfCell(uint32_t cell) const {
-    std::vector<int32_t> cities;
-    for (const auto& [code, count] : GetCellEntries(s_, cell)) {
-      if (code <= 0 || count <= 0 || (OutsideMainland(code) && s_.outsideMainland != 1)) continue;
-      const int32_t city = code / 100 * 100;
-      if (std::find(cities.begin(), cities.end(), city) == cities.end()) cities.push_back(city);
-    }
-    const int32_t wanted = r_.admin / 100 * 100;
-    const auto it = std::find(cities.begin(), cities.end(), wanted);
-    if (wanted > 0 && it != cities.end()) std::rotate(cities.begin(), it, it + 1);
-    return cities;
-  }
-
   // The match value of an entry's name, 0 for none; 64 without a keyword.
   int32_t MatchValue(size_t entry) const {
     if (keyword_.empty()) return kListedScore;
@@ -168,7 +142,28 @@ class AroundSearch {
   std::vector<size_t> offsets_;
 };
 
+constexpr double kUnitsPerMetreEastWest = 16.835742, kUnitsPerMetreNorthSouth = 8.983148;
+
 }  // namespace
+
+RadiusBox::RadiusBox(int32_t radius)
+    : halfX(static_cast<int32_t>(std::trunc(radius * kUnitsPerMetreEastWest)) + 1),
+      halfY(static_cast<int32_t>(std::trunc(radius * kUnitsPerMetreNorthSouth)) + 1) {}
+
+std::vector<int32_t> CitiesOfCell(const PoiIndexState& s, uint32_t cell, int32_t admin) {
+  std::vector<int32_t> cities;
+  for (const auto& [code, count] : GetCellEntries(s, cell)) {
+    const int32_t p = code / 10000;
+    const bool outside = p == 71 || p == 81 || p == 82;
+    if (code <= 0 || count <= 0 || (outside && s.outsideMainland != 1)) continue;
+    const int32_t city = code / 100 * 100;
+    if (std::find(cities.begin(), cities.end(), city) == cities.end()) cities.push_back(city);
+  }
+  const int32_t wanted = admin / 100 * 100;
+  const auto it = std::find(cities.begin(), cities.end(), wanted);
+  if (wanted > 0 && it != cities.end()) std::rotate(cities.begin(), it, it + 1);
+  return cities;
+}
 
 std::vector<uint32_t> ListMeshRing(int32_t x, int32_t y, int ring) {
   const GridShape grid = Level0Grid();

@@ -2,6 +2,7 @@
 // cells' blocks reached through the listed city's block descriptors, the
 // radius filter and distances, against the POIs' own positions.
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -169,6 +170,52 @@ TEST_F(PoiAroundTest, KeywordAndCategoryFilter) {
   // Category 30200 (metro) in the same circle.
   EXPECT_EQ(Around(x, y, 20000, "", 30200), 3);
   for (const tagMEKPOI& r : found_.records) EXPECT_EQ(r.category, 30200);
+}
+
+TEST_F(PoiAroundTest, NearestPoiOfACategoryWithin500m) {
+  // The nearest of the writer's POIs, by brute force: (distance, name).
+  const auto nearest = [](int32_t x, int32_t y, int32_t c4) {
+    std::pair<int32_t, std::string> best{501, ""};
+    for (const auto& block : set_->areas[0].blocks)
+      for (const auto& p : block.pois) {
+        if (c4 > 0 && (p.category4 / 100 != c4 / 100 || (c4 % 100 != 0 && p.category4 != c4))) continue;
+        const int32_t d = COMM_CalcDistance(x, y, block.baseX + 4 * p.dx, block.baseY - 3 * p.dy);
+        if (d < best.first) best = {d, Gbk(p.name)};
+      }
+    return best;
+  };
+  struct Case {
+    int32_t x, y, category;
+  };
+  const Case cases[] = {
+      {121601000, 31220000, 0},      {121601000, 31220000, 30200}, {121601000, 31220000, 30000},
+      {121470100, 31229900, 0},      {121470100, 31229900, 10200}, {121470000, 31250000, 0},  // across the row border
+      {121600000, 31220000, 20100},  {121470300, 31230000, 10100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.category));
+    const auto expected = nearest(c.x, c.y, c.category / 100);
+    ASSERT_LE(expected.first, 500);
+    tagMEKSEARCHCOND cond{};
+    cond.category = c.category;
+    cond.x = c.x;
+    cond.y = c.y;
+    tagMEKPOI out{};
+    ASSERT_EQ(MEK_GetNearestPOI(cond, &out), 1);
+    EXPECT_EQ(out.distance, expected.first);
+    EXPECT_EQ(std::string(out.name), expected.second);
+    EXPECT_EQ(out.distance, COMM_CalcDistance(c.x, c.y, out.x, out.y));
+  }
+  // Nothing within 500 m: 0 and a cleared record.
+  tagMEKSEARCHCOND far{};
+  far.x = 121530000;
+  far.y = 31225000;
+  ASSERT_GT(nearest(far.x, far.y, 0).first, 500);
+  tagMEKPOI out;
+  std::memset(&out, 0x5A, sizeof out);
+  EXPECT_EQ(MEK_GetNearestPOI(far, &out), 0);
+  const tagMEKPOI zero{};
+  EXPECT_EQ(std::memcmp(&out, &zero, sizeof out), 0);
+  EXPECT_EQ(MEK_GetNearestPOI(far, nullptr), 0);
 }
 
 }  // namespace

@@ -63,6 +63,9 @@ int32_t POI_SearchOneArea(const poi::SearchRequest& request);
 // The four-digit category whose name (top or second level) is the whole
 // keyword (two-byte coding, keywords of 4 bytes or more): 1, or 0.
 int POI_KeywordToCategory(const std::string& keyword, int32_t* code4);
+// The nearest POI of the request's category (word 1) within 500 m of its
+// point into *out: 1, or 0 with *out cleared.
+int POI_GetNearestPOI(const poi::SearchRequest& request, tagMEKPOI* out);
 // The characters that can follow the keyword in the names of the
 // request's city: the number of names that match (-1 for an area without a
 // city part), *count and *list the list, owned by the index state.

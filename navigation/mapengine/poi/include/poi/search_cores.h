@@ -97,6 +97,18 @@ int32_t SearchByPhone(PoiIndexState& s, const SearchRequest& r);
 int32_t SearchByAddress(PoiIndexState& s, const SearchRequest& r);
 // Kind 4: the POIs within the radius (word 3) of the reference point.
 int32_t SearchAround(PoiIndexState& s, const SearchRequest& r);
+// The half-widths of the box around a point that holds a radius in metres.
+struct RadiusBox {
+  explicit RadiusBox(int32_t radius);
+  int32_t halfX, halfY;
+};
+// The cities the index lists for a cell (code / 100 x 100, each once), the
+// request's city first; areas of provinces 71, 81 and 82 only with the
+// outside-mainland flag.
+std::vector<int32_t> CitiesOfCell(const PoiIndexState& s, uint32_t cell, int32_t admin);
+// The nearest POI within 500 m of a point, of the four-digit category c4 (0:
+// any): 1 and *out, or 0 and *out cleared.
+int FindNearestPOI(PoiIndexState& s, int32_t c4, int32_t x, int32_t y, tagMEKPOI* out);
 // The cells of a ring of 2 x ring cells a side around a point, nearest first
 // (at most 400).
 std::vector<uint32_t> ListMeshRing(int32_t x, int32_t y, int ring);
