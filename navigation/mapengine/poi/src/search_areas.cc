@@ -124,7 +124,7 @@ int32_t POI_SearchOneArea(const poi::SearchRequest& r) {
     case kKindName: return s.coding == Coding::kEnglish ? 0 : SearchByName(s, r);
     case kKindCategory:
       if (r.category > kFirstCategory && r.category % 100 >= 1) return SearchBySubCategory(s, r);
-      if (r.hasPoint()) return 0;  // the category search near a point is not built
+      if (r.hasPoint()) return SearchCategoryNear(s, r);
       return SearchByCategory(s, r);
     case kKindInitials: return SearchByInitials(s, r);
     case kKindPhone: return SearchByPhone(s, r);

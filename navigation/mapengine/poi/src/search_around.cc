@@ -12,6 +12,7 @@
 
 #include "comm/geometry.h"
 #include "modules/poi.h"
+#include "poi/adarea.h"
 #include "poi/dictionary.h"
 #include "poi/search_cores.h"
 #include "poi/text.h"
@@ -26,6 +27,8 @@ constexpr int kMaxRing = 10;
 constexpr int32_t kListedScore = 64;
 constexpr int32_t kWholeNameBonus = 32000;
 constexpr int32_t kMaxDelivered = 512;
+constexpr int32_t kLimitByCategory = 8;  // keyword type
+constexpr int32_t kSnapWest = 71937499;
 
 struct RingStep {
   int32_t radiusUpTo;
@@ -49,10 +52,41 @@ bool InCategory(const PoiRecord& p, int32_t category) {
   return c4 % 100 == 0 || p.category4 == c4;
 }
 
+// The most records a search around a point hands out: with keyword type 8
+// the value of its category, else 512.
+int32_t DeliveryLimit(const SearchRequest& r) {
+  if (r.keywordType != kLimitByCategory) return kMaxDelivered;
+  return POI_GetCategoryChildValue(r.category / 100);
+}
+
+// The centre of the cell a block's base point snaps to.
+int64_t SnappedKey(const BlockDescriptor& b, int32_t x, int32_t y) {
+  const int64_t cx = int64_t((b.baseX() - kSnapWest) / kCellWidth) * kCellWidth + kGridWest;
+  const int64_t cy = int64_t((b.baseY() - kGridNorth) / kCellHeight) * kCellHeight + kGridNorth;
+  return std::llabs(cx - x) + std::llabs(cy - y);
+}
+
 class AroundSearch {
  public:
   AroundSearch(PoiIndexState& s, const SearchRequest& r)
-      : s_(s), r_(r), box_(r.radius), keyword_(GbkUnits(r.keyword)) {}
+      : s_(s), r_(r), box_(r.radius), keyword_(GbkUnits(r.keyword)), limit_(DeliveryLimit(r)) {}
+
+  // Kind 1 with a point: the blocks of the request's city, nearest first.
+  int32_t RunNearBlocks() {
+    if (!s_.open || s_.stop == 1 || POI_SelectArea(r_.admin, kModeNames) == kSelectFailed || s_.names.empty())
+      return 0;
+    offsets_ = NameOffsets(s_);
+    std::vector<std::pair<int64_t, size_t>> order;
+    for (size_t k = 0; k < s_.blocks.size(); ++k) order.emplace_back(SnappedKey(s_.blocks[k], r_.x, r_.y), k);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    int32_t total = 0;
+    for (const auto& [key, k] : order) {
+      if (s_.blocks[k].poiCount() > 0) total += SearchBlock(s_.blocks[k]);
+      if (total > kMaxDelivered || s_.stop == 1) break;
+    }
+    POI_FreeAreaBuffers(1);
+    return total;
+  }
 
   int32_t Run() {
     if (!s_.open) return 0;
@@ -65,7 +99,7 @@ class AroundSearch {
         for (const BlockDescriptor& b : s_.blocks)
           if (b.poiCount() > 0 && PointToGridCell(b.baseX(), b.baseY()) == cell) total += SearchBlock(b);
       }
-      if (total > kMaxDelivered || s_.stop == 1) break;
+      if (total > kMaxDelivered || total > limit_ || s_.stop == 1) break;
       if (r_.progress) r_.progress(0, 0);
     }
     POI_FreeAreaBuffers(1);
@@ -111,7 +145,12 @@ class AroundSearch {
       }
     }
     if (held == 0 || s_.stop == 1) return 0;
-    if (!(full && held == kSearchResults)) SortByKey(held);
+    // A block whose candidates overflowed hands out all 512.
+    if (!(full && held == kSearchResults)) {
+      SortByKey(held);
+      held = std::min(held, static_cast<size_t>(std::max(limit_, 0)));
+    }
+    if (held == 0) return 0;
     return Deliver(std::min(held, kSearchResults));
   }
 
@@ -140,6 +179,7 @@ class AroundSearch {
   RadiusBox box_;
   std::vector<GbkCode> keyword_;
   std::vector<size_t> offsets_;
+  int32_t limit_;
 };
 
 constexpr double kUnitsPerMetreEastWest = 16.835742, kUnitsPerMetreNorthSouth = 8.983148;
@@ -185,5 +225,7 @@ std::vector<uint32_t> ListMeshRing(int32_t x, int32_t y, int ring) {
 }
 
 int32_t SearchAround(PoiIndexState& s, const SearchRequest& r) { return AroundSearch(s, r).Run(); }
+
+int32_t SearchCategoryNear(PoiIndexState& s, const SearchRequest& r) { return AroundSearch(s, r).RunNearBlocks(); }
 
 }  // namespace poi

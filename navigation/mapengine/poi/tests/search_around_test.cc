@@ -218,4 +218,70 @@ TEST_F(PoiAroundTest, NearestPoiOfACategoryWithin500m) {
   EXPECT_EQ(MEK_GetNearestPOI(far, nullptr), 0);
 }
 
+TEST_F(PoiAroundTest, LimitByCategoryKeepsTheNearestOfABlock) {
+  // Six fast-food places (category value 5) within a few metres of the point.
+  const auto search = [this](int32_t keywordType) {
+    found_ = Found{};
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 4;
+    cond.category = 10200;
+    cond.range = keywordType;
+    cond.radius = 500;
+    cond.x = 121470000;
+    cond.y = 31230000;
+    return MEK_SearchPOI(cond, Collect);
+  };
+  EXPECT_EQ(search(0), 6);
+  EXPECT_EQ(search(8), 5);
+  ASSERT_EQ(found_.records.size(), 5u);
+  for (const tagMEKPOI& r : found_.records) EXPECT_LT(r.x, 121470000 + 4 * 25) << "the farthest is left out";
+}
+
+TEST_F(PoiAroundTest, CategoryNearAPointTakesTheNearestBlockFirst) {
+  const auto search = [this](int32_t category, int32_t radius) {
+    found_ = Found{};
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 1;
+    cond.category = category;
+    cond.adminCode = 310100;
+    cond.radius = radius;
+    cond.x = 121601000;
+    cond.y = 31220000;
+    return MEK_SearchPOI(cond, Collect);
+  };
+  // Every POI of the category in the circle, whatever cell its block lies in.
+  const auto within = [](int32_t c4, int32_t radius) {
+    std::multiset<std::string> names;
+    for (const auto& block : set_->areas[0].blocks)
+      for (const auto& p : block.pois)
+        if ((c4 == 0 || p.category4 / 100 == c4 / 100) &&
+            COMM_CalcDistance(121601000, 31220000, block.baseX + 4 * p.dx, block.baseY - 3 * p.dy) <= radius)
+          names.insert(Gbk(p.name));
+    return names;
+  };
+  for (const auto& [category, radius] : {std::pair<int32_t, int32_t>{30000, 20000}, {30000, 95}, {0, 20000}, {10000, 200}}) {
+    SCOPED_TRACE(std::to_string(category) + " " + std::to_string(radius));
+    const int found = search(category, radius);
+    EXPECT_EQ(Names(), within(category / 100, radius));
+    EXPECT_EQ(found, static_cast<int>(found_.records.size()));
+    for (const tagMEKPOI& r : found_.records) EXPECT_LE(r.distance, radius);
+  }
+  // All three blocks, the one whose cell centre is nearest first: east of
+  // the second block's cell centre that block comes first, west of it the
+  // first block's cell wins.
+  for (const auto& [x, eastBlockFirst] : {std::pair<int32_t, bool>{121700000, true}, {121601000, false}}) {
+    found_ = Found{};
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 1;
+    cond.adminCode = 310100;
+    cond.radius = 30000;
+    cond.x = x;
+    cond.y = 31220000;
+    EXPECT_EQ(MEK_SearchPOI(cond, Collect), 33);
+    EXPECT_EQ(found_.batches, 3);
+    ASSERT_FALSE(found_.records.empty());
+    EXPECT_EQ(found_.records[0].x > 121590000, eastBlockFirst);
+  }
+}
+
 }  // namespace

@@ -97,6 +97,9 @@ int32_t SearchByPhone(PoiIndexState& s, const SearchRequest& r);
 int32_t SearchByAddress(PoiIndexState& s, const SearchRequest& r);
 // Kind 4: the POIs within the radius (word 3) of the reference point.
 int32_t SearchAround(PoiIndexState& s, const SearchRequest& r);
+// Kind 1 with a point: the same over the blocks of the request's city,
+// nearest block first.
+int32_t SearchCategoryNear(PoiIndexState& s, const SearchRequest& r);
 // The half-widths of the box around a point that holds a radius in metres.
 struct RadiusBox {
   explicit RadiusBox(int32_t radius);
