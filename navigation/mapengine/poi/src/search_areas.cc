@@ -19,12 +19,22 @@ constexpr int32_t kMunicipalityCity = 100;
 constexpr int32_t kMaxDeliveredTotal = 512;
 constexpr uint32_t kStopParam = 72;
 constexpr int32_t kFirstCategory = 10000;
+constexpr int32_t kRetryRadius = 5001;
 constexpr uint32_t kKeywordNamedCategory = 1;  // high half of the kind word
 constexpr size_t kShortestCategoryKeyword = 4;  // bytes
 
 bool TakesKeywordType(int kind) {
   return kind == kKindCategory || kind == kKindAround || kind == kKindAddress || kind == kKindMeshList ||
          kind == kKindAroundKeyword;
+}
+
+// A search that found nothing in a city retries with variant keywords: name
+// and category searches, and searches around a point up to 5000 m.
+bool RetriesWithVariants(const PoiIndexState& s, const SearchRequest& r, int32_t found) {
+  const int kind = r.kindLow();
+  const bool kindRetries = kind == kKindName || kind == kKindCategory || (kind == kKindAround && r.radius < kRetryRadius);
+  return kindRetries && r.keywordType != kKeywordNarrow && found < 1 && r.keyword.size() / 2 > 0 &&
+         r.admin % 10000 != 0 && s.coding != Coding::kEnglish;
 }
 
 }  // namespace
@@ -192,5 +202,22 @@ int32_t POI_SearchPOI(const poi::SearchRequest& request) {
     r.setKindLow(kKindCategory);
   }
   POI_SetParam(kStopParam, 0);  // both data sets
-  return POI_SearchAllAreas(r);
+  int32_t total = POI_SearchAllAreas(r);
+  if (!RetriesWithVariants(*sp, r, total)) return total;
+  const std::vector<GbkCode> keyword = GbkUnits(r.keyword);
+  std::vector<GbkCode> first, second;
+  int report = MakeKeywordVariants(sp->dict, keyword, &first, &second);
+  if (report == 0) report = MakeCharPairVariants(sp->dict, keyword, &first, &second);
+  if ((report & kFirstVariant) && sp->stop != 1) {
+    SearchRequest again = r;
+    again.keyword = CodesToBytes(first);
+    total += POI_SearchAllAreas(again);
+    if (total > 0) return total;
+  }
+  if ((report & kSecondVariant) && sp->stop != 1) {
+    SearchRequest again = r;
+    again.keyword = CodesToBytes(second);
+    total += POI_SearchAllAreas(again);
+  }
+  return total;
 }

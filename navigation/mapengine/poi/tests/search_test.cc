@@ -14,6 +14,7 @@
 #include "mapengine/mapengine_poi.h"
 #include "mapwriter/formats.h"
 #include "poi/dictionary.h"
+#include "poi/search.h"
 #include "poi_fixture.h"
 
 namespace {
@@ -572,6 +573,79 @@ TEST_F(PoiNextLetterTest, EachKeystrokeMatchesTheInitials) {
   for (uint8_t& flag : state().matchFlags) flag = 0;
   EXPECT_EQ(Search("NJ", 310100, 2), 0);  // the remembered keyword is trusted
   EXPECT_EQ(Search("N", 310100, 2), static_cast<int>(SqliteInOrder(CityInitials(), "N").size()));
+}
+
+}  // namespace
+
+namespace {
+
+// The synthetic city with a phrase pair and a character pair.
+class PoiVariantTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+    set.phrasePairs = {{"外滩", "南京路"}};
+    set.charPairs = {{"京", "东"}};
+    root_ = new mapwriter::DataRoot;
+    mapwriter::WritePoiData(*root_, set);
+  }
+  static void TearDownTestSuite() { delete root_; }
+  void SetUp() override {
+    ASSERT_EQ(POI_Init(root_->path().c_str(), nullptr, 0, 0, -1), 1);
+    g_delivered = &delivered_;
+  }
+  void TearDown() override {
+    g_delivered = nullptr;
+    POI_Uninit();
+  }
+  int Search(const std::string& utf8, int32_t admin = 310100, int32_t kind = 0) {
+    delivered_ = Delivered{};
+    const std::string keyword = Gbk(utf8);
+    tagMEKSEARCHCOND cond{};
+    cond.kind = kind;
+    cond.adminCode = admin;
+    cond.keyword = keyword.c_str();
+    return MEK_SearchPOI(cond, OnResult);
+  }
+  static mapwriter::DataRoot* root_;
+  Delivered delivered_;
+};
+mapwriter::DataRoot* PoiVariantTest::root_ = nullptr;
+
+TEST_F(PoiVariantTest, NothingFoundInACityRetriesWithVariants) {
+  // The phrase to its pair: 外滩面馆 -> 南京路面馆.
+  EXPECT_EQ(Search("外滩面馆"), 1);
+  ASSERT_EQ(delivered_.records.size(), 1u);
+  EXPECT_EQ(std::string(delivered_.records[0].name), Gbk("南京路面馆"));
+  // The second direction through the character pair: 南东路 -> 南京路.
+  const int found = Search("南东路");
+  EXPECT_GT(found, 0);
+  for (const tagMEKPOI& r : delivered_.records) EXPECT_NE(std::string(r.name).find(Gbk("南京路")), std::string::npos);
+  // Never nationwide, and never when the keyword found something.
+  EXPECT_EQ(Search("外滩面馆", 0), 0);
+  EXPECT_EQ(Search("南京路面馆"), 1);
+  EXPECT_EQ(delivered_.batches, 1);
+  // Nor for the telephone search.
+  EXPECT_EQ(Search("外滩", 310100, 3), 0);
+}
+
+TEST(PoiKeywordVariants, GrownVariantsCountAsUnchanged) {
+  poi::Dictionary dict;
+  const auto codes = [](const char* utf8) { return poi::GbkUnits(mapwriter::Gbk(utf8)); };
+  dict.phrasePairs = {poi::PhrasePair{{mapwriter::Gbk("南京"), mapwriter::Gbk("南京路")}}};
+  std::vector<uint16_t> first, second;
+  // 南京 -> 南京路 only grows around the keyword; back, 南京 stays.
+  EXPECT_EQ(poi::MakeKeywordVariants(dict, codes("南京"), &first, &second), 0);
+  EXPECT_EQ(poi::MakeKeywordVariants(dict, codes("南京路"), &first, &second), poi::kSecondVariant);
+  EXPECT_EQ(second, codes("南京"));
+  dict.charPairs = {{codes("东")[0], codes("西")[0]}};
+  EXPECT_EQ(poi::MakeKeywordVariants(dict, codes("东南京"), &first, &second), poi::kFirstVariant);
+  EXPECT_EQ(first, codes("西南京路"));
+  EXPECT_EQ(poi::MakeCharPairVariants(dict, codes("东西"), &first, &second), poi::kFirstVariant | poi::kSecondVariant);
+  EXPECT_EQ(first, codes("西西"));
+  EXPECT_EQ(second, codes("东东"));
+  dict.phrasePairs.clear();
+  EXPECT_EQ(poi::MakeKeywordVariants(dict, codes("东"), &first, &second), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "navi/mek_poi_records.h"
 
@@ -48,6 +49,16 @@ void RaiseWholeProvince(SearchRequest* r);
 // Rewrites the keyword for the search (type decision, widening, character
 // substitution) and resolves the kinds that depend on it.
 void PrepareKeyword(const struct PoiIndexState& s, SearchRequest* r);
+
+// Variants of a keyword that found nothing: which of them differ from it
+// (kFirstVariant, kSecondVariant, both or 0). Through the phrase pairs (and
+// the character pairs between phrases); 0 without phrase pairs.
+enum : int { kFirstVariant = 1, kSecondVariant = 2 };
+int MakeKeywordVariants(const struct Dictionary& dict, const std::vector<uint16_t>& keyword,
+                        std::vector<uint16_t>* first, std::vector<uint16_t>* second);
+// Through the character pairs alone.
+int MakeCharPairVariants(const struct Dictionary& dict, const std::vector<uint16_t>& keyword,
+                         std::vector<uint16_t>* first, std::vector<uint16_t>* second);
 
 SearchRequest RequestFromCondition(const tagMEKSEARCHCOND& cond, MEKSearchResult result);
 
