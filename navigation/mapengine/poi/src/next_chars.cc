@@ -38,6 +38,27 @@ void BuildList(PoiIndexState& s) {
   if (s.nextList.size() > kSearchResults) s.nextList.resize(kSearchResults);
 }
 
+// Matches the entries a run examines (all, or on one more character only
+// the flagged ones; the district filter applies) and sets their flags.
+// matchName counts the character after a match and returns where the match
+// ends (1-based), 0 for none. The number of matching entries.
+template <typename MatchName>
+int32_t MarkEntries(PoiIndexState& s, KeywordChange change, MatchName matchName) {
+  int32_t matches = 0;
+  size_t offset = 0;
+  for (size_t i = 0; i < s.flagWords.size() && i < s.matchFlags.size(); ++i) {
+    const PoiFlags f(s.flagWords[i]);
+    const size_t here = offset;
+    offset += 2 * static_cast<size_t>(f.nameLength());
+    if (s.districtSlot != 0 && f.district() != s.districtSlot) continue;
+    if (change == KeywordChange::kOneMore && !(s.matchFlags[i] & kMatchedFlag)) continue;
+    const size_t end = matchName(NameNumbersAt(s, here, static_cast<size_t>(f.nameLength())));
+    s.matchFlags[i] = end == 0 ? 0 : static_cast<uint8_t>(kMatchedFlag | std::min<size_t>(end, kEndMask));
+    if (end > 0) ++matches;
+  }
+  return matches;
+}
+
 int32_t NextCharsOfNames(PoiIndexState& s, const SearchRequest& r) {
   const std::vector<GbkCode> keyword = GbkUnits(r.keyword);
   const size_t n = keyword.size();
@@ -50,25 +71,14 @@ int32_t NextCharsOfNames(PoiIndexState& s, const SearchRequest& r) {
   const std::vector<uint16_t> numbers = CodesToNumbers(s.dict, keyword);
   int32_t matches = 0;
   if (numbers.size() == n) {
-    size_t offset = 0;
-    for (size_t i = 0; i < s.flagWords.size() && i < s.matchFlags.size(); ++i) {
-      const PoiFlags f(s.flagWords[i]);
-      const size_t here = offset;
-      offset += 2 * static_cast<size_t>(f.nameLength());
-      if (s.districtSlot != 0 && f.district() != s.districtSlot) continue;
-      if (change == KeywordChange::kOneMore && !(s.matchFlags[i] & kMatchedFlag)) continue;
-      const std::vector<uint16_t> chars =
-          ExpandCharNumbers(s.dict, NameNumbersAt(s, here, static_cast<size_t>(f.nameLength())));
+    matches = MarkEntries(s, change, [&](const std::vector<uint16_t>& name) -> size_t {
+      const std::vector<uint16_t> chars = ExpandCharNumbers(s.dict, name);
       const MatchResult m = MatchCodesInOrder(chars, numbers);
-      if (m.score <= 0) {
-        s.matchFlags[i] = 0;
-        continue;
-      }
+      if (m.score <= 0) return 0;
       const size_t end = static_cast<size_t>(m.endPosition) + 1;
-      s.matchFlags[i] = static_cast<uint8_t>(kMatchedFlag | std::min<size_t>(end, kEndMask));
-      ++matches;
       if (end < chars.size() && chars[end] >= 1 && chars[end] <= s.nextCounts.size()) ++s.nextCounts[chars[end] - 1u];
-    }
+      return end;
+    });
   }
   s.lastKind = static_cast<int16_t>(r.kindLow());
   s.lastCategory = r.category;
@@ -96,26 +106,14 @@ int32_t NextLettersOfInitials(PoiIndexState& s, const SearchRequest& r) {
   if (change == KeywordChange::kEqual) return s.rememberedMatchCount;
   s.nextList.assign(kLetters, tagMEKNEXTCHAR{});
   for (size_t k = 0; k < kLetters; ++k) s.nextList[k].code = static_cast<uint16_t>('A' + k);
-  int32_t matches = 0;
-  size_t offset = 0;
-  for (size_t i = 0; i < s.flagWords.size() && i < s.matchFlags.size(); ++i) {
-    const PoiFlags f(s.flagWords[i]);
-    const size_t here = offset;
-    offset += 2 * static_cast<size_t>(f.nameLength());
-    if (s.districtSlot != 0 && f.district() != s.districtSlot) continue;
-    if (change == KeywordChange::kOneMore && !(s.matchFlags[i] & kMatchedFlag)) continue;
-    const std::string text =
-        DecodeInitials(s.dict, NameNumbersAt(s, here, static_cast<size_t>(f.nameLength())), kInitialsCapacity);
+  const int32_t matches = MarkEntries(s, change, [&](const std::vector<uint16_t>& name) -> size_t {
+    const std::string text = DecodeInitials(s.dict, name, kInitialsCapacity);
     const MatchResult m = MatchBytesInOrder(text, letters);
-    if (m.score <= 0) {
-      s.matchFlags[i] = 0;
-      continue;
-    }
+    if (m.score <= 0) return 0;
     const size_t end = static_cast<size_t>(m.endPosition) + 1;
-    s.matchFlags[i] = static_cast<uint8_t>(kMatchedFlag | std::min<size_t>(end, kEndMask));
-    ++matches;
     if (end < text.size() && text[end] >= 'A' && text[end] <= 'Z') ++s.nextList[static_cast<size_t>(text[end] - 'A')].count;
-  }
+    return end;
+  });
   s.lastKind = static_cast<int16_t>(r.kindLow());
   s.lastCategory = r.category;
   s.rememberedKeyword = letters;

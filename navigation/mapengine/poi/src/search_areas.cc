@@ -18,9 +18,7 @@ constexpr int32_t kWholeProvinceCodes[] = {110000, 120000, 310000, 810000, 82000
 constexpr int32_t kMunicipalityCity = 100;
 constexpr int32_t kMaxDeliveredTotal = 512;
 constexpr uint32_t kStopParam = 72;
-constexpr int32_t kFirstCategory = 10000;
 constexpr int32_t kRetryRadius = 5001;
-constexpr uint32_t kKeywordNamedCategory = 1;  // high half of the kind word
 constexpr size_t kShortestCategoryKeyword = 4;  // bytes
 
 bool TakesKeywordType(int kind) {

@@ -120,10 +120,8 @@ class AroundSearch {
   int32_t SearchBlock(const BlockDescriptor& b) {
     const int32_t first = b.firstPoi(), count = b.poiCount();
     if (first < 0 || int64_t(first) + count > static_cast<int64_t>(s_.flagWords.size())) return 0;
-    const uint64_t at = static_cast<uint64_t>(s_.areaHead.recordBase) +
-                        2 * static_cast<uint64_t>(s_.areaHead.poiCount) + kPoiRecordBytes * static_cast<uint64_t>(first);
     std::vector<PoiRecord> records;
-    if (!ReadPoiRecords(*s_.areaData, at, static_cast<size_t>(count), &records)) return 0;
+    if (!ReadAreaRecords(s_, first, count, &records)) return 0;
     size_t held = 0;
     bool full = false;
     std::vector<Candidate>& c = s_.candidates;

@@ -13,20 +13,11 @@ namespace poi {
 namespace {
 
 constexpr int32_t kListedScore = 64;
-constexpr int32_t kFirstCategory = 10000;
 constexpr int32_t kClassCodeUnit = 10000;
 constexpr int32_t kAnySwitchedOffChild = 99;
 constexpr int kMaxDisabledChildren = 100;
-constexpr int32_t kKeywordNamedCategory = 1;  // high half of the kind word
 
 using RecordFilter = std::function<bool(const PoiRecord&)>;
-
-// Reads the records of [first, first + count) of the area.
-bool ReadRecords(const PoiIndexState& s, int32_t first, int32_t count, std::vector<PoiRecord>* out) {
-  const uint64_t at = static_cast<uint64_t>(s.areaHead.recordBase) + 2 * static_cast<uint64_t>(s.areaHead.poiCount) +
-                      kPoiRecordBytes * static_cast<uint64_t>(first);
-  return ReadPoiRecords(*s.areaData, at, static_cast<size_t>(count), out);
-}
 
 class CategoryScan {
  public:
@@ -34,7 +25,7 @@ class CategoryScan {
       : s_(s),
         r_(r),
         key_(s, r.keyword, r.keywordType == kKindInitials),
-        fromKeyword_((static_cast<uint32_t>(r.kind) >> 16) == kKeywordNamedCategory),
+        fromKeyword_(r.keywordNamedCategory()),
         offsets_(NameOffsets(s)) {}
 
   // Every entry of the class's sub-lists that the filter admits (null:
@@ -44,7 +35,7 @@ class CategoryScan {
       int32_t first = 0, count = 0;
       if (!ClassRange(b, cls, &first, &count) || count == 0) continue;
       std::vector<PoiRecord> records;
-      if (filter && !ReadRecords(s_, first, count, &records)) continue;
+      if (filter && !ReadAreaRecords(s_, first, count, &records)) continue;
       for (int32_t k = 0; k < count && held_ < kSearchResults; ++k)
         if (!filter || filter(records[static_cast<size_t>(k)])) Offer(static_cast<size_t>(first + k), true);
     }

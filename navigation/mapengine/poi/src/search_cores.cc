@@ -95,6 +95,13 @@ NameKeyword::Scored NameKeyword::Score(const std::vector<uint16_t>& nameNumbers)
   return out;
 }
 
+bool ReadAreaRecords(const PoiIndexState& s, int32_t first, int32_t count, std::vector<PoiRecord>* out) {
+  if (first < 0 || count < 0 || !s.areaData) return false;
+  const uint64_t at = static_cast<uint64_t>(s.areaHead.recordBase) + 2 * static_cast<uint64_t>(s.areaHead.poiCount) +
+                      kPoiRecordBytes * static_cast<uint64_t>(first);
+  return ReadPoiRecords(*s.areaData, at, static_cast<size_t>(count), out) && out->size() == static_cast<size_t>(count);
+}
+
 std::vector<size_t> NameOffsets(const PoiIndexState& s) {
   std::vector<size_t> offsets(s.flagWords.size() + 1, 0);
   for (size_t i = 0; i < s.flagWords.size(); ++i)

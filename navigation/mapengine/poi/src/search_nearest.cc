@@ -38,10 +38,8 @@ void MeasureBlock(const PoiIndexState& s, const BlockDescriptor& b, int32_t c4, 
                   const RadiusBox& box, Nearest* best) {
   const int32_t first = b.firstPoi(), count = b.poiCount();
   if (first < 0 || count <= 0 || int64_t(first) + count > static_cast<int64_t>(s.flagWords.size())) return;
-  const uint64_t at = static_cast<uint64_t>(s.areaHead.recordBase) + 2 * static_cast<uint64_t>(s.areaHead.poiCount) +
-                      kPoiRecordBytes * static_cast<uint64_t>(first);
   std::vector<PoiRecord> records;
-  if (!ReadPoiRecords(*s.areaData, at, static_cast<size_t>(count), &records)) return;
+  if (!ReadAreaRecords(s, first, count, &records)) return;
   for (int32_t k = 0; k < count; ++k) {
     const PoiRecord& p = records[static_cast<size_t>(k)];
     if (!InCategory(p, c4)) continue;

@@ -23,6 +23,11 @@ enum SearchKind : int {
   kKindMeshList = 9,
   kKindAroundKeyword = 10,
 };
+// The lowest category code of a class; below it a category names no class.
+constexpr int32_t kFirstCategory = 10000;
+// The sub-kind (high half of the kind word) of a search whose keyword named
+// its category.
+constexpr uint32_t kKeywordNamedCategory = 1;
 // Keywords of this many bytes or more are refused.
 constexpr size_t kKeywordBytes = 128;
 
@@ -40,6 +45,7 @@ struct SearchRequest {
   MEKSearchResult result = nullptr;
 
   int kindLow() const { return static_cast<int16_t>(kind & 0xFFFF); }
+  bool keywordNamedCategory() const { return static_cast<uint32_t>(kind) >> 16 == kKeywordNamedCategory; }
   void setKindLow(int k) { kind = static_cast<int32_t>((static_cast<uint32_t>(kind) & 0xFFFF0000u) | (k & 0xFFFF)); }
   bool hasPoint() const { return x > 0 && y > 0; }
 };

@@ -74,6 +74,9 @@ class NameKeyword {
   std::vector<uint16_t> digitsOnly_;
 };
 
+// The 20-byte records of the selected area's entries [first, first + count);
+// false when they are not all in the data file.
+bool ReadAreaRecords(const PoiIndexState& s, int32_t first, int32_t count, std::vector<PoiRecord>* out);
 // Byte offsets of every entry's name in the area's names (one more entry: the end).
 std::vector<size_t> NameOffsets(const PoiIndexState& s);
 // The entries [*first, *first + *count) of one top-level class in a block;
