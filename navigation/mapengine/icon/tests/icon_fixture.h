@@ -50,6 +50,7 @@ inline std::vector<uint32_t> DecodeBmp8(const uint8_t* data, uint32_t size) {
   for (int32_t row = 0; row < height; ++row) {
     const uint8_t* line = data + pixelOffset + size_t(height - 1 - row) * stride;
     for (int32_t x = 0; x < width; ++x) {
+      if (line[x] >= colourCount) return {};
       const uint8_t* c = data + 54 + 4 * size_t(line[x]);
       out.push_back(uint32_t(c[2]) << 16 | uint32_t(c[1]) << 8 | c[0]);
     }

@@ -55,8 +55,11 @@ TEST(PictureFiles, PaletteNumbersAndLengths) {
   std::vector<uint8_t> colours;
   ASSERT_TRUE(icon::ReadPalette(*file, index, 2, &colours));
   EXPECT_EQ(colours, (std::vector<uint8_t>{1, 1, 1, 0, 2, 2, 2, 0, 3, 3, 3, 0, 4, 4, 4, 0}));
-  EXPECT_FALSE(icon::ReadPalette(*file, index, 3, &colours));
   EXPECT_FALSE(icon::ReadPalette(*file, index, 0, &colours));
+  // With the count lowered to 1, palette 2 is a sound entry past the count.
+  icon::NamedIndex oneCounted = index;
+  oneCounted.paletteCount = 1;
+  EXPECT_FALSE(icon::ReadPalette(*file, oneCounted, 2, &colours));
   PutWord(bytes, size_t(index.paletteTable) + 4, 257 * 4);
   EXPECT_FALSE(icon::ReadPalette(*Bytes(bytes), index, 1, &colours));
 }

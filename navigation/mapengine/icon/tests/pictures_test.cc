@@ -42,6 +42,19 @@ TEST_F(IconPictures, PalettesColourTheBmp) {
   }
 }
 
+// A palette longer than the BMP's colour table fills the table and stops at
+// the pixel data.
+TEST_F(IconPictures, LongPaletteStopsAtThePixels) {
+  mapwriter::NamedIndexFile index;
+  index.resourceSet = kSet;
+  std::vector<uint32_t> longPalette = kDayPalette;
+  longPalette.resize(12, 0x7F7F7F);
+  index.palettes = {longPalette};
+  index.pictures = {{mapwriter::PalettedPicture(PatternBmp(), 1, 1), {}, {}, 0}};
+  mapwriter::WriteNamedIndex(root_, kSetFolder, "rfspidx.dat", index);
+  EXPECT_EQ(Pixels(1, 0, kDay), Expected(kDayPalette));
+}
+
 TEST_F(IconPictures, MissingPicturesGiveNullAndZero) {
   for (auto [kind, index] : {std::pair{1, 2}, {1, -1}, {2, 5}, {0, 1000000}, {0, 2}, {12, 0}, {11, 0}}) {
     uint32_t size = 99;
