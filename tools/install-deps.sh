@@ -17,6 +17,7 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libpng-dev opencv-data
   libboost-dev
+  libexpat1-dev
 )
 
 missing=()

@@ -51,6 +51,23 @@ FILE* OpenText(const std::string& systemPath) {
   return f;
 }
 
+int OpenForAppend(const std::string& systemPath) {
+  std::string name;
+  const Fd folder = OpenFolder(systemPath, false, &name);
+  if (!folder.ok()) return -1;
+  Fd file = ownedpath::OpenFileAt(folder.get(), name, O_WRONLY | O_CREAT | O_APPEND, 0600);
+  if (!file.ok() || fchmod(file.get(), 0600) != 0) return -1;
+  return file.release();
+}
+
+FILE* OpenTextForAppend(const std::string& systemPath) {
+  const int fd = OpenForAppend(systemPath);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, "a");
+  if (!f) close(fd);
+  return f;
+}
+
 int OpenForRead(const std::string& systemPath) {
   std::string name;
   const Fd folder = OpenFolder(systemPath, false, &name);

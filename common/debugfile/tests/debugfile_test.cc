@@ -124,6 +124,33 @@ TEST_F(DebugFileTest, MakesOwnerOnlyFoldersAndReplacesOnlyPlainFiles) {
   EXPECT_FALSE(debugfile::Write("/data/preview/pipe", &one, 1)) << "a FIFO is not a dump file";
 }
 
+// A log kept across calls: written at its end, owner-only, never through a
+// link, and never into a folder it would have to make.
+TEST_F(DebugFileTest, AppendsToOwnerOnlyFilesInExistingFolders) {
+  std::filesystem::create_directories(root_ + "/data/log");
+  for (const char* line : {"one\n", "two\n"}) {
+    FILE* f = debugfile::OpenTextForAppend("/data/log/trace.txt");
+    ASSERT_NE(f, nullptr);
+    fputs(line, f);
+    fclose(f);
+  }
+  std::ifstream in(root_ + "/data/log/trace.txt");
+  std::string content((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(content, "one\ntwo\n");
+  struct stat st;
+  ASSERT_EQ(stat((root_ + "/data/log/trace.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  const std::string target = root_ + "/elsewhere";
+  std::ofstream(target) << "keep";
+  symlink(target.c_str(), (root_ + "/data/log/link").c_str());
+  EXPECT_LT(debugfile::OpenForAppend("/data/log/link"), 0);
+  EXPECT_EQ(std::filesystem::file_size(target), 4u);
+  EXPECT_LT(debugfile::OpenForAppend("/data/missing/trace.txt"), 0);
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/data/missing"));
+  EXPECT_LT(debugfile::OpenForAppend("data/log/trace.txt"), 0) << "relative";
+}
+
 TEST_F(DebugFileTest, TextDumpsAndBaseNames) {
   FILE* f = debugfile::OpenText("/data/preview/similarity.txt");
   ASSERT_NE(f, nullptr);

@@ -4,7 +4,10 @@
 // OpenCV, wall time) print after the report: against OpenCV on its default
 // threads, as a caller gets it, and against OpenCV on one thread. Run with
 // --benchmark_repetitions=N --benchmark_enable_random_interleaving=true for
-// medians of interleaved rounds on a busy machine.
+// medians of interleaved rounds on a busy machine. BM_FourBandThreadsAlone
+// times the four threads each call starts and joins, with no work in them.
+#include <pthread.h>
+
 #include <benchmark/benchmark.h>
 #include <benchratio/benchratio.h>
 #include <benchratio/fresh_inputs.h>
@@ -117,6 +120,19 @@ void BM_CvSmoothOneThread(benchmark::State& state) { CvSmooth(state, OpenCvThrea
 BENCHMARK(BM_BandedSmooth) SMOOTH_ARGS;
 BENCHMARK(BM_CvSmooth) SMOOTH_ARGS;
 BENCHMARK(BM_CvSmoothOneThread) SMOOTH_ARGS;
+
+// The floor under every banded call: four threads started and joined with
+// nothing to do, as each call starts and joins its band threads.
+void* NoWork(void*) { return nullptr; }
+
+void BM_FourBandThreadsAlone(benchmark::State& state) {
+  for (auto _ : state) {
+    pthread_t threads[4];
+    for (pthread_t& thread : threads) pthread_create(&thread, nullptr, NoWork, nullptr);
+    for (pthread_t thread : threads) pthread_join(thread, nullptr);
+  }
+}
+BENCHMARK(BM_FourBandThreadsAlone)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

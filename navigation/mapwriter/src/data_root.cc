@@ -62,6 +62,16 @@ size_t DataRoot::Append(const std::string& relative, const std::vector<uint8_t>&
   return offset;
 }
 
+std::vector<uint8_t> DataRoot::Read(const std::string& relative, size_t offset, size_t size) const {
+  fs::path file = path_ + relative;
+  std::vector<uint8_t> data(size);
+  int fd = open(file.c_str(), O_RDONLY);
+  bool ok = fd >= 0 && pread(fd, data.data(), size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
+  if (fd >= 0) close(fd);
+  if (!ok) throw std::runtime_error("cannot read " + file.string());
+  return data;
+}
+
 void DataRoot::Patch(const std::string& relative, size_t offset, const std::vector<uint8_t>& data) const {
   fs::path file = path_ + relative;
   int fd = open(file.c_str(), O_WRONLY);

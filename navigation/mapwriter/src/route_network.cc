@@ -12,11 +12,13 @@ namespace mapwriter {
 namespace {
 
 constexpr double kMetresPerMicroDegree = 0.11131949;
-constexpr int kGridRows = 576;
+constexpr int kLevels = 3;
 constexpr size_t kLevelEntriesAt = 124, kMeshTablesAt = 160, kMeshEntryBytes = 16;
-constexpr uint32_t kBoundaryFlag = 1u << 14, kTurnCheckFlag = 1u << 13;
+constexpr uint32_t kExtensionFlag = 1u << 31;
+constexpr uint32_t kJunctionFlag = 1u << 15, kBoundaryFlag = 1u << 14, kTurnCheckFlag = 1u << 13;
 constexpr size_t kMaxWindows = 5;
 constexpr int32_t kUnitX = 4, kUnitY = 3;  // a unit of the mesh grid, 1e-6 degree
+constexpr int32_t kBlockUnitX = 31250, kBlockUnitY = 27778;  // a grid step, 1e-6 degree
 
 bool SamePoint(Point a, Point b) { return std::abs(a.x - b.x) <= kUnitX && std::abs(a.y - b.y) <= kUnitY; }
 
@@ -60,6 +62,14 @@ struct NodeBuild {
   std::vector<const RouteTurnBan*> barred, timed;
   bool boundary = false;
   uint16_t boundaryIndex = 0;
+  int junction = -1;  // index of its junction record
+};
+
+// A junction record's lists: the links and bans of all its nodes.
+struct JunctionBuild {
+  std::vector<uint16_t> links;
+  std::vector<const RouteTurnBan*> barred, timed;
+  const RouteJunction* plan;
 };
 
 struct Boundary {
@@ -71,6 +81,7 @@ struct MeshBuild {
   const RouteMeshPlan* plan;
   std::vector<NodeBuild> nodes;
   std::vector<Boundary> boundaries;
+  std::vector<JunctionBuild> junctions;
   int32_t west, north, east, south;
 
   uint16_t NodeAt(Point p) {
@@ -95,21 +106,29 @@ struct MeshBuild {
   }
 };
 
-uint16_t SharedNode(const MeshBuild& m, const RouteLink& a, const RouteLink& b) {
+// The node a turn from a to b passes: their shared node, or an end of a in
+// a junction that also holds an end of b.
+uint16_t TurnNode(const MeshBuild& m, const RouteLink& a, const RouteLink& b) {
   for (Point p : {a.from, a.to}) {
     if (p == b.from || p == b.to) return m.Find(p);
   }
-  throw std::logic_error("turn ban between links without a shared node");
+  auto holds = [](const RouteJunction& j, Point p) { return std::find(j.nodes.begin(), j.nodes.end(), p) != j.nodes.end(); };
+  for (const RouteJunction& j : m.plan->junctions) {
+    for (Point p : {a.from, a.to}) {
+      if (holds(j, p) && (holds(j, b.from) || holds(j, b.to))) return m.Find(p);
+    }
+  }
+  throw std::logic_error("turn ban between links that do not meet");
 }
 
-std::vector<MeshBuild> BuildNodes(const std::vector<RouteMeshPlan>& meshes) {
-  const GridLevel grid = DefaultGridLevel(0);
+std::vector<MeshBuild> BuildNodes(const std::vector<RouteMeshPlan>& meshes, int level) {
+  const GridLevel grid = DefaultGridLevel(level);
   std::vector<MeshBuild> built;
   for (const RouteMeshPlan& plan : meshes) {
-    MeshBuild m{&plan, {}, {}, 0, 0, 0, 0};
+    MeshBuild m{&plan, {}, {}, {}, 0, 0, 0, 0};
     MeshOrigin(grid, plan.mesh, &m.west, &m.north);
-    m.east = m.west + 4 * 31250;
-    m.south = m.north - 3 * 27778;
+    m.east = m.west + grid.stepX * kBlockUnitX;
+    m.south = m.north - grid.stepY * kBlockUnitY;
     for (const RouteLink& link : plan.links) {
       m.nodes[m.NodeAt(link.from) - 1u].links.push_back(link.position);
       m.nodes[m.NodeAt(link.to) - 1u].links.push_back(link.position);
@@ -117,8 +136,21 @@ std::vector<MeshBuild> BuildNodes(const std::vector<RouteMeshPlan>& meshes) {
     for (const RouteTurnBan& ban : plan.bans) {
       const RouteLink& a = plan.links.at(ban.fromLink - 1u);
       const RouteLink& b = plan.links.at(ban.toLink - 1u);
-      NodeBuild& node = m.nodes[SharedNode(m, a, b) - 1u];
+      NodeBuild& node = m.nodes[TurnNode(m, a, b) - 1u];
       (ban.windows.empty() ? node.barred : node.timed).push_back(&ban);
+    }
+    for (const RouteJunction& j : plan.junctions) {
+      JunctionBuild built{{}, {}, {}, &j};
+      for (Point p : j.nodes) {
+        NodeBuild& node = m.nodes[m.Find(p) - 1u];
+        node.junction = static_cast<int>(m.junctions.size());
+        for (uint16_t l : node.links) {
+          if (std::find(built.links.begin(), built.links.end(), l) == built.links.end()) built.links.push_back(l);
+        }
+        built.barred.insert(built.barred.end(), node.barred.begin(), node.barred.end());
+        built.timed.insert(built.timed.end(), node.timed.begin(), node.timed.end());
+      }
+      m.junctions.push_back(std::move(built));
     }
     built.push_back(std::move(m));
   }
@@ -161,21 +193,17 @@ void PutLink(bytes::Writer& out, const MeshBuild& m, const RouteLink& link) {
   out.u32le(link.length);
 }
 
-// One mesh as a narrow block's content: N = 1, the header, the arrays.
-std::vector<uint8_t> RouteBlockContent(const MeshBuild& m) {
-  bytes::Writer successors, barred, timed, nodes, boundaries, links;
-  for (const NodeBuild& node : m.nodes) {
-    const uint16_t firstSuccessor = static_cast<uint16_t>(successors.size() / 2);
-    const uint16_t firstBarred = static_cast<uint16_t>(barred.size() / 4);
-    const uint16_t firstTimed = static_cast<uint16_t>(timed.size() / 16);
-    if (!node.boundary) {
-      for (uint16_t p : node.links) successors.u16le(p);
-    }
-    for (const RouteTurnBan* ban : node.barred) {
+// One mesh as a narrow block's content: N = 1, the header, the arrays. Up
+// positions when withUp (a level above is written), down lists above level 0.
+std::vector<uint8_t> RouteBlockContent(const MeshBuild& m, bool withUp, bool withDown) {
+  bytes::Writer successors, barred, timed, nodes, boundaries, junctions, pairValues, links, ups, downStarts,
+      downLengths;
+  auto putBans = [&](const std::vector<const RouteTurnBan*>& always, const std::vector<const RouteTurnBan*>& windowed) {
+    for (const RouteTurnBan* ban : always) {
       barred.u16le(ban->fromLink);
       barred.u16le(ban->toLink);
     }
-    for (const RouteTurnBan* ban : node.timed) {
+    for (const RouteTurnBan* ban : windowed) {
       if (ban->windows.size() > kMaxWindows) throw std::logic_error("more than 5 ban windows");
       timed.u16le(ban->fromLink);
       timed.u16le(ban->toLink);
@@ -186,6 +214,22 @@ std::vector<uint8_t> RouteBlockContent(const MeshBuild& m) {
         timed.u8(w < ban->windows.size() ? ban->windows[w].second : 0);
       }
     }
+  };
+  for (const NodeBuild& node : m.nodes) {
+    const uint16_t firstSuccessor = static_cast<uint16_t>(successors.size() / 2);
+    const uint16_t firstBarred = static_cast<uint16_t>(barred.size() / 4);
+    const uint16_t firstTimed = static_cast<uint16_t>(timed.size() / 16);
+    if (node.junction >= 0) {
+      nodes.u16le(0);
+      nodes.u16le(static_cast<uint16_t>(node.junction));
+      nodes.u16le(static_cast<uint16_t>(kJunctionFlag));
+      nodes.u16le(0);
+      continue;
+    }
+    if (!node.boundary) {
+      for (uint16_t p : node.links) successors.u16le(p);
+    }
+    putBans(node.barred, node.timed);
     const size_t successorCount = node.boundary ? 0 : node.links.size();
     nodes.u16le(static_cast<uint16_t>(successorCount | node.timed.size() << 5 | node.barred.size() << 10));
     nodes.u16le(node.boundary ? node.boundaryIndex : firstSuccessor);
@@ -194,29 +238,131 @@ std::vector<uint8_t> RouteBlockContent(const MeshBuild& m) {
                                       (turnCheck ? kTurnCheckFlag : 0)));
     nodes.u16le(firstBarred);
   }
+  for (const JunctionBuild& j : m.junctions) {
+    const size_t firstSuccessor = successors.size() / 2, firstBarred = barred.size() / 4;
+    const size_t firstTimed = timed.size() / 16, firstPair = pairValues.size() / 8;
+    for (uint16_t p : j.links) successors.u16le(p);
+    putBans(j.barred, j.timed);
+    for (const RoutePairValue& v : j.plan->pairValues) {
+      pairValues.u16le(v.fromLink);
+      pairValues.u16le(v.toLink);
+      pairValues.u16le(v.value);
+      pairValues.u16le(0);
+    }
+    junctions.u8(static_cast<uint8_t>(j.links.size()));
+    junctions.u8(static_cast<uint8_t>(j.timed.size()));
+    junctions.u16le(static_cast<uint16_t>(j.barred.size()));
+    junctions.u16le(0);
+    junctions.u16le(static_cast<uint16_t>(firstSuccessor));
+    junctions.u16le(static_cast<uint16_t>(firstTimed));
+    junctions.u16le(static_cast<uint16_t>(firstBarred));
+    junctions.u16le(static_cast<uint16_t>(j.plan->pairValues.size()));
+    junctions.u16le(static_cast<uint16_t>(firstPair));
+  }
   for (const Boundary& b : m.boundaries) {
     boundaries.u16le(b.link);
     boundaries.u16le(b.neighbourNode);
     boundaries.u32le(static_cast<uint32_t>(b.neighbourMesh));
     boundaries.zeros(8);
   }
-  for (const RouteLink& link : m.plan->links) PutLink(links, m, link);
+  for (const RouteLink& link : m.plan->links) {
+    if (link.extension != 0) break;  // extension links follow the block's own
+    PutLink(links, m, link);
+    if (withUp) ups.u16le(link.up);
+    if (!withDown) continue;
+    if (link.downLengths.size() != link.idCount + 1u) throw std::logic_error("one down length per covered id");
+    downStarts.u16le(static_cast<uint16_t>(downLengths.size() / 4));
+    for (uint32_t length : link.downLengths) downLengths.u32le(length);
+  }
 
   bytes::Writer out;
   out.u16le(1);
   out.u32le(static_cast<uint32_t>(m.plan->mesh));
-  const size_t counts[12] = {barred.size() / 4, timed.size() / 16, successors.size() / 2, m.boundaries.size(),
-                             m.nodes.size(), 0, m.plan->links.size(), 0, 0, 0, m.plan->links.size(), 0};
+  const size_t counts[12] = {barred.size() / 4,      timed.size() / 16,      successors.size() / 2,
+                             m.boundaries.size(),    m.nodes.size(),         junctions.size() / 16,
+                             links.size() / 24,      ups.size() / 2,         downStarts.size() / 2,
+                             downLengths.size() / 4, links.size() / 24,      pairValues.size() / 8};
   for (size_t c : counts) {
     if (c > 0xFFFF) throw std::logic_error("route mesh too large for narrow records");
     out.u16le(static_cast<uint16_t>(c));
   }
   out.u32le(0);
   out.u32le(0);
-  for (const bytes::Writer* part : {&barred, &timed, &successors, &boundaries, &nodes, &links}) {
+  for (const bytes::Writer* part :
+       {&barred, &timed, &successors, &boundaries, &nodes, &junctions, &pairValues, &links, &ups, &downStarts,
+        &downLengths}) {
     out.bytes(part->data().data(), part->size());
   }
   return out.data();
+}
+
+// A mesh's extension links: per extension, its first position and records.
+struct ExtensionBuild {
+  uint16_t first = 0;
+  bytes::Writer records;
+};
+
+std::vector<ExtensionBuild> ExtensionRecords(const MeshBuild& m) {
+  std::vector<ExtensionBuild> out;
+  bool inBlock = true;
+  for (const RouteLink& link : m.plan->links) {
+    if (link.extension == 0) {
+      if (!inBlock) throw std::logic_error("the block's links come before extension links");
+      continue;
+    }
+    inBlock = false;
+    if (link.extension == out.size() + 1) {
+      out.emplace_back();
+      out.back().first = link.position;
+    } else if (link.extension != out.size()) {
+      throw std::logic_error("extensions numbered from 1 in position order");
+    }
+    PutLink(out.back().records, m, link);
+  }
+  return out;
+}
+
+// A level-0 block with extensions: the extension header, the frame, the
+// extension numbers, the directory and the extensions' link records.
+std::vector<uint8_t> ExtendedBlock(const RouteMeshPlan& plan, const std::vector<uint8_t>& content,
+                                   const std::vector<ExtensionBuild>& extensions) {
+  bytes::Writer framed;
+  PutFramedBlock(framed, content);
+  const size_t total = plan.links.size();
+  bytes::Writer out;
+  out.u32le(static_cast<uint32_t>(framed.size()));  // the directory follows the numbers
+  for (size_t v : {total, extensions.size(), size_t{plan.farFirst}, size_t{plan.farCount}, size_t{plan.shortcutFirst},
+                   size_t{plan.shortcutCount}}) {
+    out.u16le(static_cast<uint16_t>(v));
+  }
+  out.bytes(framed.data().data(), framed.size());
+  for (const RouteLink& link : plan.links) out.u16le(link.extension);
+  constexpr size_t kEntryBytes = 8;
+  size_t records = 0;
+  for (size_t k = 0; k < extensions.size(); ++k) {
+    // From the end of entry k to its records.
+    const size_t entryEnd = (k + 1) * kEntryBytes, recordsAt = extensions.size() * kEntryBytes + records;
+    out.u32le(static_cast<uint32_t>(recordsAt - entryEnd));
+    out.u16le(extensions[k].first);
+    out.u16le(static_cast<uint16_t>(extensions[k].records.size() / 24));
+    records += extensions[k].records.size();
+  }
+  for (const ExtensionBuild& e : extensions) out.bytes(e.records.data().data(), e.records.size());
+  return out.data();
+}
+
+struct BlockBuild {
+  std::vector<uint8_t> content;
+  std::vector<ExtensionBuild> extensions;
+};
+
+std::vector<BlockBuild> BuildBlocks(const RouteNetworkPlan& plan, int level) {
+  std::vector<BlockBuild> blocks;
+  const bool withUp = level + 1 < kLevels && !plan.levels[level + 1].empty();
+  for (const MeshBuild& m : BuildNodes(plan.levels[level], level)) {
+    blocks.push_back({RouteBlockContent(m, withUp, level > 0), ExtensionRecords(m)});
+  }
+  return blocks;
 }
 
 }  // namespace
@@ -227,7 +373,7 @@ RouteNetworkPlan MakeRouteNetwork(const CityMaps& maps, const std::string& areaF
   std::map<int32_t, size_t> meshIndex;
   for (const CityMeshBlock& m : maps.meshes) {
     meshIndex[m.mesh] = plan.levels[0].size();
-    plan.levels[0].push_back({m.mesh, {}, {}});
+    plan.levels[0].push_back({m.mesh, {}, {}, {}});
   }
   for (const CityRoad& road : maps.roads) {
     if (!road.listA) continue;
@@ -250,9 +396,9 @@ void AddTurnBan(RouteNetworkPlan& plan, int32_t mesh, const RouteTurnBan& ban) {
   throw std::logic_error("turn ban in a mesh without route links");
 }
 
-std::vector<std::vector<uint8_t>> RouteBlockContents(const RouteNetworkPlan& plan) {
+std::vector<std::vector<uint8_t>> RouteBlockContents(const RouteNetworkPlan& plan, int level) {
   std::vector<std::vector<uint8_t>> contents;
-  for (const MeshBuild& m : BuildNodes(plan.levels[0])) contents.push_back(RouteBlockContent(m));
+  for (BlockBuild& b : BuildBlocks(plan, level)) contents.push_back(std::move(b.content));
   return contents;
 }
 
@@ -303,33 +449,59 @@ void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32
   PutCommonHeader(header, CommonHeader{});
   root.Write(routeDat, header.data());
 
-  const uint32_t meshCount = static_cast<uint32_t>(plan.columns) * kGridRows;
+  if (plan.columns != DefaultGridLevel(0).columns) throw std::logic_error("route levels follow the default grid");
+  // Mesh tables one after the other, from 160; a level without meshes is absent.
+  uint32_t meshCount[kLevels] = {}, table[kLevels] = {};
+  size_t end = kMeshTablesAt;
+  for (int level = 0; level < kLevels; ++level) {
+    if (plan.levels[level].empty() && level > 0) continue;
+    const GridLevel grid = DefaultGridLevel(level);
+    meshCount[level] = static_cast<uint32_t>(grid.columns) * static_cast<uint32_t>(grid.rows);
+    table[level] = static_cast<uint32_t>(end);
+    end += kMeshEntryBytes * meshCount[level];
+  }
   std::vector<std::pair<size_t, std::vector<uint8_t>>> pieces;
   bytes::Writer head;
   PutCommonHeader(head, CommonHeader{});
   head.zeros(12);
-  head.u32le(0);
-  head.u32le(meshCount);
-  head.u32le(static_cast<uint32_t>(kMeshTablesAt));
-  head.zeros(24);  // levels 1 and 2 absent
+  for (int level = 0; level < kLevels; ++level) {
+    head.u32le(0);
+    head.u32le(meshCount[level]);
+    head.u32le(table[level]);
+  }
   if (head.size() != kMeshTablesAt || kLevelEntriesAt != 124) throw std::logic_error("rouidx header layout");
   pieces.emplace_back(0, head.data());
 
-  const std::vector<std::vector<uint8_t>> contents = RouteBlockContents(plan);
-  for (size_t i = 0; i < contents.size(); ++i) {
-    const RouteMeshPlan& mesh = plan.levels[0][i];
-    bytes::Writer block;
-    PutFramedBlock(block, contents[i]);
-    const size_t at = root.Append(routeDat, block.data());
-    bytes::Writer entry;
-    entry.u32le(static_cast<uint32_t>(at + static_cast<size_t>(offsetBias)));
-    entry.u32le(0);
-    std::string name = plan.areaFolder;
-    name.resize(8, '\0');
-    entry.bytes(name.data(), 8);
-    pieces.emplace_back(kMeshTablesAt + kMeshEntryBytes * (static_cast<size_t>(mesh.mesh) - 1), entry.data());
+  for (int level = 0; level < kLevels; ++level) {
+    const std::vector<BlockBuild> blocks = BuildBlocks(plan, level);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      const RouteMeshPlan& mesh = plan.levels[level][i];
+      const std::vector<uint8_t>& content = blocks[i].content;
+      bytes::Writer block;
+      uint32_t flags = 0;
+      if (!blocks[i].extensions.empty()) {
+        if (level != 0) throw std::logic_error("extensions are written at level 0 only");
+        const std::vector<uint8_t> extended = ExtendedBlock(mesh, content, blocks[i].extensions);
+        block.bytes(extended.data(), extended.size());
+        flags = kExtensionFlag;
+      } else if (level == 2) {  // stored as it is
+        block.u32le(static_cast<uint32_t>(content.size()));
+        block.u32le(static_cast<uint32_t>(content.size()));
+        block.bytes(content.data(), content.size());
+      } else {
+        PutFramedBlock(block, content);
+      }
+      const size_t at = root.Append(routeDat, block.data());
+      bytes::Writer entry;
+      entry.u32le(static_cast<uint32_t>(at + static_cast<size_t>(offsetBias)) | flags);
+      entry.u32le(0);
+      std::string name = plan.areaFolder;
+      name.resize(8, '\0');
+      entry.bytes(name.data(), 8);
+      pieces.emplace_back(table[level] + kMeshEntryBytes * (static_cast<size_t>(mesh.mesh) - 1), entry.data());
+    }
   }
-  root.WriteSparse("dbdata/idx/rouidx.dat", kMeshTablesAt + kMeshEntryBytes * meshCount, pieces);
+  root.WriteSparse("dbdata/idx/rouidx.dat", end, pieces);
 }
 
 }  // namespace mapwriter

@@ -2,6 +2,7 @@
 // they work when reached through the library.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -9,8 +10,12 @@
 
 #include "dynsyms/dynsyms.h"
 #include "gtest/gtest.h"
+#include "guidenet/probe_encode.h"
 #include "guidenet/ptx.h"
+#include "guidenet/qz_common.h"
+#include "guidenet/qznet.h"
 #include "guidenet/rt_crc.h"
+#include "guidenet/rt_traffic.h"
 
 namespace {
 
@@ -52,6 +57,39 @@ TEST(GuidenetExports, TheChecksumsWorkThroughTheLibrary) {
   const uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
   EXPECT_EQ(HttpGetCRC16Code(check, 9), 0xBB3D);
   EXPECT_EQ(HTTP_CRC16(check, 9), 0x31C3);
+}
+
+// The state words are the library's own: a decode through it fills them.
+TEST(GuidenetExports, TheTrafficCodecWorksThroughTheLibrary) {
+  const uint8_t answer[] = {0x00, 0x00, 0x00, 0x86, 0, 0, 0x12, 0x34, 0, 0x20, 0x00, 0x7C, 0x00, 0x01};
+  uint8_t sealed[sizeof answer];
+  std::memcpy(sealed, answer, sizeof answer);
+  const uint16_t crc = HttpGetCRC16Code(sealed + 9, 5);
+  sealed[0] = static_cast<uint8_t>(crc >> 8);
+  sealed[1] = static_cast<uint8_t>(crc);
+  ASSERT_EQ(RT_HttpRoadInfo_Parse(sealed, sizeof sealed), 1);
+  TrafficContent* flows = nullptr;
+  ASSERT_EQ(RT_HttpGetRoadInfo(&flows), 1);
+  EXPECT_EQ(flows, g_pstTrafficContent);
+  EXPECT_EQ(flows[0].event_code, 124);
+  EXPECT_EQ(g_usTimeCurBatch, 0x1234);
+  RT_HttpParse_Release();
+  EXPECT_EQ(g_nFlowCount, 0);
+}
+
+TEST(GuidenetExports, TheCoreFamiliesWorkThroughTheLibrary) {
+  EXPECT_STREQ(QZNetParseGetVersion(), "V6.1.0000.0079");
+  char text[] = "&amp;lt;";
+  EXPECT_EQ(T_WebElementParse(text), 7);
+  EXPECT_STREQ(text, "<");
+  ProbeEncode_Clear();
+  ProbeEncode_setUID("1");
+  ProbePoint point{};
+  ASSERT_EQ(ProbeEncode_push_back(point), 1);
+  const uint8_t* record = ProbeEncode_encode();
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record, g_ProbeEncode.output);
+  EXPECT_EQ(record[0], 22);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "fft16.h"
 #include "voxprint/feature.h"
 #include "voxprint/feature_tables.h"
 #include "voxprint/fixedpoint.h"
@@ -73,6 +74,25 @@ int32_t ComplexFft(const FtrKernel* k, int32_t m, int32_t* re, int32_t* im) {
   int32_t halvings = 0;
   for (int32_t half = 2; half < m; half *= 2, ++halvings) FftStage<1>(k, m, half, re, im);
   return halvings;
+}
+
+// Split of the N/2-point complex spectrum Z into the real input's bins 0 and
+// `from` .. M: X[b] = (Z[b] + Z*[M-b]) / 2 - i e^(-2 pi i b / N) (Z[b] - Z*[M-b]) / 2.
+// Z[t] is (z[t * kStride], z[t * kStride + imaginary]).
+template <int32_t kStride, typename Value>
+void SplitSpectrum(const FtrKernel* k, int32_t M, const Value* z, int32_t imaginary, int32_t* re, int32_t* im,
+                   int32_t from = 1) {
+  for (int32_t b = 0; b <= M; b = b == 0 ? from : b + 1) {
+    const int32_t t = b == M ? 0 : b, mirror = b == 0 ? 0 : M - b;  // b and M - b, mod M
+    const int32_t zr = z[t * kStride], zi = z[t * kStride + imaginary];
+    const int32_t wr = z[mirror * kStride], wi = -z[mirror * kStride + imaginary];
+    const int64_t er = int64_t{zr} + wr, ei = int64_t{zi} + wi;     // 2 Fe
+    const int64_t dr = int64_t{zi} - wi, di = -(int64_t{zr} - wr);  // 2 Fo = -i (Z - Z*)
+    const int64_t c = b == M ? -32768 : k->cosine[t], s = b == M ? 0 : k->sine[t];
+    const int64_t tr = (dr * c + di * s) >> 15, ti = (di * c - dr * s) >> 15;
+    re[b] = RoundShift(er + tr, 1);
+    im[b] = RoundShift(ei + ti, 1);
+  }
 }
 
 // Natural log in Q22 of value * 2^exponent, value >= 1.
@@ -162,9 +182,11 @@ void PlpCepstra(const FtrKernel* k, const FtrParams* p, const double* channels, 
 int32_t FtrFrameSpectrum(const FtrKernel* k, const FtrParams* p, const int16_t* x, int32_t* re, int32_t* im,
                          int32_t* exponent) {
   const int32_t L = p->windowLength, N = k->fftSize, M = N / 2;
-  int64_t sum = 0;
+  // At most kFtrMaxWindow samples of 16 bits: the sum fits 32 bits.
+  static_assert(int64_t{kFtrMaxWindow} * 32768 <= INT32_MAX, "window sum needs more than 32 bits");
+  int32_t sum = 0;
   for (int32_t n = 0; n < L; ++n) sum += x[n];
-  const int32_t mean = static_cast<int32_t>(sum / L);
+  const int32_t mean = sum / L;
   // Pre-emphasis and window into re (as the real input, zero-padded to N).
   // Each sample depends only on itself and the one before, so the order of
   // the walk is free. Everything fits 32 bits: |x - mean| <= 65535, so
@@ -179,26 +201,26 @@ int32_t FtrFrameSpectrum(const FtrKernel* k, const FtrParams* p, const int16_t* 
     peak |= std::abs(y[n]);
   }
   const int32_t shift = 17 - vxNorm32(peak);
-  // Pack the even samples as real and the odd as imaginary parts, in
-  // bit-reversed order, scaled into 16 bits.
-  int32_t pr[kFtrMaxFft / 2], pi[kFtrMaxFft / 2];
+  int32_t halvings = 0;
+  alignas(16) int16_t narrow[kFtrMaxFft];
+  if (FtrFft16(k, y, shift, narrow, &halvings)) {
+    const int32_t undone = FtrSplitSpectrum16(k, narrow, re, im);
+    SplitSpectrum<2>(k, M, narrow, 1, re, im, undone);
+    *exponent = shift + halvings;
+    return N;
+  }
+  // Wide values: the whole FFT in 32 bits, real and imaginary parts apart.
+  // The even samples become the real and the odd the imaginary parts, scaled
+  // into 16 bits, in bit-reversed order.
+  int32_t z[kFtrMaxFft];
+  int32_t* pr = z;
+  int32_t* pi = z + M;
   for (int32_t m = 0; m < M; ++m) {
-    const int32_t r = k->bitReverse[m];
-    pr[r] = RoundShift(y[2 * m], shift);
-    pi[r] = RoundShift(y[2 * m + 1], shift);
+    pr[k->bitReverse[m]] = RoundShift(y[2 * m], shift);
+    pi[k->bitReverse[m]] = RoundShift(y[2 * m + 1], shift);
   }
-  const int32_t halvings = ComplexFft(k, M, pr, pi);
-  // Split: X[b] = (Z[b] + Z*[M-b]) / 2 - i e^(-2 pi i b / N) (Z[b] - Z*[M-b]) / 2.
-  for (int32_t b = 0; b <= M; ++b) {
-    const int32_t t = b == M ? 0 : b, mirror = b == 0 ? 0 : M - b;  // b and M - b, mod M
-    const int32_t zr = pr[t], zi = pi[t], wr = pr[mirror], wi = -pi[mirror];
-    const int64_t er = int64_t{zr} + wr, ei = int64_t{zi} + wi;     // 2 Fe
-    const int64_t dr = int64_t{zi} - wi, di = -(int64_t{zr} - wr);  // 2 Fo = -i (Z - Z*)
-    const int64_t c = b == M ? -32768 : k->cosine[t], s = b == M ? 0 : k->sine[t];
-    const int64_t tr = (dr * c + di * s) >> 15, ti = (di * c - dr * s) >> 15;
-    re[b] = RoundShift(er + tr, 1);
-    im[b] = RoundShift(ei + ti, 1);
-  }
+  halvings = ComplexFft(k, M, pr, pi);
+  SplitSpectrum<1>(k, M, z, M, re, im);
   *exponent = shift + halvings;
   return N;
 }

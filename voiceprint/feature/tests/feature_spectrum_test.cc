@@ -2,11 +2,14 @@
 // pre-emphasised, windowed frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <random>
 #include <vector>
 
+#include "fft16.h"
 #include "speech_fixtures.h"
 #include "voxprint/feature.h"
 #include "voxprint/fixedpoint.h"
@@ -114,14 +117,20 @@ void SpectrumRef(const FtrKernel& k, const FtrParams& p, const int16_t* x, int32
   *exponent = shift + halvings;
 }
 
+// 25 ms windows at `rate`, on the band the rate allows.
+FtrParams TwentyFiveMsParams(int rate) {
+  FtrParams p{};
+  p.rate = rate;
+  p.band = rate == 8000 ? kFtrBand200To3400 : kFtrBand60To8000;
+  p.windowLength = rate * 25 / 1000;
+  p.warpAlpha = 100;
+  return p;
+}
+
 TEST(FeatureSpectrum, EqualsTheFirstFormBitForBit) {
   for (const int rate : {8000, 16000}) {
     SCOPED_TRACE(rate);
-    FtrParams p{};
-    p.rate = rate;
-    p.band = rate == 8000 ? kFtrBand200To3400 : kFtrBand60To8000;
-    p.windowLength = rate * 25 / 1000;
-    p.warpAlpha = 100;
+    const FtrParams p = TwentyFiveMsParams(rate);
     FtrKernel k{};
     ASSERT_EQ(FtrKerSetParam(&k, &p), kVxOk);
     std::vector<int16_t> audio = Speak(TestPhrases()[0], rate);
@@ -137,6 +146,67 @@ TEST(FeatureSpectrum, EqualsTheFirstFormBitForBit) {
       const size_t bins = k.fftSize / 2 + 1;
       ASSERT_EQ(std::vector<int32_t>(re.begin(), re.begin() + bins), std::vector<int32_t>(reRef.begin(), reRef.begin() + bins)) << at;
       ASSERT_EQ(std::vector<int32_t>(im.begin(), im.begin() + bins), std::vector<int32_t>(imRef.begin(), imRef.begin() + bins)) << at;
+    }
+  }
+}
+
+// The 16-bit FFT against the 32-bit one above, on the same scaled input y:
+// equal wherever the values fit 16 bits, declined wherever one would not.
+struct Fft16Case {
+  const char* what;
+  std::vector<int32_t> y;  // N real values, taken with a scaling shift of 1
+  bool fits;
+};
+
+std::vector<Fft16Case> Fft16Cases(int N) {
+  const int M = N / 2;
+  std::vector<Fft16Case> cases;
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int32_t> anywhere(-32767, 32767);
+  std::vector<int32_t> noise(N);
+  for (int32_t& v : noise) v = anywhere(random);
+  cases.push_back({"full-scale noise", noise, true});
+  // Two samples at the top of the range meet in the first stage: 2^15.
+  cases.push_back({"full-scale constant", std::vector<int32_t>(N, 32767), false});
+  // A phasor of one turn, its parts clipped to just under 2^14: the first
+  // stages stay in range, the 45-degree twiddles of the third push past it.
+  std::vector<int32_t> phasor(N);
+  for (int m = 0; m < M; ++m) {
+    const double angle = 2 * M_PI * m / M, amplitude = 16000 * std::sqrt(2.0);
+    phasor[2 * m] = 2 * static_cast<int32_t>(std::clamp(std::lround(amplitude * std::cos(angle)), -16000L, 16000L));
+    phasor[2 * m + 1] = 2 * static_cast<int32_t>(std::clamp(std::lround(amplitude * std::sin(angle)), -16000L, 16000L));
+  }
+  cases.push_back({"clipped phasor", phasor, false});
+  return cases;
+}
+
+TEST(FeatureSpectrum, SixteenBitFftEqualsTheWideOneOrDeclines) {
+  for (const int rate : {8000, 16000}) {
+    const FtrParams p = TwentyFiveMsParams(rate);
+    FtrKernel k{};
+    ASSERT_EQ(FtrKerSetParam(&k, &p), kVxOk);
+    const int N = k.fftSize, M = N / 2;
+    for (const Fft16Case& c : Fft16Cases(N)) {
+      SCOPED_TRACE(testing::Message() << rate << " Hz, " << c.what);
+      std::vector<int32_t> re(M), im(M);
+      for (int m = 0; m < M; ++m) {
+        re[k.bitReverse[m]] = RoundShiftRef(c.y[2 * m], 1);
+        im[k.bitReverse[m]] = RoundShiftRef(c.y[2 * m + 1], 1);
+      }
+      const int32_t wideHalvings = ComplexFftRef(k, M, re.data(), im.data());
+      std::vector<int16_t> z(N);
+      int32_t halvings = -1;
+      const bool narrow = FtrFft16(&k, c.y.data(), 1, z.data(), &halvings);
+      const auto outside = [](int32_t v) { return v < INT16_MIN || v > INT16_MAX; };
+      // The cases are what they say they are.
+      EXPECT_EQ(std::none_of(re.begin(), re.end(), outside) && std::none_of(im.begin(), im.end(), outside), c.fits);
+      ASSERT_EQ(narrow, c.fits);
+      if (!narrow) continue;
+      EXPECT_EQ(halvings, wideHalvings);
+      for (int t = 0; t < M; ++t) {
+        ASSERT_EQ(z[2 * t], re[t]) << t;
+        ASSERT_EQ(z[2 * t + 1], im[t]) << t;
+      }
     }
   }
 }

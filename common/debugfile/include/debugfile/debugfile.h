@@ -26,6 +26,14 @@ bool Write(const std::string& systemPath, const void* data, size_t size);
 // A text dump as a stdio stream (null on failure); the caller closes it.
 FILE* OpenText(const std::string& systemPath);
 
+// Opens for appending (a log kept across calls): the file is made owner-only
+// when missing, kept and written at its end when there; its folders must
+// exist. -1 on failure.
+int OpenForAppend(const std::string& systemPath);
+
+// OpenForAppend as a stdio stream (null on failure); the caller closes it.
+FILE* OpenTextForAppend(const std::string& systemPath);
+
 // Opens for reading, never through a link; -1 on failure.
 int OpenForRead(const std::string& systemPath);
 

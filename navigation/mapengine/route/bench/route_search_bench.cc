@@ -1,5 +1,5 @@
 // Route search over a generated 16 x 16-mesh network (8 streets a mesh each
-// way, about 37,000 links): 100 origin-destination pairs whose straight-line
+// way, about 37,000 links; level 1 over its main roads): 100 origin-destination pairs whose straight-line
 // distance is near 5, 20 or 100 km, planned by each plan kind, against Boost
 // Graph's dijkstra_shortest_paths and astar_search on the same links (kind
 // 3's weights, stopping at the target), and the search queue against
@@ -35,6 +35,7 @@ using Vertex = boost::graph_traits<Graph>::vertex_descriptor;
 
 struct Pair {
   route::SearchEnd from, to;
+  uint32_t legTenths;
   Vertex source, target;
 };
 
@@ -55,6 +56,7 @@ struct Network {
   std::vector<Pair> pairs[3];
 
   Network() {
+    mapwriter::AddUpperLevel(plan, 1);
     mapwriter::WriteRouteNetwork(root, plan, kBias);
     files.Open(root.path(), kBias);
     for (const mapwriter::RouteGraphLink& l : links.links) {
@@ -71,6 +73,7 @@ struct Network {
         Pair p;
         p.from = End(a);
         p.to = End(b);
+        p.legTenths = static_cast<uint32_t>(Km(a.link->from, b.link->from) * 10000);
         p.source = static_cast<Vertex>(a.to);
         p.target = static_cast<Vertex>(b.from);
         pairs[band].push_back(p);
@@ -98,13 +101,15 @@ void BM_RouteSearch(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   const auto& pairs = net.pairs[state.range(1)];
   route::RouteSearch search(&net.files);
-  double pops[2] = {}, found = 0;
+  double pops[2] = {}, found = 0, raised = 0;
   for (auto _ : state) {
     for (const Pair& p : pairs) {
       route::SearchRequest request;
       request.costs.kind = kind;
+      request.legTenths = p.legTenths;
       route::SearchResult r;
       found += search.Search(request, p.from, p.to, &r);
+      raised += r.level;
       pops[0] += r.pops[0];
       pops[1] += r.pops[1];
       benchmark::DoNotOptimize(r.path.data());
@@ -114,6 +119,7 @@ void BM_RouteSearch(benchmark::State& state) {
   state.counters["forward_pops"] = pops[0] / plans;
   state.counters["backward_pops"] = pops[1] / plans;
   state.counters["found"] = found / plans;
+  state.counters["level_1"] = raised / plans;
 }
 
 struct TargetReached {};

@@ -1,5 +1,6 @@
 // Writes the route block fuzz target's seeds from the writer: the synthetic
-// city's level-0 route blocks, unpacked, with and without down lists.
+// city's route blocks (level 0 without and with down lists, level 1 with
+// its down lists), unpacked.
 // Usage: make_route_corpus <folder>
 #include <cstdio>
 #include <string>
@@ -14,10 +15,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
-  const mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(mapwriter::MakeCityMaps(city), city.areaFolder);
+  mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(mapwriter::MakeCityMaps(city), city.areaFolder);
+  mapwriter::AddUpperLevel(plan, 1);
   int n = 0;
-  for (const std::vector<uint8_t>& content : mapwriter::RouteBlockContents(plan)) {
-    for (uint8_t mode : {0x00, 0x02}) {
+  std::vector<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> seeds;  // content, modes
+  for (const std::vector<uint8_t>& content : mapwriter::RouteBlockContents(plan, 0)) seeds.push_back({content, {0, 2}});
+  for (const std::vector<uint8_t>& content : mapwriter::RouteBlockContents(plan, 1)) seeds.push_back({content, {2}});
+  for (const auto& [content, modes] : seeds) {
+    for (uint8_t mode : modes) {
       std::vector<uint8_t> seed{mode};
       seed.insert(seed.end(), content.begin(), content.end());
       const std::string path = std::string(argv[1]) + "/city_block" + std::to_string(n++) + ".bin";

@@ -102,6 +102,10 @@ double SeedFactor(const CostSettings& s, LinkRef l, int level) {
 }
 
 uint32_t LinkCost(const CostSettings& s, LinkRef l, int level, uint32_t* flags) {
+  return LinkCostOver(s, l, level, l.link().length, flags);
+}
+
+uint32_t LinkCostOver(const CostSettings& s, LinkRef l, int level, uint32_t length, uint32_t* flags) {
   const Link& link = l.link();
   BaseTerms b = Base(s, l, level, kTypeOneTerm);
   uint32_t f = 0;
@@ -132,7 +136,7 @@ uint32_t LinkCost(const CostSettings& s, LinkRef l, int level, uint32_t* flags) 
       if (state == kTrafficJam || state == kTrafficStopped) extra += kTrafficAmount;
     }
   }
-  uint32_t cost = static_cast<uint32_t>(link.length * (kBase[s.kind][b.roadClass] + b.term)) + extra;
+  uint32_t cost = static_cast<uint32_t>(length * (kBase[s.kind][b.roadClass] + b.term)) + extra;
   if (linkFlags & kMarkOne) {
     cost += kMarkedLink[level];
     f |= kUsedMarkedLink;

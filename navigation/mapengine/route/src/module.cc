@@ -80,7 +80,10 @@ int ROUTE_GetRouteRoadId(int32_t meshNo, int32_t roadIndex, int32_t* level1, int
   if (m->files.LoadBlock(0, meshNo, false, &meshes, &found) != 0 && meshes[found].mesh == meshNo) {
     const route::RouteMesh& mesh = meshes[found];
     const auto position = static_cast<uint32_t>(roadIndex) + 1;
-    if (mesh.HasLink(position) && !mesh.upPositions.empty()) *level1 = static_cast<int32_t>(mesh.upPositions[position - 1]);
+    // Links in extensions have no up position.
+    if (position >= 1 && position <= mesh.upPositions.size()) {
+      *level1 = static_cast<int32_t>(mesh.upPositions[position - 1]);
+    }
   }
   return 1;
 }

@@ -112,12 +112,13 @@ bool ReadArray(uint32_t count, std::vector<T>* out, F&& readOne) {
 }
 
 bool InRange(uint64_t first, uint64_t count, size_t size) { return first + count <= size; }
+// Extension links (above baseLinks) are checked when their extension loads.
 bool LinkOk(const RouteMesh& m, uint32_t p) { return m.HasLink(p); }
 
 // Every position and list range a record names lies inside its array.
 bool Consistent(const RouteMesh& m) {
-  for (const Link& l : m.links) {
-    if (!m.HasNode(l.fromNode) || !m.HasNode(l.toNode)) return false;
+  for (size_t i = 0; i < m.baseLinks; ++i) {
+    if (!m.HasNode(m.links[i].fromNode) || !m.HasNode(m.links[i].toNode)) return false;
   }
   for (uint32_t s : m.successors) {
     if (!LinkOk(m, s)) return false;
@@ -148,8 +149,8 @@ bool Consistent(const RouteMesh& m) {
       return false;
     }
   }
-  if (!m.upPositions.empty() && m.upPositions.size() != m.links.size()) return false;
-  if (!m.downStarts.empty() && m.downStarts.size() != m.links.size()) return false;
+  if (!m.upPositions.empty() && m.upPositions.size() != m.baseLinks) return false;
+  if (!m.downStarts.empty() && m.downStarts.size() != m.baseLinks) return false;
   for (size_t p = 0; p < m.downStarts.size(); ++p) {
     if (!InRange(m.downStarts[p], m.links[p].value + 1u, m.downLengths.size())) return false;
   }
@@ -191,7 +192,13 @@ bool TurnBan::Holds(int halfHourSlot) const {
   return false;
 }
 
-size_t ParseRouteBlock(const uint8_t* data, size_t size, bool wide, bool wantDown, std::vector<RouteMesh>* out) {
+bool ReadLinkRecord(const uint8_t* data, size_t size, bool wide, Link* out) {
+  bytes::Reader in(data, size);
+  return ReadLink(in, wide, out);
+}
+
+size_t ParseRouteBlock(const uint8_t* data, size_t size, bool wide, bool wantDown, std::vector<RouteMesh>* out,
+                       uint32_t totalLinks) {
   bytes::Reader in(data, size);
   uint16_t meshCount = 0;
   if (!in.u16le(&meshCount) || meshCount == 0) return 0;
@@ -217,7 +224,13 @@ size_t ParseRouteBlock(const uint8_t* data, size_t size, bool wide, bool wantDow
     m.mesh = static_cast<int32_t>(number);
     m.wide = wide;
     m.keptLinks = counts[kKept];
-    if (!ReadMeshArrays(in, wide, wantDown, counts, &m) || !Consistent(m)) return 0;
+    if (!ReadMeshArrays(in, wide, wantDown, counts, &m)) return 0;
+    m.baseLinks = static_cast<uint32_t>(m.links.size());
+    if (totalLinks != 0) {
+      if (totalLinks < m.baseLinks) return 0;
+      m.links.resize(totalLinks);  // impassable until loaded
+    }
+    if (!Consistent(m)) return 0;
     m.state.assign(m.links.size(), 0);
     m.flags.assign(m.links.size(), 0);
   }

@@ -1,5 +1,6 @@
 #include "route/route_files.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -17,12 +18,18 @@ constexpr uint64_t kLevelEntriesAt = 124, kLevelEntryBytes = 12, kMeshEntryBytes
 constexpr uint64_t kRoadMapEntriesAt = 112, kRoadMapEntryBytes = 8;
 constexpr uint32_t kExtensionFlag = 1u << 31, kWideFlag = 1u << 30, kOffsetMask = 0x3FFFFFFF;
 constexpr size_t kFolderBytes = 8;
+constexpr size_t kNarrowExtensionHeader = 16, kWideExtensionHeader = 28;
+constexpr size_t kNarrowLinkBytes = 24, kWideLinkBytes = 28;
+constexpr uint32_t kMaxExtensionLinks = 1u << 20;
 
 }  // namespace
 
 bool RouteFiles::Open(const std::string& root, uint16_t bias) {
   root_ = root;
   bias_ = bias;
+  routeDat_.reset();
+  areaOpen_ = false;
+  roadMap_.reset();
   std::string path;
   if (COMM_BuildPath(&path, root.c_str(), {"dbdata", "idx", "rouidx.dat"})) index_.reset(std::fopen(path.c_str(), "rb"));
   if (COMM_BuildPath(&path, root.c_str(), {"dbdata", "china", "roumap.dat"})) {
@@ -75,14 +82,18 @@ size_t RouteFiles::LoadBlock(int level, int32_t mesh, bool wantDown, std::vector
   const char* folder = reinterpret_cast<const char*>(raw + 8);
   const size_t folderLength = strnlen(folder, kFolderBytes);
   const uint32_t biased = entryWord & kOffsetMask;
-  // Extension blocks are not read yet: a mesh stored with extensions counts
-  // as absent.
-  if (biased < bias_ || (entryWord & kExtensionFlag) != 0) return 0;
+  const bool wide = (entryWord & kWideFlag) != 0;
+  if (biased < bias_) return 0;
   if (!OpenArea(folder, folderLength)) return 0;
 
+  uint64_t at = biased - bias_;
+  ExtensionHeader ext;
+  if ((entryWord & kExtensionFlag) != 0) {
+    if (!ReadExtensionHeader(at, wide, &ext)) return 0;
+    at += ext.headerBytes;
+  }
   uint8_t frame[8];
   uint32_t stored = 0, unpacked = 0;
-  const uint64_t at = biased - bias_;
   bytes::Reader sizes(frame, sizeof frame);
   if (!ReadAt(routeDat_.get(), at, sizeof frame, frame) || !sizes.u32le(&stored) || !sizes.u32le(&unpacked)) return 0;
   if (stored == 0 || unpacked == 0 || unpacked > kMaxBlockBytes || stored > kMaxBlockBytes) return 0;
@@ -102,13 +113,115 @@ size_t RouteFiles::LoadBlock(int level, int32_t mesh, bool wantDown, std::vector
     uint32_t produced = unpacked;
     if (COMM_Uncompress(0, content.data(), &produced, packed.data(), stored) != 0 || produced != unpacked) return 0;
   }
+  if (ext.totalLinks != 0) {
+    // Each mesh of the block makes room for T links: its T extension numbers
+    // must be in the file before any of that room is made.
+    uint16_t meshes = 0;
+    bytes::Reader count(content.data(), content.size());
+    const uint64_t numbersEnd = at + sizeof frame + stored + uint64_t{2} * ext.totalLinks * (count.u16le(&meshes) ? meshes : 0);
+    uint8_t last = 0;
+    if (!ReadAt(routeDat_.get(), numbersEnd - 1, 1, &last)) return 0;
+  }
   const size_t before = out->size();
-  const size_t added = ParseRouteBlock(content.data(), content.size(), (entryWord & kWideFlag) != 0, wantDown, out);
+  const size_t added = ParseRouteBlock(content.data(), content.size(), wide, wantDown, out, ext.totalLinks);
+  if (added != 0 && ext.totalLinks != 0 &&
+      !AttachExtensions(ext, at, at + sizeof frame + stored, std::string(folder, folderLength), out, before)) {
+    out->resize(before);
+    return 0;
+  }
   *found = before;
   for (size_t i = before; i < out->size(); ++i) {
     if ((*out)[i].mesh == mesh) *found = i;
   }
   return added;
+}
+
+bool RouteFiles::ReadExtensionHeader(uint64_t at, bool wide, ExtensionHeader* ext) const {
+  ext->headerBytes = wide ? kWideExtensionHeader : kNarrowExtensionHeader;
+  uint8_t raw[kWideExtensionHeader];
+  if (!ReadAt(routeDat_.get(), at, ext->headerBytes, raw)) return false;
+  bytes::Reader in(raw, ext->headerBytes);
+  auto word = [&](uint32_t* v) {
+    if (wide) return in.u32le(v);
+    uint16_t w = 0;
+    const bool ok = in.u16le(&w);
+    *v = w;
+    return ok;
+  };
+  return in.u32le(&ext->directory) && word(&ext->totalLinks) && word(&ext->count) && word(&ext->farFirst) &&
+         word(&ext->farCount) && word(&ext->shortcutFirst) && word(&ext->shortcutCount) && ext->totalLinks != 0 &&
+         ext->count != 0 && ext->totalLinks <= kMaxExtensionLinks && ext->count <= ext->totalLinks;
+}
+
+// The extension numbers of each mesh of the block (T u16 each, after the
+// block data) and the extension directory; every range checked.
+bool RouteFiles::AttachExtensions(const ExtensionHeader& ext, uint64_t afterHeader, uint64_t numbersAt,
+                                  const std::string& area, std::vector<RouteMesh>* meshes, size_t first) {
+  const size_t entryBytes = ext.headerBytes == kWideExtensionHeader ? 12 : 8;
+  std::vector<uint8_t> raw(ext.count * entryBytes);
+  const uint64_t directory = afterHeader + ext.directory + uint64_t{ext.totalLinks} * 2;
+  if (!ReadAt(routeDat_.get(), directory, raw.size(), raw.data())) return false;
+  std::vector<Extension> table(ext.count);
+  bytes::Reader in(raw.data(), raw.size());
+  for (size_t k = 0; k < table.size(); ++k) {
+    uint32_t offset = 0, firstPosition = 0, count = 0;
+    uint16_t narrow[2] = {};
+    const bool ok = entryBytes == 12 ? in.u32le(&offset) && in.u32le(&firstPosition) && in.u32le(&count)
+                                     : in.u32le(&offset) && in.u16le(&narrow[0]) && in.u16le(&narrow[1]);
+    if (!ok) return false;
+    if (entryBytes == 8) {
+      firstPosition = narrow[0];
+      count = narrow[1];
+    }
+    table[k].first = firstPosition;
+    table[k].count = count;
+    table[k].recordsAt = directory + (k + 1) * entryBytes + offset;
+  }
+  std::vector<uint8_t> numbers(ext.totalLinks * size_t{2});
+  for (size_t i = first; i < meshes->size(); ++i) {
+    RouteMesh& m = (*meshes)[i];
+    if (!ReadAt(routeDat_.get(), numbersAt + (i - first) * numbers.size(), numbers.size(), numbers.data())) return false;
+    bytes::Reader n(numbers.data(), numbers.size());
+    m.extensionOf.resize(ext.totalLinks);
+    for (uint32_t p = 1; p <= ext.totalLinks; ++p) {
+      uint16_t k = 0;
+      n.u16le(&k);
+      // The block's own links lie in no extension; the others in the one
+      // whose range holds them.
+      const bool own = p <= m.baseLinks;
+      if (own != (k == 0) || k > ext.count) return false;
+      if (k != 0 && !m.InRange(p, table[k - 1u].first, table[k - 1u].count)) return false;
+      m.extensionOf[p - 1] = k;
+    }
+    m.extensions = table;
+    m.farFirst = ext.farFirst;
+    m.farCount = ext.farCount;
+    m.shortcutFirst = ext.shortcutFirst;
+    m.shortcutCount = ext.shortcutCount;
+    m.area = area;
+  }
+  return true;
+}
+
+bool RouteFiles::LoadExtension(RouteMesh* m, uint32_t k) {
+  if (k == 0 || k > m->extensions.size()) return false;
+  Extension& ext = m->extensions[k - 1];
+  if (ext.loaded) return true;
+  if (!OpenArea(m->area.c_str(), m->area.size())) return false;
+  const size_t linkBytes = m->wide ? kWideLinkBytes : kNarrowLinkBytes;
+  if (ext.count > m->links.size() || ext.first == 0 || ext.first - 1 > m->links.size() - ext.count) return false;
+  std::vector<uint8_t> raw(ext.count * linkBytes);
+  if (!ReadAt(routeDat_.get(), ext.recordsAt, raw.size(), raw.data())) return false;
+  std::vector<Link> links(ext.count);
+  for (size_t i = 0; i < links.size(); ++i) {
+    if (!ReadLinkRecord(raw.data() + i * linkBytes, linkBytes, m->wide, &links[i]) || !m->HasNode(links[i].fromNode) ||
+        !m->HasNode(links[i].toNode)) {
+      return false;
+    }
+  }
+  std::copy(links.begin(), links.end(), m->links.begin() + (ext.first - 1));
+  ext.loaded = true;
+  return true;
 }
 
 bool RouteFiles::RoadPositions(int32_t mapMesh, uint32_t roadIndex, uint16_t* level1, uint16_t* level2) {

@@ -5,6 +5,8 @@
 
 #include "comm/last_error.h"
 #include "route/errors.h"
+#include "route/path_seams.h"
+#include "route/route_tables.h"
 
 namespace route {
 namespace {
@@ -17,14 +19,40 @@ constexpr uint32_t kTooCloseTenths = 200;
 constexpr uint32_t kNoCost = 0xFFFFFFFF;
 constexpr uint8_t kSetupOnly = 12;
 constexpr int kTopLevel = 2;
+constexpr size_t kMaskMeshesPerSide = 400;  // upper meshes of a side's hand-overs that make the level-2 mask
+
+// Level change, per level 0 and 1 (lengths in 0.1 m): a side has spread far
+// enough once it holds many hand-over entries beyond farOne after
+// kSpreadPops pops, or a few beyond farTwo after the level's pop limit.
+struct LevelThresholds {
+  uint32_t farOne, farTwo;
+  size_t fewHandOvers, manyHandOvers;
+  uint32_t margin;  // the two sides' reach beyond the leg that holds the change
+};
+constexpr LevelThresholds kThresholds[2] = {{50000, 100000, 10, 500, 50000}, {150000, 600000, 10, 400, 100000}};
+constexpr uint32_t kSpreadPops = 2000;
+constexpr uint32_t kPopLimit[2] = {2000, 3000}, kPopLimitKindThree = 2500;
 
 
 // Admission thresholds.
 constexpr uint32_t kBarredFarLength = 50000, kBarredPops = 500;
+constexpr uint32_t kFarLeg = 100000;  // 10 km: a long leg takes no far links far from its ends
+constexpr uint32_t kMaxExtensionLoads = 5;
 constexpr int kTypeRestricted = 5;
 
 uint8_t QueuedBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << ((side == kForward ? 0 : 4) + travel)); }
 uint8_t SettledBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << ((side == kForward ? 2 : 6) + travel)); }
+
+// The mesh one level up that holds a mesh of the level (columns: the level-0
+// grid's): a level-1 mesh covers 2 x 2 level-0 meshes, a level-2 mesh 9 x 9
+// level-1 meshes. 0 when there is none.
+int32_t UpperMesh(int32_t mesh, int level, int columns) {
+  const int32_t levelColumns = level == 0 ? columns : columns / 2;
+  const int32_t span = level == 0 ? 2 : 9;
+  if (levelColumns < span || mesh < 1) return 0;
+  const int32_t r = (mesh - 1) / levelColumns, c = (mesh - 1) % levelColumns;
+  return r / span * (levelColumns / span) + c / span + 1;
+}
 
 }  // namespace
 
@@ -49,9 +77,13 @@ void RouteSearch::Reset() {
   bestHalves_[0] = bestHalves_[1] = nullptr;
   cancelled_ = poolFailed_ = false;
   pops_[0] = pops_[1] = 0;
+  legPops_[0] = legPops_[1] = 0;
+  meshMask_.clear();
+  handOvers_[0].clear();
+  handOvers_[1].clear();
 }
 
-bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index) {
+bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool wantDown) {
   LevelTable& t = levels_[level];
   auto it = t.index.find(mesh);
   if (it != t.index.end()) {
@@ -60,7 +92,7 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index) {
   }
   const size_t before = t.meshes.size();
   size_t found = 0;
-  if (files_->LoadBlock(level, mesh, false, &t.meshes, &found) == 0) {
+  if (files_->LoadBlock(level, mesh, wantDown, &t.meshes, &found) == 0) {
     COMM_SetLastError(kErrBlock);
     return false;
   }
@@ -70,12 +102,21 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index) {
     return false;
   }
   for (size_t i = before; i < t.meshes.size(); ++i) {
+    MarkAvoided(level, &t.meshes[i]);
     t.index.emplace(t.meshes[i].mesh, static_cast<uint16_t>(i));
     t.labels.emplace_back(t.meshes[i].links.size() * 4);
   }
   if (t.meshes[found].mesh != mesh) return false;
   *index = static_cast<uint16_t>(found);
   return true;
+}
+
+void RouteSearch::MarkAvoided(int level, RouteMesh* m) const {
+  for (const AvoidEntry& a : request_.avoid) {
+    const uint32_t p = a.link[level];
+    if (a.mesh[level] != m->mesh || p == 0 || p > m->links.size()) continue;
+    m->flags[p - 1] |= a.mark == AvoidEntry::kAvoid ? kMarkOne : a.mark == AvoidEntry::kAvoidInReroute ? kMarkTwo : kClosed;
+  }
 }
 
 tagMEKPATHNODE* RouteSearch::MakePathNode(const SearchElement& e, int level) {
@@ -111,8 +152,41 @@ bool RouteSearch::Push(const SearchElement& e) {
   return true;
 }
 
-int RouteSearch::Admit(const SearchElement& e, const RouteMesh& m, const Node& node, uint32_t successor,
-                       uint32_t* turnFlags, int level) const {
+bool RouteSearch::IsBarred(const SearchElement& e, const RouteMesh& m, const TurnLists& lists,
+                           uint32_t successor) const {
+  const uint32_t from = e.side == kForward ? e.link : successor;
+  const uint32_t to = e.side == kForward ? successor : e.link;
+  bool barred = false;
+  for (uint32_t i = 0; i < lists.barredCount && !barred; ++i) {
+    const TurnPair& p = m.barred[lists.firstBarred + i];
+    barred = p.from == from && p.to == to;
+  }
+  for (uint32_t i = 0; i < lists.banCount && !barred; ++i) {
+    const TurnBan& b = m.bans[lists.firstBan + i];
+    barred = b.from == from && b.to == to && b.Holds(request_.halfHourSlot);
+  }
+  return barred;
+}
+
+// A successor in an extension not yet loaded: a shortcut waits as a shortcut
+// element (2); a far link is refused far from the element's start on a long
+// leg; others load, at most kMaxExtensionLoads an expansion.
+int RouteSearch::AdmitExtension(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor) {
+  const uint32_t k = m.ExtensionOf(successor);
+  if (k == 0 || m.extensions[k - 1].loaded) return 1;
+  if (m.InRange(successor, m.shortcutFirst, m.shortcutCount)) {
+    return e.link != 0 && e.length > kFarLength && IsBarred(e, m, lists, successor) ? 0 : 2;
+  }
+  if (m.InRange(successor, m.farFirst, m.farCount) && e.length > kFarLength && request_.legTenths > kFarLeg) return 0;
+  if (extensionLoads_ >= kMaxExtensionLoads) return 0;
+  ++extensionLoads_;
+  return files_->LoadExtension(&m, k) ? 1 : 0;
+}
+
+int RouteSearch::Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor,
+                       uint32_t* turnFlags, int level) {
+  const int extension = AdmitExtension(e, m, lists, successor);
+  if (extension != 1) return extension;
   const Link& s = m.LinkAt(successor);
   if (e.link == 0) return 1;  // a node end's own successors
   const Link& own = m.LinkAt(e.link);
@@ -121,46 +195,57 @@ int RouteSearch::Admit(const SearchElement& e, const RouteMesh& m, const Node& n
   if (level == 0 && s.routeNumber != 0 && s.routeNumber != startRoute_ && s.routeNumber != endRoute_) {
     *turnFlags |= kTurnNumbered;
   }
-  const uint32_t from = e.side == kForward ? e.link : successor;
-  const uint32_t to = e.side == kForward ? successor : e.link;
-  bool barred = false;
-  for (uint32_t i = 0; i < node.barredCount && !barred; ++i) {
-    const TurnPair& p = m.barred[node.firstBarred + i];
-    barred = p.from == from && p.to == to;
-  }
-  for (uint32_t i = 0; i < node.banCount && !barred; ++i) {
-    const TurnBan& b = m.bans[node.firstBan + i];
-    barred = b.from == from && b.to == to && b.Holds(request_.halfHourSlot);
-  }
-  if (barred) {
+  if (IsBarred(e, m, lists, successor)) {
     if (e.length > kBarredFarLength && pops_[e.side] > kBarredPops) return 0;
     *turnFlags |= kTurnBarred;
   }
   return 1;
 }
 
+bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode, int32_t junction) {
+  if (junction < 0) return node == atNode;
+  const Node& n = m.NodeAt(node);
+  return n.junction && n.second == static_cast<uint32_t>(junction);
+}
+
 bool RouteSearch::Relax(const SearchElement& e, uint16_t meshIndex, uint32_t successor, uint32_t atNode,
-                        int exitHeading, uint32_t turnFlags, int level) {
+                        int32_t junction, int exitHeading, uint32_t turnFlags, int level) {
   RouteMesh& m = Mesh(meshIndex);
   const Link& s = m.LinkAt(successor);
   if (!s.Passable()) return false;
   const bool forward = e.side == kForward;
-  // The end of s at the current node decides the travel on it.
+  // The end of s at the current node (or junction) decides the travel on it.
   int travel = -1;
+  const bool atFrom = AtJunction(m, s.fromNode, atNode, junction), atTo = AtJunction(m, s.toNode, atNode, junction);
   if (forward) {
-    if (s.fromNode == atNode) {
+    if (atFrom) {
       travel = 0;
-    } else if (!s.OneWay() && s.toNode == atNode) {
+    } else if (!s.OneWay() && atTo) {
       travel = 1;
     }
   } else {
-    if (s.toNode == atNode) {
+    if (atTo) {
       travel = 0;
-    } else if (!s.OneWay() && s.fromNode == atNode) {
+    } else if (!s.OneWay() && atFrom) {
       travel = 1;
     }
   }
   if (travel < 0) return false;
+  // Across a junction, from the node reached to another of its nodes: the
+  // pair's value.
+  uint32_t junctionValue = 0;
+  const uint32_t entered = forward == (travel == 0) ? s.fromNode : s.toNode;
+  if (junction >= 0 && entered != atNode && e.link != 0) {
+    const Junction& j = m.junctions[static_cast<size_t>(junction)];
+    const uint32_t from = forward ? e.link : successor, to = forward ? successor : e.link;
+    for (uint32_t i = 0; i < j.pairCount; ++i) {
+      const PairValue& v = m.pairValues[j.firstPair + i];
+      if (v.from == from && v.to == to) {
+        junctionValue = v.value;
+        break;
+      }
+    }
+  }
   SearchElement next;
   next.side = e.side;
   next.travel = static_cast<uint8_t>(travel);
@@ -180,7 +265,7 @@ bool RouteSearch::Relax(const SearchElement& e, uint16_t meshIndex, uint32_t suc
     entry %= 360;
     int angle = forward ? exitHeading - entry : entry - exitHeading;
     if (angle < 0) angle += 360;
-    Transition t{LinkRef{&Mesh(e.meshIndex), e.link}, ref, forward, e.cost, angle, 0, turnFlags,
+    Transition t{LinkRef{&Mesh(e.meshIndex), e.link}, ref, forward, e.cost, angle, junctionValue, turnFlags,
                  successor == e.link && meshIndex == e.meshIndex};
     cost += TurnCost(request_.costs, t, &next.flags);
   } else if (seeds_.size() < 32) {
@@ -199,28 +284,85 @@ size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint3
   const Node& node = m.NodeAt(nodePosition);
   if (node.boundary) {
     const Boundary b = m.boundaries[node.second];
+    if (!MaskAllows(level, b.neighbour)) return 0;
     uint16_t neighbour = 0;
     if (!FindOrLoadMesh(level, b.neighbour, &neighbour)) {
       resultCode_ = kNeighbourLoad;
       return 0;
     }
-    const RouteMesh& n = Mesh(neighbour);
+    RouteMesh& n = Mesh(neighbour);
     if (!n.HasNode(b.node) || !n.NodeAt(b.node).boundary) return 0;
     const uint32_t link = n.boundaries[n.NodeAt(b.node).second].link;
-    return Relax(e, neighbour, link, b.node, exitHeading, 0, level) ? 1 : 0;
+    const uint32_t k = n.ExtensionOf(link);
+    if (k != 0 && !files_->LoadExtension(&n, k)) return 0;
+    return Relax(e, neighbour, link, b.node, -1, exitHeading, 0, level) ? 1 : 0;
   }
-  if (node.junction) return 0;  // junction records are not searched yet
+  TurnLists lists;
+  if (node.junction) {
+    const Junction& j = m.junctions[node.second];
+    lists = {j.firstSuccessor, j.successorCount, j.firstBarred, j.barredCount, j.firstBan, j.banCount,
+             static_cast<int32_t>(node.second)};
+    return ExpandLists(e, meshIndex, nodePosition, lists, 0, exitHeading, level);
+  }
+  lists = {node.second, node.successorCount, node.firstBarred, node.barredCount, node.firstBan, node.banCount, -1};
   uint32_t turnFlags = 0;
   if (node.flagT) turnFlags |= kTurnNodeFlagT;
   if (node.turnCheck) turnFlags |= kTurnCheckNode;
+  return ExpandLists(e, meshIndex, nodePosition, lists, turnFlags, exitHeading, level);
+}
+
+size_t RouteSearch::ExpandLists(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, const TurnLists& lists,
+                                uint32_t turnFlags, int exitHeading, int level) {
+  RouteMesh& m = Mesh(meshIndex);
   size_t queued = 0;
-  for (uint32_t i = 0; i < node.successorCount; ++i) {
-    const uint32_t successor = m.successors[node.second + i];
+  extensionLoads_ = 0;
+  for (uint32_t i = 0; i < lists.successorCount; ++i) {
+    const uint32_t successor = m.successors[lists.firstSuccessor + i];
     uint32_t flags = turnFlags;
-    if (Admit(e, m, node, successor, &flags, level) == 0) continue;
-    if (Relax(e, meshIndex, successor, nodePosition, exitHeading, flags, level)) ++queued;
+    const int admitted = Admit(e, m, lists, successor, &flags, level);
+    if (admitted == 0) continue;
+    if (admitted == 2) {
+      // Entered only once all else within a numbered road's amount is done.
+      SearchElement shortcut = e;
+      shortcut.travel = kTravelShortcut;
+      shortcut.link = successor;
+      shortcut.node = atNode;
+      shortcut.meshIndex = meshIndex;
+      shortcut.cost = e.cost + kNumberedRoad;
+      shortcut.ownPart = 0;
+      if (atNode != 0 && Push(shortcut)) ++queued;
+      continue;
+    }
+    if (Relax(e, meshIndex, successor, atNode, lists.junction, exitHeading, flags, level)) ++queued;
   }
   return queued;
+}
+
+// A shortcut element enters its link at the node it waited at (or another
+// node of that node's junction) and takes the link whole.
+bool RouteSearch::ResolveShortcut(SearchElement* e) {
+  RouteMesh& m = Mesh(e->meshIndex);
+  const uint32_t k = m.ExtensionOf(e->link);
+  if (k != 0 && !files_->LoadExtension(&m, k)) return false;
+  const Link& l = m.LinkAt(e->link);
+  if (!l.Passable()) return false;
+  const Node& at = m.NodeAt(e->node);
+  const int32_t junction = at.junction ? static_cast<int32_t>(at.second) : -1;
+  const bool atFrom = AtJunction(m, l.fromNode, e->node, junction), atTo = AtJunction(m, l.toNode, e->node, junction);
+  const bool forward = e->side == kForward;
+  int travel = -1;
+  if (forward ? atFrom : atTo) {
+    travel = 0;
+  } else if (!l.OneWay() && (forward ? atTo : atFrom)) {
+    travel = 1;
+  }
+  if (travel < 0) return false;
+  e->travel = static_cast<uint8_t>(travel);
+  e->node = forward == (travel == 0) ? l.toNode : l.fromNode;
+  e->cost += LinkCost(request_.costs, LinkRef{&m, e->link}, 0, &e->flags);
+  e->length += l.length;
+  e->ownPart = l.length;
+  return true;
 }
 
 size_t RouteSearch::Expand(const SearchElement& e, int level) {
@@ -232,6 +374,8 @@ size_t RouteSearch::Expand(const SearchElement& e, int level) {
     heading = e.travel == 1 ? (link.headingTo + 90) * 2 : link.headingFrom * 2;
   }
   ++pops_[e.side];
+  ++legPops_[e.side];
+  AddHandOver(e, level);
   return ExpandNode(e, e.meshIndex, e.node, heading % 360, level);
 }
 
@@ -244,7 +388,12 @@ void RouteSearch::Settle(const SearchElement& e, tagMEKPATHNODE* node) {
 void RouteSearch::TestMeet(const SearchElement& e, tagMEKPATHNODE* node) {
   RouteMesh& m = Mesh(e.meshIndex);
   const uint8_t other = e.side == kForward ? kBackward : kForward;
-  if (!(m.state[e.link - 1] & SettledBit(other, e.travel))) return;
+  const uint8_t marks = m.state[e.link - 1];
+  if (!(marks & SettledBit(other, e.travel))) {
+    // The sides are about to meet here: this level finishes the search.
+    if (marks & QueuedBit(other, e.travel)) changeState_ = 0;
+    return;
+  }
   const Label& h = LabelAt(other, e.meshIndex, e.link, e.travel);
   const Link& link = m.LinkAt(e.link);
   // The two halves must cover the shared link between them.
@@ -267,13 +416,47 @@ void RouteSearch::TestMeet(const SearchElement& e, tagMEKPATHNODE* node) {
   }
 }
 
+// Far-spread flags and the hold on a level change. True: both sides have
+// spread far enough, the level stops to hand over.
+bool RouteSearch::WatchLevelChange(const SearchElement& e, int level) {
+  const LevelThresholds& t = kThresholds[level];
+  const uint32_t limit = level == 0 && request_.costs.kind == 3 ? kPopLimitKindThree : kPopLimit[level];
+  const uint8_t s = e.side;
+  if (bestCost_ == kNoCost && changeState_ != 0) {
+    const size_t held = handOvers_[s].size();
+    if (!farSpread_[s] && ((held >= t.manyHandOvers && e.length > t.farOne && pops_[s] > kSpreadPops) ||
+                           (e.length > t.farTwo && held >= t.fewHandOvers && pops_[s] > limit))) {
+      farSpread_[s] = true;
+    }
+    if (farSpread_[0] && farSpread_[1] && changeState_ == 1) return true;
+  }
+  return false;
+}
+
 int RouteSearch::CheckElement(SearchElement* e, int level) {
   const uint8_t s = e->side, o = s == kForward ? kBackward : kForward;
+  if (level < kTopLevel && WatchLevelChange(*e, level)) return 2;
   if (bestCost_ != kNoCost && e->cost >= bestCost_) {
     done_[s] = true;
     return done_[0] && done_[1] ? 2 : 0;
   }
   next_ = static_cast<Side>(o);
+  if (e->travel == kTravelShortcut && (level != 0 || !ResolveShortcut(e))) return 0;
+  farthest_[s] = std::max(farthest_[s], e->length);
+  if (level < kTopLevel) {
+    // Once the two sides together reach across the leg, a level change
+    // waits until each side has popped a pop limit more.
+    const uint32_t limit = level == 0 && request_.costs.kind == 3 ? kPopLimitKindThree : kPopLimit[level];
+    if (changeState_ == 1 && !held_ &&
+        request_.legTenths <= uint64_t{farthest_[0]} + farthest_[1] + kThresholds[level].margin) {
+      changeState_ = 2;
+      held_ = true;
+      heldPops_[0] = pops_[0];
+      heldPops_[1] = pops_[1];
+    } else if (changeState_ == 2 && pops_[0] > heldPops_[0] + limit && pops_[1] > heldPops_[1] + limit) {
+      changeState_ = 1;
+    }
+  }
   RouteMesh& m = Mesh(e->meshIndex);
   if (m.state[e->link - 1] & SettledBit(s, e->travel)) return 0;
   tagMEKPATHNODE* node = MakePathNode(*e, level);
@@ -288,6 +471,12 @@ int RouteSearch::CheckElement(SearchElement* e, int level) {
 void RouteSearch::SearchLevel(int level) {
   level_ = level;
   pops_[0] = pops_[1] = 0;
+  farSpread_[0] = farSpread_[1] = false;
+  farthest_[0] = farthest_[1] = 0;
+  changeState_ = 1;
+  held_ = false;
+  handOvers_[0].clear();
+  handOvers_[1].clear();
   done_[0] = done_[1] = false;
   queueDry_ = false;
   dryPops_ = sinceCallback_ = 0;
@@ -327,6 +516,93 @@ void RouteSearch::SearchLevel(int level) {
   }
 }
 
+void RouteSearch::AddHandOver(const SearchElement& e, int level) {
+  if (level >= kTopLevel || bestCost_ != kNoCost || changeState_ == 0) return;
+  const RouteMesh& m = Mesh(e.meshIndex);
+  if (e.link > m.upPositions.size() || m.upPositions[e.link - 1] == 0) return;
+  const int32_t upper = UpperMesh(m.mesh, level, request_.gridColumns);
+  if (upper == 0) return;
+  const Link& link = m.LinkAt(e.link);
+  handOvers_[e.side].push_back({link.id, link.value, upper, m.upPositions[e.link - 1], e});
+}
+
+void RouteSearch::EmptyQueues() {
+  for (SearchQueue& q : queues_) {
+    while (SearchElement* e = q.Pop()) elements_.Put(e);
+  }
+}
+
+// The element on the upper link U that carries a handed-over element on: it
+// takes the pieces of U (road ids) beyond the lower link in its direction of
+// growth, at their down lengths.
+bool RouteSearch::HandOverElement(const HandOver& h, uint16_t meshIndex, SearchElement* out) {
+  RouteMesh& m = Mesh(meshIndex);
+  if (h.up < 1 || h.up > m.downStarts.size()) return false;  // links in extensions have no down lists
+  const Link& u = m.LinkAt(h.up);
+  const SearchElement& lower = h.element;
+  if (h.linkId < u.id || uint64_t{h.linkId} - u.id + h.value > u.value) return false;
+  if (!u.Passable() || (u.OneWay() && lower.travel == 1)) return false;
+  const bool forward = lower.side == kForward;
+  const uint32_t k = h.linkId - u.id;
+  // Pieces first .. first + count - 1.
+  const bool upward = forward == (lower.travel == 0);
+  const uint32_t first = upward ? k + h.value + 1u : 0;
+  const uint32_t count = upward ? u.value - k - h.value : k;
+  uint32_t remainder = 0;
+  for (uint32_t i = 0; i < count; ++i) remainder += m.downLengths[m.downStarts[h.up - 1] + first + i];
+  SearchElement& e = *out;
+  e = SearchElement{};
+  e.side = lower.side;
+  e.travel = lower.travel;
+  e.link = h.up;
+  e.meshIndex = meshIndex;
+  e.node = forward == (lower.travel == 0) ? u.toNode : u.fromNode;
+  e.flags = lower.flags;
+  e.cost = lower.cost;
+  if (count > 0) e.cost += LinkCostOver(request_.costs, LinkRef{&m, h.up}, level_, remainder, &e.flags);
+  e.length = lower.length + remainder;
+  e.ownPart = remainder;
+  e.path = lower.path;
+  return true;
+}
+
+// The level-2 mask from the distinct upper meshes of each side's hand-overs.
+void RouteSearch::MakeMeshMask() {
+  std::vector<int32_t> meshes[2];
+  for (int side = 0; side < 2; ++side) {
+    for (const HandOver& h : handOvers_[side]) {
+      std::vector<int32_t>& list = meshes[side];
+      if (list.size() < kMaskMeshesPerSide && std::find(list.begin(), list.end(), h.upperMesh) == list.end()) {
+        list.push_back(h.upperMesh);
+      }
+    }
+  }
+  ReadMeshMask(files_->Root(), request_.gridColumns, request_.costs.kind, meshes[kForward], meshes[kBackward],
+               &meshMask_);
+}
+
+bool RouteSearch::MaskAllows(int level, int32_t mesh) const {
+  if (level != kTopLevel || meshMask_.empty()) return true;
+  return mesh >= 1 && static_cast<size_t>(mesh) <= meshMask_.size() && meshMask_[static_cast<size_t>(mesh) - 1] != 0;
+}
+
+void RouteSearch::RaiseLevel(int level) {
+  level_ = level;
+  if (level == kTopLevel) MakeMeshMask();
+  for (std::vector<HandOver>& list : handOvers_) {
+    // Newest first, as entries were put at the head of a list.
+    for (auto h = list.rbegin(); h != list.rend(); ++h) {
+      uint16_t index = 0;
+      if (!FindOrLoadMesh(level, h->upperMesh, &index, true)) {
+        EmptyQueues();
+        return;
+      }
+      SearchElement e;
+      if (HandOverElement(*h, index, &e) && !Push(e)) return;
+    }
+  }
+}
+
 void RouteSearch::AppendChain(const tagMEKPATHNODE* node, SearchResult* out) {
   std::vector<tagMEKPATHNODE> reversed;
   for (; node != nullptr; node = node->next) reversed.push_back(*node);
@@ -344,11 +620,22 @@ void RouteSearch::FinishPath(SearchResult* out) {
     copy.next = nullptr;
     out->path.push_back(copy);
   }
+  JoinLevelSeams(&out->path);
   for (const tagMEKPATHNODE& n : out->path) out->usedAvoid |= n.journeyPoints;
 }
 
 int RouteSearch::Search(const SearchRequest& request, const SearchEnd& start, const SearchEnd& end,
                         SearchResult* out) {
+  const int kind = request.costs.kind;
+  if (kind < 0 || kind > kStraightKind) {
+    *out = SearchResult{};
+    COMM_SetLastError(kErrPlanKind);
+    return 0;
+  }
+  if (kind == kStraightKind) {
+    *out = SearchResult{};
+    return 1;
+  }
   try {
     return SearchLeg(request, start, end, out);
   } catch (const std::bad_alloc&) {
@@ -363,6 +650,7 @@ int RouteSearch::SearchLeg(const SearchRequest& request, const SearchEnd& start,
                            SearchResult* out) {
   *out = SearchResult{};
   request_ = request;
+  request_.costs.hasAvoidEntries = !request.avoid.empty();
   level_ = request.option >> 2 & 3;
   Reset();
   int found = 0;
@@ -374,7 +662,19 @@ int RouteSearch::SearchLeg(const SearchRequest& request, const SearchEnd& start,
   if (!out->path.empty()) {
     found = 1;
   } else if (request.option < kSetupOnly) {
-    SearchLevel(level_);
+    const int first = level_;
+    for (int level = first;; ++level) {
+      if (level > first) {
+        EmptyQueues();
+        RaiseLevel(level);
+        levels_[level - 1] = LevelTable{};  // the lower level's links are done with
+      }
+      SearchLevel(level);
+      if (cancelled_ || bestCost_ != kNoCost || level >= kTopLevel || handOvers_[0].empty() ||
+          handOvers_[1].empty()) {
+        break;
+      }
+    }
     if (!cancelled_ && bestCost_ != kNoCost) {
       if (bestLength_ > kTooCloseTenths) {
         FinishPath(out);
@@ -387,8 +687,9 @@ int RouteSearch::SearchLeg(const SearchRequest& request, const SearchEnd& start,
   }
   if (!found && !cancelled_ && resultCode_ != kTooClose) COMM_SetLastError(kErrNoPath);
   out->cost = bestCost_;
-  out->pops[0] = pops_[0];
-  out->pops[1] = pops_[1];
+  out->pops[0] = legPops_[0];
+  out->pops[1] = legPops_[1];
+  out->level = level_;
   out->resultCode = resultCode_;
   for (LevelTable& t : levels_) t = LevelTable{};
   return found;

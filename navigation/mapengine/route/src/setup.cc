@@ -16,6 +16,19 @@ constexpr int kNarrowWidth = 3;
 
 int Degrees(int halfSteps) { return (halfSteps * 2) % 360; }
 
+// A node end's node, or a junction end's junction record (positions from 1).
+bool HasEndPoint(const RouteMesh& m, const SearchEnd& end) {
+  if (end.kind == SearchEnd::kOnJunction) return end.node >= 1 && end.node <= m.junctions.size();
+  return m.HasNode(end.node);
+}
+
+// Whether a node is the end's node, or one of its junction's nodes.
+bool IsEndNode(const RouteMesh& m, const SearchEnd& end, uint32_t node) {
+  if (end.kind != SearchEnd::kOnJunction) return node == end.node;
+  const Node& n = m.NodeAt(node);
+  return n.junction && n.second + 1 == end.node;
+}
+
 tagMEKPATHNODE DirectNode(const Link& link, uint8_t travel) {
   tagMEKPATHNODE n{};
   n.link = travel | link.id << 4;
@@ -25,6 +38,16 @@ tagMEKPATHNODE DirectNode(const Link& link, uint8_t travel) {
 
 }  // namespace
 
+// An end link in an extension: its extension is loaded; a start may not lie
+// beyond the far-link range (on a shortcut).
+bool RouteSearch::LoadEndExtension(uint16_t meshIndex, uint32_t link, bool start) {
+  RouteMesh& m = Mesh(meshIndex);
+  const uint32_t k = m.ExtensionOf(link);
+  if (k == 0) return true;
+  if (start && link >= uint64_t{m.farFirst} + m.farCount) return false;
+  return files_->LoadExtension(&m, k);
+}
+
 bool RouteSearch::LocateStart(const SearchEnd& start, EndInfo* info) {
   if (!FindOrLoadMesh(level_, start.mesh, &info->meshIndex)) {
     COMM_SetLastError(kErrStartMesh);
@@ -32,15 +55,15 @@ bool RouteSearch::LocateStart(const SearchEnd& start, EndInfo* info) {
     return false;
   }
   const RouteMesh& m = Mesh(info->meshIndex);
-  if (start.kind == SearchEnd::kOnNode) {
-    if (!m.HasNode(start.node)) {
+  if (start.kind == SearchEnd::kOnNode || start.kind == SearchEnd::kOnJunction) {
+    if (!HasEndPoint(m, start)) {
       COMM_SetLastError(kErrStartMesh);
       return false;
     }
     info->node = start.node;
     return true;
   }
-  if (start.kind != SearchEnd::kOnLink || !m.HasLink(start.link)) {
+  if (start.kind != SearchEnd::kOnLink || !m.HasLink(start.link) || !LoadEndExtension(info->meshIndex, start.link, true)) {
     COMM_SetLastError(kErrStartMesh);
     return false;
   }
@@ -67,19 +90,19 @@ bool RouteSearch::LocateEnd(const SearchEnd& end, EndInfo* info) {
   }
   const RouteMesh& m = Mesh(info->meshIndex);
   if ((end.kind == SearchEnd::kOnLink && end.link != kNotGiven && !m.HasLink(end.link)) ||
-      (end.kind != SearchEnd::kOnLink && end.node != kNotGiven && !m.HasNode(end.node))) {
+      (end.kind != SearchEnd::kOnLink && end.node != kNotGiven && !HasEndPoint(m, end))) {
     COMM_SetLastError(kErrEndPosition);
     return false;
   }
-  if (end.kind == SearchEnd::kOnNode) {
-    if (!m.HasNode(end.node)) {
+  if (end.kind == SearchEnd::kOnNode || end.kind == SearchEnd::kOnJunction) {
+    if (!HasEndPoint(m, end)) {
       COMM_SetLastError(kErrEndSeed);
       return false;
     }
     info->node = end.node;
     return true;
   }
-  if (end.kind != SearchEnd::kOnLink || !m.HasLink(end.link)) {
+  if (end.kind != SearchEnd::kOnLink || !m.HasLink(end.link) || !LoadEndExtension(info->meshIndex, end.link, false)) {
     COMM_SetLastError(kErrEndSeed);
     return false;
   }
@@ -128,13 +151,13 @@ int RouteSearch::SameMeshPath(uint16_t meshIndex, const SearchEnd& start, const 
     // The node the link's travel reaches (from the start) or leaves (to the end).
     const uint32_t reached = startOnLink ? (travel == 0 ? link.toNode : link.fromNode)
                                          : (travel == 0 ? link.fromNode : link.toNode);
-    if (reached == onNode.node) {
+    if (IsEndNode(m, onNode, reached)) {
       out->path.push_back(DirectNode(link, travel));
       return 1;
     }
     return 0;
   }
-  if (start.kind != SearchEnd::kOnLink && start.node == end.node) return -1;
+  if (start.kind != SearchEnd::kOnLink && start.kind == end.kind && start.node == end.node) return -1;
   return 0;
 }
 
@@ -143,6 +166,13 @@ size_t RouteSearch::SeedEndpoint(const SearchEnd& end, const EndInfo& info, Side
   SearchElement e;
   e.side = side;
   e.meshIndex = info.meshIndex;
+  if (end.kind == SearchEnd::kOnJunction) {
+    // A junction end expands its junction record, with no element of its own.
+    const Junction& j = m.junctions[info.node - 1];
+    const TurnLists lists{j.firstSuccessor, j.successorCount, j.firstBarred, j.barredCount,
+                          j.firstBan,       j.banCount,       static_cast<int32_t>(info.node - 1)};
+    return ExpandLists(e, info.meshIndex, 0, lists, 0, info.heading, level_);
+  }
   if (end.kind != SearchEnd::kOnLink) {
     // A node end expands the node itself, with no element of its own.
     return ExpandNode(e, info.meshIndex, info.node, info.heading, level_);
@@ -190,7 +220,7 @@ bool RouteSearch::FindStartMeet(const SearchEnd& end, const EndInfo& info, Searc
       const uint8_t wanted = end.travel == 1 ? 1 : 0;
       reaches = e->link == end.link && (link.TwoWay() || e->travel == wanted);
     } else {
-      reaches = e->node == end.node;
+      reaches = IsEndNode(m, end, e->node);
     }
     if (!reaches) continue;
     AppendChain(e->path, out);

@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 #include "bytes/bytes.h"
 #include "comm/last_error.h"
 #include "mapwriter/formats.h"
+#include "mapwriter/generated_network.h"
 #include "modules/route.h"
 #include "route/errors.h"
 #include "route/route_module.h"
+#include "route/route_tables.h"
 #include "route_fixture.h"
 
 namespace {
@@ -55,6 +58,116 @@ TEST_F(RouteFilesTest, CityMeshesReadBackWithTheirBorders) {
   // Five north-south and five east-west streets cross the inner borders,
   // the highway crosses once: 11 crossings, seen from both sides.
   EXPECT_EQ(boundaries, 22u);
+}
+
+// Level 1 over the main roads of a generated 4 x 4-mesh grid: each level-0
+// link's up position names the level-1 link that covers its id, with its
+// length among the level-1 link's down lengths; runs cross level-1 borders.
+TEST(RouteLevelOne, UpPositionsAndDownLengthsMatchTheLevelZeroLinks) {
+  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 4, 4, 4, 3);
+  routetest::WrittenNetwork net;
+  net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder);
+  mapwriter::AddUpperLevel(net.plan, 1);
+  net.Write();
+  ASSERT_EQ(net.plan.levels[1].size(), 4u);
+  std::map<int32_t, route::RouteMesh> upper;
+  size_t boundaries = 0;
+  for (const mapwriter::RouteMeshPlan& plan : net.plan.levels[1]) {
+    std::vector<route::RouteMesh> meshes;
+    size_t found = 0;
+    ASSERT_EQ(net.files.LoadBlock(1, plan.mesh, true, &meshes, &found), 1u);
+    route::RouteMesh& m = meshes[found];
+    ASSERT_EQ(m.links.size(), plan.links.size());
+    for (uint32_t p = 1; p <= m.links.size(); ++p) {
+      const route::Link& l = m.LinkAt(p);
+      uint64_t sum = 0;
+      for (uint32_t i = 0; i <= l.value; ++i) sum += m.downLengths[m.downStarts[p - 1] + i];
+      EXPECT_EQ(sum, l.length);
+    }
+    for (const route::Node& n : m.nodes) {
+      if (!n.boundary) continue;
+      ++boundaries;
+      EXPECT_NE(m.boundaries[n.second].neighbour, m.mesh);
+    }
+    upper[m.mesh] = std::move(m);
+  }
+  EXPECT_GT(boundaries, 0u);
+  size_t covered = 0;
+  for (const mapwriter::RouteMeshPlan& plan : net.plan.levels[0]) {
+    std::vector<route::RouteMesh> meshes;
+    size_t found = 0;
+    ASSERT_EQ(net.files.LoadBlock(0, plan.mesh, false, &meshes, &found), 1u);
+    const route::RouteMesh& m = meshes[found];
+    ASSERT_EQ(m.upPositions.size(), m.links.size());
+    for (uint32_t p = 1; p <= m.links.size(); ++p) {
+      const route::Link& l = m.LinkAt(p);
+      const uint32_t up = m.upPositions[p - 1];
+      EXPECT_EQ(up != 0, l.RoadClass() == 2) << "link " << l.id;
+      if (up == 0) continue;
+      const route::RouteMesh& u = upper.at(mapwriter::LevelOneMesh(plan.mesh, net.plan.columns));
+      ASSERT_TRUE(u.HasLink(up));
+      const route::Link& run = u.LinkAt(up);
+      ASSERT_GE(l.id, run.id);
+      ASSERT_LE(l.id, run.id + run.value);
+      EXPECT_EQ(u.downLengths[u.downStarts[up - 1] + (l.id - run.id)], l.length);
+      ++covered;
+    }
+  }
+  EXPECT_GT(covered, 0u);
+}
+
+// A mesh with an extension: its last link stays impassable until the
+// extension loads; extension numbers that put one of the block's own links
+// in an extension, or an extension link in none, refuse the block.
+TEST(RouteExtensions, LinksLoadOnDemandAndNumbersAreChecked) {
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  const mapwriter::CityMaps maps = mapwriter::MakeCityMaps(city);
+  routetest::WrittenNetwork net;
+  net.plan = mapwriter::MakeRouteNetwork(maps, city.areaFolder);
+  const mapwriter::RouteMeshPlan& plan = net.plan.levels[0][0];
+  const uint32_t id = plan.links[2].id;
+  const uint16_t moved = routetest::MoveIntoExtension(net.plan, plan.mesh, 3, true);
+  mapwriter::AddUpperLevel(net.plan, 1);  // the block's links get up positions
+  net.Write();
+  std::vector<route::RouteMesh> meshes;
+  size_t found = 0;
+  ASSERT_EQ(net.files.LoadBlock(0, plan.mesh, false, &meshes, &found), 1u);
+  route::RouteMesh& m = meshes[found];
+  ASSERT_EQ(m.links.size(), moved);
+  EXPECT_EQ(m.baseLinks, moved - 1u);
+  EXPECT_EQ(m.ExtensionOf(moved), 1u);
+  EXPECT_FALSE(m.LinkAt(moved).Passable());
+  ASSERT_TRUE(net.files.LoadExtension(&m, 1));
+  EXPECT_EQ(m.LinkAt(moved).id, id);
+  EXPECT_TRUE(m.LinkAt(moved).Passable());
+  EXPECT_FALSE(net.files.LoadExtension(&m, 2));
+  // The road-id service answers no level-1 position for it.
+  ASSERT_EQ(ROUTE_Init(net.root.path().c_str(), kBias), 1);
+  int32_t level1 = -1, level2 = -1;
+  EXPECT_EQ(ROUTE_GetRouteRoadId(plan.mesh, moved - 1, &level1, &level2), 1);
+  EXPECT_EQ(level1, 0);
+  ROUTE_Release();
+
+  // The block opens with the 16-byte extension header, whose first word
+  // leads past the block data to the numbers.
+  const std::string routeDat = "dbdata/" + city.areaFolder + "/route.dat";
+  uint32_t word = 0, directory = 0;
+  const auto entry = net.root.Read("dbdata/idx/rouidx.dat", 160 + 16 * (static_cast<size_t>(plan.mesh) - 1), 4);
+  bytes::Reader(entry.data(), 4).u32le(&word);
+  const size_t at = (word & 0x3FFFFFFF) - kBias;
+  const auto head = net.root.Read(routeDat, at, 4);
+  bytes::Reader(head.data(), 4).u32le(&directory);
+  const size_t numbers = at + 16 + directory;
+  for (size_t position : {size_t{1}, size_t{moved}}) {
+    const size_t byte = numbers + 2 * (position - 1);
+    const uint8_t was = net.root.Read(routeDat, byte, 1)[0];
+    net.root.Patch(routeDat, byte, {static_cast<uint8_t>(was ^ 1)});
+    route::RouteFiles files;
+    ASSERT_TRUE(files.Open(net.root.path(), kBias));
+    meshes.clear();
+    EXPECT_EQ(files.LoadBlock(0, plan.mesh, false, &meshes, &found), 0u) << "position " << position;
+    net.root.Patch(routeDat, byte, {was});
+  }
 }
 
 TEST_F(RouteFilesTest, DamagedOrMisplacedBlocksAreRefused) {
@@ -180,6 +293,76 @@ TEST(RoadMap, EntriesAnswerTheirCountOnly) {
   EXPECT_EQ(level1, 0);
   EXPECT_EQ(level2, 0);
   ROUTE_Release();
+}
+
+// Level-2 mesh masks from roumesh.dat: the set of (region of start, region
+// of end) in the plan kind's table, checked against the file's size.
+TEST(RouteTables, MeshMaskByRegionsAndKind) {
+  mapwriter::DataRoot root;
+  std::vector<uint8_t> mask{9};
+  EXPECT_FALSE(route::ReadMeshMask(root.path(), 576, 0, {1}, {2}, &mask));  // no file
+  EXPECT_TRUE(mask.empty());
+  mapwriter::RouteRegions regions;
+  regions.regionCount = 3;
+  regions.regionOfMesh = {{1, 1}, {2, 2}, {5, 3}, {1024, 3}};
+  regions.passable[1][{1, 2}] = {1, 2};
+  regions.passable[0][{1, 2}] = {1, 2, 3};
+  regions.passable[4][{2, 1}] = {3};
+  mapwriter::WriteRouteRegions(root, regions);
+  struct Case {
+    int kind;
+    int32_t start, end;
+    std::vector<size_t> open;  // meshes whose byte is 1
+  };
+  const Case cases[] = {{1, 1, 2, {1, 2}}, {0, 1, 2, {1, 2, 5, 1024}}, {4, 2, 1, {5, 1024}}, {4, 1, 2, {}},
+                        {0, 3, 2, {}}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(route::ReadMeshMask(root.path(), 576, c.kind, {c.start}, {c.end}, &mask)) << "kind " << c.kind;
+    ASSERT_EQ(mask.size(), 1024u);
+    std::vector<size_t> open;
+    for (size_t i = 0; i < mask.size(); ++i) {
+      if (mask[i]) open.push_back(i + 1);
+    }
+    EXPECT_EQ(open, c.open) << "kind " << c.kind << " from " << c.start << " to " << c.end;
+  }
+  EXPECT_FALSE(route::ReadMeshMask(root.path(), 576, 5, {1}, {2}, &mask));
+  // A grid wider than the file's region table, a region beyond the count.
+  EXPECT_FALSE(route::ReadMeshMask(root.path(), 1152, 0, {1}, {2}, &mask));
+  root.Patch("dbdata/china/roumesh.dat", 112 + 2 * 5, {4, 0});
+  EXPECT_FALSE(route::ReadMeshMask(root.path(), 576, 0, {1}, {2}, &mask));
+}
+
+// The cities between consecutive codes, from either table kind of
+// roucity.dat; a code it does not list adds nothing.
+TEST(RouteTables, CitiesBetweenFromBothTableKinds) {
+  for (bool offsetTable : {false, true}) {
+    mapwriter::DataRoot root;
+    mapwriter::RouteCities cities;
+    cities.codes = {110000, 120000, 130000, 140000, 150000, 160000, 170000, 180000, 190000};
+    cities.offsetTable = offsetTable;
+    cities.between[{0, 8}] = {2, 5, 7};
+    cities.between[{8, 1}] = {3};
+    mapwriter::WriteRouteCities(root, cities);
+    std::vector<uint32_t> found;
+    EXPECT_EQ(route::ReadCitiesBetween(root.path(), {110000, 190000, 120000}, &found), 7u) << offsetTable;
+    EXPECT_EQ(found, (std::vector<uint32_t>{110000, 120000, 130000, 140000, 160000, 180000, 190000}));
+    EXPECT_EQ(route::ReadCitiesBetween(root.path(), {110000, 999999, 190000}, &found), 2u);
+    EXPECT_EQ(found, (std::vector<uint32_t>{110000, 190000}));
+    EXPECT_EQ(route::ReadCitiesBetween(root.path(), {110000}, &found), 0u);
+  }
+  mapwriter::DataRoot root;
+  std::vector<uint32_t> found;
+  EXPECT_EQ(route::ReadCitiesBetween(root.path(), {110000, 190000}, &found), 0u);
+  // A count beyond 1000, and a table cut short.
+  mapwriter::RouteCities cities;
+  cities.codes = {1, 2, 3};
+  mapwriter::WriteRouteCities(root, cities);
+  root.Patch("dbdata/china/roucity.dat", 112, {0xE9, 0x03, 0, 0});
+  EXPECT_EQ(route::ReadCitiesBetween(root.path(), {1, 2}, &found), 0u);
+  root.Write("dbdata/china/roucity.dat", std::vector<uint8_t>(112 + 4 + 12, 0));
+  root.Patch("dbdata/china/roucity.dat", 112, {3, 0, 0, 0});
+  root.Patch("dbdata/china/roucity.dat", 116, {1, 0, 0, 0, 2, 0, 0, 0});
+  EXPECT_EQ(route::ReadCitiesBetween(root.path(), {1, 2}, &found), 0u);
 }
 
 TEST(RouteModule, ParametersAndMissingIndex) {

@@ -3,6 +3,8 @@
 // check the engine's search against.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -50,6 +52,79 @@ inline route::SearchEnd OnRoad(const mapwriter::CityRoad& road, int travel, int 
   e.x = road.points.front().x;
   e.y = road.points.front().y;
   return e;
+}
+
+// Straight-line length between two points, 0.1 m (the leg length the plan
+// core hands the search).
+inline uint32_t LegTenths(mapwriter::Point a, mapwriter::Point b) {
+  const double dx = (b.x - a.x) * std::cos(a.y / 1e6 * M_PI / 180) * 0.11131949;
+  const double dy = (b.y - a.y) * 0.11131949;
+  return static_cast<uint32_t>(std::sqrt(dx * dx + dy * dy) * 10);
+}
+
+// A path as the level-0 links it drives, in order: each node's ids id ..
+// id + attribute, rising for travel 0 and falling for travel 1.
+struct DrivenLink {
+  uint32_t id;
+  uint32_t travel;
+};
+inline std::vector<DrivenLink> Driven(const std::vector<tagMEKPATHNODE>& path) {
+  std::vector<DrivenLink> out;
+  for (const tagMEKPATHNODE& n : path) {
+    const uint32_t first = n.link >> 4, travel = n.link & 1;
+    for (uint32_t i = 0; i <= n.attribute; ++i) out.push_back({travel == 0 ? first + i : first + n.attribute - i, travel});
+  }
+  return out;
+}
+
+// Every driven link leaves from the node where the one before ended, in a
+// direction it may be driven.
+class DrivableCheck {
+ public:
+  explicit DrivableCheck(const mapwriter::RouteNetworkPlan& plan) : graph_(mapwriter::MakeRouteGraph(plan)) {
+    for (const mapwriter::RouteGraphLink& l : graph_.links) byId_[l.link->id] = &l;
+  }
+  // The length driven (whole links, 0.1 m).
+  uint64_t Expect(const std::vector<DrivenLink>& driven) const {
+    uint64_t length = 0;
+    int last = -1;
+    for (const DrivenLink& d : driven) {
+      auto it = byId_.find(d.id);
+      if (it == byId_.end()) {
+        ADD_FAILURE() << "no level-0 link " << d.id;
+        return length;
+      }
+      const mapwriter::RouteGraphLink& l = *it->second;
+      EXPECT_FALSE(d.travel == 1 && l.link->oneWay) << "one-way link " << d.id << " driven backwards";
+      const int entry = d.travel == 0 ? l.from : l.to;
+      EXPECT_TRUE(last < 0 || entry == last) << "link " << d.id << " does not follow on";
+      last = d.travel == 0 ? l.to : l.from;
+      length += l.link->length;
+    }
+    return length;
+  }
+
+ private:
+  mapwriter::RouteGraph graph_;
+  std::map<uint32_t, const mapwriter::RouteGraphLink*> byId_;
+};
+
+// Moves a link of a level-0 mesh behind the mesh's other links, into
+// extension 1, as its far-link or its shortcut range; answers its position.
+inline uint16_t MoveIntoExtension(mapwriter::RouteNetworkPlan& plan, int32_t mesh, uint16_t position, bool farRange) {
+  for (mapwriter::RouteMeshPlan& m : plan.levels[0]) {
+    if (m.mesh != mesh) continue;
+    const mapwriter::RouteLink moved = m.links.at(position - 1u);
+    m.links.erase(m.links.begin() + (position - 1));
+    m.links.push_back(moved);
+    for (size_t i = 0; i < m.links.size(); ++i) m.links[i].position = static_cast<uint16_t>(i + 1);
+    m.links.back().extension = 1;
+    const uint16_t moved_to = m.links.back().position;
+    (farRange ? m.farFirst : m.shortcutFirst) = moved_to;
+    (farRange ? m.farCount : m.shortcutCount) = 1;
+    return moved_to;
+  }
+  throw std::logic_error("no such mesh");
 }
 
 // A written route network and the engine's reader over it.

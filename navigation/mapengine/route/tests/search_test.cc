@@ -1,8 +1,12 @@
 // The route search on the synthetic city and on a generated grid of meshes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <random>
 #include <set>
+#include <string>
 
 #include "comm/last_error.h"
 #include "mapwriter/generated_network.h"
@@ -52,12 +56,19 @@ class CitySearch : public ::testing::Test {
   void Write(const mapwriter::RouteLinkAdjust& adjust = {}) {
     net_.plan = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder, adjust);
     for (const auto& [mesh, ban] : bans_) mapwriter::AddTurnBan(net_.plan, mesh, ban);
+    for (const auto& [mesh, junction] : junctions_) {
+      for (mapwriter::RouteMeshPlan& m : net_.plan.levels[0]) {
+        if (m.mesh == mesh) m.junctions.push_back(junction);
+      }
+    }
     net_.Write();
   }
   SearchResult Plan(int kind, const SearchEnd& from, const SearchEnd& to, int slot = 0, int* found = nullptr) {
     SearchRequest request;
     request.costs.kind = kind;
     request.halfHourSlot = slot;
+    request.avoid = avoid_;
+    request.costs.traffic = traffic_;
     route::RouteSearch search(&net_.files);
     SearchResult result;
     const int ok = search.Search(request, from, to, &result);
@@ -74,6 +85,9 @@ class CitySearch : public ::testing::Test {
   CityMaps maps_ = mapwriter::MakeCityMaps(city_);
   routetest::WrittenNetwork net_;
   std::vector<std::pair<int32_t, mapwriter::RouteTurnBan>> bans_;
+  std::vector<route::AvoidEntry> avoid_;
+  bool traffic_ = false;
+  std::vector<std::pair<int32_t, mapwriter::RouteJunction>> junctions_;
 };
 
 // Highway scenario: from the north-south street at 116.45 heading south to
@@ -152,6 +166,150 @@ TEST_F(ShortcutSearch, TheTimeWindowBanHoldsOnlyInsideItsWindow) {
   EXPECT_TRUE(TakesShortcut(0, 18));
 }
 
+// An avoid record on the shortcut (level 0) makes it dear; a closure only
+// while traffic counts; a marked link still driven is reported.
+TEST_F(ShortcutSearch, AvoidedAndClosedLinksAreMarkedAsTheirMeshLoads) {
+  WriteWithFlagT();
+  struct Case {
+    uint8_t mark;
+    bool traffic;
+    bool taken;
+  };
+  for (const Case c : {Case{route::AvoidEntry::kAvoid, false, false}, Case{route::AvoidEntry::kClosure, false, true},
+                       Case{route::AvoidEntry::kClosure, true, false}}) {
+    route::AvoidEntry a;
+    a.mesh[0] = shortcut_->mesh;
+    a.link[0] = shortcut_->roadId;
+    a.mark = c.mark;
+    avoid_ = {a};
+    traffic_ = c.traffic;
+    EXPECT_EQ(TakesShortcut(0), c.taken) << "mark " << int(c.mark) << " traffic " << c.traffic;
+  }
+  traffic_ = false;
+  route::AvoidEntry start;
+  start.mesh[0] = from_->mesh;
+  start.link[0] = from_->roadId;
+  avoid_ = {start};
+  const SearchResult r = Plan(0, OnRoad(*from_, 0, 1500), OnRoad(*to_, 0, 200));
+  ASSERT_FALSE(r.path.empty());
+  EXPECT_EQ(r.usedAvoid & route::kUsedMarkedLink, route::kUsedMarkedLink);
+}
+
+// The crossings at (116.29, 39.88) and (116.33, 39.88) as one junction: a
+// route north on 116.29 to the street north on 116.33 crosses it without the
+// link between them, unless the pair's value or a barred pair makes that
+// dear; a search may also start on the junction.
+TEST_F(CitySearch, JunctionsAreCrossedByTheirRecords) {
+  const CityRoad& in = RoadBetween(maps_, P(116.29, 39.85), P(116.29, 39.88));
+  const CityRoad& between = RoadBetween(maps_, P(116.29, 39.88), P(116.33, 39.88));
+  const CityRoad& out = RoadBetween(maps_, P(116.33, 39.88), P(116.33, 39.91));
+  // The end lies beyond out, so that the search, not the set-up, settles it.
+  const CityRoad& beyond = RoadBetween(maps_, P(116.33, 39.91), P(116.33, 39.916667));
+  ASSERT_EQ(in.mesh, out.mesh);
+  const uint32_t betweenId = static_cast<uint32_t>(between.countryId);
+  auto jumps = [&](const SearchResult& r) {
+    for (size_t i = 0; i + 1 < r.path.size(); ++i) {
+      if (r.path[i].link >> 4 == static_cast<uint32_t>(in.countryId) &&
+          r.path[i + 1].link >> 4 == static_cast<uint32_t>(out.countryId)) {
+        return true;
+      }
+    }
+    return false;
+  };
+  auto junction = [&](uint16_t value) {
+    mapwriter::RouteJunction j;
+    j.nodes = {in.points.back(), out.points.front()};
+    if (value != 0) j.pairValues.push_back({in.roadId, out.roadId, value});
+    return j;
+  };
+  struct Case {
+    const char* what;
+    bool junction;
+    uint16_t value;
+    bool barred;
+    bool jumps;
+  };
+  const Case cases[] = {{"no junction", false, 0, false, false},
+                        {"junction", true, 0, false, true},
+                        {"dear pair", true, 20000, false, false},
+                        {"cheap pair", true, 100, false, true},
+                        {"barred pair", true, 0, true, false}};
+  for (const Case& c : cases) {
+    junctions_.clear();
+    bans_.clear();
+    if (c.junction) junctions_.push_back({in.mesh, junction(c.value)});
+    if (c.barred) bans_.push_back({in.mesh, {in.roadId, out.roadId, {}}});
+    Write();
+    int found = 0;
+    const SearchResult r = Plan(0, OnRoad(in, 0, 1000), OnRoad(beyond, 0, 300), 0, &found);
+    ASSERT_EQ(found, 1) << c.what;
+    EXPECT_EQ(jumps(r), c.jumps) << c.what;
+    if (c.jumps) {
+      EXPECT_EQ(LinkIds(r).count(betweenId), 0u) << c.what;
+    }
+  }
+
+  junctions_ = {{in.mesh, junction(0)}};
+  bans_.clear();
+  Write();
+  SearchEnd onJunction;
+  onJunction.kind = SearchEnd::kOnJunction;
+  onJunction.node = 1;
+  onJunction.mesh = in.mesh;
+  int found = 0;
+  SearchResult r = Plan(0, onJunction, OnRoad(out, 0, 1500), 0, &found);
+  ASSERT_EQ(found, 1);
+  EXPECT_EQ(r.path.back().link >> 4, static_cast<uint32_t>(out.countryId));
+  const CityRoad& far = RoadBetween(maps_, P(116.45, 39.94), P(116.45, 39.97));
+  r = Plan(0, OnRoad(far, 0, 100), onJunction, 0, &found);
+  ASSERT_EQ(found, 1);
+  onJunction.node = 2;  // the mesh has one junction
+  Plan(0, OnRoad(far, 0, 100), onJunction, 0, &found);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrEndPosition);
+}
+
+// The shortcut stored in an extension of its mesh (moved behind the mesh's
+// other links). In the far-link range it loads when reached and is taken as
+// before; in the shortcut range it waits a numbered road's amount while its
+// extension is not loaded, so it is taken only when nothing else leads on; a
+// start may lie on a far link but not on a shortcut.
+TEST_F(ShortcutSearch, ExtensionLinksLoadWhenReached) {
+  std::set<int32_t> blocked;  // every way on from the start but the shortcut
+  for (auto [a, b] : {std::pair{P(116.33, 39.88), P(116.33, 39.91)}, {P(116.29, 39.88), P(116.33, 39.88)},
+                      {P(116.33, 39.88), P(116.37, 39.88)}, {P(116.29, 39.85), P(116.33, 39.85)},
+                      {P(116.33, 39.85), P(116.37, 39.85)}}) {
+    blocked.insert(RoadBetween(maps_, a, b).countryId);
+  }
+  uint16_t position = 0;
+  auto write = [&](bool farRange, bool block) {
+    net_.plan = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder, [&](const CityRoad& road, mapwriter::RouteLink& l) {
+      if (road.flagByte & 0x80) l.flags |= 0x04;
+      if (block && blocked.count(road.countryId)) l.passable = false;
+    });
+    position = routetest::MoveIntoExtension(net_.plan, shortcut_->mesh, shortcut_->roadId, farRange);
+    net_.Write();
+  };
+  write(true, false);
+  EXPECT_TRUE(TakesShortcut(0));
+  write(false, false);
+  EXPECT_FALSE(TakesShortcut(0));
+  write(false, true);
+  const SearchResult r = Plan(0, OnRoad(*from_, 0, 1500), OnRoad(*to_, 0, 200));
+  EXPECT_TRUE(LinkIds(r).count(static_cast<uint32_t>(shortcut_->countryId)));
+
+  // Starts on the shortcut itself.
+  SearchEnd onShortcut = OnRoad(*shortcut_, 0, 500);
+  onShortcut.link = position;
+  int found = 1;
+  Plan(0, onShortcut, OnRoad(*to_, 0, 200), 0, &found);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrStartMesh);
+  write(true, false);
+  Plan(0, onShortcut, OnRoad(*to_, 0, 200), 0, &found);
+  EXPECT_EQ(found, 1);
+}
+
 // Kind 1 favours classes 12-15 more than kind 0: a wide class-4 street
 // along 39.91 between 116.33 and 116.41 against a detour three times as long
 // over class-14 roads through 39.97.
@@ -207,6 +365,29 @@ TEST_F(CitySearch, OneWayLinksAndIslands) {
   EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
 }
 
+// Kind 5 goes straight without searching, even to an island; kinds beyond
+// it are refused.
+TEST_F(CitySearch, KindFiveDoesNotSearchAndLaterKindsAreRefused) {
+  Write();
+  const CityRoad& from = RoadBetween(maps_, P(116.29, 39.85), P(116.29, 39.88));
+  const CityRoad* ring = nullptr;
+  for (const CityRoad& r : maps_.roads) {
+    if (r.form == 4) ring = &r;
+  }
+  ASSERT_NE(ring, nullptr);
+  int found = 0;
+  SearchResult r = Plan(5, OnRoad(from, 0, 100), OnRoad(*ring, 0, 100), 0, &found);
+  EXPECT_EQ(found, 1);
+  EXPECT_TRUE(r.path.empty());
+  EXPECT_EQ(r.pops[0] + r.pops[1], 0u);
+  for (int kind : {6, -1}) {
+    COMM_SetLastError(0);
+    r = Plan(kind, OnRoad(from, 0, 100), OnRoad(from, 0, 900), 0, &found);
+    EXPECT_EQ(found, 0) << "kind " << kind;
+    EXPECT_EQ(COMM_GetLastError(), route::kErrPlanKind) << "kind " << kind;
+  }
+}
+
 TEST_F(CitySearch, EndsOnOneLink) {
   Write();
   const CityRoad& road = RoadBetween(maps_, P(116.33, 39.85), P(116.33, 39.88));
@@ -249,6 +430,8 @@ TEST_F(CitySearch, TheCallbackSeesProgressAndCancels) {
   EXPECT_EQ(search.Search(request, OnRoad(from, 0, 100), OnRoad(to, 0, 100), &r), 0);
   EXPECT_EQ(r.resultCode, route::kCancelled);
   EXPECT_TRUE(r.path.empty());
+  // The first call comes after 201 pops (those expanded: at most all).
+  EXPECT_LE(r.pops[0] + r.pops[1], 201u);
 }
 
 // With uniform class and width and no turn features, kind 3 is a plain
@@ -323,6 +506,183 @@ TEST(GridSearch, KindThreeWithUniformRoadsIsTheShortestPathOnEightByEightMeshes)
     ++compared;
   }
   EXPECT_GT(compared, 150) << setup << " settled by the set-up, " << unreachable << " unreachable";
+}
+
+}  // namespace
+
+namespace {
+
+// A generated 8 x 8-mesh grid written three ways: level 0 alone; with level
+// 1 over its main roads; with level 1 over every link and level 2 over the
+// main roads. Half the legs long (above 50 km), half short (below 15 km).
+class LevelSearch : public ::testing::Test {
+ protected:
+  struct Leg {
+    const CityRoad* from;
+    const CityRoad* to;
+    uint32_t tenths;
+    int kind;
+  };
+  static void SetUpTestSuite() {
+    grid_ = new mapwriter::GeneratedNetwork(mapwriter::MakeMeshGridNetwork(110947, 8, 8, 8, 5));
+    flat_ = new routetest::WrittenNetwork;
+    flat_->plan = mapwriter::MakeRouteNetwork(grid_->maps, grid_->area.areaFolder);
+    flat_->Write();
+    std::mt19937 rng(23);
+    std::vector<const CityRoad*> roads;
+    for (const CityRoad& r : grid_->maps.roads) roads.push_back(&r);
+    legs_ = new std::vector<Leg>;
+    while (legs_->size() < 12) {
+      const CityRoad& a = *roads[rng() % roads.size()];
+      const CityRoad& b = *roads[rng() % roads.size()];
+      const uint32_t leg = routetest::LegTenths(a.points.front(), b.points.front());
+      const bool longLeg = legs_->size() % 4 < 2;
+      if (&a == &b || a.direction != 1 || (longLeg ? leg < 500000 : leg > 150000)) continue;
+      legs_->push_back({&a, &b, leg, legs_->size() % 2 == 0 ? 3 : 0});
+    }
+  }
+  static void TearDownTestSuite() {
+    delete legs_;
+    delete flat_;
+    delete grid_;
+  }
+  void SetUp() override { mektest::Reset(); }
+
+  static SearchRequest Request(const Leg& leg) {
+    SearchRequest request;
+    request.costs.kind = leg.kind;
+    request.legTenths = leg.tenths;
+    return request;
+  }
+
+  static mapwriter::GeneratedNetwork* grid_;
+  static routetest::WrittenNetwork* flat_;
+  static std::vector<Leg>* legs_;
+};
+mapwriter::GeneratedNetwork* LevelSearch::grid_;
+routetest::WrittenNetwork* LevelSearch::flat_;
+std::vector<LevelSearch::Leg>* LevelSearch::legs_;
+
+// A leg whose level-0 search never hands over keeps the route of level 0
+// alone; a long leg goes on over level 1 and still drives from the start
+// link to the end link on links that follow each other, at most a little
+// longer, and (kind 3) never below level 0's cheapest cost.
+TEST_F(LevelSearch, LevelOneKeepsTheLevelZeroRouteUnlessItHandsOver) {
+  routetest::WrittenNetwork levels;
+  levels.plan = flat_->plan;
+  mapwriter::AddUpperLevel(levels.plan, 1);
+  levels.Write();
+  const routetest::DrivableCheck drivable(levels.plan);
+  route::RouteSearch alone(&flat_->files), layered(&levels.files);
+  int same = 0, raised = 0;
+  for (const Leg& leg : *legs_) {
+    const SearchRequest request = Request(leg);
+    const SearchEnd from = OnRoad(*leg.from, 0, 100), to = OnRoad(*leg.to, 0, 100);
+    const std::string what = std::to_string(leg.from->countryId) + " -> " + std::to_string(leg.to->countryId);
+    SearchResult one, two;
+    ASSERT_EQ(alone.Search(request, from, to, &one), 1);
+    ASSERT_EQ(layered.Search(request, from, to, &two), 1) << what;
+    const auto driven = routetest::Driven(two.path);
+    ASSERT_FALSE(driven.empty());
+    EXPECT_EQ(driven.front().id, static_cast<uint32_t>(leg.from->countryId));
+    EXPECT_EQ(driven.back().id, static_cast<uint32_t>(leg.to->countryId));
+    const uint64_t length = drivable.Expect(driven);
+    if (two.level == 0) {
+      ++same;
+      EXPECT_EQ(two.cost, one.cost);
+      ASSERT_EQ(two.path.size(), one.path.size());
+      for (size_t i = 0; i < one.path.size(); ++i) EXPECT_EQ(two.path[i].link, one.path[i].link);
+      continue;
+    }
+    ++raised;
+    for (const tagMEKPATHNODE& n : two.path) EXPECT_LE(n.link >> 1 & 7, 1u);
+    const uint64_t shortest = drivable.Expect(routetest::Driven(one.path));
+    if (request.costs.kind == 3) {
+      // Kind 3 takes no turn amounts here: no route costs less than level
+      // 0's cheapest (but for rounding).
+      EXPECT_GE(two.cost, one.cost - one.cost / 1000) << what;
+      EXPECT_LE(two.cost, one.cost * 13 / 10);
+    }
+    EXPECT_LE(length, shortest * 13 / 10) << what;
+  }
+  EXPECT_GE(same, 4);
+  EXPECT_GE(raised, 4);
+}
+
+// From a first level of 1 (every link on it), long legs hand over to level 2
+// (the main roads) and still drive from start to end; a roumesh.dat whose
+// region sets are all empty keeps the level-2 search inside the meshes it
+// was handed.
+TEST_F(LevelSearch, LevelTwoAndItsMeshMask) {
+  routetest::WrittenNetwork tiers;
+  tiers.plan = flat_->plan;
+  mapwriter::AddUpperLevel(tiers.plan, 1, [](const mapwriter::RouteLink&) { return true; });
+  mapwriter::AddUpperLevel(tiers.plan, 2, [](const mapwriter::RouteLink& l) { return l.roadClass == 2; });
+  tiers.Write();
+  const routetest::DrivableCheck drivable(tiers.plan);
+  std::map<uint32_t, int32_t> levelTwoMesh;  // level-0 id -> its level-2 mesh
+  for (const mapwriter::RouteMeshPlan& m : tiers.plan.levels[2]) {
+    for (const mapwriter::RouteLink& l : m.links) {
+      for (uint32_t id = l.id; id <= l.id + l.idCount; ++id) levelTwoMesh[id] = m.mesh;
+    }
+  }
+  ASSERT_GT(tiers.plan.levels[2].size(), 1u);
+  std::map<std::pair<int32_t, uint32_t>, uint16_t> up;  // level-0 (mesh, position) -> level-1 position
+  for (const mapwriter::RouteMeshPlan& m : tiers.plan.levels[0]) {
+    for (const mapwriter::RouteLink& l : m.links) up[{m.mesh, l.position}] = l.up;
+  }
+  auto atLevelOne = [&](const CityRoad& road) {
+    SearchEnd e = OnRoad(road, 0, 100);
+    e.link = up.at({road.mesh, road.roadId});
+    e.mesh = mapwriter::LevelOneMesh(road.mesh, tiers.plan.columns);
+    return e;
+  };
+  // Meshes of the level-2 nodes, in path order.
+  auto levelTwoMeshes = [&](const SearchResult& r) {
+    std::vector<int32_t> meshes;
+    for (const tagMEKPATHNODE& n : r.path) {
+      if ((n.link >> 1 & 7) == 2) meshes.push_back(levelTwoMesh.at(n.link >> 4));
+    }
+    return meshes;
+  };
+  route::RouteSearch alone(&flat_->files), tiered(&tiers.files);
+  int raised = 0;
+  std::vector<const Leg*> crossing;
+  for (const Leg& leg : *legs_) {
+    if (leg.tenths < 500000 || leg.kind != 3) continue;
+    SearchRequest request = Request(leg);
+    request.option = 1 << 2;
+    SearchResult one, three;
+    ASSERT_EQ(alone.Search(Request(leg), OnRoad(*leg.from, 0, 100), OnRoad(*leg.to, 0, 100), &one), 1);
+    ASSERT_EQ(tiered.Search(request, atLevelOne(*leg.from), atLevelOne(*leg.to), &three), 1);
+    const auto driven = routetest::Driven(three.path);
+    EXPECT_EQ(driven.front().id, static_cast<uint32_t>(leg.from->countryId));
+    EXPECT_EQ(driven.back().id, static_cast<uint32_t>(leg.to->countryId));
+    drivable.Expect(driven);
+    EXPECT_GE(three.cost, one.cost - one.cost / 1000);
+    if (three.level != 2) continue;
+    ++raised;
+    const std::vector<int32_t> meshes = levelTwoMeshes(three);
+    if (std::adjacent_find(meshes.begin(), meshes.end(), std::not_equal_to<>()) != meshes.end()) {
+      crossing.push_back(&leg);
+    }
+  }
+  EXPECT_GE(raised, 2);
+  ASSERT_GE(crossing.size(), 1u);
+
+  mapwriter::RouteRegions regions;
+  for (const mapwriter::RouteMeshPlan& m : tiers.plan.levels[2]) {
+    regions.regionOfMesh[m.mesh] = ++regions.regionCount;
+  }
+  mapwriter::WriteRouteRegions(tiers.root, regions);
+  for (const Leg* leg : crossing) {
+    SearchRequest request = Request(*leg);
+    request.option = 1 << 2;
+    SearchResult three;
+    if (tiered.Search(request, atLevelOne(*leg->from), atLevelOne(*leg->to), &three) == 0) continue;
+    const std::vector<int32_t> meshes = levelTwoMeshes(three);
+    EXPECT_EQ(std::adjacent_find(meshes.begin(), meshes.end(), std::not_equal_to<>()), meshes.end());
+  }
 }
 
 }  // namespace

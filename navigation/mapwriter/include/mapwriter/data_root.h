@@ -29,6 +29,8 @@ class DataRoot {
                    const std::vector<std::pair<size_t, std::vector<uint8_t>>>& pieces) const;
   // Appends bytes to a file (created when missing); the offset they start at.
   size_t Append(const std::string& relative, const std::vector<uint8_t>& data) const;
+  // Reads size bytes of a file from offset.
+  std::vector<uint8_t> Read(const std::string& relative, size_t offset, size_t size) const;
   // Overwrites bytes inside an existing file.
   void Patch(const std::string& relative, size_t offset, const std::vector<uint8_t>& data) const;
   // Creates a folder (and its parents) below the root.

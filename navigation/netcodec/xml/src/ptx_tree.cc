@@ -22,17 +22,18 @@ bool StartsWith(const char* text, const char* prefix, size_t prefixLength) {
   return text != nullptr && std::strncmp(text, prefix, prefixLength) == 0;
 }
 
-// A free entry at the end of element's array, growing it by growBy entries
-// when full; null when memory runs out.
+// A free entry at the end of element's array; null when memory runs out. A
+// full array grows by growBy entries, or by half its size once that is more,
+// so a long run of siblings (a 1 MB answer has thousands) is not quadratic.
 PtxNode* NewEntry(PtxElement* element, int growBy) {
   if (element->nodeCount >= element->nodeCapacity) {
-    if (growBy < 1) growBy = 1;
-    if (element->nodeCapacity > INT_MAX - growBy) return nullptr;
-    int capacity = element->nodeCapacity + growBy;
-    auto* nodes = static_cast<PtxNode*>(std::calloc(static_cast<size_t>(capacity), sizeof(PtxNode)));
+    int step = growBy < 1 ? 1 : growBy;
+    if (element->nodeCapacity / 2 > step) step = element->nodeCapacity / 2;
+    if (element->nodeCapacity > INT_MAX - step) return nullptr;
+    const int capacity = element->nodeCapacity + step;
+    auto* nodes = static_cast<PtxNode*>(std::realloc(element->nodes, sizeof(PtxNode) * static_cast<size_t>(capacity)));
     if (nodes == nullptr) return nullptr;
-    if (element->nodeCount > 0) std::memcpy(nodes, element->nodes, sizeof(PtxNode) * element->nodeCount);
-    std::free(element->nodes);
+    std::memset(nodes + element->nodeCount, 0, sizeof(PtxNode) * static_cast<size_t>(capacity - element->nodeCount));
     element->nodes = nodes;
     element->nodeCapacity = capacity;
   }

@@ -11,6 +11,7 @@
 namespace route {
 
 constexpr int kPlanKinds = 5;  // kinds 0-4 search; kind 5 goes straight
+constexpr int kStraightKind = 5;
 
 // Cost constants.
 constexpr uint32_t kRekeyDistance = 10000;
@@ -57,6 +58,9 @@ struct LinkRef {
 
 // Cost of a whole link at the level; the flags it gathers are ORed into *flags.
 uint32_t LinkCost(const CostSettings& s, LinkRef l, int level, uint32_t* flags);
+// The same taken over a part of the link (length in 0.1 m); the fixed
+// amounts count whole.
+uint32_t LinkCostOver(const CostSettings& s, LinkRef l, int level, uint32_t length, uint32_t* flags);
 // The factor a seeded part of a link is charged: the table factor and the
 // class and width terms, without the later amounts.
 double SeedFactor(const CostSettings& s, LinkRef l, int level);

@@ -14,6 +14,7 @@ constexpr uint32_t kErrStartSeed = Logic(0x19);    // start (or end) cannot be s
 constexpr uint32_t kErrEndMesh = Logic(0x1A);      // end mesh cannot be loaded
 constexpr uint32_t kErrEndPosition = Logic(0x1B);  // end road or node position out of range
 constexpr uint32_t kErrEndSeed = Logic(0x1C);      // end cannot be seeded
+constexpr uint32_t kErrPlanKind = Logic(0x1D);     // plan kind outside 0-5
 constexpr uint32_t kErrNoMeetPath = Logic(0x1E);   // no meeting could be turned into a path
 constexpr uint32_t kErrNoPath = Logic(0x20);       // no path at any level
 constexpr uint32_t kErrBlock = Logic(0x22);        // a route block cannot be read

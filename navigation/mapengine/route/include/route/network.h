@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace route {
@@ -81,10 +82,25 @@ struct PairValue {
   uint16_t value = 0;  // units of 10 cost units
 };
 
+// Links of a mesh stored outside its block, read when the search needs them.
+struct Extension {
+  uint32_t first = 0, count = 0;  // link positions first .. first + count - 1
+  uint64_t recordsAt = 0;         // the link records' offset in route.dat
+  bool loaded = false;
+};
+
 // One resident mesh with its search marks.
 struct RouteMesh {
   int32_t mesh = 0;
   bool wide = false;
+  // With extensions: the block's own links are positions 1 .. baseLinks; the
+  // positions above, up to links.size(), lie in extensions and stay
+  // impassable until theirs is loaded.
+  uint32_t baseLinks = 0;
+  std::vector<uint16_t> extensionOf;  // per position - 1: 0 the block, k extension k
+  std::vector<Extension> extensions;
+  uint32_t farFirst = 0, farCount = 0, shortcutFirst = 0, shortcutCount = 0;
+  std::string area;  // route.dat's area folder ("" national)
   uint32_t keptLinks = 0;
   uint32_t words[2] = {};
   std::vector<TurnPair> barred;
@@ -105,12 +121,22 @@ struct RouteMesh {
   const Node& NodeAt(uint32_t position) const { return nodes[position - 1]; }
   bool HasLink(uint32_t position) const { return position >= 1 && position <= links.size(); }
   bool HasNode(uint32_t position) const { return position >= 1 && position <= nodes.size(); }
+  bool HasExtensions() const { return !extensions.empty(); }
+  // The extension holding a position, 0 for the block's own links.
+  uint32_t ExtensionOf(uint32_t position) const { return extensionOf.empty() ? 0 : extensionOf[position - 1]; }
+  bool InRange(uint32_t position, uint32_t first, uint32_t count) const {
+    return position >= first && position - first < count;
+  }
 };
 
 // Parses an unpacked block: u16 mesh count, the mesh headers (36 bytes narrow,
 // 60 wide), then each mesh's arrays. Appends the meshes to out and returns
 // their number; 0 (out unchanged) for an empty or damaged block. Without
-// wantDown, the down lists are left out.
-size_t ParseRouteBlock(const uint8_t* data, size_t size, bool wide, bool wantDown, std::vector<RouteMesh>* out);
+// wantDown, the down lists are left out. totalLinks above 0: the block's
+// meshes have extensions, positions up to it (see RouteMesh).
+size_t ParseRouteBlock(const uint8_t* data, size_t size, bool wide, bool wantDown, std::vector<RouteMesh>* out,
+                       uint32_t totalLinks = 0);
+// One link record (24 bytes narrow, 28 wide).
+bool ReadLinkRecord(const uint8_t* data, size_t size, bool wide, Link* out);
 
 }  // namespace route

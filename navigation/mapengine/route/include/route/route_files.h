@@ -11,6 +11,15 @@
 // engine's folder name rule; a block is read only when its frame (u32 stored
 // size, u32 unpacked size) lies inside route.dat and unpacks to exactly the
 // stated size.
+//
+// A block with extensions starts with an extension header (16 bytes narrow:
+// u32 directory offset, u16 total link count T, u16 extension count X, u16
+// first position and count of the far-link range and of the shortcut range;
+// 28 bytes wide, every number u32); after the block data, each of its meshes'
+// T u16 extension numbers; the directory at (end of the header) + directory
+// offset + 2 T holds X entries (u32 offset, u16 first position, u16 count; 12
+// bytes wide with u32s), an extension's link records lying at its entry's
+// end + offset.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +47,7 @@ class RouteFiles {
   // (may be missing).
   bool Open(const std::string& root, uint16_t bias);
   bool IsOpen() const { return index_ != nullptr; }
+  const std::string& Root() const { return root_; }
 
   // Reads the block holding mesh at the level and appends its meshes; the
   // number appended, 0 on failure. *found: the requested mesh's index in out.
@@ -46,10 +56,22 @@ class RouteFiles {
   // roumap.dat: the level-1 and level-2 positions of a map road (false when
   // the file, the mesh or the road is missing).
   bool RoadPositions(int32_t mapMesh, uint32_t roadIndex, uint16_t* level1, uint16_t* level2);
+
+  // Reads extension k (from 1) of a mesh into its link positions; true when
+  // it is (or already was) loaded.
+  bool LoadExtension(RouteMesh* m, uint32_t k);
   bool HasRoadMap() const { return roadMap_ != nullptr; }
 
  private:
+  struct ExtensionHeader {
+    size_t headerBytes = 0;
+    uint32_t directory = 0, totalLinks = 0, count = 0;
+    uint32_t farFirst = 0, farCount = 0, shortcutFirst = 0, shortcutCount = 0;
+  };
   bool OpenArea(const char* name, size_t length);
+  bool ReadExtensionHeader(uint64_t at, bool wide, ExtensionHeader* ext) const;
+  bool AttachExtensions(const ExtensionHeader& ext, uint64_t afterHeader, uint64_t numbersAt, const std::string& area,
+                        std::vector<RouteMesh>* meshes, size_t first);
   bool ReadAt(std::FILE* f, uint64_t offset, size_t n, uint8_t* out) const;
 
   std::string root_;

@@ -1,10 +1,12 @@
 // The route search: a bidirectional label-setting search (one pop a side in
 // turn) over the route network between two search end points, with its
 // set-up (locating the ends, direct paths on one link, seeding the queues).
-// Levels: the search runs one level, the first (option bits 2-3, normally
-// 0); the hand-over to the levels above is not built yet, so the search
-// never leaves its first level and the far-spread level-change checks are
-// left out.
+// Levels: the search starts on the first level (option bits 2-3, normally
+// 0). When both sides have spread far enough without meeting, each side's
+// frontier on links that have a position on the next level is handed over
+// and the search goes on there, up to level 2, whose meshes it enters only
+// where the roumesh.dat mask allows. The path's nodes then cover ranges of
+// road ids on several levels, joined at the seams (path_seams.h).
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,15 @@ struct SearchEnd {
   int32_t x = 0, y = 0;   // 1e-6 degree
 };
 
+// A link to avoid or a closed link, by its mesh and position at each level
+// (position 0: not at that level). Marked on each mesh as it is loaded.
+struct AvoidEntry {
+  enum Mark : uint8_t { kClosure = 0, kAvoid = 1, kAvoidInReroute = 2 };
+  int32_t mesh[kLevelCount] = {};
+  uint32_t link[kLevelCount] = {};
+  uint8_t mark = kAvoid;
+};
+
 // Progress callback: called with the level after every 201 pops; 1 cancels.
 using ProgressCallback = int (*)(int level);
 
@@ -42,6 +53,8 @@ struct SearchRequest {
   int halfHourSlot = 0;       // hour * 2 + minute / 30
   uint32_t legTenths = 0;     // straight-line length of the leg, 0.1 m
   ProgressCallback callback = nullptr;
+  int gridColumns = 576;      // level-0 grid columns, for the upper mesh numbers
+  std::vector<AvoidEntry> avoid;  // the request's avoid records and traffic closures
 };
 
 struct SearchResult {
@@ -50,12 +63,16 @@ struct SearchResult {
   uint32_t cost = 0xFFFFFFFF;        // of the best meeting
   uint32_t pops[2] = {};             // per side
   uint32_t usedAvoid = 0;            // used-avoid bits of the path
+  int level = 0;                     // the level the search ended on
 };
 
 class RouteSearch {
  public:
   explicit RouteSearch(RouteFiles* files);
   // 1 with a path in *out, 0 without (last error and out->resultCode set).
+  // Kind 5 does not search: it answers 1 with no path (the route goes
+  // straight from journey point to journey point); a kind outside 0-5 fails
+  // with 0x300001D.
   int Search(const SearchRequest& request, const SearchEnd& start, const SearchEnd& end, SearchResult* out);
 
  private:
@@ -68,6 +85,14 @@ class RouteSearch {
     std::vector<RouteMesh> meshes;
     std::vector<std::vector<Label>> labels;  // per mesh: 4 a link (side, travel)
     std::unordered_map<int32_t, uint16_t> index;
+  };
+  // A frontier element handed over to the next level up.
+  struct HandOver {
+    uint32_t linkId = 0;
+    uint16_t value = 0;       // the lower link's attribute value
+    int32_t upperMesh = 0;
+    uint32_t up = 0;          // the lower link's up position
+    SearchElement element;    // its path is the lower link's path node
   };
   struct EndInfo {
     uint16_t meshIndex = 0;
@@ -82,14 +107,23 @@ class RouteSearch {
   int Setup(const SearchEnd& start, const SearchEnd& end, SearchResult* out);
   bool LocateStart(const SearchEnd& start, EndInfo* info);
   bool LocateEnd(const SearchEnd& end, EndInfo* info);
+  bool LoadEndExtension(uint16_t meshIndex, uint32_t link, bool start);
   int SameMeshPath(uint16_t meshIndex, const SearchEnd& start, const SearchEnd& end, SearchResult* out);
   size_t SeedEndpoint(const SearchEnd& end, const EndInfo& info, Side side, uint8_t travel);
   bool FindStartMeet(const SearchEnd& end, const EndInfo& info, SearchResult* out);
 
   // search (search.cc)
   void Reset();
-  bool FindOrLoadMesh(int level, int32_t mesh, uint16_t* index);
+  bool FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool wantDown = false);
+  void MarkAvoided(int level, RouteMesh* m) const;
   void SearchLevel(int level);
+  bool WatchLevelChange(const SearchElement& e, int level);
+  void AddHandOver(const SearchElement& e, int level);
+  void EmptyQueues();
+  void RaiseLevel(int level);
+  void MakeMeshMask();
+  bool MaskAllows(int level, int32_t mesh) const;
+  bool HandOverElement(const HandOver& h, uint16_t meshIndex, SearchElement* out);
   int CheckElement(SearchElement* e, int level);
   void Settle(const SearchElement& e, tagMEKPATHNODE* node);
   void TestMeet(const SearchElement& e, tagMEKPATHNODE* node);
@@ -97,11 +131,25 @@ class RouteSearch {
     return levels_[level_].labels[meshIndex][(link - 1) * 4 + side * 2 + travel];
   }
   size_t Expand(const SearchElement& e, int level);
+  // The successors and turn bans of a node or of a junction record.
+  struct TurnLists {
+    uint32_t firstSuccessor = 0, successorCount = 0;
+    uint32_t firstBarred = 0, barredCount = 0;
+    uint32_t firstBan = 0, banCount = 0;
+    int32_t junction = -1;  // the junction record's index in junction mode
+  };
   size_t ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading, int level);
-  int Admit(const SearchElement& e, const RouteMesh& m, const Node& node, uint32_t successor, uint32_t* turnFlags,
-            int level) const;
-  bool Relax(const SearchElement& e, uint16_t meshIndex, uint32_t successor, uint32_t atNode, int exitHeading,
-             uint32_t turnFlags, int level);
+  size_t ExpandLists(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, const TurnLists& lists,
+                     uint32_t turnFlags, int exitHeading, int level);
+  int Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor, uint32_t* turnFlags,
+            int level);
+  int AdmitExtension(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor);
+  bool IsBarred(const SearchElement& e, const RouteMesh& m, const TurnLists& lists, uint32_t successor) const;
+  bool ResolveShortcut(SearchElement* e);
+  bool Relax(const SearchElement& e, uint16_t meshIndex, uint32_t successor, uint32_t atNode, int32_t junction,
+             int exitHeading, uint32_t turnFlags, int level);
+  // Whether a node is atNode or, in junction mode, one of the junction's.
+  static bool AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode, int32_t junction);
   bool Push(const SearchElement& e);
   tagMEKPATHNODE* MakePathNode(const SearchElement& e, int level);
   void FinishPath(SearchResult* out);
@@ -126,13 +174,25 @@ class RouteSearch {
   int resultCode_ = 0;
 
   // Level search state.
-  uint32_t pops_[2] = {};
+  uint32_t pops_[2] = {};     // of the level
+  uint32_t legPops_[2] = {};  // of the whole leg
   bool done_[2] = {}, queueDry_ = false;
   uint32_t dryPops_ = 0, sinceCallback_ = 0;
   Side next_ = kForward;
   uint32_t meetCount_ = 0;
   uint32_t bestCost_ = 0xFFFFFFFF, bestLength_ = 0xFFFFFFFF;
   tagMEKPATHNODE* bestHalves_[2] = {};
+  // Level change: per side the hand-over list, the far-spread flag and the
+  // farthest length popped; state 1 normal, 2 held, 0 off (a side reached
+  // what the other has queued); the pop counts when held.
+  std::vector<HandOver> handOvers_[2];
+  std::vector<uint8_t> meshMask_;  // level 2: one byte per mesh, 0 = not entered (empty: no mask)
+  bool farSpread_[2] = {};
+  uint32_t farthest_[2] = {};
+  int changeState_ = 1;
+  bool held_ = false;
+  uint32_t heldPops_[2] = {};
+  uint32_t extensionLoads_ = 0;  // of the expansion under way
   bool cancelled_ = false;
   bool poolFailed_ = false;
 };

@@ -1,0 +1,62 @@
+// The bus module's accessor. Its parser record forwards to the codec's one
+// parser; what the module owns is the record and its child iterators.
+#include "guidenet/rds_xml.h"
+
+#include "guidenet/xml_accessor_impl.h"
+
+namespace {
+
+void FreeTree(PtxElement* root, RdsPtxParserOps*) { PtxDeleteRoot(root); }
+const char* ErrorText(int code, RdsPtxParserOps*) { return PtxGetError(code); }
+PtxNode* NextEntry(PtxElement* element, int* index, RdsPtxParserOps*) { return Rds_PtxEnumNodes(element, index); }
+PtxElement* Parse(const char* text, PtxResults* results, RdsPtxParserOps*) { return PtxParseXML(text, results); }
+
+struct BusModule {
+  static PtxElement* Parse(const char* text, PtxResults* results) {
+    return g_PtxXmlOper.parse(text, results, &g_PtxXmlOper);
+  }
+  static void FreeTree(PtxElement* root) { g_PtxXmlOper.freeTree(root, &g_PtxXmlOper); }
+  static PtxNode* NextEntry(PtxElement* element, int* index) {
+    return g_PtxXmlOper.nextEntry(element, index, &g_PtxXmlOper);
+  }
+  static const char* ErrorText(int code) { return g_PtxXmlOper.errorText(code, &g_PtxXmlOper); }
+  static xmlaccess::ChildIterators& Iterators() {
+    static xmlaccess::ChildIterators iterators;
+    return iterators;
+  }
+};
+
+using BusAccessor = xmlaccess::Accessor<BusModule>;
+
+}  // namespace
+
+extern "C" {
+
+RdsPtxParserOps g_PtxXmlOper = {};
+XmlAccessorOps g_xmlOper = {};
+
+void Rds_InitPtxXmlParser(RdsPtxParserOps* ops) {
+  if (ops == nullptr) return;
+  ops->freeTree = FreeTree;
+  ops->errorText = ErrorText;
+  ops->nextEntry = NextEntry;
+  ops->parse = Parse;
+}
+
+RdsPtxParserOps* RdsInitXmlFileAccessor(XmlAccessorOps* ops, XmlFileAccessor* accessor) {
+  BusAccessor::Init(ops, accessor);
+  Rds_InitPtxXmlParser(&g_PtxXmlOper);
+  return &g_PtxXmlOper;
+}
+
+void RdsReleaseXmlFileAccessor(XmlFileAccessor* accessor) {
+  if (g_PtxXmlOper.freeTree == nullptr) Rds_InitPtxXmlParser(&g_PtxXmlOper);
+  BusAccessor::Release(accessor);
+}
+
+PtxNode* Rds_PtxEnumNodes(PtxElement* element, int* index) {
+  if (element == nullptr || index == nullptr) return nullptr;
+  return PtxEnumNodes(element, index);
+}
+
+}  // extern "C"

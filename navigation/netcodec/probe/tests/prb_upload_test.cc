@@ -1,0 +1,171 @@
+// The probe upload service: bodies byte-exact, answers read into the
+// module's state, and a trace that never holds the PIN or PID.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "guidenet/prb_upload.h"
+#include "guidenet/qz_common.h"
+#include "guidenet/qznet.h"
+#include "platform/root_testing.h"
+
+namespace {
+
+const std::string kPrbHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+int Parse(const std::string& answer) { return PRB_LogonParse(answer.data(), static_cast<int>(answer.size())); }
+
+// The probe record inside an upload body's gpsdata value.
+std::vector<uint8_t> RecordOf(const std::string& body) {
+  const size_t start = body.find("gpsdata=") + 8;
+  const std::string value = body.substr(start, body.find('&', start) - start);
+  std::string base64;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '%') {
+      base64 += static_cast<char>(std::stoi(value.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      base64 += value[i];
+    }
+  }
+  std::vector<uint8_t> record(base64.size());
+  int count = 0;
+  PRB_Base64Decode(base64.data(), static_cast<int>(base64.size()), &count, record.data());
+  record.resize(static_cast<size_t>(count));
+  return record;
+}
+
+class ProbeUpload : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PRB_ParseRealse();
+    PRB_ClearErrorCode();
+  }
+  void TearDown() override { PRB_ParseRealse(); }
+};
+
+TEST_F(ProbeUpload, LogonRequestAndAnswer) {
+  PrbLogonInput input{};
+  std::memcpy(input.userCode, "u1", 2);
+  std::memcpy(input.deviceId, "d-9 x", 5);
+  char out[PRB_LOGON_REQUEST_MAX];
+  ASSERT_EQ(PRB_LogonCombStr(&input, out), 1);
+  EXPECT_STREQ(out, "cmdtype=logon&usercode=u1&userbatch=0&deviceid=d-9%20x");
+  std::memset(input.userCode, 'u', sizeof input.userCode);  // 101 characters
+  EXPECT_EQ(PRB_LogonCombStr(&input, out), 0);
+
+  EXPECT_EQ(Parse(kPrbHead + "<response type=\"logon_v2\"><status>3</status></response>"), 0);
+  EXPECT_EQ(PRB_GetErrorCode(), 3);
+  ASSERT_EQ(Parse(kPrbHead + "<response type=\"logon_v2\"><status>0</status><pincode>P1</pincode>"
+                              "<pid>4242</pid></response>"),
+            1)
+      << "the type need only contain logon";
+  EXPECT_STREQ(g_pincode, "P1");
+  EXPECT_STREQ(g_pidcode, "4242");
+  EXPECT_EQ(Parse(kPrbHead + "<response type=\"logon\"><status>0</status><pincode>" + std::string(300, 'p') +
+                  "</pincode><pid>1</pid></response>"),
+            0);
+  EXPECT_STREQ(g_pincode, "P1") << "a code too long keeps the codes";
+  EXPECT_EQ(Parse(kPrbHead + "<response type=\"logon\"><status>12345678901</status></response>"), 0);
+  EXPECT_EQ(Parse("<response"), 0);
+  EXPECT_EQ(PRB_GetErrorCode(), PRB_STATUS_NOT_PARSED);
+}
+
+TEST_F(ProbeUpload, UploadBodies) {
+  std::memcpy(g_pincode, "P1", 3);
+  std::memcpy(g_pidcode, "4242", 5);
+  std::vector<PrbGpsRecord> gps(12);
+  for (int i = 0; i < 12; ++i) {
+    gps[i].longitude = 116000000 + i;
+    gps[i].latitude = 40000000;
+    gps[i].hour = 8;
+    gps[i].second = static_cast<uint8_t>(i);
+    gps[i].heading = 90;
+    gps[i].speed = i == 11 ? 300 : 20;
+  }
+  const int32_t shape[] = {116000000, 40000000, 50000000, 40000000, 117000000, 41000000};
+  PrbUploadInput input{};
+  input.gps = gps.data();
+  input.gpsCount = 12;
+  input.shapePoints = shape;
+  input.shapeCount = 3;
+  input.incident = 1;
+  char* body = nullptr;
+  int length = 0;
+  ASSERT_EQ(PRB_UploadPCDCombStr(&input, &body, &length), 1);
+  const std::string text(body, static_cast<size_t>(length));
+  EXPECT_EQ(text.rfind("cmdtype=trafficinfo&pincode=P1&datatype=2&gpsdata=", 0), 0u);
+  const std::string tail = "&compress=0&frontcoords=116.000000,40.000000;117.000000,41.000000&flag=16";
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << "x = 50000000 is left out";
+  const std::vector<uint8_t> record = RecordOf(text);
+  ASSERT_EQ(record.size(), 77u) << "the first ten records, with last direction";
+  EXPECT_EQ(record[1] | record[2] << 8, 0x11C6) << "reliable, loaded, has route, has id, version 1, last direction";
+  EXPECT_EQ(record[11], 45) << "heading / 2 of the newest (record 9)";
+  EXPECT_EQ(gps[11].speed, 300) << "records past the tenth are not touched";
+
+  input.incident = 0;
+  input.forceUpload = 1;
+  input.fullVolume = 1;
+  input.shapePoints = nullptr;
+  ASSERT_EQ(PRB_UploadPCDCombStr(&input, &body, &length), 1);
+  EXPECT_EQ(std::string(body).substr(std::strlen(body) - 18), "&compress=0&flag=9");
+  input.gps = nullptr;
+  EXPECT_EQ(PRB_UploadPCDCombStr(&input, &body, &length), 0);
+}
+
+TEST_F(ProbeUpload, UploadAnswers) {
+  const std::string good = kPrbHead +
+      "<response><status>0</status><updatetime>083015</updatetime><front>"
+      "<item><![CDATA[jam on ring 3]]></item><item><![CDATA[NULL]]></item><item>plain</item></front>"
+      "<url>http://board/1.png</url></response>";
+  PrbUploadResult result{};
+  ASSERT_EQ(PRB_UploadPCDResultParse(good.data(), static_cast<int>(good.size()), &result), 1);
+  ASSERT_EQ(result.roadCount, 1);
+  EXPECT_STREQ(result.roads[0].text, "jam on ring 3");
+  EXPECT_EQ(result.roads[0].hour, 8);
+  EXPECT_EQ(result.roads[0].minute, 30);
+  EXPECT_EQ(result.roads[0].second, 15);
+  EXPECT_EQ(result.roads[0].valid, 1);
+  ASSERT_EQ(result.hasBoard, 1);
+  EXPECT_STREQ(result.board->url, "http://board/1.png");
+
+  const std::string expired = kPrbHead + "<response><status>2</status></response>";
+  EXPECT_EQ(PRB_UploadPCDResultParse(expired.data(), static_cast<int>(expired.size()), &result), 0);
+  EXPECT_EQ(PRB_UploadPCDResultParse(expired.data(), static_cast<int>(expired.size()), &result), 0);
+  EXPECT_EQ(g_nSessionExpiryNum, 2);
+  EXPECT_EQ(g_pRoadDesc, nullptr);
+  const std::string empty = kPrbHead + "<response><status>0</status></response>";
+  EXPECT_EQ(PRB_UploadPCDResultParse(empty.data(), static_cast<int>(empty.size()), &result), 0);
+  EXPECT_EQ(PRB_GetErrorCode(), PRB_STATUS_NO_CONTENT);
+  EXPECT_EQ(g_nSessionExpiryNum, 0);
+}
+
+TEST_F(ProbeUpload, TheTraceHoldsNoCodesAndNoPositions) {
+  platform::ScopedRoot root;
+  std::filesystem::create_directories(root.path() + "/data");
+  ASSERT_EQ(QZNetParseSetParam(QZNET_PARAM_TRACE_PATH, "/data/prb.log"), 1);
+  QZNetParseSetParam(QZNET_PARAM_TRACE_ON, reinterpret_cast<const void*>(1));
+  Parse(kPrbHead + "<response type=\"logon\"><status>0</status><pincode>PIN77</pincode><pid>PID88</pid></response>");
+  PrbGpsRecord gps{};
+  gps.longitude = 116123456;
+  gps.latitude = 40654321;
+  PrbUploadInput input{};
+  input.gps = &gps;
+  input.gpsCount = 1;
+  char* body = nullptr;
+  int length = 0;
+  ASSERT_EQ(PRB_UploadPCDCombStr(&input, &body, &length), 1);
+  QZNetParseSetParam(QZNET_PARAM_TRACE_ON, nullptr);
+  QZNetParseSetParam(QZNET_PARAM_TRACE_PATH, "");
+  std::ifstream in(root.path() + "/data/prb.log");
+  const std::string trace((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(trace.find("PRB Logon Success"), std::string::npos);
+  EXPECT_NE(trace.find("Gps number:1"), std::string::npos);
+  for (const char* secret : {"PIN77", "PID88", "116123456", "40654321"}) {
+    EXPECT_EQ(trace.find(secret), std::string::npos) << secret;
+  }
+}
+
+}  // namespace

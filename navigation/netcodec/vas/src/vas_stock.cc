@@ -1,0 +1,206 @@
+// The stock service: requests "/stock/index/", "/stock/info/", "/stock/list/"
+// and the answer (root "stock"): "Total", then "items" with one element per
+// record; children after "items" are not read.
+#include <cstring>
+
+#include "guidenet/qznet.h"
+#include "guidenet/vas_stock.h"
+#include "vas_rules.h"
+
+namespace {
+
+constexpr int kNameMax = 8;
+constexpr int kExchangeWidthList = 3;
+constexpr int kExchangeWidthInfo = 15;
+
+const char* ShareType(int32_t type) {
+  switch (type) {
+    case 1: return "A";
+    case 2: return "B";
+    case 3: return "AB";
+    default: return "";
+  }
+}
+
+const char* ExchangeName(int32_t exchange) {
+  switch (exchange) {
+    case STOCK_EXCHANGE_SH: return "sh";
+    case STOCK_EXCHANGE_SZ: return "sz";
+    default: return "";
+  }
+}
+
+void ReadListItem(PtxElement* item, StockListItem* record) {
+  int index = 0;
+  while (PtxElement* e = PtxEnumElements(item, &index)) {
+    if (e->name == nullptr) continue;
+    if (std::strcmp(e->name, "code") == 0) vas::Copied(e, record->code);
+    else if (std::strcmp(e->name, "name") == 0) vas::Gbk(e, record->name);
+    else if (std::strcmp(e->name, "pyname") == 0) vas::Copied(e, record->pyname);
+    else if (std::strcmp(e->name, "exchange") == 0) record->exchange = vas::Exchange(e, kExchangeWidthList);
+  }
+}
+
+struct NamedDouble {
+  const char* name;
+  double StockInfo::*field;
+};
+constexpr NamedDouble kInfoPrices[] = {
+    {"closing_price", &StockInfo::closing_price}, {"opening_price", &StockInfo::opening_price},
+    {"low_price", &StockInfo::low_price},         {"high_price", &StockInfo::high_price},
+    {"current_price", &StockInfo::current_price}, {"buying_price", &StockInfo::buying_price},
+    {"selling_price", &StockInfo::selling_price}, {"ud_price", &StockInfo::ud_price},
+    {"pe_ratio", &StockInfo::pe_ratio},
+};
+
+struct NamedIndexValue {
+  const char* name;
+  double StockIndex::*field;
+};
+constexpr NamedIndexValue kIndexValues[] = {
+    {"closing_index", &StockIndex::closing_index}, {"opening_index", &StockIndex::opening_index},
+    {"low_index", &StockIndex::low_index},         {"high_index", &StockIndex::high_index},
+    {"current_index", &StockIndex::current_index},
+};
+
+template <typename Record>
+bool ReadShared(PtxElement* e, const char* name, Record* record) {
+  if (std::strcmp(name, "code") == 0) vas::Copied(e, record->code);
+  else if (std::strcmp(name, "name") == 0) vas::Gbk(e, record->name);
+  else if (std::strcmp(name, "exchange") == 0) record->exchange = vas::Exchange(e, kExchangeWidthInfo);
+  else if (std::strcmp(name, "trade_amount") == 0) vas::Copied(e, record->trade_amount);
+  else if (std::strcmp(name, "turnover") == 0) vas::Copied(e, record->turnover);
+  else if (std::strcmp(name, "timestamp") == 0) vas::Copied(e, record->timestamp);
+  else return false;
+  return true;
+}
+
+void ReadInfo(PtxElement* item, StockInfo* record) {
+  int index = 0;
+  while (PtxElement* e = PtxEnumElements(item, &index)) {
+    if (e->name == nullptr || ReadShared(e, e->name, record)) continue;
+    if (std::strcmp(e->name, "ud_range") == 0) {
+      qznet_free(record->ud_range);
+      record->ud_range = vas::Owned(e);
+    } else if (std::strcmp(e->name, "handover") == 0) {
+      qznet_free(record->handover);
+      record->handover = vas::Owned(e);
+    } else if (std::strcmp(e->name, "status") == 0) {
+      record->status = vas::DecimalInt(e, -1);
+    } else {
+      for (const NamedDouble& price : kInfoPrices) {
+        if (std::strcmp(e->name, price.name) == 0) record->*price.field = vas::DecimalFloat(e);
+      }
+    }
+  }
+}
+
+void ReadIndex(PtxElement* item, StockIndex* record) {
+  int index = 0;
+  while (PtxElement* e = PtxEnumElements(item, &index)) {
+    if (e->name == nullptr || ReadShared(e, e->name, record)) continue;
+    for (const NamedIndexValue& value : kIndexValues) {
+      if (std::strcmp(e->name, value.name) == 0) record->*value.field = vas::DecimalFloat(e);
+    }
+  }
+}
+
+// Fills the kind's array from the "items" list; its count, -1 without memory.
+template <typename Record, typename Read>
+int ReadItems(PtxElement* items, Record** out, Read read) {
+  auto* records = static_cast<Record*>(vas::ListArray(items, sizeof(Record)));
+  if (records == nullptr) return items->nodeCount > 0 ? -1 : 0;
+  int count = 0;
+  int index = 0;
+  while (PtxElement* item = PtxEnumElements(items, &index)) read(item, &records[count++]);
+  *out = records;
+  return count;
+}
+
+}  // namespace
+
+extern "C" {
+
+int QZ_StockIndex_CombStr(StockIndexRequest request) {
+  char* out = request.common.buffer;
+  if (out == nullptr || request.codeCount < 1) return 0;
+  size_t at = vas::StartRequest(out, "/stock/index/?", request.common);
+  at += vas::WriteCodeList(out + at, request.codes, request.codeCount);
+  out[at] = '\0';
+  return 1;
+}
+
+int QZ_StockInfo_CombStr(StockInfoRequest request) {
+  char* out = request.common.buffer;
+  const bool hasName = strnlen(request.name, sizeof request.name) > 0;
+  const bool hasPyname = strnlen(request.pyname, sizeof request.pyname) > 0;
+  if (out == nullptr || (request.codeCount < 1 && !hasName && !hasPyname)) return 0;
+  size_t at = vas::StartRequest(out, "/stock/info/?", request.common);
+  at += static_cast<size_t>(QZ_CombineGbkString_GET("name", request.name, kNameMax, out + at));
+  at += static_cast<size_t>(QZ_CombineUrlString("&pyname", request.pyname, kNameMax, out + at));
+  if (request.codeCount >= 1) at += vas::WriteCodeList(out + at, request.codes, request.codeCount);
+  out[at] = '\0';
+  return 1;
+}
+
+int QZ_StockList_CombStr(StockListRequest request) {
+  char* out = request.common.buffer;
+  if (out == nullptr) return 0;
+  size_t at = vas::StartRequest(out, "/stock/list/?", request.common);
+  at += static_cast<size_t>(QZ_CombineGbkString_GET("name", request.name, kNameMax, out + at));
+  at += static_cast<size_t>(QZ_CombineUrlString("&pyname", request.pyname, kNameMax, out + at));
+  if (request.codeCount >= 1) at += vas::WriteCodeList(out + at, request.codes, request.codeCount);
+  at += static_cast<size_t>(QZ_CombineUrlString("&type", ShareType(request.shareType), 2, out + at));
+  at += static_cast<size_t>(QZ_CombineUrlString("&exchange", ExchangeName(request.exchange), 2, out + at));
+  at += vas::PositiveNumber(out + at, "&pagesize", request.pagesize);
+  at += vas::PositiveNumber(out + at, "&pageindex", request.pageindex);
+  out[at] = '\0';
+  return 1;
+}
+
+int QZ_TServiceStock_Parse(const char* answer, int length, StockListItem** list, StockInfo** info,
+                           StockIndex** index, int* count, int* total, char* message, int kind) {
+  if (count != nullptr) *count = 0;
+  if (total != nullptr) *total = 0;
+  vas::Answer parsed(answer, length, "stock", message);
+  if (parsed.status() != QZ_OK) return parsed.status();
+  int entry = 0;
+  while (PtxNode* node = PtxEnumNodes(parsed.root(), &entry)) {
+    if (PtxElement* e = vas::ElementNamed(node, "Total")) {
+      if (total != nullptr) *total = vas::DecimalInt(e, 0);
+      continue;
+    }
+    PtxElement* items = vas::ElementNamed(node, "items");
+    if (items == nullptr) continue;
+    int filled = 0;
+    if (kind == STOCK_KIND_LIST && list != nullptr) filled = ReadItems(items, list, ReadListItem);
+    else if (kind == STOCK_KIND_INFO && info != nullptr) filled = ReadItems(items, info, ReadInfo);
+    else if (kind == STOCK_KIND_INDEX && index != nullptr) filled = ReadItems(items, index, ReadIndex);
+    if (filled < 0) return QZ_NO_CONTENT;
+    if (count != nullptr) *count = filled;
+    break;
+  }
+  return QZ_OK;
+}
+
+int QZ_FreeStockInfo(StockInfo* array, int count) {
+  if (array == nullptr) return 1;
+  for (int i = 0; i < count; ++i) {
+    qznet_free(array[i].ud_range);
+    qznet_free(array[i].handover);
+  }
+  qznet_free(array);
+  return 1;
+}
+
+int QZ_FreeStockList(StockListItem* array) {
+  qznet_free(array);
+  return 1;
+}
+
+int QZ_FreeStockIndex(StockIndex* array) {
+  qznet_free(array);
+  return 1;
+}
+
+}  // extern "C"
