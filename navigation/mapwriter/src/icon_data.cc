@@ -206,6 +206,25 @@ std::vector<uint8_t> BuildFlatTable(const std::vector<FlatPicture>& pictures) {
   return out.data();
 }
 
+std::vector<uint8_t> BuildUserCross(const std::vector<UserJunction>& junctions) {
+  constexpr size_t kRecordBytes = 12;
+  bytes::Writer out;
+  PutCommonHeader(out, {});
+  const size_t table = kCommonHeaderBytes + 4;
+  out.i32le(int32_t(table));
+  out.i32le(int32_t(junctions.size()));
+  size_t at = table + 4 + junctions.size() * kRecordBytes;
+  bytes::Writer frames;
+  for (const UserJunction& j : junctions) {
+    out.i32le(j.junction);
+    out.i32le(j.subNumber);
+    out.i32le(int32_t(at + frames.size()));
+    PutUnpackedFirstFrame(frames, j.picture);
+  }
+  out.bytes(frames.data().data(), frames.size());
+  return out.data();
+}
+
 std::vector<uint8_t> BuildMergedSheet(const int32_t (&words)[9], const std::vector<uint16_t>& pixels) {
   bytes::Writer out;
   PutCommonHeader(out, {});

@@ -3,7 +3,7 @@
 // The first byte chooses the file: 0 a named index (entries, names,
 // palettes), 1 a picture data file (frames at the first offsets), 2 a junction
 // data file, 3 a flat table, 4 a logo file, 5 a user icon file, 6 a merged
-// icon sheet.
+// icon sheet, 7 a user junction set.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -65,6 +65,12 @@ void FuzzTables(const DataFile& file, uint8_t which) {
     if (which == 4 && icon::ReadLogoRecord(file, n, &record, &realType) && record.packed > 0)
       icon::ReadFlatPicture(file, record, &picture);
     if (which == 5) Check(icon::ReadUserIcon(file, n, &picture), picture, icon::kMaxPictureBytes);
+  }
+  for (int32_t junction = 0; which == 7 && junction < kFirstNumbers; ++junction) {
+    int64_t position = 0;
+    std::vector<uint8_t> picture;
+    if (icon::FindUserJunction(file, junction, 0, &position))
+      Check(icon::ReadFramedPicture(file, position, &picture), picture, icon::kMaxPictureBytes);
   }
   if (which == 6 && icon::ReadMergedSheet(file, &info, &pixels) && pixels.size() * 2 > icon::kMaxPictureBytes)
     __builtin_trap();

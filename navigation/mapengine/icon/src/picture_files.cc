@@ -217,6 +217,35 @@ bool ReadUserIcon(const DataFile& file, int32_t n, std::vector<uint8_t>* out) {
   return ReadFrame(file, at[0], &unpacked, &packed) && Unpack(file, int64_t(at[0]) + 8 + kUnreadBytes, packed, unpacked, out);
 }
 
+bool FindUserJunction(const DataFile& file, int32_t junction, int32_t subNumber, int64_t* position) {
+  constexpr size_t kRecordBytes = 12;
+  std::vector<int32_t> table, count;
+  if (!ReadWords(file, kHeaderWords, 1, &table) || table[0] < 0 || !ReadWords(file, uint64_t(table[0]), 1, &count) ||
+      count[0] <= 0 || count[0] > kMaxTableRecords)
+    return false;
+  std::vector<uint8_t> raw;
+  if (!file.ReadAt(uint64_t(table[0]) + 4, size_t(count[0]) * kRecordBytes, &raw)) return false;
+  auto word = [&](size_t record, size_t field) {
+    bytes::Reader in(raw.data() + record * kRecordBytes + field * 4, 4);
+    int32_t v = 0;
+    in.i32le(&v);
+    return v;
+  };
+  // The first record of the junction, then its neighbours of that number.
+  size_t low = 0, high = size_t(count[0]);
+  while (low < high) {
+    const size_t mid = low + (high - low) / 2;
+    if (word(mid, 0) < junction) low = mid + 1; else high = mid;
+  }
+  for (size_t r = low; r < size_t(count[0]) && word(r, 0) == junction; ++r) {
+    if (word(r, 1) == subNumber) {
+      *position = word(r, 2);
+      return *position >= 0;
+    }
+  }
+  return false;
+}
+
 bool ReadMergedSheet(const DataFile& file, tagMEKMERGICON* info, std::vector<uint16_t>* pixels) {
   std::vector<int32_t> w;
   if (!ReadWords(file, kHeaderWords, 9, &w)) return false;

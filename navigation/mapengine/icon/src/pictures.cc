@@ -5,6 +5,7 @@
 
 #include "bytes/bytes.h"
 #include "comm/guarded.h"
+#include "comm/paths.h"
 #include "icon/icon_state.h"
 #include "modules/icon.h"
 #include "modules/map.h"
@@ -80,15 +81,34 @@ bool ReadIndexedPicture(const IconState& s, const OpenIndex& index, int32_t numb
   return data && ReadFramedPicture(*data, source.position, out);
 }
 
-// A found junction: its head (arrow points, class) and, when asked, picture.
-bool LookUpJunction(const IconState& s, int32_t value, int32_t junction, DayNight mode, OpenIndex* index,
-                    JunctionHead* head, std::vector<uint8_t>* picture) {
-  if (junction >= kUserJunctions || junction < 0 || value != 0) return false;
-  if (!OpenNamedIndex(s, kJunction, index)) return false;
+enum class Found { kNone, kIndex, kUserSet };
+
+// The user's junction set: the record (junction, sub-number) and, when asked,
+// its picture.
+bool UserJunction(const IconState& s, int32_t junction, int32_t subNumber, std::vector<uint8_t>* picture) {
+  std::string path;
+  if (!COMM_BuildPath(&path, s.root.c_str(), {"dbdata", "china", "usercross.dat"})) return false;
+  std::unique_ptr<DataFile> file = DataFile::Open(path);
+  int64_t position = 0;
+  return file && FindUserJunction(*file, junction, subNumber, &position) &&
+         (picture == nullptr || ReadFramedPicture(*file, position, picture));
+}
+
+// A junction from the user set, else from the junction index with its head
+// (arrow points, class); the picture too when asked. The index is opened in
+// both cases (its palettes serve user pictures as well).
+Found LookUpJunction(const IconState& s, int32_t value, int32_t junction, int32_t subNumber, DayNight mode,
+                     OpenIndex* index, JunctionHead* head, std::vector<uint8_t>* picture) {
+  if (junction == kUserJunctions || junction < 0) return Found::kNone;
+  const bool indexed = OpenNamedIndex(s, kJunction, index);
+  if (UserJunction(s, junction, subNumber, picture)) return Found::kUserSet;
+  if (junction > kUserJunctions || value != 0 || !indexed) return Found::kNone;
   PictureSource source;
   std::unique_ptr<DataFile> data = OpenPictureData(s, *index, junction, mode, &source);
   return data && ReadJunctionHead(*data, source.position, head) &&
-         (picture == nullptr || ReadJunctionPicture(*data, *head, picture));
+                 (picture == nullptr || ReadJunctionPicture(*data, *head, picture))
+             ? Found::kIndex
+             : Found::kNone;
 }
 
 struct Span {
@@ -113,6 +133,7 @@ bool PaletteStep(IconState& s, const OpenIndex& index, std::vector<uint8_t>& buf
   span->begin += kPaletteHead;
   span->size -= kPaletteHead;
   if (s.mode == DayNight::kNone) return true;
+  if (index.file == nullptr) return false;
   std::vector<uint8_t> colours;
   const bool night = s.mode == DayNight::kNight &&
                      ReadPalette(*index.file, index.header, int32_t(nightPalette), &colours);
@@ -135,12 +156,13 @@ int HandOut(IconState& s, int32_t kind, std::vector<uint8_t> buffer, Span span, 
   return 1;
 }
 
-int JunctionPicture(IconState& s, int32_t junction, uint32_t* size, const uint8_t** data) {
+int JunctionPicture(IconState& s, int32_t junction, int32_t subNumber, uint32_t* size, const uint8_t** data) {
   OpenIndex index;
   JunctionHead head;
   std::vector<uint8_t> picture;
-  if (!LookUpJunction(s, 0, junction, s.mode, &index, &head, &picture) &&
-      !(s.mode == DayNight::kNight && LookUpJunction(s, 0, junction, DayNight::kDay, &index, &head, &picture)))
+  if (LookUpJunction(s, 0, junction, subNumber, s.mode, &index, &head, &picture) == Found::kNone &&
+      !(s.mode == DayNight::kNight &&
+        LookUpJunction(s, 0, junction, subNumber, DayNight::kDay, &index, &head, &picture) != Found::kNone))
     return 0;
   Span span{0, picture.size()};
   if (!PaletteStep(s, index, picture, &span)) return 0;
@@ -207,9 +229,10 @@ DayNight ModeOf(int32_t dayNight) {
   return dayNight == 0 ? DayNight::kDay : dayNight == 1 ? DayNight::kNight : DayNight::kNone;
 }
 
-int PictureOfKind(IconState& s, int32_t kind, int32_t index, uint32_t* size, const uint8_t** data) {
+int PictureOfKind(IconState& s, int32_t kind, int32_t index, int32_t subNumber, uint32_t* size,
+                  const uint8_t** data) {
   switch (kind) {
-    case kJunction: return JunctionPicture(s, index, size, data);
+    case kJunction: return JunctionPicture(s, index, subNumber, size, data);
     case kSignpost:
     case kPoiPicture: return IndexedPicture(s, kind, index, size, data);
     case kMark3D: return MarkPicture(s, index, size, data);
@@ -223,12 +246,16 @@ int PictureOfKind(IconState& s, int32_t kind, int32_t index, uint32_t* size, con
   return HandOut(s, kind, std::move(picture), span, size, data);
 }
 
-bool JunctionExists(const IconState& s, int32_t junction, DayNight mode, int32_t* junctionClass) {
+// Numbers from 999,999 up are never checked, not even in the user set.
+bool JunctionExists(const IconState& s, int32_t junction, int32_t subNumber, DayNight mode,
+                    int32_t* junctionClass) {
+  constexpr int32_t kHighestChecked = 999999;
   OpenIndex index;
   JunctionHead head;
-  if (!LookUpJunction(s, 0, junction, mode, &index, &head, nullptr)) return false;
-  if (junctionClass != nullptr) *junctionClass = head.junctionClass;
-  return true;
+  if (junction > kHighestChecked) return false;
+  const Found found = LookUpJunction(s, 0, junction, subNumber, mode, &index, &head, nullptr);
+  if (found == Found::kIndex && junctionClass != nullptr) *junctionClass = head.junctionClass;
+  return found != Found::kNone;
 }
 
 bool IndexedExists(const IconState& s, int32_t kind, int32_t number) {
@@ -251,17 +278,17 @@ bool FlatExists(const IconState& s, int32_t kind, int32_t index) {
 using icon::DayNight;
 using icon::IconState;
 
-int ICON_GetBMPBuf(int32_t kind, int32_t index, int32_t, int32_t dayNight, uint32_t* size, const uint8_t** data) {
+int ICON_GetBMPBuf(int32_t kind, int32_t index, int32_t subNumber, int32_t dayNight, uint32_t* size, const uint8_t** data) {
   if (size == nullptr || data == nullptr) return 0;
   *size = 0;
   *data = nullptr;
   IconState* s = icon::State();
   if (s == nullptr) return 0;
   s->mode = icon::ModeOf(dayNight);
-  return COMM_Guarded(kNoMemoryCode, 0, [&] { return icon::PictureOfKind(*s, kind, index, size, data); });
+  return COMM_Guarded(kNoMemoryCode, 0, [&] { return icon::PictureOfKind(*s, kind, index, subNumber, size, data); });
 }
 
-int ICON_GetCrossPicBuf(int32_t value, int32_t junction, int32_t, int32_t* count,
+int ICON_GetCrossPicBuf(int32_t value, int32_t junction, int32_t subNumber, int32_t* count,
                         const tagMEKCROSSPOINT** points) {
   IconState* s = icon::State();
   if (s == nullptr || count == nullptr) return 0;
@@ -271,8 +298,13 @@ int ICON_GetCrossPicBuf(int32_t value, int32_t junction, int32_t, int32_t* count
     icon::OpenIndex index;
     icon::JunctionHead head;
     std::vector<uint8_t> picture;
-    if (!icon::LookUpJunction(*s, value, junction, s->mode, &index, &head, wantPicture ? &picture : nullptr))
-      return 0;
+    const icon::Found found =
+        icon::LookUpJunction(*s, value, junction, subNumber, s->mode, &index, &head, wantPicture ? &picture : nullptr);
+    if (found == icon::Found::kNone) return 0;
+    if (found == icon::Found::kUserSet) {
+      if (wantPicture) s->pictures[icon::kJunction] = std::move(picture);
+      return 2;
+    }
     if (wantPicture) {
       s->pictures[icon::kJunction] = std::move(picture);
       return 1;
@@ -284,13 +316,14 @@ int ICON_GetCrossPicBuf(int32_t value, int32_t junction, int32_t, int32_t* count
   });
 }
 
-int ICON_CheckPicture(int32_t kind, int32_t index, int32_t, int32_t* junctionClass) {
+int ICON_CheckPicture(int32_t kind, int32_t index, int32_t subNumber, int32_t* junctionClass) {
   const IconState* s = icon::State();
   if (s == nullptr) return 0;
   return COMM_Guarded(kNoMemoryCode, 0, [&] {
     if (kind == icon::kJunction)
-      return int(icon::JunctionExists(*s, index, s->mode, junctionClass) ||
-                 (s->mode == DayNight::kNight && icon::JunctionExists(*s, index, DayNight::kDay, junctionClass)));
+      return int(icon::JunctionExists(*s, index, subNumber, s->mode, junctionClass) ||
+                 (s->mode == DayNight::kNight &&
+                  icon::JunctionExists(*s, index, subNumber, DayNight::kDay, junctionClass)));
     if (kind == icon::kSignpost || kind == icon::kPoiPicture) return int(icon::IndexedExists(*s, kind, index));
     if (kind >= icon::kLand8Colour && kind <= icon::kWarn64) return int(icon::FlatExists(*s, kind, index));
     return 0;

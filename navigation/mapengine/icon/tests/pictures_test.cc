@@ -96,6 +96,33 @@ TEST_F(IconPictures, JunctionArrowPoints) {
   EXPECT_EQ(ICON_GetCrossPicBuf(0, 2, 0, &count, &points), 0);
 }
 
+// The user's junction set comes first: its pictures are found by junction
+// and sub-number (also from 1,000,001 up, never 1,000,000) and give no arrow
+// (result 2); the existence check still stops at 999,999.
+TEST_F(IconPictures, UserJunctionSet) {
+  const std::vector<uint8_t> picture = mapwriter::PalettedPicture(PatternBmp(), 1, 2);
+  root_.Write("dbdata/china/usercross.dat",
+              mapwriter::BuildUserCross({{1, 0, mapwriter::PlainPicture(PatternBmp())},
+                                         {1, 4, picture},
+                                         {1, 9, mapwriter::PlainPicture(PatternBmp())},
+                                         {1000000, 0, picture},
+                                         {1000001, 0, picture}}));
+  int32_t count = 0;
+  const tagMEKCROSSPOINT* points = nullptr;
+  EXPECT_EQ(ICON_GetCrossPicBuf(0, 1, 4, &count, &points), 2);
+  EXPECT_EQ(ICON_GetCrossPicBuf(0, 1, 3, &count, &points), 1) << "not in the set: the index's junction 1";
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(ICON_GetCrossPicBuf(7, 1000001, 0, &count, &points), 2);
+  EXPECT_EQ(ICON_GetCrossPicBuf(0, 1000000, 0, &count, &points), 0);
+  EXPECT_EQ(ICON_GetCrossPicBuf(0, 1000001, 1, &count, &points), 0);
+  uint32_t size = 0;
+  const uint8_t* data = nullptr;
+  ASSERT_EQ(MEK_GetBMPBuf(0, 1000001, 0, kNight, &size, &data), 1);
+  EXPECT_EQ(DecodeBmp8(data, size), Expected(kNightPalette)) << "the junction index's palettes";
+  EXPECT_EQ(ICON_CheckPicture(0, 1, 9, nullptr), 1);
+  EXPECT_EQ(ICON_CheckPicture(0, 1000001, 0, nullptr), 0);
+}
+
 TEST_F(IconPictures, ExistenceChecks) {
   struct Case {
     int32_t kind, index, exists;

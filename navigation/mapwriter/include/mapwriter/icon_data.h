@@ -65,6 +65,16 @@ struct FlatPicture {
 };
 std::vector<uint8_t> BuildFlatTable(const std::vector<FlatPicture>& pictures);
 
+// dbdata/china/usercross.dat: the user's junction pictures by (junction,
+// sub-number); records are written in the order given (the reader expects
+// them ordered by junction, then sub-number).
+struct UserJunction {
+  int32_t junction = 0;
+  int32_t subNumber = 0;
+  std::vector<uint8_t> picture;  // unpacked
+};
+std::vector<uint8_t> BuildUserCross(const std::vector<UserJunction>& junctions);
+
 // The merged icon sheet: nine header words and word 3 x word 4 pixels.
 std::vector<uint8_t> BuildMergedSheet(const int32_t (&words)[9], const std::vector<uint16_t>& pixels);
 

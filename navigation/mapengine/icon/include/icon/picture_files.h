@@ -22,6 +22,10 @@
 // User icons (usericon.dat): i32 at 112 highest index, 116 a word above 0,
 //   120 offset table (i32 per index); at an entry's position u32 unpacked
 //   size, u32 packed length, 32 bytes, the zlib stream.
+// User junction set (dbdata/china/usercross.dat): i32 at 112 table position
+//   T; at T i32 record count C, then C records of i32 junction, i32
+//   sub-number, i32 data position, ordered by junction then sub-number; at a
+//   data position the u32 unpacked size, u32 packed length frame.
 // Merged icon sheet: nine i32 header words at 112, word 3 x word 4 u16 pixels
 //   from 148.
 #pragma once
@@ -107,6 +111,9 @@ bool ReadTableCount(const DataFile& file, int32_t* count);
 bool ReadLogoRecord(const DataFile& file, int32_t n, FlatRecord* record, int32_t* realType);
 
 bool ReadUserIcon(const DataFile& file, int32_t n, std::vector<uint8_t>* out);
+
+// The data position of the user set's record (junction, sub-number).
+bool FindUserJunction(const DataFile& file, int32_t junction, int32_t subNumber, int64_t* position);
 
 // The sheet header and its pixels (little-endian u16 each).
 bool ReadMergedSheet(const DataFile& file, tagMEKMERGICON* info, std::vector<uint16_t>* pixels);
