@@ -18,6 +18,7 @@ packages=(
   libpng-dev opencv-data
   libboost-dev
   libexpat1-dev
+  imagemagick
 )
 
 missing=()

@@ -4,7 +4,6 @@
 #include "guidejni/middleware_calls.h"
 
 namespace {
-char g_no_path[1] = "";
 constexpr int kStartupFailed = 1;     // the engine could not be initialised
 constexpr int kBadArgument = 1;
 constexpr int kNoEngineVersion = 3;
@@ -13,12 +12,6 @@ constexpr int kNoEngineVersion = 3;
 int QZMID_Startup(const char*) { return kStartupFailed; }
 int QZMID_Cleanup() { return 0; }
 int QZMID_SetDynamicFrameMax(int, int) { return 0; }
-
-int QZMID_GetResPath(char** path) {
-  if (path == nullptr) return kBadArgument;
-  *path = g_no_path;
-  return 0;
-}
 
 int QZMID_GetEngineVersion(tagMEKVERSION* version) {
   return version == nullptr ? kBadArgument : kNoEngineVersion;

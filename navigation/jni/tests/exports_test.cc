@@ -60,7 +60,7 @@ TEST(GuidejniExports, HelpersForNativeUsers) {
 TEST(GuidejniExports, StandInsOnlyForNamesTheMiddlewareLacks) {
   std::set<std::string> middleware = dynsyms::DefinedNames(GUIDEMID_LIBRARY);
   ASSERT_FALSE(middleware.empty());
-  for (const char* name : {"QZMID_Startup", "QZMID_Cleanup", "QZMID_SetDynamicFrameMax", "QZMID_GetResPath",
+  for (const char* name : {"QZMID_Startup", "QZMID_Cleanup", "QZMID_SetDynamicFrameMax",
                            "QZMID_GetEngineVersion", "QZMID_SetSoundCallback", "QZMID_SetCallbackFun",
                            "QZMID_SetDayNightModeCallback", "QZMID_SetGetElementCB"}) {
     EXPECT_EQ(middleware.count(name), 0u)

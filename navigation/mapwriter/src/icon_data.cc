@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "mapwriter/bmp_file.h"
 #include "mapwriter/formats.h"
 
 namespace mapwriter {
@@ -69,32 +70,14 @@ std::vector<uint8_t> Bmp8(int32_t width, int32_t height, const std::vector<uint8
                           const std::vector<uint32_t>& colours) {
   if (colours.size() > 256 || pixels.size() != size_t(width) * size_t(height))
     throw std::invalid_argument("Bmp8: pixel or colour count");
-  const size_t stride = (size_t(width) + 3) / 4 * 4;
-  const size_t pixelOffset = kBmpColourTable + colours.size() * 4;
-  const size_t fileSize = pixelOffset + stride * size_t(height);
-  bytes::Writer out;
-  out.u8('B');
-  out.u8('M');
-  out.u32le(uint32_t(fileSize));
-  out.u32le(0);
-  out.u32le(uint32_t(pixelOffset));
-  out.u32le(40);
-  out.i32le(width);
-  out.i32le(height);
-  out.u16le(1);
-  out.u16le(8);
-  out.u32le(0);  // no compression
-  out.u32le(uint32_t(stride * size_t(height)));
-  out.u32le(2835);
-  out.u32le(2835);
-  out.u32le(uint32_t(colours.size()));
-  out.u32le(0);
-  PutColours(out, colours);
-  for (int32_t row = height - 1; row >= 0; --row) {
-    out.bytes(pixels.data() + size_t(row) * size_t(width), size_t(width));
-    out.zeros(stride - size_t(width));
-  }
-  return out.data();
+  BmpPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.depth = 8;
+  picture.pixels.assign(pixels.begin(), pixels.end());
+  picture.palette = colours;
+  picture.coloursUsed = uint32_t(colours.size());
+  return BmpBytes(picture);
 }
 
 std::vector<uint8_t> PlainPicture(const std::vector<uint8_t>& bmp) {

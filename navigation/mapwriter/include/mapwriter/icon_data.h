@@ -14,9 +14,9 @@
 
 namespace mapwriter {
 
-// An uncompressed 8-bit BMP: `colours` (0x00RRGGBB, at most 256) and pixels
-// given top row first, one palette index each; rows padded to 4 bytes and
-// stored bottom-up as BMP stores them.
+// An uncompressed 8-bit BMP (bmp_file.h): `colours` (0x00RRGGBB, at most
+// 256, all of them counted as used) and pixels given top row first, one
+// palette index each.
 std::vector<uint8_t> Bmp8(int32_t width, int32_t height, const std::vector<uint8_t>& pixels,
                           const std::vector<uint32_t>& colours);
 // Offset of the colour table and of the pixel data in Bmp8's result.

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "guidemid/midcfg.h"  // QZMID_GetResPath
 #include "navi/bridge_records.h"
 #include "navi/mek_version_records.h"
 
@@ -36,8 +37,6 @@ int QZMID_Startup(const char* basePath);
 int QZMID_Cleanup();
 // which 0: the first dynamic frame limit, 1: the second; always 0.
 int QZMID_SetDynamicFrameMax(int limit, int which);
-// Points *path at the middleware's resource path text; 1 for a null out pointer.
-int QZMID_GetResPath(char** path);
 // The engine version (four numbers, then a text); 1 for null, 3 when the engine has none.
 int QZMID_GetEngineVersion(tagMEKVERSION* version);
 
