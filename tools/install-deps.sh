@@ -19,6 +19,10 @@ packages=(
   libboost-dev
   libexpat1-dev
   imagemagick
+  libcjson-dev
+  libfreetype-dev
+  fonts-dejavu-core
+  fonts-wqy-microhei
 )
 
 missing=()
