@@ -86,6 +86,7 @@ PoiDataSet SyntheticPoiSet() {
   }
   for (int i = 0; i < 3; ++i) {
     PoiEntry e = Poi(places[i] + "地铁站Ｂ口", places[i], kTransport, 2, 0, static_cast<int16_t>(i));
+    e.category6 += i;  // third levels 0, 1 and 2
     e.extra = 7 + i;
     other.pois.push_back(e);
   }

@@ -13,9 +13,6 @@ int QRE_GetParam(int32_t, void*) { return 0; }
 
 }  // extern "C"
 
-int MEK_LOC_SetMode(int32_t) { return 0; }
-int MEK_LOC_GetStorage(int32_t*) { return 0; }
-int MEK_LOC_SetSignInfo(int32_t, int32_t, const void*) { return 0; }
 int MEK_WRN_SetSystemParam(int32_t, int32_t) { return 0; }
 int32_t MEK_WRN_GetSystemParam(int32_t) { return 0; }
 int MEK_WRN_SetUserDataPath(const char*, int32_t, int32_t, int32_t) { return 0; }

@@ -11,13 +11,6 @@
 #include "mapengine/mapengine.h"
 #include "navi/mek_view_records.h"
 
-// Positioning: the positioning mode; the four-word storage record whose first
-// word the middleware saves; one sensor sample by sign type (the size is not
-// read), 1 when it produced a position.
-MEK_API int MEK_LOC_SetMode(int32_t mode);
-MEK_API int MEK_LOC_GetStorage(int32_t* record);
-MEK_API int MEK_LOC_SetSignInfo(int32_t signType, int32_t size, const void* record);
-
 // Safety alerts: system parameters 1, 4, 5 and 6 (1 holds 3 or 4) and the
 // user data folder.
 MEK_API int MEK_WRN_SetSystemParam(int32_t id, int32_t value);

@@ -58,6 +58,9 @@ MEK_API int MEK_GetDataVerByAdaCode(int32_t code, tagMEKVERSION* version);
 // records are valid only during the call, which may stop the search with
 // MEK_SetParam(72, 1). The number of POIs found.
 MEK_API int MEK_SearchPOI(tagMEKSEARCHCOND cond, MEKSearchResult result);
+// The nearest POI within 500 m of the request's point, of its category (0:
+// any) into *out: 1, or 0 with *out cleared.
+MEK_API int MEK_GetNearestPOI(tagMEKSEARCHCOND cond, tagMEKPOI* out);
 // How a keyword matches a name: the score, *mask the matched units of the
 // name; 0 while the index is not open. Arguments: (kind, name, keyword, mask).
 MEK_API int32_t MEK_GetKeywordMatchInfo(int type, const char* name, const char* keyword, int32_t* mask);

@@ -21,6 +21,8 @@
 #include "mapwriter/formats.h"
 #include "mapwriter/generated_network.h"
 #include "mapengine/mapengine_loc.h"
+#include "mapwriter/icon_data.h"
+#include "modules/icon.h"
 #include "modules/map.h"
 #include "modules/poi.h"
 #include "modules/view.h"
@@ -394,11 +396,20 @@ TEST_F(RoadQueriesTest, NearestVisibleLabel) {
   EXPECT_STREQ(info.labelName, "POI");
   EXPECT_EQ(info.labelScreenX, 240 - PixelsEast(view, 1000));
   EXPECT_EQ(info.labelScreenY, 136);
-  mektest::LogoTable().assign(8, tagMEKLOGOTYPE{0, 0, 0});
-  mektest::LogoTable()[7].summaryType = 53;
+  // Logo 7 of real type 10100 has summary type 42, which hides its labels;
+  // 150100 (type 37) does not.
+  auto loadLogos = [&](const char* seventh) {
+    std::vector<mapwriter::FlatPicture> logos(8, mapwriter::FlatPicture{{}, "1"});
+    logos[7].text = seventh;
+    root_.Write("res/resall/logobmp.dat", mapwriter::BuildFlatTable(logos));
+    ICON_SetParam(12, 32);  // reloads the logos
+  };
+  ASSERT_EQ(ICON_Init(root_.path().c_str(), 0), 1);
+  loadLogos("10100");
   EXPECT_EQ(mapdata::MAP_FindNearByInfo(lx + 1000, ly + 500, 1, &info), 0);
-  mektest::LogoTable()[7].summaryType = 54;
+  loadLogos("150100");
   EXPECT_EQ(mapdata::MAP_FindNearByInfo(lx + 1000, ly + 500, 1, &info), 1);
+  ICON_Release();
   // Out of the view (over 240 pixels west of the centre): not visible.
   ShowMainMapAt(lx + 40000, ly);
   ASSERT_GT(PixelsEast(view, 40000), 240);

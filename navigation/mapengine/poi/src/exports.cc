@@ -132,6 +132,12 @@ MEK_API int MEK_SearchPOI(tagMEKSEARCHCOND cond, MEKSearchResult result) try {
   return 0;
 }
 
+MEK_API int MEK_GetNearestPOI(tagMEKSEARCHCOND cond, tagMEKPOI* out) try {
+  return POI_GetNearestPOI(poi::RequestFromCondition(cond, nullptr), out);
+} catch (...) {
+  return 0;
+}
+
 MEK_API int32_t MEK_GetKeywordMatchInfo(int type, const char* name, const char* keyword, int32_t* mask) try {
   return POI_GetKeywordMatchInfo(type, name, keyword, mask);
 } catch (...) {

@@ -38,6 +38,27 @@ void BuildList(PoiIndexState& s) {
   if (s.nextList.size() > kSearchResults) s.nextList.resize(kSearchResults);
 }
 
+// Matches the entries a run examines (all, or on one more character only
+// the flagged ones; the district filter applies) and sets their flags.
+// matchName counts the character after a match and returns where the match
+// ends (1-based), 0 for none. The number of matching entries.
+template <typename MatchName>
+int32_t MarkEntries(PoiIndexState& s, KeywordChange change, MatchName matchName) {
+  int32_t matches = 0;
+  size_t offset = 0;
+  for (size_t i = 0; i < s.flagWords.size() && i < s.matchFlags.size(); ++i) {
+    const PoiFlags f(s.flagWords[i]);
+    const size_t here = offset;
+    offset += 2 * static_cast<size_t>(f.nameLength());
+    if (s.districtSlot != 0 && f.district() != s.districtSlot) continue;
+    if (change == KeywordChange::kOneMore && !(s.matchFlags[i] & kMatchedFlag)) continue;
+    const size_t end = matchName(NameNumbersAt(s, here, static_cast<size_t>(f.nameLength())));
+    s.matchFlags[i] = end == 0 ? 0 : static_cast<uint8_t>(kMatchedFlag | std::min<size_t>(end, kEndMask));
+    if (end > 0) ++matches;
+  }
+  return matches;
+}
+
 int32_t NextCharsOfNames(PoiIndexState& s, const SearchRequest& r) {
   const std::vector<GbkCode> keyword = GbkUnits(r.keyword);
   const size_t n = keyword.size();
@@ -50,25 +71,14 @@ int32_t NextCharsOfNames(PoiIndexState& s, const SearchRequest& r) {
   const std::vector<uint16_t> numbers = CodesToNumbers(s.dict, keyword);
   int32_t matches = 0;
   if (numbers.size() == n) {
-    size_t offset = 0;
-    for (size_t i = 0; i < s.flagWords.size() && i < s.matchFlags.size(); ++i) {
-      const PoiFlags f(s.flagWords[i]);
-      const size_t here = offset;
-      offset += 2 * static_cast<size_t>(f.nameLength());
-      if (s.districtSlot != 0 && f.district() != s.districtSlot) continue;
-      if (change == KeywordChange::kOneMore && !(s.matchFlags[i] & kMatchedFlag)) continue;
-      const std::vector<uint16_t> chars =
-          ExpandCharNumbers(s.dict, NameNumbersAt(s, here, static_cast<size_t>(f.nameLength())));
+    matches = MarkEntries(s, change, [&](const std::vector<uint16_t>& name) -> size_t {
+      const std::vector<uint16_t> chars = ExpandCharNumbers(s.dict, name);
       const MatchResult m = MatchCodesInOrder(chars, numbers);
-      if (m.score <= 0) {
-        s.matchFlags[i] = 0;
-        continue;
-      }
+      if (m.score <= 0) return 0;
       const size_t end = static_cast<size_t>(m.endPosition) + 1;
-      s.matchFlags[i] = static_cast<uint8_t>(kMatchedFlag | std::min<size_t>(end, kEndMask));
-      ++matches;
       if (end < chars.size() && chars[end] >= 1 && chars[end] <= s.nextCounts.size()) ++s.nextCounts[chars[end] - 1u];
-    }
+      return end;
+    });
   }
   s.lastKind = static_cast<int16_t>(r.kindLow());
   s.lastCategory = r.category;
@@ -77,6 +87,36 @@ int32_t NextCharsOfNames(PoiIndexState& s, const SearchRequest& r) {
   else
     s.rememberedKeyword.clear();
   if (matches > 0) BuildList(s);
+  s.rememberedMatchCount = matches;
+  return matches;
+}
+
+constexpr size_t kLetters = 26;
+constexpr size_t kInitialsCapacity = 128;
+
+// Kind 2: the letters that follow the keyword in the names' initials; the
+// list is always the 26 letters A to Z in order with their counts.
+int32_t NextLettersOfInitials(PoiIndexState& s, const SearchRequest& r) {
+  std::string letters;
+  std::vector<uint16_t> digits;
+  DigitsToInitials(CopyUpper(r.keyword), &letters, &digits);
+  if (letters.empty() || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.names.empty()) return 0;
+  const KeywordChange change =
+      s.rememberedKeyword.empty() ? KeywordChange::kOther : CompareKeywordBytes(s.rememberedKeyword, letters);
+  if (change == KeywordChange::kEqual) return s.rememberedMatchCount;
+  s.nextList.assign(kLetters, tagMEKNEXTCHAR{});
+  for (size_t k = 0; k < kLetters; ++k) s.nextList[k].code = static_cast<uint16_t>('A' + k);
+  const int32_t matches = MarkEntries(s, change, [&](const std::vector<uint16_t>& name) -> size_t {
+    const std::string text = DecodeInitials(s.dict, name, kInitialsCapacity);
+    const MatchResult m = MatchBytesInOrder(text, letters);
+    if (m.score <= 0) return 0;
+    const size_t end = static_cast<size_t>(m.endPosition) + 1;
+    if (end < text.size() && text[end] >= 'A' && text[end] <= 'Z') ++s.nextList[static_cast<size_t>(text[end] - 'A')].count;
+    return end;
+  });
+  s.lastKind = static_cast<int16_t>(r.kindLow());
+  s.lastCategory = r.category;
+  s.rememberedKeyword = letters;
   s.rememberedMatchCount = matches;
   return matches;
 }
@@ -112,6 +152,7 @@ int32_t POI_GetNextCharSet(const poi::SearchRequest& request, int32_t* count, co
       if (s.coding == Coding::kEnglish) return -1;
       found = NextCharsOfNames(s, r);
       break;
+    case kKindInitials: found = NextLettersOfInitials(s, r); break;
     default: return 0;
   }
   if (found > 0) {

@@ -90,10 +90,8 @@ int32_t NameScore(const PoiIndexState& s, int32_t candidateScore, int keywordLen
 }
 
 bool FillFromRecord(const PoiIndexState& s, const BlockDescriptor& b, int32_t poi, int keywordLength, tagMEKPOI* r) {
-  const uint64_t at = static_cast<uint64_t>(s.areaHead.recordBase) + 2 * static_cast<uint64_t>(s.areaHead.poiCount) +
-                      kPoiRecordBytes * static_cast<uint64_t>(poi);
   std::vector<PoiRecord> records;
-  if (!ReadPoiRecords(*s.areaData, at, 1, &records) || records.empty()) return false;
+  if (!ReadAreaRecords(s, poi, 1, &records)) return false;
   const PoiRecord& p = records[0];
   DecodeRelativePoint(b.baseX(), b.baseY(), p.dx, p.dy, &r->x, &r->y);
   if (p.secondDx != 0 || p.secondDy != 0) {

@@ -18,10 +18,21 @@ constexpr int32_t kWholeProvinceCodes[] = {110000, 120000, 310000, 810000, 82000
 constexpr int32_t kMunicipalityCity = 100;
 constexpr int32_t kMaxDeliveredTotal = 512;
 constexpr uint32_t kStopParam = 72;
+constexpr int32_t kRetryRadius = 5001;
+constexpr size_t kShortestCategoryKeyword = 4;  // bytes
 
 bool TakesKeywordType(int kind) {
   return kind == kKindCategory || kind == kKindAround || kind == kKindAddress || kind == kKindMeshList ||
          kind == kKindAroundKeyword;
+}
+
+// A search that found nothing in a city retries with variant keywords: name
+// and category searches, and searches around a point up to 5000 m.
+bool RetriesWithVariants(const PoiIndexState& s, const SearchRequest& r, int32_t found) {
+  const int kind = r.kindLow();
+  const bool kindRetries = kind == kKindName || kind == kKindCategory || (kind == kKindAround && r.radius < kRetryRadius);
+  return kindRetries && r.keywordType != kKeywordNarrow && found < 1 && r.keyword.size() / 2 > 0 &&
+         r.admin % 10000 != 0 && s.coding != Coding::kEnglish;
 }
 
 }  // namespace
@@ -87,6 +98,28 @@ SearchRequest RequestFromCondition(const tagMEKSEARCHCOND& cond, MEKSearchResult
 
 }  // namespace poi
 
+int POI_KeywordToCategory(const std::string& keyword, int32_t* code4) {
+  using namespace poi;
+  const PoiIndexState* s = PoiIndex();
+  if (!s || !s->open || s->coding == Coding::kEnglish || keyword.size() < kShortestCategoryKeyword || !code4)
+    return 0;
+  const auto named = [&](const Category& c) { return CodesToBytes(DecodeCodes(s->dict, c.name)) == keyword; };
+  size_t child = 0;
+  for (const Category& top : s->categories.tops) {
+    if (named(top)) {
+      *code4 = top.number * 100;
+      return 1;
+    }
+    for (size_t k = child; k < child + top.countOrValue && k < s->categories.children.size(); ++k)
+      if (named(s->categories.children[k])) {
+        *code4 = top.number * 100 + s->categories.children[k].number;
+        return 1;
+      }
+    child += top.countOrValue;
+  }
+  return 0;
+}
+
 int32_t POI_SearchOneArea(const poi::SearchRequest& r) {
   using namespace poi;
   PoiIndexState& s = *PoiIndex();
@@ -97,6 +130,13 @@ int32_t POI_SearchOneArea(const poi::SearchRequest& r) {
   }
   switch (r.kindLow()) {
     case kKindName: return s.coding == Coding::kEnglish ? 0 : SearchByName(s, r);
+    case kKindCategory:
+      if (r.category > kFirstCategory && r.category % 100 >= 1) return SearchBySubCategory(s, r);
+      if (r.hasPoint()) return SearchCategoryNear(s, r);
+      return SearchByCategory(s, r);
+    case kKindInitials: return SearchByInitials(s, r);
+    case kKindPhone: return SearchByPhone(s, r);
+    case kKindAddress: return s.coding == Coding::kEnglish ? 0 : SearchByAddress(s, r);
     case kKindAround: return SearchAround(s, r);
     default: return 0;
   }
@@ -106,6 +146,13 @@ int32_t POI_SearchAllAreas(poi::SearchRequest r) {
   using namespace poi;
   PoiIndexState& s = *PoiIndex();
   PrepareKeyword(s, &r);
+  const int named = r.kindLow();
+  int32_t code4 = 0;
+  if (s.coding != Coding::kEnglish && r.category == 0 && !r.keyword.empty() &&
+      (named == kKindCategory || named == kKindAround) && POI_KeywordToCategory(r.keyword, &code4) == 1) {
+    r.category = code4 * 100;
+    r.kind = static_cast<int32_t>((static_cast<uint32_t>(kKeywordNamedCategory) << 16) | (r.kind & 0xFFFF));
+  }
   if (r.admin < 0) {
     if (s.open) COMM_SetLastError(mekerr::kPoiBadArgument);
     return 0;
@@ -153,5 +200,22 @@ int32_t POI_SearchPOI(const poi::SearchRequest& request) {
     r.setKindLow(kKindCategory);
   }
   POI_SetParam(kStopParam, 0);  // both data sets
-  return POI_SearchAllAreas(r);
+  int32_t total = POI_SearchAllAreas(r);
+  if (!RetriesWithVariants(*sp, r, total)) return total;
+  const std::vector<GbkCode> keyword = GbkUnits(r.keyword);
+  std::vector<GbkCode> first, second;
+  int report = MakeKeywordVariants(sp->dict, keyword, &first, &second);
+  if (report == 0) report = MakeCharPairVariants(sp->dict, keyword, &first, &second);
+  if ((report & kFirstVariant) && sp->stop != 1) {
+    SearchRequest again = r;
+    again.keyword = CodesToBytes(first);
+    total += POI_SearchAllAreas(again);
+    if (total > 0) return total;
+  }
+  if ((report & kSecondVariant) && sp->stop != 1) {
+    SearchRequest again = r;
+    again.keyword = CodesToBytes(second);
+    total += POI_SearchAllAreas(again);
+  }
+  return total;
 }

@@ -12,6 +12,7 @@
 
 #include "comm/geometry.h"
 #include "modules/poi.h"
+#include "poi/adarea.h"
 #include "poi/dictionary.h"
 #include "poi/search_cores.h"
 #include "poi/text.h"
@@ -23,10 +24,11 @@ constexpr int32_t kGridWest = 72062501, kGridNorth = 55958333;
 constexpr int32_t kCellWidth = 125000, kCellHeight = 83333;
 constexpr size_t kMaxRingCells = 400;
 constexpr int kMaxRing = 10;
-constexpr double kUnitsPerMetreEastWest = 16.835742, kUnitsPerMetreNorthSouth = 8.983148;
 constexpr int32_t kListedScore = 64;
 constexpr int32_t kWholeNameBonus = 32000;
 constexpr int32_t kMaxDelivered = 512;
+constexpr int32_t kLimitByCategory = 8;  // keyword type
+constexpr int32_t kSnapWest = 71937499;
 
 struct RingStep {
   int32_t radiusUpTo;
@@ -41,18 +43,6 @@ int RingForRadius(int32_t radius) {
   return kMaxRing;
 }
 
-bool OutsideMainland(int32_t code) {
-  const int32_t p = code / 10000;
-  return p == 71 || p == 81 || p == 82;
-}
-
-struct RadiusBox {
-  int32_t halfX, halfY;
-  explicit RadiusBox(int32_t radius)
-      : halfX(static_cast<int32_t>(std::trunc(radius * kUnitsPerMetreEastWest)) + 1),
-        halfY(static_cast<int32_t>(std::trunc(radius * kUnitsPerMetreNorthSouth)) + 1) {}
-};
-
 // Whether a POI record belongs to the requested category.
 bool InCategory(const PoiRecord& p, int32_t category) {
   const int32_t top = category / 10000, c4 = category / 100;
@@ -62,23 +52,54 @@ bool InCategory(const PoiRecord& p, int32_t category) {
   return c4 % 100 == 0 || p.category4 == c4;
 }
 
+// The most records a search around a point hands out: with keyword type 8
+// the value of its category, else 512.
+int32_t DeliveryLimit(const SearchRequest& r) {
+  if (r.keywordType != kLimitByCategory) return kMaxDelivered;
+  return POI_GetCategoryChildValue(r.category / 100);
+}
+
+// The centre of the cell a block's base point snaps to.
+int64_t SnappedKey(const BlockDescriptor& b, int32_t x, int32_t y) {
+  const int64_t cx = int64_t((b.baseX() - kSnapWest) / kCellWidth) * kCellWidth + kGridWest;
+  const int64_t cy = int64_t((b.baseY() - kGridNorth) / kCellHeight) * kCellHeight + kGridNorth;
+  return std::llabs(cx - x) + std::llabs(cy - y);
+}
+
 class AroundSearch {
  public:
   AroundSearch(PoiIndexState& s, const SearchRequest& r)
-      : s_(s), r_(r), box_(r.radius), keyword_(GbkUnits(r.keyword)) {}
+      : s_(s), r_(r), box_(r.radius), keyword_(GbkUnits(r.keyword)), limit_(DeliveryLimit(r)) {}
+
+  // Kind 1 with a point: the blocks of the request's city, nearest first.
+  int32_t RunNearBlocks() {
+    if (!s_.open || s_.stop == 1 || POI_SelectArea(r_.admin, kModeNames) == kSelectFailed || s_.names.empty())
+      return 0;
+    offsets_ = NameOffsets(s_);
+    std::vector<std::pair<int64_t, size_t>> order;
+    for (size_t k = 0; k < s_.blocks.size(); ++k) order.emplace_back(SnappedKey(s_.blocks[k], r_.x, r_.y), k);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    int32_t total = 0;
+    for (const auto& [key, k] : order) {
+      if (s_.blocks[k].poiCount() > 0) total += SearchBlock(s_.blocks[k]);
+      if (total > kMaxDelivered || s_.stop == 1) break;
+    }
+    POI_FreeAreaBuffers(1);
+    return total;
+  }
 
   int32_t Run() {
     if (!s_.open) return 0;
     int32_t total = 0;
     for (uint32_t cell : ListMeshRing(r_.x, r_.y, RingForRadius(r_.radius))) {
-      for (int32_t city : CitiesOfCell(cell)) {
+      for (int32_t city : CitiesOfCell(s_, cell, r_.admin)) {
         if (s_.stop == 1) break;
         if (POI_SelectArea(city, kModeNames) == kSelectFailed || s_.names.empty()) continue;
-        NameOffsets();
+        offsets_ = NameOffsets(s_);
         for (const BlockDescriptor& b : s_.blocks)
           if (b.poiCount() > 0 && PointToGridCell(b.baseX(), b.baseY()) == cell) total += SearchBlock(b);
       }
-      if (total > kMaxDelivered || s_.stop == 1) break;
+      if (total > kMaxDelivered || total > limit_ || s_.stop == 1) break;
       if (r_.progress) r_.progress(0, 0);
     }
     POI_FreeAreaBuffers(1);
@@ -86,25 +107,6 @@ class AroundSearch {
   }
 
  private:
-  std::vector<int32_t> CitiesOfCell(uint32_t cell) const {
-    std::vector<int32_t> cities;
-    for (const auto& [code, count] : GetCellEntries(s_, cell)) {
-      if (code <= 0 || count <= 0 || (OutsideMainland(code) && s_.outsideMainland != 1)) continue;
-      const int32_t city = code / 100 * 100;
-      if (std::find(cities.begin(), cities.end(), city) == cities.end()) cities.push_back(city);
-    }
-    const int32_t wanted = r_.admin / 100 * 100;
-    const auto it = std::find(cities.begin(), cities.end(), wanted);
-    if (wanted > 0 && it != cities.end()) std::rotate(cities.begin(), it, it + 1);
-    return cities;
-  }
-
-  void NameOffsets() {
-    offsets_.assign(s_.flagWords.size() + 1, 0);
-    for (size_t i = 0; i < s_.flagWords.size(); ++i)
-      offsets_[i + 1] = offsets_[i] + 2 * static_cast<size_t>(PoiFlags(s_.flagWords[i]).nameLength());
-  }
-
   // The match value of an entry's name, 0 for none; 64 without a keyword.
   int32_t MatchValue(size_t entry) const {
     if (keyword_.empty()) return kListedScore;
@@ -118,10 +120,8 @@ class AroundSearch {
   int32_t SearchBlock(const BlockDescriptor& b) {
     const int32_t first = b.firstPoi(), count = b.poiCount();
     if (first < 0 || int64_t(first) + count > static_cast<int64_t>(s_.flagWords.size())) return 0;
-    const uint64_t at = static_cast<uint64_t>(s_.areaHead.recordBase) +
-                        2 * static_cast<uint64_t>(s_.areaHead.poiCount) + kPoiRecordBytes * static_cast<uint64_t>(first);
     std::vector<PoiRecord> records;
-    if (!ReadPoiRecords(*s_.areaData, at, static_cast<size_t>(count), &records)) return 0;
+    if (!ReadAreaRecords(s_, first, count, &records)) return 0;
     size_t held = 0;
     bool full = false;
     std::vector<Candidate>& c = s_.candidates;
@@ -143,7 +143,12 @@ class AroundSearch {
       }
     }
     if (held == 0 || s_.stop == 1) return 0;
-    if (!(full && held == kSearchResults)) SortByKey(held);
+    // A block whose candidates overflowed hands out all 512.
+    if (!(full && held == kSearchResults)) {
+      SortByKey(held);
+      held = std::min(held, static_cast<size_t>(std::max(limit_, 0)));
+    }
+    if (held == 0) return 0;
     return Deliver(std::min(held, kSearchResults));
   }
 
@@ -172,9 +177,31 @@ class AroundSearch {
   RadiusBox box_;
   std::vector<GbkCode> keyword_;
   std::vector<size_t> offsets_;
+  int32_t limit_;
 };
 
+constexpr double kUnitsPerMetreEastWest = 16.835742, kUnitsPerMetreNorthSouth = 8.983148;
+
 }  // namespace
+
+RadiusBox::RadiusBox(int32_t radius)
+    : halfX(static_cast<int32_t>(std::trunc(radius * kUnitsPerMetreEastWest)) + 1),
+      halfY(static_cast<int32_t>(std::trunc(radius * kUnitsPerMetreNorthSouth)) + 1) {}
+
+std::vector<int32_t> CitiesOfCell(const PoiIndexState& s, uint32_t cell, int32_t admin) {
+  std::vector<int32_t> cities;
+  for (const auto& [code, count] : GetCellEntries(s, cell)) {
+    const int32_t p = code / 10000;
+    const bool outside = p == 71 || p == 81 || p == 82;
+    if (code <= 0 || count <= 0 || (outside && s.outsideMainland != 1)) continue;
+    const int32_t city = code / 100 * 100;
+    if (std::find(cities.begin(), cities.end(), city) == cities.end()) cities.push_back(city);
+  }
+  const int32_t wanted = admin / 100 * 100;
+  const auto it = std::find(cities.begin(), cities.end(), wanted);
+  if (wanted > 0 && it != cities.end()) std::rotate(cities.begin(), it, it + 1);
+  return cities;
+}
 
 std::vector<uint32_t> ListMeshRing(int32_t x, int32_t y, int ring) {
   const GridShape grid = Level0Grid();
@@ -196,5 +223,7 @@ std::vector<uint32_t> ListMeshRing(int32_t x, int32_t y, int ring) {
 }
 
 int32_t SearchAround(PoiIndexState& s, const SearchRequest& r) { return AroundSearch(s, r).Run(); }
+
+int32_t SearchCategoryNear(PoiIndexState& s, const SearchRequest& r) { return AroundSearch(s, r).RunNearBlocks(); }
 
 }  // namespace poi

@@ -1,6 +1,8 @@
 // The candidate overflow rule and the finish the cores share.
 #include "comm/geometry.h"
+#include "poi/dictionary.h"
 #include "poi/search_cores.h"
+#include "poi/text.h"
 
 namespace poi {
 
@@ -28,16 +30,94 @@ std::vector<uint16_t> NameNumbersAt(const PoiIndexState& s, size_t offset, size_
   return out;
 }
 
-void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count) {
+void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count,
+                       const RecordAdjust& adjust) {
   s.resultCount = 0;
   POI_BuildResultRecords(keywordLength, static_cast<int>(count));
   if (s.stop == 1 || s.resultCount == 0) return;
+  if (adjust) adjust(s.results.data(), s.resultCount);
   if (r.hasPoint())
     for (int32_t k = 0; k < s.resultCount; ++k) {
       tagMEKPOI& p = s.results[static_cast<size_t>(k)];
       p.distance = COMM_CalcDistance(r.x, r.y, p.x, p.y);
     }
   if (r.result) r.result(s.results.data(), s.resultCount);
+}
+
+namespace {
+
+constexpr int32_t kWholeNameBonus = 32000;
+constexpr int kWholeNameMinChars = 3;
+constexpr int32_t kLengthWeight = 10;
+constexpr size_t kInitialsCapacity = 128;
+constexpr int kClassCountWord = 7;  // word 7 + class: the class's entry count
+
+}  // namespace
+
+NameKeyword::NameKeyword(const PoiIndexState& s, const std::string& keyword, bool initials)
+    : s_(s), initials_(initials) {
+  if (!initials) {
+    codes_ = GbkUnits(keyword);
+    return;
+  }
+  std::vector<uint16_t> digits;
+  const std::string upper = CopyUpper(keyword);
+  const int replaced = DigitsToInitials(upper, &letters_, &digits);
+  if (replaced > 0 && static_cast<size_t>(replaced) == upper.size()) digitsOnly_ = digits;
+}
+
+int NameKeyword::length() const { return static_cast<int>(initials_ ? letters_.size() : codes_.size()); }
+
+bool NameKeyword::SameAs(const std::string& remembered) const {
+  if (remembered.empty()) return false;
+  return (initials_ ? CompareKeywordBytes(remembered, letters_)
+                    : CompareKeywordCodes(GbkUnits(remembered), codes_)) == KeywordChange::kEqual;
+}
+
+NameKeyword::Scored NameKeyword::Score(const std::vector<uint16_t>& nameNumbers) const {
+  Scored out;
+  MatchResult m;
+  if (initials_) {
+    const std::string text = DecodeInitials(s_.dict, nameNumbers, kInitialsCapacity);
+    out.textLength = static_cast<int>(text.size());
+    if (out.textLength < length()) return out;
+    m = MatchBytesInOrder(text, letters_);
+  } else {
+    const std::vector<GbkCode> text = DecodeCodes(s_.dict, nameNumbers);
+    out.textLength = static_cast<int>(text.size());
+    if (out.textLength < length()) return out;
+    m = MatchCodesInOrder(text, codes_);
+  }
+  if (m.score <= 0) return out;
+  out.value = m.score;
+  out.score = m.score - kLengthWeight * out.textLength - m.endPosition;
+  if (m.matched == out.textLength && length() >= kWholeNameMinChars) out.score += kWholeNameBonus;
+  return out;
+}
+
+bool ReadAreaRecords(const PoiIndexState& s, int32_t first, int32_t count, std::vector<PoiRecord>* out) {
+  if (first < 0 || count < 0 || !s.areaData) return false;
+  const uint64_t at = static_cast<uint64_t>(s.areaHead.recordBase) + 2 * static_cast<uint64_t>(s.areaHead.poiCount) +
+                      kPoiRecordBytes * static_cast<uint64_t>(first);
+  return ReadPoiRecords(*s.areaData, at, static_cast<size_t>(count), out) && out->size() == static_cast<size_t>(count);
+}
+
+std::vector<size_t> NameOffsets(const PoiIndexState& s) {
+  std::vector<size_t> offsets(s.flagWords.size() + 1, 0);
+  for (size_t i = 0; i < s.flagWords.size(); ++i)
+    offsets[i + 1] = offsets[i] + 2 * static_cast<size_t>(PoiFlags(s.flagWords[i]).nameLength());
+  return offsets;
+}
+
+bool ClassRange(const BlockDescriptor& b, int cls, int32_t* first, int32_t* count) {
+  if (cls < 1 || cls > static_cast<int>(kCategoryClasses) || b.firstPoi() < 0 || b.poiCount() < 0) return false;
+  int64_t start = b.firstPoi();
+  for (int c = 1; c < cls; ++c) start += b.words[static_cast<size_t>(kClassCountWord + c)];
+  const int64_t n = b.words[static_cast<size_t>(kClassCountWord + cls)];
+  if (start < b.firstPoi() || n < 0 || start + n > int64_t(b.firstPoi()) + b.poiCount()) return false;
+  *first = static_cast<int32_t>(start);
+  *count = static_cast<int32_t>(n);
+  return true;
 }
 
 }  // namespace poi

@@ -1,5 +1,6 @@
-// The name search (kind 0, two-byte coding): every entry of the area whose
-// name holds the keyword's characters in order.
+// The name search (kind 0, two-byte coding) and the initials search (kind
+// 2): every entry of the area whose name, or the string of its characters'
+// initials, holds the keyword in order.
 #include <vector>
 
 #include "poi/dictionary.h"
@@ -10,8 +11,7 @@ namespace poi {
 namespace {
 
 constexpr int32_t kListedScore = 64;
-constexpr int32_t kWholeNameBonus = 32000;
-constexpr int kWholeNameMinChars = 3;
+constexpr int32_t kDigitsInNameBonus = 32000;
 
 // An empty keyword: the first 512 entries in index order, score 64.
 void ListFirstEntries(PoiIndexState& s, const SearchRequest& r) {
@@ -23,11 +23,21 @@ void ListFirstEntries(PoiIndexState& s, const SearchRequest& r) {
   if (count > 0 && s.stop != 1) DeliverCandidates(s, r, 0, count);
 }
 
-}  // namespace
+// A keyword of digits only: records whose name holds those digits, as
+// full-width characters in order, rank 32000 higher.
+RecordAdjust DigitsBonus(const PoiIndexState& s, const std::vector<uint16_t>& digits) {
+  if (digits.empty()) return nullptr;
+  return [&s, digits](tagMEKPOI* records, int32_t count) {
+    for (int32_t k = 0; k < count; ++k) {
+      const std::string name = s.narrow == 1 ? WidenAscii(records[k].name, sizeof records[k].name)
+                                             : std::string(records[k].name);
+      if (MatchCodesInOrder(GbkUnits(name), digits).score > 0) records[k].score += kDigitsInNameBonus;
+    }
+  };
+}
 
-int32_t SearchByName(PoiIndexState& s, const SearchRequest& r) {
-  const std::vector<GbkCode> keyword = GbkUnits(r.keyword);
-  const int n = static_cast<int>(keyword.size());
+int32_t ScanNames(PoiIndexState& s, const SearchRequest& r, const NameKeyword& key) {
+  const int n = key.length();
   s.resultCount = 0;
   if (!s.open || s.stop == 1 || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.names.empty() ||
       s.stop == 1)
@@ -37,8 +47,13 @@ int32_t SearchByName(PoiIndexState& s, const SearchRequest& r) {
     s.lastCategory = r.category;
     return 0;
   }
-  const bool flaggedOnly = !s.rememberedKeyword.empty() &&
-                           CompareKeywordCodes(GbkUnits(s.rememberedKeyword), keyword) == KeywordChange::kEqual;
+  const bool flaggedOnly = key.SameAs(s.rememberedKeyword);
+  if (!flaggedOnly && s.blockWise != 1 && r.category >= kFirstCategory) {
+    SearchRequest byCategory = r;
+    byCategory.setKindLow(kKindCategory);
+    byCategory.keywordType = key.initials() ? kKindInitials : kKindName;
+    return SearchByCategory(s, byCategory);
+  }
   CandidateList list(s);
   int32_t matches = 0;
   size_t offset = 0;
@@ -48,22 +63,25 @@ int32_t SearchByName(PoiIndexState& s, const SearchRequest& r) {
     offset += 2 * static_cast<size_t>(f.nameLength());
     if (s.districtSlot != 0 && f.district() != s.districtSlot) continue;
     if (flaggedOnly && (i >= s.matchFlags.size() || !(s.matchFlags[i] & kMatchedFlag))) continue;
-    const std::vector<GbkCode> name = DecodeCodes(s.dict, NameNumbersAt(s, here, static_cast<size_t>(f.nameLength())));
-    const int length = static_cast<int>(name.size());
-    if (length < n) continue;
-    const MatchResult m = MatchCodesInOrder(name, keyword);
-    if (m.score <= 0) continue;
+    const NameKeyword::Scored m = key.Score(NameNumbersAt(s, here, static_cast<size_t>(f.nameLength())));
+    if (m.value <= 0) continue;
     ++matches;
-    int32_t score = m.score - 10 * length - m.endPosition;
-    if (m.matched == length && n >= kWholeNameMinChars) score += kWholeNameBonus;
-    const bool tight = m.score > kScoreGapped && length <= 2 * n;
-    if (!list.Offer(Candidate{0, score, static_cast<int32_t>(i), static_cast<int32_t>(here)}, tight)) break;
+    const bool tight = m.value > kScoreGapped && m.textLength <= 2 * n;
+    if (!list.Offer(Candidate{0, m.score, static_cast<int32_t>(i), static_cast<int32_t>(here)}, tight)) break;
   }
   if (s.stop == 1) return matches;
   list.Settle();
-  if (list.size() > 0) DeliverCandidates(s, r, n, list.size());
+  if (list.size() > 0) DeliverCandidates(s, r, n, list.size(), DigitsBonus(s, key.digitsOnly()));
   s.lastCategory = r.category;
   return matches;
+}
+
+}  // namespace
+
+int32_t SearchByName(PoiIndexState& s, const SearchRequest& r) { return ScanNames(s, r, NameKeyword(s, r.keyword, false)); }
+
+int32_t SearchByInitials(PoiIndexState& s, const SearchRequest& r) {
+  return ScanNames(s, r, NameKeyword(s, r.keyword, true));
 }
 
 }  // namespace poi

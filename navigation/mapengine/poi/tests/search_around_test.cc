@@ -2,6 +2,7 @@
 // cells' blocks reached through the listed city's block descriptors, the
 // radius filter and distances, against the POIs' own positions.
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -169,6 +170,118 @@ TEST_F(PoiAroundTest, KeywordAndCategoryFilter) {
   // Category 30200 (metro) in the same circle.
   EXPECT_EQ(Around(x, y, 20000, "", 30200), 3);
   for (const tagMEKPOI& r : found_.records) EXPECT_EQ(r.category, 30200);
+}
+
+TEST_F(PoiAroundTest, NearestPoiOfACategoryWithin500m) {
+  // The nearest of the writer's POIs, by brute force: (distance, name).
+  const auto nearest = [](int32_t x, int32_t y, int32_t c4) {
+    std::pair<int32_t, std::string> best{501, ""};
+    for (const auto& block : set_->areas[0].blocks)
+      for (const auto& p : block.pois) {
+        if (c4 > 0 && (p.category4 / 100 != c4 / 100 || (c4 % 100 != 0 && p.category4 != c4))) continue;
+        const int32_t d = COMM_CalcDistance(x, y, block.baseX + 4 * p.dx, block.baseY - 3 * p.dy);
+        if (d < best.first) best = {d, Gbk(p.name)};
+      }
+    return best;
+  };
+  struct Case {
+    int32_t x, y, category;
+  };
+  const Case cases[] = {
+      {121601000, 31220000, 0},      {121601000, 31220000, 30200}, {121601000, 31220000, 30000},
+      {121470100, 31229900, 0},      {121470100, 31229900, 10200}, {121470000, 31250000, 0},  // across the row border
+      {121600000, 31220000, 20100},  {121470300, 31230000, 10100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.category));
+    const auto expected = nearest(c.x, c.y, c.category / 100);
+    ASSERT_LE(expected.first, 500);
+    tagMEKSEARCHCOND cond{};
+    cond.category = c.category;
+    cond.x = c.x;
+    cond.y = c.y;
+    tagMEKPOI out{};
+    ASSERT_EQ(MEK_GetNearestPOI(cond, &out), 1);
+    EXPECT_EQ(out.distance, expected.first);
+    EXPECT_EQ(std::string(out.name), expected.second);
+    EXPECT_EQ(out.distance, COMM_CalcDistance(c.x, c.y, out.x, out.y));
+  }
+  // Nothing within 500 m: 0 and a cleared record.
+  tagMEKSEARCHCOND far{};
+  far.x = 121530000;
+  far.y = 31225000;
+  ASSERT_GT(nearest(far.x, far.y, 0).first, 500);
+  tagMEKPOI out;
+  std::memset(&out, 0x5A, sizeof out);
+  EXPECT_EQ(MEK_GetNearestPOI(far, &out), 0);
+  const tagMEKPOI zero{};
+  EXPECT_EQ(std::memcmp(&out, &zero, sizeof out), 0);
+  EXPECT_EQ(MEK_GetNearestPOI(far, nullptr), 0);
+}
+
+TEST_F(PoiAroundTest, LimitByCategoryKeepsTheNearestOfABlock) {
+  // Six fast-food places (category value 5) within a few metres of the point.
+  const auto search = [this](int32_t keywordType) {
+    found_ = Found{};
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 4;
+    cond.category = 10200;
+    cond.range = keywordType;
+    cond.radius = 500;
+    cond.x = 121470000;
+    cond.y = 31230000;
+    return MEK_SearchPOI(cond, Collect);
+  };
+  EXPECT_EQ(search(0), 6);
+  EXPECT_EQ(search(8), 5);
+  ASSERT_EQ(found_.records.size(), 5u);
+  for (const tagMEKPOI& r : found_.records) EXPECT_LT(r.x, 121470000 + 4 * 25) << "the farthest is left out";
+}
+
+TEST_F(PoiAroundTest, CategoryNearAPointTakesTheNearestBlockFirst) {
+  const auto search = [this](int32_t category, int32_t radius) {
+    found_ = Found{};
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 1;
+    cond.category = category;
+    cond.adminCode = 310100;
+    cond.radius = radius;
+    cond.x = 121601000;
+    cond.y = 31220000;
+    return MEK_SearchPOI(cond, Collect);
+  };
+  // Every POI of the category in the circle, whatever cell its block lies in.
+  const auto within = [](int32_t c4, int32_t radius) {
+    std::multiset<std::string> names;
+    for (const auto& block : set_->areas[0].blocks)
+      for (const auto& p : block.pois)
+        if ((c4 == 0 || p.category4 / 100 == c4 / 100) &&
+            COMM_CalcDistance(121601000, 31220000, block.baseX + 4 * p.dx, block.baseY - 3 * p.dy) <= radius)
+          names.insert(Gbk(p.name));
+    return names;
+  };
+  for (const auto& [category, radius] : {std::pair<int32_t, int32_t>{30000, 20000}, {30000, 95}, {0, 20000}, {10000, 200}}) {
+    SCOPED_TRACE(std::to_string(category) + " " + std::to_string(radius));
+    const int found = search(category, radius);
+    EXPECT_EQ(Names(), within(category / 100, radius));
+    EXPECT_EQ(found, static_cast<int>(found_.records.size()));
+    for (const tagMEKPOI& r : found_.records) EXPECT_LE(r.distance, radius);
+  }
+  // All three blocks, the one whose cell centre is nearest first: east of
+  // the second block's cell centre that block comes first, west of it the
+  // first block's cell wins.
+  for (const auto& [x, eastBlockFirst] : {std::pair<int32_t, bool>{121700000, true}, {121601000, false}}) {
+    found_ = Found{};
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 1;
+    cond.adminCode = 310100;
+    cond.radius = 30000;
+    cond.x = x;
+    cond.y = 31220000;
+    EXPECT_EQ(MEK_SearchPOI(cond, Collect), 33);
+    EXPECT_EQ(found_.batches, 3);
+    ASSERT_FALSE(found_.records.empty());
+    EXPECT_EQ(found_.records[0].x > 121590000, eastBlockFirst);
+  }
 }
 
 }  // namespace

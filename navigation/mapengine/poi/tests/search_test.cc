@@ -14,6 +14,7 @@
 #include "mapengine/mapengine_poi.h"
 #include "mapwriter/formats.h"
 #include "poi/dictionary.h"
+#include "poi/search.h"
 #include "poi_fixture.h"
 
 namespace {
@@ -50,12 +51,15 @@ class PoiSearchTest : public PoiDataTest {
     g_delivered = nullptr;
     PoiDataTest::TearDown();
   }
-  int Search(const std::string& utf8Keyword, int32_t admin = 310100, int32_t kind = 0) {
+  int Search(const std::string& utf8Keyword, int32_t admin = 310100, int32_t kind = 0, int32_t category = 0,
+             int32_t keywordType = 0) {
     delivered_ = Delivered{};
     const std::string keyword = Gbk(utf8Keyword);
     tagMEKSEARCHCOND cond{};
     cond.kind = kind;
+    cond.category = category;
     cond.adminCode = admin;
+    cond.range = keywordType;
     cond.keyword = keyword.c_str();
     cond.progress = OnProgress;
     return MEK_SearchPOI(cond, OnResult);
@@ -72,11 +76,28 @@ class PoiSearchTest : public PoiDataTest {
       for (const auto& p : block.pois) names.push_back(p.name);
     return names;
   }
+  // The POI numbers of the city's entries that pass a filter.
+  template <typename Filter>
+  static std::vector<int32_t> CityPois(Filter keep) {
+    std::vector<int32_t> numbers;
+    int32_t k = 0;
+    for (const auto& block : set_->areas[0].blocks)
+      for (const auto& p : block.pois) {
+        if (keep(p)) numbers.push_back(k);
+        ++k;
+      }
+    return numbers;
+  }
+  std::vector<int32_t> Numbers() const {
+    std::vector<int32_t> numbers;
+    for (const tagMEKPOI& r : delivered_.records) numbers.push_back(r.poiNumber);
+    return numbers;
+  }
   Delivered delivered_;
 };
 
-// The names that hold the keyword's characters in order, by SQLite.
-std::vector<std::string> SqliteInOrder(const std::vector<std::string>& names, const std::string& keyword) {
+// The indexes of the texts that hold the keyword's characters in order, by SQLite.
+std::vector<size_t> SqliteInOrderRows(const std::vector<std::string>& names, const std::string& keyword) {
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
   sqlite3_exec(db, "CREATE TABLE poi(name TEXT)", nullptr, nullptr, nullptr);
@@ -91,12 +112,19 @@ std::vector<std::string> SqliteInOrder(const std::vector<std::string>& names, co
   std::string pattern = "%";
   for (const std::string& c : mapwriter::Utf8Chars(keyword)) pattern += c + "%";
   sqlite3_stmt* query = nullptr;
-  sqlite3_prepare_v2(db, "SELECT name FROM poi WHERE name LIKE ?", -1, &query, nullptr);
+  sqlite3_prepare_v2(db, "SELECT rowid FROM poi WHERE name LIKE ?", -1, &query, nullptr);
   sqlite3_bind_text(query, 1, pattern.c_str(), -1, SQLITE_TRANSIENT);
-  std::vector<std::string> found;
-  while (sqlite3_step(query) == SQLITE_ROW) found.push_back(Gbk(reinterpret_cast<const char*>(sqlite3_column_text(query, 0))));
+  std::vector<size_t> found;
+  while (sqlite3_step(query) == SQLITE_ROW) found.push_back(static_cast<size_t>(sqlite3_column_int64(query, 0) - 1));
   sqlite3_finalize(query);
   sqlite3_close(db);
+  return found;
+}
+
+// The texts (GBK) that hold the keyword's characters in order, by SQLite.
+std::vector<std::string> SqliteInOrder(const std::vector<std::string>& names, const std::string& keyword) {
+  std::vector<std::string> found;
+  for (size_t row : SqliteInOrderRows(names, keyword)) found.push_back(Gbk(names[row]));
   return found;
 }
 
@@ -220,6 +248,185 @@ TEST_F(PoiSearchTest, RefusesLongKeywordsAndUnknownKinds) {
   EXPECT_EQ(Search("加油站", 310000), 5);
 }
 
+TEST_F(PoiSearchTest, CategorySearchTakesTheClassLevelOrThirdLevel) {
+  const auto cls = [](int c) { return [c](const mapwriter::PoiEntry& e) { return e.category6 / 10000 == c; }; };
+  struct Case {
+    int32_t category;
+    std::vector<int32_t> expected;  // in index order
+  };
+  const Case cases[] = {
+      {10000, CityPois(cls(1))},
+      {10200, CityPois([](const mapwriter::PoiEntry& e) { return e.category4 == 102; })},
+      {30200, CityPois([](const mapwriter::PoiEntry& e) { return e.category4 == 302; })},  // every third level
+      {30201, CityPois([](const mapwriter::PoiEntry& e) { return e.category6 == 30201; })},
+      {30203, {}},
+      {5000, CityPois([](const mapwriter::PoiEntry&) { return true; })},  // no class: every entry
+      {250000, {}},                                                       // no such class
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.category);
+    EXPECT_EQ(Search("", 310100, 1, c.category), static_cast<int>(c.expected.size()));
+    EXPECT_EQ(Numbers(), c.expected);
+    EXPECT_EQ(delivered_.batches, c.expected.empty() ? 0 : 1);
+  }
+  ASSERT_EQ(Search("", 310100, 1, 30201), 1);
+  EXPECT_EQ(std::string(delivered_.records[0].name), Gbk("淮海路地铁站Ｂ口"));
+}
+
+TEST_F(PoiSearchTest, CategorySearchWithKeywordAgreesWithSqlite) {
+  const auto namesOf = [](int cls) {
+    std::vector<std::string> names;
+    for (const auto& block : set_->areas[0].blocks)
+      for (const auto& p : block.pois)
+        if (p.category6 / 10000 == cls) names.push_back(p.name);
+    return names;
+  };
+  // (class code, keyword) by kind 1, and by a name search limited to the class.
+  const std::pair<int32_t, const char*> cases[] = {{10000, "中餐"}, {10000, "南"}, {30000, "南京"},
+                                                   {30000, "站口"}, {20000, "中餐"}};
+  for (int kind : {0, 1})
+    for (const auto& [category, keyword] : cases) {
+      SCOPED_TRACE(std::string(keyword) + " in " + std::to_string(category) + " kind " + std::to_string(kind));
+      const int found = Search(keyword, 310100, kind, category);
+      std::vector<std::string> expected = SqliteInOrder(namesOf(category / 10000), keyword), names = Names();
+      std::sort(expected.begin(), expected.end());
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(found, static_cast<int>(expected.size()));
+      EXPECT_EQ(names, expected);
+    }
+  // A second level in a name search runs as a category search of that level.
+  EXPECT_EQ(Search("南京", 310100, 0, 10200), 2);
+  EXPECT_EQ(Names(), std::vector<std::string>(2, Gbk("南京路快餐店")));
+}
+
+TEST_F(PoiSearchTest, KeywordNamingACategorySearchesTheCategory) {
+  const auto transport = CityPois([](const mapwriter::PoiEntry& e) { return e.category6 / 10000 == 3; });
+  // No name holds "交通": every POI of the class comes back, unfiltered.
+  EXPECT_EQ(Search("交通", 310100, 1), static_cast<int>(transport.size()));
+  std::vector<int32_t> numbers = Numbers();
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers, transport);
+  // A second-level name.
+  EXPECT_EQ(Search("加油站", 310100, 1), 5);
+  for (const tagMEKPOI& r : delivered_.records) EXPECT_EQ(r.category, 30100);
+  // Two bytes never name a category: kind 1 without one lists every entry.
+  EXPECT_EQ(Search("交", 310100, 1), static_cast<int>(CityNames().size()));
+  // A keyword search (kind 0) never looks the keyword up.
+  EXPECT_EQ(Search("交通", 310100, 0), 0);
+}
+
+TEST_F(PoiSearchTest, SecondLevel99TakesTheSwitchedOffChildren) {
+  EXPECT_EQ(Search("", 310100, 1, 19900), 0);
+  EXPECT_EQ(delivered_.batches, 0);
+  ASSERT_EQ(MEK_SetPoiCategoryStatus(10200, 0), 1);
+  EXPECT_EQ(Search("", 310100, 1, 19900), 6);
+  for (const tagMEKPOI& r : delivered_.records) EXPECT_EQ(r.category, 10200);
+  ASSERT_EQ(MEK_SetPoiCategoryStatus(10100, 0), 1);
+  EXPECT_EQ(Search("", 310100, 1, 19900), 14);  // both children
+}
+
+TEST_F(PoiSearchTest, InitialsSearchAgreesWithSqlite) {
+  const auto initialsOf = [](const std::string& utf8) {
+    std::string out;
+    for (const std::string& c : mapwriter::Utf8Chars(utf8)) out.push_back(set_->chars.at(c).syllable.at(0));
+    return out;
+  };
+  std::vector<std::string> cityInitials;
+  for (const std::string& name : CityNames()) cityInitials.push_back(initialsOf(name));
+  // (as typed, the initials the index compares)
+  const std::pair<const char*, const char*> keywords[] = {{"NJL", "NJL"}, {"njl", "NJL"}, {"ZC", "ZC"},
+                                                          {"JYZ", "JYZ"}, {"RMGC", "RMGC"}, {"DZB", "DZB"},
+                                                          {"3", "S"},     {"X", "X"},       {"QQ", "QQ"}};
+  for (const auto& [typed, letters] : keywords) {
+    SCOPED_TRACE(typed);
+    const int found = Search(typed, 310100, 2);
+    std::vector<std::string> expected = SqliteInOrder(cityInitials, letters), got;
+    for (const tagMEKPOI& r : delivered_.records) got.push_back(cityInitials.at(static_cast<size_t>(r.poiNumber)));
+    std::sort(expected.begin(), expected.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(found, static_cast<int>(expected.size()));
+    EXPECT_EQ(got, expected);
+  }
+  // The whole name's initials outrank every partial match.
+  Search("NJLMG", 310100, 2);
+  ASSERT_FALSE(delivered_.records.empty());
+  EXPECT_EQ(std::string(delivered_.records[0].name), Gbk("南京路面馆"));
+  EXPECT_GT(delivered_.records[0].score, 30000);
+  for (size_t k = 1; k < delivered_.records.size(); ++k) EXPECT_LT(delivered_.records[k].score, 30000);
+  // Initials within a class: the category search with keyword type 2.
+  EXPECT_EQ(Search("NJ", 310100, 2, 30000), 2);
+  EXPECT_EQ(Search("NJ", 310100, 1, 30000, 2), 2);
+}
+
+TEST_F(PoiSearchTest, PhoneSearchAgreesWithSqlite) {
+  std::vector<std::string> byNumber, listed;
+  for (const auto& block : set_->areas[0].blocks)
+    for (const auto& p : block.pois) {
+      byNumber.push_back(p.phone ? std::to_string(p.phone) : "");
+      if (p.phone) listed.push_back(byNumber.back());
+    }
+  for (const char* keyword : {"21", "2110", "0004", "21000004", "2120", "9", "211000051"}) {
+    SCOPED_TRACE(keyword);
+    const int found = Search(keyword, 310100, 3);
+    std::vector<std::string> expected = SqliteInOrder(listed, keyword), got;
+    for (const tagMEKPOI& r : delivered_.records) {
+      got.push_back(byNumber.at(static_cast<size_t>(r.poiNumber)));
+      EXPECT_EQ(std::string(r.telephone), got.back());
+    }
+    std::sort(expected.begin(), expected.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(found, static_cast<int>(expected.size()));
+    EXPECT_EQ(got, expected);
+  }
+  // The whole number first.
+  ASSERT_EQ(Search("21000004", 310100, 3), 1);
+  EXPECT_GT(delivered_.records.at(0).score, 30000);
+  EXPECT_EQ(Search(std::string(33, '1'), 310100, 3), 0);
+  EXPECT_EQ(Search("", 310100, 3), 0);
+}
+
+TEST_F(PoiSearchTest, AddressSearchAgreesWithSqliteAndTriesNumerals) {
+  std::vector<std::string> addresses, initials;
+  for (const auto& block : set_->areas[0].blocks)
+    for (const auto& p : block.pois) {
+      addresses.push_back(p.address);
+      std::string letters;
+      for (const std::string& c : mapwriter::Utf8Chars(p.address)) {
+        const mapwriter::PoiCharInfo& info = set_->chars.at(c);
+        letters.push_back(info.syllable.empty() ? info.english.at(0) : info.syllable.at(0));
+      }
+      initials.push_back(letters);
+    }
+  struct Case {
+    const char* typed;
+    int32_t keywordType;
+    std::vector<const char*> spellings;  // any of them, in order
+  };
+  const Case cases[] = {
+      {"南京路", 0, {"南京路"}}, {"海三", 0, {"海三", "海３"}},      {"3号", 0, {"３号", "三号"}},
+      {"三号", 0, {"三号", "３号"}}, {"１号", 0, {"１号"}}, {"上海南", 0, {"上海南"}},
+      {"东口", 0, {"东口"}},     {"丁", 0, {}},             {"NJL", 2, {"NJL"}},
+      {"3h", 2, {"3H"}},         {"SH", 2, {"SH"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::vector<int32_t> expected;
+    for (const char* spelling : c.spellings)
+      for (size_t row : SqliteInOrderRows(c.keywordType == 2 ? initials : addresses, spelling))
+        expected.push_back(static_cast<int32_t>(row));
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    const int found = Search(c.typed, 310100, 5, 0, c.keywordType);
+    std::vector<int32_t> got = Numbers();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(found, static_cast<int>(expected.size()));
+    EXPECT_EQ(got, expected);
+  }
+  // The whole address first.
+  ASSERT_GE(Search("上海市南京路", 310100, 5), 1);
+  EXPECT_EQ(std::string(delivered_.records.at(0).address), Gbk("上海市南京路"));
+  EXPECT_GT(delivered_.records.at(0).score, 30000);
+}
+
 TEST_F(PoiSearchTest, KeywordMatchInfoTakesNameThenKeyword) {
   const std::string name = Gbk("南京路中餐馆"), keyword = Gbk("中餐");
   int32_t mask = 0;
@@ -302,6 +509,143 @@ TEST_F(PoiNextCharTest, AreaWithoutCityAndLongKeywords) {
   EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiBadArgument);
   EXPECT_EQ(NextChars("丁", &got), 0);  // a character the index does not know
   EXPECT_TRUE(got.empty());
+}
+
+}  // namespace
+
+namespace {
+
+class PoiNextLetterTest : public PoiSearchTest {
+ protected:
+  static std::vector<std::string> CityInitials() {
+    std::vector<std::string> out;
+    for (const std::string& name : CityNames()) {
+      std::string letters;
+      for (const std::string& c : mapwriter::Utf8Chars(name)) letters.push_back(set_->chars.at(c).syllable.at(0));
+      out.push_back(letters);
+    }
+    return out;
+  }
+  // The letters after the first in-order match of the keyword, counted here.
+  static std::vector<int32_t> ExpectedLetters(const std::string& keyword) {
+    std::vector<int32_t> counts(26, 0);
+    for (const std::string& text : CityInitials()) {
+      size_t at = 0, k = 0;
+      for (; at < text.size() && k < keyword.size(); ++at)
+        if (text[at] == keyword[k]) ++k;
+      if (k == keyword.size() && at < text.size()) ++counts[static_cast<size_t>(text[at] - 'A')];
+    }
+    return counts;
+  }
+  int32_t NextLetters(const std::string& keyword, std::vector<int32_t>* counts) {
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 2;
+    cond.adminCode = 310100;
+    cond.keyword = keyword.c_str();
+    int32_t count = -7;
+    const tagMEKNEXTCHAR* list = nullptr;
+    const int32_t found = MEK_GetNextCharSet(cond, &count, &list);
+    counts->clear();
+    for (int32_t i = 0; i < count; ++i) {
+      EXPECT_EQ(list[i].code, 'A' + i) << "the letters in order";
+      counts->push_back(list[i].count);
+    }
+    return found;
+  }
+};
+
+TEST_F(PoiNextLetterTest, EachKeystrokeMatchesTheInitials) {
+  // (as typed, as compared)
+  const std::pair<const char*, const char*> keystrokes[] = {
+      {"n", "N"},     {"NJ", "NJ"}, {"NJL", "NJL"}, {"NJ", "NJ"}, {"NJ", "NJ"},
+      {"R", "R"},     {"RM", "RM"}, {"X", "X"},     {"3", "S"},   {"DZB", "DZB"}};
+  std::vector<int32_t> got;
+  for (const auto& [typed, letters] : keystrokes) {
+    SCOPED_TRACE(typed);
+    const int32_t found = NextLetters(typed, &got);
+    EXPECT_EQ(found, static_cast<int32_t>(SqliteInOrder(CityInitials(), letters).size()));
+    EXPECT_EQ(got, ExpectedLetters(letters));
+  }
+  // A search on the same keyword scans the flagged names only.
+  ASSERT_GT(NextLetters("NJ", &got), 0);
+  const int expected = static_cast<int>(SqliteInOrder(CityInitials(), "NJ").size());
+  EXPECT_EQ(Search("NJ", 310100, 2), expected);
+  for (uint8_t& flag : state().matchFlags) flag = 0;
+  EXPECT_EQ(Search("NJ", 310100, 2), 0);  // the remembered keyword is trusted
+  EXPECT_EQ(Search("N", 310100, 2), static_cast<int>(SqliteInOrder(CityInitials(), "N").size()));
+}
+
+}  // namespace
+
+namespace {
+
+// The synthetic city with a phrase pair and a character pair.
+class PoiVariantTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+    set.phrasePairs = {{"外滩", "南京路"}};
+    set.charPairs = {{"京", "东"}};
+    root_ = new mapwriter::DataRoot;
+    mapwriter::WritePoiData(*root_, set);
+  }
+  static void TearDownTestSuite() { delete root_; }
+  void SetUp() override {
+    ASSERT_EQ(POI_Init(root_->path().c_str(), nullptr, 0, 0, -1), 1);
+    g_delivered = &delivered_;
+  }
+  void TearDown() override {
+    g_delivered = nullptr;
+    POI_Uninit();
+  }
+  int Search(const std::string& utf8, int32_t admin = 310100, int32_t kind = 0) {
+    delivered_ = Delivered{};
+    const std::string keyword = Gbk(utf8);
+    tagMEKSEARCHCOND cond{};
+    cond.kind = kind;
+    cond.adminCode = admin;
+    cond.keyword = keyword.c_str();
+    return MEK_SearchPOI(cond, OnResult);
+  }
+  static mapwriter::DataRoot* root_;
+  Delivered delivered_;
+};
+mapwriter::DataRoot* PoiVariantTest::root_ = nullptr;
+
+TEST_F(PoiVariantTest, NothingFoundInACityRetriesWithVariants) {
+  // The phrase to its pair: 外滩面馆 -> 南京路面馆.
+  EXPECT_EQ(Search("外滩面馆"), 1);
+  ASSERT_EQ(delivered_.records.size(), 1u);
+  EXPECT_EQ(std::string(delivered_.records[0].name), Gbk("南京路面馆"));
+  // The second direction through the character pair: 南东路 -> 南京路.
+  const int found = Search("南东路");
+  EXPECT_GT(found, 0);
+  for (const tagMEKPOI& r : delivered_.records) EXPECT_NE(std::string(r.name).find(Gbk("南京路")), std::string::npos);
+  // Never nationwide, and never when the keyword found something.
+  EXPECT_EQ(Search("外滩面馆", 0), 0);
+  EXPECT_EQ(Search("南京路面馆"), 1);
+  EXPECT_EQ(delivered_.batches, 1);
+  // Nor for the telephone search.
+  EXPECT_EQ(Search("外滩", 310100, 3), 0);
+}
+
+TEST(PoiKeywordVariants, GrownVariantsCountAsUnchanged) {
+  poi::Dictionary dict;
+  const auto codes = [](const char* utf8) { return poi::GbkUnits(mapwriter::Gbk(utf8)); };
+  dict.phrasePairs = {poi::PhrasePair{{mapwriter::Gbk("南京"), mapwriter::Gbk("南京路")}}};
+  std::vector<uint16_t> first, second;
+  // 南京 -> 南京路 only grows around the keyword; back, 南京 stays.
+  EXPECT_EQ(poi::MakeKeywordVariants(dict, codes("南京"), &first, &second), 0);
+  EXPECT_EQ(poi::MakeKeywordVariants(dict, codes("南京路"), &first, &second), poi::kSecondVariant);
+  EXPECT_EQ(second, codes("南京"));
+  dict.charPairs = {{codes("东")[0], codes("西")[0]}};
+  EXPECT_EQ(poi::MakeKeywordVariants(dict, codes("东南京"), &first, &second), poi::kFirstVariant);
+  EXPECT_EQ(first, codes("西南京路"));
+  EXPECT_EQ(poi::MakeCharPairVariants(dict, codes("东西"), &first, &second), poi::kFirstVariant | poi::kSecondVariant);
+  EXPECT_EQ(first, codes("西西"));
+  EXPECT_EQ(second, codes("东东"));
+  dict.phrasePairs.clear();
+  EXPECT_EQ(poi::MakeKeywordVariants(dict, codes("东"), &first, &second), 0);
 }
 
 }  // namespace

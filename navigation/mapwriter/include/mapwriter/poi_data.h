@@ -188,7 +188,8 @@ void WritePoiData(const DataRoot& root, const PoiDataSet& set, const std::string
 
 // A small city: province 31 / city 01 (with two districts) and province 11;
 // three categories with children (one named like a keyword), ~30 POIs in two
-// class-ordered blocks with addresses, phones and second points.
+// class-ordered blocks with addresses, phones and second points; the three
+// metro stations carry the third levels 0, 1 and 2.
 PoiDataSet SyntheticPoiSet();
 // A user data set (version 12.5.0060.0001) over the same dictionary and admin
 // areas: the city's second block alone, listed in the cell of its base point.

@@ -6,6 +6,7 @@
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
+#include "mapengine/mapengine_loc.h"
 #include "mapengine/mapengine_pending.h"
 #include "midcfg_record.h"
 
@@ -16,17 +17,24 @@ constexpr MidParamId kElevationParam = 0x402;
 constexpr MidParamId kScaleLevelParam = 0x403;
 constexpr int32_t kNoRememberedLevel = -1;
 constexpr int16_t kMapMode3D = 2;
-constexpr int kLocStorageWords = 4;
 
 Record g_record;
 char g_basePath[kMidPathSize];
 MidUserFileOps g_hostFileOps;
 
 // What the engine or the view does not report keeps its stored value.
+// The first word of the positioning state the engine keeps for the next
+// start: its sign and three bias digits, byte after byte.
+int32_t LocStorageWord() {
+  tagMEKLOCSTORAGE storage{};
+  MEK_LOC_GetStorage(&storage);
+  const uint32_t word = uint32_t(uint8_t(storage.sign)) | uint32_t(uint8_t(storage.digit1)) << 8 |
+                        uint32_t(uint8_t(storage.digit2)) << 16 | uint32_t(uint8_t(storage.digit3)) << 24;
+  return static_cast<int32_t>(word);
+}
+
 void StoreCarState(uint8_t* live) {
-  int32_t storage[kLocStorageWords] = {ReadI32(live, kLocStorage)};
-  MEK_LOC_GetStorage(storage);
-  WriteI32(live, kLocStorage, storage[0]);
+  WriteI32(live, kLocStorage, LocStorageWord());
   int32_t x = ReadI32(live, kOriginX);
   int32_t y = ReadI32(live, kOriginY);
   int32_t heading = ReadI32(live, kOriginHeading);

@@ -10,6 +10,7 @@
 #include "guidemid/midcfg.h"
 #include "guidemid/midparam.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_loc.h"
 #include "mapengine/mapengine_pending.h"
 #include "midcfg_record.h"
 #include "midparam_internal.h"

@@ -344,7 +344,7 @@ TEST_F(MidConfigTest, TheChecksumTakesTheFirstQuarterOfTheWords) {
 TEST_F(MidConfigTest, SavingKeepsTheCarTheViewAndTheTextsAndReadsBack) {
   const QconfigDat dat = StandardDat();
   Load(dat);
-  midtest::LocStorage()[0] = 0x1234;
+  midtest::LocStorage() = tagMEKLOCSTORAGE{1, 2, 3, 4, 0, 0, 0};
   midtest::ViewCar() = {118000000, 38000000, 270, 77};
   midtest::MapObjectInfo().elevation = 25;
   midtest::MapObjectInfo().mapMode = 2;
@@ -365,7 +365,7 @@ TEST_F(MidConfigTest, SavingKeepsTheCarTheViewAndTheTextsAndReadsBack) {
   expected.SetI16(7902, 25);
   expected.SetText(midcfg::kText0xd01, "last text");
   expected.SetI32(midcfg::kOriginExtra, 77);
-  expected.SetI32(midcfg::kLocStorage, 0x1234);
+  expected.SetI32(midcfg::kLocStorage, 0x04030201);
   expected.SetI32(midcfg::kDayNightWord, 3);
   EXPECT_EQ(files_.Read("Config/QconfigUser.dat"),
             mapwriter::QconfigUserBytes(DatChecksum(dat), dat.userFields, expected));

@@ -12,7 +12,7 @@ namespace {
 
 struct EngineState {
   std::map<int32_t, int32_t> safety;
-  int32_t locStorage[4] = {};
+  std::optional<tagMEKLOCSTORAGE> locStorage;
   tagMEKMAPOBJECTINFO mapObjectInfo{};
   bool mapObjectInfoAnswers = true;
   intptr_t guideRoute = 0;
@@ -34,7 +34,7 @@ const char* Text(const char* text) { return text == nullptr ? "(null)" : text; }
 }  // namespace
 
 std::map<int32_t, int32_t>& SafetyParams() { return State().safety; }
-int32_t (&LocStorage())[4] { return State().locStorage; }
+std::optional<tagMEKLOCSTORAGE>& LocStorage() { return State().locStorage; }
 tagMEKMAPOBJECTINFO& MapObjectInfo() { return State().mapObjectInfo; }
 bool& MapObjectInfoAnswers() { return State().mapObjectInfoAnswers; }
 intptr_t& GuideRoute() { return State().guideRoute; }
@@ -50,22 +50,6 @@ void ResetEngines() {
 
 using midtest::RecordCall;
 using midtest::State;
-
-int MEK_LOC_SetMode(int32_t mode) {
-  RecordCall("MEK_LOC_SetMode", mode);
-  return 1;
-}
-
-int MEK_LOC_GetStorage(int32_t* record) {
-  RecordCall("MEK_LOC_GetStorage");
-  std::memcpy(record, State().locStorage, sizeof State().locStorage);
-  return 1;
-}
-
-int MEK_LOC_SetSignInfo(int32_t signType, int32_t size, const void*) {
-  RecordCall("MEK_LOC_SetSignInfo", signType, size);
-  return 1;
-}
 
 int MEK_WRN_SetSystemParam(int32_t id, int32_t value) {
   RecordCall("MEK_WRN_SetSystemParam", id, value);

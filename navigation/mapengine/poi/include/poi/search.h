@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "navi/mek_poi_records.h"
 
@@ -22,6 +23,11 @@ enum SearchKind : int {
   kKindMeshList = 9,
   kKindAroundKeyword = 10,
 };
+// The lowest category code of a class; below it a category names no class.
+constexpr int32_t kFirstCategory = 10000;
+// The sub-kind (high half of the kind word) of a search whose keyword named
+// its category.
+constexpr uint32_t kKeywordNamedCategory = 1;
 // Keywords of this many bytes or more are refused.
 constexpr size_t kKeywordBytes = 128;
 
@@ -39,6 +45,7 @@ struct SearchRequest {
   MEKSearchResult result = nullptr;
 
   int kindLow() const { return static_cast<int16_t>(kind & 0xFFFF); }
+  bool keywordNamedCategory() const { return static_cast<uint32_t>(kind) >> 16 == kKeywordNamedCategory; }
   void setKindLow(int k) { kind = static_cast<int32_t>((static_cast<uint32_t>(kind) & 0xFFFF0000u) | (k & 0xFFFF)); }
   bool hasPoint() const { return x > 0 && y > 0; }
 };
@@ -48,6 +55,16 @@ void RaiseWholeProvince(SearchRequest* r);
 // Rewrites the keyword for the search (type decision, widening, character
 // substitution) and resolves the kinds that depend on it.
 void PrepareKeyword(const struct PoiIndexState& s, SearchRequest* r);
+
+// Variants of a keyword that found nothing: which of them differ from it
+// (kFirstVariant, kSecondVariant, both or 0). Through the phrase pairs (and
+// the character pairs between phrases); 0 without phrase pairs.
+enum : int { kFirstVariant = 1, kSecondVariant = 2 };
+int MakeKeywordVariants(const struct Dictionary& dict, const std::vector<uint16_t>& keyword,
+                        std::vector<uint16_t>* first, std::vector<uint16_t>* second);
+// Through the character pairs alone.
+int MakeCharPairVariants(const struct Dictionary& dict, const std::vector<uint16_t>& keyword,
+                         std::vector<uint16_t>* first, std::vector<uint16_t>* second);
 
 SearchRequest RequestFromCondition(const tagMEKSEARCHCOND& cond, MEKSearchResult result);
 
@@ -60,6 +77,12 @@ int32_t POI_SearchPOI(const poi::SearchRequest& request);
 int32_t POI_SearchAllAreas(poi::SearchRequest request);
 // The core of the request's kind over the one area of its admin code.
 int32_t POI_SearchOneArea(const poi::SearchRequest& request);
+// The four-digit category whose name (top or second level) is the whole
+// keyword (two-byte coding, keywords of 4 bytes or more): 1, or 0.
+int POI_KeywordToCategory(const std::string& keyword, int32_t* code4);
+// The nearest POI of the request's category (word 1) within 500 m of its
+// point into *out: 1, or 0 with *out cleared.
+int POI_GetNearestPOI(const poi::SearchRequest& request, tagMEKPOI* out);
 // The characters that can follow the keyword in the names of the
 // request's city: the number of names that match (-1 for an area without a
 // city part), *count and *list the list, owned by the index state.

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "poi/poi_state.h"
@@ -33,18 +35,86 @@ class CandidateList {
   bool full_ = false;
 };
 
+// A change a core makes to the built records before they are handed out.
+using RecordAdjust = std::function<void(tagMEKPOI* records, int32_t count)>;
+
 // Builds the records of the first count candidates, adds distances from the
 // reference point and hands them to the result callback, unless the stop
 // flag is set.
-void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count);
+void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count,
+                       const RecordAdjust& adjust = nullptr);
+
+// The keyword of the name cores, matched against an entry's name: as GBK
+// characters (kinds 0, 1) or as initial letters (kind 2 and keyword type 2).
+class NameKeyword {
+ public:
+  // keyword is the prepared text; initials: copied upper-case with digits
+  // turned into the initials of their numerals.
+  NameKeyword(const PoiIndexState& s, const std::string& keyword, bool initials);
+  bool initials() const { return initials_; }
+  // Characters (or letters).
+  int length() const;
+  bool SameAs(const std::string& remembered) const;
+  struct Scored {
+    int32_t score = 0;      // v - 10 L - p (+32000 for a whole name of 3 or more); 0: no match
+    int32_t value = 0;      // the match value v
+    int textLength = 0;     // L
+  };
+  // The entry's score; the keyword covers the whole name when it matched
+  // every character of it.
+  Scored Score(const std::vector<uint16_t>& nameNumbers) const;
+  // Full-width codes of the digits of an initials keyword made only of digits.
+  const std::vector<uint16_t>& digitsOnly() const { return digitsOnly_; }
+
+ private:
+  const PoiIndexState& s_;
+  bool initials_;
+  std::vector<uint16_t> codes_;
+  std::string letters_;
+  std::vector<uint16_t> digitsOnly_;
+};
+
+// The 20-byte records of the selected area's entries [first, first + count);
+// false when they are not all in the data file.
+bool ReadAreaRecords(const PoiIndexState& s, int32_t first, int32_t count, std::vector<PoiRecord>* out);
+// Byte offsets of every entry's name in the area's names (one more entry: the end).
+std::vector<size_t> NameOffsets(const PoiIndexState& s);
+// The entries [*first, *first + *count) of one top-level class in a block;
+// false when the block's class counts do not fit its entries.
+bool ClassRange(const BlockDescriptor& b, int cls, int32_t* first, int32_t* count);
 
 // The n dictionary numbers of a name at a byte offset of the area's names in
 // memory; empty when they lie outside.
 std::vector<uint16_t> NameNumbersAt(const PoiIndexState& s, size_t offset, size_t n);
 
+// Kind 0 (names) and kind 2 (their initials).
 int32_t SearchByName(PoiIndexState& s, const SearchRequest& r);
+int32_t SearchByInitials(PoiIndexState& s, const SearchRequest& r);
+// Kind 1: the entries of a category, optionally filtered by a keyword; the
+// third-level search compares the POI records' full category.
+int32_t SearchByCategory(PoiIndexState& s, const SearchRequest& r);
+int32_t SearchBySubCategory(PoiIndexState& s, const SearchRequest& r);
+// Kind 3: the entries whose telephone number holds the keyword's digits in order.
+int32_t SearchByPhone(PoiIndexState& s, const SearchRequest& r);
+// Kind 5 (two-byte coding): the entries whose address holds the keyword in order.
+int32_t SearchByAddress(PoiIndexState& s, const SearchRequest& r);
 // Kind 4: the POIs within the radius (word 3) of the reference point.
 int32_t SearchAround(PoiIndexState& s, const SearchRequest& r);
+// Kind 1 with a point: the same over the blocks of the request's city,
+// nearest block first.
+int32_t SearchCategoryNear(PoiIndexState& s, const SearchRequest& r);
+// The half-widths of the box around a point that holds a radius in metres.
+struct RadiusBox {
+  explicit RadiusBox(int32_t radius);
+  int32_t halfX, halfY;
+};
+// The cities the index lists for a cell (code / 100 x 100, each once), the
+// request's city first; areas of provinces 71, 81 and 82 only with the
+// outside-mainland flag.
+std::vector<int32_t> CitiesOfCell(const PoiIndexState& s, uint32_t cell, int32_t admin);
+// The nearest POI within 500 m of a point, of the four-digit category c4 (0:
+// any): 1 and *out, or 0 and *out cleared.
+int FindNearestPOI(PoiIndexState& s, int32_t c4, int32_t x, int32_t y, tagMEKPOI* out);
 // The cells of a ring of 2 x ring cells a side around a point, nearest first
 // (at most 400).
 std::vector<uint32_t> ListMeshRing(int32_t x, int32_t y, int ring);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "navi/mek_icon_records.h"
 #include "navi/mek_loc_records.h"
 #include "navi/mek_user_records.h"
 
@@ -38,8 +37,6 @@ int32_t& M3DIndexedMesh();
 // USER_AddTempAvoidInfo fills by the user data module's rules.
 std::vector<tagMEKAVOIDINFO>& AvoidList();
 const std::vector<tagMEKAVOIDINFO>& TempAvoidList();
-// The logo records the picture module has loaded.
-std::vector<tagMEKLOGOTYPE>& LogoTable();
 // Traffic state of one link; every other link has none (7) and the module
 // answers 0 until a state is set.
 void SetTrafficState(int level, int32_t meshNo, int32_t linkNo, int32_t state);

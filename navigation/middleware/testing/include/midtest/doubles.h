@@ -10,9 +10,11 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "navi/mek_loc_records.h"
 #include "navi/mek_view_records.h"
 
 namespace midtest {
@@ -25,11 +27,12 @@ std::vector<std::string> CallsStartingWith(const std::string& prefix);
 // Clears the calls and every scripted answer.
 void Reset();
 
-// The MEK_ double: safety system parameters (what the getter answers), the
-// positioning storage record, what MEK_GetMapObjectInfo reports (and
-// whether it succeeds), the guided route.
+// The MEK_ double: safety system parameters (what the getter answers), what
+// MEK_GetMapObjectInfo reports (and whether it succeeds), the guided route.
 std::map<int32_t, int32_t>& SafetyParams();
-int32_t (&LocStorage())[4];
+// The positioning storage record MEK_LOC_GetStorage reports when one is
+// scripted here; otherwise the real engine's.
+std::optional<tagMEKLOCSTORAGE>& LocStorage();
 tagMEKMAPOBJECTINFO& MapObjectInfo();
 bool& MapObjectInfoAnswers();
 intptr_t& GuideRoute();
@@ -37,9 +40,8 @@ intptr_t& GuideRoute();
 // be an export of libmapengine.
 inline const std::vector<std::string>& MekDoubleNames() {
   static const std::vector<std::string> names = {
-      "MEK_LOC_SetMode",        "MEK_LOC_GetStorage",       "MEK_LOC_SetSignInfo",         "MEK_WRN_SetSystemParam",
-      "MEK_WRN_GetSystemParam", "MEK_WRN_SetUserDataPath",  "MEK_GetCurrentGuideRoute",    "MEK_GUIDE_UpdateTrafficInfo",
-      "MEK_GetMapObjectInfo",   "MEK_ResetUserPoiPath",     "MEK_TUR_SetDataPath"};
+      "MEK_WRN_SetSystemParam",      "MEK_WRN_GetSystemParam", "MEK_WRN_SetUserDataPath", "MEK_GetCurrentGuideRoute",
+      "MEK_GUIDE_UpdateTrafficInfo", "MEK_GetMapObjectInfo",   "MEK_ResetUserPoiPath",    "MEK_TUR_SetDataPath"};
   return names;
 }
 
