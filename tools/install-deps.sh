@@ -18,6 +18,11 @@ packages=(
   libpng-dev opencv-data
   libboost-dev
   libexpat1-dev
+  imagemagick
+  libcjson-dev
+  libfreetype-dev
+  fonts-dejavu-core
+  fonts-wqy-microhei
 )
 
 missing=()

@@ -28,3 +28,9 @@ static_assert(offsetof(BusTravelScheme, lastWalkLength) == 12);
 static_assert(offsetof(BusTravelScheme, expense) == 16);
 static_assert(offsetof(BusTravelScheme, stopCount) == 20);
 static_assert(offsetof(BusTravelScheme, description) == 24);
+
+static_assert(offsetof(BusPlanRequest, startLongitude) == 12);
+static_assert(offsetof(BusPlanRequest, endLatitude) == 24);
+static_assert(offsetof(BusPlanRequest, mode) == 28);
+static_assert(offsetof(BusPlanRequest, batch) == 32);
+static_assert(offsetof(BusPlanRequest, encoding) == 36);

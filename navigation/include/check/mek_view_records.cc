@@ -44,3 +44,14 @@ static_assert(offsetof(tagMEKMAPINFO, screenY) == 2);
 static_assert(offsetof(tagMEKMAPINFO, centerX) == 4);
 static_assert(offsetof(tagMEKMAPINFO, centerY) == 8);
 static_assert(offsetof(tagMEKMAPINFO, angle) == 12);
+
+static_assert(sizeof(tagMEKMAPOBJECTINFO) == 32);
+static_assert(offsetof(tagMEKMAPOBJECTINFO, kind) == 0);
+static_assert(offsetof(tagMEKMAPOBJECTINFO, scaleLevel) == 4);
+static_assert(offsetof(tagMEKMAPOBJECTINFO, scaleValue) == 8);
+static_assert(offsetof(tagMEKMAPOBJECTINFO, elevation) == 12);
+static_assert(offsetof(tagMEKMAPOBJECTINFO, angle) == 16);
+static_assert(offsetof(tagMEKMAPOBJECTINFO, mapMode) == 18);
+static_assert(offsetof(tagMEKMAPOBJECTINFO, horizonWord) == 20);
+static_assert(offsetof(tagMEKMAPOBJECTINFO, centerX) == 24);
+static_assert(offsetof(tagMEKMAPOBJECTINFO, centerY) == 28);

@@ -44,3 +44,19 @@ struct BusTravelScheme {
   int32_t firstWalkPointCount;
   int32_t* firstWalkPoints;
 };
+
+// The query of a bus planning request (written by the middleware, turned into
+// text by the codec).
+struct BusPlanRequest {
+  char city[12];  // up to 10 characters
+  int32_t startLongitude;  // 1e-6 degree
+  int32_t startLatitude;
+  int32_t endLongitude;
+  int32_t endLatitude;
+  int16_t mode;
+  int16_t number;  // 1-based; 0 leaves it out
+  int16_t batch;   // 1-based; 0 leaves it out
+  int16_t spare;
+  char encoding[12];  // up to 10 characters
+};
+static_assert(sizeof(BusPlanRequest) == 48, "BusPlanRequest is 48 bytes");

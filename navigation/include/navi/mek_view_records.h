@@ -64,3 +64,17 @@ struct tagMEKMAPINFO {
   int32_t angle;    // degrees
 };
 static_assert(sizeof(tagMEKMAPINFO) == 16, "tagMEKMAPINFO is 16 bytes");
+
+// What MEK_GetMapObjectInfo reports of a map object (eight 32-bit words).
+struct tagMEKMAPOBJECTINFO {
+  int32_t kind;         // 0-9: the view's slot table
+  int32_t scaleLevel;   // 0-12
+  int32_t scaleValue;   // the scale label of that level in metres
+  int32_t elevation;    // elevation angle of the camera
+  int16_t angle;        // map rotation, degrees
+  int16_t mapMode;      // MekViewMode; 2 is the three-dimensional map
+  int32_t horizonWord;  // above 0: the 3D mode mark is drawn in place of the sky
+  int32_t centerX;
+  int32_t centerY;
+};
+static_assert(sizeof(tagMEKMAPOBJECTINFO) == 32, "tagMEKMAPOBJECTINFO is eight words");

@@ -1,10 +1,11 @@
 // Stands in the shipped library for the middleware functions libguidemid does
 // not export yet: it answers as a middleware that cannot start. Goes when
 // libguidemid exports the names (guidejni_pending_test says when).
+#include <initializer_list>
+
 #include "guidejni/middleware_calls.h"
 
 namespace {
-char g_no_path[1] = "";
 constexpr int kStartupFailed = 1;     // the engine could not be initialised
 constexpr int kBadArgument = 1;
 constexpr int kNoEngineVersion = 3;
@@ -14,12 +15,6 @@ int QZMID_Startup(const char*) { return kStartupFailed; }
 int QZMID_Cleanup() { return 0; }
 int QZMID_SetDynamicFrameMax(int, int) { return 0; }
 
-int QZMID_GetResPath(char** path) {
-  if (path == nullptr) return kBadArgument;
-  *path = g_no_path;
-  return 0;
-}
-
 int QZMID_GetEngineVersion(tagMEKVERSION* version) {
   return version == nullptr ? kBadArgument : kNoEngineVersion;
 }
@@ -28,3 +23,191 @@ int QZMID_SetSoundCallback(const MidSoundCallback* callback) { return callback =
 int QZMID_SetCallbackFun(const MidCallbackFuns* funs) { return funs == nullptr ? kBadArgument : 0; }
 int QZMID_SetDayNightModeCallback(MidDayNightFun) { return 0; }
 int QZMID_SetGetElementCB(MidGetElementFun) { return 0; }
+
+// Everything else answers as a middleware that never started: no view, no
+// route, no position, no traffic.
+namespace {
+constexpr int kNotStarted = -1;
+char g_no_text[1] = "";
+}  // namespace
+
+#define GUIDEJNI_NOT_STARTED(name, ...) \
+  int name(__VA_ARGS__) { return kNotStarted; }
+
+GUIDEJNI_NOT_STARTED(QZMID_CreateView, int)
+GUIDEJNI_NOT_STARTED(QZMID_DestroyView)
+GUIDEJNI_NOT_STARTED(QZMID_ShowMapView, int, const tagQRECT*)
+GUIDEJNI_NOT_STARTED(QZMID_ResetMapView, int)
+GUIDEJNI_NOT_STARTED(QZMID_PreDrawMapView, int)
+GUIDEJNI_NOT_STARTED(QZMID_DrawMapView, int)
+GUIDEJNI_NOT_STARTED(QZMID_PreDrawMap, int)
+GUIDEJNI_NOT_STARTED(QZMID_DrawMap, int)
+GUIDEJNI_NOT_STARTED(QZMID_GetMapViewHandle, int, int*)
+GUIDEJNI_NOT_STARTED(QZMID_MoveMapView, const tagQMOVEMAP*, int)
+GUIDEJNI_NOT_STARTED(QZMID_MoveMap, const tagQMOVEMAP*)
+GUIDEJNI_NOT_STARTED(QZMID_MoveMapByGeoCoord, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_GoToCCP)
+GUIDEJNI_NOT_STARTED(QZMID_GoToCCPMapView, int)
+GUIDEJNI_NOT_STARTED(QZMID_MapViewZoomTo, int, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_MapViewZoomInEx, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_MapViewZoomOutEx, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_ZoomTo, int)
+GUIDEJNI_NOT_STARTED(QZMID_ZoomIn, int)
+GUIDEJNI_NOT_STARTED(QZMID_ZoomOut, int)
+GUIDEJNI_NOT_STARTED(QZMID_RotateMapView, int, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_RotateMap, int)
+GUIDEJNI_NOT_STARTED(QZMID_AdjustMapViewElevationEx, int, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_AdjustMapElevation, int)
+GUIDEJNI_NOT_STARTED(QZMID_SetMapViewMode, int, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_SetViewMode, int)
+GUIDEJNI_NOT_STARTED(QZMID_ToNextViewMode, int)
+GUIDEJNI_NOT_STARTED(QZMID_SetMapMode, int)
+GUIDEJNI_NOT_STARTED(QZMID_GetMapMode, int*)
+GUIDEJNI_NOT_STARTED(QZMID_SetMapScaleLevel, int)
+GUIDEJNI_NOT_STARTED(QZMID_GetMapScaleLevel, int*)
+GUIDEJNI_NOT_STARTED(QZMID_SetShowPOIName, int)
+GUIDEJNI_NOT_STARTED(QZMID_SetPriorityCategory, const int*, int)
+GUIDEJNI_NOT_STARTED(QZMID_GetPriorityCategoryList, tagQPRIORITYCATEGORYLIST**)
+GUIDEJNI_NOT_STARTED(QZMID_GetPaletteList, int, tagQPALETTELIST**)
+GUIDEJNI_NOT_STARTED(QZMID_ViewCross, int)
+GUIDEJNI_NOT_STARTED(QZMID_CloseZoomView)
+GUIDEJNI_NOT_STARTED(QZMID_ViewPOI, const tagQPOI*, int)
+GUIDEJNI_NOT_STARTED(QZMID_MapViewPOI, const tagQPOI*, int)
+GUIDEJNI_NOT_STARTED(QZMID_ViewSP, const char*, int)
+GUIDEJNI_NOT_STARTED(QZMID_MapViewSP, const char*, int)
+GUIDEJNI_NOT_STARTED(QZMID_GeoCoordToSP, const tagQCOORD*, char*, int)
+GUIDEJNI_NOT_STARTED(QZMID_SPToGeoCoord, const char*, tagQCOORD*)
+GUIDEJNI_NOT_STARTED(QZMID_AdjustCar, int, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_ChangeCarRoad, int)
+GUIDEJNI_NOT_STARTED(QZMID_SetCarPosition, int)
+
+void QZMID_TMC_GetConfig(char** address, uint16_t* port, char** provider, char** userId, char** sid,
+                         char** password) {
+  constexpr uint16_t kDefaultPort = 80;
+  for (char** text : {address, provider, userId, sid, password}) *text = g_no_text;
+  *port = kDefaultPort;
+}
+GUIDEJNI_NOT_STARTED(QZMID_TMC_GetURL, char*, int*)
+int QZMID_TMC_GetFrequency() { return 0; }
+int QZMID_TMC_IsShow() { return 0; }
+int QZMID_TMC_IsSupport() { return 0; }
+GUIDEJNI_NOT_STARTED(QZMID_TMC_SelectCity, int*)
+GUIDEJNI_NOT_STARTED(QZMID_TMC_Update, TrafficContent*, int)
+GUIDEJNI_NOT_STARTED(QZMID_TMC_Close)
+GUIDEJNI_NOT_STARTED(QZMID_FilterTMCEvent, const int*, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_ViewTmc, int)
+
+GUIDEJNI_NOT_STARTED(QZMID_SetGpsInfo, const tagQGPSDATA*)
+GUIDEJNI_NOT_STARTED(QZMID_SetLocInfo, int)
+GUIDEJNI_NOT_STARTED(QZMID_DispatchGps, int)
+void* QZMID_LocResetGpsInfo() { return nullptr; }
+GUIDEJNI_NOT_STARTED(QZMID_SetPulseData, const tagQPULSEDATA*, int)
+GUIDEJNI_NOT_STARTED(QZMID_SetGyroData, const tagQGYRODATA*, int)
+GUIDEJNI_NOT_STARTED(QZMID_SetECompassData, const tagQECOMPASSDATA*)
+GUIDEJNI_NOT_STARTED(QZMID_SetLocData, int, const void*, int)
+GUIDEJNI_NOT_STARTED(QZMID_SetPositioningAccuracy, uint32_t, uint32_t, int)
+int QZMID_LOC_IsNeedUpdateMap() { return 0; }
+GUIDEJNI_NOT_STARTED(QZMID_GetGpsInfo, tagQGPSINFO*)
+int QZMID_GetLocLogString(char*, int) { return 0; }
+GUIDEJNI_NOT_STARTED(QZMID_CoordConvert, int, tagQCOORD*, tagQCOORD*, int)
+GUIDEJNI_NOT_STARTED(QZMID_WGSToQZCoord, const tagQCOORD*, tagQCOORD*)
+GUIDEJNI_NOT_STARTED(QZMID_CalcDistance, const tagQCOORD*, const tagQCOORD*, int*)
+GUIDEJNI_NOT_STARTED(QZMID_GetResourceVersion, const char*, tagMEKVERSION*)
+GUIDEJNI_NOT_STARTED(QZMID_GetMapVersion, const char*, tagMEKVERSION*)
+GUIDEJNI_NOT_STARTED(QZMID_MapMapVerCompare, const tagMEKVERSION*, const tagMEKVERSION*, int*)
+GUIDEJNI_NOT_STARTED(QZMID_EngineMapVerCompare, const tagMEKVERSION*, const tagMEKVERSION*, int*)
+
+GUIDEJNI_NOT_STARTED(QZMID_InitSearchCondition, const tagQSEARCHCONDITION*)
+GUIDEJNI_NOT_STARTED(QZMID_StartSearchPOI, const tagQSEARCHCONDITION*)
+GUIDEJNI_NOT_STARTED(QZMID_AbortSearchPOI)
+GUIDEJNI_NOT_STARTED(QZMID_GetPOIResult, const tagQPOIREQUEST*, tagQPOIRESULT**)
+GUIDEJNI_NOT_STARTED(QZMID_RequestNearestPOI, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_GetNearestPOI, tagQPOI*)
+GUIDEJNI_NOT_STARTED(QZMID_SearchAdareaInfo, const tagQSEARCHCONDITION*, tagQADAREAINFOLIST**)
+GUIDEJNI_NOT_STARTED(QZMID_GetCandidateList, const tagQCANDIDATECONDITION*, tagQCANDIDATELIST**)
+GUIDEJNI_NOT_STARTED(QZMID_GetPOICategoryList, int, tagQPOICATEGORYLIST**)
+GUIDEJNI_NOT_STARTED(QZMID_AddFavorite, int, int, const tagQPOI*)
+GUIDEJNI_NOT_STARTED(QZMID_EditFavorite, const tagQFAVORITEPOI*)
+GUIDEJNI_NOT_STARTED(QZMID_DelFavorite, const int*, int)
+GUIDEJNI_NOT_STARTED(QZMID_ClearFavorite, int)
+GUIDEJNI_NOT_STARTED(QZMID_GetFavoriteList, int, tagQFAVORITELIST**)
+GUIDEJNI_NOT_STARTED(QZMID_AddUserSafeInfo, const tagQUSERSAFEINFO*)
+GUIDEJNI_NOT_STARTED(QZMID_EditUserSafeInfo, const tagQUSERSAFEINFO*)
+GUIDEJNI_NOT_STARTED(QZMID_DelUserSafeInfo, const int*, int)
+GUIDEJNI_NOT_STARTED(QZMID_ClearUserSafeInfo, int)
+GUIDEJNI_NOT_STARTED(QZMID_GetUserSafeInfoList, int, tagQUSERSAFEINFOLIST**)
+GUIDEJNI_NOT_STARTED(QZMID_GetAdareaList, int, tagQADAREALIST**)
+GUIDEJNI_NOT_STARTED(QZMID_GetAdareaWithDataList, int, tagQADAREALIST**)
+GUIDEJNI_NOT_STARTED(QZMID_GetAdareaInfoEx, int, tagQADAREAINFOEX*)
+GUIDEJNI_NOT_STARTED(QZMID_GetAdminCode, const tagQADMINCODEREQUEST*, int*)
+GUIDEJNI_NOT_STARTED(QZMID_ConvAdaCode, int*, int*, int)
+GUIDEJNI_NOT_STARTED(QZMID_SetCurAdarea, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_SetAdareaDataStatus, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_GetAdareaDataFlag, const char*, int, int*)
+GUIDEJNI_NOT_STARTED(QZMID_IsGlobalDataAvailable, const char*, int*)
+GUIDEJNI_NOT_STARTED(QZMID_GetCountryAreaCode, int, int, int*)
+GUIDEJNI_NOT_STARTED(QZMID_GetAdareaDirList, const char*, int, tagQDATADIRINFO*, int, int*)
+
+GUIDEJNI_NOT_STARTED(QZMID_GetMapView, tagQMAPVIEW*)
+GUIDEJNI_NOT_STARTED(QZMID_GetMapViewCenterInfo, int, tagQMAPCENTERINFO*)
+GUIDEJNI_NOT_STARTED(QZMID_GetCarInfo, tagQCARINFO*)
+GUIDEJNI_NOT_STARTED(QZMID_GetCarInfoEx, tagQCARINFOEX*)
+GUIDEJNI_NOT_STARTED(QZMID_GetCarImage, int, tagQBITMAP*, tagQBITMAP*)
+GUIDEJNI_NOT_STARTED(QZMID_GetTurnIcon, int, int, tagQBITMAP**)
+GUIDEJNI_NOT_STARTED(QZMID_GetMapObjectInfo, int, tagQMAPOBJECTINFO*)
+GUIDEJNI_NOT_STARTED(QZMID_GetRoadInfo, tagQPOI*, int, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_GetCarParallelRoads, tagQPARALLELROAD**, int*, int, int)
+GUIDEJNI_NOT_STARTED(QZMID_GetZoomViewObject, tagQZOOMVIEW**)
+GUIDEJNI_NOT_STARTED(QZMID_GetPathView, int, int, int, int, tagQPATHVIEW**)
+
+GUIDEJNI_NOT_STARTED(QZMID_GetManeuverInfo, tagQMANEUVERINFO**)
+GUIDEJNI_NOT_STARTED(QZMID_GetMultiManeuverInfo, tagQMANEUVERINFO*, int, int, int*)
+GUIDEJNI_NOT_STARTED(QZMID_GetManeuverTextList, int, tagQMANEUVERTEXTLIST**)
+GUIDEJNI_NOT_STARTED(QZMID_GetHighwayManeuverInfo, tagQHIGHWAYMANEUVERINFO**)
+GUIDEJNI_NOT_STARTED(QZMID_GetGuideRoadList, int, int, tagQGUIDEROADLIST**)
+GUIDEJNI_NOT_STARTED(QZMID_GetGuideRoadNodeList, int, tagQGUIDEROADNODELIST*)
+GUIDEJNI_NOT_STARTED(QZMID_GetPathStatisticInfo, int, int, int, tagQPATHSTATISTICLIST**)
+GUIDEJNI_NOT_STARTED(QZMID_GetRouteErrorInfo, tagQINTLIST**)
+GUIDEJNI_NOT_STARTED(QZMID_GetGuideRouteCityInfo, int, tagQINTLIST**)
+
+GUIDEJNI_NOT_STARTED(QZMID_AddJourneyPoint, int, const tagQPOI*)
+GUIDEJNI_NOT_STARTED(QZMID_DelJourneyPoint, int)
+GUIDEJNI_NOT_STARTED(QZMID_ClearJourneyPoint)
+GUIDEJNI_NOT_STARTED(QZMID_GetCurrentJourneyPoint, tagQPOI**)
+GUIDEJNI_NOT_STARTED(QZMID_GetJourneyPoint, tagQPOI**)
+GUIDEJNI_NOT_STARTED(QZMID_StartRouteCalculation, int, int*, int*, int)
+GUIDEJNI_NOT_STARTED(QZMID_RouteRecalculate, int*)
+GUIDEJNI_NOT_STARTED(QZMID_AbortRouteCalculation)
+GUIDEJNI_NOT_STARTED(QZMID_BindRoad)
+GUIDEJNI_NOT_STARTED(QZMID_SelectRoute, int)
+GUIDEJNI_NOT_STARTED(QZMID_SelectGuideRoute, int)
+GUIDEJNI_NOT_STARTED(QZMID_AddGuideRoute, int)
+GUIDEJNI_NOT_STARTED(QZMID_DelGuideRoute, int)
+GUIDEJNI_NOT_STARTED(QZMID_RemoveGuideRoute, int)
+GUIDEJNI_NOT_STARTED(QZMID_ClearGuideRoute)
+GUIDEJNI_NOT_STARTED(QZMID_GetGuideRouteList, int*, int, int*)
+GUIDEJNI_NOT_STARTED(QZMID_GetGuideRouteInfo, int, tagQGUIDEROUTEINFO*)
+GUIDEJNI_NOT_STARTED(QZMID_AddDetourRoad, const tagQDETOURROAD*)
+GUIDEJNI_NOT_STARTED(QZMID_LoadGuideRoute, const char*, int*)
+GUIDEJNI_NOT_STARTED(QZMID_SaveGuideRoute, int, const char*, int)
+GUIDEJNI_NOT_STARTED(QZMID_StartGuide, int)
+GUIDEJNI_NOT_STARTED(QZMID_StopGuide)
+GUIDEJNI_NOT_STARTED(QZMID_GuideTheRoute, int)
+GUIDEJNI_NOT_STARTED(QZMID_StartGuidance)
+GUIDEJNI_NOT_STARTED(QZMID_StopGuidance)
+int QZMID_CheckDeviate() { return 0; }
+GUIDEJNI_NOT_STARTED(QZMID_GetGuideFlags, int*)
+GUIDEJNI_NOT_STARTED(QZMID_GetLastMissedWaypoint, int*)
+GUIDEJNI_NOT_STARTED(QZMID_RepeatNaviSound)
+GUIDEJNI_NOT_STARTED(QZMID_SpeakNaviSound)
+GUIDEJNI_NOT_STARTED(QZMID_StartDemo)
+GUIDEJNI_NOT_STARTED(QZMID_StopDemo)
+GUIDEJNI_NOT_STARTED(QZMID_ContinueDemo, int)
+GUIDEJNI_NOT_STARTED(QZMID_Demoing, int)
+GUIDEJNI_NOT_STARTED(QZMID_StopRouteDemo)
+GUIDEJNI_NOT_STARTED(QZMID_LoadDemoJourney, int)
+GUIDEJNI_NOT_STARTED(QZMID_GetDemoJourneyList, tagQDEMOJOURNEYLIST**)
+GUIDEJNI_NOT_STARTED(QZMID_StartModelDemo, const tagQMODELDEMO*)
+GUIDEJNI_NOT_STARTED(QZMID_StopModelDemo)
+GUIDEJNI_NOT_STARTED(QZMID_ModelDemoing)
+GUIDEJNI_NOT_STARTED(QZMID_GetDemoModelList, tagQDEMOMODELGROUP**, int*)

@@ -2,8 +2,10 @@
 // binds by name, the load hook, three helpers and the day/night word.
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "dynsyms/dynsyms.h"
@@ -22,7 +24,6 @@ std::set<std::string> ListedExports() {
 
 TEST(GuidejniExports, ExactlyTheListedNames) {
   std::set<std::string> expected = ListedExports();
-  EXPECT_EQ(expected.size(), 24u);
   for (const std::string& name : expected) {
     if (name.rfind("Java_", 0) == 0) {
       EXPECT_EQ(name.rfind("Java_com_quorvel_zemo_navigation_engine_NativeGuideJni_native_1", 0), 0u) << name;
@@ -54,17 +55,39 @@ TEST(GuidejniExports, HelpersForNativeUsers) {
   dlclose(library);
 }
 
-// The shipped library carries stand-ins for the middleware names libguidemid
-// does not export yet; once it does, the stand-in must go, or the bridge
-// would keep calling it instead of the middleware.
+// The global names the stand-in objects define (nm of each object file).
+std::set<std::string> StandInNames() {
+  std::set<std::string> names;
+  std::stringstream objects(GUIDEJNI_PENDING_OBJECTS);
+  for (std::string object; std::getline(objects, object, ':');) {
+    FILE* pipe = popen(("nm --defined-only -g " + object).c_str(), "r");
+    if (pipe == nullptr) continue;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+      std::istringstream fields(line);
+      std::string address, kind, name;
+      if (fields >> address >> kind >> name && kind == "T") names.insert(name);
+    }
+    pclose(pipe);
+  }
+  return names;
+}
+
+// The shipped library carries stand-ins for the middleware and codec names
+// libguidemid and libguidenet do not export yet; once one does, its stand-in
+// must go, or the bridge would keep calling it instead of the real one.
 TEST(GuidejniExports, StandInsOnlyForNamesTheMiddlewareLacks) {
   std::set<std::string> middleware = dynsyms::DefinedNames(GUIDEMID_LIBRARY);
+  std::set<std::string> codec = dynsyms::DefinedNames(GUIDENET_LIBRARY);
   ASSERT_FALSE(middleware.empty());
-  for (const char* name : {"QZMID_Startup", "QZMID_Cleanup", "QZMID_SetDynamicFrameMax", "QZMID_GetResPath",
-                           "QZMID_GetEngineVersion", "QZMID_SetSoundCallback", "QZMID_SetCallbackFun",
-                           "QZMID_SetDayNightModeCallback", "QZMID_SetGetElementCB"}) {
-    EXPECT_EQ(middleware.count(name), 0u)
-        << "libguidemid exports " << name << ": drop it from navigation/jni/pending/ and the calls header";
+  ASSERT_FALSE(codec.empty());
+  std::set<std::string> standIns = StandInNames();
+  for (const char* name : {"QZMID_Startup", "QZMID_SetGetElementCB", "QZMID_ShowMapView", "QZMID_GetCarInfo"}) {
+    EXPECT_EQ(standIns.count(name), 1u) << name << " is not read from the stand-ins";
+  }
+  for (const std::string& name : standIns) {
+    EXPECT_EQ(middleware.count(name) + codec.count(name), 0u)
+        << name << " is exported now: drop its stand-in from navigation/jni/pending/ and its line from calls/";
   }
 }
 

@@ -9,6 +9,7 @@
 #include "dynsyms/dynsyms.h"
 #include "gtest/gtest.h"
 #include "guidemid/midlog.h"
+#include "midtest/doubles.h"
 
 namespace {
 
@@ -23,7 +24,9 @@ std::set<std::string> ListedExports() {
 
 TEST(GuidemidExports, ExactlyTheListedFunctions) {
   std::set<std::string> expected = ListedExports();
-  EXPECT_EQ(expected, (std::set<std::string>{"QLOG", "reportMemoryStatus"}));
+  EXPECT_EQ(expected, (std::set<std::string>{"QLOG", "reportMemoryStatus", "QZMID_GetParam", "QZMID_SetParam",
+                                             "QZMID_SaveUserConfig", "QZMID_RegisterUserFileOP", "QZMID_GetResPath",
+                                             "QZMID_GetOriginCCP", "QZMID_SetOriginCCP", "QZMID_GetCommBaudRate"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 
@@ -31,10 +34,19 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
   ASSERT_NE(library, nullptr) << dlerror();
   for (const std::string& name : ListedExports()) EXPECT_NE(dlsym(library, name.c_str()), nullptr) << name;
   for (const char* name : {"MidLog_Reset", "QLOG_NULL", "MidSys_Atof", "MidSys_Malloc", "MidSys_SortPointers",
-                           "MidSys_Fopen", "MidSys_Utf8ToUcs2"}) {
+                           "MidSys_Fopen", "MidSys_Utf8ToUcs2", "MidParam_Get", "MidCfg_Load", "MEK_LOC_SetMode",
+                           "QRE_SetParam", "MidView_SetSetting"}) {
     EXPECT_EQ(dlsym(library, name), nullptr) << name;
   }
   dlclose(library);
+}
+
+// The middleware stands in for engine exports not built yet; once the map
+// engine exports one of them, its stand-in and its double must go.
+TEST(GuidemidExports, NoStandInShadowsAnEngineExport) {
+  const std::set<std::string> engine = dynsyms::DefinedNames(MAPENGINE_LIBRARY);
+  ASSERT_TRUE(engine.count("MEK_SetParam"));
+  for (const std::string& name : midtest::MekDoubleNames()) EXPECT_EQ(engine.count(name), 0u) << name;
 }
 
 TEST(GuidemidExports, TheLogIsOffUntilStartUp) {

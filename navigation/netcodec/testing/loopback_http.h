@@ -1,7 +1,8 @@
 // For the service tests: a one-request HTTP server on 127.0.0.1 that records
 // the request it receives and answers with a fixture, and the plain client
-// that fetches a request path from it, as the host application does. The
-// body of the answer goes back to the codec; the head is the host's.
+// that fetches a request path or posts a body to it, as the host application
+// does. The body of the answer goes back to the codec (or the whole raw
+// answer, for the codecs that take one).
 #pragma once
 
 #include <arpa/inet.h>
@@ -19,6 +20,7 @@ namespace loopback {
 struct Exchange {
   std::string request;  // everything the server received
   std::string body;     // the body of its answer, as the client read it
+  std::string raw;      // the whole answer, head included
 };
 
 namespace detail {
@@ -50,11 +52,15 @@ inline std::string ReadAll(int fd, bool untilHeadEnd) {
   return data;
 }
 
-}  // namespace detail
+inline size_t ContentLength(const std::string& head) {
+  const size_t at = head.find("Content-Length: ");
+  return at == std::string::npos ? 0 : std::stoul(head.substr(at + 16));
+}
 
-// Sends "GET path" to a server that answers with `body` (Content-Length and
-// Connection: close), and returns what the server received and the answer's body.
-inline Exchange Fetch(const std::string& path, const std::string& body) {
+// Sends `request` to a server that answers with `body` (with a Date header in
+// GMT, Content-Length when asked and Connection: close) after reading the
+// request's head and its Content-Length bytes of body.
+inline Exchange Transfer(const std::string& request, const std::string& body, bool withContentLength) {
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -69,26 +75,53 @@ inline Exchange Fetch(const std::string& path, const std::string& body) {
   std::thread server([&] {
     const int connection = accept(listener, nullptr, nullptr);
     if (connection < 0) return;
-    detail::SetTimeout(connection);
-    exchange.request = detail::ReadAll(connection, true);
-    detail::SendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
-                                    std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    SetTimeout(connection);
+    exchange.request = ReadAll(connection, true);
+    const size_t headEnd = exchange.request.find("\r\n\r\n") + 4;
+    const size_t wanted = headEnd + ContentLength(exchange.request.substr(0, headEnd));
+    char buffer[4096];
+    while (exchange.request.size() < wanted) {
+      const ssize_t n = recv(connection, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      exchange.request.append(buffer, static_cast<size_t>(n));
+    }
+    SendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n" +
+                            (withContentLength ? "Content-Length: " + std::to_string(body.size()) + "\r\n"
+                                               : std::string()) +
+                            "Connection: close\r\nDate: Mon, 14 Dec 2026 07:30:00 GMT\r\n\r\n" + body);
     close(connection);
   });
   const int client = socket(AF_INET, SOCK_STREAM, 0);
-  detail::SetTimeout(client);
-  std::string answer;
+  SetTimeout(client);
   if (client >= 0 && connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    detail::SendAll(client, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-    answer = detail::ReadAll(client, false);
+    SendAll(client, request);
+    exchange.raw = ReadAll(client, false);
   }
   if (client >= 0) close(client);
   shutdown(listener, SHUT_RDWR);
   server.join();
   close(listener);
-  const size_t head = answer.find("\r\n\r\n");
-  exchange.body = head == std::string::npos ? "" : answer.substr(head + 4);
+  const size_t head = exchange.raw.find("\r\n\r\n");
+  exchange.body = head == std::string::npos ? "" : exchange.raw.substr(head + 4);
   return exchange;
+}
+
+}  // namespace detail
+
+// Sends "GET path" to a server that answers with `body`, and returns what the
+// server received and the answer's body.
+inline Exchange Fetch(const std::string& path, const std::string& body) {
+  return detail::Transfer("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", body, true);
+}
+
+// Sends "POST path" with a body of that content type; as Fetch. The answer
+// carries a Content-Length only when asked.
+inline Exchange Post(const std::string& path, const std::string& contentType, const std::string& requestBody,
+                     const std::string& body, bool withContentLength = true) {
+  return detail::Transfer("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + contentType +
+                              "\r\nContent-Length: " + std::to_string(requestBody.size()) +
+                              "\r\nConnection: close\r\n\r\n" + requestBody,
+                          body, withContentLength);
 }
 
 }  // namespace loopback

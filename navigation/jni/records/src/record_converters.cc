@@ -9,29 +9,6 @@ namespace {
 constexpr int kProvinceDivisor = 10000;
 constexpr int kCityDivisor = 100;
 
-// Deletes a local reference when it goes out of scope.
-class Local {
- public:
-  Local(JNIEnv* env, jobject object) : env_(env), object_(object) {}
-  ~Local() {
-    if (object_) env_->DeleteLocalRef(object_);
-  }
-  Local(const Local&) = delete;
-  Local& operator=(const Local&) = delete;
-  jobject get() const { return object_; }
-
- private:
-  JNIEnv* env_;
-  jobject object_;
-};
-
-template <size_t N>
-jstring FieldString(JNIEnv* env, const char (&field)[N]) {
-  return FieldJString(env, field, N);
-}
-
-jobject NewCoord(JNIEnv* env, jint x, jint y) { return NewCached(env, JClass::kQCoord, x, y); }
-
 bool IsProvince(int code) { return code % kProvinceDivisor == 0; }
 bool IsCity(int code) { return code % kCityDivisor == 0 && !IsProvince(code); }
 
@@ -48,20 +25,9 @@ bool LevelHasSubAreas(int code, int areaType) {
   }
 }
 
-// A new array of `count` objects made by make(env, items[i]); null for a count below 1.
-template <typename Item, typename Make>
-jobjectArray NewArrayOf(JNIEnv* env, JClass cls, const Item* items, int count, Make make) {
-  if (items == nullptr || count < 1) return nullptr;
-  jobjectArray array = NewCachedArray(env, cls, count);
-  if (array == nullptr) return nullptr;
-  for (int i = 0; i < count; ++i) {
-    Local element(env, make(env, items[i]));
-    env->SetObjectArrayElement(array, i, element.get());
-  }
-  return array;
-}
-
 }  // namespace
+
+jobject NewCoord(JNIEnv* env, jint x, jint y) { return NewCached(env, JClass::kQCoord, x, y); }
 
 void FillQDate(tagQDATE* record, jint year, jint month, jint day) {
   record->year = static_cast<int16_t>(year);
@@ -141,22 +107,22 @@ jobject NewQTime(JNIEnv* env, const tagQTIME& time) {
 }
 
 jobject NewQPoi(JNIEnv* env, const tagQPOI& poi) {
-  Local coord(env, NewCoord(env, poi.x, poi.y));
-  Local first(env, FieldString(env, poi.firstText));
-  Local second(env, FieldString(env, poi.secondText));
-  Local third(env, FieldString(env, poi.thirdText));
+  LocalRef coord(env, NewCoord(env, poi.x, poi.y));
+  LocalRef first(env, FieldString(env, poi.firstText));
+  LocalRef second(env, FieldString(env, poi.secondText));
+  LocalRef third(env, FieldString(env, poi.thirdText));
   return NewCached(env, JClass::kQPoi, coord.get(), poi.field3, poi.field4, poi.field5, poi.matchInfo, poi.field7,
                    poi.field8, jshort{poi.field9}, jshort{poi.field10}, first.get(), second.get(), third.get(),
                    poi.field14, jbyte{poi.field15}, jbyte{poi.field16}, jshort{poi.field17});
 }
 
 jobject NewQUserSafeInfo(JNIEnv* env, const tagQUSERSAFEINFO& info) {
-  Local coord(env, NewCoord(env, info.x, info.y));
-  Local name(env, FieldString(env, info.name));
+  LocalRef coord(env, NewCoord(env, info.x, info.y));
+  LocalRef name(env, FieldString(env, info.name));
   tagQDATE date{info.year, info.month, info.day};
   tagQTIME time{info.hour, info.minute, info.second};
-  Local javaDate(env, NewQDate(env, date));
-  Local javaTime(env, NewQTime(env, time));
+  LocalRef javaDate(env, NewQDate(env, date));
+  LocalRef javaTime(env, NewQTime(env, time));
   return NewCached(env, JClass::kQUserSafeInfo, info.index, info.value, info.kind, coord.get(),
                    jshort{info.firstShort}, jshort{info.secondShort}, name.get(), javaDate.get(), javaTime.get());
 }
@@ -165,10 +131,10 @@ void FillQPoiCategories(JNIEnv* env, jobjectArray array, const tagQPOICATEGORY* 
   if (array == nullptr || categories == nullptr || count < 1) return;
   for (int i = 0; i < count; ++i) {
     const tagQPOICATEGORY& category = categories[i];
-    Local name(env, FieldString(env, category.name));
-    Local subs(env, category.subCount >= 1 ? NewCachedArray(env, JClass::kQPoiCategory, category.subCount) : nullptr);
+    LocalRef name(env, FieldString(env, category.name));
+    LocalRef subs(env, category.subCount >= 1 ? NewCachedArray(env, JClass::kQPoiCategory, category.subCount) : nullptr);
     FillQPoiCategories(env, static_cast<jobjectArray>(subs.get()), category.subs, category.subCount);
-    Local element(env, NewCached(env, JClass::kQPoiCategory, category.code, jshort{category.subCount},
+    LocalRef element(env, NewCached(env, JClass::kQPoiCategory, category.code, jshort{category.subCount},
                                  jshort{category.word}, name.get(), subs.get()));
     env->SetObjectArrayElement(array, i, element.get());
   }
@@ -179,21 +145,21 @@ void FillQAdareas(JNIEnv* env, int parentCode, jobjectArray array, const tagQADA
   if (array == nullptr || areas == nullptr || count < 1) return;
   for (int i = 0; i < count; ++i) {
     const tagQADAREA& area = areas[i];
-    Local name(env, FieldString(env, area.name));
-    Local second(env, FieldString(env, area.secondText));
+    LocalRef name(env, FieldString(env, area.name));
+    LocalRef second(env, FieldString(env, area.secondText));
     bool withSubs = area.subCount > 0 && area.code != parentCode && LevelHasSubAreas(area.code, areaType);
-    Local subs(env, withSubs ? NewCachedArray(env, JClass::kQAdarea, area.subCount) : nullptr);
+    LocalRef subs(env, withSubs ? NewCachedArray(env, JClass::kQAdarea, area.subCount) : nullptr);
     if (withSubs) FillQAdareas(env, area.code, static_cast<jobjectArray>(subs.get()), area.subs, area.subCount, areaType);
-    Local element(env, NewCached(env, JClass::kQAdarea, area.code, name.get(), second.get(), area.subCount,
+    LocalRef element(env, NewCached(env, JClass::kQAdarea, area.code, name.get(), second.get(), area.subCount,
                                  subs.get()));
     env->SetObjectArrayElement(array, i, element.get());
   }
 }
 
 jobject NewPoiObject(JNIEnv* env, const tagQPOINTOBJECT& point) {
-  Local first(env, NewCoord(env, point.firstX, point.firstY));
-  Local second(env, NewCoord(env, point.secondX, point.secondY));
-  Local label(env, FieldString(env, point.label));
+  LocalRef first(env, NewCoord(env, point.firstX, point.firstY));
+  LocalRef second(env, NewCoord(env, point.secondX, point.secondY));
+  LocalRef label(env, FieldString(env, point.label));
   return NewCached(env, JClass::kQPointObject, point.value, jbyte{point.attr1}, jbyte{point.attr2}, first.get(),
                    second.get(), label.get());
 }
@@ -203,20 +169,20 @@ jobject NewLineObject(JNIEnv* env, const tagQLINEOBJECT& line) {
   if (line.points != nullptr && line.pointCount >= 1) {
     points = NewCachedArray(env, JClass::kQCoord, line.pointCount);
     for (int i = 0; points != nullptr && i < line.pointCount; ++i) {
-      Local coord(env, NewCoord(env, line.points[2 * i], line.points[2 * i + 1]));
+      LocalRef coord(env, NewCoord(env, line.points[2 * i], line.points[2 * i + 1]));
       env->SetObjectArrayElement(points, i, coord.get());
     }
   }
-  Local pointArray(env, points);
+  LocalRef pointArray(env, points);
   return NewCached(env, JClass::kQLineObject, jbyte{line.attr1}, jbyte{line.attr2}, jbyte{line.attr3},
                    line.pointCount, pointArray.get());
 }
 
 jobject NewPathObject(JNIEnv* env, const tagQPATHOBJECT& path) {
-  Local points(env, NewArrayOf(env, JClass::kQPointObject, path.points, path.pointCount, NewPoiObject));
-  Local lines(env, NewArrayOf(env, JClass::kQLineObject, path.lines, path.lineCount, NewLineObject));
-  Local position(env, NewCoord(env, path.x, path.y));
-  Local secondLines(env, NewArrayOf(env, JClass::kQLineObject, path.secondLines, path.secondLineCount, NewLineObject));
+  LocalRef points(env, NewArrayOf(env, JClass::kQPointObject, path.points, path.pointCount, NewPoiObject));
+  LocalRef lines(env, NewArrayOf(env, JClass::kQLineObject, path.lines, path.lineCount, NewLineObject));
+  LocalRef position(env, NewCoord(env, path.x, path.y));
+  LocalRef secondLines(env, NewArrayOf(env, JClass::kQLineObject, path.secondLines, path.secondLineCount, NewLineObject));
   return NewCached(env, JClass::kQPathObject, path.pointCount, points.get(), path.lineCount, lines.get(),
                    position.get(), path.value, path.secondLineCount, secondLines.get());
 }

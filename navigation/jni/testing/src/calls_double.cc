@@ -1,7 +1,12 @@
 #include "guidejnitest/calls_double.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <mutex>
+
+#include "double_state.h"
 
 namespace guidejnitest {
 namespace {
@@ -9,18 +14,15 @@ namespace {
 std::mutex g_mutex;
 std::vector<std::string> g_calls;
 Canned g_canned;
+std::map<std::string, int> g_results;
+std::map<std::string, std::vector<int>> g_values;
+std::map<std::string, std::vector<std::string>> g_texts;
 MidSoundFun g_sound = nullptr;
 void (*g_poi_data)() = nullptr;
 MidDayNightFun g_day_night = nullptr;
 MidGetElementFun g_get_element = nullptr;
 char g_res_path[260];
 
-void Record(std::string call) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_calls.push_back(std::move(call));
-}
-
-std::string Text(const char* text) { return text != nullptr ? text : "null"; }
 template <typename Function>
 std::string Set(Function function) {
   return function != nullptr ? "set" : "null";
@@ -28,7 +30,68 @@ std::string Set(Function function) {
 
 }  // namespace
 
+void Record(std::string call) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_calls.push_back(std::move(call));
+}
+
+int Result(const std::string& name, int fallback) {
+  auto found = g_results.find(name);
+  return found != g_results.end() ? found->second : fallback;
+}
+
+const std::vector<int>& Values(const std::string& name) { return g_values[name]; }
+const std::vector<std::string>& Texts(const std::string& name) { return g_texts[name]; }
+
+int Value(const std::string& name, size_t index, int fallback) {
+  const std::vector<int>& values = Values(name);
+  return index < values.size() ? values[index] : fallback;
+}
+
+std::string Field(const char* field, size_t size) {
+  std::string out = "'";
+  for (size_t i = 0; i < size && field[i] != '\0'; ++i) {
+    auto byte = static_cast<unsigned char>(field[i]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += static_cast<char>(byte);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    }
+  }
+  return out + "'";
+}
+
+std::string Text(const char* text) { return text != nullptr ? Field(text, std::strlen(text)) : "null"; }
+
+std::string Ints(const int* values, int count) {
+  if (values == nullptr) return "null";
+  std::string out = "[";
+  for (int i = 0; i < count; ++i) out += (i ? "," : "") + std::to_string(values[i]);
+  return out + "]";
+}
+
+std::string Describe(const tagQPOI& p) {
+  return "{" + Join(p.x, p.y, p.field3, p.field4, p.field5, p.matchInfo, p.field7, p.field8, p.field9, p.field10,
+                    Field(p.firstText, sizeof p.firstText), Field(p.secondText, sizeof p.secondText),
+                    Field(p.thirdText, sizeof p.thirdText), p.field14, p.field15, p.field16, p.field17) +
+         "}";
+}
+
+size_t CopyText(const std::string& name, size_t index, char* buffer, size_t size) {
+  const std::vector<std::string>& texts = Texts(name);
+  if (index >= texts.size()) return 0;
+  size_t length = std::min(texts[index].size(), size);
+  std::memcpy(buffer, texts[index].data(), length);
+  return length;
+}
+
 Canned& CannedAnswers() { return g_canned; }
+
+void SetResult(const std::string& name, int result) { g_results[name] = result; }
+void SetValues(const std::string& name, std::vector<int> values) { g_values[name] = std::move(values); }
+void SetTexts(const std::string& name, std::vector<std::string> texts) { g_texts[name] = std::move(texts); }
 
 std::vector<std::string> TakeCalls() {
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -45,6 +108,9 @@ MidGetElementFun RegisteredGetElement() { return g_get_element; }
 void ResetDouble() {
   TakeCalls();
   g_canned = Canned{};
+  g_results.clear();
+  g_values.clear();
+  g_texts.clear();
   g_sound = nullptr;
   g_poi_data = nullptr;
   g_day_night = nullptr;
@@ -56,7 +122,7 @@ void ResetDouble() {
 using guidejnitest::g_canned;
 
 int QZMID_Startup(const char* basePath) {
-  guidejnitest::Record("QZMID_Startup(" + guidejnitest::Text(basePath) + ")");
+  guidejnitest::Record("QZMID_Startup(" + std::string(basePath ? basePath : "null") + ")");
   return g_canned.startupResult;
 }
 

@@ -1,6 +1,10 @@
 // Start-up and shut-down of the whole engine and of the POI-only mode. No
 // module's result is examined: a module that failed to start answers with empty
 // results (and has set the last-error word) while the others run.
+#include <cutils/properties.h>
+
+#include <cstdlib>
+
 #include "comm/common_context.h"
 #include "comm/guarded.h"
 #include "comm/versions.h"
@@ -22,10 +26,22 @@
 #include "modules/wrn.h"
 
 namespace {
-// Which picture resource folder set and which 3D detail folder (0 "datas")
-// this installation uses; chosen at build time.
-constexpr int32_t kResourceSet = 0;
-constexpr int32_t kDetailSet = 0;
+// Which picture resource folder set (0..11, "resc196_180" first) and which 3D
+// detail folder (0..4, "datas" first) this installation uses: two system
+// properties, read at every start; a missing, non-numeric or out-of-range
+// value gives set 0.
+constexpr const char* kResourceSetProperty = "persist.navi.mek.resource_set";
+constexpr const char* kDetailSetProperty = "persist.navi.mek.detail_set";
+constexpr int32_t kResourceSets = 12;
+constexpr int32_t kDetailSets = 5;
+
+int32_t SetFromProperty(const char* key, int32_t sets) {
+  char value[PROPERTY_VALUE_MAX] = {};
+  if (!COMM_Guarded(kNoMemoryCode, false, [&] { return property_get(key, value, "0") >= 0; })) return 0;
+  char* end = nullptr;
+  const long set = std::strtol(value, &end, 10);
+  return end != value && *end == '\0' && set >= 0 && set < sets ? static_cast<int32_t>(set) : 0;
+}
 // POI_Init's three trailing words at start-up.
 constexpr int32_t kPoiInitA = 0, kPoiInitB = 0, kPoiInitC = -1;
 
@@ -51,17 +67,19 @@ void StartPoi(const char* poiDataRoot, const char* userFolder) {
 }  // namespace
 
 int MEK_Initialize(const char* mapDataRoot, const char* poiDataRoot, const char* userFolder) {
+  const int32_t resourceSet = SetFromProperty(kResourceSetProperty, kResourceSets);
+  const int32_t detailSet = SetFromProperty(kDetailSetProperty, kDetailSets);
   tagMEKDATAINFO info{};
   StartCommon(mapDataRoot, userFolder, &info);
   Start(kNoMemoryCode, [] { TRACED_CALL(VIEW_Init); }, [] { TRACED_CALL(VIEW_Release); });
   Start(mekerr::kRouteMemory, [&] { TRACED_CALL(ROUTE_Init, mapDataRoot, info.dataVersion.first); },
         [] { TRACED_CALL(ROUTE_Release); });
   StartPoi(poiDataRoot, userFolder);
-  Start(kNoMemoryCode, [&] { TRACED_CALL(ICON_Init, mapDataRoot, kResourceSet); },
+  Start(kNoMemoryCode, [&] { TRACED_CALL(ICON_Init, mapDataRoot, resourceSet); },
         [] { TRACED_CALL(ICON_Release); });
   Start(mekerr::kMapMemory, [&] { TRACED_CALL(MAP_Init, mapDataRoot); },
         [] { TRACED_CALL(MAP_Release); });
-  Start(mekerr::kMapMemory, [&] { TRACED_CALL(M3D_Init, mapDataRoot, kDetailSet); },
+  Start(mekerr::kMapMemory, [&] { TRACED_CALL(M3D_Init, mapDataRoot, detailSet); },
         [] { TRACED_CALL(M3D_Release); });
   Start(mekerr::kMapMemory, [&] { TRACED_CALL(RTIC_Init, mapDataRoot); },
         [] { TRACED_CALL(RTIC_TrafficFinal); });
@@ -77,7 +95,7 @@ int MEK_Initialize(const char* mapDataRoot, const char* poiDataRoot, const char*
   Start(kNoMemoryCode, [] { TRACED_CALL(SIM_Init); }, [] { TRACED_CALL(SIM_Release); });
   Start(mekerr::kUserMemory, [&] { TRACED_CALL(USER_Init, userFolder); },
         [] { TRACED_CALL(USER_Release); });
-  Start(kNoMemoryCode, [&] { TRACED_CALL(TUR_Init, mapDataRoot, kResourceSet); },
+  Start(kNoMemoryCode, [&] { TRACED_CALL(TUR_Init, mapDataRoot, resourceSet); },
         [] { TRACED_CALL(TUR_Release); });
   Start(kNoMemoryCode, [&] { TRACED_CALL(WRN_Init, mapDataRoot, userFolder); },
         [] { TRACED_CALL(WRN_Release); });

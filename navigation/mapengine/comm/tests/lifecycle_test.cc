@@ -1,3 +1,5 @@
+#include <cutils/properties.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -8,8 +10,11 @@
 #include "comm/last_error.h"
 #include "engine_fixture.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_loc.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/synthetic_city.h"
+#include "modules/icon.h"
+#include "platform/root_testing.h"
 #include "route/route_module.h"
 
 namespace {
@@ -31,8 +36,7 @@ class LifecycleTest : public EngineTest {
   // What the doubles of the modules not built yet received at start-up.
   Calls DoubleInitCalls() const {
     const std::string& r = root_.path();
-    return {"ICON_Init(" + r + ",0)",
-            "M3D_Init(" + r + ",0)",
+    return {"M3D_Init(" + r + ",0)",
             "RTIC_Init(" + r + ")",
             "GUIDE_Init(" + r + ")",
             "SIM_Init",
@@ -76,17 +80,44 @@ TEST_F(LifecycleTest, FullStartUpAndShutDownTwiceInOneProcess) {
   }
 }
 
+// The picture resource set and the 3D detail set come from two properties;
+// values that are not a set number start set 0.
+TEST_F(LifecycleTest, ResourceAndDetailSetsFromTheSettings) {
+  WriteCity("7.1.2012.0003");
+  platform::ScopedRoot device;
+  struct Case {
+    const char *resourceSet, *detailSet, *pictures;
+    int tour, detail;
+  };
+  const Case cases[] = {{"5", "3", "ress800_480/", 5, 3},    {"11", "4", "resm800_480/", 11, 4},
+                        {"12", "5", "resc196_180/", 0, 0},   {"-1", "x", "resc196_180/", 0, 0},
+                        {"2x", "", "resc196_180/", 0, 0}};
+  const std::string& r = root_.path();
+  for (const Case& c : cases) {
+    ASSERT_EQ(property_set("persist.navi.mek.resource_set", c.resourceSet), 0);
+    ASSERT_EQ(property_set("persist.navi.mek.detail_set", c.detailSet), 0);
+    mektest::Reset();
+    MEK_Initialize(r.c_str(), poi_.c_str(), user_.c_str());
+    EXPECT_STREQ(ICON_GetResDirName(), c.pictures) << c.resourceSet;
+    const Calls calls = mektest::Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "TUR_Init(" + r + "," + std::to_string(c.tour) + ")"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "M3D_Init(" + r + "," + std::to_string(c.detail) + ")"),
+              calls.end());
+    MEK_Release();
+  }
+}
+
 TEST_F(LifecycleTest, GuidanceStartsFromThePositioningAnswerUnchanged) {
-  // Heading 45.00 degrees in hundredths; word 9 the previously matched road.
-  mektest::Location() = tagMEKLOCINFO{116300000, 39900000, 4500, {0, 0, 0}, 12, 1, 0, 11};
+  // Heading 45.00 degrees in hundredths, as positioning keeps it.
+  const tagMEKCARPOS car{116300000, 39900000, 4500, 0};
+  ASSERT_EQ(MEK_LOC_SetCarPos(&car), 1);
   MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str());
   const tagMEKLOCINFO& given = mektest::GuideLocation();
   EXPECT_EQ(given.x, 116300000);
   EXPECT_EQ(given.y, 39900000);
   EXPECT_EQ(given.heading, 4500);
-  EXPECT_EQ(given.roadKey, 12);
-  EXPECT_EQ(given.matched, 1);
-  EXPECT_EQ(given.previousRoadKey, 11);
+  EXPECT_EQ(given.roadKey, 0);
+  EXPECT_EQ(given.matched, 0);
   MEK_Release();
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine_fixture.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_loc.h"
 #include "mapwriter/poi_data.h"
 
 namespace {
@@ -120,12 +121,12 @@ TEST_F(ModuleExportsTest, SimulationStartAndEnd) {
   EXPECT_EQ(MEK_StartSimulate(), 0);
   EXPECT_TRUE(mektest::CallsStartingWith("SIM_").empty());
 
-  mektest::Location().x = 116400000;
+  const tagMEKCARPOS car{116400000, 39900000, 9000, 0};
+  ASSERT_EQ(MEK_LOC_SetCarPos(&car), 1);
   mektest::ClearCalls();
   EXPECT_EQ(MEK_EndSimulate(), 0);  // the answer of the guidance restart
-  EXPECT_EQ(mektest::Calls(), (Calls{"SIM_EndSimulate", "LOC_GetLocInfo", "GUIDE_StoreLocInfo",
-                                     "GUIDE_ResetGuideState"}));
-  EXPECT_EQ(mektest::GuideLocation().x, 116400000);
+  EXPECT_EQ(mektest::Calls(), (Calls{"SIM_EndSimulate", "GUIDE_StoreLocInfo", "GUIDE_ResetGuideState"}));
+  EXPECT_EQ(mektest::GuideLocation().x, 116400000);  // the positioning module's answer
 }
 
 }  // namespace

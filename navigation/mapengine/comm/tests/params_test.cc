@@ -9,7 +9,7 @@
 namespace {
 
 // kMapCopy: the address of the map module's own copy of the table.
-enum class ReadBack { kValue, kLowByte, kZero, kMinusOne, kMapCopy };
+enum class ReadBack { kValue, kLowByte, kZero, kMinusOne, kMapCopy, kBothHalves };
 
 struct Routing {
   std::vector<uint32_t> ids;
@@ -31,7 +31,7 @@ const std::vector<Routing>& RoutingTable() {
       {{11, 14, 15, 16, 41, 66, 87}, "MAP", "MAP", ReadBack::kValue},
       {{89}, "MAP", "MAP", ReadBack::kMapCopy},
       {{33}, "MAP", "MAP", ReadBack::kZero},  // accepted, nothing stored
-      {{12}, "ICON MAP", "ICON", ReadBack::kValue},
+      {{12}, "ICON MAP", "ICON", ReadBack::kBothHalves},  // the icon size
       {{13}, "ICON", "ICON", ReadBack::kValue},
       {{18}, "SIM", "SIM", ReadBack::kZero},  // read-only simulating flag
       {{24}, "SIM", "SIM", ReadBack::kValue},
@@ -58,6 +58,7 @@ intptr_t ValueFor(uint32_t id) {
     case 14: return 2;
     case 41: return 41;
     case 87: return 1;
+    case 13: return 1;  // the picture module takes only 1
     case 72: case 75: return 1;  // the POI module's flags
     case 73: return 3;           // user data after the main data
     case 74: return 5;
@@ -115,6 +116,7 @@ TEST_F(ParamsTest, EveryIdReachesItsOwnersAndReadsBackFromOne) {
         case ReadBack::kZero: expected = 0; break;
         case ReadBack::kMinusOne: expected = -1; break;
         case ReadBack::kMapCopy: expected = MEK_GetParam(id); break;
+        case ReadBack::kBothHalves: expected = value << 16 | value; break;
       }
       mektest::ClearCalls();
       EXPECT_EQ(MEK_GetParam(id), expected) << "id " << id;

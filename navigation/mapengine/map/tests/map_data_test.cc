@@ -17,6 +17,7 @@
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/synthetic_city.h"
+#include "modules/icon.h"
 #include "modules/map.h"
 #include "modules/view.h"
 
@@ -474,19 +475,20 @@ TEST_F(MapDataTest, AdminCodeGrid) {
 
 TEST_F(MapDataTest, AreaFolderList) {
   WriteCity();
-  root_.Write("res/r480/c1101/poi.dat", {1});
+  ASSERT_EQ(ICON_Init(root_.path().c_str(), 2), 1);  // the 800 x 480 pictures: "resc800_480/"
+  root_.Write("res/resc800_480/c1101/poi.dat", {1});
   root_.Write("3ddata/d1/c1101/3dmap0.dat", {1});
   root_.Write("res/res3d/c1101/3dobject.dat", {1});
-  root_.Write("res/r480/c1301/rfsp.dat", {1});
+  root_.Write("res/resc800_480/c1301/rfsp.dat", {1});
   std::vector<tagMEKAREADIR> list(10);
   int n = MEK_DAT_GetAdareaDirList(root_.path().c_str(), 110123, list.data(), 10);
   std::vector<std::string> got;
   for (int i = 0; i < n; ++i) {
     got.push_back(std::to_string(list[size_t(i)].kind) + std::to_string(list[size_t(i)].flag) + " " + list[size_t(i)].path);
   }
-  EXPECT_EQ(got, (std::vector<std::string>{"01 dbdata/c1101/", "01 res/r480/c1101/", "01 3ddata/d1/c1101/",
+  EXPECT_EQ(got, (std::vector<std::string>{"01 dbdata/c1101/", "01 res/resc800_480/c1101/", "01 3ddata/d1/c1101/",
                                            "01 res/res3d/c1101/", "10 dbdata/c1201/", "11 dbdata/c1301/",
-                                           "11 res/r480/c1301/"}));
+                                           "11 res/resc800_480/c1301/"}));
   EXPECT_EQ(MEK_DAT_GetAdareaDirList(root_.path().c_str(), 110100, list.data(), 3), 3);
   EXPECT_STREQ(list[2].path, "3ddata/d1/c1101/");
   // The record named c1100 is never matched by a code.
@@ -498,6 +500,7 @@ TEST_F(MapDataTest, AreaFolderList) {
   EXPECT_STREQ(list[1].path, "dbdata/c5002/");
   mapwriter::DataRoot empty;
   EXPECT_EQ(MEK_DAT_GetAdareaDirList(empty.path().c_str(), 110100, list.data(), 10), 0);
+  ICON_Release();
 }
 
 TEST(MapLevelChoiceTest, KindsAndScales) {

@@ -20,6 +20,9 @@
 #include "mapwriter/city_maps.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/generated_network.h"
+#include "mapengine/mapengine_loc.h"
+#include "mapwriter/icon_data.h"
+#include "modules/icon.h"
 #include "modules/map.h"
 #include "modules/poi.h"
 #include "modules/view.h"
@@ -332,13 +335,18 @@ TEST_F(RoadQueriesTest, PointListsBindAtRoadEnds) {
   EXPECT_EQ(manyOut[35000].roadId, 0);
 }
 
+// Puts the car (the positioning module's position) at x, y, on no road.
+void PlaceCar(int32_t x, int32_t y) {
+  const tagMEKCARPOS car{x, y, 9000, 0};
+  ASSERT_EQ(MEK_LOC_SetCarPos(&car), 1);
+}
+
 // The current road name at street scale, else the admin area's; the text is
 // cut to the caller's size and nothing past it is written.
 TEST_F(RoadQueriesTest, CurrentRoadNameKeepsToTheCallersBuffer) {
   VIEW_GetMainMapObject()->level = 8;
   const CityRoad& road = RoadNamed("人民路");
-  mektest::Location().x = road.points[0].x + 3000;
-  mektest::Location().y = road.points[0].y + 100;
+  PlaceCar(road.points[0].x + 3000, road.points[0].y + 100);
   char text[300];
   std::memset(text, 'x', sizeof text);
   EXPECT_EQ(mapdata::MAP_FindCurRoadName(text, 128, road.countryId), 1);
@@ -351,14 +359,12 @@ TEST_F(RoadQueriesTest, CurrentRoadNameKeepsToTheCallersBuffer) {
   EXPECT_EQ(mapdata::MapState()->roads.underCar.mesh, road.mesh);
 
   // An unnamed street under the car: the admin area's name.
-  mektest::Location().x = Deg(116.29);
-  mektest::Location().y = Deg(39.965);
+  PlaceCar(Deg(116.29), Deg(39.965));
   EXPECT_EQ(mapdata::MAP_FindCurRoadName(text, 128, -1), 1);
   EXPECT_EQ(std::string(text), mapwriter::Gbk("北京市"));
   // Zoomed out: the admin area's name even on a named road.
   VIEW_GetMainMapObject()->level = 5;
-  mektest::Location().x = road.points[0].x + 3000;
-  mektest::Location().y = road.points[0].y;
+  PlaceCar(road.points[0].x + 3000, road.points[0].y);
   EXPECT_EQ(mapdata::MAP_FindCurRoadName(text, 128, -1), 1);
   EXPECT_EQ(std::string(text), mapwriter::Gbk("北京市"));
 }
@@ -390,11 +396,20 @@ TEST_F(RoadQueriesTest, NearestVisibleLabel) {
   EXPECT_STREQ(info.labelName, "POI");
   EXPECT_EQ(info.labelScreenX, 240 - PixelsEast(view, 1000));
   EXPECT_EQ(info.labelScreenY, 136);
-  mektest::LogoTable().assign(8, tagMEKLOGOTYPE{0, 0, 0});
-  mektest::LogoTable()[7].summaryType = 53;
+  // Logo 7 of real type 10100 has summary type 42, which hides its labels;
+  // 150100 (type 37) does not.
+  auto loadLogos = [&](const char* seventh) {
+    std::vector<mapwriter::FlatPicture> logos(8, mapwriter::FlatPicture{{}, "1"});
+    logos[7].text = seventh;
+    root_.Write("res/resall/logobmp.dat", mapwriter::BuildFlatTable(logos));
+    ICON_SetParam(12, 32);  // reloads the logos
+  };
+  ASSERT_EQ(ICON_Init(root_.path().c_str(), 0), 1);
+  loadLogos("10100");
   EXPECT_EQ(mapdata::MAP_FindNearByInfo(lx + 1000, ly + 500, 1, &info), 0);
-  mektest::LogoTable()[7].summaryType = 54;
+  loadLogos("150100");
   EXPECT_EQ(mapdata::MAP_FindNearByInfo(lx + 1000, ly + 500, 1, &info), 1);
+  ICON_Release();
   // Out of the view (over 240 pixels west of the centre): not visible.
   ShowMainMapAt(lx + 40000, ly);
   ASSERT_GT(PixelsEast(view, 40000), 240);

@@ -4,7 +4,6 @@
 
 #include "gtest/gtest.h"
 #include "mektest/double.h"
-#include "modules/icon.h"
 #include "modules/rtic.h"
 #include "modules/user.h"
 
@@ -39,15 +38,8 @@ TEST(DoubleTest, TemporaryAvoidListKeepsTheUserModulesRules) {
   EXPECT_EQ(USER_GetAllAvoidInfo(nullptr, 0), 0);
 }
 
-TEST(DoubleTest, LogosAndTrafficStates) {
+TEST(DoubleTest, TrafficStates) {
   mektest::Reset();
-  const tagMEKLOGOTYPE* logos = nullptr;
-  EXPECT_EQ(ICON_GetLogoTable(&logos), 0);
-  EXPECT_EQ(logos, nullptr);
-  mektest::LogoTable() = {{1, 53, 100}, {2, 7, 200}};
-  EXPECT_EQ(ICON_GetLogoTable(&logos), 2);
-  EXPECT_EQ(logos[0].summaryType, 53);
-
   int32_t state = 0;
   EXPECT_EQ(RTIC_GetLinkTrafficState(0, 5, 6, &state), 0);
   EXPECT_EQ(state, kMekTrafficStateNone);

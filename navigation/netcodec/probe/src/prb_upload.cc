@@ -14,11 +14,11 @@
 #include "guidenet/qz_common.h"
 #include "guidenet/qz_percent.h"
 #include "guidenet/qznet.h"
+#include "prb_answer.h"
 
 namespace {
 
 constexpr size_t kLogonTextMax = 100;
-constexpr size_t kStatusTextMax = 10;
 constexpr size_t kBase64Size = 512;
 constexpr size_t kEncodedSize = 1536;
 constexpr int kMaxUploadPoints = PROBE_MAX_POINTS;
@@ -39,23 +39,6 @@ enum UploadFlag { kForceUpload = 1, kBoardId = 2, kFullVolume = 8, kIncident = 1
 
 size_t Encoded(const char* value, size_t limit, char* out, size_t size) {
   return qz::PercentEncode(value, limit, out, size);
-}
-
-// The text of the root's child element, read as the probe module reads it.
-bool ChildText(XmlAccessorOps* ops, XmlFileAccessor* accessor, const char* name, char* out, size_t size) {
-  PtxNode* node = ops->findPath(accessor, "%r%t", "response", name);
-  if (node == nullptr) return false;
-  out[0] = '\0';
-  return PRB_GetFieldData(out, static_cast<int>(size), node) != nullptr;
-}
-
-// The answer's status: its number, or PRB_STATUS_NOT_PARSED for a text
-// longer than 10 characters; -1 without a status.
-int32_t ReadStatus(XmlAccessorOps* ops, XmlFileAccessor* accessor) {
-  char text[kStatusTextMax + 2] = "";
-  if (!ChildText(ops, accessor, "status", text, sizeof text)) return -1;
-  if (std::strlen(text) > kStatusTextMax) return PRB_STATUS_NOT_PARSED;
-  return PRB_atol(text);
 }
 
 void FreeUploadAnswer() {
@@ -269,16 +252,16 @@ int PRB_LogonParse(const char* answer, int length) {
   int ok = 0;
   if (PRB_ImportXMLData(&ops, &accessor, answer, length) != 1) {
     g_nStatus = PRB_STATUS_NOT_PARSED;
-  } else if (PtxNode* root = ops.rootElement("response", &accessor)) {
-    PtxNode* type = ops.attributeByName("type", static_cast<PtxElement*>(root->data));
+  } else if (ops.rootElement("response", &accessor) != nullptr) {
+    PtxNode* type = PRB_GetPcdType(&accessor, &ops);
     const char* typeValue = type != nullptr ? static_cast<PtxAttribute*>(type->data)->value : nullptr;
-    const int32_t status = ReadStatus(&ops, &accessor);
+    const int32_t status = prb::ReadStatus(&ops, &accessor);
     char pin[PRB_CODE_SIZE + 1] = "";
     char pid[PRB_CODE_SIZE + 1] = "";
     if (typeValue != nullptr && std::strstr(typeValue, "logon") != nullptr && status >= 0) {
       g_nStatus = status;
-      if (status == 0 && ChildText(&ops, &accessor, "pincode", pin, sizeof pin) &&
-          ChildText(&ops, &accessor, "pid", pid, sizeof pid) && std::strlen(pin) < PRB_CODE_SIZE &&
+      if (status == 0 && prb::ChildText(&ops, &accessor, "pincode", pin, sizeof pin) &&
+          prb::ChildText(&ops, &accessor, "pid", pid, sizeof pid) && std::strlen(pin) < PRB_CODE_SIZE &&
           std::strlen(pid) < PRB_CODE_SIZE) {
         std::memcpy(g_pincode, pin, sizeof g_pincode);
         std::memcpy(g_pidcode, pid, sizeof g_pidcode);
@@ -305,14 +288,14 @@ int PRB_UploadPCDResultParse(const char* answer, int length, PrbUploadResult* re
   XmlFileAccessor accessor{};
   int32_t status = PRB_STATUS_NOT_PARSED;
   if (PRB_ImportXMLData(&ops, &accessor, answer, length) == 1) {
-    status = ReadStatus(&ops, &accessor);
+    status = prb::ReadStatus(&ops, &accessor);
     if (status == 0) {
       char text[16] = "";
       const uint32_t updateTime =
-          ChildText(&ops, &accessor, "updatetime", text, sizeof text) ? static_cast<uint32_t>(PRB_atol(text)) : 0;
+          prb::ChildText(&ops, &accessor, "updatetime", text, sizeof text) ? static_cast<uint32_t>(PRB_atol(text)) : 0;
       if (!ReadRoads(&ops, &accessor, updateTime)) status = PRB_STATUS_NO_CONTENT;
       char url[kBoardUrlMax + 2] = "";
-      if (ChildText(&ops, &accessor, "url", url, sizeof url) && url[0] != '\0' && std::strlen(url) <= kBoardUrlMax) {
+      if (prb::ChildText(&ops, &accessor, "url", url, sizeof url) && url[0] != '\0' && std::strlen(url) <= kBoardUrlMax) {
         g_pBoardID = static_cast<PrbBoard*>(qznet_calloc(1, sizeof(PrbBoard)));
         if (g_pBoardID != nullptr) std::memcpy(g_pBoardID->url, url, std::strlen(url));
       }
@@ -345,6 +328,7 @@ int PRB_ParseInit(void) {
 
 int PRB_ParseRealse(void) {
   FreeUploadAnswer();
+  prb::FreeConfig();
   PRB_SafeFreeCombStrData(&g_stuPCDUpload);
   g_nSessionExpiryNum = 0;
   return 1;

@@ -9,6 +9,7 @@
 #include "guidenet/prb_upload.h"
 #include "guidenet/qz_common.h"
 #include "guidenet/qznet.h"
+#include "loopback_http.h"
 #include "platform/root_testing.h"
 
 namespace {
@@ -166,6 +167,115 @@ TEST_F(ProbeUpload, TheTraceHoldsNoCodesAndNoPositions) {
   for (const char* secret : {"PIN77", "PID88", "116123456", "40654321"}) {
     EXPECT_EQ(trace.find(secret), std::string::npos) << secret;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProbeUpload, ConfigurationRequestAndAnswer) {
+  PrbConfigInput input{1, "bei jing&x"};
+  char out[PRB_CONFIG_REQUEST_MAX];
+  ASSERT_EQ(PRB_ConfigfileCombStr(&input, out), 1);
+  EXPECT_STREQ(out, "cmdtype=configfile&public=1&userbatch=0&area=bei%20jing%26x");
+  EXPECT_EQ(PRB_ConfigfileCombStr(nullptr, out), 0);
+
+  const std::string fixture = kPrbHead +
+      "<response><status>0</status><timestamp>20260101123456789</timestamp>"
+      "<public ver=\"12\"><citylist><city adcode=\"110000\" name=\"Beijing\"/><other/>"
+      "<city adcode=\"310000\" name=\"Shanghai-with-a-name-longer-than-32\"/></citylist>"
+      "<fcdconfig><interval>60</interval></fcdconfig></public></response>";
+  const loopback::Exchange exchange = loopback::Post("/probe", "application/x-www-form-urlencoded", out, fixture);
+  EXPECT_NE(exchange.request.find("\r\n\r\ncmdtype=configfile&public=1&userbatch=0&area=bei%20jing%26x"),
+            std::string::npos);
+  const std::string& answer = exchange.body;
+  PrbConfigResult result{};
+  ASSERT_EQ(PRB_ConfigfileParse(answer.data(), static_cast<int>(answer.size()), &result), 1);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_STREQ(result.timestamp, "202601011234567") << "cut to a terminated 16-byte field";
+  ASSERT_NE(result.publicConfig, nullptr);
+  const PrbPublicConfig& config = *result.publicConfig;
+  EXPECT_EQ(config.version, 12);
+  ASSERT_EQ(config.cityCount, 2) << "one entry per city element";
+  EXPECT_EQ(config.cities[0].adcode, 110000);
+  EXPECT_STREQ(config.cities[0].name, "\"Beijing\"") << "the name as stored";
+  EXPECT_EQ(config.cities[1].adcode, 310000);
+  EXPECT_STREQ(config.cities[1].name, "\"Shanghai-with-a-name-longer-th") << "cut to the field";
+  ASSERT_NE(config.interval, nullptr);
+  EXPECT_EQ(*config.interval, 60);
+
+  const std::string bare = kPrbHead + "<response><status>4</status></response>";
+  ASSERT_EQ(PRB_ConfigfileParse(bare.data(), static_cast<int>(bare.size()), &result), 1);
+  EXPECT_EQ(result.status, 4);
+  EXPECT_EQ(result.publicConfig, nullptr);
+  const std::string other = kPrbHead + "<answer><status>0</status></answer>";
+  EXPECT_EQ(PRB_ConfigfileParse(other.data(), static_cast<int>(other.size()), &result), 0);
+  EXPECT_EQ(PRB_ConfigfileParse("<response", 9, &result), 0);
+  EXPECT_EQ(PRB_GetErrorCode(), PRB_STATUS_NOT_PARSED);
+}
+
+TEST_F(ProbeUpload, FrontTrafficAnswer) {
+  const std::string answer = kPrbHead +
+      "<response><status>0</status><timestamp>123</timestamp><cities ver=\"v7\">"
+      "<city adcode=\"440300\" name=\"Shenzhen\" ver=\"3\"/><city adcode=\"110000\" name=\"Beijing\" ver=\"5\"/>"
+      "</cities></response>";
+  PrbFrontTrafficResult result{};
+  ASSERT_EQ(PRB_FrontTrafficConfigParse(answer.data(), static_cast<int>(answer.size()), &result), 1);
+  EXPECT_STREQ(result.timestamp, "123");
+  EXPECT_STREQ(result.version, "v7") << "quotes removed";
+  ASSERT_EQ(result.cityCount, 2);
+  EXPECT_EQ(result.cities[0].adcode, 440300);
+  EXPECT_STREQ(result.cities[0].name, "Shenzhen");
+  EXPECT_STREQ(result.cities[1].version, "5");
+  PRB_FrontTrafficCityListRealse(result.cities);
+
+  PrbFrontTrafficResult refused{};
+  const std::string busy = kPrbHead + "<response><status>5</status><cities><city adcode=\"1\"/></cities></response>";
+  EXPECT_EQ(PRB_FrontTrafficConfigParse(busy.data(), static_cast<int>(busy.size()), &refused), 0);
+  EXPECT_EQ(PRB_GetErrorCode(), 5);
+  EXPECT_EQ(refused.cities, nullptr);
+  EXPECT_EQ(PRB_FrontTrafficConfigParse("<<", 2, &refused), 0);
+  EXPECT_EQ(PRB_GetErrorCode(), PRB_STATUS_NOT_PARSED);
+}
+
+TEST_F(ProbeUpload, BoardPictureErrorAnswer) {
+  struct Case {
+    std::string answer;
+    int result;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {kPrbHead + "<response><status>7</status></response>", 1, 7},
+      {kPrbHead + "<response><status>0</status></response>", 1, 0},
+      {kPrbHead + "<response><status>12345678901</status></response>", 0, PRB_STATUS_NOT_PARSED},
+      {kPrbHead + "<response><nostatus/></response>", 0, PRB_STATUS_NOT_PARSED},
+      {"<response", 0, PRB_STATUS_NOT_PARSED},
+  };
+  for (const Case& c : cases) {
+    int32_t status = -5;
+    EXPECT_EQ(PRB_BoardPicErrorParse(c.answer.data(), static_cast<int>(c.answer.size()), &status), c.result)
+        << c.answer;
+    EXPECT_EQ(status, c.status) << c.answer;
+    EXPECT_EQ(PRB_GetErrorCode(), c.status) << c.answer;
+  }
+}
+
+TEST_F(ProbeUpload, AnswerAccessors) {
+  XmlAccessorOps ops{};
+  XmlFileAccessor accessor{};
+  const std::string answer = kPrbHead + "<response type=\"logon\"><status>3</status><pid>9</pid></response>";
+  ASSERT_EQ(PRB_ImportXMLData(&ops, &accessor, answer.data(), static_cast<int>(answer.size())), 1);
+  PtxNode* type = PRB_GetPcdType(&accessor, &ops);
+  ASSERT_NE(type, nullptr);
+  EXPECT_STREQ(static_cast<PtxAttribute*>(type->data)->value, "\"logon\"");
+  PtxNode* status = PRB_GetPCDStatus(&accessor, &ops, "status");
+  ASSERT_NE(status, nullptr);
+  EXPECT_STREQ(static_cast<PtxText*>(status->data)->text, "3");
+  PtxNode* pid = PRB_GetPcdLogon(&accessor, &ops, "pid");
+  ASSERT_NE(pid, nullptr);
+  EXPECT_STREQ(static_cast<PtxText*>(pid->data)->text, "9");
+  EXPECT_EQ(PRB_GetPcdLogon(&accessor, &ops, "pincode"), nullptr);
+  PRB_ReleaseXmlFileAccessor(&accessor);
 }
 
 }  // namespace

@@ -32,13 +32,13 @@ bool Printable(const char* text, size_t length) {
   return true;
 }
 
-// Overwrites a buffer that held a secret, so the stores cannot be dropped.
+
+}  // namespace
+
 void Wipe(char* buffer, size_t size) {
   volatile char* p = buffer;
   for (size_t i = 0; i < size; ++i) p[i] = 0;
 }
-
-}  // namespace
 
 void SigningConstant(SigningFamily family, char* output) {
   const SigningSetting& setting = family == SigningFamily::kServices ? kServicesSetting : kTrafficEventSetting;

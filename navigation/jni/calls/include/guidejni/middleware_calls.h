@@ -9,8 +9,12 @@
 
 #include <cstdint>
 
+#include "guidemid/midcfg.h"    // QZMID_GetResPath, QZMID_SaveUserConfig
+#include "guidemid/midparam.h"  // QZMID_GetParam, QZMID_SetParam
 #include "navi/bridge_records.h"
+#include "navi/bridge_requests.h"
 #include "navi/mek_version_records.h"
+#include "navi/traffic_records.h"
 
 // The host's speech callback: a GBK prompt text (valid during the call) and its kind.
 using MidSoundFun = void (*)(const char* text, tagQSPEACHTEXT kind);
@@ -36,8 +40,6 @@ int QZMID_Startup(const char* basePath);
 int QZMID_Cleanup();
 // which 0: the first dynamic frame limit, 1: the second; always 0.
 int QZMID_SetDynamicFrameMax(int limit, int which);
-// Points *path at the middleware's resource path text; 1 for a null out pointer.
-int QZMID_GetResPath(char** path);
 // The engine version (four numbers, then a text); 1 for null, 3 when the engine has none.
 int QZMID_GetEngineVersion(tagMEKVERSION* version);
 
@@ -46,5 +48,220 @@ int QZMID_SetSoundCallback(const MidSoundCallback* callback);
 int QZMID_SetCallbackFun(const MidCallbackFuns* funs);
 int QZMID_SetDayNightModeCallback(MidDayNightFun callback);
 int QZMID_SetGetElementCB(MidGetElementFun callback);
+
+// Map views and frames. A view is a handle from QZMID_GetMapViewHandle; 0 the main view.
+int QZMID_CreateView(int flag);
+int QZMID_DestroyView();
+// Only view type 9 has an effect; 1 for an empty rectangle.
+int QZMID_ShowMapView(int viewType, const tagQRECT* rect);
+int QZMID_ResetMapView(int flag);
+int QZMID_PreDrawMapView(int view);
+int QZMID_DrawMapView(int view);
+int QZMID_PreDrawMap(int view);
+int QZMID_DrawMap(int view);
+int QZMID_GetMapViewHandle(int viewType, int* handle);
+
+// Moving, zooming, rotating and tilting.
+int QZMID_MoveMapView(const tagQMOVEMAP* move, int view);
+int QZMID_MoveMap(const tagQMOVEMAP* move);
+int QZMID_MoveMapByGeoCoord(int x, int y);
+int QZMID_GoToCCP();
+int QZMID_GoToCCPMapView(int view);
+int QZMID_MapViewZoomTo(int view, int level, int animated);
+int QZMID_MapViewZoomInEx(int view, int resume);
+int QZMID_MapViewZoomOutEx(int view, int resume);
+int QZMID_ZoomTo(int level);
+int QZMID_ZoomIn(int resume);
+int QZMID_ZoomOut(int resume);
+int QZMID_RotateMapView(int view, int angle, int absolute);
+int QZMID_RotateMap(int delta);
+int QZMID_AdjustMapViewElevationEx(int view, int angle, int absolute);
+int QZMID_AdjustMapElevation(int step);
+
+// Modes and settings.
+int QZMID_SetMapViewMode(int view, int direction, int mode);
+int QZMID_SetViewMode(int mode);
+int QZMID_ToNextViewMode(int value);
+int QZMID_SetMapMode(int mode);
+int QZMID_GetMapMode(int* mode);
+int QZMID_SetMapScaleLevel(int level);
+int QZMID_GetMapScaleLevel(int* level);
+int QZMID_SetShowPOIName(int flag);
+// 1 for a negative count, a null array with a count or an entry above 6.
+int QZMID_SetPriorityCategory(const int* categories, int count);
+int QZMID_GetPriorityCategoryList(tagQPRIORITYCATEGORYLIST** list);
+int QZMID_GetPaletteList(int flag, tagQPALETTELIST** list);
+int QZMID_ViewCross(int index);
+int QZMID_CloseZoomView();
+
+// Centring on places; grid codes are GBK texts.
+int QZMID_ViewPOI(const tagQPOI* poi, int highlight);
+int QZMID_MapViewPOI(const tagQPOI* poi, int highlight);
+int QZMID_ViewSP(const char* gridCode, int zoom);
+int QZMID_MapViewSP(const char* gridCode, int zoom);
+int QZMID_GeoCoordToSP(const tagQCOORD* position, char* text, int size);
+int QZMID_SPToGeoCoord(const char* gridCode, tagQCOORD* position);
+
+// The car on the map.
+int QZMID_AdjustCar(int x, int y, int heading);
+int QZMID_ChangeCarRoad(int road);
+int QZMID_SetCarPosition(int mode);
+
+// Traffic service configuration and display.
+// Hands out the configured texts (storage that outlives the call); the port is 80 when none is set.
+void QZMID_TMC_GetConfig(char** address, uint16_t* port, char** provider, char** userId, char** sid,
+                         char** password);
+// host: 260 bytes.
+int QZMID_TMC_GetURL(char* host, int* port);
+int QZMID_TMC_GetFrequency();
+int QZMID_TMC_IsShow();
+int QZMID_TMC_IsSupport();
+int QZMID_TMC_SelectCity(int* city);
+int QZMID_TMC_Update(TrafficContent* content, int count);
+int QZMID_TMC_Close();
+int QZMID_FilterTMCEvent(const int* eventTypes, int count, int flag);
+int QZMID_ViewTmc(int index);
+
+// Positioning input and state.
+int QZMID_SetGpsInfo(const tagQGPSDATA* gps);
+int QZMID_SetLocInfo(int value);
+int QZMID_DispatchGps(int value);
+void* QZMID_LocResetGpsInfo();
+int QZMID_SetPulseData(const tagQPULSEDATA* pulse, int tick);
+int QZMID_SetGyroData(const tagQGYRODATA* gyro, int tick);
+int QZMID_SetECompassData(const tagQECOMPASSDATA* compass);
+int QZMID_SetLocData(int type, const void* data, int size);
+int QZMID_SetPositioningAccuracy(uint32_t first, uint32_t second, int value);
+int QZMID_LOC_IsNeedUpdateMap();
+int QZMID_GetGpsInfo(tagQGPSINFO* info);
+// Copies the location log text into buffer (capacity bytes); returns its length.
+int QZMID_GetLocLogString(char* buffer, int capacity);
+
+// Parameters (one to four 32-bit words each): QZMID_GetParam, QZMID_SetParam
+// and QZMID_SaveUserConfig, from the middleware's own headers.
+
+// Coordinates and versions.
+int QZMID_CoordConvert(int direction, tagQCOORD* first, tagQCOORD* second, int view);
+int QZMID_WGSToQZCoord(const tagQCOORD* wgs, tagQCOORD* position);
+int QZMID_CalcDistance(const tagQCOORD* first, const tagQCOORD* second, int* distance);
+int QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version);
+int QZMID_GetMapVersion(const char* data, tagMEKVERSION* version);
+int QZMID_MapMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* second, int* result);
+int QZMID_EngineMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* second, int* result);
+
+// Map frames, images and map objects. Records handed out through a pointer
+// stay the middleware's until its next call.
+int QZMID_GetMapView(tagQMAPVIEW* view);
+int QZMID_GetMapViewCenterInfo(int view, tagQMAPCENTERINFO* info);
+int QZMID_GetCarInfo(tagQCARINFO* info);
+int QZMID_GetCarInfoEx(tagQCARINFOEX* info);
+int QZMID_GetCarImage(int carType, tagQBITMAP* image, tagQBITMAP* secondImage);
+int QZMID_GetTurnIcon(int icon, int value, tagQBITMAP** image);
+int QZMID_GetMapObjectInfo(int view, tagQMAPOBJECTINFO* info);
+int QZMID_GetRoadInfo(tagQPOI* poi, int x, int y, int value);
+int QZMID_GetCarParallelRoads(tagQPARALLELROAD** items, int* count, int first, int second);
+int QZMID_GetZoomViewObject(tagQZOOMVIEW** zoom);
+int QZMID_GetPathView(int first, int second, int mode, int fourth, tagQPATHVIEW** view);
+
+// Journey points, route calculation and guide routes. Journey points come
+// as the middleware's seven records.
+int QZMID_AddJourneyPoint(int slot, const tagQPOI* poi);
+int QZMID_DelJourneyPoint(int slot);
+int QZMID_ClearJourneyPoint();
+int QZMID_GetCurrentJourneyPoint(tagQPOI** points);
+int QZMID_GetJourneyPoint(tagQPOI** points);
+int QZMID_StartRouteCalculation(int flag, int* first, int* second, int value);
+int QZMID_RouteRecalculate(int* value);
+int QZMID_AbortRouteCalculation();
+int QZMID_BindRoad();
+int QZMID_SelectRoute(int kind);
+int QZMID_SelectGuideRoute(int route);
+int QZMID_AddGuideRoute(int route);
+int QZMID_DelGuideRoute(int route);
+int QZMID_RemoveGuideRoute(int route);
+int QZMID_ClearGuideRoute();
+int QZMID_GetGuideRouteList(int* routes, int capacity, int* count);
+int QZMID_GetGuideRouteInfo(int route, tagQGUIDEROUTEINFO* info);
+int QZMID_AddDetourRoad(const tagQDETOURROAD* detour);
+// A null route pointer adds and guides the loaded route.
+int QZMID_LoadGuideRoute(const char* path, int* route);
+int QZMID_SaveGuideRoute(int route, const char* path, int flag);
+
+// Guidance.
+int QZMID_StartGuide(int route);
+int QZMID_StopGuide();
+int QZMID_GuideTheRoute(int route);
+int QZMID_StartGuidance();
+int QZMID_StopGuidance();
+int QZMID_CheckDeviate();
+int QZMID_GetGuideFlags(int* flags);
+int QZMID_GetLastMissedWaypoint(int* waypoint);
+int QZMID_RepeatNaviSound();
+int QZMID_SpeakNaviSound();
+
+// Demonstrations.
+int QZMID_StartDemo();
+int QZMID_StopDemo();
+int QZMID_ContinueDemo(int value);
+int QZMID_Demoing(int step);
+int QZMID_StopRouteDemo();
+int QZMID_LoadDemoJourney(int row);
+int QZMID_GetDemoJourneyList(tagQDEMOJOURNEYLIST** list);
+int QZMID_StartModelDemo(const tagQMODELDEMO* model);
+int QZMID_StopModelDemo();
+int QZMID_ModelDemoing();
+int QZMID_GetDemoModelList(tagQDEMOMODELGROUP** groups, int* count);
+
+// Guidance information.
+int QZMID_GetManeuverInfo(tagQMANEUVERINFO** info);
+// Fills at most 3 records of the caller's buffer (capacity records).
+int QZMID_GetMultiManeuverInfo(tagQMANEUVERINFO* buffer, int capacity, int flag, int* count);
+int QZMID_GetManeuverTextList(int value, tagQMANEUVERTEXTLIST** list);
+int QZMID_GetHighwayManeuverInfo(tagQHIGHWAYMANEUVERINFO** info);
+int QZMID_GetGuideRoadList(int value, int flag, tagQGUIDEROADLIST** list);
+int QZMID_GetGuideRoadNodeList(int value, tagQGUIDEROADNODELIST* list);
+int QZMID_GetPathStatisticInfo(int value, int flag, int multiple, tagQPATHSTATISTICLIST** list);
+int QZMID_GetRouteErrorInfo(tagQINTLIST** errors);
+int QZMID_GetGuideRouteCityInfo(int route, tagQINTLIST** cities);
+
+// POI search.
+int QZMID_InitSearchCondition(const tagQSEARCHCONDITION* condition);
+int QZMID_StartSearchPOI(const tagQSEARCHCONDITION* condition);
+int QZMID_AbortSearchPOI();
+// Points *page at the window's header (middleware-owned).
+int QZMID_GetPOIResult(const tagQPOIREQUEST* request, tagQPOIRESULT** page);
+int QZMID_RequestNearestPOI(int x, int y);
+int QZMID_GetNearestPOI(tagQPOI* poi);
+int QZMID_SearchAdareaInfo(const tagQSEARCHCONDITION* condition, tagQADAREAINFOLIST** list);
+int QZMID_GetCandidateList(const tagQCANDIDATECONDITION* condition, tagQCANDIDATELIST** list);
+int QZMID_GetPOICategoryList(int value, tagQPOICATEGORYLIST** list);
+
+// Favourites.
+int QZMID_AddFavorite(int group, int kind, const tagQPOI* poi);
+int QZMID_EditFavorite(const tagQFAVORITEPOI* favorite);
+int QZMID_DelFavorite(const int* indexes, int count);
+int QZMID_ClearFavorite(int group);
+int QZMID_GetFavoriteList(int group, tagQFAVORITELIST** list);
+
+// User safety points.
+int QZMID_AddUserSafeInfo(const tagQUSERSAFEINFO* info);
+int QZMID_EditUserSafeInfo(const tagQUSERSAFEINFO* info);
+int QZMID_DelUserSafeInfo(const int* indexes, int count);
+int QZMID_ClearUserSafeInfo(int kind);
+int QZMID_GetUserSafeInfoList(int kind, tagQUSERSAFEINFOLIST** list);
+
+// Administrative areas and data.
+int QZMID_GetAdareaList(int code, tagQADAREALIST** list);
+int QZMID_GetAdareaWithDataList(int code, tagQADAREALIST** list);
+int QZMID_GetAdareaInfoEx(int code, tagQADAREAINFOEX* info);
+int QZMID_GetAdminCode(const tagQADMINCODEREQUEST* request, int* code);
+int QZMID_ConvAdaCode(int* local, int* raw, int direction);
+int QZMID_SetCurAdarea(int type, int code);
+int QZMID_SetAdareaDataStatus(int code, int flag);
+int QZMID_GetAdareaDataFlag(const char* name, int value, int* flag);
+int QZMID_IsGlobalDataAvailable(const char* name, int* flag);
+int QZMID_GetCountryAreaCode(int first, int second, int* code);
+// Writes at most `limit` items (the caller's room) and their number.
+int QZMID_GetAdareaDirList(const char* path, int value, tagQDATADIRINFO* items, int limit, int* count);
 
 }  // extern "C"

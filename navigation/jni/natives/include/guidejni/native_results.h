@@ -1,18 +1,47 @@
 // How the natives hand results to Java: an object into element 0 of an
-// Object[] and a number into element 0 of an int[], each only when the
-// middleware call succeeded and the array has an element 0.
+// Object[] and a number into element 0 of an int[] or boolean[], each only
+// when the array has an element 0; and how they take Java arrays whose
+// length the application states beside them.
 #pragma once
 
 #include <jni.h>
 
+#include <cstdint>
+#include <vector>
+
 #define GUIDEJNI_NATIVE(name) \
   extern "C" JNIEXPORT jint JNICALL Java_com_quorvel_zemo_navigation_engine_NativeGuideJni_##name
+#define GUIDEJNI_BOOLEAN_NATIVE(name) \
+  extern "C" JNIEXPORT jboolean JNICALL Java_com_quorvel_zemo_navigation_engine_NativeGuideJni_##name
 
 namespace guidejni {
 
 inline constexpr jint kMiddlewareOk = 0;
+// What a native answers for arguments it refuses before calling anything.
+inline constexpr jint kBadArgument = 1;
+inline constexpr jint kBridgeFailed = -1;
 
 // Stores a local object into out[0] and deletes the local reference.
 void StoreObject(JNIEnv* env, jobjectArray out, jobject object);
+void StoreInt(JNIEnv* env, jintArray out, jint value);
+// true exactly when value is 1.
+void StoreFlag(JNIEnv* env, jbooleanArray out, int value);
+// Reads in[0] into *value; false (value untouched) when the array has no element 0.
+bool ReadFirstInt(JNIEnv* env, jintArray in, jint* value);
+
+// A Java boolean as the middleware takes it: 1 for true, else 0.
+inline int Flag(jboolean value) { return value == JNI_TRUE ? 1 : 0; }
+// A middleware flag as Java takes it: true exactly when it is 1.
+inline jboolean JavaFlag(int value) { return value == 1 ? JNI_TRUE : JNI_FALSE; }
+
+// The first `count` ints of a Java array, count cut to the array's length
+// (a null array has none) and to 0 from below.
+std::vector<jint> IntsFromJava(JNIEnv* env, jintArray array, jint count);
+// A never-null pointer to the ints: the middleware takes null with a count as an error.
+const int* IntsOrEmpty(const std::vector<jint>& ints);
+
+// The first `length` bytes of a Java array; false when length is negative
+// or greater than the array's length (a null array has none).
+bool BytesFromJava(JNIEnv* env, jbyteArray array, jint length, std::vector<uint8_t>* bytes);
 
 }  // namespace guidejni

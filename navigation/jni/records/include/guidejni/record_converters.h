@@ -8,9 +8,51 @@
 
 #include <jni.h>
 
+#include "guidejni/class_cache.h"
+#include "guidejni/jni_text.h"
 #include "navi/bridge_records.h"
 
 namespace guidejni {
+
+// Deletes a local reference when it goes out of scope.
+class LocalRef {
+ public:
+  LocalRef(JNIEnv* env, jobject object) : env_(env), object_(object) {}
+  ~LocalRef() {
+    if (object_) env_->DeleteLocalRef(object_);
+  }
+  LocalRef(const LocalRef&) = delete;
+  LocalRef& operator=(const LocalRef&) = delete;
+  jobject get() const { return object_; }
+  jobjectArray array() const { return static_cast<jobjectArray>(object_); }
+
+ private:
+  JNIEnv* env_;
+  jobject object_;
+};
+
+// A new array of `count` objects of a cached class made by make(env,
+// items[i]), each element's reference deleted once stored; null for null
+// items or a count below 1.
+template <typename Item, typename Make>
+jobjectArray NewArrayOf(JNIEnv* env, JClass cls, const Item* items, int count, Make make) {
+  if (items == nullptr || count < 1) return nullptr;
+  jobjectArray array = NewCachedArray(env, cls, count);
+  if (array == nullptr) return nullptr;
+  for (int i = 0; i < count; ++i) {
+    LocalRef element(env, make(env, items[i]));
+    env->SetObjectArrayElement(array, i, element.get());
+  }
+  return array;
+}
+
+// A record's text field as a Java string (the text ends at the field's end at the latest).
+template <size_t N>
+jstring FieldString(JNIEnv* env, const char (&field)[N]) {
+  return FieldJString(env, field, N);
+}
+
+jobject NewCoord(JNIEnv* env, jint x, jint y);
 
 // Bytes each text may take before its terminator.
 inline constexpr size_t kPoiNameBytes = 128;       // first and second POI text

@@ -25,6 +25,14 @@ struct Canned {
 // The values the next calls answer with; ResetDouble restores the defaults.
 Canned& CannedAnswers();
 
+// Canned answers of any other function by name: its result (0 unless set;
+// the codec's builders and parsers answer 1), the numbers it writes to its
+// outputs and the texts (GBK bytes) it hands out, in the order of its
+// record's fields. ResetDouble clears them.
+void SetResult(const std::string& name, int result);
+void SetValues(const std::string& name, std::vector<int> values);
+void SetTexts(const std::string& name, std::vector<std::string> texts);
+
 // The calls since the last TakeCalls, oldest first, as "QZMID_Startup(path)".
 std::vector<std::string> TakeCalls();
 

@@ -16,6 +16,13 @@ struct Point {
 inline bool operator==(Point a, Point b) { return a.x == b.x && a.y == b.y; }
 inline bool operator!=(Point a, Point b) { return !(a == b); }
 
+// A position with its heading.
+struct Pose {
+  int32_t x;
+  int32_t y;
+  int32_t heading;  // 1/100 degree
+};
+
 constexpr int32_t kFullTurn = 36000;
 constexpr int32_t kHalfTurn = 18000;
 constexpr int32_t kQuarterTurn = 9000;

@@ -3,6 +3,7 @@
 
 #include "navi/mek_loc_records.h"
 
-// Fills and returns loc; all zero before the first fix. Never fails.
+// Fills and returns loc (null: nothing); the reset position until a storage
+// record, a car position or a fix replaces it. Never fails.
 tagMEKLOCINFO* LOC_GetLocInfo(tagMEKLOCINFO* loc);
 void LOC_UnInit();

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "comm/data_file.h"
+
 namespace poi {
 
 constexpr size_t kAreaHeadBytes = 32;
@@ -36,26 +38,7 @@ constexpr size_t kPoiRecordBytes = 20;
 constexpr size_t kLocatorBytes = 12;
 constexpr size_t kCategoryClasses = 24;
 
-// A read-only file read at offsets, or the same over bytes in memory.
-class DataFile {
- public:
-  static std::unique_ptr<DataFile> Open(const std::string& path);
-  static std::unique_ptr<DataFile> FromBytes(std::vector<uint8_t> data);
-  ~DataFile();
-  DataFile(const DataFile&) = delete;
-  DataFile& operator=(const DataFile&) = delete;
-  uint64_t size() const { return size_; }
-  // The n bytes at offset; false (out untouched) when they are not all there.
-  bool ReadAt(uint64_t offset, size_t n, std::vector<uint8_t>* out) const;
-  // The whole file, when it is at most limit bytes.
-  bool ReadAll(size_t limit, std::vector<uint8_t>* out) const;
-
- private:
-  DataFile() = default;
-  std::FILE* file_ = nullptr;
-  std::vector<uint8_t> memory_;
-  uint64_t size_ = 0;
-};
+using DataFile = comm::DataFile;
 
 struct AreaLocator {
   int32_t headOffset = 0;

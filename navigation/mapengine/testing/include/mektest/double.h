@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "navi/mek_icon_records.h"
 #include "navi/mek_loc_records.h"
 #include "navi/mek_route_records.h"
 #include "navi/mek_user_records.h"
@@ -28,8 +27,6 @@ void Reset();
 // Clears only the calls (of the doubles and of the core).
 void ClearCalls();
 
-// What LOC_GetLocInfo answers (all zero at first).
-tagMEKLOCINFO& Location();
 // What guidance last received through GUIDE_SetLocInfo.
 const tagMEKLOCINFO& GuideLocation();
 // The level-0 mesh the 3D data indexes (0: none); its 108 index bytes count 0, 1, 2, ...
@@ -41,8 +38,6 @@ int32_t& M3DIndexedMesh();
 // USER_AddTempAvoidInfo fills by the user data module's rules.
 std::vector<tagMEKAVOIDINFO>& AvoidList();
 const std::vector<tagMEKAVOIDINFO>& TempAvoidList();
-// The logo records the picture module has loaded.
-std::vector<tagMEKLOGOTYPE>& LogoTable();
 // Traffic state of one link; every other link has none (7) and the module
 // answers 0 until a state is set.
 void SetTrafficState(int level, int32_t meshNo, int32_t linkNo, int32_t state);

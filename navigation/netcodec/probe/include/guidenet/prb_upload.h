@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "guidenet/probe_encode.h"
+#include "guidenet/xml_accessor.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -88,9 +89,62 @@ PRB_API extern PrbRoadDesc* g_pRoadDesc;
 PRB_API extern int32_t g_nRoadDescCount;
 PRB_API extern PrbBoard* g_pBoardID;
 
+typedef struct PrbConfigInput {
+  int32_t isPublic;
+  char area[64];
+} PrbConfigInput;
+
+typedef struct PrbCity {
+  int32_t adcode;
+  char name[32];  // the attribute value as stored, quotes included
+  char spare[16];
+} PrbCity;
+
+typedef struct PrbPublicConfig {
+  int32_t version;
+  int32_t cityCount;
+  PrbCity* cities;
+  int32_t* interval;
+} PrbPublicConfig;
+
+typedef struct PrbConfigResult {
+  int32_t status;
+  char timestamp[16];
+  PrbPublicConfig* publicConfig;  // owned by the module (see PRB_ConfigfileParse)
+} PrbConfigResult;
+
+typedef struct PrbFrontCity {
+  int32_t adcode;
+  char name[32];
+  char version[16];
+} PrbFrontCity;
+
+typedef struct PrbFrontTrafficResult {
+  int32_t status;
+  int32_t cityCount;
+  char spare[32];
+  char timestamp[16];
+  char version[16];
+  PrbFrontCity* cities;  // freed by PRB_FrontTrafficCityListRealse
+} PrbFrontTrafficResult;
+
 // Rooms the request outputs need (values are percent-encoded).
 #define PRB_LOGON_REQUEST_MAX 700
 #define PRB_BOARD_REQUEST_MAX 900
+#define PRB_CONFIG_REQUEST_MAX 300
+
+PRB_API int PRB_ConfigfileCombStr(const PrbConfigInput* input, char* output);
+// The public configuration stays owned by the module until the next
+// configuration answer or the release.
+PRB_API int PRB_ConfigfileParse(const char* answer, int length, PrbConfigResult* result);
+PRB_API int PRB_FrontTrafficConfigParse(const char* answer, int length, PrbFrontTrafficResult* result);
+PRB_API void PRB_FrontTrafficCityListRealse(PrbFrontCity* cities);
+PRB_API int PRB_BoardPicErrorParse(const char* answer, int length, int32_t* status);
+// On a loaded accessor: the root "response"'s "type" attribute entry, and the
+// first entry of its child element of that name (null when missing).
+PRB_API PtxNode* PRB_GetPcdType(XmlFileAccessor* accessor, XmlAccessorOps* ops);
+PRB_API PtxNode* PRB_GetPCDStatus(XmlFileAccessor* accessor, XmlAccessorOps* ops, const char* name);
+PRB_API PtxNode* PRB_GetPcdLogon(XmlFileAccessor* accessor, XmlAccessorOps* ops, const char* name);
 
 PRB_API int PRB_LogonCombStr(const PrbLogonInput* input, char* output);
 PRB_API int PRB_BoardPicCombStr(const PrbBoardInput* input, char* output, int* length);

@@ -19,6 +19,9 @@ inline constexpr size_t kSigningConstantLength = 33;
 // characters, else the default. output holds kSigningConstantLength + 1 bytes.
 void SigningConstant(SigningFamily family, char* output);
 
+// Overwrites a buffer that held a secret, so the stores cannot be dropped.
+void Wipe(char* buffer, size_t size);
+
 // The digest of fields followed by the family's constant into digest
 // (QZ_SIGN_DIGEST_SIZE bytes); false when signing is not possible (no MD5
 // hook, a failed conversion, or fields too long to sign).

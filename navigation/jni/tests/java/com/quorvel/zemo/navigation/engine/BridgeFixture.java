@@ -21,6 +21,9 @@ final class BridgeFixture {
 
     static native String[] takeCalls();
 
+    /** The canned answer of a middleware or codec function: its result, output numbers and texts (GBK). */
+    static native void answer(String function, int result, int[] values, byte[][] texts);
+
     static native void setStartupResult(int result);
 
     static native void setResPath(byte[] gbk, int result);

@@ -15,6 +15,13 @@ public final class NativeGuideJniTest {
             CallbackTest.run();
             ConverterTest.run();
             UiConfigTest.run();
+            MapViewTest.run();
+            TrafficTest.run();
+            PositioningTest.run();
+            SearchTest.run();
+            FramesTest.run();
+            GuidanceTest.run();
+            RouteTest.run();
             System.out.println("guidejni: all cases passed");
             status = 0;
         } catch (Throwable failure) {

@@ -1,0 +1,22 @@
+// The GL state switches every primitive uses, and the one texture upload
+// helper. Each switch clears the GL error it may leave (texturing excepted).
+#pragma once
+
+#include <GLES/gl.h>
+
+namespace draw3d {
+
+void GLState_SetCullFace(GLenum frontFace, GLenum cullMode, bool enable);
+void GLState_SetDepthTest(bool enable);
+void GLState_SetTexture2D(bool enable);
+void GLState_BindTexture2D(GLuint name);
+void GLState_SetBlend(bool enable);
+void GLState_SetTexEnvMode(GLint mode);
+
+// Wrap GL_REPEAT and the given filters on the bound texture.
+void SetTextureParameters(GLint minFilter, GLint magFilter);
+// glTexImage2D of tightly packed rows: every image the engine uploads has
+// rows exactly width x bytes-per-pixel apart, whatever the width.
+void TexImage(GLint level, GLenum format, GLsizei width, GLsizei height, GLenum type, const void* pixels);
+
+}  // namespace draw3d

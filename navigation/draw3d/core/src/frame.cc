@@ -1,0 +1,181 @@
+#include "draw3d/frame.h"
+
+#include <cmath>
+
+#include "draw3d/draw_math.h"
+#include "draw3d/engine.h"
+#include "draw3d/gbk_table.h"
+#include "draw3d/gl.h"
+#include "draw3d/gl_state.h"
+#include "draw3d/params.h"
+#include "draw3d/projection.h"
+#include "draw3d/qre.h"
+#include "draw3d/respack.h"
+#include "draw3d/scratch.h"
+#include "draw3d/texture_cache.h"
+
+namespace draw3d {
+namespace {
+
+ScreenSize g_screen = {0, 0};
+int32_t g_labelChars = 0;
+
+constexpr int kFieldOfViewUnits = 21;
+constexpr float kFarPlane = 10000.0f;
+constexpr float kCameraBack = 20.0f;
+constexpr float kPitchUnitDegrees = 90.0f / 64.0f;
+constexpr GLsizei kFillVertexStride = 20;
+// Far outside the screen a pixel is pinned rather than overflowing.
+constexpr double kPinned = 1 << 30;
+
+void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
+  const int32_t glY = g_screen.height - h - y;
+  if (Param(kParamDoubleViewport) == 1) {
+    Gl().glViewport(2 * x, 2 * glY, 2 * w, 2 * h);
+  } else {
+    Gl().glViewport(x, glY, w, h);
+  }
+}
+
+void FillScreenRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t colour[4]) {
+  GLState_SetBlend(false);
+  GLState_SetCullFace(GL_CCW, GL_BACK, false);
+  GLState_SetDepthTest(false);
+  GLState_SetTexture2D(false);
+  Gl().glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  Gl().glEnableClientState(GL_VERTEX_ARRAY);
+  Gl().glColor4f(colour[2] / 255.0f, colour[1] / 255.0f, colour[0] / 255.0f, 1.0f);
+  // Three floats a vertex in a 20-byte stride, as the textured strips lay them.
+  const float fx = float(x), fy = float(y), fw = float(w), fh = float(h);
+  const float strip[4][5] = {{fx, fy, 0, 0, 0}, {fx + fw, fy, 0, 0, 0}, {fx, fy + fh, 0, 0, 0}, {fx + fw, fy + fh, 0, 0, 0}};
+  Gl().glVertexPointer(3, GL_FLOAT, kFillVertexStride, strip);
+  Gl().glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+}  // namespace
+
+ScreenSize Screen() { return g_screen; }
+int32_t& LabelCharCounter() { return g_labelChars; }
+float FieldOfViewTangent() { return Fx_ToFloat(Fx_Tan(Fx_FromInt(kFieldOfViewUnits))); }
+
+}  // namespace draw3d
+
+using namespace draw3d;
+
+QRE_API int32_t QRE_InitGLES(int32_t, int32_t width, int32_t height) {
+  g_screen = {width, height};
+  if (!GlReady()) return 0;
+  Gl().glGetError();
+  if (InitInfo().Use3DRes != 0) {
+    LoadStrBkg();
+    if (Param(kParamTextureSet) == kNoTextureSet) {
+      StoreParam(kParamTextureSet, 1);
+      LoadBuildingTexture();
+    }
+  } else {
+    Load2DTexture();
+  }
+  InitBufManager();
+  LoadGbkTable();
+  return 0;
+}
+
+QRE_API void QRE_SetGLES_Size(int32_t width, int32_t height) { g_screen = {width, height}; }
+
+QRE_API int32_t QRE_BeginGLESRend(const uint8_t* colour) {
+  if (!GlReady()) return 0;
+  static const uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+  const uint8_t* c = colour != nullptr ? colour : kWhite;
+  const GLESEntryTable& gl = Gl();
+  gl.glGetError();
+  gl.glClearColor(c[2] / 255.0f, c[1] / 255.0f, c[0] / 255.0f, c[3] / 255.0f);
+  gl.glClearDepthf(1.0f);
+  gl.glDepthFunc(GL_LEQUAL);
+  gl.glDisable(GL_DEPTH_TEST);
+  gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl.glFrontFace(GL_CCW);
+  gl.glCullFace(GL_BACK);
+  QRE_BeginDraw2D(0, 0, g_screen.width, g_screen.height);
+  FillScreenRect(0, 0, g_screen.width, g_screen.height, c);
+  g_labelChars = 0;
+  gl.glGetError();
+  return 1;
+}
+
+QRE_API int32_t QRE_BeginDraw2D(int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!GlReady()) return 1;
+  const GLESEntryTable& gl = Gl();
+  gl.glDisable(GL_DEPTH_TEST);
+  SetViewport(x, y, w, h);
+  gl.glMatrixMode(GL_PROJECTION);
+  gl.glLoadIdentity();
+  gl.glOrthof(0, float(w), float(h), 0, -1, 1);
+  gl.glMatrixMode(GL_MODELVIEW);
+  gl.glLoadIdentity();
+  gl.glEnableClientState(GL_VERTEX_ARRAY);
+  return 1;
+}
+
+QRE_API int32_t QRE_BeginDraw3D(const ViewRecord* view, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (view == nullptr) {
+    Diagnose("QRE_BeginDraw3D error. Point is QNULL.\n");
+    return 0;
+  }
+  if (!GlReady()) return 0;
+  const GLESEntryTable& gl = Gl();
+  const float W = float(g_screen.width), H = float(g_screen.height);
+  const float split = static_cast<float>(view->centerRatioX);
+  const float nearPlane = std::trunc(W / (2 * FieldOfViewTangent())) / 100.0f;
+  gl.glMatrixMode(GL_PROJECTION);
+  gl.glLoadIdentity();
+  gl.glFrustumf(-W * split / 100, W * (1 - split) / 100, -H / 200, H / 200, nearPlane, kFarPlane);
+  gl.glMatrixMode(GL_MODELVIEW);
+  gl.glLoadIdentity();
+  gl.glRotatef(-180, 0, 1, 0);
+  gl.glTranslatef(view->eye[0], view->eye[1], view->eye[2] - kCameraBack);
+  gl.glRotatef(-view->pitch * kPitchUnitDegrees, 1, 0, 0);
+  gl.glEnable(GL_MULTISAMPLE);
+  gl.glEnable(GL_LINE_SMOOTH);
+  gl.glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+  TakeViewCopy(*view);
+  SetViewport(x, y, w, h);
+  return 1;
+}
+
+QRE_API int32_t QRE_TransWorldCordToScr(float x, float y, float z, int32_t* sx, int32_t* sy) {
+  if (sx == nullptr || sy == nullptr) return 0;
+  if (!GlReady()) return 1;
+  GLint viewport[4] = {};
+  GLfloat modelview[16] = {}, projection[16] = {};
+  Gl().glGetIntegerv(GL_VIEWPORT, viewport);
+  Gl().glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+  Gl().glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  float ndc[4] = {};
+  ProjectToNdc(x, y, z, modelview, projection, viewport, ndc);
+  const int32_t halfW = g_screen.width / 2, halfH = g_screen.height / 2;
+  auto toPixels = [](float half, float v) {
+    const double p = std::trunc(double(half) * v);
+    return static_cast<int32_t>(std::isnan(p) ? 0 : std::fmax(-kPinned, std::fmin(kPinned, p)));
+  };
+  *sx = halfW + toPixels(float(halfW), ndc[0]);
+  *sy = (g_screen.height - halfH) - toPixels(float(halfH), ndc[1]);
+  return 1;
+}
+
+QRE_API int32_t QRE_EndDraw2D() { return 1; }
+QRE_API int32_t QRE_EndDraw3D() { return 1; }
+QRE_API int32_t QRE_EndRend3DES() { return 1; }
+
+QRE_API int32_t QRE_ClearGLES() {
+  ReleaseBufManager();
+  ReleaseTextureCache();
+  if (InitInfo().Use3DRes == 1) {
+    ReleaseStrBkg();
+    ReleaseBuildingTextures();
+  }
+  ReleaseGlyphIndexTables();
+  ReleaseGbkTable();
+  Release2DTextures();
+  return 1;
+}

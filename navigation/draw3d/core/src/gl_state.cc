@@ -1,0 +1,67 @@
+#include "draw3d/gl_state.h"
+
+#include "draw3d/gl.h"
+
+namespace draw3d {
+namespace {
+
+void Switch(GLenum capability, bool enable) {
+  if (enable) {
+    Gl().glEnable(capability);
+  } else {
+    Gl().glDisable(capability);
+  }
+}
+
+}  // namespace
+
+void GLState_SetCullFace(GLenum frontFace, GLenum cullMode, bool enable) {
+  if (!enable) {
+    Gl().glDisable(GL_CULL_FACE);
+    Gl().glGetError();
+    return;
+  }
+  Gl().glEnable(GL_CULL_FACE);
+  GLint current = 0;
+  Gl().glGetIntegerv(GL_CULL_FACE_MODE, &current);
+  if (static_cast<GLenum>(current) != cullMode) Gl().glCullFace(cullMode);
+  Gl().glGetIntegerv(GL_FRONT_FACE, &current);
+  if (static_cast<GLenum>(current) != frontFace) Gl().glFrontFace(frontFace);
+  Gl().glGetError();
+}
+
+void GLState_SetDepthTest(bool enable) {
+  Switch(GL_DEPTH_TEST, enable);
+  Gl().glGetError();
+}
+
+void GLState_SetTexture2D(bool enable) { Switch(GL_TEXTURE_2D, enable); }
+
+void GLState_BindTexture2D(GLuint name) {
+  Gl().glBindTexture(GL_TEXTURE_2D, name);
+  Gl().glGetError();
+}
+
+void GLState_SetBlend(bool enable) {
+  Switch(GL_BLEND, enable);
+  Gl().glGetError();
+}
+
+void GLState_SetTexEnvMode(GLint mode) {
+  Gl().glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(mode));
+  Gl().glGetError();
+}
+
+void SetTextureParameters(GLint minFilter, GLint magFilter) {
+  Gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  Gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  Gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+  Gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+}
+
+void TexImage(GLint level, GLenum format, GLsizei width, GLsizei height, GLenum type, const void* pixels) {
+  Gl().glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  Gl().glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), width, height, 0, format, type, pixels);
+}
+
+}  // namespace draw3d

@@ -1,0 +1,196 @@
+// Map view natives: views and frames, moving, zooming, rotating and tilting,
+// modes and settings, centring on places and the car on the map. Each
+// forwards to one middleware function and returns its result.
+#include <jni.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "guidejni/jni_text.h"
+#include "guidejni/list_results.h"
+#include "guidejni/middleware_calls.h"
+#include "guidejni/native_results.h"
+#include "guidejni/record_converters.h"
+
+namespace {
+// Grid code texts: 24 bytes and the terminator.
+constexpr int kGridCodeSize = 25;
+
+// The application gives a view's screen area as width, height and top: the
+// area starts at the left edge.
+tagQRECT ScreenArea(jint width, jint height, jint top) {
+  auto bottom = static_cast<int64_t>(top) + height;
+  bottom = std::clamp<int64_t>(bottom, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+  return tagQRECT{0, top, width, static_cast<int32_t>(bottom)};
+}
+}  // namespace
+
+using namespace guidejni;
+
+// Views and frames.
+GUIDEJNI_NATIVE(native_1QZMID_1CreateView)(JNIEnv*, jclass) { return QZMID_CreateView(0); }
+GUIDEJNI_NATIVE(native_1QZMID_1DestroyView)(JNIEnv*, jclass) { return QZMID_DestroyView(); }
+GUIDEJNI_NATIVE(native_1QZMID_1ShowMapView)(JNIEnv*, jclass, jint viewType, jint width, jint height, jint top) {
+  tagQRECT area = ScreenArea(width, height, top);
+  return QZMID_ShowMapView(viewType, &area);
+}
+// The middleware takes one flag; the application's second int has no use there.
+GUIDEJNI_NATIVE(native_1QZMID_1ResetMapView)(JNIEnv*, jclass, jint flag, jint) { return QZMID_ResetMapView(flag); }
+GUIDEJNI_NATIVE(native_1QZMID_1PreDrawMapView)(JNIEnv*, jclass, jint view) { return QZMID_PreDrawMapView(view); }
+GUIDEJNI_NATIVE(native_1QZMID_1DrawMapView)(JNIEnv*, jclass, jint view) { return QZMID_DrawMapView(view); }
+GUIDEJNI_NATIVE(native_1QZMID_1PreDrawMap)(JNIEnv*, jclass, jint view) { return QZMID_PreDrawMap(view); }
+GUIDEJNI_NATIVE(native_1QZMID_1DrawMap)(JNIEnv*, jclass, jint view) { return QZMID_DrawMap(view); }
+GUIDEJNI_NATIVE(native_1QZMID_1GetMapViewHandle)(JNIEnv* env, jclass, jint viewType, jintArray out) {
+  int handle = 0;
+  jint result = QZMID_GetMapViewHandle(viewType, &handle);
+  if (result == kMiddlewareOk) StoreInt(env, out, handle);
+  return result;
+}
+
+// Moving, zooming, rotating and tilting.
+GUIDEJNI_NATIVE(native_1QZMID_1MoveMapView)(JNIEnv*, jclass, jint kind, jint dx, jint dy, jint view) {
+  tagQMOVEMAP move{kind, dx, dy};
+  return QZMID_MoveMapView(&move, view);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1MoveMap)(JNIEnv*, jclass, jint kind, jint dx, jint dy) {
+  tagQMOVEMAP move{kind, dx, dy};
+  return QZMID_MoveMap(&move);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1MoveMapByGeoCoord)(JNIEnv*, jclass, jint x, jint y) {
+  return QZMID_MoveMapByGeoCoord(x, y);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1GoToCCP)(JNIEnv*, jclass) { return QZMID_GoToCCP(); }
+GUIDEJNI_NATIVE(native_1QZMID_1GoToCCPMapView)(JNIEnv*, jclass, jint view) { return QZMID_GoToCCPMapView(view); }
+GUIDEJNI_NATIVE(native_1QZMID_1MapViewZoomTo)(JNIEnv*, jclass, jint view, jint level, jint animated) {
+  return QZMID_MapViewZoomTo(view, level, animated);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1MapViewZoomInEx)(JNIEnv*, jclass, jint view, jint resume) {
+  return QZMID_MapViewZoomInEx(view, resume);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1MapViewZoomOutEx)(JNIEnv*, jclass, jint view, jint resume) {
+  return QZMID_MapViewZoomOutEx(view, resume);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1ZoomTo)(JNIEnv*, jclass, jint level) { return QZMID_ZoomTo(level); }
+GUIDEJNI_NATIVE(native_1QZMID_1ZoomIn)(JNIEnv*, jclass, jint resume) { return QZMID_ZoomIn(resume); }
+GUIDEJNI_NATIVE(native_1QZMID_1ZoomOut)(JNIEnv*, jclass, jint resume) { return QZMID_ZoomOut(resume); }
+GUIDEJNI_NATIVE(native_1QZMID_1RotateMapView)(JNIEnv*, jclass, jint view, jint angle, jboolean absolute) {
+  return QZMID_RotateMapView(view, angle, Flag(absolute));
+}
+GUIDEJNI_NATIVE(native_1QZMID_1RotateMap)(JNIEnv*, jclass, jint delta) { return QZMID_RotateMap(delta); }
+GUIDEJNI_NATIVE(native_1QZMID_1AdjustMapViewElevationEx)(JNIEnv*, jclass, jint view, jint angle, jboolean absolute) {
+  return QZMID_AdjustMapViewElevationEx(view, angle, Flag(absolute));
+}
+GUIDEJNI_NATIVE(native_1QZMID_1AdjustMapElevation)(JNIEnv*, jclass, jint step) {
+  return QZMID_AdjustMapElevation(step);
+}
+
+// Modes and settings.
+GUIDEJNI_NATIVE(native_1QZMID_1SetMapViewMode)(JNIEnv*, jclass, jint view, jint direction, jint mode) {
+  return QZMID_SetMapViewMode(view, direction, mode);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1SetViewMode)(JNIEnv*, jclass, jint mode) { return QZMID_SetViewMode(mode); }
+GUIDEJNI_NATIVE(native_1QZMID_1ToNextViewMode)(JNIEnv*, jclass, jint value) { return QZMID_ToNextViewMode(value); }
+GUIDEJNI_NATIVE(native_1QZMID_1SetMapMode)(JNIEnv*, jclass, jint mode) { return QZMID_SetMapMode(mode); }
+// The value reaches Java whatever the result (0 when the middleware wrote none).
+GUIDEJNI_NATIVE(native_1QZMID_1GetMapMode)(JNIEnv* env, jclass, jintArray out) {
+  int mode = 0;
+  jint result = QZMID_GetMapMode(&mode);
+  StoreInt(env, out, mode);
+  return result;
+}
+GUIDEJNI_NATIVE(native_1QZMID_1SetMapScaleLevel)(JNIEnv*, jclass, jint level) { return QZMID_SetMapScaleLevel(level); }
+GUIDEJNI_NATIVE(native_1QZMID_1GetMapScaleLevel)(JNIEnv* env, jclass, jintArray out) {
+  int level = 0;
+  jint result = QZMID_GetMapScaleLevel(&level);
+  StoreInt(env, out, level);
+  return result;
+}
+GUIDEJNI_NATIVE(native_1QZMID_1SetShowPOIName)(JNIEnv*, jclass, jboolean show) {
+  return QZMID_SetShowPOIName(Flag(show));
+}
+// A count beyond the array is cut to the array; a negative count reaches the
+// middleware, which refuses it.
+GUIDEJNI_NATIVE(native_1QZMID_1SetPriorityCategory)(JNIEnv* env, jclass, jintArray categories, jint count) {
+  std::vector<jint> ints = IntsFromJava(env, categories, count);
+  return QZMID_SetPriorityCategory(IntsOrEmpty(ints), count < 0 ? count : static_cast<int>(ints.size()));
+}
+GUIDEJNI_NATIVE(native_1QZMID_1GetPriorityCategoryList)(JNIEnv* env, jclass, jobjectArray out) {
+  tagQPRIORITYCATEGORYLIST* list = nullptr;
+  jint result = QZMID_GetPriorityCategoryList(&list);
+  return StoreList(env, result, list, JClass::kQPriorityCategoryList, JClass::kQPriorityCategory,
+                   [](JNIEnv* e, const tagQPRIORITYCATEGORY& item) {
+                     LocalRef name(e, FieldString(e, item.name));
+                     return NewCached(e, JClass::kQPriorityCategory, item.index, item.bit, JavaFlag(item.selected),
+                                      name.get());
+                   },
+                   out);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1GetPaletteList)(JNIEnv* env, jclass, jboolean flag, jobjectArray out) {
+  tagQPALETTELIST* list = nullptr;
+  jint result = QZMID_GetPaletteList(Flag(flag), &list);
+  return StoreList(env, result, list, JClass::kQPaletteList, JClass::kQPalette,
+                   [](JNIEnv* e, const tagQPALETTE& item) {
+                     LocalRef name(e, FieldString(e, item.name));
+                     return NewCached(e, JClass::kQPalette, item.id, name.get());
+                   },
+                   out);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1ViewCross)(JNIEnv*, jclass, jint index) { return QZMID_ViewCross(index); }
+GUIDEJNI_NATIVE(native_1QZMID_1CloseZoomView)(JNIEnv*, jclass) { return QZMID_CloseZoomView(); }
+
+// Centring on places. Only the move is asked for (highlight 0).
+GUIDEJNI_NATIVE(native_1QZMID_1ViewPOI)(JNIEnv* env, jclass, jint x, jint y, jint field3, jint field4, jint field5,
+                                         jint matchInfo, jint field7, jint field8, jshort field9, jshort field10,
+                                         jstring firstText, jstring secondText, jstring thirdText, jint field14,
+                                         jbyte field15, jbyte field16, jshort field17) {
+  tagQPOI poi{};
+  FillQPoi(env, &poi, x, y, field3, field4, field5, matchInfo, field7, field8, field9, field10, firstText, secondText,
+           thirdText, field14, field15, field16, field17);
+  return QZMID_ViewPOI(&poi, 0);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1MapViewPOI)(JNIEnv* env, jclass, jint x, jint y, jint field3, jint field4,
+                                            jint field5, jint matchInfo, jint field7, jint field8, jshort field9,
+                                            jshort field10, jstring firstText, jstring secondText,
+                                            jstring thirdText, jint field14, jbyte field15, jbyte field16,
+                                            jshort field17) {
+  tagQPOI poi{};
+  FillQPoi(env, &poi, x, y, field3, field4, field5, matchInfo, field7, field8, field9, field10, firstText, secondText,
+           thirdText, field14, field15, field16, field17);
+  return QZMID_MapViewPOI(&poi, 0);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1ViewSP)(JNIEnv* env, jclass, jstring gridCode) {
+  char* code = GetStringChars(env, gridCode);
+  jint result = QZMID_ViewSP(code, 0);
+  ReleaseStringChars(env, gridCode, code);
+  return result;
+}
+GUIDEJNI_NATIVE(native_1QZMID_1MapViewSP)(JNIEnv* env, jclass, jstring gridCode) {
+  char* code = GetStringChars(env, gridCode);
+  jint result = QZMID_MapViewSP(code, 0);
+  ReleaseStringChars(env, gridCode, code);
+  return result;
+}
+// The text reaches Java whatever the result (empty when the conversion failed).
+GUIDEJNI_NATIVE(native_1QZMID_1GeoCoordToSP)(JNIEnv* env, jclass, jint x, jint y, jobjectArray out) {
+  tagQCOORD position{x, y};
+  char text[kGridCodeSize] = {};
+  jint result = QZMID_GeoCoordToSP(&position, text, kGridCodeSize);
+  StoreObject(env, out, FieldString(env, text));
+  return result;
+}
+GUIDEJNI_NATIVE(native_1QZMID_1SPToGeoCoord)(JNIEnv* env, jclass, jstring gridCode, jobjectArray out) {
+  char* code = GetStringChars(env, gridCode);
+  tagQCOORD position{};
+  jint result = QZMID_SPToGeoCoord(code, &position);
+  ReleaseStringChars(env, gridCode, code);
+  if (result == kMiddlewareOk) StoreObject(env, out, NewCoord(env, position.x, position.y));
+  return result;
+}
+
+// The car on the map.
+GUIDEJNI_NATIVE(native_1QZMID_1AdjustCar)(JNIEnv*, jclass, jint x, jint y, jint heading) {
+  return QZMID_AdjustCar(x, y, heading);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1ChangeCarRoad)(JNIEnv*, jclass, jint road) { return QZMID_ChangeCarRoad(road); }
+GUIDEJNI_NATIVE(native_1QZMID_1SetCarPosition)(JNIEnv*, jclass, jint mode) { return QZMID_SetCarPosition(mode); }

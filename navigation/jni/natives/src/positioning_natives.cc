@@ -1,0 +1,291 @@
+// Positioning input and state, middleware parameters, coordinates and data
+// versions.
+#include <jni.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "guidejni/jni_text.h"
+#include "guidejni/middleware_calls.h"
+#include "guidejni/native_results.h"
+#include "guidejni/record_converters.h"
+
+namespace {
+
+// Every fix the application hands over counts as valid.
+constexpr char kFixValid = 'A';
+constexpr int kLocDataSpeed = 19;
+constexpr int kDispatchFailed = 0;   // and below
+constexpr int kLocInfoAccepted = 1;
+constexpr jint kMaxParamId = 0xFFFF;
+constexpr int kGyroSamples = 10;
+// Directions of QZMID_CoordConvert: 0 screen to world, others world to screen.
+constexpr jint kScreenToWorld = 0;
+
+uint32_t PackBytes(jint first, jint second, jint third, jint fourth) {
+  return (static_cast<uint32_t>(first) & 0xFFu) | (static_cast<uint32_t>(second) & 0xFFu) << 8 |
+         (static_cast<uint32_t>(third) & 0xFFu) << 16 | (static_cast<uint32_t>(fourth) & 0xFFu) << 24;
+}
+
+tagMEKVERSION VersionOf(jshort first, jshort second, jshort third, jshort fourth) {
+  tagMEKVERSION version{};
+  version.first = static_cast<uint16_t>(first);
+  version.second = static_cast<uint16_t>(second);
+  version.third = static_cast<uint16_t>(third);
+  version.fourth = static_cast<uint16_t>(fourth);
+  return version;
+}
+
+jobject NewVersion(JNIEnv* env, const tagMEKVERSION& version) {
+  guidejni::LocalRef text(env, guidejni::FieldString(env, version.text));
+  return guidejni::NewCached(env, guidejni::JClass::kQVersion, static_cast<jshort>(version.first),
+                             static_cast<jshort>(version.second), static_cast<jshort>(version.third),
+                             static_cast<jshort>(version.fourth), text.get());
+}
+
+// The version of a file or data set named by its modified UTF-8 characters.
+jint StoreVersion(JNIEnv* env, int (*query)(const char*, tagMEKVERSION*), jstring name, jobjectArray out) {
+  const char* chars = guidejni::GetStringUnicodeChars(env, name);
+  tagMEKVERSION version{};
+  jint result = query(chars, &version);
+  guidejni::ReleaseStringUnicodeChars(env, name, chars);
+  if (result == guidejni::kMiddlewareOk) guidejni::StoreObject(env, out, NewVersion(env, version));
+  return result;
+}
+
+// A parameter id is 16 bits wide: a wider one would name another parameter.
+bool IsParamId(jint id) { return id >= 0 && id <= kMaxParamId; }
+
+template <size_t N>
+jint GetParamWords(jint id, int32_t (&words)[N]) {
+  if (!IsParamId(id)) return guidejni::kBadArgument;
+  return QZMID_GetParam(static_cast<MidParamId>(id), words);
+}
+
+template <size_t N>
+jint SetParamWords(jint id, const int32_t (&words)[N]) {
+  if (!IsParamId(id)) return guidejni::kBadArgument;
+  return QZMID_SetParam(static_cast<MidParamId>(id), words);
+}
+
+using VersionCompare = int (*)(const tagMEKVERSION*, const tagMEKVERSION*, int*);
+
+jint CompareVersions(JNIEnv* env, VersionCompare compare, const tagMEKVERSION& first, const tagMEKVERSION& second,
+                     jintArray out) {
+  int order = 0;
+  jint result = compare(&first, &second, &order);
+  if (result == guidejni::kMiddlewareOk) guidejni::StoreInt(env, out, order);
+  return result;
+}
+
+}  // namespace
+
+using namespace guidejni;
+
+// Positioning input.
+GUIDEJNI_NATIVE(native_1QZMID_1SetGpsInfo)(JNIEnv*, jclass, jint x, jint y, jbyte eastWest, jbyte northSouth,
+                                            jbyte year, jbyte month, jbyte day, jbyte hour, jbyte minute,
+                                            jbyte second, jbyte satellites, jbyte mode, jdouble speed,
+                                            jdouble course, jdouble dilution, jdouble altitude) {
+  tagQGPSDATA gps{};
+  gps.x = x;
+  gps.y = y;
+  gps.status = kFixValid;
+  gps.eastWest = static_cast<char>(eastWest);
+  gps.northSouth = static_cast<char>(northSouth);
+  gps.year = year;
+  gps.month = month;
+  gps.day = day;
+  gps.hour = hour;
+  gps.minute = minute;
+  gps.second = second;
+  gps.satellitesInUse = satellites;
+  gps.mode = static_cast<char>(mode);
+  gps.speed = speed;
+  gps.course = course;
+  gps.dilution = dilution;
+  gps.altitude = altitude;
+  return QZMID_SetGpsInfo(&gps);
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1SetLocInfo)(JNIEnv*, jclass, jint value) {
+  return QZMID_SetLocInfo(value) == kLocInfoAccepted ? kMiddlewareOk : kBridgeFailed;
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1DispatchGps)(JNIEnv*, jclass, jint value) {
+  return QZMID_DispatchGps(value) > kDispatchFailed ? kMiddlewareOk : kBridgeFailed;
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1LocResetGpsInfo)(JNIEnv*, jclass) {
+  QZMID_LocResetGpsInfo();
+  return kMiddlewareOk;
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1SetPulseData)(JNIEnv*, jclass, jint first, jint second, jint pulse) {
+  tagQPULSEDATA record{pulse, first, second};
+  return QZMID_SetPulseData(&record, pulse);
+}
+
+// The record starts with the sample's tick, the value also handed beside it;
+// samples the application does not give stay 0.
+GUIDEJNI_NATIVE(native_1QZMID_1SetGyroData)(JNIEnv* env, jclass, jint first, jint second, jintArray samples, jint,
+                                             jint tick) {
+  tagQGYRODATA record{};
+  record.tick = tick;
+  record.first = first;
+  record.second = second;
+  std::vector<jint> given = IntsFromJava(env, samples, kGyroSamples);
+  std::copy(given.begin(), given.end(), record.samples);
+  return QZMID_SetGyroData(&record, tick);
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1SetECompassData)(JNIEnv*, jclass, jint first, jint second, jint third) {
+  tagQECOMPASSDATA record{first, second, third};
+  return QZMID_SetECompassData(&record);
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1SetLocDataSPD)(JNIEnv*, jclass, jint first, jint, jint third) {
+  int32_t speed[2] = {first, third};
+  return QZMID_SetLocData(kLocDataSpeed, speed, sizeof speed);
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1SetPositioningAccuracy)(JNIEnv*, jclass, jint a, jint b, jshort c, jshort d,
+                                                        jshort e, jshort f, jshort g, jshort h, jint value) {
+  return QZMID_SetPositioningAccuracy(PackBytes(a, b, c, d), PackBytes(e, f, g, h), value);
+}
+
+GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1LOC_1IsNeedUpdateMap)(JNIEnv*, jclass) {
+  return JavaFlag(QZMID_LOC_IsNeedUpdateMap());
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1GetGpsInfo)(JNIEnv* env, jclass, jobjectArray out) {
+  tagQGPSINFO info{};
+  jint result = QZMID_GetGpsInfo(&info);
+  if (result != kMiddlewareOk) return result;
+  LocalRef date(env, NewQDate(env, info.date));
+  LocalRef time(env, NewQTime(env, info.time));
+  StoreObject(env, out,
+              NewCached(env, JClass::kQGpsInfo, date.get(), time.get(), jbyte{info.valid}, jbyte{info.satellitesInUse},
+                        jbyte{info.estimated}, jbyte{info.reserved}, info.speed, info.course, info.altitude));
+  return result;
+}
+
+// The capacity is cut to the Java array and the length the middleware
+// answers to the capacity; the answer is the number of bytes copied.
+GUIDEJNI_NATIVE(native_1QZMID_1GetLocLogString)(JNIEnv* env, jclass, jbyteArray out, jint capacity) {
+  jsize available = out != nullptr ? env->GetArrayLength(out) : 0;
+  int room = std::clamp<jint>(capacity, 0, available);
+  std::vector<char> buffer(static_cast<size_t>(room) + 1, '\0');
+  int length = std::clamp(QZMID_GetLocLogString(buffer.data(), room), 0, room);
+  if (length > 0) env->SetByteArrayRegion(out, 0, length, reinterpret_cast<const jbyte*>(buffer.data()));
+  return length;
+}
+
+// Parameters.
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetInt)(JNIEnv* env, jclass, jint id, jintArray out) {
+  int32_t value[1] = {0};
+  jint result = GetParamWords(id, value);
+  if (result == kMiddlewareOk) StoreInt(env, out, value[0]);
+  return result;
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetBoolean)(JNIEnv* env, jclass, jint id, jbooleanArray out) {
+  int32_t value[1] = {0};
+  jint result = GetParamWords(id, value);
+  if (result == kMiddlewareOk) StoreFlag(env, out, value[0]);
+  return result;
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetCoord)(JNIEnv* env, jclass, jint id, jobjectArray out) {
+  int32_t value[2] = {};
+  jint result = GetParamWords(id, value);
+  if (result == kMiddlewareOk) StoreObject(env, out, NewCoord(env, value[0], value[1]));
+  return result;
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetSize)(JNIEnv* env, jclass, jint id, jobjectArray out) {
+  int32_t value[2] = {};
+  jint result = GetParamWords(id, value);
+  if (result == kMiddlewareOk) StoreObject(env, out, NewCached(env, JClass::kQSize, value[0], value[1]));
+  return result;
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetRect)(JNIEnv* env, jclass, jint id, jobjectArray out) {
+  int32_t value[4] = {};
+  jint result = GetParamWords(id, value);
+  if (result == kMiddlewareOk) {
+    StoreObject(env, out, NewCached(env, JClass::kQRect, value[0], value[1], value[2], value[3]));
+  }
+  return result;
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1PutInt)(JNIEnv*, jclass, jint id, jint value) {
+  return SetParamWords(id, {value});
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1PutBoolean)(JNIEnv*, jclass, jint id, jboolean value) {
+  return SetParamWords(id, {Flag(value)});
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1PutCoord)(JNIEnv*, jclass, jint id, jint x, jint y) {
+  return SetParamWords(id, {x, y});
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1PutSize)(JNIEnv*, jclass, jint id, jint width, jint height) {
+  return SetParamWords(id, {width, height});
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1PutRect)(JNIEnv*, jclass, jint id, jint left, jint top, jint right,
+                                                  jint bottom) {
+  return SetParamWords(id, {left, top, right, bottom});
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1SaveUserConfig)(JNIEnv*, jclass) { return QZMID_SaveUserConfig(); }
+
+// Coordinates.
+GUIDEJNI_NATIVE(native_1QZMID_1CoordConvert)(JNIEnv* env, jclass, jint direction, jint x, jint y, jobjectArray out,
+                                              jint view) {
+  tagQCOORD given{x, y};
+  tagQCOORD converted{};
+  jint result = direction == kScreenToWorld ? QZMID_CoordConvert(direction, &given, &converted, view)
+                                            : QZMID_CoordConvert(direction, &converted, &given, view);
+  if (result == kMiddlewareOk) StoreObject(env, out, NewCoord(env, converted.x, converted.y));
+  return result;
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1WGSToQZCoord)(JNIEnv* env, jclass, jint x, jint y, jobjectArray out) {
+  tagQCOORD wgs{x, y};
+  tagQCOORD position{};
+  jint result = QZMID_WGSToQZCoord(&wgs, &position);
+  if (result == kMiddlewareOk) StoreObject(env, out, NewCoord(env, position.x, position.y));
+  return result;
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1CalcDistance)(JNIEnv* env, jclass, jint x1, jint y1, jint x2, jint y2,
+                                              jintArray out) {
+  tagQCOORD first{x1, y1};
+  tagQCOORD second{x2, y2};
+  int distance = 0;
+  jint result = QZMID_CalcDistance(&first, &second, &distance);
+  if (result == kMiddlewareOk) StoreInt(env, out, distance);
+  return result;
+}
+
+// Versions.
+GUIDEJNI_NATIVE(native_1QZMID_1GetResourceVersion)(JNIEnv* env, jclass, jstring path, jobjectArray out) {
+  return StoreVersion(env, QZMID_GetResourceVersion, path, out);
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1GetMapVersion)(JNIEnv* env, jclass, jstring data, jobjectArray out) {
+  return StoreVersion(env, QZMID_GetMapVersion, data, out);
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1EngineMapVerCompare)(JNIEnv* env, jclass, jshort a1, jshort a2, jshort a3, jshort a4,
+                                                     jshort b1, jshort b2, jshort b3, jshort b4, jintArray out) {
+  return CompareVersions(env, QZMID_EngineMapVerCompare, VersionOf(a1, a2, a3, a4), VersionOf(b1, b2, b3, b4), out);
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1MapMapVerCompare)(JNIEnv* env, jclass, jshort a1, jshort a2, jshort a3, jshort a4,
+                                                  jshort b1, jshort b2, jshort b3, jshort b4, jintArray out) {
+  return CompareVersions(env, QZMID_MapMapVerCompare, VersionOf(a1, a2, a3, a4), VersionOf(b1, b2, b3, b4), out);
+}

@@ -1,0 +1,222 @@
+// Route natives: journey points, route calculation, the set of guide
+// routes, route files, guidance and spoken guidance, and the route and
+// model demonstrations.
+#include <jni.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "guidejni/jni_text.h"
+#include "guidejni/list_results.h"
+#include "guidejni/middleware_calls.h"
+#include "guidejni/native_results.h"
+#include "guidejni/record_converters.h"
+
+namespace {
+
+using namespace guidejni;
+
+constexpr int kJourneyPoints = 7;
+constexpr int kCarPositionFromParameters = 0;
+constexpr int kCarPositionSameForAll = 1;
+
+using JourneyPointsCall = int (*)(tagQPOI**);
+
+// Converts the seven journey points into out[0..6], as many as out holds.
+jint StoreJourneyPoints(JNIEnv* env, JourneyPointsCall call, jobjectArray out) {
+  tagQPOI* points = nullptr;
+  jint result = call(&points);
+  if (result != kMiddlewareOk || points == nullptr || out == nullptr) return result;
+  int stored = std::min<int>(kJourneyPoints, env->GetArrayLength(out));
+  for (int i = 0; i < stored; ++i) {
+    LocalRef poi(env, NewQPoi(env, points[i]));
+    env->SetObjectArrayElement(out, i, poi.get());
+  }
+  return result;
+}
+
+jobject NewModel(JNIEnv* env, const tagQMODELDEMO& model) {
+  LocalRef name(env, FieldString(env, model.name));
+  LocalRef grid(env, FieldString(env, model.gridCode));
+  return NewCached(env, JClass::kQDemoModelInfo, name.get(), grid.get(), model.scaleLevel, model.secondValue,
+                   model.thirdValue);
+}
+
+}  // namespace
+
+// Journey points, route calculation and guide routes.
+GUIDEJNI_NATIVE(native_1QZMID_1AddJourneyPoint)(JNIEnv* env, jclass, jint slot, jint x, jint y, jint field3,
+                                                 jint field4, jint field5, jint matchInfo, jint field7, jint field8,
+                                                 jshort field9, jshort field10, jstring firstText,
+                                                 jstring secondText, jstring thirdText, jint field14, jbyte field15,
+                                                 jbyte field16, jshort field17) {
+  tagQPOI poi{};
+  FillQPoi(env, &poi, x, y, field3, field4, field5, matchInfo, field7, field8, field9, field10, firstText, secondText,
+           thirdText, field14, field15, field16, field17);
+  return QZMID_AddJourneyPoint(slot, &poi);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1DelJourneyPoint)(JNIEnv*, jclass, jint slot) { return QZMID_DelJourneyPoint(slot); }
+GUIDEJNI_NATIVE(native_1QZMID_1ClearJourneyPoint)(JNIEnv*, jclass) { return QZMID_ClearJourneyPoint(); }
+GUIDEJNI_NATIVE(native_1QZMID_1GetCurrentJourneyPoint)(JNIEnv* env, jclass, jobjectArray out) {
+  return StoreJourneyPoints(env, QZMID_GetCurrentJourneyPoint, out);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1GetJourneyPoint)(JNIEnv* env, jclass, jobjectArray out) {
+  return StoreJourneyPoints(env, QZMID_GetJourneyPoint, out);
+}
+
+// The second value reaches Java whatever the result.
+GUIDEJNI_NATIVE(native_1QZMID_1StartRouteCalculation)(JNIEnv* env, jclass, jboolean flag, jintArray firstOut,
+                                                       jintArray secondOut, jint value) {
+  int first = 0;
+  int second = 0;
+  jint result = QZMID_StartRouteCalculation(Flag(flag), &first, &second, value);
+  if (result == kMiddlewareOk) StoreInt(env, firstOut, first);
+  StoreInt(env, secondOut, second);
+  return result;
+}
+GUIDEJNI_NATIVE(native_1QZMID_1RouteRecalculate)(JNIEnv* env, jclass, jintArray out) {
+  int value = 0;
+  jint result = QZMID_RouteRecalculate(&value);
+  if (result == kMiddlewareOk) StoreInt(env, out, value);
+  return result;
+}
+GUIDEJNI_NATIVE(native_1QZMID_1AbortRouteCalculation)(JNIEnv*, jclass) { return QZMID_AbortRouteCalculation(); }
+GUIDEJNI_NATIVE(native_1QZMID_1BindRoad)(JNIEnv*, jclass) { return QZMID_BindRoad(); }
+GUIDEJNI_NATIVE(native_1QZMID_1SelectRoute)(JNIEnv*, jclass, jint kind) { return QZMID_SelectRoute(kind); }
+GUIDEJNI_NATIVE(native_1QZMID_1SelectGuideRoute)(JNIEnv*, jclass, jint route) { return QZMID_SelectGuideRoute(route); }
+GUIDEJNI_NATIVE(native_1QZMID_1AddGuideRoute)(JNIEnv*, jclass, jint route) { return QZMID_AddGuideRoute(route); }
+GUIDEJNI_NATIVE(native_1QZMID_1DelGuideRoute)(JNIEnv*, jclass, jint route) { return QZMID_DelGuideRoute(route); }
+GUIDEJNI_NATIVE(native_1QZMID_1RemoveGuideRoute)(JNIEnv*, jclass, jint route) { return QZMID_RemoveGuideRoute(route); }
+GUIDEJNI_NATIVE(native_1QZMID_1ClearGuideRoute)(JNIEnv*, jclass) { return QZMID_ClearGuideRoute(); }
+
+// The capacity is cut to the routes array; the count reaches Java whatever
+// the result, and at most capacity handles are copied.
+GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRouteList)(JNIEnv* env, jclass, jintArray routesOut, jint capacity,
+                                                   jintArray countOut) {
+  jsize available = routesOut != nullptr ? env->GetArrayLength(routesOut) : 0;
+  int room = std::clamp<jint>(capacity, 0, available);
+  std::vector<int> routes(static_cast<size_t>(room) + 1, 0);
+  int count = 0;
+  jint result = QZMID_GetGuideRouteList(routes.data(), room, &count);
+  StoreInt(env, countOut, count);
+  int copied = std::clamp(count, 0, room);
+  if (result == kMiddlewareOk && copied > 0) env->SetIntArrayRegion(routesOut, 0, copied, routes.data());
+  return result;
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRouteInfo)(JNIEnv* env, jclass, jint route, jobjectArray out) {
+  tagQGUIDEROUTEINFO info{};
+  jint result = QZMID_GetGuideRouteInfo(route, &info);
+  if (result != kMiddlewareOk) return result;
+  LocalRef points(env, NewArrayOf(env, JClass::kQPoi, info.journeyPoints, kJourneyPoints, NewQPoi));
+  StoreObject(env, out, NewCached(env, JClass::kQGuideRouteInfo, info.value1, JavaFlag(info.value2), points.get()));
+  return result;
+}
+
+// The last four ints have no field in the record.
+GUIDEJNI_NATIVE(native_1QZMID_1AddDetourRoad)(JNIEnv* env, jclass, jint index, jint roadId, jint roadValue, jint x,
+                                               jint y, jint type, jint, jint, jint, jint, jstring name) {
+  tagQDETOURROAD detour{};
+  detour.index = index;
+  detour.roadId = roadId;
+  detour.roadValue = roadValue;
+  detour.x = x;
+  detour.y = y;
+  detour.type = type;
+  CopyToField(env, name, detour.name, sizeof detour.name - 1);
+  return QZMID_AddDetourRoad(&detour);
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1LoadGuideRoute)(JNIEnv* env, jclass, jstring path) {
+  const char* chars = GetStringUnicodeChars(env, path);
+  jint result = QZMID_LoadGuideRoute(chars, nullptr);
+  ReleaseStringUnicodeChars(env, path, chars);
+  return result;
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1SaveGuideRoute)(JNIEnv* env, jclass, jint route, jstring path, jboolean flag) {
+  const char* chars = GetStringUnicodeChars(env, path);
+  jint result = QZMID_SaveGuideRoute(route, chars, Flag(flag));
+  ReleaseStringUnicodeChars(env, path, chars);
+  return result;
+}
+
+// Guidance.
+GUIDEJNI_NATIVE(native_1QZMID_1StartGuide)(JNIEnv*, jclass, jint route) { return QZMID_StartGuide(route); }
+GUIDEJNI_NATIVE(native_1QZMID_1StopGuide)(JNIEnv*, jclass) { return QZMID_StopGuide(); }
+GUIDEJNI_NATIVE(native_1QZMID_1GuideTheRoute)(JNIEnv*, jclass, jint route) { return QZMID_GuideTheRoute(route); }
+GUIDEJNI_NATIVE(native_1QZMID_1StartGuidance)(JNIEnv*, jclass) { return QZMID_StartGuidance(); }
+GUIDEJNI_NATIVE(native_1QZMID_1StopGuidance)(JNIEnv*, jclass) { return QZMID_StopGuidance(); }
+GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1CheckDeviate)(JNIEnv*, jclass) { return JavaFlag(QZMID_CheckDeviate()); }
+GUIDEJNI_NATIVE(native_1QZMID_1GetGuideFlags)(JNIEnv* env, jclass, jintArray out) {
+  int flags = 0;
+  jint result = QZMID_GetGuideFlags(&flags);
+  if (result == kMiddlewareOk) StoreInt(env, out, flags);
+  return result;
+}
+GUIDEJNI_NATIVE(native_1QZMID_1GetLastMissedWaypoint)(JNIEnv* env, jclass, jintArray out) {
+  int waypoint = 0;
+  jint result = QZMID_GetLastMissedWaypoint(&waypoint);
+  if (result == kMiddlewareOk) StoreInt(env, out, waypoint);
+  return result;
+}
+GUIDEJNI_NATIVE(native_1QZMID_1RepeatNaviSound)(JNIEnv*, jclass) { return QZMID_RepeatNaviSound(); }
+GUIDEJNI_NATIVE(native_1QZMID_1SpeakNaviSound)(JNIEnv*, jclass) { return QZMID_SpeakNaviSound(); }
+
+// Demonstrations.
+GUIDEJNI_NATIVE(native_1QZMID_1StartDemo)(JNIEnv*, jclass) { return QZMID_StartDemo(); }
+GUIDEJNI_NATIVE(native_1QZMID_1StopDemo)(JNIEnv*, jclass) { return QZMID_StopDemo(); }
+GUIDEJNI_NATIVE(native_1QZMID_1ContinueDemo)(JNIEnv*, jclass, jint value) { return QZMID_ContinueDemo(value); }
+GUIDEJNI_NATIVE(native_1QZMID_1Demoing)(JNIEnv*, jclass, jint step) { return QZMID_Demoing(step); }
+GUIDEJNI_NATIVE(native_1QZMID_1StopRouteDemo)(JNIEnv*, jclass) { return QZMID_StopRouteDemo(); }
+GUIDEJNI_NATIVE(native_1QZMID_1LoadDemoJourney)(JNIEnv*, jclass, jint row) { return QZMID_LoadDemoJourney(row); }
+
+GUIDEJNI_NATIVE(native_1QZMID_1GetDemoJourneyList)(JNIEnv* env, jclass, jobjectArray out) {
+  tagQDEMOJOURNEYLIST* list = nullptr;
+  jint result = QZMID_GetDemoJourneyList(&list);
+  return StoreList(env, result, list, JClass::kQDemoJourneyList, JClass::kQDemoJourneyInfo,
+                   [](JNIEnv* e, const tagQDEMOJOURNEY& journey) {
+                     LocalRef name(e, FieldString(e, journey.name));
+                     return NewCached(e, JClass::kQDemoJourneyInfo, name.get(), journey.value);
+                   },
+                   out);
+}
+
+// Texts are cut to their fields on a character boundary.
+GUIDEJNI_NATIVE(native_1QZMID_1StartModelDemo)(JNIEnv* env, jclass, jstring name, jstring gridCode, jint scaleLevel,
+                                                jint secondValue, jint thirdValue) {
+  tagQMODELDEMO model{};
+  CopyToField(env, name, model.name, sizeof model.name - 1);
+  CopyToField(env, gridCode, model.gridCode, sizeof model.gridCode - 1);
+  model.scaleLevel = scaleLevel;
+  model.secondValue = secondValue;
+  model.thirdValue = thirdValue;
+  return QZMID_StartModelDemo(&model);
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1StopModelDemo)(JNIEnv*, jclass) {
+  jint result = QZMID_StopModelDemo();
+  QZMID_SetCarPosition(kCarPositionSameForAll);
+  QZMID_SetCarPosition(kCarPositionFromParameters);
+  return result;
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1ModelDemoing)(JNIEnv*, jclass) { return QZMID_ModelDemoing(); }
+
+// Groups go into groups[0..], as many as the array holds; the count written is the number stored.
+GUIDEJNI_NATIVE(native_1QZMID_1GetDemoModelList)(JNIEnv* env, jclass, jobjectArray groupsOut, jintArray countOut) {
+  tagQDEMOMODELGROUP* groups = nullptr;
+  int count = 0;
+  jint result = QZMID_GetDemoModelList(&groups, &count);
+  if (result != kMiddlewareOk) return result;
+  int stored = groups == nullptr || groupsOut == nullptr ? 0 : std::clamp<int>(count, 0, env->GetArrayLength(groupsOut));
+  for (int g = 0; g < stored; ++g) {
+    const tagQDEMOMODELGROUP& group = groups[g];
+    LocalRef name(env, FieldString(env, group.name));
+    LocalRef models(env, NewArrayOf(env, JClass::kQDemoModelInfo, group.models, group.modelCount, NewModel));
+    LocalRef list(env, NewCached(env, JClass::kQDemoModelList, name.get(), group.modelCount, models.get()));
+    env->SetObjectArrayElement(groupsOut, g, list.get());
+  }
+  StoreInt(env, countOut, stored);
+  return result;
+}

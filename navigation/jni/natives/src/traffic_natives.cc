@@ -1,0 +1,145 @@
+// Traffic natives: the codec builds the traffic service's request paths and
+// parses the answers the application fetched; the middleware configures the
+// service and shows the parsed traffic. Nothing here touches the network,
+// and nothing here logs: the logon path carries the account's password.
+#include <jni.h>
+
+#include <cstring>
+#include <vector>
+
+#include "guidejni/jni_text.h"
+#include "guidejni/middleware_calls.h"
+#include "guidejni/native_results.h"
+#include "guidejni/record_converters.h"
+#include "guidenet/rt_traffic.h"
+
+namespace {
+
+constexpr int kCodecOk = 1;
+// Paths and host texts of the traffic service, terminator included.
+constexpr size_t kTrafficTextSize = 260;
+
+// The first 32 bytes of a configured text (fewer when it ends sooner).
+void CopyConfigured(char (&field)[RT_LOGON_FIELD_SIZE], const char* text) {
+  if (text != nullptr) std::memcpy(field, text, strnlen(text, sizeof field));
+}
+
+// The logon fields as configured, the sid replaced by the application's when
+// it gives one (cut to the field on a character boundary).
+RTLogonInfo LogonFields(JNIEnv* env, jstring sid) {
+  char* address = nullptr;
+  uint16_t port = 0;
+  char* provider = nullptr;
+  char* userId = nullptr;
+  char* configuredSid = nullptr;
+  char* password = nullptr;
+  QZMID_TMC_GetConfig(&address, &port, &provider, &userId, &configuredSid, &password);
+  RTLogonInfo info{};
+  CopyConfigured(info.provider, provider);
+  CopyConfigured(info.userId, userId);
+  CopyConfigured(info.password, password);
+  char* given = sid != nullptr ? guidejni::GetStringChars(env, sid) : nullptr;
+  if (given != nullptr) {
+    std::memcpy(info.sid, given, guidejni::GbkPrefixLength(given, std::strlen(given), sizeof info.sid));
+    guidejni::ReleaseStringChars(env, sid, given);
+  } else {
+    CopyConfigured(info.sid, configuredSid);
+  }
+  return info;
+}
+
+// Stores a NUL-terminated path built by the codec into out[0].
+void StorePath(JNIEnv* env, jobjectArray out, const char* path, size_t size) {
+  guidejni::StoreObject(env, out, guidejni::FieldJString(env, path, size));
+}
+
+jint CodecResult(int result) { return result == kCodecOk ? guidejni::kMiddlewareOk : guidejni::kBridgeFailed; }
+
+}  // namespace
+
+using namespace guidejni;
+
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Prepare)(JNIEnv*, jclass) {
+  RT_HttpParse_Init();
+  return kMiddlewareOk;
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Release)(JNIEnv*, jclass) {
+  RT_HttpParse_Release();
+  return kMiddlewareOk;
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetLoginSubUrl)(JNIEnv* env, jclass, jobjectArray out, jstring sid) {
+  RTLogonInfo info = LogonFields(env, sid);
+  std::vector<char> path(RT_LOGON_URL_SIZE, '\0');
+  int result = RT_HttpLogon_CombURL(info, path.data());
+  explicit_bzero(&info, sizeof info);
+  if (result == kCodecOk) StorePath(env, out, path.data(), path.size());
+  explicit_bzero(path.data(), path.size());
+  return CodecResult(result);
+}
+
+// A length beyond the array (or negative) is refused: the codec would read past the answer.
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1CheckLoginData)(JNIEnv* env, jclass, jbyteArray data, jint length) {
+  std::vector<uint8_t> answer;
+  if (!BytesFromJava(env, data, length, &answer)) return kBridgeFailed;
+  return CodecResult(RT_HttpLogon_Parse(answer.data(), length));
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetDownloadSubUrl)(JNIEnv* env, jclass, jint adminCode, jint restart,
+                                                        jobjectArray out) {
+  char path[kTrafficTextSize] = {};
+  int result = RT_HttpGetRTData_CombURL(adminCode, restart == 0 ? 1 : 0, path);
+  if (result == kCodecOk) StorePath(env, out, path, sizeof path);
+  return CodecResult(result);
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1ParseDownloadedData)(JNIEnv* env, jclass, jbyteArray data, jint length) {
+  std::vector<uint8_t> answer;
+  if (!BytesFromJava(env, data, length, &answer)) return kBridgeFailed;
+  return CodecResult(RT_HttpRoadInfo_Parse(answer.data(), static_cast<uint32_t>(length)));
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Update)(JNIEnv*, jclass) {
+  TrafficContent* content = nullptr;
+  int count = RT_HttpGetRoadInfo(&content);
+  return QZMID_TMC_Update(content, count);
+}
+
+// The host and port reach Java whatever the result (empty and 0 when the middleware has none).
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetURL)(JNIEnv* env, jclass, jobjectArray urlOut, jintArray portOut) {
+  char host[kTrafficTextSize] = {};
+  int port = 0;
+  QZMID_TMC_GetURL(host, &port);
+  StorePath(env, urlOut, host, sizeof host);
+  StoreInt(env, portOut, port);
+  return kMiddlewareOk;
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetFrequency)(JNIEnv* env, jclass, jintArray out) {
+  StoreInt(env, out, QZMID_TMC_GetFrequency());
+  return kMiddlewareOk;
+}
+
+// The city goes back whatever the result; an array without element 0 is refused.
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1SelectCity)(JNIEnv* env, jclass, jintArray city) {
+  int value = 0;
+  if (!ReadFirstInt(env, city, &value)) return kBadArgument;
+  jint result = QZMID_TMC_SelectCity(&value);
+  StoreInt(env, city, value);
+  return result;
+}
+
+GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1TMC_1IsShow)(JNIEnv*, jclass) { return JavaFlag(QZMID_TMC_IsShow()); }
+GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1TMC_1IsSupport)(JNIEnv*, jclass) { return JavaFlag(QZMID_TMC_IsSupport()); }
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Close)(JNIEnv*, jclass) { return QZMID_TMC_Close(); }
+
+// A count beyond the array is cut to the array, a negative one to 0.
+GUIDEJNI_NATIVE(native_1QZMID_1FilterTMCEvent)(JNIEnv* env, jclass, jintArray eventTypes, jint count,
+                                                jboolean flag) {
+  std::vector<jint> types = IntsFromJava(env, eventTypes, count);
+  QZMID_FilterTMCEvent(IntsOrEmpty(types), static_cast<int>(types.size()), Flag(flag));
+  return kMiddlewareOk;
+}
+
+GUIDEJNI_NATIVE(native_1QZMID_1ViewTmc)(JNIEnv*, jclass, jint index) { return QZMID_ViewTmc(index); }

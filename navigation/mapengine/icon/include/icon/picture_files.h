@@ -1,0 +1,121 @@
+// Readers of the picture resource files. All integers little-endian, offsets
+// from the start of the file.
+//
+// Named index (crossidx.dat, rfspidx.dat, poiidx.dat): i32 at 112 picture
+//   count (highest number), 116 palette count, 128 name entry length, 132
+//   picture offset table (i32 per number 0..count), 136 palette table (40-byte
+//   entries), 144 name table (fixed-length names "sub/file" or "sub\file").
+// Picture entry (44 bytes): u16 day name number, u16 night name number, i32
+//   day offset, i32 night offset, 32 bytes unread. A stored offset is the file
+//   position plus the resource set index.
+// Palette entry P (1..count) at table + (P - 1) x 40: i32 offset, i32 length
+//   in bytes (4 bytes a colour: blue, green, red, 0).
+// Picture frame in a data file: u32 unpacked size, u32 packed length, zlib.
+// Junction data head (crossidx pictures): u32 unpacked size (top bit clear),
+//   u32 packed length, u8 arrow point count P, u8 junction class, 2 bytes,
+//   P x (i16 x, i16 y), then the zlib stream.
+// Flat table (land*, warn*, 3dmark32): i32 count at 112, 44-byte records from
+//   116: i32 offset, i32 unpacked size, i32 packed length, 32 bytes unread;
+//   the zlib stream at the offset.
+// Logo file (logobmp.dat, logo32bmp.dat): a flat table whose records carry
+//   the logo's real type as decimal text in their last 32 bytes.
+// User icons (usericon.dat): i32 at 112 highest index, 116 a word above 0,
+//   120 offset table (i32 per index); at an entry's position u32 unpacked
+//   size, u32 packed length, 32 bytes, the zlib stream.
+// User junction set (dbdata/china/usercross.dat): i32 at 112 table position
+//   T; at T i32 record count C, then C records of i32 junction, i32
+//   sub-number, i32 data position, ordered by junction then sub-number; at a
+//   data position the u32 unpacked size, u32 packed length frame.
+// Merged icon sheet: nine i32 header words at 112, word 3 x word 4 u16 pixels
+//   from 148.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "comm/data_file.h"
+#include "navi/mek_icon_records.h"
+
+namespace icon {
+
+using comm::DataFile;
+
+// Largest picture the module unpacks (an 800 x 480 BMP at 32 bits with room
+// to spare) and largest palette it copies (256 colours).
+constexpr uint32_t kMaxPictureBytes = 4u << 20;
+constexpr uint32_t kMaxPaletteBytes = 256 * 4;
+// Longest name-table entry: a path component pair within a 260-byte path.
+constexpr int32_t kMaxNameEntry = 128;
+
+enum class DayNight : int32_t { kDay = 0, kNight = 1, kNone = -1 };
+
+struct NamedIndex {
+  int32_t pictureCount = 0;
+  int32_t paletteCount = 0;
+  int32_t nameLength = 0;
+  int32_t offsetTable = 0;
+  int32_t paletteTable = 0;
+  int32_t nameTable = 0;
+};
+bool ReadNamedIndex(const DataFile& file, NamedIndex* out);
+
+// Where a picture lies: the name number and data position of the mode's
+// fields (night fields in night mode, day fields otherwise), the resource set
+// index already taken off. False when the number is outside 0..count or
+// either stored offset is not above the set index.
+struct PictureSource {
+  uint16_t nameNumber = 0;
+  int64_t position = 0;
+};
+bool ReadPictureSource(const DataFile& file, const NamedIndex& index, int32_t number, DayNight mode,
+                       int32_t resourceSet, PictureSource* out);
+
+// The data file a name entry points at, as (sub-folder, file name); false
+// unless both parts are plain names (no "..", ".", separators or empties).
+bool ReadPictureName(const DataFile& file, const NamedIndex& index, uint16_t nameNumber, std::string* folder,
+                     std::string* name);
+
+// Palette P (1..palette count) as its colour bytes, at most kMaxPaletteBytes.
+bool ReadPalette(const DataFile& file, const NamedIndex& index, int32_t number, std::vector<uint8_t>* colours);
+
+// The u32 unpacked size, u32 packed length frame at position, unpacked.
+bool ReadFramedPicture(const DataFile& file, int64_t position, std::vector<uint8_t>* out);
+// The two sizes of that frame, both above 0 (existence check).
+bool HasFramedPicture(const DataFile& file, int64_t position);
+
+struct JunctionHead {
+  uint32_t unpacked = 0;
+  uint32_t packed = 0;
+  uint8_t junctionClass = 0;
+  std::vector<tagMEKCROSSPOINT> arrow;
+  int64_t streamPosition = 0;
+};
+bool ReadJunctionHead(const DataFile& file, int64_t position, JunctionHead* out);
+bool ReadJunctionPicture(const DataFile& file, const JunctionHead& head, std::vector<uint8_t>* out);
+
+struct FlatRecord {
+  int32_t offset = 0;
+  int32_t unpacked = 0;
+  int32_t packed = 0;
+};
+// Record n (from 0) of a flat table, with both sizes above 0.
+bool ReadFlatRecord(const DataFile& file, int32_t n, FlatRecord* out);
+bool ReadFlatPicture(const DataFile& file, const FlatRecord& record, std::vector<uint8_t>* out);
+
+// The count word at 112 of a flat table, at most kMaxTableRecords.
+constexpr int32_t kMaxTableRecords = 65536;
+bool ReadTableCount(const DataFile& file, int32_t* count);
+// Record n of a logo file and its real type (leading blanks, optional '-',
+// digits; 0 when there are none). The sizes may be 0 (a logo without picture).
+bool ReadLogoRecord(const DataFile& file, int32_t n, FlatRecord* record, int32_t* realType);
+
+bool ReadUserIcon(const DataFile& file, int32_t n, std::vector<uint8_t>* out);
+
+// The data position of the user set's record (junction, sub-number).
+bool FindUserJunction(const DataFile& file, int32_t junction, int32_t subNumber, int64_t* position);
+
+// The sheet header and its pixels (little-endian u16 each).
+bool ReadMergedSheet(const DataFile& file, tagMEKMERGICON* info, std::vector<uint16_t>* pixels);
+
+}  // namespace icon

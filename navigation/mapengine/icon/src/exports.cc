@@ -1,0 +1,14 @@
+// The picture module's MEK_ exports: each forwards to its body.
+#include "mapengine/mapengine_icon.h"
+#include "modules/icon.h"
+
+int MEK_GetBMPBuf(int32_t kind, int32_t index, int32_t subNumber, int32_t dayNight, uint32_t* size,
+                  const uint8_t** data) {
+  return ICON_GetBMPBuf(kind, index, subNumber, dayNight, size, data);
+}
+int MEK_GetBmpBufByRealType(int32_t realType, uint32_t* size, const uint8_t** data) {
+  return ICON_GetBmpBufByRealType(realType, size, data);
+}
+int MEK_GetSumType(int32_t code, int32_t* summaryType) { return ICON_GetSumType(code, summaryType); }
+int MEK_LoadMergIcon(tagMEKMERGICON* info, const uint16_t** pixels) { return ICON_LoadMergIcon(info, pixels); }
+int MEK_UnloadMergIcon(const uint16_t** pixels) { return ICON_UnloadMergIcon(pixels); }

@@ -1,0 +1,37 @@
+// Exports of engine modules that are not built yet, declared as libguidemid
+// calls them. The engine does not export them: until a module lands, the
+// middleware's shipped library links stand-ins and its tests a double, both
+// defined against these declarations. A module that lands moves its lines into
+// its own header and exports them; the middleware's export test then fails
+// until the middleware's stand-in and double for them are deleted.
+#pragma once
+
+#include <cstdint>
+
+#include "mapengine/mapengine.h"
+#include "navi/mek_view_records.h"
+
+// Positioning: the positioning mode; the four-word storage record whose first
+// word the middleware saves; one sensor sample by sign type (the size is not
+// read), 1 when it produced a position.
+MEK_API int MEK_LOC_SetMode(int32_t mode);
+MEK_API int MEK_LOC_GetStorage(int32_t* record);
+MEK_API int MEK_LOC_SetSignInfo(int32_t signType, int32_t size, const void* record);
+
+// Safety alerts: system parameters 1, 4, 5 and 6 (1 holds 3 or 4) and the
+// user data folder.
+MEK_API int MEK_WRN_SetSystemParam(int32_t id, int32_t value);
+MEK_API int32_t MEK_WRN_GetSystemParam(int32_t id);
+MEK_API int MEK_WRN_SetUserDataPath(const char* path, int32_t value1, int32_t value2, int32_t flag);
+
+// Guidance: the guided route (a route handle, pointer-wide) and the traffic
+// refresh of a route.
+MEK_API intptr_t MEK_GetCurrentGuideRoute();
+MEK_API int MEK_GUIDE_UpdateTrafficInfo(intptr_t route);
+
+// View: what a map object shows.
+MEK_API int MEK_GetMapObjectInfo(tagMEKMAPOBJECT* mapObject, tagMEKMAPOBJECTINFO* info);
+
+// User POIs and tour data folders.
+MEK_API int MEK_ResetUserPoiPath(const char* path, int32_t value1, int32_t value2, int32_t flag);
+MEK_API int MEK_TUR_SetDataPath(const char* path, int32_t option, int32_t value1, int32_t value2);

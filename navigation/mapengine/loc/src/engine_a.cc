@@ -1,0 +1,454 @@
+#include "loc/engine_a.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "loc/positioning.h"
+
+namespace loc {
+namespace {
+
+constexpr int32_t kNoValue = -1;
+constexpr int32_t kNoAltitude = -1000000;
+constexpr int32_t kStaleTime = 300000;     // ms behind the last match: start over
+constexpr int32_t kFixJump = 100;          // metres between records: refused
+constexpr int32_t kSmoothFloor = 1000;     // 1/100 km/h
+constexpr int32_t kSmoothFrom = 800;
+constexpr int32_t kFewSatellites = 3;
+constexpr int32_t kSteadyStepMin = 2, kSteadyStepMax = 50;
+constexpr int32_t kFixGap01 = 1500, kFixGap02 = 4000, kFixGap12 = 1500;
+constexpr int32_t kSlowForBearing = 500;
+constexpr int32_t kBearingDisagrees = 2000;
+constexpr int32_t kFixTurnTooSharp = 6000;
+constexpr int32_t kSamePlace = 1;          // metres
+constexpr uint8_t kShielded = kShieldedStructure;
+
+struct SearchSet {
+  int32_t radius;
+  int32_t angle;
+  ScoreWeights weights;
+};
+constexpr SearchSet kAcquireSet{40, 4000, {500, 2, 500, 0, 4000, 0}};
+constexpr SearchSet kFollowSet{100, 9000, {500, 3, 500, 0, 10000, 20000}};
+constexpr int32_t kFollowGuideBonusExternal = 17500;
+
+// Acquisition limits (parameter 4 = 0, then = 1).
+constexpr int32_t kAcquireScore = 20000, kAcquireDistance = 30, kAcquireAngle = 1500, kAcquireSpeed = 1499;
+constexpr int32_t kAcquireNearDistance = 14, kAcquireNearAngle = 999, kAcquireNearSpeed = 500;
+constexpr int32_t kAnchorDistance = 9, kAnchorAngle = 2999, kAnchorTurn = 4500, kAnchorTravel = 60;
+constexpr int32_t kAcquireCount = 3;
+constexpr int32_t kStrictScore = 30000, kStrictDistance = 40, kStrictAngle = 3000, kStrictSpeed = 300;
+constexpr int32_t kStrictCount = 1;
+
+// Display.
+constexpr int32_t kStationaryReach = 24;   // metres
+constexpr int32_t kJumpTurn = 4500;
+constexpr int32_t kJumpDistance = 100;
+constexpr int32_t kReverseBearing = 15000;
+constexpr int32_t kGlideTime = 1000;       // ms of gliding after a match
+constexpr int32_t kDisplayMoveUnits = 6;
+constexpr int32_t kSlowOdometer = 200;
+
+
+}  // namespace
+
+void EngineA::Reset() {
+  count_ = 0;
+  state_ = kAcquiring;
+  smoothedSpeed_ = 0;
+  acquisitionCounter_ = 0;
+  anchorHeld_ = false;
+}
+
+void EngineA::Open() {
+  std::move_backward(records_.begin(), records_.end() - 1, records_.end());
+  records_[0] = MatchRecord{{kNoValue, kNoValue}, kNoValue, kNoValue, kNoAltitude, {kNoValue, kNoValue}, kNoValue,
+                            kNoValue, kNoAltitude, 0, 0, 0, 0, 0, kNoValue};
+  count_ = std::min(count_ + 1, kRecords);
+}
+
+void EngineA::Place(Point foot, int32_t roadKey) {
+  if (state_ == kAcquiring) state_ = kOnRoad;
+  if (count_ == 0) Open();
+  records_[0].fix = records_[0].matched = foot;
+  records_[0].roadKey = roadKey;
+}
+
+void EngineA::Unmatched() {
+  MatchRecord& r = records_[0];
+  r.matched = r.fix;
+  r.matchedHeading = r.fixHeading;
+  r.roadKey = 0;
+  r.outputHeading = r.fixHeading;
+}
+
+int32_t EngineA::Step(Positioning& m, int32_t type) {
+  const SampleStore& store = m.store_;
+  if ((type == MEK_SIGN_POSITION || type == MEK_SIGN_AZIMUTH) && store.Count(MEK_SIGN_POSITION) > 0 &&
+      store.Count(MEK_SIGN_AZIMUTH) > 0 && store.NewestTime(MEK_SIGN_POSITION) < m.lastMatchedTime_ - kStaleTime &&
+      store.NewestTime(MEK_SIGN_AZIMUTH) < m.lastMatchedTime_ - kStaleTime) {
+    m.lastMatchedTime_ = 0;
+    m.store_.ClearAll();
+    m.fixes_.Clear();
+    Reset();
+    m.matchedKey_ = 0;
+    return 0;
+  }
+  m.fixes_.AddToFix(type, store, m.mode_);
+  if (count_ == 0) {
+    Open();
+    MatchRecord& r = records_[0];
+    r.fix = r.matched = {m.current_.x, m.current_.y};
+    r.fixHeading = r.matchedHeading = m.current_.heading;
+    r.fixSpeed = r.matchedSpeed = m.currentSpeed_;
+    r.roadKey = m.matchedKey_;
+    r.outputHeading = m.current_.heading;
+  }
+  if (type == MEK_SIGN_SPEED && m.gpsStatus_ != 'V') {
+    const int32_t speed = store.Peek(MEK_SIGN_SPEED, 0)->value.value;
+    if (speed > kSmoothFrom) smoothedSpeed_ = (speed + 3 * smoothedSpeed_) / 4;
+    smoothedSpeed_ = std::max(smoothedSpeed_, kSmoothFloor);
+  }
+  const FixHistory& fixes = m.fixes_;
+  if (fixes.count() > 0 && fixes.fix(0).time != 0 && fixes.fix(0).time != records_[0].fixTime) {
+    Open();
+    records_[0].fixTime = fixes.fix(0).time;
+  }
+  if (!Intake(m)) return 0;
+
+  m.lastMatched_ = m.display_;
+  m.lastMatchedSpeed_ = m.displaySpeed_;
+  m.lastMatchedAltitude_ = m.displayAltitude_;
+  MatchRecord& r = records_[0];
+  if (m.gpsStatus_ == 'V') {
+    r.matched = {m.current_.x, m.current_.y};
+    r.matchedHeading = m.current_.heading;
+    r.outputHeading = m.outputHeading_;
+    m.displayStepDistance_ = m.displayHeadingStep_ = 0;
+  } else {
+    Match(m);
+    m.current_ = {r.matched.x, r.matched.y, r.matchedHeading};
+    m.currentSpeed_ = r.matchedSpeed;
+    m.currentAltitude_ = r.matchedAltitude;
+    m.matchedKey_ = r.roadKey;
+    m.outputHeading_ = r.outputHeading;
+    SetTarget(m);
+    m.CheckPacketNeeded();
+  }
+  if (type != MEK_SIGN_COMPASS) m.lastMatchedTime_ = std::max(m.lastMatchedTime_, store.NewestTime(type));
+  r.done = 1;
+  return 1;
+}
+
+// Whether record 0 now holds a usable fix. Fix 0 must carry a heading of its
+// own (the azimuth of its fix period): a position whose azimuth is still to
+// come is matched when the azimuth arrives, not with the previous heading.
+bool EngineA::Intake(Positioning& m) {
+  const FixHistory& fixes = m.fixes_;
+  MatchRecord& r0 = records_[0];
+  // A record once matched keeps its fix: the samples that follow it within
+  // its fix period must not pull record 1's position into it.
+  if (fixes.count() == 0 || r0.done != 0) return false;
+  const GpsFix& f = fixes.fix(0);
+  const MatchRecord* r1 = count_ > 1 ? &records_[1] : nullptr;
+  if (f.x > 0 && f.y > 0) {
+    r0.fix = {f.x, f.y};
+    r0.fixTime = f.time;
+  } else if (r1) {
+    r0.fix = r1->fix;
+  }
+  if (r1 && r0.fix.x > 0 && r1->fix.x > 0 && Distance(r0.fix, r1->fix) > kFixJump) return false;
+  r0.fixHeading = f.heading >= 0 ? f.heading : (r1 ? r1->fixHeading : kNoValue);
+  r0.fixSpeed = f.speed >= 0 ? f.speed : (r1 ? r1->fixSpeed : kNoValue);
+  r0.fixAltitude = f.altitude != kNoAltitude ? f.altitude : (r1 ? r1->fixAltitude : kNoAltitude);
+  const bool usable = f.x > 0 && f.y > 0 && f.heading >= 0;
+  if (f.status == 'A' || f.status == 'V') m.gpsStatus_ = f.status;
+
+  const int32_t matched = m.table_.IndexOfKey(m.matchedKey_);
+  if (m.mode_ == kModeGpsAuto && matched >= 0) {
+    const bool shielded = m.table_.road(matched).structure == kShielded;
+    if (shielded && f.satellites >= 0 && f.satellites <= kFewSatellites && m.gpsStatus_ == 'A') {
+      m.gpsStatus_ = 'V';
+      return false;
+    }
+    if (m.store_.azimuthMissing() && m.gpsStatus_ == 'A') m.gpsStatus_ = 'V';
+    if (shielded && m.gpsStatus_ == 'A') {
+      bool steady = fixes.count() >= 3;
+      for (int i = 0; steady && i < 2; ++i) {
+        const int32_t step = Distance({fixes.fix(i).x, fixes.fix(i).y}, {fixes.fix(i + 1).x, fixes.fix(i + 1).y});
+        steady = step >= kSteadyStepMin && step <= kSteadyStepMax;
+      }
+      steady = steady && fixes.fix(0).time - fixes.fix(1).time <= kFixGap01 &&
+               fixes.fix(0).time - fixes.fix(2).time <= kFixGap02 && fixes.fix(1).time - fixes.fix(2).time <= kFixGap12;
+      if (!steady) m.gpsStatus_ = 'V';
+    }
+  }
+  if (usable && m.mode_ == kModeGpsAuto) Corrections(m);
+  return usable;
+}
+
+void EngineA::Corrections(Positioning& m) {
+  const FixHistory& fixes = m.fixes_;
+  if (fixes.count() < 3 || count_ < 2 || m.gpsStatus_ != 'A') return;
+  MatchRecord& r0 = records_[0];
+  const MatchRecord& r1 = records_[1];
+  if (r0.fixSpeed < m.params_[kParamHeadingTrustSpeed - 1]) r0.fixHeading = r1.fixHeading;
+  if (r0.fixSpeed < kSlowForBearing && r0.fix != r1.fix &&
+      std::abs(Turn(Bearing(r1.fix, r0.fix), r0.fixHeading)) > kBearingDisagrees) {
+    r0.fixHeading = r1.fixHeading;
+  }
+  if (fixes.fix(1).heading >= 0 && std::abs(Turn(fixes.fix(0).heading, fixes.fix(1).heading)) > kFixTurnTooSharp) {
+    r0.fixHeading = r1.fixHeading;
+  }
+  if (r1.fix.x > 0 && Distance(r0.fix, r1.fix) < kSamePlace) r0.fix = r1.fix;
+}
+
+void EngineA::Match(Positioning& m) {
+  MatchRecord& r = records_[0];
+  r.matchedSpeed = r.fixSpeed;
+  r.matchedAltitude = r.fixAltitude;
+  m.stationary_ = false;
+  if (state_ == kAcquiring) {
+    Acquire(m);
+  } else {
+    Follow(m);
+  }
+}
+
+void EngineA::TakeCandidate(Positioning& m, int entry) {
+  MatchRecord& r = records_[0];
+  const Candidate& c = m.candidates_.candidates()[m.candidates_.scored()[entry].candidate];
+  const Road& road = m.table_.road(c.road);
+  Point foot = c.foot;
+  if (c.code == kBeforeStart) foot = road.points[c.segment];
+  if (c.code == kBeyondEnd) foot = road.points[c.segment + 1];
+  r.matched = foot;
+  r.matchedHeading = r.fixHeading;
+  r.roadKey = road.key;
+  r.roadBearing = c.travelBearing;
+  r.roadDistance = c.distance;
+  r.outputHeading = r.fixHeading;
+}
+
+void EngineA::Acquire(Positioning& m) {
+  MatchRecord& r = records_[0];
+  CandidateList& list = m.candidates_;
+  list.Search(m.table_, r.fix, r.fixHeading, kAcquireSet.radius, kAcquireSet.angle);
+  if (list.candidates().empty()) {
+    Unmatched();
+    acquisitionCounter_ = 0;
+    return;
+  }
+  list.Score(m.table_, r.fix, kAcquireSet.weights, {{m.current_.x, m.current_.y}, -1, false});
+  list.Order();
+  const ScoredCandidate& best = list.scored()[0];
+  const Candidate& c = list.candidates()[best.candidate];
+  const int32_t speed = r.fixSpeed;
+  bool take = false;
+  if (m.params_[kParamStrictRules - 1] == 0) {
+    const bool good = (best.score <= kAcquireScore && c.distance <= kAcquireDistance &&
+                       c.angleDifference <= kAcquireAngle && speed > kAcquireSpeed) ||
+                      (c.distance <= kAcquireNearDistance && c.angleDifference <= kAcquireNearAngle &&
+                       speed > kAcquireNearSpeed);
+    acquisitionCounter_ = good ? acquisitionCounter_ + 1 : 0;
+    if (c.distance > kAnchorDistance || c.angleDifference > kAnchorAngle) {
+      anchorHeld_ = false;
+    } else {
+      if (!anchorHeld_ || std::abs(Turn(anchor_.heading, r.fixHeading)) >= kAnchorTurn) {
+        anchor_ = {r.fix.x, r.fix.y, r.fixHeading};
+        anchorHeld_ = true;
+      }
+      if (Distance({anchor_.x, anchor_.y}, r.fix) > kAnchorTravel) acquisitionCounter_ = kAcquireCount + 1;
+    }
+    take = acquisitionCounter_ > kAcquireCount;
+  } else {
+    const bool bad = best.score > kStrictScore || c.distance > kStrictDistance || c.angleDifference > kStrictAngle ||
+                     speed < kStrictSpeed;
+    acquisitionCounter_ = bad ? 0 : acquisitionCounter_ + 1;
+    take = acquisitionCounter_ > kStrictCount;
+  }
+  if (!take) {
+    Unmatched();
+    return;
+  }
+  TakeCandidate(m, 0);
+  state_ = kOnRoad;
+}
+
+void EngineA::Follow(Positioning& m) {
+  MatchRecord& r = records_[0];
+  CandidateList& list = m.candidates_;
+  const int32_t current = m.table_.IndexOfKey(m.matchedKey_);
+  list.Search(m.table_, r.fix, r.fixHeading, kFollowSet.radius, kFollowSet.angle);
+  if (list.candidates().empty() || current < 0) {
+    Unmatched();
+    state_ = kAcquiring;
+    return;
+  }
+  ScoreWeights weights = kFollowSet.weights;
+  if (m.mode_ == kModeGpsExternal) weights.guideBonus = kFollowGuideBonusExternal;
+  list.Score(m.table_, r.fix, weights, {{m.current_.x, m.current_.y}, current, false});
+  list.Order();
+  const auto& scored = list.scored();
+  int chosen = 0;
+  const int32_t bestRoad = list.candidates()[scored[0].candidate].road;
+  if (bestRoad != current) {
+    int matchedEntry = -1;
+    for (size_t i = 0; i < scored.size(); ++i) {
+      if (list.candidates()[scored[i].candidate].road == current) {
+        matchedEntry = static_cast<int>(i);
+        break;
+      }
+    }
+    if (matchedEntry >= 0) {
+      chosen = matchedEntry;
+      const int32_t keep = list.AdjustedDistance(m.table_, matchedEntry);
+      for (int i = 0; i < matchedEntry; ++i) {
+        if (list.AdjustedDistance(m.table_, i) < keep) {
+          chosen = i;
+          break;
+        }
+      }
+    }
+  }
+  TakeCandidate(m, chosen);
+  BlendHeading(m);
+  if (OffRoad(m)) {
+    Unmatched();
+    state_ = kAcquiring;
+  }
+}
+
+void EngineA::BlendHeading(Positioning& m) {
+  if (m.mode_ != kModeGpsAuto) return;
+  MatchRecord& r = records_[0];
+  const int32_t d = Turn(r.roadBearing, r.fixHeading);
+  const int32_t a = std::abs(d);
+  double factor = 0;
+  if (m.params_[kParamStrictRules - 1] == 1 && state_ == kOnRoad) {
+    factor = a > 8000 ? 0.62 : a > 7000 ? 0.55 : a > 6000 ? 0.65 : a > 5000 ? 0.5 : a > 4000 ? 0.4 : a > 3000 ? 0.2 : 0;
+  } else if (a <= 1000) {
+    if (r.fixSpeed > 799) r.outputHeading = r.roadBearing;
+    return;
+  } else {
+    factor = a <= 6499 ? 0.8 : a <= 8000 ? 0.6 : 0.5;
+  }
+  r.outputHeading = Normalise(r.fixHeading - static_cast<int32_t>(factor * d));
+}
+
+bool EngineA::OffRoad(const Positioning& m) const {
+  if (count_ <= 2) return false;
+  const int second = m.mode_ == kModeGpsExternal ? 4 : 1;
+  const int third = m.mode_ == kModeGpsExternal ? 9 : 2;
+  if (count_ <= third) return false;
+  auto angle = [&](int i) { return std::abs(Turn(records_[i].fixHeading, records_[i].roadBearing)); };
+  const int32_t c = angle(0), f = angle(second), h = angle(third);
+  const int32_t l = records_[0].roadDistance, mm = records_[second].roadDistance, n = records_[third].roadDistance;
+  if (c > 3500 && f > 3500 && h > 3500 && l > 50 && mm > 50 && n > 50) return true;
+  if (!(l > mm && mm > n)) return false;
+  if (m.params_[kParamStrictRules - 1] == 1) return l > 25 && ((h < f && f < c && h > 3500) || n >= 70);
+  return (l > 40 && h < f && f < c && c > 3500) || (l > 30 && c > 4500 && f > 4500 && h > 4500) ||
+         (l > 20 && c > 6000 && f > 6000 && h > 6000) || l > 70;
+}
+
+void EngineA::SetTarget(Positioning& m) {
+  m.displayStepDistance_ = m.displayHeadingStep_ = 0;
+  m.displayStepBearing_ = m.mode_ == kModeGpsAuto ? m.outputHeading_ : m.current_.heading;
+  const Point current{m.current_.x, m.current_.y};
+  const Point last{m.lastMatched_.x, m.lastMatched_.y};
+  const int32_t target = m.mode_ == kModeGpsAuto ? m.outputHeading_ : m.current_.heading;
+  if (m.outputRate_ <= 1 || m.mode_ == kModeGpsExternal) {
+    if (m.currentSpeed_ <= 0 && Distance(current, last) <= kStationaryReach) {
+      m.stationary_ = true;
+      return;
+    }
+    if (std::abs(Turn(Bearing(current, last), m.current_.heading)) > kJumpTurn ||
+        (std::abs(current.x - last.x) > 3 && std::abs(current.y - last.y) > 4 &&
+         std::abs(Turn(m.lastMatched_.heading, m.current_.heading)) > 500)) {
+      m.display_ = m.current_;
+      m.displaySpeed_ = m.currentSpeed_;
+      m.displayAltitude_ = m.currentAltitude_;
+    }
+    return;
+  }
+  const Point display{m.display_.x, m.display_.y};
+  if (Distance(display, current) > kJumpDistance) {
+    m.display_ = {current.x, current.y, target};
+    m.displaySpeed_ = m.currentSpeed_;
+    m.displayAltitude_ = m.currentAltitude_;
+    return;
+  }
+  if (count_ >= 7 && Distance(display, records_[1].matched) <= kStationaryReach &&
+      m.currentSpeed_ < m.params_[kParamDisplayHoldSpeed - 1]) {
+    return;
+  }
+  bool hold = false;
+  if (count_ >= 4) {
+    hold = (std::abs(Turn(Bearing(display, records_[0].matched), m.current_.heading)) > kReverseBearing &&
+            Distance(records_[1].matched, records_[2].matched) <= kStationaryReach) ||
+           Distance(records_[2].matched, current) < Distance(records_[2].matched, records_[1].matched);
+  }
+  if (!hold) {
+    const int32_t metres = Distance(display, current);
+    m.displayStepDistance_ = metres;
+    m.displayStepBearing_ = Bearing(display, current);
+    const Point moved = Move(display, std::max(1, metres / m.outputRate_), m.displayStepBearing_);
+    if (metres > 0) {
+      m.display_.x = moved.x;
+      m.display_.y = moved.y;
+    }
+  }
+  m.displaySpeed_ = m.currentSpeed_;
+  m.displayAltitude_ = m.currentAltitude_;
+  const int32_t turn = Turn(m.display_.heading, target);
+  if (m.displayHeadingStep_ == 0 || (m.displayHeadingStep_ > 0) == (turn > 0)) {
+    m.displayHeadingStep_ = turn;
+    m.display_.heading = Normalise(m.display_.heading + turn / m.outputRate_);
+  } else {
+    m.displayHeadingStep_ = 0;
+  }
+}
+
+void EngineA::DisplayStep(Positioning& m, int32_t time) {
+  const bool glide = m.mode_ != kModeGpsExternal && time >= m.lastMatchedTime_;
+  if (m.mode_ == kModeGpsExternal && !m.stationary_) {
+    m.display_.x = m.current_.x;
+    m.display_.y = m.current_.y;
+    m.display_.heading = m.currentSpeed_ >= 100 ? m.current_.heading : m.lastMatched_.heading;
+  }
+  if (time - m.lastMatchedTime_ > kGlideTime) return;
+  if (!glide || (m.displayStepDistance_ == 0 && m.displayHeadingStep_ == 0)) return;
+  const double seconds = (time - m.lastMatchedTime_) / 1000.0;
+  const Point from{m.lastMatched_.x, m.lastMatched_.y};
+  Point ahead = from;
+  const double metres = seconds * m.displayStepDistance_;
+  if (metres >= 1) ahead = Move(from, metres, m.displayStepBearing_);
+  const int32_t road = m.table_.IndexOfKey(m.matchedKey_);
+  if (road >= 0) {
+    const SnapResult snap = m.snapper_.Snap(m.table_, ahead, road, true);
+    if (snap.segment >= 0) {
+      const Road& r = m.table_.road(snap.road);
+      ahead = snap.code == kBeforeStart  ? r.points[snap.segment]
+              : snap.code == kBeyondEnd ? r.points[snap.segment + 1]
+                                        : snap.foot;
+    }
+  }
+  const int32_t target = m.mode_ == kModeGpsAuto ? m.outputHeading_ : m.current_.heading;
+  const int32_t turned = Normalise(m.lastMatched_.heading + static_cast<int32_t>(seconds * m.displayHeadingStep_));
+  const int32_t heading = std::abs(Turn(turned, target)) < std::abs(Turn(m.lastMatched_.heading, target))
+                              ? turned
+                              : m.lastMatched_.heading;
+  if (std::abs(ahead.x - m.display_.x) + std::abs(ahead.y - m.display_.y) > kDisplayMoveUnits) {
+    m.display_.x = ahead.x;
+    m.display_.y = ahead.y;
+  }
+  if (m.mode_ != kModeGpsAuto || m.lastOdometerSpeed_ >= kSlowOdometer || m.lastOdometerSpeed_ == -1000) {
+    m.display_.heading = heading;
+  } else {
+    m.display_ = m.lastMatched_;
+  }
+  m.displaySpeed_ = m.currentSpeed_;
+  m.displayAltitude_ = m.currentAltitude_;
+}
+
+}  // namespace loc

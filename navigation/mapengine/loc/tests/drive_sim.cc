@@ -1,0 +1,144 @@
+#include "drive_sim.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "mapwriter/road_packet.h"
+
+namespace loctest {
+namespace {
+
+constexpr int32_t kStartMs = 100000;
+constexpr int32_t kTruthStepMs = 100;
+constexpr int32_t kFixEveryMs = 1000;
+constexpr int32_t kFrameEveryMs = 250;
+constexpr double kNoiseMin = 3, kNoiseMax = 5;
+constexpr int32_t kSatellites = 8;
+constexpr double kPi = 3.141592653589793;
+
+struct Truth {
+  mapwriter::Point point;
+  int32_t heading;  // module convention
+  int32_t roadKey;
+};
+
+loc::Point ToLoc(mapwriter::Point p) { return {p.x, p.y}; }
+
+class Path {
+ public:
+  explicit Path(const std::vector<DriveLeg>& legs) : legs_(legs) {}
+
+  // Where the car is after metres of driving; false past the end.
+  bool At(double metres, Truth* truth) const {
+    double east = 0, north = 0;
+    for (const DriveLeg& leg : legs_) {
+      const double length = std::hypot(leg.east - east, leg.north - north);
+      if (metres <= length) {
+        const double f = length > 0 ? metres / length : 0;
+        const int32_t heading = static_cast<int32_t>(std::lround(
+            std::fmod(std::atan2(leg.north - north, leg.east - east) * 18000 / kPi + 36000, 36000)));
+        *truth = {mapwriter::MetresFrom(mapwriter::kDriveOrigin, east + f * (leg.east - east),
+                                        north + f * (leg.north - north)),
+                  heading, leg.roadKey};
+        return true;
+      }
+      metres -= length;
+      east = leg.east;
+      north = leg.north;
+    }
+    return false;
+  }
+
+  // Metres from p to the path.
+  double Off(loc::Point p) const {
+    double best = 1e9;
+    mapwriter::Point from = mapwriter::kDriveOrigin;
+    for (const DriveLeg& leg : legs_) {
+      const mapwriter::Point to = mapwriter::MetresFrom(mapwriter::kDriveOrigin, leg.east, leg.north);
+      best = std::min<double>(best, loc::SegmentDistance(p, ToLoc(from), ToLoc(to), false));
+      from = to;
+    }
+    return best;
+  }
+
+ private:
+  std::vector<DriveLeg> legs_;
+};
+
+int32_t ToAzimuth(int32_t heading) {
+  const int32_t azimuth = (9000 - heading + 36000) % 36000;
+  return azimuth == 0 ? 36000 : azimuth;  // 0 means no azimuth
+}
+
+void SendFix(loc::Positioning& module, const Truth& truth, int32_t time, double speed, double biasNorth,
+             bool azimuthFirst, std::mt19937& random) {
+  std::uniform_real_distribution<double> size(kNoiseMin, kNoiseMax), angle(0, 2 * kPi);
+  const double r = size(random), a = angle(random);
+  const mapwriter::Point fix = mapwriter::MetresFrom(truth.point, r * std::cos(a), r * std::sin(a) + biasNorth);
+  tagMEKSIGNDATA s{};
+  s.letter = tagMEKSIGNCHAR{'A', {}, time};
+  module.SetSignInfo(MEK_SIGN_STATUS, &s);
+  s.value = tagMEKSIGNVALUE{kSatellites, time};
+  module.SetSignInfo(MEK_SIGN_SATELLITES, &s);
+  s.value = tagMEKSIGNVALUE{static_cast<int32_t>(speed * 360), time};
+  module.SetSignInfo(MEK_SIGN_SPEED, &s);
+  tagMEKSIGNDATA azimuth{};
+  azimuth.value = tagMEKSIGNVALUE{ToAzimuth(truth.heading), time};
+  tagMEKSIGNDATA position{};
+  position.position = tagMEKSIGNPOS{{'E', 'N'}, {}, fix.x, fix.y, fix.x, fix.y, time};
+  if (azimuthFirst) module.SetSignInfo(MEK_SIGN_AZIMUTH, &azimuth);
+  module.SetSignInfo(MEK_SIGN_POSITION, &position);
+  if (!azimuthFirst) module.SetSignInfo(MEK_SIGN_AZIMUTH, &azimuth);
+}
+
+}  // namespace
+
+DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
+  const mapwriter::RoadPacket packet(mapwriter::DriveNetwork());
+  const Path path(options.legs);
+  std::mt19937 random(options.seed);
+  DriveResult result;
+  Truth truth{};
+  for (int32_t elapsed = 0; path.At(options.speed * elapsed / 1000.0, &truth); elapsed += kTruthStepMs) {
+    const int32_t time = kStartMs + elapsed;
+    int32_t x = 0, y = 0, radius = 0;
+    if (module.IsNeedPacketData(&x, &y, &radius) == 1) module.PacketDataFromMap(x, y, packet.packet());
+    if (elapsed % kFixEveryMs == 0) {
+      SendFix(module, truth, time, options.speed, options.biasNorth, options.azimuthFirst, random);
+      ++result.fixes;
+      tagMEKLOCINFO info;
+      module.GetLocInfo(&info);
+      if (result.acquisitionMs < 0 && info.roadKey != 0) result.acquisitionMs = elapsed;
+      if (result.acquisitionMs >= 0) {
+        ++result.fixesAfterAcquisition;
+        ++result.matchedKeys[info.roadKey];
+        if (info.roadKey == truth.roadKey) ++result.matchedAfterAcquisition;
+      }
+      if (truth.roadKey >= mapwriter::kDriveMainWest && truth.roadKey <= mapwriter::kDriveMainEast) {
+        tagMEKPARALLELROAD roads[10];
+        for (int i = 0, n = module.GetParallelRoad(roads, 10); i < n; ++i) {
+          auto& keys = result.parallelKeysOnMain;
+          if (std::find(keys.begin(), keys.end(), roads[i].key) == keys.end()) keys.push_back(roads[i].key);
+        }
+      }
+    }
+    if (elapsed % kFrameEveryMs == 0) {
+      module.GeneratePos(time);
+      tagMEKLOCINFO info;
+      module.GetLocInfo(&info);
+      if (result.acquisitionMs >= 0) result.crossTrack.push_back(path.Off({info.x, info.y}));
+    }
+  }
+  module.GetLocInfo(&result.last);
+  return result;
+}
+
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t i = std::min(values.size() - 1, static_cast<size_t>(p / 100 * (values.size() - 1) + 0.5));
+  return values[i];
+}
+
+}  // namespace loctest

@@ -1,0 +1,46 @@
+// A simulated drive for the positioning engines: a car driven at a steady
+// speed along a path of the drive network, its GPS fixes (1 Hz, seeded noise
+// of 3 to 5 m) handed to the module as samples, display frames at 4 Hz, and
+// what the user would see measured against the truth. Test tooling.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "loc/positioning.h"
+#include "mapwriter/drive_network.h"
+
+namespace loctest {
+
+struct DriveLeg {
+  double east, north;  // metres from the drive origin, where the leg ends
+  int32_t roadKey;     // the road driven on the way there
+};
+
+struct DriveOptions {
+  uint32_t seed = 1;
+  bool azimuthFirst = false;  // the azimuth sample before the position sample of a fix
+  double speed = 10;          // m/s
+  double biasNorth = 0;       // metres every fix lies north of the truth
+  std::vector<DriveLeg> legs;
+};
+
+struct DriveResult {
+  int fixes = 0;
+  int matchedAfterAcquisition = 0;  // fixes after acquisition whose match is the true road
+  int fixesAfterAcquisition = 0;
+  int32_t acquisitionMs = -1;        // first match after the first fix; -1 never
+  std::vector<double> crossTrack;    // per display frame after acquisition: metres off the path
+  std::vector<int32_t> parallelKeysOnMain;  // parallel roads listed while on the main road (distinct)
+  std::map<int32_t, int> matchedKeys;     // fixes after acquisition by matched road
+  tagMEKLOCINFO last{};
+};
+
+DriveResult Drive(loc::Positioning& module, const DriveOptions& options);
+
+// The p-th percentile (0 to 100) of values.
+double Percentile(std::vector<double> values, double p);
+
+}  // namespace loctest

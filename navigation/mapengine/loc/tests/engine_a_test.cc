@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "drive_sim.h"
+
+namespace {
+
+using loctest::DriveOptions;
+using loctest::DriveResult;
+using mapwriter::kDriveOrigin;
+
+// East along the main road, then north at its east end.
+const std::vector<loctest::DriveLeg> kEastThenNorth = {{200, 0, mapwriter::kDriveMainWest},
+                                                       {400, 0, mapwriter::kDriveMainMiddle},
+                                                       {600, 0, mapwriter::kDriveMainEast},
+                                                       {600, 400, mapwriter::kDriveNorth}};
+
+DriveResult DriveEngineA(DriveOptions options, std::vector<loctest::DriveLeg> legs = kEastThenNorth) {
+  auto module = std::make_unique<loc::Positioning>();
+  const tagMEKLOCCONFIG config{0, 4};
+  const tagMEKLOCSTORAGE storage{0, 0, 0, 0, kDriveOrigin.x, kDriveOrigin.y, 0};
+  module->Init(&config, &storage);
+  options.legs = std::move(legs);
+  auto r = loctest::Drive(*module, options);
+  return r;
+}
+
+TEST(EngineATest, DriveAlongTheMainRoadAndTurnNorth) {
+  for (const bool azimuthFirst : {false, true}) {
+    for (const uint32_t seed : {1u, 2u, 3u}) {
+      DriveOptions options;
+      options.seed = seed;
+      options.azimuthFirst = azimuthFirst;
+      const DriveResult r = DriveEngineA(options);
+      SCOPED_TRACE(testing::Message() << "seed " << seed << (azimuthFirst ? ", azimuth first" : ", position first"));
+      EXPECT_EQ(r.fixes, 101);
+      // Acquisition needs more than three good fixes in a row: the fourth
+      // after the first, 3 s, plus one for noise that spoils a fix.
+      EXPECT_GE(r.acquisitionMs, 3000);
+      EXPECT_LE(r.acquisitionMs, 5000);
+      // Matched to the road actually driven (96 or 97 of 98 fixes seen), but
+      // for a fix at each junction where the match may still be on the road
+      // just left: four junctions.
+      EXPECT_GE(r.matchedAfterAcquisition, r.fixesAfterAcquisition - 4) << r.matchedAfterAcquisition;
+      // The display glides along the roads driven and is snapped onto them:
+      // within a metre of the path in every frame (rounding of the feet).
+      EXPECT_LE(loctest::Percentile(r.crossTrack, 100), 1.0);
+      EXPECT_EQ(r.last.roadKey, mapwriter::kDriveNorth);
+      EXPECT_EQ(r.last.matched, 1);
+      EXPECT_NEAR(r.last.heading, 9000, 1000);
+      // The auxiliary road 20 m beside the main road runs the same way.
+      EXPECT_EQ(r.parallelKeysOnMain, (std::vector<int32_t>{mapwriter::kDriveAuxiliary}));
+    }
+  }
+}
+
+// Fixes that run 20 m north of the main road lie on its auxiliary road: the
+// match follows them there, and back to the main road without the bias.
+TEST(EngineATest, MainOrAuxiliaryRoadFollowsTheFixes) {
+  const std::vector<loctest::DriveLeg> east = {{580, 0, mapwriter::kDriveMainEast}};
+  struct Case {
+    double biasNorth;
+    int32_t expected;
+  };
+  for (const Case c : {Case{20, mapwriter::kDriveAuxiliary}, Case{0, mapwriter::kDriveMainMiddle}}) {
+    DriveOptions options;
+    options.biasNorth = c.biasNorth;
+    const DriveResult r = DriveEngineA(options, east);
+    int main = 0;
+    for (int32_t key : {mapwriter::kDriveMainWest, mapwriter::kDriveMainMiddle, mapwriter::kDriveMainEast}) {
+      main += r.matchedKeys.count(key) ? r.matchedKeys.at(key) : 0;
+    }
+    const int auxiliary = r.matchedKeys.count(mapwriter::kDriveAuxiliary) ? r.matchedKeys.at(mapwriter::kDriveAuxiliary) : 0;
+    SCOPED_TRACE(testing::Message() << "bias " << c.biasNorth << ": main " << main << ", auxiliary " << auxiliary);
+    EXPECT_GE(c.expected == mapwriter::kDriveAuxiliary ? auxiliary : main, r.fixesAfterAcquisition - 1);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// What the configuration and the parameter registry call of middleware parts
+// that are not built yet: the map view, the image cache, the phrase tables,
+// the guide road list and the probe buffer. The shipped library links the
+// stand-ins of pending/parts.cc (each answers as its part does before it
+// starts), the tests a recording double. A part that lands moves its lines
+// into its own header and deletes its stand-in and its share of the double.
+#pragma once
+
+#include <stdint.h>
+
+#include "navi/mek_view_records.h"
+
+extern "C" {
+
+// View: screen layout and sizes of the three view layers, font sizes, the
+// settings table (old value, or -1 for an unknown id), day/night mode and
+// style sets, the day/night word (into record[0]).
+void MidView_ApplyScreenSize(int32_t layoutSet);
+void MidView_SetScreenSize(int32_t layer, int32_t width, int32_t height);
+void MidView_ApplyFontSizes(void);
+int32_t MidView_GetSetting(int32_t id);
+int32_t MidView_SetSetting(int32_t id, int32_t value);
+void MidView_SetDayNightMode(int32_t mode);
+void MidView_ApplyDayNightMode(int32_t styleSet, int32_t mode);
+void MidView_GetDayNightMode(int32_t* record);
+// What the save keeps of the view: the car (x, y in 1e-6 degree, heading in
+// degrees, and the first of its two extra words that is not 0), the GL flag
+// chosen at map start-up and the scale level the view remembers (-1 none).
+void MidView_GetSavedCar(int32_t* x, int32_t* y, int32_t* heading, int32_t* extra);
+int32_t MidView_IsGlPath(void);
+int32_t MidView_GetRememberedScaleLevel(void);
+// Moves the origin and the car.
+void MidMap_SetOriginCCP(int32_t x, int32_t y, int32_t heading);
+
+// Image cache: the 100 image slots and the icon cache.
+void MidImg_ClearSlots(void);
+void MidImg_ClearIconCache(void);
+
+// Phrase tables: fill them, and select language 0, 1 or 2 (others: 2).
+void MidText_InitPhrases(void);
+void MidText_SelectLanguage(int32_t language);
+
+// The cached guide road list is fetched again at its next use.
+void MidGuide_MarkRoadListDirty(void);
+
+// The probe GPS buffer of 60 items: allocated once and cleared, or freed.
+void MidProbe_EnableList(int32_t enable);
+
+}  // extern "C"

@@ -1,0 +1,69 @@
+// QconfigUser.dat, the user's saved settings (little-endian):
+//   0       u32  checksum of the Qconfig.dat it belongs to
+//   4       for each descriptor of table 2 in order: its size bytes of the
+//           live block at its offset
+//   end - 4 u32  MidSys_Checksum of every byte before it
+// A file of another size, another Qconfig.dat or a wrong checksum is ignored.
+#include <cstring>
+
+#include "bytes/bytes.h"
+#include "guidemid/midsys.h"
+#include "midcfg_record.h"
+
+namespace midcfg {
+namespace {
+
+constexpr size_t kChecksumSize = 4;
+
+size_t FieldBytes(const std::vector<Descriptor>& table) {
+  size_t total = 0;
+  for (const Descriptor& descriptor : table) total += descriptor.size;
+  return total;
+}
+
+}  // namespace
+
+void ApplyUserFile(Record& record, const char* basePath) {
+  const std::vector<Descriptor>& fields = record.tables[kUserFields];
+  if (fields.empty()) return;
+  char path[kMidPathSize];
+  if (!UserFilePath(record, basePath, path)) return;
+  FILE* file = MidSys_Fopen(path, "rb");
+  if (file == nullptr) return;
+  const size_t expected = FieldBytes(fields) + 2 * kChecksumSize;  // at most kMidValueBlockSize
+  std::vector<uint8_t> data(expected);
+  bool whole = MidSys_FileSize(file) == static_cast<long>(expected) &&
+               MidSys_Fread(data.data(), static_cast<int32_t>(expected), file) == 1;
+  MidSys_Fclose(file);
+  if (!whole) return;
+
+  bytes::Reader reader(data.data(), data.size());
+  uint32_t datChecksum = 0;
+  uint32_t stored = 0;
+  bytes::Reader tail(data.data() + expected - kChecksumSize, kChecksumSize);
+  if (!reader.u32le(&datChecksum) || !tail.u32le(&stored)) return;
+  if (datChecksum != record.fileChecksum ||
+      stored != MidSys_Checksum(data.data(), static_cast<int32_t>(expected - kChecksumSize))) {
+    return;
+  }
+  for (const Descriptor& descriptor : fields) reader.copy(record.live.data() + descriptor.offset, descriptor.size);
+}
+
+bool WriteUserFile(const Record& record, const char* basePath) {
+  const std::vector<Descriptor>& fields = record.tables[kUserFields];
+  if (fields.empty()) return false;
+  bytes::Writer writer;
+  writer.u32le(record.fileChecksum);
+  for (const Descriptor& descriptor : fields) writer.bytes(record.live.data() + descriptor.offset, descriptor.size);
+  writer.u32le(MidSys_Checksum(writer.data().data(), static_cast<int32_t>(writer.size())));
+
+  char path[kMidPathSize];
+  if (!UserFilePath(record, basePath, path)) return false;
+  FILE* file = MidSys_Fopen(path, "wb+");
+  if (file == nullptr) return false;
+  bool written = MidSys_Fwrite(writer.data().data(), static_cast<int32_t>(writer.size()), file) == 1;
+  MidSys_Fclose(file);
+  return written;
+}
+
+}  // namespace midcfg

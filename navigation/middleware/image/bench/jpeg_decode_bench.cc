@@ -1,0 +1,76 @@
+// Decoding a baseline 4:2:0 JPEG at quality 85 (800 x 480 and 1920 x 1080)
+// into RGB565 pixels, as the decoding front end calls it (a fresh copy of the
+// file each time), against libjpeg-turbo decoding the same bytes straight to
+// JCS_RGB565 with its accurate integer inverse DCT.
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <jpeglib.h>
+
+#include "benchratio/benchratio.h"
+#include "benchratio/fresh_inputs.h"
+#include "guidemid/midjpeg.h"
+#include "jpeg_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+benchratio::FreshInputs<Bytes>& Inputs(int width, int height) {
+  static std::vector<std::pair<int, benchratio::FreshInputs<Bytes>>> pools;
+  for (auto& pool : pools) {
+    if (pool.first == width) return pool.second;
+  }
+  jpegtest::Options options;
+  options.width = width;
+  options.height = height;
+  options.quality = 85;
+  const Bytes jpeg = jpegtest::Encode(options);
+  pools.emplace_back(width, benchratio::FreshInputs<Bytes>(jpeg, jpeg.size(), [](const Bytes& b) { return b; }));
+  return pools.back().second;
+}
+
+void BM_MidJpegDecodeRgb565(benchmark::State& state) {
+  auto& inputs = Inputs(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  MidJpeg_Begin();
+  for (auto _ : state) {
+    const Bytes& jpeg = inputs.Next();
+    if (MidJpeg_DecodeRgb565(jpeg.data(), static_cast<int32_t>(jpeg.size()), 0, 0, 0) != 1) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(MidJpeg_GetPixels());
+  }
+  MidJpeg_Release();
+}
+
+void BM_LibjpegDecodeRgb565(benchmark::State& state) {
+  auto& inputs = Inputs(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  std::vector<uint16_t> pixels(static_cast<size_t>(state.range(0) * state.range(1)));
+  for (auto _ : state) {
+    const Bytes& jpeg = inputs.Next();
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB565;
+    cinfo.dct_method = JDCT_ISLOW;
+    cinfo.dither_mode = JDITHER_NONE;
+    jpeg_start_decompress(&cinfo);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels.data() + static_cast<size_t>(cinfo.output_scanline) * cinfo.output_width);
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+
+BENCHMARK(BM_MidJpegDecodeRgb565)->Args({800, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibjpegDecodeRgb565)->Args({800, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return benchratio::Main(argc, argv, {{"BM_MidJpegDecodeRgb565", "BM_LibjpegDecodeRgb565"}});
+}

@@ -1,0 +1,129 @@
+// Sample reconstruction of the baseline JPEG decoder: the accurate integer
+// inverse DCT (the Loeffler-Ligtenberg-Moschytz factorisation in fixed point
+// with 13 fractional bits, 2 extra bits kept between the passes), block
+// placement with replication of subsampled components, and YCbCr to RGB.
+// Intermediate values are 64-bit, so damaged coefficients cannot overflow;
+// valid ones give the 32-bit results.
+#include <algorithm>
+
+#include "jpeg_state.h"
+
+namespace midjpeg {
+namespace {
+
+constexpr int64_t kFix0_298631336 = 2446;
+constexpr int64_t kFix0_390180644 = 3196;
+constexpr int64_t kFix0_541196100 = 4433;
+constexpr int64_t kFix0_765366865 = 6270;
+constexpr int64_t kFix0_899976223 = 7373;
+constexpr int64_t kFix1_175875602 = 9633;
+constexpr int64_t kFix1_501321110 = 12299;
+constexpr int64_t kFix1_847759065 = 15137;
+constexpr int64_t kFix1_961570560 = 16069;
+constexpr int64_t kFix2_053119869 = 16819;
+constexpr int64_t kFix2_562915447 = 20995;
+constexpr int64_t kFix3_072711026 = 25172;
+constexpr int kConstBits = 13;
+constexpr int kPass1Bits = 2;
+
+// The eight outputs of one 1-D inverse DCT, in output order, before the
+// final descale. rounding is added to both even terms t0 and t1.
+void Idct1D(const int64_t* in, int64_t rounding, int64_t* out) {
+  int64_t z1 = (in[2] + in[6]) * kFix0_541196100;
+  const int64_t t2 = z1 - in[6] * kFix1_847759065;
+  const int64_t t3 = z1 + in[2] * kFix0_765366865;
+  const int64_t t0 = (in[0] + in[4]) * (int64_t{1} << kConstBits) + rounding;
+  const int64_t t1 = (in[0] - in[4]) * (int64_t{1} << kConstBits) + rounding;
+  const int64_t t10 = t0 + t3, t13 = t0 - t3, t11 = t1 + t2, t12 = t1 - t2;
+
+  int64_t a = in[7], b = in[5], c = in[3], d = in[1];
+  z1 = a + d;
+  int64_t z2 = b + c, z3 = a + c, z4 = b + d;
+  const int64_t z5 = (z3 + z4) * kFix1_175875602;
+  a *= kFix0_298631336;
+  b *= kFix2_053119869;
+  c *= kFix3_072711026;
+  d *= kFix1_501321110;
+  z1 *= -kFix0_899976223;
+  z2 *= -kFix2_562915447;
+  z3 = z3 * -kFix1_961570560 + z5;
+  z4 = z4 * -kFix0_390180644 + z5;
+  a += z1 + z3;
+  b += z2 + z4;
+  c += z2 + z3;
+  d += z1 + z4;
+  const int64_t result[8] = {t10 + d, t11 + c, t12 + b, t13 + a, t13 - a, t12 - b, t11 - c, t10 - d};
+  std::copy(result, result + 8, out);
+}
+
+uint8_t Clamp(int64_t v) { return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255)); }
+
+}  // namespace
+
+void IdctBlock(const int16_t* coefficients, uint8_t* samples) {
+  int64_t work[kBlockSize];
+  for (int column = 0; column < 8; ++column) {
+    int64_t in[8];
+    bool acZero = true;
+    for (int r = 0; r < 8; ++r) {
+      in[r] = coefficients[r * 8 + column];
+      if (r > 0 && in[r] != 0) acZero = false;
+    }
+    if (acZero) {
+      for (int r = 0; r < 8; ++r) work[r * 8 + column] = in[0] * (1 << kPass1Bits);
+      continue;
+    }
+    int64_t out[8];
+    Idct1D(in, 0, out);
+    for (int r = 0; r < 8; ++r) work[r * 8 + column] = (out[r] + (1 << (kConstBits - kPass1Bits - 1))) >> (kConstBits - kPass1Bits);
+  }
+  for (int row = 0; row < 8; ++row) {
+    int64_t out[8];
+    Idct1D(work + row * 8, int64_t{1} << (kConstBits + kPass1Bits + 3 - 1), out);
+    for (int k = 0; k < 8; ++k) samples[row * 8 + k] = Clamp((out[k] >> (kConstBits + kPass1Bits + 3)) + 128);
+  }
+}
+
+void StoreBlock(State& state, const Component& component, uint32_t block, const uint8_t* samples) {
+  const uint32_t n = component.h * component.v;
+  if (n == 0 || component.plane < 0 || state.mcusPerRow == 0) return;
+  const uint32_t mcu = block / n;
+  const uint32_t mcuColumn = mcu % state.mcusPerRow;
+  const uint32_t mcuRow = mcu / state.mcusPerRow;
+  if (mcuRow >= state.mcuRows) return;
+  const uint32_t within = block % n;
+  const uint32_t blockColumn = within % component.h;
+  const uint32_t blockRow = within / component.h;
+  const uint32_t rh = state.maxH / component.h;
+  const uint32_t rv = state.maxV / component.v;
+  const uint32_t x0 = 8 * (blockColumn * rh + mcuColumn * state.maxH);
+  const uint32_t y0 = 8 * (blockRow * rv + mcuRow * state.maxV);
+  std::vector<uint8_t>& plane = state.planes[static_cast<size_t>(component.plane)];
+  for (uint32_t r = 0; r < 8; ++r) {
+    for (uint32_t i = 0; i < rv; ++i) {
+      const size_t y = y0 + r * rv + i;
+      if (y >= state.paddedHeight) continue;
+      for (uint32_t k = 0; k < 8; ++k) {
+        for (uint32_t j = 0; j < rh; ++j) {
+          const size_t x = x0 + k * rh + j;
+          if (x < state.paddedWidth) plane[y * state.paddedWidth + x] = samples[r * 8 + k];
+        }
+      }
+    }
+  }
+}
+
+void YccToRgb(State& state) {
+  if (state.componentCount != 3) return;
+  std::vector<uint8_t>& p0 = state.planes[0];
+  std::vector<uint8_t>& p1 = state.planes[1];
+  std::vector<uint8_t>& p2 = state.planes[2];
+  for (size_t i = 0; i < p0.size(); ++i) {
+    const int32_t y = p0[i], cb = p1[i] - 128, cr = p2[i] - 128;
+    p0[i] = Clamp((65536 * y + 91881 * cr) >> 16);
+    p1[i] = Clamp((65536 * y - 22553 * cb - 46801 * cr) >> 16);
+    p2[i] = Clamp((65536 * y + 116129 * cb) >> 16);
+  }
+}
+
+}  // namespace midjpeg

@@ -1,0 +1,77 @@
+// The baseline JPEG decoder's working state, shared by the stream side
+// (jpeg_stream.cc: markers, tables, Huffman trees, scans) and the sample
+// reconstruction (jpeg_reconstruct.cc: inverse DCT, block placement, colour
+// conversion). One decode at a time; the state lives inside one decode call.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <array>
+#include <vector>
+
+namespace midjpeg {
+
+inline constexpr int kBlockSize = 64;
+inline constexpr int kMaxComponents = 5;   // planes
+inline constexpr int kMaxComponentId = 5;  // component identifiers 0..5
+inline constexpr int kQuantTables = 4;
+inline constexpr int kHuffmanTables = 2;
+
+// A Huffman code tree: node 0 is the root; children are node indexes (0:
+// none). A code is read most significant bit first, 0 to the first child.
+struct CodeTree {
+  struct Node {
+    int32_t child[2];
+    bool leaf;
+    uint8_t symbol;
+  };
+  std::vector<Node> nodes{Node{{0, 0}, false, 0}};
+  // Places symbol at depth (1-16) in the leftmost free place; false when
+  // none is left.
+  bool Insert(int depth, uint8_t symbol) { return InsertBelow(0, depth, symbol); }
+
+ private:
+  bool InsertBelow(int32_t node, int depth, uint8_t symbol);
+  int32_t NewNode();
+};
+
+struct Component {
+  uint32_t h = 0;
+  uint32_t v = 0;
+  uint32_t quantTable = 0;
+  int plane = -1;  // position in the frame header
+};
+
+struct State {
+  bool haveFrame = false;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t paddedWidth = 0;
+  uint32_t paddedHeight = 0;
+  uint32_t componentCount = 0;
+  std::array<std::array<int32_t, kBlockSize>, kQuantTables> quantTables{};
+  std::array<CodeTree, kHuffmanTables> dcTrees;
+  std::array<CodeTree, kHuffmanTables> acTrees;
+  std::array<Component, kMaxComponentId + 1> components{};
+  uint32_t maxH = 0;
+  uint32_t maxV = 0;
+  uint32_t mcusPerRow = 0;
+  uint32_t mcuRows = 0;
+  std::array<std::vector<uint8_t>, kMaxComponents> planes;
+};
+
+// The accurate integer inverse DCT of one block of dequantised coefficients
+// (natural order) into 64 samples.
+void IdctBlock(const int16_t* coefficients, uint8_t* samples);
+// Places block number block (in coding order within its scan) of component
+// into its plane, replicated by the component's subsampling.
+void StoreBlock(State& state, const Component& component, uint32_t block, const uint8_t* samples);
+// YCbCr planes to R, G, B planes (three components only).
+void YccToRgb(State& state);
+
+// Walks the markers of a JPEG held in memory into state; true when its EOI
+// was reached.
+bool ParseStream(State& state, const uint8_t* data, size_t length);
+
+}  // namespace midjpeg

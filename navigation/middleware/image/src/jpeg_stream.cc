@@ -1,0 +1,391 @@
+// The stream side of the baseline JPEG decoder: the marker walk, the frame
+// header, quantisation, Huffman and restart segments, and the scans.
+//
+// Markers are FF xx (fill bytes FF before the code are skipped); segment
+// lengths and values are big-endian. Only SOF0 frames are taken: 8-bit
+// samples, at most five components with identifiers 0..5, quantisation
+// tables 0..3 of 8-bit entries, Huffman tables 0 and 1. Inside entropy-coded
+// data FF 00 is the data byte FF; an FF followed by another byte is a marker.
+// Damaged entropy-coded data is skipped to the next marker; restart markers
+// reset the DC predictions. Every read is bounded by the data.
+#include <cstring>
+
+#include "bytes/bytes.h"
+#include "jpeg_state.h"
+
+namespace midjpeg {
+
+int32_t CodeTree::NewNode() {
+  nodes.push_back(Node{{0, 0}, false, 0});
+  return static_cast<int32_t>(nodes.size() - 1);
+}
+
+// The leftmost free place at the depth: the canonical codes of T.81 Annex C
+// when symbols come by increasing code length.
+bool CodeTree::InsertBelow(int32_t node, int depth, uint8_t symbol) {
+  if (depth == 1) {
+    for (int side = 0; side < 2; ++side) {
+      if (nodes[static_cast<size_t>(node)].child[side] == 0) {
+        const int32_t leaf = NewNode();
+        nodes[static_cast<size_t>(leaf)].leaf = true;
+        nodes[static_cast<size_t>(leaf)].symbol = symbol;
+        nodes[static_cast<size_t>(node)].child[side] = leaf;
+        return true;
+      }
+    }
+    return false;
+  }
+  for (int side = 0; side < 2; ++side) {
+    int32_t child = nodes[static_cast<size_t>(node)].child[side];
+    if (child == 0) {
+      child = NewNode();
+      nodes[static_cast<size_t>(node)].child[side] = child;
+      return InsertBelow(child, depth - 1, symbol);
+    }
+    if (!nodes[static_cast<size_t>(child)].leaf && InsertBelow(child, depth - 1, symbol)) return true;
+  }
+  return false;
+}
+
+namespace {
+
+constexpr uint8_t kZigzag[kBlockSize] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                         12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                         35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                         58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+constexpr int kMaxCategory = 16;
+// Planes of at most 4096 x 4096 samples: the map's pictures are far smaller,
+// and a frame header alone must not make the decoder clear gigabytes.
+constexpr uint64_t kMaxPlaneSamples = uint64_t{4096} * 4096;
+constexpr uint8_t kMarkerPrefix = 0xFF;
+enum Marker : uint8_t {
+  kTem = 0x01, kSof0 = 0xC0, kSof3 = 0xC3, kDht = 0xC4, kSof5 = 0xC5, kSofLast = 0xCF,
+  kRst0 = 0xD0, kRst7 = 0xD7, kEoi = 0xD9, kSos = 0xDA, kDqt = 0xDB, kDri = 0xDD,
+};
+
+uint32_t CeilDiv(uint32_t a, uint32_t b) { return (a + b - 1) / b; }
+
+bool ReadSegment(bytes::Reader& in, bytes::Reader* segment) {
+  uint16_t length = 0;
+  return in.u16be(&length) && length >= 2 && in.sub(length - 2u, segment);
+}
+
+bool ReadFrameHeader(State& s, bytes::Reader& in) {
+  bytes::Reader seg(nullptr, 0);
+  uint8_t precision = 0, count = 0;
+  uint16_t height = 0, width = 0;
+  if (s.haveFrame || !ReadSegment(in, &seg) || !seg.u8(&precision) || !seg.u16be(&height) || !seg.u16be(&width) ||
+      !seg.u8(&count)) {
+    return false;
+  }
+  if (precision != 8 || height == 0 || width == 0 || count == 0 || count > kMaxComponents) return false;
+  s.width = width;
+  s.height = height;
+  s.componentCount = count;
+  for (int i = 0; i < count; ++i) {
+    uint8_t id = 0, sampling = 0, table = 0;
+    if (!seg.u8(&id) || !seg.u8(&sampling) || !seg.u8(&table)) return false;
+    Component& c = s.components[id <= kMaxComponentId ? id : 0];
+    if (id > kMaxComponentId || c.plane >= 0 || (sampling >> 4) == 0 || (sampling & 15) == 0 || table >= kQuantTables) {
+      return false;
+    }
+    c = Component{static_cast<uint32_t>(sampling >> 4), static_cast<uint32_t>(sampling & 15), table, i};
+    s.maxH = std::max(s.maxH, c.h);
+    s.maxV = std::max(s.maxV, c.v);
+  }
+  s.mcusPerRow = CeilDiv(s.width, 8 * s.maxH);
+  s.mcuRows = CeilDiv(s.height, 8 * s.maxV);
+  s.paddedWidth = s.mcusPerRow * s.maxH * 8;
+  s.paddedHeight = s.mcuRows * s.maxV * 8;
+  if (uint64_t{s.paddedWidth} * s.paddedHeight > kMaxPlaneSamples) return false;
+  for (int i = 0; i < count; ++i) s.planes[static_cast<size_t>(i)].assign(size_t{s.paddedWidth} * s.paddedHeight, 0);
+  s.haveFrame = true;
+  return true;
+}
+
+bool ReadHuffmanTables(State& s, bytes::Reader& in) {
+  bytes::Reader seg(nullptr, 0);
+  if (!ReadSegment(in, &seg)) return false;
+  while (seg.remaining() > 0) {
+    uint8_t classAndTable = 0;
+    uint8_t counts[16];
+    if (!seg.u8(&classAndTable) || !seg.copy(counts, sizeof counts)) return false;
+    const int table = classAndTable & 15;
+    if (table >= kHuffmanTables) return false;
+    CodeTree& tree = (classAndTable & 0x10) != 0 ? s.acTrees[static_cast<size_t>(table)] : s.dcTrees[static_cast<size_t>(table)];
+    for (int length = 1; length <= 16; ++length) {
+      for (int k = 0; k < counts[length - 1]; ++k) {
+        uint8_t symbol = 0;
+        if (!seg.u8(&symbol)) return false;
+        tree.Insert(length, symbol);  // a full tree drops the code
+      }
+    }
+  }
+  return true;
+}
+
+bool ReadQuantTables(State& s, bytes::Reader& in) {
+  bytes::Reader seg(nullptr, 0);
+  if (!ReadSegment(in, &seg)) return false;
+  while (seg.remaining() > 0) {
+    uint8_t precisionAndTable = 0;
+    if (!seg.u8(&precisionAndTable) || (precisionAndTable >> 4) != 0 || (precisionAndTable & 15) >= kQuantTables) {
+      return false;
+    }
+    for (int32_t& entry : s.quantTables[precisionAndTable & 15]) {
+      uint8_t value = 0;
+      if (!seg.u8(&value)) return false;
+      entry = value;
+    }
+  }
+  return true;
+}
+
+bool ReadRestartInterval(bytes::Reader& in) {
+  uint16_t length = 0;
+  return in.u16be(&length) && length == 4 && in.skip(2);
+}
+
+// Entropy-coded data over the whole input: one byte at a time with byte
+// stuffing, bit by bit.
+class EntropyReader {
+ public:
+  enum Result { kData, kMarker, kEnd };
+
+  EntropyReader(const uint8_t* data, size_t size, size_t start) : data_(data), size_(size), pos_(start) {}
+
+  size_t pos() const { return pos_; }
+
+  // The data byte at the read position and where the next one starts.
+  Result Peek(uint8_t* byte, size_t* next) const {
+    if (pos_ >= size_) return kEnd;
+    if (data_[pos_] != kMarkerPrefix) {
+      *byte = data_[pos_];
+      *next = pos_ + 1;
+      return kData;
+    }
+    size_t p = pos_ + 1;
+    while (p < size_ && data_[p] == kMarkerPrefix) ++p;
+    if (p >= size_) return kEnd;
+    if (data_[p] != 0) return kMarker;
+    *byte = kMarkerPrefix;
+    *next = p + 1;
+    return kData;
+  }
+
+  Result Bit(int* bit) {
+    uint8_t byte = 0;
+    size_t next = 0;
+    const Result result = Peek(&byte, &next);
+    if (result != kData) return result;
+    *bit = byte >> (7 - bit_) & 1;
+    if (++bit_ == 8) {
+      bit_ = 0;
+      pos_ = next;
+    }
+    return kData;
+  }
+
+  Result DecodeSymbol(const CodeTree& tree, uint8_t* symbol) {
+    int32_t node = 0;
+    for (;;) {
+      uint8_t byte = 0;
+      size_t next = 0;
+      const Result result = Peek(&byte, &next);
+      if (result != kData) return result;
+      const int32_t child = tree.nodes[static_cast<size_t>(node)].child[byte >> (7 - bit_) & 1];
+      if (child == 0) {  // not a code of the table: drop the rest of the byte
+        pos_ = next;
+        bit_ = 0;
+        node = 0;
+        continue;
+      }
+      if (++bit_ == 8) {
+        bit_ = 0;
+        pos_ = next;
+      }
+      const CodeTree::Node& reached = tree.nodes[static_cast<size_t>(child)];
+      if (reached.leaf) {
+        *symbol = reached.symbol;
+        return kData;
+      }
+      node = child;
+    }
+  }
+
+  // s value bits, extended to a signed value.
+  Result Receive(int category, int32_t* value) {
+    int32_t v = 0;
+    for (int i = 0; i < category; ++i) {
+      int bit = 0;
+      const Result result = Bit(&bit);
+      if (result != kData) return result;
+      v = v << 1 | bit;
+    }
+    *value = category == 0 || (v >> (category - 1)) != 0 ? v : v - ((1 << category) - 1);
+    return kData;
+  }
+
+  // Moves to the next marker that is neither stuffing nor fill: its code, or
+  // false when the data end first.
+  bool SkipToMarker(uint8_t* code) {
+    bit_ = 0;
+    for (size_t p = pos_; p + 1 < size_; ++p) {
+      if (data_[p] == kMarkerPrefix && data_[p + 1] != 0 && data_[p + 1] != kMarkerPrefix) {
+        pos_ = p;
+        *code = data_[p + 1];
+        return true;
+      }
+    }
+    pos_ = size_;
+    return false;
+  }
+
+  void Resume(size_t pos) {
+    pos_ = pos;
+    bit_ = 0;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_;
+  int bit_ = 0;
+};
+
+struct ScanComponent {
+  const Component* component;
+  uint32_t dcTable;
+  uint32_t acTable;
+  int32_t prediction;
+  uint32_t blocks;
+};
+
+// One block of the component: kData when complete, kMarker or kEnd when
+// the data stopped it, kMarker also for a damaged block.
+EntropyReader::Result DecodeBlock(const State& s, EntropyReader& in, ScanComponent& sc, int16_t* block) {
+  int32_t coefficients[kBlockSize] = {};
+  uint8_t symbol = 0;
+  EntropyReader::Result result = in.DecodeSymbol(s.dcTrees[sc.dcTable], &symbol);
+  if (result != EntropyReader::kData) return result;
+  if (symbol > kMaxCategory) return EntropyReader::kMarker;
+  int32_t difference = 0;
+  if ((result = in.Receive(symbol, &difference)) != EntropyReader::kData) return EntropyReader::kMarker;
+  sc.prediction = static_cast<int32_t>(static_cast<uint32_t>(sc.prediction) + static_cast<uint32_t>(difference));
+  coefficients[0] = sc.prediction;
+  int k = 1;
+  while (k <= 63) {
+    if ((result = in.DecodeSymbol(s.acTrees[sc.acTable], &symbol)) != EntropyReader::kData) return result;
+    if (symbol == 0x00) break;
+    k += symbol >> 4;
+    const int category = symbol & 15;
+    if (category == 0) {
+      if (symbol == 0xF0) ++k;  // sixteen zeros: fifteen by the run, one here
+      continue;
+    }
+    if (k > 63) return EntropyReader::kMarker;
+    int32_t value = 0;
+    if (in.Receive(category, &value) != EntropyReader::kData) return EntropyReader::kMarker;
+    coefficients[k++] = value;
+  }
+  if (k > kBlockSize) return EntropyReader::kMarker;  // a zero run past the block
+  const std::array<int32_t, kBlockSize>& quant = s.quantTables[sc.component->quantTable];
+  for (int k = 0; k < kBlockSize; ++k) {
+    const auto product = static_cast<uint32_t>(static_cast<int64_t>(coefficients[k]) * quant[static_cast<size_t>(k)]);
+    block[kZigzag[k]] = static_cast<int16_t>(static_cast<uint16_t>(product));
+  }
+  return EntropyReader::kData;
+}
+
+// Decodes one scan; on success in is left at the marker that follows it.
+bool DecodeScan(State& s, bytes::Reader& in, const uint8_t* data, size_t size) {
+  bytes::Reader seg(nullptr, 0);
+  uint8_t count = 0;
+  if (!s.haveFrame || !ReadSegment(in, &seg) || !seg.u8(&count) || count < 1 || count > 4 || count > s.componentCount) {
+    return false;
+  }
+  ScanComponent scan[4] = {};
+  for (int i = 0; i < count; ++i) {
+    uint8_t id = 0, tables = 0;
+    if (!seg.u8(&id) || !seg.u8(&tables) || id > kMaxComponentId || (tables >> 4) >= kHuffmanTables ||
+        (tables & 15) >= kHuffmanTables) {
+      return false;
+    }
+    scan[i] = ScanComponent{&s.components[id], static_cast<uint32_t>(tables >> 4), static_cast<uint32_t>(tables & 15), 0, 0};
+  }
+  if (!seg.skip(3)) return false;
+  uint32_t blocksPerMcu = 0;
+  for (int i = 0; i < count; ++i) blocksPerMcu += scan[i].component->h * scan[i].component->v;
+  if (blocksPerMcu == 0) return false;  // none of its components is in the frame
+
+  EntropyReader entropy(data, size, in.pos());
+  for (;;) {
+    EntropyReader::Result result = EntropyReader::kData;
+    for (int i = 0; i < count && result == EntropyReader::kData; ++i) {
+      ScanComponent& sc = scan[i];
+      const uint32_t blocks = sc.component->h * sc.component->v;
+      for (uint32_t b = 0; b < blocks && result == EntropyReader::kData; ++b) {
+        int16_t block[kBlockSize];
+        result = DecodeBlock(s, entropy, sc, block);
+        if (result != EntropyReader::kData) break;
+        uint8_t samples[kBlockSize];
+        IdctBlock(block, samples);
+        StoreBlock(s, *sc.component, sc.blocks++, samples);
+      }
+    }
+    if (result == EntropyReader::kEnd) return false;
+    if (result == EntropyReader::kData) continue;
+    uint8_t code = 0;
+    if (!entropy.SkipToMarker(&code)) return in.seek(size);
+    if (code >= kRst0 && code <= kRst7) {
+      for (ScanComponent& sc : scan) sc.prediction = 0;
+      entropy.Resume(entropy.pos() + 2);
+      continue;
+    }
+    return in.seek(entropy.pos());
+  }
+}
+
+bool SkipSegment(bytes::Reader& in) {
+  bytes::Reader seg(nullptr, 0);
+  return ReadSegment(in, &seg);
+}
+
+}  // namespace
+
+bool ParseStream(State& s, const uint8_t* data, size_t length) {
+  bytes::Reader in(data, length);
+  uint8_t soi[2] = {};
+  if (!in.copy(soi, 2) || soi[0] != kMarkerPrefix || soi[1] != 0xD8) return false;
+  for (;;) {
+    uint8_t prefix = 0, code = 0;
+    if (!in.u8(&prefix) || prefix != kMarkerPrefix || !in.u8(&code)) return false;
+    while (code == kMarkerPrefix) {
+      if (!in.u8(&code)) return false;
+    }
+    bool read = true;
+    if (code == kTem || (code >= kRst0 && code <= kRst7)) {
+      continue;
+    } else if (code == kSof0) {
+      read = ReadFrameHeader(s, in);
+    } else if ((code > kSof0 && code <= kSof3) || (code >= kSof5 && code <= kSofLast)) {
+      return false;
+    } else if (code == kDht) {
+      read = ReadHuffmanTables(s, in);
+    } else if (code == kEoi) {
+      YccToRgb(s);
+      return s.haveFrame;
+    } else if (code == kSos) {
+      read = DecodeScan(s, in, data, length);
+    } else if (code == kDqt) {
+      read = ReadQuantTables(s, in);
+    } else if (code == kDri) {
+      read = ReadRestartInterval(in);
+    } else {
+      read = SkipSegment(in);
+    }
+    if (!read) return false;
+  }
+}
+
+}  // namespace midjpeg

@@ -1,0 +1,152 @@
+// Blits of a picture into the blit target: a straight row copy for plain
+// pictures without alpha, otherwise a walk over the picture in row order that
+// decodes runs where the data are run-length coded.
+#include <algorithm>
+#include <cstring>
+
+#include "bytes/bytes.h"
+#include "guidemid/midimage.h"
+
+namespace {
+
+struct BlitTarget {
+  uint16_t* pixels = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+BlitTarget g_target;
+
+// Blend of source colour s into target colour d with weight a/32 (a 1-30),
+// both RGB565, green spread away from red and blue.
+uint16_t Blend(uint16_t s, uint16_t d, uint32_t a) {
+  auto spread = [](uint32_t v) { return (v | v << 16) & 0x07E0F81Fu; };
+  const uint32_t r = ((a * (spread(s) - spread(d)) >> 5) + spread(d)) & 0x07E0F81Fu;
+  return static_cast<uint16_t>((r | r >> 16) & 0xFFFFu);
+}
+
+// Yields a picture's values one pixel at a time in row order, from plain
+// data or from runs; false once the data or the picture end.
+class ValueStream {
+ public:
+  ValueStream(const void* data, int32_t size, int32_t valueBytes, int64_t pixelCount)
+      : reader_(data, size > 0 ? static_cast<size_t>(size) : 0),
+        valueBytes_(valueBytes),
+        runs_(static_cast<int64_t>(size) != pixelCount * valueBytes) {}
+
+  bool Next(uint16_t* value) {
+    if (!runs_) return Read(value);
+    if (left_ == 0) {
+      uint16_t count = 0;
+      if (!Read(&current_) || !Read(&count)) return false;
+      left_ = count > 1 ? count : 1;
+    }
+    --left_;
+    *value = current_;
+    return true;
+  }
+
+ private:
+  bool Read(uint16_t* value) {
+    if (valueBytes_ == 2) return reader_.u16le(value);
+    uint8_t byte = 0;
+    if (!reader_.u8(&byte)) return false;
+    *value = byte;
+    return true;
+  }
+
+  bytes::Reader reader_;
+  int32_t valueBytes_;
+  bool runs_;
+  uint16_t current_ = 0;
+  uint32_t left_ = 0;
+};
+
+bool InsideTarget(int32_t x, int32_t y) { return x >= 0 && x < g_target.width && y >= 0 && y < g_target.height; }
+
+void Put(int32_t x, int32_t y, uint16_t colour, bool hasAlpha, uint16_t alpha) {
+  if (hasAlpha && !InsideTarget(x, y)) return;
+  uint16_t& target = g_target.pixels[static_cast<size_t>(y) * static_cast<size_t>(g_target.width) + static_cast<size_t>(x)];
+  if (!hasAlpha || alpha >= kMidAlphaOpaque) {
+    target = colour;
+  } else if (alpha > 0) {
+    target = Blend(colour, target, alpha);
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t MidImg_SetBlitTarget(int32_t width, int32_t height, uint16_t* pixels) {
+  g_target.pixels = pixels;
+  g_target.width = width;
+  g_target.height = height;
+  return 1;
+}
+
+void MidImg_BlitImage(const MidImage* image, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX,
+                      int32_t sourceY, int32_t mode) {
+  if (image == nullptr || image->pixels == nullptr || g_target.pixels == nullptr || mode != kMidBlitModeDraw) return;
+  const int32_t W = image->width;
+  const int32_t H = image->height;
+  if (W <= 0 || H <= 0 || W > kMidImageMaxSide || H > kMidImageMaxSide) return;
+  if (width == 0) width = W;
+  if (height == 0) height = H;
+  // A window that starts left of or above the picture starts at its edge.
+  if (sourceX < 0) {
+    x -= sourceX;
+    width += sourceX;
+    sourceX = 0;
+  }
+  if (sourceY < 0) {
+    y -= sourceY;
+    height += sourceY;
+    sourceY = 0;
+  }
+  const int64_t TW = g_target.width;
+  const int64_t TH = g_target.height;
+  if (!(static_cast<int64_t>(sourceX) + width > 0 && sourceX < W && static_cast<int64_t>(sourceY) + height >= 0 &&
+        sourceY < H && static_cast<int64_t>(x) + width > 0 && x < TW && static_cast<int64_t>(y) + height > 0 &&
+        y < TH)) {
+    return;
+  }
+  if (x < 0) {
+    sourceX -= x;
+    width += x;
+    x = 0;
+  }
+  if (y < 0) {
+    sourceY -= y;
+    height += y;
+    y = 0;
+  }
+  width = static_cast<int32_t>(std::min<int64_t>({width, W - sourceX, TW - x}));
+  height = static_cast<int32_t>(std::min<int64_t>({height, H - sourceY, TH - y}));
+  if (width <= 0 || height <= 0) return;
+
+  const int64_t count = static_cast<int64_t>(W) * H;
+  const bool plainPixels = image->pixelSize == 2 * count;
+  if (image->alpha == nullptr && plainPixels) {
+    for (int32_t r = 0; r < height; ++r) {
+      std::memcpy(g_target.pixels + static_cast<int64_t>(y + r) * TW + x,
+                  image->pixels + static_cast<int64_t>(sourceY + r) * W + sourceX, sizeof(uint16_t) * static_cast<size_t>(width));
+    }
+    return;
+  }
+
+  ValueStream colours(image->pixels, image->pixelSize, 2, count);
+  const bool hasAlpha = image->alpha != nullptr;
+  ValueStream alphas(image->alpha, hasAlpha ? image->alphaSize : 0, 1, count);
+  const int64_t end = static_cast<int64_t>(sourceY + height) * W;
+  for (int64_t k = 0; k < end; ++k) {
+    uint16_t colour = 0;
+    uint16_t alpha = 0;
+    if (!colours.Next(&colour) || (hasAlpha && !alphas.Next(&alpha))) return;
+    const auto c = static_cast<int32_t>(k % W);
+    const auto r = static_cast<int32_t>(k / W);
+    if (c < sourceX || c >= sourceX + width || r < sourceY) continue;
+    Put(x + c - sourceX, y + r - sourceY, colour, hasAlpha, alpha);
+  }
+}
+
+}  // extern "C"

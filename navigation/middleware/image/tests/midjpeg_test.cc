@@ -1,0 +1,298 @@
+// The baseline JPEG decoder against libjpeg-turbo: component planes equal to
+// its raw (ISLOW) planes, colours within 1 of its RGB without fancy
+// upsampling; refused and cut streams; the reconstruction's worked cases.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "guidemid/midjpeg.h"
+#include "jpeg_fixture.h"
+#include "jpeg_state.h"
+
+namespace {
+
+using jpegtest::Options;
+
+// The planes the decoder should hold after EOI: libjpeg-turbo's raw planes
+// replicated by subsampling and converted by the decoder's own formulas.
+std::vector<std::vector<uint8_t>> ExpectedPlanes(const jpegtest::RawPlanes& raw, uint32_t paddedWidth,
+                                                 uint32_t paddedHeight) {
+  const size_t n = raw.planes.size();
+  std::vector<std::vector<uint8_t>> planes(n, std::vector<uint8_t>(size_t{paddedWidth} * paddedHeight));
+  for (size_t c = 0; c < n; ++c) {
+    const int rh = raw.maxH / raw.h[c], rv = raw.maxV / raw.v[c];
+    for (uint32_t y = 0; y < paddedHeight; ++y) {
+      for (uint32_t x = 0; x < paddedWidth; ++x) {
+        planes[c][y * paddedWidth + x] = raw.planes[c][static_cast<size_t>(y / rv) * raw.rowStride[c] + x / rh];
+      }
+    }
+  }
+  if (n == 3) {
+    midjpeg::State converted;
+    converted.componentCount = 3;
+    for (size_t c = 0; c < 3; ++c) converted.planes[c] = planes[c];
+    midjpeg::YccToRgb(converted);
+    for (size_t c = 0; c < 3; ++c) planes[c] = converted.planes[c];
+  }
+  return planes;
+}
+
+struct Sampling {
+  const char* name;
+  int h, v;
+};
+
+TEST(MidJpegStream, PlanesEqualTheReferenceAtEverySampling) {
+  for (const Sampling& s : {Sampling{"4:2:0", 2, 2}, Sampling{"4:2:2", 2, 1}, Sampling{"4:4:4", 1, 1}}) {
+    for (int restartRows : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << s.name << " restart rows " << restartRows);
+      Options options;
+      options.lumaH = s.h;
+      options.lumaV = s.v;
+      options.restartRows = restartRows;
+      const std::vector<uint8_t> jpeg = jpegtest::Encode(options);
+      midjpeg::State state;
+      ASSERT_TRUE(midjpeg::ParseStream(state, jpeg.data(), jpeg.size()));
+      EXPECT_EQ(state.width, 17u);
+      EXPECT_EQ(state.paddedWidth, (17u + 8 * s.h - 1) / (8 * s.h) * 8 * s.h);  // whole MCUs
+      const auto expected = ExpectedPlanes(jpegtest::DecodeRaw(jpeg), state.paddedWidth, state.paddedHeight);
+      // The picture area; past it the reference pads differently.
+      for (size_t c = 0; c < 3; ++c) {
+        int differing = 0;
+        for (uint32_t y = 0; y < 9; ++y) {
+          for (uint32_t x = 0; x < 17; ++x) differing += state.planes[c][y * state.paddedWidth + x] != expected[c][y * state.paddedWidth + x];
+        }
+        EXPECT_EQ(differing, 0) << "plane " << c;
+      }
+    }
+  }
+}
+
+TEST(MidJpegPicture, ColoursWithinOneOfTheReference) {
+  for (const Sampling& s : {Sampling{"4:2:0", 2, 2}, Sampling{"4:2:2", 2, 1}, Sampling{"4:4:4", 1, 1}}) {
+    SCOPED_TRACE(s.name);
+    Options options;
+    options.lumaH = s.h;
+    options.lumaV = s.v;
+    const std::vector<uint8_t> jpeg = jpegtest::Encode(options);
+    int components = 0;
+    const std::vector<uint8_t> rgb = jpegtest::DecodeRgb(jpeg, &components);
+    ASSERT_EQ(components, 3);
+    midjpeg::State state;
+    ASSERT_TRUE(midjpeg::ParseStream(state, jpeg.data(), jpeg.size()));
+    int worst = 0;
+    for (int y = 0; y < 9; ++y) {
+      for (int x = 0; x < 17; ++x) {
+        for (int c = 0; c < 3; ++c) {
+          const int mine = state.planes[static_cast<size_t>(c)][static_cast<size_t>(y) * state.paddedWidth + static_cast<size_t>(x)];
+          worst = std::max(worst, std::abs(mine - rgb[static_cast<size_t>((y * 17 + x) * 3 + c)]));
+        }
+      }
+    }
+    EXPECT_LE(worst, 1);
+  }
+}
+
+TEST(MidJpegPicture, RecordOfADecodedPicture) {
+  const std::vector<uint8_t> jpeg = jpegtest::Encode(Options{});
+  ASSERT_EQ(MidJpeg_Begin(), 1);
+  ASSERT_EQ(MidJpeg_DecodeRgb565(jpeg.data(), static_cast<int32_t>(jpeg.size()), 0x1234, 0, 0), 1);
+  EXPECT_EQ(MidJpeg_GetWidth(), 17);
+  EXPECT_EQ(MidJpeg_GetHeight(), 9);
+  EXPECT_EQ(MidJpeg_GetSourceWidth(), 17);
+  EXPECT_EQ(MidJpeg_GetPixelSize(), 306);
+  EXPECT_EQ(MidJpeg_GetAlphaSize(), 0);
+  EXPECT_EQ(MidJpeg_GetAlpha(), nullptr);
+  EXPECT_EQ(MidJpeg_GetBytesPerPixel(), 2);
+  int components = 0;
+  const std::vector<uint8_t> rgb = jpegtest::DecodeRgb(jpeg, &components);
+  const uint16_t first = MidJpeg_GetPixels()[0];
+  EXPECT_LE(std::abs((first >> 11) - (rgb[0] >> 3)), 1);
+
+  ASSERT_EQ(MidJpeg_DecodeRgb565(jpeg.data(), static_cast<int32_t>(jpeg.size()), 0, 17, 9), 1);
+  EXPECT_EQ(MidJpeg_GetAlphaSize(), 0);  // the picture's own size: no resampling
+  ASSERT_EQ(MidJpeg_DecodeRgb565(jpeg.data(), static_cast<int32_t>(jpeg.size()), 0, 34, 9), 1);
+  EXPECT_EQ(MidJpeg_GetWidth(), 34);
+  EXPECT_EQ(MidJpeg_GetSourceWidth(), 17);
+  EXPECT_EQ(MidJpeg_GetAlphaSize(), 306);
+  EXPECT_EQ(MidJpeg_GetPixels()[1], MidJpeg_GetPixels()[2]);  // columns 0, 1, 1, 2, 2, ...
+  EXPECT_NE(MidJpeg_GetPixels()[0], MidJpeg_GetPixels()[1]);
+  MidJpeg_Release();
+  EXPECT_EQ(MidJpeg_GetWidth(), 0);
+  EXPECT_EQ(MidJpeg_GetPixels(), nullptr);
+  EXPECT_EQ(MidJpeg_DecodeRgb565(jpeg.data(), static_cast<int32_t>(jpeg.size()), 0, 0, 0), 0);
+  const uint8_t soi[] = {0xFF, 0xD8};
+  EXPECT_EQ(MidJpeg_IsSignature(soi), 1);
+  EXPECT_EQ(MidJpeg_IsSignature(nullptr), 0);
+}
+
+TEST(MidJpegPicture, GrayscaleComesOutGrey) {
+  Options options;
+  options.components = 1;
+  options.width = 8;
+  options.height = 8;
+  const std::vector<uint8_t> jpeg = jpegtest::Encode(options);
+  const jpegtest::RawPlanes raw = jpegtest::DecodeRaw(jpeg);
+  ASSERT_EQ(MidJpeg_Begin(), 1);
+  ASSERT_EQ(MidJpeg_DecodeRgb565(jpeg.data(), static_cast<int32_t>(jpeg.size()), 0, 0, 0), 1);
+  for (int i = 0; i < 64; ++i) {
+    const uint8_t y = raw.planes[0][static_cast<size_t>(i / 8 * raw.rowStride[0] + i % 8)];
+    EXPECT_EQ(MidJpeg_GetPixels()[i], (y >> 3) << 11 | (y >> 2) << 5 | (y >> 3)) << i;
+  }
+  MidJpeg_Release();
+}
+
+TEST(MidJpegStream, RefusedAndCutStreamsFailCleanly) {
+  const std::vector<uint8_t> good = jpegtest::Encode(Options{});
+  Options progressive;
+  progressive.progressive = true;
+  struct Bad {
+    std::string what;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Bad> bad = {{"progressive", jpegtest::Encode(progressive)},
+                          {"no SOI", std::vector<uint8_t>(good.begin() + 2, good.end())}};
+  for (size_t cut : {3u, 20u, 100u, 200u, 400u}) {
+    if (cut < good.size()) bad.push_back({"cut at " + std::to_string(cut), std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut))});
+  }
+  bad.push_back({"cut before EOI", std::vector<uint8_t>(good.begin(), good.end() - 2)});
+  // Segment fields out of range, found by their markers.
+  auto patched = [&](uint8_t marker, size_t offset, uint8_t value) {
+    std::vector<uint8_t> bytes = good;
+    for (size_t i = 2; i + 1 < bytes.size(); ++i) {
+      if (bytes[i] == 0xFF && bytes[i + 1] == marker) {
+        bytes[i + 2 + offset] = value;
+        break;
+      }
+    }
+    return bytes;
+  };
+  bad.push_back({"precision 12", patched(0xC0, 2, 12)});
+  bad.push_back({"six components", patched(0xC0, 7, 6)});
+  bad.push_back({"component id 9", patched(0xC0, 8, 9)});
+  bad.push_back({"quant table 4 for a component", patched(0xC0, 10, 4)});
+  bad.push_back({"Huffman table 2", patched(0xC4, 2, 0x02)});
+  bad.push_back({"16-bit quant table", patched(0xDB, 2, 0x10)});
+  bad.push_back({"scan of five components", patched(0xDA, 2, 5)});
+  bad.push_back({"scan AC table 2", patched(0xDA, 4, 0x02)});
+  for (const Bad& b : bad) {
+    midjpeg::State state;
+    EXPECT_FALSE(midjpeg::ParseStream(state, b.bytes.data(), b.bytes.size())) << b.what;
+  }
+  // A scan before the frame header.
+  std::vector<uint8_t> scanFirst = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0xFF, 0xD9};
+  midjpeg::State state;
+  EXPECT_FALSE(midjpeg::ParseStream(state, scanFirst.data(), scanFirst.size()));
+}
+
+TEST(MidJpegStream, FillBytesAndDamagedDataAreSkipped) {
+  Options options;
+  options.restartRows = 1;
+  std::vector<uint8_t> jpeg = jpegtest::Encode(options);
+  // Fill bytes before the EOI code.
+  jpeg.insert(jpeg.end() - 1, {0xFF, 0xFF});
+  midjpeg::State state;
+  ASSERT_TRUE(midjpeg::ParseStream(state, jpeg.data(), jpeg.size()));
+
+  // FF FF 00 inside the entropy-coded data is the data byte FF.
+  const std::vector<uint8_t> clean = jpegtest::Encode(options);
+  std::vector<uint8_t> filled = clean;
+  size_t stuffed = 0;
+  for (size_t i = filled.size() - 3; i > 2; --i) {
+    if (filled[i] == 0xFF && filled[i + 1] == 0x00) {
+      stuffed = i;
+      break;
+    }
+  }
+  ASSERT_GT(stuffed, 0u) << "the scan holds no data byte FF";
+  filled.insert(filled.begin() + static_cast<std::ptrdiff_t>(stuffed), 0xFF);
+  midjpeg::State cleanState, filledState;
+  ASSERT_TRUE(midjpeg::ParseStream(cleanState, clean.data(), clean.size()));
+  ASSERT_TRUE(midjpeg::ParseStream(filledState, filled.data(), filled.size()));
+  EXPECT_EQ(cleanState.planes[0], filledState.planes[0]);
+
+  // Damage the first MCU row's data: decoding resumes at the restart marker,
+  // so the second MCU row still equals the reference.
+  std::vector<uint8_t> damaged = clean;
+  size_t scanData = 0;
+  for (size_t i = 2; i + 1 < damaged.size(); ++i) {
+    if (damaged[i] == 0xFF && damaged[i + 1] == 0xDA) {
+      scanData = i + 2 + (damaged[i + 2] << 8 | damaged[i + 3]);
+      break;
+    }
+  }
+  ASSERT_GT(scanData, 0u);
+  damaged[scanData] ^= 0xA5;
+  damaged[scanData + 1] ^= 0x5A;
+  midjpeg::State damagedState;
+  ASSERT_TRUE(midjpeg::ParseStream(damagedState, damaged.data(), damaged.size()));
+  const size_t secondRow = size_t{16} * cleanState.paddedWidth;
+  EXPECT_TRUE(std::equal(cleanState.planes[0].begin() + static_cast<std::ptrdiff_t>(secondRow), cleanState.planes[0].end(),
+                         damagedState.planes[0].begin() + static_cast<std::ptrdiff_t>(secondRow)));
+  EXPECT_NE(cleanState.planes[0], damagedState.planes[0]);
+}
+
+TEST(MidJpegReconstruct, InverseDctWorkedCases) {
+  struct Case {
+    int16_t dc;
+    uint8_t sample;
+  };
+  for (const Case& c : {Case{0, 128}, Case{8, 129}, Case{-8, 127}, Case{1020, 255}, Case{-1100, 0}, Case{3, 128},
+                        Case{4, 129}, Case{-5, 127}}) {
+    int16_t block[64] = {c.dc};
+    uint8_t samples[64];
+    midjpeg::IdctBlock(block, samples);
+    EXPECT_EQ(samples[0], c.sample) << c.dc;
+    EXPECT_EQ(samples[63], c.sample) << c.dc;
+  }
+  // One AC coefficient: samples vary across the block, symmetric about the centre.
+  int16_t block[64] = {0, 100};
+  uint8_t samples[64];
+  midjpeg::IdctBlock(block, samples);
+  EXPECT_GT(samples[0], samples[7]);
+  EXPECT_EQ(samples[0] - 128, 128 - samples[7]);
+}
+
+TEST(MidJpegReconstruct, ColourConversionClamps) {
+  struct Case {
+    uint8_t y, cb, cr, r, g, b;
+  };
+  for (const Case& c : {Case{0, 128, 128, 0, 0, 0}, Case{255, 128, 128, 255, 255, 255}, Case{128, 128, 255, 255, 37, 128},
+                        Case{128, 0, 128, 128, 172, 0}, Case{100, 128, 130, 102, 98, 100}}) {
+    midjpeg::State state;
+    state.componentCount = 3;
+    state.planes[0] = {c.y};
+    state.planes[1] = {c.cb};
+    state.planes[2] = {c.cr};
+    midjpeg::YccToRgb(state);
+    EXPECT_EQ(state.planes[0][0], c.r);
+    EXPECT_EQ(state.planes[1][0], c.g);
+    EXPECT_EQ(state.planes[2][0], c.b);
+  }
+}
+
+TEST(MidJpegReconstruct, SubsampledBlocksAreReplicated) {
+  midjpeg::State state;
+  state.maxH = state.maxV = 2;
+  state.mcusPerRow = 2;
+  state.mcuRows = 1;
+  state.paddedWidth = 32;
+  state.paddedHeight = 16;
+  state.planes[1].assign(32 * 16, 0);
+  const midjpeg::Component chroma{1, 1, 0, 1};
+  uint8_t samples[64];
+  for (int i = 0; i < 64; ++i) samples[i] = static_cast<uint8_t>(i + 1);
+  midjpeg::StoreBlock(state, chroma, 1, samples);  // the second MCU
+  EXPECT_EQ(state.planes[1][16], 1);
+  EXPECT_EQ(state.planes[1][17], 1);
+  EXPECT_EQ(state.planes[1][32 + 17], 1);
+  EXPECT_EQ(state.planes[1][18], 2);
+  EXPECT_EQ(state.planes[1][15 * 32 + 31], 64);
+  EXPECT_EQ(state.planes[1][15], 0);
+  const std::vector<uint8_t> before = state.planes[1];
+  midjpeg::StoreBlock(state, chroma, 2, samples);  // past the last MCU row
+  EXPECT_EQ(state.planes[1], before);
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// Link-seam test doubles for libguidemid's tests, never shipped: the map
+// engine's exports that libmapengine does not build yet (the MEK_ double,
+// defined against mapengine/*.h), the drawing engine (the QRE_ recorder of
+// qre_recorder.h) and the middleware parts not built yet
+// (guidemid/mid_pending_parts.h). Each records its calls and answers from
+// what the test scripts here. Engine parameters are the real engine's; the
+// ones the middleware sets are recorded on their way there
+// ("MEK_SetParam(34,1)").
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "navi/mek_view_records.h"
+
+namespace midtest {
+
+// Every call since the last Reset, in order, as "Name(arg,arg)", e.g.
+// "MidView_SetScreenSize(0,640,480)" or "MEK_WRN_SetSystemParam(1,4)".
+const std::vector<std::string>& Calls();
+// The calls whose text starts with prefix.
+std::vector<std::string> CallsStartingWith(const std::string& prefix);
+// Clears the calls and every scripted answer.
+void Reset();
+
+// The MEK_ double: safety system parameters (what the getter answers), the
+// positioning storage record, what MEK_GetMapObjectInfo reports (and
+// whether it succeeds), the guided route.
+std::map<int32_t, int32_t>& SafetyParams();
+int32_t (&LocStorage())[4];
+tagMEKMAPOBJECTINFO& MapObjectInfo();
+bool& MapObjectInfoAnswers();
+intptr_t& GuideRoute();
+// The names the MEK_ double defines (those of mapengine_pending.h); none may
+// be an export of libmapengine.
+inline const std::vector<std::string>& MekDoubleNames() {
+  static const std::vector<std::string> names = {
+      "MEK_LOC_SetMode",        "MEK_LOC_GetStorage",       "MEK_LOC_SetSignInfo",         "MEK_WRN_SetSystemParam",
+      "MEK_WRN_GetSystemParam", "MEK_WRN_SetUserDataPath",  "MEK_GetCurrentGuideRoute",    "MEK_GUIDE_UpdateTrafficInfo",
+      "MEK_GetMapObjectInfo",   "MEK_ResetUserPoiPath",     "MEK_TUR_SetDataPath"};
+  return names;
+}
+
+// The QRE_ recorder: parameters set (by id) and the 128 advance widths
+// QRE_GetParam(13) copies (width of character c is 1000 + c at first).
+std::map<int32_t, intptr_t>& DrawParams();
+int32_t (&AdvanceWidths())[128];
+
+// The middleware parts double: view settings (unknown ids answer -1), the
+// car the view keeps, the GL flag, the remembered scale level (-1 none), the
+// view's day/night word (copied only while ViewExists).
+std::map<int32_t, int32_t>& ViewSettings();
+struct SavedCar {
+  int32_t x, y, heading, extra;
+};
+SavedCar& ViewCar();
+bool& ViewExists();
+int32_t& GlPath();
+int32_t& RememberedScaleLevel();
+int32_t& DayNightWord();
+
+}  // namespace midtest

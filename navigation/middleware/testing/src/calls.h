@@ -1,0 +1,31 @@
+// What the doubles share: the call log and their resets.
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "midtest/doubles.h"
+
+namespace midtest {
+
+void Record(const std::string& call);
+void ResetEngines();
+void ResetParts();
+
+// "Name(a,b,c)" from the arguments.
+template <typename... Args>
+std::string CallText(const char* name, const Args&... args) {
+  std::ostringstream text;
+  text << name << '(';
+  [[maybe_unused]] const char* separator = "";
+  ((text << separator << args, separator = ","), ...);
+  text << ')';
+  return text.str();
+}
+
+template <typename... Args>
+void RecordCall(const char* name, const Args&... args) {
+  Record(CallText(name, args...));
+}
+
+}  // namespace midtest

@@ -1,0 +1,144 @@
+// The MEK_ double (the engine exports not built yet, defined against the
+// engine's own declarations) and the QRE_ recorder.
+#include <cstring>
+#include <string>
+
+#include "calls.h"
+#include "mapengine/mapengine_pending.h"
+#include "midtest/qre_recorder.h"
+
+namespace midtest {
+namespace {
+
+struct EngineState {
+  std::map<int32_t, int32_t> safety;
+  int32_t locStorage[4] = {};
+  tagMEKMAPOBJECTINFO mapObjectInfo{};
+  bool mapObjectInfoAnswers = true;
+  intptr_t guideRoute = 0;
+  std::map<int32_t, intptr_t> drawParams;
+  int32_t widths[128] = {};
+};
+
+EngineState& State() {
+  static EngineState state;
+  return state;
+}
+
+void FillWidths(int32_t (&widths)[128]) {
+  for (int32_t c = 0; c < 128; ++c) widths[c] = 1000 + c;
+}
+
+const char* Text(const char* text) { return text == nullptr ? "(null)" : text; }
+
+}  // namespace
+
+std::map<int32_t, int32_t>& SafetyParams() { return State().safety; }
+int32_t (&LocStorage())[4] { return State().locStorage; }
+tagMEKMAPOBJECTINFO& MapObjectInfo() { return State().mapObjectInfo; }
+bool& MapObjectInfoAnswers() { return State().mapObjectInfoAnswers; }
+intptr_t& GuideRoute() { return State().guideRoute; }
+std::map<int32_t, intptr_t>& DrawParams() { return State().drawParams; }
+int32_t (&AdvanceWidths())[128] { return State().widths; }
+
+void ResetEngines() {
+  State() = EngineState{};
+  FillWidths(State().widths);
+}
+
+}  // namespace midtest
+
+using midtest::RecordCall;
+using midtest::State;
+
+int MEK_LOC_SetMode(int32_t mode) {
+  RecordCall("MEK_LOC_SetMode", mode);
+  return 1;
+}
+
+int MEK_LOC_GetStorage(int32_t* record) {
+  RecordCall("MEK_LOC_GetStorage");
+  std::memcpy(record, State().locStorage, sizeof State().locStorage);
+  return 1;
+}
+
+int MEK_LOC_SetSignInfo(int32_t signType, int32_t size, const void*) {
+  RecordCall("MEK_LOC_SetSignInfo", signType, size);
+  return 1;
+}
+
+int MEK_WRN_SetSystemParam(int32_t id, int32_t value) {
+  RecordCall("MEK_WRN_SetSystemParam", id, value);
+  State().safety[id] = value;
+  return 1;
+}
+
+int32_t MEK_WRN_GetSystemParam(int32_t id) {
+  auto found = State().safety.find(id);
+  return found == State().safety.end() ? 0 : found->second;
+}
+
+int MEK_WRN_SetUserDataPath(const char* path, int32_t value1, int32_t value2, int32_t flag) {
+  RecordCall("MEK_WRN_SetUserDataPath", midtest::Text(path), value1, value2, flag);
+  return 1;
+}
+
+intptr_t MEK_GetCurrentGuideRoute() { return State().guideRoute; }
+
+int MEK_GUIDE_UpdateTrafficInfo(intptr_t route) {
+  RecordCall("MEK_GUIDE_UpdateTrafficInfo", route);
+  return 1;
+}
+
+int MEK_GetMapObjectInfo(tagMEKMAPOBJECT* mapObject, tagMEKMAPOBJECTINFO* info) {
+  RecordCall("MEK_GetMapObjectInfo", mapObject != nullptr ? "main" : "null");
+  if (!State().mapObjectInfoAnswers) return 0;
+  *info = State().mapObjectInfo;
+  return 1;
+}
+
+int MEK_ResetUserPoiPath(const char* path, int32_t value1, int32_t value2, int32_t flag) {
+  RecordCall("MEK_ResetUserPoiPath", midtest::Text(path), value1, value2, flag);
+  return 1;
+}
+
+int MEK_TUR_SetDataPath(const char* path, int32_t option, int32_t value1, int32_t value2) {
+  RecordCall("MEK_TUR_SetDataPath", midtest::Text(path), option, value1, value2);
+  return 1;
+}
+
+extern "C" {
+
+int QRE_SetParam(int32_t id, intptr_t value) {
+  RecordCall("QRE_SetParam", id, value);
+  State().drawParams[id] = value;
+  return 1;
+}
+
+int QRE_GetParam(int32_t id, void* value) {
+  if (id == kQreAdvanceWidths) {
+    std::memcpy(value, State().widths, sizeof State().widths);
+    return 1;
+  }
+  auto found = State().drawParams.find(id);
+  const auto word = static_cast<int32_t>(found == State().drawParams.end() ? 0 : found->second);
+  std::memcpy(value, &word, sizeof word);
+  return 1;
+}
+
+int QRE_SetLineInfo(int32_t index, DrawLineStyle style) {
+  RecordCall("QRE_SetLineInfo", index, style.Class, style.Width);
+  return index >= 0 && index < kQreLineClasses ? 1 : 0;
+}
+
+int QRE_SetAreaInfo(int32_t index, DrawAreaStyle style) {
+  RecordCall("QRE_SetAreaInfo", index, style.Class, style.Kind);
+  return index >= 0 && index < kQreLineClasses ? 1 : 0;
+}
+
+int QRE_SetBuildingInfo(int32_t index, DrawBuildingStyle style) {
+  RecordCall("QRE_SetBuildingInfo", index, style.Class, style.Kind);
+  return index >= 0 && index < kQreBuildingClasses ? 1 : 0;
+}
+
+}  // extern "C"

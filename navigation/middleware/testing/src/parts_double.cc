@@ -1,0 +1,84 @@
+// The double of the middleware parts not built yet: records each call and
+// answers from the view state the test scripts.
+#include "calls.h"
+#include "guidemid/mid_pending_parts.h"
+
+namespace midtest {
+namespace {
+
+struct PartsState {
+  std::map<int32_t, int32_t> settings;
+  SavedCar car{};
+  bool viewExists = true;
+  int32_t glPath = 0;
+  int32_t rememberedScaleLevel = -1;
+  int32_t dayNightWord = 0;
+};
+
+PartsState& State() {
+  static PartsState state;
+  return state;
+}
+
+}  // namespace
+
+std::map<int32_t, int32_t>& ViewSettings() { return State().settings; }
+SavedCar& ViewCar() { return State().car; }
+bool& ViewExists() { return State().viewExists; }
+int32_t& GlPath() { return State().glPath; }
+int32_t& RememberedScaleLevel() { return State().rememberedScaleLevel; }
+int32_t& DayNightWord() { return State().dayNightWord; }
+void ResetParts() { State() = PartsState{}; }
+
+}  // namespace midtest
+
+using midtest::RecordCall;
+using midtest::State;
+
+extern "C" {
+
+void MidView_ApplyScreenSize(int32_t layoutSet) { RecordCall("MidView_ApplyScreenSize", layoutSet); }
+void MidView_SetScreenSize(int32_t layer, int32_t width, int32_t height) {
+  RecordCall("MidView_SetScreenSize", layer, width, height);
+}
+void MidView_ApplyFontSizes(void) { RecordCall("MidView_ApplyFontSizes"); }
+
+int32_t MidView_GetSetting(int32_t id) {
+  auto found = State().settings.find(id);
+  return found == State().settings.end() ? -1 : found->second;
+}
+
+int32_t MidView_SetSetting(int32_t id, int32_t value) {
+  RecordCall("MidView_SetSetting", id, value);
+  int32_t old = MidView_GetSetting(id);
+  State().settings[id] = value;
+  return old;
+}
+
+void MidView_SetDayNightMode(int32_t mode) { RecordCall("MidView_SetDayNightMode", mode); }
+void MidView_ApplyDayNightMode(int32_t styleSet, int32_t mode) {
+  RecordCall("MidView_ApplyDayNightMode", styleSet, mode);
+}
+void MidView_GetDayNightMode(int32_t* record) {
+  if (record != nullptr && State().viewExists) record[0] = State().dayNightWord;
+}
+
+void MidView_GetSavedCar(int32_t* x, int32_t* y, int32_t* heading, int32_t* extra) {
+  if (!State().viewExists) return;
+  *x = State().car.x;
+  *y = State().car.y;
+  *heading = State().car.heading;
+  *extra = State().car.extra;
+}
+
+int32_t MidView_IsGlPath(void) { return State().glPath; }
+int32_t MidView_GetRememberedScaleLevel(void) { return State().rememberedScaleLevel; }
+void MidMap_SetOriginCCP(int32_t x, int32_t y, int32_t heading) { RecordCall("MidMap_SetOriginCCP", x, y, heading); }
+void MidImg_ClearSlots(void) { RecordCall("MidImg_ClearSlots"); }
+void MidImg_ClearIconCache(void) { RecordCall("MidImg_ClearIconCache"); }
+void MidText_InitPhrases(void) { RecordCall("MidText_InitPhrases"); }
+void MidText_SelectLanguage(int32_t language) { RecordCall("MidText_SelectLanguage", language); }
+void MidGuide_MarkRoadListDirty(void) { RecordCall("MidGuide_MarkRoadListDirty"); }
+void MidProbe_EnableList(int32_t enable) { RecordCall("MidProbe_EnableList", enable); }
+
+}  // extern "C"
