@@ -75,3 +75,5 @@ static_assert(offsetof(tagMEKROUTE, usesAvoidedRoads) == 6708);
 static_assert(offsetof(tagMEKROUTE, planKind) == 6712);
 static_assert(offsetof(tagMEKROUTE, option) == 6716);
 static_assert(offsetof(tagMEKROUTE, points) == 6720);
+
+static_assert(offsetof(tagMEKROUTEREQUEST, journeyCount) == 0);

@@ -12,6 +12,7 @@
 
 #include "navi/mek_map_records.h"
 #include "navi/mek_poi_records.h"
+#include "navi/mek_user_records.h"
 
 // One node of a plan result list (12 bytes on the original target). Word 0:
 // travel direction (bit 0), search level (bits 1-3), link id (from bit 4).
@@ -109,3 +110,19 @@ static_assert(offsetof(tagMEKROUTE, statistic) == 1632, "statistic at 1632");
 static_assert(offsetof(tagMEKROUTE, journeyPois) == 1720, "journey POIs at 1720");
 static_assert(offsetof(tagMEKROUTE, journey) == 4688, "journey records at 4688");
 static_assert(offsetof(tagMEKROUTE, points) == 6720, "point table at 6720");
+
+// A route request as the client fills it (40 bytes on the original target):
+// 2 to 7 journey records bound to roads, the trip's start time, the search
+// option (low byte: bit 0 re-route, bits 2-3 first search level), the avoid
+// records and the progress callback (takes the search level, 1 cancels).
+struct tagMEKROUTEREQUEST {
+  int32_t journeyCount;
+  tagMEKBINDROAD* journey;
+  int32_t startHour;
+  int32_t startMinute;
+  int32_t option;
+  tagMEKAVOIDINFO* avoid;
+  int32_t avoidCount;
+  int32_t passedOn[2];  // handed on, not read
+  int (*progress)(int level);
+};

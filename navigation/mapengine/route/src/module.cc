@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "modules/route.h"
+#include "route/errors.h"
 #include "route/route_module.h"
 
 namespace {
@@ -33,7 +34,10 @@ int ROUTE_Init(const char* mapDataRoot, uint16_t dataVersion) {
   auto module = std::make_unique<route::RouteModule>();
   module->root = mapDataRoot != nullptr ? mapDataRoot : "";
   module->dataVersion = dataVersion;
-  const bool opened = module->files.Open(module->root, dataVersion);
+  // An over-long root would name another folder once cut: no file is opened.
+  const bool rootFits = module->root.size() <= route::kMaxRootLength;
+  if (!rootFits) COMM_SetLastError(route::kErrIndexClosed);
+  const bool opened = rootFits && module->files.Open(module->root, dataVersion);
   route::g_module = std::move(module);
   return opened ? 1 : 0;
 }

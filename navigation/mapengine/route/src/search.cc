@@ -43,9 +43,8 @@ constexpr int kTypeRestricted = 5;
 uint8_t QueuedBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << ((side == kForward ? 0 : 4) + travel)); }
 uint8_t SettledBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << ((side == kForward ? 2 : 6) + travel)); }
 
-// The mesh one level up that holds a mesh of the level (columns: the level-0
-// grid's): a level-1 mesh covers 2 x 2 level-0 meshes, a level-2 mesh 9 x 9
-// level-1 meshes. 0 when there is none.
+}  // namespace
+
 int32_t UpperMesh(int32_t mesh, int level, int columns) {
   const int32_t levelColumns = level == 0 ? columns : columns / 2;
   const int32_t span = level == 0 ? 2 : 9;
@@ -53,8 +52,6 @@ int32_t UpperMesh(int32_t mesh, int level, int columns) {
   const int32_t r = (mesh - 1) / levelColumns, c = (mesh - 1) % levelColumns;
   return r / span * (levelColumns / span) + c / span + 1;
 }
-
-}  // namespace
 
 RouteSearch::RouteSearch(RouteFiles* files) : files_(files), queues_{SearchQueue(&arrays_), SearchQueue(&arrays_)} {}
 
@@ -691,6 +688,7 @@ int RouteSearch::SearchLeg(const SearchRequest& request, const SearchEnd& start,
   out->pops[1] = legPops_[1];
   out->level = level_;
   out->resultCode = resultCode_;
+  for (const SeedPair& seed : seeds_) out->seeds.emplace_back(seed.id, seed.position);
   for (LevelTable& t : levels_) t = LevelTable{};
   return found;
 }

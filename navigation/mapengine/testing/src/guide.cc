@@ -68,3 +68,43 @@ int32_t& GuideRoadId() { return g_guide_road; }
 }  // namespace mektest
 
 int32_t GUIDE_GetCurGuideRoadId() { return g_guide_road; }
+
+namespace {
+mektest::GuidePlanCall g_last_plan;
+bool g_create_fails = false;
+int g_live_routes = 0;
+[[maybe_unused]] const bool g_plan_registered = (mektest::OnReset([] {
+  g_last_plan = mektest::GuidePlanCall{};
+  g_create_fails = false;
+}), true);
+}  // namespace
+
+namespace mektest {
+const GuidePlanCall& GuideLastPlan() { return g_last_plan; }
+bool& GuideCreateFails() { return g_create_fails; }
+int GuideLiveRoutes() { return g_live_routes; }
+}  // namespace mektest
+
+tagMEKROUTE* GUIDE_CreatePlanRoute(const tagMEKBINDROAD* journey, int32_t count, int32_t option,
+                                   const tagMEKPATHNODE* plan, int32_t kind) {
+  mektest::Record(mektest::CallText("GUIDE_CreatePlanRoute", {std::to_string(count), std::to_string(kind)}));
+  g_last_plan = mektest::GuidePlanCall{};
+  for (const tagMEKPATHNODE* n = plan; n != nullptr; n = n->next) g_last_plan.nodes.push_back(*n);
+  g_last_plan.journey.assign(journey, journey + count);
+  g_last_plan.option = option;
+  g_last_plan.kind = kind;
+  if (g_create_fails) return nullptr;
+  auto* route = new tagMEKROUTE{};
+  route->journeyCount = count;
+  for (int32_t i = 0; i < count && i < 7; ++i) route->journey[i] = journey[i];
+  route->option = option;
+  route->planKind = kind;
+  ++g_live_routes;
+  return route;
+}
+
+void GUIDE_FreeRoute(tagMEKROUTE* route) {
+  if (route == nullptr) return;
+  --g_live_routes;
+  delete route;
+}

@@ -2,6 +2,7 @@
 // ROUTE_Release.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,9 @@ enum RouteParam : uint32_t {
   kParamRerouteUnit = 59,
 };
 
+// The longest data root the module takes (a longer one is refused, not cut).
+constexpr size_t kMaxRootLength = 259;
+
 struct RouteModule {
   std::string root;
   uint16_t dataVersion = 0;
@@ -30,6 +34,7 @@ struct RouteModule {
   int32_t trafficKinds = 15;
   int32_t rerouteUnit = 10;
   bool excluded[4] = {};  // plan kinds 0-3 left out of alternative routes
+  uint32_t usedAvoid[5] = {};  // per plan kind 0-4: used-avoid bits of its last plan
 
   // The cost settings of a plan of the given kind.
   CostSettings Costs(int kind, bool reroute) const;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "route/costs.h"
@@ -21,6 +22,11 @@
 #include "route/search_records.h"
 
 namespace route {
+
+// The mesh one level up that holds a mesh of the level (columns: the level-0
+// grid's): a level-1 mesh covers 2 x 2 level-0 meshes, a level-2 mesh 9 x 9
+// level-1 meshes. 0 when there is none.
+int32_t UpperMesh(int32_t mesh, int level, int columns);
 
 // A journey point as the search sees it (made by the plan core from a
 // journey record).
@@ -64,6 +70,9 @@ struct SearchResult {
   uint32_t pops[2] = {};             // per side
   uint32_t usedAvoid = 0;            // used-avoid bits of the path
   int level = 0;                     // the level the search ended on
+  // The link position each seeded link id had (up to 32), for the plan core
+  // to rewrite its journey points.
+  std::vector<std::pair<uint32_t, uint32_t>> seeds;  // link id, position
 };
 
 class RouteSearch {

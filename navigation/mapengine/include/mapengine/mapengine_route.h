@@ -1,0 +1,16 @@
+// The route module's part of the flat engine interface (see mapengine.h).
+#pragma once
+
+#include <cstdint>
+
+#include "mapengine/mapengine.h"
+#include "navi/mek_route_records.h"
+
+// Plans a route of the plan kind of parameter 21 through the request's
+// journey points: a new route object (tagMEKROUTE*) as an integer; 0 with the
+// last error set; or -1 cancelled, -2 ends closer than 20 m, -3 too far, -4
+// the route object cannot be built (or a neighbour mesh cannot be loaded), -5
+// a link with id 0, -6 the search cannot start.
+MEK_API intptr_t MEK_GetRoutePlan(const tagMEKROUTEREQUEST* request);
+// For plan kinds 0-3 the used-avoid flags of that kind's last plan; -1 else.
+MEK_API int MEK_HasAvoidRoad(int32_t kind);

@@ -1,0 +1,260 @@
+#include "route/plan.h"
+
+#include <algorithm>
+#include <new>
+
+#include "comm/geometry.h"
+#include "comm/last_error.h"
+#include "mapengine/mapengine_route.h"
+#include "modules/guide.h"
+#include "route/costs.h"
+#include "route/errors.h"
+
+namespace route {
+namespace {
+
+// The box of usable journey points, 1e-6 degree.
+constexpr int32_t kMinX = 70000000, kMaxX = 140000000, kMinY = 15000000, kMaxY = 60000000;
+constexpr int kGridColumns = 576;  // the level-0 mesh grid's columns
+constexpr uint8_t kRerouteBit = 0x01;
+constexpr uint32_t kLinkIdShift = 4, kTravelBit = 1;
+constexpr int kMinutesPerSlot = 30;
+
+bool BothSet(const tagMEKBINDROAD& r) { return r.x > 0 && r.y > 0; }
+
+SearchEnd EndOf(const tagMEKBINDROAD& r) {
+  SearchEnd e;
+  e.kind = r.bindKind;
+  e.travel = r.sideFlag;
+  e.link = r.roadId > 0 ? static_cast<uint32_t>(r.roadId) : 0;
+  e.node = r.nodePosition > 0 ? static_cast<uint32_t>(r.nodePosition) : 0;
+  e.mesh = r.meshNo;
+  e.alongMetres = r.alongDistance;
+  e.x = r.x;
+  e.y = r.y;
+  return e;
+}
+
+// The j-th slot (from 0) whose y is above 0: where the j-th set point lies.
+tagMEKBINDROAD* SetSlot(JourneyPoints& points, size_t j) {
+  size_t k = 0;
+  for (tagMEKBINDROAD& s : points.slots) {
+    if (s.y <= 0) continue;
+    if (k++ == j) return &s;
+  }
+  return nullptr;
+}
+
+// The road position the search recorded for a link id; unchanged when none.
+void TakeSeedPosition(const SearchResult& result, uint32_t linkId, int32_t* roadPosition) {
+  for (const auto& [id, position] : result.seeds) {
+    if (id == linkId) {
+      *roadPosition = static_cast<int32_t>(position);
+      return;
+    }
+  }
+}
+
+// A journey slot rewritten from the node that reaches it.
+void RewriteSlot(tagMEKBINDROAD* slot, const tagMEKPATHNODE& node, const SearchResult& result) {
+  if (slot == nullptr) return;
+  TakeSeedPosition(result, node.link >> kLinkIdShift, &slot->roadId);
+  slot->sideFlag = static_cast<int32_t>(node.link & kTravelBit);
+  slot->chinaRoadId = static_cast<int32_t>(node.link >> kLinkIdShift);
+  slot->nodePosition = 0;
+  slot->bindKind = 0;
+}
+
+// A leg's nodes as guidance takes them: the link word and the attribute value
+// only (the search keeps its element flags in the second half).
+std::vector<tagMEKPATHNODE> LegNodes(const SearchResult& result) {
+  std::vector<tagMEKPATHNODE> leg;
+  leg.reserve(result.path.size());
+  for (const tagMEKPATHNODE& n : result.path) leg.push_back({n.link, n.attribute, 0, nullptr});
+  return leg;
+}
+
+// Chains a leg behind the previous one: the journey point between them falls
+// on the leg's first node, which the previous leg's last node stands for when
+// both drive the same link the same way.
+void AppendLeg(std::vector<tagMEKPATHNODE> leg, std::vector<tagMEKPATHNODE>* plan) {
+  if (!plan->empty() && !leg.empty()) {
+    if (plan->back().link == leg.front().link) {
+      ++plan->back().journeyPoints;
+      leg.erase(leg.begin());
+    } else {
+      ++leg.front().journeyPoints;
+    }
+  }
+  plan->insert(plan->end(), leg.begin(), leg.end());
+}
+
+tagMEKROUTE* MakeRouteObject(JourneyPoints& points, std::vector<tagMEKPATHNODE>* plan, int kind) {
+  for (size_t i = 0; i + 1 < plan->size(); ++i) (*plan)[i].next = &(*plan)[i + 1];
+  return GUIDE_CreatePlanRoute(points.slots, kJourneySlots, points.option, plan->empty() ? nullptr : plan->data(),
+                               kind);
+}
+
+}  // namespace
+
+bool UsableJourneyPoint(const tagMEKBINDROAD& p) {
+  if (p.x < kMinX || p.x > kMaxX || p.y < kMinY || p.y > kMaxY || p.meshNo <= 0) return false;
+  if (p.bindKind == SearchEnd::kOnLink) return p.roadId > 0;
+  return p.nodePosition > 0;
+}
+
+bool PrepareJourney(const tagMEKROUTEREQUEST* request, JourneyPoints* points, intptr_t* result) {
+  *result = 0;
+  if (request == nullptr || request->journey == nullptr || request->journeyCount < kMinJourney ||
+      request->journeyCount > kJourneySlots) {
+    return false;
+  }
+  const int n = request->journeyCount;
+  points->set.clear();
+  for (int i = 0; i < n; ++i) {
+    if (request->journey[i].x > 0) points->set.push_back(request->journey[i]);
+  }
+  if (points->set.size() < kMinJourney) return false;
+  std::fill(std::begin(points->slots), std::end(points->slots), tagMEKBINDROAD{});
+  std::copy(request->journey, request->journey + n, points->slots);
+  tagMEKBINDROAD* slots = points->slots;
+  const int last = kJourneySlots - 1;
+  if (!BothSet(slots[0])) {
+    for (int i = 1; i < n; ++i) {
+      if (BothSet(slots[i])) {
+        slots[0] = slots[i];
+        slots[i] = tagMEKBINDROAD{};
+        break;
+      }
+    }
+  }
+  if (!BothSet(slots[last])) {
+    for (int i = n - 1; i >= 1; --i) {
+      if (BothSet(slots[i])) {
+        slots[last] = slots[i];
+        slots[i] = tagMEKBINDROAD{};
+        break;
+      }
+    }
+  }
+  int64_t straight = 0;
+  for (size_t i = 1; i < points->set.size(); ++i) {
+    const tagMEKBINDROAD& a = points->set[i - 1];
+    const tagMEKBINDROAD& b = points->set[i];
+    straight += COMM_CalcDistance(a.x, a.y, b.x, b.y);
+  }
+  if (straight > kMaxStraightMetres) {
+    COMM_SetLastError(kErrTooFar);
+    *result = kTooFar;
+    return false;
+  }
+  points->option = static_cast<uint8_t>(request->option & 0xFF);
+  points->halfHourSlot = static_cast<uint8_t>(request->startHour * 2 + request->startMinute / kMinutesPerSlot);
+  return true;
+}
+
+std::vector<AvoidEntry> MakeAvoidEntries(const tagMEKAVOIDINFO* records, int32_t count, bool reroute,
+                                         int gridColumns) {
+  std::vector<AvoidEntry> out;
+  if (records == nullptr || count <= 0) return out;
+  constexpr uint32_t kPositionMask = 0xFFFF;
+  for (int32_t i = 0; i < count; ++i) {
+    const tagMEKAVOIDINFO& r = records[i];
+    if (r.meshNo <= 0) continue;  // names no mesh
+    AvoidEntry e;
+    e.mesh[0] = r.meshNo;
+    e.mesh[1] = UpperMesh(r.meshNo, 0, gridColumns);
+    e.mesh[2] = UpperMesh(e.mesh[1], 1, gridColumns);
+    e.link[0] = static_cast<uint32_t>(r.roadNo) & kPositionMask;
+    e.link[1] = static_cast<uint32_t>(r.routeLinkId[0]) & kPositionMask;
+    e.link[2] = static_cast<uint32_t>(r.routeLinkId[1]) & kPositionMask;
+    e.mark = reroute ? AvoidEntry::kAvoidInReroute : AvoidEntry::kAvoid;
+    out.push_back(e);
+  }
+  return out;
+}
+
+intptr_t PlanRoute(RouteModule& module, JourneyPoints& points, int kind, const std::vector<AvoidEntry>& avoid,
+                   ProgressCallback callback) {
+  std::fill(std::begin(module.usedAvoid), std::end(module.usedAvoid), 0u);
+  if (kind == kStraightKind) {
+    std::vector<tagMEKPATHNODE> none;
+    tagMEKROUTE* route = MakeRouteObject(points, &none, kind);
+    if (route == nullptr) COMM_SetLastError(kErrRouteObject);
+    return reinterpret_cast<intptr_t>(route);
+  }
+  if (kind < 0 || kind > kStraightKind) {
+    COMM_SetLastError(kErrPlanKind);
+    return 0;
+  }
+  SearchRequest request;
+  request.costs = module.Costs(kind, (points.option & kRerouteBit) != 0);
+  request.option = points.option;
+  request.halfHourSlot = points.halfHourSlot;
+  request.callback = callback;
+  request.gridColumns = kGridColumns;
+  request.avoid = avoid;
+  RouteSearch search(&module.files);
+  std::vector<tagMEKPATHNODE> plan;
+  size_t walked = 0;
+  for (; walked < points.set.size(); ++walked) {
+    const tagMEKBINDROAD& here = points.set[walked];
+    if (!UsableJourneyPoint(here)) break;
+    if (walked == 0) continue;
+    const tagMEKBINDROAD& from = points.set[walked - 1];
+    request.legTenths = static_cast<uint32_t>(COMM_CalcDistance(from.x, from.y, here.x, here.y)) * 10;
+    SearchResult result;
+    if (search.Search(request, EndOf(from), EndOf(here), &result) == 0) return result.resultCode;
+    module.usedAvoid[kind] |= result.usedAvoid;
+    if (walked == 1) {
+      tagMEKBINDROAD* start = SetSlot(points, 0);
+      if (start != nullptr) {
+        TakeSeedPosition(result, result.path.front().link >> kLinkIdShift, &start->roadId);
+        start->sideFlag = static_cast<int32_t>(result.path.front().link & kTravelBit);
+      }
+    }
+    RewriteSlot(SetSlot(points, walked), result.path.back(), result);
+    AppendLeg(LegNodes(result), &plan);
+  }
+  if (walked < points.set.size()) {
+    COMM_SetLastError(walked < kMinJourney ? kErrNoLeg : kErrUnusablePoint + static_cast<uint32_t>(walked));
+    return 0;
+  }
+  for (const tagMEKPATHNODE& n : plan) {
+    if (n.link >> kLinkIdShift == 0) return kZeroLink;
+  }
+  tagMEKROUTE* route = MakeRouteObject(points, &plan, kind);
+  if (route == nullptr) {
+    COMM_SetLastError(kErrRouteObject);
+    return kNeighbourLoad;
+  }
+  return reinterpret_cast<intptr_t>(route);
+}
+
+}  // namespace route
+
+intptr_t ROUTE_GetRoutePlan(const tagMEKROUTEREQUEST* request) {
+  route::RouteModule* m = route::Module();
+  if (m == nullptr) return 0;
+  route::JourneyPoints points;
+  intptr_t result = 0;
+  try {
+    if (!route::PrepareJourney(request, &points, &result)) return result;
+    const bool reroute = (points.option & route::kRerouteBit) != 0;
+    const auto avoid = route::MakeAvoidEntries(request->avoid, request->avoidCount, reroute, route::kGridColumns);
+    return route::PlanRoute(*m, points, m->planKind, avoid, request->progress);
+  } catch (const std::bad_alloc&) {
+    COMM_SetLastError(route::kErrMemory);
+    return 0;
+  }
+}
+
+int ROUTE_HasAvoidRoad(int32_t kind) {
+  const route::RouteModule* m = route::Module();
+  constexpr int32_t kLastAnswered = 3;
+  if (m == nullptr || kind < 0 || kind > kLastAnswered) return -1;
+  return static_cast<int>(m->usedAvoid[kind]);
+}
+
+intptr_t MEK_GetRoutePlan(const tagMEKROUTEREQUEST* request) { return ROUTE_GetRoutePlan(request); }
+int MEK_HasAvoidRoad(int32_t kind) { return ROUTE_HasAvoidRoad(kind); }

@@ -1,0 +1,354 @@
+// The plan entry on the synthetic city: journey points through the legs,
+// the plan handed to guidance, the result codes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "comm/geometry.h"
+#include "comm/last_error.h"
+#include "mapengine/mapengine_route.h"
+#include "mektest/double.h"
+#include "modules/guide.h"
+#include "modules/route.h"
+#include "route/errors.h"
+#include "route/plan.h"
+#include "route_fixture.h"
+
+namespace plan_test {
+
+using mapwriter::CityRoad;
+using mapwriter::Point;
+using routetest::Deg;
+using routetest::RoadBetween;
+
+Point At(double x, double y) { return {Deg(x), Deg(y)}; }
+
+// A journey record bound to a road, alongMetres from its first point.
+tagMEKBINDROAD Bound(const CityRoad& road, int travel, int alongMetres) {
+  tagMEKBINDROAD b{};
+  b.meshNo = road.mesh;
+  b.roadId = road.roadId;
+  b.bindKind = 0;
+  b.sideFlag = travel;
+  b.chinaRoadId = road.countryId;
+  b.x = road.points.front().x;
+  b.y = road.points.front().y;
+  b.alongDistance = alongMetres;
+  return b;
+}
+
+// A set point the search never sees (kind 5 and the checks before it).
+tagMEKBINDROAD Unbound(int32_t x, int32_t y) {
+  tagMEKBINDROAD b{};
+  b.x = x;
+  b.y = y;
+  return b;
+}
+
+struct RouteFree {
+  void operator()(tagMEKROUTE* r) const { GUIDE_FreeRoute(r); }
+};
+using RoutePtr = std::unique_ptr<tagMEKROUTE, RouteFree>;
+
+class PlanEntry : public ::testing::Test {
+ protected:
+  void SetUp() override { mektest::Reset(); }
+  void TearDown() override {
+    ROUTE_Release();
+    EXPECT_EQ(mektest::GuideLiveRoutes(), 0) << "a route object was left behind";
+  }
+  void Write(const mapwriter::RouteLinkAdjust& adjust = {}) {
+    plan_ = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder, adjust);
+    mapwriter::WriteRouteNetwork(root_, plan_, routetest::kBias);
+    ASSERT_EQ(ROUTE_Init(root_.path().c_str(), routetest::kBias), 1);
+  }
+  intptr_t Plan(int kind, std::vector<tagMEKBINDROAD> journey, uint8_t option = 0) {
+    ROUTE_SetParam(route::kParamPlanKind, kind);
+    tagMEKROUTEREQUEST request{};
+    request.journeyCount = static_cast<int32_t>(journey.size());
+    request.journey = journey.data();
+    request.option = option;
+    return MEK_GetRoutePlan(&request);
+  }
+  // A plan that must give a route object; its nodes are what guidance got.
+  RoutePtr PlanOk(int kind, const std::vector<tagMEKBINDROAD>& journey) {
+    const intptr_t r = Plan(kind, journey);
+    EXPECT_GT(r, 0) << "kind " << kind << ", last error " << std::hex << COMM_GetLastError();
+    return RoutePtr(r > 0 ? reinterpret_cast<tagMEKROUTE*>(r) : nullptr);
+  }
+  const std::vector<tagMEKPATHNODE>& Nodes() const { return mektest::GuideLastPlan().nodes; }
+  std::set<uint32_t> Ids() const {
+    std::set<uint32_t> ids;
+    for (const routetest::DrivenLink& d : routetest::Driven(Nodes())) ids.insert(d.id);
+    return ids;
+  }
+  const CityRoad& Road(double x1, double y1, double x2, double y2) const {
+    return RoadBetween(maps_, At(x1, y1), At(x2, y2));
+  }
+
+  mapwriter::SyntheticCity city_ = mapwriter::MakeSyntheticCity();
+  mapwriter::CityMaps maps_ = mapwriter::MakeCityMaps(city_);
+  mapwriter::DataRoot root_;
+  mapwriter::RouteNetworkPlan plan_;
+};
+
+// Each plan kind over the scenario the writer's roads are laid out for: the
+// highway (class 0) taken by kinds 0-2 and left by 3 and 4; the flag-T
+// diagonal left by kind 2; classes 12-15 sought by kind 1.
+TEST_F(PlanEntry, EachKindDrivesTheLinksItsScenarioExpects) {
+  std::set<uint32_t> highway, flagT, preferred;
+  Write([&](const CityRoad& road, mapwriter::RouteLink& link) {
+    if (road.roadClass == 0) highway.insert(link.id);
+    if (road.flagByte & 0x80) {
+      link.flags |= 0x04;
+      flagT.insert(link.id);
+    }
+  });
+  auto meets = [&](const std::set<uint32_t>& ids) {
+    for (uint32_t id : Ids()) {
+      if (ids.count(id)) return true;
+    }
+    return false;
+  };
+  const routetest::DrivableCheck drivable(plan_);
+  const CityRoad& east = Road(116.45, 39.85, 116.45, 39.88);
+  const CityRoad& west = Road(116.29, 39.85, 116.29, 39.88);
+  for (int kind : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    RoutePtr route = PlanOk(kind, {Bound(east, 1, 1500), Bound(west, 0, 1500)});
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->planKind, kind);
+    ASSERT_FALSE(Nodes().empty());
+    EXPECT_EQ(Nodes().front().link >> 4, static_cast<uint32_t>(east.countryId));
+    EXPECT_EQ(Nodes().back().link >> 4, static_cast<uint32_t>(west.countryId));
+    EXPECT_EQ(meets(highway), kind <= 2);
+    drivable.Expect(routetest::Driven(Nodes()));
+    // The destination slot says what was driven onto it.
+    const tagMEKBINDROAD& end = mektest::GuideLastPlan().journey.at(6);
+    EXPECT_EQ(end.chinaRoadId, west.countryId);
+    EXPECT_EQ(end.roadId, west.roadId);
+    EXPECT_EQ(end.sideFlag, static_cast<int32_t>(Nodes().back().link & 1));
+  }
+  const CityRoad& south = Road(116.33, 39.85, 116.33, 39.88);
+  const CityRoad& north = Road(116.37, 39.91, 116.37, 39.916667);
+  for (int kind : {0, 2}) {
+    SCOPED_TRACE("flag T, kind " + std::to_string(kind));
+    RoutePtr route = PlanOk(kind, {Bound(south, 0, 1500), Bound(north, 0, 200)});
+    EXPECT_EQ(meets(flagT), kind == 0);
+  }
+}
+
+// Seven journey points: six legs chained into one list, each waypoint marked
+// once on the node where its leg starts, and the whole list drivable.
+TEST_F(PlanEntry, SevenJourneyPointsChainSixLegs) {
+  Write();
+  const std::vector<tagMEKBINDROAD> journey = {
+      Bound(Road(116.29, 39.85, 116.29, 39.88), 0, 500),   Bound(Road(116.29, 39.88, 116.33, 39.88), 0, 1000),
+      Bound(Road(116.33, 39.88, 116.33, 39.91), 0, 1000),  Bound(Road(116.33, 39.91, 116.33, 39.916667), 0, 300),
+      Bound(Road(116.37, 39.91, 116.37, 39.916667), 0, 300), Bound(Road(116.41, 39.91, 116.45, 39.91), 0, 1000),
+      Bound(Road(116.45, 39.94, 116.45, 39.97), 0, 1000)};
+  // Bound without their country-wide ids, as a client may send them.
+  std::vector<tagMEKBINDROAD> sent = journey;
+  for (tagMEKBINDROAD& b : sent) b.chinaRoadId = 0;
+  RoutePtr route = PlanOk(3, sent);
+  ASSERT_NE(route, nullptr);
+  int marks = 0;
+  std::set<uint32_t> marked;
+  for (const tagMEKPATHNODE& n : Nodes()) {
+    marks += n.journeyPoints;
+    if (n.journeyPoints) marked.insert(n.link >> 4);
+  }
+  EXPECT_EQ(marks, 5);
+  for (size_t i = 1; i + 1 < journey.size(); ++i) {
+    EXPECT_TRUE(marked.count(static_cast<uint32_t>(journey[i].chinaRoadId))) << "waypoint " << i;
+  }
+  routetest::DrivableCheck(plan_).Expect(routetest::Driven(Nodes()));
+  // Every leg's end slot now names the road its leg reached, bound on the
+  // road; the start keeps its record but takes the travel driven.
+  const std::vector<tagMEKBINDROAD>& slots = mektest::GuideLastPlan().journey;
+  ASSERT_EQ(slots.size(), 7u);
+  for (size_t i = 1; i < 7; ++i) {
+    EXPECT_EQ(slots[i].chinaRoadId, journey[i].chinaRoadId) << "slot " << i;
+    EXPECT_EQ(slots[i].roadId, journey[i].roadId) << "slot " << i;
+    EXPECT_EQ(slots[i].bindKind, 0) << "slot " << i;
+  }
+  EXPECT_EQ(slots[0].roadId, journey[0].roadId);
+  EXPECT_EQ(slots[0].sideFlag, static_cast<int32_t>(Nodes().front().link & 1));
+}
+
+// A leg that cannot be searched fails the plan as a whole: the search's code,
+// no route object, guidance never asked.
+TEST_F(PlanEntry, AnUnreachablePointLeavesNoRoute) {
+  Write();
+  const CityRoad* ring = nullptr;
+  for (const CityRoad& r : maps_.roads) {
+    if (r.form == 4) ring = &r;
+  }
+  ASSERT_NE(ring, nullptr);
+  const CityRoad& a = Road(116.29, 39.85, 116.29, 39.88);
+  const CityRoad& b = Road(116.33, 39.85, 116.33, 39.88);
+  mektest::ClearCalls();
+  EXPECT_EQ(Plan(3, {Bound(a, 0, 100), Bound(b, 0, 100), Bound(*ring, 0, 100)}), 0);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
+  EXPECT_TRUE(mektest::CallsStartingWith("GUIDE_CreatePlanRoute").empty());
+
+  // The same start and end: closer than 20 m along the road.
+  EXPECT_EQ(Plan(3, {Bound(a, 0, 100), Bound(a, 0, 100)}), route::kTooClose);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrTooClose);
+  EXPECT_TRUE(mektest::CallsStartingWith("GUIDE_CreatePlanRoute").empty());
+
+  // Guidance refusing the plan.
+  mektest::GuideCreateFails() = true;
+  EXPECT_EQ(Plan(3, {Bound(a, 0, 100), Bound(b, 0, 100)}), route::kNeighbourLoad);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrRouteObject);
+}
+
+// Avoid records reach the search as marks on their links; the used-avoid
+// word of the kind tells that a marked link was used, until the next plan.
+TEST_F(PlanEntry, AvoidRecordsMarkTheirLinks) {
+  Write();
+  const CityRoad& a = Road(116.29, 39.85, 116.29, 39.88);
+  const CityRoad& b = Road(116.33, 39.85, 116.33, 39.88);
+  std::vector<tagMEKBINDROAD> journey = {Bound(a, 0, 100), Bound(b, 0, 100)};
+  tagMEKAVOIDINFO avoid{};
+  avoid.meshNo = a.mesh;
+  avoid.roadNo = a.roadId;
+  ROUTE_SetParam(route::kParamPlanKind, 3);
+  tagMEKROUTEREQUEST request{};
+  request.journeyCount = 2;
+  request.journey = journey.data();
+  request.avoid = &avoid;
+  request.avoidCount = 1;
+  RoutePtr avoided(reinterpret_cast<tagMEKROUTE*>(MEK_GetRoutePlan(&request)));
+  ASSERT_NE(avoided, nullptr);
+  EXPECT_NE(MEK_HasAvoidRoad(3) & route::kUsedMarkedLink, 0);
+  EXPECT_EQ(MEK_HasAvoidRoad(4), -1);
+  EXPECT_EQ(MEK_HasAvoidRoad(-1), -1);
+  RoutePtr plain = PlanOk(3, journey);
+  EXPECT_EQ(MEK_HasAvoidRoad(3), 0);
+}
+
+// The walk over the set points stops at the first unusable one.
+TEST_F(PlanEntry, UnusablePointsStopTheWalk) {
+  Write();
+  const CityRoad& a = Road(116.29, 39.85, 116.29, 39.88);
+  const CityRoad& b = Road(116.33, 39.85, 116.33, 39.88);
+  struct Case {
+    const char* name;
+    void (*spoil)(tagMEKBINDROAD*);
+    size_t at;
+    uint32_t error;
+  };
+  const Case cases[] = {
+      {"third east of the box", [](tagMEKBINDROAD* p) { p->x = 140000001; }, 2, route::kErrUnusablePoint + 2},
+      {"third without a mesh", [](tagMEKBINDROAD* p) { p->meshNo = 0; }, 2, route::kErrUnusablePoint + 2},
+      {"third on road 0", [](tagMEKBINDROAD* p) { p->roadId = 0; }, 2, route::kErrUnusablePoint + 2},
+      {"third on node 0", [](tagMEKBINDROAD* p) { p->bindKind = 1; }, 2, route::kErrUnusablePoint + 2},
+      {"second without a mesh", [](tagMEKBINDROAD* p) { p->meshNo = -1; }, 1, route::kErrNoLeg},
+  };
+  for (const Case& c : cases) {
+    std::vector<tagMEKBINDROAD> journey = {Bound(a, 0, 100), Bound(b, 0, 100), Bound(a, 0, 900)};
+    c.spoil(&journey[c.at]);
+    COMM_SetLastError(0);
+    EXPECT_EQ(Plan(3, journey), 0) << c.name;
+    EXPECT_EQ(COMM_GetLastError(), c.error) << c.name;
+  }
+  tagMEKBINDROAD edge = Bound(a, 0, 100);
+  edge.x = 140000000;
+  EXPECT_TRUE(route::UsableJourneyPoint(edge));
+}
+
+// The checks before any search, with kind 5, which goes straight between
+// the points whatever they are.
+TEST_F(PlanEntry, RequestChecksAndStraightPlans) {
+  Write();
+  const int32_t y = 30000000;
+  // The straight-line limit: the farthest point still planned, found on the
+  // engine's own distance, and one step beyond it.
+  int32_t lo = 70000000, hi = 120000000;
+  while (hi - lo > 1) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    (COMM_CalcDistance(70000000, y, mid, y) <= route::kMaxStraightMetres ? lo : hi) = mid;
+  }
+  ASSERT_LE(COMM_CalcDistance(70000000, y, lo, y), route::kMaxStraightMetres);
+  ASSERT_GT(COMM_CalcDistance(70000000, y, hi, y), route::kMaxStraightMetres);
+  RoutePtr straight = PlanOk(5, {Unbound(70000000, y), Unbound(lo, y)});
+  EXPECT_NE(straight, nullptr);
+  EXPECT_EQ(Plan(5, {Unbound(70000000, y), Unbound(hi, y)}), route::kTooFar);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrTooFar);
+
+  // Outside the box, kind 5 still goes straight; slot 0 takes the first set
+  // record, slot 6 the last, also for three records.
+  const tagMEKBINDROAD p = Unbound(50000000, y), q = Unbound(50001000, y + 1000);
+  RoutePtr moved = PlanOk(5, {Unbound(0, 0), p, q});
+  ASSERT_NE(moved, nullptr);
+  const mektest::GuidePlanCall& call = mektest::GuideLastPlan();
+  EXPECT_EQ(call.kind, 5);
+  EXPECT_TRUE(call.nodes.empty());
+  ASSERT_EQ(call.journey.size(), 7u);
+  EXPECT_EQ(call.journey[0].x, p.x);
+  EXPECT_EQ(call.journey[6].x, q.x);
+  for (size_t i = 1; i < 6; ++i) EXPECT_EQ(call.journey[i].x, 0) << "slot " << i;
+
+  // Refused before planning: no route, no error of their own.
+  tagMEKBINDROAD one[7] = {};
+  one[3] = p;
+  struct Case {
+    const char* name;
+    int32_t count;
+    tagMEKBINDROAD* records;
+  };
+  const Case refused[] = {{"one set record among seven", 7, one},
+                          {"one record", 1, one + 3},
+                          {"eight records", 8, one},
+                          {"no records", 2, nullptr}};
+  for (const Case& c : refused) {
+    COMM_SetLastError(0);
+    ROUTE_SetParam(route::kParamPlanKind, 5);
+    tagMEKROUTEREQUEST request{};
+    request.journeyCount = c.count;
+    request.journey = c.records;
+    EXPECT_EQ(MEK_GetRoutePlan(&request), 0) << c.name;
+    EXPECT_EQ(COMM_GetLastError(), 0u) << c.name;
+  }
+  EXPECT_EQ(MEK_GetRoutePlan(nullptr), 0);
+  EXPECT_EQ(Plan(6, {p, q}), 0);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrPlanKind);
+}
+
+// Avoid records become entries on every level's mesh of the road; a re-route
+// marks them apart.
+TEST(AvoidEntries, UpperMeshesAndMarks) {
+  constexpr int kColumns = 576;
+  tagMEKAVOIDINFO records[2] = {};
+  records[0].meshNo = 3 * kColumns + 40 + 1;  // row 3, column 40
+  records[0].roadNo = 0x10007;
+  records[0].routeLinkId[0] = 12;
+  records[0].routeLinkId[1] = 3;
+  records[1].meshNo = 0;  // names no mesh
+  const auto entries = route::MakeAvoidEntries(records, 2, false, kColumns);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].mesh[0], records[0].meshNo);
+  EXPECT_EQ(entries[0].mesh[1], 1 * (kColumns / 2) + 20 + 1);
+  EXPECT_EQ(entries[0].mesh[2], 0 * (kColumns / 18) + 2 + 1);
+  EXPECT_EQ(entries[0].link[0], 7u);
+  EXPECT_EQ(entries[0].link[1], 12u);
+  EXPECT_EQ(entries[0].link[2], 3u);
+  EXPECT_EQ(entries[0].mark, route::AvoidEntry::kAvoid);
+  EXPECT_EQ(route::MakeAvoidEntries(records, 1, true, kColumns)[0].mark, route::AvoidEntry::kAvoidInReroute);
+  EXPECT_TRUE(route::MakeAvoidEntries(nullptr, 3, false, kColumns).empty());
+}
+
+TEST(RouteRoot, AnOverLongRootIsRefused) {
+  mapwriter::DataRoot root;
+  std::string longRoot = root.path() + std::string(route::kMaxRootLength, 'a');
+  COMM_SetLastError(0);
+  EXPECT_EQ(ROUTE_Init(longRoot.c_str(), routetest::kBias), 0);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrIndexClosed);
+  ROUTE_Release();
+}
+
+}  // namespace plan_test
