@@ -65,13 +65,6 @@ endif()
 option(HANDSET_UNITY "Compile each target's files in batches (unity builds)" ON)
 set(CMAKE_UNITY_BUILD ${HANDSET_UNITY})
 
-# LLVM's linker links the sanitized test programs in half the time of the GNU
-# one; either compiler takes it.
-find_program(HANDSET_LLD ld.lld)
-if(HANDSET_LLD)
-  add_link_options(-fuse-ld=lld)
-endif()
-
 # Shared libraries must resolve every symbol they use at link time (clang's
 # sanitizer runtimes are resolved from the program instead, so not there).
 if(NOT (HANDSET_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
