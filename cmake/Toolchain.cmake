@@ -56,6 +56,15 @@ if(HANDSET_FUZZ)
   add_compile_options(${HANDSET_FUZZ_FLAGS})
 endif()
 
+# Each target compiles its files in batches of eight (unity builds): the heavy
+# headers every file of a library includes (OpenCV, the standard library) are
+# parsed once a batch instead of once a file, which more than halves a cold
+# build. File-local names therefore stay unique within a target; a file that
+# cannot share a unit says so with SKIP_UNITY_BUILD_INCLUSION. Test programs
+# choose for themselves (handset_add_gtest's UNITY).
+option(HANDSET_UNITY "Compile each target's files in batches (unity builds)" ON)
+set(CMAKE_UNITY_BUILD ${HANDSET_UNITY})
+
 # Shared libraries must resolve every symbol they use at link time (clang's
 # sanitizer runtimes are resolved from the program instead, so not there).
 if(NOT (HANDSET_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))

@@ -23,7 +23,7 @@ namespace {
 constexpr size_t kTextSize = 8;
 constexpr size_t kASize = 10;
 constexpr size_t kBSize = 8;
-constexpr uint8_t kMarker = 0x10;
+constexpr uint8_t kRequestMarker = 0x10;
 constexpr size_t kMaxLengthField = 0xFFFF;
 
 }  // namespace
@@ -48,7 +48,7 @@ std::optional<std::vector<uint8_t>> PackRequest(int kind, ByteField a, ByteField
   out.bytes(d.data, text);
   out.zeros(kTextSize - text);
   out.bytes(a.data, kASize);
-  out.u8(kMarker);
+  out.u8(kRequestMarker);
   if (kind == 1) out.bytes(b.data, kBSize);
   if (c_size) out.bytes(c.data, c_size);
   return std::move(out.data());

@@ -28,7 +28,7 @@ namespace packetsdk {
 namespace {
 
 constexpr char kTag[] = "brsdk";
-constexpr uint8_t kMarker = 0x10;
+constexpr uint8_t kReplyMarker = 0x10;
 constexpr uint8_t kHasUserId = 4;
 constexpr size_t kUserIdSize = 10;
 constexpr uint8_t kCompressed = 17;
@@ -76,7 +76,7 @@ std::string Unpack(const uint8_t* packet, size_t size) {
   }
   __android_log_print(ANDROID_LOG_INFO, kTag, "UnPackDataPacket,verify msglength:BytIn[0]: %d,BytIn[1]: %d",
                       kind, marker);
-  if (marker != kMarker || (kind != 1 && kind != 2)) {
+  if (marker != kReplyMarker || (kind != 1 && kind != 2)) {
     __android_log_print(ANDROID_LOG_ERROR, kTag, "UnPackDataPacket,verify msglength:BytIn[0]: %d,BytIn[1]: %d",
                         kind, marker);
     return kReplyBadKind;

@@ -9,6 +9,7 @@
 
 #include "engine/LightDualLens.h"
 #include "servicelog/ServiceLog.h"
+#include "EngineShared.h"
 
 namespace android {
 
@@ -24,10 +25,6 @@ constexpr int32_t kCalibrationHeadBytes = 8;
 // bounds it: a larger file holds no calibration block and is not read.
 constexpr off_t kLargestCalibrationBytes = 65535;
 
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 int LightDualLens::getCalibrationData() {
@@ -40,7 +37,7 @@ int LightDualLens::getCalibrationData() {
     haveFile = stat(path.c_str(), &st) == 0;
     if (!haveFile) ZLOGE(ServiceLog(), "Failed to read previous cali data");
   }
-  std::unique_ptr<FILE, FileCloser> file;
+  OwnedFile file;
   if (haveFile && (st.st_size > kLargestCalibrationBytes || !S_ISREG(st.st_mode))) {
     ZLOGE(ServiceLog(), "Calibration file of %lld bytes is no calibration block", static_cast<long long>(st.st_size));
     haveFile = false;

@@ -10,6 +10,7 @@
 #include "convert/ImageOps.h"
 #include "engine/LightDualLens.h"
 #include "servicelog/ServiceLog.h"
+#include "EngineShared.h"
 
 namespace android {
 
@@ -17,7 +18,6 @@ namespace {
 
 using depthmap::ServiceLog;
 
-constexpr unsigned kAllocFlags = 257;
 constexpr int kEngineThreads = 2;
 constexpr int kVersionTextSize = 256;
 constexpr int kDefaultVcm = 16888;

@@ -18,6 +18,7 @@
 #include "engine/LightDualLens.h"
 #include "photo/DepthBlock.h"
 #include "servicelog/ServiceLog.h"
+#include "EngineShared.h"
 
 namespace android {
 
@@ -27,7 +28,6 @@ using depthmap::kFilledHeight;
 using depthmap::kFilledWidth;
 using depthmap::ServiceLog;
 
-constexpr unsigned kAllocFlags = 257;
 constexpr size_t kFilledPixels = size_t(kFilledWidth) * kFilledHeight;
 constexpr size_t kFilledBytes = kFilledPixels * sizeof(uint16_t);
 constexpr int kStrengthLevel = 20;

@@ -14,6 +14,7 @@
 #include "photo/Scramble.h"
 #include "photo/SecondaryCipher.h"
 #include "servicelog/ServiceLog.h"
+#include "EngineShared.h"
 
 namespace android {
 
@@ -21,17 +22,12 @@ namespace {
 
 using depthmap::ServiceLog;
 
-constexpr unsigned kAllocFlags = 257;
 // 3D tag word bits.
 constexpr uint32_t kTag3DScrambled = 0x00020000;
 constexpr uint32_t kTag3DEncrypted = 0x10000000;
 constexpr int kNoHeaderLine = 723;
 constexpr uint32_t kDegreesPerRotation = 90;
 constexpr int64_t kMillisecondsPerSecond = 1000;
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
 
 int64_t Milliseconds(const tagEXIF_Data& record) {
   return int64_t(record.timeStampSec) * kMillisecondsPerSecond + record.timeStampMsec;
@@ -63,7 +59,7 @@ bool LightDualLens::checkIfdepthMapAttached(bool force) {
   mFileSize = int32_t(st.st_size);
   mFileBuffer.reset(static_cast<uint8_t*>(M_32bitAlignedMalloc(size_t(mFileSize), kAllocFlags, "Hybrid image")));
   if (!mFileBuffer) return false;
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  OwnedFile file(std::fopen(path.c_str(), "rb"));
   if (!file) {
     ZLOGE(ServiceLog(), "File open failed");
     return false;

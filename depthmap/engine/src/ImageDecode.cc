@@ -14,6 +14,7 @@
 #include "convert/ImageOps.h"
 #include "engine/LightDualLens.h"
 #include "servicelog/ServiceLog.h"
+#include "EngineShared.h"
 
 namespace android {
 
@@ -21,7 +22,6 @@ namespace {
 
 using depthmap::ServiceLog;
 
-constexpr unsigned kAllocFlags = 257;
 constexpr int kColour = 1;
 // A main image of any table entry but the first is scaled to this size.
 constexpr int kScaledLong = 2688;

@@ -10,6 +10,7 @@
 #include "convert/ImageOps.h"
 #include "engine/LightDualLens.h"
 #include "servicelog/ServiceLog.h"
+#include "EngineShared.h"
 
 namespace android {
 
@@ -18,7 +19,6 @@ namespace {
 using depthmap::ServiceLog;
 using Clock = std::chrono::steady_clock;
 
-constexpr unsigned kAllocFlags = 257;
 constexpr const char* kVersion = "\nLightDualLens-ver 06.24\n    1. Disable HW decoder\n";
 constexpr const char* kDecodeForceProperty = "persist.decode.force";
 constexpr const char* kDecodeOptionProperty = "persist.decode.option";

@@ -23,14 +23,13 @@
 #include "photo/DepthBlock.h"
 #include "photo/Scramble.h"
 #include "servicelog/ServiceLog.h"
+#include "EngineShared.h"
 
 namespace android {
 
 namespace {
 
 using namespace depthmap;
-
-constexpr unsigned kAllocFlags = 257;
 
 // Frees the buffers a filled-depth record hands over.
 struct RecordBuffers {

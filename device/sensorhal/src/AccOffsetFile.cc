@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr size_t kMaxLine = 256;
+constexpr size_t kAccOffsetMaxLine = 256;
 constexpr size_t kMaxKey = 64;
 constexpr uint32_t kOffsetWordTag = 0x67u << 24;
 // Offsets are converted to int; anything beyond int's range is no offset.
@@ -23,7 +23,7 @@ constexpr float kMaxOffset = 2147483520.0f;
 
 // One line into `line`; an over-long line is read to its end and comes back
 // cut, which its token count then refuses.
-bool ReadLine(FILE* fp, char (&line)[kMaxLine]) {
+bool ReadLine(FILE* fp, char (&line)[kAccOffsetMaxLine]) {
   if (!fgets(line, sizeof line, fp)) return false;
   if (!strchr(line, '\n') && !feof(fp)) {
     int c;
@@ -45,7 +45,7 @@ void RemoveOffsetFile() {
 }  // namespace
 
 int LoadFloat(FILE* fp, const char* key, float* out) {
-  char line[kMaxLine] = {};
+  char line[kAccOffsetMaxLine] = {};
   char name[kMaxKey] = {};
   char word[kMaxKey] = {};
   float value = 0;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr size_t kReaderRecords = 32;
+constexpr size_t kAkmReaderRecords = 32;
 constexpr int64_t kDelayAfterEnable = 200000000;
 constexpr int64_t kMaxDelay = 2147483647;
 constexpr const char* kAccelFile = "/sys/class/compass/akm8963/accel";
@@ -59,7 +59,7 @@ int16_t ToDaemonCounts(float ms2) {
 
 }  // namespace
 
-AkmSensor::AkmSensor() : SensorBase(nullptr, "compass"), mInputReader(kReaderRecords) {
+AkmSensor::AkmSensor() : SensorBase(nullptr, "compass"), mInputReader(kAkmReaderRecords) {
   mPendingEvents[Accelerometer] = MakeEvent(0, SENSOR_TYPE_ACCELEROMETER);
   mPendingEvents[MagneticField] = MakeEvent(3, SENSOR_TYPE_MAGNETIC_FIELD);
   mPendingEvents[Orientation] = MakeEvent(4, SENSOR_TYPE_ORIENTATION);

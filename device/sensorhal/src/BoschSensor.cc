@@ -16,14 +16,14 @@ namespace {
 
 constexpr const char* kEnableFile = "/sys/class/zel_g_sensor/g_sensor/enable";
 constexpr const char* kDelayFile = "/sys/class/zel_g_sensor/g_sensor/delay";
-constexpr size_t kReaderRecords = 4;
+constexpr size_t kBoschReaderRecords = 4;
 // 1/256 g per count, in m/s^2.
 constexpr float kCountToMs2 = GRAVITY_EARTH * 0.00390625f;
 
 }  // namespace
 
 BoschSensor::BoschSensor()
-    : SensorBase(nullptr, "bma250"), mInputReader(kReaderRecords), mPendingEvent(MakeEvent(0, SENSOR_TYPE_ACCELEROMETER)) {}
+    : SensorBase(nullptr, "bma250"), mInputReader(kBoschReaderRecords), mPendingEvent(MakeEvent(0, SENSOR_TYPE_ACCELEROMETER)) {}
 
 BoschSensor::~BoschSensor() {
   if (mEnabled) setEnable(0, 0);

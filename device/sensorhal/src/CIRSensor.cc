@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr size_t kReaderRecords = 4;
+constexpr size_t kCirReaderRecords = 4;
 // The switch lives in the BMA250 driver's folder, or in the g-sensor class on
 // kernels that have no such folder.
 constexpr const char* kSwitchFiles[] = {"/sys/class/bma250/bma250/enable",
@@ -47,7 +47,7 @@ int OpenSwitch() {
 }  // namespace
 
 CIRSensor::CIRSensor()
-    : SensorBase(nullptr, "CIRSensor"), mInputReader(kReaderRecords), mPendingEvent(MakeEvent(5, SENSOR_TYPE_HEART_RATE)) {}
+    : SensorBase(nullptr, "CIRSensor"), mInputReader(kCirReaderRecords), mPendingEvent(MakeEvent(5, SENSOR_TYPE_HEART_RATE)) {}
 
 int CIRSensor::getFd() const {
   ALOGD("CIRSensor::getFd returning %d", data_fd);

@@ -17,7 +17,7 @@
 namespace {
 
 // 26 ints of at most 11 characters, their blanks and a line end.
-constexpr size_t kMaxLine = 512;
+constexpr size_t kCalibratorMaxLine = 512;
 constexpr mode_t kCalibrationFileMode = 0600;
 
 }  // namespace
@@ -28,7 +28,7 @@ bool ParseCalibratorLine(int kind, std::string_view text, int* values) {
   const int count = CalibratorValueCount(kind);
   const std::string_view first = text.substr(0, text.find('\n'));
   // A line too long for any real calibration, or with a zero byte, is no line.
-  bool ok = first.size() <= kMaxLine && first.find('\0') == std::string_view::npos;
+  bool ok = first.size() <= kCalibratorMaxLine && first.find('\0') == std::string_view::npos;
   const std::string line(ok ? first : std::string_view());
   const char* p = line.c_str();
   int parsed = 0;
@@ -67,7 +67,7 @@ int cw_read_calibrator_file(int kind, const char* path, int* values) {
           strerror(errno));
     return 0;
   }
-  char buffer[kMaxLine + 1];  // one more than a line may hold, so a longer one shows
+  char buffer[kCalibratorMaxLine + 1];  // one more than a line may hold, so a longer one shows
   const ssize_t n = read(fd, buffer, sizeof buffer);
   const int error = errno;
   close(fd);

@@ -20,9 +20,9 @@ constexpr unsigned long CAPELLA_CM3602_IOCTL_ENABLE = _IOW('c', 2, int);
 constexpr unsigned long LIGHTSENSOR_IOCTL_GET_ENABLED = _IOR('l', 1, int);
 constexpr unsigned long LIGHTSENSOR_IOCTL_ENABLE = _IOW('l', 2, int);
 
-constexpr size_t kReaderRecords = 4;
+constexpr size_t kCapellaReaderRecords = 4;
 // Near reads 0, far 1; the far distance is the listed maximum range, in cm.
-constexpr float kProximityFarCm = 9.0f;
+constexpr float kCapellaProximityFarCm = 9.0f;
 constexpr float kLuxOfLevel[] = {10, 40, 90, 160, 225, 320, 640, 1280, 2600, 10240};
 
 // Whether the control device reports the sensor as on (false when it cannot say).
@@ -38,7 +38,7 @@ float LightLevelToLux(size_t level) {
 }
 
 CapellaHalf::CapellaHalf(const char* dev_name, const char* data_name, sensors_event_t pendingEvent)
-    : SensorBase(dev_name, data_name), mInputReader(kReaderRecords), mPendingEvent(pendingEvent) {}
+    : SensorBase(dev_name, data_name), mInputReader(kCapellaReaderRecords), mPendingEvent(pendingEvent) {}
 
 void CapellaHalf::adoptStartState(unsigned long getEnabledRequest) {
   open_device();
@@ -78,7 +78,7 @@ void ProximitySensor::setInitialState() {
   }
 }
 
-float ProximitySensor::indexToValue(size_t index) const { return static_cast<float>(index) * kProximityFarCm; }
+float ProximitySensor::indexToValue(size_t index) const { return static_cast<float>(index) * kCapellaProximityFarCm; }
 
 int ProximitySensor::getEnable(int32_t handle) { return handle == 1 ? mEnabled : 0; }
 

@@ -30,18 +30,18 @@ constexpr const char* kMagCalibrationFile = "/data/misc/cw_calibrator_mag.ini";
 constexpr const char* kAccCalibrationFile = "/data/misc/AccOffset.txt";
 constexpr const char* kFillBlockProperty = "debug.sensorhal.fill.block";
 
-constexpr size_t kReaderRecords = 4;
+constexpr size_t kCwMcuReaderRecords = 4;
 constexpr size_t kEnableCommandBytes = 10;
 constexpr size_t kModeFileBytes = 128;
 constexpr int kMfgBootMode = 1;
 constexpr int kLightLevelMechanism = 1;
 constexpr int kLightLevelDivisor = 10;
-constexpr float kProximityFarCm = 9.0f;
+constexpr float kCwMcuProximityFarCm = 9.0f;
 constexpr float kCentiUnit = 0.01f;
 constexpr float kTenthUnit = 0.1f;
 constexpr float kRotationScale = 10000.0f;
 constexpr int kDummyValue = -1;
-constexpr int kLastHandle = 18;
+constexpr int kCwMcuLastHandle = 18;
 constexpr int kSignificantMotionHandle = 12;
 
 // Input axes of the hub that are not decoded through processEvent.
@@ -103,7 +103,7 @@ bool ParseInt(const char* text, int* value) {
 
 }  // namespace
 
-CwMcuSensor::CwMcuSensor() : SensorBase(nullptr, "CwMcuSensor"), mInputReader(kReaderRecords) {
+CwMcuSensor::CwMcuSensor() : SensorBase(nullptr, "CwMcuSensor"), mInputReader(kCwMcuReaderRecords) {
   for (sensors_event_t& event : mPendingEvents) event = sensors_event_t{};
   for (const Preset& p : kPresets) {
     mPendingEvents[p.id] = MakeEvent(p.handle, p.type);
@@ -174,7 +174,7 @@ int CwMcuSensor::readAttributeInt(const char* attribute, int* value) const {
 }
 
 int CwMcuSensor::find_sensor(int32_t handle) {
-  if (handle < 0 || handle > kLastHandle) return -1;
+  if (handle < 0 || handle > kCwMcuLastHandle) return -1;
   return kHandleToHubId[handle];
 }
 
@@ -196,11 +196,11 @@ int CwMcuSensor::setInitialState(int handle) {
     case kInitialProximity:
       if (mBootMode == kMfgBootMode) {
         if (shim_ioctl(data_fd, EVIOCGABS(ABS_DISTANCE), &info) != 0) return 0;
-        mPendingEvents[CW_PROXIMITY].distance = static_cast<float>(info.value) * kProximityFarCm;
+        mPendingEvents[CW_PROXIMITY].distance = static_cast<float>(info.value) * kCwMcuProximityFarCm;
         ALOGD("ProximitySensor::setInitialState: MFG ROM, mPendingEvent.distance = %lf\n",
               mPendingEvents[CW_PROXIMITY].distance);
       } else {
-        mPendingEvents[CW_PROXIMITY].distance = kProximityFarCm;
+        mPendingEvents[CW_PROXIMITY].distance = kCwMcuProximityFarCm;
         ALOGD("ProximitySensor::setInitialState: Not MFG ROM, mPendingEvent.distance = %lf\n",
               mPendingEvents[CW_PROXIMITY].distance);
       }
@@ -392,7 +392,7 @@ int CwMcuSensor::readEvents(sensors_event_t* data, int count) {
         if (value == kDummyValue) {
           ALOGD("HUB ProximitySensor::readEvents: Ignore dummy event = %d\n", value);
         } else {
-          mPendingEvents[CW_PROXIMITY].distance = static_cast<float>(value) * kProximityFarCm;
+          mPendingEvents[CW_PROXIMITY].distance = static_cast<float>(value) * kCwMcuProximityFarCm;
           mPendingMask |= 1u << CW_PROXIMITY;
           ALOGD("HUB ProximitySensor::readEvents: distance = %lf\n", mPendingEvents[CW_PROXIMITY].distance);
         }

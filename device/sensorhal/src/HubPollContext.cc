@@ -5,7 +5,7 @@
 #include "sensor_log.h"
 
 namespace {
-constexpr int kLastHandle = 18;
+constexpr int kHubLastHandle = 18;
 }  // namespace
 
 with_pl_sensors_poll_context_t::with_pl_sensors_poll_context_t(const hw_module_t* module)
@@ -16,7 +16,7 @@ with_pl_sensors_poll_context_t::with_pl_sensors_poll_context_t(const hw_module_t
 
 int with_pl_sensors_poll_context_t::activate(int handle, int enabled) {
   std::lock_guard<std::mutex> guard(mLock);
-  if (handle < 0 || handle > kLastHandle) return -EINVAL;
+  if (handle < 0 || handle > kHubLastHandle) return -EINVAL;
   const int err = mHub->setEnable(handle, enabled);
   if (enabled && err == 0) {
     wake();
@@ -27,7 +27,7 @@ int with_pl_sensors_poll_context_t::activate(int handle, int enabled) {
 
 int with_pl_sensors_poll_context_t::setDelay(int handle, int64_t ns) {
   std::lock_guard<std::mutex> guard(mLock);
-  if (handle < 0 || handle > kLastHandle) return -EINVAL;
+  if (handle < 0 || handle > kHubLastHandle) return -EINVAL;
   return mHub->setDelay(handle, ns);
 }
 

@@ -14,7 +14,7 @@ namespace {
 constexpr int kAccelerometerHandle = 0;
 constexpr int kOrientationHandle = 4;
 constexpr int kRotationVectorHandle = 7;
-constexpr int kLastHandle = 7;
+constexpr int kYamahaLastHandle = 7;
 
 // Driver index by handle: accelerometer, proximity, light, magnetic field,
 // orientation, gesture, uncalibrated field, rotation vector.
@@ -59,7 +59,7 @@ int64_t YAMAHA_sensors_poll_context_t::getAccelDelay() const {
 
 int YAMAHA_sensors_poll_context_t::activate(int handle, int enabled) {
   std::lock_guard<std::mutex> guard(mLock);
-  if (handle > kLastHandle) return -1;
+  if (handle > kYamahaLastHandle) return -1;
   const int index = handleToDriver(handle);
   if (index < 0) return index;
   SensorBase* const accelerometer = mSensors[accel].get();
@@ -86,7 +86,7 @@ int YAMAHA_sensors_poll_context_t::activate(int handle, int enabled) {
 
 int YAMAHA_sensors_poll_context_t::setDelay(int handle, int64_t ns) {
   std::lock_guard<std::mutex> guard(mLock);
-  if (handle > kLastHandle) return -1;
+  if (handle > kYamahaLastHandle) return -1;
   const int index = handleToDriver(handle);
   if (index < 0) return index;
   SensorBase* const accelerometer = mSensors[accel].get();

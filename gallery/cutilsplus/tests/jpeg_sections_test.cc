@@ -3,6 +3,7 @@
 #include <android/log.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -35,10 +36,12 @@ Bytes Le(std::initializer_list<int32_t> words) {
 
 // A JPEG head made by hand: SOI, APP1 with `payload`, then EOI.
 Bytes HandJpeg(const Bytes& payload) {
-  Bytes f = {0xFF, 0xD8, 0xFF, 0xE1, uint8_t((payload.size() + 2) >> 8), uint8_t(payload.size() + 2)};
-  f.insert(f.end(), payload.begin(), payload.end());
-  f.push_back(0xFF);
-  f.push_back(0xD9);
+  const uint8_t head[] = {0xFF, 0xD8, 0xFF, 0xE1, uint8_t((payload.size() + 2) >> 8), uint8_t(payload.size() + 2)};
+  const uint8_t tail[] = {0xFF, 0xD9};
+  Bytes f(sizeof head + payload.size() + sizeof tail);
+  std::memcpy(f.data(), head, sizeof head);
+  std::copy(payload.begin(), payload.end(), f.begin() + sizeof head);
+  std::memcpy(f.data() + sizeof head + payload.size(), tail, sizeof tail);
   return f;
 }
 

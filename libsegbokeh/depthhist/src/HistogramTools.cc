@@ -40,7 +40,6 @@ constexpr int kMacroDepth = 500;
 constexpr int kClosePeakDistance = 16;
 constexpr float kWeakPeakShare = 0.1f;
 constexpr float kNarrowShare = 0.95f;
-constexpr float kLongJumpDistance = 0.22f;
 
 struct DepthBand {
   int low;
@@ -83,8 +82,6 @@ struct NarrowRule {
 constexpr NarrowRule kFartherNarrowRules[] = {{150, 30, 0}, {220, 50, 50}, {500, 60, 60}, {1023, 80, 80}};
 constexpr int kTightSpan = 30;
 
-zellog::Gate& Log() { return cvext::LibraryLog(); }
-
 }  // namespace
 
 int AnalyzeDepthHistogram(const Profile& p, RangeState& s, const uint8_t* raw, int w, int h) {
@@ -115,14 +112,14 @@ int AnalyzeDepthHistogram(const Profile& p, RangeState& s, const uint8_t* raw, i
   }
   // No valid sample gives not-a-number: never macro.
   s.macroRatio = static_cast<float>(macro) / static_cast<float>(valid);
-  ZLOGI(Log(), "\n(min,max):(%d,%d), total depths:%d, depth width x height:%d\n", lowest, highest, total, total);
-  ZLOGI(Log(), "  pixout range:   +++ ratio +++    +++ valid ratio +++    +++ pt# +++");
+  ZLOGI(cvext::LibraryLog(), "\n(min,max):(%d,%d), total depths:%d, depth width x height:%d\n", lowest, highest, total, total);
+  ZLOGI(cvext::LibraryLog(), "  pixout range:   +++ ratio +++    +++ valid ratio +++    +++ pt# +++");
   for (int b = 0; b < kSceneBandCount; ++b) {
-    ZLOGI(Log(), "  %4d-%4d:   %16.1f%%,  %16.1f%%,         #:%d", kSceneBands[b].low, kSceneBands[b].high,
+    ZLOGI(cvext::LibraryLog(), "  %4d-%4d:   %16.1f%%,  %16.1f%%,         #:%d", kSceneBands[b].low, kSceneBands[b].high,
           Percent(bandCount[b], total), Percent(bandCount[b], valid), bandCount[b]);
   }
-  ZLOGI(Log(), "  macro depths:         n/a,  %16.1f%%,         #: n/a", s.macroRatio * 100.0f);
-  ZLOGI(Log(), "  total: %d", total);
+  ZLOGI(cvext::LibraryLog(), "  macro depths:         n/a,  %16.1f%%,         #: n/a", s.macroRatio * 100.0f);
+  ZLOGI(cvext::LibraryLog(), "  total: %d", total);
   return 1;
 }
 
@@ -204,7 +201,7 @@ void FindCriticalPeaksAndValleys(const int* smooth, int* peaks, int* valleys, in
     if (!weak) continue;
     ++candidates;
     if (candidates % 2 == 1) {
-      ZLOGI(Log(), "[Dual][Mask]-1) Remove peak idx(%d):%d because < %dx%4.2f\n", p, smooth[p],
+      ZLOGI(cvext::LibraryLog(), "[Dual][Mask]-1) Remove peak idx(%d):%d because < %dx%4.2f\n", p, smooth[p],
             highestValue, 0.10);
       removePeak(p);
     }
@@ -224,7 +221,7 @@ void FindCriticalPeaksAndValleys(const int* smooth, int* peaks, int* valleys, in
     }
     const bool secondGoes = smooth[p2] < smooth[p1];
     const int gone = secondGoes ? p2 : p1;
-    ZLOGI(Log(), "[Dual][Mask]-2) Remove peak idx(%d): %d because too close, threshold:%d, diff:%d\n", gone,
+    ZLOGI(cvext::LibraryLog(), "[Dual][Mask]-2) Remove peak idx(%d): %d because too close, threshold:%d, diff:%d\n", gone,
           smooth[gone], kClosePeakDistance + 1, p2 - p1);
     clearValleys(p1, p2);
     Clear(peaks, nPeaks, gone);
@@ -244,7 +241,7 @@ void FindCriticalPeaksAndValleys(const int* smooth, int* peaks, int* valleys, in
         if (smooth[i] < 65535 && (lowest < 0 || smooth[i] < smooth[lowest])) lowest = i;
       }
       if (lowest >= 0) {
-        ZLOGI(Log(), "[Dual][Mask]+3) Add valley idx(%d): %d because no valley between two peaks(%d,%d)\n",
+        ZLOGI(cvext::LibraryLog(), "[Dual][Mask]+3) Add valley idx(%d): %d because no valley between two peaks(%d,%d)\n",
               lowest, smooth[lowest], p1, p2);
         Mark(valleys, nValleys, lowest);
       }
@@ -255,7 +252,7 @@ void FindCriticalPeaksAndValleys(const int* smooth, int* peaks, int* valleys, in
       }
       for (int v : between) {
         if (v == keep) continue;
-        ZLOGI(Log(), "[Dual][Mask]-9) Remove multiple valley idx (%d) between peaks %d and %d!\n", v, p1, p2);
+        ZLOGI(cvext::LibraryLog(), "[Dual][Mask]-9) Remove multiple valley idx (%d) between peaks %d and %d!\n", v, p1, p2);
         Clear(valleys, nValleys, v);
       }
     }
@@ -273,7 +270,7 @@ void FindCriticalPeaksAndValleys(const int* smooth, int* peaks, int* valleys, in
     if (q > 0) {
       for (int i = q + 1; i <= end; ++i) {
         if (valleys[i] != kFlagSet) continue;
-        ZLOGI(Log(),
+        ZLOGI(cvext::LibraryLog(),
               "[Dual][Mask]-4) Remove valley idx(%d) because it is between (the 1st right peak/max)=(%d/%d)\n", i, q,
               end);
         Clear(valleys, nValleys, i);
@@ -308,7 +305,7 @@ void FindHistogramMountainFoot(const Profile& p, RangeState& s, int& fgIdx, int&
     if (peaks[i] == kFlagSet && hist[i] > 5LL * e) {
       peak = i;
       e = hist[i];
-      ZLOGI(Log(), "    peak at idx:%d, value:%d\n", peak, e);
+      ZLOGI(cvext::LibraryLog(), "    peak at idx:%d, value:%d\n", peak, e);
     }
   }
   if (peak < 0 || IsMacro(s.macroRatio)) return;
@@ -362,7 +359,7 @@ void FindHistogramMountainFoot(const Profile& p, RangeState& s, int& fgIdx, int&
   const int n = s.validDepths;
   const long long size = foot >= maxIdx ? 0 : SumBins(hist, foot, maxIdx - 1);
   const int range = maxIdx - minIdx;
-  ZLOGI(Log(),
+  ZLOGI(cvext::LibraryLog(),
         "[Dual][Mask]-18) Find mountain foot! Shift valley (idx,size) from (%d/%4.1f%%) to (%d/%4.1f%%). "
         "Size/Distance diff:%4.1f%%/%4.1f%%\n",
         f, Percent(fgSize, n), foot, Percent(size, n), Percent(size - fgSize, n),
@@ -396,7 +393,7 @@ int CheckNarrowDepthMap(const Profile& p, const int* hist, int samples, int inva
     }
   }
   if (lower < 0 || upper == 0) {
-    ZLOGE(Log(), "[Dual][Mask]FATAL: invalid depth map!\n");
+    ZLOGE(cvext::LibraryLog(), "[Dual][Mask]FATAL: invalid depth map!\n");
     return 0;
   }
   *upperBin = upper;
@@ -416,11 +413,11 @@ int CheckNarrowDepthMap(const Profile& p, const int* hist, int samples, int inva
     *flatClass = span > kTightSpan ? rule->wideClass : kTightSpan;
   }
   if (span > flatSpan) {
-    ZLOGE(Log(), "[Dual][Mask]+non-flat depth. (min,max)=(%d,%d), diff:%d, ratio:%4.2f\n", lower, upper, span,
+    ZLOGE(cvext::LibraryLog(), "[Dual][Mask]+non-flat depth. (min,max)=(%d,%d), diff:%d, ratio:%4.2f\n", lower, upper, span,
           kNarrowShare);
     return 0;
   }
-  ZLOGE(Log(), "[Dual][Mask]-Too flat depth map! (min,max)=(%d,%d), diff:%d, ratio:%4.2f\n", lower, upper, span,
+  ZLOGE(cvext::LibraryLog(), "[Dual][Mask]-Too flat depth map! (min,max)=(%d,%d), diff:%d, ratio:%4.2f\n", lower, upper, span,
         kNarrowShare);
   return 1;
 }

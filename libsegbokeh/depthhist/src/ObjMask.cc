@@ -13,14 +13,11 @@ namespace {
 constexpr float kFilterRatio = 0.99f;
 constexpr int kNarrowRangeForExtension = 150;
 constexpr float kSmallFgShare = 0.07f;  // a hill this big may make a long jump
-constexpr float kLongJumpDistance = 0.22f;
 constexpr float kTooBigShare = 0.83f;
 constexpr int kStepwiseSteps = 15;
 constexpr int kMergeSteps = 10;
 constexpr int kLastChanceSteps = 10;
 constexpr int kMaskWidth360 = 640;
-
-zellog::Gate& Log() { return cvext::LibraryLog(); }
 
 }  // namespace
 
@@ -39,7 +36,7 @@ int MaskWalk::ValleyBelow(int x, int none) const {
 
 bool MaskWalk::LongJump(int x) const {
   if (left - x > kLongJumpDistance * d) {
-    ZLOGI(Log(), "[Dual][Mask]Long jump detected from %d to %d, ratio:%4.2f%%\n", left, x,
+    ZLOGI(cvext::LibraryLog(), "[Dual][Mask]Long jump detected from %d to %d, ratio:%4.2f%%\n", left, x,
           d ? 100.0f * (left - x) / d : 0.0f);
     return true;
   }
@@ -51,7 +48,7 @@ void MaskWalk::FlagJump(int from, int to) {
   if (p.jumpFlagSet.text) {
     Say(p.jumpFlagSet);
   } else {
-    ZLOGI(Log(), "[Dual][Mask]long distance jump from idx %d to %d\n", from, to);
+    ZLOGI(cvext::LibraryLog(), "[Dual][Mask]long distance jump from idx %d to %d\n", from, to);
   }
 }
 
@@ -100,7 +97,7 @@ bool MaskWalk::BuildHistogram(const uchar* raw, int w, int h, int* holes) {
     rawMin = std::min(rawMin, v);
   }
   valid = static_cast<int>(count) - *holes;
-  ZLOGI(Log(), "[Dual][Mask]raw depth(min/max)=(%d/%d), total depths:%d, valid depths:%d\n", rawMin, rawMax,
+  ZLOGI(cvext::LibraryLog(), "[Dual][Mask]raw depth(min/max)=(%d/%d), total depths:%d, valid depths:%d\n", rawMin, rawMax,
         static_cast<int>(count), valid);
 
   const long long target = static_cast<long long>(kFilterRatio * static_cast<float>(valid));
@@ -122,7 +119,7 @@ bool MaskWalk::BuildHistogram(const uchar* raw, int w, int h, int* holes) {
       break;
     }
   }
-  ZLOGI(Log(), "[Dual][Mask]filtered depth(min/max)=(%d/%d), filter ratio %5.3f\n", lowerBound, upperBound,
+  ZLOGI(cvext::LibraryLog(), "[Dual][Mask]filtered depth(min/max)=(%d/%d), filter ratio %5.3f\n", lowerBound, upperBound,
         kFilterRatio);
   if (upperBound <= 0 || lowerBound < 0) return false;
   minIdx = lowerBound;
@@ -134,22 +131,22 @@ bool MaskWalk::BuildHistogram(const uchar* raw, int w, int h, int* holes) {
       const int extended = static_cast<int>(maxIdx * 1.04);
       if (extended < kHole) {
         if (rawMax < extended) {
-          ZLOGI(Log(), "[Dual][Mask]Extend depthMaxIdx as:%d. case-3\n", maxIdx);
+          ZLOGI(cvext::LibraryLog(), "[Dual][Mask]Extend depthMaxIdx as:%d. case-3\n", maxIdx);
         } else if (maxIdx - minIdx <= kNarrowRangeForExtension) {
           maxIdx = extended;
-          ZLOGI(Log(), "[Dual][Mask]Extend depthMaxIdx as:%d. case-1\n", maxIdx);
+          ZLOGI(cvext::LibraryLog(), "[Dual][Mask]Extend depthMaxIdx as:%d. case-1\n", maxIdx);
         } else {
           maxIdx = static_cast<int>(maxIdx * 1.02);
-          ZLOGI(Log(), "[Dual][Mask]Extend depthMaxIdx as:%d. case-2\n", maxIdx);
+          ZLOGI(cvext::LibraryLog(), "[Dual][Mask]Extend depthMaxIdx as:%d. case-2\n", maxIdx);
         }
       }
     } else if (1.04 * maxIdx < kHole && 1.04 * maxIdx < rawMax) {
       if (maxIdx - minIdx < kNarrowRangeForExtension) {
         maxIdx = static_cast<int>(1.04 * maxIdx);
-        ZLOGI(Log(), "[Dual][Mask]Extend depthMaxIdx as:%d. case-1\n", maxIdx);
+        ZLOGI(cvext::LibraryLog(), "[Dual][Mask]Extend depthMaxIdx as:%d. case-1\n", maxIdx);
       } else {
         maxIdx = static_cast<int>(1.02 * maxIdx);
-        ZLOGI(Log(), "[Dual][Mask]Extend depthMaxIdx as:%d. case-2\n", maxIdx);
+        ZLOGI(cvext::LibraryLog(), "[Dual][Mask]Extend depthMaxIdx as:%d. case-2\n", maxIdx);
       }
     }
   }
@@ -224,7 +221,7 @@ void MaskWalk::SplitHill() {
   P[pk] = kFlagSet;
   const int s2 = SumH(nv);
   if (s2 > limit) {
-    ZLOGI(Log(), "[Dual][Mask]+6) Add peak idx (%d) and valley idx(%d) to reduce size from %4.1f%% to %4.1f%%\n",
+    ZLOGI(cvext::LibraryLog(), "[Dual][Mask]+6) Add peak idx (%d) and valley idx(%d) to reduce size from %4.1f%% to %4.1f%%\n",
           pk, nv, Pct(size), Pct(s2));
     Take(nv, s2);
   }
@@ -238,7 +235,7 @@ void MaskWalk::StepwiseExtension(int from) {
     const float dist = d ? 100.0f * (next - minIdx) / d : 0.0f;
     if (s <= lower * valid || s >= upper * valid) {
       if (s > 0.7 * valid && macro) {
-        ZLOGI(Log(),
+        ZLOGI(cvext::LibraryLog(),
               "[Dual][Mask]+7.3) macro-mode upper bound, extend valley by %d steps, valley (idx,size) from "
               "(%d/%4.1f%%) to (%d/%4.1f%%), dist ratio:%4.2f%%\n",
               k + 2, left, Pct(size), next, Pct(s), dist);
@@ -250,7 +247,7 @@ void MaskWalk::StepwiseExtension(int from) {
       continue;
     }
     if (macro) {
-      ZLOGI(Log(),
+      ZLOGI(cvext::LibraryLog(),
             "[Dual][Mask]+7.2) macro-mode, extend valley by %d steps, valley (idx,size) from (%d/%4.1f%%) to "
             "(%d/%4.1f%%), dist ratio:%4.2f%%\n",
             k + 2, left, Pct(size), next, Pct(s), dist);
@@ -262,18 +259,18 @@ void MaskWalk::StepwiseExtension(int from) {
       continue;
     }
     if (size > kSmallFgShare * valid && LongJump(next) && st.longDistanceJump) {
-      ZLOGI(Log(),
+      ZLOGI(cvext::LibraryLog(),
             "[Dual][Mask]Non-macro-mode and already long-jump, fail to extend valley due to a long jump again\n");
       return;
     }
     if (size > 0.3 * valid && left - next > 0.1 * d) {
-      ZLOGI(Log(),
+      ZLOGI(cvext::LibraryLog(),
             "[Dual][Mask]Non-macro-mode over 30%% depths (%4.2f%%), fail to extend valley due to too-long jump:"
             "%4.2f%%\n",
             Pct(size), d ? 100.0f * (left - next) / d : 0.0f);
       return;
     }
-    ZLOGI(Log(),
+    ZLOGI(cvext::LibraryLog(),
           "[Dual][Mask]+7.1) Non-macro-mode, extend valley by %d steps, valley (idx,size) from (%d/%4.1f%%) to "
           "(%d/%4.1f%%), dist ratio:%4.2f%%\n",
           k + 2, left, Pct(size), next, Pct(s), dist);
@@ -291,12 +288,12 @@ void MaskWalk::MergeNextHills(bool afterExtension) {
     if (s >= 0.4 * valid || start - next >= 0.2 * d || left - minIdx <= 0.5 * d || next - minIdx <= 0.5 * d ||
         st.longDistanceJump) {
       if (afterExtension) {
-        ZLOGI(Log(),
+        ZLOGI(cvext::LibraryLog(),
               "[Dual][Mask]case-1: fail to merge next hill, valley (idx,size) from (%d/%4.1f%%) to (%d/%4.1f%%), "
               "distance:%d/%d\n",
               left, Pct(size), next, Pct(s), left - next, d);
       } else {
-        ZLOGI(Log(),
+        ZLOGI(cvext::LibraryLog(),
               "[Dual][Mask]case-3: fail to merge next hill, valley (idx,size) from (%d/%4.1f%%) to (%d/%4.1f%%), "
               "distance:%d/%d\n",
               left, Pct(size), next, Pct(s), left - next, d);
@@ -304,12 +301,12 @@ void MaskWalk::MergeNextHills(bool afterExtension) {
       return;
     }
     if (afterExtension) {
-      ZLOGI(Log(),
+      ZLOGI(cvext::LibraryLog(),
             "[Dual][Mask]+11) Extend valley by merging next hill, valley (idx,size) from (%d/%4.1f%%) to "
             "(%d/%4.1f%%), next/org/total dist:%d/%d/%d\n",
             left, Pct(size), next, Pct(s), left - next, start - next, d);
     } else {
-      ZLOGI(Log(),
+      ZLOGI(cvext::LibraryLog(),
             "[Dual][Mask]+12) Extend valley by merging next hill, valley (idx,size) from (%d/%4.1f%%) to "
             "(%d/%4.1f%%), distance:%d/%d\n",
             left, Pct(size), next, Pct(s), left - next, d);
@@ -327,7 +324,7 @@ void MaskWalk::LastChance(bool second) {
     const int s = SumS(next);
     if (s > 0.14 * valid && s < roof * valid) {
       if (size <= kSmallFgShare * valid || !LongJump(next) || !st.longDistanceJump) {
-        ZLOGI(Log(),
+        ZLOGI(cvext::LibraryLog(),
               second ? "[Dual][Mask]+15) 2nd Last chance! Extend valley (idx,size) from (%d/%4.1f%%) to (%d/%4.1f%%)\n"
                      : "[Dual][Mask]+13) Last chance! Extend valley (idx,size) from (%d/%4.1f%%) to (%d/%4.1f%%)\n",
               left, Pct(size), next, Pct(s));
@@ -340,7 +337,7 @@ void MaskWalk::LastChance(bool second) {
         }
         Take(next, s);
       } else {
-        ZLOGI(Log(), second ? "[Dual][Mask]2nd last chance but already long-jump, fail to extend valley due to "
+        ZLOGI(cvext::LibraryLog(), second ? "[Dual][Mask]2nd last chance but already long-jump, fail to extend valley due to "
                                      "a long jump again\n"
                                    : "[Dual][Mask]1st last chance but already long-jump, fail to extend valley due to "
                                      "a long jump again\n");
@@ -349,13 +346,13 @@ void MaskWalk::LastChance(bool second) {
     }
     if (s < lower * valid) {
       if (size > kSmallFgShare * valid && LongJump(next) && st.longDistanceJump) {
-        ZLOGI(Log(), second ? "[Dual][Mask]2nd Last chance but already long-jump, fail to extend valley due to "
+        ZLOGI(cvext::LibraryLog(), second ? "[Dual][Mask]2nd Last chance but already long-jump, fail to extend valley due to "
                                      "a long jump again\n"
                                    : "[Dual][Mask]1st Last chance but already long-jump, fail to extend valley due to "
                                      "a long jump again\n");
         return;
       }
-      ZLOGI(Log(),
+      ZLOGI(cvext::LibraryLog(),
             second ? "[Dual][Mask]+16) 2nd Last chance! Extend valley (idx,size) from (%d/%4.1f%%) to (%d/%4.1f%%)\n"
                    : "[Dual][Mask]+14) Last chance! Extend valley (idx,size) from (%d/%4.1f%%) to (%d/%4.1f%%)\n",
             left, Pct(size), next, Pct(s));
@@ -363,7 +360,7 @@ void MaskWalk::LastChance(bool second) {
       Take(next, s);
       continue;
     }
-    ZLOGI(Log(),
+    ZLOGI(cvext::LibraryLog(),
           second ? "[Dual][Mask]2nd Last chance, try to extend valley (idx,size) from (%d/%4.1f%%) to (%d/%4.1f%%)\n"
                  : "[Dual][Mask]Last chance, try to extend valley (idx,size) from (%d/%4.1f%%) to (%d/%4.1f%%)\n",
           left, Pct(size), next, Pct(s));
@@ -374,7 +371,7 @@ void MaskWalk::ManyValleyHill() {
   if (macro) {
     lower = 0.9 * st.macroRatio;
     upper = 1.4 * st.macroRatio < 1.0 ? 1.4 * st.macroRatio : st.macroRatio;
-    ZLOGI(Log(), "[Dual][Mask]Macro mode found! Set 1st obj lower/upper thresholds: (%4.1f/%4.1f)%%\n",
+    ZLOGI(cvext::LibraryLog(), "[Dual][Mask]Macro mode found! Set 1st obj lower/upper thresholds: (%4.1f/%4.1f)%%\n",
           100.0 * lower, 100.0 * upper);
   }
   left = ValleyBelow(maxIdx);
@@ -383,9 +380,9 @@ void MaskWalk::ManyValleyHill() {
     if (p.jumpFlagSet.text) {
       FlagJump(maxIdx, left);
     } else {
-      ZLOGI(Log(), "[Dual][Mask]Long jump detected from %d to %d, ratio:%4.2f%%\n", maxIdx, left,
+      ZLOGI(cvext::LibraryLog(), "[Dual][Mask]Long jump detected from %d to %d, ratio:%4.2f%%\n", maxIdx, left,
             d ? 100.0f * (maxIdx - left) / d : 0.0f);
-      ZLOGI(Log(), "[Dual][Mask] First jump > 10%% depths and long distance jump!\n");
+      ZLOGI(cvext::LibraryLog(), "[Dual][Mask] First jump > 10%% depths and long distance jump!\n");
       st.longDistanceJump = true;
     }
   }
@@ -399,7 +396,7 @@ void MaskWalk::ManyValleyHill() {
     const int s1 = SumH(l1);
     if (s1 > lower * valid && s1 < upper * valid && !st.longDistanceJump) {
       const bool jump = (size > kSmallFgShare * valid || s1 > kSmallFgShare * valid) && LongJump(l1);
-      ZLOGI(Log(), "[Dual][Mask]+5) Extend valley (idx,size) from (%d/%4.1f%%) to (%d/%4.1f%%)\n", left,
+      ZLOGI(cvext::LibraryLog(), "[Dual][Mask]+5) Extend valley (idx,size) from (%d/%4.1f%%) to (%d/%4.1f%%)\n", left,
             Pct(size), l1, Pct(s1));
       if (s1 > kSmallFgShare * valid && jump) {
         FlagJump(left, l1);
@@ -424,7 +421,7 @@ void MaskWalk::SingleValleyHill() {
   size = SumH(left);
   if (size > 0.4 * valid && minIdx < maxIdx - 1) SplitHill();
   if (!macro) host.Rollback(*this, true);
-  ZLOGI(Log(), "[Dual][Mask] Mountain foot for 0 to 1 valley.\n");
+  ZLOGI(cvext::LibraryLog(), "[Dual][Mask] Mountain foot for 0 to 1 valley.\n");
   FindHistogramMountainFoot(p, st, left, size, S.data(), P.data(), V.data(), maxIdx, minIdx);
 }
 
@@ -454,7 +451,7 @@ int CreateObjMaskByRawDepthHistogram(const Profile& p, RangeState& s, MaskHost& 
   AnalyzeDepthHistogram(p, s, raw, w, h);
   MaskWalk walk(p, s, host, noFaces);
   walk.Start();
-  ZLOGI(Log(), "[Dual][Mask]input depth width/height:%d/%d\n", w, h);
+  ZLOGI(cvext::LibraryLog(), "[Dual][Mask]input depth width/height:%d/%d\n", w, h);
 
   int holes = 0;
   if (!walk.BuildHistogram(raw, w, h, &holes)) return 0;
@@ -467,20 +464,20 @@ int CreateObjMaskByRawDepthHistogram(const Profile& p, RangeState& s, MaskHost& 
 
   if (walk.nValleys <= 1) {
     walk.SingleValleyHill();
-    ZLOGI(Log(), "[Dual][Mask]%s:(%3d,%3d,%3d)\n", label, walk.minIdx, walk.left, walk.maxIdx);
-    ZLOGI(Log(), "[Dual][Mask]1stHill:%6d,%4.1f%%,%4d\n", walk.size, walk.Pct(walk.size), walk.left);
+    ZLOGI(cvext::LibraryLog(), "[Dual][Mask]%s:(%3d,%3d,%3d)\n", label, walk.minIdx, walk.left, walk.maxIdx);
+    ZLOGI(cvext::LibraryLog(), "[Dual][Mask]1stHill:%6d,%4.1f%%,%4d\n", walk.size, walk.Pct(walk.size), walk.left);
     const bool tooBig = walk.size >= kTooBigShare * valid && holes <= 0.5 * w * h;
     if (tooBig) {
-      ZLOGI(Log(), "[Dual][Mask]TOO BIG! 1stHill depths:%6d,%4.1f%%\n", walk.size, walk.Pct(walk.size));
+      ZLOGI(cvext::LibraryLog(), "[Dual][Mask]TOO BIG! 1stHill depths:%6d,%4.1f%%\n", walk.size, walk.Pct(walk.size));
     } else {
       if (!MakeObjectMask(p, s, raw, w, h, walk.left, walk.maxIdx)) return 0;
       s.hill1Right = walk.maxIdx;
       s.hill1Left = walk.left;
       s.fgRatioOfAll = static_cast<float>(walk.size) / static_cast<float>(w * h);
       s.fgRatioOfValid = static_cast<float>(walk.size) / static_cast<float>(valid);
-      ZLOGI(Log(), "[Dual][Mask]1stHill depths2:%4.1f%%, %4.1f%%\n", 100.0f * s.fgRatioOfAll,
+      ZLOGI(cvext::LibraryLog(), "[Dual][Mask]1stHill depths2:%4.1f%%, %4.1f%%\n", 100.0f * s.fgRatioOfAll,
             100.0f * s.fgRatioOfValid);
-      ZLOGI(Log(), "[Dual][Mask]Set (far/near) strenth ratio as (%4.1f/%4.1f)%%\n", 100.0f * s.farStrengthRatio,
+      ZLOGI(cvext::LibraryLog(), "[Dual][Mask]Set (far/near) strenth ratio as (%4.1f/%4.1f)%%\n", 100.0f * s.farStrengthRatio,
             100.0f * s.nearStrengthRatio);
     }
   } else {
@@ -491,11 +488,11 @@ int CreateObjMaskByRawDepthHistogram(const Profile& p, RangeState& s, MaskHost& 
     s.fgRatioOfAll = static_cast<float>(walk.size) / static_cast<float>(w * h);
     s.fgRatioOfValid = static_cast<float>(walk.size) / static_cast<float>(valid);
     const int secondSize = static_cast<int>(SumBins(walk.H.data(), s.hill2Left, walk.left - 1));
-    ZLOGI(Log(), "[Dual][Mask]%s:(%3d,%3d,%3d,%3d)\n", label, walk.minIdx, s.hill2Left, walk.left, walk.maxIdx);
-    ZLOGI(Log(), "[Dual][Mask]1stHill:%6d,%4.1f%%,\n", walk.size, walk.Pct(walk.size));
-    ZLOGI(Log(), "[Dual][Mask]Set (far/near) strenth ratio as (%4.1f/%4.1f)%%\n", 100.0f * s.farStrengthRatio,
+    ZLOGI(cvext::LibraryLog(), "[Dual][Mask]%s:(%3d,%3d,%3d,%3d)\n", label, walk.minIdx, s.hill2Left, walk.left, walk.maxIdx);
+    ZLOGI(cvext::LibraryLog(), "[Dual][Mask]1stHill:%6d,%4.1f%%,\n", walk.size, walk.Pct(walk.size));
+    ZLOGI(cvext::LibraryLog(), "[Dual][Mask]Set (far/near) strenth ratio as (%4.1f/%4.1f)%%\n", 100.0f * s.farStrengthRatio,
           100.0f * s.nearStrengthRatio);
-    ZLOGI(Log(), "[Dual][Mask]2ndHill depths:%6d,%4.1f%%\n", secondSize, walk.Pct(secondSize));
+    ZLOGI(cvext::LibraryLog(), "[Dual][Mask]2ndHill depths:%6d,%4.1f%%\n", secondSize, walk.Pct(secondSize));
   }
   host.AfterMask(walk);
   Say(p.maskEnd, walk.left, walk.maxIdx);

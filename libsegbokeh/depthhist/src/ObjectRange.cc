@@ -21,7 +21,6 @@ constexpr int kNoisyVariance = 200;
 constexpr int kFarAverage = 80;
 constexpr float kSpanShare = 0.95f;
 
-zellog::Gate& Log() { return cvext::LibraryLog(); }
 
 struct WindowStats {
   int count = 0;
@@ -170,7 +169,7 @@ void GetObjectRangeByRawDepthMap(const Profile& p, RangeState& st, const uint8_t
       }
       if (counted > 0) region.nAvg = static_cast<int>(weighted / counted);
     }
-    ZLOGI(Log(), "fgDepthAvg:%d, otsu:%d, min:%d, max:%d\n", region.nAvg, t, s.lower, s.upper);
+    ZLOGI(cvext::LibraryLog(), "fgDepthAvg:%d, otsu:%d, min:%d, max:%d\n", region.nAvg, t, s.lower, s.upper);
     if (!GetObjectRangeBySquareROI(p, st, raw, region)) {
       Say(p.rangeTriggerAgain);
       SetRegion(region, x, y, 2 * b);
@@ -274,7 +273,7 @@ int GetObjectRangeBySquareROI(const Profile& p, RangeState& st, const uint8_t* r
     region.nPtNum = n.nPtNum;
   }
   auto number = [](int k) { return k < 0 ? -1 : k + 1; };
-  ZLOGI(Log(), "min var:%d,max avg:%d,min avg:%d,min diff:%d,max diff:%d +++ Final decision:%d +++\n",
+  ZLOGI(cvext::LibraryLog(), "min var:%d,max avg:%d,min avg:%d,min diff:%d,max diff:%d +++ Final decision:%d +++\n",
         number(minVar), number(maxAvg), number(minAvg), number(minDiff), number(maxDiff), number(chosen));
   if (st.squareRoiCalls && st.squareRoiMs) {
     ++*st.squareRoiCalls;
@@ -285,10 +284,10 @@ int GetObjectRangeBySquareROI(const Profile& p, RangeState& st, const uint8_t* r
 
 void GetDepthRangeByObjDetection(RangeState& st, int x, int y, int& max, int& min, int& mask) {
   if (!st.objMask) {
-    ZLOGE(Log(), "[Dual][Mask]Null mask!!");
+    ZLOGE(cvext::LibraryLog(), "[Dual][Mask]Null mask!!");
     return;
   }
-  ZLOGI(Log(), "[Dual][Mask]orig max:%d, min:%d, mask:%d\n", max, min, mask);
+  ZLOGI(cvext::LibraryLog(), "[Dual][Mask]orig max:%d, min:%d, mask:%d\n", max, min, mask);
   if (CheckInputXYonMask(st, x, y)) {
     if (max < st.hill1Right) {
       max = st.hill1Right;
@@ -298,15 +297,15 @@ void GetDepthRangeByObjDetection(RangeState& st, int x, int y, int& max, int& mi
       min = st.hill1Left;
       mask = 1;
     }
-    ZLOGI(Log(), "[Dual][Mask]1st object mateched, max:%d, min:%d, mask:%d\n", max, min, mask);
+    ZLOGI(cvext::LibraryLog(), "[Dual][Mask]1st object mateched, max:%d, min:%d, mask:%d\n", max, min, mask);
   } else if (!OnMask(st.secondMask, x, y)) {
-    ZLOGI(Log(), "[Dual][Mask]no mask matched, max:%d, min:%d, mask:%d\n", max, min, mask);
+    ZLOGI(cvext::LibraryLog(), "[Dual][Mask]no mask matched, max:%d, min:%d, mask:%d\n", max, min, mask);
   }
 }
 
 int CheckInputXYonMask(const RangeState& st, int x, int y) {
   if (!st.objMask) {
-    ZLOGE(Log(), "[Dual][Mask] CheckInputXYonMask(): Null mask!!");
+    ZLOGE(cvext::LibraryLog(), "[Dual][Mask] CheckInputXYonMask(): Null mask!!");
     return 0;
   }
   // A point off the mask image is not on the mask.
@@ -314,17 +313,17 @@ int CheckInputXYonMask(const RangeState& st, int x, int y) {
   if (inside &&
       reinterpret_cast<const uint8_t*>(st.objMask->imageData)[static_cast<size_t>(y) * st.objMask->widthStep + x] ==
           255) {
-    ZLOGI(Log(), "[Dual][Mask] input (%d,%d) on mask\n", x, y);
+    ZLOGI(cvext::LibraryLog(), "[Dual][Mask] input (%d,%d) on mask\n", x, y);
     return 1;
   }
-  ZLOGI(Log(), "[Dual][Mask] input (%d,%d) not on mask\n", x, y);
+  ZLOGI(cvext::LibraryLog(), "[Dual][Mask] input (%d,%d) not on mask\n", x, y);
   return 0;
 }
 
 
 void RefineROIbyNoRefocus(const Profile& p, const uint8_t* raw, int w, int h, int& x, int& y, int nIter) {
   if (!raw || w <= 0 || h <= 0) {
-    ZLOGE(Log(), "[Dual][Bokeh] RefineROIbyNoRefocus: no depth\n");
+    ZLOGE(cvext::LibraryLog(), "[Dual][Bokeh] RefineROIbyNoRefocus: no depth\n");
     return;
   }
   const size_t samples = static_cast<size_t>(w) * h;

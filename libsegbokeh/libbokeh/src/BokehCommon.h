@@ -54,6 +54,13 @@ inline int MinimumHalfRange(int rawMin) {
 // The half range grows by this when the object mask did not widen it.
 constexpr int kRangeWidening = 10;
 
+// The three layers of a layered depth result, and how near the background
+// layer may come to the middle one (a share of the middle layer's edge).
+enum Layer { kFgLayer = 0, kMgLayer = 1, kBgLayer = 2 };
+constexpr float kBackgroundNearRatio = 0.7f;
+
+inline uchar* PixelRow(IplImage* img, int y) { return reinterpret_cast<uchar*>(img->imageData) + y * img->widthStep; }
+
 // Half range of the sharp band around an object lying between the transformed
 // depths `far` and `near`: at least the minimum for its raw lower bound, and
 // widened when the object mask (`mask` 0 or 2) did not widen the raw range.

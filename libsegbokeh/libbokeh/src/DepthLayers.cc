@@ -10,8 +10,6 @@ namespace {
 constexpr uchar kForeground = 255;
 constexpr uchar kMiddle = 128;
 constexpr uchar kBackground = 64;
-constexpr float kBackgroundNearRatio = 0.7f;
-enum Layer { kFgLayer = 0, kMgLayer = 1, kBgLayer = 2 };
 
 int FgEdge(const bokeh_range_t& fg) { return fg.nObjectDetph + fg.nRange; }
 int BgEdge(const bokeh_range_t& bg) { return bg.nObjectDetph - bg.nRange; }
@@ -124,11 +122,11 @@ void CObjectBokeh::GetCloudBokehRange(int /*x*/, int /*y*/, IplImage* depth, Ipl
   bokeh_range_t fg, mg, bg;
   DefaultRanges(f, b, &fg, &mg, &bg);
   const bokeh_range_t* chosen = nullptr;
-  if (layer == kFgLayer) chosen = &fg;
-  if (layer == kMgLayer) chosen = &mg;
-  if (layer == kBgLayer) {
+  if (layer == bokeh::kFgLayer) chosen = &fg;
+  if (layer == bokeh::kMgLayer) chosen = &mg;
+  if (layer == bokeh::kBgLayer) {
     chosen = &bg;
-    mNearStrengthRatio = kBackgroundNearRatio;
+    mNearStrengthRatio = bokeh::kBackgroundNearRatio;
     ZLOGE(bokeh::Log(), "[Dual][Deepblur] Lower BG bokeh strength\n");
   }
   if (!chosen) return;
@@ -144,15 +142,15 @@ void CObjectBokeh::ReplaceLayerByROIRange(int x, int y, IplImage* layerMask, bok
         bg->nObjectDetph, bg->nRange);
   createLayerImage(mDepthImg, layerMask, FgEdge(*fg), BgEdge(*bg));
   switch (checkROILayerIdx(x, y, layerMask ? layerMask->width : 0, layerMask ? layerMask->height : 0, layerMask)) {
-    case kFgLayer:
+    case bokeh::kFgLayer:
       *fg = *roi;
       ZLOGI(bokeh::Log(), "[Dual][Deepblur] Replace ROI at FG to (%d/%d)\n", fg->nObjectDetph, fg->nRange);
       break;
-    case kMgLayer:
+    case bokeh::kMgLayer:
       *mg = *roi;
       ZLOGI(bokeh::Log(), "[Dual][Deepblur] Replace ROI at MG to (%d/%d)\n", mg->nObjectDetph, mg->nRange);
       break;
-    case kBgLayer:
+    case bokeh::kBgLayer:
       *bg = *roi;
       ZLOGI(bokeh::Log(), "[Dual][Deepblur] Replace ROI at BG to (%d/%d) and shift MG depth/range as (%d/%d)\n",
             bg->nObjectDetph, bg->nRange, mg->nObjectDetph, mg->nRange);
@@ -172,7 +170,7 @@ void CObjectBokeh::ShiftLayersByROIRange(int x, int y, IplImage* layerMask, boke
   const int rd = roi->nObjectDetph;
   const int rr = roi->nRange;
   switch (checkROILayerIdx(x, y, layerMask ? layerMask->width : 0, layerMask ? layerMask->height : 0, layerMask)) {
-    case kFgLayer: {
+    case bokeh::kFgLayer: {
       *fg = *roi;
       const int e1 = rd + rr;
       const int e2 = BgEdge(*bg);
@@ -181,14 +179,14 @@ void CObjectBokeh::ShiftLayersByROIRange(int x, int y, IplImage* layerMask, boke
             e1, e2, mg->nObjectDetph, mg->nRange);
       break;
     }
-    case kMgLayer:
+    case bokeh::kMgLayer:
       RoiAsMiddle(*roi, fg, mg, bg);
       ZLOGI(bokeh::Log(),
             "[Dual][Deepblur] ROI at MG. Set FG/BG as (%d/%d) and shift FG depth/range as (%d/%d) and BG "
             "depth/range as (%d/%d)\n",
             rd - rr, rd + rr, fg->nObjectDetph, fg->nRange, bg->nObjectDetph, bg->nRange);
       break;
-    case kBgLayer: {
+    case bokeh::kBgLayer: {
       *bg = *roi;
       const int e1 = FgEdge(*fg);
       const int e2 = rd - rr;

@@ -27,7 +27,6 @@ float ValidRatio(float& ratio) {
   return ratio;
 }
 
-uchar* PixelRow(IplImage* img, int y) { return reinterpret_cast<uchar*>(img->imageData) + y * img->widthStep; }
 
 }  // namespace
 
@@ -68,7 +67,7 @@ int CObjectBokeh::ProcessDepthMap(uchar* raw, int w, int h, IplImage* out, int* 
   const int span = far - near;
   IplImage* scaled = cvCreateImage(cvSize(w, h), IPL_DEPTH_8U, 1);
   for (int y = 0; y < h; ++y) {
-    uchar* row = PixelRow(scaled, y);
+    uchar* row = bokeh::PixelRow(scaled, y);
     for (int x = 0; x < w; ++x) {
       float v = levels[static_cast<size_t>(y) * w + x];
       if (v == 0.0f && fill >= 0) v = static_cast<float>(fill);
@@ -120,7 +119,7 @@ void CObjectBokeh::TuneStrengthSlope(IplImage* depth, int objDepth, int range, i
 
   int strongest = 0;
   for (int y = 0; y < depth->height; ++y) {
-    uchar* row = PixelRow(depth, y);
+    uchar* row = bokeh::PixelRow(depth, y);
     for (int x = 0; x < depth->widthStep; ++x) {
       const int diff = row[x] - objDepth;
       int s = 0;
@@ -146,7 +145,7 @@ int CObjectBokeh::GetObjectDepth(uchar* /*raw*/, IplImage* img, int x, int y) {
   long long sum = 0;
   long long pixels = 0;
   for (int row = std::max(0, y - kObjectWindowHalf); row < std::min(img->height, y + kObjectWindowHalf); ++row) {
-    const uchar* line = PixelRow(img, row);
+    const uchar* line = bokeh::PixelRow(img, row);
     for (int col = std::max(0, x - kObjectWindowHalf); col < std::min(img->width, x + kObjectWindowHalf); ++col) {
       sum += line[col];
       ++pixels;
@@ -160,7 +159,7 @@ void CObjectBokeh::GetObjectCenter(IplImage* img, int* x, int* y) {
   long long sumY = 0;
   long long zeros = 0;
   for (int row = 0; row < img->height; ++row) {
-    const uchar* line = PixelRow(img, row);
+    const uchar* line = bokeh::PixelRow(img, row);
     for (int col = 0; col < img->width; ++col) {
       if (line[col] == 0) {
         sumX += col;
@@ -175,7 +174,7 @@ void CObjectBokeh::GetObjectCenter(IplImage* img, int* x, int* y) {
 
 void CObjectBokeh::GetMaskByRange(IplImage* img, int depth, int range) {
   for (int row = 0; row < img->height; ++row) {
-    uchar* line = PixelRow(img, row);
+    uchar* line = bokeh::PixelRow(img, row);
     for (int col = 0; col < img->width; ++col) line[col] = std::abs(line[col] - depth) - range >= 0 ? 255 : 0;
   }
 }
@@ -184,8 +183,8 @@ void CObjectBokeh::ScaleDepthMapValue(IplImage* src, IplImage* dst, int num, int
   if (den == 0) return;
   const float factor = static_cast<float>(num) / den;
   for (int row = 0; row < src->height && row < dst->height; ++row) {
-    const uchar* in = PixelRow(src, row);
-    uchar* out = PixelRow(dst, row);
+    const uchar* in = bokeh::PixelRow(src, row);
+    uchar* out = bokeh::PixelRow(dst, row);
     for (int col = 0; col < src->width && col < dst->width; ++col) {
       out[col] = static_cast<uchar>(static_cast<unsigned>(factor * in[col]));
     }

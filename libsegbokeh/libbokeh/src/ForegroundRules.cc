@@ -9,10 +9,8 @@
 
 namespace {
 
-constexpr int kFlagSet = 1;
 constexpr int kWalkSteps = 50;
 constexpr float kLongJumpSize = 0.07f;
-constexpr float kLongJumpDistance = 0.22f;
 constexpr float kMaxDiffNear = 0.05f;
 constexpr float kFinalCheckDistance = 0.85f;
 constexpr int kFailed = 1;
@@ -50,7 +48,7 @@ struct RuleContext {
   float Position(int v) const { return R ? static_cast<float>(v - minIdx) / R : 0.0f; }
 
   bool LongJump(int from, int to) const {
-    if (S(to) > kLongJumpSize * N && from - to > kLongJumpDistance * R) {
+    if (S(to) > kLongJumpSize * N && from - to > depthhist::kLongJumpDistance * R) {
       ZLOGI(bokeh::Log(), "[Dual][Mask]Long jump detected from %d to %d, ratio:%4.2f%%\n", from, to,
             R ? 100.0f * (from - to) / R : 0.0f);
       return true;
@@ -67,7 +65,7 @@ struct RuleContext {
     fgSize = static_cast<int>(S(v));
   }
   void MarkValley(int v) const {
-    if (v >= 0 && v < kBokehHistBins) valleys[v] = kFlagSet;
+    if (v >= 0 && v < kBokehHistBins) valleys[v] = depthhist::kFlagSet;
   }
   int FinalCheck(int result, int fgIdx, const char* line) const {
     if (maxIdx - fgIdx > kFinalCheckDistance * R) {

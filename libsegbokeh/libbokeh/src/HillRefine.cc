@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kFlagSet = 1;
 constexpr int kMaxMergeSteps = 5;
 
 }  // namespace
@@ -23,8 +22,8 @@ int CObjectBokeh::rollbackHistogramMountainClimbing(int& fgIdx, int& fgSize, int
   int a = -1;
   int b = -1;
   for (int i = o + 1; i <= maxIdx && i < kBokehHistBins; ++i) {
-    if (a < 0 && peaks[i] == kFlagSet) a = i;
-    if (b < 0 && valleys[i] == kFlagSet) b = i;
+    if (a < 0 && peaks[i] == depthhist::kFlagSet) a = i;
+    if (b < 0 && valleys[i] == depthhist::kFlagSet) b = i;
   }
   if (a < 0 || b < 0) {
     const int shown = b < 0 ? o : b;
@@ -98,8 +97,8 @@ int CObjectBokeh::finishHistogramMountainClimbing(int& fgIdx, int& fgSize, int* 
   int peak = 0;
   int valley = 0;
   for (int i = std::min(fgIdx - 1, kBokehHistBins - 1); i >= minIdx + 1; --i) {
-    if (!peak && peaks[i] == kFlagSet) peak = i;
-    if (!valley && valleys[i] == kFlagSet) valley = i;
+    if (!peak && peaks[i] == depthhist::kFlagSet) peak = i;
+    if (!valley && valleys[i] == depthhist::kFlagSet) valley = i;
   }
   if (!peak || !valley) return 0;
   ZLOGI(bokeh::Log(),
@@ -167,7 +166,7 @@ int CObjectBokeh::findBackgroundDepthIdx(int fgIdx, float fgSizePercent, int min
 
   int candidate = 0;
   for (int i = std::max(minIdx + 1, 0); i <= (minIdx + maxIdx) / 2 && i < kBokehHistBins; ++i) {
-    if (mValleyFlags[i] != kFlagSet) continue;
+    if (mValleyFlags[i] != depthhist::kFlagSet) continue;
     const float q = bokeh::Percent(bokeh::SumBins(mSmoothHist, minIdx, i), mValidDepths);
     if (q >= threshold || i >= fgIdx || i - minIdx >= 0.4 * range || fgIdx - i <= 0.15 * range) {
       ZLOGI(bokeh::Log(), "[Dual][BG]Not set bg idx (%d/%4.2f%%)\n", i, q);
@@ -215,7 +214,7 @@ void CObjectBokeh::shiftForegroundIdxByMaxDiffIdxs(int& fgIdx, int& fgSize, int*
             100.0f * distance);
       fgSize = static_cast<int>(size);
       fgIdx = md1;
-      valleys[md1] = kFlagSet;
+      valleys[md1] = depthhist::kFlagSet;
     }
   }
   int nearest = 0;
@@ -230,7 +229,7 @@ void CObjectBokeh::shiftForegroundIdxByMaxDiffIdxs(int& fgIdx, int& fgSize, int*
   for (int step = 0; step < kMaxMergeSteps; ++step) {
     int v = 0;
     for (int i = fgIdx - 1; i >= minIdx + 1; --i) {
-      if (valleys[i] == kFlagSet) {
+      if (valleys[i] == depthhist::kFlagSet) {
         v = i;
         break;
       }

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kFlagSet = 1;
 constexpr int kDeciles = 10;
 
 // The decile indices from the near end and the three widest gaps between them.
@@ -146,11 +145,11 @@ int ScanFlags(int direction, const int* flags, int from, int lower, int upper) {
   if (from > upper || from >= kBokehHistBins || from < lower || from < 0) return -2;
   if (direction == 1) {
     for (int i = from - 1; i >= std::max(lower, 0); --i) {
-      if (flags[i] == kFlagSet) return i;
+      if (flags[i] == depthhist::kFlagSet) return i;
     }
   } else {
     for (int i = from + 1; i <= std::min(upper, kBokehHistBins - 1); ++i) {
-      if (flags[i] == kFlagSet) return i;
+      if (flags[i] == depthhist::kFlagSet) return i;
     }
   }
   return -1;

@@ -12,9 +12,7 @@ namespace {
 
 constexpr int kRenderedPhotos = 1;
 constexpr int kStrengthMaps = 2;
-constexpr float kBackgroundNearRatio = 0.7f;
 const CvSize kLayerImageSize = {856, 480};
-enum Layer { kFgLayer = 0, kMgLayer = 1, kBgLayer = 2 };
 
 double Since(std::chrono::steady_clock::time_point started) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -103,11 +101,11 @@ int CObjectBokeh::checkROILayerIdx(int x, int y, int depthW, int depthH, IplImag
   const uchar value = reinterpret_cast<const uchar*>(layerImg->imageData)[v * layerImg->widthStep + u];
   switch (value) {
     case 255:
-      return kFgLayer;
+      return bokeh::kFgLayer;
     case 128:
-      return kMgLayer;
+      return bokeh::kMgLayer;
     case 64:
-      return kBgLayer;
+      return bokeh::kBgLayer;
     default:
       ZLOGI(bokeh::Log(), "[Dual][Deepblur] Unexpected Layer index %d at (%d,%d)\n", value, u, v);
       return -1;
@@ -274,9 +272,9 @@ void CObjectBokeh::Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* /*path1
   for (int layer = 0; layer < 3; ++layer) {
     ZLOGI(bokeh::Log(), "\n[Dual][Deepblur] ++ get %s result. depth:%d, range:%d, focus(x,y)=(%d,%d)\n\n",
           renders[layer].name, renders[layer].range->nObjectDetph, renders[layer].range->nRange, x, y);
-    if (layer == kBgLayer) {
+    if (layer == bokeh::kBgLayer) {
       ZLOGI(bokeh::Log(), "[Dual][Deepblur] Lower BG bokeh strength\n");
-      mNearStrengthRatio = kBackgroundNearRatio;
+      mNearStrengthRatio = bokeh::kBackgroundNearRatio;
     }
     GetBokehResultByRange(in->pSrcImg, depths[layer], in->pDepth, size, renders[layer].range->nObjectDetph,
                           renders[layer].range->nRange, x, y, &dbg, in->mIsDebugMode, in->pFaceData,

@@ -13,8 +13,6 @@ constexpr int kBlurAperture = 19;
 constexpr double kBlurSigma = 19.0;
 constexpr int kBlurBandsPerImage = 9;
 
-uchar* PixelRow(IplImage* img, int y) { return reinterpret_cast<uchar*>(img->imageData) + y * img->widthStep; }
-
 }  // namespace
 
 void CObjectBokeh::HighLowBlur(IplImage* src, IplImage* dst) {
@@ -23,8 +21,8 @@ void CObjectBokeh::HighLowBlur(IplImage* src, IplImage* dst) {
   const int a = src->height / kBlurBandsPerImage;
   const int rowBytes = src->width * 3;
   for (int row = 2 * a; row < 7 * a; ++row) {
-    const uchar* sharp = PixelRow(src, row);
-    uchar* out = PixelRow(blurred, row);
+    const uchar* sharp = bokeh::PixelRow(src, row);
+    uchar* out = bokeh::PixelRow(blurred, row);
     if (row >= 3 * a && row < 6 * a) {
       std::copy(sharp, sharp + rowBytes, out);
       continue;
@@ -36,8 +34,8 @@ void CObjectBokeh::HighLowBlur(IplImage* src, IplImage* dst) {
     }
   }
   for (int row = 0; row < src->height && row < dst->height; ++row) {
-    const uchar* in = PixelRow(blurred, row);
-    std::copy(in, in + std::min(rowBytes, dst->width * 3), PixelRow(dst, row));
+    const uchar* in = bokeh::PixelRow(blurred, row);
+    std::copy(in, in + std::min(rowBytes, dst->width * 3), bokeh::PixelRow(dst, row));
   }
   cvReleaseImage(&blurred);
 }

@@ -1,8 +1,6 @@
 // Depth for the background's holes: one fused depth per watershed region from
 // its own and its neighbours' dominant depths, and the background fill that
 // uses it after a block-median pass.
-#include <sys/time.h>
-
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -20,12 +18,6 @@ constexpr float kMinValidShare = 0.2f;
 constexpr float kFarthestShare = 0.05f;
 constexpr float kSparseHoleShare = 0.2f;
 constexpr int kFewHoles = 1499;
-
-double NowMs() {
-  struct timeval tv;
-  gettimeofday(&tv, nullptr);
-  return tv.tv_sec * 1000.0 + tv.tv_usec / 1000.0;
-}
 
 }  // namespace
 
@@ -107,7 +99,7 @@ void CObjectSegment::NeightborRegionDepthFusion(uint16_t* depth, uint32_t* fused
 
 void CObjectSegment::BackgroundHoleFill(uint8_t* objMask) {
   if (!objMask || !m_raw_depth_SDE2 || !m_imgRegionIdx || !m_regionList.regionInfo) return;
-  const double start = NowMs();
+  const double start = seg::NowMs();
   const size_t pixels = seg::Pixels(m_width, m_height);
   uint16_t* depth = m_raw_depth_SDE2;
   std::vector<uint16_t> refined;
@@ -211,5 +203,5 @@ void CObjectSegment::BackgroundHoleFill(uint8_t* objMask) {
       if (i >= 0 && static_cast<size_t>(i) < pixels)
         depth[i] = static_cast<uint16_t>((depth[i] + m_ori_raw_depth_SDE2[i]) >> 1);
   m_backgroundFillCalls++;
-  m_backgroundFillMs += NowMs() - start;
+  m_backgroundFillMs += seg::NowMs() - start;
 }

@@ -27,7 +27,7 @@ constexpr int kClusterIterations = 10;
 constexpr int kRefineIterations = 5;
 constexpr double kCentreMovement = 1.0;
 constexpr int kWindowBefore = 10, kWindowAfter = 9;  // rows and columns centre − 10 .. centre + 9
-constexpr unsigned char kSet = 255;
+constexpr unsigned char kClusterSet = 255;
 constexpr int kBottomCloseRow = 5;                    // counted from the bottom, 1 being the last row
 constexpr int kCloseThickness = 2;
 constexpr int kKeepAbove = 10;
@@ -84,7 +84,7 @@ int MostFrequent(const std::array<long, 256>& hist) {
 // A 0/255 mask of the label bytes equal to `value`.
 cv::Mat Select(const cv::Mat& bytes, int value) {
   cv::Mat mask = cv::Mat::zeros(bytes.size(), CV_8UC1);
-  if (value >= 0) mask.setTo(kSet, bytes == value);
+  if (value >= 0) mask.setTo(kClusterSet, bytes == value);
   return mask;
 }
 
@@ -97,12 +97,12 @@ void SweepLines(int lines, int length, bool forward, At at) {
   int limit = INT_MAX;
   for (int n = 0; n < lines; ++n) {
     const int line = forward ? n : lines - 1 - n;
-    if (at(line, 0) == kSet) {
+    if (at(line, 0) == kClusterSet) {
       limit = INT_MAX;
       continue;
     }
     int i = 0;
-    for (; i < length && i <= limit && at(line, i) != kSet; ++i) at(line, i) = 0;
+    for (; i < length && i <= limit && at(line, i) != kClusterSet; ++i) at(line, i) = 0;
     limit = i;
   }
 }
@@ -130,17 +130,17 @@ void CloseBottom(cv::Mat& m) {
   std::vector<std::pair<int, int>> gaps;  // (leave, next enter)
   int leave = -1;
   for (int x = 0; x < m.cols; ++x) {
-    if (row[x] != kSet) continue;
-    if (x > 0 && row[x - 1] != kSet && leave >= 0) gaps.emplace_back(leave, x);
-    if (x + 1 < m.cols && row[x + 1] != kSet) leave = x;
+    if (row[x] != kClusterSet) continue;
+    if (x > 0 && row[x - 1] != kClusterSet && leave >= 0) gaps.emplace_back(leave, x);
+    if (x + 1 < m.cols && row[x + 1] != kClusterSet) leave = x;
   }
   for (const auto& gap : gaps)
-    cv::line(m, cv::Point(gap.first, y), cv::Point(gap.second, y), cv::Scalar(kSet), kCloseThickness, cv::LINE_AA);
+    cv::line(m, cv::Point(gap.first, y), cv::Point(gap.second, y), cv::Scalar(kClusterSet), kCloseThickness, cv::LINE_AA);
 }
 
 cv::Mat Kept(const cv::Mat& m) {
   cv::Mat kept;
-  cv::threshold(m, kept, kKeepAbove, kSet, cv::THRESH_BINARY);
+  cv::threshold(m, kept, kKeepAbove, kClusterSet, cv::THRESH_BINARY);
   return kept;
 }
 

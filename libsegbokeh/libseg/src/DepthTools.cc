@@ -13,8 +13,8 @@ namespace {
 
 using seg::Log;
 
-constexpr int kBins = 2048;
-constexpr int kTop = kBins - 1;
+constexpr int kDepthToolBins = 2048;
+constexpr int kTop = kDepthToolBins - 1;
 
 // The disparity-to-distance table: row i (0..126) has disparity 1016 - 8 i and
 // distances 218,286 / d (1080P) and 145,520 / d (720P), rounded; row 127
@@ -53,7 +53,7 @@ double Interpolate(const ZRow& a, const ZRow& b, int dist) {
 bool BuildEqualisation(const std::vector<long long>& hist, long long n, int* map) {
   if (n == 0) return false;
   long long cumulative = 0;
-  for (int v = 0; v < kBins; ++v) {
+  for (int v = 0; v < kDepthToolBins; ++v) {
     cumulative += hist[v];
     map[v] = static_cast<int>(cumulative * kTop / n);
   }
@@ -70,11 +70,11 @@ void CObjectSegment::Equalization_C1_FillHole(uint16_t* depth, int* map, int wid
   const size_t pixels = seg::Pixels(width, height);
   // Counted samples also need a working depth; the working map has W x H samples.
   const size_t checked = m_raw_depth_SDE2 ? std::min(pixels, seg::Pixels(m_width, m_height)) : 0;
-  std::vector<long long> hist(kBins, 0);
+  std::vector<long long> hist(kDepthToolBins, 0);
   long long n = 0;
   for (size_t i = 0; i < checked; ++i) {
     const int v = depth[i];
-    if (v >= low && v <= high && v < kBins && m_raw_depth_SDE2[i] != 0) {
+    if (v >= low && v <= high && v < kDepthToolBins && m_raw_depth_SDE2[i] != 0) {
       hist[v]++;
       ++n;
     }
@@ -88,13 +88,13 @@ void CObjectSegment::Equalization_C1_FillHole(uint16_t* depth, int* map, int wid
 void CObjectSegment::Equalization_C1(uint16_t* depth, int width, int height, int step, int high, int low, int& a,
                                      int& b) {
   if (!depth || width <= 0 || height <= 0 || step < width) return;
-  std::vector<long long> hist(kBins, 0);
-  std::vector<int> map(kBins, 0);
+  std::vector<long long> hist(kDepthToolBins, 0);
+  std::vector<int> map(kDepthToolBins, 0);
   long long n = 0;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const int v = depth[static_cast<size_t>(y) * step + x];
-      if (v != 0 && v >= low && v <= high && v < kBins) {
+      if (v != 0 && v >= low && v <= high && v < kDepthToolBins) {
         hist[v]++;
         ++n;
       }

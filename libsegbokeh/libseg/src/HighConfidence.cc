@@ -20,7 +20,7 @@ namespace {
 
 using seg::Log;
 
-constexpr int kBins = 1024;
+constexpr int kConfidenceBins = 1024;
 constexpr float kZoneShrink = 0.1f;
 constexpr float kZoneTrim = 0.1f;
 constexpr int kCoreErosions = 3;
@@ -42,22 +42,22 @@ int CObjectSegment::GetROIZoneMinMax(int& low, int& high, int type) {
     high = static_cast<int>(high - (high - avg) * kZoneShrink);
     low = static_cast<int>(low + (avg - low) * kZoneShrink);
   } else if (type == 2 && m_imgFilterGray && m_raw_depth_SDE2) {
-    std::vector<long> hist(kBins, 0);
+    std::vector<long> hist(kConfidenceBins, 0);
     long e = 0;
     for (size_t i = 0; i < seg::Pixels(m_width, m_height); ++i)
-      if (m_imgFilterGray[i] && m_raw_depth_SDE2[i] < kBins) {
+      if (m_imgFilterGray[i] && m_raw_depth_SDE2[i] < kConfidenceBins) {
         hist[m_raw_depth_SDE2[i]]++;
         ++e;
       }
     const long f = static_cast<long>(e * kZoneTrim);
     long running = 0;
-    for (int v = 0; v < kBins; ++v)
+    for (int v = 0; v < kConfidenceBins; ++v)
       if ((running += hist[v]) > f) {
         low = v;
         break;
       }
     running = 0;
-    for (int v = kBins - 1; v >= 0; --v)
+    for (int v = kConfidenceBins - 1; v >= 0; --v)
       if ((running += hist[v]) > f) {
         high = v;
         break;

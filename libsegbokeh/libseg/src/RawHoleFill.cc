@@ -20,7 +20,7 @@ namespace {
 
 using seg::Log;
 
-constexpr int kHistBins = 1024;
+constexpr int kHoleFillHistBins = 1024;
 constexpr int kScales = 7;
 // Block sizes at 1280 x 720, scaled to the working size.
 constexpr int kBlockSizes[kScales][2] = {{16, 8}, {32, 16}, {64, 30}, {128, 60}, {256, 120}, {640, 240}, {640, 360}};
@@ -33,7 +33,7 @@ constexpr double kBlendColour = 0.4, kBlendPhoto = 0.6;
 // none does (also for an empty histogram).
 int BlockMedian(const std::vector<uint32_t>& hist, uint32_t n) {
   uint64_t cumulative = 0;
-  for (int d = 1; d < kHistBins; ++d) {
+  for (int d = 1; d < kHoleFillHistBins; ++d) {
     cumulative += hist[d];
     if (cumulative > (n >> 1)) return d;
   }
@@ -96,7 +96,7 @@ int CObjectSegment::WholeMapMedian(const uint8_t* exclude, const uint16_t* depth
   std::fill(hist.begin(), hist.end(), 0);
   uint32_t n = 0;
   for (size_t i = 0; i < seg::Pixels(m_width, m_height); ++i)
-    if (depth[i] && depth[i] < kHistBins && !(exclude && exclude[i])) {
+    if (depth[i] && depth[i] < kHoleFillHistBins && !(exclude && exclude[i])) {
       hist[depth[i]]++;
       ++n;
     }
@@ -107,7 +107,7 @@ void CObjectSegment::MultiScaledBlockScan(uint8_t* exclude, uint16_t* depth) {
   if (!depth) return;
   std::vector<uint32_t> hist;
   try {
-    hist.assign(kHistBins, 0);
+    hist.assign(kHoleFillHistBins, 0);
   } catch (const std::bad_alloc&) {
     ZLOGE(Log(), "[Dual] BackgroundHoleFill: rawdepthHist Allocate Memory Fail.\n");
     return;
@@ -140,7 +140,7 @@ void CObjectSegment::MultiScaledBlockScan(uint8_t* exclude, uint16_t* depth) {
             const size_t i = static_cast<size_t>(y) * m_width + x;
             if (exclude && exclude[i]) continue;
             if (depth[i]) {
-              if (depth[i] < kHistBins) {
+              if (depth[i] < kHoleFillHistBins) {
                 hist[depth[i]]++;
                 ++n;
               }
@@ -174,7 +174,7 @@ void CObjectSegment::FinalHoleFill_NBsearch(uint8_t* exclude, uint32_t* regionDe
   if (!m_raw_depth_SDE2 || !m_imgRegionIdx || !regionDepth) return;
   std::vector<uint32_t> hist;
   try {
-    hist.assign(kHistBins, 0);
+    hist.assign(kHoleFillHistBins, 0);
   } catch (const std::bad_alloc&) {
     ZLOGE(Log(), "[Dual] BackgroundHoleFill: rawdepthHist Allocate Memory Fail.\n");
     return;

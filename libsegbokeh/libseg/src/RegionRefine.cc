@@ -17,7 +17,7 @@ using seg::Log;
 
 constexpr float kTypeRatio = 0.7f;
 constexpr int kCloseIterations = 5;
-constexpr float kFaceMaskScale = 0.8f;
+constexpr float kRefineFaceMaskScale = 0.8f;
 constexpr int kCandidateShare = 10;  // a box needs a tenth of its area as candidates
 
 void AddOnce(std::vector<int>& labels, int label) {
@@ -142,7 +142,7 @@ std::vector<int> CObjectSegment::GetRegionVecWithinROI_By_HumanInfo(uint8_t* mas
   if (!mask || !human || !m_imgRegionIdx || !m_faces.faceInfo) return labels;
   CFaceMask face;
   face.BuildMask(m_width, m_height, m_faces.faceInfo[std::clamp(human->humanIdx, 0, seg::kMaxFaces - 1)],
-                 FACE_MASK_TYPE_ELLIPSE, MASK_ELLIPSE_FACE, nullptr, kFaceMaskScale, kFaceMaskScale);
+                 FACE_MASK_TYPE_ELLIPSE, MASK_ELLIPSE_FACE, nullptr, kRefineFaceMaskScale, kRefineFaceMaskScale);
   auto pass = [&](const int* box, bool inEllipse) {
     long count = 0;
     for (int y = std::max(box[1], 0); y < std::min(box[1] + box[3], m_height); ++y)

@@ -14,9 +14,9 @@ namespace {
 
 using seg::Log;
 
-constexpr int kBins = 2048;
+constexpr int kRoiBins = 2048;
 constexpr float kPercentile = 0.92f;
-constexpr float kFaceMaskScale = 1.2f;
+constexpr float kRoiFaceMaskScale = 1.2f;
 constexpr double kNminShare = 0.00054, kNmaxShare = 0.00325;
 constexpr int kNeighbourPasses = 5;
 constexpr double kDepthShare = 0.75;
@@ -30,7 +30,7 @@ constexpr float kCutFromZero = 102.35f;  // 5 % of 2047
 void PercentileRange(const std::vector<long long>& hist, long long n, int* maximum, int* minimum) {
   const float e = kPercentile * static_cast<float>(n);
   long long running = 0;
-  for (int v = 0; v < kBins; ++v) {
+  for (int v = 0; v < kRoiBins; ++v) {
     running += hist[v];
     if (static_cast<float>(running) > e) {
       *maximum = v;
@@ -38,7 +38,7 @@ void PercentileRange(const std::vector<long long>& hist, long long n, int* maxim
     }
   }
   running = 0;
-  for (int v = kBins - 1; v >= 0; --v) {
+  for (int v = kRoiBins - 1; v >= 0; --v) {
     running += hist[v];
     if (static_cast<float>(running) > e) {
       *minimum = v;
@@ -60,7 +60,7 @@ int CObjectSegment::NeighbourMaxPixels() const { return static_cast<int>(kNmaxSh
 // Face and chest depth statistics of a human and the ROI range they give.
 void CObjectSegment::GetAveROIDepthByMaskOnRawDepth(uint16_t* depth, HUMAN_Info_t* human, CFaceMask* masks) {
   if (!depth || !human || !masks) return;
-  std::vector<long long> hist(kBins, 0);
+  std::vector<long long> hist(kRoiBins, 0);
   auto measure = [&](const int* box, const CFaceMask* mask, int& avg, int& max, int& min) {
     std::fill(hist.begin(), hist.end(), 0);
     unsigned long long sum = 0, n = 0;
@@ -68,7 +68,7 @@ void CObjectSegment::GetAveROIDepthByMaskOnRawDepth(uint16_t* depth, HUMAN_Info_
       for (int x = std::max(box[0], 0); x < std::min(box[0] + box[2], m_width); ++x) {
         if (mask && !mask->IsPixelInMask(fpf_point{x, y, 0}, true)) continue;
         const int v = depth[static_cast<size_t>(y) * m_width + x];
-        if (!v || v >= kBins) continue;
+        if (!v || v >= kRoiBins) continue;
         ++n;
         sum += v;
         hist[v]++;
@@ -108,7 +108,7 @@ void CObjectSegment::ForceSetROIArea_By_HumanInfo(uint8_t* mask, HUMAN_Info_t* h
   const int index = std::clamp(human->humanIdx, 0, static_cast<int>(seg::kMaxFaces) - 1);
   CFaceMask local;
   local.BuildMask(m_width, m_height, m_faces.faceInfo[index], FACE_MASK_TYPE_ELLIPSE, MASK_ELLIPSE_FACE, nullptr,
-                  kFaceMaskScale, kFaceMaskScale);
+                  kRoiFaceMaskScale, kRoiFaceMaskScale);
   auto paint = [&](const int* box, bool inEllipse) {
     for (int y = std::max(box[1], 0); y < std::min(box[1] + box[3], m_height); ++y)
       for (int x = std::max(box[0], 0); x < std::min(box[0] + box[2], m_width); ++x)
@@ -135,7 +135,7 @@ void CObjectSegment::ForceSetROIArea_By_FaceInfo(uint8_t* mask, HUMAN_Info_t* hu
   const int index = std::clamp(human->humanIdx, 0, static_cast<int>(seg::kMaxFaces) - 1);
   CFaceMask local;
   local.BuildMask(m_width, m_height, m_faces.faceInfo[index], FACE_MASK_TYPE_ELLIPSE, MASK_ELLIPSE_FACE, nullptr,
-                  kFaceMaskScale, kFaceMaskScale);
+                  kRoiFaceMaskScale, kRoiFaceMaskScale);
   const int* box = human->headRoi;
   for (int y = std::max(box[1], 0); y < std::min(box[1] + box[3], m_height); ++y)
     for (int x = std::max(box[0], 0); x < std::min(box[0] + box[2], m_width); ++x) {
@@ -231,12 +231,12 @@ void CObjectSegment::RefineNoFaceROIDepth(int region) {
   m_ROI.depthStat.sum = 0;
   m_ROI.depthStat.min = kNoDepthMin;
   m_ROI.depthStat.max = 0;
-  std::vector<long long> hist(kBins, 0);
+  std::vector<long long> hist(kRoiBins, 0);
   long long n = 0, sum = 0;
   for (int r : *list)
     for (const CvPoint& p : m_regionList.regionInfo[r].pixels) {
       const int v = m_raw_depth_SDE2[static_cast<size_t>(p.y) * m_width + p.x];
-      if (!v || v >= kBins) continue;
+      if (!v || v >= kRoiBins) continue;
       hist[v]++;
       sum += v;
       ++n;
@@ -272,11 +272,11 @@ void CObjectSegment::GetAveTouchROIDepthOnRawDepth(uint16_t*) {
   if (r.pixelNum < NeighbourMinPixels() || IsDepthPoor(r)) {
     RefineNoFaceROIDepth(region);
   } else {
-    std::vector<long long> hist(kBins, 0);
+    std::vector<long long> hist(kRoiBins, 0);
     long long n = 0;
     for (const CvPoint& p : r.pixels) {
       const int v = m_raw_depth_SDE2[static_cast<size_t>(p.y) * m_width + p.x];
-      if (v && v < kBins) {
+      if (v && v < kRoiBins) {
         hist[v]++;
         ++n;
       }
@@ -311,8 +311,8 @@ void CObjectSegment::SegROIByOtsuOnRawDepth(uint8_t* out, int, CFaceMask* masks,
   if (!out || !m_raw_depth_SDE2) return;
   const size_t pixels = seg::Pixels(m_width, m_height);
   std::vector<uint16_t> copy;
-  std::vector<int> map(kBins, 0);
-  std::vector<long long> hist(kBins, 0);
+  std::vector<int> map(kRoiBins, 0);
+  std::vector<long long> hist(kRoiBins, 0);
   try {
     copy.assign(m_raw_depth_SDE2, m_raw_depth_SDE2 + pixels);
   } catch (const std::bad_alloc&) {
@@ -341,25 +341,25 @@ void CObjectSegment::SegROIByOtsuOnRawDepth(uint8_t* out, int, CFaceMask* masks,
   m_ROI.depthMaxCopy = m_ROI.depthStat.max;
   m_ROI.depthMinCopy = m_ROI.depthStat.min;
   m_ROI.depthAvgCopy = m_ROI.depthStat.sum;
-  Equalization_C1_FillHole(copy.data(), map.data(), m_width, m_height, m_width, kBins - 1, 0, m_ROI.depthStat.max,
+  Equalization_C1_FillHole(copy.data(), map.data(), m_width, m_height, m_width, kRoiBins - 1, 0, m_ROI.depthStat.max,
                            m_ROI.depthStat.min);
   const bool cutFromZero = static_cast<float>(m_ROI.depthStat.min) < kCutFromZero;
-  int upper = kBins - 1;
+  int upper = kRoiBins - 1;
   long long n = 0;
   for (size_t i = 0; i < pixels; ++i)
     if (m_raw_depth_SDE2[i] && copy[i] >= lowBin && copy[i] <= upper) {
       hist[copy[i]]++;
       ++n;
     }
-  std::vector<int> counts(kBins);
+  std::vector<int> counts(kRoiBins);
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1)
-      for (int v = upper + 1; v < kBins; ++v) {
+      for (int v = upper + 1; v < kRoiBins; ++v) {
         n -= hist[v];
         hist[v] = 0;
       }
     if (n <= 0) continue;
-    for (int v = 0; v < kBins; ++v) counts[v] = static_cast<int>(hist[v]);
+    for (int v = 0; v < kRoiBins; ++v) counts[v] = static_cast<int>(hist[v]);
     const int t = OtsuThresholdSearch(counts.data(), static_cast<int>(n), 0, upper, 1);
     if (t < 0) {
       ZLOGI(Log(), "[Dual] Otsu cannot find meaningful threshold, abort.\n");

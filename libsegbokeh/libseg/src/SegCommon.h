@@ -2,6 +2,8 @@
 // the working depth rules.
 #pragma once
 
+#include <sys/time.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -39,5 +41,12 @@ struct ObjectBand {
   int halfRange;
 };
 ObjectBand ObjectBandOf(int disMax, int disMin, bool onMask);
+
+// Wall-clock milliseconds, for the timing lines of the log.
+inline double NowMs() {
+  struct timeval tv;
+  gettimeofday(&tv, nullptr);
+  return tv.tv_sec * 1000.0 + tv.tv_usec / 1000.0;
+}
 
 }  // namespace seg

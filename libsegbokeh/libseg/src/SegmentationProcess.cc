@@ -4,19 +4,12 @@
 #include "cvext/BandedCv.h"
 
 #include <opencv2/imgproc/imgproc_c.h>
-#include <sys/time.h>
 
 #include "SegCommon.h"
 
 namespace {
 
 using seg::Log;
-
-double NowMs() {
-  struct timeval tv;
-  gettimeofday(&tv, nullptr);
-  return tv.tv_sec * 1000.0 + tv.tv_usec / 1000.0;
-}
 
 struct ImagePair {
   IplImage* a = nullptr;
@@ -36,7 +29,7 @@ CFaceMask* CObjectSegment::FaceMasksOf(seg_input_data_t* input) {
 }
 
 void CObjectSegment::SegmentationProcess(IplImage* outMask, seg_input_data_t* input, uint8_t*, uint8_t*) {
-  const double start = NowMs();
+  const double start = seg::NowMs();
   ZLOGE(Log(), "[Dual][seg]  SegmentationProcess E\n");
   if (!input) return;
   ImagePair images;
@@ -91,7 +84,7 @@ void CObjectSegment::SegmentationProcess(IplImage* outMask, seg_input_data_t* in
     else
       cvResize(images.b, outMask, CV_INTER_AREA);
   }
-  ZLOGE(Log(), "[Dual][seg] SegmentationProcess seg %f\n", NowMs() - start);
+  ZLOGE(Log(), "[Dual][seg] SegmentationProcess seg %f\n", seg::NowMs() - start);
 }
 
 // The filled working map goes back into the caller's raw buffer, which holds

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float kDegrees = 57.29578f;
+constexpr float kPixelDegrees = 57.29578f;
 constexpr int kEdgeNone = 0, kEdgeWeighted = 1, kEdgePlain = 2, kEdgeAlongAngle = 3;
 constexpr int kAngleMatch = 4;          // degrees either side of the wanted edge direction
 constexpr float kAcrossAngleShare = 0.3f;
@@ -44,7 +44,7 @@ int CFaceUtil::GetEdgeScore(const unsigned char* plane, int x, int y, int type, 
     case kEdgePlain:
       return magnitude;
     case kEdgeAlongAngle: {
-      const float theta = dx != 0 ? std::atan(static_cast<float>(dy) / static_cast<float>(dx)) * kDegrees : 0.0f;
+      const float theta = dx != 0 ? std::atan(static_cast<float>(dy) / static_cast<float>(dx)) * kPixelDegrees : 0.0f;
       const int off = static_cast<int>(theta - angle);
       if (off >= -kAngleMatch && off <= kAngleMatch) return magnitude;
       return static_cast<int>(magnitude * kAcrossAngleShare);

@@ -4,7 +4,7 @@ namespace mapwriter {
 namespace {
 
 constexpr uint8_t kTwoWay = 1, kOneWayForward = 2;
-constexpr uint8_t kMainClass = 2, kAuxiliaryClass = 4, kStreetClass = 8;
+constexpr uint8_t kDriveMainClass = 2, kDriveAuxiliaryClass = 4, kDriveStreetClass = 8;
 constexpr uint8_t kShielded = 2;
 const char kMainName[] = "\xD6\xF7\xBD\xD6";  // one GBK name for the main road and its auxiliary road
 
@@ -24,21 +24,21 @@ PacketRoad Line(int32_t key, uint8_t direction, uint8_t roadClass, std::vector<s
 std::vector<PacketRoad> DriveNetwork() {
   std::vector<PacketRoad> roads;
   for (int i = 0; i < 3; ++i) {
-    PacketRoad main = Line(kDriveMainWest + i, kTwoWay, kMainClass,
+    PacketRoad main = Line(kDriveMainWest + i, kTwoWay, kDriveMainClass,
                            {{200.0 * i, 0}, {200.0 * i + 100, 0}, {200.0 * i + 200, 0}});
     main.name = kMainName;
     roads.push_back(main);
   }
-  roads.push_back(Line(kDriveNorth, kTwoWay, kStreetClass, {{600, 0}, {600, 200}, {600, 400}}));
-  PacketRoad auxiliary = Line(kDriveAuxiliary, kOneWayForward, kAuxiliaryClass, {{0, 20}, {300, 20}, {590, 20}});
+  roads.push_back(Line(kDriveNorth, kTwoWay, kDriveStreetClass, {{600, 0}, {600, 200}, {600, 400}}));
+  PacketRoad auxiliary = Line(kDriveAuxiliary, kOneWayForward, kDriveAuxiliaryClass, {{0, 20}, {300, 20}, {590, 20}});
   auxiliary.name = kMainName;
   roads.push_back(auxiliary);
-  PacketRoad tunnel = Line(kDriveTunnel, kTwoWay, kStreetClass, {{600, 0}, {800, 0}, {1000, 0}});
+  PacketRoad tunnel = Line(kDriveTunnel, kTwoWay, kDriveStreetClass, {{600, 0}, {800, 0}, {1000, 0}});
   tunnel.structure = kShielded;
   roads.push_back(tunnel);
   for (int i = 0; i < 3; ++i) {
     const double east = 100 + 200.0 * i;
-    roads.push_back(Line(kDriveCrossFirst + i, kTwoWay, kStreetClass, {{east, -150}, {east, -60}}));
+    roads.push_back(Line(kDriveCrossFirst + i, kTwoWay, kDriveStreetClass, {{east, -150}, {east, -60}}));
   }
   return roads;
 }

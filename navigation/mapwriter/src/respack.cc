@@ -1,24 +1,13 @@
 #include "mapwriter/respack.h"
 
-#include <zlib.h>
-
-#include <stdexcept>
-
 #include "bytes/bytes.h"
+#include "mapwriter/formats.h"
 
 namespace mapwriter {
 namespace {
 
 constexpr int kEntries = 20;
 constexpr size_t kDirectoryBytes = 400;
-
-std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data) {
-  uLongf size = compressBound(data.size());
-  std::vector<uint8_t> out(size);
-  if (compress(out.data(), &size, data.data(), data.size()) != Z_OK) throw std::runtime_error("zlib compress");
-  out.resize(size);
-  return out;
-}
 
 }  // namespace
 

@@ -8,15 +8,15 @@
 
 namespace {
 
-constexpr int32_t kMax32 = INT32_MAX;
+constexpr int32_t kTableMax32 = INT32_MAX;
 constexpr int kExpSteps = 5;  // the integer table covers e^-5 ... e^5
 
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+int32_t WrapTo32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
 // v * 2^shift for positive shifts (saturated), v / 2^-shift otherwise.
 int32_t ScaleSaturated(int64_t v, int32_t shift) {
   if (shift > 0) {
-    if (shift >= 32 || v > (int64_t{kMax32} >> shift)) return kMax32;
+    if (shift >= 32 || v > (int64_t{kTableMax32} >> shift)) return kTableMax32;
     return static_cast<int32_t>(v << shift);
   }
   return -shift >= 63 ? 0 : static_cast<int32_t>(v >> -shift);
@@ -36,10 +36,10 @@ int32_t LMul_Q13(int32_t a, int32_t b) {
 int32_t CalcExp(int32_t q, int32_t x) {
   q = q < 0 ? 0 : (q > 16 ? 16 : q);
   if (x == INT32_MIN) return 1;  // its negation would wrap to a huge exponent
-  const int32_t negated = Wrap(-int64_t{x});
+  const int32_t negated = WrapTo32(-int64_t{x});
   const int32_t k = -(negated >> q);
   if (k < -kExpSteps) return 1;
-  if (k > kExpSteps) return kMax32;
+  if (k > kExpSteps) return kTableMax32;
   const uint32_t f = (static_cast<uint32_t>(negated) << (16 - q)) & 0xFFFF;  // fraction in Q16
   const uint32_t i = f >> 8, r = f & 0xFF;
   uint32_t m = kVxExpFraction[i];
@@ -81,7 +81,7 @@ int32_t TableSqrt(int32_t x, int32_t q) {
 
 int32_t TableReciprocal(int32_t x, int32_t q) {
   constexpr int32_t kLargest = (1 << 24) - 1;
-  if (x < 1) return kMax32;
+  if (x < 1) return kTableMax32;
   uint32_t v = static_cast<uint32_t>(x > kLargest ? kLargest : x);
   int64_t e = 24 - int64_t{q};
   while (!(v & (1u << 23))) v <<= 1, --e;
@@ -94,15 +94,15 @@ int32_t TableReciprocal(int32_t x, int32_t q) {
 
 int32_t vxDiv32(int32_t num, int16_t hi, int16_t lo) {
   const int32_t approx = hi > 16384 ? static_cast<int16_t>((1 << 29) / hi) : 32767;
-  const int32_t t = Wrap(int64_t{0x7FFFFFFF} - 2 * int64_t{hi} * approx - 2 * ((2 * int64_t{lo} * approx) >> 16));
+  const int32_t t = WrapTo32(int64_t{0x7FFFFFFF} - 2 * int64_t{hi} * approx - 2 * ((2 * int64_t{lo} * approx) >> 16));
   const int16_t th = static_cast<int16_t>(static_cast<uint32_t>(t) >> 16);
   const int16_t tl = static_cast<int16_t>((t >> 1) - (int32_t{th} * 32768));
-  const int32_t y = Wrap(2 * (int64_t{approx} * th + ((2 * int64_t{approx} * tl) >> 16)));
+  const int32_t y = WrapTo32(2 * (int64_t{approx} * th + ((2 * int64_t{approx} * tl) >> 16)));
   const int32_t yh = y >> 16;
   const int32_t yl = (y >> 1) - static_cast<int32_t>((static_cast<uint32_t>(y) >> 16) << 15);
   const int32_t nh = num >> 16;
   const int32_t nl = (num >> 1) - static_cast<int32_t>((static_cast<uint32_t>(num) >> 16) << 15);
-  return Wrap(8 * (int64_t{nh} * yh + ((2 * int64_t{nl} * yh) >> 16) + ((2 * int64_t{nh} * yl) >> 16)));
+  return WrapTo32(8 * (int64_t{nh} * yh + ((2 * int64_t{nl} * yh) >> 16) + ((2 * int64_t{nh} * yl) >> 16)));
 }
 
 int16_t vxCos(uint16_t phase) {
@@ -110,7 +110,7 @@ int16_t vxCos(uint16_t phase) {
   int32_t i = phase >> 7;
   if (phase & 0x8000) r = 128 - r, i = 511 - i;  // the second half mirrors the first
   const int64_t blend = int64_t{vxCosTable[i]} * (128 - r) + int64_t{vxCosTable[i + 1]} * r;
-  return static_cast<int16_t>(Wrap((blend * 512) >> 16));
+  return static_cast<int16_t>(WrapTo32((blend * 512) >> 16));
 }
 
 int32_t vxLn(uint32_t x, int16_t q) {
@@ -120,7 +120,7 @@ int32_t vxLn(uint32_t x, int16_t q) {
     if (x < (1u << (32 - step))) x <<= step, s += step;
   const uint32_t i = (x - 0x80000000u) >> 21;
   const int64_t result = (int64_t{vxLnTable[i]} << 7) + (31 - (int64_t{q} + s)) * kVxLn2Q22;
-  if (result > kMax32) return kMax32;
+  if (result > kTableMax32) return kTableMax32;
   if (result < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(result);
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int32_t kParamConditionCode = 10;
-constexpr int32_t kParamConditionLabel = 11;  // words 11..14
 
 bool GrowModel(EvpEnrollModule* m, uint64_t size) {
   if (size <= m->modelCapacity) return true;
@@ -31,8 +29,8 @@ void WriteHeader(EvpEnrollModule* m, const char* passPhrase, uint32_t modelSize,
   std::memcpy(phrase, passPhrase, phraseLength);
   w.bytes(phrase, sizeof phrase);
   w.u32le(static_cast<uint32_t>(phraseLength));
-  w.i32le(m->params[kParamConditionCode]);
-  for (int32_t i = 0; i < 4; ++i) w.i32le(m->params[kParamConditionLabel + i]);
+  w.i32le(m->params[kVxParamConditionCode]);
+  for (int32_t i = 0; i < 4; ++i) w.i32le(m->params[kVxParamConditionLabel + i]);
   w.i32le(m->modelType);
   w.i32le(m->streams);
   w.u32le(kEvpModelHeaderSize);

@@ -2,14 +2,13 @@
 
 #include <cstring>
 
+#include "voxprint/engine_params.h"
 #include "voxprint/likelihood.h"
 
 namespace {
 
 constexpr int32_t kParamThreshold = 4;
 constexpr int32_t kParamOtherThreshold = 5;
-constexpr int32_t kParamConditionCode = 10;
-constexpr int32_t kParamConditionLabel = 11;
 
 // Mean per-frame log-likelihood of stream k under its background mixture,
 // each frame's share summed in single precision in frame order.
@@ -112,8 +111,8 @@ int32_t EvpScoreOneModel(EvpVerifier* v, const EvpUtterance* features, const uin
   EvpModelHeader h{};
   if (EvpReadModelHeader(model, size, &h) != kVxOk || h.subModels != v->streams) return kVxBadArgument;
   char label[kEvpLabelSize + 1] = {};
-  std::memcpy(label, &params[kParamConditionLabel], kEvpLabelSize);
-  entry->condition = params[kParamConditionCode] != h.conditionCode || strcmp(label, h.label) != 0
+  std::memcpy(label, &params[kVxParamConditionLabel], kEvpLabelSize);
+  entry->condition = params[kVxParamConditionCode] != h.conditionCode || strcmp(label, h.label) != 0
                          ? kEvpOtherCondition
                          : kEvpSameCondition;
   const uint8_t* subModels[kEvpResourceMaxStreams] = {};

@@ -26,7 +26,7 @@ bool SkinLabel(int label) {
          !(label >= 71 && label <= 79);
 }
 
-struct Statistics {
+struct PatchStatistics {
   int count = 0;
   int mean = 0;
   int sigma = 0;
@@ -34,10 +34,10 @@ struct Statistics {
 
 // Mean and deviation (integer means, integer division before the root) of the
 // samples on rows yc - half .. yc + half - 1 and the same columns, every step.
-Statistics Sample(int xc, int yc, int half, int step, int width, int height,
+PatchStatistics Sample(int xc, int yc, int half, int step, int width, int height,
                   const std::function<int(int, int)>& value,
                   const std::function<bool(int, int)>& counts) {
-  Statistics st;
+  PatchStatistics st;
   long long sum = 0;
   for (int y = yc - half; y < yc + half; y += step) {
     for (int x = xc - half; x < xc + half; x += step) {
@@ -185,7 +185,7 @@ int CFaceBeauty::SmoothFaceBilateral(unsigned char* luma, FACE_INFO_t& face, int
   const unsigned short* falloff = beauty::SmoothFalloff();
 
   const int half = static_cast<int>(beauty::Distance(p1, p2) * 0.4);
-  const Statistics st = Sample(
+  const PatchStatistics st = Sample(
       xc, yc, half, std::max(1, a / 30), width, height,
       [luma, width](int x, int y) { return luma[static_cast<size_t>(y) * width + x]; },
       [this, slot](int x, int y) {
@@ -323,7 +323,7 @@ int CFaceBeauty::SmoothFaceBox(unsigned char* luma, FACE_INFO_t& face, int slot,
   static const int kGroups[] = {0, 1, 2, 3, 5, 6};
   for (int g : kGroups) BuildMaskGroup(g, slot, face);
   const auto Luma = [luma, width](int x, int y) { return static_cast<int>(luma[static_cast<size_t>(y) * width + x]); };
-  const Statistics st = Sample(xc, yc, static_cast<int>(beauty::Distance(p1, p2) * 0.4), std::max(1, a / 30), width,
+  const PatchStatistics st = Sample(xc, yc, static_cast<int>(beauty::Distance(p1, p2) * 0.4), std::max(1, a / 30), width,
                                height, Luma, [this, slot](int x, int y) {
                                  if (!InsideMaskGroup(0, slot, x, y)) return false;
                                  for (int g : {1, 2, 3, 5, 6}) {
@@ -405,7 +405,7 @@ bool CFaceBeauty::SmoothFaceHSI(FACE_INFO_t& face, int strength, bool* stop) {
   }
   const int M = std::max(a, b);
   const auto Intensity = [this](int x, int y) { return static_cast<int>(HSIAt(x, y)[2]); };
-  const Statistics st = Sample(e.cx, e.cy, M, std::max(1, a / 30), width, height, Intensity,
+  const PatchStatistics st = Sample(e.cx, e.cy, M, std::max(1, a / 30), width, height, Intensity,
                                [this](int x, int y) { return SkinLabel(HSIAt(x, y)[3]); });
   if (st.count == 0) return true;
   if (st.mean < 81 || st.mean > 209) {

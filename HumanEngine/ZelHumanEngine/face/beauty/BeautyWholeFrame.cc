@@ -31,7 +31,7 @@ using beauty::BlendRecord;
 using beauty::BrightRecord;
 using beauty::QuarterRecord;
 
-constexpr int kFullResolutionArea = 307200;  // 640 x 480
+constexpr int kWholeFrameFullResolutionArea = 307200;  // 640 x 480
 constexpr int kFullHdArea = 2073600;         // 1920 x 1080
 
 enum Variant { kNormal = 0, kQE = 1, kQC = 2 };
@@ -210,14 +210,14 @@ int CFaceBeauty::SmoothWholeFrame(unsigned char* luma, int width, int height, in
   int ds;
   int gridWidth, gridHeight;
   if (variant == kQC) {
-    if (area <= kFullResolutionArea) ds = 1;
+    if (area <= kWholeFrameFullResolutionArea) ds = 1;
     else if (area == kFullHdArea) ds = strength < 80 ? 12 : 8;
     else if (area > kFullHdArea) ds = 12;
     else ds = 8;
     gridWidth = (width + ds - 1) / ds;
     gridHeight = (height + ds - 1) / ds;
   } else {
-    ds = area <= kFullResolutionArea ? 1 : 4;
+    ds = area <= kWholeFrameFullResolutionArea ? 1 : 4;
     gridWidth = width / ds;
     gridHeight = height / ds;
     ZLOGD(beauty::FaceProcessLog(), "nW=%d nH=%d  nDS_Size=%d", gridWidth, gridHeight, ds);

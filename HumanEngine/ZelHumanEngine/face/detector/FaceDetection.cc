@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kMaxFaces = 10;
+constexpr int kMaxReportedFaces = 10;
 constexpr int kMaxFaceSizeCap = 8000;
 
 int EdgeLength(const OKAO_POINT& a, const OKAO_POINT& b) {
@@ -52,7 +52,7 @@ void FaceDetector::faceDetection(unsigned char* luma, int width, int height,
 
   // Any failure ends the run, so the faces written are exactly 0 .. filled - 1.
   int filled = 0;
-  int count = std::min(mFaceCount, kMaxFaces);
+  int count = std::min(mFaceCount, kMaxReportedFaces);
   for (mFaceIndex = 0; mFaceIndex < count; ++mFaceIndex) {
     int i = mFaceIndex;
     if ((mLastStatus = OKAO_PT_SetPositionFromHandle(mKit.parts(), mKit.detectionResult(), i)) != OKAO_NORMAL) {

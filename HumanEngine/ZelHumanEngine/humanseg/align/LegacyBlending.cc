@@ -16,7 +16,7 @@
 using align::kLog;
 
 namespace {
-constexpr double kZeroDistanceWeight = 2147483648.0;
+constexpr double kLegacyZeroDistanceWeight = 2147483648.0;
 }
 
 void CImageAlign::SetBoundaryPixels(unsigned char* mask, std::vector<CvPoint>* out) {
@@ -110,7 +110,7 @@ void CImageAlign::processImageBlending() {
       for (size_t k = 0; k < controls.size(); ++k) {
         const float dx = static_cast<float>(controls[k].x - (x + ox)), dy = static_cast<float>(controls[k].y - (y + oy));
         const float distance = std::sqrt(dx * dx + dy * dy);
-        raw[k] = distance == 0 ? kZeroDistanceWeight : 1.0 / distance;
+        raw[k] = distance == 0 ? kLegacyZeroDistanceWeight : 1.0 / distance;
         sum += raw[k];
       }
       double dY = 0, dCr = 0, dCb = 0;

@@ -16,7 +16,6 @@ using namespace landmark;
 
 namespace {
 
-constexpr double kPi = 3.14159;
 constexpr double kCos40 = 0.76604486;
 constexpr double kSin40 = 0.64278716;
 
@@ -29,8 +28,8 @@ void RotateRun(std::vector<ControlPoint_t>& chain, int from, int to, const Contr
     c = kCos40;
     s = deg > 0 ? kSin40 : -kSin40;
   } else {
-    c = std::cos(deg * kPi / 180.0);
-    s = std::sin(deg * kPi / 180.0);
+    c = std::cos(deg * boundary::kPi / 180.0);
+    s = std::sin(deg * boundary::kPi / 180.0);
   }
   const int px = pivot.x, py = pivot.y;
   for (int i = from; i <= to; ++i) {
@@ -40,7 +39,7 @@ void RotateRun(std::vector<ControlPoint_t>& chain, int from, int to, const Contr
   }
 }
 
-double Degrees(double radians) { return radians * 180.0 / kPi; }
+double Degrees(double radians) { return radians * 180.0 / boundary::kPi; }
 
 }  // namespace
 

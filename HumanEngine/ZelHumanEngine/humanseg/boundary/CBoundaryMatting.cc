@@ -13,6 +13,7 @@
 #include "base/LogGates.h"
 #include "face/records/LandmarkRoles.h"
 #include "humanseg/boundary/BoundaryLog.h"
+#include "humanseg/boundary/ColourPixel.h"
 #include "humanseg/region/RegionToolkit.h"
 
 namespace boundary {
@@ -26,10 +27,6 @@ using namespace landmark;
 
 namespace {
 
-bool UsableColour(const IplImage* colour, int width, int height) {
-  return colour && colour->depth == IPL_DEPTH_8U && colour->nChannels == 3 && colour->width == width &&
-         colour->height == height;
-}
 
 // The face the still chain works on: the container's selected index (its third
 // word), 0 when negative or beyond the faces the container holds.
@@ -47,7 +44,7 @@ CBoundaryMatting::CBoundaryMatting(int width, int height, unsigned char* mask, f
     : m_width(width), m_height(height), m_debug_id(debugId) {
   std::snprintf(m_debug_dir, sizeof m_debug_dir, "%s", "/data/");
   BM_LOGE("HumanOutlineMatching init");
-  if (width < 1 || height < 3 || !mask || !UsableColour(colour, width, height)) {
+  if (width < 1 || height < 3 || !mask || !boundary::UsableColour(colour, width, height)) {
     BM_LOGE("[HumanOutlineMatching] unusable input: %dx%d mask=%p colour=%p", width, height,
             static_cast<void*>(mask), static_cast<void*>(colour));
     return;

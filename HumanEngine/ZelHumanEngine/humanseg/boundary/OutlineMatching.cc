@@ -22,13 +22,7 @@ using namespace landmark;
 
 namespace {
 
-constexpr double kPi = 3.14159;
 constexpr int kSegSamples = 50;
-
-bool UsableColour(const IplImage* colour, int width, int height) {
-  return colour && colour->depth == IPL_DEPTH_8U && colour->nChannels == 3 && colour->width == width &&
-         colour->height == height;
-}
 
 }  // namespace
 
@@ -57,7 +51,7 @@ void CBoundaryMatting::Gradient::Compute(const IplImage* colour) {
       // Without a horizontal derivative the direction is vertical (90), and
       // without any gradient it is taken as 0.
       if (gx != 0)
-        angle[i] = static_cast<float>(std::atan(static_cast<double>(gy) / gx) / kPi * 180.0);
+        angle[i] = static_cast<float>(std::atan(static_cast<double>(gy) / gx) / boundary::kPi * 180.0);
       else
         angle[i] = gy != 0 ? 90.f : 0.f;
       largest = std::max(largest, magnitude[i]);
@@ -86,7 +80,7 @@ int CBoundaryMatting::HumanOutlineMatching(IplImage* colour, unsigned char* mask
 
 int CBoundaryMatting::RunOutlineMatching(IplImage* colour, unsigned char* mask, face_frame_metadata_t* faces) {
   BM_LOGE("HumanOutlineMatching HumanOutlineMatching()-1 Get Gradient");
-  if (!m_src_img || !m_online_human_mask || !mask || !UsableColour(colour, m_width, m_height)) {
+  if (!m_src_img || !m_online_human_mask || !mask || !boundary::UsableColour(colour, m_width, m_height)) {
     BM_LOGE("[HumanOutlineMatching] released object or unusable input, nothing matched");
     return 0;
   }
@@ -209,7 +203,7 @@ void CBoundaryMatting::FindCrossings() {
 float CBoundaryMatting::NormalAngleRadians(const ControlPoint_t& cp) const {
   double deg = cp.angle + 90.0;
   if (deg > 90.0) deg -= 180.0;
-  return static_cast<float>(deg / 180.0 * kPi);
+  return static_cast<float>(deg / 180.0 * boundary::kPi);
 }
 
 SamplePoint_t CBoundaryMatting::MakeSample(IplImage* colour, const Gradient& grad, int x, int y, int xs, int ys,

@@ -7,10 +7,9 @@
 
 #include "face/records/LandmarkRoles.h"
 #include "humanseg/boundary/CBoundaryMatting.h"
+#include "humanseg/boundary/ColourPixel.h"
 
 namespace {
-
-constexpr double kPi = 3.14159;
 
 // Tangent direction from the two neighbours, atan(dy / dx) in degrees: a
 // vertical tangent (dx = 0) is +-90; neighbours that coincide give 0, which
@@ -18,7 +17,7 @@ constexpr double kPi = 3.14159;
 double TangentDegrees(int dx, int dy) {
   if (dx == 0 && dy == 0) return 0.0;
   const double r = dx != 0 ? std::atan(static_cast<double>(dy) / dx) : std::copysign(std::atan(HUGE_VAL), dy);
-  return r / kPi * 180.0;
+  return r / boundary::kPi * 180.0;
 }
 
 // Mean absolute deviation from the mean, summed over the three channels, of
@@ -60,7 +59,7 @@ int CBoundaryMatting::get_SegParameters() {
       const ControlPoint_t& prev = m_control_points[i - 1];
       const ControlPoint_t& next = m_control_points[i + 1];
       angle = TangentDegrees(next.x - prev.x, next.y - prev.y);
-      slope = std::tan((angle + 90.0) / 180.0 * kPi);
+      slope = std::tan((angle + 90.0) / 180.0 * boundary::kPi);
     }
     double x1, x2, y1, y2;
     const bool sloped = std::fabs(slope) < 100.0;

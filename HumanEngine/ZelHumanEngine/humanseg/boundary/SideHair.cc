@@ -19,7 +19,6 @@ using namespace landmark;
 
 namespace {
 
-constexpr double kPi = 3.14159;
 constexpr int kSideSamples = 100;
 
 }  // namespace
@@ -151,7 +150,7 @@ void CBoundaryMatting::PrepareSegGradientSampleForSideHair() {
     const double step = std::hypot(cp.xe - cp.xs, cp.ye - cp.ys) / kSideSamples;
     double deg = cp.angle + 90.0;
     if (deg > 90.0) deg -= 180.0;
-    const double ct = std::cos(deg / 180.0 * kPi), st = std::sin(deg / 180.0 * kPi);
+    const double ct = std::cos(deg / 180.0 * boundary::kPi), st = std::sin(deg / 180.0 * boundary::kPi);
     const bool forward = RightOfCrest(i);
     for (int j = 0; j < kSideSamples; ++j) {
       const int k = forward ? j : kSideSamples - 1 - j;

@@ -126,13 +126,11 @@ class CHumanSegment {
   IplImage* m_pMainImage = nullptr;
   char m_szDebugPath[256] = {};
   char m_debugFrontName[256] = {};
-  float m_GSensor[3] = {0, 0, 0};
   std::unique_ptr<YUV2RGB> colorConverter;
   std::unique_ptr<CMainFrontMerge> m_merge;
   unsigned char mSnapshotSegMode = 0;
   bool m_bBatchTest = false;
   unsigned char* mLz4outFilled = nullptr;
-  int mLz4outFilledLength = 0;
   std::string m_strVersion = "HumanSeg -ver 0.24 \n";
 };
 

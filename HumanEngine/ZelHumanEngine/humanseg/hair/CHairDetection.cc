@@ -38,7 +38,7 @@ IplImage* CopyImage(const IplImage* image) {
 
 CHairDetection::CHairDetection(int width, int height, unsigned char*, IplImage* image, face_frame_metadata_t* faces,
                                int tag, int* hairMedianBgr, char* frontName)
-    : m_tag(tag), m_width(width), m_height(height) {
+    : m_width(width), m_height(height) {
   HAIR_LOGI("CHairDetection::CHairDetection  w=%d h=%d", width, height);
   m_image = CopyImage(image);
   if (!m_image) HAIR_LOGE("CHairDetection: no usable 8-bit three-channel image");

@@ -104,7 +104,6 @@ class CHairDetection {
 
   char m_debugDir[512] = {};
   int m_debugCount = 0;
-  int m_tag = 0;
   int m_hairMedianBgr[3] = {};
   int m_face_mask_center_x = 0;
   int m_faceIndex = 0;

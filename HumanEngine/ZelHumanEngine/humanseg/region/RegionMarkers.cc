@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kDx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
-constexpr int kDy[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+constexpr int kNeighbourDx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+constexpr int kNeighbourDy[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 
 // The label a boundary pixel takes: the first positive label among its eight
 // neighbours (coordinates clamped into the image), else the south-east one.
@@ -18,8 +18,8 @@ int RepairedLabel(const int* markers, int step, int width, int height, int x, in
   int v = markers[y * step + x];
   if (v != -1) return v;
   for (int k = 0; k < 8; ++k) {
-    int nx = std::clamp(x + kDx[k], 0, width - 1);
-    int ny = std::clamp(y + kDy[k], 0, height - 1);
+    int nx = std::clamp(x + kNeighbourDx[k], 0, width - 1);
+    int ny = std::clamp(y + kNeighbourDy[k], 0, height - 1);
     int label = markers[ny * step + nx];
     if (label > 0) return label;
   }

@@ -18,7 +18,7 @@ using stillseg::kHumanLog;
 
 namespace {
 
-constexpr int kMaxHumans = 10;
+constexpr int kMaxWatershedHumans = 10;
 constexpr float kHumanShare = 0.7f;
 constexpr float kRefineHuman = 0.8f;
 constexpr float kRefineBackground = 0.1f;
@@ -30,7 +30,7 @@ void CStillHumanSegment::SetHumanInfo() {
   m_humanList.humanNum = 0;
   if (!m_faces || !m_faces->faces || !m_humanList.humanInfo) return;
   const int W = m_width, H = m_height;
-  int count = std::min(std::max(m_faces->number_of_faces, 0), kMaxHumans);
+  int count = std::min(std::max(m_faces->number_of_faces, 0), kMaxWatershedHumans);
   for (int i = 0; i < count; ++i) {
     const fpf_rect& r = m_faces->faces[i].faceRect;
     HUMAN_Info_t& h = m_humanList.humanInfo[i];

@@ -9,7 +9,7 @@ namespace mienblend {
 namespace {
 
 constexpr int kEyebrowLeft = 25, kEyebrowRight = 31;
-constexpr int kEyeLeft = 48, kEyeRight = 49;
+constexpr int kViewEyeLeft = 48, kViewEyeRight = 49;
 constexpr float kMixRatioScalerMin = 0.7f;
 
 // Clamps *value to [-limit, limit]; true when it had to.
@@ -100,7 +100,7 @@ void MienblendRenderer::updateBounds() {
   if (fp0.empty() || alignedFp1.empty()) return;
   const float moved = Distance(fp0[kEyebrowLeft], alignedFp1[kEyebrowLeft]) +
                       Distance(fp0[kEyebrowRight], alignedFp1[kEyebrowRight]);
-  const float eyeWidth = std::fabs(fp0[kEyeRight].x - fp0[kEyeLeft].x);
+  const float eyeWidth = std::fabs(fp0[kViewEyeRight].x - fp0[kViewEyeLeft].x);
   // Without an eye width any brow movement counts as the most there is.
   const float c = eyeWidth > 0 ? std::min(moved * 2.5f / eyeWidth, 1.0f) : 1.0f;
   eyebrowBound = 1 - c * c;

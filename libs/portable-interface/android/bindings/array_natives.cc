@@ -32,8 +32,6 @@ void OnArrayVoid(JNIEnv* env, jobject self, Body&& body) {
 }
 
 unsigned Index(jint i) { return static_cast<unsigned>(i); }
-jboolean ToJava(bool value) { return value ? JNI_TRUE : JNI_FALSE; }
-
 // Element i when it lies in the array and has the given kind.
 bool IsKind(const iArray& array, jint i, int kind) {
   return Index(i) < array.Size() && array.GetType(Index(i)) == kind;
@@ -87,10 +85,10 @@ JNIEXPORT jint JNICALL Java_pi_IArray_popI32(JNIEnv* env, jobject self) {
   return OnArray<jint>(env, self, 0, [&](iArray& array) { return array.PopI32(); });
 }
 JNIEXPORT jboolean JNICALL Java_pi_IArray_popBoolean(JNIEnv* env, jobject self) {
-  return OnArray<jboolean>(env, self, JNI_FALSE, [&](iArray& array) { return ToJava(array.PopBoolean()); });
+  return OnArray<jboolean>(env, self, JNI_FALSE, [&](iArray& array) { return pibind::ToJava(array.PopBoolean()); });
 }
 JNIEXPORT jboolean JNICALL Java_pi_IArray_popNull(JNIEnv* env, jobject self) {
-  return OnArray<jboolean>(env, self, JNI_TRUE, [&](iArray& array) { return ToJava(array.PopNull()); });
+  return OnArray<jboolean>(env, self, JNI_TRUE, [&](iArray& array) { return pibind::ToJava(array.PopNull()); });
 }
 JNIEXPORT jobject JNICALL Java_pi_IArray_popObject(JNIEnv* env, jobject self) {
   return OnArray<jobject>(env, self, nullptr,
@@ -243,10 +241,10 @@ JNIEXPORT jint JNICALL Java_pi_IArray_getI32(JNIEnv* env, jobject self, jint i, 
 }
 JNIEXPORT jboolean JNICALL Java_pi_IArray_getBoolean(JNIEnv* env, jobject self, jint i, jboolean dflt) {
   return OnArray<jboolean>(env, self, JNI_TRUE,
-                           [&](iArray& array) { return ToJava(array.GetBoolean(Index(i), dflt == JNI_TRUE)); });
+                           [&](iArray& array) { return pibind::ToJava(array.GetBoolean(Index(i), dflt == JNI_TRUE)); });
 }
 JNIEXPORT jboolean JNICALL Java_pi_IArray_isNull(JNIEnv* env, jobject self, jint i) {
-  return OnArray<jboolean>(env, self, JNI_TRUE, [&](iArray& array) { return ToJava(array.IsNull(Index(i))); });
+  return OnArray<jboolean>(env, self, JNI_TRUE, [&](iArray& array) { return pibind::ToJava(array.IsNull(Index(i))); });
 }
 
 JNIEXPORT jstring JNICALL Java_pi_IArray_getString(JNIEnv* env, jobject self, jint i, jstring dflt) {

@@ -40,6 +40,8 @@ jobject WrapNew(JNIEnv* pEnv, jclass klass, nspi::iRefObject* created);
 // A new Java string of the text; null when the VM cannot make one.
 jstring ToJava(JNIEnv* pEnv, const nspi::cStringUTF8& text);
 
+inline jboolean ToJava(bool value) { return value ? JNI_TRUE : JNI_FALSE; }
+
 void ReportEscapedException();
 
 // Runs a native's body; an exception becomes the native's failure result.

@@ -59,8 +59,6 @@ jobject GetWrapped(JNIEnv* env, jobject self, jstring jstrKey, jobject dflt, T* 
   });
 }
 
-jboolean ToJava(bool value) { return value ? JNI_TRUE : JNI_FALSE; }
-
 }  // namespace
 
 extern "C" {
@@ -91,7 +89,7 @@ JNIEXPORT void JNICALL Java_pi_ITable_remove(JNIEnv* env, jobject self, jstring 
 
 JNIEXPORT jboolean JNICALL Java_pi_ITable_has(JNIEnv* env, jobject self, jstring jstrKey) {
   return OnEntry<jboolean>(env, self, jstrKey, JNI_FALSE,
-                           [&](iTable& table, const char* key) { return ToJava(table.Has(key)); });
+                           [&](iTable& table, const char* key) { return pibind::ToJava(table.Has(key)); });
 }
 
 JNIEXPORT void JNICALL Java_pi_ITable_setString(JNIEnv* env, jobject self, jstring jstrKey, jstring value) {
@@ -145,7 +143,7 @@ JNIEXPORT jint JNICALL Java_pi_ITable_getI32(JNIEnv* env, jobject self, jstring 
 }
 JNIEXPORT jboolean JNICALL Java_pi_ITable_getBoolean(JNIEnv* env, jobject self, jstring jstrKey, jboolean dflt) {
   return OnEntry<jboolean>(env, self, jstrKey, dflt, [&](iTable& table, const char* key) {
-    return ToJava(table.GetBoolean(key, dflt == JNI_TRUE));
+    return pibind::ToJava(table.GetBoolean(key, dflt == JNI_TRUE));
   });
 }
 
@@ -155,7 +153,7 @@ JNIEXPORT void JNICALL Java_pi_ITable_setNull(JNIEnv* env, jobject self, jstring
 
 JNIEXPORT jboolean JNICALL Java_pi_ITable_isNull(JNIEnv* env, jobject self, jstring jstrKey) {
   return OnEntry<jboolean>(env, self, jstrKey, JNI_TRUE,
-                           [&](iTable& table, const char* key) { return ToJava(table.IsNull(key)); });
+                           [&](iTable& table, const char* key) { return pibind::ToJava(table.IsNull(key)); });
 }
 
 JNIEXPORT void JNICALL Java_pi_ITable_setObject(JNIEnv* env, jobject self, jstring jstrKey, jobject value) {
@@ -217,11 +215,11 @@ JNIEXPORT jstring JNICALL Java_pi_ITableIterator_key(JNIEnv* env, jobject self) 
 }
 
 JNIEXPORT jboolean JNICALL Java_pi_ITableIterator_moveNext(JNIEnv* env, jobject self) {
-  return OnIterator<jboolean>(env, self, JNI_FALSE, [&](iTableIterator& it) { return ToJava(it.MoveNext()); });
+  return OnIterator<jboolean>(env, self, JNI_FALSE, [&](iTableIterator& it) { return pibind::ToJava(it.MoveNext()); });
 }
 
 JNIEXPORT jboolean JNICALL Java_pi_ITableIterator_end(JNIEnv* env, jobject self) {
-  return OnIterator<jboolean>(env, self, JNI_TRUE, [&](iTableIterator& it) { return ToJava(it.End()); });
+  return OnIterator<jboolean>(env, self, JNI_TRUE, [&](iTableIterator& it) { return pibind::ToJava(it.End()); });
 }
 
 }  // extern "C"

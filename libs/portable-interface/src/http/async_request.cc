@@ -9,7 +9,7 @@
 namespace nspi {
 namespace {
 
-constexpr unsigned kTransferChunk = 8192;
+constexpr unsigned kAsyncTransferChunk = 8192;
 constexpr unsigned kWantWrite = ePollEvent_Out | ePollEvent_HangUp;
 constexpr unsigned kWantAll = ePollEvent_In | ePollEvent_Out | ePollEvent_HangUp;
 constexpr unsigned kWantRead = ePollEvent_In;
@@ -88,7 +88,7 @@ class cAsyncHttpRequest : public cHttpRequestImpl<iAsyncHttpRequest, iPollEvent>
 
   void OnPollOut() override {
     if (mdPhase != eHttpPhase_Idle && mdPhase != eHttpPhase_Connected) return;
-    char piece[kTransferChunk];
+    char piece[kAsyncTransferChunk];
     while (!mptrRequestStream->End()) {
       const int read = mptrRequestStream->Read(piece, sizeof piece);
       if (read < 1) return FailExchange();
@@ -173,7 +173,7 @@ class cAsyncHttpRequest : public cHttpRequestImpl<iAsyncHttpRequest, iPollEvent>
   // exchange ended here or must wait for the next notification.
   bool ReadAvailable() {
     long long received = 0;
-    char piece[kTransferChunk];
+    char piece[kAsyncTransferChunk];
     while (piIsValidSocket(mFd)) {
       const int count = piReceive(mFd, piece, sizeof piece);
       if (count > 0) {

@@ -7,7 +7,7 @@
 namespace nspi {
 namespace {
 
-constexpr unsigned kTransferChunk = 8192;
+constexpr unsigned kBlockingTransferChunk = 8192;
 
 class cHttpRequest : public cHttpRequestImpl<iHttpRequest, iPlaceHolder1> {
  public:
@@ -53,7 +53,7 @@ class cHttpRequest : public cHttpRequestImpl<iHttpRequest, iPlaceHolder1> {
 
   bool WriteRequest() {
     mptrRequestStream->Seek(0, eStreamSeek_Begin);
-    char piece[kTransferChunk];
+    char piece[kBlockingTransferChunk];
     unsigned long long lastProgress = NowMs();
     while (!mptrRequestStream->End()) {
       const int read = mptrRequestStream->Read(piece, sizeof piece);
@@ -79,7 +79,7 @@ class cHttpRequest : public cHttpRequestImpl<iHttpRequest, iPlaceHolder1> {
     piAssert(piIsValidSocket(mFd), false);
     piClearErrno();
     RestartTracker();
-    char piece[kTransferChunk];
+    char piece[kBlockingTransferChunk];
     unsigned long long lastProgress = NowMs();
     for (;;) {
       const int received = piReceive(mFd, piece, sizeof piece);

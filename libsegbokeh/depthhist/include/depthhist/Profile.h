@@ -23,6 +23,9 @@ constexpr int kOtsuBins = 2048;
 constexpr float kMacroRatioLimit = 0.25f;
 constexpr int kFlagSet = 1;
 constexpr int kFlagClear = -1;
+// A fall from one peak to the next wider than this share of the depth range
+// is a long jump: the nearer object stands apart.
+constexpr float kLongJumpDistance = 0.22f;
 
 enum class SampleRule {
   kLow10Bits,  // bits above the disparity are ignored

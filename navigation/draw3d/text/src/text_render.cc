@@ -14,7 +14,7 @@ namespace draw3d {
 namespace {
 
 constexpr int32_t kMaxTextBytes = 256;
-constexpr int kStcStyle = 1;
+constexpr int kRenderStcStyle = 1;
 constexpr uint32_t kSpreadMask = 0x07E0F81F;
 constexpr int kGlyphTopGap = 2;
 // The layout's three full stops may end up to two units past the text.
@@ -97,7 +97,7 @@ void DrawStcLine(const Target& t, const uint16_t* units, int count, int x, int y
   std::vector<uint8_t> coverage(size_t(w) * size_t(h));
   int pen = x;
   for (int i = 0; i < count; ++i) {
-    const int width = StcRenderGlyph(units[i], w, h, kStcStyle, coverage.data());
+    const int width = StcRenderGlyph(units[i], w, h, kRenderStcStyle, coverage.data());
     PlotStc(t, coverage.data(), w, h, pen, y);
     pen += width != 0 ? width : w / 2;
   }

@@ -13,10 +13,6 @@ std::string Move(const tagQMOVEMAP* m) { return m ? "{" + Join(m->kind, m->dx, m
 std::string Poi(const tagQPOI* poi) { return poi ? Describe(*poi) : "null"; }
 
 // Writes the canned number 0 of name to out when one is set.
-void WriteValue(const std::string& name, int* out) {
-  if (out != nullptr && !Values(name).empty()) *out = Values(name)[0];
-}
-
 }  // namespace
 
 int QZMID_CreateView(int flag) { return Call("QZMID_CreateView", flag); }

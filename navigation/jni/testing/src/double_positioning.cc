@@ -32,10 +32,6 @@ void FillVersion(const std::string& name, tagMEKVERSION* version) {
   CopyText(name, 0, version->text, sizeof version->text);
 }
 
-void WriteValue(const std::string& name, int* out) {
-  if (!Values(name).empty()) *out = Values(name)[0];
-}
-
 }  // namespace
 
 int QZMID_SetGpsInfo(const tagQGPSDATA* g) {

@@ -21,10 +21,6 @@ tagQPOI* CannedJourney(const std::string& name) {
   return points;
 }
 
-void WriteValue(const std::string& name, int* out) {
-  if (!Values(name).empty()) *out = Values(name)[0];
-}
-
 }  // namespace
 
 int QZMID_AddJourneyPoint(int slot, const tagQPOI* poi) { return Call("QZMID_AddJourneyPoint", slot, Describe(*poi)); }

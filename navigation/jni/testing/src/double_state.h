@@ -50,4 +50,9 @@ int Call(const std::string& name, const Args&... args) {
 // (unterminated when it fills them); the number of bytes copied.
 size_t CopyText(const std::string& name, size_t index, char* buffer, size_t size);
 
+// Writes the first canned value of name to out, when there is one.
+inline void WriteValue(const std::string& name, int* out) {
+  if (out != nullptr && !Values(name).empty()) *out = Values(name)[0];
+}
+
 }  // namespace guidejnitest

@@ -5,15 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "comm/owned_file.h"
 #include "comm/paths.h"
 
 namespace {
 constexpr size_t kLogLineBytes = 512;
 std::string g_log_path;
 
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
 }  // namespace
 
 void COMM_SetLogFolder(const char* userFolder) {
@@ -33,7 +31,7 @@ void COMM_WriteLog(const char* format, ...) {
   int n = std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
   if (n < 0) return;
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(g_log_path.c_str(), "a+"));
+  comm::OwnedFile file(std::fopen(g_log_path.c_str(), "a+"));
   if (!file) return;
   std::fputs(line, file.get());
 }

@@ -4,13 +4,11 @@
 #include <vector>
 
 #include "bytes/bytes.h"
+#include "comm/owned_file.h"
 
 namespace {
 constexpr long kSumBytes = 4;
 
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
 }  // namespace
 
 void COMM_CalcByteSum(const uint8_t* buffer, size_t length, uint32_t start, uint32_t* sum) {
@@ -36,7 +34,7 @@ int COMM_SumFileBytes(FILE* file, uint32_t* sum) {
 
 int COMM_CheckFileSum(const char* path) {
   if (path == nullptr) return 0;
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rb"));
+  comm::OwnedFile file(std::fopen(path, "rb"));
   if (!file) return 0;
   uint8_t head[kSumBytes];
   if (std::fread(head, 1, sizeof head, file.get()) != sizeof head) return 0;

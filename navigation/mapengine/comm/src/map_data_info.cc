@@ -15,6 +15,7 @@
 #include "bytes/bytes.h"
 #include "comm/common_context.h"
 #include "comm/guarded.h"
+#include "comm/owned_file.h"
 #include "comm/paths.h"
 #include "comm/versions.h"
 #include "mapengine/mapengine.h"
@@ -32,10 +33,7 @@ enum InfoOffset : size_t {
 constexpr size_t kMapCodeBytes[] = {98, 99, 101, 102, 104, 105, 161, 162};
 constexpr size_t kMapCodeLength = sizeof kMapCodeBytes / sizeof kMapCodeBytes[0];
 
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using File = comm::OwnedFile;
 
 File OpenMapDat(const char* root) {
   std::string path;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "loc/fix_history.h"
 #include "loc/positioning.h"
 
 namespace loc {
 namespace {
 
 constexpr int32_t kNoValue = -1;
-constexpr int32_t kNoAltitude = -1000000;
 constexpr int32_t kStaleTime = 300000;     // ms behind the last match: start over
 constexpr int32_t kFixJump = 100;          // metres between records: refused
 constexpr int32_t kSmoothFloor = 1000;     // 1/100 km/h
@@ -48,7 +48,6 @@ constexpr int32_t kReverseBearing = 15000;
 constexpr int32_t kGlideTime = 1000;       // ms of gliding after a match
 constexpr int32_t kDisplayMoveUnits = 6;
 constexpr int32_t kSlowOdometer = 200;
-
 
 }  // namespace
 

@@ -10,7 +10,6 @@ namespace {
 constexpr int32_t kExternalDrMode = 2;
 constexpr uint32_t kFixPeriod = 500, kExternalDrFixPeriod = 100;
 constexpr uint32_t kFixGap = 1000, kExternalDrFixGap = 300;
-constexpr int32_t kNoAltitude = -1000000;
 constexpr int32_t kSlowSpeed = 100;     // 1 km/h
 constexpr int32_t kStandingDrift = 4;   // metres
 

@@ -16,7 +16,6 @@
 namespace mapdata {
 namespace {
 
-constexpr int32_t kGridWest = 72000000, kGridNorth = 56000000;
 constexpr long kLayoutByte = 2;
 constexpr long kGridTable = 116;
 constexpr long kSubGridPositions = 120;

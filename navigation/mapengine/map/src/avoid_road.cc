@@ -17,7 +17,6 @@ namespace {
 constexpr int kMainLineObjects = 6;
 constexpr int32_t kBoxHalf = 1000;
 constexpr int32_t kReach = 200;
-constexpr int kListAFlag = 1;
 constexpr int32_t kAvoidMarker = 2;
 constexpr int32_t kNotExcluded = -1;
 constexpr int kMaxParts = 20;

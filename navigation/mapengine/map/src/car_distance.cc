@@ -12,9 +12,8 @@ namespace mapdata {
 namespace {
 
 constexpr int kLineObjects = 1;
-constexpr int32_t kBoxHalf = 5000;
-constexpr int32_t kReach = 5000;
-constexpr int kListAFlag = 1;
+constexpr int32_t kCarBoxHalf = 5000;
+constexpr int32_t kCarReach = 5000;
 constexpr int kOppositeMatch = 50;
 
 int32_t ShapeLength(const std::vector<RoadPoint>& points, size_t from, size_t to) {
@@ -28,7 +27,7 @@ int32_t ShapeLength(const std::vector<RoadPoint>& points, size_t from, size_t to
 int MAP_CalcDistanceToRoadEnd(const std::vector<RoadPoint>& points, int direction, RoadPoint car, int32_t heading,
                               int32_t* distance) {
   *distance = 0;
-  const int segment = NearestByProjection(points, car, kReach, true, kFootAllowance).segment;
+  const int segment = NearestByProjection(points, car, kCarReach, true, kFootAllowance).segment;
   if (segment < 0) return 0;
   const size_t j = size_t(segment), last = points.size() - 1;
   const size_t start = std::min(j, last - 1);
@@ -68,7 +67,7 @@ int MAP_CalcDistByCarInfo(int32_t x, int32_t y, int32_t countryId, int32_t headi
   s.carRoadId = 0;
   s.carPoints.clear();
   int hits = 0, level = 0, scale = 0;
-  const SearchBox box = BoxAround(x, y, kBoxHalf, kBoxHalf);
+  const SearchBox box = BoxAround(x, y, kCarBoxHalf, kCarBoxHalf);
   if (!MAP_SelectObjectsInRect(kLineObjects, box.left, box.top, box.right, box.bottom, &hits, &level, &scale)) {
     return 0;
   }

@@ -19,14 +19,12 @@
 namespace mapdata {
 namespace {
 
-constexpr int32_t kGridWest = 72000000, kGridNorth = 56000000;
 constexpr int32_t kRectMargin = 10000;
 constexpr long kIndexRecords = 120;
 constexpr long kIndexRecordBytes = 24;
 constexpr size_t kFolderBytes = 8;
 constexpr int kCoarseDivisor[kLevelCount] = {1, 2, 18};
 constexpr int32_t kCellMargin[kLevelCount] = {2000, 400, 1600};
-constexpr uint32_t kDataSetParam = 40;
 
 struct Range {
   int first, last;

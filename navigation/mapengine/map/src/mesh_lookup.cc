@@ -8,7 +8,6 @@
 namespace mapdata {
 namespace {
 
-constexpr int32_t kGridWest = 72000000, kGridNorth = 56000000;
 constexpr int32_t kBoxMargin = 10000;
 constexpr int kCountryLevel = 3;
 

@@ -25,8 +25,6 @@ constexpr size_t kCommonHeaderBytes = 112;
 constexpr size_t kVersionOffset = kCommonHeaderBytes + 160;
 constexpr size_t kVersionTextBytes = 100;
 constexpr size_t kGridWordsOffset = 112;
-constexpr uint32_t kDataSetParam = 40;
-constexpr int32_t kGridWest = 72000000, kGridNorth = 56000000;
 constexpr double kEastmost = 180000000, kSouthmost = -90000000;
 
 constexpr int32_t kDefaultAdvance[128] = {

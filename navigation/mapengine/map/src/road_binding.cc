@@ -19,7 +19,7 @@ namespace {
 constexpr int32_t kMargins[] = {1000, 2000, 5000, 10000, 50000};
 constexpr int32_t kLastFineMargin = 10000;
 constexpr int32_t kShapeStart = 15000;
-constexpr int32_t kNoHeading = -1, kShortRangeHeading = -2;
+constexpr int32_t kShortRangeHeading = -2;
 constexpr int32_t kRangeWithoutHeading = 10000, kRangeWithHeading = 5000;
 constexpr int32_t kLinkPenalty = 20;
 constexpr int kLinkClass = 11;

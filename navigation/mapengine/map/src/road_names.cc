@@ -22,7 +22,6 @@ constexpr int32_t kNameBoxHalf = 2000;
 constexpr int32_t kThresholdAnyRoad = 120, kThresholdGivenRoad = 500;
 constexpr int32_t kNoIdFilter = -1;
 constexpr int kMaxListBClass = 24, kNotARoadClass = 21;
-constexpr int kListAFlag = 1;  // hit table: 1 road list A, 0 road list B
 constexpr int kStreetScale = 7;
 constexpr int kNearByRoad = 0, kNearByLabel = 1, kNearByAdminCode = 2;
 constexpr int32_t kLabelHalfWidth = 10000, kLabelHalfHeight = 8000;
@@ -30,7 +29,6 @@ constexpr int32_t kLabelReach = 10000;
 constexpr int32_t kLogoHidden[] = {53, 42};
 constexpr int kDetailScale = 6;
 constexpr int32_t kDetailRange = 5000, kDetailNear = 4999;
-constexpr int32_t kNoHeading = -1;
 
 int SegmentDistance(RoadPoint a, RoadPoint b, RoadPoint p) {
   RoadPoint foot;

@@ -16,7 +16,6 @@ namespace mapdata {
 namespace {
 
 constexpr size_t kHeadBytes = 20;
-constexpr uint32_t kTextModeParam = 34;
 constexpr intptr_t kEnglishMode = 1;
 constexpr int kIndexStepX = 4, kIndexStepY = 3;
 
@@ -230,13 +229,12 @@ const char* const kStructureTexts[8] = {
     nullptr,
 };
 constexpr const char* kReverseText = "\xB7\xB4\xCF\xF2";
-constexpr uint32_t kTextModeParam = 34;
 constexpr int kTypeTextBytes = 200;
 
 }  // namespace
 
 int MAP_GetRoadTypeText(uint32_t formWord, char* out) {
-  if (out == nullptr || COMM_GetParam(kTextModeParam) != 0) return 0;
+  if (out == nullptr || COMM_GetParam(mapdata::kTextModeParam) != 0) return 0;
   const uint32_t structure = formWord >> 5 & 0x07, form = formWord & 0x1F;
   const char* text = structure != 0 ? kStructureTexts[structure] : kFormTexts[form];
   const bool reverse = (formWord & mapdata::kReverseMark) != 0;

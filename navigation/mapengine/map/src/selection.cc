@@ -15,7 +15,6 @@ namespace mapdata {
 namespace {
 
 constexpr int kCountryLevel = 3;
-constexpr uint32_t kTextModeParam = 34;
 constexpr int32_t kSingleByteTexts = 1;
 constexpr int32_t kFirstGroupTypeLimit = 30;
 constexpr int8_t kPerspectiveMode = 2;

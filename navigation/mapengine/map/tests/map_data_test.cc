@@ -158,7 +158,9 @@ TEST_F(MapDataTest, TheCacheEvictsAndReloadsTheSameRecords) {
     mapwriter::MeshOrigin(grid, mesh, &ox, &oy);
     mapwriter::MeshContent content;
     mapwriter::LineRecord line;
-    line.points = {{ox + 400, oy - 300}, {ox + 4000, oy - 3000}};
+    // Moved in whole: gcc 12 at -O3 takes an initializer-list assign for a
+    // copy from a null pointer here.
+    line.points = std::vector<Point>{{ox + 400, oy - 300}, {ox + 4000, oy - 3000}};
     content.lines.push_back(line);
     mapwriter::WriteMeshBlock(root_, wide, 0, mesh, mapwriter::BuildMeshBlock(grid, ox, oy, content).unpacked);
   }
@@ -612,7 +614,7 @@ TEST_F(MapDataTest, TheHitTableStopsAt34999) {
   mapwriter::MeshContent dense;
   for (int i = 0; i < 36000; ++i) {
     mapwriter::LineRecord line;
-    line.points = {{ox + 400, oy - 300}, {ox + 800, oy - 600}};
+    line.points = std::vector<Point>{{ox + 400, oy - 300}, {ox + 800, oy - 600}};
     line.listA = i < 20000;
     dense.lines.push_back(line);
   }

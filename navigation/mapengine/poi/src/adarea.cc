@@ -13,8 +13,6 @@
 namespace poi {
 namespace {
 
-constexpr int32_t kNationwide = 10000;
-constexpr int32_t kMaxProvince = 99;
 constexpr int32_t kProvinceRaise = 100;
 constexpr size_t kAreaNameBytes = 64;
 

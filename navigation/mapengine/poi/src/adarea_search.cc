@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kMaxProvinceNumber = 99;
 constexpr int32_t kCountryPenalty = 20;
-constexpr int32_t kLengthWeight = 10;
+constexpr int32_t kAdareaLengthWeight = 10;
 constexpr size_t kLetters = 26;
 constexpr int kCountryRecord = -1;
 
@@ -69,7 +69,7 @@ class AreaSearch {
     const MatchResult m = k_.initials ? MatchBytesInOrder(initials, k_.letters) : MatchCodesInOrder(GbkUnits(gbkName), k_.units);
     if (m.score <= 0) return 0;
     const int32_t length = static_cast<int32_t>(k_.initials ? initials.size() : GbkUnits(gbkName).size());
-    return m.score - m.endPosition - (byLength ? kLengthWeight * length : penalty);
+    return m.score - m.endPosition - (byLength ? kAdareaLengthWeight * length : penalty);
   }
 
   int32_t ScoreArea(const AdminArea& a) const {

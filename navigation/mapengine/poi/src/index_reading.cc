@@ -6,13 +6,13 @@
 
 #include "comm/last_error.h"
 #include "comm/paths.h"
+#include "poi/adarea.h"
 #include "poi/poi_state.h"
 
 namespace poi {
 namespace {
 
 constexpr size_t kInitialsInFolder = 4;
-constexpr int32_t kNationwide = 10000;
 
 std::string IndexPath(const PoiIndexState& s, const char* name) {
   std::string path;
@@ -32,7 +32,6 @@ bool ReadTables(PoiIndexState& s, const std::vector<uint8_t>& index) {
          ReadCategoryTree(in, s.dict.counts.categories, &s.categories) && sec[1] > 0 &&
          in.seek(static_cast<size_t>(sec[1])) && ReadAdminTable(in, s.dict, &s.admin);
 }
-
 
 }  // namespace
 

@@ -92,7 +92,6 @@ int32_t NextCharsOfNames(PoiIndexState& s, const SearchRequest& r) {
 }
 
 constexpr size_t kLetters = 26;
-constexpr size_t kInitialsCapacity = 128;
 
 // Kind 2: the letters that follow the keyword in the names' initials; the
 // list is always the 26 letters A to Z in order with their counts.

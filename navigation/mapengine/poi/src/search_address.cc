@@ -15,8 +15,7 @@ namespace {
 
 constexpr int32_t kWholeAddressBonus = 32000;
 constexpr int kWholeAddressMinChars = 3;
-constexpr int32_t kLengthWeight = 11;
-constexpr size_t kInitialsCapacity = 128;
+constexpr int32_t kAddressLengthWeight = 11;
 constexpr GbkCode kWideDigitZero = 0xA3B0;
 // 零 to 九 in GBK.
 constexpr GbkCode kNumerals[10] = {0xC1E3, 0xD2BB, 0xB6FE, 0xC8FD, 0xCBC4, 0xCEE5, 0xC1F9, 0xC6DF, 0xB0CB, 0xBEC5};
@@ -83,7 +82,7 @@ class AddressKeyword {
     }
     *value = m.score;
     if (m.score <= 0) return 0;
-    int32_t score = m.score - kLengthWeight * *textLength - m.endPosition;
+    int32_t score = m.score - kAddressLengthWeight * *textLength - m.endPosition;
     if (m.matched == *textLength && length() >= kWholeAddressMinChars) score += kWholeAddressBonus;
     return score;
   }

@@ -24,8 +24,6 @@ constexpr int32_t kGridWest = 72062501, kGridNorth = 55958333;
 constexpr int32_t kCellWidth = 125000, kCellHeight = 83333;
 constexpr size_t kMaxRingCells = 400;
 constexpr int kMaxRing = 10;
-constexpr int32_t kListedScore = 64;
-constexpr int32_t kWholeNameBonus = 32000;
 constexpr int32_t kMaxDelivered = 512;
 constexpr int32_t kLimitByCategory = 8;  // keyword type
 constexpr int32_t kSnapWest = 71937499;

@@ -12,7 +12,6 @@
 namespace poi {
 namespace {
 
-constexpr int32_t kListedScore = 64;
 constexpr int32_t kClassCodeUnit = 10000;
 constexpr int32_t kAnySwitchedOffChild = 99;
 constexpr int kMaxDisabledChildren = 100;

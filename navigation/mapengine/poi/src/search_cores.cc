@@ -46,10 +46,8 @@ void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLeng
 
 namespace {
 
-constexpr int32_t kWholeNameBonus = 32000;
 constexpr int kWholeNameMinChars = 3;
 constexpr int32_t kLengthWeight = 10;
-constexpr size_t kInitialsCapacity = 128;
 constexpr int kClassCountWord = 7;  // word 7 + class: the class's entry count
 
 }  // namespace

@@ -10,7 +10,6 @@
 namespace poi {
 namespace {
 
-constexpr int32_t kListedScore = 64;
 constexpr int32_t kDigitsInNameBonus = 32000;
 
 // An empty keyword: the first 512 entries in index order, score 64.

@@ -17,7 +17,6 @@ namespace {
 constexpr int32_t kNearestRadius = 500;
 constexpr int32_t kCornerStep = 5000;
 constexpr int32_t kCloseEnough = 3;
-constexpr int32_t kListedScore = 64;
 constexpr int32_t kCodesPerClass = 100;
 
 struct Nearest {
@@ -26,7 +25,7 @@ struct Nearest {
   bool found() const { return distance <= kNearestRadius; }
 };
 
-bool InCategory(const PoiRecord& p, int32_t c4) {
+bool InClassOrSubclass(const PoiRecord& p, int32_t c4) {
   if (c4 / kCodesPerClass <= 0) return true;
   if (p.category4 / kCodesPerClass != c4 / kCodesPerClass) return false;
   return c4 % kCodesPerClass == 0 || p.category4 == c4;
@@ -42,7 +41,7 @@ void MeasureBlock(const PoiIndexState& s, const BlockDescriptor& b, int32_t c4, 
   if (!ReadAreaRecords(s, first, count, &records)) return;
   for (int32_t k = 0; k < count; ++k) {
     const PoiRecord& p = records[static_cast<size_t>(k)];
-    if (!InCategory(p, c4)) continue;
+    if (!InClassOrSubclass(p, c4)) continue;
     int32_t px = 0, py = 0;
     DecodeRelativePoint(b.baseX(), b.baseY(), p.dx, p.dy, &px, &py);
     if (BoxDistance(x, y, px, py, box.halfX, box.halfY) == 0) continue;

@@ -11,10 +11,7 @@
 
 namespace view {
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTiny = 1e-6;
 constexpr double kFovUnits = 42.0;
-constexpr int32_t kStraightDown = 90;
 constexpr int32_t kNearlyStraightDown = 89;
 // The eye sits on the line towards the screen centre; a centre in the
 // lower half or the middle is taken 2% of the height above the middle.

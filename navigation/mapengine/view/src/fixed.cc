@@ -7,9 +7,7 @@
 namespace view {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kFixedLimit = 32767.0;
-constexpr double kTiny = 1e-6;
 // Half angle units per Fixed angle: an index step of the cosine and tangent
 // tables is half a unit, 1 << 15 in Fixed.
 constexpr int kHalfUnitShift = 15;

@@ -7,11 +7,11 @@
 #include "modules/view.h"
 #include "view/projection.h"
 #include "view/view_state.h"
+#include "view/fixed.h"
 
 namespace view {
 namespace {
 
-constexpr int32_t kStraightDown = 90;
 constexpr double kStraightDownStretch = 1.78;
 constexpr int32_t kStretchPitch = 50;
 // Landscape screens halve the units per pixel at flat pitches, others earlier.

@@ -1,10 +1,10 @@
 #include "view/matrix.h"
+#include "view/fixed.h"
 
 #include <cmath>
 
 namespace view {
 namespace {
-constexpr double kTiny = 1e-6;
 constexpr double kRadiansPerUnit = 3.14159265358979323846 / 128;
 
 double At(const Matrix4& m, int r, int c) { return m[size_t(r * 4 + c)]; }

@@ -9,11 +9,11 @@
 #include "view/map_object.h"
 #include "view/projection.h"
 #include "view/view_state.h"
+#include "view/fixed.h"
 
 namespace view {
 namespace {
 constexpr int32_t kFullTurn = 360;
-constexpr int32_t kStraightDown = 90;
 constexpr int kLastFrame = 4;
 // The centre stays within the map's extent.
 constexpr int32_t kMinCenterX = 73100124;

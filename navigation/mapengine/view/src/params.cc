@@ -7,6 +7,7 @@
 #include "modules/view.h"
 #include "view/map_object.h"
 #include "view/view_state.h"
+#include "view/fixed.h"
 
 namespace view {
 namespace {
@@ -28,7 +29,6 @@ enum ParamId : uint32_t {
   kHeightFactor = 86,
 };
 constexpr intptr_t kUnknown = 255;
-constexpr int32_t kStraightDown = 90;
 constexpr int kMinCarDirections = 16;
 constexpr int kMaxCarDirections = 90;
 // Screen sides beyond which the second table set and its scaling apply.

@@ -8,10 +8,10 @@
 #include "view/clip.h"
 #include "view/projection.h"
 #include "view/view_state.h"
+#include "view/fixed.h"
 
 namespace view {
 namespace {
-constexpr double kTiny = 1e-6;
 
 bool AnyBehindEye(const float* vertices, int count, double eyeForward) {
   for (int i = 0; i < count; ++i) {

@@ -9,11 +9,11 @@
 #include "view/clip.h"
 #include "view/projection.h"
 #include "view/view_state.h"
+#include "view/fixed.h"
 
 namespace view {
 namespace {
 constexpr int kIntegerClipLevel = 8;
-constexpr double kCoefficientScale = 256.0;
 
 enum class Turn { kFixed, kDouble };
 

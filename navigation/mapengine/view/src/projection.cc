@@ -6,13 +6,12 @@
 #include <cmath>
 
 #include "view/view_state.h"
+#include "view/fixed.h"
 
 namespace view {
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kTinyAngle = 1e-6;
 constexpr int kCoefficientShift = 8;
-constexpr double kCoefficientScale = 256.0;
 // The outer rectangle: 100 pixels of x and 80 of y around the screen box.
 constexpr int32_t kOuterMarginX = 100;
 constexpr int32_t kOuterMarginY = 80;

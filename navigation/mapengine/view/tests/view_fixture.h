@@ -10,10 +10,10 @@
 #include "modules/view.h"
 #include "view/projection.h"
 #include "view/view_state.h"
+#include "view/fixed.h"
 
 namespace view {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class ViewTest : public ::testing::Test {
  protected:

@@ -162,19 +162,16 @@ int32_t MidCfg_GetBusFlag(void) { return ReadI32(g_record.live.data(), kBusFlag)
 
 namespace {
 
-constexpr size_t kRectBytes = 16;
-constexpr size_t kPointBytes = 8;
-
 // Where a layout id of one set lives: rectangle 0 or one of the four points.
 void CopyLayout(int32_t id, void* out, int32_t rectId, size_t rects, const int32_t (&pointIds)[4], size_t points) {
   if (out == nullptr) return;
   const uint8_t* live = g_record.live.data();
   if (id == rectId) {
-    std::memcpy(out, live + rects, kRectBytes);
+    std::memcpy(out, live + rects, midcfg::kRectBytes);
     return;
   }
   for (size_t k = 0; k < 4; ++k) {
-    if (id == pointIds[k]) std::memcpy(out, live + points + kPointBytes * k, kPointBytes);
+    if (id == pointIds[k]) std::memcpy(out, live + points + midcfg::kPointBytes * k, midcfg::kPointBytes);
   }
 }
 

@@ -14,6 +14,10 @@
 
 namespace midcfg {
 
+// A screen rectangle (four words) and point (two words) of the layouts.
+constexpr size_t kRectBytes = 16;
+constexpr size_t kPointBytes = 8;
+
 struct Descriptor {
   uint32_t offset;
   uint32_t size;

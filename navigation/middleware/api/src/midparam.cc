@@ -20,8 +20,6 @@ using midcfg::ReadI32;
 using midcfg::TextAt;
 using midcfg::WriteI32;
 
-constexpr size_t kRectBytes = 16;
-constexpr size_t kPointBytes = 8;
 constexpr int kLayoutItems = 8;
 constexpr int kLayoutPoints = 4;
 
@@ -71,19 +69,17 @@ int32_t g_largeFonts = 1;   // 0x40f
 int32_t g_cursorShown = 1;  // 0x413
 int32_t g_cursorMode = 1;   // 0x414
 
-uint8_t* Live() { return MidCfg_LiveBlock(); }
 int32_t Word(const void* value) {
   int32_t word;
   std::memcpy(&word, value, sizeof word);
   return word;
 }
 void PutWord(void* value, int32_t word) { std::memcpy(value, &word, sizeof word); }
-int32_t EngineWord(uint32_t id) { return static_cast<int32_t>(MEK_GetParam(id)); }
-bool FirstSetActive() { return ReadI32(Live(), midcfg::kLayoutSelector) == 0; }
+bool FirstSetActive() { return ReadI32(midparam::Live(), midcfg::kLayoutSelector) == 0; }
 
 size_t RectOffset(int set, int k) {
   if (k == kLayoutItems - 1) return set == 0 ? midcfg::kLayoutSet0Rect7 : midcfg::kLayoutSet1Rect7;
-  return (set == 0 ? midcfg::kLayoutSet0Rects : midcfg::kLayoutSet1Rects) + kRectBytes * static_cast<size_t>(k);
+  return (set == 0 ? midcfg::kLayoutSet0Rects : midcfg::kLayoutSet1Rects) + midcfg::kRectBytes * static_cast<size_t>(k);
 }
 
 // Width in the low 16 bits, height in the high 16 bits, of an inclusive
@@ -95,7 +91,7 @@ uint32_t PackedSize(const int32_t* rect, int32_t* width, int32_t* height) {
 }
 
 void SetLayoutRect(int set, int k, const void* value) {
-  std::memcpy(Live() + RectOffset(set, k), value, kRectBytes);
+  std::memcpy(midparam::Live() + RectOffset(set, k), value, midcfg::kRectBytes);
   int32_t rect[4];
   std::memcpy(rect, value, sizeof rect);
   int32_t width = 0;
@@ -132,11 +128,11 @@ bool PointOf(MidParamId id, int* set, int* k) {
 }
 
 size_t PointOffset(int set, int k) {
-  return (set == 0 ? midcfg::kLayoutSet0Points : midcfg::kLayoutSet1Points) + kPointBytes * static_cast<size_t>(k);
+  return (set == 0 ? midcfg::kLayoutSet0Points : midcfg::kLayoutSet1Points) + midcfg::kPointBytes * static_cast<size_t>(k);
 }
 
 void SetPoint(int set, int k, const void* value) {
-  std::memcpy(Live() + PointOffset(set, k), value, kPointBytes);
+  std::memcpy(midparam::Live() + PointOffset(set, k), value, midcfg::kPointBytes);
   if (k != 0) return;
   int32_t point[2];
   std::memcpy(point, value, sizeof point);
@@ -146,9 +142,9 @@ void SetPoint(int set, int k, const void* value) {
 // Texts: the live field (or the working copy) is what get hands out.
 char* TextOf(MidParamId id) {
   switch (id) {
-    case 0x5: return TextAt(Live(), midcfg::kMapDataPath);
-    case 0x6: return TextAt(Live(), midcfg::kPoiDataPath);
-    case 0x603: return TextAt(Live(), midcfg::kTmcStrings + 3 * kMidPathSize);
+    case 0x5: return TextAt(midparam::Live(), midcfg::kMapDataPath);
+    case 0x6: return TextAt(midparam::Live(), midcfg::kPoiDataPath);
+    case 0x603: return TextAt(midparam::Live(), midcfg::kTmcStrings + 3 * kMidPathSize);
     case 0xd01: return MidCfg_GetTextCopy(0);
     case 0xd02: return MidCfg_GetTextCopy(1);
     default: return nullptr;
@@ -165,7 +161,7 @@ void SetText(MidParamId id, char* field, const void* value) {
 void UpdateGuideTraffic() { MEK_GUIDE_UpdateTrafficInfo(MEK_GetCurrentGuideRoute()); }
 
 void SetEngineBits(uint32_t owned, uint32_t bits) {
-  uint32_t word = static_cast<uint32_t>(EngineWord(kEngineBitGroups)) & ~owned;
+  uint32_t word = static_cast<uint32_t>(midparam::EngineWord(kEngineBitGroups)) & ~owned;
   MEK_SetParam(kEngineBitGroups, static_cast<intptr_t>(static_cast<int32_t>(word | bits)));
 }
 
@@ -181,19 +177,19 @@ uint32_t LabelBits(int32_t value) {
 uint32_t RoadBits(int32_t value) { return value >= 1 && value <= 4 ? 0x10u << (value - 1) : 0; }
 
 bool GetOwn(MidParamId id, void* value) {
-  uint8_t* live = Live();
+  uint8_t* live = midparam::Live();
   if (id >= 0x100 && id < 0x100 + kLayoutItems) {
-    std::memcpy(value, live + RectOffset(FirstSetActive() ? 0 : 1, id - 0x100), kRectBytes);
+    std::memcpy(value, live + RectOffset(FirstSetActive() ? 0 : 1, id - 0x100), midcfg::kRectBytes);
     return true;
   }
   if (id >= 0x200 && id < 0x200 + kLayoutItems) {
-    std::memcpy(value, live + RectOffset(FirstSetActive() ? 0 : 1, id - 0x200), kRectBytes);
+    std::memcpy(value, live + RectOffset(FirstSetActive() ? 0 : 1, id - 0x200), midcfg::kRectBytes);
     return true;
   }
   int set = 0;
   int k = 0;
   if (PointOf(id, &set, &k)) {
-    std::memcpy(value, live + PointOffset(FirstSetActive() ? 0 : 1, k), kPointBytes);
+    std::memcpy(value, live + PointOffset(FirstSetActive() ? 0 : 1, k), midcfg::kPointBytes);
     return true;
   }
   if (char* text = TextOf(id)) {
@@ -202,12 +198,12 @@ bool GetOwn(MidParamId id, void* value) {
   }
   switch (id) {
     case 0x1:
-      WriteI32(live, midcfg::kLanguage, EngineWord(kEngineLanguage));
+      WriteI32(live, midcfg::kLanguage, midparam::EngineWord(kEngineLanguage));
       PutWord(value, ReadI32(live, midcfg::kLanguage));
       return true;
     case 0x2: PutWord(value, g_frameWord); return true;
     case 0x409:
-      WriteI32(live, kDrawingField, EngineWord(kEngineDrawing));
+      WriteI32(live, kDrawingField, midparam::EngineWord(kEngineDrawing));
       PutWord(value, ReadI32(live, kDrawingField));
       return true;
     case 0x40f: PutWord(value, g_largeFonts); return true;
@@ -225,22 +221,22 @@ bool GetOwn(MidParamId id, void* value) {
       return true;
     }
     case 0x600:
-      WriteI32(live, kTrafficShownField, EngineWord(kEngineTrafficShown));
+      WriteI32(live, kTrafficShownField, midparam::EngineWord(kEngineTrafficShown));
       PutWord(value, ReadI32(live, kTrafficShownField));
       UpdateGuideTraffic();
       return true;
     case 0xa00:
-      WriteI32(live, kGuideActiveField, EngineWord(kEngineGuideActive));
+      WriteI32(live, kGuideActiveField, midparam::EngineWord(kEngineGuideActive));
       PutWord(value, ReadI32(live, kGuideActiveField));
       return true;
     case 0xa02:
       WriteI32(live, kHideArrowField, MidView_GetSetting(kSettingNorthArrow) == 0 ? 1 : 0);
       PutWord(value, ReadI32(live, kHideArrowField));
       return true;
-    case 0xa0e: PutWord(value, EngineWord(kEngineFeature90)); return true;
+    case 0xa0e: PutWord(value, midparam::EngineWord(kEngineFeature90)); return true;
     case 0xb03: PutWord(value, ReadI32(live, kRouteOptionsField)); return true;
     case 0xf01: case 0xf02:
-      std::memcpy(value, live + (FirstSetActive() ? kSafetyRectSet0 : kSafetyRectSet1), kRectBytes);
+      std::memcpy(value, live + (FirstSetActive() ? kSafetyRectSet0 : kSafetyRectSet1), midcfg::kRectBytes);
       return true;
     case 0xf04:
       WriteI32(live, kSafetyModeField, MEK_WRN_GetSystemParam(kSafetyMode) != kSafetyModeOff ? 1 : 0);
@@ -251,7 +247,7 @@ bool GetOwn(MidParamId id, void* value) {
 }
 
 bool SetOwn(MidParamId id, const void* value) {
-  uint8_t* live = Live();
+  uint8_t* live = midparam::Live();
   if (id >= 0x100 && id < 0x100 + kLayoutItems) {
     SetLayoutRect(0, id - 0x100, value);
     return true;
@@ -328,8 +324,8 @@ bool SetOwn(MidParamId id, const void* value) {
       }
       return true;
     }
-    case 0xf01: std::memcpy(live + kSafetyRectSet0, value, kRectBytes); return true;
-    case 0xf02: std::memcpy(live + kSafetyRectSet1, value, kRectBytes); return true;
+    case 0xf01: std::memcpy(live + kSafetyRectSet0, value, midcfg::kRectBytes); return true;
+    case 0xf02: std::memcpy(live + kSafetyRectSet1, value, midcfg::kRectBytes); return true;
     case 0xf04:
       WriteI32(live, kSafetyModeField, Word(value));
       MEK_WRN_SetSystemParam(kSafetyMode, Word(value) == 1 ? kSafetyModeOn : kSafetyModeOff);

@@ -176,8 +176,6 @@ const Field* FindField(MidParamId id) {
   return nullptr;
 }
 
-uint8_t* Live() { return MidCfg_LiveBlock(); }
-
 int32_t ReadValue(const void* value, Width width) {
   if (width == Width::kI32) {
     int32_t word;
@@ -199,24 +197,22 @@ void WriteValue(void* value, Width width, int32_t word) {
 }
 
 int32_t LoadField(const Field& field) {
-  return field.width == Width::kI32 ? ReadI32(Live(), field.offset) : ReadI16(Live(), field.offset);
+  return field.width == Width::kI32 ? ReadI32(midparam::Live(), field.offset) : ReadI16(midparam::Live(), field.offset);
 }
 
 void StoreField(const Field& field, int32_t word) {
   if (field.width == Width::kI32) {
-    WriteI32(Live(), field.offset, word);
+    WriteI32(midparam::Live(), field.offset, word);
   } else {
-    WriteI16(Live(), field.offset, static_cast<int16_t>(word));
+    WriteI16(midparam::Live(), field.offset, static_cast<int16_t>(word));
   }
 }
-
-int32_t EngineWord(uint32_t id) { return static_cast<int32_t>(MEK_GetParam(id)); }
 
 void ReadParam(const Field& field, void* value) {
   switch (field.form) {
     case Form::kStored: break;
-    case Form::kEngine: StoreField(field, EngineWord(static_cast<uint32_t>(field.source))); break;
-    case Form::kEngineBool: StoreField(field, EngineWord(static_cast<uint32_t>(field.source)) != 0 ? 1 : 0); break;
+    case Form::kEngine: StoreField(field, midparam::EngineWord(static_cast<uint32_t>(field.source))); break;
+    case Form::kEngineBool: StoreField(field, midparam::EngineWord(static_cast<uint32_t>(field.source)) != 0 ? 1 : 0); break;
     case Form::kSafety: StoreField(field, MEK_WRN_GetSystemParam(field.source)); break;
   }
   WriteValue(value, field.width, LoadField(field));

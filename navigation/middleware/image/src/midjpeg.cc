@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Picture {
+struct JpegPicture {
   int32_t bytesPerPixel;
   int32_t stride;
   int32_t width;
@@ -25,9 +25,9 @@ struct Picture {
   uint8_t* alpha;
 };
 
-Picture* g_picture = nullptr;
+JpegPicture* g_picture = nullptr;
 
-void FreeBuffers(Picture* picture) {
+void FreeBuffers(JpegPicture* picture) {
   MidSys_Free(picture->pixels);
   MidSys_Free(picture->alpha);
   picture->pixels = nullptr;
@@ -54,7 +54,7 @@ void Pack(const midjpeg::State& state, uint16_t* pixels) {
 bool Decode(const uint8_t* data, int32_t length, int32_t targetWidth, int32_t targetHeight) {
   auto state = std::make_unique<midjpeg::State>();
   if (!midjpeg::ParseStream(*state, data, static_cast<size_t>(length))) return false;
-  Picture* picture = g_picture;
+  JpegPicture* picture = g_picture;
   FreeBuffers(picture);
   const auto width = static_cast<int32_t>(state->width);
   const auto height = static_cast<int32_t>(state->height);
@@ -90,7 +90,7 @@ extern "C" {
 
 int32_t MidJpeg_Begin(void) {
   MidJpeg_Release();
-  g_picture = static_cast<Picture*>(MidSys_Calloc(1, sizeof(Picture)));
+  g_picture = static_cast<JpegPicture*>(MidSys_Calloc(1, sizeof(JpegPicture)));
   return g_picture != nullptr ? 1 : 0;
 }
 

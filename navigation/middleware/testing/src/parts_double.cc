@@ -15,25 +15,25 @@ struct PartsState {
   int32_t dayNightWord = 0;
 };
 
-PartsState& State() {
+PartsState& PartsNow() {
   static PartsState state;
   return state;
 }
 
 }  // namespace
 
-std::map<int32_t, int32_t>& ViewSettings() { return State().settings; }
-SavedCar& ViewCar() { return State().car; }
-bool& ViewExists() { return State().viewExists; }
-int32_t& GlPath() { return State().glPath; }
-int32_t& RememberedScaleLevel() { return State().rememberedScaleLevel; }
-int32_t& DayNightWord() { return State().dayNightWord; }
-void ResetParts() { State() = PartsState{}; }
+std::map<int32_t, int32_t>& ViewSettings() { return PartsNow().settings; }
+SavedCar& ViewCar() { return PartsNow().car; }
+bool& ViewExists() { return PartsNow().viewExists; }
+int32_t& GlPath() { return PartsNow().glPath; }
+int32_t& RememberedScaleLevel() { return PartsNow().rememberedScaleLevel; }
+int32_t& DayNightWord() { return PartsNow().dayNightWord; }
+void ResetParts() { PartsNow() = PartsState{}; }
 
 }  // namespace midtest
 
 using midtest::RecordCall;
-using midtest::State;
+using midtest::PartsNow;
 
 extern "C" {
 
@@ -44,14 +44,14 @@ void MidView_SetScreenSize(int32_t layer, int32_t width, int32_t height) {
 void MidView_ApplyFontSizes(void) { RecordCall("MidView_ApplyFontSizes"); }
 
 int32_t MidView_GetSetting(int32_t id) {
-  auto found = State().settings.find(id);
-  return found == State().settings.end() ? -1 : found->second;
+  auto found = PartsNow().settings.find(id);
+  return found == PartsNow().settings.end() ? -1 : found->second;
 }
 
 int32_t MidView_SetSetting(int32_t id, int32_t value) {
   RecordCall("MidView_SetSetting", id, value);
   int32_t old = MidView_GetSetting(id);
-  State().settings[id] = value;
+  PartsNow().settings[id] = value;
   return old;
 }
 
@@ -60,19 +60,19 @@ void MidView_ApplyDayNightMode(int32_t styleSet, int32_t mode) {
   RecordCall("MidView_ApplyDayNightMode", styleSet, mode);
 }
 void MidView_GetDayNightMode(int32_t* record) {
-  if (record != nullptr && State().viewExists) record[0] = State().dayNightWord;
+  if (record != nullptr && PartsNow().viewExists) record[0] = PartsNow().dayNightWord;
 }
 
 void MidView_GetSavedCar(int32_t* x, int32_t* y, int32_t* heading, int32_t* extra) {
-  if (!State().viewExists) return;
-  *x = State().car.x;
-  *y = State().car.y;
-  *heading = State().car.heading;
-  *extra = State().car.extra;
+  if (!PartsNow().viewExists) return;
+  *x = PartsNow().car.x;
+  *y = PartsNow().car.y;
+  *heading = PartsNow().car.heading;
+  *extra = PartsNow().car.extra;
 }
 
-int32_t MidView_IsGlPath(void) { return State().glPath; }
-int32_t MidView_GetRememberedScaleLevel(void) { return State().rememberedScaleLevel; }
+int32_t MidView_IsGlPath(void) { return PartsNow().glPath; }
+int32_t MidView_GetRememberedScaleLevel(void) { return PartsNow().rememberedScaleLevel; }
 void MidMap_SetOriginCCP(int32_t x, int32_t y, int32_t heading) { RecordCall("MidMap_SetOriginCCP", x, y, heading); }
 void MidImg_ClearSlots(void) { RecordCall("MidImg_ClearSlots"); }
 void MidImg_ClearIconCache(void) { RecordCall("MidImg_ClearIconCache"); }

@@ -30,7 +30,7 @@ constexpr int32_t kShapeYMin = 5000001;
 constexpr int32_t kShapeYMax = 159999999;
 constexpr double kArcSecondUnits = 3600.0 * 256.0;
 constexpr int kHeadingLimit = 360;
-constexpr int32_t kSpeedLimit = 127;
+constexpr int32_t kUploadSpeedLimit = 127;
 constexpr size_t kRoadTextMax = 1023;
 constexpr size_t kBoardUrlMax = 63;
 constexpr int32_t kStatusExpired = 2;
@@ -132,7 +132,7 @@ void PCDDataReassign(ProbePoint* point, PrbGpsRecord* gps) {
   point->longitude = static_cast<uint32_t>(static_cast<int64_t>(gps->longitude / 1e6 * kArcSecondUnits));
   point->timeOfDay = static_cast<uint32_t>(gps->hour * 3600 + gps->minute * 60 + gps->second);
   point->heading = gps->heading >= 0 && gps->heading < kHeadingLimit ? static_cast<uint8_t>(gps->heading / 2) : 0;
-  if (gps->speed > kSpeedLimit || gps->speed < 0) gps->speed = kSpeedLimit;
+  if (gps->speed > kUploadSpeedLimit || gps->speed < 0) gps->speed = kUploadSpeedLimit;
   point->speed = static_cast<uint8_t>(gps->speed);
   point->reliable = gps->reliable;
 }

@@ -44,7 +44,7 @@ constexpr int kVersionShift = 8;
 const char* const kErrorTexts[] = {"Num_OverFloat", "Size_OverFloat", "Size_Zero",  "Time_Error",
                                    "Carriage_err",  "Version_err",    "No user id"};
 
-int Fail(int32_t code) {
+int ProbeFail(int32_t code) {
   g_ProbeEncode.lastError = code;
   return 0;
 }
@@ -91,11 +91,11 @@ int32_t ProbeEncode_setIsHaveLastDir(int32_t value) { return g_ProbeEncode.hasLa
 
 int ProbeEncode_makeState(uint16_t* state) {
   const ProbeEncodeState& s = g_ProbeEncode;
-  if (s.count <= 0 || s.count > PROBE_MAX_POINTS) return Fail(PROBE_ERR_SIZE_ZERO);
+  if (s.count <= 0 || s.count > PROBE_MAX_POINTS) return ProbeFail(PROBE_ERR_SIZE_ZERO);
   const ProbePoint& newest = s.points[s.count - 1];
-  if (newest.timeOfDay >= kSecondsPerDay) return Fail(PROBE_ERR_TIME);
-  if (s.carriage < 0 || s.carriage > 2) return Fail(PROBE_ERR_CARRIAGE);
-  if (s.version < 0 || s.version > kMaxVersion) return Fail(PROBE_ERR_VERSION);
+  if (newest.timeOfDay >= kSecondsPerDay) return ProbeFail(PROBE_ERR_TIME);
+  if (s.carriage < 0 || s.carriage > 2) return ProbeFail(PROBE_ERR_CARRIAGE);
+  if (s.version < 0 || s.version > kMaxVersion) return ProbeFail(PROBE_ERR_VERSION);
   uint16_t word = static_cast<uint16_t>(s.version << kVersionShift);
   if (newest.timeOfDay >= kHalfDay) word |= kAfternoon;
   if (s.reliable != 0) word |= kReliable;
@@ -113,13 +113,13 @@ int ProbeEncode_makeState(uint16_t* state) {
 
 const uint8_t* ProbeEncode_encode(void) {
   ProbeEncodeState& s = g_ProbeEncode;
-  if (s.count <= 0) return Fail(PROBE_ERR_SIZE_ZERO), nullptr;
+  if (s.count <= 0) return ProbeFail(PROBE_ERR_SIZE_ZERO), nullptr;
   uint16_t state = 0;
   if (!ProbeEncode_makeState(&state)) return nullptr;
   RecordWriter out;
   const int32_t start = s.position;
-  if (!out.Put(0, 1) || !out.Put(state, 2)) return Fail(PROBE_ERR_SIZE_OVERFLOAT), nullptr;
-  if (s.userId == nullptr) return Fail(PROBE_ERR_NO_USER_ID), nullptr;
+  if (!out.Put(0, 1) || !out.Put(state, 2)) return ProbeFail(PROBE_ERR_SIZE_OVERFLOAT), nullptr;
+  if (s.userId == nullptr) return ProbeFail(PROBE_ERR_NO_USER_ID), nullptr;
   const ProbePoint& newest = s.points[s.count - 1];
   const uint32_t newestTime = newest.timeOfDay >= kHalfDay ? newest.timeOfDay - kHalfDay : newest.timeOfDay;
   bool fits = out.Put(static_cast<uint64_t>(Myatoi64(s.userId)), 8);
@@ -131,7 +131,7 @@ const uint8_t* ProbeEncode_encode(void) {
     fits = out.Put(p.latitude - newest.latitude, 2) && out.Put(p.longitude - newest.longitude, 2) &&
            out.Put(p.timeOfDay - newestTime, 1) && out.Put(SpeedByte(p), 1);
   }
-  if (!fits) return Fail(PROBE_ERR_SIZE_OVERFLOAT), nullptr;
+  if (!fits) return ProbeFail(PROBE_ERR_SIZE_OVERFLOAT), nullptr;
   s.output[start] = static_cast<uint8_t>(s.position);
   return s.output;
 }

@@ -20,19 +20,19 @@
 
 namespace {
 
-constexpr uint8_t kBlockId = 0x86;
-constexpr int kLogonAnswerSize = 12;
+constexpr uint8_t kUdpBlockId = 0x86;
+constexpr int kUdpLogonAnswerSize = 12;
 constexpr int kBatchInfoAnswerSize = 6;
 constexpr int kPacketMinSize = 11;
 constexpr uint32_t kPacketHeaderSize = 11;
 constexpr uint32_t kMinMessageBytes = 5;
 constexpr int32_t kDefaultCity = 110000;
 constexpr size_t kMissingMapBytes = 32;
-constexpr const char kProtocolVersion[] = "1.04.06.203";
+constexpr const char kUdpProtocolVersion[] = "1.04.06.203";
 
 enum RequestKind : uint8_t { kLogonRequest = 0, kDataRequest = 1, kReRequest = 5, kBatchInfoRequest = 6 };
 
-int Fail(int code) {
+int UdpFail(int code) {
   g_nUdpRTError = code;
   return 0;
 }
@@ -87,7 +87,7 @@ void FreeAll() {
   g_pRecvState = nullptr;
 }
 
-int Content(TrafficContent* array, int32_t count, TrafficContent** out) {
+int UdpContent(TrafficContent* array, int32_t count, TrafficContent** out) {
   if (g_usProtocolType != 0 || array == nullptr || count == 0 || out == nullptr) return 0;
   *out = array;
   return count;
@@ -95,9 +95,9 @@ int Content(TrafficContent* array, int32_t count, TrafficContent** out) {
 
 // Replaces the receive state: 1 for each filled slot.
 bool UpdateReceiveState() {
-  if (g_stPacketInfo.slots == nullptr) return Fail(RT_ERR_TOO_SHORT) != 0;
+  if (g_stPacketInfo.slots == nullptr) return UdpFail(RT_ERR_TOO_SHORT) != 0;
   auto* state = static_cast<int32_t*>(std::calloc(g_stPacketInfo.packetCount, sizeof(int32_t)));
-  if (state == nullptr) return Fail(RT_ERR_NO_MEMORY) != 0;
+  if (state == nullptr) return UdpFail(RT_ERR_NO_MEMORY) != 0;
   for (uint32_t i = 0; i < g_stPacketInfo.packetCount; ++i) state[i] = g_stPacketInfo.slots[i].data != nullptr;
   std::free(g_pRecvState);
   g_pRecvState = state;
@@ -125,7 +125,7 @@ int RT_UdpParse_Release(void) {
 
 int RT_UdpGetErrorCode(void) { return g_nUdpRTError; }
 void RT_UdpClearErrorCode(void) { g_nUdpRTError = 0; }
-const char* RT_UdpGetProtocalVersion(void) { return kProtocolVersion; }
+const char* RT_UdpGetProtocalVersion(void) { return kUdpProtocolVersion; }
 
 int RT_UdpSetup_CityCode(int city) {
   const int32_t normalised = rt::NormalisedCity(city);
@@ -150,24 +150,24 @@ int RT_UdpLogon_CombStr(RTLogonInfo info, uint8_t* output, int* length) {
 }
 
 int RT_UdpLogon_Parse(const uint8_t* answer, int length) {
-  if (answer == nullptr || length != kLogonAnswerSize) return Fail(RT_ERR_BAD_INPUT);
-  if (answer[2] != kBlockId) return Fail(RT_ERR_BLOCK_ID);
-  if (answer[3] != 0) return Fail(StatusError(answer[3]));
+  if (answer == nullptr || length != kUdpLogonAnswerSize) return UdpFail(RT_ERR_BAD_INPUT);
+  if (answer[2] != kUdpBlockId) return UdpFail(RT_ERR_BLOCK_ID);
+  if (answer[3] != 0) return UdpFail(StatusError(answer[3]));
   std::memcpy(g_szUdpValidateID, answer + 4, sizeof g_szUdpValidateID);
   g_nLogon = 1;
   return 1;
 }
 
 int RT_UdpBatchInfo_Parse(const uint8_t* answer, int length) {
-  if (answer == nullptr || length != kBatchInfoAnswerSize) return Fail(RT_ERR_BAD_INPUT);
-  if (answer[2] != 0) return Fail(StatusError(answer[2]));
+  if (answer == nullptr || length != kBatchInfoAnswerSize) return UdpFail(RT_ERR_BAD_INPUT);
+  if (answer[2] != 0) return UdpFail(StatusError(answer[2]));
   g_nTimeSpan = answer[5];
   return 1;
 }
 
 int RT_UdpBatchInfo_CombStr(uint8_t* output, int* length) {
   if (output == nullptr) return 0;
-  if (g_nLogon == 0) return Fail(RT_ERR_NO_LOGON);
+  if (g_nLogon == 0) return UdpFail(RT_ERR_NO_LOGON);
   Request request(output);
   request.u8(kBatchInfoRequest);
   request.bytes(g_szUdpValidateID, sizeof g_szUdpValidateID);
@@ -177,7 +177,7 @@ int RT_UdpBatchInfo_CombStr(uint8_t* output, int* length) {
 
 int RT_UdpGetRTData_CombStr(uint8_t* output, int* length) {
   if (output == nullptr) return 0;
-  if (g_nLogon == 0) return Fail(RT_ERR_NO_LOGON);
+  if (g_nLogon == 0) return UdpFail(RT_ERR_NO_LOGON);
   Request request(output);
   request.u8(kDataRequest);
   request.bytes(g_szUdpValidateID, sizeof g_szUdpValidateID);
@@ -188,7 +188,7 @@ int RT_UdpGetRTData_CombStr(uint8_t* output, int* length) {
 
 int RT_UdpReGetRTData_CombStr(uint8_t* output, int* length) {
   if (output == nullptr) return 0;
-  if (g_nLogon == 0) return Fail(RT_ERR_NO_LOGON);
+  if (g_nLogon == 0) return UdpFail(RT_ERR_NO_LOGON);
   if (!UpdateReceiveState()) return 0;
   Request request(output);
   request.u8(kReRequest);
@@ -205,9 +205,9 @@ int RT_UdpReGetRTData_CombStr(uint8_t* output, int* length) {
 }
 
 int RT_UdpDataGroup_Input(const uint8_t* packet, int length) {
-  if (packet == nullptr) return Fail(RT_ERR_BAD_INPUT);
-  if (length < kPacketMinSize) return Fail(RT_ERR_BAD_INPUT);
-  if (const int mark = rt::ControlMarkError(packet[2])) return Fail(mark);
+  if (packet == nullptr) return UdpFail(RT_ERR_BAD_INPUT);
+  if (length < kPacketMinSize) return UdpFail(RT_ERR_BAD_INPUT);
+  if (const int mark = rt::ControlMarkError(packet[2])) return UdpFail(mark);
   const uint8_t count = packet[4];
   const uint8_t index = packet[5];
   if (count == 0 || index >= count) return 0;
@@ -218,7 +218,7 @@ int RT_UdpDataGroup_Input(const uint8_t* packet, int length) {
   times.u16be(&current);
   if (g_stPacketInfo.slots == nullptr) {
     auto* slots = static_cast<RtPacketSlot*>(std::calloc(count, sizeof(RtPacketSlot)));
-    if (slots == nullptr) return Fail(RT_ERR_NO_MEMORY);
+    if (slots == nullptr) return UdpFail(RT_ERR_NO_MEMORY);
     std::memset(&g_stPacketInfo, 0, sizeof g_stPacketInfo);
     g_stPacketInfo.slots = slots;
     g_stPacketInfo.packetCount = count;
@@ -227,10 +227,10 @@ int RT_UdpDataGroup_Input(const uint8_t* packet, int length) {
     g_usTimeFormerBatch = former;
     g_usTimeCurrentBatch = current;
   } else if (g_stPacketInfo.packetCount != count) {
-    return Fail(RT_ERR_PACKET_COUNT);
+    return UdpFail(RT_ERR_PACKET_COUNT);
   }
   auto* copy = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(length)));
-  if (copy == nullptr) return Fail(RT_ERR_NO_MEMORY);
+  if (copy == nullptr) return UdpFail(RT_ERR_NO_MEMORY);
   std::memcpy(copy, packet, static_cast<size_t>(length));
   RtPacketSlot& slot = g_stPacketInfo.slots[index];
   if (slot.data != nullptr) {
@@ -302,8 +302,8 @@ int RT_UdpRoadInfo_Parse(void) {
   return 1;
 }
 
-int RT_UdpGetRoadInfo(TrafficContent** array) { return Content(g_pstTrafficContent, g_nFlowCount, array); }
-int RT_UdpGetEventInfo(TrafficContent** array) { return Content(g_pstEventContent, g_nEventCount, array); }
+int RT_UdpGetRoadInfo(TrafficContent** array) { return UdpContent(g_pstTrafficContent, g_nFlowCount, array); }
+int RT_UdpGetEventInfo(TrafficContent** array) { return UdpContent(g_pstEventContent, g_nEventCount, array); }
 uint16_t RT_UdpGetFormerBatchTime(void) { return g_usTimeCurrentBatch; }
 
 }  // extern "C"

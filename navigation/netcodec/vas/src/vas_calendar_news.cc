@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr int kDateMax = 12;
+constexpr int kCalendarDateMax = 12;
 constexpr int kSourceMax = 10;
 constexpr size_t kCalendarTimeLength = 8;
 constexpr size_t kShortNumber = 19;
 
-bool Filled(const char* field, size_t size) { return strnlen(field, size) > 0; }
+bool CalendarFilled(const char* field, size_t size) { return strnlen(field, size) > 0; }
 
 // atoi of [begin, end) (inside a text of at most 19 characters).
 int ReadNumber(const char* begin, const char* end) {
@@ -142,12 +142,12 @@ extern "C" {
 
 int QZ_CalendarList_CombStr(CalendarListRequest request) {
   char* out = request.common.buffer;
-  if (out == nullptr || !Filled(request.start, sizeof request.start) || !Filled(request.end, sizeof request.end)) {
+  if (out == nullptr || !CalendarFilled(request.start, sizeof request.start) || !CalendarFilled(request.end, sizeof request.end)) {
     return 0;
   }
   size_t at = vas::StartRequest(out, "/fulcalendar/calendarList?", request.common);
-  at += static_cast<size_t>(QZ_CombineUrlString("&start", request.start, kDateMax, out + at));
-  at += static_cast<size_t>(QZ_CombineUrlString("&end", request.end, kDateMax, out + at));
+  at += static_cast<size_t>(QZ_CombineUrlString("&start", request.start, kCalendarDateMax, out + at));
+  at += static_cast<size_t>(QZ_CombineUrlString("&end", request.end, kCalendarDateMax, out + at));
   out[at] = '\0';
   return 1;
 }

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int kCityMax = 12;
+constexpr int kFlightCityMax = 12;
 constexpr int kAirlineMax = 2;
-constexpr int kDateMax = 10;
+constexpr int kFlightDateMax = 10;
 constexpr char kWithReturn = '1';
 
 bool Filled(const char* field, size_t size) { return strnlen(field, size) > 0; }
@@ -126,13 +126,13 @@ int QZ_FlightTicket_CombStr(FlightTicketRequest request) {
     return 0;
   }
   size_t at = vas::StartRequest(out, "/flight/ticket/?", request.common);
-  at += static_cast<size_t>(QZ_CombineGbkString_GET("departure", request.departure, kCityMax, out + at));
-  at += static_cast<size_t>(QZ_CombineGbkString_GET("arrival", request.arrival, kCityMax, out + at));
+  at += static_cast<size_t>(QZ_CombineGbkString_GET("departure", request.departure, kFlightCityMax, out + at));
+  at += static_cast<size_t>(QZ_CombineGbkString_GET("arrival", request.arrival, kFlightCityMax, out + at));
   at += static_cast<size_t>(QZ_CombineGbkString_GET("airline", request.airline, kAirlineMax, out + at));
-  at += static_cast<size_t>(QZ_CombineUrlString("&go", request.go, kDateMax, out + at));
+  at += static_cast<size_t>(QZ_CombineUrlString("&go", request.go, kFlightDateMax, out + at));
   if (withReturn) {
-    at += static_cast<size_t>(QZ_CombineUrlString("&oneway", "false", kDateMax, out + at));
-    at += static_cast<size_t>(QZ_CombineUrlString("&return", request.returnDate, kDateMax, out + at));
+    at += static_cast<size_t>(QZ_CombineUrlString("&oneway", "false", kFlightDateMax, out + at));
+    at += static_cast<size_t>(QZ_CombineUrlString("&return", request.returnDate, kFlightDateMax, out + at));
   }
   out[at] = '\0';
   return 1;

@@ -16,8 +16,8 @@ using vas::Own;
 
 constexpr const char kDefaultLanguage[] = "zh_cn";
 constexpr const char kDefaultChannel[] = "quorvel_navigation";
-constexpr int kPrefixMax = 10;
-constexpr int kChannelMax = 30;
+constexpr int kGasPrefixMax = 10;
+constexpr int kGasChannelMax = 30;
 constexpr int kGasidMax = 64;
 constexpr int kBrandidMax = 50;
 constexpr size_t kDecimalWidth = 63;
@@ -30,10 +30,10 @@ int32_t Decimal(PtxElement* e, size_t width = kDecimalWidth) { return vas::Trunc
 size_t LanguageAndChannel(char* out, const char* languageKey, const QZCommonParam& common, char (&channel)[31]) {
   const bool hasLanguage = strnlen(common.language, sizeof common.language) > 0;
   size_t at = static_cast<size_t>(
-      QZ_CombineUrlString(languageKey, hasLanguage ? common.language : kDefaultLanguage, kPrefixMax, out));
+      QZ_CombineUrlString(languageKey, hasLanguage ? common.language : kDefaultLanguage, kGasPrefixMax, out));
   const bool hasChannel = strnlen(common.channel, sizeof common.channel) > 0;
-  std::snprintf(channel, sizeof channel, "%.*s", kChannelMax, hasChannel ? common.channel : kDefaultChannel);
-  at += static_cast<size_t>(QZ_CombineUrlString("&channel", channel, kChannelMax, out + at));
+  std::snprintf(channel, sizeof channel, "%.*s", kGasChannelMax, hasChannel ? common.channel : kDefaultChannel);
+  at += static_cast<size_t>(QZ_CombineUrlString("&channel", channel, kGasChannelMax, out + at));
   return at;
 }
 
@@ -44,8 +44,8 @@ int ListRequest(const char* path, const QZCommonParam& common) {
   std::memcpy(out, path, pathLength);
   char channel[31];
   size_t at = pathLength + LanguageAndChannel(out + pathLength, "?language", common, channel);
-  at += static_cast<size_t>(QZ_CombineUrlString("&from", common.from, kPrefixMax, out + at));
-  at += static_cast<size_t>(QZ_CombineUrlString("&output", common.output, kPrefixMax, out + at));
+  at += static_cast<size_t>(QZ_CombineUrlString("&from", common.from, kGasPrefixMax, out + at));
+  at += static_cast<size_t>(QZ_CombineUrlString("&output", common.output, kGasPrefixMax, out + at));
   at += static_cast<size_t>(QZ_CombineUrlString("&compress", common.compress == 1 ? "ture" : "false", 6, out + at));
   at += vas::AppendSignature(out + at, channel);
   out[at] = '\0';
@@ -170,8 +170,8 @@ int QZ_GasDetailSearch_CombStr(GasDetailRequest request) {
   at += static_cast<size_t>(QZ_CombineUrlString("gasid", request.gasid, kGasidMax, out + at));
   char channel[31];
   at += LanguageAndChannel(out + at, "&language", request.common, channel);
-  at += static_cast<size_t>(QZ_CombineUrlString("&from", request.common.from, kPrefixMax, out + at));
-  at += static_cast<size_t>(QZ_CombineUrlString("&out", request.common.output, kPrefixMax, out + at));
+  at += static_cast<size_t>(QZ_CombineUrlString("&from", request.common.from, kGasPrefixMax, out + at));
+  at += static_cast<size_t>(QZ_CombineUrlString("&out", request.common.output, kGasPrefixMax, out + at));
   char gasid[kGasidMax + 1];
   std::snprintf(gasid, sizeof gasid, "%.*s", kGasidMax, request.gasid);
   at += vas::AppendSignature(out + at, gasid);

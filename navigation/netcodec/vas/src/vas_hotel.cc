@@ -13,7 +13,7 @@ namespace {
 using vas::Named;
 using vas::Own;
 
-constexpr int kDateMax = 12;
+constexpr int kHotelDateMax = 12;
 constexpr int kCityNameMax = 20;
 constexpr int kHotelNameMax = 64;
 constexpr int kZoneMax = 32;
@@ -185,8 +185,8 @@ int QZ_HotelInfo_CombStr(HotelSearchRequest request) {
   std::memcpy(out, kPath, at);
   at += static_cast<size_t>(QZ_CombineUrlString("detail", request.detail == 'T' ? "1" : "0", 1, out + at));
   at += vas::PositiveNumber(out + at, "&city", request.city);
-  at += static_cast<size_t>(QZ_CombineUrlString("&arrival", request.arrival, kDateMax, out + at));
-  at += static_cast<size_t>(QZ_CombineUrlString("&departure", request.departure, kDateMax, out + at));
+  at += static_cast<size_t>(QZ_CombineUrlString("&arrival", request.arrival, kHotelDateMax, out + at));
+  at += static_cast<size_t>(QZ_CombineUrlString("&departure", request.departure, kHotelDateMax, out + at));
   at += static_cast<size_t>(QZ_CombineGbkString_GET("cityname", request.cityname, kCityNameMax, out + at));
   at += static_cast<size_t>(QZ_CombineGbkString_GET("hotelname", request.hotelname, kHotelNameMax, out + at));
   at += vas::PositiveNumber(out + at, "&hprice", request.hprice);

@@ -17,15 +17,15 @@ using vas::Own;
 
 constexpr int kCategoryMax = 511;
 constexpr const char kDefaultRange[] = "3000";
-constexpr int kCityMax = 32;
+constexpr int kPlacesCityMax = 32;
 constexpr int kIdMax = 64;
-constexpr int kNameMax = 32;
-constexpr int kPrefixMax = 10;
+constexpr int kPlacesNameMax = 32;
+constexpr int kPlacesPrefixMax = 10;
 constexpr int kTotalWidth = 5;
 constexpr int kStatusWidth = 19;
 constexpr int kMinListEntries = 2;
 
-int Fail(char* out) {
+int PlacesFail(char* out) {
   if (out != nullptr) out[0] = '\0';
   return 0;
 }
@@ -136,7 +136,7 @@ int QZ_GetCategory_CombStr(QZCommonParam common) {
 int QZ_Restaurant_CombStr(RestaurantRequest request) {
   char* out = request.common.buffer;
   if (out == nullptr || request.category == nullptr || request.x < 1 || request.y < 1 || request.range < 0) {
-    return Fail(out);
+    return PlacesFail(out);
   }
   size_t at = vas::StartRequest(out, "/restaurant/search-around-of-latlng/?", request.common);
   at += static_cast<size_t>(QZ_CombineUrlString("&category", request.category, kCategoryMax, out + at));
@@ -156,15 +156,15 @@ int QZ_Restaurant_CombStr(RestaurantRequest request) {
 int QZ_ParkInfo_CombStr(ParkingRequest request) {
   char* out = request.common.buffer;
   const bool hasCity = strnlen(request.city, sizeof request.city) > 0;
-  if (out == nullptr || (!hasCity && (request.lon == 0 || request.lat == 0))) return Fail(out);
+  if (out == nullptr || (!hasCity && (request.lon == 0 || request.lat == 0))) return PlacesFail(out);
   static const char kPath[] = "/parkinglot/list/?";
   size_t at = sizeof kPath - 1;
   std::memcpy(out, kPath, at);
-  at += static_cast<size_t>(QZ_CombineUrlString("&city", request.city, kCityMax, out + at));
+  at += static_cast<size_t>(QZ_CombineUrlString("&city", request.city, kPlacesCityMax, out + at));
   at += static_cast<size_t>(QZ_CombineUrlString("&id", request.id, kIdMax, out + at));
-  at += static_cast<size_t>(QZ_CombineUrlString("&from", request.common.from, kPrefixMax, out + at));
-  at += static_cast<size_t>(QZ_CombineUrlString("&out", request.common.output, kPrefixMax, out + at));
-  at += static_cast<size_t>(QZ_CombineGbkString_GET("name", request.name, kNameMax, out + at));
+  at += static_cast<size_t>(QZ_CombineUrlString("&from", request.common.from, kPlacesPrefixMax, out + at));
+  at += static_cast<size_t>(QZ_CombineUrlString("&out", request.common.output, kPlacesPrefixMax, out + at));
+  at += static_cast<size_t>(QZ_CombineGbkString_GET("name", request.name, kPlacesNameMax, out + at));
   if (request.lon >= 1) at += vas::DegreeText(out + at, "&lon", request.lon);
   if (request.lat >= 1) at += vas::DegreeText(out + at, "&lat", request.lat);
   at += vas::PositiveNumber(out + at, "&offset", request.offset);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kNameMax = 8;
+constexpr int kStockNameMax = 8;
 constexpr int kExchangeWidthList = 3;
 constexpr int kExchangeWidthInfo = 15;
 
@@ -136,8 +136,8 @@ int QZ_StockInfo_CombStr(StockInfoRequest request) {
   const bool hasPyname = strnlen(request.pyname, sizeof request.pyname) > 0;
   if (out == nullptr || (request.codeCount < 1 && !hasName && !hasPyname)) return 0;
   size_t at = vas::StartRequest(out, "/stock/info/?", request.common);
-  at += static_cast<size_t>(QZ_CombineGbkString_GET("name", request.name, kNameMax, out + at));
-  at += static_cast<size_t>(QZ_CombineUrlString("&pyname", request.pyname, kNameMax, out + at));
+  at += static_cast<size_t>(QZ_CombineGbkString_GET("name", request.name, kStockNameMax, out + at));
+  at += static_cast<size_t>(QZ_CombineUrlString("&pyname", request.pyname, kStockNameMax, out + at));
   if (request.codeCount >= 1) at += vas::WriteCodeList(out + at, request.codes, request.codeCount);
   out[at] = '\0';
   return 1;
@@ -147,8 +147,8 @@ int QZ_StockList_CombStr(StockListRequest request) {
   char* out = request.common.buffer;
   if (out == nullptr) return 0;
   size_t at = vas::StartRequest(out, "/stock/list/?", request.common);
-  at += static_cast<size_t>(QZ_CombineGbkString_GET("name", request.name, kNameMax, out + at));
-  at += static_cast<size_t>(QZ_CombineUrlString("&pyname", request.pyname, kNameMax, out + at));
+  at += static_cast<size_t>(QZ_CombineGbkString_GET("name", request.name, kStockNameMax, out + at));
+  at += static_cast<size_t>(QZ_CombineUrlString("&pyname", request.pyname, kStockNameMax, out + at));
   if (request.codeCount >= 1) at += vas::WriteCodeList(out + at, request.codes, request.codeCount);
   at += static_cast<size_t>(QZ_CombineUrlString("&type", ShareType(request.shareType), 2, out + at));
   at += static_cast<size_t>(QZ_CombineUrlString("&exchange", ExchangeName(request.exchange), 2, out + at));

@@ -19,7 +19,7 @@ constexpr int kRegionMax = 128;
 constexpr int kAdcodeMax = 7;
 constexpr int kTodayMax = 6;
 constexpr int32_t kPagesizeMax = 100;
-constexpr size_t kChannelMax = 30;
+constexpr size_t kWeatherChannelMax = 30;
 constexpr size_t kSignedFieldsMax = 160;
 
 // The living indices by slot (GBK names, compared as bytes).
@@ -277,8 +277,8 @@ int QZ_Weather_CityList_CombStr(WeatherRegionRequest request) {
   at += vas::PositiveNumber(out + at, "&pagesize", request.pagesize > kPagesizeMax ? kPagesizeMax : request.pagesize);
   at += vas::PositiveNumber(out + at, "&pagenum", request.pagenum);
   // Signed over the channel field itself (empty: the constant alone).
-  char fields[kChannelMax + 1];
-  std::snprintf(fields, sizeof fields, "%.*s", static_cast<int>(kChannelMax), request.channel);
+  char fields[kWeatherChannelMax + 1];
+  std::snprintf(fields, sizeof fields, "%.*s", static_cast<int>(kWeatherChannelMax), request.channel);
   at += vas::AppendSignature(out + at, fields);
   out[at] = '\0';
   return 1;

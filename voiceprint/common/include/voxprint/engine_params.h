@@ -13,6 +13,8 @@ enum VxParamWord : int32_t {
   kVxParamMinSpeechFrames = 6,
   kVxParamMinSnr = 7,            // dB, Q13
   kVxParamMaxClippedShare = 8,   // Q13
+  kVxParamConditionCode = 10,   // a speaker model's recording condition,
+  kVxParamConditionLabel = 11,  // and its label in words 11..14
   kVxParamGateAudio = 15,        // 1: run the frame VAD while audio is appended
   kVxParamFrameLimit = 16,       // frames per utterance
   kVxParamResponseTime = 17,     // ms

@@ -11,12 +11,15 @@
 
 namespace loc {
 
+// The altitude of a fix that reported none (1/100 m).
+constexpr int32_t kNoAltitude = -1000000;
+
 struct GpsFix {
   char status;             // 'A' valid, 'V' invalid; kept from the fix before
   int32_t x, y;            // map coordinates, -1 when no position
   int32_t receivedX, receivedY;  // as received; kept from the fix before
   int32_t heading;         // module heading, -1 when none
-  int32_t altitude;        // 1/100 m, -1000000 when none
+  int32_t altitude;        // 1/100 m, kNoAltitude when none
   int32_t speed;           // 1/100 km/h, -1 when none
   int32_t satellites;      // -1 when none
   int32_t dop[3];          // x 100, -1 each when none

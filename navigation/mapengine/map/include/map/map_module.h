@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/owned_file.h"
 #include "map/mesh_slot.h"
 #include "map/road_state.h"
 #include "navi/mek_map_records.h"
@@ -16,10 +17,7 @@
 
 namespace mapdata {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = comm::OwnedFile;
 
 constexpr int kMeshSlots = 14;
 constexpr int kLevel0FirstSlot = 8, kLevel0LastSlot = 11;  // searched from the last downward
@@ -28,6 +26,16 @@ constexpr int kRoadSpareSlot = 12, kMapLineSpareSlot = 13;
 constexpr int kMaxHits = 34999;
 constexpr int32_t kRequestWord = 65535;
 constexpr int kDefaultGridColumns = 576, kDefaultGridRows = 576;
+// North-west corner of the mesh grid.
+constexpr int32_t kGridWest = 72000000, kGridNorth = 56000000;
+// Engine parameters the map module reads: the data set in use, and the text
+// mode of names (0 native texts, else English).
+constexpr uint32_t kDataSetParam = 40;
+constexpr uint32_t kTextModeParam = 34;
+// Road hit tables: 1 road list A, 0 road list B.
+constexpr int kListAFlag = 1;
+// A road binding asked with no heading.
+constexpr int32_t kNoHeading = -1;
 
 // tagMEKMESHREQ
 struct MeshRequest {

@@ -12,6 +12,9 @@
 
 namespace poi {
 
+// Admin codes: the nationwide code, and the largest province number.
+constexpr int32_t kNationwide = 10000;
+constexpr int32_t kMaxProvince = 99;
 // The list buffer holds at most this many entries.
 constexpr int kCategoryListEntries = 30;
 // Category of the crossing counts of an area.

@@ -16,6 +16,13 @@ namespace poi {
 // (bits 0-6: where the match ended).
 constexpr uint8_t kMatchedFlag = 0x80;
 
+// Result scores: a POI listed by category, and the bonus of a name the
+// keyword matches whole.
+constexpr int32_t kListedScore = 64;
+constexpr int32_t kWholeNameBonus = 32000;
+// Initials of a name, at most this many bytes.
+constexpr size_t kInitialsCapacity = 128;
+
 // Candidates of a whole-area scan under the overflow rule: every match is
 // kept until 1024, then the best 512 stay and only tight matches are added;
 // the second time the array fills the scan ends.

@@ -17,6 +17,14 @@ constexpr Fixed kFixedMin = -2147483647;
 constexpr int kUnitsPerTurn = 256;
 constexpr int kUnitsPerQuarter = 64;
 
+// Double-precision constants of the view's transforms: pi, the smallest
+// length or determinant taken as non-zero, the pitch of a view looking
+// straight down (degrees), and the scale of the 8-bit rotation coefficients.
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTiny = 1e-6;
+constexpr int32_t kStraightDown = 90;
+constexpr double kCoefficientScale = 256.0;
+
 // Table sizes (entries index half angle units, or 1/256 steps for acos).
 constexpr int kCosineEntries = 512;
 constexpr int kTangentEntries = 256;
