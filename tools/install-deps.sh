@@ -18,7 +18,6 @@ packages=(
   libpng-dev opencv-data
   libboost-dev
   libexpat1-dev
-  imagemagick
   libcjson-dev
   libfreetype-dev
   fonts-dejavu-core
