@@ -132,8 +132,9 @@ const Portrait kPortraits[] = {
     {"front_elder", {310, 110, 170, 175}, {390, 310, 60, 20}, {250, 420, 380, 55},
      {{200, 150, 60, 140}, {545, 10, 90, 130}}},
     // Jacket over an open shirt, leaves behind. The shoulders box leaves out the
-    // left shoulder: see RealPortraitCuts below.
-    {"front_jacket", {245, 80, 115, 150}, {255, 270, 60, 20}, {130, 420, 310, 55},
+    // left shoulder: see RealPortraitCuts below. The face box ends 4 pixels
+    // inside the right cheek's outline (x 359).
+    {"front_jacket", {245, 80, 110, 150}, {255, 270, 60, 20}, {130, 420, 310, 55},
      {{20, 20, 160, 200}, {420, 10, 160, 110}}},
     // The chin at the bottom edge; the cap's crown is checked in RealPortraitCuts
     // below.
@@ -145,6 +146,9 @@ const Portrait kPortraits[] = {
     // (the last background box).
     {"front_beard", {300, 110, 160, 220}, {335, 368, 70, 25}, {20, 440, 420, 35},
      {{20, 20, 180, 200}, {500, 10, 70, 100}, {560, 160, 80, 200}}},
+    // Short dark spiky hair against a dark blue wall: no scene pixels beside
+    // the temples nor above the hair (the last two background boxes).
+    {"front_spiky", {225, 165, 180, 240}, {}, {}, {{130, 120, 35, 120}, {440, 120, 40, 120}, {200, 0, 250, 50}}},
 };
 
 const char* const kScenes[] = {"scene_dune", "scene_storm"};
@@ -252,6 +256,15 @@ TEST(RealPortraitKnownLeaks, TheChainsRulesKeepTheseSceneParts) {
       {"front_jacket", {540, 380, 80, 100}, 0.35, "the neighbour's jacket and shirt"},
       {"front_elder", {60, 400, 120, 80}, 0.8, "the neighbour's neck"},
       {"front_beard", {480, 380, 160, 100}, 0.8, "the neighbour's shirt"},
+      // Dark curls beside the face before dark leaves. The side-hair push
+      // walks each point of the band between the side line and the chin
+      // outwards, up to half a face width, over every pixel within 75 of the
+      // hair's median colour in all three channels: the leaves pass. The
+      // chin crossing then carries that x down the side below the chin,
+      // the outline's sides are straightened from their outermost points,
+      // and the hair-colour clean-up keeps the leaves (hair-coloured). The
+      // line matting grades a band around that outline. Measured 0.91.
+      {"front_curls", {150, 232, 50, 25}, 0.7, "the dark leaves beside the left temple"},
   };
   const cv::Size main(2048, 1536);
   for (const KeptByARule& c : cases) {
