@@ -81,11 +81,15 @@ const Merged& MergeOf(const std::string& portrait, const std::string& scene, cv:
   return it->second;
 }
 
+// A box marked in fixture pixels, in the pixels of `mask`.
+cv::Rect Working(const cv::Mat& mask, cv::Rect marked) {
+  const double sx = static_cast<double>(mask.cols) / kMarked.width, sy = static_cast<double>(mask.rows) / kMarked.height;
+  return {cvRound(marked.x * sx), cvRound(marked.y * sy), cvRound(marked.width * sx), cvRound(marked.height * sy)};
+}
+
 // Share of the box (in fixture pixels) that the mask keeps (value >= 128).
 double Coverage(const cv::Mat& mask, cv::Rect marked) {
-  const double sx = static_cast<double>(mask.cols) / kMarked.width, sy = static_cast<double>(mask.rows) / kMarked.height;
-  const cv::Rect box(cvRound(marked.x * sx), cvRound(marked.y * sy), cvRound(marked.width * sx),
-                     cvRound(marked.height * sy));
+  const cv::Rect box = Working(mask, marked);
   return cv::countNonZero(mask(box) >= 128) / static_cast<double>(box.area());
 }
 
@@ -94,9 +98,7 @@ double Coverage(const cv::Mat& mask, cv::Rect marked) {
 // the person's outline, the edge's feather (graded, a few pixels wide) lies
 // in it: kFeatherShare of a box.
 double Opaque(const cv::Mat& mask, cv::Rect marked) {
-  const double sx = static_cast<double>(mask.cols) / kMarked.width, sy = static_cast<double>(mask.rows) / kMarked.height;
-  const cv::Rect box(cvRound(marked.x * sx), cvRound(marked.y * sy), cvRound(marked.width * sx),
-                     cvRound(marked.height * sy));
+  const cv::Rect box = Working(mask, marked);
   return cv::countNonZero(mask(box) >= 250) / static_cast<double>(box.area());
 }
 
@@ -225,6 +227,28 @@ TEST(RealPortraitCuts, CrownShouldersAndJawFollowThePerson) {
   ASSERT_EQ(elder.status, MERGE_OK);
   EXPECT_GE(Coverage(elder.mask, {478, 260, 30, 50}), 0.9) << "the right jaw below the ear";
   EXPECT_LE(Coverage(elder.mask, {10, 220, 140, 150}), 0.05) << "the woman's face";
+}
+
+// Long dark hair before light window blinds: the chain's matte stops short
+// of the hair beside the face and the last step adds it. Its edge there is
+// graded along the hair's own outline: no row steps straight from opaque to
+// the scene (the steps of the quarter-size cut), and no pixel of the light
+// blinds beside the hair is opaque.
+TEST(RealPortraitEdges, HairAddedBesideTheFaceHasAGradedEdgeAndNoBlinds) {
+  const Merged& m = MergeOf("front_smile", "scene_dune", cv::Size(2048, 1536));
+  ASSERT_EQ(m.status, MERGE_OK);
+  const cv::Rect box = Working(m.mask, {520, 130, 80, 290});  // the right hair edge
+  cv::Mat front, light;
+  cv::cvtColor(Resized(RealPhoto("front_smile"), m.mask.cols, m.mask.rows), front, cv::COLOR_BGR2GRAY);
+  int hardSteps = 0;
+  for (int y = box.y; y < box.y + box.height; ++y)
+    for (int x = box.x; x + 1 < box.x + box.width; ++x)
+      if (m.mask.at<uchar>(y, x) >= 245 && m.mask.at<uchar>(y, x + 1) <= 10) ++hardSteps;
+  const int blindsKept = cv::countNonZero((m.mask(box) >= 250) & (front(box) > 120));
+  std::printf("front_smile right hair edge: %d of %d rows step hard, %d light pixels opaque\n", hardSteps, box.height,
+              blindsKept);
+  EXPECT_LE(hardSteps, box.height / 50);
+  EXPECT_EQ(blindsKept, 0);
 }
 
 // What the chain's own rules keep of the scene, as measured. The last step
