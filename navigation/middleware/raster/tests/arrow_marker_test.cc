@@ -80,6 +80,7 @@ TEST_F(ArrowMarker, ShadowThenSolidFigure) {
   const Case cases[] = {
       {8, 0, {{58, 50}, {45, 44}, {45, 56}, false, {}}, 2},
       {8, 30, {{56, 47}, {43, 48}, {49, 57}, true, {51, 50}}, 2},  // shadow tip (58, 49), dot (53, 52)
+      {10, 0, {{60, 50}, {44, 43}, {44, 57}, false, {}}, 2},
       {12, 90, {{50, 39}, {41, 57}, {59, 57}, false, {}}, 3},
   };
   const std::vector<MidRasterPoint> tail = {{50, 50}, {30, 70}, {10, 72}};

@@ -153,13 +153,14 @@ TEST_F(Fill, OutlineFarOutsideTheTarget) {
   // The same outline shifted up by 1000 rows equals drawing it row by row
   // from its top: compare a shape whose top lies above the target with its
   // copy moved down into a tall target.
-  const MidRasterPoint shape[] = {{3, -900}, {60, -400}, {50, 40}, {20, 30}, {10, 45}};
+  const MidRasterPoint shape[] = {{-600, -900}, {900, -900}, {50, 47}, {10, 40}, {30, -300}};
   Canvas565 cut(64, 48);
   MidRaster_ScanFillPolygon(cut.pixels(), cut.size(), cut.stride(), 0, 1, kMidRasterFormat565, shape, 5, kArea);
   Canvas565 tall(64, 1000);
   MidRasterPoint moved[5];
   for (int i = 0; i < 5; ++i) moved[i] = {shape[i].x, shape[i].y + 950};
   MidRaster_ScanFillPolygon(tall.pixels(), tall.size(), tall.stride(), 0, 1, kMidRasterFormat565, moved, 5, kArea);
+  EXPECT_GT(cut.CountNot(0), 200);
   for (int32_t y = 0; y < 48; ++y) {
     for (int32_t x = 0; x < 64; ++x) ASSERT_EQ(cut.At(x, y), tall.At(x, y + 950)) << x << "," << y;
   }

@@ -124,6 +124,20 @@ TEST_F(Polylines, OneColourDashesRunOnAcrossSegments) {
   canvas.SavePng(rastertest::FrameName());
 }
 
+// A segment that ends exactly with a full run flips the state and leaves
+// phase 0: the next segment (whose first point repeats the joint) starts a
+// new dash.
+TEST_F(Polylines, SegmentEndingWithAFullRun) {
+  Canvas565 canvas(40, 20);
+  const MidRasterPoint points[] = {{0, 10}, {19, 10}, {30, 10}};
+  MidRasterLineBuffer* buffer = midraster::LineBuffer();
+  EXPECT_EQ(MidRaster_DrawThickPolyline(canvas.pixels(), canvas.size(), canvas.stride(), 0, 1, points, 3, 1, kLine),
+            1);
+  EXPECT_EQ(DrawnColumns(canvas, 10), Join({Range(0, 9), Range(19, 28)}));
+  EXPECT_EQ(buffer->dashPhase, 2);
+  EXPECT_EQ(buffer->dashState, 1);
+}
+
 TEST_F(Polylines, DashedSegmentsForwardAndReverse) {
   MidRasterLineBuffer* buffer = midraster::LineBuffer();
   Canvas565 forward(30, 20);

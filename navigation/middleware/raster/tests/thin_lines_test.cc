@@ -80,6 +80,7 @@ TEST_F(ThinLines, LinePointsFollowBresenhamAndStayInTheBuffer) {
       {{0, 0}, {5, 2}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
       {{0, 0}, {2, -5}, {{2, -5}, {2, -4}, {1, -3}, {1, -2}, {0, -1}, {0, 0}}},
       {{3, 3}, {3, 3}, {{3, 3}}},
+      {{0, 0}, {4, 1}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}},  // the error reaching exactly 0 moves
   };
   for (const Case& c : cases) {
     Canvas565 canvas(8, 8);
