@@ -1,18 +1,17 @@
 // The 24-bit anti-aliased line: both ends blended with 127/256, then every
 // major step strictly between them split over two pixels (1000 sub-steps
-// per pixel). The step is formed as the original does it: the quotient of the
-// two deltas in single precision, times 1000 in double precision, truncated.
+// per pixel). The step is the quotient of the two deltas in single
+// precision, times 1000 in double precision, truncated.
 #include <algorithm>
 #include <utility>
 
 #include "guidemid/midraster.h"
+#include "line_walk.h"
 #include "raster_surfaces.h"
 
 namespace {
 
 constexpr int32_t kAAEndWeight24 = 127;  // of 256
-constexpr int64_t kSubSteps24 = 1000;
-constexpr int32_t kWeightByte = 255;
 
 }  // namespace
 
@@ -37,24 +36,18 @@ int32_t MidRaster_DrawAALine24(uint8_t* pixels, const int32_t* size, int32_t str
   const int64_t minorStart = xMajor ? y0 : x0;
   const int64_t minorDiff = (xMajor ? int64_t{y1} : int64_t{x1}) - minorStart;
   const float ratio = static_cast<float>(minorDiff) / static_cast<float>(majorEnd - majorStart);
-  const int64_t step = static_cast<int64_t>(1000.0 * static_cast<double>(ratio));
-  const int64_t limit = xMajor ? s.width() : s.height();
-  const int64_t first = std::max<int64_t>(majorStart + 1, 0);
-  const int64_t last = std::min<int64_t>(majorEnd - 1, limit - 1);
-  int64_t acc = minorStart * kSubSteps24 + (first - majorStart - 1) * step;
-  for (int64_t u = first; u <= last; ++u) {
-    acc += step;
-    const int64_t v = acc / kSubSteps24;
-    const int64_t f = acc - kSubSteps24 * v;
-    const int32_t k = static_cast<int32_t>((kSubSteps24 - f) >> 2) & kWeightByte;
-    if (xMajor) {
-      s.Blend(u, v, colour, k);
-      s.Blend(u, v + 1, colour, kWeightByte - k);
-    } else {
-      s.Blend(v, u, colour, k);
-      s.Blend(v + 1, u, colour, kWeightByte - k);
-    }
-  }
+  const int64_t step = static_cast<int64_t>(midraster::kSubSteps * static_cast<double>(ratio));
+  midraster::WalkInterior(majorStart, majorEnd, minorStart, step, xMajor ? s.width() : s.height(),
+                          [&](int64_t u, int64_t v, int32_t k) {
+                            const int32_t far = midraster::kWeightByte - k;
+                            if (xMajor) {
+                              s.Blend(u, v, colour, k);
+                              s.Blend(u, v + 1, colour, far);
+                            } else {
+                              s.Blend(v, u, colour, k);
+                              s.Blend(v + 1, u, colour, far);
+                            }
+                          });
   return 1;
 }
 

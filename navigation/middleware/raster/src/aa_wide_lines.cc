@@ -100,19 +100,15 @@ void DrawHairPair(const Target& t, int32_t x0, int32_t y0, int32_t x1, int32_t y
 template <typename Format>
 int32_t DrawAAWideLineIn(const Target& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width,
                          uint32_t colour, int32_t caps) {
-  if (!t.Valid()) return midraster::kResultNoPixels;
-  if (width <= 0) return midraster::kResultWidthZero;  // a negative width has no drawing
-  MidRasterLineBuffer* buffer = midraster::LineBuffer();
-  if (buffer == nullptr) return midraster::kResultOutside;
+  int64_t count = 0;
+  const int32_t collected = midraster::CollectCentrePoints(t, x0, y0, x1, y1, width, &count);
+  if (collected != midraster::kResultDrawn) return collected;
   const bool xMajor = midraster::XMajor(x0, y0, x1, y1);
   if (xMajor ? x1 < x0 : y1 < y0) {  // the cap bits keep naming the same ends
     caps = (caps & ~(kMidRasterCapAtSecond | kMidRasterCapAtFirst)) | ((caps & kMidRasterCapAtSecond) << 1) |
            ((caps & kMidRasterCapAtFirst) >> 1);
   }
-  const midraster::CentreLine centre(t, x0, y0, x1, y1);
-  const int64_t count = centre.KeptCount();
-  if (count == 0) return midraster::kResultOutside;
-  centre.Store(buffer);
+  const MidRasterLineBuffer* buffer = midraster::LineBuffer();
   const MidRasterPoint s = buffer->points[0];
   const MidRasterPoint e = buffer->points[count - 1];
   if (width == 1) {

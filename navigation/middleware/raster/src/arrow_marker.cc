@@ -12,7 +12,7 @@ namespace {
 
 using midraster::Target;
 
-constexpr double kDegreesToRadians = 0.017453;  // as the markers were always placed
+constexpr double kDegreesToRadians = 0.017453;  // close to pi / 180; the markers' pixels depend on it
 constexpr int32_t kArrowSideAngle = 130;
 constexpr int32_t kArrowRowFlip = 0;
 constexpr int32_t kArrowChannelOrder = 1;

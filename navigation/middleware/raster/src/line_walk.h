@@ -78,6 +78,27 @@ struct InclusiveRun {
   int64_t Count() const { return last - first + 1; }
 };
 
+// The interior of the anti-aliased lines, whose ends the caller has ordered
+// by the major coordinate: for each major u strictly between them that lies
+// in [0, majorLimit), acc grows by slope (1000 sub-steps per pixel) and
+// step(u, q, v) gets q = acc / 1000 and the near pixel's weight byte
+// v = ((1000 - acc rem 1000) >> 2) & 255. acc is linear in u, so steps
+// outside the target are skipped at once.
+inline constexpr int64_t kSubSteps = 1000;
+inline constexpr int32_t kWeightByte = 255;
+
+template <typename Step>
+void WalkInterior(int64_t majorStart, int64_t majorEnd, int64_t minorStart, int64_t slope, int64_t majorLimit,
+                  Step step) {
+  const int64_t first = std::max<int64_t>(majorStart + 1, 0);
+  const int64_t last = std::min<int64_t>(majorEnd - 1, majorLimit - 1);
+  int64_t acc = minorStart * kSubSteps + (first - majorStart - 1) * slope;
+  for (int64_t u = first; u <= last; ++u) {
+    acc += slope;
+    step(u, acc / kSubSteps, static_cast<int32_t>((kSubSteps - acc % kSubSteps) >> 2) & kWeightByte);
+  }
+}
+
 inline InclusiveRun InclusiveRunOf(const LineWalk& walk, bool xMajor, int32_t width, int32_t height) {
   InclusiveRun run;
   int64_t first = 0;

@@ -56,42 +56,50 @@ bool RunsForward(MidRasterPoint a, MidRasterPoint b) {
   return b.x >= a.x;
 }
 
-int32_t DrawDashedPolyline(const Target& t, const MidRasterPoint* points, uint32_t count, int32_t width,
-                           uint32_t colour, bool limitWidth, DashedFn forward, DashedFn reverse) {
+// The dashed polylines: the checks, the pattern's restart, then every
+// segment drawn forward or reverse as its major coordinate runs.
+template <typename Restart, typename Segment>
+int32_t DrawPatternPolyline(const Target& t, const MidRasterPoint* points, uint32_t count, int32_t width,
+                            bool limitWidth, Restart restart, Segment segment) {
   const int32_t gate = PolylineGate(t, points, count);
   if (gate != midraster::kResultDrawn) return gate;
   if (limitWidth && static_cast<uint32_t>(width) > kMidRasterDashMaxWidth) return midraster::kResultWidthTooLarge;
   MidRasterLineBuffer* buffer = midraster::LineBuffer();
   if (buffer == nullptr) return midraster::kResultDrawn;
-  buffer->dashPhase = 0;
-  buffer->dashState = 0;
-  for (uint32_t i = 0; i + 1 < count; ++i) {
-    const MidRasterPoint a = points[i];
-    const MidRasterPoint b = points[i + 1];
-    (RunsForward(a, b) ? forward : reverse)(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, a.x, a.y, b.x,
-                                            b.y, width, colour);
-  }
+  restart(buffer);
+  for (uint32_t i = 0; i + 1 < count; ++i) segment(RunsForward(points[i], points[i + 1]), points[i], points[i + 1]);
   return midraster::kResultDrawn;
 }
 
+// One colour: every call starts a fresh dash.
+int32_t DrawDashedPolyline(const Target& t, const MidRasterPoint* points, uint32_t count, int32_t width,
+                           uint32_t colour, bool limitWidth, DashedFn forward, DashedFn reverse) {
+  return DrawPatternPolyline(
+      t, points, count, width, limitWidth,
+      [](MidRasterLineBuffer* buffer) {
+        buffer->dashPhase = 0;
+        buffer->dashState = 0;
+      },
+      [&](bool ahead, MidRasterPoint a, MidRasterPoint b) {
+        (ahead ? forward : reverse)(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, a.x, a.y, b.x, b.y, width,
+                                    colour);
+      });
+}
+
+// Two tones: the pattern runs on from the last call unless told to restart.
 int32_t DrawTwoTonePolyline(const Target& t, int32_t continuePattern, const MidRasterPoint* points, uint32_t count,
                             int32_t width, uint32_t first, uint32_t second, TwoToneFn forward, TwoToneFn reverse) {
-  const int32_t gate = PolylineGate(t, points, count);
-  if (gate != midraster::kResultDrawn) return gate;
-  if (static_cast<uint32_t>(width) > kMidRasterDashMaxWidth) return midraster::kResultWidthTooLarge;
-  MidRasterLineBuffer* buffer = midraster::LineBuffer();
-  if (buffer == nullptr) return midraster::kResultDrawn;
-  if (continuePattern == 0) {
-    buffer->twoTonePhase = 0;
-    buffer->twoToneState = 0;
-  }
-  for (uint32_t i = 0; i + 1 < count; ++i) {
-    const MidRasterPoint a = points[i];
-    const MidRasterPoint b = points[i + 1];
-    (RunsForward(a, b) ? forward : reverse)(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, a.x, a.y, b.x,
-                                            b.y, width, first, second);
-  }
-  return midraster::kResultDrawn;
+  return DrawPatternPolyline(
+      t, points, count, width, true,
+      [&](MidRasterLineBuffer* buffer) {
+        if (continuePattern != 0) return;
+        buffer->twoTonePhase = 0;
+        buffer->twoToneState = 0;
+      },
+      [&](bool ahead, MidRasterPoint a, MidRasterPoint b) {
+        (ahead ? forward : reverse)(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, a.x, a.y, b.x, b.y, width,
+                                    first, second);
+      });
 }
 
 }  // namespace

@@ -13,31 +13,15 @@ namespace {
 
 using midraster::Surface565;
 
-constexpr int64_t kSubSteps = 1000;        // fixed-point sub-steps per pixel
-constexpr uint32_t kEndWeight = 15;        // of 32, on both end points
-constexpr int32_t kStepWeightMask = 255;   // the step weight is a byte, then 5 bits
+using midraster::kSubSteps;
+using midraster::kWeightByte;
+using midraster::WalkInterior;
 
-// Steps the interior of a line between its two ends, which the caller has
-// ordered by the major coordinate: for each major u strictly between,
-// acc += slope, q = acc / 1000, v = ((1000 - acc rem 1000) >> 2) & 255, and
-// hands (u, q, v) on. acc is linear in u, so steps outside [0, majorLimit)
-// are skipped at once.
-template <typename Step>
-void WalkInterior(int64_t majorStart, int64_t majorEnd, int64_t minorStart, int64_t slope, int64_t majorLimit,
-                  Step step) {
-  const int64_t first = std::max<int64_t>(majorStart + 1, 0);
-  const int64_t last = std::min<int64_t>(majorEnd - 1, majorLimit - 1);
-  int64_t acc = minorStart * kSubSteps + (first - majorStart - 1) * slope;
-  for (int64_t u = first; u <= last; ++u) {
-    acc += slope;
-    const int64_t q = acc / kSubSteps;
-    const int32_t v = static_cast<int32_t>((kSubSteps - acc % kSubSteps) >> 2) & kStepWeightMask;
-    step(u, q, v);
-  }
-}
+constexpr uint32_t kEndWeight = 15;  // of 32, on both end points
 
 // Both lines of this file: ends, then interior steps of two pixels, written
-// by `end` and `pair` (near weight v >> 3, far weight (255 - v) >> 3).
+// by `end` and `pair` (near weight v >> 3, far weight (255 - v) >> 3, so
+// the two add up to 31).
 template <typename End, typename Pair>
 void StepThinLine(const Surface565& s, int32_t x0, int32_t y0, int32_t x1, int32_t y1, End end, Pair pair) {
   int64_t dx = int64_t{x1} - x0;
@@ -84,7 +68,7 @@ int32_t MidRaster_DrawAALine565(uint8_t* pixels, const int32_t* size, int32_t st
       s, x0, y0, x1, y1, [&](int64_t x, int64_t y) { s.Blend(x, y, c, kEndWeight); },
       [&](int64_t xa, int64_t ya, int64_t xb, int64_t yb, int32_t v) {
         s.Blend(xa, ya, c, static_cast<uint32_t>(v >> 3));
-        s.Blend(xb, yb, c, static_cast<uint32_t>((kStepWeightMask - v) >> 3));
+        s.Blend(xb, yb, c, static_cast<uint32_t>((kWeightByte - v) >> 3));
       });
   return 1;
 }

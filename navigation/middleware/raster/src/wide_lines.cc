@@ -153,14 +153,10 @@ void DrawCap(const Target& t, MidRasterPoint c, int64_t half, uint32_t colour) {
 template <typename Format>
 int32_t DrawWideLineIn(const Target& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width,
                        uint32_t colour) {
-  if (!t.Valid()) return midraster::kResultNoPixels;
-  if (width <= 0) return midraster::kResultWidthZero;  // a negative width has no drawing
-  MidRasterLineBuffer* buffer = midraster::LineBuffer();
-  if (buffer == nullptr) return midraster::kResultOutside;
-  const midraster::CentreLine centre(t, x0, y0, x1, y1);
-  const int64_t count = centre.KeptCount();
-  if (count == 0) return midraster::kResultOutside;
-  centre.Store(buffer);
+  int64_t count = 0;
+  const int32_t collected = midraster::CollectCentrePoints(t, x0, y0, x1, y1, width, &count);
+  if (collected != midraster::kResultDrawn) return collected;
+  const MidRasterLineBuffer* buffer = midraster::LineBuffer();
   const MidRasterPoint p = buffer->points[0];
   const MidRasterPoint q = buffer->points[count - 1];
   if (width == 1) {
@@ -169,7 +165,7 @@ int32_t DrawWideLineIn(const Target& t, int32_t x0, int32_t y0, int32_t x1, int3
   }
   const WidthClass wc = WidthClassOf(width);
   const SlopeClass slope = Format::Slope(p, q);
-  const bool xMajor = centre.xMajor;
+  const bool xMajor = midraster::XMajor(x0, y0, x1, y1);
   if (wc.cls == 2) {
     Format::WidthTwoBody(t, p, q, colour);
     DrawEdgePair<Format>(t, xMajor, p, q, 1, 0, colour);

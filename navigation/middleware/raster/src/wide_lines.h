@@ -56,6 +56,23 @@ struct CentreLine {
   }
 };
 
+// What every wide line starts with: 0 for null pixels, -5 for a width that
+// is not positive, -1 without the line point buffer or without a visible
+// centre point; else 1 with the visible centre points (at most
+// kMidRasterLinePoints) in the buffer's point region and their number.
+inline int32_t CollectCentrePoints(const Target& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width,
+                                   int64_t* count) {
+  if (!t.Valid()) return kResultNoPixels;
+  if (width <= 0) return kResultWidthZero;  // a negative width has no drawing
+  MidRasterLineBuffer* buffer = LineBuffer();
+  if (buffer == nullptr) return kResultOutside;
+  const CentreLine centre(t, x0, y0, x1, y1);
+  *count = centre.KeptCount();
+  if (*count == 0) return kResultOutside;
+  centre.Store(buffer);
+  return kResultDrawn;
+}
+
 // Channel-wise c - 50, at least 0; bits 24-31 kept.
 inline uint32_t ShadowColour(uint32_t colour) {
   uint32_t out = colour & 0xFF000000u;
