@@ -27,11 +27,11 @@
 
 inline constexpr int32_t kMidRasterLinePoints = 4000;
 inline constexpr int32_t kMidRasterFillEdges = 3000;
-inline constexpr int32_t kMidRasterDashRun = 10;         // centre points per dash or gap
-inline constexpr int32_t kMidRasterTwoToneRun = 15;      // centre points per colour run
-inline constexpr uint32_t kMidRasterDashMaxWidth = 9;    // widest dashed polyline
+inline constexpr int32_t kMidRasterDashRun = 10;            // centre points per dash or gap
+inline constexpr int32_t kMidRasterTwoToneRun = 15;         // centre points per colour run
+inline constexpr uint32_t kMidRasterDashMaxWidth = 9;       // widest dashed polyline
 inline constexpr int32_t kMidRasterArrowChunkPoints = 512;  // moved attached points per pass
-inline constexpr int32_t kMidRasterFormat565 = 1;        // fill and arrow pixel formats
+inline constexpr int32_t kMidRasterFormat565 = 1;           // fill and arrow pixel formats
 inline constexpr int32_t kMidRasterFormat24 = 2;
 inline constexpr int32_t kMidRasterArrowShadowStyle = 1;
 inline constexpr int32_t kMidRasterCapAtSecond = 1;  // cap flags of the anti-aliased wide line
@@ -95,18 +95,30 @@ int32_t MidRaster_DrawWideLine24(uint8_t* pixels, const int32_t* size, int32_t s
 // Polylines, one wide line per segment: plain, shadow (channels - 50, moved
 // down right), widened shadow, one-colour dashes (restart every call) and
 // two-tone dashes (continue unless the flag is 0).
-#define MID_RASTER_POLYLINE(name)                                                                                 \
-  int32_t name(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip, int32_t channelOrder, \
-               const MidRasterPoint* points, uint32_t count, int32_t width, uint32_t colour)
-MID_RASTER_POLYLINE(MidRaster_DrawWidePolyline);
-MID_RASTER_POLYLINE(MidRaster_DrawWidePolyline24);
-MID_RASTER_POLYLINE(MidRaster_DrawPolylineShadow);
-MID_RASTER_POLYLINE(MidRaster_DrawPolylineShadow24);
-MID_RASTER_POLYLINE(MidRaster_DrawPolylineShadowWidened);
-MID_RASTER_POLYLINE(MidRaster_DrawPolylineShadowWidened24);
-MID_RASTER_POLYLINE(MidRaster_DrawThickPolyline);
-MID_RASTER_POLYLINE(MidRaster_DrawThickPolyline24);
-#undef MID_RASTER_POLYLINE
+int32_t MidRaster_DrawWidePolyline(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
+                                   int32_t channelOrder, const MidRasterPoint* points, uint32_t count, int32_t width,
+                                   uint32_t colour);
+int32_t MidRaster_DrawWidePolyline24(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
+                                     int32_t channelOrder, const MidRasterPoint* points, uint32_t count, int32_t width,
+                                     uint32_t colour);
+int32_t MidRaster_DrawPolylineShadow(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
+                                     int32_t channelOrder, const MidRasterPoint* points, uint32_t count, int32_t width,
+                                     uint32_t colour);
+int32_t MidRaster_DrawPolylineShadow24(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
+                                       int32_t channelOrder, const MidRasterPoint* points, uint32_t count,
+                                       int32_t width, uint32_t colour);
+int32_t MidRaster_DrawPolylineShadowWidened(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
+                                            int32_t channelOrder, const MidRasterPoint* points, uint32_t count,
+                                            int32_t width, uint32_t colour);
+int32_t MidRaster_DrawPolylineShadowWidened24(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
+                                              int32_t channelOrder, const MidRasterPoint* points, uint32_t count,
+                                              int32_t width, uint32_t colour);
+int32_t MidRaster_DrawThickPolyline(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
+                                    int32_t channelOrder, const MidRasterPoint* points, uint32_t count, int32_t width,
+                                    uint32_t colour);
+int32_t MidRaster_DrawThickPolyline24(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
+                                      int32_t channelOrder, const MidRasterPoint* points, uint32_t count, int32_t width,
+                                      uint32_t colour);
 int32_t MidRaster_DrawThickPolylineEx(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
                                       int32_t channelOrder, int32_t continuePattern, const MidRasterPoint* points,
                                       uint32_t count, int32_t width, uint32_t firstColour, uint32_t secondColour);
@@ -115,24 +127,36 @@ int32_t MidRaster_DrawThickPolylineEx24(uint8_t* pixels, const int32_t* size, in
                                         uint32_t count, int32_t width, uint32_t firstColour, uint32_t secondColour);
 
 // Dashed segments: the pattern runs on in the line point buffer's header.
-#define MID_RASTER_DASHED(name, ...)                                                                            \
-  int32_t name(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip, int32_t channelOrder, \
-               int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width, __VA_ARGS__)
-MID_RASTER_DASHED(MidRaster_DrawDashedSegment, uint32_t colour);
-MID_RASTER_DASHED(MidRaster_DrawDashedSegmentReverse, uint32_t colour);
-MID_RASTER_DASHED(MidRaster_DrawDashedSegment24, uint32_t colour);
-MID_RASTER_DASHED(MidRaster_DrawDashedSegmentReverse24, uint32_t colour);
-MID_RASTER_DASHED(MidRaster_DrawTwoToneSegment, uint32_t firstColour, uint32_t secondColour);
-MID_RASTER_DASHED(MidRaster_DrawTwoToneSegmentReverse, uint32_t firstColour, uint32_t secondColour);
-MID_RASTER_DASHED(MidRaster_DrawTwoToneSegment24, uint32_t firstColour, uint32_t secondColour);
-MID_RASTER_DASHED(MidRaster_DrawTwoToneSegmentReverse24, uint32_t firstColour, uint32_t secondColour);
-#undef MID_RASTER_DASHED
+int32_t MidRaster_DrawDashedSegment(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
+                                    int32_t channelOrder, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width,
+                                    uint32_t colour);
+int32_t MidRaster_DrawDashedSegmentReverse(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
+                                           int32_t channelOrder, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                           int32_t width, uint32_t colour);
+int32_t MidRaster_DrawDashedSegment24(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
+                                      int32_t channelOrder, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                      int32_t width, uint32_t colour);
+int32_t MidRaster_DrawDashedSegmentReverse24(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
+                                             int32_t channelOrder, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                             int32_t width, uint32_t colour);
+int32_t MidRaster_DrawTwoToneSegment(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
+                                     int32_t channelOrder, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                     int32_t width, uint32_t firstColour, uint32_t secondColour);
+int32_t MidRaster_DrawTwoToneSegmentReverse(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
+                                            int32_t channelOrder, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                            int32_t width, uint32_t firstColour, uint32_t secondColour);
+int32_t MidRaster_DrawTwoToneSegment24(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
+                                       int32_t channelOrder, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                       int32_t width, uint32_t firstColour, uint32_t secondColour);
+int32_t MidRaster_DrawTwoToneSegmentReverse24(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
+                                              int32_t channelOrder, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                              int32_t width, uint32_t firstColour, uint32_t secondColour);
 
 // One horizontal run (y0 = y1), columns clamped to the target.
-void MidRaster_FillSpan565(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
-                           int32_t channelOrder, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour);
-void MidRaster_FillSpan24(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
-                          int32_t channelOrder, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour);
+void MidRaster_FillSpan565(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip, int32_t channelOrder,
+                           int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour);
+void MidRaster_FillSpan24(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip, int32_t channelOrder,
+                          int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour);
 // The fill's edge order: top row, then x, then slope.
 int32_t MidRaster_CompareSpanEdges(const void* a, const void* b);
 
@@ -149,11 +173,11 @@ int32_t MidRaster_DrawAAWideLine(uint8_t* pixels, const int32_t* size, int32_t s
                                  int32_t channelOrder, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width,
                                  uint32_t colour, int32_t capFlags);
 int32_t MidRaster_DrawAAWideLine24(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
-                                   int32_t channelOrder, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                                   int32_t width, uint32_t colour, int32_t capFlags);
+                                   int32_t channelOrder, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width,
+                                   uint32_t colour, int32_t capFlags);
 int32_t MidRaster_DrawAAWidePolyline(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
-                                     int32_t channelOrder, const MidRasterPoint* points, uint32_t count,
-                                     int32_t width, uint32_t colour);
+                                     int32_t channelOrder, const MidRasterPoint* points, uint32_t count, int32_t width,
+                                     uint32_t colour);
 int32_t MidRaster_DrawAAWidePolyline24(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
                                        int32_t channelOrder, const MidRasterPoint* points, uint32_t count,
                                        int32_t width, uint32_t colour);
@@ -161,8 +185,7 @@ int32_t MidRaster_DrawAAWidePolyline24(uint8_t* pixels, const int32_t* size, int
 // polyline's two ends flat.
 int32_t MidRaster_DrawAAWidePolylineBlend(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
                                           int32_t channelOrder, const MidRasterPoint* points, uint32_t count,
-                                          int32_t width, uint32_t firstColour, uint32_t secondColour,
-                                          int32_t capMode);
+                                          int32_t width, uint32_t firstColour, uint32_t secondColour, int32_t capMode);
 int32_t MidRaster_DrawAAWidePolylineBlend24(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
                                             int32_t channelOrder, const MidRasterPoint* points, uint32_t count,
                                             int32_t width, uint32_t firstColour, uint32_t secondColour);
