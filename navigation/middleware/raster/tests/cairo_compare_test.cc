@@ -115,6 +115,56 @@ TEST_F(CairoCompare, FillInteriorsAndAreas) {
   }
 }
 
+// The rings of a wide line fill its body without holes: on a frame of
+// road-like polylines of every width from 5 to 22, every pixel of cairo's
+// aliased round stroke two pixels narrower on each side is drawn (the edge
+// lines, shifted along the line, may leave a corner pixel of a segment's
+// end open; a line is capped at its last visible centre point, so a margin
+// of the frame is left out).
+TEST_F(CairoCompare, WidePolylinesCoverTheStrokeInterior) {
+  constexpr int32_t kMargin = 12;
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> unit(0, 1);
+  Canvas565 ours(kWidth, kHeight, CairoStride());
+  std::vector<std::pair<std::vector<MidRasterPoint>, int32_t>> roads;
+  for (int32_t width = 5; width <= 22; ++width) {
+    std::vector<MidRasterPoint> road;
+    double x = unit(random) * kWidth;
+    double y = unit(random) * kHeight;
+    double heading = unit(random) * 2 * M_PI;
+    for (int k = 0; k < 5; ++k) {
+      road.push_back({int32_t(x), int32_t(y)});
+      heading += (unit(random) - 0.5) * 1.2;
+      x += std::cos(heading) * 40;
+      y += std::sin(heading) * 40;
+    }
+    EXPECT_EQ(MidRaster_DrawWidePolyline(ours.pixels(), ours.size(), ours.stride(), 0, 1, road.data(),
+                                         uint32_t(road.size()), width, 0x707070 + 0x040404 * uint32_t(width)),
+              1);
+    roads.push_back({road, width});
+  }
+  const Canvas565 theirs = CairoDraw([&](cairo_t* cr) {
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    for (const auto& road : roads) {
+      cairo_set_line_width(cr, road.second - 4);
+      cairo_move_to(cr, road.first[0].x + 0.5, road.first[0].y + 0.5);
+      for (const MidRasterPoint& p : road.first) cairo_line_to(cr, p.x + 0.5, p.y + 0.5);
+      cairo_stroke(cr);
+    }
+  });
+  int32_t uncovered = 0;
+  for (int32_t y = kMargin; y < kHeight - kMargin; ++y) {
+    for (int32_t x = kMargin; x < kWidth - kMargin; ++x) uncovered += Filled(theirs, x, y) && !Filled(ours, x, y);
+  }
+  EXPECT_EQ(uncovered, 0);
+  EXPECT_GT(theirs.CountNot(0), 5000);
+  ours.SavePng(rastertest::FrameName("_ours"));
+  SaveDifference(ours, theirs, rastertest::FrameName("_against_cairo"));
+}
+
 uint64_t GreenSum(const Canvas565& c) {
   uint64_t sum = 0;
   for (int32_t y = 0; y < c.height(); ++y) {

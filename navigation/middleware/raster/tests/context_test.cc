@@ -76,6 +76,10 @@ TEST_F(ContextFixture, BlendStaysInsideTheClipBoxAndTheBitmap) {
   EXPECT_EQ(clipped.At(5, 4), kWhite);
   EXPECT_EQ(clipped.At(6, 4), 0);  // x' = clip right
   EXPECT_EQ(clipped.At(5, 5), 0);  // y' = clip bottom
+  MidRaster_BlendPixel(context, 2, 3, 0x1234, 40);  // weights above 32 store the colour
+  EXPECT_EQ(clipped.At(3, 2), 0x1234);
+  MidRaster_BlendPixel(context, 2, 3, 0xFFFF, -7);  // below 0 keep the pixel
+  EXPECT_EQ(clipped.At(3, 2), 0x1234);
   clipped.SavePng(rastertest::FrameName());
 }
 

@@ -40,6 +40,11 @@ TEST_F(WideLines, Results) {
   EXPECT_EQ(Wide(canvas, 42, 3, 60, 9, 5), -1);  // beyond the column after the last
   EXPECT_EQ(canvas.CountNot(0), 0);
   EXPECT_EQ(MidRaster_DrawWideLine24(nullptr, canvas.size(), 120, 0, 0, 0, 0, 5, 5, 3, kRoad), 0);
+  // The widest width: rings that cannot reach the target are left out, so
+  // it ends at once with every pixel drawn.
+  EXPECT_EQ(Wide(canvas, 5, 5, 30, 20, INT32_MAX), 1);
+  EXPECT_EQ(canvas.CountNot(0), 40 * 30);
+  canvas = Canvas565(40, 30);
   MidRaster_FreeLineBuffer();
   EXPECT_EQ(Wide(canvas, 0, 0, 5, 5, 5), -1);  // no line point buffer: nothing drawn
   EXPECT_EQ(canvas.CountNot(0), 0);
