@@ -125,13 +125,14 @@ void LocalMean(const cv::Mat& image, const cv::Mat& sure, cv::Mat* mean, cv::Mat
 // What the cut found (`coarse`, 0 or 255 at the full size, its outline in
 // steps of a copy pixel) as a matte at the full size: 255 inside, 0 outside,
 // and along the outline the share of the person's colour in each pixel, on
-// the line between the person's and the scene's colours close by.
-cv::Mat FullSizeMatte(const cv::Mat& image, const cv::Mat& coarse) {
+// the line between the person's and the scene's colours close by. The scene
+// is what neither the cut nor the chain (`chain`) takes for the person.
+cv::Mat FullSizeMatte(const cv::Mat& image, const cv::Mat& coarse, const cv::Mat& chain) {
   const cv::Mat reach = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * kShrink + 1, 2 * kShrink + 1));
   cv::Mat surePerson, grown;
   cv::erode(coarse, surePerson, reach);
   cv::dilate(coarse, grown, reach);
-  const cv::Mat sureScene = grown == 0;
+  const cv::Mat sureScene = (grown == 0) & (chain < 128);
   cv::Mat personMean, personCount, sceneMean, sceneCount;
   LocalMean(image, surePerson, &personMean, &personCount);
   LocalMean(image, sureScene, &sceneMean, &sceneCount);
@@ -231,7 +232,11 @@ void Follow(const IplImage* front, unsigned char* mask, int width, int height, c
   cv::Mat added = coarse & (full < 128);
   if (cv::countNonZero(added) == 0) return;
   cv::dilate(added, added, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(4 * kShrink + 1, 4 * kShrink + 1)));
-  const cv::Mat matte = FullSizeMatte(cv::cvarrToMat(front), coarse);
+  // The photo at the mask's size (the chain's frames have it).
+  const cv::Mat given = cv::cvarrToMat(front);
+  cv::Mat photo = given;
+  if (given.size() != full.size()) cv::resize(given, photo, full.size(), 0, 0, cv::INTER_AREA);
+  const cv::Mat matte = FullSizeMatte(photo, coarse, full);
   for (int y = 0; y < height; ++y) {
     unsigned char* row = full.ptr<unsigned char>(y);
     const unsigned char* near = added.ptr<unsigned char>(y);
