@@ -77,3 +77,8 @@ static_assert(offsetof(tagMEKROUTE, option) == 6716);
 static_assert(offsetof(tagMEKROUTE, points) == 6720);
 
 static_assert(offsetof(tagMEKROUTEREQUEST, journeyCount) == 0);
+
+static_assert(sizeof(tagMEKGUIDEROUTEINFO) == 1884);
+static_assert(offsetof(tagMEKGUIDEROUTEINFO, planKind) == 0);
+static_assert(offsetof(tagMEKGUIDEROUTEINFO, usesAvoidedRoads) == 4);
+static_assert(offsetof(tagMEKGUIDEROUTEINFO, journey) == 8);

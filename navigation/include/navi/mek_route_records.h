@@ -126,3 +126,12 @@ struct tagMEKROUTEREQUEST {
   int32_t passedOn[2];  // handed on, not read
   int (*progress)(int level);
 };
+
+// What guidance tells of a route (1,884 bytes): its plan kind, whether it
+// uses avoided roads, and its seven journey records.
+struct tagMEKGUIDEROUTEINFO {
+  int32_t planKind;
+  int32_t usesAvoidedRoads;
+  tagMEKBINDROAD journey[7];
+};
+static_assert(sizeof(tagMEKGUIDEROUTEINFO) == 1884, "tagMEKGUIDEROUTEINFO is 1,884 bytes");

@@ -6,7 +6,7 @@
 #include "comm/geometry.h"
 #include "comm/last_error.h"
 #include "mapengine/mapengine_route.h"
-#include "modules/guide.h"
+#include "guide/route_object.h"
 #include "route/costs.h"
 #include "route/errors.h"
 
@@ -89,10 +89,14 @@ void AppendLeg(std::vector<tagMEKPATHNODE> leg, std::vector<tagMEKPATHNODE>* pla
   plan->insert(plan->end(), leg.begin(), leg.end());
 }
 
-tagMEKROUTE* MakeRouteObject(JourneyPoints& points, std::vector<tagMEKPATHNODE>* plan, int kind) {
+tagMEKROUTE* MakeRouteObject(const RouteModule& module, JourneyPoints& points, std::vector<tagMEKPATHNODE>* plan,
+                             int kind) {
   for (size_t i = 0; i + 1 < plan->size(); ++i) (*plan)[i].next = &(*plan)[i + 1];
-  return GUIDE_CreatePlanRoute(points.slots, kJourneySlots, points.option, plan->empty() ? nullptr : plan->data(),
-                               kind);
+  guide::RouteSource source;
+  source.root = module.root;
+  source.usesAvoidedRoads = ROUTE_HasAvoidRoad(kind) > 0;
+  return guide::NewRouteFromPath(source, points.slots, kJourneySlots, points.option,
+                                 plan->empty() ? nullptr : plan->data(), kind, nullptr);
 }
 
 }  // namespace
@@ -179,7 +183,7 @@ intptr_t PlanRoute(RouteModule& module, JourneyPoints& points, int kind, const s
   std::fill(std::begin(module.usedAvoid), std::end(module.usedAvoid), 0u);
   if (kind == kStraightKind) {
     std::vector<tagMEKPATHNODE> none;
-    tagMEKROUTE* route = MakeRouteObject(points, &none, kind);
+    tagMEKROUTE* route = MakeRouteObject(module, points, &none, kind);
     if (route == nullptr) COMM_SetLastError(kErrRouteObject);
     return reinterpret_cast<intptr_t>(route);
   }
@@ -223,7 +227,7 @@ intptr_t PlanRoute(RouteModule& module, JourneyPoints& points, int kind, const s
   for (const tagMEKPATHNODE& n : plan) {
     if (n.link >> kLinkIdShift == 0) return kZeroLink;
   }
-  tagMEKROUTE* route = MakeRouteObject(points, &plan, kind);
+  tagMEKROUTE* route = MakeRouteObject(module, points, &plan, kind);
   if (route == nullptr) {
     COMM_SetLastError(kErrRouteObject);
     return kNeighbourLoad;
