@@ -14,3 +14,7 @@
 MEK_API intptr_t MEK_GetRoutePlan(const tagMEKROUTEREQUEST* request);
 // For plan kinds 0-3 the used-avoid flags of that kind's last plan; -1 else.
 MEK_API int MEK_HasAvoidRoad(int32_t kind);
+// One route object per plan kind 0-3 that parameter 48 leaves in, stored from
+// routes[0] without gaps (the client's array of four): their number; 0 with
+// the last error set; or a negative code as MEK_GetRoutePlan's.
+MEK_API intptr_t MEK_GetMultiRoutePlan(const tagMEKROUTEREQUEST* request, tagMEKROUTE* routes[4]);

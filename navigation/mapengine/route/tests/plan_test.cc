@@ -327,6 +327,83 @@ TEST_F(PlanEntry, RequestChecksAndStraightPlans) {
   EXPECT_EQ(COMM_GetLastError(), route::kErrPlanKind);
 }
 
+// Alternative routes: one per kind left in, packed in kind order, each the
+// route its kind plans alone; parameter 48 leaves kinds out; one kind that
+// cannot be searched fails the whole plan.
+TEST_F(PlanEntry, AlternativeRoutesOnePerKind) {
+  std::set<uint32_t> highway;
+  Write([&](const CityRoad& road, mapwriter::RouteLink& link) {
+    if (road.roadClass == 0) highway.insert(link.id);
+  });
+  const std::vector<tagMEKBINDROAD> journey = {Bound(Road(116.45, 39.85, 116.45, 39.88), 1, 1500),
+                                               Bound(Road(116.29, 39.85, 116.29, 39.88), 0, 1500)};
+  auto multi = [&](std::vector<tagMEKBINDROAD> j, tagMEKROUTE* out[4]) {
+    tagMEKROUTEREQUEST request{};
+    request.journeyCount = static_cast<int32_t>(j.size());
+    request.journey = j.data();
+    return MEK_GetMultiRoutePlan(&request, out);
+  };
+  auto usesHighway = [&](const tagMEKROUTE& r) {
+    for (uint32_t id : Ids(r)) {
+      if (highway.count(id)) return true;
+    }
+    return false;
+  };
+  tagMEKROUTE* out[4] = {};
+  ASSERT_EQ(multi(journey, out), 4);
+  std::vector<RoutePtr> routes;
+  for (tagMEKROUTE* r : out) routes.emplace_back(r);
+  for (int kind = 0; kind < 4; ++kind) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    ASSERT_NE(routes[kind], nullptr);
+    EXPECT_EQ(routes[kind]->planKind, kind);
+    EXPECT_EQ(usesHighway(*routes[kind]), kind <= 2);
+    const std::vector<routetest::DrivenLink> driven = Driven(*routes[kind]);
+    // The destination record names what this kind drove onto it.
+    EXPECT_EQ(routes[kind]->journey[6].chinaRoadId, static_cast<int32_t>(driven.back().id));
+    EXPECT_EQ(routes[kind]->journey[6].sideFlag, static_cast<int32_t>(driven.back().travel));
+    RoutePtr alone = PlanOk(kind, journey);
+    ASSERT_NE(alone, nullptr);
+    const std::vector<routetest::DrivenLink> single = Driven(*alone);
+    ASSERT_EQ(driven.size(), single.size());
+    for (size_t i = 0; i < driven.size(); ++i) {
+      EXPECT_EQ(driven[i].id, single[i].id);
+      EXPECT_EQ(driven[i].travel, single[i].travel);
+    }
+  }
+  EXPECT_NE(Ids(*routes[0]), Ids(*routes[3]));
+
+  // Kinds 0 and 2 left out: kinds 1 and 3 land in slots 0 and 1.
+  ROUTE_SetParam(route::kParamExclusion, 0);
+  ROUTE_SetParam(route::kParamExclusion, 2);
+  tagMEKROUTE* packed[4] = {};
+  ASSERT_EQ(multi(journey, packed), 2);
+  RoutePtr first(packed[0]), second(packed[1]);
+  EXPECT_EQ(first->planKind, 1);
+  EXPECT_EQ(second->planKind, 3);
+  EXPECT_EQ(packed[2], nullptr);
+  EXPECT_EQ(packed[3], nullptr);
+
+  // All four left out: no route object.
+  ROUTE_SetParam(route::kParamExclusion, 1);
+  ROUTE_SetParam(route::kParamExclusion, 3);
+  tagMEKROUTE* none[4] = {};
+  EXPECT_EQ(multi(journey, none), route::kNeighbourLoad);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrRouteObject);
+
+  // Back in, with a destination no kind can reach.
+  for (int value : {4, 5, 6, 7}) ROUTE_SetParam(route::kParamExclusion, value);
+  const CityRoad* ring = nullptr;
+  for (const CityRoad& r : maps_.roads) {
+    if (r.form == 4) ring = &r;
+  }
+  ASSERT_NE(ring, nullptr);
+  tagMEKROUTE* failed[4] = {};
+  EXPECT_EQ(multi({journey[0], Bound(*ring, 0, 100)}, failed), 0);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
+  for (tagMEKROUTE* r : failed) EXPECT_EQ(r, nullptr);
+}
+
 // Avoid records become entries on every level's mesh of the road; a re-route
 // marks them apart.
 TEST(AvoidEntries, UpperMeshesAndMarks) {
