@@ -18,3 +18,7 @@ MEK_API int MEK_HasAvoidRoad(int32_t kind);
 // routes[0] without gaps (the client's array of four): their number; 0 with
 // the last error set; or a negative code as MEK_GetRoutePlan's.
 MEK_API intptr_t MEK_GetMultiRoutePlan(const tagMEKROUTEREQUEST* request, tagMEKROUTE* routes[4]);
+// The city codes along a route through 2-7 journey records (the cities
+// between their admin codes, roucity.dat's order): their number, *cities
+// valid until the next call; 0 when none.
+MEK_API int32_t MEK_GetRoutePathCityList(const tagMEKBINDROAD* journey, int32_t count, const uint32_t** cities);

@@ -16,6 +16,9 @@
 #include "modules/route.h"
 #include "route/errors.h"
 #include "route/plan.h"
+#include "route/road_services.h"
+#include "mapengine/mapengine_map.h"
+#include "modules/map.h"
 #include "route_fixture.h"
 
 namespace plan_test {
@@ -402,6 +405,51 @@ TEST_F(PlanEntry, AlternativeRoutesOnePerKind) {
   EXPECT_EQ(multi({journey[0], Bound(*ring, 0, 100)}, failed), 0);
   EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
   for (tagMEKROUTE* r : failed) EXPECT_EQ(r, nullptr);
+}
+
+// The cities between the journey points' admin codes, from roucity.dat; a
+// route link's road id; a route mesh's link list.
+TEST_F(PlanEntry, RouteFileServices) {
+  Write();
+  mapwriter::WriteSyntheticCity(root_, city_, mapwriter::MapDatInfo{});
+  mapwriter::WriteCityMaps(root_, city_, maps_, 0);
+  ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+  const CityRoad& west = Road(116.29, 39.94, 116.29, 39.97);
+  const CityRoad& east = Road(116.45, 39.85, 116.45, 39.88);
+  const std::vector<tagMEKBINDROAD> journey = {Bound(west, 0, 100), Bound(east, 0, 100)};
+  const auto a = static_cast<uint32_t>(MEK_GetAdmincodeEx(journey[0].x, journey[0].y, nullptr));
+  const auto b = static_cast<uint32_t>(MEK_GetAdmincodeEx(journey[1].x, journey[1].y, nullptr));
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(a, b);
+  const uint32_t between = 999999, aside = 888888;
+  mapwriter::RouteCities cities;
+  cities.codes = {between, b, aside, a};
+  cities.between[{3, 1}] = {0};
+  mapwriter::WriteRouteCities(root_, cities);
+  const uint32_t* list = nullptr;
+  ASSERT_EQ(MEK_GetRoutePathCityList(journey.data(), 2, &list), 3);
+  EXPECT_EQ(std::vector<uint32_t>(list, list + 3), (std::vector<uint32_t>{between, b, a}));
+  EXPECT_EQ(MEK_GetRoutePathCityList(journey.data(), 1, &list), 0);
+  EXPECT_EQ(list, nullptr);
+  MAP_Release();
+
+  for (const CityRoad* road : {&west, &east}) {
+    EXPECT_EQ(ROUTE_ReadLinkRecordWrap(road->mesh, road->roadId), static_cast<uint32_t>(road->countryId));
+  }
+  EXPECT_EQ(ROUTE_ReadLinkRecordWrap(west.mesh, 0), 0u);
+  EXPECT_EQ(ROUTE_ReadLinkRecordWrap(west.mesh, 5000), 0u);
+  int32_t links = 0, second = 0;
+  const uint16_t* values = nullptr;
+  ASSERT_EQ(ROUTE_GetLinkRoadList(0, west.mesh, &links, &second, &values), 1);
+  size_t expected = 0;
+  for (const mapwriter::RouteMeshPlan& m : plan_.levels[0]) {
+    if (m.mesh == west.mesh) expected = m.links.size();
+  }
+  EXPECT_EQ(links, static_cast<int32_t>(expected));
+  EXPECT_EQ(second, 1);
+  for (int32_t i = 0; i < links; ++i) EXPECT_EQ(values[i], 1) << "link " << i;
+  EXPECT_EQ(ROUTE_GetLinkRoadList(0, 12345, &links, &second, &values), 0);
+  EXPECT_EQ(values, nullptr);
 }
 
 // Avoid records become entries on every level's mesh of the road; a re-route

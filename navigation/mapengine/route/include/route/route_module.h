@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "route/costs.h"
 #include "route/route_files.h"
@@ -35,6 +36,8 @@ struct RouteModule {
   int32_t rerouteUnit = 10;
   bool excluded[4] = {};  // plan kinds 0-3 left out of alternative routes
   uint32_t usedAvoid[5] = {};  // per plan kind 0-4: used-avoid bits of its last plan
+  std::vector<uint32_t> cityList;      // the last city list handed out
+  std::vector<uint16_t> linkRoadList;  // the last link road list handed out
 
   // The cost settings of a plan of the given kind.
   CostSettings Costs(int kind, bool reroute) const;
