@@ -82,3 +82,8 @@ static_assert(sizeof(tagMEKGUIDEROUTEINFO) == 1884);
 static_assert(offsetof(tagMEKGUIDEROUTEINFO, planKind) == 0);
 static_assert(offsetof(tagMEKGUIDEROUTEINFO, usesAvoidedRoads) == 4);
 static_assert(offsetof(tagMEKGUIDEROUTEINFO, journey) == 8);
+
+static_assert(sizeof(tagMEKOLRLINK) == 8);
+static_assert(offsetof(tagMEKOLRLINK, meshNo) == 0);
+static_assert(offsetof(tagMEKOLRLINK, linkPosition) == 4);
+static_assert(offsetof(tagMEKOLRLINK, travel) == 6);

@@ -135,3 +135,12 @@ struct tagMEKGUIDEROUTEINFO {
   tagMEKBINDROAD journey[7];
 };
 static_assert(sizeof(tagMEKGUIDEROUTEINFO) == 1884, "tagMEKGUIDEROUTEINFO is 1,884 bytes");
+
+// One level-0 route link of a location-reference route (8 bytes): its mesh,
+// its position there and the travel on it (0 from node to to node).
+struct tagMEKOLRLINK {
+  uint32_t meshNo;
+  uint16_t linkPosition;
+  uint16_t travel;
+};
+static_assert(sizeof(tagMEKOLRLINK) == 8, "tagMEKOLRLINK is 8 bytes");

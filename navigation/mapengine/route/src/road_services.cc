@@ -5,6 +5,7 @@
 #include "comm/last_error.h"
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_route.h"
+#include "route/errors.h"
 #include "route/plan.h"
 #include "route/road_services.h"
 #include "route/route_tables.h"
