@@ -169,6 +169,17 @@ void MakePointTable(tagMEKROUTE* route, const std::vector<BuildPoint>& points) {
 
 }  // namespace
 
+void FinishRoute(tagMEKROUTE* route, std::vector<BuildPoint>& points, bool mainRoadNotices) {
+  int32_t distance = 0;
+  for (BuildPoint& p : points) {
+    p.head.startDistance = distance;
+    distance += p.head.length;
+  }
+  MakePointTable(route, points);
+  CalcRouteBounds(route);
+  LinkManeuvers(route, mainRoadNotices);
+}
+
 tagMEKROUTE* NewRouteFromPath(const RouteSource& source, const tagMEKBINDROAD* journey, int32_t count,
                               int32_t option, const tagMEKPATHNODE* plan, int32_t kind, const int32_t* words) {
   try {
@@ -198,14 +209,7 @@ tagMEKROUTE* NewRouteFromPath(const RouteSource& source, const tagMEKBINDROAD* j
       COMM_SetLastError(kErrRouteBuild);
       return nullptr;
     }
-    int32_t distance = 0;
-    for (BuildPoint& p : points) {
-      p.head.startDistance = distance;
-      distance += p.head.length;
-    }
-    MakePointTable(route.get(), points);
-    CalcRouteBounds(route.get());
-    LinkManeuvers(route.get(), source.mainRoadNotices);
+    FinishRoute(route.get(), points, source.mainRoadNotices);
     route->usesAvoidedRoads = source.usesAvoidedRoads ? 1 : 0;
     RefreshRouteTraffic(route.get());
     return route.release();

@@ -57,6 +57,9 @@ void MoveWaypointCodes(const tagMEKROUTE& route, std::vector<BuildPoint>& points
 // One point per set journey record after the start.
 std::vector<BuildPoint> BuildStraightRoute(tagMEKROUTE* route);
 
+// Start distances, the point table, boxes and maneuver links.
+void FinishRoute(tagMEKROUTE* route, std::vector<BuildPoint>& points, bool mainRoadNotices);
+
 // Bounding boxes, maneuver links, the statistic (and its travel minutes).
 void CalcRouteBounds(tagMEKROUTE* route);
 void LinkManeuvers(tagMEKROUTE* route, bool mainRoadNotices);

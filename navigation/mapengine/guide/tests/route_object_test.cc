@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,50 +34,43 @@ int Turn(const tagMEKGUIDEPOINT& from, const tagMEKGUIDEPOINT& to) {
   return static_cast<int>(std::lround(a));
 }
 
-// Every point follows on where the one before it ended, its fields agree with
-// the writer's record of its road, each junction carries the code the writer
-// stored for it, and the statistic and boxes sum the points up.
-void ExpectConsistent(const tagMEKROUTE& r, const std::function<int(int32_t, int, int32_t)>& writerCode,
-                      const std::function<const mapwriter::GuideRoadRecord&(int32_t)>& guide) {
-  ASSERT_GT(r.pointCount, 0);
-  int32_t start = 0, total = 0;
-  for (int32_t i = 0; i < r.pointCount; ++i) {
-    SCOPED_TRACE("point " + std::to_string(i));
-    const tagMEKGUIDEPOINT& p = r.points[i];
-    EXPECT_EQ(p.index, i);
-    EXPECT_EQ(p.startDistance, start);
-    start += p.length;
-    total += p.length;
-    ASSERT_GE(p.shapeCount, 2);
-    EXPECT_EQ(p.shapeDistances[0], 1);
-    EXPECT_LE(p.bound[0], p.bound[2]);
-    EXPECT_GE(p.bound[1], p.bound[3]);
-    EXPECT_GE(r.bound[2], p.bound[2]);
-    EXPECT_LE(r.bound[0], p.bound[0]);
-    const mapwriter::GuideRoadRecord& g = guide(p.guideRoadNo);
-    EXPECT_EQ(p.meshNo, g.mesh);
-    EXPECT_EQ(p.roadNo, g.roadNo);
-    EXPECT_EQ(p.roadClass, g.roadClass);
-    if (i > 0) {
-      const tagMEKGUIDEPOINT& q = r.points[i - 1];
-      EXPECT_NEAR(q.shape[q.lastShape * 2], p.shape[0], 4);
-      EXPECT_NEAR(q.shape[q.lastShape * 2 + 1], p.shape[1], 3);
-      if (q.maneuver < 86 && q.guideRoadNo != p.guideRoadNo) {
-        EXPECT_EQ(q.maneuver, writerCode(q.guideRoadNo, q.reverse, p.guideRoadNo)) << "into road " << p.guideRoadNo;
-      }
-    }
-  }
-  EXPECT_EQ(r.points[r.pointCount - 1].maneuver, guide::kCodeDestination);
-  EXPECT_EQ(r.statistic.length, total);
-  EXPECT_EQ(r.statistic.ahead[0], total);
-}
-
 class RouteObject : public CityRoutes {
  protected:
-  void Check(const tagMEKROUTE& r) {
-    ExpectConsistent(
-        r, [this](int32_t a, int t, int32_t b) { return WriterCode(a, t, b); },
-        [this](int32_t road) -> const mapwriter::GuideRoadRecord& { return Guide(road); });
+  // Every point follows on where the one before it ended, its fields agree with
+  // the writer's record of its road, each junction carries the code the writer
+  // stored for it, and the statistic and boxes sum the points up.
+  void Check(const tagMEKROUTE& r) const {
+    ASSERT_GT(r.pointCount, 0);
+    int32_t start = 0, total = 0;
+    for (int32_t i = 0; i < r.pointCount; ++i) {
+      SCOPED_TRACE("point " + std::to_string(i));
+      const tagMEKGUIDEPOINT& p = r.points[i];
+      EXPECT_EQ(p.index, i);
+      EXPECT_EQ(p.startDistance, start);
+      start += p.length;
+      total += p.length;
+      ASSERT_GE(p.shapeCount, 2);
+      EXPECT_EQ(p.shapeDistances[0], 1);
+      EXPECT_LE(p.bound[0], p.bound[2]);
+      EXPECT_GE(p.bound[1], p.bound[3]);
+      EXPECT_GE(r.bound[2], p.bound[2]);
+      EXPECT_LE(r.bound[0], p.bound[0]);
+      const mapwriter::GuideRoadRecord& g = Guide(p.guideRoadNo);
+      EXPECT_EQ(p.meshNo, g.mesh);
+      EXPECT_EQ(p.roadNo, g.roadNo);
+      EXPECT_EQ(p.roadClass, g.roadClass);
+      if (i > 0) {
+        const tagMEKGUIDEPOINT& q = r.points[i - 1];
+        EXPECT_NEAR(q.shape[q.lastShape * 2], p.shape[0], 4);
+        EXPECT_NEAR(q.shape[q.lastShape * 2 + 1], p.shape[1], 3);
+        if (q.maneuver < 86 && q.guideRoadNo != p.guideRoadNo) {
+          EXPECT_EQ(q.maneuver, WriterCode(q.guideRoadNo, q.reverse, p.guideRoadNo)) << "into road " << p.guideRoadNo;
+        }
+      }
+    }
+    EXPECT_EQ(r.points[r.pointCount - 1].maneuver, guide::kCodeDestination);
+    EXPECT_EQ(r.statistic.length, total);
+    EXPECT_EQ(r.statistic.ahead[0], total);
   }
 };
 
@@ -246,6 +238,77 @@ TEST_F(RouteObject, StraightRoutesHaveOnePointPerJourneyPoint) {
   EXPECT_EQ(r->connectors[6][2], journey[2].x);
   EXPECT_EQ(r->statistic.length, r->points[0].length + r->points[1].length);
   EXPECT_NEAR(r->statistic.length, COMM_CalcDistance(journey[0].x, y, journey[2].x, y), 2);
+}
+
+// A route sent by the network, made from a planned route's roads: the same
+// points, codes and lengths; records it cannot use are refused.
+TEST_F(RouteObject, NetworkRoutesKeepTheirRoads) {
+  const mapwriter::CityRoad& north = Road(116.29, 39.85, 116.29, 39.88);
+  const mapwriter::CityRoad& onward = Road(116.33, 39.88, 116.33, 39.91);
+  RoutePtr planned = Plan(kShortestKind, {On(north, 0, 0.5), On(onward, 0, 0.5, 0, 500)});
+  ASSERT_NE(planned, nullptr);
+  std::vector<tagMEKNETROUTEPOINT> roads(static_cast<size_t>(planned->pointCount));
+  for (size_t i = 0; i < roads.size(); ++i) {
+    const tagMEKGUIDEPOINT& p = planned->points[i];
+    roads[i] = {static_cast<uint8_t>(p.roadClass), p.maneuver, p.nameBytes, 0, p.length, p.shapeCount, 0, p.shape, p.name};
+  }
+  tagMEKNETROUTE net{};
+  net.pointCount = planned->pointCount;
+  net.journeyCount = 2;
+  net.journey[0] = planned->journey[0];
+  net.journey[1] = planned->journey[6];
+  net.points = roads.data();
+  RoutePtr r(guide::NewRouteFromNet(&net, false));
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->pointCount, planned->pointCount);
+  for (int32_t i = 0; i < r->pointCount; ++i) {
+    SCOPED_TRACE("point " + std::to_string(i));
+    EXPECT_EQ(r->points[i].maneuver, planned->points[i].maneuver);
+    EXPECT_EQ(r->points[i].length, planned->points[i].length);
+    EXPECT_EQ(r->points[i].startDistance, planned->points[i].startDistance);
+    EXPECT_EQ(r->points[i].nextManeuver, planned->points[i].nextManeuver);
+    ASSERT_EQ(r->points[i].shapeCount, planned->points[i].shapeCount);
+    EXPECT_EQ(std::memcmp(r->points[i].shape, planned->points[i].shape, planned->points[i].shapeCount * 8u), 0);
+    EXPECT_NE(r->points[i].shape, planned->points[i].shape);  // its own copy
+  }
+  EXPECT_EQ(r->joinPoint[1], r->pointCount - 1);
+  EXPECT_EQ(r->destinationSide, planned->destinationSide);
+  EXPECT_EQ(r->statistic.length, planned->statistic.length);
+
+  struct Case {
+    const char* name;
+    void (*spoil)(tagMEKNETROUTE*);
+    bool guiding;
+  };
+  const Case refused[] = {
+      {"one journey record", [](tagMEKNETROUTE* n) { n->journeyCount = 1; }, false},
+      {"no road", [](tagMEKNETROUTE* n) { n->pointCount = 0; }, false},
+      {"no road table", [](tagMEKNETROUTE* n) { n->points = nullptr; }, false},
+      {"a road of one shape point", [](tagMEKNETROUTE* n) { n->points[1].shapeCount = 1; }, false},
+      {"while guiding", [](tagMEKNETROUTE*) {}, true},
+  };
+  for (const Case& c : refused) {
+    std::vector<tagMEKNETROUTEPOINT> copy = roads;
+    tagMEKNETROUTE spoiled = net;
+    spoiled.points = copy.data();
+    c.spoil(&spoiled);
+    COMM_SetLastError(0);
+    EXPECT_EQ(guide::NewRouteFromNet(&spoiled, c.guiding), nullptr) << c.name;
+    EXPECT_EQ(COMM_GetLastError(), guide::kErrNetRoute) << c.name;
+  }
+  EXPECT_EQ(guide::NewRouteFromNet(nullptr, false), nullptr);
+
+  // Journey POIs and the first shape point of a road.
+  tagMEKPOI pois[2] = {};
+  pois[1].x = 42;
+  guide::SetGuideRouteJourneyPoints(r.get(), pois, 2);
+  tagMEKPOI* held = nullptr;
+  EXPECT_EQ(guide::GetGuideRouteJourneyPoints(r.get(), &held), 2);
+  EXPECT_EQ(held[1].x, 42);
+  int32_t xy[2] = {};
+  EXPECT_EQ(guide::GetTrafficStreamEventPos(r.get(), 1, xy), 1);
+  EXPECT_EQ(xy[0], r->points[1].shape[0]);
+  EXPECT_EQ(guide::GetTrafficStreamEventPos(r.get(), r->pointCount, xy), 0);
 }
 
 // Congested roads in a row make one synthesised event on the first of them.

@@ -19,6 +19,7 @@ namespace guide {
 constexpr uint32_t kErrGuideMemory = mekerr::kGuideMemory;  // also: the guidance index does not open
 constexpr uint32_t kErrRouteBuild = MekErrorCode(MekModule::kGuide, MekErrorClass::kLogic, 0x17);
 constexpr uint32_t kErrGuideRecord = MekErrorCode(MekModule::kGuide, MekErrorClass::kLogic, 0x19);
+constexpr uint32_t kErrNetRoute = MekErrorCode(MekModule::kGuide, MekErrorClass::kLogic, 0x1B);
 
 constexpr int32_t kStraightKind = 5;
 constexpr int kJourneyRecords = 7;
@@ -51,6 +52,22 @@ tagMEKROUTE* NewRouteFromPath(const RouteSource& source, const tagMEKBINDROAD* j
 int CreatePlanRoutes(const std::string& root, const tagMEKBINDROAD* journey, int32_t count,
                      const tagMEKPATHNODE* const plans[4], const int32_t words[28], const bool usesAvoidedRoads[4],
                      tagMEKROUTE* out[4]);
+
+// A route object from a route received from the network: each road copied
+// (its own shape and name; its code as sent), then the ends cut at the first
+// and last journey records, boxes, distances and maneuver links. Null with
+// kErrNetRoute for a null record, fewer than two journey records, no road, a
+// road without two shape points or a name without its indexes, more roads
+// than a route takes, or while guiding (the caller's state).
+tagMEKROUTE* NewRouteFromNet(const tagMEKNETROUTE* record, bool guiding);
+
+// Copies n (at most 7) journey POIs into the route.
+void SetGuideRouteJourneyPoints(tagMEKROUTE* route, const tagMEKPOI* pois, int32_t n);
+// The route's journey POIs and its journey count (0 and null for no route).
+int32_t GetGuideRouteJourneyPoints(tagMEKROUTE* route, tagMEKPOI** pois);
+// The first shape point of point n into xy[0..1]: 1, or 0 when n is outside
+// the table.
+int GetTrafficStreamEventPos(const tagMEKROUTE* route, int32_t n, int32_t* xy);
 
 // Each point takes the traffic state of its map road; runs of congestion
 // (states 3-5) without an event get a synthesised event on their first point.
