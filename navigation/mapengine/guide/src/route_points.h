@@ -14,7 +14,6 @@ namespace guide {
 
 constexpr int32_t kWaypointSlot = -1;  // guide road number of a waypoint slot
 constexpr uint8_t kRoundaboutKind = 4, kKindMask = 0x1F;
-constexpr uint8_t kSignFlagBits = 0x03;
 
 // A journey record with a position (empty slots and passed waypoints have none).
 inline bool IsJourneySet(const tagMEKBINDROAD& r) { return r.x > 0 && r.y > 0; }
