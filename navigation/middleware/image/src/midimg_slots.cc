@@ -1,6 +1,7 @@
 // Slots hold private copies of decoded pictures under a caller's key; the
-// next store goes to slot (store count mod 100). A slot without pixels
-// never matches, so key 0 of an empty or cleared slot finds nothing.
+// next store goes to slot (store count mod 100). Key 0 marks an empty or
+// cleared slot and a slot without pixels holds nothing: neither is ever
+// found, so a cleared slot never hands out its old picture.
 #include "midimg_slots.h"
 
 #include <cstring>
@@ -16,6 +17,8 @@ struct Slot {
 };
 
 Slot* g_slots[kMidImgSlotCount] = {};
+constexpr int32_t kNoKey = 0;
+
 uint32_t g_storeCount = 0;  // never reset: the slot of the next store is this mod 100
 
 void FreeSlotBuffers(MidImage* picture) {
@@ -63,7 +66,7 @@ extern "C" {
 
 void MidImg_ClearSlots(void) {
   for (Slot* slot : g_slots) {
-    if (slot != nullptr) slot->key = 0;
+    if (slot != nullptr) slot->key = kNoKey;
   }
 }
 
@@ -87,7 +90,7 @@ void MidImg_StoreSlot(const MidImage* picture, int32_t key) {
   if (wantsAlpha) copy->alpha = CopyOf(picture->alpha, picture->alphaSize);
   if (copy->pixels == nullptr || (wantsAlpha && copy->alpha == nullptr)) {
     FreeSlotBuffers(copy);
-    slot->key = 0;  // the next store reuses this slot
+    slot->key = kNoKey;  // the next store reuses this slot
     return;
   }
   ++g_storeCount;
@@ -95,7 +98,7 @@ void MidImg_StoreSlot(const MidImage* picture, int32_t key) {
 
 int32_t MidImg_FindSlot(int32_t key) {
   MidImgState* state = MidImg_GetState();
-  if (key == kMidImgNoSlot || state == nullptr) return 0;
+  if (key == kMidImgNoSlot || key == kNoKey || state == nullptr) return 0;
   for (const Slot* slot : g_slots) {
     if (slot == nullptr || slot->key != key || slot->picture->pixels == nullptr) continue;
     const MidImage* picture = slot->picture;

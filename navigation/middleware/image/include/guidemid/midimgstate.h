@@ -91,7 +91,8 @@ int32_t MidImg_LoadPngMemory(const uint8_t* data, int32_t length, uint16_t key, 
 // key into slot (store count mod 100); nothing for kMidImgNoSlot or a null
 // picture; a copy that cannot be made leaves the slot empty and its key 0.
 // FindSlot makes the first slot holding key (and pixels) the current
-// picture: 1, or 0 when none does.
+// picture: 1, or 0 when none does. Key 0 marks empty and cleared slots and
+// is never found.
 void MidImg_StoreSlot(const MidImage* picture, int32_t key);
 int32_t MidImg_FindSlot(int32_t key);
 
