@@ -42,9 +42,12 @@ namespace midicon {
 void EmptyCacheSpace() { g_cache.used = 0; }
 
 bool ReserveCacheSpace(const PictureHeader& header, uint16_t** pixels, uint8_t** alpha, MidImageRegion** regions) {
-  const int64_t alphaAt = Aligned(header.pixelSize);
-  const int64_t regionsAt = Aligned(alphaAt + header.alphaSize);
-  const int64_t bytes = regionsAt + int64_t{header.regionCount} * 16;
+  // Each part that is there starts 4-byte aligned; bytes ends at the last one.
+  int64_t bytes = header.pixelSize;
+  const int64_t alphaAt = Aligned(bytes);
+  if (header.alphaSize > 0) bytes = alphaAt + header.alphaSize;
+  const int64_t regionsAt = Aligned(bytes);
+  if (header.regionCount > 0) bytes = regionsAt + int64_t{header.regionCount} * 16;
   if (bytes > kMidIconCacheBytes) return false;
   if (g_cache.count >= kMidIconCacheEntries || Aligned(g_cache.used) + bytes > kMidIconCacheBytes) {
     MidImg_ClearIconCache();
