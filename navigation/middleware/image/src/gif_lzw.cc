@@ -69,7 +69,9 @@ class IndexWriter {
 
   void Put(uint8_t index) {
     if (row_ >= image_->height) return;
-    if (column_ < image_->width) image_->indices[static_cast<int64_t>(row_) * image_->stride + column_] = index;
+    if (column_ < image_->keptWidth && row_ < image_->keptHeight) {
+      image_->indices[static_cast<int64_t>(row_) * image_->stride + column_] = index;
+    }
     if (++column_ < image_->width) return;
     column_ = 0;
     if (!image_->interlaced) {

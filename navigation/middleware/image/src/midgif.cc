@@ -112,8 +112,8 @@ bool FindFirstImage(bytes::Reader& reader, GraphicControl* control) {
 // the transparent colour is not drawn.
 void Compose(const midgif::IndexImage& image, const ImageDescriptor& at, const ColourTable& colours,
              const GraphicControl& control, uint16_t transparentColour, GifPicture* picture) {
-  const int32_t rows = std::min<int32_t>(image.height, picture->height - at.top);
-  const int32_t columns = std::min<int32_t>(image.width, picture->width - at.left);
+  const int32_t rows = image.keptHeight;
+  const int32_t columns = image.keptWidth;
   for (int32_t r = 0; r < rows; ++r) {
     const uint8_t* indices = image.indices + static_cast<int64_t>(r) * image.stride;
     uint16_t* target = picture->pixels + static_cast<int64_t>(at.top + r) * picture->width + at.left;
@@ -138,12 +138,15 @@ bool DecodeFirstImage(bytes::Reader& reader, const ColourTable& global, const Gr
   const ColourTable& colours = hasLocal ? local : global;
   const uint16_t transparentColour = control.transparent ? colours.rgb565[control.transparentIndex] : 0;
 
+  // Only the part of the image on the screen is kept.
   midgif::IndexImage image{};
   image.width = at.width;
   image.height = at.height;
-  image.stride = at.width == 0 ? 0 : ((at.width - 1) | 3) + 1;
   image.interlaced = (at.flags & kInterlaceFlag) != 0;
-  const int64_t area = static_cast<int64_t>(image.stride) * image.height;
+  image.keptWidth = std::max(0, std::min<int32_t>(at.width, picture->width - at.left));
+  image.keptHeight = std::max(0, std::min<int32_t>(at.height, picture->height - at.top));
+  image.stride = image.keptWidth == 0 ? 0 : ((image.keptWidth - 1) | 3) + 1;
+  const int64_t area = static_cast<int64_t>(image.stride) * image.keptHeight;
   if (area > 0) {
     image.indices = static_cast<uint8_t*>(MidSys_Calloc(static_cast<int32_t>(area), 1));
     if (image.indices == nullptr) return false;

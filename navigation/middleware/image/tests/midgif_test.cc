@@ -220,6 +220,15 @@ TEST(MidGif, ImageDataCutShortKeepsWhatWasDecoded) {
   EXPECT_EQ(canvas, (std::vector<uint16_t>{0xF800, 0x0000}));
 }
 
+TEST(MidGif, AnImageFarLargerThanTheScreenKeepsOnlyItsVisiblePart) {
+  std::vector<uint8_t> gif = HandMade({0x8C, 0x0A});
+  for (size_t at : {30, 31, 32, 33}) gif[at] = 0xFF;  // 65535 x 65535
+  int width = 0, height = 0;
+  std::vector<uint16_t> canvas;
+  ASSERT_TRUE(DecodeWithMidGif(gif, &width, &height, &canvas));
+  EXPECT_EQ(canvas, (std::vector<uint16_t>{0xF800, 0x07E0}));
+}
+
 TEST(MidGif, Signature) {
   const uint8_t gif87[] = "GIF87a", gif89[] = "GIF89a", gif88[] = "GIF88a", gif89b[] = "GIF89b";
   EXPECT_EQ(MidGif_IsSignature(gif87), 1);
