@@ -158,7 +158,7 @@ std::vector<uint8_t> HandMade(std::vector<uint8_t> codeBytes, uint8_t minimumCod
   std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x81, 0, 0,
                               0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF,
                               0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0, minimumCodeSize, static_cast<uint8_t>(codeBytes.size())};
-  gif.insert(gif.end(), codeBytes.begin(), codeBytes.end());
+  for (uint8_t byte : codeBytes) gif.push_back(byte);
   gif.push_back(0);
   gif.push_back(0x3B);
   return gif;

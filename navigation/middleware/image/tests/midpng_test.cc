@@ -80,8 +80,11 @@ TEST(MidPng, EveryKindEqualsLibpngsOwnReading) {
     EXPECT_EQ(decoded.height, expected.height);
     EXPECT_EQ(decoded.pixels, expected.pixels);
     ASSERT_EQ(decoded.hasAlpha, c.hasAlpha);
-    if (c.hasAlpha) EXPECT_EQ(decoded.alpha, expected.alpha);
-    if (!c.hasAlpha) EXPECT_TRUE(std::all_of(expected.alpha.begin(), expected.alpha.end(), [](uint8_t a) { return a == 31; }));
+    if (c.hasAlpha) {
+      EXPECT_EQ(decoded.alpha, expected.alpha);
+    } else {
+      EXPECT_TRUE(std::all_of(expected.alpha.begin(), expected.alpha.end(), [](uint8_t a) { return a == 31; }));
+    }
   }
 }
 
