@@ -127,6 +127,12 @@ bool ReadPictureIntoImage(const PackFile& pack, uint32_t id, int32_t variant, Mi
     MidSys_Free(regions);
     return false;
   }
+  FillPackImage(image, id, header, pixels, alpha, regions);
+  return true;
+}
+
+void FillPackImage(MidImage* image, uint32_t id, const PictureHeader& header, uint16_t* pixels, uint8_t* alpha,
+                   MidImageRegion* regions) {
   image->id = id;
   image->bytesPerPixel = 2;
   image->stride = 2 * header.width;
@@ -139,7 +145,6 @@ bool ReadPictureIntoImage(const PackFile& pack, uint32_t id, int32_t variant, Mi
   image->alpha = alpha;
   image->regionCount = header.regionCount;
   image->regions = regions;
-  return true;
 }
 
 }  // namespace midicon

@@ -37,6 +37,10 @@ bool ReadPictureData(const PackFile& pack, const PictureHeader& header, uint16_t
 // The picture in new heap buffers of image (zero-filled first; id, sizes,
 // bits and bytes per pixel, stride set). False with nothing allocated.
 bool ReadPictureIntoImage(const PackFile& pack, uint32_t id, int32_t variant, MidImage* image);
+// Fills image with a pack picture's id, sizes and buffers (2 bytes and 16
+// bits per pixel, stride 2 x width).
+void FillPackImage(MidImage* image, uint32_t id, const PictureHeader& header, uint16_t* pixels, uint8_t* alpha,
+                   MidImageRegion* regions);
 
 // Zeroes the icon cache's used-space count.
 void EmptyCacheSpace();

@@ -9,20 +9,11 @@
 #include "gif_lzw.h"
 #include "guidemid/midimage.h"
 #include "guidemid/midsys.h"
+#include "picture_record.h"
 
 namespace {
 
-struct GifPicture {
-  int32_t bytesPerPixel;
-  int32_t stride;
-  int32_t width;
-  int32_t height;
-  int32_t bitsPerPixel;
-  int32_t pixelSize;
-  int32_t alphaSize;
-  uint16_t* pixels;
-  uint8_t* alpha;
-};
+using GifPicture = midimg::PictureRecord;
 
 constexpr size_t kGifHeaderBytes = 13;
 constexpr uint8_t kImageIntroducer = 0x2C;
@@ -194,27 +185,15 @@ bool DecodeGif(const uint8_t* data, int32_t length, GifPicture* picture) {
 
 extern "C" {
 
-int32_t MidGif_Begin(void) {
-  MidGif_Release();
-  g_gif = static_cast<GifPicture*>(MidSys_Calloc(1, sizeof(GifPicture)));
-  return g_gif != nullptr ? 1 : 0;
-}
+int32_t MidGif_Begin(void) { return midimg::RenewRecord(&g_gif) ? 1 : 0; }
 
-void MidGif_Release(void) {
-  if (g_gif == nullptr) return;
-  MidSys_Free(g_gif->pixels);
-  MidSys_Free(g_gif->alpha);
-  MidSys_Free(g_gif);
-  g_gif = nullptr;
-}
+void MidGif_Release(void) { midimg::ReleaseRecord(&g_gif); }
 
 int32_t MidGif_DecodeRgb565(const uint8_t* data, int32_t length) {
   if (data == nullptr || length <= 0 || g_gif == nullptr) return 0;
-  MidSys_Free(g_gif->pixels);
-  *g_gif = GifPicture{};
+  midimg::ClearRecord(g_gif);
   if (DecodeGif(data, length, g_gif)) return 1;
-  MidSys_Free(g_gif->pixels);
-  *g_gif = GifPicture{};
+  midimg::ClearRecord(g_gif);
   return 0;
 }
 

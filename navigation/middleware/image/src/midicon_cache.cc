@@ -11,13 +11,9 @@ namespace {
 
 struct CachedIcon {
   uint32_t id;
-  int32_t width;
-  int32_t height;
-  int32_t pixelSize;
-  int32_t alphaSize;
+  midicon::PictureHeader header;  // width, height, pixel and alpha size, region count
   uint16_t* pixels;
   uint8_t* alpha;
-  int32_t regionCount;
   MidImageRegion* regions;
 };
 
@@ -66,18 +62,7 @@ void ReturnCacheSpace(uint16_t* pixels) {
 
 void FillFromCache(int32_t index, MidImage* record) {
   const CachedIcon& entry = g_cache.entries[index];
-  record->id = entry.id;
-  record->bytesPerPixel = 2;
-  record->stride = 2 * entry.width;
-  record->width = entry.width;
-  record->height = entry.height;
-  record->bitsPerPixel = 16;
-  record->pixelSize = entry.pixelSize;
-  record->alphaSize = entry.alphaSize;
-  record->pixels = entry.pixels;
-  record->alpha = entry.alpha;
-  record->regionCount = entry.regionCount;
-  record->regions = entry.regions;
+  FillPackImage(record, entry.id, entry.header, entry.pixels, entry.alpha, entry.regions);
 }
 
 }  // namespace midicon
@@ -101,7 +86,8 @@ int32_t MidImg_FindCachedIcon(uint32_t id) {
 void MidImg_AddCachedIcon(uint32_t id, int32_t width, int32_t height, int32_t pixelSize, int32_t alphaSize,
                           uint16_t* pixels, uint8_t* alpha, int32_t regionCount, MidImageRegion* regions) {
   if (g_cache.count >= kMidIconCacheEntries) return;
-  g_cache.entries[g_cache.count++] = {id, width, height, pixelSize, alphaSize, pixels, alpha, regionCount, regions};
+  const midicon::PictureHeader header = {width, height, pixelSize, alphaSize, regionCount, 0};
+  g_cache.entries[g_cache.count++] = {id, header, pixels, alpha, regions};
 }
 
 }  // extern "C"

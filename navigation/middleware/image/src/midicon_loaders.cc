@@ -4,6 +4,7 @@
 // parameter 1.
 #include <cstring>
 
+#include "current_picture.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midimgstate.h"
 #include "guidemid/midparam.h"
@@ -107,17 +108,9 @@ int32_t MidImg_LoadPackPicture(uint32_t id) {
   MidImage picture{};
   if (!OpenPackFile(&pack) || !midicon::ReadPictureIntoImage(pack, id, VariantOffset(), &picture)) return 0;
   MidImgState* state = MidImg_GetState();
-  state->width = picture.width;
-  state->height = picture.height;
-  state->pixelSize = picture.pixelSize;
-  state->alphaSize = picture.alphaSize;
+  midimg::SetCurrentPicture(state, picture);
   state->regionCount = picture.regionCount;
-  state->pixels = picture.pixels;
-  state->alpha = picture.alpha;
   state->regions = picture.regions;
-  state->bytesPerPixel = picture.bytesPerPixel;
-  state->stride = picture.stride;
-  state->bitsPerPixel = picture.bitsPerPixel;
   return 1;
 }
 

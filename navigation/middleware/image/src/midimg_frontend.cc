@@ -4,6 +4,7 @@
 
 #include "guidemid/midbmp.h"
 #include "guidemid/midgif.h"
+#include "current_picture.h"
 #include "icon_pack_reader.h"
 #include "guidemid/midimgstate.h"
 #include "guidemid/midjpeg.h"
@@ -52,29 +53,25 @@ constexpr FormatModule kJpegModule = {MidJpeg_Begin,       MidJpeg_Release,     
                                       MidJpeg_GetBytesPerPixel, MidJpeg_GetBitsPerPixel, MidJpeg_GetPixelSize,
                                       MidJpeg_GetAlphaSize};
 
-// Sizes of the module's picture into the state (pixels and alpha borrowed)
-// and, when given, into out.
+// The module's picture becomes the current one (pixels and alpha borrowed)
+// and, when given, out's (its id and regions stay).
 void TakePicture(const FormatModule& module, MidImage* out) {
-  MidImgState* state = g_state;
-  state->width = module.width();
-  state->height = module.height();
-  state->bytesPerPixel = module.bytesPerPixel();
-  state->stride = state->bytesPerPixel * state->width;
-  state->bitsPerPixel = module.bitsPerPixel();
-  state->pixelSize = module.pixelSize();
-  state->alphaSize = module.alphaSize();
-  state->pixels = module.pixels();
-  state->alpha = module.alpha();
+  MidImage picture{};
+  picture.width = module.width();
+  picture.height = module.height();
+  picture.bytesPerPixel = module.bytesPerPixel();
+  picture.stride = picture.bytesPerPixel * picture.width;
+  picture.bitsPerPixel = module.bitsPerPixel();
+  picture.pixelSize = module.pixelSize();
+  picture.alphaSize = module.alphaSize();
+  picture.pixels = module.pixels();
+  picture.alpha = module.alpha();
+  midimg::SetCurrentPicture(g_state, picture);
   if (out == nullptr) return;
-  out->bytesPerPixel = state->bytesPerPixel;
-  out->stride = state->stride;
-  out->width = state->width;
-  out->height = state->height;
-  out->bitsPerPixel = state->bitsPerPixel;
-  out->pixelSize = state->pixelSize;
-  out->alphaSize = state->alphaSize;
-  out->pixels = state->pixels;
-  out->alpha = state->alpha;
+  picture.id = out->id;
+  picture.regionCount = out->regionCount;
+  picture.regions = out->regions;
+  *out = picture;
 }
 
 // Begin, decode, and take the picture; a decode without pixels fails.
@@ -226,19 +223,39 @@ int32_t MidImg_LoadPngMemory(const uint8_t* data, int32_t length, uint16_t, int3
 
 void MidImg_BlitPixels(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
                        int32_t mode) {
-  const MidImgState* state = g_state;
-  if (state == nullptr || state->pixels == nullptr) return;
-  MidImage picture{};
-  picture.bytesPerPixel = state->bytesPerPixel;
-  picture.stride = state->stride;
-  picture.width = state->width;
-  picture.height = state->height;
-  picture.bitsPerPixel = state->bitsPerPixel;
-  picture.pixelSize = state->pixelSize;
-  picture.alphaSize = state->alphaSize;
-  picture.pixels = state->pixels;
-  picture.alpha = state->alpha;
+  if (g_state == nullptr || g_state->pixels == nullptr) return;
+  const MidImage picture = midimg::CurrentPicture(*g_state);
   MidImg_BlitImage(&picture, x, y, width, height, sourceX, sourceY, mode);
 }
 
 }  // extern "C"
+
+namespace midimg {
+
+void SetCurrentPicture(MidImgState* state, const MidImage& picture) {
+  state->width = picture.width;
+  state->height = picture.height;
+  state->bytesPerPixel = picture.bytesPerPixel;
+  state->stride = picture.stride;
+  state->bitsPerPixel = picture.bitsPerPixel;
+  state->pixelSize = picture.pixelSize;
+  state->alphaSize = picture.alphaSize;
+  state->pixels = picture.pixels;
+  state->alpha = picture.alpha;
+}
+
+MidImage CurrentPicture(const MidImgState& state) {
+  MidImage picture{};
+  picture.bytesPerPixel = state.bytesPerPixel;
+  picture.stride = state.stride;
+  picture.width = state.width;
+  picture.height = state.height;
+  picture.bitsPerPixel = state.bitsPerPixel;
+  picture.pixelSize = state.pixelSize;
+  picture.alphaSize = state.alphaSize;
+  picture.pixels = state.pixels;
+  picture.alpha = state.alpha;
+  return picture;
+}
+
+}  // namespace midimg

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "current_picture.h"
 #include "guidemid/midimgstate.h"
 #include "guidemid/midsys.h"
 
@@ -101,16 +102,7 @@ int32_t MidImg_FindSlot(int32_t key) {
   if (key == kMidImgNoSlot || key == kNoKey || state == nullptr) return 0;
   for (const Slot* slot : g_slots) {
     if (slot == nullptr || slot->key != key || slot->picture->pixels == nullptr) continue;
-    const MidImage* picture = slot->picture;
-    state->width = picture->width;
-    state->height = picture->height;
-    state->bytesPerPixel = picture->bytesPerPixel;
-    state->stride = picture->stride;
-    state->bitsPerPixel = picture->bitsPerPixel;
-    state->pixelSize = picture->pixelSize;
-    state->alphaSize = picture->alphaSize;
-    state->pixels = picture->pixels;
-    state->alpha = picture->alpha;
+    midimg::SetCurrentPicture(state, *slot->picture);
     return 1;
   }
   return 0;

@@ -5,32 +5,16 @@
 #include <cstring>
 
 #include "guidemid/midsys.h"
+#include "picture_record.h"
 #include "png_bgra.h"
 
 namespace {
 
-struct PngPicture {
-  int32_t bytesPerPixel;
-  int32_t stride;
-  int32_t width;
-  int32_t height;
-  int32_t bitsPerPixel;
-  int32_t pixelSize;
-  int32_t alphaSize;
-  uint16_t* pixels;
-  uint8_t* alpha;
-};
+using PngPicture = midimg::PictureRecord;
 
 constexpr uint8_t kPngSignature[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
 PngPicture* g_png = nullptr;
-
-void FreePngBuffers(PngPicture* picture) {
-  MidSys_Free(picture->pixels);
-  MidSys_Free(picture->alpha);
-  picture->pixels = nullptr;
-  picture->alpha = nullptr;
-}
 
 // B, G, R, A words into RGB565 and, with alpha, 5-bit weights.
 bool PackPicture(const midpng::Bgra& bgra, PngPicture* picture) {
@@ -61,24 +45,15 @@ bool PackPicture(const midpng::Bgra& bgra, PngPicture* picture) {
 
 extern "C" {
 
-int32_t MidPng_Begin(void) {
-  MidPng_Release();
-  g_png = static_cast<PngPicture*>(MidSys_Calloc(1, sizeof(PngPicture)));
-  return g_png != nullptr ? 1 : 0;
-}
+int32_t MidPng_Begin(void) { return midimg::RenewRecord(&g_png) ? 1 : 0; }
 
-void MidPng_Release(void) {
-  if (g_png == nullptr) return;
-  FreePngBuffers(g_png);
-  MidSys_Free(g_png);
-  g_png = nullptr;
-}
+void MidPng_Release(void) { midimg::ReleaseRecord(&g_png); }
 
 int32_t MidPng_DecodeRgb565(const uint8_t* data, int32_t length) {
   if (data == nullptr || g_png == nullptr) return 0;
   midpng::Bgra bgra{};
   if (midpng::DecodeToBgra(data, length, &bgra) != 1) return 0;
-  FreePngBuffers(g_png);
+  midimg::ClearRecord(g_png);
   const bool packed = PackPicture(bgra, g_png);
   MidSys_Free(bgra.pixels);
   return packed ? 1 : 0;
