@@ -40,7 +40,8 @@ PackPicture PictureFromStatement(std::istringstream& words) {
   std::vector<uint8_t> alphas;
   bool withAlpha = false;
   size_t run = 1;
-  for (std::string key, value; words >> key >> value;) {
+  for (std::string key, value; words >> key;) {
+    if (!(words >> value)) throw std::invalid_argument(key);
     if (key == "size") {
       const auto sides = Split(value, 'x');
       if (sides.size() != 2) throw std::invalid_argument("size");

@@ -2,6 +2,7 @@
 // both layouts, read back by the three loaders and blitted; the language
 // retry in group 3; the icon cache's hits, limits and clears; damaged packs.
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -99,6 +100,19 @@ TEST(MidIconVersion, MajorNumberFromTheThirdCharacter) {
   EXPECT_EQ(MidImg_ParsePackMajorVersion("QR12.0", 6), 12);
   EXPECT_EQ(MidImg_ParsePackMajorVersion("QR", 2), 0);
   EXPECT_EQ(MidImg_ParsePackMajorVersion(nullptr, 32), 0);
+}
+
+TEST(MidIconPackBuilder, RefusesWhatItCannotWrite) {
+  for (const char* manifest : {"picture 0x09010021 size 0x3", "picture 0x09010021 size 2x2 colours",
+                               "picture 0x09010021 size 2x2 colour F800", "pictures 0x1 size 1x1",
+                               "picture 0x09010021 size 2x1 regions 1,2,3"}) {
+    EXPECT_THROW(mapwriter::IconPackFromManifest(manifest), std::invalid_argument) << manifest;
+  }
+  // Runs that come out as long as plain data could not be told apart.
+  IconPack pack = mapwriter::IconPackFromManifest("picture 0x09010021 size 2x1 colours 1 pixels rle");
+  EXPECT_THROW(mapwriter::IconPackBytes(pack), std::invalid_argument);
+  pack = mapwriter::IconPackFromManifest("version QR2.0.0.0\npicture 0x09010000 size 1x1");
+  EXPECT_THROW(mapwriter::IconPackBytes(pack), std::invalid_argument);  // layout 1 numbers from 1
 }
 
 TEST_F(MidIconPack, BothLayoutsReadBackThroughEveryLoader) {
