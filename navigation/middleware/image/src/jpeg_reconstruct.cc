@@ -98,17 +98,18 @@ void StoreBlock(State& state, const Component& component, uint32_t block, const 
   const uint32_t rv = state.maxV / component.v;
   const uint32_t x0 = 8 * (blockColumn * rh + mcuColumn * state.maxH);
   const uint32_t y0 = 8 * (blockRow * rv + mcuRow * state.maxV);
+  // The padded planes hold whole MCUs: a block of an MCU inside the picture
+  // lies inside its plane.
   std::vector<uint8_t>& plane = state.planes[static_cast<size_t>(component.plane)];
+  uint8_t* target = plane.data() + size_t{y0} * state.paddedWidth + x0;
   for (uint32_t r = 0; r < 8; ++r) {
-    for (uint32_t i = 0; i < rv; ++i) {
-      const size_t y = y0 + r * rv + i;
-      if (y >= state.paddedHeight) continue;
-      for (uint32_t k = 0; k < 8; ++k) {
-        for (uint32_t j = 0; j < rh; ++j) {
-          const size_t x = x0 + k * rh + j;
-          if (x < state.paddedWidth) plane[y * state.paddedWidth + x] = samples[r * 8 + k];
-        }
+    const uint8_t* source = samples + r * 8;
+    for (uint32_t i = 0; i < rv; ++i, target += state.paddedWidth) {
+      if (rh == 1) {
+        std::copy(source, source + 8, target);
+        continue;
       }
+      for (uint32_t k = 0; k < 8; ++k) std::fill_n(target + k * rh, rh, source[k]);
     }
   }
 }

@@ -333,7 +333,13 @@ struct ScanTables {
 // the data stopped it, kMarker also for a damaged block.
 EntropyReader::Result DecodeBlock(const State& s, const ScanTables& tables, EntropyReader& in, ScanComponent& sc,
                                   int16_t* block) {
-  int32_t coefficients[kBlockSize] = {};
+  const std::array<int32_t, kBlockSize>& quant = s.quantTables[sc.component->quantTable];
+  // Dequantised into 16 bits as stored: the low 16 bits of the 32-bit product.
+  auto put = [&](int k, int32_t value) {
+    const auto product = static_cast<uint32_t>(static_cast<int64_t>(value) * quant[static_cast<size_t>(k)]);
+    block[kZigzag[k]] = static_cast<int16_t>(static_cast<uint16_t>(product));
+  };
+  std::memset(block, 0, sizeof(int16_t) * kBlockSize);
   uint8_t symbol = 0;
   EntropyReader::Result result = in.DecodeSymbol(s.dcTrees[sc.dcTable], tables.dc[sc.dcTable].data(), &symbol);
   if (result != EntropyReader::kData) return result;
@@ -341,7 +347,7 @@ EntropyReader::Result DecodeBlock(const State& s, const ScanTables& tables, Entr
   int32_t difference = 0;
   if ((result = in.Receive(symbol, &difference)) != EntropyReader::kData) return EntropyReader::kMarker;
   sc.prediction = static_cast<int32_t>(static_cast<uint32_t>(sc.prediction) + static_cast<uint32_t>(difference));
-  coefficients[0] = sc.prediction;
+  put(0, sc.prediction);
   int k = 1;
   while (k <= 63) {
     result = in.DecodeSymbol(s.acTrees[sc.acTable], tables.ac[sc.acTable].data(), &symbol);
@@ -356,14 +362,9 @@ EntropyReader::Result DecodeBlock(const State& s, const ScanTables& tables, Entr
     if (k > 63) return EntropyReader::kMarker;
     int32_t value = 0;
     if (in.Receive(category, &value) != EntropyReader::kData) return EntropyReader::kMarker;
-    coefficients[k++] = value;
+    put(k++, value);
   }
   if (k > kBlockSize) return EntropyReader::kMarker;  // a zero run past the block
-  const std::array<int32_t, kBlockSize>& quant = s.quantTables[sc.component->quantTable];
-  for (int k = 0; k < kBlockSize; ++k) {
-    const auto product = static_cast<uint32_t>(static_cast<int64_t>(coefficients[k]) * quant[static_cast<size_t>(k)]);
-    block[kZigzag[k]] = static_cast<int16_t>(static_cast<uint16_t>(product));
-  }
   return EntropyReader::kData;
 }
 
