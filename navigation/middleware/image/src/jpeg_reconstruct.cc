@@ -5,6 +5,7 @@
 // Intermediate values are 64-bit, so damaged coefficients cannot overflow;
 // valid ones give the 32-bit results.
 #include <algorithm>
+#include <cstring>
 
 #include "jpeg_state.h"
 
@@ -106,10 +107,12 @@ void StoreBlock(State& state, const Component& component, uint32_t block, const 
     const uint8_t* source = samples + r * 8;
     for (uint32_t i = 0; i < rv; ++i, target += state.paddedWidth) {
       if (rh == 1) {
-        std::copy(source, source + 8, target);
-        continue;
+        std::memcpy(target, source, 8);
+      } else if (rh == 2) {
+        for (uint32_t k = 0; k < 8; ++k) target[2 * k] = target[2 * k + 1] = source[k];
+      } else {
+        for (uint32_t k = 0; k < 8 * rh; ++k) target[k] = source[k / rh];
       }
-      for (uint32_t k = 0; k < 8; ++k) std::fill_n(target + k * rh, rh, source[k]);
     }
   }
 }
