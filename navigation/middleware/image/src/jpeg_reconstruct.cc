@@ -78,10 +78,17 @@ void IdctBlock(const int16_t* coefficients, uint8_t* samples) {
     Idct1D(in, 0, out);
     for (int r = 0; r < 8; ++r) work[r * 8 + column] = (out[r] + (1 << (kConstBits - kPass1Bits - 1))) >> (kConstBits - kPass1Bits);
   }
+  constexpr int kFinalShift = kConstBits + kPass1Bits + 3;
   for (int row = 0; row < 8; ++row) {
+    const int64_t* in = work + row * 8;
+    if (in[1] == 0 && in[2] == 0 && in[3] == 0 && in[4] == 0 && in[5] == 0 && in[6] == 0 && in[7] == 0) {
+      // No AC terms: every output is (in[0] x 2^13 + rounding) >> 18, which is (in[0] + 16) >> 5.
+      std::fill_n(samples + row * 8, 8, Clamp(((in[0] + (1 << (kPass1Bits + 3 - 1))) >> (kPass1Bits + 3)) + 128));
+      continue;
+    }
     int64_t out[8];
-    Idct1D(work + row * 8, int64_t{1} << (kConstBits + kPass1Bits + 3 - 1), out);
-    for (int k = 0; k < 8; ++k) samples[row * 8 + k] = Clamp((out[k] >> (kConstBits + kPass1Bits + 3)) + 128);
+    Idct1D(in, int64_t{1} << (kFinalShift - 1), out);
+    for (int k = 0; k < 8; ++k) samples[row * 8 + k] = Clamp((out[k] >> kFinalShift) + 128);
   }
 }
 
