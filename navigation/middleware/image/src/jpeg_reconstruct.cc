@@ -129,11 +129,13 @@ void YccToRgb(State& state) {
   std::vector<uint8_t>& p0 = state.planes[0];
   std::vector<uint8_t>& p1 = state.planes[1];
   std::vector<uint8_t>& p2 = state.planes[2];
+  // The sums stay within 32 bits: |65536 y| < 2^24, each chroma term < 2^24.
+  auto clamp = [](int32_t v) { return static_cast<uint8_t>(std::clamp<int32_t>(v, 0, 255)); };
   for (size_t i = 0; i < p0.size(); ++i) {
     const int32_t y = p0[i], cb = p1[i] - 128, cr = p2[i] - 128;
-    p0[i] = Clamp((65536 * y + 91881 * cr) >> 16);
-    p1[i] = Clamp((65536 * y - 22553 * cb - 46801 * cr) >> 16);
-    p2[i] = Clamp((65536 * y + 116129 * cb) >> 16);
+    p0[i] = clamp((65536 * y + 91881 * cr) >> 16);
+    p1[i] = clamp((65536 * y - 22553 * cb - 46801 * cr) >> 16);
+    p2[i] = clamp((65536 * y + 116129 * cb) >> 16);
   }
 }
 
