@@ -23,6 +23,7 @@ packages=(
   fonts-dejavu-core
   fonts-wqy-microhei
   libgif-dev
+  libcairo2-dev
 )
 
 missing=()
