@@ -323,6 +323,18 @@ TEST_F(MidIconPack, DamagedPacksAreRefused) {
   EXPECT_EQ(MidImg_LoadIcon(nullptr, 0x00000001), 0);
 }
 
+TEST_F(MidIconPack, ThePackOutlivesARestartOfTheStateAndGoesWithIt) {
+  Open(mapwriter::IconPackFromManifest(kManifest));
+  ASSERT_EQ(MidImg_Init(), 1);
+  MidImage image{};
+  ASSERT_EQ(MidImg_LoadIconImage(&image, 0x09010022), 1);
+  MidImg_Destroy(&image);
+  MidImg_Cleanup();  // closes the pack (the leak checker would see the stream otherwise)
+  ASSERT_EQ(MidImg_Init(), 1);
+  EXPECT_EQ(MidImg_LoadIconImage(&image, 0x09010022), 0);
+  EXPECT_EQ(MidImg_ClosePack(), 0);
+}
+
 TEST(MidIconNoState, ThePackNeedsTheDecoderState) {
   platform::ScopedRoot root;
   EXPECT_EQ(MidImg_OpenPack(kPackPath), 0);

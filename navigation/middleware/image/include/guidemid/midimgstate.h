@@ -46,10 +46,11 @@ extern "C" {
 // The state (null before MidImg_Init and after MidImg_Cleanup).
 MidImgState* MidImg_GetState(void);
 // Makes a zero-filled state and 100 empty slots (an earlier state record is
-// freed, not its buffers) and empties the icon cache's used space. 1, or 0
-// when out of memory.
+// freed, not its buffers; an open pack moves to the new state) and empties
+// the icon cache's used space. 1, or 0 when out of memory.
 int32_t MidImg_Init(void);
-// Frees the state and every slot with its picture; nothing without a state.
+// Closes a pack still open and frees the state and every slot with its
+// picture; nothing without a state.
 void MidImg_Cleanup(void);
 // Frees the current picture's pixels, alpha and regions (owned by the state)
 // and zeroes its sizes; kind and bytes per pixel stay. Nothing without a
