@@ -115,15 +115,23 @@ extern "C" {
 MidImgState* MidImg_GetState(void) { return g_state; }
 
 int32_t MidImg_Init(void) {
+  // An open pack stays open: its stream moves to the new state.
+  FILE* packFile = g_state != nullptr ? g_state->packFile : nullptr;
   MidSys_Free(g_state);
   g_state = static_cast<MidImgState*>(MidSys_Calloc(1, sizeof(MidImgState)));
-  if (g_state == nullptr || !midimg::MakeSlots()) return 0;
+  if (g_state == nullptr) {
+    if (packFile != nullptr) MidSys_Fclose(packFile);
+    return 0;
+  }
+  g_state->packFile = packFile;
+  if (!midimg::MakeSlots()) return 0;
   midicon::EmptyCacheSpace();
   return 1;
 }
 
 void MidImg_Cleanup(void) {
   if (g_state == nullptr) return;
+  if (g_state->packFile != nullptr) MidSys_Fclose(g_state->packFile);  // the stream goes with the state
   MidSys_Free(g_state);
   g_state = nullptr;
   midimg::FreeSlots();

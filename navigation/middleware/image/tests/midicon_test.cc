@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -323,13 +324,20 @@ TEST_F(MidIconPack, DamagedPacksAreRefused) {
   EXPECT_EQ(MidImg_LoadIcon(nullptr, 0x00000001), 0);
 }
 
+size_t OpenDescriptors() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                           std::filesystem::directory_iterator()));
+}
+
 TEST_F(MidIconPack, ThePackOutlivesARestartOfTheStateAndGoesWithIt) {
+  const size_t before = OpenDescriptors();
   Open(mapwriter::IconPackFromManifest(kManifest));
   ASSERT_EQ(MidImg_Init(), 1);
   MidImage image{};
   ASSERT_EQ(MidImg_LoadIconImage(&image, 0x09010022), 1);
   MidImg_Destroy(&image);
-  MidImg_Cleanup();  // closes the pack (the leak checker would see the stream otherwise)
+  MidImg_Cleanup();  // closes the pack
+  EXPECT_EQ(OpenDescriptors(), before);
   ASSERT_EQ(MidImg_Init(), 1);
   EXPECT_EQ(MidImg_LoadIconImage(&image, 0x09010022), 0);
   EXPECT_EQ(MidImg_ClosePack(), 0);
