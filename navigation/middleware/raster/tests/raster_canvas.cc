@@ -1,5 +1,6 @@
 #include "raster_canvas.h"
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 
@@ -108,9 +109,26 @@ std::string FrameName(const std::string& suffix) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "." + info->name() + suffix;
   for (char& c : name) {
-    if (c == '/') c = '_';
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') c = '_';
   }
   return name;
+}
+
+void ContextTest::SetUp() {
+  context = MidRaster_CreateContext();
+  ASSERT_NE(context, nullptr);
+}
+
+void ContextTest::TearDown() { MidRaster_DestroyContext(&context); }
+
+void ContextTest::Bind(Canvas565& canvas) {
+  bitmap = MidBitmap{0, canvas.width(), canvas.height(), 2, canvas.stride(), 16, 0, canvas.pixels(), 0};
+  MidRaster_SetTargetParams(context, &bitmap, 0, 0, canvas.width(), canvas.height());
+}
+
+void ContextTest::Bind(Canvas24& canvas) {
+  bitmap = MidBitmap{0, canvas.width(), canvas.height(), 3, canvas.stride(), 24, 0, canvas.pixels(), 0};
+  MidRaster_SetTargetParams(context, &bitmap, 0, 0, canvas.width(), canvas.height());
 }
 
 }  // namespace rastertest

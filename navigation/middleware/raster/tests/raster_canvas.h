@@ -10,6 +10,7 @@
 
 #include "gtest/gtest.h"
 #include "guidemid/midraster.h"
+#include "guidemid/midraster_context.h"
 
 namespace rastertest {
 
@@ -74,6 +75,19 @@ class LineBufferTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(MidRaster_AllocLineBuffer(), 1); }
   void TearDown() override { MidRaster_FreeLineBuffer(); }
+};
+
+// A raster context for each test, bound to a canvas by Bind (its whole area
+// as clip box).
+class ContextTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  void Bind(Canvas565& canvas);
+  void Bind(Canvas24& canvas);
+
+  MidRasterContext* context = nullptr;
+  MidBitmap bitmap{};
 };
 
 }  // namespace rastertest
