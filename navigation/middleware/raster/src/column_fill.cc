@@ -112,7 +112,7 @@ void DrawColumns(MidRasterContext* context, const MidRasterPoint* outline, int32
     const int64_t x = outline[0].x + c + context->originX;
     const int64_t top = int64_t{context->upperEdge[c]} + context->originY;
     const int64_t bottom = top + (context->lowerEdge[c] - context->upperEdge[c]);
-    if (x < context->clipLeft || x > context->clipRight || bottom < top) continue;
+    if (x < context->clipLeft || x > context->clipRight) continue;  // a bottom above the top draws nothing
     const int64_t first = std::max<int64_t>(top, context->clipTop);
     const int64_t last = std::min<int64_t>(bottom, context->clipBottom);
     if (first <= last) run(static_cast<int32_t>(x), static_cast<int32_t>(first), static_cast<int32_t>(last));

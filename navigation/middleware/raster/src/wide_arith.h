@@ -11,7 +11,7 @@
 namespace midraster {
 
 inline int64_t MulDivTrunc(int64_t a, int64_t b, int64_t c) {
-  const bool negative = (a < 0) != (b < 0) != (c < 0);
+  const bool negative = ((a < 0) != (b < 0)) != (c < 0);
   const uint64_t ua = a < 0 ? 0 - static_cast<uint64_t>(a) : static_cast<uint64_t>(a);
   const uint64_t ub = b < 0 ? 0 - static_cast<uint64_t>(b) : static_cast<uint64_t>(b);
   const uint64_t uc = c < 0 ? 0 - static_cast<uint64_t>(c) : static_cast<uint64_t>(c);
