@@ -22,6 +22,7 @@ packages=(
   libfreetype-dev
   fonts-dejavu-core
   fonts-wqy-microhei
+  pocketsphinx-testdata
 )
 
 missing=()
