@@ -21,6 +21,7 @@ handset_pkg_dep(glesv2 glesv2)
 handset_pkg_dep(speexdsp speexdsp)
 handset_pkg_dep(png libpng)
 handset_pkg_dep(cjson libcjson)
+handset_pkg_dep(cairo cairo)
 
 # Debian's narrow OpenCV packages ship no CMake config; declare the modules we use.
 find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)

@@ -22,6 +22,7 @@ packages=(
   libfreetype-dev
   fonts-dejavu-core
   fonts-wqy-microhei
+  libcairo2-dev
   pocketsphinx-testdata
 )
 
