@@ -74,9 +74,12 @@ struct Segment {
   }
 };
 
-void ResetSegment(MidRasterContext* context) {
+// A polyline entry point starts with no segment set up and its origin.
+void StartPolyline(MidRasterContext* context, int32_t originX, int32_t originY) {
   context->octant = kMidRasterNoOctant;
   context->dx = context->dy = context->absDx = context->absDy = 0;
+  context->originX = originX;
+  context->originY = originY;
 }
 
 bool PolylineGiven(const MidRasterContext* context, const MidRasterPoint* points, int32_t count) {
@@ -87,10 +90,8 @@ bool PolylineGiven(const MidRasterContext* context, const MidRasterPoint* points
 void DrawCapsules(MidRasterContext* context, const MidRasterPoint* points, int32_t count, uint16_t fillColour,
                   uint16_t outlineColour, int32_t radius, int32_t originX, int32_t originY) {
   if (!PolylineGiven(context, points, count)) return;
-  ResetSegment(context);
+  StartPolyline(context, originX, originY);
   context->colour = outlineColour;
-  context->originX = originX;
-  context->originY = originY;
   for (int32_t i = 0; i + 1 < count; ++i) {
     MidRasterPoint capsule[kMidRasterCapsuleVertices];
     MidRaster_BuildCapsule(nullptr, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, capsule, radius);
@@ -148,9 +149,7 @@ void MidRaster_DrawPatternCapsules(MidRasterContext* context, const MidRasterPoi
                                    int32_t radius, int32_t originX, int32_t originY, int32_t patternWidth,
                                    int32_t patternHeight, const uint16_t* pattern) {
   if (!PolylineGiven(context, points, count) || context->target == nullptr) return;
-  ResetSegment(context);
-  context->originX = originX;
-  context->originY = originY;
+  StartPolyline(context, originX, originY);
   const int32_t width = context->target->width;
   const int32_t height = context->target->height;
   for (int32_t i = 0; i + 1 < count; ++i) {
@@ -168,10 +167,8 @@ void MidRaster_DrawPatternCapsules(MidRasterContext* context, const MidRasterPoi
 void MidRaster_DrawWideSegments(MidRasterContext* context, const MidRasterPoint* points, int32_t count,
                                 uint16_t colour, int32_t radius, int32_t originX, int32_t originY) {
   if (!PolylineGiven(context, points, count)) return;
-  ResetSegment(context);
+  StartPolyline(context, originX, originY);
   context->colour = colour;
-  context->originX = originX;
-  context->originY = originY;
   for (int32_t i = 0; i + 1 < count; ++i) {
     const Segment s(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, radius);
     const MidRasterPoint c0 = s.Around(s.left, s.theta + 90);

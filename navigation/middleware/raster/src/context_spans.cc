@@ -38,44 +38,67 @@ void CopyPatternPixel(const ContextBitmap& bitmap, uint8_t* to, const void* patt
 
 int32_t Remainder(int64_t v, int32_t modulus) { return static_cast<int32_t>(v % modulus); }
 
+// Hands each pixel of a vertical run at column x (x2 must equal x), then of
+// a horizontal run on row y (y2 must equal y), in order along the run to
+// write(pixel address, x, y); nothing when the run misses the bitmap.
+template <typename Write>
+void VerticalRun(const ContextBitmap& bitmap, int32_t x, int32_t ya, int32_t x2, int32_t yb, Write write) {
+  int32_t top;
+  int32_t bottom;
+  if (!bitmap.Usable() || !ClampRun(x, x2, bitmap.width(), ya, yb, bitmap.height(), &top, &bottom)) return;
+  for (int32_t y = top; y <= bottom; ++y) write(bitmap.At(x, y), x, y);
+}
+
+template <typename Write>
+void HorizontalRun(const ContextBitmap& bitmap, int32_t xa, int32_t y, int32_t xb, int32_t y2, Write write) {
+  int32_t left;
+  int32_t right;
+  if (!bitmap.Usable() || !ClampRun(y, y2, bitmap.height(), xa, xb, bitmap.width(), &left, &right)) return;
+  for (int32_t x = left; x <= right; ++x) write(bitmap.At(x, y), x, y);
+}
+
+// The pattern column of a horizontal run: it starts at that of the run's
+// first pixel and moves on before each pixel.
+class RunColumn {
+ public:
+  explicit RunColumn(int32_t patternWidth) : width_(patternWidth) {}
+  int32_t Next(int32_t x) {
+    if (column_ < 0) column_ = Remainder(x, width_);
+    column_ = (column_ + 1) % width_;
+    return column_;
+  }
+
+ private:
+  int32_t width_;
+  int32_t column_ = -1;
+};
+
 }  // namespace
 
 extern "C" {
 
 int32_t MidRaster_FillVSpan(MidRasterContext* context, int32_t x, int32_t ya, int32_t x2, int32_t yb,
                             uint16_t colour) {
-  const ContextBitmap bitmap(context);
-  int32_t top;
-  int32_t bottom;
-  if (!bitmap.Usable() || !ClampRun(x, x2, bitmap.width(), ya, yb, bitmap.height(), &top, &bottom)) return 1;
-  for (int32_t y = top; y <= bottom; ++y) std::memcpy(bitmap.At(x, y), &colour, sizeof colour);
+  VerticalRun(ContextBitmap(context), x, ya, x2, yb,
+              [&](uint8_t* pixel, int32_t, int32_t) { std::memcpy(pixel, &colour, sizeof colour); });
   return 1;
 }
 
 int32_t MidRaster_FillHSpan(MidRasterContext* context, int32_t xa, int32_t y, int32_t xb, int32_t y2,
                             uint16_t colour) {
-  const ContextBitmap bitmap(context);
-  int32_t left;
-  int32_t right;
-  if (!bitmap.Usable() || !ClampRun(y, y2, bitmap.height(), xa, xb, bitmap.width(), &left, &right)) return 1;
-  for (int32_t x = left; x <= right; ++x) std::memcpy(bitmap.At(x, y), &colour, sizeof colour);
+  HorizontalRun(ContextBitmap(context), xa, y, xb, y2,
+                [&](uint8_t* pixel, int32_t, int32_t) { std::memcpy(pixel, &colour, sizeof colour); });
   return 1;
 }
 
 int32_t MidRaster_PatternVSpan(MidRasterContext* context, int32_t x, int32_t ya, int32_t x2, int32_t yb,
                                int32_t patternWidth, int32_t patternHeight, const void* pattern) {
+  if (!PatternUsable(pattern, patternWidth, patternHeight)) return 1;
   const ContextBitmap bitmap(context);
-  int32_t top;
-  int32_t bottom;
-  if (!bitmap.Usable() || !PatternUsable(pattern, patternWidth, patternHeight) ||
-      !ClampRun(x, x2, bitmap.width(), ya, yb, bitmap.height(), &top, &bottom)) {
-    return 1;
-  }
-  const int32_t column = Remainder(x, patternWidth);
-  for (int32_t y = top; y <= bottom; ++y) {
-    const int64_t index = int64_t{Remainder(y, patternHeight)} * patternWidth + column;
-    CopyPatternPixel(bitmap, bitmap.At(x, y), pattern, index);
-  }
+  VerticalRun(bitmap, x, ya, x2, yb, [&](uint8_t* pixel, int32_t px, int32_t py) {
+    const int64_t index = int64_t{Remainder(py, patternHeight)} * patternWidth + Remainder(px, patternWidth);
+    CopyPatternPixel(bitmap, pixel, pattern, index);
+  });
   return 1;
 }
 
@@ -93,19 +116,13 @@ int32_t MidRaster_ClipPatternVSpan(MidRasterContext* context, int32_t x, int32_t
 
 int32_t MidRaster_PatternHSpan(MidRasterContext* context, int32_t xa, int32_t y, int32_t xb, int32_t y2,
                                const void* pattern, int32_t patternWidth, int32_t patternHeight) {
+  if (!PatternUsable(pattern, patternWidth, patternHeight)) return 1;
   const ContextBitmap bitmap(context);
-  int32_t left;
-  int32_t right;
-  if (!bitmap.Usable() || !PatternUsable(pattern, patternWidth, patternHeight) ||
-      !ClampRun(y, y2, bitmap.height(), xa, xb, bitmap.width(), &left, &right)) {
-    return 1;
-  }
   const int64_t rowStart = int64_t{Remainder(y, patternHeight)} * patternWidth;
-  int32_t column = Remainder(left, patternWidth);
-  for (int32_t x = left; x <= right; ++x) {
-    column = (column + 1) % patternWidth;
-    CopyPatternPixel(bitmap, bitmap.At(x, y), pattern, rowStart + column);
-  }
+  RunColumn column(patternWidth);
+  HorizontalRun(bitmap, xa, y, xb, y2, [&](uint8_t* pixel, int32_t px, int32_t) {
+    CopyPatternPixel(bitmap, pixel, pattern, rowStart + column.Next(px));
+  });
   return 1;
 }
 
@@ -114,25 +131,16 @@ int32_t MidRaster_PatternHSpan(MidRasterContext* context, int32_t xa, int32_t y,
 // pattern's last value that byte reads as 0.
 int32_t MidRaster_PatternHSpan16(MidRasterContext* context, int32_t xa, int32_t y, int32_t xb, int32_t y2,
                                  const uint16_t* pattern, int32_t patternWidth, int32_t patternHeight) {
+  if (!PatternUsable(pattern, patternWidth, patternHeight)) return 1;
   const ContextBitmap bitmap(context);
-  int32_t left;
-  int32_t right;
-  if (!bitmap.Usable() || !PatternUsable(pattern, patternWidth, patternHeight) ||
-      !ClampRun(y, y2, bitmap.height(), xa, xb, bitmap.width(), &left, &right)) {
-    return 1;
-  }
   const auto* bytes = reinterpret_cast<const uint8_t*>(pattern);
   const int64_t patternBytes = int64_t{patternWidth} * patternHeight * 2;
   const int64_t rowStart = int64_t{Remainder(y, patternHeight)} * patternWidth;
-  int32_t column = Remainder(left, patternWidth);
-  for (int32_t x = left; x <= right; ++x) {
-    column = (column + 1) % patternWidth;
-    const int64_t offset = (rowStart + column) * 2;
-    uint8_t* to = bitmap.At(x, y);
-    for (int32_t i = 0; i < bitmap.bytesPerPixel(); ++i) {
-      to[i] = offset + i < patternBytes ? bytes[offset + i] : 0;
-    }
-  }
+  RunColumn column(patternWidth);
+  HorizontalRun(bitmap, xa, y, xb, y2, [&](uint8_t* pixel, int32_t px, int32_t) {
+    const int64_t offset = (rowStart + column.Next(px)) * 2;
+    for (int32_t i = 0; i < bitmap.bytesPerPixel(); ++i) pixel[i] = offset + i < patternBytes ? bytes[offset + i] : 0;
+  });
   return 1;
 }
 

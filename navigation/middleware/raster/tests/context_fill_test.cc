@@ -24,30 +24,11 @@ constexpr int32_t kPatternH = 2;
 constexpr uint16_t kPattern[kPatternW * kPatternH] = {0x0001, 0x0002, 0x0003, 0x0101, 0x0102, 0x0103};
 uint16_t PatternAt(int32_t column, int32_t row) { return kPattern[row * kPatternW + column]; }
 
-// First and last filled column of each row; {-1, -1} for an empty row.
-// Holes inside a row fail the test.
-std::vector<std::pair<int32_t, int32_t>> RowExtents(const Canvas565& c) {
-  std::vector<std::pair<int32_t, int32_t>> rows;
-  for (int32_t y = 0; y < c.height(); ++y) {
-    int32_t first = -1;
-    int32_t last = -1;
-    int32_t count = 0;
-    for (int32_t x = 0; x < c.width(); ++x) {
-      if (c.At(x, y) == 0) continue;
-      if (first < 0) first = x;
-      last = x;
-      ++count;
-    }
-    EXPECT_EQ(count, first < 0 ? 0 : last - first + 1) << "row " << y << " has a hole";
-    rows.push_back({first, last});
-  }
-  return rows;
-}
-
 using RowTable = std::vector<std::pair<int32_t, std::pair<int32_t, int32_t>>>;  // row: first, last
 
 void ExpectRows(const Canvas565& canvas, const RowTable& rows, const char* what) {
-  const auto extents = RowExtents(canvas);
+  const auto extents =
+      rastertest::RowExtents(canvas.width(), canvas.height(), [&](int32_t x, int32_t y) { return canvas.At(x, y) != 0; });
   for (const auto& row : rows) EXPECT_EQ(extents[row.first], row.second) << what << ", row " << row.first;
 }
 
@@ -245,13 +226,8 @@ TEST_F(ContextFill, OutlinesOffTheBitmap) {
 // non-horizontal edges is filled, one more is refused whole (0, nothing
 // drawn, the context unchanged and usable).
 TEST_F(ContextFill, MoreEdgesThanTheContextHoldsAreRefused) {
-  auto zigzag = [](int32_t edges) {  // even counts: every edge, the closing one too, is slanted
-    std::vector<MidRasterPoint> points;
-    for (int32_t i = 0; i < edges; ++i) points.push_back({2 + (i * 7) % 36, i % 2 == 0 ? 1 : 31});
-    return points;
-  };
   for (const int32_t edges : {kMidRasterContextEdges, kMidRasterContextEdges + 2}) {
-    const auto points = zigzag(edges);
+    const auto points = rastertest::ZigzagOutline(edges);
     Canvas565 canvas(40, 48);
     Bind(canvas);
     const int32_t result = MidRaster_FillPolygon(context, points.data(), int32_t(points.size()), kInk);

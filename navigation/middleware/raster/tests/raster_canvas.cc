@@ -105,6 +105,31 @@ uint16_t ReferenceBlend(uint16_t colour, uint16_t dst, int32_t alpha) {
   return uint16_t(channel(11, 5) | channel(5, 6) | channel(0, 5));
 }
 
+std::vector<std::pair<int32_t, int32_t>> RowExtents(int32_t width, int32_t height,
+                                                    const std::function<bool(int32_t, int32_t)>& filled) {
+  std::vector<std::pair<int32_t, int32_t>> rows;
+  for (int32_t y = 0; y < height; ++y) {
+    int32_t first = -1;
+    int32_t last = -1;
+    int32_t count = 0;
+    for (int32_t x = 0; x < width; ++x) {
+      if (!filled(x, y)) continue;
+      if (first < 0) first = x;
+      last = x;
+      ++count;
+    }
+    EXPECT_EQ(count, first < 0 ? 0 : last - first + 1) << "row " << y << " has a hole";
+    rows.push_back({first, last});
+  }
+  return rows;
+}
+
+std::vector<MidRasterPoint> ZigzagOutline(int32_t edges) {
+  std::vector<MidRasterPoint> points;
+  for (int32_t i = 0; i < edges; ++i) points.push_back({2 + (i * 7) % 36, i % 2 == 0 ? 1 : 31});
+  return points;
+}
+
 std::string FrameName(const std::string& suffix) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "." + info->name() + suffix;
