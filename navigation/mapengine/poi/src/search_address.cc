@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "poi/address_keyword.h"
 #include "poi/dictionary.h"
 #include "poi/search_cores.h"
 #include "poi/text.h"
@@ -50,59 +51,48 @@ std::vector<std::vector<GbkCode>> NumeralVariants(const std::vector<GbkCode>& ke
   return out;
 }
 
-class AddressKeyword {
- public:
-  AddressKeyword(const PoiIndexState& s, const SearchRequest& r) : s_(s), initials_(r.keywordType == kKindInitials) {
-    if (initials_) {
-      // Digits stay digits, against the digits of the address.
-      letters_ = CopyUpper(r.keyword);
-      hasDigit_ = std::any_of(letters_.begin(), letters_.end(), [](char c) { return c >= '0' && c <= '9'; });
-      return;
-    }
-    codes_ = GbkUnits(r.keyword);
-    known_ = CodesToNumbers(s.dict, codes_).size() == codes_.size();
-    variants_ = NumeralVariants(codes_);
-  }
-  int length() const { return static_cast<int>(initials_ ? letters_.size() : codes_.size()); }
-  bool usable() const { return length() > 0 && (initials_ || known_); }
-
-  // The address's score, 0 when it does not hold the keyword.
-  int32_t Score(const std::vector<uint16_t>& numbers, int32_t* value, int* textLength) const {
-    MatchResult m;
-    if (initials_) {
-      const std::string text = hasDigit_ ? DecodeInitialsDigits(s_.dict, numbers, kInitialsCapacity)
-                                         : DecodeInitials(s_.dict, numbers, kInitialsCapacity);
-      *textLength = static_cast<int>(text.size());
-      m = MatchBytesInOrder(text, letters_);
-    } else {
-      const std::vector<GbkCode> text = DecodeCodes(s_.dict, numbers);
-      *textLength = static_cast<int>(text.size());
-      m = MatchCodesInOrder(text, codes_);
-      for (size_t v = 0; v < variants_.size() && m.score <= 0; ++v) m = MatchCodesInOrder(text, variants_[v]);
-    }
-    *value = m.score;
-    if (m.score <= 0) return 0;
-    int32_t score = m.score - kAddressLengthWeight * *textLength - m.endPosition;
-    if (m.matched == *textLength && length() >= kWholeAddressMinChars) score += kWholeAddressBonus;
-    return score;
-  }
-
- private:
-  const PoiIndexState& s_;
-  bool initials_;
-  bool hasDigit_ = false;
-  bool known_ = false;
-  std::string letters_;
-  std::vector<GbkCode> codes_;
-  std::vector<std::vector<GbkCode>> variants_;
-};
-
 }  // namespace
+
+AddressKeyword::AddressKeyword(const PoiIndexState& s, const std::string& keyword, bool initials)
+    : s_(s), initials_(initials) {
+  if (initials_) {
+    // Digits stay digits, against the digits of the address.
+    letters_ = CopyUpper(keyword);
+    hasDigit_ = std::any_of(letters_.begin(), letters_.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return;
+  }
+  codes_ = GbkUnits(keyword);
+  known_ = CodesToNumbers(s.dict, codes_).size() == codes_.size();
+  variants_ = NumeralVariants(codes_);
+}
+
+MatchResult AddressKeyword::Match(const std::vector<uint16_t>& numbers, int* textLength) const {
+  if (initials_) {
+    const std::string text = hasDigit_ ? DecodeInitialsDigits(s_.dict, numbers, kInitialsCapacity)
+                                       : DecodeInitials(s_.dict, numbers, kInitialsCapacity);
+    *textLength = static_cast<int>(text.size());
+    return MatchBytesInOrder(text, letters_);
+  }
+  const std::vector<GbkCode> text = DecodeCodes(s_.dict, numbers);
+  *textLength = static_cast<int>(text.size());
+  MatchResult m = MatchCodesInOrder(text, codes_);
+  for (size_t v = 0; v < variants_.size() && m.score <= 0; ++v) m = MatchCodesInOrder(text, variants_[v]);
+  return m;
+}
+
+int32_t AddressKeyword::Score(const std::vector<uint16_t>& numbers, int32_t* value, int* textLength) const {
+  const MatchResult m = Match(numbers, textLength);
+  *value = m.score;
+  if (m.score <= 0) return 0;
+  int32_t score = m.score - kAddressLengthWeight * *textLength - m.endPosition;
+  if (m.matched == *textLength && length() >= kWholeAddressMinChars) score += kWholeAddressBonus;
+  return score;
+}
 
 int32_t SearchByAddress(PoiIndexState& s, const SearchRequest& r) {
   s.resultCount = 0;
   if (!s.open || s.stop == 1 || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.stop == 1) return 0;
-  const AddressKeyword key(s, r);
+  const AddressKeyword key(s, r.keyword, r.keywordType == kKindInitials);
   if (!key.usable()) return 0;
   const int n = key.length();
   const std::vector<size_t> offsets = NameOffsets(s);

@@ -6,6 +6,7 @@
 #include "modules/poi.h"
 #include "poi/dictionary.h"
 #include "poi/keyword.h"
+#include "poi/near_search.h"
 #include "poi/poi_state.h"
 #include "poi/search.h"
 #include "poi/search_cores.h"
@@ -137,7 +138,9 @@ int32_t POI_SearchOneArea(const poi::SearchRequest& r) {
     case kKindInitials: return SearchByInitials(s, r);
     case kKindPhone: return SearchByPhone(s, r);
     case kKindAddress: return s.coding == Coding::kEnglish ? 0 : SearchByAddress(s, r);
-    case kKindAround: return SearchAround(s, r);
+    case kKindAround:
+    case kKindAroundKeyword: return SearchAround(s, r);
+    case kKindMeshList: return SearchByMeshList(s, r);
     default: return 0;
   }
 }

@@ -88,6 +88,7 @@ NameKeyword::Scored NameKeyword::Score(const std::vector<uint16_t>& nameNumbers)
   }
   if (m.score <= 0) return out;
   out.value = m.score;
+  out.matched = m.matched;
   out.score = m.score - kLengthWeight * out.textLength - m.endPosition;
   if (m.matched == out.textLength && length() >= kWholeNameMinChars) out.score += kWholeNameBonus;
   return out;

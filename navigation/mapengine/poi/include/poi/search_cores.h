@@ -66,6 +66,7 @@ class NameKeyword {
     int32_t score = 0;      // v - 10 L - p (+32000 for a whole name of 3 or more); 0: no match
     int32_t value = 0;      // the match value v
     int textLength = 0;     // L
+    int matched = 0;        // keyword characters found in order
   };
   // The entry's score; the keyword covers the whole name when it matched
   // every character of it.
