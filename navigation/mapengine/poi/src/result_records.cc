@@ -50,6 +50,8 @@ bool NameNumbers(const PoiIndexState& s, int32_t offset, int length, std::vector
                      static_cast<size_t>(length), out);
 }
 
+}  // namespace
+
 void FillDistrict(const PoiIndexState& s, int district, tagMEKPOI* r) {
   const int32_t area = s.currentArea;
   r->adminCode = area / 100 * 100;
@@ -66,6 +68,8 @@ void FillDistrict(const PoiIndexState& s, int district, tagMEKPOI* r) {
   }
   GetTextByIndex(s.dict, s.coding, false, named->name.data(), named->name.size(), r->district, kDistrictBytes);
 }
+
+namespace {
 
 // The score after the name's counted length (and the bar rule).
 int32_t NameScore(const PoiIndexState& s, int32_t candidateScore, int keywordLength, const char* name) {

@@ -4,6 +4,7 @@
 
 #include "comm/last_error.h"
 #include "modules/poi.h"
+#include "poi/crossings.h"
 #include "poi/dictionary.h"
 #include "poi/keyword.h"
 #include "poi/near_search.h"
@@ -64,6 +65,20 @@ void PrepareKeyword(const PoiIndexState& s, SearchRequest* r) {
     r->keyword = prepared;
   }
   if (r->kindLow() == kKindAroundKeyword && r->keyword.empty()) r->setKindLow(kKindAround);
+  // Crossing keywords of the name and around searches lose their blanks.
+  const int prepared = r->kindLow();
+  if (r->category == kCrossingCategory && (prepared == kKindAround || !TakesKeywordType(prepared))) {
+    const bool wide = s.coding != Coding::kEnglish && (TakesKeywordType(prepared) ? r->keywordType : prepared) == kKeywordWide;
+    if (wide)
+      DropWideBlanks(&r->keyword);
+    else
+      DropBlanks(&r->keyword);
+  }
+}
+
+void ForgetAreaOfOtherData(PoiIndexState& s, bool crossings) {
+  const bool roadsLoaded = s.roadCounts[0] > 0;
+  if (crossings != roadsLoaded && s.currentArea != 0) POI_FreeAreaBuffers(1);
 }
 
 namespace {
@@ -129,6 +144,9 @@ int32_t POI_SearchOneArea(const poi::SearchRequest& r) {
     s.rememberedKeyword.clear();
     s.rememberedMatchCount = 0;
   }
+  const bool crossings = r.category == kCrossingCategory;
+  ForgetAreaOfOtherData(s, crossings);
+  if (crossings) return SearchCrossings(s, r);
   switch (r.kindLow()) {
     case kKindName: return s.coding == Coding::kEnglish ? 0 : SearchByName(s, r);
     case kKindCategory:

@@ -95,6 +95,17 @@ bool ClassRange(const BlockDescriptor& b, int cls, int32_t* first, int32_t* coun
 // memory; empty when they lie outside.
 std::vector<uint16_t> NameNumbersAt(const PoiIndexState& s, size_t offset, size_t n);
 
+// The admin code (the selected city's, plus the district's number) and the
+// district's name (the city's for district 0) of a record.
+void FillDistrict(const PoiIndexState& s, int district, tagMEKPOI* r);
+
+// The next-character list from the counts by character number, most
+// frequent first (at most 512).
+void BuildNextCharList(PoiIndexState& s);
+// Forgets the selected area when it holds road names and names are wanted,
+// or the other way round, so that the next selection loads the right data.
+void ForgetAreaOfOtherData(PoiIndexState& s, bool crossings);
+
 // Kind 0 (names) and kind 2 (their initials).
 int32_t SearchByName(PoiIndexState& s, const SearchRequest& r);
 int32_t SearchByInitials(PoiIndexState& s, const SearchRequest& r);
