@@ -30,6 +30,7 @@ constexpr AreaLimits kAreaLimits = {kMaxAreaBlocks, kMaxAreaPois, 0, kMaxAreaNam
 void FreeAreaBuffers(PoiIndexState& s) {
   ClearAreaBuffers(s);
   s.roadCounts = {};
+  s.loadedBlockAreaPois = -1;
 }
 
 // Sizes the area buffers to the capacities; out-of-range capacities close
@@ -108,7 +109,12 @@ int LoadBlockTable(PoiIndexState& s, int32_t code, int provinceSlot, int citySlo
 
 int LoadBlock(PoiIndexState& s, const BlockDescriptor& d, const BlockDescriptor* next) {
   s.roadCounts = {};
-  return LoadOneBlock(s, d, next, kMaxAreaNameBytes, AllocAreaBuffers);
+  const int32_t areaPois = s.loadedBlockAreaPois >= 0 ? s.loadedBlockAreaPois : s.areaHead.poiCount;
+  const int loaded = LoadOneBlock(s, d, next, kMaxAreaNameBytes, AllocAreaBuffers);
+  // The area's count outlives a block that failed, for the next block.
+  s.loadedBlockFirst = d.firstPoi();
+  s.loadedBlockAreaPois = areaPois;
+  return loaded;
 }
 
 void ClearSelection(PoiIndexState& s) {
@@ -282,6 +288,7 @@ int POI_SelectArea(int32_t code, int mode) {
     return poi::kSelectCity;
   }
   s.lastCategory = 0;
+  s.loadedBlockAreaPois = -1;
   int loaded = 0;
   if (s.header.dataLayout == 2 || s.header.dataLayout == 3) loaded = poi::OpenAreaFiles(s, code) ? 1 : 0;
   switch (mode) {

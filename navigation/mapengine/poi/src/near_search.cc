@@ -59,7 +59,7 @@ std::vector<std::vector<uint16_t>> EntryTexts::BlockAddresses(const BlockDescrip
   if (b.addressOffset() < 0 || !s_.areaData) return out;
   uint64_t at = static_cast<uint64_t>(b.addressOffset());
   for (size_t k = 0; k < out.size(); ++k) {
-    const size_t units = static_cast<size_t>(PoiFlags(s_.flagWords[static_cast<size_t>(b.firstPoi()) + k]).addressLength());
+    const size_t units = static_cast<size_t>(PoiFlags(s_.FlagOf(b.firstPoi() + static_cast<int32_t>(k))).addressLength());
     if (units > 0) ReadNumbers(*s_.areaData, at, units, &out[k]);
     at += 2 * units;
   }

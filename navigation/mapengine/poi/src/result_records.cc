@@ -114,10 +114,10 @@ bool FillFromRecord(const PoiIndexState& s, const BlockDescriptor& b, int32_t po
 }
 
 void FillAddressAndPhone(const PoiIndexState& s, const BlockDescriptor& b, int32_t poi, tagMEKPOI* r) {
-  const PoiFlags f(s.flagWords[static_cast<size_t>(poi)]);
+  const PoiFlags f(s.FlagOf(poi));
   int64_t addressUnits = 0, phonesBefore = 0;
   for (int32_t k = b.firstPoi(); k < poi; ++k) {
-    const PoiFlags before(s.flagWords[static_cast<size_t>(k)]);
+    const PoiFlags before(s.FlagOf(k));
     addressUnits += before.addressLength();
     phonesBefore += before.hasPhone() ? 1 : 0;
   }
@@ -139,13 +139,13 @@ bool SecondPointSet(const tagMEKPOI& r) { return r.secondDx != 0 || r.secondDy !
 
 // Drops records that repeat an earlier one (same name within 30 units); the
 // kept one takes the content of a dropped twin that has a second point.
-void RemoveDuplicates(std::vector<tagMEKPOI>* records) {
+void RemoveDuplicates(std::vector<tagMEKPOI>* records, bool sameScoreOnly) {
   std::vector<tagMEKPOI> kept;
   for (const tagMEKPOI& r : *records) {
     bool dropped = false;
     for (tagMEKPOI& k : kept) {
       if (std::abs(k.x - r.x) <= kDuplicateUnits && std::abs(k.y - r.y) <= kDuplicateUnits &&
-          std::memcmp(k.name, r.name, kNameBytes) == 0) {
+          std::memcmp(k.name, r.name, kNameBytes) == 0 && (!sameScoreOnly || k.score == r.score)) {
         if (!SecondPointSet(k) && SecondPointSet(r)) k = r;
         dropped = true;
         break;
@@ -159,8 +159,12 @@ void RemoveDuplicates(std::vector<tagMEKPOI>* records) {
 }  // namespace
 }  // namespace poi
 
-int POI_BuildResultRecords(int keywordLength, int count) {
-  using namespace poi;
+namespace poi {
+namespace {
+
+// Whole-area records, or with one block loaded those of its entries (twins
+// then also need the same score).
+int BuildRecords(int keywordLength, int count) {
   PoiIndexState* sp = PoiIndex();
   if (!sp || !sp->open || !sp->areaData) return 0;
   PoiIndexState& s = *sp;
@@ -171,9 +175,9 @@ int POI_BuildResultRecords(int keywordLength, int count) {
   std::vector<uint16_t> numbers;
   for (int k = 0; k < count; ++k) {
     const Candidate& c = s.candidates[static_cast<size_t>(k)];
-    if (c.poiNumber < 0 || static_cast<size_t>(c.poiNumber) >= s.flagWords.size()) continue;
+    if (!s.HoldsEntry(c.poiNumber)) continue;
     const BlockDescriptor* block = BlockOf(s, c.poiNumber);
-    const PoiFlags f(s.flagWords[static_cast<size_t>(c.poiNumber)]);
+    const PoiFlags f(s.FlagOf(c.poiNumber));
     if (!block || !NameNumbers(s, c.nameOffset, f.nameLength(), &numbers)) continue;
     tagMEKPOI r{};
     r.poiNumber = c.poiNumber;
@@ -184,7 +188,20 @@ int POI_BuildResultRecords(int keywordLength, int count) {
     FillAddressAndPhone(s, *block, c.poiNumber, &r);
     built.push_back(r);
   }
-  RemoveDuplicates(&built);
+  RemoveDuplicates(&built, s.loadedBlockAreaPois >= 0);
   for (const tagMEKPOI& r : built) s.results[static_cast<size_t>(s.resultCount++)] = r;
   return 1;
+}
+
+}  // namespace
+}  // namespace poi
+
+int POI_BuildResultRecords(int keywordLength, int count) {
+  const poi::PoiIndexState* s = poi::PoiIndex();
+  return s && s->loadedBlockAreaPois < 0 ? poi::BuildRecords(keywordLength, count) : 0;
+}
+
+int POI_BuildBlockResultRecords(int keywordLength, int count) {
+  const poi::PoiIndexState* s = poi::PoiIndex();
+  return s && s->loadedBlockAreaPois >= 0 ? poi::BuildRecords(keywordLength, count) : 0;
 }

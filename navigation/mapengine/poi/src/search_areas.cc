@@ -147,7 +147,12 @@ int32_t POI_SearchOneArea(const poi::SearchRequest& r) {
   const bool crossings = r.category == kCrossingCategory;
   ForgetAreaOfOtherData(s, crossings);
   if (crossings) return SearchCrossings(s, r);
-  switch (r.kindLow()) {
+  const int kind = r.kindLow();
+  const bool thirdLevelOrPoint = r.category > kFirstCategory && (r.category % 100 >= 1 || r.hasPoint());
+  if (s.blockWise == 1 && (kind == kKindName || kind == kKindInitials || kind == kKindPhone ||
+                           kind == kKindAddress || (kind == kKindCategory && !thirdLevelOrPoint)))
+    return ScanBlocks(s, r);
+  switch (kind) {
     case kKindName: return s.coding == Coding::kEnglish ? 0 : SearchByName(s, r);
     case kKindCategory:
       if (r.category > kFirstCategory && r.category % 100 >= 1) return SearchBySubCategory(s, r);

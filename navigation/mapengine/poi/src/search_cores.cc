@@ -33,7 +33,10 @@ std::vector<uint16_t> NameNumbersAt(const PoiIndexState& s, size_t offset, size_
 void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count,
                        const RecordAdjust& adjust) {
   s.resultCount = 0;
-  POI_BuildResultRecords(keywordLength, static_cast<int>(count));
+  if (s.loadedBlockAreaPois >= 0)
+    POI_BuildBlockResultRecords(keywordLength, static_cast<int>(count));
+  else
+    POI_BuildResultRecords(keywordLength, static_cast<int>(count));
   if (s.stop == 1 || s.resultCount == 0) return;
   if (adjust) adjust(s.results.data(), s.resultCount);
   if (r.hasPoint())
@@ -96,7 +99,8 @@ NameKeyword::Scored NameKeyword::Score(const std::vector<uint16_t>& nameNumbers)
 
 bool ReadAreaRecords(const PoiIndexState& s, int32_t first, int32_t count, std::vector<PoiRecord>* out) {
   if (first < 0 || count < 0 || !s.areaData) return false;
-  const uint64_t at = static_cast<uint64_t>(s.areaHead.recordBase) + 2 * static_cast<uint64_t>(s.areaHead.poiCount) +
+  const int32_t areaPois = s.loadedBlockAreaPois >= 0 ? s.loadedBlockAreaPois : s.areaHead.poiCount;
+  const uint64_t at = static_cast<uint64_t>(s.areaHead.recordBase) + 2 * static_cast<uint64_t>(areaPois) +
                       kPoiRecordBytes * static_cast<uint64_t>(first);
   return ReadPoiRecords(*s.areaData, at, static_cast<size_t>(count), out) && out->size() == static_cast<size_t>(count);
 }

@@ -17,15 +17,17 @@ constexpr size_t kMaxPhoneKeyword = 32;
 constexpr int32_t kWholeNumberBonus = 32000;
 constexpr size_t kPhoneBytes = 4;
 
+}  // namespace
+
 // The block's numbers, one per entry with a telephone flag; false when the
 // block's entries or table lie outside the data.
 bool ReadBlockPhones(const PoiIndexState& s, const BlockDescriptor& b, std::vector<int32_t>* out) {
-  if (b.firstPoi() < 0 || b.poiCount() < 0 ||
-      int64_t(b.firstPoi()) + b.poiCount() > static_cast<int64_t>(s.flagWords.size()) || b.phoneOffset() < 0)
+  if (b.firstPoi() < 0 || b.poiCount() < 0 || !s.HoldsEntry(b.firstPoi()) ||
+      (b.poiCount() > 0 && !s.HoldsEntry(b.firstPoi() + b.poiCount() - 1)) || b.phoneOffset() < 0)
     return false;
   size_t n = 0;
   for (int32_t k = 0; k < b.poiCount(); ++k)
-    if (PoiFlags(s.flagWords[static_cast<size_t>(b.firstPoi() + k)]).hasPhone()) ++n;
+    if (PoiFlags(s.FlagOf(b.firstPoi() + k)).hasPhone()) ++n;
   std::vector<uint8_t> raw;
   if (n > 0 && !s.areaData->ReadAt(static_cast<uint64_t>(b.phoneOffset()), kPhoneBytes * n, &raw)) return false;
   out->resize(n);
@@ -35,8 +37,6 @@ bool ReadBlockPhones(const PoiIndexState& s, const BlockDescriptor& b, std::vect
   }
   return true;
 }
-
-}  // namespace
 
 int32_t SearchByPhone(PoiIndexState& s, const SearchRequest& r) {
   const std::string keyword = CopyUpper(r.keyword);

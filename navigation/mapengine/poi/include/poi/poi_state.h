@@ -75,6 +75,20 @@ struct PoiIndexState {
   std::vector<uint8_t> matchFlags;
   std::vector<uint16_t> flagWords;
   std::vector<BlockDescriptor> blocks;
+  // With one block loaded (the block-wise searches) the flag words and
+  // names are the block's: its first entry's number in the area and the
+  // area's POI count; loadedBlockAreaPois is -1 while a whole area is loaded.
+  int32_t loadedBlockFirst = 0;
+  int32_t loadedBlockAreaPois = -1;
+  // The flag word of an entry numbered within the area.
+  uint16_t FlagOf(int32_t poi) const {
+    const int64_t k = int64_t(poi) - (loadedBlockAreaPois >= 0 ? loadedBlockFirst : 0);
+    return k >= 0 && k < static_cast<int64_t>(flagWords.size()) ? flagWords[static_cast<size_t>(k)] : 0;
+  }
+  bool HoldsEntry(int32_t poi) const {
+    const int64_t k = int64_t(poi) - (loadedBlockAreaPois >= 0 ? loadedBlockFirst : 0);
+    return k >= 0 && k < static_cast<int64_t>(flagWords.size());
+  }
   std::vector<AreaIndexEntry> areaIndex;
   int32_t areaIndexValue = 0;
   std::array<tagMEKCATEGORYITEM, kCategoryListEntries> categoryList{};

@@ -98,3 +98,7 @@ int32_t POI_AdareaNextCharSet(const poi::SearchRequest& request, int32_t* count,
 // result buffer (keyword length in characters); 1, or 0 when the index or
 // its data file is not open.
 int POI_BuildResultRecords(int keywordLength, int count);
+// The same for the candidates of the one loaded block (block-wise
+// searches): numbers within the area, names within the block's; twins are
+// dropped only with the same score.
+int POI_BuildBlockResultRecords(int keywordLength, int count);

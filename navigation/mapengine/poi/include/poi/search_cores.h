@@ -106,6 +106,14 @@ void BuildNextCharList(PoiIndexState& s);
 // or the other way round, so that the next selection loads the right data.
 void ForgetAreaOfOtherData(PoiIndexState& s, bool crossings);
 
+// A block's telephone numbers, one per entry with the telephone flag;
+// false when its entries or table lie outside the loaded data.
+bool ReadBlockPhones(const PoiIndexState& s, const BlockDescriptor& b, std::vector<int32_t>* out);
+// The block-wise searches (POI parameter 40 = 1, or an area whose names
+// stay on disk): kinds 0, 1, 2, 3 and 5 one block at a time, each block's
+// records handed out before the next block is loaded.
+int32_t ScanBlocks(PoiIndexState& s, const SearchRequest& r);
+
 // Kind 0 (names) and kind 2 (their initials).
 int32_t SearchByName(PoiIndexState& s, const SearchRequest& r);
 int32_t SearchByInitials(PoiIndexState& s, const SearchRequest& r);
