@@ -77,8 +77,8 @@ void PrepareKeyword(const PoiIndexState& s, SearchRequest* r) {
 }
 
 void ForgetAreaOfOtherData(PoiIndexState& s, bool crossings) {
-  const bool roadsLoaded = s.roadCounts[0] > 0;
-  if (crossings != roadsLoaded && s.currentArea != 0) POI_FreeAreaBuffers(1);
+  const bool roadsLoaded = s.roadCounts[0] > 0, blockLoaded = s.loadedBlockAreaPois >= 0;
+  if ((crossings != roadsLoaded || blockLoaded) && s.currentArea != 0) POI_FreeAreaBuffers(1);
 }
 
 namespace {

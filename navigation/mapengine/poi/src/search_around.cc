@@ -5,7 +5,10 @@
 // The index lists each cell's areas as (admin code, POI count) records; a
 // cell's blocks are reached through the listed city's block descriptors: the
 // blocks whose base point lies in the cell. A city listed under several of
-// its districts in one cell is visited once for that cell.
+// its districts in one cell is visited once for that cell. The last city
+// stays loaded, so the next search around a point there reuses its names;
+// a selection of another area, and a switch to crossing data or to single
+// blocks, loads afresh.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -79,7 +82,6 @@ class AroundSearch {
       if (s_.blocks[k].poiCount() > 0) total += SearchBlock(s_.blocks[k]);
       if (total > kMaxNearDelivered || s_.stop == 1) break;
     }
-    POI_FreeAreaBuffers(1);
     return total;
   }
 
@@ -98,7 +100,6 @@ class AroundSearch {
       if (total > kMaxNearDelivered || total > limit_ || s_.stop == 1) break;
       if (r_.progress) r_.progress(0, 0);
     }
-    POI_FreeAreaBuffers(1);
     return total;
   }
 

@@ -157,7 +157,6 @@ int32_t SearchByMeshList(PoiIndexState& s, const SearchRequest& r) {
     total += search.SearchMesh(m, keys);
     if (total > kMaxNearDelivered || s.stop == 1) break;
   }
-  POI_FreeAreaBuffers(1);
   return total;
 }
 

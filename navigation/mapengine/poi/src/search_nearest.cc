@@ -100,7 +100,6 @@ int FindNearestPOI(PoiIndexState& s, int32_t c4, int32_t x, int32_t y, tagMEKPOI
     }
     if (bestDistance < kCloseEnough) break;
   }
-  POI_FreeAreaBuffers(1);
   return found ? 1 : 0;
 }
 
@@ -109,5 +108,6 @@ int FindNearestPOI(PoiIndexState& s, int32_t c4, int32_t x, int32_t y, tagMEKPOI
 int POI_GetNearestPOI(const poi::SearchRequest& request, tagMEKPOI* out) {
   poi::PoiIndexState* s = poi::PoiIndex();
   if (!out || !s) return 0;
+  poi::ForgetAreaOfOtherData(*s, false);
   return poi::FindNearestPOI(*s, request.category / 100, request.x, request.y, out);
 }
