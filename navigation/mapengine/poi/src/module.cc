@@ -29,6 +29,7 @@ constexpr AreaLimits kAreaLimits = {kMaxAreaBlocks, kMaxAreaPois, 0, kMaxAreaNam
 
 void FreeAreaBuffers(PoiIndexState& s) {
   ClearAreaBuffers(s);
+  s.nameOffsets.clear();
   s.roadCounts = {};
   s.loadedBlockAreaPois = -1;
 }
@@ -36,6 +37,7 @@ void FreeAreaBuffers(PoiIndexState& s) {
 // Sizes the area buffers to the capacities; out-of-range capacities close
 // the index until the next start.
 bool AllocAreaBuffers(PoiIndexState& s) {
+  s.nameOffsets.clear();
   if (SizeAreaBuffers(s, kAreaLimits)) return true;
   s.open = 0;
   return false;
@@ -55,11 +57,13 @@ int LoadAreaNames(PoiIndexState& s, int32_t code, int provinceSlot, int citySlot
   s.currentArea = 0;
   s.areaHead = AreaHead{};
   s.roadCounts = {};  // the blob is about to hold names
+  s.nameOffsets.clear();
   if (!LocateCurrent(s, provinceSlot, citySlot)) return 0;
   return LoadLocatedArea(s, code, FindAreaIndexEntry(s, code) != 0, AllocAreaBuffers);
 }
 
 int LoadAreaRoads(PoiIndexState& s, int provinceSlot, int citySlot) {
+  s.nameOffsets.clear();
   std::vector<uint8_t> raw;
   if (!LocateCurrent(s, provinceSlot, citySlot) ||
       !s.areaData->ReadAt(static_cast<uint64_t>(s.locator.headOffset), 16, &raw))
@@ -109,6 +113,7 @@ int LoadBlockTable(PoiIndexState& s, int32_t code, int provinceSlot, int citySlo
 
 int LoadBlock(PoiIndexState& s, const BlockDescriptor& d, const BlockDescriptor* next) {
   s.roadCounts = {};
+  s.nameOffsets.clear();
   const int32_t areaPois = s.loadedBlockAreaPois >= 0 ? s.loadedBlockAreaPois : s.areaHead.poiCount;
   const int loaded = LoadOneBlock(s, d, next, kMaxAreaNameBytes, AllocAreaBuffers);
   // The area's count outlives a block that failed, for the next block.

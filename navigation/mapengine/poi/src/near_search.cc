@@ -22,13 +22,17 @@ bool InCategory(const PoiRecord& p, int32_t category) {
 
 NearKeyword::NearKeyword(const PoiIndexState& s, const SearchRequest& r, Text text) {
   const bool initials = r.keywordType == kKindInitials;
-  if (text == kAddresses)
+  if (s.coding == Coding::kEnglish)
+    english_ = std::make_unique<EnglishKeyword>(s, r.keyword);
+  else if (text == kAddresses)
     address_ = std::make_unique<AddressKeyword>(s, r.keyword, initials);
   else
     name_ = std::make_unique<NameKeyword>(s, r.keyword, initials);
 }
 
-int NearKeyword::length() const { return address_ ? address_->length() : name_->length(); }
+int NearKeyword::length() const {
+  return english_ ? english_->length() : address_ ? address_->length() : name_->length();
+}
 
 bool NearKeyword::usable() const { return !address_ || address_->usable(); }
 
@@ -36,6 +40,10 @@ int32_t NearKeyword::Value(const std::vector<uint16_t>& numbers) const {
   if (empty()) return kListedScore;
   int32_t value = 0, matched = 0;
   int textLength = 0;
+  if (english_) {
+    const EnglishKeyword::Scored m = english_->Match(numbers);
+    return m.value <= 0 ? 0 : m.value + (m.whole ? kWholeNameBonus : 0);
+  }
   if (address_) {
     const MatchResult m = address_->Match(numbers, &textLength);
     value = m.score;

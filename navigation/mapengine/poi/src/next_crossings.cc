@@ -12,10 +12,8 @@
 namespace poi {
 namespace {
 
-constexpr GbkCode kHyphen = 0xA3AD, kBar = 0xA3FC;
-constexpr uint16_t kInitialsHyphen = '-';
-constexpr size_t kMaxPairUnits = 64;
-constexpr size_t kLetters = 26;
+constexpr GbkCode kBar = 0xA3FC;
+constexpr size_t kCrossingLetters = 26;
 
 class NextCrossingChars {
  public:
@@ -24,7 +22,7 @@ class NextCrossingChars {
 
   int32_t Run(const SearchRequest& r) {
     std::vector<uint16_t> units;
-    const uint16_t hyphen = initials_ ? kInitialsHyphen : kHyphen;
+    const uint16_t hyphen = initials_ ? kInitialsHyphen : kRoadHyphen;
     if (initials_) {
       std::string letters;
       std::vector<uint16_t> digits;
@@ -61,8 +59,8 @@ class NextCrossingChars {
  private:
   void ResetCounts() {
     if (initials_) {
-      s_.nextList.assign(kLetters, tagMEKNEXTCHAR{});
-      for (size_t k = 0; k < kLetters; ++k) s_.nextList[k].code = static_cast<uint16_t>('A' + k);
+      s_.nextList.assign(kCrossingLetters, tagMEKNEXTCHAR{});
+      for (size_t k = 0; k < kCrossingLetters; ++k) s_.nextList[k].code = static_cast<uint16_t>('A' + k);
     } else {
       s_.nextCounts.assign(s_.dict.characters(), 0);
       s_.nextList.clear();

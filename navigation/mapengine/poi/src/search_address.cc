@@ -95,7 +95,7 @@ int32_t SearchByAddress(PoiIndexState& s, const SearchRequest& r) {
   const AddressKeyword key(s, r.keyword, r.keywordType == kKindInitials);
   if (!key.usable()) return 0;
   const int n = key.length();
-  const std::vector<size_t> offsets = NameOffsets(s);
+  const std::vector<size_t>& offsets = NameOffsets(s);
   CandidateList list(s);
   int32_t matches = 0;
   bool ended = false;

@@ -6,6 +6,7 @@
 #include "modules/poi.h"
 #include "poi/crossings.h"
 #include "poi/dictionary.h"
+#include "poi/english_keyword.h"
 #include "poi/keyword.h"
 #include "poi/near_search.h"
 #include "poi/poi_state.h"
@@ -153,14 +154,14 @@ int32_t POI_SearchOneArea(const poi::SearchRequest& r) {
                            kind == kKindAddress || (kind == kKindCategory && !thirdLevelOrPoint)))
     return ScanBlocks(s, r);
   switch (kind) {
-    case kKindName: return s.coding == Coding::kEnglish ? 0 : SearchByName(s, r);
+    case kKindName: return s.coding == Coding::kEnglish ? SearchByNameEn(s, r) : SearchByName(s, r);
     case kKindCategory:
       if (r.category > kFirstCategory && r.category % 100 >= 1) return SearchBySubCategory(s, r);
       if (r.hasPoint()) return SearchCategoryNear(s, r);
       return SearchByCategory(s, r);
     case kKindInitials: return SearchByInitials(s, r);
     case kKindPhone: return SearchByPhone(s, r);
-    case kKindAddress: return s.coding == Coding::kEnglish ? 0 : SearchByAddress(s, r);
+    case kKindAddress: return s.coding == Coding::kEnglish ? SearchByAddressEn(s, r) : SearchByAddress(s, r);
     case kKindAround:
     case kKindAroundKeyword: return SearchAround(s, r);
     case kKindMeshList: return SearchByMeshList(s, r);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "poi/address_keyword.h"
+#include "poi/english_keyword.h"
 #include "poi/near_search.h"
 #include "poi/search_cores.h"
 #include "poi/text.h"
@@ -119,6 +120,41 @@ int32_t ScanNamesByBlock(PoiIndexState& s, const SearchRequest& r, bool initials
   return found;
 }
 
+// The single-byte coding: names (kind 0) or addresses (kind 5) as English words.
+int32_t ScanWordsByBlock(PoiIndexState& s, const SearchRequest& r, bool addresses) {
+  const EnglishKeyword key(s, r.keyword);
+  const int n = key.length();
+  if (addresses && n == 0) return 0;
+  const int tightFactor = addresses ? 8 : 4;
+  BlockWalk walk(s, r);
+  const BlockScan scan = [&](const BlockDescriptor& b, CandidateList& list) {
+    std::vector<std::vector<uint16_t>> texts;
+    if (addresses) texts = EntryTexts(s).BlockAddresses(b);
+    bool goOn = true;
+    walk.EachEntry(b, [&](int32_t k, int32_t poi, const PoiFlags& f, size_t offset) {
+      if (n == 0) {
+        list.Offer(Candidate{0, kListedScore, poi, static_cast<int32_t>(offset)}, true);
+        goOn = ++walk.listed < kMostListed;
+        return goOn;
+      }
+      if (addresses && texts[static_cast<size_t>(k)].empty()) return true;
+      const EnglishKeyword::Scored m = key.Match(addresses ? texts[static_cast<size_t>(k)] : walk.NameAt(f, offset));
+      if (m.value <= 0) return true;
+      ++walk.matches;
+      const int32_t score = m.value - (addresses ? m.textLength : 0) + (m.whole ? kNumberBonus : 0);
+      return list.Offer(Candidate{0, score, poi, static_cast<int32_t>(offset)},
+                        m.value > kScoreGapped && m.textLength <= tightFactor * n);
+    });
+    return goOn;
+  };
+  const int32_t found = walk.Run(n, scan);
+  if (addresses)
+    s.lastKind = static_cast<int16_t>(r.kindLow());
+  else
+    s.lastCategory = r.category;
+  return found;
+}
+
 int32_t ScanPhonesByBlock(PoiIndexState& s, const SearchRequest& r) {
   const std::string keyword = CopyUpper(r.keyword);
   const int n = static_cast<int>(keyword.size());
@@ -220,11 +256,11 @@ int32_t ScanCategoryByBlock(PoiIndexState& s, const SearchRequest& r) {
 
 int32_t ScanBlocks(PoiIndexState& s, const SearchRequest& r) {
   switch (r.kindLow()) {
-    case kKindName: return s.coding == Coding::kEnglish ? 0 : ScanNamesByBlock(s, r, false);
+    case kKindName: return s.coding == Coding::kEnglish ? ScanWordsByBlock(s, r, false) : ScanNamesByBlock(s, r, false);
     case kKindInitials: return ScanNamesByBlock(s, r, true);
     case kKindCategory: return ScanCategoryByBlock(s, r);
     case kKindPhone: return ScanPhonesByBlock(s, r);
-    case kKindAddress: return s.coding == Coding::kEnglish ? 0 : ScanAddressesByBlock(s, r);
+    case kKindAddress: return s.coding == Coding::kEnglish ? ScanWordsByBlock(s, r, true) : ScanAddressesByBlock(s, r);
     default: return 0;
   }
 }

@@ -76,7 +76,7 @@ class CategoryScan {
   const SearchRequest& r_;
   NameKeyword key_;
   bool fromKeyword_;
-  std::vector<size_t> offsets_;
+  const std::vector<size_t>& offsets_;
   size_t held_ = 0;
 };
 

@@ -105,8 +105,10 @@ bool ReadAreaRecords(const PoiIndexState& s, int32_t first, int32_t count, std::
   return ReadPoiRecords(*s.areaData, at, static_cast<size_t>(count), out) && out->size() == static_cast<size_t>(count);
 }
 
-std::vector<size_t> NameOffsets(const PoiIndexState& s) {
-  std::vector<size_t> offsets(s.flagWords.size() + 1, 0);
+const std::vector<size_t>& NameOffsets(const PoiIndexState& s) {
+  std::vector<size_t>& offsets = s.nameOffsets;
+  if (offsets.size() == s.flagWords.size() + 1) return offsets;
+  offsets.assign(s.flagWords.size() + 1, 0);
   for (size_t i = 0; i < s.flagWords.size(); ++i)
     offsets[i + 1] = offsets[i] + 2 * static_cast<size_t>(PoiFlags(s.flagWords[i]).nameLength());
   return offsets;

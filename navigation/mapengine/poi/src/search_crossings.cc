@@ -16,9 +16,7 @@
 namespace poi {
 namespace {
 
-constexpr GbkCode kHyphen = 0xA3AD, kLeftParenthesis = 0xA3A8;
-constexpr uint16_t kInitialsHyphen = '-';
-constexpr size_t kMaxPairUnits = 64;
+constexpr GbkCode kLeftParenthesis = 0xA3A8;
 constexpr int32_t kRememberedScore = 1000;
 
 // The keyword as units: GBK codes, or initial letters one a unit.
@@ -26,7 +24,7 @@ struct CrossingKeyword {
   explicit CrossingKeyword(const SearchRequest& r) {
     const bool initials = r.kindLow() == kKindInitials || (r.kindLow() == kKindAround && r.keywordType == kKindInitials);
     std::vector<uint16_t> units;
-    uint16_t hyphen = kHyphen;
+    uint16_t hyphen = kRoadHyphen;
     if (initials) {
       std::string letters;
       std::vector<uint16_t> digits;

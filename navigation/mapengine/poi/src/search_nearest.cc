@@ -55,7 +55,7 @@ void MeasureBlock(const PoiIndexState& s, const BlockDescriptor& b, int32_t c4, 
 
 // The record of the nearest entry of the selected area.
 bool BuildNearest(PoiIndexState& s, const Nearest& best, tagMEKPOI* out) {
-  const std::vector<size_t> offsets = NameOffsets(s);
+  const std::vector<size_t>& offsets = NameOffsets(s);
   s.candidates[0] = Candidate{0, kListedScore, static_cast<int32_t>(best.entry),
                               static_cast<int32_t>(offsets[best.entry])};
   s.resultCount = 0;

@@ -45,7 +45,7 @@ int32_t SearchByPhone(PoiIndexState& s, const SearchRequest& r) {
   if (keyword.empty() || keyword.size() > kMaxPhoneKeyword || !s.open || s.stop == 1 ||
       POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.stop == 1)
     return 0;
-  const std::vector<size_t> offsets = NameOffsets(s);
+  const std::vector<size_t>& offsets = NameOffsets(s);
   CandidateList list(s);
   int32_t matches = 0;
   bool ended = false;

@@ -16,6 +16,10 @@
 namespace poi {
 
 constexpr size_t kCrossingRecordBytes = 16;
+// The keyword's split between road A and road B: the full-width hyphen, or
+// '-' among initials; and the longest road-and-crossing-road text matched.
+constexpr uint16_t kRoadHyphen = 0xA3AD, kInitialsHyphen = '-';
+constexpr size_t kMaxPairUnits = 64;
 
 struct Crossing {
   uint16_t otherRoad = 0;

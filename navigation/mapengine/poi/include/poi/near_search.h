@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "poi/address_keyword.h"
+#include "poi/english_keyword.h"
 #include "poi/poi_state.h"
 #include "poi/search.h"
 #include "poi/search_cores.h"
@@ -25,7 +26,8 @@ bool InCategory(const PoiRecord& p, int32_t category);
 
 // The keyword of a search around a point: matched against names (kinds 4
 // and 9) as GBK characters or, with keyword type 2, as initials; against
-// addresses (kind 10) with the numeral and digit variants.
+// addresses (kind 10) with the numeral and digit variants; in the
+// single-byte coding as English words against either.
 class NearKeyword {
  public:
   enum Text { kNames, kAddresses };
@@ -43,6 +45,7 @@ class NearKeyword {
  private:
   std::unique_ptr<NameKeyword> name_;
   std::unique_ptr<AddressKeyword> address_;
+  std::unique_ptr<EnglishKeyword> english_;
 };
 
 // The entries' name offsets and address offsets of the selected area, for
@@ -58,7 +61,7 @@ class EntryTexts {
 
  private:
   const PoiIndexState& s_;
-  std::vector<size_t> nameOffsets_;
+  const std::vector<size_t>& nameOffsets_;
 };
 
 // The candidates of one block, keyed by box distance (Candidate::word): at

@@ -74,6 +74,9 @@ struct PoiIndexState {
   std::vector<uint8_t> names;
   std::vector<uint8_t> matchFlags;
   std::vector<uint16_t> flagWords;
+  // Byte offsets of the loaded entries' names (one more: the end), computed
+  // on first use and dropped whenever the area buffers change.
+  mutable std::vector<size_t> nameOffsets;
   std::vector<BlockDescriptor> blocks;
   // With one block loaded (the block-wise searches) the flag words and
   // names are the block's: its first entry's number in the area and the
@@ -103,6 +106,8 @@ struct PoiIndexState {
   // The next-character run: counts by character number and the list.
   std::vector<uint32_t> nextCounts;
   std::vector<tagMEKNEXTCHAR> nextList;
+  // The English words of the last word-set request.
+  std::vector<tagMEKENGLISHWORD> englishWords;
 
   char separator = '/';
   std::string root;

@@ -86,7 +86,7 @@ class NameKeyword {
 // false when they are not all in the data file.
 bool ReadAreaRecords(const PoiIndexState& s, int32_t first, int32_t count, std::vector<PoiRecord>* out);
 // Byte offsets of every entry's name in the area's names (one more entry: the end).
-std::vector<size_t> NameOffsets(const PoiIndexState& s);
+const std::vector<size_t>& NameOffsets(const PoiIndexState& s);
 // The entries [*first, *first + *count) of one top-level class in a block;
 // false when the block's class counts do not fit its entries.
 bool ClassRange(const BlockDescriptor& b, int cls, int32_t* first, int32_t* count);
