@@ -30,6 +30,7 @@ constexpr AreaLimits kAreaLimits = {kMaxAreaBlocks, kMaxAreaPois, 0, kMaxAreaNam
 void FreeAreaBuffers(PoiIndexState& s) {
   ClearAreaBuffers(s);
   s.nameOffsets.clear();
+  s.blockBounds.clear();
   s.roadCounts = {};
   s.loadedBlockAreaPois = -1;
 }
@@ -38,6 +39,7 @@ void FreeAreaBuffers(PoiIndexState& s) {
 // the index until the next start.
 bool AllocAreaBuffers(PoiIndexState& s) {
   s.nameOffsets.clear();
+  s.blockBounds.clear();
   if (SizeAreaBuffers(s, kAreaLimits)) return true;
   s.open = 0;
   return false;
@@ -58,12 +60,14 @@ int LoadAreaNames(PoiIndexState& s, int32_t code, int provinceSlot, int citySlot
   s.areaHead = AreaHead{};
   s.roadCounts = {};  // the blob is about to hold names
   s.nameOffsets.clear();
+  s.blockBounds.clear();
   if (!LocateCurrent(s, provinceSlot, citySlot)) return 0;
   return LoadLocatedArea(s, code, FindAreaIndexEntry(s, code) != 0, AllocAreaBuffers);
 }
 
 int LoadAreaRoads(PoiIndexState& s, int provinceSlot, int citySlot) {
   s.nameOffsets.clear();
+  s.blockBounds.clear();
   std::vector<uint8_t> raw;
   if (!LocateCurrent(s, provinceSlot, citySlot) ||
       !s.areaData->ReadAt(static_cast<uint64_t>(s.locator.headOffset), 16, &raw))
@@ -114,6 +118,7 @@ int LoadBlockTable(PoiIndexState& s, int32_t code, int provinceSlot, int citySlo
 int LoadBlock(PoiIndexState& s, const BlockDescriptor& d, const BlockDescriptor* next) {
   s.roadCounts = {};
   s.nameOffsets.clear();
+  s.blockBounds.clear();
   const int32_t areaPois = s.loadedBlockAreaPois >= 0 ? s.loadedBlockAreaPois : s.areaHead.poiCount;
   const int loaded = LoadOneBlock(s, d, next, kMaxAreaNameBytes, AllocAreaBuffers);
   // The area's count outlives a block that failed, for the next block.

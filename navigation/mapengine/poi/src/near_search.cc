@@ -1,5 +1,7 @@
 // The pieces the searches around a point share.
 #include <algorithm>
+#include <array>
+#include <climits>
 
 #include "comm/geometry.h"
 #include "poi/near_search.h"
@@ -72,6 +74,29 @@ std::vector<std::vector<uint16_t>> EntryTexts::BlockAddresses(const BlockDescrip
     at += 2 * units;
   }
   return out;
+}
+
+bool BlockMayHold(const PoiIndexState& s, size_t k, int32_t x, int32_t y, const RadiusBox& box) {
+  std::vector<std::array<int32_t, 4>>& bounds = s.blockBounds;
+  if (bounds.size() != s.blocks.size()) {
+    constexpr std::array<int32_t, 4> kEverywhere = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    bounds.assign(s.blocks.size(), kEverywhere);
+    std::vector<PoiRecord> records;
+    for (size_t b = 0; b < s.blocks.size(); ++b) {
+      const BlockDescriptor& d = s.blocks[b];
+      if (d.poiCount() <= 0 || !ReadAreaRecords(s, d.firstPoi(), d.poiCount(), &records)) continue;
+      std::array<int32_t, 4> box = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+      for (const PoiRecord& p : records) {
+        int32_t px = 0, py = 0;
+        DecodeRelativePoint(d.baseX(), d.baseY(), p.dx, p.dy, &px, &py);
+        box = {std::min(box[0], px), std::min(box[1], py), std::max(box[2], px), std::max(box[3], py)};
+      }
+      bounds[b] = box;
+    }
+  }
+  const std::array<int32_t, 4>& b = bounds[k];
+  return int64_t(b[0]) - box.halfX < x && x < int64_t(b[2]) + box.halfX && int64_t(b[1]) - box.halfY < y &&
+         y < int64_t(b[3]) + box.halfY;
 }
 
 void NearCandidates::Offer(const Candidate& c) {

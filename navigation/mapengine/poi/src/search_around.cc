@@ -94,8 +94,12 @@ class AroundSearch {
         if (s_.stop == 1) break;
         if (POI_SelectArea(city, kModeNames) == kSelectFailed || s_.names.empty()) continue;
         texts_ = std::make_unique<EntryTexts>(s_);
-        for (const BlockDescriptor& b : s_.blocks)
-          if (b.poiCount() > 0 && PointToGridCell(b.baseX(), b.baseY()) == cell) total += SearchBlock(b);
+        for (size_t k = 0; k < s_.blocks.size(); ++k) {
+          const BlockDescriptor& b = s_.blocks[k];
+          if (b.poiCount() > 0 && PointToGridCell(b.baseX(), b.baseY()) == cell &&
+              BlockMayHold(s_, k, r_.x, r_.y, box_))
+            total += SearchBlock(b);
+        }
       }
       if (total > kMaxNearDelivered || total > limit_ || s_.stop == 1) break;
       if (r_.progress) r_.progress(0, 0);

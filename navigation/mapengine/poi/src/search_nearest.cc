@@ -8,6 +8,7 @@
 
 #include "comm/geometry.h"
 #include "modules/poi.h"
+#include "poi/near_search.h"
 #include "poi/search_cores.h"
 #include "poi/text.h"
 
@@ -89,8 +90,11 @@ int FindNearestPOI(PoiIndexState& s, int32_t c4, int32_t x, int32_t y, tagMEKPOI
       if (bestDistance < kCloseEnough) break;
       if (POI_SelectArea(city, kModeNames) == kSelectFailed) continue;
       Nearest best;
-      for (const BlockDescriptor& b : s.blocks)
-        if (b.poiCount() > 0 && PointToGridCell(b.baseX(), b.baseY()) == cell) MeasureBlock(s, b, c4, x, y, box, &best);
+      for (size_t k = 0; k < s.blocks.size(); ++k) {
+        const BlockDescriptor& b = s.blocks[k];
+        if (b.poiCount() > 0 && PointToGridCell(b.baseX(), b.baseY()) == cell && BlockMayHold(s, k, x, y, box))
+          MeasureBlock(s, b, c4, x, y, box, &best);
+      }
       tagMEKPOI record{};
       if (best.found() && (!found || best.distance < bestDistance) && BuildNearest(s, best, &record)) {
         *out = record;

@@ -84,6 +84,10 @@ class NearCandidates {
   bool full_ = false;
 };
 
+// Whether any POI of the loaded area's block k may lie within the radius
+// box around a point (the blocks' boxes are measured once per loaded area).
+bool BlockMayHold(const PoiIndexState& s, size_t k, int32_t x, int32_t y, const RadiusBox& box);
+
 // Kind 9: the POIs the caller names by (mesh, key) pairs.
 int32_t SearchByMeshList(PoiIndexState& s, const SearchRequest& r);
 

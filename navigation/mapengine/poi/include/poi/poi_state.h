@@ -77,6 +77,8 @@ struct PoiIndexState {
   // Byte offsets of the loaded entries' names (one more: the end), computed
   // on first use and dropped whenever the area buffers change.
   mutable std::vector<size_t> nameOffsets;
+  // The box (west, south, east, north) of each loaded block's POIs, the same way.
+  mutable std::vector<std::array<int32_t, 4>> blockBounds;
   std::vector<BlockDescriptor> blocks;
   // With one block loaded (the block-wise searches) the flag words and
   // names are the block's: its first entry's number in the area and the
