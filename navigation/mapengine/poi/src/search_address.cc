@@ -8,6 +8,7 @@
 
 #include "poi/address_keyword.h"
 #include "poi/dictionary.h"
+#include "poi/near_search.h"
 #include "poi/search_cores.h"
 #include "poi/text.h"
 
@@ -89,42 +90,44 @@ int32_t AddressKeyword::Score(const std::vector<uint16_t>& numbers, int32_t* val
   return score;
 }
 
+bool OfferBlockAddresses(PoiIndexState& s, const BlockDescriptor& b,
+                         const std::function<AddressScore(const std::vector<uint16_t>&)>& score, int tightLength,
+                         CandidateList& list, int32_t* matches) {
+  if (b.firstPoi() < 0 || b.poiCount() <= 0 || !s.HoldsEntry(b.firstPoi() + b.poiCount() - 1)) return true;
+  const std::vector<std::vector<uint16_t>> addresses = EntryTexts(s).BlockAddresses(b);
+  const std::vector<size_t>& offsets = NameOffsets(s);
+  for (int32_t k = 0; k < b.poiCount(); ++k) {
+    const int32_t poi = b.firstPoi() + k;
+    const PoiFlags f(s.FlagOf(poi));
+    const std::vector<uint16_t>& address = addresses[static_cast<size_t>(k)];
+    if (address.empty() || (s.districtSlot != 0 && f.district() != s.districtSlot)) continue;
+    const AddressScore m = score(address);
+    if (m.value > 0) {
+      ++*matches;
+      const bool tight = m.value > kScoreGapped && m.length <= tightLength;
+      if (!list.Offer(Candidate{0, m.score, poi, static_cast<int32_t>(offsets[s.EntryIndex(poi)])}, tight)) return false;
+    }
+    if (s.stop == 1) return true;
+  }
+  return true;
+}
+
 int32_t SearchByAddress(PoiIndexState& s, const SearchRequest& r) {
   s.resultCount = 0;
   if (!s.open || s.stop == 1 || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.stop == 1) return 0;
   const AddressKeyword key(s, r.keyword, r.keywordType == kKindInitials);
   if (!key.usable()) return 0;
   const int n = key.length();
-  const std::vector<size_t>& offsets = NameOffsets(s);
   CandidateList list(s);
   int32_t matches = 0;
-  bool ended = false;
-  for (const BlockDescriptor& b : s.blocks) {
-    if (ended || b.firstPoi() < 0 || b.poiCount() < 0 || b.addressOffset() < 0 ||
-        int64_t(b.firstPoi()) + b.poiCount() > static_cast<int64_t>(s.flagWords.size()))
-      continue;
-    uint64_t at = static_cast<uint64_t>(b.addressOffset());
-    for (int32_t k = 0; k < b.poiCount() && !ended; ++k) {
-      const size_t entry = static_cast<size_t>(b.firstPoi() + k);
-      const PoiFlags f(s.flagWords[entry]);
-      const size_t units = static_cast<size_t>(f.addressLength());
-      const uint64_t here = at;
-      at += 2 * units;
-      std::vector<uint16_t> numbers;
-      if (units == 0 || (s.districtSlot != 0 && f.district() != s.districtSlot) ||
-          !ReadNumbers(*s.areaData, here, units, &numbers))
-        continue;
-      int32_t value = 0;
-      int length = 0;
-      const int32_t score = key.Score(numbers, &value, &length);
-      if (value > 0) {
-        ++matches;
-        const bool tight = value > kScoreGapped && length <= 2 * n;
-        ended = !list.Offer(Candidate{0, score, static_cast<int32_t>(entry), static_cast<int32_t>(offsets[entry])}, tight);
-      }
-      if (s.stop == 1) return matches;
-    }
-  }
+  const auto score = [&key](const std::vector<uint16_t>& address) {
+    AddressScore m;
+    m.score = key.Score(address, &m.value, &m.length);
+    return m;
+  };
+  for (const BlockDescriptor& b : s.blocks)
+    if (!OfferBlockAddresses(s, b, score, 2 * n, list, &matches)) break;
+  if (s.stop == 1) return matches;
   s.lastKind = static_cast<int16_t>(r.kindLow());
   list.Settle();
   if (list.size() > 0) DeliverCandidates(s, r, n, list.size());

@@ -5,8 +5,6 @@
 // an area whose names stay on disk.
 #include <algorithm>
 #include <array>
-#include <cinttypes>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +23,7 @@ constexpr int32_t kMostPhoneMatches = 1023;  // more ends the walk after the blo
 constexpr size_t kLongestPhoneKeyword = 32;
 constexpr int32_t kNumberBonus = 32000;
 constexpr int32_t kClassUnit = 10000;
+constexpr int kNameWordsTight = 4, kAddressWordsTight = 8;  // x the keyword's length
 
 // Scans the loaded block into the list; false ends the walk after it.
 using BlockScan = std::function<bool(const BlockDescriptor& b, CandidateList& list)>;
@@ -125,25 +124,28 @@ int32_t ScanWordsByBlock(PoiIndexState& s, const SearchRequest& r, bool addresse
   const EnglishKeyword key(s, r.keyword);
   const int n = key.length();
   if (addresses && n == 0) return 0;
-  const int tightFactor = addresses ? 8 : 4;
   BlockWalk walk(s, r);
+  const auto addressScore = [&key](const std::vector<uint16_t>& address) {
+    const EnglishKeyword::Scored m = key.Match(address);
+    return AddressScore{m.value, m.value - m.textLength + (m.whole ? kNumberBonus : 0), m.textLength};
+  };
   const BlockScan scan = [&](const BlockDescriptor& b, CandidateList& list) {
-    std::vector<std::vector<uint16_t>> texts;
-    if (addresses) texts = EntryTexts(s).BlockAddresses(b);
+    if (addresses) {
+      OfferBlockAddresses(s, b, addressScore, kAddressWordsTight * n, list, &walk.matches);
+      return true;
+    }
     bool goOn = true;
-    walk.EachEntry(b, [&](int32_t k, int32_t poi, const PoiFlags& f, size_t offset) {
+    walk.EachEntry(b, [&](int32_t, int32_t poi, const PoiFlags& f, size_t offset) {
       if (n == 0) {
         list.Offer(Candidate{0, kListedScore, poi, static_cast<int32_t>(offset)}, true);
         goOn = ++walk.listed < kMostListed;
         return goOn;
       }
-      if (addresses && texts[static_cast<size_t>(k)].empty()) return true;
-      const EnglishKeyword::Scored m = key.Match(addresses ? texts[static_cast<size_t>(k)] : walk.NameAt(f, offset));
+      const EnglishKeyword::Scored m = key.Match(walk.NameAt(f, offset));
       if (m.value <= 0) return true;
       ++walk.matches;
-      const int32_t score = m.value - (addresses ? m.textLength : 0) + (m.whole ? kNumberBonus : 0);
-      return list.Offer(Candidate{0, score, poi, static_cast<int32_t>(offset)},
-                        m.value > kScoreGapped && m.textLength <= tightFactor * n);
+      return list.Offer(Candidate{0, m.value + (m.whole ? kNumberBonus : 0), poi, static_cast<int32_t>(offset)},
+                        m.value > kScoreGapped && m.textLength <= kNameWordsTight * n);
     });
     return goOn;
   };
@@ -161,28 +163,7 @@ int32_t ScanPhonesByBlock(PoiIndexState& s, const SearchRequest& r) {
   if (keyword.empty() || keyword.size() > kLongestPhoneKeyword) return 0;
   BlockWalk walk(s, r);
   const BlockScan scan = [&](const BlockDescriptor& b, CandidateList& list) {
-    std::vector<int32_t> phones;
-    if (!ReadBlockPhones(s, b, &phones)) return true;
-    size_t next = 0;
-    size_t offset = 0;
-    bool blockGoesOn = true;
-    for (int32_t k = 0; k < b.poiCount() && blockGoesOn; ++k) {
-      const int32_t poi = b.firstPoi() + k;
-      const PoiFlags f(s.FlagOf(poi));
-      const size_t here = offset;
-      offset += 2 * static_cast<size_t>(f.nameLength());
-      if (!f.hasPhone()) continue;
-      char text[16];
-      std::snprintf(text, sizeof text, "%" PRId32, phones[next++]);
-      if (s.districtSlot != 0 && f.district() != s.districtSlot) continue;
-      const std::string printed(text);
-      const MatchResult m = MatchBytesInOrder(printed, keyword);
-      if (m.score <= 0) continue;
-      ++walk.matches;
-      const int length = static_cast<int>(printed.size());
-      const int32_t score = m.score + (m.matched == length ? kNumberBonus : 0);
-      blockGoesOn = list.Offer(Candidate{0, score, poi, static_cast<int32_t>(here)}, m.score > kScoreGapped && length <= 2 * n);
-    }
+    OfferBlockPhones(s, b, keyword, list, &walk.matches);
     return walk.matches <= kMostPhoneMatches;
   };
   const int32_t found = walk.Run(n, scan);
@@ -195,18 +176,13 @@ int32_t ScanAddressesByBlock(PoiIndexState& s, const SearchRequest& r) {
   if (!key.usable()) return 0;
   const int n = key.length();
   BlockWalk walk(s, r);
+  const auto score = [&key](const std::vector<uint16_t>& address) {
+    AddressScore m;
+    m.score = key.Score(address, &m.value, &m.length);
+    return m;
+  };
   const BlockScan scan = [&](const BlockDescriptor& b, CandidateList& list) {
-    const std::vector<std::vector<uint16_t>> addresses = EntryTexts(s).BlockAddresses(b);
-    walk.EachEntry(b, [&](int32_t k, int32_t poi, const PoiFlags&, size_t offset) {
-      const std::vector<uint16_t>& address = addresses[static_cast<size_t>(k)];
-      if (address.empty()) return true;
-      int32_t value = 0;
-      int length = 0;
-      const int32_t score = key.Score(address, &value, &length);
-      if (value <= 0) return true;
-      ++walk.matches;
-      return list.Offer(Candidate{0, score, poi, static_cast<int32_t>(offset)}, value > kScoreGapped && length <= 2 * n);
-    });
+    OfferBlockAddresses(s, b, score, 2 * n, list, &walk.matches);
     return true;
   };
   const int32_t found = walk.Run(n, scan);

@@ -74,27 +74,15 @@ int32_t SearchByAddressEn(PoiIndexState& s, const SearchRequest& r) {
   const EnglishKeyword key(s, r.keyword);
   const int n = key.length();
   if (n == 0) return 0;
-  const EntryTexts texts(s);
   CandidateList list(s);
   int32_t matches = 0;
-  bool ended = false;
-  for (const BlockDescriptor& b : s.blocks) {
-    if (ended || b.firstPoi() < 0 || b.poiCount() <= 0 || !s.HoldsEntry(b.firstPoi() + b.poiCount() - 1)) continue;
-    const std::vector<std::vector<uint16_t>> addresses = texts.BlockAddresses(b);
-    for (int32_t k = 0; k < b.poiCount() && !ended; ++k) {
-      const size_t entry = static_cast<size_t>(b.firstPoi() + k);
-      const PoiFlags f(s.FlagOf(b.firstPoi() + k));
-      if (addresses[static_cast<size_t>(k)].empty() || (s.districtSlot != 0 && f.district() != s.districtSlot)) continue;
-      const EnglishKeyword::Scored m = key.Match(addresses[static_cast<size_t>(k)]);
-      if (m.value > 0) {
-        ++matches;
-        const int32_t score = m.value - m.textLength + (m.whole ? kWholeNameBonus : 0);
-        const bool tight = m.value > kScoreGapped && m.textLength <= kAddressTightFactor * n;
-        ended = !list.Offer(Candidate{0, score, static_cast<int32_t>(entry), static_cast<int32_t>(texts.nameOffset(entry))}, tight);
-      }
-      if (s.stop == 1) return matches;
-    }
-  }
+  const auto score = [&key](const std::vector<uint16_t>& address) {
+    const EnglishKeyword::Scored m = key.Match(address);
+    return AddressScore{m.value, m.value - m.textLength + (m.whole ? kWholeNameBonus : 0), m.textLength};
+  };
+  for (const BlockDescriptor& b : s.blocks)
+    if (!OfferBlockAddresses(s, b, score, kAddressTightFactor * n, list, &matches)) break;
+  if (s.stop == 1) return matches;
   s.lastKind = static_cast<int16_t>(r.kindLow());
   list.Settle();
   if (list.size() > 0) DeliverCandidates(s, r, n, list.size());

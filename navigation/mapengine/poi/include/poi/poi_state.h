@@ -90,6 +90,10 @@ struct PoiIndexState {
     const int64_t k = int64_t(poi) - (loadedBlockAreaPois >= 0 ? loadedBlockFirst : 0);
     return k >= 0 && k < static_cast<int64_t>(flagWords.size()) ? flagWords[static_cast<size_t>(k)] : 0;
   }
+  // Where an entry numbered within the area lies in the loaded flag words.
+  size_t EntryIndex(int32_t poi) const {
+    return static_cast<size_t>(int64_t(poi) - (loadedBlockAreaPois >= 0 ? loadedBlockFirst : 0));
+  }
   bool HoldsEntry(int32_t poi) const {
     const int64_t k = int64_t(poi) - (loadedBlockAreaPois >= 0 ? loadedBlockFirst : 0);
     return k >= 0 && k < static_cast<int64_t>(flagWords.size());

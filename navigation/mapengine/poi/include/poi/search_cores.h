@@ -109,6 +109,21 @@ void ForgetAreaOfOtherData(PoiIndexState& s, bool crossings);
 // A block's telephone numbers, one per entry with the telephone flag;
 // false when its entries or table lie outside the loaded data.
 bool ReadBlockPhones(const PoiIndexState& s, const BlockDescriptor& b, std::vector<int32_t>* out);
+// Offers the loaded block's entries whose telephone number, printed in
+// decimal, holds the keyword in order; false when the list ends the scan.
+bool OfferBlockPhones(PoiIndexState& s, const BlockDescriptor& b, const std::string& keyword, CandidateList& list,
+                      int32_t* matches);
+// An address's match: the match value (0 for none), the score and the text length.
+struct AddressScore {
+  int32_t value = 0, score = 0;
+  int length = 0;
+};
+// Offers the loaded block's entries whose address the scorer matches (tight:
+// value over 1000 and length at most tightLength); false when the list ends
+// the scan. The stop flag ends it after any entry.
+bool OfferBlockAddresses(PoiIndexState& s, const BlockDescriptor& b,
+                         const std::function<AddressScore(const std::vector<uint16_t>&)>& score, int tightLength,
+                         CandidateList& list, int32_t* matches);
 // The block-wise searches (POI parameter 40 = 1, or an area whose names
 // stay on disk): kinds 0, 1, 2, 3 and 5 one block at a time, each block's
 // records handed out before the next block is loaded.
