@@ -112,26 +112,30 @@ bool OfferBlockAddresses(PoiIndexState& s, const BlockDescriptor& b,
   return true;
 }
 
+int32_t SearchAreaAddresses(PoiIndexState& s, const SearchRequest& r, int keywordLength, int tightLength,
+                            const std::function<AddressScore(const std::vector<uint16_t>&)>& score) {
+  CandidateList list(s);
+  int32_t matches = 0;
+  for (const BlockDescriptor& b : s.blocks)
+    if (!OfferBlockAddresses(s, b, score, tightLength, list, &matches)) break;
+  if (s.stop == 1) return matches;
+  s.lastKind = static_cast<int16_t>(r.kindLow());
+  list.Settle();
+  if (list.size() > 0) DeliverCandidates(s, r, keywordLength, list.size());
+  return matches;
+}
+
 int32_t SearchByAddress(PoiIndexState& s, const SearchRequest& r) {
   s.resultCount = 0;
   if (!s.open || s.stop == 1 || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.stop == 1) return 0;
   const AddressKeyword key(s, r.keyword, r.keywordType == kKindInitials);
   if (!key.usable()) return 0;
   const int n = key.length();
-  CandidateList list(s);
-  int32_t matches = 0;
-  const auto score = [&key](const std::vector<uint16_t>& address) {
+  return SearchAreaAddresses(s, r, n, 2 * n, [&key](const std::vector<uint16_t>& address) {
     AddressScore m;
     m.score = key.Score(address, &m.value, &m.length);
     return m;
-  };
-  for (const BlockDescriptor& b : s.blocks)
-    if (!OfferBlockAddresses(s, b, score, 2 * n, list, &matches)) break;
-  if (s.stop == 1) return matches;
-  s.lastKind = static_cast<int16_t>(r.kindLow());
-  list.Settle();
-  if (list.size() > 0) DeliverCandidates(s, r, n, list.size());
-  return matches;
+  });
 }
 
 }  // namespace poi

@@ -70,6 +70,13 @@ class BlockWalk {
     }
   }
 
+  // An empty keyword lists the entries, block after block, until 512 in
+  // all; false once they are listed.
+  bool List(CandidateList& list, int32_t poi, size_t offset) {
+    list.Offer(Candidate{0, kListedScore, poi, static_cast<int32_t>(offset)}, true);
+    return ++listed < kMostListed;
+  }
+
   std::vector<uint16_t> NameAt(const PoiFlags& f, size_t offset) const {
     return NameNumbersAt(s_, offset, static_cast<size_t>(f.nameLength()));
   }
@@ -89,11 +96,7 @@ int32_t ScanNamesByBlock(PoiIndexState& s, const SearchRequest& r, bool initials
   const BlockScan scan = [&](const BlockDescriptor& b, CandidateList& list) {
     bool goOn = true;
     walk.EachEntry(b, [&](int32_t, int32_t poi, const PoiFlags& f, size_t offset) {
-      if (n == 0) {
-        list.Offer(Candidate{0, kListedScore, poi, static_cast<int32_t>(offset)}, true);
-        goOn = ++walk.listed < kMostListed;
-        return goOn;
-      }
+      if (n == 0) return goOn = walk.List(list, poi, offset);
       const NameKeyword::Scored m = key.Score(walk.NameAt(f, offset));
       if (m.value <= 0) return true;
       ++walk.matches;
@@ -136,11 +139,7 @@ int32_t ScanWordsByBlock(PoiIndexState& s, const SearchRequest& r, bool addresse
     }
     bool goOn = true;
     walk.EachEntry(b, [&](int32_t, int32_t poi, const PoiFlags& f, size_t offset) {
-      if (n == 0) {
-        list.Offer(Candidate{0, kListedScore, poi, static_cast<int32_t>(offset)}, true);
-        goOn = ++walk.listed < kMostListed;
-        return goOn;
-      }
+      if (n == 0) return goOn = walk.List(list, poi, offset);
       const EnglishKeyword::Scored m = key.Match(walk.NameAt(f, offset));
       if (m.value <= 0) return true;
       ++walk.matches;

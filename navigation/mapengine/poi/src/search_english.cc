@@ -74,19 +74,10 @@ int32_t SearchByAddressEn(PoiIndexState& s, const SearchRequest& r) {
   const EnglishKeyword key(s, r.keyword);
   const int n = key.length();
   if (n == 0) return 0;
-  CandidateList list(s);
-  int32_t matches = 0;
-  const auto score = [&key](const std::vector<uint16_t>& address) {
+  return SearchAreaAddresses(s, r, n, kAddressTightFactor * n, [&key](const std::vector<uint16_t>& address) {
     const EnglishKeyword::Scored m = key.Match(address);
     return AddressScore{m.value, m.value - m.textLength + (m.whole ? kWholeNameBonus : 0), m.textLength};
-  };
-  for (const BlockDescriptor& b : s.blocks)
-    if (!OfferBlockAddresses(s, b, score, kAddressTightFactor * n, list, &matches)) break;
-  if (s.stop == 1) return matches;
-  s.lastKind = static_cast<int16_t>(r.kindLow());
-  list.Settle();
-  if (list.size() > 0) DeliverCandidates(s, r, n, list.size());
-  return matches;
+  });
 }
 
 }  // namespace poi

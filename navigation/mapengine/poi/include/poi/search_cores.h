@@ -124,6 +124,10 @@ struct AddressScore {
 bool OfferBlockAddresses(PoiIndexState& s, const BlockDescriptor& b,
                          const std::function<AddressScore(const std::vector<uint16_t>&)>& score, int tightLength,
                          CandidateList& list, int32_t* matches);
+// Every address of the selected area, block by block, through the scorer;
+// the records of the best handed out. The number of matches.
+int32_t SearchAreaAddresses(PoiIndexState& s, const SearchRequest& r, int keywordLength, int tightLength,
+                            const std::function<AddressScore(const std::vector<uint16_t>&)>& score);
 // The block-wise searches (POI parameter 40 = 1, or an area whose names
 // stay on disk): kinds 0, 1, 2, 3 and 5 one block at a time, each block's
 // records handed out before the next block is loaded.
