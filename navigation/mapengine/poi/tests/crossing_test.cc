@@ -102,26 +102,28 @@ class PoiCrossingTest : public ::testing::Test {
 mapwriter::DataRoot* PoiCrossingTest::root_ = nullptr;
 
 TEST_F(PoiCrossingTest, RoadNamesAndPairsFindTheirCrossingsOnce) {
+  // found: the crossings matched, each counted through every road it was
+  // found through; expected: the records, each crossing once.
   struct Case {
     int32_t kind;
     const char* keyword;
+    int found;
     std::set<std::string> expected;
   };
   const Case cases[] = {
-      {0, "南京", {Joined(0, 1), Joined(0, 2)}},
-      {0, "路", {Joined(0, 1), Joined(0, 2), Joined(1, 3)}},  // three crossings, each found through both roads
-      {0, "南京路－淮海", {Joined(0, 1)}},
-      {0, "南京路淮海", {Joined(0, 1)}},  // runs on from the road name into the crossing road's
-      {0, "人民路－南京", {}},
-      {0, "吗", {}},
-      {2, "NJL", {Joined(0, 1), Joined(0, 2)}},
-      {2, "njl-hh", {Joined(0, 1)}},
-      {2, "XTDLNJ", {Joined(2, 0)}},
+      {0, "南京", 2, {Joined(0, 1), Joined(0, 2)}},
+      {0, "路", 6, {Joined(0, 1), Joined(0, 2), Joined(1, 3)}},
+      {0, "南京路－淮海", 1, {Joined(0, 1)}},
+      {0, "南京路淮海", 1, {Joined(0, 1)}},  // runs on from the road name into the crossing road's
+      {0, "人民路－南京", 0, {}},
+      {0, "吗", 0, {}},
+      {2, "NJL", 2, {Joined(0, 1), Joined(0, 2)}},
+      {2, "njl-hh", 1, {Joined(0, 1)}},
+      {2, "XTDLNJ", 1, {Joined(2, 0)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keyword);
-    EXPECT_EQ(Search(c.kind, c.keyword), static_cast<int>(c.expected.empty() ? 0 : c.expected.size()) +
-                                             (std::string(c.keyword) == "路" ? 3 : 0));
+    EXPECT_EQ(Search(c.kind, c.keyword), c.found);
     EXPECT_EQ(Names(), c.expected);
     for (const tagMEKPOI& r : found_.records) {
       EXPECT_EQ(r.category, kCrossingCategory);
@@ -194,7 +196,7 @@ TEST_F(PoiCrossingTest, NextCharactersThenTheRememberedSearch) {
   EXPECT_EQ(list['X' - 'A'].count, 1);
 }
 
-TEST_F(PoiCrossingTest, NameSearchesBetweenCrossingSearchesLoadTheirOwnData) {
+TEST_F(PoiCrossingTest, CrossingAndNameSearchesTakeTurnsAcrossCities) {
   Search(0, "南京");
   const std::set<std::string> first = Names();
   found_ = Found{};
