@@ -61,7 +61,13 @@ int32_t NearKeyword::Value(const std::vector<uint16_t>& numbers) const {
 }
 
 std::vector<uint16_t> EntryTexts::Name(size_t entry) const {
-  return NameNumbersAt(s_, nameOffsets_[entry], static_cast<size_t>(PoiFlags(s_.flagWords[entry]).nameLength()));
+  const size_t length = static_cast<size_t>(PoiFlags(s_.flagWords[entry]).nameLength());
+  if (!s_.names.empty()) return NameNumbersAt(s_, nameOffsets_[entry], length);
+  // Names that stay on disk are read one by one.
+  std::vector<uint16_t> numbers;
+  if (s_.areaData && s_.areaHead.nameOffset >= 0)
+    ReadNumbers(*s_.areaData, static_cast<uint64_t>(s_.areaHead.nameOffset) + nameOffsets_[entry], length, &numbers);
+  return numbers;
 }
 
 std::vector<std::vector<uint16_t>> EntryTexts::BlockAddresses(const BlockDescriptor& b) const {

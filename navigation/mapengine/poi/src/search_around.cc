@@ -71,7 +71,7 @@ class AroundSearch {
 
   // Kind 1 with a point: the blocks of the request's city, nearest first.
   int32_t RunNearBlocks() {
-    if (!s_.open || s_.stop == 1 || POI_SelectArea(r_.admin, kModeNames) == kSelectFailed || s_.names.empty())
+    if (!s_.open || s_.stop == 1 || POI_SelectArea(r_.admin, kModeNames) == kSelectFailed)
       return 0;
     texts_ = std::make_unique<EntryTexts>(s_);
     std::vector<std::pair<int64_t, size_t>> order;
@@ -92,7 +92,7 @@ class AroundSearch {
     for (uint32_t cell : ListMeshRing(r_.x, r_.y, RingForRadius(r_.radius))) {
       for (int32_t city : CitiesOfCell(s_, cell, r_.admin)) {
         if (s_.stop == 1) break;
-        if (POI_SelectArea(city, kModeNames) == kSelectFailed || s_.names.empty()) continue;
+        if (POI_SelectArea(city, kModeNames) == kSelectFailed) continue;
         texts_ = std::make_unique<EntryTexts>(s_);
         for (size_t k = 0; k < s_.blocks.size(); ++k) {
           const BlockDescriptor& b = s_.blocks[k];

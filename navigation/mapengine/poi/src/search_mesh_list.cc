@@ -58,7 +58,7 @@ class MeshListSearch {
 
   // The listed entries of one area in one mesh, block by block.
   int32_t SearchArea(uint32_t mesh, int32_t city, const std::vector<const MeshEntry*>& entries) {
-    if (POI_SelectArea(city, kModeNames) == kSelectFailed || s_.names.empty()) return 0;
+    if (POI_SelectArea(city, kModeNames) == kSelectFailed) return 0;
     const EntryTexts texts(s_);
     int32_t total = 0;
     for (const BlockDescriptor& b : s_.blocks) {

@@ -111,6 +111,34 @@ TEST_F(PoiBlockSearchTest, BlockWiseFindsWhatTheWholeAreaFinds) {
   }
 }
 
+TEST_F(PoiBlockSearchTest, NamesOnDiskAreReadAroundAPoint) {
+  const int32_t x = 121470000, y = 31230000;
+  for (const char* keyword : {"", "南京", "快餐"}) {
+    SCOPED_TRACE(keyword);
+    const auto around = [&](const mapwriter::DataRoot& root) {
+      POI_Uninit();
+      EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+      Batches got;
+      g_batches = &got;
+      const std::string gbk = Gbk(keyword);
+      tagMEKSEARCHCOND cond{};
+      cond.kind = 4;
+      cond.radius = 20000;
+      cond.x = x;
+      cond.y = y;
+      cond.keyword = gbk.c_str();
+      MEK_SearchPOI(cond, Keep);
+      std::multiset<std::pair<int32_t, std::string>> found;
+      for (const auto& batch : got.batches)
+        for (const tagMEKPOI& r : batch) found.emplace(r.poiNumber, r.name);
+      return found;
+    };
+    const auto expected = around(*root_);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(around(*onDisk_), expected);
+  }
+}
+
 TEST_F(PoiBlockSearchTest, NamesOnDiskAreSearchedBlockByBlock) {
   for (const BlockRequest& q : kRequests) {
     if (q.kind == 3 || q.kind == 5) continue;  // these never needed the names
