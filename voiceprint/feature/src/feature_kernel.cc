@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "fft16.h"
 #include "voxprint/feature.h"
 #include "voxprint/feature_tables.h"
@@ -20,6 +24,56 @@ constexpr double kQ24 = 16777216.0;
 
 // (w e) >> 15 for a Q15 window value w >= 0 and |e| < 2^17, in 32 bits.
 inline int32_t WindowQ15(int32_t w, int32_t e) { return w * (e >> 15) + ((w * (e & 0x7FFF)) >> 15); }
+
+// Pre-emphasised sample n >= 1 of a frame less its mean.
+inline int32_t Emphasised(const int16_t* x, int32_t n, int32_t mean) {
+  return (x[n] - mean) - ((kPreEmphasis * (x[n - 1] - mean)) >> 15);
+}
+
+// Pre-emphasis and window of the L samples x less their mean into y; answers
+// the OR of the magnitudes. Each sample depends only on itself and the one
+// before, so the order of the walk is free. Everything fits 32 bits:
+// |x - mean| <= 65535, so 31785 (x - mean) < 2^31; and with
+// e = 2^15 hi + lo (0 <= lo < 2^15) and a window w >= 0,
+// (w e) >> 15 = w hi + ((w lo) >> 15) exactly.
+int32_t WindowFrame(const int16_t* window, const int16_t* x, int32_t L, int32_t mean, int32_t* y) {
+  y[0] = WindowQ15(window[0], x[0] - mean);
+  int32_t peak = std::abs(y[0]);
+  int32_t n = 1;
+#if defined(__SSE2__)
+  // Four samples a vector; every product is one of 16-bit pairs into 32 bits:
+  // 31785 (x[n-1] - mean) as (x[n-1], mean).(31785, -31785) (the mean of
+  // 16-bit samples is one too), w lo as (lo, hi).(w, 0) and w hi as
+  // (lo, hi).(0, w), hi lying within [-4, 3].
+  const __m128i meanLanes = _mm_set1_epi32(mean), meanWords = _mm_set1_epi16(static_cast<int16_t>(mean));
+  const __m128i emphasis = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(kPreEmphasis) |
+                                                               static_cast<uint32_t>(-kPreEmphasis) << 16));
+  const __m128i lowBits = _mm_set1_epi32(0x7FFF), zero = _mm_setzero_si128();
+  __m128i magnitudes = zero;
+  for (; n + 3 < L; n += 4) {
+    const __m128i now = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + n));
+    const __m128i before = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + n - 1));
+    const __m128i w = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(window + n)), zero);
+    const __m128i d = _mm_sub_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(now, now), 16), meanLanes);
+    const __m128i product = _mm_madd_epi16(_mm_unpacklo_epi16(before, meanWords), emphasis);
+    const __m128i e = _mm_sub_epi32(d, _mm_srai_epi32(product, 15));
+    const __m128i parts = _mm_or_si128(_mm_and_si128(e, lowBits), _mm_slli_epi32(_mm_srai_epi32(e, 15), 16));
+    const __m128i v = _mm_add_epi32(_mm_madd_epi16(parts, _mm_slli_epi32(w, 16)),
+                                    _mm_srli_epi32(_mm_madd_epi16(parts, w), 15));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y + n), v);
+    const __m128i sign = _mm_srai_epi32(v, 31);
+    magnitudes = _mm_or_si128(magnitudes, _mm_sub_epi32(_mm_xor_si128(v, sign), sign));
+  }
+  magnitudes = _mm_or_si128(magnitudes, _mm_srli_si128(magnitudes, 8));
+  magnitudes = _mm_or_si128(magnitudes, _mm_srli_si128(magnitudes, 4));
+  peak |= _mm_cvtsi128_si32(magnitudes);
+#endif
+  for (; n < L; ++n) {
+    y[n] = WindowQ15(window[n], Emphasised(x, n, mean));
+    peak |= std::abs(y[n]);
+  }
+  return peak;
+}
 
 int32_t RoundShift(int64_t v, int32_t s) { return static_cast<int32_t>(s > 0 ? (v + (int64_t{1} << (s - 1))) >> s : v); }
 
@@ -102,21 +156,38 @@ int32_t LogQ22(uint64_t value, int32_t exponent) {
   return vxLn(static_cast<uint32_t>(value), static_cast<int16_t>(-exponent));
 }
 
-// Channel sums of the spectrum: power, or magnitude in Q14 (16384 sqrt).
-void FilterBank(const FtrKernel* k, const FtrParams* p, const int32_t* re, const int32_t* im, uint64_t* acc) {
+// A bin's value: its power, or its magnitude in Q14 (16384 sqrt).
+template <bool kPower>
+uint64_t BinValue(int32_t re, int32_t im) {
+  uint64_t v = static_cast<uint64_t>(int64_t{re} * re + int64_t{im} * im);
+  if (kPower) return v;
+  int32_t s = 0;
+  while (v > 0xFFFFFFFEu) v >>= 2, ++s;
+  return static_cast<uint64_t>(CalcSqrt(static_cast<uint32_t>(v))) << s;
+}
+
+// Channel sums of the spectrum. Each bin gives its value less its share to
+// its channel and the share to the channel below; the bins of one channel
+// lie in one run, summed in registers and added to the channels once (sums
+// of 64-bit words, the same in any order).
+template <bool kPower>
+void FilterBank(const FtrKernel* k, const int32_t* re, const int32_t* im, uint64_t* acc) {
   std::fill(acc, acc + kFtrChannels + 1, uint64_t{0});
-  for (int32_t bin = 1; bin < k->fftSize / 2; ++bin) {
-    const int32_t c = k->bandIndex[bin - 1];
-    if (c == kFtrOutsideBand) continue;
-    uint64_t v = static_cast<uint64_t>(int64_t{re[bin]} * re[bin] + int64_t{im[bin]} * im[bin]);
-    if (!p->usePower) {
-      int32_t s = 0;
-      while (v > 0xFFFFFFFEu) v >>= 2, ++s;
-      v = static_cast<uint64_t>(CalcSqrt(static_cast<uint32_t>(v))) << s;
+  const int32_t end = k->fftSize / 2;
+  for (int32_t bin = 1; bin < end;) {
+    const int32_t c = k->bandIndex[bin - 1];  // the tables start at bin 1
+    if (c == kFtrOutsideBand) {
+      ++bin;
+      continue;
     }
-    const uint64_t share = (v * static_cast<uint64_t>(k->bandWeight[bin - 1])) >> 15;
-    acc[c] += v - share;
-    if (c > 0) acc[c - 1] += share;
+    uint64_t values = 0, shares = 0;
+    for (; bin < end && k->bandIndex[bin - 1] == c; ++bin) {
+      const uint64_t v = BinValue<kPower>(re[bin], im[bin]);
+      values += v;
+      shares += (v * static_cast<uint64_t>(k->bandWeight[bin - 1])) >> 15;
+    }
+    acc[c] += values - shares;
+    if (c > 0) acc[c - 1] += shares;
   }
 }
 
@@ -188,18 +259,9 @@ int32_t FtrFrameSpectrum(const FtrKernel* k, const FtrParams* p, const int16_t* 
   for (int32_t n = 0; n < L; ++n) sum += x[n];
   const int32_t mean = sum / L;
   // Pre-emphasis and window into re (as the real input, zero-padded to N).
-  // Each sample depends only on itself and the one before, so the order of
-  // the walk is free. Everything fits 32 bits: |x - mean| <= 65535, so
-  // 31785 (x - mean) < 2^31; and with e = 2^15 hi + lo (0 <= lo < 2^15) and a
-  // window w >= 0, (w e) >> 15 = w hi + ((w lo) >> 15) exactly.
   int32_t* y = re;
   std::fill(y + L, y + N, 0);
-  y[0] = WindowQ15(k->window[0], x[0] - mean);
-  int32_t peak = 32768 | std::abs(y[0]);
-  for (int32_t n = 1; n < L; ++n) {
-    y[n] = WindowQ15(k->window[n], (x[n] - mean) - ((kPreEmphasis * (x[n - 1] - mean)) >> 15));
-    peak |= std::abs(y[n]);
-  }
+  const int32_t peak = 32768 | WindowFrame(k->window, x, L, mean, y);
   const int32_t shift = 17 - vxNorm32(peak);
   int32_t halvings = 0;
   alignas(16) int16_t narrow[kFtrMaxFft];
@@ -231,7 +293,10 @@ void FtrStaticFeatures(const FtrKernel* k, const FtrParams* p, const int16_t* x,
   int32_t exponent = 0;
   FtrFrameSpectrum(k, p, x, re, im, &exponent);
   uint64_t acc[kFtrChannels + 1];
-  FilterBank(k, p, re, im, acc);
+  if (p->usePower)
+    FilterBank<true>(k, re, im, acc);
+  else
+    FilterBank<false>(k, re, im, acc);
 
   if (p->type == kFtrMfcc) {
     int32_t logs[kFtrChannels];
@@ -276,5 +341,6 @@ int32_t FtrKerSetParam(FtrKernel* k, const FtrParams* p) {
     for (int32_t b = 0; b < bits; ++b) r |= ((t >> b) & 1) << (bits - 1 - b);
     k->bitReverse[t] = static_cast<int16_t>(r);
   }
+  FtrBuildStageTwiddles(k);
   return kVxOk;
 }

@@ -2,6 +2,23 @@
 
 #include <cstring>
 
+void FtrBuildStageTwiddles(FtrKernel* k) {
+  const int32_t M = k->fftSize / 2;
+  for (int32_t half = 4; half < M; half *= 2) {
+    const int32_t step = k->fftSize / (2 * half);
+    // Pairs (c, s) give br c + bi s; pairs (-s, c) give bi c - br s.
+    int16_t* forReal = k->stageTwiddles + FtrStageTwiddleOffset(half);
+    int16_t* forImaginary = forReal + 2 * half;
+    for (int32_t j = 0; j < half; ++j) {
+      const int16_t c = k->cosine[j * step], s = k->sine[j * step];
+      forReal[2 * j] = c;
+      forReal[2 * j + 1] = s;
+      forImaginary[2 * j] = static_cast<int16_t>(-s);
+      forImaginary[2 * j + 1] = c;
+    }
+  }
+}
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
@@ -19,17 +36,13 @@ class Fft16 {
   // bit-reversed order and transforms them; false when a value might have
   // left the 16-bit range.
   bool Run(int32_t m, const int32_t* y, int32_t shift, int32_t* halvings) {
-    if (shift < 1) return false;
+    if (shift < 1 || m < 8) return false;
     alignas(16) int16_t scaled[kFtrMaxFft];
-    const int32_t round = 1 << (shift - 1);
-    int32_t offsets = 0;
-    for (int32_t n = 0; n < 2 * m; ++n) {
-      const int32_t v = (y[n] + round) >> shift;
-      offsets |= v + kInt16Offset;
-      scaled[n] = static_cast<int16_t>(v);
-    }
-    if (!AllFitInt16(offsets) || m < 8) return false;
-    for (int32_t i = 0; i < m; ++i) std::memcpy(z_ + 2 * k_->bitReverse[i], scaled + 2 * i, 2 * sizeof(int16_t));
+    if (!Scale(2 * m, y, shift, scaled)) return false;
+    // Each complex value (two 16-bit parts) moves as one 32-bit word.
+    const int16_t* reverse = k_->bitReverse;
+    int16_t* z = z_;
+    for (int32_t i = 0; i < m; ++i) std::memcpy(z + 2 * reverse[i], scaled + 2 * i, 2 * sizeof(int16_t));
     __m128i highest = _mm_set1_epi16(INT16_MIN), lowest = _mm_set1_epi16(INT16_MAX);
     FirstTwoStages(m, &highest, &lowest);
     *halvings = 1;
@@ -49,6 +62,24 @@ class Fft16 {
   // Whether every value v OR-ed into `offsets` as v + 32768 lies in the
   // 16-bit range: each then took 16 bits at most, one outside sets a higher bit.
   static bool AllFitInt16(int32_t offsets) { return (offsets & ~0xFFFF) == 0; }
+
+  // out[n] = (y[n] + 2^(shift-1)) >> shift for n < count (a multiple of 8);
+  // false when one of them leaves the 16-bit range.
+  static bool Scale(int32_t count, const int32_t* y, int32_t shift, int16_t* out) {
+    const __m128i round = _mm_set1_epi32(1 << (shift - 1)), offset = _mm_set1_epi32(kInt16Offset);
+    const __m128i bits = _mm_cvtsi32_si128(shift);
+    __m128i offsets = _mm_setzero_si128();
+    for (int32_t n = 0; n < count; n += 8) {
+      const __m128i low = _mm_sra_epi32(_mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + n)), round), bits);
+      const __m128i high =
+          _mm_sra_epi32(_mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + n + 4)), round), bits);
+      offsets = _mm_or_si128(offsets, _mm_or_si128(_mm_add_epi32(low, offset), _mm_add_epi32(high, offset)));
+      _mm_store_si128(reinterpret_cast<__m128i*>(out + n), _mm_packs_epi32(low, high));
+    }
+    offsets = _mm_or_si128(offsets, _mm_srli_si128(offsets, 8));
+    offsets = _mm_or_si128(offsets, _mm_srli_si128(offsets, 4));
+    return AllFitInt16(_mm_cvtsi128_si32(offsets));
+  }
 
   // Complex values of one vector (four 32-bit lanes of (real, imaginary)),
   // widened: the real parts and the imaginary parts as 32-bit lanes.
@@ -115,16 +146,8 @@ class Fft16 {
   // A halving stage of four or more butterflies a group. The outputs are
   // packed to 16 bits with saturation; their extremes go to highest/lowest.
   void WideStage(int32_t m, int32_t half, __m128i* highest, __m128i* lowest) {
-    const int32_t step = k_->fftSize / (2 * half);
-    // Pairs (c, s) give br c + bi s; pairs (-s, c) give bi c - br s.
-    alignas(16) int16_t forReal[kFtrMaxFft / 2], forImaginary[kFtrMaxFft / 2];
-    for (int32_t j = 0; j < half; ++j) {
-      const int16_t c = k_->cosine[j * step], s = k_->sine[j * step];
-      forReal[2 * j] = c;
-      forReal[2 * j + 1] = s;
-      forImaginary[2 * j] = static_cast<int16_t>(-s);
-      forImaginary[2 * j + 1] = c;
-    }
+    const int16_t* forReal = k_->stageTwiddles + FtrStageTwiddleOffset(half);
+    const int16_t* forImaginary = forReal + 2 * half;
     const __m128i twiddleRound = _mm_set1_epi32(1 << 14), halvingRound = _mm_set1_epi32(1);
     for (int32_t start = 0; start < m; start += 2 * half) {
       int16_t* a = z_ + 2 * start;
@@ -132,8 +155,8 @@ class Fft16 {
       for (int32_t j = 0; j < half; j += 4) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 2 * j));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 2 * j));
-        const __m128i wr = _mm_load_si128(reinterpret_cast<const __m128i*>(forReal + 2 * j));
-        const __m128i wi = _mm_load_si128(reinterpret_cast<const __m128i*>(forImaginary + 2 * j));
+        const __m128i wr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(forReal + 2 * j));
+        const __m128i wi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(forImaginary + 2 * j));
         const __m128i tr = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(y, wr), twiddleRound), 15);
         const __m128i ti = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(y, wi), twiddleRound), 15);
         const __m128i tLow = _mm_unpacklo_epi32(tr, ti), tHigh = _mm_unpackhi_epi32(tr, ti);

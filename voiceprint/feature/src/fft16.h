@@ -21,3 +21,11 @@ bool FtrFft16(const FtrKernel* k, const int32_t* y, int32_t shift, int16_t* z, i
 // as this host does four at a time; answers the first bin it left undone (1
 // where it does none).
 int32_t FtrSplitSpectrum16(const FtrKernel* k, const int16_t* z, int32_t* re, int32_t* im);
+
+// Where the twiddle pairs of the halving stage of `half` butterflies a group
+// (half >= 4) start in k->stageTwiddles: 2 half pairs (c, s), then 2 half
+// pairs (-s, c), stage after stage.
+constexpr int32_t FtrStageTwiddleOffset(int32_t half) { return 4 * (half - 4); }
+
+// Fills k->stageTwiddles from k->cosine and k->sine.
+void FtrBuildStageTwiddles(FtrKernel* k);

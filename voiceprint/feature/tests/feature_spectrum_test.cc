@@ -12,6 +12,7 @@
 #include "fft16.h"
 #include "speech_fixtures.h"
 #include "voxprint/feature.h"
+#include "voxprint/feature_tables.h"
 #include "voxprint/fixedpoint.h"
 
 namespace voxtest {
@@ -137,6 +138,11 @@ TEST(FeatureSpectrum, EqualsTheFirstFormBitForBit) {
     // Loud square edges and silence too: the extremes of the 16-bit range.
     for (int n = 0; n < 2 * p.windowLength; ++n) audio.push_back(n % 50 < 25 ? 32767 : -32768);
     audio.insert(audio.end(), 2 * p.windowLength, 0);
+    // Full-range noise, and noise swinging about a mean far off zero.
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int32_t> anywhere(-32768, 32767), high(20000, 32767);
+    for (int n = 0; n < 3 * p.windowLength; ++n) audio.push_back(static_cast<int16_t>(anywhere(random)));
+    for (int n = 0; n < 3 * p.windowLength; ++n) audio.push_back(static_cast<int16_t>(n % 7 ? high(random) : -32768));
     std::vector<int32_t> re(kFtrMaxFft + 1), im(kFtrMaxFft + 1), reRef(kFtrMaxFft + 1), imRef(kFtrMaxFft + 1);
     for (size_t at = 0; at + p.windowLength <= audio.size(); at += p.windowLength / 3) {
       int32_t e = 0, eRef = 0;
@@ -148,6 +154,73 @@ TEST(FeatureSpectrum, EqualsTheFirstFormBitForBit) {
       ASSERT_EQ(std::vector<int32_t>(im.begin(), im.begin() + bins), std::vector<int32_t>(imRef.begin(), imRef.begin() + bins)) << at;
     }
   }
+}
+
+// The filter bank, logs and DCT as first written, on the first form's
+// spectrum: each bin's value added to its channel less its share, the share
+// to the channel below, one bin after another.
+void MfccStaticRef(const FtrKernel& k, const FtrParams& p, const int16_t* x, int32_t* out) {
+  std::vector<int32_t> re(kFtrMaxFft + 1), im(kFtrMaxFft + 1);
+  int32_t exponent = 0;
+  SpectrumRef(k, p, x, re.data(), im.data(), &exponent);
+  uint64_t acc[kFtrChannels + 1] = {};
+  for (int32_t bin = 1; bin < k.fftSize / 2; ++bin) {
+    const int32_t c = k.bandIndex[bin - 1];
+    if (c == kFtrOutsideBand) continue;
+    uint64_t v = static_cast<uint64_t>(int64_t{re[bin]} * re[bin] + int64_t{im[bin]} * im[bin]);
+    if (!p.usePower) {
+      int32_t s = 0;
+      while (v > 0xFFFFFFFEu) v >>= 2, ++s;
+      v = static_cast<uint64_t>(CalcSqrt(static_cast<uint32_t>(v))) << s;
+    }
+    const uint64_t share = (v * static_cast<uint64_t>(k.bandWeight[bin - 1])) >> 15;
+    acc[c] += v - share;
+    if (c > 0) acc[c - 1] += share;
+  }
+  int32_t logs[kFtrChannels];
+  for (int32_t c = 0; c < kFtrChannels; ++c) {
+    uint64_t value = acc[c] + 1;
+    int32_t e = p.usePower ? 2 * exponent : exponent - 14;
+    while (value > 0xFFFFFFFFu) value >>= 1, ++e;
+    logs[c] = vxLn(static_cast<uint32_t>(value), static_cast<int16_t>(-e));
+  }
+  const auto& dct = FtrCepstral().dct[p.lifterType];
+  int64_t sum = 0;
+  for (int32_t j = 0; j < kFtrChannels; ++j) sum += logs[j];
+  for (int32_t i = 0; i < kFtrCepstra; ++i) {
+    int64_t c = 0;
+    for (int32_t j = 0; j < kFtrChannels; ++j) c += int64_t{dct[i][j]} * logs[j];
+    c = (4 * c) >> 15;
+    if (p.lifterType == 1) c *= 32;
+    out[i] = static_cast<int32_t>(std::clamp<int64_t>(c, INT32_MIN, INT32_MAX));
+  }
+  out[kFtrCepstra] = static_cast<int32_t>(((sum / 4) * 18918) >> 16);
+}
+
+TEST(FeatureSpectrum, MfccStaticsEqualTheFirstFormBitForBit) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int32_t> anywhere(-32768, 32767);
+  for (const int rate : {8000, 16000})
+    for (const int32_t power : {1, 0})
+      for (const int32_t lifter : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << rate << " Hz, power " << power << ", lifter " << lifter);
+        FtrParams p = TwentyFiveMsParams(rate);
+        p.type = kFtrMfcc;
+        p.usePower = power;
+        p.lifterType = lifter;
+        FtrKernel k{};
+        ASSERT_EQ(FtrKerSetParam(&k, &p), kVxOk);
+        std::vector<int16_t> audio = Speak(TestPhrases()[1], rate);
+        for (int n = 0; n < 3 * p.windowLength; ++n) audio.push_back(static_cast<int16_t>(anywhere(random)));
+        audio.insert(audio.end(), p.windowLength, 0);
+        std::vector<int32_t> scratch(2 * (kFtrMaxFft + 1));
+        for (size_t at = 0; at + p.windowLength <= audio.size(); at += p.windowLength / 4) {
+          int32_t out[kFtrStatic], ref[kFtrStatic];
+          FtrStaticFeatures(&k, &p, audio.data() + at, scratch.data(), out);
+          MfccStaticRef(k, p, audio.data() + at, ref);
+          ASSERT_EQ(std::vector<int32_t>(out, out + kFtrStatic), std::vector<int32_t>(ref, ref + kFtrStatic)) << at;
+        }
+      }
 }
 
 // The 16-bit FFT against the 32-bit one above, on the same scaled input y:

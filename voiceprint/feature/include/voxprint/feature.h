@@ -70,6 +70,7 @@ struct FtrKernel {
   int16_t cosine[kFtrMaxFft / 2];      // Q15 cos(2 pi k / N), k < N/2
   int16_t sine[kFtrMaxFft / 2];        // Q15 sin(2 pi k / N)
   int16_t bitReverse[kFtrMaxFft / 2];  // of the N/2-point complex FFT
+  int16_t stageTwiddles[2 * kFtrMaxFft];  // the 16-bit FFT's twiddles, stage by stage
 };
 
 struct ScFtrInstance {
