@@ -5,6 +5,7 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(JPEG REQUIRED)
+find_package(GIF 5 REQUIRED)
 
 function(handset_pkg_dep name module)
   pkg_check_modules(${name} REQUIRED IMPORTED_TARGET GLOBAL ${module})
@@ -21,6 +22,7 @@ handset_pkg_dep(glesv2 glesv2)
 handset_pkg_dep(speexdsp speexdsp)
 handset_pkg_dep(png libpng)
 handset_pkg_dep(cjson libcjson)
+handset_pkg_dep(cairo cairo)
 
 # Debian's narrow OpenCV packages ship no CMake config; declare the modules we use.
 find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)

@@ -77,3 +77,24 @@ static_assert(offsetof(tagMEKROUTE, option) == 6716);
 static_assert(offsetof(tagMEKROUTE, points) == 6720);
 
 static_assert(offsetof(tagMEKROUTEREQUEST, journeyCount) == 0);
+
+static_assert(sizeof(tagMEKGUIDEROUTEINFO) == 1884);
+static_assert(offsetof(tagMEKGUIDEROUTEINFO, planKind) == 0);
+static_assert(offsetof(tagMEKGUIDEROUTEINFO, usesAvoidedRoads) == 4);
+static_assert(offsetof(tagMEKGUIDEROUTEINFO, journey) == 8);
+
+static_assert(sizeof(tagMEKOLRLINK) == 8);
+static_assert(offsetof(tagMEKOLRLINK, meshNo) == 0);
+static_assert(offsetof(tagMEKOLRLINK, linkPosition) == 4);
+static_assert(offsetof(tagMEKOLRLINK, travel) == 6);
+
+static_assert(offsetof(tagMEKNETROUTEPOINT, roadClass) == 0);
+static_assert(offsetof(tagMEKNETROUTEPOINT, maneuver) == 1);
+static_assert(offsetof(tagMEKNETROUTEPOINT, nameBytes) == 2);
+static_assert(offsetof(tagMEKNETROUTEPOINT, length) == 4);
+static_assert(offsetof(tagMEKNETROUTEPOINT, shapeCount) == 8);
+static_assert(offsetof(tagMEKNETROUTEPOINT, shape) == 16);  // 12 on the 32-bit target
+
+static_assert(offsetof(tagMEKNETROUTE, pointCount) == 0);
+static_assert(offsetof(tagMEKNETROUTE, journeyCount) == 4);
+static_assert(offsetof(tagMEKNETROUTE, journey) == 8);

@@ -126,3 +126,45 @@ struct tagMEKROUTEREQUEST {
   int32_t passedOn[2];  // handed on, not read
   int (*progress)(int level);
 };
+
+// What guidance tells of a route (1,884 bytes): its plan kind, whether it
+// uses avoided roads, and its seven journey records.
+struct tagMEKGUIDEROUTEINFO {
+  int32_t planKind;
+  int32_t usesAvoidedRoads;
+  tagMEKBINDROAD journey[7];
+};
+static_assert(sizeof(tagMEKGUIDEROUTEINFO) == 1884, "tagMEKGUIDEROUTEINFO is 1,884 bytes");
+
+// One level-0 route link of a location-reference route (8 bytes): its mesh,
+// its position there and the travel on it (0 from node to to node).
+struct tagMEKOLRLINK {
+  uint32_t meshNo;
+  uint16_t linkPosition;
+  uint16_t travel;
+};
+static_assert(sizeof(tagMEKOLRLINK) == 8, "tagMEKOLRLINK is 8 bytes");
+
+// One road of a route received from the network (20 bytes on the original
+// target): class, maneuver code, road name size in bytes, length in metres,
+// shape point count, shape (x, y pairs) and name (16-bit dictionary indexes).
+struct tagMEKNETROUTEPOINT {
+  uint8_t roadClass;
+  int8_t maneuver;
+  int8_t nameBytes;
+  uint8_t reserved;
+  int32_t length;
+  uint16_t shapeCount;
+  uint16_t reserved2;
+  int32_t* shape;
+  uint16_t* name;
+};
+
+// A route received from the network: its roads (point count), at least two
+// journey records, and (at 1884 on the original target) its road table.
+struct tagMEKNETROUTE {
+  int32_t pointCount;
+  int32_t journeyCount;
+  tagMEKBINDROAD journey[7];
+  tagMEKNETROUTEPOINT* points;
+};

@@ -17,7 +17,3 @@ int GUIDE_GetSimulateRoute(tagMEKGUIDEPOINT** table, int32_t* count) {
 }
 void GUIDE_StoreLocInfo(const tagMEKLOCINFO*) {}
 int32_t GUIDE_GetCurGuideRoadId() { return 0; }
-tagMEKROUTE* GUIDE_CreatePlanRoute(const tagMEKBINDROAD*, int32_t, int32_t, const tagMEKPATHNODE*, int32_t) {
-  return nullptr;
-}
-void GUIDE_FreeRoute(tagMEKROUTE*) {}

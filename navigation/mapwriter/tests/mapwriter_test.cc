@@ -12,6 +12,7 @@
 #include "mapwriter/data_root.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/generated_network.h"
+#include "mapwriter/guide_data.h"
 #include "mapwriter/poi_data.h"
 #include "mapwriter/road_packet.h"
 #include "mapwriter/synthetic_city.h"
@@ -218,4 +219,25 @@ TEST(MapWriterTest, StreetGridPacketMeetsAtItsJunctions) {
   const mapwriter::Point east = mapwriter::MetresFrom(origin, 100, 0);
   EXPECT_NEAR((east.x - origin.x) * 0.0852, 100, 1);
   EXPECT_EQ(east.y, origin.y);
+}
+
+// The writer's own angle rule, at its boundaries and for the highway ramps.
+TEST(MapWriterTest, GuideManeuverCodeFollowsTheTurnAngle) {
+  struct Case {
+    int turn;
+    uint8_t fromClass, toClass;
+    bool onlyWayOn;
+    uint8_t code;
+  };
+  const Case cases[] = {
+      {0, 8, 8, false, 72},    {29, 8, 8, false, 72},   {-29, 8, 8, false, 72},  {30, 8, 8, false, 78},
+      {149, 8, 8, false, 78},  {150, 8, 8, false, 76},  {180, 8, 8, false, 76},  {-30, 8, 8, false, 74},
+      {-149, 8, 8, false, 74}, {-150, 8, 8, false, 76}, {90, 8, 8, true, 0},     {0, 0, 6, false, 68},
+      {90, 0, 6, false, 70},   {-30, 0, 6, false, 69},  {29, 0, 6, false, 68},   {0, 6, 0, false, 65},
+      {-90, 6, 0, false, 66},  {30, 6, 0, false, 67},   {0, 0, 0, false, 72},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mapwriter::GuideManeuverCode(c.turn, c.fromClass, c.toClass, c.onlyWayOn), c.code)
+        << c.turn << " degrees, class " << int(c.fromClass) << " -> " << int(c.toClass);
+  }
 }

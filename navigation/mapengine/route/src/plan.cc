@@ -6,7 +6,7 @@
 #include "comm/geometry.h"
 #include "comm/last_error.h"
 #include "mapengine/mapengine_route.h"
-#include "modules/guide.h"
+#include "guide/route_object.h"
 #include "route/costs.h"
 #include "route/errors.h"
 
@@ -15,9 +15,8 @@ namespace {
 
 // The box of usable journey points, 1e-6 degree.
 constexpr int32_t kMinX = 70000000, kMaxX = 140000000, kMinY = 15000000, kMaxY = 60000000;
-constexpr int kGridColumns = 576;  // the level-0 mesh grid's columns
-constexpr uint8_t kRerouteBit = 0x01;
 constexpr uint32_t kLinkIdShift = 4, kTravelBit = 1;
+constexpr uint32_t kTravelAndId = ~0xEu;  // a node's word 0 without its search level
 constexpr int kMinutesPerSlot = 30;
 
 bool BothSet(const tagMEKBINDROAD& r) { return r.x > 0 && r.y > 0; }
@@ -89,10 +88,14 @@ void AppendLeg(std::vector<tagMEKPATHNODE> leg, std::vector<tagMEKPATHNODE>* pla
   plan->insert(plan->end(), leg.begin(), leg.end());
 }
 
-tagMEKROUTE* MakeRouteObject(JourneyPoints& points, std::vector<tagMEKPATHNODE>* plan, int kind) {
+tagMEKROUTE* MakeRouteObject(const RouteModule& module, JourneyPoints& points, std::vector<tagMEKPATHNODE>* plan,
+                             int kind) {
   for (size_t i = 0; i + 1 < plan->size(); ++i) (*plan)[i].next = &(*plan)[i + 1];
-  return GUIDE_CreatePlanRoute(points.slots, kJourneySlots, points.option, plan->empty() ? nullptr : plan->data(),
-                               kind);
+  guide::RouteSource source;
+  source.root = module.root;
+  source.usesAvoidedRoads = ROUTE_HasAvoidRoad(kind) > 0;
+  return guide::NewRouteFromPath(source, points.slots, kJourneySlots, points.option,
+                                 plan->empty() ? nullptr : plan->data(), kind, nullptr);
 }
 
 }  // namespace
@@ -174,28 +177,24 @@ std::vector<AvoidEntry> MakeAvoidEntries(const tagMEKAVOIDINFO* records, int32_t
   return out;
 }
 
-intptr_t PlanRoute(RouteModule& module, JourneyPoints& points, int kind, const std::vector<AvoidEntry>& avoid,
-                   ProgressCallback callback) {
-  std::fill(std::begin(module.usedAvoid), std::end(module.usedAvoid), 0u);
-  if (kind == kStraightKind) {
-    std::vector<tagMEKPATHNODE> none;
-    tagMEKROUTE* route = MakeRouteObject(points, &none, kind);
-    if (route == nullptr) COMM_SetLastError(kErrRouteObject);
-    return reinterpret_cast<intptr_t>(route);
-  }
-  if (kind < 0 || kind > kStraightKind) {
-    COMM_SetLastError(kErrPlanKind);
-    return 0;
-  }
+bool PrepareRequest(const tagMEKROUTEREQUEST* request, JourneyPoints* points, std::vector<AvoidEntry>* avoid,
+                    intptr_t* result) {
+  if (!PrepareJourney(request, points, result)) return false;
+  *avoid = MakeAvoidEntries(request->avoid, request->avoidCount, (points->option & kRerouteBit) != 0, kGridColumns);
+  return true;
+}
+
+bool SearchLegs(RouteModule& module, JourneyPoints& points, const std::vector<int>& kinds,
+                const std::vector<AvoidEntry>& avoid, ProgressCallback callback, bool noLegError, KindPlans* plans,
+                intptr_t* failure) {
+  const bool reroute = (points.option & kRerouteBit) != 0;
   SearchRequest request;
-  request.costs = module.Costs(kind, (points.option & kRerouteBit) != 0);
   request.option = points.option;
   request.halfHourSlot = points.halfHourSlot;
   request.callback = callback;
   request.gridColumns = kGridColumns;
   request.avoid = avoid;
   RouteSearch search(&module.files);
-  std::vector<tagMEKPATHNODE> plan;
   size_t walked = 0;
   for (; walked < points.set.size(); ++walked) {
     const tagMEKBINDROAD& here = points.set[walked];
@@ -203,27 +202,66 @@ intptr_t PlanRoute(RouteModule& module, JourneyPoints& points, int kind, const s
     if (walked == 0) continue;
     const tagMEKBINDROAD& from = points.set[walked - 1];
     request.legTenths = static_cast<uint32_t>(COMM_CalcDistance(from.x, from.y, here.x, here.y)) * 10;
-    SearchResult result;
-    if (search.Search(request, EndOf(from), EndOf(here), &result) == 0) return result.resultCode;
-    module.usedAvoid[kind] |= result.usedAvoid;
-    if (walked == 1) {
-      tagMEKBINDROAD* start = SetSlot(points, 0);
-      if (start != nullptr) {
-        TakeSeedPosition(result, result.path.front().link >> kLinkIdShift, &start->roadId);
-        start->sideFlag = static_cast<int32_t>(result.path.front().link & kTravelBit);
+    for (int kind : kinds) {
+      request.costs = module.Costs(kind, reroute);
+      SearchResult result;
+      if (search.Search(request, EndOf(from), EndOf(here), &result) == 0) {
+        *failure = result.resultCode;
+        return false;
       }
+      module.usedAvoid[kind] |= result.usedAvoid;
+      KindPlan& plan = (*plans)[static_cast<size_t>(kind)];
+      if (walked == 1) {
+        tagMEKBINDROAD* start = SetSlot(points, 0);
+        if (start != nullptr) {
+          TakeSeedPosition(result, result.path.front().link >> kLinkIdShift, &start->roadId);
+          start->sideFlag = static_cast<int32_t>(result.path.front().link & kTravelBit);
+          plan.slotWords[start - points.slots] = static_cast<int32_t>(result.path.front().link & kTravelAndId);
+        }
+      }
+      tagMEKBINDROAD* end = SetSlot(points, walked);
+      RewriteSlot(end, result.path.back(), result);
+      if (end != nullptr) plan.slotWords[end - points.slots] = static_cast<int32_t>(result.path.back().link & kTravelAndId);
+      AppendLeg(LegNodes(result), &plan.nodes);
+      plan.found = true;
     }
-    RewriteSlot(SetSlot(points, walked), result.path.back(), result);
-    AppendLeg(LegNodes(result), &plan);
   }
   if (walked < points.set.size()) {
-    COMM_SetLastError(walked < kMinJourney ? kErrNoLeg : kErrUnusablePoint + static_cast<uint32_t>(walked));
+    COMM_SetLastError(noLegError && walked < kMinJourney ? kErrNoLeg
+                                                          : kErrUnusablePoint + static_cast<uint32_t>(walked));
+    *failure = 0;
+    return false;
+  }
+  return true;
+}
+
+bool HasZeroLink(const KindPlans& plans) {
+  for (const KindPlan& plan : plans) {
+    for (const tagMEKPATHNODE& n : plan.nodes) {
+      if (n.link >> kLinkIdShift == 0) return true;
+    }
+  }
+  return false;
+}
+
+intptr_t PlanRoute(RouteModule& module, JourneyPoints& points, int kind, const std::vector<AvoidEntry>& avoid,
+                   ProgressCallback callback) {
+  std::fill(std::begin(module.usedAvoid), std::end(module.usedAvoid), 0u);
+  if (kind == kStraightKind) {
+    std::vector<tagMEKPATHNODE> none;
+    tagMEKROUTE* route = MakeRouteObject(module, points, &none, kind);
+    if (route == nullptr) COMM_SetLastError(kErrRouteObject);
+    return reinterpret_cast<intptr_t>(route);
+  }
+  if (kind < 0 || kind > kStraightKind) {
+    COMM_SetLastError(kErrPlanKind);
     return 0;
   }
-  for (const tagMEKPATHNODE& n : plan) {
-    if (n.link >> kLinkIdShift == 0) return kZeroLink;
-  }
-  tagMEKROUTE* route = MakeRouteObject(points, &plan, kind);
+  KindPlans plans;
+  intptr_t failure = 0;
+  if (!SearchLegs(module, points, {kind}, avoid, callback, true, &plans, &failure)) return failure;
+  if (HasZeroLink(plans)) return kZeroLink;
+  tagMEKROUTE* route = MakeRouteObject(module, points, &plans[static_cast<size_t>(kind)].nodes, kind);
   if (route == nullptr) {
     COMM_SetLastError(kErrRouteObject);
     return kNeighbourLoad;
@@ -237,11 +275,10 @@ intptr_t ROUTE_GetRoutePlan(const tagMEKROUTEREQUEST* request) {
   route::RouteModule* m = route::Module();
   if (m == nullptr) return 0;
   route::JourneyPoints points;
+  std::vector<route::AvoidEntry> avoid;
   intptr_t result = 0;
   try {
-    if (!route::PrepareJourney(request, &points, &result)) return result;
-    const bool reroute = (points.option & route::kRerouteBit) != 0;
-    const auto avoid = route::MakeAvoidEntries(request->avoid, request->avoidCount, reroute, route::kGridColumns);
+    if (!route::PrepareRequest(request, &points, &avoid, &result)) return result;
     return route::PlanRoute(*m, points, m->planKind, avoid, request->progress);
   } catch (const std::bad_alloc&) {
     COMM_SetLastError(route::kErrMemory);

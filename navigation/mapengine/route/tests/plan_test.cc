@@ -10,11 +10,15 @@
 #include "comm/geometry.h"
 #include "comm/last_error.h"
 #include "mapengine/mapengine_route.h"
+#include "guide/route_object.h"
+#include "mapwriter/guide_data.h"
 #include "mektest/double.h"
-#include "modules/guide.h"
 #include "modules/route.h"
 #include "route/errors.h"
 #include "route/plan.h"
+#include "route/road_services.h"
+#include "mapengine/mapengine_map.h"
+#include "modules/map.h"
 #include "route_fixture.h"
 
 namespace plan_test {
@@ -56,13 +60,11 @@ using RoutePtr = std::unique_ptr<tagMEKROUTE, RouteFree>;
 class PlanEntry : public ::testing::Test {
  protected:
   void SetUp() override { mektest::Reset(); }
-  void TearDown() override {
-    ROUTE_Release();
-    EXPECT_EQ(mektest::GuideLiveRoutes(), 0) << "a route object was left behind";
-  }
+  void TearDown() override { ROUTE_Release(); }
   void Write(const mapwriter::RouteLinkAdjust& adjust = {}) {
     plan_ = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder, adjust);
     mapwriter::WriteRouteNetwork(root_, plan_, routetest::kBias);
+    mapwriter::WriteNetworkGuideData(root_, maps_, plan_);
     ASSERT_EQ(ROUTE_Init(root_.path().c_str(), routetest::kBias), 1);
   }
   intptr_t Plan(int kind, std::vector<tagMEKBINDROAD> journey, uint8_t option = 0) {
@@ -73,16 +75,26 @@ class PlanEntry : public ::testing::Test {
     request.option = option;
     return MEK_GetRoutePlan(&request);
   }
-  // A plan that must give a route object; its nodes are what guidance got.
+  // A plan that must give a route object.
   RoutePtr PlanOk(int kind, const std::vector<tagMEKBINDROAD>& journey) {
     const intptr_t r = Plan(kind, journey);
     EXPECT_GT(r, 0) << "kind " << kind << ", last error " << std::hex << COMM_GetLastError();
     return RoutePtr(r > 0 ? reinterpret_cast<tagMEKROUTE*>(r) : nullptr);
   }
-  const std::vector<tagMEKPATHNODE>& Nodes() const { return mektest::GuideLastPlan().nodes; }
-  std::set<uint32_t> Ids() const {
+  // The links a route object drives, in order, from its guidance points (a
+  // road split at a waypoint counted once).
+  static std::vector<routetest::DrivenLink> Driven(const tagMEKROUTE& route) {
+    std::vector<routetest::DrivenLink> out;
+    for (int32_t i = 0; i < route.pointCount; ++i) {
+      const tagMEKGUIDEPOINT& p = route.points[i];
+      const routetest::DrivenLink d{static_cast<uint32_t>(p.guideRoadNo), static_cast<uint32_t>(p.reverse)};
+      if (out.empty() || out.back().id != d.id || out.back().travel != d.travel) out.push_back(d);
+    }
+    return out;
+  }
+  static std::set<uint32_t> Ids(const tagMEKROUTE& route) {
     std::set<uint32_t> ids;
-    for (const routetest::DrivenLink& d : routetest::Driven(Nodes())) ids.insert(d.id);
+    for (const routetest::DrivenLink& d : Driven(route)) ids.insert(d.id);
     return ids;
   }
   const CityRoad& Road(double x1, double y1, double x2, double y2) const {
@@ -107,8 +119,8 @@ TEST_F(PlanEntry, EachKindDrivesTheLinksItsScenarioExpects) {
       flagT.insert(link.id);
     }
   });
-  auto meets = [&](const std::set<uint32_t>& ids) {
-    for (uint32_t id : Ids()) {
+  auto meets = [&](const tagMEKROUTE& route, const std::set<uint32_t>& ids) {
+    for (uint32_t id : Ids(route)) {
       if (ids.count(id)) return true;
     }
     return false;
@@ -121,28 +133,31 @@ TEST_F(PlanEntry, EachKindDrivesTheLinksItsScenarioExpects) {
     RoutePtr route = PlanOk(kind, {Bound(east, 1, 1500), Bound(west, 0, 1500)});
     ASSERT_NE(route, nullptr);
     EXPECT_EQ(route->planKind, kind);
-    ASSERT_FALSE(Nodes().empty());
-    EXPECT_EQ(Nodes().front().link >> 4, static_cast<uint32_t>(east.countryId));
-    EXPECT_EQ(Nodes().back().link >> 4, static_cast<uint32_t>(west.countryId));
-    EXPECT_EQ(meets(highway), kind <= 2);
-    drivable.Expect(routetest::Driven(Nodes()));
+    const std::vector<routetest::DrivenLink> driven = Driven(*route);
+    ASSERT_FALSE(driven.empty());
+    EXPECT_EQ(driven.front().id, static_cast<uint32_t>(east.countryId));
+    EXPECT_EQ(driven.back().id, static_cast<uint32_t>(west.countryId));
+    EXPECT_EQ(meets(*route, highway), kind <= 2);
+    drivable.Expect(driven);
     // The destination slot says what was driven onto it.
-    const tagMEKBINDROAD& end = mektest::GuideLastPlan().journey.at(6);
+    const tagMEKBINDROAD& end = route->journey[6];
     EXPECT_EQ(end.chinaRoadId, west.countryId);
     EXPECT_EQ(end.roadId, west.roadId);
-    EXPECT_EQ(end.sideFlag, static_cast<int32_t>(Nodes().back().link & 1));
+    EXPECT_EQ(end.sideFlag, static_cast<int32_t>(driven.back().travel));
   }
   const CityRoad& south = Road(116.33, 39.85, 116.33, 39.88);
   const CityRoad& north = Road(116.37, 39.91, 116.37, 39.916667);
   for (int kind : {0, 2}) {
     SCOPED_TRACE("flag T, kind " + std::to_string(kind));
     RoutePtr route = PlanOk(kind, {Bound(south, 0, 1500), Bound(north, 0, 200)});
-    EXPECT_EQ(meets(flagT), kind == 0);
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(meets(*route, flagT), kind == 0);
   }
 }
 
-// Seven journey points: six legs chained into one list, each waypoint marked
-// once on the node where its leg starts, and the whole list drivable.
+// Seven journey points: six legs chained into one route, each waypoint
+// joining it once on the road its leg starts from, and the whole route
+// drivable.
 TEST_F(PlanEntry, SevenJourneyPointsChainSixLegs) {
   Write();
   const std::vector<tagMEKBINDROAD> journey = {
@@ -155,32 +170,32 @@ TEST_F(PlanEntry, SevenJourneyPointsChainSixLegs) {
   for (tagMEKBINDROAD& b : sent) b.chinaRoadId = 0;
   RoutePtr route = PlanOk(3, sent);
   ASSERT_NE(route, nullptr);
-  int marks = 0;
-  std::set<uint32_t> marked;
-  for (const tagMEKPATHNODE& n : Nodes()) {
-    marks += n.journeyPoints;
-    if (n.journeyPoints) marked.insert(n.link >> 4);
-  }
-  EXPECT_EQ(marks, 5);
+  int waypointCodes = 0;
+  for (int32_t i = 0; i < route->pointCount; ++i) waypointCodes += route->points[i].maneuver >= 86;
+  EXPECT_EQ(waypointCodes, 5);
   for (size_t i = 1; i + 1 < journey.size(); ++i) {
-    EXPECT_TRUE(marked.count(static_cast<uint32_t>(journey[i].chinaRoadId))) << "waypoint " << i;
+    const int32_t join = route->joinPoint[i];
+    ASSERT_GE(join, 0) << "waypoint " << i;
+    ASSERT_LT(join, route->pointCount) << "waypoint " << i;
+    EXPECT_EQ(route->points[join].guideRoadNo, journey[i].chinaRoadId) << "waypoint " << i;
+    EXPECT_EQ(route->points[join].maneuver, static_cast<int8_t>(85 + i)) << "waypoint " << i;
   }
-  routetest::DrivableCheck(plan_).Expect(routetest::Driven(Nodes()));
+  const std::vector<routetest::DrivenLink> driven = Driven(*route);
+  routetest::DrivableCheck(plan_).Expect(driven);
   // Every leg's end slot now names the road its leg reached, bound on the
   // road; the start keeps its record but takes the travel driven.
-  const std::vector<tagMEKBINDROAD>& slots = mektest::GuideLastPlan().journey;
-  ASSERT_EQ(slots.size(), 7u);
+  const tagMEKBINDROAD* slots = route->journey;
   for (size_t i = 1; i < 7; ++i) {
     EXPECT_EQ(slots[i].chinaRoadId, journey[i].chinaRoadId) << "slot " << i;
     EXPECT_EQ(slots[i].roadId, journey[i].roadId) << "slot " << i;
     EXPECT_EQ(slots[i].bindKind, 0) << "slot " << i;
   }
   EXPECT_EQ(slots[0].roadId, journey[0].roadId);
-  EXPECT_EQ(slots[0].sideFlag, static_cast<int32_t>(Nodes().front().link & 1));
+  EXPECT_EQ(slots[0].sideFlag, static_cast<int32_t>(driven.front().travel));
 }
 
-// A leg that cannot be searched fails the plan as a whole: the search's code,
-// no route object, guidance never asked.
+// A leg that cannot be searched fails the plan as a whole: the search's code
+// and no route object (nothing left allocated).
 TEST_F(PlanEntry, AnUnreachablePointLeavesNoRoute) {
   Write();
   const CityRoad* ring = nullptr;
@@ -190,18 +205,15 @@ TEST_F(PlanEntry, AnUnreachablePointLeavesNoRoute) {
   ASSERT_NE(ring, nullptr);
   const CityRoad& a = Road(116.29, 39.85, 116.29, 39.88);
   const CityRoad& b = Road(116.33, 39.85, 116.33, 39.88);
-  mektest::ClearCalls();
   EXPECT_EQ(Plan(3, {Bound(a, 0, 100), Bound(b, 0, 100), Bound(*ring, 0, 100)}), 0);
   EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
-  EXPECT_TRUE(mektest::CallsStartingWith("GUIDE_CreatePlanRoute").empty());
 
   // The same start and end: closer than 20 m along the road.
   EXPECT_EQ(Plan(3, {Bound(a, 0, 100), Bound(a, 0, 100)}), route::kTooClose);
   EXPECT_EQ(COMM_GetLastError(), route::kErrTooClose);
-  EXPECT_TRUE(mektest::CallsStartingWith("GUIDE_CreatePlanRoute").empty());
 
-  // Guidance refusing the plan.
-  mektest::GuideCreateFails() = true;
+  // No guidance data to build the route object from.
+  root_.Write("dbdata/idx/guideidx0.dat", {});
   EXPECT_EQ(Plan(3, {Bound(a, 0, 100), Bound(b, 0, 100)}), route::kNeighbourLoad);
   EXPECT_EQ(COMM_GetLastError(), route::kErrRouteObject);
 }
@@ -285,13 +297,12 @@ TEST_F(PlanEntry, RequestChecksAndStraightPlans) {
   const tagMEKBINDROAD p = Unbound(50000000, y), q = Unbound(50001000, y + 1000);
   RoutePtr moved = PlanOk(5, {Unbound(0, 0), p, q});
   ASSERT_NE(moved, nullptr);
-  const mektest::GuidePlanCall& call = mektest::GuideLastPlan();
-  EXPECT_EQ(call.kind, 5);
-  EXPECT_TRUE(call.nodes.empty());
-  ASSERT_EQ(call.journey.size(), 7u);
-  EXPECT_EQ(call.journey[0].x, p.x);
-  EXPECT_EQ(call.journey[6].x, q.x);
-  for (size_t i = 1; i < 6; ++i) EXPECT_EQ(call.journey[i].x, 0) << "slot " << i;
+  EXPECT_EQ(moved->planKind, 5);
+  EXPECT_EQ(moved->pointCount, 1);
+  EXPECT_EQ(moved->journeyCount, 7);
+  EXPECT_EQ(moved->journey[0].x, p.x);
+  EXPECT_EQ(moved->journey[6].x, q.x);
+  for (size_t i = 1; i < 6; ++i) EXPECT_EQ(moved->journey[i].x, 0) << "slot " << i;
 
   // Refused before planning: no route, no error of their own.
   tagMEKBINDROAD one[7] = {};
@@ -317,6 +328,128 @@ TEST_F(PlanEntry, RequestChecksAndStraightPlans) {
   EXPECT_EQ(MEK_GetRoutePlan(nullptr), 0);
   EXPECT_EQ(Plan(6, {p, q}), 0);
   EXPECT_EQ(COMM_GetLastError(), route::kErrPlanKind);
+}
+
+// Alternative routes: one per kind left in, packed in kind order, each the
+// route its kind plans alone; parameter 48 leaves kinds out; one kind that
+// cannot be searched fails the whole plan.
+TEST_F(PlanEntry, AlternativeRoutesOnePerKind) {
+  std::set<uint32_t> highway;
+  Write([&](const CityRoad& road, mapwriter::RouteLink& link) {
+    if (road.roadClass == 0) highway.insert(link.id);
+  });
+  const std::vector<tagMEKBINDROAD> journey = {Bound(Road(116.45, 39.85, 116.45, 39.88), 1, 1500),
+                                               Bound(Road(116.29, 39.85, 116.29, 39.88), 0, 1500)};
+  auto multi = [&](std::vector<tagMEKBINDROAD> j, tagMEKROUTE* out[4]) {
+    tagMEKROUTEREQUEST request{};
+    request.journeyCount = static_cast<int32_t>(j.size());
+    request.journey = j.data();
+    return MEK_GetMultiRoutePlan(&request, out);
+  };
+  auto usesHighway = [&](const tagMEKROUTE& r) {
+    for (uint32_t id : Ids(r)) {
+      if (highway.count(id)) return true;
+    }
+    return false;
+  };
+  tagMEKROUTE* out[4] = {};
+  ASSERT_EQ(multi(journey, out), 4);
+  std::vector<RoutePtr> routes;
+  for (tagMEKROUTE* r : out) routes.emplace_back(r);
+  for (int kind = 0; kind < 4; ++kind) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    ASSERT_NE(routes[kind], nullptr);
+    EXPECT_EQ(routes[kind]->planKind, kind);
+    EXPECT_EQ(usesHighway(*routes[kind]), kind <= 2);
+    const std::vector<routetest::DrivenLink> driven = Driven(*routes[kind]);
+    // The destination record names what this kind drove onto it.
+    EXPECT_EQ(routes[kind]->journey[6].chinaRoadId, static_cast<int32_t>(driven.back().id));
+    EXPECT_EQ(routes[kind]->journey[6].sideFlag, static_cast<int32_t>(driven.back().travel));
+    RoutePtr alone = PlanOk(kind, journey);
+    ASSERT_NE(alone, nullptr);
+    const std::vector<routetest::DrivenLink> single = Driven(*alone);
+    ASSERT_EQ(driven.size(), single.size());
+    for (size_t i = 0; i < driven.size(); ++i) {
+      EXPECT_EQ(driven[i].id, single[i].id);
+      EXPECT_EQ(driven[i].travel, single[i].travel);
+    }
+  }
+  EXPECT_NE(Ids(*routes[0]), Ids(*routes[3]));
+
+  // Kinds 0 and 2 left out: kinds 1 and 3 land in slots 0 and 1.
+  ROUTE_SetParam(route::kParamExclusion, 0);
+  ROUTE_SetParam(route::kParamExclusion, 2);
+  tagMEKROUTE* packed[4] = {};
+  ASSERT_EQ(multi(journey, packed), 2);
+  RoutePtr first(packed[0]), second(packed[1]);
+  EXPECT_EQ(first->planKind, 1);
+  EXPECT_EQ(second->planKind, 3);
+  EXPECT_EQ(packed[2], nullptr);
+  EXPECT_EQ(packed[3], nullptr);
+
+  // All four left out: no route object.
+  ROUTE_SetParam(route::kParamExclusion, 1);
+  ROUTE_SetParam(route::kParamExclusion, 3);
+  tagMEKROUTE* none[4] = {};
+  EXPECT_EQ(multi(journey, none), route::kNeighbourLoad);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrRouteObject);
+
+  // Back in, with a destination no kind can reach.
+  for (int value : {4, 5, 6, 7}) ROUTE_SetParam(route::kParamExclusion, value);
+  const CityRoad* ring = nullptr;
+  for (const CityRoad& r : maps_.roads) {
+    if (r.form == 4) ring = &r;
+  }
+  ASSERT_NE(ring, nullptr);
+  tagMEKROUTE* failed[4] = {};
+  EXPECT_EQ(multi({journey[0], Bound(*ring, 0, 100)}, failed), 0);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
+  for (tagMEKROUTE* r : failed) EXPECT_EQ(r, nullptr);
+}
+
+// The cities between the journey points' admin codes, from roucity.dat; a
+// route link's road id; a route mesh's link list.
+TEST_F(PlanEntry, RouteFileServices) {
+  Write();
+  mapwriter::WriteSyntheticCity(root_, city_, mapwriter::MapDatInfo{});
+  mapwriter::WriteCityMaps(root_, city_, maps_, 0);
+  ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+  const CityRoad& west = Road(116.29, 39.94, 116.29, 39.97);
+  const CityRoad& east = Road(116.45, 39.85, 116.45, 39.88);
+  const std::vector<tagMEKBINDROAD> journey = {Bound(west, 0, 100), Bound(east, 0, 100)};
+  const auto a = static_cast<uint32_t>(MEK_GetAdmincodeEx(journey[0].x, journey[0].y, nullptr));
+  const auto b = static_cast<uint32_t>(MEK_GetAdmincodeEx(journey[1].x, journey[1].y, nullptr));
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(a, b);
+  const uint32_t between = 999999, aside = 888888;
+  mapwriter::RouteCities cities;
+  cities.codes = {between, b, aside, a};
+  cities.between[{3, 1}] = {0};
+  mapwriter::WriteRouteCities(root_, cities);
+  const uint32_t* list = nullptr;
+  ASSERT_EQ(MEK_GetRoutePathCityList(journey.data(), 2, &list), 3);
+  EXPECT_EQ(std::vector<uint32_t>(list, list + 3), (std::vector<uint32_t>{between, b, a}));
+  EXPECT_EQ(MEK_GetRoutePathCityList(journey.data(), 1, &list), 0);
+  EXPECT_EQ(list, nullptr);
+  MAP_Release();
+
+  for (const CityRoad* road : {&west, &east}) {
+    EXPECT_EQ(ROUTE_ReadLinkRecordWrap(road->mesh, road->roadId), static_cast<uint32_t>(road->countryId));
+  }
+  EXPECT_EQ(ROUTE_ReadLinkRecordWrap(west.mesh, 0), 0u);
+  EXPECT_EQ(ROUTE_ReadLinkRecordWrap(west.mesh, 5000), 0u);
+  int32_t links = 0, second = 0;
+  const uint16_t* values = nullptr;
+  ASSERT_EQ(ROUTE_GetLinkRoadList(0, west.mesh, &links, &second, &values), 1);
+  size_t expected = 0;
+  for (const mapwriter::RouteMeshPlan& m : plan_.levels[0]) {
+    if (m.mesh == west.mesh) expected = m.links.size();
+  }
+  EXPECT_EQ(links, static_cast<int32_t>(expected));
+  EXPECT_EQ(second, 1);
+  for (int32_t i = 0; i < links; ++i) EXPECT_EQ(values[i], 1) << "link " << i;
+  EXPECT_EQ(ROUTE_GetLinkRoadList(0, 12345, &links, &second, &values), 0);
+  EXPECT_EQ(values, nullptr);
 }
 
 // Avoid records become entries on every level's mesh of the road; a re-route

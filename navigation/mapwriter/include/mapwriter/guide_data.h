@@ -26,6 +26,8 @@
 
 #include "mapwriter/city_maps.h"
 #include "mapwriter/data_root.h"
+#include "mapwriter/poi_data.h"
+#include "mapwriter/route_network.h"
 
 namespace mapwriter {
 
@@ -88,5 +90,41 @@ void WriteGuideData(const DataRoot& root, const std::vector<std::string>& areas,
 // 12, for travel 1), with a sign "EXIT" for travel 0 (point flag 1, a
 // junction picture, a signpost at shape point 1).
 GuideRoadRecord GuideRoadWithEverySection();
+
+// Guidance records for the level-0 links of a route network (the synthetic
+// city's or a generated one): one record per link, its guide road number the
+// link id, its shape the road's points in the link's from -> to order (split
+// into steps that wide deltas hold), its class the map class + 10, its kind
+// the map form, roundabout links (form 4) marked in the index, named through
+// `names` when given. At the end of a link reached with travel t, one link
+// record (for travel t) per link that can be entered there, the link itself
+// included, coded by GuideManeuverCode. The highway link that reaches the
+// exit ramp also carries the exit's signpost: its link to the ramp marks the
+// sign text's first four characters (mask 0x000F) and names signpost picture
+// kExitSignpostPicture for itself; for that travel a sign record holds the
+// text kExitSignText, the signpost picture at its last shape point and the
+// junction picture kExitJunctionPicture.
+constexpr uint32_t kExitSignpostPicture = 7001, kExitJunctionPicture = 6001;
+constexpr const char* kExitSignText = "EXIT";
+std::vector<GuideRoadRecord> NetworkGuideRoads(const CityMaps& maps, const RouteNetworkPlan& plan,
+                                               const PoiDictionary* names = nullptr);
+// NetworkGuideRoads written under the plan's area folder ("china" when none).
+void WriteNetworkGuideData(const DataRoot& root, const CityMaps& maps, const RouteNetworkPlan& plan,
+                           const PoiDictionary* names = nullptr);
+
+// The maneuver code the writer stores for turning from one road into the
+// next. turnDegrees is the change of heading at the junction, counter-
+// clockwise (left) positive, in (-180, 180]; classes are map classes
+// (0 highway). In this order:
+// - the road only goes on (no other road can be entered there but turning
+//   back): 0;
+// - off the highway (class 0 into another class): 68, bear right 69 when
+//   turnDegrees <= -30, bear left 70 when >= 30;
+// - onto the highway: 65, bear right 66 (<= -30), bear left 67 (>= 30);
+// - otherwise by the angle: |a| < 30 straight 72; 30 <= a < 150 left 78;
+//   -150 < a <= -30 right 74; |a| >= 150 U-turn 76.
+// Roundabouts (codes 47-58) are not coded: a roundabout link's own links
+// carry what this rule gives, and the engine gives roundabout links code 0.
+uint8_t GuideManeuverCode(int turnDegrees, uint8_t fromClass, uint8_t toClass, bool onlyWayOn);
 
 }  // namespace mapwriter

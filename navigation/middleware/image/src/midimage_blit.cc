@@ -6,6 +6,7 @@
 
 #include "bytes/bytes.h"
 #include "guidemid/midimage.h"
+#include "guidemid/midrgb565.h"
 
 namespace {
 
@@ -15,14 +16,6 @@ struct BlitTarget {
   int32_t height = 0;
 };
 BlitTarget g_target;
-
-// Blend of source colour s into target colour d with weight a/32 (a 1-30),
-// both RGB565, green spread away from red and blue.
-uint16_t Blend(uint16_t s, uint16_t d, uint32_t a) {
-  auto spread = [](uint32_t v) { return (v | v << 16) & 0x07E0F81Fu; };
-  const uint32_t r = ((a * (spread(s) - spread(d)) >> 5) + spread(d)) & 0x07E0F81Fu;
-  return static_cast<uint16_t>((r | r >> 16) & 0xFFFFu);
-}
 
 // Yields a picture's values one pixel at a time in row order, from plain
 // data or from runs; false once the data or the picture end.
@@ -69,7 +62,7 @@ void Put(int32_t x, int32_t y, uint16_t colour, bool hasAlpha, uint16_t alpha) {
   if (!hasAlpha || alpha >= kMidAlphaOpaque) {
     target = colour;
   } else if (alpha > 0) {
-    target = Blend(colour, target, alpha);
+    target = MidRgb565_Blend(colour, target, alpha);
   }
 }
 

@@ -23,11 +23,3 @@ void GUIDE_StoreLocInfo(const tagMEKLOCINFO* location);
 // While guiding: the guide road number (country-wide road id) of the current
 // point; 0 when not guiding.
 int32_t GUIDE_GetCurGuideRoadId();
-
-// A route object from a plan result: journey records (count slots), the
-// request's option byte, the chained plan nodes (null for plan kind 5, which
-// goes straight between journey points) and the plan kind; null when it
-// cannot be built. Freed with GUIDE_FreeRoute (null is ignored).
-tagMEKROUTE* GUIDE_CreatePlanRoute(const tagMEKBINDROAD* journey, int32_t count, int32_t option,
-                                   const tagMEKPATHNODE* plan, int32_t kind);
-void GUIDE_FreeRoute(tagMEKROUTE* route);

@@ -4,9 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "route/costs.h"
+#include "route/location_reference.h"
 #include "route/route_files.h"
 
 namespace route {
@@ -35,6 +38,9 @@ struct RouteModule {
   int32_t rerouteUnit = 10;
   bool excluded[4] = {};  // plan kinds 0-3 left out of alternative routes
   uint32_t usedAvoid[5] = {};  // per plan kind 0-4: used-avoid bits of its last plan
+  std::vector<uint32_t> cityList;      // the last city list handed out
+  std::vector<uint16_t> linkRoadList;  // the last link road list handed out
+  std::unique_ptr<LocationReferenceRoute> olr;  // from MEK_OLR_RouteStart to MEK_OLR_RouteEnd
 
   // The cost settings of a plan of the given kind.
   CostSettings Costs(int kind, bool reroute) const;

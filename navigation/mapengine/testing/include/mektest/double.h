@@ -46,18 +46,4 @@ int& GuideResetResult();
 // The guide road number of the current guidance point (0 at first: not guiding).
 int32_t& GuideRoadId();
 
-// Guidance: what the last GUIDE_CreatePlanRoute received (the plan nodes
-// walked through their chain, the journey slots), and whether the next one
-// fails. Route objects it makes are zeroed apart from the journey records,
-// their count, the option and the plan kind.
-struct GuidePlanCall {
-  std::vector<tagMEKPATHNODE> nodes;
-  std::vector<tagMEKBINDROAD> journey;
-  int32_t option = 0, kind = -1;
-};
-const GuidePlanCall& GuideLastPlan();
-bool& GuideCreateFails();
-// Route objects made and not yet freed.
-int GuideLiveRoutes();
-
 }  // namespace mektest

@@ -1,0 +1,112 @@
+// The synthetic city with its route network and guidance data written, and
+// routes planned over it through the route module's entry.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "comm/last_error.h"
+#include "guide/route_object.h"
+#include "mapengine/mapengine_route.h"
+#include "mapwriter/city_maps.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/guide_data.h"
+#include "mapwriter/poi_data.h"
+#include "mapwriter/route_network.h"
+#include "mapwriter/synthetic_city.h"
+#include "mektest/double.h"
+#include "modules/route.h"
+
+namespace guidetest {
+
+constexpr uint16_t kBias = 6;  // the data version's first number
+constexpr int kPlanKindParam = 21;
+
+inline int32_t Deg(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1000000)); }
+
+struct RouteFree {
+  void operator()(tagMEKROUTE* r) const { GUIDE_FreeRoute(r); }
+};
+using RoutePtr = std::unique_ptr<tagMEKROUTE, RouteFree>;
+
+class CityRoutes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mektest::Reset();
+    mapwriter::WriteRouteNetwork(root_, plan_, kBias);
+    const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
+    guide_ = mapwriter::NetworkGuideRoads(maps_, plan_, &names);
+    mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide_);
+    ASSERT_EQ(ROUTE_Init(root_.path().c_str(), kBias), 1);
+  }
+  void TearDown() override { ROUTE_Release(); }
+
+  // The city's road (list A) between two points (either order), in degrees.
+  const mapwriter::CityRoad& Road(double x1, double y1, double x2, double y2) const {
+    const mapwriter::Point a{Deg(x1), Deg(y1)}, b{Deg(x2), Deg(y2)};
+    auto near = [](mapwriter::Point p, mapwriter::Point q) { return std::abs(p.x - q.x) <= 8 && std::abs(p.y - q.y) <= 8; };
+    for (const mapwriter::CityRoad& r : maps_.roads) {
+      if (r.listA && ((near(r.points.front(), a) && near(r.points.back(), b)) ||
+                      (near(r.points.front(), b) && near(r.points.back(), a)))) {
+        return r;
+      }
+    }
+    throw std::logic_error("no road between the points");
+  }
+  // A journey record on a two-point road, the share `along` of the way from
+  // its first point, (dx, dy) off it.
+  static tagMEKBINDROAD On(const mapwriter::CityRoad& road, int travel, double along, int32_t dx = 0, int32_t dy = 0) {
+    const mapwriter::Point a = road.points.front(), b = road.points.back();
+    tagMEKBINDROAD r{};
+    r.meshNo = road.mesh;
+    r.roadId = road.roadId;
+    r.sideFlag = travel;
+    r.chinaRoadId = road.countryId;
+    r.x = a.x + static_cast<int32_t>(std::lround((b.x - a.x) * along)) + dx;
+    r.y = a.y + static_cast<int32_t>(std::lround((b.y - a.y) * along)) + dy;
+    double metres = 0;
+    for (size_t i = 1; i < road.points.size(); ++i) {
+      metres += std::hypot((road.points[i].x - road.points[i - 1].x) * 0.0852077,
+                           (road.points[i].y - road.points[i - 1].y) * 0.1111536);
+    }
+    r.alongDistance = static_cast<int32_t>(metres * along);
+    return r;
+  }
+  // A planned route object (null when the plan gave none).
+  RoutePtr Plan(int kind, std::vector<tagMEKBINDROAD> journey) {
+    ROUTE_SetParam(kPlanKindParam, kind);
+    tagMEKROUTEREQUEST request{};
+    request.journeyCount = static_cast<int32_t>(journey.size());
+    request.journey = journey.data();
+    const intptr_t r = MEK_GetRoutePlan(&request);
+    EXPECT_GT(r, 0) << "kind " << kind << ", last error " << std::hex << COMM_GetLastError();
+    return RoutePtr(r > 0 ? reinterpret_cast<tagMEKROUTE*>(r) : nullptr);
+  }
+  // The writer's record of a guide road.
+  const mapwriter::GuideRoadRecord& Guide(int32_t road) const {
+    for (const mapwriter::GuideRoadRecord& g : guide_) {
+      if (g.guideRoad == static_cast<uint32_t>(road)) return g;
+    }
+    throw std::logic_error("no guide record");
+  }
+  // The code the writer stored for leaving `road` with `travel` into `next`.
+  int WriterCode(int32_t road, int travel, int32_t next) const {
+    for (const mapwriter::GuideLinkRecord& l : Guide(road).links) {
+      if (l.nextRoad == static_cast<uint32_t>(next) && l.travel == travel) return l.code;
+    }
+    return 0;
+  }
+
+  mapwriter::SyntheticCity city_ = mapwriter::MakeSyntheticCity();
+  mapwriter::CityMaps maps_ = mapwriter::MakeCityMaps(city_);
+  mapwriter::RouteNetworkPlan plan_ = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder);
+  std::vector<mapwriter::GuideRoadRecord> guide_;
+  mapwriter::DataRoot root_;
+};
+
+}  // namespace guidetest

@@ -1,0 +1,219 @@
+// The raster library against cairo on an 800 x 480 RGB565 frame, called as
+// the software frame calls them: 2,000 road-like polylines of widths 1-22
+// (MidRaster_DrawWidePolyline against cairo's round-capped, round-joined
+// stroke), 300 polygons of 10-500 edges (MidRaster_ScanFillPolygon against
+// cairo's aliased even-odd fill), and 1M one-pixel blends through the
+// raster context against memcpy of the same bytes.
+#include <cairo.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "benchratio/benchratio.h"
+#include "guidemid/midraster.h"
+#include "guidemid/midraster_context.h"
+
+namespace {
+
+constexpr int32_t kFrameWidth = 800;
+constexpr int32_t kFrameHeight = 480;
+constexpr int32_t kRoads = 2000;
+constexpr int32_t kAreas = 300;
+constexpr int32_t kBlends = 1000000;
+
+struct Road {
+  std::vector<MidRasterPoint> points;
+  int32_t width;
+  uint32_t colour;
+};
+
+const std::vector<Road>& Roads() {
+  static const std::vector<Road> roads = [] {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<Road> out;
+    for (int32_t i = 0; i < kRoads; ++i) {
+      Road road;
+      road.width = 1 + i % 22;
+      road.colour = 0x808080u + (uint32_t(i) * 0x010305u & 0x3F3F3Fu);
+      double x = unit(random) * kFrameWidth;
+      double y = unit(random) * kFrameHeight;
+      double heading = unit(random) * 2 * M_PI;
+      const int32_t points = 3 + int32_t(unit(random) * 10);
+      for (int32_t k = 0; k < points; ++k) {
+        road.points.push_back({int32_t(x), int32_t(y)});
+        heading += (unit(random) - 0.5) * 0.8;
+        const double step = 15 + unit(random) * 60;
+        x = std::clamp(x + std::cos(heading) * step, -40.0, kFrameWidth + 40.0);
+        y = std::clamp(y + std::sin(heading) * step, -40.0, kFrameHeight + 40.0);
+      }
+      out.push_back(road);
+    }
+    return out;
+  }();
+  return roads;
+}
+
+const std::vector<std::vector<MidRasterPoint>>& Areas() {
+  static const std::vector<std::vector<MidRasterPoint>> areas = [] {
+    std::mt19937 random(9);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<std::vector<MidRasterPoint>> out;
+    for (int32_t i = 0; i < kAreas; ++i) {
+      const int32_t edges = 10 + int32_t(unit(random) * 491);
+      const double cx = unit(random) * kFrameWidth;
+      const double cy = unit(random) * kFrameHeight;
+      const double radius = 20 + unit(random) * 130;
+      std::vector<MidRasterPoint> outline;
+      for (int32_t k = 0; k < edges; ++k) {
+        const double a = 2 * M_PI * k / edges;
+        const double r = radius * (0.7 + 0.3 * unit(random));
+        outline.push_back({int32_t(cx + r * std::cos(a)), int32_t(cy + r * std::sin(a))});
+      }
+      out.push_back(outline);
+    }
+    return out;
+  }();
+  return areas;
+}
+
+struct Frame {
+  int32_t size[2] = {kFrameWidth, kFrameHeight};
+  int32_t stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB16_565, kFrameWidth);
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(stride) * kFrameHeight);
+};
+
+// cairo on the frame, as the software frame's canvas holds it.
+struct CairoFrame {
+  Frame frame;
+  cairo_surface_t* surface;
+  cairo_t* cr;
+  CairoFrame() {
+    surface = cairo_image_surface_create_for_data(frame.pixels.data(), CAIRO_FORMAT_RGB16_565, kFrameWidth,
+                                                  kFrameHeight, frame.stride);
+    cr = cairo_create(surface);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  }
+  ~CairoFrame() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  void Path(const std::vector<MidRasterPoint>& points) {
+    cairo_move_to(cr, points[0].x, points[0].y);
+    for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cr, points[i].x, points[i].y);
+  }
+};
+
+void SetSource(cairo_t* cr, uint32_t colour) {
+  cairo_set_source_rgb(cr, ((colour >> 16) & 255) / 255.0, ((colour >> 8) & 255) / 255.0, (colour & 255) / 255.0);
+}
+
+void BM_MidWidePolylines(benchmark::State& state) {
+  Frame frame;
+  MidRaster_AllocLineBuffer();
+  for (auto _ : state) {
+    for (const Road& road : Roads()) {
+      MidRaster_DrawWidePolyline(frame.pixels.data(), frame.size, frame.stride, 0, 1, road.points.data(),
+                                 uint32_t(road.points.size()), road.width, road.colour);
+    }
+    benchmark::DoNotOptimize(frame.pixels.data());
+  }
+  MidRaster_FreeLineBuffer();
+}
+
+void BM_CairoStrokePolylines(benchmark::State& state) {
+  CairoFrame canvas;
+  for (auto _ : state) {
+    for (const Road& road : Roads()) {
+      SetSource(canvas.cr, road.colour);
+      cairo_set_line_width(canvas.cr, road.width);
+      canvas.Path(road.points);
+      cairo_stroke(canvas.cr);
+    }
+    cairo_surface_flush(canvas.surface);
+    benchmark::DoNotOptimize(canvas.frame.pixels.data());
+  }
+}
+
+void BM_MidScanFill(benchmark::State& state) {
+  Frame frame;
+  MidRaster_AllocLineBuffer();
+  for (auto _ : state) {
+    uint32_t colour = 0x204060;
+    for (const auto& area : Areas()) {
+      MidRaster_ScanFillPolygon(frame.pixels.data(), frame.size, frame.stride, 0, 1, kMidRasterFormat565,
+                                area.data(), int32_t(area.size()), colour += 0x030507);
+    }
+    benchmark::DoNotOptimize(frame.pixels.data());
+  }
+  MidRaster_FreeLineBuffer();
+}
+
+void BM_CairoFill(benchmark::State& state) {
+  CairoFrame canvas;
+  cairo_set_antialias(canvas.cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_fill_rule(canvas.cr, CAIRO_FILL_RULE_EVEN_ODD);
+  for (auto _ : state) {
+    uint32_t colour = 0x204060;
+    for (const auto& area : Areas()) {
+      SetSource(canvas.cr, colour += 0x030507);
+      canvas.Path(area);
+      cairo_close_path(canvas.cr);
+      cairo_fill(canvas.cr);
+    }
+    cairo_surface_flush(canvas.surface);
+    benchmark::DoNotOptimize(canvas.frame.pixels.data());
+  }
+}
+
+void BM_MidBlendPixels(benchmark::State& state) {
+  Frame frame;
+  MidBitmap bitmap{0, kFrameWidth, kFrameHeight, 2, frame.stride, 16, 0, frame.pixels.data(), 0};
+  MidRasterContext* context = MidRaster_CreateContext();
+  MidRaster_SetTargetParams(context, &bitmap, 0, 0, kFrameWidth, kFrameHeight);
+  for (auto _ : state) {
+    int32_t x = 0;
+    int32_t y = 0;
+    for (int32_t i = 0; i < kBlends; ++i) {
+      MidRaster_BlendPixel(context, x, y, uint16_t(i), i & 31);
+      if (++x == kFrameWidth) {
+        x = 0;
+        if (++y == kFrameHeight) y = 0;
+      }
+    }
+    benchmark::DoNotOptimize(frame.pixels.data());
+  }
+  MidRaster_DestroyContext(&context);
+}
+
+void BM_MemcpyPixels(benchmark::State& state) {
+  Frame frame;
+  std::vector<uint8_t> source(size_t(kBlends) * 2, 0x5A);
+  std::vector<uint8_t> target(source.size());
+  for (auto _ : state) {
+    std::memcpy(target.data(), source.data(), source.size());
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+BENCHMARK(BM_MidWidePolylines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoStrokePolylines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MidScanFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MidBlendPixels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyPixels)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return benchratio::Main(argc, argv,
+                          {{"BM_MidWidePolylines", "BM_CairoStrokePolylines"},
+                           {"BM_MidScanFill", "BM_CairoFill"},
+                           {"BM_MidBlendPixels", "BM_MemcpyPixels"}});
+}
