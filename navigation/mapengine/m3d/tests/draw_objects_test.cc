@@ -120,7 +120,9 @@ TEST_F(M3dDrawTest, NarrowTriangleListsOfMoreThan256EndThePass) {
     const int n = M3D_GetWorldAreaObj(&world, &perspective);
     ASSERT_EQ(n, count == 256 ? 2 : 1) << count;
     EXPECT_EQ(world[n - 1].mapClass, 26);
-    if (count == 256) EXPECT_EQ(world[0].triangleCount, 256);
+    if (count == 256) {
+      EXPECT_EQ(world[0].triangleCount, 256);
+    }
   }
 }
 
