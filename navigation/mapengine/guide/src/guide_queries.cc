@@ -19,26 +19,23 @@ struct StoredRecord {
 
 bool ReadStored(GuideDataReader &reader, uint32_t road, StoredRecord *out) {
   GuideIndexEntry entry;
-  if (!reader.Entry(road, &entry))
-    return false;
+  if (!reader.Entry(road, &entry)) return false;
   const size_t length = reader.ReadRecord(road, entry);
-  if (length == 0)
-    return false;
+  if (length == 0) return false;
   out->bytes.assign(reader.record(), reader.record() + length);
   out->roundabout = entry.roundabout;
   return true;
 }
 
-bool Decode(const StoredRecord &r, uint32_t road, uint32_t next, int travel,
-            DecodedGuideRoad *out) {
-  return DecodeGuideRecord(r.bytes.data(), r.bytes.size(), road, next, travel,
-                           r.roundabout, out);
+bool Decode(const StoredRecord &r, uint32_t road, uint32_t next, int travel, DecodedGuideRoad *out) {
+  return DecodeGuideRecord(r.bytes.data(), r.bytes.size(), road, next, travel, r.roundabout, out);
 }
 
 // An entry as built: its fixed fields and the shape handed out with it.
-template <typename Entry> struct Built {
+template <typename Entry>
+struct Built {
   Entry entry{};
-  std::vector<int32_t> shape; // x, y pairs
+  std::vector<int32_t> shape;  // x, y pairs
 };
 
 // Moves built entries into one allocation the free functions release; null
@@ -46,17 +43,14 @@ template <typename Entry> struct Built {
 template <typename Entry>
 Entry *HandOut(const std::vector<Built<Entry>> &built) {
   auto *list = new (std::nothrow) Entry[built.size()]();
-  if (list == nullptr)
-    return nullptr;
+  if (list == nullptr) return nullptr;
   for (size_t i = 0; i < built.size(); ++i) {
     list[i] = built[i].entry;
     list[i].shape = nullptr;
-    if (built[i].shape.empty())
-      continue;
+    if (built[i].shape.empty()) continue;
     list[i].shape = new (std::nothrow) int32_t[built[i].shape.size()];
     if (list[i].shape == nullptr) {
-      for (size_t k = 0; k < i; ++k)
-        delete[] list[k].shape;
+      for (size_t k = 0; k < i; ++k) delete[] list[k].shape;
       delete[] list;
       return nullptr;
     }
@@ -66,43 +60,34 @@ Entry *HandOut(const std::vector<Built<Entry>> &built) {
   return list;
 }
 
-template <typename Entry> void FreeEntries(Entry **list, int32_t count) {
-  if (list == nullptr || *list == nullptr)
-    return;
-  for (int32_t i = 0; i < count; ++i)
-    delete[](*list)[i].shape;
+template <typename Entry>
+void FreeEntries(Entry **list, int32_t count) {
+  if (list == nullptr || *list == nullptr) return;
+  for (int32_t i = 0; i < count; ++i) delete[](*list)[i].shape;
   delete[] * list;
   *list = nullptr;
 }
 
-bool SamePoint(const std::vector<int32_t> &a, size_t i,
-               const std::vector<int32_t> &b, size_t k) {
+bool SamePoint(const std::vector<int32_t> &a, size_t i, const std::vector<int32_t> &b, size_t k) {
   return a[i * 2] == b[k * 2] && a[i * 2 + 1] == b[k * 2 + 1];
 }
 
-} // namespace
+}  // namespace
 
-bool ChainRoads(const tagMEKPATHNODE *chain, int32_t count, size_t limit,
-                std::vector<ChainRoad> *out) {
+bool ChainRoads(const tagMEKPATHNODE *chain, int32_t count, size_t limit, std::vector<ChainRoad> *out) {
   out->clear();
-  for (const tagMEKPATHNODE *node = chain; node != nullptr && count > 0;
-       node = node->next, --count) {
-    const uint32_t first = node->link >> kLinkIdShift,
-                   travel = node->link & kTravelBit, n = node->attribute;
-    if (out->size() + n + 1 > limit)
-      return false;
+  for (const tagMEKPATHNODE *node = chain; node != nullptr && count > 0; node = node->next, --count) {
+    const uint32_t first = node->link >> kLinkIdShift, travel = node->link & kTravelBit, n = node->attribute;
+    if (out->size() + n + 1 > limit) return false;
     for (uint32_t k = 0; k <= n; ++k) {
-      out->push_back(ChainRoad{travel == 0 ? first + k : first + n - k,
-                               static_cast<int>(travel)});
+      out->push_back(ChainRoad{travel == 0 ? first + k : first + n - k, static_cast<int>(travel)});
     }
   }
   return true;
 }
 
-int32_t ReadRoadPicInfo(const std::string &root, uint32_t road,
-                        tagMEKROADPICINFO **out) {
-  if (out == nullptr)
-    return 0;
+int32_t ReadRoadPicInfo(const std::string &root, uint32_t road, tagMEKROADPICINFO **out) {
+  if (out == nullptr) return 0;
   *out = nullptr;
   try {
     GuideDataReader reader;
@@ -118,23 +103,18 @@ int32_t ReadRoadPicInfo(const std::string &root, uint32_t road,
     built[0].entry.roadNo = road;
     built[0].entry.pictureId = self.junctionPictures[0];
     const size_t used = self.usedIndex + 1u;
-    built[0].shape.assign(self.shape.begin(),
-                          self.shape.begin() +
-                              static_cast<std::ptrdiff_t>(used * 2));
+    built[0].shape.assign(self.shape.begin(), self.shape.begin() + static_cast<std::ptrdiff_t>(used * 2));
     for (size_t k = 0; k < links.size(); ++k) {
       Built<tagMEKROADPICINFO> &b = built[k + 2];
       b.entry.roadNo = links[k].road;
       b.entry.pictureId = links[k].secondPicture;
       StoredRecord next;
       DecodedGuideRoad nextRoad;
-      if (ReadStored(reader, links[k].road, &next) &&
-          Decode(next, links[k].road, 0, 0, &nextRoad)) {
+      if (ReadStored(reader, links[k].road, &next) && Decode(next, links[k].road, 0, 0, &nextRoad)) {
         b.shape = std::move(nextRoad.shape);
       }
-      const bool meet =
-          !b.shape.empty() && SamePoint(self.shape, used - 1, b.shape, 0);
-      b.entry.code =
-          static_cast<uint8_t>(links[k].code) | (meet ? kEndsMeet : kEndsApart);
+      const bool meet = !b.shape.empty() && SamePoint(self.shape, used - 1, b.shape, 0);
+      b.entry.code = static_cast<uint8_t>(links[k].code) | (meet ? kEndsMeet : kEndsApart);
     }
     *out = HandOut(built);
     return *out == nullptr ? 0 : static_cast<int32_t>(built.size());
@@ -143,20 +123,15 @@ int32_t ReadRoadPicInfo(const std::string &root, uint32_t road,
   }
 }
 
-void FreeRoadPicInfo(tagMEKROADPICINFO **list, int32_t count) {
-  FreeEntries(list, count);
-}
+void FreeRoadPicInfo(tagMEKROADPICINFO **list, int32_t count) { FreeEntries(list, count); }
 
-int32_t GetShapNodeInfo(const std::string &root, tagMEKSHAPENODE **out,
-                        int32_t count, const tagMEKPATHNODE *chain) {
-  if (out == nullptr)
-    return 0;
+int32_t GetShapNodeInfo(const std::string &root, tagMEKSHAPENODE **out, int32_t count, const tagMEKPATHNODE *chain) {
+  if (out == nullptr) return 0;
   *out = nullptr;
   try {
     std::vector<ChainRoad> roads;
     GuideDataReader reader;
-    if (count <= 0 || !ChainRoads(chain, count, kMaxChainRoads, &roads) ||
-        roads.empty() || !reader.Open(root)) {
+    if (count <= 0 || !ChainRoads(chain, count, kMaxChainRoads, &roads) || roads.empty() || !reader.Open(root)) {
       return 0;
     }
     std::vector<Built<tagMEKSHAPENODE>> built;
@@ -164,14 +139,11 @@ int32_t GetShapNodeInfo(const std::string &root, tagMEKSHAPENODE **out,
       const uint32_t next = i + 1 < roads.size() ? roads[i + 1].road : 0;
       StoredRecord r;
       DecodedGuideRoad d;
-      if (!ReadStored(reader, roads[i].road, &r) ||
-          !Decode(r, roads[i].road, next, roads[i].travel, &d))
-        continue;
+      if (!ReadStored(reader, roads[i].road, &r) || !Decode(r, roads[i].road, next, roads[i].travel, &d)) continue;
       built.emplace_back();
       built.back().shape = std::move(d.shape);
     }
-    if (built.empty())
-      return 0;
+    if (built.empty()) return 0;
     *out = HandOut(built);
     return *out == nullptr ? 0 : static_cast<int32_t>(built.size());
   } catch (const std::bad_alloc &) {
@@ -179,8 +151,6 @@ int32_t GetShapNodeInfo(const std::string &root, tagMEKSHAPENODE **out,
   }
 }
 
-void FreeShapNodeInfo(tagMEKSHAPENODE **list, int32_t count) {
-  FreeEntries(list, count);
-}
+void FreeShapNodeInfo(tagMEKSHAPENODE **list, int32_t count) { FreeEntries(list, count); }
 
-} // namespace guide
+}  // namespace guide

@@ -14,12 +14,10 @@ using mapwriter::GuideRoadRecord;
 
 GuideRoadRecord Road7() { return mapwriter::GuideRoadWithEverySection(); }
 
-DecodedGuideRoad Decode(const GuideRoadRecord &r, uint32_t next, int direction,
-                        bool roundabout = false) {
+DecodedGuideRoad Decode(const GuideRoadRecord& r, uint32_t next, int direction, bool roundabout = false) {
   const std::vector<uint8_t> bytes = mapwriter::GuideRecordBytes(r);
   DecodedGuideRoad out;
-  EXPECT_TRUE(guide::DecodeGuideRecord(bytes.data(), bytes.size(), r.guideRoad,
-                                       next, direction, roundabout, &out));
+  EXPECT_TRUE(guide::DecodeGuideRecord(bytes.data(), bytes.size(), r.guideRoad, next, direction, roundabout, &out));
   return out;
 }
 
@@ -27,7 +25,7 @@ TEST(GuideRecord, DecodesForTheNextRoadInEitherDirection) {
   const GuideRoadRecord r = Road7();
   const DecodedGuideRoad d = Decode(r, 8, 0);
   EXPECT_EQ(d.roadClass, 21);
-  EXPECT_EQ(d.flags, 0x10 | 1); // class 20 or above; the sign's point flag
+  EXPECT_EQ(d.flags, 0x10 | 1);  // class 20 or above; the sign's point flag
   EXPECT_EQ(d.kind, 2);
   EXPECT_EQ(d.widthClass, 5);
   EXPECT_EQ(d.roadNo, 4);
@@ -45,25 +43,22 @@ TEST(GuideRecord, DecodesForTheNextRoadInEitherDirection) {
   EXPECT_EQ(d.signText, std::string("\xC5\xD8IT"));
   // Shape, then the extra points from its last point; their length added.
   EXPECT_EQ(d.usedIndex, 2);
-  const std::vector<int32_t> shape = {116300000, 39900000, 116301000, 39900000,
-                                      116302000, 39900500, 116302020, 39900500,
-                                      116302040, 39900460};
+  const std::vector<int32_t> shape = {116300000, 39900000, 116301000, 39900000, 116302000, 39900500,
+                                      116302020, 39900500, 116302040, 39900460};
   EXPECT_EQ(d.shape, shape);
   EXPECT_EQ(d.length, 312);
 
   // Against the stored shape: the shape still runs in the travel's direction.
   const DecodedGuideRoad back = Decode(r, 8, 1);
-  const std::vector<int32_t> reversed = {116302000, 39900500,  116301000,
-                                         39900000,  116300000, 39900000};
-  EXPECT_EQ(std::vector<int32_t>(back.shape.begin(), back.shape.begin() + 6),
-            reversed);
+  const std::vector<int32_t> reversed = {116302000, 39900500, 116301000, 39900000, 116300000, 39900000};
+  EXPECT_EQ(std::vector<int32_t>(back.shape.begin(), back.shape.begin() + 6), reversed);
   EXPECT_EQ(back.maneuver, 0) << "the link to 8 is for travel 0";
   EXPECT_EQ(back.signText, "") << "the sign is for travel 0";
 }
 
 TEST(GuideRecord, ManeuverCodeRules) {
   struct Case {
-    const char *name;
+    const char* name;
     uint32_t next;
     int direction;
     bool roundabout;
@@ -76,10 +71,8 @@ TEST(GuideRecord, ManeuverCodeRules) {
       {"a roundabout road", 8, 0, true, 0},
       {"a road it does not link to", 10, 0, false, 0},
   };
-  for (const Case &c : cases) {
-    EXPECT_EQ(Decode(Road7(), c.next, c.direction, c.roundabout).maneuver,
-              c.code)
-        << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Decode(Road7(), c.next, c.direction, c.roundabout).maneuver, c.code) << c.name;
   }
   // Next road 0: no links, signs or extra points.
   const DecodedGuideRoad none = Decode(Road7(), 0, 0);
@@ -89,14 +82,13 @@ TEST(GuideRecord, ManeuverCodeRules) {
   EXPECT_EQ(none.length, 300);
 
   GuideRoadRecord r = Road7();
-  r.links[0].code = 52; // a roundabout exit: no sign text
+  r.links[0].code = 52;  // a roundabout exit: no sign text
   EXPECT_EQ(Decode(r, 8, 0).signText, "");
   r = Road7();
   r.links[0].markMask = 0;
   EXPECT_EQ(Decode(r, 8, 0).signText, "") << "an all-zero mask drops the text";
   r = Road7();
-  r.signs[0].pictures = std::vector<uint32_t>{
-      11, 1000001, 13}; // the sign's three replace the link's
+  r.signs[0].pictures = std::vector<uint32_t>{11, 1000001, 13};  // the sign's three replace the link's
   const DecodedGuideRoad big = Decode(r, 8, 0);
   EXPECT_EQ(big.junctionPictures[0], guide::kNoPicture);
   EXPECT_EQ(big.junctionPictures[1], 1000001u);
@@ -108,29 +100,24 @@ TEST(GuideRecord, ACutRecordIsRefusedAtEveryLength) {
   for (size_t n = 0; n < bytes.size(); ++n) {
     DecodedGuideRoad out;
     out.roadNo = 99;
-    EXPECT_FALSE(
-        guide::DecodeGuideRecord(bytes.data(), n, 7, 8, 0, false, &out))
-        << "cut at " << n;
+    EXPECT_FALSE(guide::DecodeGuideRecord(bytes.data(), n, 7, 8, 0, false, &out)) << "cut at " << n;
     EXPECT_EQ(out.roadNo, 99) << "cut at " << n;
   }
   std::vector<guide::GuideLink> links;
   EXPECT_TRUE(guide::ReadGuideLinks(bytes.data(), bytes.size(), &links));
-  const std::vector<guide::GuideLink> stored = {{8, 30, 0, 1234},
-                                                {9, 14, 0, guide::kNoPicture},
-                                                {7, 12, 1, guide::kNoPicture}};
+  const std::vector<guide::GuideLink> stored = {
+      {8, 30, 0, 1234}, {9, 14, 0, guide::kNoPicture}, {7, 12, 1, guide::kNoPicture}};
   EXPECT_EQ(links, stored);
 }
 
 class GuideFiles : public ::testing::Test {
-protected:
-  void Write(std::vector<std::string> areas,
-             std::vector<GuideRoadRecord> roads) {
+ protected:
+  void Write(std::vector<std::string> areas, std::vector<GuideRoadRecord> roads) {
     mapwriter::WriteGuideData(root_, areas, roads);
   }
   size_t Read(uint32_t road) {
     guide::GuideIndexEntry e;
-    if (!reader_.Entry(road, &e))
-      return 0;
+    if (!reader_.Entry(road, &e)) return 0;
     return reader_.ReadRecord(road, e);
   }
   mapwriter::DataRoot root_;
@@ -158,8 +145,7 @@ TEST_F(GuideFiles, RecordsAreFoundThroughTheIndexAndReadOnce) {
   EXPECT_EQ(Read(7), length);
   EXPECT_EQ(reader_.reads(), 1u);
   DecodedGuideRoad d;
-  ASSERT_TRUE(
-      guide::DecodeGuideRecord(reader_.record(), length, 7, 8, 0, false, &d));
+  ASSERT_TRUE(guide::DecodeGuideRecord(reader_.record(), length, 7, 8, 0, false, &d));
   EXPECT_EQ(d.maneuver, 30);
   EXPECT_GT(Read(3), 0u);
   EXPECT_EQ(reader_.reads(), 2u);
@@ -182,8 +168,7 @@ TEST_F(GuideFiles, BadFilesGiveNoRecord) {
   r.skipped.assign(200, 0);
   r.name.assign(60, 1);
   r.shape.clear();
-  for (int i = 0; i < 1400; ++i)
-    r.shape.push_back({116300000 + i * 10, 39900000});
+  for (int i = 0; i < 1400; ++i) r.shape.push_back({116300000 + i * 10, 39900000});
   ASSERT_GT(mapwriter::GuideRecordBytes(r).size(), guide::kRecordBufferBytes);
   mapwriter::WriteGuideData(big, {"a", "tianjin"}, {r});
   guide::GuideDataReader reader;
@@ -193,4 +178,4 @@ TEST_F(GuideFiles, BadFilesGiveNoRecord) {
   EXPECT_EQ(reader.ReadRecord(7, e), 0u);
 }
 
-} // namespace
+}  // namespace

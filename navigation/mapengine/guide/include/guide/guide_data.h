@@ -13,34 +13,34 @@
 
 namespace guide {
 
-constexpr size_t kRecordBufferBytes = 5120; // the longest record read
+constexpr size_t kRecordBufferBytes = 5120;  // the longest record read
 constexpr uint32_t kNoPicture = 1000000;
 
 struct GuideIndexEntry {
-  uint32_t offset = 0; // 0: the road has no record
+  uint32_t offset = 0;  // 0: the road has no record
   uint16_t area = 0;
   bool roundabout = false;
 };
 
 class GuideDataReader {
-public:
+ public:
   // Opens root's dbdata/idx/guideidx0.dat and reads its area names; false
   // when it cannot be opened or its area list is cut short.
-  bool Open(const std::string &root);
+  bool Open(const std::string& root);
   // The index entry of a guide road; false past the index's end.
-  bool Entry(uint32_t road, GuideIndexEntry *out);
+  bool Entry(uint32_t road, GuideIndexEntry* out);
   // Reads a road's record into the buffer: its length, or 0 when the road
   // has no record, its area's file does not open or names a folder outside
   // the engine's rule, or the record is longer than the buffer or cut short.
   // The record of the road already buffered is not read again.
-  size_t ReadRecord(uint32_t road, const GuideIndexEntry &entry);
-  const uint8_t *record() const { return buffer_.data(); }
+  size_t ReadRecord(uint32_t road, const GuideIndexEntry& entry);
+  const uint8_t* record() const { return buffer_.data(); }
   // Records read from the files (for the tests of the one-read rule).
   size_t reads() const { return reads_; }
 
-private:
+ private:
   struct FileClose {
-    void operator()(FILE *f) const { std::fclose(f); }
+    void operator()(FILE* f) const { std::fclose(f); }
   };
   using File = std::unique_ptr<FILE, FileClose>;
   std::string root_;
@@ -59,15 +59,13 @@ struct DecodedGuideRoad {
   uint8_t roadClass = 0;
   uint8_t kind = 0;
   uint8_t widthClass = 0;
-  uint8_t flags =
-      0; // point flags: bits 0-1 from signs, bit 4 class 20 or above
-  uint16_t length = 0; // metres, with the extra length
+  uint8_t flags = 0;        // point flags: bits 0-1 from signs, bit 4 class 20 or above
+  uint16_t length = 0;      // metres, with the extra length
   uint16_t roadNo = 0;
   uint32_t mesh = 0;
   std::vector<uint16_t> name;
-  std::vector<int32_t>
-      shape; // x, y pairs in the direction of travel, then the extra points
-  uint16_t usedIndex = 0; // last shape point of the road itself
+  std::vector<int32_t> shape;  // x, y pairs in the direction of travel, then the extra points
+  uint16_t usedIndex = 0;      // last shape point of the road itself
   int8_t maneuver = 0;
   int8_t leavingLinks = 0;
   uint32_t junctionPictures[3] = {kNoPicture, kNoPicture, kNoPicture};
@@ -84,9 +82,8 @@ struct DecodedGuideRoad {
 // Decodes a buffered record of road `self` for the next road (0: none) and
 // the travel direction (0 along the stored shape, 1 against it); false when
 // the record is cut short or its counts run past it.
-bool DecodeGuideRecord(const uint8_t *data, size_t size, uint32_t self,
-                       uint32_t nextRoad, int direction, bool roundabout,
-                       DecodedGuideRoad *out);
+bool DecodeGuideRecord(const uint8_t* data, size_t size, uint32_t self, uint32_t nextRoad, int direction,
+                       bool roundabout, DecodedGuideRoad* out);
 
 // One link of a record as stored: the next road, its maneuver code (before
 // the decoding rules), the travel it applies to and its second junction
@@ -96,14 +93,12 @@ struct GuideLink {
   int8_t code = 0;
   uint8_t travel = 0;
   uint32_t secondPicture = kNoPicture;
-  bool operator==(const GuideLink &o) const {
-    return road == o.road && code == o.code && travel == o.travel &&
-           secondPicture == o.secondPicture;
+  bool operator==(const GuideLink& o) const {
+    return road == o.road && code == o.code && travel == o.travel && secondPicture == o.secondPicture;
   }
 };
 
 // Every link of a record, in stored order; false when cut short.
-bool ReadGuideLinks(const uint8_t *data, size_t size,
-                    std::vector<GuideLink> *out);
+bool ReadGuideLinks(const uint8_t* data, size_t size, std::vector<GuideLink>* out);
 
-} // namespace guide
+}  // namespace guide

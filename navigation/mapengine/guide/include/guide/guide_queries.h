@@ -24,24 +24,21 @@ struct ChainRoad {
   uint32_t road = 0;
   int travel = 0;
 };
-bool ChainRoads(const tagMEKPATHNODE *chain, int32_t count, size_t limit,
-                std::vector<ChainRoad> *out);
+bool ChainRoads(const tagMEKPATHNODE *chain, int32_t count, size_t limit, std::vector<ChainRoad> *out);
 
 // The junction picture set of guide road `road` under data root `root`
 // (ending in a separator): with L links, L + 2 entries into *out (entry 0 the
 // road, entry 1 empty, then one per link) and the result L + 2; 0 with *out
 // null when the road or its data cannot be read or memory runs out.
-int32_t ReadRoadPicInfo(const std::string &root, uint32_t road,
-                        tagMEKROADPICINFO **out);
+int32_t ReadRoadPicInfo(const std::string &root, uint32_t road, tagMEKROADPICINFO **out);
 // Frees each entry's shape and the list, and clears *list.
 void FreeRoadPicInfo(tagMEKROADPICINFO **list, int32_t count);
 
 // One entry per road of the chain's first count nodes that could be read,
 // each decoded for the road after it (the last for none) in its travel; the
 // number of entries (0 with *out null when none could be read).
-int32_t GetShapNodeInfo(const std::string &root, tagMEKSHAPENODE **out,
-                        int32_t count, const tagMEKPATHNODE *chain);
+int32_t GetShapNodeInfo(const std::string &root, tagMEKSHAPENODE **out, int32_t count, const tagMEKPATHNODE *chain);
 // Frees each entry's shape and the list, and clears *list.
 void FreeShapNodeInfo(tagMEKSHAPENODE **list, int32_t count);
 
-} // namespace guide
+}  // namespace guide
