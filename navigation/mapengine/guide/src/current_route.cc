@@ -38,6 +38,12 @@ int GUIDE_LoadNetGuideRoad(const tagMEKNETROUTE* record) {
   return 1;
 }
 
+int32_t GUIDE_GetDestinations(tagMEKBINDROAD** out) {
+  tagMEKROUTE* route = guide::g_current;  // current only while guiding
+  if (out != nullptr) *out = route != nullptr ? route->journey : nullptr;
+  return route != nullptr ? route->journeyCount : 0;
+}
+
 int GUIDE_UpdateTrafficInfo(tagMEKROUTE* route) {
   tagMEKROUTE* target = route != nullptr ? route : guide::g_current;
   if (target == nullptr) return 0;

@@ -47,11 +47,17 @@ TEST_F(CurrentRoute, ANetworkRouteBecomesCurrentOnceGuidingStarts) {
   std::vector<tagMEKNETROUTEPOINT> roads;
   const tagMEKNETROUTE net = NetRouteOf(*planned, &roads);
   EXPECT_EQ(guide::CurrentRoute(), nullptr);
+  tagMEKBINDROAD* destinations = planned->journey;
+  EXPECT_EQ(GUIDE_GetDestinations(&destinations), 0) << "not guiding";
+  EXPECT_EQ(destinations, nullptr);
   ASSERT_EQ(GUIDE_LoadNetGuideRoad(&net), 1);
   tagMEKROUTE* current = guide::CurrentRoute();
   ASSERT_NE(current, nullptr);
   EXPECT_TRUE(guide::Guiding());
   EXPECT_EQ(current->pointCount, planned->pointCount);
+  EXPECT_EQ(GUIDE_GetDestinations(&destinations), 2);
+  EXPECT_EQ(destinations, current->journey);
+  EXPECT_EQ(destinations[1].x, planned->journey[6].x);
 
   // While guiding another network route is refused and the current one stays.
   COMM_SetLastError(0);

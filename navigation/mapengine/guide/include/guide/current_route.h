@@ -24,3 +24,6 @@ tagMEKROUTE* LeaveGuidance();
 // current route and switches guiding on; 1 when one was made, else 0 with the
 // last error set.
 int GUIDE_LoadNetGuideRoad(const tagMEKNETROUTE* record);
+// While guiding: *out the current route's journey records, and their count;
+// else 0 (and *out null).
+int32_t GUIDE_GetDestinations(tagMEKBINDROAD** out);
