@@ -22,7 +22,9 @@ packages=(
   libfreetype-dev
   fonts-dejavu-core
   fonts-wqy-microhei
+  libgif-dev
   libcairo2-dev
+  pocketsphinx-testdata
 )
 
 missing=()

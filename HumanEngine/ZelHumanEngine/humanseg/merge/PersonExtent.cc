@@ -42,6 +42,17 @@ constexpr float kCrownWidth = 1.25f;
 constexpr float kCrownRise = 0.2f;
 // Crown seeds lie this many rows inside and outside the person's top.
 constexpr int kCrownSeedGap = 2;
+// Along the outline of what the cut adds, each pixel is matched at the full
+// size against the colours of the person and of the scene close by: the
+// sure pixels of each (farther than a copy pixel from the outline) within
+// this many pixels. Where the two differ by less than kLeastContrast (colour
+// distance) the outline is only smoothed.
+constexpr int kColourReach = 4 * kShrink;
+constexpr float kLeastContrast = 24.0f;
+// Shares of the person's colour up to kSceneShare are the scene, from
+// kPersonShare on the person (the noise of each one's colours); between
+// them the matte rises evenly.
+constexpr float kSceneShare = 0.15f, kPersonShare = 0.85f;
 
 // Gives the thread's random generator back as it was, also on an exception.
 struct RandomGuard {
@@ -95,6 +106,66 @@ void AddCrown(const cv::Mat& image, const cv::Mat& chain, float fx, float fw, fl
       if (narrow && inside && taller) *person |= WithoutHoles(region(cv::Rect(1, 1, image.cols, image.rows)));
     }
   }
+}
+
+// The mean colour of the `sure` pixels within kColourReach of each pixel, and
+// their number.
+void LocalMean(const cv::Mat& image, const cv::Mat& sure, cv::Mat* mean, cv::Mat* count) {
+  cv::Mat weight, weighted;
+  sure.convertTo(weight, CV_32F, 1.0 / 255);
+  cv::Mat weight3;
+  cv::merge(std::vector<cv::Mat>{weight, weight, weight}, weight3);
+  image.convertTo(weighted, CV_32FC3);
+  weighted = weighted.mul(weight3);
+  const cv::Size window(2 * kColourReach + 1, 2 * kColourReach + 1);
+  cv::boxFilter(weighted, *mean, -1, window, cv::Point(-1, -1), false, cv::BORDER_CONSTANT);
+  cv::boxFilter(weight, *count, -1, window, cv::Point(-1, -1), false, cv::BORDER_CONSTANT);
+}
+
+// What the cut found (`coarse`, 0 or 255 at the full size, its outline in
+// steps of a copy pixel) as a matte at the full size: 255 inside, 0 outside,
+// and along the outline the share of the person's colour in each pixel, on
+// the line between the person's and the scene's colours close by. The scene
+// is what neither the cut nor the chain (`chain`) takes for the person.
+cv::Mat FullSizeMatte(const cv::Mat& image, const cv::Mat& coarse, const cv::Mat& chain) {
+  const cv::Mat reach = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * kShrink + 1, 2 * kShrink + 1));
+  cv::Mat surePerson, grown;
+  cv::erode(coarse, surePerson, reach);
+  cv::dilate(coarse, grown, reach);
+  const cv::Mat sureScene = (grown == 0) & (chain < 128);
+  cv::Mat personMean, personCount, sceneMean, sceneCount;
+  LocalMean(image, surePerson, &personMean, &personCount);
+  LocalMean(image, sureScene, &sceneMean, &sceneCount);
+  // Without a colour contrast the outline is the cut's, its steps smoothed.
+  cv::Mat smooth;
+  cv::GaussianBlur(coarse, smooth, cv::Size(), kShrink / 2.0);
+  smooth = smooth >= 128;
+  cv::Mat matte = surePerson.clone();
+  for (int y = 0; y < matte.rows; ++y) {
+    unsigned char* out = matte.ptr<unsigned char>(y);
+    const unsigned char* band = grown.ptr<unsigned char>(y);
+    const unsigned char* sure = surePerson.ptr<unsigned char>(y);
+    const unsigned char* fallback = smooth.ptr<unsigned char>(y);
+    const cv::Vec3b* pixel = image.ptr<cv::Vec3b>(y);
+    const cv::Vec3f* pm = personMean.ptr<cv::Vec3f>(y);
+    const cv::Vec3f* sm = sceneMean.ptr<cv::Vec3f>(y);
+    const float* pc = personCount.ptr<float>(y);
+    const float* sc = sceneCount.ptr<float>(y);
+    for (int x = 0; x < matte.cols; ++x) {
+      if (!band[x] || sure[x]) continue;
+      out[x] = fallback[x];
+      if (pc[x] < 1.0f || sc[x] < 1.0f) continue;
+      const cv::Vec3f person = pm[x] / pc[x], scene = sm[x] / sc[x];
+      const cv::Vec3f line = person - scene;
+      const float contrast = static_cast<float>(line.dot(line));
+      if (contrast < kLeastContrast * kLeastContrast) continue;
+      const cv::Vec3f own(pixel[x][0], pixel[x][1], pixel[x][2]);
+      const float share = static_cast<float>((own - scene).dot(line)) / contrast;
+      const float alpha = std::clamp((share - kSceneShare) / (kPersonShare - kSceneShare), 0.0f, 1.0f);
+      out[x] = cv::saturate_cast<unsigned char>(255.0f * alpha);
+    }
+  }
+  return matte;
 }
 
 void Follow(const IplImage* front, unsigned char* mask, int width, int height, const face_frame_metadata_t& faces,
@@ -152,15 +223,26 @@ void Follow(const IplImage* front, unsigned char* mask, int width, int height, c
     person |= JoinedToFace((cut == cv::GC_FGD) | (cut == cv::GC_PR_FGD), centre);
   }
   AddCrown(image, chain, fx, fw, fh, &person);
-  cv::Mat grown;
-  cv::resize(person, grown, full.size(), 0, 0, cv::INTER_LINEAR);
-  // Only additions: where the colours and the chain disagree about a pixel
-  // the chain has it, the colours of dark hair and a dark scene being alike.
+  cv::Mat coarse;
+  cv::resize(person, coarse, full.size(), 0, 0, cv::INTER_LINEAR);
+  coarse = coarse >= 128;
+  // Only additions, and only about what the cut adds: where the colours and
+  // the chain disagree about a pixel the chain has it, the colours of dark
+  // hair and a dark scene being alike.
+  cv::Mat added = coarse & (full < 128);
+  if (cv::countNonZero(added) == 0) return;
+  cv::dilate(added, added, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(4 * kShrink + 1, 4 * kShrink + 1)));
+  // The photo at the mask's size (the chain's frames have it).
+  const cv::Mat given = cv::cvarrToMat(front);
+  cv::Mat photo = given;
+  if (given.size() != full.size()) cv::resize(given, photo, full.size(), 0, 0, cv::INTER_AREA);
+  const cv::Mat matte = FullSizeMatte(photo, coarse, full);
   for (int y = 0; y < height; ++y) {
     unsigned char* row = full.ptr<unsigned char>(y);
-    const unsigned char* g = grown.ptr<unsigned char>(y);
+    const unsigned char* near = added.ptr<unsigned char>(y);
+    const unsigned char* value = matte.ptr<unsigned char>(y);
     for (int x = 0; x < width; ++x)
-      if (g[x] >= 128 && row[x] < 128) row[x] = 255;
+      if (near[x] && row[x] < 128 && value[x] > row[x]) row[x] = value[x];
   }
 }
 

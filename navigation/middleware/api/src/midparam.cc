@@ -7,6 +7,8 @@
 #include "guidemid/draw3d_calls.h"
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midcfg.h"
+#include "guidemid/midicon.h"
+#include "guidemid/midimgstate.h"
 #include "guidemid/midparam.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_pending.h"

@@ -5,6 +5,7 @@
 // Intermediate values are 64-bit, so damaged coefficients cannot overflow;
 // valid ones give the 32-bit results.
 #include <algorithm>
+#include <cstring>
 
 #include "jpeg_state.h"
 
@@ -77,10 +78,17 @@ void IdctBlock(const int16_t* coefficients, uint8_t* samples) {
     Idct1D(in, 0, out);
     for (int r = 0; r < 8; ++r) work[r * 8 + column] = (out[r] + (1 << (kConstBits - kPass1Bits - 1))) >> (kConstBits - kPass1Bits);
   }
+  constexpr int kFinalShift = kConstBits + kPass1Bits + 3;
   for (int row = 0; row < 8; ++row) {
+    const int64_t* in = work + row * 8;
+    if (in[1] == 0 && in[2] == 0 && in[3] == 0 && in[4] == 0 && in[5] == 0 && in[6] == 0 && in[7] == 0) {
+      // No AC terms: every output is (in[0] x 2^13 + rounding) >> 18, which is (in[0] + 16) >> 5.
+      std::fill_n(samples + row * 8, 8, Clamp(((in[0] + (1 << (kPass1Bits + 3 - 1))) >> (kPass1Bits + 3)) + 128));
+      continue;
+    }
     int64_t out[8];
-    Idct1D(work + row * 8, int64_t{1} << (kConstBits + kPass1Bits + 3 - 1), out);
-    for (int k = 0; k < 8; ++k) samples[row * 8 + k] = Clamp((out[k] >> (kConstBits + kPass1Bits + 3)) + 128);
+    Idct1D(in, int64_t{1} << (kFinalShift - 1), out);
+    for (int k = 0; k < 8; ++k) samples[row * 8 + k] = Clamp((out[k] >> kFinalShift) + 128);
   }
 }
 
@@ -98,16 +106,19 @@ void StoreBlock(State& state, const Component& component, uint32_t block, const 
   const uint32_t rv = state.maxV / component.v;
   const uint32_t x0 = 8 * (blockColumn * rh + mcuColumn * state.maxH);
   const uint32_t y0 = 8 * (blockRow * rv + mcuRow * state.maxV);
+  // The padded planes hold whole MCUs: a block of an MCU inside the picture
+  // lies inside its plane.
   std::vector<uint8_t>& plane = state.planes[static_cast<size_t>(component.plane)];
+  uint8_t* target = plane.data() + size_t{y0} * state.paddedWidth + x0;
   for (uint32_t r = 0; r < 8; ++r) {
-    for (uint32_t i = 0; i < rv; ++i) {
-      const size_t y = y0 + r * rv + i;
-      if (y >= state.paddedHeight) continue;
-      for (uint32_t k = 0; k < 8; ++k) {
-        for (uint32_t j = 0; j < rh; ++j) {
-          const size_t x = x0 + k * rh + j;
-          if (x < state.paddedWidth) plane[y * state.paddedWidth + x] = samples[r * 8 + k];
-        }
+    const uint8_t* source = samples + r * 8;
+    for (uint32_t i = 0; i < rv; ++i, target += state.paddedWidth) {
+      if (rh == 1) {
+        std::memcpy(target, source, 8);
+      } else if (rh == 2) {
+        for (uint32_t k = 0; k < 8; ++k) target[2 * k] = target[2 * k + 1] = source[k];
+      } else {
+        for (uint32_t k = 0; k < 8 * rh; ++k) target[k] = source[k / rh];
       }
     }
   }
@@ -118,11 +129,13 @@ void YccToRgb(State& state) {
   std::vector<uint8_t>& p0 = state.planes[0];
   std::vector<uint8_t>& p1 = state.planes[1];
   std::vector<uint8_t>& p2 = state.planes[2];
+  // The sums stay within 32 bits: |65536 y| < 2^24, each chroma term < 2^24.
+  auto clamp = [](int32_t v) { return static_cast<uint8_t>(std::clamp<int32_t>(v, 0, 255)); };
   for (size_t i = 0; i < p0.size(); ++i) {
     const int32_t y = p0[i], cb = p1[i] - 128, cr = p2[i] - 128;
-    p0[i] = Clamp((65536 * y + 91881 * cr) >> 16);
-    p1[i] = Clamp((65536 * y - 22553 * cb - 46801 * cr) >> 16);
-    p2[i] = Clamp((65536 * y + 116129 * cb) >> 16);
+    p0[i] = clamp((65536 * y + 91881 * cr) >> 16);
+    p1[i] = clamp((65536 * y - 22553 * cb - 46801 * cr) >> 16);
+    p2[i] = clamp((65536 * y + 116129 * cb) >> 16);
   }
 }
 

@@ -9,6 +9,7 @@
 // Damaged entropy-coded data is skipped to the next marker; restart markers
 // reset the DC predictions. Every read is bounded by the data.
 #include <cstring>
+#include <memory>
 
 #include "bytes/bytes.h"
 #include "jpeg_state.h"
@@ -146,64 +147,61 @@ bool ReadRestartInterval(bytes::Reader& in) {
   return in.u16be(&length) && length == 4 && in.skip(2);
 }
 
-// Entropy-coded data over the whole input: one byte at a time with byte
-// stuffing, bit by bit.
+// Entropy-coded data over the whole input, with byte stuffing, read into a
+// 64-bit bit buffer. The buffer stops at a marker or the end of the data;
+// a read that needs more bits than are left reports which of the two came.
+// Every data byte is 8 bits and the data start on a byte boundary, so the
+// bit position within the current byte is the count of bits taken mod 8.
 class EntropyReader {
  public:
   enum Result { kData, kMarker, kEnd };
 
   EntropyReader(const uint8_t* data, size_t size, size_t start) : data_(data), size_(size), pos_(start) {}
 
+  // Where the bytes not yet in the buffer start.
   size_t pos() const { return pos_; }
 
-  // The data byte at the read position and where the next one starts.
-  Result Peek(uint8_t* byte, size_t* next) const {
-    if (pos_ >= size_) return kEnd;
-    if (data_[pos_] != kMarkerPrefix) {
-      *byte = data_[pos_];
-      *next = pos_ + 1;
-      return kData;
+  // The next n (1-16) bits, most significant first, without taking them.
+  Result Look(int n, uint32_t* bits) {
+    if (count_ < n) {
+      Fill();
+      if (count_ < n) return stop_;
     }
-    size_t p = pos_ + 1;
-    while (p < size_ && data_[p] == kMarkerPrefix) ++p;
-    if (p >= size_) return kEnd;
-    if (data_[p] != 0) return kMarker;
-    *byte = kMarkerPrefix;
-    *next = p + 1;
+    *bits = static_cast<uint32_t>(buffer_ >> (64 - n));
     return kData;
   }
 
-  Result Bit(int* bit) {
-    uint8_t byte = 0;
-    size_t next = 0;
-    const Result result = Peek(&byte, &next);
-    if (result != kData) return result;
-    *bit = byte >> (7 - bit_) & 1;
-    if (++bit_ == 8) {
-      bit_ = 0;
-      pos_ = next;
-    }
-    return kData;
+  void Take(int n) {
+    buffer_ <<= n;
+    count_ -= n;
+    taken_ += static_cast<uint64_t>(n);
   }
 
-  Result DecodeSymbol(const CodeTree& tree, uint8_t* symbol) {
+  // Symbols of up to kLookupBits bits through the table, longer or invalid
+  // ones bit by bit through the tree: a bit with no child drops the rest of
+  // its byte and starts again at the root.
+  Result DecodeSymbol(const CodeTree& tree, const uint16_t* lookup, uint8_t* symbol) {
+    uint32_t bits = 0;
+    if (Look(kLookupBits, &bits) == kData) {
+      const uint16_t entry = lookup[bits];
+      if (entry != 0) {
+        Take(entry >> 8);
+        *symbol = static_cast<uint8_t>(entry);
+        return kData;
+      }
+    }
     int32_t node = 0;
     for (;;) {
-      uint8_t byte = 0;
-      size_t next = 0;
-      const Result result = Peek(&byte, &next);
+      uint32_t bit = 0;
+      const Result result = Look(1, &bit);
       if (result != kData) return result;
-      const int32_t child = tree.nodes[static_cast<size_t>(node)].child[byte >> (7 - bit_) & 1];
-      if (child == 0) {  // not a code of the table: drop the rest of the byte
-        pos_ = next;
-        bit_ = 0;
+      const int32_t child = tree.nodes[static_cast<size_t>(node)].child[bit];
+      if (child == 0) {
+        Take(8 - static_cast<int>(taken_ & 7));
         node = 0;
         continue;
       }
-      if (++bit_ == 8) {
-        bit_ = 0;
-        pos_ = next;
-      }
+      Take(1);
       const CodeTree::Node& reached = tree.nodes[static_cast<size_t>(child)];
       if (reached.leaf) {
         *symbol = reached.symbol;
@@ -215,21 +213,24 @@ class EntropyReader {
 
   // s value bits, extended to a signed value.
   Result Receive(int category, int32_t* value) {
-    int32_t v = 0;
-    for (int i = 0; i < category; ++i) {
-      int bit = 0;
-      const Result result = Bit(&bit);
-      if (result != kData) return result;
-      v = v << 1 | bit;
+    if (category == 0) {
+      *value = 0;
+      return kData;
     }
-    *value = category == 0 || (v >> (category - 1)) != 0 ? v : v - ((1 << category) - 1);
+    uint32_t bits = 0;
+    const Result result = Look(category, &bits);
+    if (result != kData) return result;
+    Take(category);
+    const auto v = static_cast<int32_t>(bits);
+    *value = (v >> (category - 1)) != 0 ? v : v - ((1 << category) - 1);
     return kData;
   }
 
   // Moves to the next marker that is neither stuffing nor fill: its code, or
-  // false when the data end first.
+  // false when the data end first. Buffered bytes are data, never markers,
+  // so the search may start after them.
   bool SkipToMarker(uint8_t* code) {
-    bit_ = 0;
+    Clear();
     for (size_t p = pos_; p + 1 < size_; ++p) {
       if (data_[p] == kMarkerPrefix && data_[p + 1] != 0 && data_[p + 1] != kMarkerPrefix) {
         pos_ = p;
@@ -243,15 +244,77 @@ class EntropyReader {
 
   void Resume(size_t pos) {
     pos_ = pos;
-    bit_ = 0;
+    Clear();
   }
 
+  static constexpr int kLookupBits = 9;
+
  private:
+  void Clear() {
+    buffer_ = 0;
+    count_ = 0;
+    taken_ = 0;
+    stop_ = kData;
+  }
+
+  // Data bytes into the buffer up to 56 bits, stopping at a marker (FF and
+  // a code other than 00 after any fill bytes) or at the end of the data.
+  void Fill() {
+    while (count_ <= 56 && stop_ == kData) {
+      if (pos_ >= size_) {
+        stop_ = kEnd;
+        break;
+      }
+      uint8_t byte = data_[pos_];
+      if (byte != kMarkerPrefix) {
+        ++pos_;
+      } else {
+        size_t p = pos_ + 1;
+        while (p < size_ && data_[p] == kMarkerPrefix) ++p;
+        if (p >= size_) {
+          stop_ = kEnd;
+          break;
+        }
+        if (data_[p] != 0) {
+          stop_ = kMarker;
+          break;
+        }
+        pos_ = p + 1;
+      }
+      buffer_ |= static_cast<uint64_t>(byte) << (56 - count_);
+      count_ += 8;
+    }
+  }
+
   const uint8_t* data_;
   size_t size_;
   size_t pos_;
-  int bit_ = 0;
+  uint64_t buffer_ = 0;  // bits left-aligned
+  int count_ = 0;
+  uint64_t taken_ = 0;
+  Result stop_ = kData;
 };
+
+// Symbol and length of every code of up to kLookupBits bits, indexed by the
+// next kLookupBits bits: (length << 8) | symbol, 0 for longer or invalid
+// codes (decoded through the tree).
+using SymbolLookup = std::array<uint16_t, 1u << EntropyReader::kLookupBits>;
+
+void BuildLookup(const CodeTree& tree, SymbolLookup* lookup) {
+  for (uint32_t bits = 0; bits < lookup->size(); ++bits) {
+    (*lookup)[bits] = 0;
+    int32_t node = 0;
+    for (int length = 1; length <= EntropyReader::kLookupBits; ++length) {
+      node = tree.nodes[static_cast<size_t>(node)].child[bits >> (EntropyReader::kLookupBits - length) & 1];
+      if (node == 0) break;
+      const CodeTree::Node& reached = tree.nodes[static_cast<size_t>(node)];
+      if (reached.leaf) {
+        (*lookup)[bits] = static_cast<uint16_t>(length << 8 | reached.symbol);
+        break;
+      }
+    }
+  }
+}
 
 struct ScanComponent {
   const Component* component;
@@ -261,21 +324,34 @@ struct ScanComponent {
   uint32_t blocks;
 };
 
+struct ScanTables {
+  std::array<SymbolLookup, kHuffmanTables> dc;
+  std::array<SymbolLookup, kHuffmanTables> ac;
+};
+
 // One block of the component: kData when complete, kMarker or kEnd when
 // the data stopped it, kMarker also for a damaged block.
-EntropyReader::Result DecodeBlock(const State& s, EntropyReader& in, ScanComponent& sc, int16_t* block) {
-  int32_t coefficients[kBlockSize] = {};
+EntropyReader::Result DecodeBlock(const State& s, const ScanTables& tables, EntropyReader& in, ScanComponent& sc,
+                                  int16_t* block) {
+  const std::array<int32_t, kBlockSize>& quant = s.quantTables[sc.component->quantTable];
+  // Dequantised into 16 bits as stored: the low 16 bits of the 32-bit product.
+  auto put = [&](int k, int32_t value) {
+    const auto product = static_cast<uint32_t>(static_cast<int64_t>(value) * quant[static_cast<size_t>(k)]);
+    block[kZigzag[k]] = static_cast<int16_t>(static_cast<uint16_t>(product));
+  };
+  std::memset(block, 0, sizeof(int16_t) * kBlockSize);
   uint8_t symbol = 0;
-  EntropyReader::Result result = in.DecodeSymbol(s.dcTrees[sc.dcTable], &symbol);
+  EntropyReader::Result result = in.DecodeSymbol(s.dcTrees[sc.dcTable], tables.dc[sc.dcTable].data(), &symbol);
   if (result != EntropyReader::kData) return result;
   if (symbol > kMaxCategory) return EntropyReader::kMarker;
   int32_t difference = 0;
   if ((result = in.Receive(symbol, &difference)) != EntropyReader::kData) return EntropyReader::kMarker;
   sc.prediction = static_cast<int32_t>(static_cast<uint32_t>(sc.prediction) + static_cast<uint32_t>(difference));
-  coefficients[0] = sc.prediction;
+  put(0, sc.prediction);
   int k = 1;
   while (k <= 63) {
-    if ((result = in.DecodeSymbol(s.acTrees[sc.acTable], &symbol)) != EntropyReader::kData) return result;
+    result = in.DecodeSymbol(s.acTrees[sc.acTable], tables.ac[sc.acTable].data(), &symbol);
+    if (result != EntropyReader::kData) return result;
     if (symbol == 0x00) break;
     k += symbol >> 4;
     const int category = symbol & 15;
@@ -286,14 +362,9 @@ EntropyReader::Result DecodeBlock(const State& s, EntropyReader& in, ScanCompone
     if (k > 63) return EntropyReader::kMarker;
     int32_t value = 0;
     if (in.Receive(category, &value) != EntropyReader::kData) return EntropyReader::kMarker;
-    coefficients[k++] = value;
+    put(k++, value);
   }
   if (k > kBlockSize) return EntropyReader::kMarker;  // a zero run past the block
-  const std::array<int32_t, kBlockSize>& quant = s.quantTables[sc.component->quantTable];
-  for (int k = 0; k < kBlockSize; ++k) {
-    const auto product = static_cast<uint32_t>(static_cast<int64_t>(coefficients[k]) * quant[static_cast<size_t>(k)]);
-    block[kZigzag[k]] = static_cast<int16_t>(static_cast<uint16_t>(product));
-  }
   return EntropyReader::kData;
 }
 
@@ -318,6 +389,11 @@ bool DecodeScan(State& s, bytes::Reader& in, const uint8_t* data, size_t size) {
   for (int i = 0; i < count; ++i) blocksPerMcu += scan[i].component->h * scan[i].component->v;
   if (blocksPerMcu == 0) return false;  // none of its components is in the frame
 
+  auto tables = std::make_unique<ScanTables>();
+  for (int t = 0; t < kHuffmanTables; ++t) {
+    BuildLookup(s.dcTrees[static_cast<size_t>(t)], &tables->dc[static_cast<size_t>(t)]);
+    BuildLookup(s.acTrees[static_cast<size_t>(t)], &tables->ac[static_cast<size_t>(t)]);
+  }
   EntropyReader entropy(data, size, in.pos());
   for (;;) {
     EntropyReader::Result result = EntropyReader::kData;
@@ -326,7 +402,7 @@ bool DecodeScan(State& s, bytes::Reader& in, const uint8_t* data, size_t size) {
       const uint32_t blocks = sc.component->h * sc.component->v;
       for (uint32_t b = 0; b < blocks && result == EntropyReader::kData; ++b) {
         int16_t block[kBlockSize];
-        result = DecodeBlock(s, entropy, sc, block);
+        result = DecodeBlock(s, *tables, entropy, sc, block);
         if (result != EntropyReader::kData) break;
         uint8_t samples[kBlockSize];
         IdctBlock(block, samples);

@@ -48,6 +48,17 @@ TEST(OpaqueInside, GradedValuesStayOnlyAlongTheOutlineAndInTheHair) {
   EXPECT_EQ(holes.at<uchar>(180, 230), 0);
   EXPECT_EQ(holes.at<uchar>(50, 200), 0) << "the scene above the person touches the frame";
 
+  // In the hair band above the eyes the scene seen between strands stays:
+  // made opaque it would be a dot of the old scene on the new one. Deeper
+  // in (a glint on the forehead) a hole is filled.
+  cv::Mat hair(300, 400, CV_8UC1, cv::Scalar(0));
+  cv::circle(hair, cv::Point(200, 110), 80, cv::Scalar(200), cv::FILLED);
+  cv::rectangle(hair, cv::Rect(198, 38, 4, 4), cv::Scalar(0), cv::FILLED);    // 8 to 12 below the top
+  cv::rectangle(hair, cv::Rect(198, 70, 4, 4), cv::Scalar(30), cv::FILLED);   // 40 below the top
+  merge::OpaqueInside(hair.data, hair.cols, hair.rows, face);
+  EXPECT_EQ(hair.at<uchar>(40, 200), 0) << "between strands";
+  EXPECT_EQ(hair.at<uchar>(72, 200), 255) << "a glint on the forehead";
+
   // Values under 128 that join the scene stay the scene's.
   cv::Mat low(100, 100, CV_8UC1, cv::Scalar(255));
   low.col(0).setTo(0);

@@ -81,11 +81,15 @@ const Merged& MergeOf(const std::string& portrait, const std::string& scene, cv:
   return it->second;
 }
 
+// A box marked in fixture pixels, in the pixels of `mask`.
+cv::Rect Working(const cv::Mat& mask, cv::Rect marked) {
+  const double sx = static_cast<double>(mask.cols) / kMarked.width, sy = static_cast<double>(mask.rows) / kMarked.height;
+  return {cvRound(marked.x * sx), cvRound(marked.y * sy), cvRound(marked.width * sx), cvRound(marked.height * sy)};
+}
+
 // Share of the box (in fixture pixels) that the mask keeps (value >= 128).
 double Coverage(const cv::Mat& mask, cv::Rect marked) {
-  const double sx = static_cast<double>(mask.cols) / kMarked.width, sy = static_cast<double>(mask.rows) / kMarked.height;
-  const cv::Rect box(cvRound(marked.x * sx), cvRound(marked.y * sy), cvRound(marked.width * sx),
-                     cvRound(marked.height * sy));
+  const cv::Rect box = Working(mask, marked);
   return cv::countNonZero(mask(box) >= 128) / static_cast<double>(box.area());
 }
 
@@ -94,9 +98,7 @@ double Coverage(const cv::Mat& mask, cv::Rect marked) {
 // the person's outline, the edge's feather (graded, a few pixels wide) lies
 // in it: kFeatherShare of a box.
 double Opaque(const cv::Mat& mask, cv::Rect marked) {
-  const double sx = static_cast<double>(mask.cols) / kMarked.width, sy = static_cast<double>(mask.rows) / kMarked.height;
-  const cv::Rect box(cvRound(marked.x * sx), cvRound(marked.y * sy), cvRound(marked.width * sx),
-                     cvRound(marked.height * sy));
+  const cv::Rect box = Working(mask, marked);
   return cv::countNonZero(mask(box) >= 250) / static_cast<double>(box.area());
 }
 
@@ -132,8 +134,9 @@ const Portrait kPortraits[] = {
     {"front_elder", {310, 110, 170, 175}, {390, 310, 60, 20}, {250, 420, 380, 55},
      {{200, 150, 60, 140}, {545, 10, 90, 130}}},
     // Jacket over an open shirt, leaves behind. The shoulders box leaves out the
-    // left shoulder: see RealPortraitCuts below.
-    {"front_jacket", {245, 80, 115, 150}, {255, 270, 60, 20}, {130, 420, 310, 55},
+    // left shoulder: see RealPortraitCuts below. The face box ends 4 pixels
+    // inside the right cheek's outline (x 359).
+    {"front_jacket", {245, 80, 110, 150}, {255, 270, 60, 20}, {130, 420, 310, 55},
      {{20, 20, 160, 200}, {420, 10, 160, 110}}},
     // The chin at the bottom edge; the cap's crown is checked in RealPortraitCuts
     // below.
@@ -145,6 +148,9 @@ const Portrait kPortraits[] = {
     // (the last background box).
     {"front_beard", {300, 110, 160, 220}, {335, 368, 70, 25}, {20, 440, 420, 35},
      {{20, 20, 180, 200}, {500, 10, 70, 100}, {560, 160, 80, 200}}},
+    // Short dark spiky hair against a dark blue wall: no scene pixels beside
+    // the temples nor above the hair (the last two background boxes).
+    {"front_spiky", {225, 165, 180, 240}, {}, {}, {{130, 120, 35, 120}, {440, 120, 40, 120}, {200, 0, 250, 50}}},
 };
 
 const char* const kScenes[] = {"scene_dune", "scene_storm"};
@@ -223,6 +229,28 @@ TEST(RealPortraitCuts, CrownShouldersAndJawFollowThePerson) {
   EXPECT_LE(Coverage(elder.mask, {10, 220, 140, 150}), 0.05) << "the woman's face";
 }
 
+// Long dark hair before light window blinds: the chain's matte stops short
+// of the hair beside the face and the last step adds it. Its edge there is
+// graded along the hair's own outline: no row steps straight from opaque to
+// the scene (the steps of the quarter-size cut), and no pixel of the light
+// blinds beside the hair is opaque.
+TEST(RealPortraitEdges, HairAddedBesideTheFaceHasAGradedEdgeAndNoBlinds) {
+  const Merged& m = MergeOf("front_smile", "scene_dune", cv::Size(2048, 1536));
+  ASSERT_EQ(m.status, MERGE_OK);
+  const cv::Rect box = Working(m.mask, {520, 130, 80, 290});  // the right hair edge
+  cv::Mat front, light;
+  cv::cvtColor(Resized(RealPhoto("front_smile"), m.mask.cols, m.mask.rows), front, cv::COLOR_BGR2GRAY);
+  int hardSteps = 0;
+  for (int y = box.y; y < box.y + box.height; ++y)
+    for (int x = box.x; x + 1 < box.x + box.width; ++x)
+      if (m.mask.at<uchar>(y, x) >= 245 && m.mask.at<uchar>(y, x + 1) <= 10) ++hardSteps;
+  const int blindsKept = cv::countNonZero((m.mask(box) >= 250) & (front(box) > 120));
+  std::printf("front_smile right hair edge: %d of %d rows step hard, %d light pixels opaque\n", hardSteps, box.height,
+              blindsKept);
+  EXPECT_LE(hardSteps, box.height / 50);
+  EXPECT_EQ(blindsKept, 0);
+}
+
 // What the chain's own rules keep of the scene, as measured. The last step
 // only ever adds, so none of it is taken away; each stays until the rule
 // that keeps it changes.
@@ -252,6 +280,15 @@ TEST(RealPortraitKnownLeaks, TheChainsRulesKeepTheseSceneParts) {
       {"front_jacket", {540, 380, 80, 100}, 0.35, "the neighbour's jacket and shirt"},
       {"front_elder", {60, 400, 120, 80}, 0.8, "the neighbour's neck"},
       {"front_beard", {480, 380, 160, 100}, 0.8, "the neighbour's shirt"},
+      // Dark curls beside the face before dark leaves. The side-hair push
+      // walks each point of the band between the side line and the chin
+      // outwards, up to half a face width, over every pixel within 75 of the
+      // hair's median colour in all three channels: the leaves pass. The
+      // chin crossing then carries that x down the side below the chin,
+      // the outline's sides are straightened from their outermost points,
+      // and the hair-colour clean-up keeps the leaves (hair-coloured). The
+      // line matting grades a band around that outline. Measured 0.91.
+      {"front_curls", {150, 232, 50, 25}, 0.7, "the dark leaves beside the left temple"},
   };
   const cv::Size main(2048, 1536);
   for (const KeptByARule& c : cases) {

@@ -4,6 +4,9 @@
 #include <opencv2/core/core_c.h>
 
 #include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "face/records/LandmarkRoles.h"
@@ -100,6 +103,57 @@ TEST(FollowPerson, TakesAHatAsNarrowAsTheHeadButNotAWall) {
   merge::FollowPerson(&ipl, wall.mask.data(), HatScene::kSide, HatScene::kSide, wall.faces, wall.face);
   EXPECT_EQ(0, wall.MaskAt(128, 40)) << "a white wall above the head";
   EXPECT_EQ(255, wall.MaskAt(128, 150)) << "the face";
+}
+
+// Long dark hair beside a face before light blinds, the chain's mask holding
+// the face, the coat and the top of the head but not the hair beside the face. The cut works on a quarter-size
+// copy; the hair it adds must follow the hair's own outline at the full size
+// (no steps of the copy's pixels) and keep the blinds out.
+TEST(FollowPerson, AddedHairFollowsItsOutlineAndKeepsTheBlindsOut) {
+  constexpr int kSide = 256;
+  const cv::Point hairCentre(128, 124);
+  const cv::Size hairAxes(61, 83);
+  cv::Mat image(kSide, kSide, CV_8UC3, cv::Scalar(232, 226, 220));
+  cv::ellipse(image, hairCentre, hairAxes, 0, 0, 360, cv::Scalar(35, 32, 30), cv::FILLED, cv::LINE_AA);
+  cv::ellipse(image, cv::Point(128, 150), cv::Size(36, 46), 0, 0, 360, cv::Scalar(120, 150, 200), cv::FILLED);
+  cv::rectangle(image, cv::Rect(40, 200, 176, 56), cv::Scalar(90, 40, 30), cv::FILLED);
+  std::vector<unsigned char> mask(kSide * kSide, 0);
+  cv::Mat m(kSide, kSide, CV_8UC1, mask.data());
+  cv::ellipse(m, cv::Point(128, 150), cv::Size(36, 46), 0, 0, 360, cv::Scalar(255), cv::FILLED);
+  cv::rectangle(m, cv::Rect(40, 200, 176, 56), cv::Scalar(255), cv::FILLED);
+  cv::ellipse(m, hairCentre, hairAxes - cv::Size(4, 4), 0, 180, 360, cv::Scalar(255), cv::FILLED);
+  FACE_INFO_t face;
+  CFaceUtil::InitFaceInfo(&face);
+  face.faceRect = {92, 104, 72, 92, 0.0f};
+  face.landmarks[landmark::kChin] = {128, 196, 0.0f};
+  const face_frame_metadata_t faces = {1, &face, 0};
+  IplImage ipl = cvIplImage(image);
+  merge::FollowPerson(&ipl, mask.data(), kSide, kSide, faces, face);
+
+  int worstStep = 0, blindsKept = 0;
+  for (int y = hairCentre.y - 70; y <= hairCentre.y + 70; ++y) {
+    const double t = static_cast<double>(y - hairCentre.y) / hairAxes.height;
+    const double half = hairAxes.width * std::sqrt(1.0 - t * t);
+    for (const double edge : {hairCentre.x - half, hairCentre.x + half}) {
+      // Where the mask crosses 128 along the row, against the hair's outline.
+      int crossing = -1;
+      const int from = cvFloor(edge) - 8, to = cvCeil(edge) + 8;
+      for (int x = from; x < to && crossing < 0; ++x) {
+        const bool in = m.at<unsigned char>(y, x) >= 128, next = m.at<unsigned char>(y, x + 1) >= 128;
+        if (in != next) crossing = x;
+      }
+      ASSERT_GE(crossing, 0) << "no outline in row " << y;
+      worstStep = std::max(worstStep, static_cast<int>(std::lround(std::fabs(crossing + 0.5 - edge))));
+    }
+    for (int x = 0; x < kSide; ++x) {
+      const cv::Vec3b c = image.at<cv::Vec3b>(y, x);
+      const bool blinds = c[0] > 200 && c[1] > 200 && c[2] > 200;
+      if (blinds && m.at<unsigned char>(y, x) >= 128) ++blindsKept;
+    }
+  }
+  EXPECT_EQ(255, m.at<unsigned char>(100, 80)) << "the hair beside the face";
+  EXPECT_LE(worstStep, 1) << "the added outline strays from the hair's";
+  EXPECT_EQ(blindsKept, 0) << "pixels of the blinds kept";
 }
 
 }  // namespace

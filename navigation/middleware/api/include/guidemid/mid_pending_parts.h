@@ -1,5 +1,5 @@
 // What the configuration and the parameter registry call of middleware parts
-// that are not built yet: the map view, the image cache, the phrase tables,
+// that are not built yet: the map view, the phrase tables,
 // the guide road list and the probe buffer. The shipped library links the
 // stand-ins of pending/parts.cc (each answers as its part does before it
 // starts), the tests a recording double. A part that lands moves its lines
@@ -31,10 +31,6 @@ int32_t MidView_IsGlPath(void);
 int32_t MidView_GetRememberedScaleLevel(void);
 // Moves the origin and the car.
 void MidMap_SetOriginCCP(int32_t x, int32_t y, int32_t heading);
-
-// Image cache: the 100 image slots and the icon cache.
-void MidImg_ClearSlots(void);
-void MidImg_ClearIconCache(void);
 
 // Phrase tables: fill them, and select language 0, 1 or 2 (others: 2).
 void MidText_InitPhrases(void);
