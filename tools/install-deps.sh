@@ -24,6 +24,7 @@ packages=(
   fonts-wqy-microhei
   libgif-dev
   libcairo2-dev
+  pocketsphinx-testdata
 )
 
 missing=()

@@ -2,6 +2,9 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <map>
+#include <mutex>
+
 #include "TexturedPhoto.h"
 
 namespace depthmap::testing {
@@ -31,7 +34,9 @@ cv::Mat Stored(const cv::Mat& upright, int type) {
 
 }  // namespace
 
-std::pair<hybridjpeg::RgbImage, hybridjpeg::RgbImage> StereoPair(int type) {
+namespace {
+
+std::pair<hybridjpeg::RgbImage, hybridjpeg::RgbImage> MakeStereoPair(int type) {
   cv::Mat wide;
   cv::cvtColor(cvext::testing::TexturedPhoto(cv::Size(kStereoWidth + 64, kStereoHeight)), wide, cv::COLOR_BGR2RGB);
   cv::Mat main = wide.colRange(0, kStereoWidth).clone(), sub(kStereoHeight, kStereoWidth, CV_8UC3);
@@ -41,6 +46,19 @@ std::pair<hybridjpeg::RgbImage, hybridjpeg::RgbImage> StereoPair(int type) {
       sub.at<cv::Vec3b>(y, x) = wide.at<cv::Vec3b>(y, x + shift);
     }
   return {FromMat(Stored(main, type)), FromMat(Stored(sub, type))};
+}
+
+}  // namespace
+
+// Each rotation's pair is drawn once per process: the engine tests photograph
+// the same scene for many requests.
+std::pair<hybridjpeg::RgbImage, hybridjpeg::RgbImage> StereoPair(int type) {
+  static std::mutex mutex;
+  static std::map<int, std::pair<hybridjpeg::RgbImage, hybridjpeg::RgbImage>> drawn;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = drawn.find(type);
+  if (it == drawn.end()) it = drawn.emplace(type, MakeStereoPair(type)).first;
+  return it->second;
 }
 
 hybridjpeg::Bytes StereoPhoto(int type, const std::vector<hybridjpeg::MakerRecord>& extra,

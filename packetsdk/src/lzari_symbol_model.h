@@ -29,9 +29,20 @@ inline void UpdateSymbolModel(int sym, LzariModel* m) {
     }
     m->sym_cum[0] = cum;
   }
-  // Keep frequencies sorted downwards: move sym to the front of its run of equals.
-  int i = sym;
-  while (m->sym_freq[i] == m->sym_freq[i - 1]) --i;
+  // Keep frequencies sorted downwards: move sym to the front of its run of
+  // equals. They never rise from symbol 1 on (each step raises the first of a
+  // run, halving keeps the order), so the run starts at the first symbol from
+  // 1 whose frequency is not above sym's: a binary search, not a walk.
+  const uint32_t freq = m->sym_freq[sym];
+  int i = 1;
+  for (int last = sym; i < last;) {
+    const int middle = (i + last) / 2;
+    if (m->sym_freq[middle] > freq) {
+      i = middle + 1;
+    } else {
+      last = middle;
+    }
+  }
   if (i < sym) {
     const int ch_i = m->sym_to_char[i];
     const int ch_sym = m->sym_to_char[sym];

@@ -11,14 +11,16 @@
 
 #include "cvext/GrFmt.h"
 
-namespace {
-
-struct ErrorJump {
+// libjpeg's error manager and where its errors jump to. Outside the
+// anonymous namespace: JpegDecoderState, which the header declares, holds one.
+struct JpegErrorJump {
   jpeg_error_mgr mgr;
   jmp_buf jump;
 };
 
-void JumpOnError(j_common_ptr cinfo) { longjmp(reinterpret_cast<ErrorJump*>(cinfo->err)->jump, 1); }
+namespace {
+
+void JumpOnError(j_common_ptr cinfo) { longjmp(reinterpret_cast<JpegErrorJump*>(cinfo->err)->jump, 1); }
 
 // Warnings about corrupt data are tolerated as libjpeg recovers from them;
 // data that ends early is a failed read, not an image padded with grey.
@@ -26,7 +28,7 @@ void JumpOnEarlyEnd(j_common_ptr cinfo, int level) {
   if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) JumpOnError(cinfo);
 }
 
-void InstallErrorJump(jpeg_common_struct* cinfo, ErrorJump* err) {
+void InstallErrorJump(jpeg_common_struct* cinfo, JpegErrorJump* err) {
   cinfo->err = jpeg_std_error(&err->mgr);
   err->mgr.error_exit = JumpOnError;
   err->mgr.emit_message = JumpOnEarlyEnd;
@@ -60,7 +62,7 @@ bool IsCmyk(const jpeg_decompress_struct& cinfo) {
 
 struct JpegDecoderState {
   jpeg_decompress_struct cinfo;
-  ErrorJump err;
+  JpegErrorJump err;
   bool created = false;
 };
 
@@ -106,7 +108,7 @@ bool DecodeRows(JpegDecoderState* state, unsigned char* data, int step, bool col
 
 struct JpegEncoderState {
   jpeg_compress_struct cinfo;
-  ErrorJump err;
+  JpegErrorJump err;
   bool created = false;
 };
 

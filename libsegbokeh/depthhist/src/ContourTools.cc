@@ -18,10 +18,19 @@ namespace {
 
 constexpr int kThisContourOnly = 0;  // draw a contour without its next siblings or children
 
-// Owns a memory storage for the contour calls.
+// OpenCV's default block of a memory storage, and the smallest block taken.
+constexpr int kDefaultStorageBlock = 65408;
+constexpr int kSmallestStorageBlock = 4096;
+
+// Owns a memory storage for the contour calls on `mask`, in blocks of about
+// a byte per mask pixel (a small map's contours never fill a default block,
+// and allocating one was most of a small search).
 class Storage {
  public:
-  Storage() : storage_(cvCreateMemStorage(0)) {}
+  explicit Storage(const IplImage* mask)
+      : storage_(cvCreateMemStorage(
+            static_cast<int>(std::clamp<long long>(static_cast<long long>(mask->width) * mask->height,
+                                                   kSmallestStorageBlock, kDefaultStorageBlock)))) {}
   ~Storage() { cvReleaseMemStorage(&storage_); }
   Storage(const Storage&) = delete;
   Storage& operator=(const Storage&) = delete;
@@ -87,7 +96,7 @@ int GetVaidRangeByOtsu(const int* hist, int pixels, int start, int end, int* low
 }
 
 void FilterMaxContourByCV(const Profile& p, IplImage* mask) {
-  Storage storage;
+  Storage storage(mask);
   CvSeq* contours = FindContours(mask, storage.get(), CV_RETR_TREE);
   CvSeq* largest = nullptr;
   double largestArea = 0;
@@ -107,7 +116,7 @@ void FilterMaxContourByCV(const Profile& p, IplImage* mask) {
 }
 
 void KeepMaxContour(IplImage* mask) {
-  Storage storage;
+  Storage storage(mask);
   CvSeq* contours = FindContours(mask, storage.get(), CV_RETR_EXTERNAL);
   CvSeq* largest = nullptr;
   long long largestBox = 0;

@@ -51,3 +51,7 @@ static_assert(sizeof(tagMEKNEXTCHAR) == 8);
 static_assert(offsetof(tagMEKNEXTCHAR, code) == 0);
 static_assert(offsetof(tagMEKNEXTCHAR, reserved) == 2);
 static_assert(offsetof(tagMEKNEXTCHAR, count) == 4);
+
+static_assert(sizeof(tagMEKENGLISHWORD) == 20);
+static_assert(offsetof(tagMEKENGLISHWORD, length) == 2);
+static_assert(offsetof(tagMEKENGLISHWORD, text) == 3);

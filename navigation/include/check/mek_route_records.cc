@@ -98,3 +98,12 @@ static_assert(offsetof(tagMEKNETROUTEPOINT, shape) == 16);  // 12 on the 32-bit 
 static_assert(offsetof(tagMEKNETROUTE, pointCount) == 0);
 static_assert(offsetof(tagMEKNETROUTE, journeyCount) == 4);
 static_assert(offsetof(tagMEKNETROUTE, journey) == 8);
+
+static_assert(offsetof(tagMEKROADPICINFO, roadNo) == 0);
+static_assert(offsetof(tagMEKROADPICINFO, pictureId) == 4);
+static_assert(offsetof(tagMEKROADPICINFO, code) == 8);
+static_assert(offsetof(tagMEKROADPICINFO, shapeCount) == 12);
+static_assert(offsetof(tagMEKROADPICINFO, shape) == 16);
+
+static_assert(offsetof(tagMEKSHAPENODE, reserved) == 0);
+static_assert(offsetof(tagMEKSHAPENODE, shapeCount) == 8);

@@ -90,3 +90,12 @@ struct tagMEKNEXTCHAR {
   int32_t count;
 };
 static_assert(sizeof(tagMEKNEXTCHAR) == 8, "tagMEKNEXTCHAR is 8 bytes");
+
+// An English word of the dictionary that begins with a keyword (20 bytes):
+// its length and its text (not terminated when it fills the field).
+struct tagMEKENGLISHWORD {
+  uint8_t reserved[2];
+  uint8_t length;
+  char text[17];
+};
+static_assert(sizeof(tagMEKENGLISHWORD) == 20, "tagMEKENGLISHWORD is 20 bytes");

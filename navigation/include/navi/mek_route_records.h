@@ -168,3 +168,26 @@ struct tagMEKNETROUTE {
   tagMEKBINDROAD journey[7];
   tagMEKNETROUTEPOINT* points;
 };
+
+// One entry of a road's junction picture set (20 bytes on the original
+// target): entry 0 the road itself with its first junction picture, entry 1
+// empty, then one per link: the next road, the road's second junction
+// picture for it, the link's maneuver code with bit 24 set when the road
+// ends where the next road starts (bit 25 otherwise), and the next road's
+// shape (x, y pairs). The shapes belong to the list; the list's free
+// function releases them.
+struct tagMEKROADPICINFO {
+  uint32_t roadNo;
+  uint32_t pictureId;
+  uint32_t code;
+  int32_t shapeCount;
+  int32_t* shape;
+};
+
+// The shape of one road of a road chain (16 bytes on the original target;
+// the first 8 are not used).
+struct tagMEKSHAPENODE {
+  uint32_t reserved[2];
+  int32_t shapeCount;
+  int32_t* shape;
+};

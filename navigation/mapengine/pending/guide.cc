@@ -8,7 +8,6 @@ void GUIDE_SetLocInfo(const tagMEKLOCINFO*, const tagMEKGPSPOINT*) {}
 int GUIDE_SetParam(uint32_t, intptr_t) { return 0; }
 intptr_t GUIDE_GetParam(uint32_t) { return 0; }
 
-int GUIDE_UpdateTrafficInfo(tagMEKROUTE*) { return 0; }
 int GUIDE_ResetGuideState() { return 0; }
 int GUIDE_GetSimulateRoute(tagMEKGUIDEPOINT** table, int32_t* count) {
   if (table != nullptr) *table = nullptr;

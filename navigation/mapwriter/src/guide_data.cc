@@ -162,6 +162,23 @@ GuideRoadRecord GuideRoadWithEverySection() {
   return r;
 }
 
+std::vector<GuideRoadRecord> GuideJunctionRoads() {
+  const GuideRoadRecord seven = GuideRoadWithEverySection();
+  const Point end = seven.shape.back();
+  GuideRoadRecord eight;
+  eight.guideRoad = 8;
+  eight.area = 1;
+  eight.length = 150;
+  eight.roadNo = 5;
+  eight.mesh = seven.mesh;
+  eight.shape = {end, {end.x + 1000, end.y + 1000}};
+  GuideRoadRecord nine = eight;
+  nine.guideRoad = 9;
+  nine.roadNo = 6;
+  nine.shape = {{end.x, end.y - 1000}, {end.x, end.y - 2000}};
+  return {seven, eight, nine};
+}
+
 void WriteGuideData(const DataRoot& root, const std::vector<std::string>& areas,
                     const std::vector<GuideRoadRecord>& roads) {
   uint32_t last = 0;

@@ -560,6 +560,7 @@ void WritePoiData(const DataRoot& root, const PoiDataSet& set, const std::string
     PutCellTable(cells, set, CellRecords(set));
     root.Write(data + "idx/allidx1.pdt", cells.data());
   }
+  if (!set.meshEntries.empty()) root.Write(data + "idx/allidx3.pdt", BuildPoiMeshTable(set, header.data()));
   std::map<std::string, std::vector<uint8_t>> areas;
   if (set.dataLayout < 2) {
     areas["china"] = BuildPoiAreaFile(set);

@@ -36,9 +36,9 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
   for (const char* name : {"MidLog_Reset", "QLOG_NULL", "MidSys_Atof", "MidSys_Malloc", "MidSys_SortPointers",
                            "MidSys_Fopen", "MidSys_Utf8ToUcs2", "MidParam_Get", "MidCfg_Load", "MEK_WRN_SetSystemParam",
                            "QRE_SetParam", "MidView_SetSetting", "MidRaster_CreateContext", "MidRaster_DrawWideLine",
-                           "MidRaster_ScanFillPolygon", "MidRaster_GetLineBufferValue", "MidImg_DecodeImage",
-                           "MidImg_BlitPixels", "MidImg_LoadIcon", "MidImg_ClearSlots", "MidPng_DecodeRgb565",
-                           "MidGif_DecodeRgb565"}) {
+                           "MidRaster_ScanFillPolygon", "MidRaster_GetLineBufferValue", "MidRaster_FillPolygon",
+                           "MidRaster_DrawPolylineMarks", "MidImg_DecodeImage", "MidImg_BlitPixels", "MidImg_LoadIcon",
+                           "MidImg_ClearSlots", "MidPng_DecodeRgb565", "MidGif_DecodeRgb565"}) {
     EXPECT_EQ(dlsym(library, name), nullptr) << name;
   }
   dlclose(library);

@@ -133,18 +133,19 @@ class ArithmeticEncoder {
 };
 
 // Longest earlier match for each position of `text`, through chains of
-// positions that share their first three bytes.
+// positions that share their first three bytes. The fuzz round trip encodes a
+// short text per case behind the ring's 4036 spaces: the tables are one set
+// per thread, reused without being cleared (a fresh 256 KiB head table and a
+// chain entry per position cost far more than the encoding).
 class MatchFinder {
  public:
-  explicit MatchFinder(const std::vector<uint8_t>& text) : text_(text), head_(HeadTable()), previous_(text.size(), -1) {
-    std::fill(head_.begin(), head_.end(), -1);
-  }
+  explicit MatchFinder(const std::vector<uint8_t>& text) : text_(text), tables_(ThreadTables()) { ++tables_.epoch; }
 
   void Insert(size_t pos) {
     if (pos + 3 > text_.size()) return;
-    const size_t h = Hash(pos);
-    previous_[pos] = head_[h];
-    head_[h] = static_cast<long>(pos);
+    Head& head = tables_.head[Hash(pos)];
+    tables_.previous[pos % kRingSize] = Latest(head);
+    head = {static_cast<long>(pos), tables_.epoch};
   }
 
   // Length (0 when none) and distance of the longest match at pos, at most max_length long.
@@ -152,7 +153,7 @@ class MatchFinder {
     unsigned best_length = 0;
     unsigned best_distance = 0;
     if (pos + 3 > text_.size()) return {0, 0};
-    long candidate = head_[Hash(pos)];
+    long candidate = Latest(tables_.head[Hash(pos)]);
     for (unsigned depth = 0; candidate >= 0 && depth < kChainDepth; ++depth) {
       const size_t from = static_cast<size_t>(candidate);
       if (pos - from > kMaxDistance) break;
@@ -163,7 +164,9 @@ class MatchFinder {
         best_distance = static_cast<unsigned>(pos - from);
         if (length == max_length) break;
       }
-      candidate = previous_[from];
+      // A chain entry is overwritten only by the position a ring further on,
+      // and the walk stops before reaching a position that far back.
+      candidate = tables_.previous[from % kRingSize];
     }
     return {best_length, best_distance};
   }
@@ -172,26 +175,38 @@ class MatchFinder {
   static constexpr unsigned kHashBits = 15;
   static constexpr unsigned kChainDepth = 128;
 
+  // The latest position with a hash, and the encoding that inserted it: an
+  // entry of an earlier encoding counts as none.
+  struct Head {
+    long pos = -1;
+    uint64_t epoch = 0;
+  };
+  struct Tables {
+    std::vector<Head> head = std::vector<Head>(size_t{1} << kHashBits);
+    std::vector<long> previous = std::vector<long>(kRingSize, -1);  // by position modulo the ring
+    uint64_t epoch = 0;
+  };
+
+  static Tables& ThreadTables() {
+    thread_local Tables tables;
+    return tables;
+  }
+
+  long Latest(const Head& head) const { return head.epoch == tables_.epoch ? head.pos : -1; }
+
   size_t Hash(size_t pos) const {
     return ((size_t{text_[pos]} << 10) ^ (size_t{text_[pos + 1]} << 5) ^ text_[pos + 2]) & ((1u << kHashBits) - 1);
   }
 
-  // One table per thread, reused: the fuzz round trip encodes a short text
-  // per case, and a fresh 256 KiB table each time cost more than the encoding.
-  static std::vector<long>& HeadTable() {
-    thread_local std::vector<long> head(size_t{1} << kHashBits);
-    return head;
-  }
-
   const std::vector<uint8_t>& text_;
-  std::vector<long>& head_;
-  std::vector<long> previous_;
+  Tables& tables_;
 };
 
 }  // namespace
 
 std::vector<uint8_t> LzariEncode(const uint8_t* data, size_t size) {
-  if (size == 0) return {};
+  // The decoded length travels as 32 bits: a longer text has no stream.
+  if (size == 0 || size > UINT32_MAX) return {};
   // The ring's spaces, then the input. Sized once and filled in place: gcc 12
   // at -O2 misreads an insert behind the spaces as writing past them.
   std::vector<uint8_t> text(kRingStart + size, ' ');

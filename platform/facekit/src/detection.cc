@@ -22,6 +22,14 @@ int ConfidenceFromScore(double score) {
 
 double ScoreFromConfidence(int confidence) { return (confidence - 500) / 250.0; }
 
+// dlib builds the detector by decompressing its serialized filters, which
+// costs far more than a copy: each handle copies one built once per process
+// (detection changes a detector's state, so handles never share one).
+const dlib::frontal_face_detector& BuiltDetector() {
+  static const dlib::frontal_face_detector detector = dlib::get_frontal_face_detector();
+  return detector;
+}
+
 }  // namespace
 
 extern "C" {
@@ -31,7 +39,7 @@ HDETECTION OKAO_CreateDetection(void) {
   if (facekit::InjectedFailure("OKAO_CreateDetection", &status)) return nullptr;
   try {
     auto* handle = new OkaoDetection;
-    handle->detector = dlib::get_frontal_face_detector();
+    handle->detector = BuiltDetector();
     return handle;
   } catch (const std::exception&) {
     return nullptr;

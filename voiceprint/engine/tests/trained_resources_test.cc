@@ -90,7 +90,9 @@ class TrainedEngineTest : public ::testing::Test {
 
 TEST_F(TrainedEngineTest, OwnVoiceIsAcceptedOtherVoicesAreRejectedAndTheSpeakerIsIdentified) {
   ASSERT_EQ(Open(kTrainedCase), kVxOk);
-  const char* voices[] = {"en-gb", "en-us", "en-us+f3"};
+  // Three speakers: "en-gb" and plain "en-us" would be one voice (espeak-ng's
+  // default tract and pitch) with two accents.
+  const char* voices[] = {"en-gb", "en-us+m1", "en-us+f3"};
   std::vector<std::vector<uint8_t>> models;
   for (const char* v : voices) models.push_back(Enrol(v));
   for (size_t m = 0; m < models.size(); ++m) {

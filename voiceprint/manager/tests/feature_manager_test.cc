@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "manager_fixture.h"
@@ -78,9 +79,11 @@ TEST(FeatureManager, EnrolmentKeepsAcceptedAudioAndDropsRejectedUtterances) {
 // A speaker model image: a 128-byte header whose word 3 points past it to
 // the enrolment store.
 std::vector<uint8_t> ModelImage(const uint8_t* store, size_t size) {
-  std::vector<uint8_t> image(128, 0);
+  // Sized once and filled in place: gcc 12 at -O3 misreads an insert behind
+  // the header as writing past it.
+  std::vector<uint8_t> image(128 + size, 0);
   image[12] = 128;
-  image.insert(image.end(), store, store + size);
+  std::copy_n(store, size, image.begin() + 128);
   return image;
 }
 

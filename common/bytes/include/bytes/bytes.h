@@ -121,7 +121,11 @@ class Writer {
   bool patch_u16le(size_t pos, uint16_t v) { return patch(pos, {uint8_t(v), uint8_t(v >> 8)}); }
 
  private:
-  void put(std::initializer_list<uint8_t> b) { buf_.insert(buf_.end(), b); }
+  // Byte by byte: gcc 12 misreads an inlined insert of a few bytes as writing
+  // past the new storage (-Wstringop-overflow).
+  void put(std::initializer_list<uint8_t> b) {
+    for (uint8_t v : b) buf_.push_back(v);
+  }
   bool patch(size_t pos, std::initializer_list<uint8_t> b) {
     if (pos > buf_.size() || b.size() > buf_.size() - pos) return false;
     std::copy(b.begin(), b.end(), buf_.begin() + static_cast<std::ptrdiff_t>(pos));

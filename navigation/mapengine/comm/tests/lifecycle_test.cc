@@ -14,6 +14,7 @@
 #include "mapwriter/formats.h"
 #include "mapwriter/synthetic_city.h"
 #include "modules/icon.h"
+#include "modules/m3d.h"
 #include "platform/root_testing.h"
 #include "route/route_module.h"
 
@@ -36,8 +37,7 @@ class LifecycleTest : public EngineTest {
   // What the doubles of the modules not built yet received at start-up.
   Calls DoubleInitCalls() const {
     const std::string& r = root_.path();
-    return {"M3D_Init(" + r + ",0)",
-            "RTIC_Init(" + r + ")",
+    return {"RTIC_Init(" + r + ")",
             "GUIDE_Init(" + r + ")",
             "SIM_Init",
             "USER_Init(" + user_ + ")",
@@ -87,11 +87,12 @@ TEST_F(LifecycleTest, ResourceAndDetailSetsFromTheSettings) {
   platform::ScopedRoot device;
   struct Case {
     const char *resourceSet, *detailSet, *pictures;
-    int tour, detail;
+    int tour;
+    const char* detail;
   };
-  const Case cases[] = {{"5", "3", "ress800_480/", 5, 3},    {"11", "4", "resm800_480/", 11, 4},
-                        {"12", "5", "resc196_180/", 0, 0},   {"-1", "x", "resc196_180/", 0, 0},
-                        {"2x", "", "resc196_180/", 0, 0}};
+  const Case cases[] = {{"5", "3", "ress800_480/", 5, "datam1/"},  {"11", "4", "resm800_480/", 11, "datam2/"},
+                        {"12", "5", "resc196_180/", 0, "datas/"},  {"-1", "x", "resc196_180/", 0, "datas/"},
+                        {"2x", "", "resc196_180/", 0, "datas/"}};
   const std::string& r = root_.path();
   for (const Case& c : cases) {
     ASSERT_EQ(property_set("persist.navi.mek.resource_set", c.resourceSet), 0);
@@ -101,8 +102,7 @@ TEST_F(LifecycleTest, ResourceAndDetailSetsFromTheSettings) {
     EXPECT_STREQ(ICON_GetResDirName(), c.pictures) << c.resourceSet;
     const Calls calls = mektest::Calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "TUR_Init(" + r + "," + std::to_string(c.tour) + ")"), calls.end());
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "M3D_Init(" + r + "," + std::to_string(c.detail) + ")"),
-              calls.end());
+    EXPECT_STREQ(M3D_GetDetailDirName(), c.detail) << c.detailSet;
     MEK_Release();
   }
 }

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "guide/current_route.h"
+#include "guide/route_object.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_loc.h"
 #include "mapwriter/poi_data.h"
@@ -95,13 +97,31 @@ TEST_F(ModuleExportsTest, IndexVersionRefusesNullArguments) {
 }
 
 TEST_F(ModuleExportsTest, StoredTrafficRefreshesTheCurrentRoute) {
+  // A one-road route from the network as the current route; its road (mesh 0,
+  // road 0, as a network route carries no numbers) gets congested.
+  int32_t shape[] = {116300000, 39900000, 116310000, 39900000};
+  tagMEKNETROUTEPOINT road{10, 22, 0, 0, 850, 2, 0, shape, nullptr};
+  tagMEKNETROUTE net{};
+  net.pointCount = 1;
+  net.journeyCount = 2;
+  net.journey[0].x = shape[0];
+  net.journey[0].y = shape[1];
+  net.journey[1].x = shape[2];
+  net.journey[1].y = shape[3];
+  net.points = &road;
+  ASSERT_EQ(GUIDE_LoadNetGuideRoad(&net), 1);
+  tagMEKROUTE* route = guide::CurrentRoute();
+  mektest::SetTrafficState(0, 0, 0, 4);
   TrafficContent content[2] = {};
   EXPECT_EQ(MEK_SetTrafficEvent(content, 2), 1);
-  EXPECT_EQ(mektest::Calls(), (Calls{"RTIC_SetTrafficEvent(2)", "GUIDE_UpdateTrafficInfo(null)"}));
-  mektest::ClearCalls();
+  EXPECT_EQ(mektest::Calls(), (Calls{"RTIC_SetTrafficEvent(2)"}));
+  EXPECT_EQ(route->points[0].trafficState, 4);
+  // Traffic the module did not take leaves the route as it was.
+  mektest::SetTrafficState(0, 0, 0, 5);
   mektest::TrafficStoreResult() = 0;
   EXPECT_EQ(MEK_SetTrafficEvent(content, 2), 0);
-  EXPECT_EQ(mektest::Calls(), (Calls{"RTIC_SetTrafficEvent(2)"}));
+  EXPECT_EQ(route->points[0].trafficState, 4);
+  GUIDE_FreeRoute(guide::LeaveGuidance());
 }
 
 TEST_F(ModuleExportsTest, SimulationStartAndEnd) {

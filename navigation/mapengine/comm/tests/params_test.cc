@@ -26,8 +26,9 @@ const std::vector<Routing>& RoutingTable() {
       {{2, 51, 52, 53, 54, 55, 56, 57, 62, 77}, "", "", ReadBack::kZero},
       {{3, 4, 5, 8, 9, 10, 64, 85, 86}, "VIEW", "VIEW", ReadBack::kValue},
       {{6, 61, 63}, "VIEW", "VIEW", ReadBack::kZero},  // refresh only; the view's own words
-      {{7, 65, 67, 70, 79}, "M3D", "M3D", ReadBack::kValue},
-      {{78}, "M3D MAP", "M3D", ReadBack::kValue},
+      {{7, 67, 70, 79}, "M3D", "M3D", ReadBack::kValue},
+      {{65}, "M3D", "M3D", ReadBack::kZero},  // accepted, no effect
+      {{78}, "M3D MAP", "M3D", ReadBack::kLowByte},  // the 3D module keeps a byte
       {{11, 14, 15, 16, 41, 66, 87}, "MAP", "MAP", ReadBack::kValue},
       {{89}, "MAP", "MAP", ReadBack::kMapCopy},
       {{33}, "MAP", "MAP", ReadBack::kZero},  // accepted, nothing stored
@@ -59,6 +60,8 @@ intptr_t ValueFor(uint32_t id) {
     case 41: return 41;
     case 87: return 1;
     case 13: return 1;  // the picture module takes only 1
+    case 7: case 70: return 1;  // the 3D switches take 0 and 1
+    case 67: return 2;          // the 3D display mode 0..2
     case 72: case 75: return 1;  // the POI module's flags
     case 73: return 3;           // user data after the main data
     case 74: return 5;

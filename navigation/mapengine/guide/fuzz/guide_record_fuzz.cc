@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (guide::DecodeGuideRecord(data + 5, size - 5, self, next, direction, roundabout, &road)) {
     if (road.shape.size() < 2 || road.usedIndex >= road.shape.size() / 2) __builtin_trap();
   }
-  std::vector<uint32_t> links;
+  std::vector<guide::GuideLink> links;
   guide::ReadGuideLinks(data + 5, size - 5, &links);
   return 0;
 }

@@ -54,7 +54,7 @@ bool ReadShape(bytes::Reader& in, uint16_t count, bool wide, int direction, Deco
 }
 
 bool ReadLinks(bytes::Reader& in, uint32_t next, int direction, DecodedGuideRoad* out, bool* found,
-               std::vector<uint32_t>* roads) {
+               std::vector<GuideLink>* links) {
   uint8_t count = 0;
   if (!in.u8(&count)) return false;
   out->leavingLinks = static_cast<int8_t>(count);
@@ -63,7 +63,6 @@ bool ReadLinks(bytes::Reader& in, uint32_t next, int direction, DecodedGuideRoad
     uint8_t e = 0;
     if (!in.u32le(&word) || !in.u8(&e)) return false;
     const uint32_t road = word & 0xFFFFFF;
-    if (roads != nullptr) roads->push_back(road);
     const bool applies = !*found && road == next && ((e >> 3) & 1) == static_cast<uint32_t>(direction);
     uint32_t picture = 0, signpost = 0, target = 0;
     uint16_t mask = 0;
@@ -73,6 +72,10 @@ bool ReadLinks(bytes::Reader& in, uint32_t next, int direction, DecodedGuideRoad
     if ((e & 0x40) && !in.u16le(&mask)) return false;
     if ((e & 0x20) && (!in.u8(&kind) || !in.u8(&size) || !in.bytes(size, &extra))) return false;
     if ((e & 0x10) && (!in.u32le(&signpost) || !in.u32le(&target))) return false;
+    if (links != nullptr) {
+      links->push_back(GuideLink{road, static_cast<int8_t>(word >> 24), static_cast<uint8_t>(e >> 3 & 1),
+                                 (e & 0x80) ? picture : kNoPicture});
+    }
     if (!applies) continue;
     *found = true;
     out->maneuver = static_cast<int8_t>(word >> 24);
@@ -230,17 +233,17 @@ bool DecodeGuideRecord(const uint8_t* data, size_t size, uint32_t self, uint32_t
   return true;
 }
 
-bool ReadGuideLinks(const uint8_t* data, size_t size, std::vector<uint32_t>* out) {
+bool ReadGuideLinks(const uint8_t* data, size_t size, std::vector<GuideLink>* out) {
   DecodedGuideRoad road;
   bytes::Reader in(data, size);
   Header h;
   if (!ReadHeader(in, &road, &h) || !ReadShape(in, h.count, (h.width & kWideDeltas) != 0, 0, &road)) return false;
   uint8_t sections = 0;
   if (!in.u8(&sections)) return false;
-  std::vector<uint32_t> roads;
+  std::vector<GuideLink> links;
   bool found = false;
-  if ((sections & kSectionLinks) && !ReadLinks(in, 0, 0, &road, &found, &roads)) return false;
-  *out = std::move(roads);
+  if ((sections & kSectionLinks) && !ReadLinks(in, 0, 0, &road, &found, &links)) return false;
+  *out = std::move(links);
   return true;
 }
 

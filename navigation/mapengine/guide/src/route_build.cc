@@ -5,12 +5,12 @@
 #include <memory>
 #include <new>
 
+#include "guide/guide_queries.h"
 #include "route_points.h"
 
 namespace guide {
 namespace {
 
-constexpr uint32_t kLinkIdShift = 4, kTravelBit = 1;
 constexpr size_t kMaxShapePoints = 65535;  // shape counts are 16-bit
 constexpr size_t kMaxExtraBytes = 127;     // the size field is a signed byte
 

@@ -103,9 +103,11 @@ TEST(GuideRecord, ACutRecordIsRefusedAtEveryLength) {
     EXPECT_FALSE(guide::DecodeGuideRecord(bytes.data(), n, 7, 8, 0, false, &out)) << "cut at " << n;
     EXPECT_EQ(out.roadNo, 99) << "cut at " << n;
   }
-  std::vector<uint32_t> links;
+  std::vector<guide::GuideLink> links;
   EXPECT_TRUE(guide::ReadGuideLinks(bytes.data(), bytes.size(), &links));
-  EXPECT_EQ(links, (std::vector<uint32_t>{8, 9, 7}));
+  const std::vector<guide::GuideLink> stored = {
+      {8, 30, 0, 1234}, {9, 14, 0, guide::kNoPicture}, {7, 12, 1, guide::kNoPicture}};
+  EXPECT_EQ(links, stored);
 }
 
 class GuideFiles : public ::testing::Test {

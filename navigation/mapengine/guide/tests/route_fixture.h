@@ -87,6 +87,24 @@ class CityRoutes : public ::testing::Test {
     EXPECT_GT(r, 0) << "kind " << kind << ", last error " << std::hex << COMM_GetLastError();
     return RoutePtr(r > 0 ? reinterpret_cast<tagMEKROUTE*>(r) : nullptr);
   }
+  // The roads of a route as the network would send them (shapes and names
+  // borrowed from the route), into roads; the record between its first and
+  // last journey records.
+  static tagMEKNETROUTE NetRouteOf(const tagMEKROUTE& route, std::vector<tagMEKNETROUTEPOINT>* roads) {
+    roads->resize(static_cast<size_t>(route.pointCount));
+    for (size_t i = 0; i < roads->size(); ++i) {
+      const tagMEKGUIDEPOINT& p = route.points[i];
+      (*roads)[i] = {static_cast<uint8_t>(p.roadClass), p.maneuver, p.nameBytes, 0, p.length, p.shapeCount, 0, p.shape,
+                     p.name};
+    }
+    tagMEKNETROUTE net{};
+    net.pointCount = route.pointCount;
+    net.journeyCount = 2;
+    net.journey[0] = route.journey[0];
+    net.journey[1] = route.journey[6];
+    net.points = roads->data();
+    return net;
+  }
   // The writer's record of a guide road.
   const mapwriter::GuideRoadRecord& Guide(int32_t road) const {
     for (const mapwriter::GuideRoadRecord& g : guide_) {

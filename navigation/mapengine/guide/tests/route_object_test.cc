@@ -247,17 +247,8 @@ TEST_F(RouteObject, NetworkRoutesKeepTheirRoads) {
   const mapwriter::CityRoad& onward = Road(116.33, 39.88, 116.33, 39.91);
   RoutePtr planned = Plan(kShortestKind, {On(north, 0, 0.5), On(onward, 0, 0.5, 0, 500)});
   ASSERT_NE(planned, nullptr);
-  std::vector<tagMEKNETROUTEPOINT> roads(static_cast<size_t>(planned->pointCount));
-  for (size_t i = 0; i < roads.size(); ++i) {
-    const tagMEKGUIDEPOINT& p = planned->points[i];
-    roads[i] = {static_cast<uint8_t>(p.roadClass), p.maneuver, p.nameBytes, 0, p.length, p.shapeCount, 0, p.shape, p.name};
-  }
-  tagMEKNETROUTE net{};
-  net.pointCount = planned->pointCount;
-  net.journeyCount = 2;
-  net.journey[0] = planned->journey[0];
-  net.journey[1] = planned->journey[6];
-  net.points = roads.data();
+  std::vector<tagMEKNETROUTEPOINT> roads;
+  const tagMEKNETROUTE net = NetRouteOf(*planned, &roads);
   RoutePtr r(guide::NewRouteFromNet(&net, false));
   ASSERT_NE(r, nullptr);
   ASSERT_EQ(r->pointCount, planned->pointCount);

@@ -6,6 +6,10 @@ int MEK_GetBMPBuf(int32_t kind, int32_t index, int32_t subNumber, int32_t dayNig
                   const uint8_t** data) {
   return ICON_GetBMPBuf(kind, index, subNumber, dayNight, size, data);
 }
+int MEK_GetBMPBufForNetWork(int32_t kind, int32_t index, int32_t subNumber, int32_t resourceSet, uint32_t* size,
+                            const uint8_t** data) {
+  return ICON_GetBMPBufForNetWork(kind, index, subNumber, resourceSet, size, data);
+}
 int MEK_GetBmpBufByRealType(int32_t realType, uint32_t* size, const uint8_t** data) {
   return ICON_GetBmpBufByRealType(realType, size, data);
 }

@@ -37,6 +37,8 @@ const char* IndexFile(int32_t kind) {
   }
 }
 
+}  // namespace
+
 const char* FlatFile(int32_t kind) {
   switch (kind) {
     case kLand8Colour: return "land8bmpcolor.dat";
@@ -54,6 +56,8 @@ const char* FlatFile(int32_t kind) {
 int32_t FlatRecordNumber(int32_t kind, int32_t index) {
   return kind == kWarn32 || kind == kWarn64 ? index : index - 1;
 }
+
+namespace {
 
 struct OpenIndex {
   std::unique_ptr<DataFile> file;
@@ -229,6 +233,8 @@ DayNight ModeOf(int32_t dayNight) {
   return dayNight == 0 ? DayNight::kDay : dayNight == 1 ? DayNight::kNight : DayNight::kNone;
 }
 
+}  // namespace
+
 int PictureOfKind(IconState& s, int32_t kind, int32_t index, int32_t subNumber, uint32_t* size,
                   const uint8_t** data) {
   switch (kind) {
@@ -245,6 +251,8 @@ int PictureOfKind(IconState& s, int32_t kind, int32_t index, int32_t subNumber, 
   const Span span{0, picture.size()};
   return HandOut(s, kind, std::move(picture), span, size, data);
 }
+
+namespace {
 
 // Numbers from 999,999 up are never checked, not even in the user set.
 bool JunctionExists(const IconState& s, int32_t junction, int32_t subNumber, DayNight mode,

@@ -69,6 +69,11 @@ MEK_API int32_t MEK_GetKeywordMatchInfo(int type, const char* name, const char* 
 // without a city part); *count and *list the list, valid until the next
 // search. A search on the same keyword that follows scans only those names.
 MEK_API int32_t MEK_GetNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKNEXTCHAR** list);
+// The dictionary's English words that begin with the keyword (blanks left
+// out, any case), in the single-byte coding: 1 with *count and *list the
+// engine's list of at most 48 words, valid until the next call; 0 in the
+// other codings or without the index.
+MEK_API int MEK_GetEnglishWordSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKENGLISHWORD** list);
 // Provinces and cities (and the whole country, nationwide) whose names hold
 // the keyword in order (kind 2: whose initials hold the letters), best
 // first, within the request's province: the count, *list the engine's list

@@ -16,8 +16,10 @@
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/city_maps.h"
+#include "mapwriter/m3d_data.h"
 #include "mapwriter/synthetic_city.h"
 #include "modules/icon.h"
+#include "modules/m3d.h"
 #include "modules/map.h"
 #include "modules/view.h"
 
@@ -37,7 +39,10 @@ class MapDataTest : public EngineTest {
     mapwriter::WriteCityMaps(root_, city_, maps_, bias);
   }
   void Start() { ASSERT_EQ(MAP_Init(root_.path().c_str()), 1); }
-  void TearDown() override { MAP_Release(); }
+  void TearDown() override {
+    M3D_Release();
+    MAP_Release();
+  }
 
   // Loads the 2 x 2 level-0 meshes around a point.
   std::vector<MeshRequest> Load(int32_t x, int32_t y, int32_t half = 1000) {
@@ -478,8 +483,9 @@ TEST_F(MapDataTest, AdminCodeGrid) {
 TEST_F(MapDataTest, AreaFolderList) {
   WriteCity();
   ASSERT_EQ(ICON_Init(root_.path().c_str(), 2), 1);  // the 800 x 480 pictures: "resc800_480/"
+  ASSERT_EQ(M3D_Init(root_.path().c_str(), 1), 1);   // the "datam/" 3D detail set
   root_.Write("res/resc800_480/c1101/poi.dat", {1});
-  root_.Write("3ddata/d1/c1101/3dmap0.dat", {1});
+  root_.Write("3ddata/datam/c1101/3dmap0.dat", {1});
   root_.Write("res/res3d/c1101/3dobject.dat", {1});
   root_.Write("res/resc800_480/c1301/rfsp.dat", {1});
   std::vector<tagMEKAREADIR> list(10);
@@ -488,11 +494,11 @@ TEST_F(MapDataTest, AreaFolderList) {
   for (int i = 0; i < n; ++i) {
     got.push_back(std::to_string(list[size_t(i)].kind) + std::to_string(list[size_t(i)].flag) + " " + list[size_t(i)].path);
   }
-  EXPECT_EQ(got, (std::vector<std::string>{"01 dbdata/c1101/", "01 res/resc800_480/c1101/", "01 3ddata/d1/c1101/",
+  EXPECT_EQ(got, (std::vector<std::string>{"01 dbdata/c1101/", "01 res/resc800_480/c1101/", "01 3ddata/datam/c1101/",
                                            "01 res/res3d/c1101/", "10 dbdata/c1201/", "11 dbdata/c1301/",
                                            "11 res/resc800_480/c1301/"}));
   EXPECT_EQ(MEK_DAT_GetAdareaDirList(root_.path().c_str(), 110100, list.data(), 3), 3);
-  EXPECT_STREQ(list[2].path, "3ddata/d1/c1101/");
+  EXPECT_STREQ(list[2].path, "3ddata/datam/c1101/");
   // The record named c1100 is never matched by a code.
   EXPECT_EQ(MEK_DAT_GetAdareaDirList(root_.path().c_str(), 110000, list.data(), 10), 0);
   EXPECT_EQ(MEK_DAT_GetAdareaDirList(root_.path().c_str(), 110100, list.data(), 0), 0);
@@ -630,7 +636,12 @@ TEST_F(MapDataTest, DataOfOneMesh) {
   WriteCity(6, "6.1");
   Start();
   const int32_t nw = city_.meshes[0][0];
-  mektest::M3DIndexedMesh() = nw;
+  // 3D data for the mesh: block 1 present.
+  mapwriter::M3dData data3d = mapwriter::SampleM3dData();
+  data3d.mesh = nw;
+  mapwriter::MeshOrigin(mapwriter::DefaultGridLevel(0), nw, &data3d.meshX, &data3d.meshY);
+  mapwriter::WriteM3dData(root_, data3d);
+  ASSERT_EQ(M3D_Init(root_.path().c_str(), 0), 1);
   int32_t word = 5;
   tagMEKMESHDATA* record = nullptr;
   ASSERT_EQ(MEK_GetDataByMeshNo(nw, 0, &word, &record), 2);
@@ -638,7 +649,11 @@ TEST_F(MapDataTest, DataOfOneMesh) {
   EXPECT_EQ(word, 0);
   const int32_t expected[8] = {0, nw, Deg(116.25), Deg(40.0), 0, 0, 1, 0};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(record->words[i], expected[i]) << i;
-  EXPECT_EQ(record->info3d[107], 107);
+  int32_t meshX = 0;
+  std::memcpy(&meshX, &record->info3d[24], 4);  // the 3D mesh record after the 24-byte index record
+  EXPECT_EQ(meshX, data3d.meshX);
+  EXPECT_EQ(record->info3d[44], 1);  // block 1
+  EXPECT_EQ(record->info3d[45], 0);
   // Level 1 has index records but no blocks: the words stay zero.
   root_.Write("dbdata/c1101/map1.dat", {0});
   ASSERT_EQ(MEK_GetDataByMeshNo(city_.meshes[1][0], 1, &word, &record), 2);

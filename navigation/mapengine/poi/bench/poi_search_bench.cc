@@ -4,7 +4,8 @@
 // names and points: SQLite with an FTS5 trigram table queried with the
 // in-order pattern LIKE '%a%b%' (a search: the matching names; a keystroke:
 // the matching names and the character after the match counted), and an
-// R*Tree range query for the search around a point. Each iteration takes
+// R*Tree range query for the search around a point and for the nearest POI
+// (the POIs in the 500 m box, measured). Each iteration takes
 // fresh keywords or points. Before timing, the match counts of the engine and
 // SQLite are compared for every keyword.
 #include <benchmark/benchmark.h>
@@ -33,6 +34,7 @@ constexpr int32_t kBlockStepX = 24000, kBlockStepY = 16000;
 constexpr int kQueries = 20;
 constexpr int32_t kAdmin = 310100;
 constexpr int32_t kRadius = 80;  // about 250 POIs around a POI, under one batch
+constexpr int32_t kNearestRadius = 500;
 
 struct City {
   mapwriter::PoiDataSet set;
@@ -151,19 +153,31 @@ class Fixture {
     sqlite3_reset(like_);
     return n;
   }
+  // The nearest POI within 500 m: its distance, 501 for none.
+  int SqliteNearest(int32_t x, int32_t y) {
+    int best = kNearestRadius + 1;
+    Box(x, y, kNearestRadius, [&](size_t id) {
+      const int d = COMM_CalcDistance(x, y, city_.points[id].first, city_.points[id].second);
+      if (d < best) best = d;
+    });
+    return best;
+  }
   int SqliteBox(int32_t x, int32_t y) {
-    const int32_t halfX = static_cast<int32_t>(kRadius * 16.835742), halfY = static_cast<int32_t>(kRadius * 8.983148);
+    int n = 0;
+    Box(x, y, kRadius, [&](size_t id) {
+      n += COMM_CalcDistance(x, y, city_.points[id].first, city_.points[id].second) <= kRadius ? 1 : 0;
+    });
+    return n;
+  }
+  template <class Visit>
+  void Box(int32_t x, int32_t y, int32_t radius, Visit visit) {
+    const int32_t halfX = static_cast<int32_t>(radius * 16.835742), halfY = static_cast<int32_t>(radius * 8.983148);
     sqlite3_bind_int(box_, 1, x - halfX);
     sqlite3_bind_int(box_, 2, x + halfX);
     sqlite3_bind_int(box_, 3, y - halfY);
     sqlite3_bind_int(box_, 4, y + halfY);
-    int n = 0;
-    while (sqlite3_step(box_) == SQLITE_ROW) {
-      const size_t id = static_cast<size_t>(sqlite3_column_int64(box_, 0));
-      n += COMM_CalcDistance(x, y, city_.points[id].first, city_.points[id].second) <= kRadius ? 1 : 0;
-    }
+    while (sqlite3_step(box_) == SQLITE_ROW) visit(static_cast<size_t>(sqlite3_column_int64(box_, 0)));
     sqlite3_reset(box_);
-    return n;
   }
 
  private:
@@ -208,6 +222,13 @@ int EngineAround(int32_t x, int32_t y) {
   return MEK_SearchPOI(cond, Ignore);
 }
 
+int EngineNearest(int32_t x, int32_t y) {
+  tagMEKSEARCHCOND cond{};
+  cond.x = x;
+  cond.y = y;
+  tagMEKPOI out{};
+  return MEK_GetNearestPOI(cond, &out) == 1 ? out.distance : kNearestRadius + 1;
+}
 // Each keystroke of a keyword, one character after another.
 std::vector<std::string> Keystrokes(const std::string& keyword) {
   std::vector<std::string> out;
@@ -229,7 +250,13 @@ void Verify() {
     if (ours != theirs) std::printf("around %d %d: %d, SQLite %d\n", x, y, ours, theirs);
     bad += ours != theirs;
   }
-  std::printf("check: %d of %d queries disagree with SQLite\n", bad, 2 * kQueries);
+  for (const auto& [x, y] : f.Points(98)) {
+    // Points off the POIs, so that the nearest one is not at distance 0.
+    const int ours = EngineNearest(x + 300, y - 200), theirs = f.SqliteNearest(x + 300, y - 200);
+    if (ours != theirs) std::printf("nearest %d %d: %d m, SQLite %d m\n", x, y, ours, theirs);
+    bad += ours != theirs;
+  }
+  std::printf("check: %d of %d queries disagree with SQLite\n", bad, 3 * kQueries);
   if (bad != 0) std::exit(1);
 }
 
@@ -274,12 +301,24 @@ void BM_RtreeAround(benchmark::State& state) {
   Run(state, Points, [](const std::pair<int32_t, int32_t>& p) { benchmark::DoNotOptimize(Shared().SqliteBox(p.first, p.second)); });
 }
 
+void BM_Nearest(benchmark::State& state) {
+  Run(state, Points, [](const std::pair<int32_t, int32_t>& p) {
+    benchmark::DoNotOptimize(EngineNearest(p.first + 300, p.second - 200));
+  });
+}
+void BM_RtreeNearest(benchmark::State& state) {
+  Run(state, Points, [](const std::pair<int32_t, int32_t>& p) {
+    benchmark::DoNotOptimize(Shared().SqliteNearest(p.first + 300, p.second - 200));
+  });
+}
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Keystrokes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteKeystrokes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Around)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtreeAround)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Nearest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RtreeNearest)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -288,5 +327,6 @@ int main(int argc, char** argv) {
   return benchratio::Main(argc, argv,
                           {{"BM_Search", "BM_SqliteSearch"},
                            {"BM_Keystrokes", "BM_SqliteKeystrokes"},
-                           {"BM_Around", "BM_RtreeAround"}});
+                           {"BM_Around", "BM_RtreeAround"},
+                           {"BM_Nearest", "BM_RtreeNearest"}});
 }

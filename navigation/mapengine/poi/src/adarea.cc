@@ -107,9 +107,8 @@ int ApplyExtAdarea(PoiIndexState& s, const std::vector<uint8_t>& file) {
     // Each record is 8 bytes: a count the file cannot hold is refused here.
     if (!in.i32le(&count) || count < 0 || static_cast<size_t>(count) > in.remaining() / 8) return 0;
     for (int32_t i = 0; i < count; ++i) {
-      int32_t key, value;
-      in.i32le(&key);
-      in.i32le(&value);
+      int32_t key = 0, value = 0;
+      if (!in.i32le(&key) || !in.i32le(&value)) return 0;
       lists[list].emplace_back(key, value);
     }
   }

@@ -150,6 +150,12 @@ MEK_API int32_t MEK_GetNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const 
   return 0;
 }
 
+MEK_API int MEK_GetEnglishWordSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKENGLISHWORD** list) try {
+  return POI_GetEnglishWordSet(poi::RequestFromCondition(cond, nullptr), count, list);
+} catch (...) {
+  return 0;
+}
+
 MEK_API int MEK_SearchAdareaInfo(tagMEKSEARCHCOND cond, const tagMEKADAREAITEM** list) try {
   return POI_SearchAdareas(poi::RequestFromCondition(cond, nullptr), list);
 } catch (...) {

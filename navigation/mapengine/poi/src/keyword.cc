@@ -150,9 +150,11 @@ WordMatch MatchWords(const std::string& text, const EnglishWords& keyword) {
   for (size_t w = 0; w < keyword.ends.size(); ++w) {
     const std::string word = WordAt(keyword, w);
     if (word.empty()) continue;
-    const MatchResult r = MatchBytesInOrder(text.substr(std::min(rest, text.size())), word);
-    if (r.matched != static_cast<int32_t>(word.size()) || r.adjacency != kSideBySide) return WordMatch{};
-    const int32_t end = static_cast<int32_t>(rest) + r.endPosition;
+    // The word's first side-by-side occurrence in the rest of the text (a
+    // greedy letter walk would miss "gas" in "nanjinglu gas").
+    const size_t at = text.find(word, std::min(rest, text.size()));
+    if (at == std::string::npos) return WordMatch{};
+    const int32_t end = static_cast<int32_t>(at + word.size()) - 1;
     const int32_t start = end - static_cast<int32_t>(word.size()) + 1;
     if (previousEnd >= 0 && start - previousEnd - 1 > 1) close = false;
     matched += static_cast<int32_t>(word.size());

@@ -29,12 +29,17 @@ constexpr AreaLimits kAreaLimits = {kMaxAreaBlocks, kMaxAreaPois, 0, kMaxAreaNam
 
 void FreeAreaBuffers(PoiIndexState& s) {
   ClearAreaBuffers(s);
+  s.nameOffsets.clear();
+  s.blockBounds.clear();
   s.roadCounts = {};
+  s.loadedBlockAreaPois = -1;
 }
 
 // Sizes the area buffers to the capacities; out-of-range capacities close
 // the index until the next start.
 bool AllocAreaBuffers(PoiIndexState& s) {
+  s.nameOffsets.clear();
+  s.blockBounds.clear();
   if (SizeAreaBuffers(s, kAreaLimits)) return true;
   s.open = 0;
   return false;
@@ -54,11 +59,15 @@ int LoadAreaNames(PoiIndexState& s, int32_t code, int provinceSlot, int citySlot
   s.currentArea = 0;
   s.areaHead = AreaHead{};
   s.roadCounts = {};  // the blob is about to hold names
+  s.nameOffsets.clear();
+  s.blockBounds.clear();
   if (!LocateCurrent(s, provinceSlot, citySlot)) return 0;
   return LoadLocatedArea(s, code, FindAreaIndexEntry(s, code) != 0, AllocAreaBuffers);
 }
 
 int LoadAreaRoads(PoiIndexState& s, int provinceSlot, int citySlot) {
+  s.nameOffsets.clear();
+  s.blockBounds.clear();
   std::vector<uint8_t> raw;
   if (!LocateCurrent(s, provinceSlot, citySlot) ||
       !s.areaData->ReadAt(static_cast<uint64_t>(s.locator.headOffset), 16, &raw))
@@ -108,7 +117,14 @@ int LoadBlockTable(PoiIndexState& s, int32_t code, int provinceSlot, int citySlo
 
 int LoadBlock(PoiIndexState& s, const BlockDescriptor& d, const BlockDescriptor* next) {
   s.roadCounts = {};
-  return LoadOneBlock(s, d, next, kMaxAreaNameBytes, AllocAreaBuffers);
+  s.nameOffsets.clear();
+  s.blockBounds.clear();
+  const int32_t areaPois = s.loadedBlockAreaPois >= 0 ? s.loadedBlockAreaPois : s.areaHead.poiCount;
+  const int loaded = LoadOneBlock(s, d, next, kMaxAreaNameBytes, AllocAreaBuffers);
+  // The area's count outlives a block that failed, for the next block.
+  s.loadedBlockFirst = d.firstPoi();
+  s.loadedBlockAreaPois = areaPois;
+  return loaded;
 }
 
 void ClearSelection(PoiIndexState& s) {
@@ -282,6 +298,7 @@ int POI_SelectArea(int32_t code, int mode) {
     return poi::kSelectCity;
   }
   s.lastCategory = 0;
+  s.loadedBlockAreaPois = -1;
   int loaded = 0;
   if (s.header.dataLayout == 2 || s.header.dataLayout == 3) loaded = poi::OpenAreaFiles(s, code) ? 1 : 0;
   switch (mode) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "comm/last_error.h"
+#include "poi/crossings.h"
 #include "poi/dictionary.h"
 #include "poi/keyword.h"
 #include "poi/poi_state.h"
@@ -28,7 +29,9 @@ uint16_t ListCode(const PoiIndexState& s, uint32_t number) {
   return code;
 }
 
-void BuildList(PoiIndexState& s) {
+}  // namespace
+
+void BuildNextCharList(PoiIndexState& s) {
   s.nextList.clear();
   for (uint32_t k = 0; k < s.nextCounts.size(); ++k)
     if (s.nextCounts[k] > 0)
@@ -37,6 +40,8 @@ void BuildList(PoiIndexState& s) {
                    [](const tagMEKNEXTCHAR& a, const tagMEKNEXTCHAR& b) { return a.count > b.count; });
   if (s.nextList.size() > kSearchResults) s.nextList.resize(kSearchResults);
 }
+
+namespace {
 
 // Matches the entries a run examines (all, or on one more character only
 // the flagged ones; the district filter applies) and sets their flags.
@@ -86,7 +91,7 @@ int32_t NextCharsOfNames(PoiIndexState& s, const SearchRequest& r) {
     s.rememberedKeyword = r.keyword;
   else
     s.rememberedKeyword.clear();
-  if (matches > 0) BuildList(s);
+  if (matches > 0) BuildNextCharList(s);
   s.rememberedMatchCount = matches;
   return matches;
 }
@@ -145,13 +150,15 @@ int32_t POI_GetNextCharSet(const poi::SearchRequest& request, int32_t* count, co
     s.rememberedMatchCount = 0;
     s.lastKind = 0;
   }
+  const bool crossings = r.category == kCrossingCategory;
+  ForgetAreaOfOtherData(s, crossings);
   int32_t found = 0;
   switch (r.kindLow()) {
     case kKindName:
       if (s.coding == Coding::kEnglish) return -1;
-      found = NextCharsOfNames(s, r);
+      found = crossings ? NextCharsOfCrossings(s, r) : NextCharsOfNames(s, r);
       break;
-    case kKindInitials: found = NextLettersOfInitials(s, r); break;
+    case kKindInitials: found = crossings ? NextCharsOfCrossings(s, r) : NextLettersOfInitials(s, r); break;
     default: return 0;
   }
   if (found > 0) {

@@ -3,7 +3,10 @@
 // data, the rank score, and duplicates removed. Every offset read from the
 // data is checked against the area's buffers or the data file's size; a
 // candidate the data cannot place is left out.
+#include <algorithm>
 #include <cinttypes>
+#include <climits>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +28,8 @@ constexpr int32_t kDuplicateUnits = 30;
 constexpr size_t kDistrictBytes = sizeof(tagMEKPOI::district);
 constexpr size_t kNameBytes = sizeof(tagMEKPOI::name);
 constexpr size_t kAddressBytes = sizeof(tagMEKPOI::address);
+// Candidates whose POI numbers lie within this many have their records read at once.
+constexpr int32_t kRecordSpan = 8192;
 
 const BlockDescriptor* BlockOf(const PoiIndexState& s, int32_t poi) {
   for (const BlockDescriptor& b : s.blocks)
@@ -50,6 +55,8 @@ bool NameNumbers(const PoiIndexState& s, int32_t offset, int length, std::vector
                      static_cast<size_t>(length), out);
 }
 
+}  // namespace
+
 void FillDistrict(const PoiIndexState& s, int district, tagMEKPOI* r) {
   const int32_t area = s.currentArea;
   r->adminCode = area / 100 * 100;
@@ -66,6 +73,8 @@ void FillDistrict(const PoiIndexState& s, int district, tagMEKPOI* r) {
   }
   GetTextByIndex(s.dict, s.coding, false, named->name.data(), named->name.size(), r->district, kDistrictBytes);
 }
+
+namespace {
 
 // The score after the name's counted length (and the bar rule).
 int32_t NameScore(const PoiIndexState& s, int32_t candidateScore, int keywordLength, const char* name) {
@@ -89,10 +98,8 @@ int32_t NameScore(const PoiIndexState& s, int32_t candidateScore, int keywordLen
   return candidateScore - counted;
 }
 
-bool FillFromRecord(const PoiIndexState& s, const BlockDescriptor& b, int32_t poi, int keywordLength, tagMEKPOI* r) {
-  std::vector<PoiRecord> records;
-  if (!ReadAreaRecords(s, poi, 1, &records)) return false;
-  const PoiRecord& p = records[0];
+void FillFromRecord(const PoiIndexState& s, const BlockDescriptor& b, const PoiRecord& p, int keywordLength,
+                    tagMEKPOI* r) {
   DecodeRelativePoint(b.baseX(), b.baseY(), p.dx, p.dy, &r->x, &r->y);
   if (p.secondDx != 0 || p.secondDy != 0) {
     int32_t x2 = 0, y2 = 0;
@@ -106,17 +113,35 @@ bool FillFromRecord(const PoiIndexState& s, const BlockDescriptor& b, int32_t po
   // Record bits 27, 26, 25 become flag bits 0, 1, 2.
   r->flags = static_cast<uint16_t>((p.flags >> 2 & 1) | (p.flags & 2) | (p.flags << 2 & 4));
   if (s.priority > 0) r->score += kPriorityStep * p.priority;
-  return true;
 }
 
-void FillAddressAndPhone(const PoiIndexState& s, const BlockDescriptor& b, int32_t poi, tagMEKPOI* r) {
-  const PoiFlags f(s.flagWords[static_cast<size_t>(poi)]);
-  int64_t addressUnits = 0, phonesBefore = 0;
-  for (int32_t k = b.firstPoi(); k < poi; ++k) {
-    const PoiFlags before(s.flagWords[static_cast<size_t>(k)]);
-    addressUnits += before.addressLength();
-    phonesBefore += before.hasPhone() ? 1 : 0;
+// Running sums over a block's entries: address units and telephone numbers
+// before each entry.
+struct BlockSums {
+  std::vector<int64_t> addressUnits, phones;
+};
+
+const BlockSums& SumsOf(const PoiIndexState& s, const BlockDescriptor& b,
+                        std::map<const BlockDescriptor*, BlockSums>* cache) {
+  auto [it, added] = cache->try_emplace(&b);
+  if (!added) return it->second;
+  BlockSums& sums = it->second;
+  const size_t n = static_cast<size_t>(std::max(b.poiCount(), 0));
+  sums.addressUnits.assign(n + 1, 0);
+  sums.phones.assign(n + 1, 0);
+  for (size_t k = 0; k < n; ++k) {
+    const PoiFlags f(s.FlagOf(b.firstPoi() + static_cast<int32_t>(k)));
+    sums.addressUnits[k + 1] = sums.addressUnits[k] + f.addressLength();
+    sums.phones[k + 1] = sums.phones[k] + (f.hasPhone() ? 1 : 0);
   }
+  return sums;
+}
+
+void FillAddressAndPhone(const PoiIndexState& s, const BlockDescriptor& b, int32_t poi, const BlockSums& sums,
+                         tagMEKPOI* r) {
+  const PoiFlags f(s.FlagOf(poi));
+  const size_t k = static_cast<size_t>(poi - b.firstPoi());
+  const int64_t addressUnits = sums.addressUnits[k], phonesBefore = sums.phones[k];
   std::vector<uint16_t> numbers;
   if (f.addressLength() > 0 && b.addressOffset() >= 0 &&
       ReadNumbers(*s.areaData, static_cast<uint64_t>(b.addressOffset()) + 2 * static_cast<uint64_t>(addressUnits),
@@ -135,13 +160,13 @@ bool SecondPointSet(const tagMEKPOI& r) { return r.secondDx != 0 || r.secondDy !
 
 // Drops records that repeat an earlier one (same name within 30 units); the
 // kept one takes the content of a dropped twin that has a second point.
-void RemoveDuplicates(std::vector<tagMEKPOI>* records) {
+void RemoveDuplicates(std::vector<tagMEKPOI>* records, bool sameScoreOnly) {
   std::vector<tagMEKPOI> kept;
   for (const tagMEKPOI& r : *records) {
     bool dropped = false;
     for (tagMEKPOI& k : kept) {
       if (std::abs(k.x - r.x) <= kDuplicateUnits && std::abs(k.y - r.y) <= kDuplicateUnits &&
-          std::memcmp(k.name, r.name, kNameBytes) == 0) {
+          std::memcmp(k.name, r.name, kNameBytes) == 0 && (!sameScoreOnly || k.score == r.score)) {
         if (!SecondPointSet(k) && SecondPointSet(r)) k = r;
         dropped = true;
         break;
@@ -155,32 +180,62 @@ void RemoveDuplicates(std::vector<tagMEKPOI>* records) {
 }  // namespace
 }  // namespace poi
 
-int POI_BuildResultRecords(int keywordLength, int count) {
-  using namespace poi;
+namespace poi {
+namespace {
+
+// Whole-area records, or with one block loaded those of its entries (twins
+// then also need the same score).
+int BuildRecords(int keywordLength, int count) {
   PoiIndexState* sp = PoiIndex();
   if (!sp || !sp->open || !sp->areaData) return 0;
   PoiIndexState& s = *sp;
   const int room = static_cast<int>(kSearchResults) - s.resultCount;
   if (room <= 0) return 1;
   if (count > room) count = room;
+  // The POI records of the candidates, read in one piece when they lie close.
+  int32_t low = INT32_MAX, high = -1;
+  for (int k = 0; k < count; ++k) {
+    const int32_t poi = s.candidates[static_cast<size_t>(k)].poiNumber;
+    if (!s.HoldsEntry(poi)) continue;
+    low = std::min(low, poi);
+    high = std::max(high, poi);
+  }
+  std::vector<PoiRecord> span;
+  const bool spanRead = high >= low && high - low < kRecordSpan && ReadAreaRecords(s, low, high - low + 1, &span);
+  std::map<const BlockDescriptor*, BlockSums> sums;
   std::vector<tagMEKPOI> built;
   std::vector<uint16_t> numbers;
+  std::vector<PoiRecord> one;
   for (int k = 0; k < count; ++k) {
     const Candidate& c = s.candidates[static_cast<size_t>(k)];
-    if (c.poiNumber < 0 || static_cast<size_t>(c.poiNumber) >= s.flagWords.size()) continue;
+    if (!s.HoldsEntry(c.poiNumber)) continue;
     const BlockDescriptor* block = BlockOf(s, c.poiNumber);
-    const PoiFlags f(s.flagWords[static_cast<size_t>(c.poiNumber)]);
+    const PoiFlags f(s.FlagOf(c.poiNumber));
     if (!block || !NameNumbers(s, c.nameOffset, f.nameLength(), &numbers)) continue;
+    if (!spanRead && !ReadAreaRecords(s, c.poiNumber, 1, &one)) continue;
     tagMEKPOI r{};
     r.poiNumber = c.poiNumber;
     FillDistrict(s, f.district(), &r);
     DecodeField(s, numbers, r.name, kNameBytes, (kNameBytes * 2 - 3) / 2 + 1);
     r.score = NameScore(s, c.score, keywordLength, r.name);
-    if (!FillFromRecord(s, *block, c.poiNumber, keywordLength, &r)) continue;
-    FillAddressAndPhone(s, *block, c.poiNumber, &r);
+    FillFromRecord(s, *block, spanRead ? span[static_cast<size_t>(c.poiNumber - low)] : one[0], keywordLength, &r);
+    FillAddressAndPhone(s, *block, c.poiNumber, SumsOf(s, *block, &sums), &r);
     built.push_back(r);
   }
-  RemoveDuplicates(&built);
+  RemoveDuplicates(&built, s.loadedBlockAreaPois >= 0);
   for (const tagMEKPOI& r : built) s.results[static_cast<size_t>(s.resultCount++)] = r;
   return 1;
+}
+
+}  // namespace
+}  // namespace poi
+
+int POI_BuildResultRecords(int keywordLength, int count) {
+  const poi::PoiIndexState* s = poi::PoiIndex();
+  return s && s->loadedBlockAreaPois < 0 ? poi::BuildRecords(keywordLength, count) : 0;
+}
+
+int POI_BuildBlockResultRecords(int keywordLength, int count) {
+  const poi::PoiIndexState* s = poi::PoiIndex();
+  return s && s->loadedBlockAreaPois >= 0 ? poi::BuildRecords(keywordLength, count) : 0;
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "poi/address_keyword.h"
 #include "poi/dictionary.h"
+#include "poi/near_search.h"
 #include "poi/search_cores.h"
 #include "poi/text.h"
 
@@ -50,95 +52,90 @@ std::vector<std::vector<GbkCode>> NumeralVariants(const std::vector<GbkCode>& ke
   return out;
 }
 
-class AddressKeyword {
- public:
-  AddressKeyword(const PoiIndexState& s, const SearchRequest& r) : s_(s), initials_(r.keywordType == kKindInitials) {
-    if (initials_) {
-      // Digits stay digits, against the digits of the address.
-      letters_ = CopyUpper(r.keyword);
-      hasDigit_ = std::any_of(letters_.begin(), letters_.end(), [](char c) { return c >= '0' && c <= '9'; });
-      return;
-    }
-    codes_ = GbkUnits(r.keyword);
-    known_ = CodesToNumbers(s.dict, codes_).size() == codes_.size();
-    variants_ = NumeralVariants(codes_);
-  }
-  int length() const { return static_cast<int>(initials_ ? letters_.size() : codes_.size()); }
-  bool usable() const { return length() > 0 && (initials_ || known_); }
-
-  // The address's score, 0 when it does not hold the keyword.
-  int32_t Score(const std::vector<uint16_t>& numbers, int32_t* value, int* textLength) const {
-    MatchResult m;
-    if (initials_) {
-      const std::string text = hasDigit_ ? DecodeInitialsDigits(s_.dict, numbers, kInitialsCapacity)
-                                         : DecodeInitials(s_.dict, numbers, kInitialsCapacity);
-      *textLength = static_cast<int>(text.size());
-      m = MatchBytesInOrder(text, letters_);
-    } else {
-      const std::vector<GbkCode> text = DecodeCodes(s_.dict, numbers);
-      *textLength = static_cast<int>(text.size());
-      m = MatchCodesInOrder(text, codes_);
-      for (size_t v = 0; v < variants_.size() && m.score <= 0; ++v) m = MatchCodesInOrder(text, variants_[v]);
-    }
-    *value = m.score;
-    if (m.score <= 0) return 0;
-    int32_t score = m.score - kAddressLengthWeight * *textLength - m.endPosition;
-    if (m.matched == *textLength && length() >= kWholeAddressMinChars) score += kWholeAddressBonus;
-    return score;
-  }
-
- private:
-  const PoiIndexState& s_;
-  bool initials_;
-  bool hasDigit_ = false;
-  bool known_ = false;
-  std::string letters_;
-  std::vector<GbkCode> codes_;
-  std::vector<std::vector<GbkCode>> variants_;
-};
-
 }  // namespace
+
+AddressKeyword::AddressKeyword(const PoiIndexState& s, const std::string& keyword, bool initials)
+    : s_(s), initials_(initials) {
+  if (initials_) {
+    // Digits stay digits, against the digits of the address.
+    letters_ = CopyUpper(keyword);
+    hasDigit_ = std::any_of(letters_.begin(), letters_.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return;
+  }
+  codes_ = GbkUnits(keyword);
+  known_ = CodesToNumbers(s.dict, codes_).size() == codes_.size();
+  variants_ = NumeralVariants(codes_);
+}
+
+MatchResult AddressKeyword::Match(const std::vector<uint16_t>& numbers, int* textLength) const {
+  if (initials_) {
+    const std::string text = hasDigit_ ? DecodeInitialsDigits(s_.dict, numbers, kInitialsCapacity)
+                                       : DecodeInitials(s_.dict, numbers, kInitialsCapacity);
+    *textLength = static_cast<int>(text.size());
+    return MatchBytesInOrder(text, letters_);
+  }
+  const std::vector<GbkCode> text = DecodeCodes(s_.dict, numbers);
+  *textLength = static_cast<int>(text.size());
+  MatchResult m = MatchCodesInOrder(text, codes_);
+  for (size_t v = 0; v < variants_.size() && m.score <= 0; ++v) m = MatchCodesInOrder(text, variants_[v]);
+  return m;
+}
+
+int32_t AddressKeyword::Score(const std::vector<uint16_t>& numbers, int32_t* value, int* textLength) const {
+  const MatchResult m = Match(numbers, textLength);
+  *value = m.score;
+  if (m.score <= 0) return 0;
+  int32_t score = m.score - kAddressLengthWeight * *textLength - m.endPosition;
+  if (m.matched == *textLength && length() >= kWholeAddressMinChars) score += kWholeAddressBonus;
+  return score;
+}
+
+bool OfferBlockAddresses(PoiIndexState& s, const BlockDescriptor& b,
+                         const std::function<AddressScore(const std::vector<uint16_t>&)>& score, int tightLength,
+                         CandidateList& list, int32_t* matches) {
+  if (b.firstPoi() < 0 || b.poiCount() <= 0 || !s.HoldsEntry(b.firstPoi() + b.poiCount() - 1)) return true;
+  const std::vector<std::vector<uint16_t>> addresses = EntryTexts(s).BlockAddresses(b);
+  const std::vector<size_t>& offsets = NameOffsets(s);
+  for (int32_t k = 0; k < b.poiCount(); ++k) {
+    const int32_t poi = b.firstPoi() + k;
+    const PoiFlags f(s.FlagOf(poi));
+    const std::vector<uint16_t>& address = addresses[static_cast<size_t>(k)];
+    if (address.empty() || (s.districtSlot != 0 && f.district() != s.districtSlot)) continue;
+    const AddressScore m = score(address);
+    if (m.value > 0) {
+      ++*matches;
+      const bool tight = m.value > kScoreGapped && m.length <= tightLength;
+      if (!list.Offer(Candidate{0, m.score, poi, static_cast<int32_t>(offsets[s.EntryIndex(poi)])}, tight)) return false;
+    }
+    if (s.stop == 1) return true;
+  }
+  return true;
+}
+
+int32_t SearchAreaAddresses(PoiIndexState& s, const SearchRequest& r, int keywordLength, int tightLength,
+                            const std::function<AddressScore(const std::vector<uint16_t>&)>& score) {
+  CandidateList list(s);
+  int32_t matches = 0;
+  for (const BlockDescriptor& b : s.blocks)
+    if (!OfferBlockAddresses(s, b, score, tightLength, list, &matches)) break;
+  if (s.stop == 1) return matches;
+  s.lastKind = static_cast<int16_t>(r.kindLow());
+  list.Settle();
+  if (list.size() > 0) DeliverCandidates(s, r, keywordLength, list.size());
+  return matches;
+}
 
 int32_t SearchByAddress(PoiIndexState& s, const SearchRequest& r) {
   s.resultCount = 0;
   if (!s.open || s.stop == 1 || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.stop == 1) return 0;
-  const AddressKeyword key(s, r);
+  const AddressKeyword key(s, r.keyword, r.keywordType == kKindInitials);
   if (!key.usable()) return 0;
   const int n = key.length();
-  const std::vector<size_t> offsets = NameOffsets(s);
-  CandidateList list(s);
-  int32_t matches = 0;
-  bool ended = false;
-  for (const BlockDescriptor& b : s.blocks) {
-    if (ended || b.firstPoi() < 0 || b.poiCount() < 0 || b.addressOffset() < 0 ||
-        int64_t(b.firstPoi()) + b.poiCount() > static_cast<int64_t>(s.flagWords.size()))
-      continue;
-    uint64_t at = static_cast<uint64_t>(b.addressOffset());
-    for (int32_t k = 0; k < b.poiCount() && !ended; ++k) {
-      const size_t entry = static_cast<size_t>(b.firstPoi() + k);
-      const PoiFlags f(s.flagWords[entry]);
-      const size_t units = static_cast<size_t>(f.addressLength());
-      const uint64_t here = at;
-      at += 2 * units;
-      std::vector<uint16_t> numbers;
-      if (units == 0 || (s.districtSlot != 0 && f.district() != s.districtSlot) ||
-          !ReadNumbers(*s.areaData, here, units, &numbers))
-        continue;
-      int32_t value = 0;
-      int length = 0;
-      const int32_t score = key.Score(numbers, &value, &length);
-      if (value > 0) {
-        ++matches;
-        const bool tight = value > kScoreGapped && length <= 2 * n;
-        ended = !list.Offer(Candidate{0, score, static_cast<int32_t>(entry), static_cast<int32_t>(offsets[entry])}, tight);
-      }
-      if (s.stop == 1) return matches;
-    }
-  }
-  s.lastKind = static_cast<int16_t>(r.kindLow());
-  list.Settle();
-  if (list.size() > 0) DeliverCandidates(s, r, n, list.size());
-  return matches;
+  return SearchAreaAddresses(s, r, n, 2 * n, [&key](const std::vector<uint16_t>& address) {
+    AddressScore m;
+    m.score = key.Score(address, &m.value, &m.length);
+    return m;
+  });
 }
 
 }  // namespace poi

@@ -1,11 +1,16 @@
 // The search entry, its keyword preparation, the area walk and the per-area
 // dispatch to the cores.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "comm/last_error.h"
 #include "modules/poi.h"
+#include "poi/crossings.h"
 #include "poi/dictionary.h"
+#include "poi/english_keyword.h"
 #include "poi/keyword.h"
+#include "poi/near_search.h"
 #include "poi/poi_state.h"
 #include "poi/search.h"
 #include "poi/search_cores.h"
@@ -63,6 +68,20 @@ void PrepareKeyword(const PoiIndexState& s, SearchRequest* r) {
     r->keyword = prepared;
   }
   if (r->kindLow() == kKindAroundKeyword && r->keyword.empty()) r->setKindLow(kKindAround);
+  // Crossing keywords of the name and around searches lose their blanks.
+  const int prepared = r->kindLow();
+  if (r->category == kCrossingCategory && (prepared == kKindAround || !TakesKeywordType(prepared))) {
+    const bool wide = s.coding != Coding::kEnglish && (TakesKeywordType(prepared) ? r->keywordType : prepared) == kKeywordWide;
+    if (wide)
+      DropWideBlanks(&r->keyword);
+    else
+      DropBlanks(&r->keyword);
+  }
+}
+
+void ForgetAreaOfOtherData(PoiIndexState& s, bool crossings) {
+  const bool roadsLoaded = s.roadCounts[0] > 0, blockLoaded = s.loadedBlockAreaPois >= 0;
+  if ((crossings != roadsLoaded || blockLoaded) && s.currentArea != 0) POI_FreeAreaBuffers(1);
 }
 
 namespace {
@@ -98,6 +117,66 @@ SearchRequest RequestFromCondition(const tagMEKSEARCHCOND& cond, MEKSearchResult
 
 }  // namespace poi
 
+
+namespace poi {
+namespace {
+
+// The area the index lists first for the reference point's cell (a city
+// code, within the given province when one is given); 0 for none.
+int32_t AreaHint(const PoiIndexState& s, const SearchRequest& r, int province) {
+  if (!r.hasPoint()) return 0;
+  for (const auto& [code, count] : GetCellEntries(s, PointToGridCell(r.x, r.y)))
+    if (code > 0 && count > 0 && (province == 0 || code / 10000 == province)) return code / 100 * 100;
+  return 0;
+}
+
+std::vector<size_t> ProvinceRecords(const PoiIndexState& s, int province) {
+  std::vector<size_t> out;
+  for (int k = 0; k < s.admin.provinceCount && k < static_cast<int>(s.admin.areas.size()); ++k)
+    if (province == 0 || s.admin.areas[static_cast<size_t>(k)].number == province) out.push_back(static_cast<size_t>(k));
+  return out;
+}
+
+std::vector<size_t> CityRecords(const PoiIndexState& s, size_t province) {
+  std::vector<size_t> out;
+  const AdminArea& a = s.admin.areas[province];
+  for (int j = 0; j < a.childCount; ++j) {
+    const size_t at = static_cast<size_t>(a.firstChild) + static_cast<size_t>(j);
+    if (at >= s.admin.areas.size()) break;
+    out.push_back(at);
+  }
+  return out;
+}
+
+int32_t AreaCode(const PoiIndexState& s, size_t province, size_t city) {
+  return (s.admin.areas[province].number * 100 + s.admin.areas[city].number) * 100;
+}
+
+// The records in table order, or nearest first (Manhattan distance of their
+// representative points) when there is a hint: the hinted area (its number;
+// -1 none) counts as 0, one without a point as the point's x + y.
+std::vector<size_t> AreasByDistance(const PoiIndexState& s, std::vector<size_t> records, int32_t hint,
+                                    int hintedNumber, const SearchRequest& r) {
+  if (hint <= 0) return records;
+  std::vector<std::pair<int64_t, size_t>> keyed;
+  for (size_t k : records) {
+    const AdminArea& a = s.admin.areas[k];
+    const bool hinted = a.number == hintedNumber;
+    int64_t key = int64_t(r.x) + r.y;
+    if (hinted)
+      key = 0;
+    else if (a.x != 0 || a.y != 0)
+      key = std::llabs(int64_t(a.x) - r.x) + std::llabs(int64_t(a.y) - r.y);
+    keyed.emplace_back(key, k);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < keyed.size(); ++i) records[i] = keyed[i].second;
+  return records;
+}
+
+}  // namespace
+}  // namespace poi
+
 int POI_KeywordToCategory(const std::string& keyword, int32_t* code4) {
   using namespace poi;
   const PoiIndexState* s = PoiIndex();
@@ -128,16 +207,26 @@ int32_t POI_SearchOneArea(const poi::SearchRequest& r) {
     s.rememberedKeyword.clear();
     s.rememberedMatchCount = 0;
   }
-  switch (r.kindLow()) {
-    case kKindName: return s.coding == Coding::kEnglish ? 0 : SearchByName(s, r);
+  const bool crossings = r.category == kCrossingCategory;
+  ForgetAreaOfOtherData(s, crossings);
+  if (crossings) return SearchCrossings(s, r);
+  const int kind = r.kindLow();
+  const bool thirdLevelOrPoint = r.category > kFirstCategory && (r.category % 100 >= 1 || r.hasPoint());
+  if (s.blockWise == 1 && (kind == kKindName || kind == kKindInitials || kind == kKindPhone ||
+                           kind == kKindAddress || (kind == kKindCategory && !thirdLevelOrPoint)))
+    return ScanBlocks(s, r);
+  switch (kind) {
+    case kKindName: return s.coding == Coding::kEnglish ? SearchByNameEn(s, r) : SearchByName(s, r);
     case kKindCategory:
       if (r.category > kFirstCategory && r.category % 100 >= 1) return SearchBySubCategory(s, r);
       if (r.hasPoint()) return SearchCategoryNear(s, r);
       return SearchByCategory(s, r);
     case kKindInitials: return SearchByInitials(s, r);
     case kKindPhone: return SearchByPhone(s, r);
-    case kKindAddress: return s.coding == Coding::kEnglish ? 0 : SearchByAddress(s, r);
-    case kKindAround: return SearchAround(s, r);
+    case kKindAddress: return s.coding == Coding::kEnglish ? SearchByAddressEn(s, r) : SearchByAddress(s, r);
+    case kKindAround:
+    case kKindAroundKeyword: return SearchAround(s, r);
+    case kKindMeshList: return SearchByMeshList(s, r);
     default: return 0;
   }
 }
@@ -169,16 +258,13 @@ int32_t POI_SearchAllAreas(poi::SearchRequest r) {
     SearchArea(s, r, r.admin, &total);
     return total;
   }
-  // Nationwide or a whole province: its cities in table order.
-  for (int k = 0; k < s.admin.provinceCount && k < static_cast<int>(s.admin.areas.size()); ++k) {
-    const AdminArea& province = s.admin.areas[static_cast<size_t>(k)];
-    if (p > 0 && province.number != p) continue;
-    for (int j = 0; j < province.childCount; ++j) {
-      const size_t at = static_cast<size_t>(province.firstChild) + static_cast<size_t>(j);
-      if (at >= s.admin.areas.size()) break;
-      const int32_t code = (province.number * 100 + s.admin.areas[at].number) * 100;
-      if (!SearchArea(s, r, code, &total)) return total;
-    }
+  // Nationwide or a whole province: its cities, nearest first to the
+  // reference point when the index lists an area for the point's cell.
+  const int32_t hint = AreaHint(s, r, p);
+  for (size_t province : AreasByDistance(s, ProvinceRecords(s, p), hint, hint / 10000, r)) {
+    const bool hintedProvince = s.admin.areas[province].number == hint / 10000;
+    for (size_t city : AreasByDistance(s, CityRecords(s, province), hint, hintedProvince ? hint / 100 % 100 : -1, r))
+      if (!SearchArea(s, r, AreaCode(s, province, city), &total)) return total;
   }
   return total;
 }

@@ -1,19 +1,24 @@
-// The search around a point (kinds 4 and 10 without a keyword for the
+// The searches around a point (kind 4 by name or category, kind 10 by
 // address): the mesh cells around the point, nearest first, and in each cell
 // the blocks of the areas the POI index lists for it.
 //
 // The index lists each cell's areas as (admin code, POI count) records; a
 // cell's blocks are reached through the listed city's block descriptors: the
 // blocks whose base point lies in the cell. A city listed under several of
-// its districts in one cell is visited once for that cell.
+// its districts in one cell is visited once for that cell. The last city
+// stays loaded, so the next search around a point there reuses its names;
+// a selection of another area, and a switch to crossing data or to single
+// blocks, loads afresh.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "comm/geometry.h"
 #include "modules/poi.h"
 #include "poi/adarea.h"
 #include "poi/dictionary.h"
+#include "poi/near_search.h"
 #include "poi/search_cores.h"
 #include "poi/text.h"
 
@@ -24,7 +29,6 @@ constexpr int32_t kGridWest = 72062501, kGridNorth = 55958333;
 constexpr int32_t kCellWidth = 125000, kCellHeight = 83333;
 constexpr size_t kMaxRingCells = 400;
 constexpr int kMaxRing = 10;
-constexpr int32_t kMaxDelivered = 512;
 constexpr int32_t kLimitByCategory = 8;  // keyword type
 constexpr int32_t kSnapWest = 71937499;
 
@@ -41,19 +45,10 @@ int RingForRadius(int32_t radius) {
   return kMaxRing;
 }
 
-// Whether a POI record belongs to the requested category.
-bool InCategory(const PoiRecord& p, int32_t category) {
-  const int32_t top = category / 10000, c4 = category / 100;
-  if (top <= 0) return true;
-  if (p.category4 / 100 != top) return false;
-  if (category % 100 != 0) return p.category6 == category;
-  return c4 % 100 == 0 || p.category4 == c4;
-}
-
 // The most records a search around a point hands out: with keyword type 8
 // the value of its category, else 512.
 int32_t DeliveryLimit(const SearchRequest& r) {
-  if (r.keywordType != kLimitByCategory) return kMaxDelivered;
+  if (r.keywordType != kLimitByCategory) return kMaxNearDelivered;
   return POI_GetCategoryChildValue(r.category / 100);
 }
 
@@ -67,114 +62,82 @@ int64_t SnappedKey(const BlockDescriptor& b, int32_t x, int32_t y) {
 class AroundSearch {
  public:
   AroundSearch(PoiIndexState& s, const SearchRequest& r)
-      : s_(s), r_(r), box_(r.radius), keyword_(GbkUnits(r.keyword)), limit_(DeliveryLimit(r)) {}
+      : s_(s),
+        r_(r),
+        box_(r.radius),
+        addresses_(r.kindLow() == kKindAroundKeyword),
+        keyword_(s, r, addresses_ ? NearKeyword::kAddresses : NearKeyword::kNames),
+        limit_(addresses_ ? kMaxNearDelivered : DeliveryLimit(r)) {}
 
   // Kind 1 with a point: the blocks of the request's city, nearest first.
   int32_t RunNearBlocks() {
-    if (!s_.open || s_.stop == 1 || POI_SelectArea(r_.admin, kModeNames) == kSelectFailed || s_.names.empty())
+    if (!s_.open || s_.stop == 1 || POI_SelectArea(r_.admin, kModeNames) == kSelectFailed)
       return 0;
-    offsets_ = NameOffsets(s_);
+    texts_ = std::make_unique<EntryTexts>(s_);
     std::vector<std::pair<int64_t, size_t>> order;
     for (size_t k = 0; k < s_.blocks.size(); ++k) order.emplace_back(SnappedKey(s_.blocks[k], r_.x, r_.y), k);
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     int32_t total = 0;
     for (const auto& [key, k] : order) {
       if (s_.blocks[k].poiCount() > 0) total += SearchBlock(s_.blocks[k]);
-      if (total > kMaxDelivered || s_.stop == 1) break;
+      if (total > kMaxNearDelivered || s_.stop == 1) break;
     }
-    POI_FreeAreaBuffers(1);
     return total;
   }
 
   int32_t Run() {
-    if (!s_.open) return 0;
+    // An address search needs a keyword the index knows.
+    if (!s_.open || (addresses_ && (keyword_.empty() || !keyword_.usable()))) return 0;
     int32_t total = 0;
     for (uint32_t cell : ListMeshRing(r_.x, r_.y, RingForRadius(r_.radius))) {
       for (int32_t city : CitiesOfCell(s_, cell, r_.admin)) {
         if (s_.stop == 1) break;
-        if (POI_SelectArea(city, kModeNames) == kSelectFailed || s_.names.empty()) continue;
-        offsets_ = NameOffsets(s_);
-        for (const BlockDescriptor& b : s_.blocks)
-          if (b.poiCount() > 0 && PointToGridCell(b.baseX(), b.baseY()) == cell) total += SearchBlock(b);
+        if (POI_SelectArea(city, kModeNames) == kSelectFailed) continue;
+        texts_ = std::make_unique<EntryTexts>(s_);
+        for (size_t k = 0; k < s_.blocks.size(); ++k) {
+          const BlockDescriptor& b = s_.blocks[k];
+          if (b.poiCount() > 0 && PointToGridCell(b.baseX(), b.baseY()) == cell &&
+              BlockMayHold(s_, k, r_.x, r_.y, box_))
+            total += SearchBlock(b);
+        }
       }
-      if (total > kMaxDelivered || total > limit_ || s_.stop == 1) break;
+      if (total > kMaxNearDelivered || total > limit_ || s_.stop == 1) break;
       if (r_.progress) r_.progress(0, 0);
     }
-    POI_FreeAreaBuffers(1);
     return total;
   }
 
  private:
-  // The match value of an entry's name, 0 for none; 64 without a keyword.
-  int32_t MatchValue(size_t entry) const {
-    if (keyword_.empty()) return kListedScore;
-    const std::vector<GbkCode> name = DecodeCodes(
-        s_.dict, NameNumbersAt(s_, offsets_[entry], static_cast<size_t>(PoiFlags(s_.flagWords[entry]).nameLength())));
-    const MatchResult m = MatchCodesInOrder(name, keyword_);
-    if (m.score <= 0) return 0;
-    return m.score + (m.matched == static_cast<int32_t>(name.size()) && keyword_.size() > 2 ? kWholeNameBonus : 0);
-  }
-
   int32_t SearchBlock(const BlockDescriptor& b) {
     const int32_t first = b.firstPoi(), count = b.poiCount();
     if (first < 0 || int64_t(first) + count > static_cast<int64_t>(s_.flagWords.size())) return 0;
     std::vector<PoiRecord> records;
     if (!ReadAreaRecords(s_, first, count, &records)) return 0;
-    size_t held = 0;
-    bool full = false;
-    std::vector<Candidate>& c = s_.candidates;
+    std::vector<std::vector<uint16_t>> addresses;
+    if (addresses_) addresses = texts_->BlockAddresses(b);
+    NearCandidates held(s_);
     for (int32_t k = 0; k < count; ++k) {
       const PoiRecord& p = records[static_cast<size_t>(k)];
-      if (!InCategory(p, r_.category)) continue;
+      if (!addresses_ && !InCategory(p, r_.category)) continue;
+      if (addresses_ && addresses[static_cast<size_t>(k)].empty()) continue;
       int32_t x = 0, y = 0;
       DecodeRelativePoint(b.baseX(), b.baseY(), p.dx, p.dy, &x, &y);
       const int32_t key = BoxDistance(r_.x, r_.y, x, y, box_.halfX, box_.halfY);
       if (key == 0) continue;
       const size_t entry = static_cast<size_t>(first + k);
-      const int32_t value = MatchValue(entry);
+      const int32_t value = keyword_.Value(addresses_ ? addresses[static_cast<size_t>(k)] : texts_->Name(entry));
       if (value <= 0) continue;
-      c[held++] = Candidate{key, value, static_cast<int32_t>(entry), static_cast<int32_t>(offsets_[entry])};
-      if (held == kSearchCandidates) {
-        SortByKey(held);
-        held = kSearchResults;
-        full = true;
-      }
+      held.Offer(Candidate{key, value, static_cast<int32_t>(entry), static_cast<int32_t>(texts_->nameOffset(entry))});
     }
-    if (held == 0 || s_.stop == 1) return 0;
-    // A block whose candidates overflowed hands out all 512.
-    if (!(full && held == kSearchResults)) {
-      SortByKey(held);
-      held = std::min(held, static_cast<size_t>(std::max(limit_, 0)));
-    }
-    if (held == 0) return 0;
-    return Deliver(std::min(held, kSearchResults));
-  }
-
-  void SortByKey(size_t held) {
-    std::stable_sort(s_.candidates.begin(), s_.candidates.begin() + static_cast<std::ptrdiff_t>(held),
-                     [](const Candidate& a, const Candidate& b) { return a.word < b.word; });
-  }
-
-  int32_t Deliver(size_t held) {
-    s_.resultCount = 0;
-    POI_BuildResultRecords(static_cast<int>(keyword_.size()), static_cast<int>(held));
-    int32_t kept = 0;
-    for (int32_t k = 0; k < s_.resultCount; ++k) {
-      tagMEKPOI& p = s_.results[static_cast<size_t>(k)];
-      if (keyword_.empty()) p.score = 0;
-      p.distance = COMM_CalcDistance(r_.x, r_.y, p.x, p.y);
-      if (p.distance <= r_.radius) s_.results[static_cast<size_t>(kept++)] = p;
-    }
-    s_.resultCount = kept;
-    if (kept > 0 && s_.stop != 1 && r_.result) r_.result(s_.results.data(), kept);
-    return kept;
+    return held.Deliver(r_, keyword_.length(), limit_);
   }
 
   PoiIndexState& s_;
   const SearchRequest& r_;
   RadiusBox box_;
-  std::vector<GbkCode> keyword_;
-  std::vector<size_t> offsets_;
+  bool addresses_;
+  NearKeyword keyword_;
+  std::unique_ptr<EntryTexts> texts_;
   int32_t limit_;
 };
 

@@ -76,7 +76,7 @@ class CategoryScan {
   const SearchRequest& r_;
   NameKeyword key_;
   bool fromKeyword_;
-  std::vector<size_t> offsets_;
+  const std::vector<size_t>& offsets_;
   size_t held_ = 0;
 };
 
@@ -84,9 +84,7 @@ class CategoryScan {
 bool Ready(PoiIndexState& s, const SearchRequest& r) {
   s.resultCount = 0;
   if (!s.open || s.stop == 1 || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.stop == 1) return false;
-  // The twins over names on disk are not built: without names only a search
-  // without keyword runs.
-  return !s.names.empty() || r.keyword.empty();
+  return true;
 }
 
 // The four-digit categories a second level selects: itself, or for 99 the
@@ -107,6 +105,8 @@ std::vector<int32_t> SecondLevels(int32_t category, bool* none) {
 
 int32_t SearchByCategory(PoiIndexState& s, const SearchRequest& r) {
   if (!Ready(s, r)) return 0;
+  // A keyword over names that stay on disk: block by block.
+  if (s.names.empty() && !r.keyword.empty()) return ScanBlocks(s, r);
   const int cls = r.category / kClassCodeUnit;
   CategoryScan scan(s, r);
   if (r.category < kFirstCategory) {

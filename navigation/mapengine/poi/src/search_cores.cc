@@ -33,7 +33,10 @@ std::vector<uint16_t> NameNumbersAt(const PoiIndexState& s, size_t offset, size_
 void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count,
                        const RecordAdjust& adjust) {
   s.resultCount = 0;
-  POI_BuildResultRecords(keywordLength, static_cast<int>(count));
+  if (s.loadedBlockAreaPois >= 0)
+    POI_BuildBlockResultRecords(keywordLength, static_cast<int>(count));
+  else
+    POI_BuildResultRecords(keywordLength, static_cast<int>(count));
   if (s.stop == 1 || s.resultCount == 0) return;
   if (adjust) adjust(s.results.data(), s.resultCount);
   if (r.hasPoint())
@@ -88,6 +91,7 @@ NameKeyword::Scored NameKeyword::Score(const std::vector<uint16_t>& nameNumbers)
   }
   if (m.score <= 0) return out;
   out.value = m.score;
+  out.matched = m.matched;
   out.score = m.score - kLengthWeight * out.textLength - m.endPosition;
   if (m.matched == out.textLength && length() >= kWholeNameMinChars) out.score += kWholeNameBonus;
   return out;
@@ -95,13 +99,16 @@ NameKeyword::Scored NameKeyword::Score(const std::vector<uint16_t>& nameNumbers)
 
 bool ReadAreaRecords(const PoiIndexState& s, int32_t first, int32_t count, std::vector<PoiRecord>* out) {
   if (first < 0 || count < 0 || !s.areaData) return false;
-  const uint64_t at = static_cast<uint64_t>(s.areaHead.recordBase) + 2 * static_cast<uint64_t>(s.areaHead.poiCount) +
+  const int32_t areaPois = s.loadedBlockAreaPois >= 0 ? s.loadedBlockAreaPois : s.areaHead.poiCount;
+  const uint64_t at = static_cast<uint64_t>(s.areaHead.recordBase) + 2 * static_cast<uint64_t>(areaPois) +
                       kPoiRecordBytes * static_cast<uint64_t>(first);
   return ReadPoiRecords(*s.areaData, at, static_cast<size_t>(count), out) && out->size() == static_cast<size_t>(count);
 }
 
-std::vector<size_t> NameOffsets(const PoiIndexState& s) {
-  std::vector<size_t> offsets(s.flagWords.size() + 1, 0);
+const std::vector<size_t>& NameOffsets(const PoiIndexState& s) {
+  std::vector<size_t>& offsets = s.nameOffsets;
+  if (offsets.size() == s.flagWords.size() + 1) return offsets;
+  offsets.assign(s.flagWords.size() + 1, 0);
   for (size_t i = 0; i < s.flagWords.size(); ++i)
     offsets[i + 1] = offsets[i] + 2 * static_cast<size_t>(PoiFlags(s.flagWords[i]).nameLength());
   return offsets;

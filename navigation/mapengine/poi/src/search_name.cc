@@ -38,9 +38,9 @@ RecordAdjust DigitsBonus(const PoiIndexState& s, const std::vector<uint16_t>& di
 int32_t ScanNames(PoiIndexState& s, const SearchRequest& r, const NameKeyword& key) {
   const int n = key.length();
   s.resultCount = 0;
-  if (!s.open || s.stop == 1 || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.names.empty() ||
-      s.stop == 1)
-    return 0;
+  if (!s.open || s.stop == 1 || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.stop == 1) return 0;
+  // Names that stay on disk are read block by block.
+  if (s.names.empty()) return ScanBlocks(s, r);
   if (n == 0) {
     ListFirstEntries(s, r);
     s.lastCategory = r.category;

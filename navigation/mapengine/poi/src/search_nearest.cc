@@ -8,6 +8,7 @@
 
 #include "comm/geometry.h"
 #include "modules/poi.h"
+#include "poi/near_search.h"
 #include "poi/search_cores.h"
 #include "poi/text.h"
 
@@ -55,7 +56,7 @@ void MeasureBlock(const PoiIndexState& s, const BlockDescriptor& b, int32_t c4, 
 
 // The record of the nearest entry of the selected area.
 bool BuildNearest(PoiIndexState& s, const Nearest& best, tagMEKPOI* out) {
-  const std::vector<size_t> offsets = NameOffsets(s);
+  const std::vector<size_t>& offsets = NameOffsets(s);
   s.candidates[0] = Candidate{0, kListedScore, static_cast<int32_t>(best.entry),
                               static_cast<int32_t>(offsets[best.entry])};
   s.resultCount = 0;
@@ -89,8 +90,11 @@ int FindNearestPOI(PoiIndexState& s, int32_t c4, int32_t x, int32_t y, tagMEKPOI
       if (bestDistance < kCloseEnough) break;
       if (POI_SelectArea(city, kModeNames) == kSelectFailed) continue;
       Nearest best;
-      for (const BlockDescriptor& b : s.blocks)
-        if (b.poiCount() > 0 && PointToGridCell(b.baseX(), b.baseY()) == cell) MeasureBlock(s, b, c4, x, y, box, &best);
+      for (size_t k = 0; k < s.blocks.size(); ++k) {
+        const BlockDescriptor& b = s.blocks[k];
+        if (b.poiCount() > 0 && PointToGridCell(b.baseX(), b.baseY()) == cell && BlockMayHold(s, k, x, y, box))
+          MeasureBlock(s, b, c4, x, y, box, &best);
+      }
       tagMEKPOI record{};
       if (best.found() && (!found || best.distance < bestDistance) && BuildNearest(s, best, &record)) {
         *out = record;
@@ -100,7 +104,6 @@ int FindNearestPOI(PoiIndexState& s, int32_t c4, int32_t x, int32_t y, tagMEKPOI
     }
     if (bestDistance < kCloseEnough) break;
   }
-  POI_FreeAreaBuffers(1);
   return found ? 1 : 0;
 }
 
@@ -109,5 +112,6 @@ int FindNearestPOI(PoiIndexState& s, int32_t c4, int32_t x, int32_t y, tagMEKPOI
 int POI_GetNearestPOI(const poi::SearchRequest& request, tagMEKPOI* out) {
   poi::PoiIndexState* s = poi::PoiIndex();
   if (!out || !s) return 0;
+  poi::ForgetAreaOfOtherData(*s, false);
   return poi::FindNearestPOI(*s, request.category / 100, request.x, request.y, out);
 }

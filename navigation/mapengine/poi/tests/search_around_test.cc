@@ -39,6 +39,13 @@ mapwriter::PoiDataSet CityAcrossARowBorder() {
   }
   set.areas[0].blocks.push_back(north);
   set.cells[296 * kColumns + 396] = {{310104, 3}};
+  // The mesh table: the supermarkets of the second block (POIs 14-21, keys
+  // 100-107) by their keys, one entry listing two of them, and an entry of
+  // a city without data.
+  const uint32_t mesh = 297 * kColumns + 397;
+  for (uint16_t k = 0; k < 6; ++k) set.meshEntries[mesh].push_back({static_cast<uint16_t>(100 + k), 310100, {14 + k}});
+  set.meshEntries[mesh].push_back({106, 310100, {20, 21}});
+  set.meshEntries[mesh].push_back({300, 110100, {0}});
   return set;
 }
 
@@ -74,11 +81,12 @@ class PoiAroundTest : public ::testing::Test {
     POI_Uninit();
   }
 
-  int Around(int32_t x, int32_t y, int32_t radius, const std::string& keyword = "", int32_t category = 0) {
+  int Around(int32_t x, int32_t y, int32_t radius, const std::string& keyword = "", int32_t category = 0,
+             int32_t kind = 4) {
     found_ = Found{};
     const std::string gbk = Gbk(keyword);
     tagMEKSEARCHCOND cond{};
-    cond.kind = 4;
+    cond.kind = kind;
     cond.category = category;
     cond.radius = radius;
     cond.x = x;
@@ -91,14 +99,19 @@ class PoiAroundTest : public ::testing::Test {
   // given cells, from the positions the writer was given.
   static std::multiset<std::string> Within(int32_t x, int32_t y, int32_t radius, const std::set<uint32_t>& cells,
                                            const std::string& keyword = "") {
+    return WithinWhere(x, y, radius, cells,
+                       [&](const mapwriter::PoiEntry& p) { return p.name.find(keyword) != std::string::npos; });
+  }
+  template <class Wanted>
+  static std::multiset<std::string> WithinWhere(int32_t x, int32_t y, int32_t radius, const std::set<uint32_t>& cells,
+                                                Wanted wanted) {
     std::multiset<std::string> names;
     for (const auto& block : set_->areas[0].blocks) {
       const uint32_t column = static_cast<uint32_t>((block.baseX - 72000000) / 125000 + 1);
       const uint32_t row = static_cast<uint32_t>((56000000 - block.baseY) / 83333);
       if (!cells.count(row * kColumns + column)) continue;
       for (const auto& p : block.pois)
-        if (COMM_CalcDistance(x, y, block.baseX + 4 * p.dx, block.baseY - 3 * p.dy) <= radius &&
-            p.name.find(keyword) != std::string::npos)
+        if (COMM_CalcDistance(x, y, block.baseX + 4 * p.dx, block.baseY - 3 * p.dy) <= radius && wanted(p))
           names.insert(Gbk(p.name));
     }
     return names;
@@ -282,6 +295,93 @@ TEST_F(PoiAroundTest, CategoryNearAPointTakesTheNearestBlockFirst) {
     ASSERT_FALSE(found_.records.empty());
     EXPECT_EQ(found_.records[0].x > 121590000, eastBlockFirst);
   }
+}
+
+TEST_F(PoiAroundTest, AddressAroundAPointWithNumeralVariants) {
+  const int32_t x = 121470000, y = 31230000;
+  const std::set<uint32_t> cells = {kRow297 + 396, kRow297 + 397, kRow298 + 396, kRow298 + 397};
+  // keyword; the address pieces that hold it (a numeral keyword also finds
+  // the full-width digit and the other way round).
+  struct Case {
+    const char* keyword;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {{"南京路", {"南京路"}},
+                        {"三号", {"三号", "３号"}},
+                        {"３号", {"三号", "３号"}},
+                        {"人民１号", {"人民广场１号"}},
+                        {"东口", {"东口"}},
+                        {"吗", {}}};  // a character the index does not know
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    const int found = Around(x, y, 3000, c.keyword, 0, 10);
+    const std::multiset<std::string> expected = WithinWhere(x, y, 3000, cells, [&](const mapwriter::PoiEntry& p) {
+      return std::any_of(c.pieces.begin(), c.pieces.end(),
+                         [&](const std::string& piece) { return p.address.find(piece) != std::string::npos; });
+    });
+    EXPECT_EQ(Names(), expected);
+    EXPECT_EQ(found, static_cast<int>(expected.size()));
+    for (const tagMEKPOI& r : found_.records) {
+      EXPECT_GT(r.score, 0);
+      EXPECT_LE(r.distance, 3000);
+    }
+  }
+  // Without a keyword kind 10 runs as kind 4.
+  EXPECT_EQ(Around(x, y, 500, "", 0, 10), Around(x, y, 500));
+  EXPECT_GT(found_.records.size(), 0u);
+}
+
+TEST_F(PoiAroundTest, MeshListFindsTheListedKeys) {
+  const uint32_t mesh = kRow297 + 397;
+  const int32_t x = 121600000, y = 31220000;
+  const auto search = [&](std::vector<std::pair<uint32_t, uint32_t>> pairs, int32_t radius,
+                          const std::string& keyword = "", int32_t category = 0) {
+    found_ = Found{};
+    std::vector<uint32_t> words;
+    for (const auto& [m, key] : pairs) words.insert(words.end(), {m, key});
+    const std::string gbk = Gbk(keyword);
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 9;
+    cond.category = category;
+    cond.radius = radius;
+    cond.x = x;
+    cond.y = y;
+    cond.keyword = gbk.c_str();
+    cond.roadCount = static_cast<int32_t>(pairs.size());
+    cond.roadList = words.data();
+    return MEK_SearchPOI(cond, Collect);
+  };
+  // The supermarkets whose keys are listed, within the radius, by brute force.
+  const auto listed = [&](std::set<int> keys, int32_t radius, const std::string& keyword) {
+    return WithinWhere(x, y, radius, {mesh}, [&](const mapwriter::PoiEntry& p) {
+      return keys.count(p.meshKey) && p.name.find(keyword) != std::string::npos;
+    });
+  };
+  struct Case {
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    int32_t radius;
+    const char* keyword;
+    int32_t category;
+    std::set<int> keys;
+  };
+  const Case cases[] = {
+      {{{mesh, 100}, {mesh, 103}, {mesh, 103}}, 20000, "", 0, {100, 103}},
+      {{{mesh, 0x10000 + 101}, {mesh, 106}}, 20000, "", 0, {101, 106, 107}},  // key 106 lists POIs 20 and 21
+      {{{mesh, 100}, {mesh, 101}, {mesh, 102}, {mesh, 104}}, 20000, "南京", 0, {100, 101, 102, 104}},
+      {{{mesh, 100}, {mesh, 101}, {mesh, 102}}, 20000, "", 20100, {100, 101, 102}},
+      {{{mesh, 100}, {mesh, 105}}, 30, "", 0, {100, 105}},  // only the POIs within 30 m
+      {{{mesh, 300}, {mesh, 999}, {mesh + 1, 100}, {0, 100}, {0x51001, 100}}, 20000, "", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pairs.size()) + " " + c.keyword + std::to_string(c.radius));
+    const int found = search(c.pairs, c.radius, c.keyword, c.category);
+    const std::multiset<std::string> expected = listed(c.keys, c.radius, c.keyword);
+    EXPECT_EQ(Names(), expected);
+    EXPECT_EQ(found, static_cast<int>(expected.size()));
+    for (const tagMEKPOI& r : found_.records) EXPECT_LE(r.distance, c.radius);
+  }
+  EXPECT_EQ(search({{mesh, 100}}, 20000, "", 30000), 0);  // another class
+  EXPECT_EQ(search({}, 20000), 0);
 }
 
 }  // namespace

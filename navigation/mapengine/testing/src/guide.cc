@@ -39,10 +39,6 @@ namespace mektest {
 int& GuideResetResult() { return g_reset_result; }
 }  // namespace mektest
 
-int GUIDE_UpdateTrafficInfo(tagMEKROUTE* route) {
-  mektest::Record(mektest::CallText("GUIDE_UpdateTrafficInfo", {route == nullptr ? "null" : "route"}));
-  return 1;
-}
 int GUIDE_ResetGuideState() {
   mektest::Record("GUIDE_ResetGuideState");
   return g_reset_result;

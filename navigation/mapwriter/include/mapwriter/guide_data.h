@@ -91,6 +91,11 @@ void WriteGuideData(const DataRoot& root, const std::vector<std::string>& areas,
 // junction picture, a signpost at shape point 1).
 GuideRoadRecord GuideRoadWithEverySection();
 
+// The roads of a junction picture set, all in area 1: guide road 7 as
+// above, road 8 starting where road 7 ends (two points heading north-east),
+// road 9 starting 1,000 units south of that end (two points heading south).
+std::vector<GuideRoadRecord> GuideJunctionRoads();
+
 // Guidance records for the level-0 links of a route network (the synthetic
 // city's or a generated one): one record per link, its guide road number the
 // link id, its shape the road's points in the link's from -> to order (split

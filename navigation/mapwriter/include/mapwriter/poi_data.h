@@ -122,6 +122,17 @@ struct PoiPostingEntry {
   int32_t pairOffset = 0;
 };
 
+// An entry of the mesh table dbdata/idx/allidx3.pdt (the search by mesh
+// list): a key within its mesh, the city whose POIs it lists and their POI
+// numbers within that city. Table: i32 offsets by mesh number at 112 (as the
+// cell table); entries u16 key, u16 city code / 100, u32 offset of a u16
+// count and that many i32 POI numbers.
+struct PoiMeshEntry {
+  uint16_t key = 0;
+  int32_t city = 0;  // admin code
+  std::vector<int32_t> pois;
+};
+
 // A cell record of the user data: a block of one of the set's areas.
 struct PoiCellBlock {
   size_t area = 0;   // index in PoiDataSet::areas
@@ -155,6 +166,8 @@ struct PoiDataSet {
   // china/allpoi.pdt) records (layouts 0 and 1).
   bool userData = false;
   std::map<uint32_t, std::vector<PoiCellBlock>> blockCells;
+  // The mesh table, written when not empty: mesh number -> its entries.
+  std::map<uint32_t, std::vector<PoiMeshEntry>> meshEntries;
 };
 
 // Dictionary numbering of a data set: the characters and words in number order.
@@ -179,6 +192,8 @@ std::map<std::string, std::vector<uint8_t>> BuildPoiAreaFiles(const PoiDataSet& 
 // initials of its name, then the province number or the code / 100.
 std::string PoiAreaFolder(const PoiDataSet& set, int provinceSlot, int citySlot);
 std::vector<uint8_t> BuildPoiExtAdarea(const PoiDataSet& set);
+// The mesh table file after the given 112-byte header.
+std::vector<uint8_t> BuildPoiMeshTable(const PoiDataSet& set, const std::vector<uint8_t>& header);
 // The dictionary section alone (as allidx2.pdt holds it, from byte 112).
 std::vector<uint8_t> BuildPoiDictionary(const PoiDataSet& set);
 

@@ -1,9 +1,10 @@
 // The raster library against cairo on an 800 x 480 RGB565 frame, called as
 // the software frame calls them: 2,000 road-like polylines of widths 1-22
 // (MidRaster_DrawWidePolyline against cairo's round-capped, round-joined
-// stroke), 300 polygons of 10-500 edges (MidRaster_ScanFillPolygon against
-// cairo's aliased even-odd fill), and 1M one-pixel blends through the
-// raster context against memcpy of the same bytes.
+// stroke), 300 polygons of 10-500 edges (MidRaster_ScanFillPolygon and the
+// raster context's MidRaster_FillPolygon, each against cairo's aliased
+// even-odd fill), and 1M one-pixel blends through the raster context against
+// memcpy of the same bytes.
 #include <cairo.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "benchratio/benchratio.h"
 #include "guidemid/midraster.h"
 #include "guidemid/midraster_context.h"
+#include "guidemid/midraster_draw.h"
 
 namespace {
 
@@ -154,6 +156,23 @@ void BM_MidScanFill(benchmark::State& state) {
   MidRaster_FreeLineBuffer();
 }
 
+// The software frame's way: a context bound to the frame bitmap, polygons
+// in RGB565 colours.
+void BM_MidContextFill(benchmark::State& state) {
+  Frame frame;
+  MidBitmap bitmap{0, kFrameWidth, kFrameHeight, 2, frame.stride, 16, 0, frame.pixels.data(), 0};
+  MidRasterContext* context = MidRaster_CreateContext();
+  MidRaster_SetTargetParams(context, &bitmap, 0, 0, kFrameWidth, kFrameHeight);
+  for (auto _ : state) {
+    uint16_t colour = 0x2104;
+    for (const auto& area : Areas()) {
+      MidRaster_FillPolygon(context, area.data(), int32_t(area.size()), colour += 0x0841);
+    }
+    benchmark::DoNotOptimize(frame.pixels.data());
+  }
+  MidRaster_DestroyContext(&context);
+}
+
 void BM_CairoFill(benchmark::State& state) {
   CairoFrame canvas;
   cairo_set_antialias(canvas.cr, CAIRO_ANTIALIAS_NONE);
@@ -206,6 +225,7 @@ BENCHMARK(BM_MidWidePolylines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoStrokePolylines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MidScanFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MidContextFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MidBlendPixels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyPixels)->Unit(benchmark::kMillisecond);
 
@@ -215,5 +235,6 @@ int main(int argc, char** argv) {
   return benchratio::Main(argc, argv,
                           {{"BM_MidWidePolylines", "BM_CairoStrokePolylines"},
                            {"BM_MidScanFill", "BM_CairoFill"},
+                           {"BM_MidContextFill", "BM_CairoFill"},
                            {"BM_MidBlendPixels", "BM_MemcpyPixels"}});
 }

@@ -16,6 +16,13 @@ namespace midraster {
 
 inline constexpr int32_t kFractionBits = 12;
 
+// The pixel column of a fixed-point x (rounded toward minus infinity),
+// saturated to 32 bits.
+inline int32_t FixedColumn(int64_t fixedX) {
+  const int64_t column = fixedX >> kFractionBits;
+  return column < INT32_MIN ? INT32_MIN : (column > INT32_MAX ? INT32_MAX : static_cast<int32_t>(column));
+}
+
 // Builds an edge from each point's predecessor (the last point's for the
 // first) to the point, horizontal edges left out, then fills and sorts the
 // null-terminated table. Returns the number of edges, or -1 when the

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "context_bitmap.h"
 #include "guidemid/midraster_context.h"
 #include "guidemid/midrgb565.h"
 #include "guidemid/midsys.h"
@@ -24,11 +25,6 @@ int32_t OctantOf(int64_t dx, int64_t dy) {
   const int64_t ay = dy < 0 ? -dy : dy;
   if (ax >= ay) return (dx >= 0 ? 0 : 2) + (dy >= 0 ? 0 : 1);
   return (dy >= 0 ? 4 : 6) + (dx >= 0 ? 0 : 1);
-}
-
-int32_t Saturate32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
 }
 
 void DrawPolylineWith(MidRasterContext* context, const MidRasterPoint* points, int32_t count, int32_t slotBase,
@@ -160,9 +156,9 @@ void MidRaster_DrawAAPatternPolyline(MidRasterContext* context, const MidRasterP
 int32_t MidRaster_CompareEdges(const void* a, const void* b) {
   const auto* ea = static_cast<const MidRasterEdge*>(a);
   const auto* eb = static_cast<const MidRasterEdge*>(b);
-  if (ea->top != eb->top) return Saturate32(int64_t{ea->top} - eb->top);
-  if (ea->x != eb->x) return Saturate32(ea->x - eb->x);
-  return Saturate32(ea->slope - eb->slope);
+  if (ea->top != eb->top) return midraster::Saturate32(int64_t{ea->top} - eb->top);
+  if (ea->x != eb->x) return midraster::Saturate32(ea->x - eb->x);
+  return midraster::Saturate32(ea->slope - eb->slope);
 }
 
 }  // extern "C"

@@ -22,16 +22,11 @@ struct FillJob {
   uint32_t colour;
 };
 
-int32_t ColumnOf(int64_t fixedX) {
-  const int64_t column = fixedX >> midraster::kFractionBits;  // floor
-  return static_cast<int32_t>(std::clamp<int64_t>(column, INT32_MIN, INT32_MAX));
-}
-
 void FillPair(void* context, int32_t row, const MidRasterEdge& left, const MidRasterEdge& right) {
   const auto* job = static_cast<const FillJob*>(context);
-  const int32_t leftColumn = ColumnOf(left.x);
+  const int32_t leftColumn = midraster::FixedColumn(left.x);
   const int64_t start = leftColumn == 0 ? 0 : int64_t{leftColumn} + 1;
-  const int32_t end = ColumnOf(right.x);
+  const int32_t end = midraster::FixedColumn(right.x);
   if (start >= end) return;
   const midraster::Target& t = job->target;
   job->span(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, static_cast<int32_t>(start), row, end, row,

@@ -8,70 +8,26 @@
 #include <random>
 
 #include "gtest/gtest.h"
+#include "cairo_reference.h"
 #include "raster_canvas.h"
 
 namespace {
 
 using rastertest::Canvas565;
+using rastertest::Filled;
+using rastertest::SaveDifference;
+using rastertest::StarShape;
 
 constexpr int32_t kWidth = 240;
 constexpr int32_t kHeight = 180;
 
 using CairoCompare = rastertest::LineBufferTest;
 
-int32_t CairoStride() { return cairo_format_stride_for_width(CAIRO_FORMAT_RGB16_565, kWidth); }
+int32_t CairoStride() { return rastertest::CairoStride(kWidth); }
 
-// A canvas cairo draws into through `paint`.
 template <typename Paint>
 Canvas565 CairoDraw(Paint paint) {
-  Canvas565 canvas(kWidth, kHeight, CairoStride());
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(canvas.pixels(), CAIRO_FORMAT_RGB16_565, kWidth, kHeight, CairoStride());
-  cairo_t* cr = cairo_create(surface);
-  paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  cairo_surface_destroy(surface);
-  return canvas;
-}
-
-bool Filled(const Canvas565& c, int32_t x, int32_t y) {
-  return x >= 0 && y >= 0 && x < c.width() && y < c.height() && c.At(x, y) != 0;
-}
-
-// Filled with its eight neighbours: not on cairo's outline.
-bool Deep(const Canvas565& c, int32_t x, int32_t y, bool filled) {
-  for (int32_t dy = -1; dy <= 1; ++dy) {
-    for (int32_t dx = -1; dx <= 1; ++dx) {
-      if (Filled(c, x + dx, y + dy) != filled) return false;
-    }
-  }
-  return true;
-}
-
-// White where both filled, red where only ours, green where only cairo's.
-void SaveDifference(const Canvas565& ours, const Canvas565& theirs, const std::string& name) {
-  Canvas565 difference(kWidth, kHeight);
-  for (int32_t y = 0; y < kHeight; ++y) {
-    for (int32_t x = 0; x < kWidth; ++x) {
-      const bool a = Filled(ours, x, y);
-      const bool b = Filled(theirs, x, y);
-      difference.Set(x, y, a && b ? 0xFFFF : (a ? 0xF800 : (b ? 0x07E0 : 0)));
-    }
-  }
-  difference.SavePng(name);
-}
-
-// A simple star-shaped outline of n corners around a centre.
-std::vector<MidRasterPoint> StarShape(std::mt19937& random, int32_t n) {
-  std::uniform_real_distribution<double> radius(45, 80);
-  std::vector<MidRasterPoint> points;
-  for (int32_t i = 0; i < n; ++i) {
-    const double a = 2 * M_PI * i / n;
-    const double r = radius(random);
-    points.push_back({int32_t(120 + r * std::cos(a)), int32_t(90 + r * std::sin(a))});
-  }
-  return points;
+  return rastertest::CairoDraw(kWidth, kHeight, paint);
 }
 
 TEST_F(CairoCompare, FillInteriorsAndAreas) {
@@ -86,29 +42,14 @@ TEST_F(CairoCompare, FillInteriorsAndAreas) {
     Canvas565 ours(kWidth, kHeight, CairoStride());
     MidRaster_ScanFillPolygon(ours.pixels(), ours.size(), ours.stride(), 0, 1, kMidRasterFormat565, outline.data(),
                               int32_t(outline.size()), 0xFFFFFF);
-    const Canvas565 theirs = CairoDraw([&](cairo_t* cr) {
-      cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-      cairo_set_source_rgb(cr, 1, 1, 1);
-      cairo_move_to(cr, outline[0].x, outline[0].y);
-      for (const MidRasterPoint& p : outline) cairo_line_to(cr, p.x, p.y);
-      cairo_close_path(cr);
-      cairo_fill(cr);
-    });
-    int32_t interiorMissed = 0;
-    int32_t exteriorFilled = 0;
-    for (int32_t y = 0; y < kHeight; ++y) {
-      for (int32_t x = 0; x < kWidth; ++x) {
-        interiorMissed += Deep(theirs, x, y, true) && !Filled(ours, x, y);
-        exteriorFilled += Deep(theirs, x, y, false) && Filled(ours, x, y);
-      }
-    }
-    const int32_t ourArea = ours.CountNot(0);
-    const int32_t theirArea = theirs.CountNot(0);
+    const Canvas565 theirs = rastertest::CairoFill(kWidth, kHeight, outline);
+    const rastertest::FillDifference d = rastertest::CompareFills(ours, theirs);
+    const int32_t ourArea = d.ourArea;
+    const int32_t theirArea = d.theirArea;
     // Thin near-horizontal spikes move by half a row between the two
     // samplings, which shifts them by half their slope in columns.
-    EXPECT_LE(interiorMissed, theirArea / 200) << "outline " << k;
-    EXPECT_LE(exteriorFilled, theirArea / 200) << "outline " << k;
+    EXPECT_LE(d.interiorMissed, theirArea / 200) << "outline " << k;
+    EXPECT_LE(d.exteriorFilled, theirArea / 200) << "outline " << k;
     // Per row the two differ by about a column at each crossing.
     EXPECT_NEAR(ourArea, theirArea, 2 * kHeight + theirArea / 50) << "outline " << k;
     SaveDifference(ours, theirs, rastertest::FrameName("_" + std::to_string(k)));

@@ -16,21 +16,7 @@ using rastertest::ReferenceBlend;
 
 constexpr uint16_t kWhite = 0xFFFF;
 
-struct ContextFixture : ::testing::Test {
-  void SetUp() override {
-    context = MidRaster_CreateContext();
-    ASSERT_NE(context, nullptr);
-  }
-  void TearDown() override { MidRaster_DestroyContext(&context); }
-
-  void Bind(Canvas565& canvas) {
-    bitmap = MidBitmap{0, canvas.width(), canvas.height(), 2, canvas.stride(), 16, 0, canvas.pixels(), 0};
-    MidRaster_SetTargetParams(context, &bitmap, 0, 0, canvas.width(), canvas.height());
-  }
-
-  MidRasterContext* context = nullptr;
-  MidBitmap bitmap{};
-};
+using ContextFixture = rastertest::ContextTest;
 
 TEST(RasterBlend, EqualsThePerChannelFormulaForEveryWeight) {
   std::mt19937 random(7);

@@ -15,23 +15,8 @@ constexpr uint32_t kArea = 0x40C080;
 
 using Fill = rastertest::LineBufferTest;
 
-// First and last filled column of each row (-1, -1 for an empty row).
 std::vector<std::pair<int32_t, int32_t>> RowExtents(const Canvas24& c) {
-  std::vector<std::pair<int32_t, int32_t>> rows;
-  for (int32_t y = 0; y < c.height(); ++y) {
-    int32_t first = -1;
-    int32_t last = -1;
-    int32_t count = 0;
-    for (int32_t x = 0; x < c.width(); ++x) {
-      if (c.Bytes(x, y) == 0) continue;
-      if (first < 0) first = x;
-      last = x;
-      ++count;
-    }
-    EXPECT_EQ(count, first < 0 ? 0 : last - first + 1) << "row " << y << " has a hole";
-    rows.push_back({first, last});
-  }
-  return rows;
+  return rastertest::RowExtents(c.width(), c.height(), [&](int32_t x, int32_t y) { return c.Bytes(x, y) != 0; });
 }
 
 void Fill24(Canvas24& c, const std::vector<MidRasterPoint>& points, int32_t format = kMidRasterFormat24) {
@@ -126,13 +111,8 @@ TEST_F(Fill, SelfIntersectingStar) {
 // An outline of more edges than the edge region holds is not drawn; one of
 // exactly that many is.
 TEST_F(Fill, EdgeRegionLimit) {
-  auto zigzag = [](int32_t edges) {  // even counts: every edge, the closing one too, is slanted
-    std::vector<MidRasterPoint> points;
-    for (int32_t i = 0; i < edges; ++i) points.push_back({2 + (i * 7) % 36, i % 2 == 0 ? 1 : 31});
-    return points;
-  };
   for (const int32_t edges : {kMidRasterFillEdges, kMidRasterFillEdges + 2}) {
-    const auto points = zigzag(edges);
+    const auto points = rastertest::ZigzagOutline(edges);
     Canvas565 canvas(40, 48);
     MidRaster_ScanFillPolygon(canvas.pixels(), canvas.size(), canvas.stride(), 0, 1, kMidRasterFormat565,
                               points.data(), int32_t(points.size()), kArea);

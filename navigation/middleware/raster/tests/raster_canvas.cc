@@ -1,5 +1,6 @@
 #include "raster_canvas.h"
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 
@@ -104,13 +105,55 @@ uint16_t ReferenceBlend(uint16_t colour, uint16_t dst, int32_t alpha) {
   return uint16_t(channel(11, 5) | channel(5, 6) | channel(0, 5));
 }
 
+std::vector<std::pair<int32_t, int32_t>> RowExtents(int32_t width, int32_t height,
+                                                    const std::function<bool(int32_t, int32_t)>& filled) {
+  std::vector<std::pair<int32_t, int32_t>> rows;
+  for (int32_t y = 0; y < height; ++y) {
+    int32_t first = -1;
+    int32_t last = -1;
+    int32_t count = 0;
+    for (int32_t x = 0; x < width; ++x) {
+      if (!filled(x, y)) continue;
+      if (first < 0) first = x;
+      last = x;
+      ++count;
+    }
+    EXPECT_EQ(count, first < 0 ? 0 : last - first + 1) << "row " << y << " has a hole";
+    rows.push_back({first, last});
+  }
+  return rows;
+}
+
+std::vector<MidRasterPoint> ZigzagOutline(int32_t edges) {
+  std::vector<MidRasterPoint> points;
+  for (int32_t i = 0; i < edges; ++i) points.push_back({2 + (i * 7) % 36, i % 2 == 0 ? 1 : 31});
+  return points;
+}
+
 std::string FrameName(const std::string& suffix) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "." + info->name() + suffix;
   for (char& c : name) {
-    if (c == '/') c = '_';
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') c = '_';
   }
   return name;
+}
+
+void ContextTest::SetUp() {
+  context = MidRaster_CreateContext();
+  ASSERT_NE(context, nullptr);
+}
+
+void ContextTest::TearDown() { MidRaster_DestroyContext(&context); }
+
+void ContextTest::Bind(Canvas565& canvas) {
+  bitmap = MidBitmap{0, canvas.width(), canvas.height(), 2, canvas.stride(), 16, 0, canvas.pixels(), 0};
+  MidRaster_SetTargetParams(context, &bitmap, 0, 0, canvas.width(), canvas.height());
+}
+
+void ContextTest::Bind(Canvas24& canvas) {
+  bitmap = MidBitmap{0, canvas.width(), canvas.height(), 3, canvas.stride(), 24, 0, canvas.pixels(), 0};
+  MidRaster_SetTargetParams(context, &bitmap, 0, 0, canvas.width(), canvas.height());
 }
 
 }  // namespace rastertest

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "guidemid/midraster.h"
+#include "guidemid/midraster_context.h"
 
 namespace rastertest {
 
@@ -69,11 +71,34 @@ uint16_t ReferenceBlend(uint16_t colour, uint16_t dst, int32_t alpha);
 
 std::string FrameName(const std::string& suffix = "");
 
+// An outline of `edges` points zigzagging between rows 1 and 31 within
+// columns 2-37; for an even count every edge, the closing one too, is
+// slanted.
+std::vector<MidRasterPoint> ZigzagOutline(int32_t edges);
+
+// First and last filled column of each row, {-1, -1} for an empty row; a
+// hole inside a row fails the test.
+std::vector<std::pair<int32_t, int32_t>> RowExtents(int32_t width, int32_t height,
+                                                    const std::function<bool(int32_t, int32_t)>& filled);
+
 // Creates the line point buffer for each test and frees it afterwards.
 class LineBufferTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(MidRaster_AllocLineBuffer(), 1); }
   void TearDown() override { MidRaster_FreeLineBuffer(); }
+};
+
+// A raster context for each test, bound to a canvas by Bind (its whole area
+// as clip box).
+class ContextTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  void Bind(Canvas565& canvas);
+  void Bind(Canvas24& canvas);
+
+  MidRasterContext* context = nullptr;
+  MidBitmap bitmap{};
 };
 
 }  // namespace rastertest

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "guidenet/qz_sign.h"
 #include "guidenet/qznet.h"
@@ -153,8 +154,11 @@ int Degrees(PtxElement* element) {
 }
 
 int DegreesOf(const char* text) {
+  // At most kShortTextMax characters of the text are read.
   char bounded[kShortTextMax + 1];
-  std::snprintf(bounded, sizeof bounded, "%s", text);
+  const size_t length = strnlen(text, kShortTextMax);
+  std::memcpy(bounded, text, length);
+  bounded[length] = '\0';
   return Truncated(Myatof(bounded) * kMicroDegrees);
 }
 

@@ -29,7 +29,7 @@ struct TrainingShape {
   int states = 24;              // of the pass-phrase model
   int stateMixtures = 16;       // components of every state
   int realignments = 4;         // Viterbi passes after the flat start
-  double varianceFloor = 0.05;  // share of the corpus's variance in each dimension
+  double varianceFloor = 0.02;  // share of the corpus's variance in each dimension
 };
 
 // The background mixture on every take; the pass-phrase model's states on

@@ -3,13 +3,14 @@
 // uses): the synthetic corpus of espeak-ng voices, plus any recordings listed.
 //
 //   voxprint_train_resources <folder> [--background-wavs LIST] [--phrase-wavs LIST] [--scale S]
-//                            [--mixtures M] [--states N] [--state-mixtures M] [--variance-floor F]
+//                            [--mixtures M] [--states N] [--state-mixtures M] [--realignments R]
+//                            [--variance-floor F]
 //
 // LIST names WAV files (16-bit PCM mono, 16 kHz or 8 kHz), one per line:
 // --phrase-wavs takes of speakers saying the pass phrase (they train both
 // models), --background-wavs any other speech (the background model only).
 // --scale keeps that share of the synthetic speakers (quick trial runs); the
-// last four set the shape of the models (defaults in resource_trainer.h).
+// last five set the shape of the models (defaults in resource_trainer.h).
 // The same inputs give the same records.
 #include <sys/stat.h>
 
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
       shape.states = std::atoi(argv[i + 1]);
     } else if (option == "--state-mixtures") {
       shape.stateMixtures = std::atoi(argv[i + 1]);
+    } else if (option == "--realignments") {
+      shape.realignments = std::atoi(argv[i + 1]);
     } else if (option == "--variance-floor") {
       shape.varianceFloor = std::atof(argv[i + 1]);
     } else {
@@ -52,7 +55,7 @@ int main(int argc, char** argv) {
     }
   }
   if (scale <= 0 || scale > 1 || shape.mixtures < 1 || shape.states < 1 || shape.stateMixtures < 1 ||
-      shape.varianceFloor < 0) {
+      shape.realignments < 0 || shape.varianceFloor < 0) {
     std::fprintf(stderr, "a shape or scale out of range\n");
     return 2;
   }

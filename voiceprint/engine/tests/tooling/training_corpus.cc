@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <random>
 #include <thread>
 
@@ -37,6 +38,15 @@ constexpr const char* kVariants[] = {
     "sandro",  "victor",   "croak",
 };
 
+// Voices of other languages reading the same English texts, for the
+// background only: accents and vocal tracts the English voices lack. Each is
+// a form espeak-ng applies a variant to ("fr", not "fr-fr", which drops it).
+constexpr const char* kOtherLanguageVoices[] = {"af", "cs", "cy", "da", "de", "es", "fi", "fr",
+                                                "hu", "it", "nb", "nl", "pl", "pt", "ro", "sv"};
+constexpr size_t kVariantsPerOtherVoice = 6;
+constexpr size_t kVariantStep = 11;
+static_assert(std::gcd(kVariantStep, std::size(kVariants)) == 1);
+
 // Other things the speakers say, for the background model.
 constexpr const char* kSentences[] = {
     "the quick brown fox jumps over the lazy dog",
@@ -53,8 +63,8 @@ constexpr const char* kSentences[] = {
     "we should leave early to catch the train",
 };
 
-constexpr int kSpeeds[] = {115, 130, 145, 160, 175, 190};
-constexpr int kPitches[] = {30, 38, 45, 50, 55, 62, 70};
+constexpr int kSpeeds[] = {105, 120, 135, 150, 165, 180, 195, 210};
+constexpr int kPitches[] = {20, 30, 38, 45, 50, 55, 62, 70, 80};
 
 // The conditions a take is heard in: a sox effect chain and/or added noise,
 // or a render at 8 kHz brought to 16 kHz by the engine's resampler.
@@ -114,24 +124,43 @@ Samples Render(const TakeSpec& spec) {
 TrainingCorpus SyntheticCorpus(double scale) {
   std::mt19937 random(kSeed);
   auto pick = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+  auto kept = [&random, scale] { return std::uniform_real_distribution<double>(0, 1)(random) < scale; };
+  auto anyPhrase = [&](const char* text) {
+    return Phrase{text, nullptr, kSpeeds[pick(std::size(kSpeeds))], kPitches[pick(std::size(kPitches))]};
+  };
+  auto anyCondition = [&] { return &kConditions[pick(std::size(kConditions))]; };
+  auto notClean = [&] { return &kConditions[1 + pick(std::size(kConditions) - 1)]; };
+  auto otherSentence = [&] { return kSentences[pick(std::size(kSentences))]; };
+  auto named = [](const char* voice, const char* variant) {
+    return *variant ? std::string(voice) + "+" + variant : std::string(voice);
+  };
   std::vector<TakeSpec> specs;
-  constexpr size_t kConditionCount = std::size(kConditions);
   for (const char* voice : kVoices) {
     for (const char* variant : kVariants) {
-      const bool keep = std::uniform_real_distribution<double>(0, 1)(random) < scale;
-      const std::string name = *variant ? std::string(voice) + "+" + variant : std::string(voice);
-      // Each speaker: the phrase clean and in one other condition, and one
-      // other sentence in a third.
-      const Phrase phrase{kTrainedPhrase, nullptr, kSpeeds[pick(std::size(kSpeeds))],
-                          kPitches[pick(std::size(kPitches))]};
-      const Phrase other{kSentences[pick(std::size(kSentences))], nullptr, kSpeeds[pick(std::size(kSpeeds))],
-                         kPitches[pick(std::size(kPitches))]};
-      const Condition* second = &kConditions[1 + pick(kConditionCount - 1)];
-      const Condition* third = &kConditions[pick(kConditionCount)];
+      // Each speaker: the phrase clean, the phrase again at another speed and
+      // pitch in another condition, and another sentence in any.
+      const bool keep = kept();
+      const std::string name = named(voice, variant);
+      const Phrase clean = anyPhrase(kTrainedPhrase), again = anyPhrase(kTrainedPhrase),
+                   other = anyPhrase(otherSentence());
+      const Condition *second = notClean(), *third = anyCondition();
       if (!keep) continue;
-      specs.push_back({phrase, name, &kConditions[0], true});
-      specs.push_back({phrase, name, second, true});
+      specs.push_back({clean, name, &kConditions[0], true});
+      specs.push_back({again, name, second, true});
       specs.push_back({other, name, third, false});
+    }
+  }
+  for (const char* voice : kOtherLanguageVoices) {
+    const size_t first = pick(std::size(kVariants));
+    for (size_t k = 0; k < kVariantsPerOtherVoice; ++k) {
+      const bool keep = kept();
+      // Distinct variants: a step coprime to their count.
+      const std::string name = named(voice, kVariants[(first + k * kVariantStep) % std::size(kVariants)]);
+      const Phrase phrase = anyPhrase(kTrainedPhrase), other = anyPhrase(otherSentence());
+      const Condition *heard = anyCondition(), *otherHeard = anyCondition();
+      if (!keep) continue;
+      specs.push_back({phrase, name, heard, false});
+      specs.push_back({other, name, otherHeard, false});
     }
   }
   std::vector<Samples> renders(specs.size());

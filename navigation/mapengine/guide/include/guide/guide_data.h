@@ -85,7 +85,20 @@ struct DecodedGuideRoad {
 bool DecodeGuideRecord(const uint8_t* data, size_t size, uint32_t self, uint32_t nextRoad, int direction,
                        bool roundabout, DecodedGuideRoad* out);
 
-// The next road numbers of every link of a record; false when cut short.
-bool ReadGuideLinks(const uint8_t* data, size_t size, std::vector<uint32_t>* out);
+// One link of a record as stored: the next road, its maneuver code (before
+// the decoding rules), the travel it applies to and its second junction
+// picture (kNoPicture when it names none).
+struct GuideLink {
+  uint32_t road = 0;
+  int8_t code = 0;
+  uint8_t travel = 0;
+  uint32_t secondPicture = kNoPicture;
+  bool operator==(const GuideLink& o) const {
+    return road == o.road && code == o.code && travel == o.travel && secondPicture == o.secondPicture;
+  }
+};
+
+// Every link of a record, in stored order; false when cut short.
+bool ReadGuideLinks(const uint8_t* data, size_t size, std::vector<GuideLink>* out);
 
 }  // namespace guide

@@ -58,6 +58,7 @@ struct IconState {
   std::vector<uint8_t> logoData;
   bool logosLoaded = false;
   bool logoSet32 = false;
+  std::vector<uint8_t> networkPicture;  // the packed form handed out last
 };
 
 // Null before ICON_Init and after ICON_Release.
@@ -77,5 +78,14 @@ void LoadLogos(IconState& s);
 int LogoPicture(IconState& s, int32_t index, uint32_t* size, const uint8_t** data);
 // Summary type of a real type code (52 for codes the table lacks).
 int32_t CategorySummaryType(int32_t realType);
+
+// The picture ICON_GetBMPBuf hands out for a kind (palette step done), in
+// the module's current day/night mode.
+int PictureOfKind(IconState& s, int32_t kind, int32_t index, int32_t subNumber, uint32_t* size,
+                  const uint8_t** data);
+// Flat table file of kinds 3-9 (null for others) and the record number of an
+// index in it.
+const char* FlatFile(int32_t kind);
+int32_t FlatRecordNumber(int32_t kind, int32_t index);
 
 }  // namespace icon

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "navi/mek_m3d_records.h"
 #include "navi/mek_view_records.h"
 
 int M3D_Init(const char* mapDataRoot, int32_t detailSet);
@@ -12,8 +13,26 @@ intptr_t M3D_GetParam(uint32_t id);
 
 // Name of the current 3D detail folder, ending with a separator ("" when none).
 const char* M3D_GetDetailDirName();
-// 1 when the 3D data indexes the level-0 mesh; info (108 bytes) then holds
-// its index record and block table.
+// 1 when the 3D data has a present block in the level-0 mesh; info (108
+// bytes, tagMEK3DMESHINFO) then holds its index records and presence bytes.
 int M3D_GetMeshIndexInfo(int32_t mesh, uint8_t* info);
 // 1 when the 3D data has objects for the view of the map object.
 int M3D_HasViewData(const tagMEKMAPOBJECT* mapObject);
+
+// A block package (tagMEK3DBLOCKHEAD and the block's zlib stream) of a
+// detail type and set (0/1); block key = mesh x 256 + block. Held by the
+// module until the next call.
+int M3D_GetBlockDataByMeshNo(int32_t detailType, int32_t blockKey, int32_t set, uint32_t* size,
+                             const uint8_t** package);
+// A 3D object (model) unpacked: ids 1.. from the object index, negative ids
+// from the object tables of the meshes of the last block query. Held by the
+// module until the next call.
+int M3D_Get3DObjectBuf(int32_t id, uint32_t* size, const uint8_t** buffer);
+
+// Drawing objects of the cached 3D blocks in the view of a map object; the
+// object count (0 none). The objects live in the module's object space until
+// the next area getter call (line getters append to it).
+int M3D_GetAreaObject(tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT* mapObject);
+int M3D_GetLineObject(tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT* mapObject);
+int M3D_GetWorldAreaObj(tagMEK3DWORLDAREA** areas, const tagMEKMAPOBJECT* mapObject);
+int M3D_GetWorldLineObj(tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT* mapObject);

@@ -74,7 +74,30 @@ struct PoiIndexState {
   std::vector<uint8_t> names;
   std::vector<uint8_t> matchFlags;
   std::vector<uint16_t> flagWords;
+  // Byte offsets of the loaded entries' names (one more: the end), computed
+  // on first use and dropped whenever the area buffers change.
+  mutable std::vector<size_t> nameOffsets;
+  // The box (west, south, east, north) of each loaded block's POIs, the same way.
+  mutable std::vector<std::array<int32_t, 4>> blockBounds;
   std::vector<BlockDescriptor> blocks;
+  // With one block loaded (the block-wise searches) the flag words and
+  // names are the block's: its first entry's number in the area and the
+  // area's POI count; loadedBlockAreaPois is -1 while a whole area is loaded.
+  int32_t loadedBlockFirst = 0;
+  int32_t loadedBlockAreaPois = -1;
+  // The flag word of an entry numbered within the area.
+  uint16_t FlagOf(int32_t poi) const {
+    const int64_t k = int64_t(poi) - (loadedBlockAreaPois >= 0 ? loadedBlockFirst : 0);
+    return k >= 0 && k < static_cast<int64_t>(flagWords.size()) ? flagWords[static_cast<size_t>(k)] : 0;
+  }
+  // Where an entry numbered within the area lies in the loaded flag words.
+  size_t EntryIndex(int32_t poi) const {
+    return static_cast<size_t>(int64_t(poi) - (loadedBlockAreaPois >= 0 ? loadedBlockFirst : 0));
+  }
+  bool HoldsEntry(int32_t poi) const {
+    const int64_t k = int64_t(poi) - (loadedBlockAreaPois >= 0 ? loadedBlockFirst : 0);
+    return k >= 0 && k < static_cast<int64_t>(flagWords.size());
+  }
   std::vector<AreaIndexEntry> areaIndex;
   int32_t areaIndexValue = 0;
   std::array<tagMEKCATEGORYITEM, kCategoryListEntries> categoryList{};
@@ -89,6 +112,8 @@ struct PoiIndexState {
   // The next-character run: counts by character number and the list.
   std::vector<uint32_t> nextCounts;
   std::vector<tagMEKNEXTCHAR> nextList;
+  // The English words of the last word-set request.
+  std::vector<tagMEKENGLISHWORD> englishWords;
 
   char separator = '/';
   std::string root;

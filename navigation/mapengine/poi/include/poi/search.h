@@ -87,6 +87,9 @@ int POI_GetNearestPOI(const poi::SearchRequest& request, tagMEKPOI* out);
 // request's city: the number of names that match (-1 for an area without a
 // city part), *count and *list the list, owned by the index state.
 int32_t POI_GetNextCharSet(const poi::SearchRequest& request, int32_t* count, const tagMEKNEXTCHAR** list);
+// The dictionary's English words that begin with the keyword (single-byte
+// coding): 1 with the list (at most 48, owned by the index state), else 0.
+int POI_GetEnglishWordSet(const poi::SearchRequest& request, int32_t* count, const tagMEKENGLISHWORD** list);
 // The provinces and cities (and the whole country) whose names (kind 2:
 // initials) hold the keyword, best first, limited to the request's province;
 // the count, *out the module's area list (at most 48 items).
@@ -98,3 +101,7 @@ int32_t POI_AdareaNextCharSet(const poi::SearchRequest& request, int32_t* count,
 // result buffer (keyword length in characters); 1, or 0 when the index or
 // its data file is not open.
 int POI_BuildResultRecords(int keywordLength, int count);
+// The same for the candidates of the one loaded block (block-wise
+// searches): numbers within the area, names within the block's; twins are
+// dropped only with the same score.
+int POI_BuildBlockResultRecords(int keywordLength, int count);

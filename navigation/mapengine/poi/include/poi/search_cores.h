@@ -66,6 +66,7 @@ class NameKeyword {
     int32_t score = 0;      // v - 10 L - p (+32000 for a whole name of 3 or more); 0: no match
     int32_t value = 0;      // the match value v
     int textLength = 0;     // L
+    int matched = 0;        // keyword characters found in order
   };
   // The entry's score; the keyword covers the whole name when it matched
   // every character of it.
@@ -85,7 +86,7 @@ class NameKeyword {
 // false when they are not all in the data file.
 bool ReadAreaRecords(const PoiIndexState& s, int32_t first, int32_t count, std::vector<PoiRecord>* out);
 // Byte offsets of every entry's name in the area's names (one more entry: the end).
-std::vector<size_t> NameOffsets(const PoiIndexState& s);
+const std::vector<size_t>& NameOffsets(const PoiIndexState& s);
 // The entries [*first, *first + *count) of one top-level class in a block;
 // false when the block's class counts do not fit its entries.
 bool ClassRange(const BlockDescriptor& b, int cls, int32_t* first, int32_t* count);
@@ -93,6 +94,44 @@ bool ClassRange(const BlockDescriptor& b, int cls, int32_t* first, int32_t* coun
 // The n dictionary numbers of a name at a byte offset of the area's names in
 // memory; empty when they lie outside.
 std::vector<uint16_t> NameNumbersAt(const PoiIndexState& s, size_t offset, size_t n);
+
+// The admin code (the selected city's, plus the district's number) and the
+// district's name (the city's for district 0) of a record.
+void FillDistrict(const PoiIndexState& s, int district, tagMEKPOI* r);
+
+// The next-character list from the counts by character number, most
+// frequent first (at most 512).
+void BuildNextCharList(PoiIndexState& s);
+// Forgets the selected area when it holds road names and names are wanted,
+// or the other way round, so that the next selection loads the right data.
+void ForgetAreaOfOtherData(PoiIndexState& s, bool crossings);
+
+// A block's telephone numbers, one per entry with the telephone flag;
+// false when its entries or table lie outside the loaded data.
+bool ReadBlockPhones(const PoiIndexState& s, const BlockDescriptor& b, std::vector<int32_t>* out);
+// Offers the loaded block's entries whose telephone number, printed in
+// decimal, holds the keyword in order; false when the list ends the scan.
+bool OfferBlockPhones(PoiIndexState& s, const BlockDescriptor& b, const std::string& keyword, CandidateList& list,
+                      int32_t* matches);
+// An address's match: the match value (0 for none), the score and the text length.
+struct AddressScore {
+  int32_t value = 0, score = 0;
+  int length = 0;
+};
+// Offers the loaded block's entries whose address the scorer matches (tight:
+// value over 1000 and length at most tightLength); false when the list ends
+// the scan. The stop flag ends it after any entry.
+bool OfferBlockAddresses(PoiIndexState& s, const BlockDescriptor& b,
+                         const std::function<AddressScore(const std::vector<uint16_t>&)>& score, int tightLength,
+                         CandidateList& list, int32_t* matches);
+// Every address of the selected area, block by block, through the scorer;
+// the records of the best handed out. The number of matches.
+int32_t SearchAreaAddresses(PoiIndexState& s, const SearchRequest& r, int keywordLength, int tightLength,
+                            const std::function<AddressScore(const std::vector<uint16_t>&)>& score);
+// The block-wise searches (POI parameter 40 = 1, or an area whose names
+// stay on disk): kinds 0, 1, 2, 3 and 5 one block at a time, each block's
+// records handed out before the next block is loaded.
+int32_t ScanBlocks(PoiIndexState& s, const SearchRequest& r);
 
 // Kind 0 (names) and kind 2 (their initials).
 int32_t SearchByName(PoiIndexState& s, const SearchRequest& r);

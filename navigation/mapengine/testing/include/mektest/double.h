@@ -29,8 +29,6 @@ void ClearCalls();
 
 // What guidance last received through GUIDE_SetLocInfo.
 const tagMEKLOCINFO& GuideLocation();
-// The level-0 mesh the 3D data indexes (0: none); its 108 index bytes count 0, 1, 2, ...
-int32_t& M3DIndexedMesh();
 // The route module gives each map road (mesh, index) the route positions
 // mesh x 10 + index (level 1) and its negative (level 2).
 

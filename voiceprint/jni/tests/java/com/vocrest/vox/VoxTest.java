@@ -25,7 +25,7 @@ public final class VoxTest {
     static final int DAMAGED = 8;
     static final int BEGIN = 1, CLOSE = 3;
     static final int THRESHOLD_ID = 2;
-    static final String[][] SPEAKERS = {{"alice", "en-gb"}, {"bob", "en-us"}, {"carol", "en-us+f3"}};
+    static final String[][] SPEAKERS = {{"alice", "en-gb"}, {"bob", "en-us+m1"}, {"carol", "en-us+f3"}};
 
     private final Vox vox = new Vox();
 
@@ -177,7 +177,7 @@ public final class VoxTest {
             for (int voice = 0; voice < SPEAKERS.length; ++voice) {
                 scores[user][voice] = verify(SPEAKERS[user][0], SPEAKERS[voice][1]);
             }
-            System.out.printf("model of %s: takes of en-gb/en-us/en-us+f3 score %d %d %d (threshold %d)%n",
+            System.out.printf("model of %s: takes of en-gb/en-us+m1/en-us+f3 score %d %d %d (threshold %d)%n",
                     SPEAKERS[user][0], scores[user][0], scores[user][1], scores[user][2], threshold[0]);
         }
         for (int user = 0; user < SPEAKERS.length; ++user) {
@@ -324,7 +324,7 @@ public final class VoxTest {
         File root = new File(rootPath);
         start(root);
         Expect.equal(3, vox.VoxGetSpkCnt(), "count after reload");
-        for (String[] s : new String[][] {{"alice", "en-gb"}, {"bob", "en-us"}}) {
+        for (String[] s : new String[][] {{"alice", "en-gb"}, {"bob", "en-us+m1"}}) {
             Expect.equal(0, vox.VoxSetCurName(s[0]), "name");
             Expect.equal(PHRASE, vox.GetPassWord(), "pass phrase after reload");
             int score = verify(s[0], s[1]);

@@ -1,0 +1,136 @@
+// The current route as far as guidance holds it yet: a route the network
+// sent becomes current, its traffic is refreshed, and its roads are found in
+// a rectangle.
+#include "guide/current_route.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "guide/route_object.h"
+#include "modules/guide.h"
+#include "route_fixture.h"
+
+namespace current_route_test {
+
+using guidetest::CityRoutes;
+using guidetest::RoutePtr;
+
+constexpr int kShortest = 3;
+
+class CurrentRoute : public CityRoutes {
+ protected:
+  void TearDown() override {
+    GUIDE_FreeRoute(guide::LeaveGuidance());
+    CityRoutes::TearDown();
+  }
+  // The shortest route from the north road to the road beyond the junction.
+  RoutePtr ThreeRoads() {
+    const mapwriter::CityRoad& north = Road(116.29, 39.85, 116.29, 39.88);
+    const mapwriter::CityRoad& onward = Road(116.33, 39.88, 116.33, 39.91);
+    return Plan(kShortest, {On(north, 0, 0.5), On(onward, 0, 0.5)});
+  }
+  static tagMEKMAPOBJECT Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    tagMEKMAPOBJECT view{};
+    view.worldLeft = left;
+    view.worldTop = top;
+    view.worldRight = right;
+    view.worldBottom = bottom;
+    return view;
+  }
+};
+
+TEST_F(CurrentRoute, ANetworkRouteBecomesCurrentOnceGuidingStarts) {
+  RoutePtr planned = ThreeRoads();
+  ASSERT_NE(planned, nullptr);
+  std::vector<tagMEKNETROUTEPOINT> roads;
+  const tagMEKNETROUTE net = NetRouteOf(*planned, &roads);
+  EXPECT_EQ(guide::CurrentRoute(), nullptr);
+  tagMEKBINDROAD* destinations = planned->journey;
+  EXPECT_EQ(GUIDE_GetDestinations(&destinations), 0) << "not guiding";
+  EXPECT_EQ(destinations, nullptr);
+  ASSERT_EQ(GUIDE_LoadNetGuideRoad(&net), 1);
+  tagMEKROUTE* current = guide::CurrentRoute();
+  ASSERT_NE(current, nullptr);
+  EXPECT_TRUE(guide::Guiding());
+  EXPECT_EQ(current->pointCount, planned->pointCount);
+  EXPECT_EQ(GUIDE_GetDestinations(&destinations), 2);
+  EXPECT_EQ(destinations, current->journey);
+  EXPECT_EQ(destinations[1].x, planned->journey[6].x);
+
+  // While guiding another network route is refused and the current one stays.
+  COMM_SetLastError(0);
+  EXPECT_EQ(GUIDE_LoadNetGuideRoad(&net), 0);
+  EXPECT_EQ(COMM_GetLastError(), guide::kErrNetRoute);
+  EXPECT_EQ(guide::CurrentRoute(), current);
+  EXPECT_EQ(guide::LeaveGuidance(), current);
+  EXPECT_FALSE(guide::Guiding());
+  GUIDE_FreeRoute(current);
+  EXPECT_EQ(GUIDE_LoadNetGuideRoad(nullptr), 0);
+  EXPECT_EQ(guide::CurrentRoute(), nullptr);
+}
+
+TEST_F(CurrentRoute, TrafficIsRefreshedOnTheGivenOrTheCurrentRoute) {
+  EXPECT_EQ(GUIDE_UpdateTrafficInfo(nullptr), 0) << "no current route";
+  RoutePtr planned = ThreeRoads();
+  ASSERT_NE(planned, nullptr);
+  const tagMEKGUIDEPOINT& last = planned->points[planned->pointCount - 1];
+  mektest::SetTrafficState(0, static_cast<int32_t>(last.meshNo), last.roadNo, 3);
+  EXPECT_EQ(GUIDE_UpdateTrafficInfo(planned.get()), 1);
+  EXPECT_EQ(last.trafficState, 3);
+
+  // A network route carries no mesh or road numbers: its roads are asked for
+  // as mesh 0, road 0.
+  std::vector<tagMEKNETROUTEPOINT> roads;
+  const tagMEKNETROUTE net = NetRouteOf(*planned, &roads);
+  ASSERT_EQ(GUIDE_LoadNetGuideRoad(&net), 1);
+  mektest::SetTrafficState(0, 0, 0, 5);
+  EXPECT_NE(guide::CurrentRoute()->points[0].trafficState, 5);
+  EXPECT_EQ(GUIDE_UpdateTrafficInfo(nullptr), 1);
+  EXPECT_EQ(guide::CurrentRoute()->points[0].trafficState, 5);
+}
+
+TEST_F(CurrentRoute, RoadsInARectangle) {
+  RoutePtr planned = ThreeRoads();
+  ASSERT_NE(planned, nullptr);
+  ASSERT_EQ(planned->pointCount, 3);
+  std::vector<tagMEKNETROUTEPOINT> roads;
+  const tagMEKNETROUTE net = NetRouteOf(*planned, &roads);
+  uint32_t meshes[4] = {};
+  uint16_t numbers[4] = {};
+  tagMEKMAPOBJECT all = Rect(planned->bound[0], planned->bound[1], planned->bound[2], planned->bound[3]);
+  EXPECT_EQ(GUIDE_GetRouteRoadsInRect(meshes, numbers, 4, &all), 0) << "no current route";
+  ASSERT_EQ(GUIDE_LoadNetGuideRoad(&net), 1);
+  tagMEKROUTE* current = guide::CurrentRoute();
+  // Give the points numbers to tell them apart.
+  for (int32_t i = 0; i < 3; ++i) {
+    current->points[i].meshNo = 100u + static_cast<uint32_t>(i);
+    current->points[i].roadNo = static_cast<uint16_t>(200 + i);
+  }
+  EXPECT_EQ(GUIDE_GetRouteRoadsInRect(meshes, numbers, 4, &all), 3);
+  EXPECT_EQ(GUIDE_GetRouteRoadsInRect(meshes, numbers, 2, &all), 2) << "up to max";
+  EXPECT_EQ(meshes[1], 101u);
+  EXPECT_EQ(numbers[1], 201);
+
+  // Around the middle of the second road (which runs east): only that road.
+  const tagMEKGUIDEPOINT& middle = current->points[1];
+  const int32_t x = (middle.bound[0] + middle.bound[2]) / 2, y = middle.bound[1];
+  tagMEKMAPOBJECT small = Rect(x - 10, y + 10, x + 10, y - 10);
+  std::fill(std::begin(meshes), std::end(meshes), 0u);
+  EXPECT_EQ(GUIDE_GetRouteRoadsInRect(meshes, numbers, 4, &small), 1);
+  EXPECT_EQ(meshes[0], 101u);
+  EXPECT_EQ(numbers[0], 201);
+  // A rectangle just beside it, north and west of the route's box.
+  tagMEKMAPOBJECT beside = Rect(all.worldLeft - 100, all.worldTop + 100, all.worldLeft - 1, all.worldTop + 1);
+  EXPECT_EQ(GUIDE_GetRouteRoadsInRect(meshes, numbers, 4, &beside), 0);
+  tagMEKMAPOBJECT north = Rect(x - 10, all.worldTop + 100, x + 10, all.worldTop + 1);
+  EXPECT_EQ(GUIDE_GetRouteRoadsInRect(meshes, numbers, 4, &north), 0);
+  tagMEKMAPOBJECT south = Rect(x - 10, all.worldBottom - 1, x + 10, all.worldBottom - 100);
+  EXPECT_EQ(GUIDE_GetRouteRoadsInRect(meshes, numbers, 4, &south), 0);
+
+  current->planKind = guide::kStraightKind;
+  EXPECT_EQ(GUIDE_GetRouteRoadsInRect(meshes, numbers, 4, &all), 0) << "a straight route";
+}
+
+}  // namespace current_route_test

@@ -1,0 +1,11 @@
+// The 3D module's MEK_ exports: each forwards to its body.
+#include "mapengine/mapengine_m3d.h"
+#include "modules/m3d.h"
+
+int MEK_GetBlockDatabyMeshNo(int32_t detailType, int32_t blockKey, int32_t set, uint32_t* size,
+                             const uint8_t** package) {
+  return M3D_GetBlockDataByMeshNo(detailType, blockKey, set, size, package);
+}
+int MEK_Get3DObjectBuf(int32_t id, uint32_t* size, const uint8_t** buffer) {
+  return M3D_Get3DObjectBuf(id, size, buffer);
+}

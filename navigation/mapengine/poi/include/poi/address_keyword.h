@@ -1,0 +1,38 @@
+// The keyword of the address searches: GBK characters, tried again with its
+// digits written as numerals and its numerals as digits, or (keyword type 2)
+// initials that keep their digits against the digits of the address.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "poi/dictionary.h"
+#include "poi/poi_state.h"
+#include "poi/text.h"
+
+namespace poi {
+
+class AddressKeyword {
+ public:
+  AddressKeyword(const PoiIndexState& s, const std::string& keyword, bool initials);
+  int length() const { return static_cast<int>(initials_ ? letters_.size() : codes_.size()); }
+  // Every character of a GBK keyword must be one the index knows.
+  bool usable() const { return length() > 0 && (initials_ || known_); }
+  // The match against an address (its variants when the keyword fails);
+  // *textLength the address's length in characters or letters.
+  MatchResult Match(const std::vector<uint16_t>& numbers, int* textLength) const;
+  // v - 11 L - p (+32000 when the keyword covers the whole address of 3 or
+  // more characters), 0 when it does not hold the keyword; *value is v.
+  int32_t Score(const std::vector<uint16_t>& numbers, int32_t* value, int* textLength) const;
+
+ private:
+  const PoiIndexState& s_;
+  bool initials_;
+  bool hasDigit_ = false;
+  bool known_ = false;
+  std::string letters_;
+  std::vector<GbkCode> codes_;
+  std::vector<std::vector<GbkCode>> variants_;
+};
+
+}  // namespace poi

@@ -1,0 +1,94 @@
+// What the searches around a point share: the box of a radius, the keyword
+// matched against an entry's name or address, and the candidates of one
+// block kept nearest first and handed out within the radius.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "poi/address_keyword.h"
+#include "poi/english_keyword.h"
+#include "poi/poi_state.h"
+#include "poi/search.h"
+#include "poi/search_cores.h"
+
+namespace poi {
+
+// The most records a search around a point hands out over its blocks.
+constexpr int32_t kMaxNearDelivered = 512;
+
+// Whether a POI record belongs to a category code (0: any; a class, a
+// second level, or a full six-digit code with a third level).
+bool InCategory(const PoiRecord& p, int32_t category);
+
+// The keyword of a search around a point: matched against names (kinds 4
+// and 9) as GBK characters or, with keyword type 2, as initials; against
+// addresses (kind 10) with the numeral and digit variants; in the
+// single-byte coding as English words against either.
+class NearKeyword {
+ public:
+  enum Text { kNames, kAddresses };
+  NearKeyword(const PoiIndexState& s, const SearchRequest& r, Text text);
+  bool empty() const { return length() == 0; }
+  // Characters (or letters).
+  int length() const;
+  // An address keyword with a character the index does not know matches nothing.
+  bool usable() const;
+  // The match value of a text: v, plus 32000 when the keyword covers the
+  // whole text and has more than two characters; 0 for no match, 64 for
+  // every text without a keyword.
+  int32_t Value(const std::vector<uint16_t>& numbers) const;
+
+ private:
+  std::unique_ptr<NameKeyword> name_;
+  std::unique_ptr<AddressKeyword> address_;
+  std::unique_ptr<EnglishKeyword> english_;
+};
+
+// The entries' name offsets and address offsets of the selected area, for
+// the texts a near search matches.
+class EntryTexts {
+ public:
+  explicit EntryTexts(const PoiIndexState& s) : s_(s), nameOffsets_(NameOffsets(s)) {}
+  size_t nameOffset(size_t entry) const { return nameOffsets_[entry]; }
+  std::vector<uint16_t> Name(size_t entry) const;
+  // The addresses of a block's entries, read once per block; empty for an
+  // entry without one.
+  std::vector<std::vector<uint16_t>> BlockAddresses(const BlockDescriptor& b) const;
+
+ private:
+  const PoiIndexState& s_;
+  const std::vector<size_t>& nameOffsets_;
+};
+
+// The candidates of one block, keyed by box distance (Candidate::word): at
+// 1024 the nearest 512 stay and the block goes on.
+class NearCandidates {
+ public:
+  explicit NearCandidates(PoiIndexState& s) : s_(s) {}
+  void Offer(const Candidate& c);
+  size_t size() const { return size_; }
+  // Nearest first, at most limit of them (a block that overflowed keeps its
+  // 512); the records are built, measured from the reference point, those
+  // beyond the radius dropped, rank scores cleared without a keyword, and
+  // the rest handed to the result callback. The number handed out.
+  int32_t Deliver(const SearchRequest& r, int keywordLength, int32_t limit);
+
+ private:
+  void SortByKey();
+  PoiIndexState& s_;
+  size_t size_ = 0;
+  bool full_ = false;
+};
+
+// Whether any POI of the loaded area's block k may lie within the radius
+// box around a point (the blocks' boxes are measured once per loaded area).
+bool BlockMayHold(const PoiIndexState& s, size_t k, int32_t x, int32_t y, const RadiusBox& box);
+
+// Kind 9: the POIs the caller names by (mesh, key) pairs.
+int32_t SearchByMeshList(PoiIndexState& s, const SearchRequest& r);
+
+}  // namespace poi

@@ -1,0 +1,50 @@
+// The English word set: the dictionary's English word records that begin
+// with a keyword, for a keyboard's word completion in the single-byte coding.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "poi/poi_state.h"
+#include "poi/search.h"
+#include "poi/text.h"
+
+namespace {
+
+constexpr size_t kWordKeywordBytes = 64;
+constexpr size_t kMostWords = 48;
+constexpr int16_t kWordSetKind = 11;
+
+}  // namespace
+
+int POI_GetEnglishWordSet(const poi::SearchRequest& request, int32_t* count, const tagMEKENGLISHWORD** list) {
+  using namespace poi;
+  if (count) *count = 0;
+  if (list) *list = nullptr;
+  PoiIndexState* sp = PoiIndex();
+  if (!sp || !sp->open || sp->coding != Coding::kEnglish || sp->dict.english.empty() || !count || !list) return 0;
+  PoiIndexState& s = *sp;
+  std::string keyword;
+  for (char c : request.keyword)
+    if (c != ' ' && keyword.size() < kWordKeywordBytes) keyword += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (s.lastKind != kWordSetKind || s.rememberedKeyword != keyword) {
+    s.englishWords.clear();
+    for (const std::string& record : s.dict.english) {
+      if (s.englishWords.size() == kMostWords) break;
+      std::string lower = record;
+      std::transform(lower.begin(), lower.end(), lower.begin(),
+                     [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+      const MatchResult m = MatchBytesInOrder(lower, keyword);
+      // Side by side and ending at the keyword's last letter: the word begins with it.
+      if (m.score <= kScoreGapped || m.endPosition != static_cast<int32_t>(keyword.size()) - 1) continue;
+      tagMEKENGLISHWORD w{};
+      w.length = static_cast<uint8_t>(std::min(record.size(), sizeof w.text));
+      std::memcpy(w.text, record.data(), w.length);
+      s.englishWords.push_back(w);
+    }
+    s.lastKind = kWordSetKind;
+    s.rememberedKeyword = keyword;
+  }
+  *count = static_cast<int32_t>(s.englishWords.size());
+  *list = s.englishWords.data();
+  return 1;
+}

@@ -1,0 +1,229 @@
+// The crossing cores: by road names (kind 0, GBK characters; kind 2, their
+// initials), around the point (kind 4) and the whole list (other kinds).
+// A keyword "road A－road B" (the full-width hyphen, or '-' among initials)
+// finds road A's crossings with a road B of that name; without the hyphen a
+// keyword finds the crossings of every road whose name holds it, or of the
+// road-and-crossing-road pairs it runs on into.
+#include <algorithm>
+
+#include "comm/geometry.h"
+#include "poi/crossings.h"
+#include "poi/dictionary.h"
+#include "poi/near_search.h"
+#include "poi/search_cores.h"
+#include "poi/text.h"
+
+namespace poi {
+namespace {
+
+constexpr GbkCode kLeftParenthesis = 0xA3A8;
+constexpr int32_t kRememberedScore = 1000;
+
+// The keyword as units: GBK codes, or initial letters one a unit.
+struct CrossingKeyword {
+  explicit CrossingKeyword(const SearchRequest& r) {
+    const bool initials = r.kindLow() == kKindInitials || (r.kindLow() == kKindAround && r.keywordType == kKindInitials);
+    std::vector<uint16_t> units;
+    uint16_t hyphen = kRoadHyphen;
+    if (initials) {
+      std::string letters;
+      std::vector<uint16_t> digits;
+      DigitsToInitials(CopyUpper(r.keyword), &letters, &digits);
+      hasDigits = !digits.empty();
+      units.assign(letters.begin(), letters.end());
+      hyphen = kInitialsHyphen;
+    } else {
+      units = GbkUnits(r.keyword);
+    }
+    const auto split = std::find(units.begin(), units.end(), hyphen);
+    if (split != units.end()) partA.assign(units.begin(), split);
+    for (uint16_t u : units)
+      if (u != hyphen) whole.push_back(u);
+    byInitials = initials;
+  }
+  bool byInitials = false;
+  bool hasDigits = false;
+  std::vector<uint16_t> whole, partA;
+};
+
+class CrossingSearch {
+ public:
+  CrossingSearch(PoiIndexState& s, const SearchRequest& r)
+      : s_(s), r_(r), roads_(s), keyword_(r), around_(r.kindLow() == kKindAround), box_(r.radius) {}
+
+  int32_t Run() {
+    const int kind = r_.kindLow();
+    const bool listing = kind != kKindName && kind != kKindInitials && !around_;
+    if (s_.coding == Coding::kEnglish || (!listing && !around_ && keyword_.whole.empty()) || s_.stop == 1 ||
+        roads_.roads() == 0)
+      return 0;
+    s_.resultCount = 0;
+    LoadTexts();
+    int32_t found = 0;
+    if (listing) {
+      found = ListAll();
+    } else {
+      const bool remembered = !around_ && !s_.rememberedKeyword.empty() && RememberedKeyword() == keyword_.whole;
+      for (int32_t road = 0; road < roads_.roads(); ++road)
+        found += remembered ? OfferFlagged(road) : MatchRoad(road);
+    }
+    Finish(listing);
+    s_.lastKind = static_cast<int16_t>(kind);
+    s_.lastCategory = r_.category;
+    return listing ? s_.resultCount : found;
+  }
+
+ private:
+  void LoadTexts() {
+    texts_.resize(static_cast<size_t>(roads_.roads()));
+    for (int32_t road = 0; road < roads_.roads(); ++road) {
+      if (keyword_.byInitials) {
+        const std::string letters = POI_GetRoadInitials(road + 1);
+        texts_[static_cast<size_t>(road)].assign(letters.begin(), letters.end());
+      } else {
+        texts_[static_cast<size_t>(road)] = DecodeCodes(s_.dict, POI_GetRoadName(road + 1));
+      }
+    }
+  }
+
+  std::vector<uint16_t> RememberedKeyword() const {
+    if (!keyword_.byInitials) return GbkUnits(s_.rememberedKeyword);
+    return std::vector<uint16_t>(s_.rememberedKeyword.begin(), s_.rememberedKeyword.end());
+  }
+
+  bool PassesDistrict(const Crossing& c) const {
+    return s_.districtSlot == 0 || c.district == 0 || c.district == s_.districtSlot;
+  }
+
+  // Offers a crossing of a road with a score; the number offered (0 or 1).
+  int32_t Offer(int32_t index, int32_t road, int32_t score) {
+    Crossing c;
+    if (!roads_.At(index, &c) || !PassesDistrict(c)) return 0;
+    int32_t key = 0;
+    if (around_) {
+      key = BoxDistance(r_.x, r_.y, c.x, c.y, box_.halfX, box_.halfY);
+      if (key == 0) return 0;
+    }
+    s_.candidates[held_++] = Candidate{key, score, index, road};
+    if (held_ == kSearchCandidates) {
+      Sort();
+      held_ = kSearchResults;
+      cut_ = true;
+    }
+    return 1;
+  }
+
+  void Sort() {
+    if (around_)
+      SortCandidatesUp(s_.candidates.data(), 0, held_ - 1);
+    else
+      SortCandidatesDown(s_.candidates.data(), 0, held_ - 1);
+  }
+
+  int32_t ListAll() {
+    int32_t offered = 0;
+    for (int32_t road = 0; road < roads_.roads() && held_ < kSearchCandidates; ++road) {
+      int32_t first = 0, count = 0;
+      if (!roads_.CrossingsOf(road, &first, &count)) continue;
+      for (int32_t k = 0; k < count && held_ < kSearchCandidates; ++k) {
+        Crossing c;
+        if (!roads_.At(first + k, &c) || !PassesDistrict(c)) continue;
+        s_.candidates[held_++] = Candidate{0, kListedScore, first + k, road};
+        ++offered;
+      }
+    }
+    return offered;
+  }
+
+  int32_t OfferFlagged(int32_t road) {
+    int32_t first = 0, count = 0, found = 0;
+    if (!roads_.CrossingsOf(road, &first, &count)) return 0;
+    const int32_t score = kRememberedScore - static_cast<int32_t>(texts_[static_cast<size_t>(road)].size());
+    for (int32_t k = 0; k < count; ++k)
+      if (static_cast<size_t>(first + k) < s_.matchFlags.size() && (s_.matchFlags[static_cast<size_t>(first + k)] & kMatchedFlag))
+        found += Offer(first + k, road, score);
+    return found;
+  }
+
+  // A road's crossings by its name alone, or pair by pair.
+  int32_t MatchRoad(int32_t road) {
+    int32_t first = 0, count = 0;
+    if (!roads_.CrossingsOf(road, &first, &count) || count == 0) return 0;
+    const std::vector<uint16_t>& name = texts_[static_cast<size_t>(road)];
+    int32_t found = 0;
+    if (keyword_.whole.empty()) {  // around the point without a keyword
+      for (int32_t k = 0; k < count; ++k) found += Offer(first + k, road, kListedScore);
+      return found;
+    }
+    bool pairs = false;
+    if (!keyword_.partA.empty()) {
+      pairs = MatchCodesInOrder(name, keyword_.partA).score > 0;
+    } else {
+      const MatchResult m = MatchCodesInOrder(name, keyword_.whole);
+      if (m.score > 0) {
+        for (int32_t k = 0; k < count; ++k) found += Offer(first + k, road, m.score);
+        return found;
+      }
+      const size_t after = static_cast<size_t>(m.endPosition + 1);
+      pairs = m.matched > 0 && (after == name.size() || (!keyword_.byInitials && after < name.size() &&
+                                                          name[after] == kLeftParenthesis));
+    }
+    if (!pairs) return 0;
+    for (int32_t k = 0; k < count; ++k) {
+      Crossing c;
+      if (!roads_.At(first + k, &c) || c.otherRoad >= texts_.size()) continue;
+      std::vector<uint16_t> joined = name;
+      joined.insert(joined.end(), texts_[c.otherRoad].begin(), texts_[c.otherRoad].end());
+      if (joined.size() > kMaxPairUnits) joined.resize(kMaxPairUnits);
+      const int32_t t = MatchCodesInOrder(joined, keyword_.whole).score;
+      if (t > 0) found += Offer(first + k, road, t);
+    }
+    return found;
+  }
+
+  // An initials keyword with digits keeps, around a point, only the
+  // crossings whose name holds them as full-width digits.
+  bool HoldsDigits(const tagMEKPOI& p) const {
+    std::string letters;
+    std::vector<uint16_t> digits;
+    DigitsToInitials(CopyUpper(r_.keyword), &letters, &digits);
+    return MatchCodesInOrder(GbkUnits(p.name), digits).score > 0;
+  }
+
+  void Finish(bool listing) {
+    if (held_ == 0 || s_.stop == 1) return;
+    if (!listing && (held_ > 1 || (cut_ && held_ != kSearchResults))) Sort();
+    BuildCrossingRecords(s_, static_cast<int>(std::min(held_, kSearchResults)));
+    int32_t kept = 0;
+    for (int32_t k = 0; k < s_.resultCount; ++k) {
+      tagMEKPOI& p = s_.results[static_cast<size_t>(k)];
+      if (r_.hasPoint()) p.distance = COMM_CalcDistance(r_.x, r_.y, p.x, p.y);
+      if (around_) {
+        if (p.distance > r_.radius || (keyword_.byInitials && keyword_.hasDigits && !HoldsDigits(p))) continue;
+        if (keyword_.whole.empty()) p.score = 0;
+      }
+      s_.results[static_cast<size_t>(kept++)] = p;
+    }
+    s_.resultCount = kept;
+    if (kept > 0 && s_.stop != 1 && r_.result) r_.result(s_.results.data(), kept);
+  }
+
+  PoiIndexState& s_;
+  const SearchRequest& r_;
+  RoadList roads_;
+  CrossingKeyword keyword_;
+  bool around_;
+  RadiusBox box_;
+  std::vector<std::vector<uint16_t>> texts_;
+  size_t held_ = 0;
+  bool cut_ = false;
+};
+
+}  // namespace
+
+int32_t SearchCrossings(PoiIndexState& s, const SearchRequest& r) {
+  if (!s.open || POI_SelectArea(r.admin, kModeRoads) == kSelectFailed) return 0;
+  return CrossingSearch(s, r).Run();
+}
+
+}  // namespace poi

@@ -1,0 +1,83 @@
+// The single-byte coding's searches by name (kind 0) and by address (kind
+// 5): every entry whose English name or address holds the keyword's words.
+#include <algorithm>
+#include <cctype>
+
+#include "poi/dictionary.h"
+#include "poi/english_keyword.h"
+#include "poi/near_search.h"
+#include "poi/search_cores.h"
+
+namespace poi {
+namespace {
+
+constexpr size_t kEnglishTextBytes = 128;
+constexpr int kWholeWordsMinLength = 3;
+constexpr int kNameTightFactor = 4, kAddressTightFactor = 8;
+
+}  // namespace
+
+EnglishKeyword::EnglishKeyword(const PoiIndexState& s, const std::string& keyword)
+    : s_(s), words_(SplitEnglishWords(keyword, false, kEnglishTextBytes)) {}
+
+EnglishKeyword::Scored EnglishKeyword::Match(const std::vector<uint16_t>& numbers) const {
+  Scored out;
+  std::string text = DecodeEnglishPlain(s_.dict, numbers, kEnglishTextBytes);
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  out.textLength = static_cast<int>(text.size());
+  if (out.textLength < length()) return out;
+  const WordMatch m = MatchWords(text, words_);
+  if (m.score <= 0) return out;
+  out.value = m.score;
+  out.whole = m.matchedLength == out.textLength && length() >= kWholeWordsMinLength;
+  return out;
+}
+
+int32_t SearchByNameEn(PoiIndexState& s, const SearchRequest& r) {
+  s.resultCount = 0;
+  if (!s.open || s.stop == 1 || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.stop == 1) return 0;
+  if (s.names.empty()) return ScanBlocks(s, r);
+  const EnglishKeyword key(s, r.keyword);
+  const int n = key.length();
+  CandidateList list(s);
+  int32_t matches = 0;
+  size_t offset = 0;
+  for (size_t i = 0; i < s.flagWords.size(); ++i) {
+    const PoiFlags f(s.flagWords[i]);
+    const size_t here = offset;
+    offset += 2 * static_cast<size_t>(f.nameLength());
+    if (n == 0) {  // the first 512 entries, in index order
+      if (list.size() == kSearchResults) break;
+      list.Offer(Candidate{0, kListedScore, static_cast<int32_t>(i), static_cast<int32_t>(here)}, true);
+      ++matches;
+      continue;
+    }
+    if (s.districtSlot != 0 && f.district() != s.districtSlot) continue;
+    const EnglishKeyword::Scored m = key.Match(NameNumbersAt(s, here, static_cast<size_t>(f.nameLength())));
+    if (m.value <= 0) continue;
+    ++matches;
+    const int32_t score = m.value + (m.whole ? kWholeNameBonus : 0);
+    const bool tight = m.value > kScoreGapped && m.textLength <= kNameTightFactor * n;
+    if (!list.Offer(Candidate{0, score, static_cast<int32_t>(i), static_cast<int32_t>(here)}, tight)) break;
+  }
+  if (s.stop == 1) return matches;
+  list.Settle();
+  if (list.size() > 0) DeliverCandidates(s, r, n, list.size());
+  s.lastCategory = r.category;
+  return matches;
+}
+
+int32_t SearchByAddressEn(PoiIndexState& s, const SearchRequest& r) {
+  s.resultCount = 0;
+  if (!s.open || s.stop == 1 || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.stop == 1) return 0;
+  const EnglishKeyword key(s, r.keyword);
+  const int n = key.length();
+  if (n == 0) return 0;
+  return SearchAreaAddresses(s, r, n, kAddressTightFactor * n, [&key](const std::vector<uint16_t>& address) {
+    const EnglishKeyword::Scored m = key.Match(address);
+    return AddressScore{m.value, m.value - m.textLength + (m.whole ? kWholeNameBonus : 0), m.textLength};
+  });
+}
+
+}  // namespace poi

@@ -1,0 +1,213 @@
+// The crossing search (category 190200) over a city written as crossing
+// data: road names, initials, "road A－road B" keywords, crossings around a
+// point, the whole list and the next characters of road keywords.
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "comm/geometry.h"
+#include "mapengine/mapengine_poi.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/formats.h"
+#include "mapwriter/poi_data.h"
+#include "modules/poi.h"
+
+namespace {
+
+using mapwriter::Gbk;
+
+constexpr int32_t kCrossingCategory = 190200;
+constexpr int32_t kBeijing = 110100;
+
+const char* const kRoads[] = {"南京路", "淮海路", "新天地路", "人民路"};
+// (road, other road, x, y): each crossing once; the writer lists it under both.
+struct Meeting {
+  uint16_t a, b;
+  int32_t x, y;
+  uint8_t type;
+};
+const Meeting kMeetings[] = {{0, 1, 116400000, 39900000, 1}, {0, 2, 116401000, 39900000, 0},
+                             {1, 3, 116402000, 39901000, 0}};
+
+mapwriter::PoiDataSet CityWithCrossings() {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiArea beijing;
+  beijing.provinceSlot = 0;
+  beijing.citySlot = 0;
+  for (const char* name : kRoads) beijing.roads.push_back({name, {}});
+  for (const Meeting& m : kMeetings) {
+    beijing.roads[m.a].crossings.push_back({m.b, 0, m.type, static_cast<uint16_t>(7 + m.a), m.x, m.y});
+    beijing.roads[m.b].crossings.push_back({m.a, 0, m.type, static_cast<uint16_t>(7 + m.a), m.x, m.y});
+  }
+  set.areas.push_back(beijing);
+  return set;
+}
+
+struct Found {
+  std::vector<tagMEKPOI> records;
+};
+Found* g_found = nullptr;
+
+int32_t Collect(const tagMEKPOI* records, int32_t count) {
+  g_found->records.insert(g_found->records.end(), records, records + count);
+  return 0;
+}
+
+class PoiCrossingTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = new mapwriter::DataRoot;
+    mapwriter::WritePoiData(*root_, CityWithCrossings());
+  }
+  static void TearDownTestSuite() { delete root_; }
+  void SetUp() override {
+    ASSERT_EQ(POI_Init(root_->path().c_str(), nullptr, 0, 0, -1), 1);
+    g_found = &found_;
+  }
+  void TearDown() override {
+    g_found = nullptr;
+    POI_Uninit();
+  }
+
+  tagMEKSEARCHCOND Cond(int32_t kind, const std::string& gbk, int32_t admin = kBeijing) {
+    tagMEKSEARCHCOND cond{};
+    cond.kind = kind;
+    cond.category = kCrossingCategory;
+    cond.adminCode = admin;
+    cond.keyword = gbk.c_str();
+    return cond;
+  }
+  int Search(int32_t kind, const std::string& keyword, int32_t radius = 0, int32_t x = 0, int32_t y = 0) {
+    found_ = Found{};
+    keyword_ = Gbk(keyword);
+    tagMEKSEARCHCOND cond = Cond(kind, keyword_);
+    cond.radius = radius;
+    cond.x = x;
+    cond.y = y;
+    return MEK_SearchPOI(cond, Collect);
+  }
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const tagMEKPOI& r : found_.records) names.insert(r.name);
+    return names;
+  }
+  static std::string Joined(int a, int b) { return Gbk(std::string(kRoads[a]) + "－" + kRoads[b]); }
+
+  static mapwriter::DataRoot* root_;
+  Found found_;
+  std::string keyword_;
+};
+mapwriter::DataRoot* PoiCrossingTest::root_ = nullptr;
+
+TEST_F(PoiCrossingTest, RoadNamesAndPairsFindTheirCrossingsOnce) {
+  // found: the crossings matched, each counted through every road it was
+  // found through; expected: the records, each crossing once.
+  struct Case {
+    int32_t kind;
+    const char* keyword;
+    int found;
+    std::set<std::string> expected;
+  };
+  const Case cases[] = {
+      {0, "南京", 2, {Joined(0, 1), Joined(0, 2)}},
+      {0, "路", 6, {Joined(0, 1), Joined(0, 2), Joined(1, 3)}},
+      {0, "南京路－淮海", 1, {Joined(0, 1)}},
+      {0, "南京路淮海", 1, {Joined(0, 1)}},  // runs on from the road name into the crossing road's
+      {0, "人民路－南京", 0, {}},
+      {0, "吗", 0, {}},
+      {2, "NJL", 2, {Joined(0, 1), Joined(0, 2)}},
+      {2, "njl-hh", 1, {Joined(0, 1)}},
+      {2, "XTDLNJ", 1, {Joined(2, 0)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    EXPECT_EQ(Search(c.kind, c.keyword), c.found);
+    EXPECT_EQ(Names(), c.expected);
+    for (const tagMEKPOI& r : found_.records) {
+      EXPECT_EQ(r.category, kCrossingCategory);
+      EXPECT_EQ(r.adminCode, kBeijing);
+      EXPECT_STREQ(r.district, Gbk("北京市").c_str());
+    }
+  }
+  // The crossing of type 1 and its value.
+  Search(0, "淮海路－南京");
+  ASSERT_EQ(found_.records.size(), 1u);
+  EXPECT_EQ(found_.records[0].flags, 2 << 8);
+  EXPECT_EQ(found_.records[0].reserved, 7);
+  EXPECT_EQ(found_.records[0].x, 116400000);
+  EXPECT_EQ(found_.records[0].score, 63 - 3 - 3);
+}
+
+TEST_F(PoiCrossingTest, AroundAPointAndTheWholeList) {
+  const int32_t x = 116400000, y = 39900000;
+  for (int32_t radius : {50, 100, 300}) {
+    SCOPED_TRACE(radius);
+    std::set<std::pair<int32_t, int32_t>> expected;
+    for (const Meeting& m : kMeetings)
+      if (COMM_CalcDistance(x, y, m.x, m.y) <= radius) expected.emplace(m.x, m.y);
+    EXPECT_EQ(Search(4, "", radius, x, y), static_cast<int>(2 * expected.size()));  // each through both roads
+    std::set<std::pair<int32_t, int32_t>> points;
+    for (const tagMEKPOI& r : found_.records) {
+      points.emplace(r.x, r.y);
+      EXPECT_EQ(r.distance, COMM_CalcDistance(x, y, r.x, r.y));
+      EXPECT_EQ(r.score, 0);
+    }
+    EXPECT_EQ(points, expected);
+    EXPECT_EQ(found_.records.size(), expected.size());
+  }
+  Search(4, "新天地", 300, x, y);
+  EXPECT_EQ(Names(), std::set<std::string>{Joined(2, 0)});
+  // Any other kind lists every crossing once.
+  EXPECT_EQ(Search(3, ""), 3);
+  EXPECT_EQ(Names(), (std::set<std::string>{Joined(0, 1), Joined(0, 2), Joined(1, 3)}));
+}
+
+TEST_F(PoiCrossingTest, NextCharactersThenTheRememberedSearch) {
+  const auto next = [this](int32_t kind, const std::string& keyword) {
+    keyword_ = Gbk(keyword);
+    int32_t count = 0;
+    const tagMEKNEXTCHAR* list = nullptr;
+    const int32_t matches = MEK_GetNextCharSet(Cond(kind, keyword_), &count, &list);
+    std::set<std::pair<std::string, int32_t>> pairs;
+    for (int32_t k = 0; k < count; ++k)
+      if (list[k].count > 0)
+        pairs.emplace(std::string{static_cast<char>(list[k].code >> 8), static_cast<char>(list[k].code & 0xFF)},
+                      list[k].count);
+    return std::make_pair(matches, pairs);
+  };
+  const std::string jing = Gbk("京"), huai = Gbk("淮"), xin = Gbk("新");
+  // The road's next character, counted once per crossing.
+  EXPECT_EQ(next(0, "南"), std::make_pair(2, std::set<std::pair<std::string, int32_t>>{{jing, 2}}));
+  // A whole road name: the first characters of its crossing roads.
+  EXPECT_EQ(next(0, "南京路"), std::make_pair(2, std::set<std::pair<std::string, int32_t>>{{huai, 1}, {xin, 1}}));
+  // The search on the remembered keyword finds what a fresh search finds.
+  Search(0, "南京路");
+  const std::set<std::string> remembered = Names();
+  EXPECT_EQ(remembered, (std::set<std::string>{Joined(0, 1), Joined(0, 2)}));
+  // Initials: the 26 letters.
+  int32_t count = 0;
+  const tagMEKNEXTCHAR* list = nullptr;
+  keyword_ = "NJL";
+  EXPECT_EQ(MEK_GetNextCharSet(Cond(2, keyword_), &count, &list), 2);
+  ASSERT_EQ(count, 26);
+  EXPECT_EQ(list['H' - 'A'].count, 1);
+  EXPECT_EQ(list['X' - 'A'].count, 1);
+}
+
+TEST_F(PoiCrossingTest, CrossingAndNameSearchesTakeTurnsAcrossCities) {
+  Search(0, "南京");
+  const std::set<std::string> first = Names();
+  found_ = Found{};
+  const std::string keyword = Gbk("南京");
+  tagMEKSEARCHCOND names{};
+  names.adminCode = 310100;
+  names.keyword = keyword.c_str();
+  EXPECT_GT(MEK_SearchPOI(names, Collect), 0);
+  for (const tagMEKPOI& r : found_.records) EXPECT_NE(r.category, kCrossingCategory);
+  Search(0, "南京");
+  EXPECT_EQ(Names(), first);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The single-byte coding's searches: names and addresses by English words
+// against SQLite LIKE over the same English texts, whole-area and block by
+// block, around a point, and the English word set.
+#include <sqlite3.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mapengine/mapengine_poi.h"
+#include "poi_fixture.h"
+
+namespace {
+
+std::vector<tagMEKPOI>* g_english = nullptr;
+
+int32_t KeepEnglish(const tagMEKPOI* records, int32_t count) {
+  g_english->insert(g_english->end(), records, records + count);
+  return 0;
+}
+
+// The POI numbers of the records whose text holds the words in order, each
+// after a blank that follows the one before, by SQLite.
+std::set<int32_t> SqliteWords(const std::vector<tagMEKPOI>& all, bool addresses, const std::string& words) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+  sqlite3_exec(db, "CREATE TABLE poi(number INTEGER, text TEXT)", nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO poi VALUES(?, ?)", -1, &insert, nullptr);
+  for (const tagMEKPOI& r : all) {
+    sqlite3_bind_int(insert, 1, r.poiNumber);
+    sqlite3_bind_text(insert, 2, addresses ? r.address : r.name, -1, SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  std::string pattern = "%";
+  for (char c : words) pattern += c == ' ' ? std::string("% %") : std::string(1, c);
+  pattern += "%";
+  sqlite3_stmt* query = nullptr;
+  sqlite3_prepare_v2(db, "SELECT number FROM poi WHERE text LIKE ?", -1, &query, nullptr);
+  sqlite3_bind_text(query, 1, pattern.c_str(), -1, SQLITE_TRANSIENT);
+  std::set<int32_t> found;
+  while (sqlite3_step(query) == SQLITE_ROW) found.insert(sqlite3_column_int(query, 0));
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return found;
+}
+
+class PoiEnglishTest : public PoiDataTest {
+ protected:
+  void SetUp() override {
+    PoiDataTest::SetUp();
+    ASSERT_EQ(POI_SetParam(34, 1), 1);
+    g_english = &found_;
+  }
+  void TearDown() override {
+    g_english = nullptr;
+    PoiDataTest::TearDown();
+  }
+  int Search(int32_t kind, const std::string& keyword, int32_t radius = 0, int32_t x = 0, int32_t y = 0) {
+    found_.clear();
+    tagMEKSEARCHCOND cond{};
+    cond.kind = kind;
+    cond.adminCode = 310100;
+    cond.radius = radius;
+    cond.x = x;
+    cond.y = y;
+    cond.keyword = keyword.c_str();
+    return MEK_SearchPOI(cond, KeepEnglish);
+  }
+  std::set<int32_t> Numbers() const {
+    std::set<int32_t> numbers;
+    for (const tagMEKPOI& r : found_) numbers.insert(r.poiNumber);
+    return numbers;
+  }
+  std::vector<tagMEKPOI> found_;
+};
+
+TEST_F(PoiEnglishTest, NamesAndAddressesByWordsAgreeWithSqlite) {
+  // Every POI of the city, listed by an empty keyword, with its English texts.
+  EXPECT_EQ(Search(0, ""), 30);
+  const std::vector<tagMEKPOI> all = found_;
+  ASSERT_EQ(all.size(), 30u);
+  EXPECT_STREQ(all[22].name, "Nanjinglu Gas Station");
+  struct Case {
+    int32_t kind;
+    const char* keyword;
+  };
+  const Case cases[] = {{0, "gas"},      {0, "Gas Station"}, {0, "jing lu"}, {0, "guan"}, {0, "gas sta"},
+                        {0, "qwerty"},   {5, "dong kou"},    {5, "shanghai shi"}, {5, "lu"},  {5, "3 hao"}};
+  for (int blockWise : {0, 1}) {
+    POI_SetParam(40, blockWise);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.keyword) + (blockWise ? " block-wise" : ""));
+      std::string lower = c.keyword;
+      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      const std::set<int32_t> expected = SqliteWords(all, c.kind == 5, lower);
+      EXPECT_EQ(Search(c.kind, c.keyword), static_cast<int>(expected.size()));
+      EXPECT_EQ(Numbers(), expected);
+    }
+  }
+}
+
+TEST_F(PoiEnglishTest, AroundAPointByWords) {
+  Search(0, "");
+  const std::vector<tagMEKPOI> all = found_;
+  const int32_t x = 121600000, y = 31220000;
+  std::set<int32_t> expected;
+  for (int32_t n : SqliteWords(all, false, "gas"))
+    for (const tagMEKPOI& r : all)
+      if (r.poiNumber == n && COMM_CalcDistance(x, y, r.x, r.y) <= 20000) expected.insert(n);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(Search(4, "Gas", 20000, x, y), static_cast<int>(expected.size()));
+  EXPECT_EQ(Numbers(), expected);
+}
+
+TEST_F(PoiEnglishTest, WordSetGivesTheWordsThatBeginWithTheKeyword) {
+  const auto words = [](const std::string& keyword) {
+    tagMEKSEARCHCOND cond{};
+    cond.keyword = keyword.c_str();
+    int32_t count = -1;
+    const tagMEKENGLISHWORD* list = nullptr;
+    EXPECT_EQ(MEK_GetEnglishWordSet(cond, &count, &list), 1);
+    std::set<std::string> out;
+    for (int32_t k = 0; k < count; ++k) out.insert(std::string(list[k].text, list[k].length));
+    return out;
+  };
+  EXPECT_EQ(words("s"), (std::set<std::string>{"Shanghai", "Station"}));
+  EXPECT_EQ(words("S T"), (std::set<std::string>{"Station"}));  // blanks left out, any case
+  EXPECT_EQ(words("bei"), (std::set<std::string>{"Beijing"}));
+  EXPECT_EQ(words("ei"), std::set<std::string>{});  // inside a word is not its beginning
+  EXPECT_EQ(words("s"), (std::set<std::string>{"Shanghai", "Station"}));  // asked again
+  // Only in the single-byte coding.
+  ASSERT_EQ(POI_SetParam(34, 0), 1);
+  tagMEKSEARCHCOND cond{};
+  cond.keyword = "s";
+  int32_t count = -1;
+  const tagMEKENGLISHWORD* list = nullptr;
+  EXPECT_EQ(MEK_GetEnglishWordSet(cond, &count, &list), 0);
+  EXPECT_EQ(count, 0);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The block-wise searches (POI parameter 40 = 1) and the searches of a city
+// whose names stay on disk find what the whole-area searches find, one
+// batch per block.
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "mapengine/mapengine_poi.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/formats.h"
+#include "mapwriter/poi_data.h"
+#include "modules/poi.h"
+
+namespace {
+
+using mapwriter::Gbk;
+
+struct Batches {
+  std::vector<std::vector<tagMEKPOI>> batches;
+};
+Batches* g_batches = nullptr;
+
+int32_t Keep(const tagMEKPOI* records, int32_t count) {
+  g_batches->batches.emplace_back(records, records + count);
+  return 0;
+}
+
+struct BlockRequest {
+  int32_t kind;
+  const char* keyword;
+  int32_t category;
+  int32_t admin;
+  int32_t keywordType;
+};
+
+// (POI number, name, address, telephone, district code) of every record.
+using RecordSet = std::multiset<std::tuple<int32_t, std::string, std::string, std::string, int32_t>>;
+
+class PoiBlockSearchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = new mapwriter::DataRoot;
+    mapwriter::WritePoiData(*root_, mapwriter::SyntheticPoiSet());
+    // The same city listed in its folder's posting index: its names stay on disk.
+    onDisk_ = new mapwriter::DataRoot;
+    mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+    set.postingEntries = {{3101, 0, 0}};
+    mapwriter::WritePoiData(*onDisk_, set);
+  }
+  static void TearDownTestSuite() {
+    delete onDisk_;
+    delete root_;
+  }
+  void TearDown() override {
+    g_batches = nullptr;
+    POI_Uninit();
+  }
+
+  RecordSet Run(const mapwriter::DataRoot& root, int blockWise, const BlockRequest& q, size_t* batches) {
+    POI_Uninit();
+    EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    POI_SetParam(40, blockWise);
+    Batches got;
+    g_batches = &got;
+    const std::string keyword = Gbk(q.keyword);
+    tagMEKSEARCHCOND cond{};
+    cond.kind = q.kind;
+    cond.category = q.category;
+    cond.adminCode = q.admin;
+    cond.range = q.keywordType;
+    cond.keyword = keyword.c_str();
+    MEK_SearchPOI(cond, Keep);
+    RecordSet found;
+    for (const auto& batch : got.batches)
+      for (const tagMEKPOI& r : batch) found.emplace(r.poiNumber, r.name, r.address, r.telephone, r.adminCode);
+    *batches = got.batches.size();
+    return found;
+  }
+
+  static mapwriter::DataRoot* root_;
+  static mapwriter::DataRoot* onDisk_;
+};
+mapwriter::DataRoot* PoiBlockSearchTest::root_ = nullptr;
+mapwriter::DataRoot* PoiBlockSearchTest::onDisk_ = nullptr;
+
+const BlockRequest kRequests[] = {
+    {0, "南京", 0, 310100, 0},    {0, "路", 0, 310100, 0},     {0, "", 0, 310100, 0},
+    {0, "南京", 0, 310101, 0},    {2, "NJL", 0, 310100, 0},    {2, "RMGC", 0, 310100, 0},
+    {3, "2100", 0, 310100, 0},    {3, "2100", 0, 310101, 0},    {5, "三号", 0, 310100, 0},
+    {5, "人民", 0, 310100, 0},    {1, "", 10000, 310100, 0},   {1, "快餐", 10000, 310100, 0},
+    {1, "", 10200, 310100, 0},    {1, "", 30000, 310100, 0},   {1, "XJH", 20000, 310100, 2},
+};
+
+TEST_F(PoiBlockSearchTest, BlockWiseFindsWhatTheWholeAreaFinds) {
+  for (const BlockRequest& q : kRequests) {
+    SCOPED_TRACE(std::to_string(q.kind) + " " + q.keyword + " " + std::to_string(q.category) + " " +
+                 std::to_string(q.admin));
+    size_t wholeBatches = 0, blockBatches = 0;
+    const RecordSet whole = Run(*root_, 0, q, &wholeBatches);
+    const RecordSet byBlock = Run(*root_, 1, q, &blockBatches);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(byBlock, whole);
+    EXPECT_LE(wholeBatches, 1u);
+    // One batch per block that holds results (the city has two blocks).
+    std::set<bool> blocksHit;
+    for (const auto& found : whole) blocksHit.insert(std::get<0>(found) >= 14);
+    EXPECT_EQ(blockBatches, blocksHit.size());
+  }
+}
+
+TEST_F(PoiBlockSearchTest, NamesOnDiskAreReadAroundAPoint) {
+  const int32_t x = 121470000, y = 31230000;
+  for (const char* keyword : {"", "南京", "快餐"}) {
+    SCOPED_TRACE(keyword);
+    const auto around = [&](const mapwriter::DataRoot& root) {
+      POI_Uninit();
+      EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+      Batches got;
+      g_batches = &got;
+      const std::string gbk = Gbk(keyword);
+      tagMEKSEARCHCOND cond{};
+      cond.kind = 4;
+      cond.radius = 20000;
+      cond.x = x;
+      cond.y = y;
+      cond.keyword = gbk.c_str();
+      MEK_SearchPOI(cond, Keep);
+      std::multiset<std::pair<int32_t, std::string>> found;
+      for (const auto& batch : got.batches)
+        for (const tagMEKPOI& r : batch) found.emplace(r.poiNumber, r.name);
+      return found;
+    };
+    const auto expected = around(*root_);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(around(*onDisk_), expected);
+  }
+}
+
+TEST_F(PoiBlockSearchTest, NamesOnDiskAreSearchedBlockByBlock) {
+  for (const BlockRequest& q : kRequests) {
+    if (q.kind == 3 || q.kind == 5) continue;  // these never needed the names
+    SCOPED_TRACE(std::to_string(q.kind) + " " + q.keyword + " " + std::to_string(q.category));
+    size_t batches = 0;
+    EXPECT_EQ(Run(*onDisk_, 0, q, &batches), Run(*root_, 0, q, &batches));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+#include "mapwriter/m3d_data.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "bytes/bytes.h"
+#include "mapwriter/formats.h"
+#include "mapwriter/icon_data.h"
+
+namespace mapwriter {
+namespace {
+
+constexpr const char* kDetailFolders[] = {"datas", "datam", "datah", "datam1", "datam2"};
+constexpr size_t kIndexHeaderBytes = 124;
+constexpr size_t kMeshRecordBase = 104;
+constexpr size_t kMeshRecordBytes = 20;
+constexpr size_t kFolderBytes = 8;
+constexpr int kBlocksPerMesh = 64;
+constexpr size_t kMapIndexBase = 96;
+constexpr size_t kMapIndexRecordBytes = 24;
+constexpr size_t kObjectTableBase = 116;
+constexpr size_t kObjectRecordBytes = 624;
+constexpr int32_t kNameEntryLength = 16;
+constexpr size_t kMaxAnchors = 10;
+
+void PutPoints(bytes::Writer& out, const std::vector<M3dPoint>& points) {
+  for (const M3dPoint& p : points) {
+    out.i16le(p.dx);
+    out.i16le(p.dy);
+  }
+}
+
+void PutArea(bytes::Writer& out, const M3dArea& a) {
+  out.u8(a.mapClass);
+  out.u8(uint8_t(a.extra.size()));
+  out.u16le(uint16_t(a.points.size()));
+  out.u16le(a.storeys);
+  out.u8(a.hasModel ? 1 : 0);
+  out.u8(a.heightFlag);
+  out.u16le(uint16_t(a.triangles.size() | (a.wideTriangles ? 0x8000u : 0u)));
+  out.u8(a.style);
+  out.u8(0);
+  PutPoints(out, a.points);
+  for (const std::vector<uint16_t>& t : a.triangles) {
+    if (t.size() != 3) throw std::invalid_argument("a triangle has three vertices");
+    for (uint16_t v : t) a.wideTriangles ? out.u16le(v) : out.u8(uint8_t(v));
+    if (!a.wideTriangles) out.u8(0);
+  }
+  out.bytes(a.extra.data(), a.extra.size());
+  if (a.hasModel) {
+    out.u16le(a.model.model);
+    out.u16le(a.model.parameter);
+    out.i16le(a.model.anchor.dx);
+    out.i16le(a.model.anchor.dy);
+  }
+}
+
+void PutMeshRecord(bytes::Writer& out, const M3dData& d, int32_t tableOffset) {
+  out.i32le(d.meshX);
+  out.i32le(d.meshY);
+  out.i32le(tableOffset);
+  char folder[kFolderBytes] = {};
+  d.folder.copy(folder, kFolderBytes);
+  out.bytes(folder, kFolderBytes);
+}
+
+// 3didx<set>.dat: header, the mesh's record and (set 0 only) its block table.
+std::vector<uint8_t> BuildIndex(const M3dData& d, const std::vector<std::pair<uint32_t, uint32_t>>& table) {
+  bytes::Writer out;
+  PutCommonHeader(out, {});
+  out.zeros(kIndexHeaderBytes - out.size());
+  const size_t record = kMeshRecordBase + size_t(d.mesh) * kMeshRecordBytes;
+  out.zeros(record - out.size());
+  const size_t tableOffset = record + kMeshRecordBytes;
+  PutMeshRecord(out, d, table.empty() ? 0 : int32_t(tableOffset));
+  for (const auto& entry : table) {
+    out.u32le(entry.first);
+    out.u32le(entry.second);
+  }
+  return out.data();
+}
+
+void WriteMeshIndexRecord(const DataRoot& root, const M3dData& d) {
+  const std::string path = "dbdata/idx/mapidx0.dat";
+  struct stat st {};
+  if (stat((root / path).c_str(), &st) == 0) return;
+  bytes::Writer record;
+  record.i32le(d.meshX);
+  record.i32le(d.meshY);
+  record.zeros(kMapIndexRecordBytes - 8);
+  const size_t at = kMapIndexBase + size_t(d.mesh) * kMapIndexRecordBytes;
+  bytes::Writer head;
+  PutCommonHeader(head, {});
+  head.u16le(kM3dGridColumns);
+  head.u16le(kM3dGridColumns);
+  root.WriteSparse(path, kMapIndexBase + kMapIndexRecordBytes * (kM3dGridColumns * kM3dGridColumns + 1),
+                   {{0, head.data()}, {at, record.data()}});
+}
+
+void WriteObjectIndex(const DataRoot& root, const M3dData& d) {
+  bytes::Writer data;
+  PutCommonHeader(data, {});
+  std::vector<size_t> positions;
+  for (const std::vector<uint8_t>& model : d.objects) {
+    positions.push_back(data.size());
+    PutUnpackedFirstFrame(data, model);
+  }
+  root.Write("res/res3d/" + d.objectFile, data.data());
+
+  const int32_t count = int32_t(d.objects.size());
+  bytes::Writer index;
+  PutCommonHeader(index, {});
+  const size_t headerAt = index.size();
+  index.zeros(36);
+  const size_t offsetTable = index.size();
+  index.zeros(size_t(count + 1) * 4);
+  for (int32_t k = 1; k <= count; ++k) {
+    index.patch_u32le(offsetTable + size_t(k) * 4, uint32_t(index.size()));
+    index.i16le(0);  // data file 0
+    index.zeros(2);
+    index.i32le(int32_t(positions[size_t(k - 1)]));
+    index.zeros(8);
+  }
+  const size_t nameTable = index.size();
+  char name[kNameEntryLength] = {};
+  d.objectFile.copy(name, kNameEntryLength - 1);
+  index.bytes(name, kNameEntryLength);
+  index.patch_u32le(headerAt, uint32_t(count));
+  index.patch_u32le(headerAt + 16, kNameEntryLength);
+  index.patch_u32le(headerAt + 20, uint32_t(offsetTable));
+  index.patch_u32le(headerAt + 32, uint32_t(nameTable));
+  root.Write("res/res3d/3dobjectidx.dat", index.data());
+}
+
+void WriteObjectTables(const DataRoot& root, const M3dData& d) {
+  bytes::Writer out;
+  PutCommonHeader(out, {});
+  const size_t pair = kObjectTableBase + size_t(d.mesh) * 8;
+  out.zeros(pair + 8 - out.size());
+  if (d.meshObjects.empty()) {
+    root.Write("res/res3d/3dobject2.dat", out.data());
+    return;
+  }
+  const size_t table = out.size();
+  out.patch_u32le(pair, uint32_t(d.meshObjects.size()));
+  out.patch_u32le(pair + 4, uint32_t(table));
+  out.zeros(d.meshObjects.size() * kObjectRecordBytes);
+  for (size_t i = 0; i < d.meshObjects.size(); ++i) {
+    const M3dObjectRecord& r = d.meshObjects[i];
+    if (r.anchorSteps.size() > kMaxAnchors) throw std::invalid_argument("at most 10 anchors");
+    const std::vector<uint8_t> stream = Deflate(r.model);
+    const size_t at = table + i * kObjectRecordBytes;
+    bytes::Writer fields;
+    fields.f32le(r.heading);
+    fields.i32le(int32_t(r.anchorSteps.size()));
+    for (M3dPoint p : r.anchorSteps) {
+      fields.i32le(M3dX(d, p));
+      fields.i32le(M3dY(d, p));
+    }
+    std::copy(fields.data().begin(), fields.data().end(), out.data().begin() + long(at + 12));
+    out.patch_u32le(at + 100, uint32_t(out.size() - table));
+    out.patch_u32le(at + 104, uint32_t(r.model.size()));
+    out.patch_u32le(at + 108, uint32_t(stream.size()));
+    out.bytes(stream.data(), stream.size());
+  }
+  root.Write("res/res3d/3dobject2.dat", out.data());
+}
+
+}  // namespace
+
+std::vector<uint8_t> BuildM3dBlock(const M3dBlock& block) {
+  bytes::Writer out;
+  out.i32le(int32_t(block.lines.size()));
+  out.i32le(int32_t(block.areas.size()));
+  for (const M3dLine& l : block.lines) {
+    out.u8(l.mapClass);
+    out.u8(uint8_t(l.extra.size()));
+    out.u16le(uint16_t(l.points.size()));
+    PutPoints(out, l.points);
+    out.bytes(l.extra.data(), l.extra.size());
+  }
+  for (const M3dArea& a : block.areas) PutArea(out, a);
+  return out.data();
+}
+
+std::vector<uint8_t> BuildM3dBlockFrame(const M3dBlock& block) {
+  bytes::Writer out;
+  PutFramedBlock(out, BuildM3dBlock(block));
+  return out.data();
+}
+
+void WriteM3dData(const DataRoot& root, const M3dData& d) {
+  if (d.detailType < 0 || d.detailType > 4) throw std::invalid_argument("detail type 0..4");
+  const std::string folder = std::string("3ddata/") + kDetailFolders[d.detailType] + "/";
+  bytes::Writer blocks;
+  PutCommonHeader(blocks, {});
+  std::vector<std::pair<uint32_t, uint32_t>> table(kBlocksPerMesh, {uint32_t(d.detailType), 0});
+  for (const M3dBlock& b : d.blocks) {
+    if (b.number < 1 || b.number > kBlocksPerMesh) throw std::invalid_argument("block 1..64");
+    table[size_t(b.number - 1)] = {uint32_t(blocks.size()) + uint32_t(d.detailType), b.flag};
+    PutFramedBlock(blocks, BuildM3dBlock(b));
+  }
+  root.Write(folder + d.folder + "/3dmap0.dat", blocks.data());
+  root.Write(folder + "idx/3didx0.dat", BuildIndex(d, table));
+  root.Write(folder + "idx/3didx1.dat", BuildIndex(d, {}));
+  WriteMeshIndexRecord(root, d);
+  WriteObjectIndex(root, d);
+  WriteObjectTables(root, d);
+}
+
+M3dData SampleM3dData() {
+  M3dData d;
+  M3dBlock block;
+  block.number = 1;
+  M3dLine line;
+  line.mapClass = 101;
+  line.points = {{1000, 1000}, {3000, 1000}, {3000, 3000}};
+  line.extra = {0xAB};
+  block.lines.push_back(line);
+
+  M3dArea tower;
+  tower.mapClass = 30;
+  tower.points = {{1500, 1500}, {2000, 1500}, {2000, 2000}, {1500, 2000}};
+  tower.storeys = 3;
+  tower.triangles = {{0, 1, 2}, {0, 2, 3}};
+  tower.style = 5;
+  block.areas.push_back(tower);
+
+  M3dArea hall;
+  hall.mapClass = 26;
+  hall.points = {{2400, 2400}, {2800, 2400}, {2800, 2800}, {2400, 2800}};
+  hall.storeys = 1;
+  hall.wideTriangles = true;
+  hall.triangles = {{0, 1, 2}, {0, 2, 3}};
+  hall.style = 9;
+  hall.extra = {1, 2};
+  hall.hasModel = true;
+  hall.model = {7, 45, {2600, 2600}};
+  block.areas.push_back(hall);
+  d.blocks.push_back(block);
+
+  M3dObjectRecord landmark;
+  landmark.heading = 90.0f;
+  landmark.anchorSteps = {{1750, 1750}};
+  landmark.model = std::vector<uint8_t>(64, 0x5A);
+  d.meshObjects.push_back(landmark);
+  d.objects.push_back(std::vector<uint8_t>{'M', '3', 'D', 'O', 1, 2, 3, 4});
+  return d;
+}
+
+}  // namespace mapwriter
