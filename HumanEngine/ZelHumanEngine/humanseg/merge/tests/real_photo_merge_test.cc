@@ -121,6 +121,7 @@ struct Portrait {
   cv::Rect neck;       // between chin and collar (empty: not in the frame)
   cv::Rect shoulders;  // the bottom rows of the body (empty: not in the frame)
   std::vector<cv::Rect> background;
+  const char* onlyScene = nullptr;  // merged into this scene alone
 };
 
 const Portrait kPortraits[] = {
@@ -151,6 +152,15 @@ const Portrait kPortraits[] = {
     // Short dark spiky hair against a dark blue wall: no scene pixels beside
     // the temples nor above the hair (the last two background boxes).
     {"front_spiky", {225, 165, 180, 240}, {}, {}, {{130, 120, 35, 120}, {440, 120, 40, 120}, {200, 0, 250, 50}}},
+    // Dark curls beside the face before dark leaves and a dark jacket. The
+    // face box ends at the right jaw's outline (x 376): the curls hanging
+    // below that ear are lost (the chain's outline runs straight down the
+    // jaw, and the cut learns their colours as the scene's; measured 0.35 of
+    // {380, 290, 50, 80}). Background: the wall above and beside the right
+    // curls, the neighbour's jacket, the left neighbour's face. Her mask is
+    // the same in every scene: she is merged into the dune only.
+    {"front_curls", {230, 175, 146, 190}, {270, 372, 80, 35}, {140, 430, 350, 45},
+     {{440, 20, 60, 150}, {465, 230, 20, 60}, {500, 330, 80, 100}, {0, 0, 60, 200}}, "scene_dune"},
 };
 
 const char* const kScenes[] = {"scene_dune", "scene_storm"};
@@ -160,6 +170,7 @@ class RealPortraitMerge : public ::testing::TestWithParam<Portrait> {};
 TEST_P(RealPortraitMerge, PersonWholeAndInsideTheMainPhoto) {
   const Portrait& p = GetParam();
   for (const char* scene : kScenes) {
+    if (p.onlyScene && std::string(scene) != p.onlyScene) continue;
     SCOPED_TRACE(scene);
     const cv::Mat& sceneImage = RealPhoto(scene);
     ASSERT_FALSE(sceneImage.empty());
@@ -227,6 +238,10 @@ TEST(RealPortraitCuts, CrownShouldersAndJawFollowThePerson) {
   ASSERT_EQ(elder.status, MERGE_OK);
   EXPECT_GE(Coverage(elder.mask, {478, 260, 30, 50}), 0.9) << "the right jaw below the ear";
   EXPECT_LE(Coverage(elder.mask, {10, 220, 140, 150}), 0.05) << "the woman's face";
+  // Her right jaw below the ear, up to its outline against her dark curls.
+  const Merged& curls = MergeOf("front_curls", "scene_dune", main);
+  ASSERT_EQ(curls.status, MERGE_OK);
+  EXPECT_GE(Opaque(curls.mask, {362, 316, 12, 50}), 0.99) << "her right jaw below the ear";
 }
 
 // Long dark hair before light window blinds: the chain's matte stops short
