@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include "guidenet/ptx_parser_ops.h"
+#include "guidenet/qz_common.h"
 #include "guidenet/xml_accessor.h"
 
 #ifdef __cplusplus
