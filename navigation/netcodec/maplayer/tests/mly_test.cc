@@ -44,7 +44,9 @@ TEST_F(MapLayer, LoginRequests) {
     request.buffer = buffer;
     std::memset(buffer, '#', sizeof buffer);
     ASSERT_EQ(MLY_LoginCombStr(c.type, request), c.text != nullptr ? 1 : 0) << c.account;
-    if (c.text != nullptr) EXPECT_STREQ(buffer, c.text);
+    if (c.text != nullptr) {
+      EXPECT_STREQ(buffer, c.text);
+    }
   }
 }
 

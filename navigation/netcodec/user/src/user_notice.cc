@@ -229,7 +229,10 @@ int QZ_GetNoti_Parse(const char* answer, int length, NotificationList* list, cha
   vas::Answer parsed(answer, length, "notification", message, vas::Rules::kSignedOrAuth);
   if (parsed.root() == nullptr) return parsed.status();
   const int status = user::MapResult(parsed.result(), kNoticeResults, -1);
-  if (status == -1) return user::Contains(parsed.result(), "NOTFOUND") ? NOTICE_NOTFOUND : QZ_OTHER_RESULT;
+  if (status == -1) {
+    if (user::Contains(parsed.result(), "NOTFOUND")) return NOTICE_NOTFOUND;
+    return QZ_OTHER_RESULT;
+  }
   if (status != QZ_OK || list == nullptr) return status;
   int index = 0;
   while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {

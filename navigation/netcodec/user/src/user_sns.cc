@@ -326,7 +326,8 @@ int QZ_SendMsg_Parse(const char* answer, int length, char* message) {
   if (parsed.root() == nullptr) return parsed.status();
   const int status = user::MapResult(parsed.result(), kSnsSendResults, -1);
   if (status != -1) return status;
-  return user::Contains(parsed.result(), "NOTFOUND") ? SNS_NOTFOUND : QZ_OTHER_RESULT;
+  if (user::Contains(parsed.result(), "NOTFOUND")) return SNS_NOTFOUND;
+  return QZ_OTHER_RESULT;
 }
 
 int QZ_SNSParse(const char* answer, int length, void* record, char* message, int type) {

@@ -157,7 +157,9 @@ TEST(AccountAnswers, ResultTextsMapExactly) {
     EXPECT_EQ(AUTH_RegEx_Parse(answer.data(), length, message), c.regEx) << c.result;
     EXPECT_EQ(AUTH_Check_Parse(answer.data(), length, nullptr), c.check) << c.result;
     EXPECT_EQ(AUTH_Reg_Parse(answer.data(), length, nullptr), c.reg) << c.result << " " << c.message;
-    if (std::string(c.root) == "auth") EXPECT_STREQ(message, c.message);
+    if (std::string(c.root) == "auth") {
+      EXPECT_STREQ(message, c.message);
+    }
   }
   EXPECT_EQ(AUTH_RegEx_Parse(nullptr, 0, nullptr), 2);
   const std::string broken = "<?xml version=\"1.0\"?><auth></x>";

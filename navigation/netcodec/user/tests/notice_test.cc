@@ -25,8 +25,11 @@ TEST(NoticeRequests, ListClearAndDelete) {
   for (const auto& clear : clears) {
     NoticeClearRequest request{clear.type, usertest::Common()};
     ASSERT_EQ(QZ_ClearNoti_CombStr(request), clear.written) << clear.type;
-    if (clear.written == 1) EXPECT_EQ(Text(), clear.text);
-    else EXPECT_EQ(usertest::g_buffer[0], '#');
+    if (clear.written == 1) {
+      EXPECT_EQ(Text(), clear.text);
+    } else {
+      EXPECT_EQ(usertest::g_buffer[0], '#');
+    }
   }
   NoticeListRequest list{2, usertest::Common("nav", "en", "xml"), 0, 3};
   ASSERT_EQ(QZ_GetNoti_CombStr(list), 1);
