@@ -112,24 +112,15 @@ const FolderBlock* FolderOf(PtxElement* e) {
 void ReadSpaceItem(PtxElement* item, ArchSpaceItem* record) {
   int index = 0;
   while (PtxElement* e = PtxEnumElements(item, &index)) {
+    if (user::ReadPlaceField(e, &record->place)) continue;
     if (vas::Named(e, "record_id")) {
       char text[16] = "";
       vas::Copied(e, text);
       record->record_id = Myatol(text);
-    } else if (vas::Named(e, "maker")) vas::Copied(e, record->maker);
-    else if (vas::Named(e, "last_update")) vas::Copied(e, record->last_update);
-    else if (vas::Named(e, "poi_id")) vas::Copied(e, record->poi_id);
-    else if (vas::Named(e, "tel")) vas::Copied(e, record->tel);
-    else if (vas::Named(e, "typecode")) vas::Copied(e, record->typecode);
-    else if (vas::Named(e, "name")) vas::Gbk(e, record->name);
-    else if (vas::Named(e, "address")) vas::Gbk(e, record->address);
-    else if (vas::Named(e, "type")) vas::Gbk(e, record->type);
-    else if (vas::Named(e, "longitude")) record->longitude = vas::Degrees(e);
-    else if (vas::Named(e, "latitude")) record->latitude = vas::Degrees(e);
-    else if (vas::Named(e, "deep")) {
-      char mark[2] = "";
-      vas::Copied(e, mark);
-      record->deep[0] = mark[0];
+    } else if (vas::Named(e, "maker")) {
+      vas::Copied(e, record->maker);
+    } else if (vas::Named(e, "last_update")) {
+      vas::Copied(e, record->last_update);
     }
   }
 }

@@ -109,11 +109,7 @@ void ReadPoi(PtxElement* item, OnlinePoi* poi) {
     else if (vas::Named(e, "latitude")) poi->latitude = vas::Degrees(e);
     else if (vas::Named(e, "distance")) poi->distance = vas::Truncated(vas::DecimalFloat(e));
     else if (vas::Named(e, "weight")) poi->weight = vas::Truncated(vas::DecimalFloat(e));
-    else if (vas::Named(e, "deepinfo")) {
-      char mark[2] = "";
-      vas::Copied(e, mark);
-      poi->deepinfo = mark[0];
-    }
+    else if (vas::Named(e, "deepinfo")) poi->deepinfo = user::FirstCharacter(e);
   }
 }
 

@@ -85,6 +85,26 @@ int AttributeNumber(PtxElement* element, const char* name, int none) {
   return none;
 }
 
+char FirstCharacter(PtxElement* element) {
+  char mark[2] = "";
+  vas::Copied(element, mark);
+  return mark[0];
+}
+
+bool ReadPlaceField(PtxElement* e, SpacePlace* place) {
+  if (vas::Named(e, "poi_id")) vas::Copied(e, place->poi_id);
+  else if (vas::Named(e, "tel")) vas::Copied(e, place->tel);
+  else if (vas::Named(e, "typecode")) vas::Copied(e, place->typecode);
+  else if (vas::Named(e, "name")) vas::Gbk(e, place->name);
+  else if (vas::Named(e, "address")) vas::Gbk(e, place->address);
+  else if (vas::Named(e, "type")) vas::Gbk(e, place->type);
+  else if (vas::Named(e, "longitude")) place->longitude = vas::Degrees(e);
+  else if (vas::Named(e, "latitude")) place->latitude = vas::Degrees(e);
+  else if (vas::Named(e, "deep")) place->deep[0] = FirstCharacter(e);
+  else return false;
+  return true;
+}
+
 size_t Number(char* output, const char* key, int32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", value);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "guidenet/qz_common.h"
+#include "guidenet/user_place.h"
 #include "vas_rules.h"
 
 namespace user {
@@ -105,6 +106,12 @@ bool FolderList(int32_t flags, char (&list)[16]);
 // The decimal value of an element's attribute, quotes dropped; `none` when
 // the attribute is missing.
 int AttributeNumber(PtxElement* element, const char* name, int none);
+
+// The first character of the element's text ('\0' without one).
+char FirstCharacter(PtxElement* element);
+
+// Reads the element into the place when it names one of its fields; whether it did.
+bool ReadPlaceField(PtxElement* element, SpacePlace* place);
 
 // Appends key and the decimal value.
 size_t Number(char* output, const char* key, int32_t value);

@@ -80,22 +80,10 @@ void ReadDetails(PtxElement* item, SnsFriendDetails* record) {
 void ReadSharedItem(PtxElement* item, SnsSharedItem* record) {
   int index = 0;
   while (PtxElement* e = PtxEnumElements(item, &index)) {
+    if (user::ReadPlaceField(e, &record->place)) continue;
     if (vas::Named(e, "record_id")) vas::Copied(e, record->record_id);
     else if (vas::Named(e, "maker")) vas::Copied(e, record->maker);
-    else if (vas::Named(e, "poi_id")) vas::Copied(e, record->poi_id);
-    else if (vas::Named(e, "tel")) vas::Copied(e, record->tel);
-    else if (vas::Named(e, "typecode")) vas::Copied(e, record->typecode);
-    else if (vas::Named(e, "name")) vas::Gbk(e, record->name);
-    else if (vas::Named(e, "address")) vas::Gbk(e, record->address);
-    else if (vas::Named(e, "type")) vas::Gbk(e, record->type);
     else if (vas::Named(e, "last_update")) vas::Gbk(e, record->last_update);
-    else if (vas::Named(e, "longitude")) record->longitude = vas::Degrees(e);
-    else if (vas::Named(e, "latitude")) record->latitude = vas::Degrees(e);
-    else if (vas::Named(e, "deep")) {
-      char mark[2] = "";
-      vas::Copied(e, mark);
-      record->deep[0] = mark[0];
-    }
   }
 }
 

@@ -163,9 +163,9 @@ TEST(ArchiveAnswers, SpaceListingFetchedFromAServer) {
   EXPECT_EQ(items[0].source, ARCH_FROM_MYSELF);
   EXPECT_EQ(items[0].folder, ARCH_FOLDER_DISPLAY);
   EXPECT_EQ(items[0].record_id, 41);
-  EXPECT_STREQ(items[0].name, "\xD6\xD0");
-  EXPECT_EQ(items[0].longitude, 116500000);
-  EXPECT_EQ(items[0].deep[0], '1');
+  EXPECT_STREQ(items[0].place.name, "\xD6\xD0");
+  EXPECT_EQ(items[0].place.longitude, 116500000);
+  EXPECT_EQ(items[0].place.deep[0], '1');
   EXPECT_EQ(items[1].record_id, 42);
   EXPECT_EQ(items[2].source, ARCH_FROM_FRIEND);
   EXPECT_EQ(items[2].folder, ARCH_FOLDER_ROUTING);

@@ -164,8 +164,8 @@ TEST(SnsAnswers, FriendsDetailsAndSpace) {
   ASSERT_EQ(fav.space.count, 2);
   EXPECT_EQ(fav.space.items[0].folder, 4);
   EXPECT_EQ(fav.space.items[1].folder, 4);
-  EXPECT_EQ(fav.space.items[0].deep[0], 'y');
-  EXPECT_STREQ(fav.space.items[1].name, "n");
+  EXPECT_EQ(fav.space.items[0].place.deep[0], 'y');
+  EXPECT_STREQ(fav.space.items[1].place.name, "n");
   EXPECT_EQ(Free_FriendFav(&fav), 1);
   EXPECT_EQ(fav.space.items, nullptr);
 

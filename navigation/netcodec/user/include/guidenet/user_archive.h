@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "guidenet/qz_common.h"
+#include "guidenet/user_place.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -114,15 +115,7 @@ typedef struct ArchSpaceItem {
   int32_t source;  // ArchSource
   int32_t folder;  // ArchFolder
   int32_t record_id;
-  char poi_id[50];
-  char name[128];
-  char address[256];
-  char tel[128];
-  int32_t longitude;
-  int32_t latitude;
-  char typecode[20];
-  char type[128];
-  char deep[24];  // only the first character is set
+  SpacePlace place;
   char maker[20];
   char last_update[20];
 } ArchSpaceItem;

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "guidenet/qz_common.h"
+#include "guidenet/user_place.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -136,15 +137,7 @@ typedef struct SnsSharedItem {
   char record_id[10];
   char maker[20];
   char last_update[50];
-  char poi_id[50];
-  char name[128];
-  char address[256];
-  char tel[128];
-  int32_t longitude;
-  int32_t latitude;
-  char typecode[20];
-  char type[128];
-  char deep[24];  // only the first character is set
+  SpacePlace place;
 } SnsSharedItem;
 
 // The result record of QZ_SNSParse by answer type (type 3 takes a
