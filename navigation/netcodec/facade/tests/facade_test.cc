@@ -72,7 +72,9 @@ std::string Observe(int (*function)(const char*, int, char*)) {
 
 std::string Observe(int (*function)(const char*, int)) {
   std::string codes;
-  for (const std::string& probe : kProbes) codes += std::to_string(function(probe.data(), static_cast<int>(probe.size()))) + ";";
+  for (const std::string& probe : kProbes) {
+    codes += std::to_string(function(probe.data(), static_cast<int>(probe.size()))) + ";";
+  }
   return codes;
 }
 
@@ -325,7 +327,8 @@ TEST(Facade, KindFixingForwards) {
   EXPECT_STREQ(list[0].code, "600000");
   QZ_FreeStockList(list);
 
-  const std::string messages = Head("sns", "<result>OK</result><outbox total=\"4\"><message><msg_id>1</msg_id></message></outbox>");
+  const std::string messages =
+      Head("sns", "<result>OK</result><outbox total=\"4\"><message><msg_id>1</msg_id></message></outbox>");
   SnsResult result{};
   ASSERT_EQ(T_BrowMsg_Parse(messages.data(), static_cast<int>(messages.size()), &result, nullptr), 0);
   EXPECT_EQ(result.messages.outboxTotal, 4);

@@ -259,7 +259,11 @@ int Arch_CleanComstr(ArchCleanRequest request) {
   work.Text("/archive/clean/?");
   work.Advance(vas::WriteShortPrefix(work.at(), request.common));
   work.Advance(user::Pair(work.at(), "&source", source, user::kWordMax));
-  work.Advance(folder != 0 ? user::Number(work.at(), "&type", folder) : user::Pair(work.at(), "&type", "all", user::kWordMax));
+  if (folder != 0) {
+    work.Advance(user::Number(work.at(), "&type", folder));
+  } else {
+    work.Advance(user::Pair(work.at(), "&type", "all", user::kWordMax));
+  }
   work.Advance(user::Number(work.at(), "&poi_folder", request.poi_folder));
   return work.CopyTo(request.common.buffer) ? 1 : 0;
 }

@@ -124,7 +124,11 @@ int QZ_ClearNoti_CombStr(NoticeClearRequest request) {
   char* out = request.common.buffer;
   if (out == nullptr || request.type < 0) return 0;
   size_t at = vas::StartRequest(out, "/notification/clear/?", request.common);
-  at += request.type == 0 ? user::Pair(out + at, "&type", "all", user::kWordMax) : user::Number(out + at, "&type", request.type);
+  if (request.type == 0) {
+    at += user::Pair(out + at, "&type", "all", user::kWordMax);
+  } else {
+    at += user::Number(out + at, "&type", request.type);
+  }
   out[at] = '\0';
   return 1;
 }
@@ -186,7 +190,8 @@ int QZ_CallCenterPoiCombStr(CallCenterPoiRequest request) {
       vas::StartRequest(out, "/archive/callcenter_sendpoi_to_user/?", request.common, vas::PrefixParts::kOut);
   at += user::Pair(out + at, "&user_id", request.user_id, kNoticeIdMax);
   at += user::Pair(out + at, "&poi_id", request.poi_id, kLongIdMax);
-  at += user::Pair(out + at, "&use_type", request.use_type == CALL_CENTER_DISPLAY ? "display" : "destination", user::kWordMax);
+  const char* use = request.use_type == CALL_CENTER_DISPLAY ? "display" : "destination";
+  at += user::Pair(out + at, "&use_type", use, user::kWordMax);
   out[at] = '\0';
   return 1;
 }

@@ -235,8 +235,8 @@ int QZ_DelFriend_CombStr(DelFriendRequest request) {
 
 int QZ_PoiToFriend_CombStr(PoiToFriendRequest request) {
   char* out = request.common.buffer;
-  if (out == nullptr || request.friend_name[0] == '\0' || request.poi[0] == '\0' || !user::OneOrTwo(request.poi_folder) ||
-      !user::OneOrTwo(request.type)) {
+  if (out == nullptr || request.friend_name[0] == '\0' || request.poi[0] == '\0' ||
+      !user::OneOrTwo(request.poi_folder) || !user::OneOrTwo(request.type)) {
     return 0;
   }
   size_t at = vas::StartRequest(out, "/sns/sendpoi_to_friend/?", request.common);

@@ -41,8 +41,7 @@ T_API int T_StockList_Parse(const char* answer, int length, StockListItem** list
                             char* message);
 T_API int T_StockInfo_Parse(const char* answer, int length, StockInfo** info, int* count, int* total, char* message);
 T_API int T_StockIndex_Parse(const char* answer, int length, StockIndex** index, int* count, char* message);
-T_API int T_NCategoryList_Parse(const char* answer, int length, NewsCategory** categories, int* count,
-                                char* message);
+T_API int T_NCategoryList_Parse(const char* answer, int length, NewsCategory** categories, int* count, char* message);
 T_API int T_NewsList_Parse(const char* answer, int length, NewsItem** items, int* count, char* message);
 T_API int T_WCityList_Parse(const char* answer, int length, WeatherRegion** regions, int* count, char* message);
 T_API int T_WForecast_Parse(const char* answer, int length, WeatherForecast** forecasts, int* count, char* message);
@@ -87,7 +86,8 @@ T_API int T_FreeRestInfo(RestaurantItem* items, int count);
 T_API int T_Restaurant_Parse(const char* answer, int length, RestaurantResult* result, char* message);
 T_API int T_Restaurant_CombStr(RestaurantRequest request);
 T_API int T_FreeCategory(RestaurantCategory* categories);
-T_API int T_GetCategory_Parse(const char* answer, int length, RestaurantCategory** categories, int* count, char* message);
+T_API int T_GetCategory_Parse(const char* answer, int length, RestaurantCategory** categories, int* count,
+                              char* message);
 T_API int T_GetCategory_CombStr(QZCommonParam common);
 T_API int T_FreeParkInfo(ParkingLot* lots, int count);
 T_API int T_ParkInfo_Parse(const char* answer, int length, ParkingLot** lots, int* count, char* message);
@@ -100,7 +100,8 @@ T_API int T_FreeHotelIds(HotelIds* ids);
 T_API int T_HotelList_Parse(const char* answer, int length, HotelListResult* result, HotelIds* ids);
 T_API int T_HotelInfo_CombStr(HotelSearchRequest request);
 T_API int T_FreeHotelCityList(HotelCity* cities);
-T_API int T_HotelCityList_Parse(const char* answer, int length, HotelCity** cities, int* count, int* total, char* message);
+T_API int T_HotelCityList_Parse(const char* answer, int length, HotelCity** cities, int* count, int* total,
+                                char* message);
 T_API int T_HotelCityList_CombStr(QZCommonParam common);
 T_API int T_Get_TelNum(const char* answer, int length, char* number, char* errorText);
 
@@ -146,7 +147,8 @@ T_API int T_HeartBeat_CombStr(QZCommonParam common);
 
 // POI search.
 T_API int T_Free_PoiDeepInfo(PoiDeepInfoEntry* entries, int count, char* text);
-T_API int T_PoiDeepInfoParse(const char* answer, int length, PoiDeepInfoEntry** entries, int* count, char** collected, char* message);
+T_API int T_PoiDeepInfoParse(const char* answer, int length, PoiDeepInfoEntry** entries, int* count, char** collected,
+                             char* message);
 T_API int T_Free_PoiResult(PoiSearchResult* result, char* text);
 T_API int T_GetPoiSuggestion(PoiSuggestion** array, int* count);
 T_API int T_PoiSearch_Parse(const char* answer, int length, PoiSearchResult* result, void* unused, char* message);
@@ -167,7 +169,8 @@ T_API int T_GetNoti_CombStr(NoticeListRequest request);
 T_API int T_FeedBack_Parse(const char* answer, int length, char* message);
 T_API int T_Free_CalGetLocation(ReportedPosition* positions);
 T_API int T_Free_CalGetUser(CallCenterUser* users);
-T_API int T_Cal_GetLocation_Parse(const char* answer, int length, int* count, ReportedPosition** positions, char* message);
+T_API int T_Cal_GetLocation_Parse(const char* answer, int length, int* count, ReportedPosition** positions,
+                                  char* message);
 T_API int T_Cal_SendPark_Parse(const char* answer, int length, char* message);
 T_API int T_Cal_SendPoi_Parse(const char* answer, int length, char* message);
 T_API int T_Cal_GetUsrInfo_Parse(const char* answer, int length, int* count, CallCenterUser** users, char* message);
@@ -201,7 +204,8 @@ T_API int T_Arch_OffPOISave_Parse(const char* answer, int length, char* message)
 T_API int T_Arch_Clean_Parse(const char* answer, int length, char* message);
 T_API int T_Arch_Delete_Parse(const char* answer, int length, char* message);
 T_API int T_Arch_FreeMSITEMInfo(ArchSpaceItem* items);
-T_API int T_Arch_MyspaceXml_Parse(const char* answer, int length, ArchSpaceItem** items, int* count, int32_t* totals, char* message);
+T_API int T_Arch_MyspaceXml_Parse(const char* answer, int length, ArchSpaceItem** items, int* count, int32_t* totals,
+                                  char* message);
 T_API int T_Arch_Reporting_Parse(const char* answer, int length, char* message);
 T_API int T_Arch_ReportingComstr(ArchReportRequest request);
 T_API int T_Arch_UserPOISaveComstr(ArchUserPoiRequest request);
