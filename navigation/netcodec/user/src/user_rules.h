@@ -1,7 +1,10 @@
 // What the account-side services (account, POI search, notices, social,
 // archive) add to the service rules: result-text tables, the form writer of
 // the builders that take a buffer length, signatures over several fields,
-// folder lists and attribute numbers. Internal.
+// folder lists, places and attribute numbers. Their readers take the answer
+// frame of vas::Answer with Rules::kSigned (the named element only) or
+// Rules::kSignedOrAuth (else "auth") and map result() with their own table.
+// Internal.
 #pragma once
 
 #include <cstddef>
