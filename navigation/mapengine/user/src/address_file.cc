@@ -9,7 +9,6 @@ namespace user {
 namespace {
 
 constexpr const char* kAddressVersion = "V 6.10";
-constexpr size_t kCountOffset = 132;
 constexpr size_t kSavedBytes = 6;
 constexpr size_t kEmptyOldFileBytes = 112;  // "V 1.00" and "V 2.00" without a sum
 

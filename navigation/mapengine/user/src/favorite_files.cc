@@ -13,10 +13,6 @@
 namespace user {
 namespace {
 
-constexpr uint16_t kStartCapacity = 200;
-constexpr uint16_t kStartHistoryCapacity = 50;
-constexpr uint32_t kCapacityTotal = 1600;
-constexpr uint32_t kMaxHistorySlots = 200;
 
 std::string AddressFileName(uint32_t category) {
   char name[32];
@@ -160,14 +156,14 @@ void Favorites::ReadCapacities() {
     if (ReadAddress(categories_[c].path, &header)) {
       bytes::Reader in(header.data(), header.size());
       usable = in.seek(kAddressCapacityOffset) && in.u32le(&capacity) && capacity >= 1 &&
-               capacity <= (c == kHistoryCategory ? kMaxHistorySlots : kMaxSlots);
+               capacity <= (c == kHistoryCategory ? kMaxHistoryCapacity : kMaxSlots);
     } else {
       usable = false;
     }
     found[c] = static_cast<uint16_t>(capacity);
     total += capacity;
   }
-  if (!usable || total > kCapacityTotal) return;  // the defaults stay
+  if (!usable || total > kMaxTotalCapacity) return;  // the defaults stay
   for (uint32_t c = 0; c < kCategoryCount; ++c) categories_[c].capacity = found[c];
 }
 
@@ -197,7 +193,7 @@ int Favorites::Start(const std::string& userFolder, char separator) {
   folder_ = folder + separator;
   for (uint32_t c = 0; c < kCategoryCount; ++c) {
     FavoriteCategory& fc = categories_[c];
-    fc.capacity = c == kHistoryCategory ? kStartHistoryCapacity : kStartCapacity;
+    fc.capacity = c == kHistoryCategory ? kDefaultHistoryCapacity : kDefaultCategoryCapacity;
     fc.slots.assign(kMaxSlots, kNoSlot);
     fc.path = folder_ + AddressFileName(c);
   }

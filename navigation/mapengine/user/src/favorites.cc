@@ -18,11 +18,6 @@ namespace {
 constexpr const char* kCategoryNames[kCategoryCount] = {
     "OFTEN_HOME", "OFTEN_COMPANY", "OFTEN_SIGHT", "OFTEN_FRIEND",
     "OFTEN_CLIENT", "OFTEN_NONE", "OFTEN_ENTERTAINMENT", "OFTEN_HISTORY"};
-constexpr uint16_t kDefaultCapacity = 200;
-constexpr uint16_t kDefaultHistoryCapacity = 50;
-constexpr uint32_t kMaxCapacity = 500;
-constexpr uint32_t kMaxHistoryCapacity = 200;
-constexpr uint32_t kMaxTotalCapacity = 1600;
 constexpr int32_t kMinX = 72000000, kMaxX = 144000000, kMinY = 8000000, kMaxY = 56000000;
 constexpr uint32_t kCategoryMask = 0xFFFF;
 constexpr int kMaxCategoryList = 7;
@@ -58,7 +53,7 @@ bool BadCategory(int32_t category) {
 }
 
 uint32_t MaxCapacityOf(uint32_t category) {
-  return category == kHistoryCategory ? kMaxHistoryCapacity : kMaxCapacity;
+  return category == kHistoryCategory ? kMaxHistoryCapacity : static_cast<uint32_t>(kMaxSlots);
 }
 
 // Moves the slot number at position from to position to (from <= to); the

@@ -216,18 +216,22 @@ int Tracks::SetMaxLoaded(int32_t count) {
   return 1;
 }
 
-int Tracks::GetInfo(const char* name, tagMEKTRACKINFO* out) {
-  const std::string file = TrackFileName(name);
-  TrackFile track;
+bool Tracks::ReadNamed(const char* name, std::string* file, TrackFile* track) {
+  *file = TrackFileName(name);
   bool exists = false;
-  if (out == nullptr || file.empty()) {
+  if (ReadChecked(*file, track, &exists)) return true;
+  if (!exists) COMM_SetLastError(kErrFileOpen);
+  return false;
+}
+
+int Tracks::GetInfo(const char* name, tagMEKTRACKINFO* out) {
+  std::string file;
+  TrackFile track;
+  if (out == nullptr) {
     COMM_SetLastError(kErrFileOpen);
     return 0;
   }
-  if (!ReadChecked(file, &track, &exists)) {
-    if (!exists) COMM_SetLastError(kErrFileOpen);
-    return 0;
-  }
+  if (!ReadNamed(name, &file, &track)) return 0;
   *out = tagMEKTRACKINFO{};
   const TrackInfoBlock& info = track.info;
   CopyText(info.name, out->name, sizeof out->name);
@@ -243,26 +247,17 @@ int Tracks::GetInfo(const char* name, tagMEKTRACKINFO* out) {
 }
 
 int Tracks::SetShow(const char* name, int32_t flag) {
-  if (flag != 0 && flag != 1) return 0;
-  const std::string file = TrackFileName(name);
+  std::string file;
   TrackFile track;
-  bool exists = false;
-  if (!ReadChecked(file, &track, &exists)) {
-    if (!exists) COMM_SetLastError(kErrFileOpen);
-    return 0;
-  }
+  if ((flag != 0 && flag != 1) || !ReadNamed(name, &file, &track)) return 0;
   track.info.shown = static_cast<uint16_t>(flag);
   return WriteTrack(file, track) ? 1 : 0;
 }
 
 int Tracks::SetColorIndex(const char* name, int32_t color) {
-  const std::string file = TrackFileName(name);
+  std::string file;
   TrackFile track;
-  bool exists = false;
-  if (!ReadChecked(file, &track, &exists)) {
-    if (!exists) COMM_SetLastError(kErrFileOpen);
-    return 0;
-  }
+  if (!ReadNamed(name, &file, &track)) return 0;
   track.info.colorIndex = static_cast<uint16_t>(color);
   if (!WriteTrack(file, track)) return 0;
   for (TrackSlot& s : slots_) {

@@ -18,6 +18,11 @@ namespace user {
 
 constexpr int kCategoryCount = 8;
 constexpr uint32_t kHistoryCategory = 7;
+// Capacities: at start, the most a category takes, and the most in all.
+constexpr uint16_t kDefaultCategoryCapacity = 200;
+constexpr uint16_t kDefaultHistoryCapacity = 50;
+constexpr uint32_t kMaxHistoryCapacity = 200;
+constexpr uint32_t kMaxTotalCapacity = 1600;
 
 struct FavoriteCategory {
   std::vector<FavoriteEntry> entries;  // newest first

@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "comm/guarded.h"
+#include "user/errors.h"
+
 #include "user/avoid_areas.h"
 #include "user/favorites.h"
 #include "user/track_navi.h"
@@ -25,5 +28,14 @@ struct ModuleState {
 
 // The started module's state, or null.
 ModuleState* State();
+
+// Runs a body over the started module's state; 0 while the module is not
+// started, and 0 (last error: out of memory) when an allocation fails.
+template <class Body>
+int WithState(Body&& body) {
+  ModuleState* s = State();
+  if (s == nullptr) return 0;
+  return COMM_Guarded(kErrMemory, 0, [&] { return body(*s); });
+}
 
 }  // namespace user

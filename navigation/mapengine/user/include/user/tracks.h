@@ -78,6 +78,9 @@ class Tracks {
   // Reads a named track file, converting the older layout; on damage the
   // file is emptied and false returned.
   bool ReadChecked(const std::string& fileName, TrackFile* track, bool* exists);
+  // ReadChecked for a caller's name; a file that does not exist (or a
+  // refused name) sets the file-open error.
+  bool ReadNamed(const char* name, std::string* file, TrackFile* track);
   bool WriteTrack(const std::string& fileName, const TrackFile& track);
   bool FlushBatch();
   void StartNewFile();
