@@ -155,12 +155,15 @@ TEST_F(UserTest, OldAndDamagedAvoidFilesAreRepairedAtStart) {
   flipped[200] ^= 0x10;
   std::vector<uint8_t> lyingCount = mapwriter::BuildAvoidFileV1({Road(5, 1)});
   lyingCount[112] = 2;  // one record in the bytes
+  std::vector<uint8_t> shortCount = mapwriter::BuildAvoidFileV1({Road(5, 1), Road(5, 2)});
+  shortCount[112] = 1;  // two records in the bytes
   std::vector<tagMEKAVOIDINFO> tooMany;
   for (int road = 1; road <= 201; ++road) tooMany.push_back(Road(5, road));
   const Case cases[] = {
       {"V 1.00 layout", mapwriter::BuildAvoidFileV1({Road(5, 1), Road(5, 2)}), {1, 2}},
       {"a flipped byte", flipped, {}},
-      {"a count that lies", lyingCount, {}},
+      {"a count above the records", lyingCount, {}},
+      {"a count below the records", shortCount, {}},
       {"a truncated file", std::vector<uint8_t>(flipped.begin(), flipped.begin() + 150), {}},
       {"more than 200 entries", mapwriter::BuildAvoidFile(tooMany), {}},
   };

@@ -122,6 +122,9 @@ TEST_F(TrackTest, TrackNamesCannotLeaveTheTrackFolder) {
   EXPECT_EQ(USER_LoadTrack("a", &first), 1);
   EXPECT_EQ(USER_TrackIsLoaded("a.dat"), 1);  // one file, named either way
   EXPECT_EQ(USER_TrackIsLoaded("a.DAT"), 0);  // used as given: another file
+  // ".." is refused even where it would name a file of the folder.
+  WriteTrack("...dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("dots", 3, kX, kY, 1000)));
+  EXPECT_EQ(USER_LoadTrack("..", &first), 0);
   const std::string tooLong(196, 'n');
   for (const std::string& name : {std::string("../x"), std::string("..\\x"), std::string("sub/a"), tooLong,
                                   std::string("")}) {
