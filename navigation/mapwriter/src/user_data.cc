@@ -207,7 +207,7 @@ TrackSpec StraightTrack(const std::string& name, int n, int32_t x, int32_t y, in
     p.second = static_cast<uint8_t>(i % 60);
     t.points.push_back(p);
   }
-  char end[16];
+  char end[32];
   const TrackPointSpec last = t.points.empty() ? TrackPointSpec{} : t.points.back();
   std::snprintf(end, sizeof end, "%02d%02d%02d%02d%02d%02d", last.year, last.month, last.day, last.hour,
                 last.minute, last.second);

@@ -107,8 +107,12 @@ TEST_F(TrackNaviTest, PromptsAlongARecordedTrack) {
     info = At(track.points[i].x, track.points[i].y, i <= kCorner ? 0 : 90);
     EXPECT_EQ(info.state == kOnTrack || info.state == kIdle, true) << i;
     if (!PromptOf(info).empty()) prompts.push_back(PromptOf(info));
-    if (i == kCorner - 31) EXPECT_EQ(info.turn, 0) << "the turn is shown from 30 points ahead";
-    if (i == kCorner - 30) EXPECT_EQ(info.turn, -1);
+    if (i == kCorner - 31) {
+      EXPECT_EQ(info.turn, 0) << "the turn is shown from 30 points ahead";
+    }
+    if (i == kCorner - 30) {
+      EXPECT_EQ(info.turn, -1);
+    }
   }
   for (int i = 0; i < 5; ++i) info = At(track.points.back().x, track.points.back().y, 90);
   EXPECT_EQ(info.state, kIdle);  // arrived
