@@ -44,8 +44,8 @@ std::vector<uint8_t> AvoidBody(const char* version, const std::vector<tagMEKAVOI
   return out.data();
 }
 
-void PutPoints(bytes::Writer& out, const std::vector<TrackPointSpec>& points) {
-  for (const TrackPointSpec& p : points) {
+void PutPoints(bytes::Writer& out, const std::vector<TrackPointPlan>& points) {
+  for (const TrackPointPlan& p : points) {
     const std::vector<uint8_t> bytes = TrackPointBytes(p);
     out.bytes(bytes.data(), bytes.size());
   }
@@ -73,7 +73,7 @@ std::vector<uint8_t> BuildAvoidFileV1(const std::vector<tagMEKAVOIDINFO>& record
   return AvoidBody("V 1.00", records);
 }
 
-std::vector<uint8_t> TrackPointBytes(const TrackPointSpec& p) {
+std::vector<uint8_t> TrackPointBytes(const TrackPointPlan& p) {
   bytes::Writer out;
   out.i32le(p.x);
   out.i32le(p.y);
@@ -90,7 +90,7 @@ std::vector<uint8_t> TrackPointBytes(const TrackPointSpec& p) {
   return out.data();
 }
 
-std::vector<uint8_t> BuildTrackFile(const TrackSpec& t) {
+std::vector<uint8_t> BuildTrackFile(const TrackPlan& t) {
   bytes::Writer out;
   PutUserHeader(out, "V 2.00", 1);
   PutUserText(out, t.name, 200);
@@ -99,9 +99,9 @@ std::vector<uint8_t> BuildTrackFile(const TrackSpec& t) {
   out.zeros(14);
   PutUserText(out, t.endTime, 14);
   out.zeros(14);
-  const TrackPointSpec none;
-  const TrackPointSpec& first = t.points.empty() ? none : t.points.front();
-  const TrackPointSpec& last = t.points.empty() ? none : t.points.back();
+  const TrackPointPlan none;
+  const TrackPointPlan& first = t.points.empty() ? none : t.points.front();
+  const TrackPointPlan& last = t.points.empty() ? none : t.points.back();
   for (int32_t word : {first.x, first.y, last.x, last.y}) out.i32le(word);
   out.u16le(t.colorIndex);
   out.u16le(t.shown);
@@ -111,7 +111,7 @@ std::vector<uint8_t> BuildTrackFile(const TrackSpec& t) {
   return WithClosingSum(out.data());
 }
 
-std::vector<uint8_t> BuildTrackFileV1(const TrackSpec& t) {
+std::vector<uint8_t> BuildTrackFileV1(const TrackPlan& t) {
   bytes::Writer out;
   PutUserHeader(out, "V 1.00", 1);
   PutUserText(out, t.name, 200);
@@ -128,7 +128,7 @@ namespace {
 
 bool HasAddressSum(const std::string& version) { return version != "V 1.00" && version != "V 2.00"; }
 
-void PutAddressSlot(bytes::Writer& out, const std::string& version, const AddressEntrySpec& e) {
+void PutAddressSlot(bytes::Writer& out, const std::string& version, const AddressEntryPlan& e) {
   out.i32le(e.x);
   out.i32le(e.y);
   out.i32le(e.kind);
@@ -175,13 +175,13 @@ void PutAddressHeader(bytes::Writer& out, const std::string& version, uint32_t c
 }  // namespace
 
 std::vector<uint8_t> BuildAddressFile(const std::string& version, const std::string& categoryName,
-                                      uint32_t capacity, const std::vector<AddressEntrySpec>& entries) {
+                                      uint32_t capacity, const std::vector<AddressEntryPlan>& entries) {
   bytes::Writer out;
   PutAddressHeader(out, version, capacity);
   PutUserText(out, categoryName, 20);
   out.u16le(static_cast<uint16_t>(entries.size()));
   for (uint32_t slot = 0; slot < capacity; ++slot) out.u16le(static_cast<uint16_t>(slot));
-  for (const AddressEntrySpec& e : entries) PutAddressSlot(out, version, e);
+  for (const AddressEntryPlan& e : entries) PutAddressSlot(out, version, e);
   return HasAddressSum(version) ? WithClosingSum(out.data()) : out.data();
 }
 
@@ -191,12 +191,12 @@ std::vector<uint8_t> EmptyAddressFile(const std::string& version, uint32_t capac
   return HasAddressSum(version) ? WithClosingSum(out.data()) : out.data();
 }
 
-TrackSpec StraightTrack(const std::string& name, int n, int32_t x, int32_t y, int32_t dx) {
-  TrackSpec t;
+TrackPlan StraightTrack(const std::string& name, int n, int32_t x, int32_t y, int32_t dx) {
+  TrackPlan t;
   t.name = name;
   t.startTime = "261214080000";
   for (int i = 0; i < n; ++i) {
-    TrackPointSpec p;
+    TrackPointPlan p;
     p.x = x + i * dx;
     p.y = y;
     p.year = 26;
@@ -208,7 +208,7 @@ TrackSpec StraightTrack(const std::string& name, int n, int32_t x, int32_t y, in
     t.points.push_back(p);
   }
   char end[32];
-  const TrackPointSpec last = t.points.empty() ? TrackPointSpec{} : t.points.back();
+  const TrackPointPlan last = t.points.empty() ? TrackPointPlan{} : t.points.back();
   std::snprintf(end, sizeof end, "%02d%02d%02d%02d%02d%02d", last.year, last.month, last.day, last.hour,
                 last.minute, last.second);
   t.endTime = end;

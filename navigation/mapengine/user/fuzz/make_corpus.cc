@@ -24,8 +24,8 @@ tagMEKAVOIDINFO Road(int32_t road) {
   return r;
 }
 
-mapwriter::AddressEntrySpec Entry(int i) {
-  mapwriter::AddressEntrySpec e;
+mapwriter::AddressEntryPlan Entry(int i) {
+  mapwriter::AddressEntryPlan e;
   e.x = 116300000 + i;
   e.y = 39900000;
   e.name = "entry";
@@ -39,7 +39,7 @@ mapwriter::AddressEntrySpec Entry(int i) {
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const std::string dir = argv[1];
-  const mapwriter::TrackSpec track = mapwriter::StraightTrack("seed", 3, 116300000, 39900000, 100);
+  const mapwriter::TrackPlan track = mapwriter::StraightTrack("seed", 3, 116300000, 39900000, 100);
   bool ok = WriteRaw(dir + "/corpus_avoid/v200", mapwriter::BuildAvoidFile({Road(1), Road(2)})) &&
             WriteRaw(dir + "/corpus_avoid/v100", mapwriter::BuildAvoidFileV1({Road(3)})) &&
             WriteRaw(dir + "/corpus_track/v200", mapwriter::BuildTrackFile(track)) &&

@@ -11,7 +11,7 @@
 
 namespace {
 
-using mapwriter::AddressEntrySpec;
+using mapwriter::AddressEntryPlan;
 
 tagMEKFAVORITE Place(int i, uint32_t category, const std::string& name = "") {
   tagMEKFAVORITE f{};
@@ -28,8 +28,8 @@ tagMEKFAVORITE Place(int i, uint32_t category, const std::string& name = "") {
   return f;
 }
 
-AddressEntrySpec Spec(int i, uint32_t category, const std::string& name = "") {
-  AddressEntrySpec e;
+AddressEntryPlan Stored(int i, uint32_t category, const std::string& name = "") {
+  AddressEntryPlan e;
   e.x = usertest::kX + i * 100;
   e.y = usertest::kY;
   e.kind = 40 + i;
@@ -75,7 +75,7 @@ TEST_F(FavoriteTest, AnEmptyFolderGetsEightEmptyFiles) {
 }
 
 TEST_F(FavoriteTest, ACurrentFileIsLoadedAndSavedSlotBySlot) {
-  WriteAddress(0, mapwriter::BuildAddressFile("V 6.10", "OFTEN_HOME", 3, {Spec(1, 0), Spec(2, 0)}));
+  WriteAddress(0, mapwriter::BuildAddressFile("V 6.10", "OFTEN_HOME", 3, {Stored(1, 0), Stored(2, 0)}));
   ASSERT_EQ(Start(), 1);
   EXPECT_EQ(Listed(0), (std::vector<int>{2, 1}));
   int32_t status[18] = {};
@@ -106,8 +106,8 @@ TEST_F(FavoriteTest, ACurrentFileIsLoadedAndSavedSlotBySlot) {
 
 TEST_F(FavoriteTest, OlderLayoutsAreUpgraded) {
   const std::string longName(119, 'N');
-  WriteAddress(2, mapwriter::BuildAddressFile("V 5.00", "OFTEN_SIGHT", 10, {Spec(1, 2, longName), Spec(2, 2)}));
-  WriteAddress(3, mapwriter::BuildAddressFile("V 1.00", "OFTEN_FRIEND", 0, {Spec(5, 9), Spec(6, 9)}));
+  WriteAddress(2, mapwriter::BuildAddressFile("V 5.00", "OFTEN_SIGHT", 10, {Stored(1, 2, longName), Stored(2, 2)}));
+  WriteAddress(3, mapwriter::BuildAddressFile("V 1.00", "OFTEN_FRIEND", 0, {Stored(5, 9), Stored(6, 9)}));
   WriteAddress(4, mapwriter::EmptyAddressFile("V 6.00", 30));
   WriteAddress(5, mapwriter::EmptyAddressFile("V 1.00", 30));
   ASSERT_EQ(mapwriter::EmptyAddressFile("V 6.00", 30).size(), 116u);

@@ -22,18 +22,18 @@ constexpr int kCorner = 75;
 enum NaviState { kOnTrack = 0, kOffTrack = 1, kAgainstTrack = 2, kIdle = 3 };
 
 // 76 points east (1,500 m), then 50 north (1,000 m): one left turn.
-mapwriter::TrackSpec LTrack() {
-  mapwriter::TrackSpec t = mapwriter::StraightTrack("ell", kCorner + 1, kX, kY, kStepEast);
-  const mapwriter::TrackPointSpec corner = t.points.back();
+mapwriter::TrackPlan LTrack() {
+  mapwriter::TrackPlan t = mapwriter::StraightTrack("ell", kCorner + 1, kX, kY, kStepEast);
+  const mapwriter::TrackPointPlan corner = t.points.back();
   for (int i = 1; i <= 50; ++i) {
-    mapwriter::TrackPointSpec p = corner;
+    mapwriter::TrackPointPlan p = corner;
     p.y = corner.y + i * kStepNorth;
     t.points.push_back(p);
   }
   return t;
 }
 
-std::vector<user::TrackPoint> PointsOf(const mapwriter::TrackSpec& t) {
+std::vector<user::TrackPoint> PointsOf(const mapwriter::TrackPlan& t) {
   std::vector<user::TrackPoint> points;
   for (const auto& p : t.points) points.push_back(user::TrackPoint{p.x, p.y, 0});
   return points;
@@ -50,7 +50,7 @@ class TrackNaviTest : public UserTest {
     UserTest::TearDown();
     VIEW_Release();
   }
-  void Load(const mapwriter::TrackSpec& track) {
+  void Load(const mapwriter::TrackPlan& track) {
     root_.Write("user/trc/" + track.name + ".dat", mapwriter::BuildTrackFile(track));
     tagMEKTRACKPOS first{};
     ASSERT_EQ(USER_LoadTrack(track.name.c_str(), &first), 1);
@@ -70,8 +70,8 @@ class TrackNaviTest : public UserTest {
 
 TEST(TrackTurns, FoundOnBendsOnly) {
   EXPECT_TRUE(user::DetectTurns(PointsOf(mapwriter::StraightTrack("s", 50, kX, kY, 100))).empty());
-  const mapwriter::TrackSpec ell = LTrack();
-  mapwriter::TrackSpec shortBend = ell;
+  const mapwriter::TrackPlan ell = LTrack();
+  mapwriter::TrackPlan shortBend = ell;
   shortBend.points.assign(ell.points.begin() + kCorner - 3, ell.points.begin() + kCorner + 3);
   EXPECT_TRUE(user::DetectTurns(PointsOf(shortBend)).empty());  // 6 points
   const std::vector<user::TrackTurn> left = user::DetectTurns(PointsOf(LTrack()));
@@ -98,7 +98,7 @@ TEST(TrackTurns, HeadingsDifferOnTheCircle) {
 }
 
 TEST_F(TrackNaviTest, PromptsAlongARecordedTrack) {
-  const mapwriter::TrackSpec track = LTrack();
+  const mapwriter::TrackPlan track = LTrack();
   Load(track);
   ASSERT_EQ(USER_StartTrackNavi(1), 1);
   std::vector<std::string> prompts;
@@ -130,7 +130,7 @@ TEST_F(TrackNaviTest, PromptsAlongARecordedTrack) {
 }
 
 TEST_F(TrackNaviTest, AStraightTrackHasNoTurnToReport) {
-  const mapwriter::TrackSpec track = mapwriter::StraightTrack("s", 50, kX, kY, kStepEast);
+  const mapwriter::TrackPlan track = mapwriter::StraightTrack("s", 50, kX, kY, kStepEast);
   Load(track);
   ASSERT_EQ(USER_StartTrackNavi(1), 1);
   const tagMEKTRACKNAVIINFO info = At(track.points[10].x, track.points[10].y, 0);
@@ -142,7 +142,7 @@ TEST_F(TrackNaviTest, AStraightTrackHasNoTurnToReport) {
 }
 
 TEST_F(TrackNaviTest, OffTheTrackAfterTwentyUpdatesAndEveryTwoHundred) {
-  const mapwriter::TrackSpec track = mapwriter::StraightTrack("s", 100, kX, kY, kStepEast);
+  const mapwriter::TrackPlan track = mapwriter::StraightTrack("s", 100, kX, kY, kStepEast);
   Load(track);
   ASSERT_EQ(USER_StartTrackNavi(1), 1);
   const int32_t x = track.points[50].x, y = kY + 35 * kStepNorth / 20;
@@ -159,7 +159,7 @@ TEST_F(TrackNaviTest, OffTheTrackAfterTwentyUpdatesAndEveryTwoHundred) {
 }
 
 TEST_F(TrackNaviTest, AgainstTheTrackAfterTwentyOneUpdatesPastTheEighthSample) {
-  const mapwriter::TrackSpec track = mapwriter::StraightTrack("s", 100, kX, kY, kStepEast);
+  const mapwriter::TrackPlan track = mapwriter::StraightTrack("s", 100, kX, kY, kStepEast);
   Load(track);
   ASSERT_EQ(USER_StartTrackNavi(1), 1);
   // Heading 359 on a track going east (0): the same direction.
@@ -177,7 +177,7 @@ TEST_F(TrackNaviTest, AgainstTheTrackAfterTwentyOneUpdatesPastTheEighthSample) {
 }
 
 TEST_F(TrackNaviTest, BackwardNavigationHeadsForTheFirstPoint) {
-  const mapwriter::TrackSpec track = LTrack();
+  const mapwriter::TrackPlan track = LTrack();
   Load(track);
   ASSERT_EQ(USER_StartTrackNavi(0), 1);
   const tagMEKTRACKNAVIINFO info = At(track.points[kCorner + 10].x, track.points[kCorner + 10].y, 270);

@@ -10,8 +10,8 @@
 
 namespace {
 
-using mapwriter::TrackPointSpec;
-using mapwriter::TrackSpec;
+using mapwriter::TrackPointPlan;
+using mapwriter::TrackPlan;
 
 using usertest::kX;
 using usertest::kY;
@@ -22,8 +22,8 @@ int32_t UnitsFor(int metres) {
   return units;
 }
 
-TrackPointSpec PointAt(int32_t x, int day = 14, int hour = 8, int minute = 0, int second = 0) {
-  TrackPointSpec p;
+TrackPointPlan PointAt(int32_t x, int day = 14, int hour = 8, int minute = 0, int second = 0) {
+  TrackPointPlan p;
   p.x = x;
   p.y = kY;
   p.year = 26;
@@ -37,11 +37,11 @@ TrackPointSpec PointAt(int32_t x, int day = 14, int hour = 8, int minute = 0, in
   return p;
 }
 
-int Record(const TrackPointSpec& spec) {
-  const std::vector<uint8_t> bytes = mapwriter::TrackPointBytes(spec);
+int Record(const TrackPointPlan& planned) {
+  const std::vector<uint8_t> bytes = mapwriter::TrackPointBytes(planned);
   tagMEKGPSPOINT point;
   std::memcpy(&point, bytes.data(), sizeof point);
-  return USER_RecodeGpsData(&point, spec.word1, spec.word2);
+  return USER_RecodeGpsData(&point, planned.word1, planned.word2);
 }
 
 class TrackTest : public UserTest {
@@ -68,7 +68,7 @@ class TrackTest : public UserTest {
 };
 
 TEST_F(TrackTest, FilesOfBothLayoutsLoadAndDamageEmptiesThem) {
-  const TrackSpec three = mapwriter::StraightTrack("three", 3, kX, kY, 1000);
+  const TrackPlan three = mapwriter::StraightTrack("three", 3, kX, kY, 1000);
   const std::vector<uint8_t> v2 = mapwriter::BuildTrackFile(three);
   ASSERT_EQ(v2.size(), 600u + 64 * 3 + 4);
   WriteTrack("three.dat", v2);
@@ -208,7 +208,7 @@ TEST_F(TrackTest, RecordingFollowsTheSpacingClass) {
   EXPECT_EQ(std::vector<uint8_t>(track.points[1].begin(), track.points[1].end()),
             mapwriter::TrackPointBytes(PointAt(kX + UnitsFor(51), 14, 8, 0, 2)));
   // Out of range points are refused, recording or not.
-  TrackPointSpec far = PointAt(kX);
+  TrackPointPlan far = PointAt(kX);
   far.y = 61000000;
   EXPECT_EQ(Record(far), 0);
   EXPECT_EQ(COMM_GetLastError(), user::kErrBadCoordinate);

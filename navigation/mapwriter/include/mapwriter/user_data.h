@@ -19,32 +19,32 @@ std::vector<uint8_t> BuildAvoidFileV1(const std::vector<tagMEKAVOIDINFO>& record
 
 // One recorded point: the 56-byte GPS point (x, y, date and time, heading as
 // a double at 32) and the two further words.
-struct TrackPointSpec {
+struct TrackPointPlan {
   int32_t x = 0;
   int32_t y = 0;
   uint8_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   double heading = 0;
   int32_t word1 = 0, word2 = 0;
 };
-std::vector<uint8_t> TrackPointBytes(const TrackPointSpec& point);
+std::vector<uint8_t> TrackPointBytes(const TrackPointPlan& point);
 
-struct TrackSpec {
+struct TrackPlan {
   std::string name;  // GBK bytes as stored
   std::string startTime, endTime;
   uint16_t colorIndex = 0;
   uint16_t shown = 0;
-  std::vector<TrackPointSpec> points;
+  std::vector<TrackPointPlan> points;
 };
 // "V 2.00": 600 + 64n + 4 bytes; first and last point from the points.
-std::vector<uint8_t> BuildTrackFile(const TrackSpec& track);
+std::vector<uint8_t> BuildTrackFile(const TrackPlan& track);
 // "V 1.00": 348 + 64n bytes.
-std::vector<uint8_t> BuildTrackFileV1(const TrackSpec& track);
+std::vector<uint8_t> BuildTrackFileV1(const TrackPlan& track);
 // n points from (x, y) going east in steps of dx units, one a second from
 // 2026-12-14 08:00:00, heading 0.
-TrackSpec StraightTrack(const std::string& name, int n, int32_t x, int32_t y, int32_t dx);
+TrackPlan StraightTrack(const std::string& name, int n, int32_t x, int32_t y, int32_t dx);
 
 // An address book entry as the address files keep it.
-struct AddressEntrySpec {
+struct AddressEntryPlan {
   int32_t x = 0;
   int32_t y = 0;
   int32_t kind = 0;
@@ -59,7 +59,7 @@ struct AddressEntrySpec {
 // "V 1.00" and "V 2.00" without the sum), the entries oldest first in slots
 // 0, 1, ... and the index list 0..capacity-1.
 std::vector<uint8_t> BuildAddressFile(const std::string& version, const std::string& categoryName,
-                                      uint32_t capacity, const std::vector<AddressEntrySpec>& entries);
+                                      uint32_t capacity, const std::vector<AddressEntryPlan>& entries);
 // The empty file of a layout: the header and, from "V 3.00" on, its sum.
 std::vector<uint8_t> EmptyAddressFile(const std::string& version, uint32_t capacity);
 
