@@ -177,6 +177,13 @@ void WriteObjectTables(const DataRoot& root, const M3dData& d) {
 
 }  // namespace
 
+void M3dMeshCorner(int32_t mesh, int32_t* x, int32_t* y) {
+  if (mesh < 1 || mesh > kM3dGridColumns * kM3dGridColumns) throw std::invalid_argument("mesh 1..576 x 576");
+  constexpr double kWest = 72e6, kNorth = 56e6, kMeshWidth = 7.5e6 / 60, kMeshHeight = 5e6 / 60;
+  *x = int32_t(kWest + (mesh - 1) % kM3dGridColumns * kMeshWidth + 0.5);
+  *y = int32_t(kNorth - (mesh - 1) / kM3dGridColumns * kMeshHeight + 0.5);
+}
+
 std::vector<uint8_t> BuildM3dBlock(const M3dBlock& block) {
   bytes::Writer out;
   out.i32le(int32_t(block.lines.size()));

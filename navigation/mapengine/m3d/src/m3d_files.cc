@@ -41,7 +41,7 @@ bool IsPlainFileName(const std::string& s) {
 
 }  // namespace
 
-bool IsMeshNumber(int32_t mesh) { return mesh >= 1 && mesh <= kGridColumns * kGridRows; }
+bool IsMeshNumber(int32_t mesh) { return m3dgrid::IsMesh(mesh); }
 
 bool ReadMeshRecord(const comm::DataFile& index, int32_t mesh, MeshRecord* out) {
   if (!IsMeshNumber(mesh)) return false;

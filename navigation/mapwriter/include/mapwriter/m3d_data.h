@@ -21,6 +21,10 @@ constexpr int32_t kM3dSampleMesh = 10 + 22 * kM3dGridColumns;
 constexpr int32_t kM3dSampleMeshX = 73125000;
 constexpr int32_t kM3dSampleMeshY = 54166667;
 
+// The north-west corner of a mesh of the grid (rounded to whole units), for
+// data of other modules laid on the same grid (safety data).
+void M3dMeshCorner(int32_t mesh, int32_t* x, int32_t* y);
+
 struct M3dPoint {
   int16_t dx;
   int16_t dy;  // southwards, in steps of 3 units

@@ -35,11 +35,12 @@
 #include <vector>
 
 #include "comm/data_file.h"
+#include "modules/m3d_grid.h"
 
 namespace m3d {
 
-constexpr int kGridColumns = 576;
-constexpr int kGridRows = 576;
+constexpr int kGridColumns = m3dgrid::kColumns;
+constexpr int kGridRows = m3dgrid::kRows;
 constexpr int kBlocksPerMesh = 64;
 constexpr int kSet1TableEntries = 16;
 // Block key = mesh x 256 + block number.
