@@ -128,7 +128,8 @@ Found LookUpJunction(const IconState& s, int32_t value, int32_t junction, int32_
     // point list only when it has points.
     JunctionHead single;
     std::unique_ptr<DataFile> file = OpenSinglePicture(s, kJunction, value, junction, &single);
-    const bool read = file && (picture != nullptr ? ReadJunctionPicture(*file, single, picture) : !single.arrow.empty());
+    const bool read =
+        file && (picture != nullptr ? ReadJunctionPicture(*file, single, picture) : !single.arrow.empty());
     if (!read) return Found::kNone;
     *head = std::move(single);
     return Found::kSingleFile;

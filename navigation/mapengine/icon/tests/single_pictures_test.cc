@@ -11,8 +11,6 @@
 namespace icontest {
 namespace {
 
-constexpr const char* kVersion = "V 6.1.2010.0139";  // map.dat's default version as the engine prints it
-
 class SinglePictures : public IconTest {
  protected:
   void SetUp() override {
@@ -27,7 +25,9 @@ class SinglePictures : public IconTest {
   // res/<set>/ for kinds 0-2, res/resall/ for the others.
   void WriteSingle(int32_t kind, int32_t code, int32_t index, const std::vector<uint8_t>& file) {
     const std::string folder = kind <= 2 ? std::string("res/") + kSetFolder + "/" : "res/resall/";
-    root_.Write(folder + kVersion + "_" + std::to_string(code) + "_" + std::to_string(index) + ".dat", file);
+    const std::string name = std::string(mapwriter::kPrintedMapVersion) + "_" + std::to_string(code) + "_" +
+                             std::to_string(index) + ".dat";
+    root_.Write(folder + name, file);
   }
   static std::vector<uint8_t> Picture(int32_t kind, const std::vector<uint8_t>& unpacked,
                                       const std::vector<tagMEKCROSSPOINT>& arrow = {}) {

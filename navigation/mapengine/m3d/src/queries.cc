@@ -137,7 +137,8 @@ bool M3D_ServesObjects(M3dObjectKind kind, const tagMEKMAPOBJECT* mapObject) {
   const int hasData = M3D_HasViewData(mapObject);
   switch (kind) {
     case M3dObjectKind::kScreenAreas: return hasData == 1;
-    case M3dObjectKind::kScreenLines: return hasData == 1 && M3D_GetParam(m3d::kDisplayModeParam) != m3d::kFlatDisplayMode;
+    case M3dObjectKind::kScreenLines:
+      return hasData == 1 && M3D_GetParam(m3d::kDisplayModeParam) != m3d::kFlatDisplayMode;
     case M3dObjectKind::kWorldObjects: return hasData != 0;
   }
   return false;

@@ -10,14 +10,12 @@
 namespace m3d {
 namespace {
 
-constexpr const char* kVersionText = "V 6.1.2010.0139";  // map.dat's default version as the engine prints it
-
 class PackageKeysTest : public M3dTest {
  protected:
   void SetUp() override {
     M3dTest::SetUp();
     root_.Write("dbdata/china/map.dat", mapwriter::BuildMapDat({}));
-    mapwriter::WriteM3dPackageHeader(root_, data_, 0, kVersionText);
+    mapwriter::WriteM3dPackageHeader(root_, data_, 0, mapwriter::kPrintedMapVersion);
   }
   // The main view over the sample block at a level that shows 3D data.
   tagMEKMAPOBJECT* MainOverTheBlock() {
@@ -58,7 +56,7 @@ TEST_F(PackageKeysTest, ListsTheBlocksInViewThatTheCacheLacks) {
   // Set 1 has no header file here; sets other than 0 and 1 have none at all.
   EXPECT_TRUE(Keys(-1, -1, 1).empty());
   EXPECT_TRUE(Keys(-1, -1, 2).empty());
-  mapwriter::WriteM3dPackageHeader(root_, data_, 1, kVersionText);
+  mapwriter::WriteM3dPackageHeader(root_, data_, 1, mapwriter::kPrintedMapVersion);
   EXPECT_EQ(Keys(-1, -1, 1), all);  // nothing of set 1 is ever cached
 }
 
@@ -89,7 +87,8 @@ TEST_F(PackageKeysTest, NothingWithoutSwitchLevelOrHeaderFile) {
   ASSERT_FALSE(Keys().empty());
   // A head whose word at 24 is 0, a mesh information record without an
   // origin, a short file, a file under another version: all skipped.
-  const std::string header = "dbdata/china/0_" + std::to_string(data_.mesh) + "_" + kVersionText + ".dat";
+  const std::string header =
+      "dbdata/china/0_" + std::to_string(data_.mesh) + "_" + mapwriter::kPrintedMapVersion + ".dat";
   const std::vector<uint8_t> good = root_.Read(header, 0, size_t(std::filesystem::file_size(root_ / header)));
   root_.Patch(header, 24, {0, 0, 0, 0});
   EXPECT_TRUE(Keys().empty());
