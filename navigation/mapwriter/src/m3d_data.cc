@@ -224,7 +224,7 @@ void WriteM3dData(const DataRoot& root, const M3dData& d) {
   WriteObjectTables(root, d);
 }
 
-void WriteM3dPackageHeader(const DataRoot& root, const M3dData& d, int32_t set, const std::string& versionText) {
+std::vector<uint8_t> BuildM3dPackageHeader(const M3dData& d, int32_t set) {
   bytes::Writer out;
   out.i32le(d.mesh);
   out.i32le(set);
@@ -241,8 +241,12 @@ void WriteM3dPackageHeader(const DataRoot& root, const M3dData& d, int32_t set, 
     if (b.flag != kOtherRecordFlag) present[b.number - 1] = 1;
   }
   out.bytes(present, sizeof present);
+  return out.data();
+}
+
+void WriteM3dPackageHeader(const DataRoot& root, const M3dData& d, int32_t set, const std::string& versionText) {
   root.Write("dbdata/china/" + std::to_string(set) + "_" + std::to_string(d.mesh) + "_" + versionText + ".dat",
-             out.data());
+             BuildM3dPackageHeader(d, set));
 }
 
 M3dData SampleM3dData() {

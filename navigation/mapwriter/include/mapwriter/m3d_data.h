@@ -96,6 +96,7 @@ void WriteM3dData(const DataRoot& root, const M3dData& data);
 // presence byte per block (1 for the data's blocks whose flag is not 1).
 // versionText is map.dat's version as the engine prints it ("V 6.1.2010.0139").
 void WriteM3dPackageHeader(const DataRoot& root, const M3dData& data, int32_t set, const std::string& versionText);
+std::vector<uint8_t> BuildM3dPackageHeader(const M3dData& data, int32_t set);
 // Position of a relative point of the data's mesh.
 inline int32_t M3dX(const M3dData& d, M3dPoint p) { return d.meshX + p.dx * 4; }
 inline int32_t M3dY(const M3dData& d, M3dPoint p) { return d.meshY - p.dy * 3; }
