@@ -133,17 +133,6 @@ int M3D_HasViewData(const tagMEKMAPOBJECT* mapObject) {
   return COMM_Guarded(mekerr::kMapMemory, 0, [&] { return m3d::HasViewData(*s, *mapObject); });
 }
 
-bool M3D_ServesObjects(M3dObjectKind kind, const tagMEKMAPOBJECT* mapObject) {
-  const int hasData = M3D_HasViewData(mapObject);
-  switch (kind) {
-    case M3dObjectKind::kScreenAreas: return hasData == 1;
-    case M3dObjectKind::kScreenLines:
-      return hasData == 1 && M3D_GetParam(m3d::kDisplayModeParam) != m3d::kFlatDisplayMode;
-    case M3dObjectKind::kWorldObjects: return hasData != 0;
-  }
-  return false;
-}
-
 int M3D_GetMeshIndexInfo(int32_t mesh, uint8_t* info) {
   m3d::M3dState* s = m3d::State();
   if (s == nullptr || info == nullptr) return 0;

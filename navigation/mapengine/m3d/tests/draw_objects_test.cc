@@ -62,30 +62,6 @@ TEST_F(M3dDrawTest, NothingWithoutDataSwitchOrLevel) {
   EXPECT_EQ(M3D_GetAreaObject(&objects, &east), 0);
 }
 
-TEST_F(M3dDrawTest, TheFacadeTakesThe3DGettersWhereTheViewHas3DData) {
-  Start();
-  const tagMEKMAPOBJECT flat = View(kMekViewNorthUp), perspective = View(kMekView3D);
-  tagMEKMAPOBJECT far{};
-  VIEW_BuildMapObject(flat.centerX, flat.centerY, 0, 0, 480, 272, 2000, 2000, -1, -1, 2, 0, 0, &far);
-  const M3dObjectKind kinds[] = {M3dObjectKind::kScreenAreas, M3dObjectKind::kScreenLines,
-                                 M3dObjectKind::kWorldObjects};
-  struct Case {
-    int32_t displayMode;
-    const tagMEKMAPOBJECT* view;
-    bool served[3];  // screen areas, screen lines, world objects
-  };
-  ASSERT_EQ(M3D_SetParam(7, 1), 1);
-  for (const Case& c : {Case{0, &flat, {false, false, false}}, Case{1, &flat, {true, true, true}},
-                        Case{2, &flat, {true, false, true}}, Case{0, &perspective, {true, true, true}},
-                        Case{2, &perspective, {true, false, true}}, Case{1, &far, {false, false, false}}}) {
-    ASSERT_EQ(M3D_SetParam(67, c.displayMode), 1);
-    for (size_t k = 0; k < 3; ++k)
-      EXPECT_EQ(M3D_ServesObjects(kinds[k], c.view), c.served[k]) << "mode " << c.displayMode << " kind " << k;
-  }
-  ASSERT_EQ(M3D_SetParam(7, 0), 1);
-  EXPECT_FALSE(M3D_ServesObjects(M3dObjectKind::kScreenAreas, &perspective));
-}
-
 TEST_F(M3dDrawTest, ScreenLinesAndPolygonsWhereTheViewProjectsThem) {
   Start();
   SwitchOn();

@@ -12,6 +12,7 @@ namespace m3d {
 constexpr int kMaxHits = 9999;
 
 // With display mode 2 the screen getters leave out classes 41..83.
+constexpr int32_t kFlatDisplayMode = 2;
 constexpr uint8_t kFirstHiddenClass = 41;
 constexpr uint8_t kLastHiddenClass = 83;
 

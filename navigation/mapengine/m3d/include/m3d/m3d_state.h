@@ -32,10 +32,6 @@ enum Param : uint32_t {
   kCentreBuildingParam = 79,
 };
 
-// Display mode 2: screen lines come from the 2D map, screen areas leave out
-// classes 41..83.
-constexpr int32_t kFlatDisplayMode = 2;
-
 // What a cache entry (and a query) knows of a mesh.
 struct MeshData {
   MeshRecord record[2];

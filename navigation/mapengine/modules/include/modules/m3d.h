@@ -35,12 +35,6 @@ int M3D_GetBlockDataInfo(int32_t centerX, int32_t centerY, int32_t* keys, int32_
 // module until the next call.
 int M3D_Get3DObjectBuf(int32_t id, uint32_t* size, const uint8_t** buffer);
 
-// The facade's choice for the drawing objects of a map object: true when the
-// 3D getter of that kind serves them (the view has 3D data; for screen lines
-// also display mode 0 or 1), false when the map module's 2D getter does.
-enum class M3dObjectKind { kScreenAreas, kScreenLines, kWorldObjects };
-bool M3D_ServesObjects(M3dObjectKind kind, const tagMEKMAPOBJECT* mapObject);
-
 // Drawing objects of the cached 3D blocks in the view of a map object; the
 // object count (0 none). The objects live in the module's object space until
 // the next area getter call (line getters append to it).
