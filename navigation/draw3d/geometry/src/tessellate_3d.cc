@@ -234,11 +234,11 @@ int32_t Tess_StripBatch25D(const MapPoint3D* points, int32_t count, int32_t half
 
 bool LineIntersect(const double a[2], const double b[2], const double c[2], const double d[2], double out[2]) {
   auto samePoint = [](const double p[2], const double q[2]) {
-    return std::trunc(p[0]) == std::trunc(q[0]) && std::trunc(p[1]) == std::trunc(q[1]);
+    return tess::IntegerPart(p[0]) == tess::IntegerPart(q[0]) && tess::IntegerPart(p[1]) == tess::IntegerPart(q[1]);
   };
   if (samePoint(a, b) || samePoint(c, d)) return false;
   const double dx = b[0] - a[0], dy = b[1] - a[1];
-  const double length = std::hypot(dx, dy);
+  const double length = std::sqrt(dx * dx + dy * dy);
   if (!(length > 0)) return false;
   const double cosA = dx / length, sinA = dy / length;
   auto rotated = [&](const double p[2], double* rx, double* ry) {
@@ -249,7 +249,7 @@ bool LineIntersect(const double a[2], const double b[2], const double c[2], cons
   double cx, cy, ex, ey;  // c and d in the frame of the first line
   rotated(c, &cx, &cy);
   rotated(d, &ex, &ey);
-  if (std::trunc(cy) == std::trunc(ey)) return false;  // parallel as far as the grid can tell
+  if (tess::IntegerPart(cy) == tess::IntegerPart(ey)) return false;  // parallel as far as the grid can tell
   const double along = ex + (cx - ex) * ey / (ey - cy);
   out[0] = a[0] + cosA * along;
   out[1] = a[1] + sinA * along;
@@ -259,22 +259,22 @@ bool LineIntersect(const double a[2], const double b[2], const double c[2], cons
 int32_t Tess_MiterPolyline3D(const MapPoint3D* points, int32_t count, float halfWidth, MiterStrip* strip) {
   if (points == nullptr || strip == nullptr || count < 2 || count > kMiterMaxPoints) return 0;
   const double w = halfWidth;
-  // Normal of segment i (points i to i + 1) in the x-z plane.
-  auto normal = [&](int32_t i, double n[2]) {
+  // Normal of each segment (points i to i + 1) in the x-z plane.
+  double normals[kMiterMaxPoints - 1][2];
+  for (int32_t i = 0; i + 1 < count; ++i) {
     const double dx = double(points[i + 1].x) - points[i].x, dz = double(points[i + 1].z) - points[i].z;
-    const double length = std::hypot(dx, dz);
-    n[0] = length > 0 ? w * dz / length : 0;
-    n[1] = length > 0 ? -w * dx / length : 0;
-  };
+    const double length = std::sqrt(dx * dx + dz * dz);
+    normals[i][0] = length > 0 ? w * dz / length : 0;
+    normals[i][1] = length > 0 ? -w * dx / length : 0;
+  }
   LaneVertex3D* body = strip->vertices + 2;
   for (int32_t i = 0; i < count; ++i) {
     const MapPoint3D& p = points[i];
-    double left[2], right[2], na[2], nb[2];
-    normal(i == 0 ? 0 : i - 1, na);
-    left[0] = p.x + na[0], left[1] = p.z + na[1];
-    right[0] = p.x - na[0], right[1] = p.z - na[1];
+    const double* na = normals[i == 0 ? 0 : i - 1];
+    double left[2] = {p.x + na[0], p.z + na[1]};
+    double right[2] = {p.x - na[0], p.z - na[1]};
     if (i > 0 && i < count - 1) {
-      normal(i, nb);
+      const double* nb = normals[i];
       const MapPoint3D& prev = points[i - 1];
       const MapPoint3D& next = points[i + 1];
       for (int side = 1; side >= -1; side -= 2) {

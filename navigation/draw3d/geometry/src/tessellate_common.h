@@ -3,6 +3,7 @@
 // triangle pattern of a segment and the capped emit into an indexed mesh.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -13,15 +14,25 @@
 namespace draw3d {
 namespace tess {
 
-// Truncation towards zero, pinned to the int range (NaN gives 0).
+// Truncation towards zero, pinned to the int range (NaN gives 0). The cast
+// truncates; the tests keep it inside the range where it is defined.
 inline int Trunc(double v) {
-  if (std::isnan(v)) return 0;
   constexpr double kMax = std::numeric_limits<int>::max();
   constexpr double kMin = std::numeric_limits<int>::min();
-  return static_cast<int>(std::fmax(kMin, std::fmin(kMax, std::trunc(v))));
+  if (v >= kMax) return std::numeric_limits<int>::max();
+  if (v <= kMin) return std::numeric_limits<int>::min();
+  return v == v ? static_cast<int>(v) : 0;
 }
 // b - a without overflow, pinned to the int range.
-inline int Step(int64_t a, int64_t b) { return Trunc(static_cast<double>(b - a)); }
+inline int Step(int64_t a, int64_t b) {
+  const int64_t d = b - a;
+  return static_cast<int>(std::max<int64_t>(std::numeric_limits<int>::min(), std::min<int64_t>(std::numeric_limits<int>::max(), d)));
+}
+// The integer part of a double, as a double (beyond 2^52 a double is whole).
+inline double IntegerPart(double v) {
+  constexpr double kWhole = 4503599627370496.0;
+  return v > -kWhole && v < kWhole ? static_cast<double>(static_cast<int64_t>(v)) : v;
+}
 // The low 16 bits as a signed value: GL_SHORT positions and 16-bit steps.
 inline int16_t Low16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(v) & 0xFFFF)); }
 

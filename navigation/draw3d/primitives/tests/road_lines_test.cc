@@ -103,6 +103,7 @@ TEST_F(RoadLines, BusyBucketsClassesOutsideThePoolAndOnePixelRoads) {
   for (int8_t cls : {int8_t(9), int8_t(40), int8_t(41), int8_t(-3), int8_t(127)}) {
     const MapLine2D road = Road(cls, points);
     EXPECT_EQ(QRE_DrawRoadLine2D(&road, 4, 0xFFFF, 1), 1);
+    EXPECT_EQ(QueuedRoadVertices(cls), 0) << int(cls);
   }
   const MapLine2D onePixel = Road(12, points, 1);
   EXPECT_EQ(QRE_DrawRoadLine2D(&onePixel, 4, 0xFFFF, 1), 0);
