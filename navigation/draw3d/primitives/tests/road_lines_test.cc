@@ -174,6 +174,12 @@ TEST_F(RoadLines, PolylinesTwoDJointStripsAndThinLines) {
   auto strips = Draws(GL_TRIANGLE_STRIP);
   ASSERT_EQ(strips.size(), 1u);
   EXPECT_EQ(strips[0]->numbers[2], (4 + 12 + 2) + (6 + 24 + 2));
+  // GL lines narrower than 3: joint strips even at width 2.
+  gl.Clear();
+  gl.lineWidthRange[1] = 2.5f;
+  ASSERT_EQ(QRE_DrawPolygonLines2D(lines, order, 2, 2, 0xFFFF, 0), 1);
+  EXPECT_EQ(Draws(GL_TRIANGLE_STRIP).size(), 1u);
+  EXPECT_EQ(Draws(GL_LINES).size(), 0u);
   EXPECT_EQ(QRE_DrawPolygonLines2D(lines, order, 0, 5, 0xFFFF, 0), 0);
   EXPECT_EQ(QRE_DrawPolygonLines2D(lines, nullptr, 2, 5, 0xFFFF, 0), 0);
 }
