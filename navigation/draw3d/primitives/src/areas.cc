@@ -3,6 +3,7 @@
 // in 3D, one plain colour group per class), each group drawn in one call.
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "draw3d/engine.h"
@@ -225,10 +226,21 @@ void Fill3D(const MapArea3D& a, int g, AreaGroup* group, float tile) {
   group->vertexFilled += a.PointCount;
 }
 
+// The group of each record of a call, kept between calls so that a frame
+// does not allocate once the longest list has been seen.
+std::vector<int>& GroupOfRecords() {
+  static std::vector<int> groupOf;
+  return groupOf;
+}
+
 template <typename Area, typename Classify>
 bool Distribute(const Area* areas, int32_t count, GroupTable* table, std::vector<int>* groupOf, size_t vertexBytes,
                 Classify classify) {
-  groupOf->assign(size_t(count), -1);
+  try {
+    groupOf->assign(size_t(count), -1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   for (int32_t i = 0; i < count; ++i) {
     const Area& a = areas[i];
     if (a.Points == nullptr || a.Triangles == nullptr) continue;
@@ -246,7 +258,7 @@ using namespace draw3d;
 QRE_API int32_t QRE_DrawStrArea2D(const MapArea2D* areas, int32_t count) {
   if (areas == nullptr || count < 1 || !ScratchReady()) return 0;
   GroupTable table;
-  std::vector<int> groupOf;
+  std::vector<int>& groupOf = GroupOfRecords();
   if (!Distribute(areas, count, &table, &groupOf, sizeof(LaneVertex2D), Group2D)) return 0;
   const float tile = TileSize(kTwoDTileFactor);
   for (int32_t i = 0; i < count; ++i) {
@@ -273,7 +285,7 @@ QRE_API int32_t QRE_DrawStrArea2D(const MapArea2D* areas, int32_t count) {
 QRE_API int32_t QRE_DrawAreaES2(const MapArea3D* areas, int32_t count) {
   if (areas == nullptr || count < 1 || !ScratchReady()) return 0;
   GroupTable table;
-  std::vector<int> groupOf;
+  std::vector<int>& groupOf = GroupOfRecords();
   if (!Distribute(areas, count, &table, &groupOf, sizeof(LaneVertex3D), Group3D)) return 0;
   const float tile = TileSize(kThreeDTileFactor);
   for (int32_t i = 0; i < count; ++i) {

@@ -60,7 +60,7 @@ void DrawIndexedLine(const void* vertices, GLenum positionType, GLint positionSi
   gl.glDrawElements(GL_TRIANGLES, 3 * triangles, GL_UNSIGNED_SHORT, indices);
 }
 
-const MapPolyline* Ordered(const MapPolyline* lines, const int32_t* order, int32_t i) {
+const MapPolyline* OrderedPolyline(const MapPolyline* lines, const int32_t* order, int32_t i) {
   return order[i] >= 0 ? &lines[order[i]] : nullptr;
 }
 
@@ -119,7 +119,7 @@ void TexturedPolylines2D(const MapPolyline* lines, const int32_t* order, int32_t
   const Strip2D strip{reinterpret_cast<LaneVertex2D*>(buf.pBuf), buf.iBufSize / int32_t(sizeof(LaneVertex2D))};
   int32_t count = 0;
   for (int32_t i = 0; i < orderCount; ++i) {
-    const MapPolyline* line = Ordered(lines, order, i);
+    const MapPolyline* line = OrderedPolyline(lines, order, i);
     if (line == nullptr || line->Points == nullptr || line->PointCount < 2) continue;
     if (count + 12 * int64_t{line->PointCount} > kJointBatchVertices) {
       DrawJointBatch(strip.vertices, count, colour);
@@ -139,7 +139,7 @@ void ThinPolylines2D(const MapPolyline* lines, const int32_t* order, int32_t ord
   int32_t count = 0;
   auto same = [](const MapPoint2D& a, const MapPoint2D& b) { return a.x == b.x && a.y == b.y; };
   for (int32_t i = 0; i < orderCount; ++i) {
-    const MapPolyline* line = Ordered(lines, order, i);
+    const MapPolyline* line = OrderedPolyline(lines, order, i);
     if (line == nullptr || line->Points == nullptr || line->PointCount < 2) continue;
     const int64_t needed = 2 * int64_t{line->PointCount};
     if (count + needed >= kThin2DBatchVertices) {
@@ -162,7 +162,7 @@ void ThinPolylines25D(const MapPolyline* lines, const int32_t* order, int32_t or
     return std::fabs(a.x - b.x) < kRepeatedPointStep && std::fabs(a.z - b.z) < kRepeatedPointStep;
   };
   for (int32_t i = 0; i < orderCount; ++i) {
-    const MapPolyline* line = Ordered(lines, order, i);
+    const MapPolyline* line = OrderedPolyline(lines, order, i);
     if (line == nullptr || line->Points == nullptr || line->PointCount < 2) continue;
     const int64_t needed = 2 * int64_t{line->PointCount};
     if (count + needed >= kThin3DBatchVertices) {
@@ -198,7 +198,7 @@ void TexturedPolylines25D(const MapPolyline* lines, const int32_t* order, int32_
   const int64_t vertexRoom = std::min<int64_t>(batch.vertexCapacity, kIndexableVertices);
   const bool textured = texture != 0;
   for (int32_t i = 0; i < orderCount; ++i) {
-    const MapPolyline* line = Ordered(lines, order, i);
+    const MapPolyline* line = OrderedPolyline(lines, order, i);
     if (line == nullptr || line->Points == nullptr || line->PointCount < 1) continue;
     const BatchNeeds needs = StripBatchNeeds(line->PointCount, textured);
     if (batch.vertexCount + int64_t{needs.vertices} > vertexRoom ||

@@ -4,6 +4,7 @@
 #include "draw3d/road_lines.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "draw3d/engine.h"
 #include "draw3d/gl.h"

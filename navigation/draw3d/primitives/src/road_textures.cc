@@ -9,6 +9,7 @@
 #include "draw3d/road_textures.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "bytes/bytes.h"
@@ -91,7 +92,11 @@ bool LoadOne(const std::vector<uint8_t>& data, int index, GLuint* name) {
 int32_t LoadRoadTextures() {
   PackEntry entry{};
   std::vector<uint8_t> data;
-  if (!GetUnCompressData(kEntryRoadTextures, &entry, &data) || entry.itemCount != kRoadTextures) return 0;
+  try {
+    if (!GetUnCompressData(kEntryRoadTextures, &entry, &data) || entry.itemCount != kRoadTextures) return 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   ReleaseRoadTextures();
   Gl().glGetError();
   for (int i = 0; i < kRoadTextures; ++i) {

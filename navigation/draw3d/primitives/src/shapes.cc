@@ -46,7 +46,7 @@ void DrawBatch(PolygonBatch* b, GLint size, GLenum mode) {
 }
 
 template <typename Area>
-const Area* Ordered(const Area* areas, const int32_t* order, int32_t i) {
+const Area* OrderedArea(const Area* areas, const int32_t* order, int32_t i) {
   return order[i] >= 0 && areas[order[i]].Points != nullptr ? &areas[order[i]] : nullptr;
 }
 
@@ -76,7 +76,7 @@ void PolygonPass(PolygonBatch* b, const Area* areas, const int32_t* order, int32
                  GLint size, Write write, bool drawBeforeReaching) {
   const GLenum mode = outline ? GL_LINES : GL_TRIANGLES;
   for (int32_t i = 0; i < orderCount; ++i) {
-    const Area* a = Ordered(areas, order, i);
+    const Area* a = OrderedArea(areas, order, i);
     if (a == nullptr || a->PointCount < 1) continue;
     const int64_t indices = outline ? 2 * (int64_t{a->PointCount} - 1) : 3 * int64_t{std::max<int32_t>(a->TriangleCount, 0)};
     // A polygon alone too large for a batch is not drawn.
