@@ -31,6 +31,51 @@ bool operator==(const P3& a, const P3& b) { return a.x == b.x && a.y == b.y && a
 std::ostream& operator<<(std::ostream& o, const P2& p) { return o << "(" << p.x << ", " << p.y << ")"; }
 std::ostream& operator<<(std::ostream& o, const P3& p) { return o << "(" << p.x << ", " << p.y << ", " << p.z << ")"; }
 
+// Every tessellator on one table of worked polylines (half width 5,
+// untextured): the vertices each writes.
+TEST(Tessellators, VertexCountsOnWorkedPolylines) {
+  struct Case {
+    const char* name;
+    std::vector<MapPoint2D> points;
+    int strip, indexed2D, indexed25D, batch, joint, miter;
+  };
+  const Case cases[] = {
+      // Two capped ends; a batch quad with its dropped centre and two caps.
+      {"straight", {{0, 0}, {40, 0}}, 4, 8, 8, 8, 18, 8},
+      // A second segment: an end cap only, a joint fan, a mitred corner.
+      {"corner", {{0, 0}, {40, 0}, {40, 40}}, 8, 14, 14, 13, 30, 10},
+      {"collinear", {{0, 0}, {20, 0}, {40, 0}}, 8, 14, 14, 13, 30, 10},
+      // A repeated point builds nothing of its own (the ribbon keeps its pair).
+      {"repeated", {{0, 0}, {40, 0}, {40, 0}, {40, 40}}, 8, 14, 14, 13, 30, 12},
+      // A point within 4 of the anchor: skipped by the distance-testing drivers.
+      {"close", {{0, 0}, {2, 1}, {40, 0}}, 4, 8, 8, 13, 30, 10},
+      {"one point", {{5, 5}}, 0, 0, 0, 0, 0, 0},
+      {"one place", {{5, 5}, {5, 5}}, 0, 0, 0, 0, 0, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t n = int32_t(c.points.size());
+    std::vector<MapPoint3D> ground;
+    for (const MapPoint2D& p : c.points) ground.push_back({float(p.x), 0, float(p.y)});
+    LaneVertex2D v2[64];
+    LaneVertex3D v3[64];
+    uint16_t idx[256];
+    EXPECT_EQ(Tess_StripPolyline2D(c.points.data(), n, 5, false, {v2, 64}, 0), c.strip);
+    IndexedMesh2D mesh2{v2, 64, idx, 256, 0, 0};
+    Tess_IndexedPolyline2D(c.points.data(), n, 5, false, &mesh2);
+    EXPECT_EQ(mesh2.vertexCount, c.indexed2D);
+    IndexedMesh3D mesh3{v3, 64, idx, 256, 0, 0};
+    Tess_IndexedPolyline25D(ground.data(), n, 5, false, &mesh3);
+    EXPECT_EQ(mesh3.vertexCount, c.indexed25D);
+    StripBatch batch{v3, idx, 0, 0, 64, 256};
+    Tess_StripBatch25D(ground.data(), n, 5, false, &batch);
+    EXPECT_EQ(batch.vertexCount, c.batch);
+    EXPECT_EQ(Tess_JointPolyline2D(c.points.data(), n, 5, false, {v2, 64}, 0), c.joint);
+    MiterStrip strip;
+    EXPECT_EQ(Tess_MiterPolyline3D(ground.data(), n, 5, &strip), c.miter);
+  }
+}
+
 TEST(StripPolyline2D, AxisAlignedOffsetsFollowTheDirection) {
   struct Case {
     MapPoint2D from, to;
