@@ -159,5 +159,57 @@ TEST_F(GlesPrimitives, ThreeDRouteRibbonAndArrow) {
   EXPECT_EQ(frame.Sum(0, 0, 0, kFrameWidth, 40), 255u * kFrameWidth * 40);
 }
 
+TEST_F(GlesPrimitives, ThreeDAreasAndLineLayer) {
+  QRE_BeginGLESRend(nullptr);
+  ViewRecord view{};
+  view.pitch = 16;
+  view.eye[1] = -13;  // the ground plane, where the line layer lies, 13 below the eye
+  view.centerRatioX = 0.5;
+  view.viewScale = 100;
+  ASSERT_EQ(QRE_BeginDraw3D(&view, 0, 0, kFrameWidth, kFrameHeight), 1);
+  // A green area of class 30 on the ground, left of the centre line.
+  DrawAreaStyle green{};
+  green.Kind = 1;
+  green.Colour = {0, 200, 0, 255};
+  QRE_SetAreaInfo(30, green);
+  const std::vector<MapPoint3D> square = {{2, 0, 40}, {12, 0, 40}, {2, 0, 60}, {12, 0, 60}};
+  const std::vector<uint16_t> triangles = {0, 1, 2, 2, 1, 3};
+  MapArea3D area{};
+  area.Class = 30;
+  area.Kind = 1;
+  area.PointCount = 4;
+  area.TriangleCount = 2;
+  area.Points = square.data();
+  area.Triangles = triangles.data();
+  ASSERT_EQ(QRE_DrawAreaES2(&area, 1), 1);
+  // A wide line of class 7: style 107, 1 x 266 / 100 = 2 units each side in
+  // yellow, over a black border of 2 + 4 units each side.
+  DrawLineStyle wide{};
+  wide.Width = 1;
+  wide.FillColour = {0, 255, 255, 255};
+  wide.BorderColour = {0, 0, 0, 255};
+  QRE_SetLineInfo(107, wide);
+  const std::vector<MapPoint3D> road = {{-8, 0, 36}, {-8, 0, 64}};
+  MapLine3D line{};
+  line.Class = 7;
+  line.PointCount = 2;
+  line.Points = road.data();
+  EXPECT_EQ(QRE_DrawLineES2(&line, 1), 0);
+  const Picture frame = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(frame, "primitives_3d_layers");
+
+  auto pixelAt = [&](float x, float z, std::array<int, 3> rgb, int tolerance) {
+    int32_t sx = 0, sy = 0;
+    QRE_TransWorldCordToScr(x, 0, z, &sx, &sy);
+    ASSERT_TRUE(sx > 0 && sx < kFrameWidth && sy > 0 && sy < kFrameHeight) << sx << ", " << sy;
+    ExpectPixel(frame, sx, sy, rgb, tolerance);
+  };
+  pixelAt(7, 50, {0, 200, 0}, 2);       // inside the area
+  pixelAt(-8, 50, {248, 252, 0}, 4);    // the line's fill (RGB 5-6-5 of yellow)
+  pixelAt(-8 + 4, 50, {0, 0, 0}, 4);    // its border
+  pixelAt(-8 - 4, 50, {0, 0, 0}, 4);
+  pixelAt(-8 + 7, 50, {255, 255, 255}, 2);  // beyond it, between the line and the area
+}
+
 }  // namespace
 }  // namespace draw3d
