@@ -568,20 +568,11 @@ void WritePoiData(const DataRoot& root, const PoiDataSet& set, const std::string
     areas = BuildPoiAreaFiles(set);
     if (!set.userData) root.Write(data + "idx/extadarea.pdt", BuildPoiExtAdarea(set));
   }
-  bytes::Writer postings(header);
-  postings.i32le(static_cast<int32_t>(set.postingEntries.size()));
-  for (const PoiPostingEntry& e : set.postingEntries) {
-    postings.zeros(2);
-    postings.i16le(e.cityCode);
-    postings.i32le(e.postingOffset);
-    postings.zeros(4);
-    postings.i32le(e.pairOffset);
-  }
   for (const auto& [name, bytes] : areas) {
     root.Write(data + name + "/allpoi.pdt", bytes);
     if (set.userData) continue;
     root.Write(data + name + "/allextern.pdt", header.data());
-    root.Write(data + name + "/allpoi.idx", postings.data());
+    root.Write(data + name + "/allpoi.idx", BuildPoiPostingFile(set, header.data(), name));
   }
 }
 

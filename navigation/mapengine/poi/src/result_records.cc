@@ -31,12 +31,6 @@ constexpr size_t kAddressBytes = sizeof(tagMEKPOI::address);
 // Candidates whose POI numbers lie within this many have their records read at once.
 constexpr int32_t kRecordSpan = 8192;
 
-const BlockDescriptor* BlockOf(const PoiIndexState& s, int32_t poi) {
-  for (const BlockDescriptor& b : s.blocks)
-    if (b.poiCount() > 0 && poi >= b.firstPoi() && int64_t(poi) < int64_t(b.firstPoi()) + b.poiCount()) return &b;
-  return nullptr;
-}
-
 // Text of dictionary numbers into a field of size bytes; in the single-byte
 // coding a text that filled the field ends in three full stops.
 void DecodeField(const PoiIndexState& s, const std::vector<uint16_t>& numbers, char* field, size_t size,
@@ -56,6 +50,12 @@ bool NameNumbers(const PoiIndexState& s, int32_t offset, int length, std::vector
 }
 
 }  // namespace
+
+const BlockDescriptor* BlockOf(const PoiIndexState& s, int32_t poi) {
+  for (const BlockDescriptor& b : s.blocks)
+    if (b.poiCount() > 0 && poi >= b.firstPoi() && int64_t(poi) < int64_t(b.firstPoi()) + b.poiCount()) return &b;
+  return nullptr;
+}
 
 void FillDistrict(const PoiIndexState& s, int district, tagMEKPOI* r) {
   const int32_t area = s.currentArea;
@@ -227,8 +227,75 @@ int BuildRecords(int keywordLength, int count) {
   return 1;
 }
 
+constexpr int32_t kPostingCharWeight = 13;
+constexpr int kPostingWholeNameChars = 3;
+
+// The score of a posting candidate: 13 per character of the name (up to the
+// full-width bar when the bar rule applies), a whole name of the keyword's
+// length of 3 or more characters 32000 higher.
+int32_t PostingNameScore(const PoiIndexState& s, int32_t candidateScore, int keywordLength, size_t chars,
+                         const char* name) {
+  int32_t counted = static_cast<int32_t>(chars);
+  const size_t q = s.coding == Coding::kEnglish ? 0 : FindWideBar(GbkUnits(name));
+  if (q > 0) {
+    const int32_t bar = static_cast<int32_t>(q);
+    const int32_t t = (candidateScore < kScoreGapped ? kScoreGapped : kScoreAdjacent) - bar;
+    if (keywordLength == 0 || candidateScore < 65 || t <= candidateScore) counted = bar;
+  }
+  int32_t score = candidateScore - kPostingCharWeight * counted;
+  if (static_cast<int>(chars) == keywordLength && keywordLength >= kPostingWholeNameChars) score += kWholeNameBonus;
+  return score;
+}
+
+// The name of an entry of the loaded area read from the data file through
+// its block: the block's names start at descriptor word 5.
+bool PostingNameNumbers(const PoiIndexState& s, const BlockDescriptor& b, int32_t poi, std::vector<uint16_t>* out) {
+  int64_t units = 0;
+  for (int32_t k = b.firstPoi(); k < poi; ++k) units += PoiFlags(s.FlagOf(k)).nameLength();
+  const int length = PoiFlags(s.FlagOf(poi)).nameLength();
+  return length > 0 && b.nameOffset() >= 0 &&
+         ReadNumbers(*s.areaData, static_cast<uint64_t>(b.nameOffset()) + 2 * static_cast<uint64_t>(units),
+                     static_cast<size_t>(length), out);
+}
+
 }  // namespace
 }  // namespace poi
+
+int POI_BuildPostingResultRecords(int keywordLength, int count) {
+  using namespace poi;
+  PoiIndexState* sp = PoiIndex();
+  if (!sp || !sp->open || !sp->areaData || sp->loadedBlockAreaPois >= 0) return 0;
+  PoiIndexState& s = *sp;
+  const int room = static_cast<int>(kSearchResults) - s.resultCount;
+  if (room <= 0) return 1;
+  // One candidate per POI (the best, as the list comes sorted), by POI number.
+  std::map<int32_t, int32_t> best;
+  for (int k = 0; k < count && k < static_cast<int>(s.candidates.size()); ++k)
+    best.emplace(s.candidates[static_cast<size_t>(k)].poiNumber, s.candidates[static_cast<size_t>(k)].score);
+  std::map<const BlockDescriptor*, BlockSums> sums;
+  std::vector<tagMEKPOI> built;
+  std::vector<uint16_t> numbers;
+  std::vector<PoiRecord> record;
+  for (const auto& [poi, score] : best) {
+    if (static_cast<int>(built.size()) >= room) break;
+    const BlockDescriptor* block = BlockOf(s, poi);
+    if (!s.HoldsEntry(poi) || !block || !PostingNameNumbers(s, *block, poi, &numbers) ||
+        !ReadAreaRecords(s, poi, 1, &record))
+      continue;
+    tagMEKPOI r{};
+    r.poiNumber = poi;
+    FillDistrict(s, PoiFlags(s.FlagOf(poi)).district(), &r);
+    DecodeField(s, numbers, r.name, kNameBytes, (kNameBytes * 2 - 3) / 2 + 1);
+    r.score = PostingNameScore(s, score, keywordLength, ExpandCharNumbers(s.dict, numbers).size(), r.name);
+    // The category penalty applies whatever the keyword.
+    FillFromRecord(s, *block, record[0], 1, &r);
+    FillAddressAndPhone(s, *block, poi, SumsOf(s, *block, &sums), &r);
+    built.push_back(r);
+  }
+  RemoveDuplicates(&built, false);
+  for (const tagMEKPOI& r : built) s.results[static_cast<size_t>(s.resultCount++)] = r;
+  return 1;
+}
 
 int POI_BuildResultRecords(int keywordLength, int count) {
   const poi::PoiIndexState* s = poi::PoiIndex();

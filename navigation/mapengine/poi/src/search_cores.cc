@@ -1,4 +1,6 @@
 // The candidate overflow rule and the finish the cores share.
+#include <algorithm>
+
 #include "comm/geometry.h"
 #include "poi/dictionary.h"
 #include "poi/search_cores.h"
@@ -30,13 +32,10 @@ std::vector<uint16_t> NameNumbersAt(const PoiIndexState& s, size_t offset, size_
   return out;
 }
 
-void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count,
-                       const RecordAdjust& adjust) {
-  s.resultCount = 0;
-  if (s.loadedBlockAreaPois >= 0)
-    POI_BuildBlockResultRecords(keywordLength, static_cast<int>(count));
-  else
-    POI_BuildResultRecords(keywordLength, static_cast<int>(count));
+namespace {
+
+// Distances and the result callback for the built batch.
+void HandOutBatch(PoiIndexState& s, const SearchRequest& r, const RecordAdjust& adjust) {
   if (s.stop == 1 || s.resultCount == 0) return;
   if (adjust) adjust(s.results.data(), s.resultCount);
   if (r.hasPoint())
@@ -45,6 +44,39 @@ void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLeng
       p.distance = COMM_CalcDistance(r.x, r.y, p.x, p.y);
     }
   if (r.result) r.result(s.results.data(), s.resultCount);
+}
+
+constexpr int32_t kWidenedKeywordBonus = 32000;
+
+}  // namespace
+
+void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count,
+                       const RecordAdjust& adjust) {
+  s.resultCount = 0;
+  if (s.loadedBlockAreaPois >= 0)
+    POI_BuildBlockResultRecords(keywordLength, static_cast<int>(count));
+  else
+    POI_BuildResultRecords(keywordLength, static_cast<int>(count));
+  HandOutBatch(s, r, adjust);
+}
+
+void DeliverPostingCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count,
+                              const RecordAdjust& adjust) {
+  s.resultCount = 0;
+  POI_BuildPostingResultRecords(keywordLength, static_cast<int>(count));
+  HandOutBatch(s, r, adjust);
+}
+
+RecordAdjust WidenedKeywordBonus(const PoiIndexState& s, const std::string& keyword) {
+  if (std::none_of(keyword.begin(), keyword.end(), [](char c) { return c >= '0' && c <= '9'; })) return nullptr;
+  const std::vector<uint16_t> wide = GbkUnits(WidenAscii(CopyUpper(keyword), kKeywordBytes));
+  return [&s, wide](tagMEKPOI* records, int32_t count) {
+    for (int32_t k = 0; k < count; ++k) {
+      const std::string name =
+          s.narrow == 1 ? WidenAscii(records[k].name, sizeof records[k].name) : std::string(records[k].name);
+      if (MatchCodesInOrder(GbkUnits(name), wide).score > 0) records[k].score += kWidenedKeywordBonus;
+    }
+  };
 }
 
 namespace {

@@ -39,8 +39,8 @@ int32_t ScanNames(PoiIndexState& s, const SearchRequest& r, const NameKeyword& k
   const int n = key.length();
   s.resultCount = 0;
   if (!s.open || s.stop == 1 || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.stop == 1) return 0;
-  // Names that stay on disk are read block by block.
-  if (s.names.empty()) return ScanBlocks(s, r);
+  // Names that stay on disk are searched through the city's posting lists.
+  if (s.names.empty()) return key.initials() ? POI_SearchInitialsByPairIndex(r) : POI_SearchNameByCharIndex(r);
   if (n == 0) {
     ListFirstEntries(s, r);
     s.lastCategory = r.category;

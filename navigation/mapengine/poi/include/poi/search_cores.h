@@ -50,6 +50,16 @@ using RecordAdjust = std::function<void(tagMEKPOI* records, int32_t count)>;
 // flag is set.
 void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count,
                        const RecordAdjust& adjust = nullptr);
+// The same for candidates of the posting-list searches (names read through
+// their blocks).
+void DeliverPostingCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count,
+                              const RecordAdjust& adjust = nullptr);
+// For an initials keyword that holds digits: records whose name holds the
+// whole keyword, upper-cased and widened to full-width, rank 32000 higher.
+// Null when the keyword has no digit.
+RecordAdjust WidenedKeywordBonus(const PoiIndexState& s, const std::string& keyword);
+// The block of the loaded area that holds an entry, or null.
+const BlockDescriptor* BlockOf(const PoiIndexState& s, int32_t poi);
 
 // The keyword of the name cores, matched against an entry's name: as GBK
 // characters (kinds 0, 1) or as initial letters (kind 2 and keyword type 2).
