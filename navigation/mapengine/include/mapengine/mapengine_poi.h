@@ -82,3 +82,10 @@ MEK_API int MEK_SearchAdareaInfo(tagMEKSEARCHCOND cond, const tagMEKADAREAITEM**
 // The characters that can follow the keyword in those names, most frequent
 // first (kind 2: the letters A to Z in order): the number of matching areas.
 MEK_API int32_t MEK_GetAdareaNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKNEXTCHAR** list);
+
+// Moves the user POI data set to <path>userpoi/ (the two values and the
+// flag are not read): above 0 when the set there opened. A path of 260
+// characters or more is refused and the open set kept.
+MEK_API int MEK_ResetUserPoiPath(const char* path, int32_t value1, int32_t value2, int32_t flag);
+// The user POI data set's index version: 1, or 0 while the set is closed.
+MEK_API int MEK_GetUserDataVersion(tagMEKVERSION* version);

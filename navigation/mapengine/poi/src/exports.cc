@@ -9,6 +9,7 @@
 #include "poi/keyword.h"
 #include "poi/poi_state.h"
 #include "poi/search.h"
+#include "poi/user_data.h"
 
 MEK_API int MEK_GetTextByIndex(const uint16_t* numbers, int count, char* out, int len) try {
   return static_cast<int>(POI_GetTextByIndex(numbers, count, out, len));
@@ -164,6 +165,18 @@ MEK_API int MEK_SearchAdareaInfo(tagMEKSEARCHCOND cond, const tagMEKADAREAITEM**
 
 MEK_API int32_t MEK_GetAdareaNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKNEXTCHAR** list) try {
   return POI_AdareaNextCharSet(poi::RequestFromCondition(cond, nullptr), count, list);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_ResetUserPoiPath(const char* path, int32_t, int32_t, int32_t) try {
+  return POI_ResetUserData(path);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_GetUserDataVersion(tagMEKVERSION* version) try {
+  return POI_GetUserVersion(version);
 } catch (...) {
   return 0;
 }

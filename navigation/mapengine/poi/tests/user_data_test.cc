@@ -13,6 +13,7 @@
 #include "mapwriter/data_root.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/poi_data.h"
+#include "mapengine/mapengine_poi.h"
 #include "modules/poi.h"
 #include "poi/dictionary.h"
 #include "poi/poi_state.h"
@@ -264,4 +265,72 @@ TEST(PoiUserData, MemorySizeCountsBothStatesWhileOpen) {
   EXPECT_EQ(u.currentArea, 0);
 }
 
+// A name search of the main data's city: the number found.
+int32_t SearchMainCity(const char* utf8) {
+  const std::string keyword = mapwriter::Gbk(utf8);
+  tagMEKSEARCHCOND cond{};
+  cond.adminCode = 310100;
+  cond.keyword = keyword.c_str();
+  return MEK_SearchPOI(cond, [](const tagMEKPOI*, int32_t) -> int32_t { return 0; });
+}
+
+TEST(PoiUserData, ResetMovesTheSetToAnotherFolderAndBack) {
+  UserData data;
+  mapwriter::PoiDataSet other = mapwriter::SyntheticUserPoiSet();
+  other.versionText = "V 12.6.0060.0002";
+  mapwriter::WritePoiData(data.root, other, "other/");
+  ASSERT_EQ(data.Init(), 1);
+  tagMEKVERSION v{};
+  ASSERT_EQ(MEK_GetUserDataVersion(&v), 1);
+  EXPECT_EQ(v.second, 5);
+  EXPECT_EQ(MEK_GetUserDataVersion(nullptr), 0);
+
+  POI_SetParam(73, poi::kUserAfter);
+  POI_SetParam(72, 1);
+  EXPECT_EQ(MEK_ResetUserPoiPath((data.root.path() + "other/").c_str(), 0, 0, 1), 1);
+  ASSERT_EQ(MEK_GetUserDataVersion(&v), 1);
+  EXPECT_EQ(v.second, 6);
+  EXPECT_EQ(v.fourth, 2);
+  EXPECT_EQ(data.state().stop, 1);                  // kept
+  EXPECT_EQ(POI_GetParam(73), poi::kUserFirst);      // back to the default
+  POI_SetParam(72, 0);
+
+  // Refused folders keep the set open where it is.
+  EXPECT_EQ(MEK_ResetUserPoiPath(std::string(300, 'a').c_str(), 0, 0, 1), 0);
+  EXPECT_EQ(MEK_ResetUserPoiPath(nullptr, 0, 0, 1), 0);
+  ASSERT_EQ(MEK_GetUserDataVersion(&v), 1);
+  EXPECT_EQ(v.second, 6);
+
+  // A folder without a user set closes it; the main data still answers.
+  EXPECT_EQ(MEK_ResetUserPoiPath((data.root.path() + "none/").c_str(), 0, 0, 1), 0);
+  EXPECT_EQ(MEK_GetUserDataVersion(&v), 0);
+  EXPECT_GT(SearchMainCity("加油站"), 0);
+
+  EXPECT_EQ(MEK_ResetUserPoiPath((data.root.path() + "user/").c_str(), 0, 0, 1), 1);
+  ASSERT_EQ(MEK_GetUserDataVersion(&v), 1);
+  EXPECT_EQ(v.second, 5);
+}
+
+TEST(PoiUserData, AnIndexWithABadCountIsRefusedAndTheMainDataAnswers) {
+  UserData data;
+  // The character count of the user dictionary raised past its limit.
+  const std::string index = data.root.path() + "user/userpoi/idx/allidx.pdt";
+  std::FILE* f = std::fopen(index.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  uint8_t section[4];
+  std::fseek(f, 112 + 12, SEEK_SET);
+  ASSERT_EQ(std::fread(section, 1, 4, f), 4u);
+  const long dictionary = section[0] | section[1] << 8 | section[2] << 16 | long{section[3]} << 24;
+  std::fseek(f, dictionary + 24, SEEK_SET);
+  const uint8_t tooMany[2] = {0xFF, 0xFF};
+  ASSERT_EQ(std::fwrite(tooMany, 1, 2, f), 2u);
+  std::fclose(f);
+  ASSERT_EQ(data.Init(), 1);
+  EXPECT_EQ(data.state().open, 0);
+  tagMEKVERSION v{};
+  EXPECT_EQ(MEK_GetUserDataVersion(&v), 0);
+  EXPECT_GT(SearchMainCity("加油站"), 0);
+}
+
 }  // namespace
+

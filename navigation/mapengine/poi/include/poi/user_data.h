@@ -100,6 +100,13 @@ bool UserVersion(const PoiUserState& u, tagMEKVERSION* version);
 // or when its index or (layouts 0, 1) data file is missing or refused.
 int POI_InitUserData(const char* userFolder, int32_t coding);
 int POI_ReleaseUserData();
+// Reopens the user data set under another user folder with the coding and
+// stop flag in force; the data order returns to 2. The opening's result; a
+// folder that cannot be a path (none, 260 bytes or more) is refused with 0
+// and the open set stays.
+int POI_ResetUserData(const char* userFolder);
+// The user index's version: 1, or 0 while the set is closed.
+int POI_GetUserVersion(tagMEKVERSION* version);
 intptr_t POI_GetUserParam(uint32_t id);
 int POI_SetUserParam(uint32_t id, intptr_t value);
 // 10000 province level, 100 city or district level, 1 a cached selection of
