@@ -107,11 +107,6 @@ std::pair<int32_t, int32_t> PutCityPostings(bytes::Writer& out, const PoiDataSet
   return {static_cast<int32_t>(charTable), static_cast<int32_t>(pairTable)};
 }
 
-bool AreaInFolder(const PoiDataSet& set, const PoiArea& a, const std::string& folder) {
-  if (set.dataLayout < 2) return folder == "china";
-  return PoiAreaFolder(set, a.provinceSlot, set.dataLayout == 3 ? a.citySlot : 0) == folder;
-}
-
 }  // namespace
 
 std::vector<uint8_t> BuildPoiPostingFile(const PoiDataSet& set, const std::vector<uint8_t>& header,
@@ -119,7 +114,7 @@ std::vector<uint8_t> BuildPoiPostingFile(const PoiDataSet& set, const std::vecto
   const PoiDictionary dict = NumberPoiDictionary(set);
   std::vector<const PoiArea*> listed;
   for (const PoiArea& a : set.areas)
-    if (a.postings && AreaInFolder(set, a, folder)) listed.push_back(&a);
+    if (a.postings && PoiAreaInFolder(set, a, folder)) listed.push_back(&a);
   bytes::Writer out;
   out.bytes(header.data(), header.size());
   out.i32le(static_cast<int32_t>(set.postingEntries.size() + listed.size()));

@@ -89,3 +89,16 @@ MEK_API int32_t MEK_GetAdareaNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, 
 MEK_API int MEK_ResetUserPoiPath(const char* path, int32_t value1, int32_t value2, int32_t flag);
 // The user POI data set's index version: 1, or 0 while the set is closed.
 MEK_API int MEK_GetUserDataVersion(tagMEKVERSION* version);
+
+// About one POI of a city (its number in the city, as in tagMEKPOI):
+// its gates with the labels of its gate picture (the count, at most 20;
+// *table the engine's, *picture filled with data for the caller to release
+// with MEK_FreePoiGatePicBuf), its group of related POIs (1 head, 2 member
+// with the head first, 0 none), the area it is listed in (1 or 0) and the
+// POIs listed inside an area POI (their count, at most 48).
+MEK_API int MEK_GetPoiGateInfo(int32_t cityCode, int32_t poi, const tagMEKPOIGATE** table,
+                               tagMEKPOIGATEPIC* picture);
+MEK_API int MEK_FreePoiGatePicBuf(tagMEKPOIGATEPIC* picture);
+MEK_API int MEK_GetRelationShipPoi(int32_t cityCode, int32_t poi, int32_t* count, const tagMEKRELATEDPOI** list);
+MEK_API int MEK_GetSettAreaPoiInfo(int32_t cityCode, int32_t poi, tagMEKAREAMEMBER* out);
+MEK_API int MEK_GetSettAreaInsidePoi(int32_t cityCode, int32_t areaPoi, const tagMEKAREAMEMBER** list);

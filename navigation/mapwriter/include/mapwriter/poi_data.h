@@ -97,6 +97,39 @@ struct PoiRoad {
   std::vector<PoiCrossing> crossings;
 };
 
+// The external data of a city (its allextern.pdt sections): POIs named by
+// their number within the city.
+struct PoiGate {
+  int32_t poi = 0;
+  int32_t picture = 0;  // the gate picture's number in the icon store
+  std::vector<std::pair<int32_t, int32_t>> points;  // gate x, y
+};
+struct PoiMember {
+  int32_t poi = 0;
+  int16_t value16 = 0;
+  uint8_t value8 = 0;
+};
+struct PoiMembership {  // the POIs listed as members of an area POI
+  int32_t areaPoi = 0;
+  std::vector<PoiMember> members;
+};
+struct PoiRelation {  // a group: its head and (POI number, admin code) members
+  int32_t head = 0;
+  std::vector<std::pair<int32_t, int32_t>> members;
+};
+struct PoiInsideList {  // the POIs inside an area POI
+  int32_t areaPoi = 0;
+  int32_t word = 0;
+  std::vector<PoiMember> members;
+};
+struct PoiExternal {
+  std::vector<PoiGate> gates;
+  std::vector<PoiMembership> memberships;
+  std::vector<PoiRelation> relations;
+  std::vector<PoiInsideList> insides;
+  bool empty() const { return gates.empty() && memberships.empty() && relations.empty() && insides.empty(); }
+};
+
 // One city with data (layout 0: province and city slots of the admin table).
 // A city given roads is written as crossing data: its locator leads to a
 // road list in place of an area head, and its blocks are not written. Road
@@ -114,6 +147,8 @@ struct PoiArea {
   // Listed in its folder's allpoi.idx with its posting tables (below): the
   // engine then keeps its names on disk.
   bool postings = false;
+  // Written to its folder's allextern.pdt; its locator's third word leads there.
+  PoiExternal external{};
 };
 
 // One entry of an area folder's posting index allpoi.idx (16 bytes: 2 bytes
@@ -210,11 +245,32 @@ std::map<std::string, std::vector<uint8_t>> BuildPoiAreaFiles(const PoiDataSet& 
 // initials of its name, then the province number or the code / 100.
 std::string PoiAreaFolder(const PoiDataSet& set, int provinceSlot, int citySlot);
 std::vector<uint8_t> BuildPoiExtAdarea(const PoiDataSet& set);
+// Whether an area's files lie in a folder ("china" for layouts 0 and 1).
+bool PoiAreaInFolder(const PoiDataSet& set, const PoiArea& area, const std::string& folder);
 // The mesh table file after the given 112-byte header.
 std::vector<uint8_t> BuildPoiMeshTable(const PoiDataSet& set, const std::vector<uint8_t>& header);
 // The posting index of an area folder ("china" for layouts 0 and 1) after the given header.
 std::vector<uint8_t> BuildPoiPostingFile(const PoiDataSet& set, const std::vector<uint8_t>& header,
                                          const std::string& folder);
+// allextern.pdt of an area folder: 112-byte header, then per city with
+// external data a 32-byte head (i32 gate section offset, gate count G,
+// membership section offset, count M, relation group count R, relation
+// section offset, inside-list section offset, count I) and its sections:
+//   gates: G x (i32 POI number, i32 gate count), then the directory G x 12
+//     (i32 POI number, i32 gate count n, i32 offset); at an offset i32
+//     picture number and n x (i32 x, i32 y)
+//   membership: M x i32 area POI number, then the directory M x 12 (i32
+//     area POI number, i32 member count n, i32 offset); at an offset n x 8
+//     (i32 POI number, i16 value, u8 value, u8 0)
+//   relations: R x (i32 head, i32 member count), then R x 12 (i32 head, i32
+//     member count n, i32 offset); at an offset n x (i32 POI number, i32
+//     admin code)
+//   inside lists: I x i32 area POI number, then I x 12 (i32 word, i32 member
+//     count n, i32 offset); members as for the membership
+// heads (when given) receive each area's head offset (0 = none), by its
+// index in the set's areas.
+std::vector<uint8_t> BuildPoiExternFile(const PoiDataSet& set, const std::vector<uint8_t>& header,
+                                        const std::string& folder, std::vector<int32_t>* heads = nullptr);
 // The dictionary section alone (as allidx2.pdt holds it, from byte 112).
 std::vector<uint8_t> BuildPoiDictionary(const PoiDataSet& set);
 
