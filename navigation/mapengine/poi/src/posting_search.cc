@@ -4,6 +4,7 @@
 // character table once and one posting list per keyword character (or
 // letter pair); names are read only for the records handed out.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <iterator>
 #include <new>
@@ -447,12 +448,15 @@ int32_t POI_NextInitialByPairIndex(const poi::SearchRequest& r, int32_t* count, 
   const PostingFilter filter(s, r.category);
   int32_t matches = 0;
   if (letters.size() == 1 && s.districtSlot == 0) {
+    // Counts as the table states them; their sum saturates.
     const size_t row = PairEntry(letters[0], 0);
+    int64_t total = 0;
     for (size_t k = 0; k < kLetterCount; ++k) {
       const int32_t n = std::max(tables.pairs[row + 1 + k].count, 0);
       s.nextList[k].count = n;
-      matches += n;
+      total += n;
     }
+    matches = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
   } else if (letters.size() == 1) {
     const size_t row = PairEntry(letters[0], 0);
     std::vector<uint32_t> postings;
