@@ -7,6 +7,12 @@
 #include "poi/text.h"
 
 namespace poi {
+namespace {
+
+// Records whose names hold an initials keyword's digits themselves rank this much higher.
+constexpr int32_t kWidenedKeywordBonus = 32000;
+
+}  // namespace
 
 bool CandidateList::Offer(const Candidate& c, bool tight) {
   if (full_ && !tight) return true;
@@ -24,17 +30,29 @@ void CandidateList::Settle() {
   if (size_ > kSearchResults) size_ = kSearchResults;
 }
 
-std::vector<uint16_t> NameNumbersAt(const PoiIndexState& s, size_t offset, size_t n) {
+std::vector<uint16_t> NameNumbersIn(const std::vector<uint8_t>& names, size_t offset, size_t n) {
   std::vector<uint16_t> out;
-  if (offset > s.names.size() || 2 * n > s.names.size() - offset) return out;
+  if (offset > names.size() || 2 * n > names.size() - offset) return out;
   out.resize(n);
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint16_t>(s.names[offset + 2 * i] | s.names[offset + 2 * i + 1] << 8);
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint16_t>(names[offset + 2 * i] | names[offset + 2 * i + 1] << 8);
   return out;
 }
 
-namespace {
+std::vector<uint16_t> NameNumbersAt(const PoiIndexState& s, size_t offset, size_t n) {
+  return NameNumbersIn(s.names, offset, n);
+}
 
-// Distances and the result callback for the built batch.
+RecordAdjust DigitsOnlyBonus(const PoiIndexState& s, const std::vector<uint16_t>& digits) {
+  if (digits.empty()) return nullptr;
+  return [&s, digits](tagMEKPOI* records, int32_t count) {
+    for (int32_t k = 0; k < count; ++k) {
+      const std::string name = s.narrow == 1 ? WidenAscii(records[k].name, sizeof records[k].name)
+                                             : std::string(records[k].name);
+      if (MatchCodesInOrder(GbkUnits(name), digits).score > 0) records[k].score += kWidenedKeywordBonus;
+    }
+  };
+}
+
 void HandOutBatch(PoiIndexState& s, const SearchRequest& r, const RecordAdjust& adjust) {
   if (s.stop == 1 || s.resultCount == 0) return;
   if (adjust) adjust(s.results.data(), s.resultCount);
@@ -45,10 +63,6 @@ void HandOutBatch(PoiIndexState& s, const SearchRequest& r, const RecordAdjust& 
     }
   if (r.result) r.result(s.results.data(), s.resultCount);
 }
-
-constexpr int32_t kWidenedKeywordBonus = 32000;
-
-}  // namespace
 
 void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count,
                        const RecordAdjust& adjust) {
@@ -88,7 +102,10 @@ constexpr int kClassCountWord = 7;  // word 7 + class: the class's entry count
 }  // namespace
 
 NameKeyword::NameKeyword(const PoiIndexState& s, const std::string& keyword, bool initials)
-    : s_(s), initials_(initials) {
+    : NameKeyword(s.dict, keyword, initials) {}
+
+NameKeyword::NameKeyword(const Dictionary& dict, const std::string& keyword, bool initials)
+    : dict_(dict), initials_(initials) {
   if (!initials) {
     codes_ = GbkUnits(keyword);
     return;
@@ -111,12 +128,12 @@ NameKeyword::Scored NameKeyword::Score(const std::vector<uint16_t>& nameNumbers)
   Scored out;
   MatchResult m;
   if (initials_) {
-    const std::string text = DecodeInitials(s_.dict, nameNumbers, kInitialsCapacity);
+    const std::string text = DecodeInitials(dict_, nameNumbers, kInitialsCapacity);
     out.textLength = static_cast<int>(text.size());
     if (out.textLength < length()) return out;
     m = MatchBytesInOrder(text, letters_);
   } else {
-    const std::vector<GbkCode> text = DecodeCodes(s_.dict, nameNumbers);
+    const std::vector<GbkCode> text = DecodeCodes(dict_, nameNumbers);
     out.textLength = static_cast<int>(text.size());
     if (out.textLength < length()) return out;
     m = MatchCodesInOrder(text, codes_);

@@ -10,8 +10,6 @@
 namespace poi {
 namespace {
 
-constexpr int32_t kDigitsInNameBonus = 32000;
-
 // An empty keyword: the first 512 entries in index order, score 64.
 void ListFirstEntries(PoiIndexState& s, const SearchRequest& r) {
   size_t offset = 0, count = 0;
@@ -20,19 +18,6 @@ void ListFirstEntries(PoiIndexState& s, const SearchRequest& r) {
     offset += 2 * static_cast<size_t>(PoiFlags(s.flagWords[i]).nameLength());
   }
   if (count > 0 && s.stop != 1) DeliverCandidates(s, r, 0, count);
-}
-
-// A keyword of digits only: records whose name holds those digits, as
-// full-width characters in order, rank 32000 higher.
-RecordAdjust DigitsBonus(const PoiIndexState& s, const std::vector<uint16_t>& digits) {
-  if (digits.empty()) return nullptr;
-  return [&s, digits](tagMEKPOI* records, int32_t count) {
-    for (int32_t k = 0; k < count; ++k) {
-      const std::string name = s.narrow == 1 ? WidenAscii(records[k].name, sizeof records[k].name)
-                                             : std::string(records[k].name);
-      if (MatchCodesInOrder(GbkUnits(name), digits).score > 0) records[k].score += kDigitsInNameBonus;
-    }
-  };
 }
 
 int32_t ScanNames(PoiIndexState& s, const SearchRequest& r, const NameKeyword& key) {
@@ -70,7 +55,7 @@ int32_t ScanNames(PoiIndexState& s, const SearchRequest& r, const NameKeyword& k
   }
   if (s.stop == 1) return matches;
   list.Settle();
-  if (list.size() > 0) DeliverCandidates(s, r, n, list.size(), DigitsBonus(s, key.digitsOnly()));
+  if (list.size() > 0) DeliverCandidates(s, r, n, list.size(), DigitsOnlyBonus(s, key.digitsOnly()));
   s.lastCategory = r.category;
   return matches;
 }

@@ -73,6 +73,9 @@ SearchRequest RequestFromCondition(const tagMEKSEARCHCOND& cond, MEKSearchResult
 // The checked search over the main data: the number of POIs found, 0 on
 // error or when nothing was found.
 int32_t POI_SearchPOI(const poi::SearchRequest& request);
+// The user data's part of a search (names and initials of a city); the
+// number found, 0 while the user data is closed.
+int32_t POI_SearchUserPOI(const poi::SearchRequest& request);
 // Prepares the keyword and walks the areas the request covers.
 int32_t POI_SearchAllAreas(poi::SearchRequest request);
 // The core of the request's kind over the one area of its admin code.

@@ -50,6 +50,9 @@ using RecordAdjust = std::function<void(tagMEKPOI* records, int32_t count)>;
 // flag is set.
 void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count,
                        const RecordAdjust& adjust = nullptr);
+// Adjusts the built batch, adds distances from the reference point and hands
+// it to the result callback, unless the stop flag is set.
+void HandOutBatch(PoiIndexState& s, const SearchRequest& r, const RecordAdjust& adjust);
 // The same for candidates of the posting-list searches (names read through
 // their blocks).
 void DeliverPostingCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count,
@@ -60,6 +63,7 @@ void DeliverPostingCandidates(PoiIndexState& s, const SearchRequest& r, int keyw
 RecordAdjust WidenedKeywordBonus(const PoiIndexState& s, const std::string& keyword);
 // The block of the loaded area that holds an entry, or null.
 const BlockDescriptor* BlockOf(const PoiIndexState& s, int32_t poi);
+const BlockDescriptor* BlockIn(const std::vector<BlockDescriptor>& blocks, int32_t poi);
 
 // The keyword of the name cores, matched against an entry's name: as GBK
 // characters (kinds 0, 1) or as initial letters (kind 2 and keyword type 2).
@@ -68,6 +72,7 @@ class NameKeyword {
   // keyword is the prepared text; initials: copied upper-case with digits
   // turned into the initials of their numerals.
   NameKeyword(const PoiIndexState& s, const std::string& keyword, bool initials);
+  NameKeyword(const Dictionary& dict, const std::string& keyword, bool initials);
   bool initials() const { return initials_; }
   // Characters (or letters).
   int length() const;
@@ -85,7 +90,7 @@ class NameKeyword {
   const std::vector<uint16_t>& digitsOnly() const { return digitsOnly_; }
 
  private:
-  const PoiIndexState& s_;
+  const Dictionary& dict_;
   bool initials_;
   std::vector<uint16_t> codes_;
   std::string letters_;
@@ -104,6 +109,11 @@ bool ClassRange(const BlockDescriptor& b, int cls, int32_t* first, int32_t* coun
 // The n dictionary numbers of a name at a byte offset of the area's names in
 // memory; empty when they lie outside.
 std::vector<uint16_t> NameNumbersAt(const PoiIndexState& s, size_t offset, size_t n);
+std::vector<uint16_t> NameNumbersIn(const std::vector<uint8_t>& names, size_t offset, size_t n);
+// For an initials keyword made of digits only (their full-width codes):
+// records whose name holds those digits in order rank 32000 higher. Null
+// without such digits.
+RecordAdjust DigitsOnlyBonus(const PoiIndexState& s, const std::vector<uint16_t>& digits);
 
 // The admin code (the selected city's, plus the district's number) and the
 // district's name (the city's for district 0) of a record.

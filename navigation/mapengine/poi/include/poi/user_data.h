@@ -53,6 +53,8 @@ struct PoiUserState {
   std::vector<uint8_t> names;
   std::vector<uint8_t> matchFlags;
   std::vector<uint16_t> flagWords;  // one entry descriptor per POI
+  bool HoldsEntry(int32_t poi) const { return poi >= 0 && static_cast<size_t>(poi) < flagWords.size(); }
+  uint16_t FlagOf(int32_t poi) const { return HoldsEntry(poi) ? flagWords[static_cast<size_t>(poi)] : 0; }
   std::vector<BlockDescriptor> blocks;
   AdminTable admin;
 
@@ -107,6 +109,11 @@ int POI_ReleaseUserData();
 int POI_ResetUserData(const char* userFolder);
 // The user index's version: 1, or 0 while the set is closed.
 int POI_GetUserVersion(tagMEKVERSION* version);
+// Records of the user data's candidates (in the main state's candidate
+// array) appended to the main state's result buffer: category bit 31 set,
+// POI number, flags and record word 0, no category penalty. 1, or 0 when
+// either data set is closed.
+int POI_BuildUserResultRecords(int keywordLength, int count);
 intptr_t POI_GetUserParam(uint32_t id);
 int POI_SetUserParam(uint32_t id, intptr_t value);
 // 10000 province level, 100 city or district level, 1 a cached selection of
