@@ -186,27 +186,24 @@ std::vector<uint16_t> KeywordChars(const PoiIndexState& s, const std::vector<Gbk
   return numbers;
 }
 
-// The character postings of the keyword merged in order; the last
-// character's list (with dropped entries in place) stays in *last. False
-// when nothing matched or memory failed (*noMemory).
-bool MergeKeyword(PoiIndexState& s, const CityTables& t, const std::vector<uint16_t>& numbers,
-                  const PostingFilter& filter, std::vector<uint32_t>* running, std::vector<uint32_t>* last,
-                  bool* noMemory) {
+// The character postings of the keyword merged in order, filtered by the
+// request's district and class; the last character's list (with dropped
+// entries in place) stays in *last. False when nothing matched, or when
+// memory failed (the memory error set).
+bool MergeKeyword(PoiIndexState& s, const CityTables& t, const std::vector<uint16_t>& numbers, int32_t category,
+                  std::vector<uint32_t>* running, std::vector<uint32_t>* last) {
+  const PostingFilter filter(s, category);
   for (size_t i = 0; i < numbers.size(); ++i) {
     const ReadResult got = ReadList(s, t.chars[numbers[i] - 1u], SIZE_MAX, last);
     if (got != ReadResult::kOk) {
-      *noMemory = got == ReadResult::kNoMemory;
+      if (got == ReadResult::kNoMemory) COMM_SetLastError(mekerr::kPoiMemory);
       return false;
     }
     DropFiltered(filter, kMergePoiMask, last);
-    if (i == 0) {
-      *running = Kept(*last);
-    } else {
-      *running = MergeNext(*running, last);
-    }
+    *running = i == 0 ? Kept(*last) : MergeNext(*running, last);
     if (running->empty() || s.stop == 1) return false;
   }
-  return true;
+  return !numbers.empty();
 }
 
 // The keyword of the initials searches: upper-cased, digits as the initials
@@ -225,8 +222,9 @@ size_t PairEntry(char first, char second) {
 
 // The postings of a keyword of two or more letters, chained pair by pair:
 // (k0 k1), (k2 k3), ... and for an odd length the overlapping last pair.
-bool ChainKeyword(PoiIndexState& s, const CityTables& t, const std::string& letters, const PostingFilter& filter,
-                  std::vector<uint32_t>* survivors, bool* noMemory) {
+// kNothing when nothing survived; kNoMemory (the memory error set).
+ReadResult ChainKeyword(PoiIndexState& s, const CityTables& t, const std::string& letters, const PostingFilter& filter,
+                        std::vector<uint32_t>* survivors) {
   std::vector<std::pair<size_t, uint32_t>> pairs;  // first letter's place, step from the previous pair
   for (size_t i = 0; i + 1 < letters.size(); i += 2) pairs.emplace_back(i, 2);
   if (letters.size() % 2 == 1) pairs.emplace_back(letters.size() - 2, 1);
@@ -235,14 +233,14 @@ bool ChainKeyword(PoiIndexState& s, const CityTables& t, const std::string& lett
     const size_t at = pairs[k].first;
     const ReadResult got = ReadList(s, t.pairs[PairEntry(letters[at], letters[at + 1])], SIZE_MAX, &list);
     if (got != ReadResult::kOk) {
-      *noMemory = got == ReadResult::kNoMemory;
-      return false;
+      if (got == ReadResult::kNoMemory) COMM_SetLastError(mekerr::kPoiMemory);
+      return got;
     }
     DropFiltered(filter, kCandidatePoiMask, &list);
     *survivors = k == 0 ? Kept(list) : ChainPairs(*survivors, Kept(list), pairs[k].second);
-    if (survivors->empty() || s.stop == 1) return false;
+    if (survivors->empty() || s.stop == 1) return ReadResult::kNothing;
   }
-  return true;
+  return ReadResult::kOk;
 }
 
 // Character postings to candidates: the first posting of a POI scores 2000
@@ -306,14 +304,8 @@ int32_t POI_SearchNameByCharIndex(const poi::SearchRequest& r) {
   CityTables tables;
   if (!ReadCityTables(s, r.admin, true, &tables)) return 0;
   const std::vector<uint16_t> numbers = KeywordChars(s, codes);
-  if (numbers.empty()) return 0;
-  const PostingFilter filter(s, r.category);
   std::vector<uint32_t> running, last;
-  bool noMemory = false;
-  if (!MergeKeyword(s, tables, numbers, filter, &running, &last, &noMemory)) {
-    if (noMemory) COMM_SetLastError(mekerr::kPoiMemory);
-    return 0;
-  }
+  if (!MergeKeyword(s, tables, numbers, r.category, &running, &last)) return 0;
   CandidateList list(s);
   const int32_t matches = RankCharPostings(s, running, &list);
   if (list.size() > 0 && s.stop != 1)
@@ -364,11 +356,7 @@ int32_t POI_SearchInitialsByPairIndex(const poi::SearchRequest& r) {
     }
   } else {
     std::vector<uint32_t> survivors;
-    bool noMemory = false;
-    if (!ChainKeyword(s, tables, letters, filter, &survivors, &noMemory)) {
-      if (noMemory) COMM_SetLastError(mekerr::kPoiMemory);
-      return 0;
-    }
+    if (ChainKeyword(s, tables, letters, filter, &survivors) != ReadResult::kOk) return 0;
     count = RankInitialPostings(s, survivors, &matches);
   }
   if (count > 0 && s.stop != 1)
@@ -403,14 +391,8 @@ int32_t POI_NextCharByCharIndex(const poi::SearchRequest& r, int32_t* count, con
   s.nextList.clear();
   RememberRun(s, r, 0);
   const std::vector<uint16_t> numbers = KeywordChars(s, codes);
-  if (numbers.empty()) return 0;
-  const PostingFilter filter(s, r.category);
   std::vector<uint32_t> running, last;
-  bool noMemory = false;
-  if (!MergeKeyword(s, tables, numbers, filter, &running, &last, &noMemory)) {
-    if (noMemory) COMM_SetLastError(mekerr::kPoiMemory);
-    return 0;
-  }
+  if (!MergeKeyword(s, tables, numbers, r.category, &running, &last)) return 0;
   // The next-character numbers lie right after the last character's postings.
   const PostingEntry& e = tables.chars[numbers.back() - 1u];
   std::vector<uint16_t> nexts;
@@ -473,11 +455,7 @@ int32_t POI_NextInitialByPairIndex(const poi::SearchRequest& r, int32_t* count, 
     }
   } else {
     std::vector<uint32_t> survivors;
-    bool noMemory = false;
-    if (!ChainKeyword(s, tables, letters, filter, &survivors, &noMemory) && noMemory) {
-      COMM_SetLastError(mekerr::kPoiMemory);
-      return 0;
-    }
+    if (ChainKeyword(s, tables, letters, filter, &survivors) == ReadResult::kNoMemory) return 0;
     for (uint32_t p : survivors) {
       ++matches;
       const uint32_t following = p >> kPairFollowingShift & kPairFollowingMask;

@@ -146,6 +146,25 @@ NameKeyword::Scored NameKeyword::Score(const std::vector<uint16_t>& nameNumbers)
   return out;
 }
 
+int32_t OfferNameMatches(const std::vector<uint16_t>& flagWords, const std::vector<uint8_t>& names,
+                         int32_t districtSlot, const NameKeyword& key, const EntrySkip& skip, CandidateList& list) {
+  const int n = key.length();
+  int32_t matches = 0;
+  size_t offset = 0;
+  for (size_t i = 0; i < flagWords.size(); ++i) {
+    const PoiFlags f(flagWords[i]);
+    const size_t here = offset;
+    offset += 2 * static_cast<size_t>(f.nameLength());
+    if ((districtSlot != 0 && f.district() != districtSlot) || (skip && skip(i))) continue;
+    const NameKeyword::Scored m = key.Score(NameNumbersIn(names, here, static_cast<size_t>(f.nameLength())));
+    if (m.value <= 0) continue;
+    ++matches;
+    const bool tight = m.value > kScoreGapped && m.textLength <= 2 * n;
+    if (!list.Offer(Candidate{0, m.score, static_cast<int32_t>(i), static_cast<int32_t>(here)}, tight)) break;
+  }
+  return matches;
+}
+
 bool ReadAreaRecords(const PoiIndexState& s, int32_t first, int32_t count, std::vector<PoiRecord>* out) {
   if (first < 0 || count < 0 || !s.areaData) return false;
   const int32_t areaPois = s.loadedBlockAreaPois >= 0 ? s.loadedBlockAreaPois : s.areaHead.poiCount;

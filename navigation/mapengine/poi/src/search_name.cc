@@ -39,20 +39,9 @@ int32_t ScanNames(PoiIndexState& s, const SearchRequest& r, const NameKeyword& k
     return SearchByCategory(s, byCategory);
   }
   CandidateList list(s);
-  int32_t matches = 0;
-  size_t offset = 0;
-  for (size_t i = 0; i < s.flagWords.size(); ++i) {
-    const PoiFlags f(s.flagWords[i]);
-    const size_t here = offset;
-    offset += 2 * static_cast<size_t>(f.nameLength());
-    if (s.districtSlot != 0 && f.district() != s.districtSlot) continue;
-    if (flaggedOnly && (i >= s.matchFlags.size() || !(s.matchFlags[i] & kMatchedFlag))) continue;
-    const NameKeyword::Scored m = key.Score(NameNumbersAt(s, here, static_cast<size_t>(f.nameLength())));
-    if (m.value <= 0) continue;
-    ++matches;
-    const bool tight = m.value > kScoreGapped && m.textLength <= 2 * n;
-    if (!list.Offer(Candidate{0, m.score, static_cast<int32_t>(i), static_cast<int32_t>(here)}, tight)) break;
-  }
+  const auto unflagged = [&s](size_t i) { return i >= s.matchFlags.size() || !(s.matchFlags[i] & kMatchedFlag); };
+  const int32_t matches = OfferNameMatches(s.flagWords, s.names, s.districtSlot, key,
+                                           flaggedOnly ? EntrySkip(unflagged) : EntrySkip(), list);
   if (s.stop == 1) return matches;
   list.Settle();
   if (list.size() > 0) DeliverCandidates(s, r, n, list.size(), DigitsOnlyBonus(s, key.digitsOnly()));

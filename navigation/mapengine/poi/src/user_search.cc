@@ -21,19 +21,7 @@ int32_t ScanUserNames(PoiIndexState& s, PoiUserState& u, const SearchRequest& r,
   s.resultCount = 0;
   if (n == 0 || u.stop == 1 || POI_SelectUserArea(r.admin, 1) != kSelectCity || u.names.empty()) return 0;
   CandidateList list(s);
-  int32_t matches = 0;
-  size_t offset = 0;
-  for (size_t i = 0; i < u.flagWords.size(); ++i) {
-    const PoiFlags f(u.flagWords[i]);
-    const size_t here = offset;
-    offset += 2 * static_cast<size_t>(f.nameLength());
-    if (u.districtSlot != 0 && f.district() != u.districtSlot) continue;
-    const NameKeyword::Scored m = key.Score(NameNumbersIn(u.names, here, static_cast<size_t>(f.nameLength())));
-    if (m.value <= 0) continue;
-    ++matches;
-    const bool tight = m.value > kScoreGapped && m.textLength <= 2 * n;
-    if (!list.Offer(Candidate{0, m.score, static_cast<int32_t>(i), static_cast<int32_t>(here)}, tight)) break;
-  }
+  const int32_t matches = OfferNameMatches(u.flagWords, u.names, u.districtSlot, key, EntrySkip(), list);
   if (u.stop == 1) return matches;
   list.Settle();
   if (list.size() == 0) return matches;

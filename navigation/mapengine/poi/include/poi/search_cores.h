@@ -97,6 +97,14 @@ class NameKeyword {
   std::vector<uint16_t> digitsOnly_;
 };
 
+// Entries a scan leaves out (by their index), or null for none.
+using EntrySkip = std::function<bool(size_t)>;
+// Offers the entries of an area's names (flag words and names in memory)
+// that pass the district and that the keyword matches; the number of
+// matches. Stops where the list ends the scan.
+int32_t OfferNameMatches(const std::vector<uint16_t>& flagWords, const std::vector<uint8_t>& names,
+                         int32_t districtSlot, const NameKeyword& key, const EntrySkip& skip, CandidateList& list);
+
 // The 20-byte records of the selected area's entries [first, first + count);
 // false when they are not all in the data file.
 bool ReadAreaRecords(const PoiIndexState& s, int32_t first, int32_t count, std::vector<PoiRecord>* out);
