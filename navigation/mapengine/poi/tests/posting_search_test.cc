@@ -197,7 +197,9 @@ TEST_F(PoiPostingTest, NextCharactersPerKeystrokeMatchTheLoadedNames) {
     } else {
       // The letters that follow; a one-letter count leaves out the names
       // where the letter is the last initial.
-      if (std::string(q.keyword).size() > 1) EXPECT_EQ(found, expected[k].second);
+      if (std::string(q.keyword).size() > 1) {
+        EXPECT_EQ(found, expected[k].second);
+      }
       for (const auto& [code, count] : expected[k].first)
         EXPECT_EQ(list.count(code) ? list.at(code) : 0, count) << char(code);
     }
@@ -255,7 +257,9 @@ TEST_F(PoiPostingTest, DamagedPostingTablesFindNothing) {
       EXPECT_TRUE(byName.empty());
       EXPECT_TRUE(byInitials.empty());
     }
-    if (d.pairs == 0) EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiBadArgument);
+    if (d.pairs == 0) {
+      EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiBadArgument);
+    }
     for (const tagMEKPOI& r : byName) EXPECT_LT(r.poiNumber, 30);
     // The other city's searches still answer.
     EXPECT_FALSE(Search(root, {1, "", 310100, 30000}).empty());

@@ -366,7 +366,9 @@ TEST(PoiUserSearch, DataOrderPutsTheUserDataFirstLastOrNowhere) {
     for (size_t i = 0; i < records.size(); ++i) {
       const bool user = order == 2 ? i < 5 : order == 3 ? i >= 5 : false;
       EXPECT_EQ(IsUserRecord(records[i]), user) << i;
-      if (IsUserRecord(records[i])) EXPECT_EQ(records[i].poiNumber, 0);
+      if (IsUserRecord(records[i])) {
+        EXPECT_EQ(records[i].poiNumber, 0);
+      }
     }
   }
   // A closed user set adds nothing.
