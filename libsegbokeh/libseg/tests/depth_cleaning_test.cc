@@ -43,9 +43,13 @@ class Engine : public segscene::PreparedEngine {
     ReleaseRegionList(&m_regionList);
     m_regionList.regionInfo = new REGION_Info_t[n]();
     m_regionList.regionNum = n;
+    std::vector<size_t> sizes(static_cast<size_t>(n));
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) ++sizes[static_cast<size_t>(labels.at<int>(y, x))];
     for (int k = 0; k < n; ++k) {
       ResetRegionInfo(m_regionList.regionInfo[k]);
       m_regionList.regionInfo[k].label = k;
+      m_regionList.regionInfo[k].pixels.reserve(sizes[static_cast<size_t>(k)]);
     }
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {
