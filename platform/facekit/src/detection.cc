@@ -1,8 +1,6 @@
 // Face detection over dlib's HOG frontal face detector.
 #include <algorithm>
 #include <cmath>
-#include <list>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "kit_internal.h"
+#include "recent/RecentResults.h"
 
 namespace {
 
@@ -45,39 +44,9 @@ struct Scan {
 };
 constexpr size_t kRememberedScans = 8;
 
-struct Scans {
-  std::mutex lock;
-  std::list<Scan> newestFirst;
-};
-
-Scans& RememberedScans() {
-  static Scans scans;
+recent::RecentResults<Scan, kRememberedScans>& RememberedScans() {
+  static recent::RecentResults<Scan, kRememberedScans> scans;
   return scans;
-}
-
-bool Recall(const unsigned char* grey, int width, int height, double scale, double minScore,
-            std::vector<dlib::rect_detection>* found) {
-  Scans& scans = RememberedScans();
-  std::lock_guard<std::mutex> guard(scans.lock);
-  for (auto it = scans.newestFirst.begin(); it != scans.newestFirst.end(); ++it) {
-    if (it->width != width || it->height != height || it->scale != scale || it->minScore != minScore ||
-        !std::equal(it->grey.begin(), it->grey.end(), grey))
-      continue;
-    scans.newestFirst.splice(scans.newestFirst.begin(), scans.newestFirst, it);
-    *found = it->found;
-    return true;
-  }
-  return false;
-}
-
-void Remember(const unsigned char* grey, int width, int height, double scale, double minScore,
-              const std::vector<dlib::rect_detection>& found) {
-  Scan scan{width, height, scale, minScore,
-            std::vector<unsigned char>(grey, grey + static_cast<size_t>(width) * height), found};
-  Scans& scans = RememberedScans();
-  std::lock_guard<std::mutex> guard(scans.lock);
-  scans.newestFirst.push_front(std::move(scan));
-  if (scans.newestFirst.size() > kRememberedScans) scans.newestFirst.pop_back();
 }
 
 // The detections at `scale` with at least `minScore`, in the scaled image.
@@ -93,10 +62,16 @@ std::vector<dlib::rect_detection> Detect(dlib::frontal_face_detector& detector, 
   *scaledSize = scaled.size();
   std::vector<dlib::rect_detection> found;
   if (scaled.cols < 1 || scaled.rows < 1) return found;
-  if (Recall(grey, width, height, scale, minScore, &found)) return found;
+  const auto sameScan = [&](const Scan& scan) {
+    return scan.width == width && scan.height == height && scan.scale == scale && scan.minScore == minScore &&
+           std::equal(scan.grey.begin(), scan.grey.end(), grey);
+  };
+  if (RememberedScans().Find(sameScan, [&](const Scan& scan) { found = scan.found; })) return found;
   facekit::GreyView view{scaled.data, scaled.cols, scaled.rows, static_cast<long>(scaled.step)};
   detector(view, found, minScore);
-  Remember(grey, width, height, scale, minScore, found);
+  RememberedScans().Add(
+      Scan{width, height, scale, minScore, std::vector<unsigned char>(grey, grey + static_cast<size_t>(width) * height),
+           found});
   return found;
 }
 

@@ -16,10 +16,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <list>
 #include <mutex>
+#include <utility>
 #include <vector>
 
+#include "recent/RecentResults.h"
 #include "stereodepth/alDE_SDE_TWO.h"
 #include "stereodepth/stereodepth_testing.h"
 
@@ -106,15 +107,9 @@ struct Computed {
   std::vector<uint8_t> occlusion, noise;
 };
 
-// The last kRememberedComputations computations, newest first.
-struct Remembered {
-  std::mutex lock;
-  std::list<Computed> computations;
-};
-
-Remembered& Memory() {
-  static Remembered remembered;
-  return remembered;
+recent::RecentResults<Computed, kRememberedComputations>& Remembered() {
+  static recent::RecentResults<Computed, kRememberedComputations> computations;
+  return computations;
 }
 
 // Matches the planes of a session: depth, occlusion and noise maps.
@@ -158,29 +153,20 @@ void HandOut(const Computed& c, const Session& s, uint16_t* depth) {
 
 int Compute(Engine& e, Session& s, uint16_t* depth, const uint8_t* subPlanes, const uint8_t* mainPlanes) {
   if (e.abort.load()) return kAlDeAborted;
-  const size_t n = size_t(s.width) * s.height;
-  Remembered& memory = Memory();
-  {
-    std::lock_guard<std::mutex> guard(memory.lock);
-    for (auto it = memory.computations.begin(); it != memory.computations.end(); ++it) {
-      if (it->width != s.width || it->height != s.height || !std::equal(it->left.begin(), it->left.end(), mainPlanes) ||
-          !std::equal(it->right.begin(), it->right.end(), subPlanes))
-        continue;
-      memory.computations.splice(memory.computations.begin(), memory.computations, it);
-      HandOut(memory.computations.front(), s, depth);
-      return 0;
-    }
-  }
+  const auto samePlanes = [&](const Computed& c) {
+    return c.width == s.width && c.height == s.height && std::equal(c.left.begin(), c.left.end(), mainPlanes) &&
+           std::equal(c.right.begin(), c.right.end(), subPlanes);
+  };
+  if (Remembered().Find(samePlanes, [&](const Computed& c) { HandOut(c, s, depth); })) return 0;
   Computed c;
   if (!Match(e, s, subPlanes, mainPlanes, c)) return kAlDeAborted;
+  const size_t n = size_t(s.width) * s.height;
   c.width = s.width;
   c.height = s.height;
   c.left.assign(mainPlanes, mainPlanes + n);
   c.right.assign(subPlanes, subPlanes + n);
   HandOut(c, s, depth);
-  std::lock_guard<std::mutex> guard(memory.lock);
-  memory.computations.push_front(std::move(c));
-  if (memory.computations.size() > kRememberedComputations) memory.computations.pop_back();
+  Remembered().Add(std::move(c));
   return 0;
 }
 
