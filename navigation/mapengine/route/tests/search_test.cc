@@ -685,4 +685,60 @@ TEST_F(LevelSearch, LevelTwoAndItsMeshMask) {
   }
 }
 
+// From level 0 with level 1 over every link and level 2 over the main
+// streets, long legs between side streets climb through both seams and come
+// down through both: their nodes rise from level 0 and fall back to it (a
+// lower node wholly inside the upper one it comes down from is dropped at
+// the seam, so a level 1 may vanish on the way down; one leg keeps
+// 0, 1, 2, 1, 0), and the joined path still drives from the start link to the
+// end link on links that follow each other, never one link twice in one
+// direction.
+TEST_F(LevelSearch, LongLegsCrossTheSeamsOfAllThreeLevels) {
+  routetest::WrittenNetwork tiers;
+  tiers.plan = flat_->plan;
+  mapwriter::AddUpperLevel(tiers.plan, 1, [](const mapwriter::RouteLink&) { return true; });
+  mapwriter::AddUpperLevel(tiers.plan, 2, [](const mapwriter::RouteLink& l) { return l.roadClass == 2; });
+  tiers.Write();
+  const routetest::DrivableCheck drivable(tiers.plan);
+  std::vector<const CityRoad*> sideStreets;
+  for (const CityRoad& r : grid_->maps.roads) {
+    if (r.roadClass == 8 && r.direction == 1) sideStreets.push_back(&r);
+  }
+  std::mt19937 rng(5);
+  route::RouteSearch search(&tiers.files);
+  int crossed = 0;
+  for (int tries = 0, legs = 0; legs < 6 && tries < 1000; ++tries) {
+    const CityRoad& a = *sideStreets[rng() % sideStreets.size()];
+    const CityRoad& b = *sideStreets[rng() % sideStreets.size()];
+    Leg leg{&a, &b, routetest::LegTenths(a.points.front(), b.points.front()), legs % 2 == 0 ? 3 : 0};
+    if (leg.tenths < 600000) continue;
+    ++legs;
+    SearchResult r;
+    ASSERT_EQ(search.Search(Request(leg), OnRoad(a, 0, 100), OnRoad(b, 0, 100), &r), 1);
+    const auto driven = routetest::Driven(r.path);
+    ASSERT_FALSE(driven.empty());
+    EXPECT_EQ(driven.front().id, static_cast<uint32_t>(a.countryId));
+    EXPECT_EQ(driven.back().id, static_cast<uint32_t>(b.countryId));
+    drivable.Expect(driven);
+    std::set<std::pair<uint32_t, uint32_t>> once;
+    for (const routetest::DrivenLink& d : driven) {
+      EXPECT_TRUE(once.insert({d.id, d.travel}).second) << "id " << d.id << " twice";
+    }
+    // The levels met along the path, repeats folded.
+    std::vector<uint32_t> levels;
+    for (const tagMEKPATHNODE& n : r.path) {
+      const uint32_t level = n.link >> 1 & 7;
+      if (levels.empty() || levels.back() != level) levels.push_back(level);
+    }
+    const auto top = std::max_element(levels.begin(), levels.end());
+    EXPECT_TRUE(std::is_sorted(levels.begin(), top + 1) && std::is_sorted(levels.rbegin(), std::make_reverse_iterator(top)))
+        << "levels do not rise and fall once";
+    EXPECT_EQ(levels.front(), 0u);
+    EXPECT_EQ(levels.back(), 0u);
+    if (r.level == 2) EXPECT_EQ(*top, 2u);
+    if (levels == std::vector<uint32_t>{0, 1, 2, 1, 0}) ++crossed;
+  }
+  EXPECT_GE(crossed, 1);
+}
+
 }  // namespace
