@@ -741,4 +741,44 @@ TEST_F(LevelSearch, LongLegsCrossTheSeamsOfAllThreeLevels) {
   EXPECT_GE(crossed, 1);
 }
 
+// A search whose first level is 2 reads its ends' large meshes trimmed in
+// its set-up (no level search has asked for whole meshes yet): a start on a
+// link beyond the kept ones is refused there, while it is usable in the mesh
+// read whole.
+TEST_F(LevelSearch, ASetUpOnLevelTwoReadsLargeMeshesTrimmed) {
+  routetest::WrittenNetwork whole, trimmed;
+  whole.plan = flat_->plan;
+  auto every = [](const mapwriter::RouteLink&) { return true; };
+  mapwriter::AddUpperLevel(whole.plan, 1, every);
+  mapwriter::AddUpperLevel(whole.plan, 2, every);
+  auto& top = whole.plan.levels[2];
+  auto largest = std::max_element(top.begin(), top.end(), [](const auto& a, const auto& b) {
+    return a.links.size() < b.links.size();
+  });
+  ASSERT_GT(largest->links.size(), 500u);
+  trimmed.plan = whole.plan;
+  trimmed.plan.levels[2][static_cast<size_t>(largest - top.begin())].keptLinks = 300;
+  whole.Write();
+  trimmed.Write();
+  SearchRequest request;
+  request.costs.kind = 3;
+  request.option = 2 << 2;
+  SearchEnd from, to;
+  from.travel = to.travel = 2;
+  from.mesh = to.mesh = largest->mesh;
+  from.link = 400;
+  to.link = 10;
+  SearchResult r;
+  route::RouteSearch inTrimmed(&trimmed.files), inWhole(&whole.files);
+  EXPECT_EQ(inTrimmed.Search(request, from, to, &r), 0);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrStartMesh);
+  COMM_SetLastError(0);
+  inWhole.Search(request, from, to, &r);
+  EXPECT_NE(COMM_GetLastError(), route::kErrStartMesh);
+  from.link = 200;
+  COMM_SetLastError(0);
+  inTrimmed.Search(request, from, to, &r);
+  EXPECT_NE(COMM_GetLastError(), route::kErrStartMesh);
+}
+
 }  // namespace
