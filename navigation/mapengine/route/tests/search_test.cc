@@ -548,6 +548,16 @@ class LevelSearch : public ::testing::Test {
   }
   void SetUp() override { mektest::Reset(); }
 
+  static bool EveryLink(const mapwriter::RouteLink&) { return true; }
+  static bool MainStreets(const mapwriter::RouteLink& l) { return l.roadClass == 2; }
+  // The grid with level 1 over every link and level 2 over those levelTwo keeps.
+  static mapwriter::RouteNetworkPlan Tiers(const mapwriter::RouteLinkFilter& levelTwo) {
+    mapwriter::RouteNetworkPlan plan = flat_->plan;
+    mapwriter::AddUpperLevel(plan, 1, EveryLink);
+    mapwriter::AddUpperLevel(plan, 2, levelTwo);
+    return plan;
+  }
+
   static SearchRequest Request(const Leg& leg) {
     SearchRequest request;
     request.costs.kind = leg.kind;
@@ -615,9 +625,7 @@ TEST_F(LevelSearch, LevelOneKeepsTheLevelZeroRouteUnlessItHandsOver) {
 // was handed.
 TEST_F(LevelSearch, LevelTwoAndItsMeshMask) {
   routetest::WrittenNetwork tiers;
-  tiers.plan = flat_->plan;
-  mapwriter::AddUpperLevel(tiers.plan, 1, [](const mapwriter::RouteLink&) { return true; });
-  mapwriter::AddUpperLevel(tiers.plan, 2, [](const mapwriter::RouteLink& l) { return l.roadClass == 2; });
+  tiers.plan = Tiers(MainStreets);
   tiers.Write();
   const routetest::DrivableCheck drivable(tiers.plan);
   std::map<uint32_t, int32_t> levelTwoMesh;  // level-0 id -> its level-2 mesh
@@ -695,9 +703,7 @@ TEST_F(LevelSearch, LevelTwoAndItsMeshMask) {
 // direction.
 TEST_F(LevelSearch, LongLegsCrossTheSeamsOfAllThreeLevels) {
   routetest::WrittenNetwork tiers;
-  tiers.plan = flat_->plan;
-  mapwriter::AddUpperLevel(tiers.plan, 1, [](const mapwriter::RouteLink&) { return true; });
-  mapwriter::AddUpperLevel(tiers.plan, 2, [](const mapwriter::RouteLink& l) { return l.roadClass == 2; });
+  tiers.plan = Tiers(MainStreets);
   tiers.Write();
   const routetest::DrivableCheck drivable(tiers.plan);
   std::vector<const CityRoad*> sideStreets;
@@ -735,7 +741,9 @@ TEST_F(LevelSearch, LongLegsCrossTheSeamsOfAllThreeLevels) {
         << "levels do not rise and fall once";
     EXPECT_EQ(levels.front(), 0u);
     EXPECT_EQ(levels.back(), 0u);
-    if (r.level == 2) EXPECT_EQ(*top, 2u);
+    if (r.level == 2) {
+      EXPECT_EQ(*top, 2u);
+    }
     if (levels == std::vector<uint32_t>{0, 1, 2, 1, 0}) ++crossed;
   }
   EXPECT_GE(crossed, 1);
@@ -747,10 +755,7 @@ TEST_F(LevelSearch, LongLegsCrossTheSeamsOfAllThreeLevels) {
 // read whole.
 TEST_F(LevelSearch, ASetUpOnLevelTwoReadsLargeMeshesTrimmed) {
   routetest::WrittenNetwork whole, trimmed;
-  whole.plan = flat_->plan;
-  auto every = [](const mapwriter::RouteLink&) { return true; };
-  mapwriter::AddUpperLevel(whole.plan, 1, every);
-  mapwriter::AddUpperLevel(whole.plan, 2, every);
+  whole.plan = Tiers(EveryLink);
   auto& top = whole.plan.levels[2];
   auto largest = std::max_element(top.begin(), top.end(), [](const auto& a, const auto& b) {
     return a.links.size() < b.links.size();
