@@ -787,3 +787,47 @@ TEST_F(LevelSearch, ASetUpOnLevelTwoReadsLargeMeshesTrimmed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three meshes of 40 streets each way (over 3,000 links each), each with
+// one link in an extension: far from its origin after 1,000 pops, a side
+// no longer enters side streets of sub-class 5, while sub-class 4 stays
+// open: the pruned search pops less and costs no less.
+TEST(LargeMeshSearch, MinorLinksArePrunedFarOutInMeshesOfThreeThousandLinks) {
+  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 3, 1, 40, 7);
+  const CityRoad* from = nullptr;
+  const CityRoad* to = nullptr;
+  for (const CityRoad& r : grid.maps.roads) {
+    if (r.roadClass != 8 || r.direction != 1) continue;
+    if (from == nullptr || r.points.front().x < from->points.front().x) from = &r;
+    if (to == nullptr || r.points.front().x > to->points.front().x) to = &r;
+  }
+  ASSERT_TRUE(from != nullptr && to != nullptr);
+  const uint32_t leg = routetest::LegTenths(from->points.front(), to->points.front());
+  ASSERT_GT(leg, 200000u);
+  SearchResult results[2];
+  for (int minor = 0; minor < 2; ++minor) {
+    routetest::WrittenNetwork net;
+    net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder,
+                                           [&](const CityRoad& road, mapwriter::RouteLink& l) {
+                                             if (road.roadClass == 8) l.subClass = minor == 1 ? 5 : 4;
+                                           });
+    for (mapwriter::RouteMeshPlan& m : net.plan.levels[0]) {
+      ASSERT_GE(m.links.size(), 3000u);
+      routetest::MoveIntoExtension(net.plan, m.mesh, static_cast<uint16_t>(m.links.size()), true);
+    }
+    net.Write();
+    SearchRequest request;
+    request.costs.kind = 3;
+    request.legTenths = leg;
+    route::RouteSearch search(&net.files);
+    ASSERT_EQ(search.Search(request, OnRoad(*from, 0, 100), OnRoad(*to, 0, 100), &results[minor]), 1);
+  }
+  const SearchResult& open = results[0];
+  const SearchResult& pruned = results[1];
+  EXPECT_LT(pruned.pops[0] + pruned.pops[1], open.pops[0] + open.pops[1]);
+  EXPECT_GE(pruned.cost, open.cost);
+}
+
+}  // namespace
