@@ -14,6 +14,7 @@
 #include "../../comm/tests/engine_fixture.h"
 #include "comm/common_context.h"
 #include "lodepng.h"
+#include "mapwriter/formats.h"
 #include "map/map_module.h"
 #include "map/view_objects.h"
 #include "mapwriter/city_maps.h"

@@ -13,15 +13,6 @@ using mapwriter::Point;
 
 int32_t Deg(double d) { return static_cast<int32_t>(std::lround(d * 1000000)); }
 
-std::string Gbk(const char* utf8) {
-  // The engine's texts are GBK; the writer's plans are UTF-8.
-  static const std::pair<std::string, std::string> kTexts[] = {{"加油站", "\xbc\xd3\xd3\xcd\xd5\xbe"}};
-  for (const auto& [u, g] : kTexts) {
-    if (u == utf8) return g;
-  }
-  return {};
-}
-
 double DistanceToSegment(double px, double py, const int32_t a[2], const int32_t b[2]) {
   const double dx = b[0] - a[0], dy = b[1] - a[1], len = dx * dx + dy * dy;
   const double t = len == 0 ? 0 : std::clamp(((px - a[0]) * dx + (py - a[1]) * dy) / len, 0.0, 1.0);
@@ -99,7 +90,7 @@ TEST_P(WholeViewTest, ObjectsLieWhereTheWriterPutThem) {
   bool gasSeen = false;
   for (int i = 0; i < count; ++i) {
     EXPECT_STRNE(labels[i].text, "\xc4\xcf\xbe\xa9");  // 南京: no attribute bit
-    if (labels[i].type == gas.type && Gbk("加油站") == labels[i].text && Screen(o, gas.at, gasAt) &&
+    if (labels[i].type == gas.type && mapwriter::Gbk("加油站") == labels[i].text && Screen(o, gas.at, gasAt) &&
         std::abs(labels[i].anchorX - gasAt[0]) <= 1 && std::abs(labels[i].anchorY - gasAt[1]) <= 1) {
       gasSeen = true;
     }
