@@ -47,3 +47,5 @@ static_assert(offsetof(tagMEKZOOMLINE, value) == 2);
 static_assert(offsetof(tagMEKZOOMLINE, pointCount) == 8);
 
 static_assert(offsetof(tagMEKZOOMMAP, labelCount) == 0);
+
+static_assert(offsetof(tagMEKALLMAPOBJECTS, pointCount) == 0);

@@ -104,3 +104,16 @@ struct tagMEKZOOMMAP {
   int32_t junctionX;          // 1e-6 degree
   int32_t junctionY;
 };
+
+// The area, line and point objects of one view built into a buffer of their
+// own (guidance's overview and junction maps); the buffer is freed by
+// MAP_FreeAllMapObjects.
+struct tagMEKALLMAPOBJECTS {
+  int32_t pointCount;
+  tagMEKLABELOBJECT* points;
+  int32_t lineCount;
+  tagMEKLINEOBJECT* lines;
+  int32_t areaCount;
+  tagMEKAREAOBJECT* areas;
+  uint8_t* buffer;  // 2,048,000 bytes
+};

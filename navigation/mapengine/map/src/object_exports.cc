@@ -1,5 +1,7 @@
 // The view object exports and their map module bodies: the 3D module answers
 // for views it has data for, the map module's builders for the others.
+#include <cstdlib>
+
 #include "comm/guarded.h"
 #include "map/map_module.h"
 #include "map/view_objects.h"
@@ -134,3 +136,33 @@ int MAP_GetZoomMapData(int32_t centerX, int32_t centerY, int32_t unitsPerPixel, 
                                        nextY, zoom);
 }
 void MAP_FreeZoomObjectData(tagMEKZOOMMAP* zoom) { mapdata::MAP_FreeZoomMapData(zoom); }
+
+void MAP_FreeAllMapObjects(tagMEKALLMAPOBJECTS* objects) {
+  if (objects == nullptr) return;
+  std::free(objects->buffer);
+  *objects = tagMEKALLMAPOBJECTS{};
+}
+
+int MAP_GetAllMapObjects(tagMEKALLMAPOBJECTS* objects, const tagMEKMAPOBJECT* o) {
+  if (objects == nullptr) return 0;
+  MAP_FreeAllMapObjects(objects);
+  objects->buffer = static_cast<uint8_t*>(std::malloc(mapdata::kObjectBufferBytes));
+  if (objects->buffer == nullptr) return 1;
+  size_t used = 0;
+  const mapdata::ObjectArena arena{objects->buffer, &used, mapdata::kObjectBufferBytes};
+  mapdata::ObjectList list;
+  if (mapdata::MAP_BuildAreaObjects(&list, arena, o)) {
+    objects->areaCount = list.count;
+    objects->areas = static_cast<tagMEKAREAOBJECT*>(list.items);
+  }
+  mapdata::MAP_ClearLabels();
+  if (mapdata::MAP_BuildLineObjects(&list, arena, o)) {
+    objects->lineCount = list.count;
+    objects->lines = static_cast<tagMEKLINEOBJECT*>(list.items);
+  }
+  if (mapdata::MAP_BuildPointObjects(&list, arena, o)) {
+    objects->pointCount = list.count;
+    objects->points = static_cast<tagMEKLABELOBJECT*>(list.items);
+  }
+  return 1;
+}

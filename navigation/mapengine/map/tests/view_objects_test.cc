@@ -160,4 +160,29 @@ TEST_F(ViewObjectsTest, EdgesAndEmptyViews) {
   EXPECT_EQ(MAP_GetLineObject(&list, &away), 0);
 }
 
+// The objects of one view in a buffer of their own: the same lists as the
+// module's queries give, and the module's own buffer left alone.
+TEST_F(ViewObjectsTest, AllObjectsOfAViewInTheirOwnBuffer) {
+  tagMEKMAPOBJECT o = View(Deg(116.35), Deg(39.92), 7);
+  const void* list = nullptr;
+  const int areas = MAP_GetAreaObject(&list, &o);
+  const auto* first = static_cast<const tagMEKAREAOBJECT*>(list);
+  const int32_t firstPoint[2] = {first[0].points[0], first[0].points[1]};
+  const int lines = MAP_GetLineObject(&list, &o);
+  const int points = MAP_GetPointObjectList(&list, &o);
+  tagMEKALLMAPOBJECTS all{};
+  ASSERT_EQ(MAP_GetAllMapObjects(&all, &o), 1);
+  EXPECT_EQ(all.areaCount, areas);
+  EXPECT_EQ(all.lineCount, lines);
+  EXPECT_EQ(all.pointCount, points);
+  ASSERT_GT(all.areaCount, 0);
+  EXPECT_EQ(all.areas[0].points[0], firstPoint[0]);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(all.lines) >= all.buffer, true);
+  EXPECT_EQ(first[0].points[0], firstPoint[0]);  // the module buffer is untouched
+  EXPECT_EQ(first[0].points[1], firstPoint[1]);
+  MAP_FreeAllMapObjects(&all);
+  EXPECT_EQ(all.buffer, nullptr);
+  EXPECT_EQ(all.areaCount, 0);
+}
+
 }  // namespace

@@ -60,3 +60,9 @@ int MAP_SetUserPoiTypeList(int32_t count, const int32_t* values);
 int MAP_GetZoomMapData(int32_t centerX, int32_t centerY, int32_t unitsPerPixel, int32_t mode, int32_t angle,
                        int32_t junctionX, int32_t junctionY, int32_t nextX, int32_t nextY, tagMEKZOOMMAP* zoom);
 void MAP_FreeZoomObjectData(tagMEKZOOMMAP* zoom);
+// The area, line and point objects of a view in a buffer of the record's own
+// (the label list is cleared after the areas); 1, with empty lists when the
+// buffer cannot be allocated. MAP_FreeAllMapObjects frees it and clears the
+// lists.
+int MAP_GetAllMapObjects(tagMEKALLMAPOBJECTS* objects, const tagMEKMAPOBJECT* mapObject);
+void MAP_FreeAllMapObjects(tagMEKALLMAPOBJECTS* objects);
