@@ -102,7 +102,9 @@ TEST_P(WholeViewTest, ObjectsLieWhereTheWriterPutThem) {
     const mapdata::Label& a = v.labels[i];
     picture.Box(a.box[0], a.box[1], a.box[2], a.box[3], a.nameLength == 2 ? 0x1e40ff : 0xd02020);
     for (int j = i + 1; j < v.labelCount; ++j) {
-      EXPECT_FALSE(mapdata::BoxesMeet(a.box, v.labels[j].box, 0)) << i << " meets " << j;
+      const float* b = v.labels[j].box;
+      const bool overlap = a.box[0] < b[2] && b[0] < a.box[2] && a.box[1] < b[3] && b[1] < a.box[3];
+      EXPECT_FALSE(overlap) << i << " meets " << j;
     }
   }
 
