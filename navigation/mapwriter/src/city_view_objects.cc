@@ -10,7 +10,7 @@
 namespace mapwriter {
 namespace {
 
-int32_t Deg(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1000000)); }
+int32_t MicroDegrees(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1000000)); }
 
 // Shown at scale levels 7-12 (display kinds 7-12 read bits 5, 7, 9, 11, 13, 15).
 constexpr uint16_t kStreetScales = 0xAAA0;
@@ -27,28 +27,28 @@ CityMeshBlock& MeshHolding(CityMaps& maps, Point p) {
 CityViewObjects MakeCityViewObjects() {
   CityViewObjects o;
   // A park between the streets of the west mesh, and a lake across the border.
-  o.areas.push_back({30, {{Deg(116.335), Deg(39.935)}, {Deg(116.365), Deg(39.935)}, {Deg(116.365), Deg(39.915)},
-                          {Deg(116.35), Deg(39.92)}, {Deg(116.335), Deg(39.915)}}});
-  o.areas.push_back({40, {{Deg(116.385), Deg(39.93)}, {Deg(116.40), Deg(39.925)}, {Deg(116.395), Deg(39.92)}}});
+  o.areas.push_back({30, {{MicroDegrees(116.335), MicroDegrees(39.935)}, {MicroDegrees(116.365), MicroDegrees(39.935)}, {MicroDegrees(116.365), MicroDegrees(39.915)},
+                          {MicroDegrees(116.35), MicroDegrees(39.92)}, {MicroDegrees(116.335), MicroDegrees(39.915)}}});
+  o.areas.push_back({40, {{MicroDegrees(116.385), MicroDegrees(39.93)}, {MicroDegrees(116.40), MicroDegrees(39.925)}, {MicroDegrees(116.395), MicroDegrees(39.92)}}});
   o.points = {
-      {12, kStreetScales, -1, false, "加油站", {Deg(116.345), Deg(39.895)}},
-      {12, kStreetScales, -1, false, "加油站", {Deg(116.39), Deg(39.875)}},
-      {40, kStreetScales, 3, false, "北京", {Deg(116.42), Deg(39.925)}},
-      {40, kStreetScales, 3, false, "上海", {Deg(116.3452), Deg(39.8955)}},  // beside the first: they collide
-      {95, kStreetScales, -1, false, "人民", {Deg(116.30), Deg(39.925)}},
-      {40, 0, 3, false, "南京", {Deg(116.40), Deg(39.955)}},  // never shown: no attribute bit
+      {12, kStreetScales, -1, false, "加油站", {MicroDegrees(116.345), MicroDegrees(39.895)}},
+      {12, kStreetScales, -1, false, "加油站", {MicroDegrees(116.39), MicroDegrees(39.875)}},
+      {40, kStreetScales, 3, false, "北京", {MicroDegrees(116.42), MicroDegrees(39.925)}},
+      {40, kStreetScales, 3, false, "上海", {MicroDegrees(116.3452), MicroDegrees(39.8955)}},  // beside the first: they collide
+      {95, kStreetScales, -1, false, "人民", {MicroDegrees(116.30), MicroDegrees(39.925)}},
+      {40, 0, 3, false, "南京", {MicroDegrees(116.40), MicroDegrees(39.955)}},  // never shown: no attribute bit
   };
   // Spokes leave the roundabout (centre 116.43 E, 39.955 N, radius 3000) at
   // its east, north and west points.
-  const int32_t cx = Deg(116.43), cy = Deg(39.955), r = 3000;
+  const int32_t cx = MicroDegrees(116.43), cy = MicroDegrees(39.955), r = 3000;
   auto spoke = [](Point from, Point to, const char* name) {
     CityRoad road;
     road.name = name;
     road.points = {from, to};
     return road;
   };
-  o.spokes = {spoke({cx + r, cy}, {Deg(116.445), cy}, "新天路"), spoke({cx, cy + r}, {cx, Deg(39.968)}, "人民路"),
-              spoke({cx - r, cy}, {Deg(116.415), cy}, "北京路")};
+  o.spokes = {spoke({cx + r, cy}, {MicroDegrees(116.445), cy}, "新天路"), spoke({cx, cy + r}, {cx, MicroDegrees(39.968)}, "人民路"),
+              spoke({cx - r, cy}, {MicroDegrees(116.415), cy}, "北京路")};
   return o;
 }
 
@@ -67,7 +67,9 @@ void AddCityViewObjects(CityMaps& maps, CityViewObjects* objects) {
     area.kind = plan.areaClass;
     for (Point& p : plan.points) p = SnapToMesh(m, p);
     area.points = plan.points;
-    for (uint16_t k = 1; k + 1 < plan.points.size(); ++k) area.triangles.insert(area.triangles.end(), {0, k, uint16_t(k + 1)});
+    for (size_t k = 1; k + 1 < plan.points.size(); ++k) {
+      area.triangles.insert(area.triangles.end(), {0, uint16_t(k), uint16_t(k + 1)});
+    }
     m.content.areas.push_back(area);
   }
   for (CityPointPlan& plan : objects->points) {
@@ -89,9 +91,9 @@ void AddCityViewObjects(CityMaps& maps, CityViewObjects* objects) {
 }
 
 std::vector<CityJunction> CityJunctions() {
-  return {{"crossing", {Deg(116.33), Deg(39.91)}, {Deg(116.33), Deg(39.94)}},
-          {"roundabout", {Deg(116.433), Deg(39.955)}, {Deg(116.43), Deg(39.968)}},
-          {"highway exit", {Deg(116.29), Deg(39.838)}, {Deg(116.29), Deg(39.85)}}};
+  return {{"crossing", {MicroDegrees(116.33), MicroDegrees(39.91)}, {MicroDegrees(116.33), MicroDegrees(39.94)}},
+          {"roundabout", {MicroDegrees(116.433), MicroDegrees(39.955)}, {MicroDegrees(116.43), MicroDegrees(39.968)}},
+          {"highway exit", {MicroDegrees(116.29), MicroDegrees(39.838)}, {MicroDegrees(116.29), MicroDegrees(39.85)}}};
 }
 
 std::vector<uint8_t> BuildUserMapBlock(const std::vector<UserMapRecord>& records) {
@@ -150,9 +152,9 @@ void WriteUserMapLayer(const DataRoot& root, const SyntheticCity& city, int leve
 std::vector<UserMapMesh> CityUserMapLayer(const SyntheticCity& city) {
   const std::vector<int32_t>& m = city.meshes[0];
   // Mesh order is north-west first: [2] is the south-west mesh, [1] the north-east.
-  return {{m[2], {{1, "Camp A", {Deg(116.305), Deg(39.887)}}, {2, "Camp B", {Deg(116.315), Deg(39.884)}},
-                  {-3, std::string(255, 'x'), {Deg(116.355), Deg(39.845)}}}},
-          {m[1], {{4, "Camp D", {Deg(116.44), Deg(39.99)}}}}};
+  return {{m[2], {{1, "Camp A", {MicroDegrees(116.305), MicroDegrees(39.887)}}, {2, "Camp B", {MicroDegrees(116.315), MicroDegrees(39.884)}},
+                  {-3, std::string(255, 'x'), {MicroDegrees(116.355), MicroDegrees(39.845)}}}},
+          {m[1], {{4, "Camp D", {MicroDegrees(116.44), MicroDegrees(39.99)}}}}};
 }
 
 }  // namespace mapwriter

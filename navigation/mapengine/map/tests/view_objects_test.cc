@@ -77,7 +77,9 @@ TEST_P(WholeViewTest, ObjectsLieWhereTheWriterPutThem) {
     EXPECT_TRUE(found) << road.name << " " << road.countryId;
     ++checkedRoads;
   }
-  if (c.road) EXPECT_GT(checkedRoads, 0);
+  if (c.road) {
+    EXPECT_GT(checkedRoads, 0);
+  }
 
   // Points and labels: the gas station at its projection, the point without
   // an attribute bit for the scale never.

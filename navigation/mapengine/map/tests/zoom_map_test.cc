@@ -82,9 +82,13 @@ TEST_F(ZoomMapTest, JunctionsWithNamesAndNumberedExits) {
     }
     EXPECT_EQ(marked, 1);
     if (expected[k].routeExit > 0) {
-      for (int i = 0; i < zoom.exitCount; ++i) EXPECT_EQ(zoom.exits[i].display == 15, i + 1 == expected[k].routeExit);
+      for (int i = 0; i < zoom.exitCount; ++i) {
+        EXPECT_EQ(zoom.exits[i].display == 15, i + 1 == expected[k].routeExit);
+      }
     }
-    if (expected[k].names) EXPECT_GT(zoom.labelCount, 0);
+    if (expected[k].names) {
+      EXPECT_GT(zoom.labelCount, 0);
+    }
     for (int i = 0; i < zoom.labelCount; ++i) {
       EXPECT_EQ(zoom.labels[i].text[2], 0);  // one GBK character each
       EXPECT_NE(zoom.labels[i].text[0], 0);
