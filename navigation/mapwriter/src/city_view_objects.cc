@@ -47,6 +47,15 @@ CityViewObjects MakeCityViewObjects() {
     road.points = {from, to};
     return road;
   };
+  // Short one-way roads west of the streets: two side by side in point order
+  // (the second's marks fall on the first's) and one against its points.
+  auto oneWay = [&](double y, uint8_t direction) {
+    CityRoad road = spoke({MicroDegrees(116.268), MicroDegrees(y)}, {MicroDegrees(116.272), MicroDegrees(y)}, "");
+    road.roadClass = 12;
+    road.direction = direction;
+    return road;
+  };
+  o.oneWays = {oneWay(39.925, 2), oneWay(39.92506, 2), oneWay(39.9254, 3)};
   o.spokes = {spoke({cx + r, cy}, {MicroDegrees(116.445), cy}, "新天路"), spoke({cx, cy + r}, {cx, MicroDegrees(39.968)}, "人民路"),
               spoke({cx - r, cy}, {MicroDegrees(116.415), cy}, "北京路")};
   return o;
@@ -57,6 +66,11 @@ void AddCityViewObjects(CityMaps& maps, CityViewObjects* objects) {
   const GridLevel grid = DefaultGridLevel(0);
   int32_t countryId = 5001;
   for (CityRoad& road : objects->spokes) {
+    road.countryId = countryId++;
+    AddCityRoad(maps, road, false, dictionary);
+    road = maps.roads.back();
+  }
+  for (CityRoad& road : objects->oneWays) {
     road.countryId = countryId++;
     AddCityRoad(maps, road, false, dictionary);
     road = maps.roads.back();

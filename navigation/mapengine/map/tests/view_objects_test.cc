@@ -189,4 +189,40 @@ TEST_F(ViewObjectsTest, AllObjectsOfAViewInTheirOwnBuffer) {
   EXPECT_EQ(all.areaCount, 0);
 }
 
+// Direction marks on the one-way roads: they point the way of travel, lie
+// on their road, and a mark beside an earlier one of a like heading is
+// dropped (the second road in point order shows none).
+TEST_F(ViewObjectsTest, ArrowsOnOneWayRoads) {
+  tagMEKMAPOBJECT o = View(Deg(116.27), Deg(39.9252), 11);
+  const void* list = nullptr;
+  const int count = MAP_GetArrowObject(&list, &o);
+  ASSERT_GT(count, 0);
+  const auto* arrows = static_cast<const tagMEKARROWOBJECT*>(list);
+  int32_t y[3];
+  for (int k = 0; k < 3; ++k) {
+    int32_t at[2];
+    ASSERT_TRUE(Screen(o, {Deg(116.27), objects_.oneWays[size_t(k)].points[0].y}, at));
+    y[k] = at[1];
+  }
+  ASSERT_GE(std::abs(y[1] - y[0]), 4);
+  int east = 0, west = 0;
+  for (int i = 0; i < count; ++i) {
+    const bool eastward = arrows[i].heading <= 5 || arrows[i].heading >= 355;
+    const bool westward = std::abs(arrows[i].heading - 180) <= 5;
+    ASSERT_TRUE(eastward || westward) << arrows[i].heading;
+    EXPECT_NEAR(arrows[i].y, eastward ? y[0] : y[2], 1) << i;
+    east += eastward;
+    west += westward;
+    for (int j = 0; j < i; ++j) {
+      const int spread = std::abs(arrows[i].heading - arrows[j].heading) % 360;
+      const bool boxesMeet = std::abs(arrows[i].x - arrows[j].x) <= 40 && std::abs(arrows[i].y - arrows[j].y) <= 40;
+      EXPECT_FALSE(boxesMeet && std::min(spread, 360 - spread) < 120) << i << " beside " << j;
+    }
+  }
+  EXPECT_GT(east, 0);
+  EXPECT_GT(west, 0);
+  tagMEKMAPOBJECT wide = View(Deg(116.27), Deg(39.9252), 10);
+  EXPECT_EQ(MAP_GetArrowObject(&list, &wide), 0);  // marks from scale level 11 on
+}
+
 }  // namespace

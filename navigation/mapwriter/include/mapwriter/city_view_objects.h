@@ -1,6 +1,7 @@
 // What the synthetic city adds for the map's view objects: areas (a park
 // inside one mesh, a lake across the mesh border), named point records shown
-// at street scales, four spokes meeting the roundabout, and user map layer
+// at street scales, three spokes leaving the roundabout, one-way roads of
+// class 12 (direction marks), and user map layer
 // files. Added to the maps before they are written; the plain city stays as
 // it is for the other modules.
 #pragma once
@@ -34,6 +35,7 @@ struct CityViewObjects {
   std::vector<CityAreaPlan> areas;
   std::vector<CityPointPlan> points;
   std::vector<CityRoad> spokes;  // named roads meeting the roundabout, leaving it
+  std::vector<CityRoad> oneWays;  // one-way class-12 roads that carry direction marks
 };
 CityViewObjects MakeCityViewObjects();
 
