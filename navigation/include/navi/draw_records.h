@@ -209,3 +209,36 @@ struct TrafficLine {
   int16_t PointCount;
   const MapPoint3D* Points;
 };
+
+// ---- The middleware's display record: labels, icons and marks handed to the
+// text, icon and mark exports singly or in arrays 240 bytes apart. The
+// drawing engine reads only the named fields; the rest is the middleware's.
+struct DisplayRecord {
+  int32_t Kind;          // record kind or text class (the marks read its low 16
+                         // bits); merged icons: icon id, top bit = atlas icon
+  uint8_t Unread4[2];
+  uint16_t Hidden;       // 0 = show
+  int16_t Angle;         // degrees
+  uint8_t Unread10[2];
+  int32_t ScreenX;       // the label character path reads the low 16 bits
+  int32_t ScreenY;
+  int32_t Unread20;
+  uint16_t LabelStartY;
+  uint8_t Unread26[2];
+  float WorldX;
+  float WorldY;
+  float WorldZ;
+  char Text[200];        // GBK, zero-terminated
+};
+static_assert(sizeof(DisplayRecord) == 240, "DisplayRecord layout");
+
+// Per-class label font of QRE_Draw2DStringES2, 8 bytes an entry.
+struct DrawLabelFont {
+  int8_t Unread0;
+  int8_t Size;        // glyph size in pixels
+  int8_t CharWidth;   // measuring size
+  int8_t CharHeight;  // and line step
+  int16_t Unread4;
+  int16_t LayoutMode;  // 2: split at spaces (Latin)
+};
+static_assert(sizeof(DrawLabelFont) == 8, "DrawLabelFont layout");

@@ -7,6 +7,7 @@
 #include "draw3d/gbk_table.h"
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
+#include "draw3d/gl_text.h"
 #include "draw3d/params.h"
 #include "draw3d/projection.h"
 #include "draw3d/qre.h"
@@ -20,7 +21,6 @@ namespace draw3d {
 namespace {
 
 ScreenSize g_screen = {0, 0};
-int32_t g_labelChars = 0;
 
 constexpr int kFieldOfViewUnits = 21;
 constexpr float kFarPlane = 10000.0f;
@@ -57,7 +57,6 @@ void FillScreenRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t co
 }  // namespace
 
 ScreenSize Screen() { return g_screen; }
-int32_t& LabelCharCounter() { return g_labelChars; }
 float FieldOfViewTangent() { return Fx_ToFloat(Fx_Tan(Fx_FromInt(kFieldOfViewUnits))); }
 
 }  // namespace draw3d
@@ -101,7 +100,7 @@ QRE_API int32_t QRE_BeginGLESRend(const uint8_t* colour) {
   gl.glCullFace(GL_BACK);
   QRE_BeginDraw2D(0, 0, g_screen.width, g_screen.height);
   FillScreenRect(0, 0, g_screen.width, g_screen.height, c);
-  g_labelChars = 0;
+  LabelCharCounter() = 0;
   gl.glGetError();
   return 1;
 }
@@ -180,6 +179,7 @@ QRE_API int32_t QRE_ClearGLES() {
     ReleaseBuildingTextures();
   }
   ReleaseGlyphIndexTables();
+  ReleaseGlText();
   ReleaseGbkTable();
   Release2DTextures();
   return 1;

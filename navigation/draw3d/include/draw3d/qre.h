@@ -114,3 +114,19 @@ QRE_API int32_t QRE_PolyPathRE3D2(const RoutePath* path, float width, uint32_t f
                                   uint32_t secondFill, uint32_t secondOutline, int32_t unused);  // 0 drawn
 QRE_API int32_t QRE_PolyLineRE3D(const MapPoint3D* points, int32_t count, float width, uint32_t colour);  // 0
 QRE_API int32_t QRE_DrawTrafficInfoES(const TrafficLine* lines, int32_t count, int32_t level);
+
+// GL text: a text box, labels of display records (by class, with a font
+// entry of its class) and one-character labels in the 3D scene; colours are
+// RGB 5-6-5 in the low 16 bits.
+QRE_API int32_t QRE_Draw2DTextES(const char* gbkText, int32_t len, int32_t left, int32_t top, int32_t right,
+                                 int32_t bottom, int32_t flags, int32_t wrapMode, int32_t width, int32_t height,
+                                 int32_t colour);
+QRE_API int32_t QRE_DrawStringES(const DisplayRecord* records, int32_t count);  // the GL error code
+QRE_API int32_t QRE_Draw2DStringES2(const DisplayRecord* records, const int32_t* indices, int32_t indexCount,
+                                    const DrawLabelFont* fonts, int32_t maxChars);
+QRE_API int32_t QRE_SetFontFormat(int32_t format, int32_t unused);  // returns the format
+QRE_API int32_t QRE_SetFontSize(int32_t size);                      // label size in pixels
+QRE_API int32_t QRE_SetFontColor(int32_t colour, int32_t outlineColour);  // returns the colour
+QRE_API int32_t QRE_GLFlush();
+QRE_API int32_t QRE_Draw2DStringES();
+QRE_API int32_t QRE_Draw2DStringEX();
