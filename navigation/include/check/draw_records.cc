@@ -106,3 +106,7 @@ static_assert(offsetof(DrawLabelFont, Size) == 1);
 static_assert(offsetof(DrawLabelFont, CharWidth) == 2);
 static_assert(offsetof(DrawLabelFont, CharHeight) == 3);
 static_assert(offsetof(DrawLabelFont, LayoutMode) == 6);
+static_assert(offsetof(ScreenRect, right) == 8);
+static_assert(offsetof(LaneMarkQuad, dx) == 8);
+static_assert(offsetof(LaneMarkQuad, dh) == 14);
+static_assert(offsetof(DirectionMark, angle) == 8);

@@ -242,3 +242,26 @@ struct DrawLabelFont {
   int16_t LayoutMode;  // 2: split at spaces (Latin)
 };
 static_assert(sizeof(DrawLabelFont) == 8, "DrawLabelFont layout");
+
+// ---- Screen images: rectangles of QRE_Draw2DTexEx (destination in screen
+// pixels, source in image pixels), lane mark quads and direction marks.
+struct ScreenRect {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+static_assert(sizeof(ScreenRect) == 16, "ScreenRect layout");
+
+struct LaneMarkQuad {
+  int16_t sx, sy, sw, sh;  // in the lane mark sheet
+  int16_t dx, dy, dw, dh;  // on screen
+};
+static_assert(sizeof(LaneMarkQuad) == 16, "LaneMarkQuad layout");
+
+struct DirectionMark {
+  int32_t x;
+  int32_t y;
+  int32_t angle;  // degrees, read as 16 bits
+};
+static_assert(sizeof(DirectionMark) == 12, "DirectionMark layout");

@@ -8,6 +8,7 @@
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
 #include "draw3d/gl_text.h"
+#include "draw3d/icons.h"
 #include "draw3d/params.h"
 #include "draw3d/projection.h"
 #include "draw3d/qre.h"
@@ -172,6 +173,7 @@ QRE_API int32_t QRE_EndRend3DES() { return 1; }
 QRE_API int32_t QRE_ClearGLES() {
   ResetRoadLinePool();
   ReleaseRoadTextures();
+  ReleaseIcons();
   ReleaseBufManager();
   ReleaseTextureCache();
   if (InitInfo().Use3DRes == 1) {

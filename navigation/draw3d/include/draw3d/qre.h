@@ -130,3 +130,35 @@ QRE_API int32_t QRE_SetFontColor(int32_t colour, int32_t outlineColour);  // ret
 QRE_API int32_t QRE_GLFlush();
 QRE_API int32_t QRE_Draw2DStringES();
 QRE_API int32_t QRE_Draw2DStringEX();
+
+// Icons and screen textures, in screen pixels of the 2D projection. Slots
+// 1-40 of QRE_Draw2DTexEx are (re)loaded from the pixels given, -1 to -40
+// draw with what the slot holds, 0 deletes all 40. Pixels: RGB 5-6-5 with an
+// optional 5-bit alpha byte each, run-length pairs when a size is not plain.
+QRE_API int32_t QRE_Draw2DTexEx(int32_t slot, const ScreenRect* dst, const ScreenRect* src, int32_t count,
+                                const uint16_t* rgb, const uint8_t* alpha, int32_t rgbSize, int32_t alphaSize,
+                                int32_t width, int32_t height);
+QRE_API int32_t QRE_Draw2DTex(int32_t slot, int32_t x, int32_t y, const uint16_t* rgb, const uint8_t* alpha,
+                              int32_t rgbSize, int32_t alphaSize, int32_t width, int32_t height, int32_t drawnWidth,
+                              int32_t drawnHeight);
+QRE_API int32_t QRE_Draw2DIconEx(int32_t x, int32_t y, const uint16_t* rgb, const uint8_t* alpha, int32_t rgbSize,
+                                 int32_t alphaSize, int32_t width, int32_t height, int32_t sx, int32_t sy, int32_t sw,
+                                 int32_t sh);
+QRE_API int32_t QRE_Draw2DIcon(int32_t x, int32_t y, const uint16_t* rgb, const uint8_t* alpha, int32_t rgbSize,
+                               int32_t alphaSize, int32_t width, int32_t height);
+QRE_API int32_t QRE_Draw2DIconFreq(uint32_t id, const ScreenRect* dst, const ScreenRect* src, int32_t count,
+                                   const uint16_t* rgb, const uint8_t* alpha, int32_t rgbSize, int32_t alphaSize,
+                                   int32_t width, int32_t height);
+// Queued icons of RGBA 4-4-4-4 pixels, at most 32 x 32, drawn at the flush.
+QRE_API int32_t QRE_Draw2DIcon2(int32_t x, int32_t y, const uint16_t* rgba4444, int32_t width, int32_t height,
+                                uint32_t id);
+QRE_API int32_t QRE_Draw2DIconFlush();
+QRE_API int32_t QRE_Draw2DIconMerged(const DisplayRecord* records, int32_t unused, int32_t count);
+QRE_API int32_t QRE_Draw2DIconRoad(int32_t number, int32_t x, int32_t y, int32_t width, int32_t height);
+QRE_API int32_t QRE_DrawLaneMark2D(const LaneMarkQuad* quads, int32_t count);
+QRE_API int32_t QRE_DrawCrossMark2D(int32_t value, int32_t minimum, int32_t maximum, int32_t unused, int32_t x,
+                                    int32_t y);
+QRE_API int32_t QRE_DrawRotateCasheTex2D(int32_t index, int32_t x, int32_t y, float angle);
+QRE_API int32_t QRE_DrawSky25D(int32_t x, int32_t y, int32_t width, int32_t height);
+QRE_API int32_t QRE_DrawDirectionMark2D(const DirectionMark* marks, int32_t count, int32_t roadTexture, int32_t width,
+                                        int32_t height, uint16_t colour);

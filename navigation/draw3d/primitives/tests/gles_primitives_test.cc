@@ -213,3 +213,56 @@ TEST_F(GlesPrimitives, ThreeDAreasAndLineLayer) {
 
 }  // namespace
 }  // namespace draw3d
+
+namespace draw3d {
+namespace {
+
+TEST_F(GlesPrimitives, IconsAndScreenTextures) {
+  QRE_BeginGLESRend(nullptr);  // white
+  // A red 8 x 8 icon with its alpha plane, centred on (40, 40).
+  const std::vector<uint16_t> red(64, 0xF800);
+  const std::vector<uint8_t> opaque(64, 31);
+  EXPECT_EQ(QRE_Draw2DIcon(40, 40, red.data(), opaque.data(), 128, 64, 8, 8), 1);
+  // A green 16 x 16 image without alpha drawn 32 x 32 on slot 2, then again
+  // from the slot alone.
+  const std::vector<uint16_t> green(256, 0x07E0);
+  EXPECT_EQ(QRE_Draw2DTex(2, 120, 40, green.data(), nullptr, 512, 0, 16, 16, 32, 32), 1);
+  EXPECT_EQ(QRE_Draw2DTex(-2, 200, 40, nullptr, nullptr, 0, 0, 16, 16, 32, 32), 1);
+  // The sky band from cache entry 4 along the bottom.
+  const std::vector<uint16_t> blue(32 * 8, 0x001F);
+  const std::vector<uint8_t> skyAlpha(32 * 8, 31);
+  ASSERT_EQ(QRE_UpdataCasheTex(4, blue.data(), skyAlpha.data(), 512, 256, 32, 8), 1);
+  EXPECT_EQ(QRE_DrawSky25D(0, 200, 320, 40), 1);
+  // Two queued yellow RGBA 4-4-4-4 icons, drawn at the flush.
+  const std::vector<uint16_t> yellow(256, 0xFF0F);
+  EXPECT_EQ(QRE_Draw2DIcon2(40, 120, yellow.data(), 16, 16, 7), 1);
+  EXPECT_EQ(QRE_Draw2DIcon2(90, 120, nullptr, 16, 16, 7), 1);  // cached: no pixels needed
+  EXPECT_EQ(QRE_Draw2DIconFlush(), 1);
+  // Lane marks: the left half of a sheet that is black left, red right.
+  std::vector<uint16_t> sheet(16 * 8, 0xF800);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) sheet[size_t(y) * 16 + x] = 0x0000;
+  }
+  const std::vector<uint8_t> sheetAlpha(16 * 8, 31);
+  ASSERT_EQ(QRE_UpdataCasheTex(0, sheet.data(), sheetAlpha.data(), 256, 128, 16, 8), 1);
+  const LaneMarkQuad lane{0, 0, 8, 8, 150, 100, 24, 40};
+  EXPECT_EQ(QRE_DrawLaneMark2D(&lane, 1), 1);
+
+  const Picture frame = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(frame, "icons_2d");
+  ExpectPixel(frame, 40, 40, {255, 0, 0}, 8);
+  ExpectPixel(frame, 46, 40, {255, 255, 255});  // outside the 8 x 8 icon
+  ExpectPixel(frame, 120, 40, {0, 255, 0}, 8);
+  ExpectPixel(frame, 106, 27, {0, 255, 0}, 8);  // drawn at 32 x 32
+  ExpectPixel(frame, 200, 40, {0, 255, 0}, 8);
+  ExpectPixel(frame, 10, 230, {0, 0, 255}, 8);
+  ExpectPixel(frame, 300, 210, {0, 0, 255}, 8);
+  ExpectPixel(frame, 40, 120, {255, 255, 0}, 8);
+  ExpectPixel(frame, 90, 120, {255, 255, 0}, 8);
+  ExpectPixel(frame, 65, 120, {255, 255, 255});  // between the queued icons
+  ExpectPixel(frame, 162, 120, {0, 0, 0}, 8);
+  ExpectPixel(frame, 180, 120, {255, 255, 255});
+}
+
+}  // namespace
+}  // namespace draw3d

@@ -10,6 +10,7 @@
 #include "draw3d/font.h"
 #include "draw3d/gbk_table.h"
 #include "draw3d/gl.h"
+#include "draw3d/gl_state.h"
 #include "draw3d/gl_text.h"
 #include "draw3d/params.h"
 #include "draw3d/scratch.h"
@@ -58,11 +59,6 @@ std::vector<uint16_t> ToUnits(const char* gbk, size_t bytes) {
 
 std::vector<uint16_t> RecordUnits(const DisplayRecord& record) {
   return ToUnits(record.Text, strnlen(record.Text, sizeof(record.Text)));
-}
-
-void SetColour565(uint16_t c) {
-  Gl().glColor4f(float((c & 0xF800) >> 8) / 255.0f, float((c & 0x7E0) >> 3) / 255.0f, float((c & 0x1F) << 3) / 255.0f,
-                 1.0f);
 }
 
 int16_t ToShort(float v) {
