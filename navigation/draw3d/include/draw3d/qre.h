@@ -162,3 +162,14 @@ QRE_API int32_t QRE_DrawRotateCasheTex2D(int32_t index, int32_t x, int32_t y, fl
 QRE_API int32_t QRE_DrawSky25D(int32_t x, int32_t y, int32_t width, int32_t height);
 QRE_API int32_t QRE_DrawDirectionMark2D(const DirectionMark* marks, int32_t count, int32_t roadTexture, int32_t width,
                                         int32_t height, uint16_t colour);
+
+// Surfaces of the 3D frame: the ground (building texture 17, else the
+// colour: blue, green, red; 260 with neither), the sky band (1 when none is
+// drawn), green belts of classes 67, 70, 71 and the lit buildings. The belt
+// and building records are changed (belt heights, storeys capped at 49).
+QRE_API int32_t QRE_DrawGroundES(const uint8_t* bgr);
+QRE_API int32_t QRE_DrawSkyES();
+QRE_API int32_t QRE_DrawGreenBelt(MapArea3D* belts, int32_t count, float opacity);
+QRE_API int32_t QRE_DrawBuildingWithTexES3(MapArea3D* buildings, int32_t count, float unused);
+QRE_API int32_t QRE_IsolationFence();
+QRE_API int32_t QRE_IsolationPier();

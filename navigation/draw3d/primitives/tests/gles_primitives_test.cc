@@ -266,3 +266,86 @@ TEST_F(GlesPrimitives, IconsAndScreenTextures) {
 
 }  // namespace
 }  // namespace draw3d
+
+namespace draw3d {
+namespace {
+
+std::vector<uint8_t> PlainTextureSet(int count, const std::vector<std::pair<int, std::array<uint8_t, 3>>>& colours) {
+  std::vector<uint8_t> set;
+  for (int i = 0; i < count; ++i) {
+    std::array<uint8_t, 3> rgb = {128, 128, 128};
+    for (const auto& c : colours) {
+      if (c.first == i) rgb = c.second;
+    }
+    std::vector<uint8_t> pixels;
+    for (int p = 0; p < 4; ++p) pixels.insert(pixels.end(), {rgb[0], rgb[1], rgb[2], 255});
+    const auto record = mapwriter::TextureRecord(32, 1, 2, 2, pixels);
+    set.insert(set.end(), record.begin(), record.end());
+  }
+  return set;
+}
+
+TEST_F(GlesPrimitives, GroundAndLitBuildings) {
+  QRE_ClearGLES();
+  QRE_CleanAQRE();
+  std::vector<mapwriter::PackEntryData> entries(4);
+  entries[0] = {0, 40, PlainTextureSet(40, {{17, {60, 160, 60}}, {29, {220, 180, 120}}}), false};
+  root.Write("RESPACK.DAT", mapwriter::BuildResPack(entries));
+  DrawInitInfo info{};
+  SetPath(info.ResPackPath, root / "RESPACK.DAT");
+  SetPath(info.FontPath, root / "font.ttf");
+  info.GLEnable = 1;
+  info.Use3DRes = 1;
+  ASSERT_EQ(QRE_InitAQRE(&info), 1);
+  QRE_InitGLES(0, kFrameWidth, kFrameHeight);
+  DrawBuildingStyle style{};
+  style.Kind = 2;
+  QRE_SetBuildingInfo(26, style);
+
+  QRE_BeginGLESRend(nullptr);  // white
+  ViewRecord view{};
+  view.pitch = 16;
+  view.eye[1] = -40;  // the ground 40 below the eye
+  view.centerRatioX = 0.5;
+  view.viewScale = 100;
+  const float corners[12] = {-60, 0, 200, 60, 0, 200, 20, 0, 10, -20, 0, 10};
+  std::copy(std::begin(corners), std::end(corners), view.groundCorners);
+  ASSERT_EQ(QRE_BeginDraw3D(&view, 0, 0, kFrameWidth, kFrameHeight), 1);
+  EXPECT_EQ(QRE_DrawGroundES(nullptr), 0);
+  // A 16 x 10 block of 2 storeys (7 units high) ahead of the camera.
+  const std::vector<MapPoint3D> footprint = {{-8, 0, 70}, {8, 0, 70}, {8, 0, 80}, {-8, 0, 80}, {-8, 0, 70}};
+  const std::vector<uint16_t> roof = {0, 1, 2, 0, 2, 3};
+  MapArea3D block{};
+  block.Class = 26;
+  block.Storeys = 2;
+  block.PointCount = 5;
+  block.TriangleCount = 2;
+  block.Points = footprint.data();
+  block.Triangles = roof.data();
+  EXPECT_EQ(QRE_DrawBuildingWithTexES3(&block, 1, 0), 1);
+  const Picture frame = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(frame, "ground_buildings_3d");
+
+  int32_t sx = 0, sy = 0;
+  for (float x : {-25.0f, 25.0f}) {
+    QRE_TransWorldCordToScr(x, 0, 90, &sx, &sy);
+    ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
+    ExpectPixel(frame, sx, sy, {60, 160, 60}, 4);  // the textured ground
+  }
+  // The tan texture (220, 180, 120), lit: the wall facing the camera gets
+  // ambient light only, the roof also the light from above.
+  QRE_TransWorldCordToScr(0, 3, 70, &sx, &sy);
+  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
+  const uint8_t* wall = frame.At(sx, sy);
+  QRE_TransWorldCordToScr(0, 7, 75, &sx, &sy);
+  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
+  const uint8_t* top = frame.At(sx, sy);
+  EXPECT_GT(wall[0], wall[2] + 20);
+  EXPECT_LT(wall[0], 200);
+  EXPECT_GT(top[0], wall[0] + 20);
+  EXPECT_GT(top[0], top[2] + 20);
+  EXPECT_EQ(frame.Sum(0, 0, 0, kFrameWidth, 10), 255u * kFrameWidth * 10);  // above the horizon
+}
+
+}  // namespace
+}  // namespace draw3d
