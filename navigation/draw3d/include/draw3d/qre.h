@@ -173,3 +173,17 @@ QRE_API int32_t QRE_DrawGreenBelt(MapArea3D* belts, int32_t count, float opacity
 QRE_API int32_t QRE_DrawBuildingWithTexES3(MapArea3D* buildings, int32_t count, float unused);
 QRE_API int32_t QRE_IsolationFence();
 QRE_API int32_t QRE_IsolationPier();
+
+// Marks in the 3D view (positions: three floats x, y, z) and the compass in
+// its own viewport (screen pixels, top-left origin). Results: the GL error
+// code, 260 for a null position or record, unless noted.
+QRE_API int32_t QRE_DrawCarMarkES3D(const float* pos, int32_t kind, float heading, int32_t second,
+                                    float secondHeading, float scale);
+QRE_API int32_t QRE_DrawCarMarkES(const DisplayRecord* record, int32_t kind, float scale);
+QRE_API int32_t QRE_DrawCarMarkES2(const DisplayRecord* record, int32_t kind, int32_t flag, float scale);
+QRE_API int32_t QRE_DrawCrossMarkES3D(const float* pos, int32_t texture, float scale);
+QRE_API int32_t QRE_DrawBuoyES(const DisplayRecord* record, int32_t texture, int32_t depthTest, float scale);  // 1 drawn
+QRE_API int32_t QRE_DrawDestinationFlag(const DisplayRecord* records, int32_t count, int32_t depthTest, float scale);
+// 0 drawn; 1 null record or image; 2 not a BMP or an unsupported depth; 3 size not above 0.
+QRE_API int32_t QRE_Mark25D(const DisplayRecord* record, const uint8_t* bmp, float size, int32_t depthTest);
+QRE_API int32_t QRE_DrawCompass3D(int32_t x, int32_t y, int32_t width, int32_t height);  // 1

@@ -21,8 +21,6 @@ constexpr int32_t kGroundTexture = 17;
 constexpr int32_t kSkyTextures[2] = {27, 28};
 constexpr int32_t kNullArgument = 260;
 constexpr float kGroundTexScale = 1280.0f;
-constexpr float kTurnDegrees = 360.0f / 256.0f;
-constexpr float kTiltDegrees = 90.0f / 64.0f;
 constexpr float kMaxSkyTilt = 90.0f;
 constexpr int kSkyFrames = 6;
 constexpr float kSkyMargin = 200.0f;
@@ -233,7 +231,7 @@ QRE_API int32_t QRE_DrawGroundES(const uint8_t* bgr) {
   gl.glVertexPointer(3, GL_FLOAT, 0, square);
   if (texture != 0) {
     gl.glPushMatrix();
-    gl.glRotatef(view.angle * kTurnDegrees, 0, 1, 0);
+    gl.glRotatef(view.angle * kViewTurnDegrees, 0, 1, 0);
     GLState_SetTexture2D(true);
     GLState_SetTexEnvMode(GL_REPLACE);
     GLState_BindTexture2D(texture);
@@ -253,7 +251,7 @@ QRE_API int32_t QRE_DrawGroundES(const uint8_t* bgr) {
 
 QRE_API int32_t QRE_DrawSkyES() {
   const ViewRecord& view = ViewCopy();
-  if (view.pitch * kTiltDegrees >= kMaxSkyTilt || !GlReady()) return 1;
+  if (view.pitch * kViewTiltDegrees >= kMaxSkyTilt || !GlReady()) return 1;
   const float* g = view.groundCorners;
   Persp_SetViewport(view.viewport[0], view.viewport[1], view.viewport[2], view.viewport[3]);
   MatrixD m;

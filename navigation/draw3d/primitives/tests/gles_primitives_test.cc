@@ -289,7 +289,9 @@ TEST_F(GlesPrimitives, GroundAndLitBuildings) {
   QRE_ClearGLES();
   QRE_CleanAQRE();
   std::vector<mapwriter::PackEntryData> entries(4);
-  entries[0] = {0, 40, PlainTextureSet(40, {{17, {60, 160, 60}}, {29, {220, 180, 120}}}), false};
+  entries[0] = {0, 40,
+                PlainTextureSet(40, {{17, {60, 160, 60}}, {29, {220, 180, 120}}, {7, {255, 0, 0}}, {9, {0, 0, 255}}}),
+                false};
   root.Write("RESPACK.DAT", mapwriter::BuildResPack(entries));
   DrawInitInfo info{};
   SetPath(info.ResPackPath, root / "RESPACK.DAT");
@@ -323,6 +325,10 @@ TEST_F(GlesPrimitives, GroundAndLitBuildings) {
   block.Points = footprint.data();
   block.Triangles = roof.data();
   EXPECT_EQ(QRE_DrawBuildingWithTexES3(&block, 1, 0), 1);
+  // A red car mark (kind 1) on the ground in front, the blue compass top right.
+  const float car[3] = {25, 0, 80};
+  EXPECT_EQ(QRE_DrawCarMarkES3D(car, 1, 0, 0, 0, 0.05f), 0);
+  EXPECT_EQ(QRE_DrawCompass3D(250, 10, 60, 60), 1);
   const Picture frame = draw3d_testing::ReadFrame();
   draw3d_testing::SavePng(frame, "ground_buildings_3d");
 
@@ -344,7 +350,12 @@ TEST_F(GlesPrimitives, GroundAndLitBuildings) {
   EXPECT_LT(wall[0], 200);
   EXPECT_GT(top[0], wall[0] + 20);
   EXPECT_GT(top[0], top[2] + 20);
-  EXPECT_EQ(frame.Sum(0, 0, 0, kFrameWidth, 10), 255u * kFrameWidth * 10);  // above the horizon
+  EXPECT_EQ(frame.Sum(0, 0, 0, 200, 10), 255u * 200 * 10);  // above the horizon
+  QRE_TransWorldCordToScr(25, 0, 80, &sx, &sy);
+  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
+  ExpectPixel(frame, sx, sy, {255, 0, 0}, 4);
+  ExpectPixel(frame, 280, 40, {0, 0, 255}, 4);
+  ExpectPixel(frame, 240, 40, {60, 160, 60}, 4);  // left of the compass viewport
 }
 
 }  // namespace

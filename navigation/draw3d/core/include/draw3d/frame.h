@@ -11,6 +11,8 @@ struct ScreenSize {
   int32_t height;
 };
 ScreenSize Screen();
+// Set by QRE_InitGLES and QRE_SetGLES_Size.
+void SetScreen(int32_t width, int32_t height);
 
 // The tangent of 21 angle units (the field of view) from the shared table.
 float FieldOfViewTangent();
