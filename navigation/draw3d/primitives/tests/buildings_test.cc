@@ -1,6 +1,7 @@
 // Ground, sky, green belts, buildings and the 3D marks over the recording GL
 // table, with a pack of 41 building textures.
 #include <cstring>
+#include <string>
 
 #include "draw3d/params.h"
 #include "draw3d/respack.h"
@@ -41,26 +42,18 @@ class BuildingsTest : public PrimitivesTest {
     gl.Clear();
   }
   GLuint Texture(int number) const { return BuildingTextureNames()[number]; }
-  // The textures bound before each indexed draw.
-  std::vector<GLuint> DrawTextures() const {
+  // The texture bound at each draw call of that name.
+  std::vector<GLuint> BoundAt(const std::string& draw) const {
     std::vector<GLuint> out;
     GLuint bound = 0;
     for (const GlCall& c : gl.calls) {
       if (c.name == "glBindTexture") bound = GLuint(c.numbers[1]);
-      if (c.name == "glDrawElements") out.push_back(bound);
+      if (c.name == draw) out.push_back(bound);
     }
     return out;
   }
-  // The texture bound at each glDrawArrays.
-  std::vector<GLuint> DrawBoundTextures() const {
-    std::vector<GLuint> out;
-    GLuint bound = 0;
-    for (const GlCall& c : gl.calls) {
-      if (c.name == "glBindTexture") bound = GLuint(c.numbers[1]);
-      if (c.name == "glDrawArrays") out.push_back(bound);
-    }
-    return out;
-  }
+  std::vector<GLuint> DrawTextures() const { return BoundAt("glDrawElements"); }
+  std::vector<GLuint> DrawBoundTextures() const { return BoundAt("glDrawArrays"); }
   std::vector<MapPoint3D> square = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}, {0, 0, 0}};
   std::vector<uint16_t> roof = {0, 1, 2, 0, 2, 3};
   MapArea3D Building(int8_t cls, int32_t storeys) const {
