@@ -41,7 +41,7 @@ intptr_t& GuideRoute();
 inline const std::vector<std::string>& MekDoubleNames() {
   static const std::vector<std::string> names = {
       "MEK_WRN_SetSystemParam",      "MEK_WRN_GetSystemParam", "MEK_WRN_SetUserDataPath", "MEK_GetCurrentGuideRoute",
-      "MEK_GUIDE_UpdateTrafficInfo", "MEK_GetMapObjectInfo",   "MEK_ResetUserPoiPath",    "MEK_TUR_SetDataPath"};
+      "MEK_GUIDE_UpdateTrafficInfo", "MEK_GetMapObjectInfo",   "MEK_TUR_SetDataPath"};
   return names;
 }
 
