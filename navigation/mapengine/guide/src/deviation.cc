@@ -103,17 +103,23 @@ int Guidance::PrepareRecalculate() {
   return 1;
 }
 
-int Guidance::SetDetour(int32_t metres) {
-  if (current_ == nullptr) return 0;
+std::vector<tagMEKAVOIDINFO> Guidance::DetourRecords(int32_t metres) const {
+  std::vector<tagMEKAVOIDINFO> records;
+  if (current_ == nullptr) return records;
   int32_t passed = 0;
   for (int32_t i = std::max(progress_.currentPoint, 0) + 1; i < current_->pointCount && passed < metres; ++i) {
     const tagMEKGUIDEPOINT& p = current_->points[i];
     passed += p.length;
     if (p.flags & kNoAvoidFlag) continue;
-    tagMEKAVOIDINFO record;
-    AddDetourRecord(p, &record);
-    USER_AddTempAvoidInfo(record);
+    records.emplace_back();
+    AddDetourRecord(p, &records.back());
   }
+  return records;
+}
+
+int Guidance::SetDetour(int32_t metres) {
+  if (current_ == nullptr) return 0;
+  for (const tagMEKAVOIDINFO& record : DetourRecords(metres)) USER_AddTempAvoidInfo(record);
   return 1;
 }
 

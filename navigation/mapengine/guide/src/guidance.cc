@@ -169,6 +169,7 @@ int Guidance::StartGuide(tagMEKROUTE* route) {
 }
 
 void Guidance::AdoptCurrent(tagMEKROUTE* route) {
+  AddRoute(route);  // held by a slot, so that release frees it
   current_ = route;
   params_.guiding = route != nullptr ? 1 : 0;
   if (route != nullptr) Restart(0);

@@ -1,6 +1,5 @@
-// The current route as far as guidance holds it yet: a route the network
-// sent becomes current, its traffic is refreshed, and its roads are found in
-// a rectangle.
+// The current route: a route the network sent becomes current (held by a
+// slot), its traffic is refreshed, and its roads are found in a rectangle.
 #include "guide/current_route.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "guide/guidance.h"
 #include "guide/route_object.h"
 #include "modules/guide.h"
 #include "route_fixture.h"
@@ -21,8 +21,12 @@ constexpr int kShortest = 3;
 
 class CurrentRoute : public CityRoutes {
  protected:
+  void SetUp() override {
+    CityRoutes::SetUp();
+    ASSERT_EQ(GUIDE_Init(""), 1);
+  }
   void TearDown() override {
-    GUIDE_FreeRoute(guide::LeaveGuidance());
+    GUIDE_Release();  // frees the network routes the slots hold
     CityRoutes::TearDown();
   }
   // The shortest route from the north road to the road beyond the junction.
@@ -64,9 +68,11 @@ TEST_F(CurrentRoute, ANetworkRouteBecomesCurrentOnceGuidingStarts) {
   EXPECT_EQ(GUIDE_LoadNetGuideRoad(&net), 0);
   EXPECT_EQ(COMM_GetLastError(), guide::kErrNetRoute);
   EXPECT_EQ(guide::CurrentRoute(), current);
-  EXPECT_EQ(guide::LeaveGuidance(), current);
+  tagMEKROUTE* held = nullptr;
+  EXPECT_EQ(guide::State()->RouteList(&held, 1), 1);
+  EXPECT_EQ(held, current);
+  EXPECT_EQ(guide::State()->StopGuide(), current);
   EXPECT_FALSE(guide::Guiding());
-  GUIDE_FreeRoute(current);
   EXPECT_EQ(GUIDE_LoadNetGuideRoad(nullptr), 0);
   EXPECT_EQ(guide::CurrentRoute(), nullptr);
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "guide/guide_params.h"
 #include "guide/guide_texts.h"
@@ -103,7 +104,8 @@ class Guidance {
   int ChangeSelRoute(int kind);
   tagMEKROUTE* Current() const { return current_; }
   bool Guiding() const { return params_.guiding != 0; }
-  // Takes over a route made current elsewhere (a network route) and guides it.
+  // Guides a route guidance made itself (a network route), holding it in a
+  // free slot.
   void AdoptCurrent(tagMEKROUTE* route);
 
   // Restarts guidance on the current route; reRoute counts a re-route. 1 when guiding.
@@ -138,6 +140,9 @@ class Guidance {
   int CheckDeviate(const tagMEKBINDROAD* binding);
   int PrepareRecalculate();
   int SetDetour(int32_t metres);
+  // The detour records of the next points while their lengths sum to less
+  // than metres (flagged roads left out): what SetDetour hands over.
+  std::vector<tagMEKAVOIDINFO> DetourRecords(int32_t metres) const;
   int32_t DetourCount() const { return detourCount_; }
   const tagMEKAVOIDINFO* Detours() const { return detours_; }
 
@@ -188,6 +193,10 @@ Guidance* State();
 // Creates (true) or drops the module's state.
 bool CreateState();
 void DropState();
+
+// One fix for the module's state, telling it whether the route simulation
+// runs: the per-fix pass's answer, 0 before the module starts.
+int TakeFix(const tagMEKLOCINFO* location, const tagMEKGPSPOINT* gps);
 
 // Heading of the location record (1/100 degree counter-clockwise from east) in
 // whole degrees, the unit guidance compares headings in.
