@@ -75,10 +75,11 @@ struct Drive {
     car.Start(points.data(), kPoints);
     tagMEKLOCINFO loc;
     size_t on = 0;
-    while (car.Step(&loc) == 1 && fixes.size() < 200000) {
+    const int32_t* end = points.back().shape + 2;
+    while (car.Step(&loc) == 1) {
       while (on + 1 < points.size() && !InBox(points[on], loc)) ++on;
-      if (!fixes.empty() && loc.x == fixes.front().location.x && loc.y == fixes.front().location.y) break;
       fixes.push_back({loc, points[on].shape});
+      if (loc.x == end[0] && loc.y == end[1]) break;  // the drive starts again after it
     }
   }
   static bool InBox(const tagMEKGUIDEPOINT& p, const tagMEKLOCINFO& l) {

@@ -1,6 +1,8 @@
 // The guidance module's MEK_ functions; no exception leaves them.
 #include "guide/current_route.h"
 #include "guide/guidance.h"
+#include "guide/guide_queries.h"
+#include "guide/module_root.h"
 #include "guide/route_object.h"
 #include "guide/saved_route.h"
 #include "mapengine/mapengine_guide.h"
@@ -117,6 +119,27 @@ MEK_API int MEK_LoadNetGuideRoad(const tagMEKNETROUTE* record) try {
 }
 
 MEK_API int32_t MEK_GetDestinations(tagMEKBINDROAD** out) { return GUIDE_GetDestinations(out); }
+
+MEK_API int32_t MEK_GetRoadPicInfo(tagMEKROADPICINFO** out, int32_t meshNo, int32_t linkPosition) try {
+  if (out != nullptr) *out = nullptr;
+  if (out == nullptr || guide::State() == nullptr) return 0;
+  const uint32_t road = ROUTE_ReadLinkRecordWrap(meshNo, linkPosition);
+  return road != 0 ? guide::ReadRoadPicInfo(guide::ModuleRoot(), road, out) : 0;
+} catch (...) {
+  return 0;
+}
+
+MEK_API void MEK_FreeRoadPicInfo(tagMEKROADPICINFO** list, int32_t count) { guide::FreeRoadPicInfo(list, count); }
+
+MEK_API int32_t MEK_GetShapNodeInfo(tagMEKSHAPENODE** out, int32_t count, const tagMEKPATHNODE* chain) try {
+  if (out != nullptr) *out = nullptr;
+  if (out == nullptr || guide::State() == nullptr) return 0;
+  return guide::GetShapNodeInfo(guide::ModuleRoot(), out, count, chain);
+} catch (...) {
+  return 0;
+}
+
+MEK_API void MEK_FreeShapNodeInfo(tagMEKSHAPENODE** list, int32_t count) { guide::FreeShapNodeInfo(list, count); }
 
 MEK_API int MEK_SaveGuideData(const tagMEKROUTE* route, const char* path, int32_t) try {
   if (path == nullptr) return 0;

@@ -1,14 +1,27 @@
 // The guidance module: its state between GUIDE_Init and GUIDE_Release and
 // what the other engine modules ask of it (modules/guide.h).
+#include <string>
+
 #include "guide/guidance.h"
+#include "guide/module_root.h"
 #include "modules/guide.h"
 #include "modules/sim.h"
 
 namespace {
 constexpr uint32_t kSimulatingParam = 18;
+std::string g_root;
 }  // namespace
 
-int GUIDE_Init(const char*) { return guide::CreateState() ? 1 : 0; }
+namespace guide {
+const std::string& ModuleRoot() { return g_root; }
+}  // namespace guide
+
+int GUIDE_Init(const char* mapDataRoot) try {
+  g_root = mapDataRoot != nullptr ? mapDataRoot : "";
+  return guide::CreateState() ? 1 : 0;
+} catch (...) {
+  return 0;
+}
 
 void GUIDE_Release() { guide::DropState(); }
 

@@ -53,6 +53,16 @@ MEK_API int MEK_LoadNetGuideRoad(const tagMEKNETROUTE* record);
 // While guiding: the guided route's journey records and their count.
 MEK_API int32_t MEK_GetDestinations(tagMEKBINDROAD** out);
 
+// The junction picture set of the guide road of a level-0 route link (mesh,
+// link position): its entry count, *out the caller's until
+// MEK_FreeRoadPicInfo; 0 with *out null when there is no such link or data.
+MEK_API int32_t MEK_GetRoadPicInfo(tagMEKROADPICINFO** out, int32_t meshNo, int32_t linkPosition);
+MEK_API void MEK_FreeRoadPicInfo(tagMEKROADPICINFO** list, int32_t count);
+// The shapes of the roads of a chain of count plan nodes, one entry per road
+// read; *out the caller's until MEK_FreeShapNodeInfo.
+MEK_API int32_t MEK_GetShapNodeInfo(tagMEKSHAPENODE** out, int32_t count, const tagMEKPATHNODE* chain);
+MEK_API void MEK_FreeShapNodeInfo(tagMEKSHAPENODE** list, int32_t count);
+
 // Saves a route (the guided one for null) to path; the file is replaced only
 // once written whole. 1, or 0 with the last error.
 MEK_API int MEK_SaveGuideData(const tagMEKROUTE* route, const char* path, int32_t full);
