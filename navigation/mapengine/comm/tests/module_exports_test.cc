@@ -22,6 +22,22 @@ class ModuleExportsTest : public EngineTest {
     mektest::ClearCalls();
   }
   void TearDown() override { MEK_Release(); }
+  // Guides a one-road route from the network (shape_ east for about 850 m).
+  void GuideOneRoad() {
+    road_ = {10, 22, 0, 0, 850, 2, 0, shape_, nullptr};
+    tagMEKNETROUTE net{};
+    net.pointCount = 1;
+    net.journeyCount = 2;
+    net.journey[0].x = shape_[0];
+    net.journey[0].y = shape_[1];
+    net.journey[1].x = shape_[2];
+    net.journey[1].y = shape_[3];
+    net.points = &road_;
+    ASSERT_EQ(GUIDE_LoadNetGuideRoad(&net), 1);
+  }
+
+  int32_t shape_[4] = {116300000, 39900000, 116310000, 39900000};
+  tagMEKNETROUTEPOINT road_{};
 };
 
 TEST_F(ModuleExportsTest, MapMovesTakeANullObjectAsTheMainOne) {
@@ -101,17 +117,7 @@ TEST_F(ModuleExportsTest, IndexVersionRefusesNullArguments) {
 TEST_F(ModuleExportsTest, StoredTrafficRefreshesTheCurrentRoute) {
   // A one-road route from the network as the current route; its road (mesh 0,
   // road 0, as a network route carries no numbers) gets congested.
-  int32_t shape[] = {116300000, 39900000, 116310000, 39900000};
-  tagMEKNETROUTEPOINT road{10, 22, 0, 0, 850, 2, 0, shape, nullptr};
-  tagMEKNETROUTE net{};
-  net.pointCount = 1;
-  net.journeyCount = 2;
-  net.journey[0].x = shape[0];
-  net.journey[0].y = shape[1];
-  net.journey[1].x = shape[2];
-  net.journey[1].y = shape[3];
-  net.points = &road;
-  ASSERT_EQ(GUIDE_LoadNetGuideRoad(&net), 1);
+  GuideOneRoad();
   tagMEKROUTE* route = guide::CurrentRoute();
   mektest::SetTrafficState(0, 0, 0, 4);
   TrafficContent content[2] = {};
@@ -130,18 +136,7 @@ TEST_F(ModuleExportsTest, SimulationStartAndEnd) {
   EXPECT_EQ(MEK_StartSimulate(), 0);  // nothing guided: no restart
   EXPECT_EQ(MEK_GetParam(18), 0);
 
-  // A one-road route from the network is guided.
-  int32_t shape[] = {116300000, 39900000, 116310000, 39900000};
-  tagMEKNETROUTEPOINT road{10, 22, 0, 0, 850, 2, 0, shape, nullptr};
-  tagMEKNETROUTE net{};
-  net.pointCount = 1;
-  net.journeyCount = 2;
-  net.journey[0].x = shape[0];
-  net.journey[0].y = shape[1];
-  net.journey[1].x = shape[2];
-  net.journey[1].y = shape[3];
-  net.points = &road;
-  ASSERT_EQ(GUIDE_LoadNetGuideRoad(&net), 1);
+  GuideOneRoad();
   MEK_SetParam(21, 5);
   EXPECT_EQ(MEK_StartSimulate(), 0);  // plan kind 5: no simulation
   EXPECT_EQ(MEK_GetParam(18), 0);
@@ -151,8 +146,8 @@ TEST_F(ModuleExportsTest, SimulationStartAndEnd) {
   EXPECT_EQ(MEK_GetParam(18), 1);
   tagMEKLOCINFO at{};
   ASSERT_EQ(MEK_Simulating(&at, 0), 1);
-  EXPECT_EQ(at.x, shape[0]);
-  EXPECT_EQ(at.y, shape[1]);
+  EXPECT_EQ(at.x, shape_[0]);
+  EXPECT_EQ(at.y, shape_[1]);
 
   const tagMEKCARPOS car{116400000, 39900000, 9000, 0};
   ASSERT_EQ(MEK_LOC_SetCarPos(&car), 1);
