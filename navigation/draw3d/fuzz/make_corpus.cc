@@ -1,12 +1,13 @@
 // Writes the fuzz targets' seeds from the map data writer: resource packs
 // (plain and compressed entries, 16- and 32-bit textures, a mip chain, the
-// string background) and the test vector font (without its map, stc_seed.h).
+// string background, the road texture set) and the test vector font (without its map, stc_seed.h).
 //   make_draw3d_corpus <respack folder> <stc folder>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "mapwriter/respack.h"
+#include "mapwriter/road_textures.h"
 #include "stc_seed.h"
 #include "test_stc_font.h"
 
@@ -41,9 +42,17 @@ int main(int argc, char** argv) {
   packed[1] = {0, 2, both, true};
   packed[6] = {0, 2, both, true};
   packed[2] = {0, 1, mapwriter::StringBackground(layout, 3, 1, std::vector<uint8_t>(12, 3)), true};
+  // Eleven road textures: luminance-alpha ones and an RGBA mip chain.
+  std::vector<mapwriter::RoadTexture> road;
+  for (int i = 0; i < mapwriter::kRoadTextureCount; ++i) road.push_back(mapwriter::PlainRoadTexture(uint8_t(20 * i), 200));
+  road[1] = {4, 2, 2, mapwriter::kRoadFormatRgba | mapwriter::kRoadFlagMipmaps, 32, 1, 52,
+             std::vector<uint8_t>((8 + 2 + 1) * 4, 0x33)};
+  std::vector<PackEntryData> roads(4);
+  roads[3] = {0, mapwriter::kRoadTextureCount, mapwriter::RoadTextureEntry(road), false};
   const std::string respack = argv[1], stc = argv[2];
   const bool ok = Write(respack + "/plain.dat", mapwriter::BuildResPack(plain)) &&
                   Write(respack + "/compressed.dat", mapwriter::BuildResPack(packed)) &&
+                  Write(respack + "/road_textures.dat", mapwriter::BuildResPack(roads)) &&
                   Write(stc + "/test_font.stc", draw3d_fuzz::WithoutMap(draw3d::TestStcFont()));
   return ok ? 0 : 1;
 }

@@ -1,8 +1,8 @@
 // Resource packs from outside: the directory, plain and zlib entries, the
-// texture records with their mip chains and the string background. Uploads
-// go to the recording GL table, which reads every pixel GL would read, so an
-// over-read shows. The input is the pack file itself; road and model entries
-// are read as texture records too, the format all the others share.
+// texture records with their mip chains, the string background and the road
+// texture set. Uploads go to the recording GL table, which reads every pixel
+// GL would read, so an over-read shows. The input is the pack file itself;
+// the model entry is read as texture records too.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "draw3d/params.h"
 #include "draw3d/qre.h"
 #include "draw3d/respack.h"
+#include "draw3d/road_textures.h"
 #include "draw3d_testing/gl_recorder.h"
 
 namespace {
@@ -50,19 +51,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0) std::fwrite(data, 1, size, f);
   std::fclose(f);
   engine.gl.Clear();
-  // An entry is read at most once a case: the road and model entries here,
-  // the others by their loaders; the input's length picks the texture set
-  // and whether the 2D or the building textures load.
-  for (int index : {draw3d::kEntryRoadTextures, draw3d::kEntryDestinationModels}) {
-    draw3d::PackEntry entry{};
-    std::vector<uint8_t> bytes;
-    if (!draw3d::GetUnCompressData(index, &entry, &bytes)) continue;
+  // An entry is read at most once a case: the model entry here, the others
+  // by their loaders; the input's length picks the texture set and whether
+  // the 2D or the building textures load.
+  draw3d::PackEntry entry{};
+  std::vector<uint8_t> bytes;
+  if (draw3d::GetUnCompressData(draw3d::kEntryDestinationModels, &entry, &bytes)) {
     if (bytes.size() != static_cast<size_t>(entry.size)) __builtin_trap();
     for (const draw3d::TextureRecord& record : draw3d::ReadTextureRecords(bytes.data(), bytes.size(), 4)) {
       if (record.pixels < bytes.data() || record.pixels + record.size > bytes.data() + bytes.size()) __builtin_trap();
       draw3d::UploadTextureRecord(record);
     }
   }
+  draw3d::LoadRoadTextures();
   draw3d::StoreParam(draw3d::kParamTextureSet, size % 2 == 0 ? 1 : 2);
   draw3d::LoadStrBkg();
   if (size % 4 < 2) {

@@ -50,3 +50,162 @@ struct DrawBuildingStyle {
   int32_t Flag;
 };
 static_assert(sizeof(DrawBuildingStyle) == 56, "DrawBuildingStyle layout");
+
+// ---- Styles of the flat 2D map and the records of the line, area, arrow and
+// path primitives. Fields marked "not read" keep their place in the record.
+// Records with pointers are laid out by the host past their first pointer.
+
+struct DrawStrLineInfo {
+  uint16_t Class;  // the drawing engine writes the entry index here
+  uint16_t On;     // non-zero: drawn by the one-pixel street line pass
+  float Width;     // GL line width in pixels; must be above 0 to draw
+  uint16_t Colour; // RGB 5-6-5
+  uint16_t Spare;
+};
+static_assert(sizeof(DrawStrLineInfo) == 12, "DrawStrLineInfo layout");
+
+struct DrawStrAreaInfo {
+  uint16_t Class;  // the drawing engine writes the entry index here
+  uint16_t On;     // passed as 1, not read
+  uint16_t FillColour;     // RGB 5-6-5
+  uint16_t OutlineColour;  // RGB 5-6-5
+  uint32_t Spare;
+};
+static_assert(sizeof(DrawStrAreaInfo) == 12, "DrawStrAreaInfo layout");
+
+struct MapPoint2D {
+  int32_t x;
+  int32_t y;
+};
+struct MapPoint3D {
+  float x;
+  float y;
+  float z;
+};
+
+// A road or street of the 2D map, screen pixels.
+struct MapLine2D {
+  int8_t Class;
+  uint8_t Unread1[2];
+  int8_t OnePixel;  // 1: drawn by the one-pixel pass, skipped as a road
+  int32_t Unread4;
+  int32_t PointCount;
+  const MapPoint2D* Points;
+};
+
+// A line of the 3D line layer, world units.
+struct MapLine3D {
+  int8_t Class;
+  int8_t LineKind;  // 0 wide only, 1 thin only, other both
+  uint8_t Unread2[2];
+  int32_t Unread4;
+  int32_t PointCount;
+  const MapPoint3D* Points;
+};
+
+// A polyline of the 2D (MapPoint2D) or 2.5D (MapPoint3D) batches.
+struct MapPolyline {
+  int32_t Unread0[2];
+  int32_t PointCount;
+  const void* Points;
+};
+
+// A triangulated 2D area or polygon.
+struct MapArea2D {
+  int8_t Class;
+  int8_t Kind;  // 1 ordinary area
+  int16_t TriangleCount;
+  int32_t PointCount;
+  const MapPoint2D* Points;
+  const uint16_t* Triangles;  // three point indices each
+};
+
+// A triangulated 3D area, polygon or building footprint.
+struct MapArea3D {
+  int8_t Class;
+  int8_t SubKind;  // 0 for a colour group
+  int8_t Kind;     // 1 ordinary area
+  uint8_t TextureVariant;
+  int32_t Storeys;
+  int32_t PointCount;
+  int32_t TriangleCount;
+  int32_t Unread16;
+  float RefX;
+  int32_t Unread24[4];
+  float RefZ;
+  int32_t Unread44;
+  const MapPoint3D* Points;
+  const uint16_t* Triangles;
+  int32_t UnreadLast;
+};
+
+// Circles; the radius is in map units on input and the screen radius
+// (radius x 100 / view scale) after drawing.
+struct MapCircle2D {
+  float x;
+  float y;
+  float Radius;
+  int32_t OutlineWidth;
+  DrawColour Outline;
+  DrawColour Fill;
+};
+static_assert(sizeof(MapCircle2D) == 24, "MapCircle2D layout");
+struct MapCircle3D {
+  float x;
+  float y;
+  float z;
+  float Radius;
+  int32_t OutlineWidth;
+  DrawColour Outline;
+  DrawColour Fill;
+};
+static_assert(sizeof(MapCircle3D) == 28, "MapCircle3D layout");
+
+// One shaft polyline of a guide arrow: MapPoint2D in 2D, MapPoint3D in 3D.
+struct ArrowPart {
+  int32_t Unread0[2];
+  int32_t PointCount;
+  const void* Points;
+};
+
+struct GuideArrow2D {
+  int32_t HeadX;
+  int32_t HeadY;
+  int32_t HeadAngle;  // degrees, read as 16 bits
+  int32_t PartCount;
+  const ArrowPart* Parts;
+  int32_t Unread[6];
+};
+
+struct GuideArrow3D {
+  int32_t Unread0[3];
+  int32_t PartCount2;  // read by QRE_Arrow2
+  int32_t Unread4;
+  float Head[3];
+  int32_t HeadAngle;   // degrees
+  int32_t PartCount;   // read by QRE_Arrow
+  const ArrowPart* Parts;
+};
+
+struct RoutePathPart {
+  uint8_t Unread0[2];
+  uint8_t Flags;  // kRoutePartSecondColours selects the second colour pair
+  uint8_t Unread3;
+  int32_t Unread4;
+  int32_t PointCount;
+  const MapPoint3D* Points;
+};
+constexpr uint8_t kRoutePartSecondColours = 32;
+
+struct RoutePath {
+  int32_t Unread0[4];
+  int32_t PartCount;
+  const RoutePathPart* Parts;
+};
+
+struct TrafficLine {
+  uint8_t Unread0;
+  uint8_t State;  // 1 free, 2-3 slow, 4-5 congested
+  int16_t PointCount;
+  const MapPoint3D* Points;
+};

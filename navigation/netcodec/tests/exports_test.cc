@@ -11,11 +11,13 @@
 #include "dynsyms/dynsyms.h"
 #include "gtest/gtest.h"
 #include "guidenet/probe_encode.h"
+#include "guidenet/mly_layer.h"
 #include "guidenet/ptx.h"
 #include "guidenet/qz_common.h"
 #include "guidenet/qznet.h"
 #include "guidenet/rt_crc.h"
 #include "guidenet/rt_traffic.h"
+#include "guidenet/t_facade.h"
 
 namespace {
 
@@ -90,6 +92,30 @@ TEST(GuidenetExports, TheCoreFamiliesWorkThroughTheLibrary) {
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record, g_ProbeEncode.output);
   EXPECT_EQ(record[0], 22);
+}
+
+// The hook words the facade sets are the ones the services read.
+TEST(GuidenetExports, TheFacadeAndTheMapLayerWorkThroughTheLibrary) {
+  T_SetCodeTransFunc(nullptr, nullptr);
+  T_SetMD5Func([](char* output, int size, const char*) { std::snprintf(output, static_cast<size_t>(size), "%032d", 7); });
+  char buffer[ACCOUNT_REQUEST_MAX];
+  LoginRequest login{};
+  std::strcpy(login.username, "u");
+  std::strcpy(login.password, "p");
+  login.common.buffer = buffer;
+  ASSERT_EQ(T_Login_CombStr(login), 1);
+  EXPECT_NE(std::strstr(buffer, "&sign=00000000000000000000000000000007"), nullptr);
+  T_SetMD5Func(nullptr);
+  EXPECT_EQ(g_MD5, nullptr);
+
+  ASSERT_EQ(MLY_Parse_Init(), 1);
+  char* text = nullptr;
+  int length = 0;
+  ASSERT_EQ(MLY_MapLayerPoiDetailCombStr(&text, &length, "1", 1), 1);
+  EXPECT_EQ(text, g_stuMapLayerSearch.text);
+  EXPECT_STREQ(text, "/layer/searchbyid/?ids=1&detail=1");
+  MLY_Parse_Release();
+  EXPECT_EQ(g_stuMapLayerSearch.text, nullptr);
 }
 
 }  // namespace

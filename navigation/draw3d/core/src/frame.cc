@@ -11,6 +11,8 @@
 #include "draw3d/projection.h"
 #include "draw3d/qre.h"
 #include "draw3d/respack.h"
+#include "draw3d/road_lines.h"
+#include "draw3d/road_textures.h"
 #include "draw3d/scratch.h"
 #include "draw3d/texture_cache.h"
 
@@ -76,6 +78,7 @@ QRE_API int32_t QRE_InitGLES(int32_t, int32_t width, int32_t height) {
     Load2DTexture();
   }
   InitBufManager();
+  LoadRoadTextures();
   LoadGbkTable();
   return 0;
 }
@@ -168,6 +171,8 @@ QRE_API int32_t QRE_EndDraw3D() { return 1; }
 QRE_API int32_t QRE_EndRend3DES() { return 1; }
 
 QRE_API int32_t QRE_ClearGLES() {
+  ResetRoadLinePool();
+  ReleaseRoadTextures();
   ReleaseBufManager();
   ReleaseTextureCache();
   if (InitInfo().Use3DRes == 1) {

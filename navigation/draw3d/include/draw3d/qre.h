@@ -58,3 +58,59 @@ QRE_API int32_t QRE_InitLaneMarkTexture(const uint16_t* rgb565, const uint8_t* a
                                         int32_t alphaSize, int32_t width, int32_t height);
 QRE_API int32_t QRE_UpdataCar2DTex(const uint16_t* rgb565, const uint8_t* alpha, int32_t rgbSize,
                                    int32_t alphaSize, int32_t width, int32_t height);
+
+// Style tables: line and area styles and 2D render infos for classes 0-149,
+// building styles for 0-99; 0 for an index out of range (or a null out).
+QRE_API int32_t QRE_SetLineInfo(int32_t index, DrawLineStyle style);
+QRE_API int32_t QRE_GetLineInfo(int32_t index, DrawLineStyle* out);
+QRE_API int32_t QRE_SetAreaInfo(int32_t index, DrawAreaStyle style);  // keeps the default textures
+QRE_API int32_t QRE_GetAreaInfo(int32_t index, DrawAreaStyle* out);
+QRE_API int32_t QRE_SetBuildingInfo(int32_t index, DrawBuildingStyle style);  // kind and colours only
+QRE_API int32_t QRE_GetBuildingInfo(int32_t index, DrawBuildingStyle* out);
+QRE_API int32_t QRE_Set2DStrLineRendInfo(int32_t index, DrawStrLineInfo info);
+QRE_API int32_t QRE_Set2DStrAreaRendInfo(int32_t index, DrawStrAreaInfo info);
+QRE_API int32_t QRE_Get2DStrLineRendInfo(int32_t index, DrawStrLineInfo* out);
+QRE_API int32_t QRE_Get2DStrAreaRendInfo(int32_t index, DrawStrAreaInfo* out);
+
+// Road lines and polylines. Colours are RGB 5-6-5; a road texture number
+// selects one of the 11 road textures (0 also allows thin GL lines). Roads
+// queue per class (10-39) until the flush; the other calls draw at once.
+QRE_API int32_t QRE_DrawRoadLine2D(const MapLine2D* road, int32_t width, uint16_t colour, int32_t texture);
+QRE_API int32_t QRE_DrawRoadLine2DFlush();
+QRE_API int32_t QRE_DrawOnePixelStrLine2D(const MapLine2D* lines, int32_t count);
+QRE_API int32_t QRE_DrawPolygonLine2D(const MapPoint2D* points, int32_t count, int32_t width, uint16_t colour,
+                                      int32_t texture);
+QRE_API int32_t QRE_DrawPolygonLineStreet2D(const MapLine2D* line, int32_t width, uint16_t colour, int32_t texture);
+QRE_API int32_t QRE_DrawPolygonLines2D(const MapPolyline* lines, const int32_t* order, int32_t orderCount,
+                                       int32_t width, uint16_t colour, int32_t texture);
+QRE_API int32_t QRE_DrawPolygonLine25D(const MapPoint3D* points, int32_t count, int32_t width, uint16_t colour,
+                                       int32_t texture);
+QRE_API int32_t QRE_DrawPolygonLines25D(const MapPolyline* lines, const int32_t* order, int32_t orderCount,
+                                        int32_t width, uint16_t colour, int32_t texture);
+QRE_API int32_t QRE_DrawLineES2(const MapLine3D* lines, int32_t count);  // always 0
+
+// Areas, polygons, rectangles and circles.
+QRE_API int32_t QRE_DrawStrArea2D(const MapArea2D* areas, int32_t count);
+QRE_API int32_t QRE_DrawAreaES2(const MapArea3D* areas, int32_t count);
+QRE_API int32_t QRE_DrawPolygon2DEx(const MapArea2D* polygons, const int32_t* order, int32_t orderCount,
+                                    uint16_t fill, uint16_t outline, int32_t unused, int32_t outlineWidth);  // 0
+QRE_API int32_t QRE_DrawPolygon25DEx(const MapArea3D* polygons, const int32_t* order, int32_t orderCount,
+                                     uint16_t colour);  // 0
+QRE_API int32_t QRE_DrawPolygon2D();                    // 0, draws nothing
+QRE_API int32_t QRE_DrawRectangle2D(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t fill, uint16_t border,
+                                    int32_t withBorder);
+QRE_API int32_t QRE_Draw2DCircle(MapCircle2D* circles, int32_t count);
+QRE_API int32_t QRE_Draw3DCircle(MapCircle3D* circles, int32_t count);
+
+// Guide arrows, route paths and traffic ribbons. Colour bytes are blue,
+// green, red; colour words hold red in bits 16-23, green 8-15, blue 0-7.
+QRE_API int32_t QRE_DrawGuideArrow2D(const GuideArrow2D* arrows, int32_t count, int32_t width, int32_t unused,
+                                     uint16_t fill, uint16_t outline);
+QRE_API int32_t QRE_Arrow2(const GuideArrow3D* arrow, int32_t count, float width, float outerWidth, int32_t type,
+                           const uint8_t* fill, const uint8_t* outline);
+QRE_API int32_t QRE_Arrow(const GuideArrow3D* arrows, int32_t count, float width, int32_t tilt, int32_t type,
+                          const uint8_t* fill, const uint8_t* outline);  // 0 drawn
+QRE_API int32_t QRE_PolyPathRE3D2(const RoutePath* path, float width, uint32_t fill, uint32_t outline,
+                                  uint32_t secondFill, uint32_t secondOutline, int32_t unused);  // 0 drawn
+QRE_API int32_t QRE_PolyLineRE3D(const MapPoint3D* points, int32_t count, float width, uint32_t colour);  // 0
+QRE_API int32_t QRE_DrawTrafficInfoES(const TrafficLine* lines, int32_t count, int32_t level);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "guidenet/qz_common.h"
+#include "guidenet/qz_escape.h"
 #include "guidenet/qz_percent.h"
 #include "qz_text.h"
 
@@ -48,8 +49,10 @@ size_t ToUtf8(const char* value, size_t limit, char* utf8, size_t size) {
   return qz::Convert(g_CodeTransToUtf8, gbk, utf8, size);
 }
 
-// XML-escapes text into output (room bytes, terminated); an escape that does
-// not fit whole is left out with the rest. The characters written.
+}  // namespace
+
+namespace qz {
+
 size_t EscapeXml(const char* text, char* output, size_t room) {
   size_t written = 0;
   for (const char* c = text; *c != '\0'; ++c) {
@@ -71,7 +74,7 @@ size_t EscapeXml(const char* text, char* output, size_t room) {
   return written;
 }
 
-}  // namespace
+}  // namespace qz
 
 extern "C" {
 
@@ -150,7 +153,7 @@ int QZ_CombineXML(int convert, const char* name, const char* value, int length, 
   std::memcpy(output + at, name, nameLength);
   at += nameLength;
   output[at++] = '>';
-  at += EscapeXml(text, output + at, room - at - closeTag);
+  at += qz::EscapeXml(text, output + at, room - at - closeTag);
   output[at++] = '<';
   output[at++] = '/';
   std::memcpy(output + at, name, nameLength);

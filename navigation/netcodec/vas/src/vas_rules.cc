@@ -22,13 +22,17 @@ constexpr double kMicroDegrees = 1000000.0;
 
 }  // namespace
 
-size_t WriteShortPrefix(char* output, const QZCommonParam& common) {
+size_t WriteShortPrefix(char* output, const QZCommonParam& common, PrefixParts parts) {
   size_t at = 0;
   const bool hasLanguage = strnlen(common.language, sizeof common.language) > 0;
   at += static_cast<size_t>(QZ_CombineUrlString("language", hasLanguage ? common.language : kDefaultLanguage,
                                                 kPrefixFieldMax, output + at));
-  at += static_cast<size_t>(QZ_CombineUrlString("&from", common.from, kPrefixFieldMax, output + at));
-  at += static_cast<size_t>(QZ_CombineUrlString("&out", common.output, kPrefixFieldMax, output + at));
+  if (parts != PrefixParts::kOut) {
+    at += static_cast<size_t>(QZ_CombineUrlString("&from", common.from, kPrefixFieldMax, output + at));
+  }
+  if (parts != PrefixParts::kFrom) {
+    at += static_cast<size_t>(QZ_CombineUrlString("&out", common.output, kPrefixFieldMax, output + at));
+  }
   return at;
 }
 
@@ -64,14 +68,13 @@ Answer::Answer(const char* answer, int length, const char* rootName, char* messa
     return;
   }
   root_ = static_cast<PtxElement*>(node->data);
-  char result[QZ_RESULT_TEXT_SIZE] = "";
-  const int code = QZ_GetXMLResult(root_, result, message);
+  code_ = QZ_GetXMLResult(root_, result_, message);
   if (rules == Rules::kValueAdded) {
-    status_ = T_VASCheckResult(result);
+    status_ = T_VASCheckResult(result_);
     readOn_ = status_ == QZ_OK;
   } else {
-    status_ = T_CheckResult(code);
-    readOn_ = std::strcmp(result, "true") == 0;
+    status_ = T_CheckResult(code_);
+    readOn_ = std::strcmp(result_, "true") == 0;
   }
 }
 
@@ -169,10 +172,10 @@ size_t PositiveNumber(char* output, const char* key, int32_t value) {
   return static_cast<size_t>(QZ_CombineUrlString(key, text, static_cast<int>(sizeof text), output));
 }
 
-size_t StartRequest(char* output, const char* path, const QZCommonParam& common) {
+size_t StartRequest(char* output, const char* path, const QZCommonParam& common, PrefixParts parts) {
   const size_t length = std::strlen(path);
   std::memcpy(output, path, length);
-  return length + WriteShortPrefix(output + length, common);
+  return length + WriteShortPrefix(output + length, common, parts);
 }
 
 int Exchange(PtxElement* element, int width) {

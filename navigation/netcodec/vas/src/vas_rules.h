@@ -11,9 +11,16 @@
 
 namespace vas {
 
-// "language=" (or "zh-cn"), "&from=", "&out=" after the path's '?'; the
-// characters written.
-size_t WriteShortPrefix(char* output, const QZCommonParam& common);
+// Which pairs a short prefix carries after "language=".
+enum class PrefixParts {
+  kFromAndOut,  // "&from=", "&out="
+  kFrom,        // "&from=" only
+  kOut,         // "&out=" only
+};
+
+// "language=" (or "zh-cn"), then the parts ("&from=", "&out=", each left out
+// when empty) after the path's '?'; the characters written.
+size_t WriteShortPrefix(char* output, const QZCommonParam& common, PrefixParts parts = PrefixParts::kFromAndOut);
 
 // Appends "&code=" and the codes (6 bytes each, back to back) joined by ','.
 size_t WriteCodeList(char* output, const char* codes, int count);
@@ -38,7 +45,15 @@ class Answer {
 
   int status() const { return status_; }
   bool readOn() const { return readOn_; }
+  // Null when the answer was missing, not well-formed or had neither element
+  // (status() then says which).
   PtxElement* root() const { return root_; }
+  // The result text as read (empty when there is none) and the numeric code.
+  const char* result() const { return result_; }
+  int code() const { return code_; }
+  // The accessor that holds the answer, for readers that walk it by path.
+  XmlAccessorOps* ops() { return &ops_; }
+  XmlFileAccessor* accessor() { return &accessor_; }
 
  private:
   XmlAccessorOps ops_{};
@@ -46,6 +61,8 @@ class Answer {
   PtxElement* root_ = nullptr;
   int status_ = QZ_NO_ANSWER;
   bool readOn_ = false;
+  char result_[QZ_RESULT_TEXT_SIZE] = "";
+  int code_ = 0;
 };
 
 // "%f" of a coordinate (1e-6 degree) taken through single precision, as the
@@ -91,7 +108,8 @@ char* OwnedGbk(PtxElement* element);
 // Appends key and the decimal value when it is at least 1.
 size_t PositiveNumber(char* output, const char* key, int32_t value);
 // The path and the short prefix; the characters written.
-size_t StartRequest(char* output, const char* path, const QZCommonParam& common);
+size_t StartRequest(char* output, const char* path, const QZCommonParam& common,
+                    PrefixParts parts = PrefixParts::kFromAndOut);
 // Myatof of the text (at most 19 characters) x 1,000,000, truncated and held
 // within int32.
 int Degrees(PtxElement* element);

@@ -1,0 +1,215 @@
+// Real GL ES 1.1 on a Mesa pbuffer: a 2D frame of areas, roads by class, a
+// rectangle, a circle and a guide arrow, and a 3D frame of a route ribbon and
+// a guide arrow, read back, saved as PNGs and checked at interior pixels.
+#include <array>
+
+#include "draw3d/gl.h"
+#include "draw3d/params.h"
+#include "draw3d/projection.h"
+#include "draw3d/qre.h"
+#include "draw3d/styles.h"
+#include "draw3d_testing/gles_frame.h"
+#include "engine_fixture.h"
+#include "mapwriter/respack.h"
+#include "mapwriter/road_textures.h"
+
+namespace draw3d {
+namespace {
+
+using draw3d_testing::kFrameHeight;
+using draw3d_testing::kFrameWidth;
+using draw3d_testing::Picture;
+
+class GlesPrimitives : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+    ResetGlTable();
+    std::vector<mapwriter::RoadTexture> textures;
+    for (int i = 0; i < mapwriter::kRoadTextureCount; ++i) textures.push_back(mapwriter::PlainRoadTexture(255, 255));
+    std::vector<mapwriter::PackEntryData> entries(4);
+    entries[3] = {0, mapwriter::kRoadTextureCount, mapwriter::RoadTextureEntry(textures), false};
+    root.Write("RESPACK.DAT", mapwriter::BuildResPack(entries));
+    DrawInitInfo info{};
+    SetPath(info.ResPackPath, root / "RESPACK.DAT");
+    SetPath(info.FontPath, root / "font.ttf");
+    info.GLEnable = 1;
+    ASSERT_EQ(QRE_InitAQRE(&info), 1);
+    QRE_InitGLES(0, kFrameWidth, kFrameHeight);
+  }
+  void TearDown() override {
+    ResetStyleTables();
+    TakeViewCopy(ViewRecord{});
+    QRE_ClearGLES();
+    QRE_CleanAQRE();
+    QRE_SetParam(kParamTextureSet, kNoTextureSet);
+  }
+  static void ExpectPixel(const Picture& p, int x, int y, std::array<int, 3> rgb, int tolerance = 2) {
+    const uint8_t* px = p.At(x, y);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(px[i], rgb[size_t(i)], tolerance) << "(" << x << ", " << y << ") channel " << i;
+  }
+
+  mapwriter::DataRoot root;
+};
+
+MapLine2D Road(int8_t cls, const std::vector<MapPoint2D>& points) {
+  MapLine2D line{};
+  line.Class = cls;
+  line.PointCount = int32_t(points.size());
+  line.Points = points.data();
+  return line;
+}
+
+TEST_F(GlesPrimitives, TwoDMapFrame) {
+  QRE_BeginGLESRend(nullptr);  // white
+  // An area of class 30 and one of class 1 (the ground group).
+  QRE_Set2DStrAreaRendInfo(30, {0, 1, 0x07E0, 0, 0});
+  QRE_Set2DStrAreaRendInfo(1, {0, 1, 0xFFE0, 0, 0});
+  const std::vector<MapPoint2D> square = {{10, 10}, {110, 10}, {10, 90}, {110, 90}};
+  const std::vector<MapPoint2D> ground = {{0, 0}, {320, 0}, {0, 8}, {320, 8}};
+  const std::vector<uint16_t> triangles = {0, 1, 2, 2, 1, 3};
+  const MapArea2D areas[] = {{30, 1, 2, 4, square.data(), triangles.data()}, {1, 1, 2, 4, ground.data(), triangles.data()}};
+  ASSERT_EQ(QRE_DrawStrArea2D(areas, 2), 1);
+  ASSERT_EQ(QRE_DrawRectangle2D(130, 10, 60, 40, 0x001F, 0x0000, 1), 1);
+  MapCircle2D circle{250, 45, 25, 2, {0, 0, 0, 255}, {0, 0, 255, 255}};
+  ASSERT_EQ(QRE_Draw2DCircle(&circle, 1), 1);
+  // Roads by class: a wide red strip, a thin blue GL line, a grey textured road.
+  const std::vector<MapPoint2D> across = {{10, 120}, {150, 120}, {300, 120}};
+  const std::vector<MapPoint2D> thin = {{10, 150}, {300, 150}};
+  const std::vector<MapPoint2D> down = {{220, 100}, {220, 230}};
+  const MapLine2D red = Road(12, across), blue = Road(22, thin), grey = Road(35, down);
+  QRE_DrawRoadLine2D(&red, 6, 0xF800, 0);
+  QRE_DrawRoadLine2D(&blue, 2, 0x001F, 0);
+  QRE_DrawRoadLine2D(&grey, 5, 0x8410, 1);
+  QRE_DrawRoadLine2DFlush();
+  // A guide arrow pointing up the screen: black outline, green fill.
+  const std::vector<MapPoint2D> shaft = {{60, 225}, {60, 180}};
+  const ArrowPart part{{0, 0}, 2, shaft.data()};
+  const GuideArrow2D arrow{60, 180, 270, 1, &part, {}};
+  ASSERT_EQ(QRE_DrawGuideArrow2D(&arrow, 1, 5, 0, 0x07E0, 0x0000), 1);
+  const Picture frame = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(frame, "primitives_2d");
+
+  ExpectPixel(frame, 60, 50, {0, 252, 0});     // area class 30
+  ExpectPixel(frame, 60, 4, {248, 252, 0});    // the ground group
+  ExpectPixel(frame, 160, 30, {0, 0, 248});    // rectangle
+  ExpectPixel(frame, 250, 45, {255, 0, 0});    // circle centre
+  ExpectPixel(frame, 250, 28, {255, 0, 0});    // inside its radius
+  ExpectPixel(frame, 250, 75, {255, 255, 255});  // outside it
+  ExpectPixel(frame, 150, 120, {248, 0, 0});   // the wide road
+  ExpectPixel(frame, 150, 115, {248, 0, 0});
+  ExpectPixel(frame, 150, 130, {255, 255, 255});
+  ExpectPixel(frame, 220, 200, {128, 128, 128});  // grey road, texture 1 modulated
+  ExpectPixel(frame, 60, 205, {0, 252, 0});    // arrow shaft fill
+  ExpectPixel(frame, 66, 205, {0, 0, 0}, 40);  // its outline
+  ExpectPixel(frame, 60, 175, {0, 252, 0}, 8);  // inside the head, beyond the shaft's end
+  ExpectPixel(frame, 300, 220, {255, 255, 255});
+  // The thin road: a dark blue band on white, at most a few pixels high.
+  uint64_t redDeficit = 0;
+  for (int y = 140; y < 160; ++y) redDeficit += 255 - frame.At(100, y)[0];
+  EXPECT_GT(redDeficit, 255u);
+  EXPECT_LT(redDeficit, 255u * 4);
+  // The area fills 100 x 80 pixels exactly: no red, full green.
+  EXPECT_EQ(frame.Sum(0, 10, 10, 100, 80), 0u);
+  EXPECT_EQ(frame.Sum(1, 10, 10, 100, 80), 252u * 100 * 80);
+  // The wide road covers 12 rows from x 10 to 300 with red.
+  EXPECT_EQ(frame.Sum(1, 20, 114, 180, 12), 0u);
+}
+
+TEST_F(GlesPrimitives, ThreeDRouteRibbonAndArrow) {
+  QRE_BeginGLESRend(nullptr);
+  ViewRecord view{};
+  view.pitch = 16;
+  view.eye[1] = -3;
+  view.centerRatioX = 0.5;
+  view.viewScale = 100;
+  ASSERT_EQ(QRE_BeginDraw3D(&view, 0, 0, kFrameWidth, kFrameHeight), 1);
+  // A route along z at ground height -10, blue within a white outline.
+  const std::vector<MapPoint3D> route = {{0, -10, 32}, {0, -10, 50}, {6, -10, 62}};
+  RoutePathPart part{};
+  part.PointCount = 3;
+  part.Points = route.data();
+  const RoutePath path{{}, 1, &part};
+  ASSERT_EQ(QRE_PolyPathRE3D2(&path, 1.5f, 0x0000FF, 0x202020, 0, 0, 0), 0);
+  // A guide arrow to the left of it: red head and shaft.
+  const std::vector<MapPoint3D> shaft = {{-5, -10, 34}, {-5, -10, 42}};
+  const ArrowPart arrowPart{{0, 0}, 2, shaft.data()};
+  GuideArrow3D arrow{};
+  arrow.PartCount = 1;
+  arrow.Head[0] = -5, arrow.Head[1] = -10, arrow.Head[2] = 42;
+  arrow.HeadAngle = 270;
+  arrow.Parts = &arrowPart;
+  const uint8_t red[3] = {0, 0, 255}, black[3] = {0, 0, 0};
+  ASSERT_EQ(QRE_Arrow(&arrow, 1, 4, 0, 0, red, black), 0);
+  const Picture frame = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(frame, "primitives_3d");
+
+  int32_t sx = 0, sy = 0;
+  QRE_TransWorldCordToScr(0, -10, 44, &sx, &sy);
+  ExpectPixel(frame, sx, sy, {0, 0, 255}, 4);  // the route's fill
+  QRE_TransWorldCordToScr(1.25f, -10, 44, &sx, &sy);
+  ExpectPixel(frame, sx, sy, {32, 32, 32}, 4);  // its outline, between 0.6 and 1 width
+  QRE_TransWorldCordToScr(2.5f, -10, 44, &sx, &sy);
+  ExpectPixel(frame, sx, sy, {255, 255, 255});  // beside it
+  QRE_TransWorldCordToScr(-5, -10, 43.6f, &sx, &sy);  // inside the head: 1.6 past its base
+  ExpectPixel(frame, sx, sy, {255, 0, 0}, 4);
+  QRE_TransWorldCordToScr(-5, -10, 38, &sx, &sy);  // on the shaft
+  ExpectPixel(frame, sx, sy, {255, 0, 0}, 4);
+  // Blue only where the route is: the upper half of the frame is sky-white.
+  EXPECT_EQ(frame.Sum(0, 0, 0, kFrameWidth, 40), 255u * kFrameWidth * 40);
+}
+
+TEST_F(GlesPrimitives, ThreeDAreasAndLineLayer) {
+  QRE_BeginGLESRend(nullptr);
+  ViewRecord view{};
+  view.pitch = 16;
+  view.eye[1] = -13;  // the ground plane, where the line layer lies, 13 below the eye
+  view.centerRatioX = 0.5;
+  view.viewScale = 100;
+  ASSERT_EQ(QRE_BeginDraw3D(&view, 0, 0, kFrameWidth, kFrameHeight), 1);
+  // A green area of class 30 on the ground, left of the centre line.
+  DrawAreaStyle green{};
+  green.Kind = 1;
+  green.Colour = {0, 200, 0, 255};
+  QRE_SetAreaInfo(30, green);
+  const std::vector<MapPoint3D> square = {{2, 0, 40}, {12, 0, 40}, {2, 0, 60}, {12, 0, 60}};
+  const std::vector<uint16_t> triangles = {0, 1, 2, 2, 1, 3};
+  MapArea3D area{};
+  area.Class = 30;
+  area.Kind = 1;
+  area.PointCount = 4;
+  area.TriangleCount = 2;
+  area.Points = square.data();
+  area.Triangles = triangles.data();
+  ASSERT_EQ(QRE_DrawAreaES2(&area, 1), 1);
+  // A wide line of class 7: style 107, 1 x 266 / 100 = 2 units each side in
+  // yellow, over a black border of 2 + 4 units each side.
+  DrawLineStyle wide{};
+  wide.Width = 1;
+  wide.FillColour = {0, 255, 255, 255};
+  wide.BorderColour = {0, 0, 0, 255};
+  QRE_SetLineInfo(107, wide);
+  const std::vector<MapPoint3D> road = {{-8, 0, 36}, {-8, 0, 64}};
+  MapLine3D line{};
+  line.Class = 7;
+  line.PointCount = 2;
+  line.Points = road.data();
+  EXPECT_EQ(QRE_DrawLineES2(&line, 1), 0);
+  const Picture frame = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(frame, "primitives_3d_layers");
+
+  auto pixelAt = [&](float x, float z, std::array<int, 3> rgb, int tolerance) {
+    int32_t sx = 0, sy = 0;
+    QRE_TransWorldCordToScr(x, 0, z, &sx, &sy);
+    ASSERT_TRUE(sx > 0 && sx < kFrameWidth && sy > 0 && sy < kFrameHeight) << sx << ", " << sy;
+    ExpectPixel(frame, sx, sy, rgb, tolerance);
+  };
+  pixelAt(7, 50, {0, 200, 0}, 2);       // inside the area
+  pixelAt(-8, 50, {248, 252, 0}, 4);    // the line's fill (RGB 5-6-5 of yellow)
+  pixelAt(-8 + 4, 50, {0, 0, 0}, 4);    // its border
+  pixelAt(-8 - 4, 50, {0, 0, 0}, 4);
+  pixelAt(-8 + 7, 50, {255, 255, 255}, 2);  // beyond it, between the line and the area
+}
+
+}  // namespace
+}  // namespace draw3d

@@ -1,0 +1,375 @@
+// The online POI search: signed requests on "/ws/mapapi/poi/search/" and
+// "/ws/mapapi/poi/deepinfo/", the search answer ("ats": "total",
+// "suggestion", "poi_list", "road_list", "roadinter_list") and the deep
+// information answer ("ats" or "auth": "suggestion", "deepinfo"). The
+// suggestion store is process-wide; callers serialise.
+#include <cstdlib>
+#include <cstring>
+
+#include "guidenet/qznet.h"
+#include "guidenet/user_poi.h"
+#include "user_rules.h"
+
+namespace {
+
+constexpr const char kSearchPath[] = "/ws/mapapi/poi/search/";
+constexpr int kKeywordCityMax = 50;
+constexpr int kPoiCityMax = 10;
+constexpr int kPoiWordsMax = 100;
+constexpr int kFieldMax = 32;
+constexpr int kPoiIdMax = 50;
+constexpr size_t kCollectedMessageMax = 255;
+
+struct SuggestionStore {
+  int count = 0;
+  PoiSuggestion* records = nullptr;
+
+  void Clear() {
+    qznet_free(records);
+    records = nullptr;
+    count = 0;
+  }
+};
+SuggestionStore g_suggestions;
+
+
+
+// "&data_type" with the names of the set bits joined by '+'; nothing without one.
+size_t DataType(char* output, int32_t flags) {
+  constexpr struct {
+    int32_t bit;
+    const char* name;
+  } kTypes[] = {{POI_DATA_POI, "POI"}, {POI_DATA_ROAD, "ROAD"}, {POI_DATA_CROSSING, "ROADINTER"}};
+  char text[32] = "";
+  for (const auto& type : kTypes) {
+    if ((flags & type.bit) == 0) continue;
+    if (text[0] != '\0') std::strcat(text, "+");
+    std::strcat(text, type.name);
+  }
+  return user::Pair(output, "&data_type", text, static_cast<int>(sizeof text));
+}
+
+// Appends the GBK message to the collected text, ';'-separated.
+void Collect(char** collected, PtxElement* message) {
+  char text[kCollectedMessageMax + 1] = "";
+  vas::Gbk(message, text);
+  const size_t length = std::strlen(text);
+  const size_t held = *collected != nullptr ? std::strlen(*collected) : 0;
+  auto* grown = static_cast<char*>(qznet_realloc(*collected, held + length + 2));
+  if (grown == nullptr) return;
+  if (held > 0) grown[held] = ';';
+  const size_t at = held > 0 ? held + 1 : 0;
+  std::memcpy(grown + at, text, length + 1);
+  *collected = grown;
+}
+
+void ReadSuggestion(PtxElement* suggestion, char** collected) {
+  g_suggestions.Clear();
+  int index = 0;
+  PtxElement* regions = nullptr;
+  while (PtxElement* e = PtxEnumElements(suggestion, &index)) {
+    if (vas::Named(e, "regions")) {
+      regions = e;
+      break;
+    }
+  }
+  if (regions == nullptr) return;
+  auto* records = static_cast<PoiSuggestion*>(vas::ListArray(regions, sizeof(PoiSuggestion)));
+  if (records == nullptr) return;
+  g_suggestions.records = records;
+  g_suggestions.count = regions->nodeCount;
+  for (int i = 0; i < regions->nodeCount; ++i) {
+    if (PtxElement* item = vas::ElementNamed(&regions->nodes[i], "item")) {
+      PoiSuggestion& record = records[i];
+      int child = 0;
+      while (PtxElement* e = PtxEnumElements(item, &child)) {
+        if (vas::Named(e, "citycode")) vas::Copied(e, record.citycode);
+        else if (vas::Named(e, "adcode")) vas::Copied(e, record.adcode);
+        else if (vas::Named(e, "ename")) vas::Copied(e, record.ename);
+        else if (vas::Named(e, "name")) vas::Gbk(e, record.name);
+        else if (vas::Named(e, "total")) record.total = vas::Truncated(vas::DecimalFloat(e));
+      }
+    } else if (PtxElement* message = vas::ElementNamed(&regions->nodes[i], "message")) {
+      if (collected != nullptr) Collect(collected, message);
+    }
+  }
+}
+
+void ReadPoi(PtxElement* item, OnlinePoi* poi) {
+  int index = 0;
+  while (PtxElement* e = PtxEnumElements(item, &index)) {
+    if (vas::Named(e, "id")) vas::Copied(e, poi->id);
+    else if (vas::Named(e, "typecode")) vas::Copied(e, poi->typecode);
+    else if (vas::Named(e, "citycode")) vas::Copied(e, poi->citycode);
+    else if (vas::Named(e, "name")) vas::Gbk(e, poi->name);
+    else if (vas::Named(e, "address")) vas::Gbk(e, poi->address);
+    else if (vas::Named(e, "tel")) vas::Gbk(e, poi->tel);
+    else if (vas::Named(e, "type")) vas::Gbk(e, poi->type);
+    else if (vas::Named(e, "longitude")) poi->longitude = vas::Degrees(e);
+    else if (vas::Named(e, "latitude")) poi->latitude = vas::Degrees(e);
+    else if (vas::Named(e, "distance")) poi->distance = vas::Truncated(vas::DecimalFloat(e));
+    else if (vas::Named(e, "weight")) poi->weight = vas::Truncated(vas::DecimalFloat(e));
+    else if (vas::Named(e, "deepinfo")) poi->deepinfo = user::FirstCharacter(e);
+  }
+}
+
+void ReadRoad(PtxElement* item, OnlineRoad* road) {
+  int index = 0;
+  while (PtxElement* e = PtxEnumElements(item, &index)) {
+    if (vas::Named(e, "citycode")) vas::Copied(e, road->citycode);
+    else if (vas::Named(e, "level")) vas::Copied(e, road->level);
+    else if (vas::Named(e, "name")) vas::Own(&road->name, vas::OwnedGbk(e));
+    else if (vas::Named(e, "id")) vas::Gbk(e, road->id);
+    else if (vas::Named(e, "width")) road->width = vas::Truncated(vas::DecimalFloat(e));
+  }
+}
+
+void ReadCrossing(PtxElement* item, OnlineCrossing* crossing) {
+  int index = 0;
+  while (PtxElement* e = PtxEnumElements(item, &index)) {
+    if (vas::Named(e, "citycode")) vas::Copied(e, crossing->citycode);
+    else if (vas::Named(e, "name")) vas::Own(&crossing->name, vas::OwnedGbk(e));
+    else if (vas::Named(e, "longitude")) crossing->longitude = vas::Degrees(e);
+    else if (vas::Named(e, "latitude")) crossing->latitude = vas::Degrees(e);
+    else if (vas::Named(e, "id")) {
+      vas::Gbk(e, crossing->id);
+      // "<first road>-<second road>"
+      if (const char* dash = std::strchr(crossing->id, '-')) {
+        const size_t first = static_cast<size_t>(dash - crossing->id);
+        std::memcpy(crossing->road1, crossing->id, first);
+        crossing->road1[first] = '\0';
+        std::strcpy(crossing->road2, dash + 1);
+      }
+    }
+  }
+}
+
+// One record per entry of the list, filled from its elements in order; false
+// without memory.
+template <typename Record, typename Read>
+bool ReadList(PtxElement* list, Record** records, int32_t* count, Read read) {
+  if (list->nodeCount <= 0) return true;
+  auto* array = static_cast<Record*>(vas::ListArray(list, sizeof(Record)));
+  if (array == nullptr) return false;
+  *records = array;
+  int filled = 0;
+  int index = 0;
+  while (PtxElement* item = PtxEnumElements(list, &index)) read(item, &array[filled++]);
+  *count = filled;
+  return true;
+}
+
+int ReadSearch(PtxElement* ats, PoiSearchResult* result) {
+  int index = 0;
+  while (PtxElement* e = PtxEnumElements(ats, &index)) {
+    bool read = true;
+    if (vas::Named(e, "total")) result->total = user::CountOf(e);
+    else if (vas::Named(e, "suggestion")) ReadSuggestion(e, nullptr);
+    else if (vas::Named(e, "poi_list")) read = ReadList(e, &result->pois, &result->poiCount, ReadPoi);
+    else if (vas::Named(e, "road_list")) read = ReadList(e, &result->roads, &result->roadCount, ReadRoad);
+    else if (vas::Named(e, "roadinter_list")) {
+      read = ReadList(e, &result->crossings, &result->crossingCount, ReadCrossing);
+    }
+    if (!read) return QZ_NO_CONTENT;
+  }
+  return QZ_OK;
+}
+
+// Grows the entry array by one; the new entry, null without memory.
+PoiDeepInfoEntry* AddEntry(PoiDeepInfoEntry** entries, int* count) {
+  auto* grown = static_cast<PoiDeepInfoEntry*>(
+      qznet_realloc(*entries, (static_cast<size_t>(*count) + 1) * sizeof(PoiDeepInfoEntry)));
+  if (grown == nullptr) return nullptr;
+  *entries = grown;
+  PoiDeepInfoEntry* entry = &grown[(*count)++];
+  std::memset(entry, 0, sizeof *entry);
+  return entry;
+}
+
+void NameEntry(PoiDeepInfoEntry* entry, const char* name) {
+  const size_t length = strnlen(name, sizeof entry->name - 1);
+  std::memcpy(entry->name, name, length);
+  entry->name[length] = '\0';
+}
+
+// The child at `at` when it is an element of that name.
+PtxElement* ChildNamed(PtxElement* element, int at, const char* name) {
+  return at < element->nodeCount ? vas::ElementNamed(&element->nodes[at], name) : nullptr;
+}
+
+// false without memory.
+bool ReadDeepInfo(PtxElement* deepinfo, PoiDeepInfoEntry** entries, int* count) {
+  int index = 0;
+  while (PtxElement* a = PtxEnumElements(deepinfo, &index)) {
+    if (a->nodeCount < 2 || a->name == nullptr) continue;
+    PtxElement* caption = ChildNamed(a, 0, "Attr_Caption");
+    if (PtxElement* value = ChildNamed(a, 1, "Text_Value")) {
+      PoiDeepInfoEntry* entry = AddEntry(entries, count);
+      if (entry == nullptr) return false;
+      NameEntry(entry, a->name);
+      if (caption != nullptr) vas::Gbk(caption, entry->caption);
+      entry->value = vas::OwnedGbk(value);
+      continue;
+    }
+    if (a->nodes[1].kind != PTX_NODE_ELEMENT) continue;
+    auto* group = static_cast<PtxElement*>(a->nodes[1].data);
+    const bool single = group->nodeCount == 1;
+    int member = 0;
+    while (PtxElement* c = PtxEnumElements(group, &member)) {
+      if (c->nodeCount < 1 || c->nodes[0].kind != PTX_NODE_ELEMENT) continue;
+      PoiDeepInfoEntry* entry = AddEntry(entries, count);
+      if (entry == nullptr) return false;
+      const char* name = single ? group->name : c->name;
+      NameEntry(entry, name != nullptr ? name : "");
+      PtxElement* own = single ? caption : ChildNamed(c, 0, "Attr_Caption");
+      if (own != nullptr) vas::Gbk(own, entry->caption);
+      if (PtxElement* value = ChildNamed(c, 1, "Text_Value")) entry->value = vas::OwnedGbk(value);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+int QZ_SearchWithKeyword_CombStr(PoiKeywordSearchRequest request) {
+  char* out = request.common.buffer;
+  if (out == nullptr || (request.keywords[0] == '\0' && request.category[0] == '\0')) return 0;
+  size_t at = static_cast<size_t>(QZ_CombineParamString(kSearchPath, request.common));
+  at += user::Pair(out + at, "&query_type", "TQUERY", kFieldMax);
+  at += user::Encoded(out + at, "city", request.city, kKeywordCityMax);
+  at += user::Encoded(out + at, "keywords", request.keywords, kPoiWordsMax);
+  at += user::Encoded(out + at, "category", request.category, kPoiWordsMax);
+  at += user::Pair(out + at, "&field", request.field, kFieldMax);
+  at += user::Pair(out + at, "&qii", "false", kFieldMax);
+  at += vas::PositiveNumber(out + at, "&pagesize", request.pagesize);
+  at += vas::PositiveNumber(out + at, "&pagenum", request.pagenum);
+  at += DataType(out + at, request.dataType);
+  at += user::Signature().Add(request.keywords, kPoiWordsMax).Add(request.category, kPoiWordsMax).AppendTo(out + at);
+  out[at] = '\0';
+  return 1;
+}
+
+int QZ_AroundOfLatlng_CombStr(PoiAroundSearchRequest request) {
+  char* out = request.common.buffer;
+  if (out == nullptr || request.longitude < 1 || request.latitude < 1) return 0;
+  char longitude[32];
+  char latitude[32];
+  vas::FormatDegrees(request.longitude, longitude);
+  vas::FormatDegrees(request.latitude, latitude);
+  size_t at = static_cast<size_t>(QZ_CombineParamString(kSearchPath, request.common));
+  at += user::Pair(out + at, "&query_type", "RQBXY", kFieldMax);
+  at += user::Encoded(out + at, "city", request.city, kPoiCityMax);
+  at += user::Pair(out + at, "&longitude", longitude, static_cast<int>(sizeof longitude));
+  at += user::Pair(out + at, "&latitude", latitude, static_cast<int>(sizeof latitude));
+  at += user::Encoded(out + at, "category", request.category, kPoiWordsMax);
+  at += user::Encoded(out + at, "keywords", request.keywords, kPoiWordsMax);
+  at += vas::PositiveNumber(out + at, "&range", request.range);
+  at += vas::PositiveNumber(out + at, "&pagesize", request.pagesize);
+  at += vas::PositiveNumber(out + at, "&pagenum", request.pagenum);
+  at += DataType(out + at, request.dataType);
+  at += user::Number(out + at, "&sort_rule", request.sortRule);
+  at += user::Signature()
+            .Add(longitude, sizeof longitude)
+            .Add(latitude, sizeof latitude)
+            .Add(request.keywords, kPoiWordsMax)
+            .Add(request.category, kPoiWordsMax)
+            .AppendTo(out + at);
+  out[at] = '\0';
+  return 1;
+}
+
+int QZ_SearchWithID_CombStr(PoiIdSearchRequest request) {
+  char* out = request.common.buffer;
+  if (out == nullptr || request.id[0] == '\0') return 0;
+  size_t at = static_cast<size_t>(QZ_CombineParamString(kSearchPath, request.common));
+  at += user::Pair(out + at, "&query_type", "IDQ", kFieldMax);
+  at += user::Encoded(out + at, "city", request.city, kPoiCityMax);
+  at += user::Pair(out + at, "&id", request.id, kPoiIdMax);
+  at += user::Signature().Add(request.id, kPoiIdMax).AppendTo(out + at);
+  out[at] = '\0';
+  return 1;
+}
+
+int QZ_PoiDeepInfo_Comstr(PoiDeepInfoRequest request) {
+  char* out = request.common.buffer;
+  if (out == nullptr || request.id[0] == '\0') return 0;
+  size_t at = static_cast<size_t>(QZ_CombineParamString("/ws/mapapi/poi/deepinfo/", request.common));
+  at += user::Pair(out + at, "&id", request.id, kPoiIdMax);
+  at += user::Signature().Add(request.id, kPoiIdMax).AppendTo(out + at);
+  out[at] = '\0';
+  return 1;
+}
+
+int QZ_PoiSearch_Parse(const char* answer, int length, PoiSearchResult* result, void* /*unused*/, char* message) {
+  vas::Answer parsed(answer, length, "ats", message, vas::Rules::kSigned);
+  if (parsed.root() == nullptr) return parsed.status();
+  if (parsed.readOn()) return result != nullptr ? ReadSearch(parsed.root(), result) : QZ_OK;
+  if (std::strcmp(parsed.result(), "false") == 0) {
+    int index = 0;
+    while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
+      if (vas::Named(e, "suggestion")) ReadSuggestion(e, nullptr);
+    }
+  }
+  return parsed.status();
+}
+
+int QZ_PoiDeepInfoParse(const char* answer, int length, PoiDeepInfoEntry** entries, int* count, char** collected,
+                        char* message) {
+  vas::Answer parsed(answer, length, "ats", message, vas::Rules::kSignedOrAuth);
+  if (parsed.root() == nullptr || !parsed.readOn()) return parsed.status();
+  PoiDeepInfoEntry* read = nullptr;
+  int readCount = 0;
+  int index = 0;
+  while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
+    if (vas::Named(e, "suggestion") && collected != nullptr) {
+      ReadSuggestion(e, collected);
+    } else if (vas::Named(e, "deepinfo") && !ReadDeepInfo(e, &read, &readCount)) {
+      QZ_Free_PoiDeepInfo(read, readCount, nullptr);
+      return QZ_NO_CONTENT;
+    }
+  }
+  if (entries != nullptr) *entries = read;
+  else QZ_Free_PoiDeepInfo(read, readCount, nullptr);
+  if (count != nullptr) *count = readCount;
+  return QZ_OK;
+}
+
+int QZ_GetPoiSuggestion(PoiSuggestion** array, int* count) {
+  if (array == nullptr || count == nullptr || g_suggestions.count <= 0 || g_suggestions.records == nullptr) return 0;
+  *array = g_suggestions.records;
+  *count = g_suggestions.count;
+  return 1;
+}
+
+int QZ_Free_PoiResult(PoiSearchResult* result, char* text) {
+  if (result != nullptr) {
+    for (int i = 0; result->roads != nullptr && i < result->roadCount; ++i) qznet_free(result->roads[i].name);
+    for (int i = 0; result->crossings != nullptr && i < result->crossingCount; ++i) {
+      qznet_free(result->crossings[i].name);
+    }
+    qznet_free(result->pois);
+    qznet_free(result->roads);
+    qznet_free(result->crossings);
+    std::memset(result, 0, sizeof *result);
+  }
+  qznet_free(text);
+  g_suggestions.Clear();
+  return 0;
+}
+
+void* QZ_FreePoiList(void* first, void* second) {
+  qznet_free(first);
+  qznet_free(second);
+  return nullptr;
+}
+
+int QZ_Free_PoiDeepInfo(PoiDeepInfoEntry* entries, int count, char* text) {
+  for (int i = 0; entries != nullptr && i < count; ++i) qznet_free(entries[i].value);
+  qznet_free(entries);
+  qznet_free(text);
+  return 0;
+}
+
+}  // extern "C"
