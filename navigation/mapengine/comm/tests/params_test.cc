@@ -35,7 +35,7 @@ const std::vector<Routing>& RoutingTable() {
       {{12}, "ICON MAP", "ICON", ReadBack::kBothHalves},  // the icon size
       {{13}, "ICON", "ICON", ReadBack::kValue},
       {{18}, "SIM", "SIM", ReadBack::kZero},  // read-only simulating flag
-      {{24}, "SIM", "SIM", ReadBack::kValue},
+      {{24}, "SIM", "SIM", ReadBack::kUnsignedByte},  // the speed setting is a byte
       {{19, 42, 69}, "RTIC", "RTIC", ReadBack::kValue},
       {{21, 37, 46, 47, 59}, "ROUTE", "ROUTE", ReadBack::kValue},
       {{48}, "ROUTE", "ROUTE", ReadBack::kMinusOne},  // write-only

@@ -128,6 +128,30 @@ TEST_F(GuidedDrive, EnglishTextsAndTheDistancePromptForms) {
   EXPECT_NE(texts.front().find(" kilometers turn right."), std::string::npos);
 }
 
+// The upcoming maneuvers at the start: the right turn, the left turn 3.4 km
+// on, the destination; each with the next road's name (unnamed roads: the
+// default text); a pair request answers 1 for maneuvers this far apart.
+TEST_F(GuidedDrive, UpcomingManeuversFromTheStart) {
+  RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  guide::Guidance& g = *guide::State();
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  tagMEKMANEUVER out[5];
+  ASSERT_EQ(g.GetManeuvers(out, 5, 0), 3);
+  EXPECT_EQ(out[0].code, 74);
+  EXPECT_EQ(out[1].code, 78);
+  EXPECT_EQ(out[2].code, guide::kCodeDestination);
+  EXPECT_EQ(out[0].distance, g.Info().maneuverDistance);
+  EXPECT_NEAR(out[1].distance, 3400, 60);
+  EXPECT_EQ(std::string(out[0].text), Gbk("未知道路"));
+  EXPECT_EQ(std::string(out[2].text), Gbk("目的地"));
+  EXPECT_EQ(out[0].y, r->points[g.Info().maneuverPoint].shape[2 * r->points[g.Info().maneuverPoint].lastShape + 1]);
+  EXPECT_EQ(g.GetManeuvers(out, 5, 1), 1);
+  EXPECT_EQ(g.GetManeuvers(out, 1, 0), 1);
+  g.StopGuide();
+  EXPECT_EQ(g.GetManeuvers(out, 5, 0), 0);
+}
+
 // Matching takes the location heading in 1/100 degree: 9000 is north, along
 // the north-going street (penalty 1); 90 is nearly east, across it (5); 27000
 // is south, against it, and never matches.
