@@ -10,29 +10,13 @@
 namespace guide {
 namespace {
 
-constexpr int8_t kFirstManeuverCode = 21, kFirstPromptCode = 22, kLastManeuverCodeOfPoint = 92;
-constexpr int8_t kFirstNoticeCode = 5, kLastNoticeCode = 20;
 constexpr int32_t kPairGap = 250;
-
-bool LaneCode(int8_t c) { return c == 7 || c == 8 || c == 15 || c == 16; }
 
 }  // namespace
 
-bool Guidance::IsManeuverPoint(const tagMEKGUIDEPOINT& p) const {
-  const bool laneRule = params_.highwayLanes != 0 && (p.roadClass == 10 || p.roadClass == 11);
-  return (p.maneuver >= kFirstManeuverCode && p.maneuver <= kLastManeuverCodeOfPoint) ||
-         (laneRule && LaneCode(p.maneuver));
-}
-
-bool Guidance::IsPromptPoint(const tagMEKGUIDEPOINT& p) const {
-  const bool laneRule = params_.highwayLanes != 0 && (p.roadClass == 10 || p.roadClass == 11);
-  return (p.maneuver >= kFirstPromptCode && p.maneuver <= kLastManeuverCodeOfPoint) || (laneRule && LaneCode(p.maneuver));
-}
-
-bool Guidance::IsNoticePoint(const tagMEKGUIDEPOINT& p) const {
-  const bool laneRule = params_.highwayLanes != 0 && (p.roadClass == 10 || p.roadClass == 11);
-  return p.maneuver >= kFirstNoticeCode && p.maneuver <= kLastNoticeCode && !(laneRule && LaneCode(p.maneuver));
-}
+bool Guidance::IsManeuverPoint(const tagMEKGUIDEPOINT& p) const { return guide::IsManeuverPoint(p, params_.highwayLanes); }
+bool Guidance::IsPromptPoint(const tagMEKGUIDEPOINT& p) const { return guide::IsPromptPoint(p, params_.highwayLanes); }
+bool Guidance::IsNoticePoint(const tagMEKGUIDEPOINT& p) const { return guide::IsNoticePoint(p, params_.highwayLanes); }
 
 int Guidance::RoadName(const tagMEKGUIDEPOINT& p, char* out, int size, bool defaultName) const {
   if (out == nullptr || size <= 0) return 0;

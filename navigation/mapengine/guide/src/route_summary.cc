@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "guide/route_progress.h"
 #include "modules/rtic.h"
 #include "route_points.h"
 
@@ -15,24 +16,10 @@ constexpr int32_t kClassSpeeds[] = {100, 80, 60, 60, 60, 60, 40, 40, 40, 40, 30,
 constexpr int32_t kSlowestSpeed = 20;
 constexpr int32_t kStopSeconds = 20, kLongStopSeconds = 30;
 constexpr uint8_t kStopFlag = 0x01, kLongStopFlag = 0x02;
-constexpr int8_t kFirstManeuver = 21, kLastManeuver = 92;
-constexpr int8_t kFirstNotice = 5, kLastNotice = 20, kCode6 = 6;
+constexpr int8_t kCode6 = 6;
 constexpr int8_t kFirstRoundabout = 47, kLastRoundabout = 58;
 constexpr int32_t kFirstCongestion = 3, kLastCongestion = 5;
 constexpr int kTrafficLevel = 0;
-
-bool MainRoadNotice(const tagMEKGUIDEPOINT& p) {
-  const int8_t c = p.maneuver;
-  return (c == 7 || c == 8 || c == 15 || c == 16) && (p.roadClass == 10 || p.roadClass == 11);
-}
-
-bool IsManeuverPoint(const tagMEKGUIDEPOINT& p, bool mainRoadNotices) {
-  return (p.maneuver >= kFirstManeuver && p.maneuver <= kLastManeuver) || (mainRoadNotices && MainRoadNotice(p));
-}
-
-bool IsNoticePoint(const tagMEKGUIDEPOINT& p, bool mainRoadNotices) {
-  return p.maneuver >= kFirstNotice && p.maneuver <= kLastNotice && !(mainRoadNotices && MainRoadNotice(p));
-}
 
 size_t ClassBucket(int8_t roadClass) {
   switch (roadClass) {

@@ -128,6 +128,31 @@ TEST_F(Guided, ParametersKeepTheirRules) {
   EXPECT_EQ(g.SetDeviateParam(nullptr), 0);
 }
 
+// Maneuver, prompt and notice points by code; the highway lane rule
+// (parameter 71) turns lane codes on classes 10 and 11 into maneuvers.
+TEST_F(Guided, PointKindsAndTheHighwayLaneRule) {
+  guide::Guidance& g = G();
+  struct Case {
+    int8_t code, roadClass;
+    bool laneRule, maneuver, prompt, notice;
+  };
+  const Case cases[] = {
+      {21, 12, false, true, false, false}, {22, 12, false, true, true, false},  {92, 12, false, true, true, false},
+      {93, 12, false, false, false, false}, {5, 12, false, false, false, true},  {20, 12, false, false, false, true},
+      {7, 10, false, false, false, true},   {7, 10, true, true, true, false},    {16, 11, true, true, true, false},
+      {7, 12, true, false, false, true},    {9, 10, true, false, false, true},
+  };
+  for (const Case& c : cases) {
+    tagMEKGUIDEPOINT p{};
+    p.maneuver = c.code;
+    p.roadClass = c.roadClass;
+    g.SetParam(guide::kParamHighwayLanes, c.laneRule ? 1 : 0);
+    EXPECT_EQ(g.IsManeuverPoint(p), c.maneuver) << int(c.code) << " class " << int(c.roadClass);
+    EXPECT_EQ(g.IsPromptPoint(p), c.prompt) << int(c.code) << " class " << int(c.roadClass);
+    EXPECT_EQ(g.IsNoticePoint(p), c.notice) << int(c.code) << " class " << int(c.roadClass);
+  }
+}
+
 TEST_F(Guided, LeavingTheRouteIsConfirmedAndPlannedAgainAroundADetour) {
   guide::Guidance& g = G();
   RoutePtr route = Plan(3, {On(Road(116.29, 39.85, 116.29, 39.88), 0, 0.05), Destination()});
