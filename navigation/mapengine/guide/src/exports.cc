@@ -60,6 +60,14 @@ MEK_API int32_t MEK_GetLastMissedWaypoint() {
   return OnState(0, [](guide::Guidance& g) { return g.GetLastMissedWaypoint(); });
 }
 
+MEK_API int MEK_GetPathStatisticInfo(tagMEKROUTE* route, tagMEKPATHSTATISTIC* out, int32_t update) {
+  return OnState(0, [&](guide::Guidance& g) { return g.GetPathStatisticInfo(route, out, update); });
+}
+
+MEK_API int MEK_GetMultPathStatisticInfo(tagMEKPATHSTATISTIC* out) {
+  return OnState(0, [&](guide::Guidance& g) { return g.GetMultPathStatisticInfo(out); });
+}
+
 MEK_API int MEK_AddGuideRoute(tagMEKROUTE* route) {
   return OnState(0, [&](guide::Guidance& g) { return g.AddRoute(route); });
 }

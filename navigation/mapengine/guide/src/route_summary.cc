@@ -74,20 +74,32 @@ void CalcRouteBounds(tagMEKROUTE* route) {
   if (box[0] <= box[2]) std::copy(box, box + 4, route->bound);
 }
 
+tagMEKPATHSTATISTIC StretchStatistic(const tagMEKROUTE& route, int32_t first, int32_t last, int32_t partMetres) {
+  tagMEKPATHSTATISTIC s{};
+  for (int32_t i = std::max(first, 0); i <= last && i < route.pointCount; ++i) {
+    const tagMEKGUIDEPOINT& p = route.points[i];
+    s.length += p.length;
+    s.classLength[ClassBucket(p.roadClass)] += p.length;
+    if (p.maneuver == kCodeTollGate) ++s.tollGates;
+    if (p.flags & kStopFlag) ++s.stopPoints;
+  }
+  if (partMetres > 0 && last + 1 >= 0 && last + 1 < route.pointCount) {
+    s.length += partMetres;
+    s.classLength[ClassBucket(route.points[last + 1].roadClass)] += partMetres;
+  }
+  return s;
+}
+
 void LinkManeuvers(tagMEKROUTE* route, bool mainRoadNotices) {
   tagMEKPATHSTATISTIC& s = route->statistic;
-  s = tagMEKPATHSTATISTIC{};
   const int32_t n = route->pointCount;
+  s = StretchStatistic(*route, 0, n - 1, 0);
   int32_t lastManeuver = -1;
   for (int32_t i = 0; i < n; ++i) {
     tagMEKGUIDEPOINT& p = route->points[i];
     p.index = i;
     p.lastManeuver = lastManeuver;
     if (IsManeuverPoint(p, mainRoadNotices)) lastManeuver = i;
-    s.length += p.length;
-    s.classLength[ClassBucket(p.roadClass)] += p.length;
-    if (p.maneuver == kCodeTollGate) ++s.tollGates;
-    if (p.flags & kStopFlag) ++s.stopPoints;
   }
   int32_t nextManeuver = -1, nextNotice = -1, nextCode6 = -1;
   for (int32_t i = n - 1; i >= 0; --i) {

@@ -128,6 +128,64 @@ TEST_F(Guided, ParametersKeepTheirRules) {
   EXPECT_EQ(g.SetDeviateParam(nullptr), 0);
 }
 
+// Statistics from the car: to the waypoint still to come, then to the
+// destination; the route's own words ahead refreshed on request; the slots'
+// records side by side.
+TEST_F(Guided, StatisticsFromTheCarToTheNextWaypointAndOn) {
+  guide::Guidance& g = G();
+  const mapwriter::CityRoad& north = Road(116.29, 39.85, 116.29, 39.88);
+  const mapwriter::CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);
+  RoutePtr r = Plan(3, {On(north, 0, 0.5), On(east, 0, 0.5, 0, 300), Destination()});
+  ASSERT_NE(r, nullptr);
+  const int32_t join = r->joinPoint[1];
+  ASSERT_GE(join, 1);
+  int32_t toWaypoint = 0;
+  for (int32_t i = 0; i <= join; ++i) toWaypoint += r->points[i].length;
+
+  tagMEKPATHSTATISTIC s{};
+  EXPECT_EQ(g.GetPathStatisticInfo(nullptr, &s, 0), 0);  // nothing guided
+  EXPECT_EQ(g.GetPathStatisticInfo(r.get(), &s, 0), 2);   // from the start: journey record 1 is next
+  EXPECT_EQ(s.length, toWaypoint);
+  EXPECT_EQ(s.ahead[0], toWaypoint);
+
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  // The car 500 m up the first road.
+  const tagMEKGUIDEPOINT& first = r->points[0];
+  tagMEKLOCINFO loc{};
+  loc.x = first.shape[0];
+  loc.y = first.shape[1] + 4500;
+  loc.heading = 9000;
+  ASSERT_EQ(g.SetLocInfo(&loc, nullptr), 1);
+  const int32_t driven = g.Progress().driven;
+  EXPECT_NEAR(driven, 500, 3);
+  EXPECT_EQ(g.GetPathStatisticInfo(nullptr, &s, 0), 2);
+  EXPECT_EQ(s.length, toWaypoint);
+  EXPECT_EQ(s.ahead[0], toWaypoint - driven);
+  EXPECT_EQ(s.ahead[6], s.classLength[4] - driven);  // class 18 roads
+  EXPECT_EQ(g.GetPathStatisticInfo(nullptr, &s, 1), 1);
+  EXPECT_EQ(s.ahead[0], r->statistic.length - driven);
+  EXPECT_EQ(r->statistic.ahead[0], s.ahead[0]);
+
+  // Past the waypoint the destination is next.
+  const tagMEKGUIDEPOINT& after = r->points[join + 1];
+  loc.x = after.shape[0] + 1000;
+  loc.y = after.shape[1];
+  loc.heading = 0;
+  ASSERT_EQ(g.SetLocInfo(&loc, nullptr), 1);
+  ASSERT_GT(g.Progress().currentPoint, join);
+  EXPECT_EQ(g.GetPathStatisticInfo(nullptr, &s, 0), r->journeyCount);
+  EXPECT_EQ(s.length, r->statistic.length);
+  g.StopGuide();
+
+  tagMEKPATHSTATISTIC six[6];
+  EXPECT_EQ(g.GetMultPathStatisticInfo(six), 0);
+  tagMEKROUTE* held = Owned(3);
+  ASSERT_EQ(g.AddRoute(held), 1);
+  EXPECT_EQ(g.GetMultPathStatisticInfo(six), 1);
+  EXPECT_EQ(six[0].length, held->statistic.length);
+  EXPECT_EQ(six[1].length, 0);
+}
+
 // Maneuver, prompt and notice points by code; the highway lane rule
 // (parameter 71) turns lane codes on classes 10 and 11 into maneuvers.
 TEST_F(Guided, PointKindsAndTheHighwayLaneRule) {

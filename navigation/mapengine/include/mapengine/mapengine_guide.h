@@ -33,6 +33,14 @@ MEK_API int MEK_GetManeuvers(tagMEKMANEUVER* out, int32_t n, int32_t pairOnly);
 // The journey index of the last waypoint passed without reaching it (then cleared).
 MEK_API int32_t MEK_GetLastMissedWaypoint();
 
+// Length statistics: of a route from its start, or (null) of the guided
+// route from the car; with update the route's own words ahead are refreshed
+// (1), else out holds the stretch to the next waypoint still to come or the
+// destination and the result is that journey record's index + 1.
+MEK_API int MEK_GetPathStatisticInfo(tagMEKROUTE* route, tagMEKPATHSTATISTIC* out, int32_t update);
+// Six records, one per route slot (zeros for an empty slot); 1 when any is used.
+MEK_API int MEK_GetMultPathStatisticInfo(tagMEKPATHSTATISTIC* out);
+
 // Route slots (six) and the guided route.
 MEK_API int MEK_AddGuideRoute(tagMEKROUTE* route);
 MEK_API int MEK_RemoveGuideRoute(tagMEKROUTE* route);

@@ -132,6 +132,14 @@ class Guidance {
   int GetNaviSound(tagMEKVOICEPROMPT* prompt, char* text);
   int GetManeuvers(tagMEKMANEUVER* out, int n, int pairOnly) const;
   int32_t GetLastMissedWaypoint();
+  // Statistics of a route (from its start) or, for null, of the guided route
+  // from the car: with update the route's own words ahead of the car are
+  // refreshed and copied out (1); without, out holds the stretch to the next
+  // waypoint still to come or the destination, and the result is that
+  // journey record's index + 1 (0 when none).
+  int GetPathStatisticInfo(tagMEKROUTE* route, tagMEKPATHSTATISTIC* out, int update);
+  // The statistic of each of the six slots (zeros for an empty one); 1 when any is used.
+  int GetMultPathStatisticInfo(tagMEKPATHSTATISTIC out[kRouteSlots]) const;
   int32_t CurrentGuideRoadId() const;
 
   // Deviation and re-route.
