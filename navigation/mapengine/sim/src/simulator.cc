@@ -17,7 +17,7 @@ constexpr int32_t kSampleScale = 10;  // samples are in 1e-7 degree
 constexpr uint8_t kStopFlag = 0x08;
 constexpr double kHeadingStepLimit = 20.0;
 constexpr int32_t kEndSlowSamples = 51;
-constexpr int32_t kNearSamples = 5, kEndSamples = 2;
+constexpr int32_t kNearSamples = 5, kEndSamples = 2, kFastSamples = 20;
 constexpr double kNearMetres = 201, kPastMetres = 39, kBehindMetres = 199, kJumpMetres = 200;
 constexpr int8_t kFirstTurnCode = 23, kLastTurnCode = 92, kFirstJumpCode = 22;
 constexpr int32_t kHundredthsPerDegree = 100;
@@ -162,6 +162,7 @@ Simulator::Built Simulator::BuildStretch() {
   push(int64_t(shapes.back().first) * kSampleScale, int64_t(shapes.back().second) * kSampleScale);
   stretchPoint_ = point;
   stretchShape_ = shape;
+  stretchStartDistance_ = startDistance;
   stretchEndDistance_ = startDistance + tenths / kTenthsPerMetre;
   current_ = previous_ = 0;
   return Built::kStretch;
@@ -201,6 +202,7 @@ int32_t Simulator::SamplesToMove() {
     if (CarRouteDistance() - end > kPastMetres) {
       near_ = false;
       lookAheadWanted_ = true;
+      adaptiveDone_ = false;
       lastManeuverEnd_ = end;
       lookAhead_ = lookAhead_ + 1;
     } else {
@@ -210,8 +212,11 @@ int32_t Simulator::SamplesToMove() {
   switch (speed_) {
     case 0: return 1;
     case 1: return 10;
-    case 2: return 20;
-    case 3: AdaptiveJump(); return 0;
+    case 2: return kFastSamples;
+    case 3:
+      if (adaptiveDone_) return kFastSamples;
+      AdaptiveJump();
+      return 0;
     default: return 0;
   }
 }
@@ -243,7 +248,15 @@ void Simulator::AdaptiveJump() {
     stretchPoint_ = point;
     stretchShape_ = shape;
     adaptiveDone_ = true;
-    BuildStretch();
+    lookAhead_ = i;
+    lookAheadWanted_ = false;
+    if (BuildStretch() == Built::kStretch) {
+      // The shape point walked back to may lie farther back: the car lands
+      // on the sample 200 m before the maneuver.
+      const double at = (end - kJumpMetres - stretchStartDistance_) / spacing_;
+      current_ = previous_ = std::clamp(static_cast<int32_t>(at), 0, static_cast<int32_t>(samples_.size()) - 1);
+      near_ = true;  // 200 m before it: the slow approach starts at once
+    }
     return;
   }
   const tagMEKGUIDEPOINT& last = table_[count_ - 1];

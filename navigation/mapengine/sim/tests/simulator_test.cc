@@ -85,6 +85,23 @@ TEST(Simulator, SpeedTwoMovesFortyMetresAndTenNearAManeuver) {
   EXPECT_NEAR(moves.back(), 40, 0.5);
 }
 
+// Speed setting 3 jumps to 200 m before the next maneuver, then drives on.
+TEST(Simulator, TheAdaptiveJumpLandsBeforeTheNextManeuver) {
+  HandRoute route;
+  route.To(kX0, kY0 + 30000, 74);  // 3.3 km north, then a right turn
+  route.To(kX0 + 30000, kY0 + 30000);
+  sim::Simulator car;
+  car.SetParam(sim::kParamSpeed, 3);
+  car.Start(route.points(), route.count());
+  tagMEKLOCINFO start, jumped, on;
+  ASSERT_EQ(car.Step(&start), 1);
+  ASSERT_EQ(car.Step(&jumped), 1);
+  EXPECT_NEAR(COMM_CalcSphereDistance(jumped.x, jumped.y, kX0, kY0 + 30000), 200, 3);
+  ASSERT_EQ(car.Step(&on), 1);
+  EXPECT_GT(on.y, jumped.y);
+  EXPECT_LE(on.y, kY0 + 30000);
+}
+
 TEST(Simulator, ARightAngleTurnsInStepsOfAboutTenDegrees) {
   HandRoute route;
   route.To(kX0 + 5000, kY0);  // east

@@ -52,7 +52,7 @@ class Simulator {
   uint8_t speed_ = 1;
 
   int32_t stretchPoint_ = 0, stretchShape_ = 0;
-  double stretchEndDistance_ = 0;  // metres along the route
+  double stretchStartDistance_ = 0, stretchEndDistance_ = 0;  // metres along the route
   std::vector<Sample> samples_;
   double spacing_ = 2.0;
   int32_t current_ = 0, previous_ = 0;
