@@ -208,6 +208,22 @@ std::vector<uint8_t> BuildUserCross(const std::vector<UserJunction>& junctions) 
   return out.data();
 }
 
+std::vector<uint8_t> BuildSinglePicture(int32_t kind, const std::vector<tagMEKCROSSPOINT>& arrow,
+                                        const std::vector<uint8_t>& unpacked) {
+  const std::vector<uint8_t> packed = Deflate(unpacked);
+  bytes::Writer out;
+  out.i32le(kind);
+  out.i32le(int32_t(arrow.size()));
+  out.u32le(uint32_t(packed.size()));
+  out.u32le(uint32_t(unpacked.size()));
+  for (const tagMEKCROSSPOINT& p : arrow) {
+    out.i16le(int16_t(p.x));
+    out.i16le(int16_t(p.y));
+  }
+  out.bytes(packed.data(), packed.size());
+  return out.data();
+}
+
 std::vector<uint8_t> BuildMergedSheet(const int32_t (&words)[9], const std::vector<uint16_t>& pixels) {
   bytes::Writer out;
   PutCommonHeader(out, {});

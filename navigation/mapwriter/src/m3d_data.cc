@@ -24,6 +24,14 @@ constexpr size_t kObjectTableBase = 116;
 constexpr size_t kObjectRecordBytes = 624;
 constexpr int32_t kNameEntryLength = 16;
 constexpr size_t kMaxAnchors = 10;
+constexpr size_t kPackageMeshInfo = 32;
+constexpr size_t kPackageBlockCount = 24;
+constexpr uint32_t kOtherRecordFlag = 1;
+
+// Where the set-0 index puts the mesh's block table.
+int32_t BlockTableOffset(const M3dData& d) {
+  return int32_t(kMeshRecordBase + size_t(d.mesh) * kMeshRecordBytes + kMeshRecordBytes);
+}
 
 void PutPoints(bytes::Writer& out, const std::vector<M3dPoint>& points) {
   for (const M3dPoint& p : points) {
@@ -73,8 +81,7 @@ std::vector<uint8_t> BuildIndex(const M3dData& d, const std::vector<std::pair<ui
   out.zeros(kIndexHeaderBytes - out.size());
   const size_t record = kMeshRecordBase + size_t(d.mesh) * kMeshRecordBytes;
   out.zeros(record - out.size());
-  const size_t tableOffset = record + kMeshRecordBytes;
-  PutMeshRecord(out, d, table.empty() ? 0 : int32_t(tableOffset));
+  PutMeshRecord(out, d, table.empty() ? 0 : BlockTableOffset(d));
   for (const auto& entry : table) {
     out.u32le(entry.first);
     out.u32le(entry.second);
@@ -170,6 +177,13 @@ void WriteObjectTables(const DataRoot& root, const M3dData& d) {
 
 }  // namespace
 
+void M3dMeshCorner(int32_t mesh, int32_t* x, int32_t* y) {
+  if (mesh < 1 || mesh > kM3dGridColumns * kM3dGridColumns) throw std::invalid_argument("mesh 1..576 x 576");
+  constexpr double kWest = 72e6, kNorth = 56e6, kMeshWidth = 7.5e6 / 60, kMeshHeight = 5e6 / 60;
+  *x = int32_t(kWest + (mesh - 1) % kM3dGridColumns * kMeshWidth + 0.5);
+  *y = int32_t(kNorth - (mesh - 1) / kM3dGridColumns * kMeshHeight + 0.5);
+}
+
 std::vector<uint8_t> BuildM3dBlock(const M3dBlock& block) {
   bytes::Writer out;
   out.i32le(int32_t(block.lines.size()));
@@ -208,6 +222,31 @@ void WriteM3dData(const DataRoot& root, const M3dData& d) {
   WriteMeshIndexRecord(root, d);
   WriteObjectIndex(root, d);
   WriteObjectTables(root, d);
+}
+
+std::vector<uint8_t> BuildM3dPackageHeader(const M3dData& d, int32_t set) {
+  bytes::Writer out;
+  out.i32le(d.mesh);
+  out.i32le(set);
+  out.zeros(kPackageBlockCount - out.size());
+  out.i32le(int32_t(d.blocks.size()));
+  out.zeros(kPackageMeshInfo - out.size());
+  out.i32le(d.meshX);
+  out.i32le(d.meshY);
+  out.zeros(kMapIndexRecordBytes - 8);
+  PutMeshRecord(out, d, d.blocks.empty() ? 0 : BlockTableOffset(d));
+  uint8_t present[kBlocksPerMesh] = {};
+  for (const M3dBlock& b : d.blocks) {
+    if (b.number < 1 || b.number > kBlocksPerMesh) throw std::invalid_argument("block 1..64");
+    if (b.flag != kOtherRecordFlag) present[b.number - 1] = 1;
+  }
+  out.bytes(present, sizeof present);
+  return out.data();
+}
+
+void WriteM3dPackageHeader(const DataRoot& root, const M3dData& d, int32_t set, const std::string& versionText) {
+  root.Write("dbdata/china/" + std::to_string(set) + "_" + std::to_string(d.mesh) + "_" + versionText + ".dat",
+             BuildM3dPackageHeader(d, set));
 }
 
 M3dData SampleM3dData() {

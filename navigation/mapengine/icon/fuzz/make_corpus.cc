@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
             mapwriter::WriteFuzzSeed(dir + "logos", 4, mapwriter::BuildFlatTable({{bmp, "150100"}, {{}, "-7"}})) &&
             mapwriter::WriteFuzzSeed(dir + "merged_sheet", 6, mapwriter::BuildMergedSheet(words, {1, 2, 3, 4})) &&
             mapwriter::WriteFuzzSeed(dir + "user_cross", 7,
-                                     mapwriter::BuildUserCross({{0, 0, bmp}, {1, 0, bmp}, {1, 2, {7}}}));
+                                     mapwriter::BuildUserCross({{0, 0, bmp}, {1, 0, bmp}, {1, 2, {7}}})) &&
+            mapwriter::WriteFuzzSeed(dir + "single_picture", 8,
+                                     mapwriter::BuildSinglePicture(0, {{1, 2}, {3, 4}}, mapwriter::PlainPicture(bmp)));
   return ok ? 0 : 1;
 }

@@ -3,7 +3,8 @@
 // The first byte chooses the file: 0 a named index (entries, names,
 // palettes), 1 a picture data file (frames at the first offsets), 2 a junction
 // data file, 3 a flat table, 4 a logo file, 5 a user icon file, 6 a merged
-// icon sheet, 7 a user junction set.
+// icon sheet, 7 a user junction set, 8 a single-picture file (of kind 0 and
+// of kind 1).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -76,6 +77,16 @@ void FuzzTables(const DataFile& file, uint8_t which) {
     __builtin_trap();
 }
 
+void FuzzSinglePicture(const DataFile& file) {
+  for (int32_t kind : {0, 1}) {
+    icon::JunctionHead head;
+    std::vector<uint8_t> picture;
+    if (!icon::ReadSinglePictureHead(file, kind, &head)) continue;
+    if (head.arrow.size() > 255 || (kind != 0 && !head.arrow.empty())) __builtin_trap();
+    if (icon::ReadJunctionPicture(file, head, &picture) && picture.size() != head.unpacked) __builtin_trap();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -86,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 0: FuzzNamedIndex(*file); break;
     case 1: FuzzData(*file, false); break;
     case 2: FuzzData(*file, true); break;
+    case 8: FuzzSinglePicture(*file); break;
     default: FuzzTables(*file, which); break;
   }
   return 0;

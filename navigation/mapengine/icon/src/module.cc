@@ -3,6 +3,7 @@
 
 #include "comm/guarded.h"
 #include "comm/paths.h"
+#include "comm/versions.h"
 #include "icon/icon_state.h"
 #include "modules/icon.h"
 
@@ -40,6 +41,17 @@ std::string SharedPath(const IconState& s, const char* file) {
   return path;
 }
 
+std::string SinglePicturePath(const IconState& s, int32_t kind, int32_t code, int32_t index) {
+  // The version text is the engine's own print of numbers: no separators.
+  if (s.mapVersion.empty()) return std::string();
+  const std::string name = s.mapVersion + "_" + std::to_string(code) + "_" + std::to_string(index) + ".dat";
+  if (kind > kPoiPicture) return SharedPath(s, name.c_str());
+  std::string path;
+  const char* set = SetName(s.resourceSet);
+  if (set != nullptr) COMM_BuildPath(&path, s.root.c_str(), {"res", set, name.c_str()});
+  return path;
+}
+
 }  // namespace icon
 
 using icon::g_state;
@@ -51,6 +63,8 @@ int ICON_Init(const char* mapDataRoot, int32_t resourceSet) {
     auto s = std::make_unique<icon::IconState>();
     s->root = mapDataRoot;
     s->resourceSet = resourceSet;
+    tagMEKVERSION version{};
+    if (COMM_GetDataVer(mapDataRoot, &version) == 1) s->mapVersion = version.text;
     if (const char* set = icon::SetName(resourceSet)) s->resDirName = std::string(set) + COMM_GetPathSeparator(mapDataRoot);
     g_state = std::move(s);
     return 1;

@@ -17,6 +17,7 @@ constexpr uint64_t kSheetPixels = 148;
 constexpr uint32_t kTopBit = 0x80000000u;
 constexpr int kUncompressMode = 1;
 constexpr size_t kMaxArrowPoints = 255;
+constexpr int64_t kSingleHeadBytes = 16;
 
 bool ReadWords(const DataFile& file, uint64_t offset, size_t count, std::vector<int32_t>* words) {
   std::vector<uint8_t> raw;
@@ -54,6 +55,22 @@ bool ReadFrame(const DataFile& file, int64_t position, uint32_t* unpacked, uint3
   in.u32le(unpacked);
   in.u32le(packed);
   return *unpacked > 0 && *packed > 0;
+}
+
+// `count` arrow points (i16 x, i16 y) at position; the stream follows them.
+bool ReadArrowPoints(const DataFile& file, int64_t position, size_t count, JunctionHead* head) {
+  std::vector<uint8_t> raw;
+  if (count > 0 && !file.ReadAt(uint64_t(position), count * 4, &raw)) return false;
+  bytes::Reader points(raw.data(), raw.size());
+  head->arrow.resize(count);
+  for (tagMEKCROSSPOINT& p : head->arrow) {
+    int16_t x = 0, y = 0;
+    points.i16le(&x);
+    points.i16le(&y);
+    p = {x, y};
+  }
+  head->streamPosition = position + int64_t(count) * 4;
+  return true;
 }
 
 }  // namespace
@@ -145,18 +162,21 @@ bool ReadJunctionHead(const DataFile& file, int64_t position, JunctionHead* out)
   in.u8(&head.junctionClass);
   if (head.unpacked == 0 || (head.unpacked & kTopBit) != 0 || head.packed == 0) return false;
   static_assert(kMaxArrowPoints == UINT8_MAX, "the count is one byte");
-  if (count > 0) {
-    if (!file.ReadAt(uint64_t(position) + 12, size_t(count) * 4, &raw)) return false;
-    bytes::Reader points(raw.data(), raw.size());
-    head.arrow.resize(count);
-    for (tagMEKCROSSPOINT& p : head.arrow) {
-      int16_t x = 0, y = 0;
-      points.i16le(&x);
-      points.i16le(&y);
-      p = {x, y};
-    }
-  }
-  head.streamPosition = position + 12 + int64_t(count) * 4;
+  if (!ReadArrowPoints(file, position + 12, count, &head)) return false;
+  *out = std::move(head);
+  return true;
+}
+
+bool ReadSinglePictureHead(const DataFile& file, int32_t kind, JunctionHead* out) {
+  std::vector<int32_t> w;
+  if (!ReadWords(file, 0, 4, &w) || w[0] != kind) return false;
+  JunctionHead head;
+  head.packed = uint32_t(w[2]);
+  head.unpacked = uint32_t(w[3]);
+  const int32_t count = kind == 0 ? w[1] : 0;
+  if (head.packed == 0 || head.unpacked == 0 || count < 0 || size_t(count) > kMaxArrowPoints ||
+      !ReadArrowPoints(file, kSingleHeadBytes, size_t(count), &head))
+    return false;
   *out = std::move(head);
   return true;
 }

@@ -85,7 +85,22 @@ bool ReadIndexedPicture(const IconState& s, const OpenIndex& index, int32_t numb
   return data && ReadFramedPicture(*data, source.position, out);
 }
 
-enum class Found { kNone, kIndex, kUserSet };
+// A downloaded single-picture file of a kind (code: the kind, or the
+// junction lookup's value) with its head; null when absent or damaged.
+std::unique_ptr<DataFile> OpenSinglePicture(const IconState& s, int32_t kind, int32_t code, int32_t index,
+                                            JunctionHead* head) {
+  std::unique_ptr<DataFile> file = DataFile::Open(SinglePicturePath(s, kind, code, index));
+  if (!file || !ReadSinglePictureHead(*file, kind, head)) return nullptr;
+  return file;
+}
+
+bool ReadSinglePicture(const IconState& s, int32_t kind, int32_t index, std::vector<uint8_t>* out) {
+  JunctionHead head;
+  std::unique_ptr<DataFile> file = OpenSinglePicture(s, kind, kind, index, &head);
+  return file && ReadJunctionPicture(*file, head, out);
+}
+
+enum class Found { kNone, kIndex, kUserSet, kSingleFile };
 
 // The user's junction set: the record (junction, sub-number) and, when asked,
 // its picture.
@@ -99,14 +114,27 @@ bool UserJunction(const IconState& s, int32_t junction, int32_t subNumber, std::
 }
 
 // A junction from the user set, else from the junction index with its head
-// (arrow points, class); the picture too when asked. The index is opened in
+// (arrow points, class), or without the index from its single-picture file;
+// the picture too when asked. The index is opened in
 // both cases (its palettes serve user pictures as well).
 Found LookUpJunction(const IconState& s, int32_t value, int32_t junction, int32_t subNumber, DayNight mode,
                      OpenIndex* index, JunctionHead* head, std::vector<uint8_t>* picture) {
   if (junction == kUserJunctions || junction < 0) return Found::kNone;
   const bool indexed = OpenNamedIndex(s, kJunction, index);
   if (UserJunction(s, junction, subNumber, picture)) return Found::kUserSet;
-  if (junction > kUserJunctions || value != 0 || !indexed) return Found::kNone;
+  if (junction > kUserJunctions || value != 0) return Found::kNone;
+  if (index->file == nullptr) {
+    // No junction index: a downloaded picture of the junction, read as a
+    // point list only when it has points.
+    JunctionHead single;
+    std::unique_ptr<DataFile> file = OpenSinglePicture(s, kJunction, value, junction, &single);
+    const bool read =
+        file && (picture != nullptr ? ReadJunctionPicture(*file, single, picture) : !single.arrow.empty());
+    if (!read) return Found::kNone;
+    *head = std::move(single);
+    return Found::kSingleFile;
+  }
+  if (!indexed) return Found::kNone;
   PictureSource source;
   std::unique_ptr<DataFile> data = OpenPictureData(s, *index, junction, mode, &source);
   return data && ReadJunctionHead(*data, source.position, head) &&
@@ -176,7 +204,10 @@ int JunctionPicture(IconState& s, int32_t junction, int32_t subNumber, uint32_t*
 int IndexedPicture(IconState& s, int32_t kind, int32_t number, uint32_t* size, const uint8_t** data) {
   OpenIndex index;
   std::vector<uint8_t> picture;
-  if (!OpenNamedIndex(s, kind, &index) || !ReadIndexedPicture(s, index, number, s.mode, &picture)) return 0;
+  const bool indexed = OpenNamedIndex(s, kind, &index);
+  const bool read = index.file == nullptr ? ReadSinglePicture(s, kind, number, &picture)
+                                          : indexed && ReadIndexedPicture(s, index, number, s.mode, &picture);
+  if (!read) return 0;
   Span span{0, picture.size()};
   if (kind == kPoiPicture) {
     bytes::Reader in(picture.data(), picture.size());
@@ -190,9 +221,9 @@ int IndexedPicture(IconState& s, int32_t kind, int32_t number, uint32_t* size, c
 
 bool ReadFlat(const IconState& s, int32_t kind, int32_t index, std::vector<uint8_t>* picture) {
   std::unique_ptr<DataFile> file = DataFile::Open(SharedPath(s, FlatFile(kind)));
+  if (file == nullptr) return kind != kMark3D && ReadSinglePicture(s, kind, index, picture);
   FlatRecord record;
-  return file && ReadFlatRecord(*file, FlatRecordNumber(kind, index), &record) &&
-         ReadFlatPicture(*file, record, picture);
+  return ReadFlatRecord(*file, FlatRecordNumber(kind, index), &record) && ReadFlatPicture(*file, record, picture);
 }
 
 // 3D marks stay in a cache of 40; a new mark with the cache full replaces the
@@ -263,21 +294,26 @@ bool JunctionExists(const IconState& s, int32_t junction, int32_t subNumber, Day
   if (junction > kHighestChecked) return false;
   const Found found = LookUpJunction(s, 0, junction, subNumber, mode, &index, &head, nullptr);
   if (found == Found::kIndex && junctionClass != nullptr) *junctionClass = head.junctionClass;
-  return found != Found::kNone;
+  return found == Found::kIndex || found == Found::kUserSet;
 }
 
 bool IndexedExists(const IconState& s, int32_t kind, int32_t number) {
   OpenIndex index;
   PictureSource source;
-  if (!OpenNamedIndex(s, kind, &index)) return false;
+  JunctionHead single;
+  const bool indexed = OpenNamedIndex(s, kind, &index);
+  if (index.file == nullptr) return OpenSinglePicture(s, kind, kind, number, &single) != nullptr;
+  if (!indexed) return false;
   std::unique_ptr<DataFile> data = OpenPictureData(s, index, number, s.mode, &source);
   return data && HasFramedPicture(*data, source.position);
 }
 
 bool FlatExists(const IconState& s, int32_t kind, int32_t index) {
   std::unique_ptr<DataFile> file = DataFile::Open(SharedPath(s, FlatFile(kind)));
+  JunctionHead single;
+  if (file == nullptr) return OpenSinglePicture(s, kind, kind, index, &single) != nullptr;
   FlatRecord record;
-  return file && ReadFlatRecord(*file, FlatRecordNumber(kind, index), &record);
+  return ReadFlatRecord(*file, FlatRecordNumber(kind, index), &record);
 }
 
 }  // namespace

@@ -111,9 +111,9 @@ TEST(PictureFiles, JunctionHeads) {
   std::vector<uint8_t> topBit = data;
   topBit[size_t(second) + 3] |= 0x80;
   EXPECT_FALSE(icon::ReadJunctionHead(*Bytes(topBit), second, &head));
-  std::vector<uint8_t> manyPoints = data;
-  manyPoints.resize(size_t(second) + 20);
-  manyPoints[size_t(second) + 8] = 255;  // 255 points promised, 8 bytes there
+  ASSERT_GT(data.size(), size_t(second) + 20);
+  std::vector<uint8_t> manyPoints(data.begin(), data.begin() + second + 20);
+  manyPoints.at(size_t(second) + 8) = 255;  // 255 points promised, 8 bytes there
   EXPECT_FALSE(icon::ReadJunctionHead(*Bytes(manyPoints), second, &head));
 }
 

@@ -2,7 +2,7 @@
 // the bytes, and every record it indexes must read back with its triangles
 // inside its points. The first byte chooses the input: 0 a decoded block,
 // 1 a block frame as the 3dmap file holds it (packed length, unpacked length,
-// the zlib stream).
+// the zlib stream), 2 a block package header file.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -43,6 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (block.data.size() != unpacked) __builtin_trap();
       CheckRecords(block);
     }
+  } else if (data[0] == 2) {
+    m3d::PackageHeader header;
+    if (m3d::ReadPackageHeader(*comm::DataFile::FromBytes(std::move(body)), &header) && size < 1 + 140)
+      __builtin_trap();  // the head and the mesh information need 140 bytes
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "comm/guarded.h"
 #include "m3d/draw_objects.h"
+#include "m3d/ground_region.h"
 #include "modules/m3d.h"
 #include "modules/view.h"
 #include "view/projection.h"
@@ -22,6 +23,11 @@ constexpr uint8_t kLastLandmarkClass = 33;
 constexpr uint8_t kLastCentreClass = 37;
 constexpr int32_t kCentreHalfWidthPixels = 10;
 constexpr uint32_t kSlotIdFlag = 0x80000000u;
+// Below these pitches (degrees) the camera looks far: areas away from the
+// ground it sees are left out.
+constexpr int32_t kLowScreenPitch = 35;
+constexpr int32_t kLowWorldPitch = 31;
+constexpr int32_t kDemoCameraParam = 64;
 constexpr int kSlotShift = 24;
 
 struct ClassRange {
@@ -77,6 +83,14 @@ int ScreenAreas(M3dState& s, tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT& o)
   if (headers == nullptr) return 0;
   size_t count = 0;
   AreaRecord record;
+  const bool cull = o.mode == kMekView3D && o.pitch < kLowScreenPitch;
+  const GroundRegion ground = GroundRegionOf(o);
+  // A low perspective view leaves out areas away from the ground it sees.
+  auto away = [&](const CacheEntry& e) {
+    if (!cull) return false;
+    const WorldBox box = AbsoluteBox(e, record.points);
+    return Misses(box, o) || AwayFromScreenGround(ground, TurnedBox(o, box), o.step3D);
+  };
   // Returns false when the output is full (the getter then stops).
   auto take = [&](const Hit& hit) -> bool {
     int32_t* projected = nullptr;
@@ -117,7 +131,7 @@ int ScreenAreas(M3dState& s, tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT& o)
           record.mapClass <= kLastHiddenClass)
         continue;
       if (s.triangleOutput == 1 && TooManyNarrowTriangles(record)) return true;
-      if (!AbsolutePoints(s, e, record.points)) continue;
+      if (record.points.empty() || away(e) || !AbsolutePoints(s, e, record.points)) continue;
       if (!take(hit)) return false;
     }
     return true;
@@ -162,7 +176,9 @@ void PlaceOnScreen(const tagMEKMAPOBJECT& o, tagMEK3DMODELPOS* p) {
 
 class WorldAreaBuilder {
  public:
-  WorldAreaBuilder(M3dState& s, const tagMEKMAPOBJECT& o) : s_(s), o_(o) {}
+  WorldAreaBuilder(M3dState& s, const tagMEKMAPOBJECT& o)
+      : s_(s), o_(o), ground_(GroundRegionOf(o)),
+        farFifthCulls_(ground_.rotated && (VIEW_GetParam(kDemoCameraParam) == 1 || o.pitch < kLowWorldPitch)) {}
 
   int Run(tagMEK3DWORLDAREA** out) {
     s_.arena.set_fill(0);
@@ -188,10 +204,12 @@ class WorldAreaBuilder {
   BoxCode Code(const AreaRecord& r, const WorldBox& box, const WorldBox& turned) const {
     if (Misses(box, o_)) return BoxCode::kDropped;
     if (r.mapClass >= kFirstLandmarkClass && r.mapClass <= kLastCentreClass) {
+      if (MissesOuterGround(ground_, turned)) return BoxCode::kDropped;
       const int64_t halfWidth = int64_t(kCentreHalfWidthPixels) * o_.unitsPerPixelX;
       const bool overCentre = turned.right >= o_.centerX - halfWidth && turned.left <= o_.centerX + halfWidth &&
                               turned.bottom <= o_.centerY && turned.top >= o_.worldBottom;
       if (overCentre) return s_.centreBuilding == 0 ? BoxCode::kOverCentre : BoxCode::kCentreKept;
+      if (farFifthCulls_ && InFarFifth(ground_, turned)) return BoxCode::kDropped;
     }
     return BoxCode::kInView;
   }
@@ -288,6 +306,8 @@ class WorldAreaBuilder {
 
   M3dState& s_;
   const tagMEKMAPOBJECT& o_;
+  const GroundRegion ground_;
+  const bool farFifthCulls_;
   AreaRecord record_;
   size_t at_ = 0;
   size_t capacity_ = 0;

@@ -11,7 +11,6 @@
 namespace m3d {
 namespace {
 
-constexpr int kMinScaleLevel = 9;
 constexpr int kMaxListedBlocks = 64;
 
 bool CachedEntry(const M3dState& s, int32_t mesh, const MeshData** out) {
@@ -22,14 +21,6 @@ bool CachedEntry(const M3dState& s, int32_t mesh, const MeshData** out) {
     }
   }
   return false;
-}
-
-int FindEntry(const M3dState& s, int32_t mesh, int32_t set, int32_t block) {
-  for (int i = 0; i < kCacheEntries; ++i) {
-    const CacheEntry& e = s.cache[size_t(i)];
-    if (e.mesh == mesh && e.set == set && e.block == block) return i;
-  }
-  return -1;
 }
 
 void TrimCache(M3dState& s) {
@@ -80,7 +71,7 @@ int LoadBlock(M3dState& s, int32_t mesh, const MeshData& meshData, int32_t block
 }
 
 bool ViewAllowed(const M3dState& s, const tagMEKMAPOBJECT& o) {
-  return VIEW_GetScaleLevel(&o) >= kMinScaleLevel && s.switch3D == 1 &&
+  return VIEW_GetScaleLevel(&o) >= kMin3DScaleLevel && s.switch3D == 1 &&
          (o.mode == kMekView3D || s.displayMode != 0) && s.index[0] != nullptr;
 }
 
@@ -106,6 +97,14 @@ void LoadObjectSlot(M3dState& s, int32_t mesh) {
 }
 
 }  // namespace
+
+int FindCacheEntry(const M3dState& s, int32_t mesh, int32_t set, int32_t block) {
+  for (int i = 0; i < kCacheEntries; ++i) {
+    const CacheEntry& e = s.cache[size_t(i)];
+    if (e.mesh == mesh && e.set == set && e.block == block) return i;
+  }
+  return -1;
+}
 
 WorldBox WorldBoxOf(const tagMEKMAPOBJECT& o) { return {o.worldLeft, o.worldTop, o.worldRight, o.worldBottom}; }
 
@@ -160,7 +159,7 @@ std::vector<int> QueryBlocks(M3dState& s, const tagMEKMAPOBJECT& o) {
     if (s.modelSwitch == 1 && d.record[0].tableOffset != 0) LoadObjectSlot(s, mesh);
     for (int32_t block : BlocksOf(box, d.OriginX(), d.OriginY(), kBlockMargin)) {
       if (listed++ >= kMaxListedBlocks || cacheFull) return entries;
-      int entry = FindEntry(s, mesh, 0, block);
+      int entry = FindCacheEntry(s, mesh, 0, block);
       if (entry >= 0) {
         s.cache[size_t(entry)].wanted = true;
       } else {

@@ -9,3 +9,6 @@ int MEK_GetBlockDatabyMeshNo(int32_t detailType, int32_t blockKey, int32_t set, 
 int MEK_Get3DObjectBuf(int32_t id, uint32_t* size, const uint8_t** buffer) {
   return M3D_Get3DObjectBuf(id, size, buffer);
 }
+int MEK_GetBlockDataInfo(int32_t centerX, int32_t centerY, int32_t* keys, int32_t set) {
+  return M3D_GetBlockDataInfo(centerX, centerY, keys, set);
+}

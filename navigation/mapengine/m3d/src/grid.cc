@@ -7,11 +7,11 @@
 namespace m3d {
 namespace {
 
-constexpr double kOriginX = 72000000;
-constexpr double kOriginY = 56000000;
+constexpr double kOriginX = m3dgrid::kWest;
+constexpr double kOriginY = m3dgrid::kNorth;
 constexpr double kWiden = 10000;
-constexpr double kMeshWidth = 7.5e6 / 60;  // units of 1e-6 degree
-constexpr double kMeshHeight = 5e6 / 60;
+constexpr double kMeshWidth = m3dgrid::kMeshWidth;
+constexpr double kMeshHeight = m3dgrid::kMeshHeight;
 constexpr double kBlockWidth = 0.9375e6 / 60;
 constexpr double kBlockHeight = 0.625e6 / 60;
 constexpr int kMaxMeshSpan = 2;

@@ -20,6 +20,8 @@ constexpr uint64_t kObjectRecordBytes = 16;
 constexpr uint64_t kObjectTableBase = 116;
 constexpr uint64_t kObjectTableRecord = 624;
 constexpr int32_t kMaxNameLength = 260;
+constexpr uint64_t kPackageMarkWord = 24;
+constexpr uint64_t kPackageMeshInfo = 32;
 
 bool ReadWordsAt(const comm::DataFile& file, uint64_t offset, size_t count, int32_t* words) {
   std::vector<uint8_t> raw;
@@ -29,13 +31,17 @@ bool ReadWordsAt(const comm::DataFile& file, uint64_t offset, size_t count, int3
   return true;
 }
 
+bool ReadMeshRecordFields(bytes::Reader& in, MeshRecord* r) {
+  return in.i32le(&r->x) && in.i32le(&r->y) && in.i32le(&r->tableOffset) && in.copy(r->folder, kFolderBytes);
+}
+
 bool IsPlainFileName(const std::string& s) {
   return !s.empty() && s != "." && s != ".." && s.find_first_of("/\\:") == std::string::npos;
 }
 
 }  // namespace
 
-bool IsMeshNumber(int32_t mesh) { return mesh >= 1 && mesh <= kGridColumns * kGridRows; }
+bool IsMeshNumber(int32_t mesh) { return m3dgrid::IsMesh(mesh); }
 
 bool ReadMeshRecord(const comm::DataFile& index, int32_t mesh, MeshRecord* out) {
   if (!IsMeshNumber(mesh)) return false;
@@ -43,10 +49,7 @@ bool ReadMeshRecord(const comm::DataFile& index, int32_t mesh, MeshRecord* out) 
   if (!index.ReadAt(kMeshRecordBase + uint64_t(mesh) * kMeshRecordBytes, kMeshRecordBytes, &raw)) return false;
   bytes::Reader in(raw.data(), raw.size());
   MeshRecord r;
-  in.i32le(&r.x);
-  in.i32le(&r.y);
-  in.i32le(&r.tableOffset);
-  in.copy(r.folder, kFolderBytes);
+  if (!ReadMeshRecordFields(in, &r)) return false;
   *out = r;
   return true;
 }
@@ -70,6 +73,19 @@ bool ReadMeshIndexRecord(const comm::DataFile& meshIndex, int32_t mesh, MeshInde
   MeshIndexRecord r;
   if (!ReadWordsAt(meshIndex, kMeshIndexBase + uint64_t(mesh) * kMeshIndexBytes, 6, r.words)) return false;
   *out = r;
+  return true;
+}
+
+bool ReadPackageHeader(const comm::DataFile& file, PackageHeader* out) {
+  std::vector<uint8_t> raw;
+  if (!file.ReadAt(kPackageMeshInfo, kMeshInfoBytes, &raw)) return false;
+  int32_t mark = 0;
+  if (!ReadWordsAt(file, kPackageMarkWord, 1, &mark) || mark == 0) return false;
+  bytes::Reader in(raw.data(), raw.size());
+  PackageHeader h;
+  for (int32_t& w : h.index.words) in.i32le(&w);
+  if (!ReadMeshRecordFields(in, &h.record)) return false;
+  *out = h;
   return true;
 }
 

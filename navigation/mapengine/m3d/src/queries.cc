@@ -12,9 +12,7 @@
 namespace m3d {
 namespace {
 
-constexpr int32_t kBlockKeyMeshShift = 256;
 constexpr size_t kPackageHeadBytes = 28;
-constexpr size_t kMeshInfoBytes = 108;
 constexpr uint32_t kSlotMask = 0x7F;
 constexpr int kSlotShift = 24;
 constexpr uint32_t kRecordMask = 0xFFFFFF;

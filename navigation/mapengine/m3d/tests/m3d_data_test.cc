@@ -5,6 +5,7 @@
 
 #include "m3d/block_data.h"
 #include "m3d/grid.h"
+#include "modules/m3d_grid.h"
 #include "m3d_fixture.h"
 #include "mapwriter/formats.h"
 #include "navi/mek_m3d_records.h"
@@ -59,6 +60,29 @@ TEST_F(M3dTest, GridAddressing) {
   EXPECT_TRUE(BlocksOf({data_.meshX + 200000, data_.meshY, data_.meshX + 210000, data_.meshY - 10},
                        data_.meshX, data_.meshY, kBlockMargin)
                   .empty());
+}
+
+TEST(M3dGridTest, MeshNumbersAndCorners) {
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(m3dgrid::MeshCorner(mapwriter::kM3dSampleMesh, &x, &y));
+  EXPECT_EQ(x, mapwriter::kM3dSampleMeshX);
+  EXPECT_EQ(y, mapwriter::kM3dSampleMeshY);
+  int32_t wx = 0, wy = 0;
+  for (int32_t mesh : {1, 576, 577, mapwriter::kM3dSampleMesh, 576 * 576}) {
+    ASSERT_TRUE(m3dgrid::MeshCorner(mesh, &x, &y)) << mesh;
+    mapwriter::M3dMeshCorner(mesh, &wx, &wy);
+    EXPECT_EQ(wx, x) << mesh;
+    EXPECT_EQ(wy, y) << mesh;
+    // The corner belongs to its mesh; a unit west or north is the neighbour.
+    EXPECT_EQ(m3dgrid::MeshAt(x, y - 1), mesh);
+    EXPECT_EQ(m3dgrid::MeshAt(x - 1, y - 1), mesh % 576 == 1 ? 0 : mesh - 1);
+    EXPECT_EQ(m3dgrid::MeshAt(x, y + 1), mesh <= 576 ? 0 : mesh - 576);
+  }
+  EXPECT_EQ(m3dgrid::MeshAt(72000000, 56000000), 1);
+  EXPECT_EQ(m3dgrid::MeshAt(144000000, 50000000), 0);  // east of the grid
+  EXPECT_EQ(m3dgrid::MeshAt(100000000, 8000000), 0);   // south of it
+  EXPECT_FALSE(m3dgrid::MeshCorner(0, &x, &y));
+  EXPECT_FALSE(m3dgrid::MeshCorner(576 * 576 + 1, &x, &y));
 }
 
 TEST_F(M3dTest, MeshIndexInformation) {

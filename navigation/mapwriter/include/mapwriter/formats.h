@@ -38,6 +38,9 @@ struct MapDatInfo {
   int32_t offsetY = 0;
 };
 constexpr size_t kInfoBlockBytes = 260;
+// MapDatInfo's default version as the engine prints it ("V %d.%d.%04d.%04d"),
+// the text that names downloaded picture and block package files.
+constexpr const char* kPrintedMapVersion = "V 6.1.2010.0139";
 std::vector<uint8_t> BuildMapDat(const MapDatInfo& info);
 
 // A file protected by a byte sum: the little-endian sum of the payload in

@@ -1,7 +1,9 @@
 // Picture resource files of the picture module: BMPs with their picture
 // heads, named indexes with palettes (rfspidx, poiidx, crossidx), flat tables
-// (land*, warn*, 3dmark32, logos) and the merged icon sheet. Every stream is
-// framed unpacked size first, then packed length.
+// (land*, warn*, 3dmark32, logos), the merged icon sheet and single-picture
+// files. Every stream of the index and table files is framed unpacked size
+// first, then packed length; single-picture files state the packed length
+// first.
 #pragma once
 
 #include <cstdint>
@@ -74,6 +76,12 @@ struct UserJunction {
   std::vector<uint8_t> picture;  // unpacked
 };
 std::vector<uint8_t> BuildUserCross(const std::vector<UserJunction>& junctions);
+
+// A downloaded single-picture file (res/<set>/<version>_<kind>_<n>.dat, or
+// under res/resall for kinds 3-8): i32 kind, i32 arrow point count, u32
+// packed length, u32 unpacked size, the points (i16 x, i16 y), the stream.
+std::vector<uint8_t> BuildSinglePicture(int32_t kind, const std::vector<tagMEKCROSSPOINT>& arrow,
+                                        const std::vector<uint8_t>& unpacked);
 
 // The merged icon sheet: nine header words and word 3 x word 4 pixels.
 std::vector<uint8_t> BuildMergedSheet(const int32_t (&words)[9], const std::vector<uint16_t>& pixels);

@@ -2,7 +2,8 @@
 // with their block tables, the mesh's block file (3dmap0.dat, blocks framed
 // packed length first), the mesh's record in dbdata/idx/mapidx0.dat, and the
 // 3D objects: 3dobjectidx.dat with its data file and the per-mesh object
-// tables of 3dobject2.dat (streams framed unpacked size first).
+// tables of 3dobject2.dat (streams framed unpacked size first); the block
+// package header files under dbdata/china.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,10 @@ constexpr int32_t kM3dGridColumns = 576;
 constexpr int32_t kM3dSampleMesh = 10 + 22 * kM3dGridColumns;
 constexpr int32_t kM3dSampleMeshX = 73125000;
 constexpr int32_t kM3dSampleMeshY = 54166667;
+
+// The north-west corner of a mesh of the grid (rounded to whole units), for
+// data of other modules laid on the same grid (safety data).
+void M3dMeshCorner(int32_t mesh, int32_t* x, int32_t* y);
 
 struct M3dPoint {
   int16_t dx;
@@ -84,6 +89,14 @@ std::vector<uint8_t> BuildM3dBlockFrame(const M3dBlock& block);
 // Writes every file of the data under the root (the mesh index only when the
 // root has none yet).
 void WriteM3dData(const DataRoot& root, const M3dData& data);
+// dbdata/china/<set>_<mesh>_<versionText>.dat, the block package header file
+// of the data's mesh: a 36-byte head (i32 mesh at 0, set at 4, count of the
+// blocks at 24), then from 32 (over the head's last word) the 108-byte mesh
+// information record: the mesh index record, the set-0 3D mesh record and a
+// presence byte per block (1 for the data's blocks whose flag is not 1).
+// versionText is map.dat's version as the engine prints it ("V 6.1.2010.0139").
+void WriteM3dPackageHeader(const DataRoot& root, const M3dData& data, int32_t set, const std::string& versionText);
+std::vector<uint8_t> BuildM3dPackageHeader(const M3dData& data, int32_t set);
 // Position of a relative point of the data's mesh.
 inline int32_t M3dX(const M3dData& d, M3dPoint p) { return d.meshX + p.dx * 4; }
 inline int32_t M3dY(const M3dData& d, M3dPoint p) { return d.meshY - p.dy * 3; }

@@ -43,6 +43,7 @@ struct IconState {
   std::string root;
   std::string resDirName;  // set folder name and separator, "" for an unknown set
   int32_t resourceSet = 0;
+  std::string mapVersion;  // map.dat's version, "V 6.1.2010.0139"; "" when unread
   DayNight mode = DayNight::kNone;
   int32_t iconSize = kDefaultIconSize;
   int32_t param13 = 1;
@@ -71,6 +72,10 @@ const char* SetName(int32_t resourceSet);
 // file); empty when the set index is outside 0..11 or the path too long.
 std::string SetPath(const IconState& s, const char* folder, const char* file);
 std::string SharedPath(const IconState& s, const char* file);
+// The single-picture file <version>_<code>_<index>.dat (code: the kind, or
+// the junction lookup's value for kind 0) under the set folder for kinds 0-2,
+// under resall for the others; empty without a map version.
+std::string SinglePicturePath(const IconState& s, int32_t kind, int32_t code, int32_t index);
 
 // Loads the logo table (and, unless the map's 3D option is 1, the pictures).
 void LoadLogos(IconState& s);

@@ -26,6 +26,10 @@
 //   T; at T i32 record count C, then C records of i32 junction, i32
 //   sub-number, i32 data position, ordered by junction then sub-number; at a
 //   data position the u32 unpacked size, u32 packed length frame.
+// Single-picture file (a downloaded picture, read where the index or table
+//   is missing): i32 kind K (0..8), i32 arrow point count P, u32 packed
+//   length, u32 unpacked size; for K = 0 the P points (i16 x, i16 y) follow,
+//   then the zlib stream.
 // Merged icon sheet: nine i32 header words at 112, word 3 x word 4 u16 pixels
 //   from 148.
 #pragma once
@@ -92,7 +96,11 @@ struct JunctionHead {
   int64_t streamPosition = 0;
 };
 bool ReadJunctionHead(const DataFile& file, int64_t position, JunctionHead* out);
+// Also unpacks the picture of a single-picture file's head.
 bool ReadJunctionPicture(const DataFile& file, const JunctionHead& head, std::vector<uint8_t>* out);
+// The head of a single-picture file of a kind (its K); arrow points for kind
+// 0 only, at most 255 (the junction index's count byte), junction class 0.
+bool ReadSinglePictureHead(const DataFile& file, int32_t kind, JunctionHead* out);
 
 struct FlatRecord {
   int32_t offset = 0;

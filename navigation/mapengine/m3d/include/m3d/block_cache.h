@@ -11,6 +11,9 @@
 
 namespace m3d {
 
+// Lowest scale level that shows 3D data.
+constexpr int kMin3DScaleLevel = 9;
+
 // The map object's world rectangle.
 WorldBox WorldBoxOf(const tagMEKMAPOBJECT& mapObject);
 
@@ -18,6 +21,9 @@ WorldBox WorldBoxOf(const tagMEKMAPOBJECT& mapObject);
 // false when the set-0 index lacks the mesh or its mesh index record has no
 // origin (no map data).
 bool MeshDataOf(M3dState& s, int32_t mesh, MeshData* out);
+
+// The cache entry holding (mesh, set, block), or -1.
+int FindCacheEntry(const M3dState& s, int32_t mesh, int32_t set, int32_t block);
 
 // 1 when 3D data can be shown for the map object (its level, the switches,
 // and a present block in view).

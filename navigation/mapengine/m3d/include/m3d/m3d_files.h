@@ -22,6 +22,11 @@
 //   at 16 (at most 10), anchors (i32 x, i32 y) from 20, at 100 the i32 data
 //   offset from the table offset, at 104 the unpacked size, at 108 the packed
 //   length.
+// dbdata/china/<set>_<mesh>_<version>.dat, a block package header file: a
+//   36-byte head whose i32 at 24 is non-zero (the rest is not read), and from
+//   32 (overlapping the head's last word) a 108-byte mesh information record:
+//   the 24-byte mesh index record, the 20-byte 3D mesh record of set 0, 64
+//   presence bytes.
 #pragma once
 
 #include <array>
@@ -30,13 +35,18 @@
 #include <vector>
 
 #include "comm/data_file.h"
+#include "modules/m3d_grid.h"
 
 namespace m3d {
 
-constexpr int kGridColumns = 576;
-constexpr int kGridRows = 576;
+constexpr int kGridColumns = m3dgrid::kColumns;
+constexpr int kGridRows = m3dgrid::kRows;
 constexpr int kBlocksPerMesh = 64;
 constexpr int kSet1TableEntries = 16;
+// Block key = mesh x 256 + block number.
+constexpr int32_t kBlockKeyMeshShift = 256;
+// tagMEK3DMESHINFO: mesh index record, set-0 3D mesh record, presence bytes.
+constexpr size_t kMeshInfoBytes = 108;
 constexpr int kMaxAnchors = 10;
 // Block flag 1: a block of the other record kind (classes above 100 stand
 // for class - 100).
@@ -73,6 +83,18 @@ bool ReadMeshIndexRecord(const comm::DataFile& meshIndex, int32_t mesh, MeshInde
 // The framed block at offset: packed length first.
 bool ReadBlockFrame(const comm::DataFile& blocks, uint64_t offset, uint32_t* packed, uint32_t* unpacked,
                     std::vector<uint8_t>* stream);
+
+// What a block package header file says of its mesh.
+struct PackageHeader {
+  MeshIndexRecord index;
+  MeshRecord record;
+  // The origin of the mesh's points: the 3D mesh record's when it has one,
+  // else the mesh index record's.
+  int32_t OriginX() const { return record.x != 0 && record.y != 0 ? record.x : index.words[0]; }
+  int32_t OriginY() const { return record.x != 0 && record.y != 0 ? record.y : index.words[1]; }
+};
+// False when the file is short or the head's word at 24 is 0.
+bool ReadPackageHeader(const comm::DataFile& file, PackageHeader* out);
 
 struct ObjectIndex {
   int32_t count = 0;

@@ -27,12 +27,12 @@ int ICON_GetBmpBufByRealType(int32_t realType, uint32_t* size, const uint8_t** d
 // unpacked instead); 1 when found.
 int ICON_GetCrossPicBuf(int32_t value, int32_t junction, int32_t subNumber, int32_t* count,
                         const tagMEKCROSSPOINT** points);
-// 1 when the picture exists; a junction's class byte in *junctionClass.
 // A picture of kind 0..8 packed for a peer: 16-byte head (kind, packed
 // length twice, unpacked size) and the zlib stream; kind 0 from the given
 // resource set. Held until the next call.
 int ICON_GetBMPBufForNetWork(int32_t kind, int32_t index, int32_t subNumber, int32_t resourceSet, uint32_t* size,
                              const uint8_t** data);
+// 1 when the picture exists; a junction's class byte in *junctionClass.
 int ICON_CheckPicture(int32_t kind, int32_t index, int32_t subNumber, int32_t* junctionClass);
 int ICON_GetPoiGatePic(int32_t number, uint8_t** picture, uint32_t* size);
 int ICON_FreePicBuf(uint8_t** picture);

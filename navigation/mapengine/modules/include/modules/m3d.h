@@ -24,6 +24,12 @@ int M3D_HasViewData(const tagMEKMAPOBJECT* mapObject);
 // module until the next call.
 int M3D_GetBlockDataByMeshNo(int32_t detailType, int32_t blockKey, int32_t set, uint32_t* size,
                              const uint8_t** package);
+// Most block keys M3D_GetBlockDataInfo writes.
+constexpr int kMaxBlockKeys = 64;
+// The keys (mesh x 256 + block) of the blocks around the main view that the
+// block package header files of a set (0/1) list and the cache lacks; the
+// key count. A centre other than (-1, -1) moves the main view first.
+int M3D_GetBlockDataInfo(int32_t centerX, int32_t centerY, int32_t* keys, int32_t set);
 // A 3D object (model) unpacked: ids 1.. from the object index, negative ids
 // from the object tables of the meshes of the last block query. Held by the
 // module until the next call.
