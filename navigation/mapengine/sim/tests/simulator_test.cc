@@ -21,6 +21,9 @@ constexpr int32_t kX0 = 116000000, kY0 = 40000000;
 // A route of straight points, each from where the one before ended.
 class HandRoute {
  public:
+  HandRoute() = default;
+  HandRoute(HandRoute&&) = default;  // the points keep pointing into the moved shapes
+  HandRoute(const HandRoute&) = delete;
   // Adds a point from the current end to (x, y) with a maneuver code.
   void To(int32_t x, int32_t y, int8_t code = 0) {
     const int32_t fx = shapes_.empty() ? kX0 : shapes_.back()[2];
@@ -46,13 +49,19 @@ class HandRoute {
   int32_t start_ = 0;
 };
 
+// 3.3 km north, then a right turn onto 3.4 km east.
+HandRoute NorthThenRight() {
+  HandRoute route;
+  route.To(kX0, kY0 + 30000, 74);
+  route.To(kX0 + 30000, kY0 + 30000);
+  return route;
+}
+
 // Metres between two steps' positions.
 double Moved(const tagMEKLOCINFO& a, const tagMEKLOCINFO& b) { return COMM_CalcSphereDistance(a.x, a.y, b.x, b.y); }
 
 TEST(Simulator, SpeedTwoMovesFortyMetresAndTenNearAManeuver) {
-  HandRoute route;
-  route.To(kX0, kY0 + 30000, 74);  // 3.3 km north, then a right turn
-  route.To(kX0 + 30000, kY0 + 30000);
+  HandRoute route = NorthThenRight();
   sim::Simulator car;
   car.SetParam(sim::kParamSpeed, 2);
   car.Start(route.points(), route.count());
@@ -87,9 +96,7 @@ TEST(Simulator, SpeedTwoMovesFortyMetresAndTenNearAManeuver) {
 
 // Speed setting 3 jumps to 200 m before the next maneuver, then drives on.
 TEST(Simulator, TheAdaptiveJumpLandsBeforeTheNextManeuver) {
-  HandRoute route;
-  route.To(kX0, kY0 + 30000, 74);  // 3.3 km north, then a right turn
-  route.To(kX0 + 30000, kY0 + 30000);
+  HandRoute route = NorthThenRight();
   sim::Simulator car;
   car.SetParam(sim::kParamSpeed, 3);
   car.Start(route.points(), route.count());
