@@ -40,7 +40,7 @@ bool& MapObjectInfoAnswers();
 inline const std::vector<std::string>& MekDoubleNames() {
   static const std::vector<std::string> names = {
       "MEK_WRN_SetSystemParam", "MEK_WRN_GetSystemParam", "MEK_WRN_SetUserDataPath",
-      "MEK_GetMapObjectInfo",   "MEK_ResetUserPoiPath",   "MEK_TUR_SetDataPath"};
+      "MEK_GetMapObjectInfo",   "MEK_TUR_SetDataPath"};
   return names;
 }
 
