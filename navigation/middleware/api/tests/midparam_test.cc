@@ -72,6 +72,7 @@ int32_t EngineValue(int32_t engine, int which) {
     case 3: return which == 0 ? 2 : 1;  // map mode 0-2
     case 8: return which == 0 ? 9 : 4;  // scale level 0-12
     case 14: return which == 0 ? 2 : 1;
+    case 28: return which == 0 ? 2 : 1;  // the track spacing class 0-2
     case 67: return which == 0 ? 2 : 1;  // the 3D display mode 0-2
     case 87: return which == 0 ? 1 : 0;
     default: return (which == 0 ? 100 : 50) + engine;
