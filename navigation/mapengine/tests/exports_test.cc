@@ -16,6 +16,7 @@
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_poi.h"
+#include "mapengine/mapengine_sim.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/city_view_objects.h"
 #include "mapwriter/formats.h"
@@ -65,8 +66,8 @@ TEST(ExportsTest, ExactlyTheListedMekFunctionsAreExported) {
 TEST(ExportsTest, ModulesNotBuiltAnswerAsNeverStarted) {
   mapwriter::DataRoot root;
   EXPECT_EQ(MEK_Initialize(root.path().c_str(), (root / "poi/").c_str(), (root / "user/").c_str()), 1);
-  // The common cell takes the text mode; guidance, not built, does not.
-  EXPECT_EQ(MEK_SetParam(34, 1), 0);
+  // The common cell takes the text mode, and guidance, the last to answer.
+  EXPECT_EQ(MEK_SetParam(34, 1), 1);
   EXPECT_EQ(MEK_GetParam(34), 1);
   EXPECT_EQ(MEK_GetParam(0), 480 | 272 << 16);  // the map module is built
   EXPECT_EQ(MEK_GetParam(21), 0);    // the route module is built: plan kind 0
@@ -86,6 +87,7 @@ TEST(ExportsTest, ModulesNotBuiltAnswerAsNeverStarted) {
   EXPECT_EQ(view->centerX, 116300000);
   EXPECT_EQ(MEK_SetWebMode(), 0);
   EXPECT_EQ(MEK_StartSimulate(), 0);  // no guidance to restart
+  EXPECT_EQ(MEK_Simulating(nullptr, 0), 0);
   MEK_Release();
 }
 

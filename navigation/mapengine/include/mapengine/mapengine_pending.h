@@ -17,11 +17,6 @@ MEK_API int MEK_WRN_SetSystemParam(int32_t id, int32_t value);
 MEK_API int32_t MEK_WRN_GetSystemParam(int32_t id);
 MEK_API int MEK_WRN_SetUserDataPath(const char* path, int32_t value1, int32_t value2, int32_t flag);
 
-// Guidance: the guided route (a route handle, pointer-wide) and the traffic
-// refresh of a route.
-MEK_API intptr_t MEK_GetCurrentGuideRoute();
-MEK_API int MEK_GUIDE_UpdateTrafficInfo(intptr_t route);
-
 // View: what a map object shows.
 MEK_API int MEK_GetMapObjectInfo(tagMEKMAPOBJECT* mapObject, tagMEKMAPOBJECTINFO* info);
 

@@ -15,7 +15,6 @@ struct EngineState {
   std::optional<tagMEKLOCSTORAGE> locStorage;
   tagMEKMAPOBJECTINFO mapObjectInfo{};
   bool mapObjectInfoAnswers = true;
-  intptr_t guideRoute = 0;
   std::map<int32_t, intptr_t> drawParams;
   int32_t widths[128] = {};
 };
@@ -37,7 +36,6 @@ std::map<int32_t, int32_t>& SafetyParams() { return State().safety; }
 std::optional<tagMEKLOCSTORAGE>& LocStorage() { return State().locStorage; }
 tagMEKMAPOBJECTINFO& MapObjectInfo() { return State().mapObjectInfo; }
 bool& MapObjectInfoAnswers() { return State().mapObjectInfoAnswers; }
-intptr_t& GuideRoute() { return State().guideRoute; }
 std::map<int32_t, intptr_t>& DrawParams() { return State().drawParams; }
 int32_t (&AdvanceWidths())[128] { return State().widths; }
 
@@ -64,13 +62,6 @@ int32_t MEK_WRN_GetSystemParam(int32_t id) {
 
 int MEK_WRN_SetUserDataPath(const char* path, int32_t value1, int32_t value2, int32_t flag) {
   RecordCall("MEK_WRN_SetUserDataPath", midtest::Text(path), value1, value2, flag);
-  return 1;
-}
-
-intptr_t MEK_GetCurrentGuideRoute() { return State().guideRoute; }
-
-int MEK_GUIDE_UpdateTrafficInfo(intptr_t route) {
-  RecordCall("MEK_GUIDE_UpdateTrafficInfo", route);
   return 1;
 }
 
