@@ -1,6 +1,7 @@
 // Map view exports: most take the map object last where the view module takes
 // it first, and the four map moves read a null object as the main one.
 #include "mapengine/mapengine.h"
+#include "modules/user.h"
 #include "modules/view.h"
 
 namespace {
@@ -41,8 +42,12 @@ int MEK_TransfTo3dWor(int32_t x, int32_t y, float* x3d, float* y3d, float* z3d,
   return VIEW_TransfTo3dWor(mapObject, x, y, x3d, y3d, z3d);
 }
 
+// The main map's car location is also the one the user data module's track
+// navigation and favourite filter read; both take the heading in whole
+// degrees, as this call does.
 void MEK_MAP_SetLocInfo(const tagMEKLOCINFO* location, tagMEKMAPOBJECT* mapObject) {
   VIEW_MAP_SetLocInfo(location, mapObject);
+  if (location != nullptr && OrMain(mapObject) == VIEW_GetMainMapObject()) USER_SetLocInfo(location);
 }
 int MEK_GetCarId(int32_t heading, tagMEKMAPOBJECT* mapObject) { return VIEW_GetCarId(heading, mapObject); }
 int MEK_ConvertCoord(int32_t direction, int32_t* screenX, int32_t* screenY, int32_t* worldX,

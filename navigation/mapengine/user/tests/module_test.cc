@@ -1,4 +1,7 @@
+#include "mapengine/mapengine.h"
+#include "modules/view.h"
 #include "user/errors.h"
+#include "user/params.h"
 #include "user_fixture.h"
 
 namespace {
@@ -57,6 +60,28 @@ TEST_F(UserTest, FolderSwitchAndBack) {
   EXPECT_EQ(USER_CheckAvoidRoad(3, 4), 0);
   ASSERT_EQ(USER_SetFavoritePath(other.c_str()), 1);
   EXPECT_EQ(USER_CheckAvoidRoad(3, 4), 1);
+}
+
+// The main map's location updates are the module's current location; another
+// map object's car is not.
+TEST_F(UserTest, TheMainMapsLocationIsTheCurrentLocation) {
+  ASSERT_EQ(VIEW_Init(), 1);
+  tagMEKLOCINFO car{};
+  car.x = usertest::kX;
+  car.y = usertest::kY;
+  car.heading = 90;
+  MEK_MAP_SetLocInfo(&car, nullptr);
+  EXPECT_EQ(user::CurrentLocation().x, car.x);
+  EXPECT_EQ(user::CurrentLocation().y, car.y);
+  EXPECT_EQ(user::CurrentLocation().heading, 90);
+  tagMEKMAPOBJECT other = *MEK_GetViewMapObject(1, 1);
+  tagMEKLOCINFO elsewhere = car;
+  elsewhere.x += 1000;
+  MEK_MAP_SetLocInfo(&elsewhere, &other);
+  EXPECT_EQ(user::CurrentLocation().x, car.x);
+  MEK_MAP_SetLocInfo(&elsewhere, MEK_GetMainMapObject());
+  EXPECT_EQ(user::CurrentLocation().x, elsewhere.x);
+  VIEW_Release();
 }
 
 }  // namespace

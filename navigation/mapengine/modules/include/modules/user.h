@@ -3,12 +3,16 @@
 
 #include <cstdint>
 
+#include "navi/mek_loc_records.h"
 #include "navi/mek_user_records.h"
 
 int USER_Init(const char* userFolder);
 int USER_Release();
 int USER_SetParam(uint32_t id, intptr_t value);
 intptr_t USER_GetParam(uint32_t id);
+// The car's location (heading in whole degrees) that track navigation and the
+// tagged-favourite filter read; the main map's location updates feed it.
+int USER_SetLocInfo(const tagMEKLOCINFO* location);
 
 // The avoid calls answer 0 until USER_Init has run (MEK_Initialize runs it).
 //

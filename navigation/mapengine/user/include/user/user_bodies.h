@@ -12,8 +12,6 @@
 #include "navi/mek_view_records.h"
 #include "user/tracks.h"
 
-// The location track navigation reads (heading in whole degrees).
-int USER_SetLocInfo(const tagMEKLOCINFO* location);
 int USER_SetFavoritePath(const char* folder);
 
 // Favourites: categories 0-7 in the low half of the category word. Adds and
