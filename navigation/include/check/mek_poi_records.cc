@@ -55,3 +55,30 @@ static_assert(offsetof(tagMEKNEXTCHAR, count) == 4);
 static_assert(sizeof(tagMEKENGLISHWORD) == 20);
 static_assert(offsetof(tagMEKENGLISHWORD, length) == 2);
 static_assert(offsetof(tagMEKENGLISHWORD, text) == 3);
+
+static_assert(sizeof(tagMEKPOIGATE) == 144);
+static_assert(offsetof(tagMEKPOIGATE, labelKind) == 0);
+static_assert(offsetof(tagMEKPOIGATE, labelX) == 4);
+static_assert(offsetof(tagMEKPOIGATE, labelY) == 6);
+static_assert(offsetof(tagMEKPOIGATE, x) == 8);
+static_assert(offsetof(tagMEKPOIGATE, y) == 12);
+static_assert(offsetof(tagMEKPOIGATE, label) == 16);
+
+static_assert(offsetof(tagMEKPOIGATEPIC, kind) == 0);
+static_assert(offsetof(tagMEKPOIGATEPIC, size) == 4);
+static_assert(offsetof(tagMEKPOIGATEPIC, data) >= 8);
+
+static_assert(sizeof(tagMEKRELATEDPOI) == 140);
+static_assert(offsetof(tagMEKRELATEDPOI, poiNumber) == 0);
+static_assert(offsetof(tagMEKRELATEDPOI, x) == 4);
+static_assert(offsetof(tagMEKRELATEDPOI, y) == 8);
+static_assert(offsetof(tagMEKRELATEDPOI, name) == 12);
+
+static_assert(sizeof(tagMEKAREAMEMBER) == 148);
+static_assert(offsetof(tagMEKAREAMEMBER, areaPoi) == 0);
+static_assert(offsetof(tagMEKAREAMEMBER, memberPoi) == 4);
+static_assert(offsetof(tagMEKAREAMEMBER, x) == 8);
+static_assert(offsetof(tagMEKAREAMEMBER, y) == 12);
+static_assert(offsetof(tagMEKAREAMEMBER, value16) == 16);
+static_assert(offsetof(tagMEKAREAMEMBER, value8) == 18);
+static_assert(offsetof(tagMEKAREAMEMBER, name) == 20);

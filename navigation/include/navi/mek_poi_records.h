@@ -99,3 +99,48 @@ struct tagMEKENGLISHWORD {
   char text[17];
 };
 static_assert(sizeof(tagMEKENGLISHWORD) == 20, "tagMEKENGLISHWORD is 20 bytes");
+
+// A gate (entrance) of a POI with the label its gate picture places (144
+// bytes): the label's kind and point on the picture, the gate's point in
+// 1e-6 degree and the label text.
+struct tagMEKPOIGATE {
+  int32_t labelKind;
+  int16_t labelX;
+  int16_t labelY;
+  int32_t x;
+  int32_t y;
+  char label[128];
+};
+static_assert(sizeof(tagMEKPOIGATE) == 144, "tagMEKPOIGATE is 144 bytes");
+
+// A POI's gate picture, owned by the caller once filled: released with
+// MEK_FreePoiGatePicBuf.
+struct tagMEKPOIGATEPIC {
+  int32_t kind;  // left 0
+  int32_t size;  // bytes of picture data
+  uint8_t* data;
+};
+
+// A POI related to another one (140 bytes): its number in its city, its
+// point and its name.
+struct tagMEKRELATEDPOI {
+  int32_t poiNumber;
+  int32_t x;
+  int32_t y;
+  char name[128];
+};
+static_assert(sizeof(tagMEKRELATEDPOI) == 140, "tagMEKRELATEDPOI is 140 bytes");
+
+// A POI listed as a member of an area POI (148 bytes): the area's and the
+// member's numbers, the member's point, the list's two values and its name.
+struct tagMEKAREAMEMBER {
+  int32_t areaPoi;
+  int32_t memberPoi;
+  int32_t x;
+  int32_t y;
+  int16_t value16;
+  uint8_t value8;
+  uint8_t reserved;
+  char name[128];
+};
+static_assert(sizeof(tagMEKAREAMEMBER) == 148, "tagMEKAREAMEMBER is 148 bytes");

@@ -96,6 +96,7 @@ TEST(ExportsTest, CommonServicesOverAWriterMadeRoot) {
   mapwriter::WriteSyntheticCity(root, city, info);
   mapwriter::WriteRouteNetwork(root, mapwriter::MakeRouteNetwork(mapwriter::MakeCityMaps(city), city.areaFolder), 6);
   mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet(), "poi/");
+  root.MakeFolder("user");  // the user data module keeps its files there
   MEK_Initialize(root.path().c_str(), (root / "poi/").c_str(), (root / "user/").c_str());
   EXPECT_EQ(MEK_SetCurAdarea(310100), 1);
   const std::vector<uint16_t> name =

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <stdexcept>
 
 #include "bytes/bytes.h"
@@ -447,9 +448,33 @@ std::string PoiAreaFolder(const PoiDataSet& set, int provinceSlot, int citySlot)
   return initials + std::to_string(perCity ? province.number * 100 + area.number : province.number);
 }
 
+bool PoiAreaInFolder(const PoiDataSet& set, const PoiArea& area, const std::string& folder) {
+  if (set.dataLayout < 2) return folder == "china";
+  return PoiAreaFolder(set, area.provinceSlot, set.dataLayout == 3 ? area.citySlot : 0) == folder;
+}
+
+namespace {
+
+// The allextern.pdt head offsets of the set's areas, by area index.
+std::vector<int32_t> ExternHeads(const PoiDataSet& set) {
+  std::vector<int32_t> heads(set.areas.size(), 0), folderHeads;
+  std::set<std::string> folders;
+  for (const PoiArea& a : set.areas)
+    folders.insert(set.dataLayout < 2 ? "china" : PoiAreaFolder(set, a.provinceSlot, set.dataLayout == 3 ? a.citySlot : 0));
+  for (const std::string& folder : folders) {
+    BuildPoiExternFile(set, std::vector<uint8_t>(kHeaderBytes, 0), folder, &folderHeads);
+    for (size_t i = 0; i < heads.size(); ++i)
+      if (folderHeads[i] != 0) heads[i] = folderHeads[i];
+  }
+  return heads;
+}
+
+}  // namespace
+
 std::map<std::string, std::vector<uint8_t>> BuildPoiAreaFiles(const PoiDataSet& set) {
   if (set.dataLayout != 2 && set.dataLayout != 3) throw std::invalid_argument("only the area layouts are split");
   const PoiDictionary dict = NumberPoiDictionary(set);
+  const std::vector<int32_t> externHeads = ExternHeads(set);
   std::map<std::string, std::vector<uint8_t>> files;
   if (set.dataLayout == 3) {
     for (const PoiArea& a : set.areas) {
@@ -457,6 +482,7 @@ std::map<std::string, std::vector<uint8_t>> BuildPoiAreaFiles(const PoiDataSet& 
       PutHeader(out, set, a.versionText);
       out.zeros(12);
       out.patch_u32le(kHeaderBytes, static_cast<uint32_t>(PutArea(out, a, dict)));
+      out.patch_u32le(kHeaderBytes + 8, static_cast<uint32_t>(externHeads[static_cast<size_t>(&a - set.areas.data())]));
       files[PoiAreaFolder(set, a.provinceSlot, a.citySlot)] = out.data();
     }
     return files;
@@ -475,6 +501,8 @@ std::map<std::string, std::vector<uint8_t>> BuildPoiAreaFiles(const PoiDataSet& 
       if (a.provinceSlot == static_cast<int>(p)) {
         out.patch_u32le(kHeaderBytes + 1 + 12 * static_cast<size_t>(a.citySlot),
                         static_cast<uint32_t>(PutArea(out, a, dict)));
+        out.patch_u32le(kHeaderBytes + 1 + 12 * static_cast<size_t>(a.citySlot) + 8,
+                        static_cast<uint32_t>(externHeads[static_cast<size_t>(&a - set.areas.data())]));
         any = true;
       }
     if (any) files[PoiAreaFolder(set, static_cast<int>(p), 0)] = out.data();
@@ -502,6 +530,7 @@ namespace {
 std::vector<uint8_t> BuildNationalAreaFile(const PoiDataSet& set, std::vector<size_t>* heads) {
   if (set.dataLayout > 1) throw std::invalid_argument("only the national layouts are written");
   const PoiDictionary dict = NumberPoiDictionary(set);
+  const std::vector<int32_t> externHeads = ExternHeads(set);
   if (heads) heads->assign(set.areas.size(), 0);
   bytes::Writer out;
   PutHeader(out, set);
@@ -521,6 +550,8 @@ std::vector<uint8_t> BuildNationalAreaFile(const PoiDataSet& set, std::vector<si
       if (!cities[c]) continue;
       const size_t head = PutArea(out, *cities[c], dict);
       out.patch_u32le(locators + 12 * c, static_cast<uint32_t>(head));
+      out.patch_u32le(locators + 12 * c + 8,
+                      static_cast<uint32_t>(externHeads[static_cast<size_t>(cities[c] - set.areas.data())]));
       if (heads) (*heads)[static_cast<size_t>(cities[c] - set.areas.data())] = head;
     }
   }
@@ -568,20 +599,11 @@ void WritePoiData(const DataRoot& root, const PoiDataSet& set, const std::string
     areas = BuildPoiAreaFiles(set);
     if (!set.userData) root.Write(data + "idx/extadarea.pdt", BuildPoiExtAdarea(set));
   }
-  bytes::Writer postings(header);
-  postings.i32le(static_cast<int32_t>(set.postingEntries.size()));
-  for (const PoiPostingEntry& e : set.postingEntries) {
-    postings.zeros(2);
-    postings.i16le(e.cityCode);
-    postings.i32le(e.postingOffset);
-    postings.zeros(4);
-    postings.i32le(e.pairOffset);
-  }
   for (const auto& [name, bytes] : areas) {
     root.Write(data + name + "/allpoi.pdt", bytes);
     if (set.userData) continue;
-    root.Write(data + name + "/allextern.pdt", header.data());
-    root.Write(data + name + "/allpoi.idx", postings.data());
+    root.Write(data + name + "/allextern.pdt", BuildPoiExternFile(set, header.data(), name));
+    root.Write(data + name + "/allpoi.idx", BuildPoiPostingFile(set, header.data(), name));
   }
 }
 

@@ -62,7 +62,7 @@ PoiDataSet SyntheticPoiSet() {
     PoiEntry e = Poi(places[i % 5] + (i % 2 ? "中餐馆" : "面馆"), places[(i + 1) % 5] + (i % 2 ? "三号" : "３号"),
                      kFood, 1, static_cast<int16_t>(10 * i), static_cast<int16_t>(-7 * i));
     e.phone = i % 3 ? 21000000 + i : 0;
-    e.district = static_cast<uint8_t>(i % 2 ? 1 : 4);
+    e.district = static_cast<uint8_t>(i % 2 ? 1 : 2);  // 黄浦区 or 徐汇区
     e.secondDx = static_cast<int16_t>(i - 4);
     e.secondDy = static_cast<int16_t>(3 - i);
     e.priority = static_cast<uint8_t>(i);

@@ -40,7 +40,6 @@ class LifecycleTest : public EngineTest {
     return {"RTIC_Init(" + r + ")",
             "GUIDE_Init(" + r + ")",
             "SIM_Init",
-            "USER_Init(" + user_ + ")",
             "TUR_Init(" + r + ",0)",
             "WRN_Init(" + r + "," + user_ + ")",
             "UGC_Init(" + user_ + ")"};
@@ -183,7 +182,9 @@ TEST_F(LifecycleTest, PoiReopenWhileRunningMakesAFreshContext) {
 }
 
 TEST_F(LifecycleTest, ModuleInitFailureStaysReadableAfterStartUp) {
-  // No map index files under the root: the map module's start fails.
+  // No map index files under the root: the map module's start fails (the
+  // user folder exists, so the user data module's files are made).
+  root_.MakeFolder("user");
   EXPECT_EQ(MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str()), 1);
   EXPECT_EQ(MEK_GetLastError(), 0x1020001u);
   MEK_Release();

@@ -66,6 +66,15 @@ intptr_t ValueFor(uint32_t id) {
     case 73: return 3;           // user data after the main data
     case 74: return 5;
     case 89: return reinterpret_cast<intptr_t>(kWidths);
+    // The user module's: the drawing and recording flags read back as their
+    // bits, a spacing class, the fixed byte 29, capacities and the backup switch.
+    case 26: return 0x20;
+    case 27: return 0x40;
+    case 28: return 2;
+    case 29: return 1;
+    case 43: return 30;
+    case 44: return 100;
+    case 76: return 1;
     // The view's: a mode, an angle and a pitch in degrees, a level, 100 units
     // a pixel (level 9, whose scale label is 100 m), a screen centre, the car
     // directions, the camera switches and the height factor.

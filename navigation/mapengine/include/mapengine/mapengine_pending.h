@@ -19,6 +19,5 @@ MEK_API int MEK_GUIDE_UpdateTrafficInfo(intptr_t route);
 // View: what a map object shows.
 MEK_API int MEK_GetMapObjectInfo(tagMEKMAPOBJECT* mapObject, tagMEKMAPOBJECTINFO* info);
 
-// User POIs and tour data folders.
-MEK_API int MEK_ResetUserPoiPath(const char* path, int32_t value1, int32_t value2, int32_t flag);
+// Tour data folders.
 MEK_API int MEK_TUR_SetDataPath(const char* path, int32_t option, int32_t value1, int32_t value2);

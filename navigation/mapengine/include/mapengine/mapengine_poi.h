@@ -82,3 +82,23 @@ MEK_API int MEK_SearchAdareaInfo(tagMEKSEARCHCOND cond, const tagMEKADAREAITEM**
 // The characters that can follow the keyword in those names, most frequent
 // first (kind 2: the letters A to Z in order): the number of matching areas.
 MEK_API int32_t MEK_GetAdareaNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKNEXTCHAR** list);
+
+// Moves the user POI data set to <path>userpoi/ (the two values and the
+// flag are not read): above 0 when the set there opened. A path of 260
+// characters or more is refused and the open set kept.
+MEK_API int MEK_ResetUserPoiPath(const char* path, int32_t value1, int32_t value2, int32_t flag);
+// The user POI data set's index version: 1, or 0 while the set is closed.
+MEK_API int MEK_GetUserDataVersion(tagMEKVERSION* version);
+
+// About one POI of a city (its number in the city, as in tagMEKPOI):
+// its gates with the labels of its gate picture (the count, at most 20;
+// *table the engine's, *picture filled with data for the caller to release
+// with MEK_FreePoiGatePicBuf), its group of related POIs (1 head, 2 member
+// with the head first, 0 none), the area it is listed in (1 or 0) and the
+// POIs listed inside an area POI (their count, at most 48).
+MEK_API int MEK_GetPoiGateInfo(int32_t cityCode, int32_t poi, const tagMEKPOIGATE** table,
+                               tagMEKPOIGATEPIC* picture);
+MEK_API int MEK_FreePoiGatePicBuf(tagMEKPOIGATEPIC* picture);
+MEK_API int MEK_GetRelationShipPoi(int32_t cityCode, int32_t poi, int32_t* count, const tagMEKRELATEDPOI** list);
+MEK_API int MEK_GetSettAreaPoiInfo(int32_t cityCode, int32_t poi, tagMEKAREAMEMBER* out);
+MEK_API int MEK_GetSettAreaInsidePoi(int32_t cityCode, int32_t areaPoi, const tagMEKAREAMEMBER** list);

@@ -2,7 +2,9 @@
 // index (without its cell table), its dictionary section (also with character and phrase pairs), its area data
 // files of layouts 0, 2 and 3 (and one with a road list), its area values, a
 // keyword with a name, and the user data set's index (without its cell
-// table) and area file. Usage: make_poi_corpus <folder>
+// table) and area file; with a second folder the lists target's seeds: the
+// posting index and the external data of the city its fixture opens.
+// Usage: make_poi_corpus <folder> [<lists folder>]
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,8 +15,8 @@
 using mapwriter::WriteFuzzSeed;
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s <folder> [<lists folder>]\n", argv[0]);
     return 2;
   }
   const std::string dir = argv[1];
@@ -50,5 +52,25 @@ int main(int argc, char** argv) {
   mapwriter::PoiDataSet roads = mapwriter::SyntheticPoiSet();
   roads.areas[0].roads = {{"南京路", {{1, 0, 1, 5, 121470000, 31230000}}}, {"淮海路", {{0, 0, 1, 5, 121470000, 31230000}}}};
   users = users && WriteFuzzSeed(dir + "/area_roads.bin", 2, mapwriter::BuildPoiAreaFile(roads));
-  return ok && split && users ? 0 : 1;
+  bool lists = true;
+  if (argc == 3) {
+    const std::string listsDir = argv[2];
+    mapwriter::PoiDataSet city = mapwriter::SyntheticPoiSet();
+    city.areas[0].postings = true;
+    city.areas[0].external.gates = {{3, 1, {{121470100, 31230100}}}};
+    city.areas[0].external.relations = {{5, {{6, 310101}}}};
+    city.areas[0].external.memberships = {{14, {{15, 7, 1}}}};
+    city.areas[0].external.insides = {{14, 0, {{15, 0, 0}}}};
+    const std::vector<uint8_t> header(112, 0);
+    // After the options byte: the city without a class, or a district, a
+    // class and one-letter initials.
+    const std::vector<uint8_t> file = mapwriter::BuildPoiPostingFile(city, header, "china");
+    std::vector<uint8_t> postings = {0}, filtered = {7};
+    postings.insert(postings.end(), file.begin(), file.end());
+    filtered.insert(filtered.end(), file.begin(), file.end());
+    lists = WriteFuzzSeed(listsDir + "/postings.bin", 0, postings) &&
+            WriteFuzzSeed(listsDir + "/postings_filtered.bin", 0, filtered) &&
+            WriteFuzzSeed(listsDir + "/external.bin", 1, mapwriter::BuildPoiExternFile(city, header, "china"));
+  }
+  return ok && split && users && lists ? 0 : 1;
 }

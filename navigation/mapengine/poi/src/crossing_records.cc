@@ -67,14 +67,23 @@ int BuildCrossingRecords(PoiIndexState& s, int count) {
     r.category = kCrossingCategory;
     r.flags = e.c.type == 1 ? kTypeOneFlags : kOtherTypeFlags;
     r.reserved = e.c.value;
-    std::vector<GbkCode> a = DecodeCodes(s.dict, POI_GetRoadName(e.road + 1));
-    std::vector<GbkCode> b = DecodeCodes(s.dict, POI_GetRoadName(e.c.otherRoad + 1));
-    r.score = kCrossingNameRoom - static_cast<int32_t>(a.size()) - static_cast<int32_t>(b.size());
-    a.push_back(kWideHyphen);
-    a.insert(a.end(), b.begin(), b.end());
-    if (a.size() > kMaxCrossingNameChars) a.resize(kMaxCrossingNameChars);
-    std::string name = CodesToBytes(a);
-    if (s.narrow == 1) name = NarrowFullWidth(name, sizeof r.name);
+    std::string name;
+    if (s.coding == Coding::kEnglish) {
+      // English names joined by '-', within the name's 128 bytes.
+      const std::string a = DecodeEnglish(s.dict, POI_GetRoadName(e.road + 1), sizeof r.name);
+      const std::string b = DecodeEnglish(s.dict, POI_GetRoadName(e.c.otherRoad + 1), sizeof r.name);
+      r.score = static_cast<int32_t>(sizeof r.name) - static_cast<int32_t>(a.size() + b.size() + 2);
+      name = a + "-" + b;
+    } else {
+      std::vector<GbkCode> a = DecodeCodes(s.dict, POI_GetRoadName(e.road + 1));
+      std::vector<GbkCode> b = DecodeCodes(s.dict, POI_GetRoadName(e.c.otherRoad + 1));
+      r.score = kCrossingNameRoom - static_cast<int32_t>(a.size()) - static_cast<int32_t>(b.size());
+      a.push_back(kWideHyphen);
+      a.insert(a.end(), b.begin(), b.end());
+      if (a.size() > kMaxCrossingNameChars) a.resize(kMaxCrossingNameChars);
+      name = CodesToBytes(a);
+      if (s.narrow == 1) name = NarrowFullWidth(name, sizeof r.name);
+    }
     std::memcpy(r.name, name.data(), std::min(name.size(), sizeof r.name - 1));
     FillDistrict(s, e.c.district, &r);
   }

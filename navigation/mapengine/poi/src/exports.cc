@@ -3,12 +3,15 @@
 
 #include "comm/paths.h"
 #include "mapengine/mapengine_poi.h"
+#include "modules/icon.h"
 #include "modules/poi.h"
 #include "poi/adarea.h"
 #include "poi/area_file.h"
+#include "poi/external.h"
 #include "poi/keyword.h"
 #include "poi/poi_state.h"
 #include "poi/search.h"
+#include "poi/user_data.h"
 
 MEK_API int MEK_GetTextByIndex(const uint16_t* numbers, int count, char* out, int len) try {
   return static_cast<int>(POI_GetTextByIndex(numbers, count, out, len));
@@ -164,6 +167,58 @@ MEK_API int MEK_SearchAdareaInfo(tagMEKSEARCHCOND cond, const tagMEKADAREAITEM**
 
 MEK_API int32_t MEK_GetAdareaNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKNEXTCHAR** list) try {
   return POI_AdareaNextCharSet(poi::RequestFromCondition(cond, nullptr), count, list);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_ResetUserPoiPath(const char* path, int32_t, int32_t, int32_t) try {
+  return POI_ResetUserData(path);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_GetUserDataVersion(tagMEKVERSION* version) try {
+  return POI_GetUserVersion(version);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_GetPoiGateInfo(int32_t cityCode, int32_t poi, const tagMEKPOIGATE** table,
+                               tagMEKPOIGATEPIC* picture) try {
+  int32_t number = 0;
+  const tagMEKPOIGATE* gates = nullptr;
+  const int n = POI_GetPoiGateInfo(cityCode, poi, &gates, &number);
+  uint8_t* blob = nullptr;
+  uint32_t size = 0;
+  if (n <= 0 || ICON_GetPoiGatePic(number, &blob, &size) <= 0 || !blob) return 0;
+  POI_ParsePoiGatePic(blob, size, picture);
+  ICON_FreePicBuf(&blob);
+  if (table) *table = gates;
+  return n;
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_FreePoiGatePicBuf(tagMEKPOIGATEPIC* picture) try {
+  return POI_FreePoiGatePicBuf(picture);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_GetRelationShipPoi(int32_t cityCode, int32_t poi, int32_t* count, const tagMEKRELATEDPOI** list) try {
+  return POI_GetRelationShipPoi(cityCode, poi, count, list);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_GetSettAreaPoiInfo(int32_t cityCode, int32_t poi, tagMEKAREAMEMBER* out) try {
+  return POI_GetSettAreaPoiInfo(cityCode, poi, out);
+} catch (...) {
+  return 0;
+}
+
+MEK_API int MEK_GetSettAreaInsidePoi(int32_t cityCode, int32_t areaPoi, const tagMEKAREAMEMBER** list) try {
+  return POI_GetSettAreaInsidePoi(cityCode, areaPoi, list);
 } catch (...) {
   return 0;
 }

@@ -67,7 +67,8 @@ int32_t MarkEntries(PoiIndexState& s, KeywordChange change, MatchName matchName)
 int32_t NextCharsOfNames(PoiIndexState& s, const SearchRequest& r) {
   const std::vector<GbkCode> keyword = GbkUnits(r.keyword);
   const size_t n = keyword.size();
-  if (n < 1 || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.names.empty()) return 0;
+  if (n < 1 || POI_SelectArea(r.admin, kModeNames) == kSelectFailed) return 0;
+  if (s.names.empty()) return POI_NextCharByCharIndex(r, nullptr, nullptr);
   const KeywordChange change =
       s.rememberedKeyword.empty() ? KeywordChange::kOther : CompareKeywordCodes(GbkUnits(s.rememberedKeyword), keyword);
   if (change == KeywordChange::kEqual) return s.rememberedMatchCount;
@@ -104,7 +105,8 @@ int32_t NextLettersOfInitials(PoiIndexState& s, const SearchRequest& r) {
   std::string letters;
   std::vector<uint16_t> digits;
   DigitsToInitials(CopyUpper(r.keyword), &letters, &digits);
-  if (letters.empty() || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.names.empty()) return 0;
+  if (letters.empty() || POI_SelectArea(r.admin, kModeNames) == kSelectFailed) return 0;
+  if (s.names.empty()) return POI_NextInitialByPairIndex(r, nullptr, nullptr);
   const KeywordChange change =
       s.rememberedKeyword.empty() ? KeywordChange::kOther : CompareKeywordBytes(s.rememberedKeyword, letters);
   if (change == KeywordChange::kEqual) return s.rememberedMatchCount;

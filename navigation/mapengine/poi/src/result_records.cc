@@ -17,6 +17,7 @@
 #include "poi/search.h"
 #include "poi/search_cores.h"
 #include "poi/text.h"
+#include "poi/user_data.h"
 
 namespace poi {
 namespace {
@@ -30,19 +31,19 @@ constexpr size_t kNameBytes = sizeof(tagMEKPOI::name);
 constexpr size_t kAddressBytes = sizeof(tagMEKPOI::address);
 // Candidates whose POI numbers lie within this many have their records read at once.
 constexpr int32_t kRecordSpan = 8192;
-
-const BlockDescriptor* BlockOf(const PoiIndexState& s, int32_t poi) {
-  for (const BlockDescriptor& b : s.blocks)
-    if (b.poiCount() > 0 && poi >= b.firstPoi() && int64_t(poi) < int64_t(b.firstPoi()) + b.poiCount()) return &b;
-  return nullptr;
-}
+constexpr uint32_t kUserCategoryBit = 0x80000000u;
 
 // Text of dictionary numbers into a field of size bytes; in the single-byte
 // coding a text that filled the field ends in three full stops.
+void DecodeText(const Dictionary& dict, Coding coding, bool narrow, const std::vector<uint16_t>& numbers, char* field,
+                size_t size, size_t fullAt) {
+  const size_t n = GetTextByIndex(dict, coding, narrow, numbers.data(), numbers.size(), field, size);
+  if (coding == Coding::kEnglish && n >= fullAt) std::memcpy(field + size - 4, "...", 4);
+}
+
 void DecodeField(const PoiIndexState& s, const std::vector<uint16_t>& numbers, char* field, size_t size,
                  size_t fullAt) {
-  const size_t n = GetTextByIndex(s.dict, s.coding, s.narrow == 1, numbers.data(), numbers.size(), field, size);
-  if (s.coding == Coding::kEnglish && n >= fullAt) std::memcpy(field + size - 4, "...", 4);
+  DecodeText(s.dict, s.coding, s.narrow == 1, numbers, field, size, fullAt);
 }
 
 bool NameNumbers(const PoiIndexState& s, int32_t offset, int length, std::vector<uint16_t>* out) {
@@ -57,11 +58,24 @@ bool NameNumbers(const PoiIndexState& s, int32_t offset, int length, std::vector
 
 }  // namespace
 
-void FillDistrict(const PoiIndexState& s, int district, tagMEKPOI* r) {
+const BlockDescriptor* BlockIn(const std::vector<BlockDescriptor>& blocks, int32_t poi) {
+  for (const BlockDescriptor& b : blocks)
+    if (b.poiCount() > 0 && poi >= b.firstPoi() && int64_t(poi) < int64_t(b.firstPoi()) + b.poiCount()) return &b;
+  return nullptr;
+}
+
+const BlockDescriptor* BlockOf(const PoiIndexState& s, int32_t poi) { return BlockIn(s.blocks, poi); }
+
+namespace {
+
+// The admin code and district name of a record of the selected area of a
+// data set (its admin table, dictionary and coding).
+template <class State>
+void FillDistrictOf(const State& s, int district, tagMEKPOI* r) {
   const int32_t area = s.currentArea;
   r->adminCode = area / 100 * 100;
-  const int province = FindProvince(s, area / 10000);
-  const int city = province < 0 ? -1 : FindChild(s, province, area / 100 % 100);
+  const int province = FindProvince(s.admin, area / 10000);
+  const int city = province < 0 ? -1 : FindChild(s.admin, province, area / 100 % 100);
   if (city < 0) return;
   const AdminArea* named = &s.admin.areas[static_cast<size_t>(city)];
   if (district > 0 && district <= named->childCount) {
@@ -74,12 +88,16 @@ void FillDistrict(const PoiIndexState& s, int district, tagMEKPOI* r) {
   GetTextByIndex(s.dict, s.coding, false, named->name.data(), named->name.size(), r->district, kDistrictBytes);
 }
 
+}  // namespace
+
+void FillDistrict(const PoiIndexState& s, int district, tagMEKPOI* r) { FillDistrictOf(s, district, r); }
+
 namespace {
 
 // The score after the name's counted length (and the bar rule).
-int32_t NameScore(const PoiIndexState& s, int32_t candidateScore, int keywordLength, const char* name) {
+int32_t NameScore(Coding coding, int32_t candidateScore, int keywordLength, const char* name) {
   const int32_t nameBytes = static_cast<int32_t>(std::strlen(name));
-  if (s.coding == Coding::kEnglish) return candidateScore - 2 * nameBytes;
+  if (coding == Coding::kEnglish) return candidateScore - 2 * nameBytes;
   int32_t counted = nameBytes;
   const size_t q = FindWideBar(GbkUnits(name));
   if (q > 0) {
@@ -121,8 +139,8 @@ struct BlockSums {
   std::vector<int64_t> addressUnits, phones;
 };
 
-const BlockSums& SumsOf(const PoiIndexState& s, const BlockDescriptor& b,
-                        std::map<const BlockDescriptor*, BlockSums>* cache) {
+template <class State>
+const BlockSums& SumsOf(const State& s, const BlockDescriptor& b, std::map<const BlockDescriptor*, BlockSums>* cache) {
   auto [it, added] = cache->try_emplace(&b);
   if (!added) return it->second;
   BlockSums& sums = it->second;
@@ -137,7 +155,9 @@ const BlockSums& SumsOf(const PoiIndexState& s, const BlockDescriptor& b,
   return sums;
 }
 
-void FillAddressAndPhone(const PoiIndexState& s, const BlockDescriptor& b, int32_t poi, const BlockSums& sums,
+// narrow: full-width texts of the record are narrowed (the main state's parameter 75).
+template <class State>
+void FillAddressAndPhone(const State& s, bool narrow, const BlockDescriptor& b, int32_t poi, const BlockSums& sums,
                          tagMEKPOI* r) {
   const PoiFlags f(s.FlagOf(poi));
   const size_t k = static_cast<size_t>(poi - b.firstPoi());
@@ -146,7 +166,7 @@ void FillAddressAndPhone(const PoiIndexState& s, const BlockDescriptor& b, int32
   if (f.addressLength() > 0 && b.addressOffset() >= 0 &&
       ReadNumbers(*s.areaData, static_cast<uint64_t>(b.addressOffset()) + 2 * static_cast<uint64_t>(addressUnits),
                   static_cast<size_t>(f.addressLength()), &numbers))
-    DecodeField(s, numbers, r->address, kAddressBytes, kAddressBytes - 1);
+    DecodeText(s.dict, s.coding, narrow, numbers, r->address, kAddressBytes, kAddressBytes - 1);
   std::vector<uint8_t> raw;
   if (f.hasPhone() && b.phoneOffset() >= 0 &&
       s.areaData->ReadAt(static_cast<uint64_t>(b.phoneOffset()) + 4 * static_cast<uint64_t>(phonesBefore), 4, &raw)) {
@@ -217,9 +237,9 @@ int BuildRecords(int keywordLength, int count) {
     r.poiNumber = c.poiNumber;
     FillDistrict(s, f.district(), &r);
     DecodeField(s, numbers, r.name, kNameBytes, (kNameBytes * 2 - 3) / 2 + 1);
-    r.score = NameScore(s, c.score, keywordLength, r.name);
+    r.score = NameScore(s.coding, c.score, keywordLength, r.name);
     FillFromRecord(s, *block, spanRead ? span[static_cast<size_t>(c.poiNumber - low)] : one[0], keywordLength, &r);
-    FillAddressAndPhone(s, *block, c.poiNumber, SumsOf(s, *block, &sums), &r);
+    FillAddressAndPhone(s, s.narrow == 1, *block, c.poiNumber, SumsOf(s, *block, &sums), &r);
     built.push_back(r);
   }
   RemoveDuplicates(&built, s.loadedBlockAreaPois >= 0);
@@ -227,8 +247,75 @@ int BuildRecords(int keywordLength, int count) {
   return 1;
 }
 
+constexpr int32_t kPostingCharWeight = 13;
+constexpr int kPostingWholeNameChars = 3;
+
+// The score of a posting candidate: 13 per character of the name (up to the
+// full-width bar when the bar rule applies), a whole name of the keyword's
+// length of 3 or more characters 32000 higher.
+int32_t PostingNameScore(const PoiIndexState& s, int32_t candidateScore, int keywordLength, size_t chars,
+                         const char* name) {
+  int32_t counted = static_cast<int32_t>(chars);
+  const size_t q = s.coding == Coding::kEnglish ? 0 : FindWideBar(GbkUnits(name));
+  if (q > 0) {
+    const int32_t bar = static_cast<int32_t>(q);
+    const int32_t t = (candidateScore < kScoreGapped ? kScoreGapped : kScoreAdjacent) - bar;
+    if (keywordLength == 0 || candidateScore < 65 || t <= candidateScore) counted = bar;
+  }
+  int32_t score = candidateScore - kPostingCharWeight * counted;
+  if (static_cast<int>(chars) == keywordLength && keywordLength >= kPostingWholeNameChars) score += kWholeNameBonus;
+  return score;
+}
+
+// The name of an entry of the loaded area read from the data file through
+// its block: the block's names start at descriptor word 5.
+bool PostingNameNumbers(const PoiIndexState& s, const BlockDescriptor& b, int32_t poi, std::vector<uint16_t>* out) {
+  int64_t units = 0;
+  for (int32_t k = b.firstPoi(); k < poi; ++k) units += PoiFlags(s.FlagOf(k)).nameLength();
+  const int length = PoiFlags(s.FlagOf(poi)).nameLength();
+  return length > 0 && b.nameOffset() >= 0 &&
+         ReadNumbers(*s.areaData, static_cast<uint64_t>(b.nameOffset()) + 2 * static_cast<uint64_t>(units),
+                     static_cast<size_t>(length), out);
+}
+
 }  // namespace
 }  // namespace poi
+
+int POI_BuildPostingResultRecords(int keywordLength, int count) {
+  using namespace poi;
+  PoiIndexState* sp = PoiIndex();
+  if (!sp || !sp->open || !sp->areaData || sp->loadedBlockAreaPois >= 0) return 0;
+  PoiIndexState& s = *sp;
+  const int room = static_cast<int>(kSearchResults) - s.resultCount;
+  if (room <= 0) return 1;
+  // One candidate per POI (the best, as the list comes sorted), by POI number.
+  std::map<int32_t, int32_t> best;
+  for (int k = 0; k < count && k < static_cast<int>(s.candidates.size()); ++k)
+    best.emplace(s.candidates[static_cast<size_t>(k)].poiNumber, s.candidates[static_cast<size_t>(k)].score);
+  std::map<const BlockDescriptor*, BlockSums> sums;
+  std::vector<tagMEKPOI> built;
+  std::vector<uint16_t> numbers;
+  std::vector<PoiRecord> record;
+  for (const auto& [poi, score] : best) {
+    if (static_cast<int>(built.size()) >= room) break;
+    const BlockDescriptor* block = BlockOf(s, poi);
+    if (!s.HoldsEntry(poi) || !block || !PostingNameNumbers(s, *block, poi, &numbers) ||
+        !ReadAreaRecords(s, poi, 1, &record))
+      continue;
+    tagMEKPOI r{};
+    r.poiNumber = poi;
+    FillDistrict(s, PoiFlags(s.FlagOf(poi)).district(), &r);
+    DecodeField(s, numbers, r.name, kNameBytes, (kNameBytes * 2 - 3) / 2 + 1);
+    r.score = PostingNameScore(s, score, keywordLength, ExpandCharNumbers(s.dict, numbers).size(), r.name);
+    // The category penalty applies whatever the keyword.
+    FillFromRecord(s, *block, record[0], 1, &r);
+    FillAddressAndPhone(s, s.narrow == 1, *block, poi, SumsOf(s, *block, &sums), &r);
+    built.push_back(r);
+  }
+  RemoveDuplicates(&built, false);
+  for (const tagMEKPOI& r : built) s.results[static_cast<size_t>(s.resultCount++)] = r;
+  return 1;
+}
 
 int POI_BuildResultRecords(int keywordLength, int count) {
   const poi::PoiIndexState* s = poi::PoiIndex();
@@ -238,4 +325,46 @@ int POI_BuildResultRecords(int keywordLength, int count) {
 int POI_BuildBlockResultRecords(int keywordLength, int count) {
   const poi::PoiIndexState* s = poi::PoiIndex();
   return s && s->loadedBlockAreaPois >= 0 ? poi::BuildRecords(keywordLength, count) : 0;
+}
+
+int POI_BuildUserResultRecords(int keywordLength, int count) {
+  using namespace poi;
+  PoiIndexState* sp = PoiIndex();
+  const PoiUserState* up = PoiUser();
+  if (!sp || !sp->open || !up || !up->open || !up->areaData) return 0;
+  PoiIndexState& s = *sp;
+  const PoiUserState& u = *up;
+  const int room = static_cast<int>(kSearchResults) - s.resultCount;
+  if (room <= 0) return 1;
+  const bool narrow = s.narrow == 1;
+  std::map<const BlockDescriptor*, BlockSums> sums;
+  std::vector<tagMEKPOI> built;
+  std::vector<PoiRecord> record;
+  const uint64_t records = static_cast<uint64_t>(u.areaHead.recordBase) + 2 * static_cast<uint64_t>(u.areaHead.poiCount);
+  for (int k = 0; k < count && k < room; ++k) {
+    const Candidate& c = s.candidates[static_cast<size_t>(k)];
+    const BlockDescriptor* block = BlockIn(u.blocks, c.poiNumber);
+    const PoiFlags f(u.FlagOf(c.poiNumber));
+    const std::vector<uint16_t> numbers =
+        NameNumbersIn(u.names, static_cast<size_t>(std::max(c.nameOffset, 0)), static_cast<size_t>(f.nameLength()));
+    if (!u.HoldsEntry(c.poiNumber) || !block || numbers.empty() ||
+        !ReadPoiRecords(*u.areaData, records + kPoiRecordBytes * static_cast<uint64_t>(c.poiNumber), 1, &record) ||
+        record.empty())
+      continue;
+    tagMEKPOI r{};
+    FillDistrictOf(u, f.district(), &r);
+    DecodeText(u.dict, u.coding, narrow, numbers, r.name, kNameBytes, (kNameBytes * 2 - 3) / 2 + 1);
+    r.score = NameScore(u.coding, c.score, keywordLength, r.name);
+    // Positions and priorities as the main data's; no category penalty, and
+    // the POI number, flags and record word of user records stay 0.
+    FillFromRecord(s, *block, record[0], 0, &r);
+    r.recordWord = 0;
+    r.flags = 0;
+    r.category = static_cast<int32_t>(static_cast<uint32_t>(r.category) | kUserCategoryBit);
+    FillAddressAndPhone(u, narrow, *block, c.poiNumber, SumsOf(u, *block, &sums), &r);
+    built.push_back(r);
+  }
+  RemoveDuplicates(&built, false);
+  for (const tagMEKPOI& r : built) s.results[static_cast<size_t>(s.resultCount++)] = r;
+  return 1;
 }

@@ -13,6 +13,7 @@
 #include "poi/near_search.h"
 #include "poi/poi_state.h"
 #include "poi/search.h"
+#include "poi/user_data.h"
 #include "poi/search_cores.h"
 #include "poi/text.h"
 
@@ -286,7 +287,17 @@ int32_t POI_SearchPOI(const poi::SearchRequest& request) {
     r.setKindLow(kKindCategory);
   }
   POI_SetParam(kStopParam, 0);  // both data sets
-  int32_t total = POI_SearchAllAreas(r);
+  // The user data before or after the main data, or not at all.
+  const poi::PoiUserState* user = PoiUser();
+  const int32_t order = user ? user->dataOrder : kUserOff;
+  const auto searchBoth = [order](const SearchRequest& q) {
+    int32_t found = 0;
+    if (order == kUserFirst) found += std::max(POI_SearchUserPOI(q), 0);
+    found += std::max(POI_SearchAllAreas(q), 0);
+    if (order == kUserAfter) found += std::max(POI_SearchUserPOI(q), 0);
+    return found;
+  };
+  int32_t total = searchBoth(r);
   if (!RetriesWithVariants(*sp, r, total)) return total;
   const std::vector<GbkCode> keyword = GbkUnits(r.keyword);
   std::vector<GbkCode> first, second;
@@ -295,13 +306,13 @@ int32_t POI_SearchPOI(const poi::SearchRequest& request) {
   if ((report & kFirstVariant) && sp->stop != 1) {
     SearchRequest again = r;
     again.keyword = CodesToBytes(first);
-    total += POI_SearchAllAreas(again);
+    total += searchBoth(again);
     if (total > 0) return total;
   }
   if ((report & kSecondVariant) && sp->stop != 1) {
     SearchRequest again = r;
     again.keyword = CodesToBytes(second);
-    total += POI_SearchAllAreas(again);
+    total += searchBoth(again);
   }
   return total;
 }

@@ -107,16 +107,7 @@ int32_t ScanNamesByBlock(PoiIndexState& s, const SearchRequest& r, bool initials
   };
   // Records of an initials keyword with digits rank higher when their name
   // holds the digits themselves.
-  std::vector<uint16_t> wide;
-  if (initials && std::any_of(r.keyword.begin(), r.keyword.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    wide = GbkUnits(WidenAscii(CopyUpper(r.keyword), kKeywordBytes));
-  const RecordAdjust adjust = wide.empty() ? RecordAdjust() : [&s, wide](tagMEKPOI* records, int32_t count) {
-    for (int32_t k = 0; k < count; ++k) {
-      const std::string name =
-          s.narrow == 1 ? WidenAscii(records[k].name, sizeof records[k].name) : std::string(records[k].name);
-      if (MatchCodesInOrder(GbkUnits(name), wide).score > 0) records[k].score += kNumberBonus;
-    }
-  };
+  const RecordAdjust adjust = initials ? WidenedKeywordBonus(s, r.keyword) : RecordAdjust();
   const int32_t found = walk.Run(n, scan, adjust);
   s.lastCategory = r.category;
   return found;

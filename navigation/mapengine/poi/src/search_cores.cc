@@ -1,10 +1,18 @@
 // The candidate overflow rule and the finish the cores share.
+#include <algorithm>
+
 #include "comm/geometry.h"
 #include "poi/dictionary.h"
 #include "poi/search_cores.h"
 #include "poi/text.h"
 
 namespace poi {
+namespace {
+
+// Records whose names hold an initials keyword's digits themselves rank this much higher.
+constexpr int32_t kWidenedKeywordBonus = 32000;
+
+}  // namespace
 
 bool CandidateList::Offer(const Candidate& c, bool tight) {
   if (full_ && !tight) return true;
@@ -22,12 +30,38 @@ void CandidateList::Settle() {
   if (size_ > kSearchResults) size_ = kSearchResults;
 }
 
-std::vector<uint16_t> NameNumbersAt(const PoiIndexState& s, size_t offset, size_t n) {
+std::vector<uint16_t> NameNumbersIn(const std::vector<uint8_t>& names, size_t offset, size_t n) {
   std::vector<uint16_t> out;
-  if (offset > s.names.size() || 2 * n > s.names.size() - offset) return out;
+  if (offset > names.size() || 2 * n > names.size() - offset) return out;
   out.resize(n);
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint16_t>(s.names[offset + 2 * i] | s.names[offset + 2 * i + 1] << 8);
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint16_t>(names[offset + 2 * i] | names[offset + 2 * i + 1] << 8);
   return out;
+}
+
+std::vector<uint16_t> NameNumbersAt(const PoiIndexState& s, size_t offset, size_t n) {
+  return NameNumbersIn(s.names, offset, n);
+}
+
+RecordAdjust DigitsOnlyBonus(const PoiIndexState& s, const std::vector<uint16_t>& digits) {
+  if (digits.empty()) return nullptr;
+  return [&s, digits](tagMEKPOI* records, int32_t count) {
+    for (int32_t k = 0; k < count; ++k) {
+      const std::string name = s.narrow == 1 ? WidenAscii(records[k].name, sizeof records[k].name)
+                                             : std::string(records[k].name);
+      if (MatchCodesInOrder(GbkUnits(name), digits).score > 0) records[k].score += kWidenedKeywordBonus;
+    }
+  };
+}
+
+void HandOutBatch(PoiIndexState& s, const SearchRequest& r, const RecordAdjust& adjust) {
+  if (s.stop == 1 || s.resultCount == 0) return;
+  if (adjust) adjust(s.results.data(), s.resultCount);
+  if (r.hasPoint())
+    for (int32_t k = 0; k < s.resultCount; ++k) {
+      tagMEKPOI& p = s.results[static_cast<size_t>(k)];
+      p.distance = COMM_CalcDistance(r.x, r.y, p.x, p.y);
+    }
+  if (r.result) r.result(s.results.data(), s.resultCount);
 }
 
 void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count,
@@ -37,14 +71,26 @@ void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLeng
     POI_BuildBlockResultRecords(keywordLength, static_cast<int>(count));
   else
     POI_BuildResultRecords(keywordLength, static_cast<int>(count));
-  if (s.stop == 1 || s.resultCount == 0) return;
-  if (adjust) adjust(s.results.data(), s.resultCount);
-  if (r.hasPoint())
-    for (int32_t k = 0; k < s.resultCount; ++k) {
-      tagMEKPOI& p = s.results[static_cast<size_t>(k)];
-      p.distance = COMM_CalcDistance(r.x, r.y, p.x, p.y);
+  HandOutBatch(s, r, adjust);
+}
+
+void DeliverPostingCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count,
+                              const RecordAdjust& adjust) {
+  s.resultCount = 0;
+  POI_BuildPostingResultRecords(keywordLength, static_cast<int>(count));
+  HandOutBatch(s, r, adjust);
+}
+
+RecordAdjust WidenedKeywordBonus(const PoiIndexState& s, const std::string& keyword) {
+  if (std::none_of(keyword.begin(), keyword.end(), [](char c) { return c >= '0' && c <= '9'; })) return nullptr;
+  const std::vector<uint16_t> wide = GbkUnits(WidenAscii(CopyUpper(keyword), kKeywordBytes));
+  return [&s, wide](tagMEKPOI* records, int32_t count) {
+    for (int32_t k = 0; k < count; ++k) {
+      const std::string name =
+          s.narrow == 1 ? WidenAscii(records[k].name, sizeof records[k].name) : std::string(records[k].name);
+      if (MatchCodesInOrder(GbkUnits(name), wide).score > 0) records[k].score += kWidenedKeywordBonus;
     }
-  if (r.result) r.result(s.results.data(), s.resultCount);
+  };
 }
 
 namespace {
@@ -56,7 +102,10 @@ constexpr int kClassCountWord = 7;  // word 7 + class: the class's entry count
 }  // namespace
 
 NameKeyword::NameKeyword(const PoiIndexState& s, const std::string& keyword, bool initials)
-    : s_(s), initials_(initials) {
+    : NameKeyword(s.dict, keyword, initials) {}
+
+NameKeyword::NameKeyword(const Dictionary& dict, const std::string& keyword, bool initials)
+    : dict_(dict), initials_(initials) {
   if (!initials) {
     codes_ = GbkUnits(keyword);
     return;
@@ -79,12 +128,12 @@ NameKeyword::Scored NameKeyword::Score(const std::vector<uint16_t>& nameNumbers)
   Scored out;
   MatchResult m;
   if (initials_) {
-    const std::string text = DecodeInitials(s_.dict, nameNumbers, kInitialsCapacity);
+    const std::string text = DecodeInitials(dict_, nameNumbers, kInitialsCapacity);
     out.textLength = static_cast<int>(text.size());
     if (out.textLength < length()) return out;
     m = MatchBytesInOrder(text, letters_);
   } else {
-    const std::vector<GbkCode> text = DecodeCodes(s_.dict, nameNumbers);
+    const std::vector<GbkCode> text = DecodeCodes(dict_, nameNumbers);
     out.textLength = static_cast<int>(text.size());
     if (out.textLength < length()) return out;
     m = MatchCodesInOrder(text, codes_);
@@ -95,6 +144,25 @@ NameKeyword::Scored NameKeyword::Score(const std::vector<uint16_t>& nameNumbers)
   out.score = m.score - kLengthWeight * out.textLength - m.endPosition;
   if (m.matched == out.textLength && length() >= kWholeNameMinChars) out.score += kWholeNameBonus;
   return out;
+}
+
+int32_t OfferNameMatches(const std::vector<uint16_t>& flagWords, const std::vector<uint8_t>& names,
+                         int32_t districtSlot, const NameKeyword& key, const EntrySkip& skip, CandidateList& list) {
+  const int n = key.length();
+  int32_t matches = 0;
+  size_t offset = 0;
+  for (size_t i = 0; i < flagWords.size(); ++i) {
+    const PoiFlags f(flagWords[i]);
+    const size_t here = offset;
+    offset += 2 * static_cast<size_t>(f.nameLength());
+    if ((districtSlot != 0 && f.district() != districtSlot) || (skip && skip(i))) continue;
+    const NameKeyword::Scored m = key.Score(NameNumbersIn(names, here, static_cast<size_t>(f.nameLength())));
+    if (m.value <= 0) continue;
+    ++matches;
+    const bool tight = m.value > kScoreGapped && m.textLength <= 2 * n;
+    if (!list.Offer(Candidate{0, m.score, static_cast<int32_t>(i), static_cast<int32_t>(here)}, tight)) break;
+  }
+  return matches;
 }
 
 bool ReadAreaRecords(const PoiIndexState& s, int32_t first, int32_t count, std::vector<PoiRecord>* out) {

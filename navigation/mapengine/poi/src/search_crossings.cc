@@ -3,12 +3,14 @@
 // A keyword "road A－road B" (the full-width hyphen, or '-' among initials)
 // finds road A's crossings with a road B of that name; without the hyphen a
 // keyword finds the crossings of every road whose name holds it, or of the
-// road-and-crossing-road pairs it runs on into.
+// road-and-crossing-road pairs it runs on into. In the single-byte coding
+// the name search matches the keyword's words in the English road names.
 #include <algorithm>
 
 #include "comm/geometry.h"
 #include "poi/crossings.h"
 #include "poi/dictionary.h"
+#include "poi/keyword.h"
 #include "poi/near_search.h"
 #include "poi/search_cores.h"
 #include "poi/text.h"
@@ -17,6 +19,8 @@ namespace poi {
 namespace {
 
 constexpr GbkCode kLeftParenthesis = 0xA3A8;
+// English road names and their pairs, at most this many bytes.
+constexpr size_t kEnglishRoadBytes = 128;
 constexpr int32_t kRememberedScore = 1000;
 
 // The keyword as units: GBK codes, or initial letters one a unit.
@@ -41,20 +45,38 @@ struct CrossingKeyword {
       if (u != hyphen) whole.push_back(u);
     byInitials = initials;
   }
+  // The single-byte coding's keyword: words split at blanks and '-', the
+  // words before the first '-' making part A.
+  void TakeWords(const std::string& keyword) {
+    words = SplitEnglishWords(keyword, true, kEnglishRoadBytes);
+    const size_t dash = keyword.find('-');
+    wordsA = dash == std::string::npos ? EnglishWords{} : SplitEnglishWords(keyword.substr(0, dash), true, kEnglishRoadBytes);
+    whole.assign(words.text.begin(), words.text.end());
+    partA.assign(wordsA.text.begin(), wordsA.text.end());
+  }
   bool byInitials = false;
   bool hasDigits = false;
   std::vector<uint16_t> whole, partA;
+  EnglishWords words, wordsA;
 };
 
 class CrossingSearch {
  public:
   CrossingSearch(PoiIndexState& s, const SearchRequest& r)
-      : s_(s), r_(r), roads_(s), keyword_(r), around_(r.kindLow() == kKindAround), box_(r.radius) {}
+      : s_(s),
+        r_(r),
+        roads_(s),
+        keyword_(r),
+        around_(r.kindLow() == kKindAround),
+        words_(s.coding == Coding::kEnglish && r.kindLow() == kKindName),
+        box_(r.radius) {
+    if (words_) keyword_.TakeWords(r.keyword);
+  }
 
   int32_t Run() {
     const int kind = r_.kindLow();
     const bool listing = kind != kKindName && kind != kKindInitials && !around_;
-    if (s_.coding == Coding::kEnglish || (!listing && !around_ && keyword_.whole.empty()) || s_.stop == 1 ||
+    if ((s_.coding == Coding::kEnglish && !words_) || (!listing && !around_ && keyword_.whole.empty()) || s_.stop == 1 ||
         roads_.roads() == 0)
       return 0;
     s_.resultCount = 0;
@@ -63,9 +85,10 @@ class CrossingSearch {
     if (listing) {
       found = ListAll();
     } else {
-      const bool remembered = !around_ && !s_.rememberedKeyword.empty() && RememberedKeyword() == keyword_.whole;
+      const bool remembered =
+          !around_ && !words_ && !s_.rememberedKeyword.empty() && RememberedKeyword() == keyword_.whole;
       for (int32_t road = 0; road < roads_.roads(); ++road)
-        found += remembered ? OfferFlagged(road) : MatchRoad(road);
+        found += words_ ? MatchRoadWords(road) : remembered ? OfferFlagged(road) : MatchRoad(road);
     }
     Finish(listing);
     s_.lastKind = static_cast<int16_t>(kind);
@@ -77,7 +100,12 @@ class CrossingSearch {
   void LoadTexts() {
     texts_.resize(static_cast<size_t>(roads_.roads()));
     for (int32_t road = 0; road < roads_.roads(); ++road) {
-      if (keyword_.byInitials) {
+      if (words_) {
+        std::string text = DecodeEnglishPlain(s_.dict, POI_GetRoadName(road + 1), kEnglishRoadBytes);
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        texts_[static_cast<size_t>(road)].assign(text.begin(), text.end());
+      } else if (keyword_.byInitials) {
         const std::string letters = POI_GetRoadInitials(road + 1);
         texts_[static_cast<size_t>(road)].assign(letters.begin(), letters.end());
       } else {
@@ -181,6 +209,37 @@ class CrossingSearch {
     return found;
   }
 
+  // The single-byte coding: the keyword's words in a road's English name,
+  // or in the name followed by a crossing road's.
+  int32_t MatchRoadWords(int32_t road) {
+    int32_t first = 0, count = 0;
+    if (!roads_.CrossingsOf(road, &first, &count) || count == 0) return 0;
+    const std::vector<uint16_t>& units = texts_[static_cast<size_t>(road)];
+    const std::string name(units.begin(), units.end());
+    int32_t found = 0;
+    if (keyword_.wordsA.text.empty()) {
+      const WordMatch m = MatchWords(name, keyword_.words);
+      if (m.score > 0) {
+        for (int32_t k = 0; k < count; ++k) found += Offer(first + k, road, m.score);
+        return found;
+      }
+    } else if (MatchWords(name, keyword_.wordsA).score <= 0) {
+      return 0;
+    }
+    for (int32_t k = 0; k < count; ++k) {
+      Crossing c;
+      if (!roads_.At(first + k, &c) || c.otherRoad >= texts_.size()) continue;
+      // The two names as the keyword holds them: as words after "A-", run
+      // together when its blanks were dropped.
+      std::string joined = keyword_.wordsA.text.empty() ? name : name + " ";
+      joined.append(texts_[c.otherRoad].begin(), texts_[c.otherRoad].end());
+      if (joined.size() > kEnglishRoadBytes) joined.resize(kEnglishRoadBytes);
+      const int32_t t = MatchWords(joined, keyword_.words).score;
+      if (t > 0) found += Offer(first + k, road, t);
+    }
+    return found;
+  }
+
   // An initials keyword with digits keeps, around a point, only the
   // crossings whose name holds them as full-width digits.
   bool HoldsDigits(const tagMEKPOI& p) const {
@@ -213,6 +272,7 @@ class CrossingSearch {
   RoadList roads_;
   CrossingKeyword keyword_;
   bool around_;
+  bool words_;  // the single-byte coding's name search
   RadiusBox box_;
   std::vector<std::vector<uint16_t>> texts_;
   size_t held_ = 0;

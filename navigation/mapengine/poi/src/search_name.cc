@@ -10,8 +10,6 @@
 namespace poi {
 namespace {
 
-constexpr int32_t kDigitsInNameBonus = 32000;
-
 // An empty keyword: the first 512 entries in index order, score 64.
 void ListFirstEntries(PoiIndexState& s, const SearchRequest& r) {
   size_t offset = 0, count = 0;
@@ -22,25 +20,12 @@ void ListFirstEntries(PoiIndexState& s, const SearchRequest& r) {
   if (count > 0 && s.stop != 1) DeliverCandidates(s, r, 0, count);
 }
 
-// A keyword of digits only: records whose name holds those digits, as
-// full-width characters in order, rank 32000 higher.
-RecordAdjust DigitsBonus(const PoiIndexState& s, const std::vector<uint16_t>& digits) {
-  if (digits.empty()) return nullptr;
-  return [&s, digits](tagMEKPOI* records, int32_t count) {
-    for (int32_t k = 0; k < count; ++k) {
-      const std::string name = s.narrow == 1 ? WidenAscii(records[k].name, sizeof records[k].name)
-                                             : std::string(records[k].name);
-      if (MatchCodesInOrder(GbkUnits(name), digits).score > 0) records[k].score += kDigitsInNameBonus;
-    }
-  };
-}
-
 int32_t ScanNames(PoiIndexState& s, const SearchRequest& r, const NameKeyword& key) {
   const int n = key.length();
   s.resultCount = 0;
   if (!s.open || s.stop == 1 || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.stop == 1) return 0;
-  // Names that stay on disk are read block by block.
-  if (s.names.empty()) return ScanBlocks(s, r);
+  // Names that stay on disk are searched through the city's posting lists.
+  if (s.names.empty()) return key.initials() ? POI_SearchInitialsByPairIndex(r) : POI_SearchNameByCharIndex(r);
   if (n == 0) {
     ListFirstEntries(s, r);
     s.lastCategory = r.category;
@@ -54,23 +39,12 @@ int32_t ScanNames(PoiIndexState& s, const SearchRequest& r, const NameKeyword& k
     return SearchByCategory(s, byCategory);
   }
   CandidateList list(s);
-  int32_t matches = 0;
-  size_t offset = 0;
-  for (size_t i = 0; i < s.flagWords.size(); ++i) {
-    const PoiFlags f(s.flagWords[i]);
-    const size_t here = offset;
-    offset += 2 * static_cast<size_t>(f.nameLength());
-    if (s.districtSlot != 0 && f.district() != s.districtSlot) continue;
-    if (flaggedOnly && (i >= s.matchFlags.size() || !(s.matchFlags[i] & kMatchedFlag))) continue;
-    const NameKeyword::Scored m = key.Score(NameNumbersAt(s, here, static_cast<size_t>(f.nameLength())));
-    if (m.value <= 0) continue;
-    ++matches;
-    const bool tight = m.value > kScoreGapped && m.textLength <= 2 * n;
-    if (!list.Offer(Candidate{0, m.score, static_cast<int32_t>(i), static_cast<int32_t>(here)}, tight)) break;
-  }
+  const auto unflagged = [&s](size_t i) { return i >= s.matchFlags.size() || !(s.matchFlags[i] & kMatchedFlag); };
+  const int32_t matches = OfferNameMatches(s.flagWords, s.names, s.districtSlot, key,
+                                           flaggedOnly ? EntrySkip(unflagged) : EntrySkip(), list);
   if (s.stop == 1) return matches;
   list.Settle();
-  if (list.size() > 0) DeliverCandidates(s, r, n, list.size(), DigitsBonus(s, key.digitsOnly()));
+  if (list.size() > 0) DeliverCandidates(s, r, n, list.size(), DigitsOnlyBonus(s, key.digitsOnly()));
   s.lastCategory = r.category;
   return matches;
 }

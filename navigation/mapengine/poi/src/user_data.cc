@@ -1,6 +1,7 @@
 // Opening and closing the user data set, its parameters and its area
 // selection.
 #include <cstring>
+#include <string>
 
 #include "comm/paths.h"
 #include "poi/poi_state.h"
@@ -62,6 +63,25 @@ int POI_ReleaseUserData() {
   *u = PoiUserState{};  // closes the four files and frees every buffer
   u->dataOrder = order;
   return 1;
+}
+
+int POI_ResetUserData(const char* userFolder) {
+  PoiUserState* u = poi::PoiUser();
+  std::string folder;
+  // A folder that cannot be a path (missing, 260 bytes or more) leaves the
+  // open set as it is.
+  if (!u || !userFolder || !COMM_BuildPath(&folder, userFolder, {"userpoi", ""})) return 0;
+  const int32_t coding = static_cast<int32_t>(u->coding), stop = u->stop;
+  POI_ReleaseUserData();
+  const int result = POI_InitUserData(userFolder, coding);
+  u->stop = stop;
+  return result;
+}
+
+int POI_GetUserVersion(tagMEKVERSION* version) {
+  const PoiUserState* u = poi::PoiUser();
+  if (!u || !u->open || !version) return 0;
+  return poi::UserVersion(*u, version) ? 1 : 0;
 }
 
 intptr_t POI_GetUserParam(uint32_t id) {

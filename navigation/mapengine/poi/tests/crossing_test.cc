@@ -210,4 +210,31 @@ TEST_F(PoiCrossingTest, CrossingAndNameSearchesTakeTurnsAcrossCities) {
   EXPECT_EQ(Names(), first);
 }
 
+TEST_F(PoiCrossingTest, SingleByteCodingMatchesWordsOfTheEnglishRoadNames) {
+  POI_Uninit();
+  ASSERT_EQ(POI_Init(root_->path().c_str(), nullptr, 1, 0, -1), 1);
+  const auto search = [&](const std::string& keyword) {
+    found_ = Found{};
+    keyword_ = keyword;
+    MEK_SearchPOI(Cond(0, keyword_), Collect);
+    std::set<std::string> names;
+    for (const tagMEKPOI& r : found_.records) {
+      names.insert(r.name);
+      EXPECT_EQ(r.score, 128 - static_cast<int32_t>(std::string(r.name).size()) - 1);
+    }
+    return names;
+  };
+  using Names = std::set<std::string>;
+  EXPECT_EQ(search("nanjinglu"), (Names{"Nanjinglu-Huaihailu", "Nanjinglu-Xintiandilu"}));
+  EXPECT_EQ(search("Nanjinglu"), search("nanjinglu"));
+  // Road A, '-', road B; or the two names running on without it.
+  EXPECT_EQ(search("nanjinglu-huaihailu"), (Names{"Nanjinglu-Huaihailu"}));
+  EXPECT_EQ(search("nanjinglu huaihailu"), (Names{"Nanjinglu-Huaihailu"}));
+  EXPECT_EQ(search("huaihailu-renmin"), (Names{"Huaihailu-Renminlu"}));
+  // Each crossing once, whichever of its roads found it.
+  EXPECT_EQ(search("lu").size(), 3u);
+  EXPECT_TRUE(search("shanghai").empty());
+}
+
 }  // namespace
+

@@ -47,7 +47,7 @@ class PoiBlockSearchTest : public ::testing::Test {
     // The same city listed in its folder's posting index: its names stay on disk.
     onDisk_ = new mapwriter::DataRoot;
     mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
-    set.postingEntries = {{3101, 0, 0}};
+    set.areas[0].postings = true;
     mapwriter::WritePoiData(*onDisk_, set);
   }
   static void TearDownTestSuite() {
@@ -139,9 +139,10 @@ TEST_F(PoiBlockSearchTest, NamesOnDiskAreReadAroundAPoint) {
   }
 }
 
-TEST_F(PoiBlockSearchTest, NamesOnDiskAreSearchedBlockByBlock) {
+TEST_F(PoiBlockSearchTest, NamesOnDiskAreSearchedByPostingsOrBlockByBlock) {
   for (const BlockRequest& q : kRequests) {
     if (q.kind == 3 || q.kind == 5) continue;  // these never needed the names
+    if (q.kind == 0 && q.keyword[0] == 0) continue;  // postings need a keyword
     SCOPED_TRACE(std::to_string(q.kind) + " " + q.keyword + " " + std::to_string(q.category));
     size_t batches = 0;
     EXPECT_EQ(Run(*onDisk_, 0, q, &batches), Run(*root_, 0, q, &batches));

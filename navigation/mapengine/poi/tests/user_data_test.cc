@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "mapwriter/data_root.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/poi_data.h"
+#include "mapengine/mapengine_poi.h"
 #include "modules/poi.h"
 #include "poi/dictionary.h"
 #include "poi/poi_state.h"
@@ -264,4 +266,145 @@ TEST(PoiUserData, MemorySizeCountsBothStatesWhileOpen) {
   EXPECT_EQ(u.currentArea, 0);
 }
 
+// A name search of the main data's city: the number found.
+int32_t SearchMainCity(const char* utf8) {
+  const std::string keyword = mapwriter::Gbk(utf8);
+  tagMEKSEARCHCOND cond{};
+  cond.adminCode = 310100;
+  cond.keyword = keyword.c_str();
+  return MEK_SearchPOI(cond, [](const tagMEKPOI*, int32_t) -> int32_t { return 0; });
+}
+
+TEST(PoiUserData, ResetMovesTheSetToAnotherFolderAndBack) {
+  UserData data;
+  mapwriter::PoiDataSet other = mapwriter::SyntheticUserPoiSet();
+  other.versionText = "V 12.6.0060.0002";
+  mapwriter::WritePoiData(data.root, other, "other/");
+  ASSERT_EQ(data.Init(), 1);
+  tagMEKVERSION v{};
+  ASSERT_EQ(MEK_GetUserDataVersion(&v), 1);
+  EXPECT_EQ(v.second, 5);
+  EXPECT_EQ(MEK_GetUserDataVersion(nullptr), 0);
+
+  POI_SetParam(73, poi::kUserAfter);
+  POI_SetParam(72, 1);
+  EXPECT_EQ(MEK_ResetUserPoiPath((data.root.path() + "other/").c_str(), 0, 0, 1), 1);
+  ASSERT_EQ(MEK_GetUserDataVersion(&v), 1);
+  EXPECT_EQ(v.second, 6);
+  EXPECT_EQ(v.fourth, 2);
+  EXPECT_EQ(data.state().stop, 1);                  // kept
+  EXPECT_EQ(POI_GetParam(73), poi::kUserFirst);      // back to the default
+  POI_SetParam(72, 0);
+
+  // Refused folders keep the set open where it is.
+  EXPECT_EQ(MEK_ResetUserPoiPath(std::string(300, 'a').c_str(), 0, 0, 1), 0);
+  EXPECT_EQ(MEK_ResetUserPoiPath(nullptr, 0, 0, 1), 0);
+  ASSERT_EQ(MEK_GetUserDataVersion(&v), 1);
+  EXPECT_EQ(v.second, 6);
+
+  // A folder without a user set closes it; the main data still answers.
+  EXPECT_EQ(MEK_ResetUserPoiPath((data.root.path() + "none/").c_str(), 0, 0, 1), 0);
+  EXPECT_EQ(MEK_GetUserDataVersion(&v), 0);
+  EXPECT_GT(SearchMainCity("加油站"), 0);
+
+  EXPECT_EQ(MEK_ResetUserPoiPath((data.root.path() + "user/").c_str(), 0, 0, 1), 1);
+  ASSERT_EQ(MEK_GetUserDataVersion(&v), 1);
+  EXPECT_EQ(v.second, 5);
+}
+
+TEST(PoiUserData, AnIndexWithABadCountIsRefusedAndTheMainDataAnswers) {
+  UserData data;
+  // The character count of the user dictionary raised past its limit.
+  const std::string index = data.root.path() + "user/userpoi/idx/allidx.pdt";
+  std::FILE* f = std::fopen(index.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  uint8_t section[4];
+  std::fseek(f, 112 + 12, SEEK_SET);
+  ASSERT_EQ(std::fread(section, 1, 4, f), 4u);
+  const long dictionary = section[0] | section[1] << 8 | section[2] << 16 | long{section[3]} << 24;
+  std::fseek(f, dictionary + 24, SEEK_SET);
+  const uint8_t tooMany[2] = {0xFF, 0xFF};
+  ASSERT_EQ(std::fwrite(tooMany, 1, 2, f), 2u);
+  std::fclose(f);
+  ASSERT_EQ(data.Init(), 1);
+  EXPECT_EQ(data.state().open, 0);
+  tagMEKVERSION v{};
+  EXPECT_EQ(MEK_GetUserDataVersion(&v), 0);
+  EXPECT_GT(SearchMainCity("加油站"), 0);
+}
+
+// Records of a search in the order delivered.
+std::vector<tagMEKPOI> SearchRecords(const char* utf8, int32_t kind, int32_t admin = 310100) {
+  static std::vector<tagMEKPOI>* sink = nullptr;
+  std::vector<tagMEKPOI> records;
+  sink = &records;
+  const std::string keyword = kind == 2 ? std::string(utf8) : mapwriter::Gbk(utf8);
+  tagMEKSEARCHCOND cond{};
+  cond.kind = kind;
+  cond.adminCode = admin;
+  cond.keyword = keyword.c_str();
+  MEK_SearchPOI(cond, [](const tagMEKPOI* r, int32_t n) -> int32_t {
+    sink->insert(sink->end(), r, r + n);
+    return 0;
+  });
+  sink = nullptr;
+  return records;
+}
+
+bool IsUserRecord(const tagMEKPOI& r) { return (static_cast<uint32_t>(r.category) & 0x80000000u) != 0; }
+
+TEST(PoiUserSearch, DataOrderPutsTheUserDataFirstLastOrNowhere) {
+  UserData data;
+  ASSERT_EQ(data.Init(), 1);
+  // The user set holds the city's second block: five filling stations in
+  // each set.
+  for (int32_t order : {2, 3, 4}) {
+    SCOPED_TRACE(order);
+    ASSERT_EQ(POI_SetParam(73, order), 1);
+    const std::vector<tagMEKPOI> records = SearchRecords("加油站", 0);
+    ASSERT_EQ(records.size(), order == 4 ? 5u : 10u);
+    for (size_t i = 0; i < records.size(); ++i) {
+      const bool user = order == 2 ? i < 5 : order == 3 ? i >= 5 : false;
+      EXPECT_EQ(IsUserRecord(records[i]), user) << i;
+      if (IsUserRecord(records[i])) {
+        EXPECT_EQ(records[i].poiNumber, 0);
+      }
+    }
+  }
+  // A closed user set adds nothing.
+  ASSERT_EQ(POI_SetParam(73, 2), 1);
+  data.state().open = 0;
+  EXPECT_EQ(SearchRecords("加油站", 0).size(), 5u);
+}
+
+TEST(PoiUserSearch, UserRecordsMatchTheMainRecordsOfTheSameBlock) {
+  UserData data;
+  ASSERT_EQ(data.Init(), 1);
+  ASSERT_EQ(POI_SetParam(73, 2), 1);
+  // (name, address, telephone, x, y, admin code, district, score, category)
+  using Fields = std::tuple<std::string, std::string, std::string, int32_t, int32_t, int32_t, std::string, int32_t, int32_t>;
+  const auto fields = [](const tagMEKPOI& r) {
+    return Fields{r.name, r.address, r.telephone, r.x, r.y, r.adminCode, r.district, r.score,
+                  static_cast<int32_t>(static_cast<uint32_t>(r.category) & 0x7FFFFFFFu)};
+  };
+  const std::pair<const char*, int32_t> queries[] = {{"超市", 0}, {"加油", 0}, {"人民广场超市", 0}, {"地铁站口", 0},
+                                                     {"南京路", 0}, {"CS", 2}, {"JYZ", 2}, {"RMGC", 2}};
+  for (const auto& [keyword, kind] : queries) {
+    SCOPED_TRACE(keyword);
+    std::vector<Fields> user, main;
+    for (const tagMEKPOI& r : SearchRecords(keyword, kind)) {
+      // The main data's records of the block the user set holds (POIs 14 on).
+      if (IsUserRecord(r))
+        user.push_back(fields(r));
+      else if (r.poiNumber >= 14)
+        main.push_back(fields(r));
+    }
+    EXPECT_FALSE(user.empty());
+    EXPECT_EQ(user, main);
+  }
+  // Category searches and other kinds are the main data's alone.
+  for (const tagMEKPOI& r : SearchRecords("2120", 3)) EXPECT_FALSE(IsUserRecord(r));
+}
+
 }  // namespace
+

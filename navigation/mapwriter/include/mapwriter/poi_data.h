@@ -72,7 +72,7 @@ struct PoiEntry {
   int16_t dx = 0, dy = 0;   // from the block's base point
   int16_t secondDx = 0, secondDy = 0;  // second point, from the first
   int32_t phone = 0;        // 0 = none
-  uint8_t district = 0;     // 0 = the city itself
+  uint8_t district = 0;     // 1-based place among the city's districts; 0 = the city itself
   int16_t meshKey = 0;
   uint8_t priority = 0;     // 0-15
   int32_t extra = 0;
@@ -86,7 +86,7 @@ struct PoiBlock {
 // A crossing of a road with another road of the same list.
 struct PoiCrossing {
   uint16_t otherRoad = 0;  // 0-based number in the list
-  uint16_t district = 0;   // 0 = not given
+  uint16_t district = 0;   // 1-based place among the city's districts; 0 = not given
   uint8_t type = 0;
   uint16_t value = 0;
   int32_t x = 0, y = 0;
@@ -95,6 +95,39 @@ struct PoiCrossing {
 struct PoiRoad {
   std::string name;
   std::vector<PoiCrossing> crossings;
+};
+
+// The external data of a city (its allextern.pdt sections): POIs named by
+// their number within the city.
+struct PoiGate {
+  int32_t poi = 0;
+  int32_t picture = 0;  // the gate picture's number in the icon store
+  std::vector<std::pair<int32_t, int32_t>> points;  // gate x, y
+};
+struct PoiMember {
+  int32_t poi = 0;
+  int16_t value16 = 0;
+  uint8_t value8 = 0;
+};
+struct PoiMembership {  // the POIs listed as members of an area POI
+  int32_t areaPoi = 0;
+  std::vector<PoiMember> members;
+};
+struct PoiRelation {  // a group: its head and (POI number, admin code) members
+  int32_t head = 0;
+  std::vector<std::pair<int32_t, int32_t>> members;
+};
+struct PoiInsideList {  // the POIs inside an area POI
+  int32_t areaPoi = 0;
+  int32_t word = 0;
+  std::vector<PoiMember> members;
+};
+struct PoiExternal {
+  std::vector<PoiGate> gates;
+  std::vector<PoiMembership> memberships;
+  std::vector<PoiRelation> relations;
+  std::vector<PoiInsideList> insides;
+  bool empty() const { return gates.empty() && memberships.empty() && relations.empty() && insides.empty(); }
 };
 
 // One city with data (layout 0: province and city slots of the admin table).
@@ -111,11 +144,31 @@ struct PoiArea {
   std::vector<PoiBlock> blocks;
   std::string versionText;  // of its own area file (layouts 2, 3); "" = the set's
   std::vector<PoiRoad> roads;
+  // Listed in its folder's allpoi.idx with its posting tables (below): the
+  // engine then keeps its names on disk.
+  bool postings = false;
+  // Written to its folder's allextern.pdt; its locator's third word leads there.
+  PoiExternal external{};
 };
 
 // One entry of an area folder's posting index allpoi.idx (16 bytes: 2 bytes
 // -, i16 admin code / 100, i32 posting table offset, 4 bytes -, i32
-// initial-pair table offset).
+// initial-pair table offset), as given; the entries of the cities written
+// with postings follow them.
+//
+// allpoi.idx: 112-byte header, i32 entry count, the entries, then per city
+// with postings: its character table (one (i32 count, i32 offset) per
+// dictionary character), its initial-pair table (26 x 27 such entries: row
+// = first initial A-Z, column 0 = it is the name's last initial, 1-26 = the
+// second initial) and the lists. A name is taken as its characters (words
+// expanded). Character postings u32: bits 0-23 POI number within the city,
+// 25-31 position of the character; sorted by POI number, then position;
+// each list followed by one u16 per posting, the dictionary number of the
+// next unit (a word's number at a word's first character; 0 at the end).
+// Initial-pair postings u32: bits 0-20 POI number, 21-25 the initial after
+// the pair (1-26; 0 = none), 26-31 the pair's position; a row's 27 lists lie
+// back to back. An initial followed by a character without a letter counts
+// as the last (column 0); characters without a letter start no pair.
 struct PoiPostingEntry {
   int16_t cityCode = 0;
   int32_t postingOffset = 0;
@@ -192,8 +245,32 @@ std::map<std::string, std::vector<uint8_t>> BuildPoiAreaFiles(const PoiDataSet& 
 // initials of its name, then the province number or the code / 100.
 std::string PoiAreaFolder(const PoiDataSet& set, int provinceSlot, int citySlot);
 std::vector<uint8_t> BuildPoiExtAdarea(const PoiDataSet& set);
+// Whether an area's files lie in a folder ("china" for layouts 0 and 1).
+bool PoiAreaInFolder(const PoiDataSet& set, const PoiArea& area, const std::string& folder);
 // The mesh table file after the given 112-byte header.
 std::vector<uint8_t> BuildPoiMeshTable(const PoiDataSet& set, const std::vector<uint8_t>& header);
+// The posting index of an area folder ("china" for layouts 0 and 1) after the given header.
+std::vector<uint8_t> BuildPoiPostingFile(const PoiDataSet& set, const std::vector<uint8_t>& header,
+                                         const std::string& folder);
+// allextern.pdt of an area folder: 112-byte header, then per city with
+// external data a 32-byte head (i32 gate section offset, gate count G,
+// membership section offset, count M, relation group count R, relation
+// section offset, inside-list section offset, count I) and its sections:
+//   gates: G x (i32 POI number, i32 gate count), then the directory G x 12
+//     (i32 POI number, i32 gate count n, i32 offset); at an offset i32
+//     picture number and n x (i32 x, i32 y)
+//   membership: M x i32 area POI number, then the directory M x 12 (i32
+//     area POI number, i32 member count n, i32 offset); at an offset n x 8
+//     (i32 POI number, i16 value, u8 value, u8 0)
+//   relations: R x (i32 head, i32 member count), then R x 12 (i32 head, i32
+//     member count n, i32 offset); at an offset n x (i32 POI number, i32
+//     admin code)
+//   inside lists: I x i32 area POI number, then I x 12 (i32 word, i32 member
+//     count n, i32 offset); members as for the membership
+// heads (when given) receive each area's head offset (0 = none), by its
+// index in the set's areas.
+std::vector<uint8_t> BuildPoiExternFile(const PoiDataSet& set, const std::vector<uint8_t>& header,
+                                        const std::string& folder, std::vector<int32_t>* heads = nullptr);
 // The dictionary section alone (as allidx2.pdt holds it, from byte 112).
 std::vector<uint8_t> BuildPoiDictionary(const PoiDataSet& set);
 

@@ -10,6 +10,7 @@
 #include "guidemid/midparam.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_pending.h"
+#include "mapengine/mapengine_poi.h"
 #include "mapengine/mapengine_wrn.h"
 #include "midcfg_record.h"
 

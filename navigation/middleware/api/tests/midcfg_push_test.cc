@@ -5,6 +5,7 @@
 
 #include "guidemid/midcfg.h"
 #include "guidemid/midparam.h"
+#include "mapengine/mapengine_poi.h"
 #include "registry_fixture.h"
 #include "settings_fixture.h"
 
@@ -79,7 +80,13 @@ mapwriter::QconfigDat PushDat() {
 std::string E(int id, long long value) { return "MEK_SetParam(" + std::to_string(id) + "," + std::to_string(value) + ")"; }
 
 TEST_F(MidPushTest, PushesTheConfigurationInItsOrder) {
-  Load(PushDat());
+  // The user POI path of the configuration holds a second user POI set.
+  mapwriter::PoiDataSet moved = mapwriter::SyntheticUserPoiSet();
+  moved.versionText = "V 12.7.0060.0003";
+  mapwriter::WritePoiData(data_, moved, "moved/");
+  mapwriter::QconfigDat dat = PushDat();
+  dat.values.SetText(1564, data_ / "moved/");
+  Load(dat);
   MEK_SetParam(41, 0xF1);
   midtest::Reset();
   EXPECT_EQ(MidCfg_PushToEngine(), 0);
@@ -92,12 +99,16 @@ TEST_F(MidPushTest, PushesTheConfigurationInItsOrder) {
       "MEK_WRN_SetSystemParam(1,4)", E(43, 43), E(44, 44), E(80, 80), E(81, 81), E(82, 82), E(83, 83), E(84, 84),
       "MEK_WRN_SetSystemParam(4,104)", "MEK_WRN_SetSystemParam(5,105)", "MEK_WRN_SetSystemParam(6,106)",
       E(48, 0), E(48, 5), E(48, 2), E(48, 7), E(87, 1), E(88, 88), E(75, 1), E(39, 36), E(41, 0xF7),
-      "MEK_ResetUserPoiPath(/sdcard/navi/upoi/,0,0,1)", "MEK_TUR_SetDataPath(/tour/,6,0,0)"};
+      "MEK_TUR_SetDataPath(/tour/,6,0,0)"};
   EXPECT_EQ(midtest::Calls(), expected);
   EXPECT_EQ(LiveI32(9604), 0);
   EXPECT_EQ(MEK_GetParam(27), 0);
   EXPECT_EQ(MEK_GetParam(4), 270);  // the view keeps angles in 0-359
   EXPECT_EQ(MEK_GetParam(41), 0xF7);
+  // The engine moved its user POI set to the configured folder.
+  tagMEKVERSION version{};
+  ASSERT_EQ(MEK_GetUserDataVersion(&version), 1);
+  EXPECT_EQ(version.second, 7);
 }
 
 TEST_F(MidPushTest, TheSecondLayoutSetMovesOnlyTheCarPoint) {
@@ -121,7 +132,9 @@ TEST_F(MidPushTest, EmptyOptionalPathsAreNotPushed) {
   dat.values.SetText(1824, "/safety/");
   Load(dat);
   MidCfg_PushToEngine();
-  EXPECT_TRUE(midtest::CallsStartingWith("MEK_ResetUserPoiPath").empty());
+  tagMEKVERSION version{};
+  ASSERT_EQ(MEK_GetUserDataVersion(&version), 1);  // the start-up user POI set stays
+  EXPECT_EQ(version.second, 5);
   EXPECT_TRUE(midtest::CallsStartingWith("MEK_TUR_SetDataPath").empty());
   EXPECT_EQ(midtest::CallsStartingWith("MEK_WRN_SetUserDataPath"),
             (std::vector<std::string>{"MEK_WRN_SetUserDataPath(/safety/,0,0,1)"}));

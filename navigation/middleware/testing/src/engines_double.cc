@@ -65,11 +65,6 @@ int MEK_GetMapObjectInfo(tagMEKMAPOBJECT* mapObject, tagMEKMAPOBJECTINFO* info) 
   return 1;
 }
 
-int MEK_ResetUserPoiPath(const char* path, int32_t value1, int32_t value2, int32_t flag) {
-  RecordCall("MEK_ResetUserPoiPath", midtest::Text(path), value1, value2, flag);
-  return 1;
-}
-
 int MEK_TUR_SetDataPath(const char* path, int32_t option, int32_t value1, int32_t value2) {
   RecordCall("MEK_TUR_SetDataPath", midtest::Text(path), option, value1, value2);
   return 1;

@@ -114,6 +114,10 @@ struct PoiIndexState {
   std::vector<tagMEKNEXTCHAR> nextList;
   // The English words of the last word-set request.
   std::vector<tagMEKENGLISHWORD> englishWords;
+  // The answers about one POI: its gates, its related POIs, an area's members.
+  std::array<tagMEKPOIGATE, 20> gates{};
+  std::array<tagMEKRELATEDPOI, 48> related{};
+  std::array<tagMEKAREAMEMBER, 48> members{};
 
   char separator = '/';
   std::string root;

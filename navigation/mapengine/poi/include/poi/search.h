@@ -73,6 +73,9 @@ SearchRequest RequestFromCondition(const tagMEKSEARCHCOND& cond, MEKSearchResult
 // The checked search over the main data: the number of POIs found, 0 on
 // error or when nothing was found.
 int32_t POI_SearchPOI(const poi::SearchRequest& request);
+// The user data's part of a search (names and initials of a city); the
+// number found, 0 while the user data is closed.
+int32_t POI_SearchUserPOI(const poi::SearchRequest& request);
 // Prepares the keyword and walks the areas the request covers.
 int32_t POI_SearchAllAreas(poi::SearchRequest request);
 // The core of the request's kind over the one area of its admin code.
@@ -105,3 +108,16 @@ int POI_BuildResultRecords(int keywordLength, int count);
 // searches): numbers within the area, names within the block's; twins are
 // dropped only with the same score.
 int POI_BuildBlockResultRecords(int keywordLength, int count);
+// The same for candidates of the posting-list searches, whose names stay on
+// disk: one record per POI; 13 per name character off the score, a name of
+// exactly the keyword's length (3 or more) 32000 up.
+int POI_BuildPostingResultRecords(int keywordLength, int count);
+// The posting-list searches of a city whose names stay on disk (allpoi.idx):
+// kind 0 by character postings, kind 2 by initial-pair postings; the number
+// of POIs matched, 0 when nothing could be searched.
+int32_t POI_SearchNameByCharIndex(const poi::SearchRequest& request);
+int32_t POI_SearchInitialsByPairIndex(const poi::SearchRequest& request);
+// Their next-character runs: the number of matches, *count and *list the
+// index state's list (the initials: always the 26 letters A-Z).
+int32_t POI_NextCharByCharIndex(const poi::SearchRequest& request, int32_t* count, const tagMEKNEXTCHAR** list);
+int32_t POI_NextInitialByPairIndex(const poi::SearchRequest& request, int32_t* count, const tagMEKNEXTCHAR** list);

@@ -50,6 +50,20 @@ using RecordAdjust = std::function<void(tagMEKPOI* records, int32_t count)>;
 // flag is set.
 void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count,
                        const RecordAdjust& adjust = nullptr);
+// Adjusts the built batch, adds distances from the reference point and hands
+// it to the result callback, unless the stop flag is set.
+void HandOutBatch(PoiIndexState& s, const SearchRequest& r, const RecordAdjust& adjust);
+// The same for candidates of the posting-list searches (names read through
+// their blocks).
+void DeliverPostingCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count,
+                              const RecordAdjust& adjust = nullptr);
+// For an initials keyword that holds digits: records whose name holds the
+// whole keyword, upper-cased and widened to full-width, rank 32000 higher.
+// Null when the keyword has no digit.
+RecordAdjust WidenedKeywordBonus(const PoiIndexState& s, const std::string& keyword);
+// The block of the loaded area that holds an entry, or null.
+const BlockDescriptor* BlockOf(const PoiIndexState& s, int32_t poi);
+const BlockDescriptor* BlockIn(const std::vector<BlockDescriptor>& blocks, int32_t poi);
 
 // The keyword of the name cores, matched against an entry's name: as GBK
 // characters (kinds 0, 1) or as initial letters (kind 2 and keyword type 2).
@@ -58,6 +72,7 @@ class NameKeyword {
   // keyword is the prepared text; initials: copied upper-case with digits
   // turned into the initials of their numerals.
   NameKeyword(const PoiIndexState& s, const std::string& keyword, bool initials);
+  NameKeyword(const Dictionary& dict, const std::string& keyword, bool initials);
   bool initials() const { return initials_; }
   // Characters (or letters).
   int length() const;
@@ -75,12 +90,20 @@ class NameKeyword {
   const std::vector<uint16_t>& digitsOnly() const { return digitsOnly_; }
 
  private:
-  const PoiIndexState& s_;
+  const Dictionary& dict_;
   bool initials_;
   std::vector<uint16_t> codes_;
   std::string letters_;
   std::vector<uint16_t> digitsOnly_;
 };
+
+// Entries a scan leaves out (by their index), or null for none.
+using EntrySkip = std::function<bool(size_t)>;
+// Offers the entries of an area's names (flag words and names in memory)
+// that pass the district and that the keyword matches; the number of
+// matches. Stops where the list ends the scan.
+int32_t OfferNameMatches(const std::vector<uint16_t>& flagWords, const std::vector<uint8_t>& names,
+                         int32_t districtSlot, const NameKeyword& key, const EntrySkip& skip, CandidateList& list);
 
 // The 20-byte records of the selected area's entries [first, first + count);
 // false when they are not all in the data file.
@@ -94,6 +117,11 @@ bool ClassRange(const BlockDescriptor& b, int cls, int32_t* first, int32_t* coun
 // The n dictionary numbers of a name at a byte offset of the area's names in
 // memory; empty when they lie outside.
 std::vector<uint16_t> NameNumbersAt(const PoiIndexState& s, size_t offset, size_t n);
+std::vector<uint16_t> NameNumbersIn(const std::vector<uint8_t>& names, size_t offset, size_t n);
+// For an initials keyword made of digits only (their full-width codes):
+// records whose name holds those digits in order rank 32000 higher. Null
+// without such digits.
+RecordAdjust DigitsOnlyBonus(const PoiIndexState& s, const std::vector<uint16_t>& digits);
 
 // The admin code (the selected city's, plus the district's number) and the
 // district's name (the city's for district 0) of a record.

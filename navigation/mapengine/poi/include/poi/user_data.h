@@ -53,6 +53,8 @@ struct PoiUserState {
   std::vector<uint8_t> names;
   std::vector<uint8_t> matchFlags;
   std::vector<uint16_t> flagWords;  // one entry descriptor per POI
+  bool HoldsEntry(int32_t poi) const { return poi >= 0 && static_cast<size_t>(poi) < flagWords.size(); }
+  uint16_t FlagOf(int32_t poi) const { return HoldsEntry(poi) ? flagWords[static_cast<size_t>(poi)] : 0; }
   std::vector<BlockDescriptor> blocks;
   AdminTable admin;
 
@@ -100,6 +102,18 @@ bool UserVersion(const PoiUserState& u, tagMEKVERSION* version);
 // or when its index or (layouts 0, 1) data file is missing or refused.
 int POI_InitUserData(const char* userFolder, int32_t coding);
 int POI_ReleaseUserData();
+// Reopens the user data set under another user folder with the coding and
+// stop flag in force; the data order returns to 2. The opening's result; a
+// folder that cannot be a path (none, 260 bytes or more) is refused with 0
+// and the open set stays.
+int POI_ResetUserData(const char* userFolder);
+// The user index's version: 1, or 0 while the set is closed.
+int POI_GetUserVersion(tagMEKVERSION* version);
+// Records of the user data's candidates (in the main state's candidate
+// array) appended to the main state's result buffer: category bit 31 set,
+// POI number, flags and record word 0, no category penalty. 1, or 0 when
+// either data set is closed.
+int POI_BuildUserResultRecords(int keywordLength, int count);
 intptr_t POI_GetUserParam(uint32_t id);
 int POI_SetUserParam(uint32_t id, intptr_t value);
 // 10000 province level, 100 city or district level, 1 a cached selection of

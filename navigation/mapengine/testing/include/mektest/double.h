@@ -10,7 +10,6 @@
 
 #include "navi/mek_loc_records.h"
 #include "navi/mek_route_records.h"
-#include "navi/mek_user_records.h"
 
 namespace mektest {
 
@@ -32,10 +31,6 @@ const tagMEKLOCINFO& GuideLocation();
 // The route module gives each map road (mesh, index) the route positions
 // mesh x 10 + index (level 1) and its negative (level 2).
 
-// The user's stored avoid records, and the temporary list that
-// USER_AddTempAvoidInfo fills by the user data module's rules.
-std::vector<tagMEKAVOIDINFO>& AvoidList();
-const std::vector<tagMEKAVOIDINFO>& TempAvoidList();
 // Traffic state of one link; every other link has none (7) and the module
 // answers 0 until a state is set.
 void SetTrafficState(int level, int32_t meshNo, int32_t linkNo, int32_t state);

@@ -42,8 +42,7 @@ intptr_t& GuideRoute();
 // be an export of libmapengine.
 inline const std::vector<std::string>& MekDoubleNames() {
   static const std::vector<std::string> names = {
-      "MEK_GetCurrentGuideRoute", "MEK_GUIDE_UpdateTrafficInfo", "MEK_GetMapObjectInfo", "MEK_ResetUserPoiPath",
-      "MEK_TUR_SetDataPath"};
+      "MEK_GetCurrentGuideRoute", "MEK_GUIDE_UpdateTrafficInfo", "MEK_GetMapObjectInfo", "MEK_TUR_SetDataPath"};
   return names;
 }
 

@@ -1,0 +1,223 @@
+// Gates, related POIs and area members of the synthetic city's external
+// data, the gate picture blob, and external sections whose counts and
+// offsets lie.
+#include "poi/external.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "mapengine/mapengine_poi.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/formats.h"
+#include "mapwriter/poi_data.h"
+#include "modules/poi.h"
+#include "poi/dictionary.h"
+#include "poi/poi_state.h"
+#include "poi/text.h"
+
+namespace {
+
+using mapwriter::Gbk;
+
+mapwriter::PoiDataSet ExternalSet() {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiExternal& e = set.areas[0].external;
+  e.gates = {{4, 9, {}}, {3, 1, {{121470100, 31230100}, {121470200, 31230200}}}};
+  e.relations = {{5, {{6, 310101}, {99, 110100}, {7, 310104}}}, {10, {{11, 310100}, {5, 310100}}}};
+  e.memberships = {{13, {{12, 1, 1}}}, {14, {{15, 7, 1}, {16, 8, 2}}}};
+  e.insides = {{13, 0, {{12, 0, 0}}}, {14, 77, {{17, 3, 4}, {15, 5, 6}}}};
+  return set;
+}
+
+class PoiExternalTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    set_ = new mapwriter::PoiDataSet(ExternalSet());
+    root_ = new mapwriter::DataRoot;
+    mapwriter::WritePoiData(*root_, *set_);
+  }
+  static void TearDownTestSuite() {
+    delete root_;
+    delete set_;
+  }
+  void SetUp() override { ASSERT_EQ(POI_Init(root_->path().c_str(), nullptr, 0, 0, -1), 1); }
+  void TearDown() override { POI_Uninit(); }
+  static const mapwriter::PoiEntry& Poi(size_t n) {
+    for (const auto& b : set_->areas[0].blocks) {
+      if (n < b.pois.size()) return b.pois[n];
+      n -= b.pois.size();
+    }
+    throw std::out_of_range("no such POI");
+  }
+  static std::vector<int32_t> Numbers(const tagMEKRELATEDPOI* list, int32_t count) {
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < count; ++i) out.push_back(list[i].poiNumber);
+    return out;
+  }
+
+  static mapwriter::PoiDataSet* set_;
+  static mapwriter::DataRoot* root_;
+};
+mapwriter::PoiDataSet* PoiExternalTest::set_ = nullptr;
+mapwriter::DataRoot* PoiExternalTest::root_ = nullptr;
+
+TEST_F(PoiExternalTest, GatesOfAPoi) {
+  const tagMEKPOIGATE* table = nullptr;
+  int32_t picture = 0;
+  ASSERT_EQ(POI_GetPoiGateInfo(310100, 3, &table, &picture), 2);
+  EXPECT_EQ(picture, 1);
+  EXPECT_EQ(table[0].x, 121470100);
+  EXPECT_EQ(table[1].y, 31230200);
+  EXPECT_EQ(table[2].x, 0);
+  // A POI whose entry lists no gate, one without an entry, codes without a
+  // city part or data.
+  EXPECT_EQ(POI_GetPoiGateInfo(310100, 4, &table, &picture), 0);
+  EXPECT_EQ(POI_GetPoiGateInfo(310100, 5, &table, &picture), 0);
+  EXPECT_EQ(POI_GetPoiGateInfo(310000, 3, &table, &picture), 0);
+  EXPECT_EQ(POI_GetPoiGateInfo(110100, 3, &table, &picture), 0);
+  // Without the icon store's picture the export answers 0.
+  tagMEKPOIGATEPIC pic{};
+  EXPECT_EQ(MEK_GetPoiGateInfo(310100, 3, &table, &pic), 0);
+  EXPECT_EQ(pic.data, nullptr);
+}
+
+// A gate picture blob: label count, B, kind, picture (from byte 9, or 17
+// with kind 1), then the labels (kind, text bytes, x, y, dictionary numbers).
+std::vector<uint8_t> GateBlob(int32_t kind, const std::vector<uint8_t>& picture,
+                              const std::vector<std::vector<uint8_t>>& labels) {
+  std::vector<uint8_t> blob = {static_cast<uint8_t>(labels.size())};
+  const auto put32 = [&](int32_t v) {
+    for (int k = 0; k < 4; ++k) blob.push_back(static_cast<uint8_t>(uint32_t(v) >> (8 * k)));
+  };
+  put32(static_cast<int32_t>(picture.size()) + (kind == 1 ? 12 : 4));
+  put32(kind);
+  if (kind == 1) blob.insert(blob.end(), 8, 0);
+  blob.insert(blob.end(), picture.begin(), picture.end());
+  for (const auto& l : labels) blob.insert(blob.end(), l.begin(), l.end());
+  return blob;
+}
+
+TEST_F(PoiExternalTest, GatePictureBlobGivesThePictureAndItsLabels) {
+  const poi::Dictionary& dict = poi::PoiIndex()->dict;
+  const uint16_t nan = poi::CodeToNumber(dict, poi::GbkUnits(Gbk("南"))[0]);
+  const uint16_t jing = poi::CodeToNumber(dict, poi::GbkUnits(Gbk("京"))[0]);
+  ASSERT_GT(nan, 0);
+  const std::vector<uint8_t> label = {3, 4, 10, 0, 0xFE, 0xFF, static_cast<uint8_t>(nan), static_cast<uint8_t>(nan >> 8),
+                                      static_cast<uint8_t>(jing), static_cast<uint8_t>(jing >> 8)};
+  for (int32_t kind : {0, 1}) {
+    SCOPED_TRACE(kind);
+    std::vector<uint8_t> blob = GateBlob(kind, {7, 8, 9}, {label, label});
+    blob.resize(blob.size() - 2);  // the second label runs past the end
+    tagMEKPOIGATEPIC pic{};
+    EXPECT_EQ(POI_ParsePoiGatePic(blob.data(), static_cast<uint32_t>(blob.size()), &pic), 2);
+    ASSERT_EQ(pic.size, 3);
+    ASSERT_NE(pic.data, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(pic.data, pic.data + 3), (std::vector<uint8_t>{7, 8, 9}));
+    const tagMEKPOIGATE& g = poi::PoiIndex()->gates[0];
+    EXPECT_EQ(g.labelKind, 3);
+    EXPECT_EQ(g.labelX, 10);
+    EXPECT_EQ(g.labelY, -2);
+    EXPECT_EQ(std::string(g.label), Gbk("南京"));
+    EXPECT_EQ(poi::PoiIndex()->gates[1].label[0], 0);
+    EXPECT_EQ(POI_FreePoiGatePicBuf(&pic), 1);
+    EXPECT_EQ(pic.data, nullptr);
+    EXPECT_EQ(MEK_FreePoiGatePicBuf(&pic), 1);  // a second release frees nothing
+  }
+  EXPECT_EQ(MEK_FreePoiGatePicBuf(nullptr), 1);
+  // A picture larger than the limit keeps its size and no data; a blob
+  // shorter than its picture copies nothing.
+  std::vector<uint8_t> big = GateBlob(0, {}, {});
+  big[1] = 0x10, big[2] = 0x00, big[3] = 0x10;  // B = 0x100010
+  tagMEKPOIGATEPIC pic{};
+  EXPECT_EQ(POI_ParsePoiGatePic(big.data(), static_cast<uint32_t>(big.size()), &pic), 0);
+  EXPECT_EQ(pic.size, 0x100010 - 4);
+  EXPECT_EQ(pic.data, nullptr);
+  std::vector<uint8_t> cut = GateBlob(0, {1, 2, 3, 4}, {});
+  cut.pop_back();
+  EXPECT_EQ(POI_ParsePoiGatePic(cut.data(), static_cast<uint32_t>(cut.size()), &pic), 0);
+  EXPECT_EQ(pic.data, nullptr);
+  EXPECT_EQ(POI_ParsePoiGatePic(cut.data(), 8, &pic), 0);
+}
+
+TEST_F(PoiExternalTest, RelatedPoisOfAHeadAndOfAMember) {
+  int32_t count = 0;
+  const tagMEKRELATEDPOI* list = nullptr;
+  // The head of the first group: its members of the same city.
+  ASSERT_EQ(MEK_GetRelationShipPoi(310100, 5, &count, &list), 1);
+  EXPECT_EQ(Numbers(list, count), (std::vector<int32_t>{6, 7}));
+  EXPECT_EQ(std::string(list[0].name), Gbk(Poi(6).name));
+  EXPECT_EQ(list[0].x, 121470000 + 4 * Poi(6).dx);
+  EXPECT_EQ(list[0].y, 31230000 - 3 * Poi(6).dy);
+  // A member: the head first, then the others.
+  ASSERT_EQ(MEK_GetRelationShipPoi(310100, 7, &count, &list), 2);
+  EXPECT_EQ(Numbers(list, count), (std::vector<int32_t>{5, 6}));
+  EXPECT_EQ(std::string(list[0].name), Gbk(Poi(5).name));
+  // The head of a later group.
+  ASSERT_EQ(MEK_GetRelationShipPoi(310100, 10, &count, &list), 1);
+  EXPECT_EQ(Numbers(list, count), (std::vector<int32_t>{11, 5}));
+  EXPECT_EQ(MEK_GetRelationShipPoi(310100, 42, &count, &list), 0);
+  EXPECT_EQ(MEK_GetRelationShipPoi(110100, 5, &count, &list), 0);
+}
+
+TEST_F(PoiExternalTest, AreaMembership) {
+  tagMEKAREAMEMBER r{};
+  ASSERT_EQ(MEK_GetSettAreaPoiInfo(310100, 16, &r), 1);
+  EXPECT_EQ(r.areaPoi, 14);
+  EXPECT_EQ(r.value16, 8);
+  EXPECT_EQ(r.value8, 2);
+  EXPECT_EQ(MEK_GetSettAreaPoiInfo(310100, 3, &r), 0);
+  EXPECT_EQ(r.areaPoi, 0);
+
+  const tagMEKAREAMEMBER* list = nullptr;
+  ASSERT_EQ(MEK_GetSettAreaInsidePoi(310100, 14, &list), 2);
+  EXPECT_EQ(list[0].memberPoi, 15);  // by member number
+  EXPECT_EQ(list[0].value16, 5);
+  EXPECT_EQ(list[1].memberPoi, 17);
+  EXPECT_EQ(list[1].value8, 4);
+  EXPECT_EQ(list[1].areaPoi, 14);
+  EXPECT_EQ(std::string(list[1].name), Gbk(Poi(17).name));
+  EXPECT_EQ(MEK_GetSettAreaInsidePoi(310100, 3, &list), 0);
+}
+
+TEST_F(PoiExternalTest, LyingCountsAndOffsetsAnswerNothing) {
+  // The city's external head lies right after the file header.
+  struct Lie {
+    size_t word;
+    uint32_t value;
+  };
+  const Lie lies[] = {{1, 0x7FFFFFFF}, {0, 0x7FFFFFF0}, {4, 0x40000000}, {5, 0x7FFFFFF0}, {3, 0x7FFFFFFF}, {7, 0x7FFFFFFF}};
+  for (const Lie& lie : lies) {
+    SCOPED_TRACE(lie.word);
+    mapwriter::DataRoot root;
+    mapwriter::WritePoiData(root, *set_);
+    const std::string path = root.path() + "dbdata/china/allextern.pdt";
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, static_cast<long>(112 + 4 * lie.word), SEEK_SET);
+    const uint8_t bytes[4] = {static_cast<uint8_t>(lie.value), static_cast<uint8_t>(lie.value >> 8),
+                              static_cast<uint8_t>(lie.value >> 16), static_cast<uint8_t>(lie.value >> 24)};
+    std::fwrite(bytes, 1, 4, f);
+    std::fclose(f);
+    POI_Uninit();
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    const tagMEKPOIGATE* table = nullptr;
+    int32_t picture = 0, count = 0;
+    const tagMEKRELATEDPOI* related = nullptr;
+    const tagMEKAREAMEMBER* members = nullptr;
+    tagMEKAREAMEMBER member{};
+    const int gates = POI_GetPoiGateInfo(310100, 3, &table, &picture);
+    const int relation = MEK_GetRelationShipPoi(310100, 5, &count, &related);
+    const int area = MEK_GetSettAreaPoiInfo(310100, 16, &member);
+    const int inside = MEK_GetSettAreaInsidePoi(310100, 14, &members);
+    EXPECT_EQ(gates, lie.word <= 1 ? 0 : 2);
+    EXPECT_EQ(relation, lie.word == 4 || lie.word == 5 ? 0 : 1);
+    EXPECT_EQ(area, lie.word == 3 ? 0 : 1);
+    EXPECT_EQ(inside, lie.word == 7 ? 0 : 2);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// A city whose names stay on disk, searched through its posting lists in
+// allpoi.idx: the same results and next characters as the same city with its
+// names loaded, the same sets as SQLite over the names, the posting scores,
+// the district and class filters, and damaged posting tables.
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "comm/last_error.h"
+#include "mapengine/mapengine_poi.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/formats.h"
+#include "mapwriter/poi_data.h"
+#include "modules/poi.h"
+#include "poi/dictionary.h"
+#include "poi/poi_state.h"
+#include "poi/text.h"
+#include "sqlite_in_order.h"
+
+namespace {
+
+using mapwriter::Gbk;
+
+std::vector<tagMEKPOI>* g_records = nullptr;
+int32_t KeepRecords(const tagMEKPOI* records, int32_t count) {
+  g_records->insert(g_records->end(), records, records + count);
+  return 0;
+}
+
+// (POI number, name, address, telephone, admin code, district name) of a record.
+using PostingFound = std::multiset<std::tuple<int32_t, std::string, std::string, std::string, int32_t, std::string>>;
+
+struct Query {
+  int32_t kind;
+  const char* keyword;
+  int32_t admin;
+  int32_t category;
+};
+
+class PoiPostingTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    set_ = new mapwriter::PoiDataSet(mapwriter::SyntheticPoiSet());
+    loaded_ = new mapwriter::DataRoot;
+    mapwriter::WritePoiData(*loaded_, *set_);
+    mapwriter::PoiDataSet onDisk = *set_;
+    onDisk.areas[0].postings = true;
+    onDisk_ = new mapwriter::DataRoot;
+    mapwriter::WritePoiData(*onDisk_, onDisk);
+  }
+  static void TearDownTestSuite() {
+    delete onDisk_;
+    delete loaded_;
+    delete set_;
+  }
+  void TearDown() override {
+    g_records = nullptr;
+    POI_Uninit();
+  }
+  static void Open(const mapwriter::DataRoot& root) {
+    POI_Uninit();
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  }
+  // Runs a search; the records in the order delivered.
+  std::vector<tagMEKPOI> Search(const mapwriter::DataRoot& root, const Query& q, int32_t* found = nullptr) {
+    Open(root);
+    std::vector<tagMEKPOI> records;
+    g_records = &records;
+    const std::string keyword = Gbk(q.keyword);
+    tagMEKSEARCHCOND cond{};
+    cond.kind = q.kind;
+    cond.category = q.category;
+    cond.adminCode = q.admin;
+    cond.keyword = keyword.c_str();
+    const int32_t n = MEK_SearchPOI(cond, KeepRecords);
+    if (found) *found = n;
+    g_records = nullptr;
+    return records;
+  }
+  static PostingFound AsSet(const std::vector<tagMEKPOI>& records) {
+    PostingFound out;
+    for (const tagMEKPOI& r : records) out.emplace(r.poiNumber, r.name, r.address, r.telephone, r.adminCode, r.district);
+    return out;
+  }
+  // The next-character list of a keyword as (code, count).
+  std::map<uint16_t, int32_t> NextChars(const Query& q, int32_t* found) {
+    const std::string keyword = Gbk(q.keyword);
+    tagMEKSEARCHCOND cond{};
+    cond.kind = q.kind;
+    cond.category = q.category;
+    cond.adminCode = q.admin;
+    cond.keyword = keyword.c_str();
+    int32_t count = 0;
+    const tagMEKNEXTCHAR* list = nullptr;
+    *found = MEK_GetNextCharSet(cond, &count, &list);
+    std::map<uint16_t, int32_t> out;
+    for (int32_t i = 0; i < count; ++i) out[list[i].code] = list[i].count;
+    return out;
+  }
+  static std::vector<std::string> CityNames() {
+    std::vector<std::string> names;
+    for (const auto& block : set_->areas[0].blocks)
+      for (const auto& p : block.pois) names.push_back(p.name);
+    return names;
+  }
+
+  static mapwriter::PoiDataSet* set_;
+  static mapwriter::DataRoot* loaded_;
+  static mapwriter::DataRoot* onDisk_;
+};
+mapwriter::PoiDataSet* PoiPostingTest::set_ = nullptr;
+mapwriter::DataRoot* PoiPostingTest::loaded_ = nullptr;
+mapwriter::DataRoot* PoiPostingTest::onDisk_ = nullptr;
+
+TEST_F(PoiPostingTest, TheCityKeepsItsNamesOnDisk) {
+  Open(*onDisk_);
+  ASSERT_EQ(POI_SelectArea(310100, poi::kModeNames), poi::kSelectCity);
+  EXPECT_TRUE(poi::PoiIndex()->names.empty());
+  EXPECT_GT(poi::FindAreaIndexEntry(*poi::PoiIndex(), 310100), 0);
+}
+
+TEST_F(PoiPostingTest, SearchesFindWhatTheLoadedNamesFind) {
+  const Query queries[] = {
+      {0, "中餐", 310100, 0},      {0, "加油站", 310100, 0},  {0, "南路", 310100, 0},     {0, "人民广场", 310100, 0},
+      {0, "家汇", 310100, 0},      {0, "路店", 310100, 0},    {0, "京", 310100, 0},       {0, "地铁站口", 310100, 0},
+      {0, "超市南", 310100, 0},    {0, "馆", 310101, 0},      {0, "馆", 310104, 0},       {0, "路", 310104, 0},
+      {0, "路", 310100, 10000},    {0, "路", 310100, 30000},  {0, "路馆", 310104, 10000}, {0, "西", 310100, 0},
+      {2, "NJL", 310100, 0},       {2, "RMGC", 310100, 0},    {2, "N", 310100, 0},        {2, "DTZ", 310100, 0},
+      {2, "X", 310104, 0},         {2, "L", 310100, 30000},   {2, "3", 310100, 0},        {2, "ZCG", 310101, 0},
+      {2, "Q", 310100, 0},
+  };
+  for (const Query& q : queries) {
+    SCOPED_TRACE(std::to_string(q.kind) + " " + q.keyword + " " + std::to_string(q.admin) + " " +
+                 std::to_string(q.category));
+    int32_t loadedCount = 0, onDiskCount = 0;
+    const PostingFound expected = AsSet(Search(*loaded_, q, &loadedCount));
+    const PostingFound got = AsSet(Search(*onDisk_, q, &onDiskCount));
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(onDiskCount, static_cast<int32_t>(got.size()));
+    if (q.kind == 0 && q.admin == 310100 && q.category == 0) {
+      std::multiset<std::string> names, sqlite;
+      for (const auto& f : got) names.insert(std::get<1>(f));
+      for (size_t row : SqliteInOrderRows(CityNames(), q.keyword)) sqlite.insert(Gbk(CityNames()[row]));
+      EXPECT_EQ(names, sqlite);
+    }
+  }
+}
+
+TEST_F(PoiPostingTest, ScoresRankSideBySideAboveGapsAndWholeNamesFirst) {
+  // 南京路面馆 (POI 0, priority 0): 京 at position 1 side by side after 南:
+  // 2000 - 1, less 13 for each of its 5 characters.
+  std::vector<tagMEKPOI> records = Search(*onDisk_, {0, "南京", 310100, 0});
+  ASSERT_FALSE(records.empty());
+  const auto poi0 = std::find_if(records.begin(), records.end(), [](const tagMEKPOI& r) { return r.poiNumber == 0; });
+  ASSERT_NE(poi0, records.end());
+  EXPECT_EQ(poi0->score, 1999 - 13 * 5);
+  // 南 ... 路 with a character between: 1000 lower than side by side.
+  records = Search(*onDisk_, {0, "南路", 310100, 0});
+  const auto gapped = std::find_if(records.begin(), records.end(), [](const tagMEKPOI& r) { return r.poiNumber == 0; });
+  ASSERT_NE(gapped, records.end());
+  EXPECT_EQ(gapped->score, 2000 - 2 - 1000 - 13 * 5);
+  // The whole name of the keyword's length leads.
+  records = Search(*onDisk_, {0, "人民广场中餐馆", 310100, 0});
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(std::string(records[0].name), Gbk("人民广场中餐馆"));
+  EXPECT_GT(records[0].score, 30000);
+}
+
+TEST_F(PoiPostingTest, NextCharactersPerKeystrokeMatchTheLoadedNames) {
+  const Query keystrokes[] = {
+      {0, "人", 310100, 0},  {0, "人民", 310100, 0}, {0, "人民广", 310100, 0}, {0, "人民", 310100, 0},
+      {0, "南", 310100, 0},  {0, "南京", 310100, 0}, {0, "南京路", 310100, 0}, {0, "路", 310104, 0},
+      {0, "加", 310100, 0},  {0, "上", 310100, 0},   {2, "N", 310100, 0},
+      {2, "NJ", 310100, 0},  {2, "NJL", 310100, 0},  {2, "R", 310104, 0},     {2, "RMG", 310100, 0},
+      {2, "3", 310100, 0},   {2, "X", 310101, 0},
+  };
+  std::vector<std::pair<std::map<uint16_t, int32_t>, int32_t>> expected;
+  Open(*loaded_);
+  for (const Query& q : keystrokes) {
+    int32_t found = 0;
+    auto list = NextChars(q, &found);
+    expected.emplace_back(list, found);
+  }
+  Open(*onDisk_);
+  for (size_t k = 0; k < std::size(keystrokes); ++k) {
+    const Query& q = keystrokes[k];
+    SCOPED_TRACE(std::to_string(q.kind) + " " + q.keyword + " " + std::to_string(q.admin));
+    int32_t found = 0;
+    const auto list = NextChars(q, &found);
+    if (q.kind == 0) {
+      EXPECT_EQ(found, expected[k].second);
+      EXPECT_EQ(list, expected[k].first);
+    } else {
+      // The letters that follow; a one-letter count leaves out the names
+      // where the letter is the last initial.
+      if (std::string(q.keyword).size() > 1) {
+        EXPECT_EQ(found, expected[k].second);
+      }
+      for (const auto& [code, count] : expected[k].first)
+        EXPECT_EQ(list.count(code) ? list.at(code) : 0, count) << char(code);
+    }
+  }
+  // A category class counts only the names of its blocks' group.
+  int32_t found = 0;
+  const auto list = NextChars({0, "路", 310100, 30000}, &found);
+  std::map<uint16_t, int32_t> expectedClass;
+  int32_t names = 0;
+  for (const auto& block : set_->areas[0].blocks)
+    for (const auto& p : block.pois) {
+      const std::vector<std::string> chars = mapwriter::Utf8Chars(p.name);
+      const auto at = std::find(chars.begin(), chars.end(), "路");
+      if (p.category6 / 10000 != 3 || at == chars.end()) continue;
+      ++names;
+      if (at + 1 != chars.end()) ++expectedClass[static_cast<uint16_t>(poi::GbkUnits(Gbk(*(at + 1)))[0])];
+    }
+  EXPECT_EQ(found, names);
+  EXPECT_EQ(list, expectedClass);
+}
+
+TEST_F(PoiPostingTest, DistrictsFilterByTheirPlaceInTheCity) {
+  // 徐汇区 (310104) is the city's second district: its POIs carry 2.
+  for (const mapwriter::DataRoot* root : {loaded_, onDisk_}) {
+    const std::vector<tagMEKPOI> records = Search(*root, {0, "馆", 310104, 0});
+    ASSERT_EQ(records.size(), 4u);
+    for (const tagMEKPOI& r : records) {
+      EXPECT_EQ(r.adminCode, 310104);
+      EXPECT_EQ(std::string(r.district), Gbk("徐汇区"));
+      EXPECT_EQ(r.poiNumber % 2, 0);
+    }
+  }
+}
+
+TEST_F(PoiPostingTest, DamagedPostingTablesFindNothing) {
+  struct Damage {
+    const char* what;
+    int32_t chars, pairs;
+    bool findsNothing;
+  };
+  // Offsets into the entries themselves read counts and offsets that lie.
+  const Damage damages[] = {{"tables past the end", 1 << 30, 1 << 30, true},
+                            {"no pair table", 1 << 30, 0, true},
+                            {"tables over the entries", 116, 120, false}};
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    mapwriter::PoiDataSet set = *set_;
+    set.postingEntries = {{3101, d.chars, d.pairs}};
+    mapwriter::DataRoot root;
+    mapwriter::WritePoiData(root, set);
+    const std::vector<tagMEKPOI> byName = Search(root, {0, "南京", 310100, 0});
+    COMM_SetLastError(0);
+    const std::vector<tagMEKPOI> byInitials = Search(root, {2, "NJ", 310100, 0});
+    if (d.findsNothing) {
+      EXPECT_TRUE(byName.empty());
+      EXPECT_TRUE(byInitials.empty());
+    }
+    if (d.pairs == 0) {
+      EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiBadArgument);
+    }
+    for (const tagMEKPOI& r : byName) EXPECT_LT(r.poiNumber, 30);
+    // The other city's searches still answer.
+    EXPECT_FALSE(Search(root, {1, "", 310100, 30000}).empty());
+  }
+}
+
+}  // namespace

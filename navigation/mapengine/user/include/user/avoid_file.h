@@ -1,0 +1,44 @@
+// "AvoidInfo.ai", the saved avoid areas:
+//
+//   0    112  header: version text "V 2.00" at 4, word 108 = 1 (0 when empty)
+//   112    4  entry count n, 0-200
+//   116  248n the records (tagMEKAVOIDINFO, field by field), oldest first
+//   end    4  byte sum of everything before it
+//
+// "V 1.00" (any other version text) is the same without the sum:
+// 116 + 248n bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "bytes/bytes.h"
+#include "navi/mek_user_records.h"
+
+namespace user {
+
+constexpr size_t kAvoidRecordBytes = 248;
+constexpr size_t kMaxSavedAvoid = 200;
+constexpr size_t kAvoidCountOffset = 112;
+constexpr size_t kAvoidRecordsOffset = 116;
+// The largest file worth reading: 200 records and a sum.
+constexpr size_t kMaxAvoidFileBytes = kAvoidRecordsOffset + kAvoidRecordBytes * kMaxSavedAvoid + 4;
+
+void PutAvoidRecord(bytes::Writer& out, const tagMEKAVOIDINFO& record);
+bool ReadAvoidRecord(bytes::Reader& in, tagMEKAVOIDINFO* record);
+
+// A "V 2.00" file of the entries (at most 200 are written).
+std::vector<uint8_t> BuildAvoidFile(const std::vector<tagMEKAVOIDINFO>& entries);
+
+enum class AvoidFileState {
+  kGood,       // a "V 2.00" file whose sum, count and size agree
+  kOldLayout,  // the "V 1.00" layout: entries read, the file wants rewriting
+  kTooMany,    // a sound file that claims more than 200 entries
+  kDamaged,    // anything else
+};
+// Reads the entries of a file's bytes; entries is filled only for kGood and
+// kOldLayout.
+AvoidFileState ParseAvoidFile(const std::vector<uint8_t>& file, std::vector<tagMEKAVOIDINFO>* entries);
+
+}  // namespace user

@@ -1,0 +1,75 @@
+// Track files in the track folder:
+//
+// "V 2.00": 112-byte header (word 108 = 1), the 488-byte information block,
+// the n 64-byte points in recording order, the byte sum: 600 + 64n + 4.
+//   block 0   name (200)         400 start time text (14)  428 end time text (14)
+//         456 first x, 460 first y, 464 last x, 468 last y
+//         472 colour index (u16), 474 shown flag (u16), 476 point count (u32)
+//   (every other block byte is zero)
+// "V 1.00": 112-byte header, name (200), start and end time texts (14 each),
+// colour index (u16), an unused u16, point count (u32), the points; no sum:
+// 348 + 64n bytes.
+//
+// A point is the 56-byte GPS point followed by the two further words of the
+// recording call: x at 0, y at 4, two-digit year at 11, month, day, hour,
+// minute, second at 12-16, heading in degrees as a double at 32.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace user {
+
+constexpr size_t kTrackPointBytes = 64;
+constexpr size_t kGpsPointBytes = 56;
+constexpr size_t kTrackInfoBytes = 488;
+constexpr size_t kTrackPointsOffset = 600;
+constexpr size_t kTrackNameBytes = 200;
+constexpr size_t kTrackTimeBytes = 14;
+constexpr uint32_t kMaxTrackPoints = 2000;
+constexpr size_t kMaxTrackFileBytes = kTrackPointsOffset + kTrackPointBytes * kMaxTrackPoints + 4;
+// An empty track file: header, zero block, sum.
+constexpr size_t kEmptyTrackFileBytes = kTrackPointsOffset + 4;
+
+using TrackPointBytes = std::array<uint8_t, kTrackPointBytes>;
+
+// The fields of a stored point the module reads.
+struct TrackPointFields {
+  int32_t x = 0;
+  int32_t y = 0;
+  uint8_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  double heading = 0;
+};
+TrackPointFields ReadPointFields(const TrackPointBytes& point);
+// "%02d" x 6 of the point's date and time.
+std::string PointTimeText(const TrackPointFields& p);
+
+struct TrackInfoBlock {
+  std::string name;
+  std::string startTime;
+  std::string endTime;
+  int32_t firstX = 0, firstY = 0, lastX = 0, lastY = 0;
+  uint16_t colorIndex = 0;
+  uint16_t shown = 0;
+};
+
+struct TrackFile {
+  TrackInfoBlock info;
+  std::vector<TrackPointBytes> points;
+};
+
+// The "V 2.00" bytes of a track (the count is the number of points).
+std::vector<uint8_t> BuildTrackFile(const TrackFile& track);
+// The "V 1.00" bytes of a track, as older recordings left them.
+std::vector<uint8_t> BuildOldTrackFile(const TrackFile& track);
+
+enum class TrackFileState { kGood, kOldLayout, kDamaged };
+// Reads a file's bytes. kOldLayout: a "V 1.00" file, converted (shown flag 0,
+// first and last point taken from the points); kDamaged: anything else that
+// is not a sound "V 2.00" file (sum, count and size agreeing).
+TrackFileState ParseTrackFile(const std::vector<uint8_t>& file, TrackFile* track);
+
+}  // namespace user

@@ -1,0 +1,114 @@
+// Tracks: recording GPS points into track files, loading up to 20 tracks
+// into slots, their file information, replay and the track lines of a view.
+//
+// Track names become file names in the track folder: a name without ".dat",
+// ".Dat" or ".DAT" gets ".dat" appended. Names with a path separator or "..",
+// and names that do not fit the 200-byte name field or a 260-byte path, are
+// refused.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "navi/mek_loc_records.h"
+#include "navi/mek_user_records.h"
+#include "navi/mek_view_records.h"
+#include "user/track_file.h"
+
+namespace user {
+
+// A track point of a loaded slot.
+struct TrackPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+  double heading = 0;
+};
+
+struct TrackSlot {
+  bool used = false;
+  std::string name;  // file name, with its extension
+  uint16_t colorIndex = 0;
+  std::vector<TrackPoint> points;
+};
+
+// The file name a track name addresses, or "" when it is refused.
+std::string TrackFileName(const char* name);
+// True for a point inside the range tracks accept (1e-6 degree).
+bool InTrackRange(int32_t x, int32_t y);
+
+class Tracks {
+ public:
+  static constexpr int kMaxSlots = 20;
+
+  void Start(const std::string& trackFolder);
+  void Stop();
+
+  // The recording step for a point and the two words stored with it; the
+  // recording switch and spacing class come from the module parameters.
+  int Record(const tagMEKGPSPOINT& point, int32_t word1, int32_t word2);
+  // Recording switched off: the buffered points go to the file at once.
+  void StopRecording();
+  void SetDefaultColors(uint16_t recording, uint16_t completed);
+  int SetMaxLoaded(int32_t count);
+  int maxLoaded() const { return maxLoaded_; }
+
+  int GetInfo(const char* name, tagMEKTRACKINFO* out);
+  int SetShow(const char* name, int32_t flag);
+  int SetColorIndex(const char* name, int32_t color);
+  int Rename(const char* name, const char* newName);
+  int Load(const char* name, tagMEKTRACKPOS* out);
+  int Replay(tagMEKTRACKPOS* out);
+  void EndReplay() { replayPosition_ = 0; }
+  int Unload(const char* name);
+  int IsLoaded(const char* name) const;
+  int GetObjects(tagMEKTRACKOBJECT** out, const tagMEKMAPOBJECT* mapObject);
+
+  // The slot replay and track navigation use, or null.
+  const TrackSlot* CurrentSlot() const;
+  int currentSlot() const { return current_; }
+  const TrackSlot& slot(int index) const { return slots_[index]; }
+  size_t replayPosition() const { return replayPosition_; }
+  // Name of the file being recorded ("" when none).
+  const std::string& recordingFile() const { return recordingName_; }
+  size_t bufferedPoints() const { return batch_.size(); }
+
+ private:
+  // Reads a named track file, converting the older layout; on damage the
+  // file is emptied and false returned.
+  bool ReadChecked(const std::string& fileName, TrackFile* track, bool* exists);
+  // ReadChecked for a caller's name; a file that does not exist (or a
+  // refused name) sets the file-open error.
+  bool ReadNamed(const char* name, std::string* file, TrackFile* track);
+  bool WriteTrack(const std::string& fileName, const TrackFile& track);
+  bool FlushBatch();
+  void StartNewFile();
+  int Slot(const std::string& fileName) const;
+  void FreeObjects();
+
+  std::string folder_;
+  // Recording.
+  std::string recordingName_;
+  TrackInfoBlock recordingInfo_;
+  bool fileOpen_ = false;
+  std::vector<TrackPointBytes> batch_;
+  TrackPointFields last_;
+  bool hasLast_ = false;
+  std::vector<std::pair<int32_t, int32_t>> running_;
+  std::vector<std::pair<int32_t, int32_t>> completed_;
+  bool restart_ = false;
+  uint16_t recordingColor_ = 0;
+  uint16_t completedColor_ = 0;
+  // Loaded tracks.
+  TrackSlot slots_[kMaxSlots];
+  int maxLoaded_ = 5;
+  int cursor_ = 0;
+  int current_ = -1;
+  size_t replayPosition_ = 0;
+  // Track objects of the last view request.
+  std::vector<tagMEKTRACKOBJECT> objects_;
+  std::vector<std::vector<int32_t>> objectPoints_;
+};
+
+}  // namespace user

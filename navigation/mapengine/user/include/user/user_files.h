@@ -1,0 +1,47 @@
+// File access shared by the user data files (avoid areas, tracks, address
+// files): whole-file reads with a size limit, saves that go through a
+// temporary file and a rename (a failed write leaves the old file whole), and
+// the 112-byte header with its layout version text and the closing byte sum.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bytes/bytes.h"
+
+namespace user {
+
+constexpr size_t kHeaderBytes = 112;
+constexpr size_t kVersionOffset = 4;
+constexpr size_t kVersionBytes = 8;
+constexpr size_t kSumBytes = 4;
+
+// The whole file when it exists and holds at most limit bytes.
+bool ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>* out);
+// Writes path.tmp, then renames it over path; false (path unchanged) on any
+// failure.
+bool SaveFile(const std::string& path, const std::vector<uint8_t>& data);
+bool FileExists(const std::string& path);
+
+// folder + name, refused (false, out cleared) when it would not fit the
+// engine's 260-byte path buffers.
+bool JoinPath(const std::string& folder, const std::string& name, std::string* out);
+
+// The 112-byte header: zero lead word, version text at 4 (zero-filled to 8
+// bytes), zeros, and the word at 108.
+void PutHeader(bytes::Writer& out, const char* version, uint32_t word108);
+// The version text of a header, "" when the bytes are too short.
+std::string HeaderVersion(const std::vector<uint8_t>& file);
+// Appends the sum of every byte written so far.
+void AppendSum(bytes::Writer& out);
+// True when the file ends with the sum of the bytes before it.
+bool SumMatches(const std::vector<uint8_t>& file);
+
+// A zero-terminated text field of fixed size: reads up to the first zero.
+std::string TextField(const uint8_t* field, size_t size);
+// Writes text into a field of size bytes, cut to size - 1, zero-filled.
+void PutTextField(bytes::Writer& out, const std::string& text, size_t size);
+
+}  // namespace user

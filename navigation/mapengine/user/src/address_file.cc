@@ -1,0 +1,206 @@
+#include "user/address_file.h"
+
+#include <cstring>
+
+#include "bytes/bytes.h"
+#include "user/user_files.h"
+
+namespace user {
+namespace {
+
+constexpr const char* kAddressVersion = "V 6.10";
+constexpr size_t kSavedBytes = 6;
+constexpr size_t kEmptyOldFileBytes = 112;  // "V 1.00" and "V 2.00" without a sum
+
+// How an older layout places the fields of a slot.
+enum class SlotLayout { k612, k616, k628, k632 };
+
+size_t SlotSize(SlotLayout layout) {
+  switch (layout) {
+    case SlotLayout::k612: return 612;
+    case SlotLayout::k616: return 616;
+    case SlotLayout::k628: return 628;
+    case SlotLayout::k632: return 632;
+  }
+  return kAddressSlotBytes;
+}
+
+void PutFavoriteHead(bytes::Writer& out, const tagMEKFAVORITE& f) {
+  for (int32_t word : {f.x, f.y, f.kind, f.word12}) out.i32le(word);
+  out.u8(f.byte16);
+  out.u8(f.byte17);
+  out.u16le(f.half18);
+  for (int32_t word : {f.word20, f.word24, f.word28}) out.i32le(word);
+  out.u16le(f.half32);
+  out.u16le(f.half34);
+  out.bytes(f.name, sizeof f.name);
+  out.bytes(f.address, sizeof f.address);
+  out.bytes(f.text3, sizeof f.text3);
+  out.bytes(f.text4, sizeof f.text4);
+}
+
+bool ReadFavoriteHead(bytes::Reader& in, tagMEKFAVORITE* f) {
+  return in.i32le(&f->x) && in.i32le(&f->y) && in.i32le(&f->kind) && in.i32le(&f->word12) && in.u8(&f->byte16) &&
+         in.u8(&f->byte17) && in.u16le(&f->half18) && in.i32le(&f->word20) && in.i32le(&f->word24) &&
+         in.i32le(&f->word28) && in.u16le(&f->half32) && in.u16le(&f->half34) && in.copy(f->name, sizeof f->name) &&
+         in.copy(f->address, sizeof f->address) && in.copy(f->text3, sizeof f->text3) &&
+         in.copy(f->text4, sizeof f->text4);
+}
+
+// Reads a text of size bytes into a larger zero-filled field.
+bool ReadNarrowText(bytes::Reader& in, size_t size, char* field, size_t fieldSize) {
+  const uint8_t* text = nullptr;
+  if (!in.bytes(size, &text)) return false;
+  const std::string value = TextField(text, size);
+  std::memset(field, 0, fieldSize);
+  std::memcpy(field, value.data(), value.size() < fieldSize ? value.size() : fieldSize - 1);
+  return true;
+}
+
+bool ReadTag(bytes::Reader& in, FavoriteEntry* e) {
+  const uint8_t* tag = nullptr;
+  if (!in.bytes(kTagBytes, &tag) || !in.u16le(&e->tagFlag)) return false;
+  e->tag = TextField(tag, kTagBytes);
+  return true;
+}
+
+bool ReadSlot(const uint8_t* data, SlotLayout layout, uint32_t fileCategory, FavoriteEntry* out) {
+  bytes::Reader in(data, SlotSize(layout));
+  FavoriteEntry e;
+  tagMEKFAVORITE& f = e.record;
+  bool ok = false;
+  switch (layout) {
+    case SlotLayout::k632:
+    case SlotLayout::k628:
+      ok = ReadFavoriteHead(in, &f) && (layout == SlotLayout::k628 || in.u32le(&f.category)) && ReadTag(in, &e) &&
+           in.copy(f.saved, kSavedBytes);
+      if (layout == SlotLayout::k628) f.category = fileCategory;
+      break;
+    case SlotLayout::k612:
+      ok = in.i32le(&f.x) && in.i32le(&f.y) && in.i32le(&f.kind) && in.i32le(&f.word20) && in.i32le(&f.word24) &&
+           in.copy(f.name, sizeof f.name) && in.copy(f.address, sizeof f.address) &&
+           in.copy(f.text3, sizeof f.text3) && in.copy(f.text4, sizeof f.text4) && in.skip(4) && ReadTag(in, &e);
+      f.category = fileCategory;
+      break;
+    case SlotLayout::k616:
+      ok = in.i32le(&f.x) && in.i32le(&f.y) && in.i32le(&f.kind) && in.i32le(&f.word20) && in.i32le(&f.word24) &&
+           in.i32le(&f.word28) && in.u16le(&f.half32) && in.u16le(&f.half34) &&
+           ReadNarrowText(in, 120, f.name, sizeof f.name) && ReadNarrowText(in, 120, f.address, sizeof f.address) &&
+           in.copy(f.text3, sizeof f.text3) && in.copy(f.text4, sizeof f.text4) && in.i32le(&f.word12) &&
+           in.u8(&f.byte16) && in.u8(&f.byte17) && in.u16le(&f.half18) && in.u32le(&f.category) &&
+           ReadTag(in, &e) && in.copy(f.saved, kSavedBytes);
+      break;
+  }
+  if (ok) *out = std::move(e);
+  return ok;
+}
+
+bool OldLayoutOf(const std::string& version, size_t fileSize, uint32_t currentCapacity, SlotLayout* layout) {
+  if (version == "V 1.00" || version == "V 2.00" || version == "V 3.00" || version == "V 4.00") {
+    *layout = SlotLayout::k612;
+  } else if (version == "V 5.00") {
+    *layout = SlotLayout::k616;
+  } else if (version == "V 6.00") {
+    const size_t fixed = 2 * size_t{currentCapacity} + 138;
+    *layout = fileSize >= fixed && (fileSize - fixed) % kAddressSlotBytes == 0 ? SlotLayout::k632 : SlotLayout::k628;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool KnownAddressVersion(const std::string& version) {
+  SlotLayout layout;
+  return version == kAddressVersion || OldLayoutOf(version, 0, 0, &layout);
+}
+
+std::vector<uint8_t> AddressSlotBytes(const FavoriteEntry& e) {
+  bytes::Writer out;
+  PutFavoriteHead(out, e.record);
+  out.u32le(e.record.category);
+  PutTextField(out, e.tag, kTagBytes);
+  out.u16le(e.tagFlag);
+  out.bytes(e.record.saved, kSavedBytes);
+  return out.data();
+}
+
+std::vector<uint8_t> EmptyAddressFile(uint32_t capacity) {
+  bytes::Writer out;
+  PutHeader(out, kAddressVersion, 1);
+  out.patch_u32le(kAddressCapacityOffset, capacity);
+  AppendSum(out);
+  return out.data();
+}
+
+std::vector<uint8_t> BuildAddressFile(const std::string& categoryName, uint32_t capacity,
+                                      const std::vector<FavoriteEntry>& entries) {
+  std::vector<uint8_t> empty = EmptyAddressFile(capacity);
+  bytes::Writer out;
+  out.bytes(empty.data(), kHeaderBytes);
+  PutTextField(out, categoryName, kCategoryNameBytes);
+  out.u16le(static_cast<uint16_t>(entries.size()));
+  for (uint32_t slot = 0; slot < capacity; ++slot) out.u16le(static_cast<uint16_t>(slot));
+  for (const FavoriteEntry& e : entries) {
+    const std::vector<uint8_t> record = AddressSlotBytes(e);
+    out.bytes(record.data(), record.size());
+  }
+  AppendSum(out);
+  return out.data();
+}
+
+AddressRead ReadAddressFile(const std::vector<uint8_t>& file, uint32_t category, uint32_t currentCapacity,
+                            AddressFile* out) {
+  AddressFile result;
+  result.version = HeaderVersion(file);
+  const bool current = result.version == kAddressVersion;
+  SlotLayout layout = SlotLayout::k632;
+  if (!current && !OldLayoutOf(result.version, file.size(), currentCapacity, &layout)) return AddressRead::kDamaged;
+  if (file.size() > kMaxAddressFileBytes || (current && !SumMatches(file))) return AddressRead::kDamaged;
+  bytes::Reader in(file.data(), file.size());
+  uint32_t capacity = 0;
+  if (!in.seek(kAddressCapacityOffset) || !in.u32le(&capacity)) return AddressRead::kDamaged;
+  result.capacity = capacity;
+  const bool oldEmpty = file.size() == kEmptyOldFileBytes &&
+                        (result.version == "V 1.00" || result.version == "V 2.00");
+  if (file.size() == kEmptyAddressFileBytes || oldEmpty) {
+    *out = std::move(result);
+    return AddressRead::kEmpty;
+  }
+  if (capacity > kMaxSlots) return AddressRead::kDamaged;
+  const uint8_t* name = nullptr;
+  uint16_t count = 0;
+  if (!in.seek(kHeaderBytes) || !in.bytes(kCategoryNameBytes, &name) || !in.u16le(&count)) {
+    return AddressRead::kDamaged;
+  }
+  result.categoryName = TextField(name, kCategoryNameBytes);
+  result.slots.resize(capacity);
+  for (uint16_t& slot : result.slots) {
+    if (!in.u16le(&slot)) return AddressRead::kDamaged;
+  }
+  const size_t slotsStart = kAddressIndexOffset + 2 * size_t{capacity};
+  const size_t slotSize = SlotSize(layout);
+  const size_t dataEnd = file.size() - (current ? kSumBytes : 0);
+  const size_t slotsInFile = dataEnd > slotsStart ? (dataEnd - slotsStart) / slotSize : 0;
+  size_t live = count;
+  const uint32_t limit = current ? currentCapacity : capacity;
+  if (capacity > 0 && live > limit) live = limit;
+  if (capacity > 0 && live > capacity) live = capacity;
+  if (capacity == 0 && live > slotsInFile) live = slotsInFile;
+  for (size_t k = 0; k < live; ++k) {
+    const size_t slot = capacity > 0 ? result.slots[k] : k;
+    if (slot >= slotsInFile || (capacity > 0 && slot >= capacity)) return AddressRead::kDamaged;
+    FavoriteEntry e;
+    if (!ReadSlot(file.data() + slotsStart + slot * slotSize, layout, category, &e)) return AddressRead::kDamaged;
+    result.entries.push_back(std::move(e));
+  }
+  if (capacity == 0) {
+    result.slots.clear();
+    for (size_t k = 0; k < live; ++k) result.slots.push_back(static_cast<uint16_t>(k));
+  }
+  *out = std::move(result);
+  return AddressRead::kGood;
+}
+
+}  // namespace user

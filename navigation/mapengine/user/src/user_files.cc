@@ -1,0 +1,91 @@
+#include "user/user_files.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "comm/file_sum.h"
+#include "comm/owned_file.h"
+#include "comm/paths.h"
+
+namespace user {
+
+bool ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>* out) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (static_cast<uint64_t>(info.st_size) > limit) return false;
+  comm::OwnedFile file(std::fopen(path.c_str(), "rb"));
+  if (!file) return false;
+  std::vector<uint8_t> data(static_cast<size_t>(info.st_size));
+  if (!data.empty() && std::fread(data.data(), 1, data.size(), file.get()) != data.size()) return false;
+  *out = std::move(data);
+  return true;
+}
+
+bool SaveFile(const std::string& path, const std::vector<uint8_t>& data) {
+  const std::string temporary = path + ".tmp";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
+  written = std::fflush(file) == 0 && written;
+  written = std::fclose(file) == 0 && written;
+  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool JoinPath(const std::string& folder, const std::string& name, std::string* out) {
+  out->clear();
+  if (folder.size() + name.size() >= kMekMaxPath) return false;
+  *out = folder + name;
+  return true;
+}
+
+void PutHeader(bytes::Writer& out, const char* version, uint32_t word108) {
+  out.zeros(kVersionOffset);
+  PutTextField(out, version, kVersionBytes);
+  out.zeros(108 - kVersionOffset - kVersionBytes);
+  out.u32le(word108);
+}
+
+std::string HeaderVersion(const std::vector<uint8_t>& file) {
+  if (file.size() < kVersionOffset + kVersionBytes) return "";
+  return TextField(file.data() + kVersionOffset, kVersionBytes);
+}
+
+void AppendSum(bytes::Writer& out) {
+  uint32_t sum = 0;
+  COMM_CalcByteSum(out.data().data(), out.size(), 0, &sum);
+  out.u32le(sum);
+}
+
+bool SumMatches(const std::vector<uint8_t>& file) {
+  if (file.size() < kSumBytes) return false;
+  const size_t body = file.size() - kSumBytes;
+  uint32_t sum = 0;
+  COMM_CalcByteSum(file.data(), body, 0, &sum);
+  uint32_t stored = 0;
+  bytes::Reader tail(file.data() + body, kSumBytes);
+  return tail.u32le(&stored) && stored == sum;
+}
+
+std::string TextField(const uint8_t* field, size_t size) {
+  size_t length = 0;
+  while (length < size && field[length] != 0) ++length;
+  return std::string(reinterpret_cast<const char*>(field), length);
+}
+
+void PutTextField(bytes::Writer& out, const std::string& text, size_t size) {
+  const size_t length = text.size() < size ? text.size() : size - 1;
+  out.bytes(text.data(), length);
+  out.zeros(size - length);
+}
+
+}  // namespace user

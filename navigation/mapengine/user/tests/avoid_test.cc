@@ -1,0 +1,292 @@
+#include <cstring>
+#include <tuple>
+
+#include "mapwriter/formats.h"
+#include "mapwriter/route_network.h"
+#include "mapwriter/city_maps.h"
+#include "mapwriter/synthetic_city.h"
+#include "mapwriter/user_data.h"
+#include "modules/route.h"
+#include "user/avoid_areas.h"
+#include "user/errors.h"
+#include "user_fixture.h"
+
+namespace {
+
+using user::AvoidAreas;
+using Activity = AvoidAreas::Activity;
+
+const char kAvoidFile[] = "trc/AvoidInfo.ai";
+
+tagMEKAVOIDINFO Road(int32_t mesh, int32_t road, uint32_t type = user::kAvoidAlways) {
+  tagMEKAVOIDINFO r{};
+  r.meshNo = mesh;
+  r.roadNo = road;
+  r.exclusion = static_cast<int32_t>(type);
+  std::snprintf(r.name, sizeof r.name, "road %d-%d", mesh, road);
+  return r;
+}
+
+tagMEKAVOIDINFO DateRange(int32_t road, std::tuple<int, int, int> from, std::tuple<int, int, int> to) {
+  tagMEKAVOIDINFO r = Road(1, road, 1);
+  r.validFrom[0] = uint8_t(std::get<0>(from));
+  r.validFrom[1] = uint8_t(std::get<1>(from));
+  r.validFrom[2] = uint8_t(std::get<2>(from));
+  r.validTo[0] = uint8_t(std::get<0>(to));
+  r.validTo[1] = uint8_t(std::get<1>(to));
+  r.validTo[2] = uint8_t(std::get<2>(to));
+  return r;
+}
+
+tagMEKAVOIDINFO Daily(int32_t road, int sh, int sm, int eh, int em) {
+  tagMEKAVOIDINFO r = Road(1, road, user::kAvoidDaily);
+  r.validFrom[3] = uint8_t(sh);
+  r.validFrom[4] = uint8_t(sm);
+  r.validTo[3] = uint8_t(eh);
+  r.validTo[4] = uint8_t(em);
+  return r;
+}
+
+user::GpsTime At(int y, int mo, int d, int h = 12, int mi = 0) {
+  user::GpsTime t;
+  t.year = uint8_t(y);
+  t.month = uint8_t(mo);
+  t.day = uint8_t(d);
+  t.hour = uint8_t(h);
+  t.minute = uint8_t(mi);
+  return t;
+}
+
+uint32_t DateWord(int y, int mo, int d, int h) { return uint32_t(y) | uint32_t(mo) << 8 | uint32_t(d) << 16 | uint32_t(h) << 24; }
+
+std::vector<int32_t> Roads(const tagMEKAVOIDINFO* list, int count) {
+  std::vector<int32_t> roads;
+  for (int i = 0; i < count; ++i) roads.push_back(list[i].roadNo);
+  return roads;
+}
+
+std::vector<int32_t> SavedRoads() {
+  tagMEKAVOIDINFO* list = nullptr;
+  const int n = USER_GetAllAvoidInfo(&list, 0);
+  return Roads(list, n);
+}
+
+TEST(AvoidValidity, DatesAndDailyWindows) {
+  const tagMEKAVOIDINFO yearEnd = DateRange(1, {26, 12, 20}, {27, 1, 10});
+  const tagMEKAVOIDINFO march = DateRange(2, {27, 3, 1}, {27, 3, 31});
+  const tagMEKAVOIDINFO night = Daily(3, 22, 0, 6, 0);
+  const tagMEKAVOIDINFO office = Daily(4, 8, 30, 17, 15);
+  struct Case {
+    const char* what;
+    tagMEKAVOIDINFO record;
+    user::GpsTime now;
+    Activity expected;
+  };
+  const Case cases[] = {
+      {"no time known", yearEnd, user::GpsTime{}, Activity::kActive},
+      {"always", Road(1, 9), At(30, 1, 1), Activity::kActive},
+      {"once", Road(1, 9, user::kAvoidOnce), At(30, 1, 1), Activity::kActive},
+      {"before the year-end range", yearEnd, At(26, 12, 19), Activity::kWaiting},
+      {"its first day", yearEnd, At(26, 12, 20), Activity::kActive},
+      {"new year's eve", yearEnd, At(26, 12, 31), Activity::kActive},
+      {"across the year end", yearEnd, At(27, 1, 5), Activity::kActive},
+      {"its last day", yearEnd, At(27, 1, 10), Activity::kActive},
+      {"the day after", yearEnd, At(27, 1, 11), Activity::kExpired},
+      {"a future range waits", march, At(27, 2, 28), Activity::kWaiting},
+      {"inside one month", march, At(27, 3, 15), Activity::kActive},
+      {"a year later", march, At(28, 3, 15), Activity::kExpired},
+      {"night window late", night, At(27, 1, 1, 23, 10), Activity::kActive},
+      {"night window early", night, At(27, 1, 1, 5, 59), Activity::kActive},
+      {"night window at noon", night, At(27, 1, 1, 12, 0), Activity::kWaiting},
+      {"office hours", office, At(27, 1, 1, 12, 0), Activity::kActive},
+      {"office start minute", office, At(27, 1, 1, 8, 31), Activity::kActive},
+      {"before office", office, At(27, 1, 1, 8, 29), Activity::kWaiting},
+      {"office end minute", office, At(27, 1, 1, 17, 14), Activity::kActive},
+      {"after office", office, At(27, 1, 1, 17, 15), Activity::kWaiting},
+      {"daily windows never expire", office, At(99, 12, 31, 23, 0), Activity::kWaiting},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AvoidAreas::ActivityAt(c.record, c.now), c.expected) << c.what;
+  }
+}
+
+TEST_F(UserTest, EmptyAvoidFileIsWrittenAtStart) {
+  ASSERT_EQ(Start(), 1);
+  const std::vector<uint8_t> file = ReadUserFile(kAvoidFile);
+  EXPECT_EQ(file, mapwriter::BuildAvoidFile({}));
+  EXPECT_EQ(file.size(), 120u);
+  tagMEKAVOIDINFO* list = nullptr;
+  EXPECT_EQ(USER_GetAllAvoidInfo(&list, 0), 0);
+}
+
+TEST_F(UserTest, SavedAreasAreReadAndWrittenInOrder) {
+  root_.Write(std::string("user/") + kAvoidFile, mapwriter::BuildAvoidFile({Road(5, 1), Road(5, 2)}));
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(SavedRoads(), (std::vector<int32_t>{1, 2}));
+  // Adding a road again replaces it and makes it the newest.
+  tagMEKAVOIDINFO again = Road(5, 1);
+  std::strcpy(again.name, "renamed");
+  EXPECT_EQ(USER_AddAvoidInfo(again), 1);
+  EXPECT_EQ(USER_AddAvoidInfo(Road(5, 3)), 1);
+  EXPECT_EQ(SavedRoads(), (std::vector<int32_t>{2, 1, 3}));
+  tagMEKAVOIDINFO stored[3] = {Road(5, 2), again, Road(5, 3)};
+  EXPECT_EQ(ReadUserFile(kAvoidFile), mapwriter::BuildAvoidFile({stored[0], stored[1], stored[2]}));
+  // Change keeps the caller's route ids; delete removes one road.
+  tagMEKAVOIDINFO changed = Road(5, 2);
+  changed.routeLinkId[0] = 77;
+  EXPECT_EQ(USER_ChgAvoidInfo(changed), 1);
+  EXPECT_EQ(USER_ChgAvoidInfo(Road(5, 9)), 0);
+  EXPECT_EQ(USER_DelAvoidInfo(Road(5, 1)), 1);
+  EXPECT_EQ(USER_DelAvoidInfo(Road(5, 1)), 0);
+  EXPECT_EQ(SavedRoads(), (std::vector<int32_t>{3, 2}));
+  EXPECT_EQ(ReadUserFile(kAvoidFile), mapwriter::BuildAvoidFile({stored[2], changed}));
+  EXPECT_EQ(USER_AddAvoidInfo(Road(5, 4, 7)), 0);  // no type 7
+  EXPECT_EQ(USER_DelAllAvoidInfo(), 1);
+  EXPECT_EQ(ReadUserFile(kAvoidFile).size(), 120u);
+}
+
+TEST_F(UserTest, OldAndDamagedAvoidFilesAreRepairedAtStart) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::vector<int32_t> roads;
+  };
+  std::vector<uint8_t> flipped = mapwriter::BuildAvoidFile({Road(5, 1)});
+  flipped[200] ^= 0x10;
+  std::vector<uint8_t> lyingCount = mapwriter::BuildAvoidFileV1({Road(5, 1)});
+  lyingCount[112] = 2;  // one record in the bytes
+  std::vector<uint8_t> shortCount = mapwriter::BuildAvoidFileV1({Road(5, 1), Road(5, 2)});
+  shortCount[112] = 1;  // two records in the bytes
+  std::vector<tagMEKAVOIDINFO> tooMany;
+  for (int road = 1; road <= 201; ++road) tooMany.push_back(Road(5, road));
+  const Case cases[] = {
+      {"V 1.00 layout", mapwriter::BuildAvoidFileV1({Road(5, 1), Road(5, 2)}), {1, 2}},
+      {"a flipped byte", flipped, {}},
+      {"a count above the records", lyingCount, {}},
+      {"a count below the records", shortCount, {}},
+      {"a truncated file", std::vector<uint8_t>(flipped.begin(), flipped.begin() + 150), {}},
+      {"more than 200 entries", mapwriter::BuildAvoidFile(tooMany), {}},
+  };
+  for (const Case& c : cases) {
+    root_.Write(std::string("user/") + kAvoidFile, c.file);
+    Start();
+    EXPECT_EQ(SavedRoads(), c.roads) << c.what;
+    std::vector<tagMEKAVOIDINFO> expected;
+    for (int32_t road : c.roads) expected.push_back(Road(5, road));
+    EXPECT_EQ(ReadUserFile(kAvoidFile), mapwriter::BuildAvoidFile(expected)) << c.what;
+    USER_Release();
+  }
+}
+
+TEST_F(UserTest, ExpiredRangesLeaveTheListAndFutureOnesWait) {
+  ASSERT_EQ(Start(), 1);
+  ASSERT_EQ(USER_AddAvoidInfo(DateRange(1, {26, 12, 1}, {26, 12, 10})), 1);
+  ASSERT_EQ(USER_AddAvoidInfo(DateRange(2, {26, 12, 20}, {27, 1, 10})), 1);
+  ASSERT_EQ(USER_AddAvoidInfo(Daily(3, 22, 0, 6, 0)), 1);
+  ASSERT_EQ(USER_SetGpsTime(DateWord(26, 12, 15, 12), 0), 1);
+  tagMEKAVOIDINFO* list = nullptr;
+  // Mode 1 lists what route planning avoids now: nothing; the expired range
+  // is gone from the list and the file, the waiting ones stay.
+  EXPECT_EQ(USER_GetAllAvoidInfo(&list, 1), 0);
+  EXPECT_EQ(SavedRoads(), (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(ReadUserFile(kAvoidFile).size(), 120u + 2 * 248);
+  ASSERT_EQ(USER_SetGpsTime(DateWord(27, 1, 2, 23), 10), 1);
+  int n = USER_GetAllAvoidInfo(&list, 1);
+  EXPECT_EQ(Roads(list, n), (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(USER_CheckAvoidRoad(1, 2), 1);
+  EXPECT_EQ(USER_CheckAvoidRoad(1, 1), 0);
+  // A two-digit year of 11 or less switches the filter off; impossible times fail.
+  EXPECT_EQ(USER_SetGpsTime(DateWord(11, 1, 1, 0), 0), 1);
+  EXPECT_EQ(USER_SetGpsTime(DateWord(27, 13, 1, 0), 0), 0);
+  EXPECT_EQ(COMM_GetLastError(), user::kErrBadGpsTime);
+  EXPECT_EQ(USER_SetGpsTime(DateWord(27, 1, 1, 0), 61), 0);
+}
+
+TEST_F(UserTest, OnceOnlyRoadsAreConsumedByRoutePlanning) {
+  ASSERT_EQ(Start(), 1);
+  ASSERT_EQ(USER_AddAvoidInfo(Road(5, 1, user::kAvoidOnce)), 1);
+  ASSERT_EQ(USER_AddAvoidInfo(Road(5, 2)), 1);
+  tagMEKAVOIDINFO* list = nullptr;
+  EXPECT_EQ(USER_GetAllAvoidInfo(&list, 0), 2);
+  EXPECT_EQ(USER_GetAllAvoidInfo(&list, 2), 0);
+  EXPECT_EQ(USER_GetAllAvoidInfo(nullptr, 0), 0);
+  int n = USER_GetAllAvoidInfo(&list, 1);
+  EXPECT_EQ(Roads(list, n), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(SavedRoads(), (std::vector<int32_t>{2}));
+  EXPECT_EQ(ReadUserFile(kAvoidFile).size(), 120u + 248);
+}
+
+TEST_F(UserTest, TheSavedListHoldsTwoHundredRoads) {
+  ASSERT_EQ(Start(), 1);
+  for (int road = 1; road <= 200; ++road) ASSERT_EQ(USER_AddAvoidInfo(Road(9, road)), 1);
+  EXPECT_EQ(USER_AddAvoidInfo(Road(9, 7)), 1);  // held already
+  EXPECT_EQ(USER_AddAvoidInfo(Road(9, 201)), 2);
+  EXPECT_EQ(COMM_GetLastError(), user::kErrAvoidListFull);
+  EXPECT_EQ(SavedRoads().size(), 200u);
+  EXPECT_EQ(ReadUserFile(kAvoidFile).size(), 120u + 200 * 248);
+}
+
+TEST_F(UserTest, TemporaryListKeepsItsRulesAndIsNeverSaved) {
+  ASSERT_EQ(Start(), 1);
+  tagMEKAVOIDINFO info = Road(7, 3, user::kAvoidOnce);
+  EXPECT_EQ(USER_AddTempAvoidInfo(info), 1);
+  EXPECT_EQ(USER_AddTempAvoidInfo(info), 1);  // held already: not added again
+  info.exclusion = -1;
+  EXPECT_EQ(USER_AddTempAvoidInfo(info), 0);
+  info.exclusion = 0;
+  for (int road = 10; road < 29; ++road) {
+    info.roadNo = road;
+    EXPECT_EQ(USER_AddTempAvoidInfo(info), 1);
+  }
+  info.roadNo = 99;
+  EXPECT_EQ(USER_AddTempAvoidInfo(info), 0);  // 20 held
+  EXPECT_EQ(USER_CheckAvoidRoad(7, 3), 0);    // the temporary list is not the saved one
+  EXPECT_EQ(ReadUserFile(kAvoidFile).size(), 120u);
+  tagMEKAVOIDINFO* list = nullptr;
+  EXPECT_EQ(USER_GetAllAvoidInfo(&list, 1), 20);
+  EXPECT_EQ(list[0].roadNo, 3);
+  EXPECT_EQ(USER_GetAllAvoidInfo(&list, 1), 0);  // emptied by the fetch
+}
+
+TEST_F(UserTest, AvoidRecordsCarryTheirRouteNetworkIds) {
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(mapwriter::MakeCityMaps(city), city.areaFolder);
+  mapwriter::AddUpperLevel(plan, 1);
+  constexpr uint16_t kDataVersion = 6;
+  mapwriter::WriteRouteNetwork(root_, plan, kDataVersion);
+  ASSERT_EQ(ROUTE_Init(root_.path().c_str(), kDataVersion), 1);
+  ASSERT_EQ(Start(), 1);
+  // A map road that lies on a level-1 link.
+  int32_t mesh = 0, road = 0, level1 = 0, level2 = 0;
+  for (const mapwriter::RouteMeshPlan& m : plan.levels[0]) {
+    for (road = 0; road < static_cast<int32_t>(m.links.size()) && level1 == 0; ++road) {
+      mesh = m.mesh;
+      ROUTE_GetRouteRoadId(mesh, road, &level1, &level2);
+    }
+    if (level1 != 0) break;
+  }
+  --road;
+  ASSERT_NE(level1, 0);
+  ASSERT_EQ(USER_AddAvoidInfo(Road(mesh, road)), 1);
+  ASSERT_EQ(USER_AddTempAvoidInfo(Road(mesh, road, user::kAvoidOnce)), 1);
+  tagMEKAVOIDINFO* list = nullptr;
+  ASSERT_EQ(USER_GetAllAvoidInfo(&list, 1), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(list[i].routeLinkId[0], level1);
+    EXPECT_EQ(list[i].routeLinkId[1], level2);
+  }
+  ROUTE_Release();
+}
+
+TEST_F(UserTest, AFailedAvoidSaveKeepsTheFileAndReportsIt) {
+  ASSERT_EQ(Start(), 1);
+  ASSERT_EQ(USER_AddAvoidInfo(Road(5, 1)), 1);
+  const std::vector<uint8_t> before = ReadUserFile(kAvoidFile);
+  root_.MakeFolder(std::string("user/") + kAvoidFile + ".tmp");  // the save cannot write
+  EXPECT_EQ(USER_AddAvoidInfo(Road(5, 2)), 0);
+  EXPECT_EQ(COMM_GetLastError(), user::kErrFileOpen);
+  EXPECT_EQ(ReadUserFile(kAvoidFile), before);
+  EXPECT_EQ(SavedRoads(), (std::vector<int32_t>{1, 2}));  // memory keeps the change
+}
+
+}  // namespace

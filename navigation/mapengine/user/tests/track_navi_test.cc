@@ -1,0 +1,199 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "comm/geometry.h"
+#include "mapwriter/formats.h"
+#include "mapwriter/user_data.h"
+#include "modules/view.h"
+#include "user/track_navi.h"
+#include "user_fixture.h"
+
+namespace {
+
+using usertest::kX;
+using usertest::kY;
+// Twenty metres east and north at 39.9 degrees north (1e-6 degree): the
+// default recording spacing.
+constexpr int32_t kStepEast = 234;
+constexpr int32_t kStepNorth = 180;
+constexpr int kCorner = 75;
+
+enum NaviState { kOnTrack = 0, kOffTrack = 1, kAgainstTrack = 2, kIdle = 3 };
+
+// 76 points east (1,500 m), then 50 north (1,000 m): one left turn.
+mapwriter::TrackPlan LTrack() {
+  mapwriter::TrackPlan t = mapwriter::StraightTrack("ell", kCorner + 1, kX, kY, kStepEast);
+  const mapwriter::TrackPointPlan corner = t.points.back();
+  for (int i = 1; i <= 50; ++i) {
+    mapwriter::TrackPointPlan p = corner;
+    p.y = corner.y + i * kStepNorth;
+    t.points.push_back(p);
+  }
+  return t;
+}
+
+std::vector<user::TrackPoint> PointsOf(const mapwriter::TrackPlan& t) {
+  std::vector<user::TrackPoint> points;
+  for (const auto& p : t.points) points.push_back(user::TrackPoint{p.x, p.y, 0});
+  return points;
+}
+
+class TrackNaviTest : public UserTest {
+ protected:
+  void SetUp() override {
+    UserTest::SetUp();
+    ASSERT_EQ(VIEW_Init(), 1);
+    ASSERT_EQ(Start(), 1);
+  }
+  void TearDown() override {
+    UserTest::TearDown();
+    VIEW_Release();
+  }
+  void Load(const mapwriter::TrackPlan& track) {
+    root_.Write("user/trc/" + track.name + ".dat", mapwriter::BuildTrackFile(track));
+    tagMEKTRACKPOS first{};
+    ASSERT_EQ(USER_LoadTrack(track.name.c_str(), &first), 1);
+  }
+  static tagMEKTRACKNAVIINFO At(int32_t x, int32_t y, int heading) {
+    tagMEKLOCINFO location{};
+    location.x = x;
+    location.y = y;
+    location.heading = heading;
+    USER_SetLocInfo(&location);
+    tagMEKTRACKNAVIINFO info{};
+    EXPECT_EQ(USER_IsDeviation(&info), 1);
+    return info;
+  }
+  static std::string PromptOf(const tagMEKTRACKNAVIINFO& info) { return info.prompt ? info.prompt : ""; }
+};
+
+TEST(TrackTurns, FoundOnBendsOnly) {
+  EXPECT_TRUE(user::DetectTurns(PointsOf(mapwriter::StraightTrack("s", 50, kX, kY, 100))).empty());
+  const mapwriter::TrackPlan ell = LTrack();
+  mapwriter::TrackPlan shortBend = ell;
+  shortBend.points.assign(ell.points.begin() + kCorner - 3, ell.points.begin() + kCorner + 3);
+  EXPECT_TRUE(user::DetectTurns(PointsOf(shortBend)).empty());  // 6 points
+  const std::vector<user::TrackTurn> left = user::DetectTurns(PointsOf(LTrack()));
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].index, kCorner);
+  EXPECT_EQ(left[0].direction, -1);
+  // The same way back turns right at the same corner.
+  std::vector<user::TrackPoint> back = PointsOf(LTrack());
+  std::reverse(back.begin(), back.end());
+  const std::vector<user::TrackTurn> right = user::DetectTurns(back);
+  ASSERT_EQ(right.size(), 1u);
+  EXPECT_EQ(right[0].index, 50);
+  EXPECT_EQ(right[0].direction, 1);
+}
+
+TEST(TrackTurns, HeadingsDifferOnTheCircle) {
+  struct Case {
+    int a, b, difference;
+  };
+  for (const Case& c : {Case{359, 1, 2}, Case{1, 359, 2}, Case{0, 180, 180}, Case{90, 270, 180},
+                        Case{10, 350, 20}, Case{45, 45, 0}, Case{0, 359, 1}}) {
+    EXPECT_EQ(user::HeadingDifference(c.a, c.b), c.difference) << c.a << " " << c.b;
+  }
+}
+
+TEST_F(TrackNaviTest, PromptsAlongARecordedTrack) {
+  const mapwriter::TrackPlan track = LTrack();
+  Load(track);
+  ASSERT_EQ(USER_StartTrackNavi(1), 1);
+  std::vector<std::string> prompts;
+  tagMEKTRACKNAVIINFO info{};
+  for (size_t i = 0; i < track.points.size(); ++i) {
+    info = At(track.points[i].x, track.points[i].y, i <= kCorner ? 0 : 90);
+    EXPECT_EQ(info.state == kOnTrack || info.state == kIdle, true) << i;
+    if (!PromptOf(info).empty()) prompts.push_back(PromptOf(info));
+    if (i == kCorner - 31) {
+      EXPECT_EQ(info.turn, 0) << "the turn is shown from 30 points ahead";
+    }
+    if (i == kCorner - 30) {
+      EXPECT_EQ(info.turn, -1);
+    }
+  }
+  for (int i = 0; i < 5; ++i) info = At(track.points.back().x, track.points.back().y, 90);
+  EXPECT_EQ(info.state, kIdle);  // arrived
+  EXPECT_EQ(info.destX, track.points.back().x);
+  const std::vector<std::string> expected = {
+      mapwriter::Gbk("前方五百米左转"), mapwriter::Gbk("前方三百米左转"), mapwriter::Gbk("前方两百米左转"),
+      mapwriter::Gbk("前方一百米左转"), mapwriter::Gbk("前方左转"),
+      mapwriter::Gbk("前方五百米到达目的地"), mapwriter::Gbk("前方三百米到达目的地"),
+      mapwriter::Gbk("前方两百米到达目的地"), mapwriter::Gbk("前方一百米到达目的地"),
+      mapwriter::Gbk("前方到达目的地附近")};
+  EXPECT_EQ(prompts, expected);
+  EXPECT_EQ(USER_StopTrackNavi(), 1);
+  EXPECT_EQ(USER_TrackIsLoaded("ell"), 0);  // not marked shown: unloaded
+  EXPECT_EQ(At(kX, kY, 0).state, kIdle);
+}
+
+TEST_F(TrackNaviTest, AStraightTrackHasNoTurnToReport) {
+  const mapwriter::TrackPlan track = mapwriter::StraightTrack("s", 50, kX, kY, kStepEast);
+  Load(track);
+  ASSERT_EQ(USER_StartTrackNavi(1), 1);
+  const tagMEKTRACKNAVIINFO info = At(track.points[10].x, track.points[10].y, 0);
+  EXPECT_EQ(info.state, kOnTrack);
+  EXPECT_EQ(info.turn, 0);
+  EXPECT_EQ(info.toNextTurn, info.remaining);
+  EXPECT_EQ(info.remaining, 39 * COMM_CalcRoughDistance(kX, kY, kX + kStepEast, kY));  // on the track
+  EXPECT_EQ(info.forward, 1);
+}
+
+TEST_F(TrackNaviTest, OffTheTrackAfterTwentyUpdatesAndEveryTwoHundred) {
+  const mapwriter::TrackPlan track = mapwriter::StraightTrack("s", 100, kX, kY, kStepEast);
+  Load(track);
+  ASSERT_EQ(USER_StartTrackNavi(1), 1);
+  const int32_t x = track.points[50].x, y = kY + 35 * kStepNorth / 20;
+  std::vector<int> promptedAt;
+  for (int update = 1; update <= 221; ++update) {
+    const tagMEKTRACKNAVIINFO info = At(x, y, 0);
+    EXPECT_EQ(info.state, update <= 20 ? kOnTrack : kOffTrack) << update;
+    if (!PromptOf(info).empty()) {
+      EXPECT_EQ(PromptOf(info), mapwriter::Gbk("车辆位置偏离轨迹"));
+      promptedAt.push_back(update);
+    }
+  }
+  EXPECT_EQ(promptedAt, (std::vector<int>{21, 221}));
+}
+
+TEST_F(TrackNaviTest, AgainstTheTrackAfterTwentyOneUpdatesPastTheEighthSample) {
+  const mapwriter::TrackPlan track = mapwriter::StraightTrack("s", 100, kX, kY, kStepEast);
+  Load(track);
+  ASSERT_EQ(USER_StartTrackNavi(1), 1);
+  // Heading 359 on a track going east (0): the same direction.
+  for (int update = 1; update <= 40; ++update) {
+    EXPECT_EQ(At(track.points[50].x, kY, 359).state, kOnTrack) << update;
+  }
+  ASSERT_EQ(USER_StopTrackNavi(), 1);
+  Load(track);
+  ASSERT_EQ(USER_StartTrackNavi(1), 1);
+  for (int update = 1; update <= 28; ++update) {
+    const tagMEKTRACKNAVIINFO info = At(track.points[50].x, kY, 180);
+    EXPECT_EQ(info.state, update < 28 ? kOnTrack : kAgainstTrack) << update;
+    EXPECT_EQ(PromptOf(info), update < 28 ? "" : mapwriter::Gbk("行车方向偏离导航方向")) << update;
+  }
+}
+
+TEST_F(TrackNaviTest, BackwardNavigationHeadsForTheFirstPoint) {
+  const mapwriter::TrackPlan track = LTrack();
+  Load(track);
+  ASSERT_EQ(USER_StartTrackNavi(0), 1);
+  const tagMEKTRACKNAVIINFO info = At(track.points[kCorner + 10].x, track.points[kCorner + 10].y, 270);
+  EXPECT_EQ(info.state, kOnTrack);
+  EXPECT_EQ(info.forward, 0);
+  EXPECT_EQ(info.destX, kX);
+  EXPECT_EQ(info.turn, 1);  // a right turn at the corner on the way back
+  EXPECT_EQ(info.turnX, track.points[kCorner].x);
+  EXPECT_EQ(info.turnY, track.points[kCorner].y);
+}
+
+TEST_F(TrackNaviTest, WithoutATrack) {
+  EXPECT_EQ(USER_StartTrackNavi(1), 0);
+  EXPECT_EQ(USER_IsDeviation(nullptr), 0);
+  ASSERT_EQ(USER_StopTrackNavi(), 1);
+  EXPECT_EQ(At(kX, kY, 0).state, kIdle);
+}
+
+}  // namespace

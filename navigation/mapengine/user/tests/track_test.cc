@@ -1,0 +1,262 @@
+#include <cstring>
+#include <string>
+
+#include "comm/geometry.h"
+#include "mapwriter/user_data.h"
+#include "modules/view.h"
+#include "user/errors.h"
+#include "user/track_file.h"
+#include "user_fixture.h"
+
+namespace {
+
+using mapwriter::TrackPointPlan;
+using mapwriter::TrackPlan;
+
+using usertest::kX;
+using usertest::kY;
+// The first step east (1e-6 degree) that the engine measures as whole metres.
+int32_t UnitsFor(int metres) {
+  int32_t units = 0;
+  while (COMM_CalcDistance(kX, kY, kX + units, kY) < metres) ++units;
+  return units;
+}
+
+TrackPointPlan PointAt(int32_t x, int day = 14, int hour = 8, int minute = 0, int second = 0) {
+  TrackPointPlan p;
+  p.x = x;
+  p.y = kY;
+  p.year = 26;
+  p.month = 12;
+  p.day = uint8_t(day);
+  p.hour = uint8_t(hour);
+  p.minute = uint8_t(minute);
+  p.second = uint8_t(second);
+  p.word1 = 11;
+  p.word2 = 22;
+  return p;
+}
+
+int Record(const TrackPointPlan& planned) {
+  const std::vector<uint8_t> bytes = mapwriter::TrackPointBytes(planned);
+  tagMEKGPSPOINT point;
+  std::memcpy(&point, bytes.data(), sizeof point);
+  return USER_RecodeGpsData(&point, planned.word1, planned.word2);
+}
+
+class TrackTest : public UserTest {
+ protected:
+  void SetUp() override {
+    UserTest::SetUp();
+    ASSERT_EQ(Start(), 1);
+  }
+  void WriteTrack(const std::string& file, const std::vector<uint8_t>& bytes) const {
+    root_.Write("user/trc/" + file, bytes);
+  }
+  size_t TrackSize(const std::string& file) const { return FileSize("user/trc/" + file); }
+  user::TrackFile ReadTrack(const std::string& file) const {
+    user::TrackFile track;
+    EXPECT_EQ(user::ParseTrackFile(ReadUserFile("trc/" + file), &track), user::TrackFileState::kGood) << file;
+    return track;
+  }
+  // Records count points dx units apart, one a second from 08:00:00.
+  static void RecordEast(int count, int32_t x, int32_t dx) {
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(Record(PointAt(x + i * dx, 14, 8 + i / 3600, i / 60 % 60, i % 60)), 1) << i;
+    }
+  }
+};
+
+TEST_F(TrackTest, FilesOfBothLayoutsLoadAndDamageEmptiesThem) {
+  const TrackPlan three = mapwriter::StraightTrack("three", 3, kX, kY, 1000);
+  const std::vector<uint8_t> v2 = mapwriter::BuildTrackFile(three);
+  ASSERT_EQ(v2.size(), 600u + 64 * 3 + 4);
+  WriteTrack("three.dat", v2);
+  std::vector<uint8_t> badSum = v2;
+  badSum[700] ^= 1;
+  WriteTrack("badsum.dat", badSum);
+  const std::vector<uint8_t> v1 = mapwriter::BuildTrackFileV1(three);
+  ASSERT_EQ(v1.size(), 348u + 64 * 3);
+  WriteTrack("old.dat", v1);
+  std::vector<uint8_t> cutOld(v1.begin(), v1.end() - 10);
+  WriteTrack("cutold.dat", cutOld);
+  WriteTrack("long.dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("long", 2000, kX, kY, 50)));
+
+  tagMEKTRACKPOS first{};
+  EXPECT_EQ(USER_LoadTrack("three", &first), 1);
+  EXPECT_EQ(first.x, kX);
+  EXPECT_EQ(first.y, kY);
+  tagMEKTRACKINFO info{};
+  ASSERT_EQ(USER_GetTrackInfo("three.dat", &info), 1);
+  EXPECT_STREQ(info.name, "three");
+  EXPECT_STREQ(info.startTime, "261214080000");
+  EXPECT_STREQ(info.endTime, "261214080002");
+  EXPECT_EQ(info.lastX, kX + 2000);
+
+  // The older layout is converted on first use and keeps its name and times.
+  EXPECT_EQ(USER_LoadTrack("old", &first), 1);
+  EXPECT_EQ(TrackSize("old.dat"), 600u + 64 * 3 + 4);
+  ASSERT_EQ(USER_GetTrackInfo("old", &info), 1);
+  EXPECT_STREQ(info.name, "old");
+  EXPECT_EQ(info.firstX, kX);
+  EXPECT_EQ(info.lastX, kX + 2000);
+  EXPECT_EQ(info.shown, 0);
+
+  EXPECT_EQ(USER_LoadTrack("long", &first), 1);
+  EXPECT_EQ(USER_TrackIsLoaded("long.dat"), 1);
+
+  // A bad sum, or an old file whose size does not fit its count, is emptied.
+  for (const char* name : {"badsum", "cutold"}) {
+    EXPECT_EQ(USER_LoadTrack(name, &first), 0) << name;
+    EXPECT_EQ(TrackSize(std::string(name) + ".dat"), 0u) << name;
+    EXPECT_EQ(USER_LoadTrack(name, &first), 0) << name;
+  }
+  EXPECT_EQ(USER_GetTrackInfo("missing", &info), 0);
+  EXPECT_EQ(COMM_GetLastError(), user::kErrFileOpen);
+}
+
+TEST_F(TrackTest, TrackNamesCannotLeaveTheTrackFolder) {
+  WriteTrack("a.dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("a", 3, kX, kY, 1000)));
+  root_.Write("user/x.dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("x", 3, kX, kY, 1000)));
+  tagMEKTRACKPOS first{};
+  EXPECT_EQ(USER_LoadTrack("a", &first), 1);
+  EXPECT_EQ(USER_TrackIsLoaded("a.dat"), 1);  // one file, named either way
+  EXPECT_EQ(USER_TrackIsLoaded("a.DAT"), 0);  // used as given: another file
+  // ".." is refused even where it would name a file of the folder.
+  WriteTrack("...dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("dots", 3, kX, kY, 1000)));
+  EXPECT_EQ(USER_LoadTrack("..", &first), 0);
+  const std::string tooLong(196, 'n');
+  for (const std::string& name : {std::string("../x"), std::string("..\\x"), std::string("sub/a"), tooLong,
+                                  std::string("")}) {
+    EXPECT_EQ(USER_LoadTrack(name.c_str(), &first), 0) << name;
+    EXPECT_EQ(USER_SetTrackShow(name.c_str(), 1), 0) << name;
+  }
+  EXPECT_EQ(USER_LoadTrack(nullptr, &first), 0);
+}
+
+TEST_F(TrackTest, InformationShowFlagColourAndRename) {
+  WriteTrack("a.dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("a", 3, kX, kY, 1000)));
+  tagMEKTRACKPOS first{};
+  ASSERT_EQ(USER_LoadTrack("a", &first), 1);
+  EXPECT_EQ(USER_SetTrackShow("a", 2), 0);
+  EXPECT_EQ(USER_SetTrackShow("a", 1), 1);
+  EXPECT_EQ(USER_SetColorIndex("a", 9), 1);
+  tagMEKTRACKINFO info{};
+  ASSERT_EQ(USER_GetTrackInfo("a", &info), 1);
+  EXPECT_EQ(info.shown, 1);
+  EXPECT_EQ(info.colorIndex, 9);
+  EXPECT_EQ(ReadTrack("a.dat").points.size(), 3u);  // the sum was rewritten
+
+  // The caller renames the file first; the module then renames what it holds.
+  EXPECT_EQ(USER_TrackReName("a", "a.dat"), 0);
+  EXPECT_EQ(COMM_GetLastError(), user::kErrFileOpen);
+  EXPECT_EQ(USER_TrackReName("a", "b"), 0);  // b.dat does not exist yet
+  ASSERT_EQ(std::rename((root_ / "user/trc/a.dat").c_str(), (root_ / "user/trc/b.dat").c_str()), 0);
+  EXPECT_EQ(USER_TrackReName("a", "b"), 1);
+  EXPECT_EQ(ReadTrack("b.dat").info.name, "b");
+  EXPECT_EQ(USER_TrackIsLoaded("b"), 1);
+  EXPECT_EQ(USER_TrackIsLoaded("a"), 0);
+  EXPECT_EQ(USER_UnloadTrack("a"), 0);
+  EXPECT_EQ(COMM_GetLastError(), user::kErrTrackNotLoaded);
+  EXPECT_EQ(USER_UnloadTrack("b"), 1);
+}
+
+TEST_F(TrackTest, LoadingASixthTrackEvictsTheSlotAtTheCursor) {
+  for (int i = 0; i < 6; ++i) {
+    const std::string name = "t" + std::to_string(i);
+    WriteTrack(name + ".dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack(name, 3, kX + i, kY, 1000)));
+  }
+  EXPECT_EQ(USER_GetMaxTrackNum(), 5);
+  EXPECT_EQ(USER_SetMaxTrackNum(21), 0);
+  tagMEKTRACKPOS first{};
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(USER_LoadTrack(("t" + std::to_string(i)).c_str(), &first), 1);
+  ASSERT_EQ(USER_LoadTrack("t2", &first), 1);  // loaded already: only made current
+  EXPECT_EQ(first.x, kX + 2);
+  ASSERT_EQ(USER_LoadTrack("t5", &first), 1);
+  EXPECT_EQ(USER_TrackIsLoaded("t0"), 0);
+  for (int i = 1; i < 6; ++i) EXPECT_EQ(USER_TrackIsLoaded(("t" + std::to_string(i)).c_str()), 1) << i;
+  EXPECT_EQ(USER_UnloadTrack(nullptr), 1);
+  EXPECT_EQ(USER_TrackIsLoaded("t5"), 0);
+}
+
+TEST_F(TrackTest, ReplayDeliversEveryPointButTheLast) {
+  WriteTrack("r.dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("r", 3, kX, kY, 1000)));
+  tagMEKTRACKPOS p{};
+  ASSERT_EQ(USER_StartTrackReplay("r", &p), 1);
+  EXPECT_EQ(USER_TrackReplaying(&p), 1);
+  EXPECT_EQ(p.x, kX);
+  EXPECT_EQ(USER_TrackReplaying(&p), 1);
+  EXPECT_EQ(p.x, kX + 1000);
+  EXPECT_EQ(USER_TrackReplaying(&p), 0);
+  EXPECT_EQ(USER_EndTrackReplay(), 1);
+  EXPECT_EQ(USER_TrackReplaying(&p), 1);
+  EXPECT_EQ(p.x, kX);
+}
+
+TEST_F(TrackTest, RecordingFollowsTheSpacingClass) {
+  ASSERT_EQ(USER_SetParam(27, 1), 1);
+  ASSERT_EQ(USER_SetParam(28, 2), 1);  // 50 m
+  ASSERT_EQ(Record(PointAt(kX)), 1);
+  ASSERT_EQ(Record(PointAt(kX + UnitsFor(49), 14, 8, 0, 1)), 1);  // too close: ignored
+  ASSERT_EQ(Record(PointAt(kX + UnitsFor(51), 14, 8, 0, 2)), 1);
+  ASSERT_EQ(USER_SetParam(27, 0), 1);  // the buffered points reach the file at once
+  const user::TrackFile track = ReadTrack("261214080000.dat");
+  ASSERT_EQ(track.points.size(), 2u);
+  EXPECT_EQ(track.info.name, "261214080000.dat");
+  EXPECT_EQ(track.info.startTime, "261214080000");
+  EXPECT_EQ(track.info.endTime, "261214080002");
+  EXPECT_EQ(std::vector<uint8_t>(track.points[1].begin(), track.points[1].end()),
+            mapwriter::TrackPointBytes(PointAt(kX + UnitsFor(51), 14, 8, 0, 2)));
+  // Out of range points are refused, recording or not.
+  TrackPointPlan far = PointAt(kX);
+  far.y = 61000000;
+  EXPECT_EQ(Record(far), 0);
+  EXPECT_EQ(COMM_GetLastError(), user::kErrBadCoordinate);
+}
+
+TEST_F(TrackTest, MidnightAndTheTwoThousandthPointStartNewFiles) {
+  ASSERT_EQ(USER_SetParam(27, 1), 1);
+  ASSERT_EQ(Record(PointAt(kX, 14, 23, 59, 58)), 1);
+  ASSERT_EQ(Record(PointAt(kX + 1000, 14, 23, 59, 59)), 1);
+  ASSERT_EQ(Record(PointAt(kX + 2000, 15, 0, 0, 1)), 1);
+  ASSERT_EQ(USER_SetParam(27, 0), 1);
+  EXPECT_EQ(ReadTrack("261214235958.dat").points.size(), 2u);
+  EXPECT_EQ(ReadTrack("261215000001.dat").points.size(), 1u);
+
+  // Switching on again starts a new file; 2001 points make two files.
+  ASSERT_EQ(USER_SetParam(27, 1), 1);
+  ASSERT_EQ(USER_SetParam(28, 0), 1);
+  RecordEast(2001, kX, 100);
+  ASSERT_EQ(USER_SetParam(27, 0), 1);
+  EXPECT_EQ(TrackSize("261214080000.dat"), 600u + 64 * 2000 + 4);
+  const user::TrackFile rest = ReadTrack("261214083320.dat");  // point 2000 at 08:33:20
+  EXPECT_EQ(rest.points.size(), 1u);
+}
+
+TEST_F(TrackTest, TrackLinesOfTheView) {
+  ASSERT_EQ(VIEW_Init(), 1);
+  WriteTrack("r.dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("r", 5, kX, kY, 200)));
+  tagMEKTRACKPOS p{};
+  ASSERT_EQ(USER_LoadTrack("r", &p), 1);
+  tagMEKMAPOBJECT view{};
+  VIEW_BuildMapObject(kX + 400, kY, 0, 0, 480, 272, 10, 10, -1, -1, 0, 0, 0, &view);
+  ASSERT_GT(VIEW_GetScaleLevel(&view), 2);
+  tagMEKTRACKOBJECT* objects = nullptr;
+  EXPECT_EQ(USER_GetTrackObject(&objects, &view), 0);  // parameter 26 off
+  ASSERT_EQ(USER_SetParam(26, 1), 1);
+  ASSERT_EQ(USER_GetTrackObject(&objects, &view), 1);
+  EXPECT_EQ(objects[0].kind, 1);
+  EXPECT_EQ(objects[0].pointCount, 5);
+  // Two points replayed: they are drawn apart from the rest.
+  ASSERT_EQ(USER_TrackReplaying(&p), 1);
+  ASSERT_EQ(USER_TrackReplaying(&p), 1);
+  ASSERT_EQ(USER_GetTrackObject(&objects, &view), 2);
+  EXPECT_EQ(objects[0].kind, 2);
+  EXPECT_EQ(objects[0].pointCount, 2);
+  EXPECT_EQ(objects[1].kind, 1);
+  EXPECT_EQ(objects[1].pointCount, 3);
+  EXPECT_EQ(objects[1].points[0], 240);  // the view's centre
+  VIEW_Release();
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include "mapwriter/user_data.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "bytes/bytes.h"
+#include "mapwriter/formats.h"
+
+namespace mapwriter {
+namespace {
+
+void PutUserText(bytes::Writer& out, const std::string& text, size_t size) {
+  std::vector<uint8_t> field(size, 0);
+  std::memcpy(field.data(), text.data(), text.size() < size ? text.size() : size - 1);
+  out.bytes(field.data(), field.size());
+}
+
+// User files close with the 32-bit sum of every byte before it.
+std::vector<uint8_t> WithClosingSum(std::vector<uint8_t> body) {
+  uint32_t sum = 0;
+  for (uint8_t b : body) sum += b;
+  bytes::Writer out;
+  out.u32le(sum);
+  body.insert(body.end(), out.data().begin(), out.data().end());
+  return body;
+}
+
+void PutUserHeader(bytes::Writer& out, const char* version, uint32_t word108) {
+  CommonHeader header;
+  header.versionText = version;
+  PutCommonHeader(out, header);
+  out.data().resize(out.size() - 4);  // the word at 108 is the file's own
+  out.u32le(word108);
+}
+
+std::vector<uint8_t> AvoidBody(const char* version, const std::vector<tagMEKAVOIDINFO>& records) {
+  bytes::Writer out;
+  PutUserHeader(out, version, records.empty() ? 0 : 1);
+  out.u32le(static_cast<uint32_t>(records.size()));
+  for (const tagMEKAVOIDINFO& r : records) {
+    const std::vector<uint8_t> bytes = AvoidRecordBytes(r);
+    out.bytes(bytes.data(), bytes.size());
+  }
+  return out.data();
+}
+
+void PutPoints(bytes::Writer& out, const std::vector<TrackPointPlan>& points) {
+  for (const TrackPointPlan& p : points) {
+    const std::vector<uint8_t> bytes = TrackPointBytes(p);
+    out.bytes(bytes.data(), bytes.size());
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> AvoidRecordBytes(const tagMEKAVOIDINFO& r) {
+  bytes::Writer out;
+  for (int32_t word : {r.meshNo, r.roadNo, r.routeLinkId[0], r.routeLinkId[1], r.guideRoadNo, r.roadClass, r.x,
+                       r.y, r.exclusion}) {
+    out.i32le(word);
+  }
+  out.bytes(r.validFrom, 6);
+  out.bytes(r.validTo, 6);
+  out.bytes(r.name, sizeof r.name);
+  return out.data();
+}
+
+std::vector<uint8_t> BuildAvoidFile(const std::vector<tagMEKAVOIDINFO>& records) {
+  return WithClosingSum(AvoidBody("V 2.00", records));
+}
+
+std::vector<uint8_t> BuildAvoidFileV1(const std::vector<tagMEKAVOIDINFO>& records) {
+  return AvoidBody("V 1.00", records);
+}
+
+std::vector<uint8_t> TrackPointBytes(const TrackPointPlan& p) {
+  bytes::Writer out;
+  out.i32le(p.x);
+  out.i32le(p.y);
+  out.zeros(3);
+  for (uint8_t b : {p.year, p.month, p.day, p.hour, p.minute, p.second}) out.u8(b);
+  out.zeros(15);
+  uint64_t bits = 0;
+  std::memcpy(&bits, &p.heading, sizeof bits);
+  out.u32le(static_cast<uint32_t>(bits));
+  out.u32le(static_cast<uint32_t>(bits >> 32));
+  out.zeros(16);
+  out.i32le(p.word1);
+  out.i32le(p.word2);
+  return out.data();
+}
+
+std::vector<uint8_t> BuildTrackFile(const TrackPlan& t) {
+  bytes::Writer out;
+  PutUserHeader(out, "V 2.00", 1);
+  PutUserText(out, t.name, 200);
+  out.zeros(200);
+  PutUserText(out, t.startTime, 14);
+  out.zeros(14);
+  PutUserText(out, t.endTime, 14);
+  out.zeros(14);
+  const TrackPointPlan none;
+  const TrackPointPlan& first = t.points.empty() ? none : t.points.front();
+  const TrackPointPlan& last = t.points.empty() ? none : t.points.back();
+  for (int32_t word : {first.x, first.y, last.x, last.y}) out.i32le(word);
+  out.u16le(t.colorIndex);
+  out.u16le(t.shown);
+  out.u32le(static_cast<uint32_t>(t.points.size()));
+  out.zeros(8);
+  PutPoints(out, t.points);
+  return WithClosingSum(out.data());
+}
+
+std::vector<uint8_t> BuildTrackFileV1(const TrackPlan& t) {
+  bytes::Writer out;
+  PutUserHeader(out, "V 1.00", 1);
+  PutUserText(out, t.name, 200);
+  PutUserText(out, t.startTime, 14);
+  PutUserText(out, t.endTime, 14);
+  out.u16le(t.colorIndex);
+  out.u16le(0);
+  out.u32le(static_cast<uint32_t>(t.points.size()));
+  PutPoints(out, t.points);
+  return out.data();
+}
+
+namespace {
+
+bool HasAddressSum(const std::string& version) { return version != "V 1.00" && version != "V 2.00"; }
+
+void PutAddressSlot(bytes::Writer& out, const std::string& version, const AddressEntryPlan& e) {
+  out.i32le(e.x);
+  out.i32le(e.y);
+  out.i32le(e.kind);
+  if (version == "V 6.10" || version == "V 6.00") {
+    out.zeros(24);  // the kept fields at 12-35 stay zero
+    PutUserText(out, e.name, 128);
+    PutUserText(out, e.address, 128);
+    PutUserText(out, e.text3, 64);
+    PutUserText(out, e.text4, 64);
+    out.u32le(e.category);
+    PutUserText(out, e.tag, 200);
+    out.u16le(e.tagFlag);
+    out.bytes(e.saved, 6);
+  } else if (version == "V 5.00") {
+    out.zeros(16);  // the words at 12, 16, 20, 24 and the 16-bit pair
+    PutUserText(out, e.name, 120);
+    PutUserText(out, e.address, 120);
+    PutUserText(out, e.text3, 64);
+    PutUserText(out, e.text4, 64);
+    out.zeros(8);
+    out.u32le(e.category);
+    PutUserText(out, e.tag, 200);
+    out.u16le(e.tagFlag);
+    out.bytes(e.saved, 6);
+  } else {
+    out.zeros(8);
+    PutUserText(out, e.name, 128);
+    PutUserText(out, e.address, 128);
+    PutUserText(out, e.text3, 64);
+    PutUserText(out, e.text4, 64);
+    out.zeros(4);
+    PutUserText(out, e.tag, 200);
+    out.u16le(e.tagFlag);
+    out.zeros(2);
+  }
+}
+
+void PutAddressHeader(bytes::Writer& out, const std::string& version, uint32_t capacity) {
+  PutUserHeader(out, version.c_str(), 1);
+  out.data()[104] = static_cast<uint8_t>(capacity);
+  out.data()[105] = static_cast<uint8_t>(capacity >> 8);
+}
+
+}  // namespace
+
+std::vector<uint8_t> BuildAddressFile(const std::string& version, const std::string& categoryName,
+                                      uint32_t capacity, const std::vector<AddressEntryPlan>& entries) {
+  bytes::Writer out;
+  PutAddressHeader(out, version, capacity);
+  PutUserText(out, categoryName, 20);
+  out.u16le(static_cast<uint16_t>(entries.size()));
+  for (uint32_t slot = 0; slot < capacity; ++slot) out.u16le(static_cast<uint16_t>(slot));
+  for (const AddressEntryPlan& e : entries) PutAddressSlot(out, version, e);
+  return HasAddressSum(version) ? WithClosingSum(out.data()) : out.data();
+}
+
+std::vector<uint8_t> EmptyAddressFile(const std::string& version, uint32_t capacity) {
+  bytes::Writer out;
+  PutAddressHeader(out, version, capacity);
+  return HasAddressSum(version) ? WithClosingSum(out.data()) : out.data();
+}
+
+TrackPlan StraightTrack(const std::string& name, int n, int32_t x, int32_t y, int32_t dx) {
+  TrackPlan t;
+  t.name = name;
+  t.startTime = "261214080000";
+  for (int i = 0; i < n; ++i) {
+    TrackPointPlan p;
+    p.x = x + i * dx;
+    p.y = y;
+    p.year = 26;
+    p.month = 12;
+    p.day = 14;
+    p.hour = static_cast<uint8_t>(8 + i / 3600);
+    p.minute = static_cast<uint8_t>(i / 60 % 60);
+    p.second = static_cast<uint8_t>(i % 60);
+    t.points.push_back(p);
+  }
+  char end[32];
+  const TrackPointPlan last = t.points.empty() ? TrackPointPlan{} : t.points.back();
+  std::snprintf(end, sizeof end, "%02d%02d%02d%02d%02d%02d", last.year, last.month, last.day, last.hour,
+                last.minute, last.second);
+  t.endTime = end;
+  return t;
+}
+
+}  // namespace mapwriter
