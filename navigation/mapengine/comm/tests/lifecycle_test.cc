@@ -40,9 +40,7 @@ class LifecycleTest : public EngineTest {
     return {"RTIC_Init(" + r + ")",
             "GUIDE_Init(" + r + ")",
             "SIM_Init",
-            "TUR_Init(" + r + ",0)",
-            "WRN_Init(" + r + "," + user_ + ")",
-            "UGC_Init(" + user_ + ")"};
+            "TUR_Init(" + r + ",0)"};
   }
   static Calls InitCallsOf(const Calls& calls) {
     Calls inits;

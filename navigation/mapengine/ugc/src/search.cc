@@ -16,8 +16,6 @@ namespace {
 constexpr int32_t kAreaSearch = 0;
 constexpr int32_t kNearSearch = 4;
 constexpr int32_t kNoTextScore = 64;
-constexpr double kBoxXPerMetre = 16.835742;
-constexpr double kBoxYPerMetre = 8.983148;
 constexpr size_t kAreaNameBytes = 32;
 
 enum class Level { kNone, kProvince, kCity, kDistrict };
@@ -105,12 +103,12 @@ int32_t UGC_SearchPOI(int32_t mode, int32_t areaCode, uint32_t category, int32_t
     case kNearSearch: {
       if (radius <= 0 || list == nullptr || count == nullptr) return -1;
       return COMM_Guarded(kNoMemoryCode, -1, [&] {
-        const int64_t halfWidth = int64_t(radius * kBoxXPerMetre + 1), halfHeight = int64_t(radius * kBoxYPerMetre + 1);
+        const CommSearchBox box = COMM_SearchBox(radius);
         std::vector<Found> found;
         for (size_t i = 0; i < s->records.size(); ++i) {
           const tagMEKUGCPOI& r = s->records[i];
-          if (!Matches(r, category) || std::llabs(int64_t(r.x) - x) >= halfWidth ||
-              std::llabs(int64_t(r.y) - y) >= halfHeight)
+          if (!Matches(r, category) || std::llabs(int64_t(r.x) - x) >= box.halfWidth ||
+              std::llabs(int64_t(r.y) - y) >= box.halfHeight)
             continue;
           if (withText && NameScore(r.name, sizeof r.name, text) <= 0) continue;
           const int32_t d = COMM_CalcDistance(x, y, r.x, r.y);

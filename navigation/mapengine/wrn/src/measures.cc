@@ -1,6 +1,8 @@
 // Shared search measures of the safety alert module.
 #include "wrn/measures.h"
 
+#include "comm/geometry.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -8,10 +10,8 @@ namespace wrn {
 namespace {
 
 constexpr int32_t kTopSpeed = 300;          // km/h; faster readings are noise
-constexpr double kBoxXPerMetre = 16.835742;  // 1e-6 degree of longitude per metre
-constexpr double kBoxYPerMetre = 8.983148;   // 1e-6 degree of latitude per metre
-constexpr double kRadiansPerUnit = 1.745329e-8;
-constexpr double kEarthRadius = 6371000.0;
+// Latitude difference (radians) below which the rhumb line takes cos(latitude).
+constexpr double kSameLatitude = 1e-6;
 constexpr double kPi = 3.14159265358979323846;
 
 int32_t Modulo360(int32_t value) { return (value % 360 + 360) % 360; }
@@ -48,19 +48,12 @@ Ranges RangesFor(int32_t speed, int32_t cameraBase, int32_t zoneBase) {
 }
 
 bool InBox(const Car& car, int32_t x, int32_t y, int32_t radius) {
-  const int64_t halfWidth = int64_t(radius * kBoxXPerMetre + 1), halfHeight = int64_t(radius * kBoxYPerMetre + 1);
-  return std::llabs(int64_t(x) - car.x) < halfWidth && std::llabs(int64_t(y) - car.y) < halfHeight;
+  const CommSearchBox box = COMM_SearchBox(radius);
+  return std::llabs(int64_t(x) - car.x) < box.halfWidth && std::llabs(int64_t(y) - car.y) < box.halfHeight;
 }
 
 int32_t RhumbDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const double lat1 = y1 * kRadiansPerUnit, lat2 = y2 * kRadiansPerUnit;
-  const double dlat = lat2 - lat1, dlon = (double(x2) - x1) * kRadiansPerUnit;
-  double q = std::cos(lat1);
-  if (std::fabs(dlat) >= 1e-6) {
-    const double stretch = std::log(std::tan(lat2 / 2 + kPi / 4) / std::tan(lat1 / 2 + kPi / 4));
-    if (stretch != 0 && std::isfinite(stretch)) q = dlat / stretch;
-  }
-  return int32_t(std::sqrt(dlat * dlat + q * q * dlon * dlon) * kEarthRadius);
+  return int32_t(COMM_RhumbDistance(x1, y1, x2, y2, kSameLatitude));
 }
 
 int DirectionTest(const Car& car, int32_t x, int32_t y, int32_t p, int32_t distance, const DirectionCheck& check) {
