@@ -132,16 +132,22 @@ if(HANDSET_TESTS AND NOT HANDSET_FUZZ)
   add_library(handset_fuzz_replay STATIC "${CMAKE_SOURCE_DIR}/common/fuzz/replay_main.cc")
 endif()
 
-# handset_add_fuzz(NAME n SOURCES f.cc LIBS t ... CORPUS dir [ENVIRONMENT VAR=value ...])
+# handset_add_fuzz(NAME n SOURCES f.cc LIBS t ... CORPUS dir [ENVIRONMENT VAR=value ...]
+#                  [QUARANTINE_MB m])
 # With HANDSET_FUZZ (clang) this is a libFuzzer target, run under CTest (label
 # "fuzz") from a fixed seed for a fixed number of cases, so every run tries the
 # same cases in the same order; a time limit stops a target that has become
 # slow. With HANDSET_TESTS as well, the same program replays the committed
 # corpus as a plain test. Without HANDSET_FUZZ (gcc) a replay driver does that.
+# QUARANTINE_MB holds freed memory back from reuse for m MiB of later frees
+# instead of AddressSanitizer's 256: for a target whose every case frees far
+# less than m MiB, a use after free within a case is still caught, and the
+# allocator stops handing out fresh pages (a page fault and a fill each) for
+# every case.
 set(HANDSET_FUZZ_RUNS 20000 CACHE STRING "Cases each fuzz target runs under ctest")
 set(HANDSET_FUZZ_SECONDS 10 CACHE STRING "Seconds after which a fuzz target under ctest stops")
 function(handset_add_fuzz)
-  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;CORPUS;QUARANTINE_MB" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   if(HANDSET_FUZZ)
     add_executable(${F_NAME} ${F_SOURCES})
     target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
@@ -171,6 +177,11 @@ function(handset_add_fuzz)
     endif()
     if(F_ENVIRONMENT)
       set_tests_properties(${tests} PROPERTIES ENVIRONMENT "${F_ENVIRONMENT}")
+    endif()
+    if(F_QUARANTINE_MB AND HANDSET_SANITIZE)
+      # Appended, so the options the caller set (tools/test.sh) still hold.
+      set_tests_properties(${tests} PROPERTIES ENVIRONMENT_MODIFICATION
+                           "ASAN_OPTIONS=string_append::quarantine_size_mb=${F_QUARANTINE_MB}")
     endif()
   elseif(HANDSET_TESTS)
     add_executable(${F_NAME} ${F_SOURCES})

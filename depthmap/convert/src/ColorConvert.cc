@@ -28,14 +28,18 @@ uint8_t* At(M_ImagePlane& plane, uint32_t x, uint32_t y) {
 int Rgba8888ToYuv444(const M_ImagePlane* in, M_ImagePlane* out) {
   for (int p = 0; p < 3; ++p)
     if (out[p].width != in->width || out[p].height != in->height) return 1;
-  for (uint32_t y = 0; y < in->height; ++y)
-    for (uint32_t x = 0; x < in->width; ++x) {
-      const uint8_t* px = Pixel(in, x, y);
+  for (uint32_t y = 0; y < in->height; ++y) {
+    const uint8_t* px = Pixel(in, 0, y);
+    uint8_t* luma = At(out[0], 0, y);
+    uint8_t* u = At(out[1], 0, y);
+    uint8_t* v = At(out[2], 0, y);
+    for (uint32_t x = 0; x < in->width; ++x, px += 4) {
       const int r = px[0], g = px[1], b = px[2];
-      *At(out[0], x, y) = Clip(LumaIndex(r, g, b));
-      *At(out[1], x, y) = Clip(UIndex(r, g, b));
-      *At(out[2], x, y) = Clip(VIndex(r, g, b));
+      luma[x] = Clip(LumaIndex(r, g, b));
+      u[x] = Clip(UIndex(r, g, b));
+      v[x] = Clip(VIndex(r, g, b));
     }
+  }
   return 0;
 }
 

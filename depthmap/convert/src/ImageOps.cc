@@ -39,15 +39,11 @@ IplImage* rotate_image(IplImage* image, int type) {
 
 void copyFromIplImgToRGBA(IplImage* image, uint8_t* rgba) {
   if (!image || !rgba || image->nChannels != 3 || image->depth != IPL_DEPTH_8U) return;
-  for (int y = 0; y < image->height; ++y) {
-    const uint8_t* row = reinterpret_cast<const uint8_t*>(image->imageData + size_t(y) * image->widthStep);
-    uint8_t* out = rgba + size_t(y) * size_t(image->width) * 4;
-    for (int x = 0; x < image->width; ++x) {
-      out[4 * x + 0] = row[3 * x + 2];
-      out[4 * x + 1] = row[3 * x + 1];
-      out[4 * x + 2] = row[3 * x + 0];
-    }
-  }
+  // Blue, green, red into red, green, blue; the fourth byte stays as it was.
+  const cv::Mat source = cv::cvarrToMat(image);
+  cv::Mat target(image->height, image->width, CV_8UC4, rgba);
+  constexpr int kChannelPairs[] = {2, 0, 1, 1, 0, 2};
+  cv::mixChannels(&source, 1, &target, 1, kChannelPairs, 3);
 }
 
 }  // namespace android

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include <opencv2/imgproc.hpp>
@@ -97,9 +96,17 @@ void PhotoTest::WriteFile(const std::string& systemPath, const hybridjpeg::Bytes
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
+// In one read: byte by byte through a stream iterator, reading the photo back
+// was a twentieth of the engine tests' time.
 hybridjpeg::Bytes PhotoTest::ReadPhoto() const {
-  std::ifstream in(DevicePath(kPhotoPath), std::ios::binary);
-  return hybridjpeg::Bytes(std::istreambuf_iterator<char>(in), {});
+  std::ifstream in(DevicePath(kPhotoPath), std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size < 0) return {};
+  hybridjpeg::Bytes bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!in) return {};
+  return bytes;
 }
 
 }  // namespace depthmap::testing

@@ -4,9 +4,11 @@
 
 namespace bokehscene {
 
-Scene::Scene() {
-  // Two textures of different grain, so each plane carries its own detail.
-  photo.create(kPhotoHeight, kPhotoWidth, CV_8UC3);
+namespace {
+
+// Two textures of different grain, so each plane carries its own detail.
+cv::Mat DrawPhoto() {
+  cv::Mat photo(kPhotoHeight, kPhotoWidth, CV_8UC3);
   cv::RNG rng(20);
   cv::Mat noise(kPhotoHeight, kPhotoWidth, CV_8UC3);
   rng.fill(noise, cv::RNG::UNIFORM, 0, 80);
@@ -21,6 +23,19 @@ Scene::Scene() {
       for (int c = 0; c < 3; ++c) p[c] = cv::saturate_cast<uchar>(base[c] + (check ? 60 : 0) + n[c] - 40);
     }
   }
+  return photo;
+}
+
+// Drawn once per process: pixel by pixel in unoptimised test code, drawing it
+// for every scene took longer than some of the renders.
+const cv::Mat& ScenePhoto() {
+  static const cv::Mat photo = DrawPhoto();
+  return photo;
+}
+
+}  // namespace
+
+Scene::Scene() : photo(ScenePhoto().clone()) {
   photoHeader = cvIplImage(photo);
   input.pSrcImg = &photoHeader;
   input.pDepth = depth.data();

@@ -43,17 +43,31 @@ class Engine : public segscene::PreparedEngine {
     ReleaseRegionList(&m_regionList);
     m_regionList.regionInfo = new REGION_Info_t[n]();
     m_regionList.regionNum = n;
-    for (int k = 0; k < n; ++k) {
-      ResetRegionInfo(m_regionList.regionInfo[k]);
-      m_regionList.regionInfo[k].label = k;
+    // Counted first, then written through plain pointers, row by row: pixel
+    // by pixel through the containers' calls this was a tenth of the program
+    // (test code is not optimised).
+    std::vector<int> sizes(static_cast<size_t>(n));
+    for (int y = 0; y < H; ++y) {
+      const int* row = labels.ptr<int>(y);
+      for (int x = 0; x < W; ++x) ++sizes[static_cast<size_t>(row[x])];
     }
-    for (int y = 0; y < H; ++y)
+    std::vector<CvPoint*> next(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+      REGION_Info_t& region = m_regionList.regionInfo[k];
+      ResetRegionInfo(region);
+      region.label = k;
+      region.pixels.resize(static_cast<size_t>(sizes[static_cast<size_t>(k)]));
+      region.pixelNum = sizes[static_cast<size_t>(k)];
+      next[static_cast<size_t>(k)] = region.pixels.data();
+    }
+    int* regions = regionLabels();
+    for (int y = 0; y < H; ++y) {
+      const int* row = labels.ptr<int>(y);
       for (int x = 0; x < W; ++x) {
-        const int k = labels.at<int>(y, x);
-        regionLabels()[y * W + x] = k;
-        m_regionList.regionInfo[k].pixels.push_back(cvPoint(x, y));
-        m_regionList.regionInfo[k].pixelNum++;
+        regions[y * W + x] = row[x];
+        *next[static_cast<size_t>(row[x])]++ = cvPoint(x, y);
       }
+    }
   }
   REGION_Info_t& Region(int k) { return m_regionList.regionInfo[k]; }
   cv::Mat Mask() { return cv::Mat(H, W, CV_8UC1, m_imgFilterGray); }

@@ -209,3 +209,59 @@ struct TrafficLine {
   int16_t PointCount;
   const MapPoint3D* Points;
 };
+
+// ---- The middleware's display record: labels, icons and marks handed to the
+// text, icon and mark exports singly or in arrays 240 bytes apart. The
+// drawing engine reads only the named fields; the rest is the middleware's.
+struct DisplayRecord {
+  int32_t Kind;          // record kind or text class (the marks read its low 16
+                         // bits); merged icons: icon id, top bit = atlas icon
+  uint8_t Unread4[2];
+  uint16_t Hidden;       // 0 = show
+  int16_t Angle;         // degrees
+  uint8_t Unread10[2];
+  int32_t ScreenX;       // the label character path reads the low 16 bits
+  int32_t ScreenY;
+  int32_t Unread20;
+  uint16_t LabelStartY;
+  uint8_t Unread26[2];
+  float WorldX;
+  float WorldY;
+  float WorldZ;
+  char Text[200];        // GBK, zero-terminated
+};
+static_assert(sizeof(DisplayRecord) == 240, "DisplayRecord layout");
+
+// Per-class label font of QRE_Draw2DStringES2, 8 bytes an entry.
+struct DrawLabelFont {
+  int8_t Unread0;
+  int8_t Size;        // glyph size in pixels
+  int8_t CharWidth;   // measuring size
+  int8_t CharHeight;  // and line step
+  int16_t Unread4;
+  int16_t LayoutMode;  // 2: split at spaces (Latin)
+};
+static_assert(sizeof(DrawLabelFont) == 8, "DrawLabelFont layout");
+
+// ---- Screen images: rectangles of QRE_Draw2DTexEx (destination in screen
+// pixels, source in image pixels), lane mark quads and direction marks.
+struct ScreenRect {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+static_assert(sizeof(ScreenRect) == 16, "ScreenRect layout");
+
+struct LaneMarkQuad {
+  int16_t sx, sy, sw, sh;  // in the lane mark sheet
+  int16_t dx, dy, dw, dh;  // on screen
+};
+static_assert(sizeof(LaneMarkQuad) == 16, "LaneMarkQuad layout");
+
+struct DirectionMark {
+  int32_t x;
+  int32_t y;
+  int32_t angle;  // degrees, read as 16 bits
+};
+static_assert(sizeof(DirectionMark) == 12, "DirectionMark layout");

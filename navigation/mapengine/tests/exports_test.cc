@@ -16,7 +16,9 @@
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_poi.h"
+#include "mapengine/mapengine_sim.h"
 #include "mapwriter/city_maps.h"
+#include "mapwriter/city_view_objects.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/poi_data.h"
@@ -64,8 +66,8 @@ TEST(ExportsTest, ExactlyTheListedMekFunctionsAreExported) {
 TEST(ExportsTest, ModulesNotBuiltAnswerAsNeverStarted) {
   mapwriter::DataRoot root;
   EXPECT_EQ(MEK_Initialize(root.path().c_str(), (root / "poi/").c_str(), (root / "user/").c_str()), 1);
-  // The common cell takes the text mode; guidance, not built, does not.
-  EXPECT_EQ(MEK_SetParam(34, 1), 0);
+  // The common cell takes the text mode, and guidance, the last to answer.
+  EXPECT_EQ(MEK_SetParam(34, 1), 1);
   EXPECT_EQ(MEK_GetParam(34), 1);
   EXPECT_EQ(MEK_GetParam(0), 480 | 272 << 16);  // the map module is built
   EXPECT_EQ(MEK_GetParam(21), 0);    // the route module is built: plan kind 0
@@ -85,6 +87,7 @@ TEST(ExportsTest, ModulesNotBuiltAnswerAsNeverStarted) {
   EXPECT_EQ(view->centerX, 116300000);
   EXPECT_EQ(MEK_SetWebMode(), 0);
   EXPECT_EQ(MEK_StartSimulate(), 0);  // no guidance to restart
+  EXPECT_EQ(MEK_Simulating(nullptr, 0), 0);
   MEK_Release();
 }
 
@@ -144,6 +147,40 @@ TEST(ExportsTest, RoadQueriesThroughTheShippedLibrary) {
   EXPECT_EQ(std::string(roads[0].name), mapwriter::Gbk("南京路"));
   tagMEKBINDROADINFO infos[8];
   EXPECT_EQ(MEK_GetBindRoadInfoEx(infos, 8), 1);  // the others lie 1 km and more away
+  MEK_Release();
+}
+
+// The view objects of the main map object over the city, through the
+// shipped library: lines and point labels at a street scale; a 2D object has
+// no world points.
+TEST(ExportsTest, ViewObjectsThroughTheShippedLibrary) {
+  mapwriter::DataRoot root;
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  mapwriter::CityMaps maps = mapwriter::MakeCityMaps(city);
+  mapwriter::CityViewObjects objects = mapwriter::MakeCityViewObjects();
+  mapwriter::AddCityViewObjects(maps, &objects);
+  mapwriter::WriteCityRoot(root, city, maps);
+  ASSERT_EQ(MEK_Initialize(root.path().c_str(), root.path().c_str(), (root / "user/").c_str()), 1);
+  tagMEKMAPOBJECT* view = MEK_GetViewMapObject(0, 1);
+  MEK_SetMapViewParam(0, 480 | 272 << 16, view);
+  MEK_MoveMap(view, 1, 116345000, 39896000);
+  ASSERT_EQ(MEK_ZoomMap(view, 9), 1);
+  const int32_t sizes[3] = {18, 18, 16};
+  EXPECT_EQ(MEK_SetFontSize(sizes, 3), 1);
+  const int32_t types[1] = {122800};
+  EXPECT_EQ(MEK_SetUserPOITypes(0, types), 1);
+  EXPECT_EQ(MEK_SetSpecialPoi(1, types), 1);
+  const void* list = nullptr;
+  EXPECT_GT(MEK_GetLineObject(&list, view), 0);
+  tagMEKLABELOBJECT* labels = nullptr;
+  const int count = MEK_GetPointObject(&labels, view);
+  ASSERT_GT(count, 0);
+  bool gas = false;
+  for (int i = 0; i < count; ++i) gas = gas || std::string(labels[i].text) == mapwriter::Gbk("加油站");
+  EXPECT_TRUE(gas);
+  EXPECT_EQ(MEK_GetWorldPointObj(&labels, view), 0);
+  tagMEKARROWOBJECT* arrows = nullptr;
+  EXPECT_EQ(MEK_GetArrowObject(&arrows, view), 0);  // no one-way road of classes 10-14
   MEK_Release();
 }
 

@@ -91,11 +91,15 @@ std::vector<Plan> CityPlan(const SyntheticCity& city) {
   return plans;
 }
 
-Point Snap(const CityMeshBlock& mesh, Point p) {
+}  // namespace
+
+Point SnapToMesh(const CityMeshBlock& mesh, Point p) {
   int32_t u = std::clamp(static_cast<int32_t>(std::lround((p.x - mesh.originX) / 4.0)), 0, kUnitsWide);
   int32_t v = std::clamp(static_cast<int32_t>(std::lround((mesh.originY - p.y) / 3.0)), 0, kUnitsHigh);
   return {mesh.originX + 4 * u, mesh.originY - 3 * v};
 }
+
+namespace {
 
 CityMeshBlock* MeshOf(CityMaps& maps, Point a, Point b) {
   const double x = (double(a.x) + b.x) / 2, y = (double(a.y) + b.y) / 2;
@@ -132,7 +136,7 @@ void AddPolygon(CityMaps& maps, uint8_t kind, int32_t code, Point nw, Point se) 
     AreaRecord area;
     area.kind = kind;
     area.code = code;
-    area.points = {Snap(m, {west, north}), Snap(m, {east, north}), Snap(m, {east, south}), Snap(m, {west, south})};
+    area.points = {SnapToMesh(m, {west, north}), SnapToMesh(m, {east, north}), SnapToMesh(m, {east, south}), SnapToMesh(m, {west, south})};
     area.triangles = {0, 1, 2, 0, 2, 3};
     m.content.areas.push_back(area);
   }
@@ -144,7 +148,7 @@ void AddCityRoad(CityMaps& maps, CityRoad road, bool byteDeltas, const PoiDictio
   CityMeshBlock& m = *MeshOf(maps, road.points.front(), road.points.back());
   road.mesh = m.mesh;
   road.roadId = static_cast<uint16_t>(m.content.lines.size() + 1);
-  for (Point& p : road.points) p = Snap(m, p);
+  for (Point& p : road.points) p = SnapToMesh(m, p);
   if (byteDeltas) road.points = ByteDeltaSteps(road.points);
 
   LineRecord line;
@@ -156,6 +160,8 @@ void AddCityRoad(CityMaps& maps, CityRoad road, bool byteDeltas, const PoiDictio
   for (int k = 0; k < 4; ++k) line.head[16 + k] = static_cast<uint8_t>(road.countryId >> (8 * k));
   line.points = road.points;
   line.stepEncoding = !byteDeltas;
+  // Every inner point shows from the first detail level on.
+  if (road.points.size() > 2) line.segmentBytes.assign((road.points.size() - 1) / 2, 0x11);
   if (!road.name.empty()) {
     line.name = names.Encode(road.name);
     line.anchors = {static_cast<uint16_t>(0 << 3 | 3)};
@@ -205,7 +211,7 @@ CityMaps MakeCityMaps(const SyntheticCity& city) {
   for (CityMeshBlock& m : maps.meshes) {
     PointRecord label;
     label.attributes[0] = 7;
-    label.at = Snap(m, {m.originX + 40000, m.originY - 30000});
+    label.at = SnapToMesh(m, {m.originX + 40000, m.originY - 30000});
     label.name = {'P', 'O', 'I'};
     m.content.points.push_back(label);
     m.built = BuildMeshBlock(grid, m.originX, m.originY, m.content);

@@ -83,7 +83,12 @@ BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const M
       PutPoints(out, units, line.stepEncoding);
       const size_t n = units.size();
       const size_t segments = n > 2 ? (n - 1) / 2 : 0;
-      out.zeros(segments);
+      if (line.segmentBytes.empty()) {
+        out.zeros(segments);
+      } else {
+        if (line.segmentBytes.size() != segments) throw std::invalid_argument("segment bytes");
+        out.bytes(line.segmentBytes.data(), segments);
+      }
       for (uint16_t i : line.name) out.u16le(i);
       out.u16le(static_cast<uint16_t>(line.anchors.size()));
       for (uint16_t a : line.anchors) out.u16le(a);

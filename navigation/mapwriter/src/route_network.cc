@@ -278,10 +278,11 @@ std::vector<uint8_t> RouteBlockContent(const MeshBuild& m, bool withUp, bool wit
   bytes::Writer out;
   out.u16le(1);
   out.u32le(static_cast<uint32_t>(m.plan->mesh));
+  const size_t kept = m.plan->keptLinks != 0 ? m.plan->keptLinks : links.size() / 24;
   const size_t counts[12] = {barred.size() / 4,      timed.size() / 16,      successors.size() / 2,
                              m.boundaries.size(),    m.nodes.size(),         junctions.size() / 16,
                              links.size() / 24,      ups.size() / 2,         downStarts.size() / 2,
-                             downLengths.size() / 4, links.size() / 24,      pairValues.size() / 8};
+                             downLengths.size() / 4, kept,                   pairValues.size() / 8};
   for (size_t c : counts) {
     if (c > 0xFFFF) throw std::logic_error("route mesh too large for narrow records");
     out.u16le(static_cast<uint16_t>(c));

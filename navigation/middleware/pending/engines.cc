@@ -13,7 +13,5 @@ int QRE_GetParam(int32_t, void*) { return 0; }
 
 }  // extern "C"
 
-intptr_t MEK_GetCurrentGuideRoute() { return 0; }
-int MEK_GUIDE_UpdateTrafficInfo(intptr_t) { return 0; }
 int MEK_GetMapObjectInfo(tagMEKMAPOBJECT*, tagMEKMAPOBJECTINFO*) { return 0; }
 int MEK_TUR_SetDataPath(const char*, int32_t, int32_t, int32_t) { return 0; }

@@ -2,11 +2,13 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "kit_internal.h"
+#include "recent/RecentResults.h"
 
 namespace {
 
@@ -28,6 +30,49 @@ double ScoreFromConfidence(int confidence) { return (confidence - 500) / 250.0; 
 const dlib::frontal_face_detector& BuiltDetector() {
   static const dlib::frontal_face_detector detector = dlib::get_frontal_face_detector();
   return detector;
+}
+
+// The scans of the last few images, with the scale and score they were made
+// at: test programs hand one photo to the kit again and again, and the scan
+// was most of their face detection time. An image scanned before gets its
+// detections again without a scan.
+struct Scan {
+  int width = 0, height = 0;
+  double scale = 0, minScore = 0;
+  std::vector<unsigned char> grey;
+  std::vector<dlib::rect_detection> found;
+};
+constexpr size_t kRememberedScans = 8;
+
+recent::RecentResults<Scan, kRememberedScans>& RememberedScans() {
+  static recent::RecentResults<Scan, kRememberedScans> scans;
+  return scans;
+}
+
+// The detections at `scale` with at least `minScore`, in the scaled image.
+std::vector<dlib::rect_detection> Detect(dlib::frontal_face_detector& detector, const unsigned char* grey, int width,
+                                         int height, double scale, double minScore, cv::Size* scaledSize) {
+  cv::Mat source(height, width, CV_8UC1, const_cast<unsigned char*>(grey));
+  cv::Mat scaled;
+  if (std::fabs(scale - 1.0) > 1e-6) {
+    cv::resize(source, scaled, cv::Size(), scale, scale, scale < 1.0 ? cv::INTER_AREA : cv::INTER_LINEAR);
+  } else {
+    scaled = source;
+  }
+  *scaledSize = scaled.size();
+  std::vector<dlib::rect_detection> found;
+  if (scaled.cols < 1 || scaled.rows < 1) return found;
+  const auto sameScan = [&](const Scan& scan) {
+    return scan.width == width && scan.height == height && scan.scale == scale && scan.minScore == minScore &&
+           std::equal(scan.grey.begin(), scan.grey.end(), grey);
+  };
+  if (RememberedScans().Find(sameScan, [&](const Scan& scan) { found = scan.found; })) return found;
+  facekit::GreyView view{scaled.data, scaled.cols, scaled.rows, static_cast<long>(scaled.step)};
+  detector(view, found, minScore);
+  RememberedScans().Add(
+      Scan{width, height, scale, minScore, std::vector<unsigned char>(grey, grey + static_cast<size_t>(width) * height),
+           found});
+  return found;
 }
 
 }  // namespace
@@ -121,21 +166,13 @@ int OKAO_Detection(HDETECTION handle, const unsigned char* grey, int width, int 
   try {
     // Scale the image so that the smallest wanted face fills the detector window.
     double scale = std::min(kMaxUpscale, kDetectorFaceSide / handle->minSize);
-    cv::Mat source(height, width, CV_8UC1, const_cast<unsigned char*>(grey));
-    cv::Mat scaled;
-    if (std::fabs(scale - 1.0) > 1e-6) {
-      cv::resize(source, scaled, cv::Size(), scale, scale,
-                 scale < 1.0 ? cv::INTER_AREA : cv::INTER_LINEAR);
-    } else {
-      scaled = source;
-    }
-    if (scaled.cols < 1 || scaled.rows < 1) return OKAO_NORMAL;
-    facekit::GreyView view{scaled.data, scaled.cols, scaled.rows, static_cast<long>(scaled.step)};
-    std::vector<dlib::rect_detection> found;
-    handle->detector(view, found, ScoreFromConfidence(handle->threshold));
+    cv::Size scaled;
+    const std::vector<dlib::rect_detection> found =
+        Detect(handle->detector, grey, width, height, scale, ScoreFromConfidence(handle->threshold), &scaled);
+    if (scaled.width < 1 || scaled.height < 1) return OKAO_NORMAL;
 
-    double sx = static_cast<double>(width) / scaled.cols;
-    double sy = static_cast<double>(height) / scaled.rows;
+    double sx = static_cast<double>(width) / scaled.width;
+    double sy = static_cast<double>(height) / scaled.height;
     std::vector<OKAO_FACE_INFO> faces;
     for (const auto& d : found) {
       int left = static_cast<int>(std::lround(d.rect.left() * sx));

@@ -167,6 +167,39 @@ TEST_F(FaceKit, ResultRoomCapsTheFacesAndSizeRangeFilters) {
   EXPECT_EQ(0, Detect(one));
 }
 
+// The kit remembers its last scans: a photo scanned again gives its faces
+// again, and a changed photo or a changed scale is scanned anew.
+TEST_F(FaceKit, ARepeatedScanGivesTheSameFacesAndChangesAreScannedAnew) {
+  const auto faces = [&](const cv::Mat& grey) {
+    std::vector<OKAO_FACE_INFO> found(static_cast<size_t>(std::max(Detect(grey), 0)));
+    for (size_t i = 0; i < found.size(); ++i) OKAO_GetDtFaceInfo(result_, static_cast<int>(i), &found[i]);
+    return found;
+  };
+  const auto same = [](const std::vector<OKAO_FACE_INFO>& a, const std::vector<OKAO_FACE_INFO>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+             return x.ptLeftTop.x == y.ptLeftTop.x && x.ptLeftTop.y == y.ptLeftTop.y &&
+                    x.ptRightBottom.x == y.ptRightBottom.x && x.ptRightBottom.y == y.ptRightBottom.y &&
+                    x.nConfidence == y.nConfidence;
+           });
+  };
+  const cv::Mat grey = LoadGrey("astronaut_front_640x480.jpg");
+  const std::vector<OKAO_FACE_INFO> first = faces(grey);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(faces(cv::Mat(grey.size(), CV_8UC1, cv::Scalar(128))).size(), 0u);
+  EXPECT_TRUE(same(faces(grey), first));
+  cv::Mat faceless = grey.clone();
+  faceless(cv::Rect(first[0].ptLeftTop.x, first[0].ptLeftTop.y, first[0].ptRightBottom.x - first[0].ptLeftTop.x,
+                    first[0].ptRightBottom.y - first[0].ptLeftTop.y))
+      .setTo(128);
+  EXPECT_EQ(faces(faceless).size(), 0u) << "the same size, other pixels";
+  // Smallest faces of 80 scan the photo at its own size, not at twice it.
+  ASSERT_EQ(OKAO_NORMAL, OKAO_SetDtFaceSizeRange(dt_, 80, 8000));
+  const std::vector<OKAO_FACE_INFO> unscaled = faces(grey);
+  ASSERT_EQ(unscaled.size(), 1u);
+  EXPECT_NEAR(unscaled[0].ptLeftTop.x, first[0].ptLeftTop.x, 20);
+  EXPECT_NEAR(unscaled[0].ptRightBottom.x, first[0].ptRightBottom.x, 20);
+}
+
 TEST_F(FaceKit, RejectsBadArgumentsAndMissingSeeds) {
   unsigned int angles[3] = {0x1001, 0, 0};
   unsigned int noAngle[3] = {0, 0, 0};

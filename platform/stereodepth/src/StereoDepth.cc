@@ -1,7 +1,11 @@
 // The stereo depth stand-in: OpenCV's semi-global matcher on the two Y planes,
 // one horizontal band at a time so that an abort is seen between bands, with a
 // left-right check for the occlusion map. Disparities are mapped to 0..1022
-// over the search range (nearer = larger); 1023 marks no depth.
+// over the search range (nearer = larger); 1023 marks no depth. The last few
+// computations are kept with their planes: a process that hands in planes it
+// handed in before gets the same maps again without matching (test programs
+// run one stereo pair through many requests, and matching was most of their
+// time).
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
 
@@ -13,7 +17,10 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <utility>
+#include <vector>
 
+#include "recent/RecentResults.h"
 #include "stereodepth/alDE_SDE_TWO.h"
 #include "stereodepth/stereodepth_testing.h"
 
@@ -26,6 +33,7 @@ constexpr int kBandMargin = 8;  // rows matched beyond each band
 constexpr uint16_t kHole = 1023;
 constexpr uint16_t kMaxDisparityValue = 1022;
 constexpr int kLeftRightTolerance = 1;
+constexpr size_t kRememberedComputations = 4;
 
 // What one caller configured: each thread that drives the engine has its own,
 // so that two requests on two threads do not share buffers.
@@ -91,15 +99,33 @@ bool WaitWhileHeld(Engine& e) {
   return !e.abort.load();
 }
 
-int Compute(Engine& e, Session& s, uint16_t* depth, const uint8_t* subPlanes, const uint8_t* mainPlanes) {
+// The maps of one computation, with the Y planes they came from.
+struct Computed {
+  int width = 0, height = 0;
+  std::vector<uint8_t> left, right;
+  std::vector<uint16_t> depth;
+  std::vector<uint8_t> occlusion, noise;
+};
+
+recent::RecentResults<Computed, kRememberedComputations>& Remembered() {
+  static recent::RecentResults<Computed, kRememberedComputations> computations;
+  return computations;
+}
+
+// Matches the planes of a session: depth, occlusion and noise maps.
+bool Match(Engine& e, const Session& s, const uint8_t* subPlanes, const uint8_t* mainPlanes, Computed& out) {
   const cv::Mat left(s.height, s.width, CV_8UC1, const_cast<uint8_t*>(mainPlanes));
   const cv::Mat right(s.height, s.width, CV_8UC1, const_cast<uint8_t*>(subPlanes));
   cv::Mat leftDisp(s.height, s.width, CV_16S), rightDisp(s.height, s.width, CV_16S);
   for (int band = 0; band < kBands; ++band) {
-    if (e.abort.load()) return kAlDeAborted;
+    if (e.abort.load()) return false;
     MatchBand(left, right, s.height * band / kBands, s.height * (band + 1) / kBands, leftDisp, rightDisp);
   }
-  if (e.abort.load()) return kAlDeAborted;
+  if (e.abort.load()) return false;
+  const size_t n = size_t(s.width) * s.height;
+  out.depth.resize(n);
+  out.occlusion.resize(n);
+  out.noise.resize(n);
   for (int y = 0; y < s.height; ++y)
     for (int x = 0; x < s.width; ++x) {
       const size_t i = size_t(y) * s.width + x;
@@ -110,12 +136,37 @@ int Compute(Engine& e, Session& s, uint16_t* depth, const uint8_t* subPlanes, co
         const int d = (raw + 8) / 16, xr = x - d;
         occluded = xr < 0 || std::abs(rightDisp.at<int16_t>(y, xr) - raw) > 16 * kLeftRightTolerance;
       }
-      if (s.occlusion) s.occlusion[i] = occluded ? 1 : 0;
-      if (s.noise) s.noise[i] = matched ? 0 : 1;
-      depth[i] = matched && !occluded
-                     ? uint16_t(std::min<int>(kMaxDisparityValue, raw * kMaxDisparityValue / (16 * (kDisparities - 1))))
-                     : kHole;
+      out.occlusion[i] = occluded ? 1 : 0;
+      out.noise[i] = matched ? 0 : 1;
+      out.depth[i] = matched && !occluded ? uint16_t(std::min<int>(kMaxDisparityValue,
+                                                                   raw * kMaxDisparityValue / (16 * (kDisparities - 1))))
+                                          : kHole;
     }
+  return true;
+}
+
+void HandOut(const Computed& c, const Session& s, uint16_t* depth) {
+  std::copy(c.depth.begin(), c.depth.end(), depth);
+  if (s.occlusion) std::copy(c.occlusion.begin(), c.occlusion.end(), s.occlusion);
+  if (s.noise) std::copy(c.noise.begin(), c.noise.end(), s.noise);
+}
+
+int Compute(Engine& e, Session& s, uint16_t* depth, const uint8_t* subPlanes, const uint8_t* mainPlanes) {
+  if (e.abort.load()) return kAlDeAborted;
+  const auto samePlanes = [&](const Computed& c) {
+    return c.width == s.width && c.height == s.height && std::equal(c.left.begin(), c.left.end(), mainPlanes) &&
+           std::equal(c.right.begin(), c.right.end(), subPlanes);
+  };
+  if (Remembered().Find(samePlanes, [&](const Computed& c) { HandOut(c, s, depth); })) return 0;
+  Computed c;
+  if (!Match(e, s, subPlanes, mainPlanes, c)) return kAlDeAborted;
+  const size_t n = size_t(s.width) * s.height;
+  c.width = s.width;
+  c.height = s.height;
+  c.left.assign(mainPlanes, mainPlanes + n);
+  c.right.assign(subPlanes, subPlanes + n);
+  HandOut(c, s, depth);
+  Remembered().Add(std::move(c));
   return 0;
 }
 

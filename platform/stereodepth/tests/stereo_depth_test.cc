@@ -5,6 +5,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -72,6 +73,33 @@ TEST_F(StereoDepthTest, LargerShiftsGiveLargerValuesAndHolesAreMarked) {
         EXPECT_TRUE(noise_[size_t(y) * kW + x] || occlusion_[size_t(y) * kW + x]);
       }
   EXPECT_GT(holes, 0);
+}
+
+// Planes handed in again give the maps of their first computation, all three
+// of them; planes that differ in either image are matched anew.
+TEST_F(StereoDepthTest, RepeatedPlanesGiveTheirFirstMapsAndOtherPlanesTheirOwn) {
+  struct Maps {
+    std::vector<uint16_t> depth;
+    std::vector<uint8_t> occlusion, noise;
+    bool operator==(const Maps& o) const { return depth == o.depth && occlusion == o.occlusion && noise == o.noise; }
+  };
+  const auto run = [&](const Pair& p) {
+    std::fill(depth_.begin(), depth_.end(), 0);
+    std::fill(occlusion_.begin(), occlusion_.end(), 7);
+    std::fill(noise_.begin(), noise_.end(), 7);
+    EXPECT_EQ(alDE_DisparityGen_SDE_TWO(depth_.data(), p.sub.data(), p.main.data(), 0), 0);
+    return Maps{depth_, occlusion_, noise_};
+  };
+  const Pair near = Shifted(4), far = Shifted(16);
+  Pair mixed = near;  // the main image of one pair, the secondary of the other
+  mixed.sub = far.sub;
+  const Maps first = run(near);
+  const Maps other = run(far);
+  EXPECT_FALSE(first == other);
+  EXPECT_TRUE(run(near) == first);
+  EXPECT_TRUE(run(far) == other);
+  EXPECT_FALSE(run(mixed) == first) << "the secondary image counts as well";
+  EXPECT_TRUE(run(near) == first);
 }
 
 TEST_F(StereoDepthTest, ScriptedFailuresAbortAndCalls) {

@@ -7,6 +7,8 @@
 #include "draw3d/gbk_table.h"
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
+#include "draw3d/gl_text.h"
+#include "draw3d/icons.h"
 #include "draw3d/params.h"
 #include "draw3d/projection.h"
 #include "draw3d/qre.h"
@@ -19,8 +21,6 @@
 namespace draw3d {
 namespace {
 
-ScreenSize g_screen = {0, 0};
-int32_t g_labelChars = 0;
 
 constexpr int kFieldOfViewUnits = 21;
 constexpr float kFarPlane = 10000.0f;
@@ -31,7 +31,7 @@ constexpr GLsizei kFillVertexStride = 20;
 constexpr double kPinned = 1 << 30;
 
 void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
-  const int32_t glY = g_screen.height - h - y;
+  const int32_t glY = Screen().height - h - y;
   if (Param(kParamDoubleViewport) == 1) {
     Gl().glViewport(2 * x, 2 * glY, 2 * w, 2 * h);
   } else {
@@ -56,8 +56,6 @@ void FillScreenRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t co
 
 }  // namespace
 
-ScreenSize Screen() { return g_screen; }
-int32_t& LabelCharCounter() { return g_labelChars; }
 float FieldOfViewTangent() { return Fx_ToFloat(Fx_Tan(Fx_FromInt(kFieldOfViewUnits))); }
 
 }  // namespace draw3d
@@ -65,7 +63,7 @@ float FieldOfViewTangent() { return Fx_ToFloat(Fx_Tan(Fx_FromInt(kFieldOfViewUni
 using namespace draw3d;
 
 QRE_API int32_t QRE_InitGLES(int32_t, int32_t width, int32_t height) {
-  g_screen = {width, height};
+  SetScreen(width, height);
   if (!GlReady()) return 0;
   Gl().glGetError();
   if (InitInfo().Use3DRes != 0) {
@@ -83,7 +81,7 @@ QRE_API int32_t QRE_InitGLES(int32_t, int32_t width, int32_t height) {
   return 0;
 }
 
-QRE_API void QRE_SetGLES_Size(int32_t width, int32_t height) { g_screen = {width, height}; }
+QRE_API void QRE_SetGLES_Size(int32_t width, int32_t height) { SetScreen(width, height); }
 
 QRE_API int32_t QRE_BeginGLESRend(const uint8_t* colour) {
   if (!GlReady()) return 0;
@@ -99,9 +97,9 @@ QRE_API int32_t QRE_BeginGLESRend(const uint8_t* colour) {
   gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   gl.glFrontFace(GL_CCW);
   gl.glCullFace(GL_BACK);
-  QRE_BeginDraw2D(0, 0, g_screen.width, g_screen.height);
-  FillScreenRect(0, 0, g_screen.width, g_screen.height, c);
-  g_labelChars = 0;
+  QRE_BeginDraw2D(0, 0, Screen().width, Screen().height);
+  FillScreenRect(0, 0, Screen().width, Screen().height, c);
+  LabelCharCounter() = 0;
   gl.glGetError();
   return 1;
 }
@@ -127,7 +125,7 @@ QRE_API int32_t QRE_BeginDraw3D(const ViewRecord* view, int32_t x, int32_t y, in
   }
   if (!GlReady()) return 0;
   const GLESEntryTable& gl = Gl();
-  const float W = float(g_screen.width), H = float(g_screen.height);
+  const float W = float(Screen().width), H = float(Screen().height);
   const float split = static_cast<float>(view->centerRatioX);
   const float nearPlane = std::trunc(W / (2 * FieldOfViewTangent())) / 100.0f;
   gl.glMatrixMode(GL_PROJECTION);
@@ -156,13 +154,13 @@ QRE_API int32_t QRE_TransWorldCordToScr(float x, float y, float z, int32_t* sx, 
   Gl().glGetFloatv(GL_PROJECTION_MATRIX, projection);
   float ndc[4] = {};
   ProjectToNdc(x, y, z, modelview, projection, viewport, ndc);
-  const int32_t halfW = g_screen.width / 2, halfH = g_screen.height / 2;
+  const int32_t halfW = Screen().width / 2, halfH = Screen().height / 2;
   auto toPixels = [](float half, float v) {
     const double p = std::trunc(double(half) * v);
     return static_cast<int32_t>(std::isnan(p) ? 0 : std::fmax(-kPinned, std::fmin(kPinned, p)));
   };
   *sx = halfW + toPixels(float(halfW), ndc[0]);
-  *sy = (g_screen.height - halfH) - toPixels(float(halfH), ndc[1]);
+  *sy = (Screen().height - halfH) - toPixels(float(halfH), ndc[1]);
   return 1;
 }
 
@@ -173,6 +171,7 @@ QRE_API int32_t QRE_EndRend3DES() { return 1; }
 QRE_API int32_t QRE_ClearGLES() {
   ResetRoadLinePool();
   ReleaseRoadTextures();
+  ReleaseIcons();
   ReleaseBufManager();
   ReleaseTextureCache();
   if (InitInfo().Use3DRes == 1) {
@@ -180,6 +179,7 @@ QRE_API int32_t QRE_ClearGLES() {
     ReleaseBuildingTextures();
   }
   ReleaseGlyphIndexTables();
+  ReleaseGlText();
   ReleaseGbkTable();
   Release2DTextures();
   return 1;

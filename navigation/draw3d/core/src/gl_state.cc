@@ -52,6 +52,10 @@ void GLState_SetTexEnvMode(GLint mode) {
   Gl().glGetError();
 }
 
+void SetColour565(uint16_t c) {
+  Gl().glColor4f(float((c >> 11) * 8) / 255, float(((c >> 5) & 0x3F) * 4) / 255, float((c & 0x1F) * 8) / 255, 1.0f);
+}
+
 void SetTextureParameters(GLint minFilter, GLint magFilter) {
   Gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   Gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);

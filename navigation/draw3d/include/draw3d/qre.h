@@ -114,3 +114,76 @@ QRE_API int32_t QRE_PolyPathRE3D2(const RoutePath* path, float width, uint32_t f
                                   uint32_t secondFill, uint32_t secondOutline, int32_t unused);  // 0 drawn
 QRE_API int32_t QRE_PolyLineRE3D(const MapPoint3D* points, int32_t count, float width, uint32_t colour);  // 0
 QRE_API int32_t QRE_DrawTrafficInfoES(const TrafficLine* lines, int32_t count, int32_t level);
+
+// GL text: a text box, labels of display records (by class, with a font
+// entry of its class) and one-character labels in the 3D scene; colours are
+// RGB 5-6-5 in the low 16 bits.
+QRE_API int32_t QRE_Draw2DTextES(const char* gbkText, int32_t len, int32_t left, int32_t top, int32_t right,
+                                 int32_t bottom, int32_t flags, int32_t wrapMode, int32_t width, int32_t height,
+                                 int32_t colour);
+QRE_API int32_t QRE_DrawStringES(const DisplayRecord* records, int32_t count);  // the GL error code
+QRE_API int32_t QRE_Draw2DStringES2(const DisplayRecord* records, const int32_t* indices, int32_t indexCount,
+                                    const DrawLabelFont* fonts, int32_t maxChars);
+QRE_API int32_t QRE_SetFontFormat(int32_t format, int32_t unused);  // returns the format
+QRE_API int32_t QRE_SetFontSize(int32_t size);                      // label size in pixels
+QRE_API int32_t QRE_SetFontColor(int32_t colour, int32_t outlineColour);  // returns the colour
+QRE_API int32_t QRE_GLFlush();
+QRE_API int32_t QRE_Draw2DStringES();
+QRE_API int32_t QRE_Draw2DStringEX();
+
+// Icons and screen textures, in screen pixels of the 2D projection. Slots
+// 1-40 of QRE_Draw2DTexEx are (re)loaded from the pixels given, -1 to -40
+// draw with what the slot holds, 0 deletes all 40. Pixels: RGB 5-6-5 with an
+// optional 5-bit alpha byte each, run-length pairs when a size is not plain.
+QRE_API int32_t QRE_Draw2DTexEx(int32_t slot, const ScreenRect* dst, const ScreenRect* src, int32_t count,
+                                const uint16_t* rgb, const uint8_t* alpha, int32_t rgbSize, int32_t alphaSize,
+                                int32_t width, int32_t height);
+QRE_API int32_t QRE_Draw2DTex(int32_t slot, int32_t x, int32_t y, const uint16_t* rgb, const uint8_t* alpha,
+                              int32_t rgbSize, int32_t alphaSize, int32_t width, int32_t height, int32_t drawnWidth,
+                              int32_t drawnHeight);
+QRE_API int32_t QRE_Draw2DIconEx(int32_t x, int32_t y, const uint16_t* rgb, const uint8_t* alpha, int32_t rgbSize,
+                                 int32_t alphaSize, int32_t width, int32_t height, int32_t sx, int32_t sy, int32_t sw,
+                                 int32_t sh);
+QRE_API int32_t QRE_Draw2DIcon(int32_t x, int32_t y, const uint16_t* rgb, const uint8_t* alpha, int32_t rgbSize,
+                               int32_t alphaSize, int32_t width, int32_t height);
+QRE_API int32_t QRE_Draw2DIconFreq(uint32_t id, const ScreenRect* dst, const ScreenRect* src, int32_t count,
+                                   const uint16_t* rgb, const uint8_t* alpha, int32_t rgbSize, int32_t alphaSize,
+                                   int32_t width, int32_t height);
+// Queued icons of RGBA 4-4-4-4 pixels, at most 32 x 32, drawn at the flush.
+QRE_API int32_t QRE_Draw2DIcon2(int32_t x, int32_t y, const uint16_t* rgba4444, int32_t width, int32_t height,
+                                uint32_t id);
+QRE_API int32_t QRE_Draw2DIconFlush();
+QRE_API int32_t QRE_Draw2DIconMerged(const DisplayRecord* records, int32_t unused, int32_t count);
+QRE_API int32_t QRE_Draw2DIconRoad(int32_t number, int32_t x, int32_t y, int32_t width, int32_t height);
+QRE_API int32_t QRE_DrawLaneMark2D(const LaneMarkQuad* quads, int32_t count);
+QRE_API int32_t QRE_DrawCrossMark2D(int32_t value, int32_t minimum, int32_t maximum, int32_t unused, int32_t x,
+                                    int32_t y);
+QRE_API int32_t QRE_DrawRotateCasheTex2D(int32_t index, int32_t x, int32_t y, float angle);
+QRE_API int32_t QRE_DrawSky25D(int32_t x, int32_t y, int32_t width, int32_t height);
+QRE_API int32_t QRE_DrawDirectionMark2D(const DirectionMark* marks, int32_t count, int32_t roadTexture, int32_t width,
+                                        int32_t height, uint16_t colour);
+
+// Surfaces of the 3D frame: the ground (building texture 17, else the
+// colour: blue, green, red; 260 with neither), the sky band (1 when none is
+// drawn), green belts of classes 67, 70, 71 and the lit buildings. The belt
+// and building records are changed (belt heights, storeys capped at 49).
+QRE_API int32_t QRE_DrawGroundES(const uint8_t* bgr);
+QRE_API int32_t QRE_DrawSkyES();
+QRE_API int32_t QRE_DrawGreenBelt(MapArea3D* belts, int32_t count, float opacity);
+QRE_API int32_t QRE_DrawBuildingWithTexES3(MapArea3D* buildings, int32_t count, float unused);
+QRE_API int32_t QRE_IsolationFence();
+QRE_API int32_t QRE_IsolationPier();
+
+// Marks in the 3D view (positions: three floats x, y, z) and the compass in
+// its own viewport (screen pixels, top-left origin). Results: the GL error
+// code, 260 for a null position or record, unless noted.
+QRE_API int32_t QRE_DrawCarMarkES3D(const float* pos, int32_t kind, float heading, int32_t second,
+                                    float secondHeading, float scale);
+QRE_API int32_t QRE_DrawCarMarkES(const DisplayRecord* record, int32_t kind, float scale);
+QRE_API int32_t QRE_DrawCarMarkES2(const DisplayRecord* record, int32_t kind, int32_t flag, float scale);
+QRE_API int32_t QRE_DrawCrossMarkES3D(const float* pos, int32_t texture, float scale);
+QRE_API int32_t QRE_DrawBuoyES(const DisplayRecord* record, int32_t texture, int32_t depthTest, float scale);  // 1 drawn
+QRE_API int32_t QRE_DrawDestinationFlag(const DisplayRecord* records, int32_t count, int32_t depthTest, float scale);
+// 0 drawn; 1 null record or image; 2 not a BMP or an unsupported depth; 3 size not above 0.
+QRE_API int32_t QRE_Mark25D(const DisplayRecord* record, const uint8_t* bmp, float size, int32_t depthTest);
+QRE_API int32_t QRE_DrawCompass3D(int32_t x, int32_t y, int32_t width, int32_t height);  // 1

@@ -12,10 +12,6 @@ constexpr size_t kArrayAlignment = 4;
 
 }  // namespace
 
-void SetColour565(uint16_t c) {
-  Gl().glColor4f(float((c >> 11) * 8) / 255, float(((c >> 5) & 0x3F) * 4) / 255, float((c & 0x1F) * 8) / 255, 1.0f);
-}
-
 void SetColourBytes(DrawColour c) { Gl().glColor4f(c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f, 1.0f); }
 
 void SetColourWord(uint32_t c) {

@@ -9,13 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "draw3d/gl_state.h"
 #include "draw3d/styles.h"
 #include "navi/draw_records.h"
 
 namespace draw3d {
 
-// GL colour from RGB 5-6-5 (top 5 bits x 8, middle 6 x 4, low 5 x 8), alpha 1.
-void SetColour565(uint16_t colour);
 // GL colour from blue, green, red bytes, alpha 1.
 void SetColourBytes(DrawColour colour);
 // GL colour from a word holding red in bits 16-23, green 8-15, blue 0-7.

@@ -213,3 +213,150 @@ TEST_F(GlesPrimitives, ThreeDAreasAndLineLayer) {
 
 }  // namespace
 }  // namespace draw3d
+
+namespace draw3d {
+namespace {
+
+TEST_F(GlesPrimitives, IconsAndScreenTextures) {
+  QRE_BeginGLESRend(nullptr);  // white
+  // A red 8 x 8 icon with its alpha plane, centred on (40, 40).
+  const std::vector<uint16_t> red(64, 0xF800);
+  const std::vector<uint8_t> opaque(64, 31);
+  EXPECT_EQ(QRE_Draw2DIcon(40, 40, red.data(), opaque.data(), 128, 64, 8, 8), 1);
+  // A green 16 x 16 image without alpha drawn 32 x 32 on slot 2, then again
+  // from the slot alone.
+  const std::vector<uint16_t> green(256, 0x07E0);
+  EXPECT_EQ(QRE_Draw2DTex(2, 120, 40, green.data(), nullptr, 512, 0, 16, 16, 32, 32), 1);
+  EXPECT_EQ(QRE_Draw2DTex(-2, 200, 40, nullptr, nullptr, 0, 0, 16, 16, 32, 32), 1);
+  // The sky band from cache entry 4 along the bottom.
+  const std::vector<uint16_t> blue(32 * 8, 0x001F);
+  const std::vector<uint8_t> skyAlpha(32 * 8, 31);
+  ASSERT_EQ(QRE_UpdataCasheTex(4, blue.data(), skyAlpha.data(), 512, 256, 32, 8), 1);
+  EXPECT_EQ(QRE_DrawSky25D(0, 200, 320, 40), 1);
+  // Two queued yellow RGBA 4-4-4-4 icons, drawn at the flush.
+  const std::vector<uint16_t> yellow(256, 0xFF0F);
+  EXPECT_EQ(QRE_Draw2DIcon2(40, 120, yellow.data(), 16, 16, 7), 1);
+  EXPECT_EQ(QRE_Draw2DIcon2(90, 120, nullptr, 16, 16, 7), 1);  // cached: no pixels needed
+  EXPECT_EQ(QRE_Draw2DIconFlush(), 1);
+  // Lane marks: the left half of a sheet that is black left, red right.
+  std::vector<uint16_t> sheet(16 * 8, 0xF800);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) sheet[size_t(y) * 16 + x] = 0x0000;
+  }
+  const std::vector<uint8_t> sheetAlpha(16 * 8, 31);
+  ASSERT_EQ(QRE_UpdataCasheTex(0, sheet.data(), sheetAlpha.data(), 256, 128, 16, 8), 1);
+  const LaneMarkQuad lane{0, 0, 8, 8, 150, 100, 24, 40};
+  EXPECT_EQ(QRE_DrawLaneMark2D(&lane, 1), 1);
+
+  const Picture frame = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(frame, "icons_2d");
+  ExpectPixel(frame, 40, 40, {255, 0, 0}, 8);
+  ExpectPixel(frame, 46, 40, {255, 255, 255});  // outside the 8 x 8 icon
+  ExpectPixel(frame, 120, 40, {0, 255, 0}, 8);
+  ExpectPixel(frame, 106, 27, {0, 255, 0}, 8);  // drawn at 32 x 32
+  ExpectPixel(frame, 200, 40, {0, 255, 0}, 8);
+  ExpectPixel(frame, 10, 230, {0, 0, 255}, 8);
+  ExpectPixel(frame, 300, 210, {0, 0, 255}, 8);
+  ExpectPixel(frame, 40, 120, {255, 255, 0}, 8);
+  ExpectPixel(frame, 90, 120, {255, 255, 0}, 8);
+  ExpectPixel(frame, 65, 120, {255, 255, 255});  // between the queued icons
+  ExpectPixel(frame, 162, 120, {0, 0, 0}, 8);
+  ExpectPixel(frame, 180, 120, {255, 255, 255});
+}
+
+}  // namespace
+}  // namespace draw3d
+
+namespace draw3d {
+namespace {
+
+std::vector<uint8_t> PlainTextureSet(int count, const std::vector<std::pair<int, std::array<uint8_t, 3>>>& colours) {
+  std::vector<uint8_t> set;
+  for (int i = 0; i < count; ++i) {
+    std::array<uint8_t, 3> rgb = {128, 128, 128};
+    for (const auto& c : colours) {
+      if (c.first == i) rgb = c.second;
+    }
+    std::vector<uint8_t> pixels;
+    for (int p = 0; p < 4; ++p) pixels.insert(pixels.end(), {rgb[0], rgb[1], rgb[2], 255});
+    const auto record = mapwriter::TextureRecord(32, 1, 2, 2, pixels);
+    set.insert(set.end(), record.begin(), record.end());
+  }
+  return set;
+}
+
+TEST_F(GlesPrimitives, GroundAndLitBuildings) {
+  QRE_ClearGLES();
+  QRE_CleanAQRE();
+  std::vector<mapwriter::PackEntryData> entries(4);
+  entries[0] = {0, 40,
+                PlainTextureSet(40, {{17, {60, 160, 60}}, {29, {220, 180, 120}}, {7, {255, 0, 0}}, {9, {0, 0, 255}}}),
+                false};
+  root.Write("RESPACK.DAT", mapwriter::BuildResPack(entries));
+  DrawInitInfo info{};
+  SetPath(info.ResPackPath, root / "RESPACK.DAT");
+  SetPath(info.FontPath, root / "font.ttf");
+  info.GLEnable = 1;
+  info.Use3DRes = 1;
+  ASSERT_EQ(QRE_InitAQRE(&info), 1);
+  QRE_InitGLES(0, kFrameWidth, kFrameHeight);
+  DrawBuildingStyle style{};
+  style.Kind = 2;
+  QRE_SetBuildingInfo(26, style);
+
+  QRE_BeginGLESRend(nullptr);  // white
+  ViewRecord view{};
+  view.pitch = 16;
+  view.eye[1] = -40;  // the ground 40 below the eye
+  view.centerRatioX = 0.5;
+  view.viewScale = 100;
+  const float corners[12] = {-60, 0, 200, 60, 0, 200, 20, 0, 10, -20, 0, 10};
+  std::copy(std::begin(corners), std::end(corners), view.groundCorners);
+  ASSERT_EQ(QRE_BeginDraw3D(&view, 0, 0, kFrameWidth, kFrameHeight), 1);
+  EXPECT_EQ(QRE_DrawGroundES(nullptr), 0);
+  // A 16 x 10 block of 2 storeys (7 units high) ahead of the camera.
+  const std::vector<MapPoint3D> footprint = {{-8, 0, 70}, {8, 0, 70}, {8, 0, 80}, {-8, 0, 80}, {-8, 0, 70}};
+  const std::vector<uint16_t> roof = {0, 1, 2, 0, 2, 3};
+  MapArea3D block{};
+  block.Class = 26;
+  block.Storeys = 2;
+  block.PointCount = 5;
+  block.TriangleCount = 2;
+  block.Points = footprint.data();
+  block.Triangles = roof.data();
+  EXPECT_EQ(QRE_DrawBuildingWithTexES3(&block, 1, 0), 1);
+  // A red car mark (kind 1) on the ground in front, the blue compass top right.
+  const float car[3] = {25, 0, 80};
+  EXPECT_EQ(QRE_DrawCarMarkES3D(car, 1, 0, 0, 0, 0.05f), 0);
+  EXPECT_EQ(QRE_DrawCompass3D(250, 10, 60, 60), 1);
+  const Picture frame = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(frame, "ground_buildings_3d");
+
+  int32_t sx = 0, sy = 0;
+  for (float x : {-25.0f, 25.0f}) {
+    QRE_TransWorldCordToScr(x, 0, 90, &sx, &sy);
+    ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
+    ExpectPixel(frame, sx, sy, {60, 160, 60}, 4);  // the textured ground
+  }
+  // The tan texture (220, 180, 120), lit: the wall facing the camera gets
+  // ambient light only, the roof also the light from above.
+  QRE_TransWorldCordToScr(0, 3, 70, &sx, &sy);
+  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
+  const uint8_t* wall = frame.At(sx, sy);
+  QRE_TransWorldCordToScr(0, 7, 75, &sx, &sy);
+  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
+  const uint8_t* top = frame.At(sx, sy);
+  EXPECT_GT(wall[0], wall[2] + 20);
+  EXPECT_LT(wall[0], 200);
+  EXPECT_GT(top[0], wall[0] + 20);
+  EXPECT_GT(top[0], top[2] + 20);
+  EXPECT_EQ(frame.Sum(0, 0, 0, 200, 10), 255u * 200 * 10);  // above the horizon
+  QRE_TransWorldCordToScr(25, 0, 80, &sx, &sy);
+  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
+  ExpectPixel(frame, sx, sy, {255, 0, 0}, 4);
+  ExpectPixel(frame, 280, 40, {0, 0, 255}, 4);
+  ExpectPixel(frame, 240, 40, {60, 160, 60}, 4);  // left of the compass viewport
+}
+
+}  // namespace
+}  // namespace draw3d

@@ -4,6 +4,7 @@
 
 #include "draw3d/engine.h"
 #include "draw3d/gbk_table.h"
+#include "draw3d/gl_text.h"
 #include "draw3d/qre.h"
 #include "draw3d/stc_font.h"
 #include "draw3d/truetype.h"
@@ -59,6 +60,8 @@ QRE_API int32_t QRE_InitFont() {
     if (!StcFontPath(&stcPath) || !StcFont_Open(stcPath)) return 0;
     g_state = kStcFont;
   }
+  GlText().labelSize = float(kDefaultTextSize);
+  ClearGlyphCache();
   ComputeAdvanceTable();
   return 1;
 }

@@ -35,6 +35,7 @@ struct TrueTypeState {
 TrueTypeState g_tt;
 
 constexpr double kPi = 3.14159;
+constexpr FT_UInt kGlTextDpi = 96;
 
 FT_UInt GlyphIndex(uint16_t unit) {
   return g_tt.face->charmap != nullptr ? FT_Get_Char_Index(g_tt.face, unit) : FT_UInt{unit};
@@ -176,6 +177,25 @@ int TrueType_GetRotatedGlyph(int angle, uint16_t unit, std::vector<uint8_t>* sto
   if (!ok) return 0;
   out->buffer = storage->data();
   return unit < 128 ? 1 : 2;
+}
+
+int TrueType_RenderGlGlyph(uint16_t unit, int pixelSize, std::vector<uint8_t>* storage, GlyphBitmap* out) {
+  *out = GlyphBitmap{};
+  if (g_tt.face == nullptr) return 0;
+  FT_Set_Transform(g_tt.face, nullptr, nullptr);
+  // Three quarters of the pixel size in points at 96 dpi: the pixel size again.
+  const auto points = static_cast<FT_F26Dot6>(pixelSize * 0.75);
+  FT_Set_Char_Size(g_tt.face, points * 64, 0, kGlTextDpi, kGlTextDpi);
+  FT_UInt index = GlyphIndex(unit);
+  if (index == 0) index = FT_Get_Char_Index(g_tt.face, kFallbackUnit);
+  const bool ok = RenderSlot(index, out, storage);
+  // The pixel-buffer path renders at the size it set last.
+  if (g_tt.charWidth > 0) {
+    FT_Set_Char_Size(g_tt.face, FT_F26Dot6(g_tt.charWidth) * 64, FT_F26Dot6(g_tt.charHeight) * 64, 0, 0);
+  }
+  if (!ok) return 0;
+  out->buffer = storage->data();
+  return 1;
 }
 
 int32_t TrueType_Ascender() { return g_tt.face ? static_cast<int32_t>(g_tt.face->size->metrics.ascender) : 0; }

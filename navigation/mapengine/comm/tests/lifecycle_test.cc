@@ -9,6 +9,7 @@
 #include "comm/engine_log.h"
 #include "comm/last_error.h"
 #include "engine_fixture.h"
+#include "guide/guidance.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_loc.h"
 #include "mapwriter/formats.h"
@@ -38,8 +39,6 @@ class LifecycleTest : public EngineTest {
   Calls DoubleInitCalls() const {
     const std::string& r = root_.path();
     return {"RTIC_Init(" + r + ")",
-            "GUIDE_Init(" + r + ")",
-            "SIM_Init",
             "TUR_Init(" + r + ",0)"};
   }
   static Calls InitCallsOf(const Calls& calls) {
@@ -109,7 +108,7 @@ TEST_F(LifecycleTest, GuidanceStartsFromThePositioningAnswerUnchanged) {
   const tagMEKCARPOS car{116300000, 39900000, 4500, 0};
   ASSERT_EQ(MEK_LOC_SetCarPos(&car), 1);
   MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str());
-  const tagMEKLOCINFO& given = mektest::GuideLocation();
+  const tagMEKLOCINFO& given = guide::State()->Progress().location;
   EXPECT_EQ(given.x, 116300000);
   EXPECT_EQ(given.y, 39900000);
   EXPECT_EQ(given.heading, 4500);

@@ -3,9 +3,11 @@
 
 #include "engine_fixture.h"
 #include "guide/current_route.h"
+#include "guide/guidance.h"
 #include "guide/route_object.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_loc.h"
+#include "mapengine/mapengine_sim.h"
 #include "mapwriter/poi_data.h"
 
 namespace {
@@ -20,6 +22,22 @@ class ModuleExportsTest : public EngineTest {
     mektest::ClearCalls();
   }
   void TearDown() override { MEK_Release(); }
+  // Guides a one-road route from the network (shape_ east for about 850 m).
+  void GuideOneRoad() {
+    road_ = {10, 22, 0, 0, 850, 2, 0, shape_, nullptr};
+    tagMEKNETROUTE net{};
+    net.pointCount = 1;
+    net.journeyCount = 2;
+    net.journey[0].x = shape_[0];
+    net.journey[0].y = shape_[1];
+    net.journey[1].x = shape_[2];
+    net.journey[1].y = shape_[3];
+    net.points = &road_;
+    ASSERT_EQ(GUIDE_LoadNetGuideRoad(&net), 1);
+  }
+
+  int32_t shape_[4] = {116300000, 39900000, 116310000, 39900000};
+  tagMEKNETROUTEPOINT road_{};
 };
 
 TEST_F(ModuleExportsTest, MapMovesTakeANullObjectAsTheMainOne) {
@@ -99,17 +117,7 @@ TEST_F(ModuleExportsTest, IndexVersionRefusesNullArguments) {
 TEST_F(ModuleExportsTest, StoredTrafficRefreshesTheCurrentRoute) {
   // A one-road route from the network as the current route; its road (mesh 0,
   // road 0, as a network route carries no numbers) gets congested.
-  int32_t shape[] = {116300000, 39900000, 116310000, 39900000};
-  tagMEKNETROUTEPOINT road{10, 22, 0, 0, 850, 2, 0, shape, nullptr};
-  tagMEKNETROUTE net{};
-  net.pointCount = 1;
-  net.journeyCount = 2;
-  net.journey[0].x = shape[0];
-  net.journey[0].y = shape[1];
-  net.journey[1].x = shape[2];
-  net.journey[1].y = shape[3];
-  net.points = &road;
-  ASSERT_EQ(GUIDE_LoadNetGuideRoad(&net), 1);
+  GuideOneRoad();
   tagMEKROUTE* route = guide::CurrentRoute();
   mektest::SetTrafficState(0, 0, 0, 4);
   TrafficContent content[2] = {};
@@ -121,32 +129,31 @@ TEST_F(ModuleExportsTest, StoredTrafficRefreshesTheCurrentRoute) {
   mektest::TrafficStoreResult() = 0;
   EXPECT_EQ(MEK_SetTrafficEvent(content, 2), 0);
   EXPECT_EQ(route->points[0].trafficState, 4);
-  GUIDE_FreeRoute(guide::LeaveGuidance());
 }
 
 TEST_F(ModuleExportsTest, SimulationStartAndEnd) {
+  MEK_SetParam(21, 0);
+  EXPECT_EQ(MEK_StartSimulate(), 0);  // nothing guided: no restart
+  EXPECT_EQ(MEK_GetParam(18), 0);
+
+  GuideOneRoad();
   MEK_SetParam(21, 5);
-  mektest::ClearCalls();
-  EXPECT_EQ(MEK_StartSimulate(), 0);  // plan kind 5: guidance untouched
-  EXPECT_TRUE(mektest::CallsStartingWith("GUIDE_").empty());
-  EXPECT_TRUE(mektest::CallsStartingWith("SIM_").empty());
+  EXPECT_EQ(MEK_StartSimulate(), 0);  // plan kind 5: no simulation
+  EXPECT_EQ(MEK_GetParam(18), 0);
 
   MEK_SetParam(21, 0);
-  mektest::ClearCalls();
   EXPECT_EQ(MEK_StartSimulate(), 1);
-  EXPECT_EQ(mektest::Calls(), (Calls{"GUIDE_ResetGuideState",
-                                     "GUIDE_GetSimulateRoute", "SIM_StartSimulate(42)"}));
-  mektest::ClearCalls();
-  mektest::GuideResetResult() = 0;
-  EXPECT_EQ(MEK_StartSimulate(), 0);
-  EXPECT_TRUE(mektest::CallsStartingWith("SIM_").empty());
+  EXPECT_EQ(MEK_GetParam(18), 1);
+  tagMEKLOCINFO at{};
+  ASSERT_EQ(MEK_Simulating(&at, 0), 1);
+  EXPECT_EQ(at.x, shape_[0]);
+  EXPECT_EQ(at.y, shape_[1]);
 
   const tagMEKCARPOS car{116400000, 39900000, 9000, 0};
   ASSERT_EQ(MEK_LOC_SetCarPos(&car), 1);
-  mektest::ClearCalls();
-  EXPECT_EQ(MEK_EndSimulate(), 0);  // the answer of the guidance restart
-  EXPECT_EQ(mektest::Calls(), (Calls{"SIM_EndSimulate", "GUIDE_StoreLocInfo", "GUIDE_ResetGuideState"}));
-  EXPECT_EQ(mektest::GuideLocation().x, 116400000);  // the positioning module's answer
+  EXPECT_EQ(MEK_EndSimulate(), 1);  // the answer of the guidance restart
+  EXPECT_EQ(MEK_GetParam(18), 0);
+  EXPECT_EQ(guide::State()->Progress().location.x, 116400000);  // the positioning module's answer
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace {
 
 // kMapCopy: the address of the map module's own copy of the table.
-enum class ReadBack { kValue, kLowByte, kZero, kMinusOne, kMapCopy, kBothHalves };
+enum class ReadBack { kValue, kLowByte, kUnsignedByte, kZero, kMinusOne, kMapCopy, kBothHalves };
 
 struct Routing {
   std::vector<uint32_t> ids;
@@ -35,7 +35,7 @@ const std::vector<Routing>& RoutingTable() {
       {{12}, "ICON MAP", "ICON", ReadBack::kBothHalves},  // the icon size
       {{13}, "ICON", "ICON", ReadBack::kValue},
       {{18}, "SIM", "SIM", ReadBack::kZero},  // read-only simulating flag
-      {{24}, "SIM", "SIM", ReadBack::kValue},
+      {{24}, "SIM", "SIM", ReadBack::kUnsignedByte},  // the speed setting is a byte
       {{19, 42, 69}, "RTIC", "RTIC", ReadBack::kValue},
       {{21, 37, 46, 47, 59}, "ROUTE", "ROUTE", ReadBack::kValue},
       {{48}, "ROUTE", "ROUTE", ReadBack::kMinusOne},  // write-only
@@ -44,8 +44,9 @@ const std::vector<Routing>& RoutingTable() {
       {{39}, "VIEW GUIDE", "VIEW", ReadBack::kValue},
       {{40, 68}, "COMM MAP POI ROUTE GUIDE", "COMM", ReadBack::kLowByte},
       {{72, 73, 74, 75}, "POI", "POI", ReadBack::kValue},
-      {{17, 20, 22, 23, 25, 30, 31, 32, 36, 45, 49, 50, 58, 60, 71, 80, 81, 82, 83, 84, 90}, "GUIDE",
-       "GUIDE", ReadBack::kValue},
+      {{22, 23, 32, 50, 58, 60, 80, 81, 82, 83, 84, 90}, "GUIDE", "GUIDE", ReadBack::kValue},
+      {{17, 25, 30, 31, 45, 49, 71}, "GUIDE", "GUIDE", ReadBack::kUnsignedByte},  // byte settings
+      {{20, 36}, "GUIDE", "GUIDE", ReadBack::kZero},  // not guiding, no junction view open
       {{35, 38}, "GUIDE", "GUIDE", ReadBack::kZero},  // guidance does not know them
   };
   return table;
@@ -125,6 +126,7 @@ TEST_F(ParamsTest, EveryIdReachesItsOwnersAndReadsBackFromOne) {
       switch (r.readBack) {
         case ReadBack::kValue: expected = value; break;
         case ReadBack::kLowByte: expected = static_cast<int8_t>(value & 0xFF); break;
+        case ReadBack::kUnsignedByte: expected = value & 0xFF; break;
         case ReadBack::kZero: expected = 0; break;
         case ReadBack::kMinusOne: expected = -1; break;
         case ReadBack::kMapCopy: expected = MEK_GetParam(id); break;
@@ -146,7 +148,7 @@ TEST_F(ParamsTest, TheLastSetterDecidesTheResult) {
 
   EXPECT_EQ(MEK_SetParam(34, 1), 1);
   EXPECT_EQ(ModulesCalled("_Set"), "WRN COMM MAP POI ROUTE GUIDE");
-  EXPECT_EQ(mektest::Calls(), (std::vector<std::string>{"GUIDE_SetParam(34,1)"}));  // of the doubles
+  EXPECT_TRUE(mektest::Calls().empty());  // every module it reaches is real
   EXPECT_EQ(MEK_GetParam(34), 1);
 
   // Guidance does not know 40: the result is 0 although the common cell took it.

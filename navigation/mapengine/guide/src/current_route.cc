@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "guide/guidance.h"
 #include "guide/route_object.h"
 #include "modules/guide.h"
 
 namespace guide {
 namespace {
-
-tagMEKROUTE* g_current = nullptr;
-bool g_guiding = false;
 
 bool BoxMeetsRect(const int32_t box[4], const tagMEKMAPOBJECT& view) {
   // Boxes are (least x, greatest y, greatest x, least y).
@@ -18,41 +16,35 @@ bool BoxMeetsRect(const int32_t box[4], const tagMEKMAPOBJECT& view) {
 
 }  // namespace
 
-tagMEKROUTE* CurrentRoute() { return g_current; }
-bool Guiding() { return g_guiding; }
-
-tagMEKROUTE* LeaveGuidance() {
-  tagMEKROUTE* route = g_current;
-  g_current = nullptr;
-  g_guiding = false;
-  return route;
-}
+tagMEKROUTE* CurrentRoute() { return State() != nullptr ? State()->Current() : nullptr; }
+bool Guiding() { return State() != nullptr && State()->Guiding(); }
 
 }  // namespace guide
 
 int GUIDE_LoadNetGuideRoad(const tagMEKNETROUTE* record) {
-  tagMEKROUTE* route = guide::NewRouteFromNet(record, guide::g_guiding);
+  guide::Guidance* g = guide::State();
+  if (g == nullptr) return 0;
+  tagMEKROUTE* route = guide::NewRouteFromNet(record, g->Guiding());
   if (route == nullptr) return 0;
-  guide::g_current = route;
-  guide::g_guiding = true;
+  g->AdoptCurrent(route);
   return 1;
 }
 
 int32_t GUIDE_GetDestinations(tagMEKBINDROAD** out) {
-  tagMEKROUTE* route = guide::g_current;  // current only while guiding
+  tagMEKROUTE* route = guide::Guiding() ? guide::CurrentRoute() : nullptr;
   if (out != nullptr) *out = route != nullptr ? route->journey : nullptr;
   return route != nullptr ? route->journeyCount : 0;
 }
 
 int GUIDE_UpdateTrafficInfo(tagMEKROUTE* route) {
-  tagMEKROUTE* target = route != nullptr ? route : guide::g_current;
+  tagMEKROUTE* target = route != nullptr ? route : guide::CurrentRoute();
   if (target == nullptr) return 0;
   guide::RefreshRouteTraffic(target);
   return 1;
 }
 
 int32_t GUIDE_GetRouteRoadsInRect(uint32_t* meshes, uint16_t* roads, int32_t max, const tagMEKMAPOBJECT* view) {
-  const tagMEKROUTE* route = guide::g_current;
+  const tagMEKROUTE* route = guide::CurrentRoute();
   if (route == nullptr || route->planKind == guide::kStraightKind || route->points == nullptr || meshes == nullptr ||
       roads == nullptr || view == nullptr) {
     return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "guide/route_progress.h"
 #include "modules/rtic.h"
 #include "route_points.h"
 
@@ -15,24 +16,10 @@ constexpr int32_t kClassSpeeds[] = {100, 80, 60, 60, 60, 60, 40, 40, 40, 40, 30,
 constexpr int32_t kSlowestSpeed = 20;
 constexpr int32_t kStopSeconds = 20, kLongStopSeconds = 30;
 constexpr uint8_t kStopFlag = 0x01, kLongStopFlag = 0x02;
-constexpr int8_t kFirstManeuver = 21, kLastManeuver = 92;
-constexpr int8_t kFirstNotice = 5, kLastNotice = 20, kCode6 = 6;
+constexpr int8_t kCode6 = 6;
 constexpr int8_t kFirstRoundabout = 47, kLastRoundabout = 58;
 constexpr int32_t kFirstCongestion = 3, kLastCongestion = 5;
 constexpr int kTrafficLevel = 0;
-
-bool MainRoadNotice(const tagMEKGUIDEPOINT& p) {
-  const int8_t c = p.maneuver;
-  return (c == 7 || c == 8 || c == 15 || c == 16) && (p.roadClass == 10 || p.roadClass == 11);
-}
-
-bool IsManeuverPoint(const tagMEKGUIDEPOINT& p, bool mainRoadNotices) {
-  return (p.maneuver >= kFirstManeuver && p.maneuver <= kLastManeuver) || (mainRoadNotices && MainRoadNotice(p));
-}
-
-bool IsNoticePoint(const tagMEKGUIDEPOINT& p, bool mainRoadNotices) {
-  return p.maneuver >= kFirstNotice && p.maneuver <= kLastNotice && !(mainRoadNotices && MainRoadNotice(p));
-}
 
 size_t ClassBucket(int8_t roadClass) {
   switch (roadClass) {
@@ -87,20 +74,32 @@ void CalcRouteBounds(tagMEKROUTE* route) {
   if (box[0] <= box[2]) std::copy(box, box + 4, route->bound);
 }
 
+tagMEKPATHSTATISTIC StretchStatistic(const tagMEKROUTE& route, int32_t first, int32_t last, int32_t partMetres) {
+  tagMEKPATHSTATISTIC s{};
+  for (int32_t i = std::max(first, 0); i <= last && i < route.pointCount; ++i) {
+    const tagMEKGUIDEPOINT& p = route.points[i];
+    s.length += p.length;
+    s.classLength[ClassBucket(p.roadClass)] += p.length;
+    if (p.maneuver == kCodeTollGate) ++s.tollGates;
+    if (p.flags & kStopFlag) ++s.stopPoints;
+  }
+  if (partMetres > 0 && last + 1 >= 0 && last + 1 < route.pointCount) {
+    s.length += partMetres;
+    s.classLength[ClassBucket(route.points[last + 1].roadClass)] += partMetres;
+  }
+  return s;
+}
+
 void LinkManeuvers(tagMEKROUTE* route, bool mainRoadNotices) {
   tagMEKPATHSTATISTIC& s = route->statistic;
-  s = tagMEKPATHSTATISTIC{};
   const int32_t n = route->pointCount;
+  s = StretchStatistic(*route, 0, n - 1, 0);
   int32_t lastManeuver = -1;
   for (int32_t i = 0; i < n; ++i) {
     tagMEKGUIDEPOINT& p = route->points[i];
     p.index = i;
     p.lastManeuver = lastManeuver;
     if (IsManeuverPoint(p, mainRoadNotices)) lastManeuver = i;
-    s.length += p.length;
-    s.classLength[ClassBucket(p.roadClass)] += p.length;
-    if (p.maneuver == kCodeTollGate) ++s.tollGates;
-    if (p.flags & kStopFlag) ++s.stopPoints;
   }
   int32_t nextManeuver = -1, nextNotice = -1, nextCode6 = -1;
   for (int32_t i = n - 1; i >= 0; --i) {

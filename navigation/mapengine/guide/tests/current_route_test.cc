@@ -1,6 +1,5 @@
-// The current route as far as guidance holds it yet: a route the network
-// sent becomes current, its traffic is refreshed, and its roads are found in
-// a rectangle.
+// The current route: a route the network sent becomes current (held by a
+// slot), its traffic is refreshed, and its roads are found in a rectangle.
 #include "guide/current_route.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +7,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "guide/guidance.h"
+#include "guide/guide_queries.h"
 #include "guide/route_object.h"
+#include "mapengine/mapengine_guide.h"
 #include "modules/guide.h"
 #include "route_fixture.h"
 
@@ -21,8 +23,12 @@ constexpr int kShortest = 3;
 
 class CurrentRoute : public CityRoutes {
  protected:
+  void SetUp() override {
+    CityRoutes::SetUp();
+    ASSERT_EQ(GUIDE_Init(root_.path().c_str()), 1);
+  }
   void TearDown() override {
-    GUIDE_FreeRoute(guide::LeaveGuidance());
+    GUIDE_Release();  // frees the network routes the slots hold
     CityRoutes::TearDown();
   }
   // The shortest route from the north road to the road beyond the junction.
@@ -64,9 +70,11 @@ TEST_F(CurrentRoute, ANetworkRouteBecomesCurrentOnceGuidingStarts) {
   EXPECT_EQ(GUIDE_LoadNetGuideRoad(&net), 0);
   EXPECT_EQ(COMM_GetLastError(), guide::kErrNetRoute);
   EXPECT_EQ(guide::CurrentRoute(), current);
-  EXPECT_EQ(guide::LeaveGuidance(), current);
+  tagMEKROUTE* held = nullptr;
+  EXPECT_EQ(guide::State()->RouteList(&held, 1), 1);
+  EXPECT_EQ(held, current);
+  EXPECT_EQ(guide::State()->StopGuide(), current);
   EXPECT_FALSE(guide::Guiding());
-  GUIDE_FreeRoute(current);
   EXPECT_EQ(GUIDE_LoadNetGuideRoad(nullptr), 0);
   EXPECT_EQ(guide::CurrentRoute(), nullptr);
 }
@@ -131,6 +139,39 @@ TEST_F(CurrentRoute, RoadsInARectangle) {
 
   current->planKind = guide::kStraightKind;
   EXPECT_EQ(GUIDE_GetRouteRoadsInRect(meshes, numbers, 4, &all), 0) << "a straight route";
+}
+
+}  // namespace current_route_test
+
+namespace current_route_test {
+
+// The junction picture set asked for by a road's level-0 route link (mesh
+// and position) is the set of that link's guide road; a chain of plan nodes
+// gives one shape per road.
+TEST_F(CurrentRoute, QueriesByRouteLinkAndByChain) {
+  const mapwriter::CityRoad& north = Road(116.29, 39.85, 116.29, 39.88);
+  tagMEKROADPICINFO* direct = nullptr;
+  const int32_t n = guide::ReadRoadPicInfo(root_.path(), static_cast<uint32_t>(north.countryId), &direct);
+  ASSERT_GT(n, 2);
+  tagMEKROADPICINFO* byLink = nullptr;
+  ASSERT_EQ(MEK_GetRoadPicInfo(&byLink, north.mesh, north.roadId), n);
+  for (int32_t i = 0; i < n; ++i) {
+    EXPECT_EQ(byLink[i].roadNo, direct[i].roadNo);
+    EXPECT_EQ(byLink[i].code, direct[i].code);
+    EXPECT_EQ(byLink[i].shapeCount, direct[i].shapeCount);
+  }
+  MEK_FreeRoadPicInfo(&byLink, n);
+  EXPECT_EQ(byLink, nullptr);
+  guide::FreeRoadPicInfo(&direct, n);
+  EXPECT_EQ(MEK_GetRoadPicInfo(&byLink, north.mesh, 30000), 0);  // no such link
+  EXPECT_EQ(byLink, nullptr);
+
+  tagMEKPATHNODE chain{static_cast<uint32_t>(north.countryId) << 4, 0, 0, nullptr};
+  tagMEKSHAPENODE* shapes = nullptr;
+  ASSERT_EQ(MEK_GetShapNodeInfo(&shapes, 1, &chain), 1);
+  EXPECT_GE(shapes[0].shapeCount, 2);
+  MEK_FreeShapNodeInfo(&shapes, 1);
+  EXPECT_EQ(shapes, nullptr);
 }
 
 }  // namespace current_route_test

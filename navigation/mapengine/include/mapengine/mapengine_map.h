@@ -6,6 +6,7 @@
 #include "mapengine/mapengine.h"
 #include "navi/mek_map_records.h"
 #include "navi/mek_user_records.h"
+#include "navi/mek_view_objects.h"
 #include "navi/mek_view_records.h"
 
 // The data folders of the area of a six-digit code and of its neighbours, at
@@ -71,3 +72,29 @@ MEK_API int MEK_GetMapDetailInfo(tagMEKMAPDETAIL* detail, tagMEKMAPOBJECT* mapOb
 // The road to avoid at the point and its visible parts on the main map.
 MEK_API int MEK_GetAvoidRoadInfo(tagMEKAVOIDINFO* avoid, tagMEKAVOIDLINE** lines, int32_t* lineCount, int32_t x,
                                  int32_t y);
+
+// --- View objects ------------------------------------------------------------
+// The object lists of a map view object. Each points *list at entries in the
+// engine's object buffer, valid until the next query that writes the same
+// list, and returns their count (0 when none). Area, line and world lists
+// hold tagMEKAREAOBJECT / tagMEKLINEOBJECT / tagMEKWORLDAREAOBJ entries, or
+// the 3D module's records (navi/mek_m3d_records.h) when it has data for the
+// view (the line list only while 3D setting 67 is not 2).
+MEK_API int MEK_GetAreaObject(const void** list, tagMEKMAPOBJECT* mapObject);
+MEK_API int MEK_GetLineObject(const void** list, tagMEKMAPOBJECT* mapObject);
+MEK_API int MEK_GetWorldAreaObj(const void** list, tagMEKMAPOBJECT* mapObject);
+MEK_API int MEK_GetWorldLineObj(const void** list, tagMEKMAPOBJECT* mapObject);
+// Point and label objects (map points, road name characters, user map
+// records) of the view; the label list is shared with the line objects, so a
+// frame asks for lines first.
+MEK_API int MEK_GetPointObject(tagMEKLABELOBJECT** list, tagMEKMAPOBJECT* mapObject);
+// As MEK_GetPointObject, but 0 unless the map object is in 3D mode.
+MEK_API int MEK_GetWorldPointObj(tagMEKLABELOBJECT** list, tagMEKMAPOBJECT* mapObject);
+// Direction marks on one-way roads of classes 10-14 (none in 3D views).
+MEK_API int MEK_GetArrowObject(tagMEKARROWOBJECT** list, tagMEKMAPOBJECT* mapObject);
+// Label text sizes by point type (count 0 or less removes the table); 1.
+MEK_API int MEK_SetFontSize(const int32_t* sizes, int32_t count);
+// The special point list and the user point type list (count -1: every
+// type of the map layer); 1.
+MEK_API int MEK_SetSpecialPoi(int32_t count, const int32_t* values);
+MEK_API int MEK_SetUserPOITypes(int32_t count, const int32_t* values);

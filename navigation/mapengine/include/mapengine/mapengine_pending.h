@@ -11,11 +11,6 @@
 #include "mapengine/mapengine.h"
 #include "navi/mek_view_records.h"
 
-// Guidance: the guided route (a route handle, pointer-wide) and the traffic
-// refresh of a route.
-MEK_API intptr_t MEK_GetCurrentGuideRoute();
-MEK_API int MEK_GUIDE_UpdateTrafficInfo(intptr_t route);
-
 // View: what a map object shows.
 MEK_API int MEK_GetMapObjectInfo(tagMEKMAPOBJECT* mapObject, tagMEKMAPOBJECTINFO* info);
 

@@ -14,6 +14,7 @@
 #include "comm/last_error.h"
 #include "comm/paths.h"
 #include "map/map_module.h"
+#include "map/view_objects.h"
 #include "map/mesh_block.h"
 
 namespace mapdata {
@@ -344,5 +345,6 @@ MeshSlot* MAP_LoadMeshRoads(int32_t mesh, int s) {
 
 int MAP_FreeAllMeshData() {
   mapdata::MAP_FreeAllMeshSlots();
+  mapdata::FreeUserMapLayers();
   return 1;
 }

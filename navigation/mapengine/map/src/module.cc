@@ -14,6 +14,7 @@
 #include "comm/last_error.h"
 #include "comm/paths.h"
 #include "map/map_module.h"
+#include "map/view_objects.h"
 #include "modules/map.h"
 
 namespace mapdata {
@@ -121,6 +122,7 @@ int MAP_Init(const char* root) {
   MapModule& m = *mapdata::g_module;
   std::memcpy(m.params.advanceWidths, mapdata::kDefaultAdvance, sizeof m.params.advanceWidths);
   m.hits.reserve(mapdata::kMaxHits);
+  mapdata::ResetViewObjects();
   if (root == nullptr) return 0;
   m.files.root = root;
   m.files.separator = COMM_GetPathSeparator(root);
@@ -132,6 +134,7 @@ int MAP_Init(const char* root) {
 }
 
 int MAP_Release() {
+  mapdata::ReleaseViewObjects();
   mapdata::g_module.reset();
   return 1;
 }

@@ -15,13 +15,13 @@ namespace {
 
 constexpr int32_t kBoxHalf = 2000;
 constexpr int32_t kRange = 60;
-constexpr int32_t kShapeStart = 200;
+constexpr int32_t kParallelShapeStart = 200;
 constexpr size_t kDenseMesh = 4001;
 constexpr int32_t kWideMargin = 50000, kDenseMargin = 8000;
 constexpr int32_t kNearMargin = 1200, kNearMarginU = 749, kNearMarginV = 999;
 constexpr int32_t kCloseMargin = 600, kCloseMarginU = 249, kCloseMarginV = 349;
 constexpr int32_t kTightMargin = 350, kTightDistance = 101;
-constexpr int kOppositeMatch = 50;
+constexpr int kParallelOppositeMatch = 50;
 constexpr int kMaxDifference = 61;
 constexpr int32_t kCountedDistance = 59;
 
@@ -45,14 +45,14 @@ void CollectInMesh(const MeshSlot& slot, BindCandidate (&list)[kBindSlots], Road
         road.points.size() < 2) {
       continue;
     }
-    const ShapeHit hit = NearestByProjection(road.points, p, kShapeStart, true, kFootAllowance);
+    const ShapeHit hit = NearestByProjection(road.points, p, kParallelShapeStart, true, kFootAllowance);
     if (hit.segment < 0 || !hit.anyInside) continue;
     const size_t start = std::min(size_t(hit.segment), road.points.size() - 2);
     const RoadPoint a = road.points[start], b = road.points[start + 1];
     const int match = COMM_MatchHeading(a.x, a.y, b.x, b.y, road.direction, static_cast<int16_t>(heading));
     int difference = std::abs(heading - MAP_CalcSegmentHeading(a, b)) % 360;
     if (difference > 180) difference = 360 - difference;
-    if (match >= kOppositeMatch || match == -1 || difference >= kMaxDifference) continue;
+    if (match >= kParallelOppositeMatch || match == -1 || difference >= kMaxDifference) continue;
     if (hit.distance >= kRange && hit.distance >= range) continue;
     BindCandidate c;
     c.road.meshNo = slot.mesh;

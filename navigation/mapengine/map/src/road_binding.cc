@@ -18,12 +18,12 @@ namespace {
 
 constexpr int32_t kMargins[] = {1000, 2000, 5000, 10000, 50000};
 constexpr int32_t kLastFineMargin = 10000;
-constexpr int32_t kShapeStart = 15000;
+constexpr int32_t kBindShapeStart = 15000;
 constexpr int32_t kShortRangeHeading = -2;
 constexpr int32_t kRangeWithoutHeading = 10000, kRangeWithHeading = 5000;
 constexpr int32_t kLinkPenalty = 20;
 constexpr int kLinkClass = 11;
-constexpr int kOppositeMatch = 50;
+constexpr int kBindOppositeMatch = 50;
 constexpr int kLeftSide = 2;
 constexpr int32_t kCloseCandidate = 119;
 
@@ -69,7 +69,7 @@ void Orient(const Road& road, RoadPoint p, int32_t heading, BindCandidate* c) {
   RoadPoint a, b;
   SegmentAt(road, c->road.segmentIndex, &a, &b);
   const int match = COMM_MatchHeading(a.x, a.y, b.x, b.y, road.direction, static_cast<int16_t>(heading));
-  const bool reverse = match >= kOppositeMatch || match == -1;
+  const bool reverse = match >= kBindOppositeMatch || match == -1;
   c->formWord = road.formByte | (reverse ? kReverseMark : 0);
   if (heading == kNoHeading) {
     c->road.sideFlag = road.direction == kBothWays && COMM_GetTurnSide(a.x, a.y, b.x, b.y, p.x, p.y) == kLeftSide;
@@ -124,7 +124,7 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
           road.points.size() < 2) {
         continue;
       }
-      const ShapeHit hit = NearestByProjection(road.points, p, kShapeStart, false, 0);
+      const ShapeHit hit = NearestByProjection(road.points, p, kBindShapeStart, false, 0);
       if (hit.segment < 0) continue;
       const bool link = road.form == kFormConnecting || road.form == kFormSlip || road.form == kFormSlipConnecting;
       const bool ramp = road.form == kFormExit || road.form == kFormEntrance;
@@ -192,7 +192,7 @@ int MAP_BindRoadById(tagMEKBINDROAD* out, int32_t x, int32_t y, int32_t heading,
         continue;
       }
       if (!ReadRoad(slot, entry, &road) || road.points.size() < 2) continue;
-      const ShapeHit hit = NearestByProjection(road.points, p, kShapeStart, true, kFootAllowance);
+      const ShapeHit hit = NearestByProjection(road.points, p, kBindShapeStart, true, kFootAllowance);
       if (hit.segment < 0) continue;
       FillCandidate(slot, road, hit, &found, true);
       Orient(road, p, heading, &found);

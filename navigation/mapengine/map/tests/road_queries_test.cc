@@ -15,6 +15,7 @@
 #include "comm/common_context.h"
 #include "comm/geometry.h"
 #include "comm/last_error.h"
+#include "guide/guidance.h"
 #include "map/map_module.h"
 #include "map/road_queries.h"
 #include "mapwriter/city_maps.h"
@@ -22,6 +23,7 @@
 #include "mapwriter/generated_network.h"
 #include "mapengine/mapengine_loc.h"
 #include "mapwriter/icon_data.h"
+#include "modules/guide.h"
 #include "modules/icon.h"
 #include "modules/map.h"
 #include "modules/poi.h"
@@ -247,6 +249,29 @@ TEST_F(RoadQueriesTest, TwoWayRoadsGiveTheSideAndLinksTheirPenalty) {
   EXPECT_EQ(out[0].distance, (0 + 20) / 2);
 }
 
+// Guidance on a one-road route over a road makes it the current guide road.
+class GuidedRoad {
+ public:
+  explicit GuidedRoad(int32_t guideRoad) {
+    point_.shapeCount = 2;
+    point_.lastShape = 1;
+    point_.shape = shape_;
+    point_.shapeDistances = distances_;
+    point_.guideRoadNo = guideRoad;
+    route_.pointCount = 1;
+    route_.points = &point_;
+    GUIDE_Init("");
+    guide::State()->StartGuide(&route_);
+  }
+  ~GuidedRoad() { GUIDE_Release(); }
+
+ private:
+  int32_t shape_[4] = {116300000, 39880000, 116300100, 39880000};
+  uint16_t distances_[2] = {1, 0};
+  tagMEKGUIDEPOINT point_{};
+  tagMEKROUTE route_{};
+};
+
 // Type texts and route flags: candidate 0 when bound, the others within 119
 // m, and never more than four looked at.
 TEST_F(RoadQueriesTest, BindRoadInfoLooksAtFourCandidatesAtMost) {
@@ -257,7 +282,7 @@ TEST_F(RoadQueriesTest, BindRoadInfoLooksAtFourCandidatesAtMost) {
   for (int i = 4; i < 8; ++i) {  // left by an earlier parallel-road query
     s.bindStore[i] = s.bindStore[0];
   }
-  mektest::GuideRoadId() = out[1].chinaRoadId;
+  const GuidedRoad guided(out[1].chinaRoadId);
   tagMEKBINDROADINFO infos[8];
   std::memset(infos, 0x55, sizeof infos);
   EXPECT_EQ(mapdata::MAP_GetBindRoadInfoEx(infos, 8), 4);

@@ -260,5 +260,7 @@ BENCHMARK(BM_StdPriorityQueue)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   return benchratio::Main(argc, argv,
-                          {{"BM_RouteSearch", "BM_BoostDijkstra"}, {"BM_SearchQueue", "BM_StdPriorityQueue"}});
+                          {{"BM_RouteSearch", "BM_BoostDijkstra"},
+                           {"BM_RouteSearch", "BM_BoostAstar"},
+                           {"BM_SearchQueue", "BM_StdPriorityQueue"}});
 }

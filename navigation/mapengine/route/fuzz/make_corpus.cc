@@ -1,12 +1,14 @@
 // Writes the route block fuzz target's seeds from the writer: the synthetic
 // city's route blocks (level 0 without and with down lists, level 1 with
-// its down lists), unpacked.
+// its down lists) and a large level-2 mesh of a generated grid read trimmed,
+// unpacked.
 // Usage: make_route_corpus <folder>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "mapwriter/city_maps.h"
+#include "mapwriter/generated_network.h"
 #include "mapwriter/route_network.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +23,18 @@ int main(int argc, char** argv) {
   std::vector<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> seeds;  // content, modes
   for (const std::vector<uint8_t>& content : mapwriter::RouteBlockContents(plan, 0)) seeds.push_back({content, {0, 2}});
   for (const std::vector<uint8_t>& content : mapwriter::RouteBlockContents(plan, 1)) seeds.push_back({content, {2}});
+  // Mode 0xFE: down lists kept, large meshes trimmed (to 300 links here).
+  constexpr uint8_t kTrimmedWithDown = 63 << 2 | 2;
+  constexpr uint16_t kKept = 300;
+  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 3, 3, 8, 5);
+  mapwriter::RouteNetworkPlan tiers = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder);
+  auto every = [](const mapwriter::RouteLink&) { return true; };
+  mapwriter::AddUpperLevel(tiers, 1, every);
+  mapwriter::AddUpperLevel(tiers, 2, every);
+  for (mapwriter::RouteMeshPlan& m : tiers.levels[2]) m.keptLinks = kKept;
+  for (const std::vector<uint8_t>& content : mapwriter::RouteBlockContents(tiers, 2)) {
+    seeds.push_back({content, {kTrimmedWithDown}});
+  }
   for (const auto& [content, modes] : seeds) {
     for (uint8_t mode : modes) {
       std::vector<uint8_t> seed{mode};

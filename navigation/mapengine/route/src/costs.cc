@@ -209,4 +209,38 @@ uint32_t TurnCost(const CostSettings& s, const Transition& t, uint32_t* flags) {
   return cost;
 }
 
+namespace {
+
+// Thresholds of the pruning: beyond farLength (level 0 only), more pops than
+// `pops` (own side at level 0, both sides above), more hand-over entries of
+// the side than `handOvers` (where it counts), and a successor sub-class
+// above `subClass`.
+struct Pruning {
+  uint32_t farLength;
+  uint32_t pops;
+  size_t handOvers;
+  bool countsHandOvers;
+  int subClass;
+};
+constexpr size_t kLargeMeshLinks = 3000;
+constexpr Pruning kPlainMeshPruning{80000, 999, 20, true, 4};
+constexpr Pruning kExtendedMeshPruning{60000, 999, 0, false, 4};
+constexpr Pruning kLevelOnePruning{0, 9999, 20, true, 3};
+constexpr Pruning kLevelTwoPruning{0, 15999, 0, false, 1};
+constexpr int kKindKeepingMinorLevelTwoRoads = 2;
+
+}  // namespace
+
+bool PrunedSuccessor(const SpreadState& spread, const RouteMesh& mesh, const Link& successor) {
+  if (spread.level == 0) {
+    const Pruning& p = mesh.HasExtensions() ? kExtendedMeshPruning : kPlainMeshPruning;
+    return spread.length > p.farLength && mesh.links.size() >= kLargeMeshLinks && successor.SubClass() > p.subClass &&
+           spread.ownPops > p.pops && (!p.countsHandOvers || spread.handOvers > p.handOvers);
+  }
+  const Pruning& p = spread.level == 1 ? kLevelOnePruning : kLevelTwoPruning;
+  if (spread.bothPops <= p.pops || successor.SubClass() <= p.subClass) return false;
+  if (p.countsHandOvers && spread.handOvers <= p.handOvers) return false;
+  return spread.level == 1 || spread.kind != kKindKeepingMinorLevelTwoRoads;
+}
+
 }  // namespace route

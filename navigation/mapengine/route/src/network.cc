@@ -7,6 +7,10 @@ namespace {
 
 constexpr size_t kNarrowHeaderBytes = 36, kWideHeaderBytes = 60;
 constexpr size_t kMaxWindowsNarrow = 5, kMaxWindowsWide = 4;
+constexpr size_t kNarrowLinkBytes = 24;
+// A trimmed mesh holds its first kept links when it has more than this many;
+// with fewer than kMinKeptLinks kept it is left out.
+constexpr uint32_t kTrimAboveLinks = 500, kMinKeptLinks = 2;
 
 // Header counts in field order 2-13.
 enum Count { kBarred, kBans, kSuccessors, kBoundaries, kNodes, kJunctions, kLinks, kUps, kDownStarts, kDownLengths,
@@ -112,8 +116,9 @@ bool ReadArray(uint32_t count, std::vector<T>* out, F&& readOne) {
 }
 
 bool InRange(uint64_t first, uint64_t count, size_t size) { return first + count <= size; }
-// Extension links (above baseLinks) are checked when their extension loads.
-bool LinkOk(const RouteMesh& m, uint32_t p) { return m.HasLink(p); }
+// Extension links (above baseLinks) are checked when their extension loads;
+// a trimmed mesh's records may name the links it left out.
+bool LinkOk(const RouteMesh& m, uint32_t p) { return m.HasLink(p) || (p >= 1 && p <= m.trimmedFrom); }
 
 // Every position and list range a record names lies inside its array.
 bool Consistent(const RouteMesh& m) {
@@ -149,15 +154,18 @@ bool Consistent(const RouteMesh& m) {
       return false;
     }
   }
-  if (!m.upPositions.empty() && m.upPositions.size() != m.baseLinks) return false;
-  if (!m.downStarts.empty() && m.downStarts.size() != m.baseLinks) return false;
-  for (size_t p = 0; p < m.downStarts.size(); ++p) {
+  const size_t listed = m.trimmedFrom != 0 ? m.trimmedFrom : m.baseLinks;
+  if (!m.upPositions.empty() && m.upPositions.size() != listed) return false;
+  if (!m.downStarts.empty() && m.downStarts.size() != listed) return false;
+  for (size_t p = 0; p < m.downStarts.size() && p < m.baseLinks; ++p) {
     if (!InRange(m.downStarts[p], m.links[p].value + 1u, m.downLengths.size())) return false;
   }
   return true;
 }
 
-bool ReadMeshArrays(bytes::Reader& in, bool wide, bool wantDown, const uint32_t counts[kCountFields], RouteMesh* m) {
+// keptLinks below the link count: the links beyond are skipped.
+bool ReadMeshArrays(bytes::Reader& in, bool wide, bool wantDown, const uint32_t counts[kCountFields],
+                    uint32_t keptLinks, RouteMesh* m) {
   FieldReader f{in, wide};
   auto word = [&](uint32_t* v) { return f.Word(v); };
   auto pair = [&](TurnPair* p) { return f.Word(&p->from) && f.Word(&p->to); };
@@ -171,7 +179,8 @@ bool ReadMeshArrays(bytes::Reader& in, bool wide, bool wantDown, const uint32_t 
       !ReadArray(counts[kNodes], &m->nodes, [&](Node* n) { return ReadNode(in, wide, n); }) ||
       !ReadArray(counts[kJunctions], &m->junctions, [&](Junction* j) { return ReadJunction(in, wide, j); }) ||
       !ReadArray(counts[kPairValues], &m->pairValues, value) ||
-      !ReadArray(counts[kLinks], &m->links, [&](Link* l) { return ReadLink(in, wide, l); }) ||
+      !ReadArray(keptLinks, &m->links, [&](Link* l) { return ReadLink(in, wide, l); }) ||
+      !in.skip(size_t{counts[kLinks] - keptLinks} * kNarrowLinkBytes) ||
       !ReadArray(counts[kUps], &m->upPositions, word)) {
     return false;
   }
@@ -198,7 +207,7 @@ bool ReadLinkRecord(const uint8_t* data, size_t size, bool wide, Link* out) {
 }
 
 size_t ParseRouteBlock(const uint8_t* data, size_t size, bool wide, bool wantDown, std::vector<RouteMesh>* out,
-                       uint32_t totalLinks) {
+                       uint32_t totalLinks, bool trimLarge) {
   bytes::Reader in(data, size);
   uint16_t meshCount = 0;
   if (!in.u16le(&meshCount) || meshCount == 0) return 0;
@@ -224,7 +233,10 @@ size_t ParseRouteBlock(const uint8_t* data, size_t size, bool wide, bool wantDow
     m.mesh = static_cast<int32_t>(number);
     m.wide = wide;
     m.keptLinks = counts[kKept];
-    if (!ReadMeshArrays(in, wide, wantDown, counts, &m)) return 0;
+    const bool trimmed = trimLarge && !wide && totalLinks == 0 && counts[kLinks] > kTrimAboveLinks &&
+                         counts[kKept] < counts[kLinks];
+    if (trimmed) m.trimmedFrom = counts[kLinks];
+    if (!ReadMeshArrays(in, wide, wantDown, counts, trimmed ? counts[kKept] : counts[kLinks], &m)) return 0;
     m.baseLinks = static_cast<uint32_t>(m.links.size());
     if (totalLinks != 0) {
       if (totalLinks < m.baseLinks) return 0;
@@ -234,8 +246,13 @@ size_t ParseRouteBlock(const uint8_t* data, size_t size, bool wide, bool wantDow
     m.state.assign(m.links.size(), 0);
     m.flags.assign(m.links.size(), 0);
   }
-  for (RouteMesh& m : meshes) out->push_back(std::move(m));
-  return meshCount;
+  size_t added = 0;
+  for (RouteMesh& m : meshes) {
+    if (m.trimmedFrom != 0 && m.keptLinks < kMinKeptLinks) continue;
+    out->push_back(std::move(m));
+    ++added;
+  }
+  return added;
 }
 
 }  // namespace route

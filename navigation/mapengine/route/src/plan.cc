@@ -7,6 +7,7 @@
 #include "comm/last_error.h"
 #include "mapengine/mapengine_route.h"
 #include "guide/route_object.h"
+#include "modules/guide.h"
 #include "route/costs.h"
 #include "route/errors.h"
 
@@ -18,6 +19,8 @@ constexpr int32_t kMinX = 70000000, kMaxX = 140000000, kMinY = 15000000, kMaxY =
 constexpr uint32_t kLinkIdShift = 4, kTravelBit = 1;
 constexpr uint32_t kTravelAndId = ~0xEu;  // a node's word 0 without its search level
 constexpr int kMinutesPerSlot = 30;
+// Guidance's highway lane rule: lane codes on classes 10-11 link as maneuvers.
+constexpr uint32_t kHighwayLanesParam = 71;
 
 bool BothSet(const tagMEKBINDROAD& r) { return r.x > 0 && r.y > 0; }
 
@@ -94,6 +97,7 @@ tagMEKROUTE* MakeRouteObject(const RouteModule& module, JourneyPoints& points, s
   guide::RouteSource source;
   source.root = module.root;
   source.usesAvoidedRoads = ROUTE_HasAvoidRoad(kind) > 0;
+  source.mainRoadNotices = GUIDE_GetParam(kHighwayLanesParam) != 0;
   return guide::NewRouteFromPath(source, points.slots, kJourneySlots, points.option,
                                  plan->empty() ? nullptr : plan->data(), kind, nullptr);
 }

@@ -62,7 +62,8 @@ bool RouteFiles::OpenArea(const char* name, size_t length) {
   return areaOpen_;
 }
 
-size_t RouteFiles::LoadBlock(int level, int32_t mesh, bool wantDown, std::vector<RouteMesh>* out, size_t* found) {
+size_t RouteFiles::LoadBlock(int level, int32_t mesh, bool wantDown, std::vector<RouteMesh>* out, size_t* found,
+                             bool trimLarge) {
   if (!index_) {
     COMM_SetLastError(kErrIndexClosed);
     return 0;
@@ -123,7 +124,8 @@ size_t RouteFiles::LoadBlock(int level, int32_t mesh, bool wantDown, std::vector
     if (!ReadAt(routeDat_.get(), numbersEnd - 1, 1, &last)) return 0;
   }
   const size_t before = out->size();
-  const size_t added = ParseRouteBlock(content.data(), content.size(), wide, wantDown, out, ext.totalLinks);
+  const size_t added = ParseRouteBlock(content.data(), content.size(), wide, wantDown, out, ext.totalLinks,
+                                       trimLarge && level == kLevelCount - 1);
   if (added != 0 && ext.totalLinks != 0 &&
       !AttachExtensions(ext, at, at + sizeof frame + stored, std::string(folder, folderLength), out, before)) {
     out->resize(before);

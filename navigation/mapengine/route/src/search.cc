@@ -75,12 +75,13 @@ void RouteSearch::Reset() {
   cancelled_ = poolFailed_ = false;
   pops_[0] = pops_[1] = 0;
   legPops_[0] = legPops_[1] = 0;
+  fullLoad_[0] = fullLoad_[1] = false;
   meshMask_.clear();
   handOvers_[0].clear();
   handOvers_[1].clear();
 }
 
-bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool wantDown) {
+bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool wantDown, uint8_t side) {
   LevelTable& t = levels_[level];
   auto it = t.index.find(mesh);
   if (it != t.index.end()) {
@@ -89,7 +90,10 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool 
   }
   const size_t before = t.meshes.size();
   size_t found = 0;
-  if (files_->LoadBlock(level, mesh, wantDown, &t.meshes, &found) == 0) {
+  // Before a level search has set its side's full-load flag, large level-2
+  // meshes are read trimmed.
+  const bool trim = !fullLoad_[side & 1];
+  if (files_->LoadBlock(level, mesh, wantDown, &t.meshes, &found, trim) == 0) {
     COMM_SetLastError(kErrBlock);
     return false;
   }
@@ -182,9 +186,14 @@ int RouteSearch::AdmitExtension(const SearchElement& e, RouteMesh& m, const Turn
 
 int RouteSearch::Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor,
                        uint32_t* turnFlags, int level) {
+  // A trimmed level-2 mesh holds only its first links.
+  if (!m.HasLink(successor)) return 0;
   const int extension = AdmitExtension(e, m, lists, successor);
   if (extension != 1) return extension;
   const Link& s = m.LinkAt(successor);
+  const SpreadState spread{level,     request_.costs.kind,       e.length,
+                           pops_[e.side], pops_[0] + pops_[1], handOvers_[e.side].size()};
+  if (PrunedSuccessor(spread, m, s)) return 0;
   if (e.link == 0) return 1;  // a node end's own successors
   const Link& own = m.LinkAt(e.link);
   if (successor == e.link && own.OneWay()) return 0;
@@ -283,13 +292,14 @@ size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint3
     const Boundary b = m.boundaries[node.second];
     if (!MaskAllows(level, b.neighbour)) return 0;
     uint16_t neighbour = 0;
-    if (!FindOrLoadMesh(level, b.neighbour, &neighbour)) {
+    if (!FindOrLoadMesh(level, b.neighbour, &neighbour, false, e.side)) {
       resultCode_ = kNeighbourLoad;
       return 0;
     }
     RouteMesh& n = Mesh(neighbour);
     if (!n.HasNode(b.node) || !n.NodeAt(b.node).boundary) return 0;
     const uint32_t link = n.boundaries[n.NodeAt(b.node).second].link;
+    if (!n.HasLink(link)) return 0;  // trimmed away
     const uint32_t k = n.ExtensionOf(link);
     if (k != 0 && !files_->LoadExtension(&n, k)) return 0;
     return Relax(e, neighbour, link, b.node, -1, exitHeading, 0, level) ? 1 : 0;
@@ -468,6 +478,7 @@ int RouteSearch::CheckElement(SearchElement* e, int level) {
 void RouteSearch::SearchLevel(int level) {
   level_ = level;
   pops_[0] = pops_[1] = 0;
+  fullLoad_[0] = fullLoad_[1] = true;
   farSpread_[0] = farSpread_[1] = false;
   farthest_[0] = farthest_[1] = 0;
   changeState_ = 1;
@@ -534,7 +545,8 @@ void RouteSearch::EmptyQueues() {
 // growth, at their down lengths.
 bool RouteSearch::HandOverElement(const HandOver& h, uint16_t meshIndex, SearchElement* out) {
   RouteMesh& m = Mesh(meshIndex);
-  if (h.up < 1 || h.up > m.downStarts.size()) return false;  // links in extensions have no down lists
+  // Links in extensions have no down lists; a trimmed mesh holds its first links only.
+  if (h.up < 1 || h.up > m.downStarts.size() || !m.HasLink(h.up)) return false;
   const Link& u = m.LinkAt(h.up);
   const SearchElement& lower = h.element;
   if (h.linkId < u.id || uint64_t{h.linkId} - u.id + h.value > u.value) return false;
@@ -590,7 +602,7 @@ void RouteSearch::RaiseLevel(int level) {
     // Newest first, as entries were put at the head of a list.
     for (auto h = list.rbegin(); h != list.rend(); ++h) {
       uint16_t index = 0;
-      if (!FindOrLoadMesh(level, h->upperMesh, &index, true)) {
+      if (!FindOrLoadMesh(level, h->upperMesh, &index, true, h->element.side)) {
         EmptyQueues();
         return;
       }

@@ -49,7 +49,7 @@ bool RouteSearch::LoadEndExtension(uint16_t meshIndex, uint32_t link, bool start
 }
 
 bool RouteSearch::LocateStart(const SearchEnd& start, EndInfo* info) {
-  if (!FindOrLoadMesh(level_, start.mesh, &info->meshIndex)) {
+  if (!FindOrLoadMesh(level_, start.mesh, &info->meshIndex, false, kForward)) {
     COMM_SetLastError(kErrStartMesh);
     resultCode_ = kCannotStart;
     return false;
@@ -84,7 +84,7 @@ bool RouteSearch::LocateStart(const SearchEnd& start, EndInfo* info) {
 }
 
 bool RouteSearch::LocateEnd(const SearchEnd& end, EndInfo* info) {
-  if (!FindOrLoadMesh(level_, end.mesh, &info->meshIndex)) {
+  if (!FindOrLoadMesh(level_, end.mesh, &info->meshIndex, false, kBackward)) {
     COMM_SetLastError(kErrEndMesh);
     return false;
   }

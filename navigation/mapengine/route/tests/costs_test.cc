@@ -125,3 +125,48 @@ TEST(TurnCost, AnglesUTurnsAndPenalties) {
 }
 
 }  // namespace
+
+namespace {
+
+// Successors of minor sub-classes are left out only once every threshold of
+// the level is passed; each case sits one step past or short of one of them.
+TEST(Admission, MinorSuccessorsArePrunedOnlyWhereTheSearchHasSpreadFar) {
+  RouteMesh large = MeshOf(std::vector<Link>(3000));
+  RouteMesh small = MeshOf(std::vector<Link>(2999));
+  RouteMesh extended = large;
+  extended.extensions.resize(1);
+  auto withSubClass = [](int sub) {
+    Link l;
+    l.classByte = static_cast<uint8_t>(0x30 | sub);
+    return l;
+  };
+  struct Case {
+    const char* what;
+    const RouteMesh* mesh;
+    route::SpreadState spread;  // level, kind, length, own pops, both pops, hand-overs
+    int subClass;
+    bool pruned;
+  } cases[] = {
+      {"level 0, every threshold passed", &large, {0, 0, 80001, 1000, 1000, 21}, 5, true},
+      {"level 0, length at 8 km", &large, {0, 0, 80000, 1000, 1000, 21}, 5, false},
+      {"level 0, 2,999 links", &small, {0, 0, 80001, 1000, 1000, 21}, 5, false},
+      {"level 0, sub-class 4", &large, {0, 0, 80001, 1000, 1000, 21}, 4, false},
+      {"level 0, 999 own pops", &large, {0, 0, 80001, 999, 5000, 21}, 5, false},
+      {"level 0, 20 hand-overs", &large, {0, 0, 80001, 1000, 1000, 20}, 5, false},
+      {"level 0 with extensions: beyond 6 km, any hand-overs", &extended, {0, 0, 60001, 1000, 1000, 0}, 5, true},
+      {"level 0 with extensions: at 6 km", &extended, {0, 0, 60000, 1000, 1000, 0}, 5, false},
+      {"level 1, every threshold passed", &small, {1, 0, 0, 0, 10000, 21}, 4, true},
+      {"level 1, 9,999 pops", &small, {1, 0, 0, 0, 9999, 21}, 4, false},
+      {"level 1, sub-class 3", &small, {1, 0, 0, 0, 10000, 21}, 3, false},
+      {"level 1, 20 hand-overs", &small, {1, 0, 0, 0, 10000, 20}, 4, false},
+      {"level 2, every threshold passed", &small, {2, 0, 0, 0, 16000, 0}, 2, true},
+      {"level 2, 15,999 pops", &small, {2, 0, 0, 0, 15999, 0}, 2, false},
+      {"level 2, sub-class 1", &small, {2, 0, 0, 0, 16000, 0}, 1, false},
+      {"level 2, kind 2 keeps them", &small, {2, 2, 0, 0, 16000, 0}, 2, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(route::PrunedSuccessor(c.spread, *c.mesh, withSubClass(c.subClass)), c.pruned) << c.what;
+  }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The route network files: rouidx.dat, route.dat blocks, roumap.dat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -383,6 +384,56 @@ TEST(RouteModule, ParametersAndMissingIndex) {
   EXPECT_EQ(ROUTE_GetParam(48), -1);
   ROUTE_Release();
   EXPECT_EQ(route::Module(), nullptr);
+}
+
+// A large level-2 mesh read trimmed keeps its first kept links, its up and
+// down lists still read whole from behind the links left out; one keeping
+// fewer than two links is left out of the block; a mesh of 500 links or
+// fewer, and any mesh read whole, keeps every link.
+TEST(RouteLevelTwo, LargeMeshesReadTrimmedKeepTheirFirstLinks) {
+  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 8, 8, 8, 5);
+  mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder);
+  auto every = [](const mapwriter::RouteLink&) { return true; };
+  mapwriter::AddUpperLevel(plan, 1, every);
+  mapwriter::AddUpperLevel(plan, 2, every);
+  auto largest = std::max_element(plan.levels[2].begin(), plan.levels[2].end(), [](const auto& a, const auto& b) {
+    return a.links.size() < b.links.size();
+  });
+  ASSERT_GT(largest->links.size(), 501u);
+  const size_t whole = largest->links.size();
+  const size_t at = static_cast<size_t>(largest - plan.levels[2].begin());
+  auto parse = [&](uint16_t kept, bool trim, std::vector<route::RouteMesh>* out) {
+    plan.levels[2][at].keptLinks = kept;
+    const std::vector<uint8_t> block = mapwriter::RouteBlockContents(plan, 2)[at];
+    return route::ParseRouteBlock(block.data(), block.size(), false, true, out, 0, trim);
+  };
+  std::vector<route::RouteMesh> meshes;
+  ASSERT_EQ(parse(300, true, &meshes), 1u);
+  const route::RouteMesh& trimmed = meshes[0];
+  ASSERT_EQ(trimmed.links.size(), 300u);
+  EXPECT_EQ(trimmed.trimmedFrom, whole);
+  const mapwriter::RouteLink& last = plan.levels[2][at].links[299];
+  EXPECT_EQ(trimmed.links[299].id, last.id);
+  EXPECT_EQ(trimmed.links[299].length, last.length);
+  ASSERT_EQ(trimmed.downStarts.size(), whole);
+  EXPECT_EQ(trimmed.downLengths[trimmed.downStarts[299]], last.downLengths[0]);
+
+  meshes.clear();
+  ASSERT_EQ(parse(300, false, &meshes), 1u);
+  EXPECT_EQ(meshes[0].links.size(), whole);
+  EXPECT_EQ(meshes[0].trimmedFrom, 0u);
+  meshes.clear();
+  EXPECT_EQ(parse(1, true, &meshes), 0u);
+  EXPECT_TRUE(meshes.empty());
+
+  // 500 links: read whole even when trimming.
+  plan.levels[2][at].links.resize(500);
+  for (mapwriter::RouteLink& l : plan.levels[2][at].links) l.up = 0;
+  meshes.clear();
+  plan.levels[2][at].keptLinks = 10;
+  const std::vector<uint8_t> small = mapwriter::RouteBlockContents(plan, 2)[at];
+  ASSERT_EQ(route::ParseRouteBlock(small.data(), small.size(), false, true, &meshes, 0, true), 1u);
+  EXPECT_EQ(meshes[0].links.size(), 500u);
 }
 
 }  // namespace

@@ -548,6 +548,16 @@ class LevelSearch : public ::testing::Test {
   }
   void SetUp() override { mektest::Reset(); }
 
+  static bool EveryLink(const mapwriter::RouteLink&) { return true; }
+  static bool MainStreets(const mapwriter::RouteLink& l) { return l.roadClass == 2; }
+  // The grid with level 1 over every link and level 2 over those levelTwo keeps.
+  static mapwriter::RouteNetworkPlan Tiers(const mapwriter::RouteLinkFilter& levelTwo) {
+    mapwriter::RouteNetworkPlan plan = flat_->plan;
+    mapwriter::AddUpperLevel(plan, 1, EveryLink);
+    mapwriter::AddUpperLevel(plan, 2, levelTwo);
+    return plan;
+  }
+
   static SearchRequest Request(const Leg& leg) {
     SearchRequest request;
     request.costs.kind = leg.kind;
@@ -615,9 +625,7 @@ TEST_F(LevelSearch, LevelOneKeepsTheLevelZeroRouteUnlessItHandsOver) {
 // was handed.
 TEST_F(LevelSearch, LevelTwoAndItsMeshMask) {
   routetest::WrittenNetwork tiers;
-  tiers.plan = flat_->plan;
-  mapwriter::AddUpperLevel(tiers.plan, 1, [](const mapwriter::RouteLink&) { return true; });
-  mapwriter::AddUpperLevel(tiers.plan, 2, [](const mapwriter::RouteLink& l) { return l.roadClass == 2; });
+  tiers.plan = Tiers(MainStreets);
   tiers.Write();
   const routetest::DrivableCheck drivable(tiers.plan);
   std::map<uint32_t, int32_t> levelTwoMesh;  // level-0 id -> its level-2 mesh
@@ -683,6 +691,143 @@ TEST_F(LevelSearch, LevelTwoAndItsMeshMask) {
     const std::vector<int32_t> meshes = levelTwoMeshes(three);
     EXPECT_EQ(std::adjacent_find(meshes.begin(), meshes.end(), std::not_equal_to<>()), meshes.end());
   }
+}
+
+// From level 0 with level 1 over every link and level 2 over the main
+// streets, long legs between side streets climb through both seams and come
+// down through both: their nodes rise from level 0 and fall back to it (a
+// lower node wholly inside the upper one it comes down from is dropped at
+// the seam, so a level 1 may vanish on the way down; one leg keeps
+// 0, 1, 2, 1, 0), and the joined path still drives from the start link to the
+// end link on links that follow each other, never one link twice in one
+// direction.
+TEST_F(LevelSearch, LongLegsCrossTheSeamsOfAllThreeLevels) {
+  routetest::WrittenNetwork tiers;
+  tiers.plan = Tiers(MainStreets);
+  tiers.Write();
+  const routetest::DrivableCheck drivable(tiers.plan);
+  std::vector<const CityRoad*> sideStreets;
+  for (const CityRoad& r : grid_->maps.roads) {
+    if (r.roadClass == 8 && r.direction == 1) sideStreets.push_back(&r);
+  }
+  std::mt19937 rng(5);
+  route::RouteSearch search(&tiers.files);
+  int crossed = 0;
+  for (int tries = 0, legs = 0; legs < 6 && tries < 1000; ++tries) {
+    const CityRoad& a = *sideStreets[rng() % sideStreets.size()];
+    const CityRoad& b = *sideStreets[rng() % sideStreets.size()];
+    Leg leg{&a, &b, routetest::LegTenths(a.points.front(), b.points.front()), legs % 2 == 0 ? 3 : 0};
+    if (leg.tenths < 600000) continue;
+    ++legs;
+    SearchResult r;
+    ASSERT_EQ(search.Search(Request(leg), OnRoad(a, 0, 100), OnRoad(b, 0, 100), &r), 1);
+    const auto driven = routetest::Driven(r.path);
+    ASSERT_FALSE(driven.empty());
+    EXPECT_EQ(driven.front().id, static_cast<uint32_t>(a.countryId));
+    EXPECT_EQ(driven.back().id, static_cast<uint32_t>(b.countryId));
+    drivable.Expect(driven);
+    std::set<std::pair<uint32_t, uint32_t>> once;
+    for (const routetest::DrivenLink& d : driven) {
+      EXPECT_TRUE(once.insert({d.id, d.travel}).second) << "id " << d.id << " twice";
+    }
+    // The levels met along the path, repeats folded.
+    std::vector<uint32_t> levels;
+    for (const tagMEKPATHNODE& n : r.path) {
+      const uint32_t level = n.link >> 1 & 7;
+      if (levels.empty() || levels.back() != level) levels.push_back(level);
+    }
+    const auto top = std::max_element(levels.begin(), levels.end());
+    EXPECT_TRUE(std::is_sorted(levels.begin(), top + 1) && std::is_sorted(levels.rbegin(), std::make_reverse_iterator(top)))
+        << "levels do not rise and fall once";
+    EXPECT_EQ(levels.front(), 0u);
+    EXPECT_EQ(levels.back(), 0u);
+    if (r.level == 2) {
+      EXPECT_EQ(*top, 2u);
+    }
+    if (levels == std::vector<uint32_t>{0, 1, 2, 1, 0}) ++crossed;
+  }
+  EXPECT_GE(crossed, 1);
+}
+
+// A search whose first level is 2 reads its ends' large meshes trimmed in
+// its set-up (no level search has asked for whole meshes yet): a start on a
+// link beyond the kept ones is refused there, while it is usable in the mesh
+// read whole.
+TEST_F(LevelSearch, ASetUpOnLevelTwoReadsLargeMeshesTrimmed) {
+  routetest::WrittenNetwork whole, trimmed;
+  whole.plan = Tiers(EveryLink);
+  auto& top = whole.plan.levels[2];
+  auto largest = std::max_element(top.begin(), top.end(), [](const auto& a, const auto& b) {
+    return a.links.size() < b.links.size();
+  });
+  ASSERT_GT(largest->links.size(), 500u);
+  trimmed.plan = whole.plan;
+  trimmed.plan.levels[2][static_cast<size_t>(largest - top.begin())].keptLinks = 300;
+  whole.Write();
+  trimmed.Write();
+  SearchRequest request;
+  request.costs.kind = 3;
+  request.option = 2 << 2;
+  SearchEnd from, to;
+  from.travel = to.travel = 2;
+  from.mesh = to.mesh = largest->mesh;
+  from.link = 400;
+  to.link = 10;
+  SearchResult r;
+  route::RouteSearch inTrimmed(&trimmed.files), inWhole(&whole.files);
+  EXPECT_EQ(inTrimmed.Search(request, from, to, &r), 0);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrStartMesh);
+  COMM_SetLastError(0);
+  inWhole.Search(request, from, to, &r);
+  EXPECT_NE(COMM_GetLastError(), route::kErrStartMesh);
+  from.link = 200;
+  COMM_SetLastError(0);
+  inTrimmed.Search(request, from, to, &r);
+  EXPECT_NE(COMM_GetLastError(), route::kErrStartMesh);
+}
+
+}  // namespace
+
+namespace {
+
+// Three meshes of 40 streets each way (over 3,000 links each), each with
+// one link in an extension: far from its origin after 1,000 pops, a side
+// no longer enters side streets of sub-class 5, while sub-class 4 stays
+// open: the pruned search pops less and costs no less.
+TEST(LargeMeshSearch, MinorLinksArePrunedFarOutInMeshesOfThreeThousandLinks) {
+  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 3, 1, 40, 7);
+  const CityRoad* from = nullptr;
+  const CityRoad* to = nullptr;
+  for (const CityRoad& r : grid.maps.roads) {
+    if (r.roadClass != 8 || r.direction != 1) continue;
+    if (from == nullptr || r.points.front().x < from->points.front().x) from = &r;
+    if (to == nullptr || r.points.front().x > to->points.front().x) to = &r;
+  }
+  ASSERT_TRUE(from != nullptr && to != nullptr);
+  const uint32_t leg = routetest::LegTenths(from->points.front(), to->points.front());
+  ASSERT_GT(leg, 200000u);
+  SearchResult results[2];
+  for (int minor = 0; minor < 2; ++minor) {
+    routetest::WrittenNetwork net;
+    net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder,
+                                           [&](const CityRoad& road, mapwriter::RouteLink& l) {
+                                             if (road.roadClass == 8) l.subClass = minor == 1 ? 5 : 4;
+                                           });
+    for (mapwriter::RouteMeshPlan& m : net.plan.levels[0]) {
+      ASSERT_GE(m.links.size(), 3000u);
+      routetest::MoveIntoExtension(net.plan, m.mesh, static_cast<uint16_t>(m.links.size()), true);
+    }
+    net.Write();
+    SearchRequest request;
+    request.costs.kind = 3;
+    request.legTenths = leg;
+    route::RouteSearch search(&net.files);
+    ASSERT_EQ(search.Search(request, OnRoad(*from, 0, 100), OnRoad(*to, 0, 100), &results[minor]), 1);
+  }
+  const SearchResult& open = results[0];
+  const SearchResult& pruned = results[1];
+  EXPECT_LT(pruned.pops[0] + pruned.pops[1], open.pops[0] + open.pops[1]);
+  EXPECT_GE(pruned.cost, open.cost);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ bool SumMatches(const std::vector<uint8_t>& file) {
 
 std::string TextField(const uint8_t* field, size_t size) {
   size_t length = 0;
-  while (length < size && field[length] != 0) ++length;
+  while (length + 1 < size && field[length] != 0) ++length;
   return std::string(reinterpret_cast<const char*>(field), length);
 }
 

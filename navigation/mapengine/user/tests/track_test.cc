@@ -260,3 +260,20 @@ TEST_F(TrackTest, TrackLinesOfTheView) {
 }
 
 }  // namespace
+
+// A name that fills its whole field, terminator byte included, reads as the
+// text a save writes back: the field's last byte is the terminator's.
+TEST(TrackFileText, AnUnterminatedNameReadsAsItIsWrittenBack) {
+  user::TrackFile track;
+  track.info.name = "short";
+  std::vector<uint8_t> file = user::BuildOldTrackFile(track);
+  const size_t nameAt = user::kHeaderBytes;
+  std::memset(file.data() + nameAt, 'A', user::kTrackNameBytes);
+
+  user::TrackFile read;
+  ASSERT_EQ(user::ParseTrackFile(file, &read), user::TrackFileState::kOldLayout);
+  EXPECT_EQ(read.info.name, std::string(user::kTrackNameBytes - 1, 'A'));
+  user::TrackFile again;
+  ASSERT_EQ(user::ParseTrackFile(user::BuildTrackFile(read), &again), user::TrackFileState::kGood);
+  EXPECT_EQ(again.info.name, read.info.name);
+}

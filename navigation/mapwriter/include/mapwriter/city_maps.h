@@ -53,6 +53,9 @@ struct CityMaps {
   int RoadCount() const;
 };
 
+// The point nearest p on the mesh's unit grid (clamped to the mesh).
+Point SnapToMesh(const CityMeshBlock& mesh, Point p);
+
 // Builds the content of the city's level-0 meshes (nothing is written).
 CityMaps MakeCityMaps(const SyntheticCity& city);
 // Empty level-0 meshes of the default grid, for a generated network.

@@ -23,6 +23,9 @@ struct LineRecord {
   std::vector<uint16_t> name;  // text dictionary indexes
   std::vector<uint16_t> anchors;
   bool listA = true;           // road list A, else road list B
+  // Detail bytes, one nibble per inner point (high nibble of byte j: point
+  // 2j + 1); (n - 1) / 2 bytes when n > 2. Empty: zeros.
+  std::vector<uint8_t> segmentBytes;
 };
 
 struct AreaRecord {

@@ -92,6 +92,9 @@ struct RouteMeshPlan {
   // With extension links: the far-link and shortcut ranges (first position,
   // count) of the extension header.
   uint16_t farFirst = 0, farCount = 0, shortcutFirst = 0, shortcutCount = 0;
+  // The kept link count of the header (the links a large level-2 mesh keeps
+  // when read trimmed); 0 writes the link count.
+  uint16_t keptLinks = 0;
 };
 
 struct RouteNetworkPlan {

@@ -11,6 +11,7 @@
 #include "guidemid/midimgstate.h"
 #include "guidemid/midparam.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_pending.h"
 #include "mapengine/mapengine_wrn.h"
 #include "midcfg_record.h"

@@ -8,7 +8,9 @@
 
 #include "guidemid/midcfg.h"
 #include "guidemid/midparam.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_pending.h"
+#include "mektest/double.h"
 #include "midtest/qre_recorder.h"
 #include "registry_fixture.h"
 #include "settings_fixture.h"
@@ -70,6 +72,7 @@ int32_t EngineValue(int32_t engine, int which) {
     case 3: return which == 0 ? 2 : 1;  // map mode 0-2
     case 8: return which == 0 ? 9 : 4;  // scale level 0-12
     case 14: return which == 0 ? 2 : 1;
+    case 28: return which == 0 ? 2 : 1;  // the track spacing class 0-2
     case 67: return which == 0 ? 2 : 1;  // the 3D display mode 0-2
     case 87: return which == 0 ? 1 : 0;
     default: return (which == 0 ? 100 : 50) + engine;
@@ -343,7 +346,7 @@ TEST_F(MidRegistryTest, MirrorsOfTheViewTheDrawingEngineAndTheSafetyAlerts) {
       {0x414, &two, {"MidView_SetSetting(9,0)"}},
       {0x421, &two, {"MidView_SetSetting(37,2)"}},
       {0x500, &two, {"MidView_SetDayNightMode(2)"}},
-      {0x600, &one, {EngineCall(19, 1), "MEK_GUIDE_UpdateTrafficInfo(77)"}},
+      {0x600, &one, {EngineCall(19, 1)}},  // and the guided route's traffic refresh
       {0xa02, &one, {"MidView_SetSetting(33,0)", "MidView_SetSetting(43,0)"}},
       {0xa02, &two, {"MidView_SetSetting(33,1)", "MidView_SetSetting(43,1)"}},
       {0xa0e, &two, {EngineCall(90, 2)}},
@@ -355,7 +358,6 @@ TEST_F(MidRegistryTest, MirrorsOfTheViewTheDrawingEngineAndTheSafetyAlerts) {
   };
   for (const Case& c : cases) {
     midtest::Reset();
-    midtest::GuideRoute() = 77;
     EXPECT_EQ(MidParam_Set(c.id, c.value), kMidParamDone);
     EXPECT_EQ(midtest::Calls(), c.calls) << std::hex << c.id << " " << *c.value;
   }
@@ -389,17 +391,26 @@ TEST_F(MidRegistryTest, MirrorsOfTheViewTheDrawingEngineAndTheSafetyAlerts) {
   MEK_SetParam(90, 12);
   MidParam_Get(0xa0e, &value);
   EXPECT_EQ(value, 12);
-  MEK_SetParam(20, 1);
+  // A one-road route from the network is guided; its road gets congested.
+  int32_t shape[] = {116300000, 39900000, 116310000, 39900000};
+  tagMEKNETROUTEPOINT road{10, 22, 0, 0, 850, 2, 0, shape, nullptr};
+  tagMEKNETROUTE net{};
+  net.pointCount = 1;
+  net.journeyCount = 2;
+  net.points = &road;
+  ASSERT_EQ(MEK_LoadNetGuideRoad(&net), 1);
   MidParam_Get(0xa00, &value);
   EXPECT_EQ(value, 1);
   EXPECT_EQ(LiveI32(9660), 1);
   QRE_SetParam(10, 33);
   MidParam_Get(0x412, &value);
   EXPECT_EQ(value, 33);
-  midtest::Reset();
-  midtest::GuideRoute() = 5;
+  mektest::SetTrafficState(0, 0, 0, 4);  // a network route's road is asked for as mesh 0, road 0
+  const auto* guided = reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
+  ASSERT_NE(guided, nullptr);
+  EXPECT_EQ(guided->points[0].trafficState, 0);
   MidParam_Get(0x600, &value);
-  EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{"MEK_GUIDE_UpdateTrafficInfo(5)"}));
+  EXPECT_EQ(guided->points[0].trafficState, 4);
 }
 
 TEST_F(MidRegistryTest, TheRegistryWordsStartAtTheirValues) {

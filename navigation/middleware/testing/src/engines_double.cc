@@ -15,7 +15,6 @@ struct EngineState {
   std::optional<tagMEKLOCSTORAGE> locStorage;
   tagMEKMAPOBJECTINFO mapObjectInfo{};
   bool mapObjectInfoAnswers = true;
-  intptr_t guideRoute = 0;
   std::map<int32_t, intptr_t> drawParams;
   int32_t widths[128] = {};
 };
@@ -37,7 +36,6 @@ std::map<int32_t, int32_t>& SafetyParams() { return State().safety; }
 std::optional<tagMEKLOCSTORAGE>& LocStorage() { return State().locStorage; }
 tagMEKMAPOBJECTINFO& MapObjectInfo() { return State().mapObjectInfo; }
 bool& MapObjectInfoAnswers() { return State().mapObjectInfoAnswers; }
-intptr_t& GuideRoute() { return State().guideRoute; }
 std::map<int32_t, intptr_t>& DrawParams() { return State().drawParams; }
 int32_t (&AdvanceWidths())[128] { return State().widths; }
 
@@ -51,10 +49,6 @@ void ResetEngines() {
 using midtest::RecordCall;
 using midtest::State;
 
-intptr_t MEK_GetCurrentGuideRoute() { return State().guideRoute; }
-
-int MEK_GUIDE_UpdateTrafficInfo(intptr_t route) {
-  RecordCall("MEK_GUIDE_UpdateTrafficInfo", route);
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <opencv2/imgproc/imgproc_c.h>
 #include <platform/log_capture.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -49,9 +50,15 @@ struct MergeCall {
   human_merge_input_data_t data{};
 };
 
+// Where the first byte other than the sentinel lies, or -1.
+long FirstWritten(const std::vector<unsigned char>& bytes) {
+  const auto it = std::find_if(bytes.begin(), bytes.end(), [](unsigned char b) { return b != kSentinel; });
+  return it == bytes.end() ? -1 : static_cast<long>(it - bytes.begin());
+}
+
 void ExpectUntouched(const MergeCall& c, const front_coordi (&rects)[2], int resultLen) {
-  for (unsigned char b : c.rgba) ASSERT_EQ(b, kSentinel);
-  for (unsigned char b : c.result) ASSERT_EQ(b, kSentinel);
+  EXPECT_EQ(FirstWritten(c.rgba), -1) << "a byte of the RGBA photo was written";
+  EXPECT_EQ(FirstWritten(c.result), -1) << "a byte of the blob was written";
   EXPECT_EQ(memcmp(c.rects, rects, sizeof(rects)), 0);
   EXPECT_EQ(c.data.maskLen, -3);
   EXPECT_EQ(c.data.resultLen, resultLen);

@@ -1,4 +1,5 @@
-// Frame state: the screen size and the per-frame label character counter.
+// Frame state: the screen size (the per-frame label character counter is the
+// GL text's, gl_text.h).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,8 @@ struct ScreenSize {
   int32_t height;
 };
 ScreenSize Screen();
-int32_t& LabelCharCounter();
+// Set by QRE_InitGLES and QRE_SetGLES_Size.
+void SetScreen(int32_t width, int32_t height);
 
 // The tangent of 21 angle units (the field of view) from the shared table.
 float FieldOfViewTangent();

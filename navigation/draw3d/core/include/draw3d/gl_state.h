@@ -4,6 +4,8 @@
 
 #include <GLES/gl.h>
 
+#include <cstdint>
+
 namespace draw3d {
 
 void GLState_SetCullFace(GLenum frontFace, GLenum cullMode, bool enable);
@@ -12,6 +14,8 @@ void GLState_SetTexture2D(bool enable);
 void GLState_BindTexture2D(GLuint name);
 void GLState_SetBlend(bool enable);
 void GLState_SetTexEnvMode(GLint mode);
+// GL colour from RGB 5-6-5 (top 5 bits x 8, middle 6 x 4, low 5 x 8), alpha 1.
+void SetColour565(uint16_t colour);
 
 // Wrap GL_REPEAT and the given filters on the bound texture.
 void SetTextureParameters(GLint minFilter, GLint magFilter);

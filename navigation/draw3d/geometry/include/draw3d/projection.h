@@ -9,6 +9,11 @@
 
 namespace draw3d {
 
+// The view record's angle units in degrees: rotation in 1/256 turn, tilt in
+// 90/64 degree.
+constexpr float kViewTurnDegrees = 360.0f / 256.0f;
+constexpr float kViewTiltDegrees = 90.0f / 64.0f;
+
 // All zero before the first 3D frame.
 const ViewRecord& ViewCopy();
 void TakeViewCopy(const ViewRecord& view);

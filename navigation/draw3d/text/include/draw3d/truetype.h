@@ -31,6 +31,9 @@ int TrueType_Measure(const uint16_t* units, int count, int w, int h);
 int TrueType_GetGlyphBitmap(uint16_t unit, GlyphBitmap* out);
 // Rotated by `angle` degrees; not cached (storage holds the bitmap).
 int TrueType_GetRotatedGlyph(int angle, uint16_t unit, std::vector<uint8_t>* storage, GlyphBitmap* out);
+// The GL text's rendering of a glyph `pixelSize` pixels high (not cached
+// here: the GL glyph cache keeps it); 1, or 0 when the glyph cannot be made.
+int TrueType_RenderGlGlyph(uint16_t unit, int pixelSize, std::vector<uint8_t>* storage, GlyphBitmap* out);
 // The face's current size metrics, in 26.6.
 int32_t TrueType_Ascender();
 int32_t TrueType_Descender();

@@ -1,8 +1,5 @@
-// The route being guided and whether guidance runs, as far as guidance holds
-// them yet: set only by loading a route the network sent, which switches
-// guiding on. The route slots, starting and stopping guidance, and the
-// progress along the route come with the rest of the guidance module, which
-// takes this state over. One thread at a time, as every engine call.
+// The guided route as the module's other parts and the traffic and map
+// modules see it, over the guidance state (guidance.h).
 #pragma once
 
 #include <cstdint>
@@ -12,11 +9,9 @@
 
 namespace guide {
 
-// The current route (not owned: whoever made it current frees it) or null.
+// The current route (owned by the slots or by whoever made it current) or null.
 tagMEKROUTE* CurrentRoute();
 bool Guiding();
-// Guiding off and no current route; the route that was current (not freed).
-tagMEKROUTE* LeaveGuidance();
 
 }  // namespace guide
 

@@ -76,6 +76,9 @@ void RefreshRouteTraffic(tagMEKROUTE* route);
 // Travel minutes from point a to point b, less the metres already driven on a
 // (0 for plan kind 5; at least 1 otherwise).
 int32_t TravelMinutes(const tagMEKROUTE& route, int32_t a, int32_t b, int32_t drivenMetres);
+// The length statistic (words 0-36) of points first to last, plus partMetres
+// driven on the point after last (counted in its class).
+tagMEKPATHSTATISTIC StretchStatistic(const tagMEKROUTE& route, int32_t first, int32_t last, int32_t partMetres);
 // km/h by guidance road class; classes without a speed count at the slowest.
 int32_t ClassSpeed(int32_t roadClass);
 

@@ -75,6 +75,8 @@ struct MapParams {
   int32_t keepTriangles = 0;   // 78
   int32_t userMapOption = 0;   // 87
   int32_t advanceWidths[128] = {};
+  // The point filter's masks by summary type (map parameter 15).
+  int32_t typeMasks[9] = {1, 2, 4, 8, 16, 32, 64, 128, 256};
 };
 
 // The country overview (level 3): the whole file image of china/china.dat and

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "navi/mek_map_records.h"
+#include "navi/mek_view_objects.h"
+#include "navi/mek_view_records.h"
 
 int MAP_Init(const char* mapDataRoot);
 int MAP_Release();
@@ -37,3 +39,30 @@ struct tagMEKBINDROAD;
 // 35,000 points in 200 meshes are bound: the rest stay unbound and the
 // last-error word says so.
 int MAP_BindRoadsForPoints(tagMEKBINDROAD* out, const tagMEKBINDPOINT* points, int32_t count);
+
+// --- View objects ------------------------------------------------------------
+// The map module's object bodies (the 3D choice is the exports').
+int MAP_GetAreaObject(const void** list, const tagMEKMAPOBJECT* mapObject);
+int MAP_GetLineObject(const void** list, const tagMEKMAPOBJECT* mapObject);
+int MAP_GetWorldAreaObj(const void** list, const tagMEKMAPOBJECT* mapObject);
+int MAP_GetWorldLineObj(const void** list, const tagMEKMAPOBJECT* mapObject);
+int MAP_GetArrowObject(const void** list, const tagMEKMAPOBJECT* mapObject);
+int MAP_GetPointObjectList(const void** list, const tagMEKMAPOBJECT* mapObject);
+int MAP_GetPointObjectList3D(const void** list, const tagMEKMAPOBJECT* mapObject);
+int MAP_SetLabelSizeTable(int32_t count, const int32_t* sizes);
+int MAP_SetSpecialPoiList(int32_t count, const int32_t* values);
+int MAP_SetUserPoiTypeList(int32_t count, const int32_t* values);
+// The junction zoom map for guidance: a zoom view of the given centre, units
+// per pixel, mode and angle over the map parameter 1 screen; the junction and
+// the route's next point (which picks the route's exit). 1 when lines were
+// built. The zoom map owns its buffer and exit array until
+// MAP_FreeZoomObjectData (also called by the next build).
+int MAP_GetZoomMapData(int32_t centerX, int32_t centerY, int32_t unitsPerPixel, int32_t mode, int32_t angle,
+                       int32_t junctionX, int32_t junctionY, int32_t nextX, int32_t nextY, tagMEKZOOMMAP* zoom);
+void MAP_FreeZoomObjectData(tagMEKZOOMMAP* zoom);
+// The area, line and point objects of a view in a buffer of the record's own
+// (the label list is cleared after the areas); 1, with empty lists when the
+// buffer cannot be allocated. MAP_FreeAllMapObjects frees it and clears the
+// lists.
+int MAP_GetAllMapObjects(tagMEKALLMAPOBJECTS* objects, const tagMEKMAPOBJECT* mapObject);
+void MAP_FreeAllMapObjects(tagMEKALLMAPOBJECTS* objects);

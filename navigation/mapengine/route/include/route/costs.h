@@ -4,6 +4,7 @@
 // element may take.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "route/network.h"
@@ -79,6 +80,20 @@ uint32_t TurnCost(const CostSettings& s, const Transition& t, uint32_t* flags);
 
 // The avoided-type bit of a link (0 when its type is not avoided).
 uint32_t AvoidTypeBit(const CostSettings& s, const Link& link);
+
+// How far a side has spread when it expands an element.
+struct SpreadState {
+  int level = 0;
+  int kind = 0;
+  uint32_t length = 0;     // the element's accumulated length, 0.1 m
+  uint32_t ownPops = 0;    // the element's side, this level
+  uint32_t bothPops = 0;   // both sides, this level
+  size_t handOvers = 0;    // the element's side's hand-over entries
+};
+// Whether a successor of minor sub-class is left out once the search has
+// spread far: in a level-0 mesh of 3,000 links and more far from the side's
+// origin, and at levels 1 and 2 after many pops of both sides.
+bool PrunedSuccessor(const SpreadState& spread, const RouteMesh& mesh, const Link& successor);
 
 // Table B turn amount for an angle 0-360.
 uint32_t TurnAngleAmount(int angle);

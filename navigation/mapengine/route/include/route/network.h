@@ -102,6 +102,10 @@ struct RouteMesh {
   uint32_t farFirst = 0, farCount = 0, shortcutFirst = 0, shortcutCount = 0;
   std::string area;  // route.dat's area folder ("" national)
   uint32_t keptLinks = 0;
+  // Trimmed (a large level-2 mesh read before its level search): the link
+  // count the block holds, of which only the first keptLinks were read;
+  // records may name the others. 0 when whole.
+  uint32_t trimmedFrom = 0;
   uint32_t words[2] = {};
   std::vector<TurnPair> barred;
   std::vector<TurnBan> bans;
@@ -133,9 +137,12 @@ struct RouteMesh {
 // 60 wide), then each mesh's arrays. Appends the meshes to out and returns
 // their number; 0 (out unchanged) for an empty or damaged block. Without
 // wantDown, the down lists are left out. totalLinks above 0: the block's
-// meshes have extensions, positions up to it (see RouteMesh).
+// meshes have extensions, positions up to it (see RouteMesh). trimLarge
+// (narrow blocks without extensions): a mesh of more than 500 links keeps
+// only its first kept links (header field 12), and one keeping fewer than 2
+// is left out of out and of the count.
 size_t ParseRouteBlock(const uint8_t* data, size_t size, bool wide, bool wantDown, std::vector<RouteMesh>* out,
-                       uint32_t totalLinks = 0);
+                       uint32_t totalLinks = 0, bool trimLarge = false);
 // One link record (24 bytes narrow, 28 wide).
 bool ReadLinkRecord(const uint8_t* data, size_t size, bool wide, Link* out);
 

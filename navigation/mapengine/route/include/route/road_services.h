@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "modules/route.h"  // ROUTE_ReadLinkRecordWrap
 #include "navi/mek_map_records.h"
 
 // Body of MEK_GetRoutePathCityList: for 2-7 journey records, the cities
@@ -11,8 +12,6 @@
 // next call). 0 when the file or a code is missing.
 int32_t ROUTE_GetRoutePathCityList(const tagMEKBINDROAD* journey, int32_t count, const uint32_t** cities);
 
-// The link id (country-wide road id) of a level-0 route link; 0 when absent.
-uint32_t ROUTE_ReadLinkRecordWrap(int32_t meshNo, int32_t linkPosition);
 
 // The links of a route mesh at a level: their count, the mesh's down-length
 // count + 1, and per link its attribute value + 1 (*list valid until the

@@ -50,8 +50,11 @@ class RouteFiles {
   const std::string& Root() const { return root_; }
 
   // Reads the block holding mesh at the level and appends its meshes; the
-  // number appended, 0 on failure. *found: the requested mesh's index in out.
-  size_t LoadBlock(int level, int32_t mesh, bool wantDown, std::vector<RouteMesh>* out, size_t* found);
+  // number appended, 0 on failure. *found: the requested mesh's index in out
+  // (another mesh's when the requested one was left out). trimLarge: large
+  // level-2 meshes of narrow blocks are trimmed (see ParseRouteBlock).
+  size_t LoadBlock(int level, int32_t mesh, bool wantDown, std::vector<RouteMesh>* out, size_t* found,
+                   bool trimLarge = false);
 
   // roumap.dat: the level-1 and level-2 positions of a map road (false when
   // the file, the mesh or the road is missing).

@@ -123,7 +123,8 @@ class RouteSearch {
 
   // search (search.cc)
   void Reset();
-  bool FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool wantDown = false);
+  // side: whose load it is (its full-load flag decides on trimming).
+  bool FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool wantDown, uint8_t side);
   void MarkAvoided(int level, RouteMesh* m) const;
   void SearchLevel(int level);
   bool WatchLevelChange(const SearchElement& e, int level);
@@ -197,6 +198,9 @@ class RouteSearch {
   std::vector<HandOver> handOvers_[2];
   std::vector<uint8_t> meshMask_;  // level 2: one byte per mesh, 0 = not entered (empty: no mask)
   bool farSpread_[2] = {};
+  // Per side: large level-2 meshes are read whole (set by every level
+  // search; clear while the set-up reads the ends' meshes).
+  bool fullLoad_[2] = {};
   uint32_t farthest_[2] = {};
   int changeState_ = 1;
   bool held_ = false;

@@ -26,8 +26,6 @@ void Reset();
 // Clears only the calls (of the doubles and of the core).
 void ClearCalls();
 
-// What guidance last received through GUIDE_SetLocInfo.
-const tagMEKLOCINFO& GuideLocation();
 // The route module gives each map road (mesh, index) the route positions
 // mesh x 10 + index (level 1) and its negative (level 2).
 
@@ -36,9 +34,5 @@ const tagMEKLOCINFO& GuideLocation();
 void SetTrafficState(int level, int32_t meshNo, int32_t linkNo, int32_t state);
 // What storing traffic messages answers (1 at first).
 int& TrafficStoreResult();
-// What restarting guidance answers (1 at first); the simulate route has 42 points.
-int& GuideResetResult();
-// The guide road number of the current guidance point (0 at first: not guiding).
-int32_t& GuideRoadId();
 
 }  // namespace mektest

@@ -39,7 +39,8 @@ void AppendSum(bytes::Writer& out);
 // True when the file ends with the sum of the bytes before it.
 bool SumMatches(const std::vector<uint8_t>& file);
 
-// A zero-terminated text field of fixed size: reads up to the first zero.
+// A zero-terminated text field of fixed size: reads up to the first zero,
+// at most size - 1 bytes (the last byte is the terminator's, as written).
 std::string TextField(const uint8_t* field, size_t size);
 // Writes text into a field of size bytes, cut to size - 1, zero-filled.
 void PutTextField(bytes::Writer& out, const std::string& text, size_t size);

@@ -30,19 +30,17 @@ void Reset();
 // Safety system parameters MEK_WRN_GetSystemParam reports when scripted here
 // (by id); other ids get the real engine's answer.
 std::map<int32_t, int32_t>& SafetyParams();
-// What MEK_GetMapObjectInfo reports (and whether it succeeds), the guided
-// route.
 // The positioning storage record MEK_LOC_GetStorage reports when one is
 // scripted here; otherwise the real engine's.
 std::optional<tagMEKLOCSTORAGE>& LocStorage();
+// What MEK_GetMapObjectInfo reports (and whether it succeeds).
 tagMEKMAPOBJECTINFO& MapObjectInfo();
 bool& MapObjectInfoAnswers();
-intptr_t& GuideRoute();
 // The names the MEK_ double defines (those of mapengine_pending.h); none may
 // be an export of libmapengine.
 inline const std::vector<std::string>& MekDoubleNames() {
   static const std::vector<std::string> names = {
-      "MEK_GetCurrentGuideRoute", "MEK_GUIDE_UpdateTrafficInfo", "MEK_GetMapObjectInfo", "MEK_TUR_SetDataPath"};
+      "MEK_GetMapObjectInfo", "MEK_TUR_SetDataPath"};
   return names;
 }
 

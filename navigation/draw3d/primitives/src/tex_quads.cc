@@ -1,0 +1,41 @@
+#include "tex_quads.h"
+
+#include <cmath>
+
+#include "draw3d/gl.h"
+#include "draw3d/gl_state.h"
+
+namespace draw3d {
+
+TexVertex MakeTexVertex(float x, float y, float u, float v) {
+  auto toShort = [](float value) {
+    return static_cast<int16_t>(std::fmax(-32768.0f, std::fmin(32767.0f, value)));
+  };
+  return {toShort(x), toShort(y), u, v};
+}
+
+void DrawTexVertices(GLenum mode, const std::vector<TexVertex>& vertices) {
+  if (vertices.empty()) return;
+  const GLESEntryTable& gl = Gl();
+  gl.glEnableClientState(GL_VERTEX_ARRAY);
+  gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  gl.glVertexPointer(2, GL_SHORT, sizeof(TexVertex), &vertices[0].x);
+  gl.glTexCoordPointer(2, GL_FLOAT, sizeof(TexVertex), &vertices[0].u);
+  gl.glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
+}
+
+void AppendStripQuad(std::vector<TexVertex>* strip, const TexVertex (&corners)[4]) {
+  if (!strip->empty()) {
+    const TexVertex last = strip->back();
+    strip->push_back(last);
+    strip->push_back(corners[0]);
+  }
+  strip->insert(strip->end(), std::begin(corners), std::end(corners));
+}
+
+void BlendOver() {
+  GLState_SetBlend(true);
+  Gl().glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+}  // namespace draw3d

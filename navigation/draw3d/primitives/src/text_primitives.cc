@@ -1,0 +1,94 @@
+// The text exports: GL state around the GL text routines, the records they
+// draw, the font settings and the exports that only forward to GL.
+#include "draw3d/gl.h"
+#include "draw3d/gl_state.h"
+#include "draw3d/gl_text.h"
+#include "draw3d/qre.h"
+#include "draw3d/scratch.h"
+
+namespace draw3d {
+namespace {
+
+constexpr int32_t kRecordLabelFirst = 10;
+constexpr int32_t kRecordLabelLast = 19;
+constexpr int32_t kLastLabelClass = 99;
+constexpr uint32_t kColourBits = 0xFFFF;
+
+void TextState() {
+  GLState_SetCullFace(GL_CCW, GL_BACK, false);
+  GLState_SetTexture2D(true);
+  GLState_SetBlend(true);
+  GLState_SetTexEnvMode(GL_MODULATE);
+}
+
+}  // namespace
+}  // namespace draw3d
+
+using namespace draw3d;
+
+QRE_API int32_t QRE_Draw2DTextES(const char* gbkText, int32_t len, int32_t left, int32_t top, int32_t right,
+                                 int32_t bottom, int32_t flags, int32_t wrapMode, int32_t width, int32_t height,
+                                 int32_t colour) {
+  if (gbkText == nullptr) return 0;
+  if (!GlReady()) return 1;
+  TextState();
+  Gl().glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  int32_t counter = 0;
+  DrawTextBoxGL(gbkText, len, left, top, right, bottom, flags, width, height, static_cast<uint16_t>(colour & kColourBits),
+                wrapMode, bufManager().pBuf, &counter);
+  return 1;
+}
+
+QRE_API int32_t QRE_DrawStringES(const DisplayRecord* records, int32_t count) {
+  if (!GlReady()) return 0;
+  GLState_SetDepthTest(false);
+  TextState();
+  Gl().glEnableClientState(GL_VERTEX_ARRAY);
+  Gl().glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  for (int32_t i = 0; records != nullptr && i < count; ++i) {
+    const DisplayRecord record = records[i];
+    if (record.Kind >= kRecordLabelFirst && record.Kind <= kRecordLabelLast) {
+      DrawRecordCharGL(record, bufManager().pBuf);
+    }
+  }
+  return static_cast<int32_t>(Gl().glGetError());
+}
+
+QRE_API int32_t QRE_Draw2DStringES2(const DisplayRecord* records, const int32_t* indices, int32_t indexCount,
+                                    const DrawLabelFont* fonts, int32_t maxChars) {
+  if (!GlReady()) return 1;
+  const int32_t counter = 0;
+  TextState();
+  Gl().glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  for (int32_t i = 0; records != nullptr && indices != nullptr && fonts != nullptr && i < indexCount; ++i) {
+    if (indices[i] < 0) continue;
+    const DisplayRecord record = records[indices[i]];
+    if (record.Kind < 0 || record.Kind > kLastLabelClass) continue;
+    DrawLabelGL(record, fonts[record.Kind], maxChars, bufManager().pBuf, &counter);
+  }
+  return 1;
+}
+
+QRE_API int32_t QRE_SetFontFormat(int32_t format, int32_t) {
+  GlText().format = format;
+  return format;
+}
+
+QRE_API int32_t QRE_SetFontSize(int32_t size) {
+  GlText().labelSize = static_cast<float>(size);
+  return size;
+}
+
+QRE_API int32_t QRE_SetFontColor(int32_t colour, int32_t outlineColour) {
+  GlText().colour = static_cast<uint16_t>(colour & kColourBits);
+  GlText().outlineColour = static_cast<uint16_t>(outlineColour & kColourBits);
+  return colour;
+}
+
+QRE_API int32_t QRE_GLFlush() {
+  if (GlReady()) Gl().glFlush();
+  return 1;
+}
+
+QRE_API int32_t QRE_Draw2DStringES() { return 1; }
+QRE_API int32_t QRE_Draw2DStringEX() { return 1; }

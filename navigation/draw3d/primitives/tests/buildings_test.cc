@@ -1,0 +1,253 @@
+// Ground, sky, green belts, buildings and the 3D marks over the recording GL
+// table, with a pack of 41 building textures.
+#include <cstring>
+#include <string>
+
+#include "draw3d/params.h"
+#include "draw3d/respack.h"
+#include "primitives_fixture.h"
+
+namespace draw3d {
+namespace {
+
+using draw3d_testing::GlCall;
+
+constexpr int kBuildingTextureRecords = 41;
+
+class BuildingsTest : public PrimitivesTest {
+ protected:
+  void SetUp() override {
+    std::vector<uint8_t> set;
+    for (int i = 0; i < kBuildingTextureRecords; ++i) {
+      const auto r = mapwriter::TextureRecord(32, 1, 2, 2, std::vector<uint8_t>(16, uint8_t(i)));
+      set.insert(set.end(), r.begin(), r.end());
+    }
+    std::vector<mapwriter::PackEntryData> entries(4);
+    entries[0] = {0, kBuildingTextureRecords, set, false};
+    entries[3] = {0, mapwriter::kRoadTextureCount, mapwriter::RoadTextureEntry(PlainRoadTextures()), false};
+    root.Write("RESPACK.DAT", mapwriter::BuildResPack(entries));
+    StartEngine(1);
+    QRE_SetParam(kParamUncompress, reinterpret_cast<intptr_t>(&ZlibUncompress));
+    QRE_InitGLES(0, kTestScreenW, kTestScreenH);
+    ASSERT_EQ(BuildingTextureCount(), kBuildingTextureRecords);
+    ViewRecord view{};
+    view.viewScale = 100;
+    view.viewport[3] = kTestScreenH;
+    TakeViewCopy(view);
+    for (int32_t cls : {26, 27}) {
+      DrawBuildingStyle style{};
+      style.Kind = 2;
+      QRE_SetBuildingInfo(cls, style);
+    }
+    gl.Clear();
+  }
+  GLuint Texture(int number) const { return BuildingTextureNames()[number]; }
+  // The texture bound at each draw call of that name.
+  std::vector<GLuint> BoundAt(const std::string& draw) const {
+    std::vector<GLuint> out;
+    GLuint bound = 0;
+    for (const GlCall& c : gl.calls) {
+      if (c.name == "glBindTexture") bound = GLuint(c.numbers[1]);
+      if (c.name == draw) out.push_back(bound);
+    }
+    return out;
+  }
+  std::vector<GLuint> DrawTextures() const { return BoundAt("glDrawElements"); }
+  std::vector<GLuint> DrawBoundTextures() const { return BoundAt("glDrawArrays"); }
+  std::vector<MapPoint3D> square = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}, {0, 0, 0}};
+  std::vector<uint16_t> roof = {0, 1, 2, 0, 2, 3};
+  MapArea3D Building(int8_t cls, int32_t storeys) const {
+    MapArea3D b{};
+    b.Class = cls;
+    b.Storeys = storeys;
+    b.PointCount = int32_t(square.size());
+    b.TriangleCount = 2;
+    b.Points = square.data();
+    b.Triangles = roof.data();
+    return b;
+  }
+};
+
+TEST_F(BuildingsTest, StoreysAreCappedAndHeightFollowsThem) {
+  MapArea3D b = Building(26, 60);
+  ASSERT_EQ(QRE_DrawBuildingWithTexES3(&b, 1, 0), 1);
+  EXPECT_EQ(b.Storeys, 49);
+  const auto draws = gl.Named("glDrawElements");
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0]->numbers[1], 4 * 6 + 6);  // four walls and the roof
+  // The top of the walls: 49 storeys x 350 / view scale 100.
+  float top[3];
+  std::memcpy(top, draws[0]->data.data() + 12, sizeof(top));
+  EXPECT_FLOAT_EQ(top[1], 171.5f);
+  EXPECT_EQ(DrawTextures(), std::vector<GLuint>{Texture(29)});
+}
+
+TEST_F(BuildingsTest, EightStoreysWithoutVariantsTakeTheFourthTexture) {
+  MapArea3D b[2] = {Building(27, 8), Building(27, 5)};
+  QRE_SetParam(kParamBuildingDraw, 0);  // no roof caps
+  ASSERT_EQ(QRE_DrawBuildingWithTexES3(b, 2, 0), 1);
+  // Pass 0 draws the five-storey block with texture 21, pass 3 the other with 20.
+  EXPECT_EQ(DrawTextures(), (std::vector<GLuint>{Texture(21), Texture(20)}));
+  const auto draws = gl.Named("glDrawElements");
+  ASSERT_EQ(draws.size(), 2u);
+  const float heights[2] = {17.5f, 28.0f};  // 5 and 8 storeys x 350 / 100
+  for (size_t i = 0; i < 2; ++i) {
+    float top[3];
+    std::memcpy(top, draws[i]->data.data() + 12, sizeof(top));
+    EXPECT_FLOAT_EQ(top[1], heights[i]) << i;
+  }
+}
+
+TEST_F(BuildingsTest, OpacityBelowFullBlendsAndModulates) {
+  MapArea3D b = Building(26, 3);
+  QRE_SetParam(kParamBuildingOpacity, 128);
+  ASSERT_EQ(QRE_DrawBuildingWithTexES3(&b, 1, 0), 1);
+  bool blended = false, lit = false;
+  for (const GlCall& c : gl.calls) {
+    blended = blended || (c.name == "glEnable" && c.numbers[0] == GL_BLEND);
+    lit = lit || (c.name == "glEnable" && c.numbers[0] == GL_LIGHTING);
+  }
+  EXPECT_TRUE(blended);
+  EXPECT_TRUE(lit);
+  const auto colours = gl.Named("glColor4f");
+  ASSERT_FALSE(colours.empty());
+  EXPECT_NEAR(colours[0]->numbers[3], 128.0 / 255.0, 1e-6);
+}
+
+TEST_F(BuildingsTest, GroundSkyAndBelts) {
+  ViewRecord view = ViewCopy();
+  view.pitch = 64;  // 90 degrees: looking straight down, no sky
+  TakeViewCopy(view);
+  EXPECT_EQ(QRE_DrawSkyES(), 1);
+  EXPECT_TRUE(gl.Named("glDrawArrays").empty());
+
+  ASSERT_EQ(QRE_DrawGroundES(nullptr), 0);
+  const auto fans = gl.Named("glDrawArrays");
+  ASSERT_EQ(fans.size(), 1u);
+  EXPECT_EQ(fans[0]->numbers[0], GL_TRIANGLE_FAN);
+
+  // A belt of class 67 is raised to 70 / view scale and keeps that height.
+  DrawBuildingStyle belt{};
+  belt.Kind = 2;
+  QRE_SetBuildingInfo(67, belt);
+  std::vector<MapPoint3D> strip = square;
+  MapArea3D area = Building(67, 0);
+  area.Points = strip.data();
+  gl.Clear();
+  EXPECT_EQ(QRE_DrawGreenBelt(&area, 1, 1.0f), 1);
+  EXPECT_FLOAT_EQ(strip[2].y, 0.7f);
+  EXPECT_EQ(gl.Named("glDrawElements").size(), 2u);  // walls, then the textured top
+}
+
+TEST_F(BuildingsTest, GroundWithoutTextureOrColourIsRefused) {
+  QRE_ClearGLES();  // drops the building textures
+  EXPECT_EQ(QRE_DrawGroundES(nullptr), 260);
+  const uint8_t green[3] = {0, 200, 0};  // blue, green, red
+  gl.Clear();
+  EXPECT_EQ(QRE_DrawGroundES(green), 0);
+  const auto colours = gl.Named("glColor4f");
+  ASSERT_EQ(colours.size(), 1u);
+  EXPECT_NEAR(colours[0]->numbers[1], 200.0 / 255.0, 1e-6);
+  EXPECT_TRUE(gl.Named("glBindTexture").empty());
+}
+
+
+using MarksTest = BuildingsTest;
+
+TEST_F(MarksTest, CarMarksGrowWithDistance) {
+  struct Case {
+    float z;
+    float half;
+  } cases[] = {{-500, 80}, {2000, 128}};
+  for (const Case& c : cases) {
+    gl.Clear();
+    const float pos[3] = {0, 0, c.z};
+    ASSERT_EQ(QRE_DrawCarMarkES3D(pos, 1, 0, 0, 0, 1.0f), 0);
+    const auto fans = gl.Named("glDrawArrays");
+    ASSERT_EQ(fans.size(), 1u);
+    float corner[3];
+    std::memcpy(corner, fans[0]->data.data(), sizeof(corner));
+    EXPECT_FLOAT_EQ(corner[0], -c.half) << c.z;
+    EXPECT_EQ(DrawBoundTextures().back(), Texture(7));  // 6 + kind
+  }
+  EXPECT_EQ(QRE_DrawCarMarkES3D(nullptr, 1, 0, 0, 0, 1.0f), 260);
+  EXPECT_EQ(QRE_DrawCarMarkES2(nullptr, 1, 0, 1.0f), 260);
+}
+
+std::vector<uint8_t> FourBitBmp(int32_t w, int32_t h, const std::vector<uint8_t>& nibbles) {
+  std::vector<uint8_t> bmp(54 + 64, 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  const uint32_t size = uint32_t(bmp.size() + nibbles.size() / 2);
+  std::memcpy(&bmp[2], &size, 4);
+  const uint32_t offset = uint32_t(bmp.size());
+  std::memcpy(&bmp[10], &offset, 4);
+  std::memcpy(&bmp[18], &w, 4);
+  std::memcpy(&bmp[22], &h, 4);
+  bmp[28] = 4;
+  bmp[54 + 4 * 1 + 2] = 255;  // colour 1 red
+  bmp[54 + 4 * 2 + 1] = 255;  // colour 2 green
+  for (size_t i = 0; i < nibbles.size(); i += 2) bmp.push_back(uint8_t(nibbles[i] << 4 | nibbles[i + 1]));
+  return bmp;
+}
+
+TEST_F(MarksTest, Mark25DChecksItsBmp) {
+  DisplayRecord record{};
+  // 8 x 2: the bottom row red, the top row green with one red pixel; the
+  // top-left colour (green) becomes clear.
+  const std::vector<uint8_t> bmp = FourBitBmp(8, 2, {1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 1, 2, 2, 2, 2});
+  EXPECT_EQ(QRE_Mark25D(&record, bmp.data(), 0.0f, 0), 3);
+  EXPECT_EQ(QRE_Mark25D(nullptr, bmp.data(), 4.0f, 0), 1);
+  std::vector<uint8_t> notBmp = bmp;
+  notBmp[0] = 'X';
+  EXPECT_EQ(QRE_Mark25D(&record, notBmp.data(), 4.0f, 0), 2);
+  std::vector<uint8_t> oneBit = bmp;
+  oneBit[28] = 1;
+  EXPECT_EQ(QRE_Mark25D(&record, oneBit.data(), 4.0f, 0), 2);
+  std::vector<uint8_t> cut = bmp;
+  const uint32_t shortSize = 60;  // the pixels lie past the size it claims
+  std::memcpy(&cut[2], &shortSize, 4);
+  EXPECT_EQ(QRE_Mark25D(&record, cut.data(), 4.0f, 0), 2);
+  EXPECT_TRUE(gl.Named("glTexImage2D").empty());
+
+  ASSERT_EQ(QRE_Mark25D(&record, bmp.data(), 4.0f, 0), 0);
+  const auto images = gl.Named("glTexImage2D");
+  ASSERT_EQ(images.size(), 1u);
+  const std::vector<uint8_t>& rgba = images[0]->data;
+  ASSERT_EQ(rgba.size(), 8u * 2 * 4);
+  EXPECT_EQ(std::vector<uint8_t>(rgba.begin(), rgba.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(rgba.begin() + 32, rgba.begin() + 36), (std::vector<uint8_t>{0, 255, 0, 0}));
+  EXPECT_EQ(rgba[(8 + 3) * 4 + 3], 255);  // the red pixel of the top row stays
+  EXPECT_EQ(gl.Named("glDeleteTextures").size(), 1u);
+}
+
+TEST_F(MarksTest, CompassTiltFloorAndDoubledViewport) {
+  ViewRecord view = ViewCopy();
+  view.pitch = 10;  // 14.06 degrees
+  TakeViewCopy(view);
+  QRE_SetParam(kParamDoubleViewport, 1);
+  gl.viewport[0] = 1, gl.viewport[1] = 2, gl.viewport[2] = 300, gl.viewport[3] = 200;
+  ASSERT_EQ(QRE_DrawCompass3D(10, 20, 60, 40), 1);
+  const auto viewports = gl.Named("glViewport");
+  ASSERT_EQ(viewports.size(), 2u);
+  EXPECT_EQ(viewports[0]->numbers, (std::vector<double>{20, 2.0 * (kTestScreenH - 20 - 40), 120, 80}));
+  EXPECT_EQ(viewports[1]->numbers, (std::vector<double>{1, 2, 300, 200}));
+  const auto turns = gl.Named("glRotatef");
+  ASSERT_FALSE(turns.empty());
+  EXPECT_EQ(turns[0]->numbers, (std::vector<double>{20, 1, 0, 0}));
+}
+
+TEST_F(MarksTest, DestinationFlagsByKind) {
+  DisplayRecord flags[3] = {};
+  for (DisplayRecord& f : flags) f.WorldX = f.WorldZ = 50;
+  flags[0].Kind = 6;
+  flags[1].Kind = 1;
+  flags[2].Kind = 0;
+  flags[2].WorldX = 5;  // a start flag under the car is drawn untextured
+  EXPECT_EQ(QRE_DrawDestinationFlag(nullptr, 3, 0, 1.0f), 0);
+  ASSERT_EQ(QRE_DrawDestinationFlag(flags, 3, 0, 1.0f), 1);
+  EXPECT_EQ(DrawBoundTextures(), (std::vector<GLuint>{Texture(12), Texture(24), 0}));
+}
+
+}  // namespace
+}  // namespace draw3d

@@ -1,0 +1,282 @@
+// The GL glyph cache: per size slot 256 entries reused in ring order, each
+// with its own tile x tile GL_LUMINANCE_ALPHA texture holding the glyph in
+// its top-left corner (luminance 255, alpha the coverage).
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+#include "draw3d/font.h"
+#include "draw3d/gl.h"
+#include "draw3d/gl_text.h"
+#include "draw3d/stc_font.h"
+#include "draw3d/truetype.h"
+
+namespace draw3d {
+namespace {
+
+constexpr int kStcGlyphStyle = 1;
+constexpr int kStcCoverageStep = 17;  // coverage 1-16 to alpha 0-255
+constexpr uint8_t kGlyphLuminance = 255;
+
+struct SizeSlot {
+  int32_t size = -1;
+  int nextEntry = 0;
+  GlyphCacheEntry entries[kGlyphSlotEntries];
+};
+
+struct GlyphCache {
+  SizeSlot slots[kGlyphSizeSlots];
+  int current = 0;
+  int rotating = 0;
+  std::vector<uint8_t> tileImage;
+  std::unordered_map<uint64_t, int> widths;  // (unit, w, h) to pixels
+};
+GlyphCache g_cache;
+
+struct GlyphImage {
+  int32_t left = 0;
+  int32_t bottomOffset = 0;
+  int32_t width = 0;
+  int32_t rows = 0;
+  int32_t advance = 0;
+  std::vector<uint8_t> alpha;  // width x rows
+};
+
+void ResetEntry(GlyphCacheEntry* entry) { *entry = GlyphCacheEntry{}; }
+
+void ResetSlots() {
+  for (SizeSlot& slot : g_cache.slots) {
+    slot.size = -1;
+    slot.nextEntry = 0;
+    for (GlyphCacheEntry& entry : slot.entries) ResetEntry(&entry);
+  }
+  g_cache.current = 0;
+  g_cache.rotating = 0;
+}
+
+int TileFor(int32_t size) {
+  int tile = kMinGlyphTile;
+  while (tile < size) tile *= 2;
+  return tile;
+}
+
+bool RasteriseTrueType(uint16_t unit, int32_t size, GlyphImage* image) {
+  std::vector<uint8_t> storage;
+  GlyphBitmap bitmap;
+  if (TrueType_RenderGlGlyph(unit, size, &storage, &bitmap) == 0) return false;
+  image->left = bitmap.left;
+  image->bottomOffset = bitmap.top - bitmap.rows;
+  image->width = bitmap.width;
+  image->rows = bitmap.rows;
+  image->advance = bitmap.advance;
+  image->alpha.assign(size_t(bitmap.width) * size_t(bitmap.rows), 0);
+  const int pitch = bitmap.pitch;
+  for (int y = 0; y < bitmap.rows; ++y) {
+    // A negative pitch runs the rows bottom-up.
+    const int row = pitch >= 0 ? y : bitmap.rows - 1 - y;
+    const uint8_t* source = bitmap.buffer + ptrdiff_t(row) * std::abs(pitch);
+    std::copy(source, source + bitmap.width, image->alpha.begin() + ptrdiff_t(y) * bitmap.width);
+  }
+  return true;
+}
+
+bool RasteriseStc(uint16_t unit, int32_t size, GlyphImage* image) {
+  if (size < kStcMinSize || size > kStcMaxSize) return false;
+  std::vector<uint8_t> coverage(size_t(size) * size_t(size), 0);
+  const int width = std::min<int>(StcRenderGlyph(unit, size, size, kStcGlyphStyle, coverage.data()), size);
+  image->width = std::max(width, 0);
+  image->rows = size;
+  image->advance = image->width * 64;
+  image->alpha.assign(size_t(image->width) * size_t(size), 0);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      const uint8_t v = coverage[size_t(y) * size + x];
+      image->alpha[size_t(y) * image->width + x] = v == 0 ? 0 : uint8_t((v - 1) * kStcCoverageStep);
+    }
+  }
+  return true;
+}
+
+bool Rasterise(uint16_t unit, int32_t size, GlyphImage* image) {
+  switch (CurrentFontState()) {
+    case kTrueTypeFont:
+      return RasteriseTrueType(unit, size, image);
+    case kStcFont:
+      return RasteriseStc(unit, size, image);
+    case kNoFont:
+      break;
+  }
+  return false;
+}
+
+// The tile image with the glyph in its top-left corner; a bitmap larger than
+// the tile is clipped to it.
+void BuildTile(const GlyphImage& image, int tile) {
+  std::vector<uint8_t>& pixels = g_cache.tileImage;
+  pixels.assign(size_t(tile) * size_t(tile) * 2, 0);
+  for (size_t i = 0; i < pixels.size(); i += 2) pixels[i] = kGlyphLuminance;
+  const int w = std::min(image.width, tile);
+  const int h = std::min(image.rows, tile);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) pixels[(size_t(y) * tile + x) * 2 + 1] = image.alpha[size_t(y) * image.width + x];
+  }
+}
+
+void Upload(GlyphCacheEntry* entry, int tile) {
+  const GLESEntryTable& gl = Gl();
+  const bool fresh = entry->texture == 0 || entry->tileWidth != tile;
+  if (entry->texture == 0) gl.glGenTextures(1, &entry->texture);
+  gl.glBindTexture(GL_TEXTURE_2D, entry->texture);
+  if (fresh) {
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, tile, tile, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                    g_cache.tileImage.data());
+    if (gl.glGetError() != GL_NO_ERROR) Diagnose("Gen font tex error.\n");
+  } else {
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tile, tile, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                       g_cache.tileImage.data());
+  }
+}
+
+const GlyphCacheEntry* FindCachedEntry(uint16_t unit, int32_t size) {
+  const int32_t* table = GlyphIndexTable(g_cache.current);
+  if (table == nullptr || table[unit] < 0 || table[unit] >= kGlyphSlotEntries) return nullptr;
+  const GlyphCacheEntry& entry = g_cache.slots[g_cache.current].entries[table[unit]];
+  return entry.unit == unit && entry.pixelSize == size ? &entry : nullptr;
+}
+
+}  // namespace
+
+GlTextSettings& GlText() {
+  static GlTextSettings settings;
+  return settings;
+}
+
+int32_t& LabelCharCounter() {
+  static int32_t characters = 0;
+  return characters;
+}
+
+void SelectSizeSlot(int32_t size) {
+  if (size >= kSharedSlotMin && size <= kMaxGlyphPixels) {
+    g_cache.current = kSharedSizeSlot;
+    return;
+  }
+  for (int i = 0; i < kRotatingSlots; ++i) {
+    if (g_cache.slots[i].size == size) {
+      g_cache.current = i;
+      return;
+    }
+  }
+  for (int i = 0; i < kRotatingSlots; ++i) {
+    if (g_cache.slots[i].size == -1) {
+      g_cache.slots[i].size = size;
+      g_cache.current = i;
+      return;
+    }
+  }
+  g_cache.current = g_cache.rotating;
+  g_cache.slots[g_cache.rotating].size = size;
+  g_cache.rotating = (g_cache.rotating + 1) % kRotatingSlots;
+}
+
+int CurrentSizeSlot() { return g_cache.current; }
+int SlotSize(int slot) { return slot >= 0 && slot < kGlyphSizeSlots ? g_cache.slots[slot].size : -1; }
+
+int BindCachedGlyph(uint16_t unit, int32_t size) {
+  const GlyphCacheEntry* entry = FindCachedEntry(unit, size);
+  if (entry == nullptr) return 0;
+  Gl().glBindTexture(GL_TEXTURE_2D, entry->texture);
+  return 1;
+}
+
+GlyphResult CacheGlyph(uint16_t unit, int32_t size) {
+  int32_t* table = GlyphIndexTable(g_cache.current);
+  if (table == nullptr || !GlReady()) return GlyphResult::kMissing;
+  GlyphImage image;
+  if (!Rasterise(unit, size, &image)) return GlyphResult::kMissing;
+  if (image.width > kMaxGlyphPixels || image.rows > kMaxGlyphPixels) return GlyphResult::kTooLarge;
+  SizeSlot& slot = g_cache.slots[g_cache.current];
+  int index = table[unit];
+  if (index < 0 || index >= kGlyphSlotEntries) {
+    index = slot.nextEntry;
+    slot.nextEntry = (slot.nextEntry + 1) % kGlyphSlotEntries;
+    const int32_t previous = slot.entries[index].unit;
+    if (previous >= 0 && table[previous] == index) table[previous] = -1;
+  }
+  GlyphCacheEntry& entry = slot.entries[index];
+  const int tile = TileFor(size);
+  BuildTile(image, tile);
+  Upload(&entry, tile);
+  entry.tileWidth = entry.tileHeight = static_cast<int16_t>(tile);
+  entry.leftBearing = static_cast<int16_t>(image.left);
+  entry.bottomOffset = static_cast<int16_t>(image.bottomOffset);
+  entry.bitmapWidth = static_cast<int16_t>(std::min(image.width, tile));
+  entry.bitmapRows = static_cast<int16_t>(std::min(image.rows, tile));
+  entry.advance = static_cast<int16_t>(image.advance);
+  entry.unit = unit;
+  entry.pixelSize = size;
+  entry.s0 = entry.t0 = 0.0f;
+  entry.sExtent = float(entry.bitmapWidth) / float(tile);
+  entry.tExtent = float(entry.bitmapRows) / float(tile);
+  table[unit] = index;
+  return GlyphResult::kReady;
+}
+
+GlyphResult FetchGlyph(uint16_t unit, int32_t size, const GlyphCacheEntry** entry) {
+  *entry = nullptr;
+  if (BindCachedGlyph(unit, size) == 0) {
+    const GlyphResult result = CacheGlyph(unit, size);
+    if (result != GlyphResult::kReady) return result;
+  }
+  *entry = FindCachedEntry(unit, size);
+  return *entry != nullptr ? GlyphResult::kReady : GlyphResult::kMissing;
+}
+
+int MeasureUnitsCached(const uint16_t* units, int count, int w, int h) {
+  int total = 0;
+  for (int i = 0; i < count; ++i) {
+    const uint64_t key = uint64_t{units[i]} | uint64_t(uint32_t(w) & 0xFFFFFF) << 16 | uint64_t(uint32_t(h) & 0xFFFFFF) << 40;
+    auto known = g_cache.widths.find(key);
+    if (known == g_cache.widths.end()) known = g_cache.widths.emplace(key, MeasureText(&units[i], 1, w, h)).first;
+    total += known->second;
+  }
+  return total;
+}
+
+void ClearGlyphCache() {
+  g_cache.widths.clear();
+  for (int slot = 0; slot < kGlyphSizeSlots; ++slot) {
+    int32_t* table = GlyphIndexTable(slot);
+    if (table != nullptr) std::fill(table, table + kGlyphIndexEntries, -1);
+    for (GlyphCacheEntry& entry : g_cache.slots[slot].entries) {
+      const uint32_t texture = entry.texture;
+      const int16_t tile = entry.tileWidth;
+      ResetEntry(&entry);
+      entry.texture = texture;
+      entry.tileWidth = entry.tileHeight = tile;
+    }
+    g_cache.slots[slot].nextEntry = 0;
+    g_cache.slots[slot].size = -1;
+  }
+  g_cache.current = 0;
+  g_cache.rotating = 0;
+}
+
+void ReleaseGlText() {
+  for (SizeSlot& slot : g_cache.slots) {
+    for (GlyphCacheEntry& entry : slot.entries) {
+      if (entry.texture != 0 && GlReady()) Gl().glDeleteTextures(1, &entry.texture);
+    }
+  }
+  ResetSlots();
+  g_cache.tileImage = {};
+  g_cache.widths.clear();
+}
+
+}  // namespace draw3d

@@ -1,0 +1,218 @@
+// The saved guide route file, little-endian:
+//
+//      0  u32 sum of every following byte, each taken unsigned
+//      4  the 112-byte header: u32 form (1 full), "V 6.0.01", zeros
+//    116  the route object image (6,724 bytes, route_image.cc)
+//   6840  per guidance point in order: its first 100 bytes (below), the
+//         shape (count x 2 x i32), the sign text (byte 42 bytes, no
+//         terminator), the name (byte 43 bytes), the extra data (byte 45 bytes)
+//
+// A point's 100 bytes: i32 index, last maneuver, next maneuver, next notice,
+// next code-6 point, guide road; u32 mesh; u16 road, shape count, last used
+// shape, sign shape; bytes flags, class, kind, journey slot, roundabout,
+// code, sign text length, name bytes, picture checks, extra size, extra kind,
+// reverse; i32 start distance; bytes leaving links, width class; u16 length;
+// i32 x 3 junction pictures, x 2 signpost pictures, signpost road, sign
+// value, box x 4.
+#include "guide/saved_route.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "bytes/bytes.h"
+#include "comm/file_sum.h"
+#include "guide/route_object.h"
+
+namespace guide {
+namespace {
+
+constexpr size_t kSumBytes = 4, kHeaderBytes = 112;
+constexpr size_t kImageAt = kSumBytes + kHeaderBytes;
+constexpr size_t kPointsAt = kImageAt + kRouteImageBytes;  // 6840
+constexpr char kVersionText[] = "V 6.0.01";
+constexpr uint32_t kFullForm = 1;
+constexpr size_t kPointHeadBytes = 100;
+// One point's data must stay below the writer's flush threshold.
+constexpr size_t kMaxPointBytes = 20992;
+constexpr size_t kMaxFileBytes = 64u << 20;
+constexpr uint32_t kPictureMark = 0x80000000u;
+
+// Reads or writes the 100 stored bytes of a point field by field.
+template <typename Io>
+bool VisitPointHead(Io& io, tagMEKGUIDEPOINT& p) {
+  return io.i32(p.index) && io.i32(p.lastManeuver) && io.i32(p.nextManeuver) && io.i32(p.nextNotice) &&
+         io.i32(p.nextCode6) && io.i32(p.guideRoadNo) && io.u32(p.meshNo) && io.u16(p.roadNo) &&
+         io.u16(p.shapeCount) && io.u16(p.lastShape) && io.u16(p.signShape) && io.u8(p.flags) &&
+         io.i8(p.roadClass) && io.u8(p.roadKind) && io.u8(p.journeySlot) && io.u8(p.roundabout) &&
+         io.i8(p.maneuver) && io.i8(p.signTextLength) && io.i8(p.nameBytes) && io.u8(p.pictureChecks) &&
+         io.i8(p.extraSize) && io.u8(p.extraKind) && io.i8(p.reverse) && io.i32(p.startDistance) &&
+         io.i8(p.leavingLinks) && io.u8(p.widthClass) && io.u16(p.length) && io.i32(p.junctionPictures[0]) &&
+         io.i32(p.junctionPictures[1]) && io.i32(p.junctionPictures[2]) && io.i32(p.signpostPictures[0]) &&
+         io.i32(p.signpostPictures[1]) && io.i32(p.signpostRoadNo) && io.i32(p.signValue) && io.i32(p.bound[0]) &&
+         io.i32(p.bound[1]) && io.i32(p.bound[2]) && io.i32(p.bound[3]);
+}
+
+struct PointWriter {
+  bytes::Writer& out;
+  bool i32(int32_t v) { return out.i32le(v), true; }
+  bool u32(uint32_t v) { return out.u32le(v), true; }
+  bool u16(uint16_t v) { return out.u16le(v), true; }
+  bool u8(uint8_t v) { return out.u8(v), true; }
+  bool i8(int8_t v) { return out.u8(static_cast<uint8_t>(v)), true; }
+};
+
+struct PointReader {
+  bytes::Reader& in;
+  bool i32(int32_t& v) { return in.i32le(&v); }
+  bool u32(uint32_t& v) { return in.u32le(&v); }
+  bool u16(uint16_t& v) { return in.u16le(&v); }
+  bool u8(uint8_t& v) { return in.u8(&v); }
+  bool i8(int8_t& v) {
+    uint8_t b;
+    return in.u8(&b) ? (v = static_cast<int8_t>(b), true) : false;
+  }
+};
+
+size_t PointDataBytes(const tagMEKGUIDEPOINT& p) {
+  return kPointHeadBytes + size_t(p.shapeCount) * 8 + size_t(std::max<int8_t>(p.signTextLength, 0)) +
+         size_t(std::max<int8_t>(p.nameBytes, 0)) + size_t(std::max<int8_t>(p.extraSize, 0));
+}
+
+void PutPoint(bytes::Writer& out, const tagMEKGUIDEPOINT& cp) {
+  auto& p = const_cast<tagMEKGUIDEPOINT&>(cp);  // the visitor only reads through the writer
+  PointWriter w{out};
+  VisitPointHead(w, p);
+  for (int i = 0; i < 2 * p.shapeCount; ++i) out.i32le(p.shape[i]);
+  if (p.signTextLength > 0) out.bytes(p.signText, static_cast<size_t>(p.signTextLength));
+  for (int i = 0; i < p.nameBytes / 2; ++i) out.u16le(p.name[i]);
+  if (p.extraSize > 0) out.bytes(p.extra, static_cast<size_t>(p.extraSize));
+}
+
+bool WriteWhole(const std::string& path, const std::vector<uint8_t>& data) {
+  const std::string temporary = path + ".tmp";
+  FILE* f = std::fopen(temporary.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size() && std::fflush(f) == 0;
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool ReadWhole(const std::string& path, std::vector<uint8_t>* data) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < static_cast<std::streamoff>(kPointsAt) || size > static_cast<std::streamoff>(kMaxFileBytes)) return false;
+  in.seekg(0);
+  data->resize(static_cast<size_t>(size));
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(data->data()), size));
+}
+
+// Reads one point after its 100 bytes; false when its counts run past the file.
+bool ReadPointData(bytes::Reader& in, tagMEKGUIDEPOINT& p) {
+  if (p.shapeCount < 2 || p.lastShape >= p.shapeCount || p.signTextLength < 0 || p.nameBytes < 0 ||
+      p.nameBytes % 2 != 0 || p.extraSize < 0 || PointDataBytes(p) >= kMaxPointBytes) {
+    return false;
+  }
+  p.shape = new int32_t[2 * size_t(p.shapeCount)];
+  for (int i = 0; i < 2 * p.shapeCount; ++i) {
+    if (!in.i32le(&p.shape[i])) return false;
+  }
+  p.shapeDistances = new uint16_t[p.shapeCount]();
+  p.shapeDistances[0] = 1;  // worked out on first use
+  if (p.signTextLength > 0) {
+    const uint8_t* raw = nullptr;
+    if (!in.bytes(size_t(p.signTextLength), &raw)) return false;
+    p.signText = new char[size_t(p.signTextLength) + 1]();
+    std::memcpy(p.signText, raw, size_t(p.signTextLength));
+  }
+  if (p.nameBytes > 0) {
+    p.name = new uint16_t[size_t(p.nameBytes) / 2]();
+    for (int i = 0; i < p.nameBytes / 2; ++i) {
+      if (!in.u16le(&p.name[i])) return false;
+    }
+  }
+  if (p.extraSize > 0) {
+    const uint8_t* raw = nullptr;
+    if (!in.bytes(size_t(p.extraSize), &raw)) return false;
+    p.extra = new uint8_t[size_t(p.extraSize)];
+    std::memcpy(p.extra, raw, size_t(p.extraSize));
+  }
+  for (int32_t* id : {&p.junctionPictures[0], &p.signpostPictures[0], &p.signpostPictures[1]}) {
+    *id = static_cast<int32_t>(static_cast<uint32_t>(*id) & ~kPictureMark);
+  }
+  return true;
+}
+
+}  // namespace
+
+int SaveGuideRoute(const tagMEKROUTE* route, const std::string& path) {
+  bool roads = route != nullptr && route->points != nullptr && route->pointCount > 0;
+  for (int32_t i = 0; roads && i < route->pointCount; ++i) roads = route->points[i].roadNo != 0;
+  if (!roads) {
+    COMM_SetLastError(kErrNothingToSave);
+    return 0;
+  }
+  bytes::Writer out;
+  out.u32le(0);  // the sum, patched below
+  out.u32le(kFullForm);
+  out.bytes(kVersionText, sizeof kVersionText - 1);
+  out.zeros(kHeaderBytes - 4 - (sizeof kVersionText - 1));
+  const std::vector<uint8_t> image = WriteRouteImage(*route);
+  out.bytes(image.data(), image.size());
+  for (int32_t i = 0; i < route->pointCount; ++i) PutPoint(out, route->points[i]);
+  uint32_t sum = 0;
+  COMM_CalcByteSum(out.data().data() + kSumBytes, out.size() - kSumBytes, 0, &sum);
+  out.patch_u32le(0, sum);
+  if (!WriteWhole(path, out.data())) {
+    COMM_SetLastError(mekerr::kGuideSaveFile);
+    return 0;
+  }
+  return 1;
+}
+
+tagMEKROUTE* LoadGuideRoute(const std::string& path) {
+  std::vector<uint8_t> data;
+  if (!ReadWhole(path, &data)) return nullptr;
+  uint32_t sum = 0;
+  COMM_CalcByteSum(data.data() + kSumBytes, data.size() - kSumBytes, 0, &sum);
+  bytes::Reader in(data.data(), data.size());
+  uint32_t stored = 0, form = 0;
+  if (!in.u32le(&stored) || stored != sum || !in.u32le(&form) || form != kFullForm ||
+      std::memcmp(data.data() + 8, kVersionText, sizeof kVersionText - 1) != 0) {
+    return nullptr;
+  }
+  std::unique_ptr<tagMEKROUTE, void (*)(tagMEKROUTE*)> route(new tagMEKROUTE(), GUIDE_FreeRoute);
+  if (!ReadRouteImage(data.data() + kImageAt, kRouteImageBytes, route.get()) || route->pointCount < 1 ||
+      static_cast<size_t>(route->pointCount) > kMaxRoutePoints ||
+      static_cast<size_t>(route->pointCount) * (kPointHeadBytes + 16) > data.size() - kPointsAt) {
+    return nullptr;
+  }
+  const int32_t count = route->pointCount;
+  route->pointCount = 0;  // counts only the points that hold their arrays
+  route->points = new tagMEKGUIDEPOINT[size_t(count)]();
+  in.seek(kPointsAt);
+  for (int32_t i = 0; i < count; ++i) {
+    tagMEKGUIDEPOINT& p = route->points[i];
+    PointReader r{in};
+    if (!VisitPointHead(r, p)) return nullptr;
+    ++route->pointCount;
+    if (!ReadPointData(in, p)) return nullptr;
+  }
+  if (in.remaining() != 0) return nullptr;
+  tagMEKPATHSTATISTIC& s = route->statistic;
+  const int32_t whole[10] = {s.length, s.reserved0, s.classLength[0], s.classLength[1], s.classLength[2],
+                             s.classLength[3], s.classLength[4], s.reserved1, s.tollGates, s.stopPoints};
+  std::copy(std::begin(whole), std::end(whole), s.ahead);
+  return route.release();
+}
+
+}  // namespace guide

@@ -1,0 +1,86 @@
+// The guidance module's part of the flat engine interface (see mapengine.h):
+// route slots and the guided route, progress per fix, prompts and voice
+// texts, deviation and detours, route summaries. Routes are route objects
+// (tagMEKROUTE*); the two calls the middleware makes with a route handle take
+// and give it pointer-wide.
+#pragma once
+
+#include <cstdint>
+
+#include "mapengine/mapengine.h"
+#include "navi/mek_guide_records.h"
+#include "navi/mek_route_records.h"
+
+// The guided route as a handle (0 when none).
+MEK_API intptr_t MEK_GetCurrentGuideRoute();
+// Refreshes the traffic of a route, or of the guided route for 0; 0 when there is none.
+MEK_API int MEK_GUIDE_UpdateTrafficInfo(intptr_t route);
+
+// One fix of positioning (heading in 1/100 degree, as positioning gives it):
+// 1 when it matched the guided route and progress moved.
+MEK_API int MEK_GUIDE_SetLocInfo(const tagMEKLOCINFO* location, const tagMEKGPSPOINT* gps);
+// While guiding: the guidance info; the pending voice text into text (when
+// its length + 2 is below size) with its record; withDirection rewrites the
+// next road as a direction text. The pending text is handed out once.
+MEK_API int MEK_GetNavigateInfo(tagMEKGUIDEINFO* info, tagMEKVOICEPROMPT* prompt, char* text, int32_t size,
+                                int32_t withDirection);
+// A fresh distance prompt for the next maneuver (text of 400 bytes); 0 at 5 m or less.
+MEK_API int MEK_GetNaviSound(tagMEKVOICEPROMPT* prompt, char* text);
+// The text of a maneuver code 0-127 ("" for any other code).
+MEK_API const char* MEK_GetManeuverString(int32_t code);
+// Up to n upcoming maneuvers; with pairOnly, 2 when the second follows within 250 m, else 1.
+MEK_API int MEK_GetManeuvers(tagMEKMANEUVER* out, int32_t n, int32_t pairOnly);
+// The journey index of the last waypoint passed without reaching it (then cleared).
+MEK_API int32_t MEK_GetLastMissedWaypoint();
+
+// Length statistics: of a route from its start, or (null) of the guided
+// route from the car; with update the route's own words ahead are refreshed
+// (1), else out holds the stretch to the next waypoint still to come or the
+// destination and the result is that journey record's index + 1.
+MEK_API int MEK_GetPathStatisticInfo(tagMEKROUTE* route, tagMEKPATHSTATISTIC* out, int32_t update);
+// Six records, one per route slot (zeros for an empty slot); 1 when any is used.
+MEK_API int MEK_GetMultPathStatisticInfo(tagMEKPATHSTATISTIC* out);
+
+// Route slots (six) and the guided route.
+MEK_API int MEK_AddGuideRoute(tagMEKROUTE* route);
+MEK_API int MEK_RemoveGuideRoute(tagMEKROUTE* route);
+MEK_API int MEK_DelGuideRoute(tagMEKROUTE* route);
+MEK_API int MEK_GetGuideRouteList(tagMEKROUTE** out, int32_t n);
+MEK_API int MEK_ClearGuideRoute();
+MEK_API int MEK_ConfirmCurRoute();
+MEK_API int MEK_ChangeSelRoute(int32_t kind);
+MEK_API int MEK_StartGuide(tagMEKROUTE* route);
+// Stops guidance; the route that was guided (not freed).
+MEK_API tagMEKROUTE* MEK_StopGuide();
+MEK_API int MEK_GetGuideRouteInfo(const tagMEKROUTE* route, tagMEKGUIDEROUTEINFO* out);
+MEK_API void MEK_SetGuideRouteJourneyPoints(tagMEKROUTE* route, const tagMEKPOI* pois, int32_t n);
+MEK_API int32_t MEK_GetGuideRouteJourneyPoints(tagMEKROUTE* route, tagMEKPOI** pois);
+MEK_API int MEK_GetTrafficStreamEventPos(const tagMEKROUTE* route, int32_t n, int32_t* xy);
+// A route the network sent becomes the guided route (refused while guiding).
+MEK_API int MEK_LoadNetGuideRoad(const tagMEKNETROUTE* record);
+// While guiding: the guided route's journey records and their count.
+MEK_API int32_t MEK_GetDestinations(tagMEKBINDROAD** out);
+
+// The junction picture set of the guide road of a level-0 route link (mesh,
+// link position): its entry count, *out the caller's until
+// MEK_FreeRoadPicInfo; 0 with *out null when there is no such link or data.
+MEK_API int32_t MEK_GetRoadPicInfo(tagMEKROADPICINFO** out, int32_t meshNo, int32_t linkPosition);
+MEK_API void MEK_FreeRoadPicInfo(tagMEKROADPICINFO** list, int32_t count);
+// The shapes of the roads of a chain of count plan nodes, one entry per road
+// read; *out the caller's until MEK_FreeShapNodeInfo.
+MEK_API int32_t MEK_GetShapNodeInfo(tagMEKSHAPENODE** out, int32_t count, const tagMEKPATHNODE* chain);
+MEK_API void MEK_FreeShapNodeInfo(tagMEKSHAPENODE** list, int32_t count);
+
+// Saves a route (the guided one for null) to path; the file is replaced only
+// once written whole. 1, or 0 with the last error.
+MEK_API int MEK_SaveGuideData(const tagMEKROUTE* route, const char* path, int32_t full);
+// A route read back from a saved file (the caller's), or null; route
+// planning's plan kind becomes the route's.
+MEK_API tagMEKROUTE* MEK_LoadGuideData(const char* path);
+
+// Deviation, re-route and detour.
+MEK_API int MEK_SetDeviateParam(const tagMEKDEVIATEPARAM* params);
+MEK_API int MEK_IsNeedToCheckDeviate();
+MEK_API int MEK_CheckDeviate(const tagMEKBINDROAD* binding);
+MEK_API int MEK_PrepareRecalculate();
+MEK_API int MEK_SetDetour(int32_t metres);

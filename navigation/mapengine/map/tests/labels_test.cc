@@ -1,0 +1,174 @@
+// Label rules on a flat screen view: the list's last record, the style
+// contest, the collision gap, country place names, text layout; and the
+// point display filters over a loaded logo table.
+#include <cstring>
+
+#include "mapwriter/icon_data.h"
+#include "modules/icon.h"
+#include "view_objects_fixture.h"
+
+namespace {
+
+using mapdata::LabelRequest;
+
+class LabelsTest : public ViewObjectsTest {
+ protected:
+  void SetUp() override {
+    ViewObjectsTest::SetUp();
+    view_ = View(116350000, 39900000, 9, kMekViewHeadingUp);
+  }
+  LabelRequest Request(float x, float y, int32_t type, const char* name, int32_t picture = 0) {
+    LabelRequest r;
+    mapdata::MAP_InitLabelRequest(&r, &view_);
+    r.screenX = x;
+    r.screenY = y;
+    r.type = type;
+    r.pictureIndex = picture;
+    if (picture == 0) r.pictureWidth = r.pictureHeight = 0;
+    r.textSize = 18;
+    std::strcpy(r.name, name);
+    r.nameLength = static_cast<int32_t>(std::strlen(name));
+    return r;
+  }
+  int Add(LabelRequest r, int forced = 0) { return mapdata::MAP_AddLabel(&r, forced, &view_); }
+  const mapdata::ViewObjects& List() const { return *mapdata::ViewObjectState(); }
+
+  tagMEKMAPOBJECT view_{};
+};
+
+TEST_F(LabelsTest, TheListKeepsAtMost499AndReusesItsLastRecord) {
+  for (int i = 0; i < 499; ++i) ASSERT_EQ(Add(Request(10, 10, i, "a"), 1), 1);
+  EXPECT_EQ(List().labelCount, 499);
+  EXPECT_EQ(Add(Request(10, 10, 1000, "a"), 1), 1);  // the 500th
+  EXPECT_EQ(List().labelCount, 499);
+  EXPECT_EQ(Add(Request(10, 10, 1001, "a"), 1), 1);  // overwrites it
+  EXPECT_EQ(List().labelCount, 499);
+  EXPECT_EQ(List().labels[499].object.type, 1001);
+  mapdata::ObjectList copied;
+  ASSERT_EQ(mapdata::MAP_CopyLabels(mapdata::ModuleArena(), &copied), 1);
+  EXPECT_EQ(copied.count, 499);
+}
+
+TEST_F(LabelsTest, StyleContest) {
+  // A picture label (style 4) removes a name-only label (style 2) it meets.
+  ASSERT_EQ(Add(Request(200, 100, 40, "ABCDEF")), 1);
+  EXPECT_EQ(List().labels[0].style, mapdata::kStyleName);
+  ASSERT_EQ(Add(Request(205, 100, 40, "XYZ", 3)), 1);
+  ASSERT_EQ(List().labelCount, 1);
+  EXPECT_EQ(List().labels[0].style, mapdata::kStylePicture);
+  // The name-only label loses against it and has no picture to fall back on.
+  EXPECT_EQ(Add(Request(205, 110, 40, "ABCDEF")), 0);
+  // An equal picture label whose name reaches the first keeps only its picture.
+  ASSERT_EQ(Add(Request(150, 100, 40, "LONGNAMEHERE", 3)), 1);
+  ASSERT_EQ(List().labelCount, 2);
+  EXPECT_EQ(List().labels[1].nameLength, 0);
+  EXPECT_EQ(List().labels[1].object.text[0], 0);
+  // One whose picture meets the first is refused.
+  EXPECT_EQ(Add(Request(215, 100, 40, "Q", 3)), 0);
+}
+
+TEST_F(LabelsTest, CollisionGapFollowsParameter14) {
+  for (int32_t style : {0, 2}) {
+    mapdata::MAP_ClearLabels();
+    MAP_SetParam(14, style);
+    ASSERT_EQ(Add(Request(200, 100, 40, "AB")), 1);
+    EXPECT_EQ(Add(Request(200, 140, 40, "CD")), style == 0 ? 1 : 0) << "style " << style;  // 40 pixels below
+  }
+}
+
+TEST_F(LabelsTest, CountryPlaceNamesOfTheSpecialRegions) {
+  COMM_SetParam(34, 1);
+  tagMEKMAPOBJECT country = View(114170000, 22300000, 2, kMekViewHeadingUp);
+  LabelRequest r = Request(100, 100, 40, "Hong Kong Special Administrative Region");
+  r.scale = 2;
+  ASSERT_EQ(mapdata::MAP_AddLabel(&r, 0, &country), 1);
+  EXPECT_STREQ(List().labels[0].object.text, "Hong Kong");
+  EXPECT_EQ(List().labels[0].nameLength, 9);
+  COMM_SetParam(34, 0);
+  mapdata::MAP_ClearLabels();
+  LabelRequest china = Request(100, 100, 40, "\xcf\xe3\xb8\xdb\xcc\xd8\xb1\xf0\xd0\xd0\xd5\xfe\xc7\xf8");
+  china.scale = 2;
+  ASSERT_EQ(mapdata::MAP_AddLabel(&china, 0, &country), 1);
+  EXPECT_STREQ(List().labels[0].object.text, "\xcf\xe3\xb8\xdb");
+  EXPECT_EQ(List().labels[0].nameLength, 4);
+}
+
+TEST_F(LabelsTest, EnglishNamesBreakAtTheSpaceBeforeTheLimit) {
+  COMM_SetParam(34, 1);
+  mapdata::LabelLayout layout;
+  // M is 1,024 units wide: the second space passes 7 x 704 + 320 units.
+  mapdata::MAP_LayoutLabelText(Request(0, 0, 40, "MMMMM MMMMM MMMMM"), &layout);
+  EXPECT_EQ(layout.lines, 2);
+  EXPECT_EQ(layout.breaks[0], 6);
+  EXPECT_EQ(layout.width, 18 * (2 * 5120 + 320) / 1024);
+  EXPECT_EQ(layout.height, 36);
+  mapdata::MAP_LayoutLabelText(Request(0, 0, 40, "Ab Cd Ef"), &layout);
+  EXPECT_EQ(layout.lines, 1);
+  COMM_SetParam(34, 0);
+  mapdata::MAP_LayoutLabelText(Request(0, 0, 40, "\xb1\xb1\xbe\xa9"), &layout);  // two GBK characters
+  EXPECT_EQ(layout.lines, 1);
+  EXPECT_EQ(layout.width, 36);
+}
+
+TEST_F(LabelsTest, LabelSizesByTypeAndKind) {
+  EXPECT_EQ(mapdata::MAP_GetLabelSize(12, 0, &view_), 18);  // no table: parameter 11
+  int32_t sizes[100] = {};
+  sizes[0] = 20;
+  sizes[2] = 14;
+  sizes[12] = 24;
+  ASSERT_EQ(MAP_SetLabelSizeTable(100, sizes), 1);
+  EXPECT_EQ(mapdata::MAP_GetLabelSize(12, 0, &view_), 24);
+  EXPECT_EQ(mapdata::MAP_GetLabelSize(13, 0, &view_), 18);   // an entry of 0
+  EXPECT_EQ(mapdata::MAP_GetLabelSize(120, 0, &view_), 18);  // beyond 99
+  EXPECT_EQ(mapdata::MAP_GetLabelSize(12, 1, &view_), 20);
+  EXPECT_EQ(mapdata::MAP_GetLabelSize(12, 2, &view_), 14);
+}
+
+TEST_F(LabelsTest, PointFiltersOverTheLogoTable) {
+  ASSERT_EQ(ICON_Init(root_.path().c_str(), 0), 1);
+  const char* const kLogoCodes[] = {"21200", "21203", "190306", "12345"};
+  std::vector<mapwriter::FlatPicture> logos;
+  for (const char* code : kLogoCodes) logos.push_back({{}, code});
+  root_.Write("res/resall/logobmp.dat", mapwriter::BuildFlatTable(logos));
+  ICON_SetParam(12, 32);  // reloads the logos
+  auto logo = [](int32_t index) { return static_cast<int32_t>(0x80000000u | uint32_t(index)); };
+  EXPECT_EQ(mapdata::MAP_PassesUserPoiTypes(logo(0)), 1);  // no list: everything
+  EXPECT_EQ(mapdata::MAP_PassesUserPoiTypes(12), 1);
+  const int32_t wanted[] = {122800};
+  MAP_SetUserPoiTypeList(1, wanted);
+  EXPECT_EQ(mapdata::MAP_PassesUserPoiTypes(logo(0)), 1);
+  EXPECT_EQ(mapdata::MAP_PassesUserPoiTypes(logo(1)), 0);  // 21203 gives 122600
+  EXPECT_EQ(mapdata::MAP_PassesUserPoiTypes(12), 0);
+  EXPECT_EQ(mapdata::MAP_PassesUserPoiTypes(95), 1);
+  EXPECT_EQ(mapdata::MAP_PassesUserPoiTypes(logo(3)), 1);  // outside both ranges
+  MAP_SetUserPoiTypeList(-1, nullptr);
+  EXPECT_EQ(mapdata::MAP_PassesUserPoiTypes(logo(0)), 0);
+  MAP_SetParam(41, 0x80);
+  EXPECT_EQ(mapdata::MAP_PassesFeatureList(logo(2)), 1);
+  EXPECT_EQ(mapdata::MAP_PassesFeatureList(logo(0)), 0);
+  MAP_SetParam(41, 0);
+  EXPECT_EQ(mapdata::MAP_PassesFeatureList(logo(0)), 1);
+  const int32_t special[] = {122800};
+  MAP_SetSpecialPoiList(1, special);
+  EXPECT_EQ(mapdata::MAP_IsSpecialPoi(logo(0)), 1);
+  EXPECT_EQ(mapdata::MAP_IsSpecialPoi(logo(1)), 0);
+  ICON_Release();
+}
+
+TEST_F(LabelsTest, AttributeBitsRampsAndThinning) {
+  EXPECT_EQ(mapdata::MAP_GetAttributeBit(1 << 11, 10), 1);
+  EXPECT_EQ(mapdata::MAP_GetAttributeBit(1 << 11, 11), 0);
+  EXPECT_EQ(mapdata::MAP_GetAttributeBit(0xFFFF, 1), 0);  // kind without a bit
+  EXPECT_EQ(mapdata::MAP_PassesRampRule(9u << 24, 6), 0);
+  EXPECT_EQ(mapdata::MAP_PassesRampRule(9u << 24, 8), 1);
+  EXPECT_EQ(mapdata::MAP_PassesRampRule(4u << 24, 6), 1);
+  // Segment bytes 0x21, 0x30 at detail level 2 keep points 0, 1, 2 and 4.
+  mapdata::Road road;
+  for (int i = 0; i < 5; ++i) road.points.push_back({i * 10, i * 20});
+  const uint8_t segments[2] = {0x21, 0x30};
+  std::vector<int32_t> kept;
+  mapdata::MAP_ThinLinePoints(road, segments, 2, &kept);
+  EXPECT_EQ(kept, (std::vector<int32_t>{0, 0, 10, 20, 20, 40, 40, 80}));
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// Whole views of the synthetic city: area, line and point objects where the
+// writer put them, at the view's projection, at three scales and in a turned
+// and a perspective view; no two accepted labels overlap and road names lie
+// on their roads. Each view is drawn to a PNG under the build folder.
+#include <cstring>
+#include <string>
+
+#include "view_objects_fixture.h"
+
+namespace {
+
+using mapwriter::Point;
+
+int32_t Deg(double d) { return static_cast<int32_t>(std::lround(d * 1000000)); }
+
+double DistanceToSegment(double px, double py, const int32_t a[2], const int32_t b[2]) {
+  const double dx = b[0] - a[0], dy = b[1] - a[1], len = dx * dx + dy * dy;
+  const double t = len == 0 ? 0 : std::clamp(((px - a[0]) * dx + (py - a[1]) * dy) / len, 0.0, 1.0);
+  return std::hypot(px - a[0] - t * dx, py - a[1] - t * dy);
+}
+
+struct ViewCase {
+  const char* name;
+  double x, y;
+  int level, mode, angle;
+  bool park, road, gas, names;  // what the view must show
+};
+
+class WholeViewTest : public ViewObjectsTest, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(WholeViewTest, ObjectsLieWhereTheWriterPutThem) {
+  const ViewCase& c = GetParam();
+  tagMEKMAPOBJECT o = View(Deg(c.x), Deg(c.y), c.level, c.mode, c.angle);
+  ASSERT_EQ(VIEW_GetScaleLevel(&o), c.level);
+  Drawing picture(480, 272);
+
+  // Areas: the park, its corners at their projections when wholly seen.
+  const void* list = nullptr;
+  const int areas = MAP_GetAreaObject(&list, &o);
+  const auto* area = static_cast<const tagMEKAREAOBJECT*>(list);
+  const mapwriter::CityAreaPlan& park = objects_.areas[0];
+  bool parkSeen = false;
+  for (int i = 0; i < areas; ++i) {
+    ASSERT_GE(area[i].pointCount, 3);
+    picture.Polyline(area[i].points, area[i].pointCount, 0x2e8b57, true);
+    if (area[i].areaClass != park.areaClass) continue;
+    parkSeen = true;
+    bool wholly = true;
+    int32_t corner[2];
+    for (Point p : park.points) wholly = Screen(o, p, corner) && wholly;
+    if (!wholly || c.mode == kMekView3D) continue;
+    ASSERT_EQ(area[i].pointCount, static_cast<int>(park.points.size()));
+    for (size_t k = 0; k < park.points.size(); ++k) {
+      Screen(o, park.points[k], corner);
+      EXPECT_NEAR(area[i].points[2 * k], corner[0], 1) << k;
+      EXPECT_NEAR(area[i].points[2 * k + 1], corner[1], 1) << k;
+    }
+  }
+  EXPECT_EQ(parkSeen, c.park);
+
+  // Lines: every named street wholly in view has an entry from end to end.
+  const int lines = MAP_GetLineObject(&list, &o);
+  ASSERT_GT(lines, 0);
+  const auto* line = static_cast<const tagMEKLINEOBJECT*>(list);
+  for (int i = 0; i < lines; ++i) picture.Polyline(line[i].points, line[i].pointCount, 0x808080);
+  int checkedRoads = 0;
+  for (const mapwriter::CityRoad& road : maps_.roads) {
+    int32_t a[2], b[2];
+    if (!road.listA || road.name.empty() || !Screen(o, road.points.front(), a) || !Screen(o, road.points.back(), b)) continue;
+    bool found = false;
+    for (int i = 0; i < lines && !found; ++i) {
+      const int32_t* p = line[i].points;
+      const int n = line[i].pointCount;
+      found = std::abs(p[0] - a[0]) <= 1 && std::abs(p[1] - a[1]) <= 1 && std::abs(p[2 * n - 2] - b[0]) <= 1 &&
+              std::abs(p[2 * n - 1] - b[1]) <= 1 && line[i].roadClass == road.roadClass;
+    }
+    EXPECT_TRUE(found) << road.name << " " << road.countryId;
+    ++checkedRoads;
+  }
+  if (c.road) {
+    EXPECT_GT(checkedRoads, 0);
+  }
+
+  // Points and labels: the gas station at its projection, the point without
+  // an attribute bit for the scale never.
+  const int count = MAP_GetPointObjectList(&list, &o);
+  const auto* labels = static_cast<const tagMEKLABELOBJECT*>(list);
+  const mapdata::ViewObjects& v = *mapdata::ViewObjectState();
+  ASSERT_EQ(count, v.labelCount);
+  const mapwriter::CityPointPlan& gas = objects_.points[0];
+  int32_t gasAt[2];
+  bool gasSeen = false;
+  for (int i = 0; i < count; ++i) {
+    EXPECT_STRNE(labels[i].text, "\xc4\xcf\xbe\xa9");  // 南京: no attribute bit
+    if (labels[i].type == gas.type && mapwriter::Gbk("加油站") == labels[i].text && Screen(o, gas.at, gasAt) &&
+        std::abs(labels[i].anchorX - gasAt[0]) <= 1 && std::abs(labels[i].anchorY - gasAt[1]) <= 1) {
+      gasSeen = true;
+    }
+  }
+  EXPECT_EQ(gasSeen, c.gas);
+
+  // No two accepted labels overlap.
+  for (int i = 0; i < v.labelCount; ++i) {
+    const mapdata::Label& a = v.labels[i];
+    picture.Box(a.box[0], a.box[1], a.box[2], a.box[3], a.nameLength == 2 ? 0x1e40ff : 0xd02020);
+    for (int j = i + 1; j < v.labelCount; ++j) {
+      const float* b = v.labels[j].box;
+      const bool overlap = a.box[0] < b[2] && b[0] < a.box[2] && a.box[1] < b[3] && b[1] < a.box[3];
+      EXPECT_FALSE(overlap) << i << " meets " << j;
+    }
+  }
+
+  // Road name characters (two-byte entries of the street class) lie on a
+  // named road of that class.
+  int characters = 0;
+  for (int i = 0; i < v.labelCount; ++i) {
+    const mapdata::Label& l = v.labels[i];
+    if (l.nameLength != 2 || l.object.type != 8) continue;
+    ++characters;
+    const float size = l.box[2] - l.box[0];
+    double nearest = 1e9;
+    for (const mapwriter::CityRoad& road : maps_.roads) {
+      if (road.name.empty()) continue;
+      for (size_t k = 0; k + 1 < road.points.size(); ++k) {
+        int32_t a[2], b[2];
+        Screen(o, road.points[k], a);
+        Screen(o, road.points[k + 1], b);
+        nearest = std::min(nearest, DistanceToSegment(l.anchorX, l.anchorY + size / 2, a, b));
+      }
+    }
+    EXPECT_LT(nearest, 2.0) << "character " << i;
+  }
+  EXPECT_EQ(characters > 0, c.names);
+  picture.Save(std::string("view_objects_") + c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    City, WholeViewTest,
+    ::testing::Values(ViewCase{"level7", 116.35, 39.92, 7, 0, 0, true, true, false, false},
+                      ViewCase{"level9", 116.345, 39.896, 9, 0, 0, false, false, true, false},
+                      ViewCase{"level11", 116.33, 39.91, 11, 0, 0, false, false, false, true},
+                      ViewCase{"turned", 116.33, 39.91, 10, 1, 30, false, false, false, true},
+                      ViewCase{"perspective", 116.35, 39.915, 9, 2, 0, true, false, false, false}),
+    [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
+
+// Areas cut by the view edge keep only what is in view; a view away from the
+// city has no objects.
+TEST_F(ViewObjectsTest, EdgesAndEmptyViews) {
+  const mapwriter::CityAreaPlan& park = objects_.areas[0];
+  tagMEKMAPOBJECT o = View(park.points[1].x, park.points[1].y, 11);  // the park's north-east corner in the middle
+  const void* list = nullptr;
+  const int areas = MAP_GetAreaObject(&list, &o);
+  const auto* area = static_cast<const tagMEKAREAOBJECT*>(list);
+  for (int i = 0; i < areas; ++i) {
+    for (int k = 0; k < area[i].pointCount; ++k) {
+      EXPECT_GE(area[i].points[2 * k], -1);
+      EXPECT_LE(area[i].points[2 * k], 481);
+      EXPECT_GE(area[i].points[2 * k + 1], -1);
+      EXPECT_LE(area[i].points[2 * k + 1], 273);
+    }
+  }
+  tagMEKMAPOBJECT away = View(Deg(100.0), Deg(30.0), 11);
+  EXPECT_EQ(MAP_GetAreaObject(&list, &away), 0);
+  EXPECT_EQ(MAP_GetLineObject(&list, &away), 0);
+}
+
+// The objects of one view in a buffer of their own: the same lists as the
+// module's queries give, and the module's own buffer left alone.
+TEST_F(ViewObjectsTest, AllObjectsOfAViewInTheirOwnBuffer) {
+  tagMEKMAPOBJECT o = View(Deg(116.35), Deg(39.92), 7);
+  const void* list = nullptr;
+  const int areas = MAP_GetAreaObject(&list, &o);
+  const auto* first = static_cast<const tagMEKAREAOBJECT*>(list);
+  const int32_t firstPoint[2] = {first[0].points[0], first[0].points[1]};
+  const int lines = MAP_GetLineObject(&list, &o);
+  const int points = MAP_GetPointObjectList(&list, &o);
+  tagMEKALLMAPOBJECTS all{};
+  ASSERT_EQ(MAP_GetAllMapObjects(&all, &o), 1);
+  EXPECT_EQ(all.areaCount, areas);
+  EXPECT_EQ(all.lineCount, lines);
+  EXPECT_EQ(all.pointCount, points);
+  ASSERT_GT(all.areaCount, 0);
+  EXPECT_EQ(all.areas[0].points[0], firstPoint[0]);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(all.lines) >= all.buffer, true);
+  EXPECT_EQ(first[0].points[0], firstPoint[0]);  // the module buffer is untouched
+  EXPECT_EQ(first[0].points[1], firstPoint[1]);
+  MAP_FreeAllMapObjects(&all);
+  EXPECT_EQ(all.buffer, nullptr);
+  EXPECT_EQ(all.areaCount, 0);
+}
+
+// Direction marks on the one-way roads: they point the way of travel, lie
+// on their road, and a mark beside an earlier one of a like heading is
+// dropped (the second road in point order shows none).
+TEST_F(ViewObjectsTest, ArrowsOnOneWayRoads) {
+  tagMEKMAPOBJECT o = View(Deg(116.27), Deg(39.9252), 11);
+  const void* list = nullptr;
+  const int count = MAP_GetArrowObject(&list, &o);
+  ASSERT_GT(count, 0);
+  const auto* arrows = static_cast<const tagMEKARROWOBJECT*>(list);
+  int32_t y[3];
+  for (int k = 0; k < 3; ++k) {
+    int32_t at[2];
+    ASSERT_TRUE(Screen(o, {Deg(116.27), objects_.oneWays[size_t(k)].points[0].y}, at));
+    y[k] = at[1];
+  }
+  ASSERT_GE(std::abs(y[1] - y[0]), 4);
+  int east = 0, west = 0;
+  for (int i = 0; i < count; ++i) {
+    const bool eastward = arrows[i].heading <= 5 || arrows[i].heading >= 355;
+    const bool westward = std::abs(arrows[i].heading - 180) <= 5;
+    ASSERT_TRUE(eastward || westward) << arrows[i].heading;
+    EXPECT_NEAR(arrows[i].y, eastward ? y[0] : y[2], 1) << i;
+    east += eastward;
+    west += westward;
+    for (int j = 0; j < i; ++j) {
+      const int spread = std::abs(arrows[i].heading - arrows[j].heading) % 360;
+      const bool boxesMeet = std::abs(arrows[i].x - arrows[j].x) <= 40 && std::abs(arrows[i].y - arrows[j].y) <= 40;
+      EXPECT_FALSE(boxesMeet && std::min(spread, 360 - spread) < 120) << i << " beside " << j;
+    }
+  }
+  EXPECT_GT(east, 0);
+  EXPECT_GT(west, 0);
+  tagMEKMAPOBJECT wide = View(Deg(116.27), Deg(39.9252), 10);
+  EXPECT_EQ(MAP_GetArrowObject(&list, &wide), 0);  // marks from scale level 11 on
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// Junction zoom maps of the synthetic city: a street crossing, the
+// roundabout's east entry and the highway exit, with their road names and
+// numbered exits, the route's exit marked. Each is drawn to a PNG.
+#include <cstring>
+#include <string>
+
+#include "view_objects_fixture.h"
+
+namespace {
+
+constexpr int32_t kUnitsPerPixel = 60;
+
+struct Zoom : tagMEKZOOMMAP {
+  Zoom() : tagMEKZOOMMAP{} {}
+  ~Zoom() { MAP_FreeZoomObjectData(this); }
+};
+
+class ZoomMapTest : public ViewObjectsTest {
+ protected:
+  int Build(const mapwriter::CityJunction& j, Zoom* zoom) {
+    return MAP_GetZoomMapData(j.at.x, j.at.y, kUnitsPerPixel, 0, 0, j.at.x, j.at.y, j.next.x, j.next.y, zoom);
+  }
+  void Draw(const Zoom& zoom, const std::string& name) {
+    Drawing picture(180, 120);
+    const auto* lines = reinterpret_cast<const tagMEKZOOMLINE*>(zoom.buffer);
+    for (int i = 0; i < zoom.lineCount; ++i) picture.Polyline(lines[i].points, lines[i].pointCount, 0x606060);
+    for (int i = 0; i < zoom.labelCount; ++i) {
+      const tagMEKLABELOBJECT& l = zoom.labels[i];
+      picture.Box(l.anchorX - 8.f, l.anchorY - 8.f, l.anchorX + 8.f, l.anchorY + 8.f, 0x1e40ff);
+    }
+    for (int i = 0; i < zoom.exitCount; ++i) {
+      const tagMEKLABELOBJECT& e = zoom.exits[i];
+      picture.Box(e.anchorX - 3.f, e.anchorY - 3.f, e.anchorX + 3.f, e.anchorY + 3.f, e.display == 15 ? 0xd02020 : 0x208020);
+    }
+    picture.Save("zoom_map_" + name);
+  }
+};
+
+struct Expected {
+  int exits;
+  int routeExit;  // its number
+  bool names;
+};
+
+TEST_F(ZoomMapTest, JunctionsWithNamesAndNumberedExits) {
+  const std::vector<mapwriter::CityJunction> junctions = mapwriter::CityJunctions();
+  // Crossing: four streets, clockwise from the nearest; roundabout: the
+  // north and west spokes in travel order; highway exit: two highway parts
+  // and the ramp.
+  const Expected expected[] = {{4, 0, true}, {2, 1, true}, {3, 0, false}};
+  for (size_t k = 0; k < junctions.size(); ++k) {
+    SCOPED_TRACE(junctions[k].what);
+    Zoom zoom;
+    ASSERT_EQ(Build(junctions[k], &zoom), 1);
+    EXPECT_EQ(zoom.junctionScreenX, 90);
+    EXPECT_EQ(zoom.junctionScreenY, 60);
+    ASSERT_GT(zoom.lineCount, 0);
+    const auto* lines = reinterpret_cast<const tagMEKZOOMLINE*>(zoom.buffer);
+    for (int i = 0; i < zoom.lineCount; ++i) {
+      ASSERT_GE(lines[i].pointCount, 2);
+      const uint8_t* p = reinterpret_cast<const uint8_t*>(lines[i].points);
+      EXPECT_GE(p, zoom.buffer + 1920);
+      EXPECT_LE(p + 8 * lines[i].pointCount, zoom.buffer + mapdata::kZoomBufferBytes);
+    }
+    ASSERT_EQ(zoom.exitCount, expected[k].exits);
+    int marked = 0;
+    for (int i = 0; i < zoom.exitCount; ++i) {
+      EXPECT_EQ(zoom.exits[i].type, 30);
+      EXPECT_EQ(std::string(zoom.exits[i].text), std::to_string(i + 1));
+      if (zoom.exits[i].display == 15) {
+        ++marked;
+        // The marked exit lies on the way to the route's next point.
+        int32_t next[2];
+        tagMEKMAPOBJECT o{};
+        VIEW_BuildMapObject(junctions[k].at.x, junctions[k].at.y, 0, 0, 180, 120, kUnitsPerPixel, kUnitsPerPixel, -1, -1,
+                            0, 0, 0, &o);
+        VIEW_WorldToScreen(junctions[k].next.x, junctions[k].next.y, next, &o, 0);
+        const double toNext = std::hypot(next[0] - 90.0, next[1] - 60.0);
+        const double along = ((zoom.exits[i].anchorX - 90.0) * (next[0] - 90.0) + (zoom.exits[i].anchorY - 60.0) * (next[1] - 60.0)) / toNext;
+        EXPECT_GT(along, 10.0);
+      }
+    }
+    EXPECT_EQ(marked, 1);
+    if (expected[k].routeExit > 0) {
+      for (int i = 0; i < zoom.exitCount; ++i) {
+        EXPECT_EQ(zoom.exits[i].display == 15, i + 1 == expected[k].routeExit);
+      }
+    }
+    if (expected[k].names) {
+      EXPECT_GT(zoom.labelCount, 0);
+    }
+    for (int i = 0; i < zoom.labelCount; ++i) {
+      EXPECT_EQ(zoom.labels[i].text[2], 0);  // one GBK character each
+      EXPECT_NE(zoom.labels[i].text[0], 0);
+    }
+    std::string name = junctions[k].what;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    Draw(zoom, name);
+  }
+}
+
+TEST_F(ZoomMapTest, NoRoadEndNoExitsAndTheBufferIsFreedOnRebuild) {
+  // Halfway along a street: no road ends there.
+  const mapwriter::CityJunction nowhere{"mid-street", {116350000, 39910000}, {116370000, 39910000}};
+  Zoom zoom;
+  ASSERT_EQ(Build(nowhere, &zoom), 1);
+  EXPECT_EQ(zoom.exitCount, 0);
+  EXPECT_EQ(zoom.exits, nullptr);
+  ASSERT_EQ(Build(mapwriter::CityJunctions()[0], &zoom), 1);
+  EXPECT_EQ(zoom.exitCount, 4);
+  const mapwriter::CityJunction far{"far", {100000000, 30000000}, {100000000, 30000000}};
+  EXPECT_EQ(Build(far, &zoom), 0);
+  EXPECT_EQ(zoom.lineCount, 0);
+  EXPECT_EQ(zoom.exits, nullptr);
+  EXPECT_EQ(zoom.junctionScreenX, 90);
+}
+
+TEST_F(ZoomMapTest, PointAlongLine) {
+  const int32_t line[6] = {0, 0, 10, 0, 10, 10};
+  int32_t p[2];
+  ASSERT_EQ(mapdata::MAP_PointAlongLine(line, 3, 0, 15, p), 1);
+  EXPECT_EQ(p[0], 10);
+  EXPECT_EQ(p[1], 5);
+  ASSERT_EQ(mapdata::MAP_PointAlongLine(line, 3, 1, 5, p), 1);
+  EXPECT_EQ(p[0], 10);
+  EXPECT_EQ(p[1], 5);
+  ASSERT_EQ(mapdata::MAP_PointAlongLine(line, 3, 0, 99, p), 1);  // shorter line: its last point
+  EXPECT_EQ(p[0], 10);
+  EXPECT_EQ(p[1], 10);
+}
+
+}  // namespace

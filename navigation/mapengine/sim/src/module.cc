@@ -1,0 +1,38 @@
+// The route simulation module: its state between SIM_Init and SIM_Release,
+// what the engine core asks of it and its MEK_ functions. No exception
+// leaves them.
+#include <memory>
+#include <new>
+
+#include "mapengine/mapengine_sim.h"
+#include "modules/sim.h"
+#include "sim/simulator.h"
+
+namespace {
+std::unique_ptr<sim::Simulator> g_sim;
+}  // namespace
+
+int SIM_Init() {
+  g_sim.reset(new (std::nothrow) sim::Simulator());
+  return g_sim != nullptr ? 1 : 0;
+}
+
+void SIM_Release() { g_sim.reset(); }
+
+int SIM_SetParam(uint32_t id, intptr_t value) { return g_sim != nullptr ? g_sim->SetParam(id, value) : 1; }
+
+intptr_t SIM_GetParam(uint32_t id) { return g_sim != nullptr ? g_sim->GetParam(id) : 0; }
+
+int SIM_StartSimulate(tagMEKGUIDEPOINT* table, int32_t count) {
+  return g_sim != nullptr ? g_sim->Start(table, count) : 0;
+}
+
+int SIM_EndSimulate() { return g_sim != nullptr ? g_sim->End() : 0; }
+
+MEK_API int MEK_ContinueSimulate() { return 1; }
+
+MEK_API int MEK_Simulating(tagMEKLOCINFO* location, int32_t) try {
+  return g_sim != nullptr ? g_sim->Step(location) : 0;
+} catch (...) {
+  return 0;
+}

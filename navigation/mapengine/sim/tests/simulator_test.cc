@@ -1,0 +1,192 @@
+// The pretend car on hand-made routes: the move per call by the speed
+// setting, the slow-down near a maneuver, the heading turned in steps, long
+// stretches cut into 3,999 steps, the end of the route and the module's
+// parameters.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "comm/geometry.h"
+#include "mapengine/mapengine_sim.h"
+#include "modules/sim.h"
+#include "sim/simulator.h"
+
+namespace simulator_test {
+
+constexpr int32_t kX0 = 116000000, kY0 = 40000000;
+
+// A route of straight points, each from where the one before ended.
+class HandRoute {
+ public:
+  HandRoute() = default;
+  HandRoute(HandRoute&&) = default;  // the points keep pointing into the moved shapes
+  HandRoute(const HandRoute&) = delete;
+  // Adds a point from the current end to (x, y) with a maneuver code.
+  void To(int32_t x, int32_t y, int8_t code = 0) {
+    const int32_t fx = shapes_.empty() ? kX0 : shapes_.back()[2];
+    const int32_t fy = shapes_.empty() ? kY0 : shapes_.back()[3];
+    shapes_.push_back({fx, fy, x, y});
+    tagMEKGUIDEPOINT p{};
+    p.index = static_cast<int32_t>(points_.size());
+    p.shapeCount = 2;
+    p.lastShape = 1;
+    p.maneuver = code;
+    p.startDistance = start_;
+    p.length = static_cast<uint16_t>(std::min(COMM_CalcDistance(fx, fy, x, y), 65535));
+    start_ += COMM_CalcDistance(fx, fy, x, y);
+    points_.push_back(p);
+    for (size_t i = 0; i < points_.size(); ++i) points_[i].shape = shapes_[i].data();
+  }
+  tagMEKGUIDEPOINT* points() { return points_.data(); }
+  int32_t count() const { return static_cast<int32_t>(points_.size()); }
+
+ private:
+  std::vector<std::array<int32_t, 4>> shapes_;
+  std::vector<tagMEKGUIDEPOINT> points_;
+  int32_t start_ = 0;
+};
+
+// 3.3 km north, then a right turn onto 3.4 km east.
+HandRoute NorthThenRight() {
+  HandRoute route;
+  route.To(kX0, kY0 + 30000, 74);
+  route.To(kX0 + 30000, kY0 + 30000);
+  return route;
+}
+
+// Metres between two steps' positions.
+double Moved(const tagMEKLOCINFO& a, const tagMEKLOCINFO& b) { return COMM_CalcSphereDistance(a.x, a.y, b.x, b.y); }
+
+TEST(Simulator, SpeedTwoMovesFortyMetresAndTenNearAManeuver) {
+  HandRoute route = NorthThenRight();
+  sim::Simulator car;
+  car.SetParam(sim::kParamSpeed, 2);
+  car.Start(route.points(), route.count());
+  tagMEKLOCINFO previous, now;
+  ASSERT_EQ(car.Step(&previous), 1);
+  EXPECT_EQ(previous.x, kX0);
+  EXPECT_EQ(previous.y, kY0);
+  EXPECT_EQ(previous.heading, 9000);  // north, in 1/100 degree
+  std::vector<double> moves;
+  std::vector<int32_t> northOf;  // before each call's move
+  for (int i = 0; i < 120; ++i) {
+    ASSERT_EQ(car.Step(&now), 1);
+    moves.push_back(Moved(previous, now));
+    northOf.push_back(previous.y - kY0);
+    previous = now;
+  }
+  EXPECT_NEAR(moves[0], 40, 0.5);
+  EXPECT_NEAR(moves[40], 40, 0.5);
+  // Starting within 200 m of the corner the car moves 10 m a call, then 40 m
+  // again once it is 39 m past it.
+  int slow = 0;
+  for (size_t i = 0; i < moves.size(); ++i) {
+    const double toCorner = (30000 - northOf[i]) * kMetresPerUnitY;
+    if (toCorner > 10 && toCorner < 195) {
+      EXPECT_NEAR(moves[i], 10, 0.5) << "call " << i;
+      ++slow;
+    }
+  }
+  EXPECT_GE(slow, 15);
+  EXPECT_NEAR(moves.back(), 40, 0.5);
+}
+
+// Speed setting 3 jumps to 200 m before the next maneuver, then drives on.
+TEST(Simulator, TheAdaptiveJumpLandsBeforeTheNextManeuver) {
+  HandRoute route = NorthThenRight();
+  sim::Simulator car;
+  car.SetParam(sim::kParamSpeed, 3);
+  car.Start(route.points(), route.count());
+  tagMEKLOCINFO start, jumped, on;
+  ASSERT_EQ(car.Step(&start), 1);
+  ASSERT_EQ(car.Step(&jumped), 1);
+  EXPECT_NEAR(COMM_CalcSphereDistance(jumped.x, jumped.y, kX0, kY0 + 30000), 200, 3);
+  ASSERT_EQ(car.Step(&on), 1);
+  EXPECT_GT(on.y, jumped.y);
+  EXPECT_LE(on.y, kY0 + 30000);
+}
+
+TEST(Simulator, ARightAngleTurnsInStepsOfAboutTenDegrees) {
+  HandRoute route;
+  route.To(kX0 + 5000, kY0);  // east
+  route.To(kX0 + 5000, kY0 + 5000);  // then north
+  sim::Simulator car;
+  car.SetParam(sim::kParamSpeed, 0);
+  car.Start(route.points(), route.count());
+  tagMEKLOCINFO loc;
+  ASSERT_EQ(car.Step(&loc), 1);
+  EXPECT_EQ(loc.heading, 0);
+  int previous = 0, turning = 0, largest = 0;
+  for (int i = 0; i < 400 && previous != 9000; ++i) {
+    ASSERT_EQ(car.Step(&loc), 1);
+    const int change = loc.heading - previous;
+    largest = std::max(largest, std::abs(change));
+    turning += change != 0;
+    previous = loc.heading;
+  }
+  EXPECT_EQ(previous, 9000);
+  EXPECT_GE(turning, 8);
+  EXPECT_LE(largest, 1200);
+}
+
+TEST(Simulator, ALongStretchIsCutIntoEqualSteps) {
+  HandRoute route;
+  route.To(kX0, kY0 + 90000);  // 10 km north in one piece
+  sim::Simulator car;
+  car.SetParam(sim::kParamSpeed, 0);  // one sample a call
+  car.Start(route.points(), route.count());
+  tagMEKLOCINFO a, b;
+  ASSERT_EQ(car.Step(&a), 1);
+  ASSERT_EQ(car.Step(&b), 1);
+  const double length = COMM_CalcSphereDistance(kX0, kY0, kX0, kY0 + 90000);
+  EXPECT_NEAR(Moved(a, b), length / 3999, 0.2);
+}
+
+TEST(Simulator, TheEndGivesTheLastPointOnceAndDrivesAgain) {
+  HandRoute route;
+  route.To(kX0 + 1000, kY0);  // about 85 m
+  sim::Simulator car;
+  car.SetParam(sim::kParamSpeed, 1);
+  car.Start(route.points(), route.count());
+  tagMEKLOCINFO loc;
+  std::vector<tagMEKLOCINFO> drive;
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_EQ(car.Step(&loc), 1);
+    drive.push_back(loc);
+  }
+  size_t end = 0;
+  while (end < drive.size() && !(drive[end].x == kX0 + 1000 && drive[end].y == kY0)) ++end;
+  ASSERT_LT(end + 1, drive.size());
+  EXPECT_LT(drive[end + 1].x, kX0 + 1000);  // back near the start
+  EXPECT_NE(drive[end + 1].x, drive[end].x);
+}
+
+TEST(SimulationModule, ParametersAndTheSimulatingFlag) {
+  ASSERT_EQ(SIM_Init(), 1);
+  EXPECT_EQ(SIM_GetParam(sim::kParamSpeed), 1);
+  EXPECT_EQ(SIM_SetParam(sim::kParamSpeed, 0x103), 1);
+  EXPECT_EQ(SIM_GetParam(sim::kParamSpeed), 3);  // the low byte
+  EXPECT_EQ(SIM_SetParam(sim::kParamSimulating, 1), 1);
+  EXPECT_EQ(SIM_GetParam(sim::kParamSimulating), 0);  // read-only
+  EXPECT_EQ(SIM_SetParam(7, 1), 0);
+  tagMEKLOCINFO loc{};
+  EXPECT_EQ(MEK_Simulating(&loc, 0), 0);
+  EXPECT_EQ(SIM_EndSimulate(), 0);
+  HandRoute route;
+  route.To(kX0 + 1000, kY0);
+  EXPECT_EQ(SIM_StartSimulate(route.points(), route.count()), 1);
+  EXPECT_EQ(SIM_GetParam(sim::kParamSimulating), 1);
+  loc.reserved8 = 5;
+  EXPECT_EQ(MEK_Simulating(&loc, 0), 1);
+  EXPECT_EQ(loc.x, kX0);
+  EXPECT_EQ(loc.reserved8, 0);  // cleared
+  EXPECT_EQ(MEK_ContinueSimulate(), 1);
+  EXPECT_EQ(SIM_EndSimulate(), 1);
+  EXPECT_EQ(MEK_Simulating(&loc, 0), 0);
+  SIM_Release();
+}
+
+}  // namespace simulator_test
