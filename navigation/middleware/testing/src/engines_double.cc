@@ -49,9 +49,6 @@ void ResetEngines() {
 using midtest::RecordCall;
 using midtest::State;
 
-  return 1;
-}
-
 int MEK_GetMapObjectInfo(tagMEKMAPOBJECT* mapObject, tagMEKMAPOBJECTINFO* info) {
   RecordCall("MEK_GetMapObjectInfo", mapObject != nullptr ? "main" : "null");
   if (!State().mapObjectInfoAnswers) return 0;
