@@ -13,8 +13,5 @@ int QRE_GetParam(int32_t, void*) { return 0; }
 
 }  // extern "C"
 
-int MEK_WRN_SetSystemParam(int32_t, int32_t) { return 0; }
-int32_t MEK_WRN_GetSystemParam(int32_t) { return 0; }
-int MEK_WRN_SetUserDataPath(const char*, int32_t, int32_t, int32_t) { return 0; }
 int MEK_GetMapObjectInfo(tagMEKMAPOBJECT*, tagMEKMAPOBJECTINFO*) { return 0; }
 int MEK_TUR_SetDataPath(const char*, int32_t, int32_t, int32_t) { return 0; }

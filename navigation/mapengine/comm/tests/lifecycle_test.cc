@@ -39,9 +39,7 @@ class LifecycleTest : public EngineTest {
   Calls DoubleInitCalls() const {
     const std::string& r = root_.path();
     return {"RTIC_Init(" + r + ")",
-            "TUR_Init(" + r + ",0)",
-            "WRN_Init(" + r + "," + user_ + ")",
-            "UGC_Init(" + user_ + ")"};
+            "TUR_Init(" + r + ",0)"};
   }
   static Calls InitCallsOf(const Calls& calls) {
     Calls inits;

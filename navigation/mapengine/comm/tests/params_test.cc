@@ -148,7 +148,7 @@ TEST_F(ParamsTest, TheLastSetterDecidesTheResult) {
 
   EXPECT_EQ(MEK_SetParam(34, 1), 1);
   EXPECT_EQ(ModulesCalled("_Set"), "WRN COMM MAP POI ROUTE GUIDE");
-  EXPECT_EQ(mektest::Calls(), (std::vector<std::string>{"WRN_SetSystemParam(0,1)"}));
+  EXPECT_TRUE(mektest::Calls().empty());  // every module it reaches is real
   EXPECT_EQ(MEK_GetParam(34), 1);
 
   // Guidance does not know 40: the result is 0 although the common cell took it.

@@ -11,12 +11,6 @@
 #include "mapengine/mapengine.h"
 #include "navi/mek_view_records.h"
 
-// Safety alerts: system parameters 1, 4, 5 and 6 (1 holds 3 or 4) and the
-// user data folder.
-MEK_API int MEK_WRN_SetSystemParam(int32_t id, int32_t value);
-MEK_API int32_t MEK_WRN_GetSystemParam(int32_t id);
-MEK_API int MEK_WRN_SetUserDataPath(const char* path, int32_t value1, int32_t value2, int32_t flag);
-
 // View: what a map object shows.
 MEK_API int MEK_GetMapObjectInfo(tagMEKMAPOBJECT* mapObject, tagMEKMAPOBJECTINFO* info);
 

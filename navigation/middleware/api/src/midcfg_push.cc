@@ -11,6 +11,7 @@
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_pending.h"
 #include "mapengine/mapengine_poi.h"
+#include "mapengine/mapengine_wrn.h"
 #include "midcfg_record.h"
 
 namespace midcfg {

@@ -13,6 +13,7 @@
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_pending.h"
+#include "mapengine/mapengine_wrn.h"
 #include "midcfg_record.h"
 #include "midparam_internal.h"
 

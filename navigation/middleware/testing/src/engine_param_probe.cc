@@ -1,11 +1,13 @@
 // Sees the engine calls the middleware makes while the real engine answers
 // them: the tests link with --wrap for these names, so calls reach the
 // functions here, which record them and hand them on. The positioning
-// storage record can be scripted (midtest::LocStorage()).
+// storage record and the safety parameters can be scripted
+// (midtest::LocStorage(), midtest::SafetyParams()).
 #include <cstdint>
 
 #include "calls.h"
 #include "mapengine/mapengine_loc.h"
+#include "mapengine/mapengine_wrn.h"
 #include "midtest/doubles.h"
 
 extern "C" {
@@ -13,6 +15,9 @@ extern "C" {
 int __real_MEK_SetParam(uint32_t id, intptr_t value);
 int __real_MEK_LOC_SetMode(int32_t mode);
 int32_t __real_MEK_LOC_GetStorage(tagMEKLOCSTORAGE* storage);
+int __real_MEK_WRN_SetSystemParam(int32_t id, int32_t value);
+int32_t __real_MEK_WRN_GetSystemParam(int32_t id);
+int __real_MEK_WRN_SetUserDataPath(const char* path, int32_t value1, int32_t value2, int32_t flag);
 
 int __wrap_MEK_SetParam(uint32_t id, intptr_t value) {
   midtest::RecordCall("MEK_SetParam", id, value);
@@ -29,6 +34,21 @@ int32_t __wrap_MEK_LOC_GetStorage(tagMEKLOCSTORAGE* storage) {
   const int32_t result = __real_MEK_LOC_GetStorage(storage);
   if (storage != nullptr && midtest::LocStorage()) *storage = *midtest::LocStorage();
   return result;
+}
+
+int __wrap_MEK_WRN_SetSystemParam(int32_t id, int32_t value) {
+  midtest::RecordCall("MEK_WRN_SetSystemParam", id, value);
+  return __real_MEK_WRN_SetSystemParam(id, value);
+}
+
+int32_t __wrap_MEK_WRN_GetSystemParam(int32_t id) {
+  const auto scripted = midtest::SafetyParams().find(id);
+  return scripted != midtest::SafetyParams().end() ? scripted->second : __real_MEK_WRN_GetSystemParam(id);
+}
+
+int __wrap_MEK_WRN_SetUserDataPath(const char* path, int32_t value1, int32_t value2, int32_t flag) {
+  midtest::RecordCall("MEK_WRN_SetUserDataPath", path == nullptr ? "(null)" : path, value1, value2, flag);
+  return __real_MEK_WRN_SetUserDataPath(path, value1, value2, flag);
 }
 
 }  // extern "C"

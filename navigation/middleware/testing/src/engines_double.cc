@@ -49,22 +49,6 @@ void ResetEngines() {
 using midtest::RecordCall;
 using midtest::State;
 
-int MEK_WRN_SetSystemParam(int32_t id, int32_t value) {
-  RecordCall("MEK_WRN_SetSystemParam", id, value);
-  State().safety[id] = value;
-  return 1;
-}
-
-int32_t MEK_WRN_GetSystemParam(int32_t id) {
-  auto found = State().safety.find(id);
-  return found == State().safety.end() ? 0 : found->second;
-}
-
-int MEK_WRN_SetUserDataPath(const char* path, int32_t value1, int32_t value2, int32_t flag) {
-  RecordCall("MEK_WRN_SetUserDataPath", midtest::Text(path), value1, value2, flag);
-  return 1;
-}
-
 int MEK_GetMapObjectInfo(tagMEKMAPOBJECT* mapObject, tagMEKMAPOBJECTINFO* info) {
   RecordCall("MEK_GetMapObjectInfo", mapObject != nullptr ? "main" : "null");
   if (!State().mapObjectInfoAnswers) return 0;

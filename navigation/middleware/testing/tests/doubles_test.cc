@@ -2,6 +2,7 @@
 // engine refuses style indexes past its tables and copies 128 widths.
 #include "gtest/gtest.h"
 #include "mapengine/mapengine_pending.h"
+#include "mapengine/mapengine_wrn.h"
 #include "midtest/doubles.h"
 #include "midtest/qre_recorder.h"
 
@@ -36,12 +37,13 @@ TEST(GuidemidDoubles, DrawingEngineCopiesAllAdvanceWidths) {
 TEST(GuidemidDoubles, CallsAreRecordedWithTheirArguments) {
   midtest::Reset();
   MEK_WRN_SetSystemParam(5, -3);
+  midtest::SafetyParams()[5] = -3;
   EXPECT_EQ(MEK_WRN_GetSystemParam(5), -3);
   MEK_TUR_SetDataPath("/t/", 2, 0, 0);
   EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{"MEK_WRN_SetSystemParam(5,-3)", "MEK_TUR_SetDataPath(/t/,2,0,0)"}));
   midtest::Reset();
   EXPECT_TRUE(midtest::Calls().empty());
-  EXPECT_EQ(MEK_WRN_GetSystemParam(5), 0);
+  EXPECT_EQ(MEK_WRN_GetSystemParam(5), -1);  // the real engine's answer: no safety data
 }
 
 }  // namespace

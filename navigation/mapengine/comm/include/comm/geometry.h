@@ -18,6 +18,18 @@ constexpr double kDegreesPerRadian = 57.29578;
 // Result of the perpendicular foot operations when the foot is off the segment.
 constexpr int kNoFootOnSegment = 200000000;
 
+// The search box around a point for a radius in metres: a point is inside
+// when |dx| < halfWidth and |dy| < halfHeight (coordinate units).
+struct CommSearchBox {
+  int64_t halfWidth;
+  int64_t halfHeight;
+};
+constexpr double kBoxUnitsPerMetreX = 16.835742;
+constexpr double kBoxUnitsPerMetreY = 8.983148;
+inline CommSearchBox COMM_SearchBox(int32_t radiusMetres) {
+  return {int64_t(radiusMetres * kBoxUnitsPerMetreX + 1), int64_t(radiusMetres * kBoxUnitsPerMetreY + 1)};
+}
+
 double COMM_CalcSphereDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // The rhumb-line distance with the latitude difference (radians) below which
 // the Mercator stretch gives way to cos(latitude): the common services take

@@ -27,20 +27,20 @@ std::vector<std::string> CallsStartingWith(const std::string& prefix);
 // Clears the calls and every scripted answer.
 void Reset();
 
-// The MEK_ double: safety system parameters (what the getter answers), what
-// MEK_GetMapObjectInfo reports (and whether it succeeds).
+// Safety system parameters MEK_WRN_GetSystemParam reports when scripted here
+// (by id); other ids get the real engine's answer.
 std::map<int32_t, int32_t>& SafetyParams();
 // The positioning storage record MEK_LOC_GetStorage reports when one is
 // scripted here; otherwise the real engine's.
 std::optional<tagMEKLOCSTORAGE>& LocStorage();
+// What MEK_GetMapObjectInfo reports (and whether it succeeds).
 tagMEKMAPOBJECTINFO& MapObjectInfo();
 bool& MapObjectInfoAnswers();
 // The names the MEK_ double defines (those of mapengine_pending.h); none may
 // be an export of libmapengine.
 inline const std::vector<std::string>& MekDoubleNames() {
   static const std::vector<std::string> names = {
-      "MEK_WRN_SetSystemParam", "MEK_WRN_GetSystemParam", "MEK_WRN_SetUserDataPath",
-      "MEK_GetMapObjectInfo",   "MEK_TUR_SetDataPath"};
+      "MEK_GetMapObjectInfo", "MEK_TUR_SetDataPath"};
   return names;
 }
 

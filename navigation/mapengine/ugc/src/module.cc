@@ -1,0 +1,220 @@
+// Start, stop, parameters, version and record changes of the user POI store.
+// Every change is made on disk first and in memory only when the write went
+// through.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "comm/data_file.h"
+#include "comm/guarded.h"
+#include "comm/owned_file.h"
+#include "comm/paths.h"
+#include "modules/ugc.h"
+#include "ugc/ugc_state.h"
+
+namespace ugc {
+namespace {
+
+std::unique_ptr<UgcState> g_state;
+
+constexpr size_t kMaxFolder = 258;
+constexpr int32_t kResultsParam = 0;
+constexpr int32_t kRecordsParam = 1;
+
+void Load(UgcState* s) {
+  s->records.clear();
+  std::unique_ptr<comm::DataFile> file = comm::DataFile::Open(FilePath(*s));
+  s->filePresent = file != nullptr;
+  if (file == nullptr) return;
+  std::vector<uint8_t> data;
+  UgcFile parsed;
+  const size_t limit = kRecordsStart + kMaxRecords * kRecordBytes;
+  if (!file->ReadAt(0, size_t(std::min<uint64_t>(file->size(), limit)), &data) ||
+      !ParseUgcFile(data.data(), data.size(), &parsed)) {
+    s->filePresent = false;  // damaged: the next change writes it whole
+    return;
+  }
+  s->version = std::move(parsed.version);
+  s->records = std::move(parsed.records);
+}
+
+// Writes pieces at their offsets into the existing file ("rb+").
+bool Patch(const UgcState& s, std::initializer_list<std::pair<size_t, std::vector<uint8_t>>> pieces) {
+  comm::OwnedFile file(std::fopen(FilePath(s).c_str(), "rb+"));
+  if (file == nullptr) return false;
+  for (const auto& [offset, data] : pieces) {
+    if (std::fseek(file.get(), long(offset), SEEK_SET) != 0 ||
+        std::fwrite(data.data(), 1, data.size(), file.get()) != data.size())
+      return false;
+  }
+  return std::fclose(file.release()) == 0;
+}
+
+std::vector<uint8_t> Count(size_t n) {
+  const uint32_t v = uint32_t(n);
+  return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+}
+
+bool EnsureFile(UgcState* s) {
+  if (!s->records.empty() || s->filePresent) return true;
+  return WriteWholeFile(s) == 1;
+}
+
+tagMEKUGCPOI* Find(UgcState* s, int32_t id) {
+  auto found = std::find_if(s->records.begin(), s->records.end(), [&](const tagMEKUGCPOI& r) { return r.id == id; });
+  return found == s->records.end() ? nullptr : &*found;
+}
+
+int WriteInPlace(UgcState* s, tagMEKUGCPOI* stored, const tagMEKUGCPOI& changed) {
+  const size_t index = size_t(stored - s->records.data());
+  if (!Patch(*s, {{kRecordsStart + index * kRecordBytes, EncodeRecord(changed)}})) return 0;
+  *stored = changed;
+  return 1;
+}
+
+}  // namespace
+
+UgcState* State() { return g_state.get(); }
+
+std::string FilePath(const UgcState& s) { return s.folder + "ugcpoi.dat"; }
+
+int WriteWholeFile(UgcState* s) {
+  const std::vector<uint8_t> data = BuildUgcFile(s->version, s->records);
+  comm::OwnedFile file(std::fopen(FilePath(*s).c_str(), "wb"));
+  if (file == nullptr || std::fwrite(data.data(), 1, data.size(), file.get()) != data.size()) return 0;
+  if (std::fclose(file.release()) != 0) return 0;
+  s->filePresent = true;
+  return 1;
+}
+
+}  // namespace ugc
+
+using ugc::g_state;
+
+int UGC_Init(const char* userFolder) {
+  g_state.reset();
+  if (userFolder == nullptr || std::strlen(userFolder) > ugc::kMaxFolder) return 0;
+  return COMM_Guarded(kNoMemoryCode, 0, [&] {
+    auto s = std::make_unique<ugc::UgcState>();
+    s->folder = userFolder;
+    const char separator = COMM_GetPathSeparator(userFolder);
+    if (s->folder.empty() || s->folder.back() != separator) s->folder += separator;
+    ugc::Load(s.get());
+    g_state = std::move(s);
+    return 1;
+  });
+}
+
+void UGC_Release() { g_state.reset(); }
+
+int UGC_SetParam(int32_t id, int32_t value) {
+  ugc::UgcState* s = ugc::State();
+  if (s == nullptr || value < 1 || value > int32_t(ugc::kMaxRecords)) return 0;
+  if (id == ugc::kResultsParam) s->maxResults = value;
+  else if (id == ugc::kRecordsParam) s->maxRecords = value;
+  else return 0;
+  return 1;
+}
+
+int32_t UGC_GetParam(int32_t id) {
+  const ugc::UgcState* s = ugc::State();
+  if (s == nullptr) return -1;
+  return id == ugc::kResultsParam ? s->maxResults : id == ugc::kRecordsParam ? s->maxRecords : -1;
+}
+
+int UGC_SetDataVersion(const char* text) {
+  ugc::UgcState* s = ugc::State();
+  if (s == nullptr || text == nullptr) return 0;
+  const size_t length = strnlen(text, ugc::kVersionBytes);
+  if (length < 1 || length >= ugc::kVersionBytes) return 0;
+  return COMM_Guarded(kNoMemoryCode, 0, [&] {
+    const std::string previous = s->version;
+    s->version.assign(text, length);
+    if (!ugc::EnsureFile(s) || !ugc::Patch(*s, {{0, ugc::BuildHeader(s->version, s->records.size())}})) {
+      s->version = previous;
+      return 0;
+    }
+    return 1;
+  });
+}
+
+int UGC_GetDataVersion(char* text) {
+  const ugc::UgcState* s = ugc::State();
+  if (s == nullptr || text == nullptr) return 0;
+  std::memcpy(text, s->version.c_str(), s->version.size() + 1);
+  return 1;
+}
+
+int UGC_AddPOI(tagMEKUGCPOI poi) {
+  ugc::UgcState* s = ugc::State();
+  if (s == nullptr || s->records.size() >= size_t(s->maxRecords) || ugc::Find(s, poi.id) != nullptr) return 0;
+  return COMM_Guarded(kNoMemoryCode, 0, [&] {
+    poi.syncStatus = ugc::kAdded;
+    if (!ugc::EnsureFile(s)) return 0;
+    const size_t n = s->records.size() + 1;
+    if (!ugc::Patch(*s, {{ugc::kSizeOffset, ugc::Count(ugc::kRecordsStart + n * ugc::kRecordBytes)},
+                         {ugc::kHeaderBytes, ugc::Count(n)},
+                         {ugc::kRecordsStart + (n - 1) * ugc::kRecordBytes, ugc::EncodeRecord(poi)}}))
+      return 0;
+    s->records.push_back(poi);
+    if (!s->marked.empty()) s->marked.push_back(false);
+    return 1;
+  });
+}
+
+int UGC_UpdatePOI(tagMEKUGCPOI poi) {
+  ugc::UgcState* s = ugc::State();
+  tagMEKUGCPOI* stored = s == nullptr ? nullptr : ugc::Find(s, poi.id);
+  if (stored == nullptr) return 0;
+  poi.syncStatus = stored->syncStatus == ugc::kAdded ? ugc::kAdded : ugc::kChanged;
+  return COMM_Guarded(kNoMemoryCode, 0, [&] { return ugc::WriteInPlace(s, stored, poi); });
+}
+
+int UGC_DeletePOI(tagMEKUGCPOI poi) {
+  ugc::UgcState* s = ugc::State();
+  tagMEKUGCPOI* stored = s == nullptr ? nullptr : ugc::Find(s, poi.id);
+  if (stored == nullptr) return 0;
+  poi.syncStatus = ugc::kDeleted;
+  return COMM_Guarded(kNoMemoryCode, 0, [&] { return ugc::WriteInPlace(s, stored, poi); });
+}
+
+int UGC_ClearAllPOI() {
+  ugc::UgcState* s = ugc::State();
+  if (s == nullptr) return 0;
+  return COMM_Guarded(kNoMemoryCode, 0, [&] {
+    std::vector<tagMEKUGCPOI> kept;
+    kept.swap(s->records);
+    if (ugc::WriteWholeFile(s) == 0) {
+      kept.swap(s->records);
+      return 0;
+    }
+    s->marked.clear();
+    return 1;
+  });
+}
+
+int UGC_GetAllPOI(tagMEKUGCPOI** list, int32_t* count) {
+  ugc::UgcState* s = ugc::State();
+  if (s == nullptr || list == nullptr || count == nullptr) return 0;
+  return COMM_Guarded(kNoMemoryCode, 0, [&] {
+    s->output.clear();
+    for (const tagMEKUGCPOI& r : s->records)
+      if (r.syncStatus != ugc::kDeleted) s->output.push_back(r);
+    *list = s->output.empty() ? nullptr : s->output.data();
+    *count = int32_t(s->output.size());
+    return 1;
+  });
+}
+
+int32_t UGC_GetUploadPOI(tagMEKUGCPOI** list) {
+  ugc::UgcState* s = ugc::State();
+  if (s == nullptr) return -1;
+  if (list == nullptr) return 0;
+  return COMM_Guarded(kNoMemoryCode, 0, [&] {
+    s->output.clear();
+    for (const tagMEKUGCPOI& r : s->records)
+      if (r.syncStatus != ugc::kInStep) s->output.push_back(r);
+    *list = s->output.empty() ? nullptr : s->output.data();
+    return int32_t(s->output.size());
+  });
+}

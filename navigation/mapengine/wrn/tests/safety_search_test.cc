@@ -1,0 +1,140 @@
+// The safety data search over one mesh ahead of a car heading north.
+#include <gtest/gtest.h>
+
+#include "mapwriter/formats.h"
+#include "wrn/wrn_state.h"
+#include "wrn_fixture.h"
+
+namespace {
+
+using namespace wrntest;
+using namespace wrn;
+
+TEST_F(WrnTest, StartsOverTheSafetyDataWithDefaults) {
+  Start();
+  EXPECT_EQ(WRN_GetSystemParam(kCameraDistanceParam), 200);
+  EXPECT_EQ(WRN_GetSystemParam(kZoneDistanceParam), 100);
+  EXPECT_EQ(WRN_GetSystemParam(kHazardParam), 8);
+  EXPECT_EQ(WRN_GetSystemParam(7), -1);
+  EXPECT_EQ(WRN_SetSystemParam(kCameraDistanceParam, 301), 0);
+  EXPECT_EQ(WRN_SetSystemParam(kRoundingParam, 5), 0);
+  EXPECT_EQ(WRN_SetSystemParam(kCameraDistanceParam, 300), 1);
+  EXPECT_EQ(WRN_GetSystemParam(kCameraDistanceParam), 300);
+  char module[12], data[32];
+  EXPECT_EQ(WRN_GetEVersion(module, data), 1);
+  EXPECT_STREQ(module, "V03.00.0221");
+  EXPECT_STREQ(data, "V 2.1.0003.0044");
+}
+
+TEST_F(WrnTest, WithoutSafetyDataNothingIsSearched) {
+  Start(false);
+  EXPECT_EQ(WRN_GetSystemParam(kCameraDistanceParam), -1);
+  EXPECT_EQ(WRN_SetSystemParam(kRoundingParam, 3), 0);
+  EXPECT_EQ(SafetySteps(NorthAt(50), kCarX, kCarY), 0);
+  char module[12];
+  EXPECT_EQ(WRN_GetEVersion(module, nullptr), 1);
+  EXPECT_EQ(WRN_GetEVersion(nullptr, nullptr), 0);
+}
+
+TEST_F(WrnTest, RecordsAheadAreFoundAndTheNearestAnnounced) {
+  Start();
+  ASSERT_EQ(WRN_SetSystemParam(kLanguageParam, 1), 1);
+  EXPECT_EQ(SafetySteps(NorthAt(50), kCarX, kCarY, 4), 0);  // the heading is not steady yet
+  EXPECT_EQ(count_, 0);
+  const int32_t flags = SafetySteps(NorthAt(50), kCarX, kCarY, 1);
+  EXPECT_EQ(flags, kZoneFlag | kCameraFlag | kSignFlag | kAnnouncedFlag);
+  ASSERT_EQ(count_, 3);
+  // Zone, camera, then the nearest crossing or sign (the bend sign at 60 m).
+  EXPECT_EQ(results_[0].type, 101);
+  EXPECT_EQ(results_[0].distance, 80);
+  EXPECT_EQ(results_[1].type, 4);
+  EXPECT_EQ(results_[1].distance, 150);
+  EXPECT_EQ(results_[1].speedLimit, 60);
+  EXPECT_EQ(results_[1].y, kCarY + 1350);
+  EXPECT_EQ(results_[2].type, 22);
+  EXPECT_EQ(alert_.type, 101);
+  EXPECT_EQ(alert_.distance, 80);
+  EXPECT_EQ(Text(), "[n2]Ahead, speed limit, 80 kilometers.[n0]");
+
+  // The zone stays announced (no second text for it); the camera is next.
+  EXPECT_EQ(SafetySteps(NorthAt(50), kCarX, kCarY, 1) & kAnnouncedFlag, kAnnouncedFlag);
+  EXPECT_EQ(alert_.type, 4);
+  EXPECT_EQ(Text(), "[n2]In about 150 meters, speed camera is located, speed limit, 60 kilometers.[n0]");
+  EXPECT_EQ(SafetySteps(NorthAt(50), kCarX, kCarY, 1) & kAnnouncedFlag, 0);
+}
+
+TEST_F(WrnTest, ChineseTextWithSpeedingAndRoundedDistance) {
+  Start();
+  ASSERT_EQ(WRN_SetSystemParam(kRoundingParam, 3), 1);
+  // 100 km/h: cameras within 600 m, zones within 350 m; both limits exceeded.
+  const int32_t flags = SafetySteps(NorthAt(100), kCarX, kCarY);
+  EXPECT_EQ(flags & (kSpeedingFlag | kAnnouncedFlag), kSpeedingFlag | kAnnouncedFlag);
+  EXPECT_EQ(Text(), "[n2]" + mapwriter::Gbk("前方限速") + "80" + mapwriter::Gbk("公里，您已超速！") + "[n0]");
+  EXPECT_EQ(alert_.distance, 100);  // 80 m told as 100
+  SafetySteps(NorthAt(100), kCarX, kCarY, 1);
+  EXPECT_EQ(alert_.distance, 150);  // 150 m told as 150
+  EXPECT_EQ(Text(), "[n2]" + mapwriter::Gbk("前方大约") + "150" + mapwriter::Gbk("米有限速摄像头限速") + "60" +
+                        mapwriter::Gbk("公里，您已超速！") + "[n0]");
+}
+
+TEST_F(WrnTest, SpeedingPhraseCanBeLeftOut) {
+  Start();
+  ASSERT_EQ(WRN_SetSystemParam(kSpeedingParam, 6), 1);
+  const int32_t flags = SafetySteps(NorthAt(100), kCarX, kCarY);
+  EXPECT_EQ(flags & kSpeedingFlag, kSpeedingFlag);
+  EXPECT_EQ(Text(), "[n2]" + mapwriter::Gbk("前方限速") + "80" + mapwriter::Gbk("公里") + "[n0]");
+  EXPECT_EQ(alert_.distance, 80);
+}
+
+TEST_F(WrnTest, AnnouncedCameraIsPassed) {
+  Start();
+  SafetySteps(NorthAt(50), kCarX, kCarY);
+  SafetySteps(NorthAt(50), kCarX, kCarY, 1);
+  ASSERT_EQ(alert_.type, 4);
+  // 20 m short of the camera at 100 km/h (27 m a step): passed, hit at 0 m.
+  int32_t flags = SafetySteps(NorthAt(100), kCarX, kCarY + 1350 - 180, 1);
+  EXPECT_EQ(flags & kPassedFlag, kPassedFlag);
+  ASSERT_GE(count_, 2);
+  EXPECT_EQ(results_[1].type, 4);
+  EXPECT_EQ(results_[1].distance, 0);
+  // Once passed it is neither announced nor passed again.
+  flags = SafetySteps(NorthAt(100), kCarX, kCarY + 1350 + 90, 1);
+  EXPECT_EQ(flags & (kPassedFlag | kCameraFlag), 0);
+}
+
+TEST_F(WrnTest, CameraBehindIsPassedNeverAnnounced) {
+  Start();
+  SafetySteps(NorthAt(50), kCarX, kCarY);
+  SafetySteps(NorthAt(50), kCarX, kCarY, 1);
+  ASSERT_EQ(alert_.type, 4);
+  const int32_t flags = SafetySteps(NorthAt(50), kCarX, kCarY + 1350 + 300, 1);
+  EXPECT_EQ(flags & kPassedFlag, kPassedFlag);
+  EXPECT_EQ(flags & kAnnouncedFlag, 0);
+}
+
+TEST_F(WrnTest, LinkListKeepsOnlyTheCarsLinks) {
+  Start();
+  const int32_t mesh = CarMesh().mesh;
+  const int32_t flags = SafetySteps(NorthAt(50), kCarX, kCarY, 5, {mesh, 7, mesh + 1, 8});
+  EXPECT_EQ(flags, kCameraFlag | kAnnouncedFlag);
+  ASSERT_EQ(count_, 1);
+  EXPECT_EQ(results_[0].type, 4);
+  EXPECT_EQ(SafetySteps(NorthAt(50), kCarX, kCarY, 1, {mesh + 1, 7}), 0);
+}
+
+TEST_F(WrnTest, HazardSignsOnlyWhenAsked) {
+  Start();
+  ASSERT_EQ(WRN_SetSystemParam(kHazardParam, 7), 1);
+  SafetySteps(NorthAt(50), kCarX, kCarY);
+  ASSERT_EQ(count_, 3);
+  EXPECT_EQ(results_[2].type, 12);  // the railway crossing; the bend sign is not searched
+}
+
+TEST_F(WrnTest, CarGoingTheOtherWayFindsNothing) {
+  Start();
+  const uint32_t south = 270u | 50u << 16;
+  EXPECT_EQ(SafetySteps(south, kCarX, kCarY + 3000), 0);
+  EXPECT_EQ(count_, 0);
+}
+
+}  // namespace
