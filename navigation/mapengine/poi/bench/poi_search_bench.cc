@@ -171,7 +171,8 @@ class Fixture {
   }
   template <class Visit>
   void Box(int32_t x, int32_t y, int32_t radius, Visit visit) {
-    const int32_t halfX = static_cast<int32_t>(radius * 16.835742), halfY = static_cast<int32_t>(radius * 8.983148);
+    const int32_t halfX = static_cast<int32_t>(radius * kBoxUnitsPerMetreX);
+    const int32_t halfY = static_cast<int32_t>(radius * kBoxUnitsPerMetreY);
     sqlite3_bind_int(box_, 1, x - halfX);
     sqlite3_bind_int(box_, 2, x + halfX);
     sqlite3_bind_int(box_, 3, y - halfY);

@@ -141,13 +141,11 @@ class AroundSearch {
   int32_t limit_;
 };
 
-constexpr double kUnitsPerMetreEastWest = 16.835742, kUnitsPerMetreNorthSouth = 8.983148;
-
 }  // namespace
 
 RadiusBox::RadiusBox(int32_t radius)
-    : halfX(static_cast<int32_t>(std::trunc(radius * kUnitsPerMetreEastWest)) + 1),
-      halfY(static_cast<int32_t>(std::trunc(radius * kUnitsPerMetreNorthSouth)) + 1) {}
+    : halfX(static_cast<int32_t>(std::trunc(radius * kBoxUnitsPerMetreX)) + 1),
+      halfY(static_cast<int32_t>(std::trunc(radius * kBoxUnitsPerMetreY)) + 1) {}
 
 std::vector<int32_t> CitiesOfCell(const PoiIndexState& s, uint32_t cell, int32_t admin) {
   std::vector<int32_t> cities;
