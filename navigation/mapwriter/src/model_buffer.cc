@@ -99,7 +99,7 @@ ModelBufferSpec SampleModelSpec(int8_t kind, uint16_t colour) {
   model.meshes.push_back(mesh);
   model.materials.push_back({{{1.0f, 1.0f, 1.0f, 1.0f}}, 1, 0});
   ModelBufferSpec spec;
-  spec.textures.push_back({{4, 4, std::vector<uint16_t>(16, colour)}, {2, 2, std::vector<uint16_t>(4, colour)}});
+  spec.textures.push_back({{2, 2, std::vector<uint16_t>(4, colour)}, {1, 1, std::vector<uint16_t>(1, colour)}});
   spec.models.push_back(model);
   return spec;
 }

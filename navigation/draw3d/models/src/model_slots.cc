@@ -4,13 +4,21 @@
 #include <list>
 
 #include "draw3d/gl.h"
+#include "draw3d/gl_state.h"
 #include "draw3d/params.h"
+#include "draw3d/projection.h"
 
 namespace draw3d {
 namespace {
 
 constexpr int kClaimStep = 2;  // only every second slot is claimed
 constexpr int32_t kHalvedScaleKind = 1;
+constexpr float kCullTilt = 14.0f;
+constexpr float kAngleUnitsPerTurn = 256.0f;
+constexpr GLfloat kModelLightAmbient[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+constexpr GLfloat kModelLightPosition[4] = {-1.0f, 1.0f, 0.0f, 0.0f};
+constexpr GLfloat kModelSceneAmbient[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+constexpr GLfloat kModelMaterialAmbient[4] = {0.4f, 0.4f, 0.4f, 1.0f};
 
 struct LoadedNode {
   int32_t key;
@@ -79,7 +87,74 @@ void Unload(int32_t key) {
   *slot = ModelSlot{};
 }
 
+void SetModelLighting(const GLESEntryTable& gl) {
+  const int32_t opacity = Param(kParamModelOpacity);
+  if (opacity >= kMaxOpacity) {
+    GLState_SetBlend(false);
+    gl.glEnable(GL_LIGHTING);
+    gl.glEnable(GL_LIGHT0);
+    gl.glLightfv(GL_LIGHT0, GL_AMBIENT, kModelLightAmbient);
+    gl.glLightfv(GL_LIGHT0, GL_POSITION, kModelLightPosition);
+    gl.glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kModelSceneAmbient);
+    gl.glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, kModelMaterialAmbient);
+  } else {
+    GLState_SetBlend(true);
+    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.glColor4f(1, 1, 1, float(opacity) / float(kMaxOpacity));
+  }
+}
+
+void DrawModel(const ModelSlot& slot) {
+  const GLESEntryTable& gl = Gl();
+  SetModelLighting(gl);
+  if (slot.inUse != 1 || slot.geometry == nullptr) {
+    gl.glDisable(GL_LIGHTING);
+    gl.glDisable(GL_LIGHT0);
+    return;
+  }
+  gl.glGetError();
+  gl.glMatrixMode(GL_MODELVIEW);
+  gl.glPushMatrix();
+  gl.glTranslatef(slot.position[0], slot.position[1], slot.position[2]);
+  gl.glRotatef(ViewCopy().angle * 360.0f / kAngleUnitsPerTurn - slot.heading, 0.0f, 1.0f, 0.0f);
+  gl.glScalef(slot.scale, slot.scale, slot.scale);
+  GLState_SetDepthTest(true);
+  GLState_SetCullFace(GL_CW, GL_BACK, true);
+  GLState_SetTexEnvMode(GL_MODULATE);
+  GLState_SetTexture2D(true);
+  gl.glEnableClientState(GL_VERTEX_ARRAY);
+  gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  gl.glEnableClientState(GL_NORMAL_ARRAY);
+  gl.glEnable(GL_NORMALIZE);
+  const ModelGeometry& geometry = *slot.geometry;
+  for (size_t i = 0; i < geometry.arrays.size(); ++i) {
+    const std::vector<ModelVertex>& array = geometry.arrays[i];
+    if (array.empty()) continue;
+    GLState_BindTexture2D(geometry.textureNames[i]);
+    gl.glVertexPointer(3, GL_FLOAT, sizeof(ModelVertex), &array[0].x);
+    gl.glTexCoordPointer(2, GL_FLOAT, sizeof(ModelVertex), &array[0].u);
+    gl.glNormalPointer(GL_FLOAT, sizeof(ModelVertex), &array[0].nx);
+    gl.glDrawArrays(GL_TRIANGLES, 0, GLsizei(array.size()));
+  }
+  gl.glDisable(GL_LIGHTING);
+  gl.glDisable(GL_LIGHT0);
+  GLState_SetTexture2D(false);
+  gl.glDisableClientState(GL_VERTEX_ARRAY);
+  gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  gl.glDisableClientState(GL_NORMAL_ARRAY);
+  gl.glPopMatrix();
+}
+
 }  // namespace
+
+int32_t RenderModel(int32_t key) {
+  const ModelSlot* slot = Find(key);
+  if (slot == nullptr) return 0;
+  if (!GlReady()) return 1;
+  const bool culled = ViewCopy().pitch < kCullTilt && slot->position[2] < 0.0f;
+  if (!(Param(kParamModelCulling) == 1 && culled)) DrawModel(*slot);
+  return 1;
+}
 
 int32_t LoadModel(const uint8_t* buffer, size_t size, int32_t index, int32_t key) {
   if (buffer == nullptr) return kModelLoadRefused;

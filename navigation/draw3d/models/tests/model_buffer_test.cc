@@ -42,8 +42,8 @@ TEST(ModelBufferTest, SampleParsesMeshFacesAndTexture) {
   EXPECT_EQ(material.textured, 1);
   EXPECT_EQ(material.colour[3], 1.0f);
   ASSERT_EQ(material.levels.size(), 2u);
-  EXPECT_EQ(material.levels[0].width, 4);
-  EXPECT_EQ(material.levels[1].height, 2);
+  EXPECT_EQ(material.levels[0].width, 2);
+  EXPECT_EQ(material.levels[1].height, 1);
   for (const draw3d::ModelTextureLevel& level : material.levels) {
     ASSERT_GE(level.pixels, buffer.data());
     ASSERT_LE(level.pixels + level.width * level.height * 2, buffer.data() + buffer.size());

@@ -31,9 +31,9 @@ TEST_F(ModelSlotsTest, LoadUploadsTheTextureLevelsAndBuildsArrays) {
   const auto images = gl.Named("glTexImage2D");
   ASSERT_EQ(images.size(), 2u);
   EXPECT_EQ(images[0]->numbers[1], 0);  // level
-  EXPECT_EQ(images[0]->numbers[3], 4);  // width
+  EXPECT_EQ(images[0]->numbers[3], 2);  // width
   EXPECT_EQ(images[1]->numbers[1], 1);
-  EXPECT_EQ(images[1]->numbers[3], 2);
+  EXPECT_EQ(images[1]->numbers[3], 1);
   EXPECT_NE(slot->geometry->textureNames[0], 0u);
   EXPECT_EQ(HasModelLoaded(7), 1);
   EXPECT_EQ(HasModelLoaded(8), 0);
@@ -96,6 +96,36 @@ TEST_F(ModelSlotsTest, SweepKeepsOnlyWhatWasAskedFor) {
   DestroyModelsOutMap();
   EXPECT_EQ(FindModelSlot(1), nullptr);
   EXPECT_EQ(FindModelSlot(3), nullptr);
+}
+
+}  // namespace
+}  // namespace draw3d
+
+namespace draw3d {
+namespace {
+
+TEST_F(ModelSlotsTest, RenderDrawsEachMaterialOnceUnlessCulled) {
+  ASSERT_EQ(Load(mapwriter::SampleModelBuffer(), 5), 1);
+  EXPECT_EQ(RenderModel(6), 0);
+  const float below[3] = {0, 0, -1};
+  SetModelPos(5, below);
+  // The view copy starts flat (tilt 0): a model below z = 0 is culled.
+  gl.Clear();
+  EXPECT_EQ(RenderModel(5), 1);
+  EXPECT_TRUE(gl.Named("glDrawArrays").empty());
+  StoreParam(kParamModelCulling, 0);
+  EXPECT_EQ(RenderModel(5), 1);
+  const auto draws = gl.Named("glDrawArrays");
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0]->numbers[2], 9);  // a triangle and a quad
+  EXPECT_FALSE(gl.Named("glLightfv").empty());
+  // Below full opacity: blended, not lit.
+  StoreParam(kParamModelOpacity, 128);
+  gl.Clear();
+  EXPECT_EQ(RenderModel(5), 1);
+  EXPECT_TRUE(gl.Named("glLightfv").empty());
+  ASSERT_EQ(gl.Named("glColor4f").size(), 1u);
+  EXPECT_NEAR(gl.Named("glColor4f")[0]->numbers[3], 128.0 / 255.0, 1e-6);
 }
 
 }  // namespace

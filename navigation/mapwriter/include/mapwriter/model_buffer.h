@@ -47,8 +47,8 @@ std::vector<uint8_t> ModelBuffer(const ModelBufferSpec& spec);
 
 // One model: one mesh of a triangle (vertices 0, 1, 2) and a quadrilateral
 // (vertices 1, 3, 4, 2), both with texture coordinates, of one textured
-// material (texture 0); texture 0 a 4 x 4 RGB 5-6-5 image of `colour` with
-// its 2 x 2 second level. The quad is a unit square at z = 0 facing +z.
+// material (texture 0); texture 0 a 2 x 2 RGB 5-6-5 image of `colour` with
+// its 1 x 1 second level (a whole mipmap chain). The quad is a unit square at z = 0 facing +z.
 ModelBufferSpec SampleModelSpec(int8_t kind = 0, uint16_t colour = 0xF800);
 std::vector<uint8_t> SampleModelBuffer(int8_t kind = 0, uint16_t colour = 0xF800);
 

@@ -51,6 +51,10 @@ void SetModelPos(int32_t key, const float* xyz);
 void GetModelPos(int32_t key, float* xyz);
 void SetModelStatus(int32_t key, int32_t id, float value);
 void GetModelStatus(int32_t key, int32_t id, float* value);
+// Draws the model of `key` (lit when the model opacity is 255, blended
+// below), unless culling is on and the view is low with the model below
+// z = 0: 0 when no slot has the key, else 1.
+int32_t RenderModel(int32_t key);
 // Unloads every model not asked for since the last sweep.
 int32_t DestroyModelsOutMap();
 int32_t DestroyAllModelsOnMap();
