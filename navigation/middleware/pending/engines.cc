@@ -14,4 +14,3 @@ int QRE_GetParam(int32_t, void*) { return 0; }
 }  // extern "C"
 
 int MEK_GetMapObjectInfo(tagMEKMAPOBJECT*, tagMEKMAPOBJECTINFO*) { return 0; }
-int MEK_TUR_SetDataPath(const char*, int32_t, int32_t, int32_t) { return 0; }

@@ -34,7 +34,7 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
   ASSERT_NE(library, nullptr) << dlerror();
   for (const std::string& name : ListedExports()) EXPECT_NE(dlsym(library, name.c_str()), nullptr) << name;
   for (const char* name : {"MidLog_Reset", "QLOG_NULL", "MidSys_Atof", "MidSys_Malloc", "MidSys_SortPointers",
-                           "MidSys_Fopen", "MidSys_Utf8ToUcs2", "MidParam_Get", "MidCfg_Load", "MEK_TUR_SetDataPath",
+                           "MidSys_Fopen", "MidSys_Utf8ToUcs2", "MidParam_Get", "MidCfg_Load",
                            "QRE_SetParam", "MidView_SetSetting", "MidRaster_CreateContext", "MidRaster_DrawWideLine",
                            "MidRaster_ScanFillPolygon", "MidRaster_GetLineBufferValue", "MidRaster_FillPolygon",
                            "MidRaster_DrawPolylineMarks", "MidImg_DecodeImage", "MidImg_BlitPixels", "MidImg_LoadIcon",

@@ -38,8 +38,7 @@ class LifecycleTest : public EngineTest {
   // What the doubles of the modules not built yet received at start-up.
   Calls DoubleInitCalls() const {
     const std::string& r = root_.path();
-    return {"RTIC_Init(" + r + ")",
-            "TUR_Init(" + r + ",0)"};
+    return {"RTIC_Init(" + r + ")"};
   }
   static Calls InitCallsOf(const Calls& calls) {
     Calls inits;
@@ -83,12 +82,11 @@ TEST_F(LifecycleTest, ResourceAndDetailSetsFromTheSettings) {
   platform::ScopedRoot device;
   struct Case {
     const char *resourceSet, *detailSet, *pictures;
-    int tour;
     const char* detail;
   };
-  const Case cases[] = {{"5", "3", "ress800_480/", 5, "datam1/"},  {"11", "4", "resm800_480/", 11, "datam2/"},
-                        {"12", "5", "resc196_180/", 0, "datas/"},  {"-1", "x", "resc196_180/", 0, "datas/"},
-                        {"2x", "", "resc196_180/", 0, "datas/"}};
+  const Case cases[] = {{"5", "3", "ress800_480/", "datam1/"},  {"11", "4", "resm800_480/", "datam2/"},
+                        {"12", "5", "resc196_180/", "datas/"},  {"-1", "x", "resc196_180/", "datas/"},
+                        {"2x", "", "resc196_180/", "datas/"}};
   const std::string& r = root_.path();
   for (const Case& c : cases) {
     ASSERT_EQ(property_set("persist.navi.mek.resource_set", c.resourceSet), 0);
@@ -96,8 +94,6 @@ TEST_F(LifecycleTest, ResourceAndDetailSetsFromTheSettings) {
     mektest::Reset();
     MEK_Initialize(r.c_str(), poi_.c_str(), user_.c_str());
     EXPECT_STREQ(ICON_GetResDirName(), c.pictures) << c.resourceSet;
-    const Calls calls = mektest::Calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "TUR_Init(" + r + "," + std::to_string(c.tour) + ")"), calls.end());
     EXPECT_STREQ(M3D_GetDetailDirName(), c.detail) << c.detailSet;
     MEK_Release();
   }

@@ -13,6 +13,3 @@
 
 // View: what a map object shows.
 MEK_API int MEK_GetMapObjectInfo(tagMEKMAPOBJECT* mapObject, tagMEKMAPOBJECTINFO* info);
-
-// Tour data folders.
-MEK_API int MEK_TUR_SetDataPath(const char* path, int32_t option, int32_t value1, int32_t value2);

@@ -9,8 +9,8 @@
 #include "guidemid/midcfg.h"
 #include "guidemid/midparam.h"
 #include "mapengine/mapengine.h"
-#include "mapengine/mapengine_pending.h"
 #include "mapengine/mapengine_poi.h"
+#include "mapengine/mapengine_tur.h"
 #include "mapengine/mapengine_wrn.h"
 #include "midcfg_record.h"
 

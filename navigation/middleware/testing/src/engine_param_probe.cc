@@ -7,6 +7,7 @@
 
 #include "calls.h"
 #include "mapengine/mapengine_loc.h"
+#include "mapengine/mapengine_tur.h"
 #include "mapengine/mapengine_wrn.h"
 #include "midtest/doubles.h"
 
@@ -18,6 +19,7 @@ int32_t __real_MEK_LOC_GetStorage(tagMEKLOCSTORAGE* storage);
 int __real_MEK_WRN_SetSystemParam(int32_t id, int32_t value);
 int32_t __real_MEK_WRN_GetSystemParam(int32_t id);
 int __real_MEK_WRN_SetUserDataPath(const char* path, int32_t value1, int32_t value2, int32_t flag);
+int __real_MEK_TUR_SetDataPath(const char* path, int32_t resolution, int32_t value1, int32_t value2);
 
 int __wrap_MEK_SetParam(uint32_t id, intptr_t value) {
   midtest::RecordCall("MEK_SetParam", id, value);
@@ -49,6 +51,11 @@ int32_t __wrap_MEK_WRN_GetSystemParam(int32_t id) {
 int __wrap_MEK_WRN_SetUserDataPath(const char* path, int32_t value1, int32_t value2, int32_t flag) {
   midtest::RecordCall("MEK_WRN_SetUserDataPath", path == nullptr ? "(null)" : path, value1, value2, flag);
   return __real_MEK_WRN_SetUserDataPath(path, value1, value2, flag);
+}
+
+int __wrap_MEK_TUR_SetDataPath(const char* path, int32_t resolution, int32_t value1, int32_t value2) {
+  midtest::RecordCall("MEK_TUR_SetDataPath", path == nullptr ? "(null)" : path, resolution, value1, value2);
+  return __real_MEK_TUR_SetDataPath(path, resolution, value1, value2);
 }
 
 }  // extern "C"

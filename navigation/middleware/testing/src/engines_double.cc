@@ -28,8 +28,6 @@ void FillWidths(int32_t (&widths)[128]) {
   for (int32_t c = 0; c < 128; ++c) widths[c] = 1000 + c;
 }
 
-const char* Text(const char* text) { return text == nullptr ? "(null)" : text; }
-
 }  // namespace
 
 std::map<int32_t, int32_t>& SafetyParams() { return State().safety; }
@@ -53,11 +51,6 @@ int MEK_GetMapObjectInfo(tagMEKMAPOBJECT* mapObject, tagMEKMAPOBJECTINFO* info) 
   RecordCall("MEK_GetMapObjectInfo", mapObject != nullptr ? "main" : "null");
   if (!State().mapObjectInfoAnswers) return 0;
   *info = State().mapObjectInfo;
-  return 1;
-}
-
-int MEK_TUR_SetDataPath(const char* path, int32_t option, int32_t value1, int32_t value2) {
-  RecordCall("MEK_TUR_SetDataPath", midtest::Text(path), option, value1, value2);
   return 1;
 }
 

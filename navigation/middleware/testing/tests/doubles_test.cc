@@ -2,6 +2,7 @@
 // engine refuses style indexes past its tables and copies 128 widths.
 #include "gtest/gtest.h"
 #include "mapengine/mapengine_pending.h"
+#include "mapengine/mapengine_tur.h"
 #include "mapengine/mapengine_wrn.h"
 #include "midtest/doubles.h"
 #include "midtest/qre_recorder.h"

@@ -40,7 +40,7 @@ bool& MapObjectInfoAnswers();
 // be an export of libmapengine.
 inline const std::vector<std::string>& MekDoubleNames() {
   static const std::vector<std::string> names = {
-      "MEK_GetMapObjectInfo", "MEK_TUR_SetDataPath"};
+      "MEK_GetMapObjectInfo"};
   return names;
 }
 
