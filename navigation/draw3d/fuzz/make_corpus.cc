@@ -1,11 +1,12 @@
 // Writes the fuzz targets' seeds from the map data writer: resource packs
 // (plain and compressed entries, 16- and 32-bit textures, a mip chain, the
 // string background, the road texture set) and the test vector font (without its map, stc_seed.h).
-//   make_draw3d_corpus <respack folder> <stc folder>
+//   make_draw3d_corpus <respack folder> <stc folder> [<model folder>]
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "mapwriter/model_buffer.h"
 #include "mapwriter/respack.h"
 #include "mapwriter/road_textures.h"
 #include "stc_seed.h"
@@ -25,8 +26,8 @@ bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <respack folder> <stc folder>\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s <respack folder> <stc folder> [<model folder>]\n", argv[0]);
     return 2;
   }
   using mapwriter::PackEntryData;
@@ -54,5 +55,7 @@ int main(int argc, char** argv) {
                   Write(respack + "/compressed.dat", mapwriter::BuildResPack(packed)) &&
                   Write(respack + "/road_textures.dat", mapwriter::BuildResPack(roads)) &&
                   Write(stc + "/test_font.stc", draw3d_fuzz::WithoutMap(draw3d::TestStcFont()));
-  return ok ? 0 : 1;
+  const bool models = argc != 4 || (Write(std::string(argv[3]) + "/sample.bin", mapwriter::SampleModelBuffer()) &&
+                                    Write(std::string(argv[3]) + "/kind1.bin", mapwriter::SampleModelBuffer(1)));
+  return ok && models ? 0 : 1;
 }

@@ -4,12 +4,14 @@
 #include <array>
 
 #include "draw3d/gl.h"
+#include "draw3d/model_slots.h"
 #include "draw3d/params.h"
 #include "draw3d/projection.h"
 #include "draw3d/qre.h"
 #include "draw3d/styles.h"
 #include "draw3d_testing/gles_frame.h"
 #include "engine_fixture.h"
+#include "mapwriter/model_buffer.h"
 #include "mapwriter/respack.h"
 #include "mapwriter/road_textures.h"
 
@@ -329,6 +331,13 @@ TEST_F(GlesPrimitives, GroundAndLitBuildings) {
   const float car[3] = {25, 0, 80};
   EXPECT_EQ(QRE_DrawCarMarkES3D(car, 1, 0, 0, 0, 0.05f), 0);
   EXPECT_EQ(QRE_DrawCompass3D(250, 10, 60, 60), 1);
+  // A red model (8 units high) on the ground behind the building's right end.
+  const std::vector<uint8_t> model = mapwriter::SampleModelBuffer(0, 0xF800);
+  ASSERT_EQ(LoadModel(model.data(), model.size(), 0, 42), 1);
+  const float modelAt[3] = {-10, 0, 90};
+  SetModelPos(42, modelAt);
+  SetModelStatus(42, kModelStatusScale, 8);
+  EXPECT_EQ(RenderModel(42), 1);
   const Picture frame = draw3d_testing::ReadFrame();
   draw3d_testing::SavePng(frame, "ground_buildings_3d");
 
@@ -356,6 +365,18 @@ TEST_F(GlesPrimitives, GroundAndLitBuildings) {
   ExpectPixel(frame, sx, sy, {255, 0, 0}, 4);
   ExpectPixel(frame, 280, 40, {0, 0, 255}, 4);
   ExpectPixel(frame, 240, 40, {60, 160, 60}, 4);  // left of the compass viewport
+  // The model is red, lit by ambient light only (its face looks at the
+  // camera, across the light); the roof in front hides its lower part.
+  QRE_TransWorldCordToScr(-6, 6, 90, &sx, &sy);
+  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
+  const uint8_t* lit = frame.At(sx, sy);
+  EXPECT_GT(lit[0], 60);
+  EXPECT_LT(lit[1] + lit[2], 20);
+  QRE_TransWorldCordToScr(-5, 1, 90, &sx, &sy);
+  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
+  const uint8_t* hidden = frame.At(sx, sy);
+  EXPECT_EQ(std::vector<uint8_t>(hidden, hidden + 3), std::vector<uint8_t>(top, top + 3));
+  DestroyAllModelsOnMap();
 }
 
 }  // namespace
