@@ -144,8 +144,8 @@ std::vector<uint8_t> Texels565(std::initializer_list<uint16_t> texels) {
 }
 
 std::vector<uint8_t> Filled(size_t texels, std::array<uint8_t, 4> rgba) {
-  std::vector<uint8_t> out;
-  for (size_t i = 0; i < texels; ++i) out.insert(out.end(), rgba.begin(), rgba.end());
+  std::vector<uint8_t> out(texels * rgba.size());
+  for (size_t i = 0; i < out.size(); ++i) out[i] = rgba[i % rgba.size()];
   return out;
 }
 

@@ -279,8 +279,9 @@ std::vector<uint8_t> PlainTextureSet(int count, const std::vector<std::pair<int,
     for (const auto& c : colours) {
       if (c.first == i) rgb = c.second;
     }
-    std::vector<uint8_t> pixels;
-    for (int p = 0; p < 4; ++p) pixels.insert(pixels.end(), {rgb[0], rgb[1], rgb[2], 255});
+    const std::array<uint8_t, 4> rgba = {rgb[0], rgb[1], rgb[2], 255};
+    std::vector<uint8_t> pixels(4 * rgba.size());
+    for (size_t b = 0; b < pixels.size(); ++b) pixels[b] = rgba[b % rgba.size()];
     const auto record = mapwriter::TextureRecord(32, 1, 2, 2, pixels);
     set.insert(set.end(), record.begin(), record.end());
   }

@@ -20,7 +20,7 @@ void Texts(bytes::Reader& in, char (&text)[N]) {
 
 void DecodeRecord(const uint8_t* stored, tagMEKUGCPOI* r) {
   bytes::Reader in(stored, kRecordBytes);
-  uint32_t id, area, category, x, y;
+  uint32_t id = 0, area = 0, category = 0, x = 0, y = 0;
   in.u32le(&id);
   in.u32le(&area);
   for (uint8_t* field : {&r->year, &r->month, &r->day, &r->hour, &r->minute, &r->second, &r->syncStatus, &r->type})

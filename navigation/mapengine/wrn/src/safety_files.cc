@@ -84,7 +84,7 @@ bool ReadMesh(const comm::DataFile& file, int32_t mesh, std::vector<SafetyRecord
   std::vector<uint8_t> entries;
   if (!file.ReadAt(kFileHeaderBytes + uint64_t(mesh) * 4, 8, &entries)) return false;
   bytes::Reader in(entries.data(), entries.size());
-  uint32_t offset, end;
+  uint32_t offset = 0, end = 0;
   in.u32le(&offset);
   in.u32le(&end);
   if (offset == 0 || offset >= end || end - offset < kMeshHeaderBytes) return false;
