@@ -215,4 +215,11 @@ SnapResult Snapper::Snap(const RoadTable& table, Point p, int32_t road, bool pre
   return result;
 }
 
+Point ClampedFoot(const RoadTable& table, const Candidate& c) {
+  const Road& road = table.road(c.road);
+  if (c.code == kBeforeStart) return road.points[c.segment];
+  if (c.code == kBeyondEnd) return road.points[c.segment + 1];
+  return c.foot;
+}
+
 }  // namespace loc

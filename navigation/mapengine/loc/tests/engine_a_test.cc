@@ -77,4 +77,40 @@ TEST(EngineATest, MainOrAuxiliaryRoadFollowsTheFixes) {
   }
 }
 
+// Into the tunnel at the main road's east end, guided through it: the
+// receiver loses the sky ('V', 2 satellites, no positions). The display is
+// carried along the main road and, at its end, onto the successor on the
+// route (the tunnel; the street north is the other successor) at the smoothed
+// speed, frame by frame, and stays on the tunnel.
+TEST(EngineATest, DeadReckoningThroughTheTunnel) {
+  const std::vector<loctest::DriveLeg> intoTunnel = {{200, 0, mapwriter::kDriveMainWest},
+                                                     {400, 0, mapwriter::kDriveMainMiddle},
+                                                     {600, 0, mapwriter::kDriveMainEast},
+                                                     {950, 0, mapwriter::kDriveTunnel}};
+  for (const uint32_t seed : {1u, 2u}) {
+    DriveOptions options;
+    options.seed = seed;
+    options.outageRoad = mapwriter::kDriveTunnel;
+    options.guided = true;
+    const DriveResult r = DriveEngineA(options, intoTunnel);
+    const int frames = static_cast<int>(r.outageError.size());
+    const int onTunnel = r.outageKeys.count(mapwriter::kDriveTunnel) ? r.outageKeys.at(mapwriter::kDriveTunnel) : 0;
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << onTunnel << " of " << frames
+                                    << " frames on the tunnel, error p50 " << loctest::Percentile(r.outageError, 50)
+                                    << " max " << loctest::Percentile(r.outageError, 100));
+    EXPECT_EQ(frames, 70);  // 350 m at 10 m/s, a frame every 500 ms of the 100 ms truth steps
+    // The first frames after the portal may still show the main road's end.
+    EXPECT_GE(onTunnel, frames - 8);
+    EXPECT_EQ(r.last.roadKey, mapwriter::kDriveTunnel);
+    // The carry starts from the last match before the portal once the status
+    // has turned 'V' (the second dark fix), about 2 s of travel behind, and
+    // then runs at the smoothed GPS speed (36 km/h, the true one, less the
+    // smoothing's integer steps): over the 330 m carried the lag changes by
+    // under 1.5% of it.
+    const std::vector<double> carried(r.outageError.begin() + 4, r.outageError.end());
+    EXPECT_LE(loctest::Percentile(carried, 100), 30.0);
+    EXPECT_LE(loctest::Percentile(carried, 100) - loctest::Percentile(carried, 0), 5.0);
+  }
+}
+
 }  // namespace

@@ -79,6 +79,9 @@ class CandidateList {
   std::vector<ScoredCandidate> scored_;
 };
 
+// A candidate's foot, moved to the segment's end point when it falls beyond it.
+Point ClampedFoot(const RoadTable& table, const Candidate& c);
+
 struct SnapResult {
   int32_t road;     // the road snapped to (the previous one when it won)
   int32_t segment;  // -1 when no segment qualified
