@@ -489,7 +489,8 @@ int32_t EngineA::ShieldedMetres(Positioning& m, int32_t time) {
   if (c >= 0) return static_cast<int32_t>(seconds * e * 10 / 3600);
   const double metres = (e < kCrawlSpeed ? seconds * kCrawlMetresPerSecond : seconds * e * 10 / 3600) + carriedMetres_;
   const int32_t whole = static_cast<int32_t>(metres);
-  carriedMetres_ = metres - whole;
+  // The time base moves only with the car, so the fraction is kept only then.
+  if (whole > 0) carriedMetres_ = metres - whole;
   return whole;
 }
 

@@ -199,6 +199,7 @@ void EngineB::Odometer(Positioning& m, const tagMEKSIGNPULSE& s) {
     m.currentSpeed_ = 0;
     ++standstill_;
     lastMove_ = 0;
+    Collect(s.time, 0);
     return;
   }
   if (pulseCorrection_ > 0) p *= 2;
@@ -221,12 +222,16 @@ void EngineB::Odometer(Positioning& m, const tagMEKSIGNPULSE& s) {
   lastMove_ = d;
   stateDistance_ += std::fabs(d);
   standstill_ = 0;
-  if (intervals_.empty() || s.time - intervals_.back().start >= kJoinInterval) {
-    if (!intervals_.empty() && s.time - intervals_.back().start > kNewInterval) intervals_.clear();
-    intervals_.push_back({s.time, 0, 0});
+  Collect(s.time, d);
+}
+
+void EngineB::Collect(int32_t time, double metres) {
+  if (intervals_.empty() || time - intervals_.back().start >= kJoinInterval) {
+    if (!intervals_.empty() && time - intervals_.back().start > kNewInterval) intervals_.clear();
+    intervals_.push_back({time, 0, 0});
     if (intervals_.size() > kMaxIntervals) intervals_.erase(intervals_.begin());
   }
-  intervals_.back().metres += d;
+  intervals_.back().metres += metres;
 }
 
 void EngineB::Gyro(Positioning& m, const tagMEKSIGNGYRO& s) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "drive_sim.h"
+#include "packet_fixture.h"
 
 namespace {
 
@@ -110,6 +111,45 @@ TEST(EngineATest, DeadReckoningThroughTheTunnel) {
     const std::vector<double> carried(r.outageError.begin() + 4, r.outageError.end());
     EXPECT_LE(loctest::Percentile(carried, 100), 30.0);
     EXPECT_LE(loctest::Percentile(carried, 100) - loctest::Percentile(carried, 0), 5.0);
+  }
+}
+
+// A shielded road 30 m east ending where a road goes on east and another
+// north; the GPS is out from the start ('V' after Init) and no speed is known,
+// so the car crawls at 10 km/h. At the end it takes the successor on the
+// guidance route, and without one it stops at the road's end.
+TEST(EngineATest, ShieldedRoadEndTakesTheGuidedSuccessor) {
+  using loctest::At;
+  mapwriter::PacketRoad shielded = loctest::Road(1, 1, {At(0, 0), At(30, 0)});
+  shielded.structure = 2;
+  const mapwriter::RoadPacket packet({shielded, loctest::Road(2, 1, {At(30, 0), At(100, 0)}),
+                                      loctest::Road(3, 1, {At(30, 0), At(30, 70)})});
+  struct Case {
+    std::vector<int32_t> route;
+    int32_t expectedRoad;
+  };
+  for (const Case& c : {Case{{1, 3}, 3}, Case{{1, 2}, 2}, Case{{}, 1}}) {
+    auto module = std::make_unique<loc::Positioning>();
+    const tagMEKLOCCONFIG config{0, 4};
+    const tagMEKLOCSTORAGE storage{0, 0, 0, 0, loctest::kOrigin.x, loctest::kOrigin.y, 0};
+    module->Init(&config, &storage);
+    module->PacketDataFromMap(loctest::kOrigin.x, loctest::kOrigin.y, packet.packet());
+    const tagMEKCARPOS car{loctest::kOrigin.x, loctest::kOrigin.y, 0, 1};
+    ASSERT_EQ(module->SetCarPos(&car), 1);
+    module->UpdateGuideRoadId(static_cast<int32_t>(c.route.size()), c.route.data());
+    for (int32_t t = 250; t <= 20000; t += 250) module->GeneratePos(t);
+    tagMEKLOCINFO info;
+    module->GetLocInfo(&info);
+    SCOPED_TRACE(testing::Message() << "route of " << c.route.size() << " roads");
+    EXPECT_EQ(info.roadKey, c.expectedRoad);
+    // 20 s at 2.78 m/s is 55 m (less the whole metres cut from each move):
+    // 25 m beyond the junction on the successor.
+    // Turning north, the move that crosses the junction still runs east and
+    // is snapped back onto the successor's start: that move's metres beyond
+    // the junction are lost.
+    const loc::Point end = c.expectedRoad == 3 ? loctest::LocAt(30, 25)
+                           : c.expectedRoad == 2 ? loctest::LocAt(55, 0) : loctest::LocAt(30, 0);
+    EXPECT_LE(loc::Distance({info.x, info.y}, end), c.expectedRoad == 3 ? 6 : 3) << info.x << " " << info.y;
   }
 }
 

@@ -130,6 +130,37 @@ TEST(EngineBTest, BiasLearntAtStandstill) {
   m->GetStorage(&storage);
   EXPECT_EQ(storage.sign, 1);
   EXPECT_EQ(storage.digit3, 5);
+  // A drive, then a second stop with readings of 6: the newest six estimates
+  // are 0 (four times), -0.03 and -0.06.
+  Pulses(*m, 10, t);
+  t += 100;
+  for (int i = 0; i < 21; ++i, t += 100) Pulses(*m, 0, t);
+  for (int i = 0; i < 50; ++i, t += 100) Gyro(*m, 6, t);
+  EXPECT_DOUBLE_EQ(m->engineB().lastEstimate(), -0.06);
+  EXPECT_NEAR(m->gyroBias(), -0.015, 1e-12);
+}
+
+// Motion classes from the odometer intervals (one per 1.1 s here) and the
+// gyro turns within them, as ExtendedData kind 2 reports them.
+TEST(EngineBTest, MotionClasses) {
+  auto m = FreeCar(15);
+  auto motion = [&] {
+    int32_t a = 0, b[2] = {};
+    m->ExtendedData(2, &a, b);
+    EXPECT_EQ(b[0], loc::kBFree);
+    return b[1];
+  };
+  int32_t t = 1000;
+  for (int i = 0; i < 5; ++i, t += 1100) Pulses(*m, 10, t);
+  EXPECT_EQ(motion(), loc::kStraight);
+  Gyro(*m, 2000, t);
+  Pulses(*m, 10, t + 50);
+  EXPECT_EQ(motion(), loc::kTurning);
+  t += 1100;
+  for (int i = 0; i < 5; ++i, t += 1100) Pulses(*m, 10, t);
+  EXPECT_EQ(motion(), loc::kStraight);
+  for (int i = 0; i < 2; ++i, t += 1100) Pulses(*m, 0, t);
+  EXPECT_EQ(motion(), loc::kStopped);
 }
 
 // East along the main road and north at its end in mode 15 with the gyro

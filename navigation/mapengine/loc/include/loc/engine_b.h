@@ -64,6 +64,8 @@ class EngineB {
   void Calibrate(Positioning& m, int32_t type, const tagMEKSIGNDATA& s);
   void Odometer(Positioning& m, const tagMEKSIGNPULSE& s);
   void Gyro(Positioning& m, const tagMEKSIGNGYRO& s);
+  // Adds an odometer sample's metres to the motion intervals.
+  void Collect(int32_t time, double metres);
   void ClassifyMotion();
   void GpsCorrection(Positioning& m);
   void MatchStep(Positioning& m);
