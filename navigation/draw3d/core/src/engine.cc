@@ -38,6 +38,7 @@ bool AllocateGlyphIndexTables() {
 }  // namespace
 
 const DrawInitInfo& InitInfo() { return g_initInfo; }
+void ClearInitInfo() { g_initInfo = DrawInitInfo{}; }
 bool Uses3DResources() { return static_cast<int8_t>(g_initInfo.Use3DRes & 0xFF) == 1; }
 
 int32_t* GlyphIndexTable(int slot) {
@@ -94,10 +95,6 @@ QRE_API int32_t QRE_InitAQRE(DrawInitInfo* info) {
   return 1;
 }
 
-QRE_API int32_t QRE_CleanAQRE() {
-  g_initInfo = DrawInitInfo{};
-  return 1;
-}
 
 QRE_API const char* QRE_GetVersion() {
   std::memset(g_version, 0, sizeof g_version);
