@@ -8,6 +8,7 @@
 #include "draw3d/params.h"
 #include "draw3d/projection.h"
 #include "draw3d/qre.h"
+#include "draw3d/respack.h"
 #include "draw3d/styles.h"
 #include "draw3d_testing/gles_frame.h"
 #include "engine_fixture.h"
@@ -291,11 +292,18 @@ std::vector<uint8_t> PlainTextureSet(int count, const std::vector<std::pair<int,
 TEST_F(GlesPrimitives, GroundAndLitBuildings) {
   QRE_ClearGLES();
   QRE_CleanAQRE();
-  std::vector<mapwriter::PackEntryData> entries(4);
+  std::vector<mapwriter::PackEntryData> entries(5);
   entries[0] = {0, 40,
                 PlainTextureSet(40, {{17, {60, 160, 60}}, {29, {220, 180, 120}}, {7, {255, 0, 0}}, {9, {0, 0, 255}}}),
                 false};
+  // Destination marker A: the sample model in blue, six times its size.
+  mapwriter::ModelBufferSpec markerSpec = mapwriter::SampleModelSpec(0, 0x001F);
+  for (auto& vertex : markerSpec.models[0].meshes[0].vertices)
+    for (float& c : vertex) c *= 6;
+  entries[kEntryDestinationModels].data =
+      mapwriter::DestinationModelsEntry({mapwriter::ModelBuffer(markerSpec), mapwriter::SampleModelBuffer()});
   root.Write("RESPACK.DAT", mapwriter::BuildResPack(entries));
+  QRE_SetParam(kParamUncompress, reinterpret_cast<intptr_t>(&ZlibUncompress));
   DrawInitInfo info{};
   SetPath(info.ResPackPath, root / "RESPACK.DAT");
   SetPath(info.FontPath, root / "font.ttf");
@@ -332,13 +340,20 @@ TEST_F(GlesPrimitives, GroundAndLitBuildings) {
   const float car[3] = {25, 0, 80};
   EXPECT_EQ(QRE_DrawCarMarkES3D(car, 1, 0, 0, 0, 0.05f), 0);
   EXPECT_EQ(QRE_DrawCompass3D(250, 10, 60, 60), 1);
-  // A red model (8 units high) on the ground behind the building's right end.
+  // A red model (8 units high) on the ground behind the building's right
+  // end, loaded as the 3D data hands it over (no size).
   const std::vector<uint8_t> model = mapwriter::SampleModelBuffer(0, 0xF800);
-  ASSERT_EQ(LoadModel(model.data(), model.size(), 0, 42), 1);
+  ASSERT_EQ(QRE_HasModelLoaded(42), 0);
+  ASSERT_EQ(QRE_LoadModelFronBuf_ES(model.data(), 0, 42), 1);
   const float modelAt[3] = {-10, 0, 90};
-  SetModelPos(42, modelAt);
-  SetModelStatus(42, kModelStatusScale, 8);
-  EXPECT_EQ(RenderModel(42), 1);
+  QRE_SetModelPos(42, modelAt);
+  QRE_SetModelStatus(42, kModelStatusScale, 8);
+  EXPECT_EQ(QRE_RendModelOnMapES(42), 1);
+  // The blue destination marker on the ground far right (raised by 20).
+  DestinationRecord destination{};
+  destination.Kind = 1;
+  destination.X = -30, destination.Y = -20, destination.Z = 110;
+  EXPECT_EQ(QRE_RendDestinationModelES(&destination, 1), 1);
   const Picture frame = draw3d_testing::ReadFrame();
   draw3d_testing::SavePng(frame, "ground_buildings_3d");
 
@@ -377,7 +392,18 @@ TEST_F(GlesPrimitives, GroundAndLitBuildings) {
   ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
   const uint8_t* hidden = frame.At(sx, sy);
   EXPECT_EQ(std::vector<uint8_t>(hidden, hidden + 3), std::vector<uint8_t>(top, top + 3));
-  DestroyAllModelsOnMap();
+  // The marker, lit by ambient light only, in front of the ground; the
+  // ground shows beside it.
+  QRE_TransWorldCordToScr(-29, 3, 110, &sx, &sy);
+  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
+  const uint8_t* marker = frame.At(sx, sy);
+  EXPECT_GT(marker[2], 60);
+  EXPECT_LT(marker[0] + marker[1], 20);
+  QRE_TransWorldCordToScr(-30, 0, 100, &sx, &sy);
+  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
+  ExpectPixel(frame, sx, sy, {60, 160, 60}, 4);
+  EXPECT_EQ(QRE_DestroyAllModelsOnMapES(), 1);
+  QRE_SetParam(kParamUncompress, 0);
 }
 
 }  // namespace
