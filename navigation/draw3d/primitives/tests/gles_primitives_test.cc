@@ -273,14 +273,16 @@ TEST_F(GlesPrimitives, IconsAndScreenTextures) {
 namespace draw3d {
 namespace {
 
-std::vector<uint8_t> PlainTextureSet(int count, const std::vector<std::pair<int, std::array<uint8_t, 3>>>& colours) {
+constexpr std::array<int, 3> kSkyBlue = {135, 206, 235};
+
+std::vector<uint8_t> PlainTextureSet(int count, const std::vector<std::pair<int, std::array<int, 3>>>& colours) {
   std::vector<uint8_t> set;
   for (int i = 0; i < count; ++i) {
-    std::array<uint8_t, 3> rgb = {128, 128, 128};
+    std::array<int, 3> rgb = {128, 128, 128};
     for (const auto& c : colours) {
       if (c.first == i) rgb = c.second;
     }
-    const std::array<uint8_t, 4> rgba = {rgb[0], rgb[1], rgb[2], 255};
+    const std::array<uint8_t, 4> rgba = {uint8_t(rgb[0]), uint8_t(rgb[1]), uint8_t(rgb[2]), 255};
     std::vector<uint8_t> pixels(4 * rgba.size());
     for (size_t b = 0; b < pixels.size(); ++b) pixels[b] = rgba[b % rgba.size()];
     const auto record = mapwriter::TextureRecord(32, 1, 2, 2, pixels);
@@ -294,7 +296,12 @@ TEST_F(GlesPrimitives, GroundAndLitBuildings) {
   QRE_CleanAQRE();
   std::vector<mapwriter::PackEntryData> entries(5);
   entries[0] = {0, 40,
-                PlainTextureSet(40, {{17, {60, 160, 60}}, {29, {220, 180, 120}}, {7, {255, 0, 0}}, {9, {0, 0, 255}}}),
+                PlainTextureSet(40, {{17, {60, 160, 60}},
+                                     {29, {220, 180, 120}},
+                                     {7, {255, 0, 0}},
+                                     {9, {0, 0, 255}},
+                                     {27, kSkyBlue},
+                                     {28, kSkyBlue}}),
                 false};
   // Destination marker A: the sample model in blue, six times its size.
   mapwriter::ModelBufferSpec markerSpec = mapwriter::SampleModelSpec(0, 0x001F);
@@ -323,8 +330,18 @@ TEST_F(GlesPrimitives, GroundAndLitBuildings) {
   view.viewScale = 100;
   const float corners[12] = {-60, 0, 200, 60, 0, 200, 20, 0, 10, -20, 0, 10};
   std::copy(std::begin(corners), std::end(corners), view.groundCorners);
+  // The view's own projection, as the sky reads it: world y up is screen y
+  // down, the far corners 200 ahead land mid-screen.
+  const double pose[12] = {1, 0, 0, 0, -1, 0, 0, 0, 1, 0, 0, 0};
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  std::copy(std::begin(pose), std::end(pose), view.cameraRealPose);
+  std::copy(std::begin(identity), std::end(identity), view.cameraRealPerspective);
+  const int32_t rectangle[4] = {0, 0, kFrameWidth, kFrameHeight};
+  std::copy(std::begin(rectangle), std::end(rectangle), view.viewport);
   ASSERT_EQ(QRE_BeginDraw3D(&view, 0, 0, kFrameWidth, kFrameHeight), 1);
   EXPECT_EQ(QRE_DrawGroundES(nullptr), 0);
+  // The sky: a wall on the far ground edge, raised until it leaves the top.
+  EXPECT_EQ(QRE_DrawSkyES(), 0);
   // A 16 x 10 block of 2 storeys (7 units high) ahead of the camera.
   const std::vector<MapPoint3D> footprint = {{-8, 0, 70}, {8, 0, 70}, {8, 0, 80}, {-8, 0, 80}, {-8, 0, 70}};
   const std::vector<uint16_t> roof = {0, 1, 2, 0, 2, 3};
@@ -375,12 +392,16 @@ TEST_F(GlesPrimitives, GroundAndLitBuildings) {
   EXPECT_LT(wall[0], 200);
   EXPECT_GT(top[0], wall[0] + 20);
   EXPECT_GT(top[0], top[2] + 20);
-  EXPECT_EQ(frame.Sum(0, 0, 0, 200, 10), 255u * 200 * 10);  // above the horizon
+  for (int x : {0, 100, 200}) ExpectPixel(frame, x, 2, kSkyBlue, 4);  // above the horizon
+  QRE_TransWorldCordToScr(0, 2, 200, &sx, &sy);  // just above the far edge
+  ExpectPixel(frame, sx, sy, kSkyBlue, 4);
+  QRE_TransWorldCordToScr(0, 0, 185, &sx, &sy);  // just before it
+  ExpectPixel(frame, sx, sy, {60, 160, 60}, 4);
   QRE_TransWorldCordToScr(25, 0, 80, &sx, &sy);
   ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
   ExpectPixel(frame, sx, sy, {255, 0, 0}, 4);
   ExpectPixel(frame, 280, 40, {0, 0, 255}, 4);
-  ExpectPixel(frame, 240, 40, {60, 160, 60}, 4);  // left of the compass viewport
+  ExpectPixel(frame, 240, 40, kSkyBlue, 4);  // left of the compass viewport
   // The model is red, lit by ambient light only (its face looks at the
   // camera, across the light); the roof in front hides its lower part.
   QRE_TransWorldCordToScr(-6, 6, 90, &sx, &sy);
