@@ -275,6 +275,19 @@ namespace {
 
 constexpr std::array<int, 3> kSkyBlue = {135, 206, 235};
 
+// The colour of the frame where the engine projects a world point (under
+// the current 3D projection); a point off the frame fails the test.
+std::array<int, 3> WorldPixel(const Picture& frame, float x, float y, float z) {
+  int32_t sx = 0, sy = 0;
+  QRE_TransWorldCordToScr(x, y, z, &sx, &sy);
+  if (sx < 0 || sx >= kFrameWidth || sy < 0 || sy >= kFrameHeight) {
+    ADD_FAILURE() << "(" << x << ", " << y << ", " << z << ") lands off the frame at " << sx << ", " << sy;
+    return {-1, -1, -1};
+  }
+  const uint8_t* p = frame.At(sx, sy);
+  return {p[0], p[1], p[2]};
+}
+
 std::vector<uint8_t> PlainTextureSet(int count, const std::vector<std::pair<int, std::array<int, 3>>>& colours) {
   std::vector<uint8_t> set;
   for (int i = 0; i < count; ++i) {
@@ -374,55 +387,35 @@ TEST_F(GlesPrimitives, GroundAndLitBuildings) {
   const Picture frame = draw3d_testing::ReadFrame();
   draw3d_testing::SavePng(frame, "ground_buildings_3d");
 
-  int32_t sx = 0, sy = 0;
-  for (float x : {-25.0f, 25.0f}) {
-    QRE_TransWorldCordToScr(x, 0, 90, &sx, &sy);
-    ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
-    ExpectPixel(frame, sx, sy, {60, 160, 60}, 4);  // the textured ground
-  }
+  using Rgb = std::array<int, 3>;
+  const Rgb kGrass = {60, 160, 60};
+  for (float x : {-25.0f, 25.0f}) EXPECT_EQ(WorldPixel(frame, x, 0, 90), kGrass);  // the textured ground
   // The tan texture (220, 180, 120), lit: the wall facing the camera gets
   // ambient light only, the roof also the light from above.
-  QRE_TransWorldCordToScr(0, 3, 70, &sx, &sy);
-  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
-  const uint8_t* wall = frame.At(sx, sy);
-  QRE_TransWorldCordToScr(0, 7, 75, &sx, &sy);
-  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
-  const uint8_t* top = frame.At(sx, sy);
+  const Rgb wall = WorldPixel(frame, 0, 3, 70);
+  const Rgb top = WorldPixel(frame, 0, 7, 75);
   EXPECT_GT(wall[0], wall[2] + 20);
   EXPECT_LT(wall[0], 200);
   EXPECT_GT(top[0], wall[0] + 20);
   EXPECT_GT(top[0], top[2] + 20);
   for (int x : {0, 100, 200}) ExpectPixel(frame, x, 2, kSkyBlue, 4);  // above the horizon
-  QRE_TransWorldCordToScr(0, 2, 200, &sx, &sy);  // just above the far edge
-  ExpectPixel(frame, sx, sy, kSkyBlue, 4);
-  QRE_TransWorldCordToScr(0, 0, 185, &sx, &sy);  // just before it
-  ExpectPixel(frame, sx, sy, {60, 160, 60}, 4);
-  QRE_TransWorldCordToScr(25, 0, 80, &sx, &sy);
-  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
-  ExpectPixel(frame, sx, sy, {255, 0, 0}, 4);
+  EXPECT_EQ(WorldPixel(frame, 0, 2, 200), kSkyBlue);  // just above the far edge
+  EXPECT_EQ(WorldPixel(frame, 0, 0, 185), kGrass);    // just before it
+  EXPECT_EQ(WorldPixel(frame, 25, 0, 80), (Rgb{255, 0, 0}));  // the car mark
   ExpectPixel(frame, 280, 40, {0, 0, 255}, 4);
   ExpectPixel(frame, 240, 40, kSkyBlue, 4);  // left of the compass viewport
   // The model is red, lit by ambient light only (its face looks at the
   // camera, across the light); the roof in front hides its lower part.
-  QRE_TransWorldCordToScr(-6, 6, 90, &sx, &sy);
-  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
-  const uint8_t* lit = frame.At(sx, sy);
+  const Rgb lit = WorldPixel(frame, -6, 6, 90);
   EXPECT_GT(lit[0], 60);
   EXPECT_LT(lit[1] + lit[2], 20);
-  QRE_TransWorldCordToScr(-5, 1, 90, &sx, &sy);
-  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
-  const uint8_t* hidden = frame.At(sx, sy);
-  EXPECT_EQ(std::vector<uint8_t>(hidden, hidden + 3), std::vector<uint8_t>(top, top + 3));
+  EXPECT_EQ(WorldPixel(frame, -5, 1, 90), top);
   // The marker, lit by ambient light only, in front of the ground; the
   // ground shows beside it.
-  QRE_TransWorldCordToScr(-29, 3, 110, &sx, &sy);
-  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
-  const uint8_t* marker = frame.At(sx, sy);
+  const Rgb marker = WorldPixel(frame, -29, 3, 110);
   EXPECT_GT(marker[2], 60);
   EXPECT_LT(marker[0] + marker[1], 20);
-  QRE_TransWorldCordToScr(-30, 0, 100, &sx, &sy);
-  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
-  ExpectPixel(frame, sx, sy, {60, 160, 60}, 4);
+  EXPECT_EQ(WorldPixel(frame, -30, 0, 100), kGrass);
   EXPECT_EQ(QRE_DestroyAllModelsOnMapES(), 1);
   QRE_SetParam(kParamUncompress, 0);
 }
