@@ -95,7 +95,6 @@ QRE_API int32_t QRE_InitAQRE(DrawInitInfo* info) {
   return 1;
 }
 
-
 QRE_API const char* QRE_GetVersion() {
   std::memset(g_version, 0, sizeof g_version);
   std::snprintf(g_version, sizeof g_version, "%d.%d.%04d.%1d%1d%02d", 6, 1, 611, 1, 0, 0);
