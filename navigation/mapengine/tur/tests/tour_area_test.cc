@@ -155,6 +155,26 @@ TEST_F(TourFilesTest, RoutesByClassWithReferencesBounded) {
   EXPECT_EQ(routes, nullptr);
 }
 
+TEST_F(TourFilesTest, ARouteHoldsAtMostEightReferences) {
+  // Eight references and a name whose first bytes would read as a ninth
+  // (4: the first sight of list 4) when the count byte says nine.
+  mapwriter::TourAreaBlock area = mapwriter::SampleTourArea();
+  area.routes[0].refs.assign(8, 4);
+  area.routes[0].name = {4, 0};
+  std::vector<uint8_t> file = mapwriter::BuildTourPoiFile(3, "V", {area});
+  const size_t routeList = file[124 + 16 + 6 * 8 + 4] | file[124 + 16 + 6 * 8 + 5] << 8;
+  file[routeList + 2] = 9;
+  mapwriter::WriteSampleTourData(root_, 3);
+  root_.Write("tourdata/dbdata/z4401/tpoi.tdt", file);
+  ASSERT_EQ(TUR_Init(root_.path().c_str(), 0), 1);
+  tagMEKTOURROUTE* routes = nullptr;
+  tagMEKTOURSEARCH c = Condition(0, 440100);
+  c.out = &routes;
+  ASSERT_EQ(TUR_GetTRPoi(c), 1);
+  EXPECT_EQ(routes[0].sightCount, 8);
+  EXPECT_STREQ(routes[0].name, kQu);
+}
+
 TEST_F(TourFilesTest, DataVersions) {
   tagMEKVERSION version{};
   EXPECT_EQ(TUR_GetTDataVer(nullptr, 0, &version), 0);  // not active

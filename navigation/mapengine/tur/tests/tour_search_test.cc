@@ -22,6 +22,7 @@ TEST(TourKeywordScore, TableOfKeywords) {
       {"天北门京广场站", 1000},  // the whole name
       {"京广", 1000 + 2 - 7},   // a part of it
       {"北门站", 192 - 7},      // three in order, the first two side by side
+      {"北场站", 192 - 7},      // three in order, the last two side by side
       {"北京站", 96 - 7},       // three in order, all apart
       {"站北京", 0},            // three, not in order
       {"天门广场海", 256 - 7},  // five, four of them there: 5 x 4 >= 4 x 5
