@@ -175,7 +175,7 @@ tagMEKTOURSIGHT SightRecord(const TourIndex& index, const Sight& sight, int32_t 
   r.third = sight.third;
   r.first = sight.first;
   r.second = sight.second;
-  CopyText(r.name, DecodeIds(index, sight.name));
+  CopyName(r.name, DecodeIds(index, sight.name));
   return r;
 }
 

@@ -40,14 +40,14 @@ std::unique_ptr<TourState> g_state;
 tagMEKTOURCLASS ClassEntry(int32_t code, const std::string& name) {
   tagMEKTOURCLASS entry{};
   entry.code = int16_t(code);
-  CopyText(entry.name, name);
+  CopyName(entry.name, name);
   return entry;
 }
 
 tagMEKTOURADMIN AdminEntry(int32_t code, const std::string& name, const std::string& initials) {
   tagMEKTOURADMIN entry{};
   entry.code = code;
-  CopyText(entry.name, name);
+  CopyName(entry.name, name);
   CopyText(entry.initials, initials);
   return entry;
 }

@@ -113,7 +113,7 @@ bool AddRoutes(TourState* s, int32_t cls, const comm::DataFile& file, uint64_t a
     item.sightCount = int16_t(sights.size());
     item.value = route.value;
     item.areaCode = area;
-    CopyText(item.name, DecodeIds(s->index, route.name));
+    CopyName(item.name, DecodeIds(s->index, route.name));
     s->routes.push_back(item);
     s->routeSights.push_back(std::move(sights));
   }

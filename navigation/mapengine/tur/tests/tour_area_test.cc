@@ -19,9 +19,7 @@ TEST_P(TourAreaTest, SightsRoutesDescriptionsAndPictures) {
   EXPECT_EQ(Search(Condition(0, 0)), (Names{shi, bei, zhou}));
 
   tagMEKTOURROUTE* routes = nullptr;
-  tagMEKTOURSEARCH c = Condition(0, 440000);
-  c.out = &routes;
-  ASSERT_EQ(TUR_GetTRPoi(c), 1);
+  ASSERT_EQ(Routes(0, 440000, &routes), 1);
   EXPECT_STREQ(routes[0].name, Text({kZhou, kJingSight}).c_str());
   EXPECT_EQ(routes[0].areaCode, 440100);
   ASSERT_EQ(routes[0].sightCount, 2);
@@ -138,20 +136,13 @@ TEST_F(TourFilesTest, RoutesByClassWithReferencesBounded) {
   other.cls = 2;
   other.refs = {4, 24, 9, 14};  // 24: no third sight in list 4; 9: no list 9
   area.routes.push_back(other);
-  mapwriter::WriteSampleTourData(root_, 1);
-  std::vector<uint8_t> file = mapwriter::BuildTourPoiFile(1, "V", {area});
-  root_.Write("tourdata/dbdata/tpoi.tdt", file);
-  ASSERT_EQ(TUR_Init(root_.path().c_str(), 0), 1);
+  StartWithPoiFile(1, mapwriter::BuildTourPoiFile(1, "V", {area}));
   tagMEKTOURROUTE* routes = nullptr;
-  tagMEKTOURSEARCH c = Condition(2, 0);
-  c.out = &routes;
-  ASSERT_EQ(TUR_GetTRPoi(c), 1);
+  ASSERT_EQ(Routes(2, 0, &routes), 1);
   ASSERT_EQ(routes[0].sightCount, 2);
   EXPECT_EQ(routes[0].sights[1].name, Text({kZhou, kJingSight, kQu}));
-  c.code = 0;
-  EXPECT_EQ(TUR_GetTRPoi(c), 2);
-  c.code = 3;
-  EXPECT_EQ(TUR_GetTRPoi(c), 0);
+  EXPECT_EQ(Routes(0, 0, &routes), 2);
+  EXPECT_EQ(Routes(3, 0, &routes), 0);
   EXPECT_EQ(routes, nullptr);
 }
 
@@ -164,13 +155,9 @@ TEST_F(TourFilesTest, ARouteHoldsAtMostEightReferences) {
   std::vector<uint8_t> file = mapwriter::BuildTourPoiFile(3, "V", {area});
   const size_t routeList = file[124 + 16 + 6 * 8 + 4] | file[124 + 16 + 6 * 8 + 5] << 8;
   file[routeList + 2] = 9;
-  mapwriter::WriteSampleTourData(root_, 3);
-  root_.Write("tourdata/dbdata/z4401/tpoi.tdt", file);
-  ASSERT_EQ(TUR_Init(root_.path().c_str(), 0), 1);
+  StartWithPoiFile(3, file);
   tagMEKTOURROUTE* routes = nullptr;
-  tagMEKTOURSEARCH c = Condition(0, 440100);
-  c.out = &routes;
-  ASSERT_EQ(TUR_GetTRPoi(c), 1);
+  ASSERT_EQ(Routes(0, 440100, &routes), 1);
   EXPECT_EQ(routes[0].sightCount, 8);
   EXPECT_STREQ(routes[0].name, kQu);
 }

@@ -29,6 +29,18 @@ class TourFilesTest : public ::testing::Test {
     mapwriter::WriteSampleTourData(root_, mode);
     ASSERT_EQ(TUR_Init(root_.path().c_str(), resolution), 1);
   }
+  // The sample files of a layout mode with the POI file replaced.
+  void StartWithPoiFile(uint8_t mode, const std::vector<uint8_t>& file) {
+    mapwriter::WriteSampleTourData(root_, mode);
+    const std::string area = mode == 1 ? "" : mode == 2 ? "z44/" : "z4401/";
+    root_.Write("tourdata/dbdata/" + area + "tpoi.tdt", file);
+    ASSERT_EQ(TUR_Init(root_.path().c_str(), 0), 1);
+  }
+  static int Routes(int16_t code, int32_t area, tagMEKTOURROUTE** routes) {
+    tagMEKTOURSEARCH c = Condition(code, area);
+    c.out = routes;
+    return TUR_GetTRPoi(c);
+  }
   static tagMEKTOURSEARCH Condition(int16_t code, int32_t area, const char* keyword = nullptr) {
     tagMEKTOURSEARCH c{};
     c.code = code;

@@ -123,9 +123,7 @@ TEST_F(TourFilesTest, SearchRecordsAndTheirOrder) {
 TEST_F(TourFilesTest, SearchStopsAt512) {
   mapwriter::TourAreaBlock area = mapwriter::SampleTourArea();
   area.levels[0].sights.assign(600, area.levels[4].sights[1]);
-  mapwriter::WriteSampleTourData(root_, 1);
-  root_.Write("tourdata/dbdata/tpoi.tdt", mapwriter::BuildTourPoiFile(1, "V", {area}));
-  ASSERT_EQ(TUR_Init(root_.path().c_str(), 0), 1);
+  StartWithPoiFile(1, mapwriter::BuildTourPoiFile(1, "V", {area}));
   EXPECT_EQ(Search(Condition(0, 0)).size(), 512u);
   tagMEKTOURLEVELCOUNT* table = nullptr;
   EXPECT_EQ(TUR_IsClsHaveData(0, 100, &table), 600);
@@ -180,10 +178,7 @@ TEST_F(TourFilesTest, NextCharactersOfAMunicipalityComeFromItsCity) {
   beijing.code = 110100;
   beijing.levels[4].sights.resize(1);  // 北京景
   beijing.levels[2].sights.clear();
-  mapwriter::WriteSampleTourData(root_, 1);
-  root_.Write("tourdata/dbdata/tpoi.tdt",
-              mapwriter::BuildTourPoiFile(1, "V", {beijing, mapwriter::SampleTourArea()}));
-  ASSERT_EQ(TUR_Init(root_.path().c_str(), 0), 1);
+  StartWithPoiFile(1, mapwriter::BuildTourPoiFile(1, "V", {beijing, mapwriter::SampleTourArea()}));
   int32_t count = 0;
   tagMEKNEXTCHAR* list = nullptr;
   tagMEKTOURSEARCH condition = Condition(0, 110000, kBei);

@@ -76,10 +76,17 @@ struct TourState {
 // The state while the module is active, else null.
 TourState* Active();
 
+// Copies a text into a fixed field with its terminator; a longer text is
+// cut, never overrun.
 template <size_t N>
 void CopyText(char (&field)[N], const std::string& text) {
   std::fill(field, field + N, '\0');
-  std::copy_n(text.data(), std::min(text.size(), N - 1), field);  // long texts are cut, never overrun
+  std::copy_n(text.data(), std::min(text.size(), N - 1), field);
+}
+// As CopyText for decoded GBK names: cut at a whole character.
+template <size_t N>
+void CopyName(char (&field)[N], const std::string& gbk) {
+  CopyText(field, gbk.substr(0, std::min(gbk.size(), N - 1) & ~size_t(1)));
 }
 
 // The POI file of an area (mode 1: the national file, 2: the province's,
