@@ -70,7 +70,9 @@ TEST_F(TourFilesTest, DescriptionsOfCountryProvinceAndCity) {
   for (const Case& c : cases) {
     char* text = nullptr;
     EXPECT_EQ(TUR_GetAdminDetail(c.code, &text), c.answer) << c.code;
-    if (c.answer != 0) EXPECT_EQ(std::string(text), c.text) << c.code;
+    if (c.answer != 0) {
+      EXPECT_EQ(std::string(text), c.text) << c.code;
+    }
   }
   char* text = nullptr;
   EXPECT_EQ(TUR_GetTourDetail(440100, 0, &text, 0), 0);

@@ -55,7 +55,9 @@ class TourFilesTest : public ::testing::Test {
     const int count = TUR_SearchPOI(c);
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) names.emplace_back(first[i].name);
-    if (count == 0) EXPECT_EQ(first, nullptr);
+    if (count == 0) {
+      EXPECT_EQ(first, nullptr);
+    }
     return names;
   }
   mapwriter::DataRoot root_;
