@@ -1,6 +1,5 @@
 // The sight search, the level counts and the tour routes of an area.
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,7 +29,7 @@ bool InList(uint8_t value, int8_t count, const uint8_t* list) {
 
 // The search's tests of one sight; its ordering value in *order.
 bool Passes(const tagMEKTOURSEARCH& c, const std::string& keyword, const TourIndex& index, const Sight& sight,
-            int32_t* order, std::string* name) {
+            int32_t* order) {
   const int32_t cls = c.code % kLevelStep;
   if (c.classCount > 0 && !InList(sight.cls, c.classCount, c.classes)) return false;
   if (cls > 0 && sight.cls != cls) return false;
@@ -42,9 +41,8 @@ bool Passes(const tagMEKTOURSEARCH& c, const std::string& keyword, const TourInd
       return false;
     *order = COMM_CalcDistance(c.x, c.y, sight.x, sight.y);
   }
-  *name = DecodeIds(index, sight.name);
   if (!keyword.empty()) {
-    const int32_t score = KeywordScore(keyword, *name);
+    const int32_t score = KeywordScore(keyword, DecodeIds(index, sight.name));
     if (score < 1) return false;
     if (c.radius <= 0) *order = score;
   }
@@ -64,8 +62,7 @@ bool SearchBlock(TourState* s, const tagMEKTOURSEARCH& c, const std::string& key
     ReadLevelList(file, entry, &sights);  // a list cut short gives the sights before the cut
     for (const Sight& sight : sights) {
       int32_t order = 0;
-      std::string name;
-      if (!Passes(c, keyword, s->index, sight, &order, &name)) continue;
+      if (!Passes(c, keyword, s->index, sight, &order)) continue;
       tagMEKTOURSIGHT record = SightRecord(s->index, sight, area, entry.level);
       record.order = order;
       s->results.push_back(record);

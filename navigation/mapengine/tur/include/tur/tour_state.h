@@ -3,6 +3,7 @@
 // the next call that fills the same list.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
