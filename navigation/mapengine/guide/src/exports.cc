@@ -149,17 +149,20 @@ MEK_API int32_t MEK_GetShapNodeInfo(tagMEKSHAPENODE** out, int32_t count, const 
 
 MEK_API void MEK_FreeShapNodeInfo(tagMEKSHAPENODE** list, int32_t count) { guide::FreeShapNodeInfo(list, count); }
 
-MEK_API int MEK_SaveGuideData(const tagMEKROUTE* route, const char* path, int32_t) try {
+MEK_API int MEK_SaveGuideData(const tagMEKROUTE* route, const char* path, int32_t full) try {
   if (path == nullptr) return 0;
   const tagMEKROUTE* saved = route != nullptr ? route : guide::CurrentRoute();
-  return guide::SaveGuideRoute(saved, path);
+  return guide::SaveGuideRoute(saved, path, full != 0 ? guide::SavedForm::kFull : guide::SavedForm::kCompact);
 } catch (...) {
   return 0;
 }
 
 MEK_API tagMEKROUTE* MEK_LoadGuideData(const char* path) try {
   constexpr uint32_t kPlanKindParam = 21;
-  tagMEKROUTE* route = path != nullptr ? guide::LoadGuideRoute(path) : nullptr;
+  guide::RouteSource source;
+  source.root = guide::ModuleRoot();
+  source.mainRoadNotices = G() != nullptr && G()->Params().highwayLanes != 0;
+  tagMEKROUTE* route = path != nullptr ? guide::LoadGuideRoute(path, source) : nullptr;
   if (route != nullptr) ROUTE_SetParam(kPlanKindParam, route->planKind);
   return route;
 } catch (...) {

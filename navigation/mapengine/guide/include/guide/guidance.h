@@ -131,6 +131,19 @@ class Guidance {
   // A fresh distance prompt of the current maneuver.
   int GetNaviSound(tagMEKVOICEPROMPT* prompt, char* text);
   int GetManeuvers(tagMEKMANEUVER* out, int n, int pairOnly) const;
+  // While guiding: signposts ahead on the current road (up to the next
+  // maneuver with toManeuver 1), and guide posts up to the next maneuver
+  // (further along a highway); the number written.
+  int GetSignPost(tagMEKSIGNPOST* out, int n, int toManeuver);
+  int GetGuidePost(tagMEKGUIDEPOST* out, int n) const;
+  // The guide road list of a route (null: the current route, with distances,
+  // minutes and flags from the car): the start, the maneuver points (every
+  // point with all), the destination. *out stays the caller's until
+  // GUIDE_FreeGuideRoadList; the count (0 for a straight route or none).
+  int GetGuideRoadList(tagMEKROUTE* route, tagMEKGUIDEROAD** out, int all);
+  // The administrative codes the current route passes, each once, from the
+  // car's (all with whole 1); their count, 0 without a current route.
+  int GetGuideRouteCityList(int32_t* out, int whole);
   int32_t GetLastMissedWaypoint();
   // Statistics of a route (from its start) or, for null, of the guided route
   // from the car: with update the route's own words ahead of the car are
@@ -183,6 +196,7 @@ class Guidance {
   void NoteGpsTime(const tagMEKGPSPOINT& gps);
   void AddDetourRecord(const tagMEKGUIDEPOINT& p, tagMEKAVOIDINFO* out) const;
   int32_t TravelMinutesFromCar(int32_t to) const;
+  int GuidePostKind(int32_t point) const;
 
   ParamBlock params_;
   TextTable texts_;
@@ -210,6 +224,9 @@ int TakeFix(const tagMEKLOCINFO* location, const tagMEKGPSPOINT* gps);
 // whole degrees, the unit guidance compares headings in.
 int32_t LocationHeadingDegrees(const tagMEKLOCINFO& location);
 
+// A point's link extra data read as dictionary indexes ("" when none).
+void ExtraAsName(const tagMEKGUIDEPOINT& p, char* out, int size);
+
 // Writes at most size - 1 bytes of a GBK text and its terminator, never
 // cutting a two-byte character in half.
 void CopyGbk(char* out, int size, const char* text);
@@ -221,3 +238,6 @@ void FormatGbk(char* out, int size, const char* format, ...)
     ;
 
 }  // namespace guide
+
+// Frees a guide road list (its entries and their texts) and clears *list.
+void GUIDE_FreeGuideRoadList(tagMEKGUIDEROAD** list, int32_t count);
