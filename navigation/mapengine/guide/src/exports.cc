@@ -56,6 +56,25 @@ MEK_API int MEK_GetManeuvers(tagMEKMANEUVER* out, int32_t n, int32_t pairOnly) {
   return OnState(0, [&](guide::Guidance& g) { return g.GetManeuvers(out, n, pairOnly); });
 }
 
+MEK_API int MEK_GetSignPost(tagMEKSIGNPOST* out, int32_t n, int32_t toManeuver) {
+  return OnState(0, [&](guide::Guidance& g) { return g.GetSignPost(out, n, toManeuver); });
+}
+
+MEK_API int MEK_GetGuidePost(tagMEKGUIDEPOST* out, int32_t n) {
+  return OnState(0, [&](guide::Guidance& g) { return g.GetGuidePost(out, n); });
+}
+
+MEK_API int32_t MEK_GetGuideRoadList(tagMEKROUTE* route, tagMEKGUIDEROAD** out, int32_t all) {
+  if (out != nullptr) *out = nullptr;
+  return OnState(0, [&](guide::Guidance& g) { return g.GetGuideRoadList(route, out, all); });
+}
+
+MEK_API void MEK_FreeGuideRoadList(tagMEKGUIDEROAD** list, int32_t count) { GUIDE_FreeGuideRoadList(list, count); }
+
+MEK_API int32_t MEK_GetGuideRouteCityList(int32_t* out, int32_t whole) {
+  return OnState(0, [&](guide::Guidance& g) { return g.GetGuideRouteCityList(out, whole); });
+}
+
 MEK_API int32_t MEK_GetLastMissedWaypoint() {
   return OnState(0, [](guide::Guidance& g) { return g.GetLastMissedWaypoint(); });
 }
