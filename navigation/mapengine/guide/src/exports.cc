@@ -75,6 +75,19 @@ MEK_API int32_t MEK_GetGuideRouteCityList(int32_t* out, int32_t whole) {
   return OnState(0, [&](guide::Guidance& g) { return g.GetGuideRouteCityList(out, whole); });
 }
 
+MEK_API int MEK_GetStartDirection(int32_t* distance, int32_t* angle) {
+  return OnState(0, [&](guide::Guidance& g) { return g.GetStartDirection(distance, angle); });
+}
+
+MEK_API int32_t MEK_GetRoadShapePoint(int32_t** shapes, int32_t* counts, int32_t* outCount, int32_t whole,
+                                      int32_t metres) {
+  return OnState(-1, [&](guide::Guidance& g) { return g.GetRoadShapePoint(shapes, counts, outCount, whole, metres); });
+}
+
+MEK_API int32_t MEK_GetGuideRoadID(int32_t x, int32_t y, int32_t n, int32_t* out, int32_t max) {
+  return OnState(0, [&](guide::Guidance& g) { return g.GetGuideRoadID(x, y, n, out, max); });
+}
+
 MEK_API int32_t MEK_GetLastMissedWaypoint() {
   return OnState(0, [](guide::Guidance& g) { return g.GetLastMissedWaypoint(); });
 }

@@ -207,4 +207,46 @@ TEST_F(RouteLists, GuidePostsUpToTheNextManeuver) {
   EXPECT_EQ(g.GetGuidePost(posts, 3), 0);
 }
 
+// Around the car: the route 20 m east of a car heading north lies at 90
+// degrees from its heading; the shapes ahead; the route's roads near a point.
+TEST_F(RouteLists, CarQueries) {
+  guide::Guidance& g = *guide::State();
+  int32_t distance = -1, angle = -1, ids[8], counts[64];
+  int32_t* shapes[64];
+  EXPECT_EQ(g.GetStartDirection(&distance, &angle), 0);
+  EXPECT_EQ(g.GetRoadShapePoint(shapes, counts, nullptr, 1, 0), -1);
+  EXPECT_EQ(g.GetGuideRoadID(route_->journey[0].x, route_->journey[0].y, 10, ids, 8), 0);
+
+  DriveFor(20);  // 800 m up the first road, northwards
+  ASSERT_EQ(g.Progress().currentPoint, 0);
+  tagMEKLOCINFO beside = g.Progress().location;
+  beside.x -= 235;  // about 20 m west of the road
+  beside.heading = 9000;
+  g.SetSimulating(false);  // a real fix: the wide search looks at the car's point too
+  ASSERT_EQ(g.SetLocInfo(&beside, nullptr), 1);
+  ASSERT_EQ(g.GetStartDirection(&distance, &angle), 1);
+  EXPECT_NEAR(distance, 20, 1);
+  EXPECT_NEAR(angle, 90, 1);
+
+  int32_t n = -1;
+  ASSERT_LE(route_->pointCount, 64);
+  EXPECT_EQ(g.GetRoadShapePoint(nullptr, nullptr, &n, 1, 0), route_->pointCount);
+  EXPECT_EQ(g.GetRoadShapePoint(shapes, counts, &n, 1, 0), 0);  // the car's point
+  ASSERT_EQ(n, route_->pointCount);
+  EXPECT_EQ(shapes[1], route_->points[1].shape);
+  EXPECT_EQ(counts[1], route_->points[1].shapeCount);
+  EXPECT_EQ(g.GetRoadShapePoint(shapes, counts, &n, 0, 0), 0);
+  EXPECT_EQ(n, route_->pointCount - 1);  // every point after the car's
+  EXPECT_EQ(shapes[0], route_->points[1].shape);
+  EXPECT_EQ(g.GetRoadShapePoint(shapes, counts, &n, 0, 1), 0);
+  EXPECT_EQ(n, 1);  // the next point's length uses up one metre
+
+  EXPECT_EQ(g.GetGuideRoadID(beside.x, beside.y, 10, ids, 8), 0);  // 120 units around: the road is 235 off
+  const int32_t found = g.GetGuideRoadID(beside.x, beside.y, 30, ids, 8);
+  ASSERT_GE(found, 1);
+  EXPECT_EQ(ids[0], route_->points[0].guideRoadNo);
+  EXPECT_EQ(g.GetGuideRoadID(beside.x, beside.y + 1000000, 30, ids, 8), 0);  // 110 km north
+  EXPECT_EQ(g.GetGuideRoadID(beside.x, beside.y, 30, ids, 0), 0);
+}
+
 }  // namespace route_lists_test

@@ -43,6 +43,17 @@ MEK_API void MEK_FreeGuideRoadList(tagMEKGUIDEROAD** list, int32_t count);
 // The admin codes the guided route passes, each once, from the car's (all
 // with whole 1), into out (room for 200); the count.
 MEK_API int32_t MEK_GetGuideRouteCityList(int32_t* out, int32_t whole);
+// While guiding: metres from the car to the route and the car's heading less
+// the direction towards it (0-359); 1, else 0.
+MEK_API int MEK_GetStartDirection(int32_t* distance, int32_t* angle);
+// While guiding (else -1): the shape arrays and counts of every point (whole
+// 1, the result the car's point) or of the points ahead while metres last
+// (0 or less: all; result 0); the point count when an array is null.
+MEK_API int32_t MEK_GetRoadShapePoint(int32_t** shapes, int32_t* counts, int32_t* outCount, int32_t whole,
+                                      int32_t metres);
+// While guiding a searched route: guide road numbers of the route's points
+// near (x, y) (square of half side 12 n units), up to max.
+MEK_API int32_t MEK_GetGuideRoadID(int32_t x, int32_t y, int32_t n, int32_t* out, int32_t max);
 // The journey index of the last waypoint passed without reaching it (then cleared).
 MEK_API int32_t MEK_GetLastMissedWaypoint();
 

@@ -145,6 +145,17 @@ class Guidance {
   // car's (all with whole 1); their count, 0 without a current route.
   int GetGuideRouteCityList(int32_t* out, int whole);
   int32_t GetLastMissedWaypoint();
+  // While guiding: metres from the car to its place on the route, and the
+  // car's heading less the direction towards that place (0-359); 1.
+  int GetStartDirection(int32_t* distance, int32_t* angle) const;
+  // While guiding (else -1), the shapes of the points: all of them with whole
+  // 1 (the result is the car's point), else those after the car's point
+  // while their lengths have not used up metres (0 or less: all; result 0).
+  // Without the arrays, the point count.
+  int32_t GetRoadShapePoint(int32_t** shapes, int32_t* counts, int32_t* outCount, int whole, int32_t metres) const;
+  // While guiding a searched route: the guide road numbers of the points
+  // whose box meets the square of half side 12 n units around (x, y), up to max.
+  int32_t GetGuideRoadID(int32_t x, int32_t y, int32_t n, int32_t* out, int32_t max) const;
   // Statistics of a route (from its start) or, for null, of the guided route
   // from the car: with update the route's own words ahead of the car are
   // refreshed and copied out (1); without, out holds the stretch to the next
