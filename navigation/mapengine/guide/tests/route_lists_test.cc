@@ -10,6 +10,8 @@
 #include "guide/guidance.h"
 #include "guide/route_progress.h"
 #include "mapengine/mapengine_map.h"
+#include "mapwriter/icon_data.h"
+#include "modules/icon.h"
 #include "modules/map.h"
 #include "modules/poi.h"
 #include "route_fixture.h"
@@ -41,6 +43,7 @@ class RouteLists : public CityRoutes {
     guide::DropState();
     MAP_Release();
     POI_Uninit();
+    ICON_Release();
     CityRoutes::TearDown();
   }
   // Guides the route and drives it for steps fixes at 40 m a fix.
@@ -205,6 +208,46 @@ TEST_F(RouteLists, GuidePostsUpToTheNextManeuver) {
   // The mask's bit 0 switches service areas off.
   ASSERT_EQ(g.SetParam(45, 6), 1);
   EXPECT_EQ(g.GetGuidePost(posts, 3), 0);
+}
+
+// Signposts ahead on the road the car drives: both pictures must exist (a
+// missing one clears the pair); a road of another name is not looked at.
+TEST_F(RouteLists, SignpostsOnTheCurrentRoad) {
+  constexpr int32_t kSet = 2;
+  const std::vector<uint8_t> bmp = mapwriter::Bmp8(2, 2, {0, 1, 1, 0}, {0x000000, 0xFFFFFF});
+  mapwriter::NamedIndexFile signposts;
+  signposts.resourceSet = kSet;
+  for (int i = 0; i < 3; ++i) signposts.pictures.push_back({mapwriter::PlainPicture(bmp), {}, {}, 0});
+  mapwriter::WriteNamedIndex(root_, "resc800_480", "rfspidx.dat", signposts);
+  ASSERT_EQ(ICON_Init(root_.path().c_str(), kSet), 1);
+  ASSERT_EQ(route_->pointCount, 3);
+  for (int i = 0; i < 3; ++i) {
+    tagMEKGUIDEPOINT& p = route_->points[i];
+    p.signShape = p.lastShape;
+    p.signpostPictures[0] = 1;
+    p.signpostPictures[1] = i == 1 ? 7 : 2;  // picture 7 does not exist
+  }
+  route_->points[0].nameBytes = route_->points[1].nameBytes = 0;  // one unnamed road
+  tagMEKGUIDEPOINT& other = route_->points[2];  // and a road of another name
+  delete[] other.name;
+  other.name = new uint16_t[1]{5};
+  other.nameBytes = 2;
+  guide::Guidance& g = *guide::State();
+  tagMEKSIGNPOST posts[4];
+  EXPECT_EQ(g.GetSignPost(posts, 4, 0), 0);  // not guiding
+  DriveFor(1);
+  ASSERT_EQ(g.Progress().currentPoint, 0);
+  ASSERT_EQ(g.GetSignPost(posts, 4, 0), 1);
+  const tagMEKGUIDEPOINT& first = route_->points[0];
+  EXPECT_EQ(posts[0].x, first.shape[2 * first.lastShape]);
+  EXPECT_EQ(posts[0].y, first.shape[2 * first.lastShape + 1]);
+  EXPECT_EQ(posts[0].distance, guide::PointEnd(first) - g.Progress().driven);
+  EXPECT_EQ(posts[0].pictures[0], 1);
+  EXPECT_EQ(posts[0].pictures[1], 2);
+  EXPECT_EQ(route_->points[1].signpostPictures[0], 0);
+  EXPECT_EQ(route_->points[1].signpostPictures[1], 0);
+  EXPECT_EQ(route_->points[2].signpostPictures[1], 2);  // another road: never asked
+  EXPECT_EQ(g.GetSignPost(posts, 0, 0), 0);
 }
 
 // Around the car: the route 20 m east of a car heading north lies at 90
