@@ -24,11 +24,6 @@ constexpr int32_t kFixTurnTooSharp = 6000;
 constexpr int32_t kSamePlace = 1;          // metres
 constexpr uint8_t kShielded = kShieldedStructure;
 
-struct SearchSet {
-  int32_t radius;
-  int32_t angle;
-  ScoreWeights weights;
-};
 constexpr SearchSet kAcquireSet{40, 4000, {500, 2, 500, 0, 4000, 0}};
 constexpr SearchSet kFollowSet{100, 9000, {500, 3, 500, 0, 10000, 20000}};
 constexpr int32_t kFollowGuideBonusExternal = 17500;

@@ -9,14 +9,9 @@
 namespace loc {
 namespace {
 
-struct BSearchSet {
-  int32_t radius;
-  int32_t angle;
-  ScoreWeights weights;
-};
-constexpr BSearchSet kInitialSet{55, 10000, {100, 1, 250, 0, 500, 1000}};
-constexpr BSearchSet kOnRoadSet{55, 10000, {100, 1, 500, 500, 2000, 2000}};
-constexpr BSearchSet kFreeSet{45, 7000, {100, 1, 250, 500, 1500, 0}};
+constexpr SearchSet kInitialSet{55, 10000, {100, 1, 250, 0, 500, 1000}};
+constexpr SearchSet kOnRoadSet{55, 10000, {100, 1, 500, 500, 2000, 2000}};
+constexpr SearchSet kFreeSet{45, 7000, {100, 1, 250, 500, 1500, 0}};
 
 constexpr double kRadiansPerHundredth = 3.141592653589793 / kHalfTurn;
 constexpr int32_t kMode100 = 100;

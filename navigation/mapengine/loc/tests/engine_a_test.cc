@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "drive_sim.h"
@@ -150,6 +151,41 @@ TEST(EngineATest, ShieldedRoadEndTakesTheGuidedSuccessor) {
     const loc::Point end = c.expectedRoad == 3 ? loctest::LocAt(30, 25)
                            : c.expectedRoad == 2 ? loctest::LocAt(55, 0) : loctest::LocAt(30, 0);
     EXPECT_LE(loc::Distance({info.x, info.y}, end), c.expectedRoad == 3 ? 6 : 3) << info.x << " " << info.y;
+  }
+}
+
+// North from the main road's east end onto the northbound road of a one-way
+// pair (the southbound one runs 20 m east of it) and anticlockwise through
+// the first quarter of the roundabout at its end.
+TEST(EngineATest, OneWayPairAndRoundabout) {
+  std::vector<loctest::DriveLeg> legs = {{200, 0, mapwriter::kDriveMainWest},
+                                         {400, 0, mapwriter::kDriveMainMiddle},
+                                         {600, 0, mapwriter::kDriveMainEast},
+                                         {600, 400, mapwriter::kDriveNorth},
+                                         {590, 420, mapwriter::kDriveNorthbound},
+                                         {590, 820, mapwriter::kDriveNorthbound},
+                                         {600, 840, mapwriter::kDriveNorthbound}};
+  for (int k = 1; k <= 4; ++k) {  // the arc's points
+    const double a = k * 3.141592653589793 / 8 - 3.141592653589793 / 2;
+    legs.push_back({mapwriter::kDriveRingEast + mapwriter::kDriveRingRadius * std::cos(a),
+                    mapwriter::kDriveRingNorth + mapwriter::kDriveRingRadius * std::sin(a), mapwriter::kDriveRingFirst});
+  }
+  for (const uint32_t seed : {1u, 2u, 3u}) {
+    DriveOptions options;
+    options.seed = seed;
+    const DriveResult r = DriveEngineA(options, legs);
+    auto count = [&](int32_t key) { return r.matchedKeys.count(key) ? r.matchedKeys.at(key) : 0; };
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ": northbound " << count(mapwriter::kDriveNorthbound)
+                                    << ", southbound " << count(mapwriter::kDriveSouthbound) << ", ring "
+                                    << count(mapwriter::kDriveRingFirst) << ", matched "
+                                    << r.matchedAfterAcquisition << " of " << r.fixesAfterAcquisition);
+    // The southbound road points the other way: never a candidate.
+    EXPECT_EQ(count(mapwriter::kDriveSouthbound), 0);
+    // 44 fixes on the northbound road, 6 on the arc; a fix at each of the
+    // six junctions may still show the road just left.
+    EXPECT_GE(count(mapwriter::kDriveNorthbound), 40);
+    EXPECT_GE(r.matchedAfterAcquisition, r.fixesAfterAcquisition - 6);
+    EXPECT_EQ(r.last.roadKey, mapwriter::kDriveRingFirst);
   }
 }
 

@@ -165,12 +165,13 @@ TEST(EngineBTest, MotionClasses) {
 
 // East along the main road and north at its end in mode 15 with the gyro
 // drifting 0.03 per ms (the stored bias cancels it), the odometer counting 2%
-// long and 1 Hz fixes with 3-5 m noise.
+// long and 1 Hz fixes with 3-5 m noise. The drive stops 20 m short of the
+// one-way pair's start: the reckoned car runs 2% ahead of the truth.
 TEST(EngineBTest, DriveAlongTheMainRoadAndTurnNorth) {
   const std::vector<loctest::DriveLeg> legs = {{200, 0, mapwriter::kDriveMainWest},
                                                {400, 0, mapwriter::kDriveMainMiddle},
                                                {600, 0, mapwriter::kDriveMainEast},
-                                               {600, 400, mapwriter::kDriveNorth}};
+                                               {600, 380, mapwriter::kDriveNorth}};
   for (const uint32_t seed : {1u, 2u, 3u}) {
     auto module = std::make_unique<Positioning>();
     const tagMEKLOCCONFIG config{15, 4};
@@ -183,14 +184,18 @@ TEST(EngineBTest, DriveAlongTheMainRoadAndTurnNorth) {
     const loctest::DriveResult r = loctest::Drive(*module, options);
     SCOPED_TRACE(testing::Message() << "seed " << seed << ": acquisition " << r.acquisitionMs << " ms, matched "
                                     << r.matchedAfterAcquisition << " of " << r.fixesAfterAcquisition
-                                    << ", cross-track p99 " << loctest::Percentile(r.crossTrack, 99));
+                                    << ", cross-track p95 " << loctest::Percentile(r.crossTrack, 95)
+                                    << " max " << loctest::Percentile(r.crossTrack, 100));
     EXPECT_EQ(module->mode(), 15);
     EXPECT_GE(r.acquisitionMs, 0);
     // Free driving re-joins the road after 20 m once five valid fixes are
     // held (4 s); the match shows at the next fix, 5 s.
     EXPECT_LE(r.acquisitionMs, 5000);
     EXPECT_GE(r.matchedAfterAcquisition, r.fixesAfterAcquisition - 4);
-    EXPECT_LE(loctest::Percentile(r.crossTrack, 99), 2.0);
+    // The display is the match, on the road driven; only the last frames,
+    // where the 2% lead carries it past the path's end, lie off the path.
+    EXPECT_LE(loctest::Percentile(r.crossTrack, 95), 1.0);
+    EXPECT_LE(loctest::Percentile(r.crossTrack, 100), 0.02 * 980 + 1);
     EXPECT_EQ(r.last.roadKey, mapwriter::kDriveNorth);
     EXPECT_EQ(r.parallelKeysOnMain, (std::vector<int32_t>{mapwriter::kDriveAuxiliary}));
   }

@@ -40,6 +40,14 @@ struct ScoreWeights {
   int32_t unconnectedPenalty;  // for roads the current road does not lead to
 };
 
+// One engine state's search: radius (metres), angle window (1/100 degree)
+// and the weights its candidates are scored with.
+struct SearchSet {
+  int32_t radius;
+  int32_t angle;
+  ScoreWeights weights;
+};
+
 // Where the car stands as the engine sees it.
 struct ScoreContext {
   Point current;            // the current (matched) position
