@@ -3,6 +3,7 @@
 // point, the whole list and the next characters of road keywords.
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -234,6 +235,71 @@ TEST_F(PoiCrossingTest, SingleByteCodingMatchesWordsOfTheEnglishRoadNames) {
   // Each crossing once, whichever of its roads found it.
   EXPECT_EQ(search("lu").size(), 3u);
   EXPECT_TRUE(search("shanghai").empty());
+}
+
+TEST_F(PoiCrossingTest, SingleByteCodingFindsTheCrossingsOfTheTwoByteCoding) {
+  // (kind, keyword type, two-byte keyword, single-byte keyword, radius)
+  struct Case {
+    int32_t kind, type;
+    const char* wide;
+    const char* english;
+    int32_t radius;
+  };
+  const Case cases[] = {
+      {2, 0, "NJL", "NJL", 0},          {2, 0, "njl-hh", "njl-hh", 0},    {2, 0, "XTDLNJ", "XTDLNJ", 0},
+      {2, 0, "RML", "rml", 0},          {0, 0, "新天地", "xintiandi", 0}, {4, 0, "", "", 50},               {4, 0, "", "", 300},
+      {4, 0, "新天地", "xintiandi", 300}, {4, 0, "路", "lu", 120},         {4, 2, "HHL", "HHL", 300},
+      {4, 2, "HHL", "HHL", 50},         {3, 0, "", "", 0},                {1, 0, "", "", 0},
+  };
+  const int32_t x = 116400000, y = 39900000;
+  using Points = std::multiset<std::tuple<int32_t, int32_t, int32_t>>;  // x, y, distance
+  const auto run = [&](int32_t coding, const Case& c, std::vector<tagMEKPOI>* records) {
+    POI_Uninit();
+    EXPECT_EQ(POI_Init(root_->path().c_str(), nullptr, coding, 0, -1), 1);
+    found_ = Found{};
+    const bool letters = c.kind == 2 || c.type == 2;
+    keyword_ = coding == 1 ? c.english : letters ? c.wide : Gbk(c.wide);
+    tagMEKSEARCHCOND cond = Cond(c.kind, keyword_);
+    cond.range = c.type;
+    if (c.radius > 0) {
+      cond.radius = c.radius;
+      cond.x = x;
+      cond.y = y;
+    }
+    const int32_t n = MEK_SearchPOI(cond, Collect);
+    *records = found_.records;
+    return n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.english) + " " + std::to_string(c.kind) + " " + std::to_string(c.radius));
+    std::vector<tagMEKPOI> wide, english;
+    const int32_t wideFound = run(0, c, &wide);
+    EXPECT_EQ(run(1, c, &english), wideFound);
+    ASSERT_EQ(english.size(), wide.size());
+    Points widePoints, englishPoints;
+    for (size_t k = 0; k < wide.size(); ++k) {
+      widePoints.emplace(wide[k].x, wide[k].y, wide[k].distance);
+      englishPoints.emplace(english[k].x, english[k].y, english[k].distance);
+      EXPECT_EQ(english[k].category, kCrossingCategory);
+      // Named "road A-road B" in English, the room left as its rank score
+      // (0 around the point without a keyword).
+      const std::string name = english[k].name;
+      EXPECT_NE(name.find('-'), std::string::npos) << name;
+      EXPECT_EQ(english[k].score, c.kind == 4 && !*c.english ? 0 : 128 - static_cast<int32_t>(name.size()) - 1);
+    }
+    EXPECT_EQ(englishPoints, widePoints);
+    if (c.radius > 0) {
+      for (const tagMEKPOI& r : english) EXPECT_LE(r.distance, c.radius);
+    }
+  }
+  // The names, road A being the road the crossing was found through.
+  std::vector<tagMEKPOI> records;
+  run(1, {2, 0, "", "XTDLNJ", 0}, &records);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_STREQ(records[0].name, "Xintiandilu-Nanjinglu");
+  run(1, {4, 0, "", "xintiandi", 300}, &records);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_STREQ(records[0].name, "Xintiandilu-Nanjinglu");
 }
 
 }  // namespace
