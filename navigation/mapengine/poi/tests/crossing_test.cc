@@ -46,6 +46,23 @@ mapwriter::PoiDataSet CityWithCrossings() {
   return set;
 }
 
+// The same with Shanghai's crossings too, of its district 1 (黄浦区), 2
+// (徐汇区) and none; x tells them apart.
+mapwriter::PoiDataSet CitiesWithCrossings() {
+  mapwriter::PoiDataSet set = CityWithCrossings();
+  std::vector<mapwriter::PoiRoad>& roads = set.areas[0].roads;
+  roads = {{"南京路", {}}, {"淮海路", {}}, {"人民路", {}}};
+  const struct {
+    uint16_t a, b, district;
+    int32_t x;
+  } meetings[] = {{0, 1, 1, 121470000}, {0, 2, 2, 121471000}, {1, 2, 0, 121472000}};
+  for (const auto& m : meetings) {
+    roads[m.a].crossings.push_back({m.b, m.district, 0, 0, m.x, 31230000});
+    roads[m.b].crossings.push_back({m.a, m.district, 0, 0, m.x, 31230000});
+  }
+  return set;
+}
+
 struct Found {
   std::vector<tagMEKPOI> records;
 };
@@ -235,6 +252,47 @@ TEST_F(PoiCrossingTest, SingleByteCodingMatchesWordsOfTheEnglishRoadNames) {
   // Each crossing once, whichever of its roads found it.
   EXPECT_EQ(search("lu").size(), 3u);
   EXPECT_TRUE(search("shanghai").empty());
+}
+
+TEST(PoiCrossingDistrictTest, ADistrictKeepsItsCrossingsAndThoseWithoutOne) {
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, CitiesWithCrossings());
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  Found found;
+  g_found = &found;
+  // (x, admin code, district name) of each record.
+  using Crossings = std::set<std::tuple<int32_t, int32_t, std::string>>;
+  const std::tuple<int32_t, int32_t, std::string> huangpu{121470000, 310101, Gbk("黄浦区")},
+      xuhui{121471000, 310104, Gbk("徐汇区")}, none{121472000, 310100, Gbk("上海市")},
+      beijingA{116400000, kBeijing, Gbk("北京市")}, beijingB{116401000, kBeijing, Gbk("北京市")};
+  const struct {
+    int32_t admin;
+    const char* keyword;
+    Crossings expected;
+  } cases[] = {
+      {310100, "路", {huangpu, xuhui, none}},
+      {310101, "路", {huangpu, none}},
+      {310104, "路", {xuhui, none}},
+      {310104, "南京", {xuhui}},
+      {310101, "人民路－淮海", {none}},
+      {0, "南京", {huangpu, xuhui, beijingA, beijingB}},  // every city's crossings
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.admin) + " " + c.keyword);
+    found = Found{};
+    const std::string keyword = Gbk(c.keyword);
+    tagMEKSEARCHCOND cond{};
+    cond.category = kCrossingCategory;
+    cond.adminCode = c.admin;
+    cond.keyword = keyword.c_str();
+    MEK_SearchPOI(cond, Collect);
+    Crossings got;
+    for (const tagMEKPOI& r : found.records) got.emplace(r.x, r.adminCode, r.district);
+    EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(found.records.size(), c.expected.size());
+  }
+  g_found = nullptr;
+  POI_Uninit();
 }
 
 TEST_F(PoiCrossingTest, SingleByteCodingFindsTheCrossingsOfTheTwoByteCoding) {
