@@ -83,13 +83,14 @@ class PoiWideAreaTest : public ::testing::Test {
     POI_Uninit();
   }
 
-  static void Open(const Variant& v, const mapwriter::DataRoot& root) {
+  void Open(const Variant& v, const mapwriter::DataRoot& root, int32_t coding = 0) {
     POI_Uninit();
-    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, v.blockWise, -1), 1);
+    coding_ = coding;
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, coding, v.blockWise, -1), 1);
   }
   int32_t Search(const Query& q, int32_t admin) {
     delivered_ = Delivered{};
-    const bool letters = q.kind == 2 || q.kind == 3;
+    const bool letters = q.kind == 2 || q.kind == 3 || coding_ == 1;
     const std::string keyword = letters ? q.keyword : Gbk(q.keyword);
     tagMEKSEARCHCOND cond{};
     cond.kind = q.kind;
@@ -105,57 +106,82 @@ class PoiWideAreaTest : public ::testing::Test {
     return out;
   }
 
+  // Each variant's nationwide and province walks find what the cities
+  // find one by one with their names loaded, and return their sum.
+  void ExpectWalksFindTheirCities(const std::vector<Query>& queries, int32_t coding) {
+    const auto& [referenceVariant, referenceRoot] = roots_->front();
+    Open(referenceVariant, *referenceRoot, coding);
+    std::vector<std::vector<WideFound>> byCity;
+    for (const Query& q : queries) {
+      byCity.emplace_back();
+      for (int32_t city : kCities) {
+        Search(q, city);
+        byCity.back().push_back(Found());
+      }
+    }
+    const struct {
+      int32_t admin;
+      std::vector<size_t> cities;  // places in kCities
+    } walks[] = {{0, {0, 1, 2, 3}}, {320000, {2, 3}}, {310000, {1}}};
+    for (const auto& [v, root] : *roots_) {
+      SCOPED_TRACE(v.what);
+      Open(v, *root, coding);
+      for (int32_t city : kCities) {
+        ASSERT_EQ(POI_SelectArea(city, poi::kModeNames), poi::kSelectCity);
+        EXPECT_EQ(poi::PoiIndex()->names.empty(), v.postings);
+      }
+      for (size_t k = 0; k < queries.size(); ++k) {
+        const Query& q = queries[k];
+        SCOPED_TRACE(std::to_string(q.kind) + " " + q.keyword + " " + std::to_string(q.category));
+        for (const auto& walk : walks) {
+          SCOPED_TRACE(walk.admin);
+          WideFound expected;
+          for (size_t c : walk.cities) expected.insert(byCity[k][c].begin(), byCity[k][c].end());
+          if (walk.admin == 0) {
+            EXPECT_FALSE(expected.empty());  // every query finds something somewhere
+          }
+          Search(q, walk.admin);
+          EXPECT_EQ(Found(), expected);
+        }
+        int32_t sum = 0;
+        for (int32_t city : kCities) sum += Search(q, city);
+        EXPECT_EQ(Search(q, 0), sum);
+      }
+    }
+  }
+
   static std::vector<std::pair<Variant, mapwriter::DataRoot*>>* roots_;
   Delivered delivered_;
+  int32_t coding_ = 0;
 };
 std::vector<std::pair<Variant, mapwriter::DataRoot*>>* PoiWideAreaTest::roots_ = nullptr;
 
-const Query kQueries[] = {
-    {0, "路", 0},        {0, "南京", 0},      {0, "超市", 0},  {0, "街口", 0}, {0, "加油站", 0}, {0, "大街面馆", 0},
-    {0, "州", 0},        {0, "路", 10000},    {2, "NJL", 0},   {2, "CS", 0},   {2, "JYZ", 0},    {2, "j", 0},
-    {2, "XJKMG", 0},     {1, "", 20000},      {1, "", 30100},  {3, "00", 0},   {5, "三号", 0},
-};
-
 TEST_F(PoiWideAreaTest, NationwideAndProvinceFindWhatTheirCitiesFind) {
-  // The cities one by one with their names loaded.
-  const auto& [referenceVariant, referenceRoot] = roots_->front();
-  Open(referenceVariant, *referenceRoot);
-  std::vector<std::vector<WideFound>> byCity;
-  for (const Query& q : kQueries) {
-    byCity.emplace_back();
-    for (int32_t city : kCities) {
-      Search(q, city);
-      byCity.back().push_back(Found());
-    }
-  }
-  const struct {
-    int32_t admin;
-    std::vector<size_t> cities;  // places in kCities
-  } walks[] = {{0, {0, 1, 2, 3}}, {320000, {2, 3}}, {310000, {1}}};
-  for (const auto& [v, root] : *roots_) {
-    SCOPED_TRACE(v.what);
-    Open(v, *root);
-    for (int32_t city : kCities) {
-      ASSERT_EQ(POI_SelectArea(city, poi::kModeNames), poi::kSelectCity);
-      EXPECT_EQ(poi::PoiIndex()->names.empty(), v.postings);
-    }
-    for (size_t k = 0; k < std::size(kQueries); ++k) {
-      const Query& q = kQueries[k];
-      for (const auto& walk : walks) {
-        SCOPED_TRACE(std::to_string(q.kind) + " " + q.keyword + " " + std::to_string(q.category) + " in " +
-                     std::to_string(walk.admin));
-        WideFound expected;
-        for (size_t c : walk.cities) expected.insert(byCity[k][c].begin(), byCity[k][c].end());
-        Search(q, walk.admin);
-        EXPECT_EQ(Found(), expected);
-      }
-      // The walk's result is the sum of its cities' results.
-      SCOPED_TRACE(std::to_string(q.kind) + " " + q.keyword);
-      int32_t sum = 0;
-      for (int32_t city : kCities) sum += Search(q, city);
-      EXPECT_EQ(Search(q, 0), sum);
-    }
-  }
+  ExpectWalksFindTheirCities({{0, "路", 0},
+                              {0, "南京", 0},
+                              {0, "超市", 0},
+                              {0, "街口", 0},
+                              {0, "加油站", 0},
+                              {0, "大街面馆", 0},
+                              {0, "州", 0},
+                              {0, "路", 10000},
+                              {2, "NJL", 0},
+                              {2, "CS", 0},
+                              {2, "JYZ", 0},
+                              {2, "j", 0},
+                              {2, "XJKMG", 0},
+                              {2, "NJL", 10000},
+                              {1, "", 20000},
+                              {1, "", 30100},
+                              {3, "00", 0},
+                              {5, "三号", 0}},
+                             0);
+}
+
+TEST_F(PoiWideAreaTest, SingleByteCodingWalksTheSameWay) {
+  ExpectWalksFindTheirCities(
+      {{0, "lu", 0}, {0, "nanjing", 0}, {0, "gas station", 0}, {0, "jiekou", 0}, {0, "suzhou", 0}, {5, "hao", 0}},
+      1);
 }
 
 TEST_F(PoiWideAreaTest, NationwideNamesAreWhatSqliteFinds) {
