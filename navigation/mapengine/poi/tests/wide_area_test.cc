@@ -38,8 +38,8 @@ int32_t KeepBatch(const tagMEKPOI* records, int32_t count) {
   return 0;
 }
 
-// (city, POI number, name, address, telephone) of each record.
-using WideFound = std::multiset<std::tuple<int32_t, int32_t, std::string, std::string, std::string>>;
+// (city, POI number, name, address, telephone, distance) of each record.
+using WideFound = std::multiset<std::tuple<int32_t, int32_t, std::string, std::string, std::string, int32_t>>;
 
 struct Variant {
   const char* what;
@@ -52,7 +52,9 @@ struct Query {
   int32_t kind;
   const char* keyword;
   int32_t category;
+  bool fromShanghai = false;  // distances from a point of Shanghai, whose cell leads the walk there
 };
+constexpr int32_t kShanghaiX = 121470000, kShanghaiY = 31230000;
 
 class PoiWideAreaTest : public ::testing::Test {
  protected:
@@ -97,12 +99,16 @@ class PoiWideAreaTest : public ::testing::Test {
     cond.category = q.category;
     cond.adminCode = admin;
     cond.keyword = keyword.c_str();
+    if (q.fromShanghai) {
+      cond.x = kShanghaiX;
+      cond.y = kShanghaiY;
+    }
     return MEK_SearchPOI(cond, KeepBatch);
   }
   WideFound Found() const {
     WideFound out;
     for (const tagMEKPOI& r : delivered_.records)
-      out.emplace(r.adminCode / 100, r.poiNumber, r.name, r.address, r.telephone);
+      out.emplace(r.adminCode / 100, r.poiNumber, r.name, r.address, r.telephone, r.distance);
     return out;
   }
 
@@ -165,6 +171,8 @@ TEST_F(PoiWideAreaTest, NationwideAndProvinceFindWhatTheirCitiesFind) {
                               {0, "大街面馆", 0},
                               {0, "州", 0},
                               {0, "路", 10000},
+                              {0, "南京", 0, true},
+                              {2, "CS", 0, true},
                               {2, "NJL", 0},
                               {2, "CS", 0},
                               {2, "JYZ", 0},
