@@ -295,6 +295,54 @@ TEST(PoiCrossingDistrictTest, ADistrictKeepsItsCrossingsAndThoseWithoutOne) {
   POI_Uninit();
 }
 
+TEST(PoiCrossingOverflowTest, ManyCrossingsKeepTheBest512AndListTheFirst512) {
+  // 南京路 crossed by 700 roads, each at its own point.
+  constexpr int kOthers = 700;
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiArea beijing;
+  beijing.roads.push_back({"南京路", {}});
+  for (int k = 1; k <= kOthers; ++k) {
+    const int32_t x = 116400000 + 100 * k;
+    beijing.roads[0].crossings.push_back({static_cast<uint16_t>(k), 0, 0, 0, x, 39900000});
+    beijing.roads.push_back({k % 2 ? "淮海路" : "人民路", {{0, 0, 0, 0, x, 39900000}}});
+  }
+  set.areas.push_back(beijing);
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  Found found;
+  g_found = &found;
+  const auto search = [&](int32_t kind, const char* keyword) {
+    found = Found{};
+    const std::string gbk = Gbk(keyword);
+    tagMEKSEARCHCOND cond{};
+    cond.kind = kind;
+    cond.category = kCrossingCategory;
+    cond.adminCode = kBeijing;
+    cond.keyword = gbk.c_str();
+    return MEK_SearchPOI(cond, Collect);
+  };
+  const auto points = [&found] {
+    std::set<int32_t> xs;
+    for (const tagMEKPOI& r : found.records) xs.insert(r.x);
+    return xs;
+  };
+  // Every road matches: 1400 candidates, the array sorted and cut at 1024;
+  // the best 512 hold each crossing once.
+  EXPECT_EQ(search(0, "路"), 2 * kOthers);
+  EXPECT_LE(found.records.size(), 512u);
+  EXPECT_EQ(points().size(), found.records.size());
+  // Only the 350 roads named 淮海路: each of their crossings.
+  EXPECT_EQ(search(0, "淮海"), kOthers / 2);
+  EXPECT_EQ(found.records.size(), static_cast<size_t>(kOthers / 2));
+  // The whole list: the first 512 of table order (南京路's crossings), unsorted.
+  EXPECT_EQ(search(3, ""), 512);
+  ASSERT_EQ(found.records.size(), 512u);
+  for (size_t k = 0; k < found.records.size(); ++k) EXPECT_EQ(found.records[k].x, 116400000 + 100 * int32_t(k + 1));
+  g_found = nullptr;
+  POI_Uninit();
+}
+
 TEST_F(PoiCrossingTest, SingleByteCodingFindsTheCrossingsOfTheTwoByteCoding) {
   // (kind, keyword type, two-byte keyword, single-byte keyword, radius)
   struct Case {
