@@ -98,7 +98,8 @@ PoiDataSet SyntheticPoiSet() {
 
 PoiDataSet SyntheticNationalPoiSet() {
   PoiDataSet set = SyntheticPoiSet();
-  const char* syllables[][2] = {{"江", "Jiang"}, {"苏", "Su"}, {"省", "Sheng"}, {"州", "Zhou"}, {"街", "Jie"}};
+  const char* syllables[][2] = {{"江", "Jiang"}, {"苏", "Su"},   {"省", "Sheng"}, {"州", "Zhou"},
+                                {"街", "Jie"},   {"观", "Guan"}, {"前", "Qian"},  {"山", "Shan"}};
   for (const auto& s : syllables) set.chars[s[0]] = PoiCharInfo{s[1], "", ""};
   PoiAdminArea jiangsu{32, "江苏省", 118760000, 32060000, 0, 0, 0, {}};
   jiangsu.children = {{1, "南京市", 118780000, 32040000, 0, 0, 0, {}},
@@ -127,9 +128,6 @@ PoiDataSet SyntheticNationalPoiSet() {
                  {cityBlock(120580000, 31300000, {"苏州大街", "观前街"}, 51200000),
                   cityBlock(120600000, 31310000, {"江南路", "新区"}, 51210000)},
                  "", {}};
-  set.chars["观"] = PoiCharInfo{"Guan", "", ""};
-  set.chars["前"] = PoiCharInfo{"Qian", "", ""};
-  set.chars["山"] = PoiCharInfo{"Shan", "", ""};
   set.areas.insert(set.areas.begin(), beijing);
   set.areas.push_back(nanjing);
   set.areas.push_back(suzhou);
