@@ -343,6 +343,46 @@ TEST(PoiCrossingOverflowTest, ManyCrossingsKeepTheBest512AndListTheFirst512) {
   POI_Uninit();
 }
 
+TEST(PoiCrossingDigitsTest, AnInitialsKeywordOfDigitsKeepsTheNamesThatHoldThem) {
+  // 三号路 and 上海路 (both S...) cross 南京路 near the point; 三 reads "3" in English.
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiArea beijing;
+  beijing.roads = {{"南京路", {{1, 0, 0, 0, 116400000, 39900000}, {2, 0, 0, 0, 116400500, 39900000}}},
+                   {"三号路", {{0, 0, 0, 0, 116400000, 39900000}}},
+                   {"上海路", {{0, 0, 0, 0, 116400500, 39900000}}}};
+  set.areas.push_back(beijing);
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  Found found;
+  g_found = &found;
+  const auto around = [&](int32_t coding, const char* keyword) {
+    POI_Uninit();
+    EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, coding, 0, -1), 1);
+    found = Found{};
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 4;
+    cond.range = 2;
+    cond.category = kCrossingCategory;
+    cond.adminCode = kBeijing;
+    cond.radius = 300;
+    cond.x = 116400000;
+    cond.y = 39900000;
+    cond.keyword = keyword;
+    MEK_SearchPOI(cond, Collect);
+    std::set<int32_t> xs;
+    for (const tagMEKPOI& r : found.records) xs.insert(r.x);
+    return xs;
+  };
+  // Letters alone: both roads; a digit: only names that hold it (the
+  // two-byte names hold 三, not the full-width ３).
+  EXPECT_EQ(around(0, "SHL"), (std::set<int32_t>{116400000, 116400500}));
+  EXPECT_EQ(around(1, "SHL"), (std::set<int32_t>{116400000, 116400500}));
+  EXPECT_EQ(around(1, "3HL"), (std::set<int32_t>{116400000}));
+  EXPECT_TRUE(around(0, "3HL").empty());
+  g_found = nullptr;
+  POI_Uninit();
+}
+
 TEST_F(PoiCrossingTest, SingleByteCodingFindsTheCrossingsOfTheTwoByteCoding) {
   // (kind, keyword type, two-byte keyword, single-byte keyword, radius)
   struct Case {
