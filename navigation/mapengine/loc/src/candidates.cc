@@ -222,4 +222,11 @@ Point ClampedFoot(const RoadTable& table, const Candidate& c) {
   return c.foot;
 }
 
+Point ClampedFoot(const RoadTable& table, const SnapResult& snap) {
+  const Road& road = table.road(snap.road);
+  if (snap.code == kBeforeStart) return road.points[snap.segment];
+  if (snap.code == kBeyondEnd) return road.points[snap.segment + 1];
+  return snap.foot;
+}
+
 }  // namespace loc

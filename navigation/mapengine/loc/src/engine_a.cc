@@ -433,12 +433,7 @@ void EngineA::DisplayStep(Positioning& m, int32_t time) {
   const int32_t road = m.table_.IndexOfKey(m.matchedKey_);
   if (road >= 0) {
     const SnapResult snap = m.snapper_.Snap(m.table_, ahead, road, true);
-    if (snap.segment >= 0) {
-      const Road& r = m.table_.road(snap.road);
-      ahead = snap.code == kBeforeStart  ? r.points[snap.segment]
-              : snap.code == kBeyondEnd ? r.points[snap.segment + 1]
-                                        : snap.foot;
-    }
+    if (snap.segment >= 0) ahead = ClampedFoot(m.table_, snap);
   }
   const int32_t target = m.mode_ == kModeGpsAuto ? m.outputHeading_ : m.current_.heading;
   const int32_t turned = Normalise(m.lastMatched_.heading + static_cast<int32_t>(seconds * m.displayHeadingStep_));
@@ -530,7 +525,7 @@ bool EngineA::ShieldedStep(Positioning& m, int32_t time) {
   }
   const Road& r = table.road(road);
   const Point a = r.points[snap.segment], b = r.points[snap.segment + 1];
-  const Point foot = snap.code == kBeforeStart ? a : snap.code == kBeyondEnd ? b : snap.foot;
+  const Point foot = ClampedFoot(table, snap);
   int32_t heading = Bearing(a, b);
   if (std::abs(Turn(heading, m.current_.heading)) > kQuarterTurn) heading = Normalise(heading + kHalfTurn);
   m.display_ = {foot.x, foot.y, heading};

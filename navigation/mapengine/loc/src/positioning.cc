@@ -250,10 +250,7 @@ int Positioning::SetCarPos(const tagMEKCARPOS* carpos) {
   const Point here{current_.x, current_.y};
   const SnapResult snap = snapper_.Snap(table_, here, road, false);
   if (snap.segment < 0) return 0;
-  const Road& r = table_.road(snap.road);
-  Point foot = snap.foot;
-  if (snap.code == kBeforeStart) foot = r.points[snap.segment];
-  if (snap.code == kBeyondEnd) foot = r.points[snap.segment + 1];
+  const Point foot = ClampedFoot(table_, snap);
   current_.x = display_.x = lastMatched_.x = foot.x;
   current_.y = display_.y = lastMatched_.y = foot.y;
   matchedKey_ = carpos->roadKey;

@@ -99,6 +99,10 @@ struct SnapResult {
 
 // Snaps positions onto roads, remembering the last two distinct roads asked
 // for, so that a position near both can stay on the previous one.
+// A snap's foot, moved to the segment's end point when it falls beyond it
+// (the snap must have found a segment).
+Point ClampedFoot(const RoadTable& table, const SnapResult& snap);
+
 class Snapper {
  public:
   SnapResult Snap(const RoadTable& table, Point p, int32_t road, bool preferPrevious);
