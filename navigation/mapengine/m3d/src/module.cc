@@ -7,6 +7,7 @@
 #include "comm/versions.h"
 #include "m3d/m3d_state.h"
 #include "modules/m3d.h"
+#include "modules/map.h"
 
 namespace m3d {
 namespace {
@@ -59,6 +60,7 @@ int M3D_Init(const char* mapDataRoot, int32_t detailSet) {
     auto s = std::make_unique<m3d::M3dState>();
     s->root = mapDataRoot;
     s->separator = COMM_GetPathSeparator(mapDataRoot);
+    s->arena = m3d::ObjectArena(MAP_GetObjectBuffer());  // the map module starts first
     m3d::SelectDetailSet(*s, detailSet);
     s->meshIndex = m3d::OpenUnder(s->root, {"dbdata", "idx", "mapidx0.dat"});
     s->objectIndexFile = m3d::OpenUnder(s->root, {"res", "res3d", "3dobjectidx.dat"});

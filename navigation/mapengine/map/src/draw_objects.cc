@@ -41,7 +41,7 @@ int32_t* CopyPoints(ObjectArena& arena, const int32_t* points, int count) {
 // Entries reserved up front, cleared; null when they do not fit.
 template <class Entry>
 Entry* ReserveEntries(ObjectArena& arena, size_t count) {
-  uint8_t* p = arena.Take(sizeof(Entry) * (count + 1));
+  uint8_t* p = arena.Take(sizeof(Entry) * (count + 1), alignof(Entry));
   if (p != nullptr) std::memset(p, 0, sizeof(Entry) * (count + 1));
   return reinterpret_cast<Entry*>(p);
 }

@@ -166,15 +166,17 @@ void FreeUserMapLayers();
 
 // Draw objects.
 uint8_t* ObjectBufferAt(size_t offset);
-// Placements in an object buffer: each starts at the next multiple of 4 and
-// fits when it ends within the limit.
+// Placements in an object buffer: each starts at the next multiple of 4 (of
+// `align` for records that hold pointers, 8 on a 64-bit host) and fits when it
+// ends within the limit.
 struct ObjectArena {
   uint8_t* base;
   size_t* used;
   size_t limit;
   // Null when the placement does not fit (nothing is taken then).
-  uint8_t* Take(size_t bytes) {
-    const size_t start = (*used + 3) & ~size_t(3);
+  uint8_t* Take(size_t bytes, size_t align = 4) {
+    if (align < 4) align = 4;
+    const size_t start = (*used + align - 1) & ~(align - 1);
     if (base == nullptr || start > limit || bytes > limit - start) return nullptr;
     *used = start + bytes;
     return base + start;

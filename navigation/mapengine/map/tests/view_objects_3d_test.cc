@@ -1,0 +1,165 @@
+// The synthetic city with 3D data laid on it: the map module's and the 3D
+// module's objects share one object buffer (the area getters start it
+// afresh, the others append after what is there, nothing overwrites a list
+// handed out before).
+#include <cstring>
+#include <vector>
+
+#include "mapengine/mapengine_map.h"
+#include "mapwriter/m3d_data.h"
+#include "modules/m3d.h"
+#include "navi/mek_m3d_records.h"
+#include "view_objects_fixture.h"
+
+namespace {
+
+int32_t Deg(double d) { return static_cast<int32_t>(std::lround(d * 1000000)); }
+
+constexpr int32_t kBlockWidth = 15625;
+constexpr double kBlockHeight = 10416.667;
+
+class ViewObjects3DTest : public ViewObjectsTest {
+ protected:
+  void SetUp() override {
+    ViewObjectsTest::SetUp();
+    // The writer's sample block (records around step 2000, 2000) moved under
+    // the city's streets at the view centre.
+    const mapwriter::GridLevel grid = mapwriter::DefaultGridLevel(0);
+    data3d_.mesh = mapwriter::MeshNumber(grid, centreX_, centreY_);
+    mapwriter::MeshOrigin(grid, data3d_.mesh, &data3d_.meshX, &data3d_.meshY);
+    const int16_t shiftX = int16_t((centreX_ - data3d_.meshX) / 4 - 2000);
+    const int16_t shiftY = int16_t((data3d_.meshY - centreY_) / 3 - 2000);
+    auto shift = [&](mapwriter::M3dPoint& p) {
+      p.dx = int16_t(p.dx + shiftX);
+      p.dy = int16_t(p.dy + shiftY);
+    };
+    for (mapwriter::M3dBlock& block : data3d_.blocks) {
+      block.number = (centreX_ - data3d_.meshX) / kBlockWidth + 1 +
+                     int32_t((data3d_.meshY - centreY_) / kBlockHeight) * 8;
+      for (auto& line : block.lines) {
+        for (auto& p : line.points) shift(p);
+      }
+      for (auto& area : block.areas) {
+        for (auto& p : area.points) shift(p);
+        shift(area.model.anchor);
+      }
+    }
+    for (auto& object : data3d_.meshObjects) {
+      for (auto& p : object.anchorSteps) shift(p);
+    }
+    mapwriter::WriteM3dData(root_, data3d_);
+    ASSERT_EQ(M3D_Init(root_.path().c_str(), 0), 1);
+    ASSERT_EQ(M3D_SetParam(7, 1), 1);
+    ASSERT_EQ(M3D_SetParam(67, 1), 1);
+  }
+  void TearDown() override {
+    M3D_Release();
+    ViewObjectsTest::TearDown();
+  }
+
+  // The bytes of the shared buffer in use now.
+  static std::vector<uint8_t> InUse() {
+    const MapObjectBuffer b = MAP_GetObjectBuffer();
+    return std::vector<uint8_t>(b.base, b.base + *b.used);
+  }
+  static size_t OffsetOf(const void* p) {
+    return size_t(static_cast<const uint8_t*>(p) - MAP_GetObjectBuffer().base);
+  }
+
+  const int32_t centreX_ = Deg(116.33), centreY_ = Deg(39.91);
+  mapwriter::M3dData data3d_ = mapwriter::SampleM3dData();
+};
+
+TEST_F(ViewObjects3DTest, MapAnd3DObjectsShareTheObjectBuffer) {
+  tagMEKMAPOBJECT o = View(centreX_, centreY_, 10);
+  ASSERT_EQ(M3D_HasViewData(&o), 1);
+  const MapObjectBuffer buffer = MAP_GetObjectBuffer();
+  ASSERT_NE(buffer.base, nullptr);
+  EXPECT_EQ(buffer.capacity, 2048000u);
+
+  // 3D areas start the buffer afresh.
+  *buffer.used = 5000;
+  const void* list = nullptr;
+  ASSERT_EQ(MEK_GetAreaObject(&list, &o), 2);
+  EXPECT_EQ(list, buffer.base);
+  const auto* areas = static_cast<const tagMEK3DOBJECT*>(list);
+  const size_t afterAreas = *buffer.used;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_LT(OffsetOf(areas[i].points) + 8 * size_t(areas[i].pointCount), afterAreas + 1) << i;
+  }
+  // 3D lines follow them, on a boundary fit for their pointers, even after
+  // a fill level that is a multiple of 4 only.
+  *buffer.used = afterAreas + (afterAreas % 8 == 0 ? 4 : 0);
+  const std::vector<uint8_t> areaBytes = InUse();
+  ASSERT_EQ(MEK_GetLineObject(&list, &o), 1);
+  const auto* lines3d = static_cast<const tagMEK3DOBJECT*>(list);
+  EXPECT_GE(OffsetOf(lines3d), areaBytes.size());
+  EXPECT_EQ(OffsetOf(lines3d) % alignof(tagMEK3DOBJECT), 0u);
+  EXPECT_EQ(lines3d[0].mapClass, 101);
+  EXPECT_GT(*buffer.used, OffsetOf(lines3d[0].points));
+  // The map module's lines (3D lines off) follow the 3D lines.
+  ASSERT_EQ(M3D_SetParam(67, 2), 1);
+  if (*buffer.used % 8 == 0) *buffer.used += 4;
+  const std::vector<uint8_t> lineBytes = InUse();
+  const int lines = MEK_GetLineObject(&list, &o);
+  ASSERT_GT(lines, 0);
+  EXPECT_GE(OffsetOf(list), lineBytes.size());
+  EXPECT_EQ(OffsetOf(list) % alignof(tagMEKLINEOBJECT), 0u);
+  const auto* lines2d = static_cast<const tagMEKLINEOBJECT*>(list);
+  EXPECT_EQ(*buffer.used, OffsetOf(lines2d[lines - 1].points) + 8 * size_t(lines2d[lines - 1].pointCount));
+  // Nothing written before was touched.
+  EXPECT_EQ(std::memcmp(buffer.base, lineBytes.data(), lineBytes.size()), 0);
+  EXPECT_EQ(areas[1].mapClass, 26);
+
+  // The map module's areas (3D off) start afresh too; 3D lines then follow them.
+  ASSERT_EQ(M3D_SetParam(67, 1), 1);
+  ASSERT_EQ(M3D_SetParam(7, 0), 1);
+  const int areas2d = MEK_GetAreaObject(&list, &o);
+  ASSERT_GT(areas2d, 0);
+  EXPECT_EQ(list, buffer.base);
+  ASSERT_EQ(M3D_SetParam(7, 1), 1);
+  const std::vector<uint8_t> areas2dBytes = InUse();
+  tagMEK3DOBJECT* after2d = nullptr;
+  ASSERT_EQ(M3D_GetLineObject(&after2d, &o), 1);
+  EXPECT_GE(OffsetOf(after2d), areas2dBytes.size());
+  EXPECT_EQ(std::memcmp(buffer.base, areas2dBytes.data(), areas2dBytes.size()), 0);
+
+  // A 3D area query with nothing to show leaves the buffer empty.
+  tagMEKMAPOBJECT away = View(Deg(116.45), Deg(39.97), 10);
+  ASSERT_EQ(M3D_HasViewData(&away), 0);
+  tagMEK3DOBJECT* none = nullptr;
+  EXPECT_EQ(M3D_GetAreaObject(&none, &away), 0);
+  EXPECT_EQ(*buffer.used, 0u);
+}
+
+TEST_F(ViewObjects3DTest, LineObjectsNeedRoomAfterTheFillLevel) {
+  tagMEKMAPOBJECT o = View(centreX_, centreY_, 10);
+  const MapObjectBuffer buffer = MAP_GetObjectBuffer();
+  // Room for the headers (hits + 120) but not for the points.
+  tagMEK3DOBJECT* lines = nullptr;
+  *buffer.used = buffer.capacity - 121 * sizeof(tagMEK3DOBJECT);
+  EXPECT_EQ(M3D_GetLineObject(&lines, &o), 0);
+  EXPECT_EQ(*buffer.used, buffer.capacity - 121 * sizeof(tagMEK3DOBJECT));
+  *buffer.used = buffer.capacity - 120 * sizeof(tagMEK3DOBJECT);
+  EXPECT_EQ(M3D_GetLineObject(&lines, &o), 0);
+  *buffer.used = 0;
+  EXPECT_EQ(M3D_GetLineObject(&lines, &o), 1);
+}
+
+// The 3D module writes only into the buffer the map module offers: once the
+// map module has stopped, the getters give nothing.
+TEST_F(ViewObjects3DTest, NoObjectsOnceTheMapModuleStopped) {
+  tagMEKMAPOBJECT o = View(centreX_, centreY_, 10);
+  tagMEK3DOBJECT* objects = nullptr;
+  ASSERT_EQ(M3D_GetAreaObject(&objects, &o), 2);
+  MAP_Release();
+  EXPECT_EQ(MAP_GetObjectBuffer().base, nullptr);
+  EXPECT_EQ(M3D_GetAreaObject(&objects, &o), 0);
+  EXPECT_EQ(M3D_GetLineObject(&objects, &o), 0);
+  tagMEK3DWORLDAREA* world = nullptr;
+  EXPECT_EQ(M3D_GetWorldAreaObj(&world, &o), 0);
+  EXPECT_EQ(M3D_GetWorldLineObj(&objects, &o), 0);
+  ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);  // for the fixture's tear-down
+}
+
+}  // namespace
