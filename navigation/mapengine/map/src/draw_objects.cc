@@ -239,9 +239,11 @@ class LineBuilder {
   bool full_ = false;
 };
 
-int BuildLines(ObjectList* list, ObjectArena arena, const tagMEKMAPOBJECT* o, int kind) {
+int BuildLines(ObjectList* list, ObjectArena arena, const tagMEKMAPOBJECT* mapObject, int kind) {
   MapModule* m = MapState();
-  if (m == nullptr || list == nullptr) return 0;
+  if (m == nullptr || list == nullptr || mapObject == nullptr) return 0;
+  const tagMEKMAPOBJECT lineView = kind == kLineKind ? MAP_LineObjectView(*mapObject) : *mapObject;
+  const tagMEKMAPOBJECT* o = &lineView;
   *list = ObjectList{};
   if (kind == kLineKind) MAP_ClearLabels();
   int hits = 0, level = 0, scale = 0;

@@ -1,7 +1,8 @@
-// The synthetic city with 3D data laid on it: the map module's and the 3D
-// module's objects share one object buffer (the area getters start it
+// The map module's 3D parts over the synthetic city: the map module's and
+// the 3D module's objects share one object buffer (the area getters start it
 // afresh, the others append after what is there, nothing overwrites a list
-// handed out before).
+// handed out before); line objects of a tall, low 3D view end nearer than
+// the ground the camera sees.
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "mapwriter/m3d_data.h"
 #include "modules/m3d.h"
 #include "navi/mek_m3d_records.h"
+#include "view/projection_block.h"
 #include "view_objects_fixture.h"
 
 namespace {
@@ -160,6 +162,43 @@ TEST_F(ViewObjects3DTest, NoObjectsOnceTheMapModuleStopped) {
   EXPECT_EQ(M3D_GetWorldAreaObj(&world, &o), 0);
   EXPECT_EQ(M3D_GetWorldLineObj(&objects, &o), 0);
   ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);  // for the fixture's tear-down
+}
+
+// On a screen taller than wide a 3D camera below 40 degrees sees far along
+// the ground: the line objects end a fifth (below 25 degrees a third) of the
+// way nearer than the ground's far edge. The caller's map object stays as
+// it was.
+TEST_F(ViewObjectsTest, TallLowViewsEndTheirLinesNearer) {
+  struct Case {
+    int width, height, pitch;
+    int part;  // 0: the far edge stays
+  };
+  for (const Case c : {Case{272, 480, 20, 3}, Case{272, 480, 30, 5}, Case{272, 480, 45, 0}, Case{480, 272, 20, 0}}) {
+    tagMEKMAPOBJECT o{};
+    VIEW_BuildMapObject(Deg(116.33), Deg(39.90), 0, 0, c.width, c.height, 100, 100, -1, -1, 0, 0, 0, &o);
+    VIEW_ZoomMap(&o, 11);  // pitches from 15 degrees
+    ASSERT_EQ(VIEW_SetMapMovieAngle(&o, 1, c.pitch, 0, 1.0), 1);
+    ASSERT_EQ(o.mode, kMekView3D);
+    ASSERT_EQ(o.pitch, c.pitch);
+    const tagMEKMAPOBJECT before = o;
+    const view::WorldRect ground = view::ProjectionOf(o).groundOuter;
+    const int32_t far = c.part == 0 ? ground.top
+                                    : int32_t(ground.top + (int64_t(ground.bottom) - ground.top) / c.part);
+    float farX = 0, farY = 0;
+    ASSERT_EQ(VIEW_WorldToScreenF(o.centerX, far - 1, &farX, &farY, &o), 1) << c.pitch;
+    const void* list = nullptr;
+    const int lines = MAP_GetLineObject(&list, &o);
+    ASSERT_GT(lines, 0) << c.pitch;
+    EXPECT_EQ(std::memcmp(&before, &o, sizeof o), 0) << c.pitch;
+    const auto* line = static_cast<const tagMEKLINEOBJECT*>(list);
+    int32_t farthest = INT32_MAX;
+    for (int i = 0; i < lines; ++i) {
+      for (int k = 0; k < line[i].pointCount; ++k) farthest = std::min(farthest, line[i].points[2 * k + 1]);
+    }
+    // The streets run on past the far edge: the lines reach it, not beyond.
+    EXPECT_GE(farthest, int32_t(farY) - 2) << c.width << "x" << c.height << " pitch " << c.pitch;
+    EXPECT_LE(farthest, int32_t(farY) + 2) << c.width << "x" << c.height << " pitch " << c.pitch;
+  }
 }
 
 }  // namespace

@@ -186,6 +186,11 @@ struct ObjectArena {
 ObjectArena ModuleArena();
 int MAP_BuildAreaObjects(ObjectList* list, ObjectArena arena, const tagMEKMAPOBJECT* mapObject);
 int MAP_BuildLineObjects(ObjectList* list, ObjectArena arena, const tagMEKMAPOBJECT* mapObject);
+// A copy of the map object for the line objects: on a screen taller than wide
+// in a 3D view below 40 degrees of pitch the far edge of the ground is moved
+// a fifth of the way to the near edge (a third below 25 degrees). The map
+// object itself is never changed.
+tagMEKMAPOBJECT MAP_LineObjectView(const tagMEKMAPOBJECT& mapObject);
 int MAP_BuildPointObjects(ObjectList* list, ObjectArena arena, const tagMEKMAPOBJECT* mapObject);
 int MAP_BuildWorldLineObjects(ObjectList* list, const tagMEKMAPOBJECT* mapObject);
 int MAP_BuildArrowObject(ObjectList* list, const tagMEKMAPOBJECT* mapObject);
