@@ -2,7 +2,8 @@
 // the 3D module's objects share one object buffer (the area getters start it
 // afresh, the others append after what is there, nothing overwrites a list
 // handed out before); line objects of a tall, low 3D view end nearer than
-// the ground the camera sees.
+// the ground the camera sees; road names of the 3D point path take their
+// thresholds from the 3D view and lie on the ground by their ground boxes.
 #include <cstring>
 #include <vector>
 
@@ -198,6 +199,111 @@ TEST_F(ViewObjectsTest, TallLowViewsEndTheirLinesNearer) {
     // The streets run on past the far edge: the lines reach it, not beyond.
     EXPECT_GE(farthest, int32_t(farY) - 2) << c.width << "x" << c.height << " pitch " << c.pitch;
     EXPECT_LE(farthest, int32_t(farY) + 2) << c.width << "x" << c.height << " pitch " << c.pitch;
+  }
+}
+
+// The detail class a road label anchor needs: the line objects by scale
+// level; the 3D point path by the view's 3D level (demo camera setting), by
+// the triangle setting, by the camera's pitch.
+TEST_F(ViewObjectsTest, RoadLabelThresholdsOfThe3DPointPath) {
+  struct Case {
+    const char* what;
+    int mode, step3D, pitch, freeCamera;
+    int demoCamera, triangles, english;
+    bool pointPath;
+    int threshold;
+  };
+  const Case cases[] = {
+      {"flat line form", 0, 0, 0, 0, 0, 0, 0, false, 2},
+      {"flat point path", 0, 0, 0, 0, 0, 0, 0, true, 2},
+      {"flat English", 0, 0, 0, 0, 0, 0, 1, true, 3},
+      {"3D level 0", 2, 0, 50, 0, 1, 0, 0, true, 5},
+      {"3D level 1", 2, 1, 50, 0, 1, 0, 0, true, 5},
+      {"3D level 2", 2, 2, 50, 0, 1, 0, 0, true, 4},
+      {"3D level 5", 2, 5, 50, 0, 1, 0, 0, true, 3},
+      {"3D level 6", 2, 6, 50, 0, 1, 0, 0, true, 2},
+      {"3D level 9", 2, 9, 50, 0, 1, 1, 0, true, 1},
+      {"3D level 10", 2, 10, 50, 0, 1, 0, 0, true, 0},
+      {"3D level 9 English", 2, 9, 50, 0, 1, 0, 1, true, 2},
+      {"3D without triangles", 2, 3, 50, 0, 0, 0, 0, true, 3},
+      {"3D without triangles English", 2, 3, 50, 0, 0, 0, 1, true, 4},
+      {"3D triangles, pitch 19", 2, 3, 19, 0, 0, 1, 0, true, 1},
+      {"3D triangles, pitch 20", 2, 3, 20, 0, 0, 1, 0, true, 2},
+  };
+  for (const Case& c : cases) {
+    tagMEKMAPOBJECT o = View(Deg(116.33), Deg(39.91), 10);
+    o.mode = static_cast<int8_t>(c.mode);
+    o.step3D = static_cast<int8_t>(c.step3D);
+    o.pitch = c.pitch;
+    o.freeCamera = static_cast<int8_t>(c.freeCamera);
+    ASSERT_EQ(VIEW_SetParam(64, c.demoCamera), 1);
+    ASSERT_EQ(MAP_SetParam(78, c.triangles), 1);
+    COMM_SetParam(34, c.english);
+    bool straightOnly = true;
+    EXPECT_EQ(mapdata::MAP_RoadLabelThreshold(&o, c.pointPath, &straightOnly), c.threshold) << c.what;
+    EXPECT_FALSE(straightOnly) << c.what;
+  }
+  // With triangles and the free camera the point path goes by scale level,
+  // as the line objects do.
+  tagMEKMAPOBJECT o = View(Deg(116.33), Deg(39.91), 10, 2);
+  o.freeCamera = 1;
+  ASSERT_EQ(VIEW_SetParam(64, 0), 1);
+  ASSERT_EQ(MAP_SetParam(78, 1), 1);
+  COMM_SetParam(34, 0);
+  bool straightOnly = false;
+  EXPECT_EQ(mapdata::MAP_RoadLabelThreshold(&o, true, &straightOnly),
+            mapdata::MAP_RoadLabelThreshold(&o, false, &straightOnly));
+  EXPECT_EQ(mapdata::MAP_RoadLabelThreshold(&o, true, &straightOnly), 2);
+}
+
+// A free camera looking down on a 3D view places the names along the roads:
+// the characters lie on the ground, tested against each other by their
+// ground boxes (the character size in the view's units per pixel about the
+// view centre) and against the point labels by their screen boxes.
+TEST_F(ViewObjectsTest, RoadNameCharactersOfA3DViewLieOnTheGround) {
+  tagMEKMAPOBJECT o = View(Deg(116.33), Deg(39.91), 11, 2);
+  o.freeCamera = 1;
+  ASSERT_EQ(VIEW_SetMapMovieAngle(&o, 1, 85, 0, 1.0), 1);
+  ASSERT_EQ(o.mode, kMekView3D);
+  ASSERT_EQ(MAP_SetParam(78, 1), 1);  // by scale level: every anchor at 11
+  mapdata::MAP_ClearLabels();
+  ASSERT_EQ(mapdata::MAP_BuildRoadLabelPoints(&o), 1);
+  mapdata::ViewObjects& v = *mapdata::ViewObjectState();
+  const int characters = v.labelCount;
+  ASSERT_GT(characters, 2);
+  for (int i = 0; i < characters; ++i) {
+    const mapdata::Label& a = v.labels[i];
+    ASSERT_TRUE(a.onGround) << i;
+    ASSERT_EQ(a.nameLength, 2) << i;
+    // The box stands on a named road: its centre lies on one of them.
+    const float size = a.box[2] - a.box[0];
+    EXPECT_NEAR(a.groundBox[2] - a.groundBox[0], size * float(o.unitsPerPixelX), 1.0f) << i;
+    const double cx = (a.groundBox[0] + a.groundBox[2]) / 2.0 + o.centerX;
+    const double cy = (a.groundBox[1] + a.groundBox[3]) / 2.0 + o.centerY;
+    double nearest = 1e12;
+    for (const mapwriter::CityRoad& road : maps_.roads) {
+      if (road.name.empty()) continue;
+      for (size_t k = 0; k + 1 < road.points.size(); ++k) {
+        const int32_t p[2] = {road.points[k].x, road.points[k].y};
+        const int32_t q[2] = {road.points[k + 1].x, road.points[k + 1].y};
+        const double dx = q[0] - p[0], dy = q[1] - p[1], len = dx * dx + dy * dy;
+        const double t = len == 0 ? 0 : std::clamp(((cx - p[0]) * dx + (cy - p[1]) * dy) / len, 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(cx - p[0] - t * dx, cy - p[1] - t * dy));
+      }
+    }
+    EXPECT_LT(nearest, 2.0) << "character " << i;
+    for (int j = i + 1; j < characters; ++j) {
+      EXPECT_FALSE(mapdata::BoxesMeet(a.groundBox, v.labels[j].groundBox, 0)) << i << " meets " << j;
+    }
+  }
+  // The point labels added after them keep clear of them on the screen.
+  const void* list = nullptr;
+  MAP_GetPointObjectList3D(&list, &o);
+  for (int i = 0; i < v.labelCount; ++i) {
+    for (int j = i + 1; j < v.labelCount; ++j) {
+      if (v.labels[i].onGround && v.labels[j].onGround) continue;
+      EXPECT_FALSE(mapdata::BoxesMeet(v.labels[i].box, v.labels[j].box, 0)) << i << " meets " << j;
+    }
   }
 }
 

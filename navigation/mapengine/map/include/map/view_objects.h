@@ -46,6 +46,10 @@ struct Label {
   float box[4] = {};
   int32_t nameLength = 0;
   int32_t style = 0;
+  // Road name characters of 3D views: the box on the ground about the view
+  // centre (world units), which they are tested against each other by.
+  bool onGround = false;
+  float groundBox[4] = {};
 };
 
 // tagMEKLABELREQ.
@@ -196,8 +200,17 @@ int MAP_BuildWorldLineObjects(ObjectList* list, const tagMEKMAPOBJECT* mapObject
 int MAP_BuildArrowObject(ObjectList* list, const tagMEKMAPOBJECT* mapObject);
 
 // Road names along roads (world shape points, x, y pairs).
+// The detail class a road's label anchor needs in a view, 0 for no labels:
+// by scale level (one more with the English texts; at level 6 straight
+// labels only), or on the point path of a 3D view by its 3D level (view
+// parameter 64 at 1), by the triangle setting (map parameter 78) and the
+// camera.
+int MAP_RoadLabelThreshold(const tagMEKMAPOBJECT* mapObject, bool pointPath, bool* straightOnly);
+// pointPath: the 3D point objects' form (thresholds of their own, entries
+// that must reach the 3D ground, no spacing test), else the line objects'.
 int MAP_PlaceRoadNameLabels(const std::vector<int32_t>& points, const std::vector<uint16_t>& anchors,
-                            const Road& road, int roadClass, const tagMEKMAPOBJECT* mapObject);
+                            const Road& road, int roadClass, const tagMEKMAPOBJECT* mapObject,
+                            bool pointPath = false);
 int MAP_BuildRoadLabelPoints(const tagMEKMAPOBJECT* mapObject);
 // The anchors of a road record (after its name); empty when none.
 std::vector<uint16_t> ReadRoadAnchors(const MeshSlot& slot, const RecordIndex& entry, const uint8_t** segmentBytes);
