@@ -8,6 +8,7 @@
 #include "m3d/m3d_state.h"
 #include "modules/m3d.h"
 #include "modules/map.h"
+#include "modules/view.h"
 
 namespace m3d {
 namespace {
@@ -108,7 +109,7 @@ intptr_t M3D_GetParam(uint32_t id) {
   if (s == nullptr) return m3d::kUnknownParam;
   switch (id) {
     case m3d::kSwitchParam: return s->switch3D;
-    case m3d::kStepParam: return 0;
+    case m3d::kStepParam: return M3D_HasViewData(VIEW_GetMainMapObject());  // read only
     case m3d::kDisplayModeParam: return s->displayMode;
     case m3d::kModelParam: return s->modelSwitch;
     case m3d::kTriangleParam: return s->triangleOutput;
