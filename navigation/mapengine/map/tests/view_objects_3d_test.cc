@@ -307,4 +307,36 @@ TEST_F(ViewObjectsTest, RoadNameCharactersOfA3DViewLieOnTheGround) {
   }
 }
 
+// World area objects of a 3D view carry their points on the ground about
+// the view centre (x, y, 0 in pixels of the flat map), turned with the view,
+// as the 3D view draws them.
+TEST_F(ViewObjectsTest, WorldAreasLieOnTheGround) {
+  const mapwriter::CityAreaPlan& park = objects_.areas[0];
+  for (int angle : {0, 30}) {
+    tagMEKMAPOBJECT o = View(Deg(116.35), Deg(39.925), 9, 2, angle);
+    ASSERT_EQ(o.mode, kMekView3D);
+    const void* list = nullptr;
+    const int n = MAP_GetWorldAreaObj(&list, &o);
+    ASSERT_GT(n, 0) << angle;
+    const auto* areas = static_cast<const tagMEKWORLDAREAOBJ*>(list);
+    const tagMEKWORLDAREAOBJ* found = nullptr;
+    for (int i = 0; i < n; ++i) {
+      if (areas[i].areaClass == park.areaClass) found = &areas[i];
+    }
+    ASSERT_NE(found, nullptr) << angle;
+    ASSERT_GE(found->pointCount, int(park.points.size()));
+    std::vector<int32_t> corners;
+    for (const mapwriter::Point& p : park.points) corners.insert(corners.end(), {p.x, p.y});
+    float* ground = nullptr;
+    int32_t count = 0;
+    VIEW_ProjectPointsF(corners.data(), int(park.points.size()), &ground, &count, &o);
+    ASSERT_EQ(count, int(park.points.size()));
+    for (int k = 0; k < count; ++k) {
+      EXPECT_FLOAT_EQ(found->points[3 * k], ground[3 * k]) << angle << " point " << k;
+      EXPECT_FLOAT_EQ(found->points[3 * k + 1], ground[3 * k + 2]) << angle << " point " << k;
+      EXPECT_EQ(found->points[3 * k + 2], 0.0f);
+    }
+  }
+}
+
 }  // namespace

@@ -161,6 +161,11 @@ int MAP_AddFeatureLabel(LabelRequest* request, const tagMEKMAPOBJECT* mapObject)
 void MAP_ThinLinePoints(const Road& road, const uint8_t* segmentBytes, int detail, std::vector<int32_t>* out);
 int MAP_SampleLineMarks(const int32_t* points, int count, int32_t length, int32_t* marks, int capacity);
 int MAP_BuildWorldAreaObjects(ObjectList* list, const tagMEKMAPOBJECT* mapObject);
+// World points (x, y pairs; turned in place by the view's rotation) to the
+// ground form of the world area objects: per point x' = (centre x - x) /
+// units per pixel x, y' = (y - centre y) / units per pixel y, 0. False when
+// the view cannot take them.
+bool MAP_ProjectPointsF(std::vector<int32_t>& points, float* out, const tagMEKMAPOBJECT* mapObject);
 
 // User map layers.
 int MAP_DrawUserMapLabels(const tagMEKMAPOBJECT* mapObject, int level);
