@@ -339,4 +339,37 @@ TEST_F(ViewObjectsTest, WorldAreasLieOnTheGround) {
   }
 }
 
+// World line objects of a 3D view: each road as one line of ground points
+// (three floats, the view's ground vertices), from its first to its last
+// point.
+TEST_F(ViewObjectsTest, WorldLinesLieOnTheGround) {
+  tagMEKMAPOBJECT o = View(Deg(116.33), Deg(39.91), 10, 2, 30);
+  ASSERT_EQ(o.mode, kMekView3D);
+  const void* list = nullptr;
+  const int n = MAP_GetWorldLineObj(&list, &o);
+  ASSERT_GT(n, 0);
+  const auto* lines = static_cast<const tagMEKLINEOBJECT*>(list);
+  auto ground = [&](mapwriter::Point p, float out[3]) {
+    int32_t xy[2] = {p.x, p.y};
+    float* g = nullptr;
+    int32_t count = 0;
+    VIEW_ProjectPointsF(xy, 1, &g, &count, &o);
+    std::memcpy(out, g, 3 * sizeof(float));
+  };
+  for (int i = 0; i < n; ++i) {
+    ASSERT_GE(lines[i].pointCount, 2);
+    const auto* p = reinterpret_cast<const float*>(lines[i].points);
+    const int last = lines[i].pointCount - 1;
+    bool found = false;
+    for (const mapwriter::CityRoad& road : maps_.roads) {
+      float a[3], b[3];
+      ground(road.points.front(), a);
+      ground(road.points.back(), b);
+      found = found || (a[0] == p[0] && a[2] == p[2] && b[0] == p[3 * last] && b[2] == p[3 * last + 2]);
+    }
+    EXPECT_TRUE(found) << "line " << i;
+    for (int k = 0; k <= last; ++k) EXPECT_EQ(p[3 * k + 1], 0.0f) << i;
+  }
+}
+
 }  // namespace
