@@ -64,7 +64,11 @@ class RouteObject : public CityRoutes {
         EXPECT_NEAR(q.shape[q.lastShape * 2], p.shape[0], 4);
         EXPECT_NEAR(q.shape[q.lastShape * 2 + 1], p.shape[1], 3);
         if (q.maneuver < 86 && q.guideRoadNo != p.guideRoadNo) {
-          EXPECT_EQ(q.maneuver, WriterCode(q.guideRoadNo, q.reverse, p.guideRoadNo)) << "into road " << p.guideRoadNo;
+          // Coded for the next road that is not on a roundabout; roundabout roads carry none.
+          int32_t next = i;
+          while (next + 1 < r.pointCount && r.points[next].roundabout != 0) ++next;
+          const int code = q.roundabout != 0 ? 0 : WriterCode(q.guideRoadNo, q.reverse, r.points[next].guideRoadNo);
+          EXPECT_EQ(q.maneuver, code) << "into road " << p.guideRoadNo;
         }
       }
     }

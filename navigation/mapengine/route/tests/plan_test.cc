@@ -2,6 +2,7 @@
 // the plan handed to guidance, the result codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -109,9 +110,9 @@ class PlanEntry : public ::testing::Test {
 
 // Each plan kind over the scenario the writer's roads are laid out for: the
 // highway (class 0) taken by kinds 0-2 and left by 3 and 4; the flag-T
-// diagonal left by kind 2; classes 12-15 sought by kind 1.
+// diagonal left by kind 2.
 TEST_F(PlanEntry, EachKindDrivesTheLinksItsScenarioExpects) {
-  std::set<uint32_t> highway, flagT, preferred;
+  std::set<uint32_t> highway, flagT;
   Write([&](const CityRoad& road, mapwriter::RouteLink& link) {
     if (road.roadClass == 0) highway.insert(link.id);
     if (road.flagByte & 0x80) {
@@ -152,6 +153,42 @@ TEST_F(PlanEntry, EachKindDrivesTheLinksItsScenarioExpects) {
     RoutePtr route = PlanOk(kind, {Bound(south, 0, 1500), Bound(north, 0, 200)});
     ASSERT_NE(route, nullptr);
     EXPECT_EQ(meets(*route, flagT), kind == 0);
+  }
+}
+
+// Kind 1 seeks classes 12-15: with the diagonal and the street south from
+// its far end made wide class-12 roads, eastwards along 39.88 N kind 1 goes
+// up the diagonal and back down (8.1 km) rather than on through the one
+// class-8 block (3.4 km); every other kind keeps to the street.
+TEST_F(PlanEntry, KindOneSeeksClassesTwelveToFifteen) {
+  const CityRoad& diagonal = Road(116.33, 39.88, 116.37, 39.91);
+  const CityRoad& down = Road(116.37, 39.88, 116.37, 39.91);
+  const CityRoad& block = Road(116.33, 39.88, 116.37, 39.88);
+  constexpr uint8_t kWide = 15;
+  Write([&](const CityRoad& road, mapwriter::RouteLink& link) {
+    if (road.countryId == diagonal.countryId || road.countryId == down.countryId) {
+      link.roadClass = 12;
+      link.width = kWide;
+    }
+  });
+  const tagMEKBINDROAD from = Bound(Road(116.29, 39.88, 116.33, 39.88), 0, 1500);
+  const tagMEKBINDROAD to = Bound(Road(116.37, 39.88, 116.375, 39.88), 0, 200);  // up to the mesh border
+  const std::set<uint32_t> detour = {static_cast<uint32_t>(diagonal.countryId), static_cast<uint32_t>(down.countryId)};
+  const routetest::DrivableCheck drivable(plan_);
+  for (int kind : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    RoutePtr route = PlanOk(kind, {from, to});
+    ASSERT_NE(route, nullptr);
+    const std::set<uint32_t> ids = Ids(*route);
+    drivable.Expect(Driven(*route));
+    if (kind == 1) {
+      EXPECT_EQ(Driven(*route).size(), 4u);
+      EXPECT_TRUE(std::includes(ids.begin(), ids.end(), detour.begin(), detour.end()));
+      EXPECT_EQ(ids.count(static_cast<uint32_t>(block.countryId)), 0u);
+    } else {
+      EXPECT_EQ(Driven(*route).size(), 3u);
+      EXPECT_EQ(ids.count(static_cast<uint32_t>(block.countryId)), 1u);
+    }
   }
 }
 
