@@ -192,9 +192,9 @@ TEST_F(PlanEntry, KindOneSeeksClassesTwelveToFifteen) {
   }
 }
 
-// Seven journey points: six legs chained into one route, each waypoint
-// joining it once on the road its leg starts from, and the whole route
-// drivable.
+// Seven journey points in every searched kind: six legs chained into one
+// route, each waypoint joining it once on the road its leg starts from, and
+// the whole route drivable. Kind 5 goes straight through the same points.
 TEST_F(PlanEntry, SevenJourneyPointsChainSixLegs) {
   Write();
   const std::vector<tagMEKBINDROAD> journey = {
@@ -205,30 +205,38 @@ TEST_F(PlanEntry, SevenJourneyPointsChainSixLegs) {
   // Bound without their country-wide ids, as a client may send them.
   std::vector<tagMEKBINDROAD> sent = journey;
   for (tagMEKBINDROAD& b : sent) b.chinaRoadId = 0;
-  RoutePtr route = PlanOk(3, sent);
-  ASSERT_NE(route, nullptr);
-  int waypointCodes = 0;
-  for (int32_t i = 0; i < route->pointCount; ++i) waypointCodes += route->points[i].maneuver >= 86;
-  EXPECT_EQ(waypointCodes, 5);
-  for (size_t i = 1; i + 1 < journey.size(); ++i) {
-    const int32_t join = route->joinPoint[i];
-    ASSERT_GE(join, 0) << "waypoint " << i;
-    ASSERT_LT(join, route->pointCount) << "waypoint " << i;
-    EXPECT_EQ(route->points[join].guideRoadNo, journey[i].chinaRoadId) << "waypoint " << i;
-    EXPECT_EQ(route->points[join].maneuver, static_cast<int8_t>(85 + i)) << "waypoint " << i;
+  for (int kind : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    RoutePtr route = PlanOk(kind, sent);
+    ASSERT_NE(route, nullptr);
+    int waypointCodes = 0;
+    for (int32_t i = 0; i < route->pointCount; ++i) waypointCodes += route->points[i].maneuver >= 86;
+    EXPECT_EQ(waypointCodes, 5);
+    for (size_t i = 1; i + 1 < journey.size(); ++i) {
+      const int32_t join = route->joinPoint[i];
+      ASSERT_GE(join, 0) << "waypoint " << i;
+      ASSERT_LT(join, route->pointCount) << "waypoint " << i;
+      EXPECT_EQ(route->points[join].guideRoadNo, journey[i].chinaRoadId) << "waypoint " << i;
+      EXPECT_EQ(route->points[join].maneuver, static_cast<int8_t>(85 + i)) << "waypoint " << i;
+    }
+    const std::vector<routetest::DrivenLink> driven = Driven(*route);
+    routetest::DrivableCheck(plan_).Expect(driven);
+    // Every leg's end slot now names the road its leg reached, bound on the
+    // road; the start keeps its record but takes the travel driven.
+    const tagMEKBINDROAD* slots = route->journey;
+    for (size_t i = 1; i < 7; ++i) {
+      EXPECT_EQ(slots[i].chinaRoadId, journey[i].chinaRoadId) << "slot " << i;
+      EXPECT_EQ(slots[i].roadId, journey[i].roadId) << "slot " << i;
+      EXPECT_EQ(slots[i].bindKind, 0) << "slot " << i;
+    }
+    EXPECT_EQ(slots[0].roadId, journey[0].roadId);
+    EXPECT_EQ(slots[0].sideFlag, static_cast<int32_t>(driven.front().travel));
   }
-  const std::vector<routetest::DrivenLink> driven = Driven(*route);
-  routetest::DrivableCheck(plan_).Expect(driven);
-  // Every leg's end slot now names the road its leg reached, bound on the
-  // road; the start keeps its record but takes the travel driven.
-  const tagMEKBINDROAD* slots = route->journey;
-  for (size_t i = 1; i < 7; ++i) {
-    EXPECT_EQ(slots[i].chinaRoadId, journey[i].chinaRoadId) << "slot " << i;
-    EXPECT_EQ(slots[i].roadId, journey[i].roadId) << "slot " << i;
-    EXPECT_EQ(slots[i].bindKind, 0) << "slot " << i;
-  }
-  EXPECT_EQ(slots[0].roadId, journey[0].roadId);
-  EXPECT_EQ(slots[0].sideFlag, static_cast<int32_t>(driven.front().travel));
+  RoutePtr straight = PlanOk(5, sent);
+  ASSERT_NE(straight, nullptr);
+  ASSERT_EQ(straight->pointCount, 6);
+  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(straight->points[i].maneuver, 86 + i) << "point " << i;
+  EXPECT_EQ(straight->points[5].maneuver, guide::kCodeDestination);
 }
 
 // A leg that cannot be searched fails the plan as a whole: the search's code
