@@ -377,7 +377,8 @@ TEST_F(PlanEntry, RequestChecksAndStraightPlans) {
 
 // Alternative routes: one per kind left in, packed in kind order, each the
 // route its kind plans alone; parameter 48 leaves kinds out; one kind that
-// cannot be searched fails the whole plan.
+// cannot be searched, or whose route object cannot be built, fails the whole
+// plan.
 TEST_F(PlanEntry, AlternativeRoutesOnePerKind) {
   std::set<uint32_t> highway;
   Write([&](const CityRoad& road, mapwriter::RouteLink& link) {
@@ -450,6 +451,23 @@ TEST_F(PlanEntry, AlternativeRoutesOnePerKind) {
   EXPECT_EQ(multi({journey[0], Bound(*ring, 0, 100)}, failed), 0);
   EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
   for (tagMEKROUTE* r : failed) EXPECT_EQ(r, nullptr);
+
+  // Kind 3's route object cannot be built (a road only it drives has lost its
+  // guidance record): the objects of kinds 0-2 made before it are freed.
+  std::set<uint32_t> onlyShortest = Ids(*routes[3]);
+  for (int kind = 0; kind < 3; ++kind) {
+    for (uint32_t id : Ids(*routes[kind])) onlyShortest.erase(id);
+  }
+  ASSERT_FALSE(onlyShortest.empty());
+  std::vector<mapwriter::GuideRoadRecord> guide = mapwriter::NetworkGuideRoads(maps_, plan_);
+  guide.erase(std::remove_if(guide.begin(), guide.end(),
+                             [&](const mapwriter::GuideRoadRecord& g) { return g.guideRoad == *onlyShortest.begin(); }),
+              guide.end());
+  mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide);
+  tagMEKROUTE* unbuilt[4] = {};
+  EXPECT_EQ(multi(journey, unbuilt), route::kNeighbourLoad);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrRouteObject);
+  for (tagMEKROUTE* r : unbuilt) EXPECT_EQ(r, nullptr);
 }
 
 // The cities between the journey points' admin codes, from roucity.dat; a
