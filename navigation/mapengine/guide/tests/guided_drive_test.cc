@@ -1,7 +1,8 @@
 // Guidance along routes planned over the synthetic city, driven by the route
 // simulation: the distance bands of every maneuver fire in order and once,
 // the voice texts are compared as GBK bytes, the car arrives; matching reads
-// the location heading in 1/100 degree; deviation and re-route.
+// the location heading in 1/100 degree; deviation and re-route; a drive
+// through the roundabout, whose exit stays the maneuver on the ring.
 #include <gtest/gtest.h>
 
 #include <map>
