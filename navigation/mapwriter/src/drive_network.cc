@@ -1,11 +1,16 @@
 #include "mapwriter/drive_network.h"
 
+#include <cmath>
+
 namespace mapwriter {
 namespace {
 
 constexpr uint8_t kTwoWay = 1, kOneWayForward = 2;
 constexpr uint8_t kDriveMainClass = 2, kDriveAuxiliaryClass = 4, kDriveStreetClass = 8;
 constexpr uint8_t kShielded = 2;
+constexpr uint8_t kRingForm = 4;
+constexpr int kArcSteps = 4;  // segments per quarter arc
+constexpr double kQuarterTurnRadians = 1.5707963267948966;
 const char kMainName[] = "\xD6\xF7\xBD\xD6";  // one GBK name for the main road and its auxiliary road
 
 PacketRoad Line(int32_t key, uint8_t direction, uint8_t roadClass, std::vector<std::pair<double, double>> metres) {
@@ -39,6 +44,21 @@ std::vector<PacketRoad> DriveNetwork() {
   for (int i = 0; i < 3; ++i) {
     const double east = 100 + 200.0 * i;
     roads.push_back(Line(kDriveCrossFirst + i, kTwoWay, kDriveStreetClass, {{east, -150}, {east, -60}}));
+  }
+  roads.push_back(Line(kDriveNorthbound, kOneWayForward, kDriveStreetClass,
+                       {{600, 400}, {590, 420}, {590, 820}, {600, 840}}));
+  roads.push_back(Line(kDriveSouthbound, kOneWayForward, kDriveStreetClass,
+                       {{600, 840}, {610, 820}, {610, 420}, {600, 400}}));
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    std::vector<std::pair<double, double>> arc;
+    for (int k = 0; k <= kArcSteps; ++k) {
+      // From the bottom (south) anticlockwise: east, north, west.
+      const double a = (quarter * kArcSteps + k) * (kQuarterTurnRadians / kArcSteps) - kQuarterTurnRadians;
+      arc.emplace_back(kDriveRingEast + kDriveRingRadius * std::cos(a), kDriveRingNorth + kDriveRingRadius * std::sin(a));
+    }
+    PacketRoad ring = Line(kDriveRingFirst + quarter, kOneWayForward, kDriveStreetClass, arc);
+    ring.form = kRingForm;
+    roads.push_back(ring);
   }
   return roads;
 }

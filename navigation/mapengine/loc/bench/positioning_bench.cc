@@ -1,8 +1,8 @@
 // The cost a caller sees per positioning call: a drive along a street grid of
 // 2,000 roads (one full packet) with the samples a handset delivers (a GPS fix
 // of status, speed, position and azimuth every second; a gyro burst and an
-// odometer sample every 100 ms) handed to LOC_SetSignInfo in GPS-only mode,
-// and LOC_GeneratePos at 4 frames a second. Every call is timed on its own
+// odometer sample every 100 ms) handed to LOC_SetSignInfo in GPS-only mode
+// (engine A) and in gyro mode 15 (engine B), and LOC_GeneratePos at 4 frames a second. Every call is timed on its own
 // (median and 99th percentile). The reference is the plain nearest-road snap
 // of each fix: every segment of the same packet measured by its distance to
 // the fix (brute force), the work a matcher cannot do without. Ratios below
@@ -57,13 +57,9 @@ int32_t NearestRoad(const tagMEKMAPLINEPACKET& packet, loc::Point p) {
   return key;
 }
 
-}  // namespace
-
-int main() {
-  const mapwriter::RoadPacket packet(
-      mapwriter::StreetGrid(kOrigin, loc::RoadTable::kMaxRoads, kPointsPerRoad, kBlockMetres));
+void Run(const mapwriter::RoadPacket& packet, int32_t mode) {
   auto module = std::make_unique<loc::Positioning>();
-  const tagMEKLOCCONFIG config{loc::kModeGps, 4};
+  const tagMEKLOCCONFIG config{mode, 4};
   const tagMEKLOCSTORAGE storage{0, 0, 0, 0, kOrigin.x, kOrigin.y, 0};
   module->Init(&config, &storage);
   module->PacketDataFromMap(kOrigin.x, kOrigin.y, packet.packet());
@@ -76,7 +72,7 @@ int main() {
     const int32_t time = 100000 + ms;
     const mapwriter::Point truth = mapwriter::MetresFrom(kOrigin, kSpeed * ms / 1000.0, 0);
     tagMEKSIGNDATA s{};
-    s.gyro = tagMEKSIGNGYRO{10, 0, {1, 2, 1, 0, -1, 0, 1, 2, 1, 0}, 10, time};
+    s.gyro = tagMEKSIGNGYRO{10, 0, {1, -1, 1, 0, -1, 0, 1, -1, 0, 0}, 10, time};
     sign.push_back(Time([&] { module->SetSignInfo(MEK_SIGN_GYRO, &s); }));
     s.pulse = tagMEKSIGNPULSE{10, 100, time};
     sign.push_back(Time([&] { module->SetSignInfo(MEK_SIGN_ODOMETER, &s); }));
@@ -98,11 +94,20 @@ int main() {
     if (ms % 250 == 0) generate.push_back(Time([&] { module->GeneratePos(time); }));
   }
   const double snapMedian = Percentile(snap, 50), snapP99 = Percentile(snap, 99);
-  std::printf("fixes matched to a road: %d of %d\n", matched, kSeconds);
+  std::printf("mode %d: fixes matched to a road: %d of %d\n", mode, matched, kSeconds);
   std::printf("nearest-road snap (reference): median %.0f ns, p99 %.0f ns\n", snapMedian, snapP99);
   std::printf("LOC_SetSignInfo: median %.0f ns, p99 %.0f ns; ratio median %.3f, p99 %.3f\n", Percentile(sign, 50),
               Percentile(sign, 99), Percentile(sign, 50) / snapMedian, Percentile(sign, 99) / snapP99);
   std::printf("LOC_GeneratePos: median %.0f ns, p99 %.0f ns; ratio median %.3f, p99 %.3f\n", Percentile(generate, 50),
               Percentile(generate, 99), Percentile(generate, 50) / snapMedian, Percentile(generate, 99) / snapP99);
+}
+
+}  // namespace
+
+int main() {
+  const mapwriter::RoadPacket packet(
+      mapwriter::StreetGrid(kOrigin, loc::RoadTable::kMaxRoads, kPointsPerRoad, kBlockMetres));
+  Run(packet, loc::kModeGps);
+  Run(packet, loc::kModeGyroAuto);
   return 0;
 }

@@ -215,4 +215,18 @@ SnapResult Snapper::Snap(const RoadTable& table, Point p, int32_t road, bool pre
   return result;
 }
 
+Point ClampedFoot(const RoadTable& table, const Candidate& c) {
+  const Road& road = table.road(c.road);
+  if (c.code == kBeforeStart) return road.points[c.segment];
+  if (c.code == kBeyondEnd) return road.points[c.segment + 1];
+  return c.foot;
+}
+
+Point ClampedFoot(const RoadTable& table, const SnapResult& snap) {
+  const Road& road = table.road(snap.road);
+  if (snap.code == kBeforeStart) return road.points[snap.segment];
+  if (snap.code == kBeyondEnd) return road.points[snap.segment + 1];
+  return snap.foot;
+}
+
 }  // namespace loc

@@ -5,6 +5,7 @@
 
 #include "loc/fix_history.h"
 #include "loc/positioning.h"
+#include "loc/rings.h"
 
 namespace loc {
 namespace {
@@ -23,11 +24,6 @@ constexpr int32_t kFixTurnTooSharp = 6000;
 constexpr int32_t kSamePlace = 1;          // metres
 constexpr uint8_t kShielded = kShieldedStructure;
 
-struct SearchSet {
-  int32_t radius;
-  int32_t angle;
-  ScoreWeights weights;
-};
 constexpr SearchSet kAcquireSet{40, 4000, {500, 2, 500, 0, 4000, 0}};
 constexpr SearchSet kFollowSet{100, 9000, {500, 3, 500, 0, 10000, 20000}};
 constexpr int32_t kFollowGuideBonusExternal = 17500;
@@ -48,6 +44,19 @@ constexpr int32_t kReverseBearing = 15000;
 constexpr int32_t kGlideTime = 1000;       // ms of gliding after a match
 constexpr int32_t kDisplayMoveUnits = 6;
 constexpr int32_t kSlowOdometer = 200;
+
+// Dead reckoning along shielded roads while the GPS is out.
+constexpr int32_t kGpsSilence = 3000;        // ms without a fix sample, mode 0
+constexpr int32_t kFixesBeforeSilence = 6;
+constexpr int kShieldedConnections = 36;
+constexpr int32_t kShieldedReach = 50;       // metres to a shielded road ahead
+constexpr int32_t kFastOdometer = 6000;
+constexpr double kFastFactor = 1.2, kSlowFactor = 1.4;
+constexpr int32_t kCrawlSpeed = 1000;        // 1/100 km/h
+constexpr double kCrawlMetresPerSecond = 2.7777777777777777;
+constexpr int32_t kSuccessorReach = 30;      // metres from the successor's line
+constexpr int32_t kMinMoveGap = 100;         // ms between moves that advance the state
+constexpr int kMaxSuccessors = 10;
 
 }  // namespace
 
@@ -218,10 +227,7 @@ void EngineA::TakeCandidate(Positioning& m, int entry) {
   MatchRecord& r = records_[0];
   const Candidate& c = m.candidates_.candidates()[m.candidates_.scored()[entry].candidate];
   const Road& road = m.table_.road(c.road);
-  Point foot = c.foot;
-  if (c.code == kBeforeStart) foot = road.points[c.segment];
-  if (c.code == kBeyondEnd) foot = road.points[c.segment + 1];
-  r.matched = foot;
+  r.matched = ClampedFoot(m.table_, c);
   r.matchedHeading = r.fixHeading;
   r.roadKey = road.key;
   r.roadBearing = c.travelBearing;
@@ -415,6 +421,8 @@ void EngineA::DisplayStep(Positioning& m, int32_t time) {
     m.display_.y = m.current_.y;
     m.display_.heading = m.currentSpeed_ >= 100 ? m.current_.heading : m.lastMatched_.heading;
   }
+  if (ShieldedStep(m, time)) return;
+  deadReckoningTime_ = m.lastMatchedTime_;
   if (time - m.lastMatchedTime_ > kGlideTime) return;
   if (!glide || (m.displayStepDistance_ == 0 && m.displayHeadingStep_ == 0)) return;
   const double seconds = (time - m.lastMatchedTime_) / 1000.0;
@@ -425,12 +433,7 @@ void EngineA::DisplayStep(Positioning& m, int32_t time) {
   const int32_t road = m.table_.IndexOfKey(m.matchedKey_);
   if (road >= 0) {
     const SnapResult snap = m.snapper_.Snap(m.table_, ahead, road, true);
-    if (snap.segment >= 0) {
-      const Road& r = m.table_.road(snap.road);
-      ahead = snap.code == kBeforeStart  ? r.points[snap.segment]
-              : snap.code == kBeyondEnd ? r.points[snap.segment + 1]
-                                        : snap.foot;
-    }
+    if (snap.segment >= 0) ahead = ClampedFoot(m.table_, snap);
   }
   const int32_t target = m.mode_ == kModeGpsAuto ? m.outputHeading_ : m.current_.heading;
   const int32_t turned = Normalise(m.lastMatched_.heading + static_cast<int32_t>(seconds * m.displayHeadingStep_));
@@ -448,6 +451,93 @@ void EngineA::DisplayStep(Positioning& m, int32_t time) {
   }
   m.displaySpeed_ = m.currentSpeed_;
   m.displayAltitude_ = m.currentAltitude_;
+}
+
+int32_t EngineA::ShieldedRoad(Positioning& m) const {
+  const RoadTable& table = m.table_;
+  const int32_t matched = table.IndexOfKey(m.matchedKey_);
+  if (matched < 0) return -1;
+  if (table.road(matched).structure == kShielded) return matched;
+  int n = 0;
+  for (int32_t e = table.road(matched).firstConnection; e >= 0 && n < kShieldedConnections;
+       e = table.connection(e).next, ++n) {
+    if (table.road(table.connection(e).road).structure == kShielded) return matched;
+  }
+  int32_t heading = m.current_.heading;
+  if (m.fixes_.count() > 3 && m.fixes_.fix(2).status == 'A') heading = m.fixes_.fix(2).heading;
+  return NearestShielded(table, {m.current_.x, m.current_.y}, heading, kShieldedReach);
+}
+
+int32_t EngineA::ShieldedMetres(Positioning& m, int32_t time) {
+  const int32_t c = m.lastOdometerSpeed_;
+  int32_t e = smoothedSpeed_;
+  if (m.mode_ == kModeGpsAuto && c > 0) {
+    e = static_cast<int32_t>(c * (c > kFastOdometer ? kFastFactor : kSlowFactor));
+    smoothedSpeed_ = e;
+  }
+  const double seconds = (time - deadReckoningTime_) / 1000.0;
+  if (c >= 0) return static_cast<int32_t>(seconds * e * 10 / 3600);
+  const double metres = (e < kCrawlSpeed ? seconds * kCrawlMetresPerSecond : seconds * e * 10 / 3600) + carriedMetres_;
+  const int32_t whole = static_cast<int32_t>(metres);
+  // The time base moves only with the car, so the fraction is kept only then.
+  if (whole > 0) carriedMetres_ = metres - whole;
+  return whole;
+}
+
+bool EngineA::ShieldedStep(Positioning& m, int32_t time) {
+  if (m.mode_ == kModeGpsAuto && m.fixes_.count() > kFixesBeforeSilence &&
+      time - m.fixes_.lastSampleTime() > kGpsSilence) {
+    m.gpsStatus_ = 'V';
+  }
+  if (m.gpsStatus_ != 'V' || m.matchedKey_ == 0) return false;
+  int32_t road = ShieldedRoad(m);
+  if (road < 0) return false;
+  RoadTable& table = m.table_;
+  m.matchedKey_ = table.road(road).key;
+  const int32_t d = ShieldedMetres(m, time);
+  if (d <= 0) return true;
+  const Point from{m.lastMatched_.x, m.lastMatched_.y};
+  SnapResult snap = m.snapper_.Snap(table, Move(from, d, m.displayStepBearing_), road, false);
+  if (snap.segment < 0) return false;
+  const int sense = table.TravelSense(m.displayStepBearing_, road);
+  const bool pastFirst = snap.code == kBeforeStart && snap.segment == 0 && sense == 1;
+  const bool pastLast = snap.code == kBeyondEnd && snap.segment == table.road(road).pointCount - 2 && sense == 0;
+  if (pastFirst || pastLast) {
+    int32_t next[kMaxSuccessors];
+    const int n = table.Successors(road, pastFirst, next);
+    int32_t taken = n == 1 ? next[0] : -1;
+    for (int i = 0; i < n && taken < 0; ++i) {
+      if (table.road(next[i]).mark == kGuideMark) taken = next[i];
+    }
+    if (taken < 0) return false;
+    const Point ahead = Move(from, d, m.displayStepBearing_);
+    snap = m.snapper_.Snap(table, ahead, taken, false);
+    // The snap must land near the successor itself: a car carried onto a
+    // road that starts far from where it stands would jump.
+    if (snap.segment < 0) return false;
+    const Road& next_road = table.road(taken);
+    if (SegmentDistance(ahead, next_road.points[snap.segment], next_road.points[snap.segment + 1], false) >
+        kSuccessorReach) {
+      return false;
+    }
+    road = taken;
+    m.matchedKey_ = table.road(road).key;
+  }
+  const Road& r = table.road(road);
+  const Point a = r.points[snap.segment], b = r.points[snap.segment + 1];
+  const Point foot = ClampedFoot(table, snap);
+  int32_t heading = Bearing(a, b);
+  if (std::abs(Turn(heading, m.current_.heading)) > kQuarterTurn) heading = Normalise(heading + kHalfTurn);
+  m.display_ = {foot.x, foot.y, heading};
+  if (time - lastMoveTime_ < kMinMoveGap) return true;
+  lastMoveTime_ = time;
+  deadReckoningTime_ = time;
+  m.lastMatchedTime_ = time;
+  m.lastMatched_ = m.current_ = m.display_;
+  m.outputHeading_ = heading;
+  m.currentSpeed_ = m.lastMatchedSpeed_ = smoothedSpeed_;
+  m.displayStepBearing_ = heading;
+  return true;
 }
 
 }  // namespace loc

@@ -91,13 +91,11 @@ void Positioning::ResetEngines() {
   fixes_.Clear();
   snapper_.Forget();
   engineA_.Reset();
-  engineBState_ = kEngineBFree;
-  engineBMotion_ = 0;
+  engineB_.Reset();
 }
 
 int32_t Positioning::EngineStep(int32_t type) {
-  // Engine B is not built yet: in its modes no sample moves the position.
-  return EngineAMode(mode_) ? engineA_.Step(*this, type) : 0;
+  return EngineAMode(mode_) ? engineA_.Step(*this, type) : engineB_.Step(*this, type);
 }
 
 void Positioning::Reset() {
@@ -244,7 +242,7 @@ int Positioning::SetCarPos(const tagMEKCARPOS* carpos) {
     matchedKey_ = 0;
     fixes_.Clear();
     engineA_.Reset();
-    engineBState_ = kEngineBFree;
+    engineB_.Place(-1);
     return 1;
   }
   const int32_t road = table_.IndexOfKey(carpos->roadKey);
@@ -252,10 +250,7 @@ int Positioning::SetCarPos(const tagMEKCARPOS* carpos) {
   const Point here{current_.x, current_.y};
   const SnapResult snap = snapper_.Snap(table_, here, road, false);
   if (snap.segment < 0) return 0;
-  const Road& r = table_.road(snap.road);
-  Point foot = snap.foot;
-  if (snap.code == kBeforeStart) foot = r.points[snap.segment];
-  if (snap.code == kBeyondEnd) foot = r.points[snap.segment + 1];
+  const Point foot = ClampedFoot(table_, snap);
   current_.x = display_.x = lastMatched_.x = foot.x;
   current_.y = display_.y = lastMatched_.y = foot.y;
   matchedKey_ = carpos->roadKey;
@@ -263,7 +258,7 @@ int Positioning::SetCarPos(const tagMEKCARPOS* carpos) {
     UpdateGuideRoadId(0, nullptr);
     engineA_.Place({current_.x, current_.y}, carpos->roadKey);
   } else {
-    engineBState_ = 1;
+    engineB_.Place(road);
   }
   return 1;
 }
@@ -417,8 +412,8 @@ int Positioning::ExtendedData(int32_t kind, int32_t* a, int32_t* b) {
     }
     return 1;
   }
-  b[0] = engineBState_;
-  b[1] = engineBMotion_;
+  b[0] = engineB_.state();
+  b[1] = engineB_.motion();
   return 1;
 }
 

@@ -15,7 +15,9 @@ constexpr int32_t kFixEveryMs = 1000;
 constexpr int32_t kFrameEveryMs = 250;
 constexpr double kNoiseMin = 3, kNoiseMax = 5;
 constexpr int32_t kSatellites = 8;
+constexpr int32_t kSatellitesInOutage = 2;
 constexpr double kPi = 3.141592653589793;
+constexpr double kMetresPerPulse = 0.1;
 
 struct Truth {
   mapwriter::Point point;
@@ -92,6 +94,43 @@ void SendFix(loc::Positioning& module, const Truth& truth, int32_t time, double 
   if (!azimuthFirst) module.SetSignInfo(MEK_SIGN_AZIMUTH, &azimuth);
 }
 
+void SendOutage(loc::Positioning& module, int32_t time) {
+  tagMEKSIGNDATA s{};
+  s.letter = tagMEKSIGNCHAR{'V', {}, time};
+  module.SetSignInfo(MEK_SIGN_STATUS, &s);
+  s.value = tagMEKSIGNVALUE{kSatellitesInOutage, time};
+  module.SetSignInfo(MEK_SIGN_SATELLITES, &s);
+}
+
+// The gyro and odometer of the last 100 ms.
+class Sensors {
+ public:
+  void Send(loc::Positioning& module, const Truth& truth, double metres, int32_t time, const DriveOptions& o) {
+    tagMEKSIGNDATA s{};
+    s.gyro.count = 1;
+    s.gyro.kind = 0;
+    // The module turns its heading by minus the reading (clockwise positive).
+    s.gyro.readings[0] = (started_ ? -loc::Turn(heading_, truth.heading) : 0) + o.gyroDrift;
+    s.gyro.interval = kTruthStepMs;
+    s.gyro.time = time;
+    module.SetSignInfo(MEK_SIGN_GYRO, &s);
+    const double pulses = (metres - metres_) * o.odometerScale / kMetresPerPulse + fraction_;
+    s = tagMEKSIGNDATA{};
+    s.pulse = tagMEKSIGNPULSE{static_cast<int32_t>(pulses), kTruthStepMs, time};
+    fraction_ = pulses - s.pulse.pulses;
+    module.SetSignInfo(MEK_SIGN_ODOMETER, &s);
+    heading_ = truth.heading;
+    metres_ = metres;
+    started_ = true;
+  }
+
+ private:
+  bool started_ = false;
+  int32_t heading_ = 0;
+  double metres_ = 0;
+  double fraction_ = 0;
+};
+
 }  // namespace
 
 DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
@@ -100,11 +139,21 @@ DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
   std::mt19937 random(options.seed);
   DriveResult result;
   Truth truth{};
+  Sensors sensors;
+  std::vector<int32_t> route;
+  for (const DriveLeg& leg : options.legs) route.push_back(leg.roadKey);
   for (int32_t elapsed = 0; path.At(options.speed * elapsed / 1000.0, &truth); elapsed += kTruthStepMs) {
     const int32_t time = kStartMs + elapsed;
     int32_t x = 0, y = 0, radius = 0;
-    if (module.IsNeedPacketData(&x, &y, &radius) == 1) module.PacketDataFromMap(x, y, packet.packet());
-    if (elapsed % kFixEveryMs == 0) {
+    if (module.IsNeedPacketData(&x, &y, &radius) == 1) {
+      if (options.guided) module.UpdateGuideRoadId(static_cast<int32_t>(route.size()), route.data());
+      module.PacketDataFromMap(x, y, packet.packet());
+    }
+    if (options.sensors) sensors.Send(module, truth, options.speed * elapsed / 1000.0, time, options);
+    if (elapsed % kFixEveryMs == 0 && truth.roadKey == options.outageRoad) {
+      SendOutage(module, time);
+      ++result.fixes;
+    } else if (elapsed % kFixEveryMs == 0) {
       SendFix(module, truth, time, options.speed, options.biasNorth, options.azimuthFirst, random);
       ++result.fixes;
       tagMEKLOCINFO info;
@@ -128,6 +177,10 @@ DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
       tagMEKLOCINFO info;
       module.GetLocInfo(&info);
       if (result.acquisitionMs >= 0) result.crossTrack.push_back(path.Off({info.x, info.y}));
+      if (options.outageRoad != 0 && truth.roadKey == options.outageRoad) {
+        ++result.outageKeys[info.roadKey];
+        result.outageError.push_back(loc::DistanceReal({info.x, info.y}, ToLoc(truth.point)));
+      }
     }
   }
   module.GetLocInfo(&result.last);

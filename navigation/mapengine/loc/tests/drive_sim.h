@@ -1,7 +1,9 @@
 // A simulated drive for the positioning engines: a car driven at a steady
 // speed along a path of the drive network, its GPS fixes (1 Hz, seeded noise
-// of 3 to 5 m) handed to the module as samples, display frames at 4 Hz, and
-// what the user would see measured against the truth. Test tooling.
+// of 3 to 5 m) handed to the module as samples, optionally a gyro and an
+// odometer every 100 ms (with a drift and a scale error of their own),
+// display frames at 4 Hz, and what the user would see measured against the
+// truth. Test tooling.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,17 @@ struct DriveOptions {
   double speed = 10;          // m/s
   double biasNorth = 0;       // metres every fix lies north of the truth
   std::vector<DriveLeg> legs;
+  // Gyro (kind 0, one reading per 100 ms burst) and odometer (0.1 m pulses,
+  // as in mode 15) samples.
+  bool sensors = false;
+  // On this road (a tunnel) the receiver loses the sky: its fixes say 'V'
+  // with 2 satellites and carry no position, heading or speed.
+  int32_t outageRoad = 0;
+  // Guidance: the roads of the legs are the route (handed over with every
+  // packet, as the middleware does).
+  bool guided = false;
+  int32_t gyroDrift = 3;        // 1/100 degree added to every reading (0.03 per ms)
+  double odometerScale = 1.02;  // pulses counted per true 0.1 m
 };
 
 struct DriveResult {
@@ -35,6 +48,10 @@ struct DriveResult {
   std::vector<double> crossTrack;    // per display frame after acquisition: metres off the path
   std::vector<int32_t> parallelKeysOnMain;  // parallel roads listed while on the main road (distinct)
   std::map<int32_t, int> matchedKeys;     // fixes after acquisition by matched road
+  // Per display frame on the outage road: the road shown and metres from the
+  // true position.
+  std::map<int32_t, int> outageKeys;
+  std::vector<double> outageError;
   tagMEKLOCINFO last{};
 };
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "drive_sim.h"
+#include "packet_fixture.h"
 
 namespace {
 
@@ -74,6 +76,116 @@ TEST(EngineATest, MainOrAuxiliaryRoadFollowsTheFixes) {
     const int auxiliary = r.matchedKeys.count(mapwriter::kDriveAuxiliary) ? r.matchedKeys.at(mapwriter::kDriveAuxiliary) : 0;
     SCOPED_TRACE(testing::Message() << "bias " << c.biasNorth << ": main " << main << ", auxiliary " << auxiliary);
     EXPECT_GE(c.expected == mapwriter::kDriveAuxiliary ? auxiliary : main, r.fixesAfterAcquisition - 1);
+  }
+}
+
+// Into the tunnel at the main road's east end, guided through it: the
+// receiver loses the sky ('V', 2 satellites, no positions). The display is
+// carried along the main road and, at its end, onto the successor on the
+// route (the tunnel; the street north is the other successor) at the smoothed
+// speed, frame by frame, and stays on the tunnel.
+TEST(EngineATest, DeadReckoningThroughTheTunnel) {
+  const std::vector<loctest::DriveLeg> intoTunnel = {{200, 0, mapwriter::kDriveMainWest},
+                                                     {400, 0, mapwriter::kDriveMainMiddle},
+                                                     {600, 0, mapwriter::kDriveMainEast},
+                                                     {950, 0, mapwriter::kDriveTunnel}};
+  for (const uint32_t seed : {1u, 2u}) {
+    DriveOptions options;
+    options.seed = seed;
+    options.outageRoad = mapwriter::kDriveTunnel;
+    options.guided = true;
+    const DriveResult r = DriveEngineA(options, intoTunnel);
+    const int frames = static_cast<int>(r.outageError.size());
+    const int onTunnel = r.outageKeys.count(mapwriter::kDriveTunnel) ? r.outageKeys.at(mapwriter::kDriveTunnel) : 0;
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << onTunnel << " of " << frames
+                                    << " frames on the tunnel, error p50 " << loctest::Percentile(r.outageError, 50)
+                                    << " max " << loctest::Percentile(r.outageError, 100));
+    EXPECT_EQ(frames, 70);  // 350 m at 10 m/s, a frame every 500 ms of the 100 ms truth steps
+    // The first frames after the portal may still show the main road's end.
+    EXPECT_GE(onTunnel, frames - 8);
+    EXPECT_EQ(r.last.roadKey, mapwriter::kDriveTunnel);
+    // The carry starts from the last match before the portal once the status
+    // has turned 'V' (the second dark fix), about 2 s of travel behind, and
+    // then runs at the smoothed GPS speed (36 km/h, the true one, less the
+    // smoothing's integer steps): over the 330 m carried the lag changes by
+    // under 1.5% of it.
+    const std::vector<double> carried(r.outageError.begin() + 4, r.outageError.end());
+    EXPECT_LE(loctest::Percentile(carried, 100), 30.0);
+    EXPECT_LE(loctest::Percentile(carried, 100) - loctest::Percentile(carried, 0), 5.0);
+  }
+}
+
+// A shielded road 30 m east ending where a road goes on east and another
+// north; the GPS is out from the start ('V' after Init) and no speed is known,
+// so the car crawls at 10 km/h. At the end it takes the successor on the
+// guidance route, and without one it stops at the road's end.
+TEST(EngineATest, ShieldedRoadEndTakesTheGuidedSuccessor) {
+  using loctest::At;
+  mapwriter::PacketRoad shielded = loctest::Road(1, 1, {At(0, 0), At(30, 0)});
+  shielded.structure = 2;
+  const mapwriter::RoadPacket packet({shielded, loctest::Road(2, 1, {At(30, 0), At(100, 0)}),
+                                      loctest::Road(3, 1, {At(30, 0), At(30, 70)})});
+  struct Case {
+    std::vector<int32_t> route;
+    int32_t expectedRoad;
+  };
+  for (const Case& c : {Case{{1, 3}, 3}, Case{{1, 2}, 2}, Case{{}, 1}}) {
+    auto module = std::make_unique<loc::Positioning>();
+    const tagMEKLOCCONFIG config{0, 4};
+    const tagMEKLOCSTORAGE storage{0, 0, 0, 0, loctest::kOrigin.x, loctest::kOrigin.y, 0};
+    module->Init(&config, &storage);
+    module->PacketDataFromMap(loctest::kOrigin.x, loctest::kOrigin.y, packet.packet());
+    const tagMEKCARPOS car{loctest::kOrigin.x, loctest::kOrigin.y, 0, 1};
+    ASSERT_EQ(module->SetCarPos(&car), 1);
+    module->UpdateGuideRoadId(static_cast<int32_t>(c.route.size()), c.route.data());
+    for (int32_t t = 250; t <= 20000; t += 250) module->GeneratePos(t);
+    tagMEKLOCINFO info;
+    module->GetLocInfo(&info);
+    SCOPED_TRACE(testing::Message() << "route of " << c.route.size() << " roads");
+    EXPECT_EQ(info.roadKey, c.expectedRoad);
+    // 20 s at 2.78 m/s is 55 m (less the whole metres cut from each move):
+    // 25 m beyond the junction on the successor.
+    // Turning north, the move that crosses the junction still runs east and
+    // is snapped back onto the successor's start: that move's metres beyond
+    // the junction are lost.
+    const loc::Point end = c.expectedRoad == 3 ? loctest::LocAt(30, 25)
+                           : c.expectedRoad == 2 ? loctest::LocAt(55, 0) : loctest::LocAt(30, 0);
+    EXPECT_LE(loc::Distance({info.x, info.y}, end), c.expectedRoad == 3 ? 6 : 3) << info.x << " " << info.y;
+  }
+}
+
+// North from the main road's east end onto the northbound road of a one-way
+// pair (the southbound one runs 20 m east of it) and anticlockwise through
+// the first quarter of the roundabout at its end.
+TEST(EngineATest, OneWayPairAndRoundabout) {
+  std::vector<loctest::DriveLeg> legs = {{200, 0, mapwriter::kDriveMainWest},
+                                         {400, 0, mapwriter::kDriveMainMiddle},
+                                         {600, 0, mapwriter::kDriveMainEast},
+                                         {600, 400, mapwriter::kDriveNorth},
+                                         {590, 420, mapwriter::kDriveNorthbound},
+                                         {590, 820, mapwriter::kDriveNorthbound},
+                                         {600, 840, mapwriter::kDriveNorthbound}};
+  for (int k = 1; k <= 4; ++k) {  // the arc's points
+    const double a = k * 3.141592653589793 / 8 - 3.141592653589793 / 2;
+    legs.push_back({mapwriter::kDriveRingEast + mapwriter::kDriveRingRadius * std::cos(a),
+                    mapwriter::kDriveRingNorth + mapwriter::kDriveRingRadius * std::sin(a), mapwriter::kDriveRingFirst});
+  }
+  for (const uint32_t seed : {1u, 2u, 3u}) {
+    DriveOptions options;
+    options.seed = seed;
+    const DriveResult r = DriveEngineA(options, legs);
+    auto count = [&](int32_t key) { return r.matchedKeys.count(key) ? r.matchedKeys.at(key) : 0; };
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ": northbound " << count(mapwriter::kDriveNorthbound)
+                                    << ", southbound " << count(mapwriter::kDriveSouthbound) << ", ring "
+                                    << count(mapwriter::kDriveRingFirst) << ", matched "
+                                    << r.matchedAfterAcquisition << " of " << r.fixesAfterAcquisition);
+    // The southbound road points the other way: never a candidate.
+    EXPECT_EQ(count(mapwriter::kDriveSouthbound), 0);
+    // 44 fixes on the northbound road, 6 on the arc; a fix at each of the
+    // six junctions may still show the road just left.
+    EXPECT_GE(count(mapwriter::kDriveNorthbound), 40);
+    EXPECT_GE(r.matchedAfterAcquisition, r.fixesAfterAcquisition - 6);
+    EXPECT_EQ(r.last.roadKey, mapwriter::kDriveRingFirst);
   }
 }
 

@@ -40,6 +40,14 @@ struct ScoreWeights {
   int32_t unconnectedPenalty;  // for roads the current road does not lead to
 };
 
+// One engine state's search: radius (metres), angle window (1/100 degree)
+// and the weights its candidates are scored with.
+struct SearchSet {
+  int32_t radius;
+  int32_t angle;
+  ScoreWeights weights;
+};
+
 // Where the car stands as the engine sees it.
 struct ScoreContext {
   Point current;            // the current (matched) position
@@ -79,6 +87,9 @@ class CandidateList {
   std::vector<ScoredCandidate> scored_;
 };
 
+// A candidate's foot, moved to the segment's end point when it falls beyond it.
+Point ClampedFoot(const RoadTable& table, const Candidate& c);
+
 struct SnapResult {
   int32_t road;     // the road snapped to (the previous one when it won)
   int32_t segment;  // -1 when no segment qualified
@@ -88,6 +99,10 @@ struct SnapResult {
 
 // Snaps positions onto roads, remembering the last two distinct roads asked
 // for, so that a position near both can stay on the previous one.
+// A snap's foot, moved to the segment's end point when it falls beyond it
+// (the snap must have found a segment).
+Point ClampedFoot(const RoadTable& table, const SnapResult& snap);
+
 class Snapper {
  public:
   SnapResult Snap(const RoadTable& table, Point p, int32_t road, bool preferPrevious);

@@ -61,6 +61,11 @@ class EngineA {
   bool OffRoad(const Positioning& m) const;
   void Unmatched();
   void SetTarget(Positioning& m);
+  // Carries the car along shielded roads while the GPS is invalid; true when
+  // it moved the display.
+  bool ShieldedStep(Positioning& m, int32_t time);
+  int32_t ShieldedRoad(Positioning& m) const;
+  int32_t ShieldedMetres(Positioning& m, int32_t time);
 
   std::array<MatchRecord, kRecords> records_{};
   int32_t count_ = 0;
@@ -69,6 +74,10 @@ class EngineA {
   int32_t acquisitionCounter_ = 0;
   bool anchorHeld_ = false;
   Pose anchor_{};
+  // Dead reckoning along shielded roads.
+  int32_t deadReckoningTime_ = 0;
+  double carriedMetres_ = 0;
+  int32_t lastMoveTime_ = 0;
 };
 
 }  // namespace loc

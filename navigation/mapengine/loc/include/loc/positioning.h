@@ -8,6 +8,7 @@
 
 #include "loc/candidates.h"
 #include "loc/engine_a.h"
+#include "loc/engine_b.h"
 #include "loc/fix_history.h"
 #include "loc/geometry.h"
 #include "loc/parallel_roads.h"
@@ -45,7 +46,6 @@ class Positioning {
   static constexpr int32_t kDefaultOutputRate = 4;
   // A sample this far (ms) behind the newest of its type starts a new time base.
   static constexpr int32_t kTimeBaseJump = 300000;
-  static constexpr int32_t kEngineBFree = 2;
 
   Positioning();
 
@@ -76,12 +76,14 @@ class Positioning {
   int32_t gyroPresence() const { return gyroPresence_; }
   int32_t engineAState() const { return engineA_.state(); }
   const EngineA& engineA() const { return engineA_; }
+  const EngineB& engineB() const { return engineB_; }
   int32_t outputRate() const { return outputRate_; }
   const RoadTable& table() const { return table_; }
   const SampleStore& store() const { return store_; }
 
  private:
   friend class EngineA;
+  friend class EngineB;
   void Reset();
   void ResetParams();
   void ResetEngines();
@@ -126,11 +128,8 @@ class Positioning {
   int32_t gyroBurstsSinceFix_ = 0;
   int32_t externalWord5_ = 0;
   int32_t lastOdometerSpeed_ = 0;
-  // Engine B (dead reckoning) is not built yet: only the car-position calls
-  // move its state.
   EngineA engineA_;
-  int32_t engineBState_ = kEngineBFree;
-  int32_t engineBMotion_ = 0;
+  EngineB engineB_;
   std::array<int32_t, 4> params_{};
   RoadTable table_;
   CandidateList candidates_;
