@@ -22,14 +22,14 @@ bool InCategory(const PoiRecord& p, int32_t category) {
   return c4 % kCodesPerLevel == 0 || p.category4 == c4;
 }
 
-NearKeyword::NearKeyword(const PoiIndexState& s, const SearchRequest& r, Text text) {
+NearKeyword::NearKeyword(const AreaState& s, const SearchRequest& r, Text text) {
   const bool initials = r.keywordType == kKindInitials;
   if (s.coding == Coding::kEnglish)
     english_ = std::make_unique<EnglishKeyword>(s, r.keyword);
   else if (text == kAddresses)
     address_ = std::make_unique<AddressKeyword>(s, r.keyword, initials);
   else
-    name_ = std::make_unique<NameKeyword>(s, r.keyword, initials);
+    name_ = std::make_unique<NameKeyword>(s.dict, r.keyword, initials);
 }
 
 int NearKeyword::length() const {
@@ -82,7 +82,7 @@ std::vector<std::vector<uint16_t>> EntryTexts::BlockAddresses(const BlockDescrip
   return out;
 }
 
-bool BlockMayHold(const PoiIndexState& s, size_t k, int32_t x, int32_t y, const RadiusBox& box) {
+bool BlockMayHold(const AreaState& s, size_t k, int32_t x, int32_t y, const RadiusBox& box) {
   std::vector<std::array<int32_t, 4>>& bounds = s.blockBounds;
   if (bounds.size() != s.blocks.size()) {
     constexpr std::array<int32_t, 4> kEverywhere = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};

@@ -48,7 +48,7 @@ void RaiseWholeProvince(SearchRequest* r) {
     if (r->admin == code) r->admin += kMunicipalityCity;
 }
 
-void PrepareKeyword(const PoiIndexState& s, SearchRequest* r) {
+void PrepareKeyword(const AreaState& s, SearchRequest* r) {
   const int kind = r->kindLow();
   if (s.coding == Coding::kEnglish) {
     if (kind == kKindDecide) r->setKindLow(kKindName);

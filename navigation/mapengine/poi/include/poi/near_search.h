@@ -31,7 +31,7 @@ bool InCategory(const PoiRecord& p, int32_t category);
 class NearKeyword {
  public:
   enum Text { kNames, kAddresses };
-  NearKeyword(const PoiIndexState& s, const SearchRequest& r, Text text);
+  NearKeyword(const AreaState& s, const SearchRequest& r, Text text);
   bool empty() const { return length() == 0; }
   // Characters (or letters).
   int length() const;
@@ -52,7 +52,7 @@ class NearKeyword {
 // the texts a near search matches.
 class EntryTexts {
  public:
-  explicit EntryTexts(const PoiIndexState& s) : s_(s), nameOffsets_(NameOffsets(s)) {}
+  explicit EntryTexts(const AreaState& s) : s_(s), nameOffsets_(NameOffsets(s)) {}
   size_t nameOffset(size_t entry) const { return nameOffsets_[entry]; }
   std::vector<uint16_t> Name(size_t entry) const;
   // The addresses of a block's entries, read once per block; empty for an
@@ -60,7 +60,7 @@ class EntryTexts {
   std::vector<std::vector<uint16_t>> BlockAddresses(const BlockDescriptor& b) const;
 
  private:
-  const PoiIndexState& s_;
+  const AreaState& s_;
   const std::vector<size_t>& nameOffsets_;
 };
 
@@ -86,7 +86,7 @@ class NearCandidates {
 
 // Whether any POI of the loaded area's block k may lie within the radius
 // box around a point (the blocks' boxes are measured once per loaded area).
-bool BlockMayHold(const PoiIndexState& s, size_t k, int32_t x, int32_t y, const RadiusBox& box);
+bool BlockMayHold(const AreaState& s, size_t k, int32_t x, int32_t y, const RadiusBox& box);
 
 // Kind 9: the POIs the caller names by (mesh, key) pairs.
 int32_t SearchByMeshList(PoiIndexState& s, const SearchRequest& r);

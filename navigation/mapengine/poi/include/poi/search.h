@@ -54,7 +54,7 @@ struct SearchRequest {
 void RaiseWholeProvince(SearchRequest* r);
 // Rewrites the keyword for the search (type decision, widening, character
 // substitution) and resolves the kinds that depend on it.
-void PrepareKeyword(const struct PoiIndexState& s, SearchRequest* r);
+void PrepareKeyword(const struct AreaState& s, SearchRequest* r);
 
 // Variants of a keyword that found nothing: which of them differ from it
 // (kFirstVariant, kSecondVariant, both or 0). Through the phrase pairs (and

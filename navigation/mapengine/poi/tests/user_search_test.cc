@@ -1,0 +1,176 @@
+// Searches of the user POI data set beside the main data: the data order,
+// and the user twins of the main cores giving the main records of the same
+// block (the synthetic user set holds the main city's second block).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "mapengine/mapengine_poi.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/poi_data.h"
+#include "modules/poi.h"
+#include "poi/poi_state.h"
+#include "poi/user_data.h"
+
+// Named: the test files of the module are compiled together.
+namespace user_search_test {
+
+constexpr int32_t kCity = 310100;
+constexpr int32_t kFirstPoiOfTheUserBlock = 14;  // in the main city
+
+// Main data under the root, user data under <root>user/.
+struct UserSearchData {
+  UserSearchData() {
+    mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
+    mapwriter::WritePoiData(root, mapwriter::SyntheticUserPoiSet(), "user/");
+  }
+  ~UserSearchData() { POI_Uninit(); }
+  int Init() { return POI_Init(root.path().c_str(), (root.path() + "user/").c_str(), 0, 0, 0); }
+  mapwriter::DataRoot root;
+};
+
+struct Query {
+  Query(const char* k, int32_t kd, int32_t c = 0, int32_t t = 0, int32_t a = kCity)
+      : keyword(k), kind(kd), category(c), keywordType(t), admin(a) {}
+  const char* keyword;  // UTF-8; letters and digits pass as they are
+  int32_t kind, category, keywordType, admin;
+};
+
+// Records of a search in the order delivered.
+std::vector<tagMEKPOI> SearchRecords(const Query& q) {
+  static std::vector<tagMEKPOI>* sink = nullptr;
+  std::vector<tagMEKPOI> records;
+  sink = &records;
+  const std::string keyword = mapwriter::Gbk(q.keyword);
+  tagMEKSEARCHCOND cond{};
+  cond.kind = q.kind;
+  cond.category = q.category;
+  cond.range = q.keywordType;
+  cond.adminCode = q.admin;
+  cond.keyword = keyword.c_str();
+  MEK_SearchPOI(cond, [](const tagMEKPOI* r, int32_t n) -> int32_t {
+    sink->insert(sink->end(), r, r + n);
+    return 0;
+  });
+  sink = nullptr;
+  return records;
+}
+
+std::vector<tagMEKPOI> SearchRecords(const char* keyword, int32_t kind) { return SearchRecords(Query{keyword, kind}); }
+
+bool IsUserRecord(const tagMEKPOI& r) { return (static_cast<uint32_t>(r.category) & 0x80000000u) != 0; }
+
+// (name, address, telephone, x, y, admin code, district, score, category)
+using Fields = std::tuple<std::string, std::string, std::string, int32_t, int32_t, int32_t, std::string, int32_t, int32_t>;
+Fields FieldsOf(const tagMEKPOI& r) {
+  return Fields{r.name, r.address, r.telephone, r.x, r.y, r.adminCode, r.district, r.score,
+                static_cast<int32_t>(static_cast<uint32_t>(r.category) & 0x7FFFFFFFu)};
+}
+
+// The user records and the main records of the block the user set holds,
+// each sorted.
+struct Twins {
+  std::vector<Fields> user, main;
+};
+Twins SplitTwins(const std::vector<tagMEKPOI>& records) {
+  Twins t;
+  for (const tagMEKPOI& r : records) {
+    if (IsUserRecord(r))
+      t.user.push_back(FieldsOf(r));
+    else if (r.poiNumber >= kFirstPoiOfTheUserBlock)
+      t.main.push_back(FieldsOf(r));
+  }
+  std::sort(t.user.begin(), t.user.end());
+  std::sort(t.main.begin(), t.main.end());
+  return t;
+}
+
+TEST(PoiUserSearch, DataOrderPutsTheUserDataFirstLastOrNowhere) {
+  UserSearchData data;
+  ASSERT_EQ(data.Init(), 1);
+  // The user set holds the city's second block: five filling stations in
+  // each set.
+  for (int32_t order : {2, 3, 4}) {
+    SCOPED_TRACE(order);
+    ASSERT_EQ(POI_SetParam(73, order), 1);
+    const std::vector<tagMEKPOI> records = SearchRecords("加油站", 0);
+    ASSERT_EQ(records.size(), order == 4 ? 5u : 10u);
+    for (size_t i = 0; i < records.size(); ++i) {
+      const bool user = order == 2 ? i < 5 : order == 3 ? i >= 5 : false;
+      EXPECT_EQ(IsUserRecord(records[i]), user) << i;
+      if (IsUserRecord(records[i])) {
+        EXPECT_EQ(records[i].poiNumber, 0);
+      }
+    }
+  }
+  // A closed user set adds nothing.
+  ASSERT_EQ(POI_SetParam(73, 2), 1);
+  poi::PoiUser()->open = 0;
+  EXPECT_EQ(SearchRecords("加油站", 0).size(), 5u);
+}
+
+TEST(PoiUserSearch, UserTwinsGiveTheMainRecordsOfTheSameBlock) {
+  UserSearchData data;
+  ASSERT_EQ(data.Init(), 1);
+  ASSERT_EQ(POI_SetParam(73, 2), 1);
+  const Query queries[] = {
+      {"超市", 0},
+      {"加油", 0},
+      {"人民广场超市", 0},
+      {"地铁站口", 0},
+      {"南京路", 0},
+      {"CS", 2},
+      {"JYZ", 2},
+      {"RMGC", 2},
+      {"", 1, 20000},             // a class
+      {"", 1, 30100},             // a second level
+      {"南京", 1, 30000},         // a class narrowed by a keyword on the names
+      {"NJ", 1, 20100, 2},        // ... on their initials
+      {"南京", 0, 20100},         // a name search in a category becomes one
+      {"2120", 3},                // telephone
+      {"212000", 3},
+      {"东口", 5},                // address
+      {"上海市人民广场", 5},
+      {"SHSRM", 5, 0, 2},         // address initials
+  };
+  for (const Query& q : queries) {
+    SCOPED_TRACE(std::string(q.keyword) + " kind " + std::to_string(q.kind) + " category " + std::to_string(q.category));
+    const Twins t = SplitTwins(SearchRecords(q));
+    EXPECT_FALSE(t.user.empty());
+    EXPECT_EQ(t.user, t.main);
+  }
+}
+
+TEST(PoiUserSearch, EnglishTwinsGiveTheMainRecords) {
+  UserSearchData data;
+  ASSERT_EQ(data.Init(), 1);
+  ASSERT_EQ(POI_SetParam(34, 1), 2);
+  ASSERT_EQ(POI_SetParam(73, 2), 1);
+  const Query queries[] = {{"gas station", 0}, {"nanjinglu", 0}, {"renminguangchang", 5}, {"dongkou", 5}};
+  for (const Query& q : queries) {
+    SCOPED_TRACE(q.keyword);
+    const Twins t = SplitTwins(SearchRecords(q));
+    EXPECT_FALSE(t.user.empty());
+    EXPECT_EQ(t.user, t.main);
+  }
+}
+
+TEST(PoiUserSearch, WhatTheUserDataDoesNotSearch) {
+  UserSearchData data;
+  ASSERT_EQ(data.Init(), 1);
+  ASSERT_EQ(POI_SetParam(73, 2), 1);
+  const Query queries[] = {
+      {"", 1, 30201},        // the third level: the main data's sub-category search alone
+      {"南京路", 0, 190200},  // crossings
+  };
+  for (const Query& q : queries) {
+    SCOPED_TRACE(q.category);
+    for (const tagMEKPOI& r : SearchRecords(q)) EXPECT_FALSE(IsUserRecord(r));
+  }
+  EXPECT_FALSE(SearchRecords(Query{"", 1, 30201}).empty());
+}
+
+}  // namespace user_search_test
