@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "mapwriter/data_root.h"
 #include "mapwriter/poi_data.h"
 #include "modules/poi.h"
+#include "poi/dictionary.h"
 #include "poi/poi_state.h"
+#include "poi/search_cores.h"
 #include "poi/user_data.h"
 
 // Named: the test files of the module are compiled together.
@@ -171,6 +174,83 @@ TEST(PoiUserSearch, WhatTheUserDataDoesNotSearch) {
     for (const tagMEKPOI& r : SearchRecords(q)) EXPECT_FALSE(IsUserRecord(r));
   }
   EXPECT_FALSE(SearchRecords(Query{"", 1, 30201}).empty());
+}
+
+// The next characters of a keyword in the city: the number of matching
+// names, the list as (character or letter -> count).
+int32_t NextChars(const char* utf8, int32_t kind, std::map<std::string, int32_t>* got) {
+  const std::string keyword = mapwriter::Gbk(utf8);
+  tagMEKSEARCHCOND cond{};
+  cond.kind = kind;
+  cond.adminCode = kCity;
+  cond.keyword = keyword.c_str();
+  int32_t count = 0;
+  const tagMEKNEXTCHAR* list = nullptr;
+  const int32_t found = MEK_GetNextCharSet(cond, &count, &list);
+  got->clear();
+  for (int32_t i = 0; i < count; ++i)
+    (*got)[kind == 2 ? std::string(1, static_cast<char>(list[i].code)) : poi::CodesToBytes({list[i].code})] +=
+        list[i].count;
+  return found;
+}
+
+TEST(PoiUserSearch, NextCharactersAddTheUserNames) {
+  UserSearchData data;
+  ASSERT_EQ(data.Init(), 1);
+  const std::string you = mapwriter::Gbk("油"), jing = mapwriter::Gbk("京");
+  std::map<std::string, int32_t> got;
+  // 加油站: five names in the main city, five in the user set; a name with
+  // 南京: seven in the main city, three of them in the block the user holds.
+  struct Case {
+    int32_t order;
+    int32_t gasStations, nanjing;
+  } cases[] = {{2, 10, 10}, {3, 10, 10}, {4, 5, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    ASSERT_EQ(POI_SetParam(73, c.order), 1);
+    EXPECT_EQ(NextChars("加", 0, &got), c.gasStations);
+    EXPECT_EQ(got[you], c.gasStations);
+    EXPECT_EQ(NextChars("南", 0, &got), c.nanjing);
+    EXPECT_EQ(got[jing], c.nanjing);
+    EXPECT_EQ(NextChars("JY", 2, &got), c.gasStations);
+    EXPECT_EQ(got["Z"], c.gasStations);
+  }
+  // Where the main data has no match the user list is handed out alone.
+  ASSERT_EQ(POI_SetParam(73, 2), 1);
+  poi::PoiUserState& u = *poi::PoiUser();
+  EXPECT_EQ(NextChars("超", 0, &got), 16);
+  EXPECT_EQ(got[mapwriter::Gbk("市")], 16);
+  u.open = 0;
+  EXPECT_EQ(NextChars("超", 0, &got), 8);
+}
+
+TEST(PoiUserSearch, ASearchAfterNextCharacterRunsScansTheFlaggedNames) {
+  UserSearchData data;
+  ASSERT_EQ(data.Init(), 1);
+  ASSERT_EQ(POI_SetParam(73, 2), 1);
+  std::map<std::string, int32_t> got;
+  ASSERT_GT(NextChars("加", 0, &got), 0);
+  ASSERT_GT(NextChars("加油", 0, &got), 0);
+  ASSERT_GT(NextChars("加油站", 0, &got), 0);
+  poi::PoiUserState& u = *poi::PoiUser();
+  ASSERT_EQ(u.rememberedKeyword, mapwriter::Gbk("加油站"));
+  // A name the runs matched, unflagged behind their back: the search that
+  // follows leaves it out, as it reads only the flagged names.
+  size_t flagged = 0;
+  for (uint8_t f : u.matchFlags) flagged += (f & poi::kMatchedFlag) ? 1 : 0;
+  ASSERT_EQ(flagged, 5u);
+  for (uint8_t& f : u.matchFlags)
+    if (f & poi::kMatchedFlag) {
+      f = 0;
+      break;
+    }
+  size_t user = 0;
+  for (const tagMEKPOI& r : SearchRecords("加油站", 0)) user += IsUserRecord(r) ? 1 : 0;
+  EXPECT_EQ(user, 4u);
+  // Another keyword scans them all again.
+  user = 0;
+  for (const tagMEKPOI& r : SearchRecords("油站", 0)) user += IsUserRecord(r) ? 1 : 0;
+  EXPECT_EQ(user, 5u);
 }
 
 }  // namespace user_search_test

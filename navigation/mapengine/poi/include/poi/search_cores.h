@@ -130,6 +130,8 @@ void FillDistrict(const PoiIndexState& s, int district, tagMEKPOI* r);
 // The next-character list from the counts by character number, most
 // frequent first (at most 512).
 void BuildNextCharList(PoiIndexState& s);
+// The same for a data set's counts; narrow: single-byte forms where they exist.
+void BuildNextCharList(AreaState& s, bool narrow);
 // Forgets the selected area when it holds road names and names are wanted,
 // or the other way round, so that the next selection loads the right data.
 void ForgetAreaOfOtherData(PoiIndexState& s, bool crossings);

@@ -95,6 +95,11 @@ int POI_BuildUserResultRecords(int keywordLength, int count);
 // One city of the user data by the request's kind (the request prepared):
 // the number found.
 int32_t POI_DispatchUserSearch(const poi::SearchRequest& request);
+// The characters that can follow the keyword in the names (kind 0) or their
+// initials (kind 2) of the request's user city, in the user state's list:
+// the number of matching names, -1 without a city part while the set is open
+// or for names in the single-byte coding, 0 otherwise.
+int32_t POI_GetUserNextCharSet(const poi::SearchRequest& request);
 intptr_t POI_GetUserParam(uint32_t id);
 int POI_SetUserParam(uint32_t id, intptr_t value);
 // 10000 province level, 100 city or district level, 1 a cached selection of
