@@ -49,6 +49,8 @@ int32_t POI_DispatchUserSearch(const poi::SearchRequest& r) {
     case kKindInitials: return SearchInitialsIn(set, r);
     case kKindPhone: return SearchPhoneIn(set, r);
     case kKindAddress: return english ? SearchAddressEnIn(set, r) : SearchAddressIn(set, r);
+    case kKindAround:
+    case kKindAroundKeyword: return POI_SearchUserAround(r);
     default: return 0;
   }
 }
@@ -67,8 +69,10 @@ int32_t POI_SearchUserPOI(const poi::SearchRequest& request) {
     r.category = code4 * 100;
     r.kind = static_cast<int32_t>((static_cast<uint32_t>(kKeywordNamedCategory) << 16) | (r.kind & 0xFFFF));
   }
+  const int kind = r.kindLow();
   const int p = r.admin / 10000, c = r.admin / 100 % 100;
-  if (p < 1 || c < 1) return 0;
+  // The searches around a point walk cells, not areas.
+  if (kind != kKindAround && kind != kKindAroundKeyword && (p < 1 || c < 1)) return 0;
   const int32_t found = POI_DispatchUserSearch(r);
   return found > 0 ? found : 0;
 }

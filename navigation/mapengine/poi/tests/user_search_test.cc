@@ -26,9 +26,9 @@ constexpr int32_t kFirstPoiOfTheUserBlock = 14;  // in the main city
 
 // Main data under the root, user data under <root>user/.
 struct UserSearchData {
-  UserSearchData() {
+  explicit UserSearchData(const mapwriter::PoiDataSet& user = mapwriter::SyntheticUserPoiSet()) {
     mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
-    mapwriter::WritePoiData(root, mapwriter::SyntheticUserPoiSet(), "user/");
+    mapwriter::WritePoiData(root, user, "user/");
   }
   ~UserSearchData() { POI_Uninit(); }
   int Init() { return POI_Init(root.path().c_str(), (root.path() + "user/").c_str(), 0, 0, 0); }
@@ -40,7 +40,19 @@ struct Query {
       : keyword(k), kind(kd), category(c), keywordType(t), admin(a) {}
   const char* keyword;  // UTF-8; letters and digits pass as they are
   int32_t kind, category, keywordType, admin;
+  int32_t x = 0, y = 0, radius = 0;
 };
+
+// The user block's base point: its POIs lie within about 120 m of it.
+constexpr int32_t kUserBlockX = 121600000, kUserBlockY = 31220000;
+
+Query Around(const char* keyword, int32_t kind, int32_t category, int32_t radius) {
+  Query q(keyword, kind, category, 0, 0);
+  q.x = kUserBlockX + 40;
+  q.y = kUserBlockY - 30;
+  q.radius = radius;
+  return q;
+}
 
 // Records of a search in the order delivered.
 std::vector<tagMEKPOI> SearchRecords(const Query& q) {
@@ -54,6 +66,9 @@ std::vector<tagMEKPOI> SearchRecords(const Query& q) {
   cond.range = q.keywordType;
   cond.adminCode = q.admin;
   cond.keyword = keyword.c_str();
+  cond.x = q.x;
+  cond.y = q.y;
+  cond.radius = q.radius;
   MEK_SearchPOI(cond, [](const tagMEKPOI* r, int32_t n) -> int32_t {
     sink->insert(sink->end(), r, r + n);
     return 0;
@@ -66,11 +81,14 @@ std::vector<tagMEKPOI> SearchRecords(const char* keyword, int32_t kind) { return
 
 bool IsUserRecord(const tagMEKPOI& r) { return (static_cast<uint32_t>(r.category) & 0x80000000u) != 0; }
 
-// (name, address, telephone, x, y, admin code, district, score, category)
-using Fields = std::tuple<std::string, std::string, std::string, int32_t, int32_t, int32_t, std::string, int32_t, int32_t>;
+// (name, address, telephone, x, y, admin code, district, score, category, distance)
+using Fields =
+    std::tuple<std::string, std::string, std::string, int32_t, int32_t, int32_t, std::string, int32_t, int32_t, int32_t>;
 Fields FieldsOf(const tagMEKPOI& r) {
-  return Fields{r.name, r.address, r.telephone, r.x, r.y, r.adminCode, r.district, r.score,
-                static_cast<int32_t>(static_cast<uint32_t>(r.category) & 0x7FFFFFFFu)};
+  return Fields{r.name,     r.address, r.telephone,
+                r.x,        r.y,       r.adminCode,
+                r.district, r.score,   static_cast<int32_t>(static_cast<uint32_t>(r.category) & 0x7FFFFFFFu),
+                r.distance};
 }
 
 // The user records and the main records of the block the user set holds,
@@ -251,6 +269,78 @@ TEST(PoiUserSearch, ASearchAfterNextCharacterRunsScansTheFlaggedNames) {
   user = 0;
   for (const tagMEKPOI& r : SearchRecords("油站", 0)) user += IsUserRecord(r) ? 1 : 0;
   EXPECT_EQ(user, 5u);
+}
+
+TEST(PoiUserSearch, AroundAPointTheUserBlocksGiveTheMainRecords) {
+  UserSearchData data;
+  ASSERT_EQ(data.Init(), 1);
+  ASSERT_EQ(POI_SetParam(73, 2), 1);
+  const Query queries[] = {
+      Around("", 4, 0, 1000),          // everything near
+      Around("", 4, 0, 6),             // the radius drops the farther ones
+      Around("超市", 4, 0, 1000),      // by name
+      Around("", 4, 30100, 1000),      // by category
+      Around("东口", 10, 0, 1000),     // by address
+      Around("", 4, 0, 6000),          // the ring of cells around the point's
+  };
+  for (const Query& q : queries) {
+    SCOPED_TRACE(std::string(q.keyword) + " kind " + std::to_string(q.kind) + " radius " + std::to_string(q.radius));
+    const std::vector<tagMEKPOI> records = SearchRecords(q);
+    const Twins t = SplitTwins(records);
+    EXPECT_FALSE(t.user.empty());
+    EXPECT_EQ(t.user, t.main);
+    for (const tagMEKPOI& r : records) EXPECT_LE(r.distance, q.radius);
+  }
+  EXPECT_LT(SplitTwins(SearchRecords(Around("", 4, 0, 6))).user.size(), 16u);
+  // No user area stays selected: a city search that follows loads its names.
+  EXPECT_EQ(poi::PoiUser()->currentArea, 0);
+  const Twins t = SplitTwins(SearchRecords("超市", 0));
+  EXPECT_EQ(t.user.size(), 8u);
+  EXPECT_EQ(t.user, t.main);
+}
+
+TEST(PoiUserSearch, NearestKeepsTheNearerRecordInDataOrder) {
+  UserSearchData data;
+  ASSERT_EQ(data.Init(), 1);
+  // On a POI both sets hold: the set asked first keeps it.
+  tagMEKSEARCHCOND cond{};
+  cond.x = kUserBlockX + 4 * (-3);  // the second supermarket
+  cond.y = kUserBlockY - 3 * 2;
+  struct Case {
+    int32_t order;
+    bool user;
+  } cases[] = {{2, true}, {3, false}, {4, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    ASSERT_EQ(POI_SetParam(73, c.order), 1);
+    tagMEKPOI out{};
+    ASSERT_EQ(MEK_GetNearestPOI(cond, &out), 1);
+    EXPECT_EQ(IsUserRecord(out), c.user);
+    EXPECT_EQ(out.distance, 0);
+    EXPECT_EQ(std::string(out.name), mapwriter::Gbk("新天地超市"));
+  }
+  EXPECT_EQ(poi::PoiUser()->currentArea, 0);
+}
+
+TEST(PoiUserSearch, ANearerUserPoiWinsWhenAskedLast) {
+  // The user set's second supermarket moved 80 units east: alone on its point.
+  mapwriter::PoiDataSet user = mapwriter::SyntheticUserPoiSet();
+  user.areas[0].blocks[0].pois[1].dx = static_cast<int16_t>(user.areas[0].blocks[0].pois[1].dx + 20);
+  UserSearchData data(user);
+  ASSERT_EQ(data.Init(), 1);
+  ASSERT_EQ(POI_SetParam(73, 3), 1);
+  tagMEKSEARCHCOND cond{};
+  cond.x = kUserBlockX + 4 * user.areas[0].blocks[0].pois[1].dx;
+  cond.y = kUserBlockY - 3 * user.areas[0].blocks[0].pois[1].dy;
+  tagMEKPOI out{};
+  ASSERT_EQ(MEK_GetNearestPOI(cond, &out), 1);
+  EXPECT_TRUE(IsUserRecord(out));
+  EXPECT_EQ(out.distance, 0);
+  // With the user data off the main data's nearest one, some metres off.
+  ASSERT_EQ(POI_SetParam(73, 4), 1);
+  ASSERT_EQ(MEK_GetNearestPOI(cond, &out), 1);
+  EXPECT_FALSE(IsUserRecord(out));
+  EXPECT_GT(out.distance, 0);
 }
 
 }  // namespace user_search_test

@@ -100,6 +100,12 @@ int32_t POI_DispatchUserSearch(const poi::SearchRequest& request);
 // the number of matching names, -1 without a city part while the set is open
 // or for names in the single-byte coding, 0 otherwise.
 int32_t POI_GetUserNextCharSet(const poi::SearchRequest& request);
+// Kinds 4 and 10 over the user data: the POIs within the radius of the
+// point, handed out block by block; the number handed out.
+int32_t POI_SearchUserAround(const poi::SearchRequest& request);
+// The user POI nearest to the request's point within 500 m, of its category
+// (word 1, 0 any): 1 with *out, or 0 leaving *out as it was.
+int POI_GetUserNearestPOI(const poi::SearchRequest& request, tagMEKPOI* out);
 intptr_t POI_GetUserParam(uint32_t id);
 int POI_SetUserParam(uint32_t id, intptr_t value);
 // 10000 province level, 100 city or district level, 1 a cached selection of
