@@ -343,4 +343,37 @@ TEST(PoiUserSearch, ANearerUserPoiWinsWhenAskedLast) {
   EXPECT_GT(out.distance, 0);
 }
 
+TEST(PoiUserSearch, EnglishWordSetListsTheUserWordsThatBeginWithTheKeyword) {
+  mapwriter::PoiDataSet user = mapwriter::SyntheticUserPoiSet();
+  user.words.push_back({"大路", {"Road"}});
+  user.words.push_back({"东路", {"Broad"}});
+  UserSearchData data(user);
+  ASSERT_EQ(data.Init(), 1);
+  const auto words = [](const std::string& keyword) {
+    int32_t count = -1;
+    const tagMEKENGLISHWORD* list = nullptr;
+    std::vector<std::string> out;
+    if (POI_GetUserEnglishWordSet(keyword, &count, &list) != 1) return std::vector<std::string>{"refused"};
+    for (int32_t i = 0; i < count; ++i) out.emplace_back(list[i].text, list[i].length);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  // Whatever the coding of the searches; the main data has no such words.
+  EXPECT_EQ(words("RO"), std::vector<std::string>{"Road"});
+  EXPECT_EQ(words("r o"), std::vector<std::string>{"Road"});
+  EXPECT_EQ(words("s"), (std::vector<std::string>{"Shanghai", "Station"}));
+  EXPECT_EQ(words("oad"), std::vector<std::string>{});
+  // The list belongs to the user state: the main data's request keeps its own.
+  ASSERT_EQ(POI_SetParam(34, 1), 2);
+  tagMEKSEARCHCOND cond{};
+  cond.keyword = "ro";
+  int32_t count = -1;
+  const tagMEKENGLISHWORD* list = nullptr;
+  ASSERT_EQ(MEK_GetEnglishWordSet(cond, &count, &list), 1);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(words("RO"), std::vector<std::string>{"Road"});
+  poi::PoiUser()->open = 0;
+  EXPECT_EQ(words("RO"), std::vector<std::string>{"refused"});
+}
+
 }  // namespace user_search_test

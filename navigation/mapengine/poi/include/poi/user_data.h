@@ -106,6 +106,10 @@ int32_t POI_SearchUserAround(const poi::SearchRequest& request);
 // The user POI nearest to the request's point within 500 m, of its category
 // (word 1, 0 any): 1 with *out, or 0 leaving *out as it was.
 int POI_GetUserNearestPOI(const poi::SearchRequest& request, tagMEKPOI* out);
+// The user dictionary's English words that begin with the keyword (blanks
+// dropped, any case): 1 with the list (at most 48, owned by the user
+// state), 0 while the set is closed or has no English words.
+int POI_GetUserEnglishWordSet(const std::string& keyword, int32_t* count, const tagMEKENGLISHWORD** list);
 intptr_t POI_GetUserParam(uint32_t id);
 int POI_SetUserParam(uint32_t id, intptr_t value);
 // 10000 province level, 100 city or district level, 1 a cached selection of
