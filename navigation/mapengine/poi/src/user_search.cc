@@ -1,7 +1,9 @@
 // The search of the user POI data set: the whole-area cores of the main data
 // run over a city of the user data (names, initials, category, telephone,
-// address, English words), sharing the main state's candidates and result
-// buffer; their records carry category bit 31.
+// address, English words), over every city of the country or a province
+// nearest first, and the searches around a point over its cell table's
+// blocks; they share the main state's candidates and result buffer, and
+// their records carry category bit 31.
 //
 // What the user data leaves out: crossings (category 190200), the third
 // category level, the category search near a point and the block-wise
@@ -17,11 +19,22 @@
 #include "poi/search.h"
 #include "poi/search_cores.h"
 #include "poi/search_set.h"
+#include "poi/text.h"
 
 namespace poi {
 namespace {
 
 constexpr int32_t kCodesPerLevel = 100;
+constexpr int32_t kMostUserDelivered = 512;
+
+// The city of the first record the user cell table lists for the reference
+// point's cell (within the province when one is given); 0 for none.
+int32_t UserAreaHint(const PoiUserState& u, const SearchRequest& r, int province) {
+  if (!r.hasPoint()) return 0;
+  for (const auto& [areaWord, offset] : ReadUserMeshEntries(u, PointToGridCell(r.x, r.y)))
+    if (areaWord > 0 && (province == 0 || areaWord / kCodesPerLevel == province)) return areaWord * kCodesPerLevel;
+  return 0;
+}
 
 }  // namespace
 }  // namespace poi
@@ -70,9 +83,21 @@ int32_t POI_SearchUserPOI(const poi::SearchRequest& request) {
     r.kind = static_cast<int32_t>((static_cast<uint32_t>(kKeywordNamedCategory) << 16) | (r.kind & 0xFFFF));
   }
   const int kind = r.kindLow();
-  const int p = r.admin / 10000, c = r.admin / 100 % 100;
   // The searches around a point walk cells, not areas.
-  if (kind != kKindAround && kind != kKindAroundKeyword && (p < 1 || c < 1)) return 0;
-  const int32_t found = POI_DispatchUserSearch(r);
-  return found > 0 ? found : 0;
+  const int p = r.admin / 10000, c = r.admin / 100 % 100;
+  if (kind == kKindAround || kind == kKindAroundKeyword || c > 0) {
+    const int32_t found = POI_DispatchUserSearch(r);
+    return found > 0 ? found : 0;
+  }
+  // The country or a province: its cities, nearest first to the reference
+  // point when the user cell table lists an area for the point's cell.
+  int32_t total = 0;
+  for (int32_t code : CitiesInWalkOrder(*up, p, UserAreaHint(*up, r, p), r)) {
+    if (total >= kMostUserDelivered || up->stop == 1) break;
+    SearchRequest one = r;
+    one.admin = code;
+    const int32_t found = POI_DispatchUserSearch(one);
+    if (found > 0) total += found;
+  }
+  return total;
 }

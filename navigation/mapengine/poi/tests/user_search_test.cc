@@ -156,6 +156,8 @@ TEST(PoiUserSearch, UserTwinsGiveTheMainRecordsOfTheSameBlock) {
       {"东口", 5},                // address
       {"上海市人民广场", 5},
       {"SHSRM", 5, 0, 2},         // address initials
+      {"加油站", 0, 0, 0, 0},     // nationwide
+      {"", 1, 20000, 0, 0},
   };
   for (const Query& q : queries) {
     SCOPED_TRACE(std::string(q.keyword) + " kind " + std::to_string(q.kind) + " category " + std::to_string(q.category));
@@ -374,6 +376,34 @@ TEST(PoiUserSearch, EnglishWordSetListsTheUserWordsThatBeginWithTheKeyword) {
   EXPECT_EQ(words("RO"), std::vector<std::string>{"Road"});
   poi::PoiUser()->open = 0;
   EXPECT_EQ(words("RO"), std::vector<std::string>{"refused"});
+}
+
+TEST(PoiUserSearch, NationwideTheUserCitiesNearestThePointComeFirst) {
+  // The user set with a filling station in Beijing as well.
+  mapwriter::PoiDataSet user = mapwriter::SyntheticUserPoiSet();
+  mapwriter::PoiBlock beijing{116400000, 39900000, {}};
+  mapwriter::PoiEntry station = user.areas[0].blocks[0].pois[8];
+  station.name = "北京加油站";
+  beijing.pois.push_back(station);
+  user.areas.push_back(mapwriter::PoiArea{0, 0, {beijing}, "", {}});
+  UserSearchData data(user);
+  ASSERT_EQ(data.Init(), 1);
+  ASSERT_EQ(POI_SetParam(73, 2), 1);
+  const auto userAdminCodes = [](int32_t x, int32_t y) {
+    Query q("加油站", 0, 0, 0, 0);
+    q.x = x;
+    q.y = y;
+    std::vector<int32_t> codes;
+    for (const tagMEKPOI& r : SearchRecords(q))
+      if (IsUserRecord(r)) codes.push_back(r.adminCode);
+    return codes;
+  };
+  const std::vector<int32_t> beijingFirst = {110100, 310100, 310100, 310100, 310100, 310100};
+  const std::vector<int32_t> shanghaiFirst = {310100, 310100, 310100, 310100, 310100, 110100};
+  // Without a point the table's order; from a point in the user cell table's
+  // Shanghai cell, Shanghai first.
+  EXPECT_EQ(userAdminCodes(0, 0), beijingFirst);
+  EXPECT_EQ(userAdminCodes(kUserBlockX, kUserBlockY), shanghaiFirst);
 }
 
 }  // namespace user_search_test
