@@ -406,4 +406,24 @@ TEST(PoiUserSearch, NationwideTheUserCitiesNearestThePointComeFirst) {
   EXPECT_EQ(userAdminCodes(kUserBlockX, kUserBlockY), shanghaiFirst);
 }
 
+TEST(PoiUserSearch, StopFlagSetInACallbackEndsBothSets) {
+  UserSearchData data;
+  ASSERT_EQ(data.Init(), 1);
+  ASSERT_EQ(POI_SetParam(73, 2), 1);
+  static int batches = 0;
+  batches = 0;
+  const std::string keyword = mapwriter::Gbk("加油站");
+  tagMEKSEARCHCOND cond{};
+  cond.adminCode = 0;  // nationwide: more cities would follow
+  cond.keyword = keyword.c_str();
+  MEK_SearchPOI(cond, [](const tagMEKPOI* r, int32_t n) -> int32_t {
+    ++batches;
+    EXPECT_TRUE(IsUserRecord(r[0]));
+    POI_SetParam(72, 1);
+    return 0;
+  });
+  EXPECT_EQ(batches, 1);
+  EXPECT_EQ(POI_GetUserParam(72), 1);
+}
+
 }  // namespace user_search_test
