@@ -2,18 +2,9 @@
 #include "poi/search_set.h"
 
 namespace poi {
-namespace {
-
-constexpr int kUserSelectOnly = 0;
-
-}  // namespace
 
 int SearchSet::SelectNames(int32_t code) const {
   return user_ ? POI_SelectUserArea(code, kModeNames) : POI_SelectArea(code, kModeNames);
-}
-
-int SearchSet::SelectOnly(int32_t code) const {
-  return user_ ? POI_SelectUserArea(code, kUserSelectOnly) : POI_SelectArea(code, kModeNames);
 }
 
 void SearchSet::BuildRecords(int keywordLength, int count) const {
@@ -24,10 +15,6 @@ void SearchSet::BuildRecords(int keywordLength, int count) const {
   else
     POI_BuildResultRecords(keywordLength, count);
 }
-
-}  // namespace poi
-
-namespace poi {
 
 void DeliverCandidates(const SearchSet& set, const SearchRequest& r, int keywordLength, size_t count,
                        const RecordAdjust& adjust) {

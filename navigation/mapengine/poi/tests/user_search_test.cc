@@ -109,6 +109,18 @@ Twins SplitTwins(const std::vector<tagMEKPOI>& records) {
   return t;
 }
 
+// Searches with the user data first: some user records, equal to their main
+// twins. The records delivered.
+std::vector<tagMEKPOI> ExpectTwins(const Query& q) {
+  SCOPED_TRACE(std::string(q.keyword) + " kind " + std::to_string(q.kind) + " category " + std::to_string(q.category) +
+               " radius " + std::to_string(q.radius));
+  const std::vector<tagMEKPOI> records = SearchRecords(q);
+  const Twins t = SplitTwins(records);
+  EXPECT_FALSE(t.user.empty());
+  EXPECT_EQ(t.user, t.main);
+  return records;
+}
+
 TEST(PoiUserSearch, DataOrderPutsTheUserDataFirstLastOrNowhere) {
   UserSearchData data;
   ASSERT_EQ(data.Init(), 1);
@@ -159,12 +171,7 @@ TEST(PoiUserSearch, UserTwinsGiveTheMainRecordsOfTheSameBlock) {
       {"加油站", 0, 0, 0, 0},     // nationwide
       {"", 1, 20000, 0, 0},
   };
-  for (const Query& q : queries) {
-    SCOPED_TRACE(std::string(q.keyword) + " kind " + std::to_string(q.kind) + " category " + std::to_string(q.category));
-    const Twins t = SplitTwins(SearchRecords(q));
-    EXPECT_FALSE(t.user.empty());
-    EXPECT_EQ(t.user, t.main);
-  }
+  for (const Query& q : queries) ExpectTwins(q);
 }
 
 TEST(PoiUserSearch, EnglishTwinsGiveTheMainRecords) {
@@ -173,12 +180,7 @@ TEST(PoiUserSearch, EnglishTwinsGiveTheMainRecords) {
   ASSERT_EQ(POI_SetParam(34, 1), 2);
   ASSERT_EQ(POI_SetParam(73, 2), 1);
   const Query queries[] = {{"gas station", 0}, {"nanjinglu", 0}, {"renminguangchang", 5}, {"dongkou", 5}};
-  for (const Query& q : queries) {
-    SCOPED_TRACE(q.keyword);
-    const Twins t = SplitTwins(SearchRecords(q));
-    EXPECT_FALSE(t.user.empty());
-    EXPECT_EQ(t.user, t.main);
-  }
+  for (const Query& q : queries) ExpectTwins(q);
 }
 
 TEST(PoiUserSearch, WhatTheUserDataDoesNotSearch) {
@@ -286,11 +288,7 @@ TEST(PoiUserSearch, AroundAPointTheUserBlocksGiveTheMainRecords) {
       Around("", 4, 0, 6000),          // the ring of cells around the point's
   };
   for (const Query& q : queries) {
-    SCOPED_TRACE(std::string(q.keyword) + " kind " + std::to_string(q.kind) + " radius " + std::to_string(q.radius));
-    const std::vector<tagMEKPOI> records = SearchRecords(q);
-    const Twins t = SplitTwins(records);
-    EXPECT_FALSE(t.user.empty());
-    EXPECT_EQ(t.user, t.main);
+    const std::vector<tagMEKPOI> records = ExpectTwins(q);
     for (const tagMEKPOI& r : records) EXPECT_LE(r.distance, q.radius);
   }
   EXPECT_LT(SplitTwins(SearchRecords(Around("", 4, 0, 6))).user.size(), 16u);

@@ -27,10 +27,6 @@ class SearchSet {
   // Selects the code's area with its names loaded: the selection's result
   // (kSelectFailed when it cannot be searched).
   int SelectNames(int32_t code) const;
-  // Selects the code's area without loading its names (the user data), or
-  // as SelectNames (the main data, whose searches around a point read the
-  // loaded names).
-  int SelectOnly(int32_t code) const;
   // Appends the records of the first count candidates to the main state's
   // batch: the main data's records of its loaded area or block, or the user
   // data's, marked as such.
