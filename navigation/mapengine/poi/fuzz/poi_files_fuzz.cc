@@ -5,7 +5,8 @@
 // section, 2-5 an area data file of data layout 0-3, 6 and 7 an area values
 // file of layout 2 and 3, 8 a keyword and a name for the matchers, 9 a user
 // index with the records of a few cells, 10 a user area data file loaded
-// whole and block by block.
+// whole and block by block, each block's POIs measured as the user's nearest
+// POI search does.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "poi/dictionary.h"
 #include "poi/index_file.h"
 #include "poi/keyword.h"
+#include "poi/near_search.h"
 #include "poi/poi_state.h"
 #include "poi/user_data.h"
 
@@ -145,8 +147,15 @@ void FuzzUserArea(const uint8_t* data, size_t size) {
   if (poi::LoadUserArea(u, 310101, 0, 0) != 1) return;
   if (u.flagWords.size() != static_cast<size_t>(head.poiCount)) __builtin_trap();
   const std::vector<poi::BlockDescriptor> blocks = u.blocks;
-  for (size_t i = 0; i < blocks.size(); ++i)
-    poi::LoadUserBlock(u, blocks[i], i + 1 < blocks.size() ? &blocks[i + 1] : nullptr);
+  // Each block as the user searches around a point load it, its POIs measured
+  // from its base point.
+  const poi::RadiusBox box(poi::kNearestRadius);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    if (poi::LoadUserBlock(u, blocks[i], i + 1 < blocks.size() ? &blocks[i + 1] : nullptr) != 1) continue;
+    poi::Nearest best;
+    poi::MeasureBlock(u, blocks[i], 0, blocks[i].baseX(), blocks[i].baseY(), box, &best);
+    if (best.found() && !u.HoldsEntry(best.poi)) __builtin_trap();
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "poi/poi_state.h"
 #include "poi/search.h"
 #include "poi/text.h"
+#include "poi/user_data.h"
 
 namespace {
 
@@ -16,15 +17,16 @@ constexpr int16_t kWordSetKind = 11;
 
 }  // namespace
 
-int POI_GetEnglishWordSet(const poi::SearchRequest& request, int32_t* count, const tagMEKENGLISHWORD** list) {
-  using namespace poi;
-  if (count) *count = 0;
-  if (list) *list = nullptr;
-  PoiIndexState* sp = PoiIndex();
-  if (!sp || !sp->open || sp->coding != Coding::kEnglish || sp->dict.english.empty() || !count || !list) return 0;
-  PoiIndexState& s = *sp;
+namespace poi {
+namespace {
+
+// The set's English word records that begin with the keyword (blanks
+// dropped, lower case): 1 with the list in the set's state, 0 without
+// word records or outputs. An unchanged keyword answers the earlier list.
+int FindEnglishWords(AreaState& s, const std::string& typed, int32_t* count, const tagMEKENGLISHWORD** list) {
+  if (!s.open || s.dict.english.empty() || !count || !list) return 0;
   std::string keyword;
-  for (char c : request.keyword)
+  for (char c : typed)
     if (c != ' ' && keyword.size() < kWordKeywordBytes) keyword += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (s.lastKind != kWordSetKind || s.rememberedKeyword != keyword) {
     s.englishWords.clear();
@@ -47,4 +49,24 @@ int POI_GetEnglishWordSet(const poi::SearchRequest& request, int32_t* count, con
   *count = static_cast<int32_t>(s.englishWords.size());
   *list = s.englishWords.data();
   return 1;
+}
+
+}  // namespace
+}  // namespace poi
+
+int POI_GetEnglishWordSet(const poi::SearchRequest& request, int32_t* count, const tagMEKENGLISHWORD** list) {
+  using namespace poi;
+  if (count) *count = 0;
+  if (list) *list = nullptr;
+  PoiIndexState* s = PoiIndex();
+  if (!s || s->coding != Coding::kEnglish) return 0;
+  return FindEnglishWords(*s, request.keyword, count, list);
+}
+
+int POI_GetUserEnglishWordSet(const std::string& keyword, int32_t* count, const tagMEKENGLISHWORD** list) {
+  using namespace poi;
+  if (count) *count = 0;
+  if (list) *list = nullptr;
+  PoiUserState* u = PoiUser();
+  return u ? FindEnglishWords(*u, keyword, count, list) : 0;
 }

@@ -22,14 +22,14 @@ bool InCategory(const PoiRecord& p, int32_t category) {
   return c4 % kCodesPerLevel == 0 || p.category4 == c4;
 }
 
-NearKeyword::NearKeyword(const PoiIndexState& s, const SearchRequest& r, Text text) {
+NearKeyword::NearKeyword(const AreaState& s, const SearchRequest& r, Text text) {
   const bool initials = r.keywordType == kKindInitials;
   if (s.coding == Coding::kEnglish)
     english_ = std::make_unique<EnglishKeyword>(s, r.keyword);
   else if (text == kAddresses)
     address_ = std::make_unique<AddressKeyword>(s, r.keyword, initials);
   else
-    name_ = std::make_unique<NameKeyword>(s, r.keyword, initials);
+    name_ = std::make_unique<NameKeyword>(s.dict, r.keyword, initials);
 }
 
 int NearKeyword::length() const {
@@ -82,7 +82,7 @@ std::vector<std::vector<uint16_t>> EntryTexts::BlockAddresses(const BlockDescrip
   return out;
 }
 
-bool BlockMayHold(const PoiIndexState& s, size_t k, int32_t x, int32_t y, const RadiusBox& box) {
+bool BlockMayHold(const AreaState& s, size_t k, int32_t x, int32_t y, const RadiusBox& box) {
   std::vector<std::array<int32_t, 4>>& bounds = s.blockBounds;
   if (bounds.size() != s.blocks.size()) {
     constexpr std::array<int32_t, 4> kEverywhere = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
@@ -105,6 +105,8 @@ bool BlockMayHold(const PoiIndexState& s, size_t k, int32_t x, int32_t y, const 
          y < int64_t(b[3]) + box.halfY;
 }
 
+NearCandidates::NearCandidates(const SearchSet& set) : set_(set), s_(set.main()) {}
+
 void NearCandidates::Offer(const Candidate& c) {
   s_.candidates[size_++] = c;
   if (size_ < kSearchCandidates) return;
@@ -119,7 +121,7 @@ void NearCandidates::SortByKey() {
 }
 
 int32_t NearCandidates::Deliver(const SearchRequest& r, int keywordLength, int32_t limit) {
-  if (size_ == 0 || s_.stop == 1) return 0;
+  if (size_ == 0 || set_.stopped()) return 0;
   size_t held = size_;
   if (!(full_ && held == kSearchResults)) {
     SortByKey();
@@ -128,7 +130,7 @@ int32_t NearCandidates::Deliver(const SearchRequest& r, int keywordLength, int32
   held = std::min(held, kSearchResults);
   if (held == 0) return 0;
   s_.resultCount = 0;
-  POI_BuildResultRecords(keywordLength, static_cast<int>(held));
+  set_.BuildRecords(keywordLength, static_cast<int>(held));
   int32_t kept = 0;
   for (int32_t k = 0; k < s_.resultCount; ++k) {
     tagMEKPOI& p = s_.results[static_cast<size_t>(k)];

@@ -13,6 +13,7 @@
 #include "poi/poi_state.h"
 #include "poi/search.h"
 #include "poi/search_cores.h"
+#include "poi/search_set.h"
 #include "poi/text.h"
 
 namespace poi {
@@ -20,9 +21,9 @@ namespace {
 
 constexpr uint8_t kEndMask = 0x7F;
 
-uint16_t ListCode(const PoiIndexState& s, uint32_t number) {
+uint16_t ListCode(const AreaState& s, bool narrow, uint32_t number) {
   const GbkCode code = s.dict.codeA[number - 1];
-  if (s.narrow == 1) {
+  if (narrow) {
     const std::string narrow = NarrowFullWidth(CodesToBytes({code}), 3);
     if (narrow.size() == 1) return static_cast<uint8_t>(narrow[0]);
   }
@@ -31,11 +32,13 @@ uint16_t ListCode(const PoiIndexState& s, uint32_t number) {
 
 }  // namespace
 
-void BuildNextCharList(PoiIndexState& s) {
+void BuildNextCharList(PoiIndexState& s) { BuildNextCharList(s, s.narrow == 1); }
+
+void BuildNextCharList(AreaState& s, bool narrow) {
   s.nextList.clear();
   for (uint32_t k = 0; k < s.nextCounts.size(); ++k)
     if (s.nextCounts[k] > 0)
-      s.nextList.push_back(tagMEKNEXTCHAR{ListCode(s, k + 1), 0, static_cast<int32_t>(s.nextCounts[k])});
+      s.nextList.push_back(tagMEKNEXTCHAR{ListCode(s, narrow, k + 1), 0, static_cast<int32_t>(s.nextCounts[k])});
   std::stable_sort(s.nextList.begin(), s.nextList.end(),
                    [](const tagMEKNEXTCHAR& a, const tagMEKNEXTCHAR& b) { return a.count > b.count; });
   if (s.nextList.size() > kSearchResults) s.nextList.resize(kSearchResults);
@@ -48,7 +51,7 @@ namespace {
 // matchName counts the character after a match and returns where the match
 // ends (1-based), 0 for none. The number of matching entries.
 template <typename MatchName>
-int32_t MarkEntries(PoiIndexState& s, KeywordChange change, MatchName matchName) {
+int32_t MarkEntries(AreaState& s, KeywordChange change, MatchName matchName) {
   int32_t matches = 0;
   size_t offset = 0;
   for (size_t i = 0; i < s.flagWords.size() && i < s.matchFlags.size(); ++i) {
@@ -64,11 +67,12 @@ int32_t MarkEntries(PoiIndexState& s, KeywordChange change, MatchName matchName)
   return matches;
 }
 
-int32_t NextCharsOfNames(PoiIndexState& s, const SearchRequest& r) {
+int32_t NextCharsOfNames(const SearchSet& set, const SearchRequest& r) {
+  AreaState& s = set.data();
   const std::vector<GbkCode> keyword = GbkUnits(r.keyword);
   const size_t n = keyword.size();
-  if (n < 1 || POI_SelectArea(r.admin, kModeNames) == kSelectFailed) return 0;
-  if (s.names.empty()) return POI_NextCharByCharIndex(r, nullptr, nullptr);
+  if (n < 1 || set.SelectNames(r.admin) == kSelectFailed) return 0;
+  if (s.names.empty()) return set.user() ? 0 : POI_NextCharByCharIndex(r, nullptr, nullptr);
   const KeywordChange change =
       s.rememberedKeyword.empty() ? KeywordChange::kOther : CompareKeywordCodes(GbkUnits(s.rememberedKeyword), keyword);
   if (change == KeywordChange::kEqual) return s.rememberedMatchCount;
@@ -92,7 +96,7 @@ int32_t NextCharsOfNames(PoiIndexState& s, const SearchRequest& r) {
     s.rememberedKeyword = r.keyword;
   else
     s.rememberedKeyword.clear();
-  if (matches > 0) BuildNextCharList(s);
+  if (matches > 0) BuildNextCharList(s, set.main().narrow == 1);
   s.rememberedMatchCount = matches;
   return matches;
 }
@@ -101,12 +105,13 @@ constexpr size_t kLetters = 26;
 
 // Kind 2: the letters that follow the keyword in the names' initials; the
 // list is always the 26 letters A to Z in order with their counts.
-int32_t NextLettersOfInitials(PoiIndexState& s, const SearchRequest& r) {
+int32_t NextLettersOfInitials(const SearchSet& set, const SearchRequest& r) {
+  AreaState& s = set.data();
   std::string letters;
   std::vector<uint16_t> digits;
   DigitsToInitials(CopyUpper(r.keyword), &letters, &digits);
-  if (letters.empty() || POI_SelectArea(r.admin, kModeNames) == kSelectFailed) return 0;
-  if (s.names.empty()) return POI_NextInitialByPairIndex(r, nullptr, nullptr);
+  if (letters.empty() || set.SelectNames(r.admin) == kSelectFailed) return 0;
+  if (s.names.empty()) return set.user() ? 0 : POI_NextInitialByPairIndex(r, nullptr, nullptr);
   const KeywordChange change =
       s.rememberedKeyword.empty() ? KeywordChange::kOther : CompareKeywordBytes(s.rememberedKeyword, letters);
   if (change == KeywordChange::kEqual) return s.rememberedMatchCount;
@@ -130,6 +135,75 @@ int32_t NextLettersOfInitials(PoiIndexState& s, const SearchRequest& r) {
 }  // namespace
 }  // namespace poi
 
+namespace poi {
+namespace {
+
+// The main data's run over the request's city (its province raised): the
+// number of matching names, -1 for an area without a city part or a name
+// keyword in the single-byte coding; the list in the index state.
+int32_t MainNextCharSet(PoiIndexState& s, SearchRequest r) {
+  PrepareKeyword(s, &r);
+  const int p = r.admin / 10000, c = r.admin / 100 % 100;
+  if (p < 1 || c < 1) return s.open ? -1 : 0;
+  if (!s.open) return 0;
+  if (static_cast<int16_t>(r.kindLow()) != s.lastKind || r.category != s.lastCategory) {
+    s.rememberedKeyword.clear();
+    s.rememberedMatchCount = 0;
+    s.lastKind = 0;
+  }
+  const bool crossings = r.category == kCrossingCategory;
+  ForgetAreaOfOtherData(s, crossings);
+  switch (r.kindLow()) {
+    case kKindName:
+      if (s.coding == Coding::kEnglish) return -1;
+      return crossings ? NextCharsOfCrossings(s, r) : NextCharsOfNames(SearchSet::Main(s), r);
+    case kKindInitials:
+      return crossings ? NextCharsOfCrossings(s, r) : NextLettersOfInitials(SearchSet::Main(s), r);
+    default: return 0;
+  }
+}
+
+// Adds the user run's pairs to the main list: a character already listed
+// adds its count, a new one is appended while the list has room.
+void MergeNextChars(std::vector<tagMEKNEXTCHAR>* into, const std::vector<tagMEKNEXTCHAR>& from) {
+  for (const tagMEKNEXTCHAR& pair : from) {
+    const auto same = std::find_if(into->begin(), into->end(),
+                                   [&pair](const tagMEKNEXTCHAR& p) { return p.code == pair.code; });
+    if (same != into->end())
+      same->count += pair.count;
+    else if (into->size() < kSearchResults)
+      into->push_back(pair);
+  }
+}
+
+}  // namespace
+}  // namespace poi
+
+int32_t POI_GetUserNextCharSet(const poi::SearchRequest& request) {
+  using namespace poi;
+  PoiIndexState* sp = PoiIndex();
+  PoiUserState* up = PoiUser();
+  if (!sp || !up) return 0;
+  PoiUserState& u = *up;
+  const int p = request.admin / 10000, c = request.admin / 100 % 100;
+  if (p < 1 || c < 1) return u.open ? -1 : 0;
+  if (!u.open || request.category == kCrossingCategory) return 0;
+  SearchRequest r = request;
+  PrepareKeyword(u, &r);
+  if (static_cast<int16_t>(r.kindLow()) != u.lastKind || r.category != u.lastCategory) {
+    u.rememberedKeyword.clear();
+    u.rememberedMatchCount = 0;
+    u.lastKind = 0;
+  }
+  u.nextList.clear();
+  const SearchSet set = SearchSet::User(*sp, u);
+  switch (r.kindLow()) {
+    case kKindName: return u.coding == Coding::kEnglish ? -1 : NextCharsOfNames(set, r);
+    case kKindInitials: return NextLettersOfInitials(set, r);
+    default: return 0;
+  }
+}
+
 int32_t POI_GetNextCharSet(const poi::SearchRequest& request, int32_t* count, const tagMEKNEXTCHAR** list) {
   using namespace poi;
   if (count) *count = 0;
@@ -143,29 +217,23 @@ int32_t POI_GetNextCharSet(const poi::SearchRequest& request, int32_t* count, co
     return 0;
   }
   RaiseWholeProvince(&r);
-  PrepareKeyword(s, &r);
-  const int p = r.admin / 10000, c = r.admin / 100 % 100;
-  if (p < 1 || c < 1) return s.open ? -1 : 0;
-  if (!s.open) return 0;
-  if (static_cast<int16_t>(r.kindLow()) != s.lastKind || r.category != s.lastCategory) {
-    s.rememberedKeyword.clear();
-    s.rememberedMatchCount = 0;
-    s.lastKind = 0;
+  const int32_t found = MainNextCharSet(s, r);
+  const std::vector<tagMEKNEXTCHAR>* handed = found > 0 ? &s.nextList : nullptr;
+  int32_t total = found;
+  PoiUserState* u = PoiUser();
+  if (found >= 0 && r.category != kCrossingCategory && u && u->dataOrder != kUserOff) {
+    const int32_t userFound = POI_GetUserNextCharSet(r);
+    if (userFound > 0) {
+      total += userFound;
+      if (handed && !u->nextList.empty())
+        MergeNextChars(&s.nextList, u->nextList);
+      else if (!u->nextList.empty())
+        handed = &u->nextList;
+    }
   }
-  const bool crossings = r.category == kCrossingCategory;
-  ForgetAreaOfOtherData(s, crossings);
-  int32_t found = 0;
-  switch (r.kindLow()) {
-    case kKindName:
-      if (s.coding == Coding::kEnglish) return -1;
-      found = crossings ? NextCharsOfCrossings(s, r) : NextCharsOfNames(s, r);
-      break;
-    case kKindInitials: found = crossings ? NextCharsOfCrossings(s, r) : NextLettersOfInitials(s, r); break;
-    default: return 0;
+  if (handed) {
+    if (count) *count = static_cast<int32_t>(handed->size());
+    if (list) *list = handed->data();
   }
-  if (found > 0) {
-    if (count) *count = static_cast<int32_t>(s.nextList.size());
-    if (list) *list = s.nextList.data();
-  }
-  return found;
+  return total;
 }

@@ -10,6 +10,7 @@
 #include "poi/dictionary.h"
 #include "poi/near_search.h"
 #include "poi/search_cores.h"
+#include "poi/search_set.h"
 #include "poi/text.h"
 
 namespace poi {
@@ -54,7 +55,7 @@ std::vector<std::vector<GbkCode>> NumeralVariants(const std::vector<GbkCode>& ke
 
 }  // namespace
 
-AddressKeyword::AddressKeyword(const PoiIndexState& s, const std::string& keyword, bool initials)
+AddressKeyword::AddressKeyword(const AreaState& s, const std::string& keyword, bool initials)
     : s_(s), initials_(initials) {
   if (initials_) {
     // Digits stay digits, against the digits of the address.
@@ -90,7 +91,7 @@ int32_t AddressKeyword::Score(const std::vector<uint16_t>& numbers, int32_t* val
   return score;
 }
 
-bool OfferBlockAddresses(PoiIndexState& s, const BlockDescriptor& b,
+bool OfferBlockAddresses(AreaState& s, const BlockDescriptor& b,
                          const std::function<AddressScore(const std::vector<uint16_t>&)>& score, int tightLength,
                          CandidateList& list, int32_t* matches) {
   if (b.firstPoi() < 0 || b.poiCount() <= 0 || !s.HoldsEntry(b.firstPoi() + b.poiCount() - 1)) return true;
@@ -112,30 +113,34 @@ bool OfferBlockAddresses(PoiIndexState& s, const BlockDescriptor& b,
   return true;
 }
 
-int32_t SearchAreaAddresses(PoiIndexState& s, const SearchRequest& r, int keywordLength, int tightLength,
+int32_t SearchAreaAddresses(const SearchSet& set, const SearchRequest& r, int keywordLength, int tightLength,
                             const std::function<AddressScore(const std::vector<uint16_t>&)>& score) {
-  CandidateList list(s);
+  AreaState& s = set.data();
+  CandidateList list(set.main());
   int32_t matches = 0;
   for (const BlockDescriptor& b : s.blocks)
     if (!OfferBlockAddresses(s, b, score, tightLength, list, &matches)) break;
   if (s.stop == 1) return matches;
   s.lastKind = static_cast<int16_t>(r.kindLow());
   list.Settle();
-  if (list.size() > 0) DeliverCandidates(s, r, keywordLength, list.size());
+  if (list.size() > 0) DeliverCandidates(set, r, keywordLength, list.size());
   return matches;
 }
 
-int32_t SearchByAddress(PoiIndexState& s, const SearchRequest& r) {
-  s.resultCount = 0;
-  if (!s.open || s.stop == 1 || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.stop == 1) return 0;
+int32_t SearchAddressIn(const SearchSet& set, const SearchRequest& r) {
+  AreaState& s = set.data();
+  set.main().resultCount = 0;
+  if (!s.open || set.stopped() || set.SelectNames(r.admin) == kSelectFailed || set.stopped()) return 0;
   const AddressKeyword key(s, r.keyword, r.keywordType == kKindInitials);
   if (!key.usable()) return 0;
   const int n = key.length();
-  return SearchAreaAddresses(s, r, n, 2 * n, [&key](const std::vector<uint16_t>& address) {
+  return SearchAreaAddresses(set, r, n, 2 * n, [&key](const std::vector<uint16_t>& address) {
     AddressScore m;
     m.score = key.Score(address, &m.value, &m.length);
     return m;
   });
 }
+
+int32_t SearchByAddress(PoiIndexState& s, const SearchRequest& r) { return SearchAddressIn(SearchSet::Main(s), r); }
 
 }  // namespace poi

@@ -48,7 +48,7 @@ void RaiseWholeProvince(SearchRequest* r) {
     if (r->admin == code) r->admin += kMunicipalityCity;
 }
 
-void PrepareKeyword(const PoiIndexState& s, SearchRequest* r) {
+void PrepareKeyword(const AreaState& s, SearchRequest* r) {
   const int kind = r->kindLow();
   if (s.coding == Coding::kEnglish) {
     if (kind == kKindDecide) r->setKindLow(kKindName);
@@ -131,14 +131,14 @@ int32_t AreaHint(const PoiIndexState& s, const SearchRequest& r, int province) {
   return 0;
 }
 
-std::vector<size_t> ProvinceRecords(const PoiIndexState& s, int province) {
+std::vector<size_t> ProvinceRecords(const AreaState& s, int province) {
   std::vector<size_t> out;
   for (int k = 0; k < s.admin.provinceCount && k < static_cast<int>(s.admin.areas.size()); ++k)
     if (province == 0 || s.admin.areas[static_cast<size_t>(k)].number == province) out.push_back(static_cast<size_t>(k));
   return out;
 }
 
-std::vector<size_t> CityRecords(const PoiIndexState& s, size_t province) {
+std::vector<size_t> CityRecords(const AreaState& s, size_t province) {
   std::vector<size_t> out;
   const AdminArea& a = s.admin.areas[province];
   for (int j = 0; j < a.childCount; ++j) {
@@ -149,14 +149,14 @@ std::vector<size_t> CityRecords(const PoiIndexState& s, size_t province) {
   return out;
 }
 
-int32_t AreaCode(const PoiIndexState& s, size_t province, size_t city) {
+int32_t AreaCode(const AreaState& s, size_t province, size_t city) {
   return (s.admin.areas[province].number * 100 + s.admin.areas[city].number) * 100;
 }
 
 // The records in table order, or nearest first (Manhattan distance of their
 // representative points) when there is a hint: the hinted area (its number;
 // -1 none) counts as 0, one without a point as the point's x + y.
-std::vector<size_t> AreasByDistance(const PoiIndexState& s, std::vector<size_t> records, int32_t hint,
+std::vector<size_t> AreasByDistance(const AreaState& s, std::vector<size_t> records, int32_t hint,
                                     int hintedNumber, const SearchRequest& r) {
   if (hint <= 0) return records;
   std::vector<std::pair<int64_t, size_t>> keyed;
@@ -176,6 +176,20 @@ std::vector<size_t> AreasByDistance(const PoiIndexState& s, std::vector<size_t> 
 }
 
 }  // namespace
+}  // namespace poi
+
+namespace poi {
+
+std::vector<int32_t> CitiesInWalkOrder(const AreaState& s, int province, int32_t hint, const SearchRequest& r) {
+  std::vector<int32_t> codes;
+  for (size_t p : AreasByDistance(s, ProvinceRecords(s, province), hint, hint / 10000, r)) {
+    const bool hintedProvince = s.admin.areas[p].number == hint / 10000;
+    for (size_t city : AreasByDistance(s, CityRecords(s, p), hint, hintedProvince ? hint / 100 % 100 : -1, r))
+      codes.push_back(AreaCode(s, p, city));
+  }
+  return codes;
+}
+
 }  // namespace poi
 
 int POI_KeywordToCategory(const std::string& keyword, int32_t* code4) {
@@ -261,12 +275,8 @@ int32_t POI_SearchAllAreas(poi::SearchRequest r) {
   }
   // Nationwide or a whole province: its cities, nearest first to the
   // reference point when the index lists an area for the point's cell.
-  const int32_t hint = AreaHint(s, r, p);
-  for (size_t province : AreasByDistance(s, ProvinceRecords(s, p), hint, hint / 10000, r)) {
-    const bool hintedProvince = s.admin.areas[province].number == hint / 10000;
-    for (size_t city : AreasByDistance(s, CityRecords(s, province), hint, hintedProvince ? hint / 100 % 100 : -1, r))
-      if (!SearchArea(s, r, AreaCode(s, province, city), &total)) return total;
-  }
+  for (int32_t code : CitiesInWalkOrder(s, p, AreaHint(s, r, p), r))
+    if (!SearchArea(s, r, code, &total)) return total;
   return total;
 }
 

@@ -20,6 +20,7 @@
 #include "poi/dictionary.h"
 #include "poi/near_search.h"
 #include "poi/search_cores.h"
+#include "poi/search_set.h"
 #include "poi/text.h"
 
 namespace poi {
@@ -61,19 +62,18 @@ int64_t SnappedKey(const BlockDescriptor& b, int32_t x, int32_t y) {
 
 class AroundSearch {
  public:
-  AroundSearch(PoiIndexState& s, const SearchRequest& r)
-      : s_(s),
+  AroundSearch(const SearchSet& set, const SearchRequest& r)
+      : set_(set),
+        s_(set.data()),
         r_(r),
         box_(r.radius),
         addresses_(r.kindLow() == kKindAroundKeyword),
-        keyword_(s, r, addresses_ ? NearKeyword::kAddresses : NearKeyword::kNames),
+        keyword_(s_, r, addresses_ ? NearKeyword::kAddresses : NearKeyword::kNames),
         limit_(addresses_ ? kMaxNearDelivered : DeliveryLimit(r)) {}
 
   // Kind 1 with a point: the blocks of the request's city, nearest first.
   int32_t RunNearBlocks() {
-    if (!s_.open || s_.stop == 1 || POI_SelectArea(r_.admin, kModeNames) == kSelectFailed)
-      return 0;
-    texts_ = std::make_unique<EntryTexts>(s_);
+    if (!s_.open || s_.stop == 1 || set_.SelectNames(r_.admin) == kSelectFailed) return 0;
     std::vector<std::pair<int64_t, size_t>> order;
     for (size_t k = 0; k < s_.blocks.size(); ++k) order.emplace_back(SnappedKey(s_.blocks[k], r_.x, r_.y), k);
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -85,37 +85,31 @@ class AroundSearch {
     return total;
   }
 
-  int32_t Run() {
+  int32_t Run(const CellBlockWalk& walk, bool progress) {
     // An address search needs a keyword the index knows.
     if (!s_.open || (addresses_ && (keyword_.empty() || !keyword_.usable()))) return 0;
     int32_t total = 0;
+    const auto searchBlock = [&](const BlockDescriptor& b) { total += SearchBlock(b); };
     for (uint32_t cell : ListMeshRing(r_.x, r_.y, RingForRadius(r_.radius))) {
-      for (int32_t city : CitiesOfCell(s_, cell, r_.admin)) {
-        if (s_.stop == 1) break;
-        if (POI_SelectArea(city, kModeNames) == kSelectFailed) continue;
-        texts_ = std::make_unique<EntryTexts>(s_);
-        for (size_t k = 0; k < s_.blocks.size(); ++k) {
-          const BlockDescriptor& b = s_.blocks[k];
-          if (b.poiCount() > 0 && PointToGridCell(b.baseX(), b.baseY()) == cell &&
-              BlockMayHold(s_, k, r_.x, r_.y, box_))
-            total += SearchBlock(b);
-        }
-      }
+      walk(cell, box_, searchBlock);
       if (total > kMaxNearDelivered || total > limit_ || s_.stop == 1) break;
-      if (r_.progress) r_.progress(0, 0);
+      if (progress && r_.progress) r_.progress(0, 0);
     }
     return total;
   }
 
  private:
+  // The block's POIs (numbered within the area) as the set holds them: the
+  // whole area, or the block alone.
   int32_t SearchBlock(const BlockDescriptor& b) {
     const int32_t first = b.firstPoi(), count = b.poiCount();
-    if (first < 0 || int64_t(first) + count > static_cast<int64_t>(s_.flagWords.size())) return 0;
+    if (first < 0 || count <= 0 || !s_.HoldsEntry(first) || !s_.HoldsEntry(first + count - 1)) return 0;
     std::vector<PoiRecord> records;
     if (!ReadAreaRecords(s_, first, count, &records)) return 0;
+    const EntryTexts texts(s_);
     std::vector<std::vector<uint16_t>> addresses;
-    if (addresses_) addresses = texts_->BlockAddresses(b);
-    NearCandidates held(s_);
+    if (addresses_) addresses = texts.BlockAddresses(b);
+    NearCandidates held(set_);
     for (int32_t k = 0; k < count; ++k) {
       const PoiRecord& p = records[static_cast<size_t>(k)];
       if (!addresses_ && !InCategory(p, r_.category)) continue;
@@ -124,20 +118,20 @@ class AroundSearch {
       DecodeRelativePoint(b.baseX(), b.baseY(), p.dx, p.dy, &x, &y);
       const int32_t key = BoxDistance(r_.x, r_.y, x, y, box_.halfX, box_.halfY);
       if (key == 0) continue;
-      const size_t entry = static_cast<size_t>(first + k);
-      const int32_t value = keyword_.Value(addresses_ ? addresses[static_cast<size_t>(k)] : texts_->Name(entry));
+      const size_t at = s_.EntryIndex(first + k);
+      const int32_t value = keyword_.Value(addresses_ ? addresses[static_cast<size_t>(k)] : texts.Name(at));
       if (value <= 0) continue;
-      held.Offer(Candidate{key, value, static_cast<int32_t>(entry), static_cast<int32_t>(texts_->nameOffset(entry))});
+      held.Offer(Candidate{key, value, first + k, static_cast<int32_t>(texts.nameOffset(at))});
     }
     return held.Deliver(r_, keyword_.length(), limit_);
   }
 
-  PoiIndexState& s_;
+  SearchSet set_;
+  AreaState& s_;
   const SearchRequest& r_;
   RadiusBox box_;
   bool addresses_;
   NearKeyword keyword_;
-  std::unique_ptr<EntryTexts> texts_;
   int32_t limit_;
 };
 
@@ -181,8 +175,29 @@ std::vector<uint32_t> ListMeshRing(int32_t x, int32_t y, int ring) {
   return out;
 }
 
-int32_t SearchAround(PoiIndexState& s, const SearchRequest& r) { return AroundSearch(s, r).Run(); }
+int32_t SearchAroundIn(const SearchSet& set, const SearchRequest& r, const CellBlockWalk& walk, bool progress) {
+  return AroundSearch(set, r).Run(walk, progress);
+}
 
-int32_t SearchCategoryNear(PoiIndexState& s, const SearchRequest& r) { return AroundSearch(s, r).RunNearBlocks(); }
+int32_t SearchAround(PoiIndexState& s, const SearchRequest& r) {
+  // The blocks of the cities the index lists for the cell whose base point
+  // lies in it.
+  const auto walk = [&s, &r](uint32_t cell, const RadiusBox& box, const BlockVisit& search) {
+    for (int32_t city : CitiesOfCell(s, cell, r.admin)) {
+      if (s.stop == 1) break;
+      if (POI_SelectArea(city, kModeNames) == kSelectFailed) continue;
+      for (size_t k = 0; k < s.blocks.size(); ++k) {
+        const BlockDescriptor& b = s.blocks[k];
+        if (b.poiCount() > 0 && PointToGridCell(b.baseX(), b.baseY()) == cell && BlockMayHold(s, k, r.x, r.y, box))
+          search(b);
+      }
+    }
+  };
+  return SearchAroundIn(SearchSet::Main(s), r, walk, true);
+}
+
+int32_t SearchCategoryNear(PoiIndexState& s, const SearchRequest& r) {
+  return AroundSearch(SearchSet::Main(s), r).RunNearBlocks();
+}
 
 }  // namespace poi

@@ -8,6 +8,7 @@
 
 #include "poi/adarea.h"
 #include "poi/search_cores.h"
+#include "poi/search_set.h"
 
 namespace poi {
 namespace {
@@ -20,12 +21,14 @@ using RecordFilter = std::function<bool(const PoiRecord&)>;
 
 class CategoryScan {
  public:
-  CategoryScan(PoiIndexState& s, const SearchRequest& r)
-      : s_(s),
+  CategoryScan(const SearchSet& set, const SearchRequest& r)
+      : set_(set),
+        s_(set.data()),
+        candidates_(set.main().candidates),
         r_(r),
-        key_(s, r.keyword, r.keywordType == kKindInitials),
+        key_(s_.dict, r.keyword, r.keywordType == kKindInitials),
         fromKeyword_(r.keywordNamedCategory()),
-        offsets_(NameOffsets(s)) {}
+        offsets_(NameOffsets(s_)) {}
 
   // Every entry of the class's sub-lists that the filter admits (null:
   // all), as long as there is room.
@@ -48,8 +51,8 @@ class CategoryScan {
   // Builds and hands out the candidates; their number.
   int32_t Finish() {
     if (held_ == 0 || s_.stop == 1) return static_cast<int32_t>(held_);
-    if (keyworded() && held_ > 1) SortCandidatesDown(s_.candidates.data(), 0, held_ - 1);
-    DeliverCandidates(s_, r_, keyworded() ? key_.length() : 0, held_);
+    if (keyworded() && held_ > 1) SortCandidatesDown(candidates_.data(), 0, held_ - 1);
+    DeliverCandidates(set_, r_, keyworded() ? key_.length() : 0, held_);
     return static_cast<int32_t>(held_);
   }
 
@@ -68,11 +71,13 @@ class CategoryScan {
       else if (!fromKeyword_)
         return;
     }
-    s_.candidates[held_++] =
+    candidates_[held_++] =
         Candidate{0, score, static_cast<int32_t>(entry), static_cast<int32_t>(offsets_[entry])};
   }
 
-  PoiIndexState& s_;
+  const SearchSet& set_;
+  AreaState& s_;
+  std::vector<Candidate>& candidates_;
   const SearchRequest& r_;
   NameKeyword key_;
   bool fromKeyword_;
@@ -81,10 +86,9 @@ class CategoryScan {
 };
 
 // Selects the area with its names; false when the search cannot run there.
-bool Ready(PoiIndexState& s, const SearchRequest& r) {
-  s.resultCount = 0;
-  if (!s.open || s.stop == 1 || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.stop == 1) return false;
-  return true;
+bool Ready(const SearchSet& set, const SearchRequest& r) {
+  set.main().resultCount = 0;
+  return set.data().open && !set.stopped() && set.SelectNames(r.admin) != kSelectFailed && !set.stopped();
 }
 
 // The four-digit categories a second level selects: itself, or for 99 the
@@ -103,12 +107,13 @@ std::vector<int32_t> SecondLevels(int32_t category, bool* none) {
 
 }  // namespace
 
-int32_t SearchByCategory(PoiIndexState& s, const SearchRequest& r) {
-  if (!Ready(s, r)) return 0;
-  // A keyword over names that stay on disk: block by block.
-  if (s.names.empty() && !r.keyword.empty()) return ScanBlocks(s, r);
+int32_t SearchCategoryIn(const SearchSet& set, const SearchRequest& r) {
+  if (!Ready(set, r)) return 0;
+  AreaState& s = set.data();
+  // A keyword over names that stay on disk (main data): block by block.
+  if (s.names.empty() && !r.keyword.empty()) return set.user() ? 0 : ScanBlocks(set.main(), r);
   const int cls = r.category / kClassCodeUnit;
-  CategoryScan scan(s, r);
+  CategoryScan scan(set, r);
   if (r.category < kFirstCategory) {
     scan.ListAll();
   } else {
@@ -128,11 +133,14 @@ int32_t SearchByCategory(PoiIndexState& s, const SearchRequest& r) {
   return found;
 }
 
+int32_t SearchByCategory(PoiIndexState& s, const SearchRequest& r) { return SearchCategoryIn(SearchSet::Main(s), r); }
+
 int32_t SearchBySubCategory(PoiIndexState& s, const SearchRequest& r) {
-  if (!Ready(s, r)) return 0;
+  const SearchSet set = SearchSet::Main(s);
+  if (!Ready(set, r)) return 0;
   const int cls = r.category / kClassCodeUnit;
   if (cls > static_cast<int>(kCategoryClasses)) return 0;
-  CategoryScan scan(s, r);
+  CategoryScan scan(set, r);
   const int32_t code = r.category;
   scan.ScanClass(cls, [code](const PoiRecord& p) { return p.category6 == code; });
   const int32_t found = scan.Finish();

@@ -38,7 +38,7 @@ std::vector<uint16_t> NameNumbersIn(const std::vector<uint8_t>& names, size_t of
   return out;
 }
 
-std::vector<uint16_t> NameNumbersAt(const PoiIndexState& s, size_t offset, size_t n) {
+std::vector<uint16_t> NameNumbersAt(const AreaState& s, size_t offset, size_t n) {
   return NameNumbersIn(s.names, offset, n);
 }
 
@@ -165,7 +165,7 @@ int32_t OfferNameMatches(const std::vector<uint16_t>& flagWords, const std::vect
   return matches;
 }
 
-bool ReadAreaRecords(const PoiIndexState& s, int32_t first, int32_t count, std::vector<PoiRecord>* out) {
+bool ReadAreaRecords(const AreaState& s, int32_t first, int32_t count, std::vector<PoiRecord>* out) {
   if (first < 0 || count < 0 || !s.areaData) return false;
   const int32_t areaPois = s.loadedBlockAreaPois >= 0 ? s.loadedBlockAreaPois : s.areaHead.poiCount;
   const uint64_t at = static_cast<uint64_t>(s.areaHead.recordBase) + 2 * static_cast<uint64_t>(areaPois) +
@@ -173,7 +173,7 @@ bool ReadAreaRecords(const PoiIndexState& s, int32_t first, int32_t count, std::
   return ReadPoiRecords(*s.areaData, at, static_cast<size_t>(count), out) && out->size() == static_cast<size_t>(count);
 }
 
-const std::vector<size_t>& NameOffsets(const PoiIndexState& s) {
+const std::vector<size_t>& NameOffsets(const AreaState& s) {
   std::vector<size_t>& offsets = s.nameOffsets;
   if (offsets.size() == s.flagWords.size() + 1) return offsets;
   offsets.assign(s.flagWords.size() + 1, 0);

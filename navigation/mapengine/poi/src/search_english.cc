@@ -7,6 +7,7 @@
 #include "poi/english_keyword.h"
 #include "poi/near_search.h"
 #include "poi/search_cores.h"
+#include "poi/search_set.h"
 
 namespace poi {
 namespace {
@@ -17,7 +18,7 @@ constexpr int kNameTightFactor = 4, kAddressTightFactor = 8;
 
 }  // namespace
 
-EnglishKeyword::EnglishKeyword(const PoiIndexState& s, const std::string& keyword)
+EnglishKeyword::EnglishKeyword(const AreaState& s, const std::string& keyword)
     : s_(s), words_(SplitEnglishWords(keyword, false, kEnglishTextBytes)) {}
 
 EnglishKeyword::Scored EnglishKeyword::Match(const std::vector<uint16_t>& numbers) const {
@@ -34,13 +35,14 @@ EnglishKeyword::Scored EnglishKeyword::Match(const std::vector<uint16_t>& number
   return out;
 }
 
-int32_t SearchByNameEn(PoiIndexState& s, const SearchRequest& r) {
-  s.resultCount = 0;
-  if (!s.open || s.stop == 1 || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.stop == 1) return 0;
-  if (s.names.empty()) return ScanBlocks(s, r);
+int32_t SearchNameEnIn(const SearchSet& set, const SearchRequest& r) {
+  AreaState& s = set.data();
+  set.main().resultCount = 0;
+  if (!s.open || set.stopped() || set.SelectNames(r.admin) == kSelectFailed || set.stopped()) return 0;
+  if (s.names.empty()) return set.user() ? 0 : ScanBlocks(set.main(), r);
   const EnglishKeyword key(s, r.keyword);
   const int n = key.length();
-  CandidateList list(s);
+  CandidateList list(set.main());
   int32_t matches = 0;
   size_t offset = 0;
   for (size_t i = 0; i < s.flagWords.size(); ++i) {
@@ -63,21 +65,28 @@ int32_t SearchByNameEn(PoiIndexState& s, const SearchRequest& r) {
   }
   if (s.stop == 1) return matches;
   list.Settle();
-  if (list.size() > 0) DeliverCandidates(s, r, n, list.size());
+  if (list.size() > 0) DeliverCandidates(set, r, n, list.size());
   s.lastCategory = r.category;
   return matches;
 }
 
-int32_t SearchByAddressEn(PoiIndexState& s, const SearchRequest& r) {
-  s.resultCount = 0;
-  if (!s.open || s.stop == 1 || POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.stop == 1) return 0;
+int32_t SearchAddressEnIn(const SearchSet& set, const SearchRequest& r) {
+  AreaState& s = set.data();
+  set.main().resultCount = 0;
+  if (!s.open || set.stopped() || set.SelectNames(r.admin) == kSelectFailed || set.stopped()) return 0;
   const EnglishKeyword key(s, r.keyword);
   const int n = key.length();
   if (n == 0) return 0;
-  return SearchAreaAddresses(s, r, n, kAddressTightFactor * n, [&key](const std::vector<uint16_t>& address) {
+  return SearchAreaAddresses(set, r, n, kAddressTightFactor * n, [&key](const std::vector<uint16_t>& address) {
     const EnglishKeyword::Scored m = key.Match(address);
     return AddressScore{m.value, m.value - m.textLength + (m.whole ? kWholeNameBonus : 0), m.textLength};
   });
+}
+
+int32_t SearchByNameEn(PoiIndexState& s, const SearchRequest& r) { return SearchNameEnIn(SearchSet::Main(s), r); }
+
+int32_t SearchByAddressEn(PoiIndexState& s, const SearchRequest& r) {
+  return SearchAddressEnIn(SearchSet::Main(s), r);
 }
 
 }  // namespace poi

@@ -68,7 +68,7 @@ class MeshListSearch {
       if (first < 0 || int64_t(first) + count > static_cast<int64_t>(s_.flagWords.size()) ||
           !ReadAreaRecords(s_, first, count, &records))
         continue;
-      NearCandidates held(s_);
+      NearCandidates held(SearchSet::Main(s_));
       const auto offer = [&](int32_t k, int32_t value) {
         const PoiRecord& p = records[static_cast<size_t>(k)];
         int32_t x = 0, y = 0;

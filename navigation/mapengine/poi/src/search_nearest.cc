@@ -10,21 +10,15 @@
 #include "modules/poi.h"
 #include "poi/near_search.h"
 #include "poi/search_cores.h"
+#include "poi/search_set.h"
 #include "poi/text.h"
+#include "poi/user_data.h"
 
 namespace poi {
 namespace {
 
-constexpr int32_t kNearestRadius = 500;
 constexpr int32_t kCornerStep = 5000;
-constexpr int32_t kCloseEnough = 3;
 constexpr int32_t kCodesPerClass = 100;
-
-struct Nearest {
-  int32_t distance = kNearestRadius + 1;
-  size_t entry = 0;
-  bool found() const { return distance <= kNearestRadius; }
-};
 
 bool InClassOrSubclass(const PoiRecord& p, int32_t c4) {
   if (c4 / kCodesPerClass <= 0) return true;
@@ -32,12 +26,12 @@ bool InClassOrSubclass(const PoiRecord& p, int32_t c4) {
   return c4 % kCodesPerClass == 0 || p.category4 == c4;
 }
 
-// The block's POIs of the category inside the box, measured; *best takes a
-// nearer one.
-void MeasureBlock(const PoiIndexState& s, const BlockDescriptor& b, int32_t c4, int32_t x, int32_t y,
-                  const RadiusBox& box, Nearest* best) {
+}  // namespace
+
+void MeasureBlock(const AreaState& s, const BlockDescriptor& b, int32_t c4, int32_t x, int32_t y, const RadiusBox& box,
+                  Nearest* best) {
   const int32_t first = b.firstPoi(), count = b.poiCount();
-  if (first < 0 || count <= 0 || int64_t(first) + count > static_cast<int64_t>(s.flagWords.size())) return;
+  if (first < 0 || count <= 0 || !s.HoldsEntry(first) || !s.HoldsEntry(first + count - 1)) return;
   std::vector<PoiRecord> records;
   if (!ReadAreaRecords(s, first, count, &records)) return;
   for (int32_t k = 0; k < count; ++k) {
@@ -49,29 +43,12 @@ void MeasureBlock(const PoiIndexState& s, const BlockDescriptor& b, int32_t c4, 
     const int32_t d = COMM_CalcDistance(x, y, px, py);
     if (d < best->distance) {
       best->distance = d;
-      best->entry = static_cast<size_t>(first + k);
+      best->poi = first + k;
     }
   }
 }
 
-// The record of the nearest entry of the selected area.
-bool BuildNearest(PoiIndexState& s, const Nearest& best, tagMEKPOI* out) {
-  const std::vector<size_t>& offsets = NameOffsets(s);
-  s.candidates[0] = Candidate{0, kListedScore, static_cast<int32_t>(best.entry),
-                              static_cast<int32_t>(offsets[best.entry])};
-  s.resultCount = 0;
-  POI_BuildResultRecords(0, 1);
-  if (s.resultCount != 1) return false;
-  *out = s.results[0];
-  out->distance = best.distance;
-  return true;
-}
-
-}  // namespace
-
-int FindNearestPOI(PoiIndexState& s, int32_t c4, int32_t x, int32_t y, tagMEKPOI* out) {
-  *out = tagMEKPOI{};
-  if (!s.open) return 0;
+std::vector<uint32_t> NearestSearchCells(int32_t x, int32_t y) {
   std::vector<uint32_t> cells;
   const int32_t points[5][2] = {{x, y},
                                 {x - kCornerStep, y - kCornerStep},
@@ -82,10 +59,28 @@ int FindNearestPOI(PoiIndexState& s, int32_t c4, int32_t x, int32_t y, tagMEKPOI
     const uint32_t cell = PointToGridCell(point[0], point[1]);
     if (cell != 0 && std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
   }
+  return cells;
+}
+
+bool BuildNearest(const SearchSet& set, const Nearest& best, tagMEKPOI* out) {
+  const std::vector<size_t>& offsets = NameOffsets(set.data());
+  PoiIndexState& s = set.main();
+  s.candidates[0] = Candidate{0, kListedScore, best.poi, static_cast<int32_t>(offsets[set.data().EntryIndex(best.poi)])};
+  s.resultCount = 0;
+  set.BuildRecords(0, 1);
+  if (s.resultCount != 1) return false;
+  *out = s.results[0];
+  out->distance = best.distance;
+  return true;
+}
+
+int FindNearestPOI(PoiIndexState& s, int32_t c4, int32_t x, int32_t y, tagMEKPOI* out) {
+  *out = tagMEKPOI{};
+  if (!s.open) return 0;
   const RadiusBox box(kNearestRadius);
   bool found = false;
   int32_t bestDistance = kNearestRadius;
-  for (uint32_t cell : cells) {
+  for (uint32_t cell : NearestSearchCells(x, y)) {
     for (int32_t city : CitiesOfCell(s, cell, 0)) {
       if (bestDistance < kCloseEnough) break;
       if (POI_SelectArea(city, kModeNames) == kSelectFailed) continue;
@@ -96,7 +91,7 @@ int FindNearestPOI(PoiIndexState& s, int32_t c4, int32_t x, int32_t y, tagMEKPOI
           MeasureBlock(s, b, c4, x, y, box, &best);
       }
       tagMEKPOI record{};
-      if (best.found() && (!found || best.distance < bestDistance) && BuildNearest(s, best, &record)) {
+      if (best.found() && (!found || best.distance < bestDistance) && BuildNearest(SearchSet::Main(s), best, &record)) {
         *out = record;
         bestDistance = best.distance;
         found = true;
@@ -110,8 +105,25 @@ int FindNearestPOI(PoiIndexState& s, int32_t c4, int32_t x, int32_t y, tagMEKPOI
 }  // namespace poi
 
 int POI_GetNearestPOI(const poi::SearchRequest& request, tagMEKPOI* out) {
-  poi::PoiIndexState* s = poi::PoiIndex();
+  using namespace poi;
+  PoiIndexState* s = PoiIndex();
   if (!out || !s) return 0;
-  poi::ForgetAreaOfOtherData(*s, false);
-  return poi::FindNearestPOI(*s, request.category / 100, request.x, request.y, out);
+  ForgetAreaOfOtherData(*s, false);
+  // The user data before or after the main data, or not at all; the nearer
+  // record stays.
+  const PoiUserState* user = PoiUser();
+  const int32_t order = user ? user->dataOrder : kUserOff;
+  tagMEKPOI kept{}, record{};
+  bool found = false;
+  const auto offer = [&](bool has) {
+    if (has && (!found || record.distance < kept.distance)) {
+      kept = record;
+      found = true;
+    }
+  };
+  if (order == kUserFirst) offer(POI_GetUserNearestPOI(request, &record) == 1);
+  offer(FindNearestPOI(*s, request.category / 100, request.x, request.y, &record) == 1);
+  if (order == kUserAfter) offer(POI_GetUserNearestPOI(request, &record) == 1);
+  *out = kept;
+  return found ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "poi/search_cores.h"
+#include "poi/search_set.h"
 #include "poi/text.h"
 
 namespace poi {
@@ -21,7 +22,7 @@ constexpr size_t kPhoneBytes = 4;
 
 // The block's numbers, one per entry with a telephone flag; false when the
 // block's entries or table lie outside the data.
-bool ReadBlockPhones(const PoiIndexState& s, const BlockDescriptor& b, std::vector<int32_t>* out) {
+bool ReadBlockPhones(const AreaState& s, const BlockDescriptor& b, std::vector<int32_t>* out) {
   if (b.firstPoi() < 0 || b.poiCount() < 0 || !s.HoldsEntry(b.firstPoi()) ||
       (b.poiCount() > 0 && !s.HoldsEntry(b.firstPoi() + b.poiCount() - 1)) || b.phoneOffset() < 0)
     return false;
@@ -38,7 +39,7 @@ bool ReadBlockPhones(const PoiIndexState& s, const BlockDescriptor& b, std::vect
   return true;
 }
 
-bool OfferBlockPhones(PoiIndexState& s, const BlockDescriptor& b, const std::string& keyword, CandidateList& list,
+bool OfferBlockPhones(AreaState& s, const BlockDescriptor& b, const std::string& keyword, CandidateList& list,
                       int32_t* matches) {
   std::vector<int32_t> phones;
   if (!ReadBlockPhones(s, b, &phones)) return true;
@@ -65,13 +66,14 @@ bool OfferBlockPhones(PoiIndexState& s, const BlockDescriptor& b, const std::str
   return true;
 }
 
-int32_t SearchByPhone(PoiIndexState& s, const SearchRequest& r) {
+int32_t SearchPhoneIn(const SearchSet& set, const SearchRequest& r) {
+  AreaState& s = set.data();
   const std::string keyword = CopyUpper(r.keyword);
-  s.resultCount = 0;
-  if (keyword.empty() || keyword.size() > kMaxPhoneKeyword || !s.open || s.stop == 1 ||
-      POI_SelectArea(r.admin, kModeNames) == kSelectFailed || s.stop == 1)
+  set.main().resultCount = 0;
+  if (keyword.empty() || keyword.size() > kMaxPhoneKeyword || !s.open || set.stopped() ||
+      set.SelectNames(r.admin) == kSelectFailed || set.stopped())
     return 0;
-  CandidateList list(s);
+  CandidateList list(set.main());
   int32_t matches = 0;
   for (const BlockDescriptor& b : s.blocks)
     if (!OfferBlockPhones(s, b, keyword, list, &matches) || s.stop == 1) break;
@@ -79,8 +81,10 @@ int32_t SearchByPhone(PoiIndexState& s, const SearchRequest& r) {
   if (s.stop == 1) return matches;
   list.Settle();
   if (list.size() == 0) return matches;
-  DeliverCandidates(s, r, static_cast<int>(keyword.size()), list.size());
+  DeliverCandidates(set, r, static_cast<int>(keyword.size()), list.size());
   return static_cast<int32_t>(list.size());
 }
+
+int32_t SearchByPhone(PoiIndexState& s, const SearchRequest& r) { return SearchPhoneIn(SearchSet::Main(s), r); }
 
 }  // namespace poi

@@ -14,7 +14,16 @@ namespace {
 constexpr AreaLimits kUserAreaLimits = {kMaxUserAreaBlocks, kMaxUserAreaPois, 1, kMaxUserAreaNameBytes};
 constexpr uint16_t kCountBit15 = 0x8000;
 
-bool AllocUserAreaBuffers(PoiUserState& u) { return SizeAreaBuffers(u, kUserAreaLimits); }
+// The caches over the loaded entries go with the buffers they describe.
+void DropEntryCaches(PoiUserState& u) {
+  u.nameOffsets.clear();
+  u.blockBounds.clear();
+}
+
+bool AllocUserAreaBuffers(PoiUserState& u) {
+  DropEntryCaches(u);
+  return SizeAreaBuffers(u, kUserAreaLimits);
+}
 
 std::unique_ptr<DataFile> OpenIn(const PoiUserState& u, std::initializer_list<const char*> names) {
   std::string path;
@@ -102,19 +111,29 @@ std::vector<std::pair<int32_t, int32_t>> ReadUserMeshEntries(const PoiUserState&
   return ReadCellEntries(*u.indexFile, static_cast<uint64_t>(u.header.sections[2]), cell);
 }
 
-void FreeUserAreaBuffers(PoiUserState& u) { ClearAreaBuffers(u); }
+void FreeUserAreaBuffers(PoiUserState& u) {
+  ClearAreaBuffers(u);
+  DropEntryCaches(u);
+  u.loadedBlockAreaPois = -1;
+}
 
 int LoadUserArea(PoiUserState& u, int32_t code, int provinceSlot, int citySlot) {
   if (code / 100 == u.currentArea / 100 || !u.areaData) return 0;
   u.currentArea = 0;
   u.areaHead = AreaHead{};
   u.locator = AreaLocator{};
+  u.loadedBlockAreaPois = -1;
   if (!LocateArea(*u.areaData, u.header.dataLayout, provinceSlot, citySlot, &u.locator)) return 0;
   return LoadLocatedArea(u, code, false, AllocUserAreaBuffers);
 }
 
 int LoadUserBlock(PoiUserState& u, const BlockDescriptor& block, const BlockDescriptor* next) {
-  return LoadOneBlock(u, block, next, kMaxUserAreaNameBytes, AllocUserAreaBuffers);
+  DropEntryCaches(u);
+  const int loaded = LoadOneBlock(u, block, next, kMaxUserAreaNameBytes, AllocUserAreaBuffers);
+  // Entries keep their numbers within the area, whose head the block names.
+  u.loadedBlockFirst = block.firstPoi();
+  u.loadedBlockAreaPois = u.areaHead.poiCount;
+  return loaded;
 }
 
 bool UserVersion(const PoiUserState& u, tagMEKVERSION* version) {

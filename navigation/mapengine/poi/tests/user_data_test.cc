@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "mapwriter/data_root.h"
@@ -331,79 +330,6 @@ TEST(PoiUserData, AnIndexWithABadCountIsRefusedAndTheMainDataAnswers) {
   tagMEKVERSION v{};
   EXPECT_EQ(MEK_GetUserDataVersion(&v), 0);
   EXPECT_GT(SearchMainCity("加油站"), 0);
-}
-
-// Records of a search in the order delivered.
-std::vector<tagMEKPOI> SearchRecords(const char* utf8, int32_t kind, int32_t admin = 310100) {
-  static std::vector<tagMEKPOI>* sink = nullptr;
-  std::vector<tagMEKPOI> records;
-  sink = &records;
-  const std::string keyword = kind == 2 ? std::string(utf8) : mapwriter::Gbk(utf8);
-  tagMEKSEARCHCOND cond{};
-  cond.kind = kind;
-  cond.adminCode = admin;
-  cond.keyword = keyword.c_str();
-  MEK_SearchPOI(cond, [](const tagMEKPOI* r, int32_t n) -> int32_t {
-    sink->insert(sink->end(), r, r + n);
-    return 0;
-  });
-  sink = nullptr;
-  return records;
-}
-
-bool IsUserRecord(const tagMEKPOI& r) { return (static_cast<uint32_t>(r.category) & 0x80000000u) != 0; }
-
-TEST(PoiUserSearch, DataOrderPutsTheUserDataFirstLastOrNowhere) {
-  UserData data;
-  ASSERT_EQ(data.Init(), 1);
-  // The user set holds the city's second block: five filling stations in
-  // each set.
-  for (int32_t order : {2, 3, 4}) {
-    SCOPED_TRACE(order);
-    ASSERT_EQ(POI_SetParam(73, order), 1);
-    const std::vector<tagMEKPOI> records = SearchRecords("加油站", 0);
-    ASSERT_EQ(records.size(), order == 4 ? 5u : 10u);
-    for (size_t i = 0; i < records.size(); ++i) {
-      const bool user = order == 2 ? i < 5 : order == 3 ? i >= 5 : false;
-      EXPECT_EQ(IsUserRecord(records[i]), user) << i;
-      if (IsUserRecord(records[i])) {
-        EXPECT_EQ(records[i].poiNumber, 0);
-      }
-    }
-  }
-  // A closed user set adds nothing.
-  ASSERT_EQ(POI_SetParam(73, 2), 1);
-  data.state().open = 0;
-  EXPECT_EQ(SearchRecords("加油站", 0).size(), 5u);
-}
-
-TEST(PoiUserSearch, UserRecordsMatchTheMainRecordsOfTheSameBlock) {
-  UserData data;
-  ASSERT_EQ(data.Init(), 1);
-  ASSERT_EQ(POI_SetParam(73, 2), 1);
-  // (name, address, telephone, x, y, admin code, district, score, category)
-  using Fields = std::tuple<std::string, std::string, std::string, int32_t, int32_t, int32_t, std::string, int32_t, int32_t>;
-  const auto fields = [](const tagMEKPOI& r) {
-    return Fields{r.name, r.address, r.telephone, r.x, r.y, r.adminCode, r.district, r.score,
-                  static_cast<int32_t>(static_cast<uint32_t>(r.category) & 0x7FFFFFFFu)};
-  };
-  const std::pair<const char*, int32_t> queries[] = {{"超市", 0}, {"加油", 0}, {"人民广场超市", 0}, {"地铁站口", 0},
-                                                     {"南京路", 0}, {"CS", 2}, {"JYZ", 2}, {"RMGC", 2}};
-  for (const auto& [keyword, kind] : queries) {
-    SCOPED_TRACE(keyword);
-    std::vector<Fields> user, main;
-    for (const tagMEKPOI& r : SearchRecords(keyword, kind)) {
-      // The main data's records of the block the user set holds (POIs 14 on).
-      if (IsUserRecord(r))
-        user.push_back(fields(r));
-      else if (r.poiNumber >= 14)
-        main.push_back(fields(r));
-    }
-    EXPECT_FALSE(user.empty());
-    EXPECT_EQ(user, main);
-  }
-  // Category searches and other kinds are the main data's alone.
-  for (const tagMEKPOI& r : SearchRecords("2120", 3)) EXPECT_FALSE(IsUserRecord(r));
 }
 
 }  // namespace

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "poi/dictionary.h"
-#include "poi/poi_state.h"
+#include "poi/area_state.h"
 #include "poi/text.h"
 
 namespace poi {
 
 class AddressKeyword {
  public:
-  AddressKeyword(const PoiIndexState& s, const std::string& keyword, bool initials);
+  AddressKeyword(const AreaState& s, const std::string& keyword, bool initials);
   int length() const { return static_cast<int>(initials_ ? letters_.size() : codes_.size()); }
   // Every character of a GBK keyword must be one the index knows.
   bool usable() const { return length() > 0 && (initials_ || known_); }
@@ -26,7 +26,7 @@ class AddressKeyword {
   int32_t Score(const std::vector<uint16_t>& numbers, int32_t* value, int* textLength) const;
 
  private:
-  const PoiIndexState& s_;
+  const AreaState& s_;
   bool initials_;
   bool hasDigit_ = false;
   bool known_ = false;

@@ -14,7 +14,7 @@ namespace poi {
 
 class EnglishKeyword {
  public:
-  EnglishKeyword(const PoiIndexState& s, const std::string& keyword);
+  EnglishKeyword(const AreaState& s, const std::string& keyword);
   // The normalised keyword's length in bytes; 0 without words.
   int length() const { return static_cast<int>(words_.text.size()); }
   struct Scored {
@@ -25,7 +25,7 @@ class EnglishKeyword {
   Scored Match(const std::vector<uint16_t>& numbers) const;
 
  private:
-  const PoiIndexState& s_;
+  const AreaState& s_;
   EnglishWords words_;
 };
 

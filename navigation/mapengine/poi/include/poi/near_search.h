@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "poi/poi_state.h"
 #include "poi/search.h"
 #include "poi/search_cores.h"
+#include "poi/search_set.h"
 
 namespace poi {
 
@@ -31,7 +33,7 @@ bool InCategory(const PoiRecord& p, int32_t category);
 class NearKeyword {
  public:
   enum Text { kNames, kAddresses };
-  NearKeyword(const PoiIndexState& s, const SearchRequest& r, Text text);
+  NearKeyword(const AreaState& s, const SearchRequest& r, Text text);
   bool empty() const { return length() == 0; }
   // Characters (or letters).
   int length() const;
@@ -52,7 +54,7 @@ class NearKeyword {
 // the texts a near search matches.
 class EntryTexts {
  public:
-  explicit EntryTexts(const PoiIndexState& s) : s_(s), nameOffsets_(NameOffsets(s)) {}
+  explicit EntryTexts(const AreaState& s) : s_(s), nameOffsets_(NameOffsets(s)) {}
   size_t nameOffset(size_t entry) const { return nameOffsets_[entry]; }
   std::vector<uint16_t> Name(size_t entry) const;
   // The addresses of a block's entries, read once per block; empty for an
@@ -60,7 +62,7 @@ class EntryTexts {
   std::vector<std::vector<uint16_t>> BlockAddresses(const BlockDescriptor& b) const;
 
  private:
-  const PoiIndexState& s_;
+  const AreaState& s_;
   const std::vector<size_t>& nameOffsets_;
 };
 
@@ -68,7 +70,7 @@ class EntryTexts {
 // 1024 the nearest 512 stay and the block goes on.
 class NearCandidates {
  public:
-  explicit NearCandidates(PoiIndexState& s) : s_(s) {}
+  explicit NearCandidates(const SearchSet& set);
   void Offer(const Candidate& c);
   size_t size() const { return size_; }
   // Nearest first, at most limit of them (a block that overflowed keeps its
@@ -79,6 +81,7 @@ class NearCandidates {
 
  private:
   void SortByKey();
+  SearchSet set_;
   PoiIndexState& s_;
   size_t size_ = 0;
   bool full_ = false;
@@ -86,7 +89,35 @@ class NearCandidates {
 
 // Whether any POI of the loaded area's block k may lie within the radius
 // box around a point (the blocks' boxes are measured once per loaded area).
-bool BlockMayHold(const PoiIndexState& s, size_t k, int32_t x, int32_t y, const RadiusBox& box);
+bool BlockMayHold(const AreaState& s, size_t k, int32_t x, int32_t y, const RadiusBox& box);
+
+// The blocks of a cell that a data set holds, each handed to visit while it
+// is loaded in the set; box: the radius's box around the point.
+using BlockVisit = std::function<void(const BlockDescriptor&)>;
+using CellBlockWalk = std::function<void(uint32_t cell, const RadiusBox& box, const BlockVisit& visit)>;
+// Kinds 4 and 10 over a data set: the cells around the point, nearest
+// first, each walked for its blocks; progress: the progress callback is
+// called after each cell.
+int32_t SearchAroundIn(const SearchSet& set, const SearchRequest& r, const CellBlockWalk& walk, bool progress);
+
+// The nearest POI within 500 m found so far: its distance and its number
+// within the area.
+constexpr int32_t kNearestRadius = 500;
+// A POI this near ends the search.
+constexpr int32_t kCloseEnough = 3;
+struct Nearest {
+  int32_t distance = kNearestRadius + 1;
+  int32_t poi = 0;
+  bool found() const { return distance <= kNearestRadius; }
+};
+// Measures the POIs of a loaded block of the four-digit category c4 (0:
+// any) inside the box around a point; *best takes a nearer one.
+void MeasureBlock(const AreaState& s, const BlockDescriptor& b, int32_t c4, int32_t x, int32_t y, const RadiusBox& box,
+                  Nearest* best);
+// The cells of a point and of the corners 5000 units around it, each once.
+std::vector<uint32_t> NearestSearchCells(int32_t x, int32_t y);
+// The record of the set's nearest POI (still loaded) into *out.
+bool BuildNearest(const SearchSet& set, const Nearest& best, tagMEKPOI* out);
 
 // Kind 9: the POIs the caller names by (mesh, key) pairs.
 int32_t SearchByMeshList(PoiIndexState& s, const SearchRequest& r);

@@ -12,6 +12,7 @@
 #include "navi/mek_poi_records.h"
 #include "poi/adarea.h"
 #include "poi/area_file.h"
+#include "poi/area_state.h"
 #include "poi/candidates.h"
 #include "poi/index_file.h"
 
@@ -38,66 +39,23 @@ struct AreaIndexEntry {
   int32_t pairOffset = 0;
 };
 
-struct PoiIndexState {
-  int32_t open = 0;
+struct PoiIndexState : AreaState {
   int32_t blockWise = 0;
-  Coding coding = Coding::kGbk;
   int32_t outsideMainland = 0;
   int32_t areaListing = 6;
   int32_t narrow = 0;
-  int32_t stop = 0;
-  int32_t rememberedMatchCount = 0;
-  int16_t lastKind = 0;
   int16_t priority = 0;
-  int32_t lastCategory = 0;
-  std::string rememberedKeyword;
 
-  IndexHeader header;
-  Dictionary dict;
   CategoryTree categories;
-  AdminTable admin;
   // The index image kept for the cell table (allidx.pdt or allidx1.pdt) and
   // where its table starts; the mesh table of allidx3.pdt.
   std::unique_ptr<DataFile> cellFile;
   uint64_t cellTable = 0;
   std::unique_ptr<DataFile> thirdIndex;
 
-  int32_t currentArea = 0;
-  int16_t provinceSlot = 0, citySlot = 0;
-  int32_t districtSlot = 0;
-  AreaLocator locator;
-  AreaHead areaHead;
   std::vector<uint8_t> externHead;
   std::array<int32_t, 3> roadCounts{};
 
-  int32_t nameCapacity = 0, poiCapacity = 0, blockCapacity = 0;
-  std::vector<uint8_t> names;
-  std::vector<uint8_t> matchFlags;
-  std::vector<uint16_t> flagWords;
-  // Byte offsets of the loaded entries' names (one more: the end), computed
-  // on first use and dropped whenever the area buffers change.
-  mutable std::vector<size_t> nameOffsets;
-  // The box (west, south, east, north) of each loaded block's POIs, the same way.
-  mutable std::vector<std::array<int32_t, 4>> blockBounds;
-  std::vector<BlockDescriptor> blocks;
-  // With one block loaded (the block-wise searches) the flag words and
-  // names are the block's: its first entry's number in the area and the
-  // area's POI count; loadedBlockAreaPois is -1 while a whole area is loaded.
-  int32_t loadedBlockFirst = 0;
-  int32_t loadedBlockAreaPois = -1;
-  // The flag word of an entry numbered within the area.
-  uint16_t FlagOf(int32_t poi) const {
-    const int64_t k = int64_t(poi) - (loadedBlockAreaPois >= 0 ? loadedBlockFirst : 0);
-    return k >= 0 && k < static_cast<int64_t>(flagWords.size()) ? flagWords[static_cast<size_t>(k)] : 0;
-  }
-  // Where an entry numbered within the area lies in the loaded flag words.
-  size_t EntryIndex(int32_t poi) const {
-    return static_cast<size_t>(int64_t(poi) - (loadedBlockAreaPois >= 0 ? loadedBlockFirst : 0));
-  }
-  bool HoldsEntry(int32_t poi) const {
-    const int64_t k = int64_t(poi) - (loadedBlockAreaPois >= 0 ? loadedBlockFirst : 0);
-    return k >= 0 && k < static_cast<int64_t>(flagWords.size());
-  }
   std::vector<AreaIndexEntry> areaIndex;
   int32_t areaIndexValue = 0;
   std::array<tagMEKCATEGORYITEM, kCategoryListEntries> categoryList{};
@@ -109,19 +67,13 @@ struct PoiIndexState {
   std::vector<Candidate> candidates = std::vector<Candidate>(kSearchCandidates);
   std::vector<tagMEKPOI> results = std::vector<tagMEKPOI>(kSearchResults);
   int32_t resultCount = 0;
-  // The next-character run: counts by character number and the list.
-  std::vector<uint32_t> nextCounts;
-  std::vector<tagMEKNEXTCHAR> nextList;
-  // The English words of the last word-set request.
-  std::vector<tagMEKENGLISHWORD> englishWords;
   // The answers about one POI: its gates, its related POIs, an area's members.
   std::array<tagMEKPOIGATE, 20> gates{};
   std::array<tagMEKRELATEDPOI, 48> related{};
   std::array<tagMEKAREAMEMBER, 48> members{};
 
-  char separator = '/';
   std::string root;
-  std::unique_ptr<DataFile> areaData, areaIndexFile, externFile;
+  std::unique_ptr<DataFile> areaIndexFile, externFile;
 };
 
 // The state behind the module pointer; null before POI_Init and after POI_Uninit.

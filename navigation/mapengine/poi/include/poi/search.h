@@ -52,9 +52,13 @@ struct SearchRequest {
 
 // The five whole provinces searched as their one city (110000 -> 110100).
 void RaiseWholeProvince(SearchRequest* r);
+// The city codes a search of a province (0: the country) walks over a data
+// set's admin areas: in table order, or with a hinted city (0: none) the
+// provinces and then their cities nearest the reference point first.
+std::vector<int32_t> CitiesInWalkOrder(const struct AreaState& s, int province, int32_t hint, const SearchRequest& r);
 // Rewrites the keyword for the search (type decision, widening, character
 // substitution) and resolves the kinds that depend on it.
-void PrepareKeyword(const struct PoiIndexState& s, SearchRequest* r);
+void PrepareKeyword(const struct AreaState& s, SearchRequest* r);
 
 // Variants of a keyword that found nothing: which of them differ from it
 // (kFirstVariant, kSecondVariant, both or 0). Through the phrase pairs (and

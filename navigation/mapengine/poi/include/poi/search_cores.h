@@ -107,16 +107,16 @@ int32_t OfferNameMatches(const std::vector<uint16_t>& flagWords, const std::vect
 
 // The 20-byte records of the selected area's entries [first, first + count);
 // false when they are not all in the data file.
-bool ReadAreaRecords(const PoiIndexState& s, int32_t first, int32_t count, std::vector<PoiRecord>* out);
+bool ReadAreaRecords(const AreaState& s, int32_t first, int32_t count, std::vector<PoiRecord>* out);
 // Byte offsets of every entry's name in the area's names (one more entry: the end).
-const std::vector<size_t>& NameOffsets(const PoiIndexState& s);
+const std::vector<size_t>& NameOffsets(const AreaState& s);
 // The entries [*first, *first + *count) of one top-level class in a block;
 // false when the block's class counts do not fit its entries.
 bool ClassRange(const BlockDescriptor& b, int cls, int32_t* first, int32_t* count);
 
 // The n dictionary numbers of a name at a byte offset of the area's names in
 // memory; empty when they lie outside.
-std::vector<uint16_t> NameNumbersAt(const PoiIndexState& s, size_t offset, size_t n);
+std::vector<uint16_t> NameNumbersAt(const AreaState& s, size_t offset, size_t n);
 std::vector<uint16_t> NameNumbersIn(const std::vector<uint8_t>& names, size_t offset, size_t n);
 // For an initials keyword made of digits only (their full-width codes):
 // records whose name holds those digits in order rank 32000 higher. Null
@@ -130,16 +130,18 @@ void FillDistrict(const PoiIndexState& s, int district, tagMEKPOI* r);
 // The next-character list from the counts by character number, most
 // frequent first (at most 512).
 void BuildNextCharList(PoiIndexState& s);
+// The same for a data set's counts; narrow: single-byte forms where they exist.
+void BuildNextCharList(AreaState& s, bool narrow);
 // Forgets the selected area when it holds road names and names are wanted,
 // or the other way round, so that the next selection loads the right data.
 void ForgetAreaOfOtherData(PoiIndexState& s, bool crossings);
 
 // A block's telephone numbers, one per entry with the telephone flag;
 // false when its entries or table lie outside the loaded data.
-bool ReadBlockPhones(const PoiIndexState& s, const BlockDescriptor& b, std::vector<int32_t>* out);
+bool ReadBlockPhones(const AreaState& s, const BlockDescriptor& b, std::vector<int32_t>* out);
 // Offers the loaded block's entries whose telephone number, printed in
 // decimal, holds the keyword in order; false when the list ends the scan.
-bool OfferBlockPhones(PoiIndexState& s, const BlockDescriptor& b, const std::string& keyword, CandidateList& list,
+bool OfferBlockPhones(AreaState& s, const BlockDescriptor& b, const std::string& keyword, CandidateList& list,
                       int32_t* matches);
 // An address's match: the match value (0 for none), the score and the text length.
 struct AddressScore {
@@ -149,12 +151,13 @@ struct AddressScore {
 // Offers the loaded block's entries whose address the scorer matches (tight:
 // value over 1000 and length at most tightLength); false when the list ends
 // the scan. The stop flag ends it after any entry.
-bool OfferBlockAddresses(PoiIndexState& s, const BlockDescriptor& b,
+bool OfferBlockAddresses(AreaState& s, const BlockDescriptor& b,
                          const std::function<AddressScore(const std::vector<uint16_t>&)>& score, int tightLength,
                          CandidateList& list, int32_t* matches);
 // Every address of the selected area, block by block, through the scorer;
 // the records of the best handed out. The number of matches.
-int32_t SearchAreaAddresses(PoiIndexState& s, const SearchRequest& r, int keywordLength, int tightLength,
+class SearchSet;
+int32_t SearchAreaAddresses(const SearchSet& set, const SearchRequest& r, int keywordLength, int tightLength,
                             const std::function<AddressScore(const std::vector<uint16_t>&)>& score);
 // The block-wise searches (POI parameter 40 = 1, or an area whose names
 // stay on disk): kinds 0, 1, 2, 3 and 5 one block at a time, each block's

@@ -20,7 +20,9 @@
 
 #include "navi/mek_version_records.h"
 #include "poi/area_file.h"
+#include "poi/area_state.h"
 #include "poi/index_file.h"
+#include "poi/search.h"
 
 namespace poi {
 
@@ -33,36 +35,12 @@ constexpr uint16_t kUserDataVersion = 60;
 // Parameter 73: the order the user data is searched in, or off.
 enum UserDataOrder : int32_t { kUserFirst = 2, kUserAfter = 3, kUserOff = 4 };
 
-struct PoiUserState {
+struct PoiUserState : AreaState {
   int32_t dataOrder = kUserFirst;
-  int32_t open = 0;
-  Coding coding = Coding::kGbk;
-  IndexHeader header;
-  Dictionary dict;
-  int32_t stop = 0;
-  int16_t lastKind = 0;
-  int32_t lastCategory = 0;
-  std::string rememberedKeyword;
-
-  int32_t currentArea = 0;
-  int16_t provinceSlot = 0, citySlot = 0;
-  int32_t districtSlot = 0;
-  AreaLocator locator;
-  AreaHead areaHead;
-  int32_t nameCapacity = 0, poiCapacity = 0, blockCapacity = 0;
-  std::vector<uint8_t> names;
-  std::vector<uint8_t> matchFlags;
-  std::vector<uint16_t> flagWords;  // one entry descriptor per POI
-  bool HoldsEntry(int32_t poi) const { return poi >= 0 && static_cast<size_t>(poi) < flagWords.size(); }
-  uint16_t FlagOf(int32_t poi) const { return HoldsEntry(poi) ? flagWords[static_cast<size_t>(poi)] : 0; }
-  std::vector<BlockDescriptor> blocks;
-  AdminTable admin;
-
-  char separator = '/';
   std::string folder;  // <user folder>userpoi<sep>
-  // The index, the selected area's data file, and the second handles on the
-  // index and on china/allpoi.pdt that the mesh POI lists read.
-  std::unique_ptr<DataFile> indexFile, areaData, meshIndexFile, meshDataFile;
+  // The index, and the second handles on the index and on china/allpoi.pdt
+  // that the mesh POI lists read.
+  std::unique_ptr<DataFile> indexFile, meshIndexFile, meshDataFile;
 };
 
 // The state beside the main index state; null before POI_Init and after
@@ -114,6 +92,24 @@ int POI_GetUserVersion(tagMEKVERSION* version);
 // POI number, flags and record word 0, no category penalty. 1, or 0 when
 // either data set is closed.
 int POI_BuildUserResultRecords(int keywordLength, int count);
+// One city of the user data by the request's kind (the request prepared):
+// the number found.
+int32_t POI_DispatchUserSearch(const poi::SearchRequest& request);
+// The characters that can follow the keyword in the names (kind 0) or their
+// initials (kind 2) of the request's user city, in the user state's list:
+// the number of matching names, -1 without a city part while the set is open
+// or for names in the single-byte coding, 0 otherwise.
+int32_t POI_GetUserNextCharSet(const poi::SearchRequest& request);
+// Kinds 4 and 10 over the user data: the POIs within the radius of the
+// point, handed out block by block; the number handed out.
+int32_t POI_SearchUserAround(const poi::SearchRequest& request);
+// The user POI nearest to the request's point within 500 m, of its category
+// (word 1, 0 any): 1 with *out, or 0 leaving *out as it was.
+int POI_GetUserNearestPOI(const poi::SearchRequest& request, tagMEKPOI* out);
+// The user dictionary's English words that begin with the keyword (blanks
+// dropped, any case): 1 with the list (at most 48, owned by the user
+// state), 0 while the set is closed or has no English words.
+int POI_GetUserEnglishWordSet(const std::string& keyword, int32_t* count, const tagMEKENGLISHWORD** list);
 intptr_t POI_GetUserParam(uint32_t id);
 int POI_SetUserParam(uint32_t id, intptr_t value);
 // 10000 province level, 100 city or district level, 1 a cached selection of

@@ -1,0 +1,26 @@
+// Selection and record building per data set.
+#include "poi/search_set.h"
+
+namespace poi {
+
+int SearchSet::SelectNames(int32_t code) const {
+  return user_ ? POI_SelectUserArea(code, kModeNames) : POI_SelectArea(code, kModeNames);
+}
+
+void SearchSet::BuildRecords(int keywordLength, int count) const {
+  if (user_)
+    POI_BuildUserResultRecords(keywordLength, count);
+  else if (main_.loadedBlockAreaPois >= 0)
+    POI_BuildBlockResultRecords(keywordLength, count);
+  else
+    POI_BuildResultRecords(keywordLength, count);
+}
+
+void DeliverCandidates(const SearchSet& set, const SearchRequest& r, int keywordLength, size_t count,
+                       const RecordAdjust& adjust) {
+  set.main().resultCount = 0;
+  set.BuildRecords(keywordLength, static_cast<int>(count));
+  HandOutBatch(set.main(), r, adjust);
+}
+
+}  // namespace poi
