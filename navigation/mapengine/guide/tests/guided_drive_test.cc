@@ -10,6 +10,7 @@
 
 #include "guide/guidance.h"
 #include "mapwriter/formats.h"
+#include "modules/guide.h"
 #include "route_fixture.h"
 #include "sim/simulator.h"
 
@@ -175,6 +176,36 @@ TEST_F(GuidedDrive, MatchingReadsTheHeadingInHundredthsOfADegree) {
   loc.heading = 27000;
   EXPECT_FALSE(g.MatchToRoute(loc, &m));
   EXPECT_EQ(guide::LocationHeadingDegrees(loc), 270);
+}
+
+// The width class other modules ask for follows the car from point to point
+// while guiding and is 0 before and after.
+TEST_F(GuidedDrive, CurrentWidthClassFollowsTheCar) {
+  RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  for (int32_t i = 0; i < r->pointCount; ++i) r->points[i].widthClass = static_cast<uint8_t>(10 + i);
+  guide::Guidance& g = *guide::State();
+  EXPECT_EQ(GUIDE_GetCurWidthClass(), 0) << "not guiding";
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  EXPECT_EQ(GUIDE_GetCurWidthClass(), 10) << "the first point at the start";
+  sim::Simulator car;
+  car.SetParam(sim::kParamSpeed, 2);
+  car.Start(r->points, r->pointCount);
+  g.SetSimulating(true);
+  tagMEKGPSPOINT gps{};
+  std::vector<int32_t> seen;
+  for (int step = 0; step < 20000; ++step) {
+    tagMEKLOCINFO loc;
+    if (car.Step(&loc) != 1) break;
+    g.SetLocInfo(&loc, &gps);
+    const int32_t point = g.Progress().currentPoint;
+    ASSERT_GE(point, 0);
+    ASSERT_EQ(GUIDE_GetCurWidthClass(), 10 + point);
+    if (seen.empty() || seen.back() != point) seen.push_back(point);
+  }
+  EXPECT_GE(seen.size(), 3u) << "the drive passes the maneuvers";
+  g.StopGuide();
+  EXPECT_EQ(GUIDE_GetCurWidthClass(), 0) << "after the stop";
 }
 
 }  // namespace guided_drive_test
