@@ -4,6 +4,7 @@
 // the location heading in 1/100 degree; deviation and re-route.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,8 +48,9 @@ class GuidedDrive : public CityRoutes {
     return Plan(kShortestKind, {start, end});
   }
   // Drives the current route with the simulator until arrival; every voice
-  // text handed out on the way.
-  std::vector<Spoken> Drive(tagMEKROUTE* route, int speed, int maxSteps = 20000) {
+  // text handed out on the way. afterFix runs once each fix is taken.
+  std::vector<Spoken> Drive(tagMEKROUTE* route, int speed, int maxSteps = 20000,
+                            const std::function<void()>& afterFix = nullptr) {
     guide::Guidance& g = *guide::State();
     sim::Simulator car;
     car.SetParam(sim::kParamSpeed, speed);
@@ -62,6 +64,7 @@ class GuidedDrive : public CityRoutes {
       if (car.Step(&loc) != 1) break;
       gps.second = static_cast<uint8_t>(step % 60);
       g.SetLocInfo(&loc, &gps);
+      if (afterFix) afterFix();
       tagMEKGUIDEINFO info;
       tagMEKVOICEPROMPT prompt;
       char text[400] = {};
@@ -188,21 +191,14 @@ TEST_F(GuidedDrive, CurrentWidthClassFollowsTheCar) {
   EXPECT_EQ(GUIDE_GetCurWidthClass(), 0) << "not guiding";
   ASSERT_EQ(g.StartGuide(r.get()), 1);
   EXPECT_EQ(GUIDE_GetCurWidthClass(), 10) << "the first point at the start";
-  sim::Simulator car;
-  car.SetParam(sim::kParamSpeed, 2);
-  car.Start(r->points, r->pointCount);
-  g.SetSimulating(true);
-  tagMEKGPSPOINT gps{};
   std::vector<int32_t> seen;
-  for (int step = 0; step < 20000; ++step) {
-    tagMEKLOCINFO loc;
-    if (car.Step(&loc) != 1) break;
-    g.SetLocInfo(&loc, &gps);
+  bool followed = true;
+  Drive(r.get(), 2, 20000, [&] {
     const int32_t point = g.Progress().currentPoint;
-    ASSERT_GE(point, 0);
-    ASSERT_EQ(GUIDE_GetCurWidthClass(), 10 + point);
+    followed = followed && point >= 0 && GUIDE_GetCurWidthClass() == 10 + point;
     if (seen.empty() || seen.back() != point) seen.push_back(point);
-  }
+  });
+  EXPECT_TRUE(followed);
   EXPECT_GE(seen.size(), 3u) << "the drive passes the maneuvers";
   g.StopGuide();
   EXPECT_EQ(GUIDE_GetCurWidthClass(), 0) << "after the stop";
