@@ -51,7 +51,7 @@ struct tagMEKLINEOBJECT {
   uint8_t worldValue;   // low byte of the road head's value word (world lines)
   int32_t unused4;
   int32_t pointCount;   // 2 or more
-  int32_t* points;      // screen x, y pairs
+  int32_t* points;      // screen x, y pairs; world lines: ground x, 0, z floats
 };
 
 // A direction mark on a one-way road or along the route (12 bytes).

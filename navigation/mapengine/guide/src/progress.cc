@@ -149,13 +149,9 @@ void Guidance::UpdateProgress(int32_t point, int32_t segment, int32_t x, int32_t
   }
   s.noticeDistance = s.noticePoint >= 0 ? std::max(PointEnd(route.points[s.noticePoint]) - s.driven, 0) : 0;
 
-  int32_t m = route.pointCount - 1;
-  for (int32_t i = point; i < route.pointCount; ++i) {
-    if (IsManeuverPoint(route.points[i])) {
-      m = i;
-      break;
-    }
-  }
+  // The point's own next maneuver: inside a roundabout that is the road
+  // entering it, so its exit stays the maneuver until the car leaves the ring.
+  const int32_t m = p.nextManeuver >= 0 && p.nextManeuver < route.pointCount ? p.nextManeuver : route.pointCount - 1;
   const int32_t d = std::max(PointEnd(route.points[m]) - s.driven, 0);
   if (m != s.stageManeuver) {
     s.promptStage = 0;

@@ -193,6 +193,7 @@ TEST_F(RouteLists, GuidePostsUpToTheNextManeuver) {
   ASSERT_GE(route_->pointCount, 3);
   tagMEKGUIDEPOINT& first = route_->points[0];
   first.maneuver = 6;  // a service area on the road the car drives
+  first.nextManeuver = 1;  // no longer a maneuver itself: linked on to the next
   first.signValue = 0x12345;
   route_->points[2].maneuver = 6;  // beyond the next maneuver, off a highway
   DriveFor(1);

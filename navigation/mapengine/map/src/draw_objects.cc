@@ -41,7 +41,7 @@ int32_t* CopyPoints(ObjectArena& arena, const int32_t* points, int count) {
 // Entries reserved up front, cleared; null when they do not fit.
 template <class Entry>
 Entry* ReserveEntries(ObjectArena& arena, size_t count) {
-  uint8_t* p = arena.Take(sizeof(Entry) * (count + 1));
+  uint8_t* p = arena.Take(sizeof(Entry) * (count + 1), alignof(Entry));
   if (p != nullptr) std::memset(p, 0, sizeof(Entry) * (count + 1));
   return reinterpret_cast<Entry*>(p);
 }
@@ -171,8 +171,6 @@ class LineBuilder {
       for (const RoadPoint& p : road_.points) shape.insert(shape.end(), {p.x, p.y});
       MAP_PlaceRoadNameLabels(shape, anchors, road_, std::min(road_.roadClass, 20), o_);
     }
-    Parts parts;
-    ProjectLine(points_, clip, o_, &parts);
     uint8_t cls = static_cast<uint8_t>(road_.roadClass);
     uint8_t flags = 0;
     if (road_.structure == kStructureTunnel) flags |= kMekLineTunnel;
@@ -182,11 +180,7 @@ class LineBuilder {
       flags |= kMekLineUnderCar;
     }
     if (listA && m_.params.mapWord == kAvoidDisplayOn && Avoided(slot->mesh, road_.id)) flags |= kMekLineAvoided;
-    int32_t* p = parts.points;
-    for (int k = 0; k < parts.n; p += 2 * parts.counts[k], ++k) {
-      if (parts.counts[k] < 2) continue;
-      Add(cls, flags, road_.byte9 & 0x7F, static_cast<uint8_t>(road_.value14), p, parts.counts[k]);
-    }
+    Emit(clip, cls, flags, road_.byte9 & 0x7F, static_cast<uint8_t>(road_.value14));
   }
 
   // The country overview's line: u16 n, i8 name length, class byte, n points.
@@ -199,21 +193,38 @@ class LineBuilder {
     for (int32_t& v : points_) {
       if (!in.i32le(&v)) return;
     }
-    Parts parts;
-    ProjectLine(points_, true, o_, &parts);
-    int32_t* p = parts.points;
-    for (int k = 0; k < parts.n; p += 2 * parts.counts[k], ++k) {
-      if (parts.counts[k] >= 2) Add(cls, 0, 0, 0, p, parts.counts[k]);
-    }
+    Emit(true, cls, 0, 0, 0);
   }
 
   int count() const { return count_; }
   tagMEKLINEOBJECT* entries() const { return entries_; }
 
  private:
-  void Add(uint8_t cls, uint8_t flags, uint8_t value, uint8_t worldValue, const int32_t* points, int n) {
+  // Entries of points_: screen lines as the parts of the projected (or
+  // clipped) line, world lines as one line of ground points (three floats
+  // each, as the 3D view draws them; the drawing clips those).
+  void Emit(bool clip, uint8_t cls, uint8_t flags, uint8_t value, uint8_t worldValue) {
+    if (world_) {
+      turned_ = points_;  // the view turns them in place
+      float* ground = nullptr;
+      int32_t n = 0;
+      VIEW_ProjectPointsF(turned_.data(), static_cast<int>(turned_.size() / 2), &ground, &n, o_);
+      if (ground != nullptr && n >= 2) Add(cls, flags, value, worldValue, ground, n, 3 * sizeof(float));
+      return;
+    }
+    Parts parts;
+    ProjectLine(points_, clip, o_, &parts);
+    int32_t* p = parts.points;
+    for (int k = 0; k < parts.n; p += 2 * parts.counts[k], ++k) {
+      if (parts.counts[k] >= 2) Add(cls, flags, value, worldValue, p, parts.counts[k], 2 * sizeof(int32_t));
+    }
+  }
+
+  void Add(uint8_t cls, uint8_t flags, uint8_t value, uint8_t worldValue, const void* points, int n,
+           size_t pointBytes) {
     if (count_ >= capacity_ || full_) return;
-    int32_t* copied = CopyPoints(arena_, points, n);
+    auto* copied = reinterpret_cast<int32_t*>(arena_.Take(pointBytes * size_t(n)));
+    if (copied != nullptr) std::memcpy(copied, points, pointBytes * size_t(n));
     if (copied == nullptr) {
       full_ = true;
       return;
@@ -234,14 +245,17 @@ class LineBuilder {
   bool world_;
   mapdata::Road road_;
   std::vector<int32_t> points_;
+  std::vector<int32_t> turned_;
   tagMEKLINEOBJECT* entries_ = nullptr;
   int capacity_ = 0, count_ = 0;
   bool full_ = false;
 };
 
-int BuildLines(ObjectList* list, ObjectArena arena, const tagMEKMAPOBJECT* o, int kind) {
+int BuildLines(ObjectList* list, ObjectArena arena, const tagMEKMAPOBJECT* mapObject, int kind) {
   MapModule* m = MapState();
-  if (m == nullptr || list == nullptr) return 0;
+  if (m == nullptr || list == nullptr || mapObject == nullptr) return 0;
+  const tagMEKMAPOBJECT lineView = kind == kLineKind ? MAP_LineObjectView(*mapObject) : *mapObject;
+  const tagMEKMAPOBJECT* o = &lineView;
   *list = ObjectList{};
   if (kind == kLineKind) MAP_ClearLabels();
   int hits = 0, level = 0, scale = 0;

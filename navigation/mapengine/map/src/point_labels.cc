@@ -210,6 +210,32 @@ int MAP_SampleLineMarks(const int32_t* points, int count, int32_t length, int32_
   return made;
 }
 
+namespace {
+
+bool ReadWorldPoints(bytes::Reader& in, int n, std::vector<int32_t>* out) {
+  out->resize(2 * size_t(n));
+  for (int32_t& v : *out) {
+    if (!in.i32le(&v)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MAP_ProjectPointsF(std::vector<int32_t>& points, float* out, const tagMEKMAPOBJECT* o) {
+  float* ground = nullptr;
+  int32_t n = 0;
+  const int count = static_cast<int>(points.size() / 2);
+  VIEW_ProjectPointsF(points.data(), count, &ground, &n, o);
+  if (ground == nullptr || n != count) return false;
+  for (int k = 0; k < n; ++k) {
+    out[3 * k] = ground[3 * k];
+    out[3 * k + 1] = ground[3 * k + 2];
+    out[3 * k + 2] = 0;
+  }
+  return true;
+}
+
 int MAP_BuildWorldAreaObjects(ObjectList* list, const tagMEKMAPOBJECT* o) {
   MapModule* m = MapState();
   ViewObjects* v = ViewObjectState();
@@ -223,6 +249,7 @@ int MAP_BuildWorldAreaObjects(ObjectList* list, const tagMEKMAPOBJECT* o) {
   if (entries == nullptr) return 0;
   std::memset(entries, 0, sizeof(tagMEKWORLDAREAOBJ) * size_t(hits + 1));
   int count = 0;
+  std::vector<int32_t> world;
   for (const MapHit& hit : m->hits) {
     const MeshSlot* slot = hit.slot < kMeshSlots ? &m->slots[hit.slot] : nullptr;
     if (slot == nullptr || hit.record >= slot->areas.size()) continue;
@@ -233,14 +260,7 @@ int MAP_BuildWorldAreaObjects(ObjectList* list, const tagMEKMAPOBJECT* o) {
     if (n <= 2) continue;
     auto* points = reinterpret_cast<float*>(arena.Take(12 * size_t(n)));
     if (points == nullptr) break;
-    bool read = true;
-    for (int k = 0; k < n && read; ++k) {
-      int32_t x, y;
-      read = in.i32le(&x) && in.i32le(&y);
-      if (read) VIEW_WorldToScreenF(x, y, &points[3 * k], &points[3 * k + 1], o);
-      if (read) points[3 * k + 2] = 0;
-    }
-    if (!read) continue;
+    if (!ReadWorldPoints(in, n, &world) || !MAP_ProjectPointsF(world, points, o)) continue;
     tagMEKWORLDAREAOBJ& e = entries[count++];
     e.areaClass = head[0];
     e.pointCount = n;
