@@ -9,7 +9,6 @@
 #include "dynsyms/dynsyms.h"
 #include "gtest/gtest.h"
 #include "guidemid/midlog.h"
-#include "midtest/doubles.h"
 
 namespace {
 
@@ -42,14 +41,6 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
     EXPECT_EQ(dlsym(library, name), nullptr) << name;
   }
   dlclose(library);
-}
-
-// The middleware stands in for engine exports not built yet; once the map
-// engine exports one of them, its stand-in and its double must go.
-TEST(GuidemidExports, NoStandInShadowsAnEngineExport) {
-  const std::set<std::string> engine = dynsyms::DefinedNames(MAPENGINE_LIBRARY);
-  ASSERT_TRUE(engine.count("MEK_SetParam"));
-  for (const std::string& name : midtest::MekDoubleNames()) EXPECT_EQ(engine.count(name), 0u) << name;
 }
 
 TEST(GuidemidExports, TheLogIsOffUntilStartUp) {

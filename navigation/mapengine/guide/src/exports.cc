@@ -2,6 +2,7 @@
 #include "guide/current_route.h"
 #include "guide/guidance.h"
 #include "guide/guide_queries.h"
+#include "guide/map_object_info.h"
 #include "guide/module_root.h"
 #include "guide/route_object.h"
 #include "guide/saved_route.h"
@@ -150,6 +151,10 @@ MEK_API int32_t MEK_GetGuideRouteJourneyPoints(tagMEKROUTE* route, tagMEKPOI** p
 
 MEK_API int MEK_GetTrafficStreamEventPos(const tagMEKROUTE* route, int32_t n, int32_t* xy) {
   return guide::GetTrafficStreamEventPos(route, n, xy);
+}
+
+MEK_API int MEK_GetMapObjectInfo(tagMEKMAPOBJECT* mapObject, tagMEKMAPOBJECTINFO* info) {
+  return GUIDE_GetMapObjectInfo(mapObject, info);
 }
 
 MEK_API int MEK_LoadNetGuideRoad(const tagMEKNETROUTE* record) try {

@@ -249,6 +249,11 @@ int32_t Guidance::CurrentGuideRoadId() const {
   return current_->points[progress_.currentPoint].guideRoadNo;
 }
 
+int32_t Guidance::CurrentWidthClass() const {
+  if (!Guiding() || current_ == nullptr || progress_.currentPoint < 0) return 0;
+  return current_->points[progress_.currentPoint].widthClass;
+}
+
 int32_t Guidance::GetLastMissedWaypoint() {
   const int32_t w = progress_.missedWaypoint;
   progress_.missedWaypoint = 0;

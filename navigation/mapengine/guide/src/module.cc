@@ -70,3 +70,8 @@ int32_t GUIDE_GetCurGuideRoadId() {
   const guide::Guidance* g = guide::State();
   return g != nullptr ? g->CurrentGuideRoadId() : 0;
 }
+
+int32_t GUIDE_GetCurWidthClass() {
+  const guide::Guidance* g = guide::State();
+  return g != nullptr ? g->CurrentWidthClass() : 0;
+}

@@ -11,6 +11,7 @@
 
 #include "guide/guidance.h"
 #include "mapwriter/formats.h"
+#include "modules/guide.h"
 #include "route_fixture.h"
 #include "sim/simulator.h"
 
@@ -47,11 +48,12 @@ class GuidedDrive : public CityRoutes {
     return Plan(kShortestKind, {start, end});
   }
   // Drives the current route with the simulator until arrival; every voice
-  // text handed out on the way, and when asked, the point the car is on and
-  // the guidance info at every fix.
+  // text handed out on the way, and when asked, the point the car is on, the
+  // guidance info and the width class other modules read at every fix.
   struct Fix {
     int32_t point;
     tagMEKGUIDEINFO info;
+    int32_t widthClass;
   };
   std::vector<Spoken> Drive(tagMEKROUTE* route, int speed, std::vector<Fix>* fixes = nullptr, int maxSteps = 20000) {
     guide::Guidance& g = *guide::State();
@@ -72,7 +74,7 @@ class GuidedDrive : public CityRoutes {
       char text[400] = {};
       EXPECT_EQ(g.GetNavigateInfo(&info, &prompt, text, sizeof text, 0), 1);
       if (text[0] != 0) spoken.push_back({text, prompt.kind, prompt.distance, prompt.code, info.maneuverPoint});
-      if (fixes != nullptr) fixes->push_back({g.Progress().currentPoint, info});
+      if (fixes != nullptr) fixes->push_back({g.Progress().currentPoint, info, GUIDE_GetCurWidthClass()});
       if (info.maneuver == guide::kCodeArrived) break;
     }
     return spoken;
@@ -182,6 +184,29 @@ TEST_F(GuidedDrive, MatchingReadsTheHeadingInHundredthsOfADegree) {
   loc.heading = 27000;
   EXPECT_FALSE(g.MatchToRoute(loc, &m));
   EXPECT_EQ(guide::LocationHeadingDegrees(loc), 270);
+}
+
+// The width class other modules ask for follows the car from point to point
+// while guiding and is 0 before and after.
+TEST_F(GuidedDrive, CurrentWidthClassFollowsTheCar) {
+  RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  for (int32_t i = 0; i < r->pointCount; ++i) r->points[i].widthClass = static_cast<uint8_t>(10 + i);
+  guide::Guidance& g = *guide::State();
+  EXPECT_EQ(GUIDE_GetCurWidthClass(), 0) << "not guiding";
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  EXPECT_EQ(GUIDE_GetCurWidthClass(), 10) << "the first point at the start";
+  std::vector<Fix> fixes;
+  Drive(r.get(), 2, &fixes);
+  std::vector<int32_t> seen;
+  for (const Fix& f : fixes) {
+    ASSERT_GE(f.point, 0);
+    ASSERT_EQ(f.widthClass, 10 + f.point);
+    if (seen.empty() || seen.back() != f.point) seen.push_back(f.point);
+  }
+  EXPECT_GE(seen.size(), 3u) << "the drive passes the maneuvers";
+  g.StopGuide();
+  EXPECT_EQ(GUIDE_GetCurWidthClass(), 0) << "after the stop";
 }
 
 }  // namespace guided_drive_test

@@ -84,6 +84,9 @@ MEK_API int MEK_GetTrafficStreamEventPos(const tagMEKROUTE* route, int32_t n, in
 MEK_API int MEK_LoadNetGuideRoad(const tagMEKNETROUTE* record);
 // While guiding: the guided route's journey records and their count.
 MEK_API int32_t MEK_GetDestinations(tagMEKBINDROAD** out);
+// What a map object shows (kind, scale level and its label in metres, pitch,
+// angle, view mode, horizon row, centre); 0 when either argument is null.
+MEK_API int MEK_GetMapObjectInfo(tagMEKMAPOBJECT* mapObject, tagMEKMAPOBJECTINFO* info);
 
 // The junction picture set of the guide road of a level-0 route link (mesh,
 // link position): its entry count, *out the caller's until

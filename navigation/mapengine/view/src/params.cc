@@ -295,6 +295,8 @@ int VIEW_SetParam(uint32_t id, intptr_t value) {
   return 1;
 }
 
+int32_t VIEW_GetScaleLabel(int level) { return view::State().tables.scaleLabels[size_t(view::ClampLevel(level))]; }
+
 intptr_t VIEW_GetParam(uint32_t id) {
   using namespace view;
   const ViewState& s = State();

@@ -6,8 +6,8 @@
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_loc.h"
-#include "mapengine/mapengine_pending.h"
 #include "midcfg_record.h"
 
 namespace midcfg {

@@ -12,7 +12,6 @@
 #include "guidemid/midparam.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
-#include "mapengine/mapengine_pending.h"
 #include "mapengine/mapengine_wrn.h"
 #include "midcfg_record.h"
 #include "midparam_internal.h"

@@ -6,6 +6,7 @@
 
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
+#include "mapengine/mapengine.h"
 #include "settings_fixture.h"
 
 namespace {
@@ -346,9 +347,14 @@ TEST_F(MidConfigTest, SavingKeepsTheCarTheViewAndTheTextsAndReadsBack) {
   Load(dat);
   midtest::LocStorage() = tagMEKLOCSTORAGE{1, 2, 3, 4, 0, 0, 0};
   midtest::ViewCar() = {118000000, 38000000, 270, 77};
-  midtest::MapObjectInfo().elevation = 25;
-  midtest::MapObjectInfo().mapMode = 2;
-  midtest::MapObjectInfo().scaleLevel = 9;
+  // The engine's main map view, closer and in 3D: its camera pitch is saved
+  // as the elevation.
+  ASSERT_EQ(MEK_ZoomMap(nullptr, 9), 1);
+  ASSERT_EQ(MEK_SetMapMode(nullptr, kMekView3D), 1);
+  const tagMEKMAPOBJECT* view = MEK_GetMainMapObject();
+  ASSERT_EQ(view->level, 9);
+  const int32_t elevation = view->pitch;
+  ASSERT_GT(elevation, 0);
   midtest::GlPath() = 1;
   midtest::DayNightWord() = 3;
   const int32_t language = 2;
@@ -362,7 +368,7 @@ TEST_F(MidConfigTest, SavingKeepsTheCarTheViewAndTheTextsAndReadsBack) {
   expected.SetI32(midcfg::kOriginY, 38000000);
   expected.SetI32(midcfg::kOriginHeading, 270);
   expected.SetI32(7904, 9);
-  expected.SetI16(7902, 25);
+  expected.SetI16(7902, static_cast<int16_t>(elevation));
   expected.SetText(midcfg::kText0xd01, "last text");
   expected.SetI32(midcfg::kOriginExtra, 77);
   expected.SetI32(midcfg::kLocStorage, 0x04030201);
@@ -370,27 +376,26 @@ TEST_F(MidConfigTest, SavingKeepsTheCarTheViewAndTheTextsAndReadsBack) {
   EXPECT_EQ(files_.Read("Config/QconfigUser.dat"),
             mapwriter::QconfigUserBytes(DatChecksum(dat), dat.userFields, expected));
   EXPECT_FALSE(files_.Exists("QconfigUser.dat"));
-  EXPECT_EQ(midtest::CallsStartingWith("MEK_SetParam(5,"), (std::vector<std::string>{"MEK_SetParam(5,25)"}));
+  EXPECT_EQ(midtest::CallsStartingWith("MEK_SetParam(5,"),
+            (std::vector<std::string>{"MEK_SetParam(5," + std::to_string(elevation) + ")"}));
 
   MidCfg_Cleanup();
   ASSERT_EQ(MidCfg_Load(kBase), 0);
   EXPECT_EQ(LiveI32(midcfg::kLanguage), language);
   EXPECT_EQ(LiveI32(midcfg::kOriginX), 118000000);
-  EXPECT_EQ(LiveI16(7902), 25);
+  EXPECT_EQ(LiveI16(7902), elevation);
   EXPECT_STREQ(MidCfg_GetTextCopy(0), "last text");
   int32_t extra = 0;
   MidCfg_GetOriginExtra(&extra);
   EXPECT_EQ(extra, 77);
 
-  // What the engine and the view do not report keeps its stored value.
+  // What the view does not report keeps its stored value.
   midtest::Reset();
   midtest::ViewExists() = false;
-  midtest::MapObjectInfoAnswers() = false;
   MidCfg_SaveUserConfig();
   EXPECT_EQ(LiveI32(midcfg::kOriginX), 118000000);
   EXPECT_EQ(LiveI32(midcfg::kOriginExtra), 77);
   EXPECT_EQ(LiveI32(midcfg::kDayNightWord), 3);
-  EXPECT_TRUE(midtest::CallsStartingWith("MEK_SetParam(5,").empty());
 }
 
 TEST_F(MidConfigTest, TheScaleLevelIsSavedOnlyOnTheGlPath) {
@@ -405,8 +410,8 @@ TEST_F(MidConfigTest, TheScaleLevelIsSavedOnlyOnTheGlPath) {
                         Case{1, 0, -1, ""}}) {
     midtest::Reset();
     midtest::GlPath() = c.gl;
-    midtest::MapObjectInfo().mapMode = c.mapMode;
-    midtest::MapObjectInfo().scaleLevel = 9;
+    ASSERT_EQ(MEK_ZoomMap(nullptr, 9), 1);
+    ASSERT_EQ(MEK_SetMapMode(nullptr, c.mapMode), 1);
     midtest::RememberedScaleLevel() = c.remembered;
     MidCfg_SaveUserConfig();
     std::vector<std::string> calls = midtest::CallsStartingWith("MEK_SetParam(8,");

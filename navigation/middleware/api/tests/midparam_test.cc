@@ -9,7 +9,6 @@
 #include "guidemid/midcfg.h"
 #include "guidemid/midparam.h"
 #include "mapengine/mapengine_guide.h"
-#include "mapengine/mapengine_pending.h"
 #include "mektest/double.h"
 #include "midtest/qre_recorder.h"
 #include "registry_fixture.h"

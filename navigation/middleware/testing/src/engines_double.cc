@@ -1,10 +1,8 @@
-// The MEK_ double (the engine exports not built yet, defined against the
-// engine's own declarations) and the QRE_ recorder.
+// The engine state the tests script and the QRE_ recorder.
 #include <cstring>
 #include <string>
 
 #include "calls.h"
-#include "mapengine/mapengine_pending.h"
 #include "midtest/qre_recorder.h"
 
 namespace midtest {
@@ -13,8 +11,6 @@ namespace {
 struct EngineState {
   std::map<int32_t, int32_t> safety;
   std::optional<tagMEKLOCSTORAGE> locStorage;
-  tagMEKMAPOBJECTINFO mapObjectInfo{};
-  bool mapObjectInfoAnswers = true;
   std::map<int32_t, intptr_t> drawParams;
   int32_t widths[128] = {};
 };
@@ -32,8 +28,6 @@ void FillWidths(int32_t (&widths)[128]) {
 
 std::map<int32_t, int32_t>& SafetyParams() { return State().safety; }
 std::optional<tagMEKLOCSTORAGE>& LocStorage() { return State().locStorage; }
-tagMEKMAPOBJECTINFO& MapObjectInfo() { return State().mapObjectInfo; }
-bool& MapObjectInfoAnswers() { return State().mapObjectInfoAnswers; }
 std::map<int32_t, intptr_t>& DrawParams() { return State().drawParams; }
 int32_t (&AdvanceWidths())[128] { return State().widths; }
 
@@ -46,13 +40,6 @@ void ResetEngines() {
 
 using midtest::RecordCall;
 using midtest::State;
-
-int MEK_GetMapObjectInfo(tagMEKMAPOBJECT* mapObject, tagMEKMAPOBJECTINFO* info) {
-  RecordCall("MEK_GetMapObjectInfo", mapObject != nullptr ? "main" : "null");
-  if (!State().mapObjectInfoAnswers) return 0;
-  *info = State().mapObjectInfo;
-  return 1;
-}
 
 extern "C" {
 

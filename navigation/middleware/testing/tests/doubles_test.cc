@@ -1,7 +1,6 @@
 // The doubles answer as their callers expect of the real parts: the drawing
 // engine refuses style indexes past its tables and copies 128 widths.
 #include "gtest/gtest.h"
-#include "mapengine/mapengine_pending.h"
 #include "mapengine/mapengine_tur.h"
 #include "mapengine/mapengine_wrn.h"
 #include "midtest/doubles.h"

@@ -165,6 +165,7 @@ class Guidance {
   // The statistic of each of the six slots (zeros for an empty one); 1 when any is used.
   int GetMultPathStatisticInfo(tagMEKPATHSTATISTIC out[kRouteSlots]) const;
   int32_t CurrentGuideRoadId() const;
+  int32_t CurrentWidthClass() const;
 
   // Deviation and re-route.
   int SetDeviateParam(const tagMEKDEVIATEPARAM* p);

@@ -29,3 +29,5 @@ void GUIDE_StoreLocInfo(const tagMEKLOCINFO* location);
 // While guiding: the guide road number (country-wide road id) of the current
 // point; 0 when not guiding.
 int32_t GUIDE_GetCurGuideRoadId();
+// While guiding: the width class of the current point; 0 when not guiding.
+int32_t GUIDE_GetCurWidthClass();

@@ -15,6 +15,8 @@ int VIEW_SetParam(uint32_t id, intptr_t value);
 intptr_t VIEW_GetParam(uint32_t id);
 // The engine's one main map object; it lives as long as the library.
 tagMEKMAPOBJECT* VIEW_GetMainMapObject();
+// The scale label of a level in metres (level clamped to 0-12).
+int32_t VIEW_GetScaleLabel(int level);
 // The horizontal scale factor for heading computations: the cosine of the
 // main map object's latitude.
 double VIEW_GetHorizontalScale();

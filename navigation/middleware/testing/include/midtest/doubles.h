@@ -1,6 +1,5 @@
-// Link-seam test doubles for libguidemid's tests, never shipped: the map
-// engine's exports that libmapengine does not build yet (the MEK_ double,
-// defined against mapengine/*.h), the drawing engine (the QRE_ recorder of
+// Link-seam test doubles for libguidemid's tests, never shipped: engine
+// answers the tests script, the drawing engine (the QRE_ recorder of
 // qre_recorder.h) and the middleware parts not built yet
 // (guidemid/mid_pending_parts.h). Each records its calls and answers from
 // what the test scripts here. Engine parameters are the real engine's; the
@@ -15,7 +14,6 @@
 #include <vector>
 
 #include "navi/mek_loc_records.h"
-#include "navi/mek_view_records.h"
 
 namespace midtest {
 
@@ -33,16 +31,6 @@ std::map<int32_t, int32_t>& SafetyParams();
 // The positioning storage record MEK_LOC_GetStorage reports when one is
 // scripted here; otherwise the real engine's.
 std::optional<tagMEKLOCSTORAGE>& LocStorage();
-// What MEK_GetMapObjectInfo reports (and whether it succeeds).
-tagMEKMAPOBJECTINFO& MapObjectInfo();
-bool& MapObjectInfoAnswers();
-// The names the MEK_ double defines (those of mapengine_pending.h); none may
-// be an export of libmapengine.
-inline const std::vector<std::string>& MekDoubleNames() {
-  static const std::vector<std::string> names = {
-      "MEK_GetMapObjectInfo"};
-  return names;
-}
 
 // The QRE_ recorder: parameters set (by id) and the 128 advance widths
 // QRE_GetParam(13) copies (width of character c is 1000 + c at first).
