@@ -3,11 +3,14 @@
 // info of the next maneuver) and let the prompts speak.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "comm/geometry.h"
 #include "guide/guidance.h"
 #include "guide/route_object.h"
 #include "guide/route_progress.h"
+#include "mapengine/mapengine_map.h"
+#include "modules/poi.h"
 
 namespace guide {
 namespace {
@@ -104,6 +107,18 @@ void Guidance::CheckSpeeding(int32_t point, const tagMEKGPSPOINT& gps) {
 
 void Guidance::RefreshCurrentName() {
   const tagMEKGUIDEPOINT& p = current_->points[progress_.currentPoint];
+  if (RoadName(p, progress_.currentName, kNameBytes, false) > 0) return;
+  // A road without a name is called by its district, else city, else
+  // province.
+  tagMEKADAREA area{};
+  if (p.shapeCount > 0 && POI_GetAdareaInfoEx(MEK_GetAdmincodeEx(p.shape[0], p.shape[1], nullptr), &area) == 1) {
+    for (const char* name : {area.district, area.city, area.province}) {
+      const std::string text(name, strnlen(name, sizeof area.city));
+      if (text.empty()) continue;
+      CopyGbk(progress_.currentName, kNameBytes, text.c_str());
+      return;
+    }
+  }
   RoadName(p, progress_.currentName, kNameBytes, true);
 }
 
