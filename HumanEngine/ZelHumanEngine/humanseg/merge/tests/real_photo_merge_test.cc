@@ -5,6 +5,7 @@
 #include <cutilsplus/MaskPattern.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -264,6 +265,52 @@ TEST(RealPortraitEdges, HairAddedBesideTheFaceHasAGradedEdgeAndNoBlinds) {
               blindsKept);
   EXPECT_LE(hardSteps, box.height / 50);
   EXPECT_EQ(blindsKept, 0);
+}
+
+// Rows of the band [y0, y1) whose mask jumps against both neighbours: at least
+// kStreakPixels pixels of the row lie above both rows around it, or below
+// both, by more than kStreakJump.
+int StreakRows(const cv::Mat& mask, int y0, int y1) {
+  constexpr int kStreakJump = 24, kStreakPixels = 10;
+  int rows = 0;
+  for (int y = std::max(1, y0); y < std::min(mask.rows - 1, y1); ++y) {
+    const uchar* above = mask.ptr<uchar>(y - 1);
+    const uchar* row = mask.ptr<uchar>(y);
+    const uchar* below = mask.ptr<uchar>(y + 1);
+    int jumps = 0;
+    for (int x = 0; x < mask.cols; ++x) {
+      const int up = row[x] - above[x], down = row[x] - below[x];
+      if ((up > kStreakJump && down > kStreakJump) || (up < -kStreakJump && down < -kStreakJump)) ++jumps;
+    }
+    if (jumps >= kStreakPixels) ++rows;
+  }
+  return rows;
+}
+
+// The line matting classifies each row of the hair on its own (its own two
+// colour samples, its own walk, rule codes 200, 50 and 20 beside graded ones),
+// so its matte alone has rows that jump against both neighbours: between its
+// first row and the eye row, 17 of 168 rows of front_blonde, 40 of 331 of
+// front_smile, 23 of 189 of front_curls, 2 of 273 of front_spiky. The chain's
+// mask improver (a median) and smoother join them: in the merged mask, from
+// the top of the hair to the eyes, no such row remains (small specks at a
+// crown are no streak; without the smoother, 1 or 2 rows stay in 7 of the 11).
+TEST(RealPortraitEdges, HairBandHasNoRowStreaks) {
+  const cv::Size main(2048, 1536);
+  for (const Portrait& p : kPortraits) {
+    SCOPED_TRACE(p.name);
+    const Merged& m = MergeOf(p.name, p.onlyScene ? p.onlyScene : "scene_dune", main);
+    ASSERT_EQ(m.status, MERGE_OK);
+    const cv::Rect face = Working(m.mask, p.face);
+    cv::Mat rows;
+    cv::reduce(m.mask, rows, 1, cv::REDUCE_MAX);
+    int top = 0;
+    while (top < rows.rows && rows.at<uchar>(top) == 0) ++top;
+    const int eyes = face.y + face.height * 35 / 100;  // the face box runs from the forehead to the chin
+    const int streaks = StreakRows(m.mask, top, eyes);
+    std::printf("%-16s hair band rows %d-%d: %d rows streak\n", p.name, top, eyes, streaks);
+    EXPECT_EQ(streaks, 0);
+  }
 }
 
 // What the chain's own rules keep of the scene, as measured. The last step
