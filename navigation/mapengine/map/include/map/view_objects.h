@@ -157,6 +157,12 @@ int MAP_AddFeatureLabel(LabelRequest* request, const tagMEKMAPOBJECT* mapObject)
 void MAP_ThinLinePoints(const Road& road, const uint8_t* segmentBytes, int detail, std::vector<int32_t>* out);
 int MAP_SampleLineMarks(const int32_t* points, int count, int32_t length, int32_t* marks, int capacity);
 int MAP_BuildWorldAreaObjects(ObjectList* list, const tagMEKMAPOBJECT* mapObject);
+// The level-0 meshes (at most 2 x 2) of the view's world rectangle widened
+// by 10,000 units; none at scale levels of 6 or less.
+int MAP_ListViewMeshes(const tagMEKMAPOBJECT* mapObject, int32_t* meshes);
+// The map layer's points of interest of the view's meshes as labels; the
+// number added.
+int MAP_AddMapLayerPois(const tagMEKMAPOBJECT* mapObject);
 
 // User map layers.
 int MAP_DrawUserMapLabels(const tagMEKMAPOBJECT* mapObject, int level);
