@@ -226,3 +226,84 @@ TEST_F(ViewObjectsTest, ArrowsOnOneWayRoads) {
 }
 
 }  // namespace
+
+namespace {
+
+// World objects of a perspective view: areas and lines as the view module's
+// ground vertices (X, 0, Z), each area with the box of its vertices; with map
+// parameter 78 at 1 the areas keep their triangles.
+TEST_F(ViewObjectsTest, WorldObjectsAsGroundVertices) {
+  ASSERT_EQ(MAP_SetParam(78, 1), 1);
+  tagMEKMAPOBJECT o = View(Deg(116.35), Deg(39.925), 9, kMekView3D);
+  // The view module's ground vertices of world points.
+  const auto ground = [&](std::vector<int32_t> points) {
+    float* out = nullptr;
+    int32_t n = 0;
+    VIEW_ProjectPointsF(points.data(), int(points.size() / 2), &out, &n, &o);
+    return std::vector<float>(out, out + 3 * n);
+  };
+  const void* list = nullptr;
+  const int areas = MAP_GetWorldAreaObj(&list, &o);
+  const auto* area = static_cast<const tagMEKWORLDAREAOBJ*>(list);
+  const mapwriter::CityAreaPlan& park = objects_.areas[0];
+  bool parkSeen = false;
+  for (int i = 0; i < areas; ++i) {
+    const tagMEKWORLDAREAOBJ& a = area[i];
+    ASSERT_GT(a.pointCount, 2);
+    ASSERT_GT(a.triangleCount, 0);
+    for (int t = 0; t < 3 * a.triangleCount; ++t) EXPECT_LT(a.triangles[t], a.pointCount);
+    if (a.areaClass != park.areaClass) continue;
+    parkSeen = true;
+    ASSERT_EQ(a.pointCount, static_cast<int>(park.points.size()));
+    std::vector<int32_t> corners;
+    for (mapwriter::Point p : park.points) corners.insert(corners.end(), {p.x, p.y});
+    const std::vector<float> expected = ground(corners);
+    for (int k = 0; k < 3 * a.pointCount; ++k) EXPECT_EQ(a.points[k], expected[size_t(k)]) << k;
+    float west = -1e9f, south = 1e9f;
+    for (int k = 0; k < a.pointCount; ++k) {
+      EXPECT_EQ(a.points[3 * k + 1], 0.0f);
+      EXPECT_GE(a.points[3 * k], a.projection[0]);      // east edge
+      EXPECT_LE(a.points[3 * k + 2], a.projection[2]);  // north edge
+      west = std::max(west, a.points[3 * k]);
+      south = std::min(south, a.points[3 * k + 2]);
+    }
+    EXPECT_EQ(a.projection[3], west);
+    EXPECT_EQ(a.projection[5], south);
+  }
+  EXPECT_TRUE(parkSeen);
+  // Drawn from above: ground X grows west, Z north, about the view's centre.
+  Drawing picture(480, 272);
+  const auto plot = [&](const float* vertices, int n, uint32_t rgb, bool closed) {
+    std::vector<int32_t> at;
+    for (int k = 0; k < n; ++k) {
+      at.insert(at.end(), {240 - int32_t(vertices[3 * k] / 4), 136 - int32_t(vertices[3 * k + 2] / 4)});
+    }
+    picture.Polyline(at.data(), n, rgb, closed);
+  };
+  for (int i = 0; i < areas; ++i) plot(area[i].points, area[i].pointCount, 0x2e8b57, true);
+
+  const int lines = MAP_GetWorldLineObj(&list, &o);
+  ASSERT_GT(lines, 0);
+  const auto* line = static_cast<const tagMEKWORLDLINEOBJ*>(list);
+  int matched = 0;
+  for (const mapwriter::CityRoad& road : maps_.roads) {
+    int32_t a[2];
+    if (!road.listA || !Screen(o, road.points.front(), a) || !Screen(o, road.points.back(), a)) continue;
+    for (int i = 0; i < lines; ++i) {
+      const float* p = line[i].points;
+      const int n = line[i].pointCount;
+      const std::vector<float> ends =
+          ground({road.points.front().x, road.points.front().y, road.points.back().x, road.points.back().y});
+      if (line[i].roadClass == road.roadClass && std::abs(p[0] - ends[0]) <= 1 && std::abs(p[2] - ends[2]) <= 1 &&
+          std::abs(p[3 * n - 3] - ends[3]) <= 1 && std::abs(p[3 * n - 1] - ends[5]) <= 1) {
+        ++matched;
+        break;
+      }
+    }
+  }
+  EXPECT_GT(matched, 0);
+  for (int i = 0; i < lines; ++i) plot(line[i].points, line[i].pointCount, 0x808080, false);
+  picture.Save("world_objects_perspective");
+}
+
+}  // namespace

@@ -171,6 +171,19 @@ bool ParseUserMapRecords(const uint8_t* data, size_t size, std::vector<tagMEKLAB
 void FreeUserMapLayers();
 
 // Draw objects.
+// An area record read for drawing: class, points (x, y pairs) and, when
+// asked (map parameter 78 at 1), its triangles (three point indexes each).
+struct AreaShape {
+  uint8_t areaClass = 0;
+  uint8_t leadByte = 0;  // the record's first byte (its class as stored)
+  std::vector<int32_t> points;
+  uint8_t triangleKind = 0;
+  std::vector<uint16_t> triangles;
+};
+bool ReadArea(const MeshSlot& slot, const RecordIndex& entry, bool withTriangles, AreaShape* out);
+struct CountrySlot;
+// The country overview's area record at an offset of its image.
+bool ReadCountryArea(const CountrySlot& country, uint32_t offset, AreaShape* out);
 uint8_t* ObjectBufferAt(size_t offset);
 // Placements in an object buffer: each starts at the next multiple of 4 and
 // fits when it ends within the limit.
