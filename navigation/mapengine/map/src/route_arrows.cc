@@ -19,7 +19,6 @@ namespace {
 constexpr int kRouteArrowScale = 9;  // arrows above this scale level
 constexpr int32_t kLeastSpacing = 40;
 constexpr int32_t kJoinUnits = 20;
-constexpr int32_t kPairGap = 2, kEndMargin = 4;
 
 // The samples of the run that lie in the rectangle, each with the value word
 // of the point its segment starts at.
@@ -34,30 +33,21 @@ bool InRect(const int32_t p[2], const tagMEKMAPOBJECT& o) {
 
 int MAP_SampleLineMarksEx(const int32_t* points, int count, int32_t step, const tagMEKMAPOBJECT* o, Pair* pairs) {
   constexpr int kMaxMarks = 2000;
-  if (points == nullptr || count < 2 || step <= 0) return 0;
   int64_t length = 0;
-  for (int i = 0; i + 1 < count; ++i) {
+  for (int i = 0; points != nullptr && i + 1 < count; ++i) {
     const int32_t* a = points + 3 * i;
     length += COMM_CalcRoughDistance(a[0], a[1], a[3], a[4]);
   }
-  int made = 0;
-  int64_t walked = 0, next = step;
-  for (int i = 0; i + 1 < count && made < kMaxMarks; ++i) {
-    const int32_t* a = points + 3 * i;
-    const int32_t* b = a + 3;
-    const int32_t segment = COMM_CalcRoughDistance(a[0], a[1], b[0], b[1]);
-    for (; next + kPairGap <= walked + segment && made < kMaxMarks; next += step) {
-      if (length - next <= kEndMargin) return made;
-      Pair p{};
-      const auto along = static_cast<int32_t>(next - walked);
-      COMM_GetPointOnSegment(a[0], a[1], b[0], b[1], &p.a[0], &p.a[1], along);
-      COMM_GetPointOnSegment(a[0], a[1], b[0], b[1], &p.b[0], &p.b[1], along + kPairGap);
-      p.value = static_cast<uint32_t>(a[2]);
-      if (InRect(p.a, *o) && InRect(p.b, *o)) pairs[made++] = p;
-    }
-    walked += segment;
-  }
-  return made;
+  return WalkLineMarks(points, count, 3, length, step, kMaxMarks,
+                       [&](const int32_t* a, const int32_t* b, int32_t along, int made) {
+                         Pair p{};
+                         COMM_GetPointOnSegment(a[0], a[1], b[0], b[1], &p.a[0], &p.a[1], along);
+                         COMM_GetPointOnSegment(a[0], a[1], b[0], b[1], &p.b[0], &p.b[1], along + kMarkPairGap);
+                         p.value = static_cast<uint32_t>(a[2]);
+                         if (!InRect(p.a, *o) || !InRect(p.b, *o)) return false;
+                         pairs[made] = p;
+                         return true;
+                       });
 }
 
 int MAP_SampleArrowPoints(const tagMEKROUTELINE* lines, int32_t count, int32_t spacing, const tagMEKMAPOBJECT* o,

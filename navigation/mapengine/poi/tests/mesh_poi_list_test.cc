@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bytes/bytes.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/poi_data.h"
@@ -103,6 +104,47 @@ TEST(MeshPoiList, ClosedSetAnswersMinusOne) {
   const tagMEKMESHPOI* records = nullptr;
   EXPECT_EQ(POI_GetMeshPoiList(kMeshCell, 0, &records), -1);
   EXPECT_EQ(records, nullptr);
+}
+
+// Damaged user data: a block whose head, counts or class groups lie, and
+// cell records that point past the file, give no records and no reads
+// outside the file.
+TEST(MeshPoiList, DamagedBlocksGiveNothing) {
+  const mapwriter::PoiDataSet set = mapwriter::SyntheticUserPoiSet();
+  // The cell's record: (area code / 100, block descriptor offset), through
+  // the index's section table (cell table at word 2).
+  const auto word = [](const std::vector<uint8_t>& b) {
+    bytes::Reader in(b.data(), b.size());
+    int32_t v = 0;
+    in.i32le(&v);
+    return v;
+  };
+  struct Damage {
+    const char* what;
+    size_t word;  // of the block descriptor (8 + k: class k + 1); 32 the cell record's offset
+    int32_t value;
+    int expected = 0;
+  };
+  for (const Damage& d : {Damage{"head past the file", 4, 0x7FFFFF00}, Damage{"POI count negative", 2, -5},
+                          Damage{"first POI negative", 3, -1}, Damage{"class count over the block", 8 + 1, 17},
+                          Damage{"classes before it negative", 8, -3}, Damage{"descriptor past the file", 32, 0x7FFFFF00},
+                          Damage{"a class after it (no damage)", 8 + 12, 0, 8}}) {
+    MeshPoiData data(set);
+    const std::string index = "user/userpoi/idx/allidx.pdt", area = "user/userpoi/china/allpoi.pdt";
+    const int32_t cells = word(data.root.Read(index, 112 + 8, 4));
+    const int32_t records = word(data.root.Read(index, size_t(cells) + 4 * size_t(kMeshCell), 4));
+    const int32_t descriptor = word(data.root.Read(index, size_t(records) + 4, 4));
+    bytes::Writer patch;
+    patch.i32le(d.value);
+    if (d.word == 32) {
+      data.root.Patch(index, size_t(records) + 4, patch.data());
+    } else {
+      data.root.Patch(area, size_t(descriptor) + 4 * d.word, patch.data());
+    }
+    ASSERT_EQ(data.Init(), 1) << d.what;
+    const tagMEKMESHPOI* out = nullptr;
+    EXPECT_EQ(POI_GetMeshPoiList(kMeshCell, 20100, &out), d.expected) << d.what;
+  }
 }
 
 }  // namespace
