@@ -110,3 +110,8 @@ static_assert(offsetof(ScreenRect, right) == 8);
 static_assert(offsetof(LaneMarkQuad, dx) == 8);
 static_assert(offsetof(LaneMarkQuad, dh) == 14);
 static_assert(offsetof(DirectionMark, angle) == 8);
+static_assert(sizeof(DestinationRecord) == 240);
+static_assert(offsetof(DestinationRecord, Kind) == 10);
+static_assert(offsetof(DestinationRecord, X) == 28);
+static_assert(offsetof(DestinationRecord, Y) == 32);
+static_assert(offsetof(DestinationRecord, Z) == 36);

@@ -29,11 +29,6 @@ static_assert(offsetof(tagMEKLINEOBJECT, value) == 2);
 static_assert(offsetof(tagMEKLINEOBJECT, worldValue) == 3);
 static_assert(offsetof(tagMEKLINEOBJECT, pointCount) == 8);
 
-static_assert(offsetof(tagMEKWORLDLINEOBJ, roadClass) == 0);
-static_assert(offsetof(tagMEKWORLDLINEOBJ, flags) == 1);
-static_assert(offsetof(tagMEKWORLDLINEOBJ, worldValue) == 3);
-static_assert(offsetof(tagMEKWORLDLINEOBJ, pointCount) == 8);
-
 static_assert(sizeof(tagMEKARROWOBJECT) == 12);
 static_assert(offsetof(tagMEKARROWOBJECT, x) == 0);
 static_assert(offsetof(tagMEKARROWOBJECT, y) == 4);

@@ -265,3 +265,16 @@ struct DirectionMark {
   int32_t angle;  // degrees, read as 16 bits
 };
 static_assert(sizeof(DirectionMark) == 12, "DirectionMark layout");
+
+// ---- Destination markers of QRE_RendDestinationModelES, 240 bytes apart as
+// the middleware lays them out; only the kind and the position are read.
+struct DestinationRecord {
+  uint8_t Unread0[10];
+  int16_t Kind;  // 0 skipped, 5 marker B, any other marker A
+  uint8_t Unread12[16];
+  float X;
+  float Y;
+  float Z;
+  uint8_t Unread40[200];
+};
+static_assert(sizeof(DestinationRecord) == 240, "DestinationRecord layout");

@@ -51,20 +51,7 @@ struct tagMEKLINEOBJECT {
   uint8_t worldValue;   // low byte of the road head's value word (world lines)
   int32_t unused4;
   int32_t pointCount;   // 2 or more
-  int32_t* points;      // screen x, y pairs
-};
-
-// A road or other line of the 3D view: the fields of a line object over
-// ground vertices (X, 0, Z floats per point: flat pixels from the view's
-// centre, X growing west, Z north), as the view module projects them.
-struct tagMEKWORLDLINEOBJ {
-  uint8_t roadClass;    // 24 a ferry line
-  uint8_t flags;        // MekLineFlag
-  uint8_t unused2;
-  uint8_t worldValue;   // low byte of the road head's value word
-  int32_t unused4;
-  int32_t pointCount;   // 2 or more
-  float* points;
+  int32_t* points;      // screen x, y pairs; world lines: ground x, 0, z floats
 };
 
 // A direction mark on a one-way road or along the route (12 bytes).
@@ -85,11 +72,9 @@ struct tagMEKWORLDAREAOBJ {
   int32_t pointCount;     // more than 2
   int32_t triangleCount;
   int32_t unused16;
-  float projection[6];    // the box of the points: X of its east edge, 0,
-                          // Z of its north edge, X of its west edge, 0, Z of
-                          // its south edge
+  float projection[6];    // the map object's projection values
   int32_t unused44;
-  float* points;          // ground vertices X, 0, Z per point
+  float* points;          // x, y, 0 per point
   uint16_t* triangles;    // three point indexes each
 };
 

@@ -61,20 +61,30 @@ CityViewObjects MakeCityViewObjects() {
   return o;
 }
 
+namespace {
+
+constexpr int32_t kFirstSpokeId = 5001;
+
+int32_t AddNamedRoads(CityMaps& maps, std::vector<CityRoad>& roads, int32_t countryId, const PoiDictionary& dictionary) {
+  for (CityRoad& road : roads) {
+    road.countryId = countryId++;
+    AddCityRoad(maps, road, false, dictionary);
+    road = maps.roads.back();
+  }
+  return countryId;
+}
+
+}  // namespace
+
+void AddCitySpokes(CityMaps& maps, std::vector<CityRoad>* spokes) {
+  AddNamedRoads(maps, *spokes, kFirstSpokeId, NumberPoiDictionary(SyntheticPoiSet()));
+}
+
 void AddCityViewObjects(CityMaps& maps, CityViewObjects* objects) {
   const PoiDictionary dictionary = NumberPoiDictionary(SyntheticPoiSet());
   const GridLevel grid = DefaultGridLevel(0);
-  int32_t countryId = 5001;
-  for (CityRoad& road : objects->spokes) {
-    road.countryId = countryId++;
-    AddCityRoad(maps, road, false, dictionary);
-    road = maps.roads.back();
-  }
-  for (CityRoad& road : objects->oneWays) {
-    road.countryId = countryId++;
-    AddCityRoad(maps, road, false, dictionary);
-    road = maps.roads.back();
-  }
+  const int32_t nextId = AddNamedRoads(maps, objects->spokes, kFirstSpokeId, dictionary);
+  AddNamedRoads(maps, objects->oneWays, nextId, dictionary);
   for (CityAreaPlan& plan : objects->areas) {
     CityMeshBlock& m = MeshHolding(maps, plan.points.front());
     AreaRecord area;

@@ -1,6 +1,7 @@
 #include "mapwriter/model_buffer.h"
 
 #include "bytes/bytes.h"
+#include "mapwriter/formats.h"
 
 namespace mapwriter {
 namespace {
@@ -9,6 +10,9 @@ constexpr uint32_t kEntryBytes = 40;
 constexpr uint32_t kMaterialBytes = 48;
 constexpr uint32_t kKindOffset = 39;
 constexpr uint32_t kLevelBytes = 12;
+constexpr uint32_t kDestinationCountOffset = 112;
+constexpr uint32_t kDestinationItemsOffset = 128;
+constexpr uint32_t kDestinationItemBytes = 12;
 
 std::vector<uint8_t> MeshData(const ModelBufferMesh& mesh) {
   bytes::Writer w;
@@ -106,6 +110,24 @@ ModelBufferSpec SampleModelSpec(int8_t kind, uint16_t colour) {
 
 std::vector<uint8_t> SampleModelBuffer(int8_t kind, uint16_t colour) {
   return ModelBuffer(SampleModelSpec(kind, colour));
+}
+
+std::vector<uint8_t> DestinationModelsEntry(const std::vector<std::vector<uint8_t>>& buffers) {
+  bytes::Writer w;
+  w.zeros(kDestinationCountOffset);
+  w.i32le(int32_t(buffers.size()));
+  w.zeros(kDestinationItemsOffset - kDestinationCountOffset - 4);
+  std::vector<std::vector<uint8_t>> packed;
+  uint32_t offset = kDestinationItemsOffset + kDestinationItemBytes * uint32_t(buffers.size());
+  for (const auto& buffer : buffers) {
+    packed.push_back(Deflate(buffer));
+    w.u32le(offset);
+    w.u32le(uint32_t(buffer.size()));
+    w.u32le(uint32_t(packed.back().size()));
+    offset += uint32_t(packed.back().size());
+  }
+  for (const auto& block : packed) w.bytes(block.data(), block.size());
+  return w.data();
 }
 
 }  // namespace mapwriter

@@ -96,6 +96,44 @@ PoiDataSet SyntheticPoiSet() {
   return set;
 }
 
+PoiDataSet SyntheticNationalPoiSet() {
+  PoiDataSet set = SyntheticPoiSet();
+  const char* syllables[][2] = {{"江", "Jiang"}, {"苏", "Su"},   {"省", "Sheng"}, {"州", "Zhou"},
+                                {"街", "Jie"},   {"观", "Guan"}, {"前", "Qian"},  {"山", "Shan"}};
+  for (const auto& s : syllables) set.chars[s[0]] = PoiCharInfo{s[1], "", ""};
+  PoiAdminArea jiangsu{32, "江苏省", 118760000, 32060000, 0, 0, 0, {}};
+  jiangsu.children = {{1, "南京市", 118780000, 32040000, 0, 0, 0, {}},
+                      {5, "苏州市", 120580000, 31300000, 0, 0, 0, {}}};
+  set.provinces.push_back(jiangsu);
+  // Blocks of (place + kind of POI) names in class order, with an address
+  // and every other one a telephone number.
+  const auto cityBlock = [](int32_t x, int32_t y, const std::vector<std::string>& places, int32_t phoneBase) {
+    PoiBlock block{x, y, {}};
+    const struct {
+      const char* suffix;
+      int cls;
+    } kinds[] = {{"面馆", kFood}, {"超市", kShopping}, {"加油站", kTransport}};
+    for (const auto& k : kinds)
+      for (size_t i = 0; i < places.size(); ++i) {
+        PoiEntry e = Poi(places[i] + k.suffix, places[(i + 1) % places.size()] + "三号", k.cls, 1,
+                         static_cast<int16_t>(7 * i), static_cast<int16_t>(k.cls));
+        e.phone = i % 2 ? 0 : phoneBase + static_cast<int32_t>(10 * k.cls + i);
+        block.pois.push_back(e);
+      }
+    return block;
+  };
+  PoiArea beijing{0, 0, {cityBlock(116400000, 39900000, {"南京路", "东大街", "西天"}, 10000000)}, "", {}};
+  PoiArea nanjing{2, 0, {cityBlock(118780000, 32040000, {"新街口", "南京路", "中山路", "人民广场"}, 25000000)}, "", {}};
+  PoiArea suzhou{2, 1,
+                 {cityBlock(120580000, 31300000, {"苏州大街", "观前街"}, 51200000),
+                  cityBlock(120600000, 31310000, {"江南路", "新区"}, 51210000)},
+                 "", {}};
+  set.areas.insert(set.areas.begin(), beijing);
+  set.areas.push_back(nanjing);
+  set.areas.push_back(suzhou);
+  return set;
+}
+
 PoiDataSet SyntheticUserPoiSet() {
   PoiDataSet set = SyntheticPoiSet();
   set.userData = true;

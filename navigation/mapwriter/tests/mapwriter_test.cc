@@ -241,3 +241,27 @@ TEST(MapWriterTest, GuideManeuverCodeFollowsTheTurnAngle) {
         << c.turn << " degrees, class " << int(c.fromClass) << " -> " << int(c.toClass);
   }
 }
+
+// Roundabout exits: by the angle while each exit of an entry turns its own
+// way (boundaries as for plain turns), by number once two share a side; a
+// ninth exit falls back to its angle.
+TEST(MapWriterTest, GuideRoundaboutCodeByAngleOrExitNumber) {
+  struct Case {
+    std::vector<int> turns;
+    std::vector<uint8_t> codes;
+  };
+  const Case cases[] = {
+      {{-90, 0, 180}, {47, 48, 50}},
+      {{-30, 29, 30, -150}, {47, 48, 49, 50}},
+      {{-29, 149}, {48, 49}},
+      {{-90, 37, 90, 180}, {51, 52, 53, 54}},
+      {{-90, -30}, {51, 52}},
+      {{-150, 180}, {51, 52}},
+      {{-170, -120, -90, -60, -20, 0, 20, 60, 90}, {51, 52, 53, 54, 55, 56, 57, 58, 49}},
+  };
+  for (const Case& c : cases) {
+    for (size_t k = 0; k < c.turns.size(); ++k) {
+      EXPECT_EQ(mapwriter::GuideRoundaboutCode(c.turns, k), c.codes[k]) << "exit " << k << " of " << c.turns.size();
+    }
+  }
+}

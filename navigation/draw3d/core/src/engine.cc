@@ -38,6 +38,7 @@ bool AllocateGlyphIndexTables() {
 }  // namespace
 
 const DrawInitInfo& InitInfo() { return g_initInfo; }
+void ClearInitInfo() { g_initInfo = DrawInitInfo{}; }
 bool Uses3DResources() { return static_cast<int8_t>(g_initInfo.Use3DRes & 0xFF) == 1; }
 
 int32_t* GlyphIndexTable(int slot) {
@@ -91,11 +92,6 @@ QRE_API int32_t QRE_InitAQRE(DrawInitInfo* info) {
   FillGlTable();
   // Without its tables the GL text finds no slot and draws nothing.
   AllocateGlyphIndexTables();
-  return 1;
-}
-
-QRE_API int32_t QRE_CleanAQRE() {
-  g_initInfo = DrawInitInfo{};
   return 1;
 }
 

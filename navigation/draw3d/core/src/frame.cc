@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "draw3d/destination_models.h"
 #include "draw3d/draw_math.h"
 #include "draw3d/engine.h"
 #include "draw3d/gbk_table.h"
@@ -9,6 +10,7 @@
 #include "draw3d/gl_state.h"
 #include "draw3d/gl_text.h"
 #include "draw3d/icons.h"
+#include "draw3d/model_slots.h"
 #include "draw3d/params.h"
 #include "draw3d/projection.h"
 #include "draw3d/qre.h"
@@ -54,6 +56,13 @@ void FillScreenRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t co
   Gl().glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
+// Model textures go with every other GL object; the markers are cleared
+// whatever the resource choice, as any non-zero choice loaded them.
+void ReleaseModels() {
+  DestroyAllModelsOnMap();
+  ClearDestinationSlots();
+}
+
 }  // namespace
 
 float FieldOfViewTangent() { return Fx_ToFloat(Fx_Tan(Fx_FromInt(kFieldOfViewUnits))); }
@@ -72,6 +81,7 @@ QRE_API int32_t QRE_InitGLES(int32_t, int32_t width, int32_t height) {
       StoreParam(kParamTextureSet, 1);
       LoadBuildingTexture();
     }
+    LoadDestinationModels();
   } else {
     Load2DTexture();
   }
@@ -178,9 +188,18 @@ QRE_API int32_t QRE_ClearGLES() {
     ReleaseStrBkg();
     ReleaseBuildingTextures();
   }
+  ReleaseModels();
   ReleaseGlyphIndexTables();
   ReleaseGlText();
   ReleaseGbkTable();
   Release2DTextures();
+  return 1;
+}
+
+// Models still held when the engine is put down without QRE_ClearGLES go
+// here, so a later start finds every slot free.
+QRE_API int32_t QRE_CleanAQRE() {
+  ReleaseModels();
+  ClearInitInfo();
   return 1;
 }

@@ -5,6 +5,11 @@
 namespace draw3d {
 namespace {
 
+constexpr GLfloat kSceneLightAmbient[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+constexpr GLfloat kSceneLightDirection[4] = {-1.0f, 1.0f, 0.0f, 0.0f};  // w = 0: a directional light
+constexpr GLfloat kSceneAmbient[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+constexpr GLfloat kSceneMaterialAmbient[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+
 void Switch(GLenum capability, bool enable) {
   if (enable) {
     Gl().glEnable(capability);
@@ -54,6 +59,16 @@ void GLState_SetTexEnvMode(GLint mode) {
 
 void SetColour565(uint16_t c) {
   Gl().glColor4f(float((c >> 11) * 8) / 255, float(((c >> 5) & 0x3F) * 4) / 255, float((c & 0x1F) * 8) / 255, 1.0f);
+}
+
+void GLState_SetSceneLighting() {
+  const GLESEntryTable& gl = Gl();
+  gl.glEnable(GL_LIGHTING);
+  gl.glEnable(GL_LIGHT0);
+  gl.glLightfv(GL_LIGHT0, GL_AMBIENT, kSceneLightAmbient);
+  gl.glLightfv(GL_LIGHT0, GL_POSITION, kSceneLightDirection);
+  gl.glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kSceneAmbient);
+  gl.glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, kSceneMaterialAmbient);
 }
 
 void SetTextureParameters(GLint minFilter, GLint magFilter) {

@@ -187,3 +187,23 @@ QRE_API int32_t QRE_DrawDestinationFlag(const DisplayRecord* records, int32_t co
 // 0 drawn; 1 null record or image; 2 not a BMP or an unsupported depth; 3 size not above 0.
 QRE_API int32_t QRE_Mark25D(const DisplayRecord* record, const uint8_t* bmp, float size, int32_t depthTest);
 QRE_API int32_t QRE_DrawCompass3D(int32_t x, int32_t y, int32_t width, int32_t height);  // 1
+
+// 3D models. Map models (landmarks from the map engine's 3D object buffers)
+// live in 25 slots under the caller's key until the sweep of a frame that
+// did not ask for them. The buffer comes without its size: it is read as a
+// 3D object buffer, at most 8 MiB. Load results: 1 loaded, 0 negative
+// index, 260 null buffer or no free slot, -1 a buffer that does not parse.
+QRE_API int32_t QRE_LoadModelFronBuf_ES(const uint8_t* buffer, int32_t index, int32_t key);
+QRE_API int32_t QRE_HasModelLoaded(int32_t key);  // 1 loaded (and kept through the next sweep)
+QRE_API void QRE_SetModelPos(int32_t key, const float* xyz);
+QRE_API void QRE_GetModelPos(int32_t key, float* xyz);
+// Status 0 and 2 are kept only, 1 is the heading (degrees), 3 the scale
+// (halved for models of kind 1).
+QRE_API void QRE_SetModelStatus(int32_t key, int32_t id, float value);
+QRE_API void QRE_GetModelStatus(int32_t key, int32_t id, float* value);
+QRE_API int32_t QRE_RendModelOnMapES(int32_t key);  // 0 no model under the key
+// The built-in destination markers at each record: 0 for null records or a
+// marker that is not loaded.
+QRE_API int32_t QRE_RendDestinationModelES(const DestinationRecord* records, int32_t count);
+QRE_API int32_t QRE_DestroyModelsOutMapES();    // the sweep; 1
+QRE_API int32_t QRE_DestroyAllModelsOnMapES();  // 1

@@ -4,7 +4,6 @@
 #include <list>
 
 #include "draw3d/gl.h"
-#include "draw3d/gl_state.h"
 #include "draw3d/params.h"
 #include "draw3d/projection.h"
 
@@ -14,11 +13,6 @@ namespace {
 constexpr int kClaimStep = 2;  // only every second slot is claimed
 constexpr int32_t kHalvedScaleKind = 1;
 constexpr float kCullTilt = 14.0f;
-constexpr float kAngleUnitsPerTurn = 256.0f;
-constexpr GLfloat kModelLightAmbient[4] = {0.6f, 0.6f, 0.6f, 1.0f};
-constexpr GLfloat kModelLightPosition[4] = {-1.0f, 1.0f, 0.0f, 0.0f};
-constexpr GLfloat kModelSceneAmbient[4] = {0.4f, 0.4f, 0.4f, 1.0f};
-constexpr GLfloat kModelMaterialAmbient[4] = {0.4f, 0.4f, 0.4f, 1.0f};
 
 struct LoadedNode {
   int32_t key;
@@ -48,101 +42,11 @@ ModelSlot* Claim(int32_t key) {
   return nullptr;
 }
 
-void UploadTextures(ModelGeometry* geometry) {
-  geometry->textureNames.assign(geometry->model.materials.size(), 0);
-  if (!GlReady()) return;
-  const GLESEntryTable& gl = Gl();
-  for (size_t i = 0; i < geometry->model.materials.size(); ++i) {
-    const ModelMaterial& material = geometry->model.materials[i];
-    if (material.textured != 1) continue;
-    GLuint name = 0;
-    gl.glGenTextures(1, &name);
-    gl.glBindTexture(GL_TEXTURE_2D, name);
-    gl.glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    gl.glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    gl.glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
-    gl.glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (size_t level = 0; level < material.levels.size(); ++level) {
-      const ModelTextureLevel& l = material.levels[level];
-      gl.glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGB, l.width, l.height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
-                      l.pixels);
-    }
-    geometry->textureNames[i] = name;
-  }
-}
-
-void FreeGeometry(ModelSlot* slot) {
-  if (slot->geometry == nullptr) return;
-  if (GlReady())
-    for (GLuint name : slot->geometry->textureNames)
-      if (name != 0) Gl().glDeleteTextures(1, &name);
-  slot->geometry.reset();
-}
-
 void Unload(int32_t key) {
   ModelSlot* slot = Find(key);
   if (slot == nullptr) return;
-  FreeGeometry(slot);
+  FreeModelGeometry(slot);
   *slot = ModelSlot{};
-}
-
-void SetModelLighting(const GLESEntryTable& gl) {
-  const int32_t opacity = Param(kParamModelOpacity);
-  if (opacity >= kMaxOpacity) {
-    GLState_SetBlend(false);
-    gl.glEnable(GL_LIGHTING);
-    gl.glEnable(GL_LIGHT0);
-    gl.glLightfv(GL_LIGHT0, GL_AMBIENT, kModelLightAmbient);
-    gl.glLightfv(GL_LIGHT0, GL_POSITION, kModelLightPosition);
-    gl.glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kModelSceneAmbient);
-    gl.glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, kModelMaterialAmbient);
-  } else {
-    GLState_SetBlend(true);
-    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl.glColor4f(1, 1, 1, float(opacity) / float(kMaxOpacity));
-  }
-}
-
-void DrawModel(const ModelSlot& slot) {
-  const GLESEntryTable& gl = Gl();
-  SetModelLighting(gl);
-  if (slot.inUse != 1 || slot.geometry == nullptr) {
-    gl.glDisable(GL_LIGHTING);
-    gl.glDisable(GL_LIGHT0);
-    return;
-  }
-  gl.glGetError();
-  gl.glMatrixMode(GL_MODELVIEW);
-  gl.glPushMatrix();
-  gl.glTranslatef(slot.position[0], slot.position[1], slot.position[2]);
-  gl.glRotatef(ViewCopy().angle * 360.0f / kAngleUnitsPerTurn - slot.heading, 0.0f, 1.0f, 0.0f);
-  gl.glScalef(slot.scale, slot.scale, slot.scale);
-  GLState_SetDepthTest(true);
-  GLState_SetCullFace(GL_CW, GL_BACK, true);
-  GLState_SetTexEnvMode(GL_MODULATE);
-  GLState_SetTexture2D(true);
-  gl.glEnableClientState(GL_VERTEX_ARRAY);
-  gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  gl.glEnableClientState(GL_NORMAL_ARRAY);
-  gl.glEnable(GL_NORMALIZE);
-  const ModelGeometry& geometry = *slot.geometry;
-  for (size_t i = 0; i < geometry.arrays.size(); ++i) {
-    const std::vector<ModelVertex>& array = geometry.arrays[i];
-    if (array.empty()) continue;
-    GLState_BindTexture2D(geometry.textureNames[i]);
-    gl.glVertexPointer(3, GL_FLOAT, sizeof(ModelVertex), &array[0].x);
-    gl.glTexCoordPointer(2, GL_FLOAT, sizeof(ModelVertex), &array[0].u);
-    gl.glNormalPointer(GL_FLOAT, sizeof(ModelVertex), &array[0].nx);
-    gl.glDrawArrays(GL_TRIANGLES, 0, GLsizei(array.size()));
-  }
-  gl.glDisable(GL_LIGHTING);
-  gl.glDisable(GL_LIGHT0);
-  GLState_SetTexture2D(false);
-  gl.glDisableClientState(GL_VERTEX_ARRAY);
-  gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  gl.glDisableClientState(GL_NORMAL_ARRAY);
-  gl.glPopMatrix();
 }
 
 }  // namespace
@@ -152,7 +56,7 @@ int32_t RenderModel(int32_t key) {
   if (slot == nullptr) return 0;
   if (!GlReady()) return 1;
   const bool culled = ViewCopy().pitch < kCullTilt && slot->position[2] < 0.0f;
-  if (!(Param(kParamModelCulling) == 1 && culled)) DrawModel(*slot);
+  if (!(Param(kParamModelCulling) == 1 && culled)) RenderModelSlot(*slot);
   return 1;
 }
 
@@ -168,14 +72,11 @@ int32_t LoadModel(const uint8_t* buffer, size_t size, int32_t index, int32_t key
     g_models.loaded.push_back({key, true});
     return 1;
   }
-  auto geometry = std::make_unique<ModelGeometry>();
-  if (!ParseModelBuffer(buffer, size, index, &geometry->model)) {
+  slot->geometry = BuildModelGeometry(buffer, size, index);
+  if (slot->geometry == nullptr) {
     *slot = ModelSlot{};
     return kModelLoadFailed;
   }
-  UploadTextures(geometry.get());
-  geometry->arrays = BuildModelVertexArrays(geometry->model);
-  slot->geometry = std::move(geometry);
   g_models.loaded.push_back({key, true});
   return 1;
 }

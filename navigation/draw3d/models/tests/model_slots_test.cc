@@ -12,14 +12,9 @@ namespace {
 class ModelSlotsTest : public EngineTest {
  protected:
   void SetUp() override { StartEngine(); }
-  void TearDown() override {
-    DestroyAllModelsOnMap();
-    EngineTest::TearDown();
-  }
   int32_t Load(const std::vector<uint8_t>& buffer, int32_t key) {
     return LoadModel(buffer.data(), buffer.size(), 0, key);
   }
-  draw3d_testing::GlRecorder gl;
 };
 
 TEST_F(ModelSlotsTest, LoadUploadsTheTextureLevelsAndBuildsArrays) {

@@ -43,10 +43,6 @@ constexpr int32_t kGreenBeltClasses[] = {67, 70, 71};
 constexpr int32_t kMaxBeltPoints = 499;
 constexpr float kBeltHeight = 70.0f;
 constexpr float kBeltTexScale = 128.0f * 20.0f;
-constexpr GLfloat kLightAmbient[4] = {0.6f, 0.6f, 0.6f, 1.0f};
-constexpr GLfloat kLightPosition[4] = {-1.0f, 1.0f, 0.0f, 0.0f};
-constexpr GLfloat kModelAmbient[4] = {0.4f, 0.4f, 0.4f, 1.0f};
-constexpr GLfloat kMaterialAmbient[4] = {0.4f, 0.4f, 0.4f, 1.0f};
 
 struct SkyAnimation {
   int counter = 0;
@@ -184,12 +180,7 @@ void BuildingState() {
     gl.glColor4f(1, 1, 1, float(opacity) / 255.0f);
   }
   gl.glEnable(GL_NORMALIZE);
-  gl.glEnable(GL_LIGHTING);
-  gl.glEnable(GL_LIGHT0);
-  gl.glLightfv(GL_LIGHT0, GL_AMBIENT, kLightAmbient);
-  gl.glLightfv(GL_LIGHT0, GL_POSITION, kLightPosition);
-  gl.glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kModelAmbient);
-  gl.glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, kMaterialAmbient);
+  GLState_SetSceneLighting();
   GLState_SetTexEnvMode(GL_MODULATE);
   gl.glEnableClientState(GL_NORMAL_ARRAY);
 }

@@ -8,6 +8,7 @@
 #include "draw3d/params.h"
 #include "draw3d/projection.h"
 #include "draw3d/qre.h"
+#include "draw3d/respack.h"
 #include "draw3d/styles.h"
 #include "draw3d_testing/gles_frame.h"
 #include "engine_fixture.h"
@@ -272,14 +273,29 @@ TEST_F(GlesPrimitives, IconsAndScreenTextures) {
 namespace draw3d {
 namespace {
 
-std::vector<uint8_t> PlainTextureSet(int count, const std::vector<std::pair<int, std::array<uint8_t, 3>>>& colours) {
+constexpr std::array<int, 3> kSkyBlue = {135, 206, 235};
+
+// The colour of the frame where the engine projects a world point (under
+// the current 3D projection); a point off the frame fails the test.
+std::array<int, 3> WorldPixel(const Picture& frame, float x, float y, float z) {
+  int32_t sx = 0, sy = 0;
+  QRE_TransWorldCordToScr(x, y, z, &sx, &sy);
+  if (sx < 0 || sx >= kFrameWidth || sy < 0 || sy >= kFrameHeight) {
+    ADD_FAILURE() << "(" << x << ", " << y << ", " << z << ") lands off the frame at " << sx << ", " << sy;
+    return {-1, -1, -1};
+  }
+  const uint8_t* p = frame.At(sx, sy);
+  return {p[0], p[1], p[2]};
+}
+
+std::vector<uint8_t> PlainTextureSet(int count, const std::vector<std::pair<int, std::array<int, 3>>>& colours) {
   std::vector<uint8_t> set;
   for (int i = 0; i < count; ++i) {
-    std::array<uint8_t, 3> rgb = {128, 128, 128};
+    std::array<int, 3> rgb = {128, 128, 128};
     for (const auto& c : colours) {
       if (c.first == i) rgb = c.second;
     }
-    const std::array<uint8_t, 4> rgba = {rgb[0], rgb[1], rgb[2], 255};
+    const std::array<uint8_t, 4> rgba = {uint8_t(rgb[0]), uint8_t(rgb[1]), uint8_t(rgb[2]), 255};
     std::vector<uint8_t> pixels(4 * rgba.size());
     for (size_t b = 0; b < pixels.size(); ++b) pixels[b] = rgba[b % rgba.size()];
     const auto record = mapwriter::TextureRecord(32, 1, 2, 2, pixels);
@@ -291,11 +307,23 @@ std::vector<uint8_t> PlainTextureSet(int count, const std::vector<std::pair<int,
 TEST_F(GlesPrimitives, GroundAndLitBuildings) {
   QRE_ClearGLES();
   QRE_CleanAQRE();
-  std::vector<mapwriter::PackEntryData> entries(4);
+  std::vector<mapwriter::PackEntryData> entries(5);
   entries[0] = {0, 40,
-                PlainTextureSet(40, {{17, {60, 160, 60}}, {29, {220, 180, 120}}, {7, {255, 0, 0}}, {9, {0, 0, 255}}}),
+                PlainTextureSet(40, {{17, {60, 160, 60}},
+                                     {29, {220, 180, 120}},
+                                     {7, {255, 0, 0}},
+                                     {9, {0, 0, 255}},
+                                     {27, kSkyBlue},
+                                     {28, kSkyBlue}}),
                 false};
+  // Destination marker A: the sample model in blue, six times its size.
+  mapwriter::ModelBufferSpec markerSpec = mapwriter::SampleModelSpec(0, 0x001F);
+  for (auto& vertex : markerSpec.models[0].meshes[0].vertices)
+    for (float& c : vertex) c *= 6;
+  entries[kEntryDestinationModels].data =
+      mapwriter::DestinationModelsEntry({mapwriter::ModelBuffer(markerSpec), mapwriter::SampleModelBuffer()});
   root.Write("RESPACK.DAT", mapwriter::BuildResPack(entries));
+  QRE_SetParam(kParamUncompress, reinterpret_cast<intptr_t>(&ZlibUncompress));
   DrawInitInfo info{};
   SetPath(info.ResPackPath, root / "RESPACK.DAT");
   SetPath(info.FontPath, root / "font.ttf");
@@ -315,8 +343,18 @@ TEST_F(GlesPrimitives, GroundAndLitBuildings) {
   view.viewScale = 100;
   const float corners[12] = {-60, 0, 200, 60, 0, 200, 20, 0, 10, -20, 0, 10};
   std::copy(std::begin(corners), std::end(corners), view.groundCorners);
+  // The view's own projection, as the sky reads it: world y up is screen y
+  // down, the far corners 200 ahead land mid-screen.
+  const double pose[12] = {1, 0, 0, 0, -1, 0, 0, 0, 1, 0, 0, 0};
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  std::copy(std::begin(pose), std::end(pose), view.cameraRealPose);
+  std::copy(std::begin(identity), std::end(identity), view.cameraRealPerspective);
+  const int32_t rectangle[4] = {0, 0, kFrameWidth, kFrameHeight};
+  std::copy(std::begin(rectangle), std::end(rectangle), view.viewport);
   ASSERT_EQ(QRE_BeginDraw3D(&view, 0, 0, kFrameWidth, kFrameHeight), 1);
   EXPECT_EQ(QRE_DrawGroundES(nullptr), 0);
+  // The sky: a wall on the far ground edge, raised until it leaves the top.
+  EXPECT_EQ(QRE_DrawSkyES(), 0);
   // A 16 x 10 block of 2 storeys (7 units high) ahead of the camera.
   const std::vector<MapPoint3D> footprint = {{-8, 0, 70}, {8, 0, 70}, {8, 0, 80}, {-8, 0, 80}, {-8, 0, 70}};
   const std::vector<uint16_t> roof = {0, 1, 2, 0, 2, 3};
@@ -332,52 +370,54 @@ TEST_F(GlesPrimitives, GroundAndLitBuildings) {
   const float car[3] = {25, 0, 80};
   EXPECT_EQ(QRE_DrawCarMarkES3D(car, 1, 0, 0, 0, 0.05f), 0);
   EXPECT_EQ(QRE_DrawCompass3D(250, 10, 60, 60), 1);
-  // A red model (8 units high) on the ground behind the building's right end.
+  // A red model (8 units high) on the ground behind the building's right
+  // end, loaded as the 3D data hands it over (no size).
   const std::vector<uint8_t> model = mapwriter::SampleModelBuffer(0, 0xF800);
-  ASSERT_EQ(LoadModel(model.data(), model.size(), 0, 42), 1);
+  ASSERT_EQ(QRE_HasModelLoaded(42), 0);
+  ASSERT_EQ(QRE_LoadModelFronBuf_ES(model.data(), 0, 42), 1);
   const float modelAt[3] = {-10, 0, 90};
-  SetModelPos(42, modelAt);
-  SetModelStatus(42, kModelStatusScale, 8);
-  EXPECT_EQ(RenderModel(42), 1);
+  QRE_SetModelPos(42, modelAt);
+  QRE_SetModelStatus(42, kModelStatusScale, 8);
+  EXPECT_EQ(QRE_RendModelOnMapES(42), 1);
+  // The blue destination marker on the ground far right (raised by 20).
+  DestinationRecord destination{};
+  destination.Kind = 1;
+  destination.X = -30, destination.Y = -20, destination.Z = 110;
+  EXPECT_EQ(QRE_RendDestinationModelES(&destination, 1), 1);
   const Picture frame = draw3d_testing::ReadFrame();
   draw3d_testing::SavePng(frame, "ground_buildings_3d");
 
-  int32_t sx = 0, sy = 0;
-  for (float x : {-25.0f, 25.0f}) {
-    QRE_TransWorldCordToScr(x, 0, 90, &sx, &sy);
-    ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
-    ExpectPixel(frame, sx, sy, {60, 160, 60}, 4);  // the textured ground
-  }
+  using Rgb = std::array<int, 3>;
+  const Rgb kGrass = {60, 160, 60};
+  for (float x : {-25.0f, 25.0f}) EXPECT_EQ(WorldPixel(frame, x, 0, 90), kGrass);  // the textured ground
   // The tan texture (220, 180, 120), lit: the wall facing the camera gets
   // ambient light only, the roof also the light from above.
-  QRE_TransWorldCordToScr(0, 3, 70, &sx, &sy);
-  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
-  const uint8_t* wall = frame.At(sx, sy);
-  QRE_TransWorldCordToScr(0, 7, 75, &sx, &sy);
-  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
-  const uint8_t* top = frame.At(sx, sy);
+  const Rgb wall = WorldPixel(frame, 0, 3, 70);
+  const Rgb top = WorldPixel(frame, 0, 7, 75);
   EXPECT_GT(wall[0], wall[2] + 20);
   EXPECT_LT(wall[0], 200);
   EXPECT_GT(top[0], wall[0] + 20);
   EXPECT_GT(top[0], top[2] + 20);
-  EXPECT_EQ(frame.Sum(0, 0, 0, 200, 10), 255u * 200 * 10);  // above the horizon
-  QRE_TransWorldCordToScr(25, 0, 80, &sx, &sy);
-  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
-  ExpectPixel(frame, sx, sy, {255, 0, 0}, 4);
+  for (int x : {0, 100, 200}) ExpectPixel(frame, x, 2, kSkyBlue, 4);  // above the horizon
+  EXPECT_EQ(WorldPixel(frame, 0, 2, 200), kSkyBlue);  // just above the far edge
+  EXPECT_EQ(WorldPixel(frame, 0, 0, 185), kGrass);    // just before it
+  EXPECT_EQ(WorldPixel(frame, 25, 0, 80), (Rgb{255, 0, 0}));  // the car mark
   ExpectPixel(frame, 280, 40, {0, 0, 255}, 4);
-  ExpectPixel(frame, 240, 40, {60, 160, 60}, 4);  // left of the compass viewport
+  ExpectPixel(frame, 240, 40, kSkyBlue, 4);  // left of the compass viewport
   // The model is red, lit by ambient light only (its face looks at the
   // camera, across the light); the roof in front hides its lower part.
-  QRE_TransWorldCordToScr(-6, 6, 90, &sx, &sy);
-  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
-  const uint8_t* lit = frame.At(sx, sy);
+  const Rgb lit = WorldPixel(frame, -6, 6, 90);
   EXPECT_GT(lit[0], 60);
   EXPECT_LT(lit[1] + lit[2], 20);
-  QRE_TransWorldCordToScr(-5, 1, 90, &sx, &sy);
-  ASSERT_TRUE(sx >= 0 && sx < kFrameWidth && sy >= 0 && sy < kFrameHeight) << sx << ", " << sy;
-  const uint8_t* hidden = frame.At(sx, sy);
-  EXPECT_EQ(std::vector<uint8_t>(hidden, hidden + 3), std::vector<uint8_t>(top, top + 3));
-  DestroyAllModelsOnMap();
+  EXPECT_EQ(WorldPixel(frame, -5, 1, 90), top);
+  // The marker, lit by ambient light only, in front of the ground; the
+  // ground shows beside it.
+  const Rgb marker = WorldPixel(frame, -29, 3, 110);
+  EXPECT_GT(marker[2], 60);
+  EXPECT_LT(marker[0] + marker[1], 20);
+  EXPECT_EQ(WorldPixel(frame, -30, 0, 100), kGrass);
+  EXPECT_EQ(QRE_DestroyAllModelsOnMapES(), 1);
+  QRE_SetParam(kParamUncompress, 0);
 }
 
 }  // namespace

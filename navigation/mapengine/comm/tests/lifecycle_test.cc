@@ -14,8 +14,10 @@
 #include "mapengine/mapengine_loc.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/synthetic_city.h"
+#include "mapwriter/tour_data.h"
 #include "modules/icon.h"
 #include "modules/m3d.h"
+#include "modules/tur.h"
 #include "platform/root_testing.h"
 #include "route/route_module.h"
 
@@ -76,17 +78,22 @@ TEST_F(LifecycleTest, FullStartUpAndShutDownTwiceInOneProcess) {
 }
 
 // The picture resource set and the 3D detail set come from two properties;
-// values that are not a set number start set 0.
+// values that are not a set number start set 0. The tour module gets the
+// same resource set and takes it modulo 3 for its pictures.
 TEST_F(LifecycleTest, ResourceAndDetailSetsFromTheSettings) {
   WriteCity("7.1.2012.0003");
+  mapwriter::WriteSampleTourData(root_, 1);
   platform::ScopedRoot device;
   struct Case {
     const char *resourceSet, *detailSet, *pictures;
-    const char* detail;
+    const char *detail, *tourPictures;
   };
-  const Case cases[] = {{"5", "3", "ress800_480/", "datam1/"},  {"11", "4", "resm800_480/", "datam2/"},
-                        {"12", "5", "resc196_180/", "datas/"},  {"-1", "x", "resc196_180/", "datas/"},
-                        {"2x", "", "resc196_180/", "datas/"}};
+  const Case cases[] = {{"5", "3", "ress800_480/", "datam1/", "restr800_480"},
+                        {"11", "4", "resm800_480/", "datam2/", "restr800_480"},
+                        {"10", "4", "resm400_400/", "datam2/", "restr400_400"},
+                        {"12", "5", "resc196_180/", "datas/", "restr196_180"},
+                        {"-1", "x", "resc196_180/", "datas/", "restr196_180"},
+                        {"2x", "", "resc196_180/", "datas/", "restr196_180"}};
   const std::string& r = root_.path();
   for (const Case& c : cases) {
     ASSERT_EQ(property_set("persist.navi.mek.resource_set", c.resourceSet), 0);
@@ -95,6 +102,9 @@ TEST_F(LifecycleTest, ResourceAndDetailSetsFromTheSettings) {
     MEK_Initialize(r.c_str(), poi_.c_str(), user_.c_str());
     EXPECT_STREQ(ICON_GetResDirName(), c.pictures) << c.resourceSet;
     EXPECT_STREQ(M3D_GetDetailDirName(), c.detail) << c.detailSet;
+    tagMEKTOURPICPART* parts = nullptr;
+    ASSERT_EQ(TUR_GetPicData(1, 0, &parts), 2) << c.resourceSet;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(parts[0].data), size_t(parts[0].size)), c.tourPictures);
     MEK_Release();
   }
 }

@@ -56,6 +56,38 @@ MEK_API int MEK_GetManeuvers(tagMEKMANEUVER* out, int32_t n, int32_t pairOnly) {
   return OnState(0, [&](guide::Guidance& g) { return g.GetManeuvers(out, n, pairOnly); });
 }
 
+MEK_API int MEK_GetSignPost(tagMEKSIGNPOST* out, int32_t n, int32_t toManeuver) {
+  return OnState(0, [&](guide::Guidance& g) { return g.GetSignPost(out, n, toManeuver); });
+}
+
+MEK_API int MEK_GetGuidePost(tagMEKGUIDEPOST* out, int32_t n) {
+  return OnState(0, [&](guide::Guidance& g) { return g.GetGuidePost(out, n); });
+}
+
+MEK_API int32_t MEK_GetGuideRoadList(tagMEKROUTE* route, tagMEKGUIDEROAD** out, int32_t all) {
+  if (out != nullptr) *out = nullptr;
+  return OnState(0, [&](guide::Guidance& g) { return g.GetGuideRoadList(route, out, all); });
+}
+
+MEK_API void MEK_FreeGuideRoadList(tagMEKGUIDEROAD** list, int32_t count) { GUIDE_FreeGuideRoadList(list, count); }
+
+MEK_API int32_t MEK_GetGuideRouteCityList(int32_t* out, int32_t whole) {
+  return OnState(0, [&](guide::Guidance& g) { return g.GetGuideRouteCityList(out, whole); });
+}
+
+MEK_API int MEK_GetStartDirection(int32_t* distance, int32_t* angle) {
+  return OnState(0, [&](guide::Guidance& g) { return g.GetStartDirection(distance, angle); });
+}
+
+MEK_API int32_t MEK_GetRoadShapePoint(int32_t** shapes, int32_t* counts, int32_t* outCount, int32_t whole,
+                                      int32_t metres) {
+  return OnState(-1, [&](guide::Guidance& g) { return g.GetRoadShapePoint(shapes, counts, outCount, whole, metres); });
+}
+
+MEK_API int32_t MEK_GetGuideRoadID(int32_t x, int32_t y, int32_t n, int32_t* out, int32_t max) {
+  return OnState(0, [&](guide::Guidance& g) { return g.GetGuideRoadID(x, y, n, out, max); });
+}
+
 MEK_API int32_t MEK_GetLastMissedWaypoint() {
   return OnState(0, [](guide::Guidance& g) { return g.GetLastMissedWaypoint(); });
 }
@@ -149,17 +181,20 @@ MEK_API int32_t MEK_GetShapNodeInfo(tagMEKSHAPENODE** out, int32_t count, const 
 
 MEK_API void MEK_FreeShapNodeInfo(tagMEKSHAPENODE** list, int32_t count) { guide::FreeShapNodeInfo(list, count); }
 
-MEK_API int MEK_SaveGuideData(const tagMEKROUTE* route, const char* path, int32_t) try {
+MEK_API int MEK_SaveGuideData(const tagMEKROUTE* route, const char* path, int32_t full) try {
   if (path == nullptr) return 0;
   const tagMEKROUTE* saved = route != nullptr ? route : guide::CurrentRoute();
-  return guide::SaveGuideRoute(saved, path);
+  return guide::SaveGuideRoute(saved, path, full != 0 ? guide::SavedForm::kFull : guide::SavedForm::kCompact);
 } catch (...) {
   return 0;
 }
 
 MEK_API tagMEKROUTE* MEK_LoadGuideData(const char* path) try {
   constexpr uint32_t kPlanKindParam = 21;
-  tagMEKROUTE* route = path != nullptr ? guide::LoadGuideRoute(path) : nullptr;
+  guide::RouteSource source;
+  source.root = guide::ModuleRoot();
+  source.mainRoadNotices = G() != nullptr && G()->Params().highwayLanes != 0;
+  tagMEKROUTE* route = path != nullptr ? guide::LoadGuideRoute(path, source) : nullptr;
   if (route != nullptr) ROUTE_SetParam(kPlanKindParam, route->planKind);
   return route;
 } catch (...) {

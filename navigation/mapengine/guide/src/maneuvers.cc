@@ -2,6 +2,7 @@
 // the road taken after a maneuver, and the list of upcoming maneuvers.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "guide/guidance.h"
 #include "guide/route_progress.h"
@@ -13,6 +14,14 @@ namespace {
 constexpr int32_t kPairGap = 250;
 
 }  // namespace
+
+void ExtraAsName(const tagMEKGUIDEPOINT& p, char* out, int size) {
+  out[0] = 0;
+  if (p.extra == nullptr || p.extraSize < 2) return;
+  std::vector<uint16_t> indexes(static_cast<size_t>(p.extraSize / 2));
+  std::memcpy(indexes.data(), p.extra, indexes.size() * 2);
+  POI_GetTextByIndex(indexes.data(), static_cast<int>(indexes.size()), out, size);
+}
 
 bool Guidance::IsManeuverPoint(const tagMEKGUIDEPOINT& p) const { return guide::IsManeuverPoint(p, params_.highwayLanes); }
 bool Guidance::IsPromptPoint(const tagMEKGUIDEPOINT& p) const { return guide::IsPromptPoint(p, params_.highwayLanes); }

@@ -3,11 +3,14 @@
 // info of the next maneuver) and let the prompts speak.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "comm/geometry.h"
 #include "guide/guidance.h"
 #include "guide/route_object.h"
 #include "guide/route_progress.h"
+#include "mapengine/mapengine_map.h"
+#include "modules/poi.h"
 
 namespace guide {
 namespace {
@@ -104,6 +107,18 @@ void Guidance::CheckSpeeding(int32_t point, const tagMEKGPSPOINT& gps) {
 
 void Guidance::RefreshCurrentName() {
   const tagMEKGUIDEPOINT& p = current_->points[progress_.currentPoint];
+  if (RoadName(p, progress_.currentName, kNameBytes, false) > 0) return;
+  // A road without a name is called by its district, else city, else
+  // province.
+  tagMEKADAREA area{};
+  if (p.shapeCount > 0 && POI_GetAdareaInfoEx(MEK_GetAdmincodeEx(p.shape[0], p.shape[1], nullptr), &area) == 1) {
+    for (const char* name : {area.district, area.city, area.province}) {
+      const std::string text(name, strnlen(name, sizeof area.city));
+      if (text.empty()) continue;
+      CopyGbk(progress_.currentName, kNameBytes, text.c_str());
+      return;
+    }
+  }
   RoadName(p, progress_.currentName, kNameBytes, true);
 }
 
@@ -134,13 +149,9 @@ void Guidance::UpdateProgress(int32_t point, int32_t segment, int32_t x, int32_t
   }
   s.noticeDistance = s.noticePoint >= 0 ? std::max(PointEnd(route.points[s.noticePoint]) - s.driven, 0) : 0;
 
-  int32_t m = route.pointCount - 1;
-  for (int32_t i = point; i < route.pointCount; ++i) {
-    if (IsManeuverPoint(route.points[i])) {
-      m = i;
-      break;
-    }
-  }
+  // The point's own next maneuver: inside a roundabout that is the road
+  // entering it, so its exit stays the maneuver until the car leaves the ring.
+  const int32_t m = p.nextManeuver >= 0 && p.nextManeuver < route.pointCount ? p.nextManeuver : route.pointCount - 1;
   const int32_t d = std::max(PointEnd(route.points[m]) - s.driven, 0);
   if (m != s.stageManeuver) {
     s.promptStage = 0;

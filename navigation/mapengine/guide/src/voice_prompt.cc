@@ -35,15 +35,6 @@ constexpr int32_t kCodeServiceArea = 6;
 constexpr int8_t kFirstTurnCode = 23, kLastNearCode = 85;
 constexpr int32_t kMinArrivalFixes = 8;
 
-// Link extra data read as dictionary indexes.
-void ExtraAsName(const tagMEKGUIDEPOINT& p, char* out, int size) {
-  out[0] = 0;
-  if (p.extra == nullptr || p.extraSize < 2) return;
-  std::vector<uint16_t> indexes(static_cast<size_t>(p.extraSize / 2));
-  std::memcpy(indexes.data(), p.extra, indexes.size() * 2);
-  POI_GetTextByIndex(indexes.data(), static_cast<int>(indexes.size()), out, size);
-}
-
 // Splits a GBK text at ':' (a byte with bit 7 set starts a two-byte character).
 std::vector<std::string> SplitParts(const char* text) {
   std::vector<std::string> parts(1);

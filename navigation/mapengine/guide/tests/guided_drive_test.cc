@@ -1,7 +1,8 @@
 // Guidance along routes planned over the synthetic city, driven by the route
 // simulation: the distance bands of every maneuver fire in order and once,
 // the voice texts are compared as GBK bytes, the car arrives; matching reads
-// the location heading in 1/100 degree; deviation and re-route.
+// the location heading in 1/100 degree; deviation and re-route; a drive
+// through the roundabout, whose exit stays the maneuver on the ring.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -46,8 +47,13 @@ class GuidedDrive : public CityRoutes {
     return Plan(kShortestKind, {start, end});
   }
   // Drives the current route with the simulator until arrival; every voice
-  // text handed out on the way.
-  std::vector<Spoken> Drive(tagMEKROUTE* route, int speed, int maxSteps = 20000) {
+  // text handed out on the way, and when asked, the point the car is on and
+  // the guidance info at every fix.
+  struct Fix {
+    int32_t point;
+    tagMEKGUIDEINFO info;
+  };
+  std::vector<Spoken> Drive(tagMEKROUTE* route, int speed, std::vector<Fix>* fixes = nullptr, int maxSteps = 20000) {
     guide::Guidance& g = *guide::State();
     sim::Simulator car;
     car.SetParam(sim::kParamSpeed, speed);
@@ -66,6 +72,7 @@ class GuidedDrive : public CityRoutes {
       char text[400] = {};
       EXPECT_EQ(g.GetNavigateInfo(&info, &prompt, text, sizeof text, 0), 1);
       if (text[0] != 0) spoken.push_back({text, prompt.kind, prompt.distance, prompt.code, info.maneuverPoint});
+      if (fixes != nullptr) fixes->push_back({g.Progress().currentPoint, info});
       if (info.maneuver == guide::kCodeArrived) break;
     }
     return spoken;
@@ -178,3 +185,94 @@ TEST_F(GuidedDrive, MatchingReadsTheHeadingInHundredthsOfADegree) {
 }
 
 }  // namespace guided_drive_test
+
+namespace roundabout_drive_test {
+
+using guided_drive_test::GuidedDrive;
+using guided_drive_test::Spoken;
+using guidetest::RoutePtr;
+using mapwriter::Gbk;
+
+constexpr int kNorth = 1, kEast = 0;
+
+// The roundabout with four spokes: from the north the east spoke is the
+// third exit; from the east the north spoke is a right turn.
+class RoundaboutDrive : public GuidedDrive {
+ protected:
+  RoundaboutDrive() { spokes_ = Spokes::kFour; }
+  // The maneuver prompts spoken for the entering road (point 0), banded by
+  // distance, and the near prompt.
+  static std::vector<Spoken> EnteringPrompts(const std::vector<Spoken>& spoken, int code) {
+    std::vector<Spoken> out;
+    for (const Spoken& s : spoken) {
+      if (s.point == 0 && s.code == code && (s.kind == 3 || s.kind == 4)) out.push_back(s);
+    }
+    return out;
+  }
+};
+
+// Entering from the north, 1,090 m before the ring: every band from 1 km
+// speaks the third-exit text with the towards phrase naming the ring (the
+// roads after it up to the last are the ring's, unnamed), then the near
+// prompt; the ring itself stays quiet; the destination's bands and the
+// arrival follow on the exit road.
+TEST_F(RoundaboutDrive, TheThirdExitIsSpokenInEveryBand) {
+  RoutePtr r = Plan(3, {Towards(Spoke(kNorth), 0.98), Away(Spoke(kEast), 0.5)});
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->points[0].maneuver, 53);
+  guide::Guidance& g = *guide::State();
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  std::vector<Fix> fixes;
+  const std::vector<Spoken> spoken = Drive(r.get(), 2, &fixes);
+  const std::string exit = Gbk("进入*环岛*请从*第三*出口*驶出"), towards = Gbk("[n1]#至*环岛[n0]");
+  const std::vector<std::pair<int, std::string>> expected = {
+      {1000, Gbk("前方*壹公里*") + exit + towards}, {500, Gbk("前方*伍佰米*") + exit + towards},
+      {300, Gbk("前方*三佰米*") + exit + towards},  {200, Gbk("前方*两佰米*") + exit + towards},
+      {100, Gbk("前方*壹佰米*") + exit + towards},  {50, Gbk("前方*") + exit}};
+  const std::vector<Spoken> prompts = EnteringPrompts(spoken, 53);
+  ASSERT_EQ(prompts.size(), expected.size());
+  for (size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(prompts[k].distance, expected[k].first);
+    EXPECT_EQ(prompts[k].text, expected[k].second) << "prompt " << k;
+  }
+  // Nothing is said on the ring, where the exit stays the maneuver (at 0 m);
+  // the destination is announced once the car has left the ring.
+  int ringFixes = 0;
+  for (const Fix& f : fixes) {
+    if (f.point < 1 || f.point > 3) continue;
+    ++ringFixes;
+    EXPECT_EQ(f.info.maneuverPoint, 0);
+    EXPECT_EQ(f.info.maneuver, 53);
+    EXPECT_EQ(f.info.maneuverDistance, 0);
+  }
+  EXPECT_GT(ringFixes, 20);
+  const std::vector<std::pair<int, std::string>> after = {
+      {500, Gbk("前方*伍佰米*接近目的地")}, {300, Gbk("前方*三佰米*接近目的地")}, {200, Gbk("前方*两佰米*接近目的地")},
+      {100, Gbk("前方*壹佰米*接近目的地")}, {70, Gbk("接近*目的地*,本次*导航*结束")}};
+  ASSERT_EQ(spoken.size(), prompts.size() + after.size());
+  for (size_t k = 0; k < after.size(); ++k) {
+    const Spoken& s = spoken[prompts.size() + k];
+    EXPECT_EQ(s.point, 4);
+    EXPECT_EQ(s.distance, after[k].first);
+    EXPECT_EQ(s.text, after[k].second) << "prompt " << k << " after the ring";
+  }
+}
+
+// In English the right turn at the roundabout, without a towards phrase.
+TEST_F(RoundaboutDrive, EnglishRightTurnAtTheRoundabout) {
+  RoutePtr r = Plan(3, {Towards(Spoke(kEast), 0.6), Away(Spoke(kNorth), 0.5)});
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->points[0].maneuver, 47);
+  guide::Guidance& g = *guide::State();
+  g.SetParam(guide::kParamLanguage, guide::kLanguageEnglish);
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  std::vector<std::string> texts;
+  for (const Spoken& s : EnteringPrompts(Drive(r.get(), 2), 47)) texts.push_back(s.text);
+  const std::vector<std::string> expected = {
+      "in five hundred meters turn right at the roundabout.", "in three hundred meters turn right at the roundabout.",
+      "in two hundred meters turn right at the roundabout.", "in one hundred meters turn right at the roundabout.",
+      " turn right at the roundabout."};
+  EXPECT_EQ(texts, expected);
+}
+
+}  // namespace roundabout_drive_test

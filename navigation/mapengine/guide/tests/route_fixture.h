@@ -14,6 +14,7 @@
 #include "guide/route_object.h"
 #include "mapengine/mapengine_route.h"
 #include "mapwriter/city_maps.h"
+#include "mapwriter/city_view_objects.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/guide_data.h"
 #include "mapwriter/poi_data.h"
@@ -38,6 +39,7 @@ class CityRoutes : public ::testing::Test {
  protected:
   void SetUp() override {
     mektest::Reset();
+    if (spokes_ != Spokes::kNone) AddSpokes();
     mapwriter::WriteRouteNetwork(root_, plan_, kBias);
     const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
     guide_ = mapwriter::NetworkGuideRoads(maps_, plan_, &names);
@@ -120,11 +122,56 @@ class CityRoutes : public ::testing::Test {
     return 0;
   }
 
+  // The roundabout (centre 116.43 E, 39.955 N) is reached only by its spokes:
+  // none in the plain city; the view objects' east, north and west ones; and
+  // a fourth from its south point to the south-east, which makes two
+  // exits on one side for a car entering from the north or from that spoke.
+  enum class Spokes { kNone, kThree, kFour };
+  // Ring point k (0 east, 1 north, 2 west, 3 south); the ring is driven
+  // counter-clockwise, arc k running from point k to point k + 1.
+  static mapwriter::Point Ring(int k) {
+    constexpr int32_t kRadius = 3000;
+    const int32_t dx[4] = {kRadius, 0, -kRadius, 0}, dy[4] = {0, kRadius, 0, -kRadius};
+    return {Deg(116.43) + dx[k % 4], Deg(39.955) + dy[k % 4]};
+  }
+  const mapwriter::CityRoad& Arc(int k) const {
+    const mapwriter::Point a = Ring(k), b = Ring(k + 1);
+    return Road(a.x / 1e6, a.y / 1e6, b.x / 1e6, b.y / 1e6);
+  }
+  // The spoke leaving ring point k (its first point lies on the ring).
+  const mapwriter::CityRoad& Spoke(int k) const {
+    const mapwriter::Point at = Ring(k);
+    for (const mapwriter::CityRoad& r : maps_.roads) {
+      if (r.listA && r.form != 4 && std::abs(r.points.front().x - at.x) <= 8 && std::abs(r.points.front().y - at.y) <= 8) {
+        return r;
+      }
+    }
+    throw std::logic_error("no spoke there");
+  }
+  // Journey records on a spoke, the share `fromRing` of the way out: driving
+  // towards the ring, and away from it.
+  static tagMEKBINDROAD Towards(const mapwriter::CityRoad& spoke, double fromRing) { return On(spoke, 1, fromRing); }
+  static tagMEKBINDROAD Away(const mapwriter::CityRoad& spoke, double fromRing) { return On(spoke, 0, fromRing); }
+
+  Spokes spokes_ = Spokes::kNone;  // set before SetUp
   mapwriter::SyntheticCity city_ = mapwriter::MakeSyntheticCity();
   mapwriter::CityMaps maps_ = mapwriter::MakeCityMaps(city_);
   mapwriter::RouteNetworkPlan plan_ = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder);
   std::vector<mapwriter::GuideRoadRecord> guide_;
   mapwriter::DataRoot root_;
+
+ private:
+  void AddSpokes() {
+    std::vector<mapwriter::CityRoad> spokes = mapwriter::MakeCityViewObjects().spokes;
+    mapwriter::AddCitySpokes(maps_, &spokes);
+    if (spokes_ == Spokes::kFour) {
+      mapwriter::CityRoad southEast;
+      southEast.countryId = 6001;
+      southEast.points = {Ring(3), {Deg(116.436), Deg(39.946)}};
+      mapwriter::AddCityRoad(maps_, southEast, false, mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet()));
+    }
+    plan_ = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder);
+  }
 };
 
 }  // namespace guidetest

@@ -64,7 +64,11 @@ class RouteObject : public CityRoutes {
         EXPECT_NEAR(q.shape[q.lastShape * 2], p.shape[0], 4);
         EXPECT_NEAR(q.shape[q.lastShape * 2 + 1], p.shape[1], 3);
         if (q.maneuver < 86 && q.guideRoadNo != p.guideRoadNo) {
-          EXPECT_EQ(q.maneuver, WriterCode(q.guideRoadNo, q.reverse, p.guideRoadNo)) << "into road " << p.guideRoadNo;
+          // Coded for the next road that is not on a roundabout; roundabout roads carry none.
+          int32_t next = i;
+          while (next + 1 < r.pointCount && r.points[next].roundabout != 0) ++next;
+          const int code = q.roundabout != 0 ? 0 : WriterCode(q.guideRoadNo, q.reverse, r.points[next].guideRoadNo);
+          EXPECT_EQ(q.maneuver, code) << "into road " << p.guideRoadNo;
         }
       }
     }
@@ -212,6 +216,38 @@ TEST_F(RouteObject, TheHighwayExitShowsItsSignpost) {
   EXPECT_EQ(g.junctionPictures[0], static_cast<int32_t>(mapwriter::kExitJunctionPicture));
   EXPECT_EQ(g.maneuver, 72);
   EXPECT_EQ(along->statistic.classLength[0], g.length + along->points[1].length);  // class 10 all the way
+}
+
+// Start and destination on one road: one point, cut at both ends, carrying
+// the destination's code. Built straight from a one-node plan with the two
+// 3 m apart, the point is that short and still keeps code 22.
+TEST_F(RouteObject, OneRoadIsCutAtBothEnds) {
+  const mapwriter::CityRoad& north = Road(116.29, 39.85, 116.29, 39.88);
+  const tagMEKBINDROAD start = On(north, 0, 0.25), end = On(north, 0, 0.75);
+  RoutePtr r = Plan(kShortestKind, {start, end});
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->pointCount, 1);
+  const tagMEKGUIDEPOINT& p = r->points[0];
+  EXPECT_EQ(p.maneuver, guide::kCodeDestination);
+  EXPECT_EQ(p.shape[0], start.x);
+  EXPECT_EQ(p.shape[1], start.y);
+  EXPECT_EQ(p.shape[p.lastShape * 2 + 1], end.y);
+  EXPECT_NEAR(p.length, COMM_CalcDistance(start.x, start.y, end.x, end.y), 1);
+  EXPECT_EQ(r->joinPoint[0], -1);
+  EXPECT_EQ(r->joinPoint[6], 0);
+
+  tagMEKBINDROAD journey[7] = {};
+  journey[0] = On(north, 0, 0.5);
+  journey[6] = journey[0];
+  journey[6].y += 27;  // 3 m north
+  const tagMEKPATHNODE node{static_cast<uint32_t>(north.countryId) << 4, 0, 0, nullptr};
+  guide::RouteSource source;
+  source.root = root_.path();
+  RoutePtr shortest(guide::NewRouteFromPath(source, journey, 7, 0, &node, kShortestKind, nullptr));
+  ASSERT_NE(shortest, nullptr);
+  ASSERT_EQ(shortest->pointCount, 1);
+  EXPECT_LE(shortest->points[0].length, 4);
+  EXPECT_EQ(shortest->points[0].maneuver, guide::kCodeDestination);
 }
 
 // Plan kind 5 goes straight: one point per journey point, waypoint codes,

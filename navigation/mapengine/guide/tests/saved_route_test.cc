@@ -14,6 +14,7 @@
 #include "comm/last_error.h"
 #include "guide/guidance.h"
 #include "guide/saved_route.h"
+#include "mapwriter/saved_guide_route.h"
 #include "route_fixture.h"
 #include "sim/simulator.h"
 
@@ -37,6 +38,23 @@ void Resum(std::vector<uint8_t>* data) {
   uint32_t sum = 0;
   COMM_CalcByteSum(data->data() + 4, data->size() - 4, 0, &sum);
   for (int b = 0; b < 4; ++b) (*data)[b] = static_cast<uint8_t>(sum >> (8 * b));
+}
+
+// Two routes hold the same points: roads, codes, shapes and names.
+void ExpectSamePoints(const tagMEKROUTE& a, const tagMEKROUTE& b) {
+  ASSERT_EQ(a.pointCount, b.pointCount);
+  for (int32_t i = 0; i < a.pointCount; ++i) {
+    const tagMEKGUIDEPOINT &p = a.points[i], &q = b.points[i];
+    EXPECT_EQ(p.guideRoadNo, q.guideRoadNo) << i;
+    EXPECT_EQ(p.maneuver, q.maneuver) << i;
+    EXPECT_EQ(p.length, q.length) << i;
+    ASSERT_EQ(p.shapeCount, q.shapeCount) << i;
+    EXPECT_EQ(0, std::memcmp(p.shape, q.shape, sizeof(int32_t) * 2 * p.shapeCount)) << i;
+    EXPECT_EQ(p.nameBytes, q.nameBytes) << i;
+  }
+  EXPECT_EQ(0, std::memcmp(a.joinPoint, b.joinPoint, sizeof a.joinPoint));
+  EXPECT_EQ(a.planKind, b.planKind);
+  EXPECT_EQ(a.statistic.length, b.statistic.length);
 }
 
 class SavedRoute : public CityRoutes {
@@ -95,6 +113,93 @@ TEST_F(SavedRoute, GuidanceGoesOnToTheSameManeuverAfterARestart) {
   g->StopGuide();
 }
 
+// The compact form keeps only the roads: the points come back from the
+// guidance data, the waypoint split made again; both forms also read in the
+// older image layout.
+TEST_F(SavedRoute, BothFormsAndTheOlderLayoutReadBackTheSameRoute) {
+  const mapwriter::CityRoad& north = Road(116.29, 39.85, 116.29, 39.88);
+  const mapwriter::CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);
+  const mapwriter::CityRoad& onward = Road(116.33, 39.88, 116.33, 39.91);
+  RoutePtr planned = Plan(3, {On(north, 0, 0.5), On(east, 0, 0.5, 0, 300), On(onward, 0, 0.5)});
+  ASSERT_NE(planned, nullptr);
+  ASSERT_EQ(planned->pointCount, 4);  // the east road split at the waypoint
+  guide::RouteSource source;
+  source.root = root_.path();
+
+  ASSERT_EQ(guide::SaveGuideRoute(planned.get(), path_, guide::SavedForm::kCompact), 1);
+  const std::vector<uint8_t> compact = ReadFile(path_);
+  ASSERT_EQ(compact.size(), 6840u + 4 * 4);
+  const int32_t continuation = int32_t(compact[6848] | compact[6849] << 8 | compact[6850] << 16 | compact[6851] << 24);
+  EXPECT_EQ(continuation, -1);
+  EXPECT_EQ(compact[4], 0);  // the form word
+  RoutePtr fromCompact(guide::LoadGuideRoute(path_, source));
+  ASSERT_NE(fromCompact, nullptr);
+  ExpectSamePoints(*fromCompact, *planned);
+  EXPECT_EQ(fromCompact->points[1].maneuver, 86);
+
+  ASSERT_EQ(guide::SaveGuideRoute(planned.get(), path_, guide::SavedForm::kFull), 1);
+  const std::vector<uint8_t> full = ReadFile(path_);
+  // An older compact file of fewer than seven points is shorter than any
+  // file that is read (6,840 bytes): four waypoints make a route of seven.
+  RoutePtr longer = Plan(3, {On(north, 0, 0.2), On(north, 0, 0.5, 200), On(east, 0, 0.3, 0, 200),
+                             On(east, 0, 0.6, 0, -200), On(onward, 0, 0.3, 200), On(onward, 0, 0.7)});
+  ASSERT_NE(longer, nullptr);
+  ASSERT_EQ(longer->pointCount, 7);
+  ASSERT_EQ(guide::SaveGuideRoute(longer.get(), path_, guide::SavedForm::kCompact), 1);
+  const std::vector<uint8_t> longCompact = ReadFile(path_);
+  ASSERT_GE(longCompact.size(), 6840u + 28);
+  const std::vector<uint8_t> shortOlder = mapwriter::OlderSavedGuideRoute(compact);
+  ASSERT_EQ(shortOlder.size(), compact.size() - 28);
+  WriteFile(path_, shortOlder);
+  EXPECT_EQ(guide::LoadGuideRoute(path_, source), nullptr);
+
+  const struct {
+    const std::vector<uint8_t>* file;
+    const tagMEKROUTE* route;
+  } cases[] = {{&full, planned.get()}, {&longCompact, longer.get()}};
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> older = mapwriter::OlderSavedGuideRoute(*c.file);
+    ASSERT_EQ(older.size(), c.file->size() - 28);
+    WriteFile(path_, older);
+    RoutePtr fromOlder(guide::LoadGuideRoute(path_, source));
+    ASSERT_NE(fromOlder, nullptr) << (c.file == &full ? "full" : "compact");
+    ExpectSamePoints(*fromOlder, *c.route);
+    EXPECT_EQ(0, std::memcmp(fromOlder->journey, c.route->journey, sizeof c.route->journey));
+    EXPECT_EQ(0, std::memcmp(fromOlder->journeyPois, c.route->journeyPois, sizeof c.route->journeyPois));
+  }
+}
+
+// A passed waypoint has lost its position; loading gives it back from its
+// journey POI (moved by the POI's entrance offset), so that the compact form
+// can split its road again.
+TEST_F(SavedRoute, PassedWaypointsGetTheirPositionFromTheirPoi) {
+  const mapwriter::CityRoad& north = Road(116.29, 39.85, 116.29, 39.88);
+  const mapwriter::CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);
+  const mapwriter::CityRoad& onward = Road(116.33, 39.88, 116.33, 39.91);
+  const tagMEKBINDROAD waypoint = On(east, 0, 0.5, 0, 300);
+  RoutePtr planned = Plan(3, {On(north, 0, 0.5), waypoint, On(onward, 0, 0.5)});
+  ASSERT_NE(planned, nullptr);
+  tagMEKPOI pois[3] = {};
+  pois[1].x = waypoint.x - 40;
+  pois[1].y = waypoint.y - 25;
+  pois[1].secondDx = 40;
+  pois[1].secondDy = 25;
+  guide::SetGuideRouteJourneyPoints(planned.get(), pois, 3);
+  planned->journey[1].x = planned->journey[1].y = 0;  // passed
+  guide::RouteSource source;
+  source.root = root_.path();
+  for (guide::SavedForm form : {guide::SavedForm::kFull, guide::SavedForm::kCompact}) {
+    ASSERT_EQ(guide::SaveGuideRoute(planned.get(), path_, form), 1);
+    RoutePtr loaded(guide::LoadGuideRoute(path_, source));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->journey[1].x, waypoint.x);
+    EXPECT_EQ(loaded->journey[1].y, waypoint.y);
+    EXPECT_EQ(loaded->journeyPois[1].secondDx, 40);
+    EXPECT_EQ(loaded->pointCount, 4);
+    EXPECT_EQ(loaded->joinPoint[1], 1);
+  }
+}
+
 TEST_F(SavedRoute, DamagedFilesAreRefused) {
   ASSERT_EQ(guide::SaveGuideRoute(route_.get(), path_), 1);
   const std::vector<uint8_t> good = ReadFile(path_);
@@ -142,6 +247,41 @@ TEST_F(SavedRoute, DamagedFilesAreRefused) {
   for (const Damage& c : cases) {
     WriteFile(path_, c.bytes);
     EXPECT_EQ(guide::LoadGuideRoute(path_), nullptr) << c.what;
+  }
+
+  ASSERT_EQ(guide::SaveGuideRoute(route_.get(), path_, guide::SavedForm::kCompact), 1);
+  const std::vector<uint8_t> compact = ReadFile(path_);
+  guide::RouteSource source;
+  source.root = root_.path();
+  RoutePtr fromCompact(guide::LoadGuideRoute(path_, source));
+  ASSERT_NE(fromCompact, nullptr);
+  std::vector<Damage> compactCases;
+  d = compact;
+  d.resize(compact.size() - 4);
+  Resum(&d);
+  compactCases.push_back({"one road word fewer than the image's points", d});
+  d = compact;
+  for (int b = 0; b < 4; ++b) d[6840 + b] = 0xFF;
+  Resum(&d);
+  compactCases.push_back({"a continuation before any road", d});
+  d = compact;
+  for (int b = 0; b < 4; ++b) d[6840 + b] = 0;
+  Resum(&d);
+  compactCases.push_back({"road 0", d});
+  d = compact;
+  d[6840] = 0xFE;
+  d[6841] = 0xFF;
+  d[6842] = 0x0F;
+  d[6843] = 0;
+  Resum(&d);
+  compactCases.push_back({"a road without guidance data", d});
+  d = compact;
+  d[4] = 2;
+  Resum(&d);
+  compactCases.push_back({"an unknown form", d});
+  for (const Damage& c : compactCases) {
+    WriteFile(path_, c.bytes);
+    EXPECT_EQ(guide::LoadGuideRoute(path_, source), nullptr) << c.what;
   }
 }
 

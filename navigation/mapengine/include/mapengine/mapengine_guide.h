@@ -30,6 +30,30 @@ MEK_API int MEK_GetNaviSound(tagMEKVOICEPROMPT* prompt, char* text);
 MEK_API const char* MEK_GetManeuverString(int32_t code);
 // Up to n upcoming maneuvers; with pairOnly, 2 when the second follows within 250 m, else 1.
 MEK_API int MEK_GetManeuvers(tagMEKMANEUVER* out, int32_t n, int32_t pairOnly);
+// While guiding: signposts ahead on the current road (up to the next
+// maneuver with toManeuver 1) and guide posts up to the next maneuver; the
+// number written.
+MEK_API int MEK_GetSignPost(tagMEKSIGNPOST* out, int32_t n, int32_t toManeuver);
+MEK_API int MEK_GetGuidePost(tagMEKGUIDEPOST* out, int32_t n);
+// The guide road list of a route (null: the guided one, relative to the car):
+// start, maneuvers (every point with all), destination; *out the caller's
+// until MEK_FreeGuideRoadList. The count, 0 for a straight route.
+MEK_API int32_t MEK_GetGuideRoadList(tagMEKROUTE* route, tagMEKGUIDEROAD** out, int32_t all);
+MEK_API void MEK_FreeGuideRoadList(tagMEKGUIDEROAD** list, int32_t count);
+// The admin codes the guided route passes, each once, from the car's (all
+// with whole 1), into out (room for 200); the count.
+MEK_API int32_t MEK_GetGuideRouteCityList(int32_t* out, int32_t whole);
+// While guiding: metres from the car to the route and the car's heading less
+// the direction towards it (0-359); 1, else 0.
+MEK_API int MEK_GetStartDirection(int32_t* distance, int32_t* angle);
+// While guiding (else -1): the shape arrays and counts of every point (whole
+// 1, the result the car's point) or of the points ahead while metres last
+// (0 or less: all; result 0); the point count when an array is null.
+MEK_API int32_t MEK_GetRoadShapePoint(int32_t** shapes, int32_t* counts, int32_t* outCount, int32_t whole,
+                                      int32_t metres);
+// While guiding a searched route: guide road numbers of the route's points
+// near (x, y) (square of half side 12 n units), up to max.
+MEK_API int32_t MEK_GetGuideRoadID(int32_t x, int32_t y, int32_t n, int32_t* out, int32_t max);
 // The journey index of the last waypoint passed without reaching it (then cleared).
 MEK_API int32_t MEK_GetLastMissedWaypoint();
 

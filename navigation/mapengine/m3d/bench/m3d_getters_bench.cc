@@ -16,6 +16,7 @@
 #include "mapwriter/formats.h"
 #include "mapwriter/m3d_data.h"
 #include "modules/m3d.h"
+#include "modules/map.h"
 #include "modules/view.h"
 
 namespace {
@@ -70,6 +71,7 @@ struct Fixture {
     if (VIEW_GetScaleLevel(&view) < 9) std::abort();
   }
   void Start() {
+    MAP_Init(root.path().c_str());  // the object buffer the getters fill
     M3D_Init(root.path().c_str(), 0);
     M3D_SetParam(7, 1);
     M3D_SetParam(70, 1);
@@ -103,6 +105,7 @@ void BM_M3dGetters(benchmark::State& state) {
     benchmark::DoNotOptimize(Frame(f.view));
   }
   M3D_Release();
+  MAP_Release();
 }
 
 void BM_ZlibUncompress(benchmark::State& state) {

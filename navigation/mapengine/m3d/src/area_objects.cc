@@ -321,12 +321,12 @@ class WorldAreaBuilder {
 
 int M3D_GetAreaObject(tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT* mapObject) {
   m3d::M3dState* s = m3d::State();
-  if (s == nullptr || objects == nullptr || mapObject == nullptr) return 0;
+  if (s == nullptr || !s->arena.Usable() || objects == nullptr || mapObject == nullptr) return 0;
   return COMM_Guarded(mekerr::kMapMemory, 0, [&] { return m3d::ScreenAreas(*s, objects, *mapObject); });
 }
 
 int M3D_GetWorldAreaObj(tagMEK3DWORLDAREA** areas, const tagMEKMAPOBJECT* mapObject) {
   m3d::M3dState* s = m3d::State();
-  if (s == nullptr || areas == nullptr || mapObject == nullptr) return 0;
+  if (s == nullptr || !s->arena.Usable() || areas == nullptr || mapObject == nullptr) return 0;
   return COMM_Guarded(mekerr::kMapMemory, 0, [&] { return m3d::WorldAreaBuilder(*s, *mapObject).Run(areas); });
 }

@@ -133,12 +133,12 @@ int WorldLines(M3dState& s, tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT& o) 
 
 int M3D_GetLineObject(tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT* mapObject) {
   m3d::M3dState* s = m3d::State();
-  if (s == nullptr || objects == nullptr || mapObject == nullptr) return 0;
+  if (s == nullptr || !s->arena.Usable() || objects == nullptr || mapObject == nullptr) return 0;
   return COMM_Guarded(mekerr::kMapMemory, 0, [&] { return m3d::ScreenLines(*s, objects, *mapObject); });
 }
 
 int M3D_GetWorldLineObj(tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT* mapObject) {
   m3d::M3dState* s = m3d::State();
-  if (s == nullptr || objects == nullptr || mapObject == nullptr) return 0;
+  if (s == nullptr || !s->arena.Usable() || objects == nullptr || mapObject == nullptr) return 0;
   return COMM_Guarded(mekerr::kMapMemory, 0, [&] { return m3d::WorldLines(*s, objects, *mapObject); });
 }

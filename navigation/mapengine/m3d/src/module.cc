@@ -7,6 +7,8 @@
 #include "comm/versions.h"
 #include "m3d/m3d_state.h"
 #include "modules/m3d.h"
+#include "modules/map.h"
+#include "modules/view.h"
 
 namespace m3d {
 namespace {
@@ -59,6 +61,7 @@ int M3D_Init(const char* mapDataRoot, int32_t detailSet) {
     auto s = std::make_unique<m3d::M3dState>();
     s->root = mapDataRoot;
     s->separator = COMM_GetPathSeparator(mapDataRoot);
+    s->arena = m3d::ObjectArena(MAP_GetObjectBuffer());  // the map module starts first
     m3d::SelectDetailSet(*s, detailSet);
     s->meshIndex = m3d::OpenUnder(s->root, {"dbdata", "idx", "mapidx0.dat"});
     s->objectIndexFile = m3d::OpenUnder(s->root, {"res", "res3d", "3dobjectidx.dat"});
@@ -106,7 +109,7 @@ intptr_t M3D_GetParam(uint32_t id) {
   if (s == nullptr) return m3d::kUnknownParam;
   switch (id) {
     case m3d::kSwitchParam: return s->switch3D;
-    case m3d::kStepParam: return 0;
+    case m3d::kStepParam: return M3D_HasViewData(VIEW_GetMainMapObject());  // read only
     case m3d::kDisplayModeParam: return s->displayMode;
     case m3d::kModelParam: return s->modelSwitch;
     case m3d::kTriangleParam: return s->triangleOutput;

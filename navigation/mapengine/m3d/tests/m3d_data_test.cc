@@ -41,6 +41,11 @@ TEST_F(M3dTest, ParametersKeepOnlyTheirValues) {
     EXPECT_EQ(M3D_SetParam(c.id, c.value), c.accepted) << c.id << "=" << c.value;
     EXPECT_EQ(M3D_GetParam(c.id), c.readBack) << c.id << "=" << c.value;
   }
+  // Parameter 65 reads whether the main view has 3D data.
+  *VIEW_GetMainMapObject() = View(kMekViewNorthUp);
+  EXPECT_EQ(M3D_GetParam(65), 1);
+  ASSERT_EQ(M3D_SetParam(7, 0), 1);
+  EXPECT_EQ(M3D_GetParam(65), 0);
 }
 
 TEST_F(M3dTest, GridAddressing) {

@@ -1,4 +1,5 @@
-// A started 3D module (and view module) over the writer's sample 3D data.
+// A started 3D module (with the view module, and the map module whose object
+// buffer the drawing objects fill) over the writer's sample 3D data.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include "mapwriter/data_root.h"
 #include "mapwriter/m3d_data.h"
 #include "modules/m3d.h"
+#include "modules/map.h"
 #include "modules/view.h"
 
 namespace m3d {
@@ -19,9 +21,13 @@ class M3dTest : public ::testing::Test {
   }
   void TearDown() override {
     M3D_Release();
+    MAP_Release();
     VIEW_Release();
   }
-  void Start(int32_t detailType = 0) { ASSERT_EQ(M3D_Init(root_.path().c_str(), detailType), 1); }
+  void Start(int32_t detailType = 0) {
+    MAP_Init(root_.path().c_str());  // for its object buffer; the 3D sample is no full map
+    ASSERT_EQ(M3D_Init(root_.path().c_str(), detailType), 1);
+  }
   void SwitchOn() {
     ASSERT_EQ(M3D_SetParam(7, 1), 1);
     ASSERT_EQ(M3D_SetParam(67, 1), 1);

@@ -31,7 +31,6 @@ constexpr int32_t kAvoidDisplayOn = 1;
 constexpr int kArrowRoadLimit = 200;
 constexpr int kArrowHalfBox = 20;
 constexpr int kArrowHeadingSpread = 120;
-constexpr size_t kGroundVertexBytes = 3 * sizeof(float);
 
 int32_t* CopyPoints(ObjectArena& arena, const int32_t* points, int count) {
   auto* out = reinterpret_cast<int32_t*>(arena.Take(8 * static_cast<size_t>(count)));
@@ -42,13 +41,67 @@ int32_t* CopyPoints(ObjectArena& arena, const int32_t* points, int count) {
 // Entries reserved up front, cleared; null when they do not fit.
 template <class Entry>
 Entry* ReserveEntries(ObjectArena& arena, size_t count) {
-  uint8_t* p = arena.Take(sizeof(Entry) * (count + 1));
+  uint8_t* p = arena.Take(sizeof(Entry) * (count + 1), alignof(Entry));
   if (p != nullptr) std::memset(p, 0, sizeof(Entry) * (count + 1));
   return reinterpret_cast<Entry*>(p);
 }
 
 const MeshSlot* SlotOfHit(const MapModule& m, const MapHit& hit) {
   return hit.slot < kMeshSlots ? &m.slots[hit.slot] : nullptr;
+}
+
+struct AreaShape {
+  uint8_t areaClass = 0;
+  std::vector<int32_t> points;
+  uint8_t triangleKind = 0;
+  std::vector<uint16_t> triangles;
+};
+
+bool ReadArea(const MeshSlot& slot, const RecordIndex& entry, bool withTriangles, AreaShape* out) {
+  bytes::Reader in(slot.buffer.data(), slot.buffer.size());
+  uint8_t head[8];
+  if (!in.seek(entry.offset) || !in.copy(head, sizeof head)) return false;
+  const int n = head[2] | head[3] << 8;
+  out->areaClass = head[0];
+  out->points.resize(2 * size_t(n));
+  for (int32_t& v : out->points) {
+    if (!in.i32le(&v)) return false;
+  }
+  const int nameLength = static_cast<int8_t>(head[1]);
+  if (nameLength > 0 && !in.skip(size_t(nameLength))) return false;
+  out->triangles.clear();
+  if (!withTriangles) return true;
+  uint8_t kind, unused;
+  uint16_t m;
+  if (!in.u8(&kind) || !in.u8(&unused) || !in.u16le(&m)) return false;
+  out->triangleKind = kind;
+  for (uint16_t t = 0; t < m; ++t) {
+    if (kind == 0) {
+      uint8_t item[4];
+      if (!in.copy(item, 4)) return false;
+      out->triangles.insert(out->triangles.end(), {item[0], item[1], item[2]});
+    } else {
+      uint16_t a, b, c;
+      if (!in.u16le(&a) || !in.u16le(&b) || !in.u16le(&c)) return false;
+      out->triangles.insert(out->triangles.end(), {a, b, c});
+    }
+  }
+  return true;
+}
+
+// The country overview's area: 4 bytes (byte 1 the second kind flag), u16 n, n points.
+bool ReadCountryArea(const CountrySlot& c, uint32_t offset, AreaShape* out) {
+  bytes::Reader in(c.image.data(), c.image.size());
+  uint8_t lead[4];
+  uint16_t n;
+  if (!in.seek(offset) || !in.copy(lead, 4) || !in.u16le(&n)) return false;
+  out->areaClass = static_cast<uint8_t>(lead[0] | (lead[1] == 1 ? 0x80 : 0));
+  out->points.resize(2 * size_t(n));
+  for (int32_t& v : out->points) {
+    if (!in.i32le(&v)) return false;
+  }
+  out->triangles.clear();
+  return true;
 }
 
 // Parts of a projected polyline: (first point, count) into one shared buffer.
@@ -94,11 +147,7 @@ class LineBuilder {
 
   bool Reserve(int hits) {
     capacity_ = hits + kSpareLineEntries;
-    if (world_) {
-      entries_ = ReserveEntries<tagMEKWORLDLINEOBJ>(arena_, size_t(capacity_));
-    } else {
-      entries_ = ReserveEntries<tagMEKLINEOBJECT>(arena_, size_t(capacity_));
-    }
+    entries_ = ReserveEntries<tagMEKLINEOBJECT>(arena_, size_t(capacity_));
     return entries_ != nullptr;
   }
 
@@ -130,18 +179,8 @@ class LineBuilder {
     if (level_ == 0 && car.mesh == slot->mesh && car.index == hit.record && car.list == (listA ? 0 : 1)) {
       flags |= kMekLineUnderCar;
     }
-    if (world_) {
-      AddWorld(cls, flags, static_cast<uint8_t>(road_.value14));
-      return;
-    }
     if (listA && m_.params.mapWord == kAvoidDisplayOn && Avoided(slot->mesh, road_.id)) flags |= kMekLineAvoided;
-    Parts parts;
-    ProjectLine(points_, clip, o_, &parts);
-    int32_t* p = parts.points;
-    for (int k = 0; k < parts.n; p += 2 * parts.counts[k], ++k) {
-      if (parts.counts[k] < 2) continue;
-      Add(cls, flags, road_.byte9 & 0x7F, p, parts.counts[k]);
-    }
+    Emit(clip, cls, flags, road_.byte9 & 0x7F, static_cast<uint8_t>(road_.value14));
   }
 
   // The country overview's line: u16 n, i8 name length, class byte, n points.
@@ -154,54 +193,47 @@ class LineBuilder {
     for (int32_t& v : points_) {
       if (!in.i32le(&v)) return;
     }
-    if (world_) {
-      AddWorld(cls, 0, 0);
-      return;
-    }
-    Parts parts;
-    ProjectLine(points_, true, o_, &parts);
-    int32_t* p = parts.points;
-    for (int k = 0; k < parts.n; p += 2 * parts.counts[k], ++k) {
-      if (parts.counts[k] >= 2) Add(cls, 0, 0, p, parts.counts[k]);
-    }
+    Emit(true, cls, 0, 0, 0);
   }
 
   int count() const { return count_; }
-  void* entries() const { return entries_; }
+  tagMEKLINEOBJECT* entries() const { return entries_; }
 
  private:
-  void Add(uint8_t cls, uint8_t flags, uint8_t value, const int32_t* points, int n) {
-    if (count_ >= capacity_ || full_) return;
-    int32_t* copied = CopyPoints(arena_, points, n);
-    if (copied == nullptr) {
-      full_ = true;
+  // Entries of points_: screen lines as the parts of the projected (or
+  // clipped) line, world lines as one line of ground points (three floats
+  // each, as the 3D view draws them; the drawing clips those).
+  void Emit(bool clip, uint8_t cls, uint8_t flags, uint8_t value, uint8_t worldValue) {
+    if (world_) {
+      turned_ = points_;  // the view turns them in place
+      float* ground = nullptr;
+      int32_t n = 0;
+      VIEW_ProjectPointsF(turned_.data(), static_cast<int>(turned_.size() / 2), &ground, &n, o_);
+      if (ground != nullptr && n >= 2) Add(cls, flags, value, worldValue, ground, n, 3 * sizeof(float));
       return;
     }
-    tagMEKLINEOBJECT& e = static_cast<tagMEKLINEOBJECT*>(entries_)[count_++];
-    e.roadClass = cls;
-    e.flags = flags;
-    e.value = value;
-    e.pointCount = n;
-    e.points = copied;
+    Parts parts;
+    ProjectLine(points_, clip, o_, &parts);
+    int32_t* p = parts.points;
+    for (int k = 0; k < parts.n; p += 2 * parts.counts[k], ++k) {
+      if (parts.counts[k] >= 2) Add(cls, flags, value, worldValue, p, parts.counts[k], 2 * sizeof(int32_t));
+    }
   }
 
-  // The drawn points (points_) as ground vertices, one piece.
-  void AddWorld(uint8_t cls, uint8_t flags, uint8_t worldValue) {
-    if (count_ >= capacity_ || full_ || points_.size() < 4) return;
-    float* ground = nullptr;
-    int32_t n = 0;
-    VIEW_ProjectPointsF(points_.data(), static_cast<int>(points_.size() / 2), &ground, &n, o_);
-    if (n < 2) return;
-    auto* copied = reinterpret_cast<float*>(arena_.Take(kGroundVertexBytes * size_t(n)));
+  void Add(uint8_t cls, uint8_t flags, uint8_t value, uint8_t worldValue, const void* points, int n,
+           size_t pointBytes) {
+    if (count_ >= capacity_ || full_) return;
+    auto* copied = reinterpret_cast<int32_t*>(arena_.Take(pointBytes * size_t(n)));
+    if (copied != nullptr) std::memcpy(copied, points, pointBytes * size_t(n));
     if (copied == nullptr) {
       full_ = true;
       return;
     }
-    std::memcpy(copied, ground, kGroundVertexBytes * size_t(n));
-    tagMEKWORLDLINEOBJ& e = static_cast<tagMEKWORLDLINEOBJ*>(entries_)[count_++];
+    tagMEKLINEOBJECT& e = entries_[count_++];
     e.roadClass = cls;
     e.flags = flags;
-    e.worldValue = worldValue;
+    e.value = world_ ? 0 : value;
+    e.worldValue = world_ ? worldValue : 0;
     e.pointCount = n;
     e.points = copied;
   }
@@ -213,14 +245,17 @@ class LineBuilder {
   bool world_;
   mapdata::Road road_;
   std::vector<int32_t> points_;
-  void* entries_ = nullptr;  // line or world line entries
+  std::vector<int32_t> turned_;
+  tagMEKLINEOBJECT* entries_ = nullptr;
   int capacity_ = 0, count_ = 0;
   bool full_ = false;
 };
 
-int BuildLines(ObjectList* list, ObjectArena arena, const tagMEKMAPOBJECT* o, int kind) {
+int BuildLines(ObjectList* list, ObjectArena arena, const tagMEKMAPOBJECT* mapObject, int kind) {
   MapModule* m = MapState();
-  if (m == nullptr || list == nullptr) return 0;
+  if (m == nullptr || list == nullptr || mapObject == nullptr) return 0;
+  const tagMEKMAPOBJECT lineView = kind == kLineKind ? MAP_LineObjectView(*mapObject) : *mapObject;
+  const tagMEKMAPOBJECT* o = &lineView;
   *list = ObjectList{};
   if (kind == kLineKind) MAP_ClearLabels();
   int hits = 0, level = 0, scale = 0;
@@ -248,54 +283,6 @@ int BuildLines(ObjectList* list, ObjectArena arena, const tagMEKMAPOBJECT* o, in
 }
 
 }  // namespace
-
-bool ReadArea(const MeshSlot& slot, const RecordIndex& entry, bool withTriangles, AreaShape* out) {
-  bytes::Reader in(slot.buffer.data(), slot.buffer.size());
-  uint8_t head[8];
-  if (!in.seek(entry.offset) || !in.copy(head, sizeof head)) return false;
-  const int n = head[2] | head[3] << 8;
-  out->areaClass = out->leadByte = head[0];
-  out->points.resize(2 * size_t(n));
-  for (int32_t& v : out->points) {
-    if (!in.i32le(&v)) return false;
-  }
-  const int nameLength = static_cast<int8_t>(head[1]);
-  if (nameLength > 0 && !in.skip(size_t(nameLength))) return false;
-  out->triangles.clear();
-  if (!withTriangles) return true;
-  uint8_t kind, unused;
-  uint16_t m;
-  if (!in.u8(&kind) || !in.u8(&unused) || !in.u16le(&m)) return false;
-  out->triangleKind = kind;
-  for (uint16_t t = 0; t < m; ++t) {
-    if (kind == 0) {
-      uint8_t item[4];
-      if (!in.copy(item, 4)) return false;
-      out->triangles.insert(out->triangles.end(), {item[0], item[1], item[2]});
-    } else {
-      uint16_t a, b, c;
-      if (!in.u16le(&a) || !in.u16le(&b) || !in.u16le(&c)) return false;
-      out->triangles.insert(out->triangles.end(), {a, b, c});
-    }
-  }
-  return true;
-}
-
-// The country overview's area: 4 bytes (byte 1 the second kind flag), u16 n, n points.
-bool ReadCountryArea(const CountrySlot& c, uint32_t offset, AreaShape* out) {
-  bytes::Reader in(c.image.data(), c.image.size());
-  uint8_t lead[4];
-  uint16_t n;
-  if (!in.seek(offset) || !in.copy(lead, 4) || !in.u16le(&n)) return false;
-  out->leadByte = lead[0];
-  out->areaClass = static_cast<uint8_t>(lead[0] | (lead[1] == 1 ? 0x80 : 0));
-  out->points.resize(2 * size_t(n));
-  for (int32_t& v : out->points) {
-    if (!in.i32le(&v)) return false;
-  }
-  out->triangles.clear();
-  return true;
-}
 
 int MAP_BuildAreaObjects(ObjectList* list, ObjectArena arena, const tagMEKMAPOBJECT* o) {
   MapModule* m = MapState();

@@ -2,6 +2,7 @@
 // the selection of an object kind in a map object's world rectangle.
 #include "map/map_module.h"
 #include "map/view_objects.h"
+#include "modules/map.h"
 #include "modules/view.h"
 
 namespace mapdata {
@@ -21,6 +22,16 @@ void ResetViewObjects() {
 void ReleaseViewObjects() { g_objects.reset(); }
 
 uint8_t* ObjectBufferAt(size_t offset) { return g_objects ? g_objects->buffer.get() + offset : nullptr; }
+
+}  // namespace mapdata
+
+MapObjectBuffer MAP_GetObjectBuffer() {
+  mapdata::ViewObjects* v = mapdata::ViewObjectState();
+  if (v == nullptr) return {nullptr, nullptr, 0};
+  return {v->buffer.get(), &v->used, mapdata::kObjectBufferBytes};
+}
+
+namespace mapdata {
 
 ObjectArena ModuleArena() {
   static size_t none = 0;

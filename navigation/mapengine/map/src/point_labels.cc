@@ -27,22 +27,6 @@ constexpr int32_t kSecondPathSource = 190202, kSecondPathType = 29;
 constexpr size_t kPlainEnglishNameLimit = 25;
 constexpr int32_t kCappedPicture = 16;
 constexpr int kWorldAreaKind = 14;
-constexpr size_t kGroundVertexFloats = 3;
-
-// The box of ground vertices as the 3D module gives its areas: X of the
-// east edge (X grows west), 0, Z of the north edge, X of the west edge, 0,
-// Z of the south edge.
-void GroundBox(const float* vertices, int count, float box[6]) {
-  float east = vertices[0], west = vertices[0], north = vertices[2], south = vertices[2];
-  for (int k = 1; k < count; ++k) {
-    east = std::min(east, vertices[3 * k]);
-    west = std::max(west, vertices[3 * k]);
-    north = std::max(north, vertices[3 * k + 2]);
-    south = std::min(south, vertices[3 * k + 2]);
-  }
-  const float values[6] = {east, 0, north, west, 0, south};
-  std::copy(values, values + 6, box);
-}
 
 struct PointRecord {
   int32_t type = 0;
@@ -215,48 +199,61 @@ int MAP_SampleLineMarks(const int32_t* points, int count, int32_t length, int32_
                        });
 }
 
+namespace {
+
+bool ReadWorldPoints(bytes::Reader& in, int n, std::vector<int32_t>* out) {
+  out->resize(2 * size_t(n));
+  for (int32_t& v : *out) {
+    if (!in.i32le(&v)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MAP_ProjectPointsF(std::vector<int32_t>& points, float* out, const tagMEKMAPOBJECT* o) {
+  float* ground = nullptr;
+  int32_t n = 0;
+  const int count = static_cast<int>(points.size() / 2);
+  VIEW_ProjectPointsF(points.data(), count, &ground, &n, o);
+  if (ground == nullptr || n != count) return false;
+  for (int k = 0; k < n; ++k) {
+    out[3 * k] = ground[3 * k];
+    out[3 * k + 1] = ground[3 * k + 2];
+    out[3 * k + 2] = 0;
+  }
+  return true;
+}
+
 int MAP_BuildWorldAreaObjects(ObjectList* list, const tagMEKMAPOBJECT* o) {
   MapModule* m = MapState();
   ViewObjects* v = ViewObjectState();
-  if (m == nullptr || v == nullptr || list == nullptr || o == nullptr) return 0;
+  if (m == nullptr || v == nullptr || list == nullptr) return 0;
   *list = ObjectList{};
   int hits = 0, level = 0, scale = 0;
-  if (!MAP_SelectObjectsInView(kWorldAreaKind, o, &hits, &level, &scale) || hits == 0) return 0;
+  if (!MAP_SelectObjectsInView(kWorldAreaKind, o, &hits, &level, &scale) || hits == 0 || level == kCountryDataLevel) return 0;
   v->used = 0;
   ObjectArena arena = ModuleArena();
   auto* entries = reinterpret_cast<tagMEKWORLDAREAOBJ*>(arena.Take(sizeof(tagMEKWORLDAREAOBJ) * size_t(hits + 1)));
   if (entries == nullptr) return 0;
   std::memset(entries, 0, sizeof(tagMEKWORLDAREAOBJ) * size_t(hits + 1));
-  const bool withTriangles = m->params.keepTriangles == 1;
-  AreaShape area;
   int count = 0;
+  std::vector<int32_t> world;
   for (const MapHit& hit : m->hits) {
-    bool read;
-    if (level == kCountryDataLevel) {
-      read = hit.record < m->country.areas.size() && ReadCountryArea(m->country, m->country.areas[hit.record].offset, &area);
-    } else {
-      const MeshSlot* slot = hit.slot < kMeshSlots ? &m->slots[hit.slot] : nullptr;
-      read = slot != nullptr && hit.record < slot->areas.size() &&
-             ReadArea(*slot, slot->areas[hit.record], withTriangles, &area);
-    }
-    const int n = static_cast<int>(area.points.size() / 2);
-    if (!read || n <= 2) continue;
-    float* ground = nullptr;
-    int32_t projected = 0;
-    VIEW_ProjectPointsF(area.points.data(), n, &ground, &projected, o);
-    if (projected <= 2) continue;
-    auto* points = reinterpret_cast<float*>(arena.Take(kGroundVertexFloats * sizeof(float) * size_t(projected)));
-    auto* triangles = reinterpret_cast<uint16_t*>(arena.Take(sizeof(uint16_t) * area.triangles.size()));
-    if (points == nullptr || (triangles == nullptr && !area.triangles.empty())) break;
-    std::memcpy(points, ground, kGroundVertexFloats * sizeof(float) * size_t(projected));
-    if (!area.triangles.empty()) std::memcpy(triangles, area.triangles.data(), sizeof(uint16_t) * area.triangles.size());
+    const MeshSlot* slot = hit.slot < kMeshSlots ? &m->slots[hit.slot] : nullptr;
+    if (slot == nullptr || hit.record >= slot->areas.size()) continue;
+    bytes::Reader in(slot->buffer.data(), slot->buffer.size());
+    uint8_t head[8];
+    if (!in.seek(slot->areas[hit.record].offset) || !in.copy(head, sizeof head)) continue;
+    const int n = head[2] | head[3] << 8;
+    if (n <= 2) continue;
+    auto* points = reinterpret_cast<float*>(arena.Take(12 * size_t(n)));
+    if (points == nullptr) break;
+    if (!ReadWorldPoints(in, n, &world) || !MAP_ProjectPointsF(world, points, o)) continue;
     tagMEKWORLDAREAOBJ& e = entries[count++];
-    e.areaClass = area.leadByte;
-    e.pointCount = projected;
-    e.triangleCount = static_cast<int32_t>(area.triangles.size() / 3);
-    GroundBox(points, projected, e.projection);
+    e.areaClass = head[0];
+    e.pointCount = n;
     e.points = points;
-    e.triangles = area.triangles.empty() ? nullptr : triangles;
   }
   list->count = count;
   list->items = entries;

@@ -1,7 +1,12 @@
 // Road names of a view as labels: at the road's label anchors (chosen by
 // detail class and scale level) the name is either written straight or
 // placed character by character along the road, each character an entry of
-// the label list that must not meet the entries of earlier roads.
+// the label list that must not meet the entries of earlier roads. Two forms:
+// the line objects place names as they build the roads, the 3D point
+// objects (the point path) with thresholds of their own. In a 3D view the
+// characters are laid on the ground: they are tested against each other by
+// world boxes (the character size in the view's units per pixel), against
+// other labels by their screen boxes.
 //
 // A road record ends with its label anchors: u16 count K, then K u16 anchors
 // (bits 0-2 the detail class, bits 3-15 the shape point index).
@@ -24,6 +29,8 @@ constexpr int kMaxCharBend = 60;
 constexpr int kStraightGap = -20;
 constexpr size_t kLongEnglishName = 24;
 constexpr int kRoadKind = 2;
+constexpr uint32_t kDemoCameraViewParam = 64;
+constexpr int32_t kLowCameraPitch = 20;
 
 bool SharpTurn(int a, int b) {
   const int d = ((a - b) % 360 + 360) % 360;
@@ -52,12 +59,15 @@ int32_t TextAngle(int h, bool english) {
 struct Walker {
   const std::vector<int32_t>& shape;  // world x, y pairs
   int rotation;
+  bool pointPath;  // segment headings of the road module, else the common one
 
   int points() const { return static_cast<int>(shape.size() / 2); }
   int Heading(int from, int to) const {
     const int32_t* a = &shape[2 * size_t(from)];
     const int32_t* b = &shape[2 * size_t(to)];
-    return (COMM_CalcAngle(a[0], a[1], b[0], b[1]) + rotation + 720) % 360;
+    const int heading = pointPath ? MAP_CalcSegmentHeading({a[0], a[1]}, {b[0], b[1]})
+                                  : COMM_CalcAngle(a[0], a[1], b[0], b[1]);
+    return ((heading + rotation) % 360 + 720) % 360;
   }
   // The point at a rough distance from the anchor, walking forward (+1) or
   // backward (-1); past the end along the last segment. The segment heading
@@ -102,7 +112,32 @@ struct NamePlacer {
   int roadClass;
   uint8_t value;
   int firstOfRoad;         // entries before it belong to earlier roads
+  bool pointPath;          // the point path's text entries (no spacing test)
   std::vector<int> placedIndexes = {};  // character of each entry of the current anchor
+
+  // The character's box on the ground about the view centre (3D views).
+  void GroundBox(double x, double y, Label* l) const {
+    const double hx = double(size) / 2 * o->unitsPerPixelX, hy = double(size) / 2 * o->unitsPerPixelY;
+    const double cx = x - o->centerX, cy = y - o->centerY;
+    l->onGround = true;
+    l->groundBox[0] = float(cx - hx);
+    l->groundBox[1] = float(cy - hy);
+    l->groundBox[2] = float(cx + hx);
+    l->groundBox[3] = float(cy + hy);
+  }
+
+  // Too close to the character placed before it (corners nearer than the
+  // spacing in both directions), in the units the two are measured in.
+  bool Crowds(const Label& l) const {
+    if (pointPath || v.labelCount <= firstOfRoad) return false;
+    const Label& previous = v.labels[v.labelCount - 1];
+    const float spacing = english ? size / 4 : size / 2;
+    if (l.onGround && previous.onGround) {
+      return std::fabs(previous.groundBox[0] - l.groundBox[0]) < spacing * float(o->unitsPerPixelX) &&
+             std::fabs(previous.groundBox[1] - l.groundBox[1]) < spacing * float(o->unitsPerPixelY);
+    }
+    return std::fabs(previous.box[0] - l.box[0]) < spacing && std::fabs(previous.box[1] - l.box[1]) < spacing;
+  }
 
   bool AddChar(int index, double x, double y, int heading) {
     float sx, sy;
@@ -114,16 +149,16 @@ struct NamePlacer {
     l.box[1] = sy - size / 2;
     l.box[2] = sx + size / 2;
     l.box[3] = sy + size / 2;
-    if (v.labelCount > firstOfRoad) {
-      const float spacing = english ? size / 4 : size / 2;
-      const Label& previous = v.labels[v.labelCount - 1];
-      if (std::fabs(previous.box[0] - l.box[0]) < spacing && std::fabs(previous.box[1] - l.box[1]) < spacing) {
-        return false;
-      }
-    }
-    // Earlier roads' entries, and this name's own characters at a bend.
+    const bool threeD = o->mode == kMekView3D;
+    if (threeD) GroundBox(x, y, &l);
+    if (Crowds(l)) return false;
+    // Earlier roads' entries, and this name's own characters at a bend:
+    // characters on the ground by their ground boxes, the rest on the screen.
     for (int i = 0; i < v.labelCount; ++i) {
-      if (BoxesMeet(l.box, v.labels[i].box, 0)) return false;
+      const Label& other = v.labels[i];
+      const bool meet = l.onGround && other.onGround ? BoxesMeet(l.groundBox, other.groundBox, 0)
+                                                     : BoxesMeet(l.box, other.box, 0);
+      if (meet) return false;
     }
     l.object.type = roadClass;
     l.object.layer = static_cast<int8_t>(value);
@@ -134,9 +169,11 @@ struct NamePlacer {
     l.anchorY = sy - size / 2;
     l.object.textX = static_cast<int32_t>(sx - size / 2 + 1);
     l.object.textY = static_cast<int32_t>(sy - size / 2 + 1);
-    if (o->mode == kMekView3D) {
-      VIEW_TransfTo3dWor(const_cast<tagMEKMAPOBJECT*>(o), static_cast<int32_t>(x), static_cast<int32_t>(y),
-                         &l.object.world[0], &l.object.world[1], &l.object.world[2]);
+    if (threeD) {
+      const int onGround = VIEW_TransfTo3dWor(const_cast<tagMEKMAPOBJECT*>(o), static_cast<int32_t>(x),
+                                              static_cast<int32_t>(y), &l.object.world[0], &l.object.world[1],
+                                              &l.object.world[2]);
+      if (onGround == 0 && pointPath) return false;
     }
     std::memcpy(l.object.text, text + size_t(index) * size_t(charBytes), size_t(charBytes));
     l.nameLength = charBytes;
@@ -166,7 +203,8 @@ struct NamePlacer {
       int heading;
       walker.At(anchor, direction, offset, &x, &y, &heading);
       const int reading = direction > 0 ? heading : (heading + 180) % 360;
-      if (lastHeading >= 0 && SharpTurn(heading, lastHeading)) return false;
+      const bool bendTest = !(pointPath && charBytes == 2);
+      if (bendTest && lastHeading >= 0 && SharpTurn(heading, lastHeading)) return false;
       lastHeading = heading;
       if (!AddChar(c, x, y, reading)) return false;
     }
@@ -188,6 +226,22 @@ struct NamePlacer {
 };
 
 }  // namespace
+
+int MAP_RoadLabelThreshold(const tagMEKMAPOBJECT* o, bool pointPath, bool* straightOnly) {
+  const MapModule* m = MapState();
+  const bool english = COMM_GetParam(kTextModeParam) == kEnglishTextMode;
+  const int more = english ? 1 : 0;
+  *straightOnly = false;
+  if (pointPath && o->mode == kMekView3D) {
+    if (VIEW_GetParam(kDemoCameraViewParam) == 1) {
+      static const int kByStep[10] = {5, 5, 4, 4, 3, 3, 2, 2, 1, 1};
+      return o->step3D >= 0 && o->step3D <= 9 ? kByStep[o->step3D] + more : 0;
+    }
+    if (m == nullptr || m->params.keepTriangles == 0) return 3 + more;
+    if (o->freeCamera != 1) return (o->pitch < kLowCameraPitch ? 1 : 2) + more;
+  }
+  return Threshold(VIEW_GetScaleLevel(o), english, straightOnly);
+}
 
 std::vector<uint16_t> ReadRoadAnchors(const MeshSlot& slot, const RecordIndex& entry, const uint8_t** segmentBytes) {
   std::vector<uint16_t> anchors;
@@ -216,16 +270,15 @@ std::vector<uint16_t> ReadRoadAnchors(const MeshSlot& slot, const RecordIndex& e
 }
 
 int MAP_PlaceRoadNameLabels(const std::vector<int32_t>& shape, const std::vector<uint16_t>& anchors,
-                            const Road& road, int roadClass, const tagMEKMAPOBJECT* o) {
+                            const Road& road, int roadClass, const tagMEKMAPOBJECT* o, bool pointPath) {
   ViewObjects* v = ViewObjectState();
   MapModule* m = MapState();
   if (v == nullptr || m == nullptr || o == nullptr || anchors.empty() || shape.size() < 4) return 0;
   const int32_t flags = m->params.displayFlags;
   if (flags & kFlagNoRoadNames) return 0;
   const bool english = COMM_GetParam(kTextModeParam) == kEnglishTextMode;
-  const int scale = VIEW_GetScaleLevel(o);
   bool straightOnly = false;
-  const int threshold = Threshold(scale, english, &straightOnly);
+  const int threshold = MAP_RoadLabelThreshold(o, pointPath, &straightOnly);
   if (threshold == 0) return 0;
   char name[kNameBytes + 2] = {};
   if (!DecodeRoadName(road, name, kNameBytes)) return 0;
@@ -248,11 +301,12 @@ int MAP_PlaceRoadNameLabels(const std::vector<int32_t>& shape, const std::vector
   step = std::max(step, size * std::sqrt(2.0) * metresPerPixel);
   const bool follow = (flags & kFlagStraightOnly) == 0 && !straightOnly &&
                       ((o->freeCamera != 1 && o->mode != kMekView3D) || (o->freeCamera == 1 && o->pitch >= 80 && !english));
-  const Walker walker{shape, o->angle};
+  const Walker walker{shape, o->angle, pointPath};
   const int charBytes = english ? 1 : 2;
   const int count = length / charBytes;
   if (count == 0) return 0;
-  NamePlacer placer{*v, o, walker, name, charBytes, english, size, step, roadClass, road.byte9, v->labelCount};
+  NamePlacer placer{*v, o, walker, name, charBytes, english, size, step, roadClass, road.byte9, v->labelCount,
+                    pointPath};
   int placed = 0;
   for (uint16_t anchor : anchors) {
     if ((anchor & 7) < threshold) continue;
@@ -315,7 +369,7 @@ int MAP_BuildRoadLabelPoints(const tagMEKMAPOBJECT* o) {
     const std::vector<uint16_t> anchors = ReadRoadAnchors(slot, index[hit.record], &segments);
     std::vector<int32_t> shape;
     for (const RoadPoint& p : road.points) shape.insert(shape.end(), {p.x, p.y});
-    placed += MAP_PlaceRoadNameLabels(shape, anchors, road, listA ? std::min(road.roadClass, 20) : 20, o);
+    placed += MAP_PlaceRoadNameLabels(shape, anchors, road, listA ? std::min(road.roadClass, 20) : 20, o, true);
   }
   return placed > 0 ? 1 : 0;
 }

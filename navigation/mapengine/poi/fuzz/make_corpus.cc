@@ -3,7 +3,8 @@
 // files of layouts 0, 2 and 3 (and one with a road list), its area values, a
 // keyword with a name, and the user data set's index (without its cell
 // table) and area file; with a second folder the lists target's seeds: the
-// posting index and the external data of the city its fixture opens.
+// posting index, the external data and the crossing data (the area file
+// with a road list) of the city its fixture opens.
 // Usage: make_poi_corpus <folder> [<lists folder>]
 #include <cstdio>
 #include <string>
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
     filtered.insert(filtered.end(), file.begin(), file.end());
     lists = WriteFuzzSeed(listsDir + "/postings.bin", 0, postings) &&
             WriteFuzzSeed(listsDir + "/postings_filtered.bin", 0, filtered) &&
-            WriteFuzzSeed(listsDir + "/external.bin", 1, mapwriter::BuildPoiExternFile(city, header, "china"));
+            WriteFuzzSeed(listsDir + "/external.bin", 1, mapwriter::BuildPoiExternFile(city, header, "china")) &&
+            WriteFuzzSeed(listsDir + "/crossings.bin", 2, mapwriter::BuildPoiAreaFile(roads));
   }
   return ok && split && users && lists ? 0 : 1;
 }

@@ -332,8 +332,11 @@ int32_t POI_SearchInitialsByPairIndex(const poi::SearchRequest& r) {
     for (size_t k = 0; k < kPairColumns; ++k) total += std::max(tables.pairs[row + k].count, 0);
     const int32_t cls = r.category / kFirstCategory;
     if (total >= kOneLetterByCategory && cls != 0 && (filter.classSet() || s.districtSlot != 0)) {
+      // The category search matches the keyword as initials, as the
+      // initials search of loaded names hands it over.
       SearchRequest byCategory = r;
       byCategory.setKindLow(kKindCategory);
+      byCategory.keywordType = kKindInitials;
       return SearchByCategory(s, byCategory);
     }
     std::vector<uint32_t> list;

@@ -4,8 +4,11 @@
 // finds road A's crossings with a road B of that name; without the hyphen a
 // keyword finds the crossings of every road whose name holds it, or of the
 // road-and-crossing-road pairs it runs on into. In the single-byte coding
-// the name search matches the keyword's words in the English road names.
+// the name search and a keyword around the point match the keyword's words
+// in the English road names; initials and the whole list are those of the
+// two-byte coding, the records named in English.
 #include <algorithm>
+#include <iterator>
 
 #include "comm/geometry.h"
 #include "poi/crossings.h"
@@ -68,7 +71,7 @@ class CrossingSearch {
         roads_(s),
         keyword_(r),
         around_(r.kindLow() == kKindAround),
-        words_(s.coding == Coding::kEnglish && r.kindLow() == kKindName),
+        words_(s.coding == Coding::kEnglish && !keyword_.byInitials && (r.kindLow() == kKindName || around_)),
         box_(r.radius) {
     if (words_) keyword_.TakeWords(r.keyword);
   }
@@ -76,8 +79,7 @@ class CrossingSearch {
   int32_t Run() {
     const int kind = r_.kindLow();
     const bool listing = kind != kKindName && kind != kKindInitials && !around_;
-    if ((s_.coding == Coding::kEnglish && !words_) || (!listing && !around_ && keyword_.whole.empty()) || s_.stop == 1 ||
-        roads_.roads() == 0)
+    if ((!listing && !around_ && keyword_.whole.empty()) || s_.stop == 1 || roads_.roads() == 0)
       return 0;
     s_.resultCount = 0;
     LoadTexts();
@@ -173,16 +175,20 @@ class CrossingSearch {
     return found;
   }
 
+  // Every crossing of a road (around the point without a keyword).
+  int32_t OfferAll(int32_t road, int32_t first, int32_t count) {
+    int32_t found = 0;
+    for (int32_t k = 0; k < count; ++k) found += Offer(first + k, road, kListedScore);
+    return found;
+  }
+
   // A road's crossings by its name alone, or pair by pair.
   int32_t MatchRoad(int32_t road) {
     int32_t first = 0, count = 0;
     if (!roads_.CrossingsOf(road, &first, &count) || count == 0) return 0;
+    if (keyword_.whole.empty()) return OfferAll(road, first, count);
     const std::vector<uint16_t>& name = texts_[static_cast<size_t>(road)];
     int32_t found = 0;
-    if (keyword_.whole.empty()) {  // around the point without a keyword
-      for (int32_t k = 0; k < count; ++k) found += Offer(first + k, road, kListedScore);
-      return found;
-    }
     bool pairs = false;
     if (!keyword_.partA.empty()) {
       pairs = MatchCodesInOrder(name, keyword_.partA).score > 0;
@@ -214,6 +220,7 @@ class CrossingSearch {
   int32_t MatchRoadWords(int32_t road) {
     int32_t first = 0, count = 0;
     if (!roads_.CrossingsOf(road, &first, &count) || count == 0) return 0;
+    if (keyword_.whole.empty()) return OfferAll(road, first, count);
     const std::vector<uint16_t>& units = texts_[static_cast<size_t>(road)];
     const std::string name(units.begin(), units.end());
     int32_t found = 0;
@@ -226,6 +233,11 @@ class CrossingSearch {
     } else if (MatchWords(name, keyword_.wordsA).score <= 0) {
       return 0;
     }
+    // A pair counts when the keyword runs from this road's name into the
+    // other's, not when it lies in the other's name alone (that road finds
+    // the crossing itself).
+    const EnglishWords& words = keyword_.words;
+    const std::string firstWord = words.text.substr(0, words.ends.empty() ? 0 : words.ends[0]);
     for (int32_t k = 0; k < count; ++k) {
       Crossing c;
       if (!roads_.At(first + k, &c) || c.otherRoad >= texts_.size()) continue;
@@ -235,14 +247,21 @@ class CrossingSearch {
       joined.append(texts_[c.otherRoad].begin(), texts_[c.otherRoad].end());
       if (joined.size() > kEnglishRoadBytes) joined.resize(kEnglishRoadBytes);
       const int32_t t = MatchWords(joined, keyword_.words).score;
-      if (t > 0) found += Offer(first + k, road, t);
+      if (t > 0 && joined.find(firstWord) < name.size()) found += Offer(first + k, road, t);
     }
     return found;
   }
 
   // An initials keyword with digits keeps, around a point, only the
-  // crossings whose name holds them as full-width digits.
+  // crossings whose name holds them as full-width digits (as digits in the
+  // English names of the single-byte coding).
   bool HoldsDigits(const tagMEKPOI& p) const {
+    if (s_.coding == Coding::kEnglish) {
+      std::string digits;
+      std::copy_if(r_.keyword.begin(), r_.keyword.end(), std::back_inserter(digits),
+                   [](char c) { return c >= '0' && c <= '9'; });
+      return MatchBytesInOrder(p.name, digits).score > 0;
+    }
     std::string letters;
     std::vector<uint16_t> digits;
     DigitsToInitials(CopyUpper(r_.keyword), &letters, &digits);

@@ -3,6 +3,7 @@
 // point, the whole list and the next characters of road keywords.
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,23 @@ mapwriter::PoiDataSet CityWithCrossings() {
     beijing.roads[m.b].crossings.push_back({m.a, 0, m.type, static_cast<uint16_t>(7 + m.a), m.x, m.y});
   }
   set.areas.push_back(beijing);
+  return set;
+}
+
+// The same with Shanghai's crossings too, of its district 1 (黄浦区), 2
+// (徐汇区) and none; x tells them apart.
+mapwriter::PoiDataSet CitiesWithCrossings() {
+  mapwriter::PoiDataSet set = CityWithCrossings();
+  std::vector<mapwriter::PoiRoad>& roads = set.areas[0].roads;
+  roads = {{"南京路", {}}, {"淮海路", {}}, {"人民路", {}}};
+  const struct {
+    uint16_t a, b, district;
+    int32_t x;
+  } meetings[] = {{0, 1, 1, 121470000}, {0, 2, 2, 121471000}, {1, 2, 0, 121472000}};
+  for (const auto& m : meetings) {
+    roads[m.a].crossings.push_back({m.b, m.district, 0, 0, m.x, 31230000});
+    roads[m.b].crossings.push_back({m.a, m.district, 0, 0, m.x, 31230000});
+  }
   return set;
 }
 
@@ -234,6 +252,200 @@ TEST_F(PoiCrossingTest, SingleByteCodingMatchesWordsOfTheEnglishRoadNames) {
   // Each crossing once, whichever of its roads found it.
   EXPECT_EQ(search("lu").size(), 3u);
   EXPECT_TRUE(search("shanghai").empty());
+}
+
+TEST(PoiCrossingDistrictTest, ADistrictKeepsItsCrossingsAndThoseWithoutOne) {
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, CitiesWithCrossings());
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  Found found;
+  g_found = &found;
+  // (x, admin code, district name) of each record.
+  using Crossings = std::set<std::tuple<int32_t, int32_t, std::string>>;
+  const std::tuple<int32_t, int32_t, std::string> huangpu{121470000, 310101, Gbk("黄浦区")},
+      xuhui{121471000, 310104, Gbk("徐汇区")}, none{121472000, 310100, Gbk("上海市")},
+      beijingA{116400000, kBeijing, Gbk("北京市")}, beijingB{116401000, kBeijing, Gbk("北京市")};
+  const struct {
+    int32_t admin;
+    const char* keyword;
+    Crossings expected;
+  } cases[] = {
+      {310100, "路", {huangpu, xuhui, none}},
+      {310101, "路", {huangpu, none}},
+      {310104, "路", {xuhui, none}},
+      {310104, "南京", {xuhui}},
+      {310101, "人民路－淮海", {none}},
+      {0, "南京", {huangpu, xuhui, beijingA, beijingB}},  // every city's crossings
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.admin) + " " + c.keyword);
+    found = Found{};
+    const std::string keyword = Gbk(c.keyword);
+    tagMEKSEARCHCOND cond{};
+    cond.category = kCrossingCategory;
+    cond.adminCode = c.admin;
+    cond.keyword = keyword.c_str();
+    MEK_SearchPOI(cond, Collect);
+    Crossings got;
+    for (const tagMEKPOI& r : found.records) got.emplace(r.x, r.adminCode, r.district);
+    EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(found.records.size(), c.expected.size());
+  }
+  g_found = nullptr;
+  POI_Uninit();
+}
+
+TEST(PoiCrossingOverflowTest, ManyCrossingsKeepTheBest512AndListTheFirst512) {
+  // 南京路 crossed by 700 roads, each at its own point.
+  constexpr int kOthers = 700;
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiArea beijing;
+  beijing.roads.push_back({"南京路", {}});
+  for (int k = 1; k <= kOthers; ++k) {
+    const int32_t x = 116400000 + 100 * k;
+    beijing.roads[0].crossings.push_back({static_cast<uint16_t>(k), 0, 0, 0, x, 39900000});
+    beijing.roads.push_back({k % 2 ? "淮海路" : "人民路", {{0, 0, 0, 0, x, 39900000}}});
+  }
+  set.areas.push_back(beijing);
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  Found found;
+  g_found = &found;
+  const auto search = [&](int32_t kind, const char* keyword) {
+    found = Found{};
+    const std::string gbk = Gbk(keyword);
+    tagMEKSEARCHCOND cond{};
+    cond.kind = kind;
+    cond.category = kCrossingCategory;
+    cond.adminCode = kBeijing;
+    cond.keyword = gbk.c_str();
+    return MEK_SearchPOI(cond, Collect);
+  };
+  const auto points = [&found] {
+    std::set<int32_t> xs;
+    for (const tagMEKPOI& r : found.records) xs.insert(r.x);
+    return xs;
+  };
+  // Every road matches: 1400 candidates, the array sorted and cut at 1024;
+  // the best 512 hold each crossing once.
+  EXPECT_EQ(search(0, "路"), 2 * kOthers);
+  EXPECT_LE(found.records.size(), 512u);
+  EXPECT_EQ(points().size(), found.records.size());
+  // Only the 350 roads named 淮海路: each of their crossings.
+  EXPECT_EQ(search(0, "淮海"), kOthers / 2);
+  EXPECT_EQ(found.records.size(), static_cast<size_t>(kOthers / 2));
+  // The whole list: the first 512 of table order (南京路's crossings), unsorted.
+  EXPECT_EQ(search(3, ""), 512);
+  ASSERT_EQ(found.records.size(), 512u);
+  for (size_t k = 0; k < found.records.size(); ++k) EXPECT_EQ(found.records[k].x, 116400000 + 100 * int32_t(k + 1));
+  g_found = nullptr;
+  POI_Uninit();
+}
+
+TEST(PoiCrossingDigitsTest, AnInitialsKeywordOfDigitsKeepsTheNamesThatHoldThem) {
+  // 三号路 and 上海路 (both S...) cross 南京路 near the point; 三 reads "3" in English.
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiArea beijing;
+  beijing.roads = {{"南京路", {{1, 0, 0, 0, 116400000, 39900000}, {2, 0, 0, 0, 116400500, 39900000}}},
+                   {"三号路", {{0, 0, 0, 0, 116400000, 39900000}}},
+                   {"上海路", {{0, 0, 0, 0, 116400500, 39900000}}}};
+  set.areas.push_back(beijing);
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  Found found;
+  g_found = &found;
+  const auto around = [&](int32_t coding, const char* keyword) {
+    POI_Uninit();
+    EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, coding, 0, -1), 1);
+    found = Found{};
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 4;
+    cond.range = 2;
+    cond.category = kCrossingCategory;
+    cond.adminCode = kBeijing;
+    cond.radius = 300;
+    cond.x = 116400000;
+    cond.y = 39900000;
+    cond.keyword = keyword;
+    MEK_SearchPOI(cond, Collect);
+    std::set<int32_t> xs;
+    for (const tagMEKPOI& r : found.records) xs.insert(r.x);
+    return xs;
+  };
+  // Letters alone: both roads; a digit: only names that hold it (the
+  // two-byte names hold 三, not the full-width ３).
+  EXPECT_EQ(around(0, "SHL"), (std::set<int32_t>{116400000, 116400500}));
+  EXPECT_EQ(around(1, "SHL"), (std::set<int32_t>{116400000, 116400500}));
+  EXPECT_EQ(around(1, "3HL"), (std::set<int32_t>{116400000}));
+  EXPECT_TRUE(around(0, "3HL").empty());
+  g_found = nullptr;
+  POI_Uninit();
+}
+
+TEST_F(PoiCrossingTest, SingleByteCodingFindsTheCrossingsOfTheTwoByteCoding) {
+  // (kind, keyword type, two-byte keyword, single-byte keyword, radius)
+  struct Case {
+    int32_t kind, type;
+    const char* wide;
+    const char* english;
+    int32_t radius;
+  };
+  const Case cases[] = {
+      {2, 0, "NJL", "NJL", 0},          {2, 0, "njl-hh", "njl-hh", 0},    {2, 0, "XTDLNJ", "XTDLNJ", 0},
+      {2, 0, "RML", "rml", 0},          {0, 0, "新天地", "xintiandi", 0}, {4, 0, "", "", 50},               {4, 0, "", "", 300},
+      {4, 0, "新天地", "xintiandi", 300}, {4, 0, "路", "lu", 120},         {4, 2, "HHL", "HHL", 300},
+      {4, 2, "HHL", "HHL", 50},         {3, 0, "", "", 0},                {1, 0, "", "", 0},
+  };
+  const int32_t x = 116400000, y = 39900000;
+  using Points = std::multiset<std::tuple<int32_t, int32_t, int32_t>>;  // x, y, distance
+  const auto run = [&](int32_t coding, const Case& c, std::vector<tagMEKPOI>* records) {
+    POI_Uninit();
+    EXPECT_EQ(POI_Init(root_->path().c_str(), nullptr, coding, 0, -1), 1);
+    found_ = Found{};
+    const bool letters = c.kind == 2 || c.type == 2;
+    keyword_ = coding == 1 ? c.english : letters ? c.wide : Gbk(c.wide);
+    tagMEKSEARCHCOND cond = Cond(c.kind, keyword_);
+    cond.range = c.type;
+    if (c.radius > 0) {
+      cond.radius = c.radius;
+      cond.x = x;
+      cond.y = y;
+    }
+    const int32_t n = MEK_SearchPOI(cond, Collect);
+    *records = found_.records;
+    return n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.english) + " " + std::to_string(c.kind) + " " + std::to_string(c.radius));
+    std::vector<tagMEKPOI> wide, english;
+    const int32_t wideFound = run(0, c, &wide);
+    EXPECT_EQ(run(1, c, &english), wideFound);
+    ASSERT_EQ(english.size(), wide.size());
+    Points widePoints, englishPoints;
+    for (size_t k = 0; k < wide.size(); ++k) {
+      widePoints.emplace(wide[k].x, wide[k].y, wide[k].distance);
+      englishPoints.emplace(english[k].x, english[k].y, english[k].distance);
+      EXPECT_EQ(english[k].category, kCrossingCategory);
+      // Named "road A-road B" in English, the room left as its rank score
+      // (0 around the point without a keyword).
+      const std::string name = english[k].name;
+      EXPECT_NE(name.find('-'), std::string::npos) << name;
+      EXPECT_EQ(english[k].score, c.kind == 4 && !*c.english ? 0 : 128 - static_cast<int32_t>(name.size()) - 1);
+    }
+    EXPECT_EQ(englishPoints, widePoints);
+    if (c.radius > 0) {
+      for (const tagMEKPOI& r : english) EXPECT_LE(r.distance, c.radius);
+    }
+  }
+  // The names, road A being the road the crossing was found through.
+  std::vector<tagMEKPOI> records;
+  run(1, {2, 0, "", "XTDLNJ", 0}, &records);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_STREQ(records[0].name, "Xintiandilu-Nanjinglu");
+  run(1, {4, 0, "", "xintiandi", 300}, &records);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_STREQ(records[0].name, "Xintiandilu-Nanjinglu");
 }
 
 }  // namespace

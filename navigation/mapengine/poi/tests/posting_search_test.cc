@@ -234,6 +234,49 @@ TEST_F(PoiPostingTest, DistrictsFilterByTheirPlaceInTheCity) {
   }
 }
 
+TEST_F(PoiPostingTest, OneLetterOverManyPostingsGoesByCategoryWithItsInitials) {
+  // A third block: names without the letter first, then 2100 that begin
+  // with it (N), and some of another class; apart, so that no record is
+  // taken for a twin of another.
+  mapwriter::PoiDataSet set = *set_;
+  mapwriter::PoiBlock many{121500000, 31250000, {}};
+  const auto add = [&many](const char* name, int cls, int count) {
+    for (int i = 0; i < count; ++i) {
+      mapwriter::PoiEntry e;
+      e.name = name;
+      e.category6 = cls * 10000 + 100;
+      e.category4 = static_cast<uint16_t>(e.category6 / 100);
+      const int k = static_cast<int>(many.pois.size());
+      e.dx = static_cast<int16_t>(k % 100 * 40);
+      e.dy = static_cast<int16_t>(k / 100 * 40);
+      many.pois.push_back(e);
+    }
+  };
+  add("西天面馆", 1, 10);
+  add("南京路面馆", 1, 2100);
+  add("南京超市", 2, 5);
+  set.areas[0].blocks.push_back(many);
+  mapwriter::DataRoot loaded, onDisk;
+  mapwriter::WritePoiData(loaded, set);
+  set.areas[0].postings = true;
+  mapwriter::WritePoiData(onDisk, set);
+  const Query q{2, "N", 310100, 10000};
+  int32_t loadedFound = 0, onDiskFound = 0;
+  const std::vector<tagMEKPOI> expected = Search(loaded, q, &loadedFound);
+  const std::vector<tagMEKPOI> got = Search(onDisk, q, &onDiskFound);
+  // The category search of loaded names takes the first 512 names in all;
+  // without names, block by block, it takes up to 512 a block.
+  const PostingFound gotSet = AsSet(got), expectedSet = AsSet(expected);
+  EXPECT_TRUE(std::includes(gotSet.begin(), gotSet.end(), expectedSet.begin(), expectedSet.end()));
+  EXPECT_EQ(loadedFound, 512);
+  EXPECT_EQ(onDiskFound, static_cast<int32_t>(got.size()));
+  EXPECT_EQ(got.size(), 4 + 512u);  // the first block's four, then the third block's first 512
+  for (const tagMEKPOI& r : got) {
+    EXPECT_EQ(r.category / 10000, 1);
+    EXPECT_EQ(std::string(r.name).rfind(Gbk("南京"), 0), 0u) << r.poiNumber;  // the class's names with an N
+  }
+}
+
 TEST_F(PoiPostingTest, DamagedPostingTablesFindNothing) {
   struct Damage {
     const char* what;

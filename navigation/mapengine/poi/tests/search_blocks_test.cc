@@ -111,6 +111,48 @@ TEST_F(PoiBlockSearchTest, BlockWiseFindsWhatTheWholeAreaFinds) {
   }
 }
 
+TEST_F(PoiBlockSearchTest, BlockWiseScoresAsTheWholeArea) {
+  // (POI number, rank score) of the records of a search.
+  const auto scores = [](const mapwriter::DataRoot& root, int blockWise, const char* keyword, int32_t kind) {
+    POI_Uninit();
+    EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, 0, blockWise, -1), 1);
+    Batches got;
+    g_batches = &got;
+    const std::string text = kind == 3 ? keyword : Gbk(keyword);
+    tagMEKSEARCHCOND cond{};
+    cond.kind = kind;
+    cond.adminCode = 310100;
+    cond.keyword = text.c_str();
+    const int32_t found = MEK_SearchPOI(cond, Keep);
+    std::set<std::pair<int32_t, int32_t>> out;
+    for (const auto& batch : got.batches)
+      for (const tagMEKPOI& r : batch) out.emplace(r.poiNumber, r.score);
+    return std::make_pair(found, out);
+  };
+  const struct {
+    int32_t kind;
+    const char* keyword;
+    std::set<int32_t> whole;  // the POIs whose records carry the 32000 of a whole match
+  } cases[] = {
+      {0, "南京", {}},
+      {0, "人民广场中餐馆", {7}},
+      {3, "21000001", {1}},
+      {3, "2100000", {}},
+      {3, "210", {}},
+      {5, "三号", {}},
+      {5, "新天地三号", {2, 7}},  // 新天地３号 through the digit variant
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + c.keyword);
+    const auto whole = scores(*root_, 0, c.keyword, c.kind);
+    const auto byBlock = scores(*root_, 1, c.keyword, c.kind);
+    EXPECT_EQ(byBlock.second, whole.second);
+    EXPECT_EQ(byBlock.first, whole.first);
+    ASSERT_FALSE(byBlock.second.empty());
+    for (const auto& [poi, score] : byBlock.second) EXPECT_EQ(score > 30000, c.whole.count(poi) == 1) << poi;
+  }
+}
+
 TEST_F(PoiBlockSearchTest, NamesOnDiskAreReadAroundAPoint) {
   const int32_t x = 121470000, y = 31230000;
   for (const char* keyword : {"", "南京", "快餐"}) {

@@ -3,6 +3,7 @@
 // unreachable targets give none.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "mapengine/mapengine_route.h"
@@ -16,8 +17,13 @@ using routetest::Deg;
 
 class LocationReference : public ::testing::Test {
  protected:
-  void SetUp() override {
-    mapwriter::WriteRouteNetwork(root_, mapwriter::MakeRouteNetwork(maps_, city_.areaFolder), routetest::kBias);
+  void SetUp() override { Write(); }
+  // The city's network, `change` applied to it, behind a fresh start.
+  void Write(const std::function<void(mapwriter::RouteNetworkPlan&)>& change = {}) {
+    mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder);
+    if (change) change(plan);
+    mapwriter::WriteRouteNetwork(root_, plan, routetest::kBias);
+    ROUTE_Release();
     ASSERT_EQ(ROUTE_Init(root_.path().c_str(), routetest::kBias), 1);
     ASSERT_EQ(MEK_OLR_RouteStart(), 1);
   }
@@ -56,6 +62,53 @@ TEST_F(LocationReference, LinksBetweenAcrossTheBorderBothWays) {
   // Neighbours: nothing between them.
   EXPECT_EQ(MEK_OLR_RouteRun(street[0]->mesh, Word(*street[0], 0), street[1]->mesh, Word(*street[1], 0), &links), 0);
   EXPECT_EQ(links, nullptr);
+}
+
+// From the street along 39.88 N north onto 116.33 E: one link between (the
+// street up to 39.91 N). With the left turn barred the search goes up the
+// diagonal and back west along 39.91 N. With the diagonal's far end and the
+// target's first node made one junction, the diagonal leads across it
+// straight into the target; a dear value on that pair sends the search along
+// 39.88 N and up 116.37 E into the same junction instead.
+TEST_F(LocationReference, BarredTurnsAndJunctionPairs) {
+  const CityRoad& from = Street(116.29, 116.33);
+  const CityRoad& up = routetest::RoadBetween(maps_, {Deg(116.33), Deg(39.88)}, {Deg(116.33), Deg(39.91)});
+  const CityRoad& target = routetest::RoadBetween(maps_, {Deg(116.33), Deg(39.91)}, {Deg(116.33), Deg(39.916667)});
+  const CityRoad& diagonal = routetest::RoadBetween(maps_, {Deg(116.33), Deg(39.88)}, {Deg(116.37), Deg(39.91)});
+  const CityRoad& west = routetest::RoadBetween(maps_, {Deg(116.33), Deg(39.91)}, {Deg(116.37), Deg(39.91)});
+  const CityRoad& block = Street(116.33, 116.37);
+  const CityRoad& side = routetest::RoadBetween(maps_, {Deg(116.37), Deg(39.88)}, {Deg(116.37), Deg(39.91)});
+  ASSERT_EQ(from.mesh, target.mesh);
+  using Chain = std::vector<std::pair<uint16_t, uint16_t>>;  // position, travel
+  auto run = [&] {
+    const tagMEKOLRLINK* links = nullptr;
+    const int n = MEK_OLR_RouteRun(from.mesh, Word(from, 0), target.mesh, Word(target, 0), &links);
+    Chain out;
+    for (int i = 0; i < n; ++i) out.emplace_back(links[i].linkPosition, links[i].travel);
+    return out;
+  };
+  EXPECT_EQ(run(), (Chain{{up.roadId, 0}}));
+
+  auto barUp = [&](mapwriter::RouteNetworkPlan& plan) {
+    mapwriter::AddTurnBan(plan, from.mesh, {from.roadId, up.roadId, {}});
+  };
+  Write(barUp);
+  EXPECT_EQ(run(), (Chain{{diagonal.roadId, 0}, {west.roadId, 1}}));
+
+  for (uint16_t value : {0, 5000}) {  // 5000: 5 km dearer
+    SCOPED_TRACE("pair value " + std::to_string(value));
+    Write([&](mapwriter::RouteNetworkPlan& plan) {
+      barUp(plan);
+      for (mapwriter::RouteMeshPlan& m : plan.levels[0]) {
+        if (m.mesh != from.mesh) continue;
+        mapwriter::RouteJunction both;
+        both.nodes = {diagonal.points.back(), target.points.front()};
+        both.pairValues = {{diagonal.roadId, target.roadId, value}};
+        m.junctions.push_back(both);
+      }
+    });
+    EXPECT_EQ(run(), (value == 0 ? Chain{{diagonal.roadId, 0}} : Chain{{block.roadId, 0}, {side.roadId, 0}}));
+  }
 }
 
 TEST_F(LocationReference, UnreachableTargetsAndNoStart) {

@@ -2,6 +2,7 @@
 // the plan handed to guidance, the result codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -109,9 +110,9 @@ class PlanEntry : public ::testing::Test {
 
 // Each plan kind over the scenario the writer's roads are laid out for: the
 // highway (class 0) taken by kinds 0-2 and left by 3 and 4; the flag-T
-// diagonal left by kind 2; classes 12-15 sought by kind 1.
+// diagonal left by kind 2.
 TEST_F(PlanEntry, EachKindDrivesTheLinksItsScenarioExpects) {
-  std::set<uint32_t> highway, flagT, preferred;
+  std::set<uint32_t> highway, flagT;
   Write([&](const CityRoad& road, mapwriter::RouteLink& link) {
     if (road.roadClass == 0) highway.insert(link.id);
     if (road.flagByte & 0x80) {
@@ -155,9 +156,45 @@ TEST_F(PlanEntry, EachKindDrivesTheLinksItsScenarioExpects) {
   }
 }
 
-// Seven journey points: six legs chained into one route, each waypoint
-// joining it once on the road its leg starts from, and the whole route
-// drivable.
+// Kind 1 seeks classes 12-15: with the diagonal and the street south from
+// its far end made wide class-12 roads, eastwards along 39.88 N kind 1 goes
+// up the diagonal and back down (8.1 km) rather than on through the one
+// class-8 block (3.4 km); every other kind keeps to the street.
+TEST_F(PlanEntry, KindOneSeeksClassesTwelveToFifteen) {
+  const CityRoad& diagonal = Road(116.33, 39.88, 116.37, 39.91);
+  const CityRoad& down = Road(116.37, 39.88, 116.37, 39.91);
+  const CityRoad& block = Road(116.33, 39.88, 116.37, 39.88);
+  constexpr uint8_t kWide = 15;
+  Write([&](const CityRoad& road, mapwriter::RouteLink& link) {
+    if (road.countryId == diagonal.countryId || road.countryId == down.countryId) {
+      link.roadClass = 12;
+      link.width = kWide;
+    }
+  });
+  const tagMEKBINDROAD from = Bound(Road(116.29, 39.88, 116.33, 39.88), 0, 1500);
+  const tagMEKBINDROAD to = Bound(Road(116.37, 39.88, 116.375, 39.88), 0, 200);  // up to the mesh border
+  const std::set<uint32_t> detour = {static_cast<uint32_t>(diagonal.countryId), static_cast<uint32_t>(down.countryId)};
+  const routetest::DrivableCheck drivable(plan_);
+  for (int kind : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    RoutePtr route = PlanOk(kind, {from, to});
+    ASSERT_NE(route, nullptr);
+    const std::set<uint32_t> ids = Ids(*route);
+    drivable.Expect(Driven(*route));
+    if (kind == 1) {
+      EXPECT_EQ(Driven(*route).size(), 4u);
+      EXPECT_TRUE(std::includes(ids.begin(), ids.end(), detour.begin(), detour.end()));
+      EXPECT_EQ(ids.count(static_cast<uint32_t>(block.countryId)), 0u);
+    } else {
+      EXPECT_EQ(Driven(*route).size(), 3u);
+      EXPECT_EQ(ids.count(static_cast<uint32_t>(block.countryId)), 1u);
+    }
+  }
+}
+
+// Seven journey points in every searched kind: six legs chained into one
+// route, each waypoint joining it once on the road its leg starts from, and
+// the whole route drivable. Kind 5 goes straight through the same points.
 TEST_F(PlanEntry, SevenJourneyPointsChainSixLegs) {
   Write();
   const std::vector<tagMEKBINDROAD> journey = {
@@ -168,30 +205,38 @@ TEST_F(PlanEntry, SevenJourneyPointsChainSixLegs) {
   // Bound without their country-wide ids, as a client may send them.
   std::vector<tagMEKBINDROAD> sent = journey;
   for (tagMEKBINDROAD& b : sent) b.chinaRoadId = 0;
-  RoutePtr route = PlanOk(3, sent);
-  ASSERT_NE(route, nullptr);
-  int waypointCodes = 0;
-  for (int32_t i = 0; i < route->pointCount; ++i) waypointCodes += route->points[i].maneuver >= 86;
-  EXPECT_EQ(waypointCodes, 5);
-  for (size_t i = 1; i + 1 < journey.size(); ++i) {
-    const int32_t join = route->joinPoint[i];
-    ASSERT_GE(join, 0) << "waypoint " << i;
-    ASSERT_LT(join, route->pointCount) << "waypoint " << i;
-    EXPECT_EQ(route->points[join].guideRoadNo, journey[i].chinaRoadId) << "waypoint " << i;
-    EXPECT_EQ(route->points[join].maneuver, static_cast<int8_t>(85 + i)) << "waypoint " << i;
+  for (int kind : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    RoutePtr route = PlanOk(kind, sent);
+    ASSERT_NE(route, nullptr);
+    int waypointCodes = 0;
+    for (int32_t i = 0; i < route->pointCount; ++i) waypointCodes += route->points[i].maneuver >= 86;
+    EXPECT_EQ(waypointCodes, 5);
+    for (size_t i = 1; i + 1 < journey.size(); ++i) {
+      const int32_t join = route->joinPoint[i];
+      ASSERT_GE(join, 0) << "waypoint " << i;
+      ASSERT_LT(join, route->pointCount) << "waypoint " << i;
+      EXPECT_EQ(route->points[join].guideRoadNo, journey[i].chinaRoadId) << "waypoint " << i;
+      EXPECT_EQ(route->points[join].maneuver, static_cast<int8_t>(85 + i)) << "waypoint " << i;
+    }
+    const std::vector<routetest::DrivenLink> driven = Driven(*route);
+    routetest::DrivableCheck(plan_).Expect(driven);
+    // Every leg's end slot now names the road its leg reached, bound on the
+    // road; the start keeps its record but takes the travel driven.
+    const tagMEKBINDROAD* slots = route->journey;
+    for (size_t i = 1; i < 7; ++i) {
+      EXPECT_EQ(slots[i].chinaRoadId, journey[i].chinaRoadId) << "slot " << i;
+      EXPECT_EQ(slots[i].roadId, journey[i].roadId) << "slot " << i;
+      EXPECT_EQ(slots[i].bindKind, 0) << "slot " << i;
+    }
+    EXPECT_EQ(slots[0].roadId, journey[0].roadId);
+    EXPECT_EQ(slots[0].sideFlag, static_cast<int32_t>(driven.front().travel));
   }
-  const std::vector<routetest::DrivenLink> driven = Driven(*route);
-  routetest::DrivableCheck(plan_).Expect(driven);
-  // Every leg's end slot now names the road its leg reached, bound on the
-  // road; the start keeps its record but takes the travel driven.
-  const tagMEKBINDROAD* slots = route->journey;
-  for (size_t i = 1; i < 7; ++i) {
-    EXPECT_EQ(slots[i].chinaRoadId, journey[i].chinaRoadId) << "slot " << i;
-    EXPECT_EQ(slots[i].roadId, journey[i].roadId) << "slot " << i;
-    EXPECT_EQ(slots[i].bindKind, 0) << "slot " << i;
-  }
-  EXPECT_EQ(slots[0].roadId, journey[0].roadId);
-  EXPECT_EQ(slots[0].sideFlag, static_cast<int32_t>(driven.front().travel));
+  RoutePtr straight = PlanOk(5, sent);
+  ASSERT_NE(straight, nullptr);
+  ASSERT_EQ(straight->pointCount, 6);
+  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(straight->points[i].maneuver, 86 + i) << "point " << i;
+  EXPECT_EQ(straight->points[5].maneuver, guide::kCodeDestination);
 }
 
 // A leg that cannot be searched fails the plan as a whole: the search's code
@@ -332,7 +377,8 @@ TEST_F(PlanEntry, RequestChecksAndStraightPlans) {
 
 // Alternative routes: one per kind left in, packed in kind order, each the
 // route its kind plans alone; parameter 48 leaves kinds out; one kind that
-// cannot be searched fails the whole plan.
+// cannot be searched, or whose route object cannot be built, fails the whole
+// plan.
 TEST_F(PlanEntry, AlternativeRoutesOnePerKind) {
   std::set<uint32_t> highway;
   Write([&](const CityRoad& road, mapwriter::RouteLink& link) {
@@ -405,6 +451,23 @@ TEST_F(PlanEntry, AlternativeRoutesOnePerKind) {
   EXPECT_EQ(multi({journey[0], Bound(*ring, 0, 100)}, failed), 0);
   EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
   for (tagMEKROUTE* r : failed) EXPECT_EQ(r, nullptr);
+
+  // Kind 3's route object cannot be built (a road only it drives has lost its
+  // guidance record): the objects of kinds 0-2 made before it are freed.
+  std::set<uint32_t> onlyShortest = Ids(*routes[3]);
+  for (int kind = 0; kind < 3; ++kind) {
+    for (uint32_t id : Ids(*routes[kind])) onlyShortest.erase(id);
+  }
+  ASSERT_FALSE(onlyShortest.empty());
+  std::vector<mapwriter::GuideRoadRecord> guide = mapwriter::NetworkGuideRoads(maps_, plan_);
+  guide.erase(std::remove_if(guide.begin(), guide.end(),
+                             [&](const mapwriter::GuideRoadRecord& g) { return g.guideRoad == *onlyShortest.begin(); }),
+              guide.end());
+  mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide);
+  tagMEKROUTE* unbuilt[4] = {};
+  EXPECT_EQ(multi(journey, unbuilt), route::kNeighbourLoad);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrRouteObject);
+  for (tagMEKROUTE* r : unbuilt) EXPECT_EQ(r, nullptr);
 }
 
 // The cities between the journey points' admin codes, from roucity.dat; a

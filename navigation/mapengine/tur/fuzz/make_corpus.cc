@@ -1,21 +1,36 @@
-// Writes the seeds of mapengine_tur_index_fuzz from the map data writer:
-// make_tur_corpus <folder>.
+// Writes the seeds of the tour fuzz targets from the map data writer:
+// make_tur_corpus <index corpus folder> <area corpus folder>.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "mapwriter/tour_data.h"
 
-int main(int argc, char** argv) {
-  if (argc != 2) return 2;
-  for (uint8_t mode : {uint8_t(1), uint8_t(2)}) {
-    const std::vector<uint8_t> seed = mapwriter::BuildTourIndex(mapwriter::SampleTourIndex(mode));
-    const std::string path = std::string(argv[1]) + "/sample_mode" + std::to_string(mode);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr || std::fwrite(seed.data(), 1, seed.size(), f) != seed.size() || std::fclose(f) != 0) {
-      std::perror(path.c_str());
-      return 1;
-    }
+namespace {
+
+bool WriteSeed(const std::string& path, const std::vector<uint8_t>& seed) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr || std::fwrite(seed.data(), 1, seed.size(), f) != seed.size() || std::fclose(f) != 0) {
+    std::perror(path.c_str());
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 2;
+  const std::string index = argv[1], area = argv[2];
+  for (uint8_t mode : {uint8_t(1), uint8_t(2)})
+    if (!WriteSeed(index + "/sample_mode" + std::to_string(mode),
+                   mapwriter::BuildTourIndex(mapwriter::SampleTourIndex(mode))))
+      return 1;
+  for (uint8_t mode : {uint8_t(1), uint8_t(2), uint8_t(3)})
+    if (!WriteSeed(area + "/poi_mode" + std::to_string(mode),
+                   mapwriter::BuildTourPoiFile(mode, "V", {mapwriter::SampleTourArea()})))
+      return 1;
+  if (!WriteSeed(area + "/pictures", mapwriter::BuildTourPicFile(1, "V", {mapwriter::SampleTourPicture("p")})))
+    return 1;
   return 0;
 }

@@ -18,3 +18,28 @@ int MEK_TUR_GetLevelInfo(int32_t code, tagMEKTOURCLASS** list) {
 int MEK_TUR_GetSubAdmin(int32_t code, tagMEKTOURADMIN** list) {
   return COMM_Guarded(kNoMemoryCode, 0, [&] { return TUR_GetSubAdmin(code, list); });
 }
+int MEK_TUR_GetAdminDetail(int32_t code, char** text) {
+  return COMM_Guarded(kNoMemoryCode, 0, [&] { return TUR_GetAdminDetail(code, text); });
+}
+int MEK_TUR_GetTourDetail(int32_t area, int32_t offset, char** text, int32_t kind) {
+  return COMM_Guarded(kNoMemoryCode, 0, [&] { return TUR_GetTourDetail(area, offset, text, kind); });
+}
+int MEK_TUR_GetStrSplitFlg(const char* text, tagMEKTOURSPLIT** split) { return TUR_GetStrSplitFlg(text, split); }
+int MEK_TUR_GetPicData(int32_t picture, int32_t area, tagMEKTOURPICPART** parts) {
+  return COMM_Guarded(kNoMemoryCode, 0, [&] { return TUR_GetPicData(picture, area, parts); });
+}
+int MEK_TUR_GetTDataVer(const char* root, int32_t area, tagMEKVERSION* version) {
+  return COMM_Guarded(kNoMemoryCode, 0, [&] { return TUR_GetTDataVer(root, area, version); });
+}
+int MEK_TUR_GetTRPoi(tagMEKTOURSEARCH condition) {
+  return COMM_Guarded(kNoMemoryCode, 0, [&] { return TUR_GetTRPoi(condition); });
+}
+int MEK_TUR_SearchPOI(tagMEKTOURSEARCH condition) {
+  return COMM_Guarded(kNoMemoryCode, 0, [&] { return TUR_SearchPOI(condition); });
+}
+int MEK_TUR_GetChnNextCharSet(tagMEKTOURSEARCH condition, tagMEKNEXTCHAR** list) {
+  return COMM_Guarded(kNoMemoryCode, 0, [&] { return TUR_GetChnNextCharSet(condition, list); });
+}
+int MEK_TUR_IsClsHaveData(int32_t area, int32_t code, tagMEKTOURLEVELCOUNT** table) {
+  return COMM_Guarded(kNoMemoryCode, 0, [&] { return TUR_IsClsHaveData(area, code, table); });
+}

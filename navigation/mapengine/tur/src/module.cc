@@ -11,7 +11,7 @@
 #include "comm/guarded.h"
 #include "comm/paths.h"
 #include "modules/tur.h"
-#include "tur/tour_index.h"
+#include "tur/tour_state.h"
 
 namespace tur {
 namespace {
@@ -23,8 +23,6 @@ constexpr size_t kMaxIndexBytes = 64u << 20;
 constexpr int32_t kLevelCode = 100;
 constexpr int32_t kGroupStep = 100;
 constexpr int32_t kMaxGroup = 7;
-constexpr int32_t kProvinceStep = 10000;
-constexpr int32_t kCityStep = 100;
 constexpr int32_t kMaxProvince = 99;
 // The municipalities and special regions: one city, the province itself.
 constexpr int32_t kSingleCityProvinces[] = {11, 12, 31, 81, 82};
@@ -37,60 +35,28 @@ constexpr char kCountry[] = "\xC8\xAB\xB9\xFA";    // 全国
 constexpr char kWholeCity[] = "\xC8\xAB\xCA\xD0";  // 全市
 constexpr char kWholeProvince[] = "\xC8\xAB\xCA\xA1";  // 全省
 
-struct TourState {
-  bool active = false;
-  TourIndex index;
-  std::string tourFolder;
-  int32_t resolution = 0;
-  std::unique_ptr<comm::DataFile> poiFile;
-  std::vector<tagMEKTOURCLASS> classList;
-  std::vector<tagMEKTOURCLASS> levelList;
-  std::vector<tagMEKTOURADMIN> provinceList;
-  std::vector<tagMEKTOURADMIN> adminList;
-};
-
 std::unique_ptr<TourState> g_state;
-
-template <size_t N>
-void CopyText(char (&field)[N], const std::string& text) {
-  std::memset(field, 0, N);
-  std::memcpy(field, text.data(), std::min(text.size(), N - 1));  // long names are cut, never overrun
-}
 
 tagMEKTOURCLASS ClassEntry(int32_t code, const std::string& name) {
   tagMEKTOURCLASS entry{};
   entry.code = int16_t(code);
-  CopyText(entry.name, name);
+  CopyName(entry.name, name);
   return entry;
 }
 
 tagMEKTOURADMIN AdminEntry(int32_t code, const std::string& name, const std::string& initials) {
   tagMEKTOURADMIN entry{};
   entry.code = code;
-  CopyText(entry.name, name);
+  CopyName(entry.name, name);
   CopyText(entry.initials, initials);
   return entry;
 }
 
 bool Contains(const int32_t* begin, const int32_t* end, int32_t value) { return std::find(begin, end, value) != end; }
 
-std::string IndexPath(const TourState& s) {
+std::string IndexPath(const std::string& tourFolder) {
   std::string path;
-  return COMM_BuildPath(&path, s.tourFolder.c_str(), {"dbdata", "touridx.tdt"}) ? path : std::string();
-}
-
-// The national POI file (layout mode 1); its header replaces the index's.
-bool OpenNationalPoiFile(TourState* s) {
-  std::string path;
-  if (!COMM_BuildPath(&path, s->tourFolder.c_str(), {"dbdata", "tpoi.tdt"})) return false;
-  s->poiFile = comm::DataFile::Open(path);
-  std::vector<uint8_t> header;
-  if (s->poiFile == nullptr || !s->poiFile->ReadAt(0, kHeaderBytes, &header)) {
-    s->poiFile.reset();
-    return false;
-  }
-  std::copy(header.begin(), header.end(), s->index.header.begin());
-  return true;
+  return COMM_BuildPath(&path, tourFolder.c_str(), {"dbdata", "touridx.tdt"}) ? path : std::string();
 }
 
 int Load(TourState* s, const char* root, int32_t resolution) {
@@ -100,31 +66,15 @@ int Load(TourState* s, const char* root, int32_t resolution) {
   const char separator[2] = {COMM_GetPathSeparator(root), '\0'};
   std::string folder;
   if (std::strlen(root) > 1 && COMM_BuildPath(&folder, root, {"tourdata"})) s->tourFolder = folder + separator;
-  std::unique_ptr<comm::DataFile> file = comm::DataFile::Open(IndexPath(*s));
-  std::vector<uint8_t> data;
-  if (file == nullptr || !file->ReadAll(kMaxIndexBytes, &data) || !ParseTourIndex(data.data(), data.size(), &s->index)) {
+  std::unique_ptr<comm::DataFile> file = comm::DataFile::Open(IndexPath(s->tourFolder));
+  if (file == nullptr || !file->ReadAll(kMaxIndexBytes, &s->indexBytes) ||
+      !ParseTourIndex(s->indexBytes.data(), s->indexBytes.size(), &s->index)) {
     s->active = false;
     return 0;
   }
-  if (s->index.mode() != 1) return 1;
-  if (OpenNationalPoiFile(s)) return 1;
+  // Layout mode 1 keeps one POI file for the country; its header then stands for the data.
+  if (s->index.mode() != 1 || OpenPoiFile(s, 0) != nullptr) return 1;
   return 0;
-}
-
-TourState* Active() { return g_state != nullptr && g_state->active ? g_state.get() : nullptr; }
-
-// The record index of a province number, or -1.
-int32_t FindProvince(const TourIndex& index, int32_t province) {
-  for (size_t i = 0; i < index.provinceCount; ++i)
-    if (index.admins[i].code == province) return int32_t(i);
-  return -1;
-}
-
-int32_t FindChild(const TourIndex& index, int32_t parent, int32_t code) {
-  const TourAdmin& p = index.admins[size_t(parent)];
-  for (uint32_t i = 0; i < p.childCount; ++i)
-    if (index.admins[p.firstChild + i].code == code) return int32_t(p.firstChild + i);
-  return -1;
 }
 
 // The children of a record, at most kMaxChildren after the first entry.
@@ -210,6 +160,9 @@ int ClassInfo(TourState* s, int32_t code, tagMEKTOURCLASS** list) {
 }
 
 }  // namespace
+
+TourState* Active() { return g_state != nullptr && g_state->active ? g_state.get() : nullptr; }
+
 }  // namespace tur
 
 using tur::g_state;

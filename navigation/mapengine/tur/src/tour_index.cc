@@ -192,6 +192,20 @@ std::string DecodeIds(const TourIndex& index, const Ids& ids) {
   return text;
 }
 
+// The record index of a province number, or -1.
+int32_t FindProvince(const TourIndex& index, int32_t province) {
+  for (size_t i = 0; i < index.provinceCount; ++i)
+    if (index.admins[i].code == province) return int32_t(i);
+  return -1;
+}
+
+int32_t FindChild(const TourIndex& index, int32_t parent, int32_t code) {
+  const TourAdmin& p = index.admins[size_t(parent)];
+  for (uint32_t i = 0; i < p.childCount; ++i)
+    if (index.admins[p.firstChild + i].code == code) return int32_t(p.firstChild + i);
+  return -1;
+}
+
 bool ReadDescriptionIds(const uint8_t* data, size_t size, uint32_t offset, Ids* out) {
   bytes::Reader r = At(data, size, offset);
   uint32_t length = 0;

@@ -34,7 +34,7 @@ TEST(TourIndex, ReadsTablesNamesAndChildRanges) {
   EXPECT_EQ(tur::DecodeIds(index, index.admins[0].name), "\xB1\xB1\xBE\xA9");  // 北京
   EXPECT_EQ(index.admins[0].initials, "BJ");
   EXPECT_EQ(index.admins[2].initials, "Z");  // 州市: 市 has no spelling
-  ASSERT_EQ(index.descriptions.size(), 1u);
+  ASSERT_EQ(index.descriptions.size(), 2u);
 }
 
 TEST(TourIndex, DecodingSkipsIdsBeyondTheTables) {

@@ -102,4 +102,21 @@ TEST_F(TourTest, AdminLists) {
   EXPECT_STREQ(list[1].initials, "Z");
 }
 
+TEST_F(TourTest, ListsAreBoundedByTheirBuffers) {
+  // 40 sub-classes in one group, 50 cities in one province, a name of 40
+  // characters (32 ids kept, 62 bytes in the 64-byte field).
+  mapwriter::TourIndexContent content = mapwriter::SampleTourIndex(2);
+  content.groups[0].subClasses.assign(40, content.groups[0].subClasses[0]);
+  content.admins = {{11, 0, std::vector<uint16_t>(40, 3)}, {44, 50, {3}}};
+  for (uint8_t city = 1; city <= 50; ++city) content.admins.push_back({city, 0, {3, 5}});
+  root_.Write("tourdata/dbdata/touridx.tdt", mapwriter::BuildTourIndex(content));
+  ASSERT_EQ(TUR_Init(root_.path().c_str(), 0), 1);
+  tagMEKTOURCLASS* classes = nullptr;
+  EXPECT_EQ(TUR_GetClassInfo(100, &classes), 35);
+  tagMEKTOURADMIN* admins = nullptr;
+  EXPECT_EQ(TUR_GetSubAdmin(440000, &admins), 1 + 47);
+  ASSERT_EQ(TUR_GetSubAdmin(0, &admins), 3);
+  EXPECT_EQ(std::strlen(admins[0].name), 62u);
+}
+
 }  // namespace

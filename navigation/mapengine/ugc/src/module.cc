@@ -107,6 +107,14 @@ int UGC_Init(const char* userFolder) {
 
 void UGC_Release() { g_state.reset(); }
 
+int UGC_HasFile() {
+  const ugc::UgcState* s = ugc::State();
+  if (s == nullptr) return 0;
+  if (s->filePresent) return 1;
+  comm::OwnedFile file(std::fopen(ugc::FilePath(*s).c_str(), "rb"));
+  return file != nullptr ? 1 : 0;
+}
+
 int UGC_SetParam(int32_t id, int32_t value) {
   ugc::UgcState* s = ugc::State();
   if (s == nullptr || value < 1 || value > int32_t(ugc::kMaxRecords)) return 0;

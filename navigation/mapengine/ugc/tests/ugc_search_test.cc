@@ -1,7 +1,10 @@
 // Searches of the user POI store: by area code, around a point, by name.
 #include <gtest/gtest.h>
 
+#include "comm/common_context.h"
 #include "mapwriter/formats.h"
+#include "mapwriter/poi_data.h"
+#include "modules/poi.h"
 #include "ugc/ugc_state.h"
 #include "ugc_fixture.h"
 
@@ -74,6 +77,27 @@ TEST_F(UgcTest, AreaListNeedsTheAreaNames) {
   int32_t count = -1;
   EXPECT_EQ(UGC_GetAdareaList(&areas, &count), 0);  // no POI data: the areas cannot be named
   EXPECT_EQ(count, 0);
+}
+
+TEST_F(UgcTest, AreaListNamesEachCityOnceInCodeOrder) {
+  // The synthetic POI data names Beijing (11) and Shanghai (31) with their cities.
+  mapwriter::WritePoiData(root_, mapwriter::SyntheticPoiSet());
+  COMM_Init(root_.path().c_str(), (root_ / "user/").c_str());
+  ASSERT_EQ(POI_Init(root_.path().c_str(), nullptr, 0, 0, -1), 1);
+  using mapwriter::UgcPoi;
+  Start(mapwriter::BuildUgcPoiFile("areas", {UgcPoi(1, 310104, 0, 1, 0, 0, "a"), UgcPoi(2, 110105, 2, 1, 0, 0, "b"),
+                                             UgcPoi(3, 310101, 1, 1, 0, 0, "c"), UgcPoi(4, 120101, 3, 1, 0, 0, "d"),
+                                             UgcPoi(5, 5, 0, 1, 0, 0, "no area")}));
+  tagMEKUGCAREA* areas = nullptr;
+  int32_t count = -1;
+  ASSERT_EQ(UGC_GetAdareaList(&areas, &count), 1);
+  ASSERT_EQ(count, 2);  // the deleted record's 120100 and the code below 10000 are left out
+  EXPECT_EQ(areas[0].code, 110100);
+  EXPECT_STREQ(areas[0].name, Gbk("北京市").c_str());
+  EXPECT_EQ(areas[1].code, 310100);
+  EXPECT_STREQ(areas[1].name, Gbk("上海市").c_str());
+  POI_Uninit();
+  COMM_Release();
 }
 
 }  // namespace

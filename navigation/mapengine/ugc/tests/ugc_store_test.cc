@@ -123,6 +123,17 @@ TEST_F(UgcTest, LyingAndDamagedFilesAreReset) {
   EXPECT_TRUE(All().empty());
 }
 
+TEST_F(UgcTest, FileTest) {
+  EXPECT_EQ(UGC_HasFile(), 0);  // not started
+  root_.MakeFolder("user");
+  ASSERT_EQ(UGC_Init((root_ / "user/").c_str()), 1);
+  EXPECT_EQ(UGC_HasFile(), 0);
+  root_.Write("user/ugcpoi.dat", mapwriter::BuildUgcPoiFile("v", {}));
+  EXPECT_EQ(UGC_HasFile(), 1);  // opens now
+  Restart();
+  EXPECT_EQ(UGC_HasFile(), 1);  // there at start
+}
+
 TEST_F(UgcTest, NotStartedOrNoFolder) {
   EXPECT_EQ(UGC_Init(nullptr), 0);
   tagMEKUGCPOI* list = nullptr;

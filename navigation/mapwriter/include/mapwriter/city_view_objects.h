@@ -43,6 +43,10 @@ CityViewObjects MakeCityViewObjects();
 // Adds the areas, points and spokes to the maps and rebuilds their blocks;
 // points and area corners are snapped as written (the plans are updated).
 void AddCityViewObjects(CityMaps& maps, CityViewObjects* objects);
+// Adds the spokes alone (country ids from 5001, as AddCityViewObjects gives
+// them), without rebuilding the blocks: the roads a route network and its
+// guidance data need to reach the roundabout.
+void AddCitySpokes(CityMaps& maps, std::vector<CityRoad>* spokes);
 
 // Junctions the zoom map is tried on: a street crossing, the roundabout's
 // east entry and the highway exit, each with the route's next point.

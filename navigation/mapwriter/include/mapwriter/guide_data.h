@@ -103,7 +103,8 @@ std::vector<GuideRoadRecord> GuideJunctionRoads();
 // the map form, roundabout links (form 4) marked in the index, named through
 // `names` when given. At the end of a link reached with travel t, one link
 // record (for travel t) per link that can be entered there, the link itself
-// included, coded by GuideManeuverCode. The highway link that reaches the
+// included, coded by GuideManeuverCode, and for a road entering a roundabout
+// one per road leaving it (GuideRoundaboutCode). The highway link that reaches the
 // exit ramp also carries the exit's signpost: its link to the ramp marks the
 // sign text's first four characters (mask 0x000F) and names signpost picture
 // kExitSignpostPicture for itself; for that travel a sign record holds the
@@ -128,8 +129,24 @@ void WriteNetworkGuideData(const DataRoot& root, const CityMaps& maps, const Rou
 // - onto the highway: 65, bear right 66 (<= -30), bear left 67 (>= 30);
 // - otherwise by the angle: |a| < 30 straight 72; 30 <= a < 150 left 78;
 //   -150 < a <= -30 right 74; |a| >= 150 U-turn 76.
-// Roundabouts (codes 47-58) are not coded: a roundabout link's own links
-// carry what this rule gives, and the engine gives roundabout links code 0.
+// A roundabout link's own links carry what this rule gives (the engine gives
+// roundabout links code 0); a road entering a roundabout is coded by
+// GuideRoundaboutCode below.
 uint8_t GuideManeuverCode(int turnDegrees, uint8_t fromClass, uint8_t toClass, bool onlyWayOn);
+
+// Roundabouts. Guidance reads a road for the next road that is not part of a
+// roundabout, so a road entering one (a link into a ring link, form 4, at its
+// from end) gets one link record per road leaving the ring: the exits met
+// driving the ring from there, node after node (at one node the rightmost
+// first), up to where the ring closes; the road it came by is the last exit
+// when it can be driven back (that link's code replaces the plain U-turn).
+// exitTurns are the exits' turns, in that order, from the heading at which
+// the car entered (as for GuideManeuverCode). Exit k (from 0) is coded:
+// - by the angle when no two exits fall in one class (right 47 for
+//   -150 < a <= -30, straight 48 for |a| < 30, left 49 for 30 <= a < 150,
+//   U-turn 50 for |a| >= 150);
+// - else by its number, 51 + k for the first eight exits (the angle code for
+//   any later one).
+uint8_t GuideRoundaboutCode(const std::vector<int>& exitTurns, size_t exit);
 
 }  // namespace mapwriter

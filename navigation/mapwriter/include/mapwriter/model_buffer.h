@@ -52,4 +52,9 @@ std::vector<uint8_t> ModelBuffer(const ModelBufferSpec& spec);
 ModelBufferSpec SampleModelSpec(int8_t kind = 0, uint16_t colour = 0xF800);
 std::vector<uint8_t> SampleModelBuffer(int8_t kind = 0, uint16_t colour = 0xF800);
 
+// Pack entry 4, the destination markers: the int32 item count at byte 112,
+// item i's record at byte 128 + 12i (int32 offset from the entry start,
+// unpacked size, packed size), then each model buffer zlib-compressed.
+std::vector<uint8_t> DestinationModelsEntry(const std::vector<std::vector<uint8_t>>& buffers);
+
 }  // namespace mapwriter

@@ -283,6 +283,10 @@ void WritePoiData(const DataRoot& root, const PoiDataSet& set, const std::string
 // class-ordered blocks with addresses, phones and second points; the three
 // metro stations carry the third levels 0, 1 and 2.
 PoiDataSet SyntheticPoiSet();
+// The same with POIs in more cities: Beijing (first in the table), the
+// city of Shanghai, and the province 32 with two cities (3201, 3205), one
+// and two blocks of names that share words with Shanghai's.
+PoiDataSet SyntheticNationalPoiSet();
 // A user data set (version 12.5.0060.0001) over the same dictionary and admin
 // areas: the city's second block alone, listed in the cell of its base point.
 PoiDataSet SyntheticUserPoiSet();

@@ -15,6 +15,7 @@ namespace draw3d {
 
 // The copy QRE_InitAQRE takes; zeroed by QRE_CleanAQRE.
 const DrawInitInfo& InitInfo();
+void ClearInitInfo();  // QRE_CleanAQRE: the paths become empty
 // Use3DRes as the parameter code reads it: its low byte, signed.
 bool Uses3DResources();
 

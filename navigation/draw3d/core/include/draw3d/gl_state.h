@@ -14,6 +14,10 @@ void GLState_SetTexture2D(bool enable);
 void GLState_BindTexture2D(GLuint name);
 void GLState_SetBlend(bool enable);
 void GLState_SetTexEnvMode(GLint mode);
+// The one light of the 3D scene, shared by buildings and models: lighting
+// and GL_LIGHT0 on, a grey ambient light (0.6) shining from the upper left
+// (direction -1, 1, 0), scene and material ambient 0.4.
+void GLState_SetSceneLighting();
 // GL colour from RGB 5-6-5 (top 5 bits x 8, middle 6 x 4, low 5 x 8), alpha 1.
 void SetColour565(uint16_t colour);
 

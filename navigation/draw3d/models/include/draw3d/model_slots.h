@@ -5,40 +5,24 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
-#include "draw3d/model_buffer.h"
+#include "draw3d/model_render.h"
 
 namespace draw3d {
 
 constexpr int kModelSlotCount = 50;
 constexpr int32_t kModelLoadRefused = 260;  // null buffer or no free slot
 constexpr int32_t kModelLoadFailed = -1;
+// The largest model buffer the map engine's 3D data hands out (its object
+// buffers inflate to at most 8 MiB): the bound of a buffer that comes
+// without its size.
+constexpr size_t kMaxModelBufferBytes = size_t(8) << 20;
 
 enum ModelStatusId : int32_t {
   kModelStatus0 = 0,
   kModelStatusHeading = 1,
   kModelStatus2 = 2,
   kModelStatusScale = 3,
-};
-
-struct ModelGeometry {
-  ParsedModel model;
-  std::vector<uint32_t> textureNames;  // per material, 0 untextured
-  std::vector<std::vector<ModelVertex>> arrays;  // per material
-};
-
-struct ModelSlot {
-  float position[3] = {0.0f, 0.0f, 0.0f};
-  float scale = 0.0f;
-  float status0 = 0.0f;
-  float heading = 0.0f;
-  float status2 = 0.0f;
-  std::unique_ptr<ModelGeometry> geometry;
-  int32_t inUse = 0;
-  int32_t key = 0;
-  int32_t kind = 0;
 };
 
 // Model `index` of a buffer of `size` bytes into a free slot under `key`:

@@ -131,7 +131,31 @@ class Guidance {
   // A fresh distance prompt of the current maneuver.
   int GetNaviSound(tagMEKVOICEPROMPT* prompt, char* text);
   int GetManeuvers(tagMEKMANEUVER* out, int n, int pairOnly) const;
+  // While guiding: signposts ahead on the current road (up to the next
+  // maneuver with toManeuver 1), and guide posts up to the next maneuver
+  // (further along a highway); the number written.
+  int GetSignPost(tagMEKSIGNPOST* out, int n, int toManeuver);
+  int GetGuidePost(tagMEKGUIDEPOST* out, int n) const;
+  // The guide road list of a route (null: the current route, with distances,
+  // minutes and flags from the car): the start, the maneuver points (every
+  // point with all), the destination. *out stays the caller's until
+  // GUIDE_FreeGuideRoadList; the count (0 for a straight route or none).
+  int GetGuideRoadList(tagMEKROUTE* route, tagMEKGUIDEROAD** out, int all);
+  // The administrative codes the current route passes, each once, from the
+  // car's (all with whole 1); their count, 0 without a current route.
+  int GetGuideRouteCityList(int32_t* out, int whole);
   int32_t GetLastMissedWaypoint();
+  // While guiding: metres from the car to its place on the route, and the
+  // car's heading less the direction towards that place (0-359); 1.
+  int GetStartDirection(int32_t* distance, int32_t* angle) const;
+  // While guiding (else -1), the shapes of the points: all of them with whole
+  // 1 (the result is the car's point), else those after the car's point
+  // while their lengths have not used up metres (0 or less: all; result 0).
+  // Without the arrays, the point count.
+  int32_t GetRoadShapePoint(int32_t** shapes, int32_t* counts, int32_t* outCount, int whole, int32_t metres) const;
+  // While guiding a searched route: the guide road numbers of the points
+  // whose box meets the square of half side 12 n units around (x, y), up to max.
+  int32_t GetGuideRoadID(int32_t x, int32_t y, int32_t n, int32_t* out, int32_t max) const;
   // Statistics of a route (from its start) or, for null, of the guided route
   // from the car: with update the route's own words ahead of the car are
   // refreshed and copied out (1); without, out holds the stretch to the next
@@ -183,6 +207,7 @@ class Guidance {
   void NoteGpsTime(const tagMEKGPSPOINT& gps);
   void AddDetourRecord(const tagMEKGUIDEPOINT& p, tagMEKAVOIDINFO* out) const;
   int32_t TravelMinutesFromCar(int32_t to) const;
+  int GuidePostKind(int32_t point) const;
 
   ParamBlock params_;
   TextTable texts_;
@@ -210,6 +235,9 @@ int TakeFix(const tagMEKLOCINFO* location, const tagMEKGPSPOINT* gps);
 // whole degrees, the unit guidance compares headings in.
 int32_t LocationHeadingDegrees(const tagMEKLOCINFO& location);
 
+// A point's link extra data read as dictionary indexes ("" when none).
+void ExtraAsName(const tagMEKGUIDEPOINT& p, char* out, int size);
+
 // Writes at most size - 1 bytes of a GBK text and its terminator, never
 // cutting a two-byte character in half.
 void CopyGbk(char* out, int size, const char* text);
@@ -221,3 +249,6 @@ void FormatGbk(char* out, int size, const char* format, ...)
     ;
 
 }  // namespace guide
+
+// Frees a guide road list (its entries and their texts) and clears *list.
+void GUIDE_FreeGuideRoadList(tagMEKGUIDEROAD** list, int32_t count);

@@ -25,7 +25,7 @@ constexpr size_t kCacheTrimBytes = 3584000;
 
 enum Param : uint32_t {
   kSwitchParam = 7,         // 1 = 3D data on
-  kStepParam = 65,          // accepted, no effect
+  kStepParam = 65,          // set: accepted, no effect; get: whether the main view has 3D data
   kDisplayModeParam = 67,   // 0..2
   kModelParam = 70,         // 1 = landmark models placed
   kTriangleParam = 78,      // 1 = area objects carry their triangles

@@ -47,6 +47,10 @@ struct Label {
   float box[4] = {};
   int32_t nameLength = 0;
   int32_t style = 0;
+  // Road name characters of 3D views: the box on the ground about the view
+  // centre (world units), which they are tested against each other by.
+  bool onGround = false;
+  float groundBox[4] = {};
 };
 
 // tagMEKLABELREQ.
@@ -190,6 +194,11 @@ int MAP_ListViewMeshes(const tagMEKMAPOBJECT* mapObject, int32_t* meshes);
 // The map layer's points of interest of the view's meshes as labels; the
 // number added.
 int MAP_AddMapLayerPois(const tagMEKMAPOBJECT* mapObject);
+// World points (x, y pairs; turned in place by the view's rotation) to the
+// ground form of the world area objects: per point x' = (centre x - x) /
+// units per pixel x, y' = (y - centre y) / units per pixel y, 0. False when
+// the view cannot take them.
+bool MAP_ProjectPointsF(std::vector<int32_t>& points, float* out, const tagMEKMAPOBJECT* mapObject);
 
 // User map layers.
 int MAP_DrawUserMapLabels(const tagMEKMAPOBJECT* mapObject, int level);
@@ -198,29 +207,18 @@ bool ParseUserMapRecords(const uint8_t* data, size_t size, std::vector<tagMEKLAB
 void FreeUserMapLayers();
 
 // Draw objects.
-// An area record read for drawing: class, points (x, y pairs) and, when
-// asked (map parameter 78 at 1), its triangles (three point indexes each).
-struct AreaShape {
-  uint8_t areaClass = 0;
-  uint8_t leadByte = 0;  // the record's first byte (its class as stored)
-  std::vector<int32_t> points;
-  uint8_t triangleKind = 0;
-  std::vector<uint16_t> triangles;
-};
-bool ReadArea(const MeshSlot& slot, const RecordIndex& entry, bool withTriangles, AreaShape* out);
-struct CountrySlot;
-// The country overview's area record at an offset of its image.
-bool ReadCountryArea(const CountrySlot& country, uint32_t offset, AreaShape* out);
 uint8_t* ObjectBufferAt(size_t offset);
-// Placements in an object buffer: each starts at the next multiple of 4 and
-// fits when it ends within the limit.
+// Placements in an object buffer: each starts at the next multiple of 4 (of
+// `align` for records that hold pointers, 8 on a 64-bit host) and fits when it
+// ends within the limit.
 struct ObjectArena {
   uint8_t* base;
   size_t* used;
   size_t limit;
   // Null when the placement does not fit (nothing is taken then).
-  uint8_t* Take(size_t bytes) {
-    const size_t start = (*used + 3) & ~size_t(3);
+  uint8_t* Take(size_t bytes, size_t align = 4) {
+    if (align < 4) align = 4;
+    const size_t start = (*used + align - 1) & ~(align - 1);
     if (base == nullptr || start > limit || bytes > limit - start) return nullptr;
     *used = start + bytes;
     return base + start;
@@ -230,13 +228,27 @@ struct ObjectArena {
 ObjectArena ModuleArena();
 int MAP_BuildAreaObjects(ObjectList* list, ObjectArena arena, const tagMEKMAPOBJECT* mapObject);
 int MAP_BuildLineObjects(ObjectList* list, ObjectArena arena, const tagMEKMAPOBJECT* mapObject);
+// A copy of the map object for the line objects: on a screen taller than wide
+// in a 3D view below 40 degrees of pitch the far edge of the ground is moved
+// a fifth of the way to the near edge (a third below 25 degrees). The map
+// object itself is never changed.
+tagMEKMAPOBJECT MAP_LineObjectView(const tagMEKMAPOBJECT& mapObject);
 int MAP_BuildPointObjects(ObjectList* list, ObjectArena arena, const tagMEKMAPOBJECT* mapObject);
 int MAP_BuildWorldLineObjects(ObjectList* list, const tagMEKMAPOBJECT* mapObject);
 int MAP_BuildArrowObject(ObjectList* list, const tagMEKMAPOBJECT* mapObject);
 
 // Road names along roads (world shape points, x, y pairs).
+// The detail class a road's label anchor needs in a view, 0 for no labels:
+// by scale level (one more with the English texts; at level 6 straight
+// labels only), or on the point path of a 3D view by its 3D level (view
+// parameter 64 at 1), by the triangle setting (map parameter 78) and the
+// camera.
+int MAP_RoadLabelThreshold(const tagMEKMAPOBJECT* mapObject, bool pointPath, bool* straightOnly);
+// pointPath: the 3D point objects' form (thresholds of their own, entries
+// that must reach the 3D ground, no spacing test), else the line objects'.
 int MAP_PlaceRoadNameLabels(const std::vector<int32_t>& points, const std::vector<uint16_t>& anchors,
-                            const Road& road, int roadClass, const tagMEKMAPOBJECT* mapObject);
+                            const Road& road, int roadClass, const tagMEKMAPOBJECT* mapObject,
+                            bool pointPath = false);
 int MAP_BuildRoadLabelPoints(const tagMEKMAPOBJECT* mapObject);
 // The anchors of a road record (after its name); empty when none.
 std::vector<uint16_t> ReadRoadAnchors(const MeshSlot& slot, const RecordIndex& entry, const uint8_t** segmentBytes);

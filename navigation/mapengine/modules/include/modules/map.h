@@ -1,6 +1,7 @@
 // What the other engine modules ask of the map module.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "navi/mek_map_records.h"
@@ -41,6 +42,18 @@ struct tagMEKBINDROAD;
 int MAP_BindRoadsForPoints(tagMEKBINDROAD* out, const tagMEKBINDPOINT* points, int32_t count);
 
 // --- View objects ------------------------------------------------------------
+// The shared object buffer of the view objects (2,048,000 bytes) and its fill
+// level: the bytes in use, the next free offset. The area getters (the map
+// module's and the 3D module's) start it afresh, the other object getters
+// append after what is there. Every placement starts on a 4-byte boundary,
+// and a record that holds pointers on its own alignment (8 on a 64-bit host).
+// Base and fill are null before MAP_Init and after MAP_Release.
+struct MapObjectBuffer {
+  uint8_t* base;
+  size_t* used;
+  size_t capacity;
+};
+MapObjectBuffer MAP_GetObjectBuffer();
 // The map module's object bodies (the 3D choice is the exports').
 int MAP_GetAreaObject(const void** list, const tagMEKMAPOBJECT* mapObject);
 int MAP_GetLineObject(const void** list, const tagMEKMAPOBJECT* mapObject);

@@ -23,3 +23,6 @@ int UGC_SaveDownloadPOI(const tagMEKUGCPOI* serverRecords, int32_t length);
 int32_t UGC_SearchPOI(int32_t mode, int32_t areaCode, uint32_t category, int32_t radius, int32_t x, int32_t y,
                       const char* text, tagMEKUGCPOI** list, int32_t* count);
 int UGC_GetAdareaList(tagMEKUGCAREA** list, int32_t* count);
+// The file test (no facade export): 1 when ugcpoi.dat was there at start or
+// opens now, 0 when it is missing or the module is not started.
+int UGC_HasFile();

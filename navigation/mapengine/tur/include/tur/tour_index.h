@@ -85,6 +85,11 @@ struct TourIndex {
 // range. Child ranges that run past the records are cut to what exists.
 bool ParseTourIndex(const uint8_t* data, size_t size, TourIndex* out);
 
+// The admin record of a province number, or -1.
+int32_t FindProvince(const TourIndex& index, int32_t province);
+// The admin record of a child (by its code within the parent), or -1.
+int32_t FindChild(const TourIndex& index, int32_t parent, int32_t code);
+
 // GBK text of ids (two bytes a character); unknown ids are skipped.
 std::string DecodeIds(const TourIndex& index, const Ids& ids);
 // Reads a description (32-bit byte length, ids) at offset of data.

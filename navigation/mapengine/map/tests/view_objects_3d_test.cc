@@ -1,0 +1,375 @@
+// The map module's 3D parts over the synthetic city: the map module's and
+// the 3D module's objects share one object buffer (the area getters start it
+// afresh, the others append after what is there, nothing overwrites a list
+// handed out before); line objects of a tall, low 3D view end nearer than
+// the ground the camera sees; road names of the 3D point path take their
+// thresholds from the 3D view and lie on the ground by their ground boxes.
+#include <cstring>
+#include <vector>
+
+#include "mapengine/mapengine_map.h"
+#include "mapwriter/m3d_data.h"
+#include "modules/m3d.h"
+#include "navi/mek_m3d_records.h"
+#include "view/projection_block.h"
+#include "view_objects_fixture.h"
+
+namespace {
+
+int32_t Deg(double d) { return static_cast<int32_t>(std::lround(d * 1000000)); }
+
+constexpr int32_t kBlockWidth = 15625;
+constexpr double kBlockHeight = 10416.667;
+
+class ViewObjects3DTest : public ViewObjectsTest {
+ protected:
+  void SetUp() override {
+    ViewObjectsTest::SetUp();
+    // The writer's sample block (records around step 2000, 2000) moved under
+    // the city's streets at the view centre.
+    const mapwriter::GridLevel grid = mapwriter::DefaultGridLevel(0);
+    data3d_.mesh = mapwriter::MeshNumber(grid, centreX_, centreY_);
+    mapwriter::MeshOrigin(grid, data3d_.mesh, &data3d_.meshX, &data3d_.meshY);
+    const int16_t shiftX = int16_t((centreX_ - data3d_.meshX) / 4 - 2000);
+    const int16_t shiftY = int16_t((data3d_.meshY - centreY_) / 3 - 2000);
+    auto shift = [&](mapwriter::M3dPoint& p) {
+      p.dx = int16_t(p.dx + shiftX);
+      p.dy = int16_t(p.dy + shiftY);
+    };
+    for (mapwriter::M3dBlock& block : data3d_.blocks) {
+      block.number = (centreX_ - data3d_.meshX) / kBlockWidth + 1 +
+                     int32_t((data3d_.meshY - centreY_) / kBlockHeight) * 8;
+      for (auto& line : block.lines) {
+        for (auto& p : line.points) shift(p);
+      }
+      for (auto& area : block.areas) {
+        for (auto& p : area.points) shift(p);
+        shift(area.model.anchor);
+      }
+    }
+    for (auto& object : data3d_.meshObjects) {
+      for (auto& p : object.anchorSteps) shift(p);
+    }
+    mapwriter::WriteM3dData(root_, data3d_);
+    ASSERT_EQ(M3D_Init(root_.path().c_str(), 0), 1);
+    ASSERT_EQ(M3D_SetParam(7, 1), 1);
+    ASSERT_EQ(M3D_SetParam(67, 1), 1);
+  }
+  void TearDown() override {
+    M3D_Release();
+    ViewObjectsTest::TearDown();
+  }
+
+  // The bytes of the shared buffer in use now.
+  static std::vector<uint8_t> InUse() {
+    const MapObjectBuffer b = MAP_GetObjectBuffer();
+    return std::vector<uint8_t>(b.base, b.base + *b.used);
+  }
+  static size_t OffsetOf(const void* p) {
+    return size_t(static_cast<const uint8_t*>(p) - MAP_GetObjectBuffer().base);
+  }
+
+  const int32_t centreX_ = Deg(116.33), centreY_ = Deg(39.91);
+  mapwriter::M3dData data3d_ = mapwriter::SampleM3dData();
+};
+
+TEST_F(ViewObjects3DTest, MapAnd3DObjectsShareTheObjectBuffer) {
+  tagMEKMAPOBJECT o = View(centreX_, centreY_, 10);
+  ASSERT_EQ(M3D_HasViewData(&o), 1);
+  const MapObjectBuffer buffer = MAP_GetObjectBuffer();
+  ASSERT_NE(buffer.base, nullptr);
+  EXPECT_EQ(buffer.capacity, 2048000u);
+
+  // 3D areas start the buffer afresh.
+  *buffer.used = 5000;
+  const void* list = nullptr;
+  ASSERT_EQ(MEK_GetAreaObject(&list, &o), 2);
+  EXPECT_EQ(list, buffer.base);
+  const auto* areas = static_cast<const tagMEK3DOBJECT*>(list);
+  const size_t afterAreas = *buffer.used;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_LT(OffsetOf(areas[i].points) + 8 * size_t(areas[i].pointCount), afterAreas + 1) << i;
+  }
+  // 3D lines follow them, on a boundary fit for their pointers, even after
+  // a fill level that is a multiple of 4 only.
+  *buffer.used = afterAreas + (afterAreas % 8 == 0 ? 4 : 0);
+  const std::vector<uint8_t> areaBytes = InUse();
+  ASSERT_EQ(MEK_GetLineObject(&list, &o), 1);
+  const auto* lines3d = static_cast<const tagMEK3DOBJECT*>(list);
+  EXPECT_GE(OffsetOf(lines3d), areaBytes.size());
+  EXPECT_EQ(OffsetOf(lines3d) % alignof(tagMEK3DOBJECT), 0u);
+  EXPECT_EQ(lines3d[0].mapClass, 101);
+  EXPECT_GT(*buffer.used, OffsetOf(lines3d[0].points));
+  // The map module's lines (3D lines off) follow the 3D lines.
+  ASSERT_EQ(M3D_SetParam(67, 2), 1);
+  if (*buffer.used % 8 == 0) *buffer.used += 4;
+  const std::vector<uint8_t> lineBytes = InUse();
+  const int lines = MEK_GetLineObject(&list, &o);
+  ASSERT_GT(lines, 0);
+  EXPECT_GE(OffsetOf(list), lineBytes.size());
+  EXPECT_EQ(OffsetOf(list) % alignof(tagMEKLINEOBJECT), 0u);
+  const auto* lines2d = static_cast<const tagMEKLINEOBJECT*>(list);
+  EXPECT_EQ(*buffer.used, OffsetOf(lines2d[lines - 1].points) + 8 * size_t(lines2d[lines - 1].pointCount));
+  // Nothing written before was touched.
+  EXPECT_EQ(std::memcmp(buffer.base, lineBytes.data(), lineBytes.size()), 0);
+  EXPECT_EQ(areas[1].mapClass, 26);
+
+  // The map module's areas (3D off) start afresh too; 3D lines then follow them.
+  ASSERT_EQ(M3D_SetParam(67, 1), 1);
+  ASSERT_EQ(M3D_SetParam(7, 0), 1);
+  const int areas2d = MEK_GetAreaObject(&list, &o);
+  ASSERT_GT(areas2d, 0);
+  EXPECT_EQ(list, buffer.base);
+  ASSERT_EQ(M3D_SetParam(7, 1), 1);
+  const std::vector<uint8_t> areas2dBytes = InUse();
+  tagMEK3DOBJECT* after2d = nullptr;
+  ASSERT_EQ(M3D_GetLineObject(&after2d, &o), 1);
+  EXPECT_GE(OffsetOf(after2d), areas2dBytes.size());
+  EXPECT_EQ(std::memcmp(buffer.base, areas2dBytes.data(), areas2dBytes.size()), 0);
+
+  // A 3D area query with nothing to show leaves the buffer empty.
+  tagMEKMAPOBJECT away = View(Deg(116.45), Deg(39.97), 10);
+  ASSERT_EQ(M3D_HasViewData(&away), 0);
+  tagMEK3DOBJECT* none = nullptr;
+  EXPECT_EQ(M3D_GetAreaObject(&none, &away), 0);
+  EXPECT_EQ(*buffer.used, 0u);
+}
+
+TEST_F(ViewObjects3DTest, LineObjectsNeedRoomAfterTheFillLevel) {
+  tagMEKMAPOBJECT o = View(centreX_, centreY_, 10);
+  const MapObjectBuffer buffer = MAP_GetObjectBuffer();
+  // Room for the headers (hits + 120) but not for the points.
+  tagMEK3DOBJECT* lines = nullptr;
+  *buffer.used = buffer.capacity - 121 * sizeof(tagMEK3DOBJECT);
+  EXPECT_EQ(M3D_GetLineObject(&lines, &o), 0);
+  EXPECT_EQ(*buffer.used, buffer.capacity - 121 * sizeof(tagMEK3DOBJECT));
+  *buffer.used = buffer.capacity - 120 * sizeof(tagMEK3DOBJECT);
+  EXPECT_EQ(M3D_GetLineObject(&lines, &o), 0);
+  *buffer.used = 0;
+  EXPECT_EQ(M3D_GetLineObject(&lines, &o), 1);
+}
+
+// The 3D module writes only into the buffer the map module offers: once the
+// map module has stopped, the getters give nothing.
+TEST_F(ViewObjects3DTest, NoObjectsOnceTheMapModuleStopped) {
+  tagMEKMAPOBJECT o = View(centreX_, centreY_, 10);
+  tagMEK3DOBJECT* objects = nullptr;
+  ASSERT_EQ(M3D_GetAreaObject(&objects, &o), 2);
+  MAP_Release();
+  EXPECT_EQ(MAP_GetObjectBuffer().base, nullptr);
+  EXPECT_EQ(M3D_GetAreaObject(&objects, &o), 0);
+  EXPECT_EQ(M3D_GetLineObject(&objects, &o), 0);
+  tagMEK3DWORLDAREA* world = nullptr;
+  EXPECT_EQ(M3D_GetWorldAreaObj(&world, &o), 0);
+  EXPECT_EQ(M3D_GetWorldLineObj(&objects, &o), 0);
+  ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);  // for the fixture's tear-down
+}
+
+// On a screen taller than wide a 3D camera below 40 degrees sees far along
+// the ground: the line objects end a fifth (below 25 degrees a third) of the
+// way nearer than the ground's far edge. The caller's map object stays as
+// it was.
+TEST_F(ViewObjectsTest, TallLowViewsEndTheirLinesNearer) {
+  struct Case {
+    int width, height, pitch;
+    int part;  // 0: the far edge stays
+  };
+  for (const Case c : {Case{272, 480, 20, 3}, Case{272, 480, 30, 5}, Case{272, 480, 45, 0}, Case{480, 272, 20, 0}}) {
+    tagMEKMAPOBJECT o{};
+    VIEW_BuildMapObject(Deg(116.33), Deg(39.90), 0, 0, c.width, c.height, 100, 100, -1, -1, 0, 0, 0, &o);
+    VIEW_ZoomMap(&o, 11);  // pitches from 15 degrees
+    ASSERT_EQ(VIEW_SetMapMovieAngle(&o, 1, c.pitch, 0, 1.0), 1);
+    ASSERT_EQ(o.mode, kMekView3D);
+    ASSERT_EQ(o.pitch, c.pitch);
+    const tagMEKMAPOBJECT before = o;
+    const view::WorldRect ground = view::ProjectionOf(o).groundOuter;
+    const int32_t far = c.part == 0 ? ground.top
+                                    : int32_t(ground.top + (int64_t(ground.bottom) - ground.top) / c.part);
+    float farX = 0, farY = 0;
+    ASSERT_EQ(VIEW_WorldToScreenF(o.centerX, far - 1, &farX, &farY, &o), 1) << c.pitch;
+    const void* list = nullptr;
+    const int lines = MAP_GetLineObject(&list, &o);
+    ASSERT_GT(lines, 0) << c.pitch;
+    EXPECT_EQ(std::memcmp(&before, &o, sizeof o), 0) << c.pitch;
+    const auto* line = static_cast<const tagMEKLINEOBJECT*>(list);
+    int32_t farthest = INT32_MAX;
+    for (int i = 0; i < lines; ++i) {
+      for (int k = 0; k < line[i].pointCount; ++k) farthest = std::min(farthest, line[i].points[2 * k + 1]);
+    }
+    // The streets run on past the far edge: the lines reach it, not beyond.
+    EXPECT_GE(farthest, int32_t(farY) - 2) << c.width << "x" << c.height << " pitch " << c.pitch;
+    EXPECT_LE(farthest, int32_t(farY) + 2) << c.width << "x" << c.height << " pitch " << c.pitch;
+  }
+}
+
+// The detail class a road label anchor needs: the line objects by scale
+// level; the 3D point path by the view's 3D level (demo camera setting), by
+// the triangle setting, by the camera's pitch.
+TEST_F(ViewObjectsTest, RoadLabelThresholdsOfThe3DPointPath) {
+  struct Case {
+    const char* what;
+    int mode, step3D, pitch, freeCamera;
+    int demoCamera, triangles, english;
+    bool pointPath;
+    int threshold;
+  };
+  const Case cases[] = {
+      {"flat line form", 0, 0, 0, 0, 0, 0, 0, false, 2},
+      {"flat point path", 0, 0, 0, 0, 0, 0, 0, true, 2},
+      {"flat English", 0, 0, 0, 0, 0, 0, 1, true, 3},
+      {"3D level 0", 2, 0, 50, 0, 1, 0, 0, true, 5},
+      {"3D level 1", 2, 1, 50, 0, 1, 0, 0, true, 5},
+      {"3D level 2", 2, 2, 50, 0, 1, 0, 0, true, 4},
+      {"3D level 5", 2, 5, 50, 0, 1, 0, 0, true, 3},
+      {"3D level 6", 2, 6, 50, 0, 1, 0, 0, true, 2},
+      {"3D level 9", 2, 9, 50, 0, 1, 1, 0, true, 1},
+      {"3D level 10", 2, 10, 50, 0, 1, 0, 0, true, 0},
+      {"3D level 9 English", 2, 9, 50, 0, 1, 0, 1, true, 2},
+      {"3D without triangles", 2, 3, 50, 0, 0, 0, 0, true, 3},
+      {"3D without triangles English", 2, 3, 50, 0, 0, 0, 1, true, 4},
+      {"3D triangles, pitch 19", 2, 3, 19, 0, 0, 1, 0, true, 1},
+      {"3D triangles, pitch 20", 2, 3, 20, 0, 0, 1, 0, true, 2},
+  };
+  for (const Case& c : cases) {
+    tagMEKMAPOBJECT o = View(Deg(116.33), Deg(39.91), 10);
+    o.mode = static_cast<int8_t>(c.mode);
+    o.step3D = static_cast<int8_t>(c.step3D);
+    o.pitch = c.pitch;
+    o.freeCamera = static_cast<int8_t>(c.freeCamera);
+    ASSERT_EQ(VIEW_SetParam(64, c.demoCamera), 1);
+    ASSERT_EQ(MAP_SetParam(78, c.triangles), 1);
+    COMM_SetParam(34, c.english);
+    bool straightOnly = true;
+    EXPECT_EQ(mapdata::MAP_RoadLabelThreshold(&o, c.pointPath, &straightOnly), c.threshold) << c.what;
+    EXPECT_FALSE(straightOnly) << c.what;
+  }
+  // With triangles and the free camera the point path goes by scale level,
+  // as the line objects do.
+  tagMEKMAPOBJECT o = View(Deg(116.33), Deg(39.91), 10, 2);
+  o.freeCamera = 1;
+  ASSERT_EQ(VIEW_SetParam(64, 0), 1);
+  ASSERT_EQ(MAP_SetParam(78, 1), 1);
+  COMM_SetParam(34, 0);
+  bool straightOnly = false;
+  EXPECT_EQ(mapdata::MAP_RoadLabelThreshold(&o, true, &straightOnly),
+            mapdata::MAP_RoadLabelThreshold(&o, false, &straightOnly));
+  EXPECT_EQ(mapdata::MAP_RoadLabelThreshold(&o, true, &straightOnly), 2);
+}
+
+// A free camera looking down on a 3D view places the names along the roads:
+// the characters lie on the ground, tested against each other by their
+// ground boxes (the character size in the view's units per pixel about the
+// view centre) and against the point labels by their screen boxes.
+TEST_F(ViewObjectsTest, RoadNameCharactersOfA3DViewLieOnTheGround) {
+  tagMEKMAPOBJECT o = View(Deg(116.33), Deg(39.91), 11, 2);
+  o.freeCamera = 1;
+  ASSERT_EQ(VIEW_SetMapMovieAngle(&o, 1, 85, 0, 1.0), 1);
+  ASSERT_EQ(o.mode, kMekView3D);
+  ASSERT_EQ(MAP_SetParam(78, 1), 1);  // by scale level: every anchor at 11
+  mapdata::MAP_ClearLabels();
+  ASSERT_EQ(mapdata::MAP_BuildRoadLabelPoints(&o), 1);
+  mapdata::ViewObjects& v = *mapdata::ViewObjectState();
+  const int characters = v.labelCount;
+  ASSERT_GT(characters, 2);
+  for (int i = 0; i < characters; ++i) {
+    const mapdata::Label& a = v.labels[i];
+    ASSERT_TRUE(a.onGround) << i;
+    ASSERT_EQ(a.nameLength, 2) << i;
+    // The box stands on a named road: its centre lies on one of them.
+    const float size = a.box[2] - a.box[0];
+    EXPECT_NEAR(a.groundBox[2] - a.groundBox[0], size * float(o.unitsPerPixelX), 1.0f) << i;
+    const double cx = (a.groundBox[0] + a.groundBox[2]) / 2.0 + o.centerX;
+    const double cy = (a.groundBox[1] + a.groundBox[3]) / 2.0 + o.centerY;
+    double nearest = 1e12;
+    for (const mapwriter::CityRoad& road : maps_.roads) {
+      if (road.name.empty()) continue;
+      for (size_t k = 0; k + 1 < road.points.size(); ++k) {
+        const int32_t p[2] = {road.points[k].x, road.points[k].y};
+        const int32_t q[2] = {road.points[k + 1].x, road.points[k + 1].y};
+        const double dx = q[0] - p[0], dy = q[1] - p[1], len = dx * dx + dy * dy;
+        const double t = len == 0 ? 0 : std::clamp(((cx - p[0]) * dx + (cy - p[1]) * dy) / len, 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(cx - p[0] - t * dx, cy - p[1] - t * dy));
+      }
+    }
+    EXPECT_LT(nearest, 2.0) << "character " << i;
+    for (int j = i + 1; j < characters; ++j) {
+      EXPECT_FALSE(mapdata::BoxesMeet(a.groundBox, v.labels[j].groundBox, 0)) << i << " meets " << j;
+    }
+  }
+  // The point labels added after them keep clear of them on the screen.
+  const void* list = nullptr;
+  MAP_GetPointObjectList3D(&list, &o);
+  for (int i = 0; i < v.labelCount; ++i) {
+    for (int j = i + 1; j < v.labelCount; ++j) {
+      if (v.labels[i].onGround && v.labels[j].onGround) continue;
+      EXPECT_FALSE(mapdata::BoxesMeet(v.labels[i].box, v.labels[j].box, 0)) << i << " meets " << j;
+    }
+  }
+}
+
+// World area objects of a 3D view carry their points on the ground about
+// the view centre (x, y, 0 in pixels of the flat map), turned with the view,
+// as the 3D view draws them.
+TEST_F(ViewObjectsTest, WorldAreasLieOnTheGround) {
+  const mapwriter::CityAreaPlan& park = objects_.areas[0];
+  for (int angle : {0, 30}) {
+    tagMEKMAPOBJECT o = View(Deg(116.35), Deg(39.925), 9, 2, angle);
+    ASSERT_EQ(o.mode, kMekView3D);
+    const void* list = nullptr;
+    const int n = MAP_GetWorldAreaObj(&list, &o);
+    ASSERT_GT(n, 0) << angle;
+    const auto* areas = static_cast<const tagMEKWORLDAREAOBJ*>(list);
+    const tagMEKWORLDAREAOBJ* found = nullptr;
+    for (int i = 0; i < n; ++i) {
+      if (areas[i].areaClass == park.areaClass) found = &areas[i];
+    }
+    ASSERT_NE(found, nullptr) << angle;
+    ASSERT_GE(found->pointCount, int(park.points.size()));
+    std::vector<int32_t> corners;
+    for (const mapwriter::Point& p : park.points) corners.insert(corners.end(), {p.x, p.y});
+    float* ground = nullptr;
+    int32_t count = 0;
+    VIEW_ProjectPointsF(corners.data(), int(park.points.size()), &ground, &count, &o);
+    ASSERT_EQ(count, int(park.points.size()));
+    for (int k = 0; k < count; ++k) {
+      EXPECT_FLOAT_EQ(found->points[3 * k], ground[3 * k]) << angle << " point " << k;
+      EXPECT_FLOAT_EQ(found->points[3 * k + 1], ground[3 * k + 2]) << angle << " point " << k;
+      EXPECT_EQ(found->points[3 * k + 2], 0.0f);
+    }
+  }
+}
+
+// World line objects of a 3D view: each road as one line of ground points
+// (three floats, the view's ground vertices), from its first to its last
+// point.
+TEST_F(ViewObjectsTest, WorldLinesLieOnTheGround) {
+  tagMEKMAPOBJECT o = View(Deg(116.33), Deg(39.91), 10, 2, 30);
+  ASSERT_EQ(o.mode, kMekView3D);
+  const void* list = nullptr;
+  const int n = MAP_GetWorldLineObj(&list, &o);
+  ASSERT_GT(n, 0);
+  const auto* lines = static_cast<const tagMEKLINEOBJECT*>(list);
+  auto ground = [&](mapwriter::Point p, float out[3]) {
+    int32_t xy[2] = {p.x, p.y};
+    float* g = nullptr;
+    int32_t count = 0;
+    VIEW_ProjectPointsF(xy, 1, &g, &count, &o);
+    std::memcpy(out, g, 3 * sizeof(float));
+  };
+  for (int i = 0; i < n; ++i) {
+    ASSERT_GE(lines[i].pointCount, 2);
+    const auto* p = reinterpret_cast<const float*>(lines[i].points);
+    const int last = lines[i].pointCount - 1;
+    bool found = false;
+    for (const mapwriter::CityRoad& road : maps_.roads) {
+      float a[3], b[3];
+      ground(road.points.front(), a);
+      ground(road.points.back(), b);
+      found = found || (a[0] == p[0] && a[2] == p[2] && b[0] == p[3 * last] && b[2] == p[3 * last + 2]);
+    }
+    EXPECT_TRUE(found) << "line " << i;
+    for (int k = 0; k <= last; ++k) EXPECT_EQ(p[3 * k + 1], 0.0f) << i;
+  }
+}
+
+}  // namespace
