@@ -1,17 +1,14 @@
 // Area, line, point, world line and arrow objects of a map view: the records
 // selected in the view are projected (clipped where they leave it) into one
-// object buffer, entries first and their screen points behind them.
-//
-// Expanded area record: 8-byte head (byte 0 class, byte 1 name length L,
-// u16 point count n at 2), n points (i32 x, i32 y), L name bytes, and with map
-// parameter 78 at 1 the triangle block (byte item kind, byte, u16 m, m items
-// of 4 bytes when the kind is 0, else 6).
+// object buffer, entries first and their screen points behind them. Area
+// records are read as map/area_record.h describes.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "bytes/bytes.h"
 #include "comm/geometry.h"
+#include "map/area_record.h"
 #include "map/map_module.h"
 #include "map/view_objects.h"
 #include "modules/user.h"
@@ -48,45 +45,6 @@ Entry* ReserveEntries(ObjectArena& arena, size_t count) {
 
 const MeshSlot* SlotOfHit(const MapModule& m, const MapHit& hit) {
   return hit.slot < kMeshSlots ? &m.slots[hit.slot] : nullptr;
-}
-
-struct AreaShape {
-  uint8_t areaClass = 0;
-  std::vector<int32_t> points;
-  uint8_t triangleKind = 0;
-  std::vector<uint16_t> triangles;
-};
-
-bool ReadArea(const MeshSlot& slot, const RecordIndex& entry, bool withTriangles, AreaShape* out) {
-  bytes::Reader in(slot.buffer.data(), slot.buffer.size());
-  uint8_t head[8];
-  if (!in.seek(entry.offset) || !in.copy(head, sizeof head)) return false;
-  const int n = head[2] | head[3] << 8;
-  out->areaClass = head[0];
-  out->points.resize(2 * size_t(n));
-  for (int32_t& v : out->points) {
-    if (!in.i32le(&v)) return false;
-  }
-  const int nameLength = static_cast<int8_t>(head[1]);
-  if (nameLength > 0 && !in.skip(size_t(nameLength))) return false;
-  out->triangles.clear();
-  if (!withTriangles) return true;
-  uint8_t kind, unused;
-  uint16_t m;
-  if (!in.u8(&kind) || !in.u8(&unused) || !in.u16le(&m)) return false;
-  out->triangleKind = kind;
-  for (uint16_t t = 0; t < m; ++t) {
-    if (kind == 0) {
-      uint8_t item[4];
-      if (!in.copy(item, 4)) return false;
-      out->triangles.insert(out->triangles.end(), {item[0], item[1], item[2]});
-    } else {
-      uint16_t a, b, c;
-      if (!in.u16le(&a) || !in.u16le(&b) || !in.u16le(&c)) return false;
-      out->triangles.insert(out->triangles.end(), {a, b, c});
-    }
-  }
-  return true;
 }
 
 // The country overview's area: 4 bytes (byte 1 the second kind flag), u16 n, n points.

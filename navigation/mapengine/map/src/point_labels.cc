@@ -13,6 +13,7 @@
 #include "bytes/bytes.h"
 #include "comm/common_context.h"
 #include "comm/geometry.h"
+#include "map/area_record.h"
 #include "map/map_module.h"
 #include "map/view_objects.h"
 #include "modules/poi.h"
@@ -199,18 +200,6 @@ int MAP_SampleLineMarks(const int32_t* points, int count, int32_t length, int32_
                        });
 }
 
-namespace {
-
-bool ReadWorldPoints(bytes::Reader& in, int n, std::vector<int32_t>* out) {
-  out->resize(2 * size_t(n));
-  for (int32_t& v : *out) {
-    if (!in.i32le(&v)) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool MAP_ProjectPointsF(std::vector<int32_t>& points, float* out, const tagMEKMAPOBJECT* o) {
   float* ground = nullptr;
   int32_t n = 0;
@@ -237,23 +226,28 @@ int MAP_BuildWorldAreaObjects(ObjectList* list, const tagMEKMAPOBJECT* o) {
   auto* entries = reinterpret_cast<tagMEKWORLDAREAOBJ*>(arena.Take(sizeof(tagMEKWORLDAREAOBJ) * size_t(hits + 1)));
   if (entries == nullptr) return 0;
   std::memset(entries, 0, sizeof(tagMEKWORLDAREAOBJ) * size_t(hits + 1));
+  const bool withTriangles = m->params.keepTriangles == 1;
   int count = 0;
-  std::vector<int32_t> world;
+  AreaShape area;
   for (const MapHit& hit : m->hits) {
     const MeshSlot* slot = hit.slot < kMeshSlots ? &m->slots[hit.slot] : nullptr;
     if (slot == nullptr || hit.record >= slot->areas.size()) continue;
-    bytes::Reader in(slot->buffer.data(), slot->buffer.size());
-    uint8_t head[8];
-    if (!in.seek(slot->areas[hit.record].offset) || !in.copy(head, sizeof head)) continue;
-    const int n = head[2] | head[3] << 8;
+    if (!ReadArea(*slot, slot->areas[hit.record], withTriangles, &area)) continue;
+    const int n = static_cast<int>(area.points.size() / 2);
     if (n <= 2) continue;
     auto* points = reinterpret_cast<float*>(arena.Take(12 * size_t(n)));
     if (points == nullptr) break;
-    if (!ReadWorldPoints(in, n, &world) || !MAP_ProjectPointsF(world, points, o)) continue;
+    if (!MAP_ProjectPointsF(area.points, points, o)) continue;
     tagMEKWORLDAREAOBJ& e = entries[count++];
-    e.areaClass = head[0];
+    e.areaClass = area.areaClass;
     e.pointCount = n;
     e.points = points;
+    if (area.triangles.empty()) continue;
+    auto* triangles = reinterpret_cast<uint16_t*>(arena.Take(sizeof(uint16_t) * area.triangles.size()));
+    if (triangles == nullptr) break;
+    std::memcpy(triangles, area.triangles.data(), sizeof(uint16_t) * area.triangles.size());
+    e.triangleCount = static_cast<int32_t>(area.triangles.size() / 3);
+    e.triangles = triangles;
   }
   list->count = count;
   list->items = entries;

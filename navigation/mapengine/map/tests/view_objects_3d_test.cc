@@ -309,10 +309,14 @@ TEST_F(ViewObjectsTest, RoadNameCharactersOfA3DViewLieOnTheGround) {
 
 // World area objects of a 3D view carry their points on the ground about
 // the view centre (x, y, 0 in pixels of the flat map), turned with the view,
-// as the 3D view draws them.
+// as the 3D view draws them, and the area's triangles when meshes keep them
+// (map parameter 78; the writer fans each area from its first point).
 TEST_F(ViewObjectsTest, WorldAreasLieOnTheGround) {
   const mapwriter::CityAreaPlan& park = objects_.areas[0];
+  for (int keepTriangles : {0, 1})
   for (int angle : {0, 30}) {
+    ASSERT_EQ(MAP_SetParam(78, keepTriangles), 1);
+    MAP_FreeAllMeshData();  // meshes are expanded with or without triangles when loaded
     tagMEKMAPOBJECT o = View(Deg(116.35), Deg(39.925), 9, 2, angle);
     ASSERT_EQ(o.mode, kMekView3D);
     const void* list = nullptr;
@@ -335,6 +339,13 @@ TEST_F(ViewObjectsTest, WorldAreasLieOnTheGround) {
       EXPECT_FLOAT_EQ(found->points[3 * k], ground[3 * k]) << angle << " point " << k;
       EXPECT_FLOAT_EQ(found->points[3 * k + 1], ground[3 * k + 2]) << angle << " point " << k;
       EXPECT_EQ(found->points[3 * k + 2], 0.0f);
+    }
+    const int fan = keepTriangles == 1 ? int(park.points.size()) - 2 : 0;
+    ASSERT_EQ(found->triangleCount, fan) << angle;
+    for (int t = 0; t < fan; ++t) {
+      EXPECT_EQ(found->triangles[3 * t], 0) << t;
+      EXPECT_EQ(found->triangles[3 * t + 1], t + 1) << t;
+      EXPECT_EQ(found->triangles[3 * t + 2], t + 2) << t;
     }
   }
 }

@@ -1,0 +1,39 @@
+#include "map/area_record.h"
+
+#include "bytes/bytes.h"
+
+namespace mapdata {
+
+bool ReadArea(const MeshSlot& slot, const RecordIndex& entry, bool withTriangles, AreaShape* out) {
+  bytes::Reader in(slot.buffer.data(), slot.buffer.size());
+  uint8_t head[8];
+  if (!in.seek(entry.offset) || !in.copy(head, sizeof head)) return false;
+  const int n = head[2] | head[3] << 8;
+  out->areaClass = head[0];
+  out->points.resize(2 * size_t(n));
+  for (int32_t& v : out->points) {
+    if (!in.i32le(&v)) return false;
+  }
+  const int nameLength = static_cast<int8_t>(head[1]);
+  if (nameLength > 0 && !in.skip(size_t(nameLength))) return false;
+  out->triangles.clear();
+  if (!withTriangles) return true;
+  uint8_t kind, unused;
+  uint16_t m;
+  if (!in.u8(&kind) || !in.u8(&unused) || !in.u16le(&m)) return false;
+  out->triangleKind = kind;
+  for (uint16_t t = 0; t < m; ++t) {
+    if (kind == 0) {
+      uint8_t item[4];
+      if (!in.copy(item, 4)) return false;
+      out->triangles.insert(out->triangles.end(), {item[0], item[1], item[2]});
+    } else {
+      uint16_t a, b, c;
+      if (!in.u16le(&a) || !in.u16le(&b) || !in.u16le(&c)) return false;
+      out->triangles.insert(out->triangles.end(), {a, b, c});
+    }
+  }
+  return true;
+}
+
+}  // namespace mapdata
