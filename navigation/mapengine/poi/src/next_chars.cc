@@ -102,6 +102,8 @@ int32_t NextCharsOfNames(const SearchSet& set, const SearchRequest& r) {
 }
 
 constexpr size_t kLetters = 26;
+// English names are matched in their first bytes, as the searches read them.
+constexpr size_t kEnglishNameBytes = 128;
 
 // Kind 2: the letters that follow the keyword in the names' initials; the
 // list is always the 26 letters A to Z in order with their counts.
@@ -133,6 +135,31 @@ int32_t NextLettersOfInitials(const SearchSet& set, const SearchRequest& r) {
 }
 
 }  // namespace
+
+int32_t NextLettersOfNamesEn(const SearchSet& set, const SearchRequest& r) {
+  AreaState& s = set.data();
+  const std::string letters = CopyUpper(r.keyword);
+  if (letters.empty() || set.SelectNames(r.admin) == kSelectFailed || s.names.empty()) return 0;
+  const KeywordChange change =
+      s.rememberedKeyword.empty() ? KeywordChange::kOther : CompareKeywordBytes(s.rememberedKeyword, letters);
+  if (change == KeywordChange::kEqual) return s.rememberedMatchCount;
+  s.nextList.assign(kLetters, tagMEKNEXTCHAR{});
+  for (size_t k = 0; k < kLetters; ++k) s.nextList[k].code = static_cast<uint16_t>('A' + k);
+  const int32_t matches = MarkEntries(s, change, [&](const std::vector<uint16_t>& name) -> size_t {
+    const std::string text = CopyUpper(DecodeEnglishPlain(s.dict, name, kEnglishNameBytes));
+    const MatchResult m = MatchBytesInOrder(text, letters);
+    if (m.score <= 0) return 0;
+    const size_t end = static_cast<size_t>(m.endPosition) + 1;
+    if (end < text.size() && text[end] >= 'A' && text[end] <= 'Z') ++s.nextList[static_cast<size_t>(text[end] - 'A')].count;
+    return end;
+  });
+  s.lastKind = static_cast<int16_t>(r.kindLow());
+  s.lastCategory = r.category;
+  s.rememberedKeyword = letters;
+  s.rememberedMatchCount = matches;
+  return matches;
+}
+
 }  // namespace poi
 
 namespace poi {
@@ -202,6 +229,20 @@ int32_t POI_GetUserNextCharSet(const poi::SearchRequest& request) {
     case kKindInitials: return NextLettersOfInitials(set, r);
     default: return 0;
   }
+}
+
+int32_t POI_NextUserLetters(const poi::SearchRequest& request) {
+  using namespace poi;
+  PoiIndexState* sp = PoiIndex();
+  PoiUserState* up = PoiUser();
+  if (!sp || !up || !up->open || up->coding != Coding::kEnglish) return 0;
+  PoiUserState& u = *up;
+  if (static_cast<int16_t>(request.kindLow()) != u.lastKind || request.category != u.lastCategory) {
+    u.rememberedKeyword.clear();
+    u.rememberedMatchCount = 0;
+    u.lastKind = 0;
+  }
+  return NextLettersOfNamesEn(SearchSet::User(*sp, u), request);
 }
 
 int32_t POI_GetNextCharSet(const poi::SearchRequest& request, int32_t* count, const tagMEKNEXTCHAR** list) {
