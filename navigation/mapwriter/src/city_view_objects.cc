@@ -181,4 +181,31 @@ std::vector<UserMapMesh> CityUserMapLayer(const SyntheticCity& city) {
           {m[1], {{4, "Camp D", {MicroDegrees(116.44), MicroDegrees(39.99)}}}}};
 }
 
+std::vector<CityLayerPoi> CityMapLayerPoiPlan() {
+  return {{1228, "人民银行", {MicroDegrees(116.352), MicroDegrees(39.902)}},
+          {1226, "北京银行", {MicroDegrees(116.3572), MicroDegrees(39.8995)}},
+          {1227, "上海银行", {MicroDegrees(116.3476), MicroDegrees(39.9047)}},
+          {1228, "新天银行", {MicroDegrees(116.35208), MicroDegrees(39.90203)}}};  // on the first: they collide
+}
+
+PoiDataSet CityMapLayerPois() {
+  PoiDataSet set = SyntheticUserPoiSet();
+  const std::vector<CityLayerPoi> plan = CityMapLayerPoiPlan();
+  PoiBlock block{plan[0].at.x, plan[0].at.y, {}};
+  for (const CityLayerPoi& p : plan) {
+    PoiEntry e;
+    e.name = p.name;
+    e.address = p.name;
+    e.category4 = p.category4;
+    e.category6 = p.category4 * 100;
+    // Offsets from the base as the format keeps them: x + 4 dx, y - 3 dy.
+    e.dx = static_cast<int16_t>((p.at.x - block.baseX) / 4);
+    e.dy = static_cast<int16_t>((block.baseY - p.at.y) / 3);
+    block.pois.push_back(e);
+  }
+  set.areas[0].blocks = {block};
+  set.blockCells = {{static_cast<uint32_t>(MeshNumber(DefaultGridLevel(0), block.baseX, block.baseY)), {{0, 0}}}};
+  return set;
+}
+
 }  // namespace mapwriter

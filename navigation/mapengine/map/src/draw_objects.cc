@@ -354,6 +354,7 @@ int MAP_BuildPointObjects(ObjectList* list, ObjectArena arena, const tagMEKMAPOB
   *list = ObjectList{};
   int hits = 0, level = -1, scale = 0;
   if (MAP_SelectObjectsInView(kPointKind, o, &hits, &level, &scale)) {
+    if (level == 0) MAP_AddMapLayerPois(o);
     if (level == 0 || level == 1 || level == 2) {
       MAP_AddMeshPointLabels(hits, o, scale, level != 0);
     } else if (level == kCountryDataLevel) {

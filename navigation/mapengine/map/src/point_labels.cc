@@ -184,30 +184,19 @@ void MAP_ThinLinePoints(const Road& road, const uint8_t* segments, int detail, s
 }
 
 int MAP_SampleLineMarks(const int32_t* points, int count, int32_t length, int32_t* marks, int capacity) {
-  constexpr int32_t kShortStep = 100, kLongStep = 500, kPairGap = 2, kEndMargin = 4;
+  constexpr int32_t kShortStep = 100, kLongStep = 500;
   int32_t step = kShortStep;
   if (length > kShortStep) {
     const int32_t hundreds = length / kShortStep;
     step = hundreds > 10 ? kLongStep : hundreds >= 2 ? kShortStep : length / 2;
   }
-  if (step <= 0 || count < 2) return 0;
-  int made = 0;
-  int32_t walked = 0, next = step;
-  for (int i = 0; i + 1 < count && made < capacity; ++i) {
-    const int32_t* a = points + 2 * i;
-    const int32_t* b = a + 2;
-    const int32_t segment = COMM_CalcRoughDistance(a[0], a[1], b[0], b[1]);
-    while (next + kPairGap <= walked + segment && made < capacity) {
-      if (length - next <= kEndMargin) return made;
-      int32_t* mark = marks + 4 * made;
-      COMM_GetPointOnSegment(a[0], a[1], b[0], b[1], &mark[0], &mark[1], next - walked);
-      COMM_GetPointOnSegment(a[0], a[1], b[0], b[1], &mark[2], &mark[3], next - walked + kPairGap);
-      ++made;
-      next += step;
-    }
-    walked += segment;
-  }
-  return made;
+  return WalkLineMarks(points, count, 2, length, step, capacity,
+                       [&](const int32_t* a, const int32_t* b, int32_t along, int made) {
+                         int32_t* mark = marks + 4 * made;
+                         COMM_GetPointOnSegment(a[0], a[1], b[0], b[1], &mark[0], &mark[1], along);
+                         COMM_GetPointOnSegment(a[0], a[1], b[0], b[1], &mark[2], &mark[3], along + kMarkPairGap);
+                         return true;
+                       });
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "mapwriter/city_maps.h"
 #include "mapwriter/data_root.h"
+#include "mapwriter/poi_data.h"
 #include "mapwriter/synthetic_city.h"
 
 namespace mapwriter {
@@ -76,5 +77,19 @@ void WriteUserMapLayer(const DataRoot& root, const SyntheticCity& city, int leve
                        int32_t areaNameBytes = 8);
 // Three records in the city's south-west mesh and one in its north-east mesh.
 std::vector<UserMapMesh> CityUserMapLayer(const SyntheticCity& city);
+
+// The map layer's points of interest: a user POI data set (WritePoiData
+// with a folder) over the synthetic POI set's dictionary whose one block lies
+// in the city's south-west mesh and is listed in that level-0 cell. Its POIs
+// are of category numbers 1228 (shown with the logo of code 21200), 1226
+// (21203) and 1227 (no logo in the engine's table: 21202 is not a code the
+// writer's logos carry); two of them stand close enough to collide.
+struct CityLayerPoi {
+  uint16_t category4;
+  const char* name;
+  Point at;
+};
+std::vector<CityLayerPoi> CityMapLayerPoiPlan();
+PoiDataSet CityMapLayerPois();
 
 }  // namespace mapwriter

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/geometry.h"
 #include "map/roads.h"
 #include "navi/mek_icon_records.h"
 #include "navi/mek_view_objects.h"
@@ -160,7 +161,39 @@ int MAP_AddFeatureLabel(LabelRequest* request, const tagMEKMAPOBJECT* mapObject)
 // nibble is 1..detail.
 void MAP_ThinLinePoints(const Road& road, const uint8_t* segmentBytes, int detail, std::vector<int32_t>* out);
 int MAP_SampleLineMarks(const int32_t* points, int count, int32_t length, int32_t* marks, int capacity);
+// Distance (metres) from the first to the second point of a direction mark.
+constexpr int32_t kMarkPairGap = 2;
+// Walks a polyline of `stride` words per point (x, y first) of the given
+// length and offers a pair of samples every `step` along it, the second 2
+// further, none 4 or less from its end: take(segment start, segment end,
+// distance along the segment, pairs kept so far) keeps the pair or not. The
+// number kept, at most capacity.
+template <class Take>
+int WalkLineMarks(const int32_t* points, int count, int stride, int64_t length, int32_t step, int capacity,
+                  Take&& take) {
+  constexpr int32_t kEndMargin = 4;
+  if (points == nullptr || count < 2 || step <= 0) return 0;
+  int made = 0;
+  int64_t walked = 0, next = step;
+  for (int i = 0; i + 1 < count && made < capacity; ++i) {
+    const int32_t* a = points + stride * i;
+    const int32_t* b = a + stride;
+    const int32_t segment = COMM_CalcRoughDistance(a[0], a[1], b[0], b[1]);
+    for (; next + kMarkPairGap <= walked + segment && made < capacity; next += step) {
+      if (length - next <= kEndMargin) return made;
+      if (take(a, b, static_cast<int32_t>(next - walked), made)) ++made;
+    }
+    walked += segment;
+  }
+  return made;
+}
 int MAP_BuildWorldAreaObjects(ObjectList* list, const tagMEKMAPOBJECT* mapObject);
+// The level-0 meshes (at most 2 x 2) of the view's world rectangle widened
+// by 10,000 units; none at scale levels of 6 or less.
+int MAP_ListViewMeshes(const tagMEKMAPOBJECT* mapObject, int32_t* meshes);
+// The map layer's points of interest of the view's meshes as labels; the
+// number added.
+int MAP_AddMapLayerPois(const tagMEKMAPOBJECT* mapObject);
 // World points (x, y pairs; turned in place by the view's rotation) to the
 // ground form of the world area objects: per point x' = (centre x - x) /
 // units per pixel x, y' = (y - centre y) / units per pixel y, 0. False when

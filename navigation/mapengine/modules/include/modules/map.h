@@ -79,3 +79,24 @@ void MAP_FreeZoomObjectData(tagMEKZOOMMAP* zoom);
 // lists.
 int MAP_GetAllMapObjects(tagMEKALLMAPOBJECTS* objects, const tagMEKMAPOBJECT* mapObject);
 void MAP_FreeAllMapObjects(tagMEKALLMAPOBJECTS* objects);
+
+// A line of a route for its direction arrows (guidance's path objects): its
+// shape (x, y pairs, in travel order), point count and a value word whose
+// bits 0-7 and 16-23 its arrows carry.
+struct tagMEKROUTELINE {
+  const int32_t* points;
+  int32_t pointCount;
+  uint32_t value;
+};
+constexpr int kMekRouteArrowCapacity = 200;
+// Direction arrows along route lines in route order: lines that begin within
+// 20 units of the previous one's end continue its run; each run is sampled
+// every spacing metres (at least 40) into pairs 2 m apart inside the view's
+// world rectangle, and a pair whose points the view shows is an arrow. None
+// in 3D views or at scale levels of 9 or less. The count (at most 200); the
+// arrows go to *arrows in an array of 200 that the caller frees with
+// MAP_FreeBuffer, and nothing is allocated when there are none.
+int MAP_GetPathArrowPoints(tagMEKARROWOBJECT** arrows, const tagMEKROUTELINE* lines, int32_t count,
+                           int32_t spacing, const tagMEKMAPOBJECT* mapObject);
+// Frees a buffer the map module handed out (null is ignored).
+void MAP_FreeBuffer(void* buffer);

@@ -1,0 +1,150 @@
+// The map layer's mesh POI lists over the user data set: the POIs of a cell
+// by category, their points and names, repeats of one block left out, the
+// 100-record buffer and the answers of a closed set.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bytes/bytes.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/formats.h"
+#include "mapwriter/poi_data.h"
+#include "modules/poi.h"
+
+namespace {
+
+constexpr uint32_t kMeshCell = 297 * 576 + 397;  // the user block's base point
+
+struct MeshPoiData {
+  explicit MeshPoiData(const mapwriter::PoiDataSet& userSet) : user(userSet) {
+    mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
+    mapwriter::WritePoiData(root, user, "user/");
+  }
+  ~MeshPoiData() { POI_Uninit(); }
+  int Init() { return POI_Init(root.path().c_str(), (root.path() + "user/").c_str(), 0, 0, 0); }
+  const mapwriter::PoiBlock& block() const { return user.areas[0].blocks[0]; }
+
+  mapwriter::DataRoot root;
+  mapwriter::PoiDataSet user;
+};
+
+TEST(MeshPoiList, PoisOfACellByCategory) {
+  MeshPoiData data(mapwriter::SyntheticUserPoiSet());
+  ASSERT_EQ(data.Init(), 1);
+  const tagMEKMESHPOI* records = nullptr;
+  ASSERT_EQ(POI_GetMeshPoiList(kMeshCell, 0, &records), 16);
+  const mapwriter::PoiBlock& b = data.block();
+  for (int i = 0; i < 16; ++i) {
+    const mapwriter::PoiEntry& e = b.pois[size_t(i)];
+    EXPECT_EQ(records[i].x, b.baseX + 4 * e.dx) << i;
+    EXPECT_EQ(records[i].y, b.baseY - 3 * e.dy) << i;
+    EXPECT_EQ(records[i].category, e.category4 * 100) << i;
+    EXPECT_EQ(std::string(records[i].name), mapwriter::Gbk(e.name)) << i;
+  }
+  // The writer's block: 8 supermarkets (20100), 5 gas stations (30100), 3
+  // metro stations (30200).
+  struct Case {
+    int32_t category;
+    int count;
+    size_t first;
+  };
+  for (const Case& c : {Case{20000, 8, 0}, Case{20100, 8, 0}, Case{30000, 8, 8}, Case{30100, 5, 8}, Case{30200, 3, 13},
+                        Case{10000, 0, 0}, Case{20200, 0, 0}}) {
+    ASSERT_EQ(POI_GetMeshPoiList(kMeshCell, c.category, &records), c.count) << c.category;
+    for (int i = 0; i < c.count; ++i)
+      EXPECT_EQ(std::string(records[i].name), mapwriter::Gbk(b.pois[c.first + size_t(i)].name)) << c.category;
+  }
+  EXPECT_EQ(POI_GetMeshPoiList(kMeshCell + 1, 0, &records), 0);
+  ASSERT_EQ(POI_GetMeshPoiList(kMeshCell, 0, &records), 16);
+  EXPECT_EQ(POI_GetMeshPoiList(0x51000, 0, &records), 0);
+  EXPECT_EQ(records[0].x, 0);  // cleared for every request
+  EXPECT_STREQ(records[0].name, "");
+  EXPECT_EQ(POI_GetMeshPoiList(kMeshCell, 0, nullptr), -1);
+}
+
+TEST(MeshPoiList, RepeatsOfOneBlockAndTheFullBuffer) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticUserPoiSet();
+  mapwriter::PoiBlock& b = set.areas[0].blocks[0];
+  b.pois.resize(2);
+  b.pois[1] = b.pois[0];
+  b.pois[1].dx = static_cast<int16_t>(b.pois[0].dx + 5);  // 20 units east: a repeat
+  mapwriter::PoiEntry far = b.pois[0];
+  far.dx = static_cast<int16_t>(b.pois[0].dx + 10);  // 40 units: a POI of its own
+  b.pois.push_back(far);
+  {
+    MeshPoiData data(set);
+    ASSERT_EQ(data.Init(), 1);
+    const tagMEKMESHPOI* records = nullptr;
+    ASSERT_EQ(POI_GetMeshPoiList(kMeshCell, 0, &records), 2);
+    EXPECT_EQ(records[1].x, b.baseX + 4 * far.dx);
+    EXPECT_EQ(records[2].x, 0);
+  }
+  // A block of 60 POIs listed twice in the cell: its repeats across blocks
+  // stay, and the list stops at 100.
+  b.pois.clear();
+  for (int i = 0; i < 60; ++i) {
+    mapwriter::PoiEntry e = far;
+    e.dx = static_cast<int16_t>(20 * i);
+    b.pois.push_back(e);
+  }
+  set.blockCells[kMeshCell] = {{0, 0}, {0, 0}};
+  MeshPoiData data(set);
+  ASSERT_EQ(data.Init(), 1);
+  const tagMEKMESHPOI* records = nullptr;
+  ASSERT_EQ(POI_GetMeshPoiList(kMeshCell, 0, &records), 100);
+  EXPECT_EQ(records[60].x, records[0].x);
+  EXPECT_EQ(records[99].x, records[39].x);
+}
+
+TEST(MeshPoiList, ClosedSetAnswersMinusOne) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticUserPoiSet();
+  set.versionText = "V 12.5.0059.0001";  // not a version the engine reads
+  MeshPoiData data(set);
+  ASSERT_EQ(data.Init(), 1);
+  const tagMEKMESHPOI* records = nullptr;
+  EXPECT_EQ(POI_GetMeshPoiList(kMeshCell, 0, &records), -1);
+  EXPECT_EQ(records, nullptr);
+}
+
+// Damaged user data: a block whose head, counts or class groups lie, and
+// cell records that point past the file, give no records and no reads
+// outside the file.
+TEST(MeshPoiList, DamagedBlocksGiveNothing) {
+  const mapwriter::PoiDataSet set = mapwriter::SyntheticUserPoiSet();
+  // The cell's record: (area code / 100, block descriptor offset), through
+  // the index's section table (cell table at word 2).
+  const auto word = [](const std::vector<uint8_t>& b) {
+    bytes::Reader in(b.data(), b.size());
+    int32_t v = 0;
+    in.i32le(&v);
+    return v;
+  };
+  struct Damage {
+    const char* what;
+    size_t word;  // of the block descriptor (8 + k: class k + 1); 32 the cell record's offset
+    int32_t value;
+    int expected = 0;
+  };
+  for (const Damage& d : {Damage{"head past the file", 4, 0x7FFFFF00}, Damage{"POI count negative", 2, -5},
+                          Damage{"first POI negative", 3, -1}, Damage{"class count over the block", 8 + 1, 17},
+                          Damage{"classes before it negative", 8, -3}, Damage{"descriptor past the file", 32, 0x7FFFFF00},
+                          Damage{"a class after it (no damage)", 8 + 12, 0, 8}}) {
+    MeshPoiData data(set);
+    const std::string index = "user/userpoi/idx/allidx.pdt", area = "user/userpoi/china/allpoi.pdt";
+    const int32_t cells = word(data.root.Read(index, 112 + 8, 4));
+    const int32_t records = word(data.root.Read(index, size_t(cells) + 4 * size_t(kMeshCell), 4));
+    const int32_t descriptor = word(data.root.Read(index, size_t(records) + 4, 4));
+    bytes::Writer patch;
+    patch.i32le(d.value);
+    if (d.word == 32) {
+      data.root.Patch(index, size_t(records) + 4, patch.data());
+    } else {
+      data.root.Patch(area, size_t(descriptor) + 4 * d.word, patch.data());
+    }
+    ASSERT_EQ(data.Init(), 1) << d.what;
+    const tagMEKMESHPOI* out = nullptr;
+    EXPECT_EQ(POI_GetMeshPoiList(kMeshCell, 20100, &out), d.expected) << d.what;
+  }
+}
+
+}  // namespace
