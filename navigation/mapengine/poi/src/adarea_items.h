@@ -39,7 +39,8 @@ inline void FillItem(tagMEKADAREAITEM* item, int32_t code, const std::string& na
 
 class ItemWriter {
  public:
-  ItemWriter(const PoiIndexState& s, tagMEKADAREAITEM* items, size_t capacity)
+  // Names decoded with the dictionary and coding of either data set.
+  ItemWriter(const AreaState& s, tagMEKADAREAITEM* items, size_t capacity)
       : s_(s), items_(items), capacity_(capacity) {}
   void Area(int32_t code, const AdminArea& a) {
     if (count_ >= capacity_) return;
@@ -54,7 +55,7 @@ class ItemWriter {
   int count() const { return static_cast<int>(count_); }
 
  private:
-  const PoiIndexState& s_;
+  const AreaState& s_;
   tagMEKADAREAITEM* items_;
   size_t capacity_, count_ = 0;
 };

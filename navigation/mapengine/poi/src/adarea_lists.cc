@@ -9,6 +9,7 @@
 #include "adarea_items.h"
 #include "poi/dictionary.h"
 #include "poi/poi_state.h"
+#include "poi/user_data.h"
 
 namespace poi {
 namespace {
@@ -16,13 +17,15 @@ namespace {
 constexpr int kListWithDataProvinces = 2;
 constexpr size_t kSimplifiedNameBytes = 32;
 
-const AdminArea& At(const PoiIndexState& s, int k) { return s.admin.areas[static_cast<size_t>(k)]; }
+const AdminArea& At(const AreaState& s, int k) { return s.admin.areas[static_cast<size_t>(k)]; }
 
-void ListParts(const PoiIndexState& s, int32_t code, ItemWriter& out) {
+// The parts of an area in a data set's admin table, filtered by the main
+// state's listing parameters.
+void ListParts(const PoiIndexState& params, const AreaState& s, int32_t code, ItemWriter& out) {
   const int p = code / 10000, c = code / 100 % 100, d = code % 100;
-  const bool listsAll = s.areaListing == 5;
+  const bool listsAll = params.areaListing == 5;
   const auto admitted = [&](int province, const AdminArea& a) {
-    return (listsAll || a.status != 0) && (!OutsideMainland(province) || s.outsideMainland == 1);
+    return (listsAll || a.status != 0) && (!OutsideMainland(province) || params.outsideMainland == 1);
   };
   if (p == 0) {
     for (int i = 0; i < s.admin.provinceCount && i < static_cast<int>(s.admin.areas.size()); ++i)
@@ -84,9 +87,21 @@ int POI_ListSubAreas(int32_t code, const tagMEKADAREAITEM** out) {
   }
   s->areaList.fill(tagMEKADAREAITEM{});
   poi::ItemWriter writer(*s, s->areaList.data(), s->areaList.size());
-  poi::ListParts(*s, code, writer);
+  poi::ListParts(*s, *s, code, writer);
   if (out) *out = s->areaList.data();
   return writer.count();
+}
+
+const tagMEKADAREAITEM* POI_GetUserAreaList(int32_t code, int32_t* count) {
+  if (count) *count = 0;
+  const PoiIndexState* s = poi::PoiIndex();
+  poi::PoiUserState* u = poi::PoiUser();
+  if (code < 0 || code / 10000 > poi::kMaxProvince || !s || !u || !u->open || u->admin.areas.empty()) return nullptr;
+  u->areaList.fill(tagMEKADAREAITEM{});
+  poi::ItemWriter writer(*u, u->areaList.data(), u->areaList.size());
+  poi::ListParts(*s, *u, code, writer);
+  if (count) *count = writer.count();
+  return u->areaList.data();
 }
 
 int POI_ListAdareasWithData(tagMEKADAREAITEM* items, int capacity, int type) {

@@ -102,23 +102,22 @@ int32_t NextCharsOfNames(const SearchSet& set, const SearchRequest& r) {
 }
 
 constexpr size_t kLetters = 26;
+// English names are matched in their first bytes, as the searches read them.
+constexpr size_t kEnglishNameBytes = 128;
 
-// Kind 2: the letters that follow the keyword in the names' initials; the
-// list is always the 26 letters A to Z in order with their counts.
-int32_t NextLettersOfInitials(const SearchSet& set, const SearchRequest& r) {
-  AreaState& s = set.data();
-  std::string letters;
-  std::vector<uint16_t> digits;
-  DigitsToInitials(CopyUpper(r.keyword), &letters, &digits);
-  if (letters.empty() || set.SelectNames(r.admin) == kSelectFailed) return 0;
-  if (s.names.empty()) return set.user() ? 0 : POI_NextInitialByPairIndex(r, nullptr, nullptr);
+// The letter-table run over the loaded names of the selected area: each
+// name's text (nameText) matched byte by byte in order with the letters,
+// the letter A to Z after a match counted; the list is always the 26
+// letters in order with their counts. The number of matching names.
+template <typename NameText>
+int32_t RunLetterTable(AreaState& s, const SearchRequest& r, const std::string& letters, NameText nameText) {
   const KeywordChange change =
       s.rememberedKeyword.empty() ? KeywordChange::kOther : CompareKeywordBytes(s.rememberedKeyword, letters);
   if (change == KeywordChange::kEqual) return s.rememberedMatchCount;
   s.nextList.assign(kLetters, tagMEKNEXTCHAR{});
   for (size_t k = 0; k < kLetters; ++k) s.nextList[k].code = static_cast<uint16_t>('A' + k);
   const int32_t matches = MarkEntries(s, change, [&](const std::vector<uint16_t>& name) -> size_t {
-    const std::string text = DecodeInitials(s.dict, name, kInitialsCapacity);
+    const std::string text = nameText(name);
     const MatchResult m = MatchBytesInOrder(text, letters);
     if (m.score <= 0) return 0;
     const size_t end = static_cast<size_t>(m.endPosition) + 1;
@@ -132,7 +131,30 @@ int32_t NextLettersOfInitials(const SearchSet& set, const SearchRequest& r) {
   return matches;
 }
 
+// Kind 2: the letters that follow the keyword in the names' initials.
+int32_t NextLettersOfInitials(const SearchSet& set, const SearchRequest& r) {
+  AreaState& s = set.data();
+  std::string letters;
+  std::vector<uint16_t> digits;
+  DigitsToInitials(CopyUpper(r.keyword), &letters, &digits);
+  if (letters.empty() || set.SelectNames(r.admin) == kSelectFailed) return 0;
+  if (s.names.empty()) return set.user() ? 0 : POI_NextInitialByPairIndex(r, nullptr, nullptr);
+  return RunLetterTable(s, r, letters, [&s](const std::vector<uint16_t>& name) {
+    return DecodeInitials(s.dict, name, kInitialsCapacity);
+  });
+}
+
 }  // namespace
+
+int32_t NextLettersOfNamesEn(const SearchSet& set, const SearchRequest& r) {
+  AreaState& s = set.data();
+  const std::string letters = CopyUpper(r.keyword);
+  if (letters.empty() || set.SelectNames(r.admin) == kSelectFailed || s.names.empty()) return 0;
+  return RunLetterTable(s, r, letters, [&s](const std::vector<uint16_t>& name) {
+    return CopyUpper(DecodeEnglishPlain(s.dict, name, kEnglishNameBytes));
+  });
+}
+
 }  // namespace poi
 
 namespace poi {
@@ -202,6 +224,20 @@ int32_t POI_GetUserNextCharSet(const poi::SearchRequest& request) {
     case kKindInitials: return NextLettersOfInitials(set, r);
     default: return 0;
   }
+}
+
+int32_t POI_NextUserLetters(const poi::SearchRequest& request) {
+  using namespace poi;
+  PoiIndexState* sp = PoiIndex();
+  PoiUserState* up = PoiUser();
+  if (!sp || !up || !up->open || up->coding != Coding::kEnglish) return 0;
+  PoiUserState& u = *up;
+  if (static_cast<int16_t>(request.kindLow()) != u.lastKind || request.category != u.lastCategory) {
+    u.rememberedKeyword.clear();
+    u.rememberedMatchCount = 0;
+    u.lastKind = 0;
+  }
+  return NextLettersOfNamesEn(SearchSet::User(*sp, u), request);
 }
 
 int32_t POI_GetNextCharSet(const poi::SearchRequest& request, int32_t* count, const tagMEKNEXTCHAR** list) {

@@ -56,4 +56,10 @@ int32_t SearchAddressIn(const SearchSet& set, const SearchRequest& r);
 int32_t SearchNameEnIn(const SearchSet& set, const SearchRequest& r);
 int32_t SearchAddressEnIn(const SearchSet& set, const SearchRequest& r);
 
+// The letters A to Z that follow the keyword (upper-cased, matched byte by
+// byte in order) in the English names of the selected city, in the set's
+// list as 26 letters in order with their counts: the number of matching
+// names. Runs on one more letter examine only the names matched before.
+int32_t NextLettersOfNamesEn(const SearchSet& set, const SearchRequest& r);
+
 }  // namespace poi

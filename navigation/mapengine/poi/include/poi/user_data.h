@@ -12,6 +12,7 @@
 // by POI_Uninit, on the engine's one calling thread like the main state.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "poi/area_file.h"
 #include "poi/area_state.h"
 #include "poi/index_file.h"
+#include "poi/poi_state.h"
 #include "poi/search.h"
 
 namespace poi {
@@ -41,6 +43,8 @@ struct PoiUserState : AreaState {
   // The index, and the second handles on the index and on china/allpoi.pdt
   // that the mesh POI lists read.
   std::unique_ptr<DataFile> indexFile, meshIndexFile, meshDataFile;
+  // The last sub-area list handed out.
+  std::array<tagMEKADAREAITEM, kAreaListEntries> areaList{};
 };
 
 // The state beside the main index state; null before POI_Init and after
@@ -110,6 +114,24 @@ int POI_GetUserNearestPOI(const poi::SearchRequest& request, tagMEKPOI* out);
 // dropped, any case): 1 with the list (at most 48, owned by the user
 // state), 0 while the set is closed or has no English words.
 int POI_GetUserEnglishWordSet(const std::string& keyword, int32_t* count, const tagMEKENGLISHWORD** list);
+// The twins of main data functions that nothing in the engine calls.
+// The parts of an area in the user admin table, as POI_ListSubAreas lists
+// them (one item per part and one for the whole area, at most 48, filtered
+// by the main listing parameters): the list (owned by the user state) with
+// *count, or null and 0 for a negative code, a province part above 99 or a
+// closed set.
+const tagMEKADAREAITEM* POI_GetUserAreaList(int32_t code, int32_t* count);
+// The user dictionary's numbers as letter record numbers (words by their
+// characters' letter records); empty while the set is closed.
+std::vector<uint16_t> POI_ExpandUserLetterNumbers(const std::vector<uint16_t>& numbers);
+// The letters A to Z that follow the keyword in the English names of the
+// request's user city (single-byte coding), in the user state's list: the
+// number of matching names; 0 while the set is closed or the city cannot be
+// selected.
+int32_t POI_NextUserLetters(const poi::SearchRequest& request);
+// Kind 1 over the request's user city, as the category core of the main data.
+int32_t POI_SearchUserCategoryAlt(const poi::SearchRequest& request);
+
 intptr_t POI_GetUserParam(uint32_t id);
 int POI_SetUserParam(uint32_t id, intptr_t value);
 // 10000 province level, 100 city or district level, 1 a cached selection of
