@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
     lists = WriteFuzzSeed(listsDir + "/postings.bin", 0, postings) &&
             WriteFuzzSeed(listsDir + "/postings_filtered.bin", 0, filtered) &&
             WriteFuzzSeed(listsDir + "/external.bin", 1, mapwriter::BuildPoiExternFile(city, header, "china")) &&
-            WriteFuzzSeed(listsDir + "/crossings.bin", 2, mapwriter::BuildPoiAreaFile(roads));
+            WriteFuzzSeed(listsDir + "/crossings.bin", 2, mapwriter::BuildPoiAreaFile(roads)) &&
+            WriteFuzzSeed(listsDir + "/crossings_english.bin", 5, mapwriter::BuildPoiAreaFile(roads));
   }
   return ok && split && users && lists ? 0 : 1;
 }

@@ -6,7 +6,8 @@
 // posting index (after a byte of options), 1 the external data file (also
 // taken as a gate picture blob), 2 the national area data file read as the
 // city's crossing data (road counts, names and crossing records that may
-// lie). The user data set's readers are the files target's
+// lie), searched in the coding the first byte's next bit chooses (byte / 3,
+// odd: single-byte). The user data set's readers are the files target's
 // (mapengine_poi_files_fuzz).
 #include <cstddef>
 #include <cstdint>
@@ -118,37 +119,35 @@ void CheckCrossingSearch(poi::PoiIndexState& s, const poi::SearchRequest& r) {
   }
 }
 
-// The crossing searches of every kind and their next characters, in both
-// codings, over the city's road list from the given area data file.
-void FuzzCrossings(const uint8_t* data, size_t size) {
+// The crossing searches of every kind and their next characters, in one
+// coding, over the city's road list from the given area data file.
+void FuzzCrossings(poi::Coding coding, const uint8_t* data, size_t size) {
   constexpr int32_t kCrossings = 190200, kCity = 310100;
   poi::PoiIndexState& s = State();
   std::unique_ptr<poi::DataFile> synthetic = std::move(s.areaData);
   s.areaData = poi::DataFile::FromBytes(std::vector<uint8_t>(data, data + size));
   POI_FreeAreaBuffers(1);
   static const std::string road = mapwriter::Gbk("南京路"), pair = mapwriter::Gbk("南京路－淮海");
-  for (poi::Coding coding : {poi::Coding::kGbk, poi::Coding::kEnglish}) {
-    s.coding = coding;
-    const bool english = coding == poi::Coding::kEnglish;
-    s.rememberedKeyword.clear();
-    for (const std::string& keyword : {english ? std::string("nanjinglu") : road,
-                                       english ? std::string("nanjinglu-huaihai") : pair}) {
-      CheckCrossingSearch(s, Request(0, keyword, kCity, kCrossings));
-    }
-    CheckCrossingSearch(s, Request(2, "NJL-H", kCity, kCrossings));
-    poi::SearchRequest around = Request(4, "", kCity, kCrossings);
-    around.radius = 5000;
-    around.x = 121470000;
-    around.y = 31230000;
-    CheckCrossingSearch(s, around);
-    CheckCrossingSearch(s, Request(3, "", kCity, kCrossings));
-    int32_t count = 0;
-    const tagMEKNEXTCHAR* list = nullptr;
-    POI_GetNextCharSet(Request(english ? 2 : 0, english ? "NJ" : road, kCity, kCrossings), &count, &list);
-    Check(count >= 0 && count <= 512);
-    POI_GetNextCharSet(Request(2, "NJL", kCity, kCrossings), &count, &list);
-    Check(count >= 0 && count <= 512);
+  s.coding = coding;
+  const bool english = coding == poi::Coding::kEnglish;
+  s.rememberedKeyword.clear();
+  for (const std::string& keyword : {english ? std::string("nanjinglu") : road,
+                                     english ? std::string("nanjinglu-huaihai") : pair}) {
+    CheckCrossingSearch(s, Request(0, keyword, kCity, kCrossings));
   }
+  CheckCrossingSearch(s, Request(2, "NJL-H", kCity, kCrossings));
+  poi::SearchRequest around = Request(4, "", kCity, kCrossings);
+  around.radius = 5000;
+  around.x = 121470000;
+  around.y = 31230000;
+  CheckCrossingSearch(s, around);
+  CheckCrossingSearch(s, Request(3, "", kCity, kCrossings));
+  int32_t count = 0;
+  const tagMEKNEXTCHAR* list = nullptr;
+  POI_GetNextCharSet(Request(english ? 2 : 0, english ? "NJ" : road, kCity, kCrossings), &count, &list);
+  Check(count >= 0 && count <= 512);
+  POI_GetNextCharSet(Request(2, "NJL", kCity, kCrossings), &count, &list);
+  Check(count >= 0 && count <= 512);
   s.coding = poi::Coding::kGbk;
   POI_FreeAreaBuffers(1);
   s.areaData = std::move(synthetic);
@@ -164,6 +163,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   else if (data[0] % 3 == 1)
     FuzzExternal(data + 1, size - 1);
   else
-    FuzzCrossings(data + 1, size - 1);
+    FuzzCrossings(data[0] / 3 % 2 == 1 ? poi::Coding::kEnglish : poi::Coding::kGbk, data + 1, size - 1);
   return 0;
 }

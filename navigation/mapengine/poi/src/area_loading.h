@@ -49,6 +49,13 @@ int LoadLocatedArea(State& s, int32_t code, bool namesOnDisk, Alloc alloc) {
   const AreaHead& h = s.areaHead;
   const int64_t nameLength = int64_t(h.nameEnd) - h.nameOffset;
   if (nameLength <= 0 || h.poiCount <= 0 || h.blockCount <= 0) return 0;
+  // The block descriptors, the flag words and the names to load must lie in
+  // the file before any buffer is sized to the counts the head claims.
+  const uint64_t descriptors = static_cast<uint64_t>(s.locator.headOffset) + kAreaHeadBytes;
+  const uint64_t flagWordsEnd = descriptors + kBlockDescriptorBytes * static_cast<uint64_t>(h.blockCount) +
+                                sizeof(uint16_t) * static_cast<uint64_t>(h.poiCount);
+  if (flagWordsEnd > s.areaData->size() || (!namesOnDisk && static_cast<uint64_t>(h.nameEnd) > s.areaData->size()))
+    return 0;
   const int32_t nameCapacity = namesOnDisk ? 0 : static_cast<int32_t>(std::min<int64_t>(nameLength, INT32_MAX));
   if (nameCapacity != s.nameCapacity || h.blockCount != s.blockCapacity || h.poiCount != s.poiCapacity) {
     ClearAreaBuffers(s);
@@ -57,7 +64,6 @@ int LoadLocatedArea(State& s, int32_t code, bool namesOnDisk, Alloc alloc) {
     s.poiCapacity = h.poiCount;
   }
   if (!alloc(s)) return 0;
-  const uint64_t descriptors = static_cast<uint64_t>(s.locator.headOffset) + kAreaHeadBytes;
   if (!ReadBlockDescriptors(*s.areaData, descriptors, static_cast<size_t>(h.blockCount), &s.blocks) ||
       !ReadFlagWords(*s.areaData, descriptors + kBlockDescriptorBytes * static_cast<uint64_t>(h.blockCount),
                      static_cast<size_t>(h.poiCount), &s.flagWords))
