@@ -4,14 +4,18 @@
 #include <cmath>
 #include <random>
 
+#include "drive_external.h"
+#include "mapengine/mapengine_loc.h"
+#include "mapengine/mapengine_map.h"
+#include "mapwriter/drive_network_root.h"
 #include "mapwriter/road_packet.h"
+#include "modules/map.h"
 
 namespace loctest {
 namespace {
 
 constexpr int32_t kStartMs = 100000;
 constexpr int32_t kTruthStepMs = 100;
-constexpr int32_t kFixEveryMs = 1000;
 constexpr int32_t kFrameEveryMs = 250;
 constexpr double kNoiseMin = 3, kNoiseMax = 5;
 constexpr int32_t kSatellites = 8;
@@ -131,7 +135,30 @@ class Sensors {
   double fraction_ = 0;
 };
 
+// The middleware's packet step: 1 when a packet was handed over.
+int ServeFromMap(const std::vector<int32_t>* route) {
+  int32_t x = 0, y = 0, radius = 0;
+  if (MEK_LOC_IsNeedPacketData(&x, &y, &radius) != 1) return 0;
+  if (route) MEK_LOC_UpdateGuideRoadId(static_cast<int32_t>(route->size()), route->data());
+  tagMEKMAPLINEPACKET* packet = nullptr;
+  MEK_GetMapLine(radius, x, y, &packet);
+  MEK_LOC_PacketDataFromMap(x, y, packet);
+  return 1;
+}
+
 }  // namespace
+
+DriveResult DriveOverMap(const tagMEKLOCCONFIG& config, const tagMEKLOCSTORAGE& storage, DriveOptions options) {
+  const mapwriter::DataRoot root;
+  mapwriter::WriteDriveNetworkRoot(root);
+  MAP_Init(root.path().c_str());
+  MEK_LOC_Init(&config, &storage);
+  options.servedByMap = true;
+  DriveResult result = Drive(loc::Module(), options);
+  MEK_LOC_UnInit();
+  MAP_Release();
+  return result;
+}
 
 DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
   const mapwriter::RoadPacket packet(mapwriter::DriveNetwork());
@@ -140,21 +167,35 @@ DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
   DriveResult result;
   Truth truth{};
   Sensors sensors;
+  ExternalUnit unit;
+  const int32_t watchedRoad = options.outageRoad != 0 ? options.outageRoad : options.canyonRoad;
   std::vector<int32_t> route;
   for (const DriveLeg& leg : options.legs) route.push_back(leg.roadKey);
   for (int32_t elapsed = 0; path.At(options.speed * elapsed / 1000.0, &truth); elapsed += kTruthStepMs) {
     const int32_t time = kStartMs + elapsed;
     int32_t x = 0, y = 0, radius = 0;
-    if (module.IsNeedPacketData(&x, &y, &radius) == 1) {
+    if (options.servedByMap) {
+      result.packets += ServeFromMap(options.guided ? &route : nullptr);
+    } else if (module.IsNeedPacketData(&x, &y, &radius) == 1) {
       if (options.guided) module.UpdateGuideRoadId(static_cast<int32_t>(route.size()), route.data());
       module.PacketDataFromMap(x, y, packet.packet());
+      ++result.packets;
     }
     if (options.sensors) sensors.Send(module, truth, options.speed * elapsed / 1000.0, time, options);
-    if (elapsed % kFixEveryMs == 0 && truth.roadKey == options.outageRoad) {
+    const bool fixDue = elapsed % options.fixEveryMs == 0;
+    const bool canyon = truth.roadKey == options.canyonRoad;
+    if (fixDue && options.externalUnit) {
+      unit.Send(module, time, options.speed * elapsed / 1000.0, truth.heading,
+                !canyon && truth.roadKey != options.outageRoad);
+    }
+    if (fixDue && truth.roadKey == options.outageRoad) {
       SendOutage(module, time);
       ++result.fixes;
-    } else if (elapsed % kFixEveryMs == 0) {
-      SendFix(module, truth, time, options.speed, options.biasNorth, options.azimuthFirst, random);
+    } else if (fixDue) {
+      const Truth seen{canyon ? mapwriter::MetresFrom(truth.point, options.canyonEast, 0) : truth.point, truth.heading,
+                       truth.roadKey};
+      SendFix(module, seen, time, options.speed, options.biasNorth + (canyon ? options.canyonNorth : 0),
+              options.azimuthFirst, random);
       ++result.fixes;
       tagMEKLOCINFO info;
       module.GetLocInfo(&info);
@@ -177,7 +218,8 @@ DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
       tagMEKLOCINFO info;
       module.GetLocInfo(&info);
       if (result.acquisitionMs >= 0) result.crossTrack.push_back(path.Off({info.x, info.y}));
-      if (options.outageRoad != 0 && truth.roadKey == options.outageRoad) {
+      if (module.displayDriven()) ++result.displayDrivenFrames;
+      if (watchedRoad != 0 && truth.roadKey == watchedRoad) {
         ++result.outageKeys[info.roadKey];
         result.outageError.push_back(loc::DistanceReal({info.x, info.y}, ToLoc(truth.point)));
       }

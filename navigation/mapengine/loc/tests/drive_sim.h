@@ -38,24 +38,48 @@ struct DriveOptions {
   bool guided = false;
   int32_t gyroDrift = 3;        // 1/100 degree added to every reading (0.03 per ms)
   double odometerScale = 1.02;  // pulses counted per true 0.1 m
+  // Roads from the map module: whenever the module says a packet is needed,
+  // the packet of MEK_GetMapLine around the point it names is handed over
+  // through MEK_LOC_PacketDataFromMap, as the middleware does. The module
+  // driven must then be the interface's own (loc::Module()); DriveOverMap
+  // sets this up.
+  bool servedByMap = false;
+  // Fixes every so many ms (mode 2's receiver sends 5 a second).
+  int32_t fixEveryMs = 1000;
+  // On this road (among high buildings) the receiver's fixes drift
+  // canyonNorth metres north and canyonEast east while it still says 'A'.
+  int32_t canyonRoad = 0;
+  double canyonNorth = 0;
+  double canyonEast = 0;
+  // Mode 2's external dead-reckoning unit (drive_external.h) sends its result
+  // before every fix; it finds the GPS unusable in the canyon.
+  bool externalUnit = false;
 };
 
 struct DriveResult {
   int fixes = 0;
+  int packets = 0;                  // packets handed to the module
   int matchedAfterAcquisition = 0;  // fixes after acquisition whose match is the true road
   int fixesAfterAcquisition = 0;
   int32_t acquisitionMs = -1;        // first match after the first fix; -1 never
   std::vector<double> crossTrack;    // per display frame after acquisition: metres off the path
   std::vector<int32_t> parallelKeysOnMain;  // parallel roads listed while on the main road (distinct)
   std::map<int32_t, int> matchedKeys;     // fixes after acquisition by matched road
-  // Per display frame on the outage road: the road shown and metres from the
-  // true position.
+  // Per display frame on the outage (or canyon) road: the road shown and
+  // metres from the true position.
   std::map<int32_t, int> outageKeys;
   std::vector<double> outageError;
+  int displayDrivenFrames = 0;       // frames where the display led the fix (mode 2's creep)
   tagMEKLOCINFO last{};
 };
 
 DriveResult Drive(loc::Positioning& module, const DriveOptions& options);
+
+// The same drive over the map module: the drive network written as map data
+// under a temporary root, the map module started over it, the interface's
+// module started with config and storage, the roads served through
+// MEK_GetMapLine; both modules are released afterwards.
+DriveResult DriveOverMap(const tagMEKLOCCONFIG& config, const tagMEKLOCSTORAGE& storage, DriveOptions options);
 
 // The p-th percentile (0 to 100) of values.
 double Percentile(std::vector<double> values, double p);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "loc/external_dr.h"
 #include "loc/geometry.h"
 
 namespace loc {
@@ -48,9 +49,16 @@ class EngineA {
   int32_t state() const { return state_; }
   int32_t count() const { return count_; }
   const MatchRecord& record(int32_t i) const { return records_[i]; }
+  // Mode 2's blend of the external dead-reckoning results.
+  const ExternalDeadReckoning& external() const { return external_; }
+  // The shielded-road rule's distance of the GPS from record 0's match: its
+  // road distance, in mode 2 the distance of the last fix as received.
+  int32_t ShieldedDistance(const Positioning& m) const;
 
  private:
   void Open();
+  // The steps after every sample, matched or not; returns result.
+  int32_t FinishStep(Positioning& m, int32_t result);
   bool Intake(Positioning& m);
   void Corrections(Positioning& m);
   void Match(Positioning& m);
@@ -78,6 +86,7 @@ class EngineA {
   int32_t deadReckoningTime_ = 0;
   double carriedMetres_ = 0;
   int32_t lastMoveTime_ = 0;
+  ExternalDeadReckoning external_;
 };
 
 }  // namespace loc

@@ -1,0 +1,323 @@
+// Mode 2: the external dead-reckoning unit's results blended into the fixes,
+// the creep of the display near road ends, and drives whose roads come from
+// the map module through MEK_GetMapLine.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "drive_external.h"
+#include "drive_sim.h"
+#include "loc/positioning.h"
+#include "mapengine/mapengine_map.h"
+#include "mapwriter/drive_network_root.h"
+#include "modules/map.h"
+#include "packet_fixture.h"
+
+namespace {
+
+using loc::Positioning;
+using loctest::At;
+using loctest::LocAt;
+using mapwriter::kDriveOrigin;
+
+constexpr int32_t kModeExternal = 2;
+constexpr int32_t kExternalFixEvery = 200;  // ms: mode 2's receiver
+constexpr int32_t kCarHeadingEast = 0;
+constexpr int32_t kOneDegree = 100;
+
+// The drive network as map data: the map module serves the roads around a
+// point with their keys, attributes and points (on the mesh's third-of-a-metre
+// grid) as the packet the positioning module takes.
+TEST(MapServedDriveTest, TheMapServesTheDriveNetwork) {
+  const mapwriter::DataRoot root;
+  mapwriter::WriteDriveNetworkRoot(root);
+  ASSERT_EQ(MAP_Init(root.path().c_str()), 1);
+  const mapwriter::RoadPacket expected(mapwriter::DriveNetwork());
+  struct Case {
+    double east, north;
+    std::vector<int32_t> keys;     // must be served
+    std::vector<int32_t> absent;  // lie too far
+  };
+  const Case cases[] = {
+      {0, 0, {mapwriter::kDriveMainWest, mapwriter::kDriveAuxiliary, mapwriter::kDriveCrossFirst}, {mapwriter::kDriveRingFirst}},
+      {600, 850, {mapwriter::kDriveNorthbound, mapwriter::kDriveRingFirst, mapwriter::kDriveRingFirst + 3}, {mapwriter::kDriveMainWest}},
+      {900, 0, {mapwriter::kDriveTunnel}, {mapwriter::kDriveMainWest}},
+  };
+  for (const Case& c : cases) {
+    const mapwriter::Point at = mapwriter::MetresFrom(kDriveOrigin, c.east, c.north);
+    tagMEKMAPLINEPACKET* packet = nullptr;
+    ASSERT_EQ(MEK_GetMapLine(loc::Positioning::kPacketRadius, at.x, at.y, &packet), 1);
+    ASSERT_NE(packet, nullptr);
+    SCOPED_TRACE(testing::Message() << "around " << c.east << " E, " << c.north << " N: " << packet->count << " roads");
+    auto find = [&](const tagMEKMAPLINEPACKET* p, int32_t key) -> const tagMEKMAPLINE* {
+      for (int i = 0; i < p->count; ++i) {
+        if (p->lines[i].chinaRoadId == key) return &p->lines[i];
+      }
+      return nullptr;
+    };
+    for (int32_t key : c.keys) {
+      const tagMEKMAPLINE* got = find(packet, key);
+      const tagMEKMAPLINE* want = find(expected.packet(), key);
+      ASSERT_NE(got, nullptr) << key;
+      EXPECT_EQ(got->direction, want->direction) << key;
+      EXPECT_EQ(got->roadClass, want->roadClass) << key;
+      EXPECT_EQ(got->form, want->form) << key;
+      EXPECT_EQ(got->structure, want->structure) << key;
+      ASSERT_EQ(got->pointCount, want->pointCount) << key;
+      for (int i = 0; i < got->pointCount; ++i) {
+        EXPECT_LE(loc::DistanceReal({got->points[2 * i], got->points[2 * i + 1]},
+                                    {want->points[2 * i], want->points[2 * i + 1]}),
+                  0.5)
+            << key << " point " << i;
+      }
+    }
+    for (int32_t key : c.absent) EXPECT_EQ(find(packet, key), nullptr) << key;
+  }
+  MAP_Release();
+}
+
+// A module in mode 2 with a straight two-way road from (0, 0) to (1000, 0)
+// east, the car placed at its west end; fixes five a second, each after the
+// unit's result.
+class ExternalBlendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Start(std::vector<mapwriter::PacketRoad>{loctest::Road(1, 1, {At(0, 0), At(500, 0), At(1000, 0)})});
+  }
+  void Start(std::vector<mapwriter::PacketRoad> roads) {
+    module_ = std::make_unique<Positioning>();
+    packet_ = std::make_unique<mapwriter::RoadPacket>(std::move(roads));
+    const tagMEKLOCCONFIG config{kModeExternal, 4};
+    const mapwriter::Point p = At(0, 0);
+    const tagMEKLOCSTORAGE storage{0, 0, 0, 0, p.x, p.y, kCarHeadingEast};
+    module_->Init(&config, &storage);
+    module_->PacketDataFromMap(p.x, p.y, packet_->packet());
+  }
+  // The car (truth) at east metres along the road going east at 10 m/s; the
+  // receiver's fix lies fixNorth metres north (fixAhead ahead) of it.
+  void Fix(double east, bool gpsUsable, double fixNorth = 0, double fixAhead = 0, int32_t unitTurn = 0) {
+    time_ += kExternalFixEvery;
+    unit_.Send(*module_, time_, east, Normalise(kCarHeadingEast - unitTurn), gpsUsable);
+    const mapwriter::Point fix = At(east + fixAhead, fixNorth);
+    tagMEKSIGNDATA s{};
+    s.letter = tagMEKSIGNCHAR{'A', {}, time_};
+    module_->SetSignInfo(MEK_SIGN_STATUS, &s);
+    s.value = tagMEKSIGNVALUE{3600, time_};  // 36 km/h
+    module_->SetSignInfo(MEK_SIGN_SPEED, &s);
+    s = tagMEKSIGNDATA{};
+    s.position = tagMEKSIGNPOS{{'E', 'N'}, {}, fix.x, fix.y, fix.x, fix.y, time_};
+    module_->SetSignInfo(MEK_SIGN_POSITION, &s);
+    s = tagMEKSIGNDATA{};
+    s.value = tagMEKSIGNVALUE{9000, time_};  // due east as a compass azimuth
+    module_->SetSignInfo(MEK_SIGN_AZIMUTH, &s);
+    module_->GeneratePos(time_);
+  }
+  // Usable fixes on the road from east onwards, 2 m apart, until the blend
+  // has trusted the GPS again; returns where the car is.
+  double Settle(double east = 0) {
+    for (int i = 0; i < 60; ++i, east += 2) Fix(east, true);
+    return east;
+  }
+  static int32_t Normalise(int32_t a) { return loc::Normalise(a); }
+  tagMEKLOCINFO Info() const {
+    tagMEKLOCINFO info;
+    module_->GetLocInfo(&info);
+    return info;
+  }
+  // Metres east and north of the origin.
+  static double East(loc::Point p) { return loc::DistanceReal(LocAt(0, 0), {p.x, LocAt(0, 0).y}); }
+  static double North(loc::Point p) {
+    const double d = loc::DistanceReal(LocAt(0, 0), {LocAt(0, 0).x, p.y});
+    return p.y >= LocAt(0, 0).y ? d : -d;
+  }
+
+  std::unique_ptr<Positioning> module_;
+  std::unique_ptr<mapwriter::RoadPacket> packet_;
+  loctest::ExternalUnit unit_;
+  int32_t time_ = 100000;
+};
+
+// Acquired with usable results the blend first carries the fixes itself (the
+// GPS is not yet proven) and then, after 25 usable results in a row, takes
+// the GPS.
+TEST_F(ExternalBlendTest, TheGpsIsTrustedAfterTwentyFiveUsableResults) {
+  const loc::ExternalDeadReckoning& blend = module_->engineA().external();
+  double east = 0;
+  for (int i = 0; i < 26; ++i, east += 2) Fix(east, true);
+  EXPECT_TRUE(blend.Active());
+  EXPECT_TRUE(blend.usingExternal());
+  for (int i = 0; i < 26; ++i, east += 2) Fix(east, true);
+  EXPECT_FALSE(blend.usingExternal());
+  EXPECT_EQ(module_->engineAState(), loc::kOnRoad);
+}
+
+// The receiver drifts 25 m north while the unit finds it unusable: each fix
+// is replaced by the origin carried the unit's 2 m along the heading, so the
+// match stays on the road and advances with the car.
+TEST_F(ExternalBlendTest, UnusableGpsIsReplacedByDeadReckoning) {
+  double east = Settle();
+  const double startEast = East({Info().x, Info().y});
+  for (int i = 0; i < 20; ++i, east += 2) Fix(east, false, 25);
+  const tagMEKLOCINFO info = Info();
+  EXPECT_EQ(info.roadKey, 1);
+  EXPECT_LE(std::fabs(North({info.x, info.y})), 0.5);
+  // 20 results of 2 m each.
+  EXPECT_NEAR(East({info.x, info.y}) - startEast, 40, 1.5);
+  EXPECT_TRUE(module_->engineA().external().usingExternal());
+  // The stored position sample holds the origin, not the fix as received.
+  const tagMEKSIGNDATA* stored = module_->store().Peek(MEK_SIGN_POSITION, 0);
+  EXPECT_LE(std::fabs(North({stored->position.x, stored->position.y})), 0.5);
+  EXPECT_GE(North({stored->position.receivedX, stored->position.receivedY}), 20);
+}
+
+// The unit's turn (w3) replaces the azimuth: origin heading minus the turn.
+TEST_F(ExternalBlendTest, TheUnitsTurnReplacesTheAzimuth) {
+  const double east = Settle();
+  Fix(east, false, 0, 0, 4 * kOneDegree);
+  EXPECT_EQ(module_->store().Peek(MEK_SIGN_AZIMUTH, 0)->value.value, loc::Normalise(kCarHeadingEast - 4 * kOneDegree));
+}
+
+// A fix farther from the car than eight of the unit's error estimates (15 m
+// while the GPS is lost: 120 m) is believed at once.
+TEST_F(ExternalBlendTest, AFarFixEndsTheDeadReckoning) {
+  double east = Settle();
+  for (int i = 0; i < 5; ++i, east += 2) Fix(east, false, 25);
+  ASSERT_TRUE(module_->engineA().external().usingExternal());
+  Fix(east, false, 0, 130);
+  Fix(east + 2, false, 0, 130);
+  EXPECT_FALSE(module_->engineA().external().usingExternal());
+}
+
+// A unit whose heading runs 3 degrees off: its origin drifts off the road,
+// and every 50 m of steady driving it is put back onto the match.
+TEST_F(ExternalBlendTest, TheOriginReturnsToTheMatchOnSteadyStretches) {
+  double east = Settle();
+  double worst = 0;
+  for (int i = 0; i < 100; ++i, east += 2) {
+    Fix(east, false, 25, 0, -3 * kOneDegree);
+    const loc::Pose origin = module_->engineA().external().origin();
+    worst = std::max(worst, std::fabs(North({origin.x, origin.y})));
+  }
+  // 50 m at 3 degrees is 2.6 m; without the return 200 m would be 10.5 m.
+  EXPECT_LE(worst, 3.5);
+  EXPECT_EQ(Info().roadKey, 1);
+}
+
+// Fixes as received that run ahead of the origin lengthen the unit's next
+// distance by 5% (2.1 m instead of 2 m), fixes behind shorten it by 5%.
+TEST_F(ExternalBlendTest, FixesAheadOrBehindScaleTheNextStep) {
+  for (const double ahead : {20.0, -20.0}) {
+    SetUp();
+    double east = Settle();
+    // (A metre north: a fix on the origin's own latitude has no sector.)
+    for (int i = 0; i < 3; ++i, east += 2) Fix(east, false, 1, ahead);
+    ASSERT_EQ(module_->engineA().external().speedCorrection(), ahead > 0 ? 1 : -1);
+    const double before = East({module_->engineA().external().origin().x, 0});
+    for (int i = 0; i < 10; ++i, east += 2) Fix(east, false, 1, ahead);
+    const double after = East({module_->engineA().external().origin().x, 0});
+    EXPECT_NEAR(after - before, ahead > 0 ? 21 : 19, 0.1) << ahead;
+  }
+}
+
+// The shielded-road rule measures in mode 2 from the fix as received to the
+// match, not the match's own road distance.
+TEST_F(ExternalBlendTest, ShieldedDistanceIsTheFixAsReceived) {
+  double east = Settle();
+  for (int i = 0; i < 3; ++i, east += 2) Fix(east, false, 30);
+  const loc::EngineA& a = module_->engineA();
+  EXPECT_NEAR(a.ShieldedDistance(*module_), 30, 3);
+  EXPECT_LE(a.record(0).roadDistance, 1);
+}
+
+// Near a road's exit end the display creeps 1 m ahead of where it stood (the
+// heading steady), not to the fix, and holds there against the next frame. A
+// road bent near its end holds the display where it stood; on an exit ramp
+// it follows the fix.
+TEST_F(ExternalBlendTest, TheDisplayCreepsNearTheRoadsEnd) {
+  enum Outcome { kCreeps, kHolds, kFollows };
+  struct Case {
+    const char* what;
+    uint8_t form;
+    double bendNorth;  // of the road's last 20 m
+    Outcome outcome;
+  };
+  const Case cases[] = {{"straight", 0, 0, kCreeps}, {"exit ramp", 9, 0, kFollows}, {"bent at its end", 0, 10, kHolds}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<mapwriter::PacketRoad> roads{
+        loctest::Road(1, 1, {At(0, 0), At(280, 0), At(300, c.bendNorth)}, c.form),
+        loctest::Road(2, 1, {At(300, c.bendNorth), At(600, 0)})};
+    Start(roads);
+    double east = Settle();
+    while (East({Info().x, Info().y}) < 272) Fix(east, true), east += 2;
+    const double before = East({Info().x, Info().y});
+    Fix(east, true);
+    const double after = East({Info().x, Info().y});
+    const double fix = East({module_->engineA().record(0).matched.x, 0});
+    EXPECT_EQ(module_->displayDriven(), c.outcome != kFollows);
+    const double expected = c.outcome == kCreeps ? before + 1 : c.outcome == kHolds ? before : fix;
+    EXPECT_NEAR(after, expected, 0.3) << "before " << before << ", fix " << fix;
+    module_->GeneratePos(time_ + 100);  // a frame keeps the display where the step left it
+    EXPECT_NEAR(East({Info().x, Info().y}), after, 0.01);
+  }
+}
+
+// Mode 2 over the map's roads, five fixes a second: east along the main road,
+// whose middle part runs among high buildings where the receiver's fixes lag
+// 30 m and drift 25 m north (beyond the auxiliary road, 20 m north) and the
+// unit finds the GPS unusable. The unit's dead reckoning keeps the match on
+// the main road and the display on the car; without the unit the display
+// lags with the fixes.
+TEST(ExternalDriveTest, TheBlendKeepsTheDisplayOnTheRoadAmongHighBuildings) {
+  const std::vector<loctest::DriveLeg> east = {{200, 0, mapwriter::kDriveMainWest},
+                                               {400, 0, mapwriter::kDriveMainMiddle},
+                                               {580, 0, mapwriter::kDriveMainEast}};
+  for (const uint32_t seed : {1u, 2u, 3u}) {
+    for (const bool blend : {true, false}) {
+      loctest::DriveOptions options;
+      options.seed = seed;
+      options.legs = east;
+      options.fixEveryMs = kExternalFixEvery;
+      options.canyonRoad = mapwriter::kDriveMainMiddle;
+      options.canyonNorth = 25;
+      options.canyonEast = -30;
+      options.externalUnit = blend;
+      const tagMEKLOCCONFIG config{kModeExternal, 4};
+      const tagMEKLOCSTORAGE storage{0, 0, 0, 0, kDriveOrigin.x, kDriveOrigin.y, kCarHeadingEast};
+      const loctest::DriveResult r = loctest::DriveOverMap(config, storage, options);
+      const int frames = static_cast<int>(r.outageError.size());
+      auto shown = [&](int32_t key) { return r.outageKeys.count(key) ? r.outageKeys.at(key) : 0; };
+      SCOPED_TRACE(testing::Message() << "seed " << seed << (blend ? ", with the unit" : ", without") << ": acquisition "
+                                      << r.acquisitionMs << " ms, matched " << r.matchedAfterAcquisition << " of "
+                                      << r.fixesAfterAcquisition << ", canyon frames " << frames << " on main "
+                                      << shown(mapwriter::kDriveMainMiddle) << " on auxiliary "
+                                      << shown(mapwriter::kDriveAuxiliary) << ", cross-track p95 "
+                                      << loctest::Percentile(r.crossTrack, 95) << " max "
+                                      << loctest::Percentile(r.crossTrack, 100) << ", error in canyon p50 "
+                                      << loctest::Percentile(r.outageError, 50) << " max "
+                                      << loctest::Percentile(r.outageError, 100) << ", creep frames "
+                                      << r.displayDrivenFrames << ", packets " << r.packets);
+      EXPECT_EQ(frames, 40);  // 200 m at 10 m/s, a frame every 500 ms of the 100 ms truth steps
+      EXPECT_GE(r.packets, 5);  // a packet every 80 to 100 m of the 580 m
+      if (!blend) {
+        // The fixes' lag shows: half the frames 20 m or more behind the car.
+        EXPECT_GE(loctest::Percentile(r.outageError, 50), 20);
+        continue;
+      }
+      // Dead reckoned, the display is near the car: the median error stays
+      // under 10 m (the unit's steps are shortened by 5% while the lagging
+      // fixes stand behind the origin, and near the road's end the creep
+      // holds the display back by up to 40 m).
+      EXPECT_LE(loctest::Percentile(r.outageError, 50), 10);
+      EXPECT_LE(r.acquisitionMs, 1000);
+      EXPECT_EQ(shown(mapwriter::kDriveAuxiliary), 0);
+      EXPECT_GE(shown(mapwriter::kDriveMainMiddle), frames - 2);
+      EXPECT_GE(r.matchedAfterAcquisition, r.fixesAfterAcquisition - 10);
+      EXPECT_LE(loctest::Percentile(r.crossTrack, 100), 1.0);
+      EXPECT_GT(r.displayDrivenFrames, 0);
+    }
+  }
+}
+
+}  // namespace
