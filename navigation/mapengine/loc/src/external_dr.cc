@@ -208,7 +208,6 @@ void ExternalDeadReckoning::Creep(Positioning& m, const EngineA& a) {
       std::abs(Turn(r1.fixHeading, r1.roadBearing)) > kCreepAngle || Distance(display, r0.matched) > kCreepReach) {
     return;
   }
-  m.displayDriven_ = true;
   int32_t t = std::abs(Turn(r1.fixHeading, r0.fixHeading)) / kHundredthsPerDegree;
   if (t > kCreepTurnLimit) return;
   if (t == 0) t = 1;
@@ -222,7 +221,10 @@ void ExternalDeadReckoning::Creep(Positioning& m, const EngineA& a) {
   if (snap.segment < 0) return;
   const Point foot = ClampedFoot(table, snap);
   if (SegmentDistance(foot, first, last, true) >= kStraightRoad) return;
+  // Only a display that crept holds against the fix: held wherever the
+  // creep gives up, it would stand still until the car is 40 m on.
   m.display_ = {foot.x, foot.y, r0.fixHeading};
+  m.displayDriven_ = true;
 }
 
 int32_t EngineA::ShieldedDistance(const Positioning& m) const {

@@ -96,7 +96,8 @@ class ExternalBlendTest : public ::testing::Test {
   }
   // The car (truth) at east metres along the road going east at 10 m/s; the
   // receiver's fix lies fixNorth metres north (fixAhead ahead) of it.
-  void Fix(double east, bool gpsUsable, double fixNorth = 0, double fixAhead = 0, int32_t unitTurn = 0) {
+  void Fix(double east, bool gpsUsable, double fixNorth = 0, double fixAhead = 0, int32_t unitTurn = 0,
+           int32_t gpsHeading = kCarHeadingEast) {
     time_ += kExternalFixEvery;
     unit_.Send(*module_, time_, east, Normalise(kCarHeadingEast - unitTurn), gpsUsable);
     const mapwriter::Point fix = At(east + fixAhead, fixNorth);
@@ -109,7 +110,7 @@ class ExternalBlendTest : public ::testing::Test {
     s.position = tagMEKSIGNPOS{{'E', 'N'}, {}, fix.x, fix.y, fix.x, fix.y, time_};
     module_->SetSignInfo(MEK_SIGN_POSITION, &s);
     s = tagMEKSIGNDATA{};
-    s.value = tagMEKSIGNVALUE{9000, time_};  // due east as a compass azimuth
+    s.value = tagMEKSIGNVALUE{loc::HeadingToAzimuth(gpsHeading), time_};
     module_->SetSignInfo(MEK_SIGN_AZIMUTH, &s);
     module_->GeneratePos(time_);
   }
@@ -144,10 +145,16 @@ class ExternalBlendTest : public ::testing::Test {
 TEST_F(ExternalBlendTest, TheGpsIsTrustedAfterTwentyFiveUsableResults) {
   const loc::ExternalDeadReckoning& blend = module_->engineA().external();
   double east = 0;
-  for (int i = 0; i < 26; ++i, east += 2) Fix(east, true);
-  EXPECT_TRUE(blend.Active());
-  EXPECT_TRUE(blend.usingExternal());
-  for (int i = 0; i < 26; ++i, east += 2) Fix(east, true);
+  for (int i = 0; i < 25; ++i, east += 2) Fix(east, true);
+  EXPECT_FALSE(blend.Active());
+  // The 26th result starts the blend: results 1 to 25 carry the fixes from
+  // where the car was, and the match goes on with the car.
+  for (int i = 0; i < 25; ++i, east += 2) {
+    Fix(east, true);
+    ASSERT_TRUE(blend.usingExternal()) << i;
+    EXPECT_NEAR(East({Info().x, Info().y}), east, 3) << i;
+  }
+  Fix(east, true);
   EXPECT_FALSE(blend.usingExternal());
   EXPECT_EQ(module_->engineAState(), loc::kOnRoad);
 }
@@ -231,18 +238,25 @@ TEST_F(ExternalBlendTest, ShieldedDistanceIsTheFixAsReceived) {
 }
 
 // Near a road's exit end the display creeps 1 m ahead of where it stood (the
-// heading steady), not to the fix, and holds there against the next frame. A
-// road bent near its end holds the display where it stood; on an exit ramp
-// it follows the fix.
+// heading steady), not to the fix, and holds there against the next frame.
+// On an exit ramp, on a road bent near its end and while turning more than
+// 15 degrees it follows the fix.
 TEST_F(ExternalBlendTest, TheDisplayCreepsNearTheRoadsEnd) {
-  enum Outcome { kCreeps, kHolds, kFollows };
+  enum Outcome { kCreeps, kFollows };
   struct Case {
     const char* what;
     uint8_t form;
-    double bendNorth;  // of the road's last 20 m
+    double bendNorth;      // of the road's last 20 m
+    int32_t gpsTurn;       // of the last fix's heading
     Outcome outcome;
+    double creep;          // metres
   };
-  const Case cases[] = {{"straight", 0, 0, kCreeps}, {"exit ramp", 9, 0, kFollows}, {"bent at its end", 0, 10, kHolds}};
+  // A turn of 1 to 3 degrees doubles the creep.
+  const Case cases[] = {{"straight", 0, 0, 0, kCreeps, 1},
+                        {"turning 2 degrees", 0, 0, 2 * kOneDegree, kCreeps, 4},
+                        {"turning 20 degrees", 0, 0, 20 * kOneDegree, kFollows, 0},
+                        {"exit ramp", 9, 0, 0, kFollows, 0},
+                        {"bent at its end", 0, 10, 0, kFollows, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<mapwriter::PacketRoad> roads{
@@ -252,11 +266,11 @@ TEST_F(ExternalBlendTest, TheDisplayCreepsNearTheRoadsEnd) {
     double east = Settle();
     while (East({Info().x, Info().y}) < 272) Fix(east, true), east += 2;
     const double before = East({Info().x, Info().y});
-    Fix(east, true);
+    Fix(east, true, 0, 0, 0, loc::Normalise(kCarHeadingEast + c.gpsTurn));
     const double after = East({Info().x, Info().y});
     const double fix = East({module_->engineA().record(0).matched.x, 0});
     EXPECT_EQ(module_->displayDriven(), c.outcome != kFollows);
-    const double expected = c.outcome == kCreeps ? before + 1 : c.outcome == kHolds ? before : fix;
+    const double expected = c.outcome == kCreeps ? before + c.creep : fix;
     EXPECT_NEAR(after, expected, 0.3) << "before " << before << ", fix " << fix;
     module_->GeneratePos(time_ + 100);  // a frame keeps the display where the step left it
     EXPECT_NEAR(East({Info().x, Info().y}), after, 0.01);
@@ -307,9 +321,10 @@ TEST(ExternalDriveTest, TheBlendKeepsTheDisplayOnTheRoadAmongHighBuildings) {
       }
       // Dead reckoned, the display is near the car: the median error stays
       // under 10 m (the unit's steps are shortened by 5% while the lagging
-      // fixes stand behind the origin, and near the road's end the creep
-      // holds the display back by up to 40 m).
+      // fixes stand behind the origin), at most 25 m where the creep's 1 to
+      // 2 m a fix near the road's end fall behind the car's 2 m.
       EXPECT_LE(loctest::Percentile(r.outageError, 50), 10);
+      EXPECT_LE(loctest::Percentile(r.outageError, 100), 25);
       EXPECT_LE(r.acquisitionMs, 1000);
       EXPECT_EQ(shown(mapwriter::kDriveAuxiliary), 0);
       EXPECT_GE(shown(mapwriter::kDriveMainMiddle), frames - 2);
