@@ -151,7 +151,10 @@ int32_t EngineA::Step(Positioning& m, int32_t type) {
 }
 
 int32_t EngineA::FinishStep(Positioning& m, int32_t result) {
-  if (m.mode_ == kModeGpsExternal && external_.Active() && state_ != kAcquiring && state_ != kShifted) {
+  // The mode-2 correction follows a matched fix: between a position sample
+  // and its azimuth it would put the origin back onto the previous match.
+  if (result > 0 && m.mode_ == kModeGpsExternal && external_.Active() && state_ != kAcquiring &&
+      state_ != kShifted) {
     external_.Correction(m, *this);
   }
   return result;

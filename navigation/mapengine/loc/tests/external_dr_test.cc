@@ -85,10 +85,10 @@ class ExternalBlendTest : public ::testing::Test {
   void SetUp() override {
     Start(std::vector<mapwriter::PacketRoad>{loctest::Road(1, 1, {At(0, 0), At(500, 0), At(1000, 0)})});
   }
-  void Start(std::vector<mapwriter::PacketRoad> roads) {
+  void Start(std::vector<mapwriter::PacketRoad> roads, int32_t mode = kModeExternal) {
     module_ = std::make_unique<Positioning>();
     packet_ = std::make_unique<mapwriter::RoadPacket>(std::move(roads));
-    const tagMEKLOCCONFIG config{kModeExternal, 4};
+    const tagMEKLOCCONFIG config{mode, 4};
     const mapwriter::Point p = At(0, 0);
     const tagMEKLOCSTORAGE storage{0, 0, 0, 0, p.x, p.y, kCarHeadingEast};
     module_->Init(&config, &storage);
@@ -98,8 +98,8 @@ class ExternalBlendTest : public ::testing::Test {
   // receiver's fix lies fixNorth metres north (fixAhead ahead) of it.
   void Fix(double east, bool gpsUsable, double fixNorth = 0, double fixAhead = 0, int32_t unitTurn = 0,
            int32_t gpsHeading = kCarHeadingEast) {
-    time_ += kExternalFixEvery;
-    unit_.Send(*module_, time_, east, Normalise(kCarHeadingEast - unitTurn), gpsUsable);
+    time_ += fixEvery_;
+    if (unitOn_) unit_.Send(*module_, time_, east, Normalise(kCarHeadingEast - unitTurn), gpsUsable);
     const mapwriter::Point fix = At(east + fixAhead, fixNorth);
     tagMEKSIGNDATA s{};
     s.letter = tagMEKSIGNCHAR{'A', {}, time_};
@@ -136,6 +136,8 @@ class ExternalBlendTest : public ::testing::Test {
   std::unique_ptr<Positioning> module_;
   std::unique_ptr<mapwriter::RoadPacket> packet_;
   loctest::ExternalUnit unit_;
+  bool unitOn_ = true;
+  int32_t fixEvery_ = kExternalFixEvery;
   int32_t time_ = 100000;
 };
 
@@ -152,7 +154,7 @@ TEST_F(ExternalBlendTest, TheGpsIsTrustedAfterTwentyFiveUsableResults) {
   for (int i = 0; i < 25; ++i, east += 2) {
     Fix(east, true);
     ASSERT_TRUE(blend.usingExternal()) << i;
-    EXPECT_NEAR(East({Info().x, Info().y}), east, 3) << i;
+    EXPECT_NEAR(East({Info().x, Info().y}), east, 1) << i;
   }
   Fix(east, true);
   EXPECT_FALSE(blend.usingExternal());
@@ -277,6 +279,51 @@ TEST_F(ExternalBlendTest, TheDisplayCreepsNearTheRoadsEnd) {
   }
 }
 
+// Just past a road's entry end the creep may carry the display no more than
+// 15 m into the road; beyond that the display follows the fix.
+TEST_F(ExternalBlendTest, TheCreepStopsFifteenMetresIntoARoad) {
+  Start({loctest::Road(1, 1, {At(0, 0), At(300, 0)}), loctest::Road(2, 1, {At(300, 0), At(600, 0)})});
+  double east = Settle();
+  int crept = 0;
+  while (east < 400) {
+    const double before = East({Info().x, Info().y});
+    Fix(east, true);
+    east += 2;
+    const double after = East({Info().x, Info().y});
+    if (!module_->displayDriven() || module_->engineA().record(0).roadKey != 2 || before < 300 || before >= 320) {
+      continue;
+    }
+    ++crept;
+    EXPECT_LE(after, 315.5) << "from " << before;
+  }
+  EXPECT_GT(crept, 0);
+}
+
+// The off-road test of mode 2 compares records 0, 4 and 9 (its fixes come
+// five a second); modes 0 and 1 records 0, 1 and 2. Fixes 60 m beside the
+// road heading 40 degrees away from it are off the road after 3 fixes in
+// mode 1 and after 10 in mode 2.
+TEST_F(ExternalBlendTest, ModeTwoJudgesLeavingTheRoadOverTenFixes) {
+  struct Case {
+    int32_t mode;
+    int32_t fixEvery;
+    int farFixesOnRoad;  // the last far fix still matched
+  };
+  for (const Case c : {Case{1, 1000, 2}, Case{kModeExternal, kExternalFixEvery, 9}}) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+    Start({loctest::Road(1, 1, {At(0, 0), At(1000, 0)})}, c.mode);
+    unitOn_ = false;
+    fixEvery_ = c.fixEvery;
+    double east = 0;
+    for (int i = 0; i < 15; ++i, east += 2) Fix(east, true);
+    ASSERT_EQ(module_->engineAState(), loc::kOnRoad);
+    for (int i = 1; i <= c.farFixesOnRoad + 1; ++i, east += 2) {
+      Fix(east, true, 60, 0, 0, 40 * kOneDegree);
+      EXPECT_EQ(module_->engineAState(), i <= c.farFixesOnRoad ? loc::kOnRoad : loc::kAcquiring) << "far fix " << i;
+    }
+  }
+}
+
 // Mode 2 over the map's roads, five fixes a second: east along the main road,
 // whose middle part runs among high buildings where the receiver's fixes lag
 // 30 m and drift 25 m north (beyond the auxiliary road, 20 m north) and the
@@ -287,10 +334,16 @@ TEST(ExternalDriveTest, TheBlendKeepsTheDisplayOnTheRoadAmongHighBuildings) {
   const std::vector<loctest::DriveLeg> east = {{200, 0, mapwriter::kDriveMainWest},
                                                {400, 0, mapwriter::kDriveMainMiddle},
                                                {580, 0, mapwriter::kDriveMainEast}};
+  struct Run {
+    bool blend;
+    bool azimuthFirst;
+  };
   for (const uint32_t seed : {1u, 2u, 3u}) {
-    for (const bool blend : {true, false}) {
+    for (const Run run : {Run{true, false}, Run{true, true}, Run{false, false}}) {
+      const bool blend = run.blend;
       loctest::DriveOptions options;
       options.seed = seed;
+      options.azimuthFirst = run.azimuthFirst;
       options.legs = east;
       options.fixEveryMs = kExternalFixEvery;
       options.canyonRoad = mapwriter::kDriveMainMiddle;
@@ -302,7 +355,7 @@ TEST(ExternalDriveTest, TheBlendKeepsTheDisplayOnTheRoadAmongHighBuildings) {
       const loctest::DriveResult r = loctest::DriveOverMap(config, storage, options);
       const int frames = static_cast<int>(r.outageError.size());
       auto shown = [&](int32_t key) { return r.outageKeys.count(key) ? r.outageKeys.at(key) : 0; };
-      SCOPED_TRACE(testing::Message() << "seed " << seed << (blend ? ", with the unit" : ", without") << ": acquisition "
+      SCOPED_TRACE(testing::Message() << "seed " << seed << (blend ? ", with the unit" : ", without") << (run.azimuthFirst ? ", azimuth first" : "") << ": acquisition "
                                       << r.acquisitionMs << " ms, matched " << r.matchedAfterAcquisition << " of "
                                       << r.fixesAfterAcquisition << ", canyon frames " << frames << " on main "
                                       << shown(mapwriter::kDriveMainMiddle) << " on auxiliary "
@@ -331,6 +384,8 @@ TEST(ExternalDriveTest, TheBlendKeepsTheDisplayOnTheRoadAmongHighBuildings) {
       EXPECT_GE(r.matchedAfterAcquisition, r.fixesAfterAcquisition - 10);
       EXPECT_LE(loctest::Percentile(r.crossTrack, 100), 1.0);
       EXPECT_GT(r.displayDrivenFrames, 0);
+      // The auxiliary road 20 m beside the main road runs the same way.
+      EXPECT_EQ(r.parallelKeysOnMain, (std::vector<int32_t>{mapwriter::kDriveAuxiliary}));
     }
   }
 }
