@@ -87,6 +87,7 @@ class ExternalBlendTest : public ::testing::Test {
   }
   void Start(std::vector<mapwriter::PacketRoad> roads, int32_t mode = kModeExternal) {
     module_ = std::make_unique<Positioning>();
+    unit_ = loctest::ExternalUnit{};
     packet_ = std::make_unique<mapwriter::RoadPacket>(std::move(roads));
     const tagMEKLOCCONFIG config{mode, 4};
     const mapwriter::Point p = At(0, 0);
@@ -99,7 +100,7 @@ class ExternalBlendTest : public ::testing::Test {
   void Fix(double east, bool gpsUsable, double fixNorth = 0, double fixAhead = 0, int32_t unitTurn = 0,
            int32_t gpsHeading = kCarHeadingEast) {
     time_ += fixEvery_;
-    if (unitOn_) unit_.Send(*module_, time_, east, Normalise(kCarHeadingEast - unitTurn), gpsUsable);
+    if (unitOn_) unit_.Send(*module_, time_, east, loc::Normalise(kCarHeadingEast - unitTurn), gpsUsable);
     const mapwriter::Point fix = At(east + fixAhead, fixNorth);
     tagMEKSIGNDATA s{};
     s.letter = tagMEKSIGNCHAR{'A', {}, time_};
@@ -120,7 +121,6 @@ class ExternalBlendTest : public ::testing::Test {
     for (int i = 0; i < 60; ++i, east += 2) Fix(east, true);
     return east;
   }
-  static int32_t Normalise(int32_t a) { return loc::Normalise(a); }
   tagMEKLOCINFO Info() const {
     tagMEKLOCINFO info;
     module_->GetLocInfo(&info);
@@ -217,7 +217,7 @@ TEST_F(ExternalBlendTest, TheOriginReturnsToTheMatchOnSteadyStretches) {
 // distance by 5% (2.1 m instead of 2 m), fixes behind shorten it by 5%.
 TEST_F(ExternalBlendTest, FixesAheadOrBehindScaleTheNextStep) {
   for (const double ahead : {20.0, -20.0}) {
-    SetUp();
+    SetUp();  // a fresh module and unit
     double east = Settle();
     // (A metre north: a fix on the origin's own latitude has no sector.)
     for (int i = 0; i < 3; ++i, east += 2) Fix(east, false, 1, ahead);
