@@ -1,6 +1,7 @@
 #include "mapwriter/drive_network_root.h"
 
 #include "mapwriter/drive_network.h"
+#include "mapwriter/poi_data.h"
 
 namespace mapwriter {
 namespace {
@@ -16,7 +17,7 @@ GeneratedNetwork DriveNetworkMaps() {
   // holds the whole network.
   network.area.meshes[0] = {MakeSyntheticCity().meshes[0][0]};
   network.maps = EmptyMeshes(network.area.meshes[0]);
-  const PoiDictionary noNames;
+  const PoiDictionary names = NumberPoiDictionary(SyntheticPoiSet());
   for (const PacketRoad& r : DriveNetwork()) {
     CityRoad road;
     road.roadClass = r.roadClass;
@@ -25,7 +26,8 @@ GeneratedNetwork DriveNetworkMaps() {
     road.structure = r.structure;
     road.countryId = r.key;
     road.points = r.points;
-    AddCityRoad(network.maps, road, false, noNames);
+    if (!r.name.empty()) road.name = kDriveServedName;
+    AddCityRoad(network.maps, road, false, names);
   }
   for (CityMeshBlock& m : network.maps.meshes) {
     m.built = BuildMeshBlock(DefaultGridLevel(0), m.originX, m.originY, m.content);
@@ -33,6 +35,9 @@ GeneratedNetwork DriveNetworkMaps() {
   return network;
 }
 
-void WriteDriveNetworkRoot(const DataRoot& root) { WriteGeneratedNetwork(root, DriveNetworkMaps()); }
+void WriteDriveNetworkRoot(const DataRoot& root) {
+  WriteGeneratedNetwork(root, DriveNetworkMaps());
+  WritePoiData(root, SyntheticPoiSet());
+}
 
 }  // namespace mapwriter

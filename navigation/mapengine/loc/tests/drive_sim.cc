@@ -10,6 +10,7 @@
 #include "mapwriter/drive_network_root.h"
 #include "mapwriter/road_packet.h"
 #include "modules/map.h"
+#include "modules/poi.h"
 
 namespace loctest {
 namespace {
@@ -152,10 +153,12 @@ DriveResult DriveOverMap(const tagMEKLOCCONFIG& config, const tagMEKLOCSTORAGE& 
   const mapwriter::DataRoot root;
   mapwriter::WriteDriveNetworkRoot(root);
   MAP_Init(root.path().c_str());
+  POI_Init(root.path().c_str(), nullptr, 0, 0, -1);  // its dictionary decodes the road names
   MEK_LOC_Init(&config, &storage);
   options.servedByMap = true;
   DriveResult result = Drive(loc::Module(), options);
   MEK_LOC_UnInit();
+  POI_Uninit();
   MAP_Release();
   return result;
 }

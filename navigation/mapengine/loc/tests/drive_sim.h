@@ -76,7 +76,7 @@ struct DriveResult {
 DriveResult Drive(loc::Positioning& module, const DriveOptions& options);
 
 // The same drive over the map module: the drive network written as map data
-// under a temporary root, the map module started over it, the interface's
+// under a temporary root, the map and POI modules started over it, the interface's
 // module started with config and storage, the roads served through
 // MEK_GetMapLine; both modules are released afterwards.
 DriveResult DriveOverMap(const tagMEKLOCCONFIG& config, const tagMEKLOCSTORAGE& storage, DriveOptions options);

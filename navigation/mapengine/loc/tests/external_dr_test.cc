@@ -11,7 +11,9 @@
 #include "loc/positioning.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/drive_network_root.h"
+#include "mapwriter/formats.h"
 #include "modules/map.h"
+#include "modules/poi.h"
 #include "packet_fixture.h"
 
 namespace {
@@ -27,12 +29,15 @@ constexpr int32_t kCarHeadingEast = 0;
 constexpr int32_t kOneDegree = 100;
 
 // The drive network as map data: the map module serves the roads around a
-// point with their keys, attributes and points (on the mesh's third-of-a-metre
-// grid) as the packet the positioning module takes.
+// point with their keys, attributes, points (on the mesh's third-of-a-metre
+// grid) and names (through the POI module's dictionary) as the packet the
+// positioning module takes.
 TEST(MapServedDriveTest, TheMapServesTheDriveNetwork) {
   const mapwriter::DataRoot root;
   mapwriter::WriteDriveNetworkRoot(root);
   ASSERT_EQ(MAP_Init(root.path().c_str()), 1);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  const std::string servedName = mapwriter::Gbk(mapwriter::kDriveServedName);
   const mapwriter::RoadPacket expected(mapwriter::DriveNetwork());
   struct Case {
     double east, north;
@@ -64,6 +69,8 @@ TEST(MapServedDriveTest, TheMapServesTheDriveNetwork) {
       EXPECT_EQ(got->roadClass, want->roadClass) << key;
       EXPECT_EQ(got->form, want->form) << key;
       EXPECT_EQ(got->structure, want->structure) << key;
+      const std::string name = got->name ? std::string(got->name, size_t(got->nameLength)) : "";
+      EXPECT_EQ(name, want->nameLength > 0 ? servedName : "") << key;
       ASSERT_EQ(got->pointCount, want->pointCount) << key;
       for (int i = 0; i < got->pointCount; ++i) {
         EXPECT_LE(loc::DistanceReal({got->points[2 * i], got->points[2 * i + 1]},
@@ -74,6 +81,7 @@ TEST(MapServedDriveTest, TheMapServesTheDriveNetwork) {
     }
     for (int32_t key : c.absent) EXPECT_EQ(find(packet, key), nullptr) << key;
   }
+  POI_Uninit();
   MAP_Release();
 }
 
