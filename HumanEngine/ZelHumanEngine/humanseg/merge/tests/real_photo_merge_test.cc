@@ -128,8 +128,10 @@ struct Portrait {
 const Portrait kPortraits[] = {
     {"front_bow", {300, 210, 160, 140}, {370, 365, 40, 15}, {290, 425, 220, 50}, {{0, 0, 200, 160}}},
     {"front_smile", {240, 180, 150, 230}, {}, {}, {{0, 40, 180, 400}, {590, 100, 45, 200}}},
+    // The last background box is the wall beside her left ear, next to a scrap
+    // of the outline that the line matting's band grew around.
     {"front_blonde", {280, 150, 130, 140}, {300, 300, 80, 40}, {200, 400, 320, 70},
-     {{40, 20, 140, 130}, {520, 10, 110, 140}}},
+     {{40, 20, 140, 130}, {520, 10, 110, 140}, {184, 181, 14, 6}}},
     {"front_window", {190, 130, 170, 190}, {240, 335, 80, 45}, {100, 430, 420, 45},
      {{0, 20, 90, 280}, {480, 20, 100, 230}}},
     // Older man beside a woman, light wall and curtain behind.
