@@ -314,18 +314,30 @@ TEST(RealPortraitEdges, HairBandHasNoRowStreaks) {
   }
 }
 
-// What the chain's own rules keep of the scene, as measured. The last step
-// only ever adds, so none of it is taken away; each stays until the rule
-// that keeps it changes.
-struct KeptByARule {
+// A part of a portrait whose share kept by the mask was measured, with the
+// bound a test holds it to (the measure less or plus a margin).
+struct MeasuredPart {
   const char* portrait;
   cv::Rect box;
-  double atLeast;  // measured share kept, less a margin
+  double bound;
   const char* what;
 };
 
+// The share of the part that the portrait's merge into the dune keeps.
+double KeptShare(const MeasuredPart& c) {
+  const Merged& m = MergeOf(c.portrait, "scene_dune", cv::Size(2048, 1536));
+  EXPECT_EQ(m.status, MERGE_OK) << c.portrait;
+  if (m.status != MERGE_OK) return -1;
+  const double kept = Coverage(m.mask, c.box);
+  std::printf("%-13s %.3f of %s kept\n", c.portrait, kept, c.what);
+  return kept;
+}
+
+// What the chain's own rules keep of the scene, as measured. The last step
+// only ever adds, so none of it is taken away; each stays until the rule
+// that keeps it changes.
 TEST(RealPortraitKnownLeaks, TheChainsRulesKeepTheseSceneParts) {
-  const KeptByARule cases[] = {
+  const MeasuredPart cases[] = {
       // The template's outline reaches past the turned head's left ear; the
       // alpha matte keeps what has the hair's colour, and the pillar there is
       // the grey of his hair: the cut stops at the pillar's shadow line (the
@@ -353,30 +365,15 @@ TEST(RealPortraitKnownLeaks, TheChainsRulesKeepTheseSceneParts) {
       // line matting grades a band around that outline. Measured 0.91.
       {"front_curls", {150, 232, 50, 25}, 0.7, "the dark leaves beside the left temple"},
   };
-  const cv::Size main(2048, 1536);
-  for (const KeptByARule& c : cases) {
-    SCOPED_TRACE(c.portrait);
-    const Merged& m = MergeOf(c.portrait, "scene_dune", main);
-    ASSERT_EQ(m.status, MERGE_OK);
-    const double kept = Coverage(m.mask, c.box);
-    std::printf("%-13s %.3f of %s kept\n", c.portrait, kept, c.what);
-    EXPECT_GE(kept, c.atLeast) << c.what;
-  }
+  for (const MeasuredPart& c : cases) EXPECT_GE(KeptShare(c), c.bound) << c.what;
 }
 
 // What the chain's own rules leave out of the person, as measured. The last
 // step adds what its colour models join to the face, and these it does not
 // reach; each stays until the rule that loses it changes (or the last step
 // learns to reach it).
-struct LostByARule {
-  const char* portrait;
-  cv::Rect box;
-  double atMost;  // measured share kept, plus a margin
-  const char* what;
-};
-
 TEST(RealPortraitKnownLosses, TheChainsRulesLeaveThesePersonPartsOut) {
-  const LostByARule cases[] = {
+  const MeasuredPart cases[] = {
       // Below the chin line the outline's sides run straight down from its
       // outermost points: on the left that is the hair beside her ear (x 304
       // at the working size, 190 here), so the side is a straight column from
@@ -399,14 +396,10 @@ TEST(RealPortraitKnownLosses, TheChainsRulesLeaveThesePersonPartsOut) {
       // as the scene's). Measured 0.35.
       {"front_curls", {380, 290, 50, 80}, 0.45, "the curls hanging below her right ear"},
   };
-  const cv::Size main(2048, 1536);
-  for (const LostByARule& c : cases) {
-    SCOPED_TRACE(c.portrait);
-    const Merged& m = MergeOf(c.portrait, "scene_dune", main);
-    ASSERT_EQ(m.status, MERGE_OK);
-    const double kept = Coverage(m.mask, c.box);
-    std::printf("%-13s %.3f of %s kept\n", c.portrait, kept, c.what);
-    EXPECT_LE(kept, c.atMost) << c.what;
+  for (const MeasuredPart& c : cases) {
+    const double kept = KeptShare(c);
+    EXPECT_GE(kept, 0) << c.what;
+    EXPECT_LE(kept, c.bound) << c.what;
   }
 }
 
