@@ -355,6 +355,37 @@ TEST(TrackCorrectionsTest, CurvedTunnelBendAndLargeRing) {
   EXPECT_LE(loctest::Percentile(ringError, 95), 6.0);
 }
 
+// Round the large ring with a gyro drifting 0.2 per ms (2 degrees a second,
+// left uncorrected): the ring GPS rule pulls the
+// car to the fixes, counts the pulses up or down while the fixes lie ahead or
+// behind, and turns the heading towards the matched segment when the fix
+// heading agrees. Measured over the three seeds: all three rules p95 9.4 m;
+// without the heading turn 12.0 m, without the pulse correction 14.2 m,
+// without the pulls 42 m.
+TEST(EngineBRingTest, LargeRingWithAPoorGyro) {
+  const Course course = TestCourse();
+  std::vector<double> ringError;
+  for (const uint32_t seed : {1u, 2u, 3u}) {
+    auto m = GyroModule(false);
+    loctest::DriveOptions o;
+    o.seed = seed;
+    o.legs = course.legs;
+    o.network = course.roads;
+    o.outageRoad = kCurvedTunnel;
+    o.gyroDrift = 20;
+    std::vector<Step> steps;
+    Watch(*m, o, &steps);
+    for (const Step& s : steps) {
+      if (s.trueKey >= kRingQuarter && s.trueKey <= kRingQuarter + 3 && s.state == loc::kBRing) {
+        ringError.push_back(s.shownError);
+      }
+    }
+  }
+  SCOPED_TRACE(testing::Message() << "ring: display error p50 " << loctest::Percentile(ringError, 50) << " p95 "
+                                  << loctest::Percentile(ringError, 95));
+  EXPECT_LE(loctest::Percentile(ringError, 95), 10.5);
+}
+
 }  // namespace
 
 namespace {
