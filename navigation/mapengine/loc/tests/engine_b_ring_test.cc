@@ -466,4 +466,50 @@ TEST(EngineBRingTest, PassingByARingReturnsToTheRoad) {
   EXPECT_EQ(info.roadKey, 2);
 }
 
+// A ring whose ends lie far off (at its north point) with its south side
+// beside a road running east: driving straight on passes it by; turning
+// left towards it (the heading more than 10 degrees off the road) with a ring
+// segment ahead within 29 m enters the ring state.
+TEST(EngineBRingTest, TurningTowardsARingSegmentEntersTheRing) {
+  using loctest::At;
+  std::vector<mapwriter::Point> circle;
+  for (int k = 0; k <= 16; ++k) {
+    const double a = kPi / 2 + k * kPi / 8;
+    circle.push_back(At(40 * std::cos(a), 42 + 40 * std::sin(a)));
+  }
+  const mapwriter::RoadPacket packet({loctest::Road(1, 1, {At(-200, 0), At(100, 0)}), loctest::Road(3, 2, circle, 4)});
+  for (const bool turnLeft : {false, true}) {
+    auto m = std::make_unique<Positioning>();
+    const tagMEKLOCCONFIG config{15, 4};
+    const loc::Point start = loctest::LocAt(-100, 0);
+    const tagMEKLOCSTORAGE storage{1, 0, 0, 0, start.x, start.y, 0};
+    m->Init(&config, &storage);
+    m->PacketDataFromMap(start.x, start.y, packet.packet());
+    const tagMEKCARPOS car{start.x, start.y, 0, 1};
+    ASSERT_EQ(m->SetCarPos(&car), 1);
+    double entered = -1000;
+    int32_t time = 1000;
+    for (int step = 1; step <= 150 && entered < -999; ++step, time += 100) {
+      tagMEKSIGNDATA s{};
+      s.gyro.count = 1;
+      s.gyro.interval = 100;
+      s.gyro.time = time;
+      s.gyro.readings[0] = turnLeft && step > 80 ? -300 : 0;  // 3 degrees anticlockwise
+      m->SetSignInfo(MEK_SIGN_GYRO, &s);
+      s = tagMEKSIGNDATA{};
+      s.pulse = tagMEKSIGNPULSE{10, 100, time + 50};
+      m->SetSignInfo(MEK_SIGN_ODOMETER, &s);
+      if (m->engineB().state() == loc::kBRing) entered = step;
+    }
+    SCOPED_TRACE(testing::Message() << (turnLeft ? "turning left" : "straight on") << ": entered at step " << entered);
+    if (turnLeft) {
+      // Four bursts turn the heading 12 degrees off the road.
+      EXPECT_GE(entered, 84);
+      EXPECT_LE(entered, 86);
+    } else {
+      EXPECT_EQ(entered, -1000);
+    }
+  }
+}
+
 }  // namespace
