@@ -512,4 +512,57 @@ TEST(EngineBRingTest, TurningTowardsARingSegmentEntersTheRing) {
   }
 }
 
+// Into the ring state from a one-way road east, then a U-turn and away
+// west: the one-way road points the other way and the ring falls behind, so
+// once no road has been found for more than 5 steps over more than 15 m the
+// car leaves the ring state.
+TEST(EngineBRingTest, NoRoadFoundAfterTheTurnLeavesTheRing) {
+  using loctest::At;
+  std::vector<mapwriter::Point> circle;
+  for (int k = 0; k <= 16; ++k) {
+    const double a = k * kPi / 8 - kPi / 2;
+    circle.push_back(At(40 * std::cos(a), 40 + 40 * std::sin(a)));
+  }
+  const mapwriter::RoadPacket packet({loctest::Road(1, 2, {At(-200, 0), At(0, 0)}), loctest::Road(3, 2, circle, 4)});
+  auto m = std::make_unique<Positioning>();
+  const tagMEKLOCCONFIG config{15, 4};
+  const loc::Point start = loctest::LocAt(-100, 0);
+  const tagMEKLOCSTORAGE storage{1, 0, 0, 0, start.x, start.y, 0};
+  m->Init(&config, &storage);
+  m->PacketDataFromMap(start.x, start.y, packet.packet());
+  const tagMEKCARPOS car{start.x, start.y, 0, 1};
+  ASSERT_EQ(m->SetCarPos(&car), 1);
+  int32_t time = 1000;
+  double east = -100;
+  auto drive = [&](int32_t gyro) {
+    tagMEKSIGNDATA s{};
+    s.gyro.count = 1;
+    s.gyro.interval = 100;
+    s.gyro.time = time;
+    s.gyro.readings[0] = gyro;
+    m->SetSignInfo(MEK_SIGN_GYRO, &s);
+    s = tagMEKSIGNDATA{};
+    s.pulse = tagMEKSIGNPULSE{10, 100, time + 50};
+    m->SetSignInfo(MEK_SIGN_ODOMETER, &s);
+    time += 100;
+    east += loc::Turn(0, m->engineB().track(0).reckoned.heading) == 0 ? 1 : -1;
+  };
+  while (east < -42) drive(0);
+  ASSERT_EQ(m->engineB().state(), loc::kBRing);
+  drive(18000);  // about
+  double left = 0;
+  for (int step = 0; step < 150 && left == 0; ++step) {
+    drive(0);
+    if (m->engineB().state() == loc::kBOnRoad) left = east;
+  }
+  tagMEKLOCINFO info;
+  m->GetLocInfo(&info);
+  SCOPED_TRACE(testing::Message() << "left at " << left << " m east");
+  // Beyond 115 m west every ring segment running within 100 degrees of west
+  // lies more than 85 m off; then more than 15 m (and 5 steps) more.
+  EXPECT_LE(left, -130);
+  EXPECT_GE(left, -133);
+  EXPECT_EQ(info.roadKey, 0);
+}
+
 }  // namespace
