@@ -444,6 +444,7 @@ TEST(EngineBRingTest, PassingByARingReturnsToTheRoad) {
   ASSERT_EQ(m->SetCarPos(&car), 1);
   double entered = -1000, left = -1000;
   int32_t time = 1000;
+  std::vector<int32_t> shown;  // per metre east of (0, 0)
   for (int metre = 1; metre <= 200 && left < -999; ++metre, time += 100) {
     tagMEKSIGNDATA s{};
     s.pulse = tagMEKSIGNPULSE{10, 100, time};  // 1 m
@@ -451,6 +452,9 @@ TEST(EngineBRingTest, PassingByARingReturnsToTheRoad) {
     const double east = metre - 100;
     if (entered < -999 && m->engineB().state() == loc::kBRing) entered = east;
     if (entered > -999 && m->engineB().state() == loc::kBOnRoad) left = east;
+    tagMEKLOCINFO info;
+    m->GetLocInfo(&info);
+    if (east >= 0) shown.push_back(info.roadKey);
   }
   SCOPED_TRACE(testing::Message() << "entered at " << entered << " m, left at " << left << " m, radius "
                                   << m->engineB().ring().radius);
@@ -461,9 +465,12 @@ TEST(EngineBRingTest, PassingByARingReturnsToTheRoad) {
   EXPECT_NEAR(m->engineB().ring().radius, 40, 2);
   EXPECT_EQ(m->engineB().ring().members, (std::vector<int32_t>{3, 1, 2}));
   EXPECT_NEAR(left - entered, m->engineB().ring().radius + 30, 1.5);
-  tagMEKLOCINFO info;
-  m->GetLocInfo(&info);
-  EXPECT_EQ(info.roadKey, 2);
+  // Meanwhile the nearest member road is shown, the ring counted 10 m
+  // nearer: 20 m east the ring lies 5 m aside and is still shown (the road
+  // scores better); after leaving the road is.
+  ASSERT_GT(shown.size(), 21u);
+  EXPECT_EQ(shown[20], 3);
+  EXPECT_EQ(shown.back(), 2);
 }
 
 // A ring whose ends lie far off (at its north point) with its south side
