@@ -72,14 +72,19 @@ loctest::DriveResult Watch(Positioning& m, loctest::DriveOptions o, std::vector<
   return loctest::Drive(m, o);
 }
 
+// East along the main road from the drive origin, then one leg more.
+std::vector<loctest::DriveLeg> MainRoadThen(loctest::DriveLeg last) {
+  return {{200, 0, mapwriter::kDriveMainWest},
+          {400, 0, mapwriter::kDriveMainMiddle},
+          {600, 0, mapwriter::kDriveMainEast},
+          last};
+}
+
 std::vector<loctest::DriveLeg> RoundaboutLegs() {
-  std::vector<loctest::DriveLeg> legs = {{200, 0, mapwriter::kDriveMainWest},
-                                         {400, 0, mapwriter::kDriveMainMiddle},
-                                         {600, 0, mapwriter::kDriveMainEast},
-                                         {600, 400, mapwriter::kDriveNorth},
-                                         {590, 420, mapwriter::kDriveNorthbound},
-                                         {590, 820, mapwriter::kDriveNorthbound},
-                                         {600, 840, mapwriter::kDriveNorthbound}};
+  std::vector<loctest::DriveLeg> legs = MainRoadThen({600, 400, mapwriter::kDriveNorth});
+  legs.push_back({590, 420, mapwriter::kDriveNorthbound});
+  legs.push_back({590, 820, mapwriter::kDriveNorthbound});
+  legs.push_back({600, 840, mapwriter::kDriveNorthbound});
   for (int k = 1; k <= 16; ++k) {  // once round, the ring's own points
     const double a = k * kPi / 8 - kPi / 2;
     legs.push_back({mapwriter::kDriveRingEast + mapwriter::kDriveRingRadius * std::cos(a),
@@ -147,25 +152,17 @@ TEST(EngineBRingTest, RoundTheRoundaboutAndOut) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // East along the main road and north at its end, the gyro's drift left to
 // turn the reckoned heading (0.3 degrees a second) and the odometer counting
 // 2% long: the straight snaps hold the reckoned car on the road, and the
 // corner snap takes it back onto the street north, which the 2% carried it
 // past at the corner.
 TEST(TrackCorrectionsTest, CornerAndStraightSnapsHoldTheReckonedCarOnTheRoad) {
-  const std::vector<loctest::DriveLeg> legs = {{200, 0, mapwriter::kDriveMainWest},
-                                               {400, 0, mapwriter::kDriveMainMiddle},
-                                               {600, 0, mapwriter::kDriveMainEast},
-                                               {600, 380, mapwriter::kDriveNorth}};
   for (const uint32_t seed : {1u, 2u, 3u}) {
     auto m = GyroModule(false);
     loctest::DriveOptions o;
     o.seed = seed;
-    o.legs = legs;
+    o.legs = MainRoadThen({600, 380, mapwriter::kDriveNorth});
     std::vector<Step> steps;
     const loctest::DriveResult r = Watch(*m, o, &steps);
     std::vector<double> offMain, offNorth;
@@ -201,10 +198,6 @@ TEST(TrackCorrectionsTest, CornerAndStraightSnapsHoldTheReckonedCarOnTheRoad) {
     EXPECT_EQ(r.last.roadKey, mapwriter::kDriveNorth);
   }
 }
-
-}  // namespace
-
-namespace {
 
 // A course of its own from the drive origin, east first: an approach road, a
 // shielded road of 50 m segments bending 15 degrees at each point (an S), a
@@ -281,6 +274,16 @@ class CourseBuilder {
   double exitEast_ = 0, exitNorth_ = 0;
 };
 
+// A drive round the course, the GPS out in the curved tunnel.
+loctest::DriveOptions CourseDrive(const Course& course, uint32_t seed) {
+  loctest::DriveOptions o;
+  o.seed = seed;
+  o.legs = course.legs;
+  o.network = course.roads;
+  o.outageRoad = kCurvedTunnel;
+  return o;
+}
+
 Course TestCourse() {
   CourseBuilder b;
   b.Road(kApproach, {{0, 200}});
@@ -302,11 +305,7 @@ TEST(TrackCorrectionsTest, CurvedTunnelBendAndLargeRing) {
   std::vector<double> ringError;  // all seeds
   for (const uint32_t seed : {1u, 2u, 3u}) {
     auto m = GyroModule(false);
-    loctest::DriveOptions o;
-    o.seed = seed;
-    o.legs = course.legs;
-    o.network = course.roads;
-    o.outageRoad = kCurvedTunnel;
+    loctest::DriveOptions o = CourseDrive(course, seed);
     std::vector<Step> steps;
     const loctest::DriveResult r = Watch(*m, o, &steps);
     std::vector<double> tunnelOff, bendOff;
@@ -367,11 +366,7 @@ TEST(EngineBRingTest, LargeRingWithAPoorGyro) {
   std::vector<double> ringError;
   for (const uint32_t seed : {1u, 2u, 3u}) {
     auto m = GyroModule(false);
-    loctest::DriveOptions o;
-    o.seed = seed;
-    o.legs = course.legs;
-    o.network = course.roads;
-    o.outageRoad = kCurvedTunnel;
+    loctest::DriveOptions o = CourseDrive(course, seed);
     o.gyroDrift = 20;
     std::vector<Step> steps;
     Watch(*m, o, &steps);
@@ -386,21 +381,13 @@ TEST(EngineBRingTest, LargeRingWithAPoorGyro) {
   EXPECT_LE(loctest::Percentile(ringError, 95), 10.5);
 }
 
-}  // namespace
-
-namespace {
-
 // Through the tunnel of the drive network with the GPS out: every step
 // shows the tunnel, and the straight snaps hold the reckoned car on it
 // although the gyro's drift is left to turn it.
 TEST(TrackCorrectionsTest, StraightTunnelWithTheGpsOut) {
-  const std::vector<loctest::DriveLeg> legs = {{200, 0, mapwriter::kDriveMainWest},
-                                               {400, 0, mapwriter::kDriveMainMiddle},
-                                               {600, 0, mapwriter::kDriveMainEast},
-                                               {950, 0, mapwriter::kDriveTunnel}};
   auto m = GyroModule(false);
   loctest::DriveOptions o;
-  o.legs = legs;
+  o.legs = MainRoadThen({950, 0, mapwriter::kDriveTunnel});
   o.outageRoad = mapwriter::kDriveTunnel;
   std::vector<Step> steps;
   const loctest::DriveResult r = Watch(*m, o, &steps);
@@ -419,21 +406,21 @@ TEST(TrackCorrectionsTest, StraightTunnelWithTheGpsOut) {
   EXPECT_EQ(r.last.roadKey, mapwriter::kDriveTunnel);
 }
 
-// A road running east past a ring that touches it at (0, 0) (one road of
-// 16 segments round, north of the road): within 30 m of the ring's end
-// segments the car enters the ring state, and having turned
-// no more than 10 degrees it is back on the road once it has driven the
-// ring's radius and 30 m more.
-TEST(EngineBRingTest, PassingByARingReturnsToTheRoad) {
-  using loctest::At;
+// A ring road of radius 40 m round (0, north), 16 segments one way
+// anticlockwise, from the point at angle from (radians, anticlockwise from
+// east) once round.
+mapwriter::PacketRoad RingRoad(double north, double from) {
   std::vector<mapwriter::Point> circle;
   for (int k = 0; k <= 16; ++k) {
-    const double a = k * kPi / 8 - kPi / 2;
-    circle.push_back(At(40 * std::cos(a), 40 + 40 * std::sin(a)));
+    const double a = from + k * kPi / 8;
+    circle.push_back(loctest::At(40 * std::cos(a), north + 40 * std::sin(a)));
   }
-  const mapwriter::RoadPacket packet({loctest::Road(1, 1, {At(-200, 0), At(0, 0)}),
-                                      loctest::Road(2, 1, {At(0, 0), At(200, 0)}),
-                                      loctest::Road(3, 2, circle, 4)});
+  return loctest::Road(3, 2, circle, 4);
+}
+
+// Mode 15, no gyro bias, the car set onto road 1 at 100 m west of the
+// origin, heading east.
+std::unique_ptr<Positioning> CarOnRoadOne(const mapwriter::RoadPacket& packet) {
   auto m = std::make_unique<Positioning>();
   const tagMEKLOCCONFIG config{15, 4};
   const loc::Point start = loctest::LocAt(-100, 0);
@@ -441,14 +428,39 @@ TEST(EngineBRingTest, PassingByARingReturnsToTheRoad) {
   m->Init(&config, &storage);
   m->PacketDataFromMap(start.x, start.y, packet.packet());
   const tagMEKCARPOS car{start.x, start.y, 0, 1};
-  ASSERT_EQ(m->SetCarPos(&car), 1);
+  EXPECT_EQ(m->SetCarPos(&car), 1);
+  return m;
+}
+
+// 100 ms: a gyro burst of one reading (1/100 degree, clockwise) and 1 m of
+// pulses.
+void Roll(Positioning& m, int32_t* time, int32_t gyro) {
+  tagMEKSIGNDATA s{};
+  s.gyro.count = 1;
+  s.gyro.interval = 100;
+  s.gyro.time = *time;
+  s.gyro.readings[0] = gyro;
+  m.SetSignInfo(MEK_SIGN_GYRO, &s);
+  s = tagMEKSIGNDATA{};
+  s.pulse = tagMEKSIGNPULSE{10, 100, *time + 50};
+  m.SetSignInfo(MEK_SIGN_ODOMETER, &s);
+  *time += 100;
+}
+
+// A road running east past a ring that touches it at (0, 0), north of the
+// road: within 30 m of the ring's end segments the car enters the ring
+// state, and having turned no more than 10 degrees it is back on the road
+// once it has driven the ring's radius and 30 m more.
+TEST(EngineBRingTest, PassingByARingReturnsToTheRoad) {
+  using loctest::At;
+  const mapwriter::RoadPacket packet({loctest::Road(1, 1, {At(-200, 0), At(0, 0)}),
+                                      loctest::Road(2, 1, {At(0, 0), At(200, 0)}), RingRoad(40, -kPi / 2)});
+  auto m = CarOnRoadOne(packet);
   double entered = -1000, left = -1000;
   int32_t time = 1000;
   std::vector<int32_t> shown;  // per metre east of (0, 0)
-  for (int metre = 1; metre <= 200 && left < -999; ++metre, time += 100) {
-    tagMEKSIGNDATA s{};
-    s.pulse = tagMEKSIGNPULSE{10, 100, time};  // 1 m
-    m->SetSignInfo(MEK_SIGN_ODOMETER, &s);
+  for (int metre = 1; metre <= 200 && left < -999; ++metre) {
+    Roll(*m, &time, 0);
     const double east = metre - 100;
     if (entered < -999 && m->engineB().state() == loc::kBRing) entered = east;
     if (entered > -999 && m->engineB().state() == loc::kBOnRoad) left = east;
@@ -479,33 +491,13 @@ TEST(EngineBRingTest, PassingByARingReturnsToTheRoad) {
 // segment ahead within 29 m enters the ring state.
 TEST(EngineBRingTest, TurningTowardsARingSegmentEntersTheRing) {
   using loctest::At;
-  std::vector<mapwriter::Point> circle;
-  for (int k = 0; k <= 16; ++k) {
-    const double a = kPi / 2 + k * kPi / 8;
-    circle.push_back(At(40 * std::cos(a), 42 + 40 * std::sin(a)));
-  }
-  const mapwriter::RoadPacket packet({loctest::Road(1, 1, {At(-200, 0), At(100, 0)}), loctest::Road(3, 2, circle, 4)});
+  const mapwriter::RoadPacket packet({loctest::Road(1, 1, {At(-200, 0), At(100, 0)}), RingRoad(42, kPi / 2)});
   for (const bool turnLeft : {false, true}) {
-    auto m = std::make_unique<Positioning>();
-    const tagMEKLOCCONFIG config{15, 4};
-    const loc::Point start = loctest::LocAt(-100, 0);
-    const tagMEKLOCSTORAGE storage{1, 0, 0, 0, start.x, start.y, 0};
-    m->Init(&config, &storage);
-    m->PacketDataFromMap(start.x, start.y, packet.packet());
-    const tagMEKCARPOS car{start.x, start.y, 0, 1};
-    ASSERT_EQ(m->SetCarPos(&car), 1);
+    auto m = CarOnRoadOne(packet);
     double entered = -1000;
     int32_t time = 1000;
-    for (int step = 1; step <= 150 && entered < -999; ++step, time += 100) {
-      tagMEKSIGNDATA s{};
-      s.gyro.count = 1;
-      s.gyro.interval = 100;
-      s.gyro.time = time;
-      s.gyro.readings[0] = turnLeft && step > 80 ? -300 : 0;  // 3 degrees anticlockwise
-      m->SetSignInfo(MEK_SIGN_GYRO, &s);
-      s = tagMEKSIGNDATA{};
-      s.pulse = tagMEKSIGNPULSE{10, 100, time + 50};
-      m->SetSignInfo(MEK_SIGN_ODOMETER, &s);
+    for (int step = 1; step <= 150 && entered < -999; ++step) {
+      Roll(*m, &time, turnLeft && step > 80 ? -300 : 0);  // 3 degrees anticlockwise
       if (m->engineB().state() == loc::kBRing) entered = step;
     }
     SCOPED_TRACE(testing::Message() << (turnLeft ? "turning left" : "straight on") << ": entered at step " << entered);
@@ -525,33 +517,12 @@ TEST(EngineBRingTest, TurningTowardsARingSegmentEntersTheRing) {
 // car leaves the ring state.
 TEST(EngineBRingTest, NoRoadFoundAfterTheTurnLeavesTheRing) {
   using loctest::At;
-  std::vector<mapwriter::Point> circle;
-  for (int k = 0; k <= 16; ++k) {
-    const double a = k * kPi / 8 - kPi / 2;
-    circle.push_back(At(40 * std::cos(a), 40 + 40 * std::sin(a)));
-  }
-  const mapwriter::RoadPacket packet({loctest::Road(1, 2, {At(-200, 0), At(0, 0)}), loctest::Road(3, 2, circle, 4)});
-  auto m = std::make_unique<Positioning>();
-  const tagMEKLOCCONFIG config{15, 4};
-  const loc::Point start = loctest::LocAt(-100, 0);
-  const tagMEKLOCSTORAGE storage{1, 0, 0, 0, start.x, start.y, 0};
-  m->Init(&config, &storage);
-  m->PacketDataFromMap(start.x, start.y, packet.packet());
-  const tagMEKCARPOS car{start.x, start.y, 0, 1};
-  ASSERT_EQ(m->SetCarPos(&car), 1);
+  const mapwriter::RoadPacket packet({loctest::Road(1, 2, {At(-200, 0), At(0, 0)}), RingRoad(40, -kPi / 2)});
+  auto m = CarOnRoadOne(packet);
   int32_t time = 1000;
   double east = -100;
   auto drive = [&](int32_t gyro) {
-    tagMEKSIGNDATA s{};
-    s.gyro.count = 1;
-    s.gyro.interval = 100;
-    s.gyro.time = time;
-    s.gyro.readings[0] = gyro;
-    m->SetSignInfo(MEK_SIGN_GYRO, &s);
-    s = tagMEKSIGNDATA{};
-    s.pulse = tagMEKSIGNPULSE{10, 100, time + 50};
-    m->SetSignInfo(MEK_SIGN_ODOMETER, &s);
-    time += 100;
+    Roll(*m, &time, gyro);
     east += loc::Turn(0, m->engineB().track(0).reckoned.heading) == 0 ? 1 : -1;
   };
   while (east < -42) drive(0);
