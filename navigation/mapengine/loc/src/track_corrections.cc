@@ -74,7 +74,10 @@ int32_t OnRoadTrust(const RoadTable& table, const Candidate& c, bool turning) {
 void EngineB::CorrectTrack(Positioning& m) {
   corrections_.last = kNoCorrection;
   FollowTurns(m);
-  if (state_ != kBOnRoad || track_.empty() || track_.front().roadKey == 0) return;
+  if (state_ != kBOnRoad || track_.empty() || track_.front().roadKey == 0) {
+    corrections_.afterRing = false;  // left the ring onto no road: nothing to snap to
+    return;
+  }
   if (CornerSnap(m) || AfterRingSnap(m)) return;
   StraightSnap(m);
   TurningSnap(m);
