@@ -543,4 +543,32 @@ TEST(EngineBRingTest, NoRoadFoundAfterTheTurnLeavesTheRing) {
   EXPECT_EQ(info.roadKey, 0);
 }
 
+// On-road trust: near is trusted outright; otherwise aligned and near
+// enough, with the limits set by the segment's length and the turning.
+TEST(TrackCorrectionsTest, OnRoadTrust) {
+  using loctest::At;
+  const mapwriter::RoadPacket packet({loctest::Road(1, 1, {At(0, 0), At(100, 0), At(120, 0)})});
+  loc::RoadTable table;
+  table.Build(packet.packet());
+  struct Case {
+    int32_t segment;  // 0: 100 m long, 1: 20 m
+    int32_t distance, angle;
+    bool turning;
+    int32_t trusted;
+  };
+  const Case cases[] = {
+      {0, 5, 17000, false, 1},  // within 5 m, whatever the angle
+      {0, 24, 1999, false, 1},  {0, 24, 2000, false, 0}, {0, 25, 100, false, 0},
+      {0, 11, 1999, true, 1},   {0, 12, 100, true, 0},     // turning on a long segment
+      {1, 24, 2999, false, 1},  {1, 24, 3000, false, 0},   // short segment
+      {1, 19, 3999, true, 1},   {1, 19, 4000, true, 0},  {1, 20, 100, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "segment " << c.segment << " distance " << c.distance << " angle " << c.angle
+                                    << (c.turning ? " turning" : ""));
+    const loc::Candidate candidate{0, c.segment, c.distance, c.angle, 0, 0, 0, {0, 0}};
+    EXPECT_EQ(loc::OnRoadTrust(table, candidate, c.turning), c.trusted);
+  }
+}
+
 }  // namespace
