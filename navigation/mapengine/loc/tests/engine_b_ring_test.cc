@@ -13,10 +13,12 @@
 namespace {
 
 using loc::Positioning;
+using loctest::CarOnRoadOne;
 using loctest::Course;
 using loctest::CourseDrive;
 using loctest::GyroModule;
 using loctest::MainRoadThen;
+using loctest::Roll;
 using loctest::Step;
 using loctest::TestCourse;
 using loctest::Watch;
@@ -132,35 +134,6 @@ mapwriter::PacketRoad RingRoad(double north, double from) {
     circle.push_back(loctest::At(40 * std::cos(a), north + 40 * std::sin(a)));
   }
   return loctest::Road(3, 2, circle, 4);
-}
-
-// Mode 15, no gyro bias, the car set onto road 1 at 100 m west of the
-// origin, heading east.
-std::unique_ptr<Positioning> CarOnRoadOne(const mapwriter::RoadPacket& packet) {
-  auto m = std::make_unique<Positioning>();
-  const tagMEKLOCCONFIG config{15, 4};
-  const loc::Point start = loctest::LocAt(-100, 0);
-  const tagMEKLOCSTORAGE storage{1, 0, 0, 0, start.x, start.y, 0};
-  m->Init(&config, &storage);
-  m->PacketDataFromMap(start.x, start.y, packet.packet());
-  const tagMEKCARPOS car{start.x, start.y, 0, 1};
-  EXPECT_EQ(m->SetCarPos(&car), 1);
-  return m;
-}
-
-// 100 ms: a gyro burst of one reading (1/100 degree, clockwise) and 1 m of
-// pulses.
-void Roll(Positioning& m, int32_t* time, int32_t gyro) {
-  tagMEKSIGNDATA s{};
-  s.gyro.count = 1;
-  s.gyro.interval = 100;
-  s.gyro.time = *time;
-  s.gyro.readings[0] = gyro;
-  m.SetSignInfo(MEK_SIGN_GYRO, &s);
-  s = tagMEKSIGNDATA{};
-  s.pulse = tagMEKSIGNPULSE{10, 100, *time + 50};
-  m.SetSignInfo(MEK_SIGN_ODOMETER, &s);
-  *time += 100;
 }
 
 // A road running east past a ring that touches it at (0, 0), north of the

@@ -1,8 +1,12 @@
 #include "engine_b_watch.h"
 
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <cmath>
 #include <utility>
+
+#include "packet_fixture.h"
 
 namespace loctest {
 namespace {
@@ -134,6 +138,31 @@ std::vector<DriveLeg> MainRoadThen(DriveLeg last) {
           {400, 0, mapwriter::kDriveMainMiddle},
           {600, 0, mapwriter::kDriveMainEast},
           last};
+}
+
+std::unique_ptr<loc::Positioning> CarOnRoadOne(const mapwriter::RoadPacket& packet) {
+  auto m = std::make_unique<loc::Positioning>();
+  const tagMEKLOCCONFIG config{15, 4};
+  const loc::Point start = loctest::LocAt(-100, 0);
+  const tagMEKLOCSTORAGE storage{1, 0, 0, 0, start.x, start.y, 0};
+  m->Init(&config, &storage);
+  m->PacketDataFromMap(start.x, start.y, packet.packet());
+  const tagMEKCARPOS car{start.x, start.y, 0, 1};
+  EXPECT_EQ(m->SetCarPos(&car), 1);
+  return m;
+}
+
+void Roll(loc::Positioning& m, int32_t* time, int32_t gyro) {
+  tagMEKSIGNDATA s{};
+  s.gyro.count = 1;
+  s.gyro.interval = 100;
+  s.gyro.time = *time;
+  s.gyro.readings[0] = gyro;
+  m.SetSignInfo(MEK_SIGN_GYRO, &s);
+  s = tagMEKSIGNDATA{};
+  s.pulse = tagMEKSIGNPULSE{10, 100, *time + 50};
+  m.SetSignInfo(MEK_SIGN_ODOMETER, &s);
+  *time += 100;
 }
 
 }  // namespace loctest

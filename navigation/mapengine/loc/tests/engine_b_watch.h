@@ -10,6 +10,7 @@
 
 #include "drive_sim.h"
 #include "loc/positioning.h"
+#include "mapwriter/road_packet.h"
 
 namespace loctest {
 
@@ -39,6 +40,14 @@ struct Step {
 
 // Drives with the gyro and odometer, every step appended to steps.
 DriveResult Watch(loc::Positioning& m, DriveOptions o, std::vector<Step>* steps);
+
+// Mode 15, no gyro bias, the car set onto road 1 of a packet laid out
+// around packet_fixture.h's origin, 100 m west of it, heading east.
+std::unique_ptr<loc::Positioning> CarOnRoadOne(const mapwriter::RoadPacket& packet);
+
+// 100 ms: a gyro burst of one reading (1/100 degree, clockwise) and 1 m of
+// pulses; *time moves on by 100 ms.
+void Roll(loc::Positioning& m, int32_t* time, int32_t gyro);
 
 // East along the main road from the drive origin, then one leg more.
 std::vector<DriveLeg> MainRoadThen(DriveLeg last);

@@ -13,16 +13,19 @@
 namespace {
 
 using loc::Positioning;
+using loctest::CarOnRoadOne;
 using loctest::Course;
 using loctest::CourseDrive;
 using loctest::GyroModule;
 using loctest::MainRoadThen;
+using loctest::Roll;
 using loctest::Step;
 using loctest::TestCourse;
 using loctest::Watch;
 using loctest::kBend;
 using loctest::kCurvedTunnel;
 using loctest::kExitWest;
+using loctest::kPi;
 using loctest::kRingQuarter;
 
 // East along the main road and north at its end, the gyro's drift left to
@@ -178,6 +181,39 @@ TEST(TrackCorrectionsTest, OnRoadTrust) {
                                     << (c.turning ? " turning" : ""));
     const loc::Candidate candidate{0, c.segment, c.distance, c.angle, 0, 0, 0, {0, 0}};
     EXPECT_EQ(loc::OnRoadTrust(table, candidate, c.turning), c.trusted);
+  }
+}
+
+// A road east meeting a second one at (0, 0) at an angle, the car turning
+// onto it in one gyro burst: 10 m of straight driving after the turn (the
+// motion class counts the turn for 5 s) the corner snap is judged, and it
+// takes a quarter turn (70 to 110 degrees) or nearly a half one (more than
+// 160).
+TEST(TrackCorrectionsTest, CornerSnapTakesQuarterAndNearHalfTurns) {
+  using loctest::At;
+  struct Case {
+    int32_t degrees;
+    bool snaps;
+  };
+  for (const Case c : {Case{45, false}, Case{90, true}, Case{135, false}, Case{170, true}}) {
+    const double a = c.degrees * kPi / 180;
+    const mapwriter::RoadPacket packet({loctest::Road(1, 1, {At(-200, 0), At(0, 0)}),
+                                        loctest::Road(2, 1, {At(0, 0), At(150 * std::cos(a), 150 * std::sin(a))})});
+    auto m = CarOnRoadOne(packet);
+    int32_t time = 1000;
+    for (int step = 0; step < 100; ++step) Roll(*m, &time, 0);
+    Roll(*m, &time, -100 * c.degrees);
+    int corners = 0, metres = 0;
+    for (int step = 0; step < 100; ++step) {
+      Roll(*m, &time, 0);
+      if (m->engineB().lastCorrection() == loc::kCornerSnap) {
+        ++corners;
+        metres = step;
+      }
+    }
+    SCOPED_TRACE(testing::Message() << c.degrees << " degrees: " << corners << " corner snaps, " << metres
+                                    << " m after the turn");
+    EXPECT_EQ(corners, c.snaps ? 1 : 0);
   }
 }
 
