@@ -232,4 +232,33 @@ TEST(EngineBRingTest, NoRoadFoundAfterTheTurnLeavesTheRing) {
   EXPECT_EQ(info.roadKey, 0);
 }
 
+// Straight north from a road ending at a ring's south point into the ring's
+// middle (no turn): settled in the ring state, the car is pulled back to
+// two thirds of the radius each time it comes within a third of it of the
+// centre, so the reckoned car never crosses the middle.
+TEST(EngineBRingTest, TheMiddleOfTheRingPushesTheCarOut) {
+  using loctest::At;
+  const mapwriter::RoadPacket packet({loctest::Road(1, 1, {At(0, -200), At(0, 0)}), RingRoad(40, -kPi / 2)});
+  auto m = CarOnRoadOne(packet);  // at (-100, 0): put it on the road north
+  const loc::Point start = loctest::LocAt(0, -100);
+  const tagMEKCARPOS car{start.x, start.y, 9000, 0};
+  ASSERT_EQ(m->SetCarPos(&car), 1);
+  const tagMEKCARPOS onRoad{start.x, start.y, 9000, 1};
+  ASSERT_EQ(m->SetCarPos(&onRoad), 1);
+  const loc::Point centre = loctest::LocAt(0, 40);
+  int32_t time = 1000, nearest = 1000, ringSteps = 0;
+  for (int step = 0; step < 150; ++step) {
+    Roll(*m, &time, 0);
+    if (m->engineB().state() != loc::kBRing) continue;
+    ++ringSteps;
+    int32_t count = 0, reckoned[3] = {};
+    m->ExtendedData(1, &count, reckoned);
+    nearest = std::min(nearest, loc::Distance(centre, {reckoned[0], reckoned[1]}));
+  }
+  SCOPED_TRACE(testing::Message() << ringSteps << " steps in the ring state, nearest " << nearest
+                                  << " m from the centre");
+  EXPECT_GT(ringSteps, 30);
+  EXPECT_GE(nearest, 40 / 3);
+}
+
 }  // namespace
