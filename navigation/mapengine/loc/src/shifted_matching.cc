@@ -9,7 +9,7 @@ namespace loc {
 namespace {
 
 constexpr int kChainEntries = 48;         // connection entries looked at per listed road
-constexpr int32_t kSteadyFixes = 80;      // metres: record 0 within this of records 1 and 2
+constexpr int32_t kSteadyFixReach = 80;      // metres: record 0 within this of records 1 and 2
 constexpr int32_t kAnchorReach = 50;      // metres from the anchor before it moves
 constexpr int32_t kShiftReach = 80;       // metres from the current position: rebase
 constexpr int32_t kRoadStartReach = 100;  // metres from the road's (or segment's) first point
@@ -77,7 +77,7 @@ Point ShiftedMatching::Rebase(const Fixes& fixes, Point current) {
 
 Point ShiftedMatching::Shift(const Fixes& fixes, Point current, bool keepAnchor) {
   const bool steady =
-      fixes.count >= 3 && Distance(fixes.r0, fixes.r1) <= kSteadyFixes && Distance(fixes.r0, fixes.r2) <= kSteadyFixes;
+      fixes.count >= 3 && Distance(fixes.r0, fixes.r1) <= kSteadyFixReach && Distance(fixes.r0, fixes.r2) <= kSteadyFixReach;
   Point shifted;
   if (!steady) {
     shifted = ShiftPlus(current, offset_);

@@ -17,7 +17,7 @@ using loctest::DriveOptions;
 using loctest::DriveResult;
 using mapwriter::kDriveOrigin;
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kHalfCircle = 3.141592653589793;
 
 DriveResult DriveIn(int32_t mode, DriveOptions options, std::vector<DriveLeg> legs) {
   auto module = std::make_unique<loc::Positioning>();
@@ -50,7 +50,7 @@ std::vector<DriveLeg> RoundTheRing() {
                                 {590, 420, mapwriter::kDriveNorthbound}, {590, 820, mapwriter::kDriveNorthbound},
                                 {600, 840, mapwriter::kDriveNorthbound}};
   for (int k = 1; k <= 16; ++k) {
-    const double a = k * kPi / 8 - kPi / 2;
+    const double a = k * kHalfCircle / 8 - kHalfCircle / 2;
     legs.push_back({mapwriter::kDriveRingEast + mapwriter::kDriveRingRadius * std::cos(a),
                     mapwriter::kDriveRingNorth + mapwriter::kDriveRingRadius * std::sin(a),
                     mapwriter::kDriveRingFirst + (k - 1) / 4});
@@ -104,7 +104,7 @@ TEST(EngineARingTest, FixesNearTheRingStayOnIt) {
   const loc::Point bottom = DriveLocAt(600, 840);
   const tagMEKCARPOS car{bottom.x, bottom.y, 0, mapwriter::kDriveRingFirst};
   ASSERT_EQ(f.module().SetCarPos(&car), 1);
-  const double a = -80 * kPi / 180;
+  const double a = -80 * kHalfCircle / 180;
   f.Fix(DriveLocAt(600 + 40 * std::cos(a), 880 + 40 * std::sin(a)), 1000);
   ASSERT_EQ(f.module().engineAState(), loc::kRingRoad);
   const int32_t exitBearing = loc::Bearing(DriveLocAt(600, 840), DriveLocAt(610, 820));
@@ -114,6 +114,50 @@ TEST(EngineARingTest, FixesNearTheRingStayOnIt) {
   f.Fix(DriveLocAt(610, 810), 27000);
   EXPECT_EQ(f.Info().roadKey, mapwriter::kDriveSouthbound);
   EXPECT_EQ(f.module().engineAState(), loc::kOnRoad);
+}
+
+// In the ring state, from the ring's way in.
+std::unique_ptr<loctest::EngineAFixture> OnTheRing() {
+  auto f = std::make_unique<loctest::EngineAFixture>(loc::kModeGps, mapwriter::DriveNetwork(), DriveLocAt(600, 840));
+  const loc::Point bottom = DriveLocAt(600, 840);
+  const tagMEKCARPOS car{bottom.x, bottom.y, 0, mapwriter::kDriveRingFirst};
+  f->module().SetCarPos(&car);
+  const double a = -80 * kHalfCircle / 180;
+  f->Fix(DriveLocAt(600 + 40 * std::cos(a), 880 + 40 * std::sin(a)), 1000);
+  return f;
+}
+
+// 18 m below the way in, heading south-east: beyond the 16 m preference the
+// ring roads still count 4000 (20 m) nearer, which keeps the car on the ring
+// where the way out would otherwise score better.
+TEST(EngineARingTest, RingRoadsCountNearerInTheRingState) {
+  auto f = OnTheRing();
+  ASSERT_EQ(f->module().engineAState(), loc::kRingRoad);
+  f->Fix(DriveLocAt(596, 822), 32500);
+  const int32_t road = f->Info().roadKey;
+  EXPECT_TRUE(road >= mapwriter::kDriveRingFirst && road < mapwriter::kDriveRingFirst + 4) << road;
+  EXPECT_EQ(f->module().engineAState(), loc::kRingRoad);
+}
+
+// 30 m outside the ring (within radius + 79 m of its centre) only the ring's
+// own roads and those that meet it are searched: a fix on the northbound road
+// (not one of them) leaves the car on the ring.
+TEST(EngineARingTest, NearTheRingOnlyItsRoadsAreSearched) {
+  auto f = OnTheRing();
+  ASSERT_EQ(f->module().engineAState(), loc::kRingRoad);
+  f->Fix(DriveLocAt(590, 810), 9000);
+  EXPECT_EQ(f->Info().roadKey, mapwriter::kDriveRingFirst);
+  EXPECT_EQ(f->module().engineAState(), loc::kRingRoad);
+}
+
+// 130 m from the ring's centre the ring's own roads are not enough: every
+// road is searched, and the northbound road (not one of the ring's) is found.
+TEST(EngineARingTest, FarFromTheRingEveryRoadIsSearched) {
+  auto f = OnTheRing();
+  ASSERT_EQ(f->module().engineAState(), loc::kRingRoad);
+  f->Fix(DriveLocAt(590, 750), 9000);
+  EXPECT_EQ(f->Info().roadKey, mapwriter::kDriveNorthbound);
+  EXPECT_EQ(f->module().engineAState(), loc::kOnRoad);
 }
 
 // East onto a shielded road whose fixes run 30 m north of it; where a street

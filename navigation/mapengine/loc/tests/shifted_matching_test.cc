@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine_a_states_fixture.h"
@@ -48,16 +49,22 @@ TEST(ShiftedMatchingTest, KeyListGrowsAlongTheShieldedChain) {
   EXPECT_EQ(shifted.flags().back(), Flag::kEndOfWalk);
 }
 
+// A shielded road ending where 99 streets begin: the list stops at 80 keys
+// even in the middle of a road's neighbours.
 TEST(ShiftedMatchingTest, KeyListHoldsEightyRoads) {
-  std::vector<mapwriter::PacketRoad> chain;
-  for (int i = 0; i < 100; ++i) chain.push_back(StructuredRoad(i + 1, {At(10.0 * i, 0), At(10.0 * i + 10, 0)}, kShielded));
-  const mapwriter::RoadPacket packet(chain);
+  std::vector<mapwriter::PacketRoad> hub{StructuredRoad(1, {At(0, 0), At(100, 0)}, kShielded)};
+  for (int i = 0; i < 99; ++i) {
+    const double a = i * 3.141592653589793 / 99;
+    hub.push_back(StructuredRoad(i + 2, {At(100, 0), At(100 + 50 * std::sin(a), 50 * std::cos(a))}, kOpen));
+  }
+  const mapwriter::RoadPacket packet(hub);
   loc::RoadTable table;
   table.Build(packet.packet());
   loc::ShiftedMatching shifted;
   shifted.Start(table, 1);
   EXPECT_EQ(shifted.keys().size(), 80u);
-  EXPECT_EQ(shifted.keys().back(), 80);
+  shifted.Grow(table, 2);
+  EXPECT_EQ(shifted.keys().size(), 80u);
 }
 
 // Fixes 30 m north of a road running east: the shifted position is the
