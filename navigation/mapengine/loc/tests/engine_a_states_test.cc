@@ -80,9 +80,10 @@ TEST(EngineARingTest, RoundTheRoundaboutAndOut) {
     // way in and one at the way out.
     EXPECT_GE(onRing, ringFixes - 2);
     EXPECT_EQ(r.last.roadKey, mapwriter::kDriveSouthbound);
-    // Six junctions on the way in, five between the ring's quarters, the way
-    // out: a fix at each may still show the road just left.
-    EXPECT_GE(r.matchedAfterAcquisition, r.fixesAfterAcquisition - 12);
+    // Of 12 junctions (six on the way in, five between the ring's quarters,
+    // the way out) 1 to 3 show a fix still on the road just left, or already
+    // on the next: 186 to 188 of 189.
+    EXPECT_GE(r.matchedAfterAcquisition, r.fixesAfterAcquisition - 4);
     // The display is snapped onto the matched road and glides between
     // matches: on the ring its chords lie up to 0.8 m inside the circle the
     // truth drives, so 2 m for nearly every frame.
