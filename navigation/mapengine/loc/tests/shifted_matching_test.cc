@@ -123,8 +123,11 @@ TEST_P(ShieldedBesideStreet, ShiftedMatchingStartsOnlyOnTheRoute) {
     EXPECT_LE(loc::SegmentDistance({static_cast<int32_t>(x), static_cast<int32_t>(y)}, LocAt(0, 0), LocAt(600, 0), true),
               2);
   }
-  EXPECT_GE(offs, guided ? 25 : 0);
-  if (!guided) EXPECT_EQ(offs, 0);
+  if (guided) {
+    EXPECT_GE(offs, 25);
+  } else {
+    EXPECT_EQ(offs, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Route, ShieldedBesideStreet, testing::Bool());
