@@ -44,7 +44,7 @@ void ShiftedMatching::Start(const RoadTable& table, int32_t matchedKey) {
   keys_.push_back(matchedKey);
   flags_.push_back(kExpandChain);
   rememberedKey_ = matchedKey;
-  initialised = true;
+  initialised_ = true;
   Grow(table, matchedKey);
 }
 
@@ -113,7 +113,7 @@ void EngineA::ShieldedRule(Positioning& m) {
   const MatchRecord& r = records_[0];
   const int32_t road = table.IndexOfKey(r.roadKey);
   if (road < 0 || !IsShielded(table.road(road))) {
-    shifted_.initialised = false;
+    shifted_.LeaveShieldedRoads();
     return;
   }
   if (state_ != kOnRoad || m.mode_ == kModeGpsAuto) return;
@@ -129,7 +129,7 @@ void EngineA::ShieldedRule(Positioning& m) {
       enter = false;
     }
   }
-  if (!shifted_.initialised) {
+  if (!shifted_.initialised()) {
     shifted_.Start(table, r.roadKey);
   } else if (!enter) {
     shifted_.Grow(table, r.roadKey);

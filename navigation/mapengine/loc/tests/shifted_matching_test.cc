@@ -32,7 +32,7 @@ TEST(ShiftedMatchingTest, KeyListGrowsAlongTheShieldedChain) {
   table.Build(packet.packet());
   loc::ShiftedMatching shifted;
   shifted.Start(table, 1);
-  EXPECT_TRUE(shifted.initialised);
+  EXPECT_TRUE(shifted.initialised());
   // Road 1's neighbours: the shielded one goes on the chain (1), the street
   // beside it is taken one road further (2); beyond the street, a street ends
   // the walk (0) before shielded road 5 (1) is walked, so neither 6 nor 7.
@@ -131,6 +131,26 @@ TEST_P(ShieldedBesideStreet, ShiftedMatchingStartsOnlyOnTheRoute) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Route, ShieldedBesideStreet, testing::Bool());
+
+// Mode 2 starts shifted matching on the same terms while the external dead
+// reckoning's word 5 is 0 (no such sample yet), not once a sample sets it.
+TEST(ShiftedMatchingTest, ModeTwoStartsOnlyWithoutTheExternalWord) {
+  for (const int32_t word5 : {0, 1}) {
+    loctest::EngineAFixture f(loc::kModeGpsExternal, {StructuredRoad(1, {At(0, 0), At(600, 0)}, kShielded)},
+                              LocAt(0, 0));
+    const tagMEKCARPOS car{LocAt(0, 0).x, LocAt(0, 0).y, 0, 1};
+    ASSERT_EQ(f.module().SetCarPos(&car), 1);
+    if (word5 != 0) {
+      tagMEKSIGNDATA s{};
+      s.words[5] = word5;
+      s.words[10] = f.time();
+      f.module().SetSignInfo(MEK_SIGN_EXTERNAL_DR, &s);
+    }
+    for (int i = 1; i <= 10; ++i) f.Fix(LocAt(10.0 * i, 30), 0);
+    EXPECT_EQ(f.module().engineAState(), word5 == 0 ? loc::kShifted : loc::kOnRoad) << "word 5 = " << word5;
+    EXPECT_EQ(f.Info().roadKey, 1);
+  }
+}
 
 // Fixes drifting 90 m a second away from the road: shifted matching keeps
 // the car on the road until a fix lies 701 m or more from it.

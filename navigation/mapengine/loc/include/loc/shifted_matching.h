@@ -48,7 +48,10 @@ class ShiftedMatching {
   // a step on a shielded road clears them.
   double CountOffShielded(bool shielded, double metres);
 
-  bool initialised = false;
+  // Whether the list was started on the shielded roads the car is on; off
+  // them it must start over.
+  bool initialised() const { return initialised_; }
+  void LeaveShieldedRoads() { initialised_ = false; }
 
   const std::vector<int32_t>& keys() const { return keys_; }
   const std::vector<int8_t>& flags() const { return flags_; }
@@ -71,6 +74,7 @@ class ShiftedMatching {
   Point offset_{};
   Point reference_{};
   bool offsetValid_ = false;
+  bool initialised_ = false;
 };
 
 }  // namespace loc
