@@ -152,6 +152,25 @@ TEST(ShiftedMatchingTest, ModeTwoStartsOnlyWithoutTheExternalWord) {
   }
 }
 
+// A shielded road that the route takes, 10 m beside the one the car follows
+// and joined to it at the start: on the route it scores better, but the
+// road followed lies nearer to the shifted position and is kept.
+TEST(ShiftedMatchingTest, KeepsTheNearerRoadFollowed) {
+  loctest::EngineAFixture f(loc::kModeGps,
+                            {StructuredRoad(1, {At(0, 0), At(600, 0)}, kShielded),
+                             StructuredRoad(2, {At(0, 0), At(20, -10), At(600, -10)}, kShielded)},
+                            LocAt(0, 0));
+  const tagMEKCARPOS car{LocAt(0, 0).x, LocAt(0, 0).y, 0, 1};
+  ASSERT_EQ(f.module().SetCarPos(&car), 1);
+  f.Fix(LocAt(10, 30), 0);
+  ASSERT_EQ(f.module().engineAState(), loc::kShifted);
+  const int32_t route[] = {2};
+  f.module().UpdateGuideRoadId(1, route);
+  f.Fix(LocAt(20, 30), 0);
+  EXPECT_EQ(f.Info().roadKey, 1);
+  EXPECT_EQ(f.module().engineAState(), loc::kShifted);
+}
+
 // Fixes drifting 90 m a second away from the road: shifted matching keeps
 // the car on the road until a fix lies 701 m or more from it.
 TEST(ShiftedMatchingTest, LosesTheRoadSevenHundredMetresAway) {
