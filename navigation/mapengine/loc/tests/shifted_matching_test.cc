@@ -171,6 +171,25 @@ TEST(ShiftedMatchingTest, KeepsTheNearerRoadFollowed) {
   EXPECT_EQ(f.module().engineAState(), loc::kShifted);
 }
 
+// The same, with a third shielded road 2 m south of the one followed and the
+// shifted position 3 m south: the road ranked before the followed one and
+// nearer than it wins.
+TEST(ShiftedMatchingTest, TakesARoadNearerThanTheOneFollowed) {
+  loctest::EngineAFixture f(loc::kModeGps,
+                            {StructuredRoad(1, {At(0, 0), At(600, 0)}, kShielded),
+                             StructuredRoad(2, {At(0, 0), At(20, -10), At(600, -10)}, kShielded),
+                             StructuredRoad(3, {At(0, 0), At(20, -2), At(600, -2)}, kShielded)},
+                            LocAt(0, 0));
+  const tagMEKCARPOS car{LocAt(0, 0).x, LocAt(0, 0).y, 0, 1};
+  ASSERT_EQ(f.module().SetCarPos(&car), 1);
+  f.Fix(LocAt(10, 30), 0);
+  ASSERT_EQ(f.module().engineAState(), loc::kShifted);
+  const int32_t route[] = {2};
+  f.module().UpdateGuideRoadId(1, route);
+  f.Fix(LocAt(20, 27), 0);
+  EXPECT_EQ(f.Info().roadKey, 3);
+}
+
 // Fixes drifting 90 m a second away from the road: shifted matching keeps
 // the car on the road until a fix lies 701 m or more from it.
 TEST(ShiftedMatchingTest, LosesTheRoadSevenHundredMetresAway) {
