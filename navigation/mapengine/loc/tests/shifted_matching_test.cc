@@ -173,19 +173,21 @@ TEST(ShiftedMatchingTest, KeepsTheNearerRoadFollowed) {
 
 // The same, with a third shielded road 2 m south of the one followed and the
 // shifted position 3 m south: the road ranked before the followed one and
-// nearer than it wins.
+// nearer than it wins. A fourth road 3 m south, on the route too but joined
+// to none of them, is not one of the listed roads and is never searched.
 TEST(ShiftedMatchingTest, TakesARoadNearerThanTheOneFollowed) {
   loctest::EngineAFixture f(loc::kModeGps,
                             {StructuredRoad(1, {At(0, 0), At(600, 0)}, kShielded),
                              StructuredRoad(2, {At(0, 0), At(20, -10), At(600, -10)}, kShielded),
-                             StructuredRoad(3, {At(0, 0), At(20, -2), At(600, -2)}, kShielded)},
+                             StructuredRoad(3, {At(0, 0), At(20, -2), At(600, -2)}, kShielded),
+                             StructuredRoad(4, {At(5, -3), At(590, -3)}, kShielded)},
                             LocAt(0, 0));
   const tagMEKCARPOS car{LocAt(0, 0).x, LocAt(0, 0).y, 0, 1};
   ASSERT_EQ(f.module().SetCarPos(&car), 1);
   f.Fix(LocAt(10, 30), 0);
   ASSERT_EQ(f.module().engineAState(), loc::kShifted);
-  const int32_t route[] = {2};
-  f.module().UpdateGuideRoadId(1, route);
+  const int32_t route[] = {2, 4};
+  f.module().UpdateGuideRoadId(2, route);
   f.Fix(LocAt(20, 27), 0);
   EXPECT_EQ(f.Info().roadKey, 3);
 }
