@@ -11,7 +11,7 @@
 namespace loc {
 namespace {
 
-constexpr int32_t kRingCentreReach = 250;  // metres of ring feet around the car
+constexpr int32_t kEngineARingCentreReach = 250;  // metres of ring feet around the car
 constexpr int32_t kRingFarMargin = 79;     // metres beyond the radius: search every road
 constexpr int32_t kRingPreference = 16;    // metres: a fix this near a ring stays on the ring
 constexpr SearchSet kRingFarSet{90, 9000, {500, 3, 500, 0, 10000, 20000}};
@@ -28,7 +28,7 @@ void EngineA::EnterRingIfNear(Positioning& m) {
   Point centre{};
   // Without a span of ring feet around the car there is no centre to tell
   // near from far: the engine stays on the road until there is one.
-  if (ring < 0 || RingCentre(table, r.matched, kRingCentreReach, RingFeet::kEngineA, &centre) == 0) return;
+  if (ring < 0 || RingCentre(table, r.matched, kEngineARingCentreReach, RingFeet::kEngineA, &centre) == 0) return;
   ringMembers_ = RingMembers(table, ring);
   ringCentre_ = centre;
   ringRadius_ = Distance(table.road(ring).points[0], centre);

@@ -20,7 +20,7 @@ constexpr int kRingWalkRoads = 128;
 constexpr int32_t kRingEndSegmentReach = 30;  // metres; a ring's first or last segment nearer than this
 constexpr int32_t kRingTurnAway = 1000;       // heading off the track's segment, modulo a half turn
 constexpr int32_t kRingSideReach = 29;        // metres to a ring segment ahead while turning
-constexpr int32_t kRingCentreReach = 400;
+constexpr int32_t kEngineBRingCentreReach = 400;
 constexpr double kRingAllowance = 30;
 // The ring step.
 constexpr double kRingSettle = 30;         // metres in the ring state before the circle pulls
@@ -122,7 +122,7 @@ void EngineB::EnterRing(Positioning& m, int32_t ring) {
   }
   ring_ = EngineBRing{};
   ring_.members = RingMembers(m.table_, ring);
-  ring_.radius = RingCentre(m.table_, {m.current_.x, m.current_.y}, kRingCentreReach, RingFeet::kEngineB,
+  ring_.radius = RingCentre(m.table_, {m.current_.x, m.current_.y}, kEngineBRingCentreReach, RingFeet::kEngineB,
                             &ring_.centre);
   ring_.allowance = kRingAllowance;
   stateDistance_ = 0;
