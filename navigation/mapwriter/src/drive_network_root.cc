@@ -1,6 +1,5 @@
 #include "mapwriter/drive_network_root.h"
 
-#include "mapwriter/drive_network.h"
 #include "mapwriter/poi_data.h"
 
 namespace mapwriter {
@@ -10,7 +9,7 @@ constexpr char kDriveAreaFolder[] = "c9902";
 
 }  // namespace
 
-GeneratedNetwork DriveNetworkMaps() {
+GeneratedNetwork DriveNetworkMaps(const std::vector<PacketRoad>& roads) {
   GeneratedNetwork network;
   network.area.areaFolder = kDriveAreaFolder;
   // The synthetic city's north-west mesh (116.25E-116.375E, 39.917N-40N)
@@ -18,7 +17,7 @@ GeneratedNetwork DriveNetworkMaps() {
   network.area.meshes[0] = {MakeSyntheticCity().meshes[0][0]};
   network.maps = EmptyMeshes(network.area.meshes[0]);
   const PoiDictionary names = NumberPoiDictionary(SyntheticPoiSet());
-  for (const PacketRoad& r : DriveNetwork()) {
+  for (const PacketRoad& r : roads) {
     CityRoad road;
     road.roadClass = r.roadClass;
     road.direction = r.direction;
@@ -35,8 +34,8 @@ GeneratedNetwork DriveNetworkMaps() {
   return network;
 }
 
-void WriteDriveNetworkRoot(const DataRoot& root) {
-  WriteGeneratedNetwork(root, DriveNetworkMaps());
+void WriteDriveNetworkRoot(const DataRoot& root, const std::vector<PacketRoad>& roads) {
+  WriteGeneratedNetwork(root, DriveNetworkMaps(roads));
   WritePoiData(root, SyntheticPoiSet());
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "loc/fix_corrections.h"
 #include "loc/fix_history.h"
 #include "loc/positioning.h"
 #include "loc/rings.h"
@@ -66,6 +67,9 @@ void EngineA::Reset() {
   smoothedSpeed_ = 0;
   acquisitionCounter_ = 0;
   anchorHeld_ = false;
+  ringMembers_.clear();
+  shifted_ = ShiftedMatching();
+  compass_ = CompassHeading();
   external_.Reset();
 }
 
@@ -150,10 +154,11 @@ int32_t EngineA::Step(Positioning& m, int32_t type) {
   return FinishStep(m, 1);
 }
 
-int32_t EngineA::FinishStep(Positioning& m, int32_t result) {
+int32_t EngineA::FinishStep(Positioning& m, int32_t matched) {
+  const int32_t result = CompassStep(m, matched);
   // The mode-2 correction follows a matched fix: between a position sample
   // and its azimuth it would put the origin back onto the previous match.
-  if (result > 0 && m.mode_ == kModeGpsExternal && external_.Active() && state_ != kAcquiring &&
+  if (matched > 0 && m.mode_ == kModeGpsExternal && external_.Active() && state_ != kAcquiring &&
       state_ != kShifted) {
     external_.Correction(m, *this);
   }
@@ -203,7 +208,10 @@ bool EngineA::Intake(Positioning& m) {
       if (!steady) m.gpsStatus_ = 'V';
     }
   }
-  if (usable && m.mode_ == kModeGpsAuto) Corrections(m);
+  if (usable && m.mode_ == kModeGpsAuto) {
+    Corrections(m);
+    ExtrapolateFix(fixes, r0);
+  }
   return usable;
 }
 
@@ -221,6 +229,7 @@ void EngineA::Corrections(Positioning& m) {
     r0.fixHeading = r1.fixHeading;
   }
   if (r1.fix.x > 0 && Distance(r0.fix, r1.fix) < kSamePlace) r0.fix = r1.fix;
+  CorrectFixJump(fixes, r0);
 }
 
 void EngineA::Match(Positioning& m) {
@@ -231,6 +240,10 @@ void EngineA::Match(Positioning& m) {
   m.displayDriven_ = false;
   if (state_ == kAcquiring) {
     Acquire(m);
+  } else if (state_ == kRingRoad) {
+    RingStep(m);
+  } else if (state_ == kShifted) {
+    ShiftedStep(m);
   } else {
     Follow(m);
   }
@@ -332,10 +345,12 @@ void EngineA::Follow(Positioning& m) {
   TakeCandidate(m, chosen);
   BlendHeading(m);
   if (m.mode_ == kModeGpsExternal) external_.Creep(m, *this);
+  EnterRingIfNear(m);
   if (OffRoad(m)) {
     Unmatched();
     state_ = kAcquiring;
   }
+  ShieldedRule(m);
 }
 
 void EngineA::BlendHeading(Positioning& m) {

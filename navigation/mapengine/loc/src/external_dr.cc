@@ -227,8 +227,13 @@ void ExternalDeadReckoning::Creep(Positioning& m, const EngineA& a) {
   m.displayDriven_ = true;
 }
 
-int32_t EngineA::ShieldedDistance(const Positioning& m) const {
-  return m.mode() == kModeGpsExternal ? external_.FixDistance(records_[0].matched) : records_[0].roadDistance;
+// Before the blend holds a fix (fewer than 26 results, or just started over)
+// the fixes are not replaced, and record 0's own road distance is the fix's.
+int32_t EngineA::ExternalShieldedDistance(const Positioning&) const {
+  const int32_t fromFix = external_.FixDistance(records_[0].matched);
+  return fromFix >= 0 ? fromFix : records_[0].roadDistance;
 }
+
+void EngineA::ResetExternalForShifted(Positioning&) { external_.ResetBlend(); }
 
 }  // namespace loc

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 
 #include "drive_external.h"
@@ -99,6 +100,17 @@ void SendFix(loc::Positioning& module, const Truth& truth, int32_t time, double 
   if (!azimuthFirst) module.SetSignInfo(MEK_SIGN_AZIMUTH, &azimuth);
 }
 
+void SendCompass(loc::Positioning& module, const Truth& truth, int32_t time, int8_t mounting) {
+  tagMEKSIGNDATA s{};
+  const int32_t azimuth = (ToAzimuth(truth.heading) + (mounting - 1) * 9000) % 36000;
+  s.compass = tagMEKSIGNCOMPASS{mounting, {}, azimuth == 0 ? 36000 : azimuth, time};
+  module.SetSignInfo(MEK_SIGN_COMPASS, &s);
+}
+
+void AddOnce(std::vector<int32_t>& keys, int32_t key) {
+  if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+}
+
 void SendOutage(loc::Positioning& module, int32_t time) {
   tagMEKSIGNDATA s{};
   s.letter = tagMEKSIGNCHAR{'V', {}, time};
@@ -151,7 +163,7 @@ int ServeFromMap(const std::vector<int32_t>* route) {
 
 DriveResult DriveOverMap(const tagMEKLOCCONFIG& config, const tagMEKLOCSTORAGE& storage, DriveOptions options) {
   const mapwriter::DataRoot root;
-  mapwriter::WriteDriveNetworkRoot(root);
+  mapwriter::WriteDriveNetworkRoot(root, options.network.empty() ? mapwriter::DriveNetwork() : options.network);
   MAP_Init(root.path().c_str());
   POI_Init(root.path().c_str(), nullptr, 0, 0, -1);  // its dictionary decodes the road names
   MEK_LOC_Init(&config, &storage);
@@ -164,7 +176,7 @@ DriveResult DriveOverMap(const tagMEKLOCCONFIG& config, const tagMEKLOCSTORAGE& 
 }
 
 DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
-  const mapwriter::RoadPacket packet(mapwriter::DriveNetwork());
+  const mapwriter::RoadPacket packet(options.network.empty() ? mapwriter::DriveNetwork() : options.network);
   const Path path(options.legs);
   std::mt19937 random(options.seed);
   DriveResult result;
@@ -185,6 +197,7 @@ DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
       ++result.packets;
     }
     if (options.sensors) sensors.Send(module, truth, options.speed * elapsed / 1000.0, time, options);
+    if (options.compassMounting != 0) SendCompass(module, truth, time, options.compassMounting);
     const bool fixDue = elapsed % options.fixEveryMs == 0;
     const bool canyon = truth.roadKey == options.canyonRoad;
     if (fixDue && options.externalUnit) {
@@ -195,17 +208,27 @@ DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
       SendOutage(module, time);
       ++result.fixes;
     } else if (fixDue) {
-      const Truth seen{canyon ? mapwriter::MetresFrom(truth.point, options.canyonEast, 0) : truth.point, truth.heading,
-                       truth.roadKey};
-      SendFix(module, seen, time, options.speed, options.biasNorth + (canyon ? options.canyonNorth : 0),
+      Truth seen = truth;
+      if (options.fixLatencyMs > 0) path.At(options.speed * std::max(0, elapsed - options.fixLatencyMs) / 1000.0, &seen);
+      if (canyon) seen.point = mapwriter::MetresFrom(seen.point, options.canyonEast, 0);
+      const auto& biased = options.biasRoads;
+      const bool bias = biased.empty() || std::find(biased.begin(), biased.end(), truth.roadKey) != biased.end();
+      SendFix(module, seen, time, options.speed, (bias ? options.biasNorth : 0) + (canyon ? options.canyonNorth : 0),
               options.azimuthFirst, random);
       ++result.fixes;
       tagMEKLOCINFO info;
       module.GetLocInfo(&info);
+      auto& states = result.engineAStates;
+      if (states.empty() || states.back() != module.engineAState()) states.push_back(module.engineAState());
+      result.engineAStatesByRoad[truth.roadKey].push_back(module.engineAState());
+      tagMEKPARALLELROAD listed[10];
+      auto& byRoad = result.parallelKeysByRoad[truth.roadKey];
+      for (int i = 0, n = module.GetParallelRoad(listed, 10); i < n; ++i) AddOnce(byRoad, listed[i].key);
       if (result.acquisitionMs < 0 && info.roadKey != 0) result.acquisitionMs = elapsed;
       if (result.acquisitionMs >= 0) {
         ++result.fixesAfterAcquisition;
         ++result.matchedKeys[info.roadKey];
+        result.matchError.push_back(loc::DistanceReal(module.engineA().record(0).matched, ToLoc(truth.point)));
         if (info.roadKey == truth.roadKey) ++result.matchedAfterAcquisition;
       }
       if (truth.roadKey >= mapwriter::kDriveMainWest && truth.roadKey <= mapwriter::kDriveMainEast) {
@@ -220,13 +243,17 @@ DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
       module.GeneratePos(time);
       tagMEKLOCINFO info;
       module.GetLocInfo(&info);
-      if (result.acquisitionMs >= 0) result.crossTrack.push_back(path.Off({info.x, info.y}));
+      if (result.acquisitionMs >= 0) {
+        result.crossTrack.push_back(path.Off({info.x, info.y}));
+        result.headingError.push_back(std::abs(loc::Turn(info.heading, truth.heading)) / 100.0);
+      }
       if (module.displayDriven()) ++result.displayDrivenFrames;
       if (watchedRoad != 0 && truth.roadKey == watchedRoad) {
         ++result.outageKeys[info.roadKey];
         result.outageError.push_back(loc::DistanceReal({info.x, info.y}, ToLoc(truth.point)));
       }
     }
+    if (options.observe) options.observe(elapsed, ToLoc(truth.point), truth.roadKey);
   }
   module.GetLocInfo(&result.last);
   return result;

@@ -237,14 +237,22 @@ TEST_F(ExternalBlendTest, FixesAheadOrBehindScaleTheNextStep) {
   }
 }
 
-// The shielded-road rule measures in mode 2 from the fix as received to the
-// match, not the match's own road distance.
-TEST_F(ExternalBlendTest, ShieldedDistanceIsTheFixAsReceived) {
-  double east = Settle();
-  for (int i = 0; i < 3; ++i, east += 2) Fix(east, false, 30);
-  const loc::EngineA& a = module_->engineA();
-  EXPECT_NEAR(a.ShieldedDistance(*module_), 30, 3);
-  EXPECT_LE(a.record(0).roadDistance, 1);
+// On a shielded road the rule that starts shifted matching measures in mode
+// 2 from the fix as received to the match: fixes 30 m beside the road start
+// it though the dead-reckoned match lies on the road (and the blend starts
+// over); 20 m beside it they do not.
+TEST_F(ExternalBlendTest, ShiftedMatchingStartsFromTheFixAsReceived) {
+  for (const double beside : {30.0, 20.0}) {
+    SCOPED_TRACE(testing::Message() << beside << " m beside");
+    mapwriter::PacketRoad shielded = loctest::Road(1, 1, {At(0, 0), At(500, 0), At(1000, 0)});
+    shielded.structure = 2;
+    Start({shielded});
+    double east = Settle();
+    for (int i = 0; i < 3 && module_->engineAState() == loc::kOnRoad; ++i, east += 2) Fix(east, false, beside);
+    EXPECT_LE(module_->engineA().record(0).roadDistance, 1);
+    EXPECT_EQ(module_->engineAState(), beside > 25 ? loc::kShifted : loc::kOnRoad);
+    EXPECT_EQ(module_->engineA().external().usingExternal(), beside <= 25);
+  }
 }
 
 // Near a road's exit end the display creeps 1 m ahead of where it stood (the

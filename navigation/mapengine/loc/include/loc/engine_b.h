@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "loc/engine_b_ring.h"
 #include "loc/geometry.h"
+#include "loc/track_corrections.h"
 #include "navi/mek_loc_records.h"
 
 namespace loc {
@@ -27,6 +29,8 @@ struct TrackRecord {
   int32_t segmentBearing;  // travel bearing of the segment
   int32_t state;
   int32_t motion;
+  int32_t carried = 0;  // 1 when no fresh match made the record
+  int32_t trusted = 0;  // OnRoadTrust of the match
 };
 
 // The turn (1/100 degree, clockwise positive) of one gyro burst of count
@@ -53,6 +57,8 @@ class EngineB {
   const TrackRecord& track(int i) const { return track_[i]; }
   // The newest bias estimate of the standstill calibration (0 before one).
   double lastEstimate() const { return estimates_[0]; }
+  const EngineBRing& ring() const { return ring_; }
+  TrackCorrection lastCorrection() const { return corrections_.last; }
 
  private:
   struct Interval {
@@ -79,6 +85,27 @@ class EngineB {
   void PushFree(Positioning& m);
   bool SteadyGps(const Positioning& m, int fixes) const;
   bool RecentlyStill(int32_t mode) const;
+  // Ring roads (engine_b_ring.cc).
+  int32_t RingTest(const Positioning& m, int32_t matched) const;
+  void EnterRing(Positioning& m, int32_t ring);
+  void RingStep(Positioning& m);
+  bool RingLeaves(const Positioning& m, int best);
+  void LeaveRing(Positioning& m, int entry);
+  void PullTowardsRing(Positioning& m) const;
+  int NearestRingMember(const Positioning& m) const;
+  void RingGpsRule(Positioning& m, int32_t type);
+  void RingPulseCorrection(const Positioning& m);
+  void RingPullToFix(Positioning& m);
+  void RingHeadingTurn(Positioning& m);
+  // Track corrections of the on-road state (track_corrections.cc).
+  void CorrectTrack(Positioning& m);
+  void FollowTurns(const Positioning& m);
+  bool CornerSnap(Positioning& m);
+  bool AfterRingSnap(Positioning& m);
+  void StraightSnap(Positioning& m);
+  void TurningSnap(Positioning& m);
+  void ShieldedSnap(Positioning& m);
+  void SnapToDisplay(Positioning& m, int32_t heading, TrackCorrection rule);
 
   int32_t state_ = kBFree;
   int32_t motion_ = kMotionUnknown;
@@ -110,6 +137,8 @@ class EngineB {
   bool corrected_ = false;
   int32_t newestOdometerTime_ = 0;
   std::vector<TrackRecord> track_;  // newest first
+  EngineBRing ring_;
+  TrackCorrectionState corrections_;
 };
 
 }  // namespace loc
