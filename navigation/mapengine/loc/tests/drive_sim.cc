@@ -149,29 +149,42 @@ class Sensors {
 };
 
 // The middleware's packet step: 1 when a packet was handed over.
-int ServeFromMap(const std::vector<int32_t>* route) {
+int ServeFromMap(loc::Positioning& module, const std::vector<int32_t>* route) {
+  const bool facade = &module == &loc::Module();
   int32_t x = 0, y = 0, radius = 0;
-  if (MEK_LOC_IsNeedPacketData(&x, &y, &radius) != 1) return 0;
-  if (route) MEK_LOC_UpdateGuideRoadId(static_cast<int32_t>(route->size()), route->data());
+  if ((facade ? MEK_LOC_IsNeedPacketData(&x, &y, &radius) : module.IsNeedPacketData(&x, &y, &radius)) != 1) return 0;
+  const int32_t n = route ? static_cast<int32_t>(route->size()) : 0;
+  if (route && facade) MEK_LOC_UpdateGuideRoadId(n, route->data());
+  if (route && !facade) module.UpdateGuideRoadId(n, route->data());
   tagMEKMAPLINEPACKET* packet = nullptr;
   MEK_GetMapLine(radius, x, y, &packet);
-  MEK_LOC_PacketDataFromMap(x, y, packet);
+  if (facade) {
+    MEK_LOC_PacketDataFromMap(x, y, packet);
+  } else {
+    module.PacketDataFromMap(x, y, packet);
+  }
   return 1;
 }
 
 }  // namespace
 
+MapServedRoads::MapServedRoads(const std::vector<mapwriter::PacketRoad>& roads) {
+  mapwriter::WriteDriveNetworkRoot(root_, roads.empty() ? mapwriter::DriveNetwork() : roads);
+  MAP_Init(root_.path().c_str());
+  POI_Init(root_.path().c_str(), nullptr, 0, 0, -1);  // its dictionary decodes the road names
+}
+
+MapServedRoads::~MapServedRoads() {
+  POI_Uninit();
+  MAP_Release();
+}
+
 DriveResult DriveOverMap(const tagMEKLOCCONFIG& config, const tagMEKLOCSTORAGE& storage, DriveOptions options) {
-  const mapwriter::DataRoot root;
-  mapwriter::WriteDriveNetworkRoot(root, options.network.empty() ? mapwriter::DriveNetwork() : options.network);
-  MAP_Init(root.path().c_str());
-  POI_Init(root.path().c_str(), nullptr, 0, 0, -1);  // its dictionary decodes the road names
+  const MapServedRoads served(options.network);
   MEK_LOC_Init(&config, &storage);
   options.servedByMap = true;
   DriveResult result = Drive(loc::Module(), options);
   MEK_LOC_UnInit();
-  POI_Uninit();
-  MAP_Release();
   return result;
 }
 
@@ -190,7 +203,7 @@ DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
     const int32_t time = kStartMs + elapsed;
     int32_t x = 0, y = 0, radius = 0;
     if (options.servedByMap) {
-      result.packets += ServeFromMap(options.guided ? &route : nullptr);
+      result.packets += ServeFromMap(module, options.guided ? &route : nullptr);
     } else if (module.IsNeedPacketData(&x, &y, &radius) == 1) {
       if (options.guided) module.UpdateGuideRoadId(static_cast<int32_t>(route.size()), route.data());
       module.PacketDataFromMap(x, y, packet.packet());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "loc/positioning.h"
+#include "mapwriter/data_root.h"
 #include "mapwriter/drive_network.h"
 
 namespace loctest {
@@ -53,11 +54,10 @@ struct DriveOptions {
   // A compass reading every 100 ms: the true azimuth as a compass mounted
   // with this code (1 to 4, a quarter turn each) reads it; 0 for none.
   int8_t compassMounting = 0;
-  // Roads from the map module: whenever the module says a packet is needed,
-  // the packet of MEK_GetMapLine around the point it names is handed over
-  // through MEK_LOC_PacketDataFromMap, as the middleware does. The module
-  // driven must then be the interface's own (loc::Module()); DriveOverMap
-  // sets this up.
+  // Roads from the map module (started over them: MapServedRoads): whenever
+  // the module says a packet is needed, the packet of MEK_GetMapLine around
+  // the point it names is handed over, as the middleware does (through the
+  // MEK_LOC_ interface when the module driven is the interface's own).
   bool servedByMap = false;
   // Fixes every so many ms (mode 2's receiver sends 5 a second).
   int32_t fixEveryMs = 1000;
@@ -100,6 +100,20 @@ struct DriveResult {
 };
 
 DriveResult Drive(loc::Positioning& module, const DriveOptions& options);
+
+// The roads of a drive (the drive network when roads is empty) written as map
+// data under a temporary root, the map and POI modules started over it for
+// as long as the object lives.
+class MapServedRoads {
+ public:
+  explicit MapServedRoads(const std::vector<mapwriter::PacketRoad>& roads);
+  ~MapServedRoads();
+  MapServedRoads(const MapServedRoads&) = delete;
+  MapServedRoads& operator=(const MapServedRoads&) = delete;
+
+ private:
+  mapwriter::DataRoot root_;
+};
 
 // The same drive over the map module: the drive network written as map data
 // under a temporary root, the map and POI modules started over it, the interface's
