@@ -74,8 +74,19 @@ constexpr int kRoadLeftSteadyFixes = 5;
 Point At(const GpsFix& f) { return {f.x, f.y}; }
 bool Placed(const GpsFix& f) { return f.x > 0 && f.y > 0; }
 bool Valid(const GpsFix& f) { return f.status == 'A' && Placed(f); }
-bool RightOf(int sector) { return sector == 0 || sector == 1 || sector == 7; }
-bool LeftOf(int sector) { return sector >= 3 && sector <= 5; }
+
+// The side of b seen from a against heading: 1 right (sectors 0, 1 and 7),
+// -1 left (3, 4 and 5), 0 ahead, behind or on a. These are the sectors of
+// Sector, but a point straight across an east-west or north-south road
+// shares a coordinate with its foot, and there Sector tells no side.
+constexpr int32_t kSideBin = 2250;
+constexpr int kRightBinsBelow = 3, kLeftBinsFrom = 5, kLeftBinsTo = 10, kRightBinsFrom = 13;
+int SideOf(Point a, int32_t heading, Point b) {
+  if (a == b) return 0;
+  const int bin = Normalise(Bearing(a, b) - heading + kQuarterTurn) / kSideBin;
+  if (bin < kRightBinsBelow || bin >= kRightBinsFrom) return 1;
+  return bin >= kLeftBinsFrom && bin <= kLeftBinsTo ? -1 : 0;
+}
 
 // Fixes 0 to run-1 valid, with headings, at least minSpeed; the heading
 // changes between them each at most turn and summed at most turnSum.
@@ -276,9 +287,8 @@ bool EngineB::DriftedAcrossRoad(Positioning& m) {
   TrackRecord& t = track_.front();
   const Point matched{t.matched.x, t.matched.y}, reckoned{t.reckoned.x, t.reckoned.y};
   if (Distance(reckoned, matched) <= kDriftDistance) return false;
-  const int car = Sector(matched, t.segmentBearing, reckoned);
-  const int fix = Sector(matched, t.segmentBearing, At(f1));
-  if (!(RightOf(car) && LeftOf(fix)) && !(LeftOf(car) && RightOf(fix))) return false;
+  const int car = SideOf(matched, t.segmentBearing, reckoned);
+  if (car == 0 || SideOf(matched, t.segmentBearing, At(f1)) != -car) return false;
   const Point half = Midpoint(reckoned, matched);
   const Point p = Shifted({m.current_.x, m.current_.y}, reckoned, half);
   m.current_.x = p.x;

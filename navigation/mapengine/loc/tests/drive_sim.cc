@@ -94,6 +94,12 @@ void SendFix(loc::Positioning& module, const Truth& truth, int32_t time, double 
   if (!azimuthFirst) module.SetSignInfo(MEK_SIGN_AZIMUTH, &azimuth);
 }
 
+void SendDop(loc::Positioning& module, int32_t time, int32_t dop) {
+  tagMEKSIGNDATA s{};
+  s.triple = tagMEKSIGNTRIPLE{{dop, dop, dop}, time};
+  module.SetSignInfo(MEK_SIGN_DOP, &s);
+}
+
 void SendOutage(loc::Positioning& module, int32_t time) {
   tagMEKSIGNDATA s{};
   s.letter = tagMEKSIGNCHAR{'V', {}, time};
@@ -154,6 +160,7 @@ DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
       SendOutage(module, time);
       ++result.fixes;
     } else if (elapsed % kFixEveryMs == 0) {
+      if (options.dop >= 0) SendDop(module, time, options.dop);
       SendFix(module, truth, time, options.speed, options.biasNorth, options.azimuthFirst, random);
       ++result.fixes;
       tagMEKLOCINFO info;
@@ -164,19 +171,21 @@ DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
         ++result.matchedKeys[info.roadKey];
         if (info.roadKey == truth.roadKey) ++result.matchedAfterAcquisition;
       }
-      if (truth.roadKey >= mapwriter::kDriveMainWest && truth.roadKey <= mapwriter::kDriveMainEast) {
-        tagMEKPARALLELROAD roads[10];
-        for (int i = 0, n = module.GetParallelRoad(roads, 10); i < n; ++i) {
-          auto& keys = result.parallelKeysOnMain;
-          if (std::find(keys.begin(), keys.end(), roads[i].key) == keys.end()) keys.push_back(roads[i].key);
-        }
+      const bool onMain = truth.roadKey >= mapwriter::kDriveMainWest && truth.roadKey <= mapwriter::kDriveMainEast;
+      tagMEKPARALLELROAD roads[10];
+      for (int i = 0, n = module.GetParallelRoad(roads, 10); i < n; ++i) {
+        auto& keys = onMain ? result.parallelKeysOnMain : result.parallelKeysElsewhere;
+        if (std::find(keys.begin(), keys.end(), roads[i].key) == keys.end()) keys.push_back(roads[i].key);
       }
     }
     if (elapsed % kFrameEveryMs == 0) {
       module.GeneratePos(time);
       tagMEKLOCINFO info;
       module.GetLocInfo(&info);
-      if (result.acquisitionMs >= 0) result.crossTrack.push_back(path.Off({info.x, info.y}));
+      if (result.acquisitionMs >= 0) {
+        result.crossTrack.push_back(path.Off({info.x, info.y}));
+        result.truthError.push_back(loc::DistanceReal({info.x, info.y}, ToLoc(truth.point)));
+      }
       if (options.outageRoad != 0 && truth.roadKey == options.outageRoad) {
         ++result.outageKeys[info.roadKey];
         result.outageError.push_back(loc::DistanceReal({info.x, info.y}, ToLoc(truth.point)));
