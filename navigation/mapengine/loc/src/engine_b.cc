@@ -444,7 +444,8 @@ void EngineB::Free(Positioning& m) {
   const bool usable = !list.scored().empty() && list.scored()[0].score <= kRejoinScore;
   freeDistance_ = usable ? freeDistance_ + std::fabs(lastMove_) : 0;
   const bool onRoadLeft = StaysOnRoadLeft(m, usable ? 0 : -1);
-  if (usable && (Rejoin(m, 0) || onRoadLeft)) {
+  const bool fast = FastAndSteady(m, usable);
+  if (usable && (fast || Rejoin(m, 0) || onRoadLeft)) {
     const Candidate& c = list.candidates()[list.scored()[0].candidate];
     state_ = kBOnRoad;
     stateDistance_ = 0;

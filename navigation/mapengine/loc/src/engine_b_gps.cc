@@ -67,6 +67,10 @@ constexpr int kResetTestFixes = 4, kResetTestRun = 5;
 constexpr int32_t kResetTestSpeed = 1499, kResetTestWait = 500, kResetTestRestart = 2000;
 constexpr int32_t kResetTestAway = 14, kResetTestAngle = 1500;
 
+// Re-joining at speed with steady fixes: on the ninth free step in a row.
+constexpr int32_t kFastRejoinSpeed = 3000;
+constexpr int kFastRejoinSteps = 9;
+
 // Re-joining the road left: metres with steady fixes, and without.
 constexpr double kRoadLeftSteady = 70, kRoadLeftUnsteady = 200;
 constexpr int kRoadLeftSteadyFixes = 5;
@@ -402,6 +406,14 @@ bool EngineB::StaysOnRoadLeft(const Positioning& m, int best) {
   gps_.roadLeftDistance += std::fabs(lastMove_);
   const double needed = SteadyGps(m, kRoadLeftSteadyFixes) ? kRoadLeftSteady : kRoadLeftUnsteady;
   return gps_.roadLeftDistance >= needed;
+}
+
+// True on the ninth free step in a row at 30 km/h or more with steady
+// fixes; a step without a usable candidate restarts the count.
+bool EngineB::FastAndSteady(const Positioning& m, bool usable) {
+  const bool counts = usable && m.currentSpeed_ >= kFastRejoinSpeed && SteadyGps(m, kRoadLeftSteadyFixes);
+  gps_.fastSteadySteps = counts ? gps_.fastSteadySteps + 1 : 0;
+  return gps_.fastSteadySteps >= kFastRejoinSteps;
 }
 
 }  // namespace loc

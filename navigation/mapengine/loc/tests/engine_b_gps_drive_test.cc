@@ -119,14 +119,16 @@ TEST(EngineBGpsDriveTest, GyroDriftNotCancelled) {
   }
 }
 
-// The car starts free 40 m south of the main road, which it cannot re-join
-// from there before 200 m of driving; the fixes report a dilution of 3, too
-// imprecise for the free-driving pull. From the fifth fix on each fix lies
-// nearest to the main road and runs its way: the fifth such record (the
-// ninth fix, 8 s) puts the car on the fix and it re-joins at once.
+// The car starts free 40 m south of the main road, driving at 28.8 km/h:
+// too slow to re-join on steady fixes alone and too far for the distance
+// rules before 200 m; the fixes report a dilution of 3, too imprecise for
+// the free-driving pull. From the fifth fix on each fix lies nearest to the
+// main road and runs its way: the fifth such record (the ninth fix, 8 s)
+// puts the car on the fix and it re-joins at once.
 TEST(EngineBGpsDriveTest, FreeStartRejoinsThroughTheGpsReset) {
   for (const uint32_t seed : {1u, 2u, 3u}) {
     loctest::DriveOptions o;
+    o.speed = 8;
     o.dop = 300;
     const loctest::DriveResult r = DriveWith(seed, 0, -40, kCancellingBias, o);
     SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << Figures(r));

@@ -445,4 +445,26 @@ TEST(EngineBGpsTest, RejoinsTheRoadLeftAfter70Metres) {
   EXPECT_EQ(info.roadKey, kRoadKey);
 }
 
+// A free car 35 m north of the road (too far for the distance rules before
+// 200 m) with fixes on the car: at 36 km/h, once five valid fixes are held,
+// the ninth step in a row re-joins the road; at 9 km/h it drives on free.
+TEST(EngineBGpsTest, FastWithSteadyFixesRejoinsOnTheNinthStep) {
+  struct Case {
+    int32_t pulses;  // per 100 ms
+    int rejoinStep;  // 1-based odometer step; 0 none within 15 s
+  };
+  for (const Case& c : {Case{10, 49}, Case{3, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.pulses << " pulses per 100 ms");
+    GpsDrive d(Beside(0, 35), kHeadEast, true);
+    int rejoined = 0;
+    for (int step = 1; step <= 150 && rejoined == 0; ++step) {
+      const int32_t t = 100 * step;
+      if (step % 10 == 1) d.Fix({d.CarAt(), kHeadEast, 2000, t - 10});  // from 0.09 s, every second
+      d.Pulses(c.pulses, t);
+      if (d.State() == loc::kBOnRoad) rejoined = step;
+    }
+    EXPECT_EQ(rejoined, c.rejoinStep);
+  }
+}
+
 }  // namespace

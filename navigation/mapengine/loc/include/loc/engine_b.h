@@ -126,6 +126,7 @@ class EngineB {
   void TakeResetFix(Positioning& m);
   void RememberRoadLeft(const Positioning& m, int best);
   bool StaysOnRoadLeft(const Positioning& m, int best);
+  bool FastAndSteady(const Positioning& m, bool usable);
   GpsRuleState gps_;
 };
 

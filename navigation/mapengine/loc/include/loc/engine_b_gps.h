@@ -30,6 +30,7 @@ struct GpsRuleState {
   int32_t fixTakenTime = 0;  // fix 0 taken by the turned-away rule (0 = none)
   int32_t roadLeftKey = 0;    // remembered by the off-road test; 0 = none
   double roadLeftDistance = 0;  // metres driven with the best candidate on it
+  int fastSteadySteps = 0;      // free steps in a row at 30 km/h or more with steady fixes
 };
 
 }  // namespace loc
