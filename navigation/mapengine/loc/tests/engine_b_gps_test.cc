@@ -181,7 +181,9 @@ TEST(EngineBGpsTest, JumpPhaseEndsOnFixesThatAgree) {
       t += 1000;
       last = LocAt(5000 + 3.0 * (i + 1), 8.0 * (i + 1));
       d.Fix({last, c.headings[i], 3600, t});
-      if (i < 2) EXPECT_NE(d.CarAt(), last) << "fix " << i;
+      if (i < 2) {
+        EXPECT_NE(d.CarAt(), last) << "fix " << i;
+      }
     }
     EXPECT_EQ(d.CarAt() == last, c.ends);
     EXPECT_EQ(d.m().engineB().gps().jumpPhase, !c.ends);
@@ -263,10 +265,15 @@ TEST(EngineBGpsTest, FixSeenOnOneSideCorrectsThePulses) {
     for (int i = 1; i <= 8; ++i) d.Gyro(0, 9100 + 10 * i);
     const Point before = d.CarAt();
     d.Pulses(10, 9200);
-    EXPECT_NEAR(loc::DistanceReal(before, d.CarAt()), c.metres, 0.05);
-    const Point again = d.CarAt();
-    d.Pulses(10, 9300);  // one sample only, unless the sightings go on
-    if (c.metres != 1) EXPECT_NEAR(loc::DistanceReal(again, d.CarAt()), c.metres, 0.05);
+    EXPECT_NEAR(loc::DistanceReal(before, d.CarAt()), c.metres, 0.1);
+    // The sightings end with a fix beside the car: the correction already
+    // pending counts once more, then the pulses count as they are.
+    d.Fix({loc::Move(d.CarAt(), 2, kHeadNorth), kHeadEast, 3600, 10000});
+    for (const double metres : {c.metres, 1.0}) {
+      const Point from = d.CarAt();
+      d.Pulses(10, d.m().store().NewestTime(MEK_SIGN_ODOMETER) + 100);
+      EXPECT_NEAR(loc::DistanceReal(from, d.CarAt()), metres, 0.1);  // one unit of x is 0.085 m
+    }
   }
 }
 
