@@ -76,6 +76,8 @@ constexpr double kRoadLeftSteady = 70, kRoadLeftUnsteady = 200;
 constexpr int kRoadLeftSteadyFixes = 5;
 
 Point At(const GpsFix& f) { return {f.x, f.y}; }
+// Milliseconds from one time stamp to a later one, without overflow.
+int64_t MsBetween(int32_t from, int32_t to) { return static_cast<int64_t>(to) - from; }
 bool Placed(const GpsFix& f) { return f.x > 0 && f.y > 0; }
 bool Valid(const GpsFix& f) { return f.status == 'A' && Placed(f); }
 
@@ -139,7 +141,7 @@ bool EngineB::GpsJump(Positioning& m) {
   if (f.count() == 0) return false;
   const GpsFix& f0 = f.fix(0);
   bool moved = false;
-  if (Valid(f0) && f0.heading >= 0 && f0.speed > 0 && newestOdometerTime_ - f0.time < kGpsJumpAge &&
+  if (Valid(f0) && f0.heading >= 0 && f0.speed > 0 && MsBetween(f0.time, newestOdometerTime_) < kGpsJumpAge &&
       DistanceReal({m.current_.x, m.current_.y}, At(f0)) > kGpsJumpDistance) {
     // The road and the track behind are of no use there: drive on free.
     Place(-1);
@@ -173,8 +175,8 @@ void EngineB::GpsCorrection(Positioning& m, int32_t type) {
   if (f.count() <= kCorrectionMinFixes || state_ > kBFree) return;
   const GpsFix& f0 = f.fix(0);
   if (!Valid(f0) || f0.speed <= 0) return;
-  if (newestOdometerTime_ - f0.time > kCorrectionAge) return;
-  if (corrected_ && f0.time - lastCorrectionTime_ < kCorrectionEvery) return;
+  if (MsBetween(f0.time, newestOdometerTime_) > kCorrectionAge) return;
+  if (corrected_ && MsBetween(lastCorrectionTime_, f0.time) < kCorrectionEvery) return;
   if (FarFixReset(m) || SteadyFixes(m)) return;
   SidePulseCorrection(m);
   if (TurnedAwayFromRoad(m) || DriftedAcrossRoad(m)) return;
@@ -253,7 +255,7 @@ void EngineB::SidePulseCorrection(const Positioning& m) {
   const int32_t d = Distance(here, At(f0));
   if (d < kSideDistance || m.currentSpeed_ < kSideSpeed) return;
   if (sector >= 1 && sector <= 3) pulseCorrection_ = 1;
-  if (sector >= 5 && sector <= 7 && f0.speed > 0 && f0.speed < d / 2 * 360) pulseCorrection_ = -1;
+  if (sector >= 5 && sector <= 7 && f0.speed > 0 && f0.speed < static_cast<int64_t>(d) / 2 * 360) pulseCorrection_ = -1;
 }
 
 // The dead-reckoned heading drifted away from the road while fix 0 still
@@ -359,7 +361,7 @@ bool EngineB::GpsResetTest(Positioning& m) {
   if (f0.heading < 0) return false;
   std::vector<ResetFixRecord>& records = gps_.resetRecords;
   if (!records.empty()) {
-    const int32_t newer = f0.time - records.back().fixTime;
+    const int64_t newer = MsBetween(records.back().fixTime, f0.time);
     if (newer < kResetTestWait) return false;
     if (newer > kResetTestRestart) records.clear();
   }
