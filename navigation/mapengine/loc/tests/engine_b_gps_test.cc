@@ -3,8 +3,11 @@
 // the re-join on the road left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "loc/engine_b.h"
