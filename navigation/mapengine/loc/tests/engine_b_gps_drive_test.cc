@@ -1,7 +1,8 @@
 // Engine B's GPS rules on simulated drives (mode 15, gyro and odometer every
 // 100 ms, 1 Hz fixes with 3-5 m noise) over the drive network: a start 5 km
 // from the car's stored position, an odometer counting 10% short, a gyro
-// whose drift is not compensated, and a free start beside the main road.
+// whose drift is cancelled only in part or not at all, and a free start
+// beside the main road.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -115,6 +116,22 @@ TEST(EngineBGpsDriveTest, GyroDriftNotCancelled) {
     EXPECT_LE(r.acquisitionMs, 5000);
     EXPECT_GE(r.matchedAfterAcquisition, r.fixesAfterAcquisition - 4);
     EXPECT_LE(loctest::Percentile(r.crossTrack, 100), 2.0);
+    EXPECT_LE(loctest::Percentile(r.truthError, 95), 12);
+  }
+}
+
+// No stored bias: the gyro drifts 0.3 degree a second. The reckoned heading
+// leaves the matched one by more than 20 degrees within about a minute;
+// while a fix still runs along the road the car takes it, heading and all,
+// so the display keeps within 12 m of the truth (without that rule it falls
+// 23 m and more behind at p95, and leaves the path by 66 m).
+TEST(EngineBGpsDriveTest, GyroDriftWithNoBiasStored) {
+  for (const uint32_t seed : {1u, 2u, 3u}) {
+    const loctest::DriveResult r = DriveWith(seed, 0, 0, 0);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << Figures(r));
+    EXPECT_LE(r.acquisitionMs, 5000);
+    EXPECT_GE(r.matchedAfterAcquisition, r.fixesAfterAcquisition - 4);
+    EXPECT_LE(loctest::Percentile(r.crossTrack, 95), 1.0);
     EXPECT_LE(loctest::Percentile(r.truthError, 95), 12);
   }
 }
