@@ -100,6 +100,7 @@ void EngineB::Place(int32_t road) {
   state_ = road >= 0 ? kBOnRoad : kBFree;
   if (road >= 0) reachable_.push_back(road);
   stateDistance_ = freeDistance_ = 0;
+  corrections_ = TrackCorrectionState{};
 }
 
 int32_t EngineB::Step(Positioning& m, int32_t type) {
@@ -117,7 +118,11 @@ int32_t EngineB::Step(Positioning& m, int32_t type) {
   if (type == MEK_SIGN_ODOMETER) Odometer(m, s->pulse);
   if (type == MEK_SIGN_GYRO) Gyro(m, s->gyro);
   if (GpsJump(m)) return 1;
-  if (state_ != kBRing && m.gpsStatus_ == 'A') GpsCorrection(m, type);
+  if (state_ == kBRing) {
+    RingGpsRule(m, type);
+  } else if (m.gpsStatus_ == 'A') {
+    GpsCorrection(m, type);
+  }
   int32_t result = 0;
   if (type == MEK_SIGN_ODOMETER) {
     ClassifyMotion();
@@ -126,8 +131,10 @@ int32_t EngineB::Step(Positioning& m, int32_t type) {
       const TrackRecord& t = track_.front();
       m.display_ = t.matched;
       m.matchedKey_ = t.roadKey;
+      if (state_ != kBOnRoad) corrections_.lastTrack = {t.matched.x, t.matched.y};
     }
     result = 1;
+    CorrectTrack(m);
   }
   m.CheckPacketNeeded();
   return result;
@@ -234,6 +241,7 @@ void EngineB::Gyro(Positioning& m, const tagMEKSIGNGYRO& s) {
     turn = static_cast<int32_t>(t);
   }
   m.current_.heading = Normalise(m.current_.heading - turn);
+  if (state_ == kBRing) ring_.turn -= turn;
   if (!intervals_.empty()) intervals_.back().turn += turn;
 }
 
@@ -280,6 +288,7 @@ void EngineB::MatchStep(Positioning& m) {
   switch (state_) {
     case kBInitial: Initial(m); break;
     case kBOnRoad: OnRoad(m); break;
+    case kBRing: RingStep(m); break;
     default: Free(m); break;
   }
 }
@@ -290,12 +299,14 @@ void EngineB::Push(Positioning& m, int entry, int32_t heading) {
   const Point foot = ClampedFoot(m.table_, c);
   TrackRecord t{m.current_, {foot.x, foot.y, heading}, m.table_.road(c.road).key, c.segment, c.travelBearing,
                 state_, motion_};
+  t.trusted = OnRoadTrust(m.table_, c, motion_ == kTurning);
   track_.insert(track_.begin(), t);
   if (track_.size() > kTrackRecords) track_.pop_back();
 }
 
 void EngineB::PushFree(Positioning& m) {
   TrackRecord t{m.current_, m.current_, 0, -1, m.current_.heading, state_, motion_};
+  t.carried = 1;
   track_.insert(track_.begin(), t);
   if (track_.size() > kTrackRecords) track_.pop_back();
 }
@@ -384,6 +395,11 @@ void EngineB::OnRoad(Positioning& m) {
   list.Order();
   const int best = list.scored().empty() ? -1 : 0;
   Reachable(m, matched);
+  const int32_t ring = RingTest(m, matched);
+  if (ring >= 0) {
+    EnterRing(m, ring);
+    return;
+  }
   if (OffRoad(m, best)) {
     RememberRoadLeft(m, best);
     offAngleDistance_ = offTurnDistance_ = 0;

@@ -140,7 +140,7 @@ class Sensors {
 }  // namespace
 
 DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
-  const mapwriter::RoadPacket packet(mapwriter::DriveNetwork());
+  const mapwriter::RoadPacket packet(options.network.empty() ? mapwriter::DriveNetwork() : options.network);
   const Path path(options.legs);
   std::mt19937 random(options.seed);
   DriveResult result;
@@ -191,6 +191,7 @@ DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
         result.outageError.push_back(loc::DistanceReal({info.x, info.y}, ToLoc(truth.point)));
       }
     }
+    if (options.observe) options.observe(elapsed, ToLoc(truth.point), truth.roadKey);
   }
   module.GetLocInfo(&result.last);
   return result;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -39,6 +40,13 @@ struct DriveOptions {
   int32_t gyroDrift = 3;        // 1/100 degree added to every reading (0.03 per ms)
   double odometerScale = 1.02;  // pulses counted per true 0.1 m
   int32_t dop = -1;             // dilution of precision (x 100) sent with every fix; -1 none
+  // Roads of their own (metres from kDriveOrigin as the legs); empty: the
+  // drive network.
+  std::vector<mapwriter::PacketRoad> network;
+  // Called after every 100 ms step of the truth (its samples and frame sent)
+  // with the elapsed ms, the true point and the true road: for scenarios that
+  // watch the engine between frames.
+  std::function<void(int32_t elapsed, loc::Point truth, int32_t roadKey)> observe;
 };
 
 struct DriveResult {

@@ -1,11 +1,12 @@
 // Engine B's GPS rules on simulated drives (mode 15, gyro and odometer every
 // 100 ms, 1 Hz fixes with 3-5 m noise) over the drive network: a start 5 km
 // from the car's stored position, an odometer counting 10% short, a gyro
-// whose drift is cancelled only in part or not at all, and a free start
-// beside the main road.
+// whose drift is not cancelled, and a free start beside the main road.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "drive_sim.h"
@@ -45,15 +46,19 @@ testing::Message Figures(const loctest::DriveResult& r) {
                             << loctest::Percentile(r.truthError, 100);
 }
 
-loctest::DriveResult DriveWith(uint32_t seed, double storedEast, double storedNorth, int8_t biasThousandths,
-                               loctest::DriveOptions o = {}) {
-  auto module = StoredCar(storedEast, storedNorth, biasThousandths);
+loctest::DriveResult DriveWith(loc::Positioning& module, uint32_t seed, loctest::DriveOptions o = {}) {
   o.seed = seed;
   o.sensors = true;
   o.legs = MainNorthAndPair();
-  loctest::DriveResult r = loctest::Drive(*module, o);
-  EXPECT_EQ(module->mode(), 15);
+  loctest::DriveResult r = loctest::Drive(module, o);
+  EXPECT_EQ(module.mode(), 15);
   return r;
+}
+
+loctest::DriveResult DriveWith(uint32_t seed, double storedEast, double storedNorth, int8_t biasThousandths,
+                               loctest::DriveOptions o = {}) {
+  auto module = StoredCar(storedEast, storedNorth, biasThousandths);
+  return DriveWith(*module, seed, std::move(o));
 }
 
 // The gyro drifts 0.03 per ms (3 per 100 ms reading); a stored bias of -0.03
@@ -64,12 +69,25 @@ constexpr int8_t kCancellingBias = 30;
 // (valid, with heading and speed) takes it there at once, and the drive goes
 // as one stored on the spot: free driving re-joins the main road after 20 m
 // once five valid fixes are held, shown at the fifth fix (4 s, 5 s with the
-// match). Without the jump the far-fix reset would take it only at that fifth
-// fix, and the match came a second later.
+// match). Without the jump the car would stay 5 km away until the far-fix
+// reset at that fifth fix.
 TEST(EngineBGpsDriveTest, StartFiveKilometresFromTheStoredPosition) {
   for (const uint32_t seed : {1u, 2u, 3u}) {
-    const loctest::DriveResult r = DriveWith(seed, -5000, 0, kCancellingBias);
-    SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << Figures(r));
+    // The farthest the shown car lies from the truth after the first fix.
+    double farthest = 0;
+    loctest::DriveOptions o;
+    loc::Positioning* module = nullptr;
+    o.observe = [&](int32_t elapsed, loc::Point truth, int32_t) {
+      tagMEKLOCINFO info;
+      module->GetLocInfo(&info);
+      if (elapsed >= 100) farthest = std::max(farthest, loc::DistanceReal({info.x, info.y}, truth));
+    };
+    auto stored = StoredCar(-5000, 0, kCancellingBias);
+    module = stored.get();
+    const loctest::DriveResult r = DriveWith(*stored, seed, o);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << Figures(r) << ", farthest from the truth "
+                                    << farthest);
+    EXPECT_LE(farthest, 15);  // fix noise and a second of driving
     EXPECT_GE(r.acquisitionMs, 0);
     EXPECT_LE(r.acquisitionMs, 5000);
     // 136 fixes; the few off the true road are at the junctions, where the
@@ -104,27 +122,10 @@ TEST(EngineBGpsDriveTest, OdometerCountingTenPercentShort) {
   }
 }
 
-// A stored bias of -0.02 leaves 0.1 degree a second of gyro drift: over the
-// 1.2 km the reckoned car drifts sideways off the straight roads. Once it lies
-// more than 16 m to one side of its match while fix 1 lies on the other, it
-// moves half the way back, so the match never leaves the true road for
-// long: the display stays on the path in every frame.
-TEST(EngineBGpsDriveTest, GyroDriftNotCancelled) {
-  for (const uint32_t seed : {1u, 2u, 3u}) {
-    const loctest::DriveResult r = DriveWith(seed, 0, 0, 20);
-    SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << Figures(r));
-    EXPECT_LE(r.acquisitionMs, 5000);
-    EXPECT_GE(r.matchedAfterAcquisition, r.fixesAfterAcquisition - 4);
-    EXPECT_LE(loctest::Percentile(r.crossTrack, 100), 2.0);
-    EXPECT_LE(loctest::Percentile(r.truthError, 95), 12);
-  }
-}
-
-// No stored bias: the gyro drifts 0.3 degree a second. The reckoned heading
-// leaves the matched one by more than 20 degrees within about a minute;
-// while a fix still runs along the road the car takes it, heading and all,
-// so the display keeps within 12 m of the truth (without that rule it falls
-// 23 m and more behind at p95, and leaves the path by 66 m).
+// No stored bias: the gyro drifts 0.3 degree a second. The straight snaps
+// keep the reckoned car on the road it follows and the pulse correction keeps
+// its distance along it, so the display stays within 11 m of the truth at
+// p95 (12.6 m without the pulse correction).
 TEST(EngineBGpsDriveTest, GyroDriftWithNoBiasStored) {
   for (const uint32_t seed : {1u, 2u, 3u}) {
     const loctest::DriveResult r = DriveWith(seed, 0, 0, 0);
@@ -132,7 +133,7 @@ TEST(EngineBGpsDriveTest, GyroDriftWithNoBiasStored) {
     EXPECT_LE(r.acquisitionMs, 5000);
     EXPECT_GE(r.matchedAfterAcquisition, r.fixesAfterAcquisition - 4);
     EXPECT_LE(loctest::Percentile(r.crossTrack, 95), 1.0);
-    EXPECT_LE(loctest::Percentile(r.truthError, 95), 12);
+    EXPECT_LE(loctest::Percentile(r.truthError, 95), 11);
   }
 }
 

@@ -44,14 +44,21 @@ Point Beside(double east, double north) { return LocAt(east, RoadNorth(east) + n
 // from 100 m west to 2 km east handed over as the packet.
 class GpsDrive {
  public:
-  GpsDrive(Point at, int32_t heading, bool road) : module_(std::make_unique<Positioning>()) {
+  // A road of one segment every segmentMetres (0: 1100 m and 1000 m).
+  GpsDrive(Point at, int32_t heading, bool road, double segmentMetres = 0)
+      : module_(std::make_unique<Positioning>()) {
     const tagMEKLOCCONFIG config{kGyroMode, 4};
     const tagMEKLOCSTORAGE storage{0, 0, 0, 0, at.x, at.y, heading};
     module_->Init(&config, &storage);
     if (road) {
-      packet_ = std::make_unique<mapwriter::RoadPacket>(std::vector<mapwriter::PacketRoad>{
-          loctest::Road(kRoadKey, 1, {loctest::At(-100, RoadNorth(-100)), loctest::At(1000, RoadNorth(1000)),
-                                       loctest::At(2000, RoadNorth(2000))})});
+      std::vector<mapwriter::Point> points;
+      if (segmentMetres > 0) {
+        for (double east = -100; east <= 2000; east += segmentMetres) points.push_back(loctest::At(east, RoadNorth(east)));
+      } else {
+        for (const double east : {-100, 1000, 2000}) points.push_back(loctest::At(east, RoadNorth(east)));
+      }
+      packet_ = std::make_unique<mapwriter::RoadPacket>(
+          std::vector<mapwriter::PacketRoad>{loctest::Road(kRoadKey, 1, std::move(points))});
       module_->PacketDataFromMap(at.x, at.y, packet_->packet());
     }
   }
@@ -302,12 +309,14 @@ double DriftingDrive(GpsDrive& d, int32_t driftPerSample, int driftSamples, doub
   return farthest;
 }
 
-// The reckoned heading drifts 1 degree a second off the road. Once it lies
-// more than 20 degrees from the matched heading (the shown heading stays on
-// the road) while fix 0 runs along the road and lies nearer the match, the
-// car takes fix 0 and its heading.
+// The reckoned heading drifts 1 degree a second off the road; the road's
+// segments are 25 m long, so the straight snap puts the reckoned car back on
+// the road but leaves its heading. Once that lies more than 20 degrees from
+// the matched heading (the shown heading stays on the road) while fix 0 runs
+// along the road and lies nearer the match, the car takes fix 0 and its
+// heading.
 TEST(EngineBGpsTest, ReckonedHeadingTurnedAwayFromTheRoadTakesTheFix) {
-  GpsDrive d(LocAt(0, 0), kHeadEast, true);
+  GpsDrive d(LocAt(0, 0), kHeadEast, true, 25);
   DriftingDrive(d, 10, 210, 0, 25);
   EXPECT_EQ(d.State(), loc::kBOnRoad);
   // Taken at 20.1 s; the last 0.9 s of drift turned it 0.9 degrees.
@@ -315,14 +324,17 @@ TEST(EngineBGpsTest, ReckonedHeadingTurnedAwayFromTheRoadTakesTheFix) {
   EXPECT_LT(std::fabs(NorthOf(d.CarAt())), 3);
 }
 
-// The reckoned heading drifts up to 20 degrees (not more: the heading rule
-// stays out); once the reckoned car lies more than 16 m left of the road
-// while fix 1 lies on its right, the car moves half the way back.
+// The reckoned heading drifts 4 degrees a second for 10 s: a turn to the
+// motion classes, so neither the heading rule nor the straight snap steps
+// in. Once the reckoned car lies more than 16 m left of the road while fix 1
+// lies on its right (8 m off the road: a fix a second behind on the road
+// itself would lie behind the match, on neither side), the car moves half
+// the way back.
 TEST(EngineBGpsTest, ReckonedCarDriftedAcrossTheRoadMovesHalfWayBack) {
   GpsDrive d(LocAt(0, 0), kHeadEast, true);
-  EXPECT_LT(DriftingDrive(d, 10, 200, -3, 25), 18.5);  // 16 m in whole metres, and a step
+  EXPECT_LT(DriftingDrive(d, 40, 100, -8, 10), 18.5);  // 16 m in whole metres, and a step
   GpsDrive sameSide(LocAt(0, 0), kHeadEast, true);
-  EXPECT_GT(DriftingDrive(sameSide, 10, 200, 3, 25), 40);  // fix 1 on the car's side: no correction
+  EXPECT_GT(DriftingDrive(sameSide, 40, 100, 8, 10), 20);  // fix 1 on the car's side: no correction
 }
 
 struct PullCase {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "loc/engine_b_gps.h"
+#include "loc/engine_b_ring.h"
 #include "loc/geometry.h"
+#include "loc/track_corrections.h"
 #include "navi/mek_loc_records.h"
 
 namespace loc {
@@ -28,6 +30,8 @@ struct TrackRecord {
   int32_t segmentBearing;  // travel bearing of the segment
   int32_t state;
   int32_t motion;
+  int32_t carried = 0;  // 1 when no fresh match made the record
+  int32_t trusted = 0;  // OnRoadTrust of the match
 };
 
 // The turn (1/100 degree, clockwise positive) of one gyro burst of count
@@ -55,6 +59,8 @@ class EngineB {
   // The newest bias estimate of the standstill calibration (0 before one).
   double lastEstimate() const { return estimates_[0]; }
   const GpsRuleState& gps() const { return gps_; }
+  const EngineBRing& ring() const { return ring_; }
+  TrackCorrection lastCorrection() const { return corrections_.last; }
 
  private:
   struct Interval {
@@ -81,6 +87,27 @@ class EngineB {
   void PushFree(Positioning& m);
   bool SteadyGps(const Positioning& m, int fixes) const;
   bool RecentlyStill(int32_t mode) const;
+  // Ring roads (engine_b_ring.cc).
+  int32_t RingTest(const Positioning& m, int32_t matched) const;
+  void EnterRing(Positioning& m, int32_t ring);
+  void RingStep(Positioning& m);
+  bool RingLeaves(const Positioning& m, int best);
+  void LeaveRing(Positioning& m, int entry);
+  void PullTowardsRing(Positioning& m) const;
+  int NearestRingMember(const Positioning& m) const;
+  void RingGpsRule(Positioning& m, int32_t type);
+  void RingPulseCorrection(const Positioning& m);
+  void RingPullToFix(Positioning& m);
+  void RingHeadingTurn(Positioning& m);
+  // Track corrections of the on-road state (track_corrections.cc).
+  void CorrectTrack(Positioning& m);
+  void FollowTurns(const Positioning& m);
+  bool CornerSnap(Positioning& m);
+  bool AfterRingSnap(Positioning& m);
+  void StraightSnap(Positioning& m);
+  void TurningSnap(Positioning& m);
+  void ShieldedSnap(Positioning& m);
+  void SnapToDisplay(Positioning& m, int32_t heading, TrackCorrection rule);
 
   int32_t state_ = kBFree;
   int32_t motion_ = kMotionUnknown;
@@ -128,6 +155,8 @@ class EngineB {
   bool StaysOnRoadLeft(const Positioning& m, int best);
   bool FastAndSteady(const Positioning& m, bool usable);
   GpsRuleState gps_;
+  EngineBRing ring_;
+  TrackCorrectionState corrections_;
 };
 
 }  // namespace loc
