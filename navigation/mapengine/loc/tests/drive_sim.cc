@@ -111,6 +111,12 @@ void AddOnce(std::vector<int32_t>& keys, int32_t key) {
   if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
 }
 
+void SendDop(loc::Positioning& module, int32_t time, int32_t dop) {
+  tagMEKSIGNDATA s{};
+  s.triple = tagMEKSIGNTRIPLE{{dop, dop, dop}, time};
+  module.SetSignInfo(MEK_SIGN_DOP, &s);
+}
+
 void SendOutage(loc::Positioning& module, int32_t time) {
   tagMEKSIGNDATA s{};
   s.letter = tagMEKSIGNCHAR{'V', {}, time};
@@ -221,6 +227,7 @@ DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
       SendOutage(module, time);
       ++result.fixes;
     } else if (fixDue) {
+      if (options.dop >= 0) SendDop(module, time, options.dop);
       Truth seen = truth;
       if (options.fixLatencyMs > 0) path.At(options.speed * std::max(0, elapsed - options.fixLatencyMs) / 1000.0, &seen);
       if (canyon) seen.point = mapwriter::MetresFrom(seen.point, options.canyonEast, 0);
@@ -235,21 +242,19 @@ DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
       if (states.empty() || states.back() != module.engineAState()) states.push_back(module.engineAState());
       result.engineAStatesByRoad[truth.roadKey].push_back(module.engineAState());
       tagMEKPARALLELROAD listed[10];
-      auto& byRoad = result.parallelKeysByRoad[truth.roadKey];
-      for (int i = 0, n = module.GetParallelRoad(listed, 10); i < n; ++i) AddOnce(byRoad, listed[i].key);
+      const int listedCount = module.GetParallelRoad(listed, 10);
+      const bool onMain = truth.roadKey >= mapwriter::kDriveMainWest && truth.roadKey <= mapwriter::kDriveMainEast;
+      auto& listedOnThisRoad = result.parallelKeysByRoad[truth.roadKey];
+      for (int i = 0; i < listedCount; ++i) {
+        AddOnce(listedOnThisRoad, listed[i].key);
+        AddOnce(onMain ? result.parallelKeysOnMain : result.parallelKeysElsewhere, listed[i].key);
+      }
       if (result.acquisitionMs < 0 && info.roadKey != 0) result.acquisitionMs = elapsed;
       if (result.acquisitionMs >= 0) {
         ++result.fixesAfterAcquisition;
         ++result.matchedKeys[info.roadKey];
         result.matchError.push_back(loc::DistanceReal(module.engineA().record(0).matched, ToLoc(truth.point)));
         if (info.roadKey == truth.roadKey) ++result.matchedAfterAcquisition;
-      }
-      if (truth.roadKey >= mapwriter::kDriveMainWest && truth.roadKey <= mapwriter::kDriveMainEast) {
-        tagMEKPARALLELROAD roads[10];
-        for (int i = 0, n = module.GetParallelRoad(roads, 10); i < n; ++i) {
-          auto& keys = result.parallelKeysOnMain;
-          if (std::find(keys.begin(), keys.end(), roads[i].key) == keys.end()) keys.push_back(roads[i].key);
-        }
       }
     }
     if (elapsed % kFrameEveryMs == 0) {
@@ -259,6 +264,7 @@ DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
       if (result.acquisitionMs >= 0) {
         result.crossTrack.push_back(path.Off({info.x, info.y}));
         result.headingError.push_back(std::abs(loc::Turn(info.heading, truth.heading)) / 100.0);
+        result.truthError.push_back(loc::DistanceReal({info.x, info.y}, ToLoc(truth.point)));
       }
       if (module.displayDriven()) ++result.displayDrivenFrames;
       if (watchedRoad != 0 && truth.roadKey == watchedRoad) {

@@ -40,6 +40,7 @@ struct DriveOptions {
   bool guided = false;
   int32_t gyroDrift = 3;        // 1/100 degree added to every reading (0.03 per ms)
   double odometerScale = 1.02;  // pulses counted per true 0.1 m
+  int32_t dop = -1;             // dilution of precision (x 100) sent with every fix; -1 none
   // The roads served, laid out from kDriveOrigin (metres, as the legs); the
   // drive network when empty.
   std::vector<mapwriter::PacketRoad> network;
@@ -79,6 +80,7 @@ struct DriveResult {
   int32_t acquisitionMs = -1;        // first match after the first fix; -1 never
   std::vector<double> crossTrack;    // per display frame after acquisition: metres off the path
   std::vector<int32_t> parallelKeysOnMain;  // parallel roads listed while on the main road (distinct)
+  std::vector<int32_t> parallelKeysElsewhere;  // listed while on any other road (distinct)
   std::map<int32_t, int> matchedKeys;     // fixes after acquisition by matched road
   // Per display frame on the outage (or canyon) road: the road shown and
   // metres from the true position.
@@ -95,6 +97,7 @@ struct DriveResult {
   std::vector<double> headingError;
   // Per fix after acquisition: metres from engine A's match to the truth.
   std::vector<double> matchError;
+  std::vector<double> truthError;  // per display frame after acquisition: metres from the true position
   int displayDrivenFrames = 0;       // frames where the display led the fix (mode 2's creep)
   tagMEKLOCINFO last{};
 };

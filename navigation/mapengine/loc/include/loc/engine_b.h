@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "loc/engine_b_gps.h"
 #include "loc/engine_b_ring.h"
 #include "loc/geometry.h"
 #include "loc/track_corrections.h"
@@ -57,6 +58,7 @@ class EngineB {
   const TrackRecord& track(int i) const { return track_[i]; }
   // The newest bias estimate of the standstill calibration (0 before one).
   double lastEstimate() const { return estimates_[0]; }
+  const GpsRuleState& gps() const { return gps_; }
   const EngineBRing& ring() const { return ring_; }
   TrackCorrection lastCorrection() const { return corrections_.last; }
 
@@ -73,7 +75,7 @@ class EngineB {
   // Adds an odometer sample's metres to the motion intervals.
   void Collect(int32_t time, double metres);
   void ClassifyMotion();
-  void GpsCorrection(Positioning& m);
+  void GpsCorrection(Positioning& m, int32_t type);
   void MatchStep(Positioning& m);
   void Initial(Positioning& m);
   void OnRoad(Positioning& m);
@@ -137,6 +139,22 @@ class EngineB {
   bool corrected_ = false;
   int32_t newestOdometerTime_ = 0;
   std::vector<TrackRecord> track_;  // newest first
+
+  // Pulling the car towards GPS fixes (engine_b_gps.cc).
+  bool GpsJump(Positioning& m);
+  void ResetToFix(Positioning& m);
+  bool FarFixReset(Positioning& m);
+  bool SteadyFixes(Positioning& m);
+  void SidePulseCorrection(const Positioning& m);
+  bool TurnedAwayFromRoad(Positioning& m);
+  bool DriftedAcrossRoad(Positioning& m);
+  void PullTowardsFix(Positioning& m);
+  bool GpsResetTest(Positioning& m);
+  void TakeResetFix(Positioning& m);
+  void RememberRoadLeft(const Positioning& m, int best);
+  bool StaysOnRoadLeft(const Positioning& m, int best);
+  bool FastAndSteady(const Positioning& m, bool usable);
+  GpsRuleState gps_;
   EngineBRing ring_;
   TrackCorrectionState corrections_;
 };
