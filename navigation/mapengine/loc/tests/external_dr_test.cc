@@ -103,23 +103,29 @@ class ExternalBlendTest : public ::testing::Test {
     module_->Init(&config, &storage);
     module_->PacketDataFromMap(p.x, p.y, packet_->packet());
   }
-  // The car (truth) at east metres along the road going east at 10 m/s; the
-  // receiver's fix lies fixNorth metres north (fixAhead ahead) of it.
+  // The point ahead metres along the course and left metres to its left.
+  mapwriter::Point Along(double ahead, double left) const {
+    const double a = course_ * 3.141592653589793 / 18000;
+    return At(ahead * std::cos(a) - left * std::sin(a), ahead * std::sin(a) + left * std::cos(a));
+  }
+  // The car (truth) at east metres along the course (east unless turned) at
+  // 10 m/s; the receiver's fix lies fixNorth metres to its left (fixAhead
+  // ahead) of it.
   void Fix(double east, bool gpsUsable, double fixNorth = 0, double fixAhead = 0, int32_t unitTurn = 0,
            int32_t gpsHeading = kCarHeadingEast) {
     time_ += fixEvery_;
-    if (unitOn_) unit_.Send(*module_, time_, east, loc::Normalise(kCarHeadingEast - unitTurn), gpsUsable);
-    const mapwriter::Point fix = At(east + fixAhead, fixNorth);
+    if (unitOn_) unit_.Send(*module_, time_, east, loc::Normalise(course_ - unitTurn), gpsUsable);
+    const mapwriter::Point fix = Along(east + fixAhead, fixNorth);
     tagMEKSIGNDATA s{};
     s.letter = tagMEKSIGNCHAR{'A', {}, time_};
     module_->SetSignInfo(MEK_SIGN_STATUS, &s);
-    s.value = tagMEKSIGNVALUE{3600, time_};  // 36 km/h
+    s.value = tagMEKSIGNVALUE{speed_, time_};
     module_->SetSignInfo(MEK_SIGN_SPEED, &s);
     s = tagMEKSIGNDATA{};
     s.position = tagMEKSIGNPOS{{'E', 'N'}, {}, fix.x, fix.y, fix.x, fix.y, time_};
     module_->SetSignInfo(MEK_SIGN_POSITION, &s);
     s = tagMEKSIGNDATA{};
-    s.value = tagMEKSIGNVALUE{loc::HeadingToAzimuth(gpsHeading), time_};
+    s.value = tagMEKSIGNVALUE{loc::HeadingToAzimuth(loc::Normalise(gpsHeading + course_)), time_};
     module_->SetSignInfo(MEK_SIGN_AZIMUTH, &s);
     module_->GeneratePos(time_);
   }
@@ -145,6 +151,8 @@ class ExternalBlendTest : public ::testing::Test {
   std::unique_ptr<mapwriter::RoadPacket> packet_;
   loctest::ExternalUnit unit_;
   bool unitOn_ = true;
+  int32_t speed_ = 3600;  // 1/100 km/h: 36 km/h
+  int32_t course_ = kCarHeadingEast;
   int32_t fixEvery_ = kExternalFixEvery;
   int32_t time_ = 100000;
 };
@@ -218,6 +226,34 @@ TEST_F(ExternalBlendTest, TheOriginReturnsToTheMatchOnSteadyStretches) {
   }
   // 50 m at 3 degrees is 2.6 m; without the return 200 m would be 10.5 m.
   EXPECT_LE(worst, 3.5);
+  EXPECT_EQ(Info().roadKey, 1);
+}
+
+// Below 5 km/h the origin is not put back onto the match; a unit heading 10
+// degrees off carries it away from the road. Once it stands more than 10 m
+// beside the display, on the side where the fix as received lies but
+// farther, it is pulled halfway back to the display.
+TEST_F(ExternalBlendTest, AnOriginBesideTheDisplayIsPulledBack) {
+  // (A road 30 degrees north of east: on a road along a meridian or a
+  // parallel the display and the origin beside it share a coordinate, and
+  // such points have no sector.)
+  course_ = 30 * kOneDegree;
+  Start({loctest::Road(1, 1, {Along(0, 0), Along(1000, 0)})});
+  double east = Settle();
+  speed_ = 400;
+  double worst = 0;
+  for (int i = 0; i < 100; ++i, east += 2) {
+    // The fix as received 8 m left of the road, about level with the display
+    // (which runs behind the car here), so that both lie to its left.
+    Fix(east, false, 8, -14, -10 * kOneDegree);
+    const loc::Pose origin = module_->engineA().external().origin();
+    const mapwriter::Point a = Along(0, 0), b = Along(1000, 0);
+    worst = std::max<double>(worst, loc::SegmentDistance({origin.x, origin.y}, {a.x, a.y}, {b.x, b.y}, true));
+  }
+  // 200 m at 10 degrees would carry it 35 m off; pulled back it never
+  // stands more than a step beyond 10 m (a little over 20 m).
+  EXPECT_LE(worst, 22);
+  EXPECT_GT(worst, 10);
   EXPECT_EQ(Info().roadKey, 1);
 }
 
