@@ -153,7 +153,7 @@ void AddCityRoad(CityMaps& maps, CityRoad road, bool byteDeltas, const PoiDictio
 
   LineRecord line;
   line.head[0] = static_cast<uint8_t>(road.roadClass | road.direction << 5);
-  line.head[3] = road.form;
+  line.head[3] = static_cast<uint8_t>(road.form | road.structure << 5);
   line.head[4] = static_cast<uint8_t>(road.roadId);
   line.head[5] = static_cast<uint8_t>(road.roadId >> 8);
   line.head[10] = static_cast<uint8_t>(road.flagByte | kSpeedValue);

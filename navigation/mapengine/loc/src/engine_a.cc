@@ -70,6 +70,7 @@ void EngineA::Reset() {
   ringMembers_.clear();
   shifted_ = ShiftedMatching();
   compass_ = CompassHeading();
+  external_.Reset();
 }
 
 void EngineA::Open() {
@@ -106,6 +107,7 @@ int32_t EngineA::Step(Positioning& m, int32_t type) {
     m.matchedKey_ = 0;
     return 0;
   }
+  if (m.mode_ == kModeGpsExternal) external_.Update(m, type, state_);
   m.fixes_.AddToFix(type, store, m.mode_);
   if (count_ == 0) {
     Open();
@@ -126,7 +128,7 @@ int32_t EngineA::Step(Positioning& m, int32_t type) {
     Open();
     records_[0].fixTime = fixes.fix(0).time;
   }
-  if (!Intake(m)) return CompassStep(m, 0);
+  if (!Intake(m)) return FinishStep(m, 0);
 
   m.lastMatched_ = m.display_;
   m.lastMatchedSpeed_ = m.displaySpeed_;
@@ -149,7 +151,18 @@ int32_t EngineA::Step(Positioning& m, int32_t type) {
   }
   if (type != MEK_SIGN_COMPASS) m.lastMatchedTime_ = std::max(m.lastMatchedTime_, store.NewestTime(type));
   r.done = 1;
-  return CompassStep(m, 1);
+  return FinishStep(m, 1);
+}
+
+int32_t EngineA::FinishStep(Positioning& m, int32_t matched) {
+  const int32_t result = CompassStep(m, matched);
+  // The mode-2 correction follows a matched fix: between a position sample
+  // and its azimuth it would put the origin back onto the previous match.
+  if (matched > 0 && m.mode_ == kModeGpsExternal && external_.Active() && state_ != kAcquiring &&
+      state_ != kShifted) {
+    external_.Correction(m, *this);
+  }
+  return result;
 }
 
 // Whether record 0 now holds a usable fix. Fix 0 must carry a heading of its
@@ -224,6 +237,7 @@ void EngineA::Match(Positioning& m) {
   r.matchedSpeed = r.fixSpeed;
   r.matchedAltitude = r.fixAltitude;
   m.stationary_ = false;
+  m.displayDriven_ = false;
   if (state_ == kAcquiring) {
     Acquire(m);
   } else if (state_ == kRingRoad) {
@@ -330,6 +344,7 @@ void EngineA::Follow(Positioning& m) {
   }
   TakeCandidate(m, chosen);
   BlendHeading(m);
+  if (m.mode_ == kModeGpsExternal) external_.Creep(m, *this);
   EnterRingIfNear(m);
   if (OffRoad(m)) {
     Unmatched();
@@ -384,7 +399,7 @@ void EngineA::SetTarget(Positioning& m) {
     if (std::abs(Turn(Bearing(current, last), m.current_.heading)) > kJumpTurn ||
         (std::abs(current.x - last.x) > 3 && std::abs(current.y - last.y) > 4 &&
          std::abs(Turn(m.lastMatched_.heading, m.current_.heading)) > 500)) {
-      m.display_ = m.current_;
+      if (!m.displayDriven_) m.display_ = m.current_;
       m.displaySpeed_ = m.currentSpeed_;
       m.displayAltitude_ = m.currentAltitude_;
     }
@@ -430,7 +445,7 @@ void EngineA::SetTarget(Positioning& m) {
 
 void EngineA::DisplayStep(Positioning& m, int32_t time) {
   const bool glide = m.mode_ != kModeGpsExternal && time >= m.lastMatchedTime_;
-  if (m.mode_ == kModeGpsExternal && !m.stationary_) {
+  if (m.mode_ == kModeGpsExternal && !m.stationary_ && !m.displayDriven_) {
     m.display_.x = m.current_.x;
     m.display_.y = m.current_.y;
     m.display_.heading = m.currentSpeed_ >= 100 ? m.current_.heading : m.lastMatched_.heading;

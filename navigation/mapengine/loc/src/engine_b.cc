@@ -13,7 +13,6 @@ constexpr SearchSet kInitialSet{55, 10000, {100, 1, 250, 0, 500, 1000}};
 constexpr SearchSet kOnRoadSet{55, 10000, {100, 1, 500, 500, 2000, 2000}};
 constexpr SearchSet kFreeSet{45, 7000, {100, 1, 250, 500, 1500, 0}};
 
-constexpr double kRadiansPerHundredth = 3.141592653589793 / kHalfTurn;
 constexpr int32_t kMode100 = 100;
 constexpr int32_t kMode100SinglePulse = 1;  // no movement in mode 100
 constexpr float kMode100Turn = 1.1f;
@@ -204,18 +203,9 @@ void EngineB::Odometer(Positioning& m, const tagMEKSIGNPULSE& s) {
   pulseCorrection_ = 0;
   const double d = PulseDistance(m.mode_, p);
   if (s.value > 0) m.currentSpeed_ = static_cast<int32_t>(std::fabs(d) / s.value * kMetresToSpeed) * 100;
-  const Point here{m.current_.x, m.current_.y};
-  const double eastPerMillion = DistanceReal(here, {here.x + 1000000, here.y});
-  const double northPerMillion = DistanceReal(here, {here.x, here.y + 1000000});
-  const double angle = m.current_.heading * kRadiansPerHundredth;
-  if (eastPerMillion > 0 && northPerMillion > 0) {
-    const double dx = d * std::cos(angle) / eastPerMillion * 1e6 + fractionX_;
-    const double dy = d * std::sin(angle) / northPerMillion * 1e6 + fractionY_;
-    m.current_.x += static_cast<int32_t>(dx);
-    m.current_.y += static_cast<int32_t>(dy);
-    fractionX_ = dx - static_cast<int32_t>(dx);
-    fractionY_ = dy - static_cast<int32_t>(dy);
-  }
+  const Point moved = MoveCarrying({m.current_.x, m.current_.y}, d, m.current_.heading, &fractionX_, &fractionY_);
+  m.current_.x = moved.x;
+  m.current_.y = moved.y;
   lastMove_ = d;
   stateDistance_ += std::fabs(d);
   standstill_ = 0;

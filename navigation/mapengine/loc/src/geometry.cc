@@ -76,6 +76,20 @@ Point Move(Point p, double d, int32_t angle) {
   return {Truncate(p.x + std::copysign(stepX, dx)), Truncate(p.y + std::copysign(stepY, dy))};
 }
 
+Point MoveCarrying(Point p, double metres, int32_t angle, double* fractionX, double* fractionY) {
+  constexpr double kMillion = 1e6;
+  constexpr double kRadiansPerHundredthDegree = kPi / kHalfTurn;
+  const double eastPerMillion = DistanceReal(p, {p.x + 1000000, p.y});
+  const double northPerMillion = DistanceReal(p, {p.x, p.y + 1000000});
+  if (eastPerMillion <= 0 || northPerMillion <= 0) return p;
+  const double t = angle * kRadiansPerHundredthDegree;
+  const double dx = metres * std::cos(t) / eastPerMillion * kMillion + *fractionX;
+  const double dy = metres * std::sin(t) / northPerMillion * kMillion + *fractionY;
+  *fractionX = dx - static_cast<int32_t>(dx);
+  *fractionY = dy - static_cast<int32_t>(dy);
+  return {p.x + static_cast<int32_t>(dx), p.y + static_cast<int32_t>(dy)};
+}
+
 int32_t Normalise(int32_t a) {
   a %= kFullTurn;
   return a < 0 ? a + kFullTurn : a;

@@ -102,6 +102,7 @@ void Positioning::Reset() {
   SetPosition(kResetPose);
   currentSpeed_ = 0;
   lastMatchedTime_ = 0;
+  displayDriven_ = false;
   outputRate_ = kDefaultOutputRate;
   displayPeriod_ = 0;
   generatedOnce_ = false;

@@ -1,6 +1,7 @@
 #include "loc/sample_store.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "loc/sign_records.h"
 
@@ -79,6 +80,10 @@ const tagMEKSIGNDATA* SampleStore::Peek(int32_t type, int32_t i) const {
   const History* h = Find(type);
   if (h == nullptr || i < 0 || i >= h->count) return nullptr;
   return &h->slots[(h->head + i) % h->slots.size()];
+}
+
+tagMEKSIGNDATA* SampleStore::Newest(int32_t type) {
+  return const_cast<tagMEKSIGNDATA*>(std::as_const(*this).Peek(type, 0));
 }
 
 bool SampleStore::Get(int32_t type, int32_t i, tagMEKSIGNDATA* out) const {

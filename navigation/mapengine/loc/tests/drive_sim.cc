@@ -5,14 +5,19 @@
 #include <cstdlib>
 #include <random>
 
+#include "drive_external.h"
+#include "mapengine/mapengine_loc.h"
+#include "mapengine/mapengine_map.h"
+#include "mapwriter/drive_network_root.h"
 #include "mapwriter/road_packet.h"
+#include "modules/map.h"
+#include "modules/poi.h"
 
 namespace loctest {
 namespace {
 
 constexpr int32_t kStartMs = 100000;
 constexpr int32_t kTruthStepMs = 100;
-constexpr int32_t kFixEveryMs = 1000;
 constexpr int32_t kFrameEveryMs = 250;
 constexpr double kNoiseMin = 3, kNoiseMax = 5;
 constexpr int32_t kSatellites = 8;
@@ -149,7 +154,45 @@ class Sensors {
   double fraction_ = 0;
 };
 
+// The middleware's packet step: 1 when a packet was handed over.
+int ServeFromMap(loc::Positioning& module, const std::vector<int32_t>* route) {
+  const bool facade = &module == &loc::Module();
+  int32_t x = 0, y = 0, radius = 0;
+  if ((facade ? MEK_LOC_IsNeedPacketData(&x, &y, &radius) : module.IsNeedPacketData(&x, &y, &radius)) != 1) return 0;
+  const int32_t n = route ? static_cast<int32_t>(route->size()) : 0;
+  if (route && facade) MEK_LOC_UpdateGuideRoadId(n, route->data());
+  if (route && !facade) module.UpdateGuideRoadId(n, route->data());
+  tagMEKMAPLINEPACKET* packet = nullptr;
+  MEK_GetMapLine(radius, x, y, &packet);
+  if (facade) {
+    MEK_LOC_PacketDataFromMap(x, y, packet);
+  } else {
+    module.PacketDataFromMap(x, y, packet);
+  }
+  return 1;
+}
+
 }  // namespace
+
+MapServedRoads::MapServedRoads(const std::vector<mapwriter::PacketRoad>& roads) {
+  mapwriter::WriteDriveNetworkRoot(root_, roads.empty() ? mapwriter::DriveNetwork() : roads);
+  MAP_Init(root_.path().c_str());
+  POI_Init(root_.path().c_str(), nullptr, 0, 0, -1);  // its dictionary decodes the road names
+}
+
+MapServedRoads::~MapServedRoads() {
+  POI_Uninit();
+  MAP_Release();
+}
+
+DriveResult DriveOverMap(const tagMEKLOCCONFIG& config, const tagMEKLOCSTORAGE& storage, DriveOptions options) {
+  const MapServedRoads served(options.network);
+  MEK_LOC_Init(&config, &storage);
+  options.servedByMap = true;
+  DriveResult result = Drive(loc::Module(), options);
+  MEK_LOC_UnInit();
+  return result;
+}
 
 DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
   const mapwriter::RoadPacket packet(options.network.empty() ? mapwriter::DriveNetwork() : options.network);
@@ -158,27 +201,40 @@ DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
   DriveResult result;
   Truth truth{};
   Sensors sensors;
+  ExternalUnit unit;
+  const int32_t watchedRoad = options.outageRoad != 0 ? options.outageRoad : options.canyonRoad;
   std::vector<int32_t> route;
   for (const DriveLeg& leg : options.legs) route.push_back(leg.roadKey);
   for (int32_t elapsed = 0; path.At(options.speed * elapsed / 1000.0, &truth); elapsed += kTruthStepMs) {
     const int32_t time = kStartMs + elapsed;
     int32_t x = 0, y = 0, radius = 0;
-    if (module.IsNeedPacketData(&x, &y, &radius) == 1) {
+    if (options.servedByMap) {
+      result.packets += ServeFromMap(module, options.guided ? &route : nullptr);
+    } else if (module.IsNeedPacketData(&x, &y, &radius) == 1) {
       if (options.guided) module.UpdateGuideRoadId(static_cast<int32_t>(route.size()), route.data());
       module.PacketDataFromMap(x, y, packet.packet());
+      ++result.packets;
     }
     if (options.sensors) sensors.Send(module, truth, options.speed * elapsed / 1000.0, time, options);
     if (options.compassMounting != 0) SendCompass(module, truth, time, options.compassMounting);
-    if (elapsed % kFixEveryMs == 0 && truth.roadKey == options.outageRoad) {
+    const bool fixDue = elapsed % options.fixEveryMs == 0;
+    const bool canyon = truth.roadKey == options.canyonRoad;
+    if (fixDue && options.externalUnit) {
+      unit.Send(module, time, options.speed * elapsed / 1000.0, truth.heading,
+                !canyon && truth.roadKey != options.outageRoad);
+    }
+    if (fixDue && truth.roadKey == options.outageRoad) {
       SendOutage(module, time);
       ++result.fixes;
-    } else if (elapsed % kFixEveryMs == 0) {
+    } else if (fixDue) {
       if (options.dop >= 0) SendDop(module, time, options.dop);
       Truth seen = truth;
       if (options.fixLatencyMs > 0) path.At(options.speed * std::max(0, elapsed - options.fixLatencyMs) / 1000.0, &seen);
+      if (canyon) seen.point = mapwriter::MetresFrom(seen.point, options.canyonEast, 0);
       const auto& biased = options.biasRoads;
       const bool bias = biased.empty() || std::find(biased.begin(), biased.end(), truth.roadKey) != biased.end();
-      SendFix(module, seen, time, options.speed, bias ? options.biasNorth : 0, options.azimuthFirst, random);
+      SendFix(module, seen, time, options.speed, (bias ? options.biasNorth : 0) + (canyon ? options.canyonNorth : 0),
+              options.azimuthFirst, random);
       ++result.fixes;
       tagMEKLOCINFO info;
       module.GetLocInfo(&info);
@@ -210,7 +266,8 @@ DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
         result.headingError.push_back(std::abs(loc::Turn(info.heading, truth.heading)) / 100.0);
         result.truthError.push_back(loc::DistanceReal({info.x, info.y}, ToLoc(truth.point)));
       }
-      if (options.outageRoad != 0 && truth.roadKey == options.outageRoad) {
+      if (module.displayDriven()) ++result.displayDrivenFrames;
+      if (watchedRoad != 0 && truth.roadKey == watchedRoad) {
         ++result.outageKeys[info.roadKey];
         result.outageError.push_back(loc::DistanceReal({info.x, info.y}, ToLoc(truth.point)));
       }

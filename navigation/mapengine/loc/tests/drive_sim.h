@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "loc/positioning.h"
+#include "mapwriter/data_root.h"
 #include "mapwriter/drive_network.h"
 
 namespace loctest {
@@ -54,10 +55,26 @@ struct DriveOptions {
   // A compass reading every 100 ms: the true azimuth as a compass mounted
   // with this code (1 to 4, a quarter turn each) reads it; 0 for none.
   int8_t compassMounting = 0;
+  // Roads from the map module (started over them: MapServedRoads): whenever
+  // the module says a packet is needed, the packet of MEK_GetMapLine around
+  // the point it names is handed over, as the middleware does (through the
+  // MEK_LOC_ interface when the module driven is the interface's own).
+  bool servedByMap = false;
+  // Fixes every so many ms (mode 2's receiver sends 5 a second).
+  int32_t fixEveryMs = 1000;
+  // On this road (among high buildings) the receiver's fixes drift
+  // canyonNorth metres north and canyonEast east while it still says 'A'.
+  int32_t canyonRoad = 0;
+  double canyonNorth = 0;
+  double canyonEast = 0;
+  // Mode 2's external dead-reckoning unit (drive_external.h) sends its result
+  // before every fix; it finds the GPS unusable in the canyon.
+  bool externalUnit = false;
 };
 
 struct DriveResult {
   int fixes = 0;
+  int packets = 0;                  // packets handed to the module
   int matchedAfterAcquisition = 0;  // fixes after acquisition whose match is the true road
   int fixesAfterAcquisition = 0;
   int32_t acquisitionMs = -1;        // first match after the first fix; -1 never
@@ -65,8 +82,8 @@ struct DriveResult {
   std::vector<int32_t> parallelKeysOnMain;  // parallel roads listed while on the main road (distinct)
   std::vector<int32_t> parallelKeysElsewhere;  // listed while on any other road (distinct)
   std::map<int32_t, int> matchedKeys;     // fixes after acquisition by matched road
-  // Per display frame on the outage road: the road shown and metres from the
-  // true position.
+  // Per display frame on the outage (or canyon) road: the road shown and
+  // metres from the true position.
   std::map<int32_t, int> outageKeys;
   std::vector<double> outageError;
   // Engine A's match state after each fix, each change once, from the first.
@@ -81,10 +98,31 @@ struct DriveResult {
   // Per fix after acquisition: metres from engine A's match to the truth.
   std::vector<double> matchError;
   std::vector<double> truthError;  // per display frame after acquisition: metres from the true position
+  int displayDrivenFrames = 0;       // frames where the display led the fix (mode 2's creep)
   tagMEKLOCINFO last{};
 };
 
 DriveResult Drive(loc::Positioning& module, const DriveOptions& options);
+
+// The roads of a drive (the drive network when roads is empty) written as map
+// data under a temporary root, the map and POI modules started over it for
+// as long as the object lives.
+class MapServedRoads {
+ public:
+  explicit MapServedRoads(const std::vector<mapwriter::PacketRoad>& roads);
+  ~MapServedRoads();
+  MapServedRoads(const MapServedRoads&) = delete;
+  MapServedRoads& operator=(const MapServedRoads&) = delete;
+
+ private:
+  mapwriter::DataRoot root_;
+};
+
+// The same drive over the map module: the drive network written as map data
+// under a temporary root, the map and POI modules started over it, the interface's
+// module started with config and storage, the roads served through
+// MEK_GetMapLine; both modules are released afterwards.
+DriveResult DriveOverMap(const tagMEKLOCCONFIG& config, const tagMEKLOCSTORAGE& storage, DriveOptions options);
 
 // The p-th percentile (0 to 100) of values.
 double Percentile(std::vector<double> values, double p);

@@ -20,12 +20,10 @@ using mapwriter::kDriveOrigin;
 constexpr double kHalfCircle = 3.141592653589793;
 
 DriveResult DriveIn(int32_t mode, DriveOptions options, std::vector<DriveLeg> legs) {
-  auto module = std::make_unique<loc::Positioning>();
   const tagMEKLOCCONFIG config{mode, 4};
   const tagMEKLOCSTORAGE storage{0, 0, 0, 0, kDriveOrigin.x, kDriveOrigin.y, 0};
-  module->Init(&config, &storage);
   options.legs = std::move(legs);
-  return loctest::Drive(*module, options);
+  return loctest::DriveOverMap(config, storage, options);
 }
 
 mapwriter::Point DriveAt(double east, double north) { return mapwriter::MetresFrom(kDriveOrigin, east, north); }

@@ -19,13 +19,10 @@ const std::vector<loctest::DriveLeg> kEastThenNorth = {{200, 0, mapwriter::kDriv
                                                        {600, 400, mapwriter::kDriveNorth}};
 
 DriveResult DriveEngineA(DriveOptions options, std::vector<loctest::DriveLeg> legs = kEastThenNorth) {
-  auto module = std::make_unique<loc::Positioning>();
   const tagMEKLOCCONFIG config{0, 4};
   const tagMEKLOCSTORAGE storage{0, 0, 0, 0, kDriveOrigin.x, kDriveOrigin.y, 0};
-  module->Init(&config, &storage);
   options.legs = std::move(legs);
-  auto r = loctest::Drive(*module, options);
-  return r;
+  return loctest::DriveOverMap(config, storage, options);
 }
 
 TEST(EngineATest, DriveAlongTheMainRoadAndTurnNorth) {

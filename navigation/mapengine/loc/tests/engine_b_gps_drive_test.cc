@@ -50,6 +50,8 @@ loctest::DriveResult DriveWith(loc::Positioning& module, uint32_t seed, loctest:
   o.seed = seed;
   o.sensors = true;
   o.legs = MainNorthAndPair();
+  const loctest::MapServedRoads served(o.network);
+  o.servedByMap = true;
   loctest::DriveResult r = loctest::Drive(module, o);
   EXPECT_EQ(module.mode(), 15);
   return r;

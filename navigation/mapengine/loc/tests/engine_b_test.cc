@@ -173,20 +173,18 @@ TEST(EngineBTest, DriveAlongTheMainRoadAndTurnNorth) {
                                                {600, 0, mapwriter::kDriveMainEast},
                                                {600, 380, mapwriter::kDriveNorth}};
   for (const uint32_t seed : {1u, 2u, 3u}) {
-    auto module = std::make_unique<Positioning>();
     const tagMEKLOCCONFIG config{15, 4};
     const tagMEKLOCSTORAGE storage{1, 0, 3, 0, kDriveOrigin.x, kDriveOrigin.y, kFacingEast};
-    module->Init(&config, &storage);
     loctest::DriveOptions options;
     options.seed = seed;
     options.sensors = true;
     options.legs = legs;
-    const loctest::DriveResult r = loctest::Drive(*module, options);
+    const loctest::DriveResult r = loctest::DriveOverMap(config, storage, options);
     SCOPED_TRACE(testing::Message() << "seed " << seed << ": acquisition " << r.acquisitionMs << " ms, matched "
                                     << r.matchedAfterAcquisition << " of " << r.fixesAfterAcquisition
                                     << ", cross-track p95 " << loctest::Percentile(r.crossTrack, 95)
                                     << " max " << loctest::Percentile(r.crossTrack, 100));
-    EXPECT_EQ(module->mode(), 15);
+    EXPECT_EQ(loc::Module().mode(), 15);
     EXPECT_GE(r.acquisitionMs, 0);
     // Free driving re-joins the road after 20 m once five valid fixes are
     // held (4 s); the match shows at the next fix, 5 s.

@@ -130,6 +130,8 @@ DriveResult Watch(loc::Positioning& m, DriveOptions o, std::vector<Step>* steps)
                       OffRoad(m, key, {reckoned[0], reckoned[1]}), loc::DistanceReal({info.x, info.y}, truth),
                       m.GetParallelRoad(roads, 10)});
   };
+  const loctest::MapServedRoads served(o.network);
+  o.servedByMap = true;
   return Drive(m, o);
 }
 

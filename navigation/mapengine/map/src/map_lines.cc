@@ -17,13 +17,20 @@ constexpr int64_t kBoxPerFactor = 12;    // half side of the mesh box per factor
 constexpr int64_t kMarginPerFactor = 4;  // index units a road's box is widened by
 constexpr uint8_t kDelivered = 1;
 constexpr uint8_t kValueBits = 0x7F;
+constexpr size_t kWordBytes = 4;
 
 // Adds the road; false when the list or its payload has no room for it.
 bool AddLine(MapLineList& list, const MeshSlot& slot, const Road& road) {
   char name[kLongNameLimit];
   const size_t nameBytes = DecodeRoadName(road, name, sizeof name) ? std::strlen(name) : 0;
   const size_t pointBytes = 8 * road.points.size();
-  if (list.lines.size() >= kMapLineEntries || pointBytes + nameBytes > kMapLinePayloadBytes - list.used) return false;
+  // The points are 32-bit words: they start on a word boundary whatever the
+  // length of the name before them.
+  const size_t start = (list.used + kWordBytes - 1) / kWordBytes * kWordBytes;
+  if (list.lines.size() >= kMapLineEntries || start > kMapLinePayloadBytes ||
+      pointBytes + nameBytes > kMapLinePayloadBytes - start) {
+    return false;
+  }
   tagMEKMAPLINE line{};
   line.mark = kDelivered;
   line.direction = static_cast<uint8_t>(road.direction);
@@ -38,7 +45,7 @@ bool AddLine(MapLineList& list, const MeshSlot& slot, const Road& road) {
   line.value14 = road.value14;
   line.meshNo = slot.mesh;
   line.roadId = road.id;
-  uint8_t* at = list.payload.data() + list.used;
+  uint8_t* at = list.payload.data() + start;
   line.points = reinterpret_cast<int32_t*>(at);
   for (size_t i = 0; i < road.points.size(); ++i) {
     line.points[2 * i] = road.points[i].x;
@@ -46,7 +53,7 @@ bool AddLine(MapLineList& list, const MeshSlot& slot, const Road& road) {
   }
   line.name = nameBytes > 0 ? reinterpret_cast<char*>(at + pointBytes) : nullptr;
   if (nameBytes > 0) std::memcpy(line.name, name, nameBytes);
-  list.used += pointBytes + nameBytes;
+  list.used = start + pointBytes + nameBytes;
   list.lines.push_back(line);
   return true;
 }

@@ -19,6 +19,8 @@
 #include "map/map_module.h"
 #include "map/road_queries.h"
 #include "mapwriter/city_maps.h"
+#include "mapwriter/drive_network.h"
+#include "mapwriter/drive_network_root.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/generated_network.h"
 #include "mapengine/mapengine_loc.h"
@@ -566,6 +568,26 @@ TEST(MapLineLimitTest, TheListStopsAt2000Roads) {
   tagMEKMAPLINEPACKET* packet = nullptr;
   EXPECT_EQ(mapdata::MAP_UpdateMapLines(5000, mesh.originX + 62500, mesh.originY - 41666, &packet), 1);
   EXPECT_EQ(packet->count, 2000);
+  MAP_Release();
+}
+
+// Names of three characters (6 GBK bytes) between the roads of the list: the
+// points of every road still start on a word boundary.
+TEST(MapLineLimitTest, PointsStartOnWordBoundaries) {
+  mektest::Reset();
+  mapwriter::DataRoot root;
+  mapwriter::WriteDriveNetworkRoot(root);
+  ASSERT_EQ(MAP_Init(root.path().c_str()), 1);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  tagMEKMAPLINEPACKET* packet = nullptr;
+  ASSERT_EQ(mapdata::MAP_UpdateMapLines(500, mapwriter::kDriveOrigin.x, mapwriter::kDriveOrigin.y, &packet), 1);
+  int named = 0;
+  for (int i = 0; i < packet->count; ++i) {
+    named += packet->lines[i].nameLength > 0 ? 1 : 0;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(packet->lines[i].points) % alignof(int32_t), 0u) << i;
+  }
+  EXPECT_GE(named, 2);
+  POI_Uninit();
   MAP_Release();
 }
 

@@ -39,6 +39,7 @@ struct CityRoad {
   uint8_t direction = 1;    // 1 both ways, 2 one way in point order, 3 against it
   uint8_t form = 0;         // head byte 3 bits 0-4 (4 roundabout, 9 exit, 10 entrance)
   uint8_t flagByte = 0;     // head byte 10 bit 7
+  uint8_t structure = 0;    // head byte 3 bits 5-7 (2 shielded: tunnel, under an elevated road)
   std::string name;         // UTF-8; "" when unnamed
   bool listA = true;        // road list A, else road list B (not a road)
   int32_t countryId = 0;    // country-wide road id

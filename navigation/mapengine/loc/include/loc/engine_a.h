@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "loc/compass_heading.h"
+#include "loc/external_dr.h"
 #include "loc/geometry.h"
 #include "loc/shifted_matching.h"
 
@@ -51,9 +52,14 @@ class EngineA {
   int32_t state() const { return state_; }
   int32_t count() const { return count_; }
   const MatchRecord& record(int32_t i) const { return records_[i]; }
+  // Mode 2's blend of the external dead-reckoning results.
+  const ExternalDeadReckoning& external() const { return external_; }
 
  private:
   void Open();
+  // The steps after every sample, matched (1) or not (0): the compass and
+  // mode 2's correction; returns the step's result.
+  int32_t FinishStep(Positioning& m, int32_t matched);
   bool Intake(Positioning& m);
   void Corrections(Positioning& m);
   void Match(Positioning& m);
@@ -70,8 +76,9 @@ class EngineA {
   void ShieldedRule(Positioning& m);
   void ShiftedStep(Positioning& m);
   // Mode 2's share of the shielded rule, provided by the external dead
-  // reckoning: the distance that stands for record 0's road distance, and the
-  // reset of its state when shifted matching starts.
+  // reckoning: the distance that stands for record 0's road distance (the
+  // last fix as received to record 0's match), and the reset of its state
+  // when shifted matching starts.
   int32_t ExternalShieldedDistance(const Positioning& m) const;
   void ResetExternalForShifted(Positioning& m);
   // The compass step after every sample; returns the step's result, 1 when
@@ -101,6 +108,7 @@ class EngineA {
   int32_t deadReckoningTime_ = 0;
   double carriedMetres_ = 0;
   int32_t lastMoveTime_ = 0;
+  ExternalDeadReckoning external_;
 };
 
 }  // namespace loc

@@ -38,6 +38,11 @@ int32_t Bearing(Point a, Point b);
 // The point d metres from p in the direction angle.
 Point Move(Point p, double d, int32_t angle);
 
+// The point metres from p in the direction angle, in steps of the local
+// metres per 1e-6 degree east and north; the fractions of a unit left over
+// are carried in *fractionX and *fractionY from move to move.
+Point MoveCarrying(Point p, double metres, int32_t angle, double* fractionX, double* fractionY);
+
 // a reduced into 0 to 35999.
 int32_t Normalise(int32_t a);
 // Signed shortest rotation from a to b, -17999 to 18000, positive counter-

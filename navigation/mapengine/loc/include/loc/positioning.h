@@ -75,6 +75,7 @@ class Positioning {
   double pulseFactor() const { return pulseFactor_; }
   int32_t gyroPresence() const { return gyroPresence_; }
   int32_t engineAState() const { return engineA_.state(); }
+  bool displayDriven() const { return displayDriven_; }
   const EngineA& engineA() const { return engineA_; }
   const EngineB& engineB() const { return engineB_; }
   int32_t outputRate() const { return outputRate_; }
@@ -84,6 +85,7 @@ class Positioning {
  private:
   friend class EngineA;
   friend class EngineB;
+  friend class ExternalDeadReckoning;
   void Reset();
   void ResetParams();
   void ResetEngines();
@@ -108,6 +110,7 @@ class Positioning {
   int32_t displayStepBearing_ = 0;
   int32_t displayHeadingStep_ = 0;
   bool stationary_ = false;
+  bool displayDriven_ = false;  // the display leads the fix (mode 2's creep)
   int32_t lastMatchedTime_ = 0;
   std::array<int32_t, 4> date_{};
   std::array<int32_t, 4> timeOfDay_{};

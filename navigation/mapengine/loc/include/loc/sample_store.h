@@ -24,6 +24,9 @@ class SampleStore {
   // unknown type.
   bool Get(int32_t type, int32_t i, tagMEKSIGNDATA* out) const;
   const tagMEKSIGNDATA* Peek(int32_t type, int32_t i) const;
+  // The newest record, to be rewritten in place (mode 2 replaces fixes by
+  // dead reckoning); null when none.
+  tagMEKSIGNDATA* Newest(int32_t type);
   // Records held; -1 for an unknown type.
   int32_t Count(int32_t type) const;
   // Time stamp of the newest record; 0 when none.

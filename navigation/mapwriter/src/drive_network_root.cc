@@ -1,0 +1,42 @@
+#include "mapwriter/drive_network_root.h"
+
+#include "mapwriter/poi_data.h"
+
+namespace mapwriter {
+namespace {
+
+constexpr char kDriveAreaFolder[] = "c9902";
+
+}  // namespace
+
+GeneratedNetwork DriveNetworkMaps(const std::vector<PacketRoad>& roads) {
+  GeneratedNetwork network;
+  network.area.areaFolder = kDriveAreaFolder;
+  // The synthetic city's north-west mesh (116.25E-116.375E, 39.917N-40N)
+  // holds the whole network.
+  network.area.meshes[0] = {MakeSyntheticCity().meshes[0][0]};
+  network.maps = EmptyMeshes(network.area.meshes[0]);
+  const PoiDictionary names = NumberPoiDictionary(SyntheticPoiSet());
+  for (const PacketRoad& r : roads) {
+    CityRoad road;
+    road.roadClass = r.roadClass;
+    road.direction = r.direction;
+    road.form = r.form;
+    road.structure = r.structure;
+    road.countryId = r.key;
+    road.points = r.points;
+    if (!r.name.empty()) road.name = kDriveServedName;
+    AddCityRoad(network.maps, road, false, names);
+  }
+  for (CityMeshBlock& m : network.maps.meshes) {
+    m.built = BuildMeshBlock(DefaultGridLevel(0), m.originX, m.originY, m.content);
+  }
+  return network;
+}
+
+void WriteDriveNetworkRoot(const DataRoot& root, const std::vector<PacketRoad>& roads) {
+  WriteGeneratedNetwork(root, DriveNetworkMaps(roads));
+  WritePoiData(root, SyntheticPoiSet());
+}
+
+}  // namespace mapwriter
