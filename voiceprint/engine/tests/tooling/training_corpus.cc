@@ -96,6 +96,7 @@ struct TakeSpec {
   std::string voice;
   const Condition* condition;
   bool isPhrase;
+  int speaker = -1;
 };
 
 // 8 kHz samples at 16 kHz, through the engine's own resampler.
@@ -145,8 +146,9 @@ TrainingCorpus SyntheticCorpus(double scale) {
                    other = anyPhrase(otherSentence());
       const Condition *second = notClean(), *third = anyCondition();
       if (!keep) continue;
-      specs.push_back({clean, name, &kConditions[0], true});
-      specs.push_back({again, name, second, true});
+      const int speaker = static_cast<int>(specs.size());
+      specs.push_back({clean, name, &kConditions[0], true, speaker});
+      specs.push_back({again, name, second, true, speaker});
       specs.push_back({other, name, third, false});
     }
   }
@@ -173,7 +175,12 @@ TrainingCorpus SyntheticCorpus(double scale) {
   TrainingCorpus corpus;
   for (size_t i = 0; i < specs.size(); ++i) {
     if (renders[i].empty()) return {};
-    (specs[i].isPhrase ? corpus.phraseTakes : corpus.backgroundTakes).push_back(std::move(renders[i]));
+    if (specs[i].isPhrase) {
+      corpus.phraseTakes.push_back(std::move(renders[i]));
+      corpus.phraseSpeakers.push_back(specs[i].speaker);
+    } else {
+      corpus.backgroundTakes.push_back(std::move(renders[i]));
+    }
   }
   return corpus;
 }
