@@ -139,16 +139,22 @@ TrainingCorpus SyntheticCorpus(double scale) {
   for (const char* voice : kVoices) {
     for (const char* variant : kVariants) {
       // Each speaker: the phrase clean, the phrase again at another speed and
-      // pitch in another condition, and another sentence in any.
+      // pitch in another condition, twice more so (clean, then in another
+      // condition), and another sentence in any. Four takes of the phrase
+      // show the channel space how one speaker's takes differ.
       const bool keep = kept();
       const std::string name = named(voice, variant);
       const Phrase clean = anyPhrase(kTrainedPhrase), again = anyPhrase(kTrainedPhrase),
                    other = anyPhrase(otherSentence());
       const Condition *second = notClean(), *third = anyCondition();
+      const Phrase cleanAgain = anyPhrase(kTrainedPhrase), heardAgain = anyPhrase(kTrainedPhrase);
+      const Condition* fourth = notClean();
       if (!keep) continue;
       const int speaker = static_cast<int>(specs.size());
       specs.push_back({clean, name, &kConditions[0], true, speaker});
       specs.push_back({again, name, second, true, speaker});
+      specs.push_back({cleanAgain, name, &kConditions[0], true, speaker});
+      specs.push_back({heardAgain, name, fourth, true, speaker});
       specs.push_back({other, name, third, false});
     }
   }
