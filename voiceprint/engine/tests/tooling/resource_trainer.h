@@ -47,7 +47,7 @@ struct TrainingShape {
   int stateMixtures = 16;       // components of every state
   int realignments = 4;         // Viterbi passes after the flat start
   double varianceFloor = 0.02;  // share of the corpus's variance in each dimension
-  int channelRank = 12;         // eigenchannel factors learned; 0 keeps the untrained rank-1 data
+  int channelRank = 16;         // eigenchannel factors learned; 0 keeps the untrained rank-1 data
 };
 
 // The background mixture on every take; the eigenchannel space from the
