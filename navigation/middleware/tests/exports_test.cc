@@ -34,11 +34,17 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
   for (const std::string& name : ListedExports()) EXPECT_NE(dlsym(library, name.c_str()), nullptr) << name;
   for (const char* name : {"MidLog_Reset", "QLOG_NULL", "MidSys_Atof", "MidSys_Malloc", "MidSys_SortPointers",
                            "MidSys_Fopen", "MidSys_Utf8ToUcs2", "MidParam_Get", "MidCfg_Load",
-                           "QRE_SetParam", "MidView_SetSetting", "MidRaster_CreateContext", "MidRaster_DrawWideLine",
+                           "MidView_SetSetting", "MidRaster_CreateContext", "MidRaster_DrawWideLine",
                            "MidRaster_ScanFillPolygon", "MidRaster_GetLineBufferValue", "MidRaster_FillPolygon",
                            "MidRaster_DrawPolylineMarks", "MidImg_DecodeImage", "MidImg_BlitPixels", "MidImg_LoadIcon",
                            "MidImg_ClearSlots", "MidPng_DecodeRgb565", "MidGif_DecodeRgb565"}) {
     EXPECT_EQ(dlsym(library, name), nullptr) << name;
+  }
+  // The drawing engine's parameters come from libdraw3d itself, not a stand-in.
+  for (const char* name : {"QRE_SetParam", "QRE_GetParam"}) {
+    Dl_info where{};
+    ASSERT_NE(dladdr(dlsym(library, name), &where), 0) << name;
+    EXPECT_NE(std::string(where.dli_fname).find("libdraw3d.so"), std::string::npos) << name << " in " << where.dli_fname;
   }
   dlclose(library);
 }

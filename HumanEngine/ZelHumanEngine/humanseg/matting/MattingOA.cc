@@ -22,6 +22,19 @@ int MattingOA::runTimesCount = 0;
 
 namespace {
 
+// Unknown pixels that no run walked still hold the start value 255. The run
+// builder leaves such a stretch when background bounds it on both sides with
+// no foreground between (a scrap of the mask thinner than the trimap's
+// erosion, away from the person's foreground in that row): the matting made
+// no decision there, so the mask it was given stands instead of an opaque
+// pixel of the scene.
+void KeepGivenMaskWhereNoRunWalked(const unsigned char* trimap, const unsigned char* given,
+                                   unsigned char* alpha, size_t pixels) {
+  constexpr unsigned char kNotWalked = 255;
+  for (size_t i = 0; i < pixels; ++i)
+    if (trimap[i] > kTrimapUnknownAbove && alpha[i] == kNotWalked) alpha[i] = given[i];
+}
+
 // A one-channel image whose rows are exactly `width` bytes, over `storage`.
 IplImage* CreatePackedImage(int width, int height, std::vector<unsigned char>& storage) {
   storage.assign(static_cast<size_t>(width) * height, 0);
@@ -179,6 +192,9 @@ int MattingOA::lineMatting(unsigned char* mask, IplImage* colour, bool disableSk
     GetrimapImgMask();
     InitialAlphaMap();
     GetMaksByAlpha();
+    // The walk covers the rows above the chin; the shoulder band below has its own step.
+    const size_t walked = static_cast<size_t>(std::clamp(m_lastRow, 0, m_height)) * m_width;
+    KeepGivenMaskWhereNoRunWalked(m_trimapData.data(), mask, m_alphaMap.data(), walked);
     // The second pass is an operation of its own (runSecondAlpha); its switch
     // only ever marked its place in the timing.
     unsigned char* workMask = reinterpret_cast<unsigned char*>(m_maskImg->imageData);

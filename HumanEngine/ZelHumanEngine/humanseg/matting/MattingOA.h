@@ -14,7 +14,8 @@
 // addressed through the colour image's own row stride, so any width works.
 //
 // Alpha map codes (with AlphaMaybeBgVal = M and alphaMapValue_Uncer_Fg = U):
-//   0 background (trimap); 255 foreground interior or unknown pixel no run reached;
+//   0 background (trimap); 255 foreground interior; an unknown pixel no run
+//   walked keeps the given mask's value (0 or 255);
 //   1 background by the hair test or an alpha estimate below 0;
 //   1 + 254a (a < 0.5) graded background; 1 + 253a (a >= 0.5) or 254 graded foreground;
 //   254 foreground by the hair test or the back search;
@@ -59,6 +60,9 @@ constexpr int kDarkWithinAlpha = 4;
 constexpr int kNotHairNearEar = 5;
 constexpr int kMidWithinAlpha = 5;
 }  // namespace alpharule
+
+// Trimap values above this are the unknown band (the band itself is 255).
+constexpr unsigned char kTrimapUnknownAbove = 249;
 
 HP_API_BEGIN
 

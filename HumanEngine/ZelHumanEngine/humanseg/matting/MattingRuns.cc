@@ -19,16 +19,13 @@ struct MattingOA::BuilderState {
   int lastDx = 0;
 };
 
-// Trimap codes above this are the unknown band.
-constexpr unsigned char kUnknownAbove = 249;
-
 // A: background to unknown, B: unknown to foreground, C: foreground to
 // unknown, D: unknown to background.
 MattingOA::Transition MattingOA::TransitionBetween(unsigned char t0, unsigned char t1) const {
-  if (t0 == m_bgCode && t1 > kUnknownAbove) return kA;
-  if (t0 > kUnknownAbove && t1 == m_fgCode) return kB;
-  if (t0 == m_fgCode && t1 > kUnknownAbove) return kC;
-  if (t0 > kUnknownAbove && t1 == m_bgCode) return kD;
+  if (t0 == m_bgCode && t1 > kTrimapUnknownAbove) return kA;
+  if (t0 > kTrimapUnknownAbove && t1 == m_fgCode) return kB;
+  if (t0 == m_fgCode && t1 > kTrimapUnknownAbove) return kC;
+  if (t0 > kTrimapUnknownAbove && t1 == m_bgCode) return kD;
   return kNone;
 }
 

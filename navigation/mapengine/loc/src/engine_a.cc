@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "loc/fix_corrections.h"
 #include "loc/fix_history.h"
 #include "loc/positioning.h"
 #include "loc/rings.h"
@@ -66,6 +67,9 @@ void EngineA::Reset() {
   smoothedSpeed_ = 0;
   acquisitionCounter_ = 0;
   anchorHeld_ = false;
+  ringMembers_.clear();
+  shifted_ = ShiftedMatching();
+  compass_ = CompassHeading();
 }
 
 void EngineA::Open() {
@@ -122,7 +126,7 @@ int32_t EngineA::Step(Positioning& m, int32_t type) {
     Open();
     records_[0].fixTime = fixes.fix(0).time;
   }
-  if (!Intake(m)) return 0;
+  if (!Intake(m)) return CompassStep(m, 0);
 
   m.lastMatched_ = m.display_;
   m.lastMatchedSpeed_ = m.displaySpeed_;
@@ -145,7 +149,7 @@ int32_t EngineA::Step(Positioning& m, int32_t type) {
   }
   if (type != MEK_SIGN_COMPASS) m.lastMatchedTime_ = std::max(m.lastMatchedTime_, store.NewestTime(type));
   r.done = 1;
-  return 1;
+  return CompassStep(m, 1);
 }
 
 // Whether record 0 now holds a usable fix. Fix 0 must carry a heading of its
@@ -191,7 +195,10 @@ bool EngineA::Intake(Positioning& m) {
       if (!steady) m.gpsStatus_ = 'V';
     }
   }
-  if (usable && m.mode_ == kModeGpsAuto) Corrections(m);
+  if (usable && m.mode_ == kModeGpsAuto) {
+    Corrections(m);
+    ExtrapolateFix(fixes, r0);
+  }
   return usable;
 }
 
@@ -209,6 +216,7 @@ void EngineA::Corrections(Positioning& m) {
     r0.fixHeading = r1.fixHeading;
   }
   if (r1.fix.x > 0 && Distance(r0.fix, r1.fix) < kSamePlace) r0.fix = r1.fix;
+  CorrectFixJump(fixes, r0);
 }
 
 void EngineA::Match(Positioning& m) {
@@ -218,6 +226,10 @@ void EngineA::Match(Positioning& m) {
   m.stationary_ = false;
   if (state_ == kAcquiring) {
     Acquire(m);
+  } else if (state_ == kRingRoad) {
+    RingStep(m);
+  } else if (state_ == kShifted) {
+    ShiftedStep(m);
   } else {
     Follow(m);
   }
@@ -318,10 +330,12 @@ void EngineA::Follow(Positioning& m) {
   }
   TakeCandidate(m, chosen);
   BlendHeading(m);
+  EnterRingIfNear(m);
   if (OffRoad(m)) {
     Unmatched();
     state_ = kAcquiring;
   }
+  ShieldedRule(m);
 }
 
 void EngineA::BlendHeading(Positioning& m) {

@@ -49,12 +49,6 @@ constexpr int32_t kMode13 = 13;
 constexpr int32_t kRejoinScore = 8000, kFreeTurn = 2000;
 constexpr int kSteadyFixes = 5;
 
-// GPS correction (steady fixes).
-constexpr int32_t kCorrectionEvery = 8000, kCorrectionAge = 2000;  // ms
-constexpr int kCorrectionFixes = 6;
-constexpr int32_t kSteadySpeed = 1000, kSteadyTurn = 500, kSteadyTurnSum = 1000;
-constexpr double kStepLow = 0.8, kStepHigh = 1.2, kSpeedToStep = 360;
-
 int32_t ClassTolerance(uint8_t roadClass) {
   switch (roadClass) {
     case 10: return 25;
@@ -106,6 +100,7 @@ void EngineB::Place(int32_t road) {
   state_ = road >= 0 ? kBOnRoad : kBFree;
   if (road >= 0) reachable_.push_back(road);
   stateDistance_ = freeDistance_ = 0;
+  corrections_ = TrackCorrectionState{};
 }
 
 int32_t EngineB::Step(Positioning& m, int32_t type) {
@@ -122,7 +117,12 @@ int32_t EngineB::Step(Positioning& m, int32_t type) {
   Calibrate(m, type, *s);
   if (type == MEK_SIGN_ODOMETER) Odometer(m, s->pulse);
   if (type == MEK_SIGN_GYRO) Gyro(m, s->gyro);
-  if (state_ != kBRing && m.gpsStatus_ == 'A') GpsCorrection(m);
+  if (GpsJump(m)) return 1;
+  if (state_ == kBRing) {
+    RingGpsRule(m, type);
+  } else if (m.gpsStatus_ == 'A') {
+    GpsCorrection(m, type);
+  }
   int32_t result = 0;
   if (type == MEK_SIGN_ODOMETER) {
     ClassifyMotion();
@@ -131,8 +131,10 @@ int32_t EngineB::Step(Positioning& m, int32_t type) {
       const TrackRecord& t = track_.front();
       m.display_ = t.matched;
       m.matchedKey_ = t.roadKey;
+      if (state_ != kBOnRoad) corrections_.lastTrack = {t.matched.x, t.matched.y};
     }
     result = 1;
+    CorrectTrack(m);
   }
   m.CheckPacketNeeded();
   return result;
@@ -239,6 +241,7 @@ void EngineB::Gyro(Positioning& m, const tagMEKSIGNGYRO& s) {
     turn = static_cast<int32_t>(t);
   }
   m.current_.heading = Normalise(m.current_.heading - turn);
+  if (state_ == kBRing) ring_.turn -= turn;
   if (!intervals_.empty()) intervals_.back().turn += turn;
 }
 
@@ -281,45 +284,11 @@ bool EngineB::SteadyGps(const Positioning& m, int fixes) const {
   return true;
 }
 
-// Steady fixes (each a speed's step after the one before, along its heading)
-// put the car a second's step ahead of the newest fix.
-void EngineB::GpsCorrection(Positioning& m) {
-  const FixHistory& f = m.fixes_;
-  if (f.count() <= kCorrectionFixes || state_ > kBFree) return;
-  const GpsFix& f0 = f.fix(0);
-  if (f0.status != 'A' || f0.x <= 0 || f0.y <= 0 || f0.speed <= 0) return;
-  if (newestOdometerTime_ - f0.time > kCorrectionAge) return;
-  if (corrected_ && f0.time - lastCorrectionTime_ < kCorrectionEvery) return;
-  int32_t turns = 0;
-  for (int i = 0; i < kCorrectionFixes - 1; ++i) {
-    const GpsFix& a = f.fix(i);
-    const GpsFix& b = f.fix(i + 1);
-    if (a.status != 'A' || b.status != 'A' || a.speed < kSteadySpeed || b.speed < kSteadySpeed || a.heading < 0 ||
-        b.heading < 0) {
-      return;
-    }
-    const int32_t turn = std::abs(Turn(b.heading, a.heading));
-    turns += turn;
-    const double step = Distance({b.x, b.y}, {a.x, a.y});
-    const double expected = a.speed / kSpeedToStep;
-    if (turn > kSteadyTurn || std::abs(Turn(Bearing({b.x, b.y}, {a.x, a.y}), a.heading)) > kSteadyTurn ||
-        step < kStepLow * expected || step > kStepHigh * expected) {
-      return;
-    }
-  }
-  if (turns > kSteadyTurnSum) return;
-  const double ahead = m.mode_ == kMode13 ? 1 : f0.speed / kSpeedToStep;
-  const Point p = Move({f0.x, f0.y}, ahead, f0.heading);
-  m.current_ = {p.x, p.y, f0.heading};
-  fractionX_ = fractionY_ = 0;
-  lastCorrectionTime_ = f0.time;
-  corrected_ = true;
-}
-
 void EngineB::MatchStep(Positioning& m) {
   switch (state_) {
     case kBInitial: Initial(m); break;
     case kBOnRoad: OnRoad(m); break;
+    case kBRing: RingStep(m); break;
     default: Free(m); break;
   }
 }
@@ -330,12 +299,14 @@ void EngineB::Push(Positioning& m, int entry, int32_t heading) {
   const Point foot = ClampedFoot(m.table_, c);
   TrackRecord t{m.current_, {foot.x, foot.y, heading}, m.table_.road(c.road).key, c.segment, c.travelBearing,
                 state_, motion_};
+  t.trusted = OnRoadTrust(m.table_, c, motion_ == kTurning);
   track_.insert(track_.begin(), t);
   if (track_.size() > kTrackRecords) track_.pop_back();
 }
 
 void EngineB::PushFree(Positioning& m) {
   TrackRecord t{m.current_, m.current_, 0, -1, m.current_.heading, state_, motion_};
+  t.carried = 1;
   track_.insert(track_.begin(), t);
   if (track_.size() > kTrackRecords) track_.pop_back();
 }
@@ -424,7 +395,13 @@ void EngineB::OnRoad(Positioning& m) {
   list.Order();
   const int best = list.scored().empty() ? -1 : 0;
   Reachable(m, matched);
+  const int32_t ring = RingTest(m, matched);
+  if (ring >= 0) {
+    EnterRing(m, ring);
+    return;
+  }
   if (OffRoad(m, best)) {
+    RememberRoadLeft(m, best);
     offAngleDistance_ = offTurnDistance_ = 0;
     state_ = kBFree;
     stateDistance_ = freeDistance_ = 0;
@@ -480,13 +457,11 @@ void EngineB::Free(Positioning& m) {
     freeDistance_ = 0;
     freeHeading_ = m.current_.heading;
   }
-  if (list.scored().empty() || list.scored()[0].score > kRejoinScore) {
-    freeDistance_ = 0;
-    PushFree(m);
-    return;
-  }
-  freeDistance_ += std::fabs(lastMove_);
-  if (Rejoin(m, 0)) {
+  const bool usable = !list.scored().empty() && list.scored()[0].score <= kRejoinScore;
+  freeDistance_ = usable ? freeDistance_ + std::fabs(lastMove_) : 0;
+  const bool onRoadLeft = StaysOnRoadLeft(m, usable ? 0 : -1);
+  const bool fast = FastAndSteady(m, usable);
+  if (usable && (fast || Rejoin(m, 0) || onRoadLeft)) {
     const Candidate& c = list.candidates()[list.scored()[0].candidate];
     state_ = kBOnRoad;
     stateDistance_ = 0;
@@ -495,6 +470,7 @@ void EngineB::Free(Positioning& m) {
     Push(m, 0, c.travelBearing);
     return;
   }
+  if (GpsResetTest(m)) TakeResetFix(m);
   PushFree(m);
 }
 

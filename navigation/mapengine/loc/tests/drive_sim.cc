@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 
 #include "mapwriter/road_packet.h"
@@ -94,6 +95,23 @@ void SendFix(loc::Positioning& module, const Truth& truth, int32_t time, double 
   if (!azimuthFirst) module.SetSignInfo(MEK_SIGN_AZIMUTH, &azimuth);
 }
 
+void SendCompass(loc::Positioning& module, const Truth& truth, int32_t time, int8_t mounting) {
+  tagMEKSIGNDATA s{};
+  const int32_t azimuth = (ToAzimuth(truth.heading) + (mounting - 1) * 9000) % 36000;
+  s.compass = tagMEKSIGNCOMPASS{mounting, {}, azimuth == 0 ? 36000 : azimuth, time};
+  module.SetSignInfo(MEK_SIGN_COMPASS, &s);
+}
+
+void AddOnce(std::vector<int32_t>& keys, int32_t key) {
+  if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+}
+
+void SendDop(loc::Positioning& module, int32_t time, int32_t dop) {
+  tagMEKSIGNDATA s{};
+  s.triple = tagMEKSIGNTRIPLE{{dop, dop, dop}, time};
+  module.SetSignInfo(MEK_SIGN_DOP, &s);
+}
+
 void SendOutage(loc::Positioning& module, int32_t time) {
   tagMEKSIGNDATA s{};
   s.letter = tagMEKSIGNCHAR{'V', {}, time};
@@ -134,7 +152,7 @@ class Sensors {
 }  // namespace
 
 DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
-  const mapwriter::RoadPacket packet(mapwriter::DriveNetwork());
+  const mapwriter::RoadPacket packet(options.network.empty() ? mapwriter::DriveNetwork() : options.network);
   const Path path(options.legs);
   std::mt19937 random(options.seed);
   DriveResult result;
@@ -150,38 +168,54 @@ DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
       module.PacketDataFromMap(x, y, packet.packet());
     }
     if (options.sensors) sensors.Send(module, truth, options.speed * elapsed / 1000.0, time, options);
+    if (options.compassMounting != 0) SendCompass(module, truth, time, options.compassMounting);
     if (elapsed % kFixEveryMs == 0 && truth.roadKey == options.outageRoad) {
       SendOutage(module, time);
       ++result.fixes;
     } else if (elapsed % kFixEveryMs == 0) {
-      SendFix(module, truth, time, options.speed, options.biasNorth, options.azimuthFirst, random);
+      if (options.dop >= 0) SendDop(module, time, options.dop);
+      Truth seen = truth;
+      if (options.fixLatencyMs > 0) path.At(options.speed * std::max(0, elapsed - options.fixLatencyMs) / 1000.0, &seen);
+      const auto& biased = options.biasRoads;
+      const bool bias = biased.empty() || std::find(biased.begin(), biased.end(), truth.roadKey) != biased.end();
+      SendFix(module, seen, time, options.speed, bias ? options.biasNorth : 0, options.azimuthFirst, random);
       ++result.fixes;
       tagMEKLOCINFO info;
       module.GetLocInfo(&info);
+      auto& states = result.engineAStates;
+      if (states.empty() || states.back() != module.engineAState()) states.push_back(module.engineAState());
+      result.engineAStatesByRoad[truth.roadKey].push_back(module.engineAState());
+      tagMEKPARALLELROAD listed[10];
+      const int listedCount = module.GetParallelRoad(listed, 10);
+      const bool onMain = truth.roadKey >= mapwriter::kDriveMainWest && truth.roadKey <= mapwriter::kDriveMainEast;
+      auto& listedOnThisRoad = result.parallelKeysByRoad[truth.roadKey];
+      for (int i = 0; i < listedCount; ++i) {
+        AddOnce(listedOnThisRoad, listed[i].key);
+        AddOnce(onMain ? result.parallelKeysOnMain : result.parallelKeysElsewhere, listed[i].key);
+      }
       if (result.acquisitionMs < 0 && info.roadKey != 0) result.acquisitionMs = elapsed;
       if (result.acquisitionMs >= 0) {
         ++result.fixesAfterAcquisition;
         ++result.matchedKeys[info.roadKey];
+        result.matchError.push_back(loc::DistanceReal(module.engineA().record(0).matched, ToLoc(truth.point)));
         if (info.roadKey == truth.roadKey) ++result.matchedAfterAcquisition;
-      }
-      if (truth.roadKey >= mapwriter::kDriveMainWest && truth.roadKey <= mapwriter::kDriveMainEast) {
-        tagMEKPARALLELROAD roads[10];
-        for (int i = 0, n = module.GetParallelRoad(roads, 10); i < n; ++i) {
-          auto& keys = result.parallelKeysOnMain;
-          if (std::find(keys.begin(), keys.end(), roads[i].key) == keys.end()) keys.push_back(roads[i].key);
-        }
       }
     }
     if (elapsed % kFrameEveryMs == 0) {
       module.GeneratePos(time);
       tagMEKLOCINFO info;
       module.GetLocInfo(&info);
-      if (result.acquisitionMs >= 0) result.crossTrack.push_back(path.Off({info.x, info.y}));
+      if (result.acquisitionMs >= 0) {
+        result.crossTrack.push_back(path.Off({info.x, info.y}));
+        result.headingError.push_back(std::abs(loc::Turn(info.heading, truth.heading)) / 100.0);
+        result.truthError.push_back(loc::DistanceReal({info.x, info.y}, ToLoc(truth.point)));
+      }
       if (options.outageRoad != 0 && truth.roadKey == options.outageRoad) {
         ++result.outageKeys[info.roadKey];
         result.outageError.push_back(loc::DistanceReal({info.x, info.y}, ToLoc(truth.point)));
       }
     }
+    if (options.observe) options.observe(elapsed, ToLoc(truth.point), truth.roadKey);
   }
   module.GetLocInfo(&result.last);
   return result;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -38,6 +39,21 @@ struct DriveOptions {
   bool guided = false;
   int32_t gyroDrift = 3;        // 1/100 degree added to every reading (0.03 per ms)
   double odometerScale = 1.02;  // pulses counted per true 0.1 m
+  int32_t dop = -1;             // dilution of precision (x 100) sent with every fix; -1 none
+  // The roads served, laid out from kDriveOrigin (metres, as the legs); the
+  // drive network when empty.
+  std::vector<mapwriter::PacketRoad> network;
+  // Called after every 100 ms step of the truth (its samples and frame sent)
+  // with the elapsed ms, the true point and the true road: for scenarios that
+  // watch the engine between frames.
+  std::function<void(int32_t elapsed, loc::Point truth, int32_t roadKey)> observe;
+  // The bias applies only on these roads (on every road when empty).
+  std::vector<int32_t> biasRoads;
+  // A fix reports where the car was this long before its time stamp.
+  int32_t fixLatencyMs = 0;
+  // A compass reading every 100 ms: the true azimuth as a compass mounted
+  // with this code (1 to 4, a quarter turn each) reads it; 0 for none.
+  int8_t compassMounting = 0;
 };
 
 struct DriveResult {
@@ -47,11 +63,24 @@ struct DriveResult {
   int32_t acquisitionMs = -1;        // first match after the first fix; -1 never
   std::vector<double> crossTrack;    // per display frame after acquisition: metres off the path
   std::vector<int32_t> parallelKeysOnMain;  // parallel roads listed while on the main road (distinct)
+  std::vector<int32_t> parallelKeysElsewhere;  // listed while on any other road (distinct)
   std::map<int32_t, int> matchedKeys;     // fixes after acquisition by matched road
   // Per display frame on the outage road: the road shown and metres from the
   // true position.
   std::map<int32_t, int> outageKeys;
   std::vector<double> outageError;
+  // Engine A's match state after each fix, each change once, from the first.
+  std::vector<int32_t> engineAStates;
+  // Engine A's match state at each fix, per true road.
+  std::map<int32_t, std::vector<int32_t>> engineAStatesByRoad;
+  // Parallel roads listed per true road (distinct keys, in order first seen).
+  std::map<int32_t, std::vector<int32_t>> parallelKeysByRoad;
+  // Per display frame after acquisition: degrees between the shown and the
+  // true heading.
+  std::vector<double> headingError;
+  // Per fix after acquisition: metres from engine A's match to the truth.
+  std::vector<double> matchError;
+  std::vector<double> truthError;  // per display frame after acquisition: metres from the true position
   tagMEKLOCINFO last{};
 };
 

@@ -41,14 +41,20 @@ TEST(EngineATest, DriveAlongTheMainRoadAndTurnNorth) {
       // after the first, 3 s, plus one for noise that spoils a fix.
       EXPECT_GE(r.acquisitionMs, 3000);
       EXPECT_LE(r.acquisitionMs, 5000);
-      // Matched to the road actually driven (96 or 97 of 98 fixes seen), but
-      // for a fix at each junction where the match may still be on the road
-      // just left: four junctions.
-      EXPECT_GE(r.matchedAfterAcquisition, r.fixesAfterAcquisition - 4) << r.matchedAfterAcquisition;
+      // Matched to the road actually driven (93 to 95 of 98 fixes seen), but
+      // for a fix at each junction where the match is on the road just left
+      // or already on the next: mode 0 extrapolates each fix one step (10 m)
+      // ahead, and these fixes have no receiver delay to make up for. At the
+      // corner north the step ahead runs straight on onto the tunnel for up
+      // to two fixes: five in all.
+      EXPECT_GE(r.matchedAfterAcquisition, r.fixesAfterAcquisition - 5) << r.matchedAfterAcquisition;
       // The display glides along the roads driven and is snapped onto them:
       // within a metre of the path in every frame (rounding of the feet).
       EXPECT_LE(loctest::Percentile(r.crossTrack, 100), 1.0);
-      EXPECT_EQ(r.last.roadKey, mapwriter::kDriveNorth);
+      // The path ends where the street north meets the one-way pair: the
+      // last fix, a step ahead, may already lie on the northbound road.
+      EXPECT_TRUE(r.last.roadKey == mapwriter::kDriveNorth || r.last.roadKey == mapwriter::kDriveNorthbound)
+          << r.last.roadKey;
       EXPECT_EQ(r.last.matched, 1);
       EXPECT_NEAR(r.last.heading, 9000, 1000);
       // The auxiliary road 20 m beside the main road runs the same way.
@@ -182,9 +188,10 @@ TEST(EngineATest, OneWayPairAndRoundabout) {
     // The southbound road points the other way: never a candidate.
     EXPECT_EQ(count(mapwriter::kDriveSouthbound), 0);
     // 44 fixes on the northbound road, 6 on the arc; a fix at each of the
-    // six junctions may still show the road just left.
+    // six junctions may still show the road just left or already the next
+    // (the step ahead of mode 0), the corner north one more.
     EXPECT_GE(count(mapwriter::kDriveNorthbound), 40);
-    EXPECT_GE(r.matchedAfterAcquisition, r.fixesAfterAcquisition - 6);
+    EXPECT_GE(r.matchedAfterAcquisition, r.fixesAfterAcquisition - 7);
     EXPECT_EQ(r.last.roadKey, mapwriter::kDriveRingFirst);
   }
 }

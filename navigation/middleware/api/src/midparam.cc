@@ -4,7 +4,7 @@
 // day/night word and the guidance, traffic and safety mirrors.
 #include <cstring>
 
-#include "guidemid/draw3d_calls.h"
+#include "draw3d/qre.h"
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midicon.h"

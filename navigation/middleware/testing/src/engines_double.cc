@@ -43,13 +43,13 @@ using midtest::State;
 
 extern "C" {
 
-int QRE_SetParam(int32_t id, intptr_t value) {
+int32_t QRE_SetParam(uint32_t id, intptr_t value) {
   RecordCall("QRE_SetParam", id, value);
   State().drawParams[id] = value;
   return 1;
 }
 
-int QRE_GetParam(int32_t id, void* value) {
+int32_t QRE_GetParam(uint32_t id, void* value) {
   if (id == kQreAdvanceWidths) {
     std::memcpy(value, State().widths, sizeof State().widths);
     return 1;
@@ -60,17 +60,17 @@ int QRE_GetParam(int32_t id, void* value) {
   return 1;
 }
 
-int QRE_SetLineInfo(int32_t index, DrawLineStyle style) {
+int32_t QRE_SetLineInfo(int32_t index, DrawLineStyle style) {
   RecordCall("QRE_SetLineInfo", index, style.Class, style.Width);
   return index >= 0 && index < kQreLineClasses ? 1 : 0;
 }
 
-int QRE_SetAreaInfo(int32_t index, DrawAreaStyle style) {
+int32_t QRE_SetAreaInfo(int32_t index, DrawAreaStyle style) {
   RecordCall("QRE_SetAreaInfo", index, style.Class, style.Kind);
   return index >= 0 && index < kQreLineClasses ? 1 : 0;
 }
 
-int QRE_SetBuildingInfo(int32_t index, DrawBuildingStyle style) {
+int32_t QRE_SetBuildingInfo(int32_t index, DrawBuildingStyle style) {
   RecordCall("QRE_SetBuildingInfo", index, style.Class, style.Kind);
   return index >= 0 && index < kQreBuildingClasses ? 1 : 0;
 }

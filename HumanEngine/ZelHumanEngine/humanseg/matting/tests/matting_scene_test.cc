@@ -223,6 +223,39 @@ TEST_F(MattingEndToEnd, EmptyAndFullMasks) {
   }
 }
 
+// A strand of the mask beside the head, thinner than the trimap's erosion and
+// apart from the head's band: its rows hold a stretch of unknown pixels with
+// background on both sides, which makes no run. Nothing decides those pixels,
+// so the mask given to the matting stands there: the strand stays and its
+// dilation does not become an opaque block of the scene around it.
+TEST_F(MattingEndToEnd, AStretchNoRunWalksKeepsTheGivenMask) {
+  const int strandLeft = s.shape.headX - s.shape.headA - 30, strandWidth = 4;
+  const int top = 170, bottom = 200;
+  for (int y = top; y < bottom; ++y)
+    for (int x = strandLeft; x < strandLeft + strandWidth; ++x) s.mask[y * s.width + x] = 255;
+  s.share = ForegroundShare(s.mask, s.width, s.height, s.ramp);
+  s.frame = MixFrame(s.share, s.background, s.skin, s.hair, s.hairBelow);
+  MattingOA oa(s.width, s.height, &faces.meta);
+  rgb_point hair = AsRgb(s.hair);
+  oa.AssigHairColor(false, &hair);
+  std::vector<unsigned char> out;
+  ASSERT_EQ(s.Matte(oa, &out), s.width * s.height);
+  const int reach = oa.trimapDistance();
+  ASSERT_GT(reach, 2);
+  int dilationKept = 0, strandLost = 0;
+  for (int y = top + reach; y < bottom - reach; ++y) {
+    for (int x = strandLeft - reach; x < strandLeft + strandWidth + reach; ++x) {
+      ASSERT_GT(TrimapAt(oa, x, y), 249) << "the strand's rows are unknown band at " << x << "," << y;
+      const bool strand = x >= strandLeft && x < strandLeft + strandWidth;
+      const unsigned char a = out[y * s.width + x];
+      if (strand) strandLost += a != 255;
+      else dilationKept += a != 0;
+    }
+  }
+  EXPECT_EQ(dilationKept, 0);
+  EXPECT_EQ(strandLost, 0);
+}
+
 // End to end with every default step: the interior stays 255, the far
 // background 0, below the chin 0, and the band is split by its colours.
 void ExpectMattedScene(Scene& s, IplImage* colour) {

@@ -128,8 +128,10 @@ struct Portrait {
 const Portrait kPortraits[] = {
     {"front_bow", {300, 210, 160, 140}, {370, 365, 40, 15}, {290, 425, 220, 50}, {{0, 0, 200, 160}}},
     {"front_smile", {240, 180, 150, 230}, {}, {}, {{0, 40, 180, 400}, {590, 100, 45, 200}}},
+    // The last background box is the wall beside her left ear, next to a scrap
+    // of the outline that the line matting's band grew around.
     {"front_blonde", {280, 150, 130, 140}, {300, 300, 80, 40}, {200, 400, 320, 70},
-     {{40, 20, 140, 130}, {520, 10, 110, 140}}},
+     {{40, 20, 140, 130}, {520, 10, 110, 140}, {184, 181, 14, 6}}},
     {"front_window", {190, 130, 170, 190}, {240, 335, 80, 45}, {100, 430, 420, 45},
      {{0, 20, 90, 280}, {480, 20, 100, 230}}},
     // Older man beside a woman, light wall and curtain behind.
@@ -155,11 +157,10 @@ const Portrait kPortraits[] = {
     {"front_spiky", {225, 165, 180, 240}, {}, {}, {{130, 120, 35, 120}, {440, 120, 40, 120}, {200, 0, 250, 50}}},
     // Dark curls beside the face before dark leaves and a dark jacket. The
     // face box ends at the right jaw's outline (x 376): the curls hanging
-    // below that ear are lost (the chain's outline runs straight down the
-    // jaw, and the cut learns their colours as the scene's; measured 0.35 of
-    // {380, 290, 50, 80}). Background: the wall above and beside the right
-    // curls, the neighbour's jacket, the left neighbour's face. Her mask is
-    // the same in every scene: she is merged into the dune only.
+    // below that ear are lost (RealPortraitKnownLosses). Background: the wall
+    // above and beside the right curls, the neighbour's jacket, the left
+    // neighbour's face. Her mask is the same in every scene: she is merged
+    // into the dune only.
     {"front_curls", {230, 175, 146, 190}, {270, 372, 80, 35}, {140, 430, 350, 45},
      {{440, 20, 60, 150}, {465, 230, 20, 60}, {500, 330, 80, 100}, {0, 0, 60, 200}}, "scene_dune"},
 };
@@ -313,18 +314,30 @@ TEST(RealPortraitEdges, HairBandHasNoRowStreaks) {
   }
 }
 
-// What the chain's own rules keep of the scene, as measured. The last step
-// only ever adds, so none of it is taken away; each stays until the rule
-// that keeps it changes.
-struct KeptByARule {
+// A part of a portrait whose share kept by the mask was measured, with the
+// bound a test holds it to (the measure less or plus a margin).
+struct MeasuredPart {
   const char* portrait;
   cv::Rect box;
-  double atLeast;  // measured share kept, less a margin
+  double bound;
   const char* what;
 };
 
+// The share of the part that the portrait's merge into the dune keeps.
+double KeptShare(const MeasuredPart& c) {
+  const Merged& m = MergeOf(c.portrait, "scene_dune", cv::Size(2048, 1536));
+  EXPECT_EQ(m.status, MERGE_OK) << c.portrait;
+  if (m.status != MERGE_OK) return -1;
+  const double kept = Coverage(m.mask, c.box);
+  std::printf("%-13s %.3f of %s kept\n", c.portrait, kept, c.what);
+  return kept;
+}
+
+// What the chain's own rules keep of the scene, as measured. The last step
+// only ever adds, so none of it is taken away; each stays until the rule
+// that keeps it changes.
 TEST(RealPortraitKnownLeaks, TheChainsRulesKeepTheseSceneParts) {
-  const KeptByARule cases[] = {
+  const MeasuredPart cases[] = {
       // The template's outline reaches past the turned head's left ear; the
       // alpha matte keeps what has the hair's colour, and the pillar there is
       // the grey of his hair: the cut stops at the pillar's shadow line (the
@@ -352,14 +365,41 @@ TEST(RealPortraitKnownLeaks, TheChainsRulesKeepTheseSceneParts) {
       // line matting grades a band around that outline. Measured 0.91.
       {"front_curls", {150, 232, 50, 25}, 0.7, "the dark leaves beside the left temple"},
   };
-  const cv::Size main(2048, 1536);
-  for (const KeptByARule& c : cases) {
-    SCOPED_TRACE(c.portrait);
-    const Merged& m = MergeOf(c.portrait, "scene_dune", main);
-    ASSERT_EQ(m.status, MERGE_OK);
-    const double kept = Coverage(m.mask, c.box);
-    std::printf("%-13s %.3f of %s kept\n", c.portrait, kept, c.what);
-    EXPECT_GE(kept, c.atLeast) << c.what;
+  for (const MeasuredPart& c : cases) EXPECT_GE(KeptShare(c), c.bound) << c.what;
+}
+
+// What the chain's own rules leave out of the person, as measured. The last
+// step adds what its colour models join to the face, and these it does not
+// reach; each stays until the rule that loses it changes (or the last step
+// learns to reach it).
+TEST(RealPortraitKnownLosses, TheChainsRulesLeaveThesePersonPartsOut) {
+  const MeasuredPart cases[] = {
+      // Below the chin line the outline's sides run straight down from its
+      // outermost points: on the left that is the hair beside her ear (x 304
+      // at the working size, 190 here), so the side is a straight column from
+      // the chin line down, and the line from its top to the chin crossing
+      // (x 451, held there by the smoothing of the connection points) is the
+      // straight edge above it. Her raised arm's sleeve lies left of the
+      // column and the hair on her shoulder above that line. Measured 0.000
+      // and 0.007.
+      {"front_blonde", {120, 340, 60, 60}, 0.05, "the raised arm's sleeve left of the straightened side"},
+      {"front_blonde", {200, 285, 60, 25}, 0.05, "the hair on her left shoulder above the chin crossing's line"},
+      // The outline matching splits the colours outside the template's head
+      // in two and keeps the head ellipse's side: the hair behind her right
+      // cheek is cut about 10 pixels past the template (x 700 at the working
+      // size), and the cut's colour models take it for the warm window behind
+      // it. Measured 0.004.
+      {"front_blonde", {470, 180, 50, 100}, 0.05, "the back hair on her right"},
+      // The side-hair push walks outwards only while the pixels look like hair:
+      // below the ear it stops at the skin of the jaw just outside the
+      // template, and the curls beyond stay out (the cut learns their colours
+      // as the scene's). Measured 0.35.
+      {"front_curls", {380, 290, 50, 80}, 0.45, "the curls hanging below her right ear"},
+  };
+  for (const MeasuredPart& c : cases) {
+    const double kept = KeptShare(c);
+    EXPECT_GE(kept, 0) << c.what;
+    EXPECT_LE(kept, c.bound) << c.what;
   }
 }
 

@@ -7,8 +7,11 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "loc/compass_heading.h"
 #include "loc/geometry.h"
+#include "loc/shifted_matching.h"
 
 namespace loc {
 
@@ -60,6 +63,20 @@ class EngineA {
   void BlendHeading(Positioning& m);
   bool OffRoad(const Positioning& m) const;
   void Unmatched();
+  // Ring roads (state 2): entered near a ring, left on a road that is not one.
+  void EnterRingIfNear(Positioning& m);
+  void RingStep(Positioning& m);
+  // Shielded roads: entering shifted matching (state 3) and its step.
+  void ShieldedRule(Positioning& m);
+  void ShiftedStep(Positioning& m);
+  // Mode 2's share of the shielded rule, provided by the external dead
+  // reckoning: the distance that stands for record 0's road distance, and the
+  // reset of its state when shifted matching starts.
+  int32_t ExternalShieldedDistance(const Positioning& m) const;
+  void ResetExternalForShifted(Positioning& m);
+  // The compass step after every sample; returns the step's result, 1 when
+  // the compass set the displayed heading.
+  int32_t CompassStep(Positioning& m, int32_t result);
   void SetTarget(Positioning& m);
   // Carries the car along shielded roads while the GPS is invalid; true when
   // it moved the display.
@@ -74,6 +91,12 @@ class EngineA {
   int32_t acquisitionCounter_ = 0;
   bool anchorHeld_ = false;
   Pose anchor_{};
+  // Ring road: centre, radius (metres) and the keys of its roads.
+  Point ringCentre_{};
+  int32_t ringRadius_ = 0;
+  std::vector<int32_t> ringMembers_;
+  ShiftedMatching shifted_;
+  CompassHeading compass_;
   // Dead reckoning along shielded roads.
   int32_t deadReckoningTime_ = 0;
   double carriedMetres_ = 0;

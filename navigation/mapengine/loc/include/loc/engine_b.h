@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "loc/engine_b_gps.h"
+#include "loc/engine_b_ring.h"
 #include "loc/geometry.h"
+#include "loc/track_corrections.h"
 #include "navi/mek_loc_records.h"
 
 namespace loc {
@@ -27,6 +30,8 @@ struct TrackRecord {
   int32_t segmentBearing;  // travel bearing of the segment
   int32_t state;
   int32_t motion;
+  int32_t carried = 0;  // 1 when no fresh match made the record
+  int32_t trusted = 0;  // OnRoadTrust of the match
 };
 
 // The turn (1/100 degree, clockwise positive) of one gyro burst of count
@@ -53,6 +58,9 @@ class EngineB {
   const TrackRecord& track(int i) const { return track_[i]; }
   // The newest bias estimate of the standstill calibration (0 before one).
   double lastEstimate() const { return estimates_[0]; }
+  const GpsRuleState& gps() const { return gps_; }
+  const EngineBRing& ring() const { return ring_; }
+  TrackCorrection lastCorrection() const { return corrections_.last; }
 
  private:
   struct Interval {
@@ -67,7 +75,7 @@ class EngineB {
   // Adds an odometer sample's metres to the motion intervals.
   void Collect(int32_t time, double metres);
   void ClassifyMotion();
-  void GpsCorrection(Positioning& m);
+  void GpsCorrection(Positioning& m, int32_t type);
   void MatchStep(Positioning& m);
   void Initial(Positioning& m);
   void OnRoad(Positioning& m);
@@ -79,6 +87,27 @@ class EngineB {
   void PushFree(Positioning& m);
   bool SteadyGps(const Positioning& m, int fixes) const;
   bool RecentlyStill(int32_t mode) const;
+  // Ring roads (engine_b_ring.cc).
+  int32_t RingTest(const Positioning& m, int32_t matched) const;
+  void EnterRing(Positioning& m, int32_t ring);
+  void RingStep(Positioning& m);
+  bool RingLeaves(const Positioning& m, int best);
+  void LeaveRing(Positioning& m, int entry);
+  void PullTowardsRing(Positioning& m) const;
+  int NearestRingMember(const Positioning& m) const;
+  void RingGpsRule(Positioning& m, int32_t type);
+  void RingPulseCorrection(const Positioning& m);
+  void RingPullToFix(Positioning& m);
+  void RingHeadingTurn(Positioning& m);
+  // Track corrections of the on-road state (track_corrections.cc).
+  void CorrectTrack(Positioning& m);
+  void FollowTurns(const Positioning& m);
+  bool CornerSnap(Positioning& m);
+  bool AfterRingSnap(Positioning& m);
+  void StraightSnap(Positioning& m);
+  void TurningSnap(Positioning& m);
+  void ShieldedSnap(Positioning& m);
+  void SnapToDisplay(Positioning& m, int32_t heading, TrackCorrection rule);
 
   int32_t state_ = kBFree;
   int32_t motion_ = kMotionUnknown;
@@ -110,6 +139,24 @@ class EngineB {
   bool corrected_ = false;
   int32_t newestOdometerTime_ = 0;
   std::vector<TrackRecord> track_;  // newest first
+
+  // Pulling the car towards GPS fixes (engine_b_gps.cc).
+  bool GpsJump(Positioning& m);
+  void ResetToFix(Positioning& m);
+  bool FarFixReset(Positioning& m);
+  bool SteadyFixes(Positioning& m);
+  void SidePulseCorrection(const Positioning& m);
+  bool TurnedAwayFromRoad(Positioning& m);
+  bool DriftedAcrossRoad(Positioning& m);
+  void PullTowardsFix(Positioning& m);
+  bool GpsResetTest(Positioning& m);
+  void TakeResetFix(Positioning& m);
+  void RememberRoadLeft(const Positioning& m, int best);
+  bool StaysOnRoadLeft(const Positioning& m, int best);
+  bool FastAndSteady(const Positioning& m, bool usable);
+  GpsRuleState gps_;
+  EngineBRing ring_;
+  TrackCorrectionState corrections_;
 };
 
 }  // namespace loc

@@ -1,0 +1,61 @@
+#include "loc/fix_corrections.h"
+
+#include "loc/geometry.h"
+
+namespace loc {
+namespace {
+
+constexpr int kJumpFixes = 5;            // more than this many fixes
+constexpr int32_t kJumpSpeed = 500;      // 1/100 km/h
+constexpr int32_t kJumpGap = 1199;       // ms between consecutive fixes
+constexpr int32_t kJumpRatio = 3;
+constexpr int kExtrapolationFixes = 5;   // fixes 0 to 5
+constexpr int32_t kExtrapolationSpeed = 500;
+constexpr int32_t kExtrapolationReach = 250, kExtrapolationStep = 50;  // metres
+constexpr int kHeadingFixes = 7;         // fixes 0 to 7
+constexpr int32_t kHeadingSpeed = 800;
+
+Point FixPoint(const GpsFix& f) { return {f.x, f.y}; }
+bool Placed(const GpsFix& f) { return f.x > 0 && f.y > 0; }
+
+}  // namespace
+
+void CorrectFixJump(const FixHistory& fixes, MatchRecord& record) {
+  if (fixes.count() <= kJumpFixes || fixes.fix(0).speed <= kJumpSpeed) return;
+  const GpsFix &f0 = fixes.fix(0), &f1 = fixes.fix(1), &f2 = fixes.fix(2);
+  if (!Placed(f0) || !Placed(f1) || !Placed(f2)) return;
+  if (f0.time - f1.time > kJumpGap || f1.time - f2.time > kJumpGap) return;
+  const int32_t r = Distance(FixPoint(f1), FixPoint(f2));
+  if (Distance(FixPoint(f0), FixPoint(f1)) <= kJumpRatio * r) return;
+  record.fix = Move(FixPoint(f1), 2.0 * r, Bearing(FixPoint(f2), FixPoint(f1)));
+}
+
+void ExtrapolateFix(const FixHistory& fixes, MatchRecord& record) {
+  if (record.done != 0 || record.fixSpeed < kExtrapolationSpeed || fixes.count() <= kExtrapolationFixes) return;
+  for (int i = 0; i <= kExtrapolationFixes; ++i) {
+    if (!Placed(fixes.fix(i)) || fixes.fix(i).time <= 0) return;
+  }
+  for (int i = 0; i < kExtrapolationFixes; ++i) {
+    if (Distance(FixPoint(fixes.fix(i)), FixPoint(fixes.fix(i + 1))) == 0) return;
+  }
+  const Point from = FixPoint(fixes.fix(kExtrapolationFixes));
+  const int32_t a = Distance(from, FixPoint(fixes.fix(0)));
+  const int32_t b = Distance(from, FixPoint(fixes.fix(1)));
+  const int32_t c = Distance(from, FixPoint(fixes.fix(2)));
+  if (a > kExtrapolationReach || a - b > kExtrapolationStep || b - c > kExtrapolationStep) return;
+  const int32_t b0 = Bearing(from, FixPoint(fixes.fix(0)));
+  const int32_t b1 = Bearing(from, FixPoint(fixes.fix(1)));
+  const int32_t b2 = Bearing(from, FixPoint(fixes.fix(2)));
+  record.fix = Move(from, a + (a - c) / 2, Normalise(b0 + Turn(Turn(b0, b1), Turn(b1, b2))));
+
+  if (fixes.count() <= kHeadingFixes) return;
+  for (int i = 0; i <= kHeadingFixes; ++i) {
+    if (fixes.fix(i).speed <= kHeadingSpeed) return;
+  }
+  // Fix 2's heading is part of the second change, so it must be known too.
+  const int32_t h0 = fixes.fix(0).heading, h1 = fixes.fix(1).heading, h2 = fixes.fix(2).heading;
+  if (h0 < 0 || h1 < 0 || h2 < 0) return;
+  record.fixHeading = Normalise(h0 + (Turn(h1, h0) + Turn(h2, h1)) / 2);
+}
+
+}  // namespace loc
