@@ -1,7 +1,8 @@
 // A small verification trial on the generator's resources, over speakers
 // they were not trained on: every genuine take is accepted (clean, in noise
 // and band-limited), no impostor take is, and neither is the enrolled speaker
-// saying another phrase or the phrase reordered. The full figures come from
+// saying another phrase or the phrase reordered; every score keeps clear of
+// the threshold. The full figures come from
 // voxprint_verification_report.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,9 @@
 
 namespace voxtest {
 namespace {
+
+constexpr double kGenuineFloor = 2.0;      // per frame
+constexpr double kImpostorCeiling = -1.0;  // per frame
 
 TEST(VerificationTrial, HeldOutSpeakersAreToldApartAndOtherPhrasesRefused) {
   TrialPlan plan;
@@ -33,6 +37,10 @@ TEST(VerificationTrial, HeldOutSpeakersAreToldApartAndOtherPhrasesRefused) {
   EXPECT_EQ(f.falseAcceptances, 0);
   EXPECT_EQ(f.otherPhraseRefused, f.otherPhrase);
   EXPECT_EQ(f.equalErrorRate, 0.0);
+  // Scores keep clear of the threshold, so a drift toward it fails here
+  // before a decision flips.
+  for (double score : f.genuineScores) EXPECT_GE(score, kGenuineFloor);
+  for (double score : f.impostorScores) EXPECT_LE(score, kImpostorCeiling);
 }
 
 // espeak-ng speaks a variant given with some forms of a voice as the plain

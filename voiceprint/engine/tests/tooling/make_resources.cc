@@ -48,7 +48,7 @@ PhraseSpec TrainedPhrase(const TrainedModels& m, int streams = 1) {
   spec.modelType = 0;
   spec.streamModels.assign(static_cast<size_t>(streams), m.phraseModel);
   spec.channelModels.assign(static_cast<size_t>(streams), m.backgroundMixture);
-  spec.channelFactors = 1;
+  spec.channelFactors = ChannelRank(m.backgroundMixture);
   return spec;
 }
 

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 
 #include "manager_fixture.h"
 #include "model_resource_builder.h"
 #include "voxprint/audio_front.h"
+#include "voxprint/eigenchannel.h"
+#include "voxprint/likelihood.h"
 #include "voxprint/viterbi.h"
 
 namespace voxtest {
@@ -19,6 +23,10 @@ constexpr int kKMeansRounds = 10;
 constexpr int kEmRounds = 8;
 constexpr double kMinStateFrames = 2.0;  // keeps a state's self-loop below 1
 constexpr int32_t kFrameLimit = 1000;
+constexpr size_t kChannelRankAt = 32;      // a mixture record word the engine does not read
+constexpr double kChannelRelevance = 4.0;  // frames that weigh a take's offsets as much as none
+constexpr int kSubspaceRounds = 60;
+constexpr double kPrecisionScale = 64.0 * 32768.0;  // precision = kPrecisionScale / deviation
 
 using Vector = std::vector<double>;
 
@@ -175,16 +183,121 @@ GaussianMixture TrainMixture(const FramePointers& frames, int M, const Vector& f
   return g;
 }
 
-// The background mixture record with the front's scaling block and rank-1
-// channel data, as BackgroundMixture() lays them out.
-std::vector<uint8_t> MixtureRecord(const std::vector<ComponentSpec>& components) {
-  bytes::Writer w;
-  WriteMixture(w, components);
-  for (int d = 0; d < kEvpUsedDims; ++d) w.patch_u16le(36 + 2 * d, 32767), w.patch_u16le(116 + 2 * d, 2);
-  w.patch_u32le(28, static_cast<uint32_t>(w.size()));
-  for (size_t k = 0; k < components.size() * kEvpDim; ++k) w.u32le(k % kEvpDim == kEvpUsedDims ? 0u : 0x3A83126Fu);
-  for (size_t c = 0; c < components.size(); ++c) w.u32le(0x3F000000u);
-  return w.data();
+void PutFloat(bytes::Writer& w, double v) {
+  const auto f = static_cast<float>(v);
+  uint32_t bits = 0;
+  std::memcpy(&bits, &f, 4);
+  w.u32le(bits);
+}
+
+// The engine estimates a take's channel factors w = P^-1 b with b = U s,
+// s = F p^2 / 4096, P = I + sum_c N_c W_c, and subtracts U w. With U stored
+// as the feature-unit rows / 32768 and W_c[i][j] = sum_d U_i U_j p^2 / 4096,
+// that is the posterior mean of the factors (prior N(0, I)) and its offset.
+void WriteChannelData(bytes::Writer& w, const std::vector<ComponentSpec>& components, const ChannelSpace& rows) {
+  const size_t C = components.size();
+  ChannelSpace stored(rows.size(), Vector(C * kEvpDim));
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t k = 0; k < C * kEvpDim; ++k) stored[r][k] = rows[r][k] / 32768.0;
+  for (const Vector& row : stored)
+    for (double v : row) PutFloat(w, v);
+  for (size_t i = 0; i < stored.size(); ++i)
+    for (size_t j = i; j < stored.size(); ++j)
+      for (size_t c = 0; c < C; ++c) {
+        double sum = 0;
+        for (int d = 0; d < kEvpDim; ++d) {
+          const double p = components[c].precision[d];
+          sum += stored[i][c * kEvpDim + d] * stored[j][c * kEvpDim + d] * p * p / 4096.0;
+        }
+        PutFloat(w, sum);
+      }
+}
+
+// A take's offsets from the components it falls in (each frame to its best
+// component, as the engine's compensation assigns them), each over the
+// component's deviation and shrunk toward 0 where few frames fell.
+Vector WhitenedOffsets(const FeatureFrames& f, const std::vector<ComponentSpec>& components) {
+  const size_t C = components.size();
+  Vector n(C, 0.0), offsets(C * kEvpUsedDims, 0.0);
+  for (size_t t = 0; t < f.size() / kEvpDim; ++t) {
+    const int16_t* x = f.data() + t * kEvpDim;
+    size_t best = 0;
+    int32_t bestScore = 0;
+    for (size_t c = 0; c < C; ++c) {
+      const int32_t ll = EvpCalcLogPro(x, components[c].mean.data(), components[c].precision.data(), kEvpDim,
+                                       components[c].logConst);
+      if (c == 0 || ll > bestScore) best = c, bestScore = ll;
+    }
+    n[best] += 1;
+    for (int d = 0; d < kEvpUsedDims; ++d) offsets[best * kEvpUsedDims + d] += x[d] - components[best].mean[d];
+  }
+  for (size_t c = 0; c < C; ++c)
+    for (int d = 0; d < kEvpUsedDims; ++d)
+      offsets[c * kEvpUsedDims + d] *= components[c].precision[d] / kPrecisionScale / (n[c] + kChannelRelevance);
+  return offsets;
+}
+
+double Dot(const Vector& a, const Vector& b) {
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) sum += a[i] * b[i];
+  return sum;
+}
+
+// The leading eigenvectors of the within-speaker scatter of the whitened
+// offsets (subspace iteration from the first residuals), scaled by the root
+// of their variance and brought back to feature units.
+ChannelSpace TrainChannelSpace(const std::vector<FeatureFrames>& features, const std::vector<int>& speakers,
+                               const std::vector<ComponentSpec>& components, int32_t rank) {
+  std::map<int, std::vector<size_t>> takesOf;
+  for (size_t k = 0; k < features.size(); ++k)
+    if (speakers[k] >= 0 && !features[k].empty()) takesOf[speakers[k]].push_back(k);
+  std::vector<Vector> residuals;
+  double freedom = 0;
+  for (const auto& [speaker, takes] : takesOf) {
+    if (takes.size() < 2) continue;
+    std::vector<Vector> offsets;
+    for (size_t k : takes) offsets.push_back(WhitenedOffsets(features[k], components));
+    Vector mean(offsets[0].size(), 0.0);
+    for (const Vector& o : offsets)
+      for (size_t i = 0; i < o.size(); ++i) mean[i] += o[i] / static_cast<double>(offsets.size());
+    for (Vector& o : offsets) {
+      for (size_t i = 0; i < o.size(); ++i) o[i] -= mean[i];
+      residuals.push_back(std::move(o));
+    }
+    freedom += static_cast<double>(takes.size() - 1);
+  }
+  ChannelSpace space;
+  if (residuals.size() < static_cast<size_t>(rank) || rank < 1) return space;
+  auto scatter = [&](const Vector& v) {
+    Vector out(v.size(), 0.0);
+    for (const Vector& r : residuals) {
+      const double a = Dot(r, v) / freedom;
+      for (size_t i = 0; i < v.size(); ++i) out[i] += a * r[i];
+    }
+    return out;
+  };
+  std::vector<Vector> basis(residuals.begin(), residuals.begin() + rank);
+  for (int round = 0; round <= kSubspaceRounds; ++round) {
+    for (size_t r = 0; r < basis.size(); ++r) {
+      if (round > 0) basis[r] = scatter(basis[r]);
+      for (size_t q = 0; q < r; ++q) {
+        const double a = Dot(basis[r], basis[q]);
+        for (size_t i = 0; i < basis[r].size(); ++i) basis[r][i] -= a * basis[q][i];
+      }
+      const double norm = std::sqrt(Dot(basis[r], basis[r]));
+      for (double& v : basis[r]) v /= norm;
+    }
+  }
+  for (const Vector& v : basis) {
+    const double deviation = std::sqrt(std::max(0.0, Dot(v, scatter(v))));
+    Vector row(components.size() * kEvpDim, 0.0);
+    for (size_t c = 0; c < components.size(); ++c)
+      for (int d = 0; d < kEvpUsedDims; ++d)
+        row[c * kEvpDim + d] =
+            deviation * v[c * kEvpUsedDims + d] * kPrecisionScale / std::max<double>(1, components[c].precision[d]);
+    space.push_back(std::move(row));
+  }
+  return space;
 }
 
 int32_t Q13Log(double p) { return static_cast<int32_t>(std::lround(8192.0 * std::log(p))); }
@@ -276,7 +389,7 @@ FramePointers AllFrames(const std::vector<FeatureFrames>& features) {
 }  // namespace
 
 std::vector<FeatureFrames> ExtractFeatures(const std::vector<std::vector<int16_t>>& takes,
-                                           const std::vector<uint8_t>& mixture) {
+                                           const std::vector<uint8_t>& mixture, int32_t channelRank) {
   EngineHeap heap;
   std::vector<int32_t> params(kVxParamWords, 0);
   params[kVxParamAudioSeconds] = 20;
@@ -285,7 +398,7 @@ std::vector<FeatureFrames> ExtractFeatures(const std::vector<std::vector<int16_t
   params[kVxParamResponseTime] = 5000;
   params[kVxParamUtterances] = 3;
   EvpModelBlock block{mixture.data(), mixture.size()};
-  const EvpResourceDesc descriptor{&block, 1, &block, &block, 16000, 0, 1, 0};
+  const EvpResourceDesc descriptor{&block, 1, &block, &block, 16000, 0, channelRank, 0};
   ScriptedConsistency consistency;
   const EvpConsistency table = consistency.Table();
   ScFtrGlobal* global = nullptr;
@@ -301,7 +414,10 @@ std::vector<FeatureFrames> ExtractFeatures(const std::vector<std::vector<int16_t
     status = kEvpClose;
     EvpFrontAppend(front, nullptr, 0, 0, &status);
     int32_t result = 0;
-    if (EvpFrontPro(front, &result, kEvpVerification) != kEvpProcessedDone) continue;
+    if (EvpFrontPro(front, &result, kEvpVerification) != kEvpProcessedDone) {
+      out.emplace_back();
+      continue;
+    }
     const EvpUtterance& u = EvpFrontGetFeature(front)[0];
     out.emplace_back(u.features[0], u.features[0] + static_cast<size_t>(u.frames) * kEvpDim);
   }
@@ -310,8 +426,31 @@ std::vector<FeatureFrames> ExtractFeatures(const std::vector<std::vector<int16_t
   return out;
 }
 
+std::vector<uint8_t> MixtureRecord(const std::vector<ComponentSpec>& components, const ChannelSpace& space) {
+  bytes::Writer w;
+  WriteMixture(w, components);
+  for (int d = 0; d < kEvpUsedDims; ++d) w.patch_u16le(36 + 2 * d, 32767), w.patch_u16le(116 + 2 * d, 2);
+  w.patch_u32le(kEvpChannelOffsetAt, static_cast<uint32_t>(w.size()));
+  if (!space.empty()) {
+    w.patch_u32le(kChannelRankAt, static_cast<uint32_t>(space.size()));
+    WriteChannelData(w, components, space);
+    return w.data();
+  }
+  for (size_t k = 0; k < components.size() * kEvpDim; ++k) w.u32le(k % kEvpDim == kEvpUsedDims ? 0u : 0x3A83126Fu);
+  for (size_t c = 0; c < components.size(); ++c) w.u32le(0x3F000000u);
+  return w.data();
+}
+
+int32_t ChannelRank(const std::vector<uint8_t>& mixture) {
+  bytes::Reader r(mixture.data(), mixture.size());
+  uint32_t rank = 0;
+  if (!r.seek(kChannelRankAt) || !r.u32le(&rank) || rank < 1) return 1;
+  return static_cast<int32_t>(rank);
+}
+
 TrainedModels TrainModels(const std::vector<std::vector<int16_t>>& backgroundTakes,
-                          const std::vector<std::vector<int16_t>>& phraseTakes, const TrainingShape& shape) {
+                          const std::vector<std::vector<int16_t>>& phraseTakes, const std::vector<int>& phraseSpeakers,
+                          const TrainingShape& shape) {
   std::vector<std::vector<int16_t>> everything = backgroundTakes;
   everything.insert(everything.end(), phraseTakes.begin(), phraseTakes.end());
   // The front's channel compensation reads the background mixture, so the
@@ -323,7 +462,18 @@ TrainedModels TrainModels(const std::vector<std::vector<int16_t>>& backgroundTak
   const Vector floor = VarianceFloor(AllFrames(all), shape.varianceFloor);
   const GaussianMixture background = TrainMixture(AllFrames(all), shape.mixtures, floor);
 
-  const std::vector<FeatureFrames> phrase = ExtractFeatures(phraseTakes, MixtureRecord(ToComponents(background, 0)));
+  // The channel space from the phrase takes as the untrained data leaves them,
+  // then the phrase takes again, compensated in it as the engine will.
+  const std::vector<ComponentSpec> components = ToComponents(background, 0);
+  ChannelSpace space;
+  if (shape.channelRank > 0) {
+    space = TrainChannelSpace(ExtractFeatures(phraseTakes, MixtureRecord(components)), phraseSpeakers, components,
+                              shape.channelRank);
+  }
+  std::vector<FeatureFrames> phrase = ExtractFeatures(phraseTakes, MixtureRecord(components, space),
+                                                      std::max(1, static_cast<int32_t>(space.size())));
+  phrase.erase(std::remove_if(phrase.begin(), phrase.end(), [](const FeatureFrames& f) { return f.empty(); }),
+               phrase.end());
   auto centreOf = [&background](const std::vector<GaussianMixture>& states) {
     std::vector<const GaussianMixture*> mixtures{&background};
     for (const GaussianMixture& m : states) mixtures.push_back(&m);
@@ -336,7 +486,7 @@ TrainedModels TrainModels(const std::vector<std::vector<int16_t>>& backgroundTak
     states = StateMixtures(phrase, ends, shape, floor);
   }
   const double centre = centreOf(states);
-  return {MixtureRecord(ToComponents(background, centre)), PhraseModel(states, centre, phrase, ends)};
+  return {MixtureRecord(ToComponents(background, centre), space), PhraseModel(states, centre, phrase, ends)};
 }
 
 }  // namespace voxtest

@@ -4,13 +4,13 @@
 //
 //   voxprint_train_resources <folder> [--background-wavs LIST] [--phrase-wavs LIST] [--scale S]
 //                            [--mixtures M] [--states N] [--state-mixtures M] [--realignments R]
-//                            [--variance-floor F]
+//                            [--variance-floor F] [--channel-rank R]
 //
 // LIST names WAV files (16-bit PCM mono, 16 kHz or 8 kHz), one per line:
 // --phrase-wavs takes of speakers saying the pass phrase (they train both
 // models), --background-wavs any other speech (the background model only).
 // --scale keeps that share of the synthetic speakers (quick trial runs); the
-// last five set the shape of the models (defaults in resource_trainer.h).
+// last six set the shape of the models (defaults in resource_trainer.h).
 // The same inputs give the same records.
 #include <sys/stat.h>
 
@@ -49,13 +49,15 @@ int main(int argc, char** argv) {
       shape.realignments = std::atoi(argv[i + 1]);
     } else if (option == "--variance-floor") {
       shape.varianceFloor = std::atof(argv[i + 1]);
+    } else if (option == "--channel-rank") {
+      shape.channelRank = std::atoi(argv[i + 1]);
     } else {
       std::fprintf(stderr, "unknown option %s\n", option.c_str());
       return 2;
     }
   }
   if (scale <= 0 || scale > 1 || shape.mixtures < 1 || shape.states < 1 || shape.stateMixtures < 1 ||
-      shape.realignments < 0 || shape.varianceFloor < 0) {
+      shape.realignments < 0 || shape.varianceFloor < 0 || shape.channelRank < 0) {
     std::fprintf(stderr, "a shape or scale out of range\n");
     return 2;
   }
@@ -70,9 +72,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot read %s\n", error.c_str());
     return 1;
   }
+  // Listed phrase takes come from speakers not known to be the same.
+  corpus.phraseSpeakers.resize(corpus.phraseTakes.size(), -1);
   std::printf("training on %zu takes of the phrase and %zu others\n", corpus.phraseTakes.size(),
               corpus.backgroundTakes.size());
-  const TrainedModels models = TrainModels(corpus.backgroundTakes, corpus.phraseTakes, shape);
+  const TrainedModels models = TrainModels(corpus.backgroundTakes, corpus.phraseTakes, corpus.phraseSpeakers, shape);
   mkdir(argv[1], 0755);
   if (!WriteTrainedRecords(argv[1], models)) {
     std::fprintf(stderr, "cannot write into %s\n", argv[1]);

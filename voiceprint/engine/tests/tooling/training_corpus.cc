@@ -64,6 +64,7 @@ constexpr const char* kSentences[] = {
 };
 
 constexpr int kSpeeds[] = {105, 120, 135, 150, 165, 180, 195, 210};
+constexpr int kTractShiftsCents[] = {-500, -350, -200, 200, 350, 500};
 constexpr int kPitches[] = {20, 30, 38, 45, 50, 55, 62, 70, 80};
 
 // The conditions a take is heard in: a sox effect chain and/or added noise,
@@ -96,6 +97,8 @@ struct TakeSpec {
   std::string voice;
   const Condition* condition;
   bool isPhrase;
+  int speaker = -1;
+  std::string tract{};  // a sox pitch shift, which moves the formants with the pitch; or none
 };
 
 // 8 kHz samples at 16 kHz, through the engine's own resampler.
@@ -110,8 +113,10 @@ Samples Widen(const Samples& x) {
 Samples Render(const TakeSpec& spec) {
   Phrase phrase = spec.phrase;
   phrase.voice = spec.voice.c_str();
-  Samples x = spec.condition->narrow ? Widen(Speak(phrase, kNarrowRate, kTakePadMs, spec.condition->effects))
-                                     : Speak(phrase, kModelRate, kTakePadMs, spec.condition->effects);
+  const std::string effects =
+      spec.tract.empty() ? std::string(spec.condition->effects) : spec.tract + " " + spec.condition->effects;
+  Samples x = spec.condition->narrow ? Widen(Speak(phrase, kNarrowRate, kTakePadMs, effects))
+                                     : Speak(phrase, kModelRate, kTakePadMs, effects);
   if (spec.condition->noise && !x.empty()) {
     const std::string noise = std::string("synth 8 ") + spec.condition->noise;
     x = MixAtSnr(x, Sox(noise, kModelRate), spec.condition->snrDb);
@@ -138,15 +143,22 @@ TrainingCorpus SyntheticCorpus(double scale) {
   for (const char* voice : kVoices) {
     for (const char* variant : kVariants) {
       // Each speaker: the phrase clean, the phrase again at another speed and
-      // pitch in another condition, and another sentence in any.
+      // pitch in another condition, twice more so (clean, then in another
+      // condition), and another sentence in any. Four takes of the phrase
+      // show the channel space how one speaker's takes differ.
       const bool keep = kept();
       const std::string name = named(voice, variant);
       const Phrase clean = anyPhrase(kTrainedPhrase), again = anyPhrase(kTrainedPhrase),
                    other = anyPhrase(otherSentence());
       const Condition *second = notClean(), *third = anyCondition();
+      const Phrase cleanAgain = anyPhrase(kTrainedPhrase), heardAgain = anyPhrase(kTrainedPhrase);
+      const Condition* fourth = notClean();
       if (!keep) continue;
-      specs.push_back({clean, name, &kConditions[0], true});
-      specs.push_back({again, name, second, true});
+      const int speaker = static_cast<int>(specs.size());
+      specs.push_back({clean, name, &kConditions[0], true, speaker});
+      specs.push_back({again, name, second, true, speaker});
+      specs.push_back({cleanAgain, name, &kConditions[0], true, speaker});
+      specs.push_back({heardAgain, name, fourth, true, speaker});
       specs.push_back({other, name, third, false});
     }
   }
@@ -163,6 +175,25 @@ TrainingCorpus SyntheticCorpus(double scale) {
       specs.push_back({other, name, otherHeard, false});
     }
   }
+  // Vocal-tract twins: about half the English speakers again as speakers of
+  // their own, formants and pitch moved together by a pitch shift of 2 to 5
+  // semitones either way, saying the phrase clean and in another condition.
+  // They fill the gaps between the variants' vocal tracts, so that a voice
+  // the training never heard still finds speaker-independent states near it.
+  for (const char* voice : kVoices) {
+    for (const char* variant : kVariants) {
+      const bool keep = kept() && kept();  // quick runs thin the twins out faster
+      const std::string name = named(voice, variant);
+      const Phrase clean = anyPhrase(kTrainedPhrase), again = anyPhrase(kTrainedPhrase);
+      const Condition* second = notClean();
+      const std::string tract = "pitch " + std::to_string(kTractShiftsCents[pick(std::size(kTractShiftsCents))]);
+      const bool twinned = pick(2) == 0;
+      if (!keep || !twinned) continue;
+      const int speaker = static_cast<int>(specs.size());
+      specs.push_back({clean, name, &kConditions[0], true, speaker, tract});
+      specs.push_back({again, name, second, true, speaker, tract});
+    }
+  }
   std::vector<Samples> renders(specs.size());
   std::vector<std::thread> workers;
   for (int w = 0; w < kRenderThreads; ++w)
@@ -173,7 +204,12 @@ TrainingCorpus SyntheticCorpus(double scale) {
   TrainingCorpus corpus;
   for (size_t i = 0; i < specs.size(); ++i) {
     if (renders[i].empty()) return {};
-    (specs[i].isPhrase ? corpus.phraseTakes : corpus.backgroundTakes).push_back(std::move(renders[i]));
+    if (specs[i].isPhrase) {
+      corpus.phraseTakes.push_back(std::move(renders[i]));
+      corpus.phraseSpeakers.push_back(specs[i].speaker);
+    } else {
+      corpus.backgroundTakes.push_back(std::move(renders[i]));
+    }
   }
   return corpus;
 }

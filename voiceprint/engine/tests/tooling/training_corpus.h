@@ -17,6 +17,7 @@ using Samples = std::vector<int16_t>;  // 16 kHz
 
 struct TrainingCorpus {
   std::vector<Samples> phraseTakes;      // the pass phrase, for the pass-phrase model (and the background)
+  std::vector<int> phraseSpeakers;       // who says each phrase take; -1 when not known
   std::vector<Samples> backgroundTakes;  // anything else said, for the background
 };
 
