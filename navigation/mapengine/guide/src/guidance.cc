@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "comm/gbk.h"
 #include "guide/route_object.h"
 
 namespace guide {
@@ -19,8 +20,6 @@ std::unique_ptr<Guidance> g_state;
 constexpr int32_t kAverageStart[] = {100, 80, 60, 60, 60, 60, 40, 40, 40, 40, 30, 30, 20};
 constexpr int32_t kLeastStart[] = {60, 40, 20, 20, 20, 20, 20, 20, 10, 10, 10, 10, 5};
 constexpr int kLastPlanKindForSelection = 3;
-
-bool IsGbkLead(unsigned char c) { return c >= 0x80; }
 
 }  // namespace
 
@@ -48,14 +47,10 @@ int32_t LocationHeadingDegrees(const tagMEKLOCINFO& location) {
 
 void CopyGbk(char* out, int size, const char* text) {
   if (out == nullptr || size <= 0) return;
-  int n = 0;
+  size_t n = 0;
   if (text != nullptr) {
-    while (text[n] != 0) {
-      const int width = IsGbkLead(static_cast<unsigned char>(text[n])) && text[n + 1] != 0 ? 2 : 1;
-      if (n + width > size - 1) break;
-      n += width;
-    }
-    std::memmove(out, text, static_cast<size_t>(n));
+    n = GbkFit(text, std::strlen(text), static_cast<size_t>(size - 1));
+    std::memmove(out, text, n);
   }
   out[n] = 0;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "comm/gbk.h"
 #include "modules/poi.h"
 
 namespace loc {
@@ -29,18 +30,6 @@ constexpr char kAuxSuffixGbk[] = "(\xB8\xA8)";
 template <size_t N>
 bool OneOf(uint8_t form, const uint8_t (&forms)[N]) {
   return std::find(forms, forms + N, form) != forms + N;
-}
-
-// Bytes of the GBK text that fit in limit bytes without splitting a
-// double-byte character.
-size_t GbkFit(const char* text, size_t length, size_t limit) {
-  size_t at = 0;
-  while (at < length) {
-    const size_t width = static_cast<uint8_t>(text[at]) >= 0x81 && at + 1 < length ? 2 : 1;
-    if (at + width > limit) break;
-    at += width;
-  }
-  return at;
 }
 
 // The matched road's direction at the car: its nearest segment's bearing,

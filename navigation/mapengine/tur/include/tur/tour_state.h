@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "comm/data_file.h"
+#include "comm/gbk.h"
 #include "navi/mek_poi_records.h"
 #include "navi/mek_tour_records.h"
 #include "tur/tour_area.h"
@@ -87,7 +88,7 @@ void CopyText(char (&field)[N], const std::string& text) {
 // As CopyText for decoded GBK names: cut at a whole character.
 template <size_t N>
 void CopyName(char (&field)[N], const std::string& gbk) {
-  CopyText(field, gbk.substr(0, std::min(gbk.size(), N - 1) & ~size_t(1)));
+  CopyText(field, gbk.substr(0, GbkFit(gbk.data(), gbk.size(), N - 1)));
 }
 
 // The POI file of an area (mode 1: the national file, 2: the province's,
