@@ -12,6 +12,7 @@
 #include "guide/guidance.h"
 #include "mapengine/mapengine_route.h"
 #include "route_fixture.h"
+#include "route_points.h"
 #include "sim/simulator.h"
 
 namespace slots_deviation_test {
@@ -184,6 +185,46 @@ TEST_F(Guided, StatisticsFromTheCarToTheNextWaypointAndOn) {
   EXPECT_EQ(g.GetMultPathStatisticInfo(six), 1);
   EXPECT_EQ(six[0].length, held->statistic.length);
   EXPECT_EQ(six[1].length, 0);
+}
+
+// The notice the car hears of is the one its point links to: a notice ahead
+// of the next maneuver, never one beyond it.
+TEST_F(Guided, TheNoticeAheadIsTheOneBeforeTheNextManeuver) {
+  guide::Guidance& g = G();
+  const mapwriter::CityRoad& north = Road(116.29, 39.85, 116.29, 39.88);
+  const mapwriter::CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);
+  RoutePtr r = Plan(3, {On(north, 0, 0.5), On(east, 0, 0.5), Destination()});
+  ASSERT_NE(r, nullptr);
+  const int32_t turn = r->points[0].nextManeuver;
+  ASSERT_GE(turn, 0);
+  ASSERT_LT(turn + 1, r->pointCount);
+  constexpr int8_t kNoticeCode = 10;
+  r->points[turn + 1].maneuver = kNoticeCode;  // a notice past the turn
+  guide::LinkManeuvers(r.get(), false);
+  ASSERT_TRUE(g.IsNoticePoint(r->points[turn + 1]));
+
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  tagMEKLOCINFO loc{};
+  loc.x = r->points[0].shape[0];
+  loc.y = r->points[0].shape[1] + 900;
+  loc.heading = 9000;
+  ASSERT_EQ(g.SetLocInfo(&loc, nullptr), 1);
+  ASSERT_EQ(g.Progress().currentPoint, 0);
+  EXPECT_EQ(g.Progress().noticePoint, -1);
+  EXPECT_EQ(g.Progress().noticeDistance, 0);
+  g.StopGuide();
+
+  // Once past the turn, the car's own road ends in that notice.
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  const tagMEKGUIDEPOINT& past = r->points[turn + 1];
+  loc.x = past.shape[0] + 900;
+  loc.y = past.shape[1];
+  loc.heading = 0;
+  ASSERT_EQ(g.SetLocInfo(&loc, nullptr), 1);
+  ASSERT_EQ(g.Progress().currentPoint, turn + 1);
+  EXPECT_EQ(g.Progress().noticePoint, turn + 1);
+  EXPECT_GT(g.Progress().noticeDistance, 0);
+  g.StopGuide();
 }
 
 // Maneuver, prompt and notice points by code; the highway lane rule
