@@ -23,7 +23,6 @@ constexpr int32_t kSlowForBearing = 500;
 constexpr int32_t kBearingDisagrees = 2000;
 constexpr int32_t kFixTurnTooSharp = 6000;
 constexpr int32_t kSamePlace = 1;          // metres
-constexpr uint8_t kShielded = kShieldedStructure;
 
 constexpr SearchSet kAcquireSet{40, 4000, {500, 2, 500, 0, 4000, 0}};
 constexpr SearchSet kFollowSet{100, 9000, {500, 3, 500, 0, 10000, 20000}};
@@ -176,8 +175,8 @@ bool EngineA::Intake(Positioning& m) {
   if (fixes.count() == 0 || r0.done != 0) return false;
   const GpsFix& f = fixes.fix(0);
   const MatchRecord* r1 = count_ > 1 ? &records_[1] : nullptr;
-  if (f.x > 0 && f.y > 0) {
-    r0.fix = {f.x, f.y};
+  if (HasPosition(f)) {
+    r0.fix = PositionOf(f);
     r0.fixTime = f.time;
   } else if (r1) {
     r0.fix = r1->fix;
@@ -186,12 +185,12 @@ bool EngineA::Intake(Positioning& m) {
   r0.fixHeading = f.heading >= 0 ? f.heading : (r1 ? r1->fixHeading : kNoValue);
   r0.fixSpeed = f.speed >= 0 ? f.speed : (r1 ? r1->fixSpeed : kNoValue);
   r0.fixAltitude = f.altitude != kNoAltitude ? f.altitude : (r1 ? r1->fixAltitude : kNoAltitude);
-  const bool usable = f.x > 0 && f.y > 0 && f.heading >= 0;
+  const bool usable = HasPosition(f) && f.heading >= 0;
   if (f.status == 'A' || f.status == 'V') m.gpsStatus_ = f.status;
 
   const int32_t matched = m.table_.IndexOfKey(m.matchedKey_);
   if (m.mode_ == kModeGpsAuto && matched >= 0) {
-    const bool shielded = m.table_.road(matched).structure == kShielded;
+    const bool shielded = IsShielded(m.table_.road(matched));
     if (shielded && f.satellites >= 0 && f.satellites <= kFewSatellites && m.gpsStatus_ == 'A') {
       m.gpsStatus_ = 'V';
       return false;
@@ -486,11 +485,11 @@ int32_t EngineA::ShieldedRoad(Positioning& m) const {
   const RoadTable& table = m.table_;
   const int32_t matched = table.IndexOfKey(m.matchedKey_);
   if (matched < 0) return -1;
-  if (table.road(matched).structure == kShielded) return matched;
+  if (IsShielded(table.road(matched))) return matched;
   int n = 0;
   for (int32_t e = table.road(matched).firstConnection; e >= 0 && n < kShieldedConnections;
        e = table.connection(e).next, ++n) {
-    if (table.road(table.connection(e).road).structure == kShielded) return matched;
+    if (IsShielded(table.road(table.connection(e).road))) return matched;
   }
   int32_t heading = m.current_.heading;
   if (m.fixes_.count() > 3 && m.fixes_.fix(2).status == 'A') heading = m.fixes_.fix(2).heading;

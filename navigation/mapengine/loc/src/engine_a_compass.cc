@@ -10,7 +10,7 @@ int32_t EngineA::CompassStep(Positioning& m, int32_t result) {
   if (sample == nullptr) return result;
   const int32_t matched = m.table_.IndexOfKey(m.matchedKey_);
   const CompassHeading::Car car{m.currentSpeed_, m.params_[kParamCompassSpeed - 1],
-                                matched >= 0 && m.table_.road(matched).structure == kShieldedStructure};
+                                matched >= 0 && IsShielded(m.table_.road(matched))};
   int32_t heading = 0;
   if (!compass_.Take(sample->compass, car, &heading)) return result;
   m.display_.heading = heading;

@@ -75,23 +75,21 @@ constexpr int kFastRejoinSteps = 9;
 constexpr double kRoadLeftSteady = 70, kRoadLeftUnsteady = 200;
 constexpr int kRoadLeftSteadyFixes = 5;
 
-Point At(const GpsFix& f) { return {f.x, f.y}; }
 // Milliseconds from one time stamp to a later one, without overflow.
 int64_t MsBetween(int32_t from, int32_t to) { return static_cast<int64_t>(to) - from; }
-bool Placed(const GpsFix& f) { return f.x > 0 && f.y > 0; }
-bool Valid(const GpsFix& f) { return f.status == 'A' && Placed(f); }
+bool Valid(const GpsFix& f) { return f.status == 'A' && HasPosition(f); }
 
 // The side of b seen from a against heading: 1 right (sectors 0, 1 and 7),
-// -1 left (3, 4 and 5), 0 ahead, behind or on a. These are the sectors of
-// Sector, but a point straight across an east-west or north-south road
-// shares a coordinate with its foot, and there Sector tells no side.
-constexpr int32_t kSideBin = 2250;
-constexpr int kRightBinsBelow = 3, kLeftBinsFrom = 5, kLeftBinsTo = 10, kRightBinsFrom = 13;
+// -1 left (3, 4 and 5), 0 ahead, behind or on a. Sector itself tells no side
+// where b shares a coordinate with a, as a point straight across an
+// east-west or north-south road does with its foot: the octant still does.
 int SideOf(Point a, int32_t heading, Point b) {
   if (a == b) return 0;
-  const int bin = Normalise(Bearing(a, b) - heading + kQuarterTurn) / kSideBin;
-  if (bin < kRightBinsBelow || bin >= kRightBinsFrom) return 1;
-  return bin >= kLeftBinsFrom && bin <= kLeftBinsTo ? -1 : 0;
+  switch (Octant(a, heading, b)) {
+    case 0: case 1: case 7: return 1;
+    case 3: case 4: case 5: return -1;
+    default: return 0;
+  }
 }
 
 // Fixes 0 to run-1 valid, with headings, at least minSpeed; the heading
@@ -112,7 +110,7 @@ bool FixesAgree(const FixHistory& f, int run, int32_t minSpeed, int32_t turn, in
 
 double FixSteps(const FixHistory& f, int run) {
   double sum = 0;
-  for (int i = 0; i + 1 < run; ++i) sum += DistanceReal(At(f.fix(i + 1)), At(f.fix(i)));
+  for (int i = 0; i + 1 < run; ++i) sum += DistanceReal(PositionOf(f.fix(i + 1)), PositionOf(f.fix(i)));
   return sum;
 }
 
@@ -142,7 +140,7 @@ bool EngineB::GpsJump(Positioning& m) {
   const GpsFix& f0 = f.fix(0);
   bool moved = false;
   if (Valid(f0) && f0.heading >= 0 && f0.speed > 0 && MsBetween(f0.time, newestOdometerTime_) < kGpsJumpAge &&
-      DistanceReal({m.current_.x, m.current_.y}, At(f0)) > kGpsJumpDistance) {
+      DistanceReal({m.current_.x, m.current_.y}, PositionOf(f0)) > kGpsJumpDistance) {
     // The road and the track behind are of no use there: drive on free.
     Place(-1);
     m.matchedKey_ = 0;
@@ -186,7 +184,7 @@ void EngineB::GpsCorrection(Positioning& m, int32_t type) {
 // The car 1 m ahead of fix 0 along its heading, free, shown there.
 void EngineB::ResetToFix(Positioning& m) {
   const GpsFix& f0 = m.fixes_.fix(0);
-  const Point p = Move(At(f0), kResetAhead, f0.heading);
+  const Point p = Move(PositionOf(f0), kResetAhead, f0.heading);
   m.current_ = {p.x, p.y, f0.heading};
   m.display_ = m.current_;
   fractionX_ = fractionY_ = 0;
@@ -201,7 +199,7 @@ void EngineB::ResetToFix(Positioning& m) {
 // Fixes far from the car that agree with one another reset it onto them.
 bool EngineB::FarFixReset(Positioning& m) {
   const FixHistory& f = m.fixes_;
-  const double away = DistanceReal({m.current_.x, m.current_.y}, At(f.fix(0)));
+  const double away = DistanceReal({m.current_.x, m.current_.y}, PositionOf(f.fix(0)));
   const bool far = f.count() >= kFarFixes && away >= kFarDistance &&
                    FixesAgree(f, kFarRun, kFarSpeed, kFarTurnSum, kFarTurnSum) && FixSteps(f, kFarRun) >= kFarSteps;
   const bool near = f.count() > kNearFixes && away >= kNearDistance &&
@@ -219,16 +217,16 @@ bool EngineB::SteadyFixes(Positioning& m) {
   for (int i = 0; i + 1 < kSteadyRun; ++i) {
     const GpsFix& a = f.fix(i);
     const GpsFix& b = f.fix(i + 1);
-    const double step = Distance(At(b), At(a));
+    const double step = Distance(PositionOf(b), PositionOf(a));
     const double expected = a.speed / kSpeedToStep;
-    if (std::abs(Turn(Bearing(At(b), At(a)), a.heading)) > kSteadyTurn || step < kStepLow * expected ||
+    if (std::abs(Turn(Bearing(PositionOf(b), PositionOf(a)), a.heading)) > kSteadyTurn || step < kStepLow * expected ||
         step > kStepHigh * expected) {
       return false;
     }
   }
   const GpsFix& f0 = f.fix(0);
   const double ahead = m.mode_ == kOneMetreAheadMode ? 1 : f0.speed / kSpeedToStep;
-  const Point p = Move(At(f0), ahead, f0.heading);
+  const Point p = Move(PositionOf(f0), ahead, f0.heading);
   m.current_ = {p.x, p.y, f0.heading};
   fractionX_ = fractionY_ = 0;
   lastCorrectionTime_ = f0.time;
@@ -244,7 +242,7 @@ void EngineB::SidePulseCorrection(const Positioning& m) {
   if (f.count() <= kSideFixes) return;
   const GpsFix& f0 = f.fix(0);
   const Point here{m.current_.x, m.current_.y};
-  const int sector = Sector(here, m.current_.heading, At(f0));
+  const int sector = Sector(here, m.current_.heading, PositionOf(f0));
   std::rotate(gps_.sectors.rbegin(), gps_.sectors.rbegin() + 1, gps_.sectors.rend());
   gps_.sectors[0] = sector;
   gps_.sectorCount = std::min(gps_.sectorCount + 1, GpsRuleState::kSectors);
@@ -252,7 +250,7 @@ void EngineB::SidePulseCorrection(const Positioning& m) {
       std::any_of(gps_.sectors.begin(), gps_.sectors.end(), [&](int s) { return s != sector; })) {
     return;
   }
-  const int32_t d = Distance(here, At(f0));
+  const int32_t d = Distance(here, PositionOf(f0));
   if (d < kSideDistance || m.currentSpeed_ < kSideSpeed) return;
   if (sector >= 1 && sector <= 3) pulseCorrection_ = 1;
   if (sector >= 5 && sector <= 7 && f0.speed > 0 && f0.speed < static_cast<int64_t>(d) / 2 * 360) pulseCorrection_ = -1;
@@ -273,7 +271,7 @@ bool EngineB::TurnedAwayFromRoad(Positioning& m) {
   const Point matched{t.matched.x, t.matched.y};
   if (std::abs(Turn(t.reckoned.heading, t.matched.heading)) <= kTurnedAway ||
       std::abs(Turn(f0.heading, t.matched.heading)) > kFixAlongRoad ||
-      DistanceReal(At(f0), matched) >= DistanceReal({t.reckoned.x, t.reckoned.y}, matched)) {
+      DistanceReal(PositionOf(f0), matched) >= DistanceReal({t.reckoned.x, t.reckoned.y}, matched)) {
     return false;
   }
   m.current_ = {f0.x, f0.y, f0.heading};
@@ -289,12 +287,12 @@ bool EngineB::DriftedAcrossRoad(Positioning& m) {
   const FixHistory& f = m.fixes_;
   if (f.count() <= kDriftFixes || static_cast<int>(track_.size()) <= kDriftTrack) return false;
   const GpsFix& f1 = f.fix(1);
-  if (!Placed(f1) || f1.speed <= kDriftSpeed) return false;
+  if (!HasPosition(f1) || f1.speed <= kDriftSpeed) return false;
   TrackRecord& t = track_.front();
   const Point matched{t.matched.x, t.matched.y}, reckoned{t.reckoned.x, t.reckoned.y};
   if (Distance(reckoned, matched) <= kDriftDistance) return false;
   const int car = SideOf(matched, t.segmentBearing, reckoned);
-  if (car == 0 || SideOf(matched, t.segmentBearing, At(f1)) != -car) return false;
+  if (car == 0 || SideOf(matched, t.segmentBearing, PositionOf(f1)) != -car) return false;
   const Point half = Midpoint(reckoned, matched);
   const Point p = Shifted({m.current_.x, m.current_.y}, reckoned, half);
   m.current_.x = p.x;
@@ -320,17 +318,17 @@ void EngineB::PullTowardsFix(Positioning& m) {
   if (std::fabs(FixSteps(f, kPullRun) - speeds) > kPullAgreement * speeds) return;
   const GpsFix& f0 = f.fix(0);
   for (const Point& p : kPullExcluded) {
-    const int32_t d = Distance(At(f0), p);
+    const int32_t d = Distance(PositionOf(f0), p);
     if (d >= kExcludedNear && d <= kExcludedFar) return;
   }
   Point from{m.current_.x, m.current_.y};
   if (!track_.empty()) from = {track_.front().matched.x, track_.front().matched.y};
-  const int32_t d = Distance(from, At(f0));
+  const int32_t d = Distance(from, PositionOf(f0));
   if (d > kPullMin) {
-    Point to = At(f0);
+    Point to = PositionOf(f0);
     if (d <= kPullToFix) {
       const int32_t step = d >= kPullThird ? d / 3 : d >= kPullFour ? kPullFar : kPullNear;
-      PointAlong(from, At(f0), step, &to);
+      PointAlong(from, PositionOf(f0), step, &to);
     }
     const Point p = Shifted({m.current_.x, m.current_.y}, from, to);
     m.current_.x = p.x;
@@ -365,12 +363,12 @@ bool EngineB::GpsResetTest(Positioning& m) {
     if (newer < kResetTestWait) return false;
     if (newer > kResetTestRestart) records.clear();
   }
-  if (Distance({m.current_.x, m.current_.y}, At(f0)) <= kResetTestAway) return false;
+  if (Distance({m.current_.x, m.current_.y}, PositionOf(f0)) <= kResetTestAway) return false;
   const Candidate* nearest = nullptr;
   double best = 0;
   for (const ScoredCandidate& e : list.scored()) {
     const Candidate& c = list.candidates()[e.candidate];
-    const double d = DistanceReal(c.foot, At(f0));
+    const double d = DistanceReal(c.foot, PositionOf(f0));
     if (nearest == nullptr || d < best) {
       nearest = &c;
       best = d;

@@ -15,37 +15,34 @@ constexpr int32_t kExtrapolationReach = 250, kExtrapolationStep = 50;  // metres
 constexpr int kHeadingFixes = 7;         // fixes 0 to 7
 constexpr int32_t kHeadingSpeed = 800;
 
-Point FixPoint(const GpsFix& f) { return {f.x, f.y}; }
-bool Placed(const GpsFix& f) { return f.x > 0 && f.y > 0; }
-
 }  // namespace
 
 void CorrectFixJump(const FixHistory& fixes, MatchRecord& record) {
   if (fixes.count() <= kJumpFixes || fixes.fix(0).speed <= kJumpSpeed) return;
   const GpsFix &f0 = fixes.fix(0), &f1 = fixes.fix(1), &f2 = fixes.fix(2);
-  if (!Placed(f0) || !Placed(f1) || !Placed(f2)) return;
+  if (!HasPosition(f0) || !HasPosition(f1) || !HasPosition(f2)) return;
   if (f0.time - f1.time > kJumpGap || f1.time - f2.time > kJumpGap) return;
-  const int32_t r = Distance(FixPoint(f1), FixPoint(f2));
-  if (Distance(FixPoint(f0), FixPoint(f1)) <= kJumpRatio * r) return;
-  record.fix = Move(FixPoint(f1), 2.0 * r, Bearing(FixPoint(f2), FixPoint(f1)));
+  const int32_t r = Distance(PositionOf(f1), PositionOf(f2));
+  if (Distance(PositionOf(f0), PositionOf(f1)) <= kJumpRatio * r) return;
+  record.fix = Move(PositionOf(f1), 2.0 * r, Bearing(PositionOf(f2), PositionOf(f1)));
 }
 
 void ExtrapolateFix(const FixHistory& fixes, MatchRecord& record) {
   if (record.done != 0 || record.fixSpeed < kExtrapolationSpeed || fixes.count() <= kExtrapolationFixes) return;
   for (int i = 0; i <= kExtrapolationFixes; ++i) {
-    if (!Placed(fixes.fix(i)) || fixes.fix(i).time <= 0) return;
+    if (!HasPosition(fixes.fix(i)) || fixes.fix(i).time <= 0) return;
   }
   for (int i = 0; i < kExtrapolationFixes; ++i) {
-    if (Distance(FixPoint(fixes.fix(i)), FixPoint(fixes.fix(i + 1))) == 0) return;
+    if (Distance(PositionOf(fixes.fix(i)), PositionOf(fixes.fix(i + 1))) == 0) return;
   }
-  const Point from = FixPoint(fixes.fix(kExtrapolationFixes));
-  const int32_t a = Distance(from, FixPoint(fixes.fix(0)));
-  const int32_t b = Distance(from, FixPoint(fixes.fix(1)));
-  const int32_t c = Distance(from, FixPoint(fixes.fix(2)));
+  const Point from = PositionOf(fixes.fix(kExtrapolationFixes));
+  const int32_t a = Distance(from, PositionOf(fixes.fix(0)));
+  const int32_t b = Distance(from, PositionOf(fixes.fix(1)));
+  const int32_t c = Distance(from, PositionOf(fixes.fix(2)));
   if (a > kExtrapolationReach || a - b > kExtrapolationStep || b - c > kExtrapolationStep) return;
-  const int32_t b0 = Bearing(from, FixPoint(fixes.fix(0)));
-  const int32_t b1 = Bearing(from, FixPoint(fixes.fix(1)));
-  const int32_t b2 = Bearing(from, FixPoint(fixes.fix(2)));
+  const int32_t b0 = Bearing(from, PositionOf(fixes.fix(0)));
+  const int32_t b1 = Bearing(from, PositionOf(fixes.fix(1)));
+  const int32_t b2 = Bearing(from, PositionOf(fixes.fix(2)));
   record.fix = Move(from, a + (a - c) / 2, Normalise(b0 + Turn(Turn(b0, b1), Turn(b1, b2))));
 
   if (fixes.count() <= kHeadingFixes) return;

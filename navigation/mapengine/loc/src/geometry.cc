@@ -185,6 +185,10 @@ int32_t CrossTrack(Point a, int32_t heading, Point b) {
 
 int Sector(Point a, int32_t heading, Point b) {
   if (a.x == b.x || a.y == b.y) return -1;
+  return Octant(a, heading, b);
+}
+
+int Octant(Point a, int32_t heading, Point b) {
   return kSectors[Normalise(Bearing(a, b) - heading + kQuarterTurn) / kSectorWidth];
 }
 

@@ -127,8 +127,7 @@ int32_t RingCentre(const RoadTable& table, Point car, int32_t radius, RingFeet f
 int32_t NearestShielded(const RoadTable& table, Point p, int32_t heading, int32_t radius) {
   int32_t found = -1;
   int64_t bestScore = INT64_MAX;
-  auto shielded = [](const Road& r) { return r.structure == kShieldedStructure; };
-  ForEachSegment(table, shielded, [&](int32_t road, Point a, Point b) {
+  ForEachSegment(table, IsShielded, [&](int32_t road, Point a, Point b) {
     const int32_t d = SegmentDistance(p, a, b, false);
     if (d > radius) return;
     const uint8_t direction = table.road(road).direction;

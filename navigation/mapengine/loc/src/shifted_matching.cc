@@ -22,8 +22,6 @@ constexpr SearchSet kShiftedSet{100, 9000, {500, 3, 500, 0, 7500, 7500}};
 Point ShiftPlus(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 Point ShiftMinus(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 
-bool IsShielded(const Road& r) { return r.structure == kShieldedStructure; }
-
 int ConnectionsOfKey(const RoadTable& table, int32_t key) {
   const int32_t road = table.IndexOfKey(key);
   return road < 0 ? 0 : table.ConnectionCount(road);

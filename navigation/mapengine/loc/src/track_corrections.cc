@@ -197,7 +197,7 @@ void EngineB::ShieldedSnap(Positioning& m) {
   const int32_t road = m.table_.IndexOfKey(newest.roadKey);
   if (road < 0) return;
   const Road& r = m.table_.road(road);
-  if (r.structure != kShieldedStructure || newest.segment < 0 || newest.segment + 1 >= r.pointCount) return;
+  if (!IsShielded(r) || newest.segment < 0 || newest.segment + 1 >= r.pointCount) return;
   const Point here{m.current_.x, m.current_.y};
   if (Distance(here, r.points[0]) <= kShieldedFromFirst || Distance(here, r.points[r.pointCount - 1]) <= kShieldedFromLast ||
       Distance(here, corrections_.lastTrack) <= kShieldedSpacing ||

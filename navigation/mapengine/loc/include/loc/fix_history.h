@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "loc/geometry.h"
 #include "loc/sample_store.h"
 
 namespace loc {
@@ -28,6 +29,9 @@ struct GpsFix {
   int32_t compassAzimuth;  // kept from the fix before
   int32_t time;            // of the sample that opened the fix; 0 = none yet
 };
+
+inline bool HasPosition(const GpsFix& f) { return f.x > 0 && f.y > 0; }
+inline Point PositionOf(const GpsFix& f) { return {f.x, f.y}; }
 
 class FixHistory {
  public:

@@ -80,5 +80,8 @@ int32_t CrossTrack(Point a, int32_t heading, Point b);
 // right and left, 0 and 4 right and left, 5 to 7 behind; -1 when a and b share
 // a coordinate.
 int Sector(Point a, int32_t heading, Point b);
+// The same octant also where a and b share a coordinate (the bearing still
+// tells it there); a == b is octant 2 (bearing 0 counts as straight east).
+int Octant(Point a, int32_t heading, Point b);
 
 }  // namespace loc

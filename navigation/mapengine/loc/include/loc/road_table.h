@@ -46,6 +46,8 @@ struct Road {
   int32_t firstConnection;  // index of the list's first entry, -1 when none
 };
 
+inline bool IsShielded(const Road& r) { return r.structure == kShieldedStructure; }
+
 struct Connection {
   int32_t road;  // the neighbour's index
   int32_t code;  // ConnectionCode
