@@ -1,13 +1,15 @@
 // Verification report over speakers the model resources were not trained
 // on: false acceptance and false rejection at the engine's threshold (0),
 // the equal error rate, and how often the enrolled speaker saying another
-// phrase or the phrase reordered is refused. Not a benchmark and not a test:
-// run it by hand after training resources.
+// phrase or the phrase reordered is refused; for the held-out panel, then for
+// a second panel of the same variants on other voices, which shows whether a
+// choice made while watching the first holds for other speakers. Not a
+// benchmark and not a test: run it by hand after training resources.
 //
 //   voxprint_verification_report [resource folder] [speakers]
 //
 // The folder holds vxUBMRes and vxHMMRes (default: the build's trained
-// resources); `speakers` takes only the first ones of the held-out list.
+// resources); `speakers` takes only the first ones of each panel.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +41,21 @@ void PrintScores(const char* what, std::vector<double> scores) {
               scores[scores.size() / 2], scores.back());
 }
 
+void PrintPanel(const char* name, const std::vector<std::string>& speakers, const voxtest::TrialFigures& f) {
+  std::printf("%s panel\n", name);
+  for (const std::string& note : f.notes) std::printf("  %s\n", note.c_str());
+  std::printf("speakers enrolled: %d of %zu\n", f.enrolled, speakers.size());
+  std::printf("false rejection at 0: %d of %d (%.2f %%)\n", f.falseRejections, f.genuine,
+              Percent(f.falseRejections, f.genuine));
+  std::printf("false acceptance at 0: %d of %d (%.2f %%)\n", f.falseAcceptances, f.impostor,
+              Percent(f.falseAcceptances, f.impostor));
+  PrintScores("genuine", f.genuineScores);
+  PrintScores("impostor", f.impostorScores);
+  std::printf("equal error rate: %.2f %% at a score of %.3f per frame\n", 100 * f.equalErrorRate, f.equalErrorScore);
+  std::printf("other or reordered phrase refused: %d of %d (%.2f %%)\n\n", f.otherPhraseRefused, f.otherPhrase,
+              Percent(f.otherPhraseRefused, f.otherPhrase));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,21 +66,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no resources in %s\n", folder.c_str());
     return 1;
   }
-  voxtest::TrialPlan plan;
-  plan.speakers = voxtest::HeldOutSpeakers();
-  if (argc > 2) plan.speakers.resize(std::min(plan.speakers.size(), static_cast<size_t>(std::atoi(argv[2]))));
-  const voxtest::TrialFigures f = voxtest::RunTrial(background, phrase, plan);
-  for (const std::string& note : f.notes) std::printf("  %s\n", note.c_str());
-  std::printf("resources: %s\n", folder.c_str());
-  std::printf("speakers enrolled: %d of %zu\n", f.enrolled, plan.speakers.size());
-  std::printf("false rejection at 0: %d of %d (%.2f %%)\n", f.falseRejections, f.genuine,
-              Percent(f.falseRejections, f.genuine));
-  std::printf("false acceptance at 0: %d of %d (%.2f %%)\n", f.falseAcceptances, f.impostor,
-              Percent(f.falseAcceptances, f.impostor));
-  PrintScores("genuine", f.genuineScores);
-  PrintScores("impostor", f.impostorScores);
-  std::printf("equal error rate: %.2f %% at a score of %.3f per frame\n", 100 * f.equalErrorRate, f.equalErrorScore);
-  std::printf("other or reordered phrase refused: %d of %d (%.2f %%)\n", f.otherPhraseRefused, f.otherPhrase,
-              Percent(f.otherPhraseRefused, f.otherPhrase));
+  std::printf("resources: %s\n\n", folder.c_str());
+  const struct {
+    const char* name;
+    const std::vector<std::string>& speakers;
+  } panels[] = {{"held-out", voxtest::HeldOutSpeakers()}, {"other-accent", voxtest::OtherAccentSpeakers()}};
+  for (const auto& panel : panels) {
+    voxtest::TrialPlan plan;
+    plan.speakers = panel.speakers;
+    if (argc > 2) plan.speakers.resize(std::min(plan.speakers.size(), static_cast<size_t>(std::atoi(argv[2]))));
+    PrintPanel(panel.name, plan.speakers, voxtest::RunTrial(background, phrase, plan));
+  }
   return 0;
 }

@@ -44,18 +44,21 @@ TEST(VerificationTrial, HeldOutSpeakersAreToldApartAndOtherPhrasesRefused) {
 }
 
 // espeak-ng speaks a variant given with some forms of a voice as the plain
-// voice ("en-gb+m2" as "en-gb"): every held-out speaker must sound unlike its
-// plain voice and unlike every other held-out speaker, or a trial would pit a
-// voice against itself.
+// voice ("en-gb+m2" as "en-gb"): every speaker of a held-out panel must sound
+// unlike its plain voice and unlike every other speaker of its panel, or a
+// trial would pit a voice against itself.
 TEST(VerificationTrial, HeldOutSpeakersAreDistinctVoices) {
-  std::map<std::vector<int16_t>, std::string> seen;
-  for (const std::string& speaker : HeldOutSpeakers()) {
-    const std::string plain = speaker.substr(0, speaker.find('+'));
-    const std::vector<int16_t> take = Speak({kTrainedPhrase, speaker.c_str(), 150}, 16000, kTakePadMs);
-    ASSERT_FALSE(take.empty()) << speaker;
-    EXPECT_NE(take, Speak({kTrainedPhrase, plain.c_str(), 150}, 16000, kTakePadMs)) << speaker << " speaks as " << plain;
-    const auto [at, isNew] = seen.emplace(take, speaker);
-    EXPECT_TRUE(isNew) << speaker << " speaks as " << at->second;
+  for (const std::vector<std::string>* panel : {&HeldOutSpeakers(), &OtherAccentSpeakers()}) {
+    std::map<std::vector<int16_t>, std::string> seen;
+    for (const std::string& speaker : *panel) {
+      const std::string plain = speaker.substr(0, speaker.find('+'));
+      const std::vector<int16_t> take = Speak({kTrainedPhrase, speaker.c_str(), 150}, 16000, kTakePadMs);
+      ASSERT_FALSE(take.empty()) << speaker;
+      EXPECT_NE(take, Speak({kTrainedPhrase, plain.c_str(), 150}, 16000, kTakePadMs))
+          << speaker << " speaks as " << plain;
+      const auto [at, isNew] = seen.emplace(take, speaker);
+      EXPECT_TRUE(isNew) << speaker << " speaks as " << at->second;
+    }
   }
 }
 

@@ -60,6 +60,20 @@ inline const std::vector<std::string>& HeldOutSpeakers() {
   return speakers;
 }
 
+// A second panel of the same held-out variants, each on another English voice
+// than above and beside other variants there, so never trained on either:
+// whether a choice made while watching the first panel holds for other
+// speakers.
+inline const std::vector<std::string>& OtherAccentSpeakers() {
+  static const std::vector<std::string> speakers = {
+      "en-us+m2",          "en-gb-scotland+max", "en-gb-scotland+f5",      "en-gb-x-gbclan+paul",
+      "en-gb-x-gbclan+Andy", "en-gb-x-rp+steph2", "en-gb-x-rp+Annie",       "en-gb-x-gbcwmd+travis",
+      "en-gb-x-gbcwmd+belinda", "en-029+iven2",   "en-029+david",           "en-us-nyc+edward2",
+      "en-us-nyc+john",    "en+shelby",          "en+linda",               "en-us+Mario",
+  };
+  return speakers;
+}
+
 // Damaged or mismatching resources and what the engine answers: VoxInit's
 // code, and, when the engine starts, an enrol step's code.
 struct FailingResource {
