@@ -1,7 +1,6 @@
 // Stands in the shipped library for middleware parts not built yet: each
-// answers as its part does before it starts (no view, no
-// phrase tables, no guide road list, no probe buffer). What a caller asks to
-// be filled is left as the caller set it.
+// answers as its part does before it starts (no view, no guide road list, no
+// probe buffer). What a caller asks to be filled is left as the caller set it.
 #include "guidemid/mid_pending_parts.h"
 
 extern "C" {
@@ -18,8 +17,6 @@ void MidView_GetSavedCar(int32_t*, int32_t*, int32_t*, int32_t*) {}
 int32_t MidView_IsGlPath(void) { return 0; }
 int32_t MidView_GetRememberedScaleLevel(void) { return -1; }
 void MidMap_SetOriginCCP(int32_t, int32_t, int32_t) {}
-void MidText_InitPhrases(void) {}
-void MidText_SelectLanguage(int32_t) {}
 void MidGuide_MarkRoadListDirty(void) {}
 void MidProbe_EnableList(int32_t) {}
 

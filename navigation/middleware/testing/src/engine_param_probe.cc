@@ -11,6 +11,27 @@
 #include "mapengine/mapengine_wrn.h"
 #include "midtest/doubles.h"
 
+namespace midtest {
+namespace {
+
+struct EngineAnswers {
+  std::map<int32_t, int32_t> safety;
+  std::optional<tagMEKLOCSTORAGE> locStorage;
+};
+
+EngineAnswers& Answers() {
+  static EngineAnswers answers;
+  return answers;
+}
+
+}  // namespace
+
+std::map<int32_t, int32_t>& SafetyParams() { return Answers().safety; }
+std::optional<tagMEKLOCSTORAGE>& LocStorage() { return Answers().locStorage; }
+void ResetEngines() { Answers() = EngineAnswers{}; }
+
+}  // namespace midtest
+
 extern "C" {
 
 int __real_MEK_SetParam(uint32_t id, intptr_t value);

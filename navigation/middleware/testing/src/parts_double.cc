@@ -74,8 +74,6 @@ void MidView_GetSavedCar(int32_t* x, int32_t* y, int32_t* heading, int32_t* extr
 int32_t MidView_IsGlPath(void) { return PartsNow().glPath; }
 int32_t MidView_GetRememberedScaleLevel(void) { return PartsNow().rememberedScaleLevel; }
 void MidMap_SetOriginCCP(int32_t x, int32_t y, int32_t heading) { RecordCall("MidMap_SetOriginCCP", x, y, heading); }
-void MidText_InitPhrases(void) { RecordCall("MidText_InitPhrases"); }
-void MidText_SelectLanguage(int32_t language) { RecordCall("MidText_SelectLanguage", language); }
 void MidGuide_MarkRoadListDirty(void) { RecordCall("MidGuide_MarkRoadListDirty"); }
 void MidProbe_EnableList(int32_t enable) { RecordCall("MidProbe_EnableList", enable); }
 

@@ -1,9 +1,9 @@
 // What the configuration and the parameter registry call of middleware parts
-// that are not built yet: the map view, the phrase tables,
-// the guide road list and the probe buffer. The shipped library links the
-// stand-ins of pending/parts.cc (each answers as its part does before it
-// starts), the tests a recording double. A part that lands moves its lines
-// into its own header and deletes its stand-in and its share of the double.
+// that are not built yet: the map view, the guide road list and the probe
+// buffer. The shipped library links the stand-ins of pending/parts.cc (each
+// answers as its part does before it starts), the tests a recording double.
+// A part that lands moves its lines into its own header and deletes its
+// stand-in and its share of the double.
 #pragma once
 
 #include <stdint.h>
@@ -31,10 +31,6 @@ int32_t MidView_IsGlPath(void);
 int32_t MidView_GetRememberedScaleLevel(void);
 // Moves the origin and the car.
 void MidMap_SetOriginCCP(int32_t x, int32_t y, int32_t heading);
-
-// Phrase tables: fill them, and select language 0, 1 or 2 (others: 2).
-void MidText_InitPhrases(void);
-void MidText_SelectLanguage(int32_t language);
 
 // The cached guide road list is fetched again at its next use.
 void MidGuide_MarkRoadListDirty(void);

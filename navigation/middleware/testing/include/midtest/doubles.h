@@ -1,6 +1,5 @@
 // Link-seam test doubles for libguidemid's tests, never shipped: engine
-// answers the tests script, the drawing engine (the QRE_ recorder of
-// qre_recorder.h) and the middleware parts not built yet
+// answers the tests script and the middleware parts not built yet
 // (guidemid/mid_pending_parts.h). Each records its calls and answers from
 // what the test scripts here. Engine parameters are the real engine's; the
 // ones the middleware sets are recorded on their way there
@@ -31,11 +30,6 @@ std::map<int32_t, int32_t>& SafetyParams();
 // The positioning storage record MEK_LOC_GetStorage reports when one is
 // scripted here; otherwise the real engine's.
 std::optional<tagMEKLOCSTORAGE>& LocStorage();
-
-// The QRE_ recorder: parameters set (by id) and the 128 advance widths
-// QRE_GetParam(13) copies (width of character c is 1000 + c at first).
-std::map<int32_t, intptr_t>& DrawParams();
-int32_t (&AdvanceWidths())[128];
 
 // The middleware parts double: view settings (unknown ids answer -1), the
 // car the view keeps, the GL flag, the remembered scale level (-1 none), the
