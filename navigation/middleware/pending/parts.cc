@@ -16,6 +16,10 @@ void MidView_GetDayNightMode(int32_t*) {}
 void MidView_GetSavedCar(int32_t*, int32_t*, int32_t*, int32_t*) {}
 int32_t MidView_IsGlPath(void) { return 0; }
 int32_t MidView_GetRememberedScaleLevel(void) { return -1; }
+uint16_t MidView_GetColor(int32_t, int32_t) { return 0; }
+int32_t MidView_GetWidth(int32_t, int32_t) { return 0; }
+MidBitmap* MidView_GetFrameBitmap(void) { return nullptr; }
+int32_t MidView_IsNight(void) { return 0; }
 void MidMap_SetOriginCCP(int32_t, int32_t, int32_t) {}
 void MidGuide_MarkRoadListDirty(void) {}
 void MidProbe_EnableList(int32_t) {}

@@ -13,6 +13,10 @@ struct PartsState {
   int32_t glPath = 0;
   int32_t rememberedScaleLevel = -1;
   int32_t dayNightWord = 0;
+  std::function<uint16_t(int32_t, int32_t)> colours = [](int32_t, int32_t) -> uint16_t { return 0; };
+  std::function<int32_t(int32_t, int32_t)> widths = [](int32_t, int32_t) { return 0; };
+  MidBitmap* frame = nullptr;
+  int32_t night = 0;
 };
 
 PartsState& PartsNow() {
@@ -28,6 +32,10 @@ bool& ViewExists() { return PartsNow().viewExists; }
 int32_t& GlPath() { return PartsNow().glPath; }
 int32_t& RememberedScaleLevel() { return PartsNow().rememberedScaleLevel; }
 int32_t& DayNightWord() { return PartsNow().dayNightWord; }
+std::function<uint16_t(int32_t, int32_t)>& ThemeColours() { return PartsNow().colours; }
+std::function<int32_t(int32_t, int32_t)>& ThemeWidths() { return PartsNow().widths; }
+MidBitmap*& ViewFrameBitmap() { return PartsNow().frame; }
+int32_t& ViewNight() { return PartsNow().night; }
 void ResetParts() { PartsNow() = PartsState{}; }
 
 }  // namespace midtest
@@ -73,6 +81,10 @@ void MidView_GetSavedCar(int32_t* x, int32_t* y, int32_t* heading, int32_t* extr
 
 int32_t MidView_IsGlPath(void) { return PartsNow().glPath; }
 int32_t MidView_GetRememberedScaleLevel(void) { return PartsNow().rememberedScaleLevel; }
+uint16_t MidView_GetColor(int32_t themeClass, int32_t slot) { return PartsNow().colours(themeClass, slot); }
+int32_t MidView_GetWidth(int32_t themeClass, int32_t slot) { return PartsNow().widths(themeClass, slot); }
+MidBitmap* MidView_GetFrameBitmap(void) { return PartsNow().frame; }
+int32_t MidView_IsNight(void) { return PartsNow().night; }
 void MidMap_SetOriginCCP(int32_t x, int32_t y, int32_t heading) { RecordCall("MidMap_SetOriginCCP", x, y, heading); }
 void MidGuide_MarkRoadListDirty(void) { RecordCall("MidGuide_MarkRoadListDirty"); }
 void MidProbe_EnableList(int32_t enable) { RecordCall("MidProbe_EnableList", enable); }

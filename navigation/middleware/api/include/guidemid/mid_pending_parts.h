@@ -10,6 +10,8 @@
 
 #include "navi/mek_view_records.h"
 
+struct MidBitmap;
+
 extern "C" {
 
 // View: screen layout and sizes of the three view layers, font sizes, the
@@ -29,6 +31,13 @@ void MidView_GetDayNightMode(int32_t* record);
 void MidView_GetSavedCar(int32_t* x, int32_t* y, int32_t* heading, int32_t* extra);
 int32_t MidView_IsGlPath(void);
 int32_t MidView_GetRememberedScaleLevel(void);
+// The theme at the current scale level: colour slot (0-11) of a class as
+// RGB565, and the signed width byte of a class's entry; the view's frame
+// bitmap (null while there is no view) and its night flag.
+uint16_t MidView_GetColor(int32_t themeClass, int32_t slot);
+int32_t MidView_GetWidth(int32_t themeClass, int32_t slot);
+MidBitmap* MidView_GetFrameBitmap(void);
+int32_t MidView_IsNight(void);
 // Moves the origin and the car.
 void MidMap_SetOriginCCP(int32_t x, int32_t y, int32_t heading);
 

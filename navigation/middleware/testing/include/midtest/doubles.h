@@ -7,12 +7,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "navi/mek_loc_records.h"
+
+struct MidBitmap;
 
 namespace midtest {
 
@@ -43,5 +46,12 @@ bool& ViewExists();
 int32_t& GlPath();
 int32_t& RememberedScaleLevel();
 int32_t& DayNightWord();
+// The theme the view answers with (colour slot and width byte by theme class;
+// both 0 unless scripted), the view's frame bitmap (null: no view) and its
+// night flag.
+std::function<uint16_t(int32_t themeClass, int32_t slot)>& ThemeColours();
+std::function<int32_t(int32_t themeClass, int32_t slot)>& ThemeWidths();
+MidBitmap*& ViewFrameBitmap();
+int32_t& ViewNight();
 
 }  // namespace midtest
