@@ -21,6 +21,16 @@ int32_t MidView_GetWidth(int32_t, int32_t) { return 0; }
 MidBitmap* MidView_GetFrameBitmap(void) { return nullptr; }
 int32_t MidView_IsNight(void) { return 0; }
 void MidMap_SetOriginCCP(int32_t, int32_t, int32_t) {}
+int32_t MidView_InitSettings(void) { return 0; }
+void MidView_FreeSettings(void) {}
+void MidLoc_Startup(void) {}
+int32_t QZMIDMap_Startup(void) { return 0; }
+void MidMap_Cleanup(void) {}
+int32_t MidMap_CreateView(int32_t, MidBitmap*) { return 0; }
+void MidView_GetTexturePath(char* out) {
+  if (out != nullptr) out[0] = '\0';
+}
+int32_t QZMID_SetFreeCamera(int32_t) { return 0; }
 void MidGuide_MarkRoadListDirty(void) {}
 void MidProbe_EnableList(int32_t) {}
 

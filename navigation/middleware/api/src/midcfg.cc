@@ -115,12 +115,16 @@ void MidCfg_SaveHostItems(void) {
 
 int32_t MidCfg_Cleanup(void) {
   int32_t saved = MidCfg_SaveUserConfig();
+  MidCfg_Unload();
+  return saved;
+}
+
+void MidCfg_Unload(void) {
   MidParam_ResetWords();
   g_record.loaded = 0;
   g_hostFileOps = MidUserFileOps{};
   g_basePath[0] = '\0';
   g_record.tables = {};
-  return saved;
 }
 
 uint8_t* MidCfg_LiveBlock(void) { return g_record.live.data(); }

@@ -17,6 +17,8 @@ struct PartsState {
   std::function<int32_t(int32_t, int32_t)> widths = [](int32_t, int32_t) { return 0; };
   MidBitmap* frame = nullptr;
   int32_t night = 0;
+  int32_t mapStartup = 0;
+  int32_t mapCreateView = 1;
 };
 
 PartsState& PartsNow() {
@@ -36,6 +38,8 @@ std::function<uint16_t(int32_t, int32_t)>& ThemeColours() { return PartsNow().co
 std::function<int32_t(int32_t, int32_t)>& ThemeWidths() { return PartsNow().widths; }
 MidBitmap*& ViewFrameBitmap() { return PartsNow().frame; }
 int32_t& ViewNight() { return PartsNow().night; }
+int32_t& MapStartupResult() { return PartsNow().mapStartup; }
+int32_t& MapCreateViewResult() { return PartsNow().mapCreateView; }
 void ResetParts() { PartsNow() = PartsState{}; }
 
 }  // namespace midtest
@@ -86,6 +90,26 @@ int32_t MidView_GetWidth(int32_t themeClass, int32_t slot) { return PartsNow().w
 MidBitmap* MidView_GetFrameBitmap(void) { return PartsNow().frame; }
 int32_t MidView_IsNight(void) { return PartsNow().night; }
 void MidMap_SetOriginCCP(int32_t x, int32_t y, int32_t heading) { RecordCall("MidMap_SetOriginCCP", x, y, heading); }
+int32_t MidView_InitSettings(void) {
+  RecordCall("MidView_InitSettings");
+  return 0;
+}
+void MidView_FreeSettings(void) { RecordCall("MidView_FreeSettings"); }
+void MidLoc_Startup(void) { RecordCall("MidLoc_Startup"); }
+int32_t QZMIDMap_Startup(void) {
+  RecordCall("QZMIDMap_Startup");
+  return PartsNow().mapStartup;
+}
+void MidMap_Cleanup(void) { RecordCall("MidMap_Cleanup"); }
+int32_t MidMap_CreateView(int32_t hostValue, MidBitmap* frame) {
+  RecordCall("MidMap_CreateView", hostValue, frame == PartsNow().frame ? "frame" : "other");
+  return PartsNow().mapCreateView;
+}
+void MidView_GetTexturePath(char* out) { out[0] = '\0'; }
+int32_t QZMID_SetFreeCamera(int32_t on) {
+  RecordCall("QZMID_SetFreeCamera", on);
+  return 0;
+}
 void MidGuide_MarkRoadListDirty(void) { RecordCall("MidGuide_MarkRoadListDirty"); }
 void MidProbe_EnableList(int32_t enable) { RecordCall("MidProbe_EnableList", enable); }
 

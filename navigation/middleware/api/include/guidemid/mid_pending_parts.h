@@ -1,7 +1,8 @@
-// What the configuration and the parameter registry call of middleware parts
-// that are not built yet: the map view, the guide road list and the probe
-// buffer. The shipped library links the stand-ins of pending/parts.cc (each
-// answers as its part does before it starts), the tests a recording double.
+// What the configuration, the parameter registry and the start-up call of
+// middleware parts that are not built yet: the map view, the guide road list
+// and the probe buffer. The shipped library links the stand-ins of
+// pending/parts.cc (each answers as its part does before it starts), the
+// tests a recording double.
 // A part that lands moves its lines into its own header and deletes its
 // stand-in and its share of the double.
 #pragma once
@@ -40,6 +41,20 @@ MidBitmap* MidView_GetFrameBitmap(void);
 int32_t MidView_IsNight(void);
 // Moves the origin and the car.
 void MidMap_SetOriginCCP(int32_t x, int32_t y, int32_t heading);
+
+// Start-up and clean-up of the view: the settings table (0, or 2 out of
+// memory), positioning from the configured origin, the map part (0, 2 out of
+// memory, 3 theme failure) and its clean-up, the host's view over the frame
+// bitmap (1 created), the texture folder set by the host (empty when none),
+// and the free camera (0).
+int32_t MidView_InitSettings(void);
+void MidView_FreeSettings(void);
+void MidLoc_Startup(void);
+int32_t QZMIDMap_Startup(void);
+void MidMap_Cleanup(void);
+int32_t MidMap_CreateView(int32_t hostValue, MidBitmap* frame);
+void MidView_GetTexturePath(char* out);
+int32_t QZMID_SetFreeCamera(int32_t on);
 
 // The cached guide road list is fetched again at its next use.
 void MidGuide_MarkRoadListDirty(void);

@@ -53,5 +53,8 @@ std::function<uint16_t(int32_t themeClass, int32_t slot)>& ThemeColours();
 std::function<int32_t(int32_t themeClass, int32_t slot)>& ThemeWidths();
 MidBitmap*& ViewFrameBitmap();
 int32_t& ViewNight();
+// What the map part's start-up (0) and the host view's creation (1) answer.
+int32_t& MapStartupResult();
+int32_t& MapCreateViewResult();
 
 }  // namespace midtest
