@@ -10,6 +10,7 @@
 #include "guidemid/midgl.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midlog.h"
+#include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_rtic.h"
 

@@ -360,7 +360,7 @@ TEST_F(MidRegistryTest, MirrorsOfTheViewTheDrawingEngineAndTheSafetyAlerts) {
   const std::vector<Case> cases = {
       {0x0, &one, {"MidView_ApplyScreenSize(1)"}},
       {0x1, &two, {EngineCall(34, 2), "MidGuide_MarkRoadListDirty()"}},
-      {0x405, &two, {"MidView_ApplyFontSizes()"}},
+      {0x405, &two, {}},  // no view: no font sizes
       {0x409, &two, {EngineCall(67, 2)}},
       {0x409, &zero, {EngineCall(67, 0)}},
       {0x40c, &two, {"MidView_SetSetting(12,2)"}},

@@ -35,7 +35,10 @@ size_t IndexOf(const std::vector<std::string>& calls, const std::string& prefix)
   return static_cast<size_t>(found - calls.begin());
 }
 
-const std::vector<std::string> kChain = {"MidLoc_Startup", "MidView_InitSettings", "QZMIDMap_Startup",
+// The positioning start of the configuration below: mode 0, at the origin 0, 0.
+std::string Positioning() { return "MEK_LOC_Init(0,10,0,0,0,0)"; }
+
+const std::vector<std::string> kChain = {"MEK_LOC_Init", "MidView_InitSettings", "QZMIDMap_Startup",
                                          "QZMID_SetFreeCamera", "MidView_FreeSettings", "MidMap_Cleanup"};
 
 class MidStartupTest : public ::testing::Test {
@@ -72,7 +75,7 @@ TEST_F(MidStartupTest, StartsAndCleansUpTwiceInARow) {
     EXPECT_EQ(MidStartup_IsStarted(), 1);
     EXPECT_EQ(MidCfg_IsLoaded(), 1);
     EXPECT_EQ(Named(midtest::Calls(), kChain),
-              (std::vector<std::string>{"MidLoc_Startup()", "MidView_InitSettings()", "QZMIDMap_Startup()",
+              (std::vector<std::string>{Positioning(), "MidView_InitSettings()", "QZMIDMap_Startup()",
                                         "QZMID_SetFreeCamera(0)"}));
     // The real engine runs on the configured folders with the pushed values.
     EXPECT_EQ(MEK_GetParam(8), 9);
@@ -100,7 +103,7 @@ TEST_F(MidStartupTest, ARepeatedStartupSucceedsWithoutRunningTheChainAgain) {
 TEST_F(MidStartupTest, TheConfigurationReachesTheEngineBetweenPositioningAndTheView) {
   ASSERT_EQ(QZMID_Startup(kBase), 0);
   const std::vector<std::string>& calls = midtest::Calls();
-  const size_t positioning = IndexOf(calls, "MidLoc_Startup(");
+  const size_t positioning = IndexOf(calls, "MEK_LOC_Init(");
   const size_t firstPush = IndexOf(calls, "MEK_SetParam(68,");
   const size_t lastPush = IndexOf(calls, "MEK_SetParam(41,");
   const size_t view = IndexOf(calls, "MidView_InitSettings(");
@@ -153,12 +156,12 @@ TEST_F(MidStartupTest, AFailingStepReleasesWhatStartedAndTheNextStartupRunsAgain
     EXPECT_EQ(MidStartup_IsStarted(), 0);
     EXPECT_EQ(MidCfg_IsLoaded(), 0);
     EXPECT_EQ(Named(midtest::Calls(), kChain),
-              (std::vector<std::string>{"MidLoc_Startup()", "MidView_InitSettings()", "QZMIDMap_Startup()",
+              (std::vector<std::string>{Positioning(), "MidView_InitSettings()", "QZMIDMap_Startup()",
                                         "MidView_FreeSettings()", "MidMap_Cleanup()"}));
   }
   midtest::Reset();
   EXPECT_EQ(QZMID_Startup(kBase), 0);
-  EXPECT_EQ(IndexOf(midtest::Calls(), "MEK_SetParam(68,"), 1u);  // pushed again, after positioning
+  EXPECT_EQ(IndexOf(midtest::Calls(), "MEK_SetParam(68,"), 1u);  // pushed again, right after positioning
 }
 
 TEST_F(MidStartupTest, CleanupWithNothingStartedReturnsZero) {

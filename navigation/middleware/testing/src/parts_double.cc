@@ -2,6 +2,7 @@
 // answers from the view state the test scripts.
 #include "calls.h"
 #include "guidemid/mid_pending_parts.h"
+#include "navi/mek_loc_records.h"
 
 namespace midtest {
 namespace {
@@ -17,6 +18,7 @@ struct PartsState {
   std::function<int32_t(int32_t, int32_t)> widths = [](int32_t, int32_t) { return 0; };
   MidBitmap* frame = nullptr;
   int32_t night = 0;
+  tagMEKVERSION resourceVersion{};
   int32_t mapStartup = 0;
   int32_t mapCreateView = 1;
 };
@@ -38,6 +40,7 @@ std::function<uint16_t(int32_t, int32_t)>& ThemeColours() { return PartsNow().co
 std::function<int32_t(int32_t, int32_t)>& ThemeWidths() { return PartsNow().widths; }
 MidBitmap*& ViewFrameBitmap() { return PartsNow().frame; }
 int32_t& ViewNight() { return PartsNow().night; }
+tagMEKVERSION& ResourceVersion() { return PartsNow().resourceVersion; }
 int32_t& MapStartupResult() { return PartsNow().mapStartup; }
 int32_t& MapCreateViewResult() { return PartsNow().mapCreateView; }
 void ResetParts() { PartsNow() = PartsState{}; }
@@ -53,7 +56,6 @@ void MidView_ApplyScreenSize(int32_t layoutSet) { RecordCall("MidView_ApplyScree
 void MidView_SetScreenSize(int32_t layer, int32_t width, int32_t height) {
   RecordCall("MidView_SetScreenSize", layer, width, height);
 }
-void MidView_ApplyFontSizes(void) { RecordCall("MidView_ApplyFontSizes"); }
 
 int32_t MidView_GetSetting(int32_t id) {
   auto found = PartsNow().settings.find(id);
@@ -89,13 +91,19 @@ uint16_t MidView_GetColor(int32_t themeClass, int32_t slot) { return PartsNow().
 int32_t MidView_GetWidth(int32_t themeClass, int32_t slot) { return PartsNow().widths(themeClass, slot); }
 MidBitmap* MidView_GetFrameBitmap(void) { return PartsNow().frame; }
 int32_t MidView_IsNight(void) { return PartsNow().night; }
-void MidMap_SetOriginCCP(int32_t x, int32_t y, int32_t heading) { RecordCall("MidMap_SetOriginCCP", x, y, heading); }
+void MidView_StoreCarPosition(const tagMEKLOCINFO* location) {
+  RecordCall("MidView_StoreCarPosition", location->x, location->y, location->heading);
+}
+int32_t QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version) {
+  RecordCall("QZMID_GetResourceVersion", path);
+  *version = PartsNow().resourceVersion;
+  return 0;
+}
 int32_t MidView_InitSettings(void) {
   RecordCall("MidView_InitSettings");
   return 0;
 }
 void MidView_FreeSettings(void) { RecordCall("MidView_FreeSettings"); }
-void MidLoc_Startup(void) { RecordCall("MidLoc_Startup"); }
 int32_t QZMIDMap_Startup(void) {
   RecordCall("QZMIDMap_Startup");
   return PartsNow().mapStartup;

@@ -12,15 +12,15 @@
 #include "navi/mek_view_records.h"
 
 struct MidBitmap;
+struct tagMEKLOCINFO;
+struct tagMEKVERSION;
 
 extern "C" {
 
-// View: screen layout and sizes of the three view layers, font sizes, the
-// settings table (old value, or -1 for an unknown id), day/night mode and
+// View: screen layout and sizes of the three view layers, the settings table (old value, or -1 for an unknown id), day/night mode and
 // style sets, the day/night word (into record[0]).
 void MidView_ApplyScreenSize(int32_t layoutSet);
 void MidView_SetScreenSize(int32_t layer, int32_t width, int32_t height);
-void MidView_ApplyFontSizes(void);
 int32_t MidView_GetSetting(int32_t id);
 int32_t MidView_SetSetting(int32_t id, int32_t value);
 void MidView_SetDayNightMode(int32_t mode);
@@ -39,17 +39,18 @@ uint16_t MidView_GetColor(int32_t themeClass, int32_t slot);
 int32_t MidView_GetWidth(int32_t themeClass, int32_t slot);
 MidBitmap* MidView_GetFrameBitmap(void);
 int32_t MidView_IsNight(void);
-// Moves the origin and the car.
-void MidMap_SetOriginCCP(int32_t x, int32_t y, int32_t heading);
+// Keeps a position record as the view's car position.
+void MidView_StoreCarPosition(const tagMEKLOCINFO* location);
+// The version of an icon resource file: its 32-byte text and the numbers in
+// it; 1 for a null argument or a file that cannot be opened, else 0.
+int32_t QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version);
 
 // Start-up and clean-up of the view: the settings table (0, or 2 out of
-// memory), positioning from the configured origin, the map part (0, 2 out of
-// memory, 3 theme failure) and its clean-up, the host's view over the frame
+// memory), the map part (0, 2 out of memory, 3 theme failure) and its clean-up, the host's view over the frame
 // bitmap (1 created), the texture folder set by the host (empty when none),
 // and the free camera (0).
 int32_t MidView_InitSettings(void);
 void MidView_FreeSettings(void);
-void MidLoc_Startup(void);
 int32_t QZMIDMap_Startup(void);
 void MidMap_Cleanup(void);
 int32_t MidMap_CreateView(int32_t hostValue, MidBitmap* frame);

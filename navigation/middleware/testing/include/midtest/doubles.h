@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "navi/mek_loc_records.h"
+#include "navi/mek_version_records.h"
 
 struct MidBitmap;
 
@@ -33,6 +34,8 @@ std::map<int32_t, int32_t>& SafetyParams();
 // The positioning storage record MEK_LOC_GetStorage reports when one is
 // scripted here; otherwise the real engine's.
 std::optional<tagMEKLOCSTORAGE>& LocStorage();
+// The font sizes MEK_SetFontSize was last given (empty before).
+const std::vector<int32_t>& FontSizes();
 
 // The middleware parts double: view settings (unknown ids answer -1), the
 // car the view keeps, the GL flag, the remembered scale level (-1 none), the
@@ -53,6 +56,8 @@ std::function<uint16_t(int32_t themeClass, int32_t slot)>& ThemeColours();
 std::function<int32_t(int32_t themeClass, int32_t slot)>& ThemeWidths();
 MidBitmap*& ViewFrameBitmap();
 int32_t& ViewNight();
+// The version QZMID_GetResourceVersion reports (zero unless scripted).
+tagMEKVERSION& ResourceVersion();
 // What the map part's start-up (0) and the host view's creation (1) answer.
 int32_t& MapStartupResult();
 int32_t& MapCreateViewResult();
