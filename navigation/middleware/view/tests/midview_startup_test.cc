@@ -189,4 +189,48 @@ TEST_F(MidViewPositioning, ANewOriginRestartsPositioningWithoutTheStoredBias) {
   EXPECT_EQ(midtest::CallsStartingWith("MEK_SetParam(78,"), (std::vector<std::string>{"MEK_SetParam(78,0)"}));
 }
 
+class MidViewRatios : public ::testing::Test {
+ protected:
+  void TearDown() override { MidCfg_Unload(); }
+  SettingsFiles files_;
+};
+
+TEST_F(MidViewRatios, EachPointAsFractionsOfBothLayoutScreens) {
+  mapwriter::QconfigDat dat;
+  auto rect = [&](size_t offset, int32_t l, int32_t t, int32_t r, int32_t b) {
+    dat.values.SetI32(offset, l);
+    dat.values.SetI32(offset + 4, t);
+    dat.values.SetI32(offset + 8, r);
+    dat.values.SetI32(offset + 12, b);
+  };
+  rect(7672, 0, 0, 799, 479);  // set 0's screen, 0x100: 800 x 480
+  files_.WriteDat(dat);
+  ASSERT_EQ(MidCfg_Load(kBase), 0);
+  // Set 1's screen (0x200) 480 x 272 from 10 10; the car point and the insets.
+  const int32_t screen1[4] = {10, 10, 489, 281};
+  ASSERT_EQ(MidParam_Set(0x200, screen1), kMidParamDone);
+  const int32_t points[8][2] = {{400, 360}, {200, 68}, {100, 120}, {40, 48},
+                                {600, 240}, {120, 204}, {0, 0}, {800, 480}};
+  const MidParamId ids[8] = {0x300, 0x303, 0x301, 0x304, 0x302, 0x305, 0x306, 0x307};
+  for (int i = 0; i < 8; ++i) ASSERT_EQ(MidParam_Set(ids[i], points[i]), kMidParamDone) << i;
+  MidView_ComputeScreenRatios();
+  const float* r = MidView_GetScreenRatios();
+  const float expected[16] = {0.5f,   200.0f / 480, 0.75f, 68.0f / 272,   // car point
+                              0.125f, 40.0f / 480,  0.25f, 48.0f / 272,   // inset 1
+                              0.75f,  120.0f / 480, 0.5f,  204.0f / 272,  // inset 2
+                              0.0f,   800.0f / 480, 0.0f,  480.0f / 272}; // inset 3
+  for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(r[i], expected[i]) << i;
+}
+
+TEST_F(MidViewRatios, AScreenWithoutWidthGivesZeroNotInfinity) {
+  files_.WriteDat(mapwriter::QconfigDat{});
+  ASSERT_EQ(MidCfg_Load(kBase), 0);
+  const int32_t point[2] = {5, 5};
+  ASSERT_EQ(MidParam_Set(0x300, point), kMidParamDone);
+  const int32_t empty[4] = {10, 10, 9, 9};
+  ASSERT_EQ(MidParam_Set(0x100, empty), kMidParamDone);
+  MidView_ComputeScreenRatios();
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(MidView_GetScreenRatios()[i], 0.0f) << i;
+}
+
 }  // namespace

@@ -11,7 +11,7 @@ struct MidImage;
 
 extern "C" {
 
-enum { kMidViewImageCount = 51 };
+enum { kMidViewImageCount = 51, kMidViewScreenRatioCount = 16 };
 
 // Frees each picture record that exists and makes a zeroed one in its place:
 // 1, or 0 when an allocation fails (the records made so far stay).
@@ -33,6 +33,12 @@ void MidView_ClosePack(void);
 // the current scale level, by the font size class (registry id 0x405); does
 // nothing while there is no view.
 void MidView_ApplyFontSizes(void);
+
+// The screen ratio table: for the car point and the three inset points in
+// turn, the x fraction on layout set 0's screen, on set 1's, the y fraction
+// on set 0's, on set 1's (0 for a screen without width or height).
+void MidView_ComputeScreenRatios(void);
+const float* MidView_GetScreenRatios(void);
 
 // Positioning from the configured origin, shifted by the map data's offset.
 // MidLoc_Startup starts the positioning module only; MidMap_StartPositioning
