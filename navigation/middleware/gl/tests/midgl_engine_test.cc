@@ -53,7 +53,9 @@ TEST_F(MidGlEngineTest, PathsMustFitTheirFieldsWithTheTerminator) {
     EXPECT_EQ(MidGL_GetEngineHandle(), handle);
     // Nothing reaches either engine for a path that does not fit.
     EXPECT_EQ(midtest::CallsStartingWith("MEK_SetParam(89,").size(), c.starts ? 1u : 0u);
-    if (c.starts) EXPECT_EQ(std::string(draw3d::InitInfo().ResPackPath), fits);
+    if (c.starts) {
+      EXPECT_EQ(std::string(draw3d::InitInfo().ResPackPath), fits);
+    }
     MidGL_DestroyEngine();
     QRE_CleanAQRE();
   }
