@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <new>
 #include <string>
 
 #include "guidemid/mid_pending_parts.h"
@@ -43,14 +44,14 @@ void ReleaseStarted(bool engine, bool viewParts) {
   MidCfg_Unload();
 }
 
-// The chain after the engine: the view settings and the map part end it on
-// failure; the free camera's answer is the result.
-int32_t RunModuleChain(int32_t* result) {
-  if ((*result = MidView_InitSettings()) != 0) return *result;
-  if ((*result = QZMIDMap_Startup()) != 0) return *result;
+// The chain after the engine: a failing view settings table or map part
+// ends it with its code; otherwise the free camera's answer is the result.
+bool RunModuleChain(int32_t* result) {
+  if ((*result = MidView_InitSettings()) != 0) return false;
+  if ((*result = QZMIDMap_Startup()) != 0) return false;
   reportMemoryStatus("After QZMIDMap_Startup");
   *result = QZMID_SetFreeCamera(0);
-  return 0;
+  return true;
 }
 
 int32_t Start(const char* basePath) {
@@ -65,12 +66,26 @@ int32_t Start(const char* basePath) {
   reportMemoryStatus("After MEK_Initialize");
   MidCfg_PushToEngine();
   int32_t result = 0;
-  if (RunModuleChain(&result) != 0) {
+  if (!RunModuleChain(&result)) {
     ReleaseStarted(true, true);
     return result;
   }
   g_started = 1;
   return result;
+}
+
+// The drawing engine's three files: the pack in the texture folder the host
+// set (else the resource folder), the font and the debug log in the resource
+// folder.
+void StartDrawingEngine() {
+  char texturePath[kMidPathSize];
+  MidView_GetTexturePath(texturePath);
+  const std::string resources = MidCfg_GetResPath();
+  const std::string packFolder = texturePath[0] != '\0' ? std::string(texturePath) : resources;
+  const std::string pack = packFolder + "RESPACK.DAT";
+  const std::string font = resources + (MidCfg_IsProductVariant() ? "lanting.ttf" : "simhei.ttf");
+  const std::string log = resources + "debug3d.log";
+  MidGL_CreateEngine(pack.c_str(), font.c_str(), log.c_str(), MidView_IsGlPath(), kTextureSet, 0);
 }
 
 }  // namespace
@@ -95,14 +110,11 @@ int32_t QZMID_Cleanup(void) {
 }
 
 int32_t QZMID_CreateView(int32_t hostValue) {
-  char texturePath[kMidPathSize];
-  MidView_GetTexturePath(texturePath);
-  const std::string resources = MidCfg_GetResPath();
-  const std::string packFolder = texturePath[0] != '\0' ? std::string(texturePath) : resources;
-  const std::string pack = packFolder + "RESPACK.DAT";
-  const std::string font = resources + (MidCfg_IsProductVariant() ? "lanting.ttf" : "simhei.ttf");
-  const std::string log = resources + "debug3d.log";
-  MidGL_CreateEngine(pack.c_str(), font.c_str(), log.c_str(), MidView_IsGlPath(), kTextureSet, 0);
+  try {
+    StartDrawingEngine();
+  } catch (const std::bad_alloc&) {
+    return kViewFailed;  // out of memory for the paths: the engine did not start
+  }
   if (MidGL_GetEngineHandle() == 0) return kViewFailed;
   return MidMap_CreateView(hostValue, MidView_GetFrameBitmap()) == kMapViewCreated ? 0 : kViewFailed;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "draw3d/engine.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midgl.h"
 #include "guidemid/midparam.h"
@@ -52,7 +53,7 @@ class MidStartupTest : public ::testing::Test {
   }
   void TearDown() override { QZMID_Cleanup(); }
 
-  mapwriter::QconfigDat Dat(const std::string& mapData) const {
+  mapwriter::QconfigDat Dat(const std::string& mapData, int32_t variant = 0) const {
     mapwriter::QconfigDat dat;
     dat.userFields = {{8000, 4, "Language", 0}};
     dat.values.SetText(midcfg::kMapDataPath, mapData);
@@ -61,6 +62,8 @@ class MidStartupTest : public ::testing::Test {
     dat.values.SetI32(midcfg::kTmcFlag, 1);
     dat.values.SetI32(8000, 1);
     dat.values.SetI32(7904, 9);  // engine parameter 8
+    dat.values.SetText(midcfg::kResPath, "/sdcard/navi/res/");
+    dat.values.SetI32(midcfg::kProductVariant, variant);
     return dat;
   }
 
@@ -187,6 +190,28 @@ TEST_F(MidStartupTest, TheHostViewStartsTheDrawingEngineOnTheResourceFiles) {
   midtest::MapCreateViewResult() = 0;
   EXPECT_EQ(QZMID_CreateView(7), 3);
   EXPECT_EQ(QZMID_DestroyView(), 0);
+}
+
+TEST_F(MidStartupTest, TheDrawingEngineGetsItsFilesFromTheResourceFolder) {
+  struct Case {
+    int32_t variant;
+    const char* font;
+  };
+  for (const Case& c : {Case{0, "/sdcard/navi/res/simhei.ttf"}, Case{3, "/sdcard/navi/res/lanting.ttf"},
+                        Case{4, "/sdcard/navi/res/lanting.ttf"}}) {
+    files_.WriteDat(Dat(data_.path(), c.variant));
+    ASSERT_EQ(QZMID_Startup(kBase), 0);
+    midtest::GlPath() = 1;
+    ASSERT_EQ(QZMID_CreateView(0), 0);
+    const DrawInitInfo& info = draw3d::InitInfo();
+    EXPECT_STREQ(info.ResPackPath, "/sdcard/navi/res/RESPACK.DAT");
+    EXPECT_STREQ(info.FontPath, c.font);
+    EXPECT_STREQ(info.LogPath, "/sdcard/navi/res/debug3d.log");
+    EXPECT_EQ(info.GLEnable, 1);
+    EXPECT_EQ(info.Use3DRes, 1);
+    EXPECT_EQ(QZMID_DestroyView(), 0);
+    QZMID_Cleanup();
+  }
 }
 
 }  // namespace
