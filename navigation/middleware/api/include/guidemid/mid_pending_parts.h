@@ -17,8 +17,9 @@ struct tagMEKVERSION;
 
 extern "C" {
 
-// View: screen layout and sizes of the three view layers, the settings table (old value, or -1 for an unknown id), day/night mode and
-// style sets, the day/night word (into record[0]).
+// View: screen layout and sizes of the three view layers, the settings
+// table (old value, or -1 for an unknown id), day/night mode and style sets,
+// the day/night word (into record[0]).
 void MidView_ApplyScreenSize(int32_t layoutSet);
 void MidView_SetScreenSize(int32_t layer, int32_t width, int32_t height);
 int32_t MidView_GetSetting(int32_t id);
@@ -41,14 +42,15 @@ MidBitmap* MidView_GetFrameBitmap(void);
 int32_t MidView_IsNight(void);
 // Keeps a position record as the view's car position.
 void MidView_StoreCarPosition(const tagMEKLOCINFO* location);
-// The version of an icon resource file: its 32-byte text and the numbers in
+// A service of the middleware's exports not built yet. The version of an
+// icon resource file: its 32-byte text and the numbers in
 // it; 1 for a null argument or a file that cannot be opened, else 0.
 int32_t QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version);
 
 // Start-up and clean-up of the view: the settings table (0, or 2 out of
-// memory), the map part (0, 2 out of memory, 3 theme failure) and its clean-up, the host's view over the frame
-// bitmap (1 created), the texture folder set by the host (empty when none),
-// and the free camera (0).
+// memory), the map part (0, 2 out of memory, 3 theme failure) and its
+// clean-up, the host's view over the frame bitmap (1 created), the texture
+// folder set by the host (empty when none), and the free camera (0).
 int32_t MidView_InitSettings(void);
 void MidView_FreeSettings(void);
 int32_t QZMIDMap_Startup(void);
