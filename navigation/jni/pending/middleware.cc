@@ -6,13 +6,10 @@
 #include "guidejni/middleware_calls.h"
 
 namespace {
-constexpr int kStartupFailed = 1;     // the engine could not be initialised
 constexpr int kBadArgument = 1;
 constexpr int kNoEngineVersion = 3;
 }  // namespace
 
-int QZMID_Startup(const char*) { return kStartupFailed; }
-int QZMID_Cleanup() { return 0; }
 int QZMID_SetDynamicFrameMax(int, int) { return 0; }
 
 int QZMID_GetEngineVersion(tagMEKVERSION* version) {
@@ -34,8 +31,6 @@ char g_no_text[1] = "";
 #define GUIDEJNI_NOT_STARTED(name, ...) \
   int name(__VA_ARGS__) { return kNotStarted; }
 
-GUIDEJNI_NOT_STARTED(QZMID_CreateView, int)
-GUIDEJNI_NOT_STARTED(QZMID_DestroyView)
 GUIDEJNI_NOT_STARTED(QZMID_ShowMapView, int, const tagQRECT*)
 GUIDEJNI_NOT_STARTED(QZMID_ResetMapView, int)
 GUIDEJNI_NOT_STARTED(QZMID_PreDrawMapView, int)

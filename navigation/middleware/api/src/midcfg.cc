@@ -6,6 +6,7 @@
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
+#include "guidemid/midview_startup.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_loc.h"
 #include "midcfg_record.h"
@@ -115,12 +116,16 @@ void MidCfg_SaveHostItems(void) {
 
 int32_t MidCfg_Cleanup(void) {
   int32_t saved = MidCfg_SaveUserConfig();
+  MidCfg_Unload();
+  return saved;
+}
+
+void MidCfg_Unload(void) {
   MidParam_ResetWords();
   g_record.loaded = 0;
   g_hostFileOps = MidUserFileOps{};
   g_basePath[0] = '\0';
   g_record.tables = {};
-  return saved;
 }
 
 uint8_t* MidCfg_LiveBlock(void) { return g_record.live.data(); }

@@ -9,6 +9,7 @@
 #include "guidemid/midcfg.h"
 #include "guidemid/midimg_caches.h"
 #include "guidemid/midparam.h"
+#include "guidemid/midtext.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_wrn.h"

@@ -5,6 +5,7 @@
 
 #include "guidemid/midcfg.h"
 #include "guidemid/midparam.h"
+#include "guidemid/midtext.h"
 #include "mapengine/mapengine_poi.h"
 #include "registry_fixture.h"
 #include "settings_fixture.h"
@@ -93,7 +94,7 @@ TEST_F(MidPushTest, PushesTheConfigurationInItsOrder) {
   const std::vector<std::string> expected = {
       E(68, 1), E(0, 480 << 16 | 800), E(1, 100 << 16 | 200), E(10, 300 << 16 | 400),
       E(8, 9), E(3, 1), E(4, -90), E(5, 30), E(14, 2), E(15, 15), E(16, 16), E(67, 1),
-      E(26, 26), E(19, 19), E(69, 69), E(34, 1), "MidText_InitPhrases()", "MidText_SelectLanguage(1)",
+      E(26, 26), E(19, 19), E(69, 69), E(34, 1),
       E(17, 17), E(22, -22), E(23, 23), E(25, 25), E(24, 24), E(27, 0),
       E(28, 28), E(45, 45), E(30, 30), E(31, 31), E(37, 37), E(21, 21), E(46, 46),
       "MEK_WRN_SetSystemParam(1,4)", E(43, 43), E(44, 44), E(80, 80), E(81, 81), E(82, 82), E(83, 83), E(84, 84),
@@ -105,6 +106,8 @@ TEST_F(MidPushTest, PushesTheConfigurationInItsOrder) {
   EXPECT_EQ(MEK_GetParam(27), 0);
   EXPECT_EQ(MEK_GetParam(4), 270);  // the view keeps angles in 0-359
   EXPECT_EQ(MEK_GetParam(41), 0xF7);
+  // The phrase tables are filled and the configured language (1) is active.
+  EXPECT_STREQ(MidText_GetPhrase(29), "No Defined Road");
   // The engine moved its user POI set to the configured folder.
   tagMEKVERSION version{};
   ASSERT_EQ(MEK_GetUserDataVersion(&version), 1);

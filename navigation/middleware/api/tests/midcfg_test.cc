@@ -492,7 +492,15 @@ TEST_F(MidConfigTest, CleanUpSavesAndForgetsTheHostAndTheRegistryWords) {
 
 TEST_F(MidConfigTest, SetOriginGoesToTheMap) {
   EXPECT_EQ(QZMID_SetOriginCCP(116000001, 39000002, 180), 0);
-  EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{"MidMap_SetOriginCCP(116000001,39000002,180)"}));
+  // Positioning restarts there (mode of id 0x1100, 10 steps a second, the
+  // heading in 1/100 degree, no stored bias) and the view keeps the car.
+  int32_t mode = -1;
+  ASSERT_EQ(QZMID_GetParam(0x1100, &mode), 0);
+  EXPECT_EQ(midtest::CallsStartingWith("MEK_LOC_Init("),
+            (std::vector<std::string>{"MEK_LOC_Init(" + std::to_string(mode) + ",10,116000001,39000002,18000,0)"}));
+  EXPECT_EQ(midtest::CallsStartingWith("MidView_StoreCarPosition("),
+            (std::vector<std::string>{"MidView_StoreCarPosition(116000001,39000002,180)"}));
+  EXPECT_EQ(midtest::CallsStartingWith("MEK_SetParam(78,"), (std::vector<std::string>{"MEK_SetParam(78,0)"}));
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "draw3d/qre.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midparam.h"
 #include "mapengine/mapengine_guide.h"
 #include "mektest/double.h"
 #include "mektest/traffic.h"
-#include "midtest/qre_recorder.h"
 #include "registry_fixture.h"
 #include "settings_fixture.h"
 
@@ -359,14 +359,13 @@ TEST_F(MidRegistryTest, MirrorsOfTheViewTheDrawingEngineAndTheSafetyAlerts) {
   };
   const std::vector<Case> cases = {
       {0x0, &one, {"MidView_ApplyScreenSize(1)"}},
-      {0x1, &two, {EngineCall(34, 2), "MidText_SelectLanguage(2)", "MidGuide_MarkRoadListDirty()"}},
-      {0x405, &two, {"MidView_ApplyFontSizes()"}},
-      {0x409, &two, {"QRE_SetParam(12,1)", EngineCall(67, 2)}},
-      {0x409, &zero, {"QRE_SetParam(12,0)", EngineCall(67, 0)}},
+      {0x1, &two, {EngineCall(34, 2), "MidGuide_MarkRoadListDirty()"}},
+      {0x405, &two, {}},  // no view: no font sizes
+      {0x409, &two, {EngineCall(67, 2)}},
+      {0x409, &zero, {EngineCall(67, 0)}},
       {0x40c, &two, {"MidView_SetSetting(12,2)"}},
       {0x40d, &two, {"MidView_SetSetting(10,2)"}},
       {0x40f, &zero, {"MidImg_ClearSlots()", "MidImg_ClearIconCache()"}},
-      {0x412, &two, {"QRE_SetParam(10,2)"}},
       {0x414, &one, {"MidView_SetSetting(9,3)"}},
       {0x414, &two, {"MidView_SetSetting(9,0)"}},
       {0x421, &two, {"MidView_SetSetting(37,2)"}},
@@ -385,6 +384,20 @@ TEST_F(MidRegistryTest, MirrorsOfTheViewTheDrawingEngineAndTheSafetyAlerts) {
     midtest::Reset();
     EXPECT_EQ(MidParam_Set(c.id, c.value), kMidParamDone);
     EXPECT_EQ(midtest::Calls(), c.calls) << std::hex << c.id << " " << *c.value;
+  }
+  // The drawing engine's own parameters.
+  struct DrawCase {
+    MidParamId id;
+    int32_t value;
+    uint32_t drawId;
+    int32_t drawValue;
+  };
+  for (const DrawCase& c : {DrawCase{0x409, 2, 12, 1}, DrawCase{0x409, 0, 12, 0}, DrawCase{0x412, 2, 10, 2},
+                            DrawCase{0x412, 0, 10, 0}}) {
+    EXPECT_EQ(MidParam_Set(c.id, &c.value), kMidParamDone);
+    int32_t drawValue = -1;
+    ASSERT_EQ(QRE_GetParam(c.drawId, &drawValue), 1);
+    EXPECT_EQ(drawValue, c.drawValue) << std::hex << c.id << " " << c.value;
   }
   const int16_t dayStyle = 3;
   midtest::Reset();

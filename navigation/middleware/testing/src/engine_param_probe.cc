@@ -2,18 +2,45 @@
 // them: the tests link with --wrap for these names, so calls reach the
 // functions here, which record them and hand them on. The positioning
 // storage record and the safety parameters can be scripted
-// (midtest::LocStorage(), midtest::SafetyParams()).
+// (midtest::LocStorage(), midtest::SafetyParams()); the font sizes last set
+// are kept (midtest::FontSizes()).
 #include <cstdint>
 
 #include "calls.h"
 #include "mapengine/mapengine_loc.h"
+#include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_tur.h"
 #include "mapengine/mapengine_wrn.h"
 #include "midtest/doubles.h"
 
+namespace midtest {
+namespace {
+
+struct EngineAnswers {
+  std::map<int32_t, int32_t> safety;
+  std::optional<tagMEKLOCSTORAGE> locStorage;
+  std::vector<int32_t> fontSizes;
+};
+
+EngineAnswers& Answers() {
+  static EngineAnswers answers;
+  return answers;
+}
+
+}  // namespace
+
+std::map<int32_t, int32_t>& SafetyParams() { return Answers().safety; }
+std::optional<tagMEKLOCSTORAGE>& LocStorage() { return Answers().locStorage; }
+const std::vector<int32_t>& FontSizes() { return Answers().fontSizes; }
+void ResetEngines() { Answers() = EngineAnswers{}; }
+
+}  // namespace midtest
+
 extern "C" {
 
 int __real_MEK_SetParam(uint32_t id, intptr_t value);
+int __real_MEK_LOC_Init(const tagMEKLOCCONFIG* config, const tagMEKLOCSTORAGE* storage);
+int __real_MEK_SetFontSize(const int32_t* sizes, int32_t count);
 int __real_MEK_LOC_SetMode(int32_t mode);
 int32_t __real_MEK_LOC_GetStorage(tagMEKLOCSTORAGE* storage);
 int __real_MEK_WRN_SetSystemParam(int32_t id, int32_t value);
@@ -24,6 +51,18 @@ int __real_MEK_TUR_SetDataPath(const char* path, int32_t resolution, int32_t val
 int __wrap_MEK_SetParam(uint32_t id, intptr_t value) {
   midtest::RecordCall("MEK_SetParam", id, value);
   return __real_MEK_SetParam(id, value);
+}
+
+int __wrap_MEK_LOC_Init(const tagMEKLOCCONFIG* config, const tagMEKLOCSTORAGE* storage) {
+  midtest::RecordCall("MEK_LOC_Init", config->mode, config->outputRate, storage->x, storage->y, storage->heading,
+                      int(storage->sign));
+  return __real_MEK_LOC_Init(config, storage);
+}
+
+int __wrap_MEK_SetFontSize(const int32_t* sizes, int32_t count) {
+  midtest::RecordCall("MEK_SetFontSize", count);
+  if (sizes != nullptr && count > 0) midtest::Answers().fontSizes.assign(sizes, sizes + count);
+  return __real_MEK_SetFontSize(sizes, count);
 }
 
 int __wrap_MEK_LOC_SetMode(int32_t mode) {

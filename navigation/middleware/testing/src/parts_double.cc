@@ -2,6 +2,7 @@
 // answers from the view state the test scripts.
 #include "calls.h"
 #include "guidemid/mid_pending_parts.h"
+#include "navi/mek_loc_records.h"
 
 namespace midtest {
 namespace {
@@ -13,6 +14,13 @@ struct PartsState {
   int32_t glPath = 0;
   int32_t rememberedScaleLevel = -1;
   int32_t dayNightWord = 0;
+  std::function<uint16_t(int32_t, int32_t)> colours = [](int32_t, int32_t) -> uint16_t { return 0; };
+  std::function<int32_t(int32_t, int32_t)> widths = [](int32_t, int32_t) { return 0; };
+  MidBitmap* frame = nullptr;
+  int32_t night = 0;
+  tagMEKVERSION resourceVersion{};
+  int32_t mapStartup = 0;
+  int32_t mapCreateView = 1;
 };
 
 PartsState& PartsNow() {
@@ -28,6 +36,13 @@ bool& ViewExists() { return PartsNow().viewExists; }
 int32_t& GlPath() { return PartsNow().glPath; }
 int32_t& RememberedScaleLevel() { return PartsNow().rememberedScaleLevel; }
 int32_t& DayNightWord() { return PartsNow().dayNightWord; }
+std::function<uint16_t(int32_t, int32_t)>& ThemeColours() { return PartsNow().colours; }
+std::function<int32_t(int32_t, int32_t)>& ThemeWidths() { return PartsNow().widths; }
+MidBitmap*& ViewFrameBitmap() { return PartsNow().frame; }
+int32_t& ViewNight() { return PartsNow().night; }
+tagMEKVERSION& ResourceVersion() { return PartsNow().resourceVersion; }
+int32_t& MapStartupResult() { return PartsNow().mapStartup; }
+int32_t& MapCreateViewResult() { return PartsNow().mapCreateView; }
 void ResetParts() { PartsNow() = PartsState{}; }
 
 }  // namespace midtest
@@ -41,7 +56,6 @@ void MidView_ApplyScreenSize(int32_t layoutSet) { RecordCall("MidView_ApplyScree
 void MidView_SetScreenSize(int32_t layer, int32_t width, int32_t height) {
   RecordCall("MidView_SetScreenSize", layer, width, height);
 }
-void MidView_ApplyFontSizes(void) { RecordCall("MidView_ApplyFontSizes"); }
 
 int32_t MidView_GetSetting(int32_t id) {
   auto found = PartsNow().settings.find(id);
@@ -73,9 +87,37 @@ void MidView_GetSavedCar(int32_t* x, int32_t* y, int32_t* heading, int32_t* extr
 
 int32_t MidView_IsGlPath(void) { return PartsNow().glPath; }
 int32_t MidView_GetRememberedScaleLevel(void) { return PartsNow().rememberedScaleLevel; }
-void MidMap_SetOriginCCP(int32_t x, int32_t y, int32_t heading) { RecordCall("MidMap_SetOriginCCP", x, y, heading); }
-void MidText_InitPhrases(void) { RecordCall("MidText_InitPhrases"); }
-void MidText_SelectLanguage(int32_t language) { RecordCall("MidText_SelectLanguage", language); }
+uint16_t MidView_GetColor(int32_t themeClass, int32_t slot) { return PartsNow().colours(themeClass, slot); }
+int32_t MidView_GetWidth(int32_t themeClass, int32_t slot) { return PartsNow().widths(themeClass, slot); }
+MidBitmap* MidView_GetFrameBitmap(void) { return PartsNow().frame; }
+int32_t MidView_IsNight(void) { return PartsNow().night; }
+void MidView_StoreCarPosition(const tagMEKLOCINFO* location) {
+  RecordCall("MidView_StoreCarPosition", location->x, location->y, location->heading);
+}
+int32_t QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version) {
+  RecordCall("QZMID_GetResourceVersion", path);
+  *version = PartsNow().resourceVersion;
+  return 0;
+}
+int32_t MidView_InitSettings(void) {
+  RecordCall("MidView_InitSettings");
+  return 0;
+}
+void MidView_FreeSettings(void) { RecordCall("MidView_FreeSettings"); }
+int32_t QZMIDMap_Startup(void) {
+  RecordCall("QZMIDMap_Startup");
+  return PartsNow().mapStartup;
+}
+void MidMap_Cleanup(void) { RecordCall("MidMap_Cleanup"); }
+int32_t MidMap_CreateView(int32_t hostValue, MidBitmap* frame) {
+  RecordCall("MidMap_CreateView", hostValue, frame == PartsNow().frame ? "frame" : "other");
+  return PartsNow().mapCreateView;
+}
+void MidView_GetTexturePath(char* out) { out[0] = '\0'; }
+int32_t QZMID_SetFreeCamera(int32_t on) {
+  RecordCall("QZMID_SetFreeCamera", on);
+  return 0;
+}
 void MidGuide_MarkRoadListDirty(void) { RecordCall("MidGuide_MarkRoadListDirty"); }
 void MidProbe_EnableList(int32_t enable) { RecordCall("MidProbe_EnableList", enable); }
 

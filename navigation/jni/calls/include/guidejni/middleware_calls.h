@@ -11,6 +11,7 @@
 
 #include "guidemid/midcfg.h"    // QZMID_GetResPath, QZMID_SaveUserConfig
 #include "guidemid/midparam.h"  // QZMID_GetParam, QZMID_SetParam
+#include "guidemid/midstartup.h"  // QZMID_Startup, QZMID_Cleanup, QZMID_CreateView, QZMID_DestroyView
 #include "navi/bridge_records.h"
 #include "navi/bridge_requests.h"
 #include "navi/mek_version_records.h"
@@ -35,9 +36,6 @@ using MidGetElementFun = void (*)(tagQCUSTOMELEMENT** elements, int32_t* count);
 
 extern "C" {
 
-// Start-up and shut-down.
-int QZMID_Startup(const char* basePath);
-int QZMID_Cleanup();
 // which 0: the first dynamic frame limit, 1: the second; always 0.
 int QZMID_SetDynamicFrameMax(int limit, int which);
 // The engine version (four numbers, then a text); 1 for null, 3 when the engine has none.
@@ -50,8 +48,6 @@ int QZMID_SetDayNightModeCallback(MidDayNightFun callback);
 int QZMID_SetGetElementCB(MidGetElementFun callback);
 
 // Map views and frames. A view is a handle from QZMID_GetMapViewHandle; 0 the main view.
-int QZMID_CreateView(int flag);
-int QZMID_DestroyView();
 // Only view type 9 has an effect; 1 for an empty rectangle.
 int QZMID_ShowMapView(int viewType, const tagQRECT* rect);
 int QZMID_ResetMapView(int flag);

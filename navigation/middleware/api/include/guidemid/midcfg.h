@@ -98,6 +98,9 @@ int32_t MidCfg_SaveUserConfig(void);
 // Saves, then unloads: resets the registry's own words, forgets the base path
 // and the host's file operations. The save's result.
 int32_t MidCfg_Cleanup(void);
+// The clean-up without the save: a start-up that fails lets the configuration
+// go as it was read.
+void MidCfg_Unload(void);
 
 // Path resolution against base: "./x" gives base + "x"; each leading "../"
 // climbs one folder of base; "..." and other forms stay. False (out

@@ -1,6 +1,5 @@
 // Link-seam test doubles for libguidemid's tests, never shipped: engine
-// answers the tests script, the drawing engine (the QRE_ recorder of
-// qre_recorder.h) and the middleware parts not built yet
+// answers the tests script and the middleware parts not built yet
 // (guidemid/mid_pending_parts.h). Each records its calls and answers from
 // what the test scripts here. Engine parameters are the real engine's; the
 // ones the middleware sets are recorded on their way there
@@ -8,12 +7,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "navi/mek_loc_records.h"
+#include "navi/mek_version_records.h"
+
+struct MidBitmap;
 
 namespace midtest {
 
@@ -31,11 +34,8 @@ std::map<int32_t, int32_t>& SafetyParams();
 // The positioning storage record MEK_LOC_GetStorage reports when one is
 // scripted here; otherwise the real engine's.
 std::optional<tagMEKLOCSTORAGE>& LocStorage();
-
-// The QRE_ recorder: parameters set (by id) and the 128 advance widths
-// QRE_GetParam(13) copies (width of character c is 1000 + c at first).
-std::map<int32_t, intptr_t>& DrawParams();
-int32_t (&AdvanceWidths())[128];
+// The font sizes MEK_SetFontSize was last given (empty before).
+const std::vector<int32_t>& FontSizes();
 
 // The middleware parts double: view settings (unknown ids answer -1), the
 // car the view keeps, the GL flag, the remembered scale level (-1 none), the
@@ -49,5 +49,17 @@ bool& ViewExists();
 int32_t& GlPath();
 int32_t& RememberedScaleLevel();
 int32_t& DayNightWord();
+// The theme the view answers with (colour slot and width byte by theme class;
+// both 0 unless scripted), the view's frame bitmap (null: no view) and its
+// night flag.
+std::function<uint16_t(int32_t themeClass, int32_t slot)>& ThemeColours();
+std::function<int32_t(int32_t themeClass, int32_t slot)>& ThemeWidths();
+MidBitmap*& ViewFrameBitmap();
+int32_t& ViewNight();
+// The version QZMID_GetResourceVersion reports (zero unless scripted).
+tagMEKVERSION& ResourceVersion();
+// What the map part's start-up (0) and the host view's creation (1) answer.
+int32_t& MapStartupResult();
+int32_t& MapCreateViewResult();
 
 }  // namespace midtest

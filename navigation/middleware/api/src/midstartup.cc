@@ -1,0 +1,124 @@
+// The start-up chain, the clean-up and the host view's drawing engine.
+#include "guidemid/midstartup.h"
+
+#include <sys/stat.h>
+
+#include <new>
+#include <string>
+
+#include "guidemid/mid_pending_parts.h"
+#include "guidemid/midcfg.h"
+#include "guidemid/midgl.h"
+#include "guidemid/midicon.h"
+#include "guidemid/midlog.h"
+#include "guidemid/midview_startup.h"
+#include "mapengine/mapengine.h"
+#include "mapengine/mapengine_rtic.h"
+
+namespace {
+
+constexpr int32_t kStartupFailed = 1;
+constexpr int32_t kViewFailed = 3;
+constexpr int32_t kTrafficOn = 1;
+constexpr int32_t kMapViewCreated = 1;
+constexpr int32_t kFontCleaned = 1;
+constexpr int32_t kTextureSet = 1;
+
+int32_t g_started = 0;
+
+// The engine starts on any folder, even a missing one, and then holds no
+// map: a map data folder that is not there fails the start-up instead.
+bool IsFolder(const char* path) {
+  struct stat info {};
+  return path != nullptr && path[0] != '\0' && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// What a failed start-up had started, released in reverse, the configuration
+// without a save.
+void ReleaseStarted(bool engine, bool viewParts) {
+  if (viewParts) {
+    MidView_FreeSettings();
+    MidMap_Cleanup();
+  }
+  if (engine) MEK_Release();
+  MidCfg_Unload();
+}
+
+// The chain after the engine: a failing view settings table or map part
+// ends it with its code; otherwise the free camera's answer is the result.
+bool RunModuleChain(int32_t* result) {
+  if ((*result = MidView_InitSettings()) != 0) return false;
+  if ((*result = QZMIDMap_Startup()) != 0) return false;
+  reportMemoryStatus("After QZMIDMap_Startup");
+  *result = QZMID_SetFreeCamera(0);
+  return true;
+}
+
+int32_t Start(const char* basePath) {
+  if (MidCfg_Load(basePath) != 0) return kStartupFailed;
+  MidLoc_Startup();
+  if (!IsFolder(MidCfg_GetDataPath()) ||
+      MEK_Initialize(MidCfg_GetDataPath(), MidCfg_GetPoiPath(), MidCfg_GetUserPath()) == 0) {
+    ReleaseStarted(false, false);
+    return kStartupFailed;
+  }
+  if (MidCfg_GetTmcFlag() != kTrafficOn) MEK_TrafficFinal();
+  reportMemoryStatus("After MEK_Initialize");
+  MidCfg_PushToEngine();
+  int32_t result = 0;
+  if (!RunModuleChain(&result)) {
+    ReleaseStarted(true, true);
+    return result;
+  }
+  g_started = 1;
+  return result;
+}
+
+// The drawing engine's three files: the pack in the texture folder the host
+// set (else the resource folder), the font and the debug log in the resource
+// folder.
+void StartDrawingEngine() {
+  char texturePath[kMidPathSize];
+  MidView_GetTexturePath(texturePath);
+  const std::string resources = MidCfg_GetResPath();
+  const std::string packFolder = texturePath[0] != '\0' ? std::string(texturePath) : resources;
+  const std::string pack = packFolder + "RESPACK.DAT";
+  const std::string font = resources + (MidCfg_IsProductVariant() ? "lanting.ttf" : "simhei.ttf");
+  const std::string log = resources + "debug3d.log";
+  MidGL_CreateEngine(pack.c_str(), font.c_str(), log.c_str(), MidView_IsGlPath(), kTextureSet, 0);
+}
+
+}  // namespace
+
+int32_t QZMID_Startup(const char* basePath) {
+  if (basePath != nullptr) MidLog_Reset(basePath);
+  reportMemoryStatus("QZMID_Startup Enter");
+  const int32_t result = g_started ? 0 : Start(basePath);
+  reportMemoryStatus("QZMID_Startup Leave");
+  return result;
+}
+
+int32_t QZMID_Cleanup(void) {
+  reportMemoryStatus("QZMID_Cleanup Enter");
+  MidCfg_Cleanup();
+  MidView_FreeSettings();
+  MidMap_Cleanup();
+  MEK_Release();
+  g_started = 0;
+  MidImg_ClosePack();
+  return 0;
+}
+
+int32_t QZMID_CreateView(int32_t hostValue) {
+  try {
+    StartDrawingEngine();
+  } catch (const std::bad_alloc&) {
+    return kViewFailed;  // out of memory for the paths: the engine did not start
+  }
+  if (MidGL_GetEngineHandle() == 0) return kViewFailed;
+  return MidMap_CreateView(hostValue, MidView_GetFrameBitmap()) == kMapViewCreated ? 0 : kViewFailed;
+}
+
+int32_t QZMID_DestroyView(void) { return MidGL_DestroyEngine() == kFontCleaned ? 0 : -1; }
+
+int32_t MidStartup_IsStarted(void) { return g_started; }
