@@ -14,22 +14,6 @@
 namespace midjpeg {
 namespace {
 
-constexpr int64_t kFix0_298631336 = 2446;
-constexpr int64_t kFix0_390180644 = 3196;
-constexpr int64_t kFix0_541196100 = 4433;
-constexpr int64_t kFix0_765366865 = 6270;
-constexpr int64_t kFix0_899976223 = 7373;
-constexpr int64_t kFix1_175875602 = 9633;
-constexpr int64_t kFix1_501321110 = 12299;
-constexpr int64_t kFix1_847759065 = 15137;
-constexpr int64_t kFix1_961570560 = 16069;
-constexpr int64_t kFix2_053119869 = 16819;
-constexpr int64_t kFix2_562915447 = 20995;
-constexpr int64_t kFix3_072711026 = 25172;
-constexpr int kConstBits = 13;
-constexpr int kPass1Bits = 2;
-
-constexpr int kFinalShift = kConstBits + kPass1Bits + 3;
 // Every intermediate of a one-dimensional transform is at most 61,214 times
 // its largest input in magnitude: 32 bits hold the first pass of any 16-bit
 // coefficients, and the second pass of inputs up to this limit.
@@ -45,8 +29,8 @@ void Idct1DLanes(const T (*in)[8], T rounding, T (*out)[8]) {
     T z1 = (in[2][l] + in[6][l]) * T{kFix0_541196100};
     const T t2 = z1 - in[6][l] * T{kFix1_847759065};
     const T t3 = z1 + in[2][l] * T{kFix0_765366865};
-    const T t0 = (in[0][l] + in[4][l]) * (T{1} << kConstBits) + rounding;
-    const T t1 = (in[0][l] - in[4][l]) * (T{1} << kConstBits) + rounding;
+    const T t0 = (in[0][l] + in[4][l]) * (T{1} << kIdctConstBits) + rounding;
+    const T t1 = (in[0][l] - in[4][l]) * (T{1} << kIdctConstBits) + rounding;
     const T t10 = t0 + t3, t13 = t0 - t3, t11 = t1 + t2, t12 = t1 - t2;
     T a = in[7][l], b = in[5][l], c = in[3][l], d = in[1][l];
     z1 = a + d;
@@ -87,7 +71,7 @@ T FirstPass(const int16_t* coefficients, T (*transposed)[8]) {
   T largest = 0;
   for (int r = 0; r < 8; ++r) {
     for (int l = 0; l < 8; ++l) {
-      const T v = (work[r][l] + (T{1} << (kConstBits - kPass1Bits - 1))) >> (kConstBits - kPass1Bits);
+      const T v = (work[r][l] + (T{1} << (kIdctConstBits - kIdctPass1Bits - 1))) >> (kIdctConstBits - kIdctPass1Bits);
       transposed[l][r] = v;
       largest = std::max(largest, v < 0 ? -v : v);
     }
@@ -103,9 +87,9 @@ uint8_t SampleByte(int64_t v) { return pixels::ClampByte(static_cast<int>(v)); }
 template <typename T>
 void SecondPass(const T (*transposed)[8], uint8_t* samples) {
   T out[8][8];
-  Idct1DLanes<T>(transposed, T{1} << (kFinalShift - 1), out);
+  Idct1DLanes<T>(transposed, T{1} << (kIdctFinalShift - 1), out);
   for (int r = 0; r < 8; ++r) {
-    for (int k = 0; k < 8; ++k) samples[r * 8 + k] = SampleByte((out[k][r] >> kFinalShift) + 128);
+    for (int k = 0; k < 8; ++k) samples[r * 8 + k] = SampleByte((out[k][r] >> kIdctFinalShift) + 128);
   }
 }
 
@@ -117,13 +101,20 @@ void IdctBlockWide(const int16_t* coefficients, uint8_t* samples) {
   SecondPass(transposed, samples);
 }
 
-void IdctBlock(const int16_t* coefficients, uint8_t* samples) {
+void IdctBlockPortable(const int16_t* coefficients, uint8_t* samples) {
   int32_t transposed[8][8];
   if (FirstPass(coefficients, transposed) > kPass2Limit) {
     IdctBlockWide(coefficients, samples);
     return;
   }
   SecondPass(transposed, samples);
+}
+
+void IdctBlock(const int16_t* coefficients, uint8_t* samples) {
+#if defined(__SSE2__)
+  if (IdctBlockSse2(coefficients, samples)) return;
+#endif
+  IdctBlockPortable(coefficients, samples);
 }
 
 void IdctDcBlock(int16_t dc, uint8_t* samples) {

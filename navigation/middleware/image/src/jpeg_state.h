@@ -63,10 +63,37 @@ struct State {
   std::array<std::vector<uint8_t>, kMaxComponents> planes;
 };
 
+// The accurate integer inverse DCT keeps 13 fractional bits in its
+// constants and 2 extra bits between its passes.
+inline constexpr int kIdctConstBits = 13;
+inline constexpr int kIdctPass1Bits = 2;
+inline constexpr int kIdctFinalShift = kIdctConstBits + kIdctPass1Bits + 3;
+// Its constants: the factorisation's multipliers times 2^13.
+inline constexpr int32_t kFix0_298631336 = 2446;
+inline constexpr int32_t kFix0_390180644 = 3196;
+inline constexpr int32_t kFix0_541196100 = 4433;
+inline constexpr int32_t kFix0_765366865 = 6270;
+inline constexpr int32_t kFix0_899976223 = 7373;
+inline constexpr int32_t kFix1_175875602 = 9633;
+inline constexpr int32_t kFix1_501321110 = 12299;
+inline constexpr int32_t kFix1_847759065 = 15137;
+inline constexpr int32_t kFix1_961570560 = 16069;
+inline constexpr int32_t kFix2_053119869 = 16819;
+inline constexpr int32_t kFix2_562915447 = 20995;
+inline constexpr int32_t kFix3_072711026 = 25172;
+
 // The accurate integer inverse DCT of one block of dequantised coefficients
-// (natural order) into 64 samples.
+// (natural order) into 64 samples: on SSE2 where the block allows it, else
+// the portable transform.
 void IdctBlock(const int16_t* coefficients, uint8_t* samples);
-// The same in 64-bit arithmetic throughout, which IdctBlock falls back to
+// The portable transform in 32 bits (the one every other machine runs).
+void IdctBlockPortable(const int16_t* coefficients, uint8_t* samples);
+#if defined(__SSE2__)
+// The same on SSE2; false, with nothing written, for a block whose first
+// pass leaves the 16-bit range (damaged data only).
+bool IdctBlockSse2(const int16_t* coefficients, uint8_t* samples);
+#endif
+// The same in 64-bit arithmetic throughout, which IdctBlockPortable falls back to
 // for blocks whose second pass could overflow 32 bits (damaged data only).
 void IdctBlockWide(const int16_t* coefficients, uint8_t* samples);
 // The same for a block whose only non-zero coefficient is the DC one.

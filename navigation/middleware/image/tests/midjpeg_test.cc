@@ -250,9 +250,10 @@ TEST(MidJpegReconstruct, InverseDctWorkedCases) {
   EXPECT_EQ(samples[0] - 128, 128 - samples[7]);
 }
 
-// The 32-bit transform against the 64-bit one: equal for valid blocks and
-// for damaged ones alike (those fall back where 32 bits would overflow).
-TEST(MidJpegReconstruct, ThirtyTwoBitTransformEqualsTheWideOne) {
+// The transform as the decoder runs it (SSE2 on x86-64) and the portable
+// 32-bit one against the 64-bit one: equal for valid blocks and for damaged
+// ones alike (those fall back where 16 or 32 bits would overflow).
+TEST(MidJpegReconstruct, ThirtyTwoBitTransformsEqualTheWideOne) {
   std::mt19937 random(3);
   for (int round = 0; round < 20000; ++round) {
     // Small, large and extreme coefficients, few or many of them.
@@ -263,10 +264,13 @@ TEST(MidJpegReconstruct, ThirtyTwoBitTransformEqualsTheWideOne) {
     for (int k = 0; k < used; ++k) block[k] = static_cast<int16_t>(value(random));
     if (round % 97 == 0) std::fill(block, block + 64, static_cast<int16_t>(round % 2 == 0 ? 32767 : -32768));
     uint8_t fast[64];
+    uint8_t portable[64];
     uint8_t wide[64];
     midjpeg::IdctBlock(block, fast);
+    midjpeg::IdctBlockPortable(block, portable);
     midjpeg::IdctBlockWide(block, wide);
     ASSERT_TRUE(std::equal(fast, fast + 64, wide)) << "round " << round;
+    ASSERT_TRUE(std::equal(portable, portable + 64, wide)) << "round " << round;
   }
 }
 
