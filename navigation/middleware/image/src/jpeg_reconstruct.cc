@@ -181,7 +181,11 @@ void PackRgb565(const State& state, uint16_t* pixels) {
     }
     const uint8_t* blueDifference = state.planes[1].data() + row;
     const uint8_t* redDifference = state.planes[2].data() + row;
-    for (uint32_t x = 0; x < state.width; ++x) {
+    uint32_t x = 0;
+#if defined(__SSE2__)
+    x = PackRowRgb565Sse2(luma, blueDifference, redDifference, out, state.width);
+#endif
+    for (; x < state.width; ++x) {
       const Rgb c = YccPixel(luma[x], blueDifference[x], redDifference[x]);
       out[x] = static_cast<uint16_t>((c.red >> 3) << 11 | (c.green >> 2) << 5 | (c.blue >> 3));
     }

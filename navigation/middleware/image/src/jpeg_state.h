@@ -120,6 +120,12 @@ void YccToRgb(State& state);
 // as YccToRgb converts them for three components, grey (R = G = B = Y) for
 // one; nothing for other counts.
 void PackRgb565(const State& state, uint16_t* pixels);
+#if defined(__SSE2__)
+// The same conversion and packing for the leading whole eights of a row of
+// count pixels; returns how many pixels it packed.
+uint32_t PackRowRgb565Sse2(const uint8_t* luma, const uint8_t* blueDifference, const uint8_t* redDifference,
+                           uint16_t* out, uint32_t count);
+#endif
 
 // Walks the markers of a JPEG held in memory into state; true when its EOI
 // was reached. The planes then hold the components as decoded (YCbCr);

@@ -287,11 +287,13 @@ TEST(MidJpegReconstruct, DcOnlyBlocksAsTheWholeTransform) {
   }
 }
 
-// The table-driven conversion against the formulas themselves for every
-// chroma pair at three luma values.
+// The conversion to RGB planes, and the one packing RGB565 (SSE2 on x86-64),
+// against the formulas themselves for every chroma pair at three luma values.
 TEST(MidJpegReconstruct, ColourConversionEqualsTheFormulas) {
   midjpeg::State state;
   state.componentCount = 3;
+  state.width = state.paddedWidth = 256 * 256;
+  state.height = 3;
   for (auto& plane : state.planes) plane.clear();
   for (int y : {0, 97, 255}) {
     for (int cb = 0; cb < 256; ++cb) {
@@ -303,13 +305,19 @@ TEST(MidJpegReconstruct, ColourConversionEqualsTheFormulas) {
     }
   }
   const auto y = state.planes[0], cb = state.planes[1], cr = state.planes[2];
+  std::vector<uint16_t> packed(y.size());
+  midjpeg::PackRgb565(state, packed.data());
   midjpeg::YccToRgb(state);
   auto clamp = [](int v) { return v < 0 ? 0 : v > 255 ? 255 : v; };
   for (size_t i = 0; i < y.size(); ++i) {
     const int Y = y[i], Cb = cb[i] - 128, Cr = cr[i] - 128;
-    ASSERT_EQ(state.planes[0][i], clamp((65536 * Y + 91881 * Cr) >> 16)) << i;
-    ASSERT_EQ(state.planes[1][i], clamp((65536 * Y - 22553 * Cb - 46801 * Cr) >> 16)) << i;
-    ASSERT_EQ(state.planes[2][i], clamp((65536 * Y + 116129 * Cb) >> 16)) << i;
+    const int red = clamp((65536 * Y + 91881 * Cr) >> 16);
+    const int green = clamp((65536 * Y - 22553 * Cb - 46801 * Cr) >> 16);
+    const int blue = clamp((65536 * Y + 116129 * Cb) >> 16);
+    ASSERT_EQ(state.planes[0][i], red) << i;
+    ASSERT_EQ(state.planes[1][i], green) << i;
+    ASSERT_EQ(state.planes[2][i], blue) << i;
+    ASSERT_EQ(packed[i], (red >> 3) << 11 | (green >> 2) << 5 | blue >> 3) << i;
   }
 }
 
