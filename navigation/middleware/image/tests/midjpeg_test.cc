@@ -38,27 +38,42 @@ struct Sampling {
   int h, v;
 };
 
+// A small picture, and one large enough for whole runs of entropy-coded data
+// (bytes taken eight at a time, stuffed FF bytes among them) at two
+// qualities (short and long codes).
 TEST(MidJpegStream, PlanesEqualTheReferenceAtEverySampling) {
-  for (const Sampling& s : {Sampling{"4:2:0", 2, 2}, Sampling{"4:2:2", 2, 1}, Sampling{"4:4:4", 1, 1}}) {
-    for (int restartRows : {0, 1}) {
-      SCOPED_TRACE(testing::Message() << s.name << " restart rows " << restartRows);
-      Options options;
-      options.lumaH = s.h;
-      options.lumaV = s.v;
-      options.restartRows = restartRows;
-      const std::vector<uint8_t> jpeg = jpegtest::Encode(options);
-      midjpeg::State state;
-      ASSERT_TRUE(midjpeg::ParseStream(state, jpeg.data(), jpeg.size()));
-      EXPECT_EQ(state.width, 17u);
-      EXPECT_EQ(state.paddedWidth, (17u + 8 * s.h - 1) / (8 * s.h) * 8 * s.h);  // whole MCUs
-      const auto expected = ExpectedPlanes(jpegtest::DecodeRaw(jpeg), state.paddedWidth, state.paddedHeight);
-      // The picture area; past it the reference pads differently.
-      for (size_t c = 0; c < 3; ++c) {
-        int differing = 0;
-        for (uint32_t y = 0; y < 9; ++y) {
-          for (uint32_t x = 0; x < 17; ++x) differing += state.planes[c][y * state.paddedWidth + x] != expected[c][y * state.paddedWidth + x];
+  struct Picture {
+    uint32_t width, height;
+    int quality;
+  };
+  for (const Picture& p : {Picture{17, 9, 85}, Picture{203, 131, 50}, Picture{203, 131, 98}}) {
+    for (const Sampling& s : {Sampling{"4:2:0", 2, 2}, Sampling{"4:2:2", 2, 1}, Sampling{"4:4:4", 1, 1}}) {
+      for (int restartRows : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << p.width << " x " << p.height << " quality " << p.quality << " " << s.name
+                                        << " restart rows " << restartRows);
+        Options options;
+        options.width = static_cast<int>(p.width);
+        options.height = static_cast<int>(p.height);
+        options.quality = p.quality;
+        options.lumaH = s.h;
+        options.lumaV = s.v;
+        options.restartRows = restartRows;
+        const std::vector<uint8_t> jpeg = jpegtest::Encode(options);
+        midjpeg::State state;
+        ASSERT_TRUE(midjpeg::ParseStream(state, jpeg.data(), jpeg.size()));
+        EXPECT_EQ(state.width, p.width);
+        EXPECT_EQ(state.paddedWidth, (p.width + 8 * s.h - 1) / (8 * s.h) * 8 * s.h);  // whole MCUs
+        const auto expected = ExpectedPlanes(jpegtest::DecodeRaw(jpeg), state.paddedWidth, state.paddedHeight);
+        // The picture area; past it the reference pads differently.
+        for (size_t c = 0; c < 3; ++c) {
+          int differing = 0;
+          for (uint32_t y = 0; y < p.height; ++y) {
+            for (uint32_t x = 0; x < p.width; ++x) {
+              differing += state.planes[c][y * state.paddedWidth + x] != expected[c][y * state.paddedWidth + x];
+            }
+          }
+          EXPECT_EQ(differing, 0) << "plane " << c;
         }
-        EXPECT_EQ(differing, 0) << "plane " << c;
       }
     }
   }
