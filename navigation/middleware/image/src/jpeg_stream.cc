@@ -8,6 +8,7 @@
 // data FF 00 is the data byte FF; an FF followed by another byte is a marker.
 // Damaged entropy-coded data is skipped to the next marker; restart markers
 // reset the DC predictions. Every read is bounded by the data.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -288,7 +289,7 @@ class EntropyReader {
     Clear();
   }
 
-  static constexpr int kLookupBits = 9;
+  static constexpr int kLookupBits = 10;
   static constexpr int kFastBits = 32;
 
  private:
@@ -354,20 +355,29 @@ class EntropyReader {
 // codes (decoded through the tree).
 using SymbolLookup = std::array<uint16_t, 1u << EntropyReader::kLookupBits>;
 
-void BuildLookup(const CodeTree& tree, SymbolLookup* lookup) {
-  for (uint32_t bits = 0; bits < lookup->size(); ++bits) {
-    (*lookup)[bits] = 0;
-    int32_t node = 0;
-    for (int length = 1; length <= EntropyReader::kLookupBits; ++length) {
-      node = tree.nodes[static_cast<size_t>(node)].child[bits >> (EntropyReader::kLookupBits - length) & 1];
-      if (node == 0) break;
-      const CodeTree::Node& reached = tree.nodes[static_cast<size_t>(node)];
-      if (reached.leaf) {
-        (*lookup)[bits] = static_cast<uint16_t>(length << 8 | reached.symbol);
-        break;
-      }
+// The entries of every leaf down to kLookupBits below node (reached by
+// code of length bits): those whose index starts with the leaf's code.
+void FillLookup(const CodeTree& tree, int32_t node, uint32_t code, int length, SymbolLookup* lookup) {
+  constexpr int kBits = EntropyReader::kLookupBits;
+  if (length == kBits) return;
+  for (uint32_t side = 0; side < 2; ++side) {
+    const int32_t child = tree.nodes[static_cast<size_t>(node)].child[side];
+    if (child == 0) continue;
+    const uint32_t childCode = code << 1 | side;
+    const CodeTree::Node& reached = tree.nodes[static_cast<size_t>(child)];
+    if (!reached.leaf) {
+      FillLookup(tree, child, childCode, length + 1, lookup);
+      continue;
     }
+    const int unused = kBits - (length + 1);
+    std::fill(lookup->begin() + (childCode << unused), lookup->begin() + ((childCode + 1) << unused),
+              static_cast<uint16_t>((length + 1) << 8 | reached.symbol));
   }
+}
+
+void BuildLookup(const CodeTree& tree, SymbolLookup* lookup) {
+  lookup->fill(0);
+  FillLookup(tree, 0, 0, 0, lookup);
 }
 
 // The AC codes of up to kLookupBits bits whose value bits fit in the same
