@@ -140,16 +140,22 @@ void StoreBlock(State& state, const Component& component, uint32_t block, const 
   // lies inside its plane.
   std::vector<uint8_t>& plane = state.planes[static_cast<size_t>(component.plane)];
   uint8_t* target = plane.data() + size_t{y0} * state.paddedWidth + x0;
+  // Each row widened once (sampling factors are at most 15), then copied to
+  // its rv rows; the common widths as fixed-size copies.
+  auto copyRow = [&](const uint8_t* line, size_t width) {
+    for (uint32_t i = 0; i < rv; ++i, target += state.paddedWidth) std::memcpy(target, line, width);
+  };
+  uint8_t widened[8 * 15];
   for (uint32_t r = 0; r < 8; ++r) {
     const uint8_t* source = samples + r * 8;
-    for (uint32_t i = 0; i < rv; ++i, target += state.paddedWidth) {
-      if (rh == 1) {
-        std::memcpy(target, source, 8);
-      } else if (rh == 2) {
-        for (uint32_t k = 0; k < 8; ++k) target[2 * k] = target[2 * k + 1] = source[k];
-      } else {
-        for (uint32_t k = 0; k < 8 * rh; ++k) target[k] = source[k / rh];
-      }
+    if (rh == 1) {
+      copyRow(source, 8);
+    } else if (rh == 2) {
+      for (uint32_t k = 0; k < 8; ++k) widened[2 * k] = widened[2 * k + 1] = source[k];
+      copyRow(widened, 16);
+    } else {
+      for (uint32_t k = 0; k < 8 * rh; ++k) widened[k] = source[k / rh];
+      copyRow(widened, size_t{8} * rh);
     }
   }
 }
