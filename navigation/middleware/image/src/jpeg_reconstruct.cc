@@ -1,10 +1,11 @@
 // Sample reconstruction of the baseline JPEG decoder: the accurate integer
 // inverse DCT (the Loeffler-Ligtenberg-Moschytz factorisation in fixed point
 // with 13 fractional bits, 2 extra bits kept between the passes), block
-// placement with replication of subsampled components, and YCbCr to RGB.
-// The transform runs in 32 bits, as the arithmetic is defined, and falls
-// back to 64 bits for a block whose second pass could overflow (damaged
-// coefficients only), so no input can overflow.
+// placement into planes at each component's own resolution, and YCbCr to
+// RGB565 with subsampled planes replicated. The portable transform runs in
+// 32 bits, as the arithmetic is defined, and falls back to 64 bits for a
+// block whose second pass could overflow (damaged coefficients only), so no
+// input can overflow; on SSE2 the same arithmetic runs in jpeg_idct_sse2.cc.
 #include <algorithm>
 #include <cstring>
 
@@ -130,63 +131,49 @@ void StoreBlock(State& state, const Component& component, uint32_t block, const 
   const uint32_t mcuRow = mcu / state.mcusPerRow;
   if (mcuRow >= state.mcuRows) return;
   const uint32_t within = block % n;
-  const uint32_t blockColumn = within % component.h;
-  const uint32_t blockRow = within / component.h;
-  const uint32_t rh = state.maxH / component.h;
-  const uint32_t rv = state.maxV / component.v;
-  const uint32_t x0 = 8 * (blockColumn * rh + mcuColumn * state.maxH);
-  const uint32_t y0 = 8 * (blockRow * rv + mcuRow * state.maxV);
-  // The padded planes hold whole MCUs: a block of an MCU inside the picture
-  // lies inside its plane.
-  std::vector<uint8_t>& plane = state.planes[static_cast<size_t>(component.plane)];
-  uint8_t* target = plane.data() + size_t{y0} * state.paddedWidth + x0;
-  // Each row widened once (sampling factors are at most 15), then copied to
-  // its rv rows; the common widths as fixed-size copies.
-  auto copyRow = [&](const uint8_t* line, size_t width) {
-    for (uint32_t i = 0; i < rv; ++i, target += state.paddedWidth) std::memcpy(target, line, width);
-  };
-  uint8_t widened[8 * 15];
-  for (uint32_t r = 0; r < 8; ++r) {
-    const uint8_t* source = samples + r * 8;
-    if (rh == 1) {
-      copyRow(source, 8);
-    } else if (rh == 2) {
-      for (uint32_t k = 0; k < 8; ++k) widened[2 * k] = widened[2 * k + 1] = source[k];
-      copyRow(widened, 16);
-    } else {
-      for (uint32_t k = 0; k < 8 * rh; ++k) widened[k] = source[k / rh];
-      copyRow(widened, size_t{8} * rh);
-    }
-  }
+  const uint32_t x0 = 8 * (mcuColumn * component.h + within % component.h);
+  const uint32_t y0 = 8 * (mcuRow * component.v + within / component.h);
+  // The plane holds whole MCUs: a block of an MCU inside the picture lies
+  // inside it.
+  const uint32_t width = state.shapes[static_cast<size_t>(component.plane)].width;
+  uint8_t* target = state.planes[static_cast<size_t>(component.plane)].data() + size_t{y0} * width + x0;
+  for (uint32_t r = 0; r < 8; ++r, target += width) std::memcpy(target, samples + r * 8, 8);
 }
 
-void YccToRgb(State& state) {
-  if (state.componentCount != 3) return;
-  uint8_t* p0 = state.planes[0].data();
-  uint8_t* p1 = state.planes[1].data();
-  uint8_t* p2 = state.planes[2].data();
-  const size_t n = state.planes[0].size();
-  for (size_t i = 0; i < n; ++i) {
-    const Rgb rgb = YccPixel(p0[i], p1[i], p2[i]);
-    p0[i] = rgb.red;
-    p1[i] = rgb.green;
-    p2[i] = rgb.blue;
+namespace {
+
+// Row y of the picture from the plane: the plane's row covering it, widened
+// into scratch (width samples) where the plane is subsampled across.
+const uint8_t* PictureRow(const State& state, size_t plane, uint32_t y, std::vector<uint8_t>& scratch) {
+  const PlaneShape& shape = state.shapes[plane];
+  const uint8_t* row = state.planes[plane].data() + size_t{y / shape.widenY} * shape.width;
+  if (shape.widenX == 1) return row;
+  uint8_t* out = scratch.data();
+  if (shape.widenX == 2) {
+    for (uint32_t x = 0; x < state.width / 2; ++x) out[2 * x] = out[2 * x + 1] = row[x];
+    if (state.width % 2 != 0) out[state.width - 1] = row[state.width / 2];
+  } else {
+    for (uint32_t x = 0; x < state.width; ++x) out[x] = row[x / shape.widenX];
   }
+  return out;
 }
+
+}  // namespace
 
 void PackRgb565(const State& state, uint16_t* pixels) {
   const bool grey = state.componentCount == 1;
   if (!grey && state.componentCount != 3) return;
+  std::vector<uint8_t> scratch[3];
+  for (std::vector<uint8_t>& row : scratch) row.resize(state.width);
   for (uint32_t y = 0; y < state.height; ++y) {
-    const size_t row = static_cast<size_t>(y) * state.paddedWidth;
-    const uint8_t* luma = state.planes[0].data() + row;
+    const uint8_t* luma = PictureRow(state, 0, y, scratch[0]);
     uint16_t* out = pixels + static_cast<size_t>(y) * state.width;
     if (grey) {
       for (uint32_t x = 0; x < state.width; ++x) out[x] = static_cast<uint16_t>((luma[x] >> 3) << 11 | (luma[x] >> 2) << 5 | (luma[x] >> 3));
       continue;
     }
-    const uint8_t* blueDifference = state.planes[1].data() + row;
-    const uint8_t* redDifference = state.planes[2].data() + row;
+    const uint8_t* blueDifference = PictureRow(state, 1, y, scratch[1]);
+    const uint8_t* redDifference = PictureRow(state, 2, y, scratch[2]);
     uint32_t x = 0;
 #if defined(__SSE2__)
     x = PackRowRgb565Sse2(luma, blueDifference, redDifference, out, state.width);

@@ -45,6 +45,15 @@ struct Component {
   int plane = -1;  // position in the frame header
 };
 
+// A plane at its component's own resolution: whole blocks of whole MCUs,
+// width samples a row; each sample stands for widenX x widenY picture
+// pixels (the largest sampling factors over the component's).
+struct PlaneShape {
+  uint32_t width = 0;
+  uint32_t widenX = 1;
+  uint32_t widenY = 1;
+};
+
 struct State {
   bool haveFrame = false;
   uint32_t width = 0;
@@ -61,6 +70,7 @@ struct State {
   uint32_t mcusPerRow = 0;
   uint32_t mcuRows = 0;
   std::array<std::vector<uint8_t>, kMaxComponents> planes;
+  std::array<PlaneShape, kMaxComponents> shapes{};
 };
 
 // The accurate integer inverse DCT keeps 13 fractional bits in its
@@ -99,7 +109,7 @@ void IdctBlockWide(const int16_t* coefficients, uint8_t* samples);
 // The same for a block whose only non-zero coefficient is the DC one.
 void IdctDcBlock(int16_t dc, uint8_t* samples);
 // Places block number block (in coding order within its scan) of component
-// into its plane, replicated by the component's subsampling.
+// into its plane.
 void StoreBlock(State& state, const Component& component, uint32_t block, const uint8_t* samples);
 // One sample triple from YCbCr to RGB. 65536 y has no bits below 16, so
 // (65536 y + t) >> 16 is y + (t >> 16) (arithmetic shifts); the sums stay
@@ -114,11 +124,10 @@ inline Rgb YccPixel(int32_t y, int32_t cb, int32_t cr) {
              pixels::ClampByte(y + ((116129 * cb) >> 16))};
 }
 
-// YCbCr planes to R, G, B planes (three components only).
-void YccToRgb(State& state);
-// The picture area as RGB565, width x height packed: from the YCbCr planes
-// as YccToRgb converts them for three components, grey (R = G = B = Y) for
-// one; nothing for other counts.
+// The picture area as RGB565, width x height packed: each pixel from the
+// samples of the planes that cover it (subsampled planes replicated), by
+// YccPixel for three components, grey (R = G = B = Y) for one; nothing for
+// other counts.
 void PackRgb565(const State& state, uint16_t* pixels);
 #if defined(__SSE2__)
 // The same conversion and packing for the leading whole eights of a row of
@@ -128,8 +137,8 @@ uint32_t PackRowRgb565Sse2(const uint8_t* luma, const uint8_t* blueDifference, c
 #endif
 
 // Walks the markers of a JPEG held in memory into state; true when its EOI
-// was reached. The planes then hold the components as decoded (YCbCr);
-// PackRgb565 converts them as it packs, in one pass.
+// was reached. The planes then hold the components as decoded (YCbCr, each
+// at its own resolution); PackRgb565 converts them as it packs, in one pass.
 bool ParseStream(State& state, const uint8_t* data, size_t length);
 
 }  // namespace midjpeg

@@ -103,7 +103,14 @@ bool ReadFrameHeader(State& s, bytes::Reader& in) {
   s.paddedWidth = s.mcusPerRow * s.maxH * 8;
   s.paddedHeight = s.mcuRows * s.maxV * 8;
   if (uint64_t{s.paddedWidth} * s.paddedHeight > kMaxPlaneSamples) return false;
-  for (int i = 0; i < count; ++i) s.planes[static_cast<size_t>(i)].assign(size_t{s.paddedWidth} * s.paddedHeight, 0);
+  for (const Component& c : s.components) {
+    if (c.plane < 0) continue;
+    // A sample standing for a fraction of pixels has no replication.
+    if (s.maxH % c.h != 0 || s.maxV % c.v != 0) return false;
+    const PlaneShape shape{s.mcusPerRow * c.h * 8, s.maxH / c.h, s.maxV / c.v};
+    s.shapes[static_cast<size_t>(c.plane)] = shape;
+    s.planes[static_cast<size_t>(c.plane)].assign(size_t{shape.width} * (s.mcuRows * c.v * 8), 0);
+  }
   s.haveFrame = true;
   return true;
 }
