@@ -61,34 +61,34 @@ void Transform(const __m128i* in, __m128i rounding, Wide* out) {
   const Wide a = Add(MulAdd(in[1], in[3], Pair(kFix1_175875602 - kFix0_899976223, kFix1_175875602 - kFix1_961570560)),
                      MulAdd(in[5], in[7], Pair(kFix1_175875602,
                                                kFix0_298631336 - kFix0_899976223 - kFix1_961570560 + kFix1_175875602)));
-  out[0] = Add(t10, d);
-  out[7] = Sub(t10, d);
-  out[1] = Add(t11, c);
-  out[6] = Sub(t11, c);
-  out[2] = Add(t12, b);
-  out[5] = Sub(t12, b);
-  out[3] = Add(t13, a);
-  out[4] = Sub(t13, a);
+  const Wide even[4] = {t10, t11, t12, t13};
+  const Wide odd[4] = {d, c, b, a};
+  for (int k = 0; k < 4; ++k) {
+    out[k] = Add(even[k], odd[k]);
+    out[7 - k] = Sub(even[k], odd[k]);
+  }
 }
 
-// Rows of eight 16-bit lanes transposed in place.
+// Rows of eight 16-bit lanes transposed in place: pairs of 16-bit lanes,
+// then of 32-bit ones, then of 64-bit ones interleaved.
 void Transpose(__m128i* m) {
-  const __m128i a0 = _mm_unpacklo_epi16(m[0], m[1]), a1 = _mm_unpackhi_epi16(m[0], m[1]);
-  const __m128i a2 = _mm_unpacklo_epi16(m[2], m[3]), a3 = _mm_unpackhi_epi16(m[2], m[3]);
-  const __m128i a4 = _mm_unpacklo_epi16(m[4], m[5]), a5 = _mm_unpackhi_epi16(m[4], m[5]);
-  const __m128i a6 = _mm_unpacklo_epi16(m[6], m[7]), a7 = _mm_unpackhi_epi16(m[6], m[7]);
-  const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
-  const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
-  const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
-  const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
-  m[0] = _mm_unpacklo_epi64(b0, b4);
-  m[1] = _mm_unpackhi_epi64(b0, b4);
-  m[2] = _mm_unpacklo_epi64(b1, b5);
-  m[3] = _mm_unpackhi_epi64(b1, b5);
-  m[4] = _mm_unpacklo_epi64(b2, b6);
-  m[5] = _mm_unpackhi_epi64(b2, b6);
-  m[6] = _mm_unpacklo_epi64(b3, b7);
-  m[7] = _mm_unpackhi_epi64(b3, b7);
+  __m128i pairs[8];
+  for (int k = 0; k < 4; ++k) {
+    pairs[2 * k] = _mm_unpacklo_epi16(m[2 * k], m[2 * k + 1]);
+    pairs[2 * k + 1] = _mm_unpackhi_epi16(m[2 * k], m[2 * k + 1]);
+  }
+  __m128i quads[8];
+  for (int k = 0; k < 2; ++k) {
+    for (int half = 0; half < 2; ++half) {
+      const __m128i x = pairs[4 * k + half], y = pairs[4 * k + half + 2];
+      quads[4 * k + 2 * half] = _mm_unpacklo_epi32(x, y);
+      quads[4 * k + 2 * half + 1] = _mm_unpackhi_epi32(x, y);
+    }
+  }
+  for (int k = 0; k < 4; ++k) {
+    m[2 * k] = _mm_unpacklo_epi64(quads[k], quads[k + 4]);
+    m[2 * k + 1] = _mm_unpackhi_epi64(quads[k], quads[k + 4]);
+  }
 }
 
 // Non-zero in a lane whose value lies outside the 16-bit range.
