@@ -123,6 +123,19 @@ void IdctDcBlock(int16_t dc, uint8_t* samples) {
   std::fill_n(samples, kBlockSize, SampleByte(((int64_t{dc} + 4) >> 3) + 128));
 }
 
+namespace {
+
+// Block (column, row) of the component's plane, in blocks.
+void PutBlock(State& state, const Component& component, uint32_t column, uint32_t row, const uint8_t* samples) {
+  const uint32_t width = state.shapes[static_cast<size_t>(component.plane)].width;
+  uint8_t* target = state.planes[static_cast<size_t>(component.plane)].data() + size_t{8} * row * width + 8 * column;
+  for (uint32_t r = 0; r < 8; ++r, target += width) std::memcpy(target, samples + r * 8, 8);
+}
+
+}  // namespace
+
+// The plane holds whole MCUs: a block of an MCU inside the picture lies
+// inside it, and so does every block a scan of the component alone codes.
 void StoreBlock(State& state, const Component& component, uint32_t block, const uint8_t* samples) {
   const uint32_t n = component.h * component.v;
   if (n == 0 || component.plane < 0 || state.mcusPerRow == 0) return;
@@ -131,13 +144,15 @@ void StoreBlock(State& state, const Component& component, uint32_t block, const 
   const uint32_t mcuRow = mcu / state.mcusPerRow;
   if (mcuRow >= state.mcuRows) return;
   const uint32_t within = block % n;
-  const uint32_t x0 = 8 * (mcuColumn * component.h + within % component.h);
-  const uint32_t y0 = 8 * (mcuRow * component.v + within / component.h);
-  // The plane holds whole MCUs: a block of an MCU inside the picture lies
-  // inside it.
-  const uint32_t width = state.shapes[static_cast<size_t>(component.plane)].width;
-  uint8_t* target = state.planes[static_cast<size_t>(component.plane)].data() + size_t{y0} * width + x0;
-  for (uint32_t r = 0; r < 8; ++r, target += width) std::memcpy(target, samples + r * 8, 8);
+  PutBlock(state, component, mcuColumn * component.h + within % component.h, mcuRow * component.v + within / component.h,
+           samples);
+}
+
+void StoreScanAloneBlock(State& state, const Component& component, uint32_t block, const uint8_t* samples) {
+  if (component.plane < 0) return;
+  const PlaneShape& shape = state.shapes[static_cast<size_t>(component.plane)];
+  if (shape.blocksAcross == 0 || block / shape.blocksAcross >= shape.blocksDown) return;
+  PutBlock(state, component, block % shape.blocksAcross, block / shape.blocksAcross, samples);
 }
 
 namespace {

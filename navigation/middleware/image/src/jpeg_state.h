@@ -47,11 +47,15 @@ struct Component {
 
 // A plane at its component's own resolution: whole blocks of whole MCUs,
 // width samples a row; each sample stands for widenX x widenY picture
-// pixels (the largest sampling factors over the component's).
+// pixels (the largest sampling factors over the component's). A scan of
+// the component alone codes blocksAcross x blocksDown blocks, those that
+// reach into the picture.
 struct PlaneShape {
   uint32_t width = 0;
   uint32_t widenX = 1;
   uint32_t widenY = 1;
+  uint32_t blocksAcross = 0;
+  uint32_t blocksDown = 0;
 };
 
 struct State {
@@ -109,8 +113,11 @@ void IdctBlockWide(const int16_t* coefficients, uint8_t* samples);
 // The same for a block whose only non-zero coefficient is the DC one.
 void IdctDcBlock(int16_t dc, uint8_t* samples);
 // Places block number block (in coding order within its scan) of component
-// into its plane.
+// into its plane: of a scan of several components (MCU by MCU, the
+// component's h x v blocks in each), or of a scan of the component alone
+// (row by row over its blocks).
 void StoreBlock(State& state, const Component& component, uint32_t block, const uint8_t* samples);
+void StoreScanAloneBlock(State& state, const Component& component, uint32_t block, const uint8_t* samples);
 // One sample triple from YCbCr to RGB. 65536 y has no bits below 16, so
 // (65536 y + t) >> 16 is y + (t >> 16) (arithmetic shifts); the sums stay
 // within 32 bits. No tables or branches, so loops over it vectorise.

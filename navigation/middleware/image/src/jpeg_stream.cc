@@ -107,7 +107,8 @@ bool ReadFrameHeader(State& s, bytes::Reader& in) {
     if (c.plane < 0) continue;
     // A sample standing for a fraction of pixels has no replication.
     if (s.maxH % c.h != 0 || s.maxV % c.v != 0) return false;
-    const PlaneShape shape{s.mcusPerRow * c.h * 8, s.maxH / c.h, s.maxV / c.v};
+    const PlaneShape shape{s.mcusPerRow * c.h * 8, s.maxH / c.h, s.maxV / c.v,
+                           CeilDiv(CeilDiv(s.width, s.maxH / c.h), 8), CeilDiv(CeilDiv(s.height, s.maxV / c.v), 8)};
     s.shapes[static_cast<size_t>(c.plane)] = shape;
     s.planes[static_cast<size_t>(c.plane)].assign(size_t{shape.width} * (s.mcuRows * c.v * 8), 0);
   }
@@ -523,7 +524,11 @@ bool DecodeScan(State& s, bytes::Reader& in, const uint8_t* data, size_t size) {
         } else {
           IdctDcBlock(block[0], samples);
         }
-        StoreBlock(s, *sc.component, sc.blocks++, samples);
+        if (count == 1) {
+          StoreScanAloneBlock(s, *sc.component, sc.blocks++, samples);
+        } else {
+          StoreBlock(s, *sc.component, sc.blocks++, samples);
+        }
       }
     }
     if (result == EntropyReader::kEnd) return false;

@@ -47,6 +47,28 @@ struct Sampling {
   int h, v;
 };
 
+// One scan per component: each scan's blocks go row by row over its
+// component's own blocks, however the frame's MCUs group them.
+TEST(MidJpegStream, ScanPerComponentPlanesEqualTheReference) {
+  for (const Sampling& s : {Sampling{"4:2:0", 2, 2}, Sampling{"4:2:2", 2, 1}, Sampling{"4:4:4", 1, 1}}) {
+    for (int restartRows : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << s.name << " restart rows " << restartRows);
+      Options options;
+      options.width = 45;
+      options.height = 27;
+      options.lumaH = s.h;
+      options.lumaV = s.v;
+      options.restartRows = restartRows;
+      options.scanPerComponent = true;
+      const std::vector<uint8_t> jpeg = jpegtest::Encode(options);
+      midjpeg::State state;
+      ASSERT_TRUE(midjpeg::ParseStream(state, jpeg.data(), jpeg.size()));
+      const jpegtest::RawPlanes raw = jpegtest::DecodeRaw(jpeg);
+      for (size_t c = 0; c < 3; ++c) EXPECT_EQ(DifferingSamples(state, raw, c), 0) << "plane " << c;
+    }
+  }
+}
+
 // A small picture, and one large enough for whole runs of entropy-coded data
 // (bytes taken eight at a time, stuffed FF bytes among them) at two
 // qualities (short and long codes).
