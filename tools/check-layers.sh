@@ -7,11 +7,22 @@
 #    both engines share), then the bokeh engine (libbokeh), then the
 #    segmentation engine (libseg, which shares the bokeh engine's records),
 #    then the library's test helpers (testing, tests); and nothing from the
-#    deliverables built on libsegbokeh.
-# Test code (a component's tests/, fuzz/ and bench/) stands above everything
-# and is not checked. An include resolves to the files of this tree whose path
-# ends with it; one that resolves to none is an outside header. Prints every
-# include that points up and fails when there is one.
+#    deliverables built on libsegbokeh;
+#  - inside navigation/, the libraries: the records (include) at the bottom,
+#    the drawing engine (draw3d), the map engine (mapengine) and the network
+#    codecs (netcodec) on them, the middleware (middleware) on those, the JNI
+#    layer (jni) on top; and inside each of draw3d, mapengine and middleware
+#    the order of its folders that its page states (below). A folder given no
+#    rank (a new one, or a map engine module among its peers) is held only by
+#    the loop check;
+#  - no two folders of navigation/ (the folders of draw3d, mapengine and
+#    middleware, the other libraries whole) include each other, directly or
+#    round a longer loop.
+# Test code (a component's tests/, fuzz/ and bench/, and the record checks of
+# navigation/include/check) stands above everything and is not checked. An
+# include resolves to the files of this tree whose path ends with it; one
+# that resolves to none is an outside header. Prints every include that
+# points up and every loop, and fails when there is one.
 #
 #   tools/check-layers.sh [source-root]
 set -euo pipefail
@@ -22,6 +33,16 @@ cd "$root"
 segbokeh_ranks='cvext=0 depthtools=0 depthhist=1 segface=1 libbokeh=2 libseg=3 testing=4 tests=4'
 # Deliverables above libsegbokeh that it must not reach into.
 segbokeh_above='depthmap navigation libs voiceprint device packetsdk'
+# Ranks inside navigation/: its libraries, then the folders of each library
+# that has an order ("*" ranks the folders not named). draw3d as its page's
+# layer table reads; the map engine's core (comm) on the records and the
+# modules' interface, every module on the core, its test recorder on top; the
+# middleware's system layer (api), then pictures (image) and the raster
+# library (raster), then the view and the frames.
+navigation_ranks='include=0 draw3d=1 mapengine=1 netcodec=1 middleware=2 jni=3'
+draw3d_ranks='include=0 geometry=0 core=1 text=2 primitives=3 models=4 frame=5 testing=6'
+mapengine_ranks='include=0 modules=0 comm=1 *=2 pending=3 testing=3'
+middleware_ranks='api=0 image=1 raster=1 view=2 frame=2 pending=3 testing=3'
 
 headers=$(mktemp)
 includes=$(mktemp)
@@ -31,32 +52,90 @@ find . -path ./build -prune -o -path ./.git -prune -o -path ./out -prune -o \
   -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.hxx' -o -name '*.inc' \) -print |
   sed 's|^\./||' >"$headers"
 # file<TAB>included path, for every source file of the checked folders.
-find platform libsegbokeh \( -name tests -o -name fuzz -o -name bench \) -prune -o \
+find platform libsegbokeh navigation \( -name tests -o -name fuzz -o -name bench -o -path navigation/include/check \) -prune -o \
   -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.c' -o -name '*.cc' -o -name '*.cpp' \) -print0 |
   xargs -0 grep -H -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^">]+[">]' |
   sed -E 's/^([^:]+):[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^">]+)[">].*/\1\t\2/' >"$includes"
 
-awk -F'\t' -v ranks="$segbokeh_ranks" -v above="$segbokeh_above" '
-  # The area a tree path belongs to: "platform", "segbokeh:<component>", or
-  # its top folder.
+awk -F'\t' -v segbokeh="$segbokeh_ranks" -v above="$segbokeh_above" -v navigation="$navigation_ranks" \
+  -v draw3d="$draw3d_ranks" -v mapengine="$mapengine_ranks" -v middleware="$middleware_ranks" '
+  # The area a tree path belongs to: "segbokeh:<component>",
+  # "navigation/<library>/<folder>" in the libraries with ordered folders,
+  # "navigation/<library>" in the others, or its top folder.
   function area(path, parts) {
     split(path, parts, "/")
     if (parts[1] == "libsegbokeh") return "segbokeh:" parts[2]
+    if (parts[1] == "navigation") {
+      if (("navigation/" parts[2] "/*") in ordered) return "navigation/" parts[2] "/" parts[3]
+      return "navigation/" parts[2]
+    }
     return parts[1]
+  }
+  function library(a, parts) { split(a, parts, "/"); return parts[1] "/" parts[2] }
+  function top(a) { sub(/[\/:].*/, "", a); return a }
+  function setRanks(spec, prefix, r, kv, n, i) {
+    n = split(spec, r, " ")
+    for (i = 1; i <= n; ++i) { split(r[i], kv, "="); rank[prefix kv[1]] = kv[2] + 0 }
+    ordered[prefix "*"] = 1
+  }
+  # The rank of an area, "" for none.
+  function rankOf(a) {
+    if (a in rank) return rank[a]
+    if (a ~ /^navigation\/[^\/]+\/[^\/]+$/ && (library(a) "/*") in rank) return rank[library(a) "/*"]
+    return ""
   }
   # Whether a file in area `from` may include a file in area `to`.
   function allowed(from, to, f, t) {
     if (from == "platform") return to == "platform"
-    if (to in forbidden) return 0
-    if (to !~ /^segbokeh:/) return 1
-    f = substr(from, 10); t = substr(to, 10)
-    if (!(f in rank) || !(t in rank)) return f == t
-    return rank[t] <= rank[f]
+    if (from ~ /^segbokeh:/) {
+      if (top(to) in forbidden) return 0
+      if (to !~ /^segbokeh:/) return 1
+      f = rankOf(from); t = rankOf(to)
+      if (f == "" || t == "") return from == to
+      return t <= f
+    }
+    if (from !~ /^navigation\// || to !~ /^navigation\//) return 1
+    if (library(from) != library(to)) { from = library(from); to = library(to) }
+    f = rankOf(from); t = rankOf(to)
+    return f == "" || t == "" || t <= f
   }
   function dirname(path) { sub(/\/[^\/]*$/, "", path); return path }
+  # An include between two areas of navigation/, for the loop search.
+  function link(from, to, why) {
+    if (from == to || from !~ /^navigation\// || to !~ /^navigation\//) return
+    if (!((from SUBSEP to) in example)) { next_area[from] = next_area[from] " " to; example[from SUBSEP to] = why }
+    node[from] = 1; node[to] = 1
+  }
+  # Depth-first walk; a link back into the walk closes a loop, printed with
+  # one include of each of its steps.
+  function walk(a, depth, n, targets, i, b, k, j, loop, why) {
+    state[a] = 1; trail[depth] = a
+    n = split(next_area[a], targets, " ")
+    for (i = 1; i <= n; ++i) {
+      b = targets[i]
+      if (state[b] == 1) {
+        for (k = depth; trail[k] != b; --k) {}
+        loop = ""; why = ""
+        for (j = k; j <= depth; ++j) {
+          loop = loop trail[j] " -> "
+          why = why "\n    " example[trail[j] SUBSEP (j < depth ? trail[j + 1] : b)]
+        }
+        printf "include loop: %s%s%s\n", loop, b, why
+        bad = 1
+      } else if (state[b] == 0) {
+        walk(b, depth + 1)
+      }
+    }
+    state[a] = 2
+  }
   BEGIN {
-    n = split(ranks, r, " ")
-    for (i = 1; i <= n; ++i) { split(r[i], kv, "="); rank[kv[1]] = kv[2] }
+    setRanks(segbokeh, "segbokeh:")
+    setRanks(navigation, "navigation/")
+    setRanks(draw3d, "navigation/draw3d/")
+    setRanks(mapengine, "navigation/mapengine/")
+    setRanks(middleware, "navigation/middleware/")
+    delete ordered["segbokeh:*"]
+    delete ordered["navigation/*"]
     n = split(above, a, " ")
     for (i = 1; i <= n; ++i) forbidden[a[i]] = 1
   }
@@ -64,18 +143,28 @@ awk -F'\t' -v ranks="$segbokeh_ranks" -v above="$segbokeh_above" '
   {
     file = $1; inc = $2; from = area(file)
     # Beside the including file first, as the compiler looks.
-    if ((dirname(file) "/" inc) in known) next
-    up = ""; fine = 0
+    if ((dirname(file) "/" inc) in known) { link(from, area(dirname(file) "/" inc), file " includes " inc); next }
+    up = ""; fine = ""
     base = inc; sub(/.*\//, "", base)
     n = split(named[base], candidates, " ")
     for (i = 1; i <= n; ++i) {
       h = candidates[i]
       if (h == inc || substr(h, length(h) - length(inc)) == "/" inc) {
-        if (allowed(from, area(h))) { fine = 1; break }
+        if (allowed(from, area(h))) { fine = h; break }
         up = h
       }
     }
-    if (!fine && up != "") { printf "%s includes %s (%s): a higher layer\n", file, inc, up; bad = 1 }
+    if (fine != "") {
+      link(from, area(fine), file " includes " inc)
+    } else if (up != "") {
+      printf "%s includes %s (%s): a higher layer\n", file, inc, up
+      link(from, area(up), file " includes " inc)
+      bad = 1
+    }
   }
-  END { exit bad }
-' "$headers" "$includes" && echo "layers: every include in platform/ and libsegbokeh/ points down"
+  END {
+    for (start in node) if (state[start] == 0) walk(start, 1)
+    exit bad
+  }
+' "$headers" "$includes" &&
+  echo "layers: every include in platform/, libsegbokeh/ and navigation/ points down; no include loop in navigation/"

@@ -1,7 +1,9 @@
 // Decoding a baseline 4:2:0 JPEG at quality 85 (800 x 480 and 1920 x 1080)
-// into RGB565 pixels, as the decoding front end calls it (a fresh copy of the
-// file each time), against libjpeg-turbo decoding the same bytes straight to
-// JCS_RGB565 with its accurate integer inverse DCT.
+// into RGB565 pixels, as the decoding front end calls it (a new record and a
+// fresh copy of the file each time), against libjpeg-turbo decoding the same bytes straight to
+// JCS_RGB565 with its accurate integer inverse DCT and without fancy
+// upsampling (chroma replicated, as the decoder does: the same work).
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -32,9 +34,10 @@ benchratio::FreshInputs<Bytes>& Inputs(int width, int height) {
 
 void BM_MidJpegDecodeRgb565(benchmark::State& state) {
   auto& inputs = Inputs(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  MidJpeg_Begin();
   for (auto _ : state) {
     const Bytes& jpeg = inputs.Next();
+    // The front end begins a new record for each picture (releasing the last).
+    if (MidJpeg_Begin() != 1) state.SkipWithError("no record");
     if (MidJpeg_DecodeRgb565(jpeg.data(), static_cast<int32_t>(jpeg.size()), 0, 0, 0) != 1) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(MidJpeg_GetPixels());
   }
@@ -43,9 +46,10 @@ void BM_MidJpegDecodeRgb565(benchmark::State& state) {
 
 void BM_LibjpegDecodeRgb565(benchmark::State& state) {
   auto& inputs = Inputs(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  std::vector<uint16_t> pixels(static_cast<size_t>(state.range(0) * state.range(1)));
   for (auto _ : state) {
     const Bytes& jpeg = inputs.Next();
+    // A new picture for each file, as the decoder under test gives its caller.
+    std::unique_ptr<uint16_t[]> pixels(new uint16_t[static_cast<size_t>(state.range(0) * state.range(1))]);
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr jerr{};
     cinfo.err = jpeg_std_error(&jerr);
@@ -55,14 +59,15 @@ void BM_LibjpegDecodeRgb565(benchmark::State& state) {
     cinfo.out_color_space = JCS_RGB565;
     cinfo.dct_method = JDCT_ISLOW;
     cinfo.dither_mode = JDITHER_NONE;
+    cinfo.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&cinfo);
     while (cinfo.output_scanline < cinfo.output_height) {
-      JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels.data() + static_cast<size_t>(cinfo.output_scanline) * cinfo.output_width);
+      JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels.get() + static_cast<size_t>(cinfo.output_scanline) * cinfo.output_width);
       jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    benchmark::DoNotOptimize(pixels.data());
+    benchmark::DoNotOptimize(pixels.get());
   }
 }
 

@@ -1,10 +1,11 @@
 // Sample reconstruction of the baseline JPEG decoder: the accurate integer
 // inverse DCT (the Loeffler-Ligtenberg-Moschytz factorisation in fixed point
 // with 13 fractional bits, 2 extra bits kept between the passes), block
-// placement with replication of subsampled components, and YCbCr to RGB.
-// The transform runs in 32 bits, as the arithmetic is defined, and falls
-// back to 64 bits for a block whose second pass could overflow (damaged
-// coefficients only), so no input can overflow.
+// placement into planes at each component's own resolution, and YCbCr to
+// RGB565 with subsampled planes replicated. The portable transform runs in
+// 32 bits, as the arithmetic is defined, and falls back to 64 bits for a
+// block whose second pass could overflow (damaged coefficients only), so no
+// input can overflow; on SSE2 the same arithmetic runs in jpeg_idct_sse2.cc.
 #include <algorithm>
 #include <cstring>
 
@@ -14,22 +15,6 @@
 namespace midjpeg {
 namespace {
 
-constexpr int64_t kFix0_298631336 = 2446;
-constexpr int64_t kFix0_390180644 = 3196;
-constexpr int64_t kFix0_541196100 = 4433;
-constexpr int64_t kFix0_765366865 = 6270;
-constexpr int64_t kFix0_899976223 = 7373;
-constexpr int64_t kFix1_175875602 = 9633;
-constexpr int64_t kFix1_501321110 = 12299;
-constexpr int64_t kFix1_847759065 = 15137;
-constexpr int64_t kFix1_961570560 = 16069;
-constexpr int64_t kFix2_053119869 = 16819;
-constexpr int64_t kFix2_562915447 = 20995;
-constexpr int64_t kFix3_072711026 = 25172;
-constexpr int kConstBits = 13;
-constexpr int kPass1Bits = 2;
-
-constexpr int kFinalShift = kConstBits + kPass1Bits + 3;
 // Every intermediate of a one-dimensional transform is at most 61,214 times
 // its largest input in magnitude: 32 bits hold the first pass of any 16-bit
 // coefficients, and the second pass of inputs up to this limit.
@@ -45,8 +30,8 @@ void Idct1DLanes(const T (*in)[8], T rounding, T (*out)[8]) {
     T z1 = (in[2][l] + in[6][l]) * T{kFix0_541196100};
     const T t2 = z1 - in[6][l] * T{kFix1_847759065};
     const T t3 = z1 + in[2][l] * T{kFix0_765366865};
-    const T t0 = (in[0][l] + in[4][l]) * (T{1} << kConstBits) + rounding;
-    const T t1 = (in[0][l] - in[4][l]) * (T{1} << kConstBits) + rounding;
+    const T t0 = (in[0][l] + in[4][l]) * (T{1} << kIdctConstBits) + rounding;
+    const T t1 = (in[0][l] - in[4][l]) * (T{1} << kIdctConstBits) + rounding;
     const T t10 = t0 + t3, t13 = t0 - t3, t11 = t1 + t2, t12 = t1 - t2;
     T a = in[7][l], b = in[5][l], c = in[3][l], d = in[1][l];
     z1 = a + d;
@@ -87,7 +72,7 @@ T FirstPass(const int16_t* coefficients, T (*transposed)[8]) {
   T largest = 0;
   for (int r = 0; r < 8; ++r) {
     for (int l = 0; l < 8; ++l) {
-      const T v = (work[r][l] + (T{1} << (kConstBits - kPass1Bits - 1))) >> (kConstBits - kPass1Bits);
+      const T v = (work[r][l] + (T{1} << (kIdctConstBits - kIdctPass1Bits - 1))) >> (kIdctConstBits - kIdctPass1Bits);
       transposed[l][r] = v;
       largest = std::max(largest, v < 0 ? -v : v);
     }
@@ -103,9 +88,9 @@ uint8_t SampleByte(int64_t v) { return pixels::ClampByte(static_cast<int>(v)); }
 template <typename T>
 void SecondPass(const T (*transposed)[8], uint8_t* samples) {
   T out[8][8];
-  Idct1DLanes<T>(transposed, T{1} << (kFinalShift - 1), out);
+  Idct1DLanes<T>(transposed, T{1} << (kIdctFinalShift - 1), out);
   for (int r = 0; r < 8; ++r) {
-    for (int k = 0; k < 8; ++k) samples[r * 8 + k] = SampleByte((out[k][r] >> kFinalShift) + 128);
+    for (int k = 0; k < 8; ++k) samples[r * 8 + k] = SampleByte((out[k][r] >> kIdctFinalShift) + 128);
   }
 }
 
@@ -117,7 +102,7 @@ void IdctBlockWide(const int16_t* coefficients, uint8_t* samples) {
   SecondPass(transposed, samples);
 }
 
-void IdctBlock(const int16_t* coefficients, uint8_t* samples) {
+void IdctBlockPortable(const int16_t* coefficients, uint8_t* samples) {
   int32_t transposed[8][8];
   if (FirstPass(coefficients, transposed) > kPass2Limit) {
     IdctBlockWide(coefficients, samples);
@@ -126,11 +111,31 @@ void IdctBlock(const int16_t* coefficients, uint8_t* samples) {
   SecondPass(transposed, samples);
 }
 
+void IdctBlock(const int16_t* coefficients, uint8_t* samples) {
+#if defined(__SSE2__)
+  if (IdctBlockSse2(coefficients, samples)) return;
+#endif
+  IdctBlockPortable(coefficients, samples);
+}
+
 void IdctDcBlock(int16_t dc, uint8_t* samples) {
   // Pass 1 gives 4 dc down column 0; pass 2 gives (4 dc + 16) >> 5 per row.
   std::fill_n(samples, kBlockSize, SampleByte(((int64_t{dc} + 4) >> 3) + 128));
 }
 
+namespace {
+
+// Block (column, row) of the component's plane, in blocks.
+void PutBlock(State& state, const Component& component, uint32_t column, uint32_t row, const uint8_t* samples) {
+  const uint32_t width = state.shapes[static_cast<size_t>(component.plane)].width;
+  uint8_t* target = state.planes[static_cast<size_t>(component.plane)].data() + size_t{8} * row * width + 8 * column;
+  for (uint32_t r = 0; r < 8; ++r, target += width) std::memcpy(target, samples + r * 8, 8);
+}
+
+}  // namespace
+
+// The plane holds whole MCUs: a block of an MCU inside the picture lies
+// inside it, and so does every block a scan of the component alone codes.
 void StoreBlock(State& state, const Component& component, uint32_t block, const uint8_t* samples) {
   const uint32_t n = component.h * component.v;
   if (n == 0 || component.plane < 0 || state.mcusPerRow == 0) return;
@@ -139,58 +144,56 @@ void StoreBlock(State& state, const Component& component, uint32_t block, const 
   const uint32_t mcuRow = mcu / state.mcusPerRow;
   if (mcuRow >= state.mcuRows) return;
   const uint32_t within = block % n;
-  const uint32_t blockColumn = within % component.h;
-  const uint32_t blockRow = within / component.h;
-  const uint32_t rh = state.maxH / component.h;
-  const uint32_t rv = state.maxV / component.v;
-  const uint32_t x0 = 8 * (blockColumn * rh + mcuColumn * state.maxH);
-  const uint32_t y0 = 8 * (blockRow * rv + mcuRow * state.maxV);
-  // The padded planes hold whole MCUs: a block of an MCU inside the picture
-  // lies inside its plane.
-  std::vector<uint8_t>& plane = state.planes[static_cast<size_t>(component.plane)];
-  uint8_t* target = plane.data() + size_t{y0} * state.paddedWidth + x0;
-  for (uint32_t r = 0; r < 8; ++r) {
-    const uint8_t* source = samples + r * 8;
-    for (uint32_t i = 0; i < rv; ++i, target += state.paddedWidth) {
-      if (rh == 1) {
-        std::memcpy(target, source, 8);
-      } else if (rh == 2) {
-        for (uint32_t k = 0; k < 8; ++k) target[2 * k] = target[2 * k + 1] = source[k];
-      } else {
-        for (uint32_t k = 0; k < 8 * rh; ++k) target[k] = source[k / rh];
-      }
-    }
-  }
+  PutBlock(state, component, mcuColumn * component.h + within % component.h, mcuRow * component.v + within / component.h,
+           samples);
 }
 
-void YccToRgb(State& state) {
-  if (state.componentCount != 3) return;
-  uint8_t* p0 = state.planes[0].data();
-  uint8_t* p1 = state.planes[1].data();
-  uint8_t* p2 = state.planes[2].data();
-  const size_t n = state.planes[0].size();
-  for (size_t i = 0; i < n; ++i) {
-    const Rgb rgb = YccPixel(p0[i], p1[i], p2[i]);
-    p0[i] = rgb.red;
-    p1[i] = rgb.green;
-    p2[i] = rgb.blue;
-  }
+void StoreScanAloneBlock(State& state, const Component& component, uint32_t block, const uint8_t* samples) {
+  if (component.plane < 0) return;
+  const PlaneShape& shape = state.shapes[static_cast<size_t>(component.plane)];
+  if (shape.blocksAcross == 0 || block / shape.blocksAcross >= shape.blocksDown) return;
+  PutBlock(state, component, block % shape.blocksAcross, block / shape.blocksAcross, samples);
 }
+
+namespace {
+
+// Row y of the picture from the plane: the plane's row covering it, widened
+// into scratch (width samples) where the plane is subsampled across.
+const uint8_t* PictureRow(const State& state, size_t plane, uint32_t y, std::vector<uint8_t>& scratch) {
+  const PlaneShape& shape = state.shapes[plane];
+  const uint8_t* row = state.planes[plane].data() + size_t{y / shape.widenY} * shape.width;
+  if (shape.widenX == 1) return row;
+  uint8_t* out = scratch.data();
+  if (shape.widenX == 2) {
+    for (uint32_t x = 0; x < state.width / 2; ++x) out[2 * x] = out[2 * x + 1] = row[x];
+    if (state.width % 2 != 0) out[state.width - 1] = row[state.width / 2];
+  } else {
+    for (uint32_t x = 0; x < state.width; ++x) out[x] = row[x / shape.widenX];
+  }
+  return out;
+}
+
+}  // namespace
 
 void PackRgb565(const State& state, uint16_t* pixels) {
   const bool grey = state.componentCount == 1;
   if (!grey && state.componentCount != 3) return;
+  std::vector<uint8_t> scratch[3];
+  for (std::vector<uint8_t>& row : scratch) row.resize(state.width);
   for (uint32_t y = 0; y < state.height; ++y) {
-    const size_t row = static_cast<size_t>(y) * state.paddedWidth;
-    const uint8_t* luma = state.planes[0].data() + row;
+    const uint8_t* luma = PictureRow(state, 0, y, scratch[0]);
     uint16_t* out = pixels + static_cast<size_t>(y) * state.width;
     if (grey) {
       for (uint32_t x = 0; x < state.width; ++x) out[x] = static_cast<uint16_t>((luma[x] >> 3) << 11 | (luma[x] >> 2) << 5 | (luma[x] >> 3));
       continue;
     }
-    const uint8_t* blueDifference = state.planes[1].data() + row;
-    const uint8_t* redDifference = state.planes[2].data() + row;
-    for (uint32_t x = 0; x < state.width; ++x) {
+    const uint8_t* blueDifference = PictureRow(state, 1, y, scratch[1]);
+    const uint8_t* redDifference = PictureRow(state, 2, y, scratch[2]);
+    uint32_t x = 0;
+#if defined(__SSE2__)
+    x = PackRowRgb565Sse2(luma, blueDifference, redDifference, out, state.width);
+#endif
+    for (; x < state.width; ++x) {
       const Rgb c = YccPixel(luma[x], blueDifference[x], redDifference[x]);
       out[x] = static_cast<uint16_t>((c.red >> 3) << 11 | (c.green >> 2) << 5 | (c.blue >> 3));
     }

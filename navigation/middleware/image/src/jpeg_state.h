@@ -45,6 +45,19 @@ struct Component {
   int plane = -1;  // position in the frame header
 };
 
+// A plane at its component's own resolution: whole blocks of whole MCUs,
+// width samples a row; each sample stands for widenX x widenY picture
+// pixels (the largest sampling factors over the component's). A scan of
+// the component alone codes blocksAcross x blocksDown blocks, those that
+// reach into the picture.
+struct PlaneShape {
+  uint32_t width = 0;
+  uint32_t widenX = 1;
+  uint32_t widenY = 1;
+  uint32_t blocksAcross = 0;
+  uint32_t blocksDown = 0;
+};
+
 struct State {
   bool haveFrame = false;
   uint32_t width = 0;
@@ -61,19 +74,50 @@ struct State {
   uint32_t mcusPerRow = 0;
   uint32_t mcuRows = 0;
   std::array<std::vector<uint8_t>, kMaxComponents> planes;
+  std::array<PlaneShape, kMaxComponents> shapes{};
 };
 
+// The accurate integer inverse DCT keeps 13 fractional bits in its
+// constants and 2 extra bits between its passes.
+inline constexpr int kIdctConstBits = 13;
+inline constexpr int kIdctPass1Bits = 2;
+inline constexpr int kIdctFinalShift = kIdctConstBits + kIdctPass1Bits + 3;
+// Its constants: the factorisation's multipliers times 2^13.
+inline constexpr int32_t kFix0_298631336 = 2446;
+inline constexpr int32_t kFix0_390180644 = 3196;
+inline constexpr int32_t kFix0_541196100 = 4433;
+inline constexpr int32_t kFix0_765366865 = 6270;
+inline constexpr int32_t kFix0_899976223 = 7373;
+inline constexpr int32_t kFix1_175875602 = 9633;
+inline constexpr int32_t kFix1_501321110 = 12299;
+inline constexpr int32_t kFix1_847759065 = 15137;
+inline constexpr int32_t kFix1_961570560 = 16069;
+inline constexpr int32_t kFix2_053119869 = 16819;
+inline constexpr int32_t kFix2_562915447 = 20995;
+inline constexpr int32_t kFix3_072711026 = 25172;
+
 // The accurate integer inverse DCT of one block of dequantised coefficients
-// (natural order) into 64 samples.
+// (natural order) into 64 samples: on SSE2 where the block allows it, else
+// the portable transform.
 void IdctBlock(const int16_t* coefficients, uint8_t* samples);
-// The same in 64-bit arithmetic throughout, which IdctBlock falls back to
+// The portable transform in 32 bits (the one every other machine runs).
+void IdctBlockPortable(const int16_t* coefficients, uint8_t* samples);
+#if defined(__SSE2__)
+// The same on SSE2; false, with nothing written, for a block whose first
+// pass leaves the 16-bit range (damaged data only).
+bool IdctBlockSse2(const int16_t* coefficients, uint8_t* samples);
+#endif
+// The same in 64-bit arithmetic throughout, which IdctBlockPortable falls back to
 // for blocks whose second pass could overflow 32 bits (damaged data only).
 void IdctBlockWide(const int16_t* coefficients, uint8_t* samples);
 // The same for a block whose only non-zero coefficient is the DC one.
 void IdctDcBlock(int16_t dc, uint8_t* samples);
 // Places block number block (in coding order within its scan) of component
-// into its plane, replicated by the component's subsampling.
+// into its plane: of a scan of several components (MCU by MCU, the
+// component's h x v blocks in each), or of a scan of the component alone
+// (row by row over its blocks).
 void StoreBlock(State& state, const Component& component, uint32_t block, const uint8_t* samples);
+void StoreScanAloneBlock(State& state, const Component& component, uint32_t block, const uint8_t* samples);
 // One sample triple from YCbCr to RGB. 65536 y has no bits below 16, so
 // (65536 y + t) >> 16 is y + (t >> 16) (arithmetic shifts); the sums stay
 // within 32 bits. No tables or branches, so loops over it vectorise.
@@ -87,16 +131,21 @@ inline Rgb YccPixel(int32_t y, int32_t cb, int32_t cr) {
              pixels::ClampByte(y + ((116129 * cb) >> 16))};
 }
 
-// YCbCr planes to R, G, B planes (three components only).
-void YccToRgb(State& state);
-// The picture area as RGB565, width x height packed: from the YCbCr planes
-// as YccToRgb converts them for three components, grey (R = G = B = Y) for
-// one; nothing for other counts.
+// The picture area as RGB565, width x height packed: each pixel from the
+// samples of the planes that cover it (subsampled planes replicated), by
+// YccPixel for three components, grey (R = G = B = Y) for one; nothing for
+// other counts.
 void PackRgb565(const State& state, uint16_t* pixels);
+#if defined(__SSE2__)
+// The same conversion and packing for the leading whole eights of a row of
+// count pixels; returns how many pixels it packed.
+uint32_t PackRowRgb565Sse2(const uint8_t* luma, const uint8_t* blueDifference, const uint8_t* redDifference,
+                           uint16_t* out, uint32_t count);
+#endif
 
 // Walks the markers of a JPEG held in memory into state; true when its EOI
-// was reached. The planes then hold the components as decoded (YCbCr);
-// PackRgb565 converts them as it packs, in one pass.
+// was reached. The planes then hold the components as decoded (YCbCr, each
+// at its own resolution); PackRgb565 converts them as it packs, in one pass.
 bool ParseStream(State& state, const uint8_t* data, size_t length);
 
 }  // namespace midjpeg

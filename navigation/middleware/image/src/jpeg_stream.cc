@@ -8,6 +8,7 @@
 // data FF 00 is the data byte FF; an FF followed by another byte is a marker.
 // Damaged entropy-coded data is skipped to the next marker; restart markers
 // reset the DC predictions. Every read is bounded by the data.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -102,7 +103,15 @@ bool ReadFrameHeader(State& s, bytes::Reader& in) {
   s.paddedWidth = s.mcusPerRow * s.maxH * 8;
   s.paddedHeight = s.mcuRows * s.maxV * 8;
   if (uint64_t{s.paddedWidth} * s.paddedHeight > kMaxPlaneSamples) return false;
-  for (int i = 0; i < count; ++i) s.planes[static_cast<size_t>(i)].assign(size_t{s.paddedWidth} * s.paddedHeight, 0);
+  for (const Component& c : s.components) {
+    if (c.plane < 0) continue;
+    // A sample standing for a fraction of pixels has no replication.
+    if (s.maxH % c.h != 0 || s.maxV % c.v != 0) return false;
+    const PlaneShape shape{s.mcusPerRow * c.h * 8, s.maxH / c.h, s.maxV / c.v,
+                           CeilDiv(CeilDiv(s.width, s.maxH / c.h), 8), CeilDiv(CeilDiv(s.height, s.maxV / c.v), 8)};
+    s.shapes[static_cast<size_t>(c.plane)] = shape;
+    s.planes[static_cast<size_t>(c.plane)].assign(size_t{shape.width} * (s.mcuRows * c.v * 8), 0);
+  }
   s.haveFrame = true;
   return true;
 }
@@ -204,6 +213,20 @@ class EntropyReader {
     return true;
   }
 
+  // The next AC coefficient through the coefficient lookup (see
+  // CoefficientLookup), taken: its entry, or 0 with nothing taken when the
+  // code and value bits are longer than kLookupBits or the buffer holds
+  // fewer.
+  int32_t FastCoefficient(const int32_t* lookup) {
+    if (count_ < kLookupBits) {
+      Fill();
+      if (count_ < kLookupBits) return 0;
+    }
+    const int32_t entry = lookup[buffer_ >> (64 - kLookupBits)];
+    Take(entry & 0xFF);
+    return entry;
+  }
+
   // Symbols of up to kLookupBits bits through the table, longer or invalid
   // ones bit by bit through the tree: a bit with no child drops the rest of
   // its byte and starts again at the root.
@@ -274,7 +297,7 @@ class EntropyReader {
     Clear();
   }
 
-  static constexpr int kLookupBits = 9;
+  static constexpr int kLookupBits = 10;
   static constexpr int kFastBits = 32;
 
  private:
@@ -284,9 +307,23 @@ class EntropyReader {
     stop_ = kData;
   }
 
-  // Data bytes into the buffer up to 56 bits, stopping at a marker (FF and
-  // a code other than 00 after any fill bytes) or at the end of the data.
+  // Data bytes into the buffer up to 56 bits or more, stopping at a marker
+  // (FF and a code other than 00 after any fill bytes) or at the end of the
+  // data. Eight bytes without FF among them go in whole bytes at once.
   void Fill() {
+    if (stop_ == kData && count_ <= 56 && size_ - pos_ >= 8) {
+      uint64_t word = 0;
+      for (int i = 0; i < 8; ++i) word = word << 8 | data_[pos_ + static_cast<size_t>(i)];
+      const uint64_t inverted = ~word;
+      constexpr uint64_t kLowBits = 0x0101010101010101u;
+      if (((inverted - kLowBits) & ~inverted & (kLowBits << 7)) == 0) {  // no byte is FF
+        const int whole = (64 - count_) >> 3;
+        buffer_ |= (word & (~uint64_t{0} << (64 - 8 * whole))) >> count_;
+        count_ += 8 * whole;
+        pos_ += static_cast<size_t>(whole);
+        return;
+      }
+    }
     while (count_ <= 56 && stop_ == kData) {
       if (pos_ >= size_) {
         stop_ = kEnd;
@@ -326,19 +363,49 @@ class EntropyReader {
 // codes (decoded through the tree).
 using SymbolLookup = std::array<uint16_t, 1u << EntropyReader::kLookupBits>;
 
+// The entries of every leaf down to kLookupBits below node (reached by
+// code of length bits): those whose index starts with the leaf's code.
+void FillLookup(const CodeTree& tree, int32_t node, uint32_t code, int length, SymbolLookup* lookup) {
+  constexpr int kBits = EntropyReader::kLookupBits;
+  if (length == kBits) return;
+  for (uint32_t side = 0; side < 2; ++side) {
+    const int32_t child = tree.nodes[static_cast<size_t>(node)].child[side];
+    if (child == 0) continue;
+    const uint32_t childCode = code << 1 | side;
+    const CodeTree::Node& reached = tree.nodes[static_cast<size_t>(child)];
+    if (!reached.leaf) {
+      FillLookup(tree, child, childCode, length + 1, lookup);
+      continue;
+    }
+    const int unused = kBits - (length + 1);
+    std::fill(lookup->begin() + (childCode << unused), lookup->begin() + ((childCode + 1) << unused),
+              static_cast<uint16_t>((length + 1) << 8 | reached.symbol));
+  }
+}
+
 void BuildLookup(const CodeTree& tree, SymbolLookup* lookup) {
+  lookup->fill(0);
+  FillLookup(tree, 0, 0, 0, lookup);
+}
+
+// The AC codes of up to kLookupBits bits whose value bits fit in the same
+// kLookupBits, indexed by the next kLookupBits bits: (value << 16) |
+// (run << 8) | bits taken; 0 for every other code (end of block, sixteen
+// zeros, longer codes), which the symbol path then decodes.
+using CoefficientLookup = std::array<int32_t, 1u << EntropyReader::kLookupBits>;
+
+void BuildCoefficientLookup(const SymbolLookup& symbols, CoefficientLookup* lookup) {
+  constexpr int kBits = EntropyReader::kLookupBits;
   for (uint32_t bits = 0; bits < lookup->size(); ++bits) {
     (*lookup)[bits] = 0;
-    int32_t node = 0;
-    for (int length = 1; length <= EntropyReader::kLookupBits; ++length) {
-      node = tree.nodes[static_cast<size_t>(node)].child[bits >> (EntropyReader::kLookupBits - length) & 1];
-      if (node == 0) break;
-      const CodeTree::Node& reached = tree.nodes[static_cast<size_t>(node)];
-      if (reached.leaf) {
-        (*lookup)[bits] = static_cast<uint16_t>(length << 8 | reached.symbol);
-        break;
-      }
-    }
+    const uint16_t entry = symbols[bits];
+    const int length = entry >> 8;
+    const int run = (entry >> 4) & 15;
+    const int category = entry & 15;
+    if (length == 0 || category == 0 || length + category > kBits) continue;
+    const auto raw = static_cast<int32_t>((bits >> (kBits - length - category)) & ((1u << category) - 1));
+    const int32_t value = (raw >> (category - 1)) != 0 ? raw : raw - ((1 << category) - 1);
+    (*lookup)[bits] = static_cast<int32_t>(static_cast<uint32_t>(value) << 16 | static_cast<uint32_t>(run << 8 | (length + category)));
   }
 }
 
@@ -353,6 +420,7 @@ struct ScanComponent {
 struct ScanTables {
   std::array<SymbolLookup, kHuffmanTables> dc;
   std::array<SymbolLookup, kHuffmanTables> ac;
+  std::array<CoefficientLookup, kHuffmanTables> acCoefficients;
 };
 
 // One block of the component: kData when complete, kMarker or kEnd when
@@ -363,7 +431,7 @@ EntropyReader::Result DecodeBlock(const State& s, const ScanTables& tables, Entr
   const std::array<int32_t, kBlockSize>& quant = s.quantTables[sc.component->quantTable];
   // Dequantised into 16 bits as stored: the low 16 bits of the 32-bit product.
   auto put = [&](int k, int32_t value) {
-    const auto product = static_cast<uint32_t>(static_cast<int64_t>(value) * quant[static_cast<size_t>(k)]);
+    const uint32_t product = static_cast<uint32_t>(value) * static_cast<uint32_t>(quant[static_cast<size_t>(k)]);
     block[kZigzag[k]] = static_cast<int16_t>(static_cast<uint16_t>(product));
   };
   std::memset(block, 0, sizeof(int16_t) * kBlockSize);
@@ -379,8 +447,17 @@ EntropyReader::Result DecodeBlock(const State& s, const ScanTables& tables, Entr
   if (symbol > kMaxCategory) return EntropyReader::kMarker;
   sc.prediction = static_cast<int32_t>(static_cast<uint32_t>(sc.prediction) + static_cast<uint32_t>(difference));
   put(0, sc.prediction);
+  const int32_t* coefficients = tables.acCoefficients[sc.acTable].data();
   int k = 1;
   while (k <= 63) {
+    const int32_t coefficient = in.FastCoefficient(coefficients);
+    if (coefficient != 0) {
+      k += (coefficient >> 8) & 15;
+      if (k > 63) return EntropyReader::kMarker;
+      put(k++, coefficient >> 16);
+      *acPresent = true;
+      continue;
+    }
     int32_t value = 0;
     const bool fast = in.FastSymbol(tables.ac[sc.acTable].data(), true, &symbol, &value);
     if (!fast) {
@@ -428,6 +505,7 @@ bool DecodeScan(State& s, bytes::Reader& in, const uint8_t* data, size_t size) {
   for (int t = 0; t < kHuffmanTables; ++t) {
     BuildLookup(s.dcTrees[static_cast<size_t>(t)], &tables->dc[static_cast<size_t>(t)]);
     BuildLookup(s.acTrees[static_cast<size_t>(t)], &tables->ac[static_cast<size_t>(t)]);
+    BuildCoefficientLookup(tables->ac[static_cast<size_t>(t)], &tables->acCoefficients[static_cast<size_t>(t)]);
   }
   EntropyReader entropy(data, size, in.pos());
   for (;;) {
@@ -446,7 +524,11 @@ bool DecodeScan(State& s, bytes::Reader& in, const uint8_t* data, size_t size) {
         } else {
           IdctDcBlock(block[0], samples);
         }
-        StoreBlock(s, *sc.component, sc.blocks++, samples);
+        if (count == 1) {
+          StoreScanAloneBlock(s, *sc.component, sc.blocks++, samples);
+        } else {
+          StoreBlock(s, *sc.component, sc.blocks++, samples);
+        }
       }
     }
     if (result == EntropyReader::kEnd) return false;

@@ -27,6 +27,16 @@ std::vector<uint8_t> Encode(const Options& o) {
   }
   cinfo.restart_in_rows = o.restartRows;
   if (o.progressive) jpeg_simple_progression(&cinfo);
+  jpeg_scan_info scans[3] = {};
+  if (o.scanPerComponent) {
+    for (int c = 0; c < o.components; ++c) {
+      scans[c].comps_in_scan = 1;
+      scans[c].component_index[0] = c;
+      scans[c].Se = 63;
+    }
+    cinfo.scan_info = scans;
+    cinfo.num_scans = o.components;
+  }
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<uint8_t> row(static_cast<size_t>(o.width * o.components));
   while (cinfo.next_scanline < cinfo.image_height) {

@@ -16,6 +16,7 @@ struct Options {
   int restartRows = 0;    // restart interval in MCU rows, 0 none
   int quality = 85;
   bool progressive = false;
+  bool scanPerComponent = false;  // sequential, one (non-interleaved) scan per component
 };
 
 // A picture with smooth and sharp colour changes, encoded.

@@ -16,49 +16,87 @@ namespace {
 
 using jpegtest::Options;
 
-// The planes the decoder should hold after EOI: libjpeg-turbo's raw planes
-// replicated by subsampling.
-std::vector<std::vector<uint8_t>> ExpectedPlanes(const jpegtest::RawPlanes& raw, uint32_t paddedWidth,
-                                                 uint32_t paddedHeight) {
-  const size_t n = raw.planes.size();
-  std::vector<std::vector<uint8_t>> planes(n, std::vector<uint8_t>(size_t{paddedWidth} * paddedHeight));
-  for (size_t c = 0; c < n; ++c) {
-    const int rh = raw.maxH / raw.h[c], rv = raw.maxV / raw.v[c];
-    for (uint32_t y = 0; y < paddedHeight; ++y) {
-      for (uint32_t x = 0; x < paddedWidth; ++x) {
-        planes[c][y * paddedWidth + x] = raw.planes[c][static_cast<size_t>(y / rv) * raw.rowStride[c] + x / rh];
-      }
+// Samples of the decoder's plane c that differ from libjpeg-turbo's raw
+// (ISLOW) plane over the component's picture area.
+int DifferingSamples(const midjpeg::State& state, const jpegtest::RawPlanes& raw, size_t c) {
+  const uint32_t width = (state.width * static_cast<uint32_t>(raw.h[c]) + state.maxH - 1) / state.maxH;
+  const uint32_t height = (state.height * static_cast<uint32_t>(raw.v[c]) + state.maxV - 1) / state.maxV;
+  int differing = 0;
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      differing += state.planes[c][y * state.shapes[c].width + x] != raw.planes[c][y * static_cast<size_t>(raw.rowStride[c]) + x];
     }
   }
-  return planes;
+  return differing;
 }
+
+// The YCbCr samples of picture pixel (x, y), plane samples replicated.
+midjpeg::Rgb PixelOf(const midjpeg::State& state, uint32_t x, uint32_t y) {
+  int32_t samples[3];
+  for (size_t c = 0; c < 3; ++c) {
+    const midjpeg::PlaneShape& shape = state.shapes[c];
+    samples[c] = state.planes[c][(y / shape.widenY) * shape.width + x / shape.widenX];
+  }
+  return midjpeg::YccPixel(samples[0], samples[1], samples[2]);
+}
+
+uint16_t Rgb565(int red, int green, int blue) { return static_cast<uint16_t>((red >> 3) << 11 | (green >> 2) << 5 | blue >> 3); }
 
 struct Sampling {
   const char* name;
   int h, v;
 };
 
-TEST(MidJpegStream, PlanesEqualTheReferenceAtEverySampling) {
+// One scan per component: each scan's blocks go row by row over its
+// component's own blocks, however the frame's MCUs group them.
+TEST(MidJpegStream, ScanPerComponentPlanesEqualTheReference) {
   for (const Sampling& s : {Sampling{"4:2:0", 2, 2}, Sampling{"4:2:2", 2, 1}, Sampling{"4:4:4", 1, 1}}) {
     for (int restartRows : {0, 1}) {
       SCOPED_TRACE(testing::Message() << s.name << " restart rows " << restartRows);
       Options options;
+      options.width = 45;
+      options.height = 27;
       options.lumaH = s.h;
       options.lumaV = s.v;
       options.restartRows = restartRows;
+      options.scanPerComponent = true;
       const std::vector<uint8_t> jpeg = jpegtest::Encode(options);
       midjpeg::State state;
       ASSERT_TRUE(midjpeg::ParseStream(state, jpeg.data(), jpeg.size()));
-      EXPECT_EQ(state.width, 17u);
-      EXPECT_EQ(state.paddedWidth, (17u + 8 * s.h - 1) / (8 * s.h) * 8 * s.h);  // whole MCUs
-      const auto expected = ExpectedPlanes(jpegtest::DecodeRaw(jpeg), state.paddedWidth, state.paddedHeight);
-      // The picture area; past it the reference pads differently.
-      for (size_t c = 0; c < 3; ++c) {
-        int differing = 0;
-        for (uint32_t y = 0; y < 9; ++y) {
-          for (uint32_t x = 0; x < 17; ++x) differing += state.planes[c][y * state.paddedWidth + x] != expected[c][y * state.paddedWidth + x];
-        }
-        EXPECT_EQ(differing, 0) << "plane " << c;
+      const jpegtest::RawPlanes raw = jpegtest::DecodeRaw(jpeg);
+      for (size_t c = 0; c < 3; ++c) EXPECT_EQ(DifferingSamples(state, raw, c), 0) << "plane " << c;
+    }
+  }
+}
+
+// A small picture, and one large enough for whole runs of entropy-coded data
+// (bytes taken eight at a time, stuffed FF bytes among them) at two
+// qualities (short and long codes).
+TEST(MidJpegStream, PlanesEqualTheReferenceAtEverySampling) {
+  struct Picture {
+    uint32_t width, height;
+    int quality;
+  };
+  for (const Picture& p : {Picture{17, 9, 85}, Picture{203, 131, 50}, Picture{203, 131, 98}}) {
+    for (const Sampling& s : {Sampling{"4:2:0", 2, 2}, Sampling{"4:2:2", 2, 1}, Sampling{"4:4:4", 1, 1}}) {
+      for (int restartRows : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << p.width << " x " << p.height << " quality " << p.quality << " " << s.name
+                                        << " restart rows " << restartRows);
+        Options options;
+        options.width = static_cast<int>(p.width);
+        options.height = static_cast<int>(p.height);
+        options.quality = p.quality;
+        options.lumaH = s.h;
+        options.lumaV = s.v;
+        options.restartRows = restartRows;
+        const std::vector<uint8_t> jpeg = jpegtest::Encode(options);
+        midjpeg::State state;
+        ASSERT_TRUE(midjpeg::ParseStream(state, jpeg.data(), jpeg.size()));
+        EXPECT_EQ(state.width, p.width);
+        EXPECT_EQ(state.paddedWidth, (p.width + 8 * s.h - 1) / (8 * s.h) * 8 * s.h);  // whole MCUs
+        // The picture area; past it the reference pads differently.
+        const jpegtest::RawPlanes raw = jpegtest::DecodeRaw(jpeg);
+        for (size_t c = 0; c < 3; ++c) EXPECT_EQ(DifferingSamples(state, raw, c), 0) << "plane " << c;
       }
     }
   }
@@ -76,14 +114,16 @@ TEST(MidJpegPicture, ColoursWithinOneOfTheReference) {
     ASSERT_EQ(components, 3);
     midjpeg::State state;
     ASSERT_TRUE(midjpeg::ParseStream(state, jpeg.data(), jpeg.size()));
-    midjpeg::YccToRgb(state);
+    std::vector<uint16_t> packed(17 * 9);
+    midjpeg::PackRgb565(state, packed.data());
     int worst = 0;
-    for (int y = 0; y < 9; ++y) {
-      for (int x = 0; x < 17; ++x) {
-        for (int c = 0; c < 3; ++c) {
-          const int mine = state.planes[static_cast<size_t>(c)][static_cast<size_t>(y) * state.paddedWidth + static_cast<size_t>(x)];
-          worst = std::max(worst, std::abs(mine - rgb[static_cast<size_t>((y * 17 + x) * 3 + c)]));
-        }
+    for (uint32_t y = 0; y < 9; ++y) {
+      for (uint32_t x = 0; x < 17; ++x) {
+        const midjpeg::Rgb mine = PixelOf(state, x, y);
+        const uint8_t* theirs = &rgb[(y * 17 + x) * 3];
+        worst = std::max({worst, std::abs(mine.red - theirs[0]), std::abs(mine.green - theirs[1]), std::abs(mine.blue - theirs[2])});
+        // The packing replicates the planes the same way.
+        EXPECT_EQ(packed[y * 17 + x], Rgb565(mine.red, mine.green, mine.blue)) << x << ", " << y;
       }
     }
     EXPECT_LE(worst, 1);
@@ -165,6 +205,18 @@ TEST(MidJpegStream, RefusedAndCutStreamsFailCleanly) {
     return bytes;
   };
   bad.push_back({"precision 12", patched(0xC0, 2, 12)});
+  {
+    // Luma sampled 3 x 2, chroma 2 x 1: a chroma sample would stand for one
+    // and a half pixels across.
+    std::vector<uint8_t> fractional = patched(0xC0, 9, 0x32);
+    for (size_t i = 2; i + 1 < fractional.size(); ++i) {
+      if (fractional[i] == 0xFF && fractional[i + 1] == 0xC0) {
+        fractional[i + 2 + 12] = 0x21;
+        break;
+      }
+    }
+    bad.push_back({"fractional sampling", fractional});
+  }
   bad.push_back({"six components", patched(0xC0, 7, 6)});
   bad.push_back({"component id 9", patched(0xC0, 8, 9)});
   bad.push_back({"quant table 4 for a component", patched(0xC0, 10, 4)});
@@ -250,9 +302,10 @@ TEST(MidJpegReconstruct, InverseDctWorkedCases) {
   EXPECT_EQ(samples[0] - 128, 128 - samples[7]);
 }
 
-// The 32-bit transform against the 64-bit one: equal for valid blocks and
-// for damaged ones alike (those fall back where 32 bits would overflow).
-TEST(MidJpegReconstruct, ThirtyTwoBitTransformEqualsTheWideOne) {
+// The transform as the decoder runs it (SSE2 on x86-64) and the portable
+// 32-bit one against the 64-bit one: equal for valid blocks and for damaged
+// ones alike (those fall back where 16 or 32 bits would overflow).
+TEST(MidJpegReconstruct, ThirtyTwoBitTransformsEqualTheWideOne) {
   std::mt19937 random(3);
   for (int round = 0; round < 20000; ++round) {
     // Small, large and extreme coefficients, few or many of them.
@@ -263,10 +316,13 @@ TEST(MidJpegReconstruct, ThirtyTwoBitTransformEqualsTheWideOne) {
     for (int k = 0; k < used; ++k) block[k] = static_cast<int16_t>(value(random));
     if (round % 97 == 0) std::fill(block, block + 64, static_cast<int16_t>(round % 2 == 0 ? 32767 : -32768));
     uint8_t fast[64];
+    uint8_t portable[64];
     uint8_t wide[64];
     midjpeg::IdctBlock(block, fast);
+    midjpeg::IdctBlockPortable(block, portable);
     midjpeg::IdctBlockWide(block, wide);
     ASSERT_TRUE(std::equal(fast, fast + 64, wide)) << "round " << round;
+    ASSERT_TRUE(std::equal(portable, portable + 64, wide)) << "round " << round;
   }
 }
 
@@ -283,11 +339,14 @@ TEST(MidJpegReconstruct, DcOnlyBlocksAsTheWholeTransform) {
   }
 }
 
-// The table-driven conversion against the formulas themselves for every
-// chroma pair at three luma values.
+// The conversion of one pixel, and the one packing RGB565 (SSE2 on x86-64),
+// against the formulas themselves for every chroma pair at three luma values.
 TEST(MidJpegReconstruct, ColourConversionEqualsTheFormulas) {
   midjpeg::State state;
   state.componentCount = 3;
+  state.width = 256 * 256;
+  state.height = 3;
+  for (auto& shape : state.shapes) shape.width = state.width;
   for (auto& plane : state.planes) plane.clear();
   for (int y : {0, 97, 255}) {
     for (int cb = 0; cb < 256; ++cb) {
@@ -299,13 +358,19 @@ TEST(MidJpegReconstruct, ColourConversionEqualsTheFormulas) {
     }
   }
   const auto y = state.planes[0], cb = state.planes[1], cr = state.planes[2];
-  midjpeg::YccToRgb(state);
+  std::vector<uint16_t> packed(y.size());
+  midjpeg::PackRgb565(state, packed.data());
   auto clamp = [](int v) { return v < 0 ? 0 : v > 255 ? 255 : v; };
   for (size_t i = 0; i < y.size(); ++i) {
     const int Y = y[i], Cb = cb[i] - 128, Cr = cr[i] - 128;
-    ASSERT_EQ(state.planes[0][i], clamp((65536 * Y + 91881 * Cr) >> 16)) << i;
-    ASSERT_EQ(state.planes[1][i], clamp((65536 * Y - 22553 * Cb - 46801 * Cr) >> 16)) << i;
-    ASSERT_EQ(state.planes[2][i], clamp((65536 * Y + 116129 * Cb) >> 16)) << i;
+    const int red = clamp((65536 * Y + 91881 * Cr) >> 16);
+    const int green = clamp((65536 * Y - 22553 * Cb - 46801 * Cr) >> 16);
+    const int blue = clamp((65536 * Y + 116129 * Cb) >> 16);
+    const midjpeg::Rgb mine = midjpeg::YccPixel(y[i], cb[i], cr[i]);
+    ASSERT_EQ(mine.red, red) << i;
+    ASSERT_EQ(mine.green, green) << i;
+    ASSERT_EQ(mine.blue, blue) << i;
+    ASSERT_EQ(packed[i], Rgb565(red, green, blue)) << i;
   }
 }
 
@@ -315,36 +380,30 @@ TEST(MidJpegReconstruct, ColourConversionClamps) {
   };
   for (const Case& c : {Case{0, 128, 128, 0, 0, 0}, Case{255, 128, 128, 255, 255, 255}, Case{128, 128, 255, 255, 37, 128},
                         Case{128, 0, 128, 128, 172, 0}, Case{100, 128, 130, 102, 98, 100}}) {
-    midjpeg::State state;
-    state.componentCount = 3;
-    state.planes[0] = {c.y};
-    state.planes[1] = {c.cb};
-    state.planes[2] = {c.cr};
-    midjpeg::YccToRgb(state);
-    EXPECT_EQ(state.planes[0][0], c.r);
-    EXPECT_EQ(state.planes[1][0], c.g);
-    EXPECT_EQ(state.planes[2][0], c.b);
+    const midjpeg::Rgb rgb = midjpeg::YccPixel(c.y, c.cb, c.cr);
+    EXPECT_EQ(rgb.red, c.r);
+    EXPECT_EQ(rgb.green, c.g);
+    EXPECT_EQ(rgb.blue, c.b);
   }
 }
 
-TEST(MidJpegReconstruct, SubsampledBlocksAreReplicated) {
+// A subsampled component's blocks go to its own plane, at its resolution.
+TEST(MidJpegReconstruct, SubsampledBlocksKeepTheirResolution) {
   midjpeg::State state;
   state.maxH = state.maxV = 2;
   state.mcusPerRow = 2;
   state.mcuRows = 1;
-  state.paddedWidth = 32;
-  state.paddedHeight = 16;
-  state.planes[1].assign(32 * 16, 0);
+  state.shapes[1] = midjpeg::PlaneShape{16, 2, 2};
+  state.planes[1].assign(16 * 8, 0);
   const midjpeg::Component chroma{1, 1, 0, 1};
   uint8_t samples[64];
   for (int i = 0; i < 64; ++i) samples[i] = static_cast<uint8_t>(i + 1);
   midjpeg::StoreBlock(state, chroma, 1, samples);  // the second MCU
-  EXPECT_EQ(state.planes[1][16], 1);
-  EXPECT_EQ(state.planes[1][17], 1);
-  EXPECT_EQ(state.planes[1][32 + 17], 1);
-  EXPECT_EQ(state.planes[1][18], 2);
-  EXPECT_EQ(state.planes[1][15 * 32 + 31], 64);
-  EXPECT_EQ(state.planes[1][15], 0);
+  EXPECT_EQ(state.planes[1][7], 0);
+  EXPECT_EQ(state.planes[1][8], 1);
+  EXPECT_EQ(state.planes[1][9], 2);
+  EXPECT_EQ(state.planes[1][16 + 8], 9);
+  EXPECT_EQ(state.planes[1][7 * 16 + 15], 64);
   const std::vector<uint8_t> before = state.planes[1];
   midjpeg::StoreBlock(state, chroma, 2, samples);  // past the last MCU row
   EXPECT_EQ(state.planes[1], before);
