@@ -106,22 +106,24 @@ class AroundSearch {
     const int32_t first = b.firstPoi(), count = b.poiCount();
     if (first < 0 || count <= 0 || !s_.HoldsEntry(first) || !s_.HoldsEntry(first + count - 1)) return 0;
     if (!ReadAreaRecords(s_, first, count, &records_)) return 0;
+    // Without a keyword (never for addresses) every entry is listed, whatever its text: none is read.
+    const bool matched = !keyword_.empty();
     if (addresses_)
       texts_.ReadAddresses(s_, b);
-    else
+    else if (matched)
       texts_.ReadNames(s_, s_.EntryIndex(first), static_cast<size_t>(count));
     const std::vector<size_t>& nameOffsets = NameOffsets(s_);
     NearCandidates held(set_);
     for (int32_t k = 0; k < count; ++k) {
-      const PoiRecord& p = records_[static_cast<size_t>(k)];
-      const size_t units = texts_.size(static_cast<size_t>(k));
+      const size_t at = static_cast<size_t>(k);
+      const PoiRecord& p = records_[at];
       if (!addresses_ && !InCategory(p, r_.category)) continue;
-      if (addresses_ && units == 0) continue;
+      if (addresses_ && texts_.size(at) == 0) continue;
       int32_t x = 0, y = 0;
       DecodeRelativePoint(b.baseX(), b.baseY(), p.dx, p.dy, &x, &y);
       const int32_t key = BoxDistance(r_.x, r_.y, x, y, box_.halfX, box_.halfY);
       if (key == 0) continue;
-      const int32_t value = keyword_.Value(texts_.data(static_cast<size_t>(k)), units);
+      const int32_t value = matched ? keyword_.Value(texts_.data(at), texts_.size(at)) : kListedScore;
       if (value <= 0) continue;
       held.Offer(Candidate{key, value, first + k, static_cast<int32_t>(nameOffsets[s_.EntryIndex(first + k)])});
     }
