@@ -4,7 +4,8 @@
 // over the same names, addresses and points: SQLite queried with the
 // in-order pattern LIKE '%a%b%' (a search: the matching names or addresses;
 // a keystroke: the matching names and the character after the match
-// counted), and an R*Tree range query for the search around a point (with a
+// counted; in the single-byte coding LIKE '%word%' over the English texts
+// the engine gives the names), and an R*Tree range query for the search around a point (with a
 // keyword: the names in the box through LIKE) and for the nearest POI (the
 // POIs in the 500 m box, measured). Each iteration takes fresh keywords or
 // points. Before timing, the match counts of the engine and SQLite are
@@ -12,6 +13,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -37,6 +41,9 @@ constexpr int32_t kAdmin = 310100;
 constexpr int32_t kRadius = 80;  // about 250 POIs around a POI, under one batch
 constexpr int32_t kNamedRadius = 250;  // about 2,400 POIs, a few dozen named alike
 constexpr int32_t kNearestRadius = 500;
+constexpr intptr_t kGbk = 0, kEnglish = 1;  // POI parameter 34
+constexpr size_t kEnglishKeywordBytes = 8;
+constexpr int kEnglishTextBytes = 256;
 
 struct City {
   mapwriter::PoiDataSet set;
@@ -91,19 +98,22 @@ class Fixture {
   Fixture() : city_(MakeCity()) {
     mapwriter::WritePoiData(root_, city_.set);
     if (POI_Init(root_.path().c_str(), nullptr, 0, 0, -1) != 1) std::abort();
+    ReadEnglishTexts();
     sqlite3_open(":memory:", &db_);
-    sqlite3_exec(db_, "CREATE TABLE names(name TEXT, address TEXT);"
+    sqlite3_exec(db_, "CREATE TABLE names(name TEXT, address TEXT, english TEXT);"
                       "CREATE VIRTUAL TABLE places USING rtree_i32(id, minX, maxX, minY, maxY);",
                  nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* name = nullptr;
     sqlite3_stmt* place = nullptr;
-    sqlite3_prepare_v2(db_, "INSERT INTO names(rowid, name, address) VALUES(?, ?, ?)", -1, &name, nullptr);
+    sqlite3_prepare_v2(db_, "INSERT INTO names(rowid, name, address, english) VALUES(?, ?, ?, ?)", -1, &name,
+                       nullptr);
     sqlite3_prepare_v2(db_, "INSERT INTO places VALUES(?, ?, ?, ?, ?)", -1, &place, nullptr);
     for (size_t i = 0; i < city_.names.size(); ++i) {
       sqlite3_bind_int64(name, 1, int64_t(i));
       sqlite3_bind_text(name, 2, city_.names[i].c_str(), -1, SQLITE_STATIC);
       sqlite3_bind_text(name, 3, city_.addresses[i].c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_text(name, 4, english_[i].c_str(), -1, SQLITE_STATIC);
       sqlite3_step(name);
       sqlite3_reset(name);
       sqlite3_bind_int64(place, 1, int64_t(i));
@@ -117,6 +127,7 @@ class Fixture {
     sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_prepare_v2(db_, "SELECT name FROM names WHERE name LIKE ?", -1, &like_, nullptr);
     sqlite3_prepare_v2(db_, "SELECT address FROM names WHERE address LIKE ?", -1, &likeAddress_, nullptr);
+    sqlite3_prepare_v2(db_, "SELECT english FROM names WHERE english LIKE ?", -1, &likeEnglish_, nullptr);
     sqlite3_prepare_v2(db_,
                        "SELECT id FROM places JOIN names ON names.rowid = places.id WHERE minX >= ? AND maxX <= ? "
                        "AND minY >= ? AND maxY <= ? AND name LIKE ?",
@@ -127,6 +138,7 @@ class Fixture {
   ~Fixture() {
     sqlite3_finalize(like_);
     sqlite3_finalize(likeAddress_);
+    sqlite3_finalize(likeEnglish_);
     sqlite3_finalize(box_);
     sqlite3_finalize(namedBox_);
     sqlite3_close(db_);
@@ -144,6 +156,18 @@ class Fixture {
       for (const std::string& ch : mapwriter::Utf8Chars(keyword))
         if (ch != "三") kept += ch;
       keyword = kept.empty() ? "新" : kept;
+    }
+    return out;
+  }
+  // Eight letters of a name's English text, without blanks.
+  std::vector<std::string> EnglishKeywords(unsigned seed) const {
+    std::mt19937 rng(seed);
+    std::vector<std::string> out;
+    while (out.size() < kQueries) {
+      const std::string& text = english_[rng() % english_.size()];
+      if (text.size() < kEnglishKeywordBytes) continue;
+      const std::string keyword = text.substr(rng() % (text.size() - kEnglishKeywordBytes + 1), kEnglishKeywordBytes);
+      if (keyword.find(' ') == std::string::npos) out.push_back(keyword);
     }
     return out;
   }
@@ -180,6 +204,13 @@ class Fixture {
       if (at < chars.size()) ++(*next)[chars[at]];
     }
     sqlite3_reset(like_);
+    return n;
+  }
+  int SqliteEnglishMatches(const std::string& keyword) {
+    sqlite3_bind_text(likeEnglish_, 1, ("%" + keyword + "%").c_str(), -1, SQLITE_TRANSIENT);
+    int n = 0;
+    while (sqlite3_step(likeEnglish_) == SQLITE_ROW) ++n;
+    sqlite3_reset(likeEnglish_);
     return n;
   }
   int SqliteAddressMatches(const std::string& keyword) {
@@ -227,6 +258,20 @@ class Fixture {
   }
 
  private:
+  // The names as the engine writes them in the single-byte coding, lower-cased.
+  void ReadEnglishTexts() {
+    const mapwriter::PoiDictionary dictionary = mapwriter::NumberPoiDictionary(city_.set);
+    if (POI_SetParam(34, kEnglish) != 1) std::abort();
+    for (const std::string& name : city_.names) {
+      const std::vector<uint16_t> numbers = dictionary.Encode(name);
+      char text[kEnglishTextBytes];
+      const int n = MEK_GetTextByIndex(numbers.data(), static_cast<int>(numbers.size()), text, kEnglishTextBytes);
+      std::string lower(text, static_cast<size_t>(std::max(n, 0)));
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      english_.push_back(lower);
+    }
+    if (POI_SetParam(34, kGbk) != 1) std::abort();
+  }
   // '%a%b%' for the keyword "ab".
   static std::string InOrder(const std::string& keyword) {
     std::string pattern = "%";
@@ -247,9 +292,11 @@ class Fixture {
 
   mapwriter::DataRoot root_;
   City city_;
+  std::vector<std::string> english_;  // by POI number
   sqlite3* db_ = nullptr;
   sqlite3_stmt* like_ = nullptr;
   sqlite3_stmt* likeAddress_ = nullptr;
+  sqlite3_stmt* likeEnglish_ = nullptr;
   sqlite3_stmt* box_ = nullptr;
   sqlite3_stmt* namedBox_ = nullptr;
 };
@@ -261,8 +308,9 @@ Fixture& Shared() {
 
 int32_t Ignore(const tagMEKPOI*, int32_t) { return 0; }
 
+// utf8: GBK is given to the engine; English text goes as it is.
 int EngineSearch(const std::string& utf8, int32_t kind = 0) {
-  const std::string keyword = mapwriter::Gbk(utf8);
+  const std::string keyword = POI_GetParam(34) == kEnglish ? utf8 : mapwriter::Gbk(utf8);
   tagMEKSEARCHCOND cond{};
   cond.kind = kind;
   cond.adminCode = kAdmin;
@@ -315,6 +363,13 @@ void Verify() {
     if (ours != theirs) std::printf("search %s: %d, SQLite %d\n", k.c_str(), ours, theirs);
     bad += ours != theirs;
   }
+  POI_SetParam(34, kEnglish);
+  for (const std::string& k : f.EnglishKeywords(99)) {
+    const int ours = EngineSearch(k), theirs = f.SqliteEnglishMatches(k);
+    if (ours != theirs) std::printf("English %s: %d, SQLite %d\n", k.c_str(), ours, theirs);
+    bad += ours != theirs;
+  }
+  POI_SetParam(34, kGbk);
   for (const std::string& k : f.AddressKeywords(99)) {
     const int ours = EngineSearch(k, kAddressKind), theirs = f.SqliteAddressMatches(k);
     if (ours != theirs) std::printf("address %s: %d, SQLite %d\n", k.c_str(), ours, theirs);
@@ -337,7 +392,7 @@ void Verify() {
     if (ours != theirs) std::printf("nearest %d %d: %d m, SQLite %d m\n", x, y, ours, theirs);
     bad += ours != theirs;
   }
-  std::printf("check: %d of %d queries disagree with SQLite\n", bad, 5 * kQueries);
+  std::printf("check: %d of %d queries disagree with SQLite\n", bad, 6 * kQueries);
   if (bad != 0) std::exit(1);
 }
 
@@ -356,6 +411,7 @@ void Run(benchmark::State& state, Inputs inputs, Query query) {
 std::vector<std::string> Keywords(unsigned seed) { return Shared().Keywords(seed); }
 std::vector<std::pair<int32_t, int32_t>> Points(unsigned seed) { return Shared().Points(seed); }
 std::vector<std::string> AddressKeywords(unsigned seed) { return Shared().AddressKeywords(seed); }
+std::vector<std::string> EnglishKeywords(unsigned seed) { return Shared().EnglishKeywords(seed); }
 std::vector<std::pair<std::pair<int32_t, int32_t>, std::string>> NamedPoints(unsigned seed) {
   return Shared().NamedPoints(seed);
 }
@@ -365,6 +421,19 @@ void BM_Search(benchmark::State& state) {
 }
 void BM_SqliteSearch(benchmark::State& state) {
   Run(state, Keywords, [](const std::string& k) { benchmark::DoNotOptimize(Shared().SqliteMatches(k, nullptr)); });
+}
+// The single-byte coding for one benchmark (switching rereads the index).
+class EnglishCoding {
+ public:
+  EnglishCoding() { POI_SetParam(34, kEnglish); }
+  ~EnglishCoding() { POI_SetParam(34, kGbk); }
+};
+void BM_EnglishSearch(benchmark::State& state) {
+  const EnglishCoding english;
+  Run(state, EnglishKeywords, [](const std::string& k) { benchmark::DoNotOptimize(EngineSearch(k)); });
+}
+void BM_SqliteEnglishSearch(benchmark::State& state) {
+  Run(state, EnglishKeywords, [](const std::string& k) { benchmark::DoNotOptimize(Shared().SqliteEnglishMatches(k)); });
 }
 void BM_AddressSearch(benchmark::State& state) {
   Run(state, AddressKeywords, [](const std::string& k) { benchmark::DoNotOptimize(EngineSearch(k, kAddressKind)); });
@@ -414,6 +483,8 @@ void BM_RtreeNearest(benchmark::State& state) {
 }
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnglishSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteEnglishSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddressSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteAddressSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Keystrokes)->Unit(benchmark::kMillisecond);
@@ -431,6 +502,7 @@ int main(int argc, char** argv) {
   Verify();
   return benchratio::Main(argc, argv,
                           {{"BM_Search", "BM_SqliteSearch"},
+                           {"BM_EnglishSearch", "BM_SqliteEnglishSearch"},
                            {"BM_AddressSearch", "BM_SqliteAddressSearch"},
                            {"BM_Keystrokes", "BM_SqliteKeystrokes"},
                            {"BM_Around", "BM_RtreeAround"},
