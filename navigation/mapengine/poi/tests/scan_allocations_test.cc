@@ -57,7 +57,9 @@ struct Scan {
 long CountCall(const mapwriter::DataRoot& root, const Scan& c, int32_t* answer) {
   POI_Uninit();
   EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
-  if (c.english) EXPECT_EQ(POI_SetParam(34, 1), 1);
+  if (c.english) {
+    EXPECT_EQ(POI_SetParam(34, 1), 1);
+  }
   const std::string keyword = c.english ? std::string(c.keyword) : mapwriter::Gbk(c.keyword);
   tagMEKSEARCHCOND cond{};
   cond.kind = c.kind;
