@@ -1,8 +1,8 @@
 // The scans that decode name after name (English names and addresses, GBK
 // addresses, the searches around a point, the next characters of a city
-// whose names stay on disk) allocate no more for a city with more names:
-// one search over a block of N more names that do not match makes as many
-// allocations as over twice as many.
+// whose names stay on disk, the next letters of English names) allocate no
+// more for a city with more names: one search over a block of N more names
+// makes as many allocations as over twice as many.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +13,8 @@
 #include "mapwriter/poi_data.h"
 #include "mektest/failing_allocator.h"
 #include "modules/poi.h"
+#include "poi/poi_state.h"
+#include "poi/search_set.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ void WriteCity(const mapwriter::DataRoot& root, int fillers, bool postings) {
   const mapwriter::PoiEntry model = block.pois.front();
   for (int i = 0; i < fillers; ++i) {
     mapwriter::PoiEntry e = model;
-    e.name = std::string(postings ? "南京" : "") + "西天园大楼";
+    e.name = std::string(postings ? "南京" : "") + "西天园大楼新天地";
     e.address = "新天地广场";
     e.dx = static_cast<int16_t>(i % 40);
     e.dy = static_cast<int16_t>(i / 40);
@@ -51,6 +53,7 @@ struct Scan {
   bool around;         // around the point
   bool nextChars;      // the next-character list in place of a search
   int32_t keywordType = 0;
+  bool fillersMatch = false;  // the fillers' names hold the keyword
 };
 
 // The allocations of one call on a freshly opened data set, and what it answered.
@@ -73,8 +76,18 @@ long CountCall(const mapwriter::DataRoot& root, const Scan& c, int32_t* answer) 
   }
   int32_t count = 0;
   const tagMEKNEXTCHAR* list = nullptr;
+  // No export reaches the next letters of English names: the user data's run
+  // calls them.
+  poi::SearchRequest letters;
+  letters.admin = cond.adminCode;
+  letters.keyword = keyword;
   const long before = mektest::AllocationCount();
-  *answer = c.nextChars ? MEK_GetNextCharSet(cond, &count, &list) : MEK_SearchPOI(cond, Ignore);
+  if (!c.nextChars)
+    *answer = MEK_SearchPOI(cond, Ignore);
+  else if (c.english)
+    *answer = poi::NextLettersOfNamesEn(poi::SearchSet::Main(*poi::PoiIndex()), letters);
+  else
+    *answer = MEK_GetNextCharSet(cond, &count, &list);
   return mektest::AllocationCount() - before;
 }
 
@@ -88,7 +101,8 @@ TEST(ScanAllocations, DoNotGrowWithTheNamesScanned) {
       {"around a point by English name", 4, "gas", true, false, true, false},
       {"around a point by address", 10, "东口", false, false, true, false},
       {"around a point, names on disk", 4, "淮海路", false, true, true, false},
-      {"next characters from postings", 0, "南京", false, true, false, true},
+      {"next characters from postings", 0, "南京", false, true, false, true, 0, true},
+      {"next letters of English names", 0, "GAS", true, false, false, true},
   };
   const mapwriter::DataRoot few, more, fewOnDisk, moreOnDisk;
   WriteCity(few, kFewFillers, false);
@@ -101,8 +115,7 @@ TEST(ScanAllocations, DoNotGrowWithTheNamesScanned) {
     const long fewAllocations = CountCall(c.postings ? fewOnDisk : few, c, &fewAnswer);
     const long moreAllocations = CountCall(c.postings ? moreOnDisk : more, c, &moreAnswer);
     ASSERT_GT(fewAnswer, 0);
-    // The next characters count the fillers' names; a search finds none of them.
-    EXPECT_EQ(moreAnswer, c.nextChars ? fewAnswer + kFewFillers : fewAnswer);
+    EXPECT_EQ(moreAnswer, c.fillersMatch ? fewAnswer + kFewFillers : fewAnswer);
     EXPECT_EQ(moreAllocations, fewAllocations);
   }
   POI_Uninit();
