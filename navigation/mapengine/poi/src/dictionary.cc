@@ -14,10 +14,11 @@ bool IsWord(const Dictionary& dict, uint32_t n) { return n > dict.characters() &
 
 const WordRecord& Word(const Dictionary& dict, uint32_t n) { return dict.words[n - dict.characters() - 1]; }
 
-const std::string* EnglishOf(const Dictionary& dict, uint32_t ch) {
-  uint16_t e = dict.englishNo[ch - 1];
-  return e >= 1 && e <= dict.english.size() ? &dict.english[e - 1u] : nullptr;
+const std::string* EnglishRecord(const Dictionary& dict, uint16_t k) {
+  return k >= 1 && k <= dict.english.size() ? &dict.english[k - 1u] : nullptr;
 }
+
+const std::string* EnglishOf(const Dictionary& dict, uint32_t ch) { return EnglishRecord(dict, dict.englishNo[ch - 1]); }
 
 const std::string* SyllableOf(const Dictionary& dict, uint16_t letterNo) {
   return letterNo >= 1 && letterNo <= dict.letters.size() ? &dict.letters[letterNo - 1u] : nullptr;
@@ -36,15 +37,26 @@ bool IsFullWidthDigit(GbkCode code) { return code >= 0xA3B0 && code <= 0xA3B9; }
 class EnglishText {
  public:
   enum Kind { kNone = 0, kSingle = 1, kSyllable = 2, kWord = 3, kWordSyllables = 4 };
-  EnglishText(size_t capacity, bool plain) : plain(plain), limit_(capacity > 0 ? capacity - 1 : 0) {}
+  // Writes into *out (cleared), keeping its room.
+  EnglishText(size_t capacity, bool plain, std::string* out)
+      : plain(plain), limit_(capacity > 0 ? capacity - 1 : 0), text_(*out) {
+    text_.clear();
+  }
   void Blank() {
     if (text_.size() < limit_) text_.push_back(' ');
   }
-  void Copy(const std::string& s) { text_.append(s, 0, std::min(s.size(), limit_ - text_.size())); }
+  void Copy(const char* s, size_t n) { text_.append(s, std::min(n, limit_ - text_.size())); }
+  void Copy(const std::string& s) { Copy(s.data(), s.size()); }
+  // A syllable with its capital lowered when lower.
+  void CopySyllable(const std::string& s, bool lower) {
+    if (!lower || s.empty()) return Copy(s);
+    if (text_.size() == limit_) return;
+    text_.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(s[0]))));
+    Copy(s.data() + 1, s.size() - 1);
+  }
   bool Fits(size_t n) const { return limit_ - text_.size() >= n; }
   bool Full() const { return limit_ - text_.size() < 3; }
   size_t size() const { return text_.size(); }
-  std::string Take() { return std::move(text_); }
   const bool plain;  // syllables keep their capitals
   Kind last = kNone;
   size_t items = 0;
@@ -53,19 +65,19 @@ class EnglishText {
 
  private:
   size_t limit_;
-  std::string text_;
+  std::string& text_;
 };
 
-void EnglishChar(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t i, EnglishText& t) {
+void EnglishChar(const Dictionary& dict, const uint16_t* numbers, size_t count, size_t i, EnglishText& t) {
   const uint32_t x = numbers[i];
   const std::string* e = EnglishOf(dict, x);
   const bool digit = e && e->size() == 1 && std::isdigit(static_cast<unsigned char>((*e)[0]));
   bool shortNext = false;
-  if (i + 1 < numbers.size() && IsChar(dict, numbers[i + 1])) {
+  if (i + 1 < count && IsChar(dict, numbers[i + 1])) {
     const std::string* next = EnglishOf(dict, numbers[i + 1]);
     shortNext = next && next->size() == 1;
   }
-  const bool last = i + 1 == numbers.size();
+  const bool last = i + 1 == count;
   const size_t before = t.size();
   const std::string* syllable = SyllableOf(dict, dict.letterNo[x - 1]);
   t.lastWasDigit = digit;
@@ -92,11 +104,9 @@ void EnglishChar(const Dictionary& dict, const std::vector<uint16_t>& numbers, s
   } else if (syllable && !syllable->empty()) {
     if (t.last == EnglishText::kWord || t.last == EnglishText::kSingle || (t.lastItemBytes > 1 && syllable->size() == 1))
       t.Blank();
-    std::string s = *syllable;
-    if (!t.plain && (t.last == EnglishText::kSyllable || t.last == EnglishText::kWordSyllables) &&
-        !IsFullWidthCapital(dict.codeA[x - 1]))
-      s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
-    t.Copy(s);
+    t.CopySyllable(*syllable, !t.plain &&
+                                  (t.last == EnglishText::kSyllable || t.last == EnglishText::kWordSyllables) &&
+                                  !IsFullWidthCapital(dict.codeA[x - 1]));
     t.last = EnglishText::kSyllable;
   } else if (e && !e->empty()) {
     unsigned char c = static_cast<unsigned char>((*e)[0]);
@@ -106,12 +116,13 @@ void EnglishChar(const Dictionary& dict, const std::vector<uint16_t>& numbers, s
       if (t.last > EnglishText::kSingle) t.Blank();
       t.last = EnglishText::kSingle;
     }
-    t.Copy(std::string(1, static_cast<char>(c)));
+    t.Copy(e->data(), 1);
   } else {
     if (t.last > EnglishText::kSingle) t.Blank();
-    GbkCode code = dict.codeA[x - 1];
+    const GbkCode code = dict.codeA[x - 1];
     if (!t.Fits(2)) return;
-    t.Copy(CodesToBytes({code}));
+    const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    t.Copy(bytes, 2);
     t.last = EnglishText::kSingle;
   }
   t.lastItemBytes = t.size() - before;
@@ -119,16 +130,19 @@ void EnglishChar(const Dictionary& dict, const std::vector<uint16_t>& numbers, s
 
 void EnglishWord(const Dictionary& dict, const WordRecord& w, EnglishText& t) {
   const size_t before = t.size();
-  std::vector<const std::string*> english;
-  for (uint16_t k : w.english)
-    if (k >= 1 && k <= dict.english.size()) english.push_back(&dict.english[k - 1u]);
-  if (w.english.size() * 2 > 1 && !english.empty()) {
-    const bool digitRun = !english[0]->empty() && std::isdigit(static_cast<unsigned char>((*english[0])[0])) &&
-                          t.lastWasDigit;
+  const auto first = std::find_if(w.english.begin(), w.english.end(),
+                                  [&dict](uint16_t k) { return EnglishRecord(dict, k) != nullptr; });
+  if (w.english.size() * 2 > 1 && first != w.english.end()) {
+    const std::string& lead = *EnglishRecord(dict, *first);
+    const bool digitRun = !lead.empty() && std::isdigit(static_cast<unsigned char>(lead[0])) && t.lastWasDigit;
     if (t.last != EnglishText::kNone && !digitRun) t.Blank();
-    for (size_t i = 0; i < english.size(); ++i) {
-      if (i > 0) t.Blank();
-      t.Copy(*english[i]);
+    bool blank = false;
+    for (uint16_t k : w.english) {
+      const std::string* e = EnglishRecord(dict, k);
+      if (!e) continue;
+      if (blank) t.Blank();
+      t.Copy(*e);
+      blank = true;
     }
     t.last = EnglishText::kWord;
   } else {
@@ -137,9 +151,7 @@ void EnglishWord(const Dictionary& dict, const WordRecord& w, EnglishText& t) {
     for (uint16_t k : w.syllables) {
       const std::string* s = SyllableOf(dict, k);
       if (!s || s->empty()) continue;
-      std::string part = *s;
-      if (lower) part[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(part[0])));
-      t.Copy(part);
+      t.CopySyllable(*s, lower);
       lower = !t.plain;
     }
     t.last = EnglishText::kWordSyllables;
@@ -149,11 +161,12 @@ void EnglishWord(const Dictionary& dict, const WordRecord& w, EnglishText& t) {
 }
 
 // The romanised text of a name; plain keeps the capitals of every syllable.
-std::string DecodeRomanised(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity, bool plain) {
-  EnglishText t(capacity, plain);
-  for (size_t i = 0; i < numbers.size() && !t.Full(); ++i) {
+void DecodeRomanised(const Dictionary& dict, const uint16_t* numbers, size_t count, size_t capacity, bool plain,
+                     std::string* out) {
+  EnglishText t(capacity, plain, out);
+  for (size_t i = 0; i < count && !t.Full(); ++i) {
     if (IsChar(dict, numbers[i])) {
-      EnglishChar(dict, numbers, i, t);
+      EnglishChar(dict, numbers, count, i, t);
     } else if (IsWord(dict, numbers[i])) {
       EnglishWord(dict, Word(dict, numbers[i]), t);
     } else {
@@ -161,7 +174,6 @@ std::string DecodeRomanised(const Dictionary& dict, const std::vector<uint16_t>&
     }
     ++t.items;
   }
-  return t.Take();
 }
 
 }  // namespace
@@ -250,24 +262,39 @@ std::string DecodeInitials(const Dictionary& dict, const std::vector<uint16_t>& 
   return out;
 }
 
+void DecodeInitialsDigitsInto(const Dictionary& dict, const uint16_t* numbers, size_t count, size_t capacity,
+                              char noInitial, std::string* out) {
+  out->clear();
+  ForEachChar(dict, numbers, count, [&dict, capacity, noInitial, out](uint16_t c) {
+    if (out->size() >= capacity) return;
+    const GbkCode code = dict.codeA[c - 1u];
+    const char initial = InitialOf(dict, c);
+    out->push_back(IsFullWidthDigit(code) ? static_cast<char>('0' + (code - 0xA3B0)) : initial ? initial : noInitial);
+  });
+}
+
 std::string DecodeInitialsDigits(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity,
                                  char noInitial) {
   std::string out;
-  for (uint16_t c : ExpandCharNumbers(dict, numbers)) {
-    if (out.size() >= capacity) break;
-    GbkCode code = dict.codeA[c - 1u];
-    char initial = InitialOf(dict, c);
-    out.push_back(IsFullWidthDigit(code) ? static_cast<char>('0' + (code - 0xA3B0)) : initial ? initial : noInitial);
-  }
+  DecodeInitialsDigitsInto(dict, numbers.data(), numbers.size(), capacity, noInitial, &out);
   return out;
 }
 
 std::string DecodeEnglish(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity) {
-  return DecodeRomanised(dict, numbers, capacity, false);
+  std::string out;
+  DecodeRomanised(dict, numbers.data(), numbers.size(), capacity, false, &out);
+  return out;
 }
 
 std::string DecodeEnglishPlain(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity) {
-  return DecodeRomanised(dict, numbers, capacity, true);
+  std::string out;
+  DecodeEnglishPlainInto(dict, numbers.data(), numbers.size(), capacity, &out);
+  return out;
+}
+
+void DecodeEnglishPlainInto(const Dictionary& dict, const uint16_t* numbers, size_t count, size_t capacity,
+                            std::string* out) {
+  DecodeRomanised(dict, numbers, count, capacity, true, out);
 }
 
 std::vector<uint16_t> CodesToNumbers(const Dictionary& dict, const std::vector<GbkCode>& codes) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "poi/poi_state.h"
 
@@ -61,10 +62,10 @@ int DecideKeywordType(int32_t category, const std::string& keyword) {
 }
 
 // Word w of a split keyword; empty when a cut output left nothing of it.
-std::string WordAt(const EnglishWords& words, size_t w) {
+std::string_view WordAt(const EnglishWords& words, size_t w) {
   const size_t end = std::min<size_t>(words.ends[w], words.text.size());
   const size_t start = std::min<size_t>(w == 0 ? 0 : words.ends[w - 1] + 1u, end);
-  return words.text.substr(start, end - start);
+  return std::string_view(words.text).substr(start, end - start);
 }
 
 template <typename Unit>
@@ -148,7 +149,7 @@ WordMatch MatchWords(const std::string& text, const EnglishWords& keyword) {
   int32_t previousEnd = -1, matched = 0;
   bool close = true;
   for (size_t w = 0; w < keyword.ends.size(); ++w) {
-    const std::string word = WordAt(keyword, w);
+    const std::string_view word = WordAt(keyword, w);
     if (word.empty()) continue;
     // The word's first side-by-side occurrence in the rest of the text (a
     // greedy letter walk would miss "gas" in "nanjinglu gas").
@@ -211,7 +212,7 @@ MatchInfo KeywordMatchInfoWords(const std::string& keyword, const std::string& n
   size_t pos = 0;
   bool gapped = false;
   for (size_t w = 0; w < words.ends.size(); ++w) {
-    const std::string word = WordAt(words, w);
+    const std::string_view word = WordAt(words, w);
     while (pos + word.size() <= lowered.size() && lowered.compare(pos, word.size(), word) != 0) {
       if (w > 0 && !IsWordSeparator(lowered[pos])) gapped = true;
       ++pos;

@@ -38,48 +38,26 @@ int NearKeyword::length() const {
 
 bool NearKeyword::usable() const { return !address_ || address_->usable(); }
 
-int32_t NearKeyword::Value(const std::vector<uint16_t>& numbers) const {
+int32_t NearKeyword::Value(const uint16_t* numbers, size_t count) const {
   if (empty()) return kListedScore;
   int32_t value = 0, matched = 0;
   int textLength = 0;
   if (english_) {
-    const EnglishKeyword::Scored m = english_->Match(numbers);
+    const EnglishKeyword::Scored m = english_->Match(numbers, count);
     return m.value <= 0 ? 0 : m.value + (m.whole ? kWholeNameBonus : 0);
   }
   if (address_) {
-    const MatchResult m = address_->Match(numbers, &textLength);
+    const MatchResult m = address_->Match(numbers, count, &textLength);
     value = m.score;
     matched = m.matched;
   } else {
-    const NameKeyword::Scored m = name_->Score(numbers);
+    const NameKeyword::Scored m = name_->Score(numbers, count);
     value = m.value;
     matched = m.matched;
     textLength = m.textLength;
   }
   if (value <= 0) return 0;
   return value + (matched == textLength && length() >= kWholeTextMinChars ? kWholeNameBonus : 0);
-}
-
-std::vector<uint16_t> EntryTexts::Name(size_t entry) const {
-  const size_t length = static_cast<size_t>(PoiFlags(s_.flagWords[entry]).nameLength());
-  if (!s_.names.empty()) return NameNumbersAt(s_, nameOffsets_[entry], length);
-  // Names that stay on disk are read one by one.
-  std::vector<uint16_t> numbers;
-  if (s_.areaData && s_.areaHead.nameOffset >= 0)
-    ReadNumbers(*s_.areaData, static_cast<uint64_t>(s_.areaHead.nameOffset) + nameOffsets_[entry], length, &numbers);
-  return numbers;
-}
-
-std::vector<std::vector<uint16_t>> EntryTexts::BlockAddresses(const BlockDescriptor& b) const {
-  std::vector<std::vector<uint16_t>> out(static_cast<size_t>(std::max(b.poiCount(), 0)));
-  if (b.addressOffset() < 0 || !s_.areaData) return out;
-  uint64_t at = static_cast<uint64_t>(b.addressOffset());
-  for (size_t k = 0; k < out.size(); ++k) {
-    const size_t units = static_cast<size_t>(PoiFlags(s_.FlagOf(b.firstPoi() + static_cast<int32_t>(k))).addressLength());
-    if (units > 0) ReadNumbers(*s_.areaData, at, units, &out[k]);
-    at += 2 * units;
-  }
-  return out;
 }
 
 bool BlockMayHold(const AreaState& s, size_t k, int32_t x, int32_t y, const RadiusBox& box) {

@@ -158,7 +158,11 @@ int32_t NextLettersOfNamesEn(const SearchSet& set, const SearchRequest& r) {
   const std::string letters = CopyUpper(r.keyword);
   if (letters.empty() || set.SelectNames(r.admin) == kSelectFailed || s.names.empty()) return 0;
   return RunLetterTable(s, r, letters, [&s](const std::vector<uint16_t>& name, std::string* text) {
-    *text = CopyUpper(DecodeEnglishPlain(s.dict, name, kEnglishNameBytes));
+    DecodeEnglishPlainInto(s.dict, name.data(), name.size(), kEnglishNameBytes, text);
+    // Upper-cased up to a zero byte, as the keyword is.
+    text->resize(std::min(text->size(), text->find('\0')));
+    for (char& c : *text)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   });
 }
 

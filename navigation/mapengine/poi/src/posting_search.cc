@@ -104,6 +104,7 @@ void DropFiltered(const PostingFilter& filter, uint32_t poiMask, std::vector<uin
 
 std::vector<uint32_t> Kept(const std::vector<uint32_t>& list) {
   std::vector<uint32_t> out;
+  out.reserve(list.size());
   std::copy_if(list.begin(), list.end(), std::back_inserter(out), [](uint32_t p) { return p != kDropped; });
   return out;
 }
@@ -115,6 +116,7 @@ std::vector<uint32_t> Kept(const std::vector<uint32_t>& list) {
 // posting becomes the last entry it gave, or dropped.
 std::vector<uint32_t> MergeNext(const std::vector<uint32_t>& running, std::vector<uint32_t>* next) {
   std::vector<uint32_t> out;
+  out.reserve(next->size());  // mostly one entry per next posting
   size_t start = 0;
   for (uint32_t& b : *next) {
     if (b == kDropped) continue;
@@ -403,12 +405,14 @@ int32_t POI_NextCharByCharIndex(const poi::SearchRequest& r, int32_t* count, con
                    last.size(), &nexts))
     return 0;
   int32_t matches = 0;
+  std::vector<uint16_t> chars;
+  chars.reserve(kMaxNameChars);
   for (size_t i = 0; i < last.size(); ++i) {
     if (last[i] == kDropped) continue;
     ++matches;
     if (nexts[i] == 0) continue;
     // A word's number counts for its first character.
-    const std::vector<uint16_t> chars = ExpandCharNumbers(s.dict, {nexts[i]});
+    ExpandCharNumbersInto(s.dict, &nexts[i], 1, &chars);
     if (!chars.empty()) ++s.nextCounts[chars[0] - 1u];
   }
   BuildNextCharList(s);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "poi/address_keyword.h"
+#include "poi/block_texts.h"
 #include "poi/dictionary.h"
 #include "poi/near_search.h"
 #include "poi/search_cores.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr int32_t kWholeAddressBonus = 32000;
 constexpr int kWholeAddressMinChars = 3;
 constexpr int32_t kAddressLengthWeight = 11;
+constexpr char kNoInitial = ' ';  // a character without initial, against the keyword's letters
 constexpr GbkCode kWideDigitZero = 0xA3B0;
 // 零 to 九 in GBK.
 constexpr GbkCode kNumerals[10] = {0xC1E3, 0xD2BB, 0xB6FE, 0xC8FD, 0xCBC4, 0xCEE5, 0xC1F9, 0xC6DF, 0xB0CB, 0xBEC5};
@@ -57,6 +59,9 @@ std::vector<std::vector<GbkCode>> NumeralVariants(const std::vector<GbkCode>& ke
 
 AddressKeyword::AddressKeyword(const AreaState& s, const std::string& keyword, bool initials)
     : s_(s), initials_(initials) {
+  // Room for the longest address, sized once: the scans decode into it address after address.
+  initialsText_.reserve(kInitialsCapacity);
+  codesText_.reserve(kMaxNameChars * kWordListBytes / 2);
   if (initials_) {
     // Digits stay digits, against the digits of the address.
     letters_ = CopyUpper(keyword);
@@ -68,22 +73,24 @@ AddressKeyword::AddressKeyword(const AreaState& s, const std::string& keyword, b
   variants_ = NumeralVariants(codes_);
 }
 
-MatchResult AddressKeyword::Match(const std::vector<uint16_t>& numbers, int* textLength) const {
+MatchResult AddressKeyword::Match(const uint16_t* numbers, size_t count, int* textLength) const {
   if (initials_) {
-    const std::string text = hasDigit_ ? DecodeInitialsDigits(s_.dict, numbers, kInitialsCapacity)
-                                       : DecodeInitials(s_.dict, numbers, kInitialsCapacity);
-    *textLength = static_cast<int>(text.size());
-    return MatchBytesInOrder(text, letters_);
+    if (hasDigit_)
+      DecodeInitialsDigitsInto(s_.dict, numbers, count, kInitialsCapacity, kNoInitial, &initialsText_);
+    else
+      DecodeInitialsInto(s_.dict, numbers, count, kInitialsCapacity, &initialsText_);
+    *textLength = static_cast<int>(initialsText_.size());
+    return MatchBytesInOrder(initialsText_, letters_);
   }
-  const std::vector<GbkCode> text = DecodeCodes(s_.dict, numbers);
-  *textLength = static_cast<int>(text.size());
-  MatchResult m = MatchCodesInOrder(text, codes_);
-  for (size_t v = 0; v < variants_.size() && m.score <= 0; ++v) m = MatchCodesInOrder(text, variants_[v]);
+  DecodeCodesInto(s_.dict, numbers, count, &codesText_);
+  *textLength = static_cast<int>(codesText_.size());
+  MatchResult m = MatchCodesInOrder(codesText_, codes_);
+  for (size_t v = 0; v < variants_.size() && m.score <= 0; ++v) m = MatchCodesInOrder(codesText_, variants_[v]);
   return m;
 }
 
-int32_t AddressKeyword::Score(const std::vector<uint16_t>& numbers, int32_t* value, int* textLength) const {
-  const MatchResult m = Match(numbers, textLength);
+int32_t AddressKeyword::Score(const uint16_t* numbers, size_t count, int32_t* value, int* textLength) const {
+  const MatchResult m = Match(numbers, count, textLength);
   *value = m.score;
   if (m.score <= 0) return 0;
   int32_t score = m.score - kAddressLengthWeight * *textLength - m.endPosition;
@@ -91,18 +98,18 @@ int32_t AddressKeyword::Score(const std::vector<uint16_t>& numbers, int32_t* val
   return score;
 }
 
-bool OfferBlockAddresses(AreaState& s, const BlockDescriptor& b,
-                         const std::function<AddressScore(const std::vector<uint16_t>&)>& score, int tightLength,
+bool OfferBlockAddresses(AreaState& s, const BlockDescriptor& b, const AddressScorer& score, int tightLength,
                          CandidateList& list, int32_t* matches) {
   if (b.firstPoi() < 0 || b.poiCount() <= 0 || !s.HoldsEntry(b.firstPoi() + b.poiCount() - 1)) return true;
-  const std::vector<std::vector<uint16_t>> addresses = EntryTexts(s).BlockAddresses(b);
+  BlockTexts addresses;
+  addresses.ReadAddresses(s, b);
   const std::vector<size_t>& offsets = NameOffsets(s);
   for (int32_t k = 0; k < b.poiCount(); ++k) {
     const int32_t poi = b.firstPoi() + k;
     const PoiFlags f(s.FlagOf(poi));
-    const std::vector<uint16_t>& address = addresses[static_cast<size_t>(k)];
-    if (address.empty() || (s.districtSlot != 0 && f.district() != s.districtSlot)) continue;
-    const AddressScore m = score(address);
+    const size_t units = addresses.size(static_cast<size_t>(k));
+    if (units == 0 || (s.districtSlot != 0 && f.district() != s.districtSlot)) continue;
+    const AddressScore m = score(addresses.data(static_cast<size_t>(k)), units);
     if (m.value > 0) {
       ++*matches;
       const bool tight = m.value > kScoreGapped && m.length <= tightLength;
@@ -114,7 +121,7 @@ bool OfferBlockAddresses(AreaState& s, const BlockDescriptor& b,
 }
 
 int32_t SearchAreaAddresses(const SearchSet& set, const SearchRequest& r, int keywordLength, int tightLength,
-                            const std::function<AddressScore(const std::vector<uint16_t>&)>& score) {
+                            const AddressScorer& score) {
   AreaState& s = set.data();
   CandidateList list(set.main());
   int32_t matches = 0;
@@ -134,9 +141,9 @@ int32_t SearchAddressIn(const SearchSet& set, const SearchRequest& r) {
   const AddressKeyword key(s, r.keyword, r.keywordType == kKindInitials);
   if (!key.usable()) return 0;
   const int n = key.length();
-  return SearchAreaAddresses(set, r, n, 2 * n, [&key](const std::vector<uint16_t>& address) {
+  return SearchAreaAddresses(set, r, n, 2 * n, [&key](const uint16_t* address, size_t count) {
     AddressScore m;
-    m.score = key.Score(address, &m.value, &m.length);
+    m.score = key.Score(address, count, &m.value, &m.length);
     return m;
   });
 }

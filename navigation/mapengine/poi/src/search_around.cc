@@ -17,6 +17,7 @@
 #include "comm/geometry.h"
 #include "modules/poi.h"
 #include "poi/adarea.h"
+#include "poi/block_texts.h"
 #include "poi/dictionary.h"
 #include "poi/near_search.h"
 #include "poi/search_cores.h"
@@ -104,24 +105,27 @@ class AroundSearch {
   int32_t SearchBlock(const BlockDescriptor& b) {
     const int32_t first = b.firstPoi(), count = b.poiCount();
     if (first < 0 || count <= 0 || !s_.HoldsEntry(first) || !s_.HoldsEntry(first + count - 1)) return 0;
-    std::vector<PoiRecord> records;
-    if (!ReadAreaRecords(s_, first, count, &records)) return 0;
-    const EntryTexts texts(s_);
-    std::vector<std::vector<uint16_t>> addresses;
-    if (addresses_) addresses = texts.BlockAddresses(b);
+    if (!ReadAreaRecords(s_, first, count, &records_)) return 0;
+    // Without a keyword (never for addresses) every entry is listed, whatever its text: none is read.
+    const bool matched = !keyword_.empty();
+    if (addresses_)
+      texts_.ReadAddresses(s_, b);
+    else if (matched)
+      texts_.ReadNames(s_, s_.EntryIndex(first), static_cast<size_t>(count));
+    const std::vector<size_t>& nameOffsets = NameOffsets(s_);
     NearCandidates held(set_);
     for (int32_t k = 0; k < count; ++k) {
-      const PoiRecord& p = records[static_cast<size_t>(k)];
+      const size_t at = static_cast<size_t>(k);
+      const PoiRecord& p = records_[at];
       if (!addresses_ && !InCategory(p, r_.category)) continue;
-      if (addresses_ && addresses[static_cast<size_t>(k)].empty()) continue;
+      if (addresses_ && texts_.size(at) == 0) continue;
       int32_t x = 0, y = 0;
       DecodeRelativePoint(b.baseX(), b.baseY(), p.dx, p.dy, &x, &y);
       const int32_t key = BoxDistance(r_.x, r_.y, x, y, box_.halfX, box_.halfY);
       if (key == 0) continue;
-      const size_t at = s_.EntryIndex(first + k);
-      const int32_t value = keyword_.Value(addresses_ ? addresses[static_cast<size_t>(k)] : texts.Name(at));
+      const int32_t value = matched ? keyword_.Value(texts_.data(at), texts_.size(at)) : kListedScore;
       if (value <= 0) continue;
-      held.Offer(Candidate{key, value, first + k, static_cast<int32_t>(texts.nameOffset(at))});
+      held.Offer(Candidate{key, value, first + k, static_cast<int32_t>(nameOffsets[s_.EntryIndex(first + k)])});
     }
     return held.Deliver(r_, keyword_.length(), limit_);
   }
@@ -133,6 +137,9 @@ class AroundSearch {
   bool addresses_;
   NearKeyword keyword_;
   int32_t limit_;
+  // The block in hand: its records and texts, in room kept from block to block.
+  std::vector<PoiRecord> records_;
+  BlockTexts texts_;
 };
 
 }  // namespace

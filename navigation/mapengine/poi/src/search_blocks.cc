@@ -77,9 +77,6 @@ class BlockWalk {
     return ++listed < kMostListed;
   }
 
-  std::vector<uint16_t> NameAt(const PoiFlags& f, size_t offset) const {
-    return NameNumbersAt(s_, offset, static_cast<size_t>(f.nameLength()));
-  }
   NameKeyword::Scored Score(const NameKeyword& key, const PoiFlags& f, size_t offset) const {
     return key.ScoreAt(s_.names, offset, static_cast<size_t>(f.nameLength()));
   }
@@ -122,8 +119,8 @@ int32_t ScanWordsByBlock(PoiIndexState& s, const SearchRequest& r, bool addresse
   const int n = key.length();
   if (addresses && n == 0) return 0;
   BlockWalk walk(s, r);
-  const auto addressScore = [&key](const std::vector<uint16_t>& address) {
-    const EnglishKeyword::Scored m = key.Match(address);
+  const auto addressScore = [&key](const uint16_t* address, size_t count) {
+    const EnglishKeyword::Scored m = key.Match(address, count);
     return AddressScore{m.value, m.value - m.textLength + (m.whole ? kNumberBonus : 0), m.textLength};
   };
   const BlockScan scan = [&](const BlockDescriptor& b, CandidateList& list) {
@@ -134,7 +131,7 @@ int32_t ScanWordsByBlock(PoiIndexState& s, const SearchRequest& r, bool addresse
     bool goOn = true;
     walk.EachEntry(b, [&](int32_t, int32_t poi, const PoiFlags& f, size_t offset) {
       if (n == 0) return goOn = walk.List(list, poi, offset);
-      const EnglishKeyword::Scored m = key.Match(walk.NameAt(f, offset));
+      const EnglishKeyword::Scored m = key.MatchAt(s.names, offset, static_cast<size_t>(f.nameLength()));
       if (m.value <= 0) return true;
       ++walk.matches;
       return list.Offer(Candidate{0, m.value + (m.whole ? kNumberBonus : 0), poi, static_cast<int32_t>(offset)},
@@ -169,9 +166,9 @@ int32_t ScanAddressesByBlock(PoiIndexState& s, const SearchRequest& r) {
   if (!key.usable()) return 0;
   const int n = key.length();
   BlockWalk walk(s, r);
-  const auto score = [&key](const std::vector<uint16_t>& address) {
+  const auto score = [&key](const uint16_t* address, size_t count) {
     AddressScore m;
-    m.score = key.Score(address, &m.value, &m.length);
+    m.score = key.Score(address, count, &m.value, &m.length);
     return m;
   };
   const BlockScan scan = [&](const BlockDescriptor& b, CandidateList& list) {

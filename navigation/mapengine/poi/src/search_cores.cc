@@ -134,10 +134,6 @@ bool NameKeyword::SameAs(const std::string& remembered) const {
                     : CompareKeywordCodes(GbkUnits(remembered), codes_)) == KeywordChange::kEqual;
 }
 
-NameKeyword::Scored NameKeyword::Score(const std::vector<uint16_t>& nameNumbers) const {
-  return Score(nameNumbers.data(), nameNumbers.size());
-}
-
 NameKeyword::Scored NameKeyword::ScoreAt(const std::vector<uint8_t>& names, size_t offset, size_t n) const {
   NameNumbersInto(names, offset, n, &numbers_);
   return Score(numbers_.data(), numbers_.size());

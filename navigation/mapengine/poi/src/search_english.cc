@@ -19,16 +19,25 @@ constexpr int kNameTightFactor = 4, kAddressTightFactor = 8;
 }  // namespace
 
 EnglishKeyword::EnglishKeyword(const AreaState& s, const std::string& keyword)
-    : s_(s), words_(SplitEnglishWords(keyword, false, kEnglishTextBytes)) {}
+    : s_(s), words_(SplitEnglishWords(keyword, false, kEnglishTextBytes)) {
+  // Room for the longest name and its text, sized once: the scans decode into it text after text.
+  numbers_.reserve(kMaxNameChars);
+  text_.reserve(kEnglishTextBytes);
+}
 
-EnglishKeyword::Scored EnglishKeyword::Match(const std::vector<uint16_t>& numbers) const {
+EnglishKeyword::Scored EnglishKeyword::MatchAt(const std::vector<uint8_t>& names, size_t offset, size_t n) const {
+  NameNumbersInto(names, offset, n, &numbers_);
+  return Match(numbers_.data(), numbers_.size());
+}
+
+EnglishKeyword::Scored EnglishKeyword::Match(const uint16_t* numbers, size_t count) const {
   Scored out;
-  std::string text = DecodeEnglishPlain(s_.dict, numbers, kEnglishTextBytes);
-  std::transform(text.begin(), text.end(), text.begin(),
+  DecodeEnglishPlainInto(s_.dict, numbers, count, kEnglishTextBytes, &text_);
+  std::transform(text_.begin(), text_.end(), text_.begin(),
                  [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  out.textLength = static_cast<int>(text.size());
+  out.textLength = static_cast<int>(text_.size());
   if (out.textLength < length()) return out;
-  const WordMatch m = MatchWords(text, words_);
+  const WordMatch m = MatchWords(text_, words_);
   if (m.score <= 0) return out;
   out.value = m.score;
   out.whole = m.matchedLength == out.textLength && length() >= kWholeWordsMinLength;
@@ -56,7 +65,7 @@ int32_t SearchNameEnIn(const SearchSet& set, const SearchRequest& r) {
       continue;
     }
     if (s.districtSlot != 0 && f.district() != s.districtSlot) continue;
-    const EnglishKeyword::Scored m = key.Match(NameNumbersAt(s, here, static_cast<size_t>(f.nameLength())));
+    const EnglishKeyword::Scored m = key.MatchAt(s.names, here, static_cast<size_t>(f.nameLength()));
     if (m.value <= 0) continue;
     ++matches;
     const int32_t score = m.value + (m.whole ? kWholeNameBonus : 0);
@@ -77,8 +86,8 @@ int32_t SearchAddressEnIn(const SearchSet& set, const SearchRequest& r) {
   const EnglishKeyword key(s, r.keyword);
   const int n = key.length();
   if (n == 0) return 0;
-  return SearchAreaAddresses(set, r, n, kAddressTightFactor * n, [&key](const std::vector<uint16_t>& address) {
-    const EnglishKeyword::Scored m = key.Match(address);
+  return SearchAreaAddresses(set, r, n, kAddressTightFactor * n, [&key](const uint16_t* address, size_t count) {
+    const EnglishKeyword::Scored m = key.Match(address, count);
     return AddressScore{m.value, m.value - m.textLength + (m.whole ? kWholeNameBonus : 0), m.textLength};
   });
 }

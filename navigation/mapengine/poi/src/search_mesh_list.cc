@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bytes/bytes.h"
+#include "poi/block_texts.h"
 #include "poi/index_file.h"
 #include "poi/near_search.h"
 #include "poi/text.h"
@@ -59,7 +60,7 @@ class MeshListSearch {
   // The listed entries of one area in one mesh, block by block.
   int32_t SearchArea(uint32_t mesh, int32_t city, const std::vector<const MeshEntry*>& entries) {
     if (POI_SelectArea(city, kModeNames) == kSelectFailed) return 0;
-    const EntryTexts texts(s_);
+    const std::vector<size_t>& nameOffsets = NameOffsets(s_);
     int32_t total = 0;
     for (const BlockDescriptor& b : s_.blocks) {
       if (b.poiCount() <= 0 || PointToGridCell(b.baseX(), b.baseY()) != mesh || s_.stop == 1) continue;
@@ -76,7 +77,7 @@ class MeshListSearch {
         const int32_t key = BoxDistance(r_.x, r_.y, x, y, box_.halfX, box_.halfY);
         const size_t entry = static_cast<size_t>(first + k);
         if (key > 0 && value > 0)
-          held.Offer(Candidate{key, value, static_cast<int32_t>(entry), static_cast<int32_t>(texts.nameOffset(entry))});
+          held.Offer(Candidate{key, value, static_cast<int32_t>(entry), static_cast<int32_t>(nameOffsets[entry])});
       };
       if (keyword_.empty() && r_.category < 1) {
         // The POIs each entry lists, those of this block.
@@ -84,12 +85,14 @@ class MeshListSearch {
           for (int32_t poi : ReadPoiNumbers(s_, e->listOffset))
             if (poi >= first && poi - first < count) offer(poi - first, kListedScore);
       } else {
+        names_.ReadNames(s_, static_cast<size_t>(first), static_cast<size_t>(count));
         for (int32_t k = 0; k < count; ++k) {
           const PoiRecord& p = records[static_cast<size_t>(k)];
           const bool listed = std::any_of(entries.begin(), entries.end(), [&](const MeshEntry* e) {
             return static_cast<uint16_t>(p.meshKey) == e->key;
           });
-          if (listed && InCategory(p, r_.category)) offer(k, keyword_.Value(texts.Name(static_cast<size_t>(first + k))));
+          if (listed && InCategory(p, r_.category))
+            offer(k, keyword_.Value(names_.data(static_cast<size_t>(k)), names_.size(static_cast<size_t>(k))));
         }
       }
       total += held.Deliver(r_, keyword_.length(), kMaxNearDelivered);
@@ -132,6 +135,7 @@ class MeshListSearch {
   const SearchRequest& r_;
   RadiusBox box_;
   NearKeyword keyword_;
+  BlockTexts names_;  // the block in hand's
 };
 
 }  // namespace

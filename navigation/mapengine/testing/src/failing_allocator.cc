@@ -7,8 +7,10 @@
 namespace {
 long g_allocationsBeforeFailure = -1;  // -1: none fails
 bool g_allocationFailed = false;
+long g_allocations = 0;
 
 void* Allocate(size_t size) {
+  ++g_allocations;
   if (g_allocationsBeforeFailure >= 0 && g_allocationsBeforeFailure-- == 0) {
     g_allocationFailed = true;
     return nullptr;
@@ -26,6 +28,7 @@ bool StopFailing() {
   g_allocationsBeforeFailure = -1;
   return g_allocationFailed;
 }
+long AllocationCount() { return g_allocations; }
 }  // namespace mektest
 
 void* operator new(size_t size) {

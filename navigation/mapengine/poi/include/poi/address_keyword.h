@@ -3,6 +3,7 @@
 // initials that keep their digits against the digits of the address.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,12 @@ class AddressKeyword {
   // Every character of a GBK keyword must be one the index knows.
   bool usable() const { return length() > 0 && (initials_ || known_); }
   // The match against an address (its variants when the keyword fails);
-  // *textLength the address's length in characters or letters.
-  MatchResult Match(const std::vector<uint16_t>& numbers, int* textLength) const;
+  // *textLength the address's length in characters or letters. The address
+  // is decoded into room the keyword keeps (not to be shared between threads).
+  MatchResult Match(const uint16_t* numbers, size_t count, int* textLength) const;
   // v - 11 L - p (+32000 when the keyword covers the whole address of 3 or
   // more characters), 0 when it does not hold the keyword; *value is v.
-  int32_t Score(const std::vector<uint16_t>& numbers, int32_t* value, int* textLength) const;
+  int32_t Score(const uint16_t* numbers, size_t count, int32_t* value, int* textLength) const;
 
  private:
   const AreaState& s_;
@@ -33,6 +35,8 @@ class AddressKeyword {
   std::string letters_;
   std::vector<GbkCode> codes_;
   std::vector<std::vector<GbkCode>> variants_;
+  mutable std::string initialsText_;
+  mutable std::vector<GbkCode> codesText_;
 };
 
 }  // namespace poi

@@ -42,6 +42,8 @@ void DecodeInitialsInto(const Dictionary& dict, const uint16_t* numbers, size_t 
 // 0 there).
 std::string DecodeInitialsDigits(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity,
                                  char noInitial = ' ');
+void DecodeInitialsDigitsInto(const Dictionary& dict, const uint16_t* numbers, size_t count, size_t capacity,
+                              char noInitial, std::string* out);
 // The syllables of the characters back to back, no blanks, shorter than
 // capacity.
 std::string DecodeSpelling(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity);
@@ -51,6 +53,8 @@ std::string DecodeEnglish(const Dictionary& dict, const std::vector<uint16_t>& n
 // As the English text, but every syllable keeps its capital (the search
 // cores fold case themselves).
 std::string DecodeEnglishPlain(const Dictionary& dict, const std::vector<uint16_t>& numbers, size_t capacity);
+void DecodeEnglishPlainInto(const Dictionary& dict, const uint16_t* numbers, size_t count, size_t capacity,
+                            std::string* out);
 
 // 1-based position of a code in table A, 0 when absent.
 uint16_t CodeToNumber(const Dictionary& dict, GbkCode code);

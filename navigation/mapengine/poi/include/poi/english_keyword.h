@@ -3,6 +3,7 @@
 // name or address decoded as English text and lower-cased.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,11 +23,17 @@ class EnglishKeyword {
     int textLength = 0;    // L
     bool whole = false;    // the words cover the whole text and the keyword is longer than 2
   };
-  Scored Match(const std::vector<uint16_t>& numbers) const;
+  // The match of a text's numbers, decoded into room the keyword keeps
+  // (not to be shared between threads).
+  Scored Match(const uint16_t* numbers, size_t count) const;
+  // The same for the n numbers at a byte offset in names (none past their end).
+  Scored MatchAt(const std::vector<uint8_t>& names, size_t offset, size_t n) const;
 
  private:
   const AreaState& s_;
   EnglishWords words_;
+  mutable std::vector<uint16_t> numbers_;
+  mutable std::string text_;
 };
 
 // Kind 0 and kind 5 in the single-byte coding.

@@ -42,28 +42,12 @@ class NearKeyword {
   // The match value of a text: v, plus 32000 when the keyword covers the
   // whole text and has more than two characters; 0 for no match, 64 for
   // every text without a keyword.
-  int32_t Value(const std::vector<uint16_t>& numbers) const;
+  int32_t Value(const uint16_t* numbers, size_t count) const;
 
  private:
   std::unique_ptr<NameKeyword> name_;
   std::unique_ptr<AddressKeyword> address_;
   std::unique_ptr<EnglishKeyword> english_;
-};
-
-// The entries' name offsets and address offsets of the selected area, for
-// the texts a near search matches.
-class EntryTexts {
- public:
-  explicit EntryTexts(const AreaState& s) : s_(s), nameOffsets_(NameOffsets(s)) {}
-  size_t nameOffset(size_t entry) const { return nameOffsets_[entry]; }
-  std::vector<uint16_t> Name(size_t entry) const;
-  // The addresses of a block's entries, read once per block; empty for an
-  // entry without one.
-  std::vector<std::vector<uint16_t>> BlockAddresses(const BlockDescriptor& b) const;
-
- private:
-  const AreaState& s_;
-  const std::vector<size_t>& nameOffsets_;
 };
 
 // The candidates of one block, keyed by box distance (Candidate::word): at

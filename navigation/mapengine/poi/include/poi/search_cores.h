@@ -86,7 +86,7 @@ class NameKeyword {
   // The entry's score; the keyword covers the whole name when it matched
   // every character of it. Decodes into buffers the keyword keeps: one
   // keyword serves one scan at a time.
-  Scored Score(const std::vector<uint16_t>& nameNumbers) const;
+  Scored Score(const uint16_t* numbers, size_t count) const;
   // The same for the n dictionary numbers at a byte offset of an area's
   // names (no match when they lie outside).
   Scored ScoreAt(const std::vector<uint8_t>& names, size_t offset, size_t n) const;
@@ -94,8 +94,6 @@ class NameKeyword {
   const std::vector<uint16_t>& digitsOnly() const { return digitsOnly_; }
 
  private:
-  Scored Score(const uint16_t* numbers, size_t count) const;
-
   const Dictionary& dict_;
   bool initials_;
   std::vector<uint16_t> codes_;
@@ -161,17 +159,18 @@ struct AddressScore {
   int32_t value = 0, score = 0;
   int length = 0;
 };
+// Scores an address given as its dictionary numbers.
+using AddressScorer = std::function<AddressScore(const uint16_t* numbers, size_t count)>;
 // Offers the loaded block's entries whose address the scorer matches (tight:
 // value over 1000 and length at most tightLength); false when the list ends
 // the scan. The stop flag ends it after any entry.
-bool OfferBlockAddresses(AreaState& s, const BlockDescriptor& b,
-                         const std::function<AddressScore(const std::vector<uint16_t>&)>& score, int tightLength,
+bool OfferBlockAddresses(AreaState& s, const BlockDescriptor& b, const AddressScorer& score, int tightLength,
                          CandidateList& list, int32_t* matches);
 // Every address of the selected area, block by block, through the scorer;
 // the records of the best handed out. The number of matches.
 class SearchSet;
 int32_t SearchAreaAddresses(const SearchSet& set, const SearchRequest& r, int keywordLength, int tightLength,
-                            const std::function<AddressScore(const std::vector<uint16_t>&)>& score);
+                            const AddressScorer& score);
 // The block-wise searches (POI parameter 40 = 1, or an area whose names
 // stay on disk): kinds 0, 1, 2, 3 and 5 one block at a time, each block's
 // records handed out before the next block is loaded.

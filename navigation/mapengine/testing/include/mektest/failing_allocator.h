@@ -9,5 +9,7 @@ namespace mektest {
 void FailAllocation(long n);
 // Whether the armed allocation failed; nothing fails afterwards.
 bool StopFailing();
+// Allocations the program has made so far.
+long AllocationCount();
 
 }  // namespace mektest
