@@ -140,6 +140,7 @@ int RTIC_Init(const char* mapDataRoot) {
   state->root = mapDataRoot ? mapDataRoot : "";
   state->separator = COMM_GetPathSeparator(state->root.c_str());
   rtic::SetFolders(*state);
+  state->lineStore = rtic::MakeLineStore();
   rtic::Holder() = std::move(state);
   return 1;
 }

@@ -10,6 +10,7 @@
 #include "comm/data_file.h"
 #include "navi/mek_rtic_records.h"
 #include "rtic/mesh_blocks.h"
+#include "rtic/traffic_lines.h"
 #include "rtic/traffic_files.h"
 
 namespace rtic {
@@ -45,6 +46,7 @@ struct RticState {
   } meshSearch;
   uint32_t eventCount = 0;
   std::array<tagMEKTMCEVENT, kMaxEvents> events{};
+  std::unique_ptr<LineStore> lineStore;  // null when it could not be made
 
   bool displayOn() const { return (flags & kDisplayFlag) != 0; }
 };
