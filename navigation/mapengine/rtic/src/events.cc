@@ -4,6 +4,7 @@
 
 #include "comm/geometry.h"
 #include "modules/loc.h"
+#include "modules/map.h"
 #include "modules/rtic.h"
 #include "rtic/bodies.h"
 #include "rtic/rtic_state.h"
@@ -12,6 +13,7 @@ namespace rtic {
 namespace {
 
 constexpr uint32_t kRemoveAction = 1;
+constexpr int32_t kNearestOneRoad = 1, kNearestRange = 4;
 
 void RemoveEvent(RticState& state, int32_t id) {
   auto first = state.events.begin(), last = first + state.eventCount;
@@ -53,6 +55,11 @@ bool ApplyEvent(RticState& state, const tagMEKTRAFFICEVENT& message) {
   record.eventId = id;
   record.x = int32_t(detail->x);
   record.y = int32_t(detail->y);
+  int32_t road[2] = {};
+  if (MAP_GetNearestRoad(kNearestOneRoad, road, record.x, record.y, kNearestRange) == 1) {
+    record.mesh = road[0];
+    record.road = road[1];
+  }
   return state.eventCount < kMaxEvents;
 }
 
