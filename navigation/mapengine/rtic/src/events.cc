@@ -15,15 +15,6 @@ namespace {
 constexpr uint32_t kRemoveAction = 1;
 constexpr int32_t kNearestOneRoad = 1, kNearestRange = 4;
 
-void RemoveEvent(RticState& state, int32_t id) {
-  auto first = state.events.begin(), last = first + state.eventCount;
-  auto it = std::find_if(first, last, [id](const tagMEKTMCEVENT& e) { return e.eventId == id; });
-  if (it == last) return;
-  std::move(it + 1, last, it);
-  --state.eventCount;
-  state.events[state.eventCount] = tagMEKTMCEVENT{};
-}
-
 // A state message: the location found by code and e - 1 neighbours in the
 // message's direction (a chain is walked at most once round the table).
 void ApplyState(RticState& state, const tagMEKTRAFFICEVENT& message, int8_t value) {
@@ -48,9 +39,9 @@ bool ApplyEvent(RticState& state, const tagMEKTRAFFICEVENT& message) {
     RemoveEvent(state, id);
     return true;
   }
-  if (state.eventCount >= kMaxEvents) return false;
-  tagMEKTMCEVENT& record = state.events[state.eventCount++];
-  record = tagMEKTMCEVENT{};
+  tagMEKTMCEVENT* added = AppendEvent(state);
+  if (added == nullptr) return false;
+  tagMEKTMCEVENT& record = *added;
   record.kind = message.kind;
   record.eventId = id;
   record.x = int32_t(detail->x);
@@ -78,6 +69,24 @@ int ApplyLocationEvents(RticState& state, const tagMEKTRAFFICEVENT* messages, in
 }
 
 }  // namespace
+
+bool RemoveEvent(RticState& state, int32_t id) {
+  auto first = state.events.begin(), last = first + state.eventCount;
+  auto it = std::find_if(first, last, [id](const tagMEKTMCEVENT& e) { return e.eventId == id; });
+  if (it == last) return false;
+  std::move(it + 1, last, it);
+  --state.eventCount;
+  state.events[state.eventCount] = tagMEKTMCEVENT{};
+  return true;
+}
+
+tagMEKTMCEVENT* AppendEvent(RticState& state) {
+  if (state.eventCount >= kMaxEvents) return nullptr;
+  tagMEKTMCEVENT* record = &state.events[state.eventCount++];
+  *record = tagMEKTMCEVENT{};
+  return record;
+}
+
 }  // namespace rtic
 
 using rtic::RticState;
@@ -85,7 +94,7 @@ using rtic::RticState;
 int RTIC_SetTrafficEvent(const void* data, int32_t count) {
   RticState* state = rtic::State();
   if (state == nullptr || data == nullptr) return 0;
-  if (state->mode == rtic::kTpegMode) return 0;  // TPEG sets are not taken yet
+  if (state->mode == rtic::kTpegMode) return rtic::SetTpegData(*state, *static_cast<const tagMEKTPEGDATA*>(data));
   if (count == 0) return 0;
   return rtic::ApplyLocationEvents(*state, static_cast<const tagMEKTRAFFICEVENT*>(data), count);
 }

@@ -109,6 +109,27 @@ void SelectViewLinks(RticState& state, const tagMEKMAPOBJECT& view, int level) {
   }
 }
 
+// Mode 2: the links of the level of every flow item that carry a state and
+// points and whose boxes meet the view.
+void SelectTpegLinks(RticState& state, const tagMEKMAPOBJECT& view, int level) {
+  LineStore& store = *state.lineStore;
+  store.selection.clear();
+  const std::vector<FlowItem>& items = state.tpeg->items;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::vector<FlowLink>& links = items[i].links[size_t(level)];
+    for (size_t k = 0; k < links.size() && k <= UINT16_MAX; ++k) {
+      const FlowLink& l = links[k];
+      if (l.state == kStateNone || l.link.pointCount == 0) continue;
+      if (l.maxX < view.worldLeft || l.minX > view.worldRight || l.maxY < view.worldBottom || l.minY > view.worldTop)
+        continue;
+      const bool inside = l.minX >= view.worldLeft && l.maxX <= view.worldRight && l.minY >= view.worldBottom &&
+                          l.maxY <= view.worldTop;
+      store.selection.push_back({int16_t(i), uint16_t(k), inside});
+      if (store.selection.size() >= kMaxSelectedLinks) return;
+    }
+  }
+}
+
 // The state a link shows; kStateNone for none.
 int8_t LinkState(const RticState& state, const BlockLink& link) {
   if (state.mode == kLinkMode)
@@ -176,25 +197,46 @@ class LineWriter {
   size_t pointOffset_ = 0;
 };
 
+// The class, state and world shape (into store.shape) of a selected link;
+// false for a link not drawn.
+bool SelectedLink(RticState& state, const ViewLink& selected, int level, uint8_t* roadClass, int8_t* linkState) {
+  LineStore& store = *state.lineStore;
+  if (state.mode == kTpegMode) {
+    const FlowLink& l = state.tpeg->items[size_t(selected.slot)].links[size_t(level)][selected.link];
+    *roadClass = 0;
+    *linkState = int8_t(l.state);
+    const size_t values = std::min(l.link.points.size(), 2 * size_t(kViewPointCapacity));
+    store.shape.assign(l.link.points.begin(), l.link.points.begin() + std::ptrdiff_t(values));
+    return store.shape.size() >= 4;
+  }
+  const MeshBlockSlot& slot = state.blocks.slot(selected.slot);
+  BlockLink link;
+  if (!ReadBlockLink(slot.block, size_t(slot.boxes[selected.link].offset), FormOf(state), &link)) return false;
+  *roadClass = link.roadClass;
+  *linkState = LinkState(state, link);
+  return *linkState != kStateNone && DecodeWorldShape(store, slot, link, level);
+}
+
 bool BuildLines(RticState& state, const tagMEKMAPOBJECT& view, int scaleLevel, bool ground) {
   const int level = LinkMapLevel(scaleLevel);
-  SelectViewLinks(state, view, level);
+  if (state.mode == kTpegMode) {
+    SelectTpegLinks(state, view, level);
+  } else {
+    SelectViewLinks(state, view, level);
+  }
   LineStore& store = *state.lineStore;
   LineWriter writer(store);
-  const LinkForm form = FormOf(state);
   const int32_t offset = kLateralOffset[std::min(scaleLevel, kMaxScaleLevel)];
   for (const ViewLink& selected : store.selection) {
-    const MeshBlockSlot& slot = state.blocks.slot(selected.slot);
-    BlockLink link;
-    if (!ReadBlockLink(slot.block, size_t(slot.boxes[selected.link].offset), form, &link)) continue;
-    const int8_t linkState = LinkState(state, link);
-    if (linkState == kStateNone || !DecodeWorldShape(store, slot, link, level)) continue;
+    uint8_t roadClass = 0;
+    int8_t linkState = kStateNone;
+    if (!SelectedLink(state, selected, level, &roadClass, &linkState)) continue;
     const int count = int(store.shape.size() / 2);
     if (ground) {
       float* vertices = nullptr;
       int32_t vertexCount = 0;
       VIEW_ProjectPointsF(store.shape.data(), count, &vertices, &vertexCount, &view);
-      if (vertexCount > 1 && !writer.AddGroundLine(link.roadClass, linkState, vertices, vertexCount)) break;
+      if (vertexCount > 1 && !writer.AddGroundLine(roadClass, linkState, vertices, vertexCount)) break;
       continue;
     }
     OffsetPolyline(store.shape.data(), count, offset);
@@ -208,7 +250,7 @@ bool BuildLines(RticState& state, const tagMEKMAPOBJECT& view, int scaleLevel, b
     }
     bool more = true;
     for (int p = 0; p < partTotal && more; ++p) {
-      if (partCounts[p] > 1) more = writer.AddScreenLine(link.roadClass, linkState, parts, partCounts[p]);
+      if (partCounts[p] > 1) more = writer.AddScreenLine(roadClass, linkState, parts, partCounts[p]);
       parts += 2 * std::max(partCounts[p], 0);
     }
     if (!more) break;
@@ -239,7 +281,7 @@ int RTIC_GetTrafficInfo(tagMEKTRAFFICLINE** lines, const tagMEKMAPOBJECT* mapObj
   if (state == nullptr || !state->displayOn() || !state->lineStore || mapObject == nullptr) return 0;
   const bool ready = state->mode == rtic::kLinkMode       ? state->linkStates.loaded()
                      : state->mode == rtic::kLocationMode ? !state->locations.empty()
-                                                          : false;  // mode 2 lines come from TPEG flows
+                                                          : state->tpeg && !state->tpeg->items.empty();
   const int scaleLevel = VIEW_GetScaleLevel(mapObject);
   if (!ready || scaleLevel < rtic::kMinScaleLevel) return 0;
   if (!rtic::BuildLines(*state, *mapObject, scaleLevel, rtic::UsesGroundLines())) return 0;

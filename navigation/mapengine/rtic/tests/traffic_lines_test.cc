@@ -297,6 +297,44 @@ TEST_F(TrafficLinesTest, PerspectiveViewGivesGroundVertices) {
   EXPECT_NE(lines[0].points, nullptr);
 }
 
+// Mode 2: the links of the stored flows in their states, class 0, drawn
+// on the street a flow jams.
+TEST_F(TrafficLinesTest, TpegFlowLines) {
+  mapwriter::WriteTrafficTpegMode(root_, traffic_);
+  RTIC_Init(root_.path().c_str());
+  MEK_SetParam(42, 2);
+  MEK_SetParam(19, 1);
+  const tagMEKMAPOBJECT view = View(Middle(Street(1)), 7);
+  int result = -1;
+  EXPECT_TRUE(Lines(view, &result).empty());
+  EXPECT_EQ(result, 0) << "no flow stored";
+  tagMEKTPEGLOCREF ref{};
+  ref.table = traffic_.tpegTable;
+  ref.locationCode = 1002;
+  ref.extent = 1;
+  ref.direction = 1;
+  const tagMEKTPEGLOCREF* refs[1] = {&ref};
+  const tagMEKTPEGSEGMENT segment = {0, 100000, 4, 0};
+  tagMEKTPEGFLOW flow{};
+  flow.flowId = 1;
+  flow.locRef = refs;
+  flow.segmentCount = 1;
+  flow.segments = &segment;
+  tagMEKTPEGDATA data{};
+  data.flows = &flow;
+  data.flowCount = 1;
+  ASSERT_EQ(MEK_SetTrafficEvent(&data, 0), 1);
+  const std::vector<tagMEKTRAFFICLINE> lines = Lines(view);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].state, 4);
+  EXPECT_EQ(lines[0].roadClass, 0);
+  const Frame frame(lines);
+  frame.Save("traffic_lines_tpeg_level7");
+  int32_t at[2];
+  ASSERT_EQ(VIEW_WorldToScreen(Middle(Street(1)).x, Middle(Street(1)).y, at, &view, 0), 1);
+  EXPECT_EQ(frame.Pixel(at[0], at[1]), StateColour(4));
+}
+
 // Directions in 1/256 turn against atan2, and the right-hand move of a
 // polyline against the move computed from those directions by hand.
 TEST(LineOffset, DirectionsAndMoves) {

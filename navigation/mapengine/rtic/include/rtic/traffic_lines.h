@@ -23,7 +23,8 @@ constexpr size_t kExtraLines = 50;
 // spare ones would fill the store on their own.
 constexpr size_t kMaxSelectedLinks = kLineStoreBytes / kStoredLineBytes - kExtraLines;
 
-// A link of the view: its mesh block slot, its index in the block and
+// A link of the view: its mesh block slot (mode 2: its flow item), its index
+// in the block (in the item's links of the level) and
 // whether its box lies wholly inside the view.
 struct ViewLink {
   int16_t slot;
