@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -333,6 +334,44 @@ TEST_F(TrafficLinesTest, TpegFlowLines) {
   int32_t at[2];
   ASSERT_EQ(VIEW_WorldToScreen(Middle(Street(1)).x, Middle(Street(1)).y, at, &view, 0), 1);
   EXPECT_EQ(frame.Pixel(at[0], at[1]), StateColour(4));
+}
+
+// A coordinate-referenced TPEG event is bound to a road of its class and
+// form that ends at its point (a crossing of the north-west mesh, where the
+// map module finds a point's mesh); one far from every road is not added.
+TEST_F(TrafficLinesTest, TpegEventBoundByCoordinates) {
+  mapwriter::WriteTrafficTpegMode(root_, traffic_);
+  RTIC_Init(root_.path().c_str());
+  MEK_SetParam(42, 2);
+  MEK_SetParam(19, 1);
+  const mapwriter::Point end = {116330000 + 150, 39970000 - 150};  // value 0: where a road starts or ends
+  constexpr int32_t kStreetClass = 8;
+  tagMEKTPEGCOORDREF refs[2] = {{end.x, end.y, 0, kStreetClass, 0}, {100000000, 30000000, 0, kStreetClass, 0}};
+  const tagMEKTPEGCOORDS coords[2] = {{1, &refs[0]}, {1, &refs[1]}};
+  const tagMEKTPEGLOCATION where[2] = {{nullptr, &coords[0]}, {nullptr, &coords[1]}};
+  uint32_t kind = 77;
+  tagMEKTPEGEVENTDESC description{};
+  description.kind = &kind;
+  const tagMEKTPEGEVENT events[2] = {{5, 0, &description, &where[0]}, {6, 0, &description, &where[1]}};
+  tagMEKTPEGDATA data{};
+  data.updateKind = 1;
+  data.events = events;
+  data.eventCount = 2;
+  ASSERT_EQ(MEK_SetTrafficEvent(&data, 0), 1);
+  tagMEKTMCEVENT* list = nullptr;
+  int32_t count = 0;
+  ASSERT_EQ(RTIC_GetEventList(&list, &count), 1);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(list[0].eventId, 5);
+  EXPECT_EQ(list[0].kind, kind);
+  EXPECT_EQ(list[0].x, end.x);
+  const mapwriter::CityRoad* bound = nullptr;
+  for (const mapwriter::CityRoad& r : maps_.roads)
+    if (r.listA && r.mesh == list[0].mesh && r.roadId == list[0].road) bound = &r;
+  ASSERT_NE(bound, nullptr);
+  EXPECT_EQ(bound->roadClass, kStreetClass);
+  auto near = [&end](mapwriter::Point p) { return std::abs(p.x - end.x) <= 200 && std::abs(p.y - end.y) <= 200; };
+  EXPECT_TRUE(near(bound->points.front()) || near(bound->points.back()));
 }
 
 // Directions in 1/256 turn against atan2, and the right-hand move of a
