@@ -336,6 +336,52 @@ TEST_F(TrafficLinesTest, TpegFlowLines) {
   EXPECT_EQ(frame.Pixel(at[0], at[1]), StateColour(4));
 }
 
+// A link that leaves the view and comes back is clipped into two lines of
+// the same state and class: a U-shaped road of a fourth location, its bend
+// east of the view.
+TEST_F(TrafficLinesTest, ALinkClippedInTwoGivesTwoLines) {
+  const mapwriter::Point c = Middle(Street(1));
+  mapwriter::TrafficCity city = traffic_;
+  mapwriter::CityRoad bend = Street(1);
+  bend.roadId = 900;
+  bend.points = {{c.x, c.y + 6000}, {c.x + 60000, c.y + 6000}, {c.x + 60000, c.y - 6000}, {c.x, c.y - 6000}};
+  city.roads.push_back(bend);
+  mapwriter::TrafficLocation fourth;
+  fourth.code = 1004;
+  fourth.positiveRoads = {{bend.mesh, bend.roadId}};
+  city.locations.push_back(fourth);
+  mapwriter::WriteTrafficTpegMode(root_, city);
+  RTIC_Init(root_.path().c_str());
+  MEK_SetParam(42, 2);
+  MEK_SetParam(19, 1);
+  tagMEKTPEGLOCREF ref{};
+  ref.table = city.tpegTable;
+  ref.locationCode = 1004;
+  ref.extent = 1;
+  ref.direction = 1;
+  const tagMEKTPEGLOCREF* refs[1] = {&ref};
+  const tagMEKTPEGSEGMENT segment = {0, 100000, 3, 0};
+  tagMEKTPEGFLOW flow{};
+  flow.flowId = 1;
+  flow.locRef = refs;
+  flow.segmentCount = 1;
+  flow.segments = &segment;
+  tagMEKTPEGDATA data{};
+  data.flows = &flow;
+  data.flowCount = 1;
+  ASSERT_EQ(MEK_SetTrafficEvent(&data, 0), 1);
+  const tagMEKMAPOBJECT view = View(c, 7);
+  ASSERT_LT(view.worldRight, c.x + 60000) << "the bend lies east of the view";
+  const std::vector<tagMEKTRAFFICLINE> lines = Lines(view);
+  ASSERT_EQ(lines.size(), 2u);
+  for (const tagMEKTRAFFICLINE& line : lines) {
+    EXPECT_EQ(line.state, 3);
+    EXPECT_EQ(line.roadClass, 0);
+    EXPECT_GE(line.pointCount, 2);
+  }
+  Frame(lines).Save("traffic_lines_clipped_in_two");
+}
+
 // A coordinate-referenced TPEG event is bound to a road of its class and
 // form that ends at its point (a crossing of the north-west mesh, where the
 // map module finds a point's mesh); one far from every road is not added.
