@@ -90,6 +90,25 @@ class TrafficLinesTest : public ::testing::Test {
     VIEW_ZoomMap(&o, level);
     return o;
   }
+  // Mode 2: a flow over one location in the positive direction, in one state.
+  static void SendFlow(uint16_t table, uint16_t code, int32_t state) {
+    tagMEKTPEGLOCREF ref{};
+    ref.table = table;
+    ref.locationCode = code;
+    ref.extent = 1;
+    ref.direction = 1;
+    const tagMEKTPEGLOCREF* refs[1] = {&ref};
+    const tagMEKTPEGSEGMENT segment = {0, 100000, state, 0};
+    tagMEKTPEGFLOW flow{};
+    flow.flowId = 1;
+    flow.locRef = refs;
+    flow.segmentCount = 1;
+    flow.segments = &segment;
+    tagMEKTPEGDATA data{};
+    data.flows = &flow;
+    data.flowCount = 1;
+    ASSERT_EQ(MEK_SetTrafficEvent(&data, 0), 1);
+  }
   static std::vector<tagMEKTRAFFICLINE> Lines(const tagMEKMAPOBJECT& view, int* result = nullptr) {
     tagMEKTRAFFICLINE* lines = nullptr;
     const int n = MEK_GetTrafficInfo(&lines, &view);
@@ -309,22 +328,7 @@ TEST_F(TrafficLinesTest, TpegFlowLines) {
   int result = -1;
   EXPECT_TRUE(Lines(view, &result).empty());
   EXPECT_EQ(result, 0) << "no flow stored";
-  tagMEKTPEGLOCREF ref{};
-  ref.table = traffic_.tpegTable;
-  ref.locationCode = 1002;
-  ref.extent = 1;
-  ref.direction = 1;
-  const tagMEKTPEGLOCREF* refs[1] = {&ref};
-  const tagMEKTPEGSEGMENT segment = {0, 100000, 4, 0};
-  tagMEKTPEGFLOW flow{};
-  flow.flowId = 1;
-  flow.locRef = refs;
-  flow.segmentCount = 1;
-  flow.segments = &segment;
-  tagMEKTPEGDATA data{};
-  data.flows = &flow;
-  data.flowCount = 1;
-  ASSERT_EQ(MEK_SetTrafficEvent(&data, 0), 1);
+  SendFlow(traffic_.tpegTable, 1002, 4);
   const std::vector<tagMEKTRAFFICLINE> lines = Lines(view);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].state, 4);
@@ -354,22 +358,7 @@ TEST_F(TrafficLinesTest, ALinkClippedInTwoGivesTwoLines) {
   RTIC_Init(root_.path().c_str());
   MEK_SetParam(42, 2);
   MEK_SetParam(19, 1);
-  tagMEKTPEGLOCREF ref{};
-  ref.table = city.tpegTable;
-  ref.locationCode = 1004;
-  ref.extent = 1;
-  ref.direction = 1;
-  const tagMEKTPEGLOCREF* refs[1] = {&ref};
-  const tagMEKTPEGSEGMENT segment = {0, 100000, 3, 0};
-  tagMEKTPEGFLOW flow{};
-  flow.flowId = 1;
-  flow.locRef = refs;
-  flow.segmentCount = 1;
-  flow.segments = &segment;
-  tagMEKTPEGDATA data{};
-  data.flows = &flow;
-  data.flowCount = 1;
-  ASSERT_EQ(MEK_SetTrafficEvent(&data, 0), 1);
+  SendFlow(city.tpegTable, 1004, 3);
   const tagMEKMAPOBJECT view = View(c, 7);
   ASSERT_LT(view.worldRight, c.x + 60000) << "the bend lies east of the view";
   const std::vector<tagMEKTRAFFICLINE> lines = Lines(view);
