@@ -154,6 +154,7 @@ void RefreshRouteTraffic(tagMEKROUTE* route) {
     p.trafficState = state;
     p.trafficEvent = p.eventX = p.eventY = 0;
   }
+  MatchTrafficEvents(route);
   for (int32_t i = 0; i < n;) {
     tagMEKGUIDEPOINT& first = route->points[i];
     const int32_t state = first.trafficState;
@@ -161,13 +162,14 @@ void RefreshRouteTraffic(tagMEKROUTE* route) {
       ++i;
       continue;
     }
+    bool withEvent = false;
+    for (; i < n && route->points[i].trafficState == state; ++i) withEvent |= route->points[i].trafficEvent != 0;
+    if (withEvent) continue;
     first.trafficEvent = state;
     if (first.shapeCount > 0) {
       first.eventX = first.shape[0];
       first.eventY = first.shape[1];
     }
-    ++i;
-    while (i < n && route->points[i].trafficState == state) ++i;
   }
 }
 

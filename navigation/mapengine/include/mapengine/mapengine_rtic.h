@@ -7,6 +7,7 @@
 
 #include "mapengine/mapengine.h"
 #include "navi/mek_rtic_records.h"
+#include "navi/mek_view_records.h"
 
 // Frees every traffic table; 1.
 MEK_API int MEK_TrafficFinal();
@@ -20,6 +21,10 @@ MEK_API int MEK_TmcSelectCityDir(int32_t code);
 MEK_API int MEK_RTIC_GetCityMesh(int32_t code, int32_t* meshes, int32_t* count);
 // Fills x and y of the entries whose link is in the mode 1 link-state table.
 MEK_API int MEK_RTIC_GetLinkPosition(tagMEKRTICLINKPOS* entries, int32_t count);
+// The traffic lines of the view of a map object (scale level 3 and closer,
+// traffic display on): their count, *lines the first record; records and
+// points stay valid until the next call. 0 with nothing written otherwise.
+MEK_API int MEK_GetTrafficInfo(tagMEKTRAFFICLINE** lines, const tagMEKMAPOBJECT* mapObject);
 // The event list with each record's heading from the car; 0 while traffic
 // display is off or the list is empty.
 MEK_API int MEK_GetEventInfo(tagMEKTMCEVENT** list, int32_t* count);

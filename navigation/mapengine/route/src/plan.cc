@@ -11,6 +11,7 @@
 #include "modules/map.h"
 #include "route/costs.h"
 #include "route/errors.h"
+#include "route/traffic_closures.h"
 
 namespace route {
 namespace {
@@ -188,6 +189,8 @@ bool PrepareRequest(const tagMEKROUTEREQUEST* request, JourneyPoints* points, st
                     intptr_t* result) {
   if (!PrepareJourney(request, points, result)) return false;
   *avoid = MakeAvoidEntries(request->avoid, request->avoidCount, (points->option & kRerouteBit) != 0, kGridColumns);
+  const std::vector<AvoidEntry> closures = TrafficClosureEntries(kGridColumns);
+  avoid->insert(avoid->end(), closures.begin(), closures.end());
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "comm/geometry.h"
 #include "modules/loc.h"
+#include "modules/map.h"
 #include "modules/rtic.h"
 #include "rtic/bodies.h"
 #include "rtic/rtic_state.h"
@@ -12,15 +13,7 @@ namespace rtic {
 namespace {
 
 constexpr uint32_t kRemoveAction = 1;
-
-void RemoveEvent(RticState& state, int32_t id) {
-  auto first = state.events.begin(), last = first + state.eventCount;
-  auto it = std::find_if(first, last, [id](const tagMEKTMCEVENT& e) { return e.eventId == id; });
-  if (it == last) return;
-  std::move(it + 1, last, it);
-  --state.eventCount;
-  state.events[state.eventCount] = tagMEKTMCEVENT{};
-}
+constexpr int32_t kNearestOneRoad = 1, kNearestRange = 4;
 
 // A state message: the location found by code and e - 1 neighbours in the
 // message's direction (a chain is walked at most once round the table).
@@ -46,13 +39,18 @@ bool ApplyEvent(RticState& state, const tagMEKTRAFFICEVENT& message) {
     RemoveEvent(state, id);
     return true;
   }
-  if (state.eventCount >= kMaxEvents) return false;
-  tagMEKTMCEVENT& record = state.events[state.eventCount++];
-  record = tagMEKTMCEVENT{};
+  tagMEKTMCEVENT* added = AppendEvent(state);
+  if (added == nullptr) return false;
+  tagMEKTMCEVENT& record = *added;
   record.kind = message.kind;
   record.eventId = id;
   record.x = int32_t(detail->x);
   record.y = int32_t(detail->y);
+  int32_t road[2] = {};
+  if (MAP_GetNearestRoad(kNearestOneRoad, road, record.x, record.y, kNearestRange) == 1) {
+    record.mesh = road[0];
+    record.road = road[1];
+  }
   return state.eventCount < kMaxEvents;
 }
 
@@ -71,6 +69,24 @@ int ApplyLocationEvents(RticState& state, const tagMEKTRAFFICEVENT* messages, in
 }
 
 }  // namespace
+
+bool RemoveEvent(RticState& state, int32_t id) {
+  auto first = state.events.begin(), last = first + state.eventCount;
+  auto it = std::find_if(first, last, [id](const tagMEKTMCEVENT& e) { return e.eventId == id; });
+  if (it == last) return false;
+  std::move(it + 1, last, it);
+  --state.eventCount;
+  state.events[state.eventCount] = tagMEKTMCEVENT{};
+  return true;
+}
+
+tagMEKTMCEVENT* AppendEvent(RticState& state) {
+  if (state.eventCount >= kMaxEvents) return nullptr;
+  tagMEKTMCEVENT* record = &state.events[state.eventCount++];
+  *record = tagMEKTMCEVENT{};
+  return record;
+}
+
 }  // namespace rtic
 
 using rtic::RticState;
@@ -78,7 +94,7 @@ using rtic::RticState;
 int RTIC_SetTrafficEvent(const void* data, int32_t count) {
   RticState* state = rtic::State();
   if (state == nullptr || data == nullptr) return 0;
-  if (state->mode == rtic::kTpegMode) return 0;  // TPEG sets are not taken yet
+  if (state->mode == rtic::kTpegMode) return rtic::SetTpegData(*state, *static_cast<const tagMEKTPEGDATA*>(data));
   if (count == 0) return 0;
   return rtic::ApplyLocationEvents(*state, static_cast<const tagMEKTRAFFICEVENT*>(data), count);
 }

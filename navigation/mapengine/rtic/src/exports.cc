@@ -12,6 +12,9 @@ int MEK_RTIC_GetCityMesh(int32_t code, int32_t* meshes, int32_t* count) {
 int MEK_RTIC_GetLinkPosition(tagMEKRTICLINKPOS* entries, int32_t count) {
   return RTIC_GetLinkPosition(entries, count);
 }
+int MEK_GetTrafficInfo(tagMEKTRAFFICLINE** lines, const tagMEKMAPOBJECT* mapObject) {
+  return RTIC_GetTrafficInfo(lines, mapObject);
+}
 int MEK_GetEventInfo(tagMEKTMCEVENT** list, int32_t* count) { return RTIC_GetEventInfo(list, count); }
 int MEK_LocIDTest() { return RTIC_LocIDTest(); }
 int MEK_SetMeshRoadInfo() { return RTIC_SetMeshRoadInfo(); }

@@ -61,6 +61,42 @@ int LocationLinkState(RticState& state, int32_t mesh, int32_t road, int32_t* out
   return 1;
 }
 
+// Mode 0, levels 1 and 2: the worst state in 1-5 of the level-0 roads the
+// link covers, 7 when none has one.
+int LevelLinkState(RticState& state, MeshTable table, int32_t mesh, int32_t link, int32_t* out) {
+  const LevelLinks& links = table == MeshTable::kLevel1 ? state.level1Links : state.level2Links;
+  const int meshIndex = FindMesh(state, table, links.meshes, mesh);
+  if (meshIndex < 0) return 0;
+  const std::vector<uint32_t>* entries = links.Entries(size_t(meshIndex), link);
+  int8_t worst = kStateNone;
+  if (entries != nullptr) {
+    for (uint32_t e : *entries) {
+      if (e >= state.linkTable.entries.size()) continue;
+      const LinkTableEntry& entry = state.linkTable.entries[e];
+      if (entry.location >= state.locations.size()) continue;
+      const Location& location = state.locations[entry.location];
+      const int8_t value = entry.positive == 1 ? location.positiveState : location.negativeState;
+      if (value >= 1 && value <= kWorstState && (worst == kStateNone || value > worst)) worst = value;
+    }
+  }
+  *out = worst;
+  return 1;
+}
+
+// Mode 2: the state of the level's lookup table, 1 (free flow) for a link it
+// does not hold.
+int TpegLinkState(const TpegStore& store, int level, int32_t mesh, int32_t road, int32_t* out) {
+  *out = 1;
+  if (level < 0 || level >= kLinkMapLevels) return 0;
+  for (const LookupEntry& e : store.lookup[size_t(level)]) {
+    if (e.mesh == mesh && e.road == road) {
+      *out = e.state;
+      return 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int FindLinkState(RticState& state, int32_t mesh, int level, int32_t link) {
@@ -84,10 +120,12 @@ int RTIC_GetLinkTrafficState(int level, int32_t meshNo, int32_t linkNo, int32_t*
   RticState* s = rtic::State();
   if (s == nullptr) return 0;
   if (s->mode == rtic::kLocationMode) {
-    if (!s->linkTable.loaded() || level != 0) return 0;  // levels 1 and 2 keep no link lists
-    return rtic::LocationLinkState(*s, meshNo, linkNo, out);
+    if (!s->linkTable.loaded()) return 0;
+    if (level == 0) return rtic::LocationLinkState(*s, meshNo, linkNo, out);
+    return rtic::LevelLinkState(*s, level == 1 ? rtic::MeshTable::kLevel1 : rtic::MeshTable::kLevel2, meshNo, linkNo, out);
   }
-  return 0;  // mode 1 answers no route lookup; mode 2 keeps no flow lookup yet
+  if (s->mode == rtic::kTpegMode && s->tpeg && s->displayOn()) return rtic::TpegLinkState(*s->tpeg, level, meshNo, linkNo, out);
+  return 0;  // mode 1 answers no route lookup
 }
 
 int RTIC_SetTrafficInfo(const tagMEKRTICINFO* first, int32_t count, int32_t readingMode) {

@@ -5,6 +5,8 @@
 #include "bytes/bytes.h"
 #include "comm/last_error.h"
 #include "comm/paths.h"
+#include "modules/map.h"
+#include "modules/route.h"
 #include "modules/rtic.h"
 #include "rtic/bodies.h"
 #include "rtic/rtic_state.h"
@@ -17,6 +19,7 @@ constexpr const char* kDataFolder = "tmcdata";
 constexpr size_t kMaxCityMeshes = 128;
 constexpr size_t kCityMeshCountOffset = 112;
 constexpr int32_t kCityCodeDivisor = 100;
+constexpr uint32_t kRouteTrafficParam = 46;  // the route search reads traffic
 
 std::unique_ptr<RticState>& Holder() {
   static std::unique_ptr<RticState> state;
@@ -79,8 +82,12 @@ bool OpenLinkMaps(RticState& state, const tagMEKTMCCITY& city) {
 bool LoadLocationCity(RticState& state, const tagMEKTMCCITY& city) {
   std::vector<uint8_t> data;
   if (!ReadWhole(CityFile(state, city, "tmcloc.dat"), &data) || !ParseLocationTable(data, &state.locations)) return false;
-  if (ReadWhole(CityFile(state, city, "tmclocex.dat"), &data))
-    ParseLinkTable(data, state.locations.size(), &state.linkTable);
+  if (ReadWhole(CityFile(state, city, "tmclocex.dat"), &data) &&
+      ParseLinkTable(data, state.locations.size(), &state.linkTable) && ROUTE_GetParam(kRouteTrafficParam) != 0) {
+    int32_t columns = 0, rows = 0, east = 0, south = 0;
+    MAP_GetLevel0Grid(&columns, &rows, &east, &south);
+    BuildLevelLinks(state.linkTable, columns, &state.level1Links, &state.level2Links);
+  }
   return true;
 }
 
@@ -115,7 +122,10 @@ void ClearCity(RticState& state) {
   state.blocks.Clear();
   state.locations.clear();
   state.linkTable = LinkTable{};
+  state.level1Links = LevelLinks{};
+  state.level2Links = LevelLinks{};
   state.linkStates = LinkStateTable{};
+  if (state.tpeg) *state.tpeg = TpegStore{};
   state.meshSearch = {};
   state.eventCount = 0;
   state.events.fill(tagMEKTMCEVENT{});
@@ -140,6 +150,7 @@ int RTIC_Init(const char* mapDataRoot) {
   state->root = mapDataRoot ? mapDataRoot : "";
   state->separator = COMM_GetPathSeparator(state->root.c_str());
   rtic::SetFolders(*state);
+  state->lineStore = rtic::MakeLineStore();
   rtic::Holder() = std::move(state);
   return 1;
 }

@@ -69,9 +69,13 @@ int32_t GetGuideRouteJourneyPoints(tagMEKROUTE* route, tagMEKPOI** pois);
 // the table.
 int GetTrafficStreamEventPos(const tagMEKROUTE* route, int32_t n, int32_t* xy);
 
-// Each point takes the traffic state of its map road; runs of congestion
-// (states 3-5) without an event get a synthesised event on their first point.
+// Each point takes the traffic state of its map road and the event the
+// traffic module lists on that road (kind word and position); runs of
+// congestion (states 3-5) without an event get a synthesised event on their
+// first point.
 void RefreshRouteTraffic(tagMEKROUTE* route);
+// The traffic events of the module's list put on the points of their roads.
+void MatchTrafficEvents(tagMEKROUTE* route);
 
 // Travel minutes from point a to point b, less the metres already driven on a
 // (0 for plan kind 5; at least 1 otherwise).

@@ -41,6 +41,11 @@ struct tagMEKBINDROAD;
 // last-error word says so.
 int MAP_BindRoadsForPoints(tagMEKBINDROAD* out, const tagMEKBINDPOINT* points, int32_t count);
 
+// Kind 1: the mesh and road number of the level-0 road nearest to the point
+// within range x 10 metres into out[0] and out[1]; 1 when one was found, else
+// 0 with out unwritten. Other kinds find nothing.
+int MAP_GetNearestRoad(int32_t kind, int32_t* out, int32_t x, int32_t y, int32_t range);
+
 // The travel direction code (1 both ways, 2 one way in point order, 3 one way
 // against it) of a level-0 road by mesh number and road id; 0 when the road
 // or its mesh cannot be read.

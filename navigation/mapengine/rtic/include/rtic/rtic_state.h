@@ -9,7 +9,10 @@
 
 #include "comm/data_file.h"
 #include "navi/mek_rtic_records.h"
+#include "rtic/level_links.h"
 #include "rtic/mesh_blocks.h"
+#include "rtic/tpeg_store.h"
+#include "rtic/traffic_lines.h"
 #include "rtic/traffic_files.h"
 
 namespace rtic {
@@ -39,12 +42,15 @@ struct RticState {
   MeshBlockCache blocks;
   std::vector<Location> locations;
   LinkTable linkTable;
+  LevelLinks level1Links, level2Links;  // built with route parameter 46
   LinkStateTable linkStates;
   struct {
     int32_t table = -1, mesh = 0, index = -1;
   } meshSearch;
   uint32_t eventCount = 0;
   std::array<tagMEKTMCEVENT, kMaxEvents> events{};
+  std::unique_ptr<LineStore> lineStore;  // null when it could not be made
+  std::unique_ptr<TpegStore> tpeg;       // made on the first TPEG input
 
   bool displayOn() const { return (flags & kDisplayFlag) != 0; }
 };
@@ -59,6 +65,13 @@ int FindMesh(RticState& state, MeshTable table, const std::vector<int32_t>& mesh
 void ClearCity(RticState& state);
 // The index of the first link-state entry of (mesh, level, link), -1 when absent.
 int FindLinkState(RticState& state, int32_t mesh, int level, int32_t link);
+// Removes the first record of the event id from the list (later ones move
+// up); false when there is none.
+bool RemoveEvent(RticState& state, int32_t id);
+// A zeroed record appended to the list; null when it holds 100.
+tagMEKTMCEVENT* AppendEvent(RticState& state);
+// Mode 2 input: a TPEG data set.
+int SetTpegData(RticState& state, const tagMEKTPEGDATA& data);
 // A city file of the selected or given city: "<mode folder><folder><sep><name>".
 std::string CityFile(const RticState& state, const tagMEKTMCCITY& city, const char* name);
 

@@ -1,0 +1,134 @@
+// Mode 0 lookups at link-map levels 1 and 2, built with route parameter 46
+// from the route data's level-1 and level-2 links of the city's roads.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "mapengine/mapengine.h"
+#include "mapengine/mapengine_rtic.h"
+#include "mapwriter/city_maps.h"
+#include "mapwriter/guide_data.h"
+#include "mapwriter/route_network.h"
+#include "mapwriter/traffic_data.h"
+#include "modules/route.h"
+#include "modules/rtic.h"
+
+namespace {
+
+constexpr uint16_t kBias = 6;
+
+class LevelLinksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Every road on a level-1 link; the data names no level-2 positions
+    // (no road map file), so level 2 keeps no lists here.
+    mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder, {});
+    mapwriter::AddUpperLevel(plan, 1, [](const mapwriter::RouteLink&) { return true; });
+    mapwriter::WriteRouteNetwork(root_, plan, kBias);
+    ASSERT_EQ(ROUTE_Init(root_.path().c_str(), kBias), 1);
+    // Roads of one mesh that lie on level-1 route links, one location each.
+    for (const mapwriter::CityRoad& road : maps_.roads) {
+      int32_t l1 = 0, l2 = 0;
+      if (!road.listA || road.roadId == 0 || ROUTE_GetRouteRoadId(road.mesh, road.roadId, &l1, &l2) == 0 || l1 <= 0)
+        continue;
+      if (!roads_.empty() && road.mesh != roads_[0].mesh) continue;
+      roads_.push_back({road.mesh, road.roadId});
+      if (roads_.size() == 6) break;
+    }
+    ASSERT_GE(roads_.size(), 3u) << "the route data maps too few roads to level-1 links";
+    traffic_ = mapwriter::MakeTrafficCity(roads_);
+    mapwriter::WriteTrafficLocationMode(root_, traffic_, 0);
+    RTIC_Init(root_.path().c_str());
+  }
+  void TearDown() override {
+    RTIC_TrafficFinal();
+    ROUTE_Release();
+  }
+  static void Jam(uint16_t code, uint32_t state) {
+    tagMEKTRAFFICEVENT m{};
+    m.kind = state;
+    m.location = code;
+    m.direction = 1;  // the roads' table entries are their locations' negative directions
+    m.extent = 1;
+    ASSERT_EQ(MEK_SetTrafficEvent(&m, 1), 1);
+  }
+  // The upper-level link of each road as the route data names it.
+  std::vector<int32_t> UpperLinks(int level) const {
+    std::vector<int32_t> links;
+    for (const mapwriter::TrafficRoadRef& r : roads_) {
+      int32_t l1 = 0, l2 = 0;
+      ROUTE_GetRouteRoadId(r.mesh, r.road, &l1, &l2);
+      links.push_back(level == 1 ? l1 : l2);
+    }
+    return links;
+  }
+  static int32_t UpperMesh(int32_t mesh, int level) {
+    constexpr int32_t kColumns = 576;
+    const int divisor = level == 1 ? 2 : 18;
+    return (mesh - 1) % kColumns / divisor + kColumns / divisor * ((mesh - 1) / kColumns / divisor) + 1;
+  }
+  int32_t Lookup(int level, int32_t link, int* result) const {
+    int32_t state = 0;
+    *result = RTIC_GetLinkTrafficState(level, UpperMesh(roads_[0].mesh, level), link, &state);
+    return state;
+  }
+
+  mapwriter::DataRoot root_;
+  mapwriter::SyntheticCity city_ = mapwriter::MakeSyntheticCity();
+  mapwriter::CityMaps maps_ = mapwriter::MakeCityMaps(city_);
+  std::vector<mapwriter::TrafficRoadRef> roads_;
+  mapwriter::TrafficCity traffic_;
+};
+
+// Each road's upper link answers the worst state in 1-5 of the roads it
+// covers (roads still in their load state 6 count as none), 7 when none has
+// one.
+TEST_F(LevelLinksTest, UpperLinksTakeTheWorstStateOfTheirRoads) {
+  ROUTE_SetParam(46, 1);
+  ASSERT_EQ(MEK_TmcSelectCityDir(traffic_.codes[0] * 100), 1);
+  int result = -1;
+  for (int level : {1, 2}) {
+    for (int32_t link : UpperLinks(level)) {
+      if (link <= 0) continue;
+      EXPECT_EQ(Lookup(level, link, &result), 7) << "loaded states (6) answer 7";
+      EXPECT_EQ(result, 1);
+    }
+  }
+  std::vector<int> states(roads_.size(), 7);
+  states[0] = 3;
+  states[1] = 4;
+  Jam(1, 3);
+  Jam(2, 4);
+  for (int level : {1, 2}) {
+    const std::vector<int32_t> links = UpperLinks(level);
+    std::map<int32_t, int> expected;
+    for (size_t i = 0; i < links.size(); ++i) {
+      int& e = expected.emplace(links[i], 7).first->second;
+      if (states[i] <= 5 && (e == 7 || states[i] > e)) e = states[i];
+    }
+    for (const auto& [link, want] : expected) {
+      if (link <= 0) continue;
+      EXPECT_EQ(Lookup(level, link, &result), want) << "level " << level << " link " << link;
+      EXPECT_EQ(result, 1);
+    }
+  }
+  int32_t state = 0;
+  EXPECT_EQ(RTIC_GetLinkTrafficState(1, UpperMesh(roads_[0].mesh, 1) + 1000, UpperLinks(1)[0], &state), 0)
+      << "unknown mesh";
+  EXPECT_EQ(state, 7);
+}
+
+TEST_F(LevelLinksTest, WithoutParameter46NoUpperLists) {
+  ROUTE_SetParam(46, 0);
+  ASSERT_EQ(MEK_TmcSelectCityDir(traffic_.codes[0] * 100), 1);
+  Jam(2, 4);
+  int result = -1;
+  EXPECT_EQ(Lookup(1, UpperLinks(1)[1], &result), 7);
+  EXPECT_EQ(result, 0);
+  int32_t state = 0;
+  EXPECT_EQ(RTIC_GetLinkTrafficState(0, roads_[1].mesh, roads_[1].road, &state), 1);
+  EXPECT_EQ(state, 4);
+}
+
+}  // namespace
