@@ -186,11 +186,14 @@ int GUIDE_BuildPathObject(const tagMEKROUTE* route, tagMEKPATHOBJECT* path, cons
   if (path == nullptr) return 0;
   std::memset(path, 0, sizeof *path);  // the caller's record may hold anything
   if (route == nullptr || route->points == nullptr || mapObject == nullptr) return 0;
-  PathBuilder builder(*route, *mapObject, CarOn(*route, current != 0));
+  const CarOnRoute car = CarOn(*route, current != 0);
+  PathBuilder builder(*route, *mapObject, car);
   if (!builder.Build(path, journeyIcons != 0)) {
     GUIDE_FreePathObject(path);
     return 0;
   }
+  const int32_t junction = car.known ? State()->OpenView().point : -1;
+  if (junction >= 0) GUIDE_BuildArrow(route, &path->arrow, junction, kJunctionArrowBack, kJunctionArrowForward, mapObject);
   return path->lineCount;
 } catch (...) {
   GUIDE_FreePathObject(path);
