@@ -61,7 +61,10 @@ class PathBuilder {
       if (maneuverIcons && IsJunctionPoint(p)) ++icons;
       if (HasTrafficEvent(p)) ++icons;
     }
-    if (!lines_.Allocate(size_t(kJourneyRecords) + marked.size() + kSpareLines, kPathPointCapacity)) return false;
+    const size_t lineCount = size_t(kJourneyRecords) + marked.size() + kSpareLines;
+    if (!lines_.Allocate(lineCount, kPathPointCapacity)) return false;
+    ground_ = WantsGroundLines(view_);
+    if (ground_ && !groundLines_.Allocate(lineCount, kPathPointCapacity)) return false;
     icons_.reserve(size_t(kJourneyRecords) + icons);
     for (int32_t i : marked) AddPoint(i, maneuverIcons);
     AddJourney(journeyIcons);
@@ -85,7 +88,7 @@ class PathBuilder {
       AddSplitAtCar(p, used, head);
     } else {
       head.flags = AheadFlag(i);
-      lines_.AddClipped(p.shape, used, head, view_);
+      AddLine(p.shape, used, head);
     }
     if (maneuverIcons && IsJunctionPoint(p)) {
       AddIcon(kMekIconManeuver, p.shape[2 * (used - 1)], p.shape[2 * (used - 1) + 1], p.widthClass,
@@ -101,11 +104,25 @@ class PathBuilder {
     piece.push_back(car_.x);
     piece.push_back(car_.y);
     head.flags = kMekPathOnCarPoint;
-    lines_.AddClipped(piece.data(), int(piece.size() / 2), head, view_);
+    AddLine(piece.data(), int(piece.size() / 2), head);
     piece.assign({car_.x, car_.y});
     piece.insert(piece.end(), p.shape + 2 * (segment + 1), p.shape + 2 * used);
     head.flags = kMekPathOnCarPoint | kMekPathAhead;
-    lines_.AddClipped(piece.data(), int(piece.size() / 2), head, view_);
+    AddLine(piece.data(), int(piece.size() / 2), head);
+  }
+
+  // A world polyline as screen lines, and in 3D views as a ground line too.
+  void AddLine(const int32_t* world, int count, const tagMEKPATHLINE& head) {
+    lines_.AddClipped(world, count, head, view_);
+    if (!ground_ || count < 2) return;
+    int32_t box[4];
+    BoxOfPolyline(world, count, box);
+    tagMEKPATHLINE3D head3D{};
+    head3D.roadClass = head.roadClass;
+    head3D.flags = head.flags;
+    head3D.widthClass = head.widthClass;
+    head3D.trafficState = head.trafficState;
+    groundLines_.AddGround(world, count, box, head3D, view_);
   }
 
   uint8_t JoinWidth(int32_t join) const {
@@ -133,7 +150,7 @@ class PathBuilder {
       head.flags = uint8_t(kMekPathConnector | ahead);
       head.widthClass = JoinWidth(join);
       head.trafficState = kTrafficNone;
-      lines_.AddClipped(c, 2, head, view_);
+      AddLine(c, 2, head);
     }
   }
 
@@ -160,6 +177,7 @@ class PathBuilder {
       path->iconCount = int32_t(icons_.size());
     }
     path->lines = lines_.Release(&path->lineCount);
+    path->lines3D = groundLines_.Release(&path->line3DCount);
     path->planKind = route_.planKind;
     return true;
   }
@@ -168,6 +186,8 @@ class PathBuilder {
   const tagMEKMAPOBJECT& view_;
   const CarOnRoute car_;
   PathLines lines_;
+  bool ground_ = false;
+  GroundLines groundLines_;
   std::vector<tagMEKPATHICON> icons_;
 };
 
@@ -214,6 +234,7 @@ void GUIDE_FreePathObject(tagMEKPATHOBJECT* path) {
   if (path == nullptr) return;
   std::free(path->icons);
   guide::FreePathLines(path->lines);
-  guide::FreePathLines(path->arrow.parts);
+  guide::FreeGroundLines(path->lines3D);
+  GUIDE_FreeArrow(&path->arrow);
   std::memset(path, 0, sizeof *path);
 }
