@@ -157,12 +157,7 @@ int GUIDE_BuildArrow(const tagMEKROUTE* route, tagMEKGUIDEARROW* arrow, int32_t 
     if (ground) {
       int32_t box[4];
       BoxOfPolyline(piece.xy.data(), int(n), box);
-      tagMEKPATHLINE3D head3D{};
-      head3D.roadClass = head.roadClass;
-      head3D.flags = head.flags;
-      head3D.widthClass = head.widthClass;
-      head3D.trafficState = head.trafficState;
-      parts3D.AddGround(piece.xy.data(), int(n), box, head3D, *mapObject);
+      parts3D.AddGround(piece.xy.data(), int(n), box, GroundHead(head), *mapObject);
     }
     // The tip's direction from the last segment of any length.
     for (size_t k = n - 1; k > 0; --k) {

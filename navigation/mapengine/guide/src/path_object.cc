@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "guide/guidance.h"
 #include "guide/map_views.h"
+#include "modules/map.h"
 #include "modules/view.h"
 #include "path_lines.h"
 #include "route_points.h"
@@ -68,7 +70,9 @@ class PathBuilder {
     icons_.reserve(size_t(kJourneyRecords) + icons);
     for (int32_t i : marked) AddPoint(i, maneuverIcons);
     AddJourney(journeyIcons);
-    return Store(path);
+    if (!Store(path)) return false;
+    AddRoadLabels(marked, path);
+    return true;
   }
 
  private:
@@ -117,12 +121,7 @@ class PathBuilder {
     if (!ground_ || count < 2) return;
     int32_t box[4];
     BoxOfPolyline(world, count, box);
-    tagMEKPATHLINE3D head3D{};
-    head3D.roadClass = head.roadClass;
-    head3D.flags = head.flags;
-    head3D.widthClass = head.widthClass;
-    head3D.trafficState = head.trafficState;
-    groundLines_.AddGround(world, count, box, head3D, view_);
+    groundLines_.AddGround(world, count, box, GroundHead(head), view_);
   }
 
   uint8_t JoinWidth(int32_t join) const {
@@ -167,6 +166,28 @@ class PathBuilder {
     icon.pointIndex = point;
     icon.eventId = event;
     icons_.push_back(icon);
+  }
+
+  // Road names along the first 50 marked points' shapes, placed by the map
+  // module.
+  void AddRoadLabels(const std::vector<int32_t>& marked, tagMEKPATHOBJECT* path) const {
+    const Guidance* g = State();
+    if (g == nullptr) return;
+    std::vector<std::string> names;
+    std::vector<tagMEKROUTESHAPE> shapes;
+    names.reserve(kMekRouteShapeCapacity);
+    for (int32_t i : marked) {
+      if (shapes.size() == size_t(kMekRouteShapeCapacity)) break;
+      const tagMEKGUIDEPOINT& p = route_.points[i];
+      if (p.shape == nullptr || p.shapeCount < 2) continue;
+      char name[kNameBytes] = {};
+      if (g->RoadName(p, name, kNameBytes, false) <= 0) continue;
+      names.emplace_back(name);
+      const int used = std::min<int>(p.lastShape, p.shapeCount - 1) + 1;
+      shapes.push_back({p.shape, used, p.roadClass, names.back().c_str()});
+    }
+    if (shapes.empty()) return;
+    path->labelCount = MAP_GetRouteShapeLabels(&path->labels, shapes.data(), int32_t(shapes.size()), &view_);
   }
 
   bool Store(tagMEKPATHOBJECT* path) {
@@ -236,5 +257,6 @@ void GUIDE_FreePathObject(tagMEKPATHOBJECT* path) {
   guide::FreePathLines(path->lines);
   guide::FreeGroundLines(path->lines3D);
   GUIDE_FreeArrow(&path->arrow);
+  MAP_FreeBuffer(path->labels);
   std::memset(path, 0, sizeof *path);
 }

@@ -15,21 +15,13 @@
 #include "comm/geometry.h"
 #include "guide/junction_view.h"
 #include "guide/route_progress.h"
-#include "guide/map_views.h"
-#include "mapwriter/city_maps.h"
-#include "mapwriter/junction_pictures.h"
-#include "modules/icon.h"
-#include "modules/map.h"
+#include "mapped_fixture.h"
 #include "path_frame.h"
-#include "views_fixture.h"
 
 namespace zoom_view_test {
 
 using guideviews::LineThrough;
 
-constexpr int32_t kIconSet = 2;
-constexpr const char* kIconSetFolder = "resc800_480";
-constexpr int kHighwayKind = 0;
 constexpr int32_t kSectors = 32;
 constexpr uint32_t kCarColour = 0xE02020;
 // The picture frames show the picture at a quarter of its size.
@@ -116,33 +108,7 @@ TEST(PictureTrail, TheCarWalksTheTrailOverTheLast200Metres) {
   EXPECT_FALSE(guide::LoadPictureCarPath(1, nullptr, 5, &trail));
 }
 
-// The city with its maps, the writer's junction pictures in the 800 x 480
-// colour set and on the highway exit's sign, the map and picture modules
-// started and guidance's junction views hooked in.
-class ZoomDrive : public guideviews::ViewedDrive {
- protected:
-  void SetUp() override {
-    ViewedDrive::SetUp();
-    ASSERT_TRUE(mapwriter::AddExitJunctionPictures(&guide_));
-    mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide_);
-    mapwriter::WriteCityRoot(root_, city_, maps_);
-    mapwriter::WriteJunctionPictures(root_, kIconSetFolder, kIconSet);
-    ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
-    ASSERT_EQ(ICON_Init(root_.path().c_str(), kIconSet), 1);
-    guide::State()->SetJunctionViewHooks(guide::ZoomViewHooks());
-  }
-  void TearDown() override {
-    ViewedDrive::TearDown();  // drops the open view
-    ICON_Release();
-    MAP_Release();
-  }
-  // Off the highway at the exit, north up the street.
-  guidetest::RoutePtr OffTheHighway() {
-    const mapwriter::CityRoad& highway = Road(116.26, 39.838, 116.29, 39.838);
-    const mapwriter::CityRoad& street = Road(116.29, 39.85, 116.29, 39.88);
-    return Plan(kHighwayKind, {On(highway, 0, 0.3), On(street, 0, 0.5)});
-  }
-};
+class ZoomDrive : public guideviews::MappedDrive {};
 
 // A point's pictures are checked once against the picture module: a first
 // picture it lacks clears all three, a missing second or third clears that
@@ -248,7 +214,7 @@ TEST_F(ZoomDrive, TheUsersPictureSetGivesKindOne) {
   ASSERT_NE(r, nullptr);
   mapwriter::WriteUserJunctionPicture(root_, guide::PictureRoadKey(r->points[0]));
   ICON_Release();
-  ASSERT_EQ(ICON_Init(root_.path().c_str(), kIconSet), 1);
+  ASSERT_EQ(ICON_Init(root_.path().c_str(), guideviews::kIconSet), 1);
   guide::Guidance& g = *guide::State();
   ASSERT_EQ(g.StartGuide(r.get()), 1);
   int views = 0;
