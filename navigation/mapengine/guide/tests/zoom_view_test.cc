@@ -6,6 +6,7 @@
 // points asked for by number; freeing them twice or before any was made.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
@@ -152,12 +153,28 @@ TEST_F(ZoomDrive, PictureModeOffTheHighway) {
   const int32_t junctionAt = guide::PointEnd(r->points[exitPoint]);
   const std::vector<tagMEKCROSSPOINT> visible = VisibleTrail();
 
+  // The guided route's path objects carry the open junction's arrow.
+  int32_t jx = 0, jy = 0;
+  guideviews::JunctionOf(r->points[exitPoint], &jx, &jy);
+  const std::array<int32_t, 4> around = Around(jx, jy, 3000);
+  tagMEKMAPOBJECT* o = MEK_CreateMapObject(1, 320, 240, 0, around.data());
+  ASSERT_NE(o, nullptr);
+  std::map<bool, int> arrows;  // by whether a view is open: path objects with an arrow
+  auto countArrow = [&](bool open) {
+    tagMEKPATHOBJECT path;
+    MEK_GetPathObject(nullptr, &path, o);
+    arrows[open] += path.arrow.partCount > 0 ? 1 : 0;
+    MEK_FreePathObject(&path);
+  };
+
   int32_t firstOpen = -1, lastClosed = -1, closedAfter = -1;
   std::map<std::string, int> bands;
   Drive(r.get(), [&](const tagMEKGUIDEINFO&) {
     const int32_t ahead = junctionAt - g.Progress().driven;
     tagMEKZOOMOBJECT z;
-    if (MEK_GetZoomObject(&z) != 1) {
+    const bool open = MEK_GetZoomObject(&z) == 1;
+    if (ahead < 1000) countArrow(open);
+    if (!open) {
       EXPECT_EQ(z.pointIndex, 0);  // cleared
       if (firstOpen < 0) lastClosed = ahead;
       else if (closedAfter < 0) closedAfter = -ahead;
@@ -206,6 +223,9 @@ TEST_F(ZoomDrive, PictureModeOffTheHighway) {
   for (const char* band : {"over 200 m", "200 m and less", "100 m and less", "under 1 m"}) {
     EXPECT_GT(bands[band], 0) << band;
   }
+  EXPECT_GT(arrows[true], 0) << "the open junction's arrow on path objects";
+  EXPECT_EQ(arrows[false], 0) << "no arrow while no view is open";
+  MEK_DestroyMapObject(o);
 }
 
 // A first picture in the user's set makes kind 1, without a trail there.
@@ -254,6 +274,9 @@ TEST_F(ZoomDrive, DrawnCloseUps) {
       if (MEK_GetZoomObject(&z) != 1) return true;
       EXPECT_EQ(z.kind, kMekZoomDrawn);
       EXPECT_GT(z.lineCount, 0);
+      EXPECT_LE(z.lineCount, (200000 - 1920) / 16) << "entries within the map's buffer";
+      EXPECT_LE(z.labelCount, 40) << "exits numbered";
+      EXPECT_LE(z.path.arrow.partCount, 32);
       EXPECT_NE(z.buffer, nullptr);
       int32_t jx = 0, jy = 0;
       guideviews::JunctionOf(r->points[z.pointIndex], &jx, &jy);
