@@ -99,6 +99,9 @@ int Guidance::SetParam(uint32_t id, intptr_t value) {
       SetLocInfo(&stored, nullptr);
     }
   }
+  if ((id == kParamJunctionScreen || id == kParamLanguage) && Guiding() && view_.point >= 0) {
+    OpenJunctionView(view_.point);
+  }
   return result;
 }
 
@@ -173,9 +176,8 @@ void Guidance::AdoptCurrent(tagMEKROUTE* route) {
 tagMEKROUTE* Guidance::StopGuide() {
   ClearProgress();
   info_ = tagMEKGUIDEINFO{};
-  params_.junctionShown = 1;
+  DropJunctionView();
   params_.guiding = 0;
-  params_.junctionOpen = 0;
   tagMEKROUTE* was = current_;
   current_ = nullptr;
   return was;
@@ -213,8 +215,7 @@ void Guidance::ClearProgress() {
 int Guidance::Restart(int reRoute) {
   if (!Guiding() || current_ == nullptr || current_->points == nullptr || current_->pointCount < 1) return 0;
   info_ = tagMEKGUIDEINFO{};
-  params_.junctionShown = 1;
-  params_.junctionOpen = 0;
+  DropJunctionView();
   progress_.resetMinutes = std::max(progress_.gpsMinutes, 0);
   if (reRoute != 0) {
     ++progress_.reRoutes;

@@ -86,6 +86,24 @@ std::vector<Piece> Stretch(const tagMEKROUTE& route, int32_t j, int32_t back, in
   return pieces;
 }
 
+// In 3D views: the tip as a ground vertex when the screen shows it, and the
+// last segment's direction on the ground (degrees counter-clockwise from
+// the view's right).
+void SetGroundTip(Vertex before, Vertex tip, const tagMEKMAPOBJECT& o, tagMEKGUIDEARROW* arrow) {
+  int32_t screen[2] = {};
+  if (VIEW_WorldToScreen(tip.x, tip.y, screen, &o, 0) != 1) return;
+  int32_t turned[4] = {before.x, before.y, tip.x, tip.y};  // the view turns them in place
+  float* ground = nullptr;
+  int32_t n = 0;
+  VIEW_ProjectPointsF(turned, 2, &ground, &n, &o);
+  if (ground == nullptr || n != 2) return;
+  std::copy(ground + 3, ground + 6, arrow->tip3D);
+  // Ground x grows to the west of the view's centre, z to its north.
+  double a = std::atan2(double(ground[5]) - ground[2], double(ground[0]) - ground[3]) * kDegreesPerRadian;
+  if (a < 0) a += 360;
+  arrow->angle3D = int32_t(std::lround(a)) % 360;
+}
+
 }  // namespace
 
 void SetArrowTip(int32_t fromX, int32_t fromY, int32_t tipX, int32_t tipY, const tagMEKMAPOBJECT& o,
@@ -120,6 +138,9 @@ int GUIDE_BuildArrow(const tagMEKROUTE* route, tagMEKGUIDEARROW* arrow, int32_t 
   const std::vector<Piece> pieces = Stretch(*route, point, std::max(back, 0), std::max(forward, 0));
   PathLines parts;
   if (!parts.Allocate(kArrowLines, kArrowPoints)) return 0;
+  const bool ground = WantsGroundLines(*mapObject);
+  GroundLines parts3D;
+  if (ground && !parts3D.Allocate(kArrowLines, kArrowPoints)) return 0;
   arrow->widthClass = route->points[point].widthClass;
   Vertex tip{}, before{};
   bool haveTip = false;
@@ -133,6 +154,11 @@ int GUIDE_BuildArrow(const tagMEKROUTE* route, tagMEKGUIDEARROW* arrow, int32_t 
     head.trafficState = p.trafficState;
     head.flags = kMekPathAhead;
     parts.AddClipped(piece.xy.data(), int(n), head, *mapObject);
+    if (ground) {
+      int32_t box[4];
+      BoxOfPolyline(piece.xy.data(), int(n), box);
+      parts3D.AddGround(piece.xy.data(), int(n), box, GroundHead(head), *mapObject);
+    }
     // The tip's direction from the last segment of any length.
     for (size_t k = n - 1; k > 0; --k) {
       const Vertex a{piece.xy[2 * k - 2], piece.xy[2 * k - 1]}, b{piece.xy[2 * k], piece.xy[2 * k + 1]};
@@ -145,7 +171,9 @@ int GUIDE_BuildArrow(const tagMEKROUTE* route, tagMEKGUIDEARROW* arrow, int32_t 
     }
   }
   arrow->parts = parts.Release(&arrow->partCount);
+  arrow->parts3D = parts3D.Release(&arrow->partCount3D);
   if (haveTip) SetArrowTip(before.x, before.y, tip.x, tip.y, *mapObject, arrow);
+  if (haveTip && ground) SetGroundTip(before, tip, *mapObject, arrow);
   return arrow->partCount;
 } catch (...) {
   GUIDE_FreeArrow(arrow);
@@ -157,4 +185,7 @@ void GUIDE_FreeArrow(tagMEKGUIDEARROW* arrow) {
   guide::FreePathLines(arrow->parts);
   arrow->parts = nullptr;
   arrow->partCount = 0;
+  guide::FreeGroundLines(arrow->parts3D);
+  arrow->parts3D = nullptr;
+  arrow->partCount3D = 0;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "guide/guidance.h"
+#include "guide/map_views.h"
 #include "guide/module_root.h"
 #include "modules/guide.h"
 #include "modules/sim.h"
@@ -18,7 +19,9 @@ const std::string& ModuleRoot() { return g_root; }
 
 int GUIDE_Init(const char* mapDataRoot) try {
   g_root = mapDataRoot != nullptr ? mapDataRoot : "";
-  return guide::CreateState() ? 1 : 0;
+  if (!guide::CreateState()) return 0;
+  guide::State()->SetJunctionViewHooks(guide::ZoomViewHooks());
+  return 1;
 } catch (...) {
   return 0;
 }

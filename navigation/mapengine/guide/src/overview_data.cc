@@ -14,7 +14,6 @@
 namespace guide {
 namespace {
 
-constexpr int32_t kArrowBack = 40, kArrowForward = 10;
 constexpr int32_t kFullTurn = 360;
 
 // Keeps the lines ahead of the car only.
@@ -97,7 +96,8 @@ bool Fill(const Guidance& g, const tagMEKMAPOBJECT& o, bool withMapObjects, bool
       tagMEKPATHOBJECT* path = b.AddPath(current);
       const int32_t j = KeptJunctionPoint();
       if (path != nullptr && j >= 0 && j < current->pointCount) {
-        GUIDE_BuildArrow(current, &path->arrow, j, kArrowBack, kArrowForward, &o);
+        GUIDE_FreeArrow(&path->arrow);  // in place of the open junction's
+        GUIDE_BuildArrow(current, &path->arrow, j, kJunctionArrowBack, kJunctionArrowForward, &o);
       }
       if (withMapObjects) MAP_GetAllMapObjects(&d->mapObjects, &o);
       break;

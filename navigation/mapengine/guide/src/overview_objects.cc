@@ -146,7 +146,7 @@ int32_t LevelUnitsX(int level) {
 
 // Kind 6: the junction of point j (the start before the first point, the
 // destination after the last).
-bool BuildJunction(const tagMEKROUTE& r, const Guidance& g, int32_t j, Screen screen, tagMEKMAPOBJECT* o) {
+bool BuildJunction(const tagMEKROUTE& r, int32_t j, Screen screen, tagMEKMAPOBJECT* o) {
   if (j < 0 || j >= r.pointCount) {
     const int d = Destination(r);
     const tagMEKBINDROAD& end = j < 0 || d < 0 ? r.journey[0] : r.journey[d];
@@ -154,6 +154,18 @@ bool BuildJunction(const tagMEKROUTE& r, const Guidance& g, int32_t j, Screen sc
     VIEW_BuildMapObject(end.x, end.y, 0, 0, screen.width, screen.height, units, units, -1, -1, kMekViewNorthUp, 0, 0.0, o);
     return true;
   }
+  JunctionFrame f;
+  if (!FrameJunction(r, j, screen.width, screen.height, &f)) return false;
+  VIEW_BuildMapObject(f.x, f.y, 0, 0, screen.width, screen.height, f.units, f.units, -1, -1, kMekViewHeadingUp, 0,
+                      double(f.angle), o);
+  return true;
+}
+
+}  // namespace
+
+bool FrameJunction(const tagMEKROUTE& r, int32_t j, int32_t width, int32_t height, JunctionFrame* out) {
+  const Guidance* g = State();
+  if (g == nullptr || j < 0 || j >= r.pointCount) return false;
   const tagMEKGUIDEPOINT& p = r.points[j];
   if (p.shape == nullptr || p.shapeCount < 2 || p.lastShape < 1) return false;
   BoxGrower box;
@@ -164,22 +176,18 @@ bool BuildJunction(const tagMEKROUTE& r, const Guidance& g, int32_t j, Screen sc
   }
   const WorldBox& b = box.Box();
   const int32_t cx = int32_t((int64_t(b.left) + b.right) / 2), cy = int32_t((int64_t(b.bottom) + b.top) / 2);
-  const ParamBlock& params = g.Params();
+  const ParamBlock& params = g->Params();
   const int64_t w = COMM_CalcDistance(b.left, cy, b.right, cy), h = COMM_CalcDistance(cx, b.bottom, cx, b.top);
   const int32_t sw = std::max(params.junctionWidth, 1), sh = std::max(params.junctionHeight, 1);
   int64_t units = std::max(std::llround(double(h * kFitUnitsPerMetre) / sh), std::llround(double(w * kFitUnitsPerMetre) / sw));
   units = std::clamp<int64_t>(units, LevelUnitsX(kFinestLevel), kJunctionScaleCap);
   units = std::max<int64_t>(units, LevelUnitsX(kJunctionLevel));
   // Roads too long for the closest scale: the junction itself in the middle.
-  const bool fits = std::max(w, h) * kFitUnitsPerMetre <= units * std::min(screen.width, screen.height);
+  const bool fits = std::max(w, h) * kFitUnitsPerMetre <= units * std::min(width, height);
   const int32_t u = std::min<int>(p.lastShape, p.shapeCount - 1);
-  const int32_t x = fits ? cx : p.shape[2 * u], y = fits ? cy : p.shape[2 * u + 1];
-  VIEW_BuildMapObject(x, y, 0, 0, screen.width, screen.height, int32_t(units), int32_t(units), -1, -1,
-                      kMekViewHeadingUp, 0, double(ApproachAngle(p)), o);
+  *out = {fits ? cx : p.shape[2 * u], fits ? cy : p.shape[2 * u + 1], int32_t(units), ApproachAngle(p)};
   return true;
 }
-
-}  // namespace
 
 int32_t KeptJunctionPoint() { return Kept().junctionPoint; }
 int32_t KeptStretchLast() { return Kept().stretchLast; }
@@ -212,7 +220,7 @@ tagMEKMAPOBJECT* GUIDE_GetOverviewMapObject(const tagMEKOVERVIEWREQUEST* request
     }
     case kMekOverviewJunction:
       if (current == nullptr || current->points == nullptr) return nullptr;
-      kept.junctionMade = BuildJunction(*current, *g, request->itemKey, screen, &kept.junction);
+      kept.junctionMade = BuildJunction(*current, request->itemKey, screen, &kept.junction);
       if (!kept.junctionMade) return nullptr;
       kept.junction.kind = kMekOverviewJunction;
       kept.junctionPoint = request->itemKey;

@@ -1,8 +1,10 @@
 // Path lines in one block: entries, then points.
 #include "path_lines.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "modules/view.h"
 
@@ -23,28 +25,25 @@ bool MulSize(size_t a, size_t b, size_t* out) {
   return true;
 }
 
+constexpr int kFreeCameraParam = 85;
+constexpr int kGroundLinesAboveLevel = 7;
+
 }  // namespace
 
-PathLines::~PathLines() { std::free(lines_); }
-
-bool PathLines::Allocate(size_t lines, size_t points) {
-  std::free(lines_);
-  lines_ = nullptr;
-  points_ = nullptr;
-  count_ = used_ = 0;
-  lineCapacity_ = pointCapacity_ = 0;
-  size_t lineBytes = 0, pointBytes = 0, total = 0;
-  if (!MulSize(lines, sizeof(tagMEKPATHLINE), &lineBytes) || !MulSize(points, 2 * sizeof(int32_t), &pointBytes) ||
-      !AddSize(lineBytes, pointBytes, &total)) {
-    return false;
+void* AllocateLineBlock(size_t lines, size_t lineSize, size_t points, size_t pointSize, size_t* lineBytes,
+                        bool* failed) {
+  size_t pointBytes = 0, total = 0;
+  *lineBytes = 0;
+  *failed = false;
+  if (!MulSize(lines, lineSize, lineBytes) || !MulSize(points, pointSize, &pointBytes) ||
+      !AddSize(*lineBytes, pointBytes, &total)) {
+    *failed = true;
+    return nullptr;
   }
-  if (total == 0) return true;
-  lines_ = static_cast<tagMEKPATHLINE*>(std::calloc(1, total));
-  if (lines_ == nullptr) return false;
-  points_ = reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(lines_) + lineBytes);
-  lineCapacity_ = lines;
-  pointCapacity_ = points;
-  return true;
+  if (total == 0) return nullptr;
+  void* block = std::calloc(1, total);
+  *failed = block == nullptr;
+  return block;
 }
 
 int PathLines::AddClipped(const int32_t* world, int count, const tagMEKPATHLINE& head, const tagMEKMAPOBJECT& view) {
@@ -56,9 +55,9 @@ int PathLines::AddClipped(const int32_t* world, int count, const tagMEKPATHLINE&
   size_t from = 0;
   for (int k = 0; k < parts && !Full(); ++k) {
     const size_t n = size_t(partCounts[k]);
-    int32_t* out = points_ + 2 * used_;
+    int32_t* out = NextPoints();
     size_t kept = 0;
-    for (size_t i = 0; i < n && used_ + kept < pointCapacity_; ++i) {
+    for (size_t i = 0; i < n && kept < PointRoom(); ++i) {
       const int32_t x = screen[2 * (from + i)], y = screen[2 * (from + i) + 1];
       if (kept > 0 && out[2 * kept - 2] == x && out[2 * kept - 1] == y) continue;  // repeated point
       out[2 * kept] = x;
@@ -67,29 +66,60 @@ int PathLines::AddClipped(const int32_t* world, int count, const tagMEKPATHLINE&
     }
     from += n;
     if (kept < 2) continue;
-    tagMEKPATHLINE& line = lines_[count_++];
-    line = head;
-    line.pointCount = int32_t(kept);
-    line.points = out;
-    used_ += kept;
+    Commit(head, kept);
     ++added;
   }
   return added;
 }
 
-tagMEKPATHLINE* PathLines::Release(int32_t* count) {
-  *count = int32_t(count_);
-  tagMEKPATHLINE* lines = lines_;
-  if (count_ == 0) {
-    std::free(lines_);
-    lines = nullptr;
+void FreePathLines(tagMEKPATHLINE* lines) { std::free(lines); }
+
+int GroundLines::AddGround(const int32_t* world, int count, const int32_t box[4], const tagMEKPATHLINE3D& head,
+                           const tagMEKMAPOBJECT& view) {
+  if (world == nullptr || count < 2 || Full()) return 0;
+  std::vector<int32_t> turned(world, world + 2 * size_t(count));  // the view turns them in place
+  float* ground = nullptr;
+  int32_t n = 0;
+  VIEW_ProjectPointsFInView(turned.data(), count, box[0], box[1], box[2], box[3], &ground, &n, &view);
+  if (ground == nullptr || n < 2) return 0;
+  float* out = NextPoints();
+  size_t kept = 0;
+  for (int32_t i = 0; i < n && kept < PointRoom(); ++i) {
+    const float* v = ground + 3 * i;
+    if (kept > 0 && out[3 * kept - 3] == v[0] && out[3 * kept - 2] == v[1] && out[3 * kept - 1] == v[2]) continue;
+    std::copy(v, v + 3, out + 3 * kept);
+    ++kept;
   }
-  lines_ = nullptr;
-  points_ = nullptr;
-  count_ = used_ = lineCapacity_ = pointCapacity_ = 0;
-  return lines;
+  if (kept < 2) return 0;
+  Commit(head, kept);
+  return 1;
 }
 
-void FreePathLines(tagMEKPATHLINE* lines) { std::free(lines); }
+void FreeGroundLines(tagMEKPATHLINE3D* lines) { std::free(lines); }
+
+bool WantsGroundLines(const tagMEKMAPOBJECT& view) {
+  return (view.mode == kMekView3D && VIEW_GetScaleLevel(&view) > kGroundLinesAboveLevel) ||
+         VIEW_GetParam(kFreeCameraParam) != 0;
+}
+
+tagMEKPATHLINE3D GroundHead(const tagMEKPATHLINE& head) {
+  tagMEKPATHLINE3D g{};
+  g.roadClass = head.roadClass;
+  g.flags = head.flags;
+  g.widthClass = head.widthClass;
+  g.trafficState = head.trafficState;
+  return g;
+}
+
+void BoxOfPolyline(const int32_t* world, int count, int32_t box[4]) {
+  box[0] = box[2] = world[0];
+  box[1] = box[3] = world[1];
+  for (int i = 1; i < count; ++i) {
+    box[0] = std::min(box[0], world[2 * i]);
+    box[2] = std::max(box[2], world[2 * i]);
+    box[1] = std::max(box[1], world[2 * i + 1]);
+    box[3] = std::min(box[3], world[2 * i + 1]);
+  }
+}
 
 }  // namespace guide

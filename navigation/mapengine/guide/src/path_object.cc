@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "guide/guidance.h"
 #include "guide/map_views.h"
+#include "modules/map.h"
 #include "modules/view.h"
 #include "path_lines.h"
 #include "route_points.h"
@@ -61,11 +63,16 @@ class PathBuilder {
       if (maneuverIcons && IsJunctionPoint(p)) ++icons;
       if (HasTrafficEvent(p)) ++icons;
     }
-    if (!lines_.Allocate(size_t(kJourneyRecords) + marked.size() + kSpareLines, kPathPointCapacity)) return false;
+    const size_t lineCount = size_t(kJourneyRecords) + marked.size() + kSpareLines;
+    if (!lines_.Allocate(lineCount, kPathPointCapacity)) return false;
+    ground_ = WantsGroundLines(view_);
+    if (ground_ && !groundLines_.Allocate(lineCount, kPathPointCapacity)) return false;
     icons_.reserve(size_t(kJourneyRecords) + icons);
     for (int32_t i : marked) AddPoint(i, maneuverIcons);
     AddJourney(journeyIcons);
-    return Store(path);
+    if (!Store(path)) return false;
+    AddRoadLabels(marked, path);
+    return true;
   }
 
  private:
@@ -85,7 +92,7 @@ class PathBuilder {
       AddSplitAtCar(p, used, head);
     } else {
       head.flags = AheadFlag(i);
-      lines_.AddClipped(p.shape, used, head, view_);
+      AddLine(p.shape, used, head);
     }
     if (maneuverIcons && IsJunctionPoint(p)) {
       AddIcon(kMekIconManeuver, p.shape[2 * (used - 1)], p.shape[2 * (used - 1) + 1], p.widthClass,
@@ -101,11 +108,20 @@ class PathBuilder {
     piece.push_back(car_.x);
     piece.push_back(car_.y);
     head.flags = kMekPathOnCarPoint;
-    lines_.AddClipped(piece.data(), int(piece.size() / 2), head, view_);
+    AddLine(piece.data(), int(piece.size() / 2), head);
     piece.assign({car_.x, car_.y});
     piece.insert(piece.end(), p.shape + 2 * (segment + 1), p.shape + 2 * used);
     head.flags = kMekPathOnCarPoint | kMekPathAhead;
-    lines_.AddClipped(piece.data(), int(piece.size() / 2), head, view_);
+    AddLine(piece.data(), int(piece.size() / 2), head);
+  }
+
+  // A world polyline as screen lines, and in 3D views as a ground line too.
+  void AddLine(const int32_t* world, int count, const tagMEKPATHLINE& head) {
+    lines_.AddClipped(world, count, head, view_);
+    if (!ground_ || count < 2) return;
+    int32_t box[4];
+    BoxOfPolyline(world, count, box);
+    groundLines_.AddGround(world, count, box, GroundHead(head), view_);
   }
 
   uint8_t JoinWidth(int32_t join) const {
@@ -133,7 +149,7 @@ class PathBuilder {
       head.flags = uint8_t(kMekPathConnector | ahead);
       head.widthClass = JoinWidth(join);
       head.trafficState = kTrafficNone;
-      lines_.AddClipped(c, 2, head, view_);
+      AddLine(c, 2, head);
     }
   }
 
@@ -152,6 +168,28 @@ class PathBuilder {
     icons_.push_back(icon);
   }
 
+  // Road names along the first 50 marked points' shapes, placed by the map
+  // module.
+  void AddRoadLabels(const std::vector<int32_t>& marked, tagMEKPATHOBJECT* path) const {
+    const Guidance* g = State();
+    if (g == nullptr) return;
+    std::vector<std::string> names;
+    std::vector<tagMEKROUTESHAPE> shapes;
+    names.reserve(kMekRouteShapeCapacity);
+    for (int32_t i : marked) {
+      if (shapes.size() == size_t(kMekRouteShapeCapacity)) break;
+      const tagMEKGUIDEPOINT& p = route_.points[i];
+      if (p.shape == nullptr || p.shapeCount < 2) continue;
+      char name[kNameBytes] = {};
+      if (g->RoadName(p, name, kNameBytes, false) <= 0) continue;
+      names.emplace_back(name);
+      const int used = std::min<int>(p.lastShape, p.shapeCount - 1) + 1;
+      shapes.push_back({p.shape, used, p.roadClass, names.back().c_str()});
+    }
+    if (shapes.empty()) return;
+    path->labelCount = MAP_GetRouteShapeLabels(&path->labels, shapes.data(), int32_t(shapes.size()), &view_);
+  }
+
   bool Store(tagMEKPATHOBJECT* path) {
     if (!icons_.empty()) {
       path->icons = static_cast<tagMEKPATHICON*>(std::calloc(icons_.size(), sizeof(tagMEKPATHICON)));
@@ -160,6 +198,7 @@ class PathBuilder {
       path->iconCount = int32_t(icons_.size());
     }
     path->lines = lines_.Release(&path->lineCount);
+    path->lines3D = groundLines_.Release(&path->line3DCount);
     path->planKind = route_.planKind;
     return true;
   }
@@ -168,6 +207,8 @@ class PathBuilder {
   const tagMEKMAPOBJECT& view_;
   const CarOnRoute car_;
   PathLines lines_;
+  bool ground_ = false;
+  GroundLines groundLines_;
   std::vector<tagMEKPATHICON> icons_;
 };
 
@@ -186,11 +227,14 @@ int GUIDE_BuildPathObject(const tagMEKROUTE* route, tagMEKPATHOBJECT* path, cons
   if (path == nullptr) return 0;
   std::memset(path, 0, sizeof *path);  // the caller's record may hold anything
   if (route == nullptr || route->points == nullptr || mapObject == nullptr) return 0;
-  PathBuilder builder(*route, *mapObject, CarOn(*route, current != 0));
+  const CarOnRoute car = CarOn(*route, current != 0);
+  PathBuilder builder(*route, *mapObject, car);
   if (!builder.Build(path, journeyIcons != 0)) {
     GUIDE_FreePathObject(path);
     return 0;
   }
+  const int32_t junction = car.known ? State()->OpenView().point : -1;
+  if (junction >= 0) GUIDE_BuildArrow(route, &path->arrow, junction, kJunctionArrowBack, kJunctionArrowForward, mapObject);
   return path->lineCount;
 } catch (...) {
   GUIDE_FreePathObject(path);
@@ -211,6 +255,8 @@ void GUIDE_FreePathObject(tagMEKPATHOBJECT* path) {
   if (path == nullptr) return;
   std::free(path->icons);
   guide::FreePathLines(path->lines);
-  guide::FreePathLines(path->arrow.parts);
+  guide::FreeGroundLines(path->lines3D);
+  GUIDE_FreeArrow(&path->arrow);
+  MAP_FreeBuffer(path->labels);
   std::memset(path, 0, sizeof *path);
 }

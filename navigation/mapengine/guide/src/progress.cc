@@ -55,14 +55,10 @@ int Guidance::SetLocInfo(const tagMEKLOCINFO* location, const tagMEKGPSPOINT* gp
   if (gps != nullptr) NoteGpsTime(*gps);
   RouteMatch m;
   if (!MatchToRoute(progress_.location, &m)) {
-    params_.junctionShown = 1;
-    params_.junctionOpen = 0;
+    DropJunctionView();
     return 0;
   }
-  if (m.point < progress_.currentPoint) {
-    params_.junctionShown = 1;
-    params_.junctionOpen = 0;
-  }
+  if (m.point < progress_.currentPoint) DropJunctionView();
   if (gps != nullptr) LearnSpeed(m.point, *gps);
   UpdateProgress(m.point, m.segment, m.x, m.y);
   if (gps != nullptr) CheckSpeeding(m.point, *gps);
@@ -137,6 +133,7 @@ void Guidance::UpdateProgress(int32_t point, int32_t segment, int32_t x, int32_t
   s.alongSegment = COMM_CalcDistance(p.shape[2 * segment], p.shape[2 * segment + 1], x, y);
   s.driven = s.alongSegment + p.startDistance + ShapeDistances(p)[segment];
   route.statistic.ahead[0] = std::max(route.statistic.length - s.driven, 0);
+  if (view_.point >= 0 && s.driven > view_.end) DropJunctionView();
 
   s.code6Point = p.nextCode6 > 0 && p.nextCode6 < route.pointCount ? p.nextCode6 : -1;
   s.code6Distance = s.code6Point >= 0 ? std::max(PointEnd(route.points[s.code6Point]) - s.driven, 0) : 0;
@@ -155,8 +152,15 @@ void Guidance::UpdateProgress(int32_t point, int32_t segment, int32_t x, int32_t
   info_.maneuverDistance = d;
   if (m != s.preparedManeuver) PrepareManeuverTexts(m);
   info_.minutes = TravelMinutesFromCar(m);
+  SpeakPrompts(point, m, d);
+  OpenQualifyingView(m);
+}
 
-  // Prompts: the first rule that applies speaks.
+// The first rule that applies speaks.
+void Guidance::SpeakPrompts(int32_t point, int32_t m, int32_t d) {
+  ProgressState& s = progress_;
+  const tagMEKROUTE& route = *current_;
+  const tagMEKGUIDEPOINT& p = route.points[point];
   if (point > 0) {
     const int32_t previousEnd = PointEnd(route.points[point - 1]);
     const int32_t after = s.driven - previousEnd;

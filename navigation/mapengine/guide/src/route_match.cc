@@ -196,6 +196,7 @@ void Guidance::RaiseLevel(int32_t radius) {
   ProgressState& s = progress_;
   s.level = std::min(s.level + 1, params_.deviate.dueLevel);
   s.radius[s.level] = radius;
+  if (s.level > 2 && view_.point >= 0) DropJunctionView();
 }
 
 bool Guidance::WrongRoad(const RouteMatch& m) {

@@ -40,3 +40,11 @@ MEK_API int MEK_GetPathView(const tagMEKROUTE* route, const tagMEKMAPOBJECT* sou
                             tagMEKOVERVIEWDATA** out) {
   return GUIDE_GetPathView(route, source, level, angle, out);
 }
+
+MEK_API int MEK_GetZoomObject(tagMEKZOOMOBJECT* out) { return GUIDE_GetZoomObject(out); }
+
+MEK_API int MEK_GetZoomObjectEx(tagMEKZOOMOBJECT* out, int32_t n, int32_t* outRoad) {
+  return GUIDE_GetZoomObjectEx(out, n, outRoad);
+}
+
+MEK_API void MEK_FreeZoomObjectEx(tagMEKZOOMOBJECT* zoom) { GUIDE_FreeZoomObjectEx(zoom); }

@@ -152,3 +152,18 @@ MEK_API void MEK_FreeMapViewObject(tagMEKOVERVIEWDATA** holder);
 // the angle, the mode and the car. 1, or 0 with *out null.
 MEK_API int MEK_GetPathView(const tagMEKROUTE* route, const tagMEKMAPOBJECT* source, int32_t level, int32_t angle,
                             tagMEKOVERVIEWDATA** out);
+// The guided route's open junction view: a junction picture (kind 1 from the
+// user's set, 2 otherwise) with the car placed on its trail in the last 200 m
+// (-1, -1 when not placed), or a drawn close-up (kind 0) over the map
+// module's junction map; the distance to the junction, the route's path
+// object with the junction's arrow. *out stays guidance's (never freed by the
+// caller); 1, or 0 with *out cleared when no view is shown.
+MEK_API int MEK_GetZoomObject(tagMEKZOOMOBJECT* out);
+// The junction view of the guided route's point n - 1 (n from 1 to the point
+// count, the point a junction) into the caller's record, freed with
+// MEK_FreeZoomObjectEx; *outRoad the road number taken after it. 1, or 0 with
+// *out cleared.
+MEK_API int MEK_GetZoomObjectEx(tagMEKZOOMOBJECT* out, int32_t n, int32_t* outRoad);
+// Frees what MEK_GetZoomObjectEx put in a record and clears it; harmless twice
+// or on a cleared record.
+MEK_API void MEK_FreeZoomObjectEx(tagMEKZOOMOBJECT* zoom);

@@ -53,9 +53,10 @@ bool NameListed(const ViewObjects& v, const std::string& name) {
   return std::find(v.names3D.begin(), v.names3D.end(), name) != v.names3D.end();
 }
 
-// A road name character by character along a projected line.
-void PlaceRoadNameAlongLine(const int32_t* points, int count, const std::string& name, int type,
-                            const tagMEKMAPOBJECT* o) {
+}  // namespace
+
+void MAP_PlaceRoadNameAlongLine(const int32_t* points, int count, const std::string& name, int type,
+                                const tagMEKMAPOBJECT* o) {
   ViewObjects* v = ViewObjectState();
   const MapModule* m = MapState();
   if (v == nullptr || m == nullptr || count < 2 || v->labelCount >= kLabelCapacity || NameListed(*v, name)) return;
@@ -125,6 +126,8 @@ void PlaceRoadNameAlongLine(const int32_t* points, int count, const std::string&
   for (const Label& l : placed) AppendLabel(l);
   if (static_cast<int>(v->names3D.size()) < kNames3DCapacity) v->names3D.push_back(name);
 }
+
+namespace {
 
 // The end of the road at the junction (its shape point index), -1 when none.
 int EndAt(const ZoomRoad& r, int32_t x, int32_t y) {
@@ -356,7 +359,7 @@ int MAP_BuildZoomMapData(int32_t centerX, int32_t centerY, int32_t unitsPerPixel
       e.value = r.road.byte9 & 0x7F;
       e.pointCount = counts[k];
       e.points = points;
-      if (named) PlaceRoadNameAlongLine(points, counts[k], name, r.road.roadClass, &o);
+      if (named) MAP_PlaceRoadNameAlongLine(points, counts[k], name, r.road.roadClass, &o);
     }
   }
   if (zoom->lineCount == 0) return 0;

@@ -11,6 +11,7 @@
 
 #include "guide/guide_params.h"
 #include "guide/guide_texts.h"
+#include "guide/junction_view.h"
 #include "navi/mek_guide_records.h"
 #include "navi/mek_loc_records.h"
 #include "navi/mek_route_records.h"
@@ -125,6 +126,13 @@ class Guidance {
   // Whether the fixes come from the route simulation (the module asks it).
   void SetSimulating(bool on) { simulating_ = on; }
 
+  // The junction view: the hooks that build and drop it, the open one, and
+  // opening (1 when built) and dropping it; either marks it to be shown.
+  void SetJunctionViewHooks(const JunctionViewHooks& hooks) { viewHooks_ = hooks; }
+  const JunctionView& OpenView() const { return view_; }
+  bool OpenJunctionView(int32_t point);
+  void DropJunctionView();
+
   // Copies the guidance info and hands out (then clears) the pending voice
   // text: 1 while guiding.
   int GetNavigateInfo(tagMEKGUIDEINFO* info, tagMEKVOICEPROMPT* prompt, char* text, int textSize, int withDirection);
@@ -209,6 +217,9 @@ class Guidance {
   void AddDetourRecord(const tagMEKGUIDEPOINT& p, tagMEKAVOIDINFO* out) const;
   int32_t TravelMinutesFromCar(int32_t to) const;
   int GuidePostKind(int32_t point) const;
+  void SpeakPrompts(int32_t point, int32_t maneuver, int32_t distance);
+  void OpenQualifyingView(int32_t maneuver);
+  bool QualifiesForView(int32_t point) const;
 
   ParamBlock params_;
   TextTable texts_;
@@ -220,6 +231,8 @@ class Guidance {
   tagMEKAVOIDINFO detours_[20] = {};
   int32_t detourCount_ = 0;
   bool simulating_ = false;
+  JunctionView view_;
+  JunctionViewHooks viewHooks_;
 };
 
 // The module's state between GUIDE_Init and GUIDE_Release; null outside.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "guide/junction_view.h"
 #include "navi/mek_guide_objects.h"
 #include "navi/mek_route_records.h"
 #include "navi/mek_view_records.h"
@@ -12,6 +13,9 @@ namespace guide {
 
 // Fitted views show 15 units a metre of the rectangle per pixel.
 constexpr int64_t kFitUnitsPerMetre = 15;
+// A junction's arrow on path objects and junction views: metres before and
+// after the junction.
+constexpr int32_t kJunctionArrowBack = 40, kJunctionArrowForward = 10;
 // Slot routes an overview of the slots shows.
 constexpr int kOverviewSlotRoutes = 4;
 
@@ -41,8 +45,22 @@ int32_t KeptStretchLast();
 void SetArrowTip(int32_t fromX, int32_t fromY, int32_t tipX, int32_t tipY, const tagMEKMAPOBJECT& o,
                  tagMEKGUIDEARROW* arrow);
 
+// How a junction's roads (point j's used shape and the connecting roads
+// after it) fill a width x height screen: the centre, units per pixel (from
+// the junction screen of the parameter block, 4 to 50 and at least the
+// level-11 scale; centred on the junction when the roads do not fit) and the
+// approach direction. False for a point without a shape.
+struct JunctionFrame {
+  int32_t x, y, units, angle;
+};
+bool FrameJunction(const tagMEKROUTE& route, int32_t j, int32_t width, int32_t height, JunctionFrame* out);
+
 // A junction of a route: a maneuver point other than the destination.
 bool IsJunctionPoint(const tagMEKGUIDEPOINT& p);
+
+// The hooks that build and drop the guided route's junction view (the
+// guidance state takes them at start-up).
+JunctionViewHooks ZoomViewHooks();
 
 }  // namespace guide
 
@@ -112,3 +130,18 @@ void GUIDE_FreeMapViewObject(tagMEKOVERVIEWDATA** holder);
 // the car) until the next call; 1, or 0 with *out null without a route.
 int GUIDE_GetPathView(const tagMEKROUTE* route, const tagMEKMAPOBJECT* source, int32_t level, int32_t angle,
                       tagMEKOVERVIEWDATA** out);
+
+// The guided route's open junction view (while guiding, the view open and
+// shown and the current road of class 20 or less): the path object rebuilt
+// when the car is in the view, the distance to the junction, in picture mode
+// the car on the picture's trail (-1, -1 when not placed). *out stays
+// guidance's (never freed by the caller); 1, or 0 with *out cleared.
+int GUIDE_GetZoomObject(tagMEKZOOMOBJECT* out);
+// The junction view of point n - 1 (n from 1 to the guided route's point
+// count, the point a junction) into the caller's record, freed with
+// GUIDE_FreeZoomObjectEx; *outRoad the road number taken after it (connecting
+// and roundabout roads skipped). 1, or 0 with *out cleared.
+int GUIDE_GetZoomObjectEx(tagMEKZOOMOBJECT* out, int32_t n, int32_t* outRoad);
+// Frees what GUIDE_GetZoomObjectEx put in a record and clears it; a cleared
+// record or null is harmless.
+void GUIDE_FreeZoomObjectEx(tagMEKZOOMOBJECT* zoom);

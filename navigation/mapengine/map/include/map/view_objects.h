@@ -259,5 +259,11 @@ int MAP_BuildZoomMapData(int32_t centerX, int32_t centerY, int32_t unitsPerPixel
                          int32_t junctionX, int32_t junctionY, int32_t nextX, int32_t nextY, tagMEKZOOMMAP* zoom);
 void MAP_FreeZoomMapData(tagMEKZOOMMAP* zoom);
 int MAP_PointAlongLine(const int32_t* points, int count, int reversed, double distance, int32_t* out);
+// A road name character by character along a projected line (screen x, y
+// pairs) into the label list: reversed to read left to right, spaced evenly
+// about the middle, none when it does not fit, meets a listed label or was
+// placed along a line in this pass (the names list).
+void MAP_PlaceRoadNameAlongLine(const int32_t* points, int count, const std::string& name, int type,
+                                const tagMEKMAPOBJECT* mapObject);
 
 }  // namespace mapdata

@@ -108,5 +108,23 @@ constexpr int kMekRouteArrowCapacity = 200;
 // MAP_FreeBuffer, and nothing is allocated when there are none.
 int MAP_GetPathArrowPoints(tagMEKARROWOBJECT** arrows, const tagMEKROUTELINE* lines, int32_t count,
                            int32_t spacing, const tagMEKMAPOBJECT* mapObject);
+// A shape of a route for its road labels (guidance's path objects): world
+// points (x, y pairs), their count, the road class the labels are sized by
+// and the road's name (GBK, or the English text in text mode 1).
+struct tagMEKROUTESHAPE {
+  const int32_t* points;
+  int32_t pointCount;
+  int32_t roadClass;
+  const char* name;
+};
+constexpr int kMekRouteShapeCapacity = 50;
+constexpr size_t kMekRouteShapeNameBytes = 200;
+// Road names along up to kMekRouteShapeCapacity route shapes in a view,
+// character by character along each projected part (each name once, none
+// where it meets a label of the view's list, which keeps its own labels).
+// The count; the labels go to *labels in an array the caller frees with
+// MAP_FreeBuffer (null when none).
+int MAP_GetRouteShapeLabels(tagMEKLABELOBJECT** labels, const tagMEKROUTESHAPE* shapes, int32_t count,
+                            const tagMEKMAPOBJECT* mapObject);
 // Frees a buffer the map module handed out (null is ignored).
 void MAP_FreeBuffer(void* buffer);

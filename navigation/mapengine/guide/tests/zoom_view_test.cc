@@ -1,0 +1,374 @@
+// Junction views: the car trail of a junction picture and where the car
+// stands on it; the picture test of a point; simulated drives over the
+// synthetic city off the highway at its exit (picture mode, the writer's
+// junction picture set) and through the street corners (drawn close-ups over
+// the map module's junction map), each view drawn to a PNG; the views of
+// points asked for by number; freeing them twice or before any was made.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../src/picture_trail.h"
+#include "comm/geometry.h"
+#include "guide/junction_view.h"
+#include "guide/route_progress.h"
+#include "mapped_fixture.h"
+#include "path_frame.h"
+
+namespace zoom_view_test {
+
+using guideviews::LineThrough;
+
+constexpr int32_t kSectors = 32;
+constexpr uint32_t kCarColour = 0xE02020;
+// The picture frames show the picture at a quarter of its size.
+constexpr double kTrailScale = 0.25;
+
+struct Place {
+  double x, y, direction;  // direction: degrees counter-clockwise from the picture's right
+};
+
+// The point `share` of the way along a polyline (rows growing downwards),
+// walked in doubles, with the direction of the segment it lies on.
+Place AlongPolyline(const std::vector<tagMEKCROSSPOINT>& line, double share) {
+  double total = 0;
+  for (size_t i = 1; i < line.size(); ++i) total += std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
+  double left = total * share;
+  for (size_t i = 1; i < line.size(); ++i) {
+    const double dx = line[i].x - line[i - 1].x, dy = line[i].y - line[i - 1].y, length = std::hypot(dx, dy);
+    if (left <= length || i + 1 == line.size()) {
+      const double t = std::min(left / length, 1.0);
+      double direction = std::atan2(-dy, dx) * 180 / M_PI;
+      if (direction < 0) direction += 360;
+      return {line[i - 1].x + dx * t, line[i - 1].y + dy * t, direction};
+    }
+    left -= length;
+  }
+  return {0, 0, 0};
+}
+
+// The writer's trail from where it crosses row 800: the crossing worked out
+// from the first two points, which lie on either side.
+std::vector<tagMEKCROSSPOINT> VisibleTrail() {
+  std::vector<tagMEKCROSSPOINT> t = mapwriter::JunctionPictureTrail();
+  const tagMEKCROSSPOINT a = t[0], b = t[1];
+  const double share = double(a.y - mapwriter::kJunctionPictureEntryRow) / double(a.y - b.y);
+  t[0] = {int32_t(std::lround(a.x + (b.x - a.x) * share)), mapwriter::kJunctionPictureEntryRow};
+  return t;
+}
+
+TEST(PictureTrail, TheCarWalksTheTrailOverTheLast200Metres) {
+  const std::vector<tagMEKCROSSPOINT> written = mapwriter::JunctionPictureTrail();
+  ASSERT_GT(written[0].y, mapwriter::kJunctionPictureEntryRow);
+  ASSERT_LT(written[1].y, mapwriter::kJunctionPictureEntryRow);
+  guide::PictureTrail trail;
+  ASSERT_TRUE(guide::LoadPictureCarPath(1, written.data(), int32_t(written.size()), &trail));
+  const std::vector<tagMEKCROSSPOINT> visible = VisibleTrail();
+  ASSERT_EQ(trail.count, int32_t(visible.size()));
+  EXPECT_EQ(trail.points[0].x, visible[0].x);
+  EXPECT_EQ(trail.points[0].y, mapwriter::kJunctionPictureEntryRow);
+
+  struct Case {
+    int32_t distance;
+    bool placed;
+    double share;  // of the visible trail
+  };
+  const Case cases[] = {{5000, false, 0}, {201, false, 0}, {200, true, 0.0}, {150, true, 0.25}, {100, true, 0.5},
+                        {37, true, 163.0 / 200}, {1, true, 199.0 / 200}, {0, true, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("distance " + std::to_string(c.distance));
+    guide::CarOnPicture car;
+    ASSERT_EQ(guide::PlaceCarOnPicture(trail, c.distance, kSectors, &car), c.placed);
+    if (!c.placed) {
+      EXPECT_EQ(car.x, -1);
+      EXPECT_EQ(car.y, -1);
+      continue;
+    }
+    const Place want = AlongPolyline(visible, c.share);
+    EXPECT_NEAR(car.x, want.x, 1.0);
+    EXPECT_NEAR(car.y, want.y, 1.0);
+    EXPECT_NEAR(car.angle, want.direction, 1.0);
+    EXPECT_EQ(car.sector, COMM_GetAngleSector(car.angle, kSectors));
+  }
+
+  // Only nine points are taken; fewer than two make no trail.
+  std::vector<tagMEKCROSSPOINT> longTrail;
+  for (int32_t i = 0; i < 15; ++i) longTrail.push_back({100 + 10 * i, 700 - 20 * i});
+  ASSERT_TRUE(guide::LoadPictureCarPath(1, longTrail.data(), int32_t(longTrail.size()), &trail));
+  EXPECT_EQ(trail.count, guide::kTrailPoints);
+  guide::CarOnPicture end;
+  ASSERT_TRUE(guide::PlaceCarOnPicture(trail, 0, kSectors, &end));
+  EXPECT_EQ(end.x, longTrail[8].x);
+  EXPECT_EQ(end.y, longTrail[8].y);
+  EXPECT_FALSE(guide::LoadPictureCarPath(1, longTrail.data(), 1, &trail));
+  EXPECT_FALSE(guide::PlaceCarOnPicture(trail, 100, kSectors, &end));
+  EXPECT_FALSE(guide::LoadPictureCarPath(1, nullptr, 5, &trail));
+}
+
+class ZoomDrive : public guideviews::MappedDrive {};
+
+// A point's pictures are checked once against the picture module: a first
+// picture it lacks clears all three, a missing second or third clears that
+// one and, when neither is left, the first; without a second picture the
+// first alone must be there.
+TEST_F(ZoomDrive, APointsPicturesAreCheckedOnce) {
+  struct Case {
+    int32_t ids[3];
+    int32_t after[3];
+  };
+  const Case cases[] = {
+      {{1, 2, 3}, {1, 2, 3}},                   {{1, 9, 3}, {1, 0, 3}},
+      {{1, 2, 9}, {1, 2, 0}},                   {{1, 8, 9}, {0, 0, 0}},
+      {{7, 2, 3}, {0, 0, 0}},                   {{1, 1000000, 1000000}, {1, 1000000, 1000000}},
+      {{6001, 1000000, 1000000}, {0, 1000000, 1000000}}, {{1000000, 1000000, 0}, {0, 1000000, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ids[0] << " " << c.ids[1] << " " << c.ids[2]);
+    tagMEKGUIDEPOINT p{};
+    std::copy(c.ids, c.ids + 3, p.junctionPictures);
+    EXPECT_EQ(guide::HasJunctionPicture(&p), c.after[0] > 0);
+    EXPECT_EQ(std::vector<int32_t>(p.junctionPictures, p.junctionPictures + 3),
+              std::vector<int32_t>(c.after, c.after + 3));
+    // Checked once: ids set afterwards are taken as they are.
+    p.junctionPictures[0] = 7;
+    EXPECT_TRUE(guide::HasJunctionPicture(&p));
+  }
+}
+
+// Leaving the highway: the view opens within 510 m of the exit (class 10),
+// shows the writer's picture set (not the user's: kind 2), and the car walks
+// the picture's trail over the last 200 m, where the trail says; it closes
+// 5 m onto the ramp.
+TEST_F(ZoomDrive, PictureModeOffTheHighway) {
+  guidetest::RoutePtr r = OffTheHighway();
+  ASSERT_NE(r, nullptr);
+  guide::Guidance& g = *guide::State();
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  const int32_t exitPoint = 0;
+  ASSERT_EQ(r->points[exitPoint].maneuver, 70);
+  const int32_t junctionAt = guide::PointEnd(r->points[exitPoint]);
+  const std::vector<tagMEKCROSSPOINT> visible = VisibleTrail();
+
+  // The guided route's path objects carry the open junction's arrow.
+  int32_t jx = 0, jy = 0;
+  guideviews::JunctionOf(r->points[exitPoint], &jx, &jy);
+  const std::array<int32_t, 4> around = Around(jx, jy, 3000);
+  tagMEKMAPOBJECT* o = MEK_CreateMapObject(1, 320, 240, 0, around.data());
+  ASSERT_NE(o, nullptr);
+  std::map<bool, int> arrows;  // by whether a view is open: path objects with an arrow
+  auto countArrow = [&](bool open) {
+    tagMEKPATHOBJECT path;
+    MEK_GetPathObject(nullptr, &path, o);
+    arrows[open] += path.arrow.partCount > 0 ? 1 : 0;
+    MEK_FreePathObject(&path);
+  };
+
+  int32_t firstOpen = -1, lastClosed = -1, closedAfter = -1;
+  std::map<std::string, int> bands;
+  Drive(r.get(), [&](const tagMEKGUIDEINFO&) {
+    const int32_t ahead = junctionAt - g.Progress().driven;
+    tagMEKZOOMOBJECT z;
+    const bool open = MEK_GetZoomObject(&z) == 1;
+    if (ahead < 1000) countArrow(open);
+    if (!open) {
+      EXPECT_EQ(z.pointIndex, 0);  // cleared
+      if (firstOpen < 0) lastClosed = ahead;
+      else if (closedAfter < 0) closedAfter = -ahead;
+      return closedAfter < 0;
+    }
+    if (firstOpen < 0) firstOpen = ahead;
+    EXPECT_EQ(z.kind, kMekZoomOtherPicture);
+    EXPECT_EQ(z.pointIndex, exitPoint);
+    EXPECT_EQ(z.maneuver, 70);
+    EXPECT_EQ(z.roadClass, 10);
+    EXPECT_EQ(z.roadKey, guide::PictureRoadKey(r->points[exitPoint]));
+    EXPECT_EQ(std::vector<int32_t>(z.pictures, z.pictures + 3),
+              (std::vector<int32_t>{int32_t(mapwriter::kJunctionPictureFirst), int32_t(mapwriter::kJunctionPictureSecond),
+                                    int32_t(mapwriter::kJunctionPictureThird)}));
+    EXPECT_EQ(z.distance, std::max(ahead, 0));
+    EXPECT_GT(z.path.arrow.partCount, 0) << "the junction's arrow";
+    EXPECT_LE(z.path.arrow.partCount, 32);
+    if (z.distance > 200) {
+      EXPECT_EQ(z.screenX, -1);
+      EXPECT_EQ(z.screenY, -1);
+      ++bands["over 200 m"];
+      return true;
+    }
+    const Place want = AlongPolyline(visible, z.distance < 1 ? 1.0 : (200.0 - z.distance) / 200.0);
+    EXPECT_NEAR(z.screenX, want.x, 1.0) << z.distance << " m";
+    EXPECT_NEAR(z.screenY, want.y, 1.0) << z.distance << " m";
+    EXPECT_NEAR(z.carAngle, want.direction, 1.0) << z.distance << " m";
+    const std::string band = z.distance < 1 ? "under 1 m" : z.distance <= 100 ? "100 m and less" : "200 m and less";
+    if (bands[band]++ == 0) {
+      const int32_t cx = int32_t(std::lround(z.screenX * kTrailScale)), cy = int32_t(std::lround(z.screenY * kTrailScale));
+      const std::string file = guideframe::SaveTrailFrame("zoom_picture_" + std::to_string(z.distance) + "m", 200, 250,
+                                                          kTrailScale, mapwriter::JunctionPictureTrail(),
+                                                          {{cx, cy, kCarColour}});
+      EXPECT_EQ(guideframe::FramePixel(file, cx, cy), kCarColour);
+      const tagMEKCROSSPOINT mid = visible[1];
+      EXPECT_EQ(guideframe::FramePixel(file, int32_t(mid.x * kTrailScale), int32_t(mid.y * kTrailScale)),
+                guideframe::kMapLineColour);
+    }
+    return true;
+  });
+  EXPECT_GT(firstOpen, 400) << "opened early on a class-10 road";
+  EXPECT_LT(firstOpen, 510);
+  EXPECT_GE(lastClosed, firstOpen);
+  EXPECT_GE(closedAfter, 0);
+  EXPECT_LE(closedAfter, 5 + 10) << "closed 5 m onto the next road (one fix later)";
+  for (const char* band : {"over 200 m", "200 m and less", "100 m and less", "under 1 m"}) {
+    EXPECT_GT(bands[band], 0) << band;
+  }
+  EXPECT_GT(arrows[true], 0) << "the open junction's arrow on path objects";
+  EXPECT_EQ(arrows[false], 0) << "no arrow while no view is open";
+  MEK_DestroyMapObject(o);
+}
+
+// A first picture in the user's set makes kind 1, without a trail there.
+TEST_F(ZoomDrive, TheUsersPictureSetGivesKindOne) {
+  guidetest::RoutePtr r = OffTheHighway();
+  ASSERT_NE(r, nullptr);
+  mapwriter::WriteUserJunctionPicture(root_, guide::PictureRoadKey(r->points[0]));
+  ICON_Release();
+  ASSERT_EQ(ICON_Init(root_.path().c_str(), guideviews::kIconSet), 1);
+  guide::Guidance& g = *guide::State();
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  int views = 0;
+  Drive(r.get(), [&](const tagMEKGUIDEINFO&) {
+    tagMEKZOOMOBJECT z;
+    if (MEK_GetZoomObject(&z) != 1) return views == 0;
+    ++views;
+    EXPECT_EQ(z.kind, kMekZoomUserPicture);
+    EXPECT_EQ(z.screenX, -1);
+    EXPECT_EQ(z.screenY, -1);
+    return true;
+  });
+  EXPECT_GT(views, 0);
+}
+
+// With parameter 90 set, and at corners without pictures, the view is a
+// close-up over the map module's junction map: the route's path object in
+// the same projection (the junction's screen point on the route, ahead of the
+// car), the junction's arrow, the exits numbered with the route's one marked.
+TEST_F(ZoomDrive, DrawnCloseUps) {
+  struct Drive_ {
+    const char* name;
+    bool stored90;
+  };
+  for (const Drive_& d : {Drive_{"corners", false}, Drive_{"exit", true}}) {
+    SCOPED_TRACE(d.name);
+    guidetest::RoutePtr r = d.stored90 ? OffTheHighway() : ThreeLegs();
+    ASSERT_NE(r, nullptr);
+    guide::Guidance& g = *guide::State();
+    g.SetParam(guide::kParamStored90, d.stored90 ? 1 : 0);
+    ASSERT_EQ(g.StartGuide(r.get()), 1);
+    const intptr_t screen = MAP_GetParam(1);
+    const int32_t width = int32_t(screen & 0xFFFF), height = int32_t(screen >> 16 & 0xFFFF);
+    std::map<int32_t, int> seen;
+    Drive(r.get(), [&](const tagMEKGUIDEINFO&) {
+      tagMEKZOOMOBJECT z;
+      if (MEK_GetZoomObject(&z) != 1) return true;
+      EXPECT_EQ(z.kind, kMekZoomDrawn);
+      EXPECT_GT(z.lineCount, 0);
+      EXPECT_LE(z.lineCount, (200000 - 1920) / 16) << "entries within the map's buffer";
+      EXPECT_LE(z.labelCount, 40) << "exits numbered";
+      EXPECT_LE(z.path.arrow.partCount, 32);
+      EXPECT_NE(z.buffer, nullptr);
+      int32_t jx = 0, jy = 0;
+      guideviews::JunctionOf(r->points[z.pointIndex], &jx, &jy);
+      EXPECT_EQ(z.junctionX, jx);
+      EXPECT_EQ(z.junctionY, jy);
+      EXPECT_TRUE(z.screenX >= 0 && z.screenX < width && z.screenY >= 0 && z.screenY < height)
+          << z.screenX << ", " << z.screenY;
+      const tagMEKPATHLINE* at = LineThrough(z.path, z.screenX, z.screenY);
+      EXPECT_NE(at, nullptr) << "the junction on the route";
+      // Within a pixel or so of the junction the car's driven piece ends there too.
+      if (at != nullptr && z.distance > 10) {
+        EXPECT_NE(at->flags & kMekPathAhead, 0) << "the junction ahead at " << z.distance << " m";
+      }
+      EXPECT_GT(z.path.arrow.partCount, 0);
+      int marked = 0;
+      for (int32_t i = 0; i < z.labelCount; ++i) marked += z.labels[i].display == 15 ? 1 : 0;
+      EXPECT_EQ(marked, 1) << "the route's exit among " << z.labelCount;
+      if (seen[z.pointIndex]++ == 0) {
+        const std::string file = guideframe::SaveZoomFrame(
+            std::string("zoom_drawn_") + d.name + "_point" + std::to_string(z.pointIndex), width, height, z,
+            {{z.screenX, z.screenY, kCarColour}});
+        EXPECT_EQ(guideframe::FramePixel(file, z.screenX, z.screenY), kCarColour);
+        // Away from the junction marker the arrow is drawn over the map.
+        const int32_t* tail = z.path.arrow.parts[0].points;
+        if (std::hypot(tail[0] - z.screenX, tail[1] - z.screenY) > 6 && tail[0] >= 0 && tail[1] >= 0 && tail[0] < width &&
+            tail[1] < height) {
+          EXPECT_EQ(guideframe::FramePixel(file, tail[0], tail[1]), guideframe::kAheadColour);
+        }
+        // The map's own lines are drawn where the route does not cover them.
+        const auto* lines = reinterpret_cast<const tagMEKZOOMLINE*>(z.buffer);
+        bool mapSeen = false;
+        for (int32_t i = 0; i < z.lineCount && !mapSeen; ++i) {
+          for (int32_t k = 1; k < lines[i].pointCount && !mapSeen; ++k) {
+            const int32_t* a = lines[i].points + 2 * k - 2;
+            const int32_t x = (a[0] + a[2]) / 2, y = (a[1] + a[3]) / 2;
+            if (x < 0 || y < 0 || x >= width || y >= height || std::hypot(x - z.screenX, y - z.screenY) < 8) continue;
+            mapSeen = guideframe::FramePixel(file, x, y) == guideframe::kMapLineColour;
+          }
+        }
+        EXPECT_TRUE(mapSeen) << "a map line off the route";
+      }
+      return true;
+    });
+    EXPECT_EQ(seen.count(d.stored90 ? 0 : Maneuvers(*r)[0]), 1u);
+    EXPECT_EQ(seen.size(), 2u) << "each junction";
+    g.StopGuide();
+  }
+}
+
+// Views of points by number: the caller's n from 1 to the point count, a
+// junction's point only; the road taken after it; each freed by the caller,
+// twice or never made harmlessly.
+TEST_F(ZoomDrive, ViewsOfPointsByNumber) {
+  tagMEKZOOMOBJECT never{};
+  MEK_FreeZoomObjectEx(&never);
+  MEK_FreeZoomObjectEx(nullptr);
+  int32_t road = -7;
+  EXPECT_EQ(MEK_GetZoomObjectEx(&never, 1, &road), 0) << "no route guided";
+  guidetest::RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  guide::Guidance& g = *guide::State();
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  for (int32_t n : {0, -1, r->pointCount + 1, INT32_MAX, INT32_MIN}) {
+    tagMEKZOOMOBJECT z;
+    EXPECT_EQ(MEK_GetZoomObjectEx(&z, n, &road), 0) << n;
+    EXPECT_EQ(z.pointIndex, -1);
+    EXPECT_EQ(z.buffer, nullptr);
+  }
+  EXPECT_EQ(road, -7);
+  const std::vector<int32_t> maneuvers = Maneuvers(*r);
+  ASSERT_EQ(maneuvers.size(), 2u);
+  int built = 0;
+  for (int32_t n = 1; n <= r->pointCount; ++n) {
+    tagMEKZOOMOBJECT z;
+    const bool junction = std::count(maneuvers.begin(), maneuvers.end(), n - 1) != 0;
+    ASSERT_EQ(MEK_GetZoomObjectEx(&z, n, &road), junction ? 1 : 0) << n;
+    if (!junction) continue;
+    ++built;
+    EXPECT_EQ(z.pointIndex, n - 1);
+    EXPECT_EQ(z.kind, kMekZoomDrawn);
+    EXPECT_GT(z.lineCount, 0);
+    EXPECT_EQ(road, r->points[n].roadNo);
+    EXPECT_GT(z.path.arrow.partCount, 0);
+    MEK_FreeZoomObjectEx(&z);
+    EXPECT_EQ(z.buffer, nullptr);
+    EXPECT_EQ(z.labels, nullptr);
+    EXPECT_EQ(z.path.lines, nullptr);
+    MEK_FreeZoomObjectEx(&z);
+  }
+  EXPECT_EQ(built, 2);
+  tagMEKZOOMOBJECT none;
+  EXPECT_EQ(MEK_GetZoomObject(&none), 0) << "no view open before the drive";
+}
+
+}  // namespace zoom_view_test
