@@ -47,7 +47,10 @@ int FoldedDifference(int32_t heading, RoadPoint a, RoadPoint b, int direction) {
 }
 
 // Fills the candidate's record from the road and its nearest point.
-void FillCandidate(const MeshSlot& slot, const Road& road, const ShapeHit& hit, BindCandidate* c, bool rough) {
+// The distance along the road comes from the shape's kept sums when given
+// (spherical), else it is measured roughly.
+void FillCandidate(const MeshSlot& slot, const Road& road, const ShapeHit& hit, BindCandidate* c,
+                   const RoadShape* shape) {
   tagMEKBINDROAD& r = c->road;
   r = UnboundRoad();
   r.meshNo = slot.mesh;
@@ -61,7 +64,8 @@ void FillCandidate(const MeshSlot& slot, const Road& road, const ShapeHit& hit, 
   r.segmentY = road.points[size_t(hit.segment)].y;
   r.nearestX = hit.point.x;
   r.nearestY = hit.point.y;
-  r.alongDistance = AlongDistance(road, hit.segment, hit.point, rough);
+  r.alongDistance = shape != nullptr ? SphereAlongDistance(*shape, hit.segment, hit.point)
+                                     : AlongDistance(road, hit.segment, hit.point, true);
   RoadNameOrDefault(road, r.name, kRoadNameLimit);
   c->direction = road.direction;
 }
@@ -120,10 +124,27 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
   const RoadShapes& all = RoadShapesOf(slot);
   const std::vector<RoadShape>& shapes = all.roads;
   const double shrink = SphereShrink(all, p);
+  // Every cell (and so every road) of a mesh whose roads all lie too far is
+  // passed over.
+  const auto wanted = [&](const PointBox& box) {
+    if (box.west > box.east) return false;
+    const double below = std::floor(SphereDistanceBelow(box, p, shrink));
+    return below < range && below < list[kBindCandidates - 1].road.distance;
+  };
+  if (!wanted(all.extent)) return;
   int inserted = 0;
+  std::vector<uint32_t> near;
   for (int32_t margin : kMargins) {
-    for (size_t i = 0; i < slot.roadsA.size(); ++i) {
-      if (!BoxHolds(slot.roadsA[i], q, margin, margin) || examined.TestAndSet(i)) continue;
+    // The roads whose widened box first holds the point in this pass, in list
+    // order as the order of insertion decides ties.
+    near.clear();
+    // A cell whose roads' points all lie too far for the list is passed over
+    // (its roads would be passed over one by one below, now or later).
+    all.indexGrid.ForEachNear(q, margin, wanted, [&](uint32_t i) {
+      if (BoxHolds(slot.roadsA[i], q, margin, margin) && !examined.TestAndSet(i)) near.push_back(i);
+    });
+    std::sort(near.begin(), near.end());
+    for (const uint32_t i : near) {
       const RoadShape& shape = shapes[i];
       const Road& road = shape.road;
       if (!shape.readable || road.id == 0 || road.form == kFormJunctionInner || road.points.size() < 2) continue;
@@ -138,7 +159,7 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
       // The record (name, distance along the road) is made only for a road that goes in.
       if (distance >= range || list[kBindCandidates - 1].road.distance <= distance) continue;
       BindCandidate c;
-      FillCandidate(slot, road, hit, &c, false);
+      FillCandidate(slot, road, hit, &c, &shape);
       Orient(road, p, heading, &c);
       c.road.distance = distance;
       if (heading == kNoHeading && link) c.road.roadClass = kLinkClass;
@@ -200,7 +221,7 @@ int MAP_BindRoadById(tagMEKBINDROAD* out, int32_t x, int32_t y, int32_t heading,
       if (!ReadRoad(slot, entry, &road) || road.points.size() < 2) continue;
       const ShapeHit hit = NearestByProjection(road.points, p, kBindShapeStart, true, kFootAllowance);
       if (hit.segment < 0) continue;
-      FillCandidate(slot, road, hit, &found, true);
+      FillCandidate(slot, road, hit, &found, nullptr);
       Orient(road, p, heading, &found);
       bound = true;
       return false;
