@@ -86,19 +86,22 @@ void Orient(const Road& road, RoadPoint p, int32_t heading, BindCandidate* c) {
   }
 }
 
-// Inserts before the first entry that is farther; false when every entry is
-// as near or nearer.
+// The place before the first entry that is farther; N when every entry is as
+// near or nearer.
 template <size_t N>
-bool InsertCandidate(BindCandidate (&list)[N], const BindCandidate& c) {
-  for (size_t i = 0; i < N; ++i) {
-    if (list[i].road.distance > c.road.distance) {
-      std::move_backward(list + i, list + N - 1, list + N);
-      list[i] = c;
-      return true;
-    }
-  }
-  return false;
+size_t InsertionPlace(const BindCandidate (&list)[N], int32_t distance) {
+  size_t i = 0;
+  while (i < N && list[i].road.distance <= distance) ++i;
+  return i;
 }
+
+// A candidate of the slot under way whose record is made only once the slot
+// is done, for the roads still in the list then.
+struct PendingRecord {
+  const RoadShape* shape = nullptr;  // null: made already
+  ShapeHit hit;
+  bool link = false;
+};
 
 class ExaminedRoads {
  public:
@@ -133,6 +136,7 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
   };
   if (!wanted(all.extent)) return;
   int inserted = 0;
+  PendingRecord pending[kBindCandidates];
   std::vector<uint32_t> near;
   for (int32_t margin : kMargins) {
     // The roads whose widened box first holds the point in this pass, in list
@@ -156,16 +160,29 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
       const bool link = road.form == kFormConnecting || road.form == kFormSlip || road.form == kFormSlipConnecting;
       const bool ramp = road.form == kFormExit || road.form == kFormEntrance;
       const int32_t distance = hit.distance + (heading == kNoHeading && (link || ramp) ? kLinkPenalty : 0);
-      // The record (name, distance along the road) is made only for a road that goes in.
-      if (distance >= range || list[kBindCandidates - 1].road.distance <= distance) continue;
-      BindCandidate c;
-      FillCandidate(slot, road, hit, &c, &shape);
-      Orient(road, p, heading, &c);
-      c.road.distance = distance;
-      if (heading == kNoHeading && link) c.road.roadClass = kLinkClass;
-      if (InsertCandidate(list, c)) ++inserted;
+      if (distance >= range) continue;
+      const size_t place = InsertionPlace(list, distance);
+      if (place == kBindCandidates) continue;
+      std::move_backward(list + place, list + kBindCandidates - 1, list + kBindCandidates);
+      std::move_backward(pending + place, pending + kBindCandidates - 1, pending + kBindCandidates);
+      list[place] = BindCandidate{};
+      list[place].road.distance = distance;
+      pending[place] = {&shape, hit, link};
+      ++inserted;
     }
     if (inserted >= kBindCandidates || margin > range || (inserted > 0 && margin >= kLastFineMargin)) break;
+  }
+  // The records (name, distance along the road, direction) of the slot's
+  // roads that stayed in the list.
+  for (size_t i = 0; i < kBindCandidates; ++i) {
+    if (pending[i].shape == nullptr) continue;
+    BindCandidate& c = list[i];
+    const int32_t distance = c.road.distance;
+    const Road& road = pending[i].shape->road;
+    FillCandidate(slot, road, pending[i].hit, &c, pending[i].shape);
+    Orient(road, p, heading, &c);
+    c.road.distance = distance;
+    if (heading == kNoHeading && pending[i].link) c.road.roadClass = kLinkClass;
   }
 }
 
