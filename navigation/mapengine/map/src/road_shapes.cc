@@ -17,15 +17,15 @@ double Gap(int32_t v, int32_t low, int32_t high) {
 
 // Lists each box's road in every cell the box overlaps, cells counted first.
 template <typename CellsOf>
-void FillCells(size_t roadCount, size_t cellCount, CellsOf cellsOf, std::vector<uint32_t>* cellStart,
-               std::vector<uint32_t>* roads) {
-  cellStart->assign(cellCount + 1, 0);
-  roads->clear();
-  for (size_t i = 0; i < roadCount; ++i) cellsOf(i, [&](size_t cell) { ++(*cellStart)[cell + 1]; });
-  for (size_t c = 0; c < cellCount; ++c) (*cellStart)[c + 1] += (*cellStart)[c];
-  roads->resize((*cellStart)[cellCount]);
-  std::vector<uint32_t> next(cellStart->begin(), cellStart->end() - 1);
-  for (size_t i = 0; i < roadCount; ++i) cellsOf(i, [&](size_t cell) { (*roads)[next[cell]++] = uint32_t(i); });
+void FillCells(size_t roadCount, CellsOf cellsOf, CellLists* g) {
+  constexpr size_t kCells = size_t(CellLists::kSide) * CellLists::kSide;
+  g->cellStart.assign(kCells + 1, 0);
+  g->roads.clear();
+  for (size_t i = 0; i < roadCount; ++i) cellsOf(i, [&](size_t cell) { ++g->cellStart[cell + 1]; });
+  for (size_t c = 0; c < kCells; ++c) g->cellStart[c + 1] += g->cellStart[c];
+  g->roads.resize(g->cellStart[kCells]);
+  std::vector<uint32_t> next(g->cellStart.begin(), g->cellStart.end() - 1);
+  for (size_t i = 0; i < roadCount; ++i) cellsOf(i, [&](size_t cell) { g->roads[next[cell]++] = uint32_t(i); });
 }
 
 void BuildGrid(RoadShapes* shapes) {
@@ -48,7 +48,7 @@ void BuildGrid(RoadShapes* shapes) {
   g.cellWidth = (east - west) / RoadGrid::kSide + 1;
   g.cellHeight = (north - south) / RoadGrid::kSide + 1;
   FillCells(
-      shapes->roads.size(), kCells,
+      shapes->roads.size(),
       [&](size_t i, auto&& use) {
         const RoadShape& s = shapes->roads[i];
         if (!s.readable || s.road.points.empty()) return;
@@ -58,7 +58,7 @@ void BuildGrid(RoadShapes* shapes) {
           }
         }
       },
-      &g.cellStart, &g.roads);
+      &g);
 }
 
 // A box's extent along one axis, its ends in order (a damaged box may have
@@ -84,7 +84,7 @@ void BuildIndexGrid(const std::vector<RecordIndex>& boxes, const std::vector<Roa
   g->cellV = vHigh >= vLow ? (vHigh - vLow) / kSide + 1 : 1;
   const auto cell = [](int32_t v, int32_t low, int32_t width) { return std::clamp((v - low) / width, 0, kSide - 1); };
   FillCells(
-      boxes.size(), size_t(kSide) * kSide,
+      boxes.size(),
       [&](size_t i, auto&& use) {
         const Extent u = UExtent(boxes[i]), v = VExtent(boxes[i]);
         for (int row = cell(v.low, g->vLow, g->cellV); row <= cell(v.high, g->vLow, g->cellV); ++row) {
@@ -93,7 +93,7 @@ void BuildIndexGrid(const std::vector<RecordIndex>& boxes, const std::vector<Roa
           }
         }
       },
-      &g->cellStart, &g->roads);
+      g);
   g->cellPoints.assign(size_t(kSide) * kSide, PointBox{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN});
   for (size_t c = 0; c < g->cellPoints.size(); ++c) {
     PointBox& box = g->cellPoints[c];

@@ -26,14 +26,18 @@ struct RoadShape : PointBox {  // the box of the road's points
   mutable std::vector<int32_t> sphereAlong;
 };
 
-// The roads' boxes over a grid of cells covering all their points: each cell
-// lists the roads whose box overlaps it, in list order.
-struct RoadGrid {
+// A grid of kSide x kSide cells (row by row), each listing the roads whose
+// box overlaps it, in list order.
+struct CellLists {
   static constexpr int kSide = 16;
+  std::vector<uint32_t> cellStart;  // kSide * kSide + 1 positions into roads
+  std::vector<uint32_t> roads;
+};
+
+// The roads' boxes over a grid of cells covering all their points.
+struct RoadGrid : CellLists {
   int32_t west = 0, north = 0;
   int64_t cellWidth = 1, cellHeight = 1;  // coordinate units
-  std::vector<uint32_t> cellStart;        // kSide * kSide + 1 positions into roads
-  std::vector<uint32_t> roads;
   int Column(int32_t x) const;
   int Row(int32_t y) const;
   // Metres every point of a cell r rings away is at least from a point in
@@ -43,14 +47,10 @@ struct RoadGrid {
   double GapFrom(RoadPoint p) const;
 };
 
-// The roads' index boxes (list A, index units) over a grid of cells: each
-// cell lists the roads whose box overlaps it, in list order.
-struct IndexBoxGrid {
-  static constexpr int kSide = 16;
+// The roads' index boxes (list A, index units) over a grid of cells.
+struct IndexBoxGrid : CellLists {
   int32_t uLow = 0, vLow = 0;
-  int32_t cellU = 1, cellV = 1;     // index units
-  std::vector<uint32_t> cellStart;  // kSide * kSide + 1 positions into roads
-  std::vector<uint32_t> roads;
+  int32_t cellU = 1, cellV = 1;  // index units
   // Per cell, the box of the points of its readable roads (west > east: none).
   std::vector<PointBox> cellPoints;
   // Calls use(road) for the roads of the cells that a box widened by the
