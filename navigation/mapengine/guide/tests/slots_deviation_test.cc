@@ -319,4 +319,67 @@ TEST_F(Guided, LeavingTheRouteIsConfirmedAndPlannedAgainAroundADetour) {
   g.StopGuide();
 }
 
+// Right after the start, a binding on the start's own road and side is no
+// deviation (the car has not yet got away from the start: 0x400001D), while
+// the other side of that road, or any road once confirmed, is.
+TEST_F(Guided, TheStartsOwnRoadIsNoDeviationNearTheStart) {
+  guide::Guidance& g = G();
+  RoutePtr route = Plan(3, {On(Road(116.29, 39.85, 116.29, 39.88), 0, 0.05), Destination()});
+  ASSERT_NE(route, nullptr);
+  struct Case {
+    const char* what;
+    bool otherSide;
+    int32_t distance;
+    int result;
+    uint32_t error;
+  };
+  const Case cases[] = {
+      {"the start's road and side", false, 5, 0, 0x400001Du},
+      {"the start's road, the other side", true, 5, 1, 0},
+      {"the start's road, bound too far", false, 90, 0, 0x400001Fu},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(g.StartGuide(route.get()), 1) << c.what;
+    // One fix where the route starts.
+    sim::Simulator car;
+    car.Start(route->points, route->pointCount);
+    tagMEKLOCINFO loc{};
+    ASSERT_EQ(car.Step(&loc), 1);
+    g.SetLocInfo(&loc, nullptr);
+    tagMEKBINDROAD bound = route->journey[0];
+    if (c.otherSide) bound.sideFlag = bound.sideFlag == 0 ? 1 : 0;
+    bound.distance = c.distance;
+    COMM_SetLastError(0);
+    EXPECT_EQ(g.CheckDeviate(&bound), c.result) << c.what;
+    EXPECT_EQ(COMM_GetLastError(), c.error) << c.what;
+    EXPECT_EQ(g.Info().maneuver == guide::kCodeDeviating, c.result == 1) << c.what;
+    g.StopGuide();
+  }
+}
+
+// Planned again from the car with more than 5 km left, guidance keeps the
+// roads just ahead as detours; planned again with 5 km or less left, it
+// forgets them.
+TEST_F(Guided, AReRouteWithinFiveKilometresForgetsItsDetours) {
+  guide::Guidance& g = G();
+  RoutePtr route = Plan(3, {On(Road(116.29, 39.85, 116.29, 39.88), 0, 0.05), Destination()});
+  ASSERT_NE(route, nullptr);
+  ASSERT_EQ(g.StartGuide(route.get()), 1);
+  RoutePtr far = PlanWith({On(Road(116.29, 39.85, 116.29, 39.88), 0, 0.5), Destination()}, 1, {});
+  ASSERT_NE(far, nullptr);
+  ASSERT_GT(far->statistic.ahead[0], 5000);
+  ASSERT_EQ(g.StartGuide(far.get()), 1);
+  EXPECT_EQ(g.PrepareRecalculate(), 1);
+  EXPECT_GT(g.DetourCount(), 0);
+  RoutePtr near = PlanWith({On(Road(116.33, 39.88, 116.33, 39.91), 0, 0.2), Destination()}, 1, {});
+  ASSERT_NE(near, nullptr);
+  ASSERT_LE(near->statistic.ahead[0], 5000);
+  ASSERT_EQ(g.StartGuide(near.get()), 1);
+  EXPECT_EQ(g.Progress().reRoutes, 2);
+  EXPECT_GT(g.DetourCount(), 0);  // kept until the next plan is prepared
+  EXPECT_EQ(g.PrepareRecalculate(), 1);
+  EXPECT_EQ(g.DetourCount(), 0);
+  g.StopGuide();
+}
+
 }  // namespace slots_deviation_test

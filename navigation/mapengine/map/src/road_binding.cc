@@ -47,7 +47,10 @@ int FoldedDifference(int32_t heading, RoadPoint a, RoadPoint b, int direction) {
 }
 
 // Fills the candidate's record from the road and its nearest point.
-void FillCandidate(const MeshSlot& slot, const Road& road, const ShapeHit& hit, BindCandidate* c, bool rough) {
+// The distance along the road comes from the shape's kept sums when given
+// (spherical), else it is measured roughly.
+void FillCandidate(const MeshSlot& slot, const Road& road, const ShapeHit& hit, BindCandidate* c,
+                   const RoadShape* shape) {
   tagMEKBINDROAD& r = c->road;
   r = UnboundRoad();
   r.meshNo = slot.mesh;
@@ -61,7 +64,8 @@ void FillCandidate(const MeshSlot& slot, const Road& road, const ShapeHit& hit, 
   r.segmentY = road.points[size_t(hit.segment)].y;
   r.nearestX = hit.point.x;
   r.nearestY = hit.point.y;
-  r.alongDistance = AlongDistance(road, hit.segment, hit.point, rough);
+  r.alongDistance = shape != nullptr ? SphereAlongDistance(*shape, hit.segment, hit.point)
+                                     : AlongDistance(road, hit.segment, hit.point, true);
   RoadNameOrDefault(road, r.name, kRoadNameLimit);
   c->direction = road.direction;
 }
@@ -82,19 +86,22 @@ void Orient(const Road& road, RoadPoint p, int32_t heading, BindCandidate* c) {
   }
 }
 
-// Inserts before the first entry that is farther; false when every entry is
-// as near or nearer.
+// The place before the first entry that is farther; N when every entry is as
+// near or nearer.
 template <size_t N>
-bool InsertCandidate(BindCandidate (&list)[N], const BindCandidate& c) {
-  for (size_t i = 0; i < N; ++i) {
-    if (list[i].road.distance > c.road.distance) {
-      std::move_backward(list + i, list + N - 1, list + N);
-      list[i] = c;
-      return true;
-    }
-  }
-  return false;
+size_t InsertionPlace(const BindCandidate (&list)[N], int32_t distance) {
+  size_t i = 0;
+  while (i < N && list[i].road.distance <= distance) ++i;
+  return i;
 }
+
+// A candidate of the slot under way whose record is made only once the slot
+// is done, for the roads still in the list then.
+struct PendingRecord {
+  const RoadShape* shape = nullptr;  // null: made already
+  ShapeHit hit;
+  bool link = false;
+};
 
 class ExaminedRoads {
  public:
@@ -120,10 +127,28 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
   const RoadShapes& all = RoadShapesOf(slot);
   const std::vector<RoadShape>& shapes = all.roads;
   const double shrink = SphereShrink(all, p);
+  // Every cell (and so every road) of a mesh whose roads all lie too far is
+  // passed over.
+  const auto wanted = [&](const PointBox& box) {
+    if (box.west > box.east) return false;
+    const double below = std::floor(SphereDistanceBelow(box, p, shrink));
+    return below < range && below < list[kBindCandidates - 1].road.distance;
+  };
+  if (!wanted(all.extent)) return;
   int inserted = 0;
+  PendingRecord pending[kBindCandidates];
+  std::vector<uint32_t> near;
   for (int32_t margin : kMargins) {
-    for (size_t i = 0; i < slot.roadsA.size(); ++i) {
-      if (!BoxHolds(slot.roadsA[i], q, margin, margin) || examined.TestAndSet(i)) continue;
+    // The roads whose widened box first holds the point in this pass, in list
+    // order as the order of insertion decides ties.
+    near.clear();
+    // A cell whose roads' points all lie too far for the list is passed over
+    // (its roads would be passed over one by one below, now or later).
+    all.indexGrid.ForEachNear(q, margin, wanted, [&](uint32_t i) {
+      if (BoxHolds(slot.roadsA[i], q, margin, margin) && !examined.TestAndSet(i)) near.push_back(i);
+    });
+    std::sort(near.begin(), near.end());
+    for (const uint32_t i : near) {
       const RoadShape& shape = shapes[i];
       const Road& road = shape.road;
       if (!shape.readable || road.id == 0 || road.form == kFormJunctionInner || road.points.size() < 2) continue;
@@ -135,16 +160,29 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
       const bool link = road.form == kFormConnecting || road.form == kFormSlip || road.form == kFormSlipConnecting;
       const bool ramp = road.form == kFormExit || road.form == kFormEntrance;
       const int32_t distance = hit.distance + (heading == kNoHeading && (link || ramp) ? kLinkPenalty : 0);
-      // The record (name, distance along the road) is made only for a road that goes in.
-      if (distance >= range || list[kBindCandidates - 1].road.distance <= distance) continue;
-      BindCandidate c;
-      FillCandidate(slot, road, hit, &c, false);
-      Orient(road, p, heading, &c);
-      c.road.distance = distance;
-      if (heading == kNoHeading && link) c.road.roadClass = kLinkClass;
-      if (InsertCandidate(list, c)) ++inserted;
+      if (distance >= range) continue;
+      const size_t place = InsertionPlace(list, distance);
+      if (place == kBindCandidates) continue;
+      std::move_backward(list + place, list + kBindCandidates - 1, list + kBindCandidates);
+      std::move_backward(pending + place, pending + kBindCandidates - 1, pending + kBindCandidates);
+      list[place] = BindCandidate{};
+      list[place].road.distance = distance;
+      pending[place] = {&shape, hit, link};
+      ++inserted;
     }
     if (inserted >= kBindCandidates || margin > range || (inserted > 0 && margin >= kLastFineMargin)) break;
+  }
+  // The records (name, distance along the road, direction) of the slot's
+  // roads that stayed in the list.
+  for (size_t i = 0; i < kBindCandidates; ++i) {
+    if (pending[i].shape == nullptr) continue;
+    BindCandidate& c = list[i];
+    const int32_t distance = c.road.distance;
+    const Road& road = pending[i].shape->road;
+    FillCandidate(slot, road, pending[i].hit, &c, pending[i].shape);
+    Orient(road, p, heading, &c);
+    c.road.distance = distance;
+    if (heading == kNoHeading && pending[i].link) c.road.roadClass = kLinkClass;
   }
 }
 
@@ -200,7 +238,7 @@ int MAP_BindRoadById(tagMEKBINDROAD* out, int32_t x, int32_t y, int32_t heading,
       if (!ReadRoad(slot, entry, &road) || road.points.size() < 2) continue;
       const ShapeHit hit = NearestByProjection(road.points, p, kBindShapeStart, true, kFootAllowance);
       if (hit.segment < 0) continue;
-      FillCandidate(slot, road, hit, &found, true);
+      FillCandidate(slot, road, hit, &found, nullptr);
       Orient(road, p, heading, &found);
       bound = true;
       return false;

@@ -15,6 +15,19 @@ double Gap(int32_t v, int32_t low, int32_t high) {
   return double(std::max<int64_t>({int64_t(low) - 1 - v, int64_t(v) - high - 1, 0}));
 }
 
+// Lists each box's road in every cell the box overlaps, cells counted first.
+template <typename CellsOf>
+void FillCells(size_t roadCount, CellsOf cellsOf, CellLists* g) {
+  constexpr size_t kCells = size_t(CellLists::kSide) * CellLists::kSide;
+  g->cellStart.assign(kCells + 1, 0);
+  g->roads.clear();
+  for (size_t i = 0; i < roadCount; ++i) cellsOf(i, [&](size_t cell) { ++g->cellStart[cell + 1]; });
+  for (size_t c = 0; c < kCells; ++c) g->cellStart[c + 1] += g->cellStart[c];
+  g->roads.resize(g->cellStart[kCells]);
+  std::vector<uint32_t> next(g->cellStart.begin(), g->cellStart.end() - 1);
+  for (size_t i = 0; i < roadCount; ++i) cellsOf(i, [&](size_t cell) { g->roads[next[cell]++] = uint32_t(i); });
+}
+
 void BuildGrid(RoadShapes* shapes) {
   RoadGrid& g = shapes->grid;
   constexpr int kCells = RoadGrid::kSide * RoadGrid::kSide;
@@ -29,26 +42,70 @@ void BuildGrid(RoadShapes* shapes) {
   g.cellStart.assign(kCells + 1, 0);
   g.roads.clear();
   if (west > east) return;
+  shapes->extent = {int32_t(west), int32_t(east), int32_t(south), int32_t(north)};
   g.west = static_cast<int32_t>(west);
   g.north = static_cast<int32_t>(north);
   g.cellWidth = (east - west) / RoadGrid::kSide + 1;
   g.cellHeight = (north - south) / RoadGrid::kSide + 1;
-  auto each = [&](auto&& use) {
-    for (size_t i = 0; i < shapes->roads.size(); ++i) {
-      const RoadShape& s = shapes->roads[i];
-      if (!s.readable || s.road.points.empty()) continue;
-      for (int row = g.Row(s.north); row <= g.Row(s.south); ++row) {
-        for (int column = g.Column(s.west); column <= g.Column(s.east); ++column) {
-          use(row * RoadGrid::kSide + column, uint32_t(i));
+  FillCells(
+      shapes->roads.size(),
+      [&](size_t i, auto&& use) {
+        const RoadShape& s = shapes->roads[i];
+        if (!s.readable || s.road.points.empty()) return;
+        for (int row = g.Row(s.north); row <= g.Row(s.south); ++row) {
+          for (int column = g.Column(s.west); column <= g.Column(s.east); ++column) {
+            use(size_t(row * RoadGrid::kSide + column));
+          }
         }
-      }
+      },
+      &g);
+}
+
+// A box's extent along one axis, its ends in order (a damaged box may have
+// them swapped; widened by a margin it can still hold a point).
+struct Extent {
+  int32_t low, high;
+};
+Extent UExtent(const RecordIndex& b) { return {std::min<int32_t>(b.uMin, b.uMax), std::max<int32_t>(b.uMin, b.uMax)}; }
+Extent VExtent(const RecordIndex& b) { return {std::min<int32_t>(b.vMin, b.vMax), std::max<int32_t>(b.vMin, b.vMax)}; }
+
+void BuildIndexGrid(const std::vector<RecordIndex>& boxes, const std::vector<RoadShape>& shapes, IndexBoxGrid* g) {
+  constexpr int kSide = IndexBoxGrid::kSide;
+  int32_t uLow = INT16_MAX, uHigh = INT16_MIN, vLow = INT16_MAX, vHigh = INT16_MIN;
+  for (const RecordIndex& b : boxes) {
+    uLow = std::min(uLow, UExtent(b).low);
+    uHigh = std::max(uHigh, UExtent(b).high);
+    vLow = std::min(vLow, VExtent(b).low);
+    vHigh = std::max(vHigh, VExtent(b).high);
+  }
+  g->uLow = uLow;
+  g->vLow = vLow;
+  g->cellU = uHigh >= uLow ? (uHigh - uLow) / kSide + 1 : 1;
+  g->cellV = vHigh >= vLow ? (vHigh - vLow) / kSide + 1 : 1;
+  const auto cell = [](int32_t v, int32_t low, int32_t width) { return std::clamp((v - low) / width, 0, kSide - 1); };
+  FillCells(
+      boxes.size(),
+      [&](size_t i, auto&& use) {
+        const Extent u = UExtent(boxes[i]), v = VExtent(boxes[i]);
+        for (int row = cell(v.low, g->vLow, g->cellV); row <= cell(v.high, g->vLow, g->cellV); ++row) {
+          for (int column = cell(u.low, g->uLow, g->cellU); column <= cell(u.high, g->uLow, g->cellU); ++column) {
+            use(size_t(row * kSide + column));
+          }
+        }
+      },
+      g);
+  g->cellPoints.assign(size_t(kSide) * kSide, PointBox{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN});
+  for (size_t c = 0; c < g->cellPoints.size(); ++c) {
+    PointBox& box = g->cellPoints[c];
+    for (uint32_t k = g->cellStart[c]; k < g->cellStart[c + 1]; ++k) {
+      const RoadShape& s = shapes[g->roads[k]];
+      if (!s.readable || s.road.points.empty()) continue;
+      box.west = std::min(box.west, s.west);
+      box.east = std::max(box.east, s.east);
+      box.south = std::min(box.south, s.south);
+      box.north = std::max(box.north, s.north);
     }
-  };
-  each([&](int cell, uint32_t) { ++g.cellStart[size_t(cell) + 1]; });
-  for (int c = 0; c < kCells; ++c) g.cellStart[size_t(c) + 1] += g.cellStart[size_t(c)];
-  g.roads.resize(g.cellStart[kCells]);
-  std::vector<uint32_t> next(g.cellStart.begin(), g.cellStart.end() - 1);
-  each([&](int cell, uint32_t road) { g.roads[next[size_t(cell)]++] = road; });
+  }
 }
 
 }  // namespace
@@ -92,12 +149,26 @@ const RoadShapes& RoadShapesOf(const MeshSlot& slot) {
       shapes->farthestLatitude = std::max(shapes->farthestLatitude, far);
     }
     BuildGrid(shapes.get());
+    BuildIndexGrid(slot.roadsA, shapes->roads, &shapes->indexGrid);
     slot.roadShapes = std::move(shapes);
   }
   return *slot.roadShapes;
 }
 
-double FlatDistanceBelow(const RoadShape& shape, RoadPoint p) {
+int32_t SphereAlongDistance(const RoadShape& shape, int segment, RoadPoint p) {
+  const std::vector<RoadPoint>& points = shape.road.points;
+  if (shape.sphereAlong.size() != points.size()) {
+    shape.sphereAlong.assign(points.size(), 0);
+    for (size_t i = 1; i < points.size(); ++i) {
+      shape.sphereAlong[i] = shape.sphereAlong[i - 1] +
+                             COMM_CalcDistance(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    }
+  }
+  const RoadPoint start = points[size_t(segment)];
+  return shape.sphereAlong[size_t(segment)] + COMM_CalcDistance(start.x, start.y, p.x, p.y);
+}
+
+double FlatDistanceBelow(const PointBox& shape, RoadPoint p) {
   const double dx = Gap(p.x, shape.west, shape.east) * kMetresPerUnitX;
   const double dy = Gap(p.y, shape.south, shape.north) * kMetresPerUnitY;
   return std::sqrt(dx * dx + dy * dy);
@@ -110,7 +181,7 @@ double SphereShrink(const RoadShapes& shapes, RoadPoint p) {
   return std::max(std::cos(std::min(farthest, 1.5707963267948966)), 0.0);
 }
 
-double SphereDistanceBelow(const RoadShape& shape, RoadPoint p, double shrink) {
+double SphereDistanceBelow(const PointBox& shape, RoadPoint p, double shrink) {
   constexpr double kSafety = 1 - 1e-6;
   const double dlat = Gap(p.y, shape.south, shape.north) * kRadiansPerUnit;
   const double dlon = Gap(p.x, shape.west, shape.east) * kRadiansPerUnit * shrink;

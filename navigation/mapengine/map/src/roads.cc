@@ -10,6 +10,7 @@
 #include "comm/common_context.h"
 #include "comm/geometry.h"
 #include "map/road_meshes.h"
+#include "map/road_shapes.h"
 #include "modules/poi.h"
 
 namespace mapdata {
@@ -94,11 +95,23 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
   auto distance = rough ? COMM_CalcRoughDistance : COMM_CalcDistance;
   ShapeHit best;
   best.distance = start;
+  // Spherical measures: a segment whose box is already too far is not measured.
+  double shrink = 0;
+  if (!rough) {
+    double farthest = std::abs(double(p.y));
+    for (const RoadPoint& q : points) farthest = std::max(farthest, std::abs(double(q.y)) + 1);
+    shrink = std::max(std::cos(std::min(farthest * kRadiansPerUnit, 1.5707963267948966)), 0.0);
+  }
   for (size_t i = 0; i + 1 < points.size(); ++i) {
     const RoadPoint a = points[i], b = points[i + 1];
     RoadPoint foot;
-    if (MAP_ProjectOnSegment(a, b, p, &foot) == 0) {
-      best.anyInside = true;
+    const bool inside = MAP_ProjectOnSegment(a, b, p, &foot) == 0;
+    best.anyInside = best.anyInside || inside;
+    if (!rough) {
+      const PointBox box{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+      if (std::floor(SphereDistanceBelow(box, p, shrink)) - insideAllowance >= best.distance) continue;
+    }
+    if (inside) {
       const int32_t d = std::max(distance(p.x, p.y, foot.x, foot.y) - insideAllowance, 0);
       if (d < best.distance) {
         best.point = foot;

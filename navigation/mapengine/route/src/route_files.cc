@@ -26,6 +26,7 @@ constexpr uint32_t kMaxExtensionLinks = 1u << 20;
 
 bool RouteFiles::Open(const std::string& root, uint16_t bias) {
   cache_.Clear();
+  meshEntries_.clear();
   root_ = root;
   bias_ = bias;
   routeDat_.reset();
@@ -63,6 +64,29 @@ bool RouteFiles::OpenArea(const char* name, size_t length) {
   return areaOpen_;
 }
 
+bool RouteFiles::MeshEntry(int level, int32_t mesh, const uint8_t** entry) {
+  const uint64_t key = static_cast<uint64_t>(level) << 32 | static_cast<uint32_t>(mesh);
+  const auto kept = meshEntries_.find(key);
+  if (kept != meshEntries_.end()) {
+    *entry = kept->second.data();
+    return true;
+  }
+  std::array<uint8_t, kMeshEntryBytes> raw{};
+  uint32_t meshCount = 0, table = 0;
+  bytes::Reader levelEntry(raw.data(), kLevelEntryBytes);
+  if (!ReadAt(index_.get(), kLevelEntriesAt + kLevelEntryBytes * static_cast<uint64_t>(level), kLevelEntryBytes,
+              raw.data()) ||
+      !levelEntry.skip(4) || !levelEntry.u32le(&meshCount) || !levelEntry.u32le(&table)) {
+    return false;
+  }
+  if (table == 0 || static_cast<uint32_t>(mesh) > meshCount) return false;
+  if (!ReadAt(index_.get(), table + kMeshEntryBytes * (static_cast<uint64_t>(mesh) - 1), kMeshEntryBytes, raw.data())) {
+    return false;
+  }
+  *entry = meshEntries_.emplace(key, raw).first->second.data();
+  return true;
+}
+
 size_t RouteFiles::LoadBlock(int level, int32_t mesh, bool wantDown, std::vector<RouteMesh>* out, size_t* found,
                              bool trimLarge) {
   if (!index_) {
@@ -70,15 +94,9 @@ size_t RouteFiles::LoadBlock(int level, int32_t mesh, bool wantDown, std::vector
     return 0;
   }
   if (level < 0 || level >= kLevelCount || mesh < 1) return 0;
-  uint8_t raw[kMeshEntryBytes];
-  uint32_t meshCount = 0, table = 0, entryWord = 0;
-  bytes::Reader levelEntry(raw, kLevelEntryBytes);
-  if (!ReadAt(index_.get(), kLevelEntriesAt + kLevelEntryBytes * static_cast<uint64_t>(level), kLevelEntryBytes, raw) ||
-      !levelEntry.skip(4) || !levelEntry.u32le(&meshCount) || !levelEntry.u32le(&table)) {
-    return 0;
-  }
-  if (table == 0 || static_cast<uint32_t>(mesh) > meshCount) return 0;
-  if (!ReadAt(index_.get(), table + kMeshEntryBytes * (static_cast<uint64_t>(mesh) - 1), kMeshEntryBytes, raw)) return 0;
+  const uint8_t* raw = nullptr;
+  if (!MeshEntry(level, mesh, &raw)) return 0;
+  uint32_t entryWord = 0;
   bytes::Reader entry(raw, kMeshEntryBytes);
   entry.u32le(&entryWord);
   const char* folder = reinterpret_cast<const char*>(raw + 8);

@@ -335,6 +335,60 @@ TEST(RoadMap, EntriesAnswerTheirCountOnly) {
   ROUTE_Release();
 }
 
+// A packed roumap.dat entry (flag nonzero): a zlib frame that must unpack
+// to exactly four bytes a road; anything else answers no positions.
+TEST(RoadMap, PackedEntriesUnpackOnlyToTheirExactSize) {
+  constexpr int32_t kMesh = 2;
+  constexpr uint16_t kRoads = 6;
+  std::vector<uint8_t> table;
+  for (uint32_t i = 0; i < kRoads; ++i) {
+    const uint32_t value = (i + 7) | (i + 300) << 16;
+    for (int b = 0; b < 4; ++b) table.push_back(static_cast<uint8_t>(value >> (8 * b)));
+  }
+  const std::vector<uint8_t> stream = mapwriter::Deflate(table);
+  struct Case {
+    const char* what;
+    uint32_t stored, unpacked;
+    bool damaged;
+    bool answers;
+  };
+  const uint32_t streamBytes = static_cast<uint32_t>(stream.size());
+  const Case cases[] = {
+      {"whole frame", streamBytes, kRoads * 4u, false, true},
+      {"unpacked size one road short", streamBytes, kRoads * 4u - 4, false, false},
+      {"unpacked size one road long", streamBytes, kRoads * 4u + 4, false, false},
+      {"no stored bytes", 0, kRoads * 4u, false, false},
+      {"stored size past the file", streamBytes + 64, kRoads * 4u, false, false},
+      {"damaged stream", streamBytes, kRoads * 4u, true, false},
+  };
+  for (const Case& c : cases) {
+    mapwriter::DataRoot root;
+    bytes::Writer out;
+    mapwriter::PutCommonHeader(out, mapwriter::CommonHeader{});
+    out.zeros(8 * (kMesh + 1));
+    const uint32_t at = static_cast<uint32_t>(out.size());
+    out.u32le(c.stored);
+    out.u32le(c.unpacked);
+    std::vector<uint8_t> bytes = out.data();
+    bytes.insert(bytes.end(), stream.begin(), stream.end());
+    if (c.damaged) bytes[at + 8 + stream.size() / 2] ^= 0xFF;
+    const size_t entry = 112 + 8 * kMesh;
+    bytes[entry] = 1;  // packed
+    bytes[entry + 2] = kRoads;
+    std::memcpy(&bytes[entry + 4], &at, 4);
+    root.Write("dbdata/china/roumap.dat", bytes);
+    root.Write("dbdata/idx/rouidx.dat", std::vector<uint8_t>(200));
+    ASSERT_EQ(ROUTE_Init(root.path().c_str(), kBias), 1) << c.what;
+    for (int32_t road : {0, kRoads - 1}) {
+      int32_t level1 = -1, level2 = -1;
+      EXPECT_EQ(ROUTE_GetRouteRoadId(kMesh, road, &level1, &level2), c.answers ? 1 : 0) << c.what;
+      EXPECT_EQ(level1, c.answers ? road + 7 : 0) << c.what;
+      EXPECT_EQ(level2, c.answers ? road + 300 : 0) << c.what;
+    }
+    ROUTE_Release();
+  }
+}
+
 // Level-2 mesh masks from roumesh.dat: the set of (region of start, region
 // of end) in the plan kind's table, checked against the file's size.
 TEST(RouteTables, MeshMaskByRegionsAndKind) {

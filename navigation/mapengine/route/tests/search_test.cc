@@ -682,6 +682,49 @@ TEST_F(LevelSearch, LevelOneKeepsTheLevelZeroRouteUnlessItHandsOver) {
   EXPECT_GE(raised, 4);
 }
 
+// The upper meshes cannot be read (their index entries name offsets below
+// the data version): a leg that stops level 0 to hand over ends without a
+// path (0x3000020) and without a part of one, while over readable files it
+// is found on level 1; legs that stay on level 0 are found as before.
+TEST_F(LevelSearch, AnUnreadableUpperMeshEndsTheLegAtTheLevelChange) {
+  routetest::WrittenNetwork readable, broken;
+  readable.plan = flat_->plan;
+  mapwriter::AddUpperLevel(readable.plan, 1);
+  broken.plan = readable.plan;
+  readable.Write();
+  broken.Write();
+  constexpr size_t kLevelOneEntry = 124 + 12;
+  const std::vector<uint8_t> entry = broken.root.Read("dbdata/idx/rouidx.dat", kLevelOneEntry, 12);
+  const size_t table = entry[8] | entry[9] << 8 | entry[10] << 16 | size_t{entry[11]} << 24;
+  ASSERT_FALSE(broken.plan.levels[1].empty());
+  for (const mapwriter::RouteMeshPlan& m : broken.plan.levels[1]) {
+    broken.root.Patch("dbdata/idx/rouidx.dat", table + 16 * static_cast<size_t>(m.mesh - 1),
+                      {static_cast<uint8_t>(routetest::kBias - 1), 0, 0, 0});
+  }
+  ASSERT_TRUE(broken.files.Open(broken.root.path(), routetest::kBias));
+  route::RouteSearch intact(&readable.files), failing(&broken.files);
+  int raised = 0;
+  for (const Leg& leg : *legs_) {
+    const SearchRequest request = Request(leg);
+    const SearchEnd from = OnRoad(*leg.from, 0, 100), to = OnRoad(*leg.to, 0, 100);
+    const std::string what = std::to_string(leg.from->countryId) + " -> " + std::to_string(leg.to->countryId);
+    SearchResult good, bad;
+    ASSERT_EQ(intact.Search(request, from, to, &good), 1) << what;
+    const int found = failing.Search(request, from, to, &bad);
+    if (good.level == 0) {
+      EXPECT_EQ(found, 1) << what;
+      EXPECT_EQ(bad.cost, good.cost) << what;
+      continue;
+    }
+    ++raised;
+    EXPECT_EQ(found, 0) << what;
+    EXPECT_TRUE(bad.path.empty()) << what;
+    EXPECT_EQ(bad.resultCode, 0) << what;
+    EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath) << what;
+  }
+  EXPECT_GE(raised, 2);
+}
+
 // From a first level of 1 (every link on it), long legs hand over to level 2
 // (the main roads) and still drive from start to end; a roumesh.dat whose
 // region sets are all empty keeps the level-2 search inside the meshes it

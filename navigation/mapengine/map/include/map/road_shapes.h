@@ -4,6 +4,7 @@
 // the slot and dropped with the slot.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -12,20 +13,31 @@
 
 namespace mapdata {
 
-struct RoadShape {
-  bool readable = false;  // the record fits the slot's buffer
-  Road road;
-  int32_t west = 0, east = 0, south = 0, north = 0;  // box of the points
+// A box of points in coordinates.
+struct PointBox {
+  int32_t west = 0, east = 0, south = 0, north = 0;
 };
 
-// The roads' boxes over a grid of cells covering all their points: each cell
-// lists the roads whose box overlaps it, in list order.
-struct RoadGrid {
+struct RoadShape : PointBox {  // the box of the road's points
+  bool readable = false;       // the record fits the slot's buffer
+  Road road;
+  // Spherical whole metres from the first point to each point, summed segment
+  // by segment as AlongDistance sums them; made at the first use.
+  mutable std::vector<int32_t> sphereAlong;
+};
+
+// A grid of kSide x kSide cells (row by row), each listing the roads whose
+// box overlaps it, in list order.
+struct CellLists {
   static constexpr int kSide = 16;
+  std::vector<uint32_t> cellStart;  // kSide * kSide + 1 positions into roads
+  std::vector<uint32_t> roads;
+};
+
+// The roads' boxes over a grid of cells covering all their points.
+struct RoadGrid : CellLists {
   int32_t west = 0, north = 0;
   int64_t cellWidth = 1, cellHeight = 1;  // coordinate units
-  std::vector<uint32_t> cellStart;        // kSide * kSide + 1 positions into roads
-  std::vector<uint32_t> roads;
   int Column(int32_t x) const;
   int Row(int32_t y) const;
   // Metres every point of a cell r rings away is at least from a point in
@@ -35,11 +47,50 @@ struct RoadGrid {
   double GapFrom(RoadPoint p) const;
 };
 
+// The roads' index boxes (list A, index units) over a grid of cells.
+struct IndexBoxGrid : CellLists {
+  int32_t uLow = 0, vLow = 0;
+  int32_t cellU = 1, cellV = 1;  // index units
+  // Per cell, the box of the points of its readable roads (west > east: none).
+  std::vector<PointBox> cellPoints;
+  // Calls use(road) for the roads of the cells that a box widened by the
+  // margin needs to overlap to hold q (a superset of those BoxHolds takes; a
+  // road may come more than once, in no set order), leaving out the cells
+  // whose points box wanted(box) refuses.
+  template <class Wanted, class Use>
+  void ForEachNear(IndexPoint q, int32_t margin, Wanted&& wanted, Use&& use) const {
+    if (roads.empty()) return;
+    const int firstColumn = Cell(int64_t(q.u) - margin, uLow, cellU, 0);
+    const int lastColumn = Cell(int64_t(q.u) + margin, uLow, cellU, -1);
+    const int firstRow = Cell(int64_t(q.v) - margin, vLow, cellV, 0);
+    const int lastRow = Cell(int64_t(q.v) + margin, vLow, cellV, -1);
+    for (int row = firstRow; row <= lastRow; ++row) {
+      for (int column = firstColumn; column <= lastColumn; ++column) {
+        const size_t c = size_t(row * kSide + column);
+        if (cellStart[c] == cellStart[c + 1] || !wanted(cellPoints[c])) continue;
+        for (uint32_t k = cellStart[c]; k < cellStart[c + 1]; ++k) use(roads[k]);
+      }
+    }
+  }
+
+ private:
+  // The cell of v, kept inside the grid; before the first cell: `before`.
+  static int Cell(int64_t v, int32_t low, int32_t width, int before) {
+    if (v < low) return before;
+    return int(std::min<int64_t>((v - low) / width, kSide - 1));
+  }
+};
+
 struct RoadShapes {
   std::vector<RoadShape> roads;  // in list-A order
   RoadGrid grid;
+  IndexBoxGrid indexGrid;
+  PointBox extent{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};  // of the readable roads' points
   double farthestLatitude = 0;  // |y| of the point farthest from the equator, radians
 };
+
+// AlongDistance(shape.road, segment, p, false), from the kept sums.
+int32_t SphereAlongDistance(const RoadShape& shape, int segment, RoadPoint p);
 
 // The decoded list-A roads of the slot.
 const RoadShapes& RoadShapesOf(const MeshSlot& slot);
@@ -48,8 +99,8 @@ const RoadShapes& RoadShapesOf(const MeshSlot& slot);
 // point of the shape's box (one unit wider on each side, for truncated feet):
 // flat (COMM_CalcFlatDistance) and spherical (COMM_CalcSphereDistance, with
 // the east-west shrink of the slot's roads and p from SphereShrink).
-double FlatDistanceBelow(const RoadShape& shape, RoadPoint p);
+double FlatDistanceBelow(const PointBox& box, RoadPoint p);
 double SphereShrink(const RoadShapes& shapes, RoadPoint p);
-double SphereDistanceBelow(const RoadShape& shape, RoadPoint p, double shrink);
+double SphereDistanceBelow(const PointBox& box, RoadPoint p, double shrink);
 
 }  // namespace mapdata

@@ -1,5 +1,6 @@
-// Chunked pools for the search's small records: elements come from chunks
-// allocated zeroed, never one by one. A recycling pool takes back what it
+// Chunked pools for the search's small records: elements come from chunks,
+// never one by one (a chunk is not cleared: every element is filled before
+// it is read, so a short search touches only the memory it uses). A recycling pool takes back what it
 // handed out (a ring of free elements); a simple pool hands out its chunks
 // in order until rewound. A pool never grows past its chunk limit: Get then
 // answers null and the caller fails with the module's memory error.
@@ -72,7 +73,7 @@ class Pool {
  private:
   bool AddChunk() {
     if (chunks_.size() >= maxChunks_) return false;
-    std::unique_ptr<T[]> chunk(new (std::nothrow) T[perChunk_]());
+    std::unique_ptr<T[]> chunk(new (std::nothrow) T[perChunk_]);
     if (!chunk) return false;
     T* first = chunk.get();
     try {

@@ -22,10 +22,12 @@
 // end + offset.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "route/block_cache.h"
@@ -80,6 +82,9 @@ class RouteFiles {
   bool AttachExtensions(const ExtensionHeader& ext, uint64_t afterHeader, uint64_t numbersAt, const std::string& area,
                         std::vector<RouteMesh>* meshes, size_t first);
   bool ReadAt(std::FILE* f, uint64_t offset, size_t n, uint8_t* out) const;
+  // A mesh's rouidx.dat entry (its 16 bytes), read once while the files are
+  // open; false when the level or the mesh has none.
+  bool MeshEntry(int level, int32_t mesh, const uint8_t** entry);
   // Reads, unpacks and parses the block at key.offset of the open route.dat.
   bool ReadBlock(const BlockCache::Key& key, bool extended, bool wide, std::vector<RouteMesh>* out);
 
@@ -89,6 +94,8 @@ class RouteFiles {
   std::string openArea_;
   bool areaOpen_ = false;
   BlockCache cache_{kBlockCacheBytes};
+  // Mesh entries read so far, by level << 32 | mesh.
+  std::unordered_map<uint64_t, std::array<uint8_t, 16>> meshEntries_;
 };
 
 }  // namespace route
