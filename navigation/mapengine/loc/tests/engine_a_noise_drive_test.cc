@@ -139,9 +139,10 @@ TEST(EngineANoiseDriveTest, GaussianFixesStayOnTheTrueRoad) {
 // first fix after the gap lies 300 m from the last one held and is refused;
 // it used to stay the point every later fix was held against, so the car
 // froze for the rest of the drive (mode 0 also threw it off on the outlier).
-// Now the next fix is taken: the car is back on its road, or at worst on the
-// auxiliary road beside it, at the second fix, and on the true road by the
-// end of the main road.
+// Now the next fix is taken. That one fix may lie nearer the auxiliary road
+// beside: the road it picks is unconfirmed, and the true road takes it back
+// once nearer for two fixes (it used to have to be 15 m nearer twice, which
+// took up to 17 fixes at 10 m noise).
 TEST(EngineANoiseDriveTest, BackOnTheRoadAfterAGapOrAnOutlier) {
   const std::vector<DriveLeg> legs = NoisyRoutes()[0].legs;
   constexpr int32_t kGapAt = 15000, kGap = 30000, kOutlierAt = 20000;
@@ -166,10 +167,10 @@ TEST(EngineANoiseDriveTest, BackOnTheRoadAfterAGapOrAnOutlier) {
                     "after the outlier near at %d, on it at %d\n",
                     mode, sigma, seed, gapNear, gapTrue, outlierNear, outlierTrue);
         SCOPED_TRACE(testing::Message() << "mode " << mode << ", noise " << sigma << " m, seed " << seed);
-        EXPECT_GE(gapNear, 1);
-        EXPECT_LE(gapNear, 5);
-        EXPECT_GE(outlierNear, 1);
-        EXPECT_LE(outlierNear, 5);
+        EXPECT_GE(gapTrue, 1);
+        EXPECT_LE(gapTrue, 5);
+        EXPECT_GE(outlierTrue, 1);
+        EXPECT_LE(outlierTrue, 5);
         const int offNorth = static_cast<int>(
             std::count_if(afterGap.outcomes.begin(), afterGap.outcomes.end(), [&](const FixOutcome& o) {
               return o.elapsed >= kNorthFrom && o.elapsed <= kNorthTo && !OnTrueRoad(o);

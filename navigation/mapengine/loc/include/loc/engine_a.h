@@ -106,6 +106,10 @@ class EngineA {
     int32_t roadKey = 0;
     int32_t fixes = 0;
   } handOver_;
+  // Fixes for which the matched road, taken without a connection from the
+  // road before it (on acquisition, after a gap, by a hand-over), is still
+  // unconfirmed: until then it gets no connected bonus against a road beside.
+  int32_t unconfirmedFixes_ = 0;
   // Ring road: centre, radius (metres) and the keys of its roads.
   Point ringCentre_{};
   int32_t ringRadius_ = 0;
