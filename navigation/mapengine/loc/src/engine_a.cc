@@ -144,6 +144,7 @@ int32_t EngineA::Step(Positioning& m, int32_t type) {
     m.displayStepDistance_ = m.displayHeadingStep_ = 0;
   } else {
     Match(m);
+    StepAhead(m);
     m.current_ = {r.matched.x, r.matched.y, r.matchedHeading};
     m.currentSpeed_ = r.matchedSpeed;
     m.currentAltitude_ = r.matchedAltitude;
@@ -214,9 +215,20 @@ bool EngineA::Intake(Positioning& m) {
       if (!steady) m.gpsStatus_ = 'V';
     }
   }
+  stepAhead_ = 0;
   if (usable && m.mode_ == kModeGpsAuto) {
     Corrections(m);
+    // On a road and while acquiring, the road is chosen at the measured
+    // point and the match then steps ahead along it (StepAhead): a fix
+    // stepped ahead before matching reached the next road 10 to 15 m before
+    // the car did at every junction. In the ring and shifted states the
+    // stepped fix is matched.
+    const Point measured = r0.fix;
     ExtrapolateFix(fixes, r0);
+    if (state_ == kOnRoad || state_ == kAcquiring) {
+      stepAhead_ = DistanceReal(measured, r0.fix);
+      r0.fix = measured;
+    }
   }
   return usable;
 }
@@ -253,6 +265,19 @@ void EngineA::Match(Positioning& m) {
   } else {
     Follow(m);
   }
+}
+
+void EngineA::StepAhead(Positioning& m) {
+  if (stepAhead_ <= 0) return;
+  MatchRecord& r = records_[0];
+  const int32_t road = r.roadKey != 0 ? m.table_.IndexOfKey(r.roadKey) : -1;
+  if (road < 0) {
+    r.matched = Move(r.matched, stepAhead_, r.fixHeading);
+    return;
+  }
+  // Along the matched road, held at its end.
+  const SnapResult snap = m.snapper_.Snap(m.table_, Move(r.matched, stepAhead_, r.roadBearing), road, false);
+  if (snap.segment >= 0) r.matched = ClampedFoot(m.table_, snap);
 }
 
 void EngineA::TakeCandidate(Positioning& m, int entry) {
@@ -585,6 +610,10 @@ bool EngineA::ShieldedStep(Positioning& m, int32_t time) {
     for (int i = 0; i < n && taken < 0; ++i) {
       if (table.road(next[i]).mark == kGuideMark) taken = next[i];
     }
+    // Off the guidance route, at a junction where one road goes on under
+    // cover, the car that lost the sky there went that way.
+    const auto shielded = [&](int32_t k) { return IsShielded(table.road(k)); };
+    if (taken < 0 && std::count_if(next, next + n, shielded) == 1) taken = *std::find_if(next, next + n, shielded);
     if (taken < 0) return false;
     const Point ahead = Move(from, d, m.displayStepBearing_);
     snap = m.snapper_.Snap(table, ahead, taken, false);
