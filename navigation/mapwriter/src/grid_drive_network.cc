@@ -15,17 +15,6 @@ constexpr int32_t kGridRoadsPerStreet = kGridBlocks;
 constexpr double kAuxiliaryNorth = 25, kAuxiliaryEnd = kGridEast - 10;
 constexpr double kQuarterTurnRadians = 1.5707963267948966;
 
-PacketRoad Line(int32_t key, uint8_t direction, uint8_t roadClass, const std::vector<std::pair<double, double>>& metres) {
-  PacketRoad r;
-  r.key = key;
-  r.direction = direction;
-  r.roadClass = roadClass;
-  r.meshNo = 600000;
-  r.roadId = key;
-  for (const auto& [east, north] : metres) r.points.push_back(MetresFrom(kDriveOrigin, east, north));
-  return r;
-}
-
 }  // namespace
 
 int32_t GridEastWestKey(int row, int column) { return row * kGridRoadsPerStreet + column + 1; }
@@ -37,23 +26,24 @@ int32_t GridNorthSouthKey(int column, int row) {
 std::vector<PacketRoad> GridDriveNetwork() {
   std::vector<PacketRoad> roads = StreetGrid(kDriveOrigin, kGridRoads, kGridPointsPerRoad, kGridBlockMetres);
   const std::string topStreetName = roads.front().name;
-  PacketRoad auxiliary = Line(kGridAuxiliary, kOneWayForward, kAuxiliaryClass,
+  PacketRoad auxiliary = DriveLine(kGridAuxiliary, kOneWayForward, kAuxiliaryClass,
                               {{0, kAuxiliaryNorth}, {kAuxiliaryEnd / 3, kAuxiliaryNorth},
                                {kAuxiliaryEnd * 2 / 3, kAuxiliaryNorth}, {kAuxiliaryEnd, kAuxiliaryNorth}});
   auxiliary.name = topStreetName;
   roads.push_back(std::move(auxiliary));
-  PacketRoad tunnel = Line(kGridTunnel, kTwoWay, kMainClass,
+  PacketRoad tunnel = DriveLine(kGridTunnel, kTwoWay, kMainClass,
                            {{kGridEast, 0}, {kGridEast + 200, 0}, {kGridEast + 400, 0}, {kGridCurveEast, 0}});
   tunnel.structure = kShielded;
   roads.push_back(std::move(tunnel));
   std::vector<std::pair<double, double>> curve;
   for (int k = 0; k <= kGridCurveSegments; ++k) {
     const double a = k * (kQuarterTurnRadians / kGridCurveSegments) - kQuarterTurnRadians;
-    curve.emplace_back(kGridCurveEast + kGridCurveRadius * std::cos(a), kGridCurveNorth + kGridCurveRadius * std::sin(a));
+    curve.emplace_back(kGridCurveEast + kGridCurveRadius * std::cos(a),
+                       kGridCurveNorth + kGridCurveRadius * std::sin(a));
   }
   const std::pair<double, double> curveEnd = curve.back();
-  roads.push_back(Line(kGridCurve, kTwoWay, kStreetClass, curve));
-  roads.push_back(Line(kGridCurveExit, kTwoWay, kStreetClass,
+  roads.push_back(DriveLine(kGridCurve, kTwoWay, kStreetClass, curve));
+  roads.push_back(DriveLine(kGridCurveExit, kTwoWay, kStreetClass,
                        {curveEnd, {curveEnd.first, curveEnd.second + 200}, {curveEnd.first, curveEnd.second + 400}}));
   return roads;
 }

@@ -32,6 +32,8 @@ constexpr int kBackWithin = 5;       // fixes to the true road after a gap, an o
 const uint32_t kSeeds[] = {1, 2, 3};
 constexpr double kSpeed = 10;     // m/s, the drives' own
 constexpr int kUTurnBlocks = 9;   // where the second route turns back on the main road
+// ms: 5 s past that U-turn, the car runs west against the auxiliary road's way
+constexpr int32_t kWestwardFrom = int32_t(kUTurnBlocks * mapwriter::kGridBlockMetres / kSpeed * 1000) + 5000;
 
 // Where a route runs: metres east and north of the grid's north-west corner.
 struct Metres {
@@ -203,8 +205,6 @@ TEST(EngineANoiseDriveTest, GaussianFixesStayOnTheTrueRoad) {
           run.Add(r);
           tally.Add(r);
           if (&route == &routes[1]) {
-            // ms: 5 s past the U-turn
-            constexpr int32_t kWestwardFrom = int32_t(kUTurnBlocks * mapwriter::kGridBlockMetres / kSpeed * 1000) + 5000;
             againstTheOneWay += static_cast<int>(std::count_if(r.outcomes.begin(), r.outcomes.end(), [](const auto& o) {
               return o.elapsed >= kWestwardFrom && o.shownRoad == mapwriter::kGridAuxiliary;
             }));
