@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -155,6 +156,22 @@ Fd OpenFile(const Place& place, int flags, mode_t mode, bool createFolders) {
   std::string name;
   const Fd folder = OpenParent(place, createFolders, &name);
   return OpenFileAt(folder.get(), name, flags, mode);
+}
+
+bool ReadStart(const Place& place, size_t limit, std::vector<uint8_t>* out) {
+  const Fd file = OpenFile(place, O_RDONLY, 0, false);
+  struct stat st;
+  if (!file.ok() || fstat(file.get(), &st) != 0) return false;
+  std::vector<uint8_t> data(std::min(static_cast<size_t>(st.st_size), limit));
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = read(file.get(), data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  *out = std::move(data);
+  return true;
 }
 
 bool Remove(const Place& place) {

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "ownedpath/ownedpath_testing.h"
 #include "platform/root_testing.h"
@@ -36,6 +39,12 @@ TEST_F(OwnedPathTest, MakesOwnerOnlyFoldersAndReplacesWhole) {
   ASSERT_TRUE(ownedpath::Replace(place, "one", 3, 0600, true));
   ASSERT_TRUE(ownedpath::Replace(place, "second", 6, 0600, true));
   EXPECT_EQ(ReadWhole(named_ + "/a/b/name"), "second");
+  std::vector<uint8_t> read;
+  ASSERT_TRUE(ownedpath::ReadStart(place, 100, &read));
+  EXPECT_EQ(std::string(read.begin(), read.end()), "second");
+  ASSERT_TRUE(ownedpath::ReadStart(place, 3, &read));
+  EXPECT_EQ(std::string(read.begin(), read.end()), "sec");
+  EXPECT_FALSE(ownedpath::ReadStart({named_, "a/b/missing"}, 100, &read));
   EXPECT_EQ(fs::status(named_ + "/a").permissions(), fs::perms::owner_all);
   EXPECT_EQ(fs::status(named_ + "/a/b/name").permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(std::distance(fs::directory_iterator(named_ + "/a/b"), fs::directory_iterator()), 1);
@@ -57,6 +66,8 @@ TEST_F(OwnedPathTest, NeverActsThroughALinkBelowTheNamedFolder) {
     const ownedpath::Place place{named_, "a/b/name"};
     EXPECT_FALSE(ownedpath::OpenFile(place, O_WRONLY | O_CREAT | O_TRUNC, 0600, true).ok());
     EXPECT_FALSE(ownedpath::OpenFile(place, O_RDONLY, 0, false).ok());
+    std::vector<uint8_t> read;
+    EXPECT_FALSE(ownedpath::ReadStart(place, 100, &read));
     // A replace puts its own file in place of a linked one, never writing through it.
     EXPECT_EQ(ownedpath::Replace(place, "x", 1, 0600, true), isFile);
     if (isFile) {

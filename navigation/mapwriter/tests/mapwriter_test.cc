@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -12,6 +13,7 @@
 #include "mapwriter/data_root.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/generated_network.h"
+#include "mapwriter/grid_drive_network.h"
 #include "mapwriter/guide_data.h"
 #include "mapwriter/poi_data.h"
 #include "mapwriter/road_packet.h"
@@ -219,6 +221,49 @@ TEST(MapWriterTest, StreetGridPacketMeetsAtItsJunctions) {
   const mapwriter::Point east = mapwriter::MetresFrom(origin, 100, 0);
   EXPECT_NEAR((east.x - origin.x) * 0.0852, 100, 1);
   EXPECT_EQ(east.y, origin.y);
+}
+
+// The grid drive network: each key names the block side it says, the
+// auxiliary road runs 25 m beside the top main street under its name, the
+// tunnel is 600 m long and shielded, the curve's segments are 10 m.
+TEST(MapWriterTest, GridDriveNetworkKeysAndRoads) {
+  using namespace mapwriter;
+  const std::vector<PacketRoad> roads = GridDriveNetwork();
+  ASSERT_EQ(roads.size(), size_t{kGridRoads} + 4);
+  std::map<int32_t, const PacketRoad*> byKey;
+  for (const PacketRoad& r : roads) byKey[r.key] = &r;
+  ASSERT_EQ(byKey.size(), roads.size());
+  const auto at = [](double east, double north) { return MetresFrom(kDriveOrigin, east, north); };
+  const auto same = [](Point a, Point b) { return a.x == b.x && a.y == b.y; };
+  const double b = kGridBlockMetres;
+  for (const auto& [row, column] : {std::pair{0, 0}, {3, 7}, {10, 9}}) {
+    const PacketRoad& r = *byKey.at(GridEastWestKey(row, column));
+    EXPECT_TRUE(same(r.points.front(), at(column * b, -row * b))) << row << " " << column;
+    EXPECT_TRUE(same(r.points.back(), at((column + 1) * b, -row * b))) << row << " " << column;
+  }
+  for (const auto& [column, row] : {std::pair{0, 0}, {5, 2}, {10, 9}}) {
+    const PacketRoad& r = *byKey.at(GridNorthSouthKey(column, row));
+    EXPECT_TRUE(same(r.points.front(), at(column * b, -row * b))) << column << " " << row;
+    EXPECT_TRUE(same(r.points.back(), at(column * b, -(row + 1) * b))) << column << " " << row;
+  }
+  const PacketRoad& auxiliary = *byKey.at(kGridAuxiliary);
+  EXPECT_EQ(auxiliary.name, byKey.at(GridEastWestKey(0, 0))->name);
+  EXPECT_FALSE(auxiliary.name.empty());
+  EXPECT_EQ(auxiliary.direction, 2);
+  EXPECT_TRUE(same(auxiliary.points.front(), at(0, 25)));
+  const PacketRoad& tunnel = *byKey.at(kGridTunnel);
+  EXPECT_EQ(tunnel.structure, 2);
+  EXPECT_TRUE(same(tunnel.points.front(), at(kGridEast, 0)));
+  EXPECT_TRUE(same(tunnel.points.back(), at(kGridEast + 600, 0)));
+  const PacketRoad& curve = *byKey.at(kGridCurve);
+  ASSERT_EQ(curve.points.size(), size_t{kGridCurveSegments} + 1);
+  EXPECT_TRUE(same(curve.points.front(), tunnel.points.back()));
+  EXPECT_TRUE(same(curve.points.back(), byKey.at(kGridCurveExit)->points.front()));
+  for (int k = 0; k < kGridCurveSegments; ++k) {
+    const double east = (curve.points[k + 1].x - curve.points[k].x) * 0.0852;
+    const double north = (curve.points[k + 1].y - curve.points[k].y) * 0.111;
+    EXPECT_NEAR(std::hypot(east, north), 10, 0.5) << k;
+  }
 }
 
 // The writer's own angle rule, at its boundaries and for the highway ramps.

@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,12 @@ Fd OpenFile(const Place& place, int flags, mode_t mode, bool createFolders);
 
 // Opens `name` in an opened owned folder, as OpenFile does.
 Fd OpenFileAt(int folder, const std::string& name, int flags, mode_t mode);
+
+// Reads the place's file from its start, at most `limit` bytes, through the
+// same walk as OpenFile (nothing below the named folder followed). False when
+// it cannot be opened or read; a caller that refuses longer files asks for
+// one byte more than it takes and checks the size.
+bool ReadStart(const Place& place, size_t limit, std::vector<uint8_t>* out);
 
 // Removes the place's file (a link there is removed itself, never followed);
 // true when it is gone.

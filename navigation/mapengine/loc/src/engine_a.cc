@@ -28,6 +28,7 @@ constexpr SearchSet kAcquireSet{40, 4000, {500, 2, 500, 0, 4000, 0}};
 constexpr SearchSet kFollowSet{100, 9000, {500, 3, 500, 0, 10000, 20000}};
 constexpr int32_t kFollowGuideBonusExternal = 17500;
 constexpr int32_t kHandOverFixes = 2;  // in a row nearer than the matched road
+constexpr int32_t kConfirmFixes = 5;   // a road taken without a connection is unconfirmed this long
 
 // Acquisition limits (parameter 4 = 0, then = 1).
 constexpr int32_t kAcquireScore = 20000, kAcquireDistance = 30, kAcquireAngle = 1500, kAcquireSpeed = 1499;
@@ -68,6 +69,7 @@ void EngineA::Reset() {
   acquisitionCounter_ = 0;
   anchorHeld_ = false;
   handOver_ = {};
+  unconfirmedFixes_ = 0;
   ringMembers_.clear();
   shifted_ = ShiftedMatching();
   compass_ = CompassHeading();
@@ -142,6 +144,7 @@ int32_t EngineA::Step(Positioning& m, int32_t type) {
     m.displayStepDistance_ = m.displayHeadingStep_ = 0;
   } else {
     Match(m);
+    StepAhead(m);
     m.current_ = {r.matched.x, r.matched.y, r.matchedHeading};
     m.currentSpeed_ = r.matchedSpeed;
     m.currentAltitude_ = r.matchedAltitude;
@@ -212,9 +215,20 @@ bool EngineA::Intake(Positioning& m) {
       if (!steady) m.gpsStatus_ = 'V';
     }
   }
+  stepAhead_ = 0;
   if (usable && m.mode_ == kModeGpsAuto) {
     Corrections(m);
+    // On a road and while acquiring, the road is chosen at the measured
+    // point and the match then steps ahead along it (StepAhead): a fix
+    // stepped ahead before matching reached the next road 10 to 15 m before
+    // the car did at every junction. In the ring and shifted states the
+    // stepped fix is matched.
+    const Point measured = r0.fix;
     ExtrapolateFix(fixes, r0);
+    if (state_ == kOnRoad || state_ == kAcquiring) {
+      stepAhead_ = DistanceReal(measured, r0.fix);
+      r0.fix = measured;
+    }
   }
   return usable;
 }
@@ -251,6 +265,19 @@ void EngineA::Match(Positioning& m) {
   } else {
     Follow(m);
   }
+}
+
+void EngineA::StepAhead(Positioning& m) {
+  if (stepAhead_ <= 0) return;
+  MatchRecord& r = records_[0];
+  const int32_t road = r.roadKey != 0 ? m.table_.IndexOfKey(r.roadKey) : -1;
+  if (road < 0) {
+    r.matched = Move(r.matched, stepAhead_, r.fixHeading);
+    return;
+  }
+  // Along the matched road, held at its end.
+  const SnapResult snap = m.snapper_.Snap(m.table_, Move(r.matched, stepAhead_, r.roadBearing), road, false);
+  if (snap.segment >= 0) r.matched = ClampedFoot(m.table_, snap);
 }
 
 void EngineA::TakeCandidate(Positioning& m, int entry) {
@@ -346,32 +373,38 @@ int EngineA::FollowedEntry(const Positioning& m, int32_t current) {
       break;
     }
   }
-  if (matchedEntry < 0) {
+  // A road taken without a connection from the matched one (the car lost
+  // it, or a road beside took over) starts unconfirmed.
+  auto take = [&](int entry) {
     handOver_ = {};
-    return 0;
-  }
+    if (!scored[entry].connected) unconfirmedFixes_ = kConfirmFixes;
+    return entry;
+  };
+  if (matchedEntry < 0) return take(0);
   // A road ranked before the matched one takes over when it is nearer (by
   // the adjusted distance); the matched road is kept otherwise.
   const int32_t keep = list.AdjustedDistance(m.table_, matchedEntry);
   for (int i = 0; i < matchedEntry; ++i) {
-    if (list.AdjustedDistance(m.table_, i) < keep) {
-      handOver_ = {};
-      return i;
-    }
+    if (list.AdjustedDistance(m.table_, i) < keep) return take(i);
   }
+  if (unconfirmedFixes_ > 0) --unconfirmedFixes_;
   // An unconnected road (a carriageway or service road beside the matched
   // one) ranks behind it by its penalty even when the car plainly runs on
-  // it. It takes over once it has been the nearer road by the same margin
-  // for two fixes in a row, so a road wrongly taken on acquisition is given
-  // up while single noisy fixes beside the road are not followed. Not from a
-  // shielded road: there the fixes run beside the road by nature.
+  // it. It takes over once it has been the nearer road for two fixes in a
+  // row, so single noisy fixes beside the road are not followed: by the
+  // matched road's connected bonus once that road is confirmed, by any
+  // margin while it is not (one fix, as after a gap, decides between two
+  // roads side by side no better than a coin). Not from a shielded road:
+  // there the fixes run beside the road by nature.
   if (IsShielded(m.table_.road(current))) {
     handOver_ = {};
     return matchedEntry;
   }
+  const int32_t held =
+      unconfirmedFixes_ > 0 ? list.candidates()[scored[matchedEntry].candidate].distance : keep;
   int nearer = -1;
   for (int i = matchedEntry + 1; i < static_cast<int>(scored.size()); ++i) {
-    if (!scored[i].connected && list.AdjustedDistance(m.table_, i) < keep) {
+    if (!scored[i].connected && list.AdjustedDistance(m.table_, i) < held) {
       nearer = i;
       break;
     }
@@ -385,6 +418,7 @@ int EngineA::FollowedEntry(const Positioning& m, int32_t current) {
   handOver_.roadKey = key;
   if (handOver_.fixes < kHandOverFixes) return matchedEntry;
   handOver_ = {};
+  unconfirmedFixes_ = 0;  // two fixes in a row chose it
   return nearer;
 }
 
@@ -576,6 +610,10 @@ bool EngineA::ShieldedStep(Positioning& m, int32_t time) {
     for (int i = 0; i < n && taken < 0; ++i) {
       if (table.road(next[i]).mark == kGuideMark) taken = next[i];
     }
+    // Off the guidance route, at a junction where one road goes on under
+    // cover, the car that lost the sky there went that way.
+    const auto shielded = [&](int32_t k) { return IsShielded(table.road(k)); };
+    if (taken < 0 && std::count_if(next, next + n, shielded) == 1) taken = *std::find_if(next, next + n, shielded);
     if (taken < 0) return false;
     const Point ahead = Move(from, d, m.displayStepBearing_);
     snap = m.snapper_.Snap(table, ahead, taken, false);

@@ -302,4 +302,31 @@ TEST(EngineAHandOverTest, UnconnectedRoadBesideTakesOverWhenSteadilyNearer) {
   }
 }
 
+// The car on a road that ends (key 1), then a fix 300 m on (refused) and
+// fixes between two unconnected roads 20 m apart (keys 2 and 3) beyond it:
+// the first one taken lies nearer the northern road and the car goes there,
+// but with nothing connecting it to the road before, that road is not yet
+// held by a margin: two fixes 8 m nearer the southern road move the car
+// (on a road it has held, "only 4 m nearer" and even 8 m are not enough).
+TEST(EngineAHandOverTest, ARoadTakenAfterLosingTheRoadIsGivenUpOnTwoNearerFixes) {
+  for (const int32_t mode : {loc::kModeGpsAuto, loc::kModeGps}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    loctest::EngineAFixture f(mode,
+                              {loctest::Road(1, 1, {loctest::At(0, 0), loctest::At(200, 0)}),
+                               loctest::Road(2, 1, {loctest::At(300, 20), loctest::At(900, 20)}),
+                               loctest::Road(3, 1, {loctest::At(300, 0), loctest::At(900, 0)})},
+                              loctest::LocAt(0, 0));
+    const loc::Point start = loctest::LocAt(100, 0);
+    const tagMEKCARPOS car{start.x, start.y, 0, 1};
+    ASSERT_EQ(f.module().SetCarPos(&car), 1);
+    const std::pair<double, double> fixes[] = {{110, 0}, {500, 12}, {510, 12}, {520, 4}, {530, 4}, {540, 4}};
+    std::vector<int32_t> matched;
+    for (const auto& [east, north] : fixes) {
+      f.Fix(loctest::LocAt(east, north), 0);
+      matched.push_back(f.Info().roadKey);
+    }
+    EXPECT_EQ(matched, (std::vector<int32_t>{1, 1, 2, 2, 3, 3}));
+  }
+}
+
 }  // namespace

@@ -2,15 +2,14 @@
 // Every change is made on disk first and in memory only when the write went
 // through; the file is replaced whole each time (WriteWholeFile), so a
 // failed or killed write leaves the last saved file as it was.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "comm/data_file.h"
 #include "comm/guarded.h"
-#include "comm/owned_file.h"
 #include "comm/paths.h"
 #include "modules/ugc.h"
 #include "ownedpath/ownedpath.h"
@@ -27,16 +26,16 @@ constexpr int32_t kRecordsParam = 1;
 constexpr const char* kFileName = "ugcpoi.dat";
 constexpr mode_t kFileMode = S_IRUSR | S_IWUSR;
 
+// Read through the same walk as the saves: a link planted as the file is
+// not followed.
 void Load(UgcState* s) {
   s->records.clear();
-  std::unique_ptr<comm::DataFile> file = comm::DataFile::Open(FilePath(*s));
-  s->filePresent = file != nullptr;
-  if (file == nullptr) return;
   std::vector<uint8_t> data;
   UgcFile parsed;
   const size_t limit = kRecordsStart + kMaxRecords * kRecordBytes;
-  if (!file->ReadAt(0, size_t(std::min<uint64_t>(file->size(), limit)), &data) ||
-      !ParseUgcFile(data.data(), data.size(), &parsed)) {
+  s->filePresent = ownedpath::ReadStart(FilePlace(*s), limit, &data);
+  if (!s->filePresent) return;
+  if (!ParseUgcFile(data.data(), data.size(), &parsed)) {
     s->filePresent = false;  // damaged: the next change writes it whole
     return;
   }
@@ -70,11 +69,11 @@ int WriteChanged(UgcState* s, tagMEKUGCPOI* stored, const tagMEKUGCPOI& changed)
 
 UgcState* State() { return g_state.get(); }
 
-std::string FilePath(const UgcState& s) { return s.folder + kFileName; }
+ownedpath::Place FilePlace(const UgcState& s) { return {s.folder, kFileName}; }
 
 int WriteWholeFile(UgcState* s) {
   const std::vector<uint8_t> data = BuildUgcFile(s->version, s->records);
-  if (!ownedpath::Replace({s->folder, kFileName}, data.data(), data.size(), kFileMode, false)) return 0;
+  if (!ownedpath::Replace(FilePlace(*s), data.data(), data.size(), kFileMode, false)) return 0;
   s->filePresent = true;
   return 1;
 }
@@ -103,8 +102,7 @@ int UGC_HasFile() {
   const ugc::UgcState* s = ugc::State();
   if (s == nullptr) return 0;
   if (s->filePresent) return 1;
-  comm::OwnedFile file(std::fopen(ugc::FilePath(*s).c_str(), "rb"));
-  return file != nullptr ? 1 : 0;
+  return ownedpath::OpenFile(ugc::FilePlace(*s), O_RDONLY, 0, false).ok() ? 1 : 0;
 }
 
 int UGC_SetParam(int32_t id, int32_t value) {

@@ -3,6 +3,7 @@
 // point of their write.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,21 @@ TEST_F(UgcTest, PlantedLinksLeadNowhere) {
     EXPECT_TRUE(outside.Unchanged());
     UGC_Release();
   }
+}
+
+// A user POI file outside, linked in as ugcpoi.dat: a start reads nothing
+// through the link, and the first save puts a file of its own in its place.
+TEST_F(UgcTest, ReadsNeverFollowAPlantedLink) {
+  const ownedpath::OutsideFolder outside(root_ / "outside");
+  root_.Write("outside/ugcpoi.dat", mapwriter::BuildUgcPoiFile("UGC 1.0", mapwriter::SampleUgcPois()));
+  const std::map<std::string, std::string> before = outside.Snapshot();
+  ownedpath::PlantLink(outside.path() + "/ugcpoi.dat", root_ / "user/ugcpoi.dat");
+  ASSERT_EQ(UGC_Init((root_ / "user/").c_str()), 1);
+  EXPECT_EQ(UGC_HasFile(), 0);
+  EXPECT_TRUE(All().empty());
+  ASSERT_EQ(MEK_UGC_AddPOI(Numbered(900)), 1);
+  EXPECT_EQ(UGC_HasFile(), 1);
+  EXPECT_EQ(outside.Snapshot(), before);
 }
 
 // 512 records (the most a file holds); each change is run in a child killed

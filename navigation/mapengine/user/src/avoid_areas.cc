@@ -61,7 +61,6 @@ AvoidAreas::Activity AvoidAreas::ActivityAt(const tagMEKAVOIDINFO& r, const GpsT
 
 int AvoidAreas::Start(const ownedpath::Place& place) {
   place_ = place;
-  path_ = PathOf(place);
   saved_.clear();
   temporary_.clear();
   output_.clear();
@@ -69,7 +68,7 @@ int AvoidAreas::Start(const ownedpath::Place& place) {
   std::vector<uint8_t> file;
   std::vector<tagMEKAVOIDINFO> entries;
   AvoidFileState state = AvoidFileState::kDamaged;
-  if (ReadWholeFile(path_, kMaxAvoidFileBytes, &file)) state = ParseAvoidFile(file, &entries);
+  if (ReadWholeFile(place_, kMaxAvoidFileBytes, &file)) state = ParseAvoidFile(file, &entries);
   switch (state) {
     case AvoidFileState::kGood:
       saved_ = std::move(entries);

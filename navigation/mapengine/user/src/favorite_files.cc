@@ -23,8 +23,8 @@ std::string AddressFileName(uint32_t category) {
   return name;
 }
 
-bool ReadAddress(const std::string& path, std::vector<uint8_t>* file) {
-  return ReadWholeFile(path, kMaxAddressFileBytes, file);
+bool ReadAddress(const ownedpath::Place& place, std::vector<uint8_t>* file) {
+  return ReadWholeFile(place, kMaxAddressFileBytes, file);
 }
 
 // The entries of a category oldest first, the newest `limit` of them.
@@ -81,7 +81,7 @@ int Favorites::Save(int32_t category) {
   std::vector<uint8_t> file;
   AddressFile layout;
   const size_t fixed = kAddressIndexOffset + 2 * size_t{c.capacity};
-  const bool fits = n > 0 && n <= c.capacity && ReadAddress(c.path, &file) &&
+  const bool fits = n > 0 && n <= c.capacity && ReadAddress(c.place, &file) &&
                     ReadAddressFile(file, index, c.capacity, &layout) != AddressRead::kDamaged &&
                     layout.version == "V 6.10" && layout.capacity == c.capacity;
   if (!fits) return SaveAll(category);
@@ -129,8 +129,8 @@ int Favorites::Save(int32_t category) {
 bool Favorites::CheckFile(uint32_t category) {
   FavoriteCategory& c = categories_[category];
   std::vector<uint8_t> file;
-  if (!ReadAddress(c.path, &file)) {
-    if (FileExists(c.path)) COMM_SetLastError(kErrAddressFileTooLarge);
+  if (!ReadAddress(c.place, &file)) {
+    if (FileExists(c.place)) COMM_SetLastError(kErrAddressFileTooLarge);
     return false;
   }
   const std::string version = HeaderVersion(file);
@@ -156,7 +156,7 @@ void Favorites::ReadCapacities() {
   for (uint32_t c = 0; c < kCategoryCount && usable; ++c) {
     std::vector<uint8_t> header;
     uint32_t capacity = 0;
-    if (ReadAddress(categories_[c].path, &header)) {
+    if (ReadAddress(categories_[c].place, &header)) {
       bytes::Reader in(header.data(), header.size());
       usable = in.seek(kAddressCapacityOffset) && in.u32le(&capacity) && capacity >= 1 &&
                capacity <= (c == kHistoryCategory ? kMaxHistoryCapacity : kMaxSlots);
@@ -174,7 +174,7 @@ bool Favorites::LoadCategory(uint32_t category) {
   FavoriteCategory& c = categories_[category];
   std::vector<uint8_t> file;
   AddressFile stored;
-  if (!ReadAddress(c.path, &file)) return false;
+  if (!ReadAddress(c.place, &file)) return false;
   const AddressRead read = ReadAddressFile(file, category, c.capacity, &stored);
   if (read == AddressRead::kEmpty) return true;
   if (read != AddressRead::kGood || stored.version != "V 6.10" || stored.categoryName != CategoryName(category)) {
@@ -188,28 +188,25 @@ bool Favorites::LoadCategory(uint32_t category) {
   return !rewrite || Rewrite(category);
 }
 
-int Favorites::Start(const std::string& userFolder, char separator) {
+int Favorites::Start(const std::string& userFolder) {
   Stop();
-  separator_ = separator;
   userFolder_ = userFolder;
   MakeUserFolder(userFolder, kAddressFolder);
-  folder_ = userFolder + kAddressFolder + separator;
   for (uint32_t c = 0; c < kCategoryCount; ++c) {
     FavoriteCategory& fc = categories_[c];
     fc.capacity = c == kHistoryCategory ? kDefaultHistoryCapacity : kDefaultCategoryCapacity;
     fc.slots.assign(kMaxSlots, kNoSlot);
     fc.place = {userFolder_, std::string(kAddressFolder) + "/" + AddressFileName(c)};
-    fc.path = folder_ + AddressFileName(c);
   }
   for (uint32_t c = 0; c < kCategoryCount; ++c) {
     FavoriteCategory& fc = categories_[c];
-    if (!FileExists(fc.path)) {
+    if (!FileExists(fc.place)) {
       Reset(c);
       continue;
     }
     if (CheckFile(c)) continue;
     std::vector<uint8_t> backup;
-    if (ReadAddress(PathOf(BackupPlace(c)), &backup) && SaveFile(fc.place, backup) && CheckFile(c)) continue;
+    if (ReadAddress(BackupPlace(c), &backup) && SaveFile(fc.place, backup) && CheckFile(c)) continue;
     Reset(c);
   }
   ReadCapacities();
@@ -231,7 +228,7 @@ int Favorites::Backup() {
   MakeUserFolder(userFolder_, std::string(kAddressFolder) + "/" + kBackupFolder);
   for (uint32_t c = 0; c < kCategoryCount; ++c) {
     std::vector<uint8_t> file;
-    if (!ReadAddress(categories_[c].path, &file) || HeaderVersion(file) != "V 6.10" || !SumMatches(file) ||
+    if (!ReadAddress(categories_[c].place, &file) || HeaderVersion(file) != "V 6.10" || !SumMatches(file) ||
         !SaveFile(BackupPlace(c), file)) {
       return 0;
     }

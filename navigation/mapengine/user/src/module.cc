@@ -37,7 +37,7 @@ int StartTracks(ModuleState& s) {
 
 // Loads the favourites and starts the track part; neither stops the other.
 int Load(ModuleState& s) {
-  const int favorites = s.favorites.Start(s.folder, s.separator);
+  const int favorites = s.favorites.Start(s.folder);
   const int tracks = StartTracks(s);
   if (favorites == tracks) return favorites;
   COMM_SetLastError(kErrLoadMismatch);

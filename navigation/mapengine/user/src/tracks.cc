@@ -114,10 +114,10 @@ ownedpath::Place Tracks::TrackPlace(const std::string& fileName) const {
 bool Tracks::ReadChecked(const std::string& fileName, TrackFile* track, bool* exists) {
   std::string path;
   *exists = false;
-  if (fileName.empty() || !JoinPath(folder_, fileName, &path) || !FileExists(path)) return false;
+  if (fileName.empty() || !JoinPath(folder_, fileName, &path) || !FileExists(TrackPlace(fileName))) return false;
   *exists = true;
   std::vector<uint8_t> file;
-  if (ReadWholeFile(path, kMaxTrackFileBytes, &file) && file.empty()) return false;
+  if (ReadWholeFile(TrackPlace(fileName), kMaxTrackFileBytes, &file) && file.empty()) return false;
   switch (file.empty() ? TrackFileState::kDamaged : ParseTrackFile(file, track)) {
     case TrackFileState::kGood: return true;
     case TrackFileState::kOldLayout: return WriteTrack(fileName, *track);

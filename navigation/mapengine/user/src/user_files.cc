@@ -1,11 +1,11 @@
 #include "user/user_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cstdio>
+#include <utility>
 
 #include "comm/file_sum.h"
-#include "comm/owned_file.h"
 #include "comm/paths.h"
 
 namespace user {
@@ -15,14 +15,9 @@ constexpr mode_t kUserFileMode = S_IRUSR | S_IWUSR;
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>* out) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  if (static_cast<uint64_t>(info.st_size) > limit) return false;
-  comm::OwnedFile file(std::fopen(path.c_str(), "rb"));
-  if (!file) return false;
-  std::vector<uint8_t> data(static_cast<size_t>(info.st_size));
-  if (!data.empty() && std::fread(data.data(), 1, data.size(), file.get()) != data.size()) return false;
+bool ReadWholeFile(const ownedpath::Place& place, size_t limit, std::vector<uint8_t>* out) {
+  std::vector<uint8_t> data;
+  if (!ownedpath::ReadStart(place, limit + 1, &data) || data.size() > limit) return false;
   *out = std::move(data);
   return true;
 }
@@ -31,23 +26,13 @@ bool SaveFile(const ownedpath::Place& place, const std::vector<uint8_t>& data) {
   return ownedpath::Replace(place, data.data(), data.size(), kUserFileMode, true);
 }
 
-std::string PathOf(const ownedpath::Place& place) {
-  if (place.folder.empty() || place.folder.back() == '/' || place.folder.back() == '\\') {
-    return place.folder + place.relative;
-  }
-  return place.folder + '/' + place.relative;
-}
-
 bool MakeUserFolder(const std::string& userFolder, const std::string& relative) {
   std::vector<std::string> parts;
   if (!ownedpath::SplitOwned(relative, &parts)) return false;
   return ownedpath::WalkFolders(ownedpath::OpenNamedFolder(userFolder).get(), parts, true).ok();
 }
 
-bool FileExists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+bool FileExists(const ownedpath::Place& place) { return ownedpath::OpenFile(place, O_RDONLY, 0, false).ok(); }
 
 bool JoinPath(const std::string& folder, const std::string& name, std::string* out) {
   out->clear();

@@ -128,6 +128,34 @@ TEST_F(UserFilesSafetyTest, PlantedLinksLeadNowhere) {
   }
 }
 
+// Files moved outside the user folder, with links to them left in their
+// places: a start reads none of them (the favourite, the avoid area and the
+// track stay outside), and nothing outside changes.
+TEST_F(UserFilesSafetyTest, ReadsNeverFollowAPlantedLink) {
+  ASSERT_EQ(Start(), 1);
+  ASSERT_GE(MEK_AddFavorite(Favourite(1)), 1);
+  ASSERT_EQ(MEK_SaveFavorite(0), 1);
+  ASSERT_EQ(MEK_AddAvoidInfo(AvoidRoad(1)), 1);
+  WriteOldTrack("old");
+  USER_Release();
+  const std::string outside = root_ / "outside";
+  std::filesystem::create_directories(outside);
+  for (const char* file : {"address/address0.addr", "trc/AvoidInfo.ai", "trc/old.dat"}) {
+    const std::string moved = outside + "/" + std::filesystem::path(file).filename().string();
+    std::filesystem::rename(root_ / (std::string("user/") + file), moved);
+    ownedpath::PlantLink(moved, root_ / (std::string("user/") + file));
+  }
+  const ownedpath::OutsideFolder unchanged(outside);
+  ASSERT_EQ(Start(), 1);
+  tagMEKFAVORITE* favourites = nullptr;
+  EXPECT_EQ(MEK_GetFavorite(&favourites, 0), 0);
+  tagMEKAVOIDINFO* avoid = nullptr;
+  EXPECT_EQ(MEK_GetAllAvoidInfo(&avoid, 0), 0);
+  tagMEKTRACKPOS first{};
+  EXPECT_EQ(MEK_LoadTrack("old", &first), 0);
+  EXPECT_TRUE(unchanged.Unchanged());
+}
+
 TEST_F(UserFilesSafetyTest, KilledSavesLeaveTheLastSavedFileWhole) {
   ASSERT_EQ(Start(), 1);
   MEK_SetParam(user::kParamBackup, 1);

@@ -45,24 +45,14 @@ WrnState& State() {
   return state;
 }
 
-std::string UserFilePath(const UserBlock& user) {
-  if (user.folder.empty()) return std::string();
-  std::string folder = user.folder;
-  const char last = folder.back();
-  if (last != '/' && last != '\\') folder += COMM_GetPathSeparator(folder.c_str());
-  std::string path;
-  COMM_BuildPath(&path, folder.c_str(), {"dspoi.pat"});
-  return path;
-}
+ownedpath::Place UserFilePlace(const UserBlock& user) { return {user.folder, "dspoi.pat"}; }
 
 int LoadUserPoints(UserBlock* user) {
   user->points.clear();
-  const std::string path = UserFilePath(*user);
-  std::unique_ptr<comm::DataFile> file = path.empty() ? nullptr : comm::DataFile::Open(path);
-  if (file == nullptr) return 1;
+  if (user->folder.empty()) return 1;
   std::vector<uint8_t> data;
   constexpr size_t kLargestFile = 4 + kMaxUserPoints * kUserPointBytes;
-  if (!file->ReadAt(0, size_t(std::min<uint64_t>(file->size(), kLargestFile)), &data)) return 0;
+  if (!ownedpath::ReadStart(UserFilePlace(*user), kLargestFile, &data)) return 1;
   if (!ParseUserPoints(data.data(), data.size(), &user->points)) {
     user->points.clear();
     return 0;

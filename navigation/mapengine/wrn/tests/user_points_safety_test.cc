@@ -1,6 +1,6 @@
 // dspoi.pat as a device meets it, through the MEK_WRN_ exports: links
-// planted at the file and at its temporary's name, and saves killed at every
-// point of their write.
+// planted at the file and at its temporary's name, saves killed at every
+// point of their write, and saves that fail.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,10 +16,11 @@ namespace {
 
 using namespace wrntest;
 
-std::vector<tagMEKUSERSAFEPOINT> Saved() {
+// The points as reloaded from the file (reload 1) or as the module holds them (0).
+std::vector<tagMEKUSERSAFEPOINT> Saved(int32_t reload = 1) {
   int32_t count = -1;
   tagMEKUSERSAFEPOINT* points = nullptr;
-  EXPECT_EQ(MEK_WRN_GetUserData(&count, &points, 1), 1);
+  EXPECT_EQ(MEK_WRN_GetUserData(&count, &points, reload), 1);
   return count > 0 ? std::vector<tagMEKUSERSAFEPOINT>(points, points + count) : std::vector<tagMEKUSERSAFEPOINT>{};
 }
 
@@ -94,6 +95,34 @@ TEST_F(WrnTest, KilledSavesLeaveTheLastSavedFileWhole) {
     }
     EXPECT_GE(kills, 1) << c.what;
     EXPECT_FALSE(SamePoints(Saved(), before)) << c.what;  // the change that finished is on disk
+  }
+}
+
+// A change whose save fails (the user folder is gone for a moment) is not
+// kept in memory either: the module goes on with what the file holds.
+TEST_F(WrnTest, AFailedSaveLeavesMemoryAsTheFile) {
+  struct Change {
+    const char* what;
+    int (*run)();
+  };
+  const Change changes[] = {
+      {"save", [] { return MEK_WRN_SaveUserData(UserPoint(101, kCarX + 5, kCarY, 80, 1)); }},
+      {"replace", [] { return MEK_WRN_SaveUserData(UserPoint(28, kCarX, kCarY, 40, 1)); }},
+      {"delete", [] { return MEK_WRN_DeleteUserData(UserPoint(4, kCarX + 10, kCarY, 0, 1)); }},
+      {"clear a type", [] { return MEK_WRN_ClearUserData(4, nullptr); }},
+      {"clear all", [] { return MEK_WRN_ClearUserData(-1, nullptr); }},
+  };
+  Start(false);
+  FillPoints(3);
+  const std::vector<tagMEKUSERSAFEPOINT> before = Saved();
+  ASSERT_EQ(before.size(), 3u);
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::rename(root_ / "user", root_ / "user-away");
+    EXPECT_EQ(c.run(), 0);
+    EXPECT_TRUE(SamePoints(Saved(0), before));
+    std::filesystem::rename(root_ / "user-away", root_ / "user");
+    EXPECT_TRUE(SamePoints(Saved(1), before));
   }
 }
 

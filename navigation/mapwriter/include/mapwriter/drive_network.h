@@ -5,6 +5,7 @@
 // continues the street north and a roundabout at the pair's north end.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "mapwriter/road_packet.h"
@@ -34,5 +35,10 @@ inline constexpr double kDriveRingEast = 600, kDriveRingNorth = 880, kDriveRingR
 
 // The network in metres east and north of kDriveOrigin.
 std::vector<PacketRoad> DriveNetwork();
+
+// A road of the drive networks through points given in metres east and north
+// of kDriveOrigin (key also its road number, mesh 600000).
+PacketRoad DriveLine(int32_t key, uint8_t direction, uint8_t roadClass,
+                     const std::vector<std::pair<double, double>>& metres);
 
 }  // namespace mapwriter

@@ -63,6 +63,9 @@ class EngineA {
   bool Intake(Positioning& m);
   void Corrections(Positioning& m);
   void Match(Positioning& m);
+  // Mode 0's step ahead of the fix, taken along the road matched at the
+  // measured point (along the fix's heading when none is).
+  void StepAhead(Positioning& m);
   void Acquire(Positioning& m);
   void Follow(Positioning& m);
   // The scored entry state 1 follows, given the matched road's index.
@@ -106,6 +109,11 @@ class EngineA {
     int32_t roadKey = 0;
     int32_t fixes = 0;
   } handOver_;
+  // Fixes for which the matched road, taken without a connection from the
+  // road before it (on acquisition, after a gap, by a hand-over), is still
+  // unconfirmed: until then it gets no connected bonus against a road beside.
+  int32_t unconfirmedFixes_ = 0;
+  double stepAhead_ = 0;  // metres, mode 0's step ahead of the fix being matched
   // Ring road: centre, radius (metres) and the keys of its roads.
   Point ringCentre_{};
   int32_t ringRadius_ = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "navi/mek_ugc_records.h"
+#include "ownedpath/ownedpath.h"
 #include "ugc/ugc_file.h"
 
 namespace ugc {
@@ -31,7 +32,8 @@ struct UgcState {
 // Null when the module is not started.
 UgcState* State();
 
-std::string FilePath(const UgcState& s);
+// ugcpoi.dat in the user folder as the caller named it.
+ownedpath::Place FilePlace(const UgcState& s);
 // Replaces the file whole through ownedpath (the user folder as named, the
 // file never through a link; a temporary beside it, fsync, rename): 1, or 0
 // with the file as it was.

@@ -63,7 +63,6 @@ class AvoidAreas {
   bool Write();
 
   ownedpath::Place place_;
-  std::string path_;
   std::vector<tagMEKAVOIDINFO> saved_;  // oldest first
   std::vector<tagMEKAVOIDINFO> temporary_;
   std::vector<tagMEKAVOIDINFO> output_;

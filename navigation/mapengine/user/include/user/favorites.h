@@ -30,14 +30,13 @@ struct FavoriteCategory {
   uint16_t capacity = 0;
   std::vector<uint16_t> slots;  // kMaxSlots positions, 0 = oldest entry
   ownedpath::Place place;  // "address/<name>" below the user folder
-  std::string path;        // where it is read
 };
 
 class Favorites {
  public:
   // The start sequence over userFolder ("address" folder, file checks,
   // repair from the backups, capacities, loading); 1.
-  int Start(const std::string& userFolder, char separator);
+  int Start(const std::string& userFolder);
   void Stop();
 
   int Add(const tagMEKFAVORITE& favorite);
@@ -77,8 +76,6 @@ class Favorites {
   ownedpath::Place BackupPlace(uint32_t category) const;
 
   std::string userFolder_;
-  std::string folder_;
-  char separator_ = '/';
   std::array<FavoriteCategory, kCategoryCount> categories_;
   bool deletedSinceSave_ = false;
   std::vector<tagMEKFAVORITE> results_;

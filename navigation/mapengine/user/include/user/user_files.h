@@ -1,7 +1,7 @@
 // File access shared by the user data files (avoid areas, tracks, address
-// files): whole-file reads with a size limit, saves below the user folder
-// that never follow a link and replace the file whole (a failed or killed
-// write leaves the old file whole), and the 112-byte header with its layout
+// files): whole-file reads with a size limit and saves, both below the user
+// folder and never through a link (a save replaces the file whole: a failed
+// or killed write leaves the old file whole), and the 112-byte header with its layout
 // version text and the closing byte sum.
 #pragma once
 
@@ -20,19 +20,19 @@ constexpr size_t kVersionOffset = 4;
 constexpr size_t kVersionBytes = 8;
 constexpr size_t kSumBytes = 4;
 
-// The whole file when it exists and holds at most limit bytes.
-bool ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>* out);
+// The whole file when it exists and holds at most limit bytes. Read through
+// the same walk as the saves: a link below the user folder is not followed.
+bool ReadWholeFile(const ownedpath::Place& place, size_t limit, std::vector<uint8_t>* out);
 // Saves data as the place's file: the user folder its caller named is
 // followed as it stands, nothing below it ("address/...", "trc/...") through
 // a link; missing folders below it are made; the file is replaced whole (a
 // temporary beside it, fsync, rename, folder fsync). False (the file
 // unchanged) on any failure.
 bool SaveFile(const ownedpath::Place& place, const std::vector<uint8_t>& data);
-// The path the place's file is read from.
-std::string PathOf(const ownedpath::Place& place);
 // Makes the folder `relative` below the user folder, never through a link.
 bool MakeUserFolder(const std::string& userFolder, const std::string& relative);
-bool FileExists(const std::string& path);
+// A regular file at the place, reached without a link.
+bool FileExists(const ownedpath::Place& place);
 
 // folder + name, refused (false, out cleared) when it would not fit the
 // engine's 260-byte path buffers.

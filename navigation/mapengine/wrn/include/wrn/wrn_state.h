@@ -13,6 +13,7 @@
 #include "comm/data_file.h"
 #include "navi/mek_version_records.h"
 #include "navi/mek_wrn_records.h"
+#include "ownedpath/ownedpath.h"
 #include "wrn/measures.h"
 #include "wrn/safety_files.h"
 
@@ -90,10 +91,11 @@ struct WrnState {
 
 WrnState& State();
 
-// dspoi.pat in the block's folder; empty when the folder is unset or the
-// path too long.
-std::string UserFilePath(const UserBlock& user);
-// Reloads the block's points: 1, also when the file is missing (no points).
+// dspoi.pat in the block's folder as the caller named it: saved and read
+// through the same walk, never through a link planted as the file.
+ownedpath::Place UserFilePlace(const UserBlock& user);
+// Reloads the block's points: 1, also when the file is missing or cannot be
+// read (no points); 0 when it is damaged.
 int LoadUserPoints(UserBlock* user);
 
 // The distance a text tells: rounded to 50 m when the block asks for it.
