@@ -92,17 +92,9 @@ GUIDEJNI_NOT_STARTED(QZMID_TMC_Close)
 GUIDEJNI_NOT_STARTED(QZMID_FilterTMCEvent, const int*, int, int)
 GUIDEJNI_NOT_STARTED(QZMID_ViewTmc, int)
 
-GUIDEJNI_NOT_STARTED(QZMID_SetGpsInfo, const tagQGPSDATA*)
 GUIDEJNI_NOT_STARTED(QZMID_SetLocInfo, int)
-GUIDEJNI_NOT_STARTED(QZMID_DispatchGps, int)
-void* QZMID_LocResetGpsInfo() { return nullptr; }
-GUIDEJNI_NOT_STARTED(QZMID_SetPulseData, const tagQPULSEDATA*, int)
-GUIDEJNI_NOT_STARTED(QZMID_SetGyroData, const tagQGYRODATA*, int)
-GUIDEJNI_NOT_STARTED(QZMID_SetECompassData, const tagQECOMPASSDATA*)
-GUIDEJNI_NOT_STARTED(QZMID_SetLocData, int, const void*, int)
 GUIDEJNI_NOT_STARTED(QZMID_SetPositioningAccuracy, uint32_t, uint32_t, int)
 int QZMID_LOC_IsNeedUpdateMap() { return 0; }
-GUIDEJNI_NOT_STARTED(QZMID_GetGpsInfo, tagQGPSINFO*)
 int QZMID_GetLocLogString(char*, int) { return 0; }
 GUIDEJNI_NOT_STARTED(QZMID_CoordConvert, int, tagQCOORD*, tagQCOORD*, int)
 GUIDEJNI_NOT_STARTED(QZMID_WGSToQZCoord, const tagQCOORD*, tagQCOORD*)

@@ -44,12 +44,13 @@ int32_t MidLoc_ParseNmea(int32_t mode, const char* text) {
   return midloc::ParseNmeaText(family, text);
 }
 
-int32_t QZMID_LocParseGpsInfo(const char* data, int32_t length, int32_t) {
+int32_t QZMID_LocParseGpsInfo(const char* data, int32_t length, int32_t tick) {
   if (data == nullptr || length <= 0) return 0;
   const int32_t mode = midloc::ReadParam(midloc::kGpsDataMode);
-  // The binary module's frames have their own feeder; NMEA text ends at its
-  // NUL or at the length given, whichever comes first.
-  if (mode == kMidGpsModeBinary) return 0;
+  // NMEA text ends at its NUL or at the length given, whichever comes first.
+  if (mode == kMidGpsModeBinary) {
+    return MidGnssBin_Parse(reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(length), tick);
+  }
   const midloc::NmeaFamily family = mode == kMidGpsModeGps ? midloc::NmeaFamily::kGps : midloc::NmeaFamily::kGnss;
   return midloc::ParseNmeaText(family, std::string_view(data, strnlen(data, static_cast<size_t>(length))));
 }
@@ -104,4 +105,5 @@ void MidLoc_ResetState(void) {
   std::memset(midloc::g_satellites, 0, sizeof midloc::g_satellites);
   g_gps = tagQGPSDATA{};
   midloc::ResetRounds();
+  MidLoc_ResetSamples();
 }
