@@ -29,7 +29,12 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_Startup", "QZMID_Cleanup", "QZMID_CreateView", "QZMID_DestroyView",
                                              "QZMID_SetGpsInfo", "QZMID_GetGpsInfo", "QZMID_LocResetGpsInfo",
                                              "QZMID_DispatchGps", "QZMID_SetLocData", "QZMID_SetPulseData",
-                                             "QZMID_SetGyroData", "QZMID_SetECompassData"}));
+                                             "QZMID_SetGyroData", "QZMID_SetECompassData", "QZMID_GetEngineVersion",
+                                             "QZMID_GetMapVersion", "QZMID_MapMapVerCompare",
+                                             "QZMID_EngineMapVerCompare", "QZMID_CalcDistance", "QZMID_CoordConvert",
+                                             "QZMID_WGSToQZCoord", "QZMID_GeoCoordToSP", "QZMID_SPToGeoCoord",
+                                             "QZMID_GetCountryAreaCode", "QZMID_GetAdareaDataFlag",
+                                             "QZMID_GetLocLogString"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 
