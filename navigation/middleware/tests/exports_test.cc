@@ -34,7 +34,8 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_EngineMapVerCompare", "QZMID_CalcDistance", "QZMID_CoordConvert",
                                              "QZMID_WGSToQZCoord", "QZMID_GeoCoordToSP", "QZMID_SPToGeoCoord",
                                              "QZMID_GetCountryAreaCode", "QZMID_GetAdareaDataFlag",
-                                             "QZMID_GetLocLogString"}));
+                                             "QZMID_GetLocLogString", "QZMID_SetPriorityCategory",
+                                             "QZMID_GetPriorityCategoryList"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 
