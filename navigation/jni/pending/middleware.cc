@@ -7,14 +7,9 @@
 
 namespace {
 constexpr int kBadArgument = 1;
-constexpr int kNoEngineVersion = 3;
 }  // namespace
 
 int QZMID_SetDynamicFrameMax(int, int) { return 0; }
-
-int QZMID_GetEngineVersion(tagMEKVERSION* version) {
-  return version == nullptr ? kBadArgument : kNoEngineVersion;
-}
 
 int QZMID_SetSoundCallback(const MidSoundCallback* callback) { return callback == nullptr ? kBadArgument : 0; }
 int QZMID_SetCallbackFun(const MidCallbackFuns* funs) { return funs == nullptr ? kBadArgument : 0; }
@@ -61,8 +56,6 @@ GUIDEJNI_NOT_STARTED(QZMID_GetMapMode, int*)
 GUIDEJNI_NOT_STARTED(QZMID_SetMapScaleLevel, int)
 GUIDEJNI_NOT_STARTED(QZMID_GetMapScaleLevel, int*)
 GUIDEJNI_NOT_STARTED(QZMID_SetShowPOIName, int)
-GUIDEJNI_NOT_STARTED(QZMID_SetPriorityCategory, const int*, int)
-GUIDEJNI_NOT_STARTED(QZMID_GetPriorityCategoryList, tagQPRIORITYCATEGORYLIST**)
 GUIDEJNI_NOT_STARTED(QZMID_GetPaletteList, int, tagQPALETTELIST**)
 GUIDEJNI_NOT_STARTED(QZMID_ViewCross, int)
 GUIDEJNI_NOT_STARTED(QZMID_CloseZoomView)
@@ -70,8 +63,6 @@ GUIDEJNI_NOT_STARTED(QZMID_ViewPOI, const tagQPOI*, int)
 GUIDEJNI_NOT_STARTED(QZMID_MapViewPOI, const tagQPOI*, int)
 GUIDEJNI_NOT_STARTED(QZMID_ViewSP, const char*, int)
 GUIDEJNI_NOT_STARTED(QZMID_MapViewSP, const char*, int)
-GUIDEJNI_NOT_STARTED(QZMID_GeoCoordToSP, const tagQCOORD*, char*, int)
-GUIDEJNI_NOT_STARTED(QZMID_SPToGeoCoord, const char*, tagQCOORD*)
 GUIDEJNI_NOT_STARTED(QZMID_AdjustCar, int, int, int)
 GUIDEJNI_NOT_STARTED(QZMID_ChangeCarRoad, int)
 GUIDEJNI_NOT_STARTED(QZMID_SetCarPosition, int)
@@ -92,25 +83,10 @@ GUIDEJNI_NOT_STARTED(QZMID_TMC_Close)
 GUIDEJNI_NOT_STARTED(QZMID_FilterTMCEvent, const int*, int, int)
 GUIDEJNI_NOT_STARTED(QZMID_ViewTmc, int)
 
-GUIDEJNI_NOT_STARTED(QZMID_SetGpsInfo, const tagQGPSDATA*)
 GUIDEJNI_NOT_STARTED(QZMID_SetLocInfo, int)
-GUIDEJNI_NOT_STARTED(QZMID_DispatchGps, int)
-void* QZMID_LocResetGpsInfo() { return nullptr; }
-GUIDEJNI_NOT_STARTED(QZMID_SetPulseData, const tagQPULSEDATA*, int)
-GUIDEJNI_NOT_STARTED(QZMID_SetGyroData, const tagQGYRODATA*, int)
-GUIDEJNI_NOT_STARTED(QZMID_SetECompassData, const tagQECOMPASSDATA*)
-GUIDEJNI_NOT_STARTED(QZMID_SetLocData, int, const void*, int)
 GUIDEJNI_NOT_STARTED(QZMID_SetPositioningAccuracy, uint32_t, uint32_t, int)
 int QZMID_LOC_IsNeedUpdateMap() { return 0; }
-GUIDEJNI_NOT_STARTED(QZMID_GetGpsInfo, tagQGPSINFO*)
-int QZMID_GetLocLogString(char*, int) { return 0; }
-GUIDEJNI_NOT_STARTED(QZMID_CoordConvert, int, tagQCOORD*, tagQCOORD*, int)
-GUIDEJNI_NOT_STARTED(QZMID_WGSToQZCoord, const tagQCOORD*, tagQCOORD*)
-GUIDEJNI_NOT_STARTED(QZMID_CalcDistance, const tagQCOORD*, const tagQCOORD*, int*)
 GUIDEJNI_NOT_STARTED(QZMID_GetResourceVersion, const char*, tagMEKVERSION*)
-GUIDEJNI_NOT_STARTED(QZMID_GetMapVersion, const char*, tagMEKVERSION*)
-GUIDEJNI_NOT_STARTED(QZMID_MapMapVerCompare, const tagMEKVERSION*, const tagMEKVERSION*, int*)
-GUIDEJNI_NOT_STARTED(QZMID_EngineMapVerCompare, const tagMEKVERSION*, const tagMEKVERSION*, int*)
 
 GUIDEJNI_NOT_STARTED(QZMID_InitSearchCondition, const tagQSEARCHCONDITION*)
 GUIDEJNI_NOT_STARTED(QZMID_StartSearchPOI, const tagQSEARCHCONDITION*)
@@ -138,9 +114,7 @@ GUIDEJNI_NOT_STARTED(QZMID_GetAdminCode, const tagQADMINCODEREQUEST*, int*)
 GUIDEJNI_NOT_STARTED(QZMID_ConvAdaCode, int*, int*, int)
 GUIDEJNI_NOT_STARTED(QZMID_SetCurAdarea, int, int)
 GUIDEJNI_NOT_STARTED(QZMID_SetAdareaDataStatus, int, int)
-GUIDEJNI_NOT_STARTED(QZMID_GetAdareaDataFlag, const char*, int, int*)
 GUIDEJNI_NOT_STARTED(QZMID_IsGlobalDataAvailable, const char*, int*)
-GUIDEJNI_NOT_STARTED(QZMID_GetCountryAreaCode, int, int, int*)
 GUIDEJNI_NOT_STARTED(QZMID_GetAdareaDirList, const char*, int, tagQDATADIRINFO*, int, int*)
 
 GUIDEJNI_NOT_STARTED(QZMID_GetMapView, tagQMAPVIEW*)

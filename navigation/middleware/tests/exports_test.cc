@@ -26,7 +26,16 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
   EXPECT_EQ(expected, (std::set<std::string>{"QLOG", "reportMemoryStatus", "QZMID_GetParam", "QZMID_SetParam",
                                              "QZMID_SaveUserConfig", "QZMID_RegisterUserFileOP", "QZMID_GetResPath",
                                              "QZMID_GetOriginCCP", "QZMID_SetOriginCCP", "QZMID_GetCommBaudRate",
-                                             "QZMID_Startup", "QZMID_Cleanup", "QZMID_CreateView", "QZMID_DestroyView"}));
+                                             "QZMID_Startup", "QZMID_Cleanup", "QZMID_CreateView", "QZMID_DestroyView",
+                                             "QZMID_SetGpsInfo", "QZMID_GetGpsInfo", "QZMID_LocResetGpsInfo",
+                                             "QZMID_DispatchGps", "QZMID_SetLocData", "QZMID_SetPulseData",
+                                             "QZMID_SetGyroData", "QZMID_SetECompassData", "QZMID_GetEngineVersion",
+                                             "QZMID_GetMapVersion", "QZMID_MapMapVerCompare",
+                                             "QZMID_EngineMapVerCompare", "QZMID_CalcDistance", "QZMID_CoordConvert",
+                                             "QZMID_WGSToQZCoord", "QZMID_GeoCoordToSP", "QZMID_SPToGeoCoord",
+                                             "QZMID_GetCountryAreaCode", "QZMID_GetAdareaDataFlag",
+                                             "QZMID_GetLocLogString", "QZMID_SetPriorityCategory",
+                                             "QZMID_GetPriorityCategoryList"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 
@@ -39,7 +48,7 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                            "MidRaster_ScanFillPolygon", "MidRaster_GetLineBufferValue", "MidRaster_FillPolygon",
                            "MidRaster_DrawPolylineMarks", "MidImg_DecodeImage", "MidImg_BlitPixels", "MidImg_LoadIcon",
                            "MidImg_ClearSlots", "MidPng_DecodeRgb565", "MidGif_DecodeRgb565", "MidText_GetPhrase",
-                           "MidGL_CreateEngine", "MidGL_ApplyStyles", "MidStartup_IsStarted"}) {
+                           "MidGL_CreateEngine", "MidGL_ApplyStyles", "MidStartup_IsStarted", "MidLoc_ParseNmea", "MidLoc_OffsetPoint"}) {
     EXPECT_EQ(dlsym(library, name), nullptr) << name;
   }
   // The drawing engine's parameters come from libdraw3d itself, not a stand-in.

@@ -1,0 +1,99 @@
+// Positioning input: NMEA text from the receiver, the current GPS record and
+// the satellites in view, and the samples that carry them into the map
+// engine's positioning module.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "guidemid/midlog.h"
+
+struct tagQGPSDATA;
+struct tagQGPSINFO;
+struct tagQSATELLITEINFO;
+struct tagQPULSEDATA;
+struct tagQGYRODATA;
+struct tagQECOMPASSDATA;
+
+// The GPS data modes of registry id 3: NMEA of the GPS talker, binary module
+// frames; any other value is NMEA of the combined GNSS and BeiDou talkers.
+inline constexpr int32_t kMidGpsModeGps = 0;
+inline constexpr int32_t kMidGpsModeBinary = 2;
+inline constexpr int32_t kMidGpsModeGnss = 1;
+
+// The coordinate offset transform the host installs: inputs in 1/1024
+// arc-second, the fix's GPS week and millisecond of the week; 0 on success
+// with the outputs written. Without one every offset step fails.
+typedef int32_t (*MidOffsetTransform)(int32_t mode, uint32_t x, uint32_t y, int32_t altitude, int32_t week,
+                                      uint32_t weekMilliseconds, uint32_t* outX, uint32_t* outY);
+
+// A fix as the offset step reads it: four-digit year, local or UTC time as
+// the record keeps it, altitude in metres, position in 1e-6 degree.
+struct MidOffsetFix {
+  int32_t year, month, day, hour, minute, second;
+  int32_t altitude;
+  int32_t x, y;
+};
+
+extern "C" {
+
+// Feeds receiver output (NUL-terminated NMEA text in the NMEA modes) by the
+// GPS data mode of the registry; 1 when an RMC sentence was completed and
+// processed in this call, else 0.
+int32_t QZMID_LocParseGpsInfo(const char* data, int32_t length, int32_t tick);
+// The same for an explicit mode (the registry's value).
+int32_t MidLoc_ParseNmea(int32_t mode, const char* text);
+
+// The current record, whole, and its summary (whole zero when registry id
+// 0x1102 is non-zero).
+GUIDEMID_API int QZMID_SetGpsInfo(const tagQGPSDATA* gps);
+GUIDEMID_API int QZMID_GetGpsInfo(tagQGPSINFO* info);
+// Clears the satellites, sets none in use and status 'V'; null.
+GUIDEMID_API void* QZMID_LocResetGpsInfo(void);
+int32_t QZMID_GetSatelliteInfo(tagQSATELLITEINFO* out);
+
+// Copies of the current record and the satellite table for other parts.
+void MidLoc_GetGpsData(tagQGPSDATA* out);
+
+// The offset step: 1 with the converted position, 0 (outputs untouched)
+// when the transform is missing or refuses. OffsetFix runs it three times on
+// the record and keeps the last success.
+void MidLoc_SetOffsetTransform(MidOffsetTransform transform);
+int32_t MidLoc_OffsetPoint(const MidOffsetFix* fix, int32_t* outX, int32_t* outY);
+int32_t MidLoc_OffsetFix(const tagQGPSDATA* gps, int32_t* outX, int32_t* outY);
+int32_t MidLoc_OffsetRepeated(const MidOffsetFix* fix, int32_t* outX, int32_t* outY);
+// Positions are converted by the offset step while the flag is 1 (the
+// default and after clean-up).
+void QZMID_EnableO2(int32_t flag);
+
+// The GPS record to the engine as ten samples carrying tick; the sum of
+// the engine's results.
+GUIDEMID_API int QZMID_DispatchGps(int tick);
+// One host sample of a sign type (size bytes at data, the tick last): the
+// engine's result; 9 for type 0, 0 for type 1, 1 for an unknown type or a
+// record shorter than its type's.
+GUIDEMID_API int QZMID_SetLocData(int type, const void* data, int size);
+GUIDEMID_API int QZMID_SetPulseData(const tagQPULSEDATA* pulse, int tick);
+GUIDEMID_API int QZMID_SetGyroData(const tagQGYRODATA* gyro, int tick);
+GUIDEMID_API int QZMID_SetECompassData(const tagQECOMPASSDATA* compass);
+
+// The binary module: MidGnssBin_Feed appends up to 512 bytes and queues the
+// complete frames (the number queued); MidGnssBin_Dispatch hands count of
+// them, oldest first, to the record, the satellites and the engine;
+// MidGnssBin_Parse does both for input of any length, a chunk at a time.
+// MidLoc_OffsetBinaryFix is the offset step with the module's kept date and
+// time.
+int32_t MidGnssBin_Feed(const uint8_t* data, size_t length);
+void MidGnssBin_Dispatch(int32_t count, int32_t tick);
+int32_t MidGnssBin_Parse(const uint8_t* data, size_t length, int32_t tick);
+int32_t MidLoc_OffsetBinaryFix(int32_t x, int32_t y, int32_t altitude, int32_t* outX, int32_t* outY);
+
+// The position the last sample carried after the offset step.
+void MidLoc_GetConvertedPosition(int32_t* x, int32_t* y);
+void MidLoc_ResetSamples(void);
+
+// Start-up (satellites cleared, record zero) and clean-up of the state.
+void MidLoc_InitGps(void);
+void MidLoc_ResetState(void);
+
+}  // extern "C"

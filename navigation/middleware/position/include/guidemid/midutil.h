@@ -1,0 +1,43 @@
+// Small exports the host calls directly: versions of the engine and the map
+// data, distances, coordinate conversions, the country of a point, the
+// area data flag and the positioning text log.
+#pragma once
+
+#include <stdint.h>
+
+#include "guidemid/midlog.h"
+
+struct tagMEKVERSION;
+struct tagQCOORD;
+
+// The national bounds, 1e-6 degree: x in [min, max], y in (min, max].
+inline constexpr int32_t kMidNationMinX = 73968124;
+inline constexpr int32_t kMidNationMaxX = 140914035;
+inline constexpr int32_t kMidNationMinY = 9754399;
+inline constexpr int32_t kMidNationMaxY = 54132600;
+
+extern "C" {
+
+GUIDEMID_API int QZMID_GetEngineVersion(tagMEKVERSION* version);
+// A null data path means the configured map data path.
+GUIDEMID_API int QZMID_GetMapVersion(const char* data, tagMEKVERSION* version);
+// 0 with result 0 equal, 1 the first older, 2 the first newer; 1 when the
+// engine cannot compare.
+GUIDEMID_API int QZMID_MapMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* second, int* result);
+GUIDEMID_API int QZMID_EngineMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* second, int* result);
+GUIDEMID_API int QZMID_CalcDistance(const tagQCOORD* first, const tagQCOORD* second, int* distance);
+// Screen and world points of a map object (0 the main one): -1 when the
+// engine refuses or, in view mode 2, the screen point lies above the
+// horizon's quarter.
+GUIDEMID_API int QZMID_CoordConvert(int direction, tagQCOORD* first, tagQCOORD* second, int view);
+GUIDEMID_API int QZMID_WGSToQZCoord(const tagQCOORD* wgs, tagQCOORD* position);
+// The 14-character map code, terminated (size at least 15).
+GUIDEMID_API int QZMID_GeoCoordToSP(const tagQCOORD* position, char* text, int size);
+// 13 for a point outside the national bounds.
+GUIDEMID_API int QZMID_SPToGeoCoord(const char* gridCode, tagQCOORD* position);
+// 0 with code 156 or 158; 9 for another country.
+GUIDEMID_API int QZMID_GetCountryAreaCode(int x, int y, int* code);
+GUIDEMID_API int QZMID_GetAdareaDataFlag(const char* name, int value, int* flag);
+GUIDEMID_API int QZMID_GetLocLogString(char* buffer, int capacity);
+
+}  // extern "C"

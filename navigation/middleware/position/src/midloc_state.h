@@ -1,0 +1,18 @@
+// The positioning state the parsers fill: the current GPS record and the
+// table of satellites in view (one instance each, for the process).
+#pragma once
+
+#include <cstddef>
+
+#include "navi/bridge_records.h"
+
+namespace midloc {
+
+inline constexpr size_t kSatelliteSlots = 12;
+
+tagQGPSDATA& CurrentGps();
+tagQSATELLITE* Satellites();
+// Every entry free (number -1) with SNR 0; elevation and azimuth stay.
+void ClearSatellites();
+
+}  // namespace midloc

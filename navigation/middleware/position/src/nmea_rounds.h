@@ -1,0 +1,18 @@
+// Sentence assembly and the processing rounds, one assembler per talker
+// family.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "nmea_sentences.h"
+
+namespace midloc {
+
+// 1 when the text completed an RMC sentence whose round counts (GPS mode:
+// any; GNSS mode: one whose checksum matched), else 0.
+int32_t ParseNmeaText(NmeaFamily family, std::string_view text);
+// Buffers, pending flags, assemblers and the forced 'A' count cleared.
+void ResetRounds();
+
+}  // namespace midloc

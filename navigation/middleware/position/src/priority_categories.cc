@@ -1,0 +1,49 @@
+#include <cstring>
+
+#include "guidemid/midcategory.h"
+#include "guidemid/midtext.h"
+#include "mapengine/mapengine.h"
+#include "navi/bridge_records.h"
+#include "navi/bridge_requests.h"
+
+namespace {
+
+constexpr int kCategoriesSet = 0;
+constexpr int kCategoriesRefused = 1;
+constexpr uint32_t kEnginePriorityCategories = 15;
+constexpr int32_t kCategoryCount = 7;
+constexpr int32_t kFirstCategoryPhrase = 6;
+
+tagQPRIORITYCATEGORY g_entries[kCategoryCount];
+tagQPRIORITYCATEGORYLIST g_list{kCategoryCount, g_entries};
+
+}  // namespace
+
+int QZMID_SetPriorityCategory(const int* categories, int count) {
+  if (count != 0 && (categories == nullptr || count < 0)) return kCategoriesRefused;
+  MEK_SetParam(kEnginePriorityCategories, 0);
+  if (count == 0) return kCategoriesSet;
+  intptr_t bits = 0;
+  for (int i = 0; i < count; ++i) {
+    if (categories[i] < 0 || categories[i] >= kCategoryCount) return kCategoriesRefused;
+    bits |= intptr_t{1} << categories[i];
+  }
+  MEK_SetParam(kEnginePriorityCategories, bits);
+  return kCategoriesSet;
+}
+
+int QZMID_GetPriorityCategoryList(tagQPRIORITYCATEGORYLIST** list) {
+  if (list == nullptr) return kCategoriesRefused;
+  const intptr_t bits = MEK_GetParam(kEnginePriorityCategories);
+  for (int32_t i = 0; i < kCategoryCount; ++i) {
+    tagQPRIORITYCATEGORY& entry = g_entries[i];
+    entry = tagQPRIORITYCATEGORY{};
+    entry.index = i;
+    entry.bit = 1 << i;
+    entry.selected = (bits & entry.bit) != 0 ? 1 : 0;
+    const char* name = MidText_GetPhrase(kFirstCategoryPhrase + i);
+    if (name != nullptr) std::strncpy(entry.name, name, sizeof entry.name - 1);
+  }
+  *list = &g_list;
+  return kCategoriesSet;
+}

@@ -1,0 +1,134 @@
+#include <cstring>
+
+#include "guidemid/midcfg.h"
+#include "guidemid/midloc.h"
+#include "guidemid/midparam.h"
+#include "guidemid/midutil.h"
+#include "mapengine/mapengine.h"
+#include "mapengine/mapengine_loc.h"
+#include "mapengine/mapengine_poi.h"
+#include "navi/bridge_requests.h"
+#include "navi/mek_version_records.h"
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kBadArgument = 1;
+constexpr int kNoVersion = 3;
+constexpr int kOtherCountry = 9;
+constexpr int kOutsideNation = 13;
+constexpr int kEngineFailed = -1;
+constexpr int kChina = 156;
+constexpr int kTaiwanArea = 158;
+constexpr size_t kMapCodeChars = 14;
+constexpr MidParamId kViewMode = 0x400;
+constexpr int32_t kPerspectiveView = 2;
+constexpr uint32_t kEngineScreenHeight = 63;
+constexpr int32_t kScreenToWorld = 1;
+
+// The engine answers 0 equal, 1 the first greater, 2 the first smaller; the
+// host reads 1 and 2 the other way round.
+int Compare(int engine, int* result) {
+  if (engine < 0 || engine > 2) return kBadArgument;
+  static constexpr int kHostOrder[] = {0, 2, 1};
+  *result = kHostOrder[engine];
+  return kDone;
+}
+
+}  // namespace
+
+int QZMID_GetEngineVersion(tagMEKVERSION* version) {
+  if (version == nullptr) return kBadArgument;
+  tagMEKVERSION read{};
+  if (MEK_GetMapEngineVer(&read) == 0) return kNoVersion;
+  *version = read;
+  return kDone;
+}
+
+int QZMID_GetMapVersion(const char* data, tagMEKVERSION* version) {
+  if (version == nullptr) return kBadArgument;
+  tagMEKVERSION read{};
+  if (MEK_GetDataVer(data != nullptr ? data : MidCfg_GetDataPath(), &read) == 0) return kNoVersion;
+  *version = read;
+  return kDone;
+}
+
+int QZMID_MapMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* second, int* result) {
+  if (first == nullptr || second == nullptr || result == nullptr) return kBadArgument;
+  const tagMEKVERSION a = *first;
+  const tagMEKVERSION b = *second;
+  return Compare(MEK_DataVerCompare(&a, &b), result);
+}
+
+int QZMID_EngineMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* second, int* result) {
+  if (first == nullptr || second == nullptr || result == nullptr) return kBadArgument;
+  const tagMEKVERSION a = *first;
+  const tagMEKVERSION b = *second;
+  return Compare(MEK_NaviVerCompDataVer(&a, &b), result);
+}
+
+int QZMID_CalcDistance(const tagQCOORD* first, const tagQCOORD* second, int* distance) {
+  if (first == nullptr || second == nullptr || distance == nullptr) return kBadArgument;
+  *distance = MEK_CalcDistance(first->x, first->y, second->x, second->y);
+  return kDone;
+}
+
+int QZMID_CoordConvert(int direction, tagQCOORD* first, tagQCOORD* second, int view) {
+  // A map object other than the main one cannot travel in a 32-bit word on
+  // this host: only the main object (0) is taken.
+  if (first == nullptr || second == nullptr || view != 0) return kBadArgument;
+  tagMEKMAPOBJECT* object = MEK_GetMainMapObject();
+  if (MEK_ConvertCoord(direction, &first->x, &first->y, &second->x, &second->y, object) == 0) return kEngineFailed;
+  int32_t viewMode = 0;
+  const int result = MidParam_Get(kViewMode, &viewMode);
+  if (direction == kScreenToWorld && viewMode == kPerspectiveView) {
+    const intptr_t height = MEK_GetParam(kEngineScreenHeight);
+    if (first->y < height / 4) {
+      *first = tagQCOORD{-1, -1};
+      return kEngineFailed;
+    }
+  }
+  return result;
+}
+
+int QZMID_WGSToQZCoord(const tagQCOORD* wgs, tagQCOORD* position) {
+  if (wgs == nullptr || position == nullptr || wgs->x < 0 || wgs->y < 0) return kBadArgument;
+  // A fixed fix time: the transform needs one, the host's point has none.
+  const MidOffsetFix fix{2012, 5, 9, 8, 40, 50, 10, wgs->x, wgs->y};
+  return MidLoc_OffsetPoint(&fix, &position->x, &position->y) == 1 ? kDone : kEngineFailed;
+}
+
+int QZMID_GeoCoordToSP(const tagQCOORD* position, char* text, int size) {
+  if (position == nullptr || text == nullptr || size <= static_cast<int>(kMapCodeChars)) return kBadArgument;
+  char code[kMapCodeChars + 1] = {};
+  if (MEK_WorldToSPCode(position->x, position->y, code) == 0) return kEngineFailed;
+  std::memcpy(text, code, sizeof code);
+  return kDone;
+}
+
+int QZMID_SPToGeoCoord(const char* gridCode, tagQCOORD* position) {
+  if (gridCode == nullptr || position == nullptr) return kBadArgument;
+  if (MEK_SPCodeToWorld(&position->x, &position->y, gridCode) != 1) return kBadArgument;
+  const bool inside = position->x >= kMidNationMinX && position->x <= kMidNationMaxX &&
+                      position->y > kMidNationMinY && position->y <= kMidNationMaxY;
+  return inside ? kDone : kOutsideNation;
+}
+
+int QZMID_GetCountryAreaCode(int x, int y, int* code) {
+  if (code == nullptr) return kBadArgument;
+  const int country = MEK_GetCountryAreaCode(x, y);
+  if (country != kChina && country != kTaiwanArea) return kOtherCountry;
+  *code = country;
+  return kDone;
+}
+
+int QZMID_GetAdareaDataFlag(const char* name, int value, int* flag) {
+  if (name == nullptr || flag == nullptr) return kBadArgument;
+  *flag = MEK_GetAdareaDataFlagEx(name, value) != 0 ? 1 : 0;
+  return kDone;
+}
+
+int QZMID_GetLocLogString(char* buffer, int capacity) {
+  if (buffer == nullptr || capacity <= 0) return 0;
+  return MEK_LOC_GetLogString(buffer, capacity);
+}
