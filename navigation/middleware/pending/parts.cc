@@ -1,23 +1,15 @@
 // Stands in the shipped library for middleware parts not built yet: each
-// answers as its part does before it starts (no view, no
+// answers as its part does before it starts (no view, no journey, no
 // phrase tables, no guide road list, no probe buffer). What a caller asks to
 // be filled is left as the caller set it.
 #include "guidemid/mid_pending_parts.h"
 
 extern "C" {
 
-void MidView_ApplyScreenSize(int32_t) {}
-void MidView_SetScreenSize(int32_t, int32_t, int32_t) {}
 void MidView_ApplyFontSizes(void) {}
-int32_t MidView_GetSetting(int32_t) { return -1; }
-int32_t MidView_SetSetting(int32_t, int32_t) { return -1; }
-void MidView_SetDayNightMode(int32_t) {}
-void MidView_ApplyDayNightMode(int32_t, int32_t) {}
-void MidView_GetDayNightMode(int32_t*) {}
-void MidView_GetSavedCar(int32_t*, int32_t*, int32_t*, int32_t*) {}
 int32_t MidView_IsGlPath(void) { return 0; }
-int32_t MidView_GetRememberedScaleLevel(void) { return -1; }
 void MidMap_SetOriginCCP(int32_t, int32_t, int32_t) {}
+void MidJourney_SetStartBinding(const tagMEKBINDROAD*) {}
 void MidText_InitPhrases(void) {}
 void MidText_SelectLanguage(int32_t) {}
 void MidGuide_MarkRoadListDirty(void) {}

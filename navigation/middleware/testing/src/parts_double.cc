@@ -2,6 +2,10 @@
 // answers from the view state the test scripts.
 #include "calls.h"
 #include "guidemid/mid_pending_parts.h"
+#include "guidemid/midtheme_state.h"
+#include "guidemid/midview_car.h"
+#include "guidemid/midview_screen.h"
+#include "guidemid/midview_settings.h"
 
 namespace midtest {
 namespace {
@@ -37,9 +41,13 @@ using midtest::PartsNow;
 
 extern "C" {
 
-void MidView_ApplyScreenSize(int32_t layoutSet) { RecordCall("MidView_ApplyScreenSize", layoutSet); }
-void MidView_SetScreenSize(int32_t layer, int32_t width, int32_t height) {
+int32_t MidView_ApplyScreenSize(int32_t layoutSet) {
+  RecordCall("MidView_ApplyScreenSize", layoutSet);
+  return 1;
+}
+int32_t MidView_SetScreenSize(int32_t layer, int32_t width, int32_t height) {
   RecordCall("MidView_SetScreenSize", layer, width, height);
+  return 1;
 }
 void MidView_ApplyFontSizes(void) { RecordCall("MidView_ApplyFontSizes"); }
 
@@ -55,9 +63,13 @@ int32_t MidView_SetSetting(int32_t id, int32_t value) {
   return old;
 }
 
-void MidView_SetDayNightMode(int32_t mode) { RecordCall("MidView_SetDayNightMode", mode); }
-void MidView_ApplyDayNightMode(int32_t styleSet, int32_t mode) {
+int32_t MidView_SetDayNightMode(int32_t mode) {
+  RecordCall("MidView_SetDayNightMode", mode);
+  return 1;
+}
+int32_t MidView_ApplyDayNightMode(int32_t styleSet, int32_t mode) {
   RecordCall("MidView_ApplyDayNightMode", styleSet, mode);
+  return 1;
 }
 void MidView_GetDayNightMode(int32_t* record) {
   if (record != nullptr && PartsNow().viewExists) record[0] = PartsNow().dayNightWord;
@@ -78,5 +90,6 @@ void MidText_InitPhrases(void) { RecordCall("MidText_InitPhrases"); }
 void MidText_SelectLanguage(int32_t language) { RecordCall("MidText_SelectLanguage", language); }
 void MidGuide_MarkRoadListDirty(void) { RecordCall("MidGuide_MarkRoadListDirty"); }
 void MidProbe_EnableList(int32_t enable) { RecordCall("MidProbe_EnableList", enable); }
+void MidJourney_SetStartBinding(const tagMEKBINDROAD*) { RecordCall("MidJourney_SetStartBinding"); }
 
 }  // extern "C"

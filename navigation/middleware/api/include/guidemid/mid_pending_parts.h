@@ -1,5 +1,5 @@
 // What the configuration and the parameter registry call of middleware parts
-// that are not built yet: the map view, the phrase tables,
+// that are not built yet: the rest of the map view, the journey, the phrase tables,
 // the guide road list and the probe buffer. The shipped library links the
 // stand-ins of pending/parts.cc (each answers as its part does before it
 // starts), the tests a recording double. A part that lands moves its lines
@@ -8,33 +8,23 @@
 
 #include <stdint.h>
 
+#include "navi/mek_map_records.h"
 #include "navi/mek_view_records.h"
 
 extern "C" {
 
-// View: screen layout and sizes of the three view layers, font sizes, the
-// settings table (old value, or -1 for an unknown id), day/night mode and
-// style sets, the day/night word (into record[0]).
-void MidView_ApplyScreenSize(int32_t layoutSet);
-void MidView_SetScreenSize(int32_t layer, int32_t width, int32_t height);
+// View: font sizes, and the GL flag chosen at map start-up.
 void MidView_ApplyFontSizes(void);
-int32_t MidView_GetSetting(int32_t id);
-int32_t MidView_SetSetting(int32_t id, int32_t value);
-void MidView_SetDayNightMode(int32_t mode);
-void MidView_ApplyDayNightMode(int32_t styleSet, int32_t mode);
-void MidView_GetDayNightMode(int32_t* record);
-// What the save keeps of the view: the car (x, y in 1e-6 degree, heading in
-// degrees, and the first of its two extra words that is not 0), the GL flag
-// chosen at map start-up and the scale level the view remembers (-1 none).
-void MidView_GetSavedCar(int32_t* x, int32_t* y, int32_t* heading, int32_t* extra);
 int32_t MidView_IsGlPath(void);
-int32_t MidView_GetRememberedScaleLevel(void);
 // Moves the origin and the car.
 void MidMap_SetOriginCCP(int32_t x, int32_t y, int32_t heading);
 
 // Phrase tables: fill them, and select language 0, 1 or 2 (others: 2).
 void MidText_InitPhrases(void);
 void MidText_SelectLanguage(int32_t language);
+
+// The journey's start point takes the car's new road binding.
+void MidJourney_SetStartBinding(const tagMEKBINDROAD* binding);
 
 // The cached guide road list is fetched again at its next use.
 void MidGuide_MarkRoadListDirty(void);
