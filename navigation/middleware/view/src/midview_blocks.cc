@@ -1,11 +1,28 @@
-// Pixel block copies and moves of the software frame.
+// Pixel block copies and moves of the software frame, and the blending of
+// one picture over another.
 #include <algorithm>
 #include <cstring>
 
+#include "guidemid/midrgb565.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview_pixels.h"
 
 namespace {
+
+struct Rect {
+  int32_t left, top, right, bottom;
+};
+
+bool Plain(const MidImage& image) {
+  return image.pixels != nullptr && image.width > 0 && image.height > 0 &&
+         int64_t(image.pixelSize) == int64_t(image.width) * image.height * 2 &&
+         (image.alpha == nullptr || int64_t(image.alphaSize) == int64_t(image.width) * image.height);
+}
+
+Rect Clamp(const int32_t* rect, const MidImage& image) {
+  return {std::max(rect[0], 0), std::max(rect[1], 0), std::min(rect[2], image.width - 1),
+          std::min(rect[3], image.height - 1)};
+}
 
 struct Block {
   int32_t rows;
@@ -96,6 +113,33 @@ int32_t MidView_MoveBlock(uint8_t* frame, int32_t x, int32_t y, int32_t width, i
            step, Fit(columns, rows, x, y, width, height, bytesPerPixel));
   MidSys_Free(snapshot);
   return 1;
+}
+
+void MidView_BlendImage(MidImage* dst, const MidImage* src, const int32_t* dstRect, const int32_t* srcRect) {
+  if (dst == nullptr || src == nullptr || dstRect == nullptr || srcRect == nullptr || !Plain(*dst) || !Plain(*src)) {
+    return;
+  }
+  const Rect to = Clamp(dstRect, *dst);
+  const Rect from = Clamp(srcRect, *src);
+  const int32_t columns = std::min(to.right - to.left, from.right - from.left) + 1;
+  const int32_t rows = std::min(to.bottom - to.top, from.bottom - from.top) + 1;
+  if (columns <= 0 || rows <= 0) return;
+  for (int32_t row = 0; row < rows; ++row) {
+    uint16_t* out = dst->pixels + size_t(to.top + row) * size_t(dst->width) + size_t(to.left);
+    const size_t sourceAt = size_t(from.top + row) * size_t(src->width) + size_t(from.left);
+    const uint16_t* in = src->pixels + sourceAt;
+    if (src->alpha == nullptr) {
+      std::memcpy(out, in, size_t(columns) * sizeof *out);
+      continue;
+    }
+    const uint8_t* alpha = src->alpha + sourceAt;
+    // Weight 0 keeps the pixel and the full weight stores the source, so
+    // every alpha takes the one blend.
+    for (int32_t column = 0; column < columns; ++column) {
+      const uint32_t weight = alpha[column] >= kMidAlphaOpaque ? kMidRgb565FullWeight : alpha[column];
+      out[column] = MidRgb565_Blend(in[column], out[column], weight);
+    }
+  }
 }
 
 }  // extern "C"

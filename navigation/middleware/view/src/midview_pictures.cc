@@ -1,9 +1,8 @@
-// Picture blending, the view's image slots and the zoom picture.
+// The view's image slots and the zoom picture composed in slot 0.
 #include <algorithm>
 #include <cstring>
 
 #include "guidemid/midimgstate.h"
-#include "guidemid/midrgb565.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_pixels.h"
@@ -15,21 +14,6 @@ constexpr uint16_t kBackgroundKey = 0xFFFF;
 constexpr uint16_t kLayerKey = 0xFFFE;  // the reference pixel's colour becomes transparent
 constexpr int32_t kJunctionPictureKind = 0;
 constexpr int32_t kZoomSlot = 0;
-
-struct Rect {
-  int32_t left, top, right, bottom;
-};
-
-bool Plain(const MidImage& image) {
-  return image.pixels != nullptr && image.width > 0 && image.height > 0 &&
-         int64_t(image.pixelSize) == int64_t(image.width) * image.height * 2 &&
-         (image.alpha == nullptr || int64_t(image.alphaSize) == int64_t(image.width) * image.height);
-}
-
-Rect Clamp(const int32_t* rect, const MidImage& image) {
-  return {std::max(rect[0], 0), std::max(rect[1], 0), std::min(rect[2], image.width - 1),
-          std::min(rect[3], image.height - 1)};
-}
 
 bool SlotOk(int32_t slot) { return slot >= 0 && slot < kMidViewImageSlots; }
 
@@ -63,34 +47,6 @@ void BlendLayer(MidImage* base, int32_t id, int32_t group, int32_t night) {
 }  // namespace
 
 extern "C" {
-
-void MidView_BlendImage(MidImage* dst, const MidImage* src, const int32_t* dstRect, const int32_t* srcRect) {
-  if (dst == nullptr || src == nullptr || dstRect == nullptr || srcRect == nullptr || !Plain(*dst) || !Plain(*src)) {
-    return;
-  }
-  const Rect to = Clamp(dstRect, *dst);
-  const Rect from = Clamp(srcRect, *src);
-  const int32_t columns = std::min(to.right - to.left, from.right - from.left) + 1;
-  const int32_t rows = std::min(to.bottom - to.top, from.bottom - from.top) + 1;
-  if (columns <= 0 || rows <= 0) return;
-  for (int32_t row = 0; row < rows; ++row) {
-    uint16_t* out = dst->pixels + size_t(to.top + row) * size_t(dst->width) + size_t(to.left);
-    const size_t sourceAt = size_t(from.top + row) * size_t(src->width) + size_t(from.left);
-    const uint16_t* in = src->pixels + sourceAt;
-    if (src->alpha == nullptr) {
-      std::memcpy(out, in, size_t(columns) * sizeof *out);
-      continue;
-    }
-    const uint8_t* alpha = src->alpha + sourceAt;
-    for (int32_t column = 0; column < columns; ++column) {
-      if (alpha[column] >= kMidAlphaOpaque) {
-        out[column] = in[column];
-      } else if (alpha[column] != 0) {
-        out[column] = MidRgb565_Blend(in[column], out[column], alpha[column]);
-      }
-    }
-  }
-}
 
 int32_t MidView_StoreImageSlot(const MidImage* image, int32_t slot) {
   MidViewState* view = MidView_Current();
