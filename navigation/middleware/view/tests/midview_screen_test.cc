@@ -8,6 +8,7 @@
 #include "guidemid/midview_hostviews.h"
 #include "guidemid/midview_screen.h"
 #include "guidemid/midview_settings.h"
+#include "mapengine/mapengine_guide.h"
 #include "view_fixture.h"
 
 namespace {
@@ -184,6 +185,87 @@ TEST_F(ViewScreenTest, PathViewRefusesBadArgumentsAndKeepsTheCopy) {
   EXPECT_EQ(out, nullptr);
 }
 
+// What the engine's path view hands out, scripted by the test.
+tagMEKOVERVIEWDATA* g_enginePathView = nullptr;
+int g_enginePathViewResult = 1;
+
+TEST_F(ViewScreenTest, PathViewCopiesEveryPathWithItsOwnPoints) {
+  int32_t points[] = {10, 20, 30, 40, 50, 60};
+  tagMEKPATHICON icons[2] = {};
+  icons[0].kind = kMekIconStart;
+  icons[1].kind = kMekIconManeuver;
+  icons[1].widthClass = 3;
+  icons[1].screenX = 111;
+  icons[1].screenY = 222;
+  icons[1].pointIndex = 5;
+  tagMEKPATHLINE lines[2] = {};
+  lines[0].roadClass = 4;
+  lines[0].flags = kMekPathAhead;
+  lines[0].widthClass = 2;
+  lines[0].pointCount = 3;
+  lines[0].points = points;
+  lines[1].pointCount = 2;
+  lines[1].points = points + 2;
+  tagMEKPATHOBJECT paths[2] = {};
+  paths[0].iconCount = 2;
+  paths[0].icons = icons;
+  paths[0].lineCount = 2;
+  paths[0].lines = lines;
+  paths[1].iconCount = -4;  // no icons, no lines
+  tagMEKOVERVIEWDATA engine{};
+  engine.pathCount = 2;
+  engine.paths = paths;
+  engine.car.worldX = 116300000;
+  engine.car.worldY = 39870000;
+  engine.car.angle = 90;
+  engine.car.sector = 0x12345;
+  g_enginePathView = &engine;
+  tagQPATHVIEW* copy = nullptr;
+  ASSERT_EQ(QZMID_GetPathView(1, 1, 8, 0, &copy), 0);
+  ASSERT_EQ(copy, &view_->pathViewCopy);
+  EXPECT_EQ(copy->pointCount, 0);
+  EXPECT_EQ(copy->lineCount, 0);
+  ASSERT_EQ(copy->pathCount, 2);
+  const tagQPATHOBJECT& first = copy->paths[0];
+  ASSERT_EQ(first.pointCount, 2);
+  EXPECT_EQ(first.points[1].value, kMekIconManeuver);
+  EXPECT_EQ(first.points[1].attr1, 3);
+  EXPECT_EQ(first.points[1].firstX, 111);
+  EXPECT_EQ(first.points[1].firstY, 222);
+  EXPECT_EQ(first.points[1].secondX, 5);
+  ASSERT_EQ(first.lineCount, 2);
+  EXPECT_EQ(first.lines[0].attr1, 4);
+  EXPECT_EQ(uint8_t(first.lines[0].attr2), kMekPathAhead);
+  EXPECT_EQ(first.lines[0].attr3, 2);
+  ASSERT_EQ(first.lines[0].pointCount, 3);
+  EXPECT_NE(first.lines[0].points, points) << "the copy owns its points";
+  EXPECT_EQ(std::vector<int32_t>(first.lines[0].points, first.lines[0].points + 6), std::vector<int32_t>(points, points + 6));
+  EXPECT_EQ(first.lines[1].points[1], 40);
+  const tagQPATHOBJECT& second = copy->paths[1];
+  EXPECT_EQ(second.pointCount, 0);
+  EXPECT_EQ(second.points, nullptr);
+  EXPECT_EQ(second.lineCount, 0);
+  EXPECT_EQ(second.lines, nullptr);
+  EXPECT_EQ(copy->car.x, 116300000);
+  EXPECT_EQ(copy->car.direction, 90);
+  EXPECT_EQ(copy->car.second, 0x2345);
+
+  // Out of memory releases the whole copy; no paths gives 3; no view -1.
+  g_failCalloc = 2;
+  copy = nullptr;
+  EXPECT_EQ(QZMID_GetPathView(1, 1, 8, 0, &copy), 2);
+  g_failCalloc = 0;
+  EXPECT_EQ(copy, nullptr);
+  EXPECT_EQ(view_->pathViewCopy.pathCount, 0);
+  EXPECT_EQ(view_->pathViewCopy.paths, nullptr);
+  engine.pathCount = 0;
+  EXPECT_EQ(QZMID_GetPathView(1, 1, 8, 0, &copy), 3);
+  g_enginePathViewResult = 0;
+  EXPECT_EQ(QZMID_GetPathView(1, 1, 8, 0, &copy), -1);
+  g_enginePathViewResult = 1;
+  g_enginePathView = nullptr;
+}
+
 TEST_F(ViewScreenTest, ZoomCopyConvertsTheThreeGroups) {
   int32_t points[] = {1, 2, 3, 4, 5, 6};
   tagMEKLABELOBJECT labels[2] = {};
@@ -261,7 +343,16 @@ TEST_F(ViewScreenTest, ZoomViewInfoNeedsAShownZoomView) {
 
 }  // namespace
 
+// g_failCalloc: 1 fails every allocation, n > 1 lets n - 1 pass first.
 extern "C" void* __real_MidSys_Calloc(int32_t count, int32_t size);
 extern "C" void* __wrap_MidSys_Calloc(int32_t count, int32_t size) {
-  return g_failCalloc != 0 ? nullptr : __real_MidSys_Calloc(count, size);
+  if (g_failCalloc == 1) return nullptr;
+  if (g_failCalloc > 1) --g_failCalloc;
+  return __real_MidSys_Calloc(count, size);
+}
+
+extern "C" int __wrap_MEK_GetPathView(const tagMEKROUTE*, const tagMEKMAPOBJECT*, int32_t, int32_t,
+                                      tagMEKOVERVIEWDATA** out) {
+  *out = g_enginePathViewResult == 1 ? g_enginePathView : nullptr;
+  return g_enginePathViewResult;
 }
