@@ -91,5 +91,8 @@ void MidText_SelectLanguage(int32_t language) { RecordCall("MidText_SelectLangua
 void MidGuide_MarkRoadListDirty(void) { RecordCall("MidGuide_MarkRoadListDirty"); }
 void MidProbe_EnableList(int32_t enable) { RecordCall("MidProbe_EnableList", enable); }
 void MidJourney_SetStartBinding(const tagMEKBINDROAD*) { RecordCall("MidJourney_SetStartBinding"); }
+int32_t QZMID_GetGpsInfo(tagQGPSINFO*) { return 1; }
+void MidLoc_CallCrossArea(int32_t code) { RecordCall("MidLoc_CallCrossArea", code); }
+const char* MidText_GetPhrase(int32_t) { return ""; }
 
 }  // extern "C"

@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include "navi/bridge_records.h"
 #include "navi/mek_map_records.h"
 #include "navi/mek_view_records.h"
 
@@ -22,6 +23,14 @@ void MidMap_SetOriginCCP(int32_t x, int32_t y, int32_t heading);
 // Phrase tables: fill them, and select language 0, 1 or 2 (others: 2).
 void MidText_InitPhrases(void);
 void MidText_SelectLanguage(int32_t language);
+
+// Location: the last GPS fix (its valid byte 1 with a fix; the caller
+// zeroes the record), and the host's cross-area callback with a new area
+// code.
+int32_t QZMID_GetGpsInfo(tagQGPSINFO* info);
+void MidLoc_CallCrossArea(int32_t code);
+// The phrase of an index in the current language's table.
+const char* MidText_GetPhrase(int32_t index);
 
 // The journey's start point takes the car's new road binding.
 void MidJourney_SetStartBinding(const tagMEKBINDROAD* binding);
