@@ -37,17 +37,7 @@ std::optional<tagMEKLOCSTORAGE>& LocStorage();
 std::map<int32_t, intptr_t>& DrawParams();
 int32_t (&AdvanceWidths())[128];
 
-// The middleware parts double: view settings (unknown ids answer -1), the
-// car the view keeps, the GL flag, the remembered scale level (-1 none), the
-// view's day/night word (copied only while ViewExists).
-std::map<int32_t, int32_t>& ViewSettings();
-struct SavedCar {
-  int32_t x, y, heading, extra;
-};
-SavedCar& ViewCar();
-bool& ViewExists();
+// The middleware parts double: the GL flag the map start-up chooses.
 int32_t& GlPath();
-int32_t& RememberedScaleLevel();
-int32_t& DayNightWord();
 
 }  // namespace midtest
