@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "draw3d/qre.h"
+
 namespace {
 
 constexpr uint8_t kTopBit = 0x80;
@@ -129,6 +131,19 @@ void MidText_SetAdvanceWidths(const int32_t* widths) {
   } else {
     std::copy(widths, widths + kMidTextAsciiCount, g_advanceWidths);
   }
+}
+
+int32_t MidView_DrawTextToFrame(uint16_t* pixels, int32_t width, int32_t height, int32_t bytesPerPixel, int32_t stride,
+                                uint16_t colour, const char* text, int32_t length, int32_t left, int32_t top,
+                                int32_t right, int32_t bottom, int32_t flags, int32_t charWidth, int32_t charHeight,
+                                int32_t wrapMode, int32_t angle) {
+  if (text == nullptr) return 0;
+  char halfWidth[kMidTextBufferSize] = {};
+  length = std::clamp(length, 0, kMidTextBufferSize - 1);
+  length = std::min(length, int32_t(strnlen(text, size_t(length))));
+  MidText_ToHalfWidth(halfWidth, text, length);
+  return QRE_DrawTextGDI(pixels, width, height, bytesPerPixel, stride, colour, halfWidth, length, left, top, right,
+                         bottom, flags, charWidth, charHeight, wrapMode, angle);
 }
 
 void MidGeo_GetBoundingBox(const int32_t* points, int32_t count, int32_t* box) {

@@ -77,6 +77,24 @@ TEST(ViewText, WidthCountsCellsAndAdvances) {
   MidText_SetAdvanceWidths(nullptr);
 }
 
+std::string g_drawnText;
+int32_t g_drawnLength = -1;
+
+TEST(ViewText, TextToFrameIsHalfWidthAndAtMost127Bytes) {
+  const std::string full = Bytes({0xA3, 0xC1, 0xA1, 0xA1}) + "b";
+  uint16_t pixels[4] = {};
+  MidView_DrawTextToFrame(pixels, 2, 2, 2, 4, 0xFFFF, full.c_str(), int32_t(full.size()), 0, 0, 1, 1, 1, 16, 16, 0, 0);
+  EXPECT_EQ(g_drawnText, "A b");
+  EXPECT_EQ(g_drawnLength, 5) << "the caller's length, over the zeroed buffer";
+  const std::string longText(300, 'x');
+  MidView_DrawTextToFrame(pixels, 2, 2, 2, 4, 0xFFFF, longText.c_str(), 300, 0, 0, 1, 1, 1, 16, 16, 0, 0);
+  EXPECT_EQ(g_drawnLength, 127);
+  EXPECT_EQ(g_drawnText, std::string(127, 'x'));
+  MidView_DrawTextToFrame(pixels, 2, 2, 2, 4, 0xFFFF, "ab", 90, 0, 0, 1, 1, 1, 16, 16, 0, 0);
+  EXPECT_EQ(g_drawnLength, 2) << "no further than the terminator";
+  EXPECT_EQ(MidView_DrawTextToFrame(pixels, 2, 2, 2, 4, 0xFFFF, nullptr, 3, 0, 0, 1, 1, 1, 16, 16, 0, 0), 0);
+}
+
 TEST(ViewGeometry, BoundingBoxIsWestNorthEastSouth) {
   const int32_t points[] = {5, 7, -3, 9, 4, -2};
   int32_t box[4] = {};
@@ -229,3 +247,11 @@ TEST_F(ViewSlotTest, SlotsKeepPrivateCopies) {
 }
 
 }  // namespace
+
+extern "C" int32_t __wrap_QRE_DrawTextGDI(uint16_t*, int32_t, int32_t, int32_t, int32_t, uint16_t, const char* text,
+                                          int32_t length, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                          int32_t, int32_t) {
+  g_drawnText = std::string(text, size_t(length)).c_str();  // up to the first zero, within length
+  g_drawnLength = length;
+  return 1;
+}

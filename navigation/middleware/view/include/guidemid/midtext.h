@@ -32,6 +32,15 @@ int32_t MidText_IsWiderThan(const char* text, int32_t cells);
 // The drawing engine's 128 ASCII advance widths (1024 a cell); null clears.
 void MidText_SetAdvanceWidths(const int32_t* widths);
 
+// Draws a text into a 16-bit frame through the drawing engine's text
+// layout, its full-width marks made half-width first. The text is taken up
+// to 127 bytes and the length given is cut to that. The engine's result; 0
+// for a null text.
+int32_t MidView_DrawTextToFrame(uint16_t* pixels, int32_t width, int32_t height, int32_t bytesPerPixel, int32_t stride,
+                                uint16_t colour, const char* text, int32_t length, int32_t left, int32_t top,
+                                int32_t right, int32_t bottom, int32_t flags, int32_t charWidth, int32_t charHeight,
+                                int32_t wrapMode, int32_t angle);
+
 // {west, north, east, south} of count x, y pairs; nothing for fewer than 2
 // points or null.
 void MidGeo_GetBoundingBox(const int32_t* points, int32_t count, int32_t* box);
