@@ -93,6 +93,35 @@ TEST_F(ViewThemeTest, SetsTheFileDoesNotHoldAreRefusedWithoutChange) {
   EXPECT_EQ(view_->nightMode, 0);
 }
 
+int g_themeOpens = 0;
+
+TEST_F(ViewThemeTest, TheSameModeTwiceReadsTheFileOnce) {
+  ASSERT_EQ(MidView_SetDayNightMode(kMidNight), 1);
+  g_themeOpens = 0;
+  ASSERT_EQ(MidView_SetDayNightMode(kMidNight), 1);
+  EXPECT_EQ(g_themeOpens, 0);
+  ASSERT_EQ(MidView_SetDayNightMode(kMidDay), 1);
+  EXPECT_GE(g_themeOpens, 1);
+  // Each form keeps its own mark: the start-up form reads the file again.
+  g_themeOpens = 0;
+  ASSERT_EQ(MidView_ApplyDayNightMode(0, kMidDay), 1);
+  EXPECT_GE(g_themeOpens, 1);
+  g_themeOpens = 0;
+  ASSERT_EQ(MidView_ApplyDayNightMode(0, kMidDay), 1);
+  EXPECT_EQ(g_themeOpens, 0);
+}
+
+TEST_F(ViewThemeTest, AFileWithoutSetsRefusesEveryIndex) {
+  mapwriter::ThemeFile none;
+  none.setCount = 0;
+  const std::vector<uint8_t> bytes = mapwriter::ThemeFileBytes(none);
+  std::ofstream(root_.path() + kFolder + kThemeName, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  for (int32_t set : {-1, 0, 1}) EXPECT_EQ(MidView_ApplyDayNightMode(set, kMidDay), 0) << set;
+  EXPECT_EQ(MidView_SetDayNightMode(kMidDay), 0);
+  EXPECT_EQ(MidView_AutoDayNight(0, 0), 0);
+}
+
 TEST_F(ViewThemeTest, LookupsOutsideTheTableGiveZero) {
   ASSERT_EQ(MidView_SetDayNightMode(kMidDay), 1);
   view_->scaleLevel = 3;
@@ -320,3 +349,9 @@ TEST(ViewAngles, OctantsOfTheTableForEveryTurn) {
 }
 
 }  // namespace
+
+extern "C" FILE* __real_MidSys_Fopen(const char* path, const char* mode);
+extern "C" FILE* __wrap_MidSys_Fopen(const char* path, const char* mode) {
+  if (path != nullptr && std::strstr(path, kThemeName) != nullptr) ++g_themeOpens;
+  return __real_MidSys_Fopen(path, mode);
+}
