@@ -7,6 +7,8 @@
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview_startup.h"
+#include "guidemid/midtheme_state.h"
+#include "guidemid/midview_car.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_loc.h"
 #include "midcfg_record.h"
