@@ -13,8 +13,6 @@ int QZMID_SetDynamicFrameMax(int, int) { return 0; }
 
 int QZMID_SetSoundCallback(const MidSoundCallback* callback) { return callback == nullptr ? kBadArgument : 0; }
 int QZMID_SetCallbackFun(const MidCallbackFuns* funs) { return funs == nullptr ? kBadArgument : 0; }
-int QZMID_SetDayNightModeCallback(MidDayNightFun) { return 0; }
-int QZMID_SetGetElementCB(MidGetElementFun) { return 0; }
 
 // Everything else answers as a middleware that never started: no view, no
 // route, no position, no traffic.
@@ -64,7 +62,6 @@ GUIDEJNI_NOT_STARTED(QZMID_MapViewPOI, const tagQPOI*, int)
 GUIDEJNI_NOT_STARTED(QZMID_ViewSP, const char*, int)
 GUIDEJNI_NOT_STARTED(QZMID_MapViewSP, const char*, int)
 GUIDEJNI_NOT_STARTED(QZMID_AdjustCar, int, int, int)
-GUIDEJNI_NOT_STARTED(QZMID_ChangeCarRoad, int)
 GUIDEJNI_NOT_STARTED(QZMID_SetCarPosition, int)
 
 void QZMID_TMC_GetConfig(char** address, uint16_t* port, char** provider, char** userId, char** sid,
@@ -117,7 +114,6 @@ GUIDEJNI_NOT_STARTED(QZMID_SetAdareaDataStatus, int, int)
 GUIDEJNI_NOT_STARTED(QZMID_IsGlobalDataAvailable, const char*, int*)
 GUIDEJNI_NOT_STARTED(QZMID_GetAdareaDirList, const char*, int, tagQDATADIRINFO*, int, int*)
 
-GUIDEJNI_NOT_STARTED(QZMID_GetMapView, tagQMAPVIEW*)
 GUIDEJNI_NOT_STARTED(QZMID_GetMapViewCenterInfo, int, tagQMAPCENTERINFO*)
 GUIDEJNI_NOT_STARTED(QZMID_GetCarInfo, tagQCARINFO*)
 GUIDEJNI_NOT_STARTED(QZMID_GetCarInfoEx, tagQCARINFOEX*)
@@ -127,7 +123,6 @@ GUIDEJNI_NOT_STARTED(QZMID_GetMapObjectInfo, int, tagQMAPOBJECTINFO*)
 GUIDEJNI_NOT_STARTED(QZMID_GetRoadInfo, tagQPOI*, int, int, int)
 GUIDEJNI_NOT_STARTED(QZMID_GetCarParallelRoads, tagQPARALLELROAD**, int*, int, int)
 GUIDEJNI_NOT_STARTED(QZMID_GetZoomViewObject, tagQZOOMVIEW**)
-GUIDEJNI_NOT_STARTED(QZMID_GetPathView, int, int, int, int, tagQPATHVIEW**)
 
 GUIDEJNI_NOT_STARTED(QZMID_GetManeuverInfo, tagQMANEUVERINFO**)
 GUIDEJNI_NOT_STARTED(QZMID_GetMultiManeuverInfo, tagQMANEUVERINFO*, int, int, int*)

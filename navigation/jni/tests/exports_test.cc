@@ -35,7 +35,9 @@ TEST(GuidejniExports, ExactlyTheListedNames) {
 }
 
 TEST(GuidejniExports, HelpersForNativeUsers) {
-  void* library = dlopen(GUIDEJNI_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  // Kept loaded: the middleware's cairo brings pixman, whose start-up blocks
+  // would look leaked once their library was unloaded.
+  void* library = dlopen(GUIDEJNI_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   ASSERT_NE(library, nullptr) << dlerror();
   auto unicodeLength = reinterpret_cast<int (*)(const uint16_t*)>(dlsym(library, "GetUnicodeLength"));
   auto tickCount = reinterpret_cast<uint32_t (*)()>(dlsym(library, "GetTickCount"));
@@ -82,7 +84,7 @@ TEST(GuidejniExports, StandInsOnlyForNamesTheMiddlewareLacks) {
   ASSERT_FALSE(middleware.empty());
   ASSERT_FALSE(codec.empty());
   std::set<std::string> standIns = StandInNames();
-  for (const char* name : {"QZMID_SetDynamicFrameMax", "QZMID_SetGetElementCB", "QZMID_ShowMapView", "QZMID_GetCarInfo"}) {
+  for (const char* name : {"QZMID_SetDynamicFrameMax", "QZMID_GetZoomViewObject", "QZMID_ShowMapView", "QZMID_GetCarInfo"}) {
     EXPECT_EQ(standIns.count(name), 1u) << name << " is not read from the stand-ins";
   }
   for (const std::string& name : standIns) {

@@ -1,40 +1,27 @@
 // Stands in the shipped library for middleware parts not built yet: each
-// answers as its part does before it starts (no view, no guide road list, no
-// probe buffer). What a caller asks to be filled is left as the caller set it.
+// answers as its part does before it starts (no map part, no journey, no
+// cross-area callback, no guide road list, no probe buffer). What a caller
+// asks to be filled is left as the caller set it.
 #include "guidemid/mid_pending_parts.h"
 #include "navi/mek_loc_records.h"
 #include "navi/mek_version_records.h"
 
 extern "C" {
 
-void MidView_ApplyScreenSize(int32_t) {}
-void MidView_SetScreenSize(int32_t, int32_t, int32_t) {}
-int32_t MidView_GetSetting(int32_t) { return -1; }
-int32_t MidView_SetSetting(int32_t, int32_t) { return -1; }
-void MidView_SetDayNightMode(int32_t) {}
-void MidView_ApplyDayNightMode(int32_t, int32_t) {}
-void MidView_GetDayNightMode(int32_t*) {}
-void MidView_GetSavedCar(int32_t*, int32_t*, int32_t*, int32_t*) {}
 int32_t MidView_IsGlPath(void) { return 0; }
-int32_t MidView_GetRememberedScaleLevel(void) { return -1; }
 uint16_t MidView_GetColor(int32_t, int32_t) { return 0; }
 int32_t MidView_GetWidth(int32_t, int32_t) { return 0; }
-MidBitmap* MidView_GetFrameBitmap(void) { return nullptr; }
 int32_t MidView_IsNight(void) { return 0; }
-void MidView_StoreCarPosition(const tagMEKLOCINFO*) {}
 int32_t QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version) {
   if (version != nullptr) *version = tagMEKVERSION{};
   return path == nullptr || version == nullptr ? 1 : 0;
 }
-int32_t MidView_InitSettings(void) { return 0; }
-void MidView_FreeSettings(void) {}
 int32_t QZMIDMap_Startup(void) { return 0; }
 void MidMap_Cleanup(void) {}
 int32_t MidMap_CreateView(int32_t, MidBitmap*) { return 0; }
-void MidView_GetTexturePath(char* out) {
-  if (out != nullptr) out[0] = '\0';
-}
 int32_t QZMID_SetFreeCamera(int32_t) { return 0; }
+void MidJourney_SetStartBinding(const tagMEKBINDROAD*) {}
+void MidLoc_CallCrossArea(int32_t) {}
 void MidGuide_MarkRoadListDirty(void) {}
 void MidProbe_EnableList(int32_t) {}
 

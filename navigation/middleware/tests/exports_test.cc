@@ -35,7 +35,9 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_WGSToQZCoord", "QZMID_GeoCoordToSP", "QZMID_SPToGeoCoord",
                                              "QZMID_GetCountryAreaCode", "QZMID_GetAdareaDataFlag",
                                              "QZMID_GetLocLogString", "QZMID_SetPriorityCategory",
-                                             "QZMID_GetPriorityCategoryList"}));
+                                             "QZMID_GetPriorityCategoryList",
+                                             "QZMID_SetDayNightModeCallback", "QZMID_SetGetElementCB",
+                                             "QZMID_GetPathView", "QZMID_GetMapView", "QZMID_ChangeCarRoad"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 
@@ -44,7 +46,8 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
   for (const std::string& name : ListedExports()) EXPECT_NE(dlsym(library, name.c_str()), nullptr) << name;
   for (const char* name : {"MidLog_Reset", "QLOG_NULL", "MidSys_Atof", "MidSys_Malloc", "MidSys_SortPointers",
                            "MidSys_Fopen", "MidSys_Utf8ToUcs2", "MidParam_Get", "MidCfg_Load",
-                           "MidView_SetSetting", "MidRaster_CreateContext", "MidRaster_DrawWideLine",
+                           "MidView_SetSetting", "MidView_GetClassColor", "MidView_MoveBlock", "MidTheme_Load",
+                           "MidCanvas_Bind", "MidRaster_CreateContext", "MidRaster_DrawWideLine",
                            "MidRaster_ScanFillPolygon", "MidRaster_GetLineBufferValue", "MidRaster_FillPolygon",
                            "MidRaster_DrawPolylineMarks", "MidImg_DecodeImage", "MidImg_BlitPixels", "MidImg_LoadIcon",
                            "MidImg_ClearSlots", "MidPng_DecodeRgb565", "MidGif_DecodeRgb565", "MidText_GetPhrase",

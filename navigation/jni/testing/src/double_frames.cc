@@ -153,7 +153,7 @@ int QZMID_GetZoomViewObject(tagQZOOMVIEW** zoom) {
   *zoom = &canned;
   return Call("QZMID_GetZoomViewObject");
 }
-int QZMID_GetPathView(int first, int second, int mode, int fourth, tagQPATHVIEW** view) {
+int QZMID_GetPathView(intptr_t first, intptr_t second, int mode, int fourth, tagQPATHVIEW** view) {
   static Objects objects;
   static tagQPATHOBJECT path;
   static tagQPATHVIEW canned;
@@ -163,5 +163,5 @@ int QZMID_GetPathView(int first, int second, int mode, int fourth, tagQPATHVIEW*
   Numbers n("QZMID_GetPathView");
   canned = {count, count ? objects.points.data() : nullptr, 0, nullptr, 1, &path, CannedCar(n, "QZMID_GetPathView", 0)};
   *view = &canned;
-  return Call("QZMID_GetPathView", first, second, mode, fourth);
+  return Call("QZMID_GetPathView", static_cast<int>(first), static_cast<int>(second), mode, fourth);
 }

@@ -6,6 +6,7 @@
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
+#include "guidemid/midview_services.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_loc.h"

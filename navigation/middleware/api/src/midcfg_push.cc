@@ -8,7 +8,7 @@
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midparam.h"
-#include "guidemid/midtext.h"
+#include "guidemid/midtext_phrases.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_poi.h"
 #include "mapengine/mapengine_tur.h"

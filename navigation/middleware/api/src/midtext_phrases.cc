@@ -1,6 +1,6 @@
 // The phrase table. The Chinese texts are GBK bytes written as escapes, each
 // with its characters in the comment beside it.
-#include "guidemid/midtext.h"
+#include "guidemid/midtext_phrases.h"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 
 #include "guidemid/midcfg.h"
 #include "guidemid/midparam.h"
-#include "guidemid/midtext.h"
+#include "guidemid/midtext_phrases.h"
 #include "mapengine/mapengine_poi.h"
 #include "registry_fixture.h"
 #include "settings_fixture.h"

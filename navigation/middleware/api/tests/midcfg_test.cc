@@ -7,6 +7,7 @@
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
 #include "mapengine/mapengine.h"
+#include "opened_view.h"
 #include "settings_fixture.h"
 
 namespace {
@@ -346,7 +347,13 @@ TEST_F(MidConfigTest, SavingKeepsTheCarTheViewAndTheTextsAndReadsBack) {
   const QconfigDat dat = StandardDat();
   Load(dat);
   midtest::LocStorage() = tagMEKLOCSTORAGE{1, 2, 3, 4, 0, 0, 0};
-  midtest::ViewCar() = {118000000, 38000000, 270, 77};
+  OpenedView opened;
+  tagMEKLOCINFO car{};
+  car.x = 118000000;
+  car.y = 38000000;
+  car.heading = 270;
+  car.roadKey = 77;
+  MidView_StoreCarPosition(&car);
   // The engine's main map view, closer and in 3D: its camera pitch is saved
   // as the elevation.
   ASSERT_EQ(MEK_ZoomMap(nullptr, 9), 1);
@@ -356,7 +363,7 @@ TEST_F(MidConfigTest, SavingKeepsTheCarTheViewAndTheTextsAndReadsBack) {
   const int32_t elevation = view->pitch;
   ASSERT_GT(elevation, 0);
   midtest::GlPath() = 1;
-  midtest::DayNightWord() = 3;
+  opened.record().nightMode = 3;
   const int32_t language = 2;
   MidParam_Set(0x1, &language);
   std::strcpy(MidCfg_GetTextCopy(0), "last text");
@@ -391,7 +398,7 @@ TEST_F(MidConfigTest, SavingKeepsTheCarTheViewAndTheTextsAndReadsBack) {
 
   // What the view does not report keeps its stored value.
   midtest::Reset();
-  midtest::ViewExists() = false;
+  MidView_Close();
   MidCfg_SaveUserConfig();
   EXPECT_EQ(LiveI32(midcfg::kOriginX), 118000000);
   EXPECT_EQ(LiveI32(midcfg::kOriginExtra), 77);
@@ -412,7 +419,8 @@ TEST_F(MidConfigTest, TheScaleLevelIsSavedOnlyOnTheGlPath) {
     midtest::GlPath() = c.gl;
     ASSERT_EQ(MEK_ZoomMap(nullptr, 9), 1);
     ASSERT_EQ(MEK_SetMapMode(nullptr, c.mapMode), 1);
-    midtest::RememberedScaleLevel() = c.remembered;
+    OpenedView opened;
+    opened.record().savedScaleLevel = c.remembered;
     MidCfg_SaveUserConfig();
     std::vector<std::string> calls = midtest::CallsStartingWith("MEK_SetParam(8,");
     EXPECT_EQ(calls, std::string(c.engineCall).empty() ? std::vector<std::string>{}
@@ -491,6 +499,7 @@ TEST_F(MidConfigTest, CleanUpSavesAndForgetsTheHostAndTheRegistryWords) {
 }
 
 TEST_F(MidConfigTest, SetOriginGoesToTheMap) {
+  OpenedView opened;
   EXPECT_EQ(QZMID_SetOriginCCP(116000001, 39000002, 180), 0);
   // Positioning restarts there (mode of id 0x1100, 10 steps a second, the
   // heading in 1/100 degree, no stored bias) and the view keeps the car.
@@ -498,8 +507,11 @@ TEST_F(MidConfigTest, SetOriginGoesToTheMap) {
   ASSERT_EQ(QZMID_GetParam(0x1100, &mode), 0);
   EXPECT_EQ(midtest::CallsStartingWith("MEK_LOC_Init("),
             (std::vector<std::string>{"MEK_LOC_Init(" + std::to_string(mode) + ",10,116000001,39000002,18000,0)"}));
-  EXPECT_EQ(midtest::CallsStartingWith("MidView_StoreCarPosition("),
-            (std::vector<std::string>{"MidView_StoreCarPosition(116000001,39000002,180)"}));
+  const tagMEKLOCINFO* car = MidView_CarSlot();
+  ASSERT_NE(car, nullptr);
+  EXPECT_EQ(car->x, 116000001);
+  EXPECT_EQ(car->y, 39000002);
+  EXPECT_EQ(car->heading, 180);
   EXPECT_EQ(midtest::CallsStartingWith("MEK_SetParam(78,"), (std::vector<std::string>{"MEK_SetParam(78,0)"}));
 }
 

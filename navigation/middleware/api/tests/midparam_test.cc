@@ -12,6 +12,8 @@
 #include "mapengine/mapengine_guide.h"
 #include "mektest/double.h"
 #include "mektest/traffic.h"
+#include "guidemid/midtheme_state.h"
+#include "opened_view.h"
 #include "registry_fixture.h"
 #include "settings_fixture.h"
 
@@ -114,7 +116,10 @@ bool Called(const std::string& call) {
   return false;
 }
 
-class MidRegistryTest : public StartedEngine {};
+class MidRegistryTest : public StartedEngine {
+ protected:
+  OpenedView view_;
+};
 
 TEST_F(MidRegistryTest, EveryPlainIdKeepsItsFieldAndMirror) {
   for (const Row& row : PlainIds()) {
@@ -213,10 +218,14 @@ TEST_F(MidRegistryTest, LayoutRectanglesAreReadFromTheActiveSet) {
   MidParam_Set(0x0, &zero);
   midtest::Reset();
   MidParam_Set(0x100, set0);
-  EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{EngineCall(0, 480 << 16 | 640), "MidView_SetScreenSize(0,640,480)"}));
+  EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{EngineCall(0, 480 << 16 | 640)}));
+  EXPECT_EQ(view_.frame().width, 640);
+  EXPECT_EQ(view_.frame().height, 480);
   midtest::Reset();
   MidParam_Set(0x200, set1);  // set 1 is not active: its side effects still act
-  EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{EngineCall(0, 600 << 16 | 800), "MidView_SetScreenSize(0,800,600)"}));
+  EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{EngineCall(0, 600 << 16 | 800)}));
+  EXPECT_EQ(view_.frame().width, 800);
+  EXPECT_EQ(view_.frame().height, 600);
   int32_t rect[4] = {};
   MidParam_Get(0x200, rect);
   EXPECT_EQ(std::vector<int32_t>(rect, rect + 4), std::vector<int32_t>(set0, set0 + 4));
@@ -224,19 +233,15 @@ TEST_F(MidRegistryTest, LayoutRectanglesAreReadFromTheActiveSet) {
   MidParam_Get(0x100, rect);
   EXPECT_EQ(std::vector<int32_t>(rect, rect + 4), std::vector<int32_t>(set1, set1 + 4));
 
-  struct Case {
-    MidParamId id;
-    const char* effect;
-  };
-  for (const Case& c : {Case{0x101, "MidView_SetScreenSize(2,640,480)"}, Case{0x201, "MidView_SetScreenSize(2,640,480)"},
-                        Case{0x102, "MidView_SetScreenSize(1,640,480)"}, Case{0x202, "MidView_SetScreenSize(1,640,480)"},
-                        Case{0x103, ""}, Case{0x107, ""}, Case{0x207, ""}}) {
+  // The inset rectangles size the view's second bitmap; the others no bitmap.
+  for (MidParamId id : {0x101, 0x201, 0x102, 0x202, 0x103, 0x107, 0x207}) {
     midtest::Reset();
-    MidParam_Set(c.id, set0);
-    std::vector<std::string> expected;
-    if (c.id == 0x102 || c.id == 0x202) expected.push_back(EngineCall(1, 480 << 16 | 640));
-    if (*c.effect) expected.push_back(c.effect);
-    EXPECT_EQ(midtest::Calls(), expected) << std::hex << c.id;
+    view_.record().secondBitmap->width = 0;
+    MidParam_Set(id, set0);
+    const bool inset = id == 0x102 || id == 0x202;
+    EXPECT_EQ(midtest::Calls(), inset ? std::vector<std::string>{EngineCall(1, 480 << 16 | 640)} : std::vector<std::string>{})
+        << std::hex << id;
+    EXPECT_EQ(view_.second().width, inset ? 640 : 0) << std::hex << id;
   }
   const int32_t rect7[4] = {1, 2, 3, 4};
   MidParam_Set(0x207, rect7);
@@ -356,34 +361,34 @@ TEST_F(MidRegistryTest, MirrorsOfTheViewTheDrawingEngineAndTheSafetyAlerts) {
     MidParamId id;
     const int32_t* value;
     std::vector<std::string> calls;
+    std::vector<std::pair<int32_t, int32_t>> settings;  // view setting ids and the values they hold after
   };
   const std::vector<Case> cases = {
-      {0x0, &one, {"MidView_ApplyScreenSize(1)"}},
-      {0x1, &two, {EngineCall(34, 2), "MidGuide_MarkRoadListDirty()"}},
-      {0x405, &two, {}},  // no view: no font sizes
-      {0x409, &two, {EngineCall(67, 2)}},
-      {0x409, &zero, {EngineCall(67, 0)}},
-      {0x40c, &two, {"MidView_SetSetting(12,2)"}},
-      {0x40d, &two, {"MidView_SetSetting(10,2)"}},
-      {0x40f, &zero, {"MidImg_ClearSlots()", "MidImg_ClearIconCache()"}},
-      {0x414, &one, {"MidView_SetSetting(9,3)"}},
-      {0x414, &two, {"MidView_SetSetting(9,0)"}},
-      {0x421, &two, {"MidView_SetSetting(37,2)"}},
-      {0x500, &two, {"MidView_SetDayNightMode(2)"}},
-      {0x600, &one, {EngineCall(19, 1)}},  // and the guided route's traffic refresh
-      {0xa02, &one, {"MidView_SetSetting(33,0)", "MidView_SetSetting(43,0)"}},
-      {0xa02, &two, {"MidView_SetSetting(33,1)", "MidView_SetSetting(43,1)"}},
-      {0xa0e, &two, {EngineCall(90, 2)}},
-      {0xf04, &one, {"MEK_WRN_SetSystemParam(1,4)"}},
-      {0xf04, &two, {"MEK_WRN_SetSystemParam(1,3)"}},
-      {0x1100, &two, {"MEK_LOC_SetMode(2)"}},
-      {0x4000, &one, {"MidProbe_EnableList(1)"}},
-      {0x4000, &two, {"MidProbe_EnableList(0)"}},
+      {0x1, &two, {EngineCall(34, 2), "MidGuide_MarkRoadListDirty()"}, {}},
+      {0x405, &two, {"MEK_SetFontSize(100)"}, {}},
+      {0x409, &two, {EngineCall(67, 2)}, {}},
+      {0x409, &zero, {EngineCall(67, 0)}, {}},
+      {0x40c, &two, {}, {{12, 2}}},
+      {0x40d, &two, {}, {{10, 2}}},
+      {0x40f, &zero, {"MidImg_ClearSlots()", "MidImg_ClearIconCache()"}, {}},
+      {0x414, &one, {}, {{9, 3}}},
+      {0x414, &two, {}, {{9, 0}}},
+      {0x421, &two, {}, {{37, 2}}},
+      {0x600, &one, {EngineCall(19, 1)}, {}},  // and the guided route's traffic refresh
+      {0xa02, &one, {}, {{33, 0}, {43, 0}}},
+      {0xa02, &two, {}, {{33, 1}, {43, 1}}},
+      {0xa0e, &two, {EngineCall(90, 2)}, {}},
+      {0xf04, &one, {"MEK_WRN_SetSystemParam(1,4)"}, {}},
+      {0xf04, &two, {"MEK_WRN_SetSystemParam(1,3)"}, {}},
+      {0x1100, &two, {"MEK_LOC_SetMode(2)"}, {}},
+      {0x4000, &one, {"MidProbe_EnableList(1)"}, {}},
+      {0x4000, &two, {"MidProbe_EnableList(0)"}, {}},
   };
   for (const Case& c : cases) {
     midtest::Reset();
     EXPECT_EQ(MidParam_Set(c.id, c.value), kMidParamDone);
     EXPECT_EQ(midtest::Calls(), c.calls) << std::hex << c.id << " " << *c.value;
+    for (const auto& [setting, held] : c.settings) EXPECT_EQ(MidView_GetSetting(setting), held) << std::hex << c.id;
   }
   // The drawing engine's own parameters.
   struct DrawCase {
@@ -399,21 +404,34 @@ TEST_F(MidRegistryTest, MirrorsOfTheViewTheDrawingEngineAndTheSafetyAlerts) {
     ASSERT_EQ(QRE_GetParam(c.drawId, &drawValue), 1);
     EXPECT_EQ(drawValue, c.drawValue) << std::hex << c.id << " " << c.value;
   }
-  const int16_t dayStyle = 3;
+  // The layout set lays the screen out from its rectangles.
+  const int32_t layout1[4] = {0, 0, 271, 479};
+  MidParam_Set(0x200, layout1);
+  MidParam_Set(0x201, layout1);
+  MidParam_Set(0x202, layout1);
+  MidParam_Set(0x0, &one);
+  EXPECT_EQ(view_.frame().width, 272);
+  EXPECT_EQ(view_.frame().stride, 544);
+  // The day/night mode and the style sets reach the view: automatic, then by
+  // hand (no theme is loaded, so no set is applied).
   midtest::Reset();
+  MidParam_Set(0x500, &two);
+  EXPECT_EQ(view_.record().autoDayNight, 1);
+  const int16_t dayStyle = 3;
   MidParam_Set(0x501, &dayStyle);
   MidParam_Set(0x502, &dayStyle);
-  EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{"MidView_ApplyDayNightMode(3,0)", "MidView_ApplyDayNightMode(3,1)"}));
+  EXPECT_EQ(view_.record().autoDayNight, 0);
+  EXPECT_EQ(midtest::Calls(), std::vector<std::string>{});
 
   int32_t value = -1;
-  midtest::ViewSettings()[33] = 0;
+  MidView_SetSetting(33, 0);
   MidParam_Get(0xa02, &value);
   EXPECT_EQ(value, 1);
-  midtest::ViewSettings()[33] = 1;
+  MidView_SetSetting(33, 1);
   MidParam_Get(0xa02, &value);
   EXPECT_EQ(value, 0);
   EXPECT_EQ(LiveI32(7996), 0);
-  midtest::ViewSettings()[37] = 6;
+  MidView_SetSetting(37, 6);
   MidParam_Get(0x421, &value);
   EXPECT_EQ(value, 6);
   midtest::SafetyParams()[1] = 4;
@@ -422,7 +440,7 @@ TEST_F(MidRegistryTest, MirrorsOfTheViewTheDrawingEngineAndTheSafetyAlerts) {
   midtest::SafetyParams()[1] = 3;
   MidParam_Get(0xf04, &value);
   EXPECT_EQ(value, 0);
-  midtest::DayNightWord() = 2;
+  view_.record().nightMode = 2;
   MidParam_Get(0x505, &value);
   EXPECT_EQ(value, 2);
   EXPECT_EQ(LiveI32(midcfg::kDayNightWord), 2);

@@ -2,7 +2,7 @@
 // configuration and map data made by the writer: twice in a row, repeated,
 // refused for a missing root or configuration, undone after a failing step;
 // the configuration reaching the engine between positioning and the view;
-// the host view's drawing engine.
+// the host view's drawing engine on the view's frame.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,7 +12,9 @@
 #include "guidemid/midgl.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midstartup.h"
-#include "guidemid/midtext.h"
+#include "guidemid/midtext_phrases.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_settings.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_poi.h"
 #include "mapwriter/data_root.h"
@@ -39,8 +41,12 @@ size_t IndexOf(const std::vector<std::string>& calls, const std::string& prefix)
 // The positioning start of the configuration below: mode 0, at the origin 0, 0.
 std::string Positioning() { return "MEK_LOC_Init(0,10,0,0,0,0)"; }
 
-const std::vector<std::string> kChain = {"MEK_LOC_Init", "MidView_InitSettings", "QZMIDMap_Startup",
-                                         "QZMID_SetFreeCamera", "MidView_FreeSettings", "MidMap_Cleanup"};
+const std::vector<std::string> kChain = {"MEK_LOC_Init", "QZMIDMap_Startup", "QZMID_SetFreeCamera", "MidMap_Cleanup"};
+
+// The view settings table while it is held: setting 3 starts at 7; -1 once
+// it is freed (or before it is made).
+constexpr int32_t kHeldSetting = 3;
+constexpr int32_t kHeldSettingDefault = 7;
 
 class MidStartupTest : public ::testing::Test {
  protected:
@@ -51,7 +57,10 @@ class MidStartupTest : public ::testing::Test {
     files_.WriteDat(Dat(data_.path()));
     midtest::Reset();
   }
-  void TearDown() override { QZMID_Cleanup(); }
+  void TearDown() override {
+    QZMID_Cleanup();
+    MidView_Close();
+  }
 
   mapwriter::QconfigDat Dat(const std::string& mapData, int32_t variant = 0) const {
     mapwriter::QconfigDat dat;
@@ -78,8 +87,8 @@ TEST_F(MidStartupTest, StartsAndCleansUpTwiceInARow) {
     EXPECT_EQ(MidStartup_IsStarted(), 1);
     EXPECT_EQ(MidCfg_IsLoaded(), 1);
     EXPECT_EQ(Named(midtest::Calls(), kChain),
-              (std::vector<std::string>{Positioning(), "MidView_InitSettings()", "QZMIDMap_Startup()",
-                                        "QZMID_SetFreeCamera(0)"}));
+              (std::vector<std::string>{Positioning(), "QZMIDMap_Startup()", "QZMID_SetFreeCamera(0)"}));
+    EXPECT_EQ(MidView_GetSetting(kHeldSetting), kHeldSettingDefault);
     // The real engine runs on the configured folders with the pushed values.
     EXPECT_EQ(MEK_GetParam(8), 9);
     tagMEKVERSION version{};
@@ -90,7 +99,8 @@ TEST_F(MidStartupTest, StartsAndCleansUpTwiceInARow) {
     EXPECT_EQ(MidStartup_IsStarted(), 0);
     EXPECT_EQ(MidCfg_IsLoaded(), 0);
     EXPECT_EQ(Named(midtest::Calls(), kChain),
-              (std::vector<std::string>{"MidView_FreeSettings()", "MidMap_Cleanup()"}));
+              (std::vector<std::string>{"MidMap_Cleanup()"}));
+    EXPECT_EQ(MidView_GetSetting(kHeldSetting), -1);
     EXPECT_TRUE(files_.Exists("Config/QconfigUser.dat"));  // the clean-up saved the user's settings
   }
 }
@@ -109,7 +119,7 @@ TEST_F(MidStartupTest, TheConfigurationReachesTheEngineBetweenPositioningAndTheV
   const size_t positioning = IndexOf(calls, "MEK_LOC_Init(");
   const size_t firstPush = IndexOf(calls, "MEK_SetParam(68,");
   const size_t lastPush = IndexOf(calls, "MEK_SetParam(41,");
-  const size_t view = IndexOf(calls, "MidView_InitSettings(");
+  const size_t view = IndexOf(calls, "QZMIDMap_Startup(");
   ASSERT_LT(view, calls.size());
   EXPECT_LT(positioning, firstPush);
   EXPECT_LT(firstPush, lastPush);
@@ -140,7 +150,8 @@ TEST_F(MidStartupTest, AMissingRootOrConfigurationFailsWithOneAndStartsNothing) 
     EXPECT_EQ(QZMID_Startup(kBase), 1) << c.what;
     EXPECT_EQ(MidStartup_IsStarted(), 0) << c.what;
     EXPECT_EQ(MidCfg_IsLoaded(), 0) << c.what;
-    EXPECT_EQ(IndexOf(midtest::Calls(), "MidView_InitSettings("), midtest::Calls().size()) << c.what;
+    EXPECT_EQ(IndexOf(midtest::Calls(), "QZMIDMap_Startup("), midtest::Calls().size()) << c.what;
+    EXPECT_EQ(MidView_GetSetting(kHeldSetting), -1) << c.what;
     EXPECT_FALSE(files_.Exists("Config/QconfigUser.dat")) << c.what;
   }
   EXPECT_EQ(QZMID_Startup(nullptr), 1);
@@ -159,8 +170,8 @@ TEST_F(MidStartupTest, AFailingStepReleasesWhatStartedAndTheNextStartupRunsAgain
     EXPECT_EQ(MidStartup_IsStarted(), 0);
     EXPECT_EQ(MidCfg_IsLoaded(), 0);
     EXPECT_EQ(Named(midtest::Calls(), kChain),
-              (std::vector<std::string>{Positioning(), "MidView_InitSettings()", "QZMIDMap_Startup()",
-                                        "MidView_FreeSettings()", "MidMap_Cleanup()"}));
+              (std::vector<std::string>{Positioning(), "QZMIDMap_Startup()", "MidMap_Cleanup()"}));
+    EXPECT_EQ(MidView_GetSetting(kHeldSetting), -1);  // made, then freed again
   }
   midtest::Reset();
   EXPECT_EQ(QZMID_Startup(kBase), 0);
@@ -176,13 +187,13 @@ TEST_F(MidStartupTest, CleanupWithNothingStartedReturnsZero) {
 TEST_F(MidStartupTest, TheHostViewStartsTheDrawingEngineOnTheResourceFiles) {
   ASSERT_EQ(QZMID_Startup(kBase), 0);
   std::vector<uint8_t> pixels(32 * 16 * 2);
-  MidBitmap* frame = reinterpret_cast<MidBitmap*>(pixels.data());  // only its address is compared
-  midtest::ViewFrameBitmap() = frame;
+  MidBitmap frame{0, 32, 16, 2, 64, 16, 0, pixels.data(), 0};
+  MidView_Open()->frameBitmap = &frame;
   midtest::Reset();
-  midtest::ViewFrameBitmap() = frame;
   EXPECT_EQ(QZMID_CreateView(7), 0);
   EXPECT_GT(MidGL_GetEngineHandle(), 0);
-  EXPECT_EQ(midtest::CallsStartingWith("MidMap_CreateView("), (std::vector<std::string>{"MidMap_CreateView(7,frame)"}));
+  EXPECT_EQ(midtest::CallsStartingWith("MidMap_CreateView("), (std::vector<std::string>{"MidMap_CreateView(7)"}));
+  EXPECT_EQ(midtest::MapViewFrame(), &frame);  // the view's frame bitmap
   EXPECT_EQ(midtest::CallsStartingWith("MEK_SetParam(89,").size(), 1u);  // the advance widths
   EXPECT_EQ(QZMID_DestroyView(), 0);
   EXPECT_EQ(MidGL_GetEngineHandle(), 0);

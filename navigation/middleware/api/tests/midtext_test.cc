@@ -9,7 +9,7 @@
 
 #include "gtest/gtest.h"
 #include "guidemid/midparam.h"
-#include "guidemid/midtext.h"
+#include "guidemid/midtext_phrases.h"
 #include "registry_fixture.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midbitmap.h"
 #include "guidemid/midgl.h"
+#include "guidemid/midview.h"
 #include "mapengine/mapengine.h"
 #include "navi/draw_records.h"
 

@@ -1,5 +1,5 @@
 // A started map engine, the drawing engine's objects over the recording GL
-// table, and a scripted theme: colour slot s of theme class t is
+// table, the real view (closed after each test), and a scripted theme: colour slot s of theme class t is
 // t x 97 + s x 4099 (as RGB565), its width byte (t + s) mod 9 - 2.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "draw3d/styles.h"
 #include "draw3d_testing/gl_recorder.h"
 #include "guidemid/midgl.h"
+#include "guidemid/midview.h"
 #include "registry_fixture.h"
 
 inline uint16_t ThemeColour(int32_t themeClass, int32_t slot) {
@@ -29,6 +30,7 @@ class MidGlEngineTest : public StartedEngine {
   }
   void TearDown() override {
     MidGL_DestroyEngine();
+    MidView_Close();
     draw3d::ResetStyleTables();
     midtest::Reset();
     StartedEngine::TearDown();

@@ -72,7 +72,7 @@ TEST_F(MidGlEngineTest, DestroyTearsDownOnlyAReadyEngineAndAlwaysCleansTheFont) 
   EXPECT_EQ(MidGL_DestroyEngine(), 1);
   EXPECT_STREQ(draw3d::InitInfo().ResPackPath, Path("RESPACK.DAT").c_str());
   // A view and a ready engine: torn down (the engine's record is cleared).
-  midtest::ViewFrameBitmap() = &frame;
+  MidView_Open()->frameBitmap = &frame;
   ASSERT_GT(Create(), 0);
   MidGL_InitGLES();
   const MidGlState& state = *MidGL_State();
@@ -103,7 +103,7 @@ TEST_F(MidGlEngineTest, OneFrameOnAPbufferDrawsWithTheSentTwoDStyles) {
   using draw3d_testing::kFrameWidth;
   std::vector<uint8_t> pixels(size_t(kFrameWidth) * kFrameHeight * 2);
   MidBitmap frame{0, kFrameWidth, kFrameHeight, 2, kFrameWidth * 2, 16, 0, pixels.data(), 0};
-  midtest::ViewFrameBitmap() = &frame;
+  MidView_Open()->frameBitmap = &frame;
   ASSERT_GT(Create(), 0);
   MidGL_ApplyStyles();
   MidGL_Send2DAreaStyles();

@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "guidemid/midcategory.h"
-#include "guidemid/midtext.h"
+#include "guidemid/midtext_phrases.h"
 #include "mapengine/mapengine.h"
 #include "navi/bridge_records.h"
 #include "navi/bridge_requests.h"

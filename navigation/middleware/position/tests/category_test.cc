@@ -6,7 +6,7 @@
 
 #include "gtest/gtest.h"
 #include "guidemid/midcategory.h"
-#include "guidemid/midtext.h"
+#include "guidemid/midtext_phrases.h"
 #include "mapengine/mapengine.h"
 #include "midtest/doubles.h"
 #include "navi/bridge_records.h"

@@ -5,6 +5,7 @@
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midparam.h"
+#include "guidemid/midview.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_loc.h"

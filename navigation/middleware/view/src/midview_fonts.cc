@@ -3,6 +3,7 @@
 
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midparam.h"
+#include "guidemid/midview.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine_map.h"
 

@@ -13,6 +13,7 @@
 #include "guidemid/midimgstate.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
+#include "guidemid/midview.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine_loc.h"
 #include "mapwriter/icon_pack.h"
@@ -111,15 +112,18 @@ class MidViewFonts : public StartedEngine {
     StartedEngine::SetUp();
     midtest::ThemeWidths() = SizeByte;
   }
+  void TearDown() override {
+    MidView_Close();
+    StartedEngine::TearDown();
+  }
   void SetClass(int32_t fontSizeClass) { ASSERT_EQ(MidParam_Set(0x405, &fontSizeClass), kMidParamDone); }
-  std::vector<uint8_t> pixels_ = std::vector<uint8_t>(8);
+  MidBitmap frame_{};  // only its presence counts
 };
 
 TEST_F(MidViewFonts, TheEngineGetsTheSizesOfTheFontSizeClass) {
-  MidBitmap* frame = reinterpret_cast<MidBitmap*>(pixels_.data());  // only its presence counts
   SetClass(1);
   EXPECT_TRUE(midtest::CallsStartingWith("MEK_SetFontSize(").empty()) << "no view yet";
-  midtest::ViewFrameBitmap() = frame;
+  MidView_Open()->frameBitmap = &frame_;
   struct Case {
     int32_t fontSizeClass;
     int32_t slot;
@@ -151,11 +155,19 @@ class MidViewPositioning : public StartedEngine {
     dat.values.SetI32(10884, 2);  // positioning mode, id 0x1100
     files_.WriteDat(dat);
     ASSERT_EQ(MidCfg_Load(kBase), 0);
+    MidView_Open();
     midtest::Reset();
   }
   void TearDown() override {
+    MidView_Close();
     MidCfg_Unload();
     StartedEngine::TearDown();
+  }
+  // The car the view holds, as "x,y,heading".
+  static std::string StoredCar() {
+    const tagMEKLOCINFO* car = MidView_CarSlot();
+    if (car == nullptr) return "no view";
+    return std::to_string(car->x) + "," + std::to_string(car->y) + "," + std::to_string(car->heading);
   }
   SettingsFiles files_;
 };
@@ -170,8 +182,7 @@ TEST_F(MidViewPositioning, StartsAtTheConfiguredOriginAndRecentres) {
   MidMap_StartPositioning();
   EXPECT_EQ(midtest::CallsStartingWith("MEK_LOC_Init("),
             (std::vector<std::string>{"MEK_LOC_Init(2,10,116400000,39900000,9000,1)"}));
-  EXPECT_EQ(midtest::CallsStartingWith("MidView_StoreCarPosition("),
-            (std::vector<std::string>{"MidView_StoreCarPosition(116400000,39900000,90)"}));
+  EXPECT_EQ(StoredCar(), "116400000,39900000,90");
   EXPECT_EQ(midtest::CallsStartingWith("MEK_SetParam(78,"), (std::vector<std::string>{"MEK_SetParam(78,1)"}));
   tagMEKLOCINFO where{};
   MEK_LOC_GetLocInfo(&where);
@@ -184,8 +195,7 @@ TEST_F(MidViewPositioning, ANewOriginRestartsPositioningWithoutTheStoredBias) {
   MidMap_SetOriginCCP(121500000, 31200000, 270);
   EXPECT_EQ(midtest::CallsStartingWith("MEK_LOC_Init("),
             (std::vector<std::string>{"MEK_LOC_Init(2,10,121500000,31200000,27000,0)"}));
-  EXPECT_EQ(midtest::CallsStartingWith("MidView_StoreCarPosition("),
-            (std::vector<std::string>{"MidView_StoreCarPosition(121500000,31200000,270)"}));
+  EXPECT_EQ(StoredCar(), "121500000,31200000,270");
   EXPECT_EQ(midtest::CallsStartingWith("MEK_SetParam(78,"), (std::vector<std::string>{"MEK_SetParam(78,0)"}));
 }
 

@@ -12,6 +12,7 @@
 #include "guidemid/midcfg.h"    // QZMID_GetResPath, QZMID_SaveUserConfig
 #include "guidemid/midparam.h"  // QZMID_GetParam, QZMID_SetParam
 #include "guidemid/midstartup.h"  // QZMID_Startup, QZMID_Cleanup, QZMID_CreateView, QZMID_DestroyView
+#include "guidemid/midview_exports.h"  // the callbacks, path view, map view, car road
 #include "navi/bridge_records.h"
 #include "navi/bridge_requests.h"
 #include "navi/mek_version_records.h"
@@ -29,10 +30,6 @@ struct MidCallbackFuns {
   void (*poiData)();
 };
 
-// Asked in automatic day/night mode (the argument is not used): 1 day, else night.
-using MidDayNightFun = int (*)(int);
-// Asked for the host's custom map elements: writes the array and its count.
-using MidGetElementFun = void (*)(tagQCUSTOMELEMENT** elements, int32_t* count);
 
 extern "C" {
 
@@ -44,8 +41,6 @@ int QZMID_GetEngineVersion(tagMEKVERSION* version);
 // Host callbacks; each stores what it is given (null clears).
 int QZMID_SetSoundCallback(const MidSoundCallback* callback);
 int QZMID_SetCallbackFun(const MidCallbackFuns* funs);
-int QZMID_SetDayNightModeCallback(MidDayNightFun callback);
-int QZMID_SetGetElementCB(MidGetElementFun callback);
 
 // Map views and frames. A view is a handle from QZMID_GetMapViewHandle; 0 the main view.
 // Only view type 9 has an effect; 1 for an empty rectangle.
@@ -100,7 +95,6 @@ int QZMID_SPToGeoCoord(const char* gridCode, tagQCOORD* position);
 
 // The car on the map.
 int QZMID_AdjustCar(int x, int y, int heading);
-int QZMID_ChangeCarRoad(int road);
 int QZMID_SetCarPosition(int mode);
 
 // Traffic service configuration and display.
@@ -148,7 +142,6 @@ int QZMID_EngineMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* s
 
 // Map frames, images and map objects. Records handed out through a pointer
 // stay the middleware's until its next call.
-int QZMID_GetMapView(tagQMAPVIEW* view);
 int QZMID_GetMapViewCenterInfo(int view, tagQMAPCENTERINFO* info);
 int QZMID_GetCarInfo(tagQCARINFO* info);
 int QZMID_GetCarInfoEx(tagQCARINFOEX* info);
@@ -158,7 +151,6 @@ int QZMID_GetMapObjectInfo(int view, tagQMAPOBJECTINFO* info);
 int QZMID_GetRoadInfo(tagQPOI* poi, int x, int y, int value);
 int QZMID_GetCarParallelRoads(tagQPARALLELROAD** items, int* count, int first, int second);
 int QZMID_GetZoomViewObject(tagQZOOMVIEW** zoom);
-int QZMID_GetPathView(int first, int second, int mode, int fourth, tagQPATHVIEW** view);
 
 // Journey points, route calculation and guide routes. Journey points come
 // as the middleware's seven records.

@@ -6,6 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "guidemid/midloc_fix.h"
 #include "guidemid/midlog.h"
 
 struct tagQGPSDATA;
@@ -47,7 +48,6 @@ int32_t MidLoc_ParseNmea(int32_t mode, const char* text);
 // The current record, whole, and its summary (whole zero when registry id
 // 0x1102 is non-zero).
 GUIDEMID_API int QZMID_SetGpsInfo(const tagQGPSDATA* gps);
-GUIDEMID_API int QZMID_GetGpsInfo(tagQGPSINFO* info);
 // Clears the satellites, sets none in use and status 'V'; null.
 GUIDEMID_API void* QZMID_LocResetGpsInfo(void);
 int32_t QZMID_GetSatelliteInfo(tagQSATELLITEINFO* out);

@@ -37,29 +37,19 @@ std::optional<tagMEKLOCSTORAGE>& LocStorage();
 // The font sizes MEK_SetFontSize was last given (empty before).
 const std::vector<int32_t>& FontSizes();
 
-// The middleware parts double: view settings (unknown ids answer -1), the
-// car the view keeps, the GL flag, the remembered scale level (-1 none), the
-// view's day/night word (copied only while ViewExists).
-std::map<int32_t, int32_t>& ViewSettings();
-struct SavedCar {
-  int32_t x, y, heading, extra;
-};
-SavedCar& ViewCar();
-bool& ViewExists();
+// The middleware parts double: the GL flag the map start-up chooses.
 int32_t& GlPath();
-int32_t& RememberedScaleLevel();
-int32_t& DayNightWord();
 // The theme the view answers with (colour slot and width byte by theme class;
-// both 0 unless scripted), the view's frame bitmap (null: no view) and its
-// night flag.
+// both 0 unless scripted) and its night flag.
 std::function<uint16_t(int32_t themeClass, int32_t slot)>& ThemeColours();
 std::function<int32_t(int32_t themeClass, int32_t slot)>& ThemeWidths();
-MidBitmap*& ViewFrameBitmap();
 int32_t& ViewNight();
 // The version QZMID_GetResourceVersion reports (zero unless scripted).
 tagMEKVERSION& ResourceVersion();
 // What the map part's start-up (0) and the host view's creation (1) answer.
 int32_t& MapStartupResult();
 int32_t& MapCreateViewResult();
+// The frame bitmap the host view's creation was last given (null before).
+MidBitmap* MapViewFrame();
 
 }  // namespace midtest

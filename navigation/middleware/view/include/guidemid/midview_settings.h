@@ -8,6 +8,7 @@
 #pragma once
 
 #include <stdint.h>
+#include "guidemid/midview_services.h"  // settings, screen sizes, day/night, saved car
 
 inline constexpr int32_t kMidViewSettingSlots = 93;
 inline constexpr int32_t kMidViewSettingIds = 60;
@@ -20,11 +21,6 @@ extern "C" {
 // first); 0, or 2 when memory is short.
 int32_t MidView_InitSettings(void);
 void MidView_FreeSettings(void);
-// The slot of a setting id; -1 for an id without one or before the table.
-int32_t MidView_GetSetting(int32_t id);
-// Writes the slot and returns its old value; -1 for an id without one, for
-// id 17 (written by MidView_SetTrackShown only) or before the table.
-int32_t MidView_SetSetting(int32_t id, int32_t value);
 // Slot 46 + channel = low half | high half << 16. 1, or 0 for a channel
 // outside 0-11 or before the table.
 int32_t MidView_SetSettingPair(int32_t channel, int32_t low, int32_t high);

@@ -11,6 +11,8 @@
 #include "guidemid/midgl.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midlog.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_rtic.h"

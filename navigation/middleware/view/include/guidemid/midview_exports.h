@@ -1,0 +1,29 @@
+// Exports of the map view that the host bridge calls: the day/night and
+// element callbacks, the path view copy, the map view record and
+// the car road change. Copies handed out by pointer stay the view's and are
+// valid until the same export runs again or the map part is cleaned up.
+#pragma once
+
+#include <stdint.h>
+
+#include "guidemid/midlog.h"  // GUIDEMID_API
+#include "navi/bridge_records.h"
+#include "navi/bridge_requests.h"
+
+// Asked in automatic day/night mode (the argument is not used): 1 day, else night.
+using MidDayNightFun = int (*)(int);
+// Asked for the host's custom map elements: writes the array and its count.
+using MidGetElementFun = void (*)(tagQCUSTOMELEMENT** elements, int32_t* count);
+
+// Store the callback (null clears); 0.
+GUIDEMID_API int QZMID_SetDayNightModeCallback(MidDayNightFun callback);
+GUIDEMID_API int QZMID_SetGetElementCB(MidGetElementFun callback);
+
+// The path view of a route: route and source are the engine's route and map
+// object handles, kind 0-11 the scale level, value the heading (below 0 the
+// car's). 0, 1 bad argument, -1 no path view, 3 no paths, 2 no memory.
+GUIDEMID_API int QZMID_GetPathView(intptr_t route, intptr_t source, int kind, int value, tagQPATHVIEW** view);
+// The main map view and the frame geometry: 0, 3 for null or no frame.
+GUIDEMID_API int QZMID_GetMapView(tagQMAPVIEW* view);
+// Binds the car to a road by its road id: 0, or -1.
+GUIDEMID_API int QZMID_ChangeCarRoad(int road);

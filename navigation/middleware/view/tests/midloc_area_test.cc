@@ -1,0 +1,128 @@
+// The administrative-area announcement over scripted fixes: the first code
+// taken on the fifth differing fix, one announcement per 1201 valid fixes,
+// city comparison, the texts and the caller's buffer size.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "guidemid/midloc_area.h"
+#include "mapengine/mapengine_loc.h"
+#include "mapengine/mapengine_poi.h"
+#include "navi/bridge_records.h"
+#include "view_fixture.h"
+
+namespace {
+
+struct Fixes {
+  int8_t valid = 1;
+  int32_t code = 0;
+  std::vector<int32_t> announced;
+  tagMEKADAREA area{};
+};
+
+Fixes g_fixes;
+
+class AdminAreaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    viewtest::ClearParams();
+    viewtest::SetWord(0xe04, 1);
+    MidLoc_ResetAdminArea();
+    g_fixes = Fixes{};
+    SetArea("Hebei", "Langfang", "Guangyang");
+  }
+  static void SetArea(const char* province, const char* city, const char* district) {
+    std::strcpy(g_fixes.area.province, province);
+    std::strcpy(g_fixes.area.city, city);
+    std::strcpy(g_fixes.area.district, district);
+  }
+  // n fixes at an area; the texts written.
+  std::vector<std::string> Fix(int32_t code, int n = 1) {
+    g_fixes.code = code;
+    std::vector<std::string> texts;
+    for (int i = 0; i < n; ++i) {
+      char text[kMidAreaTextSize] = {};
+      EXPECT_EQ(MidLoc_UpdateAdminArea(text, sizeof text), 1);
+      if (text[0] != '\0') texts.emplace_back(text);
+    }
+    return texts;
+  }
+};
+
+TEST_F(AdminAreaTest, TheFirstAreaIsTakenSilentlyOnTheFifthFix) {
+  EXPECT_TRUE(Fix(110105, 5).empty());
+  EXPECT_TRUE(g_fixes.announced.empty());
+  // Known now: the next area is announced at once (the ready flag starts set).
+  EXPECT_EQ(Fix(131003), (std::vector<std::string>{"ENTER LangfangGuangyang"}));
+  EXPECT_EQ(g_fixes.announced, (std::vector<int32_t>{131003}));
+  // Then not before 1201 valid fixes; invalid fixes do not count.
+  g_fixes.valid = 0;
+  EXPECT_TRUE(Fix(110105, 3000).empty());
+  g_fixes.valid = 1;
+  EXPECT_TRUE(Fix(110105, 1200).empty());
+  EXPECT_EQ(Fix(110105).size(), 1u);
+  EXPECT_EQ(g_fixes.announced, (std::vector<int32_t>{131003, 110105}));
+}
+
+TEST_F(AdminAreaTest, CityComparisonIgnoresDistricts) {
+  viewtest::SetWord(0xe05, 1);
+  Fix(110105, 5);
+  EXPECT_TRUE(Fix(110108, 10).empty()) << "another district of the city";
+  EXPECT_EQ(Fix(131003), (std::vector<std::string>{"ENTER HebeiLangfang"}));
+  viewtest::SetWord(0xe05, 2);
+  MidLoc_ResetAdminArea();
+  Fix(110105, 5);
+  EXPECT_TRUE(Fix(131003, 10).empty()) << "another comparison never announces";
+}
+
+TEST_F(AdminAreaTest, TextsFitTheCallersBufferAndNamesNeedATerminator) {
+  Fix(110105, 5);
+  SetArea("Hebei", "Langfang", "");
+  std::memset(g_fixes.area.city, 'c', sizeof g_fixes.area.city);  // no terminator from the engine
+  g_fixes.code = 131003;
+  char text[16];
+  std::memset(text, 0x7F, sizeof text);
+  ASSERT_EQ(MidLoc_UpdateAdminArea(text, 10), 1);
+  EXPECT_EQ(std::string(text), "ENTER Heb");
+  EXPECT_EQ(text[10], 0x7F);
+  EXPECT_EQ(MidLoc_UpdateAdminArea(nullptr, 10), 0);
+  EXPECT_EQ(MidLoc_UpdateAdminArea(text, 0), 0);
+}
+
+TEST_F(AdminAreaTest, AnAreaWithoutNamesGivesZeroAndTheSwitchSilences) {
+  Fix(110105, 5);
+  SetArea("Hebei", "", "");
+  g_fixes.code = 131003;
+  char text[kMidAreaTextSize] = {};
+  EXPECT_EQ(MidLoc_UpdateAdminArea(text, sizeof text), 0);
+  EXPECT_EQ(g_fixes.announced, (std::vector<int32_t>{131003}));
+  MidLoc_ResetAdminArea();
+  viewtest::SetWord(0xe04, 0);
+  SetArea("Hebei", "Langfang", "Guangyang");
+  Fix(110105, 5);
+  EXPECT_TRUE(Fix(131003).empty());
+  EXPECT_EQ(g_fixes.announced.size(), 2u) << "the host still hears of the new area";
+}
+
+}  // namespace
+
+extern "C" {
+
+int __wrap_QZMID_GetGpsInfo(tagQGPSINFO* info) {
+  info->valid = g_fixes.valid;
+  return 0;
+}
+tagMEKLOCINFO* __wrap_MEK_LOC_GetLocInfo(tagMEKLOCINFO* info) {
+  info->x = g_fixes.code;
+  return info;
+}
+int32_t __wrap_MEK_GetAdmincode(int32_t x, int32_t) { return x; }
+int __wrap_MEK_GetAdareaInfoEx(int32_t code, tagMEKADAREA* out) {
+  *out = g_fixes.area;
+  out->code = code;
+  return 1;
+}
+const char* __wrap_MidText_GetPhrase(int32_t index) { return index == 1 ? "ENTER " : "?"; }
+void __wrap_MidLoc_CallCrossArea(int32_t code) { g_fixes.announced.push_back(code); }
+
+}  // extern "C"

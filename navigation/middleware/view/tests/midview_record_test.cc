@@ -1,0 +1,357 @@
+// The view record through its accessors: colour lookups from a writer-made
+// theme with day/night switching by hand, by the sun and by the host, grey
+// mode, element lists, class ids and the small accessors.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "guidemid/midtheme_state.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_utils.h"
+#include "mapwriter/theme_file.h"
+#include "platform/root_testing.h"
+#include "view_fixture.h"
+
+namespace {
+
+constexpr const char* kFolder = "/sdcard/";
+constexpr const char* kThemeName = "Theme50.dat";
+constexpr int32_t kBeijingX = 116400000;
+constexpr int32_t kBeijingY = 39900000;
+
+uint16_t Expected565(uint32_t rgb) {
+  return uint16_t((rgb >> 16 & 0xFF) / 8 * 2048 + (rgb >> 8 & 0xFF) / 4 * 32 + (rgb & 0xFF) / 8);
+}
+
+class ViewThemeTest : public viewtest::OpenView {
+ protected:
+  void SetUp() override {
+    OpenView::SetUp();
+    mapwriter::ThemeFile theme;
+    theme.setCount = 2;
+    const std::vector<uint8_t> bytes = mapwriter::ThemeFileBytes(theme);
+    const std::filesystem::path path = root_.path() + kFolder + kThemeName;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    viewtest::SetShort(0x501, 0);
+    viewtest::SetShort(0x502, 1);
+    ASSERT_EQ(MidTheme_Create(), 1);
+    ASSERT_EQ(MidTheme_Load(kFolder, kThemeName), 1);
+  }
+  void TearDown() override {
+    MidTheme_Free();
+    OpenView::TearDown();
+  }
+  void PutCarInBeijing() {
+    viewtest::SetWord(0x800, 1);
+    tagMEKLOCINFO car{};
+    car.x = kBeijingX;
+    car.y = kBeijingY;
+    MidView_StoreCarPosition(&car);
+  }
+  // Every (class, item) of a few levels against the writer's colour.
+  void ExpectColours(int32_t set, int32_t night) {
+    for (int32_t level : {0, 7, 12}) {
+      view_->scaleLevel = level;
+      for (int32_t themeClass : {0, 151, 419}) {
+        for (int32_t item : {0, 5, 11}) {
+          ASSERT_EQ(MidView_GetClassColor(themeClass, item),
+                    Expected565(mapwriter::ThemeColour(set, night, themeClass, level, item)))
+              << set << " " << night << " " << themeClass << " " << level << " " << item;
+        }
+      }
+    }
+  }
+
+  platform::ScopedRoot root_;
+};
+
+TEST_F(ViewThemeTest, DayAndNightByHandSwitchSetAndHalf) {
+  ASSERT_EQ(MidView_SetDayNightMode(kMidDay), 1);
+  ExpectColours(0, 0);
+  int32_t night = -1;
+  MidView_GetDayNightMode(&night);
+  EXPECT_EQ(night, 0);
+  ASSERT_EQ(MidView_SetDayNightMode(kMidNight), 1);
+  ExpectColours(1, 1);
+  MidView_GetDayNightMode(&night);
+  EXPECT_EQ(night, 1);
+  EXPECT_EQ(view_->styleSetIndex, 1);
+  EXPECT_EQ(view_->autoDayNight, 0);
+  // The start-up form takes its own set: set 0's night half.
+  ASSERT_EQ(MidView_ApplyDayNightMode(0, kMidNight), 1);
+  ExpectColours(0, 1);
+}
+
+TEST_F(ViewThemeTest, SetsTheFileDoesNotHoldAreRefusedWithoutChange) {
+  ASSERT_EQ(MidView_SetDayNightMode(kMidDay), 1);
+  viewtest::SetShort(0x502, 2);
+  EXPECT_EQ(MidView_SetDayNightMode(kMidNight), 0);
+  EXPECT_EQ(MidView_ApplyDayNightMode(-1, kMidDay), 0);
+  EXPECT_EQ(MidView_AutoDayNight(0, 2), 0);
+  ExpectColours(0, 0);
+  EXPECT_EQ(view_->nightMode, 0);
+}
+
+int g_themeOpens = 0;
+
+TEST_F(ViewThemeTest, TheSameModeTwiceReadsTheFileOnce) {
+  ASSERT_EQ(MidView_SetDayNightMode(kMidNight), 1);
+  g_themeOpens = 0;
+  ASSERT_EQ(MidView_SetDayNightMode(kMidNight), 1);
+  EXPECT_EQ(g_themeOpens, 0);
+  ASSERT_EQ(MidView_SetDayNightMode(kMidDay), 1);
+  EXPECT_GE(g_themeOpens, 1);
+  // Each form keeps its own mark: the start-up form reads the file again.
+  g_themeOpens = 0;
+  ASSERT_EQ(MidView_ApplyDayNightMode(0, kMidDay), 1);
+  EXPECT_GE(g_themeOpens, 1);
+  g_themeOpens = 0;
+  ASSERT_EQ(MidView_ApplyDayNightMode(0, kMidDay), 1);
+  EXPECT_EQ(g_themeOpens, 0);
+}
+
+TEST_F(ViewThemeTest, AFileWithoutSetsRefusesEveryIndex) {
+  mapwriter::ThemeFile none;
+  none.setCount = 0;
+  const std::vector<uint8_t> bytes = mapwriter::ThemeFileBytes(none);
+  std::ofstream(root_.path() + kFolder + kThemeName, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  for (int32_t set : {-1, 0, 1}) EXPECT_EQ(MidView_ApplyDayNightMode(set, kMidDay), 0) << set;
+  EXPECT_EQ(MidView_SetDayNightMode(kMidDay), 0);
+  EXPECT_EQ(MidView_AutoDayNight(0, 0), 0);
+}
+
+TEST_F(ViewThemeTest, LookupsOutsideTheTableGiveZero) {
+  ASSERT_EQ(MidView_SetDayNightMode(kMidDay), 1);
+  view_->scaleLevel = 3;
+  EXPECT_NE(MidView_GetClassColor(419, 11), 0);
+  EXPECT_EQ(MidView_GetClassColor(420, 0), 0);
+  EXPECT_EQ(MidView_GetClassColor(-1, 0), 0);
+  EXPECT_EQ(MidView_GetClassColor(0, 12), 0);
+  EXPECT_EQ(MidView_GetClassValue(419, 3), mapwriter::ThemeClassByte(419, 3, 3));
+  EXPECT_EQ(MidView_GetClassValue(0, 4), 0);
+  view_->scaleLevel = 13;
+  EXPECT_EQ(MidView_GetClassColor(1, 1), 0);
+  EXPECT_EQ(MidView_GetClassValue(1, 1), 0);
+}
+
+TEST_F(ViewThemeTest, FloatColoursComeFromTheAppliedHalf) {
+  ASSERT_EQ(MidView_SetDayNightMode(kMidNight), 1);
+  view_->scaleLevel = 4;
+  float out[4] = {};
+  MidView_GetClassColorF(200, 7, out);
+  const uint32_t rgb = mapwriter::ThemeColour(1, 1, 200, 4, 7);
+  EXPECT_FLOAT_EQ(out[0], float(rgb >> 16 & 0xFF) / 255.0f);
+  EXPECT_FLOAT_EQ(out[1], float(rgb >> 8 & 0xFF) / 255.0f);
+  EXPECT_FLOAT_EQ(out[2], float(rgb & 0xFF) / 255.0f);
+  view_->greyMode = 1;
+  float grey[4] = {};
+  MidView_GetClassColorF(200, 7, grey);
+  EXPECT_FLOAT_EQ(grey[0], out[0] * 0.114f);
+  EXPECT_FLOAT_EQ(grey[2], out[2] * 0.299f);
+  EXPECT_FLOAT_EQ(grey[3], out[3]);
+}
+
+// 2010-06-21 at 39.9N 116.4E: sunrise 4:46, sunset 19:45; only hours count.
+TEST_F(ViewThemeTest, AutomaticModeFollowsTheSunHours) {
+  PutCarInBeijing();
+  struct Case {
+    uint8_t hour, minute;
+    int32_t night;
+  };
+  for (const Case& c : {Case{3, 59, 1}, Case{4, 0, 0}, Case{12, 0, 0}, Case{18, 59, 0}, Case{19, 0, 1}, Case{23, 0, 1}}) {
+    viewtest::SetClock({2010, 6, 21, c.hour, c.minute, 0, kMidDateTimeTail});
+    ASSERT_EQ(MidView_SetDayNightMode(2), 1);
+    EXPECT_EQ(view_->nightMode, c.night) << int(c.hour) << ":" << int(c.minute);
+    EXPECT_EQ(view_->styleSetIndex, c.night);
+    EXPECT_EQ(view_->autoDayNight, 1);
+    int32_t now = -1;
+    ASSERT_EQ(MidTheme_IsNightNow(&now), 1);
+    EXPECT_EQ(now, c.night);
+  }
+  viewtest::SetClock({});
+  ASSERT_EQ(MidView_SetDayNightMode(2), 1);
+  EXPECT_EQ(view_->nightMode, 0) << "no date and time: day";
+}
+
+int g_hostAnswer = 0;
+int HostDayNight(int) { return g_hostAnswer; }
+
+TEST_F(ViewThemeTest, TheHostAnswerDecidesWhileAutomatic) {
+  PutCarInBeijing();
+  viewtest::SetClock({2010, 6, 21, 12, 0, 0, kMidDateTimeTail});
+  ASSERT_EQ(MidView_SetDayNightMode(2), 1);
+  MidView_UpdateDayNightMode(0);
+  EXPECT_EQ(view_->hostDayNightAnswer, kMidHostNoAnswer);
+  EXPECT_EQ(view_->nightMode, 0);
+  ASSERT_EQ(QZMID_SetDayNightModeCallback(HostDayNight), 0);
+  g_hostAnswer = 7;
+  MidView_UpdateDayNightMode(0);
+  EXPECT_EQ(view_->hostDayNightAnswer, kMidHostNight);
+  EXPECT_EQ(view_->nightMode, 1);
+  g_hostAnswer = 1;
+  MidView_UpdateDayNightMode(0);
+  EXPECT_EQ(view_->nightMode, 0);
+  // By hand the host is not asked.
+  ASSERT_EQ(MidView_SetDayNightMode(kMidNight), 1);
+  g_hostAnswer = 1;
+  MidView_UpdateDayNightMode(0);
+  EXPECT_EQ(view_->nightMode, 1);
+  QZMID_SetDayNightModeCallback(nullptr);
+}
+
+using ViewRecordTest = viewtest::OpenView;
+
+TEST_F(ViewRecordTest, GreyModeWeightsRedAndBlueTheOtherWayRound) {
+  view_->scaleLevel = 0;
+  view_->colorTable[5] = 0xF800;
+  view_->colorTable[6] = 0x001F;
+  EXPECT_EQ(MidView_GetClassColor(0, 5), 0xF800);
+  viewtest::SetWord(0x600, 1);
+  viewtest::SetWord(0x418, 1);
+  MidView_UpdateGreyMode(1);
+  ASSERT_EQ(view_->greyMode, 1);
+  EXPECT_EQ(MidView_GetClassColor(0, 5), 0x18E3);
+  EXPECT_EQ(MidView_GetClassColor(0, 6), 0x4A49);
+  uint16_t colour = 0xF800;
+  MidView_GreyColor(&colour);
+  EXPECT_EQ(colour, 0x18E3);
+  uint8_t bgra[4] = {200, 200, 200, 77};
+  MidView_GreyColorBytes(bgra);
+  EXPECT_EQ(bgra[0], 200 * 306 >> 10);
+  EXPECT_EQ(bgra[1], 200 * 601 >> 10);
+  EXPECT_EQ(bgra[2], 200 * 117 >> 10);
+  EXPECT_EQ(bgra[3], 77);
+  viewtest::SetWord(0x418, 0);
+  MidView_UpdateGreyMode(1);
+  EXPECT_EQ(view_->greyMode, 0);
+}
+
+TEST_F(ViewRecordTest, RgbPackingRoundTrips) {
+  EXPECT_EQ(MidRaster_PackRgb565(0xFF, 0x80, 0x08), 0xF801 | 0x80 << 3);
+  int32_t r = 0, g = 0, b = 0;
+  MidRaster_UnpackRgb565(&r, &g, &b, 0xFFFF);
+  EXPECT_EQ(r, 248);
+  EXPECT_EQ(g, 252);
+  EXPECT_EQ(b, 248);
+  uint8_t bgra[4] = {};
+  MidRaster_Rgb565ToBgra(0x001F, bgra);
+  EXPECT_EQ(bgra[0], 248);
+  EXPECT_EQ(bgra[3], 255);
+}
+
+TEST_F(ViewRecordTest, EventTypesAndElementLists) {
+  EXPECT_EQ(MidView_EventTypeToClass(12), 9);
+  EXPECT_EQ(MidView_EventTypeToClass(3), 6);
+  EXPECT_EQ(MidView_EventTypeToClass(13), 0);
+  EXPECT_EQ(MidView_EventTypeToClass(-1), 0);
+
+  void* list = reinterpret_cast<void*>(0x1);
+  int32_t count = 77;
+  EXPECT_EQ(MidView_GetElementList(3, &list, &count), 3) << "selected index -1";
+  EXPECT_EQ(count, 77);
+  EXPECT_EQ(MidView_GetElementList(0, nullptr, &count), -1);
+  EXPECT_EQ(MidView_GetElementList(9, &list, &count), 3);
+
+  tagMEKPATHICON icons[2] = {};
+  tagMEKPATHOBJECT paths[2] = {};
+  paths[1].iconCount = 2;
+  paths[1].icons = icons;
+  tagMEKOVERVIEWDATA overview{};
+  overview.pathCount = 2;
+  overview.paths = paths;
+  view_->routeOverview6 = &overview;
+  MidView_SetSelectedIndex(1);
+  ASSERT_EQ(MidView_GetElementList(3, &list, &count), 0);
+  EXPECT_EQ(list, icons);
+  EXPECT_EQ(count, 2);
+  MidView_SetSelectedIndex(2);
+  EXPECT_EQ(MidView_GetElementList(3, &list, &count), 3);
+  view_->routeOverview6 = nullptr;
+}
+
+TEST_F(ViewRecordTest, ClassIdsAreAddedOnceAndSorted) {
+  uint8_t records[4 * 16] = {};
+  const int8_t classes[] = {3, 3, 5, 2};
+  for (int i = 0; i < 4; ++i) records[i * 16 + 2] = uint8_t(classes[i]);
+  int32_t dst[4] = {5, -1, -1, -1};
+  EXPECT_EQ(MidView_CollectClassIds(records, 4, nullptr, dst, 4, 1), 3);
+  EXPECT_EQ(std::vector<int32_t>(dst, dst + 4), (std::vector<int32_t>{2, 3, 5, -1}));
+  // A full destination takes no more; flag 0 clears it.
+  uint8_t more[16] = {};
+  more[2] = 9;
+  const MidClassRecords container{1, more};
+  EXPECT_EQ(MidView_CollectClassIds(nullptr, 0, &container, dst, 3, 1), 3);
+  EXPECT_EQ(MidView_CollectClassIds(records, 4, nullptr, dst, 4, 0), 1);
+  EXPECT_EQ(std::vector<int32_t>(dst, dst + 4), (std::vector<int32_t>{0, 0, 0, 0}));
+}
+
+TEST_F(ViewRecordTest, SmallAccessors) {
+  uint8_t station[kMidViewBusStationSize];
+  std::memset(station, 0x5A, sizeof station);
+  EXPECT_EQ(MidView_SetBusStation(station), 1);
+  EXPECT_EQ(view_->busStation[139], 0x5A);
+  EXPECT_EQ(MidView_SetBusStation(nullptr), 0);
+  EXPECT_EQ(view_->busStation[139], 0);
+
+  tagMEKLOCINFO car{};
+  car.x = 11;
+  viewtest::SetWord(0x800, 1);
+  MidView_StoreCarPosition(&car);
+  EXPECT_EQ(view_->carSlots[0].x, 11);
+  car.x = 22;
+  viewtest::SetWord(0x800, 3);
+  MidView_StoreCarPosition(&car);
+  EXPECT_EQ(view_->carSlots[1].x, 22);
+  EXPECT_EQ(view_->carSlots[0].x, 11);
+
+  viewtest::SetRect(0x102, 0, 0, 799, 479);
+  int32_t width = 0, height = 0;
+  MidView_GetLayerSize(0, &width, &height);
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 480);
+
+  int32_t pair[2] = {9, 9};
+  MidView_GetValuePair(pair, 7);
+  EXPECT_EQ(pair[0], 0);
+
+  EXPECT_EQ(MidView_SetDemoKind(2), 1);
+  int32_t kind = 0;
+  EXPECT_EQ(MidView_GetDemoKind(&kind), 1);
+  EXPECT_EQ(kind, 2);
+  EXPECT_EQ(view_->zoomPictureIds[2], -1);
+  EXPECT_EQ(MidView_GetSelectedIndex(), -1);
+  EXPECT_EQ(view_->savedScaleLevel, -1);
+}
+
+TEST(ViewWithoutRecord, AccessorsAnswerNothing) {
+  MidView_Close();
+  EXPECT_EQ(MidView_GetFrameBitmap(), nullptr);
+  int32_t night = 5;
+  MidView_GetDayNightMode(&night);
+  EXPECT_EQ(night, 5);
+  EXPECT_EQ(MidView_SetDemoKind(1), 0);
+  EXPECT_EQ(MidView_GetClassColor(0, 0), 0);
+  EXPECT_EQ(MidView_SetBusStation(nullptr), 0);
+}
+
+// 450 is 90 degrees turned once more, and 90 gives 7.
+TEST(ViewAngles, OctantsOfTheTableForEveryTurn) {
+  struct Case {
+    int32_t degrees, code;
+  };
+  for (const Case& c : {Case{0, 5}, Case{360, 5}, Case{1, 1}, Case{89, 1}, Case{90, 7}, Case{91, 2}, Case{179, 2},
+                        Case{180, 6}, Case{181, 3}, Case{269, 3}, Case{270, 8}, Case{271, 4}, Case{359, 4},
+                        Case{-90, 8}, Case{450, 7}, Case{-360, 5}, Case{-450, 8}, Case{720, 5}, Case{INT32_MIN, 3}}) {
+    EXPECT_EQ(MidView_AngleToOctant(c.degrees), c.code) << c.degrees;
+  }
+}
+
+}  // namespace
+
+extern "C" FILE* __real_MidSys_Fopen(const char* path, const char* mode);
+extern "C" FILE* __wrap_MidSys_Fopen(const char* path, const char* mode) {
+  if (path != nullptr && std::strstr(path, kThemeName) != nullptr) ++g_themeOpens;
+  return __real_MidSys_Fopen(path, mode);
+}
