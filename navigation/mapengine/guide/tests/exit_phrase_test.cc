@@ -8,35 +8,28 @@
 #include <string>
 #include <vector>
 
-#include "guide/guidance.h"
-#include "mapengine/mapengine_guide.h"
+#include "guided_city.h"
 #include "mapwriter/formats.h"
-#include "modules/guide.h"
 #include "modules/poi.h"
-#include "route_fixture.h"
-#include "sim/simulator.h"
 
 namespace exit_phrase_test {
 
-using guidetest::CityRoutes;
+using guidetest::GuidedCity;
 using guidetest::RoutePtr;
 using mapwriter::Gbk;
 
 constexpr int kShortestKind = 3;
 
-class ExitPhrase : public CityRoutes {
+class ExitPhrase : public GuidedCity {
  protected:
   void SetUp() override {
-    CityRoutes::SetUp();
+    GuidedCity::SetUp();
     mapwriter::WritePoiData(root_, mapwriter::SyntheticPoiSet());
     ASSERT_EQ(POI_Init(root_.path().c_str(), nullptr, 0, 0, 0), 1);  // road names
-    ASSERT_TRUE(guide::CreateState());
   }
   void TearDown() override {
-    MEK_StopGuide();
-    guide::DropState();
     POI_Uninit();
-    CityRoutes::TearDown();
+    GuidedCity::TearDown();
   }
   const mapwriter::CityRoad& North() const { return Road(116.29, 39.85, 116.29, 39.88); }
   const mapwriter::CityRoad& Huaihai() const { return Road(116.29, 39.88, 116.33, 39.88); }
@@ -63,29 +56,14 @@ class ExitPhrase : public CityRoutes {
     RoutePtr r = Plan(kShortestKind, {On(North(), 0, 0.05), On(Road(116.33, 39.88, 116.33, 39.91), 0, 0.7)});
     EXPECT_NE(r, nullptr);
     if (r == nullptr) return {};
-    EXPECT_EQ(MEK_StartGuide(r.get()), 1);
-    guide::State()->SetSimulating(true);
-    sim::Simulator car;
-    car.SetParam(sim::kParamSpeed, 2);
-    car.Start(r->points, r->pointCount);
-    tagMEKGPSPOINT gps{};
-    gps.speedKmh = 50;
     std::string said;
-    for (int step = 0; step < 20000 && said.empty(); ++step) {
-      tagMEKLOCINFO loc;
-      if (car.Step(&loc) != 1) break;
-      guide::State()->SetLocInfo(&loc, &gps);
-      tagMEKGUIDEINFO info;
-      tagMEKVOICEPROMPT prompt{};
-      char text[400] = {};
-      EXPECT_EQ(MEK_GetNavigateInfo(&info, &prompt, text, sizeof text, 0), 1);
-      if (text[0] != 0 && prompt.distance == 500 && info.maneuverPoint == 0) {
-        said = text;
-        *code = prompt.code;
-        *exitText = prompt.exitText != nullptr ? prompt.exitText : "(none)";
-      }
-    }
-    MEK_StopGuide();
+    Drive(r.get(), true, [&](const tagMEKGUIDEINFO& info, const tagMEKVOICEPROMPT& prompt, const std::string& text) {
+      if (text.empty() || prompt.distance != 500 || info.maneuverPoint != 0) return true;
+      said = text;
+      *code = prompt.code;
+      *exitText = prompt.exitText != nullptr ? prompt.exitText : "(none)";
+      return false;
+    });
     return said;
   }
 };

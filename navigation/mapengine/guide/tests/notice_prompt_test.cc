@@ -7,16 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "guide/guidance.h"
-#include "mapengine/mapengine_guide.h"
+#include "guided_city.h"
 #include "mapwriter/formats.h"
-#include "modules/guide.h"
-#include "route_fixture.h"
-#include "sim/simulator.h"
 
 namespace notice_prompt_test {
 
-using guidetest::CityRoutes;
+using guidetest::GuidedCity;
 using guidetest::RoutePtr;
 using mapwriter::Gbk;
 
@@ -27,17 +23,8 @@ struct Heard {
   tagMEKVOICEPROMPT prompt;
 };
 
-class NoticePrompt : public CityRoutes {
+class NoticePrompt : public GuidedCity {
  protected:
-  void SetUp() override {
-    CityRoutes::SetUp();
-    ASSERT_TRUE(guide::CreateState());
-  }
-  void TearDown() override {
-    MEK_StopGuide();
-    guide::DropState();
-    CityRoutes::TearDown();
-  }
   const mapwriter::CityRoad& First() const { return Road(116.29, 39.85, 116.29, 39.88); }
   const mapwriter::CityRoad& Second() const { return Road(116.29, 39.88, 116.29, 39.91); }
   const mapwriter::CityRoad& Third() const { return Road(116.29, 39.91, 116.29, 39.916667); }
@@ -57,26 +44,11 @@ class NoticePrompt : public CityRoutes {
     RoutePtr r = Plan(kShortestKind, {On(First(), 0, 0.05), On(Third(), 0, 0.5)});
     EXPECT_NE(r, nullptr);
     if (r == nullptr) return {};
-    EXPECT_EQ(MEK_StartGuide(r.get()), 1);
-    guide::State()->SetSimulating(true);
-    sim::Simulator car;
-    car.SetParam(sim::kParamSpeed, 2);
-    car.Start(r->points, r->pointCount);
     std::vector<Heard> heard;
-    tagMEKGPSPOINT gps{};
-    gps.speedKmh = 50;
-    for (int step = 0; step < 20000; ++step) {
-      tagMEKLOCINFO loc;
-      if (car.Step(&loc) != 1) break;
-      guide::State()->SetLocInfo(&loc, &gps);
-      tagMEKGUIDEINFO info;
-      Heard h{};
-      char text[400] = {};
-      EXPECT_EQ(MEK_GetNavigateInfo(&info, &h.prompt, text, sizeof text, 0), 1);
-      if (text[0] != 0) heard.push_back({text, h.prompt});
-      if (info.maneuver == 99) break;
-    }
-    MEK_StopGuide();
+    Drive(r.get(), true, [&](const tagMEKGUIDEINFO&, const tagMEKVOICEPROMPT& prompt, const std::string& text) {
+      if (!text.empty()) heard.push_back({text, prompt});
+      return true;
+    });
     return heard;
   }
   static std::vector<Heard> WithCode(const std::vector<Heard>& heard, int code) {

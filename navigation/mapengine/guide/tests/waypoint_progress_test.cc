@@ -10,35 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "guide/guidance.h"
-#include "mapengine/mapengine_guide.h"
+#include "guided_city.h"
 #include "mapwriter/formats.h"
-#include "modules/guide.h"
-#include "modules/sim.h"
-#include "route_fixture.h"
-#include "sim/simulator.h"
 
 namespace waypoint_progress_test {
 
-using guidetest::CityRoutes;
+using guidetest::GuidedCity;
 using guidetest::RoutePtr;
 using mapwriter::Gbk;
 
 constexpr int kShortestKind = 3;
 constexpr int32_t kNorth = 9000;  // location heading, 1/100 degree from east
 
-class WaypointProgress : public CityRoutes {
+class WaypointProgress : public GuidedCity {
  protected:
-  void SetUp() override {
-    CityRoutes::SetUp();
-    ASSERT_TRUE(guide::CreateState());
-    SIM_SetParam(sim::kParamSimulating, 0);
-  }
-  void TearDown() override {
-    MEK_StopGuide();
-    guide::DropState();
-    CityRoutes::TearDown();
-  }
   // North from 116.29 E 39.8515 N, a waypoint halfway up the first street
   // (1.35 km on), right at its corner, east 4 km, left and north to the
   // destination 2.1 km up the last street.
@@ -74,25 +59,17 @@ class WaypointProgress : public CityRoutes {
 TEST_F(WaypointProgress, AWaypointDrivenPastIsAnnouncedAndPassed) {
   RoutePtr r = WithWaypoint();
   ASSERT_NE(r, nullptr);
-  ASSERT_EQ(MEK_StartGuide(r.get()), 1);
-  sim::Simulator car;
-  car.SetParam(sim::kParamSpeed, 2);
-  car.Start(r->points, r->pointCount);
   std::vector<std::string> texts;
   std::vector<tagMEKVOICEPROMPT> prompts;
-  tagMEKGUIDEINFO info{};
-  for (int step = 0; step < 20000 && info.maneuver != 99; ++step) {
-    tagMEKLOCINFO loc;
-    if (car.Step(&loc) != 1) break;
-    Fix(loc);
-    tagMEKVOICEPROMPT prompt{};
-    char text[400] = {};
-    ASSERT_EQ(MEK_GetNavigateInfo(&info, &prompt, text, sizeof text, 0), 1);
-    if (text[0] != 0) {
+  int32_t lastCode = 0;
+  Drive(r.get(), false, [&](const tagMEKGUIDEINFO& info, const tagMEKVOICEPROMPT& prompt, const std::string& text) {
+    lastCode = info.maneuver;
+    if (!text.empty()) {
       texts.push_back(text);
       prompts.push_back(prompt);
     }
-  }
+    return true;
+  });
   const std::string named = "[n1]" + waypointName_ + "[n0]";
   const std::string band500 = Gbk("前方*伍佰米*") + Gbk("接近途经地[=di4]") + named;
   const std::string near = "[n1]" + Gbk("前方*到达*途经地[=di4]*") + waypointName_ + "[n0]";
@@ -115,7 +92,7 @@ TEST_F(WaypointProgress, AWaypointDrivenPastIsAnnouncedAndPassed) {
   }
   EXPECT_EQ(bands, 1);
   EXPECT_EQ(nears, 1);
-  EXPECT_EQ(info.maneuver, 99) << "the car arrives";
+  EXPECT_EQ(lastCode, 99) << "the car arrives";
   EXPECT_EQ(r->journey[1].x, 0) << "the waypoint is passed";
   EXPECT_EQ(MEK_GetLastMissedWaypoint(), 0);
 }

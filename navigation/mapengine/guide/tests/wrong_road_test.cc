@@ -9,30 +9,18 @@
 #include <cmath>
 #include <vector>
 
-#include "guide/guidance.h"
-#include "mapengine/mapengine_guide.h"
-#include "modules/guide.h"
-#include "route_fixture.h"
+#include "guided_city.h"
 
 namespace wrong_road_test {
 
-using guidetest::CityRoutes;
+using guidetest::GuidedCity;
 using guidetest::RoutePtr;
 
 constexpr int kShortestKind = 3;
 constexpr int32_t kOtherRoad = 999999;  // no guide road of the city
 
-class WrongRoad : public CityRoutes {
+class WrongRoad : public GuidedCity {
  protected:
-  void SetUp() override {
-    CityRoutes::SetUp();
-    ASSERT_TRUE(guide::CreateState());
-  }
-  void TearDown() override {
-    MEK_StopGuide();
-    guide::DropState();
-    CityRoutes::TearDown();
-  }
   // North 3 km, right, east 4 km, left, north to the destination.
   RoutePtr ThreeLegs() {
     return Plan(kShortestKind,
