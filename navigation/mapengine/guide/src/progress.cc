@@ -135,7 +135,7 @@ void Guidance::UpdateProgress(int32_t point, int32_t segment, int32_t x, int32_t
   route.statistic.ahead[0] = std::max(route.statistic.length - s.driven, 0);
   if (view_.point >= 0 && s.driven > view_.end) DropJunctionView();
 
-  s.code6Point = p.nextCode6 > 0 && p.nextCode6 < route.pointCount ? p.nextCode6 : -1;
+  s.code6Point = p.nextCode6 >= 0 && p.nextCode6 < route.pointCount ? p.nextCode6 : -1;
   s.code6Distance = s.code6Point >= 0 ? std::max(PointEnd(route.points[s.code6Point]) - s.driven, 0) : 0;
   s.noticePoint = p.nextNotice >= 0 && p.nextNotice < route.pointCount ? p.nextNotice : -1;
   s.noticeDistance = s.noticePoint >= 0 ? std::max(PointEnd(route.points[s.noticePoint]) - s.driven, 0) : 0;

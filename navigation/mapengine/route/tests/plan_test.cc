@@ -354,6 +354,58 @@ TEST_F(PlanEntry, NodeEndsStartAndEndAtTheirNode) {
   }
 }
 
+// A journey point bound to a junction (the crossings at 39.88 N on 116.29
+// and 116.33 E made one junction record): a route from it starts at
+// whichever of its crossings serves best, and one to it ends at the first of
+// them reached, so each of these routes drives one street and never the
+// link between the crossings.
+TEST_F(PlanEntry, JunctionEndsStartAndEndAtTheNearerCrossing) {
+  const CityRoad& west = Road(116.29, 39.85, 116.29, 39.88);
+  const CityRoad& between = Road(116.29, 39.88, 116.33, 39.88);
+  const CityRoad& eastNorth = Road(116.33, 39.88, 116.33, 39.91);
+  const CityRoad& eastSouth = Road(116.33, 39.85, 116.33, 39.88);
+  ASSERT_EQ(west.mesh, eastNorth.mesh);
+  plan_ = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder);
+  mapwriter::RouteJunction crossings;
+  auto northEnd = [](const CityRoad& street) {
+    return street.points.front().y > street.points.back().y ? street.points.front() : street.points.back();
+  };
+  crossings.nodes = {northEnd(west), northEnd(eastSouth)};
+  for (mapwriter::RouteMeshPlan& m : plan_.levels[0]) {
+    if (m.mesh == west.mesh) m.junctions.push_back(crossings);
+  }
+  mapwriter::WriteRouteNetwork(root_, plan_, routetest::kBias);
+  mapwriter::WriteNetworkGuideData(root_, maps_, plan_);
+  ASSERT_EQ(ROUTE_Init(root_.path().c_str(), routetest::kBias), 1);
+  tagMEKBINDROAD junction{};
+  junction.meshNo = west.mesh;
+  junction.bindKind = 2;
+  junction.nodePosition = 1;  // the mesh's first junction record
+  junction.x = crossings.nodes[0].x;
+  junction.y = crossings.nodes[0].y;
+  constexpr int kEither = 2;
+  auto middle = [](const CityRoad& road, int travel) { return Bound(road, travel, 1500); };
+  struct Case {
+    const char* name;
+    std::vector<tagMEKBINDROAD> journey;
+    const CityRoad* driven;
+  };
+  const Case cases[] = {
+      {"from the junction north on 116.33", {junction, middle(eastNorth, kEither)}, &eastNorth},
+      {"from 116.29 to the junction", {middle(west, kEither), junction}, &west},
+      {"from 116.33 south of it to the junction", {middle(eastSouth, kEither), junction}, &eastSouth},
+  };
+  const routetest::DrivableCheck drivable(plan_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoutePtr route = PlanOk(3, c.journey);
+    ASSERT_NE(route, nullptr);
+    drivable.Expect(Driven(*route));
+    EXPECT_EQ(Ids(*route), std::set<uint32_t>{static_cast<uint32_t>(c.driven->countryId)});
+    EXPECT_EQ(Ids(*route).count(static_cast<uint32_t>(between.countryId)), 0u);
+  }
+}
+
 // Start and end in diagonal meshes of the city, both meshes between them
 // unreadable: the search cannot cross and answers that a neighbour could
 // not be loaded (-4), with no path at any level.

@@ -1,0 +1,143 @@
+// Exit texts (a link's extra data read as a road name) in the spoken
+// maneuvers: north on 116.29 E, right into 淮海路 at 39.88 N, whose link
+// from the first street carries the exit text. With exit phrases on (guide
+// parameter 49) the right turn names the exit's direction; a toll gate
+// speaks its exit text at once; without either, the road turned into.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "guided_city.h"
+#include "mapwriter/formats.h"
+#include "modules/poi.h"
+
+namespace exit_phrase_test {
+
+using guidetest::GuidedCity;
+using guidetest::RoutePtr;
+using mapwriter::Gbk;
+
+constexpr int kShortestKind = 3;
+
+class ExitPhrase : public GuidedCity {
+ protected:
+  void SetUp() override {
+    GuidedCity::SetUp();
+    mapwriter::WritePoiData(root_, mapwriter::SyntheticPoiSet());
+    ASSERT_EQ(POI_Init(root_.path().c_str(), nullptr, 0, 0, 0), 1);  // road names
+  }
+  void TearDown() override {
+    POI_Uninit();
+    GuidedCity::TearDown();
+  }
+  const mapwriter::CityRoad& North() const { return Road(116.29, 39.85, 116.29, 39.88); }
+  const mapwriter::CityRoad& Huaihai() const { return Road(116.29, 39.88, 116.33, 39.88); }
+  // Rewrites the guidance data: the link from the first street into 淮海路
+  // gets `code` and the exit text.
+  void ExitInto(const std::string& exit, uint8_t code) {
+    const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
+    std::vector<uint8_t> bytes;
+    for (uint16_t i : names.Encode(exit)) bytes.insert(bytes.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)});
+    for (mapwriter::GuideRoadRecord& g : guide_) {
+      if (g.guideRoad != static_cast<uint32_t>(North().countryId)) continue;
+      for (mapwriter::GuideLinkRecord& l : g.links) {
+        if (l.nextRoad != static_cast<uint32_t>(Huaihai().countryId)) continue;
+        l.code = code;
+        l.extra = std::make_pair(uint8_t{1}, bytes);
+      }
+    }
+    mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide_);
+  }
+  // Drives the route to the destination on the last street; the sentence of
+  // the first maneuver's 500 m band, its record's code and third text (read
+  // while guiding: the record points into the guidance state).
+  std::string FiveHundredMetresBefore(int32_t* code, std::string* exitText) {
+    RoutePtr r = Plan(kShortestKind, {On(North(), 0, 0.05), On(Road(116.33, 39.88, 116.33, 39.91), 0, 0.7)});
+    EXPECT_NE(r, nullptr);
+    if (r == nullptr) return {};
+    std::string said;
+    Drive(r.get(), true, [&](const tagMEKGUIDEINFO& info, const tagMEKVOICEPROMPT& prompt, const std::string& text) {
+      if (text.empty() || prompt.distance != 500 || info.maneuverPoint != 0) return true;
+      said = text;
+      *code = prompt.code;
+      *exitText = prompt.exitText != nullptr ? prompt.exitText : "(none)";
+      return false;
+    });
+    return said;
+  }
+};
+
+// The exit text, the code and parameter 49; the sentence 500 m before.
+TEST_F(ExitPhrase, TheExitTextInTheManeuverSentence) {
+  struct Case {
+    const char* name;
+    const char* exit;
+    uint8_t code;
+    int exitPhrases;
+    std::string sentence;
+  };
+  const std::string right = Gbk("前方*伍佰米*右转[=zhuan3]");
+  const Case cases[] = {
+      // The exit is not the road turned into: that road, a colon, the exit.
+      {"another road, phrases on", "北京路", 74, 1, right + Gbk(",[n1]往*淮海路:北京路*方向[n0]")},
+      // The exit is the road turned into: that road alone.
+      {"the road turned into, phrases on", "淮海路", 74, 1, right + Gbk(",[n1]往*淮海路*方向[n0]")},
+      // Phrases off: towards the road turned into, as without an exit text.
+      {"phrases off", "北京路", 74, 0, right + Gbk("[n1]#至*淮海路[n0]")},
+      // A toll gate names its exit whatever parameter 49 says.
+      {"toll gate", "北京路", 85, 0, Gbk("前方*伍佰米*到达收费站#[n1]北京路[n0]")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExitInto(c.exit, c.code);
+    ASSERT_EQ(guide::State()->SetParam(guide::kParamExitPhrases, c.exitPhrases), 1);
+    int32_t code = 0;
+    std::string exitText;
+    EXPECT_EQ(FiveHundredMetresBefore(&code, &exitText), c.sentence);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(exitText, Gbk(c.exit)) << "the record's third text";
+  }
+}
+
+// The same link's extra data as the guide road list's exit text of the
+// turn; and the next-road text asked for as a direction: 淮海路, the very next
+// road, for the right turn; for the left turn into the unnamed last street
+// no named road follows, so the destination (the very next point: without
+// " direction").
+TEST_F(ExitPhrase, TheGuideRoadListAndTheDirectionText) {
+  ExitInto("北京路", 74);
+  RoutePtr r = Plan(kShortestKind, {On(North(), 0, 0.05), On(Road(116.33, 39.88, 116.33, 39.91), 0, 0.7)});
+  ASSERT_NE(r, nullptr);
+  tagMEKGUIDEROAD* list = nullptr;
+  const int32_t n = MEK_GetGuideRoadList(r.get(), &list, 1);
+  int turns = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (list[i].pointNumber != 1 || list[i].maneuver != 74) continue;
+    ++turns;
+    ASSERT_NE(list[i].exitText, nullptr);
+    EXPECT_EQ(std::string(list[i].exitText), Gbk("北京路"));
+  }
+  MEK_FreeGuideRoadList(&list, n);
+  EXPECT_EQ(turns, 1);
+
+  ASSERT_EQ(MEK_StartGuide(r.get()), 1);
+  guide::State()->SetSimulating(true);
+  tagMEKGPSPOINT gps{};
+  auto directionAt = [&](int32_t point) {
+    const tagMEKGUIDEPOINT& p = r->points[point];
+    tagMEKLOCINFO loc{};
+    loc.x = (p.shape[0] + p.shape[2]) / 2;
+    loc.y = (p.shape[1] + p.shape[3]) / 2;
+    loc.heading = p.shape[2] > p.shape[0] ? 0 : 9000;  // east or north
+    guide::State()->SetLocInfo(&loc, &gps);
+    tagMEKGUIDEINFO info{};
+    EXPECT_EQ(MEK_GetNavigateInfo(&info, nullptr, nullptr, 0, 1), 1);
+    EXPECT_EQ(info.maneuverPoint, point);
+    return std::string(info.nextRoadName != nullptr ? info.nextRoadName : "(none)");
+  };
+  EXPECT_EQ(directionAt(0), Gbk("淮海路"));
+  EXPECT_EQ(directionAt(1), Gbk("目的地"));
+}
+
+}  // namespace exit_phrase_test
