@@ -26,7 +26,9 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
   EXPECT_EQ(expected, (std::set<std::string>{"QLOG", "reportMemoryStatus", "QZMID_GetParam", "QZMID_SetParam",
                                              "QZMID_SaveUserConfig", "QZMID_RegisterUserFileOP", "QZMID_GetResPath",
                                              "QZMID_GetOriginCCP", "QZMID_SetOriginCCP", "QZMID_GetCommBaudRate",
-                                             "QZMID_Startup", "QZMID_Cleanup", "QZMID_CreateView", "QZMID_DestroyView"}));
+                                             "QZMID_Startup", "QZMID_Cleanup", "QZMID_CreateView", "QZMID_DestroyView",
+                                             "QZMID_GetFavoriteList", "QZMID_AddFavorite", "QZMID_EditFavorite",
+                                             "QZMID_DelFavorite", "QZMID_ClearFavorite"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 
@@ -39,7 +41,8 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                            "MidRaster_ScanFillPolygon", "MidRaster_GetLineBufferValue", "MidRaster_FillPolygon",
                            "MidRaster_DrawPolylineMarks", "MidImg_DecodeImage", "MidImg_BlitPixels", "MidImg_LoadIcon",
                            "MidImg_ClearSlots", "MidPng_DecodeRgb565", "MidGif_DecodeRgb565", "MidText_GetPhrase",
-                           "MidGL_CreateEngine", "MidGL_ApplyStyles", "MidStartup_IsStarted"}) {
+                           "MidGL_CreateEngine", "MidGL_ApplyStyles", "MidStartup_IsStarted", "MidFavorite_Cleanup",
+                           "MidPoi_QPoiToFavorite"}) {
     EXPECT_EQ(dlsym(library, name), nullptr) << name;
   }
   // The drawing engine's parameters come from libdraw3d itself, not a stand-in.

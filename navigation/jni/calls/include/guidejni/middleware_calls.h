@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "guidemid/midcfg.h"    // QZMID_GetResPath, QZMID_SaveUserConfig
+#include "guidemid/midfavorite.h"  // QZMID_Get/Add/Edit/Del/ClearFavorite
 #include "guidemid/midparam.h"  // QZMID_GetParam, QZMID_SetParam
 #include "guidemid/midstartup.h"  // QZMID_Startup, QZMID_Cleanup, QZMID_CreateView, QZMID_DestroyView
 #include "navi/bridge_records.h"
@@ -232,13 +233,6 @@ int QZMID_GetNearestPOI(tagQPOI* poi);
 int QZMID_SearchAdareaInfo(const tagQSEARCHCONDITION* condition, tagQADAREAINFOLIST** list);
 int QZMID_GetCandidateList(const tagQCANDIDATECONDITION* condition, tagQCANDIDATELIST** list);
 int QZMID_GetPOICategoryList(int value, tagQPOICATEGORYLIST** list);
-
-// Favourites.
-int QZMID_AddFavorite(int group, int kind, const tagQPOI* poi);
-int QZMID_EditFavorite(const tagQFAVORITEPOI* favorite);
-int QZMID_DelFavorite(const int* indexes, int count);
-int QZMID_ClearFavorite(int group);
-int QZMID_GetFavoriteList(int group, tagQFAVORITELIST** list);
 
 // User safety points.
 int QZMID_AddUserSafeInfo(const tagQUSERSAFEINFO* info);
