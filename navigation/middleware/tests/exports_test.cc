@@ -28,7 +28,12 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_GetOriginCCP", "QZMID_SetOriginCCP", "QZMID_GetCommBaudRate",
                                              "QZMID_Startup", "QZMID_Cleanup", "QZMID_CreateView", "QZMID_DestroyView",
                                              "QZMID_GetFavoriteList", "QZMID_AddFavorite", "QZMID_EditFavorite",
-                                             "QZMID_DelFavorite", "QZMID_ClearFavorite"}));
+                                             "QZMID_DelFavorite", "QZMID_ClearFavorite", "QZMID_GetAdareaList",
+                                             "QZMID_GetAdareaWithDataList", "QZMID_GetAdareaInfoEx",
+                                             "QZMID_GetAdminCode", "QZMID_ConvAdaCode", "QZMID_SetCurAdarea",
+                                             "QZMID_SetAdareaDataStatus", "QZMID_IsGlobalDataAvailable",
+                                             "QZMID_GetAdareaDirList", "QZMID_SearchAdareaInfo",
+                                             "QZMID_GetCandidateList", "QZMID_GetPOICategoryList"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 
@@ -42,7 +47,7 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                            "MidRaster_DrawPolylineMarks", "MidImg_DecodeImage", "MidImg_BlitPixels", "MidImg_LoadIcon",
                            "MidImg_ClearSlots", "MidPng_DecodeRgb565", "MidGif_DecodeRgb565", "MidText_GetPhrase",
                            "MidGL_CreateEngine", "MidGL_ApplyStyles", "MidStartup_IsStarted", "MidFavorite_Cleanup",
-                           "MidPoi_QPoiToFavorite"}) {
+                           "MidPoi_QPoiToFavorite", "MidArea_GetSearchCode", "MidCategory_Cleanup"}) {
     EXPECT_EQ(dlsym(library, name), nullptr) << name;
   }
   // The drawing engine's parameters come from libdraw3d itself, not a stand-in.

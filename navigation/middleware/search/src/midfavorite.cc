@@ -6,16 +6,14 @@
 #include "guidemid/midpoi_convert.h"
 #include "guidemid/midsys.h"
 #include "mapengine/mapengine_user.h"
+#include "search_results.h"
+
+using namespace midsearch;
 
 namespace {
 
-constexpr int kOk = 0;
-constexpr int kBadArgument = 1;
-constexpr int kNoMemory = 2;
-constexpr int kEmpty = 3;
 constexpr int kUnchanged = 8;
 constexpr int kCategoryFull = 12;
-constexpr int kEngineFailed = -1;
 
 constexpr int32_t kHostCategories = 8;
 constexpr int32_t kEngineOf[kHostCategories] = {5, 0, 1, 2, 3, 4, 6, 7};
@@ -91,13 +89,13 @@ int QZMID_GetFavoriteList(int group, tagQFAVORITELIST** list) {
   const int32_t category = EngineCategory(group);
   if (!g_cache.stale && g_cache.category == category) {
     *list = &g_cache.header;
-    return g_cache.header.count > 0 ? kOk : kEmpty;
+    return g_cache.header.count > 0 ? kOk : kNothing;
   }
   g_cache.category = category;
   FreeList();
   tagMEKFAVORITE* records = nullptr;
   const int count = MEK_GetFavorite(&records, category);
-  if (count <= 0 || records == nullptr) return kEmpty;
+  if (count <= 0 || records == nullptr) return kNothing;
   auto* items = static_cast<tagQFAVORITEPOI*>(MidSys_Calloc(count, sizeof(tagQFAVORITEPOI)));
   if (items == nullptr) return kNoMemory;
   for (int i = 0; i < count; ++i) {

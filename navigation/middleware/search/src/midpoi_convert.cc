@@ -1,21 +1,7 @@
 // The POI record conversions.
 #include "guidemid/midpoi_convert.h"
 
-#include <cstddef>
-#include <cstring>
-
-namespace {
-
-// Copies a text into a field of `size` bytes, cut to size - 1 and terminated.
-template <size_t N, size_t M>
-void CopyText(char (&to)[N], const char (&from)[M]) {
-  const size_t length = strnlen(from, M);
-  const size_t kept = length < N ? length : N - 1;
-  std::memcpy(to, from, kept);
-  std::memset(to + kept, 0, N - kept);
-}
-
-}  // namespace
+#include "bounded_text.h"
 
 void MidPoi_MekToQPoi(const tagMEKPOI& from, tagQPOI* to) {
   to->x = from.x;
@@ -29,9 +15,9 @@ void MidPoi_MekToQPoi(const tagMEKPOI& from, tagQPOI* to) {
   to->field8 = from.recordWord;
   to->field9 = from.secondDx;
   to->field10 = from.secondDy;
-  CopyText(to->firstText, from.name);
-  CopyText(to->secondText, from.address);
-  CopyText(to->thirdText, from.telephone);
+  CopyBoundedText(to->firstText, from.name);
+  CopyBoundedText(to->secondText, from.address);
+  CopyBoundedText(to->thirdText, from.telephone);
 }
 
 void MidPoi_QPoiToMek(const tagQPOI& from, tagMEKPOI* to) {
@@ -46,9 +32,9 @@ void MidPoi_QPoiToMek(const tagQPOI& from, tagMEKPOI* to) {
   to->recordWord = from.field8;
   to->secondDx = from.field9;
   to->secondDy = from.field10;
-  CopyText(to->name, from.firstText);
-  CopyText(to->address, from.secondText);
-  CopyText(to->telephone, from.thirdText);
+  CopyBoundedText(to->name, from.firstText);
+  CopyBoundedText(to->address, from.secondText);
+  CopyBoundedText(to->telephone, from.thirdText);
 }
 
 void MidPoi_FavoriteToQPoi(const tagMEKFAVORITE& from, tagQPOI* to) {
@@ -63,9 +49,9 @@ void MidPoi_FavoriteToQPoi(const tagMEKFAVORITE& from, tagQPOI* to) {
   to->field8 = from.word28;
   to->field9 = static_cast<int16_t>(from.half32);
   to->field10 = static_cast<int16_t>(from.half34);
-  CopyText(to->firstText, from.name);
-  CopyText(to->secondText, from.address);
-  CopyText(to->thirdText, from.text3);
+  CopyBoundedText(to->firstText, from.name);
+  CopyBoundedText(to->secondText, from.address);
+  CopyBoundedText(to->thirdText, from.text3);
 }
 
 void MidPoi_QPoiToFavorite(const tagQPOI& from, tagMEKFAVORITE* to) {
@@ -80,7 +66,7 @@ void MidPoi_QPoiToFavorite(const tagQPOI& from, tagMEKFAVORITE* to) {
   to->word28 = from.field8;
   to->half32 = static_cast<uint16_t>(from.field9);
   to->half34 = static_cast<uint16_t>(from.field10);
-  CopyText(to->name, from.firstText);
-  CopyText(to->address, from.secondText);
-  CopyText(to->text3, from.thirdText);
+  CopyBoundedText(to->name, from.firstText);
+  CopyBoundedText(to->address, from.secondText);
+  CopyBoundedText(to->text3, from.thirdText);
 }

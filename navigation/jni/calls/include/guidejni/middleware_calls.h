@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "guidemid/midarea.h"      // areas, admin codes, the current area
+#include "guidemid/midcategory.h"  // QZMID_GetPOICategoryList, QZMID_GetCandidateList
 #include "guidemid/midcfg.h"    // QZMID_GetResPath, QZMID_SaveUserConfig
 #include "guidemid/midfavorite.h"  // QZMID_Get/Add/Edit/Del/ClearFavorite
 #include "guidemid/midparam.h"  // QZMID_GetParam, QZMID_SetParam
@@ -230,9 +232,6 @@ int QZMID_AbortSearchPOI();
 int QZMID_GetPOIResult(const tagQPOIREQUEST* request, tagQPOIRESULT** page);
 int QZMID_RequestNearestPOI(int x, int y);
 int QZMID_GetNearestPOI(tagQPOI* poi);
-int QZMID_SearchAdareaInfo(const tagQSEARCHCONDITION* condition, tagQADAREAINFOLIST** list);
-int QZMID_GetCandidateList(const tagQCANDIDATECONDITION* condition, tagQCANDIDATELIST** list);
-int QZMID_GetPOICategoryList(int value, tagQPOICATEGORYLIST** list);
 
 // User safety points.
 int QZMID_AddUserSafeInfo(const tagQUSERSAFEINFO* info);
@@ -242,17 +241,7 @@ int QZMID_ClearUserSafeInfo(int kind);
 int QZMID_GetUserSafeInfoList(int kind, tagQUSERSAFEINFOLIST** list);
 
 // Administrative areas and data.
-int QZMID_GetAdareaList(int code, tagQADAREALIST** list);
-int QZMID_GetAdareaWithDataList(int code, tagQADAREALIST** list);
-int QZMID_GetAdareaInfoEx(int code, tagQADAREAINFOEX* info);
-int QZMID_GetAdminCode(const tagQADMINCODEREQUEST* request, int* code);
-int QZMID_ConvAdaCode(int* local, int* raw, int direction);
-int QZMID_SetCurAdarea(int type, int code);
-int QZMID_SetAdareaDataStatus(int code, int flag);
 int QZMID_GetAdareaDataFlag(const char* name, int value, int* flag);
-int QZMID_IsGlobalDataAvailable(const char* name, int* flag);
 int QZMID_GetCountryAreaCode(int first, int second, int* code);
-// Writes at most `limit` items (the caller's room) and their number.
-int QZMID_GetAdareaDirList(const char* path, int value, tagQDATADIRINFO* items, int limit, int* count);
 
 }  // extern "C"
