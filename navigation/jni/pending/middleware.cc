@@ -17,7 +17,6 @@ int QZMID_GetEngineVersion(tagMEKVERSION* version) {
 }
 
 int QZMID_SetSoundCallback(const MidSoundCallback* callback) { return callback == nullptr ? kBadArgument : 0; }
-int QZMID_SetCallbackFun(const MidCallbackFuns* funs) { return funs == nullptr ? kBadArgument : 0; }
 int QZMID_SetDayNightModeCallback(MidDayNightFun) { return 0; }
 int QZMID_SetGetElementCB(MidGetElementFun) { return 0; }
 
@@ -112,12 +111,6 @@ GUIDEJNI_NOT_STARTED(QZMID_GetMapVersion, const char*, tagMEKVERSION*)
 GUIDEJNI_NOT_STARTED(QZMID_MapMapVerCompare, const tagMEKVERSION*, const tagMEKVERSION*, int*)
 GUIDEJNI_NOT_STARTED(QZMID_EngineMapVerCompare, const tagMEKVERSION*, const tagMEKVERSION*, int*)
 
-GUIDEJNI_NOT_STARTED(QZMID_InitSearchCondition, const tagQSEARCHCONDITION*)
-GUIDEJNI_NOT_STARTED(QZMID_StartSearchPOI, const tagQSEARCHCONDITION*)
-GUIDEJNI_NOT_STARTED(QZMID_AbortSearchPOI)
-GUIDEJNI_NOT_STARTED(QZMID_GetPOIResult, const tagQPOIREQUEST*, tagQPOIRESULT**)
-GUIDEJNI_NOT_STARTED(QZMID_RequestNearestPOI, int, int)
-GUIDEJNI_NOT_STARTED(QZMID_GetNearestPOI, tagQPOI*)
 GUIDEJNI_NOT_STARTED(QZMID_AddUserSafeInfo, const tagQUSERSAFEINFO*)
 GUIDEJNI_NOT_STARTED(QZMID_EditUserSafeInfo, const tagQUSERSAFEINFO*)
 GUIDEJNI_NOT_STARTED(QZMID_DelUserSafeInfo, const int*, int)

@@ -33,7 +33,10 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_GetAdminCode", "QZMID_ConvAdaCode", "QZMID_SetCurAdarea",
                                              "QZMID_SetAdareaDataStatus", "QZMID_IsGlobalDataAvailable",
                                              "QZMID_GetAdareaDirList", "QZMID_SearchAdareaInfo",
-                                             "QZMID_GetCandidateList", "QZMID_GetPOICategoryList"}));
+                                             "QZMID_GetCandidateList", "QZMID_GetPOICategoryList",
+                                             "QZMID_SetCallbackFun", "QZMID_InitSearchCondition",
+                                             "QZMID_StartSearchPOI", "QZMID_AbortSearchPOI", "QZMID_GetPOIResult",
+                                             "QZMID_RequestNearestPOI", "QZMID_GetNearestPOI"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 
@@ -47,7 +50,8 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                            "MidRaster_DrawPolylineMarks", "MidImg_DecodeImage", "MidImg_BlitPixels", "MidImg_LoadIcon",
                            "MidImg_ClearSlots", "MidPng_DecodeRgb565", "MidGif_DecodeRgb565", "MidText_GetPhrase",
                            "MidGL_CreateEngine", "MidGL_ApplyStyles", "MidStartup_IsStarted", "MidFavorite_Cleanup",
-                           "MidPoi_QPoiToFavorite", "MidArea_GetSearchCode", "MidCategory_Cleanup"}) {
+                           "MidPoi_QPoiToFavorite", "MidArea_GetSearchCode", "MidCategory_Cleanup",
+                           "MidPoi_MekToQPoi"}) {
     EXPECT_EQ(dlsym(library, name), nullptr) << name;
   }
   // The drawing engine's parameters come from libdraw3d itself, not a stand-in.

@@ -19,7 +19,6 @@ constexpr int32_t kLastLanguage = 2;
 constexpr int kCandidateRoom = 512;
 constexpr int32_t kNameKind = 7;
 constexpr int32_t kAddressKind = 2;
-constexpr int32_t kCrossingCategory = 190200;
 constexpr int32_t kAreaNames = 2;
 constexpr uint8_t kCharacters = 0;
 constexpr uint8_t kWords = 1;

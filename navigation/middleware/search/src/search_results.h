@@ -9,4 +9,5 @@ constexpr int kNoMemory = 2;
 constexpr int kNothing = 3;
 constexpr int kEngineFailed = -1;
 constexpr int kKeywordLimit = 64;
+constexpr int kCrossingCategory = 190200;  // the engine's road crossings
 }  // namespace midsearch

@@ -14,6 +14,7 @@
 #include "guidemid/midcfg.h"    // QZMID_GetResPath, QZMID_SaveUserConfig
 #include "guidemid/midfavorite.h"  // QZMID_Get/Add/Edit/Del/ClearFavorite
 #include "guidemid/midparam.h"  // QZMID_GetParam, QZMID_SetParam
+#include "guidemid/midpoi_search.h"  // the POI search, MidCallbackFuns
 #include "guidemid/midstartup.h"  // QZMID_Startup, QZMID_Cleanup, QZMID_CreateView, QZMID_DestroyView
 #include "navi/bridge_records.h"
 #include "navi/bridge_requests.h"
@@ -27,10 +28,6 @@ struct MidSoundCallback {
   MidSoundFun sound;
 };
 
-// Host callbacks of the POI search; the first entry is called when results are ready.
-struct MidCallbackFuns {
-  void (*poiData)();
-};
 
 // Asked in automatic day/night mode (the argument is not used): 1 day, else night.
 using MidDayNightFun = int (*)(int);
@@ -46,7 +43,6 @@ int QZMID_GetEngineVersion(tagMEKVERSION* version);
 
 // Host callbacks; each stores what it is given (null clears).
 int QZMID_SetSoundCallback(const MidSoundCallback* callback);
-int QZMID_SetCallbackFun(const MidCallbackFuns* funs);
 int QZMID_SetDayNightModeCallback(MidDayNightFun callback);
 int QZMID_SetGetElementCB(MidGetElementFun callback);
 
@@ -224,14 +220,6 @@ int QZMID_GetPathStatisticInfo(int value, int flag, int multiple, tagQPATHSTATIS
 int QZMID_GetRouteErrorInfo(tagQINTLIST** errors);
 int QZMID_GetGuideRouteCityInfo(int route, tagQINTLIST** cities);
 
-// POI search.
-int QZMID_InitSearchCondition(const tagQSEARCHCONDITION* condition);
-int QZMID_StartSearchPOI(const tagQSEARCHCONDITION* condition);
-int QZMID_AbortSearchPOI();
-// Points *page at the window's header (middleware-owned).
-int QZMID_GetPOIResult(const tagQPOIREQUEST* request, tagQPOIRESULT** page);
-int QZMID_RequestNearestPOI(int x, int y);
-int QZMID_GetNearestPOI(tagQPOI* poi);
 
 // User safety points.
 int QZMID_AddUserSafeInfo(const tagQUSERSAFEINFO* info);
