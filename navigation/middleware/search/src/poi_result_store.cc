@@ -50,9 +50,11 @@ void PoiResultStore::Add(const tagMEKPOI* records, int32_t count) {
   if (records == nullptr) return;
   for (int32_t n = 0; n < count; ++n) {
     const tagMEKPOI& record = records[n];
-    if (Duplicate(record)) continue;
     const int32_t place = InsertionPlace(record);
-    if (place >= kPoiResultCapacity) continue;
+    // A record that would fall out is dropped at once, unless it is user
+    // data that may take a held duplicate's place.
+    if (place >= kPoiResultCapacity && record.category >= 0) continue;
+    if (Duplicate(record) || place >= kPoiResultCapacity) continue;
     const int32_t kept = count_ < kPoiResultCapacity ? count_ : kPoiResultCapacity - 1;
     std::memmove(&records_[static_cast<size_t>(place) + 1], &records_[static_cast<size_t>(place)],
                  static_cast<size_t>(kept - place) * sizeof(tagMEKPOI));
