@@ -36,7 +36,8 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_GetCandidateList", "QZMID_GetPOICategoryList",
                                              "QZMID_SetCallbackFun", "QZMID_InitSearchCondition",
                                              "QZMID_StartSearchPOI", "QZMID_AbortSearchPOI", "QZMID_GetPOIResult",
-                                             "QZMID_RequestNearestPOI", "QZMID_GetNearestPOI"}));
+                                             "QZMID_RequestNearestPOI", "QZMID_GetNearestPOI",
+                                             "QZMID_Search4SDealer"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 
@@ -51,7 +52,7 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                            "MidImg_ClearSlots", "MidPng_DecodeRgb565", "MidGif_DecodeRgb565", "MidText_GetPhrase",
                            "MidGL_CreateEngine", "MidGL_ApplyStyles", "MidStartup_IsStarted", "MidFavorite_Cleanup",
                            "MidPoi_QPoiToFavorite", "MidArea_GetSearchCode", "MidCategory_Cleanup",
-                           "MidPoi_MekToQPoi"}) {
+                           "MidPoi_MekToQPoi", "MidDealer_Cleanup"}) {
     EXPECT_EQ(dlsym(library, name), nullptr) << name;
   }
   // The drawing engine's parameters come from libdraw3d itself, not a stand-in.
