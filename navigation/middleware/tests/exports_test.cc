@@ -37,7 +37,8 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_SetCallbackFun", "QZMID_InitSearchCondition",
                                              "QZMID_StartSearchPOI", "QZMID_AbortSearchPOI", "QZMID_GetPOIResult",
                                              "QZMID_RequestNearestPOI", "QZMID_GetNearestPOI",
-                                             "QZMID_Search4SDealer"}));
+                                             "QZMID_Search4SDealer", "QZMID_GetUgcDataVerion",
+                                             "QZMID_SetUgcDataVerion"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 

@@ -11,6 +11,7 @@
 #include "guidemid/midpoi_convert.h"
 #include "guidemid/midsys.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_poi.h"
 #include "mapengine/mapengine_user.h"
 #include "poi_result_store.h"

@@ -4,6 +4,7 @@
 // older layout, a missing file.
 #include "guidemid/middealer.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
