@@ -12,7 +12,6 @@ constexpr int kBadArgument = 1;
 int QZMID_SetDynamicFrameMax(int, int) { return 0; }
 
 int QZMID_SetSoundCallback(const MidSoundCallback* callback) { return callback == nullptr ? kBadArgument : 0; }
-int QZMID_SetCallbackFun(const MidCallbackFuns* funs) { return funs == nullptr ? kBadArgument : 0; }
 
 // Everything else answers as a middleware that never started: no view, no
 // route, no position, no traffic.
@@ -85,34 +84,11 @@ GUIDEJNI_NOT_STARTED(QZMID_SetPositioningAccuracy, uint32_t, uint32_t, int)
 int QZMID_LOC_IsNeedUpdateMap() { return 0; }
 GUIDEJNI_NOT_STARTED(QZMID_GetResourceVersion, const char*, tagMEKVERSION*)
 
-GUIDEJNI_NOT_STARTED(QZMID_InitSearchCondition, const tagQSEARCHCONDITION*)
-GUIDEJNI_NOT_STARTED(QZMID_StartSearchPOI, const tagQSEARCHCONDITION*)
-GUIDEJNI_NOT_STARTED(QZMID_AbortSearchPOI)
-GUIDEJNI_NOT_STARTED(QZMID_GetPOIResult, const tagQPOIREQUEST*, tagQPOIRESULT**)
-GUIDEJNI_NOT_STARTED(QZMID_RequestNearestPOI, int, int)
-GUIDEJNI_NOT_STARTED(QZMID_GetNearestPOI, tagQPOI*)
-GUIDEJNI_NOT_STARTED(QZMID_SearchAdareaInfo, const tagQSEARCHCONDITION*, tagQADAREAINFOLIST**)
-GUIDEJNI_NOT_STARTED(QZMID_GetCandidateList, const tagQCANDIDATECONDITION*, tagQCANDIDATELIST**)
-GUIDEJNI_NOT_STARTED(QZMID_GetPOICategoryList, int, tagQPOICATEGORYLIST**)
-GUIDEJNI_NOT_STARTED(QZMID_AddFavorite, int, int, const tagQPOI*)
-GUIDEJNI_NOT_STARTED(QZMID_EditFavorite, const tagQFAVORITEPOI*)
-GUIDEJNI_NOT_STARTED(QZMID_DelFavorite, const int*, int)
-GUIDEJNI_NOT_STARTED(QZMID_ClearFavorite, int)
-GUIDEJNI_NOT_STARTED(QZMID_GetFavoriteList, int, tagQFAVORITELIST**)
 GUIDEJNI_NOT_STARTED(QZMID_AddUserSafeInfo, const tagQUSERSAFEINFO*)
 GUIDEJNI_NOT_STARTED(QZMID_EditUserSafeInfo, const tagQUSERSAFEINFO*)
 GUIDEJNI_NOT_STARTED(QZMID_DelUserSafeInfo, const int*, int)
 GUIDEJNI_NOT_STARTED(QZMID_ClearUserSafeInfo, int)
 GUIDEJNI_NOT_STARTED(QZMID_GetUserSafeInfoList, int, tagQUSERSAFEINFOLIST**)
-GUIDEJNI_NOT_STARTED(QZMID_GetAdareaList, int, tagQADAREALIST**)
-GUIDEJNI_NOT_STARTED(QZMID_GetAdareaWithDataList, int, tagQADAREALIST**)
-GUIDEJNI_NOT_STARTED(QZMID_GetAdareaInfoEx, int, tagQADAREAINFOEX*)
-GUIDEJNI_NOT_STARTED(QZMID_GetAdminCode, const tagQADMINCODEREQUEST*, int*)
-GUIDEJNI_NOT_STARTED(QZMID_ConvAdaCode, int*, int*, int)
-GUIDEJNI_NOT_STARTED(QZMID_SetCurAdarea, int, int)
-GUIDEJNI_NOT_STARTED(QZMID_SetAdareaDataStatus, int, int)
-GUIDEJNI_NOT_STARTED(QZMID_IsGlobalDataAvailable, const char*, int*)
-GUIDEJNI_NOT_STARTED(QZMID_GetAdareaDirList, const char*, int, tagQDATADIRINFO*, int, int*)
 
 GUIDEJNI_NOT_STARTED(QZMID_GetMapViewCenterInfo, int, tagQMAPCENTERINFO*)
 GUIDEJNI_NOT_STARTED(QZMID_GetCarInfo, tagQCARINFO*)

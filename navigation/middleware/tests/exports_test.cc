@@ -37,7 +37,19 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_GetLocLogString", "QZMID_SetPriorityCategory",
                                              "QZMID_GetPriorityCategoryList",
                                              "QZMID_SetDayNightModeCallback", "QZMID_SetGetElementCB",
-                                             "QZMID_GetPathView", "QZMID_GetMapView", "QZMID_ChangeCarRoad"}));
+                                             "QZMID_GetPathView", "QZMID_GetMapView", "QZMID_ChangeCarRoad",
+                                             "QZMID_GetFavoriteList", "QZMID_AddFavorite", "QZMID_EditFavorite",
+                                             "QZMID_DelFavorite", "QZMID_ClearFavorite", "QZMID_GetAdareaList",
+                                             "QZMID_GetAdareaWithDataList", "QZMID_GetAdareaInfoEx",
+                                             "QZMID_GetAdminCode", "QZMID_ConvAdaCode", "QZMID_SetCurAdarea",
+                                             "QZMID_SetAdareaDataStatus", "QZMID_IsGlobalDataAvailable",
+                                             "QZMID_GetAdareaDirList", "QZMID_SearchAdareaInfo",
+                                             "QZMID_GetCandidateList", "QZMID_GetPOICategoryList",
+                                             "QZMID_SetCallbackFun", "QZMID_InitSearchCondition",
+                                             "QZMID_StartSearchPOI", "QZMID_AbortSearchPOI", "QZMID_GetPOIResult",
+                                             "QZMID_RequestNearestPOI", "QZMID_GetNearestPOI",
+                                             "QZMID_Search4SDealer", "QZMID_GetUgcDataVerion",
+                                             "QZMID_SetUgcDataVerion"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 
@@ -51,7 +63,10 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                            "MidRaster_ScanFillPolygon", "MidRaster_GetLineBufferValue", "MidRaster_FillPolygon",
                            "MidRaster_DrawPolylineMarks", "MidImg_DecodeImage", "MidImg_BlitPixels", "MidImg_LoadIcon",
                            "MidImg_ClearSlots", "MidPng_DecodeRgb565", "MidGif_DecodeRgb565", "MidText_GetPhrase",
-                           "MidGL_CreateEngine", "MidGL_ApplyStyles", "MidStartup_IsStarted", "MidLoc_ParseNmea", "MidLoc_OffsetPoint"}) {
+                           "MidGL_CreateEngine", "MidGL_ApplyStyles", "MidStartup_IsStarted", "MidFavorite_Cleanup",
+                           "MidPoi_QPoiToFavorite", "MidArea_GetSearchCode", "MidCategory_Cleanup",
+                           "MidPoi_MekToQPoi", "MidDealer_Cleanup", "MidLoc_ParseNmea",
+                           "MidLoc_OffsetPoint"}) {
     EXPECT_EQ(dlsym(library, name), nullptr) << name;
   }
   // The drawing engine's parameters come from libdraw3d itself, not a stand-in.

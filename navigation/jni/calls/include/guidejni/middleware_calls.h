@@ -9,8 +9,12 @@
 
 #include <cstdint>
 
+#include "guidemid/midarea.h"      // areas, admin codes, the current area
+#include "guidemid/midcategory.h"  // QZMID_GetPOICategoryList, QZMID_GetCandidateList
 #include "guidemid/midcfg.h"    // QZMID_GetResPath, QZMID_SaveUserConfig
+#include "guidemid/midfavorite.h"  // QZMID_Get/Add/Edit/Del/ClearFavorite
 #include "guidemid/midparam.h"  // QZMID_GetParam, QZMID_SetParam
+#include "guidemid/midpoi_search.h"  // the POI search, MidCallbackFuns
 #include "guidemid/midstartup.h"  // QZMID_Startup, QZMID_Cleanup, QZMID_CreateView, QZMID_DestroyView
 #include "guidemid/midview_exports.h"  // the callbacks, path view, map view, car road
 #include "navi/bridge_records.h"
@@ -25,10 +29,6 @@ struct MidSoundCallback {
   MidSoundFun sound;
 };
 
-// Host callbacks of the POI search; the first entry is called when results are ready.
-struct MidCallbackFuns {
-  void (*poiData)();
-};
 
 
 extern "C" {
@@ -40,7 +40,6 @@ int QZMID_GetEngineVersion(tagMEKVERSION* version);
 
 // Host callbacks; each stores what it is given (null clears).
 int QZMID_SetSoundCallback(const MidSoundCallback* callback);
-int QZMID_SetCallbackFun(const MidCallbackFuns* funs);
 
 // Map views and frames. A view is a handle from QZMID_GetMapViewHandle; 0 the main view.
 // Only view type 9 has an effect; 1 for an empty rectangle.
@@ -213,24 +212,6 @@ int QZMID_GetPathStatisticInfo(int value, int flag, int multiple, tagQPATHSTATIS
 int QZMID_GetRouteErrorInfo(tagQINTLIST** errors);
 int QZMID_GetGuideRouteCityInfo(int route, tagQINTLIST** cities);
 
-// POI search.
-int QZMID_InitSearchCondition(const tagQSEARCHCONDITION* condition);
-int QZMID_StartSearchPOI(const tagQSEARCHCONDITION* condition);
-int QZMID_AbortSearchPOI();
-// Points *page at the window's header (middleware-owned).
-int QZMID_GetPOIResult(const tagQPOIREQUEST* request, tagQPOIRESULT** page);
-int QZMID_RequestNearestPOI(int x, int y);
-int QZMID_GetNearestPOI(tagQPOI* poi);
-int QZMID_SearchAdareaInfo(const tagQSEARCHCONDITION* condition, tagQADAREAINFOLIST** list);
-int QZMID_GetCandidateList(const tagQCANDIDATECONDITION* condition, tagQCANDIDATELIST** list);
-int QZMID_GetPOICategoryList(int value, tagQPOICATEGORYLIST** list);
-
-// Favourites.
-int QZMID_AddFavorite(int group, int kind, const tagQPOI* poi);
-int QZMID_EditFavorite(const tagQFAVORITEPOI* favorite);
-int QZMID_DelFavorite(const int* indexes, int count);
-int QZMID_ClearFavorite(int group);
-int QZMID_GetFavoriteList(int group, tagQFAVORITELIST** list);
 
 // User safety points.
 int QZMID_AddUserSafeInfo(const tagQUSERSAFEINFO* info);
@@ -240,17 +221,7 @@ int QZMID_ClearUserSafeInfo(int kind);
 int QZMID_GetUserSafeInfoList(int kind, tagQUSERSAFEINFOLIST** list);
 
 // Administrative areas and data.
-int QZMID_GetAdareaList(int code, tagQADAREALIST** list);
-int QZMID_GetAdareaWithDataList(int code, tagQADAREALIST** list);
-int QZMID_GetAdareaInfoEx(int code, tagQADAREAINFOEX* info);
-int QZMID_GetAdminCode(const tagQADMINCODEREQUEST* request, int* code);
-int QZMID_ConvAdaCode(int* local, int* raw, int direction);
-int QZMID_SetCurAdarea(int type, int code);
-int QZMID_SetAdareaDataStatus(int code, int flag);
 int QZMID_GetAdareaDataFlag(const char* name, int value, int* flag);
-int QZMID_IsGlobalDataAvailable(const char* name, int* flag);
 int QZMID_GetCountryAreaCode(int first, int second, int* code);
-// Writes at most `limit` items (the caller's room) and their number.
-int QZMID_GetAdareaDirList(const char* path, int value, tagQDATADIRINFO* items, int limit, int* count);
 
 }  // extern "C"

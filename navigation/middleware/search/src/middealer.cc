@@ -1,0 +1,141 @@
+// The car dealer search.
+
+
+#include "bounded_text.h"
+#include "dealer_file.h"
+#include "guidemid/mid_pending_parts.h"
+#include "guidemid/midcfg.h"
+#include "guidemid/middealer.h"
+#include "guidemid/midparam.h"
+#include "guidemid/midsys.h"
+#include "guidemid/midview_services.h"
+#include <cstring>
+#include <string>
+#include <vector>
+#include "mapengine/mapengine.h"
+#include "search_results.h"
+
+using namespace midsearch;
+
+namespace {
+
+constexpr MidParamId kLanguage = 1;
+constexpr MidParamId kDealerRadius = 0x1104;
+constexpr int32_t kEnglishDealers = 1;
+constexpr int32_t kNoLanguage = -1;
+constexpr int32_t kDealerRoom = 500;
+constexpr int32_t kProvinceCodeUnit = 10000;
+constexpr int32_t kCityCodeUnit = 100;
+constexpr long kLargestDealerFile = 4 + 0xffffL * static_cast<long>(kOldDealerRecord);
+
+struct DealerState {
+  std::vector<Dealer> dealers;
+  int32_t language = kNoLanguage;
+  tagQDEALER results[kDealerRoom] = {};
+  tagQDEALERLIST list{0, nullptr};
+};
+DealerState& Dealers() {
+  static DealerState state;
+  return state;
+}
+
+int ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
+  FILE* file = MidSys_Fopen(path.c_str(), "rb");
+  if (file == nullptr) return kNothing;
+  const long size = MidSys_FileSize(file);
+  int result = kNothing;
+  if (size > 0 && size <= kLargestDealerFile) {
+    bytes->resize(static_cast<size_t>(size));
+    if (MidSys_Fread(bytes->data(), static_cast<int32_t>(size), file) == 1) result = kOk;
+  }
+  MidSys_Fclose(file);
+  return result;
+}
+
+int LoadDealers() {
+  DealerState& s = Dealers();
+  int32_t language = 0;
+  MidParam_Get(kLanguage, &language);
+  if (!s.dealers.empty() && language == s.language) return kOk;
+  const char* folder = MidCfg_GetResPath();
+  if (folder == nullptr || folder[0] == '\0') return kBadArgument;
+  const std::string path = std::string(folder) + (language == kEnglishDealers ? "DealerInfoEng.dat" : "DealerInfo.dat");
+  std::vector<uint8_t> bytes;
+  const int read = ReadFile(path, &bytes);
+  if (read != kOk) return read;
+  if (!ParseDealerFile(bytes.data(), bytes.size(), &s.dealers)) return kNothing;
+  s.language = language;
+  return kOk;
+}
+
+bool InArea(int32_t dealerCode, int32_t code) {
+  if (code == 0) return true;
+  if (code % kProvinceCodeUnit == 0) return dealerCode / kProvinceCodeUnit * kProvinceCodeUnit == code;
+  if (code % kCityCodeUnit == 0) return dealerCode / kCityCodeUnit * kCityCodeUnit == code;
+  return false;
+}
+
+bool Matches(const Dealer& d, const tagQDEALERCONDITION& c, const char* keyword) {
+  if (d.brand != c.brand) return false;
+  if (keyword[0] != '\0') return InArea(d.adminCode, c.adminCode) && std::strstr(d.name, keyword) != nullptr;
+  if (c.adminCode == 0) return MEK_CalcDistance(c.x, c.y, d.x, d.y) < c.radius;
+  return InArea(d.adminCode, c.adminCode);
+}
+
+void Fill(const Dealer& d, int32_t distance, tagQDEALER* out) {
+  *out = tagQDEALER{};
+  out->adminCode = d.adminCode;
+  out->x = d.x;
+  out->y = d.y;
+  out->value1 = static_cast<int16_t>(d.value12);
+  out->value2 = static_cast<int16_t>(d.value16);
+  CopyBoundedText(out->name, sizeof out->name, d.name, sizeof d.name);
+  CopyBoundedText(out->address, sizeof out->address, d.address, sizeof d.address);
+  CopyBoundedText(out->third, sizeof out->third, d.third, sizeof d.third);
+  CopyBoundedText(out->fifth, sizeof out->fifth, d.fifth, sizeof d.fifth);
+  out->number = d.number;
+  out->brand = d.brand;
+  out->distance = distance;
+}
+
+}  // namespace
+
+int QZMID_Search4SDealer(tagQDEALERCONDITION* condition, tagQDEALERLIST** list) {
+  if (condition == nullptr || list == nullptr) return kBadArgument;
+  const int loaded = LoadDealers();
+  if (loaded != kOk) return loaded;
+  DealerState& s = Dealers();
+  s.list = {0, s.results};
+  if (condition->x < 1 || condition->y < 1) {
+    int32_t heading = 0, extra = 0;
+    MidView_GetSavedCar(&condition->x, &condition->y, &heading, &extra);
+  }
+  char keyword[kKeywordLimit + 1] = {};
+  CopyBoundedText(keyword, sizeof keyword, condition->keyword, sizeof condition->keyword);
+  if (keyword[0] == '\0' && condition->adminCode == 0 && condition->radius == 0) {
+    MidParam_Get(kDealerRadius, &condition->radius);
+  }
+  int32_t count = 0;
+  for (const Dealer& d : s.dealers) {
+    if (count == kDealerRoom) break;
+    if (!Matches(d, *condition, keyword)) continue;
+    const int32_t distance = MEK_CalcDistance(condition->x, condition->y, d.x, d.y);
+    int32_t place = count;
+    while (place > 0 && s.results[place - 1].distance >= distance) {  // later first among equals
+      s.results[place] = s.results[place - 1];
+      --place;
+    }
+    Fill(d, distance, &s.results[place]);
+    ++count;
+  }
+  s.list.count = count;
+  *list = &s.list;
+  return count > 0 ? kOk : kNothing;
+}
+
+void MidDealer_Cleanup(void) {
+  DealerState& s = Dealers();
+  s.dealers.clear();
+  s.language = kNoLanguage;
+  s.list = {0, nullptr};
+}

@@ -1,0 +1,247 @@
+// The POI search service over the engine's POI module.
+
+
+#include "bounded_text.h"
+#include "guidemid/mid_pending_parts.h"
+#include "guidemid/midarea.h"
+#include "guidemid/midparam.h"
+#include "guidemid/midpoi_convert.h"
+#include "guidemid/midpoi_search.h"
+#include "guidemid/midsys.h"
+#include "guidemid/midview_services.h"
+#include <cstring>
+#include <utility>
+#include "mapengine/mapengine.h"
+#include "mapengine/mapengine_map.h"
+#include "mapengine/mapengine_poi.h"
+#include "mapengine/mapengine_user.h"
+#include "poi_result_store.h"
+#include "search_results.h"
+
+using namespace midsearch;
+
+namespace {
+
+constexpr uint32_t kAbortParam = 72;
+constexpr MidParamId kLocalMatchesParam = 0x4002;
+constexpr int32_t kAroundRange = 7;
+constexpr int32_t kDefaultRadius = 20000;
+constexpr int32_t kNearKind = 4;
+constexpr int32_t kRouteKind = 9;
+constexpr int32_t kTelephoneKind = 3;
+constexpr int32_t kAddressSearchKind = 5;
+constexpr int32_t kNameType = 0;
+constexpr int32_t kAddressType = 4;
+constexpr int32_t kAllFavorites = -1;
+
+struct SearchState {
+  void (*poiData)() = nullptr;
+  tagMEKSEARCHCOND engine{};
+  tagQSEARCHCONDITION condition{};
+  char keyword[kKeywordLimit + 1] = {};
+  bool aborted = false;
+  PoiResultStore store;
+  tagQPOI results[kPoiResultCapacity] = {};
+  int32_t resultCount = 0;
+  tagQPOIRESULT page{};
+  tagMEKPOI nearest{};
+};
+SearchState& State() {
+  static SearchState state;
+  return state;
+}
+
+// The search centre: the condition's point when both are positive, else the car.
+void SetCentre(const tagQSEARCHCONDITION& condition, tagMEKSEARCHCOND* engine) {
+  if (condition.centerX > 0 && condition.centerY > 0) {
+    engine->x = condition.centerX;
+    engine->y = condition.centerY;
+    return;
+  }
+  int32_t heading = 0, extra = 0;
+  MidView_GetSavedCar(&engine->x, &engine->y, &heading, &extra);
+}
+
+void FillInArea(const tagQSEARCHCONDITION& condition, tagMEKSEARCHCOND* engine) {
+  SetCentre(condition, engine);
+  engine->adminCode = MidArea_GetSearchCode();
+}
+
+void FillAround(const tagQSEARCHCONDITION& condition, tagMEKSEARCHCOND* engine) {
+  engine->range = kAroundRange;
+  engine->radius = condition.radius < 1 ? kDefaultRadius : condition.radius;
+  engine->category = condition.category < 0 ? 0 : condition.category;
+  SetCentre(condition, engine);
+  engine->adminCode = MEK_GetAdmincode(engine->x, engine->y);
+}
+
+// The engine kind and condition of a search type; false for an unknown type.
+bool FillCondition(const tagQSEARCHCONDITION& condition, tagMEKSEARCHCOND* engine) {
+  switch (condition.searchType) {
+    case 0: engine->kind = 7; FillInArea(condition, engine); return true;
+    case 1:
+      engine->kind = 1;
+      engine->range = kAroundRange;
+      engine->category = condition.category;
+      FillInArea(condition, engine);
+      return true;
+    case 2: engine->kind = 3; FillInArea(condition, engine); return true;
+    case 3: engine->kind = kNearKind; FillAround(condition, engine); return true;
+    case 4: engine->kind = 5; engine->range = kAroundRange; FillInArea(condition, engine); return true;
+    case 5: engine->kind = kRouteKind; FillAround(condition, engine); return true;  // no guide road list yet
+    case 6: engine->kind = 7; engine->category = kCrossingCategory; FillInArea(condition, engine); return true;
+    default: return false;
+  }
+}
+
+// The match mask of the keyword in a text (the engine's argument order:
+// kind, text, keyword, mask out).
+int32_t MatchInfo(int32_t kind, const char* text, const char* keyword) {
+  int32_t mask = 0;
+  MEK_GetKeywordMatchInfo(kind, text, keyword, &mask);
+  return mask;
+}
+
+const char* MatchedText(const tagQPOI& poi, int32_t kind) {
+  if (kind == kTelephoneKind) return poi.thirdText;
+  if (kind == kAddressSearchKind) return poi.secondText;
+  return poi.firstText;
+}
+
+void PublishResults() {
+  SearchState& s = State();
+  const int32_t kind = s.engine.kind & 0xffff;
+  const bool near = kind == kNearKind || kind == kRouteKind;
+  const bool withMatch = !near || s.keyword[0] != '\0';
+  s.resultCount = s.store.count();
+  for (int32_t i = 0; i < s.resultCount; ++i) {
+    const tagMEKPOI& record = s.store[i];
+    tagQPOI& poi = s.results[i];
+    poi = tagQPOI{};
+    MidPoi_MekToQPoi(record, &poi);
+    if (!withMatch) continue;
+    poi.field5 = record.score;
+    poi.field4 = record.distance;
+    poi.matchInfo = MatchInfo(kind, MatchedText(poi, near ? 0 : kind), s.keyword);
+  }
+}
+
+int32_t KeepBatch(const tagMEKPOI* records, int32_t count) {
+  SearchState& s = State();
+  if (s.aborted) return 0;
+  if (records == nullptr || count < 1) return s.store.count();
+  s.store.Add(records, count);
+  if (s.aborted) return 0;
+  PublishResults();
+  if (s.poiData != nullptr) s.poiData();
+  return s.store.count();
+}
+
+// Favourites whose name (type 0) or address (type 4) matches the keyword,
+// best match first, put into the store before the engine's batches.
+void CollectFavorites(int32_t type) {
+  SearchState& s = State();
+  tagMEKFAVORITE* favorites = nullptr;
+  const int n = MEK_GetFavorite(&favorites, kAllFavorites);
+  tagQPOI* found = s.results;
+  int32_t count = 0;
+  const int32_t kind = s.engine.kind & 0xffff;
+  for (int i = 0; i < n && favorites != nullptr && count < kPoiResultCapacity; ++i) {
+    int32_t mask = 0;
+    const char* text = type == kNameType ? favorites[i].name : favorites[i].address;
+    const int32_t score = MEK_GetKeywordMatchInfo(kind, text, s.keyword, &mask);
+    if (score == 0) continue;
+    found[count] = tagQPOI{};
+    MidPoi_FavoriteToQPoi(favorites[i], &found[count]);
+    found[count].field5 = score;
+    found[count].matchInfo = mask;
+    ++count;
+  }
+  for (int32_t i = 0; i < count; ++i) {  // exchange sort, highest score first
+    for (int32_t j = i + 1; j < count; ++j) {
+      if (found[j].field5 > found[i].field5) std::swap(found[i], found[j]);
+    }
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    tagMEKPOI record{};
+    MidPoi_QPoiToMek(found[i], &record);
+    record.score = found[i].field5;  // so that the engine's records sort against it
+    s.store.Append(record);
+  }
+}
+
+}  // namespace
+
+int QZMID_SetCallbackFun(const MidCallbackFuns* funs) {
+  if (funs == nullptr) return kBadArgument;
+  State().poiData = funs->poiData;
+  return kOk;
+}
+
+int QZMID_InitSearchCondition(const tagQSEARCHCONDITION* condition) {
+  SearchState& s = State();
+  s.engine = tagMEKSEARCHCOND{};
+  if (condition == nullptr) return kBadArgument;
+  return FillCondition(*condition, &s.engine) ? kOk : kBadArgument;
+}
+
+int QZMID_StartSearchPOI(const tagQSEARCHCONDITION* condition) {
+  if (condition == nullptr) return kBadArgument;
+  SearchState& s = State();
+  s.condition = *condition;
+  CopyBoundedText(s.keyword, sizeof s.keyword, condition->keyword, sizeof condition->keyword);
+  const bool keyword = s.keyword[0] != '\0';
+  s.store.Clear(keyword);
+  s.resultCount = 0;
+  s.aborted = false;
+  MEK_SetParam(kAbortParam, 0);
+  int32_t localMatches = 0;
+  MidParam_Get(kLocalMatchesParam, &localMatches);
+  if (localMatches == 1 && keyword &&
+      (condition->searchType == kNameType || condition->searchType == kAddressType)) {
+    CollectFavorites(condition->searchType);
+  }
+  tagMEKSEARCHCOND engine = s.engine;
+  engine.keyword = keyword ? s.keyword : nullptr;
+  MEK_SearchPOI(engine, KeepBatch);
+  if (s.resultCount == 0 && s.store.count() > 0 && !s.aborted) PublishResults();
+  return s.resultCount < 1 ? kNothing : kOk;
+}
+
+int QZMID_AbortSearchPOI() {
+  MEK_SetParam(kAbortParam, 1);
+  State().aborted = true;
+  return kOk;
+}
+
+int QZMID_GetPOIResult(const tagQPOIREQUEST* request, tagQPOIRESULT** page) {
+  if (request == nullptr || page == nullptr) return kBadArgument;
+  SearchState& s = State();
+  if (s.resultCount < 1) return kNothing;
+  const int32_t first = request->first;
+  int32_t last = first + request->count - 1;
+  if (last > s.resultCount - 1) last = s.resultCount - 1;
+  if (first < 0 || first > last) return kBadArgument;
+  s.page = {static_cast<int16_t>(s.resultCount), static_cast<int16_t>(first), static_cast<int16_t>(last - first + 1), 0,
+            &s.results[first]};
+  *page = &s.page;
+  return kOk;
+}
+
+int QZMID_RequestNearestPOI(int x, int y) {
+  if (x <= 0 || y <= 0) return kBadArgument;
+  SearchState& s = State();
+  s.nearest = tagMEKPOI{};
+  tagMEKSEARCHCOND centre{};
+  centre.x = x;
+  centre.y = y;
+  return MEK_GetNearestPOI(centre, &s.nearest) == 0 ? kNothing : kOk;
+}
+
+int QZMID_GetNearestPOI(tagQPOI* poi) {
+  if (poi == nullptr) return kBadArgument;
+  const tagMEKPOI& nearest = State().nearest;
+  if (nearest.x <= 0 || nearest.y <= 0) return kNothing;
+  MidPoi_MekToQPoi(nearest, poi);
+  return kOk;
+}

@@ -1,0 +1,13 @@
+// The result codes the search services share, and the longest keyword they
+// pass on.
+#pragma once
+
+namespace midsearch {
+constexpr int kOk = 0;
+constexpr int kBadArgument = 1;
+constexpr int kNoMemory = 2;
+constexpr int kNothing = 3;
+constexpr int kEngineFailed = -1;
+constexpr int kKeywordLimit = 64;
+constexpr int kCrossingCategory = 190200;  // the engine's road crossings
+}  // namespace midsearch

@@ -1,0 +1,126 @@
+// Areas, categories and input candidates through the exports over the real
+// engine on the writer's small city (province 11 with one city; province 31
+// with city 3101 and its districts 310101 and 310104).
+#include "guidemid/midarea.h"
+
+#include <string>
+#include <vector>
+
+#include "guidemid/midcategory.h"
+#include "mapengine/mapengine_poi.h"
+#include "search_fixture.h"
+
+namespace {
+
+class AreaTest : public SearchEngine {
+ protected:
+  void TearDown() override {
+    MidArea_Cleanup();
+    MidCategory_Cleanup();
+    SearchEngine::TearDown();
+  }
+};
+
+std::string Describe(const tagQADAREA* areas, int32_t count) {
+  std::string text;
+  for (int32_t i = 0; i < count; ++i) {
+    text += std::to_string(areas[i].code);
+    if (areas[i].subCount > 0) text += "(" + Describe(areas[i].subs, areas[i].subCount) + ")";
+    if (i + 1 < count) text += " ";
+  }
+  return text;
+}
+
+TEST_F(AreaTest, TheTreeHasThreeLevels) {
+  tagQADAREALIST* list = nullptr;
+  // The engine lists an entry for the whole parent first (last, 0, for the
+  // country) and the districts of a municipality under its province too.
+  ASSERT_EQ(QZMID_GetAdareaList(0, &list), 0);
+  EXPECT_EQ(Describe(list->items, list->count),
+            "110000(110100(110100)) 310000(310100(310100 310101 310104) 310101(310101) 310104(310104)) 0");
+  ASSERT_EQ(QZMID_GetAdareaList(310000, &list), 0);
+  EXPECT_EQ(Describe(list->items, list->count), "310100(310100 310101(310101) 310104(310104)) 310101(310101) 310104(310104)");
+  EXPECT_EQ(QZMID_GetAdareaList(990000, &list), 3);
+  EXPECT_EQ(QZMID_GetAdareaList(0, nullptr), 1);
+}
+
+TEST_F(AreaTest, AreasWithDataHoldTheirCities) {
+  tagQADAREALIST* list = nullptr;
+  ASSERT_EQ(QZMID_GetAdareaWithDataList(0, &list), 0);
+  EXPECT_EQ(Describe(list->items, list->count), "110000(110000) 310000(310000)");  // municipalities whole
+}
+
+TEST_F(AreaTest, InfoOfAnArea) {
+  tagQADAREAINFOEX info{};
+  ASSERT_EQ(QZMID_GetAdareaInfoEx(310104, &info), 0);
+  EXPECT_EQ(info.code, 310104);
+  EXPECT_EQ(info.x, 121430000);
+  EXPECT_EQ(info.y, 31180000);
+  EXPECT_EQ(info.addedInfo, 10);
+  EXPECT_EQ(info.statusPresent, 1);
+  EXPECT_EQ(QZMID_GetAdareaInfoEx(-1, &info), 1);
+  EXPECT_EQ(QZMID_GetAdareaInfoEx(990000, &info), 3);
+}
+
+TEST_F(AreaTest, TheCurrentAreaIsKeptEvenWhenItsLevelRefusesIt) {
+  struct Case {
+    int level, code, result;
+  };
+  for (const Case& c : {Case{1, 110000, 1}, Case{2, 310100, 1}, Case{3, 310100, 1}, Case{3, 0, 0},
+                        Case{1, 310104, 0}, Case{2, 310000, 0}}) {
+    EXPECT_EQ(QZMID_SetCurAdarea(c.level, c.code), c.result) << c.level << " " << c.code;
+    EXPECT_EQ(MidArea_GetCurrent(), c.code);
+  }
+}
+
+TEST_F(AreaTest, AdminCodeOfAPointAndConversions) {
+  int code = -5;
+  tagQADMINCODEREQUEST request{1, 121490000, 31230000};
+  EXPECT_EQ(QZMID_GetAdminCode(&request, &code), 3);  // no map polygons or code grid in this root
+  request = {0, 21, 0};  // the country code of Shanghai
+  EXPECT_EQ(QZMID_GetAdminCode(&request, &code), 0);
+  EXPECT_EQ(code, 310100);
+  request = {7, 0, 0};
+  EXPECT_EQ(QZMID_GetAdminCode(&request, &code), 0);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(QZMID_GetAdminCode(nullptr, &code), 1);
+  int local = 310104, raw = 0;
+  EXPECT_EQ(QZMID_ConvAdaCode(&local, &raw, 1), 0);
+  EXPECT_EQ(raw, 310104);
+  EXPECT_EQ(QZMID_ConvAdaCode(nullptr, &raw, 1), 1);
+}
+
+TEST_F(AreaTest, CategoriesHaveTwoLevels) {
+  tagQPOICATEGORYLIST* list = nullptr;
+  ASSERT_EQ(QZMID_GetPOICategoryList(0, &list), 0);
+  std::string text;
+  for (int i = 0; i < list->count; ++i) {
+    text += std::to_string(list->items[i].code) + "/" + std::to_string(list->items[i].subCount) + " ";
+  }
+  EXPECT_EQ(text, "0/0 10000/2 20000/1 30000/2 ");  // "all", then the three classes
+  EXPECT_EQ(QZMID_GetPOICategoryList(-1, &list), 1);
+}
+
+TEST_F(AreaTest, CandidatesPerKeystroke) {
+  ASSERT_EQ(QZMID_SetCurAdarea(2, 310100), 1);  // kept as the current area
+  tagQCANDIDATECONDITION condition{};
+  tagQCANDIDATELIST* list = nullptr;
+  std::string text;
+  for (const char* keyword : {"", "\xC4\xCF", "\xC4\xCF\xBE\xA9"}) {  // "", 南, 南京
+    std::strcpy(condition.keyword, keyword);
+    const int result = QZMID_GetCandidateList(&condition, &list);
+    text += std::to_string(result) + ":";
+    if (result == 0) {
+      for (int i = 0; i < list->count; ++i) {
+        text += std::to_string(static_cast<const tagQCANDIDATECHAR*>(list->entries)[i].character) + ",";
+      }
+    }
+    text += " ";
+  }
+  // 京 after 南 (南京路), then 路 (GBK bytes read as little-endian words).
+  EXPECT_EQ(text, "3: 0:" + std::to_string(0xA9BE) + ", 0:" + std::to_string(0xB7C2) + ", ");
+  condition.type = 5;
+  EXPECT_EQ(QZMID_GetCandidateList(&condition, &list), 1);
+}
+
+}  // namespace

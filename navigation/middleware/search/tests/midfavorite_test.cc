@@ -1,0 +1,149 @@
+// Favourites through the exports over the real engine's favourite store:
+// categories, the one-entry rule of home and company, full categories, edits,
+// deletes, and the files surviving an engine restart.
+#include "guidemid/midfavorite.h"
+
+#include <string>
+#include <vector>
+
+#include "mapengine/mapengine.h"
+#include "mapengine/mapengine_user.h"
+#include "search_fixture.h"
+
+namespace {
+
+constexpr int kHome = 1;
+constexpr int kSight = 3;
+constexpr int kFriend = 4;
+constexpr int kHistory = 7;
+
+class FavoriteTest : public SearchEngine {
+ protected:
+  void TearDown() override {
+    MidFavorite_Cleanup();
+    SearchEngine::TearDown();
+  }
+
+  static int Add(int group, int kind, const tagQPOI& poi) { return QZMID_AddFavorite(group, kind, &poi); }
+
+  std::vector<std::string> Names(int group) {
+    tagQFAVORITELIST* list = nullptr;
+    std::vector<std::string> names;
+    if (QZMID_GetFavoriteList(group, &list) != 0) return names;
+    for (int i = 0; i < list->count; ++i) names.emplace_back(list->items[i].poi.firstText);
+    return names;
+  }
+};
+
+TEST_F(FavoriteTest, AddedEntriesListNewestFirstAndSurviveARestart) {
+  tagQPOI first = Poi(116400000, 39900000, "Tower");
+  first.field7 = 110101;
+  std::strcpy(first.secondText, "Main Street 1");
+  std::strcpy(first.thirdText, "010-1234");
+  ASSERT_EQ(QZMID_AddFavorite(kSight, 5, &first), 0);
+  ASSERT_EQ(Add(kSight, 6, Poi(116410000, 39910000, "Bridge")), 0);
+  EXPECT_EQ(Names(kSight), (std::vector<std::string>{"Bridge", "Tower"}));
+
+  MidFavorite_Cleanup();
+  MEK_Release();
+  StartEngine();
+
+  tagQFAVORITELIST* list = nullptr;
+  ASSERT_EQ(QZMID_GetFavoriteList(kSight, &list), 0);
+  ASSERT_EQ(list->count, 2);
+  const tagQFAVORITEPOI& tower = list->items[1];
+  EXPECT_EQ(tower.index, 1);
+  EXPECT_EQ(tower.category, kSight);
+  EXPECT_EQ(tower.kind, 5);
+  EXPECT_EQ(tower.poi.x, 116400000);
+  EXPECT_EQ(tower.poi.field7, 110101);
+  EXPECT_STREQ(tower.poi.secondText, "Main Street 1");
+  EXPECT_STREQ(tower.poi.thirdText, "010-1234");
+  EXPECT_GE(tower.date.year, 2024);
+  EXPECT_GE(tower.date.month, 1);
+  EXPECT_EQ(Names(kFriend), std::vector<std::string>{});
+}
+
+TEST_F(FavoriteTest, BadArgumentsAreRefused) {
+  const tagQPOI poi = Poi(116400000, 39900000, "Tower");
+  tagQFAVORITELIST* list = nullptr;
+  EXPECT_EQ(QZMID_AddFavorite(8, 1, &poi), 1);
+  EXPECT_EQ(QZMID_AddFavorite(kSight, 0, &poi), 1);
+  EXPECT_EQ(QZMID_AddFavorite(kSight, 13, &poi), 1);
+  EXPECT_EQ(QZMID_AddFavorite(kSight, 1, nullptr), 1);
+  EXPECT_EQ(Add(kSight, 1, Poi(0, 39900000, "x")), 1);
+  EXPECT_EQ(QZMID_GetFavoriteList(8, &list), 1);
+  EXPECT_EQ(QZMID_GetFavoriteList(kSight, &list), 3);
+  EXPECT_EQ(QZMID_ClearFavorite(8), 1);
+  const int index = 0;
+  EXPECT_EQ(QZMID_DelFavorite(&index, 1), 1);  // no list read yet
+}
+
+TEST_F(FavoriteTest, HomeAndCompanyKeepOnlyTheNewestEntry) {
+  ASSERT_EQ(Add(kHome, 1, Poi(116400000, 39900000, "Old home")), 0);
+  ASSERT_EQ(Add(kHome, 1, Poi(116500000, 39950000, "New home")), 0);
+  EXPECT_EQ(Names(kHome), std::vector<std::string>{"New home"});
+  ASSERT_EQ(Add(2, 1, Poi(116500000, 39950000, "Office")), 0);
+  ASSERT_EQ(Add(2, 1, Poi(116600000, 39960000, "New office")), 0);
+  EXPECT_EQ(Names(2), std::vector<std::string>{"New office"});
+}
+
+TEST_F(FavoriteTest, AFullCategoryRefusesButTheHistoryMakesRoom) {
+  ASSERT_EQ(MEK_SetMaxFavoriteNum(2, 2), 1);  // the engine's sight category
+  ASSERT_EQ(MEK_SetMaxFavoriteNum(7, 2), 1);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(Add(kSight, 1, Poi(116400000 + i * 10000, 39900000, "sight")), 0);
+    ASSERT_EQ(Add(kHistory, 1, Poi(116400000 + i * 10000, 39900000, "history")), 0);
+  }
+  EXPECT_EQ(Add(kSight, 1, Poi(116500000, 39900000, "one more")), 12);
+  EXPECT_EQ(Add(kHistory, 1, Poi(116500000, 39900000, "one more")), 0);
+  EXPECT_EQ(Names(kHistory).front(), "one more");
+  EXPECT_EQ(Names(kHistory).size(), 2u);
+}
+
+TEST_F(FavoriteTest, EditsChangeNameOrMoveBetweenCategories) {
+  ASSERT_EQ(Add(kSight, 3, Poi(116400000, 39900000, "Tower")), 0);
+  tagQFAVORITELIST* list = nullptr;
+  ASSERT_EQ(QZMID_GetFavoriteList(kSight, &list), 0);
+  tagQFAVORITEPOI entry = list->items[0];
+  EXPECT_EQ(QZMID_EditFavorite(&entry), 8);
+
+  std::strcpy(entry.poi.firstText, "Old tower");
+  ASSERT_EQ(QZMID_EditFavorite(&entry), 0);
+  EXPECT_EQ(Names(kSight), std::vector<std::string>{"Old tower"});
+
+  ASSERT_EQ(QZMID_GetFavoriteList(kSight, &list), 0);
+  entry = list->items[0];
+  entry.category = kFriend;
+  entry.kind = 9;
+  ASSERT_EQ(QZMID_EditFavorite(&entry), 0);
+  EXPECT_EQ(Names(kSight), std::vector<std::string>{});
+  ASSERT_EQ(QZMID_GetFavoriteList(kFriend, &list), 0);
+  ASSERT_EQ(list->count, 1);
+  EXPECT_STREQ(list->items[0].poi.firstText, "Old tower");
+  EXPECT_EQ(list->items[0].kind, 9);
+
+  entry = list->items[0];
+  entry.index = 1;
+  EXPECT_EQ(QZMID_EditFavorite(&entry), -1);
+}
+
+TEST_F(FavoriteTest, DeletesAndClearsReachTheFiles) {
+  for (const char* name : {"a", "b", "c"}) {
+    ASSERT_EQ(Add(kSight, 1, Poi(116400000 + name[0] * 1000, 39900000, name)), 0);
+  }
+  ASSERT_EQ(Names(kSight), (std::vector<std::string>{"c", "b", "a"}));
+  const int indexes[] = {0, 2};
+  ASSERT_EQ(QZMID_DelFavorite(indexes, 2), 0);
+  EXPECT_EQ(Names(kSight), std::vector<std::string>{"b"});
+  ASSERT_EQ(Add(kFriend, 1, Poi(116400000, 39900000, "friend")), 0);
+  ASSERT_EQ(QZMID_ClearFavorite(kFriend), 0);
+
+  MidFavorite_Cleanup();
+  MEK_Release();
+  StartEngine();
+  EXPECT_EQ(Names(kSight), std::vector<std::string>{"b"});
+  EXPECT_EQ(Names(kFriend), std::vector<std::string>{});
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// POI searches through the exports over the real engine on the writer's
+// small city: by name with a keyword, by category in the area, around the
+// car, paging, the nearest POI, aborting from the data callback.
+#include "guidemid/midpoi_search.h"
+
+#include <string>
+#include <vector>
+
+#include "guidemid/midarea.h"
+#include "navi/mek_loc_records.h"
+#include "opened_view.h"
+#include "search_fixture.h"
+
+namespace {
+
+class PoiSearchTest : public SearchEngine {
+ protected:
+  void SetUp() override {
+    SearchEngine::SetUp();
+    QZMID_SetCurAdarea(2, 310100);  // refused by its level, but kept as the current area
+    tagMEKLOCINFO car{};  // the search centre is the car the view keeps
+    car.x = 121470000;
+    car.y = 31230000;
+    MidView_StoreCarPosition(&car);
+  }
+
+  static tagQSEARCHCONDITION Condition(int type, const char* keyword = "") {
+    tagQSEARCHCONDITION c{};
+    c.searchType = type;
+    std::strncpy(c.keyword, keyword, sizeof c.keyword - 1);
+    return c;
+  }
+  static int Search(const tagQSEARCHCONDITION& c) {
+    const int init = QZMID_InitSearchCondition(&c);
+    return init != 0 ? init : QZMID_StartSearchPOI(&c);
+  }
+  static std::vector<tagQPOI> All() {
+    tagQPOIREQUEST request{0, 500};
+    tagQPOIRESULT* page = nullptr;
+    if (QZMID_GetPOIResult(&request, &page) != 0) return {};
+    return std::vector<tagQPOI>(page->pois, page->pois + page->count);
+  }
+  OpenedView view_;
+};
+
+const char kNanjing[] = "\xC4\xCF\xBE\xA9";  // 南京 in GBK
+
+TEST_F(PoiSearchTest, ByNameWithAKeywordBestMatchFirst) {
+  ASSERT_EQ(Search(Condition(0, kNanjing)), 0);
+  const std::vector<tagQPOI> found = All();
+  ASSERT_FALSE(found.empty());
+  for (size_t i = 0; i < found.size(); ++i) {
+    EXPECT_NE(std::string(found[i].firstText).find(kNanjing), std::string::npos) << i;
+    EXPECT_NE(found[i].matchInfo, 0) << i;
+    if (i > 0) {
+      EXPECT_TRUE(found[i - 1].field5 > found[i].field5 ||
+                  (found[i - 1].field5 == found[i].field5 && found[i - 1].field4 <= found[i].field4))
+          << i;
+    }
+  }
+  EXPECT_EQ(found[0].field7 / 100, 3101);
+}
+
+TEST_F(PoiSearchTest, AroundTheCarNearestFirst) {
+  tagQSEARCHCONDITION c = Condition(3);
+  c.radius = 50000;
+  ASSERT_EQ(Search(c), 0);
+  const std::vector<tagQPOI> found = All();
+  ASSERT_GT(found.size(), 10u);
+  for (size_t i = 1; i < found.size(); ++i) EXPECT_LE(found[i - 1].field4, found[i].field4) << i;
+}
+
+TEST_F(PoiSearchTest, PagesAndTheirLimits) {
+  tagQSEARCHCONDITION c = Condition(3);
+  c.radius = 50000;
+  ASSERT_EQ(Search(c), 0);
+  const int total = static_cast<int>(All().size());
+  tagQPOIRESULT* page = nullptr;
+  tagQPOIREQUEST request{static_cast<int16_t>(total - 3), 20};
+  ASSERT_EQ(QZMID_GetPOIResult(&request, &page), 0);
+  EXPECT_EQ(page->total, total);
+  EXPECT_EQ(page->first, total - 3);
+  EXPECT_EQ(page->count, 3);
+  request = {static_cast<int16_t>(total), 1};
+  EXPECT_EQ(QZMID_GetPOIResult(&request, &page), 1);
+  EXPECT_EQ(QZMID_GetPOIResult(nullptr, &page), 1);
+  c = Condition(0, "\xD7\xD4");  // a character no name holds
+  EXPECT_EQ(Search(c), 3);
+  request = {0, 1};
+  EXPECT_EQ(QZMID_GetPOIResult(&request, &page), 3);
+}
+
+TEST_F(PoiSearchTest, UnknownTypesAreRefused) {
+  EXPECT_EQ(QZMID_InitSearchCondition(nullptr), 1);
+  for (int type : {-1, 7}) {
+    const tagQSEARCHCONDITION c = Condition(type);
+    EXPECT_EQ(QZMID_InitSearchCondition(&c), 1) << type;
+  }
+  EXPECT_EQ(QZMID_StartSearchPOI(nullptr), 1);
+}
+
+int g_calls = 0;
+void AbortOnFirstBatch() {
+  ++g_calls;
+  QZMID_AbortSearchPOI();
+}
+
+TEST_F(PoiSearchTest, TheDataCallbackMayAbort) {
+  const MidCallbackFuns funs{AbortOnFirstBatch};
+  ASSERT_EQ(QZMID_SetCallbackFun(&funs), 0);
+  tagQSEARCHCONDITION c = Condition(3);
+  c.radius = 50000;
+  g_calls = 0;
+  Search(c);
+  EXPECT_EQ(g_calls, 1);
+  const MidCallbackFuns none{nullptr};
+  QZMID_SetCallbackFun(&none);
+  EXPECT_EQ(QZMID_SetCallbackFun(nullptr), 1);
+}
+
+TEST_F(PoiSearchTest, TheNearestPoi) {
+  tagQPOI poi{};
+  EXPECT_EQ(QZMID_RequestNearestPOI(0, 31230000), 1);
+  ASSERT_EQ(QZMID_RequestNearestPOI(121470000, 31230000), 0);
+  ASSERT_EQ(QZMID_GetNearestPOI(&poi), 0);
+  EXPECT_GT(poi.x, 0);
+  EXPECT_NE(poi.firstText[0], '\0');
+  EXPECT_EQ(QZMID_RequestNearestPOI(80000000, 20000000), 3);
+  EXPECT_EQ(QZMID_GetNearestPOI(&poi), 3);
+}
+
+}  // namespace
