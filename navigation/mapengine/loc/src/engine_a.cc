@@ -597,7 +597,10 @@ bool EngineA::ShieldedStep(Positioning& m, int32_t time) {
   m.matchedKey_ = table.road(road).key;
   const int32_t d = ShieldedMetres(m, time);
   if (d <= 0) return true;
-  const Point from{m.lastMatched_.x, m.lastMatched_.y};
+  // From the last match, whose time the distance is counted from; the display
+  // may still be gliding up to 40 m behind it, which started the car that far
+  // back in a tunnel. After the first move the two are the same point.
+  const Point from{m.current_.x, m.current_.y};
   SnapResult snap = m.snapper_.Snap(table, Move(from, d, m.displayStepBearing_), road, false);
   if (snap.segment < 0) return false;
   const int sense = table.TravelSense(m.displayStepBearing_, road);

@@ -25,16 +25,20 @@ constexpr double kCentidegreesToRadians = 3.141592653589793 / 18000;
 constexpr int kHeadingFixes = 7;         // fixes 0 to 7
 constexpr int32_t kHeadingSpeed = 800;
 
-// The point the extrapolation found, brought onto fix 0's heading: its
-// distance ahead of fix 0 along the heading, kept between none and what the
-// speed covers in a fix period (with a margin).
+// `ahead` brought onto `heading` from `from`: its distance ahead along the
+// heading, kept between none and `most` metres.
+Point AlongHeading(Point from, Point ahead, int32_t heading, double most) {
+  const double off = Turn(heading, Bearing(from, ahead)) * kCentidegreesToRadians;
+  const double along = DistanceReal(from, ahead) * std::cos(off);
+  return Move(from, std::clamp(along, 0.0, most), heading);
+}
+
+// The point the extrapolation found, brought onto fix 0's heading, at most
+// what the speed covers in a fix period (with a margin).
 Point StepAlongHeading(const FixHistory& fixes, const MatchRecord& record, Point ahead) {
-  const Point fix0 = PositionOf(fixes.fix(0));
   const double covered =
       static_cast<double>(record.fixSpeed) * (fixes.fix(0).time - fixes.fix(1).time) * kCentiKmhMsToMetres;
-  const double off = Turn(record.fixHeading, Bearing(fix0, ahead)) * kCentidegreesToRadians;
-  const double along = DistanceReal(fix0, ahead) * std::cos(off);
-  return Move(fix0, std::clamp(along, 0.0, covered * kAheadShare), record.fixHeading);
+  return AlongHeading(PositionOf(fixes.fix(0)), ahead, record.fixHeading, covered * kAheadShare);
 }
 
 }  // namespace
@@ -46,7 +50,12 @@ void CorrectFixJump(const FixHistory& fixes, MatchRecord& record) {
   if (f0.time - f1.time > kJumpGap || f1.time - f2.time > kJumpGap) return;
   const int32_t r = Distance(PositionOf(f1), PositionOf(f2));
   if (Distance(PositionOf(f0), PositionOf(f1)) <= kJumpRatio * r) return;
-  record.fix = Move(PositionOf(f1), 2.0 * r, Bearing(PositionOf(f2), PositionOf(f1)));
+  // Two steps straight on from fix 1. A short step between noisy fixes may
+  // point anywhere, even back the way the car came (it threw a car leaving a
+  // tunnel 20 m back into it): only its length along the fix's own heading
+  // is used.
+  const Point ahead = Move(PositionOf(f1), 2.0 * r, Bearing(PositionOf(f2), PositionOf(f1)));
+  record.fix = record.fixHeading >= 0 ? AlongHeading(PositionOf(f1), ahead, record.fixHeading, 2.0 * r) : ahead;
 }
 
 void ExtrapolateFix(const FixHistory& fixes, MatchRecord& record) {

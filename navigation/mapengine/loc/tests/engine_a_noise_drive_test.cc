@@ -139,26 +139,22 @@ DriveOptions Noisy(uint32_t seed, double sigma) {
   return o;
 }
 
-// Fixes from the first one shown on a road. In the tunnel the car is carried
-// on without fixes, and the first fixes after it are held to the rule of
-// coming back within kBackWithin fixes: a road far off there is counted apart.
+// Fixes from the first one shown on a road, those in the tunnel (the car
+// carried on without fixes) and just after it included.
 struct RoadTally {
   int fixes = 0;
   int onTrueRoad = 0;
   int onFarRoad = 0;
-  int onFarRoadByTunnel = 0;
   double worst = 0;
 
   void Add(const DriveResult& r) {
     bool acquired = false;
-    int sinceTunnel = kBackWithin + 1;
     for (const FixOutcome& o : r.outcomes) {
-      sinceTunnel = o.trueRoad == mapwriter::kGridTunnel ? 0 : sinceTunnel + 1;
       acquired = acquired || o.shownRoad != 0;
       if (!acquired) continue;
       ++fixes;
       if (o.shownRoad == o.trueRoad) ++onTrueRoad;
-      if (o.shownRoadOff > kFarRoad) ++(sinceTunnel <= kBackWithin ? onFarRoadByTunnel : onFarRoad);
+      if (o.shownRoadOff > kFarRoad) ++onFarRoad;
       worst = std::max(worst, o.shownRoadOff);
     }
   }
@@ -182,7 +178,9 @@ int FixesUntilOnTrueRoad(const DriveResult& r, int32_t from) {
 // (45% on the true road at 10 m, fixes on roads over 30 m away, the worst
 // 777 m off), and its fixes stepped ahead before matching reached the next
 // road 10 to 15 m early at every junction; both modes now stay on a road near
-// the car. The lowest share on the true road by noise, over these seeds: at
+// the car. In and by the tunnel too: the car entering it used to be carried
+// on from the gliding display 30 m behind the last match (shown on the curve
+// 33 m back), and a noisy step just after it threw a fix back into it. The lowest share on the true road by noise, over these seeds: at
 // 20 m a fix lies nearer the road beside as often as not. Westward on the
 // main road the car is never shown on the one-way auxiliary road beside it.
 struct NoiseFloor {
@@ -209,14 +207,12 @@ TEST(EngineANoiseDriveTest, GaussianFixesStayOnTheTrueRoad) {
               return o.elapsed >= kWestwardFrom && o.shownRoad == mapwriter::kGridAuxiliary;
             }));
           }
-          std::printf("  mode %d, noise %.0f m, %s, seed %u: %.1f%% on the true road, %d on a road over 30 m away "
-                      "(%d by the tunnel)\n",
-                      mode, floor.sigma, route.name(), seed, run.Share(), run.onFarRoad, run.onFarRoadByTunnel);
+          std::printf("  mode %d, noise %.0f m, %s, seed %u: %.1f%% on the true road, %d on a road over 30 m away\n",
+                      mode, floor.sigma, route.name(), seed, run.Share(), run.onFarRoad);
         }
       }
-      std::printf("mode %d, noise %.0f m: %d fixes, %.1f%% on the true road, %d on a road over 30 m away "
-                  "(%d more by the tunnel), worst %.0f m\n",
-                  mode, floor.sigma, tally.fixes, tally.Share(), tally.onFarRoad, tally.onFarRoadByTunnel, tally.worst);
+      std::printf("mode %d, noise %.0f m: %d fixes, %.1f%% on the true road, %d on a road over 30 m away, worst %.0f m\n",
+                  mode, floor.sigma, tally.fixes, tally.Share(), tally.onFarRoad, tally.worst);
       SCOPED_TRACE(testing::Message() << "mode " << mode << ", noise " << floor.sigma << " m");
       EXPECT_GE(tally.Share(), floor.share);
       EXPECT_EQ(againstTheOneWay, 0);

@@ -109,13 +109,13 @@ TEST(EngineATest, DeadReckoningThroughTheTunnel) {
     // The first frames after the portal may still show the main road's end.
     EXPECT_GE(onTunnel, frames - 8);
     EXPECT_EQ(r.last.roadKey, mapwriter::kDriveTunnel);
-    // The carry starts from the last match before the portal once the status
-    // has turned 'V' (the second dark fix), about 2 s of travel behind, and
-    // then runs at the smoothed GPS speed (36 km/h, the true one, less the
-    // smoothing's integer steps): over the 330 m carried the lag changes by
-    // under 1.5% of it.
+    // The carry starts from the last match before the portal (not from the
+    // display still gliding towards it, 12-18 m further back) once the status
+    // has turned 'V', and then runs at the smoothed GPS speed (36 km/h, the
+    // true one, less the smoothing's integer steps): over the 330 m carried
+    // the lag changes by under 1.5% of it.
     const std::vector<double> carried(r.outageError.begin() + 4, r.outageError.end());
-    EXPECT_LE(loctest::Percentile(carried, 100), 30.0);
+    EXPECT_LE(loctest::Percentile(carried, 100), 15.0);
     EXPECT_LE(loctest::Percentile(carried, 100) - loctest::Percentile(carried, 0), 5.0);
   }
 }
@@ -132,10 +132,13 @@ TEST(EngineATest, OdometerSpeedCarriesTheCarThroughTheTunnel) {
   options.outageRoad = mapwriter::kDriveTunnel;
   options.guided = true;
   options.odometerSpeed = 3000;
-  // The display once a second on the tunnel, from 5 s after the portal.
+  // The display once a second on the tunnel, from 5 s after the portal
+  // until 25 s after it: carried from the last match, 1.67 m/s faster than
+  // the true car, it reaches the tunnel's end (and is held there) well
+  // before the true car does.
   std::vector<std::pair<int32_t, loc::Point>> shown;
   options.observe = [&](int32_t elapsed, loc::Point, int32_t road) {
-    if (road != mapwriter::kDriveTunnel || elapsed % 1000 != 0 || elapsed < 65000) return;
+    if (road != mapwriter::kDriveTunnel || elapsed % 1000 != 0 || elapsed < 65000 || elapsed > 85000) return;
     tagMEKLOCINFO info;
     MEK_LOC_GetLocInfo(&info);
     shown.push_back({elapsed, {info.x, info.y}});

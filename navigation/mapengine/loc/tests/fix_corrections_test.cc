@@ -87,6 +87,35 @@ TEST(FixCorrectionsTest, JumpIsReplacedByTwoStepsStraightOn) {
   }
 }
 
+// A jump after a short step between noisy fixes: that step may point
+// anywhere, so only its length along the car's heading (east) is carried on.
+// Stepped back the way the car came, it used to throw the record two steps
+// behind fix 1.
+TEST(FixCorrectionsTest, JumpAfterANoisyStepGoesOnlyAlongTheHeading) {
+  struct Case {
+    const char* what;
+    double stepEast, stepNorth;  // from fix 2 to fix 1, 8 m
+    double aheadOfFix1;          // metres east where the record goes
+  };
+  const Case cases[] = {
+      {"step back", -8, 0, 0},
+      {"step sideways", 0, 8, 0},
+      {"step 60 degrees off the heading", 4, 6.928, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<FixAt> fixes = East(5);
+    const FixAt fix2 = fixes.back();
+    const FixAt fix1{fix2.east + c.stepEast, fix2.north + c.stepNorth, fix2.time + 1000, fix2.speed, 0};
+    fixes.push_back(fix1);
+    fixes.push_back({fix1.east + 40, fix1.north, fix1.time + 1000, fix1.speed, 0});
+    const loc::FixHistory h = History(fixes);
+    loc::MatchRecord r = RecordAt(h);
+    loc::CorrectFixJump(h, r);
+    EXPECT_LE(loc::Distance(r.fix, LocAt(fix1.east + c.aheadOfFix1, fix1.north)), 2);
+  }
+}
+
 // Six steady fixes put the record one step beyond fix 0, along the line.
 TEST(FixCorrectionsTest, SteadyFixesAreExtrapolatedOneStep) {
   struct Case {
