@@ -31,19 +31,7 @@ using routetest::RoadBetween;
 
 Point At(double x, double y) { return {Deg(x), Deg(y)}; }
 
-// A journey record bound to a road, alongMetres from its first point.
-tagMEKBINDROAD Bound(const CityRoad& road, int travel, int alongMetres) {
-  tagMEKBINDROAD b{};
-  b.meshNo = road.mesh;
-  b.roadId = road.roadId;
-  b.bindKind = 0;
-  b.sideFlag = travel;
-  b.chinaRoadId = road.countryId;
-  b.x = road.points.front().x;
-  b.y = road.points.front().y;
-  b.alongDistance = alongMetres;
-  return b;
-}
+using routetest::Bound;
 
 // A set point the search never sees (kind 5 and the checks before it).
 tagMEKBINDROAD Unbound(int32_t x, int32_t y) {

@@ -18,6 +18,7 @@
 #include "mapwriter/data_root.h"
 #include "mapwriter/route_network.h"
 #include "mapwriter/synthetic_city.h"
+#include "navi/mek_map_records.h"
 #include "navi/mek_route_records.h"
 #include "route/route_files.h"
 #include "route/search.h"
@@ -53,6 +54,19 @@ inline route::SearchEnd OnRoad(const mapwriter::CityRoad& road, int travel, int 
   e.x = road.points.front().x;
   e.y = road.points.front().y;
   return e;
+}
+
+// A journey record bound to a road, alongMetres from its first point.
+inline tagMEKBINDROAD Bound(const mapwriter::CityRoad& road, int travel, int alongMetres) {
+  tagMEKBINDROAD b{};
+  b.meshNo = road.mesh;
+  b.roadId = road.roadId;
+  b.sideFlag = travel;
+  b.chinaRoadId = road.countryId;
+  b.x = road.points.front().x;
+  b.y = road.points.front().y;
+  b.alongDistance = alongMetres;
+  return b;
 }
 
 // Straight-line length between two points, 0.1 m (the leg length the plan

@@ -32,17 +32,7 @@ struct RouteFree {
 };
 using RoutePtr = std::unique_ptr<tagMEKROUTE, RouteFree>;
 
-tagMEKBINDROAD Bound(const CityRoad& road, int travel, int alongMetres) {
-  tagMEKBINDROAD b{};
-  b.meshNo = road.mesh;
-  b.roadId = road.roadId;
-  b.sideFlag = travel;
-  b.chinaRoadId = road.countryId;
-  b.x = road.points.front().x;
-  b.y = road.points.front().y;
-  b.alongDistance = alongMetres;
-  return b;
-}
+using routetest::Bound;
 
 class TrafficClosures : public ::testing::Test {
  protected:

@@ -6,17 +6,9 @@
 #include "gtest/gtest.h"
 #include "guidemid/midloc.h"
 #include "navi/bridge_records.h"
+#include "nmea_sentence.h"
 
 namespace {
-
-// The sentence with its checksum computed here, independently of the parser.
-std::string Sentence(const std::string& body) {
-  unsigned sum = 0;
-  for (const char c : body) sum ^= static_cast<unsigned char>(c);
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-  return "$" + body + tail;
-}
 
 tagQGPSDATA Gps() {
   tagQGPSDATA gps{};

@@ -12,6 +12,7 @@
 #include "mapwriter/drive_network.h"
 #include "navi/bridge_records.h"
 #include "navi/bridge_requests.h"
+#include "nmea_sentence.h"
 
 namespace {
 
@@ -49,14 +50,6 @@ int32_t IdentityTransform(int32_t mode, uint32_t x, uint32_t y, int32_t altitude
   *outX = x;
   *outY = y;
   return g_transformResult;
-}
-
-std::string Sentence(const std::string& body) {
-  unsigned sum = 0;
-  for (const char c : body) sum ^= static_cast<unsigned char>(c);
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-  return "$" + body + tail;
 }
 
 class PositionSamplesTest : public ::testing::Test {
