@@ -2,6 +2,7 @@
 // drives them, over the real registry and engine: the level the
 // three-dimensional mode returns to, the animated transition step by step,
 // rotations within one turn, the pitch limits, the map view handles.
+#include <cstring>
 #include <string>
 #include <vector>
 
