@@ -192,6 +192,14 @@ int QZMID_GetCarParallelRoads(tagQPARALLELROAD** roads, int* count, int first, i
   return kDone;
 }
 
+int QZMID_GetCarLanes(char* destination, int length) {
+  if (destination == nullptr || length < 1) return kBadArgument;
+  const MidViewState* view = MidView_Current();
+  if (view == nullptr || view->zoomViewShown == 0 || view->host.laneString == nullptr) return kNoResult;
+  CopyName(destination, size_t(length), view->host.laneString);
+  return kDone;
+}
+
 void MidView_ResetCarInfoState(void) {
   g_cache = CarInfoCache{};
   MidView_ReleaseCarImages();

@@ -190,6 +190,27 @@ TEST_F(CarInfoTest, RoadAtAPointAndParallelRoads) {
   EXPECT_EQ(midtest::CallsStartingWith("MidJourney_ClearStartPoint").size(), 1u);
 }
 
+TEST_F(CarInfoTest, LanesOfTheJunctionViewCutToTheCallersRoom) {
+  char lanes[8];
+  std::memset(lanes, '*', sizeof lanes);
+  const char highlighted[] = {'1', '2', char('A' | 0x80), 0};
+  view_->record().host.laneString = highlighted;
+  EXPECT_EQ(QZMID_GetCarLanes(lanes, sizeof lanes), 3) << "no junction view shown";
+  EXPECT_EQ(lanes[0], '*');
+  view_->record().zoomViewShown = 1;
+  ASSERT_EQ(QZMID_GetCarLanes(lanes, sizeof lanes), 0);
+  EXPECT_STREQ(lanes, highlighted);
+  EXPECT_EQ(uint8_t(lanes[2]) & 0x80, 0x80);
+  std::memset(lanes, '*', sizeof lanes);
+  ASSERT_EQ(QZMID_GetCarLanes(lanes, 3), 0);
+  EXPECT_EQ(std::string(lanes, 3), std::string("12") + '\0') << "cut and terminated";
+  EXPECT_EQ(lanes[3], '*') << "nothing past the length given";
+  EXPECT_EQ(QZMID_GetCarLanes(lanes, 0), 1);
+  EXPECT_EQ(QZMID_GetCarLanes(nullptr, 8), 1);
+  view_->record().host.laneString = nullptr;
+  EXPECT_EQ(QZMID_GetCarLanes(lanes, 8), 3);
+}
+
 TEST_F(CarInfoTest, CarPointsOfTheMapModesFromTheLayoutPoints) {
   MidView_InitSettings();
   const int32_t point[2] = {240, 136};

@@ -19,6 +19,10 @@ GUIDEMID_API int QZMID_GetCarInfo(tagQCARINFO* info);
 GUIDEMID_API int QZMID_GetCarInfoEx(tagQCARINFOEX* info);
 // The road bound to (x, y): 1 for a bad argument, 3 when none is bound.
 GUIDEMID_API int QZMID_GetRoadInfo(tagQPOI* poi, int x, int y, int value);
+// The lanes of the junction view shown into length bytes of destination,
+// cut to fit and terminated: 1 for a null destination or a length below 1,
+// 3 when no junction view with lanes is shown (the destination untouched).
+GUIDEMID_API int QZMID_GetCarLanes(char* destination, int length);
 // Up to four parallel roads: 1 for a null pointer, 3 when there are none.
 GUIDEMID_API int QZMID_GetCarParallelRoads(tagQPARALLELROAD** roads, int* count, int first, int second);
 // Car kind 0-4 (1 otherwise); the pictures of both sets, either output may

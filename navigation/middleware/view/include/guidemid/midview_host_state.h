@@ -30,6 +30,9 @@ struct MidViewHostState {
   int32_t poiShown;  // 1 while a viewed POI or special point is shown
   int32_t viewedPoiKind;  // -1 none
   tagQPARALLELROAD parallelRoads[kMidParallelRoads];
+  // The lanes of the junction view shown: one character a lane, '0'-'9' and
+  // 'A'-'F', bit 7 set on a highlighted lane; null while the engine gives none.
+  const char* laneString;
 };
 
 // The record's host words at their initial values.
