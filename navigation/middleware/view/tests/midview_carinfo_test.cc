@@ -211,6 +211,24 @@ TEST_F(CarInfoTest, LanesOfTheJunctionViewCutToTheCallersRoom) {
   EXPECT_EQ(QZMID_GetCarLanes(lanes, 8), 3);
 }
 
+TEST_F(CarInfoTest, DateAndTimeFromTheGpsFixElseTheClock) {
+  EXPECT_EQ(MidLoc_GetDateTime(nullptr), 0);
+  MidDateTime now{};
+  EXPECT_EQ(MidLoc_GetDateTime(&now), 1);
+  EXPECT_GE(now.year, 2020);
+  EXPECT_EQ(now.tail, kMidDateTimeTail);
+  hosttest::Gps().valid = 1;
+  hosttest::Gps().date = tagQDATE{2010, 6, 21};
+  hosttest::Gps().time = tagQTIME{4, 46, 59};
+  ASSERT_EQ(MidLoc_GetDateTime(&now), 2);
+  EXPECT_EQ(now.year, 2010);
+  EXPECT_EQ(now.month, 6);
+  EXPECT_EQ(now.day, 21);
+  EXPECT_EQ(now.hour, 4);
+  EXPECT_EQ(now.minute, 46);
+  EXPECT_EQ(now.second, 59);
+}
+
 TEST_F(CarInfoTest, CarPointsOfTheMapModesFromTheLayoutPoints) {
   MidView_InitSettings();
   const int32_t point[2] = {240, 136};

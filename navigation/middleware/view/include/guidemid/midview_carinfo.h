@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "guidemid/midlog.h"  // GUIDEMID_API
+#include "guidemid/midsys.h"  // MidDateTime
 #include "navi/bridge_records.h"
 #include "navi/bridge_requests.h"
 
@@ -31,6 +32,11 @@ GUIDEMID_API int QZMID_GetCarImage(int kind, tagQBITMAP* first, tagQBITMAP* seco
 // Mode 0: the car points of the map modes from the layout points; mode 1:
 // the main layout point for all of them. 0.
 GUIDEMID_API int QZMID_SetCarPosition(int mode);
+
+// The view's date and time: from the GPS with a valid fix (2), else the
+// local clock (1); 0 for a null record. The record's tail byte is the
+// clock's.
+int32_t MidLoc_GetDateTime(MidDateTime* now);
 
 // The pending camera and user safety point alerts to the host's play-wave
 // and speech-text callbacks (once per fix).
