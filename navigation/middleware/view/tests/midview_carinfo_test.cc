@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -89,15 +90,16 @@ class CarInfoTest : public ::testing::Test {
   }
 
   // Drives east along the main street from `fromEast` metres for `seconds`
-  // at 10 m/s: a fix a second, frames at 4 Hz, each frame's location stored
-  // in the view as the positioning input does.
+  // at 10 m/s: a fix a second with Gaussian noise (4 m each way, seeded),
+  // frames at 4 Hz, each frame's location stored in the view as the
+  // positioning input does.
   void DriveEast(double fromEast, int32_t seconds, double north = 0) {
     for (int32_t elapsed = 0; elapsed <= seconds * 1000; elapsed += kFrameMs) {
       const int32_t time = kStartMs + clock_ + elapsed;
       ServeRoads();
       if (elapsed % 1000 == 0) {
-        SendFix(mapwriter::MetresFrom(mapwriter::kDriveOrigin, fromEast + 10.0 * elapsed / 1000, north), 9000, 10,
-                time);
+        const double east = fromEast + 10.0 * elapsed / 1000 + noise_(random_);
+        SendFix(mapwriter::MetresFrom(mapwriter::kDriveOrigin, east, north + noise_(random_)), 9000, 10, time);
       }
       MEK_LOC_GeneratePos(time);
       tagMEKLOCINFO location{};
@@ -111,6 +113,8 @@ class CarInfoTest : public ::testing::Test {
   mapwriter::DataRoot data_;
   std::unique_ptr<OpenedView> view_;
   int32_t clock_ = 0;
+  std::mt19937 random_{7};
+  std::normal_distribution<double> noise_{0, 4};
 };
 
 std::string Gbk(const char* utf8) { return mapwriter::Gbk(utf8); }
