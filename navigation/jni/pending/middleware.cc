@@ -9,8 +9,6 @@ namespace {
 constexpr int kBadArgument = 1;
 }  // namespace
 
-int QZMID_SetDynamicFrameMax(int, int) { return 0; }
-
 int QZMID_SetSoundCallback(const MidSoundCallback* callback) { return callback == nullptr ? kBadArgument : 0; }
 
 // Everything else answers as a middleware that never started: no view, no
@@ -23,45 +21,13 @@ char g_no_text[1] = "";
 #define GUIDEJNI_NOT_STARTED(name, ...) \
   int name(__VA_ARGS__) { return kNotStarted; }
 
-GUIDEJNI_NOT_STARTED(QZMID_ShowMapView, int, const tagQRECT*)
-GUIDEJNI_NOT_STARTED(QZMID_ResetMapView, int)
 GUIDEJNI_NOT_STARTED(QZMID_PreDrawMapView, int)
 GUIDEJNI_NOT_STARTED(QZMID_DrawMapView, int)
 GUIDEJNI_NOT_STARTED(QZMID_PreDrawMap, int)
 GUIDEJNI_NOT_STARTED(QZMID_DrawMap, int)
-GUIDEJNI_NOT_STARTED(QZMID_GetMapViewHandle, int, int*)
-GUIDEJNI_NOT_STARTED(QZMID_MoveMapView, const tagQMOVEMAP*, int)
-GUIDEJNI_NOT_STARTED(QZMID_MoveMap, const tagQMOVEMAP*)
-GUIDEJNI_NOT_STARTED(QZMID_MoveMapByGeoCoord, int, int)
-GUIDEJNI_NOT_STARTED(QZMID_GoToCCP)
-GUIDEJNI_NOT_STARTED(QZMID_GoToCCPMapView, int)
-GUIDEJNI_NOT_STARTED(QZMID_MapViewZoomTo, int, int, int)
-GUIDEJNI_NOT_STARTED(QZMID_MapViewZoomInEx, int, int)
-GUIDEJNI_NOT_STARTED(QZMID_MapViewZoomOutEx, int, int)
-GUIDEJNI_NOT_STARTED(QZMID_ZoomTo, int)
-GUIDEJNI_NOT_STARTED(QZMID_ZoomIn, int)
-GUIDEJNI_NOT_STARTED(QZMID_ZoomOut, int)
-GUIDEJNI_NOT_STARTED(QZMID_RotateMapView, int, int, int)
-GUIDEJNI_NOT_STARTED(QZMID_RotateMap, int)
-GUIDEJNI_NOT_STARTED(QZMID_AdjustMapViewElevationEx, int, int, int)
-GUIDEJNI_NOT_STARTED(QZMID_AdjustMapElevation, int)
-GUIDEJNI_NOT_STARTED(QZMID_SetMapViewMode, int, int, int)
-GUIDEJNI_NOT_STARTED(QZMID_SetViewMode, int)
-GUIDEJNI_NOT_STARTED(QZMID_ToNextViewMode, int)
-GUIDEJNI_NOT_STARTED(QZMID_SetMapMode, int)
-GUIDEJNI_NOT_STARTED(QZMID_GetMapMode, int*)
-GUIDEJNI_NOT_STARTED(QZMID_SetMapScaleLevel, int)
-GUIDEJNI_NOT_STARTED(QZMID_GetMapScaleLevel, int*)
-GUIDEJNI_NOT_STARTED(QZMID_SetShowPOIName, int)
 GUIDEJNI_NOT_STARTED(QZMID_GetPaletteList, int, tagQPALETTELIST**)
-GUIDEJNI_NOT_STARTED(QZMID_ViewCross, int)
 GUIDEJNI_NOT_STARTED(QZMID_CloseZoomView)
-GUIDEJNI_NOT_STARTED(QZMID_ViewPOI, const tagQPOI*, int)
-GUIDEJNI_NOT_STARTED(QZMID_MapViewPOI, const tagQPOI*, int)
-GUIDEJNI_NOT_STARTED(QZMID_ViewSP, const char*, int)
-GUIDEJNI_NOT_STARTED(QZMID_MapViewSP, const char*, int)
 GUIDEJNI_NOT_STARTED(QZMID_AdjustCar, int, int, int)
-GUIDEJNI_NOT_STARTED(QZMID_SetCarPosition, int)
 
 void QZMID_TMC_GetConfig(char** address, uint16_t* port, char** provider, char** userId, char** sid,
                          char** password) {
@@ -77,10 +43,8 @@ GUIDEJNI_NOT_STARTED(QZMID_TMC_SelectCity, int*)
 GUIDEJNI_NOT_STARTED(QZMID_TMC_Update, TrafficContent*, int)
 GUIDEJNI_NOT_STARTED(QZMID_TMC_Close)
 GUIDEJNI_NOT_STARTED(QZMID_FilterTMCEvent, const int*, int, int)
-GUIDEJNI_NOT_STARTED(QZMID_ViewTmc, int)
 
 GUIDEJNI_NOT_STARTED(QZMID_SetLocInfo, int)
-GUIDEJNI_NOT_STARTED(QZMID_SetPositioningAccuracy, uint32_t, uint32_t, int)
 int QZMID_LOC_IsNeedUpdateMap() { return 0; }
 GUIDEJNI_NOT_STARTED(QZMID_GetResourceVersion, const char*, tagMEKVERSION*)
 
@@ -90,14 +54,7 @@ GUIDEJNI_NOT_STARTED(QZMID_DelUserSafeInfo, const int*, int)
 GUIDEJNI_NOT_STARTED(QZMID_ClearUserSafeInfo, int)
 GUIDEJNI_NOT_STARTED(QZMID_GetUserSafeInfoList, int, tagQUSERSAFEINFOLIST**)
 
-GUIDEJNI_NOT_STARTED(QZMID_GetMapViewCenterInfo, int, tagQMAPCENTERINFO*)
-GUIDEJNI_NOT_STARTED(QZMID_GetCarInfo, tagQCARINFO*)
-GUIDEJNI_NOT_STARTED(QZMID_GetCarInfoEx, tagQCARINFOEX*)
-GUIDEJNI_NOT_STARTED(QZMID_GetCarImage, int, tagQBITMAP*, tagQBITMAP*)
 GUIDEJNI_NOT_STARTED(QZMID_GetTurnIcon, int, int, tagQBITMAP**)
-GUIDEJNI_NOT_STARTED(QZMID_GetMapObjectInfo, int, tagQMAPOBJECTINFO*)
-GUIDEJNI_NOT_STARTED(QZMID_GetRoadInfo, tagQPOI*, int, int, int)
-GUIDEJNI_NOT_STARTED(QZMID_GetCarParallelRoads, tagQPARALLELROAD**, int*, int, int)
 GUIDEJNI_NOT_STARTED(QZMID_GetZoomViewObject, tagQZOOMVIEW**)
 
 GUIDEJNI_NOT_STARTED(QZMID_GetManeuverInfo, tagQMANEUVERINFO**)

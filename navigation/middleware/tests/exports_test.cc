@@ -49,7 +49,31 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_StartSearchPOI", "QZMID_AbortSearchPOI", "QZMID_GetPOIResult",
                                              "QZMID_RequestNearestPOI", "QZMID_GetNearestPOI",
                                              "QZMID_Search4SDealer", "QZMID_GetUgcDataVerion",
-                                             "QZMID_SetUgcDataVerion"}));
+                                             "QZMID_SetUgcDataVerion",
+                                             // view mode, scale, rotation, elevation, map view handles
+                                             "QZMID_ShowMapView", "QZMID_ResetMapView",
+                                             "QZMID_GetMapViewHandle", "QZMID_GetMapObjectInfo",
+                                             "QZMID_GetMapViewCenterInfo", "QZMID_SetDynamicFrameMax",
+                                             "QZMID_SetPositioningAccuracy", "QZMID_ViewTmc",
+                                             "QZMID_SetMapViewMode", "QZMID_SetViewMode",
+                                             "QZMID_ToNextViewMode", "QZMID_ToNextViewModeEx",
+                                             "QZMID_SetMapMode", "QZMID_GetMapMode", "QZMID_SetMapScaleLevel",
+                                             "QZMID_GetMapScaleLevel", "QZMID_RotateMapView",
+                                             "QZMID_RotateMap", "QZMID_AdjustMapViewElevationEx",
+                                             "QZMID_AdjustMapElevation", "QZMID_AdjustMapElevationEx",
+                                             "QZMID_GetDynamicFlag", "QZMID_LayerMgr_GetWinHandle",
+                                             "QZMID_LayerMgr_Reset",
+                                             // zoom and move
+                                             "QZMID_MoveMapView", "QZMID_MoveMap", "QZMID_MoveMapByGeoCoord",
+                                             "QZMID_GoToCCP", "QZMID_GoToCCPMapView", "QZMID_MapViewZoomTo",
+                                             "QZMID_MapViewZoomInEx", "QZMID_MapViewZoomOutEx",
+                                             "QZMID_ZoomInEx", "QZMID_ZoomOutEx", "QZMID_ZoomTo",
+                                             "QZMID_ZoomIn", "QZMID_ZoomOut", "QZMID_SetShowPOIName",
+                                             "QZMID_ViewCross", "QZMID_ViewPOI", "QZMID_MapViewPOI",
+                                             "QZMID_ViewSP", "QZMID_MapViewSP",
+                                             // car and road information
+                                             "QZMID_GetCarInfo", "QZMID_GetCarInfoEx", "QZMID_GetCarImage", "QZMID_GetRoadInfo",
+                                             "QZMID_GetCarParallelRoads", "QZMID_SetCarPosition", "QZMID_GetCarLanes"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 

@@ -1,6 +1,9 @@
 // The double of the middleware parts not built yet: records each call and
 // answers with what the test scripts (the GL flag, the theme, the night flag,
 // the resource version, the map part's start-up and view creation).
+#include <algorithm>
+#include <cstdio>
+
 #include "calls.h"
 #include "guidemid/mid_pending_parts.h"
 #include "navi/mek_version_records.h"
@@ -17,7 +20,26 @@ struct PartsState {
   int32_t mapStartup = 0;
   int32_t mapCreateView = 1;
   MidBitmap* mapViewFrame = nullptr;
+  int32_t trafficEvents = 0;
+  std::vector<int32_t> crossViews;
+  std::string roadName;
+  std::deque<SafetyAlert> cameraAlerts;
+  std::deque<SafetyAlert> userAlerts;
+  MidPlayWaveFun playWave = nullptr;
+  MidSpeechTextFun speechText = nullptr;
 };
+
+int32_t TakeAlert(std::deque<SafetyAlert>& alerts, char* text, int32_t* value, int32_t* kind, int32_t* second,
+                  int32_t* third, int32_t* play) {
+  if (alerts.empty()) return 1;
+  const SafetyAlert alert = alerts.front();
+  alerts.pop_front();
+  std::snprintf(text, kMidAlertTextSize, "%s", alert.text.c_str());
+  *value = *second = *third = 0;
+  *kind = alert.kind;
+  *play = alert.play;
+  return 0;
+}
 
 PartsState& PartsNow() {
   static PartsState state;
@@ -34,12 +56,20 @@ tagMEKVERSION& ResourceVersion() { return PartsNow().resourceVersion; }
 int32_t& MapStartupResult() { return PartsNow().mapStartup; }
 int32_t& MapCreateViewResult() { return PartsNow().mapCreateView; }
 MidBitmap* MapViewFrame() { return PartsNow().mapViewFrame; }
+int32_t& TrafficEventCount() { return PartsNow().trafficEvents; }
+std::vector<int32_t>& CrossViews() { return PartsNow().crossViews; }
+std::string& GuideRoadName() { return PartsNow().roadName; }
+std::deque<SafetyAlert>& CameraAlerts() { return PartsNow().cameraAlerts; }
+std::deque<SafetyAlert>& UserAlerts() { return PartsNow().userAlerts; }
+MidPlayWaveFun& PlayWaveCallback() { return PartsNow().playWave; }
+MidSpeechTextFun& SpeechTextCallback() { return PartsNow().speechText; }
 void ResetParts() { PartsNow() = PartsState{}; }
 
 }  // namespace midtest
 
 using midtest::RecordCall;
 using midtest::PartsNow;
+using midtest::TakeAlert;
 
 extern "C" {
 
@@ -69,6 +99,23 @@ int32_t QZMID_SetFreeCamera(int32_t on) {
 void MidGuide_MarkRoadListDirty(void) { RecordCall("MidGuide_MarkRoadListDirty"); }
 void MidProbe_EnableList(int32_t enable) { RecordCall("MidProbe_EnableList", enable); }
 void MidJourney_SetStartBinding(const tagMEKBINDROAD*) { RecordCall("MidJourney_SetStartBinding"); }
+void MidJourney_ClearStartPoint(void) { RecordCall("MidJourney_ClearStartPoint"); }
 void MidLoc_CallCrossArea(int32_t code) { RecordCall("MidLoc_CallCrossArea", code); }
+int32_t MidTmc_GetEventCount(void) { return PartsNow().trafficEvents; }
+int32_t MidGuide_HasCrossView(int32_t index) {
+  const std::vector<int32_t>& views = PartsNow().crossViews;
+  return std::find(views.begin(), views.end(), index) != views.end() ? 1 : 0;
+}
+const char* MidGuide_GetCurrentRoadName(void) { return PartsNow().roadName.c_str(); }
+int32_t MidSafe_GetCameraAlert(char* text, int32_t* value, int32_t* kind, int32_t* second, int32_t* third,
+                               int32_t* play) {
+  return TakeAlert(PartsNow().cameraAlerts, text, value, kind, second, third, play);
+}
+int32_t MidSafe_GetUserAlert(char* text, int32_t* value, int32_t* kind, int32_t* second, int32_t* third,
+                             int32_t* play) {
+  return TakeAlert(PartsNow().userAlerts, text, value, kind, second, third, play);
+}
+MidPlayWaveFun MidHost_GetPlayWaveCallback(void) { return PartsNow().playWave; }
+MidSpeechTextFun MidHost_GetSpeechTextCallback(void) { return PartsNow().speechText; }
 
 }  // extern "C"

@@ -47,6 +47,7 @@ MidViewState* MidView_Open(void) {
   v.savedScaleLevel = kNone;
   v.selectedIndex = kNone;
   v.subLayerZoomKind = kNone;
+  MidView_InitHostState(&v.host);
   return g_current;
 }
 

@@ -17,6 +17,9 @@
 #include "guidemid/midpoi_search.h"  // the POI search, MidCallbackFuns
 #include "guidemid/midstartup.h"  // QZMID_Startup, QZMID_Cleanup, QZMID_CreateView, QZMID_DestroyView
 #include "guidemid/midview_exports.h"  // the callbacks, path view, map view, car road
+#include "guidemid/midview_modes.h"    // view mode, scale, rotation, elevation, map view handles
+#include "guidemid/midview_carinfo.h"  // car and road information, car pictures, car points
+#include "guidemid/midview_zoom.h"     // zoom, move, back to the car, shown POIs and junctions
 #include "navi/bridge_records.h"
 #include "navi/bridge_requests.h"
 #include "navi/mek_version_records.h"
@@ -33,8 +36,6 @@ struct MidSoundCallback {
 
 extern "C" {
 
-// which 0: the first dynamic frame limit, 1: the second; always 0.
-int QZMID_SetDynamicFrameMax(int limit, int which);
 // The engine version (four numbers, then a text); 1 for null, 3 when the engine has none.
 int QZMID_GetEngineVersion(tagMEKVERSION* version);
 
@@ -42,59 +43,24 @@ int QZMID_GetEngineVersion(tagMEKVERSION* version);
 int QZMID_SetSoundCallback(const MidSoundCallback* callback);
 
 // Map views and frames. A view is a handle from QZMID_GetMapViewHandle; 0 the main view.
-// Only view type 9 has an effect; 1 for an empty rectangle.
-int QZMID_ShowMapView(int viewType, const tagQRECT* rect);
-int QZMID_ResetMapView(int flag);
 int QZMID_PreDrawMapView(int view);
 int QZMID_DrawMapView(int view);
 int QZMID_PreDrawMap(int view);
 int QZMID_DrawMap(int view);
-int QZMID_GetMapViewHandle(int viewType, int* handle);
 
-// Moving, zooming, rotating and tilting.
-int QZMID_MoveMapView(const tagQMOVEMAP* move, int view);
-int QZMID_MoveMap(const tagQMOVEMAP* move);
-int QZMID_MoveMapByGeoCoord(int x, int y);
-int QZMID_GoToCCP();
-int QZMID_GoToCCPMapView(int view);
-int QZMID_MapViewZoomTo(int view, int level, int animated);
-int QZMID_MapViewZoomInEx(int view, int resume);
-int QZMID_MapViewZoomOutEx(int view, int resume);
-int QZMID_ZoomTo(int level);
-int QZMID_ZoomIn(int resume);
-int QZMID_ZoomOut(int resume);
-int QZMID_RotateMapView(int view, int angle, int absolute);
-int QZMID_RotateMap(int delta);
-int QZMID_AdjustMapViewElevationEx(int view, int angle, int absolute);
-int QZMID_AdjustMapElevation(int step);
-
-// Modes and settings.
-int QZMID_SetMapViewMode(int view, int direction, int mode);
-int QZMID_SetViewMode(int mode);
-int QZMID_ToNextViewMode(int value);
-int QZMID_SetMapMode(int mode);
-int QZMID_GetMapMode(int* mode);
-int QZMID_SetMapScaleLevel(int level);
-int QZMID_GetMapScaleLevel(int* level);
-int QZMID_SetShowPOIName(int flag);
+// Settings.
 // 1 for a negative count, a null array with a count or an entry above 6.
 int QZMID_SetPriorityCategory(const int* categories, int count);
 int QZMID_GetPriorityCategoryList(tagQPRIORITYCATEGORYLIST** list);
 int QZMID_GetPaletteList(int flag, tagQPALETTELIST** list);
-int QZMID_ViewCross(int index);
 int QZMID_CloseZoomView();
 
-// Centring on places; grid codes are GBK texts.
-int QZMID_ViewPOI(const tagQPOI* poi, int highlight);
-int QZMID_MapViewPOI(const tagQPOI* poi, int highlight);
-int QZMID_ViewSP(const char* gridCode, int zoom);
-int QZMID_MapViewSP(const char* gridCode, int zoom);
+// Special point codes; grid codes are GBK texts.
 int QZMID_GeoCoordToSP(const tagQCOORD* position, char* text, int size);
 int QZMID_SPToGeoCoord(const char* gridCode, tagQCOORD* position);
 
 // The car on the map.
 int QZMID_AdjustCar(int x, int y, int heading);
-int QZMID_SetCarPosition(int mode);
 
 // Traffic service configuration and display.
 // Hands out the configured texts (storage that outlives the call); the port is 80 when none is set.
@@ -109,7 +75,6 @@ int QZMID_TMC_SelectCity(int* city);
 int QZMID_TMC_Update(TrafficContent* content, int count);
 int QZMID_TMC_Close();
 int QZMID_FilterTMCEvent(const int* eventTypes, int count, int flag);
-int QZMID_ViewTmc(int index);
 
 // Positioning input and state.
 int QZMID_SetGpsInfo(const tagQGPSDATA* gps);
@@ -120,7 +85,6 @@ int QZMID_SetPulseData(const tagQPULSEDATA* pulse, int tick);
 int QZMID_SetGyroData(const tagQGYRODATA* gyro, int tick);
 int QZMID_SetECompassData(const tagQECOMPASSDATA* compass);
 int QZMID_SetLocData(int type, const void* data, int size);
-int QZMID_SetPositioningAccuracy(uint32_t first, uint32_t second, int value);
 int QZMID_LOC_IsNeedUpdateMap();
 int QZMID_GetGpsInfo(tagQGPSINFO* info);
 // Copies the location log text into buffer (capacity bytes); returns its length.
@@ -141,14 +105,7 @@ int QZMID_EngineMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* s
 
 // Map frames, images and map objects. Records handed out through a pointer
 // stay the middleware's until its next call.
-int QZMID_GetMapViewCenterInfo(int view, tagQMAPCENTERINFO* info);
-int QZMID_GetCarInfo(tagQCARINFO* info);
-int QZMID_GetCarInfoEx(tagQCARINFOEX* info);
-int QZMID_GetCarImage(int carType, tagQBITMAP* image, tagQBITMAP* secondImage);
 int QZMID_GetTurnIcon(int icon, int value, tagQBITMAP** image);
-int QZMID_GetMapObjectInfo(int view, tagQMAPOBJECTINFO* info);
-int QZMID_GetRoadInfo(tagQPOI* poi, int x, int y, int value);
-int QZMID_GetCarParallelRoads(tagQPARALLELROAD** items, int* count, int first, int second);
 int QZMID_GetZoomViewObject(tagQZOOMVIEW** zoom);
 
 // Journey points, route calculation and guide routes. Journey points come

@@ -43,11 +43,35 @@ int32_t QZMID_SetFreeCamera(int32_t on);
 // Location: the host's cross-area callback with a new area code.
 void MidLoc_CallCrossArea(int32_t code);
 
-// The journey's start point takes the car's new road binding.
+// The journey's start point takes the car's new road binding; its x and y
+// are cleared.
 void MidJourney_SetStartBinding(const tagMEKBINDROAD* binding);
+void MidJourney_ClearStartPoint(void);
 
 // The cached guide road list is fetched again at its next use.
 void MidGuide_MarkRoadListDirty(void);
+
+// Traffic: the number of traffic events held.
+int32_t MidTmc_GetEventCount(void);
+// Guidance: 1 when it has the cross (junction) picture of the index; the
+// current road name (empty while none).
+int32_t MidGuide_HasCrossView(int32_t index);
+const char* MidGuide_GetCurrentRoadName(void);
+
+// Safety: the pending camera or user safety point alert (text of
+// kMidAlertTextSize bytes, value, alert kind, two further values, play
+// flag); 0 when one was pending and has been handed out.
+inline constexpr int32_t kMidAlertTextSize = 260;
+int32_t MidSafe_GetCameraAlert(char* text, int32_t* value, int32_t* kind, int32_t* second, int32_t* third,
+                               int32_t* play);
+int32_t MidSafe_GetUserAlert(char* text, int32_t* value, int32_t* kind, int32_t* second, int32_t* third,
+                             int32_t* play);
+// The host's sound callbacks (null while none is registered): the play-wave
+// callback (0, 1 or 3) and the speech-text callback (text, kind 4 or 5).
+using MidPlayWaveFun = void (*)(int32_t sound);
+using MidSpeechTextFun = void (*)(const char* text, int32_t kind);
+MidPlayWaveFun MidHost_GetPlayWaveCallback(void);
+MidSpeechTextFun MidHost_GetSpeechTextCallback(void);
 
 // The probe GPS buffer of 60 items: allocated once and cleared, or freed.
 void MidProbe_EnableList(int32_t enable);

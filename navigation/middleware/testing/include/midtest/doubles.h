@@ -7,12 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "guidemid/mid_pending_parts.h"
 #include "navi/mek_loc_records.h"
 #include "navi/mek_version_records.h"
 
@@ -51,5 +53,21 @@ int32_t& MapStartupResult();
 int32_t& MapCreateViewResult();
 // The frame bitmap the host view's creation was last given (null before).
 MidBitmap* MapViewFrame();
+// The number of traffic events held, the cross pictures the guidance has
+// and its current road name.
+int32_t& TrafficEventCount();
+std::vector<int32_t>& CrossViews();
+std::string& GuideRoadName();
+// Safety alerts handed out in order, one per request.
+struct SafetyAlert {
+  int32_t kind;
+  int32_t play;
+  std::string text;
+};
+std::deque<SafetyAlert>& CameraAlerts();
+std::deque<SafetyAlert>& UserAlerts();
+// The host's sound callbacks as registered (null: none).
+MidPlayWaveFun& PlayWaveCallback();
+MidSpeechTextFun& SpeechTextCallback();
 
 }  // namespace midtest

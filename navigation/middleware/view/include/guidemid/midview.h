@@ -11,6 +11,7 @@
 #include "guidemid/midimage.h"
 #include "guidemid/midtheme.h"
 #include "guidemid/midview_exports.h"
+#include "guidemid/midview_host_state.h"
 #include "navi/bridge_records.h"
 #include "navi/bridge_requests.h"
 #include "navi/mek_guide_objects.h"
@@ -98,6 +99,7 @@ struct MidViewState {
   int32_t demoKind;
   int32_t subLayerZoomKind;  // the zoom kind the second bitmap was last sized for; -1 size again
   int32_t greyMode;
+  MidViewHostState host;  // the host view exports' words
 };
 
 extern "C" {

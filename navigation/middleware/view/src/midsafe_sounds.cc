@@ -1,0 +1,52 @@
+// The safety alerts' sounds and texts, handed to the host's callbacks once
+// per fix: the camera alert first, then the user safety point alert.
+#include "guidemid/mid_pending_parts.h"
+#include "guidemid/midview_carinfo.h"
+
+namespace {
+
+constexpr int32_t kSoundAttention = 0;
+constexpr int32_t kSoundCamera = 1;
+constexpr int32_t kSoundWarning = 3;
+constexpr int32_t kNoSound = -1;
+constexpr int32_t kCameraText = 4;
+constexpr int32_t kUserPointText = 5;
+
+int32_t CameraSound(int32_t kind) {
+  if (kind == 4) return kSoundAttention;
+  if (kind == 5 || kind == 28 || kind == 29 || (kind >= 100 && kind <= 127)) return kSoundWarning;
+  if ((kind >= 6 && kind <= 27) || (kind >= 30 && kind <= 66)) return kSoundCamera;
+  return kNoSound;
+}
+
+int32_t UserPointSound(int32_t kind) {
+  if (kind == 4) return kSoundAttention;
+  if (kind == 1 || kind == 5 || kind == 28 || kind == 29) return kSoundWarning;
+  return kNoSound;
+}
+
+// One alert, when one was pending: its sound, then its text. false when none was.
+using TakeAlert = int32_t (*)(char*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*);
+bool Announce(TakeAlert take, int32_t (*soundOf)(int32_t), int32_t textKind) {
+  char text[kMidAlertTextSize] = {};
+  int32_t value = 0, kind = 0, second = 0, third = 0, play = 0;
+  if (take(text, &value, &kind, &second, &third, &play) != 0) return false;
+  text[sizeof text - 1] = 0;
+  const MidPlayWaveFun playWave = MidHost_GetPlayWaveCallback();
+  const int32_t sound = soundOf(kind);
+  if (playWave != nullptr && play == 1 && sound != kNoSound) playWave(sound);
+  const MidSpeechTextFun speech = MidHost_GetSpeechTextCallback();
+  if (text[0] != 0 && speech != nullptr) speech(text, textKind);
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+void MidSafe_PlayAlertSound(void) {
+  Announce(MidSafe_GetCameraAlert, CameraSound, kCameraText);
+  Announce(MidSafe_GetUserAlert, UserPointSound, kUserPointText);
+}
+
+}  // extern "C"

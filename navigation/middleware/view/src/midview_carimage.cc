@@ -1,0 +1,99 @@
+// The car pictures for the host (icon group 1, sets 1 and 2) and the car
+// points of the map modes.
+#include "guidemid/midicon.h"
+#include "guidemid/midimage.h"
+#include "guidemid/midview_carinfo.h"
+#include "guidemid/midview_services.h"
+#include "guidemid/midview_settings.h"
+#include "view_params.h"
+
+using namespace viewparams;
+
+namespace {
+
+constexpr uint32_t kCarKinds = 5;
+constexpr uint32_t kFirstSetIcon = 0x1010009;
+constexpr uint32_t kSecondSetIcon = 0x1020009;
+constexpr int32_t kLayoutPoints = 4;
+constexpr MidParamId kLayoutPointIds[kLayoutPoints] = {0x300, 0x301, 0x302, 0x306};
+constexpr int32_t kMapModes = 3;
+
+struct CarImage {
+  MidImage image;
+  uint32_t icon;  // 0: none held
+};
+CarImage g_images[2];
+
+// Loads the icon unless it is the one held; a failed load keeps nothing, so
+// the next request loads again.
+bool Hold(CarImage& held, uint32_t icon) {
+  if (held.icon == icon) return true;
+  MidImg_Destroy(&held.image);
+  held.icon = 0;
+  if (MidImg_LoadIconImage(&held.image, icon) != 1) {
+    MidImg_Destroy(&held.image);
+    return false;
+  }
+  held.icon = icon;
+  return true;
+}
+
+void Describe(const MidImage& image, tagQBITMAP& out) {
+  out.cxWidth = image.width;
+  out.cyHeight = image.height;
+  out.cbxPitch = image.bytesPerPixel;
+  out.cbyPicth = image.stride;
+  out.cBPP = image.bitsPerPixel;
+  out.format = 0;
+  out.pData = reinterpret_cast<uint8_t*>(image.pixels);
+  out.pAlpha = image.alpha;
+}
+
+void ReadPoint(MidParamId id, int32_t* x, int32_t* y) {
+  int32_t point[2] = {};
+  QZMID_GetParam(id, point);
+  *x = point[0];
+  *y = point[1];
+}
+
+}  // namespace
+
+extern "C" {
+
+void MidView_ReleaseCarImages(void) {
+  for (CarImage& held : g_images) {
+    MidImg_Destroy(&held.image);
+    held = CarImage{};
+  }
+}
+
+int QZMID_GetCarImage(int kind, tagQBITMAP* first, tagQBITMAP* second) {
+  if (uint32_t(kind) >= kCarKinds) return kBadArgument;
+  tagQBITMAP* outputs[2] = {first, second};
+  const uint32_t icons[2] = {kFirstSetIcon + uint32_t(kind), kSecondSetIcon + uint32_t(kind)};
+  for (int32_t i = 0; i < 2; ++i) {
+    if (outputs[i] == nullptr) continue;
+    if (!Hold(g_images[i], icons[i])) return kEngineFailed;
+    Describe(g_images[i].image, *outputs[i]);
+  }
+  return kDone;
+}
+
+int QZMID_SetCarPosition(int mode) {
+  if (mode == 0) {
+    for (int32_t k = 0; k < kLayoutPoints; ++k) {
+      int32_t x, y;
+      ReadPoint(kLayoutPointIds[k], &x, &y);
+      MidView_SetSettingPair(3 * k, x, y);
+      MidView_SetSettingPair(3 * k + 1, x, int32_t(uint32_t(y) * 4 / 3));
+      MidView_SetSettingPair(3 * k + 2, x, int32_t(double(float(y) * 0.75f) * 2.0));
+    }
+  } else if (mode == 1) {
+    int32_t x, y;
+    ReadPoint(kLayoutPointIds[0], &x, &y);
+    for (int32_t pair = 0; pair < kLayoutPoints * kMapModes; ++pair) MidView_SetSettingPair(pair, x, y);
+  }
+  return kDone;
+}
+
+}  // extern "C"

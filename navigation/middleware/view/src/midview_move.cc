@@ -1,0 +1,253 @@
+// Moving the map by a screen offset or to a point, back to the car, and to a
+// shown POI, special point or junction picture. The browse mark of a map
+// view is the view setting 15 + its kind.
+#include <cstdint>
+#include <cstring>
+
+#include "guidemid/mid_pending_parts.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_modes.h"
+#include "guidemid/midview_services.h"
+#include "guidemid/midview_zoom.h"
+#include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_map.h"
+#include "mapengine/mapengine_view.h"
+#include "view_params.h"
+
+using namespace viewparams;
+
+namespace {
+
+constexpr int32_t kBrowseSettings = 15;  // + the map view's kind
+constexpr int32_t kHostMovedSetting = 0x12;
+constexpr int32_t kMoveToScreenPoint = 0;
+constexpr int32_t kMoveToMapPoint = 1;
+constexpr int32_t kFollowCar = 2;
+constexpr int32_t kMoveKindMapPoint = 4;
+constexpr int32_t kToScreen = 1;
+constexpr int32_t kShownPointLevel = 10;
+constexpr int32_t kCentreNameSize = 260;
+
+tagMEKMAPOBJECT* OrMain(tagMEKMAPOBJECT* object) { return object != nullptr ? object : MEK_GetMainMapObject(); }
+
+int32_t BrowseSetting(tagMEKMAPOBJECT* object) {
+  tagMEKMAPOBJECTINFO info{};
+  MEK_GetMapObjectInfo(OrMain(object), &info);
+  return kBrowseSettings + Clamp(info.kind, 0, kMidMapViewKinds - 1);
+}
+
+void MarkBrowsed(tagMEKMAPOBJECT* object, int32_t browsed) { MidView_SetSetting(BrowseSetting(object), browsed); }
+
+// The engine names the road at the new centre; the host does not read it.
+void AskRoadNameAtCentre() {
+  char name[kCentreNameSize];
+  MEK_GetCurRoadName(name, sizeof name, -1);
+}
+
+// A screen point plus a host offset, held to 32 bits.
+int32_t Offset(int64_t point, int64_t offset) { return Clamp(point + offset, INT32_MIN, INT32_MAX); }
+
+// The car as positioning last placed it, for the map and guidance calls.
+tagMEKLOCINFO CarLocation() {
+  tagMEKLOCINFO location{};
+  if (const tagMEKLOCINFO* slot = MidView_CarSlot()) {
+    location.x = slot->x;
+    location.y = slot->y;
+    location.heading = slot->heading;
+  }
+  return location;
+}
+
+void BackToCar(tagMEKMAPOBJECT* object, const tagMEKLOCINFO& car) {
+  MEK_MoveMap(object, kMoveToMapPoint, car.x, car.y);
+  MEK_MoveMap(object, kFollowCar, 0, 0);
+  MarkBrowsed(object, 0);
+  MidView_SetSetting(kHostMovedSetting, 0);
+}
+
+void ShowPoint(MidViewHostState& host, const tagQPOI& poi) {
+  if (IsVariant()) host.viewedPoiKind = poi.field3;
+  host.poiShown = 1;
+  std::memset(host.poiName, 0, sizeof host.poiName);
+  std::strncpy(host.poiName, poi.firstText, sizeof host.poiName - 1);
+  host.poiX = poi.x;
+  host.poiY = poi.y;
+}
+
+tagMEKMAPOBJECT* ViewObject(int32_t kind) {
+  int handle = 0;
+  return QZMID_GetMapViewHandle(kind, &handle) == kDone ? MidView_MapObjectOf(handle) : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t MidView_IsBrowsed(tagMEKMAPOBJECT* object) { return MidView_GetSetting(BrowseSetting(object)); }
+
+int QZMID_MoveMap(const tagQMOVEMAP* move) {
+  if (move == nullptr || MidView_Current() == nullptr) return kNoResult;
+  tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
+  MidView_SetSetting(kHostMovedSetting, 0);
+  MarkBrowsed(main, 1);
+  if (move->kind == kMoveKindMapPoint) {
+    MEK_MoveMap(main, kMoveToMapPoint, move->dx, move->dy);
+    return kDone;
+  }
+  tagMEKMAPINFO centre{};
+  MEK_GetMapInfo(&centre, main);
+  MEK_MoveMap(main, kMoveToScreenPoint, Offset(centre.screenX, move->dx), Offset(centre.screenY, move->dy));
+  AskRoadNameAtCentre();
+  return kDone;
+}
+
+int QZMID_MoveMapView(const tagQMOVEMAP* move, int view) {
+  tagMEKMAPOBJECT* object = MidView_MapObjectOf(view);
+  if (move == nullptr || object == nullptr) return kBadArgument;
+  MidView_SetSetting(kHostMovedSetting, 0);
+  const bool wasBrowsed = MidView_IsBrowsed(object) == 1;
+  MarkBrowsed(object, 1);
+  if (move->kind == kMoveKindMapPoint) {
+    MEK_MoveMap(object, kMoveToMapPoint, move->dx, move->dy);
+    return kDone;
+  }
+  tagMEKMAPOBJECTINFO info{};
+  MEK_GetMapObjectInfo(object, &info);
+  int32_t screenX = 0;
+  int32_t screenY = 0;
+  MEK_ConvertCoord(kToScreen, &screenX, &screenY, &info.centerX, &info.centerY, object);
+  int64_t offsetY = move->dy;
+  if (!wasBrowsed && info.mapMode == kHeadingUp) {
+    // A heading-up map starts from the car point below the centre: the first
+    // move is counted from the screen's middle.
+    int32_t screen[4] = {};
+    QZMID_GetParam(kMainScreen, screen);
+    offsetY = int64_t(move->dy) + (int64_t(screen[3]) - screen[1]) / 2 - screenY;
+  }
+  MEK_MoveMap(object, kMoveToScreenPoint, Offset(screenX, move->dx), Offset(screenY, offsetY));
+  AskRoadNameAtCentre();
+  return kDone;
+}
+
+int QZMID_MoveMapByGeoCoord(int x, int y) {
+  if (MidView_Current() == nullptr) return kNoResult;
+  tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
+  MidView_SetSetting(kHostMovedSetting, 0);
+  MarkBrowsed(main, 1);
+  MEK_MoveMap(main, kMoveToMapPoint, x, y);
+  AskRoadNameAtCentre();
+  return kDone;
+}
+
+int QZMID_GoToCCP(void) {
+  if (MidView_Current() == nullptr) return kNoResult;
+  tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
+  const tagMEKLOCINFO car = CarLocation();
+  MEK_MAP_SetLocInfo(&car, main);
+  BackToCar(main, car);
+  return kDone;
+}
+
+int QZMID_GoToCCPMapView(int view) {
+  tagMEKMAPOBJECT* object = MidView_MapObjectOf(view);
+  if (object == nullptr || MidView_Current() == nullptr) return kBadArgument;
+  tagMEKMAPOBJECTINFO info{};
+  MEK_GetMapObjectInfo(object, &info);
+  const tagMEKLOCINFO car = CarLocation();
+  if (info.kind != 1 && info.kind != 3) MEK_MAP_SetLocInfo(&car, object);
+  const tagMEKGPSPOINT noGps{};
+  MEK_GUIDE_SetLocInfo(&car, &noGps);
+  BackToCar(object, car);
+  return kDone;
+}
+
+int QZMID_ViewPOI(const tagQPOI* poi, int show) {
+  if (poi == nullptr) return kBadArgument;
+  MidViewState* view = MidView_Current();
+  if (view == nullptr) return kNoResult;
+  if (show == 1) {
+    ShowPoint(view->host, *poi);
+    Write(kMapMode, kNorthUp);
+    Write(kScaleLevel, kShownPointLevel);
+  }
+  tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
+  MarkBrowsed(main, 1);
+  MEK_MoveMap(main, kMoveToMapPoint, poi->x, poi->y);
+  return kDone;
+}
+
+int QZMID_MapViewPOI(const tagQPOI* poi, int show) {
+  if (poi == nullptr || poi->x <= 0 || poi->y <= 0) return kBadArgument;
+  MidViewState* view = MidView_Current();
+  tagMEKMAPOBJECT* object = ViewObject(kPoiViewKind);
+  if (view == nullptr || object == nullptr) return kNoResult;
+  if (show == 1) {
+    ShowPoint(view->host, *poi);
+    MEK_SetMapMode(object, kHeadingUp);
+    Write(kMapMode, kHeadingUp);
+    MEK_ZoomMap(object, kShownPointLevel);
+    Write(kScaleLevel, kShownPointLevel);
+  }
+  MarkBrowsed(object, 1);
+  MEK_MoveMap(object, kMoveToMapPoint, poi->x, poi->y);
+  return kDone;
+}
+
+int QZMID_ViewSP(const char* code, int show) {
+  MidViewState* view = MidView_Current();
+  int32_t x = 0;
+  int32_t y = 0;
+  if (view == nullptr || code == nullptr || MEK_SPCodeToWorld(&x, &y, code) != 1) return kNoResult;
+  if (show == 1) {
+    Write(kScaleLevel, kShownPointLevel);
+    Write(kMapMode, kNorthUp);
+  }
+  view->host.poiShown = 1;
+  tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
+  MarkBrowsed(main, 1);
+  MEK_MoveMap(main, kMoveToMapPoint, x, y);
+  return kDone;
+}
+
+int QZMID_MapViewSP(const char* code, int show) {
+  MidViewState* view = MidView_Current();
+  tagMEKMAPOBJECT* object = ViewObject(kSpViewKind);
+  int32_t x = 0;
+  int32_t y = 0;
+  if (view == nullptr || object == nullptr || code == nullptr || MEK_SPCodeToWorld(&x, &y, code) != 1) {
+    return kNoResult;
+  }
+  int32_t result = kEngineFailed;
+  if (show == 1) {
+    MEK_ZoomMap(object, kShownPointLevel);
+    Write(kScaleLevel, kShownPointLevel);
+    MEK_SetMapMode(object, kHeadingUp);
+    result = Write(kMapMode, kHeadingUp);
+  }
+  view->host.poiShown = 1;
+  MarkBrowsed(object, 1);
+  MEK_MoveMap(object, kMoveToMapPoint, x, y);
+  return result;
+}
+
+int QZMID_SetShowPOIName(int flag) {
+  MidViewState* view = MidView_Current();
+  if (view == nullptr) return kNoResult;
+  if (flag == 0) {
+    view->host.poiShown = 0;
+    std::memset(view->host.poiName, 0, sizeof view->host.poiName);
+    view->host.poiX = view->host.poiY = 0;
+  }
+  return kDone;
+}
+
+int QZMID_ViewCross(int index) {
+  MidViewState* view = MidView_Current();
+  if (view == nullptr) return kNoResult;
+  const bool shown = MidGuide_HasCrossView(index) == 1;
+  view->host.crossIndex = shown ? index : kNone;
+  return shown ? kDone : kNoResult;
+}
+
+}  // extern "C"

@@ -1,0 +1,253 @@
+// The view-mode, scale, rotation and elevation exports driven as the host
+// drives them, over the real registry and engine: the level the
+// three-dimensional mode returns to, the animated transition step by step,
+// rotations within one turn, the pitch limits, the map view handles.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "guidemid/midview_car.h"
+#include "host_fixture.h"
+#include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
+#include "midtest/doubles.h"
+
+namespace {
+
+using hosttest::HostView;
+using hosttest::Named;
+using hosttest::ViewCalls;
+using Calls = std::vector<std::string>;
+
+constexpr MidParamId kMapMode = 0x400;
+constexpr MidParamId kScaleLevel = 0x403;
+constexpr MidParamId kThreeDScaleLevel = 0x404;
+
+class ViewModeTest : public HostView {
+ protected:
+  // The car where the view reads it, heading as the location result holds it.
+  void PlaceCar(int32_t heading) {
+    tagMEKLOCINFO location{};
+    location.x = 116300000;
+    location.y = 39900000;
+    location.heading = heading;
+    MidView_StoreCarPosition(&location);
+  }
+  static Calls Movies() { return Named({"MEK_SetMapMovieAngle"}); }
+};
+
+TEST_F(ViewModeTest, ThreeDimensionalModeKeepsTheLevelToReturnTo) {
+  SetParam(kScaleLevel, 8);
+  EXPECT_EQ(QZMID_SetViewMode(2), 0);
+  EXPECT_EQ(Param(kScaleLevel), 11);
+  EXPECT_EQ(Param(kMapMode), 2);
+  EXPECT_EQ(record().savedScaleLevel, 8);
+  EXPECT_EQ(QZMID_SetViewMode(0), 0);
+  EXPECT_EQ(Param(kScaleLevel), 8);
+  EXPECT_EQ(Param(kThreeDScaleLevel), 8);
+  EXPECT_EQ(Param(kMapMode), 0);
+
+  EXPECT_EQ(QZMID_SetViewMode(7), 3);
+  EXPECT_EQ(Param(kMapMode), 0) << "a bad mode writes nothing";
+}
+
+TEST_F(ViewModeTest, NextModeWithoutAnimationCyclesAndRestoresTheLevel) {
+  SetParam(kScaleLevel, 6);
+  int32_t mode = -1;
+  const int32_t expectedLevels[] = {6, 11, 6};
+  for (int32_t step = 0; step < 3; ++step) {
+    QZMID_ToNextViewModeEx();
+    ASSERT_EQ(QZMID_GetMapMode(&mode), 0);
+    EXPECT_EQ(mode, (step + 1) % 3);
+    EXPECT_EQ(Param(kScaleLevel), expectedLevels[step]) << "after step " << step;
+  }
+}
+
+TEST_F(ViewModeTest, HeadingUpTransitionTurnsInEqualStepsWithTheRemainderLast) {
+  QZMID_SetDynamicFrameMax(5, 1);
+  PlaceCar(120);
+  SetParam(kScaleLevel, 7);
+  for (int32_t step = 0; step < 5; ++step) EXPECT_EQ(QZMID_ToNextViewMode(step), 0) << step;
+  EXPECT_EQ(Movies(), (Calls{"MEK_SetMapMovieAngle(0,66,1,main)", "MEK_SetMapMovieAngle(0,132,1,main)",
+                             "MEK_SetMapMovieAngle(0,198,1,main)", "MEK_SetMapMovieAngle(0,264,1,main)",
+                             "MEK_SetMapMovieAngle(0,330,1,main)"}));
+  EXPECT_EQ(Param(kMapMode), 1);
+  EXPECT_EQ(Param(kThreeDScaleLevel), 7);
+  // The car point: x half the width, y three quarters of the height.
+  EXPECT_EQ(midtest::CallsStartingWith("MEK_SetParam(10,"),
+            (Calls{"MEK_SetParam(10," + std::to_string(204 << 16 | 240) + ")"}));
+
+  ViewCalls().clear();
+  QZMID_SetDynamicFrameMax(3, 1);
+  PlaceCar(80);  // 10 degrees in three steps: 3, 6, 10
+  QZMID_SetViewMode(0);
+  for (int32_t step = 0; step < 3; ++step) QZMID_ToNextViewMode(step);
+  EXPECT_EQ(Movies(), (Calls{"MEK_SetMapMovieAngle(0,3,1,main)", "MEK_SetMapMovieAngle(0,6,1,main)",
+                             "MEK_SetMapMovieAngle(0,10,1,main)"}));
+}
+
+TEST_F(ViewModeTest, ThreeDimensionalTransitionPitchesDownThenBackToTheElevation) {
+  QZMID_SetDynamicFrameMax(5, 1);
+  QZMID_SetViewMode(1);
+  SetParam(kScaleLevel, 5);
+  for (int32_t step = 0; step < 5; ++step) QZMID_ToNextViewMode(step);
+  // (90 - 20) / 5 = 14 a step from flat; step 4 adds the current elevation.
+  EXPECT_EQ(Movies(), (Calls{"MEK_SetMapMovieAngle(1,76,0.2,main)", "MEK_SetMapMovieAngle(1,62,0.5,main)",
+                             "MEK_SetMapMovieAngle(1,48,0.8,main)", "MEK_SetMapMovieAngle(1,34,0.9,main)",
+                             "MEK_SetMapMovieAngle(1,20,1,main)", "MEK_SetMapMovieAngle(1,20,1,main)"}));
+  EXPECT_EQ(Param(kMapMode), 2);
+  EXPECT_EQ(Param(kScaleLevel), 11);
+  EXPECT_EQ(record().savedScaleLevel, 5);
+
+  ViewCalls().clear();
+  for (int32_t step = 0; step < 5; ++step) QZMID_ToNextViewMode(step);
+  const Calls movies = Movies();
+  ASSERT_GE(movies.size(), 2u);
+  EXPECT_EQ(movies.front(), "MEK_SetMapMovieAngle(1,34,0.9,main)");
+  EXPECT_EQ(movies.back(), "MEK_SetMapMovieAngle(1,90,0,main)");
+  EXPECT_EQ(Param(kMapMode), 0);
+  EXPECT_EQ(Param(kScaleLevel), 5) << "north up returns to the kept level";
+}
+
+TEST_F(ViewModeTest, TransitionRefusesStepCountsAndStepsOutsideItsTables) {
+  for (const auto& [frames, step] : {std::pair{0, 0}, {6, 0}, {-1, 0}, {5, 5}, {5, -1}, {3, 3}}) {
+    QZMID_SetDynamicFrameMax(frames, 1);
+    EXPECT_EQ(QZMID_ToNextViewMode(step), 1) << frames << " frames, step " << step;
+  }
+  EXPECT_TRUE(Movies().empty());
+  EXPECT_EQ(Param(kMapMode), 0);
+}
+
+TEST_F(ViewModeTest, RotationsStayWithinOneTurnEitherWay) {
+  int handle = 0;
+  ASSERT_EQ(QZMID_GetMapViewHandle(0, &handle), 0);
+  for (const auto& [angle, applied] : {std::pair{725, 5}, {-725, -5}, {-90, -90}, {360, 360}}) {
+    ViewCalls().clear();
+    EXPECT_EQ(QZMID_RotateMapView(handle, angle, 1), 0);
+    EXPECT_EQ(Named({"MEK_SetMapAngle"}), Calls{"MEK_SetMapAngle(main," + std::to_string(applied) + ")"}) << angle;
+  }
+  EXPECT_EQ(QZMID_RotateMapView(99, 10, 1), 1) << "an unknown handle";
+  EXPECT_EQ(QZMID_RotateMap(30), 0);
+  EXPECT_EQ(MidView_TakeRotationChanged(), 1);
+  EXPECT_EQ(MidView_TakeRotationChanged(), 0);
+}
+
+TEST_F(ViewModeTest, ElevationIsHeldToFlatAndTheFreeCameraToItsCap) {
+  MEK_SetParam(5, 75);
+  EXPECT_EQ(QZMID_AdjustMapElevation(30), 0);
+  EXPECT_EQ(Movies(), Calls{"MEK_SetMapMovieAngle(1,90,1,main)"});
+  EXPECT_EQ(MidView_GetElevationAngle(), 90);
+
+  MEK_SetParam(64, 1);  // pitch as a level 0-9
+  MEK_SetParam(5, 9);
+  EXPECT_EQ(QZMID_AdjustMapElevation(1), 0);
+  EXPECT_EQ(MEK_GetParam(5), 9);
+  MEK_SetParam(64, 0);
+
+  ViewCalls().clear();
+  MEK_SetParam(85, 1);
+  MEK_SetParam(5, 100);
+  record().frameBitmap->width = 272;  // higher than wide: the cap at level 11 is 102
+  record().frameBitmap->height = 480;
+  QZMID_SetMapScaleLevel(11);
+  EXPECT_EQ(QZMID_AdjustMapElevation(20), -1) << "beyond flat is applied and reported";
+  EXPECT_EQ(Movies(), Calls{"MEK_SetMapMovieAngle(1,102,1,main)"});
+  MEK_SetParam(85, 0);
+}
+
+TEST_F(ViewModeTest, MapViewElevationSetsTheThreeDimensionalMode) {
+  int handle = 0;
+  ASSERT_EQ(QZMID_GetMapViewHandle(0, &handle), 0);
+  EXPECT_EQ(QZMID_AdjustMapViewElevationEx(handle, 200, 1), 0);
+  EXPECT_EQ(ViewCalls(), (Calls{"MEK_SetMapMode(main,2)", "MEK_SetMapMovieAngle(1,90,1,main)"}));
+  EXPECT_EQ(QZMID_AdjustMapViewElevationEx(77, 10, 1), -1);
+}
+
+TEST_F(ViewModeTest, MapViewModeZoomsTheThreeDimensionalViewToElevenAndBack) {
+  int handle = 0;
+  ASSERT_EQ(QZMID_GetMapViewHandle(0, &handle), 0);
+  MEK_ZoomMap(MEK_GetMainMapObject(), 6);
+  ViewCalls().clear();
+  EXPECT_EQ(QZMID_SetMapViewMode(handle, 0, 2), 0);
+  EXPECT_EQ(ViewCalls(), (Calls{"MEK_ZoomMap(main,11)", "MEK_SetMapMode(main,2)"}));
+  EXPECT_EQ(record().savedScaleLevel, 6);
+  ViewCalls().clear();
+  EXPECT_EQ(QZMID_SetMapViewMode(handle, 0, 0), 0);
+  EXPECT_EQ(ViewCalls(), (Calls{"MEK_ZoomMap(main,6)", "MEK_SetMapMode(main,0)"}));
+  EXPECT_EQ(record().savedScaleLevel, -1);
+
+  EXPECT_EQ(QZMID_SetMapViewMode(0, 0, 2), 1) << "the main map is named by its handle";
+  EXPECT_EQ(QZMID_SetMapViewMode(handle, 2, 0), 1);
+}
+
+TEST_F(ViewModeTest, ViewHandlesAskTheEngineToSetUpOnlyTheFirstRequest) {
+  int handle = 0;
+  QZMID_GetMapViewHandle(4, &handle);
+  QZMID_GetMapViewHandle(4, &handle);
+  QZMID_GetMapViewHandle(1, &handle);
+  QZMID_GetMapViewHandle(4, &handle);
+  EXPECT_EQ(Named({"MEK_GetViewMapObject"}), (Calls{"MEK_GetViewMapObject(4,1)", "MEK_GetViewMapObject(4,0)",
+                                                     "MEK_GetViewMapObject(4,1)"}));
+  handle = 55;
+  EXPECT_EQ(QZMID_GetMapViewHandle(12, &handle), 1);
+  EXPECT_EQ(QZMID_GetMapViewHandle(9, &handle), -1) << "no journey overview yet";
+  EXPECT_EQ(handle, 55);
+}
+
+TEST_F(ViewModeTest, MapObjectInformationNeedsAHandleTheViewGave) {
+  int handle = 0;
+  ASSERT_EQ(QZMID_GetMapViewHandle(0, &handle), 0);
+  ASSERT_NE(handle, 0);
+  MEK_ZoomMap(MEK_GetMainMapObject(), 9);
+  tagQMAPOBJECTINFO info{};
+  EXPECT_EQ(QZMID_GetMapObjectInfo(handle, &info), 0);
+  EXPECT_EQ(info.values[1], 9);
+  tagMEKMAPOBJECTINFO engine{};
+  MEK_GetMapObjectInfo(MEK_GetMainMapObject(), &engine);
+  EXPECT_EQ(info.x, engine.centerX);
+  EXPECT_EQ(info.y, engine.centerY);
+  EXPECT_EQ(QZMID_GetMapObjectInfo(0, &info), -1);
+  EXPECT_EQ(QZMID_GetMapObjectInfo(handle, nullptr), -1);
+  EXPECT_EQ(QZMID_GetMapObjectInfo(1234, &info), -1);
+
+  tagQMAPCENTERINFO centre{};
+  EXPECT_EQ(QZMID_GetMapViewCenterInfo(handle, nullptr), 1);
+  QZMID_GetMapViewCenterInfo(handle, &centre);
+  EXPECT_LT(std::strlen(centre.name), sizeof centre.name);
+}
+
+TEST_F(ViewModeTest, SwitchesKeepWhatTheHostGaveOrRefuseIt) {
+  const tagQRECT flat = {10, 10, 10, 50};
+  EXPECT_EQ(QZMID_ShowMapView(9, &flat), 1);
+  EXPECT_EQ(record().host.overviewWidth, 0);
+  const tagQRECT box = {10, 20, 110, 70};
+  EXPECT_EQ(QZMID_ShowMapView(9, &box), 0);
+  EXPECT_EQ(record().host.overviewWidth, 100);
+  EXPECT_EQ(record().host.overviewHeight, 50);
+  EXPECT_EQ(QZMID_ShowMapView(3, nullptr), 0);
+
+  EXPECT_EQ(QZMID_SetDynamicFrameMax(4, 2), 0);
+  EXPECT_EQ(record().host.frameMax[1], 0);
+  EXPECT_EQ(QZMID_ResetMapView(0), -1);
+  EXPECT_EQ(QZMID_ResetMapView(1), 0);
+
+  midtest::TrafficEventCount() = 2;
+  EXPECT_EQ(QZMID_ViewTmc(1), 0);
+  EXPECT_EQ(record().host.trafficEventIndex, 1);
+  EXPECT_EQ(QZMID_ViewTmc(2), 1);
+  EXPECT_EQ(record().host.trafficEventIndex, -1);
+
+  EXPECT_EQ(QZMID_SetPositioningAccuracy(1, 2, 3), 9) << "software path";
+  midtest::GlPath() = 1;
+  EXPECT_EQ(QZMID_SetPositioningAccuracy(1, 2, 3), 0);
+  EXPECT_EQ(record().host.positioningAccuracy[2], 3);
+}
+
+TEST(ViewKinds, FrameClassOfEveryKind) {
+  const int32_t classes[] = {0, 2, 5, 6, 7, 11, 3, 9, 10, 12};
+  for (int32_t kind = 0; kind < 10; ++kind) EXPECT_EQ(MidView_KindToFrameClass(kind), classes[kind]) << kind;
+  EXPECT_EQ(MidView_KindToFrameClass(10), -1);
+  EXPECT_EQ(MidView_KindToFrameClass(-1), -1);
+}
+
+}  // namespace

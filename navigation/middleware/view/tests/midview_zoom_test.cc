@@ -1,0 +1,191 @@
+// Zoom and move driven as the host does: animated zooms frame by frame, the
+// level to return to, the re-centring on the car at the overview levels, the
+// browse mark, moves by offset and to points, shown POIs and junctions.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "guidemid/midview_car.h"
+#include "guidemid/midview_zoom.h"
+#include "host_fixture.h"
+#include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_view.h"
+#include "midtest/doubles.h"
+
+namespace {
+
+using hosttest::HostView;
+using hosttest::Named;
+using hosttest::ViewCalls;
+using Calls = std::vector<std::string>;
+
+constexpr MidParamId kMapMode = 0x400;
+constexpr MidParamId kScaleLevel = 0x403;
+constexpr MidParamId kAnimatedZoom = 0x40e;
+constexpr int32_t kCarX = 116300000;
+constexpr int32_t kCarY = 39900000;
+
+class ZoomMoveTest : public HostView {
+ protected:
+  void SetUp() override {
+    HostView::SetUp();
+    MidView_ResetZoomState();
+    tagMEKLOCINFO location{};
+    location.x = kCarX;
+    location.y = kCarY;
+    MidView_StoreCarPosition(&location);
+    ASSERT_EQ(QZMID_GetMapViewHandle(0, &main_), 0);
+    ASSERT_EQ(QZMID_GoToCCP(), 0);  // the map follows the car
+    ViewCalls().clear();
+  }
+  static std::string BackToCar() {
+    return "MEK_MoveMap(main,1," + std::to_string(kCarX) + "," + std::to_string(kCarY) + ")";
+  }
+  int main_ = 0;
+};
+
+TEST_F(ZoomMoveTest, AnimatedZoomInHandsTheEngineEachFrameAndKeepsTheLevel) {
+  SetParam(kScaleLevel, 5);
+  for (int32_t step = 0; step < 3; ++step) EXPECT_EQ(QZMID_ZoomIn(step), 0);
+  EXPECT_EQ(Named({"MEK_SetMapMovieScale"}), (Calls{"MEK_SetMapMovieScale(5,6,1,main)",
+                                                     "MEK_SetMapMovieScale(5,6,2,main)",
+                                                     "MEK_SetMapMovieScale(5,6,3,main)"}));
+  EXPECT_EQ(record().savedScaleLevel, 6);
+
+  record().host.poiShown = 1;  // a shown point holds the level to return to
+  QZMID_ZoomOut(0);
+  EXPECT_EQ(Named({"MEK_SetMapMovieScale"}).back(), "MEK_SetMapMovieScale(5,4,1,main)");
+  EXPECT_EQ(record().savedScaleLevel, 6);
+
+  ViewCalls().clear();
+  SetParam(kScaleLevel, 12);
+  EXPECT_EQ(QZMID_ZoomIn(0), 0);
+  SetParam(kScaleLevel, 0);
+  EXPECT_EQ(QZMID_ZoomOut(0), 0);
+  EXPECT_TRUE(Named({"MEK_SetMapMovieScale"}).empty()) << "nothing beyond the top or bottom level";
+  EXPECT_EQ(QZMID_ZoomIn(-1), 1);
+}
+
+TEST_F(ZoomMoveTest, StepZoomOutStopsAtZeroAndCentresOnTheCarAtLevelThree) {
+  SetParam(kMapMode, 0);
+  SetParam(kScaleLevel, 0);
+  EXPECT_EQ(QZMID_ZoomOutEx(), 0);
+  EXPECT_EQ(Param(kScaleLevel), 0);
+  EXPECT_TRUE(Named({"MEK_MoveMap"}).empty());
+
+  SetParam(kScaleLevel, 4);
+  EXPECT_EQ(QZMID_ZoomOutEx(), 0);
+  EXPECT_EQ(Param(kScaleLevel), 3);
+  EXPECT_EQ(Named({"MEK_MoveMap"}), (Calls{BackToCar(), "MEK_MoveMap(main,2,0,0)"}));
+
+  ViewCalls().clear();
+  tagQMOVEMAP away = {0, 10, 10};
+  QZMID_MoveMap(&away);
+  SetParam(kScaleLevel, 4);
+  QZMID_ZoomOutEx();
+  EXPECT_EQ(Named({"MEK_MoveMap"}).size(), 1u) << "a browsed map stays where the host moved it";
+}
+
+TEST_F(ZoomMoveTest, StepZoomInOfTheThreeDimensionalMapStaysAtEleven) {
+  SetParam(kMapMode, 2);
+  SetParam(kScaleLevel, 11);
+  EXPECT_EQ(QZMID_ZoomInEx(), 0);
+  EXPECT_EQ(Param(kScaleLevel), 11);
+  SetParam(kMapMode, 0);
+  SetParam(kScaleLevel, 12);
+  EXPECT_EQ(QZMID_ZoomInEx(), 0);
+  EXPECT_EQ(Param(kScaleLevel), 12);
+}
+
+TEST_F(ZoomMoveTest, MapViewZoomRefusesLevelsOutsideTheScale) {
+  MEK_SetMapMode(MEK_GetMainMapObject(), 0);
+  ViewCalls().clear();
+  for (int32_t level : {13, -1}) EXPECT_EQ(QZMID_MapViewZoomTo(main_, level, 0), 0);
+  EXPECT_TRUE(Named({"MEK_ZoomMap", "MEK_SetMapMovieScale"}).empty());
+  EXPECT_EQ(QZMID_MapViewZoomTo(main_, 7, 0), 0);
+  EXPECT_EQ(Named({"MEK_ZoomMap"}), Calls{"MEK_ZoomMap(main,7)"});
+
+  ViewCalls().clear();
+  SetParam(kAnimatedZoom, 1);
+  QZMID_MapViewZoomTo(main_, 9, 0);
+  QZMID_MapViewZoomTo(main_, 9, 1);
+  EXPECT_EQ(Named({"MEK_SetMapMovieScale"}), (Calls{"MEK_SetMapMovieScale(7,9,1,main)",
+                                                     "MEK_SetMapMovieScale(7,9,2,main)"}));
+  EXPECT_EQ(QZMID_MapViewZoomTo(4321, 5, 0), 1);
+}
+
+TEST_F(ZoomMoveTest, HeadingUpViewGetsItsRotationBackAtLevelFour) {
+  tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
+  MEK_SetMapMode(main, 1);
+  MEK_ZoomMap(main, 4);
+  MEK_SetMapAngle(main, 37);
+  tagMEKMAPOBJECTINFO info{};
+  MEK_GetMapObjectInfo(main, &info);
+  ASSERT_EQ(info.mapMode, 1);
+  ASSERT_EQ(info.angle, 37);
+
+  EXPECT_EQ(QZMID_MapViewZoomOutEx(main_, 0), 0);
+  MEK_SetMapAngle(main, 200);
+  ViewCalls().clear();
+  EXPECT_EQ(QZMID_MapViewZoomInEx(main_, 0), 0);
+  EXPECT_EQ(Named({"MEK_ZoomMap", "MEK_SetMapAngle"}), (Calls{"MEK_ZoomMap(main,4)", "MEK_SetMapAngle(main,37)"}));
+}
+
+TEST_F(ZoomMoveTest, MovesMarkTheMapBrowsedAndTheCarClearsTheMark) {
+  EXPECT_EQ(MidView_IsBrowsed(nullptr), 0);
+  const tagQMOVEMAP toPoint = {4, 116400000, 39950000};
+  EXPECT_EQ(QZMID_MoveMap(&toPoint), 0);
+  EXPECT_EQ(ViewCalls(), Calls{"MEK_MoveMap(main,1,116400000,39950000)"}) << "no road name asked";
+  EXPECT_EQ(MidView_IsBrowsed(nullptr), 1);
+
+  ViewCalls().clear();
+  tagMEKMAPINFO centre{};
+  MEK_GetMapInfo(&centre, MEK_GetMainMapObject());
+  const tagQMOVEMAP byOffset = {0, 30, -20};
+  EXPECT_EQ(QZMID_MoveMap(&byOffset), 0);
+  EXPECT_EQ(ViewCalls(), (Calls{"MEK_MoveMap(main,0," + std::to_string(centre.screenX + 30) + "," +
+                                    std::to_string(centre.screenY - 20) + ")",
+                                "MEK_GetCurRoadName(260,-1)"}));
+  const tagQMOVEMAP far = {0, INT32_MAX, INT32_MIN};
+  EXPECT_EQ(QZMID_MoveMap(&far), 0);
+  EXPECT_EQ(QZMID_MoveMap(nullptr), 3);
+
+  EXPECT_EQ(QZMID_GoToCCP(), 0);
+  EXPECT_EQ(MidView_IsBrowsed(nullptr), 0);
+  EXPECT_EQ(MidView_GetSetting(0x12), 0);
+}
+
+TEST_F(ZoomMoveTest, ShownPointsNeedAPlaceAndKeepTheirName) {
+  tagQPOI poi{};
+  poi.y = 39950000;
+  std::memset(poi.firstText, 'a', sizeof poi.firstText);  // no terminator within the field
+  EXPECT_EQ(QZMID_MapViewPOI(&poi, 1), 1);
+  EXPECT_TRUE(Named({"MEK_MoveMap"}).empty());
+  EXPECT_EQ(QZMID_ViewPOI(&poi, 1), 0);
+  EXPECT_EQ(Named({"MEK_MoveMap"}), Calls{"MEK_MoveMap(main,1,0,39950000)"});
+  EXPECT_EQ(std::strlen(record().host.poiName), 128u);
+  EXPECT_EQ(record().host.poiShown, 1);
+  EXPECT_EQ(Param(kScaleLevel), 10);
+  EXPECT_EQ(QZMID_ViewPOI(nullptr, 1), 1);
+
+  EXPECT_EQ(QZMID_SetShowPOIName(1), 0);
+  EXPECT_EQ(record().host.poiShown, 1);
+  EXPECT_EQ(QZMID_SetShowPOIName(0), 0);
+  EXPECT_EQ(record().host.poiShown, 0);
+  EXPECT_EQ(record().host.poiName[0], 0);
+
+  EXPECT_EQ(QZMID_ViewSP(nullptr, 1), 3);
+  EXPECT_EQ(QZMID_ViewSP("not a code", 1), 3);
+  EXPECT_EQ(record().host.poiShown, 0);
+}
+
+TEST_F(ZoomMoveTest, CrossViewOnlyForPicturesTheGuidanceHas) {
+  midtest::CrossViews() = {2};
+  EXPECT_EQ(QZMID_ViewCross(2), 0);
+  EXPECT_EQ(record().host.crossIndex, 2);
+  EXPECT_EQ(QZMID_ViewCross(3), 3);
+  EXPECT_EQ(record().host.crossIndex, -1);
+}
+
+}  // namespace
