@@ -10,11 +10,21 @@
 #include "guidemid/midgl.h"
 #include "guidemid/midmap_startup.h"
 #include "guidemid/midparam.h"
+#include "guidemid/midsys.h"
 #include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine_icon.h"
 #include "mapwriter/icon_data.h"
 #include "startup_fixture.h"
+
+namespace {
+
+// The local date and time the middleware reads (zero: none).
+MidDateTime g_now{};
+
+}  // namespace
+
+extern "C" void __wrap_MidSys_GetLocalDateTime(MidDateTime* out) { *out = g_now; }
 
 namespace {
 
@@ -95,18 +105,27 @@ TEST_F(MidMapStartupTest, TheDayNightModeChoosesTheStyleSet) {
     int32_t mode;
     int32_t night;
     int32_t set;
+    MidDateTime now;
   };
-  for (const Case& c : {Case{0, 0, 1}, Case{1, 1, 2}}) {
+  // Automatic: the sun at the configured origin (Beijing, where it rises
+  // before five and sets after seven on midsummer's day) decides.
+  const MidDateTime night{2026, 6, 21, 3, 30, 0, kMidDateTimeTail};
+  const MidDateTime noon{2026, 6, 21, 12, 0, 0, kMidDateTimeTail};
+  for (const Case& c : {Case{0, 0, 1, {}}, Case{1, 1, 2, {}}, Case{2, 1, 2, night}, Case{2, 0, 1, noon}}) {
+    g_now = c.now;
     mapwriter::QconfigDat dat = Dat(data_.path());
+    dat.values.SetI32(midcfg::kOriginX, 116400000);
+    dat.values.SetI32(midcfg::kOriginY, 39900000);
     dat.values.SetI32(8116, c.mode);  // 0x500
     dat.values.SetI16(8120, 1);       // the day set
     dat.values.SetI16(8122, 2);       // the night set
     files_.WriteDat(dat);
     ASSERT_EQ(QZMID_Startup(kBase), 0) << c.mode;
-    EXPECT_EQ(MidView_Current()->nightMode, c.night) << c.mode;
-    EXPECT_EQ(MidView_Current()->styleSetIndex, c.set) << c.mode;
+    EXPECT_EQ(MidView_Current()->nightMode, c.night) << c.mode << " " << int(c.now.hour);
+    EXPECT_EQ(MidView_Current()->styleSetIndex, c.set) << c.mode << " " << int(c.now.hour);
     QZMID_Cleanup();
   }
+  g_now = MidDateTime{};
 }
 
 TEST_F(MidMapStartupTest, TheMapDataIsUnshiftedOnlyWhenBothOffsetsAreZero) {
