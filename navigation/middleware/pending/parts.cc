@@ -1,15 +1,16 @@
 // Stands in the shipped library for middleware parts not built yet: each
-// answers as its part does before it starts (no map part, no journey, no
-// cross-area callback, no guide road list, no probe buffer, no traffic
-// events, no guidance, no safety alert, no sound callbacks). What a caller
+// answers as its part does before it starts (no journey, no cross-area
+// callback, no guide road list, no probe buffer, no overlay caches, no
+// traffic events, no guidance, no safety alert, no sound callbacks; the
+// safety parameter goes straight to the map engine). What a caller
 // asks to be filled is left as the caller set it.
 #include "guidemid/mid_pending_parts.h"
+#include "mapengine/mapengine_wrn.h"
 #include "navi/mek_loc_records.h"
 #include "navi/mek_version_records.h"
 
 extern "C" {
 
-int32_t MidView_IsGlPath(void) { return 0; }
 uint16_t MidView_GetColor(int32_t, int32_t) { return 0; }
 int32_t MidView_GetWidth(int32_t, int32_t) { return 0; }
 int32_t MidView_IsNight(void) { return 0; }
@@ -17,10 +18,10 @@ int32_t QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version) {
   if (version != nullptr) *version = tagMEKVERSION{};
   return path == nullptr || version == nullptr ? 1 : 0;
 }
-int32_t QZMIDMap_Startup(void) { return 0; }
-void MidMap_Cleanup(void) {}
-int32_t MidMap_CreateView(int32_t, MidBitmap*) { return 0; }
 int32_t QZMID_SetFreeCamera(int32_t) { return 0; }
+void MidSafe_SetSystemParam(int32_t id, int32_t value) { MEK_WRN_SetSystemParam(id, value); }
+void MidView_ResetOverlayState(void) {}
+void MidIcon_ResetState(void) {}
 void MidJourney_SetStartBinding(const tagMEKBINDROAD*) {}
 void MidJourney_ClearStartPoint(void) {}
 void MidLoc_CallCrossArea(int32_t) {}

@@ -1,6 +1,6 @@
 // The middleware's start-up plus clean-up (configuration files read, engine
-// initialised, configuration pushed, user configuration saved, engine
-// released) against the map engine's own MEK_Initialize plus MEK_Release on
+// initialised, configuration pushed, the map part's view, pictures and theme
+// made, user configuration saved, everything released) against the map engine's own MEK_Initialize plus MEK_Release on
 // the same writer-made root, as the host calls them once per run.
 #include <filesystem>
 #include <fstream>
@@ -17,13 +17,15 @@
 #include "mapwriter/poi_data.h"
 #include "mapwriter/qconfig_files.h"
 #include "platform/root_testing.h"
+#include "startup_root.h"
 
 namespace {
 
 constexpr const char* kBase = "/sdcard/navi/";
 
-// Map data with a POI set and a user POI set, and a configuration that names
-// their folders, under a root the middleware resolves its base path in.
+// Map data with a POI set and a user POI set, a configuration that names
+// their folders and the resource folder with the map part's theme and
+// pictures, under a root the middleware resolves its base path in.
 struct Root {
   mapwriter::DataRoot data;
   platform::ScopedRoot device;
@@ -36,7 +38,10 @@ struct Root {
     dat.values.SetText(midcfg::kPoiDataPath, data / "poi/");
     dat.values.SetText(midcfg::kUserDataPath, data / "user/");
     dat.values.SetI32(midcfg::kTmcFlag, 1);
+    dat.values.SetText(midcfg::kResPath, std::string(kBase) + "res/");
+    startuptest::SetLayout(&dat.values);
     const std::string base = device.path() + kBase;
+    startuptest::WriteResources(base + "res/", startuptest::RequiredPictures());
     std::filesystem::create_directories(base + "TarvoRes");
     std::filesystem::create_directories(base + "Config");
     const std::vector<uint8_t> bytes = mapwriter::QconfigDatBytes(dat);

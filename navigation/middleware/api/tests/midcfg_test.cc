@@ -48,6 +48,7 @@ class MidConfigTest : public ::testing::Test {
     midtest::Reset();
     files_.MakeFolder("Config");  // the save writes into the folder, never makes it
   }
+  ~MidConfigTest() override { MidView_ClearStartupState(); }
   void Load(const QconfigDat& dat) {
     files_.WriteDat(dat);
     ASSERT_EQ(MidCfg_Load(kBase), 0);
@@ -362,7 +363,7 @@ TEST_F(MidConfigTest, SavingKeepsTheCarTheViewAndTheTextsAndReadsBack) {
   ASSERT_EQ(view->level, 9);
   const int32_t elevation = view->pitch;
   ASSERT_GT(elevation, 0);
-  midtest::GlPath() = 1;
+  ChooseGlPath(1);
   opened.record().nightMode = 3;
   const int32_t language = 2;
   MidParam_Set(0x1, &language);
@@ -416,7 +417,7 @@ TEST_F(MidConfigTest, TheScaleLevelIsSavedOnlyOnTheGlPath) {
   for (const Case& c : {Case{0, 2, 4, ""}, Case{1, 2, 4, "MEK_SetParam(8,9)"}, Case{1, 0, 4, "MEK_SetParam(8,4)"},
                         Case{1, 0, -1, ""}}) {
     midtest::Reset();
-    midtest::GlPath() = c.gl;
+    ChooseGlPath(c.gl);
     ASSERT_EQ(MEK_ZoomMap(nullptr, 9), 1);
     ASSERT_EQ(MEK_SetMapMode(nullptr, c.mapMode), 1);
     OpenedView opened;

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "draw3d/engine.h"
+#include "draw3d_testing/gl_recorder.h"
 #include "guidemid/midcfg.h"
+#include "guidemid/midloc.h"
 #include "guidemid/midgl.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midstartup.h"
@@ -17,9 +19,7 @@
 #include "guidemid/midview_settings.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_poi.h"
-#include "mapwriter/data_root.h"
-#include "mapwriter/poi_data.h"
-#include "settings_fixture.h"
+#include "startup_fixture.h"
 
 namespace {
 
@@ -38,47 +38,18 @@ size_t IndexOf(const std::vector<std::string>& calls, const std::string& prefix)
   return static_cast<size_t>(found - calls.begin());
 }
 
-// The positioning start of the configuration below: mode 0, at the origin 0, 0.
+// The positioning start of the configuration: mode 0, at the origin 0, 0;
+// once before the engine starts, once by the map part.
 std::string Positioning() { return "MEK_LOC_Init(0,10,0,0,0,0)"; }
 
-const std::vector<std::string> kChain = {"MEK_LOC_Init", "QZMIDMap_Startup", "QZMID_SetFreeCamera", "MidMap_Cleanup"};
+const std::vector<std::string> kChain = {"MEK_LOC_Init", "MidSafe_SetSystemParam", "QZMID_SetFreeCamera"};
 
 // The view settings table while it is held: setting 3 starts at 7; -1 once
 // it is freed (or before it is made).
 constexpr int32_t kHeldSetting = 3;
 constexpr int32_t kHeldSettingDefault = 7;
 
-class MidStartupTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    mapwriter::WritePoiData(data_, mapwriter::SyntheticPoiSet(), "poi/");
-    mapwriter::WritePoiData(data_, mapwriter::SyntheticUserPoiSet(), "user/");
-    files_.MakeFolder("Config");
-    files_.WriteDat(Dat(data_.path()));
-    midtest::Reset();
-  }
-  void TearDown() override {
-    QZMID_Cleanup();
-    MidView_Close();
-  }
-
-  mapwriter::QconfigDat Dat(const std::string& mapData, int32_t variant = 0) const {
-    mapwriter::QconfigDat dat;
-    dat.userFields = {{8000, 4, "Language", 0}};
-    dat.values.SetText(midcfg::kMapDataPath, mapData);
-    dat.values.SetText(midcfg::kPoiDataPath, data_ / "poi/");
-    dat.values.SetText(midcfg::kUserDataPath, data_ / "user/");
-    dat.values.SetI32(midcfg::kTmcFlag, 1);
-    dat.values.SetI32(8000, 1);
-    dat.values.SetI32(7904, 9);  // engine parameter 8
-    dat.values.SetText(midcfg::kResPath, "/sdcard/navi/res/");
-    dat.values.SetI32(midcfg::kProductVariant, variant);
-    return dat;
-  }
-
-  mapwriter::DataRoot data_;
-  SettingsFiles files_;
-};
+using MidStartupTest = startuptest::StartupRoot;
 
 TEST_F(MidStartupTest, StartsAndCleansUpTwiceInARow) {
   for (int round = 0; round < 2; ++round) {
@@ -86,9 +57,12 @@ TEST_F(MidStartupTest, StartsAndCleansUpTwiceInARow) {
     ASSERT_EQ(QZMID_Startup(kBase), 0) << round;
     EXPECT_EQ(MidStartup_IsStarted(), 1);
     EXPECT_EQ(MidCfg_IsLoaded(), 1);
-    EXPECT_EQ(Named(midtest::Calls(), kChain),
-              (std::vector<std::string>{Positioning(), "QZMIDMap_Startup()", "QZMID_SetFreeCamera(0)"}));
+    EXPECT_EQ(Named(midtest::Calls(), kChain), (std::vector<std::string>{Positioning(), Positioning(),
+                                                                        "MidSafe_SetSystemParam(1,3)",
+                                                                        "QZMID_SetFreeCamera(0)"}));
     EXPECT_EQ(MidView_GetSetting(kHeldSetting), kHeldSettingDefault);
+    ASSERT_NE(MidView_Current(), nullptr);  // the map part started its view
+    EXPECT_NE(MidView_GetImage(kMidViewImageLaneSheet)->pixels, nullptr);
     // The real engine runs on the configured folders with the pushed values.
     EXPECT_EQ(MEK_GetParam(8), 9);
     tagMEKVERSION version{};
@@ -98,9 +72,10 @@ TEST_F(MidStartupTest, StartsAndCleansUpTwiceInARow) {
     EXPECT_EQ(QZMID_Cleanup(), 0);
     EXPECT_EQ(MidStartup_IsStarted(), 0);
     EXPECT_EQ(MidCfg_IsLoaded(), 0);
-    EXPECT_EQ(Named(midtest::Calls(), kChain),
-              (std::vector<std::string>{"MidMap_Cleanup()"}));
+    EXPECT_TRUE(Named(midtest::Calls(), kChain).empty());
     EXPECT_EQ(MidView_GetSetting(kHeldSetting), -1);
+    EXPECT_EQ(MidView_Current(), nullptr);  // and ended it
+    EXPECT_EQ(MidView_GetImage(kMidViewImageLaneSheet), nullptr);
     EXPECT_TRUE(files_.Exists("Config/QconfigUser.dat"));  // the clean-up saved the user's settings
   }
 }
@@ -119,7 +94,9 @@ TEST_F(MidStartupTest, TheConfigurationReachesTheEngineBetweenPositioningAndTheV
   const size_t positioning = IndexOf(calls, "MEK_LOC_Init(");
   const size_t firstPush = IndexOf(calls, "MEK_SetParam(68,");
   const size_t lastPush = IndexOf(calls, "MEK_SetParam(41,");
-  const size_t view = IndexOf(calls, "QZMIDMap_Startup(");
+  // The map part's own positioning start is the second.
+  const size_t view = IndexOf(std::vector<std::string>(calls.begin() + static_cast<long>(positioning) + 1, calls.end()),
+                              "MEK_LOC_Init(") + positioning + 1;
   ASSERT_LT(view, calls.size());
   EXPECT_LT(positioning, firstPush);
   EXPECT_LT(firstPush, lastPush);
@@ -150,7 +127,7 @@ TEST_F(MidStartupTest, AMissingRootOrConfigurationFailsWithOneAndStartsNothing) 
     EXPECT_EQ(QZMID_Startup(kBase), 1) << c.what;
     EXPECT_EQ(MidStartup_IsStarted(), 0) << c.what;
     EXPECT_EQ(MidCfg_IsLoaded(), 0) << c.what;
-    EXPECT_EQ(IndexOf(midtest::Calls(), "QZMIDMap_Startup("), midtest::Calls().size()) << c.what;
+    EXPECT_EQ(MidView_Current(), nullptr) << c.what;
     EXPECT_EQ(MidView_GetSetting(kHeldSetting), -1) << c.what;
     EXPECT_FALSE(files_.Exists("Config/QconfigUser.dat")) << c.what;
   }
@@ -162,20 +139,55 @@ TEST_F(MidStartupTest, AMissingRootOrConfigurationFailsWithOneAndStartsNothing) 
   EXPECT_EQ(MEK_GetParam(8), 9);
 }
 
-TEST_F(MidStartupTest, AFailingStepReleasesWhatStartedAndTheNextStartupRunsAgain) {
-  for (int32_t code : {2, 3}) {
+TEST_F(MidStartupTest, AFailingMapPartReleasesWhatStartedAndTheNextStartupRunsAgain) {
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> pictures;
+    bool themeFile;
+    int32_t code;
+    size_t positionings;  // the map part's own start is left out when its view fails
+  };
+  std::vector<uint32_t> noLastShield = startuptest::RequiredPictures();
+  noLastShield.pop_back();
+  for (const Case& c : {Case{"no icon pack", {}, true, 2, 1}, Case{"a required picture missing", noLastShield, true, 2, 1},
+                        Case{"no theme file", startuptest::RequiredPictures(), false, 3, 2}}) {
+    if (c.pictures.empty()) {
+      files_.Remove("res/QResource.dat");
+    } else {
+      WritePack(c.pictures);
+    }
+    if (!c.themeFile) files_.Remove("res/Theme50.dat");
     midtest::Reset();
-    midtest::MapStartupResult() = code;
-    EXPECT_EQ(QZMID_Startup(kBase), code);
-    EXPECT_EQ(MidStartup_IsStarted(), 0);
-    EXPECT_EQ(MidCfg_IsLoaded(), 0);
-    EXPECT_EQ(Named(midtest::Calls(), kChain),
-              (std::vector<std::string>{Positioning(), "QZMIDMap_Startup()", "MidMap_Cleanup()"}));
-    EXPECT_EQ(MidView_GetSetting(kHeldSetting), -1);  // made, then freed again
+    EXPECT_EQ(QZMID_Startup(kBase), c.code) << c.what;
+    EXPECT_EQ(MidStartup_IsStarted(), 0) << c.what;
+    EXPECT_EQ(MidCfg_IsLoaded(), 0) << c.what;
+    EXPECT_EQ(Named(midtest::Calls(), kChain), std::vector<std::string>(c.positionings, Positioning())) << c.what;
+    EXPECT_EQ(MidView_GetSetting(kHeldSetting), -1) << c.what;  // made, then freed again
+    EXPECT_EQ(MidView_Current(), nullptr) << c.what;  // the leak check sees the rest
   }
+  WritePack(startuptest::RequiredPictures());
+  files_.Write("res/Theme50.dat", mapwriter::ThemeFileBytes(mapwriter::ThemeFile{}));
   midtest::Reset();
   EXPECT_EQ(QZMID_Startup(kBase), 0);
   EXPECT_EQ(IndexOf(midtest::Calls(), "MEK_SetParam(68,"), 1u);  // pushed again, right after positioning
+}
+
+TEST_F(MidStartupTest, StartupAndCleanupClearThePositioningInput) {
+  tagQGPSDATA fix{};
+  fix.x = 116400000;
+  fix.status = 'A';
+  const auto held = [] {
+    tagQGPSDATA now{};
+    MidLoc_GetGpsData(&now);
+    return now.x != 0 || now.status != 0;
+  };
+  QZMID_SetGpsInfo(&fix);
+  ASSERT_TRUE(held());
+  ASSERT_EQ(QZMID_Startup(kBase), 0);
+  EXPECT_FALSE(held());
+  QZMID_SetGpsInfo(&fix);
+  EXPECT_EQ(QZMID_Cleanup(), 0);
+  EXPECT_FALSE(held());
 }
 
 TEST_F(MidStartupTest, CleanupWithNothingStartedReturnsZero) {
@@ -184,22 +196,28 @@ TEST_F(MidStartupTest, CleanupWithNothingStartedReturnsZero) {
   EXPECT_EQ(MidStartup_IsStarted(), 0);
 }
 
-TEST_F(MidStartupTest, TheHostViewStartsTheDrawingEngineOnTheResourceFiles) {
+TEST_F(MidStartupTest, TheHostViewStartsTheDrawingEngineOverTheMapPartsFrame) {
   ASSERT_EQ(QZMID_Startup(kBase), 0);
-  std::vector<uint8_t> pixels(32 * 16 * 2);
-  MidBitmap frame{0, 32, 16, 2, 64, 16, 0, pixels.data(), 0};
-  MidView_Open()->frameBitmap = &frame;
   midtest::Reset();
   EXPECT_EQ(QZMID_CreateView(7), 0);
   EXPECT_GT(MidGL_GetEngineHandle(), 0);
-  EXPECT_EQ(midtest::CallsStartingWith("MidMap_CreateView("), (std::vector<std::string>{"MidMap_CreateView(7)"}));
-  EXPECT_EQ(midtest::MapViewFrame(), &frame);  // the view's frame bitmap
+  EXPECT_EQ(midtest::CallsStartingWith("MEK_SetParam(7,"), (std::vector<std::string>{"MEK_SetParam(7,1)"}));
   EXPECT_EQ(midtest::CallsStartingWith("MEK_SetParam(89,").size(), 1u);  // the advance widths
+  // The software path's merged icon is the logo picture, which this map data
+  // does not hold.
+  EXPECT_EQ(midtest::CallsStartingWith("MEK_SetParam(12,"), (std::vector<std::string>{"MEK_SetParam(12,0)"}));
+  midtest::Reset();
   EXPECT_EQ(QZMID_DestroyView(), 0);
   EXPECT_EQ(MidGL_GetEngineHandle(), 0);
-  // A view the map part does not create.
-  midtest::MapCreateViewResult() = 0;
+  EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{"MidIcon_ResetState()", "MidView_ResetOverlayState()"}));
+  // A drawing engine that does not start: the pack's path does not fit.
+  ASSERT_EQ(QZMID_SetTexturePath(std::string(250, 'a').c_str()), 0);
+  midtest::Reset();
   EXPECT_EQ(QZMID_CreateView(7), 3);
+  EXPECT_EQ(MidGL_GetEngineHandle(), 0);
+  EXPECT_TRUE(midtest::CallsStartingWith("MEK_SetParam(7,").empty());  // no view was made
+  EXPECT_EQ(midtest::CallsStartingWith("MEK_SetParam(12,"), (std::vector<std::string>{"MEK_SetParam(12,0)"}));
+  QZMID_SetTexturePath("");
   EXPECT_EQ(QZMID_DestroyView(), 0);
 }
 
@@ -210,9 +228,9 @@ TEST_F(MidStartupTest, TheDrawingEngineGetsItsFilesFromTheResourceFolder) {
   };
   for (const Case& c : {Case{0, "/sdcard/navi/res/simhei.ttf"}, Case{3, "/sdcard/navi/res/lanting.ttf"},
                         Case{4, "/sdcard/navi/res/lanting.ttf"}}) {
-    files_.WriteDat(Dat(data_.path(), c.variant));
+    files_.WriteDat(Dat(data_.path(), c.variant, 1));
     ASSERT_EQ(QZMID_Startup(kBase), 0);
-    midtest::GlPath() = 1;
+    draw3d_testing::GlRecorder gl;
     ASSERT_EQ(QZMID_CreateView(0), 0);
     const DrawInitInfo& info = draw3d::InitInfo();
     EXPECT_STREQ(info.ResPackPath, "/sdcard/navi/res/RESPACK.DAT");

@@ -12,6 +12,8 @@
 
 #include "gtest/gtest.h"
 #include "guidemid/midcfg.h"
+#include "guidemid/midparam.h"
+#include "guidemid/midview_startup.h"
 #include "mapwriter/qconfig_files.h"
 #include "midtest/doubles.h"
 #include "platform/root_testing.h"
@@ -26,6 +28,14 @@ inline int16_t LiveI16(size_t offset) {
   const uint8_t* p = MidCfg_LiveBlock() + offset;
   return static_cast<int16_t>(p[0] | p[1] << 8);
 }
+// The GL flag as the map part's start-up chooses it, from registry id 0x1109
+// of the loaded configuration; a test that sets it forgets it again with
+// MidView_ClearStartupState.
+inline void ChooseGlPath(int32_t gl) {
+  MidParam_Set(0x1109, &gl);
+  MidView_ChooseGlPath();
+}
+
 inline std::string LiveText(size_t offset) { return reinterpret_cast<const char*>(MidCfg_LiveBlock() + offset); }
 
 class SettingsFiles {

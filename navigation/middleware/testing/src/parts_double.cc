@@ -1,6 +1,6 @@
 // The double of the middleware parts not built yet: records each call and
-// answers with what the test scripts (the GL flag, the theme, the night flag,
-// the resource version, the map part's start-up and view creation).
+// answers with what the test scripts (the theme, the night flag, the
+// resource version).
 #include <algorithm>
 #include <cstdio>
 
@@ -12,14 +12,10 @@ namespace midtest {
 namespace {
 
 struct PartsState {
-  int32_t glPath = 0;
   std::function<uint16_t(int32_t, int32_t)> colours = [](int32_t, int32_t) -> uint16_t { return 0; };
   std::function<int32_t(int32_t, int32_t)> widths = [](int32_t, int32_t) { return 0; };
   int32_t night = 0;
   tagMEKVERSION resourceVersion{};
-  int32_t mapStartup = 0;
-  int32_t mapCreateView = 1;
-  MidBitmap* mapViewFrame = nullptr;
   int32_t trafficEvents = 0;
   std::vector<int32_t> crossViews;
   std::string roadName;
@@ -48,14 +44,10 @@ PartsState& PartsNow() {
 
 }  // namespace
 
-int32_t& GlPath() { return PartsNow().glPath; }
 std::function<uint16_t(int32_t, int32_t)>& ThemeColours() { return PartsNow().colours; }
 std::function<int32_t(int32_t, int32_t)>& ThemeWidths() { return PartsNow().widths; }
 int32_t& ViewNight() { return PartsNow().night; }
 tagMEKVERSION& ResourceVersion() { return PartsNow().resourceVersion; }
-int32_t& MapStartupResult() { return PartsNow().mapStartup; }
-int32_t& MapCreateViewResult() { return PartsNow().mapCreateView; }
-MidBitmap* MapViewFrame() { return PartsNow().mapViewFrame; }
 int32_t& TrafficEventCount() { return PartsNow().trafficEvents; }
 std::vector<int32_t>& CrossViews() { return PartsNow().crossViews; }
 std::string& GuideRoadName() { return PartsNow().roadName; }
@@ -73,7 +65,6 @@ using midtest::TakeAlert;
 
 extern "C" {
 
-int32_t MidView_IsGlPath(void) { return PartsNow().glPath; }
 uint16_t MidView_GetColor(int32_t themeClass, int32_t slot) { return PartsNow().colours(themeClass, slot); }
 int32_t MidView_GetWidth(int32_t themeClass, int32_t slot) { return PartsNow().widths(themeClass, slot); }
 int32_t MidView_IsNight(void) { return PartsNow().night; }
@@ -82,16 +73,9 @@ int32_t QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version) {
   *version = PartsNow().resourceVersion;
   return 0;
 }
-int32_t QZMIDMap_Startup(void) {
-  RecordCall("QZMIDMap_Startup");
-  return PartsNow().mapStartup;
-}
-void MidMap_Cleanup(void) { RecordCall("MidMap_Cleanup"); }
-int32_t MidMap_CreateView(int32_t hostValue, MidBitmap* frame) {
-  RecordCall("MidMap_CreateView", hostValue);
-  PartsNow().mapViewFrame = frame;
-  return PartsNow().mapCreateView;
-}
+void MidSafe_SetSystemParam(int32_t id, int32_t value) { RecordCall("MidSafe_SetSystemParam", id, value); }
+void MidView_ResetOverlayState(void) { RecordCall("MidView_ResetOverlayState"); }
+void MidIcon_ResetState(void) { RecordCall("MidIcon_ResetState"); }
 int32_t QZMID_SetFreeCamera(int32_t on) {
   RecordCall("QZMID_SetFreeCamera", on);
   return 0;

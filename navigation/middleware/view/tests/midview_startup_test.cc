@@ -160,6 +160,7 @@ class MidViewPositioning : public StartedEngine {
   }
   void TearDown() override {
     MidView_Close();
+    MidView_ClearStartupState();
     MidCfg_Unload();
     StartedEngine::TearDown();
   }
@@ -174,11 +175,10 @@ class MidViewPositioning : public StartedEngine {
 
 TEST_F(MidViewPositioning, StartsAtTheConfiguredOriginAndRecentres) {
   Configure(116400000, 39900000, 90, 0x03020100 | 1, 0);
-  midtest::GlPath() = 1;
+  ChooseGlPath(1);
   MidLoc_Startup();
   EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{"MEK_LOC_Init(2,10,116400000,39900000,9000,1)"}));
   midtest::Reset();
-  midtest::GlPath() = 1;
   MidMap_StartPositioning();
   EXPECT_EQ(midtest::CallsStartingWith("MEK_LOC_Init("),
             (std::vector<std::string>{"MEK_LOC_Init(2,10,116400000,39900000,9000,1)"}));

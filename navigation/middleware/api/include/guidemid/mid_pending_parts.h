@@ -1,6 +1,6 @@
 // What the configuration, the parameter registry, the start-up and the view
-// call of middleware parts that are not built yet: the rest of the map view
-// and the map part's start-up, the journey, the GPS fix, the guide road list
+// call of middleware parts that are not built yet: the rest of the map view,
+// its overlays and the safety module, the journey, the GPS fix, the guide road list
 // and the probe buffer. The shipped library links the stand-ins of
 // pending/parts.cc (each answers as its part does before it starts), the
 // tests a recording double.
@@ -20,8 +20,6 @@ struct tagMEKVERSION;
 
 extern "C" {
 
-// View: the GL flag chosen at map start-up.
-int32_t MidView_IsGlPath(void);
 // The theme at the current scale level: colour slot (0-11) of a class as
 // RGB565, and the signed width byte of a class's entry; the view's night flag.
 uint16_t MidView_GetColor(int32_t themeClass, int32_t slot);
@@ -32,13 +30,14 @@ int32_t MidView_IsNight(void);
 // it; 1 for a null argument or a file that cannot be opened, else 0.
 int32_t QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version);
 
-// Start-up and clean-up of the map part (0, 2 out of memory, 3 theme
-// failure), the host's view over the frame bitmap (1 created), and the free
-// camera (0).
-int32_t QZMIDMap_Startup(void);
-void MidMap_Cleanup(void);
-int32_t MidMap_CreateView(int32_t hostValue, MidBitmap* frame);
+// The free camera left at start-up (0).
 int32_t QZMID_SetFreeCamera(int32_t on);
+// The safety module's system parameter, handed to the map engine's warnings.
+void MidSafe_SetSystemParam(int32_t id, int32_t value);
+// When the host's view goes: the view's overlay words and the icon
+// overlays' picture caches back to their start values.
+void MidView_ResetOverlayState(void);
+void MidIcon_ResetState(void);
 
 // Location: the host's cross-area callback with a new area code.
 void MidLoc_CallCrossArea(int32_t code);

@@ -11,7 +11,37 @@ struct MidImage;
 
 extern "C" {
 
-enum { kMidViewImageCount = 51, kMidViewScreenRatioCount = 16 };
+enum { kMidViewImageCount = 51, kMidViewScreenRatioCount = 16, kMidViewUnitTableSize = 256 };
+
+// Where the view's pictures lie among its picture records; the twenty shield
+// backgrounds are five rows of four.
+enum {
+  kMidViewShieldRows = 5,
+  kMidViewShieldsPerRow = 4,
+  kMidViewGaugePictures = 4,
+  kMidViewAlertMarks = 2,
+  kMidViewUserSafetyPictures = 3,
+  kMidViewImageJunction = 0,
+  kMidViewImageLaneSheet = 1,
+  kMidViewImageShieldFirst = 2,
+  kMidViewImageGaugeFirst = kMidViewImageShieldFirst + kMidViewShieldRows * kMidViewShieldsPerRow,  // 22
+  kMidViewImageCarFirst = kMidViewImageGaugeFirst + kMidViewGaugePictures,                            // 26, two
+  kMidViewImageCentreMark = kMidViewImageCarFirst + 2,
+  kMidViewImageBadgeDigits,
+  kMidViewImageSky,
+  kMidViewImagePointMarkFirst,  // two
+  kMidViewImageUserSafetyFirst = kMidViewImagePointMarkFirst + 2,  // 33, three
+  kMidViewImagePostPanel = kMidViewImageUserSafetyFirst + kMidViewUserSafetyPictures,
+  kMidViewImagePostKindFirst,  // three
+  kMidViewImageEmbedded = kMidViewImagePostKindFirst + 3,  // 40
+  kMidViewImageAlertMarkFirst,                             // two
+  kMidViewImageStart = kMidViewImageAlertMarkFirst + kMidViewAlertMarks,
+  kMidViewImageDestination,
+  kMidViewImagePointMark,
+  kMidViewImageDiagnostic,
+  kMidViewImageCallout,
+  kMidViewImageSpare,  // 48
+};
 
 // Frees each picture record that exists and makes a zeroed one in its place:
 // 1, or 0 when an allocation fails (the records made so far stay).
@@ -22,6 +52,35 @@ void MidView_FreeImages(void);
 MidImage* MidView_GetImage(int32_t index);
 // Destroys a picture record and frees it; null is allowed.
 void MidImg_Free(MidImage* image);
+
+// The GL flag chosen at map start-up: MidView_ChooseGlPath reads it from
+// registry id 0x1109 (1 for any value other than 0); 0 before and after the
+// map part runs.
+int32_t MidView_IsGlPath(void);
+void MidView_ChooseGlPath(void);
+// The unit table: entry i = i / 255, filled at map start-up.
+void MidView_FillUnitTable(void);
+const float* MidView_GetUnitTable(void);
+// The camera elevation angle read at view initialisation (registry id 0x402).
+int32_t MidView_GetElevationAngle(void);
+
+// The view's initialisation with the resource folder: the view record, the
+// work buffer, the frame bitmap sized from the main screen (0x100; pixels,
+// the second bitmap (0x102) and raster state on the software path only), the
+// picture decoder and blit target, the view's pictures and icon pack, and
+// the pictures loaded from it. 1, or 0 for a null folder (the record is not
+// touched), no memory, no pack or a required picture missing; what was made
+// stays for MidView_ReleaseInit.
+int32_t MidView_Init(const char* resourceFolder);
+// Frees the raster context and state, the frame bitmaps and their pixels.
+void MidView_ReleaseInit(void);
+// Forgets the GL flag, frees the work buffer and zeroes the unit table.
+void MidView_ClearStartupState(void);
+// On the GL path hands the size to the drawing engine (1); else nothing (0).
+int32_t MidView_SetGlesSize(int32_t width, int32_t height);
+// Writes the map data's offsets; 1 when both are 0, else 0 (also for a null
+// pointer, when nothing is written).
+int32_t QZMID_IsChinaMap(int32_t* dx, int32_t* dy);
 
 // Opens "<folder>QResource.dat" as the icon pack, in the layout its version
 // text names: 1 when it opened; 0 for a null folder, a path over 259 bytes or

@@ -7,10 +7,16 @@
 #include <string>
 
 #include "guidemid/mid_pending_parts.h"
+#include "guidemid/midarea.h"
+#include "guidemid/midcategory.h"
 #include "guidemid/midcfg.h"
+#include "guidemid/middealer.h"
+#include "guidemid/midfavorite.h"
 #include "guidemid/midgl.h"
 #include "guidemid/midicon.h"
+#include "guidemid/midloc.h"
 #include "guidemid/midlog.h"
+#include "guidemid/midmap_startup.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
@@ -52,8 +58,16 @@ bool RunModuleChain(int32_t* result) {
   if ((*result = MidView_InitSettings()) != 0) return false;
   if ((*result = QZMIDMap_Startup()) != 0) return false;
   reportMemoryStatus("After QZMIDMap_Startup");
+  MidLoc_InitGps();
   *result = QZMID_SetFreeCamera(0);
   return true;
+}
+
+// The service modules' clean-ups, before the map part's.
+void CleanUpSearch() {
+  MidFavorite_Cleanup();
+  MidArea_Cleanup();
+  MidCategory_Cleanup();
 }
 
 int32_t Start(const char* basePath) {
@@ -103,8 +117,11 @@ int32_t QZMID_Startup(const char* basePath) {
 int32_t QZMID_Cleanup(void) {
   reportMemoryStatus("QZMID_Cleanup Enter");
   MidCfg_Cleanup();
+  CleanUpSearch();
   MidView_FreeSettings();
   MidMap_Cleanup();
+  MidDealer_Cleanup();
+  MidLoc_ResetState();
   MEK_Release();
   g_started = 0;
   MidImg_ClosePack();
@@ -117,10 +134,19 @@ int32_t QZMID_CreateView(int32_t hostValue) {
   } catch (const std::bad_alloc&) {
     return kViewFailed;  // out of memory for the paths: the engine did not start
   }
-  if (MidGL_GetEngineHandle() == 0) return kViewFailed;
-  return MidMap_CreateView(hostValue, MidView_GetFrameBitmap()) == kMapViewCreated ? 0 : kViewFailed;
+  int32_t result = kViewFailed;
+  if (MidGL_GetEngineHandle() != 0 && MidMap_CreateView(hostValue, MidView_GetFrameBitmap()) == kMapViewCreated) {
+    result = 0;
+  }
+  MidMap_SetMergedIconSize();
+  return result;
 }
 
-int32_t QZMID_DestroyView(void) { return MidGL_DestroyEngine() == kFontCleaned ? 0 : -1; }
+int32_t QZMID_DestroyView(void) {
+  MidGL_ResetState();
+  MidIcon_ResetState();
+  MidView_ResetOverlayState();
+  return MidGL_DestroyEngine() == kFontCleaned ? 0 : -1;
+}
 
 int32_t MidStartup_IsStarted(void) { return g_started; }

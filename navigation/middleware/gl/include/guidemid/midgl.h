@@ -39,6 +39,32 @@ void MidGL_InitGLES(void);
 // the font in every case and returns what that gives (1 success).
 int32_t MidGL_DestroyEngine(void);
 
+// What the GL ES frame keeps between frames: the distance bar's maximum,
+// background icon (the one wanted and the one loaded) and last zoom kind;
+// texture slots (positive: upload then draw; the frame stores the negated
+// slot once uploaded) of the distance bar's background, marker and fill, of
+// the junction background and of the junction picture; the junction
+// picture's cached day/night word and parameter 0; the cached overview items
+// of frame kinds 3 and 9; the point icon picture and two further buffers.
+struct MidImage;
+struct MidGlOverlayState {
+  int32_t distanceBarMaximum;
+  int32_t distanceBarIcon;
+  int32_t distanceBarLoadedIcon;
+  int32_t distanceBarZoomKind;
+  int32_t distanceBarSlots[3];
+  int32_t junctionBackgroundSlot;
+  int32_t junctionPictureSlot;
+  int32_t junctionDayNight;
+  int32_t overviewItems[2];
+  int32_t junctionParam0;
+  MidImage* pointIcon;
+  void* buffers[2];
+};
+MidGlOverlayState* MidGL_Overlay(void);
+// Frees the point icon and the two buffers and puts every word back.
+void MidGL_ResetState(void);
+
 // Area, line and building styles, then the day/night word reset to -1.
 void MidGL_ApplyStyles(void);
 void MidGL_SendLineStyles(void);

@@ -39,20 +39,13 @@ std::optional<tagMEKLOCSTORAGE>& LocStorage();
 // The font sizes MEK_SetFontSize was last given (empty before).
 const std::vector<int32_t>& FontSizes();
 
-// The middleware parts double: the GL flag the map start-up chooses.
-int32_t& GlPath();
-// The theme the view answers with (colour slot and width byte by theme class;
+// The middleware parts double: the theme the view answers with (colour slot and width byte by theme class;
 // both 0 unless scripted) and its night flag.
 std::function<uint16_t(int32_t themeClass, int32_t slot)>& ThemeColours();
 std::function<int32_t(int32_t themeClass, int32_t slot)>& ThemeWidths();
 int32_t& ViewNight();
 // The version QZMID_GetResourceVersion reports (zero unless scripted).
 tagMEKVERSION& ResourceVersion();
-// What the map part's start-up (0) and the host view's creation (1) answer.
-int32_t& MapStartupResult();
-int32_t& MapCreateViewResult();
-// The frame bitmap the host view's creation was last given (null before).
-MidBitmap* MapViewFrame();
 // The number of traffic events held, the cross pictures the guidance has
 // and its current road name.
 int32_t& TrafficEventCount();
