@@ -2,6 +2,7 @@
 // mode of a single map view.
 #include "guidemid/midview.h"
 #include "guidemid/midview_modes.h"
+#include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "view_params.h"
@@ -20,7 +21,6 @@ constexpr int32_t kScaleLevels = 13;
 constexpr int32_t kWidePitchCap[kScaleLevels] = {100, 100, 100, 110, 110, 110, 110, 110, 110, 110, 110, 110, 110};
 constexpr int32_t kTallPitchCap[kScaleLevels] = {100, 100, 100, 110, 110, 110, 110, 110, 110, 102, 102, 102, 102};
 
-int32_t g_elevation = kInitialElevation;
 int32_t g_rotationChanged = 0;
 // Set until the first QZMID_SetMapViewMode ends.
 bool g_firstMapViewModeCall = true;
@@ -101,8 +101,6 @@ int32_t NextMapViewMode(MidViewState& view, tagMEKMAPOBJECT* object, const tagME
 
 extern "C" {
 
-int32_t MidView_GetElevationAngle(void) { return g_elevation; }
-void MidView_SetElevationAngle(int32_t angle) { g_elevation = angle; }
 
 int32_t MidView_TakeRotationChanged(void) {
   const int32_t changed = g_rotationChanged;
@@ -111,7 +109,7 @@ int32_t MidView_TakeRotationChanged(void) {
 }
 
 void MidView_ResetCameraState(void) {
-  g_elevation = kInitialElevation;
+  MidView_SetElevationAngle(kInitialElevation);
   g_rotationChanged = 0;
 }
 
@@ -139,7 +137,7 @@ int QZMID_AdjustMapElevation(int delta) {
     if (EngineWord(kEnginePitchLevels) == 0) {
       const int32_t elevation = Clamp(int64_t(pitch) + delta, 0, kFlat);
       SetPitch(elevation, MEK_GetMainMapObject());
-      g_elevation = elevation;
+      MidView_SetElevationAngle(elevation);
     } else {
       const int32_t level = delta >= 1 ? pitch + 1 : pitch - 1;
       MEK_SetParam(kEnginePitch, Clamp(level, 0, kTopPitchLevel));
@@ -150,7 +148,7 @@ int QZMID_AdjustMapElevation(int delta) {
   const int32_t cap = PitchCap(EngineWord(kEngineScaleLevel));
   const int32_t angle = wanted < 1 ? 0 : wanted < cap ? int32_t(wanted) : cap;
   SetPitch(angle, MEK_GetMainMapObject());
-  g_elevation = angle;
+  MidView_SetElevationAngle(angle);
   return angle <= kFlat ? kDone : kEngineFailed;
 }
 

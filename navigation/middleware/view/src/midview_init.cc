@@ -43,7 +43,9 @@ constexpr uint32_t kAlertMarkIcons[kMidViewAlertMarks] = {0x9030001, 0x9030002};
 constexpr uint32_t kUserSafetyIcons[kMidViewUserSafetyPictures] = {0x9040001, 0x9040003, 0x9040002};
 
 int32_t g_glPath = 0;
-int32_t g_elevation = 0;
+// Degrees, until the view initialisation reads the registry.
+constexpr int32_t kInitialElevation = 20;
+int32_t g_elevation = kInitialElevation;
 uint8_t* g_workBuffer = nullptr;
 float g_unitTable[kMidViewUnitTableSize];
 
@@ -143,6 +145,7 @@ void MidView_FillUnitTable(void) {
 const float* MidView_GetUnitTable(void) { return g_unitTable; }
 
 int32_t MidView_GetElevationAngle(void) { return g_elevation; }
+void MidView_SetElevationAngle(int32_t angle) { g_elevation = angle; }
 
 int32_t MidView_Init(const char* resourceFolder) {
   if (resourceFolder == nullptr) return 0;

@@ -7,6 +7,7 @@
 #include "guidemid/midview.h"
 #include "guidemid/midview_car.h"
 #include "guidemid/midview_modes.h"
+#include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
 #include "view_params.h"
 

@@ -5,6 +5,7 @@
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_modes.h"
+#include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
 #include "view_params.h"
 #include "mapengine/mapengine_guide.h"

@@ -11,6 +11,7 @@
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "midtest/doubles.h"
+#include "settings_fixture.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ TEST_F(ViewModeTest, SwitchesKeepWhatTheHostGaveOrRefuseIt) {
   EXPECT_EQ(record().host.trafficEventIndex, -1);
 
   EXPECT_EQ(QZMID_SetPositioningAccuracy(1, 2, 3), 9) << "software path";
-  midtest::GlPath() = 1;
+  ChooseGlPath(1);
   EXPECT_EQ(QZMID_SetPositioningAccuracy(1, 2, 3), 0);
   EXPECT_EQ(record().host.positioningAccuracy[2], 3);
 }

@@ -61,8 +61,10 @@ void MidView_ChooseGlPath(void);
 // The unit table: entry i = i / 255, filled at map start-up.
 void MidView_FillUnitTable(void);
 const float* MidView_GetUnitTable(void);
-// The camera elevation angle read at view initialisation (registry id 0x402).
+// The camera elevation angle (degrees): 20 at first, read at view
+// initialisation (registry id 0x402), then moved by the elevation exports.
 int32_t MidView_GetElevationAngle(void);
+void MidView_SetElevationAngle(int32_t angle);
 
 // The view's initialisation with the resource folder: the view record, the
 // work buffer, the frame bitmap sized from the main screen (0x100; pixels,

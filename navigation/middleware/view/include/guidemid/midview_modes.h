@@ -53,9 +53,6 @@ int32_t MidView_KindToFrameClass(int32_t kind);
 tagMEKMAPOBJECT* MidView_MapObjectOf(int32_t handle);
 // The host handle of a map view object (0 for null).
 int32_t MidView_HandleOf(tagMEKMAPOBJECT* object);
-// The module's current elevation angle (degrees; 20 at first).
-int32_t MidView_GetElevationAngle(void);
-void MidView_SetElevationAngle(int32_t angle);
 // 1 after a rotation reached the engine, until the car mark re-centres the
 // map and clears it.
 int32_t MidView_TakeRotationChanged(void);
