@@ -24,5 +24,6 @@ void MidJourney_SetStartBinding(const tagMEKBINDROAD*) {}
 void MidLoc_CallCrossArea(int32_t) {}
 void MidGuide_MarkRoadListDirty(void) {}
 void MidProbe_EnableList(int32_t) {}
+int32_t MidBus_GetEndpoints(int32_t*, int32_t*) { return 0; }
 
 }  // extern "C"

@@ -1,6 +1,8 @@
 // The double of the middleware parts not built yet: records each call and
 // answers with what the test scripts (the GL flag, the theme, the night flag,
 // the resource version, the map part's start-up and view creation).
+#include <array>
+
 #include "calls.h"
 #include "guidemid/mid_pending_parts.h"
 #include "navi/mek_version_records.h"
@@ -17,6 +19,7 @@ struct PartsState {
   int32_t mapStartup = 0;
   int32_t mapCreateView = 1;
   MidBitmap* mapViewFrame = nullptr;
+  std::array<int32_t, 4> busEndpoints{};
 };
 
 PartsState& PartsNow() {
@@ -34,6 +37,7 @@ tagMEKVERSION& ResourceVersion() { return PartsNow().resourceVersion; }
 int32_t& MapStartupResult() { return PartsNow().mapStartup; }
 int32_t& MapCreateViewResult() { return PartsNow().mapCreateView; }
 MidBitmap* MapViewFrame() { return PartsNow().mapViewFrame; }
+std::array<int32_t, 4>& BusEndpoints() { return PartsNow().busEndpoints; }
 void ResetParts() { PartsNow() = PartsState{}; }
 
 }  // namespace midtest
@@ -70,5 +74,12 @@ void MidGuide_MarkRoadListDirty(void) { RecordCall("MidGuide_MarkRoadListDirty")
 void MidProbe_EnableList(int32_t enable) { RecordCall("MidProbe_EnableList", enable); }
 void MidJourney_SetStartBinding(const tagMEKBINDROAD*) { RecordCall("MidJourney_SetStartBinding"); }
 void MidLoc_CallCrossArea(int32_t code) { RecordCall("MidLoc_CallCrossArea", code); }
+int32_t MidBus_GetEndpoints(int32_t* start, int32_t* end) {
+  RecordCall("MidBus_GetEndpoints");
+  const std::array<int32_t, 4>& points = PartsNow().busEndpoints;
+  if (start != nullptr) start[0] = points[0], start[1] = points[1];
+  if (end != nullptr) end[0] = points[2], end[1] = points[3];
+  return 1;
+}
 
 }  // extern "C"

@@ -52,4 +52,8 @@ void MidGuide_MarkRoadListDirty(void);
 // The probe GPS buffer of 60 items: allocated once and cleared, or freed.
 void MidProbe_EnableList(int32_t enable);
 
+// Bus: the start and end map points (x, y) of the scheme shown; 1 (0, the
+// points left as they were, while no scheme is planned).
+int32_t MidBus_GetEndpoints(int32_t* start, int32_t* end);
+
 }  // extern "C"

@@ -6,6 +6,7 @@
 // ("MEK_SetParam(34,1)").
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -51,5 +52,7 @@ int32_t& MapStartupResult();
 int32_t& MapCreateViewResult();
 // The frame bitmap the host view's creation was last given (null before).
 MidBitmap* MapViewFrame();
+// The bus scheme's start (x, y) and end (x, y) MidBus_GetEndpoints reports.
+std::array<int32_t, 4>& BusEndpoints();
 
 }  // namespace midtest

@@ -1,0 +1,75 @@
+// The overlay drawing calls that hide the frame path: a picture, a text box
+// and a coloured line drawn through the drawing engine when the GL flag
+// (parameter 0x1109) is set, else into the frame bitmap; the reset of the
+// overlay caches; the heading step of rotated car pictures; and the car mark
+// picture choice. GL pictures are placed by their centre, software pictures
+// by their top-left corner. One thread draws.
+#pragma once
+
+#include <stdint.h>
+
+#include "guidemid/midbitmap.h"
+#include "guidemid/midimage.h"
+#include "guidemid/midraster_types.h"
+#include "navi/mek_view_records.h"
+
+// A text box, passed by value.
+struct MidTextBox {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+  int32_t flags;  // 1 left, 2 centred, 4 right, 8 vertically centred, 16 bottom
+  int32_t fontWidth;
+  int32_t fontHeight;
+  int32_t colour;    // RGB565 in the low 16 bits
+  int32_t wrapMode;  // 1 wraps at blanks
+  int32_t rotation;  // degrees, software path only
+};
+
+// The overlays' records among the view's 51 picture records
+// (MidView_GetImage, guidemid/midview_startup.h).
+enum MidOverlayImage : int32_t {
+  kMidImageJunction = 0,
+  kMidImageLaneSheet = 1,
+  kMidImageShieldFirst = 2,  // twenty shield backgrounds, 2-21
+  kMidImageCar = 22,
+  kMidImageSecondCar = 23,
+  kMidImageCentreMark = 24,
+};
+
+// The car mark states of MidIcon_SelectCarMark.
+enum MidCarMarkState : int32_t { kMidCarNoFix = 0, kMidCarFix = 1, kMidCarSecondSource = 2 };
+
+extern "C" {
+
+// 1 while the GL flag is set.
+int32_t MidOverlay_IsGlPath(void);
+
+void MidIcon_Draw(const MidImage* image, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX,
+                  int32_t sourceY);
+void MidIcon_DrawCached(const MidImage* image, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX,
+                        int32_t sourceY, uint32_t textureId, int32_t drawWidth, int32_t drawHeight);
+void MidText_DrawInBox(MidBitmap* frame, const char* text, int32_t length, MidTextBox box);
+void MidIcon_UpdateTexture(const MidImage* image, int32_t textureId);
+// style 0 a solid wide line, other styles dashed; colour 0x00RRGGBB.
+void MidIcon_DrawLine(MidBitmap* frame, const MidRasterPoint* points, int32_t count, int32_t width, uint32_t colour,
+                      int32_t style);
+// The GL text of the view-resource texts: draws nothing; the text's length
+// (measured when length is -1).
+int32_t MidText_DrawStringGles(const char* text, int32_t length, int32_t left, int32_t top, int32_t right,
+                               int32_t bottom, float lastValue);
+
+// The overlay caches back to their start values (a view was destroyed).
+void MidIcon_ResetState(void);
+// The step (of `steps` per turn) of a heading in degrees clockwise from
+// north, turned with the map in map modes other than 0.
+int32_t MidView_HeadingToStep(int32_t heading, int32_t steps);
+// Loads the car picture for the mark kind (1 the second car mark) and the
+// heading step into the view's car picture; its id and state out. The
+// rotation in degrees, 0 for kind 1 while the zoom view shows, -1 when the
+// picture cannot be loaded.
+int32_t MidIcon_SelectCarMark(tagMEKMAPOBJECT* mapObject, int32_t kind, int32_t step, uint32_t* pictureId,
+                              int32_t* state);
+
+}  // extern "C"

@@ -1,0 +1,78 @@
+#include "overlay_fixture.h"
+
+#include "guidemid/midcanvas.h"
+#include "guidemid/midimage.h"
+#include "guidemid/midoverlay_draw.h"
+#include "mapengine/mapengine.h"
+#include "navi/bridge_records.h"
+
+namespace overlaytest {
+
+int8_t& GpsValid() {
+  static int8_t valid = 0;
+  return valid;
+}
+
+int32_t& PositionSource() {
+  static int32_t source = 0;
+  return source;
+}
+
+void OverlayTest::SetUp() {
+  StartedEngine::SetUp();
+  MEK_SetParam(0, kFrameWidth | kFrameHeight << 16);
+  MEK_SetParam(10, kFrameWidth / 2 | kFrameHeight / 2 << 16);
+  main_ = MEK_GetMainMapObject();
+  MEK_MoveMap(main_, 1, kCenterX, kCenterY);
+  ASSERT_EQ(MEK_ZoomMap(main_, 8), 1);
+  bitmap_ = MidBitmap{0, kFrameWidth, kFrameHeight, 2, frame_.stride(), 16, 0, frame_.pixels(), 0};
+  view_ = MidView_Open();
+  view_->frameBitmap = &bitmap_;
+  for (int32_t level = 0; level < kMidThemeLevels; ++level) {
+    theme_.classTable[(41 * kMidThemeLevels + level) * kMidThemeClassBytes + 0] = kInnerWidth;
+    theme_.classTable[(41 * kMidThemeLevels + level) * kMidThemeClassBytes + 1] = kOuterWidth;
+  }
+  view_->theme = &theme_;
+  view_->scaleLevel = 8;
+  ASSERT_EQ(MidCanvas_Create(), 1);
+  ASSERT_EQ(MidCanvas_Bind(kFrameWidth, kFrameHeight, frame_.stride(), frame_.pixels()), 1);
+  MidImg_SetBlitTarget(kFrameWidth, kFrameHeight, reinterpret_cast<uint16_t*>(frame_.pixels()));
+  GpsValid() = 0;
+  PositionSource() = 0;
+}
+
+void OverlayTest::TearDown() {
+  MidImg_SetBlitTarget(0, 0, nullptr);
+  MidCanvas_Destroy();
+  view_->theme = nullptr;
+  MidView_Close();
+  MidIcon_ResetState();
+  const int32_t zero = 0;
+  for (MidParamId id : set_) MidParam_Set(id, &zero);
+  StartedEngine::TearDown();
+}
+
+void OverlayTest::SetParam(MidParamId id, int32_t value) {
+  ASSERT_EQ(MidParam_Set(id, &value), kMidParamDone) << std::hex << id;
+  set_.push_back(id);
+}
+
+MidRasterPoint OverlayTest::Screen(int32_t x, int32_t y) {
+  MidRasterPoint p{-1, -1};
+  MEK_ConvertCoord(1, &p.x, &p.y, &x, &y, main_);
+  return p;
+}
+
+}  // namespace overlaytest
+
+extern "C" int32_t __real_MidView_ParamWord(MidParamId id);
+extern "C" int32_t __wrap_MidView_ParamWord(MidParamId id) {
+  return id == 0x800 ? overlaytest::PositionSource() : __real_MidView_ParamWord(id);
+}
+
+extern "C" int __wrap_QZMID_GetGpsInfo(tagQGPSINFO* info) {
+  if (info == nullptr) return 1;
+  *info = tagQGPSINFO{};
+  info->valid = overlaytest::GpsValid();
+  return 0;
+}

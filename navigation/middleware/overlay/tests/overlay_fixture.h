@@ -1,0 +1,52 @@
+// The overlay tests' world: a started map engine looking at Beijing from
+// scale level 8 on a 320 x 240 screen, an open view over an RGB565 frame
+// bitmap (white, theme class 41 widths 4 inner and 8 outer at every level),
+// the cairo canvas bound to it, the blits pointed at it, parameters set
+// through the real registry (put back to 0 afterwards) and the GPS fix of
+// QZMID_GetGpsInfo and the position source scripted.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "guidemid/midparam.h"
+#include "guidemid/midtheme.h"
+#include "guidemid/midview.h"
+#include "raster_canvas.h"
+#include "registry_fixture.h"
+
+namespace overlaytest {
+
+inline constexpr int32_t kFrameWidth = 320;
+inline constexpr int32_t kFrameHeight = 240;
+inline constexpr int32_t kCenterX = 116397000;
+inline constexpr int32_t kCenterY = 39909000;
+inline constexpr int32_t kInnerWidth = 4;
+inline constexpr int32_t kOuterWidth = 8;
+inline constexpr uint16_t kBackground = 0xFFFF;
+
+// The valid byte QZMID_GetGpsInfo reports.
+int8_t& GpsValid();
+// The position source the overlays read as parameter 0x800 (the registry
+// mirrors it to the positioning module, a recording double here).
+int32_t& PositionSource();
+
+class OverlayTest : public StartedEngine {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  void SetParam(MidParamId id, int32_t value);
+  // The screen point of a map point on the main map, as the engine draws it.
+  MidRasterPoint Screen(int32_t x, int32_t y);
+
+  rastertest::Canvas565 frame_{kFrameWidth, kFrameHeight, 0, kBackground};
+  MidBitmap bitmap_{};
+  MidViewState* view_ = nullptr;
+  MidThemeData theme_{};
+  tagMEKMAPOBJECT* main_ = nullptr;
+
+ private:
+  std::vector<MidParamId> set_;
+};
+
+}  // namespace overlaytest
