@@ -15,16 +15,18 @@
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
+#include "overlay_words.h"
 
 namespace {
 
+using midoverlay::kMode3D;
+using midoverlay::kModeHeadingUp;
+using midoverlay::kParamPositionSource;
+
 constexpr MidParamId kParamCarPictureOffset = 0x1107;
-constexpr MidParamId kParamPositionSource = 0x800;
 constexpr MidParamId kParamMapMode = 0x400;
 constexpr MidParamId kParamRotation = 0x401;
 constexpr uint32_t kEngineHeadingSteps = 39;
-constexpr int32_t kMode3D = 2;
-constexpr int32_t kModeHeadingUp = 1;
 constexpr int32_t kSecondCarKind = 1;
 constexpr int32_t kBandScale = 4;  // scale levels below it load the first picture only
 
@@ -65,14 +67,6 @@ int32_t HasFix() {
   return info.valid == 1 ? 1 : 0;
 }
 
-// The loaded picture goes to the second car picture in map mode 1 for kind 0
-// in these cases of kind slot, fix and position source.
-bool UsesSecondPicture(int32_t kind, int32_t mapMode, int32_t kindSlot, int32_t fix, int32_t source) {
-  if (kind != 0 || mapMode != kModeHeadingUp) return false;
-  return (kindSlot == 0 && fix == 1) || (kindSlot == 0 && fix == 0 && (source == 0 || source == 1)) ||
-         (kindSlot != 0 && fix == 0 && source == 0);
-}
-
 int32_t LoadInto(int32_t slot, uint32_t id) {
   MidImage* record = MidView_GetImage(slot);
   if (record == nullptr) return 0;
@@ -97,8 +91,8 @@ int32_t LoadSoftware(const MidViewState& view, int32_t kind, uint32_t id, int32_
   const bool overviewHeld = view.routeOverview != nullptr || view.routeOverview6 != nullptr;
   if (id != cache.id || view.mapMode != cache.mapMode || kindSlot != cache.kindSlot || kind != cache.kind ||
       (kind == kSecondCarKind && zoomFlag != cache.zoomFlag) || cache.band == 1 || overviewHeld) {
-    const int32_t slot = UsesSecondPicture(kind, view.mapMode, kindSlot, fix, source) ? kMidImageSecondCar
-                                                                                      : kMidImageCar;
+    const int32_t slot =
+        MidIcon_UsesSecondCarPicture(kind, view.mapMode, kindSlot, fix, source) != 0 ? kMidImageSecondCar : kMidImageCar;
     if (LoadInto(slot, id) == 0) return 0;
     cache.id = id;
     cache.mapMode = view.mapMode;
@@ -128,6 +122,15 @@ int32_t DegreesPerStep() {
 }  // namespace
 
 extern "C" {
+
+int32_t MidIcon_UsesSecondCarPicture(int32_t kind, int32_t mapMode, int32_t kindSetting, int32_t fix,
+                                     int32_t source) {
+  if (kind != 0 || mapMode != kModeHeadingUp) return 0;
+  return (kindSetting == 0 && fix == 1) || (kindSetting == 0 && fix == 0 && (source == 0 || source == 1)) ||
+                 (kindSetting != 0 && fix == 0 && source == 0)
+             ? 1
+             : 0;
+}
 
 int32_t MidView_HeadingToStep(int32_t heading, int32_t steps) {
   if (steps < 1) return 0;

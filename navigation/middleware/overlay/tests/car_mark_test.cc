@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "draw3d/qre.h"
+#include "draw3d_testing/gles_frame.h"
 #include "gtest/gtest.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midimgstate.h"
@@ -20,20 +22,29 @@ namespace {
 
 const uint32_t kCarIds[] = {0x01010009, 0x01020009, 0x01030009, 0x01040001, 0x01050001, 0x01060001, 0x01070001};
 
+int32_t PictureWidth(uint32_t id) {
+  for (size_t i = 0; i < std::size(kCarIds); ++i) {
+    if (kCarIds[i] == id) return 4 + 2 * int32_t(i);
+  }
+  return 0;
+}
+
 class CarMark : public OverlayTest {
  protected:
   void SetUp() override {
     OverlayTest::SetUp();
     ASSERT_EQ(MidImg_Init(), 1);
     mapwriter::IconPack pack;
-    // Each picture is as wide as its position in the list plus 2, so the
-    // loaded one can be told by its width.
+    // Each picture is 4 rows high, red above and blue below, and as wide as
+    // WidthOf says, so the loaded one can be told by its width.
     for (size_t i = 0; i < std::size(kCarIds); ++i) {
       mapwriter::PackPicture picture;
       picture.id = kCarIds[i];
-      picture.width = int32_t(i) + 2;
-      picture.height = 2;
+      picture.width = PictureWidth(kCarIds[i]);
+      picture.height = 4;
       picture.pixels.assign(size_t(picture.width) * 2, 0xF800);
+      picture.pixels.resize(size_t(picture.width) * 4, 0x001F);
+      picture.alpha.assign(size_t(picture.width) * 4, 31);
       pack.pictures.push_back(picture);
     }
     const std::vector<uint8_t> bytes = mapwriter::IconPackBytes(pack);
@@ -107,28 +118,28 @@ TEST_F(CarMark, LoadsOnceUntilItsKeysChangeOrTheCachesAreReset) {
   view_->scaleLevel = 2;  // below 4: always the first car picture
   GpsValid() = 1;
   ASSERT_GE(MidIcon_SelectCarMark(nullptr, 0, 0, nullptr, nullptr), -90);
-  EXPECT_EQ(WidthOf(kMidImageCar), 6);  // 0x01050001
+  EXPECT_EQ(WidthOf(kMidImageCar), PictureWidth(0x01050001));
   MidImg_Destroy(MidView_GetImage(kMidImageCar));
   MidIcon_SelectCarMark(nullptr, 0, 0, nullptr, nullptr);
   EXPECT_EQ(WidthOf(kMidImageCar), 0);  // the same choice: not loaded again
   MidIcon_ResetState();
   MidIcon_SelectCarMark(nullptr, 0, 0, nullptr, nullptr);
-  EXPECT_EQ(WidthOf(kMidImageCar), 6);
+  EXPECT_EQ(WidthOf(kMidImageCar), PictureWidth(0x01050001));
   GpsValid() = 0;  // another picture
   MidIcon_SelectCarMark(nullptr, 0, 0, nullptr, nullptr);
-  EXPECT_EQ(WidthOf(kMidImageCar), 5);  // 0x01040001
+  EXPECT_EQ(WidthOf(kMidImageCar), PictureWidth(0x01040001));
 
   // From scale level 4, in map mode 1 the fixless car of the main map goes to
   // the second car picture.
   view_->scaleLevel = 8;
   view_->mapMode = 1;
   MidIcon_SelectCarMark(nullptr, 0, 0, nullptr, nullptr);
-  EXPECT_EQ(WidthOf(kMidImageSecondCar), 2);  // 0x01010009
-  EXPECT_EQ(WidthOf(kMidImageCar), 5);
+  EXPECT_EQ(WidthOf(kMidImageSecondCar), PictureWidth(0x01010009));
+  EXPECT_EQ(WidthOf(kMidImageCar), PictureWidth(0x01040001));
   MidImg_Destroy(MidView_GetImage(kMidImageCar));
   view_->mapMode = 2;  // not in the 3D map
   MidIcon_SelectCarMark(nullptr, 0, 0, nullptr, nullptr);
-  EXPECT_EQ(WidthOf(kMidImageCar), 5);
+  EXPECT_EQ(WidthOf(kMidImageCar), PictureWidth(0x01040001));
 }
 
 TEST_F(CarMark, HeadingSteps) {
@@ -149,6 +160,60 @@ TEST_F(CarMark, HeadingSteps) {
     EXPECT_EQ(MidView_HeadingToStep(c.heading, 36), c.step) << c.mapMode << " " << c.rotation << " " << c.heading;
   }
   EXPECT_EQ(MidView_HeadingToStep(0, 0), 0);
+}
+
+// The car mark on the software frame: centred on the car, unturned at
+// heading step 9 (0 degrees) and through a rotated copy at step 18 (90
+// degrees: the wide picture stands upright).
+TEST_F(CarMark, CarMarkOnTheSoftwareFrame) {
+  view_->mapMode = 2;  // flat-map painter on a 3D-mode view: the first picture, 0x01050001 with a fix
+  GpsValid() = 1;
+  const int32_t w = PictureWidth(0x01050001);
+  MidIcon_DrawCar2D(nullptr, &bitmap_, 0, 9, 100, 100);  // angle 0
+  EXPECT_EQ(frame_.At(100 - w / 2, 98), 0xF800);
+  EXPECT_EQ(frame_.At(100 + w / 2 - 1, 101), 0x001F);
+  EXPECT_EQ(frame_.At(100 - w / 2 - 1, 99), kBackground);
+  EXPECT_EQ(frame_.At(100, 96), kBackground);
+  MidIcon_DrawCar2D(nullptr, &bitmap_, 0, 18, 200, 100);  // 90 degrees: upright
+  int32_t rows = 0, columns = 0;
+  for (int32_t y = 80; y < 120; ++y) rows += frame_.At(200, y) != kBackground;
+  for (int32_t x = 180; x < 220; ++x) columns += frame_.At(x, 100) != kBackground;
+  EXPECT_NEAR(rows, w, 1);
+  EXPECT_NEAR(columns, 4, 1);
+  MidIcon_DrawCar2D(nullptr, &bitmap_, 0, 9, -1, 100);  // off the frame: nothing
+  MidIcon_DrawCar3D(nullptr, &bitmap_, 0, 9, 100, 200);
+  EXPECT_EQ(frame_.At(100, 199), 0xF800);
+  EXPECT_EQ(frame_.At(100, 200), 0x001F);
+  frame_.SavePng(rastertest::FrameName());
+}
+
+// On the GL path the picture goes to cache slot 1 once and is drawn turned
+// around its centre by the drawing engine.
+TEST_F(CarMark, CarMarkOnAPbuffer) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  view_->mapMode = 2;
+  GpsValid() = 1;
+  const int32_t w = PictureWidth(0x01050001);
+  QRE_BeginGLESRend(nullptr);  // white
+  MidIcon_DrawCar2D(nullptr, &bitmap_, 0, 9, 60, 60);    // angle 0
+  MidIcon_DrawCar2D(nullptr, &bitmap_, 0, 18, 160, 60);  // 90 degrees, from the same texture
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_car_marks");
+  // Red above the centre, blue below (the texture's filtering mixes a
+  // little of each into the other at the seam).
+  const uint8_t* above = picture.At(60 - w / 2 + 1, 59);
+  const uint8_t* below = picture.At(60 + w / 2 - 2, 60);
+  EXPECT_GT(above[0], 200);
+  EXPECT_LT(above[2], 40);
+  EXPECT_LT(below[0], 40);
+  EXPECT_GT(below[2], 200);
+  ExpectRgb(picture, 60, 66, 255, 255, 255);
+  int32_t tall = 0;
+  for (int y = 40; y < 80; ++y) tall += picture.At(160, y)[1] < 128;
+  EXPECT_NEAR(tall, w, 2);  // turned upright
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  StopDrawingEngine();
 }
 
 }  // namespace

@@ -5,16 +5,12 @@
 // line. Both frames are saved as PNGs and checked at sampled pixels.
 #include <vector>
 
-#include "draw3d/gl.h"
 #include "draw3d/qre.h"
-#include "draw3d/styles.h"
 #include "draw3d_testing/gles_frame.h"
 #include "gtest/gtest.h"
 #include "guidemid/midoverlay_canvas.h"
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midraster.h"
-#include "mapwriter/respack.h"
-#include "mapwriter/road_textures.h"
 #include "overlay_fixture.h"
 
 namespace overlaytest {
@@ -93,22 +89,7 @@ TEST_F(DrawCalls, TextCallsNeedATextAndAFrameAndTheGlStringDrawsNothing) {
 
 TEST_F(DrawCalls, GlPathCentresPicturesAndDrawsLinesOnAPbuffer) {
   if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
-  using draw3d_testing::kFrameHeight;
-  using draw3d_testing::kFrameWidth;
-  draw3d::ResetGlTable();
-  std::vector<mapwriter::RoadTexture> textures;
-  for (int i = 0; i < mapwriter::kRoadTextureCount; ++i) textures.push_back(mapwriter::PlainRoadTexture(255, 255));
-  std::vector<mapwriter::PackEntryData> entries(4);
-  entries[3] = {0, mapwriter::kRoadTextureCount, mapwriter::RoadTextureEntry(textures), false};
-  data_.Write("RESPACK.DAT", mapwriter::BuildResPack(entries));
-  DrawInitInfo info{};
-  const std::string pack = data_ / "RESPACK.DAT";
-  const std::string font = data_ / "font.ttf";
-  std::snprintf(info.ResPackPath, sizeof info.ResPackPath, "%s", pack.c_str());
-  std::snprintf(info.FontPath, sizeof info.FontPath, "%s", font.c_str());
-  info.GLEnable = 1;
-  ASSERT_EQ(QRE_InitAQRE(&info), 1);
-  QRE_InitGLES(0, kFrameWidth, kFrameHeight);
+  ASSERT_TRUE(StartDrawingEngine());
   SetParam(0x1109, 1);
 
   QRE_BeginGLESRend(nullptr);  // white
@@ -117,12 +98,7 @@ TEST_F(DrawCalls, GlPathCentresPicturesAndDrawsLinesOnAPbuffer) {
   MidIcon_DrawLine(&bitmap_, kLine, 2, 6, 0x0000FF, 0);
   const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
   draw3d_testing::SavePng(picture, "guidemid_overlay_gl_draw_calls");
-  auto expect = [&](int x, int y, int r, int g, int b) {
-    const uint8_t* px = picture.At(x, y);
-    EXPECT_NEAR(px[0], r, 8) << x << "," << y;
-    EXPECT_NEAR(px[1], g, 8) << x << "," << y;
-    EXPECT_NEAR(px[2], b, 8) << x << "," << y;
-  };
+  auto expect = [&](int x, int y, int r, int g, int b) { ExpectRgb(picture, x, y, r, g, b); };
   expect(58, 58, 255, 0, 0);   // inside the picture around its centre
   expect(63, 63, 255, 0, 0);
   expect(70, 60, 255, 255, 255);  // right of it
@@ -131,9 +107,7 @@ TEST_F(DrawCalls, GlPathCentresPicturesAndDrawsLinesOnAPbuffer) {
   expect(160, 130, 255, 255, 255);
   // Nothing is drawn into the software frame on this path.
   EXPECT_EQ(frame_.CountNot(kBackground), 0);
-  draw3d::ResetStyleTables();
-  QRE_ClearGLES();
-  QRE_CleanAQRE();
+  StopDrawingEngine();
 }
 
 }  // namespace

@@ -1,9 +1,16 @@
 #include "overlay_fixture.h"
 
+#include <cstdio>
+
+#include "draw3d/gl.h"
+#include "draw3d/qre.h"
+#include "draw3d/styles.h"
 #include "guidemid/midcanvas.h"
 #include "guidemid/midimage.h"
 #include "guidemid/midoverlay_draw.h"
 #include "mapengine/mapengine.h"
+#include "mapwriter/respack.h"
+#include "mapwriter/road_textures.h"
 #include "navi/bridge_records.h"
 
 namespace overlaytest {
@@ -55,6 +62,36 @@ void OverlayTest::TearDown() {
 void OverlayTest::SetParam(MidParamId id, int32_t value) {
   ASSERT_EQ(MidParam_Set(id, &value), kMidParamDone) << std::hex << id;
   set_.push_back(id);
+}
+
+bool OverlayTest::StartDrawingEngine() {
+  draw3d::ResetGlTable();
+  std::vector<mapwriter::RoadTexture> textures;
+  for (int i = 0; i < mapwriter::kRoadTextureCount; ++i) textures.push_back(mapwriter::PlainRoadTexture(255, 255));
+  std::vector<mapwriter::PackEntryData> entries(4);
+  entries[3] = {0, mapwriter::kRoadTextureCount, mapwriter::RoadTextureEntry(textures), false};
+  data_.Write("RESPACK.DAT", mapwriter::BuildResPack(entries));
+  DrawInitInfo info{};
+  std::snprintf(info.ResPackPath, sizeof info.ResPackPath, "%s", (data_ / "RESPACK.DAT").c_str());
+  std::snprintf(info.FontPath, sizeof info.FontPath, "%s", (data_ / "font.ttf").c_str());
+  info.GLEnable = 1;
+  if (QRE_InitAQRE(&info) != 1) return false;
+  QRE_InitGLES(0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  SetParam(0x1109, 1);
+  return true;
+}
+
+void OverlayTest::StopDrawingEngine() {
+  draw3d::ResetStyleTables();
+  QRE_ClearGLES();
+  QRE_CleanAQRE();
+}
+
+void ExpectRgb(const draw3d_testing::Picture& picture, int x, int y, int red, int green, int blue) {
+  const uint8_t* px = picture.At(x, y);
+  EXPECT_NEAR(px[0], red, 8) << x << "," << y;
+  EXPECT_NEAR(px[1], green, 8) << x << "," << y;
+  EXPECT_NEAR(px[2], blue, 8) << x << "," << y;
 }
 
 MidRasterPoint OverlayTest::Screen(int32_t x, int32_t y) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "draw3d_testing/gles_frame.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midtheme.h"
 #include "guidemid/midview.h"
@@ -25,6 +26,9 @@ inline constexpr int32_t kInnerWidth = 4;
 inline constexpr int32_t kOuterWidth = 8;
 inline constexpr uint16_t kBackground = 0xFFFF;
 
+// The picture's pixel at (x, y) is the colour, within 8 a channel.
+void ExpectRgb(const draw3d_testing::Picture& picture, int x, int y, int red, int green, int blue);
+
 // The valid byte QZMID_GetGpsInfo reports.
 int8_t& GpsValid();
 // The position source the overlays read as parameter 0x800 (the registry
@@ -38,6 +42,10 @@ class OverlayTest : public StartedEngine {
   void SetParam(MidParamId id, int32_t value);
   // The screen point of a map point on the main map, as the engine draws it.
   MidRasterPoint Screen(int32_t x, int32_t y);
+  // The drawing engine on the program's Mesa pbuffer (draw3d_testing's
+  // SharedGlesFrame must have answered true), with the GL flag set.
+  bool StartDrawingEngine();
+  void StopDrawingEngine();
 
   rastertest::Canvas565 frame_{kFrameWidth, kFrameHeight, 0, kBackground};
   MidBitmap bitmap_{};

@@ -71,5 +71,23 @@ int32_t MidView_HeadingToStep(int32_t heading, int32_t steps);
 // picture cannot be loaded.
 int32_t MidIcon_SelectCarMark(tagMEKMAPOBJECT* mapObject, int32_t kind, int32_t step, uint32_t* pictureId,
                               int32_t* state);
+// Whether the software car mark of kind 0 in map mode 1 comes from the second
+// car picture, by the map object's kind setting, the GPS fix and the
+// position source.
+int32_t MidIcon_UsesSecondCarPicture(int32_t kind, int32_t mapMode, int32_t kindSetting, int32_t fix,
+                                     int32_t source);
+
+// Cached textures: the decoder's current picture uploaded into a drawing
+// engine cache slot by kind (0 car, 1 centre mark, 2 2.5D sky, 3 second car
+// mark) and released; GL path only.
+void MidTex_UploadDecoded(int32_t value, int32_t rangeStart, int32_t rangeEnd, int32_t word, int32_t x, int32_t y,
+                          int32_t width, int32_t height, int32_t kind);
+// The car mark (kind 0, or 1 the second car mark) of heading step
+// `carIndex` at screen (x, y), on a flat map and on the 3D map (not above
+// the horizon): rotated pictures in software, rotated cached textures on GL.
+void MidIcon_DrawCar2D(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, int32_t carIndex, int32_t x,
+                       int32_t y);
+void MidIcon_DrawCar3D(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, int32_t carIndex, int32_t x,
+                       int32_t y);
 
 }  // extern "C"
