@@ -25,5 +25,10 @@ void MidLoc_CallCrossArea(int32_t) {}
 void MidGuide_MarkRoadListDirty(void) {}
 void MidProbe_EnableList(int32_t) {}
 int32_t MidBus_GetEndpoints(int32_t*, int32_t*) { return 0; }
+int32_t MidSoft_PreDraw(int32_t, tagMEKMAPOBJECT*) { return 3; }
+int32_t MidSoft_Draw(int32_t, tagMEKMAPOBJECT*) { return 3; }
+int32_t MidGl_PreDraw(int32_t, tagMEKMAPOBJECT*) { return 3; }
+int32_t MidGl_Draw(int32_t, tagMEKMAPOBJECT*) { return 3; }
+tagMEKMAPOBJECT* MidView_MapObjectOfHandle(int32_t) { return nullptr; }
 
 }  // extern "C"

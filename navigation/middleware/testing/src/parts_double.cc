@@ -20,6 +20,7 @@ struct PartsState {
   int32_t mapCreateView = 1;
   MidBitmap* mapViewFrame = nullptr;
   std::array<int32_t, 4> busEndpoints{};
+  int32_t frameResult = 3;
 };
 
 PartsState& PartsNow() {
@@ -38,6 +39,10 @@ int32_t& MapStartupResult() { return PartsNow().mapStartup; }
 int32_t& MapCreateViewResult() { return PartsNow().mapCreateView; }
 MidBitmap* MapViewFrame() { return PartsNow().mapViewFrame; }
 std::array<int32_t, 4>& BusEndpoints() { return PartsNow().busEndpoints; }
+int32_t& FrameResult() { return PartsNow().frameResult; }
+tagMEKMAPOBJECT* MapObjectOfHandle(int32_t handle) {
+  return reinterpret_cast<tagMEKMAPOBJECT*>(static_cast<intptr_t>(handle));
+}
 void ResetParts() { PartsNow() = PartsState{}; }
 
 }  // namespace midtest
@@ -74,6 +79,26 @@ void MidGuide_MarkRoadListDirty(void) { RecordCall("MidGuide_MarkRoadListDirty")
 void MidProbe_EnableList(int32_t enable) { RecordCall("MidProbe_EnableList", enable); }
 void MidJourney_SetStartBinding(const tagMEKBINDROAD*) { RecordCall("MidJourney_SetStartBinding"); }
 void MidLoc_CallCrossArea(int32_t code) { RecordCall("MidLoc_CallCrossArea", code); }
+int32_t MidSoft_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
+  RecordCall("MidSoft_PreDraw", frameClass, reinterpret_cast<intptr_t>(mapObject));
+  return PartsNow().frameResult;
+}
+int32_t MidSoft_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
+  RecordCall("MidSoft_Draw", frameClass, reinterpret_cast<intptr_t>(mapObject));
+  return PartsNow().frameResult;
+}
+int32_t MidGl_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
+  RecordCall("MidGl_PreDraw", frameClass, reinterpret_cast<intptr_t>(mapObject));
+  return PartsNow().frameResult;
+}
+int32_t MidGl_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
+  RecordCall("MidGl_Draw", frameClass, reinterpret_cast<intptr_t>(mapObject));
+  return PartsNow().frameResult;
+}
+tagMEKMAPOBJECT* MidView_MapObjectOfHandle(int32_t handle) {
+  RecordCall("MidView_MapObjectOfHandle", handle);
+  return midtest::MapObjectOfHandle(handle);
+}
 int32_t MidBus_GetEndpoints(int32_t* start, int32_t* end) {
   RecordCall("MidBus_GetEndpoints");
   const std::array<int32_t, 4>& points = PartsNow().busEndpoints;

@@ -18,6 +18,7 @@
 #include "navi/mek_version_records.h"
 
 struct MidBitmap;
+struct tagMEKMAPOBJECT;
 
 namespace midtest {
 
@@ -54,5 +55,12 @@ int32_t& MapCreateViewResult();
 MidBitmap* MapViewFrame();
 // The bus scheme's start (x, y) and end (x, y) MidBus_GetEndpoints reports.
 std::array<int32_t, 4>& BusEndpoints();
+// What the four frame paths (MidSoft_/MidGl_PreDraw and _Draw) answer (3
+// unless scripted).
+int32_t& FrameResult();
+// The map object a host handle stands for here: the handle's value as a
+// pointer, never dereferenced by the code under test (a test wraps what
+// reads it).
+tagMEKMAPOBJECT* MapObjectOfHandle(int32_t handle);
 
 }  // namespace midtest

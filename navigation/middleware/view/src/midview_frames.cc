@@ -1,0 +1,72 @@
+// The frame entry points.
+#include "guidemid/midview_frames.h"
+
+#include <iterator>
+
+#include "guidemid/mid_pending_parts.h"
+#include "guidemid/midview.h"
+#include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
+
+namespace {
+
+constexpr int32_t kFrameBadArgument = 1;
+constexpr int32_t kFrameNoView = 3;
+constexpr int32_t kFrameBadMapView = -1;
+
+constexpr int32_t kFrameClassOfKind[kMidMapViewKinds] = {
+    kMidFrameMain,         kMidFrameRouteOverview, kMidFrameMapViewKind2, kMidFrameRouteOverview3,
+    kMidFramePoiView,      kMidFrameSpecialPoint,  kMidFrameJunction,     kMidFrameTrafficEvent,
+    kMidFrameOverview8,    kMidFrameJourneyOverview};
+
+int32_t PreDrawPath(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
+  return MidView_IsGlPath() != 0 ? MidGl_PreDraw(frameClass, mapObject) : MidSoft_PreDraw(frameClass, mapObject);
+}
+
+int32_t DrawPath(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
+  return MidView_IsGlPath() != 0 ? MidGl_Draw(frameClass, mapObject) : MidSoft_Draw(frameClass, mapObject);
+}
+
+int32_t FrameClassOfObject(tagMEKMAPOBJECT* mapObject) {
+  tagMEKMAPOBJECTINFO info{};
+  info.kind = -1;
+  MEK_GetMapObjectInfo(mapObject, &info);
+  return MidView_FrameClassOfKind(static_cast<uint32_t>(info.kind));
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t MidView_FrameClassOfKind(uint32_t kind) {
+  return kind < std::size(kFrameClassOfKind) ? kFrameClassOfKind[kind] : kFrameBadMapView;
+}
+
+int QZMID_PreDrawMap(int frameClass) { return PreDrawPath(frameClass, nullptr); }
+
+int QZMID_DrawMap(int frameClass) { return DrawPath(frameClass, nullptr); }
+
+int QZMID_PreDrawMapView(int handle) {
+  if (handle == 0) return PreDrawPath(kMidFrameMain, nullptr);
+  tagMEKMAPOBJECT* mapObject = MidView_MapObjectOfHandle(handle);
+  if (mapObject == nullptr) return kFrameBadMapView;
+  const int32_t frameClass = FrameClassOfObject(mapObject);
+  return frameClass == kFrameBadMapView ? kFrameBadMapView : PreDrawPath(frameClass, mapObject);
+}
+
+int QZMID_DrawMapView(int handle) {
+  tagMEKMAPOBJECT* mapObject = MidView_MapObjectOfHandle(handle);
+  if (handle != 0 && mapObject == nullptr) return kFrameBadMapView;
+  const int32_t frameClass = FrameClassOfObject(mapObject);
+  return frameClass == kFrameBadMapView ? kFrameBadMapView : DrawPath(frameClass, mapObject);
+}
+
+int QZMID_GetPreDrawMapStatus(int* frameClass) {
+  if (frameClass == nullptr) return kFrameBadArgument;
+  const MidViewState* view = MidView_Current();
+  if (view == nullptr) return kFrameNoView;
+  *frameClass = view->previousFrameClass;
+  return 0;
+}
+
+}  // extern "C"
