@@ -77,6 +77,12 @@ int32_t MidIcon_SelectCarMark(tagMEKMAPOBJECT* mapObject, int32_t kind, int32_t 
 int32_t MidIcon_UsesSecondCarPicture(int32_t kind, int32_t mapMode, int32_t kindSetting, int32_t fix,
                                      int32_t source);
 
+// Breaks an English label at blanks into up to four lines: breaks (the
+// blank's index + 1) go to entries 1-3 of `breaks` (handed zeroed; 0 no
+// break), the line lengths to `lengths` (three entries; a fourth line is
+// counted into the third).
+void MidText_BreakLines(const char* text, int32_t length, int32_t* breaks, int32_t* lengths);
+
 // Cached textures: the decoder's current picture uploaded into a drawing
 // engine cache slot by kind (0 car, 1 centre mark, 2 2.5D sky, 3 second car
 // mark) and released; GL path only.
