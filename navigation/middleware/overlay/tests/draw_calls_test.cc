@@ -110,5 +110,31 @@ TEST_F(DrawCalls, GlPathCentresPicturesAndDrawsLinesOnAPbuffer) {
   StopDrawingEngine();
 }
 
+// The car circle around the car's screen point, outline and fill from the
+// two colour words (bytes 2, 1, 0, 3 as blue, green, red, alpha).
+TEST_F(DrawCalls, CarCircleOnAPbuffer) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  view_->mainMapObject = main_;
+  view_->mapMode = 1;
+  tagMEKLOCINFO car{};
+  car.x = kCenterX;
+  car.y = kCenterY;
+  MidView_StoreCarPosition(&car);
+  const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  QRE_BeginGLESRend(nullptr);  // white
+  QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  EXPECT_EQ(MidView_DrawCarCircle(0xFF0000FF, 0xFF00FF00, 0.0f), 0);  // nothing, and done
+  EXPECT_EQ(MidView_DrawCarCircle(0xFF0000FF, 0xFF00FF00, 30.0f), 0);
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_car_circle");
+  ExpectRgb(picture, at.x, at.y, 0, 255, 0);       // green fill
+  ExpectRgb(picture, at.x + 40, at.y, 255, 255, 255);
+  int32_t red = 0;  // the outline, in the first colour
+  for (int x = at.x + 24; x < at.x + 36; ++x) red += picture.At(x, at.y)[0] > 200 && picture.At(x, at.y)[1] < 80;
+  EXPECT_GT(red, 0);
+  StopDrawingEngine();
+}
+
 }  // namespace
 }  // namespace overlaytest

@@ -83,6 +83,12 @@ int32_t MidIcon_UsesSecondCarPicture(int32_t kind, int32_t mapMode, int32_t kind
 // counted into the third).
 void MidText_BreakLines(const char* text, int32_t length, int32_t* breaks, int32_t* lengths);
 
+// The car's accuracy circle on a GL frame, outline in the first colour and
+// filled in the second (each 32-bit value taken as bytes 2, 1, 0, 3: blue,
+// green, red, alpha), around the car's world point on the 3D map and its
+// screen point elsewhere: 0 drawn or a radius not above 0, -1 not drawn.
+int32_t MidView_DrawCarCircle(uint32_t firstColour, uint32_t secondColour, float radius);
+
 // Cached textures: the decoder's current picture uploaded into a drawing
 // engine cache slot by kind (0 car, 1 centre mark, 2 2.5D sky, 3 second car
 // mark) and released; GL path only.
