@@ -33,7 +33,6 @@ class CarMark : public OverlayTest {
  protected:
   void SetUp() override {
     OverlayTest::SetUp();
-    ASSERT_EQ(MidImg_Init(), 1);
     mapwriter::IconPack pack;
     // Each picture is 4 rows high, red above and blue below, and as wide as
     // WidthOf says, so the loaded one can be told by its width.
@@ -47,17 +46,11 @@ class CarMark : public OverlayTest {
       picture.alpha.assign(size_t(picture.width) * 4, 31);
       pack.pictures.push_back(picture);
     }
-    const std::vector<uint8_t> bytes = mapwriter::IconPackBytes(pack);
-    data_.Write("res/QResource.dat", bytes);
-    MidImg_SetPackMajorVersion(MidImg_ParsePackMajorVersion(reinterpret_cast<const char*>(bytes.data()), 32));
-    ASSERT_EQ(MidImg_OpenPack((data_ / "res/QResource.dat").c_str()), 1);
-    ASSERT_EQ(MidView_AllocImages(), 1);
+    OpenPack(pack);
     MEK_SetParam(39, 36);
   }
   void TearDown() override {
-    MidView_FreeImages();
-    MidImg_ClosePack();
-    MidImg_Cleanup();
+    ClosePack();
     OverlayTest::TearDown();
   }
   static int32_t WidthOf(int32_t slot) { return MidView_GetImage(slot)->width; }

@@ -6,7 +6,10 @@
 #include "draw3d/qre.h"
 #include "draw3d/styles.h"
 #include "guidemid/midcanvas.h"
+#include "guidemid/midicon.h"
 #include "guidemid/midimage.h"
+#include "guidemid/midimgstate.h"
+#include "guidemid/midview_startup.h"
 #include "guidemid/midoverlay_draw.h"
 #include "mapengine/mapengine.h"
 #include "mapwriter/respack.h"
@@ -79,6 +82,21 @@ bool OverlayTest::StartDrawingEngine() {
   QRE_InitGLES(0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
   SetParam(0x1109, 1);
   return true;
+}
+
+void OverlayTest::OpenPack(const mapwriter::IconPack& pack) {
+  ASSERT_EQ(MidImg_Init(), 1);
+  const std::vector<uint8_t> bytes = mapwriter::IconPackBytes(pack);
+  data_.Write("res/QResource.dat", bytes);
+  MidImg_SetPackMajorVersion(MidImg_ParsePackMajorVersion(reinterpret_cast<const char*>(bytes.data()), 32));
+  ASSERT_EQ(MidImg_OpenPack((data_ / "res/QResource.dat").c_str()), 1);
+  ASSERT_EQ(MidView_AllocImages(), 1);
+}
+
+void OverlayTest::ClosePack() {
+  MidView_FreeImages();
+  MidImg_ClosePack();
+  MidImg_Cleanup();
 }
 
 void OverlayTest::StopDrawingEngine() {

@@ -12,6 +12,7 @@
 #include "draw3d_testing/gles_frame.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midtheme.h"
+#include "mapwriter/icon_pack.h"
 #include "guidemid/midview.h"
 #include "raster_canvas.h"
 #include "registry_fixture.h"
@@ -46,6 +47,10 @@ class OverlayTest : public StartedEngine {
   // SharedGlesFrame must have answered true), with the GL flag set.
   bool StartDrawingEngine();
   void StopDrawingEngine();
+  // The decoder state, the pack written from `pack` and opened, and the
+  // view's picture records; closed again by ClosePack.
+  void OpenPack(const mapwriter::IconPack& pack);
+  void ClosePack();
 
   rastertest::Canvas565 frame_{kFrameWidth, kFrameHeight, 0, kBackground};
   MidBitmap bitmap_{};

@@ -11,6 +11,7 @@
 #include "guidemid/midbitmap.h"
 #include "guidemid/midimage.h"
 #include "guidemid/midraster_types.h"
+#include "navi/mek_rtic_records.h"
 #include "navi/mek_view_records.h"
 
 // A text box, passed by value.
@@ -82,6 +83,17 @@ int32_t MidIcon_UsesSecondCarPicture(int32_t kind, int32_t mapMode, int32_t kind
 // break), the line lengths to `lengths` (three entries; a fourth line is
 // counted into the third).
 void MidText_BreakLines(const char* text, int32_t length, int32_t* breaks, int32_t* lengths);
+
+// Traffic event icons. The icon of an event code, 0 for a code without one.
+uint32_t MidIcon_EventIconId(uint32_t code);
+// The event's icon with its anchor (region 0's right and bottom, else its
+// centre) on screen (x, y): 1 drawn, 0 no icon or it cannot be loaded.
+int32_t MidIcon_DrawEventAt(uint32_t code, int32_t x, int32_t y);
+// The icon of a point event type 1-7 anchored on (x, y); other types nothing.
+void MidIcon_DrawPointEventIcon(int32_t type, int32_t x, int32_t y);
+// Event `index` of the list centred on its map position on the main map: 1
+// drawn, 0 no icon, no picture or a position off the map.
+int32_t MidIcon_DrawRouteEvent(const tagMEKTMCEVENT* events, int32_t index);
 
 // The car's accuracy circle on a GL frame, outline in the first colour and
 // filled in the second (each 32-bit value taken as bytes 2, 1, 0, 3: blue,
