@@ -90,6 +90,19 @@ void StoreRoundCall(MidRasterState* state, uint16_t colour, int32_t bitmapWidth,
   state->bitmapHeight = bitmapHeight;
 }
 
+// Stores the call's colour and bitmap size in the state and hands each
+// segment of two or more points to `draw`; 1.
+template <typename Draw>
+int32_t EachRoundSegment(MidRasterState* state, const MidRasterPoint* points, int32_t count, uint16_t colour,
+                         int32_t width, int32_t bitmapWidth, int32_t bitmapHeight, int32_t viewType, Draw draw) {
+  if (state == nullptr) return 1;
+  StoreRoundCall(state, colour, bitmapWidth, bitmapHeight);
+  if (points == nullptr || count < 2 || !midraster::StateTarget(state).Usable()) return 1;
+  const int32_t nominal = OddNominalWidth(width);
+  for (int32_t i = 0; i + 1 < count; ++i) draw(MakeSegment(state, points[i], points[i + 1], nominal, viewType));
+  return 1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -110,41 +123,31 @@ int32_t MidRaster_PerspectiveWidth(const MidRasterState* state, int32_t y, int32
 int32_t MidRaster_DrawRoundPolylineFilled(MidRasterState* state, uint8_t* pixels, const MidRasterPoint* points,
                                           int32_t count, uint16_t colour, int32_t width, int32_t bitmapWidth,
                                           int32_t bitmapHeight, int32_t viewType) {
-  if (state == nullptr) return 1;
-  StoreRoundCall(state, colour, bitmapWidth, bitmapHeight);
-  if (points == nullptr || count < 2 || !midraster::StateTarget(state).Usable()) return 1;
-  const int32_t nominal = OddNominalWidth(width);
-  for (int32_t i = 0; i + 1 < count; ++i) {
-    const RoundSegment s = MakeSegment(state, points[i], points[i + 1], nominal, viewType);
-    MidRasterPoint c[kMidRasterQuadPoints];
-    RoundCorners(s, 0, 0, c);
-    MidRaster_StateFillQuad(state, c, colour);
-    MidRaster_StateFillDisc(state, s.a.x, s.a.y, s.widthA / 2);
-    MidRaster_StateFillDisc(state, s.b.x, s.b.y, s.widthB / 2);
-    MidRaster_StateAALine(state, c[0].x, c[0].y, c[1].x, c[1].y, colour);
-    MidRaster_StateAALine(state, c[3].x, c[3].y, c[2].x, c[2].y, colour);
-  }
-  return 1;
+  return EachRoundSegment(state, points, count, colour, width, bitmapWidth, bitmapHeight, viewType,
+                          [&](const RoundSegment& s) {
+                            MidRasterPoint c[kMidRasterQuadPoints];
+                            RoundCorners(s, 0, 0, c);
+                            MidRaster_StateFillQuad(state, c, colour);
+                            MidRaster_StateFillDisc(state, s.a.x, s.a.y, s.widthA / 2);
+                            MidRaster_StateFillDisc(state, s.b.x, s.b.y, s.widthB / 2);
+                            MidRaster_StateAALine(state, c[0].x, c[0].y, c[1].x, c[1].y, colour);
+                            MidRaster_StateAALine(state, c[3].x, c[3].y, c[2].x, c[2].y, colour);
+                          });
 }
 
 int32_t MidRaster_DrawRoundPolyline(MidRasterState* state, uint8_t* pixels, const MidRasterPoint* points,
                                     int32_t count, uint16_t colour, int32_t width, int32_t bitmapWidth,
                                     int32_t bitmapHeight, int32_t viewType) {
-  if (state == nullptr) return 1;
-  StoreRoundCall(state, colour, bitmapWidth, bitmapHeight);
-  if (points == nullptr || count < 2 || !midraster::StateTarget(state).Usable()) return 1;
-  const int32_t nominal = OddNominalWidth(width);
-  for (int32_t i = 0; i + 1 < count; ++i) {
-    const RoundSegment s = MakeSegment(state, points[i], points[i + 1], nominal, viewType);
-    const bool steep = std::llabs(int64_t{s.b.x} - s.a.x) < std::llabs(int64_t{s.b.y} - s.a.y);
-    MidRasterPoint c[kMidRasterQuadPoints];
-    RoundCorners(s, steep ? 1 : 0, steep ? 0 : 1, c);
-    MidRaster_StateHaloRing(state, s.a.x, s.a.y, s.widthA / 2 + 1, colour);
-    MidRaster_StateHaloRing(state, s.b.x, s.b.y, s.widthB / 2 + 1, colour);
-    MidRaster_StateAALine(state, c[0].x, c[0].y, c[1].x, c[1].y, colour);
-    MidRaster_StateAALine(state, c[3].x, c[3].y, c[2].x, c[2].y, colour);
-  }
-  return 1;
+  return EachRoundSegment(state, points, count, colour, width, bitmapWidth, bitmapHeight, viewType,
+                          [&](const RoundSegment& s) {
+                            const bool steep = std::llabs(int64_t{s.b.x} - s.a.x) < std::llabs(int64_t{s.b.y} - s.a.y);
+                            MidRasterPoint c[kMidRasterQuadPoints];
+                            RoundCorners(s, steep ? 1 : 0, steep ? 0 : 1, c);
+                            MidRaster_StateHaloRing(state, s.a.x, s.a.y, s.widthA / 2 + 1, colour);
+                            MidRaster_StateHaloRing(state, s.b.x, s.b.y, s.widthB / 2 + 1, colour);
+                            MidRaster_StateAALine(state, c[0].x, c[0].y, c[1].x, c[1].y, colour);
+                            MidRaster_StateAALine(state, c[3].x, c[3].y, c[2].x, c[2].y, colour);
+                          });
 }
 
 int32_t MidRaster_DrawRoundPolylineFilledCtx(MidRasterContext* context, const MidRasterPoint* points, int32_t count,
