@@ -21,10 +21,6 @@ char g_no_text[1] = "";
 #define GUIDEJNI_NOT_STARTED(name, ...) \
   int name(__VA_ARGS__) { return kNotStarted; }
 
-GUIDEJNI_NOT_STARTED(QZMID_PreDrawMapView, int)
-GUIDEJNI_NOT_STARTED(QZMID_DrawMapView, int)
-GUIDEJNI_NOT_STARTED(QZMID_PreDrawMap, int)
-GUIDEJNI_NOT_STARTED(QZMID_DrawMap, int)
 GUIDEJNI_NOT_STARTED(QZMID_GetPaletteList, int, tagQPALETTELIST**)
 GUIDEJNI_NOT_STARTED(QZMID_CloseZoomView)
 GUIDEJNI_NOT_STARTED(QZMID_AdjustCar, int, int, int)

@@ -21,7 +21,6 @@ int32_t QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version) {
 int32_t QZMID_SetFreeCamera(int32_t) { return 0; }
 void MidSafe_SetSystemParam(int32_t id, int32_t value) { MEK_WRN_SetSystemParam(id, value); }
 void MidView_ResetOverlayState(void) {}
-void MidIcon_ResetState(void) {}
 void MidJourney_SetStartBinding(const tagMEKBINDROAD*) {}
 void MidJourney_ClearStartPoint(void) {}
 void MidLoc_CallCrossArea(int32_t) {}
@@ -34,5 +33,10 @@ int32_t MidSafe_GetCameraAlert(char*, int32_t*, int32_t*, int32_t*, int32_t*, in
 int32_t MidSafe_GetUserAlert(char*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*) { return 1; }
 MidPlayWaveFun MidHost_GetPlayWaveCallback(void) { return nullptr; }
 MidSpeechTextFun MidHost_GetSpeechTextCallback(void) { return nullptr; }
+int32_t MidBus_GetEndpoints(int32_t*, int32_t*) { return 0; }
+int32_t MidSoft_PreDraw(int32_t, tagMEKMAPOBJECT*) { return 3; }
+int32_t MidSoft_Draw(int32_t, tagMEKMAPOBJECT*) { return 3; }
+int32_t MidGl_PreDraw(int32_t, tagMEKMAPOBJECT*) { return 3; }
+int32_t MidGl_Draw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 
 }  // extern "C"

@@ -209,7 +209,7 @@ TEST_F(MidStartupTest, TheHostViewStartsTheDrawingEngineOverTheMapPartsFrame) {
   midtest::Reset();
   EXPECT_EQ(QZMID_DestroyView(), 0);
   EXPECT_EQ(MidGL_GetEngineHandle(), 0);
-  EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{"MidIcon_ResetState()", "MidView_ResetOverlayState()"}));
+  EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{"MidView_ResetOverlayState()"}));
   // A drawing engine that does not start: the pack's path does not fit.
   ASSERT_EQ(QZMID_SetTexturePath(std::string(250, 'a').c_str()), 0);
   midtest::Reset();

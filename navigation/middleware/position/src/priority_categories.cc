@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "guidemid/midcategory.h"
+#include "guidemid/midpriority_category.h"
 #include "guidemid/midtext_phrases.h"
 #include "mapengine/mapengine.h"
 #include "navi/bridge_records.h"

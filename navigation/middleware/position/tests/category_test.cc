@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "guidemid/midcategory.h"
+#include "guidemid/midpriority_category.h"
 #include "guidemid/midtext_phrases.h"
 #include "mapengine/mapengine.h"
 #include "midtest/doubles.h"

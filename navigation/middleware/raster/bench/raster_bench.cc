@@ -1,7 +1,9 @@
 // The raster library against cairo on an 800 x 480 RGB565 frame, called as
 // the software frame calls them: 2,000 road-like polylines of widths 1-22
 // (MidRaster_DrawWidePolyline against cairo's round-capped, round-joined
-// stroke), polygons (MidRaster_ScanFillPolygon and the raster context's
+// stroke; the rounded perspective polylines, border and body pass as the
+// frame draws a map line, against two cairo strokes, the border two pixels
+// wider), polygons (MidRaster_ScanFillPolygon and the raster context's
 // MidRaster_FillPolygon, each against cairo's aliased even-odd fill): 500
 // map-like areas of 10-500 edges (argument 0) and 20 outlines of 2,048
 // edges (argument 1), a point a billion pixels off the frame through each
@@ -20,6 +22,8 @@
 #include "guidemid/midraster.h"
 #include "guidemid/midraster_context.h"
 #include "guidemid/midraster_draw.h"
+#include "guidemid/midraster_round.h"
+#include "guidemid/midrgb565.h"
 
 namespace {
 
@@ -154,6 +158,47 @@ void BM_CairoStrokePolylines(benchmark::State& state) {
   }
 }
 
+// The software frame's map lines: the view's state over the frame bitmap,
+// the border pass then the body pass of each road (neutral profile).
+void BM_MidRoundPolylines(benchmark::State& state) {
+  Frame frame;
+  MidRaster_AllocLineBuffer();
+  MidBitmap bitmap{0, kFrameWidth, kFrameHeight, 2, frame.stride, 16, 0, frame.pixels.data(), 0};
+  MidRasterState* round = MidRaster_NewState();
+  MidRaster_InitContext(round, &bitmap, nullptr, 0, 0, kFrameWidth - 1, kFrameHeight - 1);
+  for (auto _ : state) {
+    for (const Road& road : Roads()) {
+      const int32_t count = int32_t(road.points.size());
+      const uint16_t body = MidRgb565_Pack(road.colour);
+      MidRaster_DrawRoundPolyline(round, frame.pixels.data(), road.points.data(), count, uint16_t(body >> 1 & 0x7BEF),
+                                  road.width, kFrameWidth, kFrameHeight, 5);
+      MidRaster_DrawRoundPolylineFilled(round, frame.pixels.data(), road.points.data(), count, body, road.width,
+                                        kFrameWidth, kFrameHeight, 5);
+    }
+    benchmark::DoNotOptimize(frame.pixels.data());
+  }
+  MidRaster_FreeState(&round);
+  MidRaster_FreeLineBuffer();
+}
+
+void BM_CairoRoundStrokes(benchmark::State& state) {
+  CairoFrame canvas;
+  for (auto _ : state) {
+    for (const Road& road : Roads()) {
+      SetSource(canvas.cr, road.colour >> 1 & 0x7F7F7F);
+      cairo_set_line_width(canvas.cr, road.width + 2);
+      canvas.Path(road.points);
+      cairo_stroke(canvas.cr);
+      SetSource(canvas.cr, road.colour);
+      cairo_set_line_width(canvas.cr, road.width);
+      canvas.Path(road.points);
+      cairo_stroke(canvas.cr);
+    }
+    cairo_surface_flush(canvas.surface);
+    benchmark::DoNotOptimize(canvas.frame.pixels.data());
+  }
+}
+
 void BM_MidScanFill(benchmark::State& state) {
   Frame frame;
   MidRaster_AllocLineBuffer();
@@ -265,6 +310,8 @@ void BM_MemcpyPixels(benchmark::State& state) {
 
 BENCHMARK(BM_MidWidePolylines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoStrokePolylines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MidRoundPolylines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoRoundStrokes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MidScanFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MidContextFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -277,6 +324,7 @@ BENCHMARK(BM_MemcpyPixels)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   return benchratio::Main(argc, argv,
                           {{"BM_MidWidePolylines", "BM_CairoStrokePolylines"},
+                           {"BM_MidRoundPolylines", "BM_CairoRoundStrokes"},
                            {"BM_MidScanFill", "BM_CairoFill"},
                            {"BM_MidContextFill", "BM_CairoFill"},
                            {"BM_MidBlendPixels", "BM_MemcpyPixels"}});

@@ -2,6 +2,7 @@
 // answers with what the test scripts (the theme, the night flag, the
 // resource version).
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "calls.h"
@@ -23,6 +24,8 @@ struct PartsState {
   std::deque<SafetyAlert> userAlerts;
   MidPlayWaveFun playWave = nullptr;
   MidSpeechTextFun speechText = nullptr;
+  std::array<int32_t, 4> busEndpoints{};
+  int32_t frameResult = 3;
 };
 
 int32_t TakeAlert(std::deque<SafetyAlert>& alerts, char* text, int32_t* value, int32_t* kind, int32_t* second,
@@ -55,6 +58,8 @@ std::deque<SafetyAlert>& CameraAlerts() { return PartsNow().cameraAlerts; }
 std::deque<SafetyAlert>& UserAlerts() { return PartsNow().userAlerts; }
 MidPlayWaveFun& PlayWaveCallback() { return PartsNow().playWave; }
 MidSpeechTextFun& SpeechTextCallback() { return PartsNow().speechText; }
+std::array<int32_t, 4>& BusEndpoints() { return PartsNow().busEndpoints; }
+int32_t& FrameResult() { return PartsNow().frameResult; }
 void ResetParts() { PartsNow() = PartsState{}; }
 
 }  // namespace midtest
@@ -75,7 +80,6 @@ int32_t QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version) {
 }
 void MidSafe_SetSystemParam(int32_t id, int32_t value) { RecordCall("MidSafe_SetSystemParam", id, value); }
 void MidView_ResetOverlayState(void) { RecordCall("MidView_ResetOverlayState"); }
-void MidIcon_ResetState(void) { RecordCall("MidIcon_ResetState"); }
 int32_t QZMID_SetFreeCamera(int32_t on) {
   RecordCall("QZMID_SetFreeCamera", on);
   return 0;
@@ -101,5 +105,28 @@ int32_t MidSafe_GetUserAlert(char* text, int32_t* value, int32_t* kind, int32_t*
 }
 MidPlayWaveFun MidHost_GetPlayWaveCallback(void) { return PartsNow().playWave; }
 MidSpeechTextFun MidHost_GetSpeechTextCallback(void) { return PartsNow().speechText; }
+int32_t MidSoft_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
+  RecordCall("MidSoft_PreDraw", frameClass, reinterpret_cast<intptr_t>(mapObject));
+  return PartsNow().frameResult;
+}
+int32_t MidSoft_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
+  RecordCall("MidSoft_Draw", frameClass, reinterpret_cast<intptr_t>(mapObject));
+  return PartsNow().frameResult;
+}
+int32_t MidGl_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
+  RecordCall("MidGl_PreDraw", frameClass, reinterpret_cast<intptr_t>(mapObject));
+  return PartsNow().frameResult;
+}
+int32_t MidGl_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
+  RecordCall("MidGl_Draw", frameClass, reinterpret_cast<intptr_t>(mapObject));
+  return PartsNow().frameResult;
+}
+int32_t MidBus_GetEndpoints(int32_t* start, int32_t* end) {
+  RecordCall("MidBus_GetEndpoints");
+  const std::array<int32_t, 4>& points = PartsNow().busEndpoints;
+  if (start != nullptr) start[0] = points[0], start[1] = points[1];
+  if (end != nullptr) end[0] = points[2], end[1] = points[3];
+  return 1;
+}
 
 }  // extern "C"

@@ -120,9 +120,13 @@ int32_t MidText_IsWiderThan(const char* text, int32_t cells) {
   int64_t width = 0;
   for (const char* c = copy; *c != '\0'; ++c) {
     const uint8_t byte = uint8_t(*c);
-    width += (byte & kTopBit) != 0 ? kMidTextCellWidth : g_advanceWidths[byte];
+    width += MidText_AdvanceOf(byte);
   }
   return width > int64_t(cells) * kMidTextCellWidth ? 1 : 0;
+}
+
+int32_t MidText_AdvanceOf(uint8_t byte) {
+  return (byte & kTopBit) != 0 ? kMidTextCellWidth : g_advanceWidths[byte];
 }
 
 void MidText_SetAdvanceWidths(const int32_t* widths) {

@@ -4,6 +4,7 @@
 
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_frames.h"
 #include "guidemid/midview_modes.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
@@ -18,7 +19,9 @@ namespace {
 constexpr int kSoftwarePath = 9;
 constexpr int32_t kOverviewLayer = 9;
 
-constexpr int32_t kFrameClassOfKind[kMidMapViewKinds] = {0, 2, 5, 6, 7, 11, 3, 9, 10, 12};
+constexpr int32_t kFrameClassOfKind[kMidMapViewKinds] = {
+    kMidFrameMain,    kMidFrameRouteOverview, kMidFrameMapViewKind2, kMidFrameRouteOverview3, kMidFramePoiView,
+    kMidFrameSpecialPoint, kMidFrameJunction, kMidFrameTrafficEvent, kMidFrameOverview8, kMidFrameJourneyOverview};
 
 // The host names map views by 32-bit handles; on a 64-bit host a pointer
 // does not fit, so the view hands out slot numbers (from 1) of this table.

@@ -37,7 +37,6 @@ void MidSafe_SetSystemParam(int32_t id, int32_t value);
 // When the host's view goes: the view's overlay words and the icon
 // overlays' picture caches back to their start values.
 void MidView_ResetOverlayState(void);
-void MidIcon_ResetState(void);
 
 // Location: the host's cross-area callback with a new area code.
 void MidLoc_CallCrossArea(int32_t code);
@@ -74,5 +73,18 @@ MidSpeechTextFun MidHost_GetSpeechTextCallback(void);
 
 // The probe GPS buffer of 60 items: allocated once and cleared, or freed.
 void MidProbe_EnableList(int32_t enable);
+
+// The two frame paths, software and GL ES: pre-draw and draw of a frame class
+// (0-12) on a map object (null: the main map). 0 drawn; 3 nothing to draw, no
+// surface or a draw already running; 5 a pre-draw already running; -1 a bad
+// map view.
+int32_t MidSoft_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
+int32_t MidSoft_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
+int32_t MidGl_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
+int32_t MidGl_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
+
+// Bus: the start and end map points (x, y) of the scheme shown; 1 (0, the
+// points left as they were, while no scheme is planned).
+int32_t MidBus_GetEndpoints(int32_t* start, int32_t* end);
 
 }  // extern "C"

@@ -27,3 +27,10 @@ inline uint16_t MidRgb565_Blend(uint16_t colour, uint16_t dst, uint32_t weight) 
   const uint32_t r = ((weight * (s - d) >> 5) + d) & kMidRgb565SplitMask;
   return static_cast<uint16_t>((r | r >> 16) & 0xFFFFu);
 }
+
+// RGB565 to 0x00RRGGBB, each channel shifted up with zero low bits (red and
+// blue << 3, green << 2), so that MidRgb565_Pack gives the colour back.
+inline uint32_t MidRgb565_Unpack(uint16_t colour) {
+  return static_cast<uint32_t>(colour >> 11) << 19 | static_cast<uint32_t>((colour >> 5) & 63u) << 10 |
+         static_cast<uint32_t>(colour & 31u) << 3;
+}

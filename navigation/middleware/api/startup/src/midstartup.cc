@@ -17,6 +17,7 @@
 #include "guidemid/midloc.h"
 #include "guidemid/midlog.h"
 #include "guidemid/midmap_startup.h"
+#include "guidemid/midoverlay_draw.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"

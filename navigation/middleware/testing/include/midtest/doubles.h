@@ -6,6 +6,7 @@
 // ("MEK_SetParam(34,1)").
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "navi/mek_version_records.h"
 
 struct MidBitmap;
+struct tagMEKMAPOBJECT;
 
 namespace midtest {
 
@@ -62,5 +64,10 @@ std::deque<SafetyAlert>& UserAlerts();
 // The host's sound callbacks as registered (null: none).
 MidPlayWaveFun& PlayWaveCallback();
 MidSpeechTextFun& SpeechTextCallback();
+// The bus scheme's start (x, y) and end (x, y) MidBus_GetEndpoints reports.
+std::array<int32_t, 4>& BusEndpoints();
+// What the four frame paths (MidSoft_/MidGl_PreDraw and _Draw) answer (3
+// unless scripted).
+int32_t& FrameResult();
 
 }  // namespace midtest

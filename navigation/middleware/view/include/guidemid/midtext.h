@@ -31,6 +31,9 @@ int32_t MidText_SplitLines3(const char* text, int32_t charWidth, int32_t unused1
 int32_t MidText_IsWiderThan(const char* text, int32_t cells);
 // The drawing engine's 128 ASCII advance widths (1024 a cell); null clears.
 void MidText_SetAdvanceWidths(const int32_t* widths);
+// The advance of one byte: its ASCII width, a whole cell for a byte of a
+// two-byte character.
+int32_t MidText_AdvanceOf(uint8_t byte);
 
 // Draws a text into a 16-bit frame through the drawing engine's text
 // layout, its full-width marks made half-width first. The text is taken up

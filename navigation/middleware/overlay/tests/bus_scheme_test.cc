@@ -1,0 +1,156 @@
+// Walk links and the bus scheme on the software frame, through the real
+// engine's projection: the links dashed in two colours and widths, the
+// scheme's lines in its blue, one link before each segment and one after the
+// last, and the two parameters that switch the layer off.
+#include <cstdlib>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "guidemid/midoverlay_canvas.h"
+#include "guidemid/midraster.h"
+#include "midtest/doubles.h"
+#include "navi/bus_records.h"
+#include "overlay_fixture.h"
+
+namespace overlaytest {
+namespace {
+
+constexpr uint16_t kBusInner = (160 >> 2) << 5 | 235 >> 3;  // (0, 160, 235)
+
+bool Near(uint16_t pixel, int red, int green, int blue) {
+  return std::abs((pixel >> 11) * 255 / 31 - red) <= 16 && std::abs((pixel >> 5 & 63) * 255 / 63 - green) <= 16 &&
+         std::abs((pixel & 31) * 255 / 31 - blue) <= 16;
+}
+
+// Pixels of the colour within `reach` of the point.
+int32_t CountNear(const rastertest::Canvas565& c, MidRasterPoint p, int32_t reach, int red, int green, int blue) {
+  int32_t n = 0;
+  for (int32_t y = p.y - reach; y <= p.y + reach; ++y) {
+    for (int32_t x = p.x - reach; x <= p.x + reach; ++x) {
+      if (x >= 0 && y >= 0 && x < c.width() && y < c.height()) n += Near(c.At(x, y), red, green, blue);
+    }
+  }
+  return n;
+}
+
+MidRasterPoint Middle(MidRasterPoint a, MidRasterPoint b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+class BusScheme : public OverlayTest {
+ protected:
+  void SetUp() override {
+    OverlayTest::SetUp();
+    ASSERT_EQ(MidRaster_AllocLineBuffer(), 1);
+    step_ = (main_->worldRight - main_->worldLeft) / 16;
+  }
+  void TearDown() override {
+    MidRaster_FreeLineBuffer();
+    OverlayTest::TearDown();
+  }
+  // Map point at (i, j) steps from the centre (j north).
+  std::vector<int32_t> At(int32_t i, int32_t j) const { return {kCenterX + i * step_, kCenterY + j * step_}; }
+
+  int32_t step_ = 0;
+};
+
+TEST_F(BusScheme, WalkLinkIsDashedTwiceOnTheSoftwareFrame) {
+  std::vector<int32_t> link = At(-5, 0);
+  const std::vector<int32_t> to = At(5, 0);
+  link.insert(link.end(), to.begin(), to.end());
+  EXPECT_EQ(MidCanvas_DrawWalkLink(link.data(), 2, nullptr), 0);
+  frame_.SavePng(rastertest::FrameName());
+  const MidRasterPoint a = Screen(link[0], link[1]);
+  const MidRasterPoint b = Screen(link[2], link[3]);
+  ASSERT_EQ(a.y, b.y);
+  // Along the centre row: cyan dashes of the inner width over blue ones of
+  // the outer width, and gaps of the background between them.
+  int32_t cyan = 0, gaps = 0;
+  for (int32_t x = a.x + 2; x < b.x - 2; ++x) {
+    cyan += Near(frame_.At(x, a.y), 4, 245, 245);
+    gaps += frame_.At(x, a.y) == kBackground;
+  }
+  EXPECT_NEAR(double(cyan) / (b.x - a.x), 0.6, 0.08);
+  EXPECT_NEAR(double(gaps) / (b.x - a.x), 0.4, 0.08);
+  EXPECT_GT(CountNear(frame_, {(a.x + b.x) / 2, a.y + 3}, 6, 0, 138, 238), 10);  // the outer width shows as a border
+  EXPECT_EQ(CountNear(frame_, {(a.x + b.x) / 2, a.y + 8}, 2, 0, 138, 238), 0);
+  // Fewer than two points or none: nothing.
+  EXPECT_EQ(MidCanvas_DrawWalkLink(link.data(), 1, nullptr), 0);
+  EXPECT_EQ(MidCanvas_DrawWalkLink(nullptr, 2, nullptr), 0);
+}
+
+struct SchemeData {
+  std::vector<std::vector<int32_t>> points;
+  std::vector<BusSegment> segments;
+  BusTravelScheme scheme{};
+};
+
+SchemeData MakeScheme(const std::vector<std::vector<int32_t>>& routes) {
+  SchemeData data;
+  data.points = routes;
+  data.segments.resize(routes.size());
+  for (size_t i = 0; i < routes.size(); ++i) {
+    data.segments[i].routePointCount = int32_t(routes[i].size() / 2);
+    data.segments[i].routePoints = data.points[i].data();
+  }
+  data.scheme.segmentCount = int32_t(routes.size());
+  data.scheme.segments = data.segments.data();
+  return data;
+}
+
+std::vector<int32_t> Join(const std::vector<int32_t>& a, const std::vector<int32_t>& b) {
+  std::vector<int32_t> out = a;
+  out.insert(out.end(), b.begin(), b.end());
+  return out;
+}
+
+TEST_F(BusScheme, OneLinkBeforeEachSegmentAndOneAfterTheLast) {
+  // Three segments going east, with walks between them, from a start point
+  // south-west to an end point north-east.
+  SchemeData data = MakeScheme({Join(At(-6, -2), At(-3, -2)), Join(At(-2, 0), At(1, 0)), Join(At(2, 2), At(5, 2))});
+  midtest::BusEndpoints() = {kCenterX - 7 * step_, kCenterY - 5 * step_, kCenterX + 7 * step_, kCenterY + 5 * step_};
+  view_->busScheme = &data.scheme;
+  SetParam(0x1105, 2);
+  EXPECT_EQ(MidCanvas_DrawBusScheme(nullptr), 1);
+  frame_.SavePng(rastertest::FrameName());
+  const MidRasterPoint start = Screen(kCenterX - 7 * step_, kCenterY - 5 * step_);
+  const MidRasterPoint end = Screen(kCenterX + 7 * step_, kCenterY + 5 * step_);
+  std::vector<MidRasterPoint> firsts, lasts;
+  for (const auto& route : data.points) {
+    firsts.push_back(Screen(route[0], route[1]));
+    lasts.push_back(Screen(route[2], route[3]));
+  }
+  // The scheme's lines in their blue.
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(frame_.At(Middle(firsts[i], lasts[i]).x, firsts[i].y), kBusInner) << i;
+  // Four walk links: start to the first segment, between the segments, last
+  // segment to the end; nothing between the end points themselves.
+  const MidRasterPoint links[][2] = {
+      {start, firsts[0]}, {lasts[0], firsts[1]}, {lasts[1], firsts[2]}, {lasts[2], end}};
+  for (const auto& link : links) {
+    const MidRasterPoint m = Middle(link[0], link[1]);
+    EXPECT_GT(CountNear(frame_, m, 5, 0, 138, 238) + CountNear(frame_, m, 5, 4, 245, 245), 8) << m.x << "," << m.y;
+  }
+  const MidRasterPoint across = Middle(start, end);
+  EXPECT_EQ(CountNear(frame_, {across.x, across.y + 12}, 2, 0, 138, 238), 0);
+}
+
+TEST_F(BusScheme, SwitchesAndBrokenSegments) {
+  SchemeData data = MakeScheme({Join(At(-2, 0), At(2, 0))});
+  view_->busScheme = &data.scheme;
+  SetParam(0x1105, 2);
+  SetParam(0x417, 1);  // the overlays hidden: nothing, reported as done
+  EXPECT_EQ(MidCanvas_DrawBusScheme(nullptr), 1);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  SetParam(0x417, 0);
+  SetParam(0x1105, 0);  // not the bus view
+  EXPECT_EQ(MidCanvas_DrawBusScheme(nullptr), 0);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  SetParam(0x1105, 2);
+  data.segments[0].routePointCount = 1;  // a segment of one point ends the layer
+  EXPECT_EQ(MidCanvas_DrawBusScheme(nullptr), 0);
+  data.segments[0].routePointCount = 2;
+  view_->busScheme = nullptr;
+  EXPECT_EQ(MidCanvas_DrawBusScheme(nullptr), 0);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+}
+
+}  // namespace
+}  // namespace overlaytest

@@ -1,0 +1,98 @@
+// Traffic event icons by kind on the software frame: the icon of each event
+// code anchored on its point (region 0's right and bottom, else the centre),
+// point event types 1-7, an event of the list centred on its map position,
+// and codes and types without an icon drawing nothing.
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "guidemid/midoverlay_draw.h"
+#include "mapwriter/icon_pack.h"
+#include "navi/mek_rtic_records.h"
+#include "overlay_fixture.h"
+
+namespace overlaytest {
+namespace {
+
+constexpr uint16_t kRed = 0xF800;
+constexpr uint16_t kGreen = 0x07E0;
+constexpr uint16_t kBlue = 0x001F;
+
+mapwriter::PackPicture Square(uint32_t id, int32_t side, uint16_t colour) {
+  mapwriter::PackPicture picture;
+  picture.id = id;
+  picture.width = side;
+  picture.height = side;
+  picture.pixels.assign(size_t(side) * side, colour);
+  picture.alpha.assign(size_t(side) * side, 31);
+  return picture;
+}
+
+class EventIcons : public OverlayTest {
+ protected:
+  void SetUp() override {
+    OverlayTest::SetUp();
+    mapwriter::IconPack pack;
+    pack.pictures.push_back(Square(0x13010003, 8, kRed));
+    pack.pictures.back().regions.push_back({0, 0, 2, 7});  // anchored at (2, 7)
+    pack.pictures.push_back(Square(0x11090001, 6, kGreen));
+    pack.pictures.push_back(Square(0x04050003, 4, kBlue));
+    OpenPack(pack);
+  }
+  void TearDown() override {
+    ClosePack();
+    OverlayTest::TearDown();
+  }
+};
+
+TEST(EventIconTable, CodesToIcons) {
+  const std::pair<uint32_t, uint32_t> cases[] = {
+      {0x210801, 0x13010003}, {0x271901, 0x13010003}, {0x2108FF, 0x11090001}, {0x22FFFF, 0x12010001},
+      {0x2411FF, 0x260B0001}, {0x290200, 0x04050005}, {0x290201, 0},          {0, 0}};
+  for (const auto& [code, icon] : cases) EXPECT_EQ(MidIcon_EventIconId(code), icon) << std::hex << code;
+}
+
+TEST_F(EventIcons, AnchoredOnTheirPoints) {
+  EXPECT_EQ(MidIcon_DrawEventAt(0x240F01, 100, 100), 1);  // region anchor (2, 7): top-left (98, 93)
+  EXPECT_EQ(frame_.At(98, 93), kRed);
+  EXPECT_EQ(frame_.At(105, 100), kRed);
+  EXPECT_EQ(frame_.At(97, 93), kBackground);
+  EXPECT_EQ(frame_.At(98, 101), kBackground);
+  EXPECT_EQ(MidIcon_DrawEventAt(0x2108FF, 200, 100), 1);  // centred: top-left (197, 97)
+  EXPECT_EQ(frame_.At(197, 97), kGreen);
+  EXPECT_EQ(frame_.At(202, 102), kGreen);
+  EXPECT_EQ(frame_.At(203, 97), kBackground);
+  MidIcon_DrawPointEventIcon(3, 150, 150);
+  EXPECT_EQ(frame_.At(148, 148), kBlue);
+  EXPECT_EQ(frame_.At(151, 151), kBlue);
+  EXPECT_EQ(frame_.At(152, 150), kBackground);
+  const int32_t drawn = frame_.CountNot(kBackground);
+  // No icon for the code, none in the pack, types outside 1-7.
+  EXPECT_EQ(MidIcon_DrawEventAt(0x123456, 50, 50), 0);
+  EXPECT_EQ(MidIcon_DrawEventAt(0x22FFFF, 50, 50), 0);
+  MidIcon_DrawPointEventIcon(0, 50, 50);
+  MidIcon_DrawPointEventIcon(8, 50, 50);
+  MidIcon_DrawPointEventIcon(4, 50, 50);  // type 4 has no picture here
+  EXPECT_EQ(frame_.CountNot(kBackground), drawn);
+  frame_.SavePng(rastertest::FrameName());
+}
+
+TEST_F(EventIcons, RouteEventsCentredOnTheirMapPosition) {
+  std::vector<tagMEKTMCEVENT> events(2);
+  events[0].kind = 0x2108FF;
+  events[0].x = kCenterX;
+  events[0].y = kCenterY;
+  events[1].kind = 0x999999;
+  events[1].x = kCenterX;
+  events[1].y = kCenterY;
+  const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  EXPECT_EQ(MidIcon_DrawRouteEvent(events.data(), 0), 1);
+  EXPECT_EQ(frame_.At(at.x - 3, at.y - 3), kGreen);
+  EXPECT_EQ(frame_.At(at.x + 2, at.y + 2), kGreen);
+  EXPECT_EQ(frame_.At(at.x + 3, at.y), kBackground);
+  EXPECT_EQ(MidIcon_DrawRouteEvent(events.data(), 1), 0);
+  EXPECT_EQ(MidIcon_DrawRouteEvent(nullptr, 0), 0);
+  EXPECT_EQ(frame_.CountNot(kBackground), 36);
+}
+
+}  // namespace
+}  // namespace overlaytest

@@ -1,0 +1,63 @@
+// The frame entry points.
+#include "guidemid/midview_frames.h"
+
+#include "guidemid/mid_pending_parts.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_modes.h"
+#include "guidemid/midview_startup.h"
+#include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
+
+namespace {
+
+constexpr int32_t kFrameBadArgument = 1;
+constexpr int32_t kFrameNoView = 3;
+constexpr int32_t kFrameBadMapView = -1;
+
+int32_t PreDrawPath(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
+  return MidView_IsGlPath() != 0 ? MidGl_PreDraw(frameClass, mapObject) : MidSoft_PreDraw(frameClass, mapObject);
+}
+
+int32_t DrawPath(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
+  return MidView_IsGlPath() != 0 ? MidGl_Draw(frameClass, mapObject) : MidSoft_Draw(frameClass, mapObject);
+}
+
+int32_t FrameClassOfObject(tagMEKMAPOBJECT* mapObject) {
+  tagMEKMAPOBJECTINFO info{};
+  info.kind = -1;
+  MEK_GetMapObjectInfo(mapObject, &info);
+  return MidView_KindToFrameClass(info.kind);
+}
+
+}  // namespace
+
+extern "C" {
+
+int QZMID_PreDrawMap(int frameClass) { return PreDrawPath(frameClass, nullptr); }
+
+int QZMID_DrawMap(int frameClass) { return DrawPath(frameClass, nullptr); }
+
+int QZMID_PreDrawMapView(int handle) {
+  if (handle == 0) return PreDrawPath(kMidFrameMain, nullptr);
+  tagMEKMAPOBJECT* mapObject = MidView_MapObjectOf(handle);
+  if (mapObject == nullptr) return kFrameBadMapView;
+  const int32_t frameClass = FrameClassOfObject(mapObject);
+  return frameClass == kFrameBadMapView ? kFrameBadMapView : PreDrawPath(frameClass, mapObject);
+}
+
+int QZMID_DrawMapView(int handle) {
+  tagMEKMAPOBJECT* mapObject = handle != 0 ? MidView_MapObjectOf(handle) : nullptr;
+  if (handle != 0 && mapObject == nullptr) return kFrameBadMapView;
+  const int32_t frameClass = FrameClassOfObject(mapObject);
+  return frameClass == kFrameBadMapView ? kFrameBadMapView : DrawPath(frameClass, mapObject);
+}
+
+int QZMID_GetPreDrawMapStatus(int* frameClass) {
+  if (frameClass == nullptr) return kFrameBadArgument;
+  const MidViewState* view = MidView_Current();
+  if (view == nullptr) return kFrameNoView;
+  *frameClass = view->previousFrameClass;
+  return 0;
+}
+
+}  // extern "C"

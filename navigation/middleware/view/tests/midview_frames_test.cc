@@ -1,0 +1,107 @@
+// The frame entry points: the frame path the GL flag picks, the class of each
+// frame and map view kind, -1 for a map view of another kind, the frame
+// paths' results passed through (5 for a busy pre-draw), and the status of
+// the frame drawn before the last one. Each map view is a stand-in object
+// given a host handle by the view; its kind is scripted through a wrapped
+// MEK_GetMapObjectInfo (object address a stands for a map object of kind
+// a - 100), the GL flag through a wrapped MidView_IsGlPath.
+#include <string>
+
+#include "gtest/gtest.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_frames.h"
+#include "guidemid/midview_modes.h"
+#include "midtest/doubles.h"
+#include "navi/mek_view_records.h"
+
+extern "C" int __wrap_MEK_GetMapObjectInfo(tagMEKMAPOBJECT* mapObject, tagMEKMAPOBJECTINFO* info) {
+  *info = tagMEKMAPOBJECTINFO{};
+  info->kind = static_cast<int32_t>(reinterpret_cast<intptr_t>(mapObject)) - 100;
+  return 1;
+}
+
+namespace {
+int32_t g_glPath = 0;
+}  // namespace
+
+extern "C" int32_t __wrap_MidView_IsGlPath(void) { return g_glPath; }
+
+namespace {
+
+constexpr int kKindBase = 100;
+
+// The host handle of a stand-in map object of the given kind.
+int HandleOfKind(int kind) {
+  return MidView_HandleOf(reinterpret_cast<tagMEKMAPOBJECT*>(static_cast<intptr_t>(kKindBase + kind)));
+}
+
+class FrameEntry : public ::testing::Test {
+ protected:
+  void SetUp() override { midtest::Reset(); }
+  void TearDown() override {
+    midtest::Reset();
+    g_glPath = 0;
+  }
+  static std::string LastCall() { return midtest::Calls().empty() ? "" : midtest::Calls().back(); }
+};
+
+TEST_F(FrameEntry, ThePathTheGlFlagPicksGetsTheClass) {
+  midtest::FrameResult() = 0;
+  EXPECT_EQ(QZMID_PreDrawMap(7), 0);
+  EXPECT_EQ(LastCall(), "MidSoft_PreDraw(7,0)");
+  EXPECT_EQ(QZMID_DrawMap(2), 0);
+  EXPECT_EQ(LastCall(), "MidSoft_Draw(2,0)");
+  g_glPath = 1;
+  EXPECT_EQ(QZMID_PreDrawMap(12), 0);
+  EXPECT_EQ(LastCall(), "MidGl_PreDraw(12,0)");
+  EXPECT_EQ(QZMID_DrawMap(0), 0);
+  EXPECT_EQ(LastCall(), "MidGl_Draw(0,0)");
+  // Results pass through: a pre-draw while another runs, nothing to draw.
+  midtest::FrameResult() = 5;
+  EXPECT_EQ(QZMID_PreDrawMap(0), 5);
+  midtest::FrameResult() = 3;
+  EXPECT_EQ(QZMID_DrawMap(0), 3);
+}
+
+TEST_F(FrameEntry, MapViewsTakeTheClassOfTheirKind) {
+  midtest::FrameResult() = 0;
+  const int classes[] = {0, 2, 5, 6, 7, 11, 3, 9, 10, 12};
+  for (int kind = 0; kind < 10; ++kind) {
+    const int handle = HandleOfKind(kind);
+    const std::string object = std::to_string(kKindBase + kind);
+    EXPECT_EQ(QZMID_PreDrawMapView(handle), 0) << kind;
+    EXPECT_EQ(LastCall(), "MidSoft_PreDraw(" + std::to_string(classes[kind]) + "," + object + ")");
+    EXPECT_EQ(QZMID_DrawMapView(handle), 0) << kind;
+    EXPECT_EQ(LastCall(), "MidSoft_Draw(" + std::to_string(classes[kind]) + "," + object + ")");
+  }
+  // Kinds outside 0-9 (compared unsigned) draw nothing.
+  for (int kind : {10, 11, -1, -99}) {
+    midtest::Reset();
+    EXPECT_EQ(QZMID_PreDrawMapView(HandleOfKind(kind)), -1) << kind;
+    EXPECT_EQ(QZMID_DrawMapView(HandleOfKind(kind)), -1) << kind;
+    EXPECT_TRUE(midtest::CallsStartingWith("MidSoft_").empty()) << kind;
+  }
+  // Handle 0 pre-draws the main map; the draw asks the engine for its kind
+  // (here -100: refused).
+  midtest::Reset();
+  midtest::FrameResult() = 0;
+  EXPECT_EQ(QZMID_PreDrawMapView(0), 0);
+  EXPECT_EQ(LastCall(), "MidSoft_PreDraw(0,0)");
+  EXPECT_EQ(QZMID_DrawMapView(0), -1);
+}
+
+TEST_F(FrameEntry, StatusIsTheClassDrawnBeforeTheLast) {
+  int frameClass = -5;
+  EXPECT_EQ(QZMID_GetPreDrawMapStatus(&frameClass), 3);  // no view
+  MidViewState* view = MidView_Open();
+  ASSERT_NE(view, nullptr);
+  // As the frame paths keep them after a draw of class 0 and then one of 7.
+  view->previousFrameClass = 0;
+  view->frameClass = 7;
+  EXPECT_EQ(QZMID_GetPreDrawMapStatus(&frameClass), 0);
+  EXPECT_EQ(frameClass, 0);
+  EXPECT_EQ(QZMID_GetPreDrawMapStatus(nullptr), 1);
+  MidView_Close();
+}
+
+}  // namespace
