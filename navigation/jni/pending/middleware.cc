@@ -79,9 +79,7 @@ GUIDEJNI_NOT_STARTED(QZMID_TMC_Close)
 GUIDEJNI_NOT_STARTED(QZMID_FilterTMCEvent, const int*, int, int)
 GUIDEJNI_NOT_STARTED(QZMID_ViewTmc, int)
 
-GUIDEJNI_NOT_STARTED(QZMID_SetLocInfo, int)
 GUIDEJNI_NOT_STARTED(QZMID_SetPositioningAccuracy, uint32_t, uint32_t, int)
-int QZMID_LOC_IsNeedUpdateMap() { return 0; }
 GUIDEJNI_NOT_STARTED(QZMID_GetResourceVersion, const char*, tagMEKVERSION*)
 
 GUIDEJNI_NOT_STARTED(QZMID_GetMapViewCenterInfo, int, tagQMAPCENTERINFO*)

@@ -40,6 +40,7 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_AddUserSafeInfo", "QZMID_EditUserSafeInfo",
                                              "QZMID_DelUserSafeInfo", "QZMID_ClearUserSafeInfo",
                                              "QZMID_GetUserSafeInfoList",
+                                             "QZMID_SetLocInfo", "QZMID_LOC_IsNeedUpdateMap",
                                              "QZMID_SetDayNightModeCallback", "QZMID_SetGetElementCB",
                                              "QZMID_GetPathView", "QZMID_GetMapView", "QZMID_ChangeCarRoad",
                                              "QZMID_GetFavoriteList", "QZMID_AddFavorite", "QZMID_EditFavorite",

@@ -6,6 +6,7 @@
 
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
+#include "midloc_fix_update.h"
 #include "nmea_rounds.h"
 
 namespace midloc {
@@ -106,4 +107,5 @@ void MidLoc_ResetState(void) {
   g_gps = tagQGPSDATA{};
   midloc::ResetRounds();
   MidLoc_ResetSamples();
+  midloc::ResetFixUpdate();
 }
