@@ -60,7 +60,6 @@ GUIDEJNI_NOT_STARTED(QZMID_ViewPOI, const tagQPOI*, int)
 GUIDEJNI_NOT_STARTED(QZMID_MapViewPOI, const tagQPOI*, int)
 GUIDEJNI_NOT_STARTED(QZMID_ViewSP, const char*, int)
 GUIDEJNI_NOT_STARTED(QZMID_MapViewSP, const char*, int)
-GUIDEJNI_NOT_STARTED(QZMID_AdjustCar, int, int, int)
 GUIDEJNI_NOT_STARTED(QZMID_SetCarPosition, int)
 
 void QZMID_TMC_GetConfig(char** address, uint16_t* port, char** provider, char** userId, char** sid,
@@ -80,7 +79,6 @@ GUIDEJNI_NOT_STARTED(QZMID_FilterTMCEvent, const int*, int, int)
 GUIDEJNI_NOT_STARTED(QZMID_ViewTmc, int)
 
 GUIDEJNI_NOT_STARTED(QZMID_SetPositioningAccuracy, uint32_t, uint32_t, int)
-GUIDEJNI_NOT_STARTED(QZMID_GetResourceVersion, const char*, tagMEKVERSION*)
 
 GUIDEJNI_NOT_STARTED(QZMID_GetMapViewCenterInfo, int, tagQMAPCENTERINFO*)
 GUIDEJNI_NOT_STARTED(QZMID_GetCarInfo, tagQCARINFO*)

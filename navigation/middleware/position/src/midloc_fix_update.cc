@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "bytes/bytes.h"
+#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
@@ -196,6 +197,8 @@ int QZMID_SetLocInfo(int tick) {
   MEK_GUIDE_SetLocInfo(&location, &point);
   MidView_StoreCarPosition(&location);
   MidSafe_CheckUserPoints();
+  MidSafe_PlayAlertSound();
+  MidTmcPrompt_Announce();
   return 1;
 }
 

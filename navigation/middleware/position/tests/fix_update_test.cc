@@ -11,9 +11,11 @@
 #include "gtest/gtest.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
+#include "guidemid/midutil.h"
 #include "mapengine/mapengine_loc.h"
 #include "mapwriter/drive_network.h"
 #include "mapwriter/road_packet.h"
+#include "midtest/doubles.h"
 #include "navi/bridge_records.h"
 #include "navi/mek_loc_records.h"
 #include "navi/mek_map_records.h"
@@ -142,6 +144,24 @@ TEST_F(FixUpdateTest, HeldPositioningUpdatesNothing) {
   const int32_t shown = 0;
   MidParam_Set(0x1102, &shown);
   EXPECT_TRUE(g_guideFixes.empty());
+}
+
+TEST_F(FixUpdateTest, AdjustingTheCarPlacesItEverywhere) {
+  const mapwriter::Point at = mapwriter::MetresFrom(mapwriter::kDriveOrigin, 100, 0);
+  midtest::Reset();
+  EXPECT_EQ(QZMID_AdjustCar(at.x, at.y, 90), 0);
+  for (const std::vector<tagMEKLOCINFO>* fixes : {&g_mapFixes, &g_guideFixes, &g_viewFixes}) {
+    ASSERT_EQ(fixes->size(), 1u);
+    EXPECT_EQ(fixes->front().x, at.x);
+    EXPECT_EQ(fixes->front().y, at.y);
+    EXPECT_EQ(fixes->front().heading, 90) << "degrees";
+  }
+  EXPECT_EQ(g_guideGps.front().speedKmh, 0.0) << "no fix goes with it";
+  tagMEKLOCINFO module{};
+  MEK_LOC_GetLocInfo(&module);
+  EXPECT_EQ(module.heading, 9000) << "positioning takes 1/100 degree";
+  EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{"MidSafe_PlayAlertSound()", "MidTmcPrompt_Announce()",
+                                                         "QZMID_SetShowPOIName(0)"}));
 }
 
 TEST_F(FixUpdateTest, ThePumpAsksOnceForEachRequest) {

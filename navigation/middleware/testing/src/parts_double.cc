@@ -1,9 +1,8 @@
 // The double of the middleware parts not built yet: records each call and
 // answers with what the test scripts (the GL flag, the theme, the night flag,
-// the resource version, the map part's start-up and view creation).
+// the map part's start-up and view creation).
 #include "calls.h"
 #include "guidemid/mid_pending_parts.h"
-#include "navi/mek_version_records.h"
 
 namespace midtest {
 namespace {
@@ -13,7 +12,6 @@ struct PartsState {
   std::function<uint16_t(int32_t, int32_t)> colours = [](int32_t, int32_t) -> uint16_t { return 0; };
   std::function<int32_t(int32_t, int32_t)> widths = [](int32_t, int32_t) { return 0; };
   int32_t night = 0;
-  tagMEKVERSION resourceVersion{};
   int32_t mapStartup = 0;
   int32_t mapCreateView = 1;
   MidBitmap* mapViewFrame = nullptr;
@@ -30,7 +28,6 @@ int32_t& GlPath() { return PartsNow().glPath; }
 std::function<uint16_t(int32_t, int32_t)>& ThemeColours() { return PartsNow().colours; }
 std::function<int32_t(int32_t, int32_t)>& ThemeWidths() { return PartsNow().widths; }
 int32_t& ViewNight() { return PartsNow().night; }
-tagMEKVERSION& ResourceVersion() { return PartsNow().resourceVersion; }
 int32_t& MapStartupResult() { return PartsNow().mapStartup; }
 int32_t& MapCreateViewResult() { return PartsNow().mapCreateView; }
 MidBitmap* MapViewFrame() { return PartsNow().mapViewFrame; }
@@ -47,9 +44,8 @@ int32_t MidView_IsGlPath(void) { return PartsNow().glPath; }
 uint16_t MidView_GetColor(int32_t themeClass, int32_t slot) { return PartsNow().colours(themeClass, slot); }
 int32_t MidView_GetWidth(int32_t themeClass, int32_t slot) { return PartsNow().widths(themeClass, slot); }
 int32_t MidView_IsNight(void) { return PartsNow().night; }
-int32_t QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version) {
-  RecordCall("QZMID_GetResourceVersion", path);
-  *version = PartsNow().resourceVersion;
+int32_t QZMID_SetShowPOIName(int32_t flag) {
+  RecordCall("QZMID_SetShowPOIName", flag);
   return 0;
 }
 int32_t QZMIDMap_Startup(void) {
@@ -67,7 +63,8 @@ int32_t QZMID_SetFreeCamera(int32_t on) {
   return 0;
 }
 void MidGuide_MarkRoadListDirty(void) { RecordCall("MidGuide_MarkRoadListDirty"); }
-void MidProbe_EnableList(int32_t enable) { RecordCall("MidProbe_EnableList", enable); }
+void MidSafe_PlayAlertSound(void) { RecordCall("MidSafe_PlayAlertSound"); }
+void MidTmcPrompt_Announce(void) { RecordCall("MidTmcPrompt_Announce"); }
 void MidJourney_SetStartBinding(const tagMEKBINDROAD*) { RecordCall("MidJourney_SetStartBinding"); }
 void MidLoc_CallCrossArea(int32_t code) { RecordCall("MidLoc_CallCrossArea", code); }
 

@@ -1,7 +1,7 @@
 // What the configuration, the parameter registry, the start-up and the view
 // call of middleware parts that are not built yet: the rest of the map view
 // and the map part's start-up, the journey, the GPS fix, the guide road list
-// and the probe buffer. The shipped library links the stand-ins of
+// and the sound prompts. The shipped library links the stand-ins of
 // pending/parts.cc (each answers as its part does before it starts), the
 // tests a recording double.
 // A part that lands moves its lines into its own header and deletes its
@@ -16,7 +16,6 @@
 
 struct MidBitmap;
 struct tagMEKLOCINFO;
-struct tagMEKVERSION;
 
 extern "C" {
 
@@ -27,10 +26,8 @@ int32_t MidView_IsGlPath(void);
 uint16_t MidView_GetColor(int32_t themeClass, int32_t slot);
 int32_t MidView_GetWidth(int32_t themeClass, int32_t slot);
 int32_t MidView_IsNight(void);
-// A service of the middleware's exports not built yet. The version of an
-// icon resource file: its 32-byte text and the numbers in
-// it; 1 for a null argument or a file that cannot be opened, else 0.
-int32_t QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version);
+// View: flag 0 clears the POI name shown; 0.
+int32_t QZMID_SetShowPOIName(int32_t flag);
 
 // Start-up and clean-up of the map part (0, 2 out of memory, 3 theme
 // failure), the host's view over the frame bitmap (1 created), and the free
@@ -49,7 +46,9 @@ void MidJourney_SetStartBinding(const tagMEKBINDROAD* binding);
 // The cached guide road list is fetched again at its next use.
 void MidGuide_MarkRoadListDirty(void);
 
-// The probe GPS buffer of 60 items: allocated once and cleared, or freed.
-void MidProbe_EnableList(int32_t enable);
+// After each move of the car: the pending safety alert spoken through the
+// host's sound, and the traffic event prompts.
+void MidSafe_PlayAlertSound(void);
+void MidTmcPrompt_Announce(void);
 
 }  // extern "C"

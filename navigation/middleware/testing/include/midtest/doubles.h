@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "navi/mek_loc_records.h"
-#include "navi/mek_version_records.h"
 
 struct MidBitmap;
 
@@ -44,8 +43,6 @@ int32_t& GlPath();
 std::function<uint16_t(int32_t themeClass, int32_t slot)>& ThemeColours();
 std::function<int32_t(int32_t themeClass, int32_t slot)>& ThemeWidths();
 int32_t& ViewNight();
-// The version QZMID_GetResourceVersion reports (zero unless scripted).
-tagMEKVERSION& ResourceVersion();
 // What the map part's start-up (0) and the host view's creation (1) answer.
 int32_t& MapStartupResult();
 int32_t& MapCreateViewResult();
