@@ -58,11 +58,6 @@ struct MapPump {
 FixUpdate g_fix;
 MapPump g_pump;
 
-int32_t Param(MidParamId id) {
-  int32_t value = 0;
-  return MidParam_Get(id, &value) == kMidParamDone ? value : 0;
-}
-
 bool InsideNation(const tagMEKLOCINFO& location) {
   return location.x >= kMidNationMinX && location.x <= kMidNationMaxX && location.y > kMidNationMinY &&
          location.y <= kMidNationMaxY;
@@ -78,7 +73,7 @@ void SetEngineTime(const tagQGPSDATA& gps) {
 // The track takes the fix at the matched position and heading.
 void RecordTrack(const tagQGPSDATA& gps, const tagMEKLOCINFO& location) {
   if (gps.second == g_fix.lastSecond) return;
-  if (Param(kTrackRecording) == 1) {
+  if (ReadParam(kTrackRecording) == 1) {
     tagQGPSDATA matched = gps;
     matched.x = location.x;
     matched.y = location.y;
@@ -87,12 +82,12 @@ void RecordTrack(const tagQGPSDATA& gps, const tagMEKLOCINFO& location) {
     MEK_RecodeGpsData(&point, gps.x, gps.y);
   }
   g_fix.lastSecond = gps.second;
-  if (Param(kHostItemSave) == 1) MidCfg_SaveHostItems();
+  if (ReadParam(kHostItemSave) == 1) MidCfg_SaveHostItems();
 }
 
 // The safety data on the roads connected to the car's, or on every road.
 void SearchSafetyAhead() {
-  if (Param(kSafetyByRoute) != 0) {
+  if (ReadParam(kSafetyByRoute) != 0) {
     MidSafe_SearchAhead(0, nullptr);
     return;
   }
@@ -110,7 +105,7 @@ void SearchSafetyAhead() {
 // changed; false when nothing is to be handed over.
 bool PumpRequest(int32_t* x, int32_t* y, int32_t* radius) {
   if (MEK_LOC_IsNeedPacketData(x, y, radius) != 0) return true;
-  const int32_t mapValue = Param(kMapDataParam);
+  const int32_t mapValue = ReadParam(kMapDataParam);
   if (mapValue == g_pump.lastMapValue) return false;
   tagMEKMAPDETAIL detail{};
   if (MEK_GetMapDetailInfo(&detail, MEK_GetMainMapObject()) != 1) return false;
@@ -163,7 +158,7 @@ int QZMID_SetLocInfo(int tick) {
   g_fix.lastTick = tick;
   tagQGPSINFO summary{};
   QZMID_GetGpsInfo(&summary);
-  if (g_fix.active == 0 || midloc::Param(midloc::kHidePosition) == 1) return 0;
+  if (g_fix.active == 0 || midloc::ReadParam(midloc::kHidePosition) == 1) return 0;
 
   MEK_LOC_GeneratePos(tick);
   tagMEKLOCINFO location{};

@@ -18,12 +18,12 @@ constexpr MidParamId kHidePosition = 0x1102;
 tagQGPSDATA g_gps{};
 tagQSATELLITE g_satellites[kSatelliteSlots]{};
 
+}  // namespace
+
 int32_t ReadParam(MidParamId id) {
   int32_t value = 0;
   return MidParam_Get(id, &value) == kMidParamDone ? value : 0;
 }
-
-}  // namespace
 
 tagQGPSDATA& CurrentGps() { return g_gps; }
 tagQSATELLITE* Satellites() { return g_satellites; }

@@ -61,11 +61,6 @@ void KeepText(char (&kept)[kMidSafeTextSize], const char* text) {
   kept[length] = '\0';
 }
 
-int32_t ReadParam(uint16_t id) {
-  int32_t value = 0;
-  return MidParam_Get(id, &value) == kMidParamDone ? value : 0;
-}
-
 CarAtSearch CarForSearch() {
   const tagMEKLOCINFO* slot = MidView_CarSlot();
   const tagMEKLOCINFO car = slot != nullptr ? *slot : tagMEKLOCINFO{};

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "guidemid/midsafe.h"
+#include "midloc_state.h"
 #include "navi/mek_wrn_records.h"
 
 namespace midsafe {
@@ -60,8 +61,7 @@ MidSafeCallback Callback();
 
 // The alert text of a search (at most 1024 bytes) kept, cut to fit.
 void KeepText(char (&kept)[kMidSafeTextSize], const char* text);
-// Parameter value, 0 when it cannot be read.
-int32_t ReadParam(uint16_t id);
+using midloc::ReadParam;
 // The speed (high 16 bits) and heading (low 16 bits) both searches give the
 // engine, and the car's position.
 struct CarAtSearch {
