@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -267,6 +268,13 @@ TEST_F(SafetyTest, UserPointsAreAddedListedEditedAndDeleted) {
   ASSERT_EQ(QZMID_GetUserSafeInfoList(1, &list), 3);
   EXPECT_EQ(QZMID_ClearUserSafeInfo(kMidSafeAllKinds), 0);
   EXPECT_EQ(QZMID_GetUserSafeInfoList(kMidSafeAllKinds, &list), 3);
+
+  EXPECT_EQ(QZMID_SetUserSafePath(nullptr, 0, 0), 1);
+  root_.MakeFolder("other");
+  EXPECT_EQ(QZMID_SetUserSafePath((root_ / "other").c_str(), 0, 0), 0);
+  const tagQUSERSAFEINFO elsewhere = UserPoint(4, kCarX, kCarY, "elsewhere");
+  ASSERT_EQ(QZMID_AddUserSafeInfo(&elsewhere), 0);
+  EXPECT_TRUE(std::filesystem::exists(root_ / "other/dspoi.pat")) << "the points are kept in the new folder";
 }
 
 TEST_F(SafetyTest, UserPointAheadIsAnnounced) {
