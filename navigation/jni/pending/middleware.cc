@@ -23,7 +23,6 @@ char g_no_text[1] = "";
 
 GUIDEJNI_NOT_STARTED(QZMID_GetPaletteList, int, tagQPALETTELIST**)
 GUIDEJNI_NOT_STARTED(QZMID_CloseZoomView)
-GUIDEJNI_NOT_STARTED(QZMID_AdjustCar, int, int, int)
 
 void QZMID_TMC_GetConfig(char** address, uint16_t* port, char** provider, char** userId, char** sid,
                          char** password) {
@@ -40,15 +39,6 @@ GUIDEJNI_NOT_STARTED(QZMID_TMC_Update, TrafficContent*, int)
 GUIDEJNI_NOT_STARTED(QZMID_TMC_Close)
 GUIDEJNI_NOT_STARTED(QZMID_FilterTMCEvent, const int*, int, int)
 
-GUIDEJNI_NOT_STARTED(QZMID_SetLocInfo, int)
-int QZMID_LOC_IsNeedUpdateMap() { return 0; }
-GUIDEJNI_NOT_STARTED(QZMID_GetResourceVersion, const char*, tagMEKVERSION*)
-
-GUIDEJNI_NOT_STARTED(QZMID_AddUserSafeInfo, const tagQUSERSAFEINFO*)
-GUIDEJNI_NOT_STARTED(QZMID_EditUserSafeInfo, const tagQUSERSAFEINFO*)
-GUIDEJNI_NOT_STARTED(QZMID_DelUserSafeInfo, const int*, int)
-GUIDEJNI_NOT_STARTED(QZMID_ClearUserSafeInfo, int)
-GUIDEJNI_NOT_STARTED(QZMID_GetUserSafeInfoList, int, tagQUSERSAFEINFOLIST**)
 
 GUIDEJNI_NOT_STARTED(QZMID_GetTurnIcon, int, int, tagQBITMAP**)
 GUIDEJNI_NOT_STARTED(QZMID_GetZoomViewObject, tagQZOOMVIEW**)

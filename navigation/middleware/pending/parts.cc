@@ -1,36 +1,26 @@
 // Stands in the shipped library for middleware parts not built yet: each
 // answers as its part does before it starts (no journey, no cross-area
-// callback, no guide road list, no probe buffer, no overlay caches, no
-// traffic events, no guidance, no safety alert, no sound callbacks; the
-// safety parameter goes straight to the map engine). What a caller
+// callback, no guide road list, no overlay caches, no traffic events, no
+// guidance, no sound callbacks). What a caller
 // asks to be filled is left as the caller set it.
 #include "guidemid/mid_pending_parts.h"
 #include "mapengine/mapengine_wrn.h"
 #include "navi/mek_loc_records.h"
-#include "navi/mek_version_records.h"
 
 extern "C" {
 
 uint16_t MidView_GetColor(int32_t, int32_t) { return 0; }
 int32_t MidView_GetWidth(int32_t, int32_t) { return 0; }
 int32_t MidView_IsNight(void) { return 0; }
-int32_t QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version) {
-  if (version != nullptr) *version = tagMEKVERSION{};
-  return path == nullptr || version == nullptr ? 1 : 0;
-}
 int32_t QZMID_SetFreeCamera(int32_t) { return 0; }
-void MidSafe_SetSystemParam(int32_t id, int32_t value) { MEK_WRN_SetSystemParam(id, value); }
 void MidView_ResetOverlayState(void) {}
 void MidJourney_SetStartBinding(const tagMEKBINDROAD*) {}
 void MidJourney_ClearStartPoint(void) {}
 void MidLoc_CallCrossArea(int32_t) {}
 void MidGuide_MarkRoadListDirty(void) {}
-void MidProbe_EnableList(int32_t) {}
 int32_t MidTmc_GetEventCount(void) { return 0; }
 int32_t MidGuide_HasCrossView(int32_t) { return 0; }
 const char* MidGuide_GetCurrentRoadName(void) { return ""; }
-int32_t MidSafe_GetCameraAlert(char*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*) { return 1; }
-int32_t MidSafe_GetUserAlert(char*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*) { return 1; }
 MidPlayWaveFun MidHost_GetPlayWaveCallback(void) { return nullptr; }
 MidSpeechTextFun MidHost_GetSpeechTextCallback(void) { return nullptr; }
 int32_t MidBus_GetEndpoints(int32_t*, int32_t*) { return 0; }
@@ -38,5 +28,6 @@ int32_t MidSoft_PreDraw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 int32_t MidSoft_Draw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 int32_t MidGl_PreDraw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 int32_t MidGl_Draw(int32_t, tagMEKMAPOBJECT*) { return 3; }
+void MidTmcPrompt_Announce(void) {}
 
 }  // extern "C"

@@ -9,6 +9,7 @@
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midparam.h"
+#include "guidemid/midprobe_services.h"
 #include "guidemid/midview_services.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"

@@ -381,8 +381,6 @@ TEST_F(MidRegistryTest, MirrorsOfTheViewTheDrawingEngineAndTheSafetyAlerts) {
       {0xf04, &one, {"MEK_WRN_SetSystemParam(1,4)"}, {}},
       {0xf04, &two, {"MEK_WRN_SetSystemParam(1,3)"}, {}},
       {0x1100, &two, {"MEK_LOC_SetMode(2)"}, {}},
-      {0x4000, &one, {"MidProbe_EnableList(1)"}, {}},
-      {0x4000, &two, {"MidProbe_EnableList(0)"}, {}},
   };
   for (const Case& c : cases) {
     midtest::Reset();

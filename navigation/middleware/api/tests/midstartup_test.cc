@@ -42,7 +42,7 @@ size_t IndexOf(const std::vector<std::string>& calls, const std::string& prefix)
 // once before the engine starts, once by the map part.
 std::string Positioning() { return "MEK_LOC_Init(0,10,0,0,0,0)"; }
 
-const std::vector<std::string> kChain = {"MEK_LOC_Init", "MidSafe_SetSystemParam", "QZMID_SetFreeCamera"};
+const std::vector<std::string> kChain = {"MEK_LOC_Init", "QZMID_SetFreeCamera"};
 
 // The view settings table while it is held: setting 3 starts at 7; -1 once
 // it is freed (or before it is made).
@@ -57,9 +57,8 @@ TEST_F(MidStartupTest, StartsAndCleansUpTwiceInARow) {
     ASSERT_EQ(QZMID_Startup(kBase), 0) << round;
     EXPECT_EQ(MidStartup_IsStarted(), 1);
     EXPECT_EQ(MidCfg_IsLoaded(), 1);
-    EXPECT_EQ(Named(midtest::Calls(), kChain), (std::vector<std::string>{Positioning(), Positioning(),
-                                                                        "MidSafe_SetSystemParam(1,3)",
-                                                                        "QZMID_SetFreeCamera(0)"}));
+    EXPECT_EQ(Named(midtest::Calls(), kChain),
+              (std::vector<std::string>{Positioning(), Positioning(), "QZMID_SetFreeCamera(0)"}));
     EXPECT_EQ(MidView_GetSetting(kHeldSetting), kHeldSettingDefault);
     ASSERT_NE(MidView_Current(), nullptr);  // the map part started its view
     EXPECT_NE(MidView_GetImage(kMidViewImageLaneSheet)->pixels, nullptr);

@@ -72,8 +72,11 @@ int32_t GnssFeedChunk(const uint8_t* data, size_t length) {
 
   size_t markers[kMostMarkers];
   size_t found = 0;
-  for (size_t i = 0; i < g_fill && found < kMostMarkers; ++i) {
-    if (g_buffer[i] == kStart) markers[found++] = i;
+  const uint8_t* const end = g_buffer + g_fill;
+  for (const uint8_t* at = g_buffer; found < kMostMarkers && at < end; ++at) {
+    at = static_cast<const uint8_t*>(std::memchr(at, kStart, size_t(end - at)));
+    if (at == nullptr) break;
+    markers[found++] = size_t(at - g_buffer);
   }
   if (found < 2) return static_cast<int32_t>(g_queue.size());
   for (size_t m = 0; m + 1 < found; ++m) {

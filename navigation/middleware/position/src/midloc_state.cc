@@ -6,6 +6,7 @@
 
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
+#include "midloc_fix_update.h"
 #include "nmea_rounds.h"
 
 namespace midloc {
@@ -17,12 +18,12 @@ constexpr MidParamId kHidePosition = 0x1102;
 tagQGPSDATA g_gps{};
 tagQSATELLITE g_satellites[kSatelliteSlots]{};
 
+}  // namespace
+
 int32_t ReadParam(MidParamId id) {
   int32_t value = 0;
   return MidParam_Get(id, &value) == kMidParamDone ? value : 0;
 }
-
-}  // namespace
 
 tagQGPSDATA& CurrentGps() { return g_gps; }
 tagQSATELLITE* Satellites() { return g_satellites; }
@@ -106,4 +107,5 @@ void MidLoc_ResetState(void) {
   g_gps = tagQGPSDATA{};
   midloc::ResetRounds();
   MidLoc_ResetSamples();
+  midloc::ResetFixUpdate();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "navi/bridge_records.h"
 
@@ -14,5 +15,7 @@ tagQGPSDATA& CurrentGps();
 tagQSATELLITE* Satellites();
 // Every entry free (number -1) with SNR 0; elevation and azimuth stay.
 void ClearSatellites();
+// A registry parameter's value, 0 when it cannot be read.
+int32_t ReadParam(uint16_t id);
 
 }  // namespace midloc

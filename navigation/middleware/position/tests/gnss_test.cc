@@ -6,34 +6,13 @@
 
 #include "gtest/gtest.h"
 #include "guidemid/midloc.h"
+#include "gnss_frame.h"
 #include "navi/bridge_records.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// A frame as the module sends it, built here: the body escaped, the
-// checksum making the sum of every byte sent 0.
-Bytes Frame(uint16_t identifier, const Bytes& body) {
-  Bytes inner = {static_cast<uint8_t>(identifier >> 8), static_cast<uint8_t>(identifier)};
-  inner.insert(inner.end(), body.begin(), body.end());
-  Bytes frame = {0x81};
-  unsigned sum = 0x81 + 0x82;
-  auto put = [&](uint8_t b) {
-    if (b >= 0x80 && b <= 0x82) {
-      frame.push_back(0x80);
-      frame.push_back(static_cast<uint8_t>(b + 0x80));
-      sum += 0x80u + static_cast<uint8_t>(b + 0x80);
-    } else {
-      frame.push_back(b);
-      sum += b;
-    }
-  };
-  for (const uint8_t b : inner) put(b);
-  put(static_cast<uint8_t>(-sum & 0xff) );
-  frame.push_back(0x82);
-  return frame;
-}
+using gnsstest::Bytes;
+using gnsstest::Frame;
 
 void PutLe(Bytes& body, size_t at, uint32_t value, size_t width) {
   for (size_t i = 0; i < width; ++i) body[at + i] = static_cast<uint8_t>(value >> (8 * i));

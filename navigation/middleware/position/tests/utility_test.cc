@@ -2,12 +2,15 @@
 // the real engine.
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "gtest/gtest.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midutil.h"
 #include "navi/bridge_requests.h"
 #include "navi/mek_version_records.h"
+#include "platform/root_testing.h"
 
 namespace {
 
@@ -41,6 +44,39 @@ TEST(PositionUtilityTest, VersionComparesReadTheHostsWay) {
   EXPECT_EQ(QZMID_GetEngineVersion(&engine), 0);
   EXPECT_NE(engine.text[0], '\0');
   EXPECT_EQ(QZMID_GetMapVersion("/nonexistent/", &engine), 3);
+}
+
+TEST(PositionUtilityTest, ResourceVersionsReadFromTheFilesText) {
+  const platform::ScopedRoot root;
+  struct Case {
+    std::string bytes;
+    std::string text;
+    uint16_t numbers[4];
+  };
+  const Case cases[] = {
+      {"V 6.1.2010.0139" + std::string(17, '\0') + "pack data", "V 6.1.2010.0139", {6, 1, 2010, 139}},
+      {"QR3.0", "QR3.0", {3, 0, 0, 0}},                      // shorter than 32 bytes
+      {"V 12345.7", "V 12345.7", {1234, 7, 0, 0}},            // four digits a number
+      {"V", "V", {0, 0, 0, 0}},                               // too short for numbers
+      {"V 1.2.3.4.5", "V 1.2.3.4.5", {1, 2, 3, 4}},           // four numbers at most
+      {std::string("V 9.") + std::string(40, '8'), std::string("V 9.") + std::string(27, '8'), {9, 8888, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(root.path() + "/QResource.dat", std::ios::binary) << c.bytes;
+    tagMEKVERSION version{};
+    std::memset(&version, 0x55, sizeof version);
+    ASSERT_EQ(QZMID_GetResourceVersion("/QResource.dat", &version), 0);
+    EXPECT_EQ(std::string(version.text), c.text) << "kept whole, terminated within the record";
+    EXPECT_EQ(version.first, c.numbers[0]);
+    EXPECT_EQ(version.second, c.numbers[1]);
+    EXPECT_EQ(version.third, c.numbers[2]);
+    EXPECT_EQ(version.fourth, c.numbers[3]);
+  }
+  tagMEKVERSION version{};
+  EXPECT_EQ(QZMID_GetResourceVersion("/missing.dat", &version), 1);
+  EXPECT_EQ(QZMID_GetResourceVersion(nullptr, &version), 1);
+  EXPECT_EQ(QZMID_GetResourceVersion("/QResource.dat", nullptr), 1);
 }
 
 TEST(PositionUtilityTest, DistanceAndCountry) {

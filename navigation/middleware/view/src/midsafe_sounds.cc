@@ -1,6 +1,7 @@
 // The safety alerts' sounds and texts, handed to the host's callbacks once
 // per fix: the camera alert first, then the user safety point alert.
 #include "guidemid/mid_pending_parts.h"
+#include "guidemid/midsafe_services.h"
 #include "guidemid/midview_carinfo.h"
 
 namespace {
@@ -26,15 +27,15 @@ int32_t UserPointSound(int32_t kind) {
 }
 
 // One alert, when one was pending: its sound, then its text. false when none was.
-using TakeAlert = int32_t (*)(char*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*);
+using TakeAlert = int32_t (*)(char*, MidSafeAlert*);
 bool Announce(TakeAlert take, int32_t (*soundOf)(int32_t), int32_t textKind) {
-  char text[kMidAlertTextSize] = {};
-  int32_t value = 0, kind = 0, second = 0, third = 0, play = 0;
-  if (take(text, &value, &kind, &second, &third, &play) != 0) return false;
+  char text[kMidSafeTextSize] = {};
+  MidSafeAlert alert{};
+  if (take(text, &alert) != kMidSafeTaken) return false;
   text[sizeof text - 1] = 0;
   const MidPlayWaveFun playWave = MidHost_GetPlayWaveCallback();
-  const int32_t sound = soundOf(kind);
-  if (playWave != nullptr && play == 1 && sound != kNoSound) playWave(sound);
+  const int32_t sound = soundOf(alert.kind);
+  if (playWave != nullptr && alert.pending == 1 && sound != kNoSound) playWave(sound);
   const MidSpeechTextFun speech = MidHost_GetSpeechTextCallback();
   if (text[0] != 0 && speech != nullptr) speech(text, textKind);
   return true;

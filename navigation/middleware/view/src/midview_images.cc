@@ -1,10 +1,10 @@
 // The view's picture records and its icon pack.
 #include <cstring>
 
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midimage.h"
 #include "guidemid/midsys.h"
+#include "guidemid/midversion_services.h"
 #include "guidemid/midview_startup.h"
 #include "navi/mek_version_records.h"
 

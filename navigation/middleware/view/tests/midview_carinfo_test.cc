@@ -5,6 +5,7 @@
 // pictures from a writer-made icon pack blitted and checked, the car points
 // and the alert sounds in order.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "guidemid/midicon.h"
 #include "guidemid/midimage.h"
 #include "guidemid/midimgstate.h"
+#include "guidemid/midsafe_services.h"
 #include "guidemid/midtext_phrases.h"
 #include "guidemid/midview_car.h"
 #include "guidemid/midview_carinfo.h"
@@ -258,14 +260,45 @@ std::vector<std::string>& Heard() {
   return heard;
 }
 
+// The safety alerts handed out, one per request (kind, play flag, text).
+struct ScriptedAlert {
+  int32_t kind;
+  int32_t play;
+  std::string text;
+};
+std::vector<ScriptedAlert> g_cameraAlerts;
+std::vector<ScriptedAlert> g_userAlerts;
+
+int32_t TakeScripted(std::vector<ScriptedAlert>& alerts, char* text, MidSafeAlert* alert) {
+  if (alerts.empty()) return kMidSafeNothing;
+  const ScriptedAlert next = alerts.front();
+  alerts.erase(alerts.begin());
+  std::snprintf(text, kMidSafeTextSize, "%s", next.text.c_str());
+  *alert = MidSafeAlert{};
+  alert->kind = next.kind;
+  alert->pending = next.play;
+  return kMidSafeTaken;
+}
+
+}  // namespace
+
+extern "C" int32_t __wrap_MidSafe_GetCameraAlert(char* text, MidSafeAlert* alert) {
+  return TakeScripted(g_cameraAlerts, text, alert);
+}
+extern "C" int32_t __wrap_MidSafe_GetUserAlert(char* text, MidSafeAlert* alert) {
+  return TakeScripted(g_userAlerts, text, alert);
+}
+
+namespace {
+
 TEST_F(CarInfoTest, AlertSoundsAndTextsInOrder) {
   midtest::PlayWaveCallback() = [](int32_t sound) { Heard().push_back("wave " + std::to_string(sound)); };
   midtest::SpeechTextCallback() = [](const char* text, int32_t kind) {
     Heard().push_back(std::string(text) + " " + std::to_string(kind));
   };
   Heard().clear();
-  midtest::CameraAlerts() = {{12, 1, "camera"}, {5, 0, "quiet"}, {104, 1, ""}};
-  midtest::UserAlerts() = {{1, 1, "point"}, {2, 1, "unknown"}};
+  g_cameraAlerts = {{12, 1, "camera"}, {5, 0, "quiet"}, {104, 1, ""}};
+  g_userAlerts = {{1, 1, "point"}, {2, 1, "unknown"}};
   MidSafe_PlayAlertSound();
   MidSafe_PlayAlertSound();
   MidSafe_PlayAlertSound();

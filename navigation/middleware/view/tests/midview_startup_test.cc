@@ -58,6 +58,11 @@ class MidViewPack : public ::testing::Test {
     MidView_ClosePack();
     MidImg_Cleanup();
   }
+  // The version text at the pack's start, the rest of the pack left as written.
+  void WriteVersionOnly(const std::string& version) {
+    std::fstream file(root_.path() + "/sdcard/navi/res/QResource.dat", std::ios::binary | std::ios::in | std::ios::out);
+    file.write(version.data(), static_cast<std::streamsize>(version.size()));
+  }
   void Write(const mapwriter::IconPack& pack) {
     const std::vector<uint8_t> bytes = mapwriter::IconPackBytes(pack);
     const std::string host = root_.path() + "/sdcard/navi/res/QResource.dat";
@@ -73,17 +78,14 @@ TEST_F(MidViewPack, OpensTheResourceFoldersPackInTheLayoutOfItsVersion) {
     mapwriter::IconPack pack = mapwriter::IconPackFromManifest("picture 0x09010021 size 3x2 colours F800 pixels plain");
     pack.version = "QR" + std::to_string(major) + ".0.0.0";
     Write(pack);
-    midtest::Reset();
-    midtest::ResourceVersion().first = major;
     ASSERT_EQ(MidView_OpenPack("/sdcard/navi/res/"), 1) << major;
-    EXPECT_EQ(midtest::CallsStartingWith("QZMID_GetResourceVersion("),
-              (std::vector<std::string>{"QZMID_GetResourceVersion(/sdcard/navi/res/QResource.dat)"}));
     MidImage image{};
     ASSERT_EQ(MidImg_LoadIconImage(&image, 0x09010021), 1) << major;
     EXPECT_EQ(image.width, 3);
     MidImg_Destroy(&image);
     // The other layout's reading of the same pack finds nothing.
-    midtest::ResourceVersion().first = major == 2 ? 3 : 2;
+    pack.version = "QR" + std::to_string(major == 2 ? 3 : 2) + ".0.0.0";
+    WriteVersionOnly(pack.version);
     ASSERT_EQ(MidView_OpenPack("/sdcard/navi/res/"), 1);
     MidImage other{};
     EXPECT_EQ(MidImg_LoadIconImage(&other, 0x09010021), 0) << major;
@@ -94,13 +96,10 @@ TEST_F(MidViewPack, OpensTheResourceFoldersPackInTheLayoutOfItsVersion) {
 TEST_F(MidViewPack, NoFolderAMissingPackOrAPathTooLongOpenNothing) {
   EXPECT_EQ(MidView_OpenPack(nullptr), 0);
   EXPECT_EQ(MidView_OpenPack("/sdcard/nowhere/"), 0);
-  midtest::Reset();
   const std::string longFolder(260 - std::strlen("QResource.dat"), 'a');
   EXPECT_EQ(MidView_OpenPack(longFolder.c_str()), 0);
-  EXPECT_TRUE(midtest::CallsStartingWith("QZMID_GetResourceVersion(").empty());  // not even its version asked for
   const std::string fits(259 - std::strlen("QResource.dat"), 'a');
-  EXPECT_EQ(MidView_OpenPack(fits.c_str()), 0);  // asked for, then not found
-  EXPECT_EQ(midtest::CallsStartingWith("QZMID_GetResourceVersion(").size(), 1u);
+  EXPECT_EQ(MidView_OpenPack(fits.c_str()), 0);  // not found
 }
 
 // The theme's size byte of class t in slot s: t x 4 + s.

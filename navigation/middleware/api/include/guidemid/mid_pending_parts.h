@@ -1,7 +1,7 @@
 // What the configuration, the parameter registry, the start-up and the view
-// call of middleware parts that are not built yet: the rest of the map view,
-// its overlays and the safety module, the journey, the GPS fix, the guide road list
-// and the probe buffer. The shipped library links the stand-ins of
+// call of middleware parts that are not built yet: the rest of the map view
+// and its overlays, the journey, the GPS fix, the guide road list and the
+// traffic prompts. The shipped library links the stand-ins of
 // pending/parts.cc (each answers as its part does before it starts), the
 // tests a recording double.
 // A part that lands moves its lines into its own header and deletes its
@@ -16,7 +16,6 @@
 
 struct MidBitmap;
 struct tagMEKLOCINFO;
-struct tagMEKVERSION;
 
 extern "C" {
 
@@ -25,15 +24,8 @@ extern "C" {
 uint16_t MidView_GetColor(int32_t themeClass, int32_t slot);
 int32_t MidView_GetWidth(int32_t themeClass, int32_t slot);
 int32_t MidView_IsNight(void);
-// A service of the middleware's exports not built yet. The version of an
-// icon resource file: its 32-byte text and the numbers in
-// it; 1 for a null argument or a file that cannot be opened, else 0.
-int32_t QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version);
-
 // The free camera left at start-up (0).
 int32_t QZMID_SetFreeCamera(int32_t on);
-// The safety module's system parameter, handed to the map engine's warnings.
-void MidSafe_SetSystemParam(int32_t id, int32_t value);
 // When the host's view goes: the view's overlay words and the icon
 // overlays' picture caches back to their start values.
 void MidView_ResetOverlayState(void);
@@ -56,23 +48,14 @@ int32_t MidTmc_GetEventCount(void);
 int32_t MidGuide_HasCrossView(int32_t index);
 const char* MidGuide_GetCurrentRoadName(void);
 
-// Safety: the pending camera or user safety point alert (text of
-// kMidAlertTextSize bytes, value, alert kind, two further values, play
-// flag); 0 when one was pending and has been handed out.
-inline constexpr int32_t kMidAlertTextSize = 260;
-int32_t MidSafe_GetCameraAlert(char* text, int32_t* value, int32_t* kind, int32_t* second, int32_t* third,
-                               int32_t* play);
-int32_t MidSafe_GetUserAlert(char* text, int32_t* value, int32_t* kind, int32_t* second, int32_t* third,
-                             int32_t* play);
 // The host's sound callbacks (null while none is registered): the play-wave
 // callback (0, 1 or 3) and the speech-text callback (text, kind 4 or 5).
 using MidPlayWaveFun = void (*)(int32_t sound);
 using MidSpeechTextFun = void (*)(const char* text, int32_t kind);
 MidPlayWaveFun MidHost_GetPlayWaveCallback(void);
 MidSpeechTextFun MidHost_GetSpeechTextCallback(void);
-
-// The probe GPS buffer of 60 items: allocated once and cleared, or freed.
-void MidProbe_EnableList(int32_t enable);
+// After each move of the car: the traffic event prompts.
+void MidTmcPrompt_Announce(void);
 
 // The two frame paths, software and GL ES: pre-draw and draw of a frame class
 // (0-12) on a map object (null: the main map). 0 drawn; 3 nothing to draw, no

@@ -6,6 +6,7 @@
 
 #include "draw3d/qre.h"
 #include "guidemid/mid_pending_parts.h"
+#include "guidemid/midsafe_services.h"
 #include "guidemid/midcanvas.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midgl.h"

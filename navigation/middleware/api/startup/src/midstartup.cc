@@ -18,6 +18,8 @@
 #include "guidemid/midlog.h"
 #include "guidemid/midmap_startup.h"
 #include "guidemid/midoverlay_draw.h"
+#include "guidemid/midprobe.h"
+#include "guidemid/midsafe_services.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
@@ -59,7 +61,9 @@ bool RunModuleChain(int32_t* result) {
   if ((*result = MidView_InitSettings()) != 0) return false;
   if ((*result = QZMIDMap_Startup()) != 0) return false;
   reportMemoryStatus("After QZMIDMap_Startup");
+  MidSafe_Init();  // out of memory leaves the alerts off; the chain goes on
   MidLoc_InitGps();
+  MidProbe_Init();
   *result = QZMID_SetFreeCamera(0);
   return true;
 }
@@ -121,8 +125,10 @@ int32_t QZMID_Cleanup(void) {
   CleanUpSearch();
   MidView_FreeSettings();
   MidMap_Cleanup();
+  MidSafe_Cleanup();
   MidDealer_Cleanup();
   MidLoc_ResetState();
+  MidProbe_Cleanup();
   MEK_Release();
   g_started = 0;
   MidImg_ClosePack();

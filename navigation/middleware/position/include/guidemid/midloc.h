@@ -92,6 +92,17 @@ int32_t MidLoc_OffsetBinaryFix(int32_t x, int32_t y, int32_t altitude, int32_t* 
 void MidLoc_GetConvertedPosition(int32_t* x, int32_t* y);
 void MidLoc_ResetSamples(void);
 
+// The per-fix update: the module's matched position into the map, guidance,
+// the view and the safety searches; 1 when the car moved. 0 while
+// positioning is held (MidLoc_SetActive(0), the demo drive), with registry
+// id 0x1102 at 1, outside the national bounds, or when the position and the
+// heading did not change.
+GUIDEMID_API int QZMID_SetLocInfo(int tick);
+void MidLoc_SetActive(int32_t active);
+// Hands the module the roads it asks for, or those around the main map's
+// centre once the map data changed; 1 when roads were handed over.
+GUIDEMID_API int QZMID_LOC_IsNeedUpdateMap(void);
+
 // Start-up (satellites cleared, record zero) and clean-up of the state.
 void MidLoc_InitGps(void);
 void MidLoc_ResetState(void);

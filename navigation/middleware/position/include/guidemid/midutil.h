@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "guidemid/midlog.h"
+#include "guidemid/midversion_services.h"  // QZMID_GetResourceVersion
 
 struct tagMEKVERSION;
 struct tagQCOORD;
@@ -39,5 +40,10 @@ GUIDEMID_API int QZMID_SPToGeoCoord(const char* gridCode, tagQCOORD* position);
 GUIDEMID_API int QZMID_GetCountryAreaCode(int x, int y, int* code);
 GUIDEMID_API int QZMID_GetAdareaDataFlag(const char* name, int value, int* flag);
 GUIDEMID_API int QZMID_GetLocLogString(char* buffer, int capacity);
+// Places the car at the point (1e-6 degree) with the heading (degrees) in
+// the map, positioning, guidance and the view, runs the safety searches and
+// the prompts there and brings the main map back to it; the result of
+// clearing the POI name shown (0).
+GUIDEMID_API int QZMID_AdjustCar(int x, int y, int heading);
 
 }  // extern "C"

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -17,7 +16,6 @@
 
 #include "guidemid/mid_pending_parts.h"
 #include "navi/mek_loc_records.h"
-#include "navi/mek_version_records.h"
 
 struct MidBitmap;
 struct tagMEKMAPOBJECT;
@@ -46,21 +44,11 @@ const std::vector<int32_t>& FontSizes();
 std::function<uint16_t(int32_t themeClass, int32_t slot)>& ThemeColours();
 std::function<int32_t(int32_t themeClass, int32_t slot)>& ThemeWidths();
 int32_t& ViewNight();
-// The version QZMID_GetResourceVersion reports (zero unless scripted).
-tagMEKVERSION& ResourceVersion();
 // The number of traffic events held, the cross pictures the guidance has
 // and its current road name.
 int32_t& TrafficEventCount();
 std::vector<int32_t>& CrossViews();
 std::string& GuideRoadName();
-// Safety alerts handed out in order, one per request.
-struct SafetyAlert {
-  int32_t kind;
-  int32_t play;
-  std::string text;
-};
-std::deque<SafetyAlert>& CameraAlerts();
-std::deque<SafetyAlert>& UserAlerts();
 // The host's sound callbacks as registered (null: none).
 MidPlayWaveFun& PlayWaveCallback();
 MidSpeechTextFun& SpeechTextCallback();

@@ -1,0 +1,182 @@
+// The per-fix update and the map-data pump over the real positioning module:
+// a generated receiver log of a drive on the writer's network, the roads the
+// module asks for coming from a link seam on MEK_GetMapLine, and what the
+// update hands the map, guidance and the view watched through link seams.
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "guidemid/midloc.h"
+#include "guidemid/midparam.h"
+#include "guidemid/midutil.h"
+#include "mapengine/mapengine_loc.h"
+#include "mapwriter/drive_network.h"
+#include "mapwriter/road_packet.h"
+#include "midtest/doubles.h"
+#include "navi/bridge_records.h"
+#include "navi/mek_loc_records.h"
+#include "navi/mek_map_records.h"
+#include "nmea_sentence.h"
+
+namespace {
+
+const mapwriter::RoadPacket& DrivePacket() {
+  static const mapwriter::RoadPacket packet(mapwriter::DriveNetwork());
+  return packet;
+}
+
+int g_mapLineCalls = 0;
+std::vector<tagMEKLOCINFO> g_mapFixes, g_guideFixes, g_viewFixes;
+std::vector<tagMEKGPSPOINT> g_guideGps;
+
+}  // namespace
+
+extern "C" int __wrap_MEK_GetMapLine(int32_t, int32_t, int32_t, tagMEKMAPLINEPACKET** packet) {
+  ++g_mapLineCalls;
+  *packet = const_cast<tagMEKMAPLINEPACKET*>(DrivePacket().packet());
+  return 1;
+}
+extern "C" void __wrap_MEK_MAP_SetLocInfo(const tagMEKLOCINFO* location, void*) { g_mapFixes.push_back(*location); }
+extern "C" int __wrap_MEK_GUIDE_SetLocInfo(const tagMEKLOCINFO* location, const tagMEKGPSPOINT* gps) {
+  g_guideFixes.push_back(*location);
+  g_guideGps.push_back(*gps);
+  return 1;
+}
+extern "C" void __wrap_MidView_StoreCarPosition(const tagMEKLOCINFO* location) { g_viewFixes.push_back(*location); }
+// The view's sound prompt and its POI name, as the car adjustment calls them.
+std::vector<std::string> g_viewCalls;
+extern "C" void __wrap_MidSafe_PlayAlertSound(void) { g_viewCalls.push_back("MidSafe_PlayAlertSound()"); }
+extern "C" int __wrap_QZMID_SetShowPOIName(int flag) {
+  g_viewCalls.push_back("QZMID_SetShowPOIName(" + std::to_string(flag) + ")");
+  return 0;
+}
+
+namespace {
+
+std::string NmeaDegrees(double degrees, int wholeDigits) {
+  const int whole = static_cast<int>(degrees);
+  char text[32];
+  std::snprintf(text, sizeof text, "%0*d%07.4f", wholeDigits, whole, (degrees - whole) * 60.0);
+  return text;
+}
+
+class FixUpdateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MidLoc_ResetState();
+    MidLoc_InitGps();
+    QZMID_EnableO2(0);
+    const tagMEKLOCCONFIG config{0, 4};
+    const tagMEKLOCSTORAGE storage{0, 0, 0, 0, mapwriter::kDriveOrigin.x, mapwriter::kDriveOrigin.y, 0};
+    ASSERT_EQ(MEK_LOC_Init(&config, &storage), 1);
+    g_mapLineCalls = 0;
+    g_mapFixes.clear();
+    g_guideFixes.clear();
+    g_viewFixes.clear();
+    g_guideGps.clear();
+  }
+  void TearDown() override { MEK_LOC_UnInit(); }
+
+  // One fix a second east along the main road at 36 km/h with 3 m noise:
+  // parsed, the roads pumped, dispatched and updated four times a second as
+  // the host's timer does. The updates that moved the car.
+  int Drive(int seconds) {
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0.0, 3.0);
+    int moved = 0;
+    for (int second = 0; second < seconds; ++second) {
+      const mapwriter::Point truth =
+          mapwriter::MetresFrom(mapwriter::kDriveOrigin, 20.0 + 10.0 * second + noise(random), noise(random));
+      char time[16];
+      std::snprintf(time, sizeof time, "0400%02d", second);
+      const std::string lat = NmeaDegrees(truth.y / 1e6, 2);
+      const std::string lon = NmeaDegrees(truth.x / 1e6, 3);
+      std::string log = Sentence(std::string("GPGGA,") + time + "," + lat + ",N," + lon + ",E,1,08,0.9,45.0,M,,M,,");
+      log += Sentence(std::string("GPRMC,") + time + ",A," + lat + ",N," + lon + ",E,19.438,090.0,150625,,,A");
+      MidLoc_ParseNmea(kMidGpsModeGps, log.c_str());
+      const int32_t tick = 100000 + second * 1000;
+      pumped_ += QZMID_LOC_IsNeedUpdateMap();
+      QZMID_DispatchGps(tick);
+      for (int32_t step = 250; step <= 1000; step += 250) moved += QZMID_SetLocInfo(tick + step);
+    }
+    return moved;
+  }
+
+  int pumped_ = 0;
+};
+
+TEST_F(FixUpdateTest, ADriveMovesTheCarAlongTheMainRoad) {
+  const int moved = Drive(36);
+  EXPECT_GE(pumped_, 1) << "the module asked for roads and got them";
+  EXPECT_EQ(g_mapLineCalls, pumped_);
+  EXPECT_GE(moved, 30);
+  ASSERT_EQ(g_mapFixes.size(), size_t(moved));
+  ASSERT_EQ(g_guideFixes.size(), size_t(moved));
+  ASSERT_EQ(g_viewFixes.size(), size_t(moved));
+  const tagMEKLOCINFO& last = g_mapFixes.back();
+  EXPECT_EQ(last.roadKey, mapwriter::kDriveMainMiddle);
+  const mapwriter::Point end = mapwriter::MetresFrom(mapwriter::kDriveOrigin, 370, 0);
+  EXPECT_NEAR(last.x, end.x, 350) << "within about 30 m of the last fix";
+  EXPECT_NEAR(last.y, end.y, 100) << "on the road";
+  EXPECT_TRUE(last.heading <= 10 || last.heading >= 350) << "east, in degrees: " << last.heading;
+  EXPECT_EQ(g_viewFixes.back().x, last.x);
+  EXPECT_EQ(g_guideGps.back().hour, 12) << "guidance gets the receiver's fix, in local time";
+  EXPECT_GE(g_guideGps.back().second, 33);
+  EXPECT_NEAR(g_guideGps.back().speedKmh, 36.0, 0.01);
+}
+
+TEST_F(FixUpdateTest, AnUnchangedFixTouchesNothing) {
+  ASSERT_GE(Drive(12), 1);
+  const size_t before = g_mapFixes.size();
+  const int32_t tick = 100000 + 12 * 1000;
+  QZMID_SetLocInfo(tick);
+  const size_t afterFirst = g_mapFixes.size();
+  EXPECT_EQ(QZMID_SetLocInfo(tick), 0) << "the same tick again: nothing moved";
+  EXPECT_EQ(g_mapFixes.size(), afterFirst);
+  EXPECT_EQ(g_guideFixes.size(), afterFirst);
+  EXPECT_LE(afterFirst, before + 1);
+}
+
+TEST_F(FixUpdateTest, HeldPositioningUpdatesNothing) {
+  MidLoc_SetActive(0);
+  EXPECT_EQ(Drive(12), 0);
+  EXPECT_TRUE(g_mapFixes.empty());
+  MidLoc_SetActive(1);
+  const int32_t hidden = 1;
+  ASSERT_EQ(MidParam_Set(0x1102, &hidden), kMidParamDone);
+  EXPECT_EQ(Drive(12), 0);
+  const int32_t shown = 0;
+  MidParam_Set(0x1102, &shown);
+  EXPECT_TRUE(g_guideFixes.empty());
+}
+
+TEST_F(FixUpdateTest, AdjustingTheCarPlacesItEverywhere) {
+  const mapwriter::Point at = mapwriter::MetresFrom(mapwriter::kDriveOrigin, 100, 0);
+  midtest::Reset();
+  g_viewCalls.clear();
+  EXPECT_EQ(QZMID_AdjustCar(at.x, at.y, 90), 0);
+  for (const std::vector<tagMEKLOCINFO>* fixes : {&g_mapFixes, &g_guideFixes, &g_viewFixes}) {
+    ASSERT_EQ(fixes->size(), 1u);
+    EXPECT_EQ(fixes->front().x, at.x);
+    EXPECT_EQ(fixes->front().y, at.y);
+    EXPECT_EQ(fixes->front().heading, 90) << "degrees";
+  }
+  EXPECT_EQ(g_guideGps.front().speedKmh, 0.0) << "no fix goes with it";
+  tagMEKLOCINFO module{};
+  MEK_LOC_GetLocInfo(&module);
+  EXPECT_EQ(module.heading, 9000) << "positioning takes 1/100 degree";
+  EXPECT_EQ(g_viewCalls, (std::vector<std::string>{"MidSafe_PlayAlertSound()", "QZMID_SetShowPOIName(0)"}));
+  EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{"MidTmcPrompt_Announce()"}));
+}
+
+TEST_F(FixUpdateTest, ThePumpAsksOnceForEachRequest) {
+  EXPECT_EQ(QZMID_LOC_IsNeedUpdateMap(), 1) << "the started module wants the roads at its start";
+  EXPECT_EQ(g_mapLineCalls, 1);
+  EXPECT_EQ(QZMID_LOC_IsNeedUpdateMap(), 0) << "the roads are there";
+  EXPECT_EQ(g_mapLineCalls, 1);
+}
+
+}  // namespace
