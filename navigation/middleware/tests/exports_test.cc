@@ -49,7 +49,9 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_StartSearchPOI", "QZMID_AbortSearchPOI", "QZMID_GetPOIResult",
                                              "QZMID_RequestNearestPOI", "QZMID_GetNearestPOI",
                                              "QZMID_Search4SDealer", "QZMID_GetUgcDataVerion",
-                                             "QZMID_SetUgcDataVerion"}));
+                                             "QZMID_SetUgcDataVerion", "QZMID_StartNetPOI",
+                                             "QZMID_GetNetPoiData", "QZMID_GetAdareaInfoExChn",
+                                             "QZMID_GetCurAdarea"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 

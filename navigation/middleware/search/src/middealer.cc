@@ -4,15 +4,13 @@
 #include "bounded_text.h"
 #include "dealer_file.h"
 #include "guidemid/mid_pending_parts.h"
-#include "guidemid/midcfg.h"
 #include "guidemid/middealer.h"
 #include "guidemid/midparam.h"
-#include "guidemid/midsys.h"
 #include "guidemid/midview_services.h"
 #include <cstring>
-#include <string>
 #include <vector>
 #include "mapengine/mapengine.h"
+#include "resource_file.h"
 #include "search_results.h"
 
 using namespace midsearch;
@@ -39,29 +37,14 @@ DealerState& Dealers() {
   return state;
 }
 
-int ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  FILE* file = MidSys_Fopen(path.c_str(), "rb");
-  if (file == nullptr) return kNothing;
-  const long size = MidSys_FileSize(file);
-  int result = kNothing;
-  if (size > 0 && size <= kLargestDealerFile) {
-    bytes->resize(static_cast<size_t>(size));
-    if (MidSys_Fread(bytes->data(), static_cast<int32_t>(size), file) == 1) result = kOk;
-  }
-  MidSys_Fclose(file);
-  return result;
-}
-
 int LoadDealers() {
   DealerState& s = Dealers();
   int32_t language = 0;
   MidParam_Get(kLanguage, &language);
   if (!s.dealers.empty() && language == s.language) return kOk;
-  const char* folder = MidCfg_GetResPath();
-  if (folder == nullptr || folder[0] == '\0') return kBadArgument;
-  const std::string path = std::string(folder) + (language == kEnglishDealers ? "DealerInfoEng.dat" : "DealerInfo.dat");
   std::vector<uint8_t> bytes;
-  const int read = ReadFile(path, &bytes);
+  const int read =
+      ReadResourceFile(language == kEnglishDealers ? "DealerInfoEng.dat" : "DealerInfo.dat", kLargestDealerFile, &bytes);
   if (read != kOk) return read;
   if (!ParseDealerFile(bytes.data(), bytes.size(), &s.dealers)) return kNothing;
   s.language = language;

@@ -16,6 +16,7 @@
 #include "mapengine/mapengine_poi.h"
 #include "mapengine/mapengine_user.h"
 #include "poi_result_store.h"
+#include "poi_results.h"
 #include "search_results.h"
 
 using namespace midsearch;
@@ -30,8 +31,6 @@ constexpr int32_t kNearKind = 4;
 constexpr int32_t kRouteKind = 9;
 constexpr int32_t kTelephoneKind = 3;
 constexpr int32_t kAddressSearchKind = 5;
-constexpr int32_t kNameType = 0;
-constexpr int32_t kAddressType = 4;
 constexpr int32_t kAllFavorites = -1;
 
 struct SearchState {
@@ -171,6 +170,21 @@ void CollectFavorites(int32_t type) {
 }
 
 }  // namespace
+
+namespace midsearch {
+
+tagQPOI* ClearPoiResults() {
+  SearchState& s = State();
+  for (tagQPOI& poi : s.results) poi = tagQPOI{};
+  s.resultCount = 0;
+  return s.results;
+}
+
+void SetPoiResultCount(int32_t count) {
+  State().resultCount = count < 0 ? 0 : (count > kPoiResultCapacity ? kPoiResultCapacity : count);
+}
+
+}  // namespace midsearch
 
 int QZMID_SetCallbackFun(const MidCallbackFuns* funs) {
   if (funs == nullptr) return kBadArgument;

@@ -73,6 +73,23 @@ TEST_F(AreaTest, TheCurrentAreaIsKeptEvenWhenItsLevelRefusesIt) {
   }
 }
 
+TEST_F(AreaTest, ChineseNamesAndTheCurrentAreasRecord) {
+  tagQADAREAINFOEX info{};
+  tagMEKADAREA names{};
+  ASSERT_EQ(MEK_GetAdareaInfoExChn(310104, &names), 1);
+  ASSERT_EQ(QZMID_GetAdareaInfoExChn(310104, &info), 0);
+  EXPECT_EQ(info.code, 310104);
+  EXPECT_STREQ(info.districtName, names.district);
+  EXPECT_EQ(QZMID_GetAdareaInfoExChn(-1, &info), 1);
+  EXPECT_EQ(QZMID_GetAdareaInfoExChn(990000, &info), 3);
+
+  EXPECT_EQ(QZMID_GetCurAdarea(nullptr), 1);
+  QZMID_SetCurAdarea(3, 310104);
+  ASSERT_EQ(QZMID_GetCurAdarea(&info), 0);
+  EXPECT_EQ(info.code, 310104);
+  EXPECT_EQ(info.x, 121430000);
+}
+
 TEST_F(AreaTest, AdminCodeOfAPointAndConversions) {
   int code = -5;
   tagQADMINCODEREQUEST request{1, 121490000, 31230000};

@@ -17,6 +17,10 @@ GUIDEMID_API int QZMID_GetAdareaList(int code, tagQADAREALIST** list);
 // Provinces with POI data, their cities with data as children (code not read).
 GUIDEMID_API int QZMID_GetAdareaWithDataList(int code, tagQADAREALIST** list);
 GUIDEMID_API int QZMID_GetAdareaInfoEx(int code, tagQADAREAINFOEX* info);
+// The engine's Chinese names of the area and its data status; 3 when neither was read.
+GUIDEMID_API int QZMID_GetAdareaInfoExChn(int code, tagQADAREAINFOEX* info);
+// QZMID_GetAdareaInfoEx of the current area, or of the engine's when none is set.
+GUIDEMID_API int QZMID_GetCurAdarea(tagQADAREAINFOEX* info);
 // kind 1: the code at (x, y) (-1, -1: the main map's centre when there is one);
 // kind 0: the first city of the country code in x; other kinds: code 0.
 GUIDEMID_API int QZMID_GetAdminCode(const tagQADMINCODEREQUEST* request, int* code);
