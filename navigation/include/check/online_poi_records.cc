@@ -64,3 +64,10 @@ static_assert(offsetof(tagQNETPOIREQUEST, y) == 300);
 static_assert(offsetof(tagQNETPOIREQUEST, dataType) == 304);
 static_assert(offsetof(tagQNETPOIREQUEST, range) == 308);
 static_assert(sizeof(tagQNETPOIREQUEST) == 312);
+
+static_assert(offsetof(PoiSuggestion, citycode) == 0);
+static_assert(offsetof(PoiSuggestion, adcode) == 10);
+static_assert(offsetof(PoiSuggestion, name) == 20);
+static_assert(offsetof(PoiSuggestion, ename) == 148);
+static_assert(offsetof(PoiSuggestion, total) == 276);
+static_assert(sizeof(PoiSuggestion) == 280);

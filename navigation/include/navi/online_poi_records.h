@@ -53,6 +53,16 @@ typedef struct PoiSearchResult {
   OnlineCrossing* crossings;
 } PoiSearchResult;
 
+// A region the service suggests for a search (the middleware lists them as
+// candidate areas).
+typedef struct PoiSuggestion {
+  char citycode[10];
+  char adcode[10];
+  char name[128];
+  char ename[128];
+  int32_t total;
+} PoiSuggestion;
+
 // The request fields of an online POI search as the middleware fills them
 // for the host, which copies them into the codec's request. The two words
 // stand where the codec's request has its common parameters and its data

@@ -51,7 +51,11 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_Search4SDealer", "QZMID_GetUgcDataVerion",
                                              "QZMID_SetUgcDataVerion", "QZMID_StartNetPOI",
                                              "QZMID_GetNetPoiData", "QZMID_GetAdareaInfoExChn",
-                                             "QZMID_GetCurAdarea"}));
+                                             "QZMID_GetCurAdarea", "QZMID_IsFavorited",
+                                             "QZMID_GetFavoriteStatus", "QZMID_GetAllAdareaList",
+                                             "QZMID_GetPoiIndexVersion", "QZMID_GetDataVerByAdaCode",
+                                             "QZMID_GetUserPOIVersion", "QZMID_SetUserPOIPath",
+                                             "QZMID_GetSuggestArea", "QZMID_GetNetCandidateAdareaList"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 

@@ -26,6 +26,11 @@ constexpr int32_t kProvinceUnit = 1000;
 constexpr int32_t kCityUnit = 100;
 constexpr int32_t kUnsetPoint = -1;
 constexpr int kNoCurrentArea = 13;
+// The engine's area lists take every area while this parameter is 5, and
+// go back to the areas with data at 6.
+constexpr uint32_t kAreaListParam = 74;
+constexpr intptr_t kAllAreas = 5;
+constexpr intptr_t kAreasWithData = 6;
 
 int32_t g_currentArea = kMidNoCurrentArea;
 tagQADAREALIST g_areas{0, nullptr};
@@ -88,6 +93,14 @@ int QZMID_GetAdareaList(int code, tagQADAREALIST** list) {
   if (g_areas.count == 0) return kNothing;
   *list = &g_areas;
   return kOk;
+}
+
+int QZMID_GetAllAdareaList(int code, tagQADAREALIST** list) {
+  if (list == nullptr) return kBadArgument;
+  MEK_SetParam(kAreaListParam, kAllAreas);
+  const int result = QZMID_GetAdareaList(code, list);
+  MEK_SetParam(kAreaListParam, kAreasWithData);
+  return result;
 }
 
 int QZMID_GetAdareaWithDataList(int, tagQADAREALIST** list) {
@@ -278,6 +291,7 @@ int32_t MidArea_GetSearchCode(void) {
 
 void MidArea_Cleanup(void) {
   FreeAreaList();
+  MidArea_FreeCandidates();
   MidSys_Free(g_found.items);
   g_found = {0, nullptr};
 }

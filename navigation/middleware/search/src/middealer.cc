@@ -17,7 +17,6 @@ using namespace midsearch;
 
 namespace {
 
-constexpr MidParamId kLanguage = 1;
 constexpr MidParamId kDealerRadius = 0x1104;
 constexpr int32_t kEnglishDealers = 1;
 constexpr int32_t kNoLanguage = -1;
@@ -40,7 +39,7 @@ DealerState& Dealers() {
 int LoadDealers() {
   DealerState& s = Dealers();
   int32_t language = 0;
-  MidParam_Get(kLanguage, &language);
+  MidParam_Get(kLanguageParam, &language);
   if (!s.dealers.empty() && language == s.language) return kOk;
   std::vector<uint8_t> bytes;
   const int read =

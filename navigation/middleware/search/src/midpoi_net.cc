@@ -88,13 +88,6 @@ void CopyKeyword(const tagQSEARCHCONDITION& condition, tagQNETPOIREQUEST* reques
   CopyBoundedText(request->keywords, keyword);
 }
 
-template <size_t N>
-int32_t IntegerOf(const char (&text)[N]) {
-  char terminated[N + 1];
-  CopyBoundedText(terminated, sizeof terminated, text, N);
-  return MidSys_Atoi(terminated);
-}
-
 void CopyName(const char* name, tagQPOI* poi) {
   if (name != nullptr) CopyBoundedText(poi->firstText, sizeof poi->firstText, name, sizeof poi->firstText);
 }
@@ -103,26 +96,26 @@ void FromPoi(const OnlinePoi& from, tagQPOI* to) {
   to->x = from.longitude;
   to->y = from.latitude;
   to->field4 = from.distance;
-  to->field7 = IntegerOf(from.citycode);
-  to->field8 = IntegerOf(from.id);
+  to->field7 = IntegerOfText(from.citycode);
+  to->field8 = IntegerOfText(from.id);
   CopyBoundedText(to->firstText, sizeof to->firstText, from.name, sizeof from.name);
   CopyBoundedText(to->secondText, sizeof to->secondText, from.address, sizeof from.address);
   CopyBoundedText(to->thirdText, kTelephoneLimit + 1, from.tel, sizeof from.tel);
 }
 
 void FromRoad(const OnlineRoad& from, tagQPOI* to) {
-  to->field7 = IntegerOf(from.citycode);
-  to->field8 = IntegerOf(from.id);
+  to->field7 = IntegerOfText(from.citycode);
+  to->field8 = IntegerOfText(from.id);
   CopyName(from.name, to);
 }
 
 void FromCrossing(const OnlineCrossing& from, tagQPOI* to) {
   to->x = from.longitude;
   to->y = from.latitude;
-  to->field7 = IntegerOf(from.citycode);
+  to->field7 = IntegerOfText(from.citycode);
   // The road id is read as unsigned, so a negative text is as unusable as a
   // large one, and the shift never meets a sign bit.
-  const auto road = static_cast<uint32_t>(IntegerOf(from.road2));
+  const auto road = static_cast<uint32_t>(IntegerOfText(from.road2));
   to->field8 = road >= kFirstUnusableRoadId ? 0 : static_cast<int32_t>(road << 16);
   CopyName(from.name, to);
 }

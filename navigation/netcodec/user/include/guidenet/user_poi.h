@@ -68,14 +68,6 @@ typedef struct PoiDeepInfoEntry {
   char* value;  // owned
 } PoiDeepInfoEntry;
 
-typedef struct PoiSuggestion {
-  char citycode[10];
-  char adcode[10];
-  char name[128];
-  char ename[128];
-  int32_t total;
-} PoiSuggestion;
-
 // 1 written, 0 (nothing written) when a required field is missing.
 USER_API int QZ_SearchWithKeyword_CombStr(PoiKeywordSearchRequest request);
 USER_API int QZ_AroundOfLatlng_CombStr(PoiAroundSearchRequest request);
