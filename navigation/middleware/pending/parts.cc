@@ -23,6 +23,10 @@ int32_t QZMID_SetFreeCamera(int32_t) { return 0; }
 void MidJourney_SetStartBinding(const tagMEKBINDROAD*) {}
 void MidLoc_CallCrossArea(int32_t) {}
 void MidGuide_MarkRoadListDirty(void) {}
+int32_t MidGuide_GetRoadList(int32_t, tagMEKGUIDEROAD** list, int32_t) {
+  if (list != nullptr) *list = nullptr;
+  return 0;
+}
 void MidProbe_EnableList(int32_t) {}
 
 }  // extern "C"

@@ -57,9 +57,14 @@ bool InArea(int32_t dealerCode, int32_t code) {
   return false;
 }
 
-bool Matches(const Dealer& d, const tagQDEALERCONDITION& c, const char* keyword) {
+enum class Searched { kName, kAddress };
+
+bool Matches(const Dealer& d, const tagQDEALERCONDITION& c, const char* keyword, Searched searched) {
   if (d.brand != c.brand) return false;
-  if (keyword[0] != '\0') return InArea(d.adminCode, c.adminCode) && std::strstr(d.name, keyword) != nullptr;
+  if (keyword[0] != '\0') {
+    const char* text = searched == Searched::kName ? d.name : d.address;
+    return InArea(d.adminCode, c.adminCode) && std::strstr(text, keyword) != nullptr;
+  }
   if (c.adminCode == 0) return MEK_CalcDistance(c.x, c.y, d.x, d.y) < c.radius;
   return InArea(d.adminCode, c.adminCode);
 }
@@ -80,9 +85,7 @@ void Fill(const Dealer& d, int32_t distance, tagQDEALER* out) {
   out->distance = distance;
 }
 
-}  // namespace
-
-int QZMID_Search4SDealer(tagQDEALERCONDITION* condition, tagQDEALERLIST** list) {
+int SearchDealers(tagQDEALERCONDITION* condition, tagQDEALERLIST** list, Searched searched) {
   if (condition == nullptr || list == nullptr) return kBadArgument;
   const int loaded = LoadDealers();
   if (loaded != kOk) return loaded;
@@ -100,7 +103,7 @@ int QZMID_Search4SDealer(tagQDEALERCONDITION* condition, tagQDEALERLIST** list) 
   int32_t count = 0;
   for (const Dealer& d : s.dealers) {
     if (count == kDealerRoom) break;
-    if (!Matches(d, *condition, keyword)) continue;
+    if (!Matches(d, *condition, keyword, searched)) continue;
     const int32_t distance = MEK_CalcDistance(condition->x, condition->y, d.x, d.y);
     int32_t place = count;
     while (place > 0 && s.results[place - 1].distance >= distance) {  // later first among equals
@@ -113,6 +116,16 @@ int QZMID_Search4SDealer(tagQDEALERCONDITION* condition, tagQDEALERLIST** list) 
   s.list.count = count;
   *list = &s.list;
   return count > 0 ? kOk : kNothing;
+}
+
+}  // namespace
+
+int QZMID_Search4SDealer(tagQDEALERCONDITION* condition, tagQDEALERLIST** list) {
+  return SearchDealers(condition, list, Searched::kName);
+}
+
+int MidDealer_SearchByAddress(tagQDEALERCONDITION* condition, tagQDEALERLIST** list) {
+  return SearchDealers(condition, list, Searched::kAddress);
 }
 
 void MidDealer_Cleanup(void) {

@@ -1,8 +1,10 @@
 // The double of the middleware parts not built yet: records each call and
 // answers with what the test scripts (the GL flag, the theme, the night flag,
-// the resource version, the map part's start-up and view creation).
+// the resource version, the map part's start-up and view creation, the
+// guide road list).
 #include "calls.h"
 #include "guidemid/mid_pending_parts.h"
+#include "navi/mek_guide_records.h"
 #include "navi/mek_version_records.h"
 
 namespace midtest {
@@ -17,6 +19,7 @@ struct PartsState {
   int32_t mapStartup = 0;
   int32_t mapCreateView = 1;
   MidBitmap* mapViewFrame = nullptr;
+  std::vector<tagMEKGUIDEROAD> guideRoads;
 };
 
 PartsState& PartsNow() {
@@ -34,6 +37,7 @@ tagMEKVERSION& ResourceVersion() { return PartsNow().resourceVersion; }
 int32_t& MapStartupResult() { return PartsNow().mapStartup; }
 int32_t& MapCreateViewResult() { return PartsNow().mapCreateView; }
 MidBitmap* MapViewFrame() { return PartsNow().mapViewFrame; }
+std::vector<tagMEKGUIDEROAD>& GuideRoads() { return PartsNow().guideRoads; }
 void ResetParts() { PartsNow() = PartsState{}; }
 
 }  // namespace midtest
@@ -67,6 +71,12 @@ int32_t QZMID_SetFreeCamera(int32_t on) {
   return 0;
 }
 void MidGuide_MarkRoadListDirty(void) { RecordCall("MidGuide_MarkRoadListDirty"); }
+int32_t MidGuide_GetRoadList(int32_t route, tagMEKGUIDEROAD** list, int32_t mode) {
+  RecordCall("MidGuide_GetRoadList", route, mode);
+  std::vector<tagMEKGUIDEROAD>& roads = PartsNow().guideRoads;
+  *list = roads.empty() ? nullptr : roads.data();
+  return static_cast<int32_t>(roads.size());
+}
 void MidProbe_EnableList(int32_t enable) { RecordCall("MidProbe_EnableList", enable); }
 void MidJourney_SetStartBinding(const tagMEKBINDROAD*) { RecordCall("MidJourney_SetStartBinding"); }
 void MidLoc_CallCrossArea(int32_t code) { RecordCall("MidLoc_CallCrossArea", code); }

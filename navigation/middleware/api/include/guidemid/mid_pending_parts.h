@@ -17,6 +17,7 @@
 struct MidBitmap;
 struct tagMEKLOCINFO;
 struct tagMEKVERSION;
+struct tagMEKGUIDEROAD;
 
 extern "C" {
 
@@ -48,6 +49,9 @@ void MidJourney_SetStartBinding(const tagMEKBINDROAD* binding);
 
 // The cached guide road list is fetched again at its next use.
 void MidGuide_MarkRoadListDirty(void);
+// The guide road list of a route (0 the current one) in a mode (1 with the
+// car's flags): its entry count, *list the cached entries (null when none).
+int32_t MidGuide_GetRoadList(int32_t route, tagMEKGUIDEROAD** list, int32_t mode);
 
 // The probe GPS buffer of 60 items: allocated once and cleared, or freed.
 void MidProbe_EnableList(int32_t enable);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "navi/mek_guide_records.h"
 #include "navi/mek_loc_records.h"
 #include "navi/mek_version_records.h"
 
@@ -51,5 +52,7 @@ int32_t& MapStartupResult();
 int32_t& MapCreateViewResult();
 // The frame bitmap the host view's creation was last given (null before).
 MidBitmap* MapViewFrame();
+// The guide road list MidGuide_GetRoadList answers with (empty unless scripted).
+std::vector<tagMEKGUIDEROAD>& GuideRoads();
 
 }  // namespace midtest
