@@ -55,7 +55,11 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_GetFavoriteStatus", "QZMID_GetAllAdareaList",
                                              "QZMID_GetPoiIndexVersion", "QZMID_GetDataVerByAdaCode",
                                              "QZMID_GetUserPOIVersion", "QZMID_SetUserPOIPath",
-                                             "QZMID_GetSuggestArea", "QZMID_GetNetCandidateAdareaList"}));
+                                             "QZMID_GetSuggestArea", "QZMID_GetNetCandidateAdareaList",
+                                             "QZMID_GetResetUPOI", "QZMID_GetUPOIAdareaList", "QZMID_GetAllUPOI",
+                                             "QZMID_SetAllUPOI", "QZMID_UgcCheckDownLoad", "QZMID_SearchUPOI",
+                                             "QZMID_ClearUPOI", "QZMID_AddUPOI", "QZMID_EditUPOI",
+                                             "QZMID_DelUPOI"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 
