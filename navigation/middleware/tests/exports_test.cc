@@ -59,7 +59,10 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_GetResetUPOI", "QZMID_GetUPOIAdareaList", "QZMID_GetAllUPOI",
                                              "QZMID_SetAllUPOI", "QZMID_UgcCheckDownLoad", "QZMID_SearchUPOI",
                                              "QZMID_ClearUPOI", "QZMID_AddUPOI", "QZMID_EditUPOI",
-                                             "QZMID_DelUPOI"}));
+                                             "QZMID_DelUPOI", "QZMID_IsSupportBus", "QZMID_BusImportData",
+                                             "QZMID_GetByBusScheme", "QZMID_ByBusSchemeOverview",
+                                             "QZMID_ViewByBusScheme", "QZMID_ViewBusStation",
+                                             "QZMID_ViewNearBusStation", "QZMID_ByBusRequestNet"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 
