@@ -62,7 +62,11 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_DelUPOI", "QZMID_IsSupportBus", "QZMID_BusImportData",
                                              "QZMID_GetByBusScheme", "QZMID_ByBusSchemeOverview",
                                              "QZMID_ViewByBusScheme", "QZMID_ViewBusStation",
-                                             "QZMID_ViewNearBusStation", "QZMID_ByBusRequestNet"}));
+                                             "QZMID_ViewNearBusStation", "QZMID_ByBusRequestNet",
+                                             "QZMID_GetTDataVersion", "QZMID_SetTDataPath", "QZMID_GetTAdareaList",
+                                             "QZMID_GetTPOILevelList", "QZMID_GetTPOICategoryList",
+                                             "QZMID_SearchTPOI", "QZMID_SearchTRoute", "QZMID_GetTIntroduction",
+                                             "QZMID_GetTPicture", "QZMID_FreePicture"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 
