@@ -250,6 +250,17 @@ void SetPoiResultCount(int32_t count) {
 
 }  // namespace midsearch
 
+void MidPoi_Cleanup(void) {
+  SearchState& s = State();
+  s.store.Clear(false);
+  s.resultCount = 0;
+  s.aborted = false;
+  s.keyword[0] = '\0';
+  s.routeRoads = RouteRoads{};
+  s.engine = tagMEKSEARCHCOND{};
+  s.nearest = tagMEKPOI{};
+}
+
 int QZMID_SetCallbackFun(const MidCallbackFuns* funs) {
   if (funs == nullptr) return kBadArgument;
   State().poiData = funs->poiData;

@@ -1,7 +1,7 @@
 // Bus transfer schemes through the exports: import of schemes the test
 // builds (then frees, so the copy must hold its own), the shown form with
 // its station texts, viewing, taps on a table of points around the start
-// icon and the stations, and the query record.
+// icon and the stations, the query record, and the clean-up.
 #include "guidemid/midbus.h"
 
 #include <cstring>
@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "guidemid/midarea.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midfavorite.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midimgstate.h"
+#include "guidemid/midpoi_search.h"
+#include "guidemid/midsearch_lifecycle.h"
 #include "guidemid/midtext_phrases.h"
 #include "mapengine/mapengine.h"
 #include "mapwriter/icon_pack.h"
@@ -242,6 +245,31 @@ TEST_F(BusTest, TheQueryRecordAndTheEndpoints) {
   ASSERT_EQ(QZMID_GetFavoriteList(7, &history), 0);  // the POI nearest the end
   EXPECT_EQ(history->items[0].kind, 12);
   EXPECT_EQ(QZMID_ByBusRequestNet(&request, nullptr), 1);
+}
+
+}  // namespace
+namespace {
+
+TEST_F(BusTest, CleanUpLetsGoOfTheSearchAndBusLists) {
+  Import();
+  PoiSuggestion region{};
+  std::strcpy(region.adcode, "310100");
+  ASSERT_EQ(QZMID_GetSuggestArea(&region, 1), 0);
+  tagQSEARCHCONDITION around{};
+  around.searchType = 3;
+  around.radius = 50000;
+  ASSERT_EQ(QZMID_InitSearchCondition(&around), 0);
+  ASSERT_EQ(QZMID_StartSearchPOI(&around), 0);
+
+  MidSearch_Cleanup();
+  tagQBUSSCHEME* shown = nullptr;
+  int count = 0;
+  EXPECT_EQ(QZMID_GetByBusScheme(&shown, &count), 3);
+  tagQADAREALIST* candidates = nullptr;
+  EXPECT_EQ(QZMID_GetNetCandidateAdareaList(&candidates), 3);
+  tagQPOIREQUEST request{0, 10};
+  tagQPOIRESULT* page = nullptr;
+  EXPECT_EQ(QZMID_GetPOIResult(&request, &page), 3);
 }
 
 }  // namespace
