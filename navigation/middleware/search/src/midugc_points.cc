@@ -52,6 +52,26 @@ void FreeFound() {
 
 uint8_t TypeByte(int32_t type) { return type >= 0 && type <= kLastType ? static_cast<uint8_t>(type) : 0; }
 
+// The engine's time stamp with the full year, into a bridge record.
+template <typename Record>
+void CopyTime(const tagMEKUGCPOI& from, Record* to) {
+  to->year = static_cast<int16_t>(kYearBase + from.year);
+  to->month = static_cast<int8_t>(from.month);
+  to->day = static_cast<int8_t>(from.day);
+  to->hour = static_cast<int8_t>(from.hour);
+  to->minute = static_cast<int8_t>(from.minute);
+  to->second = static_cast<int8_t>(from.second);
+}
+
+// The five texts in the engine's order, each cut to its target.
+template <typename From, typename To>
+void CopyTexts(const From& from, To* to) {
+  CopyBoundedText(to->text2, from.text2);
+  CopyBoundedText(to->text3, from.text3);
+  CopyBoundedText(to->text4, from.text4);
+  CopyBoundedText(to->text5, from.text5);
+}
+
 // The engine's record of the bridge's, texts cut to the engine's fields.
 tagMEKUGCPOI EngineRecord(const tagQUPOI& from, int32_t id, uint8_t state) {
   tagMEKUGCPOI to{};
@@ -71,41 +91,25 @@ tagMEKUGCPOI EngineRecord(const tagQUPOI& from, int32_t id, uint8_t state) {
   to.x = from.valueC;
   to.y = from.valueD;
   CopyBoundedText(to.name, from.text1);
-  CopyBoundedText(to.text2, from.text2);
-  CopyBoundedText(to.text3, from.text3);
-  CopyBoundedText(to.text4, from.text4);
-  CopyBoundedText(to.text5, from.text5);
+  CopyTexts(from, &to);
   return to;
 }
 
 void FillFound(const tagMEKUGCPOI& from, int32_t index, tagQUPOI* to) {
   to->index = index;
-  to->year = static_cast<int16_t>(kYearBase + from.year);
-  to->month = static_cast<int8_t>(from.month);
-  to->day = static_cast<int8_t>(from.day);
-  to->hour = static_cast<int8_t>(from.hour);
-  to->minute = static_cast<int8_t>(from.minute);
-  to->second = static_cast<int8_t>(from.second);
+  CopyTime(from, to);
   to->valueA = from.areaCode;
   to->valueB = static_cast<int32_t>(from.category);
   to->valueC = from.x;
   to->valueD = from.y;
   if (from.type <= kLastType) to->type = from.type;
   CopyBoundedText(to->text1, from.name);
-  CopyBoundedText(to->text3, from.text3);
-  CopyBoundedText(to->text4, from.text4);
-  CopyBoundedText(to->text2, from.text2);
-  CopyBoundedText(to->text5, from.text5);
+  CopyTexts(from, to);
 }
 
 void FillUpload(const tagMEKUGCPOI& from, tagQUPOIUPLOAD* to) {
   to->id = from.id;
-  to->year = static_cast<int16_t>(kYearBase + from.year);
-  to->month = static_cast<int8_t>(from.month);
-  to->day = static_cast<int8_t>(from.day);
-  to->hour = static_cast<int8_t>(from.hour);
-  to->minute = static_cast<int8_t>(from.minute);
-  to->second = static_cast<int8_t>(from.second);
+  CopyTime(from, to);
   to->valueA = from.areaCode;
   to->state = from.syncStatus;
   to->type = from.type;
@@ -113,10 +117,7 @@ void FillUpload(const tagMEKUGCPOI& from, tagQUPOIUPLOAD* to) {
   to->valueC = from.x;
   to->valueD = from.y;
   CopyBoundedText(to->text1, from.name);
-  CopyBoundedText(to->text2, from.text2);
-  CopyBoundedText(to->text3, from.text3);
-  CopyBoundedText(to->text4, from.text4);
-  CopyBoundedText(to->text5, from.text5);
+  CopyTexts(from, to);
 }
 
 tagMEKUGCPOI Downloaded(const tagQUPOIUPLOAD& from) {
@@ -135,10 +136,7 @@ tagMEKUGCPOI Downloaded(const tagQUPOIUPLOAD& from) {
   to.x = from.valueC;
   to.y = from.valueD;
   CopyBoundedText(to.name, from.text1);
-  CopyBoundedText(to.text2, from.text2);
-  CopyBoundedText(to.text3, from.text3);
-  CopyBoundedText(to.text4, from.text4);
-  CopyBoundedText(to.text5, from.text5);
+  CopyTexts(from, &to);
   return to;
 }
 

@@ -150,7 +150,9 @@ TEST_F(UgcPointsTest, UploadAndDownloadExchangeTheServicesRecords) {
   std::vector<std::string> names;
   for (int32_t i = 0; i < found->count; ++i) {
     names.emplace_back(found->items[i].text1);
-    if (names.back() == "server 1") EXPECT_EQ(found->items[i].year, 2031);
+    if (names.back() == "server 1") {
+      EXPECT_EQ(found->items[i].year, 2031);
+    }
   }
   EXPECT_NE(std::find(names.begin(), names.end(), "server 1"), names.end());
 
