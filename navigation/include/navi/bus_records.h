@@ -60,3 +60,44 @@ struct BusPlanRequest {
   char encoding[12];  // up to 10 characters
 };
 static_assert(sizeof(BusPlanRequest) == 48, "BusPlanRequest is 48 bytes");
+
+// The schemes as the middleware shows them (texts GBK, zero-terminated).
+// A stop of a shown segment; also the station record the view shows.
+struct tagQBUSSTOP {
+  int32_t kind;  // the stop's kind byte
+  int32_t x;     // 1e-6 degree
+  int32_t y;
+  char text[128];
+};
+static_assert(sizeof(tagQBUSSTOP) == 140, "tagQBUSSTOP is 140 bytes");
+
+struct tagQBUSSEGMENT {
+  int32_t index;
+  int32_t stopCount;
+  int32_t length;  // metres
+  char lineName[128];
+  char startStop[128];
+  char endStop[128];
+  tagQBUSSTOP* stops;
+};
+
+struct tagQBUSSCHEME {
+  int32_t index;
+  int32_t firstWalk;  // metres to the first station
+  int32_t finalWalk;  // metres after the last segment
+  int32_t x;          // the scheme record's second and third words
+  int32_t y;
+  int32_t value;  // the scheme record's 16-bit value at offset 12, sign-extended
+  int32_t segmentCount;
+  tagQBUSSEGMENT* segments;
+  char* text;  // the scheme's description
+};
+
+// A bus transfer query from the host: start and end points and the mode.
+struct tagQBUSREQUEST {
+  int32_t startX;
+  int32_t startY;
+  int32_t endX;
+  int32_t endY;
+  int32_t mode;
+};

@@ -23,11 +23,14 @@ int32_t MidGuide_HasCrossView(int32_t) { return 0; }
 const char* MidGuide_GetCurrentRoadName(void) { return ""; }
 MidPlayWaveFun MidHost_GetPlayWaveCallback(void) { return nullptr; }
 MidSpeechTextFun MidHost_GetSpeechTextCallback(void) { return nullptr; }
-int32_t MidBus_GetEndpoints(int32_t*, int32_t*) { return 0; }
 int32_t MidSoft_PreDraw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 int32_t MidSoft_Draw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 int32_t MidGl_PreDraw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 int32_t MidGl_Draw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 void MidTmcPrompt_Announce(void) {}
+int32_t MidGuide_GetRoadList(int32_t, tagMEKGUIDEROAD** list, int32_t) {
+  if (list != nullptr) *list = nullptr;
+  return 0;
+}
 
 }  // extern "C"

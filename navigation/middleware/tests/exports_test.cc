@@ -85,7 +85,26 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              // frame entry points
                                              "QZMID_PreDrawMap", "QZMID_DrawMap",
                                              "QZMID_PreDrawMapView", "QZMID_DrawMapView",
-                                             "QZMID_GetPreDrawMapStatus"}));
+                                             "QZMID_GetPreDrawMapStatus",
+                                             // network POIs, areas, user POIs, bus, travel guide
+                                             "QZMID_StartNetPOI",
+                                             "QZMID_GetNetPoiData", "QZMID_GetAdareaInfoExChn",
+                                             "QZMID_GetCurAdarea", "QZMID_IsFavorited",
+                                             "QZMID_GetFavoriteStatus", "QZMID_GetAllAdareaList",
+                                             "QZMID_GetPoiIndexVersion", "QZMID_GetDataVerByAdaCode",
+                                             "QZMID_GetUserPOIVersion", "QZMID_SetUserPOIPath",
+                                             "QZMID_GetSuggestArea", "QZMID_GetNetCandidateAdareaList",
+                                             "QZMID_GetResetUPOI", "QZMID_GetUPOIAdareaList", "QZMID_GetAllUPOI",
+                                             "QZMID_SetAllUPOI", "QZMID_UgcCheckDownLoad", "QZMID_SearchUPOI",
+                                             "QZMID_ClearUPOI", "QZMID_AddUPOI", "QZMID_EditUPOI",
+                                             "QZMID_DelUPOI", "QZMID_IsSupportBus", "QZMID_BusImportData",
+                                             "QZMID_GetByBusScheme", "QZMID_ByBusSchemeOverview",
+                                             "QZMID_ViewByBusScheme", "QZMID_ViewBusStation",
+                                             "QZMID_ViewNearBusStation", "QZMID_ByBusRequestNet",
+                                             "QZMID_GetTDataVersion", "QZMID_SetTDataPath", "QZMID_GetTAdareaList",
+                                             "QZMID_GetTPOILevelList", "QZMID_GetTPOICategoryList",
+                                             "QZMID_SearchTPOI", "QZMID_SearchTRoute", "QZMID_GetTIntroduction",
+                                             "QZMID_GetTPicture", "QZMID_FreePicture"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 

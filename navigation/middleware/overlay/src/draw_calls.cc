@@ -7,11 +7,11 @@
 
 #include "draw3d/qre.h"
 #include "guidemid/midoverlay_canvas.h"
-#include "guidemid/midview_startup.h"
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midtext.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_startup.h"
 
 namespace {
 

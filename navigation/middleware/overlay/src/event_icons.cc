@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "guidemid/midicon.h"
-#include "guidemid/midview_startup.h"
 #include "guidemid/midoverlay_draw.h"
+#include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
 
 namespace {

@@ -12,15 +12,16 @@
 
 #include "draw3d/qre.h"
 #include "guidemid/mid_pending_parts.h"
-#include "guidemid/midview_startup.h"
+#include "guidemid/midbus.h"
 #include "guidemid/midcanvas.h"
 #include "guidemid/midoverlay_canvas.h"
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midparam.h"
-#include "guidemid/midview_utils.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midtext.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_startup.h"
+#include "guidemid/midview_utils.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_view.h"
 #include "navi/bus_records.h"
@@ -138,9 +139,11 @@ int32_t MidCanvas_DrawBusScheme(tagMEKMAPOBJECT* mapObject) {
   const MidViewState* view = MidView_Current();
   if (view == nullptr || view->busScheme == nullptr || MidView_ParamWord(kParamViewKind) != kViewKindBus) return 0;
   const auto* scheme = static_cast<const BusTravelScheme*>(view->busScheme);
-  int32_t start[2] = {};
-  int32_t end[2] = {};
-  MidBus_GetEndpoints(start, end);
+  tagQCOORD startPoint{};
+  tagQCOORD endPoint{};
+  MidBus_GetEndpoints(&startPoint, &endPoint);
+  const int32_t start[2] = {startPoint.x, startPoint.y};
+  const int32_t end[2] = {endPoint.x, endPoint.y};
   const int32_t segments = int32_t(uint32_t(scheme->segmentCount) & kLowSixteen);
   if (segments > 0 && scheme->segments == nullptr) return 0;
   int32_t result = 0;

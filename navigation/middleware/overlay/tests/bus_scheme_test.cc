@@ -9,8 +9,18 @@
 #include "guidemid/midoverlay_canvas.h"
 #include "guidemid/midraster.h"
 #include "midtest/doubles.h"
+#include "navi/bridge_requests.h"
 #include "navi/bus_records.h"
 #include "overlay_fixture.h"
+
+// The shown scheme's start and end points, as the bus module reports them.
+tagQCOORD g_busStart{};
+tagQCOORD g_busEnd{};
+extern "C" int32_t __wrap_MidBus_GetEndpoints(tagQCOORD* start, tagQCOORD* end) {
+  *start = g_busStart;
+  *end = g_busEnd;
+  return 1;
+}
 
 namespace overlaytest {
 namespace {
@@ -106,7 +116,8 @@ TEST_F(BusScheme, OneLinkBeforeEachSegmentAndOneAfterTheLast) {
   // Three segments going east, with walks between them, from a start point
   // south-west to an end point north-east.
   SchemeData data = MakeScheme({Join(At(-6, -2), At(-3, -2)), Join(At(-2, 0), At(1, 0)), Join(At(2, 2), At(5, 2))});
-  midtest::BusEndpoints() = {kCenterX - 7 * step_, kCenterY - 5 * step_, kCenterX + 7 * step_, kCenterY + 5 * step_};
+  g_busStart = {kCenterX - 7 * step_, kCenterY - 5 * step_};
+  g_busEnd = {kCenterX + 7 * step_, kCenterY + 5 * step_};
   view_->busScheme = &data.scheme;
   SetParam(0x1105, 2);
   EXPECT_EQ(MidCanvas_DrawBusScheme(nullptr), 1);

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+
+#include "guidemid/midsys.h"
 
 inline void CopyBoundedText(char* to, size_t toSize, const char* from, size_t fromSize) {
   if (toSize == 0) return;
@@ -16,4 +19,12 @@ inline void CopyBoundedText(char* to, size_t toSize, const char* from, size_t fr
 template <size_t N, size_t M>
 void CopyBoundedText(char (&to)[N], const char (&from)[M]) {
   CopyBoundedText(to, N, from, M);
+}
+
+// The decimal value of a text field that may fill its field unterminated.
+template <size_t N>
+int32_t IntegerOfText(const char (&text)[N]) {
+  char terminated[N + 1];
+  CopyBoundedText(terminated, sizeof terminated, text, N);
+  return MidSys_Atoi(terminated);
 }

@@ -25,6 +25,12 @@ constexpr int32_t kProvinceDivisor = 10000;
 constexpr int32_t kProvinceUnit = 1000;
 constexpr int32_t kCityUnit = 100;
 constexpr int32_t kUnsetPoint = -1;
+constexpr int kNoCurrentArea = 13;
+// The engine's area lists take every area while this parameter is 5, and
+// go back to the areas with data at 6.
+constexpr uint32_t kAreaListParam = 74;
+constexpr intptr_t kAllAreas = 5;
+constexpr intptr_t kAreasWithData = 6;
 
 int32_t g_currentArea = kMidNoCurrentArea;
 tagQADAREALIST g_areas{0, nullptr};
@@ -89,6 +95,14 @@ int QZMID_GetAdareaList(int code, tagQADAREALIST** list) {
   return kOk;
 }
 
+int QZMID_GetAllAdareaList(int code, tagQADAREALIST** list) {
+  if (list == nullptr) return kBadArgument;
+  MEK_SetParam(kAreaListParam, kAllAreas);
+  const int result = QZMID_GetAdareaList(code, list);
+  MEK_SetParam(kAreaListParam, kAreasWithData);
+  return result;
+}
+
 int QZMID_GetAdareaWithDataList(int, tagQADAREALIST** list) {
   if (list == nullptr) return kBadArgument;
   FreeAreaList();
@@ -145,6 +159,33 @@ int QZMID_GetAdareaInfoEx(int code, tagQADAREAINFOEX* info) {
   info->dataStatus = MEK_GetAdareaDataStatus(code, &value);
   info->statusPresent = 1;
   return kOk;
+}
+
+int QZMID_GetAdareaInfoExChn(int code, tagQADAREAINFOEX* info) {
+  if (info == nullptr || code < 0) return kBadArgument;
+  ClearInfo(info, code);
+  tagMEKADAREA names{};
+  const bool named = MEK_GetAdareaInfoExChn(code, &names) == 1;
+  if (named) {
+    CopyBoundedText(info->provinceName, sizeof info->provinceName, names.province, sizeof names.province);
+    CopyBoundedText(info->cityName, sizeof info->cityName, names.city, sizeof names.city);
+    CopyBoundedText(info->districtName, sizeof info->districtName, names.district, sizeof names.district);
+  }
+  int32_t value = 0;
+  info->dataStatus = MEK_GetAdareaDataStatus(code, &value);  // 0 also when the engine has no record
+  info->statusPresent = info->dataStatus != 0;
+  return named || info->statusPresent ? kOk : kNothing;
+}
+
+int QZMID_GetCurAdarea(tagQADAREAINFOEX* info) {
+  if (info == nullptr) return kBadArgument;
+  int32_t code = g_currentArea;
+  if (code == kMidNoCurrentArea) {
+    tagMEKADAREA current{};
+    if (MEK_GetCurAdareaInfoEx(&current) != 1) return kNoCurrentArea;
+    code = current.code;
+  }
+  return QZMID_GetAdareaInfoEx(code, info);
 }
 
 int QZMID_GetAdminCode(const tagQADMINCODEREQUEST* request, int* code) {
@@ -250,6 +291,7 @@ int32_t MidArea_GetSearchCode(void) {
 
 void MidArea_Cleanup(void) {
   FreeAreaList();
+  MidArea_FreeCandidates();
   MidSys_Free(g_found.items);
   g_found = {0, nullptr};
 }

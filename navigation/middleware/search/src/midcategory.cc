@@ -13,8 +13,6 @@ using namespace midsearch;
 namespace {
 
 constexpr int kNoCandidates = 9;
-constexpr MidParamId kLanguageParam = 1;
-constexpr int32_t kEnglish = 1;
 constexpr int32_t kLastLanguage = 2;
 constexpr int kCandidateRoom = 512;
 constexpr int32_t kNameKind = 7;

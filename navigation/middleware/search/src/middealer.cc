@@ -4,22 +4,19 @@
 #include "bounded_text.h"
 #include "dealer_file.h"
 #include "guidemid/mid_pending_parts.h"
-#include "guidemid/midcfg.h"
 #include "guidemid/middealer.h"
 #include "guidemid/midparam.h"
-#include "guidemid/midsys.h"
 #include "guidemid/midview_services.h"
 #include <cstring>
-#include <string>
 #include <vector>
 #include "mapengine/mapengine.h"
+#include "resource_file.h"
 #include "search_results.h"
 
 using namespace midsearch;
 
 namespace {
 
-constexpr MidParamId kLanguage = 1;
 constexpr MidParamId kDealerRadius = 0x1104;
 constexpr int32_t kEnglishDealers = 1;
 constexpr int32_t kNoLanguage = -1;
@@ -39,29 +36,14 @@ DealerState& Dealers() {
   return state;
 }
 
-int ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  FILE* file = MidSys_Fopen(path.c_str(), "rb");
-  if (file == nullptr) return kNothing;
-  const long size = MidSys_FileSize(file);
-  int result = kNothing;
-  if (size > 0 && size <= kLargestDealerFile) {
-    bytes->resize(static_cast<size_t>(size));
-    if (MidSys_Fread(bytes->data(), static_cast<int32_t>(size), file) == 1) result = kOk;
-  }
-  MidSys_Fclose(file);
-  return result;
-}
-
 int LoadDealers() {
   DealerState& s = Dealers();
   int32_t language = 0;
-  MidParam_Get(kLanguage, &language);
+  MidParam_Get(kLanguageParam, &language);
   if (!s.dealers.empty() && language == s.language) return kOk;
-  const char* folder = MidCfg_GetResPath();
-  if (folder == nullptr || folder[0] == '\0') return kBadArgument;
-  const std::string path = std::string(folder) + (language == kEnglishDealers ? "DealerInfoEng.dat" : "DealerInfo.dat");
   std::vector<uint8_t> bytes;
-  const int read = ReadFile(path, &bytes);
+  const int read =
+      ReadResourceFile(language == kEnglishDealers ? "DealerInfoEng.dat" : "DealerInfo.dat", kLargestDealerFile, &bytes);
   if (read != kOk) return read;
   if (!ParseDealerFile(bytes.data(), bytes.size(), &s.dealers)) return kNothing;
   s.language = language;
@@ -75,9 +57,14 @@ bool InArea(int32_t dealerCode, int32_t code) {
   return false;
 }
 
-bool Matches(const Dealer& d, const tagQDEALERCONDITION& c, const char* keyword) {
+enum class Searched { kName, kAddress };
+
+bool Matches(const Dealer& d, const tagQDEALERCONDITION& c, const char* keyword, Searched searched) {
   if (d.brand != c.brand) return false;
-  if (keyword[0] != '\0') return InArea(d.adminCode, c.adminCode) && std::strstr(d.name, keyword) != nullptr;
+  if (keyword[0] != '\0') {
+    const char* text = searched == Searched::kName ? d.name : d.address;
+    return InArea(d.adminCode, c.adminCode) && std::strstr(text, keyword) != nullptr;
+  }
   if (c.adminCode == 0) return MEK_CalcDistance(c.x, c.y, d.x, d.y) < c.radius;
   return InArea(d.adminCode, c.adminCode);
 }
@@ -98,9 +85,7 @@ void Fill(const Dealer& d, int32_t distance, tagQDEALER* out) {
   out->distance = distance;
 }
 
-}  // namespace
-
-int QZMID_Search4SDealer(tagQDEALERCONDITION* condition, tagQDEALERLIST** list) {
+int SearchDealers(tagQDEALERCONDITION* condition, tagQDEALERLIST** list, Searched searched) {
   if (condition == nullptr || list == nullptr) return kBadArgument;
   const int loaded = LoadDealers();
   if (loaded != kOk) return loaded;
@@ -118,7 +103,7 @@ int QZMID_Search4SDealer(tagQDEALERCONDITION* condition, tagQDEALERLIST** list) 
   int32_t count = 0;
   for (const Dealer& d : s.dealers) {
     if (count == kDealerRoom) break;
-    if (!Matches(d, *condition, keyword)) continue;
+    if (!Matches(d, *condition, keyword, searched)) continue;
     const int32_t distance = MEK_CalcDistance(condition->x, condition->y, d.x, d.y);
     int32_t place = count;
     while (place > 0 && s.results[place - 1].distance >= distance) {  // later first among equals
@@ -131,6 +116,16 @@ int QZMID_Search4SDealer(tagQDEALERCONDITION* condition, tagQDEALERLIST** list) 
   s.list.count = count;
   *list = &s.list;
   return count > 0 ? kOk : kNothing;
+}
+
+}  // namespace
+
+int QZMID_Search4SDealer(tagQDEALERCONDITION* condition, tagQDEALERLIST** list) {
+  return SearchDealers(condition, list, Searched::kName);
+}
+
+int MidDealer_SearchByAddress(tagQDEALERCONDITION* condition, tagQDEALERLIST** list) {
+  return SearchDealers(condition, list, Searched::kAddress);
 }
 
 void MidDealer_Cleanup(void) {

@@ -184,6 +184,26 @@ int QZMID_ClearFavorite(int group) {
   return MEK_SaveFavorite(category) != 0 ? kOk : kEngineFailed;
 }
 
+int QZMID_IsFavorited(int group, const tagQPOI* poi, int* favorited) {
+  if (poi == nullptr || favorited == nullptr) return kBadArgument;
+  *favorited = MEK_IsFavorited(EngineRecord(*poi, EngineCategory(group), kMinKind));
+  return kOk;
+}
+
+int QZMID_GetFavoriteStatus(tagQFAVORITESTATUS* status) {
+  if (status == nullptr) return kBadArgument;
+  int32_t engine[kStatusWords] = {};
+  if (MEK_GetFavoriteStatus(engine) != 1) return kEngineFailed;
+  status->capacity = engine[0];
+  status->free = engine[0] - engine[1];
+  for (int32_t host = 0; host < kHostCategories; ++host) {
+    const int32_t category = kEngineOf[host];
+    status->categories[host].capacity = engine[2 + 2 * category];
+    status->categories[host].free = engine[2 + 2 * category] - engine[3 + 2 * category];
+  }
+  return kOk;
+}
+
 void MidFavorite_Cleanup(void) {
   FreeList();
   for (int32_t category = 0; category < kHostCategories; ++category) {

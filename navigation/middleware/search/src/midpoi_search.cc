@@ -4,6 +4,7 @@
 #include "bounded_text.h"
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midarea.h"
+#include "guidemid/middealer.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midpoi_convert.h"
 #include "guidemid/midpoi_search.h"
@@ -16,6 +17,8 @@
 #include "mapengine/mapengine_poi.h"
 #include "mapengine/mapengine_user.h"
 #include "poi_result_store.h"
+#include "poi_results.h"
+#include "route_roads.h"
 #include "search_results.h"
 
 using namespace midsearch;
@@ -30,9 +33,9 @@ constexpr int32_t kNearKind = 4;
 constexpr int32_t kRouteKind = 9;
 constexpr int32_t kTelephoneKind = 3;
 constexpr int32_t kAddressSearchKind = 5;
-constexpr int32_t kNameType = 0;
-constexpr int32_t kAddressType = 4;
 constexpr int32_t kAllFavorites = -1;
+constexpr int32_t kCurrentRoute = 0;
+constexpr int32_t kRoadsWithCarFlags = 1;
 
 struct SearchState {
   void (*poiData)() = nullptr;
@@ -45,6 +48,7 @@ struct SearchState {
   int32_t resultCount = 0;
   tagQPOIRESULT page{};
   tagMEKPOI nearest{};
+  RouteRoads routeRoads;
 };
 SearchState& State() {
   static SearchState state;
@@ -75,6 +79,27 @@ void FillAround(const tagQSEARCHCONDITION& condition, tagMEKSEARCHCOND* engine) 
   engine->adminCode = MEK_GetAdmincode(engine->x, engine->y);
 }
 
+// The roads of the current route a type 5 search covers; nothing changes
+// when the route has no roads.
+void FillRouteRoads(const tagQSEARCHCONDITION& condition, tagMEKSEARCHCOND* engine) {
+  SearchState& s = State();
+  s.routeRoads = RouteRoads{};
+  tagMEKGUIDEROAD* roads = nullptr;
+  const int32_t count = MidGuide_GetRoadList(kCurrentRoute, &roads, kRoadsWithCarFlags);
+  if (count < 1 || roads == nullptr) return;
+  s.routeRoads = ChooseRouteRoads(roads, count, condition.scope, engine->radius);
+  if (s.routeRoads.fromRouteStart) {
+    engine->x = s.routeRoads.centreX;
+    engine->y = s.routeRoads.centreY;
+  } else {
+    int32_t heading = 0, extra = 0;
+    MidView_GetSavedCar(&engine->x, &engine->y, &heading, &extra);
+  }
+  engine->radius = s.routeRoads.radius;
+  engine->roadCount = s.routeRoads.count;
+  engine->roadList = s.routeRoads.count > 0 ? s.routeRoads.entries.data() : nullptr;
+}
+
 // The engine kind and condition of a search type; false for an unknown type.
 bool FillCondition(const tagQSEARCHCONDITION& condition, tagMEKSEARCHCOND* engine) {
   switch (condition.searchType) {
@@ -88,7 +113,7 @@ bool FillCondition(const tagQSEARCHCONDITION& condition, tagMEKSEARCHCOND* engin
     case 2: engine->kind = 3; FillInArea(condition, engine); return true;
     case 3: engine->kind = kNearKind; FillAround(condition, engine); return true;
     case 4: engine->kind = 5; engine->range = kAroundRange; FillInArea(condition, engine); return true;
-    case 5: engine->kind = kRouteKind; FillAround(condition, engine); return true;  // no guide road list yet
+    case 5: engine->kind = kRouteKind; FillAround(condition, engine); FillRouteRoads(condition, engine); return true;
     case 6: engine->kind = 7; engine->category = kCrossingCategory; FillInArea(condition, engine); return true;
     default: return false;
   }
@@ -137,26 +162,64 @@ int32_t KeepBatch(const tagMEKPOI* records, int32_t count) {
   return s.store.count();
 }
 
-// Favourites whose name (type 0) or address (type 4) matches the keyword,
-// best match first, put into the store before the engine's batches.
-void CollectFavorites(int32_t type) {
+// Dealers whose name (type 0) or address (type 4) holds the keyword, in the
+// search area, around the car; match score and info from the matched text.
+void CollectDealers(int32_t type, tagQPOI* found, int32_t* count) {
+  SearchState& s = State();
+  tagQDEALERCONDITION condition{};
+  condition.adminCode = s.engine.adminCode;
+  CopyBoundedText(condition.keyword, s.keyword);
+  tagQDEALERLIST* dealers = nullptr;
+  const int result = type == kNameType ? QZMID_Search4SDealer(&condition, &dealers)
+                                       : MidDealer_SearchByAddress(&condition, &dealers);
+  if (result != kOk || dealers == nullptr) return;
+  const int32_t kind = s.engine.kind & 0xffff;
+  for (int32_t i = 0; i < dealers->count && *count < kPoiResultCapacity; ++i) {
+    const tagQDEALER& d = dealers->items[i];
+    tagQPOI& poi = found[(*count)++];
+    poi = tagQPOI{};
+    poi.x = d.x;
+    poi.y = d.y;
+    poi.field7 = d.adminCode;
+    poi.field4 = d.distance;
+    poi.field9 = d.value1;
+    poi.field10 = d.value2;
+    CopyBoundedText(poi.firstText, d.name);
+    CopyBoundedText(poi.secondText, d.address);
+    CopyBoundedText(poi.thirdText, d.third);
+    int32_t mask = 0;
+    poi.field5 = MEK_GetKeywordMatchInfo(kind, type == kNameType ? poi.firstText : poi.secondText, s.keyword, &mask);
+    poi.matchInfo = mask;
+  }
+}
+
+// Favourites whose name (type 0) or address (type 4) matches the keyword.
+void CollectFavorites(int32_t type, tagQPOI* found, int32_t* count) {
   SearchState& s = State();
   tagMEKFAVORITE* favorites = nullptr;
   const int n = MEK_GetFavorite(&favorites, kAllFavorites);
-  tagQPOI* found = s.results;
-  int32_t count = 0;
   const int32_t kind = s.engine.kind & 0xffff;
-  for (int i = 0; i < n && favorites != nullptr && count < kPoiResultCapacity; ++i) {
+  for (int i = 0; i < n && favorites != nullptr && *count < kPoiResultCapacity; ++i) {
     int32_t mask = 0;
     const char* text = type == kNameType ? favorites[i].name : favorites[i].address;
     const int32_t score = MEK_GetKeywordMatchInfo(kind, text, s.keyword, &mask);
     if (score == 0) continue;
-    found[count] = tagQPOI{};
-    MidPoi_FavoriteToQPoi(favorites[i], &found[count]);
-    found[count].field5 = score;
-    found[count].matchInfo = mask;
-    ++count;
+    tagQPOI& poi = found[(*count)++];
+    poi = tagQPOI{};
+    MidPoi_FavoriteToQPoi(favorites[i], &poi);
+    poi.field5 = score;
+    poi.matchInfo = mask;
   }
+}
+
+// The dealers and favourites that match the keyword, best match first, put
+// into the store before the engine's batches.
+void CollectLocalMatches(int32_t type) {
+  SearchState& s = State();
+  tagQPOI* found = s.results;
+  int32_t count = 0;
+  CollectDealers(type, found, &count);
+  CollectFavorites(type, found, &count);
   for (int32_t i = 0; i < count; ++i) {  // exchange sort, highest score first
     for (int32_t j = i + 1; j < count; ++j) {
       if (found[j].field5 > found[i].field5) std::swap(found[i], found[j]);
@@ -171,6 +234,32 @@ void CollectFavorites(int32_t type) {
 }
 
 }  // namespace
+
+namespace midsearch {
+
+tagQPOI* ClearPoiResults() {
+  SearchState& s = State();
+  for (tagQPOI& poi : s.results) poi = tagQPOI{};
+  s.resultCount = 0;
+  return s.results;
+}
+
+void SetPoiResultCount(int32_t count) {
+  State().resultCount = count < 0 ? 0 : (count > kPoiResultCapacity ? kPoiResultCapacity : count);
+}
+
+}  // namespace midsearch
+
+void MidPoi_Cleanup(void) {
+  SearchState& s = State();
+  s.store.Clear(false);
+  s.resultCount = 0;
+  s.aborted = false;
+  s.keyword[0] = '\0';
+  s.routeRoads = RouteRoads{};
+  s.engine = tagMEKSEARCHCOND{};
+  s.nearest = tagMEKPOI{};
+}
 
 int QZMID_SetCallbackFun(const MidCallbackFuns* funs) {
   if (funs == nullptr) return kBadArgument;
@@ -199,11 +288,14 @@ int QZMID_StartSearchPOI(const tagQSEARCHCONDITION* condition) {
   MidParam_Get(kLocalMatchesParam, &localMatches);
   if (localMatches == 1 && keyword &&
       (condition->searchType == kNameType || condition->searchType == kAddressType)) {
-    CollectFavorites(condition->searchType);
+    CollectLocalMatches(condition->searchType);
   }
   tagMEKSEARCHCOND engine = s.engine;
   engine.keyword = keyword ? s.keyword : nullptr;
   MEK_SearchPOI(engine, KeepBatch);
+  s.routeRoads = RouteRoads{};  // a route search takes its roads once
+  s.engine.roadCount = 0;
+  s.engine.roadList = nullptr;
   if (s.resultCount == 0 && s.store.count() > 0 && !s.aborted) PublishResults();
   return s.resultCount < 1 ? kNothing : kOk;
 }

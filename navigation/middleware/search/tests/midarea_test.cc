@@ -73,6 +73,23 @@ TEST_F(AreaTest, TheCurrentAreaIsKeptEvenWhenItsLevelRefusesIt) {
   }
 }
 
+TEST_F(AreaTest, ChineseNamesAndTheCurrentAreasRecord) {
+  tagQADAREAINFOEX info{};
+  tagMEKADAREA names{};
+  ASSERT_EQ(MEK_GetAdareaInfoExChn(310104, &names), 1);
+  ASSERT_EQ(QZMID_GetAdareaInfoExChn(310104, &info), 0);
+  EXPECT_EQ(info.code, 310104);
+  EXPECT_STREQ(info.districtName, names.district);
+  EXPECT_EQ(QZMID_GetAdareaInfoExChn(-1, &info), 1);
+  EXPECT_EQ(QZMID_GetAdareaInfoExChn(990000, &info), 3);
+
+  EXPECT_EQ(QZMID_GetCurAdarea(nullptr), 1);
+  QZMID_SetCurAdarea(3, 310104);
+  ASSERT_EQ(QZMID_GetCurAdarea(&info), 0);
+  EXPECT_EQ(info.code, 310104);
+  EXPECT_EQ(info.x, 121430000);
+}
+
 TEST_F(AreaTest, AdminCodeOfAPointAndConversions) {
   int code = -5;
   tagQADMINCODEREQUEST request{1, 121490000, 31230000};
@@ -121,6 +138,59 @@ TEST_F(AreaTest, CandidatesPerKeystroke) {
   EXPECT_EQ(text, "3: 0:" + std::to_string(0xA9BE) + ", 0:" + std::to_string(0xB7C2) + ", ");
   condition.type = 5;
   EXPECT_EQ(QZMID_GetCandidateList(&condition, &list), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AreaTest, VersionsOfThePoiAndUserData) {
+  tagMEKVERSION version{};
+  ASSERT_EQ(QZMID_GetPoiIndexVersion((data_ / "poi/").c_str(), &version), 0);
+  EXPECT_EQ(version.first, 19);
+  EXPECT_EQ(QZMID_GetPoiIndexVersion((data_ / "none/").c_str(), &version), -1);
+  EXPECT_EQ(QZMID_GetPoiIndexVersion(nullptr, &version), 1);
+
+  tagMEKVERSION user{};
+  ASSERT_EQ(QZMID_GetUserPOIVersion(&user), 0);
+  EXPECT_EQ(user.first, 12);
+  EXPECT_EQ(user.second, 5);
+  EXPECT_EQ(QZMID_GetUserPOIVersion(nullptr), 1);
+
+  tagMEKVERSION area{};
+  EXPECT_EQ(QZMID_GetDataVerByAdaCode(310100, &area), 0);
+  EXPECT_EQ(area.first, 19);
+  EXPECT_EQ(QZMID_SetUserPOIPath(nullptr), 1);
+}
+
+TEST_F(AreaTest, AllAreasRestoreTheEnginesListMode) {
+  tagQADAREALIST* list = nullptr;
+  ASSERT_EQ(QZMID_GetAllAdareaList(310000, &list), 0);
+  EXPECT_GT(list->count, 0);
+  EXPECT_EQ(MEK_GetParam(74), 6);
+  EXPECT_EQ(QZMID_GetAllAdareaList(990000, &list), 3);
+  EXPECT_EQ(MEK_GetParam(74), 6);
+}
+
+TEST_F(AreaTest, SuggestedRegionsBecomeCandidateAreas) {
+  tagQADAREALIST* list = nullptr;
+  EXPECT_EQ(QZMID_GetNetCandidateAdareaList(&list), 3);
+  PoiSuggestion regions[2] = {};
+  std::strcpy(regions[0].adcode, "310100");
+  std::strcpy(regions[0].name, "\xC9\xCF\xBA\xA3");  // 上海
+  std::strcpy(regions[0].ename, "Shanghai");
+  regions[0].total = 12;
+  std::memset(regions[1].adcode, '1', sizeof regions[1].adcode);  // unterminated
+  std::memset(regions[1].name, 'n', sizeof regions[1].name);
+  ASSERT_EQ(QZMID_GetSuggestArea(regions, 2), 0);
+  ASSERT_EQ(QZMID_GetNetCandidateAdareaList(&list), 0);
+  ASSERT_EQ(list->count, 2);
+  EXPECT_EQ(list->items[0].code, 310100);
+  EXPECT_STREQ(list->items[0].name, "\xC9\xCF\xBA\xA3");
+  EXPECT_EQ(list->items[0].subCount, 12);
+  EXPECT_EQ(std::string(list->items[1].name), std::string(128, 'n'));
+  EXPECT_EQ(QZMID_GetSuggestArea(regions, 0), 3);
+  EXPECT_EQ(QZMID_GetNetCandidateAdareaList(&list), 3);
 }
 
 }  // namespace

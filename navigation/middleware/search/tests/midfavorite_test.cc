@@ -147,3 +147,35 @@ TEST_F(FavoriteTest, DeletesAndClearsReachTheFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FavoriteTest, StatusAndMembershipFollowTheHostCategories) {
+  ASSERT_EQ(MEK_SetMaxFavoriteNum(2, 5), 1);  // the engine's sight category
+  tagQFAVORITESTATUS before{};
+  ASSERT_EQ(QZMID_GetFavoriteStatus(&before), 0);
+  EXPECT_EQ(before.categories[kSight].capacity, 5);
+  EXPECT_EQ(before.categories[kSight].free, 5);
+  const tagQPOI tower = Poi(116400000, 39900000, "Tower");
+  ASSERT_EQ(Add(kSight, 5, tower), 0);
+  ASSERT_EQ(Add(kSight, 6, Poi(116410000, 39910000, "Bridge")), 0);
+  tagQFAVORITESTATUS after{};
+  ASSERT_EQ(QZMID_GetFavoriteStatus(&after), 0);
+  EXPECT_EQ(after.categories[kSight].free, 3);
+  EXPECT_EQ(after.free, before.free - 2);
+  EXPECT_EQ(after.capacity, before.capacity);
+  EXPECT_EQ(after.categories[kFriend].free, before.categories[kFriend].free);
+  EXPECT_EQ(QZMID_GetFavoriteStatus(nullptr), 1);
+
+  int favorited = -1;
+  ASSERT_EQ(QZMID_IsFavorited(kSight, &tower, &favorited), 0);
+  EXPECT_NE(favorited, 0);
+  ASSERT_EQ(QZMID_IsFavorited(kFriend, &tower, &favorited), 0);
+  EXPECT_EQ(favorited, 0);
+  const tagQPOI elsewhere = Poi(117000000, 39900000, "Tower");
+  ASSERT_EQ(QZMID_IsFavorited(kSight, &elsewhere, &favorited), 0);
+  EXPECT_EQ(favorited, 0);
+  EXPECT_EQ(QZMID_IsFavorited(kSight, nullptr, &favorited), 1);
+}
+
+}  // namespace

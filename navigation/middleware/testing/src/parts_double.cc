@@ -1,11 +1,12 @@
 // The double of the middleware parts not built yet: records each call and
-// answers with what the test scripts (the theme, the night flag).
+// answers with what the test scripts (the theme, the night flag, the guide
+// road list).
 #include <algorithm>
-#include <array>
 #include <cstdio>
 
 #include "calls.h"
 #include "guidemid/mid_pending_parts.h"
+#include "navi/mek_guide_records.h"
 
 namespace midtest {
 namespace {
@@ -19,8 +20,8 @@ struct PartsState {
   std::string roadName;
   MidPlayWaveFun playWave = nullptr;
   MidSpeechTextFun speechText = nullptr;
-  std::array<int32_t, 4> busEndpoints{};
   int32_t frameResult = 3;
+  std::vector<tagMEKGUIDEROAD> guideRoads;
 };
 
 PartsState& PartsNow() {
@@ -38,8 +39,8 @@ std::vector<int32_t>& CrossViews() { return PartsNow().crossViews; }
 std::string& GuideRoadName() { return PartsNow().roadName; }
 MidPlayWaveFun& PlayWaveCallback() { return PartsNow().playWave; }
 MidSpeechTextFun& SpeechTextCallback() { return PartsNow().speechText; }
-std::array<int32_t, 4>& BusEndpoints() { return PartsNow().busEndpoints; }
 int32_t& FrameResult() { return PartsNow().frameResult; }
+std::vector<tagMEKGUIDEROAD>& GuideRoads() { return PartsNow().guideRoads; }
 void ResetParts() { PartsNow() = PartsState{}; }
 
 }  // namespace midtest
@@ -59,6 +60,12 @@ int32_t QZMID_SetFreeCamera(int32_t on) {
 }
 void MidGuide_MarkRoadListDirty(void) { RecordCall("MidGuide_MarkRoadListDirty"); }
 void MidTmcPrompt_Announce(void) { RecordCall("MidTmcPrompt_Announce"); }
+int32_t MidGuide_GetRoadList(int32_t route, tagMEKGUIDEROAD** list, int32_t mode) {
+  RecordCall("MidGuide_GetRoadList", route, mode);
+  std::vector<tagMEKGUIDEROAD>& roads = PartsNow().guideRoads;
+  *list = roads.empty() ? nullptr : roads.data();
+  return static_cast<int32_t>(roads.size());
+}
 void MidJourney_SetStartBinding(const tagMEKBINDROAD*) { RecordCall("MidJourney_SetStartBinding"); }
 void MidJourney_ClearStartPoint(void) { RecordCall("MidJourney_ClearStartPoint"); }
 void MidLoc_CallCrossArea(int32_t code) { RecordCall("MidLoc_CallCrossArea", code); }
@@ -85,13 +92,6 @@ int32_t MidGl_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
 int32_t MidGl_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
   RecordCall("MidGl_Draw", frameClass, reinterpret_cast<intptr_t>(mapObject));
   return PartsNow().frameResult;
-}
-int32_t MidBus_GetEndpoints(int32_t* start, int32_t* end) {
-  RecordCall("MidBus_GetEndpoints");
-  const std::array<int32_t, 4>& points = PartsNow().busEndpoints;
-  if (start != nullptr) start[0] = points[0], start[1] = points[1];
-  if (end != nullptr) end[0] = points[2], end[1] = points[3];
-  return 1;
 }
 
 }  // extern "C"

@@ -16,6 +16,8 @@
 
 struct MidBitmap;
 struct tagMEKLOCINFO;
+struct tagMEKVERSION;
+struct tagMEKGUIDEROAD;
 
 extern "C" {
 
@@ -40,6 +42,9 @@ void MidJourney_ClearStartPoint(void);
 
 // The cached guide road list is fetched again at its next use.
 void MidGuide_MarkRoadListDirty(void);
+// The guide road list of a route (0 the current one) in a mode (1 with the
+// car's flags): its entry count, *list the cached entries (null when none).
+int32_t MidGuide_GetRoadList(int32_t route, tagMEKGUIDEROAD** list, int32_t mode);
 
 // Traffic: the number of traffic events held.
 int32_t MidTmc_GetEventCount(void);
@@ -66,8 +71,5 @@ int32_t MidSoft_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 int32_t MidGl_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 int32_t MidGl_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 
-// Bus: the start and end map points (x, y) of the scheme shown; 1 (0, the
-// points left as they were, while no scheme is planned).
-int32_t MidBus_GetEndpoints(int32_t* start, int32_t* end);
 
 }  // extern "C"

@@ -15,6 +15,8 @@
 GUIDEMID_API int QZMID_Search4SDealer(tagQDEALERCONDITION* condition, tagQDEALERLIST** list);
 
 extern "C" {
+// As QZMID_Search4SDealer with a keyword, matched in the dealers' addresses.
+int MidDealer_SearchByAddress(tagQDEALERCONDITION* condition, tagQDEALERLIST** list);
 // Forgets the loaded dealers and the result.
 void MidDealer_Cleanup(void);
 }

@@ -22,6 +22,10 @@ GUIDEMID_API int QZMID_EditFavorite(const tagQFAVORITEPOI* favorite);
 // Deletes entries of the cached list by their indexes.
 GUIDEMID_API int QZMID_DelFavorite(const int* indexes, int count);
 GUIDEMID_API int QZMID_ClearFavorite(int group);
+// *favorited: the engine's answer for the POI in the category (kind 1).
+GUIDEMID_API int QZMID_IsFavorited(int group, const tagQPOI* poi, int* favorited);
+// Capacity and free places in all and per host category.
+GUIDEMID_API int QZMID_GetFavoriteStatus(tagQFAVORITESTATUS* status);
 
 extern "C" {
 // Frees the cached list and saves the categories changed since start-up.

@@ -23,3 +23,8 @@ GUIDEMID_API int QZMID_AbortSearchPOI();
 GUIDEMID_API int QZMID_GetPOIResult(const tagQPOIREQUEST* request, tagQPOIRESULT** page);
 GUIDEMID_API int QZMID_RequestNearestPOI(int x, int y);
 GUIDEMID_API int QZMID_GetNearestPOI(tagQPOI* poi);
+
+extern "C" {
+// Forgets the results, the engine records, the keyword and the road list.
+void MidPoi_Cleanup(void);
+}

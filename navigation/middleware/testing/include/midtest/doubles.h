@@ -6,7 +6,6 @@
 // ("MEK_SetParam(34,1)").
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "guidemid/mid_pending_parts.h"
+#include "navi/mek_guide_records.h"
 #include "navi/mek_loc_records.h"
 
 struct MidBitmap;
@@ -52,10 +52,10 @@ std::string& GuideRoadName();
 // The host's sound callbacks as registered (null: none).
 MidPlayWaveFun& PlayWaveCallback();
 MidSpeechTextFun& SpeechTextCallback();
-// The bus scheme's start (x, y) and end (x, y) MidBus_GetEndpoints reports.
-std::array<int32_t, 4>& BusEndpoints();
 // What the four frame paths (MidSoft_/MidGl_PreDraw and _Draw) answer (3
 // unless scripted).
 int32_t& FrameResult();
+// The guide road list MidGuide_GetRoadList answers with (empty unless scripted).
+std::vector<tagMEKGUIDEROAD>& GuideRoads();
 
 }  // namespace midtest

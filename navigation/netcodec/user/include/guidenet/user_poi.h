@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "guidenet/qz_common.h"
+#include "navi/online_poi_records.h"  // the answer records
 
 #ifdef __cplusplus
 extern "C" {
@@ -61,62 +62,11 @@ typedef struct PoiDeepInfoRequest {
   char* buffer;
 } PoiDeepInfoRequest;
 
-typedef struct OnlinePoi {
-  char id[50];
-  char name[128];
-  char address[256];
-  char tel[128];
-  int32_t longitude;
-  int32_t latitude;
-  char typecode[20];
-  char type[128];
-  char deepinfo;  // the first character of the "deepinfo" text
-  int32_t distance;
-  char citycode[10];
-  int32_t weight;
-} OnlinePoi;
-
-typedef struct OnlineRoad {
-  char citycode[5];
-  char* name;  // owned
-  char level[10];
-  int32_t width;
-  char id[50];
-} OnlineRoad;
-
-typedef struct OnlineCrossing {
-  char citycode[5];
-  char* name;  // owned
-  char road1[50];
-  char road2[50];
-  char id[50];
-  int32_t longitude;
-  int32_t latitude;
-} OnlineCrossing;
-
-typedef struct PoiSearchResult {
-  int32_t total;
-  int32_t poiCount;
-  OnlinePoi* pois;
-  int32_t roadCount;
-  OnlineRoad* roads;
-  int32_t crossingCount;
-  OnlineCrossing* crossings;
-} PoiSearchResult;
-
 typedef struct PoiDeepInfoEntry {
   char name[64];
   char caption[64];
   char* value;  // owned
 } PoiDeepInfoEntry;
-
-typedef struct PoiSuggestion {
-  char citycode[10];
-  char adcode[10];
-  char name[128];
-  char ename[128];
-  int32_t total;
-} PoiSuggestion;
 
 // 1 written, 0 (nothing written) when a required field is missing.
 USER_API int QZ_SearchWithKeyword_CombStr(PoiKeywordSearchRequest request);

@@ -1,0 +1,117 @@
+// The travel guide through the exports over the engine's tour module on the
+// writer's sample tour data (province 44, city 440100 with three sights and
+// one route): areas, levels, classes, a sight search nearest the car first,
+// routes with their sights, introductions and a picture.
+#include "guidemid/midtour.h"
+
+#include <string>
+
+#include "mapwriter/tour_data.h"
+#include "navi/mek_loc_records.h"
+#include "opened_view.h"
+#include "search_fixture.h"
+
+namespace {
+
+class TourTest : public SearchEngine {
+ protected:
+  void SetUp() override {
+    SearchEngine::SetUp();
+    mapwriter::WriteSampleTourData(data_, 1);
+    ASSERT_EQ(QZMID_SetTDataPath(data_.path().c_str(), 0, 0, 0), 0);
+    tagMEKLOCINFO car{};  // beside the sight 景市
+    car.x = 113200100;
+    car.y = 23000000;
+    MidView_StoreCarPosition(&car);
+  }
+  void TearDown() override {
+    MidTour_Cleanup();
+    SearchEngine::TearDown();
+  }
+  static tagQTOURCONDITION InCity() {
+    tagQTOURCONDITION c{};
+    c.values[0] = 440100;
+    return c;
+  }
+  OpenedView view_;
+};
+
+TEST_F(TourTest, AreasLevelsAndClasses) {
+  EXPECT_EQ(QZMID_SetTDataPath(data_.path().c_str(), 3, 0, 0), 1);
+  tagMEKVERSION version{};
+  EXPECT_EQ(QZMID_GetTDataVersion(0, &version), 0);
+  tagQADAREALIST* areas = nullptr;
+  ASSERT_EQ(QZMID_GetTAdareaList(0, &areas), 0);
+  std::string text;
+  for (int32_t i = 0; i < areas->count; ++i) {
+    text += std::to_string(areas->items[i].code) + "(";
+    for (int32_t k = 0; k < areas->items[i].subCount; ++k) text += std::to_string(areas->items[i].subs[k].code);
+    text += ")";
+  }
+  // The engine lists each area itself among its children, and the country last.
+  EXPECT_EQ(text, "110000(110000)440000(440000440100)0()");
+  tagQPOICATEGORYLIST* levels = nullptr;
+  EXPECT_EQ(QZMID_GetTPOILevelList(200, &levels), 1);
+  ASSERT_EQ(QZMID_GetTPOILevelList(100, &levels), 0);
+  EXPECT_EQ(levels->count, 7);
+  tagQPOICATEGORYLIST* classes = nullptr;
+  ASSERT_EQ(QZMID_GetTPOICategoryList(0, &classes), 0);
+  ASSERT_EQ(classes->count, 2);  // "all" and the sample's one group with one sub-class
+  EXPECT_EQ(classes->items[0].subCount, 0);
+  EXPECT_EQ(classes->items[1].code, 100);
+  ASSERT_EQ(classes->items[1].subCount, 1);
+  EXPECT_GT(classes->items[1].subs[0].code, 100);
+}
+
+TEST_F(TourTest, SightsNearestTheCarFirstWithTheirIntroductionAndPicture) {
+  const tagQTOURCONDITION c = InCity();
+  tagQTOURPOILIST* sights = nullptr;
+  ASSERT_EQ(QZMID_SearchTPOI(&c, &sights), 0);
+  ASSERT_EQ(sights->count, 3);
+  for (int32_t i = 1; i < sights->count; ++i) EXPECT_LE(sights->items[i - 1].distance, sights->items[i].distance);
+  EXPECT_EQ(sights->items[0].x, 113200000);
+  EXPECT_EQ(sights->items[0].classCode, 101);
+  EXPECT_LT(sights->items[0].distance, 20);
+
+  const tagQTOURPOI* described = nullptr;  // 北京景, the sight with a detail text and picture
+  for (int32_t i = 0; i < sights->count; ++i) {
+    if (sights->items[i].x == 113300000) described = &sights->items[i];
+  }
+  ASSERT_NE(described, nullptr);
+  tagQTOURINTRO* intro = nullptr;
+  const tagQTOURREQUEST request{1, described->id};
+  ASSERT_EQ(QZMID_GetTIntroduction(&request, &intro), 0);
+  EXPECT_NE(intro->texts[1], nullptr);  // the first piece
+  const tagQTOURREQUEST outside{1, 7};
+  EXPECT_EQ(QZMID_GetTIntroduction(&outside, &intro), 1);
+  const tagQTOURREQUEST otherTag{1, 5 << 24};
+  EXPECT_EQ(QZMID_GetTIntroduction(&otherTag, &intro), 3);
+
+  tagQTOURPICTURE* picture = nullptr;
+  EXPECT_EQ(QZMID_GetTPicture(5 << 24, &picture), 1);
+  EXPECT_EQ(QZMID_GetTPicture(9, &picture), 1);
+  const tagQTOURREQUEST area{0, 440000};
+  ASSERT_EQ(QZMID_GetTIntroduction(&area, &intro), 0);
+  EXPECT_NE(intro->texts[0], nullptr);
+  EXPECT_EQ(QZMID_FreePicture(&picture), 0);
+}
+
+TEST_F(TourTest, RoutesCarryTheirSights) {
+  const tagQTOURCONDITION c = InCity();
+  tagQTOURROUTELIST* routes = nullptr;
+  ASSERT_EQ(QZMID_SearchTRoute(&c, &routes), 0);
+  ASSERT_EQ(routes->count, 1);
+  const tagQTOURROUTE& route = routes->items[0];
+  EXPECT_EQ(route.id, 1 << 24);
+  ASSERT_EQ(route.poiCount, 2);
+  EXPECT_EQ(route.pois[1].id, 2 << 24 | 1);
+  EXPECT_EQ(route.pois[0].x, 113300000);
+  tagQTOURINTRO* intro = nullptr;
+  const tagQTOURREQUEST request{2, route.id};
+  ASSERT_EQ(QZMID_GetTIntroduction(&request, &intro), 0);
+  EXPECT_NE(intro->texts[0], nullptr);
+  const tagQTOURREQUEST sight{1, route.pois[0].id};
+  EXPECT_EQ(QZMID_GetTIntroduction(&sight, &intro), 0);
+}
+
+}  // namespace
