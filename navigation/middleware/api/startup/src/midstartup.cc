@@ -1,17 +1,12 @@
 // The start-up chain, the clean-up and the host view's drawing engine.
-#include "guidemid/midstartup.h"
+#include "guidemid/mid_pending_parts.h"
 
 #include <sys/stat.h>
 
 #include <new>
 #include <string>
 
-#include "guidemid/mid_pending_parts.h"
-#include "guidemid/midarea.h"
-#include "guidemid/midcategory.h"
 #include "guidemid/midcfg.h"
-#include "guidemid/middealer.h"
-#include "guidemid/midfavorite.h"
 #include "guidemid/midgl.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midloc.h"
@@ -20,6 +15,8 @@
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midprobe.h"
 #include "guidemid/midsafe_services.h"
+#include "guidemid/midsearch_lifecycle.h"
+#include "guidemid/midstartup.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
@@ -63,16 +60,10 @@ bool RunModuleChain(int32_t* result) {
   reportMemoryStatus("After QZMIDMap_Startup");
   MidSafe_Init();  // out of memory leaves the alerts off; the chain goes on
   MidLoc_InitGps();
+  MidSearch_Startup();
   MidProbe_Init();
   *result = QZMID_SetFreeCamera(0);
   return true;
-}
-
-// The service modules' clean-ups, before the map part's.
-void CleanUpSearch() {
-  MidFavorite_Cleanup();
-  MidArea_Cleanup();
-  MidCategory_Cleanup();
 }
 
 int32_t Start(const char* basePath) {
@@ -122,11 +113,10 @@ int32_t QZMID_Startup(const char* basePath) {
 int32_t QZMID_Cleanup(void) {
   reportMemoryStatus("QZMID_Cleanup Enter");
   MidCfg_Cleanup();
-  CleanUpSearch();
+  MidSearch_Cleanup();
   MidView_FreeSettings();
   MidMap_Cleanup();
   MidSafe_Cleanup();
-  MidDealer_Cleanup();
   MidLoc_ResetState();
   MidProbe_Cleanup();
   MEK_Release();
