@@ -123,7 +123,6 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
                                int32_t range, int32_t heading) {
   const RoadPoint p{x, y};
   const IndexPoint q = ToIndexUnits(slot, x, y);
-  ExaminedRoads examined(slot.roadsA.size());
   const RoadShapes& all = RoadShapesOf(slot);
   const std::vector<RoadShape>& shapes = all.roads;
   const double shrink = SphereShrink(all, p);
@@ -135,6 +134,7 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
     return below < range && below < list[kBindCandidates - 1].road.distance;
   };
   if (!wanted(all.extent)) return;
+  ExaminedRoads examined(slot.roadsA.size());
   int inserted = 0;
   PendingRecord pending[kBindCandidates];
   std::vector<uint32_t> near;
