@@ -49,6 +49,16 @@ class WaypointProgress : public GuidedCity {
     return MEK_GUIDE_SetLocInfo(&loc, &gps);
   }
 
+  // The near prompt of the waypoint: kind 5, 50 m, code 86, its name as the
+  // second text.
+  void ExpectWaypointNear(const tagMEKVOICEPROMPT& p) const {
+    EXPECT_EQ(p.kind, 5);
+    EXPECT_EQ(p.distance, 50);
+    EXPECT_EQ(p.code, 86);
+    ASSERT_NE(p.nextRoadName, nullptr);
+    EXPECT_EQ(std::string(p.nextRoadName), waypointName_);
+  }
+
   const std::string waypointName_ = Gbk("王府井");
 };
 
@@ -95,11 +105,7 @@ TEST_F(WaypointProgress, AWaypointDrivenPastIsAnnouncedAndPassed) {
       }
       if (texts[i] == c.near) {
         ++nears;
-        EXPECT_EQ(prompts[i].kind, 5);
-        EXPECT_EQ(prompts[i].distance, 50);
-        EXPECT_EQ(prompts[i].code, 86);
-        ASSERT_NE(prompts[i].nextRoadName, nullptr);
-        EXPECT_EQ(std::string(prompts[i].nextRoadName), waypointName_);
+        ExpectWaypointNear(prompts[i]);
       }
     }
     EXPECT_EQ(bands, 1);
@@ -142,10 +148,7 @@ TEST_F(WaypointProgress, AWaypointJustPastATurnIsSpokenWithTheTurn) {
     }
     if (t == near) {
       ++nears;
-      EXPECT_EQ(prompts[i].kind, 5);
-      EXPECT_EQ(prompts[i].code, 86);
-      ASSERT_NE(prompts[i].nextRoadName, nullptr);
-      EXPECT_EQ(std::string(prompts[i].nextRoadName), waypointName_);
+      ExpectWaypointNear(prompts[i]);
     }
   }
   EXPECT_GE(withFollowing, 1);
