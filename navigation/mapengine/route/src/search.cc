@@ -97,7 +97,7 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool 
     COMM_SetLastError(kErrBlock);
     return false;
   }
-  if (t.count + block->size() > size_t{UINT16_MAX} + 1) {
+  if (t.count + block->size() > UINT16_MAX) {
     COMM_SetLastError(kErrMemory);
     return false;
   }
