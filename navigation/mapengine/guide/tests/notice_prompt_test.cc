@@ -29,19 +29,21 @@ class NoticePrompt : public GuidedCity {
   const mapwriter::CityRoad& Second() const { return Road(116.29, 39.88, 116.29, 39.91); }
   const mapwriter::CityRoad& Third() const { return Road(116.29, 39.91, 116.29, 39.916667); }
   // Rewrites the guidance data with `code` on every link from the first
-  // street into the second.
-  void CodeTheCrossing(uint8_t code) {
+  // street into the second (or from `from` into `to`).
+  void CodeTheCrossing(uint8_t code) { CodeTheCrossing(code, First(), Second()); }
+  void CodeTheCrossing(uint8_t code, const mapwriter::CityRoad& from, const mapwriter::CityRoad& to) {
     for (mapwriter::GuideRoadRecord& g : guide_) {
-      if (g.guideRoad != static_cast<uint32_t>(First().countryId)) continue;
+      if (g.guideRoad != static_cast<uint32_t>(from.countryId)) continue;
       for (mapwriter::GuideLinkRecord& l : g.links) {
-        if (l.nextRoad == static_cast<uint32_t>(Second().countryId)) l.code = code;
+        if (l.nextRoad == static_cast<uint32_t>(to.countryId)) l.code = code;
       }
     }
     mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide_);
   }
-  // The route north, its drive with the simulator, every sentence heard.
-  std::vector<Heard> DriveNorth() {
-    RoutePtr r = Plan(kShortestKind, {On(First(), 0, 0.05), On(Third(), 0, 0.5)});
+  // The route north to the share `endShare` of the third street, its drive
+  // with the simulator, every sentence heard.
+  std::vector<Heard> DriveNorth(double endShare = 0.5) {
+    RoutePtr r = Plan(kShortestKind, {On(First(), 0, 0.05), On(Third(), 0, endShare)});
     EXPECT_NE(r, nullptr);
     if (r == nullptr) return {};
     std::vector<Heard> heard;
@@ -109,6 +111,24 @@ TEST_F(NoticePrompt, ANoticeIsSpokenOnceAheadOfItsPoint) {
     EXPECT_EQ(notice[0].prompt.kind, 3);
     EXPECT_GE(notice[0].prompt.distance, 31);
     EXPECT_LE(notice[0].prompt.distance, 99);
+  }
+}
+
+// A notice at the crossing into the third street (740 m long) is spoken
+// only while the next maneuver, the destination, is more than 400 m ahead
+// when the car comes within 31-99 m of the notice.
+TEST_F(NoticePrompt, ANoticeCloseBeforeTheNextManeuverIsNotSpoken) {
+  struct Case {
+    double endShare;  // of the third street
+    size_t spoken;
+  };
+  const Case cases[] = {{0.3, 0}, {0.9, 1}};
+  CodeTheCrossing(12, Second(), Third());
+  guide::State()->SetParam(guide::kParamNotices, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.endShare);
+    const std::vector<Heard> notice = WithCode(DriveNorth(c.endShare), 12);
+    EXPECT_EQ(notice.size(), c.spoken);
   }
 }
 

@@ -49,50 +49,110 @@ class WaypointProgress : public GuidedCity {
     return MEK_GUIDE_SetLocInfo(&loc, &gps);
   }
 
+  // The near prompt of the waypoint: kind 5, 50 m, code 86, its name as the
+  // second text.
+  void ExpectWaypointNear(const tagMEKVOICEPROMPT& p) const {
+    EXPECT_EQ(p.kind, 5);
+    EXPECT_EQ(p.distance, 50);
+    EXPECT_EQ(p.code, 86);
+    ASSERT_NE(p.nextRoadName, nullptr);
+    EXPECT_EQ(std::string(p.nextRoadName), waypointName_);
+  }
+
   const std::string waypointName_ = Gbk("王府井");
 };
 
-// Driven past it: the 500 m band names the waypoint (its code's text and the
-// journey name as the towards phrase), the near prompt between 20 and 90 m
-// says "approaching the waypoint" with its name (kind 5, 50 m, code 86, the
-// name as second text); the waypoint is passed, not missed.
+// Driven past it: the 500 m band names the waypoint (its code's text, and
+// in Chinese the journey name as the towards phrase), the near prompt
+// between 20 and 90 m says "approaching the waypoint" (in Chinese with its
+// name; kind 5, 50 m, code 86, the name as second text); the waypoint is
+// passed, not missed.
 TEST_F(WaypointProgress, AWaypointDrivenPastIsAnnouncedAndPassed) {
-  RoutePtr r = WithWaypoint();
+  struct Case {
+    const char* name;
+    int language;
+    std::string band500, near;
+  };
+  const std::string named = "[n1]" + waypointName_ + "[n0]";
+  const Case cases[] = {
+      {"Chinese", 0, Gbk("前方*伍佰米*") + Gbk("接近途经地[=di4]") + named,
+       "[n1]" + Gbk("前方*到达*途经地[=di4]*") + waypointName_ + "[n0]"},
+      {"English", guide::kLanguageEnglish, "in five hundred meters waypoint is nearby.", "approach waypoint "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoutePtr r = WithWaypoint();
+    ASSERT_NE(r, nullptr);
+    guide::State()->SetParam(guide::kParamLanguage, c.language);
+    std::vector<std::string> texts;
+    std::vector<tagMEKVOICEPROMPT> prompts;
+    int32_t lastCode = 0;
+    Drive(r.get(), false, [&](const tagMEKGUIDEINFO& info, const tagMEKVOICEPROMPT& prompt, const std::string& text) {
+      lastCode = info.maneuver;
+      if (!text.empty()) {
+        texts.push_back(text);
+        prompts.push_back(prompt);
+      }
+      return true;
+    });
+    int bands = 0, nears = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      if (texts[i] == c.band500) {
+        ++bands;
+        EXPECT_EQ(prompts[i].kind, 3);
+        EXPECT_EQ(prompts[i].distance, 500);
+        EXPECT_EQ(prompts[i].code, 86);
+      }
+      if (texts[i] == c.near) {
+        ++nears;
+        ExpectWaypointNear(prompts[i]);
+      }
+    }
+    EXPECT_EQ(bands, 1);
+    EXPECT_EQ(nears, 1);
+    EXPECT_EQ(lastCode, 99) << "the car arrives";
+    EXPECT_EQ(r->journey[1].x, 0) << "the waypoint is passed";
+    EXPECT_EQ(MEK_GetLastMissedWaypoint(), 0);
+  }
+}
+
+// A waypoint 15 m past the first turn: the turn's prompts end with the
+// waypoint's text (no towards phrase), the near prompt of the turn says
+// "approaching the waypoint" with its name and the waypoint's code, and the
+// waypoint counts as passed there.
+TEST_F(WaypointProgress, AWaypointJustPastATurnIsSpokenWithTheTurn) {
+  const mapwriter::CityRoad& first = Road(116.29, 39.85, 116.29, 39.88);
+  const mapwriter::CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);  // 3.4 km
+  tagMEKBINDROAD waypoint = On(east, 0, 15.0 / 3408);
+  std::snprintf(waypoint.name, sizeof waypoint.name, "%s", waypointName_.c_str());
+  RoutePtr r = Plan(kShortestKind, {On(first, 0, 0.05), waypoint, On(LastStreet(), 0, 0.7)});
   ASSERT_NE(r, nullptr);
   std::vector<std::string> texts;
   std::vector<tagMEKVOICEPROMPT> prompts;
-  int32_t lastCode = 0;
-  Drive(r.get(), false, [&](const tagMEKGUIDEINFO& info, const tagMEKVOICEPROMPT& prompt, const std::string& text) {
-    lastCode = info.maneuver;
+  Drive(r.get(), false, [&](const tagMEKGUIDEINFO&, const tagMEKVOICEPROMPT& prompt, const std::string& text) {
     if (!text.empty()) {
       texts.push_back(text);
       prompts.push_back(prompt);
     }
     return true;
   });
-  const std::string named = "[n1]" + waypointName_ + "[n0]";
-  const std::string band500 = Gbk("前方*伍佰米*") + Gbk("接近途经地[=di4]") + named;
+  const std::string following = "*" + Gbk("接近途经地[=di4]");
   const std::string near = "[n1]" + Gbk("前方*到达*途经地[=di4]*") + waypointName_ + "[n0]";
-  int bands = 0, nears = 0;
+  int withFollowing = 0, nears = 0;
   for (size_t i = 0; i < texts.size(); ++i) {
-    if (texts[i] == band500) {
-      ++bands;
-      EXPECT_EQ(prompts[i].kind, 3);
-      EXPECT_EQ(prompts[i].distance, 500);
-      EXPECT_EQ(prompts[i].code, 86);
+    const std::string& t = texts[i];
+    if (t.size() > following.size() && t.compare(t.size() - following.size(), following.size(), following) == 0) {
+      ++withFollowing;
+      EXPECT_EQ(prompts[i].kind, 3) << t;
+      EXPECT_NE(prompts[i].code, 86) << "the turn's own code";
     }
-    if (texts[i] == near) {
+    if (t == near) {
       ++nears;
-      EXPECT_EQ(prompts[i].kind, 5);
-      EXPECT_EQ(prompts[i].distance, 50);
-      EXPECT_EQ(prompts[i].code, 86);
-      ASSERT_NE(prompts[i].nextRoadName, nullptr);
-      EXPECT_EQ(std::string(prompts[i].nextRoadName), waypointName_);
+      ExpectWaypointNear(prompts[i]);
     }
   }
-  EXPECT_EQ(bands, 1);
+  EXPECT_GE(withFollowing, 1);
   EXPECT_EQ(nears, 1);
-  EXPECT_EQ(lastCode, 99) << "the car arrives";
   EXPECT_EQ(r->journey[1].x, 0) << "the waypoint is passed";
   EXPECT_EQ(MEK_GetLastMissedWaypoint(), 0);
 }

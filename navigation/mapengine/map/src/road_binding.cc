@@ -123,7 +123,6 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
                                int32_t range, int32_t heading) {
   const RoadPoint p{x, y};
   const IndexPoint q = ToIndexUnits(slot, x, y);
-  ExaminedRoads examined(slot.roadsA.size());
   const RoadShapes& all = RoadShapesOf(slot);
   const std::vector<RoadShape>& shapes = all.roads;
   const double shrink = SphereShrink(all, p);
@@ -135,6 +134,7 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
     return below < range && below < list[kBindCandidates - 1].road.distance;
   };
   if (!wanted(all.extent)) return;
+  ExaminedRoads examined(slot.roadsA.size());
   int inserted = 0;
   PendingRecord pending[kBindCandidates];
   std::vector<uint32_t> near;
@@ -155,7 +155,7 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
       // A road whose box is already too far for the list is not measured.
       const double below = std::floor(SphereDistanceBelow(shape, p, shrink));
       if (below >= range || below >= list[kBindCandidates - 1].road.distance) continue;
-      const ShapeHit hit = NearestByProjection(road.points, p, kBindShapeStart, false, 0);
+      const ShapeHit hit = NearestByProjection(road.points, p, kBindShapeStart, false, 0, shrink);
       if (hit.segment < 0) continue;
       const bool link = road.form == kFormConnecting || road.form == kFormSlip || road.form == kFormSlipConnecting;
       const bool ramp = road.form == kFormExit || road.form == kFormEntrance;
@@ -165,7 +165,7 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
       if (place == kBindCandidates) continue;
       std::move_backward(list + place, list + kBindCandidates - 1, list + kBindCandidates);
       std::move_backward(pending + place, pending + kBindCandidates - 1, pending + kBindCandidates);
-      list[place] = BindCandidate{};
+      // The rest of the record is written once the slot is done.
       list[place].road.distance = distance;
       pending[place] = {&shape, hit, link};
       ++inserted;

@@ -10,11 +10,6 @@
 namespace mapdata {
 namespace {
 
-// Units from p to the box, widened by one unit, along one axis.
-double Gap(int32_t v, int32_t low, int32_t high) {
-  return double(std::max<int64_t>({int64_t(low) - 1 - v, int64_t(v) - high - 1, 0}));
-}
-
 // Lists each box's road in every cell the box overlaps, cells counted first.
 template <typename CellsOf>
 void FillCells(size_t roadCount, CellsOf cellsOf, CellLists* g) {
@@ -169,8 +164,8 @@ int32_t SphereAlongDistance(const RoadShape& shape, int segment, RoadPoint p) {
 }
 
 double FlatDistanceBelow(const PointBox& shape, RoadPoint p) {
-  const double dx = Gap(p.x, shape.west, shape.east) * kMetresPerUnitX;
-  const double dy = Gap(p.y, shape.south, shape.north) * kMetresPerUnitY;
+  const double dx = WidenedGap(p.x, shape.west, shape.east) * kMetresPerUnitX;
+  const double dy = WidenedGap(p.y, shape.south, shape.north) * kMetresPerUnitY;
   return std::sqrt(dx * dx + dy * dy);
 }
 
@@ -179,13 +174,6 @@ double FlatDistanceBelow(const PointBox& shape, RoadPoint p) {
 double SphereShrink(const RoadShapes& shapes, RoadPoint p) {
   const double farthest = std::max(std::abs(double(p.y)) * kRadiansPerUnit, shapes.farthestLatitude);
   return std::max(std::cos(std::min(farthest, 1.5707963267948966)), 0.0);
-}
-
-double SphereDistanceBelow(const PointBox& shape, RoadPoint p, double shrink) {
-  constexpr double kSafety = 1 - 1e-6;
-  const double dlat = Gap(p.y, shape.south, shape.north) * kRadiansPerUnit;
-  const double dlon = Gap(p.x, shape.west, shape.east) * kRadiansPerUnit * shrink;
-  return std::sqrt(dlat * dlat + dlon * dlon) * kEarthRadiusMetres * kSafety;
 }
 
 }  // namespace mapdata

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "bytes/bytes.h"
@@ -91,17 +92,29 @@ int MAP_ProjectOnSegment(RoadPoint a, RoadPoint b, RoadPoint p, RoadPoint* foot)
 }
 
 ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, int32_t start, bool rough,
-                             int32_t insideAllowance) {
+                             int32_t insideAllowance, double sphereShrink) {
   auto distance = rough ? COMM_CalcRoughDistance : COMM_CalcDistance;
   ShapeHit best;
   best.distance = start;
-  // Spherical measures: a segment whose box is already too far is not measured.
-  double shrink = 0;
-  if (!rough) {
+  // Spherical measures: a segment, foot or end whose box is already too far
+  // is not measured (an end so passed over counts as farther than any).
+  double shrink = sphereShrink;
+  if (!rough && shrink < 0) {
     double farthest = std::abs(double(p.y));
     for (const RoadPoint& q : points) farthest = std::max(farthest, std::abs(double(q.y)) + 1);
     shrink = std::max(std::cos(std::min(farthest * kRadiansPerUnit, 1.5707963267948966)), 0.0);
   }
+  const auto below = [&](RoadPoint q) { return std::floor(SphereDistanceBelow(PointBox{q.x, q.x, q.y, q.y}, p, shrink)); };
+  constexpr int32_t kPassedOver = INT32_MAX;
+  // The measure of the last segment's end, kept for the next segment's start.
+  int32_t carried = 0;
+  size_t carriedAt = SIZE_MAX;
+  const auto endDistance = [&](size_t k) {
+    if (k == carriedAt) return carried;
+    const RoadPoint q = points[k];
+    if (!rough && below(q) >= best.distance) return kPassedOver;
+    return distance(p.x, p.y, q.x, q.y);
+  };
   for (size_t i = 0; i + 1 < points.size(); ++i) {
     const RoadPoint a = points[i], b = points[i + 1];
     RoadPoint foot;
@@ -112,6 +125,7 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
       if (std::floor(SphereDistanceBelow(box, p, shrink)) - insideAllowance >= best.distance) continue;
     }
     if (inside) {
+      if (!rough && below(foot) - insideAllowance >= best.distance) continue;
       const int32_t d = std::max(distance(p.x, p.y, foot.x, foot.y) - insideAllowance, 0);
       if (d < best.distance) {
         best.point = foot;
@@ -120,7 +134,9 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
       }
       continue;
     }
-    const int32_t da = distance(p.x, p.y, a.x, a.y), db = distance(p.x, p.y, b.x, b.y);
+    const int32_t da = endDistance(i), db = endDistance(i + 1);
+    carried = db;
+    carriedAt = i + 1;
     if (da <= db && da < best.distance) {
       best.point = a;
       best.distance = da;

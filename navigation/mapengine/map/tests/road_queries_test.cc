@@ -18,6 +18,7 @@
 #include "guide/guidance.h"
 #include "map/map_module.h"
 #include "map/road_queries.h"
+#include "map/roads.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/drive_network.h"
 #include "mapwriter/drive_network_root.h"
@@ -753,6 +754,67 @@ TEST(MapLineLimitTest, PointsStartOnWordBoundaries) {
   EXPECT_GE(named, 2);
   POI_Uninit();
   MAP_Release();
+}
+
+// The nearest point of a shape by the spherical measure with every segment,
+// foot and end measured: the reference for the search, which passes over
+// what its lower bounds show to be too far.
+mapdata::ShapeHit MeasureEverySegment(const std::vector<mapdata::RoadPoint>& points, mapdata::RoadPoint p,
+                                      int32_t start, int32_t allowance) {
+  mapdata::ShapeHit best;
+  best.distance = start;
+  const auto choose = [&](int32_t d, mapdata::RoadPoint at, size_t segment) {
+    best.distance = d;
+    best.point = at;
+    best.segment = static_cast<int>(segment);
+  };
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const mapdata::RoadPoint a = points[i], b = points[i + 1];
+    mapdata::RoadPoint foot;
+    const bool inside = mapdata::MAP_ProjectOnSegment(a, b, p, &foot) == 0;
+    best.anyInside = best.anyInside || inside;
+    if (inside) {
+      const int32_t d = std::max(COMM_CalcDistance(p.x, p.y, foot.x, foot.y) - allowance, 0);
+      if (d < best.distance) choose(d, foot, i);
+      continue;
+    }
+    const int32_t da = COMM_CalcDistance(p.x, p.y, a.x, a.y), db = COMM_CalcDistance(p.x, p.y, b.x, b.y);
+    if (da <= db && da < best.distance) {
+      choose(da, a, i);
+    } else if (db < best.distance && db < da) {
+      choose(db, b, i + 1);
+    }
+  }
+  return best;
+}
+
+// Zigzag shapes (repeated points included) and points around them, on and
+// off the segments: the nearest point, its segment and distance are those of
+// measuring everything, whatever the starting distance and foot allowance.
+TEST(NearestOnShape, SphericalSearchEqualsMeasuringEverySegment) {
+  std::mt19937 rng(23);
+  const auto step = [&](int32_t span) { return static_cast<int32_t>(rng() % uint32_t(2 * span + 1)) - span; };
+  for (int shape = 0; shape < 400; ++shape) {
+    std::vector<mapdata::RoadPoint> points{{121400000 + step(50000), 31200000 + step(50000)}};
+    const size_t count = 2 + rng() % 9;
+    while (points.size() < count) {
+      const mapdata::RoadPoint last = points.back();
+      points.push_back(rng() % 8 == 0 ? last : mapdata::RoadPoint{last.x + step(3000), last.y + step(3000)});
+    }
+    for (int k = 0; k < 10; ++k) {
+      const mapdata::RoadPoint base = points[rng() % points.size()];
+      const mapdata::RoadPoint p = k == 0 ? base : mapdata::RoadPoint{base.x + step(2500), base.y + step(2500)};
+      for (auto [start, allowance] : {std::pair{15000, 0}, {15000, 10}, {150, 0}}) {
+        const mapdata::ShapeHit want = MeasureEverySegment(points, p, start, allowance);
+        const mapdata::ShapeHit got = mapdata::NearestByProjection(points, p, start, false, allowance);
+        ASSERT_EQ(got.distance, want.distance) << shape << " " << k << " start " << start;
+        ASSERT_EQ(got.segment, want.segment) << shape << " " << k;
+        ASSERT_EQ(got.anyInside, want.anyInside) << shape << " " << k;
+        ASSERT_EQ(got.point.x, want.point.x);
+        ASSERT_EQ(got.point.y, want.point.y);
+      }
+    }
+  }
 }
 
 }  // namespace

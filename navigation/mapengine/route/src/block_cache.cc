@@ -22,20 +22,21 @@ const std::vector<RouteMesh>* BlockCache::Find(const Key& key) const {
   return it == blocks_.end() ? nullptr : &it->second.meshes;
 }
 
-void BlockCache::Add(const Key& key, std::vector<RouteMesh> meshes) {
-  if (blocks_.count(key) != 0) return;
+const std::vector<RouteMesh>* BlockCache::Add(const Key& key, std::vector<RouteMesh>* meshes) {
+  if (const std::vector<RouteMesh>* kept = Find(key)) return kept;
   size_t bytes = 0;
-  for (const RouteMesh& m : meshes) bytes += MeshBytes(m);
-  if (bytes > budget_) return;
+  for (const RouteMesh& m : *meshes) bytes += MeshBytes(m);
+  if (bytes > budget_) return nullptr;
   while (held_ + bytes > budget_ && !order_.empty()) {
     const auto oldest = blocks_.find(order_.front());
     held_ -= oldest->second.bytes;
     blocks_.erase(oldest);
     order_.pop_front();
   }
-  blocks_.emplace(key, Entry{std::move(meshes), bytes});
+  const auto added = blocks_.emplace(key, Entry{std::move(*meshes), bytes}).first;
   order_.push_back(key);
   held_ += bytes;
+  return &added->second.meshes;
 }
 
 void BlockCache::Clear() {

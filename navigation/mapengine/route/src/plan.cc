@@ -1,6 +1,7 @@
 #include "route/plan.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "comm/geometry.h"
@@ -106,6 +107,30 @@ tagMEKROUTE* MakeRouteObject(const RouteModule& module, JourneyPoints& points, s
                                  plan->empty() ? nullptr : plan->data(), kind, nullptr);
 }
 
+// The module's shared search for one plan's walk; a plan started while
+// another walks (from its progress callback) gets a search of its own.
+class SearchUse {
+ public:
+  explicit SearchUse(RouteModule& module) : module_(module) {
+    if (module.searching) {
+      own_ = std::make_unique<RouteSearch>(&module.files);
+      return;
+    }
+    if (!module.search) module.search = std::make_unique<RouteSearch>(&module.files);
+    module.searching = true;
+  }
+  ~SearchUse() {
+    if (!own_) module_.searching = false;
+  }
+  SearchUse(const SearchUse&) = delete;
+  SearchUse& operator=(const SearchUse&) = delete;
+  RouteSearch& Search() { return own_ ? *own_ : *module_.search; }
+
+ private:
+  RouteModule& module_;
+  std::unique_ptr<RouteSearch> own_;
+};
+
 }  // namespace
 
 bool UsableJourneyPoint(const tagMEKBINDROAD& p) {
@@ -204,7 +229,8 @@ bool SearchLegs(RouteModule& module, JourneyPoints& points, const std::vector<in
   request.callback = callback;
   request.gridColumns = kGridColumns;
   request.avoid = avoid;
-  RouteSearch search(&module.files);
+  SearchUse use(module);
+  RouteSearch& search = use.Search();
   size_t walked = 0;
   for (; walked < points.set.size(); ++walked) {
     const tagMEKBINDROAD& here = points.set[walked];

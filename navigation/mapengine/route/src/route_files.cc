@@ -89,13 +89,27 @@ bool RouteFiles::MeshEntry(int level, int32_t mesh, const uint8_t** entry) {
 
 size_t RouteFiles::LoadBlock(int level, int32_t mesh, bool wantDown, std::vector<RouteMesh>* out, size_t* found,
                              bool trimLarge) {
+  std::vector<RouteMesh> uncached;
+  const std::vector<RouteMesh>* block = BlockMeshes(level, mesh, wantDown, trimLarge, &uncached);
+  if (block == nullptr) return 0;
+  const size_t before = out->size();
+  out->insert(out->end(), block->begin(), block->end());
+  *found = before;
+  for (size_t i = before; i < out->size(); ++i) {
+    if ((*out)[i].mesh == mesh) *found = i;
+  }
+  return out->size() - before;
+}
+
+const std::vector<RouteMesh>* RouteFiles::BlockMeshes(int level, int32_t mesh, bool wantDown, bool trimLarge,
+                                                      std::vector<RouteMesh>* uncached) {
   if (!index_) {
     COMM_SetLastError(kErrIndexClosed);
-    return 0;
+    return nullptr;
   }
-  if (level < 0 || level >= kLevelCount || mesh < 1) return 0;
+  if (level < 0 || level >= kLevelCount || mesh < 1) return nullptr;
   const uint8_t* raw = nullptr;
-  if (!MeshEntry(level, mesh, &raw)) return 0;
+  if (!MeshEntry(level, mesh, &raw)) return nullptr;
   uint32_t entryWord = 0;
   bytes::Reader entry(raw, kMeshEntryBytes);
   entry.u32le(&entryWord);
@@ -103,25 +117,16 @@ size_t RouteFiles::LoadBlock(int level, int32_t mesh, bool wantDown, std::vector
   const size_t folderLength = strnlen(folder, kFolderBytes);
   const uint32_t biased = entryWord & kOffsetMask;
   const bool wide = (entryWord & kWideFlag) != 0;
-  if (biased < bias_) return 0;
-  if (!OpenArea(folder, folderLength)) return 0;
+  if (biased < bias_) return nullptr;
+  if (!OpenArea(folder, folderLength)) return nullptr;
 
   const BlockCache::Key key{level, std::string(folder, folderLength), biased - uint64_t{bias_}, wantDown,
                             trimLarge && level == kLevelCount - 1};
-  const size_t before = out->size();
-  if (const std::vector<RouteMesh>* cached = cache_.Find(key)) {
-    out->insert(out->end(), cached->begin(), cached->end());
-  } else {
-    std::vector<RouteMesh> parsed;
-    if (!ReadBlock(key, (entryWord & kExtensionFlag) != 0, wide, &parsed)) return 0;
-    out->insert(out->end(), parsed.begin(), parsed.end());
-    cache_.Add(key, std::move(parsed));
-  }
-  *found = before;
-  for (size_t i = before; i < out->size(); ++i) {
-    if ((*out)[i].mesh == mesh) *found = i;
-  }
-  return out->size() - before;
+  if (const std::vector<RouteMesh>* cached = cache_.Find(key)) return cached;
+  uncached->clear();
+  if (!ReadBlock(key, (entryWord & kExtensionFlag) != 0, wide, uncached)) return nullptr;
+  const std::vector<RouteMesh>* kept = cache_.Add(key, uncached);
+  return kept != nullptr ? kept : uncached;
 }
 
 bool RouteFiles::ReadBlock(const BlockCache::Key& key, bool extended, bool wide, std::vector<RouteMesh>* out) {

@@ -56,7 +56,7 @@ int32_t UpperMesh(int32_t mesh, int level, int columns) {
 RouteSearch::RouteSearch(RouteFiles* files) : files_(files), queues_{SearchQueue(&arrays_), SearchQueue(&arrays_)} {}
 
 void RouteSearch::Reset() {
-  for (LevelTable& t : levels_) t = LevelTable{};
+  for (LevelTable& t : levels_) ClearLevel(&t);
   // The pools stay from leg to leg: a new leg only rewinds them.
   for (SearchQueue& q : queues_) q.Reset();
   if (elements_.ChunkCount() == 0) {
@@ -88,28 +88,43 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool 
     *index = it->second;
     return true;
   }
-  const size_t before = t.meshes.size();
-  size_t found = 0;
   // Before a level search has set its side's full-load flag, large level-2
   // meshes are read trimmed.
   const bool trim = !fullLoad_[side & 1];
-  if (files_->LoadBlock(level, mesh, wantDown, &t.meshes, &found, trim) == 0) {
+  std::vector<RouteMesh> uncached;
+  const std::vector<RouteMesh>* block = files_->BlockMeshes(level, mesh, wantDown, trim, &uncached);
+  if (block == nullptr) {
     COMM_SetLastError(kErrBlock);
     return false;
   }
-  if (t.meshes.size() > UINT16_MAX) {
-    t.meshes.resize(before);
+  if (t.count + block->size() > UINT16_MAX) {
     COMM_SetLastError(kErrMemory);
     return false;
   }
-  for (size_t i = before; i < t.meshes.size(); ++i) {
-    MarkAvoided(level, &t.meshes[i]);
-    t.index.emplace(t.meshes[i].mesh, static_cast<uint16_t>(i));
-    t.labels.emplace_back(t.meshes[i].links.size() * 4);
+  // Slots of earlier searches are written over, keeping their arrays' room.
+  size_t found = t.count;
+  for (const RouteMesh& from : *block) {
+    const size_t i = t.count++;
+    if (i < t.meshes.size()) {
+      t.meshes[i] = from;
+    } else {
+      t.meshes.push_back(from);
+      t.labels.emplace_back();
+    }
+    RouteMesh& m = t.meshes[i];
+    MarkAvoided(level, &m);
+    t.index.emplace(m.mesh, static_cast<uint16_t>(i));
+    t.labels[i].assign(m.links.size() * 4, Label{});
+    if (m.mesh == mesh) found = i;
   }
-  if (t.meshes[found].mesh != mesh) return false;
+  if (found == t.count || t.meshes[found].mesh != mesh) return false;
   *index = static_cast<uint16_t>(found);
   return true;
+}
+
+void RouteSearch::ClearLevel(LevelTable* t) {
+  t->count = 0;
+  t->index.clear();
 }
 
 void RouteSearch::MarkAvoided(int level, RouteMesh* m) const {
@@ -679,7 +694,7 @@ int RouteSearch::SearchLeg(const SearchRequest& request, const SearchEnd& start,
       if (level > first) {
         EmptyQueues();
         RaiseLevel(level);
-        levels_[level - 1] = LevelTable{};  // the lower level's links are done with
+        ClearLevel(&levels_[level - 1]);  // the lower level's links are done with
       }
       SearchLevel(level);
       if (cancelled_ || bestCost_ != kNoCost || level >= kTopLevel || handOvers_[0].empty() ||
@@ -704,7 +719,7 @@ int RouteSearch::SearchLeg(const SearchRequest& request, const SearchEnd& start,
   out->level = level_;
   out->resultCode = resultCode_;
   for (const SeedPair& seed : seeds_) out->seeds.emplace_back(seed.id, seed.position);
-  for (LevelTable& t : levels_) t = LevelTable{};
+  for (LevelTable& t : levels_) ClearLevel(&t);
   return found;
 }
 

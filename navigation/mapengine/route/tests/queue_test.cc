@@ -98,6 +98,10 @@ TEST(PoolTest, RecyclingPoolGrowsByAChunkOnlyWhenAllAreOut) {
   EXPECT_EQ(pool.ChunkCount(), 1u);
   pool.Put(out.back());
   EXPECT_EQ(pool.Get(), out.back());  // a freed element comes back first
+  pool.Put(out[3]);
+  pool.Put(out[7]);
+  EXPECT_EQ(pool.Get(), out[7]);  // the last put back first, while still warm
+  EXPECT_EQ(pool.Get(), out[3]);
   EXPECT_EQ(pool.ChunkCount(), 1u);
   SearchElement* next = pool.Get();
   EXPECT_EQ(pool.ChunkCount(), 2u);

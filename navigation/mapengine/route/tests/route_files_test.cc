@@ -196,13 +196,17 @@ TEST_F(RouteFilesTest, TheBlockCacheKeepsToItsBudget) {
   const size_t one = route::MeshBytes(meshes[0]);
   route::BlockCache cache(2 * one + one / 2);
   auto key = [](uint64_t offset) { return route::BlockCache::Key{0, "c1101", offset, false, false}; };
-  for (uint64_t k = 1; k <= 3; ++k) cache.Add(key(k), {meshes[0]});
+  for (uint64_t k = 1; k <= 3; ++k) {
+    std::vector<route::RouteMesh> block{meshes[0]};
+    cache.Add(key(k), &block);
+  }
   EXPECT_EQ(cache.Find(key(1)), nullptr);
   ASSERT_NE(cache.Find(key(2)), nullptr);
   ASSERT_NE(cache.Find(key(3)), nullptr);
   EXPECT_EQ(cache.Find(key(3))->at(0).links.size(), meshes[0].links.size());
   EXPECT_LE(cache.HeldBytes(), 2 * one + one / 2);
-  cache.Add(key(4), {meshes[0], meshes[0], meshes[0]});
+  std::vector<route::RouteMesh> three{meshes[0], meshes[0], meshes[0]};
+  cache.Add(key(4), &three);
   EXPECT_EQ(cache.Find(key(4)), nullptr);
   EXPECT_NE(cache.Find(key(3)), nullptr);
   cache.Clear();

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "comm/geometry.h"
 #include "map/mesh_slot.h"
 #include "map/roads.h"
 
@@ -101,6 +103,17 @@ const RoadShapes& RoadShapesOf(const MeshSlot& slot);
 // the east-west shrink of the slot's roads and p from SphereShrink).
 double FlatDistanceBelow(const PointBox& box, RoadPoint p);
 double SphereShrink(const RoadShapes& shapes, RoadPoint p);
-double SphereDistanceBelow(const PointBox& box, RoadPoint p, double shrink);
+// Units from v to [low, high] widened by one unit each way.
+inline double WidenedGap(int32_t v, int32_t low, int32_t high) {
+  return double(std::max<int64_t>({int64_t(low) - 1 - v, int64_t(v) - high - 1, 0}));
+}
+// Inline: the searches take it for every cell, road, segment and end they
+// weigh.
+inline double SphereDistanceBelow(const PointBox& box, RoadPoint p, double shrink) {
+  constexpr double kSafety = 1 - 1e-6;
+  const double dlat = WidenedGap(p.y, box.south, box.north) * kRadiansPerUnit;
+  const double dlon = WidenedGap(p.x, box.west, box.east) * kRadiansPerUnit * shrink;
+  return std::sqrt(dlat * dlat + dlon * dlon) * kEarthRadiusMetres * kSafety;
+}
 
 }  // namespace mapdata

@@ -91,8 +91,10 @@ struct ShapeHit {
   int segment = -1;        // the shape point starting the segment, or the end point chosen
   bool anyInside = false;  // some foot fell on a segment
 };
+// sphereShrink (spherical only): the east-west shrink of SphereShrink for p
+// and these points, or below 0 to take it from the points.
 ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, int32_t start, bool rough,
-                             int32_t insideAllowance);
+                             int32_t insideAllowance, double sphereShrink = -1);
 // Heading of a segment, 0-359 counter-clockwise from east, with the x step
 // shortened by the cosine of the mean latitude.
 int MAP_CalcSegmentHeading(RoadPoint a, RoadPoint b);

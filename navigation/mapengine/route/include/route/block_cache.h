@@ -32,8 +32,9 @@ class BlockCache {
   // The meshes of a cached block, or null.
   const std::vector<RouteMesh>* Find(const Key& key) const;
   // Keeps a block's meshes as parsed (no marks set, no extension loaded); a
-  // block larger than the whole budget is not kept.
-  void Add(const Key& key, std::vector<RouteMesh> meshes);
+  // block larger than the whole budget is not kept (*meshes is left as it
+  // was). The kept meshes, or null.
+  const std::vector<RouteMesh>* Add(const Key& key, std::vector<RouteMesh>* meshes);
   void Clear();
   size_t HeldBytes() const { return held_; }
 

@@ -1,7 +1,8 @@
 // Chunked pools for the search's small records: elements come from chunks,
 // never one by one (a chunk is not cleared: every element is filled before
 // it is read, so a short search touches only the memory it uses). A recycling pool takes back what it
-// handed out (a ring of free elements); a simple pool hands out its chunks
+// handed out (a ring of free elements, the last put back handed out first,
+// while still in the cache); a simple pool hands out its chunks
 // in order until rewound. A pool never grows past its chunk limit: Get then
 // answers null and the caller fails with the module's memory error.
 #pragma once
@@ -29,10 +30,11 @@ class Pool {
   T* Get() {
     if (recycling_) {
       if (free_ == 0 && !AddChunk()) return nullptr;
-      T* e = ring_[take_];
-      take_ = (take_ + 1) % ring_.size();
+      // The element put back last, still warm in the cache.
       --free_;
-      return e;
+      size_t at = take_ + free_;  // below twice the ring's size
+      if (at >= ring_.size()) at -= ring_.size();
+      return ring_[at];
     }
     if (next_ == perChunk_) {
       if (current_ + 1 == chunks_.size() && !AddChunk()) return nullptr;
@@ -45,7 +47,9 @@ class Pool {
   // Recycling pools only: the element is free again.
   void Put(T* e) {
     if (!recycling_ || free_ == ring_.size()) return;
-    ring_[(take_ + free_) % ring_.size()] = e;
+    size_t at = take_ + free_;  // below twice the ring's size
+    if (at >= ring_.size()) at -= ring_.size();
+    ring_[at] = e;
     ++free_;
   }
 

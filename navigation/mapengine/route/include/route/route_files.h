@@ -61,6 +61,12 @@ class RouteFiles {
   // level-2 meshes of narrow blocks are trimmed (see ParseRouteBlock).
   size_t LoadBlock(int level, int32_t mesh, bool wantDown, std::vector<RouteMesh>* out, size_t* found,
                    bool trimLarge = false);
+  // The meshes of the block holding mesh at the level, as LoadBlock reads
+  // them, without copying: the kept block, or *uncached when the block is too
+  // large to keep. Null on failure. The kept block stays valid until the
+  // next read of a block.
+  const std::vector<RouteMesh>* BlockMeshes(int level, int32_t mesh, bool wantDown, bool trimLarge,
+                                            std::vector<RouteMesh>* uncached);
 
   // roumap.dat: the level-1 and level-2 positions of a map road (false when
   // the file, the mesh or the road is missing).

@@ -11,6 +11,7 @@
 #include "route/costs.h"
 #include "route/location_reference.h"
 #include "route/route_files.h"
+#include "route/search.h"
 
 namespace route {
 
@@ -41,6 +42,11 @@ struct RouteModule {
   std::vector<uint32_t> cityList;      // the last city list handed out
   std::vector<uint16_t> linkRoadList;  // the last link road list handed out
   std::unique_ptr<LocationReferenceRoute> olr;  // from MEK_OLR_RouteStart to MEK_OLR_RouteEnd
+  // The search the plans share, made on the first plan: its pools and
+  // tables keep their room from plan to plan. searching: a plan is using it
+  // (a plan started from its progress callback makes a search of its own).
+  std::unique_ptr<RouteSearch> search;
+  bool searching = false;
 
   // The cost settings of a plan of the given kind.
   CostSettings Costs(int kind, bool reroute) const;

@@ -93,11 +93,16 @@ class RouteSearch {
     uint32_t cost = 0, length = 0, ownPart = 0;
     tagMEKPATHNODE* node = nullptr;
   };
+  // The meshes a search has loaded at a level: the first count slots. The
+  // slots stay from search to search, so that a search writes over the room
+  // of the one before instead of allocating it again.
   struct LevelTable {
     std::vector<RouteMesh> meshes;
     std::vector<std::vector<Label>> labels;  // per mesh: 4 a link (side, travel)
     std::unordered_map<int32_t, uint16_t> index;
+    size_t count = 0;
   };
+  static void ClearLevel(LevelTable* t);
   // A frontier element handed over to the next level up.
   struct HandOver {
     uint32_t linkId = 0;
