@@ -9,9 +9,6 @@
 extern "C" {
 
 int32_t MidView_IsGlPath(void) { return 0; }
-uint16_t MidView_GetColor(int32_t, int32_t) { return 0; }
-int32_t MidView_GetWidth(int32_t, int32_t) { return 0; }
-int32_t MidView_IsNight(void) { return 0; }
 int32_t QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version) {
   if (version != nullptr) *version = tagMEKVERSION{};
   return path == nullptr || version == nullptr ? 1 : 0;

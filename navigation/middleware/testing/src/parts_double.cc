@@ -1,6 +1,5 @@
 // The double of the middleware parts not built yet: records each call and
-// answers with what the test scripts (the GL flag, the theme, the night flag,
-// the resource version, the map part's start-up and view creation).
+// answers with what the test scripts (the GL flag, the resource version, the map part's start-up and view creation).
 #include "calls.h"
 #include "guidemid/mid_pending_parts.h"
 #include "navi/mek_version_records.h"
@@ -10,9 +9,6 @@ namespace {
 
 struct PartsState {
   int32_t glPath = 0;
-  std::function<uint16_t(int32_t, int32_t)> colours = [](int32_t, int32_t) -> uint16_t { return 0; };
-  std::function<int32_t(int32_t, int32_t)> widths = [](int32_t, int32_t) { return 0; };
-  int32_t night = 0;
   tagMEKVERSION resourceVersion{};
   int32_t mapStartup = 0;
   int32_t mapCreateView = 1;
@@ -27,9 +23,6 @@ PartsState& PartsNow() {
 }  // namespace
 
 int32_t& GlPath() { return PartsNow().glPath; }
-std::function<uint16_t(int32_t, int32_t)>& ThemeColours() { return PartsNow().colours; }
-std::function<int32_t(int32_t, int32_t)>& ThemeWidths() { return PartsNow().widths; }
-int32_t& ViewNight() { return PartsNow().night; }
 tagMEKVERSION& ResourceVersion() { return PartsNow().resourceVersion; }
 int32_t& MapStartupResult() { return PartsNow().mapStartup; }
 int32_t& MapCreateViewResult() { return PartsNow().mapCreateView; }
@@ -44,9 +37,6 @@ using midtest::PartsNow;
 extern "C" {
 
 int32_t MidView_IsGlPath(void) { return PartsNow().glPath; }
-uint16_t MidView_GetColor(int32_t themeClass, int32_t slot) { return PartsNow().colours(themeClass, slot); }
-int32_t MidView_GetWidth(int32_t themeClass, int32_t slot) { return PartsNow().widths(themeClass, slot); }
-int32_t MidView_IsNight(void) { return PartsNow().night; }
 int32_t QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version) {
   RecordCall("QZMID_GetResourceVersion", path);
   *version = PartsNow().resourceVersion;

@@ -13,10 +13,12 @@
 #include "guidemid/midimgstate.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
+#include "guidemid/midtheme_state.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine_loc.h"
 #include "mapwriter/icon_pack.h"
+#include "mapwriter/theme_file.h"
 #include "registry_fixture.h"
 #include "settings_fixture.h"
 
@@ -103,27 +105,34 @@ TEST_F(MidViewPack, NoFolderAMissingPackOrAPathTooLongOpenNothing) {
   EXPECT_EQ(midtest::CallsStartingWith("QZMID_GetResourceVersion(").size(), 1u);
 }
 
-// The theme's size byte of class t in slot s: t x 4 + s.
-int32_t SizeByte(int32_t themeClass, int32_t slot) { return themeClass * 4 + slot; }
+// The writer's class table byte of class t in slot s at scale level 0.
+int32_t SizeByte(int32_t themeClass, int32_t slot) { return mapwriter::ThemeClassByte(themeClass, 0, slot); }
 
 class MidViewFonts : public StartedEngine {
  protected:
-  void SetUp() override {
-    StartedEngine::SetUp();
-    midtest::ThemeWidths() = SizeByte;
-  }
   void TearDown() override {
+    MidTheme_Free();
     MidView_Close();
     StartedEngine::TearDown();
   }
   void SetClass(int32_t fontSizeClass) { ASSERT_EQ(MidParam_Set(0x405, &fontSizeClass), kMidParamDone); }
+  // A view over the writer's theme, its first set by day.
+  void OpenThemedView() {
+    const std::vector<uint8_t> theme = mapwriter::ThemeFileBytes(mapwriter::ThemeFile{});
+    std::ofstream(data_ / "Theme50.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(theme.data()), std::streamsize(theme.size()));
+    MidView_Open()->frameBitmap = &frame_;
+    ASSERT_EQ(MidTheme_Create(), 1);
+    ASSERT_EQ(MidTheme_Load((data_.path() + "/").c_str(), "Theme50.dat"), 1);
+    ASSERT_EQ(MidView_ApplyDayNightMode(0, kMidDay), 1);
+  }
   MidBitmap frame_{};  // only its presence counts
 };
 
 TEST_F(MidViewFonts, TheEngineGetsTheSizesOfTheFontSizeClass) {
   SetClass(1);
   EXPECT_TRUE(midtest::CallsStartingWith("MEK_SetFontSize(").empty()) << "no view yet";
-  MidView_Open()->frameBitmap = &frame_;
+  OpenThemedView();
   struct Case {
     int32_t fontSizeClass;
     int32_t slot;

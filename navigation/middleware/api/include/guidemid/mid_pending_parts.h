@@ -22,11 +22,6 @@ extern "C" {
 
 // View: the GL flag chosen at map start-up.
 int32_t MidView_IsGlPath(void);
-// The theme at the current scale level: colour slot (0-11) of a class as
-// RGB565, and the signed width byte of a class's entry; the view's night flag.
-uint16_t MidView_GetColor(int32_t themeClass, int32_t slot);
-int32_t MidView_GetWidth(int32_t themeClass, int32_t slot);
-int32_t MidView_IsNight(void);
 // A service of the middleware's exports not built yet. The version of an
 // icon resource file: its 32-byte text and the numbers in
 // it; 1 for a null argument or a file that cannot be opened, else 0.

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,11 +38,6 @@ const std::vector<int32_t>& FontSizes();
 
 // The middleware parts double: the GL flag the map start-up chooses.
 int32_t& GlPath();
-// The theme the view answers with (colour slot and width byte by theme class;
-// both 0 unless scripted) and its night flag.
-std::function<uint16_t(int32_t themeClass, int32_t slot)>& ThemeColours();
-std::function<int32_t(int32_t themeClass, int32_t slot)>& ThemeWidths();
-int32_t& ViewNight();
 // The version QZMID_GetResourceVersion reports (zero unless scripted).
 tagMEKVERSION& ResourceVersion();
 // What the map part's start-up (0) and the host view's creation (1) answer.
