@@ -20,6 +20,7 @@ int32_t QZMID_SetFreeCamera(int32_t) { return 0; }
 void MidJourney_SetStartBinding(const tagMEKBINDROAD*) {}
 void MidLoc_CallCrossArea(int32_t) {}
 void MidGuide_MarkRoadListDirty(void) {}
+int32_t MidGuide_HasCurrentManeuver(void) { return 0; }
 void MidProbe_EnableList(int32_t) {}
 
 }  // extern "C"

@@ -57,6 +57,10 @@ int32_t QZMID_SetFreeCamera(int32_t on) {
   return 0;
 }
 void MidGuide_MarkRoadListDirty(void) { RecordCall("MidGuide_MarkRoadListDirty"); }
+int32_t MidGuide_HasCurrentManeuver(void) {
+  RecordCall("MidGuide_HasCurrentManeuver");
+  return 0;
+}
 void MidProbe_EnableList(int32_t enable) { RecordCall("MidProbe_EnableList", enable); }
 void MidJourney_SetStartBinding(const tagMEKBINDROAD*) { RecordCall("MidJourney_SetStartBinding"); }
 void MidLoc_CallCrossArea(int32_t code) { RecordCall("MidLoc_CallCrossArea", code); }

@@ -11,6 +11,7 @@
 
 #include "guidemid/midview_exports.h"
 #include "guidemid/midview_hostviews.h"
+#include "guidemid/midview_overview.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_route.h"
@@ -213,6 +214,46 @@ TEST_F(ViewGuidedCity, PathViewOfTheGuidedRoute) {
     EXPECT_EQ(path.lines == nullptr, want.lineCount == 0);
   }
   EXPECT_GE(withLines, 9) << "the route drawn at all but the farthest levels";
+}
+
+// The overview of the guided route from the view's request (the main
+// rectangle of parameter 0x101) into the view's class 2 object, its car the
+// class's position; a second fetch replaces the first. The zoom object's car
+// is class 1's.
+TEST_F(ViewGuidedCity, OverviewOfTheGuidedRouteAndItsCar) {
+  MidCarPosition car{};
+  EXPECT_EQ(MidView_GetPositionOf(nullptr, 2, &car), 0) << "no overview fetched";
+  EXPECT_EQ(MidView_GetOverview(nullptr, nullptr), 0);
+  StartThreeLegs();
+  for (int fix = 0; fix < 150 && NextFix(); ++fix) {
+  }
+  viewtest::SetRect(0x101, 0, 0, 399, 299);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(MidView_GetOverview(&view_->routeOverview, nullptr), 1);
+    ASSERT_NE(view_->routeOverview, nullptr);
+  }
+  const tagMEKOVERVIEWCAR& engineCar = view_->routeOverview->car;
+  EXPECT_GE(view_->routeOverview->pathCount, 1);
+  ASSERT_EQ(MidView_GetPositionOf(nullptr, 2, &car), 1);
+  EXPECT_EQ(car.screenX, uint16_t(engineCar.screenX));
+  EXPECT_EQ(car.screenY, uint16_t(engineCar.screenY));
+  EXPECT_TRUE(engineCar.screenX > 0 && engineCar.screenX < 400 && engineCar.screenY > 0 && engineCar.screenY < 300)
+      << "the car inside the overview";
+  EXPECT_EQ(car.x, engineCar.worldX);
+  EXPECT_EQ(car.y, engineCar.worldY);
+  EXPECT_EQ(car.heading, engineCar.angle);
+  EXPECT_EQ(car.carPicture, engineCar.sector);
+  ASSERT_EQ(MidView_GetOverviewGles(&view_->routeOverview6, nullptr), 1);
+  EXPECT_EQ(MidView_GetPositionOf(nullptr, 6, &car), 1);
+  EXPECT_EQ(MidView_GetPositionOf(nullptr, 3, &car), 0);
+  view_->zoomObject.screenX = 12;
+  view_->zoomObject.junctionY = 39880000;
+  view_->zoomObject.carAngle = 270;
+  ASSERT_EQ(MidView_GetPositionOf(nullptr, 1, &car), 1);
+  EXPECT_EQ(car.screenX, 12);
+  EXPECT_EQ(car.y, 39880000);
+  EXPECT_EQ(car.heading, 270);
+  EXPECT_EQ(MidView_GetPositionOf(nullptr, 1, nullptr), 0);
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ void MidJourney_SetStartBinding(const tagMEKBINDROAD* binding);
 
 // The cached guide road list is fetched again at its next use.
 void MidGuide_MarkRoadListDirty(void);
+// 1 when guidance has a current maneuver (both its counts positive and its
+// maneuver set), else 0.
+int32_t MidGuide_HasCurrentManeuver(void);
 
 // The probe GPS buffer of 60 items: allocated once and cleared, or freed.
 void MidProbe_EnableList(int32_t enable);
