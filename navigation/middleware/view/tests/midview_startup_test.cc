@@ -15,6 +15,7 @@
 #include "guidemid/midsys.h"
 #include "guidemid/midtheme_state.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_post_icons.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine_loc.h"
 #include "mapwriter/icon_pack.h"
@@ -103,6 +104,48 @@ TEST_F(MidViewPack, NoFolderAMissingPackOrAPathTooLongOpenNothing) {
   const std::string fits(259 - std::strlen("QResource.dat"), 'a');
   EXPECT_EQ(MidView_OpenPack(fits.c_str()), 0);  // asked for, then not found
   EXPECT_EQ(midtest::CallsStartingWith("QZMID_GetResourceVersion(").size(), 1u);
+}
+
+// The guide-post kind pictures by language: icons 0xa020001-9 written 1-9
+// pixels wide; each language loads its three once; after a missing one the
+// pictures are loaded again whatever the language.
+TEST_F(MidViewPack, GuidePostKindPicturesByLanguage) {
+  mapwriter::IconPack pack;
+  for (uint32_t k = 1; k <= 9; ++k) {
+    if (k == 8) continue;  // language 2's second picture is missing
+    mapwriter::PackPicture picture;
+    picture.id = 0xa020000 + k;
+    picture.width = int32_t(k);
+    picture.height = 1;
+    picture.pixels.assign(k, uint16_t(0xF800));
+    pack.pictures.push_back(picture);
+  }
+  Write(pack);
+  midtest::ResourceVersion().first = 3;
+  ASSERT_EQ(MidView_OpenPack("/sdcard/navi/res/"), 1);
+  uint32_t ids[3] = {};
+  EXPECT_EQ(MidView_LoadPostKindIcons(1, &ids[0], &ids[1], &ids[2]), 0) << "no view";
+  ASSERT_EQ(MidView_AllocImages(), 1);
+  MidView_Open();
+  auto widths = [] {
+    return std::vector<int32_t>{MidView_GetImage(kMidViewPostKind6Image)->width,
+                                MidView_GetImage(kMidViewPostKind7Image)->width,
+                                MidView_GetImage(kMidViewPostKind9Image)->width};
+  };
+  ASSERT_EQ(MidView_LoadPostKindIcons(1, &ids[0], &ids[1], &ids[2]), 1);
+  EXPECT_EQ(std::vector<uint32_t>(ids, ids + 3), (std::vector<uint32_t>{0xa020004, 0xa020005, 0xa020006}));
+  EXPECT_EQ(widths(), (std::vector<int32_t>{4, 5, 6}));
+  MidView_GetImage(kMidViewPostKind6Image)->width = 0;
+  ASSERT_EQ(MidView_LoadPostKindIcons(1, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(MidView_GetImage(kMidViewPostKind6Image)->width, 0) << "the same language loads nothing";
+  ASSERT_EQ(MidView_LoadPostKindIcons(0, &ids[0], &ids[1], &ids[2]), 1);
+  EXPECT_EQ(widths(), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(MidView_LoadPostKindIcons(2, &ids[0], &ids[1], &ids[2]), 0);
+  EXPECT_EQ(ids[0], 0xa020001u) << "ids left as they were";
+  EXPECT_EQ(MidView_LoadPostKindIcons(0, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(widths(), (std::vector<int32_t>{1, 2, 3})) << "after a failed load any language loads again";
+  MidView_Close();
+  MidView_FreeImages();
 }
 
 // The writer's class table byte of class t in slot s at scale level 0.
