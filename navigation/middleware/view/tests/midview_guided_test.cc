@@ -208,7 +208,9 @@ TEST_F(ViewGuidedCity, PathViewOfTheGuidedRoute) {
     withLines += path.lineCount > 0 ? 1 : 0;
     EXPECT_EQ(LinePoints(path.lines, path.lineCount), LinePoints(want.lines, want.lineCount));
     for (int32_t i = 0; i < want.lineCount; ++i) {
-      if (want.lines[i].pointCount > 0) EXPECT_NE(path.lines[i].points, want.lines[i].points) << "copied";
+      if (want.lines[i].pointCount > 0) {
+        EXPECT_NE(path.lines[i].points, want.lines[i].points) << "copied";
+      }
     }
     EXPECT_EQ(path.pointCount, want.iconCount);
     EXPECT_EQ(path.lines == nullptr, want.lineCount == 0);
