@@ -21,7 +21,6 @@ char g_no_text[1] = "";
 #define GUIDEJNI_NOT_STARTED(name, ...) \
   int name(__VA_ARGS__) { return kNotStarted; }
 
-GUIDEJNI_NOT_STARTED(QZMID_GetPaletteList, int, tagQPALETTELIST**)
 GUIDEJNI_NOT_STARTED(QZMID_CloseZoomView)
 
 void QZMID_TMC_GetConfig(char** address, uint16_t* port, char** provider, char** userId, char** sid,
@@ -41,7 +40,6 @@ GUIDEJNI_NOT_STARTED(QZMID_FilterTMCEvent, const int*, int, int)
 
 
 GUIDEJNI_NOT_STARTED(QZMID_GetTurnIcon, int, int, tagQBITMAP**)
-GUIDEJNI_NOT_STARTED(QZMID_GetZoomViewObject, tagQZOOMVIEW**)
 
 GUIDEJNI_NOT_STARTED(QZMID_GetManeuverInfo, tagQMANEUVERINFO**)
 GUIDEJNI_NOT_STARTED(QZMID_GetMultiManeuverInfo, tagQMANEUVERINFO*, int, int, int*)

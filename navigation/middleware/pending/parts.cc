@@ -9,9 +9,6 @@
 
 extern "C" {
 
-uint16_t MidView_GetColor(int32_t, int32_t) { return 0; }
-int32_t MidView_GetWidth(int32_t, int32_t) { return 0; }
-int32_t MidView_IsNight(void) { return 0; }
 int32_t QZMID_SetFreeCamera(int32_t) { return 0; }
 void MidView_ResetOverlayState(void) {}
 void MidJourney_SetStartBinding(const tagMEKBINDROAD*) {}
@@ -32,5 +29,6 @@ int32_t MidGuide_GetRoadList(int32_t, tagMEKGUIDEROAD** list, int32_t) {
   if (list != nullptr) *list = nullptr;
   return 0;
 }
+int32_t MidGuide_HasCurrentManeuver(void) { return 0; }
 
 }  // extern "C"

@@ -45,7 +45,7 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_AddPCDGPSInfo", "QZMID_CleanPcdGpsBuf",
                                              "QZMID_GetComboStrUpload",
                                              "QZMID_SetDayNightModeCallback", "QZMID_SetGetElementCB",
-                                             "QZMID_GetPathView", "QZMID_GetMapView", "QZMID_ChangeCarRoad",
+                                             "QZMID_GetPaletteList", "QZMID_GetPathView", "QZMID_GetZoomViewObject", "QZMID_GetMapView", "QZMID_ChangeCarRoad",
                                              "QZMID_GetFavoriteList", "QZMID_AddFavorite", "QZMID_EditFavorite",
                                              "QZMID_DelFavorite", "QZMID_ClearFavorite", "QZMID_GetAdareaList",
                                              "QZMID_GetAdareaWithDataList", "QZMID_GetAdareaInfoEx",

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "draw3d/qre.h"
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midbitmap.h"
 #include "guidemid/midgl.h"
 #include "guidemid/midview.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "draw3d/qre.h"
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midgl.h"
+#include "guidemid/midview.h"
 #include "navi/draw_records.h"
 
 namespace {

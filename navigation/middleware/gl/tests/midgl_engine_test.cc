@@ -65,14 +65,14 @@ TEST_F(MidGlEngineTest, DestroyTearsDownOnlyAReadyEngineAndAlwaysCleansTheFont) 
   draw3d_testing::GlRecorder gl;
   std::vector<uint8_t> pixels(64 * 32 * 2);
   MidBitmap frame{0, 64, 32, 2, 128, 16, 0, pixels.data(), 0};
-  // No view: the engine stays, the font is cleaned.
+  // No frame bitmap: the engine stays, the font is cleaned.
   ASSERT_GT(Create(), 0);
   MidGL_InitGLES();
   EXPECT_EQ(MidGL_State()->engineReady, 0);
   EXPECT_EQ(MidGL_DestroyEngine(), 1);
   EXPECT_STREQ(draw3d::InitInfo().ResPackPath, Path("RESPACK.DAT").c_str());
   // A view and a ready engine: torn down (the engine's record is cleared).
-  MidView_Open()->frameBitmap = &frame;
+  MidView_Current()->frameBitmap = &frame;
   ASSERT_GT(Create(), 0);
   MidGL_InitGLES();
   const MidGlState& state = *MidGL_State();
@@ -103,7 +103,11 @@ TEST_F(MidGlEngineTest, OneFrameOnAPbufferDrawsWithTheSentTwoDStyles) {
   using draw3d_testing::kFrameWidth;
   std::vector<uint8_t> pixels(size_t(kFrameWidth) * kFrameHeight * 2);
   MidBitmap frame{0, kFrameWidth, kFrameHeight, 2, kFrameWidth * 2, 16, 0, pixels.data(), 0};
-  MidView_Open()->frameBitmap = &frame;
+  MidView_Current()->frameBitmap = &frame;
+  // At scale level 11 the street's class has a positive width.
+  constexpr int32_t kLevel = 11;
+  MidView_Current()->scaleLevel = kLevel;
+  ASSERT_GT(ThemeWidth(211, 2, kLevel), 0);
   ASSERT_GT(Create(), 0);
   MidGL_ApplyStyles();
   MidGL_Send2DAreaStyles();
@@ -135,8 +139,8 @@ TEST_F(MidGlEngineTest, OneFrameOnAPbufferDrawsWithTheSentTwoDStyles) {
     EXPECT_NEAR(px[1], ((c >> 5) & 0x3F) << 2, 2) << x << "," << y;
     EXPECT_NEAR(px[2], (c & 0x1F) << 3, 2) << x << "," << y;
   };
-  expectRgb565(80, 70, ThemeColour(181, 0));
-  expectRgb565(160, 180, ThemeColour(211, 0));
+  expectRgb565(80, 70, ThemeColour(181, 0, 0, kLevel));
+  expectRgb565(160, 180, ThemeColour(211, 0, 0, kLevel));
   const uint8_t* background = picture.At(160, 150);
   EXPECT_EQ((std::array<int, 3>{background[0], background[1], background[2]}), (std::array<int, 3>{255, 255, 255}));
 }

@@ -1,6 +1,6 @@
 // The styles as the drawing engine keeps them after they are sent, against
 // class lists typed from the style rules and colours widened from the
-// scripted theme.
+// writer's theme.
 #include <set>
 #include <vector>
 
@@ -84,7 +84,7 @@ TEST_F(MidGlStylesTest, LineStylesOfTheElementRoadAndTrafficRuns) {
 
 TEST_F(MidGlStylesTest, AreaStylesCarryTheDayWordAndTheSameColourForNinetyFiveNinetyAndNinetyOne) {
   for (int32_t night : {0, 1}) {
-    midtest::ViewNight() = night;
+    SetNight(night);
     MidGL_ApplyStyles();
     std::vector<std::pair<int32_t, int32_t>> sent;  // class, theme class of its colour
     for (int32_t c : kElementAreas) sent.push_back({c, c + 151});
@@ -94,7 +94,7 @@ TEST_F(MidGlStylesTest, AreaStylesCarryTheDayWordAndTheSameColourForNinetyFiveNi
       DrawAreaStyle got{};
       ASSERT_EQ(QRE_GetAreaInfo(c, &got), 1) << c;
       EXPECT_EQ(got.Kind, c == 102 || c == 103 ? 2 : 1) << c;
-      ExpectColour(got.Colour, Widened(ThemeColour(theme, 4)), c);
+      ExpectColour(got.Colour, Widened(ThemeColour(theme, 4, night)), c);
       EXPECT_EQ(got.Flag, night == 0 ? 1 : 0) << c;
     }
   }

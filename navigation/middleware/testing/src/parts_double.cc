@@ -1,6 +1,5 @@
 // The double of the middleware parts not built yet: records each call and
-// answers with what the test scripts (the theme, the night flag, the guide
-// road list).
+// answers with what the test scripts (the guide road list).
 #include <algorithm>
 #include <cstdio>
 
@@ -12,9 +11,6 @@ namespace midtest {
 namespace {
 
 struct PartsState {
-  std::function<uint16_t(int32_t, int32_t)> colours = [](int32_t, int32_t) -> uint16_t { return 0; };
-  std::function<int32_t(int32_t, int32_t)> widths = [](int32_t, int32_t) { return 0; };
-  int32_t night = 0;
   int32_t trafficEvents = 0;
   std::vector<int32_t> crossViews;
   std::string roadName;
@@ -31,9 +27,6 @@ PartsState& PartsNow() {
 
 }  // namespace
 
-std::function<uint16_t(int32_t, int32_t)>& ThemeColours() { return PartsNow().colours; }
-std::function<int32_t(int32_t, int32_t)>& ThemeWidths() { return PartsNow().widths; }
-int32_t& ViewNight() { return PartsNow().night; }
 int32_t& TrafficEventCount() { return PartsNow().trafficEvents; }
 std::vector<int32_t>& CrossViews() { return PartsNow().crossViews; }
 std::string& GuideRoadName() { return PartsNow().roadName; }
@@ -50,15 +43,16 @@ using midtest::PartsNow;
 
 extern "C" {
 
-uint16_t MidView_GetColor(int32_t themeClass, int32_t slot) { return PartsNow().colours(themeClass, slot); }
-int32_t MidView_GetWidth(int32_t themeClass, int32_t slot) { return PartsNow().widths(themeClass, slot); }
-int32_t MidView_IsNight(void) { return PartsNow().night; }
 void MidView_ResetOverlayState(void) { RecordCall("MidView_ResetOverlayState"); }
 int32_t QZMID_SetFreeCamera(int32_t on) {
   RecordCall("QZMID_SetFreeCamera", on);
   return 0;
 }
 void MidGuide_MarkRoadListDirty(void) { RecordCall("MidGuide_MarkRoadListDirty"); }
+int32_t MidGuide_HasCurrentManeuver(void) {
+  RecordCall("MidGuide_HasCurrentManeuver");
+  return 0;
+}
 void MidTmcPrompt_Announce(void) { RecordCall("MidTmcPrompt_Announce"); }
 int32_t MidGuide_GetRoadList(int32_t route, tagMEKGUIDEROAD** list, int32_t mode) {
   RecordCall("MidGuide_GetRoadList", route, mode);

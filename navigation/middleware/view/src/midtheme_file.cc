@@ -79,16 +79,23 @@ bool ParseFixedPart(const uint8_t* data, size_t size, FixedPart* out) {
 // Sets the file really holds after the fixed part.
 int64_t SetsHeld(int64_t fileSize) { return (fileSize - int64_t(kFixedPartSize)) / kMidThemeSetSize; }
 
+// Reads the fixed part; the sets its count names when the file holds them
+// all, else -1.
+int64_t ReadCheckedFixedPart(ThemeSource& source, FixedPart* fixed) {
+  std::vector<uint8_t> fixedBytes(kFixedPartSize);
+  if (!source.ReadAt(0, fixedBytes.data(), fixedBytes.size()) ||
+      !ParseFixedPart(fixedBytes.data(), fixedBytes.size(), fixed)) {
+    return -1;
+  }
+  const int64_t count = fixed->setCount > 0 ? fixed->setCount : 0;
+  return count <= SetsHeld(source.Size()) ? count : -1;
+}
+
 int32_t ReadTheme(ThemeSource& source, int32_t setIndex, MidThemeData* record) {
   if (record == nullptr || record->set == nullptr) return 0;
-  std::vector<uint8_t> fixedBytes(kFixedPartSize);
   FixedPart fixed;
-  if (!source.ReadAt(0, fixedBytes.data(), fixedBytes.size()) ||
-      !ParseFixedPart(fixedBytes.data(), fixedBytes.size(), &fixed)) {
-    return 0;
-  }
-  const int64_t count = fixed.setCount > 0 ? fixed.setCount : 0;
-  if (count > SetsHeld(source.Size())) return 0;
+  const int64_t count = ReadCheckedFixedPart(source, &fixed);
+  if (count < 0) return 0;
   const bool readSet = setIndex >= 0 && setIndex < count;
   std::vector<uint8_t> set;
   int64_t trailerOffset = kFixedPartSize;
@@ -138,6 +145,20 @@ int32_t MidTheme_ReadSetCount(const char* path) {
 }  // extern "C"
 
 namespace midtheme {
+
+bool ReadSetNames(const char* path, int32_t which, std::vector<SetName>* names) {
+  if (names == nullptr || (which != 0 && which != 1)) return false;
+  FileSource source(path);
+  FixedPart fixed;
+  const int64_t count = source.open() ? ReadCheckedFixedPart(source, &fixed) : -1;
+  if (count < 0) return false;
+  names->assign(size_t(count), SetName{});
+  for (int64_t set = 0; set < count; ++set) {
+    const int64_t offset = int64_t(kFixedPartSize) + set * kMidThemeSetSize + which * kMidThemeSetNameSize;
+    if (!source.ReadAt(offset, (*names)[size_t(set)].data(), kMidThemeSetNameSize)) return false;
+  }
+  return true;
+}
 
 int32_t ReadThemeBytes(const uint8_t* data, size_t size, int32_t setIndex, MidThemeData* record) {
   MemorySource source(data, size);

@@ -1,6 +1,7 @@
 // The theme state and the day/night mode: see guidemid/midtheme_state.h.
 #include "guidemid/midtheme_state.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "guidemid/midlog.h"
@@ -8,6 +9,7 @@
 #include "guidemid/midsun.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview.h"
+#include "midtheme_state_internal.h"
 
 namespace {
 
@@ -16,32 +18,16 @@ constexpr MidParamId kParamNightSet = 0x502;
 constexpr double kMicroDegrees = 1000000.0;
 constexpr int32_t kAutomatic = -1;
 
-// The three ways of applying a set keep their own mark of what they applied.
-enum ApplyForm : int32_t { kFormMode = 0, kFormStartup = 1, kFormAuto = 2, kForms = 3 };
-
-struct AppliedMark {
-  bool applied;
-  int32_t setIndex;
-  int32_t night;
-};
-
-struct ThemeState {
-  MidThemeData* record;
-  char folder[kMidPathSize];
-  char fileName[kMidPathSize];
-  int32_t setCount;
-  int32_t setIndex;
-  int32_t night;
-  AppliedMark marks[kForms];
-};
+using midtheme::ApplyForm;
+using midtheme::AppliedMark;
+using midtheme::kFormAuto;
+using midtheme::kFormMode;
+using midtheme::kFormStartup;
+using midtheme::ThemeState;
 
 ThemeState* g_state = nullptr;
 
-void ThemePath(char* path, size_t size) {
-  const size_t length = std::strlen(g_state->folder);
-  const bool joined = length == 0 || g_state->folder[length - 1] == '/';
-  MidSys_Sprintf(path, size, joined ? "%s%s" : "%s/%s", g_state->folder, g_state->fileName);
-}
+void ThemePath(char* path, size_t size) { midtheme::FolderFilePath(*g_state, g_state->fileName, path, size); }
 
 // The set of a 16-bit style id parameter.
 int32_t SetOfParam(MidParamId id) {
@@ -50,8 +36,19 @@ int32_t SetOfParam(MidParamId id) {
   return value;
 }
 
-// Night by the sun at the car for the local date and hour; false when there
-// is no date and time. Minutes are not compared.
+}  // namespace
+
+namespace midtheme {
+
+ThemeState* State() { return g_state; }
+
+bool FolderFilePath(const ThemeState& state, const char* name, char* path, size_t size) {
+  const size_t length = std::strlen(state.folder);
+  const bool joined = length == 0 || state.folder[length - 1] == '/';
+  const int written = std::snprintf(path, size, joined ? "%s%s" : "%s/%s", state.folder, name);
+  return written >= 0 && size_t(written) < size;
+}
+
 bool NightBySun(int32_t* night) {
   MidDateTime now{};
   MidSys_GetLocalDateTime(&now);
@@ -66,6 +63,12 @@ bool NightBySun(int32_t* night) {
   *night = now.hour < sunrise[0] || now.hour >= sunset[0] ? 1 : 0;
   return true;
 }
+
+}  // namespace midtheme
+
+namespace {
+
+using midtheme::NightBySun;
 
 // Applies set and half through one form's mark: re-reads the file with that
 // set and rebuilds the colour table. 1 applied or unchanged, 0 refused.
@@ -123,6 +126,7 @@ void MidTheme_Free(void) {
   if (g_state == nullptr) return;
   if (g_state->record != nullptr) MidSys_Free(g_state->record->set);
   MidSys_Free(g_state->record);
+  midtheme::FreePaletteList(g_state);
   MidSys_Free(g_state);
   g_state = nullptr;
 }

@@ -76,6 +76,15 @@ int32_t MidView_GetClassValue(int32_t themeClass, int32_t item) {
   return midtheme::ClassByte(view->theme, themeClass, view->scaleLevel, item);
 }
 
+uint16_t MidView_GetColor(int32_t themeClass, int32_t slot) { return MidView_GetClassColor(themeClass, slot); }
+
+int32_t MidView_GetWidth(int32_t themeClass, int32_t slot) { return MidView_GetClassValue(themeClass, slot); }
+
+int32_t MidView_IsNight(void) {
+  const MidViewState* view = MidView_Current();
+  return view != nullptr ? view->nightMode : 0;
+}
+
 uint16_t MidRaster_PackRgb565(int32_t red, int32_t green, int32_t blue) {
   return uint16_t(((red & 0xFF) >> 3) << 11 | (green & 0xFC) << 3 | (blue & 0xFF) >> 3);
 }

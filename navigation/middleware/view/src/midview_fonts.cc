@@ -1,7 +1,6 @@
 // The map engine's font sizes from the theme's class table.
 #include <cstdint>
 
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_startup.h"

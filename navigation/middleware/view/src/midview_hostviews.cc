@@ -185,6 +185,13 @@ int QZMID_GetPathView(intptr_t route, intptr_t source, int kind, int value, tagQ
   return kDone;
 }
 
+int QZMID_GetZoomViewObject(tagQZOOMVIEW** zoom) {
+  tagMEKZOOMOBJECT object;
+  std::memset(static_cast<void*>(&object), 0, sizeof object);
+  if (MEK_GetZoomObject(&object) == 0) return kMidViewNothing;
+  return MidView_CopyZoomObject(&object, zoom);
+}
+
 int32_t MidView_CopyZoomObject(const tagMEKZOOMOBJECT* object, tagQZOOMVIEW** zoom) {
   MidViewState* view = MidView_Current();
   if (view == nullptr || object == nullptr) return kMidViewNothing;

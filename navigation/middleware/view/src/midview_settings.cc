@@ -83,4 +83,12 @@ void MidView_SetSlot59(int32_t value) { WriteSlot(kSlot59, value); }
 
 void MidView_SetSlot74(int32_t value) { WriteSlot(kSlot74, value); }
 
+int32_t MidView_GetSettingSlot(int32_t slot) {
+  return g_slots != nullptr && slot >= 0 && slot < kMidViewSettingSlots ? g_slots[slot] : 0;
+}
+
+void MidView_SetSettingSlot(int32_t slot, int32_t value) {
+  if (slot >= 0 && slot < kMidViewSettingSlots) WriteSlot(slot, value);
+}
+
 }  // extern "C"

@@ -8,6 +8,7 @@
 #include "guidemid/midview_hostviews.h"
 #include "guidemid/midview_pixels.h"
 #include "guidemid/midview_utils.h"
+#include "mapengine/mapengine_guide.h"
 
 namespace {
 
@@ -29,6 +30,10 @@ void ReleaseRecord() {
     MidView_FreePathViewCopy();
     MidView_FreeZoomViewCopy();
     MidView_FreeImageSlot(kMidViewImageSlots);
+    for (tagMEKOVERVIEWDATA** overview : {&g_record.routeOverview, &g_record.routeOverview6, &g_record.junctionOverview,
+                                          &g_record.trafficOverview, &g_record.overview10}) {
+      MEK_FreeMapViewObject(overview);
+    }
   }
   std::memset(static_cast<void*>(&g_record), 0, sizeof g_record);
 }

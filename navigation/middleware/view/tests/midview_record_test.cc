@@ -4,9 +4,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "guidemid/midtheme_state.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_exports.h"
 #include "guidemid/midview_utils.h"
 #include "mapwriter/theme_file.h"
 #include "platform/root_testing.h"
@@ -153,6 +157,103 @@ TEST_F(ViewThemeTest, FloatColoursComeFromTheAppliedHalf) {
   EXPECT_FLOAT_EQ(grey[3], out[3]);
 }
 
+std::string Text(const char* name) { return name; }
+
+// The palette list names every set of the file, by its first (day) or second
+// (night) name, and replaces the previous list; set names by index, counts,
+// index and scale; naming a set leaves the applied one in memory.
+TEST_F(ViewThemeTest, PaletteListsAndSetNames) {
+  ASSERT_EQ(MidView_SetDayNightMode(kMidNight), 1);
+  tagQPALETTELIST* list = nullptr;
+  EXPECT_EQ(QZMID_GetPaletteList(1, nullptr), -1);
+  for (int flag : {1, 0, 5}) {
+    ASSERT_EQ(QZMID_GetPaletteList(flag, &list), 0) << flag;
+    ASSERT_EQ(list->count, 2);
+    for (int32_t set = 0; set < 2; ++set) {
+      EXPECT_EQ(list->items[set].id, set);
+      EXPECT_EQ(Text(list->items[set].name), mapwriter::ThemeSetName(set, flag == 1 ? 0 : 1));
+    }
+  }
+  char name[kMidThemeSetNameSize + 1];
+  struct Case {
+    int32_t kind, set, result;
+    std::string name;
+  };
+  const Case cases[] = {{0, 1, 1, "Day 1"}, {1, 0, 1, "Night 0"}, {2, 0, 0, ""}, {0, 2, 0, ""}, {0, -1, 0, ""}};
+  for (const Case& c : cases) {
+    std::memset(name, 0, sizeof name);
+    EXPECT_EQ(MidTheme_GetSetName(c.kind, c.set, name), c.result) << c.kind << " " << c.set;
+    EXPECT_EQ(Text(name), c.name);
+    EXPECT_EQ(MidTheme_LoadSetName(c.kind, c.set, name), c.result);
+  }
+  EXPECT_EQ(MidTheme_GetSetName(0, 0, nullptr), 0);
+  view_->scaleLevel = 2;
+  float out[4] = {};
+  MidView_GetClassColorF(100, 3, out);
+  EXPECT_FLOAT_EQ(out[0], float(mapwriter::ThemeColour(1, 1, 100, 2, 3) >> 16 & 0xFF) / 255.0f) << "set 1 stays";
+  EXPECT_EQ(MidTheme_GetSetCount(0), 2);
+  EXPECT_EQ(MidTheme_GetSetCount(1), 2);
+  EXPECT_EQ(MidTheme_GetSetCount(2), -1);
+  int32_t set = -1;
+  ASSERT_EQ(MidTheme_GetSetIndex(&set), 1);
+  EXPECT_EQ(set, 1);
+  EXPECT_EQ(MidTheme_GetScale(), mapwriter::ThemeFile{}.scale);
+}
+
+// A file whose count claims more sets than it holds gives no list and no names.
+TEST_F(ViewThemeTest, NoPaletteListFromAShortFile) {
+  mapwriter::ThemeFile shortFile;
+  shortFile.setCount = 3;
+  shortFile.setsWritten = 2;
+  const std::vector<uint8_t> bytes = mapwriter::ThemeFileBytes(shortFile);
+  std::ofstream(root_.path() + kFolder + kThemeName, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  tagQPALETTELIST* list = nullptr;
+  EXPECT_EQ(QZMID_GetPaletteList(1, &list), 3);
+  EXPECT_EQ(list, nullptr);
+  char name[kMidThemeSetNameSize + 1];
+  EXPECT_EQ(MidTheme_GetSetName(0, 0, name), 0);
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// "PaletteInfo.dat" holds the applied count, set and half, written whole with
+// nothing left beside it; loading it restores them, and a file of another
+// size or with values out of range changes nothing.
+TEST_F(ViewThemeTest, PaletteInfoSavedAndLoaded) {
+  const std::string file = root_.path() + kFolder + "PaletteInfo.dat";
+  ASSERT_EQ(MidView_ApplyDayNightMode(1, kMidDay), 1);
+  ASSERT_EQ(MidTheme_SavePaletteInfo(), 1);
+  EXPECT_EQ(FileBytes(file), mapwriter::PaletteInfoBytes(2, 1, 0));
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root_.path() + kFolder)) {
+    entries += entry.path().filename().string().rfind(".PaletteInfo", 0) == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(entries, 0u) << "no temporary left";
+  ASSERT_EQ(MidView_ApplyDayNightMode(0, kMidNight), 1);
+  ASSERT_EQ(MidTheme_LoadPaletteInfo(), 1);
+  int32_t set = -1;
+  MidTheme_GetSetIndex(&set);
+  EXPECT_EQ(set, 1);
+  EXPECT_EQ(MidTheme_IsNight(), 0);
+  std::vector<std::vector<uint8_t>> bad = {mapwriter::PaletteInfoBytes(2, 2, 0), mapwriter::PaletteInfoBytes(2, 1, 2),
+                                           mapwriter::PaletteInfoBytes(200, 1, 0), {1, 0, 0, 0}};
+  bad.push_back(mapwriter::PaletteInfoBytes(2, 1, 1));
+  bad.back().push_back(0);
+  for (const std::vector<uint8_t>& bytes : bad) {
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    EXPECT_EQ(MidTheme_LoadPaletteInfo(), 0) << bytes.size();
+    MidTheme_GetSetIndex(&set);
+    EXPECT_EQ(set, 1);
+    EXPECT_EQ(MidTheme_IsNight(), 0);
+  }
+  std::filesystem::remove(file);
+  EXPECT_EQ(MidTheme_LoadPaletteInfo(), 0);
+}
+
 // 2010-06-21 at 39.9N 116.4E: sunrise 4:46, sunset 19:45; only hours count.
 TEST_F(ViewThemeTest, AutomaticModeFollowsTheSunHours) {
   PutCarInBeijing();
@@ -169,7 +270,11 @@ TEST_F(ViewThemeTest, AutomaticModeFollowsTheSunHours) {
     int32_t now = -1;
     ASSERT_EQ(MidTheme_IsNightNow(&now), 1);
     EXPECT_EQ(now, c.night);
+    uint8_t flag = 9;
+    ASSERT_EQ(MidView_IsNightBySun(&flag), 1);
+    EXPECT_EQ(flag, c.night);
   }
+  EXPECT_EQ(MidView_IsNightBySun(nullptr), 0);
   viewtest::SetClock({});
   ASSERT_EQ(MidView_SetDayNightMode(2), 1);
   EXPECT_EQ(view_->nightMode, 0) << "no date and time: day";

@@ -13,10 +13,13 @@
 #include "guidemid/midimgstate.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
+#include "guidemid/midtheme_state.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_post_icons.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine_loc.h"
 #include "mapwriter/icon_pack.h"
+#include "mapwriter/theme_file.h"
 #include "registry_fixture.h"
 #include "settings_fixture.h"
 
@@ -102,27 +105,76 @@ TEST_F(MidViewPack, NoFolderAMissingPackOrAPathTooLongOpenNothing) {
   EXPECT_EQ(MidView_OpenPack(fits.c_str()), 0);  // not found
 }
 
-// The theme's size byte of class t in slot s: t x 4 + s.
-int32_t SizeByte(int32_t themeClass, int32_t slot) { return themeClass * 4 + slot; }
+// The guide-post kind pictures by language: icons 0xa020001-9 written 1-9
+// pixels wide; each language loads its three once; after a missing one the
+// pictures are loaded again whatever the language.
+TEST_F(MidViewPack, GuidePostKindPicturesByLanguage) {
+  mapwriter::IconPack pack;
+  for (uint32_t k = 1; k <= 9; ++k) {
+    if (k == 8) continue;  // language 2's second picture is missing
+    mapwriter::PackPicture picture;
+    picture.id = 0xa020000 + k;
+    picture.width = int32_t(k);
+    picture.height = 1;
+    picture.pixels.assign(k, uint16_t(0xF800));
+    pack.pictures.push_back(picture);
+  }
+  pack.version = "QR3.0.0.0";
+  Write(pack);
+  ASSERT_EQ(MidView_OpenPack("/sdcard/navi/res/"), 1);
+  uint32_t ids[3] = {};
+  EXPECT_EQ(MidView_LoadPostKindIcons(1, &ids[0], &ids[1], &ids[2]), 0) << "no view";
+  ASSERT_EQ(MidView_AllocImages(), 1);
+  MidView_Open();
+  auto widths = [] {
+    return std::vector<int32_t>{MidView_GetImage(kMidViewPostKind6Image)->width,
+                                MidView_GetImage(kMidViewPostKind7Image)->width,
+                                MidView_GetImage(kMidViewPostKind9Image)->width};
+  };
+  ASSERT_EQ(MidView_LoadPostKindIcons(1, &ids[0], &ids[1], &ids[2]), 1);
+  EXPECT_EQ(std::vector<uint32_t>(ids, ids + 3), (std::vector<uint32_t>{0xa020004, 0xa020005, 0xa020006}));
+  EXPECT_EQ(widths(), (std::vector<int32_t>{4, 5, 6}));
+  MidView_GetImage(kMidViewPostKind6Image)->width = 0;
+  ASSERT_EQ(MidView_LoadPostKindIcons(1, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(MidView_GetImage(kMidViewPostKind6Image)->width, 0) << "the same language loads nothing";
+  ASSERT_EQ(MidView_LoadPostKindIcons(0, &ids[0], &ids[1], &ids[2]), 1);
+  EXPECT_EQ(widths(), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(MidView_LoadPostKindIcons(2, &ids[0], &ids[1], &ids[2]), 0);
+  EXPECT_EQ(ids[0], 0xa020001u) << "ids left as they were";
+  EXPECT_EQ(MidView_LoadPostKindIcons(0, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(widths(), (std::vector<int32_t>{1, 2, 3})) << "after a failed load any language loads again";
+  MidView_Close();
+  MidView_FreeImages();
+}
+
+// The writer's class table byte of class t in slot s at scale level 0.
+int32_t SizeByte(int32_t themeClass, int32_t slot) { return mapwriter::ThemeClassByte(themeClass, 0, slot); }
 
 class MidViewFonts : public StartedEngine {
  protected:
-  void SetUp() override {
-    StartedEngine::SetUp();
-    midtest::ThemeWidths() = SizeByte;
-  }
   void TearDown() override {
+    MidTheme_Free();
     MidView_Close();
     StartedEngine::TearDown();
   }
   void SetClass(int32_t fontSizeClass) { ASSERT_EQ(MidParam_Set(0x405, &fontSizeClass), kMidParamDone); }
+  // A view over the writer's theme, its first set by day.
+  void OpenThemedView() {
+    const std::vector<uint8_t> theme = mapwriter::ThemeFileBytes(mapwriter::ThemeFile{});
+    std::ofstream(data_ / "Theme50.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(theme.data()), std::streamsize(theme.size()));
+    MidView_Open()->frameBitmap = &frame_;
+    ASSERT_EQ(MidTheme_Create(), 1);
+    ASSERT_EQ(MidTheme_Load((data_.path() + "/").c_str(), "Theme50.dat"), 1);
+    ASSERT_EQ(MidView_ApplyDayNightMode(0, kMidDay), 1);
+  }
   MidBitmap frame_{};  // only its presence counts
 };
 
 TEST_F(MidViewFonts, TheEngineGetsTheSizesOfTheFontSizeClass) {
   SetClass(1);
   EXPECT_TRUE(midtest::CallsStartingWith("MEK_SetFontSize(").empty()) << "no view yet";
-  MidView_Open()->frameBitmap = &frame_;
+  OpenThemedView();
   struct Case {
     int32_t fontSizeClass;
     int32_t slot;

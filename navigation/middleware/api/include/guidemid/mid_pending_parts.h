@@ -21,11 +21,6 @@ struct tagMEKGUIDEROAD;
 
 extern "C" {
 
-// The theme at the current scale level: colour slot (0-11) of a class as
-// RGB565, and the signed width byte of a class's entry; the view's night flag.
-uint16_t MidView_GetColor(int32_t themeClass, int32_t slot);
-int32_t MidView_GetWidth(int32_t themeClass, int32_t slot);
-int32_t MidView_IsNight(void);
 // The free camera left at start-up (0).
 int32_t QZMID_SetFreeCamera(int32_t on);
 // When the host's view goes: the view's overlay words and the icon
@@ -70,6 +65,10 @@ int32_t MidSoft_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 int32_t MidSoft_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 int32_t MidGl_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 int32_t MidGl_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
+
+// 1 when guidance has a current maneuver (both its counts positive and its
+// maneuver set), else 0.
+int32_t MidGuide_HasCurrentManeuver(void);
 
 
 }  // extern "C"

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,11 +38,6 @@ std::optional<tagMEKLOCSTORAGE>& LocStorage();
 // The font sizes MEK_SetFontSize was last given (empty before).
 const std::vector<int32_t>& FontSizes();
 
-// The middleware parts double: the theme the view answers with (colour slot and width byte by theme class;
-// both 0 unless scripted) and its night flag.
-std::function<uint16_t(int32_t themeClass, int32_t slot)>& ThemeColours();
-std::function<int32_t(int32_t themeClass, int32_t slot)>& ThemeWidths();
-int32_t& ViewNight();
 // The number of traffic events held, the cross pictures the guidance has
 // and its current road name.
 int32_t& TrafficEventCount();

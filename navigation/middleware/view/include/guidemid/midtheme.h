@@ -25,6 +25,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <array>
+#include <vector>
+
 inline constexpr int32_t kMidThemeClasses = 420;
 inline constexpr int32_t kMidThemeLevels = 13;
 inline constexpr int32_t kMidThemeClassBytes = 4;
@@ -81,6 +84,12 @@ int32_t FillColourTable(const MidThemeData* record, int32_t night, uint16_t* tab
 uint16_t ColourAt(const uint16_t* table, int32_t themeClass, int32_t slot, int32_t level);
 // Byte b of a class at a level in the class table; 0 out of range.
 int32_t ClassByte(const MidThemeData* record, int32_t themeClass, int32_t level, int32_t byte);
+
+// The first (which 0) or second (which 1) name of every set of a theme file,
+// 20 bytes each as the file holds them; false when the file does not open, is
+// shorter than its fixed part or holds fewer sets than its count says.
+using SetName = std::array<char, kMidThemeSetNameSize>;
+bool ReadSetNames(const char* path, int32_t which, std::vector<SetName>* names);
 
 // "PaletteInfo.dat", in the theme folder: three little-endian 32-bit words,
 // the set count, the applied set index and the night flag.

@@ -144,6 +144,13 @@ int32_t QZMID_SetTexturePath(const char* path);
 uint16_t MidView_GetClassColor(int32_t themeClass, int32_t item);
 void MidView_GetClassColorF(int32_t themeClass, int32_t item, float* out);
 int32_t MidView_GetClassValue(int32_t themeClass, int32_t item);
+// What the frames and the drawing engine's styles ask of the palette: colour
+// slot (0-11) of a class at the current scale level as RGB565 (grey in grey
+// mode), the signed byte of its class table entry (byte 0 the inner line
+// width, byte 1 the outline), and the view's night flag (0 without a view).
+uint16_t MidView_GetColor(int32_t themeClass, int32_t slot);
+int32_t MidView_GetWidth(int32_t themeClass, int32_t slot);
+int32_t MidView_IsNight(void);
 uint16_t MidRaster_PackRgb565(int32_t red, int32_t green, int32_t blue);
 void MidRaster_UnpackRgb565(int32_t* red, int32_t* green, int32_t* blue, uint16_t colour);
 void MidRaster_Rgb565ToBgra(uint16_t colour, uint8_t* bgra);

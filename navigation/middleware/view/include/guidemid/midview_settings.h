@@ -28,5 +28,9 @@ int32_t MidView_SetSettingPair(int32_t channel, int32_t low, int32_t high);
 void MidView_SetTrackShown(int32_t value);
 void MidView_SetSlot59(int32_t value);
 void MidView_SetSlot74(int32_t value);
+// A slot by its number 0-92: its value (0 outside the table or before it),
+// and the write (nothing outside the table or before it).
+int32_t MidView_GetSettingSlot(int32_t slot);
+void MidView_SetSettingSlot(int32_t slot, int32_t value);
 
 }  // extern "C"

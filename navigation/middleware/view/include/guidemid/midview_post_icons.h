@@ -1,0 +1,21 @@
+// The three guide-post kind pictures of the view (pictures 40-42 of
+// MidView_GetImage: kinds 7-8, kind 9, kind 6), in the language of the texts.
+#pragma once
+
+#include <stdint.h>
+
+inline constexpr int32_t kMidViewPostKind7Image = 40;  // kinds 7 and 8
+inline constexpr int32_t kMidViewPostKind9Image = 41;
+inline constexpr int32_t kMidViewPostKind6Image = 42;
+
+extern "C" {
+
+// Language 1 takes icons 0xa020004-6, 2 icons 0xa020007-9, any other
+// 0xa020001-3: the kind 6, kind 7-8 and kind 9 pictures are released and
+// loaded again, their ids written to the three pointers (null ones skipped).
+// 1, also without loading when the language is the one loaded last; 0
+// without a view or when a picture does not load (the language is then not
+// kept).
+int32_t MidView_LoadPostKindIcons(int32_t language, uint32_t* kind6, uint32_t* kind7, uint32_t* kind9);
+
+}  // extern "C"

@@ -1,0 +1,265 @@
+// The host's path and zoom views of a route guided by the real engine over
+// the writer's synthetic city: north up a street, right at the corner, east,
+// left at the next corner. The copies are checked against the engine's own
+// records read at the same fix.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "guidemid/midview_exports.h"
+#include "guidemid/midview_hostviews.h"
+#include "guidemid/midview_overview.h"
+#include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_route.h"
+#include "mapengine/mapengine_sim.h"
+#include "mapwriter/city_maps.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/guide_data.h"
+#include "mapwriter/poi_data.h"
+#include "mapwriter/route_network.h"
+#include "mapwriter/synthetic_city.h"
+#include "view_fixture.h"
+
+namespace {
+
+constexpr int32_t kDataVersionBias = 6;  // the written data version's first number
+constexpr int32_t kFixLimit = 20000;
+
+int32_t Deg(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1000000)); }
+
+// The synthetic city written as one data root, the engine started over it and
+// a view open beside it.
+class ViewGuidedCity : public viewtest::OpenView {
+ protected:
+  void SetUp() override {
+    OpenView::SetUp();
+    mapwriter::WriteRouteNetwork(root_, plan_, kDataVersionBias);
+    const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
+    mapwriter::WriteGuideData(root_, {city_.areaFolder}, mapwriter::NetworkGuideRoads(maps_, plan_, &names));
+    mapwriter::WriteCityRoot(root_, city_, maps_);
+    const std::string data = root_.path();
+    const std::string user = root_ / "user/";
+    ASSERT_EQ(MEK_Initialize(data.c_str(), data.c_str(), user.c_str()), 1);
+  }
+  void TearDown() override {
+    MEK_EndSimulate();
+    MEK_StopGuide();
+    MEK_ClearGuideRoute();  // frees the planned route
+    MEK_Release();
+    OpenView::TearDown();
+  }
+
+  // A journey record on the city's two-point road from (x1, y1) to (x2, y2),
+  // the share `along` of the way.
+  tagMEKBINDROAD On(double x1, double y1, double x2, double y2, double along) const {
+    for (const mapwriter::CityRoad& road : maps_.roads) {
+      const mapwriter::Point a = road.points.front(), b = road.points.back();
+      if (!road.listA || std::abs(a.x - Deg(x1)) > 8 || std::abs(a.y - Deg(y1)) > 8 || std::abs(b.x - Deg(x2)) > 8 ||
+          std::abs(b.y - Deg(y2)) > 8) {
+        continue;
+      }
+      tagMEKBINDROAD r{};
+      r.meshNo = road.mesh;
+      r.roadId = road.roadId;
+      r.chinaRoadId = road.countryId;
+      r.x = a.x + static_cast<int32_t>(std::lround((b.x - a.x) * along));
+      r.y = a.y + static_cast<int32_t>(std::lround((b.y - a.y) * along));
+      r.alongDistance = static_cast<int32_t>(std::hypot((b.x - a.x) * 0.0852077, (b.y - a.y) * 0.1111536) * along);
+      return r;
+    }
+    ADD_FAILURE() << "no road from " << x1 << ", " << y1;
+    return {};
+  }
+  // Plans and guides the three-leg route and simulates the drive.
+  void StartThreeLegs() {
+    std::vector<tagMEKBINDROAD> journey = {On(116.29, 39.85, 116.29, 39.88, 0.05),
+                                           On(116.33, 39.88, 116.33, 39.91, 0.7)};
+    tagMEKROUTEREQUEST request{};
+    request.journeyCount = static_cast<int32_t>(journey.size());
+    request.journey = journey.data();
+    const intptr_t planned = MEK_GetRoutePlan(&request);
+    ASSERT_GT(planned, 0) << "last error " << std::hex << MEK_GetLastError();
+    route_ = reinterpret_cast<tagMEKROUTE*>(planned);
+    ASSERT_EQ(MEK_AddGuideRoute(route_), 1);
+    ASSERT_EQ(MEK_StartGuide(route_), 1);
+    ASSERT_EQ(MEK_StartSimulate(), 1);
+  }
+  // The next simulated fix handed to guidance; false when the drive is over.
+  bool NextFix() {
+    tagMEKLOCINFO location{};
+    if (MEK_Simulating(&location, 0) != 1) return false;
+    tagMEKGPSPOINT gps{};
+    gps.speedKmh = 50;
+    MEK_GUIDE_SetLocInfo(&location, &gps);
+    return true;
+  }
+
+  mapwriter::SyntheticCity city_ = mapwriter::MakeSyntheticCity();
+  mapwriter::CityMaps maps_ = mapwriter::MakeCityMaps(city_);
+  mapwriter::RouteNetworkPlan plan_ = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder);
+  mapwriter::DataRoot root_;
+  tagMEKROUTE* route_ = nullptr;
+};
+
+using Points = std::vector<int32_t>;
+
+Points PointsOf(const int32_t* points, int32_t count) {
+  return count > 0 ? Points(points, points + 2 * count) : Points();
+}
+
+template <typename Line>
+std::vector<Points> LinePoints(const Line* lines, int32_t count) {
+  std::vector<Points> all;
+  for (int32_t i = 0; i < count; ++i) all.push_back(PointsOf(lines[i].points, lines[i].pointCount));
+  return all;
+}
+
+// What the engine's zoom object held, kept before the export asks again (a
+// new answer frees the engine's previous lines).
+struct ZoomSeen {
+  tagMEKZOOMOBJECT object{};
+  std::vector<tagMEKLABELOBJECT> exits;
+  std::vector<Points> routeLines, arrowParts;
+};
+
+ZoomSeen Keep(const tagMEKZOOMOBJECT& z) {
+  ZoomSeen seen;
+  seen.object = z;
+  seen.exits.assign(z.labels, z.labels + z.labelCount);
+  seen.routeLines = LinePoints(z.path.lines, z.path.lineCount);
+  seen.arrowParts = LinePoints(z.path.arrow.parts, z.path.arrow.partCount);
+  return seen;
+}
+
+// At each corner the zoom view is the engine's drawn close-up: the exits as
+// group A points with their texts, the junction map's lines, the route's
+// lines and the arrow's parts, the junction and the car's place. Before
+// guidance there is none.
+TEST_F(ViewGuidedCity, ZoomViewOfEachCorner) {
+  tagQZOOMVIEW* zoom = nullptr;
+  EXPECT_EQ(QZMID_GetZoomViewObject(&zoom), 3) << "nothing guided";
+  EXPECT_EQ(zoom, nullptr);
+  StartThreeLegs();
+  int views = 0;
+  std::vector<int32_t> corners;
+  for (int fix = 0; fix < kFixLimit && NextFix(); ++fix) {
+    tagMEKZOOMOBJECT engine{};
+    if (MEK_GetZoomObject(&engine) != 1) continue;
+    const ZoomSeen seen = Keep(engine);
+    ASSERT_EQ(engine.kind, kMekZoomDrawn);
+    ASSERT_GT(engine.labelCount, 0) << "the exits";
+    ASSERT_GT(engine.path.arrow.partCount, 0);
+    ASSERT_EQ(QZMID_GetZoomViewObject(&zoom), 0);
+    ASSERT_NE(zoom, nullptr);
+    ++views;
+    if (corners.empty() || corners.back() != engine.pointIndex) corners.push_back(engine.pointIndex);
+    EXPECT_EQ(zoom->value, engine.distance);
+    EXPECT_EQ(zoom->x, engine.screenX);
+    EXPECT_EQ(zoom->y, engine.screenY);
+    ASSERT_EQ(zoom->pointCount, int32_t(seen.exits.size()));
+    for (size_t i = 0; i < seen.exits.size(); ++i) {
+      EXPECT_EQ(zoom->points[i].value, seen.exits[i].type);
+      EXPECT_EQ(zoom->points[i].firstX, seen.exits[i].anchorX);
+      EXPECT_EQ(zoom->points[i].secondY, seen.exits[i].textY);
+      EXPECT_STREQ(zoom->points[i].label, seen.exits[i].text);
+    }
+    EXPECT_EQ(zoom->lineCount, engine.lineCount) << "the junction map's lines";
+    EXPECT_EQ(LinePoints(zoom->path.lines, zoom->path.lineCount), seen.routeLines);
+    EXPECT_EQ(LinePoints(zoom->path.secondLines, zoom->path.secondLineCount), seen.arrowParts);
+    EXPECT_EQ(zoom->path.x, engine.junctionX);
+    EXPECT_EQ(zoom->path.y, engine.junctionY);
+  }
+  EXPECT_GT(views, 10);
+  EXPECT_EQ(corners.size(), 2u) << "right at the first corner, left at the second";
+}
+
+// The path view of the guided route mid-drive, at every scale level: one
+// path whose lines own copies of the engine's points, the car where the
+// engine puts it; a second call replaces the copy.
+TEST_F(ViewGuidedCity, PathViewOfTheGuidedRoute) {
+  StartThreeLegs();
+  for (int fix = 0; fix < 150 && NextFix(); ++fix) {
+  }
+  tagMEKMAPOBJECT source{};
+  source.screenRight = 400;
+  source.screenBottom = 300;
+  source.mode = kMekViewNorthUp;
+  const intptr_t route = reinterpret_cast<intptr_t>(route_);
+  const intptr_t from = reinterpret_cast<intptr_t>(&source);
+  int withLines = 0;
+  for (int kind = 0; kind <= 11; ++kind) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    tagQPATHVIEW* copy = nullptr;
+    ASSERT_EQ(QZMID_GetPathView(route, from, kind, 0, &copy), 0);
+    ASSERT_NE(copy, nullptr);
+    tagMEKOVERVIEWDATA* engine = nullptr;
+    ASSERT_EQ(MEK_GetPathView(route_, &source, kind, 0, &engine), 1);
+    ASSERT_EQ(copy->pathCount, engine->pathCount);
+    ASSERT_EQ(copy->pathCount, 1);
+    EXPECT_EQ(copy->car.x, engine->car.worldX);
+    EXPECT_EQ(copy->car.y, engine->car.worldY);
+    const tagQPATHOBJECT& path = copy->paths[0];
+    const tagMEKPATHOBJECT& want = engine->paths[0];
+    ASSERT_EQ(path.lineCount, want.lineCount);
+    withLines += path.lineCount > 0 ? 1 : 0;
+    EXPECT_EQ(LinePoints(path.lines, path.lineCount), LinePoints(want.lines, want.lineCount));
+    for (int32_t i = 0; i < want.lineCount; ++i) {
+      if (want.lines[i].pointCount > 0) {
+        EXPECT_NE(path.lines[i].points, want.lines[i].points) << "copied";
+      }
+    }
+    EXPECT_EQ(path.pointCount, want.iconCount);
+    EXPECT_EQ(path.lines == nullptr, want.lineCount == 0);
+  }
+  EXPECT_GE(withLines, 9) << "the route drawn at all but the farthest levels";
+}
+
+// The overview of the guided route from the view's request (the main
+// rectangle of parameter 0x101) into the view's class 2 object, its car the
+// class's position; a second fetch replaces the first. The zoom object's car
+// is class 1's.
+TEST_F(ViewGuidedCity, OverviewOfTheGuidedRouteAndItsCar) {
+  MidCarPosition car{};
+  EXPECT_EQ(MidView_GetPositionOf(nullptr, 2, &car), 0) << "no overview fetched";
+  EXPECT_EQ(MidView_GetOverview(nullptr, nullptr), 0);
+  StartThreeLegs();
+  for (int fix = 0; fix < 150 && NextFix(); ++fix) {
+  }
+  viewtest::SetRect(0x101, 0, 0, 399, 299);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(MidView_GetOverview(&view_->routeOverview, nullptr), 1);
+    ASSERT_NE(view_->routeOverview, nullptr);
+  }
+  const tagMEKOVERVIEWCAR& engineCar = view_->routeOverview->car;
+  EXPECT_GE(view_->routeOverview->pathCount, 1);
+  ASSERT_EQ(MidView_GetPositionOf(nullptr, 2, &car), 1);
+  EXPECT_EQ(car.screenX, uint16_t(engineCar.screenX));
+  EXPECT_EQ(car.screenY, uint16_t(engineCar.screenY));
+  EXPECT_TRUE(engineCar.screenX > 0 && engineCar.screenX < 400 && engineCar.screenY > 0 && engineCar.screenY < 300)
+      << "the car inside the overview";
+  EXPECT_EQ(car.x, engineCar.worldX);
+  EXPECT_EQ(car.y, engineCar.worldY);
+  EXPECT_EQ(car.heading, engineCar.angle);
+  EXPECT_EQ(car.carPicture, engineCar.sector);
+  ASSERT_EQ(MidView_GetOverviewGles(&view_->routeOverview6, nullptr), 1);
+  EXPECT_EQ(MidView_GetPositionOf(nullptr, 6, &car), 1);
+  EXPECT_EQ(MidView_GetPositionOf(nullptr, 3, &car), 0);
+  view_->zoomObject.screenX = 12;
+  view_->zoomObject.junctionY = 39880000;
+  view_->zoomObject.carAngle = 270;
+  ASSERT_EQ(MidView_GetPositionOf(nullptr, 1, &car), 1);
+  EXPECT_EQ(car.screenX, 12);
+  EXPECT_EQ(car.y, 39880000);
+  EXPECT_EQ(car.heading, 270);
+  EXPECT_EQ(MidView_GetPositionOf(nullptr, 1, nullptr), 0);
+}
+
+}  // namespace
+
+// What the view's area announcement links and these drives never reach.
+extern "C" int QZMID_GetGpsInfo(tagQGPSINFO*) { return -1; }
+extern "C" const char* MidText_GetPhrase(int32_t) { return nullptr; }
