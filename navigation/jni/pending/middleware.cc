@@ -5,13 +5,7 @@
 
 #include "guidejni/middleware_calls.h"
 
-namespace {
-constexpr int kBadArgument = 1;
-}  // namespace
-
 int QZMID_SetDynamicFrameMax(int, int) { return 0; }
-
-int QZMID_SetSoundCallback(const MidSoundCallback* callback) { return callback == nullptr ? kBadArgument : 0; }
 
 // Everything else answers as a middleware that never started: no view, no
 // route, no position, no traffic.
@@ -55,7 +49,6 @@ GUIDEJNI_NOT_STARTED(QZMID_GetMapScaleLevel, int*)
 GUIDEJNI_NOT_STARTED(QZMID_SetShowPOIName, int)
 GUIDEJNI_NOT_STARTED(QZMID_GetPaletteList, int, tagQPALETTELIST**)
 GUIDEJNI_NOT_STARTED(QZMID_ViewCross, int)
-GUIDEJNI_NOT_STARTED(QZMID_CloseZoomView)
 GUIDEJNI_NOT_STARTED(QZMID_ViewPOI, const tagQPOI*, int)
 GUIDEJNI_NOT_STARTED(QZMID_MapViewPOI, const tagQPOI*, int)
 GUIDEJNI_NOT_STARTED(QZMID_ViewSP, const char*, int)
@@ -94,52 +87,18 @@ GUIDEJNI_NOT_STARTED(QZMID_GetMapViewCenterInfo, int, tagQMAPCENTERINFO*)
 GUIDEJNI_NOT_STARTED(QZMID_GetCarInfo, tagQCARINFO*)
 GUIDEJNI_NOT_STARTED(QZMID_GetCarInfoEx, tagQCARINFOEX*)
 GUIDEJNI_NOT_STARTED(QZMID_GetCarImage, int, tagQBITMAP*, tagQBITMAP*)
-GUIDEJNI_NOT_STARTED(QZMID_GetTurnIcon, int, int, tagQBITMAP**)
 GUIDEJNI_NOT_STARTED(QZMID_GetMapObjectInfo, int, tagQMAPOBJECTINFO*)
 GUIDEJNI_NOT_STARTED(QZMID_GetRoadInfo, tagQPOI*, int, int, int)
 GUIDEJNI_NOT_STARTED(QZMID_GetCarParallelRoads, tagQPARALLELROAD**, int*, int, int)
 GUIDEJNI_NOT_STARTED(QZMID_GetZoomViewObject, tagQZOOMVIEW**)
 
-GUIDEJNI_NOT_STARTED(QZMID_GetManeuverInfo, tagQMANEUVERINFO**)
-GUIDEJNI_NOT_STARTED(QZMID_GetMultiManeuverInfo, tagQMANEUVERINFO*, int, int, int*)
-GUIDEJNI_NOT_STARTED(QZMID_GetManeuverTextList, int, tagQMANEUVERTEXTLIST**)
 GUIDEJNI_NOT_STARTED(QZMID_GetHighwayManeuverInfo, tagQHIGHWAYMANEUVERINFO**)
-GUIDEJNI_NOT_STARTED(QZMID_GetGuideRoadList, int, int, tagQGUIDEROADLIST**)
-GUIDEJNI_NOT_STARTED(QZMID_GetGuideRoadNodeList, int, tagQGUIDEROADNODELIST*)
-GUIDEJNI_NOT_STARTED(QZMID_GetPathStatisticInfo, int, int, int, tagQPATHSTATISTICLIST**)
-GUIDEJNI_NOT_STARTED(QZMID_GetRouteErrorInfo, tagQINTLIST**)
 GUIDEJNI_NOT_STARTED(QZMID_GetGuideRouteCityInfo, int, tagQINTLIST**)
 
-GUIDEJNI_NOT_STARTED(QZMID_AddJourneyPoint, int, const tagQPOI*)
-GUIDEJNI_NOT_STARTED(QZMID_DelJourneyPoint, int)
-GUIDEJNI_NOT_STARTED(QZMID_ClearJourneyPoint)
-GUIDEJNI_NOT_STARTED(QZMID_GetCurrentJourneyPoint, tagQPOI**)
-GUIDEJNI_NOT_STARTED(QZMID_GetJourneyPoint, tagQPOI**)
-GUIDEJNI_NOT_STARTED(QZMID_StartRouteCalculation, int, int*, int*, int)
-GUIDEJNI_NOT_STARTED(QZMID_RouteRecalculate, int*)
-GUIDEJNI_NOT_STARTED(QZMID_AbortRouteCalculation)
-GUIDEJNI_NOT_STARTED(QZMID_BindRoad)
-GUIDEJNI_NOT_STARTED(QZMID_SelectRoute, int)
-GUIDEJNI_NOT_STARTED(QZMID_SelectGuideRoute, int)
-GUIDEJNI_NOT_STARTED(QZMID_AddGuideRoute, int)
-GUIDEJNI_NOT_STARTED(QZMID_DelGuideRoute, int)
-GUIDEJNI_NOT_STARTED(QZMID_RemoveGuideRoute, int)
-GUIDEJNI_NOT_STARTED(QZMID_ClearGuideRoute)
-GUIDEJNI_NOT_STARTED(QZMID_GetGuideRouteList, int*, int, int*)
 GUIDEJNI_NOT_STARTED(QZMID_GetGuideRouteInfo, int, tagQGUIDEROUTEINFO*)
 GUIDEJNI_NOT_STARTED(QZMID_AddDetourRoad, const tagQDETOURROAD*)
 GUIDEJNI_NOT_STARTED(QZMID_LoadGuideRoute, const char*, int*)
 GUIDEJNI_NOT_STARTED(QZMID_SaveGuideRoute, int, const char*, int)
-GUIDEJNI_NOT_STARTED(QZMID_StartGuide, int)
-GUIDEJNI_NOT_STARTED(QZMID_StopGuide)
-GUIDEJNI_NOT_STARTED(QZMID_GuideTheRoute, int)
-GUIDEJNI_NOT_STARTED(QZMID_StartGuidance)
-GUIDEJNI_NOT_STARTED(QZMID_StopGuidance)
-int QZMID_CheckDeviate() { return 0; }
-GUIDEJNI_NOT_STARTED(QZMID_GetGuideFlags, int*)
-GUIDEJNI_NOT_STARTED(QZMID_GetLastMissedWaypoint, int*)
-GUIDEJNI_NOT_STARTED(QZMID_RepeatNaviSound)
-GUIDEJNI_NOT_STARTED(QZMID_SpeakNaviSound)
 GUIDEJNI_NOT_STARTED(QZMID_StartDemo)
 GUIDEJNI_NOT_STARTED(QZMID_StopDemo)
 GUIDEJNI_NOT_STARTED(QZMID_ContinueDemo, int)

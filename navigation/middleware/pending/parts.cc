@@ -1,6 +1,6 @@
 // Stands in the shipped library for middleware parts not built yet: each
-// answers as its part does before it starts (no map part, no journey, no
-// cross-area callback, no guide road list, no probe buffer). What a caller
+// answers as its part does before it starts (no map part, no
+// cross-area callback, no probe buffer). What a caller
 // asks to be filled is left as the caller set it.
 #include "guidemid/mid_pending_parts.h"
 #include "navi/mek_loc_records.h"
@@ -20,9 +20,7 @@ int32_t QZMIDMap_Startup(void) { return 0; }
 void MidMap_Cleanup(void) {}
 int32_t MidMap_CreateView(int32_t, MidBitmap*) { return 0; }
 int32_t QZMID_SetFreeCamera(int32_t) { return 0; }
-void MidJourney_SetStartBinding(const tagMEKBINDROAD*) {}
 void MidLoc_CallCrossArea(int32_t) {}
-void MidGuide_MarkRoadListDirty(void) {}
 void MidProbe_EnableList(int32_t) {}
 
 }  // extern "C"

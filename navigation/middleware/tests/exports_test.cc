@@ -49,7 +49,9 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_StartSearchPOI", "QZMID_AbortSearchPOI", "QZMID_GetPOIResult",
                                              "QZMID_RequestNearestPOI", "QZMID_GetNearestPOI",
                                              "QZMID_Search4SDealer", "QZMID_GetUgcDataVerion",
-                                             "QZMID_SetUgcDataVerion"}));
+                                             "QZMID_SetUgcDataVerion",
+                                             "QZMID_SetAddJourneyPointCB", "QZMID_AddJourneyPoint", "QZMID_AddJourneyPointByRoadInfo", "QZMID_DelJourneyPoint", "QZMID_ClearJourneyPoint", "QZMID_GetJourneyPoint", "QZMID_GetJourneyBindRoadInfo", "QZMID_GetCurrentJourneyPoint", "QZMID_GetCurJourneyRoadInfo", "QZMID_BindRoad", "QZMID_StartRouteCalculation", "QZMID_RouteRecalculate", "QZMID_AbortRouteCalculation", "QZMID_RegisterRouteHeartbeat", "QZMID_SelectRoute", "QZMID_GuideTheRoute", "QZMID_GetRouteErrorInfo", "QZMID_SetTBTMode", "QZMID_SetSoundCallback", "QZMID_SelectGuideRoute", "QZMID_StartGuidance", "QZMID_StartGuide", "QZMID_StopGuide", "QZMID_StopGuidance", "QZMID_GetManeuverInfo", "QZMID_GetMultiManeuverInfo", "QZMID_SpeakNaviSound", "QZMID_RepeatNaviSound", "QZMID_GetTurnIcon", "QZMID_CloseZoomView", "QZMID_GetGuideFlags", "QZMID_CheckDeviate", "QZMID_GetLastMissedWaypoint", "QZMID_AddGuideRoute", "QZMID_DelGuideRoute", "QZMID_RemoveGuideRoute", "QZMID_ClearGuideRoute", "QZMID_GetGuideRouteList", "QZMID_GetPathStatisticInfo", "QZMID_GetGuideRoadList", "QZMID_GetGuideRoadNodeList",
+                                             "QZMID_GetManeuverTextList"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 

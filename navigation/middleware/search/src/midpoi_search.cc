@@ -1,7 +1,7 @@
 // The POI search service over the engine's POI module.
 
 
-#include "bounded_text.h"
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midarea.h"
 #include "guidemid/midparam.h"

@@ -66,9 +66,7 @@ int32_t QZMID_SetFreeCamera(int32_t on) {
   RecordCall("QZMID_SetFreeCamera", on);
   return 0;
 }
-void MidGuide_MarkRoadListDirty(void) { RecordCall("MidGuide_MarkRoadListDirty"); }
 void MidProbe_EnableList(int32_t enable) { RecordCall("MidProbe_EnableList", enable); }
-void MidJourney_SetStartBinding(const tagMEKBINDROAD*) { RecordCall("MidJourney_SetStartBinding"); }
 void MidLoc_CallCrossArea(int32_t code) { RecordCall("MidLoc_CallCrossArea", code); }
 
 }  // extern "C"

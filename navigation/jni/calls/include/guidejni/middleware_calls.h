@@ -13,6 +13,8 @@
 #include "guidemid/midcategory.h"  // QZMID_GetPOICategoryList, QZMID_GetCandidateList
 #include "guidemid/midcfg.h"    // QZMID_GetResPath, QZMID_SaveUserConfig
 #include "guidemid/midfavorite.h"  // QZMID_Get/Add/Edit/Del/ClearFavorite
+#include "guidemid/midguide.h"     // guidance, the sound callback, guide route slots
+#include "guidemid/midjourney.h"   // journey points, route calculation
 #include "guidemid/midparam.h"  // QZMID_GetParam, QZMID_SetParam
 #include "guidemid/midpoi_search.h"  // the POI search, MidCallbackFuns
 #include "guidemid/midstartup.h"  // QZMID_Startup, QZMID_Cleanup, QZMID_CreateView, QZMID_DestroyView
@@ -22,12 +24,6 @@
 #include "navi/mek_version_records.h"
 #include "navi/traffic_records.h"
 
-// The host's speech callback: a GBK prompt text (valid during the call) and its kind.
-using MidSoundFun = void (*)(const char* text, tagQSPEACHTEXT kind);
-// The one-word record QZMID_SetSoundCallback takes.
-struct MidSoundCallback {
-  MidSoundFun sound;
-};
 
 
 
@@ -37,9 +33,6 @@ extern "C" {
 int QZMID_SetDynamicFrameMax(int limit, int which);
 // The engine version (four numbers, then a text); 1 for null, 3 when the engine has none.
 int QZMID_GetEngineVersion(tagMEKVERSION* version);
-
-// Host callbacks; each stores what it is given (null clears).
-int QZMID_SetSoundCallback(const MidSoundCallback* callback);
 
 // Map views and frames. A view is a handle from QZMID_GetMapViewHandle; 0 the main view.
 // Only view type 9 has an effect; 1 for an empty rectangle.
@@ -82,7 +75,6 @@ int QZMID_SetPriorityCategory(const int* categories, int count);
 int QZMID_GetPriorityCategoryList(tagQPRIORITYCATEGORYLIST** list);
 int QZMID_GetPaletteList(int flag, tagQPALETTELIST** list);
 int QZMID_ViewCross(int index);
-int QZMID_CloseZoomView();
 
 // Centring on places; grid codes are GBK texts.
 int QZMID_ViewPOI(const tagQPOI* poi, int highlight);
@@ -145,7 +137,6 @@ int QZMID_GetMapViewCenterInfo(int view, tagQMAPCENTERINFO* info);
 int QZMID_GetCarInfo(tagQCARINFO* info);
 int QZMID_GetCarInfoEx(tagQCARINFOEX* info);
 int QZMID_GetCarImage(int carType, tagQBITMAP* image, tagQBITMAP* secondImage);
-int QZMID_GetTurnIcon(int icon, int value, tagQBITMAP** image);
 int QZMID_GetMapObjectInfo(int view, tagQMAPOBJECTINFO* info);
 int QZMID_GetRoadInfo(tagQPOI* poi, int x, int y, int value);
 int QZMID_GetCarParallelRoads(tagQPARALLELROAD** items, int* count, int first, int second);
@@ -153,22 +144,6 @@ int QZMID_GetZoomViewObject(tagQZOOMVIEW** zoom);
 
 // Journey points, route calculation and guide routes. Journey points come
 // as the middleware's seven records.
-int QZMID_AddJourneyPoint(int slot, const tagQPOI* poi);
-int QZMID_DelJourneyPoint(int slot);
-int QZMID_ClearJourneyPoint();
-int QZMID_GetCurrentJourneyPoint(tagQPOI** points);
-int QZMID_GetJourneyPoint(tagQPOI** points);
-int QZMID_StartRouteCalculation(int flag, int* first, int* second, int value);
-int QZMID_RouteRecalculate(int* value);
-int QZMID_AbortRouteCalculation();
-int QZMID_BindRoad();
-int QZMID_SelectRoute(int kind);
-int QZMID_SelectGuideRoute(int route);
-int QZMID_AddGuideRoute(int route);
-int QZMID_DelGuideRoute(int route);
-int QZMID_RemoveGuideRoute(int route);
-int QZMID_ClearGuideRoute();
-int QZMID_GetGuideRouteList(int* routes, int capacity, int* count);
 int QZMID_GetGuideRouteInfo(int route, tagQGUIDEROUTEINFO* info);
 int QZMID_AddDetourRoad(const tagQDETOURROAD* detour);
 // A null route pointer adds and guides the loaded route.
@@ -176,16 +151,6 @@ int QZMID_LoadGuideRoute(const char* path, int* route);
 int QZMID_SaveGuideRoute(int route, const char* path, int flag);
 
 // Guidance.
-int QZMID_StartGuide(int route);
-int QZMID_StopGuide();
-int QZMID_GuideTheRoute(int route);
-int QZMID_StartGuidance();
-int QZMID_StopGuidance();
-int QZMID_CheckDeviate();
-int QZMID_GetGuideFlags(int* flags);
-int QZMID_GetLastMissedWaypoint(int* waypoint);
-int QZMID_RepeatNaviSound();
-int QZMID_SpeakNaviSound();
 
 // Demonstrations.
 int QZMID_StartDemo();
@@ -201,15 +166,8 @@ int QZMID_ModelDemoing();
 int QZMID_GetDemoModelList(tagQDEMOMODELGROUP** groups, int* count);
 
 // Guidance information.
-int QZMID_GetManeuverInfo(tagQMANEUVERINFO** info);
 // Fills at most 3 records of the caller's buffer (capacity records).
-int QZMID_GetMultiManeuverInfo(tagQMANEUVERINFO* buffer, int capacity, int flag, int* count);
-int QZMID_GetManeuverTextList(int value, tagQMANEUVERTEXTLIST** list);
 int QZMID_GetHighwayManeuverInfo(tagQHIGHWAYMANEUVERINFO** info);
-int QZMID_GetGuideRoadList(int value, int flag, tagQGUIDEROADLIST** list);
-int QZMID_GetGuideRoadNodeList(int value, tagQGUIDEROADNODELIST* list);
-int QZMID_GetPathStatisticInfo(int value, int flag, int multiple, tagQPATHSTATISTICLIST** list);
-int QZMID_GetRouteErrorInfo(tagQINTLIST** errors);
 int QZMID_GetGuideRouteCityInfo(int route, tagQINTLIST** cities);
 
 

@@ -1,7 +1,7 @@
 // What the configuration, the parameter registry, the start-up and the view
 // call of middleware parts that are not built yet: the rest of the map view
-// and the map part's start-up, the journey, the GPS fix, the guide road list
-// and the probe buffer. The shipped library links the stand-ins of
+// and the map part's start-up, the GPS fix and the probe
+// buffer. The shipped library links the stand-ins of
 // pending/parts.cc (each answers as its part does before it starts), the
 // tests a recording double.
 // A part that lands moves its lines into its own header and deletes its
@@ -42,12 +42,6 @@ int32_t QZMID_SetFreeCamera(int32_t on);
 
 // Location: the host's cross-area callback with a new area code.
 void MidLoc_CallCrossArea(int32_t code);
-
-// The journey's start point takes the car's new road binding.
-void MidJourney_SetStartBinding(const tagMEKBINDROAD* binding);
-
-// The cached guide road list is fetched again at its next use.
-void MidGuide_MarkRoadListDirty(void);
 
 // The probe GPS buffer of 60 items: allocated once and cleared, or freed.
 void MidProbe_EnableList(int32_t enable);

@@ -1,0 +1,62 @@
+// The map engine started over the whole synthetic city (maps, POI names,
+// route network and guidance data), with the middleware's data path pointing
+// at it; the journey and guidance cleaned up after each test.
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "guidemid/midcfg.h"
+#include "guidemid/midguide.h"
+#include "guidemid/midjourney.h"
+#include "guidemid/midlog.h"
+#include "guidemid/midparam.h"
+#include "mapengine/mapengine.h"
+#include "mapwriter/city_maps.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/guide_data.h"
+#include "mapwriter/poi_data.h"
+#include "mapwriter/route_network.h"
+#include "mapwriter/synthetic_city.h"
+#include "midtest/doubles.h"
+
+class GuideCity : public ::testing::Test {
+ protected:
+  static constexpr int32_t kDataBias = 6;
+
+  void SetUp() override {
+    mapwriter::WriteCityRoot(root_, city_, maps_);
+    const mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder);
+    mapwriter::WriteRouteNetwork(root_, plan, kDataBias);
+    const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
+    mapwriter::WriteNetworkGuideData(root_, maps_, plan, &names);
+    ASSERT_EQ(MEK_Initialize(root_.path().c_str(), root_.path().c_str(), (root_ / "user/").c_str()), 1);
+    std::snprintf(MidCfg_GetDataPath(), kMidPathSize, "%s", root_.path().c_str());
+    midtest::Reset();
+    const int32_t on = 1;  // spoken guidance, as the configuration sets it
+    MidParam_Set(kMidParamSpokenGuidance, &on);
+    MidJourney_Reset();
+    MidGuide_Reset();
+  }
+  void TearDown() override {
+    MidGuide_Cleanup();
+    MidJourney_Cleanup();
+    MEK_Release();
+  }
+
+  static int32_t Deg(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1e6)); }
+  static tagQPOI Poi(double x, double y, const char* name = "") {
+    tagQPOI poi{};
+    poi.x = Deg(x);
+    poi.y = Deg(y);
+    std::snprintf(poi.firstText, sizeof poi.firstText, "%s", name);
+    return poi;
+  }
+
+  mapwriter::SyntheticCity city_ = mapwriter::MakeSyntheticCity();
+  mapwriter::CityMaps maps_ = mapwriter::MakeCityMaps(city_);
+  mapwriter::DataRoot root_;
+};
