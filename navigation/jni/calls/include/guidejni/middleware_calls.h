@@ -13,6 +13,7 @@
 #include "guidemid/midcategory.h"  // QZMID_GetPOICategoryList, QZMID_GetCandidateList
 #include "guidemid/midcfg.h"    // QZMID_GetResPath, QZMID_SaveUserConfig
 #include "guidemid/midfavorite.h"  // QZMID_Get/Add/Edit/Del/ClearFavorite
+#include "guidemid/middemo.h"      // the demonstrations
 #include "guidemid/midguide.h"     // guidance, the sound callback, guide route slots
 #include "guidemid/midjourney.h"   // journey points, route calculation
 #include "guidemid/midparam.h"  // QZMID_GetParam, QZMID_SetParam
@@ -153,17 +154,8 @@ int QZMID_SaveGuideRoute(int route, const char* path, int flag);
 // Guidance.
 
 // Demonstrations.
-int QZMID_StartDemo();
-int QZMID_StopDemo();
-int QZMID_ContinueDemo(int value);
-int QZMID_Demoing(int step);
-int QZMID_StopRouteDemo();
-int QZMID_LoadDemoJourney(int row);
-int QZMID_GetDemoJourneyList(tagQDEMOJOURNEYLIST** list);
 int QZMID_StartModelDemo(const tagQMODELDEMO* model);
 int QZMID_StopModelDemo();
-int QZMID_ModelDemoing();
-int QZMID_GetDemoModelList(tagQDEMOMODELGROUP** groups, int* count);
 
 // Guidance information.
 // Fills at most 3 records of the caller's buffer (capacity records).
