@@ -1,8 +1,6 @@
 // Stands in the shipped library for the middleware functions libguidemid does
 // not export yet: it answers as a middleware that cannot start. Goes when
 // libguidemid exports the names (guidejni_pending_test says when).
-#include <initializer_list>
-
 #include "guidejni/middleware_calls.h"
 
 int QZMID_SetDynamicFrameMax(int, int) { return 0; }
@@ -11,7 +9,6 @@ int QZMID_SetDynamicFrameMax(int, int) { return 0; }
 // route, no position, no traffic.
 namespace {
 constexpr int kNotStarted = -1;
-char g_no_text[1] = "";
 }  // namespace
 
 #define GUIDEJNI_NOT_STARTED(name, ...) \
@@ -56,20 +53,6 @@ GUIDEJNI_NOT_STARTED(QZMID_MapViewSP, const char*, int)
 GUIDEJNI_NOT_STARTED(QZMID_AdjustCar, int, int, int)
 GUIDEJNI_NOT_STARTED(QZMID_SetCarPosition, int)
 
-void QZMID_TMC_GetConfig(char** address, uint16_t* port, char** provider, char** userId, char** sid,
-                         char** password) {
-  constexpr uint16_t kDefaultPort = 80;
-  for (char** text : {address, provider, userId, sid, password}) *text = g_no_text;
-  *port = kDefaultPort;
-}
-GUIDEJNI_NOT_STARTED(QZMID_TMC_GetURL, char*, int*)
-int QZMID_TMC_GetFrequency() { return 0; }
-int QZMID_TMC_IsShow() { return 0; }
-int QZMID_TMC_IsSupport() { return 0; }
-GUIDEJNI_NOT_STARTED(QZMID_TMC_SelectCity, int*)
-GUIDEJNI_NOT_STARTED(QZMID_TMC_Update, TrafficContent*, int)
-GUIDEJNI_NOT_STARTED(QZMID_TMC_Close)
-GUIDEJNI_NOT_STARTED(QZMID_FilterTMCEvent, const int*, int, int)
 GUIDEJNI_NOT_STARTED(QZMID_ViewTmc, int)
 
 GUIDEJNI_NOT_STARTED(QZMID_SetLocInfo, int)

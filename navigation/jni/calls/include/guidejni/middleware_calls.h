@@ -18,6 +18,7 @@
 #include "guidemid/midjourney.h"   // journey points, route calculation
 #include "guidemid/midparam.h"  // QZMID_GetParam, QZMID_SetParam
 #include "guidemid/midpoi_search.h"  // the POI search, MidCallbackFuns
+#include "guidemid/midtmc.h"         // the traffic exports
 #include "guidemid/midstartup.h"  // QZMID_Startup, QZMID_Cleanup, QZMID_CreateView, QZMID_DestroyView
 #include "guidemid/midview_exports.h"  // the callbacks, path view, map view, car road
 #include "navi/bridge_records.h"
@@ -89,19 +90,7 @@ int QZMID_SPToGeoCoord(const char* gridCode, tagQCOORD* position);
 int QZMID_AdjustCar(int x, int y, int heading);
 int QZMID_SetCarPosition(int mode);
 
-// Traffic service configuration and display.
-// Hands out the configured texts (storage that outlives the call); the port is 80 when none is set.
-void QZMID_TMC_GetConfig(char** address, uint16_t* port, char** provider, char** userId, char** sid,
-                         char** password);
-// host: 260 bytes.
-int QZMID_TMC_GetURL(char* host, int* port);
-int QZMID_TMC_GetFrequency();
-int QZMID_TMC_IsShow();
-int QZMID_TMC_IsSupport();
-int QZMID_TMC_SelectCity(int* city);
-int QZMID_TMC_Update(TrafficContent* content, int count);
-int QZMID_TMC_Close();
-int QZMID_FilterTMCEvent(const int* eventTypes, int count, int flag);
+// Traffic display (the traffic service itself: guidemid/midtmc.h).
 int QZMID_ViewTmc(int index);
 
 // Positioning input and state.
