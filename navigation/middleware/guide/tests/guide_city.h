@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -33,6 +34,7 @@ class GuideCity : public ::testing::Test {
     mapwriter::WriteRouteNetwork(root_, plan, kDataBias);
     const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
     mapwriter::WriteNetworkGuideData(root_, maps_, plan, &names);
+    std::filesystem::create_directories(root_.path() + "/user");  // avoid roads and tracks are saved there
     ASSERT_EQ(MEK_Initialize(root_.path().c_str(), root_.path().c_str(), (root_ / "user/").c_str()), 1);
     std::snprintf(MidCfg_GetDataPath(), kMidPathSize, "%s", root_.path().c_str());
     midtest::Reset();

@@ -14,6 +14,7 @@
 #include "guidemid/midcfg.h"    // QZMID_GetResPath, QZMID_SaveUserConfig
 #include "guidemid/midfavorite.h"  // QZMID_Get/Add/Edit/Del/ClearFavorite
 #include "guidemid/middemo.h"      // the demonstrations
+#include "guidemid/middetour.h"    // detour roads
 #include "guidemid/midguide.h"     // guidance, the sound callback, guide route slots
 #include "guidemid/midjourney.h"   // journey points, route calculation
 #include "guidemid/midparam.h"  // QZMID_GetParam, QZMID_SetParam
@@ -135,7 +136,6 @@ int QZMID_GetZoomViewObject(tagQZOOMVIEW** zoom);
 // Journey points, route calculation and guide routes. Journey points come
 // as the middleware's seven records.
 int QZMID_GetGuideRouteInfo(int route, tagQGUIDEROUTEINFO* info);
-int QZMID_AddDetourRoad(const tagQDETOURROAD* detour);
 // A null route pointer adds and guides the loaded route.
 int QZMID_LoadGuideRoute(const char* path, int* route);
 int QZMID_SaveGuideRoute(int route, const char* path, int flag);
