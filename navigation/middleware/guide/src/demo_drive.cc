@@ -8,6 +8,7 @@
 #include "demo_files.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/middemo.h"
+#include "guidemid/midevent_prompts.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midparam.h"
@@ -110,6 +111,7 @@ int QZMID_LoadDemoJourney(int row) {
   midguide::JourneyState& s = midguide::Journey();
   d.savedJourney = s.store;
   d.journeySaved = true;
+  MidTmcPrompt_Reset();
   QZMID_ClearJourneyPoint();
   if (MEK_GetParam(kEngineIsGuiding) > 0) QZMID_StopGuidance();
   const int32_t language = RegistryLanguage();

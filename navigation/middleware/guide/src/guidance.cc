@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "guidemid/midcfg.h"
+#include "guidemid/midevent_prompts.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midparam.h"
@@ -152,6 +153,7 @@ int QZMID_StopGuide() {
   midguide::GuidanceState& g = midguide::Guidance();
   g.repeat[0] = '\0';
   g.info = tagMEKGUIDEINFO{};
+  MidTmcPrompt_Reset();
   MidView_SetSelectedIndex(-1);
   std::memset(midguide::Journey().routeList, 0, sizeof midguide::Journey().routeList);
   midguide::EmptyTurnIconCache();
