@@ -49,6 +49,23 @@ class GuideCity : public ::testing::Test {
     MEK_Release();
   }
 
+  // The route from the road at 116.29 E (39.955 N) to the one at 116.33 E
+  // (39.962 N), north, east along 39.97 N and south: calculated and held by
+  // the route slots; its handle. With guided, guidance runs on it.
+  int PlanCityRoute(bool guided = false) {
+    const tagQPOI start = Poi(116.29, 39.955), end = Poi(116.33, 39.962);
+    EXPECT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
+    EXPECT_EQ(QZMID_AddJourneyPoint(6, &end), 0);
+    int route = 0, count = 0;
+    EXPECT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
+    EXPECT_EQ(QZMID_AddGuideRoute(route), 0);
+    if (guided) {
+      EXPECT_EQ(QZMID_GuideTheRoute(route), 0);
+      EXPECT_EQ(QZMID_StartGuidance(), 0);
+    }
+    return route;
+  }
+
   static int32_t Deg(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1e6)); }
   static tagQPOI Poi(double x, double y, const char* name = "") {
     tagQPOI poi{};

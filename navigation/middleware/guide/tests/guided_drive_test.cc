@@ -123,14 +123,10 @@ class GuidedDrive : public GuideCity {
     MEK_GUIDE_SetLocInfo(&location, &gps);
     QZMID_GetManeuverInfo(nullptr);
   }
-  int Plan() {
-    const tagQPOI start = Poi(116.29, 39.955), end = Poi(116.33, 39.962);
-    EXPECT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
-    EXPECT_EQ(QZMID_AddJourneyPoint(6, &end), 0);
-    int route = 0, count = 0;
-    EXPECT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
-    EXPECT_EQ(QZMID_AddGuideRoute(route), 0);
-    return route;
+  // The city route guided; the guided route object.
+  const tagMEKROUTE* Guided() {
+    EXPECT_GT(PlanCityRoute(true), 0);
+    return reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
   }
   void TearDown() override {
     MEK_LOC_UnInit();
@@ -139,11 +135,7 @@ class GuidedDrive : public GuideCity {
 };
 
 TEST_F(GuidedDrive, PromptsReachTheHostInOrderAndTheLastRepeats) {
-  const int route = Plan();
-  ASSERT_GT(route, 0);
-  ASSERT_EQ(QZMID_GuideTheRoute(route), 0);
-  ASSERT_EQ(QZMID_StartGuidance(), 0);
-  const tagMEKROUTE* guided = reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
+  const tagMEKROUTE* guided = Guided();
   ASSERT_NE(guided, nullptr);
   std::vector<Fix> fixes = Along(RouteLine(*guided), kStepMetres);
   ASSERT_GT(fixes.size(), 100u);
@@ -197,10 +189,7 @@ TEST_F(GuidedDrive, PromptsReachTheHostInOrderAndTheLastRepeats) {
 // With spoken guidance off the prompts are consumed silently and there is
 // nothing to repeat; switched on again, only new prompts are spoken.
 TEST_F(GuidedDrive, SpokenGuidanceOffConsumesThePrompts) {
-  const int route = Plan();
-  ASSERT_GT(route, 0);
-  ASSERT_EQ(QZMID_GuideTheRoute(route), 0);
-  ASSERT_EQ(QZMID_StartGuidance(), 0);
+  ASSERT_NE(Guided(), nullptr);
   int flags = -1;
   EXPECT_EQ(QZMID_GetGuideFlags(&flags), 0);
   tagQBITMAP* icon = nullptr;
@@ -226,12 +215,8 @@ TEST_F(GuidedDrive, SpokenGuidanceOffConsumesThePrompts) {
 }
 
 TEST_F(GuidedDrive, LeavingTheRouteIsADeviationAndTheRouteIsCalculatedAgain) {
-  const int route = Plan();
+  const int route = PlanCityRoute(true);
   ASSERT_GT(route, 0);
-  ASSERT_EQ(QZMID_GuideTheRoute(route), 0);
-  ASSERT_EQ(QZMID_StartGuidance(), 0);
-  const tagMEKROUTE* guided = reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
-  ASSERT_NE(guided, nullptr);
   // South along 116.29 E, against the route, which runs north, to the
   // east-west road at 39.94 N and along it.
   const std::vector<Fix> off =

@@ -17,18 +17,11 @@ namespace {
 class RoadListTest : public GuideCity {
  protected:
   int Plan() {
-    const tagQPOI start = Poi(116.29, 39.955), end = Poi(116.33, 39.962);
-    EXPECT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
-    EXPECT_EQ(QZMID_AddJourneyPoint(6, &end), 0);
-    int route = 0, count = 0;
-    EXPECT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
-    EXPECT_EQ(QZMID_AddGuideRoute(route), 0);
-    EXPECT_EQ(QZMID_GuideTheRoute(route), 0);
-    EXPECT_EQ(QZMID_StartGuidance(), 0);
+    const int route = PlanCityRoute(true);
     // A first fix at the start, heading north, as the per-fix update gives it.
     tagMEKLOCINFO location{};
-    location.x = start.x;
-    location.y = start.y;
+    location.x = Deg(116.29);
+    location.y = Deg(39.955);
     location.heading = 9000;
     const tagMEKGPSPOINT gps{};
     MEK_GUIDE_SetLocInfo(&location, &gps);
