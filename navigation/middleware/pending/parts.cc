@@ -1,7 +1,6 @@
 // Stands in the shipped library for middleware parts not built yet: each
-// answers as its part does before it starts (no journey, no cross-area
-// callback, no guide road list, no overlay caches, no traffic events, no
-// guidance, no sound callbacks). What a caller
+// answers as its part does before it starts (no cross-area callback, no
+// overlay caches, no traffic events, no guidance, no sound callbacks). What a caller
 // asks to be filled is left as the caller set it.
 #include "guidemid/mid_pending_parts.h"
 #include "mapengine/mapengine_wrn.h"
@@ -11,12 +10,9 @@ extern "C" {
 
 int32_t QZMID_SetFreeCamera(int32_t) { return 0; }
 void MidView_ResetOverlayState(void) {}
-void MidJourney_SetStartBinding(const tagMEKBINDROAD*) {}
 void MidJourney_ClearStartPoint(void) {}
 void MidLoc_CallCrossArea(int32_t) {}
-void MidGuide_MarkRoadListDirty(void) {}
 int32_t MidTmc_GetEventCount(void) { return 0; }
-int32_t MidGuide_HasCrossView(int32_t) { return 0; }
 const char* MidGuide_GetCurrentRoadName(void) { return ""; }
 MidPlayWaveFun MidHost_GetPlayWaveCallback(void) { return nullptr; }
 MidSpeechTextFun MidHost_GetSpeechTextCallback(void) { return nullptr; }
@@ -25,10 +21,6 @@ int32_t MidSoft_Draw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 int32_t MidGl_PreDraw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 int32_t MidGl_Draw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 void MidTmcPrompt_Announce(void) {}
-int32_t MidGuide_GetRoadList(int32_t, tagMEKGUIDEROAD** list, int32_t) {
-  if (list != nullptr) *list = nullptr;
-  return 0;
-}
 int32_t MidGuide_HasCurrentManeuver(void) { return 0; }
 
 }  // extern "C"

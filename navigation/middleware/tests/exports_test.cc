@@ -104,7 +104,11 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_GetTDataVersion", "QZMID_SetTDataPath", "QZMID_GetTAdareaList",
                                              "QZMID_GetTPOILevelList", "QZMID_GetTPOICategoryList",
                                              "QZMID_SearchTPOI", "QZMID_SearchTRoute", "QZMID_GetTIntroduction",
-                                             "QZMID_GetTPicture", "QZMID_FreePicture"}));
+                                             "QZMID_GetTPicture", "QZMID_FreePicture",
+                                             // journey, guidance, guide lists, demo, traffic, detours
+
+                                             "QZMID_SetAddJourneyPointCB", "QZMID_AddJourneyPoint", "QZMID_AddJourneyPointByRoadInfo", "QZMID_DelJourneyPoint", "QZMID_ClearJourneyPoint", "QZMID_GetJourneyPoint", "QZMID_GetJourneyBindRoadInfo", "QZMID_GetCurrentJourneyPoint", "QZMID_GetCurJourneyRoadInfo", "QZMID_BindRoad", "QZMID_StartRouteCalculation", "QZMID_RouteRecalculate", "QZMID_AbortRouteCalculation", "QZMID_RegisterRouteHeartbeat", "QZMID_SelectRoute", "QZMID_GuideTheRoute", "QZMID_GetRouteErrorInfo", "QZMID_SetTBTMode", "QZMID_SetSoundCallback", "QZMID_SelectGuideRoute", "QZMID_StartGuidance", "QZMID_StartGuide", "QZMID_StopGuide", "QZMID_StopGuidance", "QZMID_GetManeuverInfo", "QZMID_GetMultiManeuverInfo", "QZMID_SpeakNaviSound", "QZMID_RepeatNaviSound", "QZMID_GetTurnIcon", "QZMID_CloseZoomView", "QZMID_GetGuideFlags", "QZMID_CheckDeviate", "QZMID_GetLastMissedWaypoint", "QZMID_AddGuideRoute", "QZMID_DelGuideRoute", "QZMID_RemoveGuideRoute", "QZMID_ClearGuideRoute", "QZMID_GetGuideRouteList", "QZMID_GetPathStatisticInfo", "QZMID_GetGuideRoadList", "QZMID_GetGuideRoadNodeList",
+                                             "QZMID_GetManeuverTextList", "QZMID_StartDemo", "QZMID_Demoing", "QZMID_ContinueDemo", "QZMID_StopDemo", "QZMID_GetDemoJourneyList", "QZMID_LoadDemoJourney", "QZMID_StopRouteDemo", "QZMID_GetDemoModelList", "QZMID_ModelDemoing", "QZMID_TMC_GetConfig", "QZMID_TMC_GetURL", "QZMID_TMC_GetFrequency", "QZMID_TMC_IsShow", "QZMID_TMC_IsSupport", "QZMID_TMC_SelectCity", "QZMID_TMC_Update", "QZMID_TMC_Close", "QZMID_FilterTMCEvent", "QZMID_AddDetourRoad"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 

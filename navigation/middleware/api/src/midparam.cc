@@ -7,6 +7,7 @@
 #include "draw3d/qre.h"
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midcfg.h"
+#include "guidemid/midguide_services.h"
 #include "guidemid/midimg_caches.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midtext_phrases.h"

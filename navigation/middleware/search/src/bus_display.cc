@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "bounded_text.h"
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/midtext_phrases.h"
 
 namespace midsearch {

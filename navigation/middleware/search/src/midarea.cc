@@ -9,7 +9,7 @@
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_poi.h"
 #include "mapengine/mapengine_view.h"
-#include "bounded_text.h"
+#include "guidemid/midtext_bounded.h"
 #include "search_results.h"
 
 using namespace midsearch;

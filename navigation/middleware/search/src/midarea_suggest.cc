@@ -1,5 +1,5 @@
 // The candidate areas of an online search's suggestions.
-#include "bounded_text.h"
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/midarea.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"

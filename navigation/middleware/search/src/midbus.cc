@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bounded_text.h"
+#include "guidemid/midtext_bounded.h"
 #include "bus_display.h"
 #include "bus_scheme_copy.h"
 #include "guidemid/midarea.h"

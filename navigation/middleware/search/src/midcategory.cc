@@ -1,7 +1,7 @@
 // POI categories and input candidates over the engine's POI index.
 #include "guidemid/midcategory.h"
 
-#include "bounded_text.h"
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/midarea.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"

@@ -1,7 +1,7 @@
 // The car dealer search.
 
 
-#include "bounded_text.h"
+#include "guidemid/midtext_bounded.h"
 #include "dealer_file.h"
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/middealer.h"

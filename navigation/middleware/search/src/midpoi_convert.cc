@@ -1,7 +1,7 @@
 // The POI record conversions.
 #include "guidemid/midpoi_convert.h"
 
-#include "bounded_text.h"
+#include "guidemid/midtext_bounded.h"
 
 void MidPoi_MekToQPoi(const tagMEKPOI& from, tagQPOI* to) {
   to->x = from.x;

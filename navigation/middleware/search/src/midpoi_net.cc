@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bounded_text.h"
+#include "guidemid/midtext_bounded.h"
 #include "category_names.h"
 #include "guidemid/midarea.h"
 #include "guidemid/midsys.h"

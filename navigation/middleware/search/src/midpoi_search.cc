@@ -1,10 +1,11 @@
 // The POI search service over the engine's POI module.
 
 
-#include "bounded_text.h"
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midarea.h"
 #include "guidemid/middealer.h"
+#include "guidemid/midguide_services.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midpoi_convert.h"
 #include "guidemid/midpoi_search.h"
@@ -34,7 +35,6 @@ constexpr int32_t kRouteKind = 9;
 constexpr int32_t kTelephoneKind = 3;
 constexpr int32_t kAddressSearchKind = 5;
 constexpr int32_t kAllFavorites = -1;
-constexpr int32_t kCurrentRoute = 0;
 constexpr int32_t kRoadsWithCarFlags = 1;
 
 struct SearchState {
@@ -85,7 +85,7 @@ void FillRouteRoads(const tagQSEARCHCONDITION& condition, tagMEKSEARCHCOND* engi
   SearchState& s = State();
   s.routeRoads = RouteRoads{};
   tagMEKGUIDEROAD* roads = nullptr;
-  const int32_t count = MidGuide_GetRoadList(kCurrentRoute, &roads, kRoadsWithCarFlags);
+  const int32_t count = MidGuide_GetRoadList(nullptr, &roads, kRoadsWithCarFlags);
   if (count < 1 || roads == nullptr) return;
   s.routeRoads = ChooseRouteRoads(roads, count, condition.scope, engine->radius);
   if (s.routeRoads.fromRouteStart) {

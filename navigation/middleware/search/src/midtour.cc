@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "bounded_text.h"
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview_services.h"
 #include "mapengine/mapengine.h"

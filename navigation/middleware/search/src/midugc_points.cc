@@ -1,7 +1,7 @@
 // The user POI lists, searches and edits.
 #include <vector>
 
-#include "bounded_text.h"
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midugc.h"
 #include "mapengine/mapengine_ugc.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "guidemid/mid_pending_parts.h"
+#include "guidemid/midjourney_services.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_exports.h"

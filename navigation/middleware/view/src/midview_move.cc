@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "guidemid/mid_pending_parts.h"
+#include "guidemid/midguide_services.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_modes.h"
 #include "guidemid/midview_services.h"

@@ -13,6 +13,15 @@
 #include "mapengine/mapengine_view.h"
 #include "midtest/doubles.h"
 
+// The junction pictures guidance has, by key.
+std::vector<int32_t> g_crossViews;
+extern "C" int32_t __wrap_MidGuide_HasCrossView(int32_t key) {
+  for (int32_t have : g_crossViews) {
+    if (have == key) return 1;
+  }
+  return 0;
+}
+
 namespace {
 
 using hosttest::HostView;
@@ -181,7 +190,7 @@ TEST_F(ZoomMoveTest, ShownPointsNeedAPlaceAndKeepTheirName) {
 }
 
 TEST_F(ZoomMoveTest, CrossViewOnlyForPicturesTheGuidanceHas) {
-  midtest::CrossViews() = {2};
+  g_crossViews = {2};
   EXPECT_EQ(QZMID_ViewCross(2), 0);
   EXPECT_EQ(record().host.crossIndex, 2);
   EXPECT_EQ(QZMID_ViewCross(3), 3);

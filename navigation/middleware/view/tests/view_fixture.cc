@@ -5,6 +5,7 @@
 #include <map>
 
 #include "guidemid/midview_screen.h"
+#include "navi/mek_map_records.h"
 
 namespace viewtest {
 namespace {
@@ -81,5 +82,7 @@ int32_t QZMID_SetParam(MidParamId id, const void* value) {
 }
 
 void __wrap_MidSys_GetLocalDateTime(MidDateTime* out) { *out = viewtest::Now().now; }
+// The journey is not linked here: the car road change's rebinding of its start goes nowhere.
+void __wrap_MidJourney_SetStartBinding(const tagMEKBINDROAD*) {}
 
 }  // extern "C"

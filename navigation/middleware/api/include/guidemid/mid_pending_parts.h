@@ -1,7 +1,7 @@
 // What the configuration, the parameter registry, the start-up and the view
 // call of middleware parts that are not built yet: the rest of the map view
-// and its overlays, the journey, the GPS fix, the guide road list and the
-// traffic prompts. The shipped library links the stand-ins of
+// and its overlays, the journey's start point, the GPS fix and the traffic
+// prompts. The shipped library links the stand-ins of
 // pending/parts.cc (each answers as its part does before it starts), the
 // tests a recording double.
 // A part that lands moves its lines into its own header and deletes its
@@ -30,22 +30,13 @@ void MidView_ResetOverlayState(void);
 // Location: the host's cross-area callback with a new area code.
 void MidLoc_CallCrossArea(int32_t code);
 
-// The journey's start point takes the car's new road binding; its x and y
-// are cleared.
-void MidJourney_SetStartBinding(const tagMEKBINDROAD* binding);
+// The journey's start point: its x and y cleared.
 void MidJourney_ClearStartPoint(void);
 
-// The cached guide road list is fetched again at its next use.
-void MidGuide_MarkRoadListDirty(void);
-// The guide road list of a route (0 the current one) in a mode (1 with the
-// car's flags): its entry count, *list the cached entries (null when none).
-int32_t MidGuide_GetRoadList(int32_t route, tagMEKGUIDEROAD** list, int32_t mode);
 
 // Traffic: the number of traffic events held.
 int32_t MidTmc_GetEventCount(void);
-// Guidance: 1 when it has the cross (junction) picture of the index; the
-// current road name (empty while none).
-int32_t MidGuide_HasCrossView(int32_t index);
+// Guidance: the current road name (empty while none).
 const char* MidGuide_GetCurrentRoadName(void);
 
 // The host's sound callbacks (null while none is registered): the play-wave

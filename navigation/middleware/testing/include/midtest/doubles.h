@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "guidemid/mid_pending_parts.h"
-#include "navi/mek_guide_records.h"
 #include "navi/mek_loc_records.h"
 
 struct MidBitmap;
@@ -38,10 +37,8 @@ std::optional<tagMEKLOCSTORAGE>& LocStorage();
 // The font sizes MEK_SetFontSize was last given (empty before).
 const std::vector<int32_t>& FontSizes();
 
-// The number of traffic events held, the cross pictures the guidance has
-// and its current road name.
+// The number of traffic events held and the guidance's current road name.
 int32_t& TrafficEventCount();
-std::vector<int32_t>& CrossViews();
 std::string& GuideRoadName();
 // The host's sound callbacks as registered (null: none).
 MidPlayWaveFun& PlayWaveCallback();
@@ -49,7 +46,5 @@ MidSpeechTextFun& SpeechTextCallback();
 // What the four frame paths (MidSoft_/MidGl_PreDraw and _Draw) answer (3
 // unless scripted).
 int32_t& FrameResult();
-// The guide road list MidGuide_GetRoadList answers with (empty unless scripted).
-std::vector<tagMEKGUIDEROAD>& GuideRoads();
 
 }  // namespace midtest

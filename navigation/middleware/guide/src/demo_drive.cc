@@ -1,0 +1,207 @@
+// The demonstrations: the simulated drive along the guided route, the demo
+// journeys of "routedemo.ini" and the model list of "modeldemo.ini".
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "demo_files.h"
+#include "guidemid/midcfg.h"
+#include "guidemid/middemo.h"
+#include "guidemid/midevent_prompts.h"
+#include "guidemid/midguide.h"
+#include "guidemid/midjourney.h"
+#include "guidemid/midparam.h"
+#include "guidemid/midsys.h"
+#include "guidemid/midtext_bounded.h"
+#include "journey_state.h"
+#include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_map.h"
+#include "mapengine/mapengine_sim.h"
+
+namespace {
+
+constexpr int32_t kNoPosition = 10;
+constexpr uint32_t kEngineNameLanguage = 34;
+constexpr uint32_t kEngineIsGuiding = 20;
+constexpr uint32_t kEngineCalcOption = 46;
+constexpr int32_t kModelRotationStep = 2;
+constexpr long kMaxDemoFileBytes = 1 << 20;  // far above any demo file
+
+struct DemoState {
+  bool journeysRead = false;
+  std::vector<midguide::DemoJourney> journeys;
+  std::vector<tagQDEMOJOURNEY> journeyEntries;
+  tagQDEMOJOURNEYLIST journeyList{};
+  bool modelsRead = false;
+  std::vector<midguide::DemoCategory> categories;
+  std::vector<tagQDEMOMODELGROUP> groups;
+  std::vector<std::vector<tagQMODELDEMO>> groupModels;
+  MidJourneyStore savedJourney{};
+  bool journeySaved = false;
+  int32_t rotation = 0;
+};
+
+DemoState& Demo() {
+  static DemoState state;
+  return state;
+}
+
+// The bytes of a file of the resource folder (empty when it cannot be read).
+std::vector<uint8_t> ReadResource(const char* name) {
+  char path[kMidPathSize];
+  MidSys_Sprintf(path, sizeof path, "%s%s", MidCfg_GetResPath(), name);
+  FILE* file = MidSys_Fopen(path, "r");
+  if (file == nullptr) return {};
+  std::vector<uint8_t> bytes;
+  const long size = MidSys_FileSize(file);
+  if (size > 0 && size <= kMaxDemoFileBytes) {
+    bytes.resize(static_cast<size_t>(size));
+    if (MidSys_Fread(bytes.data(), static_cast<int32_t>(size), file) != 1) bytes.clear();
+  }
+  MidSys_Fclose(file);
+  return bytes;
+}
+
+int32_t Language(int32_t value) { return value == 1 || value == 2 ? value : 0; }
+
+int32_t EngineLanguage() { return Language(static_cast<int32_t>(MEK_GetParam(kEngineNameLanguage))); }
+
+int32_t RegistryLanguage() {
+  int32_t language = 0;
+  if (MidParam_Get(kMidParamLanguage, &language) != kMidParamDone) language = 0;
+  return Language(language);
+}
+
+}  // namespace
+
+extern "C" {
+
+int QZMID_GetDemoJourneyList(tagQDEMOJOURNEYLIST** list) {
+  if (list == nullptr) return kMidBadArgument;
+  *list = nullptr;
+  DemoState& d = Demo();
+  if (!d.journeysRead) {
+    d.journeysRead = true;
+    const std::vector<uint8_t> text = ReadResource("routedemo.ini");
+    int32_t result = 0;
+    d.journeys = midguide::ParseDemoJourneys(text.data(), text.size(), &result);
+    if (text.empty() || result != 0) return kMidNoResult;  // later requests get what was read
+  }
+  const int32_t language = EngineLanguage();
+  d.journeyEntries.clear();
+  for (size_t i = 0; i < d.journeys.size(); ++i) {
+    tagQDEMOJOURNEY entry{};
+    CopyBoundedText(entry.name, d.journeys[i].name.text[language]);
+    entry.value = static_cast<int32_t>(i);
+    d.journeyEntries.push_back(entry);
+  }
+  d.journeyList = {static_cast<int32_t>(d.journeyEntries.size()), d.journeyEntries.data()};
+  *list = &d.journeyList;
+  return 0;
+}
+
+int QZMID_LoadDemoJourney(int row) {
+  DemoState& d = Demo();
+  if (row < 0 || static_cast<size_t>(row) >= d.journeys.size()) return kMidBadArgument;
+  const midguide::DemoJourney& journey = d.journeys[static_cast<size_t>(row)];
+  int32_t x = 0, y = 0;
+  if (MEK_SPCodeToWorld(&x, &y, journey.points[0].code) != 1 || MEK_GetAdmincode(x, y) == 0) return kMidNoResult;
+  midguide::JourneyState& s = midguide::Journey();
+  d.savedJourney = s.store;
+  d.journeySaved = true;
+  MidTmcPrompt_Reset();
+  QZMID_ClearJourneyPoint();
+  if (MEK_GetParam(kEngineIsGuiding) > 0) QZMID_StopGuidance();
+  const int32_t language = RegistryLanguage();
+  int32_t set = 0;
+  for (int32_t slot = 0; slot < midguide::kDemoJourneyPoints; ++slot) {
+    const midguide::DemoPoint& point = journey.points[slot];
+    if (point.code[0] == '\0' || MEK_SPCodeToWorld(&x, &y, point.code) != 1) continue;
+    tagQPOI poi{};
+    poi.x = x;
+    poi.y = y;
+    CopyBoundedText(poi.firstText, point.name.text[language]);
+    if (QZMID_AddJourneyPoint(slot, &poi) == 0) ++set;
+  }
+  if (set < 2) {
+    s.store = d.savedJourney;
+    d.journeySaved = false;
+    return kMidEngineFailed;
+  }
+  MEK_SetParam(kEngineCalcOption, journey.calcOption);
+  s.keepOutOfHistory = 1;
+  return 0;
+}
+
+int QZMID_StopRouteDemo() {
+  DemoState& d = Demo();
+  if (d.journeySaved) midguide::Journey().store = d.savedJourney;
+  d.journeySaved = false;
+  return 0;
+}
+
+int QZMID_StartDemo() {
+  if (MEK_StartSimulate() != 1) return kMidEngineNoData;
+  return QZMID_Demoing(0);
+}
+
+int QZMID_Demoing(int tick) {
+  tagMEKLOCINFO location{};
+  if (MEK_Simulating(&location, tick) != 1) return kNoPosition;
+  MEK_MAP_SetLocInfo(&location, MEK_GetMainMapObject());
+  const tagMEKGPSPOINT gps{};
+  MEK_GUIDE_SetLocInfo(&location, &gps);
+  return 0;
+}
+
+int QZMID_ContinueDemo(int) { return MEK_ContinueSimulate() != 0 ? 0 : kMidEngineFailed; }
+
+int QZMID_StopDemo() { return MEK_EndSimulate() == 1 ? 0 : kNoPosition; }
+
+int QZMID_GetDemoModelList(tagQDEMOMODELGROUP** groups, int* count) {
+  if (groups == nullptr || count == nullptr) return kMidBadArgument;
+  *groups = nullptr;
+  *count = 0;
+  DemoState& d = Demo();
+  if (!d.modelsRead) {
+    d.modelsRead = true;
+    const std::vector<uint8_t> text = ReadResource("modeldemo.ini");
+    d.categories = midguide::ParseDemoModels(text.data(), text.size());
+  }
+  const int32_t language = EngineLanguage();
+  d.groups.clear();
+  d.groupModels.assign(d.categories.size(), {});
+  for (size_t i = 0; i < d.categories.size(); ++i) {
+    for (const midguide::DemoModel& model : d.categories[i].models) {
+      tagQMODELDEMO entry{};
+      CopyBoundedText(entry.name, model.name.text[language]);
+      CopyBoundedText(entry.gridCode, model.code);
+      entry.scaleLevel = model.scaleLevel;
+      entry.secondValue = model.elevation;
+      entry.thirdValue = model.radius;
+      d.groupModels[i].push_back(entry);
+    }
+    tagQDEMOMODELGROUP group{};
+    CopyBoundedText(group.name, d.categories[i].name.text[language]);
+    group.modelCount = static_cast<int32_t>(d.groupModels[i].size());
+    group.models = d.groupModels[i].data();
+    d.groups.push_back(group);
+  }
+  *groups = d.groups.empty() ? nullptr : d.groups.data();
+  *count = static_cast<int>(d.groups.size());
+  return 0;
+}
+
+int QZMID_ModelDemoing() {
+  DemoState& d = Demo();
+  d.rotation = (d.rotation + kModelRotationStep) % 360;
+  if (d.rotation == 0) d.rotation = kModelRotationStep;
+  MidParam_Set(kMidParamRotation, &d.rotation);
+  return 0;
+}
+
+void MidDemo_Cleanup(void) { Demo() = DemoState{}; }
+
+}  // extern "C"

@@ -1,0 +1,230 @@
+// Route calculation over the journey: the engine's request built from the
+// bound roads, single, multiple and re-calculated routes with the engine's
+// results mapped to the middleware's, the choice among alternatives, the
+// route handed to guidance and the cities whose map data is missing.
+#include <cstring>
+
+#include "guidemid/midfavorite.h"
+#include "guidemid/midguide.h"
+#include "guidemid/midjourney.h"
+#include "guidemid/midloc_fix.h"
+#include "guidemid/midpoi_convert.h"
+#include "guidemid/midsys.h"
+#include "guidemid/midview_car.h"
+#include "journey_state.h"
+#include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_poi.h"
+#include "mapengine/mapengine_route.h"
+#include "mapengine/mapengine_user.h"
+#include "route_handles.h"
+
+namespace {
+
+constexpr int32_t kMaxRoutes = 4;
+constexpr int32_t kHighestRouteIndex = 3;
+constexpr int32_t kHistoryGroup = 7;
+constexpr int32_t kAvoidNow = 1;  // the roads to avoid now, with the temporary ones
+
+// The engine's progress report: the host's heartbeat, and a stop when the
+// host aborted.
+int ReportProgress(int) {
+  midguide::JourneyState& s = midguide::Journey();
+  if (s.heartbeat != nullptr) s.heartbeat();
+  return s.abort;
+}
+
+// Hour and minute of the departure: the fix's time with a valid fix, else
+// the clock.
+void DepartureTime(int32_t* hour, int32_t* minute) {
+  tagQGPSINFO gps{};
+  if (QZMID_GetGpsInfo(&gps) == 0 && gps.valid == 1) {
+    *hour = gps.time.hour;
+    *minute = gps.time.minute;
+    return;
+  }
+  MidDateTime now{};
+  MidSys_GetLocalDateTime(&now);
+  *hour = now.hour;
+  *minute = now.minute;
+}
+
+tagMEKROUTEREQUEST BuildRequest(int32_t recalculation) {
+  midguide::JourneyState& s = midguide::Journey();
+  tagMEKROUTEREQUEST request{};
+  request.journeyCount = kMidJourneySlots;
+  request.journey = s.store.roads;
+  DepartureTime(&request.startHour, &request.startMinute);
+  request.option = recalculation;
+  request.progress = ReportProgress;
+  s.avoid.clear();
+  tagMEKAVOIDINFO* table = nullptr;
+  const int count = MEK_GetAllAvoidInfo(&table, kAvoidNow);
+  if (table != nullptr && count > 0) s.avoid.assign(table, table + count);
+  request.avoid = s.avoid.empty() ? nullptr : s.avoid.data();
+  request.avoidCount = static_cast<int32_t>(s.avoid.size());
+  return request;
+}
+
+// The engine's route result as the export's.
+int32_t MapRouteResult(intptr_t result, bool recalculation) {
+  if (result > 0) return 0;
+  switch (result) {
+    case 0: return kMidEngineNoData;
+    case -1: return kMidRouteNoPlan;
+    case -2: return kMidRouteTooClose;
+    case -3: return kMidRouteTooLong;
+    case -4: return kMidNoResult;
+    case -5: return 0;
+    case -6: return recalculation ? 0 : kMidNoResult;
+    default: return kMidEngineFailed;
+  }
+}
+
+void FinishCalculation(int32_t recalculation) {
+  midguide::JourneyState& s = midguide::Journey();
+  s.idle = 1;
+  s.abort = 0;
+  s.recalculated = recalculation;
+}
+
+// The start moves to the car position of the main view; without a view (no
+// car) it stays where the deviation check bound it.
+void MoveStartToCar() {
+  MidCarPosition car{};
+  MidView_GetCarPosition(nullptr, &car);
+  if (car.x <= 0 || car.y <= 0) return;
+  midguide::JourneyState& s = midguide::Journey();
+  s.store.points[kMidJourneyStart].x = car.x;
+  s.store.points[kMidJourneyStart].y = car.y;
+  s.store.roads[kMidJourneyStart].x = car.x;
+  s.store.roads[kMidJourneyStart].y = car.y;
+}
+
+}  // namespace
+
+namespace midguide {
+
+int32_t SetGuideRouteJourney(tagMEKROUTE* route) {
+  tagMEKPOI points[kMidJourneySlots] = {};
+  const MidJourneyStore& store = Journey().store;
+  for (int32_t i = 0; i < kMidJourneySlots; ++i) MidPoi_QPoiToMek(store.points[i], &points[i]);
+  MEK_SetGuideRouteJourneyPoints(route, points, kMidJourneySlots);
+  return 1;
+}
+
+}  // namespace midguide
+
+extern "C" {
+
+int32_t MidJourney_IsRecalculated(void) { return midguide::Journey().recalculated; }
+
+int QZMID_StartRouteCalculation(int multi, int* route, int* count, int) {
+  midguide::JourneyState& s = midguide::Journey();
+  tagMEKROUTEREQUEST request = BuildRequest(0);
+  s.idle = 0;
+  intptr_t result = 0;
+  if (multi == 1) {
+    tagMEKROUTE* routes[kMaxRoutes] = {};
+    result = MEK_GetMultiRoutePlan(&request, routes);
+    for (tagMEKROUTE* r : routes) midguide::RouteHandle(r);
+    if (route != nullptr) *route = midguide::RouteHandle(routes[0]);
+    if (count != nullptr) *count = static_cast<int>(result);
+  } else {
+    result = MEK_GetRoutePlan(&request);
+    if (route != nullptr) *route = result > 0 ? midguide::RouteHandle(reinterpret_cast<tagMEKROUTE*>(result)) : 0;
+    if (count != nullptr) *count = 1;
+  }
+  FinishCalculation(0);
+  return MapRouteResult(result, false);
+}
+
+int QZMID_RouteRecalculate(int* route) {
+  MoveStartToCar();
+  midguide::JourneyState& s = midguide::Journey();
+  tagMEKROUTEREQUEST request = BuildRequest(1);
+  s.idle = 0;
+  const intptr_t result = MEK_GetRoutePlan(&request);
+  if (route != nullptr) *route = result > 0 ? midguide::RouteHandle(reinterpret_cast<tagMEKROUTE*>(result)) : 0;
+  FinishCalculation(1);
+  return MapRouteResult(result, true);
+}
+
+int QZMID_AbortRouteCalculation() {
+  midguide::Journey().abort = 1;
+  return 0;
+}
+
+int QZMID_RegisterRouteHeartbeat(MidRouteHeartbeatFun callback) {
+  midguide::Journey().heartbeat = callback;
+  return 0;
+}
+
+int QZMID_SetTBTMode(int flag) {
+  midguide::Journey().turnByTurn = flag;
+  return 0;
+}
+
+int QZMID_SelectRoute(int index) {
+  if (index < 0 || index > kHighestRouteIndex) return kMidBadArgument;
+  if (MEK_ChangeSelRoute(index) != 1) return kMidEngineNoData;
+  return 0;
+}
+
+int QZMID_GuideTheRoute(int handle) {
+  tagMEKROUTE* route = midguide::RouteOfHandle(handle);
+  if (route == nullptr || MEK_StartGuide(route) == 0) return kMidEngineFailed;
+  MEK_GUIDE_UpdateTrafficInfo(MEK_GetCurrentGuideRoute());
+  midguide::JourneyState& s = midguide::Journey();
+  if (s.keepOutOfHistory != 0) {
+    s.keepOutOfHistory = 0;
+  } else if (s.recalculated == 0 && s.turnByTurn == 0) {
+    QZMID_AddFavorite(kHistoryGroup, 0, &s.store.points[kMidJourneyDestination]);
+  }
+  std::memcpy(s.routeList, s.store.points, sizeof s.routeList);
+  return midguide::SetGuideRouteJourney(route) > 0 ? 0 : kMidEngineFailed;
+}
+
+int QZMID_GetRouteErrorInfo(tagQINTLIST** errors) {
+  if (errors == nullptr) return kMidBadArgument;
+  *errors = nullptr;
+  midguide::JourneyState& s = midguide::Journey();
+  tagMEKBINDROAD points[kMidJourneySlots] = {};
+  for (int32_t i = 0; i < kMidJourneySlots; ++i) {
+    points[i] = s.store.roads[i];
+    MidJourney_BindingPoint(s.store.points[i], &points[i].x, &points[i].y);
+  }
+  const uint32_t* cities = nullptr;
+  const int32_t count = MEK_GetRoutePathCityList(points, kMidJourneySlots, &cities);
+  s.missingCities.clear();
+  s.missingList = tagQINTLIST{};
+  if (count <= 0 || cities == nullptr) return kMidEngineFailed;
+  try {
+    for (int32_t i = 0; i < count; ++i) {
+      int32_t value = 0;
+      if (MEK_GetAdareaDataStatus(static_cast<int32_t>(cities[i]), &value) == 0) {
+        s.missingCities.push_back(static_cast<int32_t>(cities[i]));
+      }
+    }
+  } catch (...) {
+    s.missingCities.clear();
+    return kMidNoMemory;
+  }
+  if (s.missingCities.empty()) return kMidEngineFailed;
+  s.missingList = {static_cast<int32_t>(s.missingCities.size()), s.missingCities.data()};
+  *errors = &s.missingList;
+  return 0;
+}
+
+void MidJourney_Reset(void) {
+  midguide::JourneyState& s = midguide::Journey();
+  s.avoid.clear();
+  s.abort = 0;
+  s.turnByTurn = 0;
+}
+
+void MidJourney_Cleanup(void) {
+  midguide::Journey() = midguide::JourneyState{};
+  midguide::ClearRouteHandles();
+}
+
+}  // extern "C"

@@ -1,0 +1,239 @@
+// A route planned and guided through the exports over the synthetic city,
+// driven by a receiver's NMEA log generated along the route (parsed and
+// dispatched to positioning, whose matched position feeds guidance as the
+// per-fix update does): the prompts reach the sound callback in order, as
+// GBK bytes, with their kinds; the last one repeats; leaving the route is a
+// deviation and the route is calculated again from the car.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "guide_city.h"
+#include "guidemid/midloc.h"
+#include "guidemid/midparam.h"
+#include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_loc.h"
+#include "mapengine/mapengine_map.h"
+#include "mapwriter/formats.h"
+#include "navi/mek_route_records.h"
+#include "nmea_sentence.h"
+
+namespace {
+
+struct Spoken {
+  std::string text;
+  tagQSPEACHTEXT kind;
+};
+std::vector<Spoken> g_spoken;
+void Speak(const char* text, tagQSPEACHTEXT kind) { g_spoken.push_back({text, kind}); }
+
+std::string NmeaDegrees(double degrees, int wholeDigits) {
+  const int whole = static_cast<int>(degrees);
+  char text[32];
+  std::snprintf(text, sizeof text, "%0*d%07.4f", wholeDigits, whole, (degrees - whole) * 60.0);
+  return text;
+}
+
+constexpr double kStepMetres = 5;
+
+struct Fix {
+  int32_t x, y;
+  double course;  // degrees clockwise from north
+};
+
+// Points every `step` metres along the polyline (x, y in 1e-6 degree).
+std::vector<Fix> Along(const std::vector<std::pair<int32_t, int32_t>>& line, double step) {
+  constexpr double kMetresX = 0.0852077, kMetresY = 0.1111536;  // per 1e-6 degree near 39.9 N
+  std::vector<Fix> fixes;
+  for (size_t i = 1; i < line.size(); ++i) {
+    const double dx = (line[i].first - line[i - 1].first) * kMetresX;
+    const double dy = (line[i].second - line[i - 1].second) * kMetresY;
+    const double length = std::hypot(dx, dy);
+    if (length < 1) continue;
+    double course = std::atan2(dx, dy) * 180.0 / M_PI;
+    if (course < 0) course += 360;
+    for (double at = 0; at < length; at += step) {
+      fixes.push_back({line[i - 1].first + static_cast<int32_t>(dx * at / length / kMetresX),
+                       line[i - 1].second + static_cast<int32_t>(dy * at / length / kMetresY), course});
+    }
+  }
+  return fixes;
+}
+
+// The route's roads in travel order as one polyline.
+std::vector<std::pair<int32_t, int32_t>> RouteLine(const tagMEKROUTE& route) {
+  std::vector<std::pair<int32_t, int32_t>> line;
+  for (int32_t p = 0; p < route.pointCount; ++p) {
+    const tagMEKGUIDEPOINT& point = route.points[p];
+    for (int32_t k = 0; k < point.shapeCount; ++k) {
+      const int32_t s = point.reverse != 0 ? point.shapeCount - 1 - k : k;
+      const std::pair<int32_t, int32_t> xy{point.shape[2 * s], point.shape[2 * s + 1]};
+      if (line.empty() || line.back() != xy) line.push_back(xy);
+    }
+  }
+  return line;
+}
+
+class GuidedDrive : public GuideCity {
+ protected:
+  void SetUp() override {
+    GuideCity::SetUp();
+    g_spoken.clear();
+    MidLoc_ResetState();
+    MidLoc_InitGps();
+    QZMID_EnableO2(0);
+    const tagMEKLOCCONFIG config{0, 4};
+    const tagMEKLOCSTORAGE storage{0, 0, 0, 0, Deg(116.29), Deg(39.955), 0};
+    ASSERT_EQ(MEK_LOC_Init(&config, &storage), 1);
+    const int32_t spoken = 1;
+    ASSERT_EQ(MidParam_Set(kMidParamSpokenGuidance, &spoken), kMidParamDone);
+    const MidSoundCallback callback{Speak};
+    ASSERT_EQ(QZMID_SetSoundCallback(&callback), 0);
+  }
+  // One second of the drive: the receiver's sentences parsed and dispatched,
+  // positioning's matched car handed to guidance, the maneuver polled.
+  void Drive(const Fix& fix, int second) {
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d%02d%02d", 4 + second / 3600, second / 60 % 60, second % 60);
+    const std::string lat = NmeaDegrees(fix.y / 1e6, 2), lon = NmeaDegrees(fix.x / 1e6, 3);
+    char speed[16];
+    std::snprintf(speed, sizeof speed, "%.3f", kStepMetres * 3.6 / 1.852);  // knots: one step a second
+    char course[16];
+    std::snprintf(course, sizeof course, "%05.1f", fix.course);
+    std::string log = Sentence(std::string("GPGGA,") + time + "," + lat + ",N," + lon + ",E,1,08,0.9,45.0,M,,M,,");
+    log += Sentence(std::string("GPRMC,") + time + ",A," + lat + ",N," + lon + ",E," + speed + "," + course + ",150625,,,A");
+    MidLoc_ParseNmea(kMidGpsModeGps, log.c_str());
+    const int32_t tick = 100000 + second * 1000;
+    int32_t x = 0, y = 0, radius = 0;
+    tagMEKMAPLINEPACKET* packet = nullptr;
+    if (MEK_LOC_IsNeedPacketData(&x, &y, &radius) == 1 && MEK_GetMapLine(radius, x, y, &packet) == 1) {
+      MEK_LOC_PacketDataFromMap(x, y, packet);
+    }
+    QZMID_DispatchGps(tick);
+    for (int32_t step = 250; step <= 1000; step += 250) MEK_LOC_GeneratePos(tick + step);
+    tagMEKLOCINFO location{};
+    MEK_LOC_GetLocInfo(&location);
+    if (location.x <= 0 || location.y <= 0) return;  // positioning has no car yet
+    // Guidance takes the receiver's course (1/100 degree counter-clockwise
+    // from east): positioning's own heading lags the turns of this drive.
+    location.heading = static_cast<int32_t>(std::lround(std::fmod(450.0 - fix.course, 360.0) * 100));
+    tagMEKGPSPOINT gps{};
+    gps.speedKmh = kStepMetres * 3.6;
+    MEK_GUIDE_SetLocInfo(&location, &gps);
+    QZMID_GetManeuverInfo(nullptr);
+  }
+  // The city route guided; the guided route object.
+  const tagMEKROUTE* Guided() {
+    EXPECT_GT(PlanCityRoute(true), 0);
+    return reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
+  }
+  void TearDown() override {
+    MEK_LOC_UnInit();
+    GuideCity::TearDown();
+  }
+};
+
+TEST_F(GuidedDrive, PromptsReachTheHostInOrderAndTheLastRepeats) {
+  const tagMEKROUTE* guided = Guided();
+  ASSERT_NE(guided, nullptr);
+  std::vector<Fix> fixes = Along(RouteLine(*guided), kStepMetres);
+  ASSERT_GT(fixes.size(), 100u);
+  // The drive goes on 200 m south past the destination on its road
+  // (positioning shows the car about 100 m behind the receiver).
+  const tagQPOI& destination = MidJourney_Store()->points[kMidJourneyDestination];
+  size_t nearest = 0;
+  for (size_t i = 0; i < fixes.size(); ++i) {
+    if (std::hypot(fixes[i].x - destination.x, fixes[i].y - destination.y) <
+        std::hypot(fixes[nearest].x - destination.x, fixes[nearest].y - destination.y)) {
+      nearest = i;
+    }
+  }
+  fixes.resize(nearest + 1);
+  const std::vector<Fix> on = Along({{destination.x, destination.y}, {destination.x, destination.y - 1800}}, kStepMetres);
+  fixes.insert(fixes.end(), on.begin(), on.end());
+  for (size_t i = 0; i < fixes.size(); ++i) Drive(fixes[i], static_cast<int>(i));
+
+  // North to the corner (the road only goes on there), east 3.4 km, right
+  // at 116.33 E, south to the destination: the start sentence and every band
+  // of the right turn, once each; then the destination's bands that
+  // positioning's steps of about 50 m reach, and the arrival.
+  const std::string right = mapwriter::Gbk("右转[=zhuan3]"), near = mapwriter::Gbk("接近目的地");
+  const std::vector<std::string> turn = {
+      mapwriter::Gbk("前方*5公里*") + right,   mapwriter::Gbk("前方*1.5公里*") + right,
+      mapwriter::Gbk("前方*壹公里*") + right,  mapwriter::Gbk("前方*伍佰米*") + right,
+      mapwriter::Gbk("前方*三佰米*") + right,  mapwriter::Gbk("前方*两佰米*") + right,
+      mapwriter::Gbk("前方*壹佰米*") + right,  mapwriter::Gbk("前方*") + right};
+  ASSERT_GE(g_spoken.size(), turn.size() + 2);
+  for (size_t i = 0; i < turn.size(); ++i) {
+    EXPECT_EQ(g_spoken[i].text, turn[i]) << i;
+    EXPECT_EQ(g_spoken[i].kind, kQSpeechManeuver) << i;
+  }
+  const std::vector<std::string> bands = {mapwriter::Gbk("前方*伍佰米*") + near, mapwriter::Gbk("前方*三佰米*") + near,
+                                          mapwriter::Gbk("前方*两佰米*") + near, mapwriter::Gbk("前方*壹佰米*") + near};
+  auto band = bands.begin();
+  for (size_t i = turn.size(); i + 1 < g_spoken.size(); ++i) {
+    band = std::find(band, bands.end(), g_spoken[i].text);
+    ASSERT_NE(band, bands.end()) << "a destination band, nearer than the one before: " << i;
+    ++band;
+    EXPECT_EQ(g_spoken[i].kind, kQSpeechManeuver);
+  }
+  EXPECT_EQ(g_spoken.back().text, mapwriter::Gbk("接近*目的地*,本次*导航*结束"));
+  EXPECT_EQ(g_spoken.back().kind, kQSpeechManeuver99);
+  const std::string last = g_spoken.back().text;
+  ASSERT_EQ(QZMID_RepeatNaviSound(), 0);
+  EXPECT_EQ(g_spoken.back().text, last);
+  EXPECT_EQ(g_spoken.back().kind, kQSpeechRepeat);
+}
+
+// With spoken guidance off the prompts are consumed silently and there is
+// nothing to repeat; switched on again, only new prompts are spoken.
+TEST_F(GuidedDrive, SpokenGuidanceOffConsumesThePrompts) {
+  ASSERT_NE(Guided(), nullptr);
+  int flags = -1;
+  EXPECT_EQ(QZMID_GetGuideFlags(&flags), 0);
+  tagQBITMAP* icon = nullptr;
+  EXPECT_EQ(QZMID_GetTurnIcon(74, 0, &icon), kMidNoResult) << "no icon pack";
+  const int32_t off = 0, on = 1;
+  MidParam_Set(kMidParamSpokenGuidance, &off);
+  const std::vector<Fix> fixes = Along(RouteLine(*reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute())),
+                                       kStepMetres);
+  for (int i = 0; i < 20; ++i) Drive(fixes[static_cast<size_t>(i)], i);
+  EXPECT_TRUE(g_spoken.empty());
+  EXPECT_EQ(QZMID_RepeatNaviSound(), kMidEngineFailed);
+  MidParam_Set(kMidParamSpokenGuidance, &on);
+  EXPECT_EQ(QZMID_RepeatNaviSound(), kMidEngineNoData) << "the repeat buffer was cleared";
+  for (int i = 20; i < 40; ++i) Drive(fixes[static_cast<size_t>(i)], i);
+  EXPECT_TRUE(g_spoken.empty()) << "the start sentence was consumed while silent";
+  ASSERT_EQ(QZMID_SpeakNaviSound(), 0);
+  ASSERT_EQ(g_spoken.size(), 1u);
+  EXPECT_EQ(g_spoken[0].kind, kQSpeechNaviSound);
+  EXPECT_NE(g_spoken[0].text.find(mapwriter::Gbk("右转[=zhuan3]")), std::string::npos);
+  EXPECT_EQ(QZMID_StopGuidance(), 0);
+  EXPECT_EQ(QZMID_GetManeuverInfo(nullptr), kMidEngineFailed) << "not guiding";
+  EXPECT_EQ(QZMID_GetGuideFlags(&flags), kMidEngineNoData);
+}
+
+TEST_F(GuidedDrive, LeavingTheRouteIsADeviationAndTheRouteIsCalculatedAgain) {
+  const int route = PlanCityRoute(true);
+  ASSERT_GT(route, 0);
+  // South along 116.29 E, against the route, which runs north, to the
+  // east-west road at 39.94 N and along it.
+  const std::vector<Fix> off =
+      Along({{Deg(116.29), Deg(39.955)}, {Deg(116.29), Deg(39.94)}, {Deg(116.32), Deg(39.94)}}, 10);
+  int deviated = 0;
+  for (size_t i = 0; i < off.size() && deviated == 0; ++i) {
+    Drive(off[i], static_cast<int>(i));
+    deviated = QZMID_CheckDeviate();
+  }
+  ASSERT_EQ(deviated, 1);
+  int again = 0;
+  ASSERT_EQ(QZMID_RouteRecalculate(&again), 0);
+  ASSERT_GT(again, 0);
+  EXPECT_NE(again, route);
+  EXPECT_EQ(MidJourney_IsRecalculated(), 1);
+  EXPECT_EQ(QZMID_AddGuideRoute(again), 0);
+  EXPECT_EQ(QZMID_GuideTheRoute(again), 0);
+}
+
+}  // namespace

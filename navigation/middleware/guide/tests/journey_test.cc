@@ -1,0 +1,166 @@
+// Journey points bound to the city's roads through the exports: the
+// entrance offsets, the host's choice among candidates, points outside
+// every area, the compaction of waypoints, and the route calculation with
+// its route handles and the engine's refusals.
+#include <vector>
+
+#include "guide_city.h"
+#include "guidemid/midparam.h"
+
+namespace {
+
+using JourneyTest = GuideCity;
+
+// On the north-south roads at 116.29 E and at 116.33 E between 39.94 and
+// 39.97 N (writer-made, unnamed), in the north-west mesh, which the admin
+// code grid covers.
+constexpr double kStartX = 116.29, kStartY = 39.955;
+constexpr double kEndX = 116.33, kEndY = 39.962;
+
+TEST_F(JourneyTest, APointIsBoundAtItsEntranceAndNamesItsRoad) {
+  tagQPOI poi = Poi(kStartX, kStartY, "\xce\xf7\xb5\xa5");  // GBK bytes of a shop name
+  poi.field9 = 10;
+  poi.field10 = -20;
+  ASSERT_EQ(QZMID_AddJourneyPoint(0, &poi), 0);
+  MidJourneyStore* store = nullptr;
+  MidJourneyRoadInfo* infos = nullptr;
+  ASSERT_EQ(QZMID_GetJourneyBindRoadInfo(&store, &infos), 0);
+  EXPECT_EQ(store->roads[0].x, poi.x + 10);
+  EXPECT_EQ(store->roads[0].y, poi.y - 20);
+  EXPECT_GT(store->roads[0].meshNo, 0);
+  EXPECT_STREQ(store->roads[0].name, "\xce\xf7\xb5\xa5") << "a named point names its road";
+  EXPECT_STREQ(infos[0].name, "\xce\xf7\xb5\xa5");
+  EXPECT_EQ(infos[0].words[7], poi.x + 10) << "the road info holds the bound road's words";
+  tagQPOI* points = nullptr;
+  ASSERT_EQ(QZMID_GetJourneyPoint(&points), 0);
+  EXPECT_EQ(points[0].x, poi.x);
+
+  EXPECT_EQ(QZMID_DelJourneyPoint(0), 0);
+  EXPECT_EQ(points[0].x, 0);
+  EXPECT_EQ(store->roads[0].meshNo, 0);
+  EXPECT_EQ(QZMID_DelJourneyPoint(7), kMidBadArgument);
+  EXPECT_EQ(QZMID_AddJourneyPoint(7, &poi), kMidBadArgument);
+  EXPECT_EQ(QZMID_AddJourneyPoint(1, nullptr), kMidBadArgument);
+}
+
+TEST_F(JourneyTest, OutsideEveryAreaNothingIsStored) {
+  const tagQPOI far = Poi(116.30, 39.85);  // the grid has no code there
+  EXPECT_EQ(QZMID_AddJourneyPoint(6, &far), kMidJourneyOutsideAreas);
+  tagQPOI* points = nullptr;
+  QZMID_GetJourneyPoint(&points);
+  EXPECT_EQ(points[6].x, 0);
+}
+
+struct Choice {
+  static int32_t answer;
+  static std::vector<int32_t> counts;
+  static int32_t Choose(const MidJourneyCandidate*, int32_t count, int32_t user) {
+    counts.push_back(count);
+    EXPECT_EQ(user, 77);
+    return answer;
+  }
+};
+int32_t Choice::answer = 0;
+std::vector<int32_t> Choice::counts;
+
+TEST_F(JourneyTest, TheHostChoosesAmongTheCandidatesOfAWaypoint) {
+  Choice::counts.clear();
+  EXPECT_EQ(QZMID_SetAddJourneyPointCB(nullptr, 77), kMidBadArgument);
+  ASSERT_EQ(QZMID_SetAddJourneyPointCB(Choice::Choose, 77), 0);
+  const tagQPOI start = Poi(kStartX, kStartY);
+  ASSERT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
+  EXPECT_TRUE(Choice::counts.empty()) << "the start takes the first candidate";
+
+  const tagQPOI waypoint = Poi(kEndX, kEndY);
+  Choice::answer = 4;
+  EXPECT_EQ(QZMID_AddJourneyPoint(3, &waypoint), kMidJourneyNoChoice);
+  ASSERT_EQ(Choice::counts.size(), 1u);
+  EXPECT_GE(Choice::counts[0], 1);
+  EXPECT_LE(Choice::counts[0], 4);
+  Choice::answer = Choice::counts[0];  // one past the last
+  EXPECT_EQ(QZMID_AddJourneyPoint(3, &waypoint), kMidJourneyNoChoice);
+  tagQPOI* points = nullptr;
+  QZMID_GetJourneyPoint(&points);
+  EXPECT_EQ(points[3].x, 0) << "a refused choice changes nothing";
+  Choice::answer = 0;
+  EXPECT_EQ(QZMID_AddJourneyPoint(3, &waypoint), 0);
+  EXPECT_EQ(points[3].x, waypoint.x);
+}
+
+TEST_F(JourneyTest, BindRoadCompactsTheWaypoints) {
+  const tagQPOI start = Poi(kStartX, kStartY), a = Poi(116.30, 39.94), b = Poi(116.32, 39.94);
+  ASSERT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
+  ASSERT_EQ(QZMID_AddJourneyPoint(2, &a), 0);
+  ASSERT_EQ(QZMID_AddJourneyPoint(4, &b), 0);
+  MidJourneyStore* store = nullptr;
+  QZMID_GetJourneyBindRoadInfo(&store, nullptr);
+  const tagMEKBINDROAD roadA = store->roads[2], roadB = store->roads[4];
+  ASSERT_EQ(QZMID_BindRoad(), 0);
+  EXPECT_EQ(store->points[1].x, a.x);
+  EXPECT_EQ(store->points[2].x, b.x);
+  EXPECT_EQ(store->points[3].x, 0);
+  EXPECT_EQ(store->points[4].x, 0);
+  EXPECT_EQ(store->roads[1].roadId, roadA.roadId);
+  EXPECT_EQ(store->roads[2].roadId, roadB.roadId);
+  EXPECT_EQ(store->roads[4].meshNo, 0);
+}
+
+TEST_F(JourneyTest, RoutesArePlannedAndHeldByTheSlots) {
+  const tagQPOI start = Poi(kStartX, kStartY), end = Poi(kEndX, kEndY);
+  ASSERT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
+  ASSERT_EQ(QZMID_AddJourneyPoint(6, &end), 0);
+  int route = 0, count = 0;
+  ASSERT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
+  EXPECT_GT(route, 0);
+  EXPECT_EQ(count, 1);
+  ASSERT_EQ(QZMID_AddGuideRoute(route), 0) << "the slots own the route";
+
+  int again = 0;
+  ASSERT_EQ(QZMID_StartRouteCalculation(0, &again, &count, 0), 0);
+  EXPECT_EQ(QZMID_AddGuideRoute(again), 0);
+  EXPECT_NE(again, route);
+
+  int listed[6] = {};
+  int listedCount = 0;
+  ASSERT_EQ(QZMID_GetGuideRouteList(listed, 6, &listedCount), 0);
+  EXPECT_EQ(listedCount, 2);
+  EXPECT_EQ(listed[0], route);
+  EXPECT_EQ(listed[1], again);
+  EXPECT_EQ(QZMID_GetGuideRouteList(listed, 0, &listedCount), kMidBadArgument);
+  EXPECT_EQ(QZMID_SelectRoute(4), kMidBadArgument);
+}
+
+TEST_F(JourneyTest, AJourneyWithoutADestinationIsNoPlan) {
+  const tagQPOI start = Poi(kStartX, kStartY);
+  ASSERT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
+  int route = 0, count = 0;
+  EXPECT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), kMidEngineNoData);
+  EXPECT_EQ(route, 0);
+  tagQINTLIST* errors = nullptr;
+  EXPECT_EQ(QZMID_GetRouteErrorInfo(&errors), kMidEngineFailed) << "no city misses its data";
+  EXPECT_EQ(errors, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The direction towards a target has its true bearing in every quadrant
+// (counter-clockwise from east), not only when both differences are positive.
+TEST_F(JourneyTest, TheDirectionToATargetInEveryQuadrant) {
+  const int32_t northUpOff = 0;
+  ASSERT_EQ(MidParam_Set(kMidParamNorthUp, &northUpOff), kMidParamDone);
+  const int32_t x = Deg(116.3), y = Deg(39.95), d = Deg(1.0);
+  struct Case {
+    int32_t dx, dy, least, most;
+  };
+  for (const Case& c : {Case{d, 0, 0, 0}, Case{d, d, 1, 89}, Case{0, d, 90, 90}, Case{-d, d, 91, 179},
+                        Case{-d, 0, 180, 180}, Case{-d, -d, 181, 269}, Case{0, -d, 270, 270}, Case{d, -d, 271, 359}}) {
+    const int32_t direction = MidGuide_CalcDirection(x, y, x + c.dx, y + c.dy);
+    EXPECT_GE(direction, c.least) << c.dx << "," << c.dy;
+    EXPECT_LE(direction, c.most) << c.dx << "," << c.dy;
+  }
+  EXPECT_EQ(MidGuide_CalcDirection(x, y, x, y), 0);
+}
+
+}  // namespace

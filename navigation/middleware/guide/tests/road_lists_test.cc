@@ -1,0 +1,131 @@
+// The guide road list of a guided route as the host gets it, the roads' end
+// points, the maneuver texts, and the cache behind them: fetched again only
+// while guiding (registry id 0xa00) and when the route or mode changes or
+// the registry marks it dirty.
+#include <string>
+#include <vector>
+
+#include "guide_city.h"
+#include "guidemid/midparam.h"
+#include "guidemid/midtext_phrases.h"
+#include "mapwriter/formats.h"
+#include "mapengine/mapengine_guide.h"
+#include "navi/mek_guide_records.h"
+
+namespace {
+
+class RoadListTest : public GuideCity {
+ protected:
+  int Plan() {
+    const int route = PlanCityRoute(true);
+    // A first fix at the start, heading north, as the per-fix update gives it.
+    tagMEKLOCINFO location{};
+    location.x = Deg(116.29);
+    location.y = Deg(39.955);
+    location.heading = 9000;
+    const tagMEKGPSPOINT gps{};
+    MEK_GUIDE_SetLocInfo(&location, &gps);
+    return route;
+  }
+};
+
+TEST_F(RoadListTest, TheRouteFromStartToDestination) {
+  const int route = Plan();
+  ASSERT_GT(route, 0);
+  tagQGUIDEROADLIST* list = nullptr;
+  ASSERT_EQ(QZMID_GetGuideRoadList(route, 1, &list), 0);
+  ASSERT_GE(list->count, 2);
+  const tagQGUIDEROADINFO& first = list->items[0];
+  const tagQGUIDEROADINFO& last = list->items[list->count - 1];
+  EXPECT_EQ(first.type, 21) << "the start";
+  EXPECT_EQ(last.type, 22) << "the destination";
+  EXPECT_EQ(first.startDistance, 0);
+  int32_t previous = 0;
+  for (int i = 0; i < list->count; ++i) {
+    EXPECT_GE(list->items[i].startDistance, previous) << i;
+    previous = list->items[i].startDistance;
+  }
+  // North 1.5 km, east 3.4 km, south 0.8 km.
+  EXPECT_NEAR(last.startDistance, 5700, 300);
+  EXPECT_EQ(last.endX, Deg(116.33));
+  EXPECT_NEAR(last.endY, Deg(39.962), 10);
+  EXPECT_EQ(MidGuide_HasCrossView(last.key), 1);
+  EXPECT_EQ(MidGuide_HasCrossView(-5), 0);
+
+  tagQGUIDEROADNODELIST nodes{};
+  ASSERT_EQ(QZMID_GetGuideRoadNodeList(route, &nodes), 0);
+  ASSERT_EQ(nodes.count, list->count);
+  EXPECT_EQ(nodes.points[2 * (nodes.count - 1)], last.endX);
+  EXPECT_EQ(nodes.points[2 * (nodes.count - 1) + 1], last.endY);
+
+  EXPECT_EQ(QZMID_GetGuideRoadList(route, 1, nullptr), kMidBadArgument);
+  EXPECT_EQ(QZMID_GetGuideRoadNodeList(route, nullptr), kMidBadArgument);
+  ASSERT_EQ(QZMID_StopGuidance(), 0);
+  EXPECT_EQ(QZMID_GetGuideRoadList(route, 1, &list), kMidEngineNoData) << "not guiding: the freed cache";
+}
+
+TEST_F(RoadListTest, TheCacheIsFetchedAgainOnlyWhenAsked) {
+  ASSERT_GT(Plan(), 0);
+  tagMEKROUTE* routes[6] = {};
+  ASSERT_EQ(MEK_GetGuideRouteList(routes, 6), 1);
+  tagMEKGUIDEROAD* first = nullptr;
+  ASSERT_GT(MidGuide_GetRoadList(routes[0], &first, 1), 0);
+  tagMEKGUIDEROAD* next = nullptr;
+  MidGuide_GetRoadList(routes[0], &next, 1);
+  EXPECT_EQ(next, first) << "same route and mode: the cache";
+  MidGuide_MarkRoadListDirty();
+  MidGuide_GetRoadList(routes[0], &next, 1);
+  EXPECT_NE(next, first) << "marked dirty: fetched again";
+  first = next;
+  MidGuide_GetRoadList(routes[0], &next, 0);
+  EXPECT_NE(next, first) << "another mode";
+  first = next;
+
+  const int32_t english = 1;
+  ASSERT_EQ(MidParam_Set(kMidParamLanguage, &english), kMidParamDone);
+  MidGuide_GetRoadList(routes[0], &next, 0);
+  EXPECT_NE(next, first) << "the language change marked it";
+}
+
+}  // namespace
+
+namespace {
+
+// The maneuver texts of the route: the start named after its journey point,
+// the drive east and the right turn with their marks, the destination's
+// text (type 5, as before every journey point entry) and its own entry;
+// English puts blanks between the parts.
+TEST_F(RoadListTest, ManeuverTextsWithTheirMarks) {
+  const int route = Plan();
+  ASSERT_GT(route, 0);
+  MidText_InitPhrases();
+  const int32_t chinese = 0, english = 1;
+  ASSERT_EQ(MidParam_Set(kMidParamLanguage, &chinese), kMidParamDone);
+  MidJourney_Store()->points[0].firstText[0] = '\0';
+  std::snprintf(MidJourney_Store()->points[6].firstText, 129, "%s", "\xce\xf7\xb5\xa5");
+  tagQMANEUVERTEXTLIST* list = nullptr;
+  ASSERT_EQ(QZMID_GetManeuverTextList(route, &list), 0);
+  ASSERT_GE(list->count, 3);
+  std::vector<std::string> texts;
+  for (int i = 0; i < list->count; ++i) texts.emplace_back(list->items[i].text);
+  EXPECT_EQ(texts.front(), mapwriter::Gbk("起点")) << "an unnamed start on an unnamed road";
+  EXPECT_EQ(texts.back(), "\xce\xf7\xb5\xa5") << "the destination's name";
+  EXPECT_EQ(list->items[list->count - 2].type, 5);
+  const std::string& arrival = texts[texts.size() - 2];
+  EXPECT_EQ(arrival.rfind(mapwriter::Gbk("行驶") + "[d]", 0), 0u) << arrival;
+  EXPECT_NE(arrival.find("[d]," + mapwriter::Gbk("到达") + "[n]" + mapwriter::Gbk("目的地") + "[n]("), std::string::npos)
+      << arrival;
+  bool turn = false;
+  for (const std::string& text : texts) turn = turn || text.find("[t]") != std::string::npos;
+  EXPECT_TRUE(turn) << "the right turn names the engine's maneuver";
+  EXPECT_EQ(MidGuide_HasCrossView(list->items[list->count - 1].key), 1) << "the maneuver text list was built last";
+
+  ASSERT_EQ(MidParam_Set(kMidParamLanguage, &english), kMidParamDone);
+  ASSERT_EQ(QZMID_GetManeuverTextList(route, &list), 0);
+  const std::string english_arrival = list->items[list->count - 2].text;
+  EXPECT_EQ(english_arrival.rfind("drive[d] ", 0), 0u) << english_arrival;
+  EXPECT_NE(english_arrival.find("arrived to[n] destination[n]("), std::string::npos) << english_arrival;
+  EXPECT_EQ(QZMID_GetManeuverTextList(route, nullptr), kMidBadArgument);
+}
+
+}  // namespace

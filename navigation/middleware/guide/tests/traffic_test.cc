@@ -1,0 +1,114 @@
+// The traffic exports: decoded messages reach the engine with their details
+// copied (the codec frees its own texts right after the call), the source
+// mode that passes messages unchanged, the refresh interval, the event
+// filter and the city selection's refusals.
+#include <cstdlib>
+#include <cstring>
+
+#include "guide_city.h"
+#include "guidemid/midparam.h"
+#include "guidemid/midtmc.h"
+#include "navi/mek_rtic_records.h"
+
+namespace {
+
+const void* g_handedData = nullptr;  // what the engine was last handed
+
+}  // namespace
+
+extern "C" {
+int __real_MEK_SetTrafficEvent(const void* data, int32_t count);
+int __wrap_MEK_SetTrafficEvent(const void* data, int32_t count) {
+  g_handedData = data;
+  return __real_MEK_SetTrafficEvent(data, count);
+}
+}
+
+namespace {
+
+class TrafficTest : public GuideCity {
+ protected:
+  void TearDown() override {
+    MidTmc_Cleanup();
+    GuideCity::TearDown();
+  }
+  static char* HeapText(const char* text) {
+    char* copy = static_cast<char*>(std::malloc(std::strlen(text) + 1));
+    std::strcpy(copy, text);
+    return copy;
+  }
+};
+
+TEST_F(TrafficTest, DetailsAreCopiedBeforeTheCodecFreesThem) {
+  TrafficEventDetail details[2] = {};
+  details[0].messageId = 0x12340001;
+  details[0].firstText = HeapText("\xc9\xee\xc4\xcf\xb4\xf3\xb5\xc0");  // GBK road name
+  details[0].secondText = HeapText("closed");
+  details[1].messageId = 0x12340002;
+  TrafficContent content[3] = {};
+  content[0] = {0, 0x21, 1001, 0, 2, 0, 0, 0x210801, 0, &details[0]};
+  content[1] = {0, 0x22, 1002, 1, 1, 0, 0, 0x22ff01, 0, &details[1]};
+  content[2] = {0, 3, 1003, 0, 1, 0, 0, 0, 0, nullptr};  // a flow message among the events
+  const int result = QZMID_TMC_Update(content, 3);
+  EXPECT_TRUE(result == 0 || result == kMidNoResult) << result;
+  ASSERT_NE(g_handedData, nullptr);
+  const auto* handed = static_cast<const tagMEKTRAFFICEVENT*>(g_handedData);
+  std::free(details[0].firstText);  // what the codec does after the call
+  std::free(details[0].secondText);
+  details[0].firstText = details[0].secondText = nullptr;
+
+  EXPECT_EQ(handed[0].kind, 0x21u);
+  EXPECT_EQ(handed[0].location, 1001);
+  EXPECT_EQ(handed[1].direction, 1);
+  ASSERT_NE(handed[0].detail, nullptr);
+  EXPECT_NE(handed[0].detail, &details[0]);
+  EXPECT_EQ(handed[0].detail->messageId, 0x12340001u);
+  ASSERT_NE(handed[0].detail->firstText, nullptr);
+  EXPECT_STREQ(handed[0].detail->firstText, "\xc9\xee\xc4\xcf\xb4\xf3\xb5\xc0") << "read after the codec freed its own";
+  EXPECT_STREQ(handed[0].detail->secondText, "closed");
+  EXPECT_EQ(handed[1].detail->firstText, nullptr);
+  EXPECT_EQ(handed[2].detail, nullptr);
+
+  // A first record without detail: no details for any record.
+  TrafficContent flow[2] = {content[2], content[1]};
+  QZMID_TMC_Update(flow, 2);
+  const auto* second = static_cast<const tagMEKTRAFFICEVENT*>(g_handedData);
+  EXPECT_EQ(second[0].detail, nullptr);
+  EXPECT_EQ(second[1].detail, nullptr);
+
+  EXPECT_EQ(QZMID_TMC_Update(nullptr, 2), kMidNoResult);
+  EXPECT_EQ(QZMID_TMC_Update(content, 0), kMidNoResult);
+  const int32_t tpeg = 2;
+  ASSERT_EQ(MidParam_Set(kMidParamTrafficSource, &tpeg), kMidParamDone);
+  // Mode 2 takes the host's TPEG record as it is (none here).
+  g_handedData = flow;
+  EXPECT_EQ(QZMID_TMC_Update(nullptr, 0), kMidNoResult) << "source mode 2 always answers 3";
+  EXPECT_EQ(g_handedData, nullptr) << "handed on unchanged";
+}
+
+TEST_F(TrafficTest, TheRefreshIntervalFilterAndCity) {
+  struct Case {
+    int32_t minutes, milliseconds;
+  };
+  for (const Case& c : {Case{0, 300000}, Case{5, 300000}, Case{2, 120000}}) {
+    ASSERT_EQ(MidParam_Set(kMidParamTrafficMinutes, &c.minutes), kMidParamDone);
+    EXPECT_EQ(QZMID_TMC_GetFrequency(), c.milliseconds) << c.minutes;
+  }
+  const int types[3] = {0x210801, 0x22ff01, 0x230401};
+  ASSERT_EQ(QZMID_FilterTMCEvent(types, 3, 1), 0);
+  MidTmcEventFilter filter = MidTmc_GetEventFilter();
+  ASSERT_EQ(filter.count, 3);
+  EXPECT_NE(filter.types, types) << "a copy";
+  EXPECT_EQ(filter.types[2], 0x230401);
+  EXPECT_EQ(filter.mode, 1);
+  ASSERT_EQ(QZMID_FilterTMCEvent(nullptr, 4, 0), 0);
+  filter = MidTmc_GetEventFilter();
+  EXPECT_EQ(filter.count, 0);
+  EXPECT_EQ(filter.types, nullptr);
+
+  int city = 110105;
+  EXPECT_EQ(QZMID_TMC_SelectCity(&city), kMidTmcSwitchedOff) << "no traffic in this configuration";
+  EXPECT_EQ(QZMID_TMC_SelectCity(nullptr), kMidBadArgument);
+}
+
+}  // namespace
