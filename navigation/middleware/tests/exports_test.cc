@@ -73,7 +73,8 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_ViewSP", "QZMID_MapViewSP",
                                              // car and road information
                                              "QZMID_GetCarInfo", "QZMID_GetCarInfoEx", "QZMID_GetCarImage", "QZMID_GetRoadInfo",
-                                             "QZMID_GetCarParallelRoads", "QZMID_SetCarPosition", "QZMID_GetCarLanes"}));
+                                             "QZMID_GetCarParallelRoads", "QZMID_SetCarPosition", "QZMID_GetCarLanes",
+                                             "QZMID_SetFreeCamera"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 

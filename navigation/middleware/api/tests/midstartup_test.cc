@@ -41,7 +41,9 @@ size_t IndexOf(const std::vector<std::string>& calls, const std::string& prefix)
 // The positioning start of the configuration below: mode 0, at the origin 0, 0.
 std::string Positioning() { return "MEK_LOC_Init(0,10,0,0,0,0)"; }
 
-const std::vector<std::string> kChain = {"MEK_LOC_Init", "QZMIDMap_Startup", "QZMID_SetFreeCamera", "MidMap_Cleanup"};
+const std::vector<std::string> kChain = {"MEK_LOC_Init", "QZMIDMap_Startup", "MidMap_Cleanup"};
+// The free camera switched off, as the engine sees it.
+const std::string kFreeCameraOff = "MEK_SetParam(85,0)";
 
 // The view settings table while it is held: setting 3 starts at 7; -1 once
 // it is freed (or before it is made).
@@ -86,8 +88,10 @@ TEST_F(MidStartupTest, StartsAndCleansUpTwiceInARow) {
     ASSERT_EQ(QZMID_Startup(kBase), 0) << round;
     EXPECT_EQ(MidStartup_IsStarted(), 1);
     EXPECT_EQ(MidCfg_IsLoaded(), 1);
-    EXPECT_EQ(Named(midtest::Calls(), kChain),
-              (std::vector<std::string>{Positioning(), "QZMIDMap_Startup()", "QZMID_SetFreeCamera(0)"}));
+    EXPECT_EQ(Named(midtest::Calls(), kChain), (std::vector<std::string>{Positioning(), "QZMIDMap_Startup()"}));
+    const size_t freeCameraOff = IndexOf(midtest::Calls(), kFreeCameraOff);
+    EXPECT_LT(freeCameraOff, midtest::Calls().size());
+    EXPECT_GT(freeCameraOff, IndexOf(midtest::Calls(), "QZMIDMap_Startup("));
     EXPECT_EQ(MidView_GetSetting(kHeldSetting), kHeldSettingDefault);
     // The real engine runs on the configured folders with the pushed values.
     EXPECT_EQ(MEK_GetParam(8), 9);
@@ -171,6 +175,7 @@ TEST_F(MidStartupTest, AFailingStepReleasesWhatStartedAndTheNextStartupRunsAgain
     EXPECT_EQ(MidCfg_IsLoaded(), 0);
     EXPECT_EQ(Named(midtest::Calls(), kChain),
               (std::vector<std::string>{Positioning(), "QZMIDMap_Startup()", "MidMap_Cleanup()"}));
+    EXPECT_EQ(IndexOf(midtest::Calls(), kFreeCameraOff), midtest::Calls().size());  // the chain ended before it
     EXPECT_EQ(MidView_GetSetting(kHeldSetting), -1);  // made, then freed again
   }
   midtest::Reset();

@@ -23,6 +23,7 @@ struct PartsState {
   int32_t trafficEvents = 0;
   std::vector<int32_t> crossViews;
   std::string roadName;
+  int32_t demoOffset = 0;
   std::deque<SafetyAlert> cameraAlerts;
   std::deque<SafetyAlert> userAlerts;
   MidPlayWaveFun playWave = nullptr;
@@ -59,6 +60,7 @@ MidBitmap* MapViewFrame() { return PartsNow().mapViewFrame; }
 int32_t& TrafficEventCount() { return PartsNow().trafficEvents; }
 std::vector<int32_t>& CrossViews() { return PartsNow().crossViews; }
 std::string& GuideRoadName() { return PartsNow().roadName; }
+int32_t& DemoVerticalOffset() { return PartsNow().demoOffset; }
 std::deque<SafetyAlert>& CameraAlerts() { return PartsNow().cameraAlerts; }
 std::deque<SafetyAlert>& UserAlerts() { return PartsNow().userAlerts; }
 MidPlayWaveFun& PlayWaveCallback() { return PartsNow().playWave; }
@@ -92,10 +94,6 @@ int32_t MidMap_CreateView(int32_t hostValue, MidBitmap* frame) {
   PartsNow().mapViewFrame = frame;
   return PartsNow().mapCreateView;
 }
-int32_t QZMID_SetFreeCamera(int32_t on) {
-  RecordCall("QZMID_SetFreeCamera", on);
-  return 0;
-}
 void MidGuide_MarkRoadListDirty(void) { RecordCall("MidGuide_MarkRoadListDirty"); }
 void MidProbe_EnableList(int32_t enable) { RecordCall("MidProbe_EnableList", enable); }
 void MidJourney_SetStartBinding(const tagMEKBINDROAD*) { RecordCall("MidJourney_SetStartBinding"); }
@@ -107,6 +105,7 @@ int32_t MidGuide_HasCrossView(int32_t index) {
   return std::find(views.begin(), views.end(), index) != views.end() ? 1 : 0;
 }
 const char* MidGuide_GetCurrentRoadName(void) { return PartsNow().roadName.c_str(); }
+int32_t MidDemo_GetVerticalOffset(void) { return PartsNow().demoOffset; }
 int32_t MidSafe_GetCameraAlert(char* text, int32_t* value, int32_t* kind, int32_t* second, int32_t* third,
                                int32_t* play) {
   return TakeAlert(PartsNow().cameraAlerts, text, value, kind, second, third, play);

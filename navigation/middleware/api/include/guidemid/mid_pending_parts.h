@@ -33,12 +33,10 @@ int32_t MidView_IsNight(void);
 int32_t QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version);
 
 // Start-up and clean-up of the map part (0, 2 out of memory, 3 theme
-// failure), the host's view over the frame bitmap (1 created), and the free
-// camera (0).
+// failure) and the host's view over the frame bitmap (1 created).
 int32_t QZMIDMap_Startup(void);
 void MidMap_Cleanup(void);
 int32_t MidMap_CreateView(int32_t hostValue, MidBitmap* frame);
-int32_t QZMID_SetFreeCamera(int32_t on);
 
 // Location: the host's cross-area callback with a new area code.
 void MidLoc_CallCrossArea(int32_t code);
@@ -57,6 +55,8 @@ int32_t MidTmc_GetEventCount(void);
 // current road name (empty while none).
 int32_t MidGuide_HasCrossView(int32_t index);
 const char* MidGuide_GetCurrentRoadName(void);
+// Demo: the model demo's vertical offset of the car point, in pixels.
+int32_t MidDemo_GetVerticalOffset(void);
 
 // Safety: the pending camera or user safety point alert (text of
 // kMidAlertTextSize bytes, value, alert kind, two further values, play

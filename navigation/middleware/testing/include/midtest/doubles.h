@@ -58,6 +58,8 @@ MidBitmap* MapViewFrame();
 int32_t& TrafficEventCount();
 std::vector<int32_t>& CrossViews();
 std::string& GuideRoadName();
+// The model demo's vertical offset of the car point.
+int32_t& DemoVerticalOffset();
 // Safety alerts handed out in order, one per request.
 struct SafetyAlert {
   int32_t kind;
