@@ -74,7 +74,7 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              // car and road information
                                              "QZMID_GetCarInfo", "QZMID_GetCarInfoEx", "QZMID_GetCarImage", "QZMID_GetRoadInfo",
                                              "QZMID_GetCarParallelRoads", "QZMID_SetCarPosition", "QZMID_GetCarLanes",
-                                             "QZMID_SetFreeCamera"}));
+                                             "QZMID_SetFreeCamera", "QZMID_SetUserPOITypes"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 
