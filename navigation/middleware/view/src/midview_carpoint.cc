@@ -8,6 +8,7 @@
 #include "guidemid/midview_startup.h"
 #include "guidemid/midview_zoom.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
 #include "view_params.h"
 
 using namespace viewparams;
