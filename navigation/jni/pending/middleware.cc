@@ -3,8 +3,7 @@
 // libguidemid exports the names (guidejni_pending_test says when).
 #include "guidejni/middleware_calls.h"
 
-
-// Everything else answers as a middleware that never started: no view, no
+// Each answers as a middleware that never started: no view, no
 // route, no position, no traffic.
 namespace {
 constexpr int kNotStarted = -1;
@@ -13,12 +12,8 @@ constexpr int kNotStarted = -1;
 #define GUIDEJNI_NOT_STARTED(name, ...) \
   int name(__VA_ARGS__) { return kNotStarted; }
 
-
-
-
 GUIDEJNI_NOT_STARTED(QZMID_GetHighwayManeuverInfo, tagQHIGHWAYMANEUVERINFO**)
 GUIDEJNI_NOT_STARTED(QZMID_GetGuideRouteCityInfo, int, tagQINTLIST**)
-
 GUIDEJNI_NOT_STARTED(QZMID_GetGuideRouteInfo, int, tagQGUIDEROUTEINFO*)
 GUIDEJNI_NOT_STARTED(QZMID_LoadGuideRoute, const char*, int*)
 GUIDEJNI_NOT_STARTED(QZMID_SaveGuideRoute, int, const char*, int)

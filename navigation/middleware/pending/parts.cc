@@ -1,6 +1,7 @@
 // Stands in the shipped library for middleware parts not built yet: each
 // answers as its part does before it starts (no cross-area callback, no
-// overlay caches, no traffic events, no guidance, no sound callbacks). What a caller
+// overlay caches, no traffic events, no guidance, no demo, no sound
+// callbacks). What a caller
 // asks to be filled is left as the caller set it.
 #include "guidemid/mid_pending_parts.h"
 #include "mapengine/mapengine_wrn.h"
@@ -8,12 +9,12 @@
 
 extern "C" {
 
-int32_t QZMID_SetFreeCamera(int32_t) { return 0; }
 void MidView_ResetOverlayState(void) {}
 void MidJourney_ClearStartPoint(void) {}
 void MidLoc_CallCrossArea(int32_t) {}
 int32_t MidTmc_GetEventCount(void) { return 0; }
 const char* MidGuide_GetCurrentRoadName(void) { return ""; }
+int32_t MidDemo_GetVerticalOffset(void) { return 0; }
 MidPlayWaveFun MidHost_GetPlayWaveCallback(void) { return nullptr; }
 MidSpeechTextFun MidHost_GetSpeechTextCallback(void) { return nullptr; }
 int32_t MidSoft_PreDraw(int32_t, tagMEKMAPOBJECT*) { return 3; }

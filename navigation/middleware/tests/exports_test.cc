@@ -26,7 +26,8 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
   EXPECT_EQ(expected, (std::set<std::string>{"QLOG", "reportMemoryStatus", "QZMID_GetParam", "QZMID_SetParam",
                                              "QZMID_SaveUserConfig", "QZMID_RegisterUserFileOP", "QZMID_GetResPath",
                                              "QZMID_GetOriginCCP", "QZMID_SetOriginCCP", "QZMID_GetCommBaudRate",
-                                             "QZMID_Startup", "QZMID_Cleanup", "QZMID_CreateView", "QZMID_DestroyView",
+                                             "QZMID_Startup", "QZMID_Cleanup", "QZMID_CreateView",
+                                             "QZMID_DestroyView",
                                              "QZMID_SetGpsInfo", "QZMID_GetGpsInfo", "QZMID_LocResetGpsInfo",
                                              "QZMID_DispatchGps", "QZMID_SetLocData", "QZMID_SetPulseData",
                                              "QZMID_SetGyroData", "QZMID_SetECompassData", "QZMID_GetEngineVersion",
@@ -45,7 +46,9 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_AddPCDGPSInfo", "QZMID_CleanPcdGpsBuf",
                                              "QZMID_GetComboStrUpload",
                                              "QZMID_SetDayNightModeCallback", "QZMID_SetGetElementCB",
-                                             "QZMID_GetPaletteList", "QZMID_GetPathView", "QZMID_GetZoomViewObject", "QZMID_GetMapView", "QZMID_ChangeCarRoad",
+                                             "QZMID_GetPaletteList", "QZMID_GetPathView",
+                                             "QZMID_GetZoomViewObject", "QZMID_GetMapView",
+                                             "QZMID_ChangeCarRoad",
                                              "QZMID_GetFavoriteList", "QZMID_AddFavorite", "QZMID_EditFavorite",
                                              "QZMID_DelFavorite", "QZMID_ClearFavorite", "QZMID_GetAdareaList",
                                              "QZMID_GetAdareaWithDataList", "QZMID_GetAdareaInfoEx",
@@ -80,7 +83,8 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_ViewCross", "QZMID_ViewPOI", "QZMID_MapViewPOI",
                                              "QZMID_ViewSP", "QZMID_MapViewSP",
                                              // car and road information
-                                             "QZMID_GetCarInfo", "QZMID_GetCarInfoEx", "QZMID_GetCarImage", "QZMID_GetRoadInfo",
+                                             "QZMID_GetCarInfo", "QZMID_GetCarInfoEx", "QZMID_GetCarImage",
+                                             "QZMID_GetRoadInfo",
                                              "QZMID_GetCarParallelRoads", "QZMID_SetCarPosition", "QZMID_GetCarLanes",
                                              // frame entry points
                                              "QZMID_PreDrawMap", "QZMID_DrawMap",
@@ -106,9 +110,37 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_SearchTPOI", "QZMID_SearchTRoute", "QZMID_GetTIntroduction",
                                              "QZMID_GetTPicture", "QZMID_FreePicture",
                                              // journey, guidance, guide lists, demo, traffic, detours
-
-                                             "QZMID_SetAddJourneyPointCB", "QZMID_AddJourneyPoint", "QZMID_AddJourneyPointByRoadInfo", "QZMID_DelJourneyPoint", "QZMID_ClearJourneyPoint", "QZMID_GetJourneyPoint", "QZMID_GetJourneyBindRoadInfo", "QZMID_GetCurrentJourneyPoint", "QZMID_GetCurJourneyRoadInfo", "QZMID_BindRoad", "QZMID_StartRouteCalculation", "QZMID_RouteRecalculate", "QZMID_AbortRouteCalculation", "QZMID_RegisterRouteHeartbeat", "QZMID_SelectRoute", "QZMID_GuideTheRoute", "QZMID_GetRouteErrorInfo", "QZMID_SetTBTMode", "QZMID_SetSoundCallback", "QZMID_SelectGuideRoute", "QZMID_StartGuidance", "QZMID_StartGuide", "QZMID_StopGuide", "QZMID_StopGuidance", "QZMID_GetManeuverInfo", "QZMID_GetMultiManeuverInfo", "QZMID_SpeakNaviSound", "QZMID_RepeatNaviSound", "QZMID_GetTurnIcon", "QZMID_CloseZoomView", "QZMID_GetGuideFlags", "QZMID_CheckDeviate", "QZMID_GetLastMissedWaypoint", "QZMID_AddGuideRoute", "QZMID_DelGuideRoute", "QZMID_RemoveGuideRoute", "QZMID_ClearGuideRoute", "QZMID_GetGuideRouteList", "QZMID_GetPathStatisticInfo", "QZMID_GetGuideRoadList", "QZMID_GetGuideRoadNodeList",
-                                             "QZMID_GetManeuverTextList", "QZMID_StartDemo", "QZMID_Demoing", "QZMID_ContinueDemo", "QZMID_StopDemo", "QZMID_GetDemoJourneyList", "QZMID_LoadDemoJourney", "QZMID_StopRouteDemo", "QZMID_GetDemoModelList", "QZMID_ModelDemoing", "QZMID_TMC_GetConfig", "QZMID_TMC_GetURL", "QZMID_TMC_GetFrequency", "QZMID_TMC_IsShow", "QZMID_TMC_IsSupport", "QZMID_TMC_SelectCity", "QZMID_TMC_Update", "QZMID_TMC_Close", "QZMID_FilterTMCEvent", "QZMID_AddDetourRoad"}));
+                                             "QZMID_SetAddJourneyPointCB", "QZMID_AddJourneyPoint",
+                                             "QZMID_AddJourneyPointByRoadInfo", "QZMID_DelJourneyPoint",
+                                             "QZMID_ClearJourneyPoint", "QZMID_GetJourneyPoint",
+                                             "QZMID_GetJourneyBindRoadInfo", "QZMID_GetCurrentJourneyPoint",
+                                             "QZMID_GetCurJourneyRoadInfo", "QZMID_BindRoad",
+                                             "QZMID_StartRouteCalculation", "QZMID_RouteRecalculate",
+                                             "QZMID_AbortRouteCalculation", "QZMID_RegisterRouteHeartbeat",
+                                             "QZMID_SelectRoute", "QZMID_GuideTheRoute",
+                                             "QZMID_GetRouteErrorInfo", "QZMID_SetTBTMode",
+                                             "QZMID_SetSoundCallback", "QZMID_SelectGuideRoute",
+                                             "QZMID_StartGuidance", "QZMID_StartGuide", "QZMID_StopGuide",
+                                             "QZMID_StopGuidance", "QZMID_GetManeuverInfo",
+                                             "QZMID_GetMultiManeuverInfo", "QZMID_SpeakNaviSound",
+                                             "QZMID_RepeatNaviSound", "QZMID_GetTurnIcon",
+                                             "QZMID_CloseZoomView", "QZMID_GetGuideFlags",
+                                             "QZMID_CheckDeviate", "QZMID_GetLastMissedWaypoint",
+                                             "QZMID_AddGuideRoute", "QZMID_DelGuideRoute",
+                                             "QZMID_RemoveGuideRoute", "QZMID_ClearGuideRoute",
+                                             "QZMID_GetGuideRouteList", "QZMID_GetPathStatisticInfo",
+                                             "QZMID_GetGuideRoadList", "QZMID_GetGuideRoadNodeList",
+                                             "QZMID_GetManeuverTextList", "QZMID_StartDemo", "QZMID_Demoing",
+                                             "QZMID_ContinueDemo", "QZMID_StopDemo",
+                                             "QZMID_GetDemoJourneyList", "QZMID_LoadDemoJourney",
+                                             "QZMID_StopRouteDemo", "QZMID_GetDemoModelList",
+                                             "QZMID_ModelDemoing", "QZMID_TMC_GetConfig", "QZMID_TMC_GetURL",
+                                             "QZMID_TMC_GetFrequency", "QZMID_TMC_IsShow",
+                                             "QZMID_TMC_IsSupport", "QZMID_TMC_SelectCity",
+                                             "QZMID_TMC_Update", "QZMID_TMC_Close", "QZMID_FilterTMCEvent",
+                                             "QZMID_AddDetourRoad",
+                                             // car point, free camera, user POI types
+                                             "QZMID_SetFreeCamera", "QZMID_SetUserPOITypes"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 

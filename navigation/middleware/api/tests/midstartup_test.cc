@@ -42,7 +42,9 @@ size_t IndexOf(const std::vector<std::string>& calls, const std::string& prefix)
 // once before the engine starts, once by the map part.
 std::string Positioning() { return "MEK_LOC_Init(0,10,0,0,0,0)"; }
 
-const std::vector<std::string> kChain = {"MEK_LOC_Init", "QZMID_SetFreeCamera"};
+const std::vector<std::string> kChain = {"MEK_LOC_Init"};
+// The free camera switched off, as the engine sees it.
+const std::string kFreeCameraOff = "MEK_SetParam(85,0)";
 
 // The view settings table while it is held: setting 3 starts at 7; -1 once
 // it is freed (or before it is made).
@@ -57,8 +59,9 @@ TEST_F(MidStartupTest, StartsAndCleansUpTwiceInARow) {
     ASSERT_EQ(QZMID_Startup(kBase), 0) << round;
     EXPECT_EQ(MidStartup_IsStarted(), 1);
     EXPECT_EQ(MidCfg_IsLoaded(), 1);
-    EXPECT_EQ(Named(midtest::Calls(), kChain),
-              (std::vector<std::string>{Positioning(), Positioning(), "QZMID_SetFreeCamera(0)"}));
+    EXPECT_EQ(Named(midtest::Calls(), kChain), (std::vector<std::string>{Positioning(), Positioning()}));
+    const size_t freeCameraOff = IndexOf(midtest::Calls(), kFreeCameraOff);
+    EXPECT_LT(freeCameraOff, midtest::Calls().size()) << "the chain ends by leaving the free camera";
     EXPECT_EQ(MidView_GetSetting(kHeldSetting), kHeldSettingDefault);
     ASSERT_NE(MidView_Current(), nullptr);  // the map part started its view
     EXPECT_NE(MidView_GetImage(kMidViewImageLaneSheet)->pixels, nullptr);
@@ -161,6 +164,7 @@ TEST_F(MidStartupTest, AFailingMapPartReleasesWhatStartedAndTheNextStartupRunsAg
     EXPECT_EQ(MidStartup_IsStarted(), 0) << c.what;
     EXPECT_EQ(MidCfg_IsLoaded(), 0) << c.what;
     EXPECT_EQ(Named(midtest::Calls(), kChain), std::vector<std::string>(c.positionings, Positioning())) << c.what;
+    EXPECT_EQ(IndexOf(midtest::Calls(), kFreeCameraOff), midtest::Calls().size()) << c.what;  // ended before it
     EXPECT_EQ(MidView_GetSetting(kHeldSetting), -1) << c.what;  // made, then freed again
     EXPECT_EQ(MidView_Current(), nullptr) << c.what;  // the leak check sees the rest
   }

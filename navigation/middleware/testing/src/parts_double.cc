@@ -12,6 +12,7 @@ namespace {
 struct PartsState {
   int32_t trafficEvents = 0;
   std::string roadName;
+  int32_t demoOffset = 0;
   MidPlayWaveFun playWave = nullptr;
   MidSpeechTextFun speechText = nullptr;
   int32_t frameResult = 3;
@@ -26,6 +27,7 @@ PartsState& PartsNow() {
 
 int32_t& TrafficEventCount() { return PartsNow().trafficEvents; }
 std::string& GuideRoadName() { return PartsNow().roadName; }
+int32_t& DemoVerticalOffset() { return PartsNow().demoOffset; }
 MidPlayWaveFun& PlayWaveCallback() { return PartsNow().playWave; }
 MidSpeechTextFun& SpeechTextCallback() { return PartsNow().speechText; }
 int32_t& FrameResult() { return PartsNow().frameResult; }
@@ -39,10 +41,6 @@ using midtest::PartsNow;
 extern "C" {
 
 void MidView_ResetOverlayState(void) { RecordCall("MidView_ResetOverlayState"); }
-int32_t QZMID_SetFreeCamera(int32_t on) {
-  RecordCall("QZMID_SetFreeCamera", on);
-  return 0;
-}
 int32_t MidGuide_HasCurrentManeuver(void) {
   RecordCall("MidGuide_HasCurrentManeuver");
   return 0;
@@ -52,6 +50,7 @@ void MidJourney_ClearStartPoint(void) { RecordCall("MidJourney_ClearStartPoint")
 void MidLoc_CallCrossArea(int32_t code) { RecordCall("MidLoc_CallCrossArea", code); }
 int32_t MidTmc_GetEventCount(void) { return PartsNow().trafficEvents; }
 const char* MidGuide_GetCurrentRoadName(void) { return PartsNow().roadName.c_str(); }
+int32_t MidDemo_GetVerticalOffset(void) { return PartsNow().demoOffset; }
 MidPlayWaveFun MidHost_GetPlayWaveCallback(void) { return PartsNow().playWave; }
 MidSpeechTextFun MidHost_GetSpeechTextCallback(void) { return PartsNow().speechText; }
 int32_t MidSoft_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {

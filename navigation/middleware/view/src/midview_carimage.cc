@@ -1,10 +1,7 @@
-// The car pictures for the host (icon group 1, sets 1 and 2) and the car
-// points of the map modes.
+// The car pictures for the host (icon group 1, sets 1 and 2).
 #include "guidemid/midicon.h"
 #include "guidemid/midimage.h"
 #include "guidemid/midview_carinfo.h"
-#include "guidemid/midview_services.h"
-#include "guidemid/midview_settings.h"
 #include "view_params.h"
 
 using namespace viewparams;
@@ -14,9 +11,6 @@ namespace {
 constexpr uint32_t kCarKinds = 5;
 constexpr uint32_t kFirstSetIcon = 0x1010009;
 constexpr uint32_t kSecondSetIcon = 0x1020009;
-constexpr int32_t kLayoutPoints = 4;
-constexpr MidParamId kLayoutPointIds[kLayoutPoints] = {0x300, 0x301, 0x302, 0x306};
-constexpr int32_t kMapModes = 3;
 
 struct CarImage {
   MidImage image;
@@ -49,13 +43,6 @@ void Describe(const MidImage& image, tagQBITMAP& out) {
   out.pAlpha = image.alpha;
 }
 
-void ReadPoint(MidParamId id, int32_t* x, int32_t* y) {
-  int32_t point[2] = {};
-  QZMID_GetParam(id, point);
-  *x = point[0];
-  *y = point[1];
-}
-
 }  // namespace
 
 extern "C" {
@@ -75,23 +62,6 @@ int QZMID_GetCarImage(int kind, tagQBITMAP* first, tagQBITMAP* second) {
     if (outputs[i] == nullptr) continue;
     if (!Hold(g_images[i], icons[i])) return kEngineFailed;
     Describe(g_images[i].image, *outputs[i]);
-  }
-  return kDone;
-}
-
-int QZMID_SetCarPosition(int mode) {
-  if (mode == 0) {
-    for (int32_t k = 0; k < kLayoutPoints; ++k) {
-      int32_t x, y;
-      ReadPoint(kLayoutPointIds[k], &x, &y);
-      MidView_SetSettingPair(3 * k, x, y);
-      MidView_SetSettingPair(3 * k + 1, x, int32_t(uint32_t(y) * 4 / 3));
-      MidView_SetSettingPair(3 * k + 2, x, int32_t(double(float(y) * 0.75f) * 2.0));
-    }
-  } else if (mode == 1) {
-    int32_t x, y;
-    ReadPoint(kLayoutPointIds[0], &x, &y);
-    for (int32_t pair = 0; pair < kLayoutPoints * kMapModes; ++pair) MidView_SetSettingPair(pair, x, y);
   }
   return kDone;
 }

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kSoftwarePath = 9;
 constexpr int32_t kOverviewLayer = 9;
+constexpr int kEveryPoiType = -1;  // the user point type count that shows every type
 
 constexpr int32_t kFrameClassOfKind[kMidMapViewKinds] = {
     kMidFrameMain,    kMidFrameRouteOverview, kMidFrameMapViewKind2, kMidFrameRouteOverview3, kMidFramePoiView,
@@ -184,6 +185,11 @@ int QZMID_SetPositioningAccuracy(uint32_t first, uint32_t second, int value) {
   host->positioningAccuracy[1] = int32_t(second);
   host->positioningAccuracy[2] = value;
   return kDone;
+}
+
+int QZMID_SetUserPOITypes(const int* types, int count, int) {
+  if (count < kEveryPoiType || (count > 0 && types == nullptr)) return kEngineFailed;
+  return MEK_SetUserPOITypes(count, types) > 0 ? kDone : kEngineFailed;
 }
 
 int QZMID_GetDynamicFlag(int* flag) {

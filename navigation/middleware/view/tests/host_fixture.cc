@@ -59,6 +59,7 @@ int __real_MEK_SetMapAngle(tagMEKMAPOBJECT*, int32_t);
 void __real_MEK_MoveMap(tagMEKMAPOBJECT*, int32_t, int32_t, int32_t);
 tagMEKMAPOBJECT* __real_MEK_GetViewMapObject(int32_t, int32_t);
 int __real_MEK_GetCurRoadName(char*, int32_t, int32_t);
+int __real_MEK_SetUserPOITypes(int32_t, const int32_t*);
 int32_t __real_MidView_SetSettingPair(int32_t, int32_t, int32_t);
 
 int __wrap_QZMID_GetGpsInfo(tagQGPSINFO* info) {
@@ -98,6 +99,14 @@ void __wrap_MEK_MoveMap(tagMEKMAPOBJECT* object, int32_t type, int32_t x, int32_
 tagMEKMAPOBJECT* __wrap_MEK_GetViewMapObject(int32_t kind, int32_t copy) {
   Record("MEK_GetViewMapObject", kind, copy);
   return __real_MEK_GetViewMapObject(kind, copy);
+}
+
+// The count, then the types handed over, space-separated.
+int __wrap_MEK_SetUserPOITypes(int32_t count, const int32_t* types) {
+  std::ostringstream list;
+  for (int32_t i = 0; i < count && types != nullptr; ++i) list << (i > 0 ? " " : "") << types[i];
+  Record("MEK_SetUserPOITypes", count, list.str());
+  return __real_MEK_SetUserPOITypes(count, types);
 }
 
 int __wrap_MEK_GetCurRoadName(char* name, int32_t size, int32_t road) {

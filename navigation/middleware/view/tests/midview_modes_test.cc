@@ -244,6 +244,33 @@ TEST_F(ViewModeTest, SwitchesKeepWhatTheHostGaveOrRefuseIt) {
   EXPECT_EQ(record().host.positioningAccuracy[2], 3);
 }
 
+// The host hands the list first and the count second; the engine takes
+// count and list. A count the list cannot back never reaches the engine.
+TEST_F(ViewModeTest, UserPointTypesReachTheEngineAsCountAndList) {
+  const int banks[] = {122600, 122700};
+  struct Case {
+    const char* what;
+    const int* types;
+    int count;
+    int result;
+    const char* handed;  // "" when nothing reaches the engine
+  };
+  const Case cases[] = {
+      {"two types", banks, 2, 0, "MEK_SetUserPOITypes(2,122600 122700)"},
+      {"every type, no list", nullptr, -1, 0, "MEK_SetUserPOITypes(-1,)"},
+      {"none", nullptr, 0, 0, "MEK_SetUserPOITypes(0,)"},
+      {"a count without its list", nullptr, 3, -1, ""},
+      {"a count below every type", banks, -2, -1, ""},
+  };
+  for (const Case& c : cases) {
+    ViewCalls().clear();
+    EXPECT_EQ(QZMID_SetUserPOITypes(c.types, c.count, 7), c.result) << c.what;
+    const std::vector<std::string> handed = Named({"MEK_SetUserPOITypes"});
+    EXPECT_EQ(handed, c.handed[0] == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.handed})
+        << c.what;
+  }
+}
+
 TEST(ViewKinds, FrameClassOfEveryKind) {
   const int32_t classes[] = {0, 2, 5, 6, 7, 11, 3, 9, 10, 12};
   for (int32_t kind = 0; kind < 10; ++kind) EXPECT_EQ(MidView_KindToFrameClass(kind), classes[kind]) << kind;

@@ -21,8 +21,6 @@ struct tagMEKGUIDEROAD;
 
 extern "C" {
 
-// The free camera left at start-up (0).
-int32_t QZMID_SetFreeCamera(int32_t on);
 // When the host's view goes: the view's overlay words and the icon
 // overlays' picture caches back to their start values.
 void MidView_ResetOverlayState(void);
@@ -38,6 +36,8 @@ void MidJourney_ClearStartPoint(void);
 int32_t MidTmc_GetEventCount(void);
 // Guidance: the current road name (empty while none).
 const char* MidGuide_GetCurrentRoadName(void);
+// Demo: the model demo's vertical offset of the car point, in pixels.
+int32_t MidDemo_GetVerticalOffset(void);
 
 // The host's sound callbacks (null while none is registered): the play-wave
 // callback (0, 1 or 3) and the speech-text callback (text, kind 4 or 5).

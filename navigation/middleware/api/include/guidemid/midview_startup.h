@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include "guidemid/midlog.h"  // GUIDEMID_API
+
 struct MidImage;
 
 extern "C" {
@@ -110,5 +112,11 @@ const float* MidView_GetScreenRatios(void);
 void MidLoc_Startup(void);
 void MidMap_StartPositioning(void);
 void MidMap_SetOriginCCP(int32_t x, int32_t y, int32_t heading);
+
+// The free camera on (1) or off (anything else): engine parameter 85 and the
+// main view's car points of the three map modes, all at the configured car
+// point when on, stretched down the screen in the modes that look ahead when
+// off. 0. Built with the host's view exports (guidemid_view_host).
+GUIDEMID_API int32_t QZMID_SetFreeCamera(int32_t on);
 
 }  // extern "C"

@@ -40,6 +40,8 @@ const std::vector<int32_t>& FontSizes();
 // The number of traffic events held and the guidance's current road name.
 int32_t& TrafficEventCount();
 std::string& GuideRoadName();
+// The model demo's vertical offset of the car point.
+int32_t& DemoVerticalOffset();
 // The host's sound callbacks as registered (null: none).
 MidPlayWaveFun& PlayWaveCallback();
 MidSpeechTextFun& SpeechTextCallback();

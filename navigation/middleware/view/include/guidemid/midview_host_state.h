@@ -1,7 +1,8 @@
 // The words of the view record that the host's view exports keep: the
 // journey overview rectangle, the animation step counts, the traffic event
-// and junction picture to frame, the viewed POI and the parallel roads handed
-// to the host. One instance, inside MidViewState.
+// and junction picture to frame, the viewed POI, the parallel roads handed
+// to the host and the frame's guide-post and junction words the car point
+// is placed by. One instance, inside MidViewState.
 #pragma once
 
 #include <stdint.h>
@@ -33,6 +34,12 @@ struct MidViewHostState {
   // The lanes of the junction view shown: one character a lane, '0'-'9' and
   // 'A'-'F', bit 7 set on a highlighted lane; null while the engine gives none.
   const char* laneString;
+  // The frame's guide posts and junction picture, which decide where the car
+  // sits on the screen; cleared by every pre-draw before the frame objects
+  // are fetched.
+  int32_t guidePostCount;
+  int32_t guidePostBlock;         // not 0: the guide posts are not shown
+  int32_t junctionPictureSource;  // not 0 while a junction picture is framed
 };
 
 // The record's host words at their initial values.

@@ -43,6 +43,10 @@ GUIDEMID_API int QZMID_ViewTmc(int index);
 GUIDEMID_API int QZMID_SetPositioningAccuracy(uint32_t first, uint32_t second, int value);
 // 1 on the OpenGL ES path, 0 on the software path.
 GUIDEMID_API int QZMID_GetDynamicFlag(int* flag);
+// The user point types the map shows: count types (-1 every type, with no
+// list; 0 none); the third value is the host's and unused. 0, or -1 for a
+// count below -1, a missing list or an engine that refused.
+GUIDEMID_API int QZMID_SetUserPOITypes(const int* types, int count, int reserved);
 GUIDEMID_API int QZMID_LayerMgr_GetWinHandle(void);
 GUIDEMID_API void QZMID_LayerMgr_Reset(void);
 
