@@ -7,8 +7,12 @@
 #include <string>
 
 #include "guidemid/midcfg.h"
+#include "guidemid/middemo.h"
+#include "guidemid/midevent_prompts.h"
 #include "guidemid/midgl.h"
+#include "guidemid/midguide.h"
 #include "guidemid/midicon.h"
+#include "guidemid/midjourney.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midlog.h"
 #include "guidemid/midmap_startup.h"
@@ -17,6 +21,7 @@
 #include "guidemid/midsafe_services.h"
 #include "guidemid/midsearch_lifecycle.h"
 #include "guidemid/midstartup.h"
+#include "guidemid/midtmc.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
@@ -59,9 +64,12 @@ bool RunModuleChain(int32_t* result) {
   if ((*result = QZMIDMap_Startup()) != 0) return false;
   reportMemoryStatus("After QZMIDMap_Startup");
   MidSafe_Init();  // out of memory leaves the alerts off; the chain goes on
+  MidGuide_Reset();
+  MidJourney_Reset();
   MidLoc_InitGps();
   MidSearch_Startup();
   MidProbe_Init();
+  MidTmcPrompt_Reset();
   *result = QZMID_SetFreeCamera(0);
   return true;
 }
@@ -113,12 +121,17 @@ int32_t QZMID_Startup(const char* basePath) {
 int32_t QZMID_Cleanup(void) {
   reportMemoryStatus("QZMID_Cleanup Enter");
   MidCfg_Cleanup();
+  MidJourney_Cleanup();
+  MidGuide_Cleanup();
   MidSearch_Cleanup();
   MidView_FreeSettings();
   MidMap_Cleanup();
   MidSafe_Cleanup();
+  MidDemo_Cleanup();
   MidLoc_ResetState();
   MidProbe_Cleanup();
+  MidTmc_Cleanup();
+  MidTmcPrompt_Reset();
   MEK_Release();
   g_started = 0;
   MidImg_ClosePack();
