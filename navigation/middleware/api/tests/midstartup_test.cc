@@ -15,6 +15,7 @@
 #include "guidemid/midparam.h"
 #include "guidemid/midpriority_category.h"
 #include "guidemid/midstartup.h"
+#include "guidemid/midtmc.h"
 #include "guidemid/midtext_phrases.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_settings.h"
@@ -221,6 +222,18 @@ TEST_F(MidStartupTest, StartupAndCleanupEmptyThePriorityCategoryList) {
   ASSERT_EQ(QZMID_Startup(kBase), 0);
   EXPECT_TRUE(empty(list));
   EXPECT_EQ(QZMID_Cleanup(), 0);
+}
+
+TEST_F(MidStartupTest, StartupAndCleanupDropTheTrafficEventFilter) {
+  const int types[] = {3, 7};
+  const auto filtered = [] { return MidTmc_GetEventFilter().count != 0 || MidTmc_GetEventFilter().mode != 0; };
+  ASSERT_EQ(QZMID_FilterTMCEvent(types, 2, 1), 0);
+  ASSERT_TRUE(filtered());
+  ASSERT_EQ(QZMID_Startup(kBase), 0);
+  EXPECT_FALSE(filtered());
+  ASSERT_EQ(QZMID_FilterTMCEvent(types, 2, 1), 0);
+  EXPECT_EQ(QZMID_Cleanup(), 0);
+  EXPECT_FALSE(filtered());
 }
 
 TEST_F(MidStartupTest, CleanupWithNothingStartedReturnsZero) {
