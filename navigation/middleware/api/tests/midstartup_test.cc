@@ -13,12 +13,16 @@
 #include "guidemid/midloc.h"
 #include "guidemid/midgl.h"
 #include "guidemid/midparam.h"
+#include "guidemid/midpriority_category.h"
 #include "guidemid/midstartup.h"
+#include "guidemid/midtmc.h"
 #include "guidemid/midtext_phrases.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_settings.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_poi.h"
+#include "navi/bridge_records.h"
+#include "navi/bridge_requests.h"
 #include "startup_fixture.h"
 
 namespace {
@@ -191,6 +195,45 @@ TEST_F(MidStartupTest, StartupAndCleanupClearThePositioningInput) {
   QZMID_SetGpsInfo(&fix);
   EXPECT_EQ(QZMID_Cleanup(), 0);
   EXPECT_FALSE(held());
+}
+
+TEST_F(MidStartupTest, StartupAndCleanupEmptyThePriorityCategoryList) {
+  const int chosen[] = {1};
+  const auto listed = [] {
+    tagQPRIORITYCATEGORYLIST* list = nullptr;
+    EXPECT_EQ(QZMID_GetPriorityCategoryList(&list), 0);
+    return list;
+  };
+  const auto empty = [](const tagQPRIORITYCATEGORYLIST* list) {
+    for (int32_t i = 0; i < list->count; ++i) {
+      const tagQPRIORITYCATEGORY& entry = list->items[i];
+      if (entry.bit != 0 || entry.selected != 0 || entry.name[0] != '\0') return false;
+    }
+    return true;
+  };
+  ASSERT_EQ(QZMID_Startup(kBase), 0);
+  QZMID_SetPriorityCategory(chosen, 1);
+  tagQPRIORITYCATEGORYLIST* list = listed();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->items[1].selected, 1);
+  EXPECT_EQ(QZMID_Cleanup(), 0);
+  EXPECT_TRUE(empty(list));
+  ASSERT_FALSE(empty(listed()));
+  ASSERT_EQ(QZMID_Startup(kBase), 0);
+  EXPECT_TRUE(empty(list));
+  EXPECT_EQ(QZMID_Cleanup(), 0);
+}
+
+TEST_F(MidStartupTest, StartupAndCleanupDropTheTrafficEventFilter) {
+  const int types[] = {3, 7};
+  const auto filtered = [] { return MidTmc_GetEventFilter().count != 0 || MidTmc_GetEventFilter().mode != 0; };
+  ASSERT_EQ(QZMID_FilterTMCEvent(types, 2, 1), 0);
+  ASSERT_TRUE(filtered());
+  ASSERT_EQ(QZMID_Startup(kBase), 0);
+  EXPECT_FALSE(filtered());
+  ASSERT_EQ(QZMID_FilterTMCEvent(types, 2, 1), 0);
+  EXPECT_EQ(QZMID_Cleanup(), 0);
+  EXPECT_FALSE(filtered());
 }
 
 TEST_F(MidStartupTest, CleanupWithNothingStartedReturnsZero) {

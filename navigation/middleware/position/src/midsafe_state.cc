@@ -103,6 +103,8 @@ void MidSafe_Cleanup(void) {
   midsafe::g_callback = nullptr;
 }
 
+void MidSafe_FreeUserList(void) { midsafe::FreeUserList(); }
+
 void MidSafe_ResetUserAlert(void) {
   if (g_user != nullptr) {
     const int32_t enabled = g_user->enabled;

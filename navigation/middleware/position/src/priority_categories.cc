@@ -47,3 +47,7 @@ int QZMID_GetPriorityCategoryList(tagQPRIORITYCATEGORYLIST** list) {
   *list = &g_list;
   return kCategoriesSet;
 }
+
+void MidPriority_ResetList(void) {
+  for (tagQPRIORITYCATEGORY& entry : g_entries) entry = tagQPRIORITYCATEGORY{};
+}

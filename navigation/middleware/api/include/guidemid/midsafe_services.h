@@ -45,5 +45,7 @@ void MidSafe_SetSystemParam(int32_t id, int32_t value);
 // point list and the host's callback).
 int32_t MidSafe_Init(void);
 void MidSafe_Cleanup(void);
+// Lets go of the user safety point list last handed to the host.
+void MidSafe_FreeUserList(void);
 
 }  // extern "C"

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "guidemid/midcfg.h"
+#include "guidemid/middealer.h"
 #include "guidemid/middemo.h"
 #include "guidemid/midevent_prompts.h"
+#include "guidemid/midfavorite.h"
 #include "guidemid/midgl.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midicon.h"
@@ -17,11 +19,14 @@
 #include "guidemid/midlog.h"
 #include "guidemid/midmap_startup.h"
 #include "guidemid/midoverlay_draw.h"
+#include "guidemid/midpoi_search.h"
+#include "guidemid/midpriority_category.h"
 #include "guidemid/midprobe.h"
 #include "guidemid/midsafe_services.h"
 #include "guidemid/midsearch_lifecycle.h"
 #include "guidemid/midstartup.h"
 #include "guidemid/midtmc.h"
+#include "guidemid/midtour.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
@@ -59,16 +64,26 @@ void ReleaseStarted(bool engine, bool viewParts) {
 
 // The chain after the engine: a failing view settings table or map part
 // ends it with its code; otherwise the free camera's answer is the result.
+// The detours live in the engine's user data, so they have no step here.
 bool RunModuleChain(int32_t* result) {
   if ((*result = MidView_InitSettings()) != 0) return false;
+  MidPoi_Cleanup();
   if ((*result = QZMIDMap_Startup()) != 0) return false;
   reportMemoryStatus("After QZMIDMap_Startup");
   MidSafe_Init();  // out of memory leaves the alerts off; the chain goes on
+  MidPoi_Cleanup();
+  MidFavorite_Cleanup();
   MidGuide_Reset();
   MidJourney_Reset();
+  MidDemo_Cleanup();
+  MidDealer_Cleanup();
+  MidTour_Cleanup();
   MidLoc_InitGps();
   MidSearch_Startup();
   MidProbe_Init();
+  MidSafe_FreeUserList();
+  MidPriority_ResetList();
+  MidTmc_Cleanup();
   MidTmcPrompt_Reset();
   *result = QZMID_SetFreeCamera(0);
   return true;
@@ -130,6 +145,7 @@ int32_t QZMID_Cleanup(void) {
   MidDemo_Cleanup();
   MidLoc_ResetState();
   MidProbe_Cleanup();
+  MidPriority_ResetList();
   MidTmc_Cleanup();
   MidTmcPrompt_Reset();
   MEK_Release();

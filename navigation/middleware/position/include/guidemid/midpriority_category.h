@@ -13,5 +13,8 @@ extern "C" {
 GUIDEMID_API int QZMID_SetPriorityCategory(const int* categories, int count);
 // The seven entries from the parameter; the list stays the middleware's.
 GUIDEMID_API int QZMID_GetPriorityCategoryList(tagQPRIORITYCATEGORYLIST** list);
+// Empties the list handed out last (start-up and clean-up); the list stays
+// where it was, its seven entries zero until the next listing.
+void MidPriority_ResetList(void);
 
 }  // extern "C"
