@@ -23,6 +23,7 @@
 #include "guidemid/midstartup.h"
 #include "guidemid/midtmc.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_overlay_reset.h"
 #include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
