@@ -1,6 +1,6 @@
 // Stands in the shipped library for middleware parts not built yet: each
 // answers as its part does before it starts (no cross-area callback, no
-// overlay caches, no traffic events, no guidance, no demo, no sound
+// traffic events, no guidance, no demo, no sound
 // callbacks). What a caller
 // asks to be filled is left as the caller set it.
 #include "guidemid/mid_pending_parts.h"
@@ -9,7 +9,6 @@
 
 extern "C" {
 
-void MidView_ResetOverlayState(void) {}
 void MidJourney_ClearStartPoint(void) {}
 void MidLoc_CallCrossArea(int32_t) {}
 int32_t MidTmc_GetEventCount(void) { return 0; }

@@ -19,6 +19,7 @@
 #include "guidemid/midtext_phrases.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_settings.h"
+#include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_poi.h"
 #include "navi/bridge_records.h"
@@ -252,10 +253,15 @@ TEST_F(MidStartupTest, TheHostViewStartsTheDrawingEngineOverTheMapPartsFrame) {
   // The software path's merged icon is the logo picture, which this map data
   // does not hold.
   EXPECT_EQ(midtest::CallsStartingWith("MEK_SetParam(12,"), (std::vector<std::string>{"MEK_SetParam(12,0)"}));
-  midtest::Reset();
+  MidView_SetElevationAngle(40);
+  ASSERT_EQ(QZMID_SetTexturePath("/sdcard/navi/tex/"), 0);
   EXPECT_EQ(QZMID_DestroyView(), 0);
   EXPECT_EQ(MidGL_GetEngineHandle(), 0);
-  EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{"MidView_ResetOverlayState()"}));
+  // The view's overlay state is back at its start.
+  EXPECT_EQ(MidView_GetElevationAngle(), 20);
+  char path[kMidViewTexturePathSize] = {'x'};
+  MidView_GetTexturePath(path);
+  EXPECT_STREQ(path, "");
   // A drawing engine that does not start: the pack's path does not fit.
   ASSERT_EQ(QZMID_SetTexturePath(std::string(250, 'a').c_str()), 0);
   midtest::Reset();

@@ -40,7 +40,6 @@ using midtest::PartsNow;
 
 extern "C" {
 
-void MidView_ResetOverlayState(void) { RecordCall("MidView_ResetOverlayState"); }
 int32_t MidGuide_HasCurrentManeuver(void) {
   RecordCall("MidGuide_HasCurrentManeuver");
   return 0;

@@ -47,4 +47,6 @@ int32_t MidView_LoadPostKindIcons(int32_t language, uint32_t* kind6, uint32_t* k
   return 1;
 }
 
+void MidView_ForgetPostKindLanguage(void) { g_loadedLanguage = kNoLanguage; }
+
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "guidemid/midview_car.h"
+#include "guidemid/midview_overlay_reset.h"
 #include "host_fixture.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
@@ -193,6 +194,25 @@ TEST_F(ViewModeTest, ViewHandlesAskTheEngineToSetUpOnlyTheFirstRequest) {
   EXPECT_EQ(QZMID_GetMapViewHandle(12, &handle), 1);
   EXPECT_EQ(QZMID_GetMapViewHandle(9, &handle), -1) << "no journey overview yet";
   EXPECT_EQ(handle, 55);
+}
+
+// The host destroying its view: the elevation, the texture path, the first
+// request of each view handle and the transition's step count start again.
+TEST_F(ViewModeTest, OverlayResetBringsTheViewModulesBackToTheirStart) {
+  int handle = 0;
+  QZMID_GetMapViewHandle(4, &handle);
+  MidView_SetElevationAngle(35);
+  ASSERT_EQ(QZMID_SetTexturePath("/sdcard/navi/tex/"), 0);
+  record().host.frameMax[1] = 2;
+  ViewCalls().clear();
+  MidView_ResetOverlayState();
+  EXPECT_EQ(MidView_GetElevationAngle(), 20);
+  char path[kMidViewTexturePathSize] = {'x'};
+  MidView_GetTexturePath(path);
+  EXPECT_STREQ(path, "");
+  EXPECT_EQ(record().host.frameMax[1], 5);
+  QZMID_GetMapViewHandle(4, &handle);
+  EXPECT_EQ(Named({"MEK_GetViewMapObject"}), (Calls{"MEK_GetViewMapObject(4,1)"})) << "a first request again";
 }
 
 TEST_F(ViewModeTest, MapObjectInformationNeedsAHandleTheViewGave) {

@@ -15,6 +15,7 @@
 #include "guidemid/midsys.h"
 #include "guidemid/midtheme_state.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_overlay_reset.h"
 #include "guidemid/midview_post_icons.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine_loc.h"
@@ -137,6 +138,9 @@ TEST_F(MidViewPack, GuidePostKindPicturesByLanguage) {
   MidView_GetImage(kMidViewPostKind6Image)->width = 0;
   ASSERT_EQ(MidView_LoadPostKindIcons(1, nullptr, nullptr, nullptr), 1);
   EXPECT_EQ(MidView_GetImage(kMidViewPostKind6Image)->width, 0) << "the same language loads nothing";
+  MidView_ResetOverlayState();
+  ASSERT_EQ(MidView_LoadPostKindIcons(1, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(widths(), (std::vector<int32_t>{4, 5, 6})) << "the view's destruction forgets the language";
   ASSERT_EQ(MidView_LoadPostKindIcons(0, &ids[0], &ids[1], &ids[2]), 1);
   EXPECT_EQ(widths(), (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(MidView_LoadPostKindIcons(2, &ids[0], &ids[1], &ids[2]), 0);

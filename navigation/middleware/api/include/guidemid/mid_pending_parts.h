@@ -21,10 +21,6 @@ struct tagMEKGUIDEROAD;
 
 extern "C" {
 
-// When the host's view goes: the view's overlay words and the icon
-// overlays' picture caches back to their start values.
-void MidView_ResetOverlayState(void);
-
 // Location: the host's cross-area callback with a new area code.
 void MidLoc_CallCrossArea(int32_t code);
 

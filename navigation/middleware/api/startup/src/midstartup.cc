@@ -28,6 +28,7 @@
 #include "guidemid/midtmc.h"
 #include "guidemid/midtour.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_overlay_reset.h"
 #include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"

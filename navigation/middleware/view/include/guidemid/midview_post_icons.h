@@ -17,5 +17,7 @@ extern "C" {
 // without a view or when a picture does not load (the language is then not
 // kept).
 int32_t MidView_LoadPostKindIcons(int32_t language, uint32_t* kind6, uint32_t* kind7, uint32_t* kind9);
+// Forgets the language loaded last: the next load reloads the pictures.
+void MidView_ForgetPostKindLanguage(void);
 
 }  // extern "C"

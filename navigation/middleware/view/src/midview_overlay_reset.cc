@@ -1,0 +1,28 @@
+// The view's module state back to its start when the host destroys its view.
+#include "guidemid/midview_overlay_reset.h"
+
+#include "guidemid/midview.h"
+#include "guidemid/midview_carinfo.h"
+#include "guidemid/midview_modes.h"
+#include "guidemid/midview_post_icons.h"
+#include "guidemid/midview_zoom.h"
+
+namespace {
+
+constexpr int32_t kTransitionSteps = 5;
+
+}  // namespace
+
+extern "C" {
+
+void MidView_ResetOverlayState(void) {
+  MidView_ResetModeState();
+  MidView_ResetZoomState();
+  MidView_ResetCarInfoState();
+  MidView_ForgetPostKindLanguage();
+  QZMID_SetTexturePath("");
+  MidViewState* view = MidView_Current();
+  if (view != nullptr) view->host.frameMax[1] = kTransitionSteps;
+}
+
+}  // extern "C"
