@@ -109,6 +109,11 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_GetTPOILevelList", "QZMID_GetTPOICategoryList",
                                              "QZMID_SearchTPOI", "QZMID_SearchTRoute", "QZMID_GetTIntroduction",
                                              "QZMID_GetTPicture", "QZMID_FreePicture",
+                                             // POI details, the POI module alone, the search heartbeat
+                                             "QZMID_GetRelationshipPOI", "QZMID_FreeRelationshipPOI",
+                                             "QZMID_GetSettAreaInfo", "QZMID_FreeSettAreaInfo",
+                                             "QZMID_GetPOIGateInfo", "QZMID_FreePOIGateInfo", "QZMID_InitPOI",
+                                             "QZMID_UninitPOI", "QZMID_RegisterPOIHeartbeat",
                                              // journey, guidance, guide lists, demo, traffic, detours
                                              "QZMID_SetAddJourneyPointCB", "QZMID_AddJourneyPoint",
                                              "QZMID_AddJourneyPointByRoadInfo", "QZMID_DelJourneyPoint",

@@ -39,6 +39,8 @@ constexpr int32_t kRoadsWithCarFlags = 1;
 
 struct SearchState {
   void (*poiData)() = nullptr;
+  MidPoiHeartbeat heartbeat = nullptr;
+  int32_t heartbeats = 0;
   tagMEKSEARCHCOND engine{};
   tagQSEARCHCONDITION condition{};
   char keyword[kKeywordLimit + 1] = {};
@@ -55,9 +57,10 @@ SearchState& State() {
   return state;
 }
 
-// The search centre: the condition's point when both are positive, else the car.
+// The search centre: the condition's point when both are positive or the POI
+// module runs alone, else the car.
 void SetCentre(const tagQSEARCHCONDITION& condition, tagMEKSEARCHCOND* engine) {
-  if (condition.centerX > 0 && condition.centerY > 0) {
+  if (MidPoi_IsStandAlone() || (condition.centerX > 0 && condition.centerY > 0)) {
     engine->x = condition.centerX;
     engine->y = condition.centerY;
     return;
@@ -76,7 +79,7 @@ void FillAround(const tagQSEARCHCONDITION& condition, tagMEKSEARCHCOND* engine) 
   engine->radius = condition.radius < 1 ? kDefaultRadius : condition.radius;
   engine->category = condition.category < 0 ? 0 : condition.category;
   SetCentre(condition, engine);
-  engine->adminCode = MEK_GetAdmincode(engine->x, engine->y);
+  if (!MidPoi_IsStandAlone()) engine->adminCode = MEK_GetAdmincode(engine->x, engine->y);
 }
 
 // The roads of the current route a type 5 search covers; nothing changes
@@ -91,6 +94,9 @@ void FillRouteRoads(const tagQSEARCHCONDITION& condition, tagMEKSEARCHCOND* engi
   if (s.routeRoads.fromRouteStart) {
     engine->x = s.routeRoads.centreX;
     engine->y = s.routeRoads.centreY;
+  } else if (MidPoi_IsStandAlone()) {
+    engine->x = condition.centerX;
+    engine->y = condition.centerY;
   } else {
     int32_t heading = 0, extra = 0;
     MidView_GetSavedCar(&engine->x, &engine->y, &heading, &extra);
@@ -149,6 +155,14 @@ void PublishResults() {
     poi.field4 = record.distance;
     poi.matchInfo = MatchInfo(kind, MatchedText(poi, near ? 0 : kind), s.keyword);
   }
+}
+
+// The engine's progress callback: counts the steps and asks the host's
+// heartbeat, whose answer goes back to the engine.
+int32_t RelayHeartbeat(int32_t first, int32_t second) {
+  SearchState& s = State();
+  ++s.heartbeats;
+  return s.heartbeat != nullptr ? s.heartbeat(first, second, s.heartbeats) : first;
 }
 
 int32_t KeepBatch(const tagMEKPOI* records, int32_t count) {
@@ -267,6 +281,11 @@ int QZMID_SetCallbackFun(const MidCallbackFuns* funs) {
   return kOk;
 }
 
+int QZMID_RegisterPOIHeartbeat(MidPoiHeartbeat heartbeat) {
+  State().heartbeat = heartbeat;
+  return kOk;
+}
+
 int QZMID_InitSearchCondition(const tagQSEARCHCONDITION* condition) {
   SearchState& s = State();
   s.engine = tagMEKSEARCHCOND{};
@@ -283,6 +302,7 @@ int QZMID_StartSearchPOI(const tagQSEARCHCONDITION* condition) {
   s.store.Clear(keyword);
   s.resultCount = 0;
   s.aborted = false;
+  s.heartbeats = 0;
   MEK_SetParam(kAbortParam, 0);
   int32_t localMatches = 0;
   MidParam_Get(kLocalMatchesParam, &localMatches);
@@ -292,6 +312,7 @@ int QZMID_StartSearchPOI(const tagQSEARCHCONDITION* condition) {
   }
   tagMEKSEARCHCOND engine = s.engine;
   engine.keyword = keyword ? s.keyword : nullptr;
+  engine.progress = RelayHeartbeat;
   MEK_SearchPOI(engine, KeepBatch);
   s.routeRoads = RouteRoads{};  // a route search takes its roads once
   s.engine.roadCount = 0;

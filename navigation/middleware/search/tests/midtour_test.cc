@@ -5,6 +5,7 @@
 #include "guidemid/midtour.h"
 
 #include <string>
+#include <vector>
 
 #include "mapwriter/tour_data.h"
 #include "navi/mek_loc_records.h"
@@ -94,6 +95,34 @@ TEST_F(TourTest, SightsNearestTheCarFirstWithTheirIntroductionAndPicture) {
   ASSERT_EQ(QZMID_GetTIntroduction(&area, &intro), 0);
   EXPECT_NE(intro->texts[0], nullptr);
   EXPECT_EQ(QZMID_FreePicture(&picture), 0);
+}
+
+TEST_F(TourTest, ASightsPictureJoinsItsParts) {
+  // The sample's sight 北京景 with the picture key of the sample's picture 1.
+  mapwriter::TourAreaBlock area = mapwriter::SampleTourArea();
+  area.levels[4].sights[0].second = 1;
+  data_.Write("tourdata/dbdata/tpoi.tdt", mapwriter::BuildTourPoiFile(1, "TOUR V01.00.0001", {area}));
+  ASSERT_EQ(QZMID_SetTDataPath(data_.path().c_str(), 0, 0, 0), 0);
+  const tagQTOURCONDITION c = InCity();
+  tagQTOURPOILIST* sights = nullptr;
+  ASSERT_EQ(QZMID_SearchTPOI(&c, &sights), 0);
+  int32_t pictured = -1, other = -1;
+  for (int32_t i = 0; i < sights->count; ++i) (sights->items[i].x == 113300000 ? pictured : other) = sights->items[i].id;
+  ASSERT_GE(pictured, 0);
+  tagQTOURPICTURE* picture = nullptr;
+  ASSERT_EQ(QZMID_GetTPicture(pictured, &picture), 0);
+  ASSERT_NE(picture, nullptr);
+  // The parts in order: the resolution folder's name, then a JPEG's start and end marks.
+  std::vector<uint8_t> expected;
+  for (const std::vector<uint8_t>& part : mapwriter::SampleTourPicture("restr196_180"))
+    expected.insert(expected.end(), part.begin(), part.end());
+  ASSERT_EQ(picture->size, static_cast<int32_t>(expected.size()));
+  EXPECT_EQ(std::vector<uint8_t>(picture->data, picture->data + picture->size), expected);
+  EXPECT_EQ(QZMID_FreePicture(&picture), 0);
+  EXPECT_EQ(picture, nullptr);
+  tagQTOURPICTURE* none = nullptr;
+  EXPECT_EQ(QZMID_GetTPicture(other, &none), 3);  // a key no picture has
+  EXPECT_EQ(none, nullptr);
 }
 
 TEST_F(TourTest, RoutesCarryTheirSights) {

@@ -127,6 +127,7 @@ void StartDrawingEngine() {
 }  // namespace
 
 int32_t QZMID_Startup(const char* basePath) {
+  if (MidPoi_IsStandAlone()) return 0;  // the host runs the POI module alone
   if (basePath != nullptr) MidLog_Reset(basePath);
   reportMemoryStatus("QZMID_Startup Enter");
   const int32_t result = g_started ? 0 : Start(basePath);
@@ -156,6 +157,7 @@ int32_t QZMID_Cleanup(void) {
 }
 
 int32_t QZMID_CreateView(int32_t hostValue) {
+  if (MidPoi_IsStandAlone()) return 0;
   try {
     StartDrawingEngine();
   } catch (const std::bad_alloc&) {

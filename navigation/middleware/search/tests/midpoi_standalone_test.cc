@@ -1,0 +1,104 @@
+// The POI search's heartbeat relay and the POI module started alone (no
+// engine start-up): the search centre is then the condition's point even
+// where the host leaves it 0, and the module's stop forgets the results.
+#include <string>
+#include <vector>
+
+#include "guidemid/midpoi_search.h"
+#include "navi/mek_loc_records.h"
+#include "opened_view.h"
+#include "search_fixture.h"
+
+namespace {
+
+constexpr int32_t kCityX = 121470000, kCityY = 31230000;
+
+struct Beat {
+  int32_t first, second, count;
+};
+std::vector<Beat> g_beats;
+int32_t RecordBeat(int32_t first, int32_t second, int32_t count) {
+  g_beats.push_back({first, second, count});
+  return 0;
+}
+
+tagQSEARCHCONDITION Around(int32_t x, int32_t y) {
+  tagQSEARCHCONDITION c{};
+  c.searchType = 3;
+  c.radius = 50000;
+  c.centerX = x;
+  c.centerY = y;
+  return c;
+}
+
+int Search(const tagQSEARCHCONDITION& c) {
+  const int init = QZMID_InitSearchCondition(&c);
+  return init != 0 ? init : QZMID_StartSearchPOI(&c);
+}
+
+int32_t ResultCount() {
+  tagQPOIREQUEST request{0, 500};
+  tagQPOIRESULT* page = nullptr;
+  return QZMID_GetPOIResult(&request, &page) == 0 ? page->total : 0;
+}
+
+class PoiModuleTest : public SearchEngine {
+ protected:
+  void SetUp() override {
+    SearchEngine::SetUp();
+    tagMEKLOCINFO car{};  // in the city: a search without a centre is around it
+    car.x = kCityX;
+    car.y = kCityY;
+    MidView_StoreCarPosition(&car);
+    g_beats.clear();
+  }
+  void TearDown() override {
+    QZMID_RegisterPOIHeartbeat(nullptr);
+    MidPoi_Cleanup();
+    SearchEngine::TearDown();
+  }
+  OpenedView view_;
+};
+
+TEST_F(PoiModuleTest, TheHeartbeatCountsTheEngineStepsOfEachSearch) {
+  ASSERT_EQ(QZMID_RegisterPOIHeartbeat(RecordBeat), 0);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    g_beats.clear();
+    ASSERT_EQ(Search(Around(kCityX, kCityY)), 0);
+    ASSERT_FALSE(g_beats.empty());
+    for (size_t i = 0; i < g_beats.size(); ++i) {
+      EXPECT_EQ(g_beats[i].count, static_cast<int32_t>(i + 1));  // counted from 1 again in each search
+      EXPECT_EQ(g_beats[i].first, 0);
+      EXPECT_EQ(g_beats[i].second, 0);
+    }
+  }
+  ASSERT_EQ(QZMID_RegisterPOIHeartbeat(nullptr), 0);
+  g_beats.clear();
+  EXPECT_EQ(Search(Around(kCityX, kCityY)), 0);
+  EXPECT_TRUE(g_beats.empty());
+}
+
+TEST_F(PoiModuleTest, AloneTheCentreIsAlwaysTheConditionsPoint) {
+  // With the engine started, a condition without a centre searches around the car.
+  ASSERT_EQ(Search(Around(0, 0)), 0);
+  MEK_Release();
+
+  EXPECT_EQ(QZMID_InitPOI(nullptr, "", ""), 1);
+  EXPECT_EQ(QZMID_InitPOI("", nullptr, ""), 1);
+  EXPECT_EQ(QZMID_InitPOI("", "", nullptr), 1);
+  EXPECT_EQ(MidPoi_IsStandAlone(), 0);
+  ASSERT_EQ(QZMID_InitPOI(data_.path().c_str(), (data_ / "poi/").c_str(), (data_ / "user/").c_str()), 0);
+  EXPECT_EQ(MidPoi_IsStandAlone(), 1);
+  EXPECT_EQ(ResultCount(), 0);  // the start forgets the held results
+  EXPECT_EQ(Search(Around(0, 0)), 3);
+  ASSERT_EQ(Search(Around(kCityX, kCityY)), 0);
+  EXPECT_GT(ResultCount(), 10);
+
+  EXPECT_EQ(QZMID_UninitPOI(), 0);
+  EXPECT_EQ(MidPoi_IsStandAlone(), 0);
+  EXPECT_EQ(ResultCount(), 0);
+  StartEngine();  // for the fixture's release
+}
+
+}  // namespace
