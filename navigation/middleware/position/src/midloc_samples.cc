@@ -224,6 +224,10 @@ int QZMID_SetECompassData(const tagQECOMPASSDATA* compass) {
   return 0;
 }
 
+namespace midloc {
+bool OffsetOn() { return g_offsetOn == 1; }
+}  // namespace midloc
+
 void MidLoc_GetConvertedPosition(int32_t* x, int32_t* y) {
   *x = g_convertedX;
   *y = g_convertedY;
