@@ -155,7 +155,7 @@ using midloc::SendLetter;
 using midloc::SendTriple;
 using midloc::SendValue;
 
-void QZMID_EnableO2(int32_t flag) { g_offsetOn = flag; }
+void QZMID_EnableO2(int flag) { g_offsetOn = flag; }
 
 int QZMID_DispatchGps(int tick) {
   int32_t x = 0;

@@ -49,7 +49,7 @@ int32_t MidLoc_ParseNmea(int32_t mode, const char* text) {
   return midloc::ParseNmeaText(family, text);
 }
 
-int32_t QZMID_LocParseGpsInfo(const char* data, int32_t length, int32_t tick) {
+int QZMID_LocParseGpsInfo(const char* data, int length, int tick) {
   if (data == nullptr || length <= 0) return 0;
   const int32_t mode = midloc::ReadParam(midloc::kGpsDataMode);
   // NMEA text ends at its NUL or at the length given, whichever comes first.
@@ -113,7 +113,7 @@ int QZMID_SetSatelliteInfo(const tagQSATELLITEINFO* info) {
   return 0;
 }
 
-int32_t QZMID_GetSatelliteInfo(tagQSATELLITEINFO* out) {
+int QZMID_GetSatelliteInfo(tagQSATELLITEINFO* out) {
   if (out == nullptr) return 1;
   *out = tagQSATELLITEINFO{};
   for (const tagQSATELLITE& satellite : midloc::g_satellites) {

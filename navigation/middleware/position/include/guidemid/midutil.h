@@ -49,6 +49,13 @@ GUIDEMID_API int QZMID_GetMapCode(char* text, int size);
 // screen points; 1 for null or fewer than two points.
 GUIDEMID_API int QZMID_LineClipConvert(const int32_t* points, int count, int32_t** enginePoints, int32_t** clipped,
                                        int* clippedCount);
+// The POI kinds the map draws first: the second word of each of count
+// two-word items; 0, 1 for null or no items, 2 out of memory, -1 refused.
+GUIDEMID_API int QZMID_SetDisplayPoiPriority(const int32_t* items, int count);
+// A category's display status (the engine's category code): the getter
+// 0 (1 for a null out), the setter 0 or -1 when the engine refuses.
+GUIDEMID_API int QZMID_GetPoiCategoryShowStatus(int code, int* status);
+GUIDEMID_API int QZMID_SetPoiCategoryShowStatus(int code, int status);
 // The diagnosis mask: on 1 sets the bits, any other value clears them.
 GUIDEMID_API int QZMID_GetDiagnoseMask(void);
 GUIDEMID_API void QZMID_SetDiagnoseMask(int bits, int on);
