@@ -9,6 +9,7 @@
 #include "bytes/bytes.h"
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midcfg.h"
+#include "guidemid/midguide_services.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsafe_services.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr MidParamId kMapDataParam = 0x1;
 constexpr MidParamId kTrackRecording = 0x901;
-constexpr MidParamId kSafetyByRoute = 0xa00;
+constexpr MidParamId kGuiding = 0xa00;
 constexpr MidParamId kHostItemSave = 0x1000;
 constexpr MidParamId kHidePosition = 0x1102;
 constexpr int32_t kHeadingScale = 100;
@@ -34,6 +35,7 @@ constexpr int32_t kDayNightPeriod = 10000;  // ticks without a move before day/n
 constexpr int32_t kConnectedRoads = 50;
 constexpr int32_t kConnectedRadius = 400;
 constexpr int32_t kCentreRadius = 500;
+constexpr int32_t kRouteAheadRange = 500;  // metres of the route searched
 constexpr int32_t kGuideRoadIds = 50;
 constexpr uint32_t kEngineGuideActive = 20;
 constexpr int32_t kAreaTextSize = 256;
@@ -85,10 +87,15 @@ void RecordTrack(const tagQGPSDATA& gps, const tagMEKLOCINFO& location) {
   if (ReadParam(kHostItemSave) == 1) MidCfg_SaveHostItems();
 }
 
-// The safety data on the roads connected to the car's, or on every road.
+// The safety data on the roads connected to the car's; while guiding, on
+// the route's roads ahead when guidance holds them, else on every road.
 void SearchSafetyAhead() {
-  if (ReadParam(kSafetyByRoute) != 0) {
-    MidSafe_SearchAhead(0, nullptr);
+  if (ReadParam(kGuiding) != 0) {
+    if (MidGuide_HasRouteRoads() != 0) {
+      MidSafe_CheckRouteAhead(kRouteAheadRange);
+    } else {
+      MidSafe_SearchAhead(0, nullptr);
+    }
     return;
   }
   tagMEKCONNECTROAD roads[kConnectedRoads] = {};
@@ -170,8 +177,8 @@ int QZMID_SetLocInfo(int tick) {
   }
   location.heading /= midloc::kHeadingScale;
 
-  char areaText[midloc::kAreaTextSize];
-  MidLoc_UpdateAdminArea(areaText, sizeof areaText);
+  char areaText[midloc::kAreaTextSize] = {};
+  if (MidLoc_UpdateAdminArea(areaText, sizeof areaText) == 1) MidGuide_SpeakText(areaText, kQSpeechAdminArea);
   if (summary.valid == 0 && g_fix.fixLost == 0) g_fix.fixLost = 1;
   if (location.x == g_fix.last.x && location.y == g_fix.last.y && location.heading == g_fix.last.heading &&
       !(g_fix.fixLost == 1 && summary.valid != 0)) {

@@ -155,7 +155,7 @@ using midloc::SendLetter;
 using midloc::SendTriple;
 using midloc::SendValue;
 
-void QZMID_EnableO2(int32_t flag) { g_offsetOn = flag; }
+void QZMID_EnableO2(int flag) { g_offsetOn = flag; }
 
 int QZMID_DispatchGps(int tick) {
   int32_t x = 0;
@@ -223,6 +223,10 @@ int QZMID_SetECompassData(const tagQECOMPASSDATA* compass) {
   }
   return 0;
 }
+
+namespace midloc {
+bool OffsetOn() { return g_offsetOn == 1; }
+}  // namespace midloc
 
 void MidLoc_GetConvertedPosition(int32_t* x, int32_t* y) {
   *x = g_convertedX;

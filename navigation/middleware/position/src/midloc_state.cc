@@ -2,7 +2,9 @@
 // and write them whole.
 #include "midloc_state.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
@@ -16,6 +18,7 @@ constexpr MidParamId kGpsDataMode = 0x3;
 constexpr MidParamId kHidePosition = 0x1102;
 
 tagQGPSDATA g_gps{};
+tagQGPSDATA g_originalGps{};
 tagQSATELLITE g_satellites[kSatelliteSlots]{};
 
 }  // namespace
@@ -26,6 +29,7 @@ int32_t ReadParam(MidParamId id) {
 }
 
 tagQGPSDATA& CurrentGps() { return g_gps; }
+tagQGPSDATA& OriginalGps() { return g_originalGps; }
 tagQSATELLITE* Satellites() { return g_satellites; }
 
 void ClearSatellites() {
@@ -45,7 +49,7 @@ int32_t MidLoc_ParseNmea(int32_t mode, const char* text) {
   return midloc::ParseNmeaText(family, text);
 }
 
-int32_t QZMID_LocParseGpsInfo(const char* data, int32_t length, int32_t tick) {
+int QZMID_LocParseGpsInfo(const char* data, int length, int tick) {
   if (data == nullptr || length <= 0) return 0;
   const int32_t mode = midloc::ReadParam(midloc::kGpsDataMode);
   // NMEA text ends at its NUL or at the length given, whichever comes first.
@@ -84,7 +88,32 @@ void* QZMID_LocResetGpsInfo(void) {
   return nullptr;
 }
 
-int32_t QZMID_GetSatelliteInfo(tagQSATELLITEINFO* out) {
+int QZMID_SetOriginalGpsInfo(const tagQGPSDATA* gps) {
+  if (gps == nullptr) return 1;
+  tagQGPSDATA original = *gps;
+  if (midloc::OffsetOn()) {
+    int32_t x = 0, y = 0;
+    if (MidLoc_OffsetFix(gps, &x, &y) == 0) x = y = 0;
+    original.x = x;
+    original.y = y;
+  }
+  midloc::g_originalGps = original;
+  return 0;
+}
+
+void MidLoc_GetOriginalGpsInfo(tagQGPSDATA* out) {
+  if (out != nullptr) *out = midloc::g_originalGps;
+}
+
+// The entries as they come, free ones included; the count is not read.
+int QZMID_SetSatelliteInfo(const tagQSATELLITEINFO* info) {
+  if (info == nullptr) return 1;
+  static_assert(sizeof info->satellites == sizeof midloc::g_satellites, "the host's table is as long as ours");
+  std::copy(std::begin(info->satellites), std::end(info->satellites), midloc::g_satellites);
+  return 0;
+}
+
+int QZMID_GetSatelliteInfo(tagQSATELLITEINFO* out) {
   if (out == nullptr) return 1;
   *out = tagQSATELLITEINFO{};
   for (const tagQSATELLITE& satellite : midloc::g_satellites) {
@@ -92,6 +121,8 @@ int32_t QZMID_GetSatelliteInfo(tagQSATELLITEINFO* out) {
   }
   return 0;
 }
+
+const char* QZMID_LocGetRmcData(void) { return midloc::KeptRmc(); }
 
 void MidLoc_GetGpsData(tagQGPSDATA* out) {
   if (out != nullptr) *out = g_gps;
@@ -105,6 +136,8 @@ void MidLoc_InitGps(void) {
 void MidLoc_ResetState(void) {
   std::memset(midloc::g_satellites, 0, sizeof midloc::g_satellites);
   g_gps = tagQGPSDATA{};
+  midloc::g_originalGps = tagQGPSDATA{};
+  midloc::ResetLineClip();
   midloc::ResetRounds();
   MidLoc_ResetSamples();
   midloc::ResetFixUpdate();

@@ -12,9 +12,15 @@ namespace midloc {
 inline constexpr size_t kSatelliteSlots = 12;
 
 tagQGPSDATA& CurrentGps();
+// The record as the host last had it before any offset (QZMID_SetOriginalGpsInfo).
+tagQGPSDATA& OriginalGps();
 tagQSATELLITE* Satellites();
 // Every entry free (number -1) with SNR 0; elevation and azimuth stay.
 void ClearSatellites();
+// Whether positions go through the offset step (QZMID_EnableO2).
+bool OffsetOn();
+// Clean-up of the utility exports' line-clip buffer.
+void ResetLineClip();
 // A registry parameter's value, 0 when it cannot be read.
 int32_t ReadParam(uint16_t id);
 

@@ -140,6 +140,8 @@ int32_t ParseNmeaText(NmeaFamily family, std::string_view text) {
   return result;
 }
 
+const char* KeptRmc() { return g_round.rmc.text; }
+
 void ResetRounds() {
   g_round = RoundState{};
   ResetSentenceState();

@@ -12,6 +12,8 @@ namespace midloc {
 // 1 when the text completed an RMC sentence whose round counts (GPS mode:
 // any; GNSS mode: one whose checksum matched), else 0.
 int32_t ParseNmeaText(NmeaFamily family, std::string_view text);
+// The last RMC sentence stored (100 bytes, terminated).
+const char* KeptRmc();
 // Buffers, pending flags, assemblers and the forced 'A' count cleared.
 void ResetRounds();
 

@@ -21,6 +21,8 @@ constexpr int kEngineFailed = -1;
 constexpr int kChina = 156;
 constexpr int kTaiwanArea = 158;
 constexpr size_t kMapCodeChars = 14;
+constexpr size_t kTrackMapCodeChars = 8;  // the map data's own code
+constexpr int kDiagnoseOn = 1;
 constexpr MidParamId kViewMode = 0x400;
 constexpr int32_t kPerspectiveView = 2;
 constexpr uint32_t kEngineScreenHeight = 63;
@@ -34,6 +36,8 @@ int Compare(int engine, int* result) {
   *result = kHostOrder[engine];
   return kDone;
 }
+
+uint32_t g_diagnoseMask = 0;
 
 }  // namespace
 
@@ -131,4 +135,23 @@ int QZMID_GetAdareaDataFlag(const char* name, int value, int* flag) {
 int QZMID_GetLocLogString(char* buffer, int capacity) {
   if (buffer == nullptr || capacity <= 0) return 0;
   return MEK_LOC_GetLogString(buffer, capacity);
+}
+
+int QZMID_GetMapCode(char* text, int size) {
+  if (text == nullptr || size < static_cast<int>(kTrackMapCodeChars)) return kBadArgument;
+  char code[kTrackMapCodeChars] = {};
+  if (MEK_GetMapCode4Trask(MidCfg_GetDataPath(), code) == 0) return kEngineFailed;
+  std::memcpy(text, code, sizeof code);
+  if (size > static_cast<int>(kTrackMapCodeChars)) text[kTrackMapCodeChars] = '\0';
+  return kDone;
+}
+
+int QZMID_GetDiagnoseMask(void) { return static_cast<int>(g_diagnoseMask); }
+
+void QZMID_SetDiagnoseMask(int bits, int on) {
+  if (on == kDiagnoseOn) {
+    g_diagnoseMask |= static_cast<uint32_t>(bits);
+  } else {
+    g_diagnoseMask &= ~static_cast<uint32_t>(bits);
+  }
 }

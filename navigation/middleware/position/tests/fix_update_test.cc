@@ -3,12 +3,15 @@
 // module asks for coming from a link seam on MEK_GetMapLine, and what the
 // update hands the map, guidance and the view watched through link seams.
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "guidemid/midguide.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midutil.h"
@@ -46,6 +49,42 @@ extern "C" int __wrap_MEK_GUIDE_SetLocInfo(const tagMEKLOCINFO* location, const 
   return 1;
 }
 extern "C" void __wrap_MidView_StoreCarPosition(const tagMEKLOCINFO* location) { g_viewFixes.push_back(*location); }
+// The safety step of each fix: whether guidance runs (engine parameter 20)
+// and holds its route's roads, and which search runs.
+int32_t g_guiding = 0, g_routeRoads = 0;
+std::vector<std::string> g_safetySearches;
+extern "C" intptr_t __real_MEK_GetParam(uint32_t id);
+extern "C" intptr_t __wrap_MEK_GetParam(uint32_t id) { return id == 20 ? g_guiding : __real_MEK_GetParam(id); }
+extern "C" int32_t __wrap_MidGuide_HasRouteRoads(void) { return g_routeRoads; }
+extern "C" int32_t __wrap_MidSafe_CheckRouteAhead(int32_t range) {
+  g_safetySearches.push_back("route ahead " + std::to_string(range));
+  return 1;
+}
+extern "C" int32_t __real_MidSafe_SearchAhead(int32_t linkCount, const int32_t* links);
+extern "C" int32_t __wrap_MidSafe_SearchAhead(int32_t linkCount, const int32_t* links) {
+  g_safetySearches.push_back("search ahead");
+  return __real_MidSafe_SearchAhead(linkCount, links);
+}
+extern "C" int __real_MEK_LOC_GetConnectRoad(tagMEKCONNECTROAD* roads, int32_t capacity, int32_t radius);
+extern "C" int __wrap_MEK_LOC_GetConnectRoad(tagMEKCONNECTROAD* roads, int32_t capacity, int32_t radius) {
+  g_safetySearches.push_back("connected roads " + std::to_string(capacity) + " " + std::to_string(radius));
+  return __real_MEK_LOC_GetConnectRoad(roads, capacity, radius);
+}
+// The view's area announcement, scripted for its first call of a test.
+struct AreaAnswer {
+  int32_t result;
+  std::string text;
+};
+std::optional<AreaAnswer> g_nextArea;
+extern "C" int32_t __wrap_MidLoc_UpdateAdminArea(char* text, int32_t size) {
+  if (!g_nextArea) return 1;
+  std::snprintf(text, size_t(size), "%s", g_nextArea->text.c_str());
+  const int32_t result = g_nextArea->result;
+  g_nextArea.reset();
+  return result;
+}
+std::vector<std::pair<std::string, int>> g_spoken;
+void Speak(const char* text, tagQSPEACHTEXT kind) { g_spoken.emplace_back(text, kind); }
 // The view's sound prompt and its POI name, as the car adjustment calls them.
 std::vector<std::string> g_viewCalls;
 extern "C" void __wrap_MidSafe_PlayAlertSound(void) { g_viewCalls.push_back("MidSafe_PlayAlertSound()"); }
@@ -170,6 +209,61 @@ TEST_F(FixUpdateTest, AdjustingTheCarPlacesItEverywhere) {
   EXPECT_EQ(module.heading, 9000) << "positioning takes 1/100 degree";
   EXPECT_EQ(g_viewCalls, (std::vector<std::string>{"MidSafe_PlayAlertSound()", "QZMID_SetShowPOIName(0)"}));
   EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{"MidTmcPrompt_Announce()"}));
+}
+
+TEST_F(FixUpdateTest, TheSafetySearchFollowsGuidance) {
+  struct Case {
+    int32_t guiding, routeRoads;
+    std::vector<std::string> eachFix;
+  };
+  const Case cases[] = {{0, 0, {"connected roads 50 400", "search ahead"}},
+                        {0, 1, {"connected roads 50 400", "search ahead"}},
+                        {1, 1, {"route ahead 500"}},
+                        {1, 0, {"search ahead"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.guiding) + " " + std::to_string(c.routeRoads));
+    TearDown();
+    SetUp();
+    g_guiding = c.guiding;
+    g_routeRoads = c.routeRoads;
+    g_safetySearches.clear();
+    const int moved = Drive(12);
+    ASSERT_GE(moved, 5);
+    std::vector<std::string> expected;
+    for (int i = 0; i < moved; ++i) expected.insert(expected.end(), c.eachFix.begin(), c.eachFix.end());
+    EXPECT_EQ(g_safetySearches, expected) << "one search a moved fix";
+  }
+  g_guiding = 0;
+  g_routeRoads = 0;
+}
+
+TEST_F(FixUpdateTest, ANewAreaIsSpokenThroughTheSoundCallback) {
+  const MidSoundCallback callback{Speak};
+  ASSERT_EQ(QZMID_SetSoundCallback(&callback), 0);
+  struct Case {
+    AreaAnswer answer;
+    std::vector<std::pair<std::string, int>> spoken;
+  };
+  const Case cases[] = {{{1, "Entering Haidian"}, {{"Entering Haidian", 3}}},
+                        {{1, ""}, {}},          // no announcement this fix
+                        {{0, "stale"}, {}}};    // the new area has no names
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer.text);
+    TearDown();
+    SetUp();
+    g_spoken.clear();
+    g_nextArea = c.answer;
+    ASSERT_GE(Drive(3), 1);
+    EXPECT_FALSE(g_nextArea.has_value()) << "asked";
+    EXPECT_EQ(g_spoken, c.spoken);
+  }
+  g_spoken.clear();
+  ASSERT_GE(Drive(3), 1);
+  EXPECT_TRUE(g_spoken.empty()) << "the view wrote no text";
+  QZMID_SetSoundCallback(nullptr);
+  g_nextArea = AreaAnswer{1, "Entering Haidian"};
+  ASSERT_GE(Drive(3), 1);
+  EXPECT_TRUE(g_spoken.empty()) << "no callback, nothing spoken";
 }
 
 TEST_F(FixUpdateTest, ThePumpAsksOnceForEachRequest) {

@@ -1,5 +1,6 @@
 // What the parts below guidance (the registry's language change, the view's
-// junction pictures, the search along the route) call of it. Guidance
+// junction pictures, the search along the route, the safety search and the
+// area announcement of each fix) call of it. Guidance
 // (guidemid_guide) defines them.
 #pragma once
 
@@ -15,6 +16,12 @@ void MidGuide_MarkRoadListDirty(void);
 // The cached guide road list of a route (null: the guided one, from the car)
 // in a mode: the count; *list the cache's until the next fetch.
 int32_t MidGuide_GetRoadList(struct tagMEKROUTE* route, struct tagMEKGUIDEROAD** list, int32_t mode);
+// Whether guidance holds the road list of its route (built when guidance
+// starts, dropped when it stops): 1 or 0.
+int32_t MidGuide_HasRouteRoads(void);
+// Hands a text of a kind (tagQSPEACHTEXT) to the host's sound callback: 1,
+// or 0 without a callback or a text.
+int32_t MidGuide_SpeakText(const char* text, int32_t kind);
 // Whether the list built last (maneuver texts or guide roads) has an entry
 // with the key.
 int32_t MidGuide_HasCrossView(int32_t key);

@@ -30,6 +30,10 @@ int32_t MidSafe_CheckUserPoints(void);
 // The search over the safety data ahead of the car; linkCount pairs of
 // (mesh, road) the car may take, none for every road. 1 searched, 0 as above.
 int32_t MidSafe_SearchAhead(int32_t linkCount, const int32_t* links);
+// The same search over the roads of the guided route from the car's road
+// on, as far as range metres (the car's road always taken); the search's
+// result.
+int32_t MidSafe_CheckRouteAhead(int32_t range);
 // The pending alert: its text (kMidSafeTextSize bytes, taken once) and its
 // kinds and flags; kMidSafeTaken, or kMidSafeNothing with everything zero
 // when the prompt is switched off or before start-up.

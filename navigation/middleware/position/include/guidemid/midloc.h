@@ -41,7 +41,7 @@ extern "C" {
 // Feeds receiver output (NUL-terminated NMEA text in the NMEA modes) by the
 // GPS data mode of the registry; 1 when an RMC sentence was completed and
 // processed in this call, else 0.
-int32_t QZMID_LocParseGpsInfo(const char* data, int32_t length, int32_t tick);
+GUIDEMID_API int QZMID_LocParseGpsInfo(const char* data, int length, int tick);
 // The same for an explicit mode (the registry's value).
 int32_t MidLoc_ParseNmea(int32_t mode, const char* text);
 
@@ -50,7 +50,26 @@ int32_t MidLoc_ParseNmea(int32_t mode, const char* text);
 GUIDEMID_API int QZMID_SetGpsInfo(const tagQGPSDATA* gps);
 // Clears the satellites, sets none in use and status 'V'; null.
 GUIDEMID_API void* QZMID_LocResetGpsInfo(void);
-int32_t QZMID_GetSatelliteInfo(tagQSATELLITEINFO* out);
+GUIDEMID_API int QZMID_GetSatelliteInfo(tagQSATELLITEINFO* out);
+// The table's 12 entries from the host (the count is not read); 1 for null.
+GUIDEMID_API int QZMID_SetSatelliteInfo(const tagQSATELLITEINFO* info);
+// The record before any offset, kept for the host: its position through
+// the offset step while that is on (0, 0 when the step fails); 1 for null.
+GUIDEMID_API int QZMID_SetOriginalGpsInfo(const tagQGPSDATA* gps);
+void MidLoc_GetOriginalGpsInfo(tagQGPSDATA* out);
+// The last RMC sentence stored (a terminated 100-byte buffer).
+GUIDEMID_API const char* QZMID_LocGetRmcData(void);
+
+// The positioning module's parameters 1-4: 0 when the engine's value (or
+// its answer to the change) is positive, else -1; other ids -1 (out 0);
+// 1 for a null out.
+GUIDEMID_API int QZMID_GetLocParam(int id, int* value);
+GUIDEMID_API int QZMID_SetLocParam(int id, int value);
+// The car into positioning from x, y, heading and road key words: 1 for
+// null, 0 when the module takes it, else -1.
+GUIDEMID_API int QZMID_SetLocCarPos(const int* position);
+// The module's position: x, y and heading in degrees (three words).
+GUIDEMID_API void QZMID_GetLocInfo(int* position);
 
 // Copies of the current record and the satellite table for other parts.
 void MidLoc_GetGpsData(tagQGPSDATA* out);
@@ -64,7 +83,7 @@ int32_t MidLoc_OffsetFix(const tagQGPSDATA* gps, int32_t* outX, int32_t* outY);
 int32_t MidLoc_OffsetRepeated(const MidOffsetFix* fix, int32_t* outX, int32_t* outY);
 // Positions are converted by the offset step while the flag is 1 (the
 // default and after clean-up).
-void QZMID_EnableO2(int32_t flag);
+GUIDEMID_API void QZMID_EnableO2(int flag);
 
 // The GPS record to the engine as ten samples carrying tick; the sum of
 // the engine's results.

@@ -40,6 +40,25 @@ GUIDEMID_API int QZMID_SPToGeoCoord(const char* gridCode, tagQCOORD* position);
 GUIDEMID_API int QZMID_GetCountryAreaCode(int x, int y, int* code);
 GUIDEMID_API int QZMID_GetAdareaDataFlag(const char* name, int value, int* flag);
 GUIDEMID_API int QZMID_GetLocLogString(char* buffer, int capacity);
+// The map data's 8-character code (terminated when size leaves room): 1 for
+// null or a size below 8, -1 when the data has none.
+GUIDEMID_API int QZMID_GetMapCode(char* text, int size);
+// A polyline (count x, y pairs, 1e-6 degree) clipped to its bounding box on
+// the main map: *clippedCount the engine's part count, *clipped the buffer of
+// part point counts (kept until the next call), *enginePoints the engine's
+// screen points; 1 for null or fewer than two points.
+GUIDEMID_API int QZMID_LineClipConvert(const int32_t* points, int count, int32_t** enginePoints, int32_t** clipped,
+                                       int* clippedCount);
+// The POI kinds the map draws first: the second word of each of count
+// two-word items; 0, 1 for null or no items, 2 out of memory, -1 refused.
+GUIDEMID_API int QZMID_SetDisplayPoiPriority(const int32_t* items, int count);
+// A category's display status (the engine's category code): the getter
+// 0 (1 for a null out), the setter 0 or -1 when the engine refuses.
+GUIDEMID_API int QZMID_GetPoiCategoryShowStatus(int code, int* status);
+GUIDEMID_API int QZMID_SetPoiCategoryShowStatus(int code, int status);
+// The diagnosis mask: on 1 sets the bits, any other value clears them.
+GUIDEMID_API int QZMID_GetDiagnoseMask(void);
+GUIDEMID_API void QZMID_SetDiagnoseMask(int bits, int on);
 // Places the car at the point (1e-6 degree) with the heading (degrees) in
 // the map, positioning, guidance and the view, runs the safety searches and
 // the prompts there and brings the main map back to it; the result of

@@ -1,0 +1,13 @@
+// What the parts below guidance ask of it with each fix: whether the guided
+// route's road list is held, and the host's sound callback for a text.
+#include "guidance_state.h"
+#include "guidemid/midguide_services.h"
+
+int32_t MidGuide_HasRouteRoads(void) { return midguide::Guidance().routeRoads.empty() ? 0 : 1; }
+
+int32_t MidGuide_SpeakText(const char* text, int32_t kind) {
+  const MidSoundFun sound = midguide::Guidance().sound;
+  if (sound == nullptr || text == nullptr || text[0] == '\0') return 0;
+  sound(text, static_cast<tagQSPEACHTEXT>(kind));
+  return 1;
+}

@@ -1,0 +1,72 @@
+// A polyline clipped and projected by the main map of the engine started over
+// the writer's city, checked point by point against the engine's own
+// conversion of each point.
+#include "guide_city.h"
+#include "guidemid/midutil.h"
+#include "mapengine/mapengine.h"
+
+namespace {
+
+class LineClipTest : public GuideCity {
+ protected:
+  void SetUp() override {
+    GuideCity::SetUp();
+    // The main map, 800 x 480 pixels, at 116.31 E, 39.96 N.
+    MEK_SetParam(0, 800 | 480 << 16);
+    MEK_SetParam(10, 400 | 240 << 16);
+    ASSERT_EQ(MEK_ZoomMap(nullptr, 9), 1);
+    MEK_MoveMap(MEK_GetMainMapObject(), 1, Deg(116.31), Deg(39.96));
+  }
+};
+
+TEST_F(LineClipTest, APolylineOnTheMapComesBackInScreenPoints) {
+  const int32_t line[] = {Deg(116.309), Deg(39.959), Deg(116.31), Deg(39.96), Deg(116.311), Deg(39.9595)};
+  int32_t* screen = nullptr;
+  int32_t* parts = nullptr;
+  int count = -1;
+  ASSERT_EQ(QZMID_LineClipConvert(line, 3, &screen, &parts, &count), 0);
+  ASSERT_EQ(count, 1) << "one part, wholly on the map";
+  ASSERT_NE(parts, nullptr);
+  ASSERT_EQ(parts[0], 3);
+  ASSERT_NE(screen, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    int32_t x = line[2 * i], y = line[2 * i + 1], sx = 0, sy = 0;
+    ASSERT_EQ(MEK_ConvertCoord(1, &sx, &sy, &x, &y, MEK_GetMainMapObject()), 1);
+    EXPECT_NEAR(screen[2 * i], sx, 1) << i;
+    EXPECT_NEAR(screen[2 * i + 1], sy, 1) << i;
+  }
+}
+
+TEST_F(LineClipTest, ALineLeavingTheMapIsCutAtItsEdge) {
+  for (const double north : {+1.0, -1.0}) {
+    SCOPED_TRACE(north);
+    const int32_t line[] = {Deg(116.31), Deg(39.96), Deg(116.31), Deg(39.96 + north)};
+    int32_t* screen = nullptr;
+    int32_t* parts = nullptr;
+    int count = -1;
+    ASSERT_EQ(QZMID_LineClipConvert(line, 2, &screen, &parts, &count), 0);
+    ASSERT_EQ(count, 1);
+    ASSERT_EQ(parts[0], 2);
+    int32_t x = line[0], y = line[1], sx = 0, sy = 0;
+    ASSERT_EQ(MEK_ConvertCoord(1, &sx, &sy, &x, &y, MEK_GetMainMapObject()), 1);
+    EXPECT_NEAR(screen[0], sx, 1);
+    EXPECT_NEAR(screen[1], sy, 1);
+    EXPECT_TRUE(screen[3] <= 1 || screen[3] >= 479) << "cut at the top or bottom edge: " << screen[3];
+  }
+}
+
+TEST_F(LineClipTest, FarOffOrRefused) {
+  const int32_t far[] = {Deg(120.0), Deg(30.0), Deg(120.1), Deg(30.1)};
+  int32_t* screen = nullptr;
+  int32_t* parts = nullptr;
+  int count = -1;
+  ASSERT_EQ(QZMID_LineClipConvert(far, 2, &screen, &parts, &count), 0);
+  EXPECT_EQ(count, 0) << "its box misses the map";
+  EXPECT_EQ(QZMID_LineClipConvert(far, 1, &screen, &parts, &count), 1);
+  EXPECT_EQ(QZMID_LineClipConvert(nullptr, 2, &screen, &parts, &count), 1);
+  EXPECT_EQ(QZMID_LineClipConvert(far, 2, nullptr, &parts, &count), 1);
+  EXPECT_EQ(QZMID_LineClipConvert(far, 2, &screen, nullptr, &count), 1);
+  EXPECT_EQ(QZMID_LineClipConvert(far, 2, &screen, &parts, nullptr), 1);
+}
+
+}  // namespace
