@@ -128,6 +128,12 @@ void MidLoc_GetGpsData(tagQGPSDATA* out) {
   if (out != nullptr) *out = g_gps;
 }
 
+void MidLoc_GetSensorLocInfo(tagQGPSDATA* out) {
+  if (out == nullptr) return;
+  *out = g_gps;
+  MidLoc_GetConvertedPosition(&out->x, &out->y);
+}
+
 void MidLoc_InitGps(void) {
   midloc::ClearSatellites();
   g_gps = tagQGPSDATA{};

@@ -142,6 +142,11 @@ TEST_F(PositionSamplesTest, TheOffsetStepGetsTheFixInItsUnits) {
   MidLoc_GetConvertedPosition(&x, &y);
   EXPECT_EQ(x, 116320000);
   EXPECT_EQ(y, 39976865) << "the way back truncates";
+  tagQGPSDATA sensor{};
+  MidLoc_GetSensorLocInfo(&sensor);
+  EXPECT_EQ(sensor.x, 116320000) << "the sensor record carries the converted position";
+  EXPECT_EQ(sensor.y, 39976865);
+  EXPECT_EQ(sensor.speed, gps.speed) << "and the current record's other fields";
   EXPECT_EQ(g_sent[0].data.position.x, 116320000);
   EXPECT_EQ(g_sent[0].data.position.receivedY, gps.y);
 

@@ -57,6 +57,9 @@ GUIDEMID_API int QZMID_SetSatelliteInfo(const tagQSATELLITEINFO* info);
 // the offset step while that is on (0, 0 when the step fails); 1 for null.
 GUIDEMID_API int QZMID_SetOriginalGpsInfo(const tagQGPSDATA* gps);
 void MidLoc_GetOriginalGpsInfo(tagQGPSDATA* out);
+// The current record with x and y replaced by the last converted position
+// (what the sensor fusion sees).
+void MidLoc_GetSensorLocInfo(tagQGPSDATA* out);
 // The last RMC sentence stored (a terminated 100-byte buffer).
 GUIDEMID_API const char* QZMID_LocGetRmcData(void);
 
