@@ -11,6 +11,7 @@
 #include "guidemid/midimage.h"
 #include "guidemid/midtheme.h"
 #include "guidemid/midview_exports.h"
+#include "guidemid/midview_frame_state.h"
 #include "guidemid/midview_host_state.h"
 #include "navi/bridge_records.h"
 #include "navi/bridge_requests.h"
@@ -23,6 +24,7 @@ inline constexpr int32_t kMidViewValuePairs = 7;
 inline constexpr int32_t kMidViewImageSlots = 3;
 inline constexpr int32_t kMidViewBusStationSize = 140;
 inline constexpr int32_t kMidViewTexturePathSize = 260;
+inline constexpr int32_t kMidViewTransitionSteps = 5;
 inline constexpr int32_t kMidViewLevelColours = kMidThemeClasses * kMidThemeColourSlots;  // 5040
 
 // A decoded picture kept by the view: the pixels and alpha are the slot's own.
@@ -87,6 +89,7 @@ struct MidViewState {
   int32_t previousFrameClass;
   int32_t frameClass;
   MidImageSlot imageSlots[kMidViewImageSlots];
+  int32_t transitionSteps;  // 5 from the start and after the overlay reset
 
   int32_t demoActive;
   int32_t autoDayNight;
@@ -99,7 +102,8 @@ struct MidViewState {
   int32_t demoKind;
   int32_t subLayerZoomKind;  // the zoom kind the second bitmap was last sized for; -1 size again
   int32_t greyMode;
-  MidViewHostState host;  // the host view exports' words
+  MidViewHostState host;    // the host view exports' words
+  MidViewFrameState frame;  // the frame paths' and overlays' words
 };
 
 extern "C" {
