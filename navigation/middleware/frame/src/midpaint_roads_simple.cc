@@ -4,15 +4,15 @@
 #include "guidemid/midraster.h"
 #include "guidemid/midrgb565.h"
 #include "guidemid/midview_palette_services.h"
+#include "paint_target.h"
 
 namespace {
 
 constexpr int32_t kFirstPlainClass = 10;
 constexpr int32_t kLastPlainClass = 14;
 constexpr int32_t kInnerSlot = 0;
-// The frame bitmap's rows are stored top-down, RGB565 red-high.
-constexpr int32_t kRowFlip = 0;
-constexpr int32_t kChannelOrder = 1;
+using midpaint::kChannelOrder;
+using midpaint::kRowFlip;
 
 // The engine's points come as x, y pairs of 32-bit words; the wide
 // polyline draws one wide line per segment, so a long line goes over in

@@ -6,7 +6,7 @@
 // pixel, W + 1 pixels: widths round up to an even W and 6, 12, 16 and 20
 // take the next class (8, 14, 18, 22).
 // The palette and the frame bitmap are the test's own (the view's link
-// seam): class c has width 2c - 14 and a colour of its own.
+// seam, paint_seams.h): class c has width 2c - 14 and a colour of its own.
 #include <cairo.h>
 
 #include <cmath>
@@ -19,28 +19,25 @@
 #include "guidemid/midbitmap.h"
 #include "guidemid/midpaint_roads.h"
 #include "guidemid/midraster.h"
+#include "paint_seams.h"
 #include "raster_canvas.h"
 
 namespace {
 
 constexpr int32_t kWidth = 800;
 constexpr int32_t kHeight = 480;
-MidBitmap* g_frame = nullptr;
 bool g_white = false;  // every class white, for the coverage sums
 
 int32_t RoadWidth(int32_t roadClass) { return 2 * roadClass - 14; }
 uint16_t RoadColour(int32_t roadClass) { return uint16_t(0x8410 + 0x0841 * (roadClass - 9)); }
 
-}  // namespace
-
-extern "C" MidBitmap* MidView_GetFrameBitmap(void) { return g_frame; }
-extern "C" uint16_t MidView_GetColor(int32_t themeClass, int32_t slot) {
+uint16_t Colour(int32_t themeClass, int32_t slot) {
   if (g_white) return 0xFFFF;
   return slot == 0 ? RoadColour(themeClass) : uint16_t(0xF800);
 }
-extern "C" int32_t MidView_GetWidth(int32_t themeClass, int32_t slot) {
-  return slot == 0 ? RoadWidth(themeClass) : 1;
-}
+int32_t Width(int32_t themeClass, int32_t slot) { return slot == 0 ? RoadWidth(themeClass) : 1; }
+
+}  // namespace
 
 namespace {
 
@@ -146,10 +143,10 @@ class RoadsSimple : public rastertest::LineBufferTest {
     bitmap_.bitsPerPixel = 16;
     bitmap_.stride = frame_.stride();
     bitmap_.pixels = frame_.pixels();
-    g_frame = &bitmap_;
+    painttest::View() = {&bitmap_, nullptr, 0, Colour, Width};
   }
   void TearDown() override {
-    g_frame = nullptr;
+    painttest::View() = {};
     g_white = false;
     LineBufferTest::TearDown();
   }
@@ -224,10 +221,10 @@ TEST_F(RoadsSimple, NothingWithoutRecordsOrFrame) {
   const std::vector<tagMEKLINEOBJECT> records = Records(roads);
   MidPaint_RoadsSimple(nullptr, 1, 0, 0);
   MidPaint_RoadsSimple(records.data(), 0, 0, 0);
-  g_frame = nullptr;
+  painttest::View().frame = nullptr;
   MidPaint_RoadsSimple(records.data(), 1, 0, 0);
   bitmap_.pixels = nullptr;
-  g_frame = &bitmap_;
+  painttest::View().frame = &bitmap_;
   MidPaint_RoadsSimple(records.data(), 1, 0, 0);
   EXPECT_EQ(frame_.CountNot(0), 0);
 }

@@ -44,6 +44,16 @@ int32_t MidView_KeepValuePair(int32_t flag, int32_t first, int32_t second) {
   return state->keptPairCount;
 }
 
+MidRasterContext* MidView_GetRasterContext(void) {
+  const MidViewState* view = MidView_Current();
+  return view != nullptr ? static_cast<MidRasterContext*>(view->rasterContext) : nullptr;
+}
+
+int32_t MidView_GetSetting20Copy(void) {
+  const MidViewFrameState* state = MidView_FrameState();
+  return state != nullptr ? state->setting20Copy : 0;
+}
+
 void MidView_ResetMarkerWords(void) {
   MidViewFrameState* state = MidView_FrameState();
   if (state == nullptr) return;

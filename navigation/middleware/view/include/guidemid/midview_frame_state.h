@@ -68,6 +68,7 @@ struct MidViewFrameState {
   int32_t trafficEventResult;
   int32_t labelFontSize;
   int32_t roadEventsHidden;  // not 0: no road event icons
+  int32_t setting20Copy;     // setting 20 as the pre-draw found it
 
   // Marker words of the shields and textures: -1 at start-up but the third,
   // which only the overlay reset sets to -1.
