@@ -13,6 +13,7 @@
 #include "guidemid/midsys.h"
 #include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_icon.h"
 #include "mapwriter/icon_data.h"
 #include "startup_fixture.h"
@@ -199,6 +200,20 @@ TEST_F(MidMapStartupTest, TheCleanupReleasesAPartlyStartedMapPartAndMayRunAgain)
   files_.Remove("res/QResource.dat");
   EXPECT_EQ(QZMIDMap_Startup(), 2);
   EXPECT_NE(MidView_Current(), nullptr);
+  MidMap_Cleanup();
+  EXPECT_EQ(MidView_Current(), nullptr);
+}
+
+// The bus scheme's map object (class 8) and the journey overview's (class
+// 12) go with the map part: the leak check sees one left behind.
+TEST_F(MidMapStartupTest, TheCleanupDestroysTheViewsMapObjects) {
+  ASSERT_EQ(QZMID_Startup(kBase), 0);
+  MidViewState* view = MidView_Current();
+  const int32_t box[4] = {116300000, 39850000, 116330000, 39880000};
+  view->frame.busMapObject = MEK_CreateMapObject(8, 200, 100, 0, box);
+  view->host.journeyMapObject = MEK_CreateMapObject(9, 200, 100, 0, box);
+  ASSERT_NE(view->frame.busMapObject, nullptr);
+  ASSERT_NE(view->host.journeyMapObject, nullptr);
   MidMap_Cleanup();
   EXPECT_EQ(MidView_Current(), nullptr);
 }

@@ -137,4 +137,38 @@ TEST_F(MidGlStylesTest, TwoDStylesOfTheElementClasses) {
   }
 }
 
+// A change of the day/night half sends every style again, with the night
+// colours and day word 0; the same half applied again sends nothing.
+TEST_F(MidGlStylesTest, ADayNightChangeSendsEveryStyleAgain) {
+  const auto clearSent = [] {
+    draw3d::ResetStyleTables();
+    MidGL_State()->lastSentDayNight = 0;
+  };
+  clearSent();
+  SetNight(1);
+  DrawLineStyle line{};
+  ASSERT_EQ(QRE_GetLineInfo(101, &line), 1);
+  ExpectColour(line.FillColour, Widened(ThemeColour(101 + 151, 5, 1)), 101);
+  DrawAreaStyle area{};
+  ASSERT_EQ(QRE_GetAreaInfo(101, &area), 1);
+  ExpectColour(area.Colour, Widened(ThemeColour(101 + 151, 4, 1)), 101);
+  EXPECT_EQ(area.Flag, 0);
+  DrawBuildingStyle building{};
+  ASSERT_EQ(QRE_GetBuildingInfo(1, &building), 1);
+  ExpectColour(building.Colour2, Widened(ThemeColour(1 + 151, 10, 1)), 1);
+  DrawStrLineInfo line2D{};
+  ASSERT_EQ(QRE_Get2DStrLineRendInfo(1, &line2D), 1);
+  EXPECT_EQ(line2D.Colour, ThemeColour(1 + 151, 0, 1));
+  DrawStrAreaInfo area2D{};
+  ASSERT_EQ(QRE_Get2DStrAreaRendInfo(1, &area2D), 1);
+  EXPECT_EQ(area2D.OutlineColour, ThemeColour(1 + 151, 1, 1));
+  EXPECT_EQ(MidGL_State()->lastSentDayNight, -1) << "the next 3D frame sends its styles too";
+
+  clearSent();
+  SetNight(1);
+  ASSERT_EQ(QRE_GetLineInfo(101, &line), 1);
+  EXPECT_EQ(line.Width, 0.0f) << "nothing sent for the half already applied";
+  EXPECT_EQ(MidGL_State()->lastSentDayNight, 0);
+}
+
 }  // namespace

@@ -15,7 +15,7 @@
 #include "guidemid/midicon.h"
 #include "guidemid/midimgstate.h"
 #include "guidemid/midpoi_search.h"
-#include "guidemid/midsearch_lifecycle.h"
+#include "guidemid/midpoi_net.h"
 #include "guidemid/midtext_phrases.h"
 #include "mapengine/mapengine.h"
 #include "mapwriter/icon_pack.h"
@@ -261,7 +261,9 @@ TEST_F(BusTest, CleanUpLetsGoOfTheSearchAndBusLists) {
   ASSERT_EQ(QZMID_InitSearchCondition(&around), 0);
   ASSERT_EQ(QZMID_StartSearchPOI(&around), 0);
 
-  MidSearch_Cleanup();
+  MidPoi_Cleanup();
+  MidPoiNet_Cleanup();
+  MidBus_Cleanup();
   tagQBUSSCHEME* shown = nullptr;
   int count = 0;
   EXPECT_EQ(QZMID_GetByBusScheme(&shown, &count), 3);

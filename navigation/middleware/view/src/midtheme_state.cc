@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "guidemid/midgl_services.h"
 #include "guidemid/midlog.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsun.h"
@@ -71,8 +72,9 @@ namespace {
 using midtheme::NightBySun;
 
 // Applies set and half through one form's mark: re-reads the file with that
-// set and rebuilds the colour table. 1 applied or unchanged, 0 refused.
-int32_t Apply(ApplyForm form, int32_t setIndex, int32_t night) {
+// set and rebuilds the colour table. 1 applied or unchanged (then `changed`,
+// when given, stays false), 0 refused.
+int32_t Apply(ApplyForm form, int32_t setIndex, int32_t night, bool* changed = nullptr) {
   if (g_state == nullptr || g_state->record == nullptr) return 0;
   AppliedMark& mark = g_state->marks[form];
   if (mark.applied && mark.setIndex == setIndex && mark.night == night) return 1;
@@ -87,6 +89,7 @@ int32_t Apply(ApplyForm form, int32_t setIndex, int32_t night) {
   MidTheme_ReadFile(path, setIndex, g_state->record);
   MidView_RebuildColourCache();
   mark = {true, setIndex, night};
+  if (changed != nullptr) *changed = true;
   return 1;
 }
 
@@ -156,7 +159,15 @@ int32_t MidView_ApplyDayNightMode(int32_t setIndex, int32_t mode) {
   } else if (NightBySun(&night)) {
     MidView_SetAutoDayNight(1);
   }
-  return Apply(kFormStartup, setIndex, night);
+  bool changed = false;
+  if (Apply(kFormStartup, setIndex, night, &changed) == 0) return 0;
+  if (changed) {
+    // The drawing engine's styles hold the old colours and day word.
+    MidGL_ApplyStyles();
+    MidGL_Send2DAreaStyles();
+    MidGL_Send2DLineStyles();
+  }
+  return 1;
 }
 
 int32_t MidView_AutoDayNight(int32_t setIndex, int32_t night) {

@@ -7,12 +7,6 @@
 #include "guidemid/midview_post_icons.h"
 #include "guidemid/midview_zoom.h"
 
-namespace {
-
-constexpr int32_t kTransitionSteps = 5;
-
-}  // namespace
-
 extern "C" {
 
 void MidView_ResetOverlayState(void) {
@@ -22,7 +16,8 @@ void MidView_ResetOverlayState(void) {
   MidView_ForgetPostKindLanguage();
   QZMID_SetTexturePath("");
   MidViewState* view = MidView_Current();
-  if (view != nullptr) view->host.frameMax[1] = kTransitionSteps;
+  MidView_ResetMarkerWords();
+  if (view != nullptr) view->transitionSteps = kMidViewTransitionSteps;
 }
 
 }  // extern "C"

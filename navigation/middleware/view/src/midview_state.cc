@@ -52,7 +52,9 @@ MidViewState* MidView_Open(void) {
   v.savedScaleLevel = kNone;
   v.selectedIndex = kNone;
   v.subLayerZoomKind = kNone;
+  v.transitionSteps = kMidViewTransitionSteps;
   MidView_InitHostState(&v.host);
+  MidView_InitFrameState(&v.frame);
   return g_current;
 }
 
@@ -181,6 +183,13 @@ void MidView_ClearFrameObjects(void) {
   g_current->host.guidePostCount = 0;
   g_current->host.guidePostBlock = 0;
   g_current->host.junctionPictureSource = 0;
+  MidViewFrameState& frame = g_current->frame;
+  frame.pointObjects = nullptr;
+  frame.pointCount = 0;
+  frame.roadEvents = nullptr;
+  frame.roadEventCount = 0;
+  std::memset(frame.guidePosts, 0, sizeof frame.guidePosts);
+  std::memset(frame.junctionPicture, 0, sizeof frame.junctionPicture);
 }
 
 int32_t MidView_IsFirstObjectMarked(void) {

@@ -67,8 +67,8 @@ TEST_F(CameraPresets, PresetsBySlotOrByPair) {
   view_->demoActive = 1;
   EXPECT_EQ(SentAfter(MidView_ApplyCameraPreset, 0), 1);
   EXPECT_EQ(SentAfter(MidView_ApplyCameraPresetGroup1, 0), slot(3)) << "group 1 ignores the demo";
-  // Groups 2 and 3 wait only while the engine's parameter 20 is 1 as well;
-  // this engine owns no parameter 20 and answers 0.
+  // Groups 2 and 3 wait only while the engine's parameter 20 (guiding) is 1
+  // as well; this engine guides nothing (see the guided city's test).
   EXPECT_EQ(SentAfter(MidView_ApplyCameraPresetGroup2, 0), slot(6));
   EXPECT_EQ(SentAfter(MidView_ApplyCameraPresetGroup3, 2), slot(11));
   // A preset of 0 is not sent.

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "guidemid/midengine.h"
+#include "guidemid/midview_camera.h"
 #include "guidemid/midview_exports.h"
 #include "guidemid/midview_hostviews.h"
 #include "guidemid/midview_overview.h"
+#include "guidemid/midview_settings.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_route.h"
@@ -256,6 +259,37 @@ TEST_F(ViewGuidedCity, OverviewOfTheGuidedRouteAndItsCar) {
   EXPECT_EQ(car.y, 39880000);
   EXPECT_EQ(car.heading, 270);
   EXPECT_EQ(MidView_GetPositionOf(nullptr, 1, nullptr), 0);
+}
+
+// Camera groups 2 and 3 wait while the view's demo word is set and the
+// engine guides a route (its parameter 20 is 1); group 1 does not wait.
+TEST_F(ViewGuidedCity, CameraGroupsTwoAndThreeWaitWhileTheEngineGuidesADemo) {
+  constexpr uint32_t kCameraParam = 10;
+  constexpr uint32_t kGuidingParam = 20;
+  ASSERT_EQ(MidView_InitSettings(), 0);
+  for (int32_t channel = 0; channel < kMidViewCameraPresets; ++channel) {
+    ASSERT_EQ(MidView_SetSettingPair(channel, 40 + 2 * channel, 3 + channel), 1);
+  }
+  auto slot = [](int32_t channel) { return intptr_t((40 + 2 * channel) | (3 + channel) << 16); };
+  auto sentAfter = [](void (*apply)(int32_t), int32_t mode) {
+    MidEngine_SetParam(kCameraParam, 1);
+    apply(mode);
+    intptr_t now = 0;
+    MidEngine_GetParam(kCameraParam, &now);
+    return now;
+  };
+  view_->demoActive = 1;
+  ASSERT_EQ(MEK_GetParam(kGuidingParam), 0);
+  EXPECT_EQ(sentAfter(MidView_ApplyCameraPresetGroup2, 0), slot(6)) << "not guiding";
+  StartThreeLegs();
+  ASSERT_EQ(MEK_GetParam(kGuidingParam), 1);
+  EXPECT_EQ(sentAfter(MidView_ApplyCameraPresetGroup1, 0), slot(3));
+  EXPECT_EQ(sentAfter(MidView_ApplyCameraPresetGroup2, 0), 1);
+  EXPECT_EQ(sentAfter(MidView_ApplyCameraPresetGroup3, 2), 1);
+  view_->demoActive = 0;
+  EXPECT_EQ(sentAfter(MidView_ApplyCameraPresetGroup2, 0), slot(6)) << "no demo";
+  EXPECT_EQ(sentAfter(MidView_ApplyCameraPresetGroup3, 2), slot(11));
+  MidView_FreeSettings();
 }
 
 }  // namespace

@@ -203,6 +203,8 @@ TEST_F(ViewModeTest, OverlayResetBringsTheViewModulesBackToTheirStart) {
   QZMID_GetMapViewHandle(4, &handle);
   MidView_SetElevationAngle(35);
   ASSERT_EQ(QZMID_SetTexturePath("/sdcard/navi/tex/"), 0);
+  record().transitionSteps = 2;
+  record().frame.markerWords[2] = 0;
   record().host.frameMax[1] = 2;
   ViewCalls().clear();
   MidView_ResetOverlayState();
@@ -210,7 +212,9 @@ TEST_F(ViewModeTest, OverlayResetBringsTheViewModulesBackToTheirStart) {
   char path[kMidViewTexturePathSize] = {'x'};
   MidView_GetTexturePath(path);
   EXPECT_STREQ(path, "");
-  EXPECT_EQ(record().host.frameMax[1], 5);
+  EXPECT_EQ(record().transitionSteps, 5);
+  EXPECT_EQ(record().frame.markerWords[2], -1);
+  EXPECT_EQ(record().host.frameMax[1], 2) << "the host's own step count stays";
   QZMID_GetMapViewHandle(4, &handle);
   EXPECT_EQ(Named({"MEK_GetViewMapObject"}), (Calls{"MEK_GetViewMapObject(4,1)"})) << "a first request again";
 }

@@ -1,6 +1,7 @@
 // The view record through its accessors: colour lookups from a writer-made
 // theme with day/night switching by hand, by the sun and by the host, grey
 // mode, element lists, class ids and the small accessors.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -430,6 +431,56 @@ TEST_F(ViewRecordTest, SmallAccessors) {
   EXPECT_EQ(view_->savedScaleLevel, -1);
 }
 
+// The frame and overlay words start as the frame paths expect them; a
+// pre-draw clears the frame's lists, guide posts and junction picture and
+// leaves what lives longer.
+TEST_F(ViewRecordTest, FrameWordsStartValuesAndPerFrameClearing) {
+  MidViewFrameState* frame = MidView_FrameState();
+  ASSERT_EQ(frame, &view_->frame);
+  EXPECT_EQ(std::vector<int32_t>(frame->markerWords, frame->markerWords + kMidViewMarkerWords),
+            (std::vector<int32_t>{-1, -1, 0, -1}));
+  EXPECT_EQ(frame->journeyDisplay, 1);
+  EXPECT_EQ(frame->lastZoomKindDrawn, -1);
+  EXPECT_EQ(view_->transitionSteps, 5);
+
+  uint8_t events[240] = {};
+  frame->pointCount = 4;
+  frame->roadEvents = events;
+  frame->roadEventCount = 1;
+  frame->guidePosts[2].distance = 700;
+  frame->junctionPicture[59] = 9;
+  view_->host.guidePostCount = 3;
+  frame->labelFontSize = 18;
+  frame->laneQueue[0].targetWidth = 30;
+  int32_t count = 0;
+  EXPECT_EQ(MidView_GetGuidePosts(&count)[2].distance, 700);
+  EXPECT_EQ(count, 3);
+  MidView_ClearFrameObjects();
+  EXPECT_EQ(frame->pointCount, 0);
+  EXPECT_EQ(frame->roadEvents, nullptr);
+  EXPECT_EQ(frame->roadEventCount, 0);
+  EXPECT_EQ(frame->guidePosts[2].distance, 0);
+  EXPECT_EQ(frame->junctionPicture[59], 0);
+  EXPECT_EQ(MidView_GetGuidePosts(&count), frame->guidePosts);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(frame->labelFontSize, 18) << "kept between frames";
+  EXPECT_EQ(frame->laneQueue[0].targetWidth, 30);
+
+  MidView_ResetMarkerWords();
+  EXPECT_EQ(std::vector<int32_t>(frame->markerWords, frame->markerWords + kMidViewMarkerWords),
+            (std::vector<int32_t>(kMidViewMarkerWords, -1)));
+}
+
+// At most five pairs are kept; flag 0 empties the list.
+TEST_F(ViewRecordTest, KeptValuePairs) {
+  for (int32_t i = 1; i <= 6; ++i) EXPECT_EQ(MidView_KeepValuePair(1, i, -i), std::min(i, 5)) << i;
+  EXPECT_EQ(view_->frame.keptPairs[4][0], 5);
+  EXPECT_EQ(view_->frame.keptPairs[4][1], -5);
+  EXPECT_EQ(MidView_KeepValuePair(0, 7, 7), 0);
+  EXPECT_EQ(MidView_KeepValuePair(2, 8, 9), 1);
+  EXPECT_EQ(view_->frame.keptPairs[0][0], 8);
+}
+
 TEST(ViewWithoutRecord, AccessorsAnswerNothing) {
   MidView_Close();
   EXPECT_EQ(MidView_GetFrameBitmap(), nullptr);
@@ -439,6 +490,12 @@ TEST(ViewWithoutRecord, AccessorsAnswerNothing) {
   EXPECT_EQ(MidView_SetDemoKind(1), 0);
   EXPECT_EQ(MidView_GetClassColor(0, 0), 0);
   EXPECT_EQ(MidView_SetBusStation(nullptr), 0);
+  EXPECT_EQ(MidView_FrameState(), nullptr);
+  int32_t count = 5;
+  EXPECT_EQ(MidView_GetGuidePosts(&count), nullptr);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(MidView_KeepValuePair(1, 1, 1), 0);
+  MidView_ResetMarkerWords();
 }
 
 // 450 is 90 degrees turned once more, and 90 gives 7.

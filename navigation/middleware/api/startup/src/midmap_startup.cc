@@ -73,15 +73,23 @@ int32_t StartView(bool gl) {
   return 0;
 }
 
+void DestroyMapObject(tagMEKMAPOBJECT** object) {
+  if (*object != nullptr) MEK_DestroyMapObject(*object);
+  *object = nullptr;
+}
+
+// The engine objects the view holds, each handle cleared after it.
 void ReleaseEngineObjects(MidViewState* view) {
   MEK_FreeMapViewObject(&view->routeOverview);
   MEK_FreeMapViewObject(&view->routeOverview6);
   MEK_FreeMapViewObject(&view->junctionOverview);
+  DestroyMapObject(&view->frame.busMapObject);  // class 8
   tagMEKPATHOBJECT& path = view->routeEventPath;
   if (path.iconCount > 0 || path.lineCount > 0 || path.line3DCount > 0) MEK_FreePathObject(&path);
   std::memset(static_cast<void*>(&path), 0, sizeof path);
   MEK_FreeMapViewObject(&view->trafficOverview);
   MEK_FreeMapViewObject(&view->overview10);
+  DestroyMapObject(&view->host.journeyMapObject);  // class 12
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <new>
 #include <string>
 
+#include "guidemid/midarea.h"
+#include "guidemid/midbus.h"
+#include "guidemid/midcategory.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/middealer.h"
 #include "guidemid/middemo.h"
@@ -19,6 +22,7 @@
 #include "guidemid/midlog.h"
 #include "guidemid/midmap_startup.h"
 #include "guidemid/midoverlay_draw.h"
+#include "guidemid/midpoi_net.h"
 #include "guidemid/midpoi_search.h"
 #include "guidemid/midpriority_category.h"
 #include "guidemid/midprobe.h"
@@ -27,6 +31,7 @@
 #include "guidemid/midstartup.h"
 #include "guidemid/midtmc.h"
 #include "guidemid/midtour.h"
+#include "guidemid/midugc.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_overlay_reset.h"
 #include "guidemid/midview_settings.h"
@@ -138,17 +143,28 @@ int32_t QZMID_Startup(const char* basePath) {
 int32_t QZMID_Cleanup(void) {
   reportMemoryStatus("QZMID_Cleanup Enter");
   MidCfg_Cleanup();
+  // The POI module with its network, area and category lists, the journey
+  // and its routes, guidance, the favourites.
+  MidPoi_Cleanup();
+  MidPoiNet_Cleanup();
+  MidArea_Cleanup();
+  MidCategory_Cleanup();
   MidJourney_Cleanup();
   MidGuide_Cleanup();
-  MidSearch_Cleanup();
+  MidFavorite_Cleanup();
   MidView_FreeSettings();
   MidMap_Cleanup();
   MidSafe_Cleanup();
   MidDemo_Cleanup();
+  MidDealer_Cleanup();
+  MidTour_Cleanup();
   MidLoc_ResetState();
+  MidBus_Cleanup();  // only with the bus flag
   MidProbe_Cleanup();
   MidPriority_ResetList();
+  MidSafe_FreeUserList();
   MidTmc_Cleanup();
+  MidUgc_Cleanup();
   MidTmcPrompt_Reset();
   MEK_Release();
   g_started = 0;

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "guidemid/midgl_services.h"
+
 extern "C" {
 
 // What the engine side of the view keeps: the frame the engine draws into
@@ -65,13 +67,9 @@ MidGlOverlayState* MidGL_Overlay(void);
 // Frees the point icon and the two buffers and puts every word back.
 void MidGL_ResetState(void);
 
-// Area, line and building styles, then the day/night word reset to -1.
-void MidGL_ApplyStyles(void);
+// MidGL_ApplyStyles and the 2D styles: see guidemid/midgl_services.h.
 void MidGL_SendLineStyles(void);
 void MidGL_SendAreaStyles(void);
 void MidGL_SendBuildingStyles(void);
-// The styles of the plain 2D map.
-void MidGL_Send2DLineStyles(void);
-void MidGL_Send2DAreaStyles(void);
 
 }  // extern "C"

@@ -11,6 +11,8 @@
 #include "guidemid/midimage.h"
 #include "guidemid/midtheme.h"
 #include "guidemid/midview_exports.h"
+#include "guidemid/midview_frame_state.h"
+#include "guidemid/midview_palette_services.h"
 #include "guidemid/midview_host_state.h"
 #include "navi/bridge_records.h"
 #include "navi/bridge_requests.h"
@@ -23,6 +25,7 @@ inline constexpr int32_t kMidViewValuePairs = 7;
 inline constexpr int32_t kMidViewImageSlots = 3;
 inline constexpr int32_t kMidViewBusStationSize = 140;
 inline constexpr int32_t kMidViewTexturePathSize = 260;
+inline constexpr int32_t kMidViewTransitionSteps = 5;
 inline constexpr int32_t kMidViewLevelColours = kMidThemeClasses * kMidThemeColourSlots;  // 5040
 
 // A decoded picture kept by the view: the pixels and alpha are the slot's own.
@@ -87,6 +90,7 @@ struct MidViewState {
   int32_t previousFrameClass;
   int32_t frameClass;
   MidImageSlot imageSlots[kMidViewImageSlots];
+  int32_t transitionSteps;  // 5 from the start and after the overlay reset
 
   int32_t demoActive;
   int32_t autoDayNight;
@@ -99,7 +103,8 @@ struct MidViewState {
   int32_t demoKind;
   int32_t subLayerZoomKind;  // the zoom kind the second bitmap was last sized for; -1 size again
   int32_t greyMode;
-  MidViewHostState host;  // the host view exports' words
+  MidViewHostState host;    // the host view exports' words
+  MidViewFrameState frame;  // the frame paths' and overlays' words
 };
 
 extern "C" {
@@ -112,7 +117,6 @@ MidViewState* MidView_Open(void);
 // clears the current view and the host callbacks.
 void MidView_Close(void);
 
-MidBitmap* MidView_GetFrameBitmap(void);
 void MidView_SetDayNightState(int32_t night, int32_t styleSetIndex);
 void MidView_SetAutoDayNight(int32_t flag);
 // hostDayNightAnswer from the host callback: 0 none registered, 1 day, 2 night.
@@ -144,12 +148,8 @@ int32_t QZMID_SetTexturePath(const char* path);
 uint16_t MidView_GetClassColor(int32_t themeClass, int32_t item);
 void MidView_GetClassColorF(int32_t themeClass, int32_t item, float* out);
 int32_t MidView_GetClassValue(int32_t themeClass, int32_t item);
-// What the frames and the drawing engine's styles ask of the palette: colour
-// slot (0-11) of a class at the current scale level as RGB565 (grey in grey
-// mode), the signed byte of its class table entry (byte 0 the inner line
-// width, byte 1 the outline), and the view's night flag (0 without a view).
-uint16_t MidView_GetColor(int32_t themeClass, int32_t slot);
-int32_t MidView_GetWidth(int32_t themeClass, int32_t slot);
+// MidView_GetColor and MidView_GetWidth: see guidemid/midview_palette_services.h.
+// The view's night flag (0 without a view).
 int32_t MidView_IsNight(void);
 uint16_t MidRaster_PackRgb565(int32_t red, int32_t green, int32_t blue);
 void MidRaster_UnpackRgb565(int32_t* red, int32_t* green, int32_t* blue, uint16_t colour);

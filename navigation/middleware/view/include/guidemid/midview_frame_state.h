@@ -1,0 +1,104 @@
+// The words of the view record that the frame paths and the overlays keep:
+// the frame's point objects, road events and guide posts, the junction
+// picture request, the car display block, the traffic events of the frame,
+// the lane queue of the GL ES path, the bus map object, the journey display
+// flag and the marker words the overlay reset puts back. One instance,
+// inside MidViewState; painters reach it through the accessors below.
+#pragma once
+
+#include <stdint.h>
+
+#include "navi/mek_guide_records.h"
+#include "navi/mek_view_objects.h"
+#include "navi/mek_view_records.h"
+
+inline constexpr int32_t kMidViewGuidePosts = 3;
+inline constexpr int32_t kMidViewJunctionBlockSize = 60;
+inline constexpr int32_t kMidViewLaneQueueEntries = 8;
+inline constexpr int32_t kMidViewMarkerWords = 4;
+inline constexpr int32_t kMidViewKeptPairs = 5;
+
+// One lane picture queued for the GL ES frame: where it lies in the lane
+// sheet and where it goes on the screen.
+struct MidLaneQueueEntry {
+  int16_t sourceX;
+  int16_t sourceY;
+  int16_t sourceWidth;
+  int16_t sourceHeight;
+  int16_t targetX;
+  int16_t targetY;
+  int16_t targetWidth;
+  int16_t targetHeight;
+};
+
+// Where the frame paths put the car this frame.
+struct MidCarDisplay {
+  int32_t screenPoint;  // y << 16 | x
+  int32_t mapX;
+  int32_t mapY;
+  int32_t word;
+  int32_t heading;
+  int16_t screen3D[2];  // x, y on the 3D map
+  int32_t cursorPoint;
+};
+
+struct MidViewFrameState {
+  // Per frame: cleared by every pre-draw before the objects are fetched.
+  void* pointObjects;
+  int32_t pointCount;
+  uint8_t* roadEvents;  // 240-byte entries, a 16-bit type first
+  int32_t roadEventCount;
+  tagMEKGUIDEPOST guidePosts[kMidViewGuidePosts];
+  uint8_t junctionPicture[kMidViewJunctionBlockSize];  // distance and the two picture ids shown
+  int32_t junctionPictureShown;
+
+  // Flags of the engine objects of the frame classes and the bus scheme's
+  // map object (class 8) with its information.
+  int32_t routeOverviewValid;
+  int32_t routeOverview6Valid;
+  int32_t junctionOverviewValid;
+  tagMEKMAPOBJECT* busMapObject;
+  tagMEKMAPOBJECTINFO busMapInfo;
+  int32_t busMapValid;
+
+  MidCarDisplay car;
+  // The traffic events of the GL ES frame: list, count and the engine's answer.
+  void* trafficEvents;
+  int32_t trafficEventCount;
+  int32_t trafficEventResult;
+  int32_t labelFontSize;
+  int32_t roadEventsHidden;  // not 0: no road event icons
+  int32_t setting20Copy;     // setting 20 as the pre-draw found it
+
+  // Marker words of the shields and textures: -1 at start-up but the third,
+  // which only the overlay reset sets to -1.
+  int32_t markerWords[kMidViewMarkerWords];
+  MidLaneQueueEntry laneQueue[kMidViewLaneQueueEntries];
+  int32_t laneQueueCount;
+
+  // Value pairs kept by MidView_KeepValuePair (at most five).
+  int32_t keptPairs[kMidViewKeptPairs][2];
+  int32_t keptPairCount;
+  int32_t journeyDisplay;  // 1: the journey points are drawn as journey marks, not point icons
+
+  int32_t lastZoomKindDrawn;  // -1 none
+  int32_t lastZoomKindCompanion;
+};
+
+extern "C" {
+
+// The record's frame words at their start-up values.
+void MidView_InitFrameState(MidViewFrameState* state);
+// The frame words of the current view, or null without a view.
+MidViewFrameState* MidView_FrameState(void);
+// The frame's guide posts (up to three, nearest first) and their count;
+// null and 0 without a view.
+const tagMEKGUIDEPOST* MidView_GetGuidePosts(int32_t* count);
+// Flag 0 empties the kept pairs; any other flag appends the pair while
+// fewer than five are kept. The number kept; 0 without a view.
+int32_t MidView_KeepValuePair(int32_t flag, int32_t first, int32_t second);
+// Puts the overlay's marker words back as the host's destruction of its view
+// wants them (all four -1).
+void MidView_ResetMarkerWords(void);
+
+}  // extern "C"
