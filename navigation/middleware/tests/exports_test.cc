@@ -144,6 +144,8 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_GetGuideRouteInfo", "QZMID_GetGuideRouteCityInfo",
                                              "QZMID_GetHighwayManeuverInfo", "QZMID_GetDestinationAngle",
                                              "QZMID_GetStartDirection", "QZMID_GetRoadInfoByCoord",
+                                             "QZMID_SetPlayWaveCallback", "QZMID_SetCrossAreaCallback",
+                                             "QZMID_GetGuideRoadTMCList", "QZMID_SetTBTNaviItems",
                                              // car point, free camera, user POI types
                                              "QZMID_SetFreeCamera", "QZMID_SetUserPOITypes"}));
   expected.insert("GUIDEMID_1.0");

@@ -153,6 +153,7 @@ int QZMID_StopGuide() {
   midguide::FreeRoadLists();
   midguide::FreeHighwayInfo();
   midguide::FreeCityList();
+  midguide::FreeTmcStretches();
   g.routeRoads.clear();
   MEK_StopGuide();
   return 0;
@@ -234,6 +235,7 @@ void MidGuide_Cleanup(void) {
   midguide::EmptyTurnIconCache();
   midguide::FreeRoadLists();
   midguide::Guidance() = midguide::GuidanceState{};
+  MidGuide_ResetHostCallbacks();
 }
 
 }  // extern "C"

@@ -66,6 +66,7 @@ void TakeRouteJourney(struct tagMEKROUTE* route);
 // Free the records of the highway view and of the city list.
 void FreeHighwayInfo();
 void FreeCityList();
+void FreeTmcStretches();
 // Hands the journey store to the route's journey points; 1.
 int32_t SetGuideRouteJourney(struct tagMEKROUTE* route);
 

@@ -1,6 +1,7 @@
 // The guided route's file, its information and the cities along it, the
-// highway view of the maneuver ahead, and the small answers of the guidance
-// screen (destination angle, start direction, the road at a point).
+// highway view of the maneuver ahead, the traffic stretches, a route through
+// the host's points, and the small answers of the guidance screen
+// (destination angle, start direction, the road at a point).
 // Records handed out stay the middleware's until the next call of the same
 // export or until guidance stops.
 #pragma once
@@ -44,5 +45,13 @@ GUIDEMID_API int QZMID_GetDestinationAngle(int which, int* angle);
 GUIDEMID_API int QZMID_GetStartDirection(int* distance, int* angle);
 // The road nearest a point within 5 km; 13 outside every area, -1 none near.
 GUIDEMID_API int QZMID_GetRoadInfoByCoord(int x, int y, MidRoadAtPoint* road);
+
+// The traffic stretch list of the guided route (the list's until the next
+// call or until guidance stops); 3 without roads or statistics.
+GUIDEMID_API int QZMID_GetGuideRoadTMCList(tagQGUIDETMCLIST* list);
+// A route from the first of count points (x, y pairs) to the farthest one it
+// can reach, guided turn by turn: 0; 1 fewer than two points on map data; 3
+// the engine cannot build it; else the code of the last failing step.
+GUIDEMID_API int QZMID_SetTBTNaviItems(const int* points, int count);
 
 }  // extern "C"
