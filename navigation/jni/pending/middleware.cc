@@ -12,10 +12,5 @@ constexpr int kNotStarted = -1;
 #define GUIDEJNI_NOT_STARTED(name, ...) \
   int name(__VA_ARGS__) { return kNotStarted; }
 
-GUIDEJNI_NOT_STARTED(QZMID_GetHighwayManeuverInfo, tagQHIGHWAYMANEUVERINFO**)
-GUIDEJNI_NOT_STARTED(QZMID_GetGuideRouteCityInfo, int, tagQINTLIST**)
-GUIDEJNI_NOT_STARTED(QZMID_GetGuideRouteInfo, int, tagQGUIDEROUTEINFO*)
-GUIDEJNI_NOT_STARTED(QZMID_LoadGuideRoute, const char*, int*)
-GUIDEJNI_NOT_STARTED(QZMID_SaveGuideRoute, int, const char*, int)
 GUIDEJNI_NOT_STARTED(QZMID_StartModelDemo, const tagQMODELDEMO*)
 GUIDEJNI_NOT_STARTED(QZMID_StopModelDemo)

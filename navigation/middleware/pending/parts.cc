@@ -1,7 +1,6 @@
 // Stands in the shipped library for middleware parts not built yet: each
-// answers as its part does before it starts (no cross-area callback, no
-// traffic events, no guidance, no demo, no sound
-// callbacks). What a caller
+// answers as its part does before it starts (no traffic events, no
+// guidance, no demo). What a caller
 // asks to be filled is left as the caller set it.
 #include "guidemid/mid_pending_parts.h"
 #include "mapengine/mapengine_wrn.h"
@@ -10,12 +9,9 @@
 extern "C" {
 
 void MidJourney_ClearStartPoint(void) {}
-void MidLoc_CallCrossArea(int32_t) {}
 int32_t MidTmc_GetEventCount(void) { return 0; }
 const char* MidGuide_GetCurrentRoadName(void) { return ""; }
 int32_t MidDemo_GetVerticalOffset(void) { return 0; }
-MidPlayWaveFun MidHost_GetPlayWaveCallback(void) { return nullptr; }
-MidSpeechTextFun MidHost_GetSpeechTextCallback(void) { return nullptr; }
 int32_t MidSoft_PreDraw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 int32_t MidSoft_Draw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 int32_t MidGl_PreDraw(int32_t, tagMEKMAPOBJECT*) { return 3; }

@@ -151,6 +151,13 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_TMC_IsSupport", "QZMID_TMC_SelectCity",
                                              "QZMID_TMC_Update", "QZMID_TMC_Close", "QZMID_FilterTMCEvent",
                                              "QZMID_AddDetourRoad",
+                                             // saved guide routes, route information, screen answers
+                                             "QZMID_LoadGuideRoute", "QZMID_SaveGuideRoute",
+                                             "QZMID_GetGuideRouteInfo", "QZMID_GetGuideRouteCityInfo",
+                                             "QZMID_GetHighwayManeuverInfo", "QZMID_GetDestinationAngle",
+                                             "QZMID_GetStartDirection", "QZMID_GetRoadInfoByCoord",
+                                             "QZMID_SetPlayWaveCallback", "QZMID_SetCrossAreaCallback",
+                                             "QZMID_GetGuideRoadTMCList", "QZMID_SetTBTNaviItems",
                                              // car point, free camera, user POI types
                                              "QZMID_SetFreeCamera", "QZMID_SetUserPOITypes"}));
   expected.insert("GUIDEMID_1.0");

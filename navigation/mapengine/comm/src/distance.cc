@@ -39,8 +39,12 @@ double COMM_RhumbDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double
   return std::sqrt(dlat * dlat + q * q * dlon * dlon) * kEarthRadiusMetres;
 }
 
+// A point off the globe (latitude beyond the poles) has no distance: it
+// reads as the farthest one.
 int COMM_CalcDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  return static_cast<int>(COMM_CalcSphereDistance(x1, y1, x2, y2));
+  const double metres = COMM_CalcSphereDistance(x1, y1, x2, y2);
+  if (!(metres < static_cast<double>(INT32_MAX))) return INT32_MAX;
+  return static_cast<int>(metres);
 }
 
 double COMM_CalcFlatDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

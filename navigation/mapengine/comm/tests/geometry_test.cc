@@ -20,6 +20,9 @@ TEST(GeometryTest, Distances) {
   int diagonal = COMM_CalcDistance(116000000, 39000000, 117000000, 40000000);
   EXPECT_GT(diagonal, 111194);
   EXPECT_LT(diagonal, 111194 + 86500);
+  // A point beyond a pole (a car never placed, a damaged record) is farthest away.
+  EXPECT_EQ(COMM_CalcDistance(116000000, 39900000, 0, 95000000), INT32_MAX);
+  EXPECT_EQ(COMM_CalcDistance(116000000, -120000000, 116000000, 39900000), INT32_MAX);
 
   EXPECT_DOUBLE_EQ(COMM_CalcFlatDistance(0, 0, 1000, 0), 85.2077);
   EXPECT_NEAR(COMM_CalcFlatDistance(0, 0, 300, 400), std::hypot(300 * 0.0852077, 400 * 0.1111536), 1e-9);

@@ -25,6 +25,8 @@
 // value, box x 4.
 #include "guide/saved_route.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include "bytes/bytes.h"
+#include "ownedpath/ownedpath.h"
 #include "comm/file_sum.h"
 #include "guide/guide_queries.h"
 
@@ -50,6 +53,7 @@ constexpr size_t kJourneyPoisAt = 1720, kPoiBytes = 424, kOlderPoiBytes = 420, k
 constexpr int32_t kContinuationWord = -1;
 // Guide road numbers a plan node can carry (its link word keeps 4 bits of flags).
 constexpr uint32_t kMaxNodeRoad = UINT32_MAX >> kLinkIdShift;
+constexpr mode_t kSavedRouteMode = S_IRUSR | S_IWUSR;
 constexpr size_t kPointHeadBytes = 100;
 // One point's data must stay below the writer's flush threshold.
 constexpr size_t kMaxPointBytes = 20992;
@@ -107,17 +111,11 @@ void PutPoint(bytes::Writer& out, const tagMEKGUIDEPOINT& cp) {
   if (p.extraSize > 0) out.bytes(p.extra, static_cast<size_t>(p.extraSize));
 }
 
+// The file replaced whole through a synced temporary beside it: a crash
+// leaves the old route or the new one, never a part.
 bool WriteWhole(const std::string& path, const std::vector<uint8_t>& data) {
-  const std::string temporary = path + ".tmp";
-  FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size() && std::fflush(f) == 0;
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  const ownedpath::Place place = ownedpath::CallerFilePlace(path);
+  return !place.folder.empty() && ownedpath::Replace(place, data.data(), data.size(), kSavedRouteMode, false);
 }
 
 bool ReadWhole(const std::string& path, std::vector<uint8_t>* data) {

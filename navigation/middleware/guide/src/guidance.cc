@@ -7,7 +7,6 @@
 #include "guidemid/midguide.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midparam.h"
-#include "guidemid/midpoi_convert.h"
 #include "guidemid/midtext_bounded.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_car.h"
@@ -139,13 +138,7 @@ int QZMID_StartGuide(int route) {
   for (int32_t i = 0; destinations != nullptr && i < count && i < kMidJourneySlots; ++i) {
     journey.store.roads[i] = destinations[i];
   }
-  tagMEKPOI* points = nullptr;
-  const int32_t pointCount = MEK_GetGuideRouteJourneyPoints(midguide::RouteOfHandle(route), &points);
-  for (int32_t i = 0; points != nullptr && i < pointCount && i < kMidJourneySlots; ++i) {
-    journey.routeList[i] = tagQPOI{};
-    MidPoi_MekToQPoi(points[i], &journey.routeList[i]);
-    MidJourney_DisplayFlag(journey.routeList[i]) = 0;
-  }
+  midguide::TakeRouteJourney(midguide::RouteOfHandle(route));
   return FinishStart();
 }
 
@@ -158,6 +151,9 @@ int QZMID_StopGuide() {
   std::memset(midguide::Journey().routeList, 0, sizeof midguide::Journey().routeList);
   midguide::EmptyTurnIconCache();
   midguide::FreeRoadLists();
+  midguide::FreeHighwayInfo();
+  midguide::FreeCityList();
+  midguide::FreeTmcStretches();
   g.routeRoads.clear();
   MEK_StopGuide();
   return 0;
@@ -239,6 +235,7 @@ void MidGuide_Cleanup(void) {
   midguide::EmptyTurnIconCache();
   midguide::FreeRoadLists();
   midguide::Guidance() = midguide::GuidanceState{};
+  MidGuide_ResetHostCallbacks();
 }
 
 }  // extern "C"

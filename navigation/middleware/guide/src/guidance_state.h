@@ -44,6 +44,10 @@ struct GuidanceState {
   tagQMANEUVERTEXTLIST maneuverTextList{};
   bool roadListBuiltLast = false;
 
+  // The highway view of the maneuver ahead and its service areas.
+  tagQHIGHWAYMANEUVERINFO highway{};
+  std::vector<tagQSERVICEAREA> serviceAreas;
+
   // The turn icon cache.
   MidImage iconImage{};
   tagQBITMAP icon{};
@@ -57,6 +61,12 @@ void FreeRoadLists();
 void EmptyTurnIconCache();
 // The language of registry id 1 (0 when it cannot be read).
 int32_t CurrentLanguage();
+// The route's journey points as the guided route's journey list.
+void TakeRouteJourney(struct tagMEKROUTE* route);
+// Free the records of the highway view and of the city list.
+void FreeHighwayInfo();
+void FreeCityList();
+void FreeTmcStretches();
 // Hands the journey store to the route's journey points; 1.
 int32_t SetGuideRouteJourney(struct tagMEKROUTE* route);
 

@@ -1,5 +1,5 @@
 // A detour road added through the export reaches the engine's avoid list,
-// which the next route calculation hands to the planner with its request.
+// and the next route calculation drives around it.
 #include "guide_city.h"
 #include "guidemid/middetour.h"
 #include "mapengine/mapengine_guide.h"
@@ -11,6 +11,9 @@ namespace {
 
 using DetourTest = GuideCity;
 
+constexpr int32_t kOnce = 0;    // for the next calculation only
+constexpr int32_t kAlways = 5;  // until the host deletes it
+
 // Whether the route runs on the road (mesh, road number).
 bool RunsOn(const tagMEKROUTE& route, int32_t mesh, int32_t road) {
   for (int32_t i = 0; i < route.pointCount; ++i) {
@@ -19,45 +22,72 @@ bool RunsOn(const tagMEKROUTE& route, int32_t mesh, int32_t road) {
   return false;
 }
 
+// The route the export calculates for the journey, as the engine holds it.
 tagMEKROUTE* Planned() {
   int handle = 0, count = 0;
   EXPECT_EQ(QZMID_StartRouteCalculation(0, &handle, &count, 0), 0);
   EXPECT_EQ(QZMID_AddGuideRoute(handle), 0);
   tagMEKROUTE* routes[6] = {};
   const int listed = MEK_GetGuideRouteList(routes, 6);
-  return listed > 0 ? routes[listed - 1] : nullptr;
+  return listed > 0 ? routes[listed - 1] : nullptr;  // the newest
 }
 
-TEST_F(DetourTest, TheDetourRoadReachesTheAvoidList) {
-  const tagQPOI start = Poi(116.29, 39.955), end = Poi(116.33, 39.962);
-  ASSERT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
-  ASSERT_EQ(QZMID_AddJourneyPoint(6, &end), 0);
-  tagMEKBINDROAD* roads = nullptr;
-  ASSERT_GT(MEK_GetBindRoad(&roads, Deg(116.31), Deg(39.97), -1), 0);
-  const tagMEKBINDROAD east = roads[0];
-  const tagMEKROUTE* before = Planned();
-  ASSERT_NE(before, nullptr);
-  ASSERT_TRUE(RunsOn(*before, east.meshNo, east.roadId)) << "the shortest way runs along 39.97 N";
-
+tagQDETOURROAD Detour(int32_t mesh, int32_t road, int32_t type) {
   tagQDETOURROAD detour{};
-  detour.roadId = east.meshNo;
-  detour.roadValue = east.roadId;
-  detour.x = Deg(116.31);
-  detour.y = Deg(39.97);
-  detour.type = 0;
+  detour.roadId = mesh;
+  detour.roadValue = road;
+  detour.type = type;
   detour.firstYear = 2025;
   std::snprintf(detour.name, sizeof detour.name, "%s", "\xb1\xb1\xbb\xb7");  // GBK name
-  ASSERT_EQ(QZMID_AddDetourRoad(&detour), 0);
-  EXPECT_EQ(QZMID_AddDetourRoad(nullptr), kMidBadArgument);
-  EXPECT_EQ(MidDetour_ToAvoidInfo(detour).validFrom[0], (2025 + 48) & 0xFF) << "the engine's year byte";
+  return detour;
+}
 
-  EXPECT_EQ(MEK_CheckAvoidRoad(east.meshNo, east.roadId), 1);
-  tagMEKAVOIDINFO* avoided = nullptr;
-  ASSERT_EQ(MEK_GetAllAvoidInfo(&avoided, 1), 1) << "what the next request carries";
-  EXPECT_EQ(avoided[0].meshNo, east.meshNo);
-  EXPECT_EQ(avoided[0].roadNo, east.roadId);
-  EXPECT_STREQ(avoided[0].name, "\xb1\xb1\xbb\xb7");
-  EXPECT_NE(Planned(), nullptr);
+// From the road along 39.94 N (at 116.31 E, driven east) to the road along
+// 39.97 N east of 116.375 E: two ways of the same length around the block
+// 116.33-116.37 E, so a named road on the one taken leaves the other.
+TEST_F(DetourTest, TheNextCalculationDrivesAroundTheNamedRoad) {
+  struct Case {
+    int32_t type;
+    bool avoidedAgain;  // by the calculation after the detour's
+  };
+  for (const Case c : {Case{kOnce, false}, Case{kAlways, true}}) {
+    SCOPED_TRACE(c.type);
+    QZMID_ClearJourneyPoint();
+    MEK_DelAllAvoidInfo();
+    const tagQPOI start = Poi(116.31, 39.94), end = Poi(116.385, 39.97);
+    ASSERT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
+    ASSERT_EQ(QZMID_AddJourneyPoint(6, &end), 0);
+    const tagMEKROUTE* before = Planned();
+    ASSERT_NE(before, nullptr);
+    ASSERT_GE(before->pointCount, 3);
+    const tagMEKGUIDEPOINT named = before->points[1];  // the road after the start's
+    const tagMEKGUIDEPOINT arrival = before->points[before->pointCount - 1];
+
+    const tagQDETOURROAD detour = Detour(static_cast<int32_t>(named.meshNo), named.roadNo, c.type);
+    ASSERT_EQ(QZMID_AddDetourRoad(&detour), 0);
+    EXPECT_EQ(MEK_CheckAvoidRoad(static_cast<int32_t>(named.meshNo), named.roadNo), 1);
+    tagMEKAVOIDINFO* held = nullptr;  // read as the map does: mode 0 hands nothing out
+    ASSERT_EQ(MEK_GetAllAvoidInfo(&held, 0), 1);
+    EXPECT_STREQ(held[0].name, "\xb1\xb1\xbb\xb7");
+
+    const tagMEKROUTE* after = Planned();
+    ASSERT_NE(after, nullptr);
+    EXPECT_FALSE(RunsOn(*after, static_cast<int32_t>(named.meshNo), named.roadNo));
+    const tagMEKGUIDEPOINT& last = after->points[after->pointCount - 1];
+    EXPECT_EQ(last.meshNo, arrival.meshNo) << "still arrives";
+    EXPECT_EQ(last.roadNo, arrival.roadNo);
+
+    const tagMEKROUTE* later = Planned();
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(RunsOn(*later, static_cast<int32_t>(named.meshNo), named.roadNo), !c.avoidedAgain);
+  }
+}
+
+TEST_F(DetourTest, RecordsAndRefusals) {
+  EXPECT_EQ(QZMID_AddDetourRoad(nullptr), kMidBadArgument);
+  EXPECT_EQ(MidDetour_ToAvoidInfo(Detour(1, 2, kOnce)).validFrom[0], (2025 + 48) & 0xFF) << "the engine's year byte";
+  const tagQDETOURROAD noSuchType = Detour(1, 2, 7);
+  EXPECT_EQ(QZMID_AddDetourRoad(&noSuchType), kMidNoResult) << "the engine knows no type 7";
 }
 
 }  // namespace

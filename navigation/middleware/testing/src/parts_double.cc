@@ -13,8 +13,6 @@ struct PartsState {
   int32_t trafficEvents = 0;
   std::string roadName;
   int32_t demoOffset = 0;
-  MidPlayWaveFun playWave = nullptr;
-  MidSpeechTextFun speechText = nullptr;
   int32_t frameResult = 3;
 };
 
@@ -28,8 +26,6 @@ PartsState& PartsNow() {
 int32_t& TrafficEventCount() { return PartsNow().trafficEvents; }
 std::string& GuideRoadName() { return PartsNow().roadName; }
 int32_t& DemoVerticalOffset() { return PartsNow().demoOffset; }
-MidPlayWaveFun& PlayWaveCallback() { return PartsNow().playWave; }
-MidSpeechTextFun& SpeechTextCallback() { return PartsNow().speechText; }
 int32_t& FrameResult() { return PartsNow().frameResult; }
 void ResetParts() { PartsNow() = PartsState{}; }
 
@@ -46,12 +42,9 @@ int32_t MidGuide_HasCurrentManeuver(void) {
 }
 void MidTmcPrompt_Announce(void) { RecordCall("MidTmcPrompt_Announce"); }
 void MidJourney_ClearStartPoint(void) { RecordCall("MidJourney_ClearStartPoint"); }
-void MidLoc_CallCrossArea(int32_t code) { RecordCall("MidLoc_CallCrossArea", code); }
 int32_t MidTmc_GetEventCount(void) { return PartsNow().trafficEvents; }
 const char* MidGuide_GetCurrentRoadName(void) { return PartsNow().roadName.c_str(); }
 int32_t MidDemo_GetVerticalOffset(void) { return PartsNow().demoOffset; }
-MidPlayWaveFun MidHost_GetPlayWaveCallback(void) { return PartsNow().playWave; }
-MidSpeechTextFun MidHost_GetSpeechTextCallback(void) { return PartsNow().speechText; }
 int32_t MidSoft_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
   RecordCall("MidSoft_PreDraw", frameClass, reinterpret_cast<intptr_t>(mapObject));
   return PartsNow().frameResult;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "guidemid/mid_pending_parts.h"
+#include "guidemid/midhost_callbacks.h"
 #include "guidemid/midloc_fix.h"
 #include "guidemid/midtext_phrases.h"
 #include "guidemid/midsys.h"

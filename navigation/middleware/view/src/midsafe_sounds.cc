@@ -1,6 +1,6 @@
 // The safety alerts' sounds and texts, handed to the host's callbacks once
 // per fix: the camera alert first, then the user safety point alert.
-#include "guidemid/mid_pending_parts.h"
+#include "guidemid/midhost_callbacks.h"
 #include "guidemid/midsafe_services.h"
 #include "guidemid/midview_carinfo.h"
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "guidemid/midguide.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midimage.h"
 #include "guidemid/midimgstate.h"
@@ -292,10 +293,12 @@ extern "C" int32_t __wrap_MidSafe_GetUserAlert(char* text, MidSafeAlert* alert) 
 namespace {
 
 TEST_F(CarInfoTest, AlertSoundsAndTextsInOrder) {
-  midtest::PlayWaveCallback() = [](int32_t sound) { Heard().push_back("wave " + std::to_string(sound)); };
-  midtest::SpeechTextCallback() = [](const char* text, int32_t kind) {
+  const MidPlayWaveCallback wave{[](int32_t sound) { Heard().push_back("wave " + std::to_string(sound)); }};
+  const MidSoundCallback speech{[](const char* text, tagQSPEACHTEXT kind) {
     Heard().push_back(std::string(text) + " " + std::to_string(kind));
-  };
+  }};
+  ASSERT_EQ(QZMID_SetPlayWaveCallback(&wave), 0);
+  ASSERT_EQ(QZMID_SetSoundCallback(&speech), 0);
   Heard().clear();
   g_cameraAlerts = {{12, 1, "camera"}, {5, 0, "quiet"}, {104, 1, ""}};
   g_userAlerts = {{1, 1, "point"}, {2, 1, "unknown"}};

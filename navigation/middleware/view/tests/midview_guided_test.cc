@@ -297,3 +297,5 @@ TEST_F(ViewGuidedCity, CameraGroupsTwoAndThreeWaitWhileTheEngineGuidesADemo) {
 // What the view's area announcement links and these drives never reach.
 extern "C" int QZMID_GetGpsInfo(tagQGPSINFO*) { return -1; }
 extern "C" const char* MidText_GetPhrase(int32_t) { return nullptr; }
+// The host's cross-area callback lives in guidance, which these drives do not link.
+extern "C" void __wrap_MidLoc_CallCrossArea(int32_t) {}

@@ -16,6 +16,7 @@
 #include "guidemid/middemo.h"      // the demonstrations
 #include "guidemid/middetour.h"    // detour roads
 #include "guidemid/midguide.h"     // guidance, the sound callback, guide route slots
+#include "guidemid/midguide_routes.h"  // saved routes, route information, highway view
 #include "guidemid/midjourney.h"   // journey points, route calculation
 #include "guidemid/midparam.h"  // QZMID_GetParam, QZMID_SetParam
 #include "guidemid/midpoi_search.h"  // the POI search, MidCallbackFuns
@@ -89,24 +90,9 @@ int QZMID_EngineMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* s
 // stay the middleware's until its next call.
 int QZMID_GetZoomViewObject(tagQZOOMVIEW** zoom);
 
-// Journey points, route calculation and guide routes. Journey points come
-// as the middleware's seven records.
-int QZMID_GetGuideRouteInfo(int route, tagQGUIDEROUTEINFO* info);
-// A null route pointer adds and guides the loaded route.
-int QZMID_LoadGuideRoute(const char* path, int* route);
-int QZMID_SaveGuideRoute(int route, const char* path, int flag);
-
-// Guidance.
-
 // Demonstrations.
 int QZMID_StartModelDemo(const tagQMODELDEMO* model);
 int QZMID_StopModelDemo();
-
-// Guidance information.
-// Fills at most 3 records of the caller's buffer (capacity records).
-int QZMID_GetHighwayManeuverInfo(tagQHIGHWAYMANEUVERINFO** info);
-int QZMID_GetGuideRouteCityInfo(int route, tagQINTLIST** cities);
-
 
 // User safety points.
 int QZMID_AddUserSafeInfo(const tagQUSERSAFEINFO* info);

@@ -21,9 +21,6 @@ struct tagMEKGUIDEROAD;
 
 extern "C" {
 
-// Location: the host's cross-area callback with a new area code.
-void MidLoc_CallCrossArea(int32_t code);
-
 // The journey's start point: its x and y cleared.
 void MidJourney_ClearStartPoint(void);
 
@@ -35,12 +32,6 @@ const char* MidGuide_GetCurrentRoadName(void);
 // Demo: the model demo's vertical offset of the car point, in pixels.
 int32_t MidDemo_GetVerticalOffset(void);
 
-// The host's sound callbacks (null while none is registered): the play-wave
-// callback (0, 1 or 3) and the speech-text callback (text, kind 4 or 5).
-using MidPlayWaveFun = void (*)(int32_t sound);
-using MidSpeechTextFun = void (*)(const char* text, int32_t kind);
-MidPlayWaveFun MidHost_GetPlayWaveCallback(void);
-MidSpeechTextFun MidHost_GetSpeechTextCallback(void);
 // After each move of the car: the traffic event prompts.
 void MidTmcPrompt_Announce(void);
 

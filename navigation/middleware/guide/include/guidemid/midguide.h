@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include "guidemid/midguide_services.h"  // MidGuide_MarkRoadListDirty
+#include "guidemid/midhost_callbacks.h"  // MidPlayWaveFun
 #include "guidemid/midlog.h"  // GUIDEMID_API
 #include "navi/bridge_records.h"
 #include "navi/bridge_requests.h"
@@ -20,6 +21,13 @@ struct MidSoundCallback {
   MidSoundFun sound;
 };
 
+// The host's play-wave callback (the safety alert sound) in a one-word
+// record, and its cross-area callback (the new area code).
+struct MidPlayWaveCallback {
+  MidPlayWaveFun playWave;
+};
+using MidCrossAreaFun = void (*)(int32_t code);
+
 // Registry ids guidance reads.
 inline constexpr uint16_t kMidParamLanguage = 0x1;
 inline constexpr uint16_t kMidParamSpokenGuidance = 0xa05;
@@ -30,6 +38,8 @@ inline constexpr uint16_t kMidParamRefreshRoadList = 0xa00;
 extern "C" {
 
 GUIDEMID_API int QZMID_SetSoundCallback(const MidSoundCallback* callback);
+GUIDEMID_API int QZMID_SetPlayWaveCallback(const MidPlayWaveCallback* callback);
+GUIDEMID_API int QZMID_SetCrossAreaCallback(MidCrossAreaFun callback);
 
 GUIDEMID_API int QZMID_SelectGuideRoute(int route);
 GUIDEMID_API int QZMID_StartGuidance();
@@ -80,6 +90,8 @@ int32_t MidGuide_HasCrossView(int32_t key);
 // gives it) from a point to a target, at the map's scale level; with north
 // up off and a level above 1 the map rotation is added.
 int32_t MidGuide_CalcDirection(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
+// Forgets the play-wave and cross-area callbacks (clean-up).
+void MidGuide_ResetHostCallbacks(void);
 // Start-up and clean-up of guidance's records.
 void MidGuide_Reset(void);
 void MidGuide_Cleanup(void);

@@ -42,9 +42,6 @@ int32_t& TrafficEventCount();
 std::string& GuideRoadName();
 // The model demo's vertical offset of the car point.
 int32_t& DemoVerticalOffset();
-// The host's sound callbacks as registered (null: none).
-MidPlayWaveFun& PlayWaveCallback();
-MidSpeechTextFun& SpeechTextCallback();
 // What the four frame paths (MidSoft_/MidGl_PreDraw and _Draw) answer (3
 // unless scripted).
 int32_t& FrameResult();

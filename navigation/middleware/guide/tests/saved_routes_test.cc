@@ -1,0 +1,189 @@
+// The guided route written to a file and read back (whole files only, a
+// damaged one refused, nothing written through a planted link), the route's
+// information and cities, and the guidance screen's small answers over the
+// writer's city.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "guide_city.h"
+#include "guidemid/midguide_routes.h"
+#include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_map.h"
+#include "guidemid/midview_car.h"
+#include "mapwriter/gbk_table.h"
+
+// The car the view reports: scripted here (the tests run without a view).
+namespace {
+MidCarPosition* g_car = nullptr;
+}  // namespace
+extern "C" void __real_MidView_GetCarPosition(tagMEKMAPOBJECT* mapObject, MidCarPosition* record);
+extern "C" void __wrap_MidView_GetCarPosition(tagMEKMAPOBJECT* mapObject, MidCarPosition* record) {
+  if (g_car == nullptr || record == nullptr) return __real_MidView_GetCarPosition(mapObject, record);
+  *record = *g_car;
+}
+
+namespace {
+
+using SavedRouteTest = GuideCity;
+using ScreenAnswerTest = GuideCity;
+
+std::vector<char> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void Overwrite(const std::string& path, const std::vector<char>& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Gbk(const std::u16string& text) {
+  const std::vector<uint8_t> bytes = mapwriter::ToGbk(text);
+  return {bytes.begin(), bytes.end()};
+}
+
+TEST_F(SavedRouteTest, WrittenWholeAndReadBackAsTheJourney) {
+  const int route = PlanCityRoute(true);
+  const std::string path = root_ / "user/route.sav";
+  EXPECT_EQ(QZMID_SaveGuideRoute(route, path.c_str(), 1), 0);
+  EXPECT_EQ(QZMID_SaveGuideRoute(route, nullptr, 1), kMidEngineNoData);
+  int stray = 0;  // no temporary left beside it
+  for (const auto& entry : std::filesystem::directory_iterator(root_ / "user")) {
+    stray += entry.path().filename().string().find(".~") != std::string::npos;
+  }
+  EXPECT_EQ(stray, 0);
+  struct stat info{};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  tagQGUIDEROUTEINFO planned{};
+  ASSERT_EQ(QZMID_GetGuideRouteInfo(route, &planned), 0);
+  int loaded = 0;
+  ASSERT_EQ(QZMID_LoadGuideRoute(path.c_str(), &loaded), 0);
+  EXPECT_NE(loaded, route) << "a route object of its own";
+  ASSERT_EQ(QZMID_AddGuideRoute(loaded), 0) << "the engine's slots own it";
+  tagQGUIDEROUTEINFO read{};
+  ASSERT_EQ(QZMID_GetGuideRouteInfo(loaded, &read), 0);
+  EXPECT_EQ(read.value1, planned.value1);
+  for (int i : {kMidJourneyStart, kMidJourneyDestination}) {
+    EXPECT_EQ(read.journeyPoints[i].x, planned.journeyPoints[i].x) << i;
+    EXPECT_EQ(read.journeyPoints[i].y, planned.journeyPoints[i].y) << i;
+  }
+
+  // Guided from the file alone: the journey comes back from the route.
+  QZMID_StopGuidance();
+  QZMID_ClearJourneyPoint();
+  ASSERT_EQ(QZMID_LoadGuideRoute(path.c_str(), nullptr), 0);
+  EXPECT_NE(MEK_GetCurrentGuideRoute(), 0);
+  tagQPOI* journey = nullptr;
+  ASSERT_EQ(QZMID_GetJourneyPoint(&journey), 0);
+  EXPECT_NEAR(journey[kMidJourneyDestination].x, Deg(116.33), 50);
+  EXPECT_NEAR(journey[kMidJourneyDestination].y, Deg(39.962), 50);
+}
+
+TEST_F(SavedRouteTest, RefusesDamagedMissingAndLinkedFiles) {
+  const int route = PlanCityRoute(true);
+  const std::string path = root_ / "user/route.sav";
+  ASSERT_EQ(QZMID_SaveGuideRoute(route, path.c_str(), 0), 0);
+  std::vector<char> bytes = Bytes(path);
+  ASSERT_GT(bytes.size(), 200u);
+  bytes[bytes.size() / 2] ^= 0x5a;
+  Overwrite(path, bytes);
+  int loaded = 0;
+  EXPECT_EQ(QZMID_LoadGuideRoute(path.c_str(), &loaded), kMidRouteFileFailed) << "a changed byte";
+  bytes.resize(100);
+  Overwrite(path, bytes);
+  EXPECT_EQ(QZMID_LoadGuideRoute(path.c_str(), &loaded), kMidRouteFileFailed) << "cut short";
+  EXPECT_EQ(QZMID_LoadGuideRoute((root_ / "user/none.sav").c_str(), &loaded), kMidRouteFileFailed);
+  EXPECT_EQ(QZMID_LoadGuideRoute(path.c_str(), nullptr), kMidRouteFileFailed);
+  EXPECT_EQ(QZMID_LoadGuideRoute(nullptr, &loaded), kMidRouteFileFailed);
+
+  // A link planted where the route goes: replaced, never followed.
+  const std::string outside = root_ / "outside.txt";
+  Overwrite(outside, {'k', 'e', 'e', 'p'});
+  const std::string linked = root_ / "user/linked.sav";
+  ASSERT_EQ(symlink(outside.c_str(), linked.c_str()), 0);
+  QZMID_SaveGuideRoute(route, linked.c_str(), 1);
+  EXPECT_EQ(Bytes(outside), (std::vector<char>{'k', 'e', 'e', 'p'}));
+}
+
+TEST_F(SavedRouteTest, InformationAndCitiesOfTheRoute) {
+  tagQGUIDEROUTEINFO info{};
+  EXPECT_EQ(QZMID_GetGuideRouteInfo(1, nullptr), kMidBadArgument);
+  EXPECT_EQ(QZMID_GetGuideRouteInfo(99, &info), kMidEngineFailed) << "no such handle";
+  EXPECT_EQ(QZMID_GetGuideRouteCityInfo(0, nullptr), kMidBadArgument);
+  tagQINTLIST* cities = nullptr;
+  ASSERT_EQ(QZMID_GetGuideRouteCityInfo(0, &cities), 0);
+  EXPECT_EQ(cities->count, 0) << "nothing guided";
+
+  const int route = PlanCityRoute(true);
+  ASSERT_EQ(QZMID_GetGuideRouteInfo(route, &info), 0);
+  EXPECT_NEAR(info.journeyPoints[kMidJourneyStart].x, Deg(116.29), 50);
+  EXPECT_EQ(info.journeyPoints[3].x, 0) << "no waypoints";
+  for (int which : {0, 1}) {
+    ASSERT_EQ(QZMID_GetGuideRouteCityInfo(which, &cities), 0);
+    ASSERT_GE(cities->count, 1) << which;
+    EXPECT_EQ(cities->values[0] / 100, MEK_GetAdmincodeEx(Deg(116.29), Deg(39.955), root_.path().c_str()) / 100);
+  }
+}
+
+TEST_F(SavedRouteTest, HighwayViewOnlyOnAHighway) {
+  tagQHIGHWAYMANEUVERINFO* info = nullptr;
+  EXPECT_EQ(QZMID_GetHighwayManeuverInfo(nullptr), kMidBadArgument);
+  EXPECT_EQ(QZMID_GetHighwayManeuverInfo(&info), kMidEngineFailed) << "not guiding";
+  PlanCityRoute(true);
+  EXPECT_EQ(QZMID_GetHighwayManeuverInfo(&info), kMidEngineFailed) << "a city street";
+  EXPECT_EQ(info, nullptr);
+}
+
+TEST_F(ScreenAnswerTest, RoadAtAPoint) {
+  MidRoadAtPoint road{};
+  ASSERT_EQ(QZMID_GetRoadInfoByCoord(Deg(116.31), Deg(39.9702), &road), 0);
+  EXPECT_EQ(road.name, Gbk(u"新天路"));
+  EXPECT_NEAR(road.y, Deg(39.97), 5);
+  EXPECT_LT(road.distance, 30);
+  EXPECT_GT(road.meshNo, 0);
+  // Outside the city's areas (every point inside lies within 5 km of a road).
+  EXPECT_EQ(QZMID_GetRoadInfoByCoord(Deg(116.7), Deg(40.1), &road), kMidJourneyOutsideAreas);
+  EXPECT_EQ(QZMID_GetRoadInfoByCoord(Deg(116.31), Deg(39.97), nullptr), kMidBadArgument);
+}
+
+// Directions from the car counter-clockwise from east: the destination to the
+// north-west, the waypoint to the south-east.
+TEST_F(ScreenAnswerTest, AngleToTheNextWaypointOrTheDestination) {
+  MidCarPosition car{};
+  car.x = Deg(116.37);
+  car.y = Deg(39.94);
+  g_car = &car;
+  int angle = -1;
+  EXPECT_EQ(QZMID_GetDestinationAngle(0, &angle), kMidEngineNoData) << "no destination";
+  EXPECT_EQ(angle, -1);
+  EXPECT_EQ(QZMID_GetDestinationAngle(0, nullptr), kMidBadArgument);
+  const tagQPOI start = Poi(116.29, 39.955), waypoint = Poi(116.41, 39.91), end = Poi(116.33, 39.962);
+  ASSERT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
+  ASSERT_EQ(QZMID_AddJourneyPoint(6, &end), 0);
+  int toDestination = -1, toNext = -1;
+  ASSERT_EQ(QZMID_GetDestinationAngle(0, &toDestination), 0);
+  ASSERT_EQ(QZMID_GetDestinationAngle(1, &toNext), 0);
+  EXPECT_EQ(toNext, toDestination) << "no waypoint: the destination";
+  ASSERT_EQ(QZMID_AddJourneyPoint(2, &waypoint), 0);
+  ASSERT_EQ(QZMID_GetDestinationAngle(1, &toNext), 0);
+  EXPECT_GT(toDestination, 90);
+  EXPECT_LT(toDestination, 180);
+  EXPECT_GT(toNext, 270);
+  EXPECT_LT(toNext, 360);
+  g_car = nullptr;
+}
+
+TEST_F(ScreenAnswerTest, StartDirection) {
+  int distance = 0, angle = 0;
+  EXPECT_EQ(QZMID_GetStartDirection(nullptr, &angle), kMidBadArgument);
+  EXPECT_EQ(QZMID_GetStartDirection(&distance, &angle), kMidNoResult) << "not guiding";
+  PlanCityRoute(true);
+  EXPECT_EQ(QZMID_GetStartDirection(&distance, &angle), 0);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// The traffic stretch list over a guide road list made here (the engine's
+// list and statistics answered through link seams; the real engine
+// otherwise), and a turn-by-turn route through the host's points over the
+// writer's city.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "guide_city.h"
+#include "guidemid/midguide_routes.h"
+#include "guidemid/midtext_phrases.h"
+#include "mapengine/mapengine_guide.h"
+
+namespace {
+
+std::vector<tagMEKGUIDEROAD>* g_roads = nullptr;  // the engine's list while set
+constexpr int32_t kRouteLength = 10000;
+
+}  // namespace
+
+extern "C" {
+int32_t __real_MEK_GetGuideRoadList(tagMEKROUTE* route, tagMEKGUIDEROAD** out, int32_t all);
+int32_t __wrap_MEK_GetGuideRoadList(tagMEKROUTE* route, tagMEKGUIDEROAD** out, int32_t all) {
+  if (g_roads == nullptr) return __real_MEK_GetGuideRoadList(route, out, all);
+  *out = g_roads->data();
+  return static_cast<int32_t>(g_roads->size());
+}
+void __real_MEK_FreeGuideRoadList(tagMEKGUIDEROAD** list, int32_t count);
+void __wrap_MEK_FreeGuideRoadList(tagMEKGUIDEROAD** list, int32_t count) {
+  if (g_roads != nullptr && list != nullptr && *list == g_roads->data()) {
+    *list = nullptr;
+    return;
+  }
+  __real_MEK_FreeGuideRoadList(list, count);
+}
+int __real_MEK_GetPathStatisticInfo(tagMEKROUTE* route, tagMEKPATHSTATISTIC* out, int32_t update);
+int __wrap_MEK_GetPathStatisticInfo(tagMEKROUTE* route, tagMEKPATHSTATISTIC* out, int32_t update) {
+  if (g_roads == nullptr) return __real_MEK_GetPathStatisticInfo(route, out, update);
+  *out = tagMEKPATHSTATISTIC{};
+  out->length = kRouteLength;
+  return 1;
+}
+}
+
+namespace {
+
+char g_start[64], g_unnamed[64], g_a[] = "A", g_bridge[] = "Bridge", g_bridgeSide[] = "Bridge Side", g_c[] = "C";
+
+tagMEKGUIDEROAD Road(int32_t toDestination, int32_t length, int32_t state, int32_t key, uint8_t maneuver,
+                     int32_t minutes, char* name) {
+  tagMEKGUIDEROAD road{};
+  road.toDestination = toDestination;
+  road.fromPrevious = length;
+  road.trafficState = state;
+  road.pointNumber = key;
+  road.trafficEvent = 0x210800 + key;
+  road.maneuver = maneuver;
+  road.minutesFromCar = minutes;
+  road.roadName = name;
+  return road;
+}
+
+// Guidance runs on a city route (the road list is fetched only while the
+// engine guides); the engine's road list is then the test's.
+class TmcStretchTest : public GuideCity {
+ protected:
+  void SetUp() override {
+    GuideCity::SetUp();
+    MidText_InitPhrases();
+    MidText_SelectLanguage(0);
+    std::snprintf(g_start, sizeof g_start, "%s", MidText_GetPhrase(44));
+    std::snprintf(g_unnamed, sizeof g_unnamed, "%s", MidText_GetPhrase(29));
+    PlanCityRoute(true);
+    MidGuide_MarkRoadListDirty();
+    g_roads = &roads_;
+  }
+  void TearDown() override {
+    GuideCity::TearDown();
+    g_roads = nullptr;
+  }
+  std::vector<tagMEKGUIDEROAD> roads_;
+};
+
+// Three runs: free (start, the car's road), jammed (a waypoint, a name twice,
+// a name holding an earlier one, an unnamed road), slow (the destination).
+TEST_F(TmcStretchTest, RunsOfOneStateWithTheirNamesDelaysAndMarks) {
+  roads_ = {
+      Road(10000, 2000, 0, 1, 21, 30, g_start),   Road(8000, 1000, 0, 2, 0, 25, g_a),
+      Road(7000, 1500, 4, 3, 86, 20, g_bridge),   Road(5500, 1000, 4, 4, 0, 15, g_bridgeSide),
+      Road(4500, 2000, 4, 5, 0, 12, g_unnamed),   Road(2500, 2500, 2, 6, 22, 5, g_c)};
+  roads_[1].flags = 0x04;  // the car's road
+  tagQGUIDETMCLIST list{};
+  ASSERT_EQ(QZMID_GetGuideRoadTMCList(&list), 0);
+  EXPECT_EQ(list.routeLength, kRouteLength);
+  EXPECT_EQ(list.currentStretch, 0);
+  EXPECT_EQ(list.currentRemaining, 7000);
+  ASSERT_EQ(list.stretchCount, 3);
+  struct Expected {
+    int32_t firstKey, lastKey, remaining, length, roadCount, state, delay;
+    const char* names;
+  };
+  const Expected expected[3] = {{1, 2, 7000, 3000, 2, 0, 0, "A"},
+                                {3, 5, 2500, 4500, 3, 4, 4500 / 50 + (20 - 12), "Bridge,Bridge Side"},
+                                {6, 6, 0, 2500, 1, 2, 2500 / 250 + 0, "C"}};
+  for (int i = 0; i < 3; ++i) {
+    const tagQGUIDETMCSTRETCH& s = list.stretches[i];
+    const Expected& e = expected[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(s.firstKey, e.firstKey);
+    EXPECT_EQ(s.lastKey, e.lastKey);
+    EXPECT_EQ(s.remaining, e.remaining);
+    EXPECT_EQ(s.length, e.length);
+    EXPECT_EQ(s.roadCount, e.roadCount);
+    EXPECT_EQ(s.trafficState, e.state);
+    EXPECT_EQ(s.delay, e.delay);
+    EXPECT_STREQ(s.roadNames, e.names);
+  }
+  EXPECT_EQ(list.stretches[1].roads[0].maneuverCode, 0x210803);
+  EXPECT_EQ(list.stretches[1].roads[2].remaining, 2500);
+  EXPECT_EQ(list.marks[0].stretch, 0);
+  EXPECT_EQ(list.marks[0].distance, 0);
+  EXPECT_EQ(list.marks[1].stretch, 1) << "waypoint 1";
+  EXPECT_EQ(list.marks[1].distance, 7000);
+  EXPECT_EQ(list.marks[2].distance, 0) << "no waypoint 2";
+  EXPECT_EQ(list.marks[6].stretch, 2);
+  EXPECT_EQ(list.marks[6].distance, kRouteLength);
+
+  EXPECT_EQ(QZMID_GetGuideRoadTMCList(nullptr), kMidBadArgument);
+  roads_.clear();
+  MidGuide_MarkRoadListDirty();
+  EXPECT_EQ(QZMID_GetGuideRoadTMCList(&list), kMidNoResult) << "no roads";
+}
+
+TEST_F(TmcStretchTest, NamesStopAtTheirBound) {
+  std::vector<std::string> names(60, std::string(9, 'x'));
+  for (size_t i = 0; i < names.size(); ++i) {
+    names[i][0] = static_cast<char>('A' + i / 26);
+    names[i][1] = static_cast<char>('a' + i % 26);
+    roads_.push_back(Road(10000 - static_cast<int32_t>(i) * 100, 100, 4, static_cast<int32_t>(i) + 1, 0, 0, &names[i][0]));
+  }
+  tagQGUIDETMCLIST list{};
+  ASSERT_EQ(QZMID_GetGuideRoadTMCList(&list), 0);
+  ASSERT_EQ(list.stretchCount, 1);
+  EXPECT_EQ(std::strlen(list.stretches[0].roadNames), 51u * 9 + 50) << "51 whole names and 50 commas: 518 at most";
+}
+
+using TurnByTurnTest = GuideCity;
+
+TEST_F(TurnByTurnTest, GuidedToTheFarthestPointOnTheMap) {
+  const int points[] = {Deg(116.29), Deg(39.955), Deg(116.31), Deg(39.97), Deg(116.33), Deg(39.962),
+                        Deg(10.0),   Deg(10.0)};  // no map there: the route ends at the third point
+  EXPECT_EQ(QZMID_SetTBTNaviItems(points, 4), 0);
+  const tagMEKROUTE* guided = reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
+  ASSERT_NE(guided, nullptr);
+  EXPECT_NEAR(guided->journey[kMidJourneyDestination].x, Deg(116.33), 100);
+  EXPECT_NEAR(guided->journey[kMidJourneyDestination].y, Deg(39.962), 100);
+
+  struct Case {
+    std::vector<int> points;
+    int result;
+  };
+  const Case refused[] = {{{Deg(116.29), Deg(39.955)}, kMidBadArgument},
+                          {{Deg(10.0), Deg(10.0), Deg(116.33), Deg(39.962)}, kMidBadArgument},
+                          {{Deg(116.29), Deg(39.955), Deg(10.0), Deg(10.0)}, kMidBadArgument}};
+  for (const Case& c : refused) {
+    EXPECT_EQ(QZMID_SetTBTNaviItems(c.points.data(), static_cast<int>(c.points.size() / 2)), c.result);
+  }
+  EXPECT_EQ(QZMID_SetTBTNaviItems(nullptr, 3), kMidBadArgument);
+}
+
+}  // namespace
