@@ -16,7 +16,7 @@
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "overlay_words.h"
-#include "safety_signs.h"
+#include "overlay_resets.h"
 
 namespace {
 
@@ -177,6 +177,7 @@ int32_t MidIcon_SelectCarMark(tagMEKMAPOBJECT* mapObject, int32_t kind, int32_t 
 void MidIcon_ResetState(void) {
   Cache() = CarCache{};
   midoverlay::ResetAlertBlink();
+  midoverlay::ResetMarks();
 }
 
 }  // extern "C"

@@ -8,6 +8,7 @@
 #include "guidemid/midoverlay_safety.h"
 #include "guidemid/midsafe_draw_services.h"
 #include "guidemid/midview_startup.h"
+#include "overlay_resets.h"
 #include "safety_signs.h"
 
 namespace {

@@ -56,7 +56,4 @@ void DrawAtPoint(const MidImage& image, int32_t x, int32_t y, uint32_t textureId
 void DrawStripNumber(const MidImage& strip, const char* text, int32_t x, int32_t y, int32_t firstDigitRegion,
                      uint32_t textureId);
 
-// The position mark's blink back to its start.
-void ResetAlertBlink();
-
 }  // namespace midoverlay

@@ -11,6 +11,7 @@
 #include "guidemid/midcfg.h"
 #include "guidemid/midgl.h"
 #include "guidemid/midimgstate.h"
+#include "guidemid/midoverlay_marks.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midraster.h"
 #include "guidemid/midtheme_state.h"
@@ -135,6 +136,7 @@ void MidMap_Cleanup(void) {
   MidView_FreePathViewCopy();
   MidView_ClosePack();
   MidView_FreeImages();
+  MidIcon_ResetGauge();
   MidImg_Cleanup();
   MidView_FreeImageSlot(kMidViewImageSlots);
   MidTheme_Free();
