@@ -36,12 +36,40 @@ constexpr int32_t kCrossRangeStart = 418;
 constexpr int32_t kCrossRangeEnd = 449;
 constexpr int32_t kUploadCentre = 1;
 
+constexpr int32_t kCopiedRegions = 3;
+constexpr int32_t kTextRegion = 2;
+constexpr int32_t kAllRegions = 4;
+constexpr MidImageRegion kDefaultFontRegion = {{0, 0, 22, 22}};
+
 struct MarkState {
   bool uploaded[3] = {};              // heading slots 7-9
   uint32_t centreLoaded = 0xFFFFFFFFu;  // software path
   uint32_t centreDrawn = 0xFFFFFFFFu;   // GL path
+  // The centre mark's size and regions 0-2 (0 and 1 the default font when
+  // it has fewer than two), with its region count.
+  MidImage centre{};
+  MidImageRegion regions[kCopiedRegions] = {};
+  int32_t regionCount = 0;
 };
 MarkState g_marks;
+
+void CopyCentreRegions(int32_t width, int32_t height, const MidImageRegion* regions, int32_t count) {
+  MarkState& m = g_marks;
+  m.centre.width = width;
+  m.centre.height = height;
+  m.regionCount = regions != nullptr ? count : 0;
+  for (int32_t i = 0; i < kCopiedRegions; ++i) m.regions[i] = i < m.regionCount ? regions[i] : MidImageRegion{};
+  if (m.regionCount < 2) m.regions[0] = m.regions[1] = kDefaultFontRegion;
+}
+
+// The distance is written unless the mark's text region is partly empty.
+void DrawCentreDistance(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t x, int32_t y) {
+  const MarkState& m = g_marks;
+  const int32_t* text = m.regions[kTextRegion].values;
+  const bool textRegionFull = text[0] != 0 && text[1] != 0 && text[2] != 0 && text[3] != 0;
+  if (m.regionCount >= kAllRegions && !textRegionFull) return;
+  MidIcon_DrawMarkDistance(mapObject, frame, &m.centre, m.regions, m.regionCount, x, y, m.centre.width);
+}
 
 bool HasFix() {
   tagQGPSINFO info{};
@@ -122,12 +150,15 @@ void MidIcon_DrawCenterMark(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_
   if (MidView_IsGlPath() != 0) {
     if (id == g_marks.centreDrawn) {
       QRE_DrawCrossMark2D(kCrossRangeStart, kCrossRangeStart, kCrossRangeEnd, 0, x, y);
-      return;
+    } else {
+      if (MidImg_LoadPackPicture(id) == 0) return;
+      CopyCentreRegions(MidImg_GetDecodedWidth(), MidImg_GetDecodedHeight(), MidImg_GetDecodedRegions(),
+                        MidImg_GetDecodedRegionCount());
+      MidTex_UploadDecoded(kCrossRangeStart, kCrossRangeStart, kCrossRangeEnd, 0, x, y, g_marks.centre.width,
+                           g_marks.centre.height, kUploadCentre);
+      g_marks.centreDrawn = id;
     }
-    if (MidImg_LoadPackPicture(id) == 0) return;
-    MidTex_UploadDecoded(kCrossRangeStart, kCrossRangeStart, kCrossRangeEnd, 0, x, y, MidImg_GetDecodedWidth(),
-                         MidImg_GetDecodedHeight(), kUploadCentre);
-    g_marks.centreDrawn = id;
+    DrawCentreDistance(mapObject, frame, x, y);
     return;
   }
   MidImage* mark = MidView_GetImage(kMidImageCentreMark);
@@ -136,8 +167,10 @@ void MidIcon_DrawCenterMark(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_
     MidImg_Destroy(mark);
     if (MidImg_LoadIconImage(mark, id) != 1) return;
     g_marks.centreLoaded = id;
+    CopyCentreRegions(mark->width, mark->height, mark->regions, mark->regionCount);
   }
   midoverlay::DrawTurnedCentred(mark, x, y, 0);
+  DrawCentreDistance(mapObject, frame, x, y);
 }
 
 }  // extern "C"

@@ -17,6 +17,7 @@
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
 #include "mapwriter/gbk_table.h"
+#include "navi/mek_loc_records.h"
 #include "overlay_fixture.h"
 
 namespace overlaytest {
@@ -222,7 +223,11 @@ TEST_F(FrameMarks, CarCentreMarkAndLabelsInOneFrame) {
   SetParam(0x1105, 0);
   SetParam(0x413, 1);
   MidView_SetObjectSlot(main_, 1);
-  const MidRasterPoint car = Screen(kCenterX - 2000, kCenterY - 1500);
+  tagMEKLOCINFO live{};
+  live.x = kCenterX - 2000;
+  live.y = kCenterY - 1500;
+  MidView_StoreCarPosition(&live);
+  const MidRasterPoint car = Screen(live.x, live.y);
   MidIcon_DrawCarMarks(main_, &bitmap_, 0, StepFor(45), car.x, car.y);
   MidIcon_DrawCenterMark(main_, &bitmap_, kFrameWidth / 2, kFrameHeight / 2);
   const int32_t box[4] = {20, 20, 200, 44};
@@ -234,6 +239,12 @@ TEST_F(FrameMarks, CarCentreMarkAndLabelsInOneFrame) {
   EXPECT_GT(Count(kCarNose), 10);
   EXPECT_EQ(frame_.At(car.x, car.y), kCar);
   EXPECT_EQ(Count(kCross), 81);
+  // The distance to the car, right of the mark: from x + 4 + 5, rows 110-150.
+  int32_t distance = 0;
+  for (int32_t y = 110; y < 150; ++y) {
+    for (int32_t x = 169; x < kFrameWidth; ++x) distance += frame_.At(x, y) == kCar;
+  }
+  EXPECT_GT(distance, 30) << "the distance text";
   int32_t ink = 0;
   int32_t outside = 0;
   for (int32_t y = 0; y < kFrameHeight; ++y) {

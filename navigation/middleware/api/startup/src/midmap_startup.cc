@@ -17,6 +17,7 @@
 #include "guidemid/midtheme_state.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_hostviews.h"
+#include "guidemid/midview_journey_overview.h"
 #include "guidemid/midview_pixels.h"
 #include "guidemid/midview_screen.h"
 #include "guidemid/midview_startup.h"
@@ -137,6 +138,7 @@ void MidMap_Cleanup(void) {
   MidView_ClosePack();
   MidView_FreeImages();
   MidIcon_ResetGauge();
+  MidView_ReleaseJourneyOverview();
   MidImg_Cleanup();
   MidView_FreeImageSlot(kMidViewImageSlots);
   MidTheme_Free();

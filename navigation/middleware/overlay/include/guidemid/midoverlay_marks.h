@@ -27,8 +27,15 @@ void MidIcon_DrawHeadingIcon(const MidImage* icon, int32_t step, int32_t x, int3
 // The walker: its heading icon under the background of the GPS fix state.
 void MidIcon_DrawWalker(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t step, int32_t x, int32_t y);
 // The centre cross on a browsed map object (its kind setting 1) while
-// parameter 0x413 is set, centred on (x, y).
+// parameter 0x413 is set, centred on (x, y), with the distance to the car.
 void MidIcon_DrawCenterMark(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t x, int32_t y);
+// The distance from the car to the map object's centre (the main map's
+// for null) written beside the centre mark at (x, y): in region 2 of its
+// regions moved to the mark when it has three, else right of the mark; the
+// font from region 1 (English) or 0 when it has two, else 22.
+void MidIcon_DrawMarkDistance(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, const MidImage* picture,
+                              const MidImageRegion* regions, int32_t regionCount, int32_t x, int32_t y,
+                              int32_t drawWidth);
 // The junction distance gauge of the zoom view (its distance against the
 // full scale of its kind), software path.
 void MidIcon_DrawJunctionGauge(int32_t enable, const tagMEKZOOMOBJECT* zoom);
