@@ -16,9 +16,28 @@
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "overlay_words.h"
+#include "turned_picture.h"
+
+namespace midoverlay {
+
+void DrawTurnedCentred(const MidImage* image, int32_t x, int32_t y, int32_t angle) {
+  if (image == nullptr || image->pixels == nullptr) return;
+  if (angle % 360 == 0) {
+    MidIcon_Draw(image, x - image->width / 2, y - image->height / 2, image->width, image->height, 0, 0);
+    return;
+  }
+  MidImage* turned = MidImg_NewRotated(image, angle);
+  if (turned == nullptr) return;
+  MidIcon_Draw(turned, x - turned->width / 2, y - turned->height / 2, turned->width, turned->height, 0, 0);
+  MidImg_Destroy(turned);
+  MidSys_Free(turned);
+}
+
+}  // namespace midoverlay
 
 namespace {
 
+using midoverlay::DrawTurnedCentred;
 using midoverlay::kMode3D;
 using midoverlay::kModeHeadingUp;
 using midoverlay::kParamPositionSource;
@@ -42,19 +61,6 @@ tagMEKMAPOBJECTINFO InfoOf(tagMEKMAPOBJECT* mapObject) {
   tagMEKMAPOBJECTINFO info{};
   MEK_GetMapObjectInfo(mapObject != nullptr ? mapObject : MEK_GetMainMapObject(), &info);
   return info;
-}
-
-void DrawCentred(const MidImage* image, int32_t x, int32_t y, int32_t angle) {
-  if (image == nullptr || image->pixels == nullptr) return;
-  if (angle % 360 == 0) {
-    MidIcon_Draw(image, x - image->width / 2, y - image->height / 2, image->width, image->height, 0, 0);
-    return;
-  }
-  MidImage* turned = MidImg_NewRotated(image, angle);
-  if (turned == nullptr) return;
-  MidIcon_Draw(turned, x - turned->width / 2, y - turned->height / 2, turned->width, turned->height, 0, 0);
-  MidImg_Destroy(turned);
-  MidSys_Free(turned);
 }
 
 // The GL car: the picture SelectCarMark decoded is uploaded when its id is
@@ -87,7 +93,7 @@ void DrawCar(tagMEKMAPOBJECT* mapObject, int32_t kind, int32_t carIndex, int32_t
   MidImage* car = MidView_GetImage(kMidImageCar);
   if (threeD) {
     if (kind == 0 && car != nullptr && y < info.horizonWord + car->height / 4) return;
-    DrawCentred(car, x, y, angle);
+    DrawTurnedCentred(car, x, y, angle);
     return;
   }
   tagQGPSINFO gps{};
@@ -95,10 +101,10 @@ void DrawCar(tagMEKMAPOBJECT* mapObject, int32_t kind, int32_t carIndex, int32_t
   if (kind == 0 && view->mapMode == kModeHeadingUp && view->scaleLevel > kSecondPictureScale &&
       MidIcon_UsesSecondCarPicture(kind, view->mapMode, info.kind, gps.valid == 1 ? 1 : 0,
                                    MidView_ParamWord(kParamPositionSource)) != 0) {
-    DrawCentred(MidView_GetImage(kMidImageSecondCar), x, y, 0);
+    DrawTurnedCentred(MidView_GetImage(kMidImageSecondCar), x, y, 0);
     return;
   }
-  DrawCentred(car, x, y, angle);
+  DrawTurnedCentred(car, x, y, angle);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "overlay_words.h"
+#include "overlay_resets.h"
 
 namespace {
 
@@ -173,6 +174,10 @@ int32_t MidIcon_SelectCarMark(tagMEKMAPOBJECT* mapObject, int32_t kind, int32_t 
   return DegreesPerStep() * step - 90;
 }
 
-void MidIcon_ResetState(void) { Cache() = CarCache{}; }
+void MidIcon_ResetState(void) {
+  Cache() = CarCache{};
+  midoverlay::ResetAlertBlink();
+  midoverlay::ResetMarks();
+}
 
 }  // extern "C"

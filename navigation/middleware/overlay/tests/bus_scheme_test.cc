@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "draw3d/qre.h"
 #include "gtest/gtest.h"
 #include "guidemid/midoverlay_canvas.h"
 #include "guidemid/midraster.h"
@@ -161,6 +162,44 @@ TEST_F(BusScheme, SwitchesAndBrokenSegments) {
   view_->busScheme = nullptr;
   EXPECT_EQ(MidCanvas_DrawBusScheme(nullptr), 0);
   EXPECT_EQ(frame_.CountNot(kBackground), 0);
+}
+
+// The same layer on the GL path: the links and the scheme's lines as
+// textured polylines of the drawing engine on a Mesa GL ES 1.1 pbuffer.
+TEST_F(BusScheme, LinksAndSchemeOnAPbuffer) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  SchemeData data = MakeScheme({Join(At(-6, -2), At(-3, -2)), Join(At(-2, 2), At(5, 2))});
+  g_busStart = {kCenterX - 7 * step_, kCenterY - 5 * step_};
+  g_busEnd = {kCenterX + 7 * step_, kCenterY + 5 * step_};
+  view_->busScheme = &data.scheme;
+  SetParam(0x1105, 2);
+  QRE_BeginGLESRend(nullptr);  // white
+  EXPECT_EQ(MidCanvas_DrawBusScheme(nullptr), 1);
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_bus_scheme");
+  const auto near = [&](MidRasterPoint p, int reach, int red, int green, int blue) {
+    int32_t n = 0;
+    for (int y = p.y - reach; y <= p.y + reach; ++y) {
+      for (int x = p.x - reach; x <= p.x + reach; ++x) {
+        if (x < 0 || y < 0 || x >= draw3d_testing::kFrameWidth || y >= draw3d_testing::kFrameHeight) continue;
+        const uint8_t* px = picture.At(x, y);
+        n += std::abs(px[0] - red) <= 24 && std::abs(px[1] - green) <= 24 && std::abs(px[2] - blue) <= 24;
+      }
+    }
+    return n;
+  };
+  for (const auto& route : data.points) {
+    const MidRasterPoint m = Middle(Screen(route[0], route[1]), Screen(route[2], route[3]));
+    EXPECT_GT(near(m, 1, 0, 160, 235), 0) << "the scheme's blue at " << m.x << "," << m.y;
+  }
+  const MidRasterPoint walk = Middle(Screen(data.points[0][2], data.points[0][3]),
+                                     Screen(data.points[1][0], data.points[1][1]));
+  EXPECT_GT(near(walk, 4, 4, 245, 245), 0) << "the walk between the segments in cyan";
+  const MidRasterPoint away = Screen(kCenterX + 2 * step_, kCenterY - 3 * step_);
+  EXPECT_EQ(near(away, 3, 255, 255, 255), 49) << "white away from the lines";
+  EXPECT_EQ(frame_.CountNot(kBackground), 0) << "nothing in the software frame";
+  StopDrawingEngine();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "guidemid/midguide_services.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
+#include "guidemid/midsafe_draw_services.h"
 #include "guidemid/midsafe_services.h"
 #include "guidemid/midutil.h"
 #include "guidemid/midview_fix_services.h"
@@ -158,6 +159,8 @@ using midloc::g_fix;
 using midloc::g_pump;
 
 void MidLoc_SetActive(int32_t active) { g_fix.active = active; }
+
+int32_t MidLoc_GetLastTick(void) { return g_fix.lastTick; }
 
 int QZMID_SetLocInfo(int tick) {
   const tagQGPSDATA gps = midloc::CurrentGps();

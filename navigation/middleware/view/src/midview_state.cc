@@ -180,6 +180,8 @@ void MidView_ClearFrameObjects(void) {
   g_current->areaCount = 0;
   g_current->lineObjects = nullptr;
   g_current->lineCount = 0;
+  g_current->pointObjects = nullptr;
+  g_current->pointCount = 0;
   g_current->host.guidePostCount = 0;
   g_current->host.guidePostBlock = 0;
   g_current->host.junctionPictureSource = 0;

@@ -11,11 +11,13 @@
 #include "guidemid/midcfg.h"
 #include "guidemid/midgl.h"
 #include "guidemid/midimgstate.h"
+#include "guidemid/midoverlay_marks.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midraster.h"
 #include "guidemid/midtheme_state.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_hostviews.h"
+#include "guidemid/midview_journey_overview.h"
 #include "guidemid/midview_pixels.h"
 #include "guidemid/midview_screen.h"
 #include "guidemid/midview_startup.h"
@@ -143,6 +145,8 @@ void MidMap_Cleanup(void) {
   MidView_FreePathViewCopy();
   MidView_ClosePack();
   MidView_FreeImages();
+  MidIcon_ResetGauge();
+  MidView_ReleaseJourneyOverview();
   MidImg_Cleanup();
   MidView_FreeImageSlot(kMidViewImageSlots);
   MidTheme_Free();

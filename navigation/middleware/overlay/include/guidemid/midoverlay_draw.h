@@ -11,6 +11,7 @@
 #include "guidemid/midbitmap.h"
 #include "guidemid/midimage.h"
 #include "guidemid/midraster_types.h"
+#include "guidemid/midview_startup.h"
 #include "navi/mek_rtic_records.h"
 #include "navi/mek_view_records.h"
 
@@ -29,14 +30,15 @@ struct MidTextBox {
 };
 
 // The overlays' records among the view's 51 picture records
-// (MidView_GetImage, guidemid/midview_startup.h).
+// (MidView_GetImage), where the view's start-up lays them out.
 enum MidOverlayImage : int32_t {
-  kMidImageJunction = 0,
-  kMidImageLaneSheet = 1,
-  kMidImageShieldFirst = 2,  // twenty shield backgrounds, 2-21
-  kMidImageCar = 22,
-  kMidImageSecondCar = 23,
-  kMidImageCentreMark = 24,
+  kMidImageJunction = kMidViewImageJunction,
+  kMidImageLaneSheet = kMidViewImageLaneSheet,
+  kMidImageShieldFirst = kMidViewImageShieldFirst,  // twenty shield backgrounds
+  kMidImageGaugeFirst = kMidViewImageGaugeFirst,    // four gauge pictures
+  kMidImageCar = kMidViewImageCarFirst,
+  kMidImageSecondCar = kMidViewImageCarFirst + 1,
+  kMidImageCentreMark = kMidViewImageCentreMark,
 };
 
 // The car mark states of MidIcon_SelectCarMark.

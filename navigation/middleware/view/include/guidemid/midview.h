@@ -55,6 +55,8 @@ struct MidViewState {
   int32_t areaCount;
   tagMEKLINEOBJECT* lineObjects;
   int32_t lineCount;
+  tagMEKLABELOBJECT* pointObjects;
+  int32_t pointCount;
   tagMEKPATHOBJECT routeEventPath;
   tagMEKZOOMOBJECT zoomObject;
 

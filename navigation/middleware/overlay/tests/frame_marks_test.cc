@@ -1,0 +1,281 @@
+// The car mark painter by view kind, the heading icons turned by their step,
+// the walker, the centre mark on a browsed map, the junction gauge and the
+// label calls, on the software frame; the car, the centre mark and labels
+// drawn together make the frame's picture.
+#include <filesystem>
+#include <string>
+
+#include "draw3d/qre.h"
+#include "gtest/gtest.h"
+#include "guidemid/midicon.h"
+#include "guidemid/midimgstate.h"
+#include "guidemid/midoverlay_draw.h"
+#include "guidemid/midoverlay_labels.h"
+#include "guidemid/midoverlay_marks.h"
+#include "guidemid/midview_camera.h"
+#include "guidemid/midview_settings.h"
+#include "guidemid/midview_startup.h"
+#include "mapengine/mapengine.h"
+#include "mapwriter/gbk_table.h"
+#include "navi/mek_loc_records.h"
+#include "overlay_fixture.h"
+
+namespace overlaytest {
+namespace {
+
+constexpr uint16_t kCar = 0x001F;
+constexpr uint16_t kCarNose = 0xF800;
+constexpr uint16_t kWalkerHeading = 0x07E0;
+constexpr uint16_t kWalkerBack = 0xFFE0;
+constexpr uint16_t kCross = 0x8010;
+constexpr uint16_t kCross3D = 0x0410;
+constexpr uint16_t kGauge = 0x8410;
+constexpr uint16_t kBar = 0x07E0;
+constexpr uint16_t kNeedle = 0xF800;
+constexpr uint16_t kText = 0x0000;
+constexpr char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+mapwriter::PackPicture Plain(uint32_t id, int32_t width, int32_t height, uint16_t colour) {
+  mapwriter::PackPicture picture;
+  picture.id = id;
+  picture.width = width;
+  picture.height = height;
+  picture.pixels.assign(size_t(width) * height, colour);
+  picture.alpha.assign(size_t(width) * height, 31);
+  return picture;
+}
+
+// A tall picture with its top quarter in the nose colour: pointing up.
+mapwriter::PackPicture Pointer(uint32_t id, int32_t width, int32_t height, uint16_t body, uint16_t nose) {
+  mapwriter::PackPicture picture = Plain(id, width, height, body);
+  for (int32_t i = 0; i < width * (height / 4); ++i) picture.pixels[size_t(i)] = nose;
+  return picture;
+}
+
+class FrameMarks : public OverlayTest {
+ protected:
+  void SetUp() override {
+    OverlayTest::SetUp();
+    mapwriter::IconPack pack;
+    pack.pictures = {Pointer(0x01010009, 8, 16, kCar, kCarNose),
+                     Pointer(0x10010009, 4, 12, kWalkerHeading, kWalkerHeading),
+                     Plain(0x10020001, 6, 6, kWalkerBack),
+                     Plain(0x2010001, 9, 9, kCross),
+                     Plain(0x2020001, 7, 7, kCross3D),
+                     Plain(0xc010004, 20, 40, kGauge),
+                     Plain(0xc010005, 6, 20, kBar),
+                     Plain(0xc010006, 10, 2, kNeedle)};
+    OpenPack(pack);
+    ASSERT_EQ(MidImg_LoadIconImage(MidView_GetImage(kMidImageGaugeFirst + 2), 0xc010005), 1);
+    ASSERT_EQ(MidImg_LoadIconImage(MidView_GetImage(kMidImageGaugeFirst + 3), 0xc010006), 1);
+    ASSERT_EQ(MidView_InitSettings(), 0);
+    savedSteps_ = MEK_GetParam(39);
+    MEK_SetParam(39, kSteps);
+    ASSERT_EQ(MEK_GetParam(39), kSteps);
+  }
+  void TearDown() override {
+    MEK_SetParam(39, savedSteps_);
+    MidIcon_ResetGauge();
+    MidView_FreeSettings();
+    ClosePack();
+    OverlayTest::TearDown();
+  }
+  // The heading step that turns a picture by `degrees`: step 9 of 36 turns
+  // nothing.
+  static int32_t StepFor(int32_t degrees) { return (degrees + 90) / (360 / kSteps); }
+  int32_t Count(uint16_t colour) const {
+    int32_t n = 0;
+    for (int32_t y = 0; y < kFrameHeight; ++y) {
+      for (int32_t x = 0; x < kFrameWidth; ++x) n += frame_.At(x, y) == colour;
+    }
+    return n;
+  }
+  void Clear() {
+    for (int32_t y = 0; y < kFrameHeight; ++y) {
+      for (int32_t x = 0; x < kFrameWidth; ++x) frame_.Set(x, y, kBackground);
+    }
+  }
+  void StartFont() {
+    data_.Write("fonts/gbk_uni_tb.dat", mapwriter::GbkUnicodeTable());
+    std::filesystem::create_symlink(kDejaVu, data_ / "fonts/font.ttf");
+    DrawInitInfo info{};
+    const std::string path = data_ / "fonts/font.ttf";
+    path.copy(info.FontPath, path.size());
+    ASSERT_EQ(QRE_InitAQRE(&info), 1);
+    ASSERT_EQ(QRE_InitFont(), 1);
+  }
+  void StopFont() {
+    QRE_CleanFont();
+    QRE_CleanAQRE();
+  }
+
+  static constexpr int32_t kSteps = 36;
+  intptr_t savedSteps_ = 0;
+};
+
+TEST_F(FrameMarks, CarMarkByViewKindTurnedByItsStep) {
+  SetParam(0x1105, 0);
+  MidIcon_DrawCarMarks(main_, &bitmap_, 0, StepFor(0), 100, 100);  // upright: the nose above
+  EXPECT_EQ(frame_.At(100, 93), kCarNose);
+  EXPECT_EQ(frame_.At(100, 106), kCar);
+  EXPECT_EQ(frame_.At(96, 100), kCar);
+  EXPECT_EQ(frame_.At(95, 100), kBackground);
+  EXPECT_EQ(Count(kCar) + Count(kCarNose), 8 * 16);
+  Clear();
+  EXPECT_EQ(StepFor(0), 9);
+  MidIcon_DrawCarMarks(main_, &bitmap_, 0, StepFor(90), 100, 100);  // a quarter turn: lying on its side
+  int32_t wide = 0;
+  for (int32_t x = 80; x < 120; ++x) wide += frame_.At(x, 100) != kBackground;
+  EXPECT_NEAR(wide, 16, 1);
+  EXPECT_EQ(frame_.At(100, 94), kBackground);
+  EXPECT_TRUE(frame_.At(93, 100) == kCarNose || frame_.At(106, 100) == kCarNose) << "the nose at one end";
+  Clear();
+  SetParam(0x1105, 2);
+  MidIcon_DrawCarMarks(main_, &bitmap_, 0, StepFor(0), 100, 100);
+  EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight) << "view kind 2 has no car";
+  SetParam(0x1105, 1);  // the walker: its heading icon under the no-fix background
+  MidIcon_DrawCarMarks(main_, &bitmap_, 0, StepFor(0), 100, 100);
+  EXPECT_EQ(frame_.At(100, 100), kWalkerBack);
+  EXPECT_EQ(frame_.At(97, 97), kWalkerBack);
+  EXPECT_EQ(frame_.At(100, 95), kWalkerHeading);
+  EXPECT_EQ(frame_.At(100, 105), kWalkerHeading);
+  EXPECT_EQ(frame_.At(103, 100), kBackground);
+  MidIcon_DrawWalker(main_, &bitmap_, 0, -1, 50);
+  EXPECT_EQ(Count(kWalkerBack), 36);
+}
+
+TEST_F(FrameMarks, CentreMarkOnABrowsedMap) {
+  SetParam(0x413, 1);
+  MidIcon_DrawCenterMark(main_, &bitmap_, 160, 120);
+  EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight) << "the main map is not browsed";
+  MidView_SetObjectSlot(main_, 1);
+  MidIcon_DrawCenterMark(main_, &bitmap_, 160, 120);
+  EXPECT_EQ(frame_.At(156, 116), kCross);
+  EXPECT_EQ(frame_.At(164, 124), kCross);
+  EXPECT_EQ(Count(kCross), 81);
+  SetParam(0x400, 2);
+  MidIcon_DrawCenterMark(main_, &bitmap_, 60, 60);
+  EXPECT_EQ(Count(kCross3D), 49) << "the 3D map's mark";
+  SetParam(0x413, 0);
+  Clear();
+  MidIcon_DrawCenterMark(main_, &bitmap_, 60, 60);
+  EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight);
+  MidView_SetObjectSlot(main_, 0);
+}
+
+TEST_F(FrameMarks, GaugeBarFollowsTheDistance) {
+  tagMEKZOOMOBJECT zoom{};
+  zoom.kind = 10;  // full scale 500
+  zoom.distance = 250;
+  MidIcon_DrawJunctionGauge(1, &zoom);
+  frame_.SavePng(rastertest::FrameName());
+  EXPECT_EQ(frame_.At(3, 30), kGauge);
+  EXPECT_EQ(frame_.At(22, 69), kGauge);
+  // The bar (8, 36), 6 x 20: its upper half emptied, the needle at row 36 + 10.
+  EXPECT_EQ(frame_.At(10, 44), kGauge);
+  EXPECT_EQ(frame_.At(10, 47), kBar);
+  EXPECT_EQ(frame_.At(13, 55), kBar);
+  EXPECT_EQ(Count(kBar), 6 * 10 - 6);  // the needle's lower row covers the bar's first
+  EXPECT_EQ(frame_.At(7, 45), kNeedle);
+  EXPECT_EQ(frame_.At(16, 46), kNeedle);
+  EXPECT_EQ(Count(kNeedle), 20);
+  Clear();
+  zoom.distance = 9999;  // past full scale: the last row only
+  MidIcon_DrawJunctionGauge(1, &zoom);
+  EXPECT_EQ(Count(kBar), 0) << "the needle covers the one bar row left";
+  EXPECT_EQ(frame_.At(7, 54), kNeedle);
+  Clear();
+  zoom.distance = -1;
+  MidIcon_DrawJunctionGauge(1, &zoom);
+  MidIcon_DrawJunctionGauge(0, &zoom);
+  MidIcon_DrawJunctionGauge(1, nullptr);
+  zoom.distance = 100;
+  zoom.kind = 11;  // no picture for 0xc010003
+  MidIcon_DrawJunctionGauge(1, &zoom);
+  EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight);
+}
+
+TEST_F(FrameMarks, LabelSizesAndColoursByKind) {
+  tagMEKLABELOBJECT label{};
+  int32_t size[2] = {};
+  view_->valuePairs[3][0] = 30;
+  view_->valuePairs[3][1] = 24;
+  label.display = 3;
+  MidText_GetLabelSize(&label, size);
+  EXPECT_EQ(size[0], 30);
+  EXPECT_EQ(size[1], 24);
+  label.display = 4;  // no pair: the class's size, 20 x 20 for a class without one
+  label.type = 15;
+  MidText_GetLabelSize(&label, size);
+  EXPECT_EQ(size[0], 20);
+  EXPECT_EQ(size[1], 20);
+  uint16_t colour = 1;
+  uint16_t second = 1;
+  MidText_GetLabelColours(&label, &colour, &second);
+  EXPECT_EQ(colour, MidView_GetClassColor(103, 0));
+  EXPECT_EQ(second, MidView_GetClassColor(103, 1));
+  MidText_GetLabelColours(nullptr, &colour, &second);
+  MidText_GetLabelSize(nullptr, size);
+}
+
+TEST_F(FrameMarks, CarCentreMarkAndLabelsInOneFrame) {
+  StartFont();
+  SetParam(0x1105, 0);
+  SetParam(0x413, 1);
+  MidView_SetObjectSlot(main_, 1);
+  tagMEKLOCINFO live{};
+  live.x = kCenterX - 2000;
+  live.y = kCenterY - 1500;
+  MidView_StoreCarPosition(&live);
+  const MidRasterPoint car = Screen(live.x, live.y);
+  MidIcon_DrawCarMarks(main_, &bitmap_, 0, StepFor(45), car.x, car.y);
+  MidIcon_DrawCenterMark(main_, &bitmap_, kFrameWidth / 2, kFrameHeight / 2);
+  const int32_t box[4] = {20, 20, 200, 44};
+  MidText_DrawLabel(&bitmap_, "Chang'an Avenue", 15, box, 16, 16, kText, 0xFFFF, 9, 0.0f);
+  const int32_t second[4] = {20, 200, 300, 230};
+  MidText_DrawLabel(&bitmap_, "\xA3\xC1\xA3\xB1 Ring", 9, second, 20, 20, kText, 0xFFFF, 9, 0.0f);  // full-width "A1"
+  frame_.SavePng(rastertest::FrameName());
+  EXPECT_GT(Count(kCar), 40);
+  EXPECT_GT(Count(kCarNose), 10);
+  EXPECT_EQ(frame_.At(car.x, car.y), kCar);
+  EXPECT_EQ(Count(kCross), 81);
+  // The distance to the car, right of the mark: from x + 4 + 5, rows 110-150.
+  int32_t distance = 0;
+  for (int32_t y = 110; y < 150; ++y) {
+    for (int32_t x = 169; x < kFrameWidth; ++x) distance += frame_.At(x, y) == kCar;
+  }
+  EXPECT_GT(distance, 30) << "the distance text";
+  int32_t ink = 0;
+  int32_t outside = 0;
+  for (int32_t y = 0; y < kFrameHeight; ++y) {
+    for (int32_t x = 0; x < kFrameWidth; ++x) {
+      if (frame_.At(x, y) != kText) continue;
+      const bool inFirst = x >= 20 && x < 200 && y >= 20 && y < 44;
+      const bool inSecond = x >= 20 && x < 300 && y >= 200 && y < 230;
+      (inFirst || inSecond ? ink : outside) += 1;
+    }
+  }
+  EXPECT_GT(ink, 200) << "the label texts";
+  EXPECT_EQ(outside, 0);
+  MidView_SetObjectSlot(main_, 0);
+  StopFont();
+}
+
+TEST_F(FrameMarks, GlLabelCallDrawsNothing) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  QRE_BeginGLESRend(nullptr);  // white
+  const int32_t box[4] = {20, 20, 200, 44};
+  MidText_DrawLabel(&bitmap_, "Chang'an Avenue", 15, box, 16, 16, kText, 0xFFFF, 9, 0.0f);
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  int32_t dark = 0;
+  for (int y = 0; y < draw3d_testing::kFrameHeight; ++y) {
+    for (int x = 0; x < draw3d_testing::kFrameWidth; ++x) dark += picture.At(x, y)[0] < 200;
+  }
+  EXPECT_EQ(dark, 0);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  StopDrawingEngine();
+}
+
+}  // namespace
+}  // namespace overlaytest

@@ -1,0 +1,221 @@
+// The safety signs one by one on the software frame: the limit and value
+// signs, the badge with its distance digits, the user point's limit mark and
+// numbered marker, the blinking position mark, and the switches that hide
+// them.
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "guidemid/midloc.h"
+#include "guidemid/midoverlay_draw.h"
+#include "guidemid/midoverlay_safety.h"
+#include "guidemid/midview_camera.h"
+#include "guidemid/midview_startup.h"
+#include "safety_fixture.h"
+
+namespace overlaytest {
+namespace {
+
+class SafetySignsTest : public SafetySigns {
+ protected:
+  int32_t Count(uint16_t colour) const {
+    int32_t n = 0;
+    for (int32_t y = 0; y < kFrameHeight; ++y) {
+      for (int32_t x = 0; x < kFrameWidth; ++x) n += frame_.At(x, y) == colour;
+    }
+    return n;
+  }
+  void Clear() {
+    for (int32_t y = 0; y < kFrameHeight; ++y) {
+      for (int32_t x = 0; x < kFrameWidth; ++x) frame_.Set(x, y, kBackground);
+    }
+  }
+};
+
+TEST_F(SafetySignsTest, LimitSignThenValueSign) {
+  EXPECT_EQ(MidIcon_DrawAlertLimit(main_, 0, 100, 60, 0), 1);  // picture 0x09010000 + 12
+  EXPECT_EQ(frame_.At(238, 28), kLimit60);                      // 24 x 24 centred on (250, 40)
+  EXPECT_EQ(frame_.At(261, 51), kLimit60);
+  EXPECT_EQ(frame_.At(237, 28), kBackground);
+  EXPECT_EQ(frame_.At(262, 51), kBackground);
+  frame_.SavePng(rastertest::FrameName("_limit"));
+  Clear();
+  struct NotDrawn {
+    int32_t kind, speed, result;
+  };
+  const NotDrawn cases[] = {{100, 4, 0}, {100, 65, 0} /* no picture for 65 */, {99, 60, 0}, {128, 60, 0}};
+  for (const NotDrawn& c : cases) EXPECT_EQ(MidIcon_DrawAlertLimit(main_, 0, c.kind, c.speed, 0), c.result) << c.speed;
+  EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight);
+
+  // Value 7: the short strip, one 6-wide digit centred; 120: the long strip, three 5-wide digits.
+  EXPECT_EQ(MidIcon_DrawAlertValue(main_, 7, 100), 0);
+  EXPECT_EQ(frame_.At(230, 30), kValueBack);
+  EXPECT_EQ(frame_.At(269, 49), kValueBack);
+  EXPECT_EQ(Count(kShortDigits), 6 * 10);
+  EXPECT_EQ(frame_.At(247, 35), kShortDigits);
+  EXPECT_EQ(frame_.At(252, 44), kShortDigits);
+  EXPECT_EQ(frame_.At(253, 40), kValueBack);
+  Clear();
+  EXPECT_EQ(MidIcon_DrawAlertValue(main_, 120, 100), 0);
+  EXPECT_EQ(Count(kShortDigits), 0);
+  EXPECT_EQ(Count(kLongDigits), 3 * 5 * 10);
+  EXPECT_EQ(frame_.At(243, 35), kLongDigits);  // half of 3 x 5 is 7
+  EXPECT_EQ(frame_.At(257, 44), kLongDigits);
+  EXPECT_EQ(frame_.At(258, 40), kValueBack);
+  Clear();
+  EXPECT_EQ(MidIcon_DrawAlertValue(main_, -1, 100), -1);
+  EXPECT_EQ(MidIcon_DrawAlertValue(main_, 7, 5), -1);
+  view_->frameClass = 1;
+  EXPECT_EQ(MidIcon_DrawAlertValue(main_, 7, 100), -1);
+  EXPECT_EQ(MidIcon_DrawAlertLimit(main_, 0, 100, 60, 0), 0);
+  view_->frameClass = 0;
+  SetParam(0xf07, 0x3e);  // kinds 100-127 not displayed
+  EXPECT_EQ(MidIcon_DrawAlertValue(main_, 7, 100), -1);
+  EXPECT_EQ(MidIcon_DrawAlertLimit(main_, 0, 100, 60, 0), 0);
+  EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight);
+}
+
+TEST_F(SafetySignsTest, BadgeWithItsDistance) {
+  struct Case {
+    int32_t kind, distance;
+    uint16_t badge;                   // kBackground: no badge
+    std::vector<int32_t> cellColours;  // from x = 20: the digits' cells, then the unit's
+  };
+  const Case cases[] = {
+      {5, 150, kBadge5, {1, 5, 0, 10}},
+      {5, 7, kBadge5, {-1, 7, 10}},           // one digit moves right a cell
+      {4, 42, kBadge4, {}},                   // two: half a cell (checked below)
+      {29, 1234, kBackground, {1, 2, 3, 4, 10, 11}},  // no kind 29 picture: nothing at all
+      {28, 150, kBadge28, {}},                // kind 28 has no digits
+      {5, 10000, kBadge5, {}},                // too far for digits
+      {5, 0, kBackground, {}},                // nothing at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " at " << c.distance);
+    Clear();
+    MidIcon_DrawAlertBadge(main_, 0, 1, 0, c.kind, 0, 0, c.distance);
+    EXPECT_EQ(frame_.At(kAreaX, kAreaY), c.badge);
+    EXPECT_EQ(frame_.At(240, 34), c.badge);  // 20 x 12 centred in the sign area
+    if (c.badge != kBackground && !c.cellColours.empty()) {
+      for (size_t i = 0; i < c.cellColours.size(); ++i) {
+        const int32_t x = kBadgeDigitLeft + int32_t(i) * kBadgeCell + kBadgeCell / 2;
+        const uint16_t expected = c.cellColours[i] < 0 ? kBackground : CellColour(c.cellColours[i]);
+        EXPECT_EQ(frame_.At(x, kBadgeDigitTop + 4), expected) << i;
+      }
+    } else if (c.kind != 4) {
+      for (int32_t x = 0; x < kFrameWidth; ++x) EXPECT_EQ(frame_.At(x, kBadgeDigitTop + 4), kBackground) << x;
+    }
+  }
+  // The two digits of 42 start half a cell in: 4 at 23-28, 2 at 29-34, the unit at 35-40.
+  EXPECT_EQ(frame_.At(22, kBadgeDigitTop), kBackground);
+  Clear();
+  MidIcon_DrawAlertBadge(main_, 0, 1, 0, 4, 0, 0, 42);
+  EXPECT_EQ(frame_.At(22, kBadgeDigitTop), kBackground);
+  EXPECT_EQ(frame_.At(23, kBadgeDigitTop), CellColour(4));
+  EXPECT_EQ(frame_.At(29, kBadgeDigitTop), CellColour(2));
+  EXPECT_EQ(frame_.At(35, kBadgeDigitTop), CellColour(10));
+  EXPECT_EQ(frame_.At(41, kBadgeDigitTop), kBackground);
+  frame_.SavePng(rastertest::FrameName());
+}
+
+TEST_F(SafetySignsTest, FourDigitsTakeAWideUnit) {
+  MidIcon_DrawDistanceDigits(MidView_GetImage(kMidViewImageBadgeDigits), 1234);
+  const int32_t cells[] = {1, 2, 3, 4, 10, 11};
+  for (int32_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(frame_.At(kBadgeDigitLeft + i * kBadgeCell, kBadgeDigitTop), CellColour(cells[i])) << i;
+  }
+  EXPECT_EQ(frame_.At(kBadgeDigitLeft + 6 * kBadgeCell, kBadgeDigitTop), kBackground);
+  Clear();
+  MidIcon_DrawDistanceDigits(MidView_GetImage(kMidViewImageBadgeDigits), -5);
+  MidIcon_DrawDistanceDigits(nullptr, 5);
+  EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight);
+}
+
+TEST_F(SafetySignsTest, UserLimitMarkCellBySpeed) {
+  const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  const std::pair<int32_t, int32_t> speedToCell[] = {{40, 0}, {200, 9}, {20, 0}, {75, 3}, {-300, 0}};
+  for (const auto& [speed, cell] : speedToCell) {
+    Clear();
+    EXPECT_EQ(MidIcon_DrawUserSafeMark(main_, &bitmap_, speed, kCenterX, kCenterY, 4), 1) << speed;
+    EXPECT_EQ(frame_.At(at.x, at.y), CellColour(cell)) << speed;
+    EXPECT_EQ(Count(CellColour(cell)), kUserCell * kUserCell) << speed;
+  }
+  Clear();
+  EXPECT_EQ(MidIcon_DrawUserSafeMark(main_, nullptr, 60, kCenterX, kCenterY, 4), 0);
+  EXPECT_EQ(MidIcon_DrawUserSafeMark(main_, &bitmap_, 60, kCenterX, kCenterY, 6), 0);
+  SetParam(0xf07, 0x3f & ~0x04);
+  EXPECT_EQ(MidIcon_DrawUserSafeMark(main_, &bitmap_, 60, kCenterX, kCenterY, 5), 0);
+  EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight);
+}
+
+TEST_F(SafetySignsTest, UserPointMarkerWithItsNumber) {
+  const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  EXPECT_EQ(MidIcon_DrawUserSafePoint(main_, 37, kCenterX, kCenterY, 4), 0);
+  EXPECT_EQ(frame_.At(at.x - 8, at.y - 8), kUserMarker);  // 16 x 16 centred
+  EXPECT_EQ(frame_.At(at.x + 7, at.y + 7), kUserMarker);
+  EXPECT_EQ(Count(kUserDigits), 2 * 4 * 6);  // two digits of 4 x 6, cells from region v
+  EXPECT_EQ(frame_.At(at.x - 4, at.y - 3), kUserDigits);
+  EXPECT_EQ(frame_.At(at.x + 3, at.y + 2), kUserDigits);
+  frame_.SavePng(rastertest::FrameName());
+  Clear();
+  SetParam(0xf07, 0x3f & ~0x04);
+  EXPECT_EQ(MidIcon_DrawUserSafePoint(main_, 1, kCenterX, kCenterY, 5), -1);
+  EXPECT_EQ(MidIcon_DrawUserSafePoint(main_, 1, kCenterX, kCenterY, 6), -1);
+  EXPECT_EQ(MidIcon_DrawUserSafePoint(main_, -1, kCenterX, kCenterY, 4), -1);
+  EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight);
+}
+
+TEST_F(SafetySignsTest, PositionMarkBlinksWithTheLocationTicks) {
+  const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  MidLoc_SetActive(0);  // the update keeps its tick and stops there
+  const std::pair<int32_t, uint16_t> tickToMark[] = {
+      {500, kMarkOff}, {1500, kMarkOn}, {2000, kMarkOn}, {2499, kMarkOn}, {2501, kMarkOff}, {5000, kMarkOn}};
+  for (const auto& [tick, mark] : tickToMark) {
+    QZMID_SetLocInfo(tick);
+    MidIcon_DrawAlertPoint(main_, 0, 1, 5, kCenterX, kCenterY);
+    EXPECT_EQ(frame_.At(at.x, at.y), mark) << tick;
+    EXPECT_EQ(frame_.At(at.x - 5, at.y - 5), mark) << tick;
+    EXPECT_EQ(frame_.At(at.x + 5, at.y + 5), kBackground) << tick;
+  }
+  MidLoc_SetActive(1);
+}
+
+TEST_F(SafetySignsTest, SwitchesAndHiddenObjectsDrawNothing) {
+  const auto drawAll = [&] {
+    MidIcon_DrawAlertPoint(main_, 0, 1, 5, kCenterX, kCenterY);
+    MidIcon_DrawAlertSign(main_, 0, 1, 12, kCenterX, kCenterY);
+    MidIcon_DrawAlertBadge(main_, 0, 1, 0, 5, 0, 0, 150);
+    MidIcon_DrawAlertLimit(main_, 0, 100, 60, 0);
+    MidIcon_DrawUserSafeBadge(main_, 0, 1, 4);
+    MidIcon_DrawUserSafeCenter(main_, 0, 1, 1);
+  };
+  drawAll();
+  EXPECT_LT(Count(kBackground), kFrameWidth * kFrameHeight) << "drawn while switched on";
+  struct Off {
+    const char* what;
+    MidParamId id;
+    int32_t value;
+  };
+  for (const Off& off : {Off{"signs", 0xf0b, 0}, Off{"display flags", 0xf07, 0}}) {
+    Clear();
+    SetParam(off.id, off.value);
+    MidIcon_DrawAlertBadge(main_, 0, 1, 0, 5, 0, 0, 150);
+    MidIcon_DrawAlertLimit(main_, 0, 100, 60, 0);
+    MidIcon_DrawUserSafeBadge(main_, 0, 1, 4);
+    EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight) << off.what;
+    SetParam(off.id, off.id == 0xf0b ? 1 : 0x3f);
+  }
+  Clear();
+  MidIcon_DrawAlertSign(main_, 0, 1, 12, kCenterX, kCenterY);
+  MidIcon_DrawAlertPoint(main_, 0, 0, 5, kCenterX, kCenterY);  // not active
+  MidIcon_DrawUserSafeCenter(main_, 0, 1, 2);                   // not shown
+  EXPECT_EQ(Count(kSign12), 12 * 12);
+  EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight - 12 * 12);
+  Clear();
+  MidView_SetObjectSlot(main_, 1);
+  drawAll();
+  EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight) << "kind slot 1";
+  MidView_SetObjectSlot(main_, 0);
+}
+
+}  // namespace
+}  // namespace overlaytest
