@@ -92,8 +92,13 @@ int MAP_ProjectOnSegment(RoadPoint a, RoadPoint b, RoadPoint p, RoadPoint* foot)
 }
 
 ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, int32_t start, bool rough,
-                             int32_t insideAllowance, double sphereShrink) {
-  auto distance = rough ? COMM_CalcRoughDistance : COMM_CalcDistance;
+                             int32_t insideAllowance, double sphereShrink, const RhumbTerms* terms) {
+  if (rough) terms = nullptr;
+  const auto distance = [&](RoadPoint q, const double* qTerm) {
+    if (rough) return COMM_CalcRoughDistance(p.x, p.y, q.x, q.y);
+    if (terms == nullptr) return COMM_CalcDistance(p.x, p.y, q.x, q.y);
+    return COMM_CalcDistanceWithTerms(p.x, p.y, terms->p, q.x, q.y, qTerm != nullptr ? *qTerm : COMM_RhumbTerm(q.y));
+  };
   ShapeHit best;
   best.distance = start;
   // Spherical measures: a segment, foot or end whose box is already too far
@@ -113,7 +118,7 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
     if (k == carriedAt) return carried;
     const RoadPoint q = points[k];
     if (!rough && below(q) >= best.distance) return kPassedOver;
-    return distance(p.x, p.y, q.x, q.y);
+    return distance(q, terms != nullptr ? terms->points + k : nullptr);
   };
   for (size_t i = 0; i + 1 < points.size(); ++i) {
     const RoadPoint a = points[i], b = points[i + 1];
@@ -126,7 +131,7 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
     }
     if (inside) {
       if (!rough && below(foot) - insideAllowance >= best.distance) continue;
-      const int32_t d = std::max(distance(p.x, p.y, foot.x, foot.y) - insideAllowance, 0);
+      const int32_t d = std::max(distance(foot, nullptr) - insideAllowance, 0);
       if (d < best.distance) {
         best.point = foot;
         best.distance = d;
@@ -210,13 +215,16 @@ SearchBox BoxAround(int32_t x, int32_t y, int64_t halfWidth, int64_t halfHeight)
           fit(int64_t(y) - halfHeight)};
 }
 
-tagMEKBINDROAD UnboundRoad() {
-  tagMEKBINDROAD r{};
-  r.meshNo = -1;
-  r.roadId = -1;
-  r.segmentIndex = -1;
-  r.distance = kUnboundDistance;
-  return r;
+const tagMEKBINDROAD& UnboundRoad() {
+  static const tagMEKBINDROAD unbound = [] {
+    tagMEKBINDROAD r{};
+    r.meshNo = -1;
+    r.roadId = -1;
+    r.segmentIndex = -1;
+    r.distance = kUnboundDistance;
+    return r;
+  }();
+  return unbound;
 }
 
 }  // namespace mapdata

@@ -26,6 +26,8 @@ struct RoadShape : PointBox {  // the box of the road's points
   // Spherical whole metres from the first point to each point, summed segment
   // by segment as AlongDistance sums them; made at the first use.
   mutable std::vector<int32_t> sphereAlong;
+  // Each point's COMM_RhumbTerm, made at the first spherical measure.
+  mutable std::vector<double> rhumbTerms;
 };
 
 // A grid of kSide x kSide cells (row by row), each listing the roads whose
@@ -90,6 +92,9 @@ struct RoadShapes {
   PointBox extent{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};  // of the readable roads' points
   double farthestLatitude = 0;  // |y| of the point farthest from the equator, radians
 };
+
+// The shape's points' Mercator terms (RoadShape::rhumbTerms).
+const double* RhumbTermsOf(const RoadShape& shape);
 
 // AlongDistance(shape.road, segment, p, false), from the kept sums.
 int32_t SphereAlongDistance(const RoadShape& shape, int segment, RoadPoint p);
