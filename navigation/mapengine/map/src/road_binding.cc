@@ -138,8 +138,7 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
   // passed over.
   const auto wanted = [&](const PointBox& box) {
     if (box.west > box.east) return false;
-    const double below = std::floor(SphereDistanceBelow(box, p, shrink));
-    return below < range && below < list[kBindCandidates - 1].road.distance;
+    return !SphereNotBelow(box, p, shrink, std::min(range, list[kBindCandidates - 1].road.distance));
   };
   if (!wanted(all.extent)) return;
   const double pointTerm = COMM_RhumbTerm(y);
@@ -162,8 +161,7 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
       const Road& road = shape.road;
       if (!shape.readable || road.id == 0 || road.form == kFormJunctionInner || road.points.size() < 2) continue;
       // A road whose box is already too far for the list is not measured.
-      const double below = std::floor(SphereDistanceBelow(shape, p, shrink));
-      if (below >= range || below >= list[kBindCandidates - 1].road.distance) continue;
+      if (SphereNotBelow(shape, p, shrink, std::min(range, list[kBindCandidates - 1].road.distance))) continue;
       const RhumbTerms terms{pointTerm, RhumbTermsOf(shape)};
       const ShapeHit hit = NearestByProjection(road.points, p, kBindShapeStart, false, 0, shrink, &terms);
       if (hit.segment < 0) continue;

@@ -109,7 +109,9 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
     for (const RoadPoint& q : points) farthest = std::max(farthest, std::abs(double(q.y)) + 1);
     shrink = std::max(std::cos(std::min(farthest * kRadiansPerUnit, 1.5707963267948966)), 0.0);
   }
-  const auto below = [&](RoadPoint q) { return std::floor(SphereDistanceBelow(PointBox{q.x, q.x, q.y, q.y}, p, shrink)); };
+  const auto notBelow = [&](RoadPoint q, int64_t limit) {
+    return SphereNotBelow(PointBox{q.x, q.x, q.y, q.y}, p, shrink, limit);
+  };
   constexpr int32_t kPassedOver = INT32_MAX;
   // The measure of the last segment's end, kept for the next segment's start.
   int32_t carried = 0;
@@ -117,7 +119,7 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
   const auto endDistance = [&](size_t k) {
     if (k == carriedAt) return carried;
     const RoadPoint q = points[k];
-    if (!rough && below(q) >= best.distance) return kPassedOver;
+    if (!rough && notBelow(q, best.distance)) return kPassedOver;
     return distance(q, terms != nullptr ? terms->points + k : nullptr);
   };
   for (size_t i = 0; i + 1 < points.size(); ++i) {
@@ -127,10 +129,10 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
     best.anyInside = best.anyInside || inside;
     if (!rough) {
       const PointBox box{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
-      if (std::floor(SphereDistanceBelow(box, p, shrink)) - insideAllowance >= best.distance) continue;
+      if (SphereNotBelow(box, p, shrink, int64_t{best.distance} + insideAllowance)) continue;
     }
     if (inside) {
-      if (!rough && below(foot) - insideAllowance >= best.distance) continue;
+      if (!rough && notBelow(foot, int64_t{best.distance} + insideAllowance)) continue;
       const int32_t d = std::max(distance(foot, nullptr) - insideAllowance, 0);
       if (d < best.distance) {
         best.point = foot;
