@@ -13,17 +13,17 @@ size_t MeshBytes(const RouteMesh& m) {
   return sizeof(RouteMesh) + ArrayBytes(m.extensionOf) + ArrayBytes(m.extensions) + m.area.capacity() +
          ArrayBytes(m.barred) + ArrayBytes(m.bans) + ArrayBytes(m.successors) + ArrayBytes(m.boundaries) +
          ArrayBytes(m.nodes) + ArrayBytes(m.junctions) + ArrayBytes(m.pairValues) + ArrayBytes(m.links) +
-         ArrayBytes(m.upPositions) + ArrayBytes(m.downStarts) + ArrayBytes(m.downLengths) +
+         ArrayBytes(m.upPositions) + ArrayBytes(m.downStarts) + ArrayBytes(m.downLengths) + ArrayBytes(m.state) +
          ArrayBytes(m.flags);
 }
 
-BlockCache::Block BlockCache::Find(const Key& key) const {
+const std::vector<RouteMesh>* BlockCache::Find(const Key& key) const {
   const auto it = blocks_.find(key);
-  return it == blocks_.end() ? nullptr : it->second.meshes;
+  return it == blocks_.end() ? nullptr : &it->second.meshes;
 }
 
-BlockCache::Block BlockCache::Add(const Key& key, std::vector<RouteMesh>* meshes) {
-  if (Block kept = Find(key)) return kept;
+const std::vector<RouteMesh>* BlockCache::Add(const Key& key, std::vector<RouteMesh>* meshes) {
+  if (const std::vector<RouteMesh>* kept = Find(key)) return kept;
   size_t bytes = 0;
   for (const RouteMesh& m : *meshes) bytes += MeshBytes(m);
   if (bytes > budget_) return nullptr;
@@ -33,11 +33,10 @@ BlockCache::Block BlockCache::Add(const Key& key, std::vector<RouteMesh>* meshes
     blocks_.erase(oldest);
     order_.pop_front();
   }
-  Block kept = std::make_shared<const std::vector<RouteMesh>>(std::move(*meshes));
-  blocks_.emplace(key, Entry{kept, bytes});
+  const auto added = blocks_.emplace(key, Entry{std::move(*meshes), bytes}).first;
   order_.push_back(key);
   held_ += bytes;
-  return kept;
+  return &added->second.meshes;
 }
 
 void BlockCache::Clear() {

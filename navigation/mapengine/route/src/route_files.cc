@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <memory>
 #include <new>
-#include <utility>
 
 #include "bytes/bytes.h"
 #include "comm/last_error.h"
@@ -91,7 +89,8 @@ bool RouteFiles::MeshEntry(int level, int32_t mesh, const uint8_t** entry) {
 
 size_t RouteFiles::LoadBlock(int level, int32_t mesh, bool wantDown, std::vector<RouteMesh>* out, size_t* found,
                              bool trimLarge) {
-  const BlockCache::Block block = BlockMeshes(level, mesh, wantDown, trimLarge);
+  std::vector<RouteMesh> uncached;
+  const std::vector<RouteMesh>* block = BlockMeshes(level, mesh, wantDown, trimLarge, &uncached);
   if (block == nullptr) return 0;
   const size_t before = out->size();
   out->insert(out->end(), block->begin(), block->end());
@@ -102,7 +101,8 @@ size_t RouteFiles::LoadBlock(int level, int32_t mesh, bool wantDown, std::vector
   return out->size() - before;
 }
 
-BlockCache::Block RouteFiles::BlockMeshes(int level, int32_t mesh, bool wantDown, bool trimLarge) {
+const std::vector<RouteMesh>* RouteFiles::BlockMeshes(int level, int32_t mesh, bool wantDown, bool trimLarge,
+                                                      std::vector<RouteMesh>* uncached) {
   if (!index_) {
     COMM_SetLastError(kErrIndexClosed);
     return nullptr;
@@ -122,11 +122,11 @@ BlockCache::Block RouteFiles::BlockMeshes(int level, int32_t mesh, bool wantDown
 
   const BlockCache::Key key{level, std::string(folder, folderLength), biased - uint64_t{bias_}, wantDown,
                             trimLarge && level == kLevelCount - 1};
-  if (BlockCache::Block cached = cache_.Find(key)) return cached;
-  std::vector<RouteMesh> read;
-  if (!ReadBlock(key, (entryWord & kExtensionFlag) != 0, wide, &read)) return nullptr;
-  if (BlockCache::Block kept = cache_.Add(key, &read)) return kept;
-  return std::make_shared<const std::vector<RouteMesh>>(std::move(read));
+  if (const std::vector<RouteMesh>* cached = cache_.Find(key)) return cached;
+  uncached->clear();
+  if (!ReadBlock(key, (entryWord & kExtensionFlag) != 0, wide, uncached)) return nullptr;
+  const std::vector<RouteMesh>* kept = cache_.Add(key, uncached);
+  return kept != nullptr ? kept : uncached;
 }
 
 bool RouteFiles::ReadBlock(const BlockCache::Key& key, bool extended, bool wide, std::vector<RouteMesh>* out) {

@@ -1,7 +1,6 @@
 #include "route/search.h"
 
 #include <algorithm>
-#include <memory>
 #include <new>
 
 #include "comm/last_error.h"
@@ -92,7 +91,8 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool 
   // Before a level search has set its side's full-load flag, large level-2
   // meshes are read trimmed.
   const bool trim = !fullLoad_[side & 1];
-  const BlockCache::Block block = files_->BlockMeshes(level, mesh, wantDown, trim);
+  std::vector<RouteMesh> uncached;
+  const std::vector<RouteMesh>* block = files_->BlockMeshes(level, mesh, wantDown, trim, &uncached);
   if (block == nullptr) {
     COMM_SetLastError(kErrBlock);
     return false;
@@ -102,56 +102,37 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool 
     return false;
   }
   // Slots of earlier searches are written over, keeping their arrays' room.
-  // Labels are read only where the state says settled, so they stay as they were.
   size_t found = t.count;
   for (const RouteMesh& from : *block) {
     const size_t i = t.count++;
-    if (i == t.slots.size()) t.slots.emplace_back();
-    MeshSlot& slot = t.slots[i];
-    slot.mesh = &from;
-    slot.block = block;
-    slot.state.assign(from.links.size(), 0);
-    slot.labels.resize(from.links.size() * 4);
-    MarkAvoided(level, static_cast<uint16_t>(i));
-    t.index.emplace(from.mesh, static_cast<uint16_t>(i));
-    if (from.mesh == mesh) found = i;
+    if (i < t.meshes.size()) {
+      t.meshes[i] = from;
+    } else {
+      t.meshes.push_back(from);
+      t.labels.emplace_back();
+    }
+    RouteMesh& m = t.meshes[i];
+    MarkAvoided(level, &m);
+    t.index.emplace(m.mesh, static_cast<uint16_t>(i));
+    t.labels[i].assign(m.links.size() * 4, Label{});
+    if (m.mesh == mesh) found = i;
   }
-  if (found == t.count || t.slots[found].mesh->mesh != mesh) return false;
+  if (found == t.count || t.meshes[found].mesh != mesh) return false;
   *index = static_cast<uint16_t>(found);
   return true;
 }
 
 void RouteSearch::ClearLevel(LevelTable* t) {
-  // Blocks the cache has dropped since go now.
-  for (size_t i = 0; i < t->count; ++i) t->slots[i].block.reset();
   t->count = 0;
   t->index.clear();
 }
 
-RouteMesh& RouteSearch::OwnMesh(int level, uint16_t index) {
-  MeshSlot& slot = levels_[level].slots[index];
-  if (!slot.own) slot.own = std::make_unique<RouteMesh>();
-  if (slot.mesh != slot.own.get()) {
-    *slot.own = *slot.mesh;
-    slot.mesh = slot.own.get();
-  }
-  return *slot.own;
-}
-
-void RouteSearch::MarkAvoided(int level, uint16_t index) {
+void RouteSearch::MarkAvoided(int level, RouteMesh* m) const {
   for (const AvoidEntry& a : request_.avoid) {
-    const RouteMesh& m = *levels_[level].slots[index].mesh;
     const uint32_t p = a.link[level];
-    if (a.mesh[level] != m.mesh || p == 0 || p > m.links.size()) continue;
-    OwnMesh(level, index).flags[p - 1] |=
-        a.mark == AvoidEntry::kAvoid ? kMarkOne : a.mark == AvoidEntry::kAvoidInReroute ? kMarkTwo : kClosed;
+    if (a.mesh[level] != m->mesh || p == 0 || p > m->links.size()) continue;
+    m->flags[p - 1] |= a.mark == AvoidEntry::kAvoid ? kMarkOne : a.mark == AvoidEntry::kAvoidInReroute ? kMarkTwo : kClosed;
   }
-}
-
-bool RouteSearch::LoadExtension(uint16_t meshIndex, uint32_t k) {
-  const RouteMesh& m = Mesh(meshIndex);
-  if (k >= 1 && k <= m.extensions.size() && m.extensions[k - 1].loaded) return true;
-  return files_->LoadExtension(&OwnMesh(level_, meshIndex), k);
 }
 
 tagMEKPATHNODE* RouteSearch::MakePathNode(const SearchElement& e, int level) {
@@ -183,7 +164,7 @@ bool RouteSearch::Push(const SearchElement& e) {
     COMM_SetLastError(kErrMemory);
     return false;
   }
-  if (e.travel != kTravelShortcut) State(e.meshIndex)[e.link - 1] |= QueuedBit(e.side, e.travel);
+  if (e.travel != kTravelShortcut) Mesh(e.meshIndex).state[e.link - 1] |= QueuedBit(e.side, e.travel);
   return true;
 }
 
@@ -206,9 +187,7 @@ bool RouteSearch::IsBarred(const SearchElement& e, const RouteMesh& m, const Tur
 // A successor in an extension not yet loaded: a shortcut waits as a shortcut
 // element (2); a far link is refused far from the element's start on a long
 // leg; others load, at most kMaxExtensionLoads an expansion.
-int RouteSearch::AdmitExtension(const SearchElement& e, uint16_t meshIndex, const TurnLists& lists,
-                                uint32_t successor) {
-  const RouteMesh& m = Mesh(meshIndex);
+int RouteSearch::AdmitExtension(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor) {
   const uint32_t k = m.ExtensionOf(successor);
   if (k == 0 || m.extensions[k - 1].loaded) return 1;
   if (m.InRange(successor, m.shortcutFirst, m.shortcutCount)) {
@@ -217,16 +196,15 @@ int RouteSearch::AdmitExtension(const SearchElement& e, uint16_t meshIndex, cons
   if (m.InRange(successor, m.farFirst, m.farCount) && e.length > kFarLength && request_.legTenths > kFarLeg) return 0;
   if (extensionLoads_ >= kMaxExtensionLoads) return 0;
   ++extensionLoads_;
-  return LoadExtension(meshIndex, k) ? 1 : 0;
+  return files_->LoadExtension(&m, k) ? 1 : 0;
 }
 
-int RouteSearch::Admit(const SearchElement& e, uint16_t meshIndex, const TurnLists& lists, uint32_t successor,
+int RouteSearch::Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor,
                        uint32_t* turnFlags, int level) {
   // A trimmed level-2 mesh holds only its first links.
-  if (!Mesh(meshIndex).HasLink(successor)) return 0;
-  const int extension = AdmitExtension(e, meshIndex, lists, successor);
+  if (!m.HasLink(successor)) return 0;
+  const int extension = AdmitExtension(e, m, lists, successor);
   if (extension != 1) return extension;
-  const RouteMesh& m = Mesh(meshIndex);  // after the load
   const Link& s = m.LinkAt(successor);
   const SpreadState spread{level,     request_.costs.kind,       e.length,
                            pops_[e.side], pops_[0] + pops_[1], handOvers_[e.side].size()};
@@ -253,7 +231,7 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
 
 bool RouteSearch::Relax(const SearchElement& e, uint16_t meshIndex, uint32_t successor, uint32_t atNode,
                         int32_t junction, int exitHeading, uint32_t turnFlags, int level) {
-  const RouteMesh& m = Mesh(meshIndex);
+  RouteMesh& m = Mesh(meshIndex);
   const Link& s = m.LinkAt(successor);
   if (!s.Passable()) return false;
   const bool forward = e.side == kForward;
@@ -276,7 +254,7 @@ bool RouteSearch::Relax(const SearchElement& e, uint16_t meshIndex, uint32_t suc
   if (travel < 0) return false;
   // A label this side has settled is never improved on (costs only grow
   // along a path): the element would be dropped when popped.
-  if (State(meshIndex)[successor - 1] & SettledBit(e.side, static_cast<uint8_t>(travel))) return false;
+  if (m.state[successor - 1] & SettledBit(e.side, static_cast<uint8_t>(travel))) return false;
   // Across a junction, from the node reached to another of its nodes: the
   // pair's value.
   uint32_t junctionValue = 0;
@@ -336,12 +314,12 @@ size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint3
       resultCode_ = kNeighbourLoad;
       return 0;
     }
-    const RouteMesh& n = Mesh(neighbour);
+    RouteMesh& n = Mesh(neighbour);
     if (!n.HasNode(b.node) || !n.NodeAt(b.node).boundary) return 0;
     const uint32_t link = n.boundaries[n.NodeAt(b.node).second].link;
     if (!n.HasLink(link)) return 0;  // trimmed away
     const uint32_t k = n.ExtensionOf(link);
-    if (k != 0 && !LoadExtension(neighbour, k)) return 0;
+    if (k != 0 && !files_->LoadExtension(&n, k)) return 0;
     return Relax(e, neighbour, link, b.node, -1, exitHeading, 0, level) ? 1 : 0;
   }
   TurnLists lists;
@@ -360,13 +338,13 @@ size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint3
 
 size_t RouteSearch::ExpandLists(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, const TurnLists& lists,
                                 uint32_t turnFlags, int exitHeading, int level) {
+  RouteMesh& m = Mesh(meshIndex);
   size_t queued = 0;
   extensionLoads_ = 0;
   for (uint32_t i = 0; i < lists.successorCount; ++i) {
-    // Fetched anew each time: an extension load may have given the search its own copy.
-    const uint32_t successor = Mesh(meshIndex).successors[lists.firstSuccessor + i];
+    const uint32_t successor = m.successors[lists.firstSuccessor + i];
     uint32_t flags = turnFlags;
-    const int admitted = Admit(e, meshIndex, lists, successor, &flags, level);
+    const int admitted = Admit(e, m, lists, successor, &flags, level);
     if (admitted == 0) continue;
     if (admitted == 2) {
       // Entered only once all else within a numbered road's amount is done.
@@ -388,9 +366,9 @@ size_t RouteSearch::ExpandLists(const SearchElement& e, uint16_t meshIndex, uint
 // A shortcut element enters its link at the node it waited at (or another
 // node of that node's junction) and takes the link whole.
 bool RouteSearch::ResolveShortcut(SearchElement* e) {
-  const uint32_t k = Mesh(e->meshIndex).ExtensionOf(e->link);
-  if (k != 0 && !LoadExtension(e->meshIndex, k)) return false;
-  const RouteMesh& m = Mesh(e->meshIndex);
+  RouteMesh& m = Mesh(e->meshIndex);
+  const uint32_t k = m.ExtensionOf(e->link);
+  if (k != 0 && !files_->LoadExtension(&m, k)) return false;
   const Link& l = m.LinkAt(e->link);
   if (!l.Passable()) return false;
   const Node& at = m.NodeAt(e->node);
@@ -427,14 +405,15 @@ size_t RouteSearch::Expand(const SearchElement& e, int level) {
 }
 
 void RouteSearch::Settle(const SearchElement& e, tagMEKPATHNODE* node) {
-  State(e.meshIndex)[e.link - 1] |= SettledBit(e.side, e.travel);
+  RouteMesh& m = Mesh(e.meshIndex);
+  m.state[e.link - 1] |= SettledBit(e.side, e.travel);
   LabelAt(e.side, e.meshIndex, e.link, e.travel) = {e.cost, e.length, e.ownPart, node};
 }
 
 void RouteSearch::TestMeet(const SearchElement& e, tagMEKPATHNODE* node) {
-  const RouteMesh& m = Mesh(e.meshIndex);
+  RouteMesh& m = Mesh(e.meshIndex);
   const uint8_t other = e.side == kForward ? kBackward : kForward;
-  const uint8_t marks = State(e.meshIndex)[e.link - 1];
+  const uint8_t marks = m.state[e.link - 1];
   if (!(marks & SettledBit(other, e.travel))) {
     // The sides are about to meet here: this level finishes the search.
     if (marks & QueuedBit(other, e.travel)) changeState_ = 0;
@@ -503,7 +482,8 @@ int RouteSearch::CheckElement(SearchElement* e, int level) {
       changeState_ = 1;
     }
   }
-  if (State(e->meshIndex)[e->link - 1] & SettledBit(s, e->travel)) return 0;
+  RouteMesh& m = Mesh(e->meshIndex);
+  if (m.state[e->link - 1] & SettledBit(s, e->travel)) return 0;
   tagMEKPATHNODE* node = MakePathNode(*e, level);
   if (node == nullptr) return 0;
   e->path = node;
@@ -582,7 +562,7 @@ void RouteSearch::EmptyQueues() {
 // takes the pieces of U (road ids) beyond the lower link in its direction of
 // growth, at their down lengths.
 bool RouteSearch::HandOverElement(const HandOver& h, uint16_t meshIndex, SearchElement* out) {
-  const RouteMesh& m = Mesh(meshIndex);
+  RouteMesh& m = Mesh(meshIndex);
   // Links in extensions have no down lists; a trimmed mesh holds its first links only.
   if (h.up < 1 || h.up > m.downStarts.size() || !m.HasLink(h.up)) return false;
   const Link& u = m.LinkAt(h.up);

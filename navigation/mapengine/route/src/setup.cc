@@ -49,11 +49,11 @@ tagMEKPATHNODE DirectNode(const Link& link, uint8_t travel) {
 // An end link in an extension: its extension is loaded; a start may not lie
 // beyond the far-link range (on a shortcut).
 bool RouteSearch::LoadEndExtension(uint16_t meshIndex, uint32_t link, bool start) {
-  const RouteMesh& m = Mesh(meshIndex);
+  RouteMesh& m = Mesh(meshIndex);
   const uint32_t k = m.ExtensionOf(link);
   if (k == 0) return true;
   if (start && link >= uint64_t{m.farFirst} + m.farCount) return false;
-  return LoadExtension(meshIndex, k);
+  return files_->LoadExtension(&m, k);
 }
 
 bool RouteSearch::LocateStart(const SearchEnd& start, EndInfo* info) {
@@ -75,7 +75,7 @@ bool RouteSearch::LocateStart(const SearchEnd& start, EndInfo* info) {
     COMM_SetLastError(kErrStartMesh);
     return false;
   }
-  const Link& link = Mesh(info->meshIndex).LinkAt(start.link);  // the search's copy once an extension loaded
+  const Link& link = m.LinkAt(start.link);
   if (!link.Passable() || (link.OneWay() && start.travel == 1)) {
     COMM_SetLastError(kErrStartMesh);
     return false;
@@ -114,7 +114,7 @@ bool RouteSearch::LocateEnd(const SearchEnd& end, EndInfo* info) {
     COMM_SetLastError(kErrEndSeed);
     return false;
   }
-  const Link& link = Mesh(info->meshIndex).LinkAt(end.link);  // the search's copy once an extension loaded
+  const Link& link = m.LinkAt(end.link);
   if (!link.Passable() || (link.OneWay() && end.travel == 1)) {
     COMM_SetLastError(kErrEndSeed);
     return false;
@@ -172,7 +172,7 @@ int RouteSearch::SameMeshPath(uint16_t meshIndex, const SearchEnd& start, const 
 }
 
 size_t RouteSearch::SeedEndpoint(const SearchEnd& end, const EndInfo& info, Side side, uint8_t travel) {
-  const RouteMesh& m = Mesh(info.meshIndex);
+  RouteMesh& m = Mesh(info.meshIndex);
   SearchElement e;
   e.side = side;
   e.meshIndex = info.meshIndex;

@@ -18,6 +18,7 @@ RouteMesh MeshOf(std::vector<Link> links) {
   m.mesh = 7;
   m.links = std::move(links);
   m.flags.assign(m.links.size(), 0);
+  m.state.assign(m.links.size(), 0);
   return m;
 }
 

@@ -178,10 +178,12 @@ TEST_F(RouteFilesTest, KeptBlocksAreHandedOutAsCopies) {
   std::vector<route::RouteMesh> first, second;
   size_t found = 0;
   ASSERT_EQ(net_.files.LoadBlock(0, plan.mesh, false, &first, &found), 1u);
+  first[0].state.assign(first[0].state.size(), 0xFF);
   first[0].flags.assign(first[0].flags.size(), 0x07);
   first[0].links[0].length = 1;
   ASSERT_EQ(net_.files.LoadBlock(0, plan.mesh, false, &second, &found), 1u);
   EXPECT_EQ(second[0].links[0].length, plan.links[0].length);
+  EXPECT_EQ(std::count(second[0].state.begin(), second[0].state.end(), 0), static_cast<long>(second[0].state.size()));
   EXPECT_EQ(std::count(second[0].flags.begin(), second[0].flags.end(), 0), static_cast<long>(second[0].flags.size()));
 }
 

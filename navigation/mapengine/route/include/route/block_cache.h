@@ -1,8 +1,6 @@
 // Decoded route blocks kept between searches, so that a plan reads, unpacks
-// and checks each block of the files once while the module is open. A kept
-// block is never written: searches share it and keep their marks apart, and
-// copy a mesh before loading an extension into it. A block dropped from the
-// cache lives on while a search still holds it.
+// and checks each block of the files once while the module is open. Each
+// search takes its own copies (its marks and loaded extensions stay its own).
 // Bounded by an estimate of the bytes held; the oldest block goes first.
 #pragma once
 
@@ -10,7 +8,6 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -31,21 +28,19 @@ class BlockCache {
     }
   };
 
-  using Block = std::shared_ptr<const std::vector<RouteMesh>>;
-
   explicit BlockCache(size_t budgetBytes) : budget_(budgetBytes) {}
   // The meshes of a cached block, or null.
-  Block Find(const Key& key) const;
+  const std::vector<RouteMesh>* Find(const Key& key) const;
   // Keeps a block's meshes as parsed (no marks set, no extension loaded); a
   // block larger than the whole budget is not kept (*meshes is left as it
   // was). The kept meshes, or null.
-  Block Add(const Key& key, std::vector<RouteMesh>* meshes);
+  const std::vector<RouteMesh>* Add(const Key& key, std::vector<RouteMesh>* meshes);
   void Clear();
   size_t HeldBytes() const { return held_; }
 
  private:
   struct Entry {
-    Block meshes;
+    std::vector<RouteMesh> meshes;
     size_t bytes = 0;
   };
   size_t budget_;

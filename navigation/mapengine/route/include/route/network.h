@@ -89,8 +89,7 @@ struct Extension {
   bool loaded = false;
 };
 
-// One resident mesh with its avoid marks (a search keeps its own queued and
-// settled marks).
+// One resident mesh with its search marks.
 struct RouteMesh {
   int32_t mesh = 0;
   bool wide = false;
@@ -119,6 +118,7 @@ struct RouteMesh {
   std::vector<uint32_t> upPositions;
   std::vector<uint32_t> downStarts;
   std::vector<uint32_t> downLengths;
+  std::vector<uint8_t> state;  // search marks per link position - 1
   std::vector<uint8_t> flags;  // avoid marks: bit 0 mark 1, bit 1 mark 2, bit 2 closed
 
   const Link& LinkAt(uint32_t position) const { return links[position - 1]; }

@@ -62,9 +62,11 @@ class RouteFiles {
   size_t LoadBlock(int level, int32_t mesh, bool wantDown, std::vector<RouteMesh>* out, size_t* found,
                    bool trimLarge = false);
   // The meshes of the block holding mesh at the level, as LoadBlock reads
-  // them, without copying: the kept block (shared, never to be written), or a
-  // block of its own when it is too large to keep. Null on failure.
-  BlockCache::Block BlockMeshes(int level, int32_t mesh, bool wantDown, bool trimLarge);
+  // them, without copying: the kept block, or *uncached when the block is too
+  // large to keep. Null on failure. The kept block stays valid until the
+  // next read of a block.
+  const std::vector<RouteMesh>* BlockMeshes(int level, int32_t mesh, bool wantDown, bool trimLarge,
+                                            std::vector<RouteMesh>* uncached);
 
   // roumap.dat: the level-1 and level-2 positions of a map road (false when
   // the file, the mesh or the road is missing).

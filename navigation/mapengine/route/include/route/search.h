@@ -10,12 +10,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "route/block_cache.h"
 #include "route/costs.h"
 #include "route/network.h"
 #include "route/pool.h"
@@ -95,21 +93,12 @@ class RouteSearch {
     uint32_t cost = 0, length = 0, ownPart = 0;
     tagMEKPATHNODE* node = nullptr;
   };
-  // A mesh the search has loaded: the kept block's, shared and never
-  // written, until the search must write into it (an extension to load,
-  // avoid marks to set) and takes its own copy.
-  struct MeshSlot {
-    const RouteMesh* mesh = nullptr;  // into block, or own (which stays put as slots grow)
-    BlockCache::Block block;
-    std::unique_ptr<RouteMesh> own;
-    std::vector<uint8_t> state;  // queued and settled marks per link position - 1
-    std::vector<Label> labels;   // 4 a link (side, travel), valid where settled
-  };
   // The meshes a search has loaded at a level: the first count slots. The
   // slots stay from search to search, so that a search writes over the room
   // of the one before instead of allocating it again.
   struct LevelTable {
-    std::vector<MeshSlot> slots;
+    std::vector<RouteMesh> meshes;
+    std::vector<std::vector<Label>> labels;  // per mesh: 4 a link (side, travel)
     std::unordered_map<int32_t, uint16_t> index;
     size_t count = 0;
   };
@@ -144,7 +133,7 @@ class RouteSearch {
   void Reset();
   // side: whose load it is (its full-load flag decides on trimming).
   bool FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool wantDown, uint8_t side);
-  void MarkAvoided(int level, uint16_t index);
+  void MarkAvoided(int level, RouteMesh* m) const;
   void SearchLevel(int level);
   bool WatchLevelChange(const SearchElement& e, int level);
   void AddHandOver(const SearchElement& e, int level);
@@ -157,7 +146,7 @@ class RouteSearch {
   void Settle(const SearchElement& e, tagMEKPATHNODE* node);
   void TestMeet(const SearchElement& e, tagMEKPATHNODE* node);
   Label& LabelAt(uint8_t side, uint16_t meshIndex, uint32_t link, uint8_t travel) {
-    return levels_[level_].slots[meshIndex].labels[(link - 1) * 4 + side * 2 + travel];
+    return levels_[level_].labels[meshIndex][(link - 1) * 4 + side * 2 + travel];
   }
   size_t Expand(const SearchElement& e, int level);
   // The successors and turn bans of a node or of a junction record.
@@ -170,12 +159,9 @@ class RouteSearch {
   size_t ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading, int level);
   size_t ExpandLists(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, const TurnLists& lists,
                      uint32_t turnFlags, int exitHeading, int level);
-  int Admit(const SearchElement& e, uint16_t meshIndex, const TurnLists& lists, uint32_t successor,
-            uint32_t* turnFlags, int level);
-  int AdmitExtension(const SearchElement& e, uint16_t meshIndex, const TurnLists& lists, uint32_t successor);
-  // Loads extension k of a mesh into the search's own copy of it; true when
-  // it is (or already was) loaded.
-  bool LoadExtension(uint16_t meshIndex, uint32_t k);
+  int Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor, uint32_t* turnFlags,
+            int level);
+  int AdmitExtension(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor);
   bool IsBarred(const SearchElement& e, const RouteMesh& m, const TurnLists& lists, uint32_t successor) const;
   bool ResolveShortcut(SearchElement* e);
   bool Relax(const SearchElement& e, uint16_t meshIndex, uint32_t successor, uint32_t atNode, int32_t junction,
@@ -187,11 +173,8 @@ class RouteSearch {
   void FinishPath(SearchResult* out);
   void AppendChain(const tagMEKPATHNODE* node, SearchResult* out);
 
-  const RouteMesh& Mesh(uint16_t index) const { return *levels_[level_].slots[index].mesh; }
-  // The search's own copy of a mesh, made on first use; references to the
-  // shared one go stale.
-  RouteMesh& OwnMesh(int level, uint16_t index);
-  std::vector<uint8_t>& State(uint16_t index) { return levels_[level_].slots[index].state; }
+  RouteMesh& Mesh(uint16_t index) { return levels_[level_].meshes[index]; }
+  const RouteMesh& Mesh(uint16_t index) const { return levels_[level_].meshes[index]; }
 
   RouteFiles* files_;
   SearchRequest request_;
