@@ -25,7 +25,10 @@ double COMM_CalcSphereDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   return COMM_RhumbDistance(x1, y1, x2, y2, kTinyAngle);
 }
 
-double COMM_RhumbDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double sameLatitude) {
+namespace {
+// terms(): the two points' Mercator terms, asked for only off one latitude.
+template <class Terms>
+double Rhumb(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double sameLatitude, Terms&& terms) {
   double lat1 = y1 * kRadiansPerUnit;
   double lat2 = y2 * kRadiansPerUnit;
   double dlat = lat2 - lat1;
@@ -34,9 +37,28 @@ double COMM_RhumbDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double
   if (std::fabs(dlat) < sameLatitude) {
     q = std::cos(lat1);
   } else {
-    q = dlat / std::log(std::tan(lat2 / 2 + kQuarterPi) / std::tan(lat1 / 2 + kQuarterPi));
+    double term1 = 0, term2 = 0;
+    terms(&term1, &term2);
+    q = dlat / std::log(term2 / term1);
   }
   return std::sqrt(dlat * dlat + q * q * dlon * dlon) * kEarthRadiusMetres;
+}
+}  // namespace
+
+double COMM_RhumbTerm(int32_t y) { return std::tan(y * kRadiansPerUnit / 2 + kQuarterPi); }
+
+double COMM_RhumbDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double sameLatitude) {
+  return Rhumb(x1, y1, x2, y2, sameLatitude, [&](double* term1, double* term2) {
+    *term1 = COMM_RhumbTerm(y1);
+    *term2 = COMM_RhumbTerm(y2);
+  });
+}
+
+int COMM_CalcDistanceWithTerms(int32_t x1, int32_t y1, double term1, int32_t x2, int32_t y2, double term2) {
+  return static_cast<int>(Rhumb(x1, y1, x2, y2, kTinyAngle, [&](double* t1, double* t2) {
+    *t1 = term1;
+    *t2 = term2;
+  }));
 }
 
 // A point off the globe (latitude beyond the poles) has no distance: it

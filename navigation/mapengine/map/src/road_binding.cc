@@ -103,9 +103,10 @@ struct PendingRecord {
   bool link = false;
 };
 
+// The bit per road of a slot, on room kept from call to call.
 class ExaminedRoads {
  public:
-  explicit ExaminedRoads(size_t n) : bits_((n + 7) / 8, 0) {}
+  ExaminedRoads(std::vector<uint8_t>* room, size_t n) : bits_(*room) { bits_.assign((n + 7) / 8, 0); }
   bool TestAndSet(size_t i) {
     const uint8_t bit = static_cast<uint8_t>(0x80 >> (i % 8));
     const bool was = (bits_[i / 8] & bit) != 0;
@@ -114,8 +115,15 @@ class ExaminedRoads {
   }
 
  private:
-  std::vector<uint8_t> bits_;
+  std::vector<uint8_t>& bits_;
 };
+
+// Room the binding keeps between calls (on the caller's thread).
+struct BindRoom {
+  std::vector<uint8_t> examined;
+  std::vector<uint32_t> near;
+};
+thread_local BindRoom bindRoom;
 
 }  // namespace
 
@@ -130,14 +138,14 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
   // passed over.
   const auto wanted = [&](const PointBox& box) {
     if (box.west > box.east) return false;
-    const double below = std::floor(SphereDistanceBelow(box, p, shrink));
-    return below < range && below < list[kBindCandidates - 1].road.distance;
+    return !SphereNotBelow(box, p, shrink, std::min(range, list[kBindCandidates - 1].road.distance));
   };
   if (!wanted(all.extent)) return;
-  ExaminedRoads examined(slot.roadsA.size());
+  const double pointTerm = COMM_RhumbTerm(y);
+  ExaminedRoads examined(&bindRoom.examined, slot.roadsA.size());
   int inserted = 0;
   PendingRecord pending[kBindCandidates];
-  std::vector<uint32_t> near;
+  std::vector<uint32_t>& near = bindRoom.near;
   for (int32_t margin : kMargins) {
     // The roads whose widened box first holds the point in this pass, in list
     // order as the order of insertion decides ties.
@@ -153,9 +161,9 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
       const Road& road = shape.road;
       if (!shape.readable || road.id == 0 || road.form == kFormJunctionInner || road.points.size() < 2) continue;
       // A road whose box is already too far for the list is not measured.
-      const double below = std::floor(SphereDistanceBelow(shape, p, shrink));
-      if (below >= range || below >= list[kBindCandidates - 1].road.distance) continue;
-      const ShapeHit hit = NearestByProjection(road.points, p, kBindShapeStart, false, 0, shrink);
+      if (SphereNotBelow(shape, p, shrink, std::min(range, list[kBindCandidates - 1].road.distance))) continue;
+      const RhumbTerms terms{pointTerm, RhumbTermsOf(shape)};
+      const ShapeHit hit = NearestByProjection(road.points, p, kBindShapeStart, false, 0, shrink, &terms);
       if (hit.segment < 0) continue;
       const bool link = road.form == kFormConnecting || road.form == kFormSlip || road.form == kFormSlipConnecting;
       const bool ramp = road.form == kFormExit || road.form == kFormEntrance;

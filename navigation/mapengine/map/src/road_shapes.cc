@@ -150,6 +150,15 @@ const RoadShapes& RoadShapesOf(const MeshSlot& slot) {
   return *slot.roadShapes;
 }
 
+const double* RhumbTermsOf(const RoadShape& shape) {
+  const std::vector<RoadPoint>& points = shape.road.points;
+  if (shape.rhumbTerms.size() != points.size()) {
+    shape.rhumbTerms.resize(points.size());
+    for (size_t i = 0; i < points.size(); ++i) shape.rhumbTerms[i] = COMM_RhumbTerm(points[i].y);
+  }
+  return shape.rhumbTerms.data();
+}
+
 int32_t SphereAlongDistance(const RoadShape& shape, int segment, RoadPoint p) {
   const std::vector<RoadPoint>& points = shape.road.points;
   if (shape.sphereAlong.size() != points.size()) {

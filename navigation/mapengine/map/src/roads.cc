@@ -92,8 +92,13 @@ int MAP_ProjectOnSegment(RoadPoint a, RoadPoint b, RoadPoint p, RoadPoint* foot)
 }
 
 ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, int32_t start, bool rough,
-                             int32_t insideAllowance, double sphereShrink) {
-  auto distance = rough ? COMM_CalcRoughDistance : COMM_CalcDistance;
+                             int32_t insideAllowance, double sphereShrink, const RhumbTerms* terms) {
+  if (rough) terms = nullptr;
+  const auto distance = [&](RoadPoint q, const double* qTerm) {
+    if (rough) return COMM_CalcRoughDistance(p.x, p.y, q.x, q.y);
+    if (terms == nullptr) return COMM_CalcDistance(p.x, p.y, q.x, q.y);
+    return COMM_CalcDistanceWithTerms(p.x, p.y, terms->p, q.x, q.y, qTerm != nullptr ? *qTerm : COMM_RhumbTerm(q.y));
+  };
   ShapeHit best;
   best.distance = start;
   // Spherical measures: a segment, foot or end whose box is already too far
@@ -104,7 +109,9 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
     for (const RoadPoint& q : points) farthest = std::max(farthest, std::abs(double(q.y)) + 1);
     shrink = std::max(std::cos(std::min(farthest * kRadiansPerUnit, 1.5707963267948966)), 0.0);
   }
-  const auto below = [&](RoadPoint q) { return std::floor(SphereDistanceBelow(PointBox{q.x, q.x, q.y, q.y}, p, shrink)); };
+  const auto notBelow = [&](RoadPoint q, int64_t limit) {
+    return SphereNotBelow(PointBox{q.x, q.x, q.y, q.y}, p, shrink, limit);
+  };
   constexpr int32_t kPassedOver = INT32_MAX;
   // The measure of the last segment's end, kept for the next segment's start.
   int32_t carried = 0;
@@ -112,8 +119,8 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
   const auto endDistance = [&](size_t k) {
     if (k == carriedAt) return carried;
     const RoadPoint q = points[k];
-    if (!rough && below(q) >= best.distance) return kPassedOver;
-    return distance(p.x, p.y, q.x, q.y);
+    if (!rough && notBelow(q, best.distance)) return kPassedOver;
+    return distance(q, terms != nullptr ? terms->points + k : nullptr);
   };
   for (size_t i = 0; i + 1 < points.size(); ++i) {
     const RoadPoint a = points[i], b = points[i + 1];
@@ -122,11 +129,11 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
     best.anyInside = best.anyInside || inside;
     if (!rough) {
       const PointBox box{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
-      if (std::floor(SphereDistanceBelow(box, p, shrink)) - insideAllowance >= best.distance) continue;
+      if (SphereNotBelow(box, p, shrink, int64_t{best.distance} + insideAllowance)) continue;
     }
     if (inside) {
-      if (!rough && below(foot) - insideAllowance >= best.distance) continue;
-      const int32_t d = std::max(distance(p.x, p.y, foot.x, foot.y) - insideAllowance, 0);
+      if (!rough && notBelow(foot, int64_t{best.distance} + insideAllowance)) continue;
+      const int32_t d = std::max(distance(foot, nullptr) - insideAllowance, 0);
       if (d < best.distance) {
         best.point = foot;
         best.distance = d;
@@ -210,13 +217,16 @@ SearchBox BoxAround(int32_t x, int32_t y, int64_t halfWidth, int64_t halfHeight)
           fit(int64_t(y) - halfHeight)};
 }
 
-tagMEKBINDROAD UnboundRoad() {
-  tagMEKBINDROAD r{};
-  r.meshNo = -1;
-  r.roadId = -1;
-  r.segmentIndex = -1;
-  r.distance = kUnboundDistance;
-  return r;
+const tagMEKBINDROAD& UnboundRoad() {
+  static const tagMEKBINDROAD unbound = [] {
+    tagMEKBINDROAD r{};
+    r.meshNo = -1;
+    r.roadId = -1;
+    r.segmentIndex = -1;
+    r.distance = kUnboundDistance;
+    return r;
+  }();
+  return unbound;
 }
 
 }  // namespace mapdata

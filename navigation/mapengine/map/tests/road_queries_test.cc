@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../../comm/tests/engine_fixture.h"
@@ -790,7 +791,8 @@ mapdata::ShapeHit MeasureEverySegment(const std::vector<mapdata::RoadPoint>& poi
 
 // Zigzag shapes (repeated points included) and points around them, on and
 // off the segments: the nearest point, its segment and distance are those of
-// measuring everything, whatever the starting distance and foot allowance.
+// measuring everything, whatever the starting distance and foot allowance,
+// with the points' Mercator terms given or not.
 TEST(NearestOnShape, SphericalSearchEqualsMeasuringEverySegment) {
   std::mt19937 rng(23);
   const auto step = [&](int32_t span) { return static_cast<int32_t>(rng() % uint32_t(2 * span + 1)) - span; };
@@ -804,10 +806,15 @@ TEST(NearestOnShape, SphericalSearchEqualsMeasuringEverySegment) {
     for (int k = 0; k < 10; ++k) {
       const mapdata::RoadPoint base = points[rng() % points.size()];
       const mapdata::RoadPoint p = k == 0 ? base : mapdata::RoadPoint{base.x + step(2500), base.y + step(2500)};
-      for (auto [start, allowance] : {std::pair{15000, 0}, {15000, 10}, {150, 0}}) {
+      std::vector<double> pointTerms;
+      for (const mapdata::RoadPoint& q : points) pointTerms.push_back(COMM_RhumbTerm(q.y));
+      const mapdata::RhumbTerms terms{COMM_RhumbTerm(p.y), pointTerms.data()};
+      for (auto [start, allowance, given] : {std::tuple{15000, 0, false}, {15000, 10, false}, {150, 0, false},
+                                             {15000, 0, true}, {15000, 10, true}, {150, 0, true}}) {
         const mapdata::ShapeHit want = MeasureEverySegment(points, p, start, allowance);
-        const mapdata::ShapeHit got = mapdata::NearestByProjection(points, p, start, false, allowance);
-        ASSERT_EQ(got.distance, want.distance) << shape << " " << k << " start " << start;
+        const mapdata::ShapeHit got =
+            mapdata::NearestByProjection(points, p, start, false, allowance, -1, given ? &terms : nullptr);
+        ASSERT_EQ(got.distance, want.distance) << shape << " " << k << " start " << start << " terms " << given;
         ASSERT_EQ(got.segment, want.segment) << shape << " " << k;
         ASSERT_EQ(got.anyInside, want.anyInside) << shape << " " << k;
         ASSERT_EQ(got.point.x, want.point.x);

@@ -114,7 +114,8 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool 
     RouteMesh& m = t.meshes[i];
     MarkAvoided(level, &m);
     t.index.emplace(m.mesh, static_cast<uint16_t>(i));
-    t.labels[i].assign(m.links.size() * 4, Label{});
+    // Read only where the mesh's state says settled: no need to clear them.
+    t.labels[i].resize(m.links.size() * 4);
     if (m.mesh == mesh) found = i;
   }
   if (found == t.count || t.meshes[found].mesh != mesh) return false;

@@ -36,6 +36,11 @@ double COMM_CalcSphereDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // 1e-6, the positioning module 1e-7.
 double COMM_RhumbDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double sameLatitude);
 int COMM_CalcDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// The Mercator term of a latitude, tan(y / 2 + pi / 4), and COMM_CalcDistance
+// with both points' terms given, for callers that measure from one point to
+// many kept ones (the same result, without recomputing the terms).
+double COMM_RhumbTerm(int32_t y);
+int COMM_CalcDistanceWithTerms(int32_t x1, int32_t y1, double term1, int32_t x2, int32_t y2, double term2);
 double COMM_CalcFlatDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 int COMM_CalcRoughDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void COMM_GetPointOnSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t* outX,

@@ -26,6 +26,8 @@ struct RoadShape : PointBox {  // the box of the road's points
   // Spherical whole metres from the first point to each point, summed segment
   // by segment as AlongDistance sums them; made at the first use.
   mutable std::vector<int32_t> sphereAlong;
+  // Each point's COMM_RhumbTerm, made at the first spherical measure.
+  mutable std::vector<double> rhumbTerms;
 };
 
 // A grid of kSide x kSide cells (row by row), each listing the roads whose
@@ -91,29 +93,37 @@ struct RoadShapes {
   double farthestLatitude = 0;  // |y| of the point farthest from the equator, radians
 };
 
+// The shape's points' Mercator terms (RoadShape::rhumbTerms).
+const double* RhumbTermsOf(const RoadShape& shape);
+
 // AlongDistance(shape.road, segment, p, false), from the kept sums.
 int32_t SphereAlongDistance(const RoadShape& shape, int segment, RoadPoint p);
 
 // The decoded list-A roads of the slot.
 const RoadShapes& RoadShapesOf(const MeshSlot& slot);
 
-// Lower bounds, in metres, of the distances the searches measure from p to any
-// point of the shape's box (one unit wider on each side, for truncated feet):
-// flat (COMM_CalcFlatDistance) and spherical (COMM_CalcSphereDistance, with
-// the east-west shrink of the slot's roads and p from SphereShrink).
+// Lower bounds of the distances the searches measure from p to any point of
+// the shape's box (one unit wider on each side, for truncated feet): flat
+// metres (COMM_CalcFlatDistance), and whether the spherical measure
+// (COMM_CalcSphereDistance, with the east-west shrink of the slot's roads and
+// p from SphereShrink) cannot come below a limit.
 double FlatDistanceBelow(const PointBox& box, RoadPoint p);
 double SphereShrink(const RoadShapes& shapes, RoadPoint p);
 // Units from v to [low, high] widened by one unit each way.
 inline double WidenedGap(int32_t v, int32_t low, int32_t high) {
   return double(std::max<int64_t>({int64_t(low) - 1 - v, int64_t(v) - high - 1, 0}));
 }
-// Inline: the searches take it for every cell, road, segment and end they
-// weigh.
-inline double SphereDistanceBelow(const PointBox& box, RoadPoint p, double shrink) {
-  constexpr double kSafety = 1 - 1e-6;
+// Inline, and compared squared: the searches take it for every cell, road,
+// segment and end they weigh. True when no point of the box can measure
+// below the limit (whole metres; the measure truncates, so one at or above
+// it never counts). A hair of safety covers the rounding of the bound.
+inline bool SphereNotBelow(const PointBox& box, RoadPoint p, double shrink, int64_t limit) {
+  if (limit <= 0) return true;
+  constexpr double kScale = kEarthRadiusMetres * (1 - 1e-6);
   const double dlat = WidenedGap(p.y, box.south, box.north) * kRadiansPerUnit;
   const double dlon = WidenedGap(p.x, box.west, box.east) * kRadiansPerUnit * shrink;
-  return std::sqrt(dlat * dlat + dlon * dlon) * kEarthRadiusMetres * kSafety;
+  const double l = double(limit);
+  return (dlat * dlat + dlon * dlon) * (kScale * kScale) >= l * l;
 }
 
 }  // namespace mapdata

@@ -93,8 +93,14 @@ struct ShapeHit {
 };
 // sphereShrink (spherical only): the east-west shrink of SphereShrink for p
 // and these points, or below 0 to take it from the points.
+// terms (spherical only, optional): the Mercator terms (COMM_RhumbTerm) of p
+// and of each point, so that measures need not compute them again.
+struct RhumbTerms {
+  double p = 0;
+  const double* points = nullptr;
+};
 ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, int32_t start, bool rough,
-                             int32_t insideAllowance, double sphereShrink = -1);
+                             int32_t insideAllowance, double sphereShrink = -1, const RhumbTerms* terms = nullptr);
 // Heading of a segment, 0-359 counter-clockwise from east, with the x step
 // shortened by the cosine of the mean latitude.
 int MAP_CalcSegmentHeading(RoadPoint a, RoadPoint b);
@@ -116,7 +122,7 @@ bool DecodeRoadName(const Road& road, char* out, int limit);
 void RoadNameOrDefault(const Road& road, char* out, int limit);
 
 // The unbound record: distance 1,000,000, mesh, road id and segment -1.
-tagMEKBINDROAD UnboundRoad();
+const tagMEKBINDROAD& UnboundRoad();
 
 }  // namespace mapdata
 
