@@ -47,7 +47,8 @@ extern "C" int32_t MidPost_BuildPanelLayout(const tagMEKGUIDEPOST* posts, int32_
   int32_t used = shape.slotCount;
   if (facilities) {
     for (int32_t j = 0; j < midpost::kFacilitySlots; ++j) {
-      layout->slots[midpost::kFacilitySlotFirst + j] = midpost::Moved(regions[used + j], layout->originX, layout->originY);
+      layout->slots[midpost::kFacilitySlotFirst + j] =
+          midpost::Moved(regions[used + j], layout->originX, layout->originY);
     }
     used += midpost::kFacilitySlots;
   }

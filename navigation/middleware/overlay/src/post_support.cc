@@ -21,6 +21,8 @@ int32_t Saturated(int64_t value) {
 
 }  // namespace
 
+int32_t AddSaturated(int32_t a, int32_t b) { return Saturated(int64_t{a} + b); }
+
 uint32_t& SharedPictureId() {
   static uint32_t id = 0;
   return id;

@@ -16,6 +16,8 @@ inline constexpr int32_t kLanguageEnglish = 1;
 inline constexpr int32_t kFacilityKind = 6;
 inline constexpr int32_t kFlagsLeftMiddle = 9;
 inline constexpr int32_t kFlagsRightMiddle = 12;
+// Facility icon of flag bit 16; bits 17-31 follow.
+inline constexpr uint32_t kFacilityIconFirst = 0x0A030011;
 // Facility icons go into panel slots 13-19.
 inline constexpr int32_t kFacilitySlotFirst = 13;
 inline constexpr int32_t kFacilitySlots = 7;
@@ -31,6 +33,8 @@ int32_t ReadOrigin(int32_t* x, int32_t* y);
 int32_t Language();
 // Wrap mode 1 (at blanks) for English, else 0.
 int32_t WrapMode(int32_t language);
+// a + b, saturated.
+int32_t AddSaturated(int32_t a, int32_t b);
 // The region moved by the origin, saturated.
 MidPostRect Moved(const MidImageRegion& region, int32_t x, int32_t y);
 MidPostRect Stored(const MidImageRegion& region);

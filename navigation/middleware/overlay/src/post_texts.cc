@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "guidemid/midoverlay_posts.h"
+#include "post_support.h"
 
 namespace {
 
 constexpr uint32_t kFirstFacilityBit = 15;
 constexpr uint32_t kLowFacilityIcon = 0x0A030021;    // bit 15
-constexpr uint32_t kFacilityIconBase = 0x0A030011;  // bits 16-31
 
 }  // namespace
 
@@ -51,7 +51,8 @@ int32_t MidPost_GetFacilityIcon(uint32_t bit, uint32_t* iconId, uint32_t flagWor
   for (uint32_t position = kFirstFacilityBit; position < 32; ++position) {
     if (bit != uint32_t{1} << position) continue;
     result = (flagWord & bit) != 0 ? 0 : 3;
-    if (result == 0) id = position == kFirstFacilityBit ? kLowFacilityIcon : kFacilityIconBase + (position - 16);
+    if (result != 0) continue;
+    id = position == kFirstFacilityBit ? kLowFacilityIcon : midpost::kFacilityIconFirst + (position - 16);
   }
   if (iconId != nullptr) *iconId = id;
   return result;

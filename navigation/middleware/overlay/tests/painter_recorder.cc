@@ -24,6 +24,16 @@ const DrawnText* TextAt(int32_t left, int32_t top) {
   return nullptr;
 }
 
+std::vector<std::array<int32_t, 5>>& DrawnRoadIcons() {
+  static std::vector<std::array<int32_t, 5>> icons;
+  return icons;
+}
+
+std::vector<LaneMarkQuad>& DrawnLaneMarks() {
+  static std::vector<LaneMarkQuad> marks;
+  return marks;
+}
+
 std::vector<tagMEKGUIDEROAD>& ScriptedRoads() {
   static std::vector<tagMEKGUIDEROAD> roads;
   return roads;
@@ -121,4 +131,32 @@ extern "C" int32_t __wrap_MidGuide_GetRoadList(struct tagMEKROUTE*, tagMEKGUIDER
   }
   *list = overlaytest::ScriptedRoads().data();
   return int32_t(overlaytest::ScriptedRoads().size());
+}
+
+extern "C" int32_t __real_QRE_DrawTextEx(uint16_t* pixels, int32_t width, int32_t height, int32_t pixelStride,
+                                         int32_t rowPitch, uint16_t colour, const char* text, int32_t length,
+                                         int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t flags,
+                                         int32_t charWidth, int32_t charHeight);
+extern "C" int32_t __wrap_QRE_DrawTextEx(uint16_t* pixels, int32_t width, int32_t height, int32_t pixelStride,
+                                         int32_t rowPitch, uint16_t colour, const char* text, int32_t length,
+                                         int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t flags,
+                                         int32_t charWidth, int32_t charHeight) {
+  if (text != nullptr) {
+    overlaytest::DrawnTexts().push_back({std::string(text, size_t(length)), left, top, right, bottom, flags,
+                                         charWidth, charHeight, colour, 0, false});
+  }
+  return __real_QRE_DrawTextEx(pixels, width, height, pixelStride, rowPitch, colour, text, length, left, top, right,
+                               bottom, flags, charWidth, charHeight);
+}
+
+extern "C" int32_t __real_QRE_Draw2DIconRoad(int32_t number, int32_t x, int32_t y, int32_t width, int32_t height);
+extern "C" int32_t __wrap_QRE_Draw2DIconRoad(int32_t number, int32_t x, int32_t y, int32_t width, int32_t height) {
+  overlaytest::DrawnRoadIcons().push_back({number, x, y, width, height});
+  return __real_QRE_Draw2DIconRoad(number, x, y, width, height);
+}
+
+extern "C" int32_t __real_QRE_DrawLaneMark2D(const LaneMarkQuad* quads, int32_t count);
+extern "C" int32_t __wrap_QRE_DrawLaneMark2D(const LaneMarkQuad* quads, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) overlaytest::DrawnLaneMarks().push_back(quads[i]);
+  return __real_QRE_DrawLaneMark2D(quads, count);
 }

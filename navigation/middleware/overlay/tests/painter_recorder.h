@@ -3,12 +3,14 @@
 // the text engine started on Debian's fonts; and a pack picture maker.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "mapwriter/data_root.h"
 #include "mapwriter/icon_pack.h"
+#include "navi/draw_records.h"
 #include "navi/mek_guide_records.h"
 
 namespace overlaytest {
@@ -26,6 +28,11 @@ struct DrawnText {
 std::vector<DrawnText>& DrawnTexts();
 // The first recorded text with this top-left corner, or null.
 const DrawnText* TextAt(int32_t left, int32_t top);
+
+// The drawing engine's road icons (icon kind, x, y, width, height) and lane
+// marks as drawn, recorded on their way.
+std::vector<std::array<int32_t, 5>>& DrawnRoadIcons();
+std::vector<LaneMarkQuad>& DrawnLaneMarks();
 
 // What MidGuide_GetRoadList hands out (null list when `roadListMissing`).
 std::vector<tagMEKGUIDEROAD>& ScriptedRoads();

@@ -7,6 +7,7 @@
 
 #include "gtest/gtest.h"
 #include "guidemid/midoverlay_posts.h"
+#include "guidemid/midview_post_icons.h"
 #include "overlay_fixture.h"
 #include "painter_recorder.h"
 
@@ -44,6 +45,7 @@ class PostList : public OverlayTest {
     const int32_t origin[4] = {kOriginX, kOriginY, 0, 0};
     ASSERT_EQ(MidParam_Set(0x105, origin), kMidParamDone);
     DrawnTexts().clear();
+    MidView_ForgetPostKindLanguage();  // the kind pictures of an earlier pack are gone
   }
   void TearDown() override {
     const int32_t zero[4] = {};

@@ -16,6 +16,7 @@ struct PartsState {
   MidPlayWaveFun playWave = nullptr;
   MidSpeechTextFun speechText = nullptr;
   int32_t frameResult = 3;
+  int32_t elementChannel = 0;
 };
 
 PartsState& PartsNow() {
@@ -31,6 +32,7 @@ int32_t& DemoVerticalOffset() { return PartsNow().demoOffset; }
 MidPlayWaveFun& PlayWaveCallback() { return PartsNow().playWave; }
 MidSpeechTextFun& SpeechTextCallback() { return PartsNow().speechText; }
 int32_t& FrameResult() { return PartsNow().frameResult; }
+int32_t& ElementChannel() { return PartsNow().elementChannel; }
 void ResetParts() { PartsNow() = PartsState{}; }
 
 }  // namespace midtest
@@ -48,6 +50,7 @@ void MidTmcPrompt_Announce(void) { RecordCall("MidTmcPrompt_Announce"); }
 void MidJourney_ClearStartPoint(void) { RecordCall("MidJourney_ClearStartPoint"); }
 void MidLoc_CallCrossArea(int32_t code) { RecordCall("MidLoc_CallCrossArea", code); }
 int32_t MidTmc_GetEventCount(void) { return PartsNow().trafficEvents; }
+int32_t MidView_GetElementChannel(void) { return PartsNow().elementChannel; }
 const char* MidGuide_GetCurrentRoadName(void) { return PartsNow().roadName.c_str(); }
 int32_t MidDemo_GetVerticalOffset(void) { return PartsNow().demoOffset; }
 MidPlayWaveFun MidHost_GetPlayWaveCallback(void) { return PartsNow().playWave; }

@@ -53,6 +53,9 @@ int32_t MidSoft_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 int32_t MidGl_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 int32_t MidGl_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 
+// The view's element channel: 0 while no host element list is shown.
+int32_t MidView_GetElementChannel(void);
+
 // 1 when guidance has a current maneuver (both its counts positive and its
 // maneuver set), else 0.
 int32_t MidGuide_HasCurrentManeuver(void);

@@ -11,6 +11,7 @@
 
 #include "guidemid/midbitmap.h"
 #include "navi/mek_guide_records.h"
+#include "navi/mek_view_records.h"
 
 struct MidPostRect {
   int32_t left;
@@ -144,5 +145,28 @@ void MidPost_DrawRowDistance(MidBitmap* frame, const tagMEKGUIDEPOST* post, char
                              uint16_t colour, int32_t wrapMode, int32_t rotation, int32_t row, int32_t postCount);
 // The post kind's picture (kinds 6-9) at the row's icon rectangle (x, y).
 void MidPost_DrawKindIcon(const tagMEKGUIDEPOST* post, const MidPostListLayout* layout, int32_t x, int32_t y);
+
+}  // extern "C"
+
+extern "C" {
+
+// The list board of the guide posts (count held to 3) with the list layout:
+// the board, per row the kind icon, name and distance ("..." for rows
+// without a post), then the first post's facility icons. 1 (also when
+// nothing is to be drawn: guide posts not shown, no posts or frame, the map
+// moved away from the car, an element channel in use); when the layout
+// cannot be built, the panel's result (MidPost_DrawPanel).
+int32_t MidPost_DrawList(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, const tagMEKGUIDEPOST* posts, int32_t count);
+// The same with the Alt layout, with the GBK name splitter, or plain: 1
+// drawn, 0 when the layout cannot be built (no panel instead).
+int32_t MidPost_DrawListAlt(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, const tagMEKGUIDEPOST* posts,
+                            int32_t count);
+int32_t MidPost_DrawListGbk(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, const tagMEKGUIDEPOST* posts,
+                            int32_t count);
+int32_t MidPost_DrawListPlain(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, const tagMEKGUIDEPOST* posts,
+                              int32_t count);
+// A kind 6 post's facility icons of flag bits 16-31 (lowest first) in the
+// list layout's seven facility rectangles, moved by the origin.
+void MidPost_DrawFacilityIcons(const tagMEKGUIDEPOST* post, const MidPostListLayout* layout);
 
 }  // extern "C"

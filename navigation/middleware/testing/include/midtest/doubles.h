@@ -48,5 +48,7 @@ MidSpeechTextFun& SpeechTextCallback();
 // What the four frame paths (MidSoft_/MidGl_PreDraw and _Draw) answer (3
 // unless scripted).
 int32_t& FrameResult();
+// What MidView_GetElementChannel answers (0).
+int32_t& ElementChannel();
 
 }  // namespace midtest

@@ -1,0 +1,33 @@
+// Small pack pictures on the map frame: road number shields with their
+// number, the sky above the 3D map's horizon, lane pictures of a junction
+// and facility icons. Each serves both frame paths (the GL flag, parameter
+// 0x1109): through the drawing engine, pictures centred on their point,
+// else blitted into the frame bitmap by their top-left corner. Frame thread
+// only.
+#pragma once
+
+#include <stdint.h>
+
+#include "guidemid/midbitmap.h"
+#include "navi/mek_view_records.h"
+
+extern "C" {
+
+// The shield of kind 'Z', '[', '\\', '^', '_' or '`' with its number (blanks
+// dropped in English; 2 characters at least) centred on (x, y) on GL, by
+// its top-left corner at (x, y) in software; nothing nearer the left or top
+// edge than half the shield.
+void MidIcon_DrawRoadShield(MidBitmap* frame, char kind, int32_t x, int32_t y, const char* text, int32_t length,
+                            int32_t fontSize);
+// The day or night sky down to the map object's horizon row.
+void MidIcon_DrawSky(tagMEKMAPOBJECT* mapObject, MidBitmap* frame);
+// The sky's remembered picture and texture state back to their start.
+void MidIcon_ResetSky(void);
+// Lane `index` of `count` with lane code 0-35 (highlighted or not) from the
+// lane sheet (0xb010001), placed by the sheet's regions; on GL queued and
+// drawn with the last lane (at most 8).
+void MidIcon_DrawLane(tagMEKMAPOBJECT* mapObject, int32_t highlighted, int32_t code, int32_t index, int32_t count);
+// A facility icon at (x, y): 1, or 0 when it cannot be loaded.
+int32_t MidIcon_DrawFacility(uint32_t iconId, int32_t x, int32_t y, int32_t glKind);
+
+}  // extern "C"
