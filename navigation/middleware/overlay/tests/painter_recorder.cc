@@ -8,6 +8,7 @@
 #include "draw3d/qre.h"
 #include "gtest/gtest.h"
 #include "guidemid/midoverlay_posts.h"
+#include "guidemid/midparam.h"
 #include "mapwriter/gbk_table.h"
 
 namespace overlaytest {
@@ -32,6 +33,11 @@ std::vector<std::array<int32_t, 5>>& DrawnRoadIcons() {
 std::vector<LaneMarkQuad>& DrawnLaneMarks() {
   static std::vector<LaneMarkQuad> marks;
   return marks;
+}
+
+int32_t& PointMarksParam() {
+  static int32_t value = 0;
+  return value;
 }
 
 std::vector<tagMEKGUIDEROAD>& ScriptedRoads() {
@@ -159,4 +165,11 @@ extern "C" int32_t __real_QRE_DrawLaneMark2D(const LaneMarkQuad* quads, int32_t 
 extern "C" int32_t __wrap_QRE_DrawLaneMark2D(const LaneMarkQuad* quads, int32_t count) {
   for (int32_t i = 0; i < count; ++i) overlaytest::DrawnLaneMarks().push_back(quads[i]);
   return __real_QRE_DrawLaneMark2D(quads, count);
+}
+
+extern "C" int32_t __real_MidParam_Get(MidParamId id, void* value);
+extern "C" int32_t __wrap_MidParam_Get(MidParamId id, void* value) {
+  if (id != 0xa00) return __real_MidParam_Get(id, value);
+  *static_cast<int32_t*>(value) = overlaytest::PointMarksParam();
+  return kMidParamDone;
 }

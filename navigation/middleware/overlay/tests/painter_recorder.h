@@ -34,6 +34,10 @@ const DrawnText* TextAt(int32_t left, int32_t top);
 std::vector<std::array<int32_t, 5>>& DrawnRoadIcons();
 std::vector<LaneMarkQuad>& DrawnLaneMarks();
 
+// Parameter 0xa00 (start and point marks shown), which the registry does not
+// hold yet, as the painters read it.
+int32_t& PointMarksParam();
+
 // What MidGuide_GetRoadList hands out (null list when `roadListMissing`).
 std::vector<tagMEKGUIDEROAD>& ScriptedRoads();
 bool& RoadListMissing();

@@ -17,6 +17,8 @@ struct PartsState {
   MidSpeechTextFun speechText = nullptr;
   int32_t frameResult = 3;
   int32_t elementChannel = 0;
+  int32_t journeyDisplay = 1;
+  int32_t turnByTurn = 0;
 };
 
 PartsState& PartsNow() {
@@ -33,6 +35,8 @@ MidPlayWaveFun& PlayWaveCallback() { return PartsNow().playWave; }
 MidSpeechTextFun& SpeechTextCallback() { return PartsNow().speechText; }
 int32_t& FrameResult() { return PartsNow().frameResult; }
 int32_t& ElementChannel() { return PartsNow().elementChannel; }
+int32_t& JourneyDisplayFlag() { return PartsNow().journeyDisplay; }
+int32_t& TurnByTurnMode() { return PartsNow().turnByTurn; }
 void ResetParts() { PartsNow() = PartsState{}; }
 
 }  // namespace midtest
@@ -51,6 +55,8 @@ void MidJourney_ClearStartPoint(void) { RecordCall("MidJourney_ClearStartPoint")
 void MidLoc_CallCrossArea(int32_t code) { RecordCall("MidLoc_CallCrossArea", code); }
 int32_t MidTmc_GetEventCount(void) { return PartsNow().trafficEvents; }
 int32_t MidView_GetElementChannel(void) { return PartsNow().elementChannel; }
+int32_t MidView_GetJourneyDisplayFlag(void) { return PartsNow().journeyDisplay; }
+int32_t MidJourney_GetTurnByTurnMode(void) { return PartsNow().turnByTurn; }
 const char* MidGuide_GetCurrentRoadName(void) { return PartsNow().roadName.c_str(); }
 int32_t MidDemo_GetVerticalOffset(void) { return PartsNow().demoOffset; }
 MidPlayWaveFun MidHost_GetPlayWaveCallback(void) { return PartsNow().playWave; }

@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include "guidemid/midbitmap.h"
+#include "guidemid/midraster_types.h"
 #include "navi/mek_view_records.h"
 
 extern "C" {
@@ -29,5 +30,29 @@ void MidIcon_ResetSky(void);
 void MidIcon_DrawLane(tagMEKMAPOBJECT* mapObject, int32_t highlighted, int32_t code, int32_t index, int32_t count);
 // A facility icon at (x, y): 1, or 0 when it cannot be loaded.
 int32_t MidIcon_DrawFacility(uint32_t iconId, int32_t x, int32_t y, int32_t glKind);
+
+}  // extern "C"
+
+// A list of screen points for MidIcon_DrawPointMarks.
+struct MidPointList {
+  int32_t word;
+  int32_t count;
+  const MidRasterPoint* points;
+};
+
+extern "C" {
+
+// The icon of a map element of point kind 54-57, 75-78 or 100 and above at
+// its screen point (x, y), placed by the icon's hot spot (region 0's right
+// and bottom, else a quarter of its width and its height); point kind 57
+// centred. Journey points only while the frame does not draw them itself.
+void MidIcon_DrawPointIcon(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t pointKind, int32_t x, int32_t y);
+// Point marks 0x4030001 and 0x4030002 centred on (x, y) while parameter
+// 0xa00 is set (the second not for product variants).
+void MidIcon_DrawPointMark1(MidBitmap* frame, int32_t x, int32_t y);
+void MidIcon_DrawPointMark2(MidBitmap* frame, int32_t x, int32_t y);
+// Icon 0xd010002 centred on every point of the lists that leaves room for
+// half the icon before the frame's right and bottom edges.
+void MidIcon_DrawPointMarks(MidBitmap* frame, const MidPointList* lists, int32_t listCount);
 
 }  // extern "C"
