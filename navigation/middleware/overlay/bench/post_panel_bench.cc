@@ -16,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include "benchratio/benchratio.h"
-#include "draw3d/engine.h"
 #include "draw3d/qre.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midimage.h"
