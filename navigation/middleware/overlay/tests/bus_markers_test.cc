@@ -1,0 +1,144 @@
+// Bus scheme markers on the software frame at the engine's screen points of
+// their stations: kind 0 and 1 stations, a segment of kind 3 stations marked
+// on its first and last only, the endpoint flags by their anchors, the
+// current position unless hidden; and the drawing engine's station textures
+// on the GL path.
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "guidemid/midoverlay_bus.h"
+#include "guidemid/midview.h"
+#include "navi/bridge_records.h"
+#include "navi/bus_records.h"
+#include "overlay_fixture.h"
+#include "painter_recorder.h"
+
+namespace overlaytest {
+namespace {
+
+constexpr uint16_t kColours[6] = {0xF800, 0x07E0, 0x001F, 0xFFE0, 0xF81F, 0x07FF};  // 0x0F010001-6
+
+tagQCOORD& Start() {
+  static tagQCOORD start{};
+  return start;
+}
+tagQCOORD& End() {
+  static tagQCOORD end{};
+  return end;
+}
+
+class BusMarkers : public OverlayTest {
+ protected:
+  void SetUp() override {
+    OverlayTest::SetUp();
+    mapwriter::IconPack pack;
+    for (uint32_t i = 0; i < 6; ++i) pack.pictures.push_back(Square(0x0F010001 + i, 10, 10, kColours[i]));
+    pack.pictures[0].regions.push_back({0, 0, 2, 9});  // the start flag's anchor (2, 9)
+    OpenPack(pack);
+    SetParam(0x1105, 2);
+    DrawnRoadIcons().clear();
+  }
+  void TearDown() override {
+    view_->busScheme = nullptr;
+    ClosePack();
+    OverlayTest::TearDown();
+  }
+  BusStop Stop(uint8_t kind, int32_t metresEast) {
+    BusStop stop{};
+    stop.kind = kind;
+    stop.x = kCenterX + metresEast * 12;  // about 0.77 pixels a step here
+    stop.y = kCenterY;
+    return stop;
+  }
+  void Show() {
+    segments_[0].stops = first_.data();
+    segments_[0].stopCount = int32_t(first_.size());
+    segments_[1].stops = second_.data();
+    segments_[1].stopCount = int32_t(second_.size());
+    scheme_.segmentCount = 2 | 0x70000;  // only the low 16 bits count
+    scheme_.segments = segments_;
+    view_->busScheme = &scheme_;
+  }
+
+  std::vector<BusStop> first_ = {Stop(0, -150), Stop(2, -100), Stop(1, -50)};
+  std::vector<BusStop> second_ = {Stop(3, 0), Stop(3, 50), Stop(3, 100), Stop(3, 150)};
+  BusSegment segments_[2] = {};
+  BusTravelScheme scheme_{};
+};
+
+TEST_F(BusMarkers, StationsByKind) {
+  EXPECT_EQ(MidBus_DrawStations(main_), 0);  // no scheme
+  Show();
+  ASSERT_EQ(MidBus_DrawStations(main_), 1);
+  auto expectAt = [&](const BusStop& stop, uint16_t colour) {
+    const MidRasterPoint p = Screen(stop.x, stop.y);
+    EXPECT_EQ(frame_.At(p.x - 5, p.y - 5), colour) << p.x;
+    EXPECT_EQ(frame_.At(p.x + 4, p.y + 4), colour) << p.x;
+    EXPECT_EQ(frame_.At(p.x + 5, p.y), kBackground) << p.x;
+  };
+  expectAt(first_[0], kColours[4]);  // kind 0: 0x0F010005
+  expectAt(first_[2], kColours[3]);  // kind 1: 0x0F010004
+  expectAt(second_[0], kColours[4]);
+  expectAt(second_[3], kColours[3]);
+  for (const BusStop& skipped : {first_[1], second_[1], second_[2]}) {
+    const MidRasterPoint p = Screen(skipped.x, skipped.y);
+    EXPECT_EQ(frame_.At(p.x, p.y), kBackground) << p.x;
+  }
+  EXPECT_EQ(frame_.CountNot(kBackground), 4 * 100);
+  frame_.SavePng(rastertest::FrameName());
+  // Counts that lie: a negative station count and no stations draw nothing more.
+  segments_[1].stopCount = -5;
+  segments_[0].stops = nullptr;
+  EXPECT_EQ(MidBus_DrawStations(main_), 1);
+  EXPECT_EQ(frame_.CountNot(kBackground), 4 * 100);
+  SetParam(0x1105, 0);
+  EXPECT_EQ(MidBus_DrawStations(main_), 0);
+}
+
+TEST_F(BusMarkers, EndFlagsAndPosition) {
+  Show();
+  Start() = tagQCOORD{kCenterX - 150 * 12, kCenterY};
+  End() = tagQCOORD{kCenterX + 180 * 12, kCenterY};
+  tagMEKLOCINFO car{};
+  car.x = kCenterX;
+  car.y = kCenterY;
+  MidView_StoreCarPosition(&car);
+  EXPECT_EQ(MidBus_DrawEndMarks(main_, 1), 1);
+  const MidRasterPoint start = Screen(Start().x, Start().y);
+  const MidRasterPoint end = Screen(End().x, End().y);
+  const MidRasterPoint here = Screen(kCenterX, kCenterY);
+  EXPECT_EQ(frame_.At(start.x - 2, start.y - 9), kColours[0]);  // region anchor (2, 9)
+  EXPECT_EQ(frame_.At(start.x - 3, start.y - 9), kBackground);
+  EXPECT_EQ(frame_.At(end.x - 5, end.y - 5), kColours[1]);  // (5, height - 5)
+  EXPECT_EQ(frame_.At(end.x - 6, end.y - 5), kBackground);
+  EXPECT_EQ(frame_.At(here.x, here.y - 1), kBackground);  // hidden
+  EXPECT_EQ(frame_.CountNot(kBackground), 200);
+  EXPECT_EQ(MidBus_DrawEndMarks(main_, 0), 1);
+  EXPECT_EQ(frame_.At(here.x - 2, here.y - 10), kColours[2]);  // (width / 4, height)
+  EXPECT_EQ(frame_.At(here.x + 7, here.y - 1), kColours[2]);
+  EXPECT_EQ(frame_.CountNot(kBackground), 300);
+  frame_.SavePng(rastertest::FrameName());
+}
+
+TEST_F(BusMarkers, StationTexturesOnTheGlPath) {
+  Show();
+  SetParam(0x1109, 1);
+  SetParam(0x400, 0);  // flat map: five eighths
+  ASSERT_EQ(MidBus_DrawStations(main_), 1);
+  ASSERT_EQ(DrawnRoadIcons().size(), 4u);
+  const MidRasterPoint p = Screen(first_[0].x, first_[0].y);
+  EXPECT_EQ(DrawnRoadIcons()[0], (std::array<int32_t, 5>{26, p.x, p.y, 6, 6}));
+  EXPECT_EQ(DrawnRoadIcons()[1][0], 32);
+  EXPECT_EQ(DrawnRoadIcons()[2][0], 26);
+  EXPECT_EQ(DrawnRoadIcons()[3][0], 32);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+}
+
+}  // namespace
+}  // namespace overlaytest
+
+extern "C" int32_t __wrap_MidBus_GetEndpoints(tagQCOORD* start, tagQCOORD* end) {
+  *start = overlaytest::Start();
+  *end = overlaytest::End();
+  return 1;
+}
