@@ -13,12 +13,11 @@
 #include "guidemid/midview_utils.h"
 #include "mapengine/mapengine.h"
 #include "navi/bus_records.h"
+#include "bus_support.h"
 #include "post_support.h"
 
 namespace {
 
-constexpr MidParamId kParamViewKind = 0x1105;
-constexpr int32_t kViewKindBus = 2;
 constexpr MidParamId kParamMapMode = 0x400;
 constexpr int32_t kEngineThreeD = 85;
 constexpr int32_t kMode3D = 2;
@@ -39,7 +38,7 @@ struct Anchor {
 
 const BusTravelScheme* ShownScheme() {
   const MidViewState* view = MidView_Current();
-  if (view == nullptr || view->busScheme == nullptr || MidView_ParamWord(kParamViewKind) != kViewKindBus) {
+  if (view == nullptr || view->busScheme == nullptr || MidView_ParamWord(midbus::kParamViewKind) != midbus::kViewKindBus) {
     return nullptr;
   }
   return static_cast<const BusTravelScheme*>(view->busScheme);

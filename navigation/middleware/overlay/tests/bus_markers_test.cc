@@ -3,6 +3,8 @@
 // on its first and last only, the endpoint flags by their anchors, the
 // current position unless hidden; and the drawing engine's station textures
 // on the GL path.
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -142,3 +144,92 @@ extern "C" int32_t __wrap_MidBus_GetEndpoints(tagQCOORD* start, tagQCOORD* end) 
   *end = overlaytest::End();
   return 1;
 }
+
+namespace overlaytest {
+namespace {
+
+// A 60 x 30 bubble: anchor (30, 30), six characters of 8 pixels a line.
+class BusLabel : public OverlayTest {
+ protected:
+  void SetUp() override {
+    OverlayTest::SetUp();
+    mapwriter::IconPack pack;
+    pack.pictures.push_back(Square(0x0F010006, 60, 30, 0x7BEF));
+    pack.pictures.back().regions = {{0, 0, 30, 30}, {4, 4, 56, 20},  {4, 2, 56, 12},  {4, 14, 56, 24}, {4, 2, 56, 9},
+                                    {4, 10, 56, 17}, {4, 18, 56, 25}, {0, 0, 8, 8},    {0, 0, 0, 0}};
+    OpenPack(pack);
+    StartSoftwareText(data_);
+    SetParam(0x1105, 2);
+    DrawnTexts().clear();
+  }
+  void TearDown() override {
+    StopText();
+    ClosePack();
+    OverlayTest::TearDown();
+  }
+  void Select(const std::string& name) {
+    tagQBUSSTOP station{};
+    station.x = kCenterX;
+    station.y = kCenterY;
+    std::memcpy(station.text, name.data(), std::min(name.size(), sizeof station.text - 1));
+    MidView_SetBusStation(&station);
+  }
+};
+
+TEST_F(BusLabel, NameInOneTwoOrThreeLines) {
+  const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  Select("Stop1");
+  ASSERT_EQ(MidBus_DrawStationLabel(), 1);
+  // One line: the bubble keeps its width, shifted by region 0's left - right.
+  const int32_t left = at.x - 30 - 30;
+  const int32_t top = at.y - 30;
+  EXPECT_EQ(frame_.At(left, top), 0x7BEF);
+  EXPECT_EQ(frame_.At(left + 59, top + 29), 0x7BEF);
+  EXPECT_EQ(frame_.At(left + 60, top), kBackground);
+  ASSERT_EQ(DrawnTexts().size(), 1u);
+  EXPECT_EQ(DrawnTexts()[0].text, "Stop1");
+  EXPECT_EQ((std::array<int32_t, 4>{DrawnTexts()[0].left, DrawnTexts()[0].top, DrawnTexts()[0].right,
+                                    DrawnTexts()[0].bottom}),
+            (std::array<int32_t, 4>{left + 4, top + 4, left + 56, top + 20}));
+  EXPECT_EQ(DrawnTexts()[0].fontWidth, 8);
+  EXPECT_EQ(DrawnTexts()[0].colour, 0);
+
+  DrawnTexts().clear();
+  Select("Airport12");
+  ASSERT_EQ(MidBus_DrawStationLabel(), 1);
+  ASSERT_EQ(DrawnTexts().size(), 2u);
+  EXPECT_EQ(DrawnTexts()[0].text, "Airpor");
+  EXPECT_EQ(DrawnTexts()[1].text, "t12");
+  EXPECT_EQ(DrawnTexts()[1].top, top + 14);
+
+  // Twenty two-byte characters: three lines of 7, 7 and 6, one character
+  // wider than a line: the bubble widened by 10 columns and centred on the
+  // anchor's right word.
+  Select(Gbk("北京西站南广场东公交车站北京站东街口站台"));
+  for (int32_t y = 0; y < kFrameHeight; ++y) {
+    for (int32_t x = 0; x < kFrameWidth; ++x) frame_.Set(x, y, kBackground);
+  }
+  DrawnTexts().clear();
+  ASSERT_EQ(MidBus_DrawStationLabel(), 1);
+  const int32_t wide = at.x + (70 / 2 - 30) - 35;
+  EXPECT_EQ(frame_.At(wide, top), 0x7BEF);
+  EXPECT_EQ(frame_.At(wide + 69, top), 0x7BEF);
+  EXPECT_EQ(frame_.At(wide + 70, top), kBackground);
+  ASSERT_EQ(DrawnTexts().size(), 3u);
+  EXPECT_EQ(DrawnTexts()[0].text.size(), 14u);
+  EXPECT_EQ(DrawnTexts()[2].text.size(), 12u);
+  EXPECT_EQ(DrawnTexts()[2].right, wide + 56 + 10);
+  frame_.SavePng(rastertest::FrameName());
+}
+
+TEST_F(BusLabel, NotInBusDisplay) {
+  Select("Stop1");
+  SetParam(0x1105, 0);
+  EXPECT_EQ(MidBus_DrawStationLabel(), 0);
+  SetParam(0x1105, 2);
+  EXPECT_EQ(MidBus_DrawStationLabel(), 0);  // the selection was cleared
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+}
+
+}  // namespace
+}  // namespace overlaytest
