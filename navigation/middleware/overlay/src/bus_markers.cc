@@ -10,6 +10,7 @@
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_car.h"
+#include "guidemid/midview_startup.h"
 #include "guidemid/midview_utils.h"
 #include "mapengine/mapengine.h"
 #include "navi/bus_records.h"
@@ -38,9 +39,8 @@ struct Anchor {
 
 const BusTravelScheme* ShownScheme() {
   const MidViewState* view = MidView_Current();
-  if (view == nullptr || view->busScheme == nullptr || MidView_ParamWord(midbus::kParamViewKind) != midbus::kViewKindBus) {
-    return nullptr;
-  }
+  const bool busShown = MidView_ParamWord(midbus::kParamViewKind) == midbus::kViewKindBus;
+  if (view == nullptr || view->busScheme == nullptr || !busShown) return nullptr;
   return static_cast<const BusTravelScheme*>(view->busScheme);
 }
 

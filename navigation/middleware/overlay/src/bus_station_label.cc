@@ -11,6 +11,7 @@
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midtext.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_startup.h"
 #include "guidemid/midview_utils.h"
 #include "mapengine/mapengine.h"
 #include "navi/bus_records.h"

@@ -1,5 +1,7 @@
 // Road shields, the sky and lanes on the software frame (PNGs) and as the
 // drawing engine is asked to draw them on the GL path.
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "gtest/gtest.h"
