@@ -35,6 +35,11 @@ std::vector<LaneMarkQuad>& DrawnLaneMarks() {
   return marks;
 }
 
+std::vector<DrawnIconGroup>& DrawnIconGroups() {
+  static std::vector<DrawnIconGroup> groups;
+  return groups;
+}
+
 int32_t& PointMarksParam() {
   static int32_t value = 0;
   return value;
@@ -172,4 +177,18 @@ extern "C" int32_t __wrap_MidParam_Get(MidParamId id, void* value) {
   if (id != 0xa00) return __real_MidParam_Get(id, value);
   *static_cast<int32_t*>(value) = overlaytest::PointMarksParam();
   return kMidParamDone;
+}
+
+extern "C" int32_t __real_QRE_Draw2DIconFreq(uint32_t id, const ScreenRect* dst, const ScreenRect* src, int32_t count,
+                                             const uint16_t* rgb, const uint8_t* alpha, int32_t rgbSize,
+                                             int32_t alphaSize, int32_t width, int32_t height);
+extern "C" int32_t __wrap_QRE_Draw2DIconFreq(uint32_t id, const ScreenRect* dst, const ScreenRect* src, int32_t count,
+                                             const uint16_t* rgb, const uint8_t* alpha, int32_t rgbSize,
+                                             int32_t alphaSize, int32_t width, int32_t height) {
+  overlaytest::DrawnIconGroup group{id, {}};
+  for (int32_t i = 0; dst != nullptr && i < count; ++i) {
+    group.rectangles.push_back({dst[i].left, dst[i].top, dst[i].right, dst[i].bottom});
+  }
+  overlaytest::DrawnIconGroups().push_back(group);
+  return __real_QRE_Draw2DIconFreq(id, dst, src, count, rgb, alpha, rgbSize, alphaSize, width, height);
 }

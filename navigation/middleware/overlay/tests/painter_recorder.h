@@ -34,6 +34,13 @@ const DrawnText* TextAt(int32_t left, int32_t top);
 std::vector<std::array<int32_t, 5>>& DrawnRoadIcons();
 std::vector<LaneMarkQuad>& DrawnLaneMarks();
 
+// The drawing engine's cached-icon calls: the id and the target rectangles.
+struct DrawnIconGroup {
+  uint32_t id;
+  std::vector<std::array<int32_t, 4>> rectangles;
+};
+std::vector<DrawnIconGroup>& DrawnIconGroups();
+
 // Parameter 0xa00 (start and point marks shown), which the registry does not
 // hold yet, as the painters read it.
 int32_t& PointMarksParam();
