@@ -18,5 +18,8 @@ int32_t MidGl_PreDraw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 int32_t MidGl_Draw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 void MidTmcPrompt_Announce(void) {}
 int32_t MidGuide_HasCurrentManeuver(void) { return 0; }
+int32_t MidView_GetElementChannel(void) { return 0; }
+int32_t MidView_GetJourneyDisplayFlag(void) { return 1; }
+int32_t MidJourney_GetTurnByTurnMode(void) { return 0; }
 
 }  // extern "C"

@@ -1,0 +1,235 @@
+// Bus scheme markers on the software frame at the engine's screen points of
+// their stations: kind 0 and 1 stations, a segment of kind 3 stations marked
+// on its first and last only, the endpoint flags by their anchors, the
+// current position unless hidden; and the drawing engine's station textures
+// on the GL path.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "guidemid/midoverlay_bus.h"
+#include "guidemid/midview.h"
+#include "navi/bridge_records.h"
+#include "navi/bus_records.h"
+#include "overlay_fixture.h"
+#include "painter_recorder.h"
+
+namespace overlaytest {
+namespace {
+
+constexpr uint16_t kColours[6] = {0xF800, 0x07E0, 0x001F, 0xFFE0, 0xF81F, 0x07FF};  // 0x0F010001-6
+
+tagQCOORD& Start() {
+  static tagQCOORD start{};
+  return start;
+}
+tagQCOORD& End() {
+  static tagQCOORD end{};
+  return end;
+}
+
+class BusMarkers : public OverlayTest {
+ protected:
+  void SetUp() override {
+    OverlayTest::SetUp();
+    mapwriter::IconPack pack;
+    for (uint32_t i = 0; i < 6; ++i) pack.pictures.push_back(Square(0x0F010001 + i, 10, 10, kColours[i]));
+    pack.pictures[0].regions.push_back({0, 0, 2, 9});  // the start flag's anchor (2, 9)
+    OpenPack(pack);
+    SetParam(0x1105, 2);
+    DrawnRoadIcons().clear();
+  }
+  void TearDown() override {
+    view_->busScheme = nullptr;
+    ClosePack();
+    OverlayTest::TearDown();
+  }
+  BusStop Stop(uint8_t kind, int32_t metresEast) {
+    BusStop stop{};
+    stop.kind = kind;
+    stop.x = kCenterX + metresEast * 12;  // about 0.77 pixels a step here
+    stop.y = kCenterY;
+    return stop;
+  }
+  void Show() {
+    segments_[0].stops = first_.data();
+    segments_[0].stopCount = int32_t(first_.size());
+    segments_[1].stops = second_.data();
+    segments_[1].stopCount = int32_t(second_.size());
+    scheme_.segmentCount = 2 | 0x70000;  // only the low 16 bits count
+    scheme_.segments = segments_;
+    view_->busScheme = &scheme_;
+  }
+
+  std::vector<BusStop> first_ = {Stop(0, -150), Stop(2, -100), Stop(1, -50)};
+  std::vector<BusStop> second_ = {Stop(3, 0), Stop(3, 50), Stop(3, 100), Stop(3, 150)};
+  BusSegment segments_[2] = {};
+  BusTravelScheme scheme_{};
+};
+
+TEST_F(BusMarkers, StationsByKind) {
+  EXPECT_EQ(MidBus_DrawStations(main_), 0);  // no scheme
+  Show();
+  ASSERT_EQ(MidBus_DrawStations(main_), 1);
+  auto expectAt = [&](const BusStop& stop, uint16_t colour) {
+    const MidRasterPoint p = Screen(stop.x, stop.y);
+    EXPECT_EQ(frame_.At(p.x - 5, p.y - 5), colour) << p.x;
+    EXPECT_EQ(frame_.At(p.x + 4, p.y + 4), colour) << p.x;
+    EXPECT_EQ(frame_.At(p.x + 5, p.y), kBackground) << p.x;
+  };
+  expectAt(first_[0], kColours[4]);  // kind 0: 0x0F010005
+  expectAt(first_[2], kColours[3]);  // kind 1: 0x0F010004
+  expectAt(second_[0], kColours[4]);
+  expectAt(second_[3], kColours[3]);
+  for (const BusStop& skipped : {first_[1], second_[1], second_[2]}) {
+    const MidRasterPoint p = Screen(skipped.x, skipped.y);
+    EXPECT_EQ(frame_.At(p.x, p.y), kBackground) << p.x;
+  }
+  EXPECT_EQ(frame_.CountNot(kBackground), 4 * 100);
+  frame_.SavePng(rastertest::FrameName());
+  // Counts that lie: a negative station count and no stations draw nothing more.
+  segments_[1].stopCount = -5;
+  segments_[0].stops = nullptr;
+  EXPECT_EQ(MidBus_DrawStations(main_), 1);
+  EXPECT_EQ(frame_.CountNot(kBackground), 4 * 100);
+  SetParam(0x1105, 0);
+  EXPECT_EQ(MidBus_DrawStations(main_), 0);
+}
+
+TEST_F(BusMarkers, EndFlagsAndPosition) {
+  Show();
+  Start() = tagQCOORD{kCenterX - 150 * 12, kCenterY};
+  End() = tagQCOORD{kCenterX + 180 * 12, kCenterY};
+  tagMEKLOCINFO car{};
+  car.x = kCenterX;
+  car.y = kCenterY;
+  MidView_StoreCarPosition(&car);
+  EXPECT_EQ(MidBus_DrawEndMarks(main_, 1), 1);
+  const MidRasterPoint start = Screen(Start().x, Start().y);
+  const MidRasterPoint end = Screen(End().x, End().y);
+  const MidRasterPoint here = Screen(kCenterX, kCenterY);
+  EXPECT_EQ(frame_.At(start.x - 2, start.y - 9), kColours[0]);  // region anchor (2, 9)
+  EXPECT_EQ(frame_.At(start.x - 3, start.y - 9), kBackground);
+  EXPECT_EQ(frame_.At(end.x - 5, end.y - 5), kColours[1]);  // (5, height - 5)
+  EXPECT_EQ(frame_.At(end.x - 6, end.y - 5), kBackground);
+  EXPECT_EQ(frame_.At(here.x, here.y - 1), kBackground);  // hidden
+  EXPECT_EQ(frame_.CountNot(kBackground), 200);
+  EXPECT_EQ(MidBus_DrawEndMarks(main_, 0), 1);
+  EXPECT_EQ(frame_.At(here.x - 2, here.y - 10), kColours[2]);  // (width / 4, height)
+  EXPECT_EQ(frame_.At(here.x + 7, here.y - 1), kColours[2]);
+  EXPECT_EQ(frame_.CountNot(kBackground), 300);
+  frame_.SavePng(rastertest::FrameName());
+}
+
+TEST_F(BusMarkers, StationTexturesOnTheGlPath) {
+  Show();
+  SetParam(0x1109, 1);
+  SetParam(0x400, 0);  // flat map: five eighths
+  ASSERT_EQ(MidBus_DrawStations(main_), 1);
+  ASSERT_EQ(DrawnRoadIcons().size(), 4u);
+  const MidRasterPoint p = Screen(first_[0].x, first_[0].y);
+  EXPECT_EQ(DrawnRoadIcons()[0], (std::array<int32_t, 5>{26, p.x, p.y, 6, 6}));
+  EXPECT_EQ(DrawnRoadIcons()[1][0], 32);
+  EXPECT_EQ(DrawnRoadIcons()[2][0], 26);
+  EXPECT_EQ(DrawnRoadIcons()[3][0], 32);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+}
+
+}  // namespace
+}  // namespace overlaytest
+
+extern "C" int32_t __wrap_MidBus_GetEndpoints(tagQCOORD* start, tagQCOORD* end) {
+  *start = overlaytest::Start();
+  *end = overlaytest::End();
+  return 1;
+}
+
+namespace overlaytest {
+namespace {
+
+// A 60 x 30 bubble: anchor (30, 30), six characters of 8 pixels a line.
+class BusLabel : public OverlayTest {
+ protected:
+  void SetUp() override {
+    OverlayTest::SetUp();
+    mapwriter::IconPack pack;
+    pack.pictures.push_back(Square(0x0F010006, 60, 30, 0x7BEF));
+    pack.pictures.back().regions = {{0, 0, 30, 30}, {4, 4, 56, 20},  {4, 2, 56, 12},  {4, 14, 56, 24}, {4, 2, 56, 9},
+                                    {4, 10, 56, 17}, {4, 18, 56, 25}, {0, 0, 8, 8},    {0, 0, 0, 0}};
+    OpenPack(pack);
+    StartSoftwareText(data_);
+    SetParam(0x1105, 2);
+    DrawnTexts().clear();
+  }
+  void TearDown() override {
+    StopText();
+    ClosePack();
+    OverlayTest::TearDown();
+  }
+  void Select(const std::string& name) {
+    tagQBUSSTOP station{};
+    station.x = kCenterX;
+    station.y = kCenterY;
+    std::memcpy(station.text, name.data(), std::min(name.size(), sizeof station.text - 1));
+    MidView_SetBusStation(&station);
+  }
+};
+
+TEST_F(BusLabel, NameInOneTwoOrThreeLines) {
+  const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  Select("Stop1");
+  ASSERT_EQ(MidBus_DrawStationLabel(), 1);
+  // One line: the bubble keeps its width, shifted by region 0's left - right.
+  const int32_t left = at.x - 30 - 30;
+  const int32_t top = at.y - 30;
+  EXPECT_EQ(frame_.At(left, top), 0x7BEF);
+  EXPECT_EQ(frame_.At(left + 59, top + 29), 0x7BEF);
+  EXPECT_EQ(frame_.At(left + 60, top), kBackground);
+  ASSERT_EQ(DrawnTexts().size(), 1u);
+  EXPECT_EQ(DrawnTexts()[0].text, "Stop1");
+  EXPECT_EQ((std::array<int32_t, 4>{DrawnTexts()[0].left, DrawnTexts()[0].top, DrawnTexts()[0].right,
+                                    DrawnTexts()[0].bottom}),
+            (std::array<int32_t, 4>{left + 4, top + 4, left + 56, top + 20}));
+  EXPECT_EQ(DrawnTexts()[0].fontWidth, 8);
+  EXPECT_EQ(DrawnTexts()[0].colour, 0);
+
+  DrawnTexts().clear();
+  Select("Airport12");
+  ASSERT_EQ(MidBus_DrawStationLabel(), 1);
+  ASSERT_EQ(DrawnTexts().size(), 2u);
+  EXPECT_EQ(DrawnTexts()[0].text, "Airpor");
+  EXPECT_EQ(DrawnTexts()[1].text, "t12");
+  EXPECT_EQ(DrawnTexts()[1].top, top + 14);
+
+  // Twenty two-byte characters: three lines of 7, 7 and 6, one character
+  // wider than a line: the bubble widened by 10 columns and centred on the
+  // anchor's right word.
+  Select(Gbk("北京西站南广场东公交车站北京站东街口站台"));
+  for (int32_t y = 0; y < kFrameHeight; ++y) {
+    for (int32_t x = 0; x < kFrameWidth; ++x) frame_.Set(x, y, kBackground);
+  }
+  DrawnTexts().clear();
+  ASSERT_EQ(MidBus_DrawStationLabel(), 1);
+  const int32_t wide = at.x + (70 / 2 - 30) - 35;
+  EXPECT_EQ(frame_.At(wide, top), 0x7BEF);
+  EXPECT_EQ(frame_.At(wide + 69, top), 0x7BEF);
+  EXPECT_EQ(frame_.At(wide + 70, top), kBackground);
+  ASSERT_EQ(DrawnTexts().size(), 3u);
+  EXPECT_EQ(DrawnTexts()[0].text.size(), 14u);
+  EXPECT_EQ(DrawnTexts()[2].text.size(), 12u);
+  EXPECT_EQ(DrawnTexts()[2].right, wide + 56 + 10);
+  frame_.SavePng(rastertest::FrameName());
+}
+
+TEST_F(BusLabel, NotInBusDisplay) {
+  Select("Stop1");
+  SetParam(0x1105, 0);
+  EXPECT_EQ(MidBus_DrawStationLabel(), 0);
+  SetParam(0x1105, 2);
+  EXPECT_EQ(MidBus_DrawStationLabel(), 0);  // the selection was cleared
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+}
+
+}  // namespace
+}  // namespace overlaytest

@@ -1,0 +1,128 @@
+// The viewed POI's mark at its anchor, the host's elements through the
+// element callback (the first one in software; grouped by picture id on the
+// GL path), and the bus layers switched off by parameter 0x417.
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "guidemid/midoverlay_core.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_exports.h"
+#include "navi/bridge_records.h"
+#include "overlay_fixture.h"
+#include "painter_recorder.h"
+
+namespace overlaytest {
+namespace {
+
+std::vector<tagQCUSTOMELEMENT>& Elements() {
+  static std::vector<tagQCUSTOMELEMENT> elements;
+  return elements;
+}
+
+void HandElements(tagQCUSTOMELEMENT** elements, int32_t* count) {
+  *elements = Elements().empty() ? nullptr : Elements().data();
+  *count = int32_t(Elements().size());
+}
+
+struct HostPicture {
+  std::vector<uint16_t> pixels;
+  std::vector<uint8_t> alpha;
+  tagQBITMAP bitmap{};
+  HostPicture(int32_t id, int32_t width, int32_t height, uint16_t colour)
+      : pixels(size_t(width) * height, colour), alpha(size_t(width) * height, 31) {
+    bitmap = tagQBITMAP{id, width, height, 2, 2 * width, 16, 0, reinterpret_cast<uint8_t*>(pixels.data()),
+                        alpha.data()};
+  }
+};
+
+class CoreLayers : public OverlayTest {
+ protected:
+  void SetUp() override {
+    OverlayTest::SetUp();
+    Elements().clear();
+    DrawnIconGroups().clear();
+  }
+  void TearDown() override {
+    QZMID_SetGetElementCB(nullptr);
+    ClosePack();
+    OverlayTest::TearDown();
+  }
+};
+
+TEST_F(CoreLayers, ViewedPoiMarkByKind) {
+  mapwriter::IconPack pack;
+  pack.pictures.push_back(Square(0x4040003, 8, 6, 0xF800));
+  pack.pictures.push_back(Square(0x8020002, 8, 6, 0x07E0));
+  pack.pictures.back().regions.push_back({0, 0, 1, 5});
+  OpenPack(pack);
+  const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  view_->host.poiX = kCenterX;
+  view_->host.poiY = kCenterY;
+  MidView_DrawViewedPoiMark();  // no POI viewed (-1)
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  view_->host.viewedPoiKind = 7;  // 0x4040003, centred
+  MidView_DrawViewedPoiMark();
+  EXPECT_EQ(frame_.At(at.x - 4, at.y - 3), 0xF800);
+  EXPECT_EQ(frame_.At(at.x + 3, at.y + 2), 0xF800);
+  EXPECT_EQ(frame_.At(at.x + 4, at.y), kBackground);
+  view_->host.viewedPoiKind = 1;  // 0x8020002 by its region anchor (1, 5)
+  view_->host.poiX = kCenterX + 600;
+  const MidRasterPoint second = Screen(kCenterX + 600, kCenterY);
+  MidView_DrawViewedPoiMark();
+  EXPECT_EQ(frame_.At(second.x - 1, second.y - 5), 0x07E0);
+  EXPECT_EQ(frame_.At(second.x - 2, second.y - 5), kBackground);
+  EXPECT_EQ(frame_.CountNot(kBackground), 96);
+  frame_.SavePng(rastertest::FrameName());
+}
+
+TEST_F(CoreLayers, HostElementsThroughTheCallback) {
+  EXPECT_EQ(MidView_DrawHostElements(), 1);  // no callback
+  ASSERT_EQ(QZMID_SetGetElementCB(HandElements), 0);
+  EXPECT_EQ(MidView_DrawHostElements(), 3);  // no elements
+  HostPicture first(5, 6, 4, 0x001F);
+  HostPicture second(7, 2, 2, 0xF800);
+  HostPicture empty(0, 6, 4, 0x07E0);
+  Elements() = {{&first.bitmap, 100, 100}, {&second.bitmap, 50, 50}, {&first.bitmap, 200, 120}};
+  EXPECT_EQ(MidView_DrawHostElements(), 0);  // software: the first element only
+  EXPECT_EQ(frame_.At(97, 98), 0x001F);
+  EXPECT_EQ(frame_.At(102, 101), 0x001F);
+  EXPECT_EQ(frame_.At(103, 101), kBackground);
+  EXPECT_EQ(frame_.CountNot(kBackground), 24);
+  Elements() = {{&empty.bitmap, 150, 150}};
+  EXPECT_EQ(MidView_DrawHostElements(), 0);  // id 0: nothing drawn
+  EXPECT_EQ(frame_.CountNot(kBackground), 24);
+  HostPicture wrongDepth(9, 6, 4, 0x07E0);
+  wrongDepth.bitmap.cbxPitch = 4;
+  Elements() = {{&wrongDepth.bitmap, 150, 150}};
+  EXPECT_EQ(MidView_DrawHostElements(), 0);
+  EXPECT_EQ(frame_.CountNot(kBackground), 24);
+  first.bitmap.pAlpha = nullptr;
+  Elements() = {{&first.bitmap, 150, 150}};
+  EXPECT_EQ(MidView_DrawHostElements(), 3);
+  frame_.SavePng(rastertest::FrameName());
+}
+
+TEST_F(CoreLayers, HostElementsGroupedOnTheGlPath) {
+  SetParam(0x1109, 1);
+  ASSERT_EQ(QZMID_SetGetElementCB(HandElements), 0);
+  HostPicture five(5, 6, 4, 0x001F);
+  HostPicture seven(7, 2, 2, 0xF800);
+  Elements() = {{&five.bitmap, 100, 100}, {&seven.bitmap, 50, 50}, {&five.bitmap, 200, 120}};
+  EXPECT_EQ(MidView_DrawHostElements(), 0);
+  ASSERT_EQ(DrawnIconGroups().size(), 2u);
+  EXPECT_EQ(DrawnIconGroups()[0].id, 5u);
+  ASSERT_EQ(DrawnIconGroups()[0].rectangles.size(), 2u);
+  EXPECT_EQ(DrawnIconGroups()[0].rectangles[1], (std::array<int32_t, 4>{194, 116, 200, 120}));
+  EXPECT_EQ(DrawnIconGroups()[1].id, 7u);
+  EXPECT_EQ(DrawnIconGroups()[1].rectangles.size(), 1u);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+}
+
+TEST_F(CoreLayers, BusLayersHidden) {
+  SetParam(0x417, 1);
+  EXPECT_EQ(MidView_DrawBusLayers(&bitmap_, 0), 1);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+}
+
+}  // namespace
+}  // namespace overlaytest
