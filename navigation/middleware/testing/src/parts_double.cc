@@ -44,7 +44,6 @@ int32_t MidGuide_HasCurrentManeuver(void) {
   RecordCall("MidGuide_HasCurrentManeuver");
   return 0;
 }
-void MidTmcPrompt_Announce(void) { RecordCall("MidTmcPrompt_Announce"); }
 void MidJourney_ClearStartPoint(void) { RecordCall("MidJourney_ClearStartPoint"); }
 void MidLoc_CallCrossArea(int32_t code) { RecordCall("MidLoc_CallCrossArea", code); }
 int32_t MidTmc_GetEventCount(void) { return PartsNow().trafficEvents; }

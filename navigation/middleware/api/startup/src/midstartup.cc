@@ -148,7 +148,7 @@ int32_t QZMID_Cleanup(void) {
   MidProbe_Cleanup();
   MidPriority_ResetList();
   MidTmc_Cleanup();
-  MidTmcPrompt_Reset();
+  MidTmcPrompt_Cleanup();
   MEK_Release();
   g_started = 0;
   MidImg_ClosePack();
