@@ -84,7 +84,7 @@ TEST(GuidejniExports, StandInsOnlyForNamesTheMiddlewareLacks) {
   ASSERT_FALSE(middleware.empty());
   ASSERT_FALSE(codec.empty());
   std::set<std::string> standIns = StandInNames();
-  for (const char* name : {"QZMID_GetHighwayManeuverInfo", "QZMID_LoadGuideRoute", "QZMID_StartModelDemo"}) {
+  for (const char* name : {"QZMID_GetHighwayManeuverInfo", "QZMID_LoadGuideRoute", "QZMID_GetGuideRouteInfo"}) {
     EXPECT_EQ(standIns.count(name), 1u) << name << " is not read from the stand-ins";
   }
   for (const std::string& name : standIns) {

@@ -134,7 +134,7 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_ContinueDemo", "QZMID_StopDemo",
                                              "QZMID_GetDemoJourneyList", "QZMID_LoadDemoJourney",
                                              "QZMID_StopRouteDemo", "QZMID_GetDemoModelList",
-                                             "QZMID_ModelDemoing", "QZMID_TMC_GetConfig", "QZMID_TMC_GetURL",
+                                             "QZMID_ModelDemoing", "QZMID_StartModelDemo", "QZMID_StopModelDemo", "QZMID_TMC_GetConfig", "QZMID_TMC_GetURL",
                                              "QZMID_TMC_GetFrequency", "QZMID_TMC_IsShow",
                                              "QZMID_TMC_IsSupport", "QZMID_TMC_SelectCity",
                                              "QZMID_TMC_Update", "QZMID_TMC_Close", "QZMID_FilterTMCEvent",

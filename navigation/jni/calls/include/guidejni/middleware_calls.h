@@ -98,10 +98,6 @@ int QZMID_SaveGuideRoute(int route, const char* path, int flag);
 
 // Guidance.
 
-// Demonstrations.
-int QZMID_StartModelDemo(const tagQMODELDEMO* model);
-int QZMID_StopModelDemo();
-
 // Guidance information.
 // Fills at most 3 records of the caller's buffer (capacity records).
 int QZMID_GetHighwayManeuverInfo(tagQHIGHWAYMANEUVERINFO** info);
