@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "guidance_state.h"
+#include "guide_road_match.h"
 #include "guidemid/midevent_prompts.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midparam.h"
@@ -76,15 +77,6 @@ int32_t RoadsWithin(const tagMEKGUIDEROAD* roads, int32_t count, int32_t limit) 
   return sum > limit ? walked - 1 : walked;
 }
 
-bool OnRoads(const tagMEKTMCEVENT& event, const tagMEKGUIDEROAD* roads, int32_t count) {
-  for (int32_t r = 0; r < count; ++r) {
-    if (static_cast<int32_t>(roads[r].meshNo) == event.mesh && roads[r].roadNo == static_cast<int16_t>(event.road)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 struct NearEvent {
   const tagMEKTMCEVENT* event;
   int32_t distance;
@@ -120,7 +112,7 @@ void Build(PromptList& list, const tagMEKTMCEVENT* events) {
     const int32_t offHeading = AngleBetween(car.heading, event.heading);
     if (offHeading < -kWidestOffHeading || offHeading > kWidestOffHeading || n.distance > limit) continue;
     if (MidTmcPrompt_MarkAnnounced(event.eventId) != 0) continue;
-    const bool ahead = guiding && OnRoads(event, roads, routeRoads);
+    const bool ahead = guiding && midguide::FindGuideRoad(roads, routeRoads, event.mesh, event.road) != nullptr;
     PromptText text{};
     std::copy_n(MidTmcPrompt_EventText(offHeading, n.distance, static_cast<int32_t>(event.kind), ahead ? 1 : 0),
                 kEventPromptSize, text.begin());

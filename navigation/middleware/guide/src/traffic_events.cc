@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "guide_road_match.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midloc_fix.h"
@@ -43,17 +44,6 @@ constexpr int32_t kFcdMarker = 255;
 std::vector<tagQEVENTINFO>& EventList() {
   static std::vector<tagQEVENTINFO> list;
   return list;
-}
-
-bool OnRoad(const tagMEKGUIDEROAD& road, int32_t roadId, int32_t roadValue) {
-  return static_cast<int32_t>(road.meshNo) == roadId && road.roadNo == static_cast<int16_t>(roadValue);
-}
-
-const tagMEKGUIDEROAD* RoadOf(const tagMEKGUIDEROAD* roads, int32_t count, int32_t roadId, int32_t roadValue) {
-  for (int32_t r = 0; r < count; ++r) {
-    if (OnRoad(roads[r], roadId, roadValue)) return &roads[r];
-  }
-  return nullptr;
 }
 
 bool TypeWanted(const MidTmcEventFilter& filter, uint32_t type) {
@@ -93,7 +83,7 @@ void ListEngineEvents(std::vector<tagQEVENTINFO>& list, const tagMEKGUIDEROAD* r
   for (int32_t i = 0; i < count; ++i) {
     const tagMEKTMCEVENT& event = events[i];
     if (!TypeWanted(filter, event.kind)) continue;
-    const tagMEKGUIDEROAD* road = RoadOf(roads, roadCount, event.mesh, event.road);
+    const tagMEKGUIDEROAD* road = midguide::FindGuideRoad(roads, roadCount, event.mesh, event.road);
     if (filter.mode == kRouteOnlyMode && road == nullptr) continue;
     const int32_t distance = road != nullptr ? road->fromCar : MEK_CalcDistance(car.x, car.y, event.x, event.y);
     list.push_back(EventRecord(event, distance));
@@ -158,9 +148,9 @@ int QZMID_AddAvoidEventInfo(const tagQEVENTINFO* event) {
   tagMEKGUIDEROAD* roads = nullptr;
   int32_t count = MidGuide_GetRoadList(nullptr, &roads, kEveryGuidePoint);
   if (roads == nullptr) count = 0;
-  int32_t first = 0;
-  while (first < count && !OnRoad(roads[first], event->roadId, event->roadValue)) ++first;
-  if (first == count) return kMidEngineFailed;
+  const tagMEKGUIDEROAD* found = midguide::FindGuideRoad(roads, count, event->roadId, event->roadValue);
+  if (found == nullptr) return kMidEngineFailed;
+  const int32_t first = static_cast<int32_t>(found - roads);
   int32_t result = 0;
   if (event->type == kCongestion || event->type == kHeavyCongestion) {
     const int32_t state = roads[first].trafficState;

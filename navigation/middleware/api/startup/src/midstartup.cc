@@ -27,6 +27,7 @@
 #include "guidemid/midstartup.h"
 #include "guidemid/midtmc.h"
 #include "guidemid/midtour.h"
+#include "guidemid/midtrack.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_overlay_reset.h"
 #include "guidemid/midview_settings.h"
@@ -76,6 +77,7 @@ bool RunModuleChain(int32_t* result) {
   MidFavorite_Cleanup();
   MidGuide_Reset();
   MidJourney_Reset();
+  MidTrack_Reset();
   MidDemo_Cleanup();
   MidDealer_Cleanup();
   MidTour_Cleanup();
@@ -143,6 +145,7 @@ int32_t QZMID_Cleanup(void) {
   MidView_FreeSettings();
   MidMap_Cleanup();
   MidSafe_Cleanup();
+  MidTrack_Reset();
   MidDemo_Cleanup();
   MidLoc_ResetState();
   MidProbe_Cleanup();
