@@ -1,11 +1,11 @@
 // The library shows exactly the names of its export list: the natives Java
-// binds by name, the load hook, three helpers and the day/night word.
+// binds by name, the load hook, three helpers and the day/night word; and
+// every middleware call the bridge makes is one the middleware exports.
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <fstream>
+#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "dynsyms/dynsyms.h"
@@ -57,40 +57,25 @@ TEST(GuidejniExports, HelpersForNativeUsers) {
   dlclose(library);
 }
 
-// The global names the stand-in objects define (nm of each object file).
-std::set<std::string> StandInNames() {
+// The names the bridge's call header declares, read from its text.
+std::set<std::string> DeclaredCalls() {
   std::set<std::string> names;
-  std::stringstream objects(GUIDEJNI_PENDING_OBJECTS);
-  for (std::string object; std::getline(objects, object, ':');) {
-    FILE* pipe = popen(("nm --defined-only -g " + object).c_str(), "r");
-    if (pipe == nullptr) continue;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-      std::istringstream fields(line);
-      std::string address, kind, name;
-      if (fields >> address >> kind >> name && kind == "T") names.insert(name);
-    }
-    pclose(pipe);
+  std::ifstream in(GUIDEJNI_CALLS_HEADER);
+  const std::regex declaration(R"(\b(QZMID_\w+)\s*\()");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("//", 0) == 0) continue;
+    for (std::sregex_iterator it(line.begin(), line.end(), declaration), end; it != end; ++it) names.insert((*it)[1]);
   }
   return names;
 }
 
-// The shipped library carries stand-ins for the middleware and codec names
-// libguidemid and libguidenet do not export yet; once one does, its stand-in
-// must go, or the bridge would keep calling it instead of the real one.
-TEST(GuidejniExports, StandInsOnlyForNamesTheMiddlewareLacks) {
-  std::set<std::string> middleware = dynsyms::DefinedNames(GUIDEMID_LIBRARY);
-  std::set<std::string> codec = dynsyms::DefinedNames(GUIDENET_LIBRARY);
-  ASSERT_FALSE(middleware.empty());
-  ASSERT_FALSE(codec.empty());
-  std::set<std::string> standIns = StandInNames();
-  for (const char* name : {"QZMID_StartModelDemo", "QZMID_StopModelDemo"}) {
-    EXPECT_EQ(standIns.count(name), 1u) << name << " is not read from the stand-ins";
-  }
-  for (const std::string& name : standIns) {
-    EXPECT_EQ(middleware.count(name) + codec.count(name), 0u)
-        << name << " is exported now: drop its stand-in from navigation/jni/pending/ and its line from calls/";
-  }
+// The shipped library links the middleware itself: every middleware call the
+// bridge makes must be one libguidemid exports.
+TEST(GuidejniExports, EveryMiddlewareCallIsExported) {
+  const std::set<std::string> middleware = dynsyms::DefinedNames(GUIDEMID_LIBRARY);
+  const std::set<std::string> declared = DeclaredCalls();
+  ASSERT_GT(declared.size(), 50u) << "the call header was read";
+  for (const std::string& name : declared) EXPECT_EQ(middleware.count(name), 1u) << name << " is not exported";
 }
 
 }  // namespace

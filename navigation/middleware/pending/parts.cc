@@ -16,7 +16,6 @@ int32_t MidSoft_PreDraw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 int32_t MidSoft_Draw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 int32_t MidGl_PreDraw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 int32_t MidGl_Draw(int32_t, tagMEKMAPOBJECT*) { return 3; }
-void MidTmcPrompt_Announce(void) {}
 int32_t MidGuide_HasCurrentManeuver(void) { return 0; }
 int32_t MidView_GetElementChannel(void) { return 0; }
 int32_t MidView_GetJourneyDisplayFlag(void) { return 1; }

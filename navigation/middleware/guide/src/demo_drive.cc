@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "demo_files.h"
+#include "demo_state.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/middemo.h"
+#include "guidemid/midguide_services.h"
 #include "guidemid/midevent_prompts.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midtext_bounded.h"
+#include "guidemid/midview_fix_services.h"
 #include "journey_state.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
@@ -27,6 +30,7 @@ constexpr uint32_t kEngineNameLanguage = 34;
 constexpr uint32_t kEngineIsGuiding = 20;
 constexpr uint32_t kEngineCalcOption = 46;
 constexpr int32_t kModelRotationStep = 2;
+constexpr int32_t kHeadingScale = 100;  // the simulation's 1/100 degree
 constexpr long kMaxDemoFileBytes = 1 << 20;  // far above any demo file
 
 struct DemoState {
@@ -75,6 +79,13 @@ int32_t RegistryLanguage() {
 }
 
 }  // namespace
+
+namespace midguide {
+
+int32_t ModelRotation() { return Demo().rotation; }
+void ResetModelRotation() { Demo().rotation = 0; }
+
+}  // namespace midguide
 
 extern "C" {
 
@@ -153,12 +164,21 @@ int QZMID_Demoing(int tick) {
   MEK_MAP_SetLocInfo(&location, MEK_GetMainMapObject());
   const tagMEKGPSPOINT gps{};
   MEK_GUIDE_SetLocInfo(&location, &gps);
+  tagMEKLOCINFO car = location;
+  car.heading /= kHeadingScale;  // the view holds degrees
+  MidView_StoreCarPosition(&car);
+  MidTmcPrompt_Announce();
+  midguide::WriteNmeaLogStep();
   return 0;
 }
 
 int QZMID_ContinueDemo(int) { return MEK_ContinueSimulate() != 0 ? 0 : kMidEngineFailed; }
 
-int QZMID_StopDemo() { return MEK_EndSimulate() == 1 ? 0 : kNoPosition; }
+int QZMID_StopDemo() {
+  if (MEK_EndSimulate() != 1) return kNoPosition;
+  midguide::CloseNmeaLog();
+  return 0;
+}
 
 int QZMID_GetDemoModelList(tagQDEMOMODELGROUP** groups, int* count) {
   if (groups == nullptr || count == nullptr) return kMidBadArgument;
@@ -202,6 +222,9 @@ int QZMID_ModelDemoing() {
   return 0;
 }
 
-void MidDemo_Cleanup(void) { Demo() = DemoState{}; }
+void MidDemo_Cleanup(void) {
+  midguide::CloseNmeaLog();
+  Demo() = DemoState{};
+}
 
 }  // extern "C"

@@ -16,6 +16,7 @@
 #include "mapengine/mapengine_rtic.h"
 #include "mapengine/mapengine_view.h"
 #include "navi/mek_rtic_records.h"
+#include "traffic_events.h"
 
 namespace {
 
@@ -243,6 +244,9 @@ MidTmcEventFilter MidTmc_GetEventFilter(void) {
           t.filterMode};
 }
 
-void MidTmc_Cleanup(void) { Traffic() = TrafficState{}; }
+void MidTmc_Cleanup(void) {
+  Traffic() = TrafficState{};
+  midguide::FreeEventList();
+}
 
 }  // extern "C"

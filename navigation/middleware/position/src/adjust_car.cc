@@ -2,6 +2,7 @@
 // view take it, the safety searches and the prompts run there, and the main
 // map is brought back to it.
 #include "guidemid/mid_pending_parts.h"
+#include "guidemid/midguide_services.h"
 #include "guidemid/midsafe_services.h"
 #include "guidemid/midutil.h"
 #include "guidemid/midview_fix_services.h"

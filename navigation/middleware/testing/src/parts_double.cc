@@ -46,7 +46,6 @@ int32_t MidGuide_HasCurrentManeuver(void) {
   RecordCall("MidGuide_HasCurrentManeuver");
   return 0;
 }
-void MidTmcPrompt_Announce(void) { RecordCall("MidTmcPrompt_Announce"); }
 void MidJourney_ClearStartPoint(void) { RecordCall("MidJourney_ClearStartPoint"); }
 int32_t MidTmc_GetEventCount(void) { return PartsNow().trafficEvents; }
 int32_t MidView_GetElementChannel(void) { return PartsNow().elementChannel; }

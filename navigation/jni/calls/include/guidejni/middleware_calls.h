@@ -1,10 +1,9 @@
 // What the bridge calls of the navigation middleware (libguidemid), declared
 // as the middleware exports it: C names, GBK texts, 0 for success.
 //
-// The middleware does not export these names yet: the shipped library links
-// the stand-in of pending/ and the tests a recording double (testing/). Once
-// libguidemid exports a name, its header replaces the line here and the
-// stand-in goes.
+// The shipped library links libguidemid itself, the tests a recording double
+// (testing/). Where a middleware header declares a name, it replaces the
+// line here.
 #pragma once
 
 #include <cstdint>
@@ -90,9 +89,6 @@ int QZMID_EngineMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* s
 // stay the middleware's until its next call.
 int QZMID_GetZoomViewObject(tagQZOOMVIEW** zoom);
 
-// Demonstrations.
-int QZMID_StartModelDemo(const tagQMODELDEMO* model);
-int QZMID_StopModelDemo();
 
 // User safety points.
 int QZMID_AddUserSafeInfo(const tagQUSERSAFEINFO* info);

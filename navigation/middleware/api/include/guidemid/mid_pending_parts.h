@@ -1,9 +1,8 @@
 // What the configuration, the parameter registry, the start-up and the view
 // call of middleware parts that are not built yet: the rest of the map view
-// and its overlays, the journey's start point, the GPS fix and the traffic
-// prompts. The shipped library links the stand-ins of
-// pending/parts.cc (each answers as its part does before it starts), the
-// tests a recording double.
+// and its overlays, the journey's start point and the GPS fix. The shipped
+// library links the stand-ins of pending/parts.cc (each answers as its part
+// does before it starts), the tests a recording double.
 // A part that lands moves its lines into its own header and deletes its
 // stand-in and its share of the double.
 #pragma once
@@ -32,8 +31,6 @@ const char* MidGuide_GetCurrentRoadName(void);
 // Demo: the model demo's vertical offset of the car point, in pixels.
 int32_t MidDemo_GetVerticalOffset(void);
 
-// After each move of the car: the traffic event prompts.
-void MidTmcPrompt_Announce(void);
 
 // The two frame paths, software and GL ES: pre-draw and draw of a frame class
 // (0-12) on a map object (null: the main map). 0 drawn; 3 nothing to draw, no

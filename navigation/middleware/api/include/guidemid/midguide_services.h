@@ -1,6 +1,6 @@
 // What the parts below guidance (the registry's language change, the view's
 // junction pictures, the search along the route, the safety search and the
-// area announcement of each fix) call of it. Guidance
+// area announcement of each fix, the per-fix update) call of it. Guidance
 // (guidemid_guide) defines them.
 #pragma once
 
@@ -25,5 +25,8 @@ int32_t MidGuide_SpeakText(const char* text, int32_t kind);
 // Whether the list built last (maneuver texts or guide roads) has an entry
 // with the key.
 int32_t MidGuide_HasCrossView(int32_t key);
+// After each move of the car: the traffic events close ahead spoken once
+// each to the host's sound callback (parameter 0x612 at 2 keeps them quiet).
+void MidTmcPrompt_Announce(void);
 
 }  // extern "C"

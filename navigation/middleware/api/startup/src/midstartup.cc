@@ -32,6 +32,7 @@
 #include "guidemid/midtmc.h"
 #include "guidemid/midtour.h"
 #include "guidemid/midugc.h"
+#include "guidemid/midtrack.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_overlay_reset.h"
 #include "guidemid/midview_settings.h"
@@ -81,6 +82,7 @@ bool RunModuleChain(int32_t* result) {
   MidFavorite_Cleanup();
   MidGuide_Reset();
   MidJourney_Reset();
+  MidTrack_Reset();
   MidDemo_Cleanup();
   MidDealer_Cleanup();
   MidTour_Cleanup();
@@ -155,6 +157,7 @@ int32_t QZMID_Cleanup(void) {
   MidView_FreeSettings();
   MidMap_Cleanup();
   MidSafe_Cleanup();
+  MidTrack_Reset();
   MidDemo_Cleanup();
   MidDealer_Cleanup();
   MidTour_Cleanup();
@@ -165,7 +168,7 @@ int32_t QZMID_Cleanup(void) {
   MidSafe_FreeUserList();
   MidTmc_Cleanup();
   MidUgc_Cleanup();
-  MidTmcPrompt_Reset();
+  MidTmcPrompt_Cleanup();
   MEK_Release();
   g_started = 0;
   MidImg_ClosePack();

@@ -21,6 +21,15 @@ GUIDEMID_API int QZMID_LoadDemoJourney(int row);
 GUIDEMID_API int QZMID_StopRouteDemo();
 GUIDEMID_API int QZMID_GetDemoModelList(tagQDEMOMODELGROUP** groups, int* count);
 GUIDEMID_API int QZMID_ModelDemoing();
+// The camera to the model (3 when it lies outside every administrative
+// area), the map mode, scale, elevation, rotation and two view settings
+// saved; the stop puts them back and the car where it was.
+GUIDEMID_API int QZMID_StartModelDemo(const tagQMODELDEMO* model);
+GUIDEMID_API int QZMID_StopModelDemo();
+// Opens (made or emptied) the NMEA log of the simulated drive: each step
+// appends five fixed sentences of a good fix. -1 when it cannot be opened.
+// The log closes when the drive stops.
+int QZMID_GenNMEAByCurRoute(const char* path);
 
 // Clean-up: the lists are read again at the next request.
 void MidDemo_Cleanup(void);

@@ -15,5 +15,10 @@ const char* MidTmcPrompt_EventText(int32_t offHeading, int32_t distance, int32_t
 // with 50 kept the oldest goes).
 int32_t MidTmcPrompt_MarkAnnounced(int32_t id);
 void MidTmcPrompt_Reset(void);
+// The prompts of the events near the car (MidTmcPrompt_Announce speaks
+// them): 0 when built or when there are no events, 2 out of memory.
+int32_t MidTmcPrompt_Build(void);
+// Clean-up: the prompts freed and the announced ids forgotten.
+void MidTmcPrompt_Cleanup(void);
 
 }  // extern "C"
