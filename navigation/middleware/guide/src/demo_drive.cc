@@ -7,6 +7,7 @@
 
 #include "demo_files.h"
 #include "demo_state.h"
+#include "guidance_state.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/middemo.h"
 #include "guidemid/midguide_services.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr int32_t kNoPosition = 10;
 constexpr uint32_t kEngineNameLanguage = 34;
-constexpr uint32_t kEngineIsGuiding = 20;
 constexpr uint32_t kEngineCalcOption = 46;
 constexpr int32_t kModelRotationStep = 2;
 constexpr int32_t kHeadingScale = 100;  // the simulation's 1/100 degree
@@ -124,7 +124,7 @@ int QZMID_LoadDemoJourney(int row) {
   d.journeySaved = true;
   MidTmcPrompt_Reset();
   QZMID_ClearJourneyPoint();
-  if (MEK_GetParam(kEngineIsGuiding) > 0) QZMID_StopGuidance();
+  if (MEK_GetParam(midguide::kEngineIsGuiding) > 0) QZMID_StopGuidance();
   const int32_t language = RegistryLanguage();
   int32_t set = 0;
   for (int32_t slot = 0; slot < midguide::kDemoJourneyPoints; ++slot) {

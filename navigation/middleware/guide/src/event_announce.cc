@@ -28,7 +28,6 @@ constexpr MidParamId kLimitMainRoad = 0x609, kLimitOtherRoad = 0x610;
 constexpr MidParamId kPromptsSwitch = 0x612;
 constexpr int32_t kPromptsOff = 2;
 constexpr int32_t kOutOfMemory = 2;
-constexpr uint32_t kEngineIsGuiding = 20;
 constexpr int32_t kCarRoadRadius = 10;
 constexpr int32_t kMainRoadClasses[] = {10, 11};
 constexpr int32_t kAllGuidePoints = 1;
@@ -95,7 +94,7 @@ void Build(PromptList& list, const tagMEKTMCEVENT* events) {
                    [](const NearEvent& a, const NearEvent& b) { return a.distance < b.distance; });
 
   const bool mainRoad = OnMainRoad(car.x, car.y);
-  const bool guiding = MEK_GetParam(kEngineIsGuiding) == 1;
+  const bool guiding = MEK_GetParam(midguide::kEngineIsGuiding) == 1;
   int32_t limit = 0, routeRoads = 0;
   tagMEKGUIDEROAD* roads = nullptr;
   if (guiding) {

@@ -11,6 +11,8 @@ namespace midguide {
 
 inline constexpr int32_t kPromptSize = 260;
 inline constexpr int32_t kRepeatSize = 512;
+// The engine parameter that reads 1 while the engine guides a route.
+inline constexpr uint32_t kEngineIsGuiding = 20;
 
 // One road of the guided route for the safety check: its id and attribute.
 struct RouteRoad {
