@@ -16,6 +16,7 @@ struct PartsState {
   MidPlayWaveFun playWave = nullptr;
   MidSpeechTextFun speechText = nullptr;
   int32_t frameResult = 3;
+  LabelStyle labelStyle;
 };
 
 PartsState& PartsNow() {
@@ -31,6 +32,7 @@ int32_t& DemoVerticalOffset() { return PartsNow().demoOffset; }
 MidPlayWaveFun& PlayWaveCallback() { return PartsNow().playWave; }
 MidSpeechTextFun& SpeechTextCallback() { return PartsNow().speechText; }
 int32_t& FrameResult() { return PartsNow().frameResult; }
+LabelStyle& PointLabelStyle() { return PartsNow().labelStyle; }
 void ResetParts() { PartsNow() = PartsState{}; }
 
 }  // namespace midtest
@@ -40,6 +42,14 @@ using midtest::PartsNow;
 
 extern "C" {
 
+void MidView_GetLabelColors(const tagMEKLABELOBJECT*, uint16_t* text, uint16_t* outline) {
+  if (text != nullptr) *text = PartsNow().labelStyle.text;
+  if (outline != nullptr) *outline = PartsNow().labelStyle.outline;
+}
+void MidView_GetLabelFontSize(const tagMEKLABELOBJECT*, int32_t* width, int32_t* height) {
+  if (width != nullptr) *width = PartsNow().labelStyle.glyphWidth;
+  if (height != nullptr) *height = PartsNow().labelStyle.glyphHeight;
+}
 int32_t MidGuide_HasCurrentManeuver(void) {
   RecordCall("MidGuide_HasCurrentManeuver");
   return 0;

@@ -7,6 +7,7 @@
 #include "guidemid/midraster.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_utils.h"
+#include "mapengine/mapengine_icon.h"
 
 namespace {
 
@@ -74,6 +75,12 @@ MidRasterState* RoundStateOn(MidBitmap* target) {
                           target->height - 1);
   }
   return state;
+}
+
+int32_t SummaryType(int32_t type) {
+  int32_t summary = type;
+  if (type < 0) MEK_GetSumType(type, &summary);
+  return summary;
 }
 
 MidRasterPoint AtAngle(int32_t x, int32_t y, double radius, double degrees) {

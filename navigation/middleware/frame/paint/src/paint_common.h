@@ -21,6 +21,9 @@ inline constexpr MidParamId kParamLargeArrows = 0x40f;
 inline constexpr MidParamId kParamTrafficShown = 0x600;
 inline constexpr MidParamId kParamTrafficSource = 0x601;
 inline constexpr MidParamId kParamRouteTraffic = 0x1113;
+inline constexpr MidParamId kParamCityPoints = 0x419;
+inline constexpr MidParamId kParamOtherPoints = 0x420;
+inline constexpr int32_t kShieldsShown = 2;  // parameter 0x419
 inline constexpr int32_t kMapModeThreeD = 2;
 
 // The frame bitmap's rows are stored top-down, RGB565 red-high.
@@ -37,6 +40,7 @@ inline constexpr int32_t kSettingRouteStyle = 37;
 inline constexpr int32_t kSettingTurnArrow = 41;
 inline constexpr int32_t kSettingRouteArrowStyle = 57;
 inline constexpr int32_t kSettingNoUnderlay = 58;
+inline constexpr int32_t kSettingLargePoints = 31;
 
 // Palette classes.
 inline constexpr int32_t kClassRoute = 41;
@@ -72,6 +76,10 @@ inline bool Painted(int32_t recordLayer, int32_t layer, int32_t filter) { return
 
 inline const MidRasterPoint* AsPoints(const int32_t* pairs) { return reinterpret_cast<const MidRasterPoint*>(pairs); }
 static_assert(sizeof(MidRasterPoint) == 2 * sizeof(int32_t), "points are x, y pairs");
+
+inline bool Between(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
+// A point type's summary type (the engine's for a negative type).
+int32_t SummaryType(int32_t type);
 
 // The point r pixels from (x, y) at the angle in degrees, truncated.
 MidRasterPoint AtAngle(int32_t x, int32_t y, double radius, double degrees);

@@ -9,7 +9,20 @@
 #include "mapwriter/guide_data.h"
 #include "mapwriter/poi_data.h"
 
+extern "C" int32_t __wrap_QRE_DrawTextEx(uint16_t*, int32_t, int32_t, int32_t, int32_t, uint16_t colour,
+                                         const char* text, int32_t len, int32_t left, int32_t top, int32_t right,
+                                         int32_t bottom, int32_t flags, int32_t charWidth, int32_t charHeight) {
+  painttest::TextCalls().push_back(
+      {std::string(text, size_t(len)), left, top, right, bottom, colour, flags, charWidth, charHeight});
+  return 1;
+}
+
 namespace painttest {
+
+std::vector<TextCall>& TextCalls() {
+  static std::vector<TextCall> calls;
+  return calls;
+}
 
 namespace {
 
@@ -96,6 +109,7 @@ void PaintTest::SetUp() {
   MidImg_SetBlitTarget(kWidth, kHeight, reinterpret_cast<uint16_t*>(frame_.pixels()));
   for (int32_t id : {5, 16, 33, 36, 37, 41, 57, 58}) SetSetting(id, 0);
   SetParam(0x600, 1);
+  TextCalls().clear();
 }
 
 void PaintTest::TearDown() {

@@ -4,7 +4,7 @@
 // own (a style set and class widths for the classes the painters use) and an
 // 800 x 480 RGB565 frame bitmap with the raster context, the cairo canvas
 // and the blits pointed at it; parameters set through the real registry and
-// put back to 0 afterwards.
+// put back to 0 afterwards; the text calls recorded.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +46,16 @@ inline constexpr uint32_t kTurnEdge = 0x004080;
 inline constexpr int32_t kRouteInner = 6;
 inline constexpr int32_t kRouteOuter = 10;
 inline constexpr int32_t kTrafficWidth = 5;
+
+// The drawing engine's text calls since the fixture's set-up, through the
+// link seam on QRE_DrawTextEx (nothing is drawn).
+struct TextCall {
+  std::string text;
+  int32_t left, top, right, bottom;
+  uint16_t colour;
+  int32_t flags, gw, gh;
+};
+std::vector<TextCall>& TextCalls();
 
 class PaintTest : public ::testing::Test {
  protected:
