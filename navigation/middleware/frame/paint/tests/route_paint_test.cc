@@ -189,6 +189,25 @@ TEST_F(PiecesTest, UnderlayJoinsTouchingPiecesOnly) {
   Save("route_underlay");
 }
 
+// Map mode 2: rounded-joint outline and fill, the primary piece in the main
+// colour, the secondary one in its own; nothing while the route layer hides.
+TEST_F(PiecesTest, ThreeDRouteWithRoundedJoints) {
+  tagMEKPATHLINE pieces[2] = {Piece(upper_, kMekPathAhead), Piece(lower_, 0)};
+  tagMEKPATHOBJECT path{};
+  path.lineCount = 2;
+  path.lines = pieces;
+  EXPECT_EQ(MidPaint_Route3D(&bitmap_, &path, 0, 0, 0, 0, 1), 1);
+  Save("route_3d");
+  EXPECT_EQ(Rgb(400, 100), kRouteMain);
+  EXPECT_EQ(Rgb(400, 300), kSecondary);
+  EXPECT_EQ(Rgb(400, 200), kBackground);
+  frame_ = rastertest::Canvas565(kWidth, kHeight, 0, rastertest::Rgb565(kBackground));
+  bitmap_.pixels = frame_.pixels();
+  SetParam(0x417, 1);
+  EXPECT_EQ(MidPaint_Route3D(&bitmap_, &path, 0, 0, 0, 0, 1), 1);
+  EXPECT_EQ(frame_.CountNot(rastertest::Rgb565(kBackground)), 0);
+}
+
 TEST_F(PiecesTest, CanvasRouteIsDashedThirtyOnTenOff) {
   tagMEKPATHLINE pieces[1] = {Piece(upper_, kMekPathAhead)};
   tagMEKPATHOBJECT path{};
