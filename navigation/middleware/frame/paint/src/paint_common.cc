@@ -1,0 +1,106 @@
+// The painters' shared calls: see paint_common.h.
+#include "paint_common.h"
+
+#include <cmath>
+
+#include "guidemid/midpaint_route.h"
+#include "guidemid/midraster.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_utils.h"
+#include "mapengine/mapengine_icon.h"
+
+namespace {
+
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+int32_t g_multiRoute = 0;
+int32_t g_currentRouteId = 0;
+int32_t g_zoomViewDrawing = 0;
+
+}  // namespace
+
+extern "C" {
+
+void MidFrame_SetRouteChoice(int32_t multiRoute, int32_t currentRouteId) {
+  g_multiRoute = multiRoute;
+  g_currentRouteId = currentRouteId;
+}
+
+void MidFrame_SetZoomViewDrawing(int32_t drawing) { g_zoomViewDrawing = drawing; }
+
+}  // extern "C"
+
+namespace midpaint {
+
+int32_t Param(MidParamId id) { return MidView_ParamWord(id); }
+int32_t MultiRoute() { return g_multiRoute; }
+int32_t CurrentRouteId() { return g_currentRouteId; }
+int32_t ZoomViewDrawing() { return g_zoomViewDrawing; }
+
+uint32_t RasterColour(uint16_t rgb565) {
+  uint8_t bgra[4];
+  MidRaster_Rgb565ToBgra(rgb565, bgra);
+  return uint32_t(bgra[2]) << 16 | uint32_t(bgra[1]) << 8 | bgra[0];
+}
+
+void WideLine(MidBitmap* target, const int32_t* points, int32_t count, int32_t width, uint16_t colour) {
+  if (target == nullptr || points == nullptr || count < 2) return;
+  MidRaster_DrawWidePolyline(target->pixels, &target->width, target->stride, midpaint::kRowFlip,
+                             midpaint::kChannelOrder, AsPoints(points),
+                             uint32_t(count), width, RasterColour(colour));
+}
+
+void AALineBlend(MidBitmap* target, const int32_t* points, int32_t count, int32_t width, uint16_t colour,
+                 int32_t capMode) {
+  if (target == nullptr || points == nullptr || count < 2) return;
+  const uint32_t word = RasterColour(colour);
+  MidRaster_DrawAAWidePolylineBlend(target->pixels, &target->width, target->stride, kRowFlip, kChannelOrder,
+                                    AsPoints(points), uint32_t(count), width, word, word, capMode);
+}
+
+MidRasterContext* ContextOn(MidBitmap* target) {
+  MidViewState* view = MidView_Current();
+  if (view == nullptr || target == nullptr || view->rasterContext == nullptr) return nullptr;
+  auto* context = static_cast<MidRasterContext*>(view->rasterContext);
+  if (context->target != target) MidRaster_SetTargetParams(context, target, 0, 0, target->width, target->height);
+  return context;
+}
+
+MidRasterState* RoundStateOn(MidBitmap* target) {
+  MidViewState* view = MidView_Current();
+  if (view == nullptr || target == nullptr || view->rasterState == nullptr) return nullptr;
+  auto* state = static_cast<MidRasterState*>(view->rasterState);
+  if (state->target != target) {
+    MidRaster_InitContext(state, target, static_cast<MidRasterContext*>(view->rasterContext), 0, 0, target->width - 1,
+                          target->height - 1);
+  }
+  return state;
+}
+
+int32_t SummaryType(int32_t type) {
+  int32_t summary = type;
+  if (type < 0) MEK_GetSumType(type, &summary);
+  return summary;
+}
+
+MidRasterPoint AtAngle(int32_t x, int32_t y, double radius, double degrees) {
+  const double radians = degrees * kRadiansPerDegree;
+  return MidRasterPoint{int32_t(x + radius * std::cos(radians)), int32_t(y + radius * std::sin(radians))};
+}
+
+}  // namespace midpaint
+
+namespace midpaint {
+
+GreyModeOff::GreyModeOff() {
+  if (MidViewState* view = MidView_Current()) {
+    saved_ = view->greyMode;
+    view->greyMode = 0;
+  }
+}
+
+GreyModeOff::~GreyModeOff() {
+  if (MidViewState* view = MidView_Current()) view->greyMode = saved_;
+}
+
+}  // namespace midpaint

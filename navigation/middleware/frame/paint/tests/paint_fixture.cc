@@ -1,0 +1,158 @@
+#include "paint_fixture.h"
+
+#include "guidemid/midcanvas.h"
+#include "guidemid/midimage.h"
+#include "guidemid/midpaint_route.h"
+#include "guidemid/midraster.h"
+#include "guidemid/midview_settings.h"
+#include "mapengine/mapengine.h"
+#include "mapwriter/guide_data.h"
+#include "mapwriter/poi_data.h"
+
+extern "C" int32_t __wrap_QRE_DrawTextEx(uint16_t*, int32_t, int32_t, int32_t, int32_t, uint16_t colour,
+                                         const char* text, int32_t len, int32_t left, int32_t top, int32_t right,
+                                         int32_t bottom, int32_t flags, int32_t charWidth, int32_t charHeight) {
+  painttest::TextCalls().push_back(
+      {std::string(text, size_t(len)), left, top, right, bottom, colour, flags, charWidth, charHeight});
+  return 1;
+}
+
+namespace painttest {
+
+std::vector<TextCall>& TextCalls() {
+  static std::vector<TextCall> calls;
+  return calls;
+}
+
+namespace {
+
+constexpr int32_t kDataVersionBias = 6;
+constexpr int32_t kSetHeadSize = 2 * kMidThemeSetNameSize;
+
+struct ClassColours {
+  int32_t themeClass;
+  uint32_t inner;
+  uint32_t outer;
+  int32_t innerWidth;
+  int32_t outerWidth;
+};
+
+constexpr ClassColours kPalette[] = {
+    {41, kRouteMain, kRouteOutline, kRouteInner, kRouteOuter},
+    {42, kOneWay, kOneWay, 1, 1},
+    {43, kSecondary, kRouteOutline, kRouteInner, kRouteOuter},
+    {47, kChoiceTwo, kRouteOutline, kRouteInner, kRouteOuter},
+    {51, kChoiceTwo, kChoiceTwo, 14, 14},
+    {52, kRouteArrow, kRouteArrow, 2, 2},
+    {94, kTurnFill, kTurnEdge, 8, 8},
+    {95, kRouteMain, kRouteOutline, 12, 16},
+    {401, kJammed, kJammed, kTrafficWidth, kTrafficWidth},
+    {402, kSlow, kSlow, kTrafficWidth, kTrafficWidth},
+    {403, kFree, kFree, kTrafficWidth, kTrafficWidth},
+    {405, kBlocked, kBlocked, kTrafficWidth, kTrafficWidth},
+};
+
+}  // namespace
+
+void PaintTest::WritePalette() {
+  styleSet_.assign(kMidThemeSetSize, 0);
+  auto put = [&](int32_t themeClass, int32_t slot, uint32_t rgb) {
+    for (int32_t night = 0; night < 2; ++night) {
+      for (int32_t level = 0; level < kMidThemeLevels; ++level) {
+        uint8_t* entry = styleSet_.data() + kSetHeadSize + themeClass * kMidThemeClassRecordSize +
+                         night * kMidThemeHalfSize + (level * kMidThemeColourSlots + slot) * 4;
+        entry[1] = uint8_t(rgb);
+        entry[2] = uint8_t(rgb >> 8);
+        entry[3] = uint8_t(rgb >> 16);
+      }
+    }
+  };
+  for (const ClassColours& c : kPalette) {
+    put(c.themeClass, 0, c.inner);
+    put(c.themeClass, 1, c.outer);
+    for (int32_t level = 0; level < kMidThemeLevels; ++level) {
+      theme_.classTable[(c.themeClass * kMidThemeLevels + level) * kMidThemeClassBytes + 0] = int8_t(c.innerWidth);
+      theme_.classTable[(c.themeClass * kMidThemeLevels + level) * kMidThemeClassBytes + 1] = int8_t(c.outerWidth);
+    }
+  }
+  theme_.set = styleSet_.data();
+  view_->theme = &theme_;
+  ASSERT_EQ(midtheme::FillColourTable(&theme_, 0, view_->colorTable), 1);
+}
+
+void PaintTest::SetUp() {
+  mapwriter::WriteRouteNetwork(root_, plan_, kDataVersionBias);
+  const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
+  mapwriter::WriteGuideData(root_, {city_.areaFolder}, mapwriter::NetworkGuideRoads(maps_, plan_, &names));
+  mapwriter::WriteCityRoot(root_, city_, maps_);
+  mapwriter::WriteTrafficLocationMode(root_, traffic_, mapwriter::kEightByteLinkHeaders);
+  const std::string data = root_.path();
+  const std::string user = root_ / "user/";
+  ASSERT_EQ(MEK_Initialize(data.c_str(), data.c_str(), user.c_str()), 1);
+  MEK_SetParam(0, kWidth | kHeight << 16);
+  MEK_SetParam(10, kWidth / 2 | kHeight / 2 << 16);
+  main_ = MEK_GetMainMapObject();
+
+  ASSERT_EQ(MidView_InitSettings(), 0);
+  view_ = MidView_Open();
+  bitmap_ = MidBitmap{0, kWidth, kHeight, 2, frame_.stride(), 16, 0, frame_.pixels(), 0};
+  view_->frameBitmap = &bitmap_;
+  view_->scaleLevel = 8;
+  WritePalette();
+  ASSERT_EQ(MidRaster_AllocLineBuffer(), 1);
+  context_ = MidRaster_CreateContext();
+  ASSERT_NE(context_, nullptr);
+  view_->rasterContext = context_;
+  view_->rasterState = context_->state;
+  ASSERT_EQ(MidCanvas_Create(), 1);
+  ASSERT_EQ(MidCanvas_Bind(kWidth, kHeight, frame_.stride(), frame_.pixels()), 1);
+  MidImg_SetBlitTarget(kWidth, kHeight, reinterpret_cast<uint16_t*>(frame_.pixels()));
+  for (int32_t id : {5, 16, 33, 36, 37, 41, 57, 58}) SetSetting(id, 0);
+  SetParam(0x600, 1);
+  TextCalls().clear();
+}
+
+void PaintTest::TearDown() {
+  MidFrame_SetRouteChoice(0, 0);
+  MidFrame_SetZoomViewDrawing(0);
+  MidPaint_ResetArrowIcons();
+  MidImg_SetBlitTarget(0, 0, nullptr);
+  MidCanvas_Destroy();
+  view_->rasterState = nullptr;
+  MidRaster_DestroyContext(&context_);
+  MidRaster_FreeLineBuffer();
+  view_->rasterContext = nullptr;
+  view_->theme = nullptr;
+  MidView_Close();
+  MidView_FreeSettings();
+  const int32_t zero = 0;
+  for (MidParamId id : set_) MidParam_Set(id, &zero);
+  MEK_Release();
+}
+
+void PaintTest::SetParam(MidParamId id, int32_t value) {
+  ASSERT_EQ(MidParam_Set(id, &value), kMidParamDone) << std::hex << id;
+  set_.push_back(id);
+}
+
+void PaintTest::SetSetting(int32_t id, int32_t value) { ASSERT_NE(MidView_SetSetting(id, value), -1) << id; }
+
+uint32_t PaintTest::Rgb(int32_t x, int32_t y) const {
+  const uint16_t c = frame_.At(x, y);
+  return uint32_t(c >> 11) << 19 | uint32_t((c >> 5) & 63) << 10 | uint32_t(c & 31) << 3;
+}
+
+MidRasterPoint PaintTest::Screen(int32_t x, int32_t y) {
+  MidRasterPoint p{-1, -1};
+  MEK_ConvertCoord(1, &p.x, &p.y, &x, &y, main_);
+  return p;
+}
+
+void PaintTest::Look(int32_t x, int32_t y, int32_t level) {
+  MEK_MoveMap(main_, 1, x, y);
+  ASSERT_EQ(MEK_ZoomMap(main_, level), 1);
+}
+
+void PaintTest::Save(const std::string& name) const { frame_.SavePng(name); }
+
+}  // namespace painttest

@@ -1,0 +1,91 @@
+// The painters' world: the real map engine started over the writer's
+// synthetic city (route network, guide data and a traffic city of three
+// chained streets), an open view with its settings table, a palette of our
+// own (a style set and class widths for the classes the painters use) and an
+// 800 x 480 RGB565 frame bitmap with the raster context, the cairo canvas
+// and the blits pointed at it; parameters set through the real registry and
+// put back to 0 afterwards; the text calls recorded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "guidemid/midbitmap.h"
+#include "guidemid/midparam.h"
+#include "guidemid/midraster_context.h"
+#include "guidemid/midtheme.h"
+#include "guidemid/midview.h"
+#include "mapwriter/city_maps.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/route_network.h"
+#include "mapwriter/synthetic_city.h"
+#include "mapwriter/traffic_data.h"
+#include "raster_canvas.h"
+
+namespace painttest {
+
+inline constexpr int32_t kWidth = 800;
+inline constexpr int32_t kHeight = 480;
+inline constexpr uint32_t kBackground = 0xF8F8F8;
+
+// The palette: 0x00RRGGBB colours that RGB565 keeps exactly.
+inline constexpr uint32_t kRouteMain = 0x2060F8;
+inline constexpr uint32_t kRouteOutline = 0x102080;
+inline constexpr uint32_t kSecondary = 0x8090C0;
+inline constexpr uint32_t kChoiceTwo = 0xE020E0;  // class 45 + route id 2
+inline constexpr uint32_t kFree = 0x20A040;       // class 403
+inline constexpr uint32_t kSlow = 0xF0B000;       // class 402
+inline constexpr uint32_t kJammed = 0xE02020;     // class 401
+inline constexpr uint32_t kBlocked = 0x802000;    // class 405
+inline constexpr uint32_t kOneWay = 0x404040;     // class 42
+inline constexpr uint32_t kRouteArrow = 0xF8F800; // class 52
+inline constexpr uint32_t kTurnFill = 0x20C0F8;   // class 94
+inline constexpr uint32_t kTurnEdge = 0x004080;
+inline constexpr int32_t kRouteInner = 6;
+inline constexpr int32_t kRouteOuter = 10;
+inline constexpr int32_t kTrafficWidth = 5;
+
+// The drawing engine's text calls since the fixture's set-up, through the
+// link seam on QRE_DrawTextEx (nothing is drawn).
+struct TextCall {
+  std::string text;
+  int32_t left, top, right, bottom;
+  uint16_t colour;
+  int32_t flags, gw, gh;
+};
+std::vector<TextCall>& TextCalls();
+
+class PaintTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  void SetParam(MidParamId id, int32_t value);
+  void SetSetting(int32_t id, int32_t value);
+  uint32_t Rgb(int32_t x, int32_t y) const;
+  // The screen point of a map point on the main map.
+  MidRasterPoint Screen(int32_t x, int32_t y);
+  // Centres the main map on a map point at an engine scale level.
+  void Look(int32_t x, int32_t y, int32_t level);
+  void Save(const std::string& name) const;
+
+  mapwriter::SyntheticCity city_ = mapwriter::MakeSyntheticCity();
+  mapwriter::CityMaps maps_ = mapwriter::MakeCityMaps(city_);
+  mapwriter::RouteNetworkPlan plan_ = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder);
+  mapwriter::TrafficCity traffic_ = mapwriter::MakeTrafficCity(maps_);
+  mapwriter::DataRoot root_;
+  rastertest::Canvas565 frame_{kWidth, kHeight, 0, rastertest::Rgb565(kBackground)};
+  MidBitmap bitmap_{};
+  MidViewState* view_ = nullptr;
+  MidThemeData theme_{};
+  std::vector<uint8_t> styleSet_;
+  MidRasterContext* context_ = nullptr;
+  tagMEKMAPOBJECT* main_ = nullptr;
+
+ private:
+  void WritePalette();
+  std::vector<MidParamId> set_;
+};
+
+}  // namespace painttest

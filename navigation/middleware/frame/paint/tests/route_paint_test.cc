@@ -1,0 +1,315 @@
+// The route, arrow and turn-arrow painters on the frame bitmap: a route the
+// real engine plans over the writer's city (PNG under
+// <build>/frames/guidemid_frame_paint/), the route-list colours and
+// underlay (the wide line calls seen through a link seam), the dashed canvas
+// route, the arrow shapes and icons and the turn arrow's gates.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "guidemid/midpaint_route.h"
+#include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_route.h"
+#include "paint_fixture.h"
+
+std::vector<uint32_t>& WideLineCalls() {
+  static std::vector<uint32_t> calls;
+  return calls;
+}
+
+extern "C" int32_t __real_MidRaster_DrawWidePolyline(uint8_t* pixels, const int32_t* size, int32_t stride,
+                                                     int32_t rowFlip, int32_t channelOrder,
+                                                     const MidRasterPoint* points, uint32_t count, int32_t width,
+                                                     uint32_t colour);
+extern "C" int32_t __wrap_MidRaster_DrawWidePolyline(uint8_t* pixels, const int32_t* size, int32_t stride,
+                                                     int32_t rowFlip, int32_t channelOrder,
+                                                     const MidRasterPoint* points, uint32_t count, int32_t width,
+                                                     uint32_t colour) {
+  WideLineCalls().push_back(count);
+  return __real_MidRaster_DrawWidePolyline(pixels, size, stride, rowFlip, channelOrder, points, count, width, colour);
+}
+
+namespace painttest {
+namespace {
+
+int32_t Deg(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1000000)); }
+
+class RoutePaintTest : public PaintTest {
+ protected:
+  void TearDown() override {
+    MEK_FreePathObject(&path_);
+    MEK_ClearGuideRoute();  // frees the planned route
+    PaintTest::TearDown();
+  }
+  // A journey record on the city's two-point road from (x1, y1) to (x2, y2).
+  tagMEKBINDROAD On(double x1, double y1, double x2, double y2, double along) const {
+    for (const mapwriter::CityRoad& road : maps_.roads) {
+      const mapwriter::Point a = road.points.front(), b = road.points.back();
+      if (!road.listA || std::abs(a.x - Deg(x1)) > 8 || std::abs(a.y - Deg(y1)) > 8 || std::abs(b.x - Deg(x2)) > 8 ||
+          std::abs(b.y - Deg(y2)) > 8) {
+        continue;
+      }
+      tagMEKBINDROAD r{};
+      r.meshNo = road.mesh;
+      r.roadId = road.roadId;
+      r.chinaRoadId = road.countryId;
+      r.x = a.x + static_cast<int32_t>(std::lround((b.x - a.x) * along));
+      r.y = a.y + static_cast<int32_t>(std::lround((b.y - a.y) * along));
+      return r;
+    }
+    ADD_FAILURE() << "no road from " << x1 << ", " << y1;
+    return {};
+  }
+  // North up a street, east, north again: the planned route's pieces on the
+  // main map centred on the first corner.
+  void PlanRoute() {
+    std::vector<tagMEKBINDROAD> journey = {On(116.29, 39.85, 116.29, 39.88, 0.1),
+                                           On(116.33, 39.88, 116.33, 39.91, 0.7)};
+    tagMEKROUTEREQUEST request{};
+    request.journeyCount = static_cast<int32_t>(journey.size());
+    request.journey = journey.data();
+    const intptr_t planned = MEK_GetRoutePlan(&request);
+    ASSERT_GT(planned, 0) << "last error " << std::hex << MEK_GetLastError();
+    ASSERT_EQ(MEK_AddGuideRoute(reinterpret_cast<tagMEKROUTE*>(planned)), 1);
+    Look(Deg(116.295), Deg(39.875), 9);
+    ASSERT_GT(MEK_GetPathObject(reinterpret_cast<tagMEKROUTE*>(planned), &path_, main_), 0);
+  }
+  // The middle of the longest on-screen segment of the route's pieces.
+  MidRasterPoint RouteMiddle() const {
+    MidRasterPoint best{-1, -1};
+    double longest = 0;
+    for (int32_t i = 0; i < path_.lineCount; ++i) {
+      const tagMEKPATHLINE& piece = path_.lines[i];
+      for (int32_t k = 1; k < piece.pointCount; ++k) {
+        const int32_t* a = piece.points + 2 * (k - 1);
+        const int32_t* b = piece.points + 2 * k;
+        const MidRasterPoint m{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2};
+        const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+        if (length > longest && m.x > 20 && m.x < kWidth - 20 && m.y > 20 && m.y < kHeight - 20) {
+          longest = length;
+          best = m;
+        }
+      }
+    }
+    return best;
+  }
+
+  tagMEKPATHOBJECT path_{};
+};
+
+TEST_F(RoutePaintTest, PlannedRouteInItsColoursWithOutlines) {
+  ASSERT_NO_FATAL_FAILURE(PlanRoute());
+  for (int32_t i = 0; i < path_.lineCount; ++i) path_.lines[i].flags |= kMekPathAhead;
+  view_->greyMode = 1;
+  EXPECT_EQ(MidPaint_Route(&bitmap_, &path_, 0, 0, 0, 0, 1), 1);
+  EXPECT_EQ(view_->greyMode, 1);  // switched off while drawing only
+  Save("route_planned");
+  const MidRasterPoint middle = RouteMiddle();
+  ASSERT_GE(middle.x, 0);
+  EXPECT_EQ(Rgb(middle.x, middle.y), kRouteMain) << middle.x << "," << middle.y;
+  // Across the line: the anti-aliased outline (neither the inner colour nor
+  // the background) borders the inner line, then the background.
+  int outline = 0;
+  for (int d = -kRouteOuter; d <= kRouteOuter; ++d) {
+    for (const uint32_t c : {Rgb(middle.x + d, middle.y), Rgb(middle.x, middle.y + d)}) {
+      outline += c != kRouteMain && c != kBackground;
+    }
+  }
+  EXPECT_GE(outline, 2);
+  EXPECT_EQ(Rgb(middle.x + 40, middle.y + 40), kBackground);
+}
+
+TEST_F(RoutePaintTest, HiddenRouteLayerOrNoPathDrawsNothing) {
+  ASSERT_NO_FATAL_FAILURE(PlanRoute());
+  SetParam(0x417, 1);
+  EXPECT_EQ(MidPaint_Route(&bitmap_, &path_, 0, 0, 0, 0, 1), 1);
+  EXPECT_EQ(MidPaint_Route(&bitmap_, nullptr, 0, 0, 0, 0, 1), 1);
+  EXPECT_EQ(frame_.CountNot(rastertest::Rgb565(kBackground)), 0);
+}
+
+// Hand-made pieces: a primary one across the frame's upper half and a
+// secondary one below it.
+class PiecesTest : public PaintTest {
+ protected:
+  tagMEKPATHLINE Piece(std::vector<int32_t>& points, uint8_t flags) {
+    tagMEKPATHLINE piece{};
+    piece.flags = flags;
+    piece.pointCount = int32_t(points.size() / 2);
+    piece.points = points.data();
+    return piece;
+  }
+  std::vector<int32_t> upper_{100, 100, 700, 100};
+  std::vector<int32_t> lower_{100, 300, 700, 300};
+};
+
+TEST_F(PiecesTest, RouteListColourOfTheCurrentRouteAndSecondaryPieces) {
+  tagMEKPATHLINE pieces[2] = {Piece(upper_, kMekPathAhead), Piece(lower_, 0)};
+  tagMEKPATHOBJECT path{};
+  path.lineCount = 2;
+  path.lines = pieces;
+  SetSetting(58, 1);  // no underlay
+  MidFrame_SetRouteChoice(1, 2);
+  MidPaint_Route(&bitmap_, &path, 0, 0, 0, 0, 1);
+  EXPECT_EQ(Rgb(400, 100), kChoiceTwo);  // class 45 + 2
+  EXPECT_EQ(Rgb(400, 300), kSecondary);
+  frame_ = rastertest::Canvas565(kWidth, kHeight, 0, rastertest::Rgb565(kBackground));
+  bitmap_.pixels = frame_.pixels();
+  SetSetting(33, 1);  // secondary pieces hidden
+  MidFrame_SetRouteChoice(0, 0);
+  MidPaint_Route(&bitmap_, &path, 0, 0, 0, 0, 1);
+  EXPECT_EQ(Rgb(400, 100), kRouteMain);
+  EXPECT_EQ(Rgb(400, 300), kBackground);
+}
+
+// The underlay joins pieces whose ends lie within one pixel in x and y into
+// one polyline; (2, 0) apart they stay two (the wide line calls, seen
+// through the link seam on MidRaster_DrawWidePolyline).
+TEST_F(PiecesTest, UnderlayJoinsTouchingPiecesOnly) {
+  struct Case {
+    int32_t dx, dy;
+    std::vector<uint32_t> lines;  // point counts of the underlay's wide lines
+  };
+  for (const Case& c : {Case{1, 1, {4}}, Case{2, 0, {2, 2}}, Case{0, -1, {4}}}) {
+    std::vector<int32_t> across{100, 200, 400, 200};
+    std::vector<int32_t> down{400 + c.dx, 200 + c.dy, 400 + c.dx, 400};
+    tagMEKPATHLINE pieces[2] = {Piece(across, 0), Piece(down, 0)};
+    tagMEKPATHOBJECT path{};
+    path.lineCount = 2;
+    path.lines = pieces;
+    SetSetting(33, 1);  // the underlay alone
+    MidFrame_SetRouteChoice(1, 2);
+    WideLineCalls().clear();
+    MidPaint_Route(&bitmap_, &path, 0, 0, 0, 0, 1);
+    EXPECT_EQ(WideLineCalls(), c.lines) << c.dx << "," << c.dy;
+    EXPECT_EQ(Rgb(250, 200), kChoiceTwo);
+  }
+  Save("route_underlay");
+}
+
+// Map mode 2: rounded-joint outline and fill, the primary piece in the main
+// colour, the secondary one in its own; nothing while the route layer hides.
+TEST_F(PiecesTest, ThreeDRouteWithRoundedJoints) {
+  tagMEKPATHLINE pieces[2] = {Piece(upper_, kMekPathAhead), Piece(lower_, 0)};
+  tagMEKPATHOBJECT path{};
+  path.lineCount = 2;
+  path.lines = pieces;
+  EXPECT_EQ(MidPaint_Route3D(&bitmap_, &path, 0, 0, 0, 0, 1), 1);
+  Save("route_3d");
+  EXPECT_EQ(Rgb(400, 100), kRouteMain);
+  EXPECT_EQ(Rgb(400, 300), kSecondary);
+  EXPECT_EQ(Rgb(400, 200), kBackground);
+  frame_ = rastertest::Canvas565(kWidth, kHeight, 0, rastertest::Rgb565(kBackground));
+  bitmap_.pixels = frame_.pixels();
+  SetParam(0x417, 1);
+  EXPECT_EQ(MidPaint_Route3D(&bitmap_, &path, 0, 0, 0, 0, 1), 1);
+  EXPECT_EQ(frame_.CountNot(rastertest::Rgb565(kBackground)), 0);
+}
+
+TEST_F(PiecesTest, CanvasRouteIsDashedThirtyOnTenOff) {
+  tagMEKPATHLINE pieces[1] = {Piece(upper_, kMekPathAhead)};
+  tagMEKPATHOBJECT path{};
+  path.lineCount = 1;
+  path.lines = pieces;
+  SetSetting(36, 1);
+  MidPaint_Route(&bitmap_, &path, 0, 0, 0, 0, 1);
+  Save("route_canvas_dashes");
+  EXPECT_EQ(Rgb(115, 100), kRouteMain);   // inside the first dash
+  EXPECT_EQ(Rgb(135, 100), kBackground);  // in the gap (30-40)
+  EXPECT_EQ(Rgb(155, 100), kRouteMain);   // the second dash
+  EXPECT_EQ(Rgb(115, 100 + kRouteOuter / 2 - 1), kRouteOutline);
+}
+
+struct ShapeCase {
+  const char* name;
+  int32_t setting;  // the shape style setting
+  int32_t value;
+  bool oneWay;
+  uint32_t colour;
+};
+
+// A heading of 90 degrees points the shape up the screen (phi = 270): the
+// tip above the point is painted, the point below it not.
+TEST_F(PaintTest, ArrowShapesPointAlongTheScreenAngle) {
+  for (const ShapeCase c : {ShapeCase{"oneway_filled", 5, 1, true, kOneWay},
+                            ShapeCase{"oneway_chevron", 5, 0, true, kOneWay},
+                            ShapeCase{"route_filled", 57, 1, false, kRouteArrow},
+                            ShapeCase{"route_chevron", 57, 0, false, kRouteArrow}}) {
+    frame_ = rastertest::Canvas565(kWidth, kHeight, 0, rastertest::Rgb565(kBackground));
+    bitmap_.pixels = frame_.pixels();
+    SetSetting(c.setting, c.value);
+    const tagMEKARROWOBJECT arrow{200, 200, 90, {0, 0}};
+    if (c.oneWay) {
+      MidPaint_OneWayShapes(&bitmap_, &arrow, 1, 0, 0);
+    } else {
+      MidPaint_RouteArrowShapes(&bitmap_, &arrow, 1, 0, 0);
+    }
+    Save(std::string("arrow_") + c.name);
+    EXPECT_EQ(Rgb(200, 195), c.colour) << c.name;
+    EXPECT_EQ(Rgb(200, 212), kBackground) << c.name;
+    EXPECT_EQ(Rgb(212, 200), kBackground) << c.name;
+  }
+}
+
+TEST_F(PaintTest, FilledOneWayShapesStayOffTheThreeDMap) {
+  SetSetting(5, 1);
+  SetParam(0x400, 2);
+  const tagMEKARROWOBJECT arrow{200, 200, 90, {0, 0}};
+  MidPaint_OneWayShapes(&bitmap_, &arrow, 1, 0, 0);
+  EXPECT_EQ(frame_.CountNot(rastertest::Rgb565(kBackground)), 0);
+}
+
+// Without an icon pack the icons cannot load: the kind falls back to shapes
+// for good, while the other kind keeps trying.
+TEST_F(PaintTest, ArrowIconThatFailsToLoadIsGivenUpForGood) {
+  const tagMEKARROWOBJECT arrow{200, 200, 90, {0, 0}};
+  EXPECT_EQ(MidPaint_OneWayIcons(&bitmap_, nullptr, 0, 0, 0), 1);
+  EXPECT_EQ(MidPaint_OneWayIcons(&bitmap_, &arrow, 1, 0, 0), 0);
+  EXPECT_EQ(MidPaint_OneWayIcons(&bitmap_, &arrow, 1, 0, 0), 0);
+  EXPECT_EQ(MidPaint_OneWayIcons(&bitmap_, nullptr, 0, 0, 0), 0);
+  EXPECT_EQ(MidPaint_RouteArrowIcons(&bitmap_, nullptr, 0, 0, 0), 1);
+  EXPECT_EQ(frame_.CountNot(rastertest::Rgb565(kBackground)), 0);
+}
+
+// A right turn: the shaft up to (400, 200), then east; the head at the tip.
+class TurnArrowTest : public PaintTest {
+ protected:
+  void SetUp() override {
+    PaintTest::SetUp();
+    part_.pointCount = 3;
+    part_.points = shaft_.data();
+    arrow_.tipX = 460;
+    arrow_.tipY = 200;
+    arrow_.tipAngle = 0;
+    arrow_.partCount = 1;
+    arrow_.parts = &part_;
+  }
+  std::vector<int32_t> shaft_{400, 400, 400, 200, 450, 200};
+  tagMEKPATHLINE part_{};
+  tagMEKGUIDEARROW arrow_{};
+};
+
+TEST_F(TurnArrowTest, MapNeedsTheSettingAndLevelNineZoomViewDrawsAtAnyLevel) {
+  struct Case {
+    int32_t setting, level, zoom;
+    bool drawn;
+  };
+  for (const Case c : {Case{1, 8, 0, false}, Case{0, 10, 0, false}, Case{1, 9, 0, true}, Case{0, 3, 1, true}}) {
+    frame_ = rastertest::Canvas565(kWidth, kHeight, 0, rastertest::Rgb565(kBackground));
+    bitmap_.pixels = frame_.pixels();
+    SetSetting(41, c.setting);
+    SetParam(0x403, c.level);
+    MidPaint_TurnArrow(&bitmap_, &arrow_, 0, c.zoom);
+    EXPECT_EQ(Rgb(400, 300) == kTurnFill, c.drawn) << c.setting << " " << c.level << " " << c.zoom;
+    if (c.drawn) {
+      Save("turn_arrow_level" + std::to_string(c.level));
+      EXPECT_EQ(Rgb(470, 200), kTurnFill);        // inside the head, past the shaft
+      EXPECT_EQ(Rgb(495, 200), kBackground);      // beyond its reach of 23
+    }
+  }
+}
+
+}  // namespace
+}  // namespace painttest
