@@ -74,7 +74,7 @@ std::set<std::string> DeclaredCalls() {
 TEST(GuidejniExports, EveryMiddlewareCallIsExported) {
   const std::set<std::string> middleware = dynsyms::DefinedNames(GUIDEMID_LIBRARY);
   const std::set<std::string> declared = DeclaredCalls();
-  ASSERT_GT(declared.size(), 50u) << "the call header was read";
+  ASSERT_EQ(declared.count("QZMID_PreDrawMap"), 1u) << "the call header was read";
   for (const std::string& name : declared) EXPECT_EQ(middleware.count(name), 1u) << name << " is not exported";
 }
 

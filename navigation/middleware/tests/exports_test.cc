@@ -55,7 +55,7 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_SetDayNightModeCallback", "QZMID_SetGetElementCB",
                                              "QZMID_GetPaletteList", "QZMID_GetPathView",
                                              "QZMID_GetZoomViewObject", "QZMID_GetMapView",
-                                             "QZMID_ChangeCarRoad",
+                                             "QZMID_ChangeCarRoad", "QZMID_GetCurrentZoomViewInfo", "QZMID_SetTexturePath", "QZMID_IsChinaMap",
                                              "QZMID_GetFavoriteList", "QZMID_AddFavorite", "QZMID_EditFavorite",
                                              "QZMID_DelFavorite", "QZMID_ClearFavorite", "QZMID_GetAdareaList",
                                              "QZMID_GetAdareaWithDataList", "QZMID_GetAdareaInfoEx",

@@ -263,6 +263,7 @@ TEST_F(BusTest, CleanUpLetsGoOfTheSearchAndBusLists) {
 
   MidPoi_Cleanup();
   MidPoiNet_Cleanup();
+  MidArea_Cleanup();
   MidBus_Cleanup();
   tagQBUSSCHEME* shown = nullptr;
   int count = 0;

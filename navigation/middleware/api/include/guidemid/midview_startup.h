@@ -84,7 +84,7 @@ void MidView_ClearStartupState(void);
 int32_t MidView_SetGlesSize(int32_t width, int32_t height);
 // Writes the map data's offsets; 1 when both are 0, else 0 (also for a null
 // pointer, when nothing is written).
-int32_t QZMID_IsChinaMap(int32_t* dx, int32_t* dy);
+GUIDEMID_API int32_t QZMID_IsChinaMap(int32_t* dx, int32_t* dy);
 
 // Opens "<folder>QResource.dat" as the icon pack, in the layout its version
 // text names: 1 when it opened; 0 for a null folder, a path over 259 bytes or

@@ -9,6 +9,7 @@
 
 #include "guidemid/midbitmap.h"
 #include "guidemid/midimage.h"
+#include "guidemid/midlog.h"  // GUIDEMID_API
 #include "guidemid/midtheme.h"
 #include "guidemid/midview_exports.h"
 #include "guidemid/midview_frame_state.h"
@@ -144,7 +145,7 @@ void MidView_GetValuePair(int32_t* pair, int32_t kind);
 void MidView_ClearFrameObjects(void);
 int32_t MidView_IsFirstObjectMarked(void);
 void MidView_GetTexturePath(char* destination);
-int32_t QZMID_SetTexturePath(const char* path);
+GUIDEMID_API int32_t QZMID_SetTexturePath(const char* path);
 
 // Colours: see midview_colours.cc.
 uint16_t MidView_GetClassColor(int32_t themeClass, int32_t item);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <stdint.h>
+#include "guidemid/midlog.h"  // GUIDEMID_API
 #include "guidemid/midview_services.h"  // settings, screen sizes, day/night, saved car
 
 extern "C" {
@@ -18,6 +19,6 @@ void MidView_SizeSubLayer(int32_t zoomKind);
 int32_t MidView_LayoutScreen(int32_t layoutSet);
 // 0 and the zoom view state (0, 1 or 2), its signed byte and the zoom
 // object's first word; 3 without a view or zoom view shown; 1 for null.
-int32_t QZMID_GetCurrentZoomViewInfo(int32_t* info);
+GUIDEMID_API int32_t QZMID_GetCurrentZoomViewInfo(int32_t* info);
 
 }  // extern "C"
