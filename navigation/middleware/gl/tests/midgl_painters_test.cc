@@ -11,8 +11,10 @@
 #include "gl_fixture.h"
 #include "guidemid/midbitmap.h"
 #include "guidemid/midgl_painters.h"
+#include "guidemid/midparam.h"
 #include "guidemid/midview_services.h"
 #include "guidemid/midview_settings.h"
+#include "mapengine/mapengine.h"
 
 namespace {
 
@@ -56,6 +58,16 @@ Area MakeArea(int32_t areaClass, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
   area.record.triangleCount = 2;
   area.record.pointCount = 4;
   return area;
+}
+
+std::vector<tagMEKAREAOBJECT> Records(std::vector<Area>& areas) {
+  std::vector<tagMEKAREAOBJECT> records;
+  for (Area& area : areas) {
+    area.record.points = area.points.data();
+    area.record.triangles = area.triangles.data();
+    records.push_back(area.record);
+  }
+  return records;
 }
 
 class MidGlPaintersTest : public MidGlEngineTest {
@@ -168,12 +180,7 @@ TEST_F(MidGlPaintersTest, AreasAreFilledByRunInTheirClassColours) {
   std::vector<Area> areas = {MakeArea(3, 50, 50, 250, 250), MakeArea(3, 260, 50, 400, 250),
                              MakeArea(0x81, 450, 50, 750, 250), MakeArea(4, 50, 300, 250, 450),
                              MakeArea(9, 300, 300, 500, 450)};
-  std::vector<tagMEKAREAOBJECT> records;
-  for (Area& area : areas) {
-    area.record.points = area.points.data();
-    area.record.triangles = area.triangles.data();
-    records.push_back(area.record);
-  }
+  const std::vector<tagMEKAREAOBJECT> records = Records(areas);
   MidGL_DrawAreas2D(records.data(), int32_t(records.size()));
   Read("guidemid_gl_areas");
   EXPECT_EQ(At(150, 150), Colour(3));
@@ -192,6 +199,67 @@ TEST_F(MidGlPaintersTest, WithSettingOneSetNoAreaIsDrawn) {
   MidGL_DrawAreas2D(&area.record, 1);
   Read("guidemid_gl_areas_off");
   EXPECT_EQ(At(150, 150), kWhite);
+}
+
+// The world layers draw only outside map mode 2 while the engine's world
+// layer parameter is on.
+class MidGlWorldTest : public MidGlPaintersTest, public ::testing::WithParamInterface<int32_t> {
+ protected:
+  bool StartWorld(int32_t mapMode) {
+    if (!Start(5)) return false;
+    MidView_Current()->mapMode = mapMode;
+    EXPECT_EQ(MEK_SetParam(0x43, 1), 1);
+    EXPECT_GT(MEK_GetParam(0x43), 0);
+    return true;
+  }
+};
+
+TEST_P(MidGlWorldTest, WorldAreaRunsOfClassesOneHundredOneToThreeSkipOtherClasses) {
+  const int32_t mapMode = GetParam();
+  if (!StartWorld(mapMode)) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  std::vector<Area> areas = {MakeArea(101, 50, 50, 250, 250), MakeArea(60, 300, 50, 500, 250),
+                             MakeArea(101, 550, 50, 750, 250), MakeArea(103, 50, 300, 250, 450)};
+  const std::vector<tagMEKAREAOBJECT> records = Records(areas);
+  MidGL_DrawWorldAreas2D(records.data(), int32_t(records.size()));
+  Read("guidemid_gl_world_areas_mode_" + std::to_string(mapMode));
+  const bool drawn = mapMode != 2;
+  EXPECT_EQ(At(150, 150), drawn ? Colour(252) : kWhite);
+  EXPECT_EQ(At(650, 150), drawn ? Colour(252) : kWhite);
+  EXPECT_EQ(At(150, 380), drawn ? Colour(254) : kWhite);
+  EXPECT_NE(At(400, 150), Colour(60 + 151));  // class 60 makes no run of its own
+  EXPECT_EQ(At(400, 380), kWhite);
+}
+
+TEST_P(MidGlWorldTest, WorldRoadsTakeTheirWorldClassStyles) {
+  const int32_t mapMode = GetParam();
+  if (!StartWorld(mapMode)) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  Set(40, 1);
+  std::vector<Road> roads = {MakeRoad(20, {100, 240, 700, 240})};
+  const std::vector<tagMEKLINEOBJECT> records = Records(roads);
+  MidGL_DrawWorldLines2D(nullptr, records.data(), int32_t(records.size()));
+  Read("guidemid_gl_world_lines_mode_" + std::to_string(mapMode));
+  EXPECT_EQ(At(400, 240), mapMode != 2 ? Colour(20 + 251) : kWhite);
+}
+INSTANTIATE_TEST_SUITE_P(MapModes, MidGlWorldTest, ::testing::Values(0, 2));
+
+TEST_F(MidGlPaintersTest, FlagFourHighlightsAreDrawnInTheValueFFAndFlagTwoOnlyWhenBrowsed) {
+  if (!Start(5)) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  Set(21, 1);
+  Set(19, 1);
+  int32_t on = 1;
+  ASSERT_EQ(QZMID_SetParam(0x416, &on), kMidParamDone);
+  std::vector<Road> roads = {MakeRoad(12, {100, 100, 700, 100}, 0x04), MakeRoad(12, {100, 300, 700, 300}, 0x02)};
+  const std::vector<tagMEKLINEOBJECT> records = Records(roads);
+  MidGL_DrawRoadHighlights(nullptr, &frame_, records.data(), int32_t(records.size()));
+  Read("guidemid_gl_road_highlights");
+  EXPECT_EQ(At(400, 100), 0x00FF);
+  EXPECT_EQ(At(400, 300), kWhite);  // the main view is not browsed
+
+  Set(21, 0);
+  QRE_BeginGLESRend(nullptr);
+  MidGL_DrawRoadHighlights(nullptr, &frame_, records.data(), int32_t(records.size()));
+  Read("guidemid_gl_road_highlights_off");
+  EXPECT_EQ(At(400, 100), kWhite);
 }
 
 }  // namespace
