@@ -18,23 +18,36 @@ uint64_t Picture::Sum(int channel, int x, int y, int w, int h) const {
   return sum;
 }
 
-bool SharedGlesFrame() {
-  static std::unique_ptr<eglcontext::PbufferContext> context(
-      new eglcontext::PbufferContext(kFrameWidth, kFrameHeight, eglcontext::Api::kGles1));
-  return context->ok();
+namespace {
+
+// The size the program's pbuffer was made at (0 x 0 before the first use).
+int frameWidth = 0;
+int frameHeight = 0;
+
+}  // namespace
+
+bool SharedGlesFrame() { return SharedGlesFrame(kFrameWidth, kFrameHeight); }
+
+bool SharedGlesFrame(int width, int height) {
+  static std::unique_ptr<eglcontext::PbufferContext> context = [&] {
+    frameWidth = width;
+    frameHeight = height;
+    return std::make_unique<eglcontext::PbufferContext>(width, height, eglcontext::Api::kGles1);
+  }();
+  return context->ok() && width == frameWidth && height == frameHeight;
 }
 
 Picture ReadFrame() {
   Picture picture;
-  picture.width = kFrameWidth;
-  picture.height = kFrameHeight;
-  std::vector<uint8_t> gl(size_t(kFrameWidth) * kFrameHeight * 4);
+  picture.width = frameWidth;
+  picture.height = frameHeight;
+  std::vector<uint8_t> gl(size_t(frameWidth) * frameHeight * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, kFrameWidth, kFrameHeight, GL_RGBA, GL_UNSIGNED_BYTE, gl.data());
+  glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, gl.data());
   picture.rgba.resize(gl.size());
-  const size_t row = size_t(kFrameWidth) * 4;
-  for (int y = 0; y < kFrameHeight; ++y) {
-    std::copy(gl.begin() + (kFrameHeight - 1 - y) * row, gl.begin() + (kFrameHeight - y) * row,
+  const size_t row = size_t(frameWidth) * 4;
+  for (int y = 0; y < frameHeight; ++y) {
+    std::copy(gl.begin() + (frameHeight - 1 - y) * row, gl.begin() + (frameHeight - y) * row,
               picture.rgba.begin() + y * row);
   }
   return picture;

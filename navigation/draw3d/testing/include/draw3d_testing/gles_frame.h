@@ -24,9 +24,13 @@ struct Picture {
 };
 
 // The program's context, made current on first use; false when EGL or
-// GL ES 1.1 is not available.
+// GL ES 1.1 is not available. The first call of either form fixes the
+// pbuffer's size for the program: kFrameWidth x kFrameHeight, or the size
+// asked (an 800 x 480 map frame, say); asking another size later gives false.
 bool SharedGlesFrame();
-// The pbuffer as the engine sees it: GL's bottom row becomes row H - 1.
+bool SharedGlesFrame(int width, int height);
+// The pbuffer, at its size, as the engine sees it: GL's bottom row becomes
+// row H - 1.
 Picture ReadFrame();
 // Writes the picture to <build>/frames/draw3d/<name>.png; returns the path.
 std::string SavePng(const Picture& picture, const std::string& name);
