@@ -97,6 +97,7 @@ class DiagnosticMarks : public OverlayTest {
 TEST_F(DiagnosticMarks, BothPositionsTurnedToTheirCourses) {
   QZMID_SetDiagnoseMask(4, 1);
   MidIcon_DrawDiagnosticMarks(0, 0);
+  frame_.SavePng(rastertest::FrameName());
   // The sensor mark upright on its point: the nose above.
   EXPECT_EQ(frame_.At(sensor_.x, sensor_.y - 5), kSensorNose);
   EXPECT_EQ(frame_.At(sensor_.x, sensor_.y + 4), kSensorBody);

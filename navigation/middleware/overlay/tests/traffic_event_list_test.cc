@@ -132,6 +132,7 @@ TEST_F(TrafficEventList, TheFilterAndTheRouteRoadsChooseTheEvents) {
 
 TEST_F(TrafficEventList, NothingBelowScale5OrWhileSwitchedOff) {
   MidIcon_DrawTrafficEvents();
+  frame_.SavePng(rastertest::FrameName());
   EXPECT_EQ(frame_.CountNot(kBackground), 3 * 36) << "three icons; the unknown code none";
   struct Case {
     const char* what;
