@@ -83,11 +83,6 @@ class DiagnosticMarks : public OverlayTest {
     return n;
   }
 
-  void Clear() {
-    for (int32_t y = 0; y < kFrameHeight; ++y) {
-      for (int32_t x = 0; x < kFrameWidth; ++x) frame_.Set(x, y, kBackground);
-    }
-  }
 
   intptr_t savedSteps_ = 0;
   MidRasterPoint sensor_{};
@@ -127,7 +122,7 @@ TEST_F(DiagnosticMarks, AskedForByTheMaskBitOrParameter0x415ForTheCarOnly) {
     QZMID_SetDiagnoseMask(0xFF, 0);
     QZMID_SetDiagnoseMask(c.mask, 1);
     SetParam(0x415, c.parameter);
-    Clear();
+    ClearFrame();
     MidIcon_DrawDiagnosticMarks(0, c.carMarkKind);
     EXPECT_EQ(Count(kSensorBody, kSensorNose) > 0, c.drawn) << c.mask << " " << c.parameter << " " << c.carMarkKind;
     EXPECT_EQ(Count(kRawBody, kRawNose) > 0, c.drawn) << c.mask << " " << c.parameter << " " << c.carMarkKind;
@@ -148,7 +143,7 @@ TEST_F(DiagnosticMarks, DrawnWithTheCarByTheCarMarkPainter) {
   SetParam(0x1105, 0);
   MidIcon_DrawCarMarks(main_, &bitmap_, 0, 9, -1, -1);  // the car off screen: the marks still come
   EXPECT_EQ(Count(kSensorBody, kSensorNose), 48);
-  Clear();
+  ClearFrame();
   SetParam(0x1105, 1);
   MidIcon_DrawCarMarks(main_, &bitmap_, 0, 9, -1, -1);
   EXPECT_EQ(Count(kSensorBody, kSensorNose), 0) << "not beside the walker";

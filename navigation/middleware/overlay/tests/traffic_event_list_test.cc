@@ -83,11 +83,6 @@ class TrafficEventList : public OverlayTest {
     ClosePack();
     OverlayTest::TearDown();
   }
-  void Clear() {
-    for (int32_t y = 0; y < kFrameHeight; ++y) {
-      for (int32_t x = 0; x < kFrameWidth; ++x) frame_.Set(x, y, kBackground);
-    }
-  }
   // Which of the first three events have their icon on their point.
   std::vector<bool> Drawn() {
     std::vector<bool> drawn;
@@ -124,7 +119,7 @@ TEST_F(TrafficEventList, TheFilterAndTheRouteRoadsChooseTheEvents) {
   for (const Case& c : cases) {
     ASSERT_EQ(QZMID_FilterTMCEvent(c.codes.empty() ? nullptr : c.codes.data(), int(c.codes.size()), c.mode), 0);
     Roads() = ScriptedRoads{c.routeKnown, c.roads};
-    Clear();
+    ClearFrame();
     MidIcon_DrawTrafficEvents();
     EXPECT_EQ(Drawn(), c.drawn) << c.what;
   }
@@ -147,7 +142,7 @@ TEST_F(TrafficEventList, NothingBelowScale5OrWhileSwitchedOff) {
     SetParam(0x600, c.traffic);
     SetParam(0x1114, c.icons);
     MidView_FrameState()->trafficEventResult = c.result;
-    Clear();
+    ClearFrame();
     MidIcon_DrawTrafficEvents();
     EXPECT_EQ(frame_.CountNot(kBackground), 0) << c.what;
   }
