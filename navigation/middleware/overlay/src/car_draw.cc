@@ -11,6 +11,8 @@
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_camera.h"
+#include "guidemid/midview_modes.h"
 #include "guidemid/midview_startup.h"
 #include "guidemid/midview_utils.h"
 #include "mapengine/mapengine.h"
@@ -48,6 +50,9 @@ constexpr int32_t kSecondCarSlot = 2;
 constexpr int32_t kSkySlot = 4;
 constexpr int32_t kCentreSlot = 3;
 constexpr int32_t kSecondPictureScale = 3;  // scale levels above it
+constexpr int32_t kRecentreSlot = 1;        // the car position slot the map returns to
+constexpr int32_t kMoveToMapPoint = 1;
+constexpr int32_t kFollowCar = 2;
 
 enum UploadKind : int32_t { kUploadCar = 0, kUploadCentre = 1, kUploadSky = 2, kUploadSecondCar = 3 };
 
@@ -78,9 +83,22 @@ void DrawCarGl(int32_t kind, uint32_t id, int32_t angle, int32_t x, int32_t y, b
   QRE_DrawRotateCasheTex2D(slot, x, y, float(angle));
 }
 
+// After a map rotation the main map, unless browsed, is brought back onto
+// the car of the second position slot, whose heading then gives the car
+// picture.
+void RecentreAfterRotation(tagMEKMAPOBJECT* mapObject, int32_t* carIndex) {
+  if (MidView_GetObjectSlot(mapObject) != 0 || MidView_TakeRotationChanged() == 0) return;
+  const tagMEKLOCINFO& car = MidView_Current()->carSlots[kRecentreSlot];
+  tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
+  MEK_MoveMap(main, kMoveToMapPoint, car.x, car.y);
+  *carIndex = MEK_GetCarId(car.heading, main);
+  MEK_MoveMap(main, kFollowCar, 0, 0);
+}
+
 void DrawCar(tagMEKMAPOBJECT* mapObject, int32_t kind, int32_t carIndex, int32_t x, int32_t y, bool threeD) {
   if (x < 0 || y < 0 || MidView_Current() == nullptr) return;
   if (threeD && kind == 0 && MEK_GetParam(kEngineCarModel) != 0) return;
+  RecentreAfterRotation(mapObject, &carIndex);
   uint32_t id = 0;
   const int32_t angle = MidIcon_SelectCarMark(mapObject, kind, carIndex, &id, nullptr);
   if (angle == -1) return;

@@ -132,6 +132,7 @@ void MidIcon_DrawCarMarks(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t 
     } else {
       MidIcon_DrawCar2D(mapObject, frame, kind, carIndex, x, y);
     }
+    MidIcon_DrawDiagnosticMarks(0, kind);
   } else if (viewKind == kViewKindWalk) {
     MidIcon_DrawWalker(mapObject, frame, carIndex, x, y);
   }

@@ -4,6 +4,8 @@
 // drawn together make the frame's picture.
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "draw3d/qre.h"
 #include "gtest/gtest.h"
@@ -13,9 +15,11 @@
 #include "guidemid/midoverlay_labels.h"
 #include "guidemid/midoverlay_marks.h"
 #include "guidemid/midview_camera.h"
+#include "guidemid/midview_modes.h"
 #include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_view.h"
 #include "mapwriter/gbk_table.h"
 #include "navi/mek_loc_records.h"
 #include "overlay_fixture.h"
@@ -142,6 +146,37 @@ TEST_F(FrameMarks, CarMarkByViewKindTurnedByItsStep) {
   EXPECT_EQ(frame_.At(103, 100), kBackground);
   MidIcon_DrawWalker(main_, &bitmap_, 0, -1, 50);
   EXPECT_EQ(Count(kWalkerBack), 36);
+}
+
+// After a rotation the flat car brings the main map back onto the car of the
+// second position slot and takes its picture from that car's heading; a
+// browsed map stays where it is and keeps the request.
+TEST_F(FrameMarks, CarAfterARotationRecentresTheMap) {
+  view_->carSlots[1].x = kCenterX + 3000;
+  view_->carSlots[1].y = kCenterY - 2000;
+  view_->carSlots[1].heading = 18000;  // west
+  auto centre = [&] {
+    tagMEKMAPINFO info{};
+    MEK_GetMapInfo(&info, main_);
+    return std::pair<int32_t, int32_t>(info.centerX, info.centerY);
+  };
+  const std::pair<int32_t, int32_t> start = centre();
+  MidView_SetObjectSlot(main_, 1);
+  ASSERT_EQ(QZMID_RotateMap(0), 0);
+  MidIcon_DrawCar2D(main_, &bitmap_, 0, StepFor(0), 100, 100);
+  EXPECT_EQ(centre(), start) << "browsed";
+  MidView_SetObjectSlot(main_, 0);
+  Clear();
+  MidIcon_DrawCar2D(main_, &bitmap_, 0, StepFor(0), 100, 100);
+  EXPECT_EQ(centre(), std::make_pair(kCenterX + 3000, kCenterY - 2000));
+  EXPECT_EQ(MidView_TakeRotationChanged(), 0) << "cleared by the car";
+  const std::vector<uint8_t> recentred = frame_.bytes();
+  Clear();
+  MidIcon_DrawCar2D(main_, &bitmap_, 0, MEK_GetCarId(18000, main_), 100, 100);
+  EXPECT_EQ(frame_.bytes(), recentred) << "the slot car's picture";
+  Clear();
+  MidIcon_DrawCar2D(main_, &bitmap_, 0, StepFor(0), 100, 100);
+  EXPECT_NE(frame_.bytes(), recentred) << "no rotation since: the given picture";
 }
 
 TEST_F(FrameMarks, CentreMarkOnABrowsedMap) {

@@ -114,6 +114,12 @@ void ExpectRgb(const draw3d_testing::Picture& picture, int x, int y, int red, in
   EXPECT_NEAR(px[2], blue, 8) << x << "," << y;
 }
 
+void OverlayTest::ClearFrame() {
+  for (int32_t y = 0; y < kFrameHeight; ++y) {
+    for (int32_t x = 0; x < kFrameWidth; ++x) frame_.Set(x, y, kBackground);
+  }
+}
+
 MidRasterPoint OverlayTest::Screen(int32_t x, int32_t y) {
   MidRasterPoint p{-1, -1};
   MEK_ConvertCoord(1, &p.x, &p.y, &x, &y, main_);

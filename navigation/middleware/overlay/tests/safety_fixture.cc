@@ -46,7 +46,9 @@ mapwriter::IconPack SignPack() {
   p.push_back(Plain(0x09060000 + 12, 12, 12, kSign12));
   p.push_back(Plain(0x09010000 + 12, 24, 24, kLimit60));
   p.push_back(Plain(0x09010021, 40, 20, kValueBack));
-  p.push_back(Strip(0x09010020, 10, 6, 10, [](int32_t) { return kShortDigits; }));
+  mapwriter::PackPicture shortDigits = Strip(0x09010020, 10, 6, 10, [](int32_t) { return kShortDigits; });
+  shortDigits.regions.pop_back();  // no cell region (v + 1) for the digit 9
+  p.push_back(shortDigits);
   p.push_back(Strip(0x0901001F, 10, 5, 10, [](int32_t) { return kLongDigits; }));
   mapwriter::PackPicture badgeDigits = Strip(0x09050001, 13, kBadgeCell, kBadgeCellHeight, CellColour);
   badgeDigits.regions = {{kBadgeDigitLeft, kBadgeDigitTop, 0, 0}, {0, 0, 0, 0}, {0, 0, kBadgeCell, kBadgeCellHeight}};

@@ -55,6 +55,13 @@ TEST_F(SafetySignsTest, LimitSignThenValueSign) {
   EXPECT_EQ(frame_.At(252, 44), kShortDigits);
   EXPECT_EQ(frame_.At(253, 40), kValueBack);
   Clear();
+  // The short strip has no cell region for a 9: that digit is skipped, the
+  // other keeps its place.
+  EXPECT_EQ(MidIcon_DrawAlertValue(main_, 97, 100), 0);
+  EXPECT_EQ(Count(kShortDigits), 6 * 10);
+  EXPECT_EQ(frame_.At(250, 40), kShortDigits);
+  EXPECT_EQ(frame_.At(244, 40), kValueBack);
+  Clear();
   EXPECT_EQ(MidIcon_DrawAlertValue(main_, 120, 100), 0);
   EXPECT_EQ(Count(kShortDigits), 0);
   EXPECT_EQ(Count(kLongDigits), 3 * 5 * 10);

@@ -93,6 +93,11 @@ void MidIcon_DrawPointEventIcon(int32_t type, int32_t x, int32_t y);
 // Event `index` of the list centred on its map position on the main map: 1
 // drawn, 0 no icon, no picture or a position off the map.
 int32_t MidIcon_DrawRouteEvent(const tagMEKTMCEVENT* events, int32_t index);
+// The traffic events of the view's frame list, above scale level 4 while
+// parameter 0x600 is set and 0x1114 is 1: those of the filter's codes (all
+// without codes), in route mode only those on a road of the guide route
+// (all when there is none).
+void MidIcon_DrawTrafficEvents(void);
 
 // The car's accuracy circle on a GL frame, outline in the first colour and
 // filled in the second (each 32-bit value taken as bytes 2, 1, 0, 3: blue,

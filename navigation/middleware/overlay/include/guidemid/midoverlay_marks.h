@@ -24,6 +24,11 @@ void MidIcon_DrawCarMarks(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t 
 // (x, y): in software a rotated copy, on GL the cache texture of the slot
 // (7-9), uploaded the first time it is asked for.
 void MidIcon_DrawHeadingIcon(const MidImage* icon, int32_t step, int32_t x, int32_t y, int32_t slot);
+// The sensor fusion's position (icon 0xe010009, slot 8) and the receiver's
+// raw position (0xe020009, slot 9, unless it is 0, 0), turned to their
+// courses, for car mark kind 0 while bit 2 of the diagnosis mask or
+// parameter 0x415 asks for them; the first word is not read.
+void MidIcon_DrawDiagnosticMarks(int32_t word, int32_t carMarkKind);
 // The walker: its heading icon under the background of the GPS fix state.
 void MidIcon_DrawWalker(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t step, int32_t x, int32_t y);
 // The centre cross on a browsed map object (its kind setting 1) while
