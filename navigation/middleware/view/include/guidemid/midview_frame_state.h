@@ -31,6 +31,15 @@ struct MidLaneQueueEntry {
   int16_t targetHeight;
 };
 
+inline constexpr int32_t kMidViewAreaPatterns = 2;
+
+// A fill pattern of the area painters, owned by whoever installs it.
+struct MidViewAreaPattern {
+  const uint16_t* pixels;
+  int32_t width;
+  int32_t height;
+};
+
 // Where the frame paths put the car this frame.
 struct MidCarDisplay {
   int32_t screenPoint;  // y << 16 | x
@@ -83,6 +92,10 @@ struct MidViewFrameState {
 
   int32_t lastZoomKindDrawn;  // -1 none
   int32_t lastZoomKindCompanion;
+
+  // The area fill patterns (RGB565, rows top-down): the first for area
+  // class 2, the second for class 3; none while the pixels are null.
+  MidViewAreaPattern areaPatterns[kMidViewAreaPatterns];
 };
 
 extern "C" {
@@ -97,6 +110,11 @@ const tagMEKGUIDEPOST* MidView_GetGuidePosts(int32_t* count);
 // Flag 0 empties the kept pairs; any other flag appends the pair while
 // fewer than five are kept. The number kept; 0 without a view.
 int32_t MidView_KeepValuePair(int32_t flag, int32_t first, int32_t second);
+// Installs fill pattern 0 or 1 (null pixels or a side below 1 remove it);
+// nothing without a view or for another index. The view keeps the pointer.
+void MidView_SetAreaPattern(int32_t index, const uint16_t* pixels, int32_t width, int32_t height);
+// Pattern 0 or 1, or null when none is installed or without a view.
+const MidViewAreaPattern* MidView_GetAreaPattern(int32_t index);
 // Puts the overlay's marker words back as the host's destruction of its view
 // wants them (all four -1).
 void MidView_ResetMarkerWords(void);
