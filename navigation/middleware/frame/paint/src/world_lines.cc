@@ -24,7 +24,7 @@ constexpr int32_t kWorldInFullStyle = 2;
 
 using Draw = void (*)(const Frame&, const int32_t*, int32_t, int32_t, uint32_t);
 
-void WideLine(const Frame& frame, const int32_t* points, int32_t count, int32_t width, uint32_t colour) {
+void WideBorder(const Frame& frame, const int32_t* points, int32_t count, int32_t width, uint32_t colour) {
   Wide(frame, points, count, width, colour);
 }
 
@@ -54,7 +54,7 @@ void DrawWorldLine(const Frame& frame, const tagMEKLINEOBJECT& line, bool plain)
     case kClassWideBorder:
     case kClassThickBorder:
       if (!plain || line.pointCount > kMaxBorderPoints) return;
-      return DrawParallel(frame, line, lineClass == kClassWideBorder ? WideLine : Thick, width, colour);
+      return DrawParallel(frame, line, lineClass == kClassWideBorder ? WideBorder : Thick, width, colour);
     case kClassCoast:
       if (plain && !frame.threeD) Wide(frame, line, width, colour);
       return;

@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include "navi/mek_guide_objects.h"
 #include "navi/mek_guide_records.h"
 #include "navi/mek_view_objects.h"
 #include "navi/mek_view_records.h"
@@ -96,6 +97,14 @@ struct MidViewFrameState {
   // The area fill patterns (RGB565, rows top-down): the first for area
   // class 2, the second for class 3; none while the pixels are null.
   MidViewAreaPattern areaPatterns[kMidViewAreaPatterns];
+
+  // What the pre-draw of the main map (kind 0) fetched for the line pass:
+  // the one-way arrows and the main path object (null: none); the kind-12
+  // frame paints the view's lines only while its flag is 1.
+  tagMEKARROWOBJECT* oneWayArrows;
+  int32_t oneWayArrowCount;
+  const tagMEKPATHOBJECT* mainPath;
+  int32_t kind12Lines;
 };
 
 extern "C" {
