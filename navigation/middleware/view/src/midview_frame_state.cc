@@ -61,3 +61,20 @@ void MidView_ResetMarkerWords(void) {
 }
 
 }  // extern "C"
+
+extern "C" {
+
+void MidView_SetAreaPattern(int32_t index, const uint16_t* pixels, int32_t width, int32_t height) {
+  MidViewFrameState* state = MidView_FrameState();
+  if (state == nullptr || index < 0 || index >= kMidViewAreaPatterns) return;
+  const bool usable = pixels != nullptr && width > 0 && height > 0;
+  state->areaPatterns[index] = usable ? MidViewAreaPattern{pixels, width, height} : MidViewAreaPattern{};
+}
+
+const MidViewAreaPattern* MidView_GetAreaPattern(int32_t index) {
+  const MidViewFrameState* state = MidView_FrameState();
+  if (state == nullptr || index < 0 || index >= kMidViewAreaPatterns) return nullptr;
+  return state->areaPatterns[index].pixels != nullptr ? &state->areaPatterns[index] : nullptr;
+}
+
+}  // extern "C"

@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include "navi/mek_guide_objects.h"
 #include "navi/mek_guide_records.h"
 #include "navi/mek_view_objects.h"
 #include "navi/mek_view_records.h"
@@ -29,6 +30,15 @@ struct MidLaneQueueEntry {
   int16_t targetY;
   int16_t targetWidth;
   int16_t targetHeight;
+};
+
+inline constexpr int32_t kMidViewAreaPatterns = 2;
+
+// A fill pattern of the area painters, owned by whoever installs it.
+struct MidViewAreaPattern {
+  const uint16_t* pixels;
+  int32_t width;
+  int32_t height;
 };
 
 // Where the frame paths put the car this frame.
@@ -83,6 +93,18 @@ struct MidViewFrameState {
 
   int32_t lastZoomKindDrawn;  // -1 none
   int32_t lastZoomKindCompanion;
+
+  // The area fill patterns (RGB565, rows top-down): the first for area
+  // class 2, the second for class 3; none while the pixels are null.
+  MidViewAreaPattern areaPatterns[kMidViewAreaPatterns];
+
+  // What the pre-draw of the main map (kind 0) fetched for the line pass:
+  // the one-way arrows and the main path object (null: none); the kind-12
+  // frame paints the view's lines only while its flag is 1.
+  tagMEKARROWOBJECT* oneWayArrows;
+  int32_t oneWayArrowCount;
+  const tagMEKPATHOBJECT* mainPath;
+  int32_t kind12Lines;
 };
 
 extern "C" {
@@ -97,6 +119,11 @@ const tagMEKGUIDEPOST* MidView_GetGuidePosts(int32_t* count);
 // Flag 0 empties the kept pairs; any other flag appends the pair while
 // fewer than five are kept. The number kept; 0 without a view.
 int32_t MidView_KeepValuePair(int32_t flag, int32_t first, int32_t second);
+// Installs fill pattern 0 or 1 (null pixels or a side below 1 remove it);
+// nothing without a view or for another index. The view keeps the pointer.
+void MidView_SetAreaPattern(int32_t index, const uint16_t* pixels, int32_t width, int32_t height);
+// Pattern 0 or 1, or null when none is installed or without a view.
+const MidViewAreaPattern* MidView_GetAreaPattern(int32_t index);
 // Puts the overlay's marker words back as the host's destruction of its view
 // wants them (all four -1).
 void MidView_ResetMarkerWords(void);

@@ -1,0 +1,82 @@
+// The areas of classes 0-4: see guidemid/midpaint_road_style.h.
+#include "guidemid/midpaint_road_style.h"
+#include "guidemid/midraster.h"
+#include "guidemid/midraster_draw.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_palette_services.h"
+#include "guidemid/midview_services.h"
+#include "paint_common.h"
+#include "road_style_draw.h"
+
+namespace {
+
+using namespace roadstyle;
+using midpaint::AsPoints;
+
+constexpr uint8_t kOutlineBit = 0x80;
+constexpr uint8_t kClassBits = 0x7F;
+constexpr int32_t kLastAreaClass = 4;
+constexpr int32_t kPatternLevel = 5;
+constexpr int32_t kOutlineLevel = 2;
+constexpr int32_t kSettingAreaStyle = 1;
+constexpr int32_t kPatternOutlineRadius = 1;  // a line two pixels wide
+
+// Class 4 takes the colour of class 1.
+uint16_t BaseColour(int32_t areaClass) { return MidView_GetColor(areaClass == 4 ? 1 : areaClass, kSlotInner); }
+
+void SolidFill(const Frame& frame, const tagMEKAREAOBJECT& area, uint16_t colour) {
+  MidRaster_ScanFillPolygon(frame.target->pixels, &frame.target->width, frame.target->stride, midpaint::kRowFlip,
+                            midpaint::kChannelOrder, kMidRasterFormat565, AsPoints(area.points), area.pointCount,
+                            Word(colour));
+}
+
+// The fill of a class at level 5 and above with setting 1 on; true when it
+// was a pattern.
+bool DetailedFill(const Frame& frame, const tagMEKAREAOBJECT& area, int32_t areaClass, uint16_t colour) {
+  const MidViewAreaPattern* pattern = areaClass == 2 ? MidView_GetAreaPattern(0)
+                                      : areaClass == 3 ? MidView_GetAreaPattern(1)
+                                                       : nullptr;
+  MidRasterContext* context = midpaint::ContextOn(frame.target);
+  if (pattern != nullptr && context != nullptr) {
+    MidRaster_FillPolygonPattern(context, nullptr, AsPoints(area.points), area.pointCount, pattern->width,
+                                 pattern->height, pattern->pixels);
+    if (areaClass == 3) {
+      MidRaster_DrawPatternPolyline(context, frame.target, AsPoints(area.points), area.pointCount,
+                                    kPatternOutlineRadius, 0, 0, pattern->width, pattern->height, pattern->pixels);
+    }
+    return true;
+  }
+  SolidFill(frame, area, colour);
+  return false;
+}
+
+void PaintArea(const Frame& frame, const tagMEKAREAOBJECT& area) {
+  const int32_t areaClass = area.areaClass & kClassBits;
+  if (areaClass > kLastAreaClass || area.points == nullptr || area.pointCount < 3) return;
+  const uint16_t colour = BaseColour(areaClass);
+  const uint32_t word = Word(colour);
+  if (MidView_GetSetting(kSettingAreaStyle) == 0) {
+    if (MidRasterContext* context = midpaint::ContextOn(frame.target)) {
+      MidRaster_FillPolygon(context, AsPoints(area.points), area.pointCount, colour);
+    }
+  } else if (frame.level < kPatternLevel) {
+    SolidFill(frame, area, colour);
+  } else if (!DetailedFill(frame, area, areaClass, colour) && MidView_GetSetting20Copy() == 0) {
+    Wide(frame, area.points, area.pointCount, 1, word);
+  }
+  if ((area.areaClass & kOutlineBit) != 0) Wide(frame, area.points, area.pointCount, 1, word);
+  if (areaClass == 1 && frame.level == kOutlineLevel) Wide(frame, area.points, area.pointCount, 1, word);
+  if (areaClass == 2) Wide(frame, area.points, area.pointCount, frame.level == kOutlineLevel ? 2 : 0, word);
+}
+
+}  // namespace
+
+extern "C" {
+
+void MidPaint_Areas(MidBitmap* target, const tagMEKAREAOBJECT* areas, int32_t count) {
+  const Frame frame = CurrentFrame(target);
+  if (areas == nullptr || count <= 0 || frame.target == nullptr) return;
+  for (int32_t i = 0; i < count; ++i) PaintArea(frame, areas[i]);
+}
+
+}  // extern "C"

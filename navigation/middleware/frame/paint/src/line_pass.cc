@@ -1,0 +1,186 @@
+// The line pass of the software frame: see guidemid/midframe_line_pass.h.
+#include "guidemid/midframe_line_pass.h"
+
+#include "guidemid/midpaint_road_style.h"
+#include "guidemid/midpaint_roads.h"
+#include "guidemid/midpaint_route.h"
+#include "guidemid/midraster_draw.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_frame_state.h"
+#include "guidemid/midview_palette_services.h"
+#include "guidemid/midview_services.h"
+#include "paint_common.h"
+
+namespace {
+
+using midpaint::AALineBlend;
+using midpaint::AtAngle;
+using midpaint::ContextOn;
+using midpaint::CurrentRouteId;
+using midpaint::GreyModeOff;
+using midpaint::kMapModeThreeD;
+using midpaint::kParamLargeArrows;
+using midpaint::kParamLevel;
+using midpaint::kParamMapMode;
+using midpaint::kSlotInner;
+using midpaint::kSlotOuter;
+using midpaint::Param;
+using midpaint::WideLine;
+
+constexpr int32_t kSettingFullRoads = 40;
+constexpr MidParamId kParamChosenRoute = 0xb01;
+constexpr MidParamId kParamAllRoutes = 0x410;
+constexpr int32_t kStretchClass = 94;
+constexpr int32_t kBlockedClass = 405;
+constexpr int32_t kLevelNine = 9;
+
+// What one frame kind paints.
+struct Sources {
+  const tagMEKLINEOBJECT* lines = nullptr;
+  int32_t lineCount = 0;
+  const tagMEKARROWOBJECT* arrows = nullptr;
+  int32_t arrowCount = 0;
+  const tagMEKPATHOBJECT* path = nullptr;
+  bool turnArrow = false;
+};
+
+void FromOverview(const tagMEKOVERVIEWDATA* object, Sources* sources) {
+  if (object == nullptr) return;
+  sources->lines = object->mapObjects.lines;
+  sources->lineCount = object->mapObjects.lineCount;
+  if (object->pathCount > 0) sources->path = object->paths;
+}
+
+Sources SourcesOf(const MidViewState& view, int32_t kind) {
+  Sources sources;
+  const MidViewFrameState& frame = view.frame;
+  switch (kind) {
+    case 0:
+      sources = {view.lineObjects, view.lineCount, frame.oneWayArrows, frame.oneWayArrowCount, frame.mainPath, true};
+      break;
+    case 2:
+      FromOverview(frame.routeOverviewValid != 0 ? view.routeOverview : nullptr, &sources);
+      break;
+    case 3:
+      FromOverview(frame.junctionOverviewValid != 0 ? view.junctionOverview : nullptr, &sources);
+      sources.turnArrow = true;
+      break;
+    case 8:
+      if (frame.busMapValid != 0) sources = {view.lineObjects, view.lineCount};
+      break;
+    case 9:
+      FromOverview(view.trafficOverview, &sources);
+      break;
+    case 12:
+      if (frame.kind12Lines == 1) sources = {view.lineObjects, view.lineCount};
+      break;
+    default:
+      break;
+  }
+  return sources;
+}
+
+void PaintRoads(tagMEKMAPOBJECT* mapObject, const tagMEKLINEOBJECT* lines, int32_t count) {
+  if (MidView_GetSetting(kSettingFullRoads) == 0) {
+    MidPaint_RoadsSimple(lines, count, 0, 0);
+  } else {
+    MidPaint_Roads(mapObject, lines, count, 0, 0);
+  }
+}
+
+void PaintOneWays(MidBitmap* target, const tagMEKARROWOBJECT* arrows, int32_t count) {
+  if (MidPaint_OneWayIcons(target, arrows, count, 0, 0) == 0) MidPaint_OneWayShapes(target, arrows, count, 0, 0);
+}
+
+// The overview of one traffic stretch: the route's first stretch in its
+// state's colour with an arrow head at the path's arrow point.
+struct StretchSizes {
+  int32_t width, side, tip, neck;
+};
+
+StretchSizes SizesOfStretch() {
+  const int32_t level = Param(kParamLevel);
+  if (Param(kParamLargeArrows) == 1) {
+    return level == kLevelNine ? StretchSizes{9, 14, 20, 7} : StretchSizes{14, 20, 30, 10};
+  }
+  return level == kLevelNine ? StretchSizes{5, 10, 15, 4} : StretchSizes{8, 15, 23, 6};
+}
+
+void PaintStretch(MidBitmap* target, const tagMEKPATHOBJECT& path) {
+  if (path.lineCount <= 0 || path.lines == nullptr) return;
+  const int32_t state = path.lines[0].trafficState;
+  if (state < 3 || state > 5) return;
+  const GreyModeOff colours;
+  const StretchSizes sizes = SizesOfStretch();
+  const uint16_t edge = MidView_GetColor(kStretchClass, kSlotOuter);
+  const uint16_t inner = MidView_GetColor(state == 3 ? kStretchClass : kBlockedClass, kSlotInner);
+  for (int32_t i = 0; i < path.lineCount; ++i) AALineBlend(target, path.lines[i].points, path.lines[i].pointCount,
+                                                           sizes.width, edge, 0);
+  for (int32_t i = 0; i < path.lineCount; ++i) WideLine(target, path.lines[i].points, path.lines[i].pointCount,
+                                                        sizes.width, inner);
+  const int32_t x = path.arrow.tipX, y = path.arrow.tipY;
+  const double angle = path.arrow.tipAngle;
+  const MidRasterPoint head[7] = {AtAngle(x, y, sizes.tip, angle),        AtAngle(x, y, sizes.side, angle + 90),
+                                  AtAngle(x, y, sizes.neck, angle + 90),  MidRasterPoint{x, y},
+                                  AtAngle(x, y, sizes.neck, angle + 270), AtAngle(x, y, sizes.side, angle + 270),
+                                  AtAngle(x, y, sizes.tip, angle)};
+  if (MidRasterContext* context = ContextOn(target)) MidRaster_FillPolygon(context, head, 7, inner);
+  const int32_t edges[][2] = {{0, 1}, {1, 2}, {4, 5}, {5, 6}};
+  for (const auto& e : edges) {
+    const int32_t line[4] = {head[e[0]].x, head[e[0]].y, head[e[1]].x, head[e[1]].y};
+    WideLine(target, line, 2, 1, edge);
+  }
+}
+
+void PaintSingle(tagMEKMAPOBJECT* mapObject, MidBitmap* target, int32_t kind, const Sources& s) {
+  PaintRoads(mapObject, s.lines, s.lineCount);
+  PaintOneWays(target, s.arrows, s.arrowCount);
+  if (s.path == nullptr) return;
+  if (Param(kParamMapMode) == kMapModeThreeD) {
+    MidPaint_Route3D(target, s.path, 0, 0, 0, 0, 1);
+  } else if (kind == 9) {
+    PaintStretch(target, *s.path);
+  } else {
+    MidPaint_Route(target, s.path, 0, 0, 0, 0, 1);
+  }
+  if (s.turnArrow) MidPaint_TurnArrow(target, &s.path->arrow, 0, 0);
+}
+
+// Kind 6: the route-choice object's routes, the chosen one on top.
+void PaintRouteChoice(tagMEKMAPOBJECT* mapObject, MidBitmap* target, const MidViewState& view) {
+  const tagMEKOVERVIEWDATA* choice = view.frame.routeOverview6Valid != 0 ? view.routeOverview6 : nullptr;
+  const int32_t chosen = Param(kParamChosenRoute);
+  MidFrame_SetRouteChoice(1, CurrentRouteId());
+  if (choice != nullptr) {
+    PaintRoads(mapObject, choice->mapObjects.lines, choice->mapObjects.lineCount);
+    PaintOneWays(target, nullptr, 0);
+    if (Param(kParamAllRoutes) == 1) {
+      for (int32_t i = 0; i < choice->pathCount && choice->paths != nullptr; ++i) {
+        if (choice->paths[i].planKind == chosen) continue;
+        MidFrame_SetRouteChoice(1, choice->paths[i].planKind);
+        MidPaint_Route(target, &choice->paths[i], 0, 0, 0, 0, 1);
+      }
+    }
+    for (int32_t i = 0; i < choice->pathCount && choice->paths != nullptr; ++i) {
+      if (choice->paths[i].planKind != chosen) continue;
+      MidFrame_SetRouteChoice(1, chosen);
+      MidPaint_Route(target, &choice->paths[i], 0, 0, 0, 0, 1);
+      MidView_SetSelectedIndex(i);
+      break;
+    }
+  }
+  MidFrame_SetRouteChoice(0, CurrentRouteId());
+}
+
+}  // namespace
+
+extern "C" {
+
+void MidFrame_DrawLinePass(tagMEKMAPOBJECT* mapObject, MidBitmap* target, int32_t kind, int32_t /*byLayer*/) {
+  const MidViewState* view = MidView_Current();
+  if (view == nullptr) return;
+  if (kind == 6) return PaintRouteChoice(mapObject, target, *view);
+  PaintSingle(mapObject, target, kind, SourcesOf(*view, kind));
+}
+
+}  // extern "C"

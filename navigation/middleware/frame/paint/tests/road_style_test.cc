@@ -1,0 +1,215 @@
+// The full road and area style over the real engine on the writer's city
+// (with its view objects), the real registry and view, on an 800 x 480
+// RGB565 frame (PNGs under <build>/frames/guidemid_frame_roadstyle/): roads
+// in their class colours, the road layer against cairo strokes of the same
+// screen polylines, areas in their colours and patterns; the rules that
+// turn on one record's class or flags by small hand-made records.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cairo_reference.h"
+#include "guidemid/midpaint_road_style.h"
+#include "road_style_fixture.h"
+
+namespace roadstyletest {
+namespace {
+
+TEST_F(RoadStyleTest, EngineRoadsTakeTheirClassColourInside) {
+  const std::vector<tagMEKLINEOBJECT> lines = EngineLines(8);
+  ASSERT_GT(lines.size(), 3u);
+  MidPaint_Roads(main_, lines.data(), int32_t(lines.size()), 0, 0);
+  frame_.SavePng("roads_full_style");
+  int32_t sampled = 0, matched = 0;
+  for (const tagMEKLINEOBJECT& line : lines) {
+    int32_t x = 0, y = 0;
+    if (!Middle(line, &x, &y)) continue;
+    ++sampled;
+    // A later road may cross this one's middle; its own colour or another road's inner colour.
+    if (At(x, y) == To565(InnerRgb(line.roadClass))) ++matched;
+    else EXPECT_NE(At(x, y), kBackground) << "class " << int(line.roadClass) << " at " << x << "," << y;
+  }
+  ASSERT_GT(sampled, 3);
+  EXPECT_GE(matched * 10, sampled * 8) << matched << " of " << sampled;
+}
+
+// The road layer against cairo: round strokes of the inner width lie inside
+// the painted roads, and the painted area is that of cairo's strokes two
+// pixels wider than the outline (the raster's anti-aliased edges lie one
+// pixel outside the outline width on either side), within a few percent.
+TEST_F(RoadStyleTest, RoadLayerAgainstCairoStrokes) {
+  const std::vector<tagMEKLINEOBJECT> lines = EngineLines(8);
+  ASSERT_GT(lines.size(), 3u);
+  MidPaint_Roads(main_, lines.data(), int32_t(lines.size()), 0, 0);
+  auto stroke = [&](double width) {
+    return rastertest::CairoDraw(kWidth, kHeight, [&](cairo_t* cr) {
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      cairo_set_line_width(cr, width);
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+      cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+      for (const tagMEKLINEOBJECT& line : lines) {
+        if (line.roadClass == 25 || line.points == nullptr || line.pointCount < 2) continue;
+        cairo_move_to(cr, line.points[0], line.points[1]);
+        for (int32_t k = 1; k < line.pointCount; ++k) cairo_line_to(cr, line.points[2 * k], line.points[2 * k + 1]);
+        cairo_stroke(cr);
+      }
+    });
+  };
+  const rastertest::Canvas565 inner = stroke(kInner);
+  const rastertest::Canvas565 outer = stroke(kOuter + 2);
+  int64_t innerMissed = 0, painted = 0, theirs = 0;
+  for (int32_t y = 1; y < kHeight - 1; ++y) {
+    for (int32_t x = 1; x < kWidth - 1; ++x) {
+      const bool ours = At(x, y) != kBackground;
+      if (rastertest::Deep(inner, x, y, true) && !ours) ++innerMissed;
+      painted += ours;
+      theirs += rastertest::Filled(outer, x, y);
+    }
+  }
+  const double coverage = double(painted) / double(theirs);
+  RecordProperty("coverage_ratio", std::to_string(coverage));
+  std::printf("road layer coverage %.3f x cairo's strokes\n", coverage);
+  EXPECT_EQ(innerMissed, 0);
+  EXPECT_GT(coverage, 0.95);
+  EXPECT_LT(coverage, 1.1);
+}
+
+TEST_F(RoadStyleTest, ClassTwentyFiveGoesUnderEveryOutline) {
+  Record under = Line(25, {100, 100, 300, 100});
+  Record road = Line(10, {200, 60, 200, 140});
+  road.line.points = road.points.data();
+  under.line.points = under.points.data();
+  const tagMEKLINEOBJECT ordered[] = {road.line, under.line};  // class 25 last in the list
+  MidPaint_Roads(main_, ordered, 2, 0, 0);
+  EXPECT_EQ(At(150, 100), To565(InnerRgb(25)));
+  // The crossing is the road's: class 25 came first, and the road's
+  // anti-aliased outline edges (6 pixels out) blend over it.
+  EXPECT_EQ(At(200, 100), To565(InnerRgb(10)));
+  for (const int32_t x : {194, 206}) {
+    EXPECT_NE(At(x, 100), To565(InnerRgb(25))) << x;
+    EXPECT_NE(At(x, 100), kBackground) << x;
+  }
+}
+
+// At level 1 the class-39 frame is drawn around the box of the first 100
+// collected points; points past the buffer do not widen it.
+TEST_F(RoadStyleTest, FrameBoxStopsAtOneHundredPoints) {
+  SetParam(0x403, 1);
+  std::vector<int32_t> points;
+  for (int32_t k = 0; k < kMidPaintFramePoints; ++k) points.insert(points.end(), {100 + (k % 2) * 200, 100 + (k % 3) * 50});
+  points.insert(points.end(), {700, 400, 700, 450});  // past the buffer
+  Record frame = Line(39, points);
+  frame.line.points = frame.points.data();
+  MidPaint_Roads(main_, &frame.line, 1, 0, 0);
+  frame_.SavePng("roads_frame_box");
+  const uint16_t colour = To565(InnerRgb(39));
+  EXPECT_EQ(At(100, 150), colour);  // left side of the box 100-300 x 100-200
+  EXPECT_EQ(At(299, 150), colour);  // right side
+  EXPECT_NE(At(700, 420), colour);  // the record itself is not drawn
+  EXPECT_NE(At(500, 300), colour);
+}
+
+// Tunnels: an anti-aliased outline below level 9; from level 9 a dashed
+// canvas stroke two pixels wider than the outline, 30 on and 6 off.
+TEST_F(RoadStyleTest, TunnelOutlineDashedFromLevelNine) {
+  Record tunnel = Line(11, {100, 200, 700, 200}, kMekLineTunnel);
+  tunnel.line.points = tunnel.points.data();
+  // The inner line's translucent style (class 84) fully transparent, so
+  // that the dashes show.
+  styleSet_[kSetHeadSize + 84 * kMidThemeClassRecordSize + 8 * kMidThemeColourSlots * 4 + 4] = 0;
+  const int32_t edge = 200 + (kOuter + 2) / 2 - 1;  // inside the wider stroke, outside the inner line
+  SetParam(0x403, 9);
+  MidPaint_Roads(main_, &tunnel.line, 1, 0, 0);
+  frame_.SavePng("roads_tunnel_level9");
+  EXPECT_NE(At(110, edge), kBackground);  // a dash from 100 to 130
+  EXPECT_EQ(At(133, edge), kBackground);  // the gap from 130 to 136
+  EXPECT_NE(At(140, edge), kBackground);
+}
+
+TEST_F(RoadStyleTest, HighlightsOnlyWhileSettingTwentyOneIsOn) {
+  Record avoided = Line(12, {100, 300, 700, 300}, kMekLineAvoided);
+  avoided.line.points = avoided.points.data();
+  ASSERT_NE(MidView_SetSetting(19, 1), -1);
+  MidPaint_RoadHighlights(main_, &bitmap_, &avoided.line, 1);
+  EXPECT_EQ(At(400, 300), kBackground);
+  ASSERT_NE(MidView_SetSetting(21, 1), -1);
+  MidPaint_RoadHighlights(main_, &bitmap_, &avoided.line, 1);
+  EXPECT_EQ(At(400, 300), 0xF800);
+}
+
+// World line class 72: each segment as two lines one pixel to either side,
+// only for 2-99 points.
+TEST_F(RoadStyleTest, WorldBorderDrawnAsParallelLinesUpToNinetyNinePoints) {
+  for (const int32_t n : {99, 100}) {
+    SCOPED_TRACE(n);
+    rastertest::Canvas565 blank(kWidth, kHeight, 0, kBackground);
+    std::copy(blank.pixels(), blank.pixels() + size_t(frame_.stride()) * kHeight, frame_.pixels());
+    std::vector<int32_t> points;
+    for (int32_t k = 0; k < n; ++k) points.insert(points.end(), {100 + 6 * k, 240});
+    Record border = Line(72, points);
+    border.line.points = border.points.data();
+    MidPaint_WorldLines(main_, &border.line, 1);
+    const bool drawn = At(300, 240 - 1 - kInner / 2) != kBackground;
+    EXPECT_EQ(drawn, n == 99);
+  }
+}
+
+struct AreaCase {
+  uint8_t classByte;
+  uint32_t colour;  // 0: not drawn
+};
+
+TEST_F(RoadStyleTest, EngineAreasInTheirBaseColours) {
+  MEK_MoveMap(main_, 1, objects_.areas[0].points[0].x, objects_.areas[0].points[0].y);
+  ASSERT_EQ(MEK_ZoomMap(main_, 9), 1);
+  const void* list = nullptr;
+  const int32_t count = MEK_GetAreaObject(&list, main_);
+  ASSERT_GT(count, 0);
+  tagMEKAREAOBJECT area = static_cast<const tagMEKAREAOBJECT*>(list)[0];
+  int64_t sx = 0, sy = 0;
+  for (int32_t k = 0; k < area.pointCount; ++k) sx += area.points[2 * k], sy += area.points[2 * k + 1];
+  const int32_t cx = int32_t(sx / area.pointCount), cy = int32_t(sy / area.pointCount);
+  ASSERT_TRUE(cx > 0 && cx < kWidth && cy > 0 && cy < kHeight) << cx << "," << cy;
+  ASSERT_NE(MidView_SetSetting(1, 1), -1);
+  const AreaCase cases[] = {{0, InnerRgb(0)}, {3, InnerRgb(3)}, {4, InnerRgb(1)}, {0x82, InnerRgb(2)}, {5, 0}};
+  for (const AreaCase& c : cases) {
+    SCOPED_TRACE(int(c.classByte));
+    area.areaClass = c.classByte;
+    frame_.pixels()[0] = 0;
+    std::fill(reinterpret_cast<uint16_t*>(frame_.pixels()),
+              reinterpret_cast<uint16_t*>(frame_.pixels() + size_t(frame_.stride()) * kHeight), kBackground);
+    MidPaint_Areas(&bitmap_, &area, 1);
+    EXPECT_EQ(At(cx, cy), c.colour == 0 ? kBackground : To565(c.colour));
+  }
+  frame_.SavePng("areas_engine_park");
+}
+
+// From level 5 with setting 1 on, class 2 takes the view's first pattern;
+// without a pattern it is a solid fill.
+TEST_F(RoadStyleTest, PatternFillOfClassTwo) {
+  std::vector<uint16_t> pattern(8 * 8);
+  for (int32_t k = 0; k < 64; ++k) pattern[k] = (k / 8 + k % 8) % 2 != 0 ? 0xFFE0 : 0x07FF;
+  SetParam(0x403, 6);
+  ASSERT_NE(MidView_SetSetting(1, 1), -1);
+  std::vector<int32_t> square = {100, 100, 300, 100, 300, 300, 100, 300};
+  tagMEKAREAOBJECT area{};
+  area.areaClass = 2;
+  area.pointCount = 4;
+  area.points = square.data();
+  MidPaint_Areas(&bitmap_, &area, 1);
+  EXPECT_EQ(At(200, 200), To565(InnerRgb(2)));
+  MidView_SetAreaPattern(0, pattern.data(), 8, 8);
+  MidPaint_Areas(&bitmap_, &area, 1);
+  frame_.SavePng("areas_pattern");
+  const uint16_t a = At(200, 200), b = At(201, 200);
+  EXPECT_TRUE((a == 0xFFE0 && b == 0x07FF) || (a == 0x07FF && b == 0xFFE0)) << std::hex << a << " " << b;
+  MidView_SetAreaPattern(0, nullptr, 0, 0);
+}
+
+}  // namespace
+}  // namespace roadstyletest
