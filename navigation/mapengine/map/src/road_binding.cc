@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comm/geometry.h"
+#include "map/bind_list.h"
 #include "map/map_module.h"
 #include "map/road_queries.h"
 #include "map/road_meshes.h"
@@ -49,11 +50,10 @@ int FoldedDifference(int32_t heading, RoadPoint a, RoadPoint b, int direction) {
 // Fills the candidate's record from the road and its nearest point.
 // The distance along the road comes from the shape's kept sums when given
 // (spherical), else it is measured roughly.
-void FillCandidate(const MeshSlot& slot, const Road& road, const ShapeHit& hit, BindCandidate* c,
-                   const RoadShape* shape) {
+void FillCandidate(int32_t mesh, const Road& road, const ShapeHit& hit, BindCandidate* c, const RoadShape* shape) {
   tagMEKBINDROAD& r = c->road;
   r = UnboundRoad();
-  r.meshNo = slot.mesh;
+  r.meshNo = mesh;
   r.roadId = road.id;
   r.distance = hit.distance;
   r.roadClass = road.roadClass;
@@ -86,23 +86,6 @@ void Orient(const Road& road, RoadPoint p, int32_t heading, BindCandidate* c) {
   }
 }
 
-// The place before the first entry that is farther; N when every entry is as
-// near or nearer.
-template <size_t N>
-size_t InsertionPlace(const BindCandidate (&list)[N], int32_t distance) {
-  size_t i = 0;
-  while (i < N && list[i].road.distance <= distance) ++i;
-  return i;
-}
-
-// A candidate of the slot under way whose record is made only once the slot
-// is done, for the roads still in the list then.
-struct PendingRecord {
-  const RoadShape* shape = nullptr;  // null: made already
-  ShapeHit hit;
-  bool link = false;
-};
-
 // The bit per road of a slot, on room kept from call to call.
 class ExaminedRoads {
  public:
@@ -118,33 +101,45 @@ class ExaminedRoads {
   std::vector<uint8_t>& bits_;
 };
 
-// Room the binding keeps between calls (on the caller's thread).
+// Room the binding keeps between calls (on the caller's thread), and the
+// point's own terms, kept while the calls bind points of one latitude.
 struct BindRoom {
   std::vector<uint8_t> examined;
   std::vector<uint32_t> near;
+  bool termsMade = false;
+  int32_t termsY = 0;
+  double pointTerm = 0;    // COMM_RhumbTerm
+  double pointShrink = 0;  // LatitudeShrink
+  void MakeTerms(int32_t y) {
+    if (termsMade && termsY == y) return;
+    termsMade = true;
+    termsY = y;
+    pointTerm = COMM_RhumbTerm(y);
+    pointShrink = LatitudeShrink(std::abs(double(y)) * kRadiansPerUnit);
+  }
 };
 thread_local BindRoom bindRoom;
 
 }  // namespace
 
-void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBindCandidates], int32_t x, int32_t y,
-                               int32_t range, int32_t heading) {
+void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, int32_t y, int32_t range,
+                               int32_t heading) {
   const RoadPoint p{x, y};
   const IndexPoint q = ToIndexUnits(slot, x, y);
   const RoadShapes& all = RoadShapesOf(slot);
   const std::vector<RoadShape>& shapes = all.roads;
-  const double shrink = SphereShrink(all, p);
+  bindRoom.MakeTerms(y);
+  const double shrink = SphereShrink(all, bindRoom.pointShrink);
   // Every cell (and so every road) of a mesh whose roads all lie too far is
   // passed over.
   const auto wanted = [&](const PointBox& box) {
     if (box.west > box.east) return false;
-    return !SphereNotBelow(box, p, shrink, std::min(range, list[kBindCandidates - 1].road.distance));
+    return !SphereNotBelow(box, p, shrink, std::min(range, list.Last()));
   };
   if (!wanted(all.extent)) return;
-  const double pointTerm = COMM_RhumbTerm(y);
+  const double pointTerm = bindRoom.pointTerm;
   ExaminedRoads examined(&bindRoom.examined, slot.roadsA.size());
   int inserted = 0;
-  PendingRecord pending[kBindCandidates];
   std::vector<uint32_t>& near = bindRoom.near;
   for (int32_t margin : kMargins) {
     // The roads whose widened box first holds the point in this pass, in list
@@ -161,7 +156,7 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
       const Road& road = shape.road;
       if (!shape.readable || road.id == 0 || road.form == kFormJunctionInner || road.points.size() < 2) continue;
       // A road whose box is already too far for the list is not measured.
-      if (SphereNotBelow(shape, p, shrink, std::min(range, list[kBindCandidates - 1].road.distance))) continue;
+      if (SphereNotBelow(shape, p, shrink, std::min(range, list.Last()))) continue;
       const RhumbTerms terms{pointTerm, RhumbTermsOf(shape)};
       const ShapeHit hit = NearestByProjection(road.points, p, kBindShapeStart, false, 0, shrink, &terms);
       if (hit.segment < 0) continue;
@@ -169,28 +164,27 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
       const bool ramp = road.form == kFormExit || road.form == kFormEntrance;
       const int32_t distance = hit.distance + (heading == kNoHeading && (link || ramp) ? kLinkPenalty : 0);
       if (distance >= range) continue;
-      const size_t place = InsertionPlace(list, distance);
-      if (place == kBindCandidates) continue;
-      std::move_backward(list + place, list + kBindCandidates - 1, list + kBindCandidates);
-      std::move_backward(pending + place, pending + kBindCandidates - 1, pending + kBindCandidates);
-      // The rest of the record is written once the slot is done.
-      list[place].road.distance = distance;
-      pending[place] = {&shape, hit, link};
-      ++inserted;
+      if (list.Insert(distance, slot, shape, hit, link)) ++inserted;
     }
     if (inserted >= kBindCandidates || margin > range || (inserted > 0 && margin >= kLastFineMargin)) break;
   }
-  // The records (name, distance along the road, direction) of the slot's
-  // roads that stayed in the list.
+}
+
+void MAP_MakeBindCandidates(const BindList& list, BindCandidate (&out)[kBindCandidates], int32_t x, int32_t y,
+                            int32_t heading) {
+  const RoadPoint p{x, y};
   for (size_t i = 0; i < kBindCandidates; ++i) {
-    if (pending[i].shape == nullptr) continue;
-    BindCandidate& c = list[i];
-    const int32_t distance = c.road.distance;
-    const Road& road = pending[i].shape->road;
-    FillCandidate(slot, road, pending[i].hit, &c, pending[i].shape);
+    const BindList::Entry& e = list[i];
+    BindCandidate& c = out[i];
+    if (e.shape == nullptr) {
+      c = BindCandidate{};
+      continue;
+    }
+    const Road& road = e.shape->road;
+    FillCandidate(e.mesh, road, e.hit, &c, e.shape);
     Orient(road, p, heading, &c);
-    c.road.distance = distance;
-    if (heading == kNoHeading && pending[i].link) c.road.roadClass = kLinkClass;
+    c.road.distance = e.distance;
+    if (heading == kNoHeading && e.link) c.road.roadClass = kLinkClass;
   }
 }
 
@@ -198,15 +192,16 @@ int MAP_BindRoad(tagMEKBINDROAD** out, int32_t x, int32_t y, int32_t heading) {
   MapModule* m = MapState();
   if (m == nullptr) return 0;
   RoadState& s = m->roads;
-  for (int i = 0; i < kBindCandidates; ++i) s.bindStore[i] = UnboundRoad();
   if (out != nullptr) *out = s.bindStore;
   const int32_t range = heading == kNoHeading ? kRangeWithoutHeading : kRangeWithHeading;
   const int32_t value = heading == kNoHeading || heading == kShortRangeHeading ? heading : heading % 65536;
-  BindCandidate list[kBindCandidates];
+  BindList found;
   VisitRoadMeshesAround(x, y, MeshOrder::kCachedFirst, [&](const MeshSlot& slot) {
-    MAP_CollectBindCandidates(slot, list, x, y, range, value);
+    MAP_CollectBindCandidates(slot, found, x, y, range, value);
     return true;
   });
+  BindCandidate list[kBindCandidates];
+  MAP_MakeBindCandidates(found, list, x, y, value);
   int n = 0;
   while (n < kBindCandidates && list[n].road.distance < (n == 0 ? kFarDistance : range)) {
     list[n].road.x = x;
@@ -224,8 +219,9 @@ int MAP_BindRoad(tagMEKBINDROAD** out, int32_t x, int32_t y, int32_t heading) {
       if (OneWay(list[j].direction) && list[j].road.distance < list[i].road.distance) std::swap(list[i], list[j]);
     }
   }
-  for (int i = 0; i < n; ++i) {
-    s.bindStore[i] = list[i].road;
+  for (int i = 0; i < kBindCandidates; ++i) {
+    s.bindStore[i] = i < n ? list[i].road : UnboundRoad();
+    if (i >= n) continue;
     std::memset(s.typeTexts[i], 0, sizeof s.typeTexts[i]);
     MAP_GetRoadTypeText(list[i].formWord, s.typeTexts[i]);
   }
@@ -246,7 +242,7 @@ int MAP_BindRoadById(tagMEKBINDROAD* out, int32_t x, int32_t y, int32_t heading,
       if (!ReadRoad(slot, entry, &road) || road.points.size() < 2) continue;
       const ShapeHit hit = NearestByProjection(road.points, p, kBindShapeStart, true, kFootAllowance);
       if (hit.segment < 0) continue;
-      FillCandidate(slot, road, hit, &found, nullptr);
+      FillCandidate(slot.mesh, road, hit, &found, nullptr);
       Orient(road, p, heading, &found);
       bound = true;
       return false;
