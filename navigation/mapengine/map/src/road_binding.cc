@@ -50,40 +50,49 @@ int FoldedDifference(int32_t heading, RoadPoint a, RoadPoint b, int direction) {
 // Fills the candidate's record from the road and its nearest point.
 // The distance along the road comes from the shape's kept sums when given
 // (spherical), else it is measured roughly.
-void FillCandidate(int32_t mesh, const Road& road, const ShapeHit& hit, BindCandidate* c, const RoadShape* shape) {
-  tagMEKBINDROAD& r = c->road;
-  r = UnboundRoad();
-  r.meshNo = mesh;
-  r.roadId = road.id;
-  r.distance = hit.distance;
-  r.roadClass = road.roadClass;
-  r.chinaRoadId = road.countryId;
-  r.perpendicular = hit.anyInside ? 1 : 0;
-  r.segmentIndex = hit.segment;
-  r.segmentX = road.points[size_t(hit.segment)].x;
-  r.segmentY = road.points[size_t(hit.segment)].y;
-  r.nearestX = hit.point.x;
-  r.nearestY = hit.point.y;
-  r.alongDistance = shape != nullptr ? SphereAlongDistance(*shape, hit.segment, hit.point)
-                                     : AlongDistance(road, hit.segment, hit.point, true);
-  RoadNameOrDefault(road, r.name, kRoadNameLimit);
-  c->direction = road.direction;
+void FillCandidate(int32_t mesh, const Road& road, const ShapeHit& hit, tagMEKBINDROAD* r, BindTraits* traits,
+                   const RoadShape* shape) {
+  *r = UnboundRoad();
+  r->meshNo = mesh;
+  r->roadId = road.id;
+  r->distance = hit.distance;
+  r->roadClass = road.roadClass;
+  r->chinaRoadId = road.countryId;
+  r->perpendicular = hit.anyInside ? 1 : 0;
+  r->segmentIndex = hit.segment;
+  r->segmentX = road.points[size_t(hit.segment)].x;
+  r->segmentY = road.points[size_t(hit.segment)].y;
+  r->nearestX = hit.point.x;
+  r->nearestY = hit.point.y;
+  r->alongDistance = shape != nullptr ? SphereAlongDistance(*shape, hit.segment, hit.point)
+                                      : AlongDistance(road, hit.segment, hit.point, true);
+  RoadNameOrDefault(road, r->name, kRoadNameLimit);
+  traits->direction = road.direction;
 }
 
 // Direction, side and heading difference (steps 3 to 5).
-void Orient(const Road& road, RoadPoint p, int32_t heading, BindCandidate* c) {
+void Orient(const Road& road, RoadPoint p, int32_t heading, tagMEKBINDROAD* r, BindTraits* traits) {
   RoadPoint a, b;
-  SegmentAt(road, c->road.segmentIndex, &a, &b);
+  SegmentAt(road, r->segmentIndex, &a, &b);
   const int match = COMM_MatchHeading(a.x, a.y, b.x, b.y, road.direction, static_cast<int16_t>(heading));
   const bool reverse = match >= kBindOppositeMatch || match == -1;
-  c->formWord = road.formByte | (reverse ? kReverseMark : 0);
+  traits->formWord = road.formByte | (reverse ? kReverseMark : 0);
   if (heading == kNoHeading) {
-    c->road.sideFlag = road.direction == kBothWays && COMM_GetTurnSide(a.x, a.y, b.x, b.y, p.x, p.y) == kLeftSide;
-    c->headingDifference = 0;
+    r->sideFlag = road.direction == kBothWays && COMM_GetTurnSide(a.x, a.y, b.x, b.y, p.x, p.y) == kLeftSide;
+    traits->headingDifference = 0;
   } else {
-    c->road.sideFlag = reverse && road.direction == kBothWays;
-    c->headingDifference = FoldedDifference(heading, a, b, road.direction);
+    r->sideFlag = reverse && road.direction == kBothWays;
+    traits->headingDifference = FoldedDifference(heading, a, b, road.direction);
   }
+}
+
+// The record and traits of a list entry with a road, at its listed distance.
+void MakeCandidate(const BindList::Entry& e, RoadPoint p, int32_t heading, tagMEKBINDROAD* r, BindTraits* traits) {
+  const Road& road = e.shape->road;
+  FillCandidate(e.mesh, road, e.hit, r, traits, e.shape);
+  Orient(road, p, heading, r, traits);
+  r->distance = e.distance;
+  if (heading == kNoHeading && e.link) r->roadClass = kLinkClass;
 }
 
 // The bit per road of a slot, on room kept from call to call.
@@ -172,19 +181,12 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
 
 void MAP_MakeBindCandidates(const BindList& list, BindCandidate (&out)[kBindCandidates], int32_t x, int32_t y,
                             int32_t heading) {
-  const RoadPoint p{x, y};
   for (size_t i = 0; i < kBindCandidates; ++i) {
-    const BindList::Entry& e = list[i];
-    BindCandidate& c = out[i];
-    if (e.shape == nullptr) {
-      c = BindCandidate{};
-      continue;
+    if (list[i].shape == nullptr) {
+      out[i] = BindCandidate{};
+    } else {
+      MakeCandidate(list[i], RoadPoint{x, y}, heading, &out[i].road, &out[i]);
     }
-    const Road& road = e.shape->road;
-    FillCandidate(e.mesh, road, e.hit, &c, e.shape);
-    Orient(road, p, heading, &c);
-    c.road.distance = e.distance;
-    if (heading == kNoHeading && e.link) c.road.roadClass = kLinkClass;
   }
 }
 
@@ -200,30 +202,34 @@ int MAP_BindRoad(tagMEKBINDROAD** out, int32_t x, int32_t y, int32_t heading) {
     MAP_CollectBindCandidates(slot, found, x, y, range, value);
     return true;
   });
-  BindCandidate list[kBindCandidates];
-  MAP_MakeBindCandidates(found, list, x, y, value);
+  // The records are made straight into the store.
+  tagMEKBINDROAD* records = s.bindStore;
+  BindTraits traits[kBindCandidates];
   int n = 0;
-  while (n < kBindCandidates && list[n].road.distance < (n == 0 ? kFarDistance : range)) {
-    list[n].road.x = x;
-    list[n].road.y = y;
+  while (n < kBindCandidates && found[size_t(n)].distance < (n == 0 ? kFarDistance : range)) {
+    MakeCandidate(found[size_t(n)], RoadPoint{x, y}, value, &records[n], &traits[n]);
+    records[n].x = x;
+    records[n].y = y;
     ++n;
   }
+  for (int i = n; i < kBindCandidates; ++i) records[i] = UnboundRoad();
   // One-way roads are weighted by how far their direction is off the heading.
-  const float perDegree = static_cast<float>(list[kBindCandidates - 1].road.distance / 180);
+  const float perDegree = static_cast<float>(found[kBindCandidates - 1].distance / 180);
   for (int i = 0; i < n; ++i) {
-    if (!OneWay(list[i].direction)) continue;
-    list[i].road.distance = static_cast<int32_t>(list[i].headingDifference * perDegree * 0.5f) + list[i].road.distance / 2;
+    if (!OneWay(traits[i].direction)) continue;
+    records[i].distance = static_cast<int32_t>(traits[i].headingDifference * perDegree * 0.5f) + records[i].distance / 2;
   }
   for (int i = 0; i < n; ++i) {
-    for (int j = i + 1; j < n && OneWay(list[i].direction); ++j) {
-      if (OneWay(list[j].direction) && list[j].road.distance < list[i].road.distance) std::swap(list[i], list[j]);
+    for (int j = i + 1; j < n && OneWay(traits[i].direction); ++j) {
+      if (OneWay(traits[j].direction) && records[j].distance < records[i].distance) {
+        std::swap(records[i], records[j]);
+        std::swap(traits[i], traits[j]);
+      }
     }
   }
-  for (int i = 0; i < kBindCandidates; ++i) {
-    s.bindStore[i] = i < n ? list[i].road : UnboundRoad();
-    if (i >= n) continue;
+  for (int i = 0; i < n; ++i) {
     std::memset(s.typeTexts[i], 0, sizeof s.typeTexts[i]);
-    MAP_GetRoadTypeText(list[i].formWord, s.typeTexts[i]);
+    MAP_GetRoadTypeText(traits[i].formWord, s.typeTexts[i]);
   }
   return n;
 }
@@ -242,8 +248,8 @@ int MAP_BindRoadById(tagMEKBINDROAD* out, int32_t x, int32_t y, int32_t heading,
       if (!ReadRoad(slot, entry, &road) || road.points.size() < 2) continue;
       const ShapeHit hit = NearestByProjection(road.points, p, kBindShapeStart, true, kFootAllowance);
       if (hit.segment < 0) continue;
-      FillCandidate(slot.mesh, road, hit, &found, nullptr);
-      Orient(road, p, heading, &found);
+      FillCandidate(slot.mesh, road, hit, &found.road, &found, nullptr);
+      Orient(road, p, heading, &found.road, &found);
       bound = true;
       return false;
     }
