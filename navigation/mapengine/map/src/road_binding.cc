@@ -99,14 +99,11 @@ void MakeCandidate(const BindList::Entry& e, RoadPoint p, int32_t heading, tagME
 class ExaminedRoads {
  public:
   ExaminedRoads(std::vector<uint8_t>* room, size_t n) : bits_(*room) { bits_.assign((n + 7) / 8, 0); }
-  bool TestAndSet(size_t i) {
-    const uint8_t bit = static_cast<uint8_t>(0x80 >> (i % 8));
-    const bool was = (bits_[i / 8] & bit) != 0;
-    bits_[i / 8] |= bit;
-    return was;
-  }
+  bool Has(size_t i) const { return (bits_[i / 8] & Bit(i)) != 0; }
+  void Set(size_t i) { bits_[i / 8] |= Bit(i); }
 
  private:
+  static uint8_t Bit(size_t i) { return static_cast<uint8_t>(0x80 >> (i % 8)); }
   std::vector<uint8_t>& bits_;
 };
 
@@ -157,7 +154,9 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
     // A cell whose roads' points all lie too far for the list is passed over
     // (its roads would be passed over one by one below, now or later).
     all.indexGrid.ForEachNear(q, margin, wanted, [&](uint32_t i) {
-      if (BoxHolds(slot.roadsA[i], q, margin, margin) && !examined.TestAndSet(i)) near.push_back(i);
+      if (examined.Has(i) || !BoxHolds(slot.roadsA[i], q, margin, margin)) return;
+      examined.Set(i);
+      near.push_back(i);
     });
     std::sort(near.begin(), near.end());
     for (const uint32_t i : near) {
