@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comm/geometry.h"
+#include "map/bind_list.h"
 #include "map/map_module.h"
 #include "map/road_queries.h"
 #include "map/road_meshes.h"
@@ -49,102 +50,102 @@ int FoldedDifference(int32_t heading, RoadPoint a, RoadPoint b, int direction) {
 // Fills the candidate's record from the road and its nearest point.
 // The distance along the road comes from the shape's kept sums when given
 // (spherical), else it is measured roughly.
-void FillCandidate(const MeshSlot& slot, const Road& road, const ShapeHit& hit, BindCandidate* c,
+void FillCandidate(int32_t mesh, const Road& road, const ShapeHit& hit, tagMEKBINDROAD* r, BindTraits* traits,
                    const RoadShape* shape) {
-  tagMEKBINDROAD& r = c->road;
-  r = UnboundRoad();
-  r.meshNo = slot.mesh;
-  r.roadId = road.id;
-  r.distance = hit.distance;
-  r.roadClass = road.roadClass;
-  r.chinaRoadId = road.countryId;
-  r.perpendicular = hit.anyInside ? 1 : 0;
-  r.segmentIndex = hit.segment;
-  r.segmentX = road.points[size_t(hit.segment)].x;
-  r.segmentY = road.points[size_t(hit.segment)].y;
-  r.nearestX = hit.point.x;
-  r.nearestY = hit.point.y;
-  r.alongDistance = shape != nullptr ? SphereAlongDistance(*shape, hit.segment, hit.point)
-                                     : AlongDistance(road, hit.segment, hit.point, true);
-  RoadNameOrDefault(road, r.name, kRoadNameLimit);
-  c->direction = road.direction;
+  *r = UnboundRoad();
+  r->meshNo = mesh;
+  r->roadId = road.id;
+  r->distance = hit.distance;
+  r->roadClass = road.roadClass;
+  r->chinaRoadId = road.countryId;
+  r->perpendicular = hit.anyInside ? 1 : 0;
+  r->segmentIndex = hit.segment;
+  r->segmentX = road.points[size_t(hit.segment)].x;
+  r->segmentY = road.points[size_t(hit.segment)].y;
+  r->nearestX = hit.point.x;
+  r->nearestY = hit.point.y;
+  r->alongDistance = shape != nullptr ? SphereAlongDistance(*shape, hit.segment, hit.point)
+                                      : AlongDistance(road, hit.segment, hit.point, true);
+  RoadNameOrDefault(road, r->name, kRoadNameLimit);
+  traits->direction = road.direction;
 }
 
 // Direction, side and heading difference (steps 3 to 5).
-void Orient(const Road& road, RoadPoint p, int32_t heading, BindCandidate* c) {
+void Orient(const Road& road, RoadPoint p, int32_t heading, tagMEKBINDROAD* r, BindTraits* traits) {
   RoadPoint a, b;
-  SegmentAt(road, c->road.segmentIndex, &a, &b);
+  SegmentAt(road, r->segmentIndex, &a, &b);
   const int match = COMM_MatchHeading(a.x, a.y, b.x, b.y, road.direction, static_cast<int16_t>(heading));
   const bool reverse = match >= kBindOppositeMatch || match == -1;
-  c->formWord = road.formByte | (reverse ? kReverseMark : 0);
+  traits->formWord = road.formByte | (reverse ? kReverseMark : 0);
   if (heading == kNoHeading) {
-    c->road.sideFlag = road.direction == kBothWays && COMM_GetTurnSide(a.x, a.y, b.x, b.y, p.x, p.y) == kLeftSide;
-    c->headingDifference = 0;
+    r->sideFlag = road.direction == kBothWays && COMM_GetTurnSide(a.x, a.y, b.x, b.y, p.x, p.y) == kLeftSide;
+    traits->headingDifference = 0;
   } else {
-    c->road.sideFlag = reverse && road.direction == kBothWays;
-    c->headingDifference = FoldedDifference(heading, a, b, road.direction);
+    r->sideFlag = reverse && road.direction == kBothWays;
+    traits->headingDifference = FoldedDifference(heading, a, b, road.direction);
   }
 }
 
-// The place before the first entry that is farther; N when every entry is as
-// near or nearer.
-template <size_t N>
-size_t InsertionPlace(const BindCandidate (&list)[N], int32_t distance) {
-  size_t i = 0;
-  while (i < N && list[i].road.distance <= distance) ++i;
-  return i;
+// The record and traits of a list entry with a road, at its listed distance.
+void MakeCandidate(const BindList::Entry& e, RoadPoint p, int32_t heading, tagMEKBINDROAD* r, BindTraits* traits) {
+  const Road& road = e.shape->road;
+  FillCandidate(e.mesh, road, e.hit, r, traits, e.shape);
+  Orient(road, p, heading, r, traits);
+  r->distance = e.distance;
+  if (heading == kNoHeading && e.link) r->roadClass = kLinkClass;
 }
-
-// A candidate of the slot under way whose record is made only once the slot
-// is done, for the roads still in the list then.
-struct PendingRecord {
-  const RoadShape* shape = nullptr;  // null: made already
-  ShapeHit hit;
-  bool link = false;
-};
 
 // The bit per road of a slot, on room kept from call to call.
 class ExaminedRoads {
  public:
   ExaminedRoads(std::vector<uint8_t>* room, size_t n) : bits_(*room) { bits_.assign((n + 7) / 8, 0); }
-  bool TestAndSet(size_t i) {
-    const uint8_t bit = static_cast<uint8_t>(0x80 >> (i % 8));
-    const bool was = (bits_[i / 8] & bit) != 0;
-    bits_[i / 8] |= bit;
-    return was;
-  }
+  bool Has(size_t i) const { return (bits_[i / 8] & Bit(i)) != 0; }
+  void Set(size_t i) { bits_[i / 8] |= Bit(i); }
 
  private:
+  static uint8_t Bit(size_t i) { return static_cast<uint8_t>(0x80 >> (i % 8)); }
   std::vector<uint8_t>& bits_;
 };
 
-// Room the binding keeps between calls (on the caller's thread).
+// Room the binding keeps between calls (on the caller's thread), and the
+// point's own terms, kept while the calls bind points of one latitude.
 struct BindRoom {
   std::vector<uint8_t> examined;
   std::vector<uint32_t> near;
+  bool termsMade = false;
+  int32_t termsY = 0;
+  double pointTerm = 0;    // COMM_RhumbTerm
+  double pointShrink = 0;  // LatitudeShrink
+  void MakeTerms(int32_t y) {
+    if (termsMade && termsY == y) return;
+    termsMade = true;
+    termsY = y;
+    pointTerm = COMM_RhumbTerm(y);
+    pointShrink = LatitudeShrink(std::abs(double(y)) * kRadiansPerUnit);
+  }
 };
 thread_local BindRoom bindRoom;
 
 }  // namespace
 
-void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBindCandidates], int32_t x, int32_t y,
-                               int32_t range, int32_t heading) {
+void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, int32_t y, int32_t range,
+                               int32_t heading) {
   const RoadPoint p{x, y};
   const IndexPoint q = ToIndexUnits(slot, x, y);
   const RoadShapes& all = RoadShapesOf(slot);
   const std::vector<RoadShape>& shapes = all.roads;
-  const double shrink = SphereShrink(all, p);
+  bindRoom.MakeTerms(y);
+  const double shrink = SphereShrink(all, bindRoom.pointShrink);
   // Every cell (and so every road) of a mesh whose roads all lie too far is
   // passed over.
   const auto wanted = [&](const PointBox& box) {
     if (box.west > box.east) return false;
-    return !SphereNotBelow(box, p, shrink, std::min(range, list[kBindCandidates - 1].road.distance));
+    return !SphereNotBelow(box, p, shrink, std::min(range, list.Last()));
   };
   if (!wanted(all.extent)) return;
-  const double pointTerm = COMM_RhumbTerm(y);
+  const double pointTerm = bindRoom.pointTerm;
   ExaminedRoads examined(&bindRoom.examined, slot.roadsA.size());
   int inserted = 0;
-  PendingRecord pending[kBindCandidates];
   std::vector<uint32_t>& near = bindRoom.near;
   for (int32_t margin : kMargins) {
     // The roads whose widened box first holds the point in this pass, in list
@@ -153,7 +154,9 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
     // A cell whose roads' points all lie too far for the list is passed over
     // (its roads would be passed over one by one below, now or later).
     all.indexGrid.ForEachNear(q, margin, wanted, [&](uint32_t i) {
-      if (BoxHolds(slot.roadsA[i], q, margin, margin) && !examined.TestAndSet(i)) near.push_back(i);
+      if (examined.Has(i) || !BoxHolds(slot.roadsA[i], q, margin, margin)) return;
+      examined.Set(i);
+      near.push_back(i);
     });
     std::sort(near.begin(), near.end());
     for (const uint32_t i : near) {
@@ -161,7 +164,7 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
       const Road& road = shape.road;
       if (!shape.readable || road.id == 0 || road.form == kFormJunctionInner || road.points.size() < 2) continue;
       // A road whose box is already too far for the list is not measured.
-      if (SphereNotBelow(shape, p, shrink, std::min(range, list[kBindCandidates - 1].road.distance))) continue;
+      if (SphereNotBelow(shape, p, shrink, std::min(range, list.Last()))) continue;
       const RhumbTerms terms{pointTerm, RhumbTermsOf(shape)};
       const ShapeHit hit = NearestByProjection(road.points, p, kBindShapeStart, false, 0, shrink, &terms);
       if (hit.segment < 0) continue;
@@ -169,28 +172,20 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBind
       const bool ramp = road.form == kFormExit || road.form == kFormEntrance;
       const int32_t distance = hit.distance + (heading == kNoHeading && (link || ramp) ? kLinkPenalty : 0);
       if (distance >= range) continue;
-      const size_t place = InsertionPlace(list, distance);
-      if (place == kBindCandidates) continue;
-      std::move_backward(list + place, list + kBindCandidates - 1, list + kBindCandidates);
-      std::move_backward(pending + place, pending + kBindCandidates - 1, pending + kBindCandidates);
-      // The rest of the record is written once the slot is done.
-      list[place].road.distance = distance;
-      pending[place] = {&shape, hit, link};
-      ++inserted;
+      if (list.Insert(distance, slot, shape, hit, link)) ++inserted;
     }
     if (inserted >= kBindCandidates || margin > range || (inserted > 0 && margin >= kLastFineMargin)) break;
   }
-  // The records (name, distance along the road, direction) of the slot's
-  // roads that stayed in the list.
+}
+
+void MAP_MakeBindCandidates(const BindList& list, BindCandidate (&out)[kBindCandidates], int32_t x, int32_t y,
+                            int32_t heading) {
   for (size_t i = 0; i < kBindCandidates; ++i) {
-    if (pending[i].shape == nullptr) continue;
-    BindCandidate& c = list[i];
-    const int32_t distance = c.road.distance;
-    const Road& road = pending[i].shape->road;
-    FillCandidate(slot, road, pending[i].hit, &c, pending[i].shape);
-    Orient(road, p, heading, &c);
-    c.road.distance = distance;
-    if (heading == kNoHeading && pending[i].link) c.road.roadClass = kLinkClass;
+    if (list[i].shape == nullptr) {
+      out[i] = BindCandidate{};
+    } else {
+      MakeCandidate(list[i], RoadPoint{x, y}, heading, &out[i].road, &out[i]);
+    }
   }
 }
 
@@ -198,36 +193,42 @@ int MAP_BindRoad(tagMEKBINDROAD** out, int32_t x, int32_t y, int32_t heading) {
   MapModule* m = MapState();
   if (m == nullptr) return 0;
   RoadState& s = m->roads;
-  for (int i = 0; i < kBindCandidates; ++i) s.bindStore[i] = UnboundRoad();
   if (out != nullptr) *out = s.bindStore;
   const int32_t range = heading == kNoHeading ? kRangeWithoutHeading : kRangeWithHeading;
   const int32_t value = heading == kNoHeading || heading == kShortRangeHeading ? heading : heading % 65536;
-  BindCandidate list[kBindCandidates];
+  BindList found;
   VisitRoadMeshesAround(x, y, MeshOrder::kCachedFirst, [&](const MeshSlot& slot) {
-    MAP_CollectBindCandidates(slot, list, x, y, range, value);
+    MAP_CollectBindCandidates(slot, found, x, y, range, value);
     return true;
   });
+  // The records are made straight into the store.
+  tagMEKBINDROAD* records = s.bindStore;
+  BindTraits traits[kBindCandidates];
   int n = 0;
-  while (n < kBindCandidates && list[n].road.distance < (n == 0 ? kFarDistance : range)) {
-    list[n].road.x = x;
-    list[n].road.y = y;
+  while (n < kBindCandidates && found[size_t(n)].distance < (n == 0 ? kFarDistance : range)) {
+    MakeCandidate(found[size_t(n)], RoadPoint{x, y}, value, &records[n], &traits[n]);
+    records[n].x = x;
+    records[n].y = y;
     ++n;
   }
+  for (int i = n; i < kBindCandidates; ++i) records[i] = UnboundRoad();
   // One-way roads are weighted by how far their direction is off the heading.
-  const float perDegree = static_cast<float>(list[kBindCandidates - 1].road.distance / 180);
+  const float perDegree = static_cast<float>(found[kBindCandidates - 1].distance / 180);
   for (int i = 0; i < n; ++i) {
-    if (!OneWay(list[i].direction)) continue;
-    list[i].road.distance = static_cast<int32_t>(list[i].headingDifference * perDegree * 0.5f) + list[i].road.distance / 2;
+    if (!OneWay(traits[i].direction)) continue;
+    records[i].distance = static_cast<int32_t>(traits[i].headingDifference * perDegree * 0.5f) + records[i].distance / 2;
   }
   for (int i = 0; i < n; ++i) {
-    for (int j = i + 1; j < n && OneWay(list[i].direction); ++j) {
-      if (OneWay(list[j].direction) && list[j].road.distance < list[i].road.distance) std::swap(list[i], list[j]);
+    for (int j = i + 1; j < n && OneWay(traits[i].direction); ++j) {
+      if (OneWay(traits[j].direction) && records[j].distance < records[i].distance) {
+        std::swap(records[i], records[j]);
+        std::swap(traits[i], traits[j]);
+      }
     }
   }
   for (int i = 0; i < n; ++i) {
-    s.bindStore[i] = list[i].road;
     std::memset(s.typeTexts[i], 0, sizeof s.typeTexts[i]);
-    MAP_GetRoadTypeText(list[i].formWord, s.typeTexts[i]);
+    MAP_GetRoadTypeText(traits[i].formWord, s.typeTexts[i]);
   }
   return n;
 }
@@ -246,8 +247,8 @@ int MAP_BindRoadById(tagMEKBINDROAD* out, int32_t x, int32_t y, int32_t heading,
       if (!ReadRoad(slot, entry, &road) || road.points.size() < 2) continue;
       const ShapeHit hit = NearestByProjection(road.points, p, kBindShapeStart, true, kFootAllowance);
       if (hit.segment < 0) continue;
-      FillCandidate(slot, road, hit, &found, nullptr);
-      Orient(road, p, heading, &found);
+      FillCandidate(slot.mesh, road, hit, &found.road, &found, nullptr);
+      Orient(road, p, heading, &found.road, &found);
       bound = true;
       return false;
     }

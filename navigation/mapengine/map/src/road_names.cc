@@ -207,7 +207,9 @@ int MAP_FindMapDetailInfo(const tagMEKMAPOBJECT* mapObject, tagMEKMAPDETAIL* det
     for (int i = 0; i < found; ++i) list[i].road = bound[i];
     boundThroughSearch = true;
   } else if (allCached) {
-    for (int i = 0; i < n; ++i) MAP_CollectBindCandidates(slots[entries[i].slot], list, x, y, kDetailRange, kNoHeading);
+    BindList near;
+    for (int i = 0; i < n; ++i) MAP_CollectBindCandidates(slots[entries[i].slot], near, x, y, kDetailRange, kNoHeading);
+    MAP_MakeBindCandidates(near, list, x, y, kNoHeading);
     while (found < kBindCandidates && list[found].road.distance <= (found == 0 ? kFarDistance - 1 : kDetailNear)) ++found;
   }
   if (found > 0) {

@@ -138,11 +138,13 @@ const RoadShapes& RoadShapesOf(const MeshSlot& slot) {
         s.north = std::max(s.north, p.y);
       }
     }
+    double farthestLatitude = 0;
     for (const RoadShape& s : shapes->roads) {
       if (!s.readable || s.road.points.empty()) continue;
       const double far = std::max(std::abs(double(s.south) - 1), std::abs(double(s.north) + 1)) * kRadiansPerUnit;
-      shapes->farthestLatitude = std::max(shapes->farthestLatitude, far);
+      farthestLatitude = std::max(farthestLatitude, far);
     }
+    shapes->farthestShrink = LatitudeShrink(farthestLatitude);
     BuildGrid(shapes.get());
     BuildIndexGrid(slot.roadsA, shapes->roads, &shapes->indexGrid);
     slot.roadShapes = std::move(shapes);
@@ -178,11 +180,8 @@ double FlatDistanceBelow(const PointBox& shape, RoadPoint p) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-// Along a rhumb line the x step shrinks by at least the cosine of the latitude
-// farthest from the equator between the two points.
-double SphereShrink(const RoadShapes& shapes, RoadPoint p) {
-  const double farthest = std::max(std::abs(double(p.y)) * kRadiansPerUnit, shapes.farthestLatitude);
-  return std::max(std::cos(std::min(farthest, 1.5707963267948966)), 0.0);
-}
+// The cosine falls from the equator to the poles, so the shrink of the
+// farther of two latitudes is the smaller shrink.
+double LatitudeShrink(double latitude) { return std::max(std::cos(std::min(latitude, 1.5707963267948966)), 0.0); }
 
 }  // namespace mapdata

@@ -107,7 +107,7 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
   if (!rough && shrink < 0) {
     double farthest = std::abs(double(p.y));
     for (const RoadPoint& q : points) farthest = std::max(farthest, std::abs(double(q.y)) + 1);
-    shrink = std::max(std::cos(std::min(farthest * kRadiansPerUnit, 1.5707963267948966)), 0.0);
+    shrink = LatitudeShrink(farthest * kRadiansPerUnit);
   }
   const auto notBelow = [&](RoadPoint q, int64_t limit) {
     return SphereNotBelow(PointBox{q.x, q.x, q.y, q.y}, p, shrink, limit);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "map/bind_list.h"
 #include "map/road_state.h"
 #include "mapengine/mapengine_map.h"
 
@@ -20,9 +21,12 @@ int MAP_CalcDistByCarInfo(int32_t x, int32_t y, int32_t countryId, int32_t headi
 // list has roads.
 int MAP_UpdateMapLines(int32_t factor, int32_t x, int32_t y, tagMEKMAPLINEPACKET** packet);
 
-// Candidates of one mesh into the sorted list of four.
-void MAP_CollectBindCandidates(const MeshSlot& slot, BindCandidate (&list)[kBindCandidates], int32_t x, int32_t y,
-                               int32_t range, int32_t heading);
+// Candidates of one mesh into the sorted list of four; then the records of
+// the list's roads (entries without a road left unbound).
+void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, int32_t y, int32_t range,
+                               int32_t heading);
+void MAP_MakeBindCandidates(const BindList& list, BindCandidate (&out)[kBindCandidates], int32_t x, int32_t y,
+                            int32_t heading);
 int MAP_BindRoad(tagMEKBINDROAD** out, int32_t x, int32_t y, int32_t heading);
 int MAP_BindRoadById(tagMEKBINDROAD* out, int32_t x, int32_t y, int32_t heading, int32_t countryId);
 int MAP_FindParallelRoads(tagMEKBINDROAD** out, int32_t x, int32_t y, int32_t heading);

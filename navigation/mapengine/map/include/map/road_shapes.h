@@ -90,7 +90,9 @@ struct RoadShapes {
   RoadGrid grid;
   IndexBoxGrid indexGrid;
   PointBox extent{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};  // of the readable roads' points
-  double farthestLatitude = 0;  // |y| of the point farthest from the equator, radians
+  // The east-west shrink (LatitudeShrink) at the readable point farthest from
+  // the equator.
+  double farthestShrink = 1;
 };
 
 // The shape's points' Mercator terms (RoadShape::rhumbTerms).
@@ -108,7 +110,14 @@ const RoadShapes& RoadShapesOf(const MeshSlot& slot);
 // (COMM_CalcSphereDistance, with the east-west shrink of the slot's roads and
 // p from SphereShrink) cannot come below a limit.
 double FlatDistanceBelow(const PointBox& box, RoadPoint p);
-double SphereShrink(const RoadShapes& shapes, RoadPoint p);
+// Along a rhumb line the x step shrinks by at least the cosine of the latitude
+// (radians, either side of the equator) farthest from the equator between the
+// two points: the shrink of one latitude, 0 from the poles on.
+double LatitudeShrink(double latitude);
+// The shrink between p (its LatitudeShrink given) and any road of the slot.
+inline double SphereShrink(const RoadShapes& shapes, double pointShrink) {
+  return std::min(pointShrink, shapes.farthestShrink);
+}
 // Units from v to [low, high] widened by one unit each way.
 inline double WidenedGap(int32_t v, int32_t low, int32_t high) {
   return double(std::max<int64_t>({int64_t(low) - 1 - v, int64_t(v) - high - 1, 0}));

@@ -17,13 +17,17 @@ constexpr int kBindSlots = 8;
 constexpr int kBindCandidates = 4;
 constexpr int kTypeTextBytes = 200;
 
-// A candidate while choosing: the record, its form byte with the reverse mark,
-// its heading difference (0-180) and its direction code.
-struct BindCandidate {
-  tagMEKBINDROAD road = UnboundRoad();
+// What a candidate is weighed by besides its record: its form byte with the
+// reverse mark, its heading difference (0-180) and its direction code.
+struct BindTraits {
   uint32_t formWord = 0;
   int32_t headingDifference = 0;
   int32_t direction = 0;
+};
+
+// A candidate while choosing: its traits and its record.
+struct BindCandidate : BindTraits {
+  tagMEKBINDROAD road = UnboundRoad();
 };
 
 struct RememberedRoad {
