@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include "navi/mek_guide_objects.h"
 #include "navi/mek_guide_records.h"
 #include "navi/mek_view_objects.h"
 #include "navi/mek_view_records.h"
@@ -83,6 +84,14 @@ struct MidViewFrameState {
 
   int32_t lastZoomKindDrawn;  // -1 none
   int32_t lastZoomKindCompanion;
+
+  // The guide routes in the main map object: one path object a route, in
+  // the engine's guide route order (midview_route_paths.h).
+  tagMEKPATHOBJECT* routePaths;
+  int32_t routePathCount;
+  // The traffic event type the view shows; its class names the element
+  // channel of the route congestion.
+  int32_t currentEventType;
 };
 
 extern "C" {
