@@ -2,6 +2,7 @@
 // drawn line (and a second route drawn on it) selected within 20 pixels, an
 // accident's icon on the route turned into its event record, and journey
 // points and empty places hitting nothing.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,56 @@ TEST_F(HitTest, AnAccidentIconOnTheRouteBecomesItsEvent) {
   const int32_t off = 0;
   ASSERT_EQ(MidParam_Set(0x1114, &off), kMidParamDone);
   EXPECT_EQ(Events(accident->screenX, accident->screenY).size(), 0u) << "taps on events switched off";
+}
+
+// A congestion icon stands on its element with its hot spot, which for an
+// icon without anchor is the middle of its bottom row (12 x 16 here); the
+// tap inside becomes the record of the road with the element's guidance
+// point.
+TEST_F(HitTest, ACongestionIconHitsInsideItsOutline) {
+  ASSERT_GT(PlanCityRoute(true), 0);
+  MidView_FetchFrameObjects(main_);
+  tagMEKGUIDEROAD* roads = nullptr;
+  ASSERT_GT(MidGuide_GetRoadList(nullptr, &roads, 1), 2);
+  const int32_t key = roads[1].pointNumber;
+  constexpr int32_t kX = 300, kY = 200;
+  tagMEKPATHICON congestion{};
+  congestion.kind = kMekIconTrafficEvent;
+  congestion.screenX = kX;
+  congestion.screenY = kY;
+  congestion.pointIndex = key - 1;
+  congestion.eventId = 4;
+  MidView_FreeRoutePaths();
+  MidViewState& view = *MidView_Current();
+  view.routeEventPath.icons = &congestion;
+  view.routeEventPath.iconCount = 1;
+  struct Handback {  // the element is the test's: the view must not free it
+    MidViewState& view;
+    ~Handback() { view.routeEventPath = tagMEKPATHOBJECT{}; }
+  } handback{view};
+
+  struct Tap {
+    int32_t x, y;
+    size_t events;
+  };
+  const Tap taps[] = {{kX, kY - 1, 1},      {kX - 5, kY - 15, 1}, {kX + 5, kY - 8, 1}, {kX, kY, 0},
+                      {kX - 6, kY - 8, 0},  {kX + 6, kY - 8, 0},  {kX, kY - 16, 0}};
+  for (const Tap& tap : taps) {
+    const std::vector<tagQEVENTINFO> events = Events(tap.x, tap.y);
+    ASSERT_EQ(events.size(), tap.events) << tap.x - kX << "," << tap.y - kY;
+    if (tap.events == 0) continue;
+    const int32_t count = MidGuide_GetRoadList(nullptr, &roads, 1);  // as the hit refreshed it
+    const tagMEKGUIDEROAD* found =
+        std::find_if(roads, roads + count, [&](const tagMEKGUIDEROAD& r) { return r.pointNumber == key; });
+    ASSERT_NE(found, roads + count);
+    const tagMEKGUIDEROAD& road = *found;  // the first road of the element's guidance point
+    EXPECT_EQ(events[0].type, road.trafficState);
+    EXPECT_EQ(events[0].roadId, static_cast<int32_t>(road.meshNo));
+    EXPECT_EQ(events[0].roadValue, road.roadNo);
+    EXPECT_EQ(events[0].distance, road.fromCar);
+    EXPECT_STREQ(events[0].text1, road.roadName != nullptr ? road.roadName : "");
+    EXPECT_EQ(events[0].length, 0) << "the road is not in the element's state";
+  }
 }
 
 }  // namespace

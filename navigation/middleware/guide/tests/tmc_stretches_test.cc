@@ -178,6 +178,10 @@ TEST_F(TmcStretchTest, CongestedRunsOfTheViewJoinTheEventList) {
   OpenedView view;
   view.record().routeEventPath.icons = elements.data();
   view.record().routeEventPath.iconCount = static_cast<int32_t>(elements.size());
+  struct Handback {  // the elements are the test's: the view must not free them
+    MidViewState& view;
+    ~Handback() { view.routeEventPath = tagMEKPATHOBJECT{}; }
+  } handback{view.record()};
   MidView_SetCurrentEventType(0);  // class 0: the guided route's elements
 
   tagQEVENTINFO* list = nullptr;
@@ -211,7 +215,6 @@ TEST_F(TmcStretchTest, CongestedRunsOfTheViewJoinTheEventList) {
   EXPECT_EQ(count, 3);
   MidView_SetCurrentEventType(2);  // class 1: the route overview, not drawn
   EXPECT_EQ(QZMID_GetEventInfo(&list, &count), kMidNoResult);
-  view.record().routeEventPath = tagMEKPATHOBJECT{};  // the elements are the test's
 }
 
 using TurnByTurnTest = GuideCity;
