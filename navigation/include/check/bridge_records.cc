@@ -367,3 +367,7 @@ static_assert(offsetof(tagQUPOI, text3) == 161);
 static_assert(offsetof(tagQUPOI, text4) == 290);
 static_assert(offsetof(tagQUPOI, text2) == 355);
 static_assert(offsetof(tagQUPOI, text5) == 484);
+static_assert(sizeof(tagQHITINFO) == 16);
+static_assert(offsetof(tagQHITINFO, x) == 4);
+static_assert(offsetof(tagQHITINFO, y) == 8);
+static_assert(offsetof(tagQHITINFO, mode) == 12);

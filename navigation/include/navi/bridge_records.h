@@ -502,3 +502,14 @@ struct tagQUPOI {
   char text2[129];
   char text5[204];
 };
+
+// Hit modes of QZMID_SelectElementsByHit.
+enum QHitMode : int32_t { kQHitRoutes = 0, kQHitTrafficEvents = 1 };
+// A tap on the map: the element kind (mode kQHitRoutes: 3, the routes; mode
+// kQHitTrafficEvents: the element channel), the screen point and the mode.
+struct tagQHITINFO {
+  int32_t kind;
+  int32_t x;
+  int32_t y;
+  int32_t mode;
+};

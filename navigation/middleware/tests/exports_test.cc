@@ -159,6 +159,7 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_GetStartDirection", "QZMID_GetRoadInfoByCoord",
                                              "QZMID_SetPlayWaveCallback", "QZMID_SetCrossAreaCallback",
                                              "QZMID_GetGuideRoadTMCList", "QZMID_SetTBTNaviItems",
+                                             "QZMID_SelectElementsByHit",
                                              // car point, free camera, user POI types
                                              "QZMID_SetFreeCamera", "QZMID_SetUserPOITypes"}));
   expected.insert("GUIDEMID_1.0");

@@ -10,7 +10,9 @@
 #include "guidemid/midtext_bounded.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_car.h"
+#include "guidemid/midview_route_paths.h"
 #include "guidance_state.h"
+#include "hit_icons.h"
 #include "journey_state.h"
 #include "mapengine/mapengine_guide.h"
 #include "route_handles.h"
@@ -154,7 +156,9 @@ int QZMID_StopGuide() {
   midguide::FreeHighwayInfo();
   midguide::FreeCityList();
   midguide::FreeTmcStretches();
+  midguide::FreeHitLists();
   g.routeRoads.clear();
+  MidView_FreeRoutePaths();
   MEK_StopGuide();
   return 0;
 }
@@ -228,6 +232,7 @@ void MidGuide_Reset(void) {
   g.prompt = tagMEKVOICEPROMPT{};
   std::memset(g.promptText, 0, sizeof g.promptText);
   midguide::EmptyTurnIconCache();
+  midguide::MeasureHitIcons();
 }
 
 void MidGuide_Cleanup(void) {

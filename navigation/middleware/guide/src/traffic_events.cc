@@ -1,13 +1,16 @@
 // The traffic events for the host: the engine's events ahead (every one or
 // those of the filter's types; in the filter's route mode only those on a
-// road of the guide route) with their distances, the roads of an event
+// road of the guide route) with their distances and the congested runs of
+// the guide route the view shows, the roads of an event
 // turned into avoid areas, and the floating-car-data record of the current
 // position.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <vector>
 
+#include "congestion_records.h"
 #include "guide_road_match.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midjourney.h"
@@ -15,6 +18,8 @@
 #include "guidemid/midparam.h"
 #include "guidemid/midtext_bounded.h"
 #include "guidemid/midtmc.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_route_paths.h"
 #include "guidemid/midview_car.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_loc.h"
@@ -35,11 +40,12 @@ constexpr int32_t kRouteOnlyMode = 1;
 constexpr int32_t kNoMemory = 2;
 constexpr int32_t kAvoidFull = 12;
 constexpr int32_t kAvoidAdded = 1, kAvoidRefusedFull = 2;
-constexpr int32_t kCongestion = 3, kHeavyCongestion = 4;
 constexpr int32_t kEventAvoidType = 5;
 constexpr MidParamId kFcdSwitch = 0x1111;
 constexpr int32_t kFcdOff = 9;
 constexpr int32_t kFcdMarker = 255;
+
+int32_t ClampLength(int64_t metres) { return metres > INT32_MAX ? INT32_MAX : static_cast<int32_t>(metres); }
 
 std::vector<tagQEVENTINFO>& EventList() {
   static std::vector<tagQEVENTINFO> list;
@@ -52,25 +58,6 @@ bool TypeWanted(const MidTmcEventFilter& filter, uint32_t type) {
     if (static_cast<uint32_t>(filter.types[i]) == type) return true;
   }
   return false;
-}
-
-tagQEVENTINFO EventRecord(const tagMEKTMCEVENT& event, int32_t distance) {
-  tagQEVENTINFO record{};
-  record.type = static_cast<int32_t>(event.kind);
-  record.secondWord = event.eventId;
-  record.x = event.x;
-  record.y = event.y;
-  record.roadId = event.mesh;
-  record.roadValue = static_cast<int16_t>(event.road);
-  record.direction = event.heading;
-  record.value1 = static_cast<int32_t>(event.firstValue);
-  record.value2 = static_cast<int32_t>(event.secondValue);
-  record.length = static_cast<int32_t>(event.distanceB);
-  CopyBoundedText(record.text1, event.roadName);
-  CopyBoundedText(record.text2, event.firstName);
-  CopyBoundedText(record.text3, event.lastName);
-  record.distance = distance;
-  return record;
 }
 
 void ListEngineEvents(std::vector<tagQEVENTINFO>& list, const tagMEKGUIDEROAD* roads, int32_t roadCount) {
@@ -86,8 +73,46 @@ void ListEngineEvents(std::vector<tagQEVENTINFO>& list, const tagMEKGUIDEROAD* r
     const tagMEKGUIDEROAD* road = midguide::FindGuideRoad(roads, roadCount, event.mesh, event.road);
     if (filter.mode == kRouteOnlyMode && road == nullptr) continue;
     const int32_t distance = road != nullptr ? road->fromCar : MEK_CalcDistance(car.x, car.y, event.x, event.y);
-    list.push_back(EventRecord(event, distance));
+    list.push_back(midguide::EngineEventRecord(event, distance));
   }
+}
+
+// The run of congested roads from road `first`: the roads behind it while
+// they stay congested, the length of those in the first road's state, and
+// the name of the run's last road. A road not congested gives length 0 and
+// the name of the road before it (none for the first road).
+tagQEVENTINFO CongestionRun(const tagMEKGUIDEROAD* roads, int32_t count, int32_t first) {
+  const int32_t state = roads[first].trafficState;
+  if (!midguide::IsCongestion(state)) {
+    return midguide::CongestionRecord(roads[first], 0, first > 0 ? roads[first - 1].roadName : nullptr);
+  }
+  int64_t length = 0;
+  int32_t last = first;
+  for (int32_t r = first; r < count && midguide::IsCongestion(roads[r].trafficState); ++r) {
+    if (roads[r].trafficState == state) length += roads[r].fromPrevious;
+    last = r;
+  }
+  return midguide::CongestionRecord(roads[first], ClampLength(length), roads[last].roadName);
+}
+
+// The congestion elements of the channel of the view's current event type,
+// each found on the guide road list by its guidance point. The element list
+// lookup's result: 0, or 3 when the channel has no elements.
+int32_t ListRouteCongestion(std::vector<tagQEVENTINFO>& list, const tagMEKGUIDEROAD* roads, int32_t roadCount) {
+  void* raw = nullptr;
+  int32_t count = 0;
+  const int32_t channel = MidView_EventTypeToClass(MidView_GetCurrentEventType());
+  if (MidView_GetElementList(channel, &raw, &count) != 0 || raw == nullptr || count <= 0) return kMidNoResult;
+  const tagMEKPATHICON* elements = static_cast<const tagMEKPATHICON*>(raw);
+  for (int32_t i = 0; i < count && roads != nullptr; ++i) {
+    const tagMEKPATHICON& element = elements[i];
+    if (element.kind != kMekIconTrafficEvent || !midguide::IsCongestion(element.eventId)) continue;
+    int32_t found = midguide::FindRoadByKey(roads, roadCount, element.pointIndex + 1);
+    if (found < 0 && element.pointIndex >= 0 && element.pointIndex + 1 < roadCount) found = element.pointIndex + 1;
+    if (found < 0) continue;
+    list.push_back(CongestionRun(roads, roadCount, found));
+  }
+  return 0;
 }
 
 int32_t AddAvoidRoad(const tagMEKGUIDEROAD& road, int32_t result) {
@@ -133,6 +158,7 @@ int QZMID_GetEventInfo(tagQEVENTINFO** list, int* count) {
   if (roads == nullptr) roadCount = 0;
   try {
     ListEngineEvents(events, roads, roadCount);
+    ListRouteCongestion(events, roads, roadCount);
   } catch (const std::bad_alloc&) {
     events.clear();
     return kNoMemory;
@@ -152,7 +178,7 @@ int QZMID_AddAvoidEventInfo(const tagQEVENTINFO* event) {
   if (found == nullptr) return kMidEngineFailed;
   const int32_t first = static_cast<int32_t>(found - roads);
   int32_t result = 0;
-  if (event->type == kCongestion || event->type == kHeavyCongestion) {
+  if (midguide::IsCongestion(event->type)) {
     const int32_t state = roads[first].trafficState;
     for (int32_t r = first; r < count && roads[r].trafficState == state; ++r) result = AddAvoidRoad(roads[r], result);
     return result;

@@ -1,6 +1,6 @@
-// The traffic stretch list over a guide road list made here (the engine's
-// list and statistics answered through link seams; the real engine
-// otherwise), and a turn-by-turn route through the host's points over the
+// The traffic stretch list and the congested runs of the event list over a
+// guide road list made here (the engine's list and statistics answered
+// through link seams; the real engine otherwise), and a turn-by-turn route through the host's points over the
 // writer's city.
 #include <cstring>
 #include <string>
@@ -9,7 +9,10 @@
 #include "guide_city.h"
 #include "guidemid/midguide_routes.h"
 #include "guidemid/midtext_phrases.h"
+#include "guidemid/midtmc.h"
+#include "guidemid/midview_route_paths.h"
 #include "mapengine/mapengine_guide.h"
+#include "opened_view.h"
 
 namespace {
 
@@ -142,6 +145,76 @@ TEST_F(TmcStretchTest, NamesStopAtTheirBound) {
   ASSERT_EQ(QZMID_GetGuideRoadTMCList(&list), 0);
   ASSERT_EQ(list.stretchCount, 1);
   EXPECT_EQ(std::strlen(list.stretches[0].roadNames), 51u * 9 + 50) << "51 whole names and 50 commas: 518 at most";
+}
+
+// The view shows congestion elements on the guide route: each becomes a run
+// of the roads behind its road while they stay congested, measured in its
+// first road's state.
+TEST_F(TmcStretchTest, CongestedRunsOfTheViewJoinTheEventList) {
+  roads_ = {Road(10000, 2000, 0, 1, 21, 30, g_start), Road(8000, 1000, 0, 2, 0, 25, g_a),
+            Road(7000, 1500, 4, 3, 0, 20, g_bridge),  Road(5500, 1000, 3, 40, 0, 15, g_bridgeSide),
+            Road(4500, 2000, 4, 5, 0, 12, g_unnamed), Road(2500, 2500, 2, 6, 22, 5, g_c)};
+  for (size_t i = 0; i < roads_.size(); ++i) {
+    roads_[i].meshNo = 500 + static_cast<uint32_t>(i);
+    roads_[i].roadNo = static_cast<int16_t>(-10 - static_cast<int>(i));
+    roads_[i].fromCar = 3000 + static_cast<int32_t>(i) * 1000;
+    roads_[i].x = Deg(116.30);
+    roads_[i].y = Deg(39.97 + 0.001 * static_cast<double>(i));
+  }
+  auto element = [](int32_t kind, int32_t point, int32_t value) {
+    tagMEKPATHICON icon{};
+    icon.kind = kind;
+    icon.pointIndex = point;
+    icon.eventId = value;
+    return icon;
+  };
+  std::vector<tagMEKPATHICON> elements = {
+      element(kMekIconTrafficEvent, 2, 4),         // the bridge: a jam of two states
+      element(kMekIconTrafficEvent, 5, 3),         // C flows again: a record of its state
+      element(kMekIconTrafficEvent, 3, 3),         // no road has key 4: the road at position 4
+      element(kMekIconTrafficEvent, 9, 3),         // neither key 10 nor position 10
+      element(kMekIconTrafficEvent, 2, 0x2109FF),  // an event code, not congestion
+      element(kMekIconManeuver, 2, 4)};
+  OpenedView view;
+  view.record().routeEventPath.icons = elements.data();
+  view.record().routeEventPath.iconCount = static_cast<int32_t>(elements.size());
+  struct Handback {  // the elements are the test's: the view must not free them
+    MidViewState& view;
+    ~Handback() { view.routeEventPath = tagMEKPATHOBJECT{}; }
+  } handback{view.record()};
+  MidView_SetCurrentEventType(0);  // class 0: the guided route's elements
+
+  tagQEVENTINFO* list = nullptr;
+  int count = 0;
+  ASSERT_EQ(QZMID_GetEventInfo(&list, &count), 0);
+  struct Expected {
+    int32_t type, length, roadIndex;
+    const char* lastName;
+  };
+  const Expected expected[] = {{4, 1500 + 2000, 2, g_unnamed}, {2, 0, 5, g_unnamed}, {4, 2000, 4, g_unnamed}};
+  ASSERT_EQ(count, 3);
+  for (int i = 0; i < count; ++i) {
+    const tagQEVENTINFO& e = list[i];
+    const tagMEKGUIDEROAD& road = roads_[static_cast<size_t>(expected[i].roadIndex)];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(e.type, expected[i].type);
+    EXPECT_EQ(e.length, expected[i].length);
+    EXPECT_EQ(e.roadId, static_cast<int32_t>(road.meshNo));
+    EXPECT_EQ(e.roadValue, road.roadNo) << "sign-extended";
+    EXPECT_EQ(e.x, road.x);
+    EXPECT_EQ(e.y, road.y);
+    EXPECT_EQ(e.distance, road.fromCar);
+    EXPECT_STREQ(e.text1, road.roadName);
+    EXPECT_STREQ(e.text2, road.roadName);
+    EXPECT_STREQ(e.text3, expected[i].lastName);
+    EXPECT_EQ(e.secondWord, 0);
+  }
+
+  MidView_SetCurrentEventType(1);  // class 0 as well
+  ASSERT_EQ(QZMID_GetEventInfo(&list, &count), 0);
+  EXPECT_EQ(count, 3);
+  MidView_SetCurrentEventType(2);  // class 1: the route overview, not drawn
+  EXPECT_EQ(QZMID_GetEventInfo(&list, &count), kMidNoResult);
 }
 
 using TurnByTurnTest = GuideCity;

@@ -7,7 +7,9 @@
 #include "guidemid/midparam.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_carinfo.h"
+#include "guidemid/midview_route_paths.h"
 #include "guidemid/midview_utils.h"
+#include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "navi/bridge_requests.h"
@@ -67,6 +69,7 @@ int32_t MidView_FetchFrameObjects(tagMEKMAPOBJECT* mapObject) {
   tagMEKLABELOBJECT* points = nullptr;
   view->pointCount = MEK_GetPointObject(&points, mapObject);
   view->pointObjects = points;
+  if (mapObject != nullptr && mapObject == MEK_GetMainMapObject()) MidView_FetchRoutePaths(mapObject);
   return view->pointCount;
 }
 

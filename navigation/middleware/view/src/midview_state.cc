@@ -7,6 +7,7 @@
 #include "guidemid/midtheme_state.h"
 #include "guidemid/midview_hostviews.h"
 #include "guidemid/midview_pixels.h"
+#include "guidemid/midview_route_paths.h"
 #include "guidemid/midview_utils.h"
 #include "mapengine/mapengine_guide.h"
 
@@ -27,6 +28,7 @@ char g_texturePath[kMidViewTexturePathSize];
 // Frees what the record owns and zeroes it.
 void ReleaseRecord() {
   if (g_current != nullptr) {
+    MidView_FreeRoutePaths();
     MidView_FreePathViewCopy();
     MidView_FreeZoomViewCopy();
     MidView_FreeImageSlot(kMidViewImageSlots);

@@ -105,6 +105,14 @@ struct MidViewFrameState {
   int32_t oneWayArrowCount;
   const tagMEKPATHOBJECT* mainPath;
   int32_t kind12Lines;
+
+  // The guide routes in the main map object: one path object a route, in
+  // the engine's guide route order (midview_route_paths.h).
+  tagMEKPATHOBJECT* routePaths;
+  int32_t routePathCount;
+  // The traffic event type the view shows; its class names the element
+  // channel of the route congestion.
+  int32_t currentEventType;
 };
 
 extern "C" {
