@@ -23,9 +23,6 @@ int32_t MidSoft_Draw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 int32_t MidGl_PreDraw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 int32_t MidGl_Draw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 int32_t MidGuide_HasCurrentManeuver(void) { return 0; }
-int32_t MidView_GetElementChannel(void) { return 0; }
-int32_t MidView_GetJourneyDisplayFlag(void) { return 1; }
-int32_t MidJourney_GetTurnByTurnMode(void) { return 0; }
 void MidView_GetLabelColors(const tagMEKLABELOBJECT*, uint16_t* text, uint16_t* outline) {
   if (text != nullptr) *text = 0;
   if (outline != nullptr) *outline = 0;

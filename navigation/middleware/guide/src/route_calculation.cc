@@ -7,6 +7,7 @@
 #include "guidemid/midfavorite.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midjourney.h"
+#include "guidemid/midjourney_services.h"
 #include "guidemid/midloc_fix.h"
 #include "guidemid/midpoi_convert.h"
 #include "guidemid/midsys.h"
@@ -163,6 +164,8 @@ int QZMID_SetTBTMode(int flag) {
   midguide::Journey().turnByTurn = flag;
   return 0;
 }
+
+int32_t MidJourney_GetTurnByTurnMode(void) { return midguide::Journey().turnByTurn; }
 
 int QZMID_SelectRoute(int index) {
   if (index < 0 || index > kHighestRouteIndex) return kMidBadArgument;

@@ -9,6 +9,7 @@
 #include "guidemid/midimgstate.h"
 #include "guidemid/midloc_fix.h"
 #include "guidemid/midoverlay_draw.h"
+#include "guidemid/midoverlay_icons.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_startup.h"
@@ -178,6 +179,8 @@ void MidIcon_ResetState(void) {
   Cache() = CarCache{};
   midoverlay::ResetAlertBlink();
   midoverlay::ResetMarks();
+  midoverlay::ResetCarTextures();
+  MidIcon_ResetSky();
 }
 
 }  // extern "C"

@@ -2,11 +2,12 @@
 // events) and the point marks of point lists. Pictures are placed by their
 // hot spot: region 0's right and bottom, else (width / 4, height).
 #include "draw3d/qre.h"
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midicon.h"
+#include "guidemid/midjourney_services.h"
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midoverlay_icons.h"
+#include "guidemid/midview_frame_state.h"
 #include "guidemid/midview_startup.h"
 #include "guidemid/midview_utils.h"
 #include "post_support.h"
@@ -80,7 +81,8 @@ void DrawPointMark(int32_t mark, int32_t x, int32_t y) {
 extern "C" {
 
 void MidIcon_DrawPointIcon(tagMEKMAPOBJECT*, MidBitmap*, int32_t pointKind, int32_t x, int32_t y) {
-  const bool journeyShown = MidView_GetJourneyDisplayFlag() == 0;
+  const MidViewFrameState* frameWords = MidView_FrameState();
+  const bool journeyShown = frameWords != nullptr && frameWords->journeyDisplay == 0;
   switch (pointKind) {
     case 54:
       if (journeyShown && MidView_ParamWord(kParamPointMarks) == 1) {

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "draw3d/qre.h"
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_camera.h"
+#include "guidemid/midview_frames.h"
 #include "guidemid/midview_services.h"
 #include "guidemid/midview_startup.h"
 #include "post_support.h"

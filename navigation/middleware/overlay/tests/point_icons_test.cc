@@ -3,7 +3,9 @@
 // frame does not draw them itself, point marks centred, and the marks of
 // point lists inside the frame.
 #include "gtest/gtest.h"
+#include "guidemid/midjourney.h"
 #include "guidemid/midoverlay_icons.h"
+#include "guidemid/midview_frame_state.h"
 #include "midtest/doubles.h"
 #include "overlay_fixture.h"
 #include "painter_recorder.h"
@@ -26,15 +28,13 @@ class PointIcons : public OverlayTest {
  protected:
   void SetUp() override {
     OverlayTest::SetUp();
-    midtest::JourneyDisplayFlag() = 1;
-    midtest::TurnByTurnMode() = 0;
+    QZMID_SetTBTMode(0);
     PointMarksParam() = 0;
     DrawnRoadIcons().clear();
     OpenPack(PointPack());
   }
   void TearDown() override {
-    midtest::JourneyDisplayFlag() = 1;
-    midtest::TurnByTurnMode() = 0;
+    QZMID_SetTBTMode(0);
     ClosePack();
     OverlayTest::TearDown();
   }
@@ -53,7 +53,7 @@ TEST_F(PointIcons, ByKindAtTheirHotSpots) {
   for (int32_t kind : {54, 55, 56, 75, 78}) MidIcon_DrawPointIcon(main_, &bitmap_, kind, 100, 100);
   EXPECT_EQ(frame_.CountNot(kBackground), 0);
 
-  midtest::JourneyDisplayFlag() = 0;
+  MidView_FrameState()->journeyDisplay = 0;
   MidIcon_DrawPointIcon(main_, &bitmap_, 54, 20, 30);  // region hot spot (3, 9)
   ExpectIcon(0x4010001, 17, 21);
   MidIcon_DrawPointIcon(main_, &bitmap_, 56, 60, 30);  // (w / 4, h) = (2, 12)
@@ -75,7 +75,7 @@ TEST_F(PointIcons, ByKindAtTheirHotSpots) {
   const int32_t drawn = frame_.CountNot(kBackground);
   for (int32_t kind : {0, 53, 58, 74, 79, 99}) MidIcon_DrawPointIcon(main_, &bitmap_, kind, 200, 200);
   MidIcon_DrawPointIcon(main_, &bitmap_, 104, 200, 200);  // 0x8020005 is not in the pack
-  midtest::TurnByTurnMode() = 1;
+  QZMID_SetTBTMode(1);
   MidIcon_DrawPointIcon(main_, &bitmap_, 56, 200, 200);
   PointMarksParam() = 0;
   MidIcon_DrawPointIcon(main_, &bitmap_, 54, 200, 200);

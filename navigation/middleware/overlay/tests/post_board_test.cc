@@ -11,6 +11,7 @@
 #include "guidemid/midoverlay_posts.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_camera.h"
+#include "guidemid/midview_frames.h"
 #include "guidemid/midview_post_icons.h"
 #include "guidemid/midview_settings.h"
 #include "midtest/doubles.h"
@@ -82,13 +83,11 @@ class PostBoard : public OverlayTest {
     ASSERT_EQ(MidParam_Set(0x105, origin), kMidParamDone);
     DrawnTexts().clear();
     ScriptedRoads().clear();
-    midtest::ElementChannel() = 0;
     MidView_ForgetPostKindLanguage();  // the kind pictures of an earlier pack are gone
   }
   void TearDown() override {
     const int32_t zero[4] = {};
     MidParam_Set(0x105, zero);
-    midtest::ElementChannel() = 0;
     MidView_FreeSettings();
     ClosePack();
     StopText();
@@ -202,9 +201,9 @@ TEST_F(PostBoard, FallBackAndNothingToDraw) {
   MidView_SetSetting(10, 0);
   EXPECT_EQ(MidPost_DrawList(main_, &bitmap_, posts, 1), 1);
   MidView_SetSetting(10, 1);
-  midtest::ElementChannel() = 2;
+  MidView_Current()->frameClass = kMidFrameRouteOverview;  // the route overview's elements shown
   EXPECT_EQ(MidPost_DrawList(main_, &bitmap_, posts, 1), 1);
-  midtest::ElementChannel() = 0;
+  MidView_Current()->frameClass = kMidFrameMain;
   EXPECT_EQ(MidPost_DrawList(main_, &bitmap_, posts, 0), 1);
   EXPECT_EQ(MidPost_DrawList(main_, &bitmap_, nullptr, 1), 1);
   EXPECT_EQ(MidPost_DrawList(main_, nullptr, posts, 1), 1);

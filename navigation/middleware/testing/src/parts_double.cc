@@ -14,9 +14,6 @@ struct PartsState {
   std::string roadName;
   int32_t demoOffset = 0;
   int32_t frameResult = 3;
-  int32_t elementChannel = 0;
-  int32_t journeyDisplay = 1;
-  int32_t turnByTurn = 0;
   LabelStyle labelStyle;
 };
 
@@ -31,9 +28,6 @@ int32_t& TrafficEventCount() { return PartsNow().trafficEvents; }
 std::string& GuideRoadName() { return PartsNow().roadName; }
 int32_t& DemoVerticalOffset() { return PartsNow().demoOffset; }
 int32_t& FrameResult() { return PartsNow().frameResult; }
-int32_t& ElementChannel() { return PartsNow().elementChannel; }
-int32_t& JourneyDisplayFlag() { return PartsNow().journeyDisplay; }
-int32_t& TurnByTurnMode() { return PartsNow().turnByTurn; }
 LabelStyle& PointLabelStyle() { return PartsNow().labelStyle; }
 void ResetParts() { PartsNow() = PartsState{}; }
 
@@ -58,9 +52,6 @@ int32_t MidGuide_HasCurrentManeuver(void) {
 }
 void MidJourney_ClearStartPoint(void) { RecordCall("MidJourney_ClearStartPoint"); }
 int32_t MidTmc_GetEventCount(void) { return PartsNow().trafficEvents; }
-int32_t MidView_GetElementChannel(void) { return PartsNow().elementChannel; }
-int32_t MidView_GetJourneyDisplayFlag(void) { return PartsNow().journeyDisplay; }
-int32_t MidJourney_GetTurnByTurnMode(void) { return PartsNow().turnByTurn; }
 const char* MidGuide_GetCurrentRoadName(void) { return PartsNow().roadName.c_str(); }
 int32_t MidDemo_GetVerticalOffset(void) { return PartsNow().demoOffset; }
 int32_t MidSoft_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {

@@ -60,4 +60,9 @@ int QZMID_GetPreDrawMapStatus(int* frameClass) {
   return 0;
 }
 
+int32_t MidView_GetElementChannel(void) {
+  const MidViewState* view = MidView_Current();
+  return view != nullptr ? view->frameClass : kMidFrameMain;
+}
+
 }  // extern "C"

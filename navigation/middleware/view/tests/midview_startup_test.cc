@@ -132,9 +132,13 @@ TEST_F(MidViewPack, GuidePostKindPicturesByLanguage) {
                                 MidView_GetImage(kMidViewPostKind7Image)->width,
                                 MidView_GetImage(kMidViewPostKind9Image)->width};
   };
+  // The embedded facility picture and the alert marks keep their own places.
+  const int32_t neighbours[] = {kMidViewImageEmbedded, kMidViewImageAlertMarkFirst, kMidViewImageAlertMarkFirst + 1};
+  for (int32_t index : neighbours) MidView_GetImage(index)->width = 77;
   ASSERT_EQ(MidView_LoadPostKindIcons(1, &ids[0], &ids[1], &ids[2]), 1);
   EXPECT_EQ(std::vector<uint32_t>(ids, ids + 3), (std::vector<uint32_t>{0xa020004, 0xa020005, 0xa020006}));
   EXPECT_EQ(widths(), (std::vector<int32_t>{4, 5, 6}));
+  for (int32_t index : neighbours) EXPECT_EQ(MidView_GetImage(index)->width, 77) << index;
   MidView_GetImage(kMidViewPostKind6Image)->width = 0;
   ASSERT_EQ(MidView_LoadPostKindIcons(1, nullptr, nullptr, nullptr), 1);
   EXPECT_EQ(MidView_GetImage(kMidViewPostKind6Image)->width, 0) << "the same language loads nothing";

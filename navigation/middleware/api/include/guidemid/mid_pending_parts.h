@@ -42,14 +42,6 @@ int32_t MidSoft_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 int32_t MidGl_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 int32_t MidGl_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 
-// The view's element channel: 0 while no host element list is shown.
-int32_t MidView_GetElementChannel(void);
-// The view's journey display flag: 1 (its start value) while the frame draws
-// the journey points itself.
-int32_t MidView_GetJourneyDisplayFlag(void);
-// The journey's turn-by-turn mode as QZMID_SetTBTMode set it (0 off).
-int32_t MidJourney_GetTurnByTurnMode(void);
-
 // 1 when guidance has a current maneuver (both its counts positive and its
 // maneuver set), else 0.
 int32_t MidGuide_HasCurrentManeuver(void);

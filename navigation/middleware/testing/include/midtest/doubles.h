@@ -45,11 +45,6 @@ int32_t& DemoVerticalOffset();
 // What the four frame paths (MidSoft_/MidGl_PreDraw and _Draw) answer (3
 // unless scripted).
 int32_t& FrameResult();
-// What MidView_GetElementChannel (0), MidView_GetJourneyDisplayFlag (1) and
-// MidJourney_GetTurnByTurnMode (0) answer.
-int32_t& ElementChannel();
-int32_t& JourneyDisplayFlag();
-int32_t& TurnByTurnMode();
 // The label style every point gets (MidView_GetLabelColors and
 // MidView_GetLabelFontSize).
 struct LabelStyle {

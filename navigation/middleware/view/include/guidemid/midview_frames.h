@@ -39,5 +39,8 @@ GUIDEMID_API int QZMID_DrawMapView(int handle);
 // Writes the class of the frame drawn before the last one: 0; 1 for a null
 // pointer, 3 without a view.
 GUIDEMID_API int QZMID_GetPreDrawMapStatus(int* frameClass);
+// The element channel the overlays read: the class of the frame being drawn
+// (0 the main map; 0 without a view).
+int32_t MidView_GetElementChannel(void);
 
 }  // extern "C"

@@ -1,12 +1,14 @@
-// The three guide-post kind pictures of the view (pictures 40-42 of
+// The three guide-post kind pictures of the view (the kind pictures of
 // MidView_GetImage: kinds 7-8, kind 9, kind 6), in the language of the texts.
 #pragma once
 
 #include <stdint.h>
 
-inline constexpr int32_t kMidViewPostKind7Image = 40;  // kinds 7 and 8
-inline constexpr int32_t kMidViewPostKind9Image = 41;
-inline constexpr int32_t kMidViewPostKind6Image = 42;
+#include "guidemid/midview_startup.h"
+
+inline constexpr int32_t kMidViewPostKind7Image = kMidViewImagePostKindFirst;  // kinds 7 and 8
+inline constexpr int32_t kMidViewPostKind9Image = kMidViewImagePostKindFirst + 1;
+inline constexpr int32_t kMidViewPostKind6Image = kMidViewImagePostKindFirst + 2;
 
 extern "C" {
 

@@ -1,0 +1,177 @@
+// The content layers that hand the frame's elements and guide posts to their
+// painters: guide point icons by kind, layer byte and flag bits, the element
+// lists by the view's element channel, the lanes' conditions and the
+// guide-post board held back by a junction picture.
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "guidemid/midoverlay_content.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_frame_state.h"
+#include "guidemid/midview_frames.h"
+#include "guidemid/midview_settings.h"
+#include "overlay_fixture.h"
+#include "painter_recorder.h"
+
+namespace overlaytest {
+namespace {
+
+constexpr uint16_t kJunctionColour = 0x07E0;  // point kind 0x39: icon 0x4030003
+constexpr uint16_t kMarkColour = 0xF800;      // point mark 1: icon 0x4030001
+
+tagMEKPATHICON Element(int32_t kind, uint8_t layer, uint8_t flags, int32_t x, int32_t y) {
+  tagMEKPATHICON element{};
+  element.kind = kind;
+  element.widthClass = layer;
+  element.flags = flags;
+  element.screenX = x;
+  element.screenY = y;
+  return element;
+}
+
+class ContentLayers : public OverlayTest {
+ protected:
+  void SetUp() override {
+    OverlayTest::SetUp();
+    ASSERT_EQ(MidView_InitSettings(), 0);
+    mapwriter::IconPack pack;
+    pack.pictures.push_back(Square(0x4030003, 4, 4, kJunctionColour));
+    pack.pictures.push_back(Square(0x4030001, 2, 2, kMarkColour));
+    OpenPack(pack);
+  }
+  void TearDown() override {
+    PointMarksParam() = 0;
+    MidView_FreeSettings();
+    ClosePack();
+    OverlayTest::TearDown();
+  }
+  void Clear() {
+    for (int32_t y = 0; y < kFrameHeight; ++y) {
+      for (int32_t x = 0; x < kFrameWidth; ++x) frame_.Set(x, y, kBackground);
+    }
+  }
+  // Whether the junction icon (4 x 4, centred) stands on (x, y).
+  bool JunctionAt(int32_t x, int32_t y) { return frame_.At(x - 2, y - 2) == kJunctionColour; }
+};
+
+// With the filter each element is drawn or dropped by its own layer byte.
+TEST_F(ContentLayers, GuidePointsByTheirOwnLayer) {
+  const tagMEKPATHICON elements[] = {Element(3, 0, 0, 40, 40), Element(3, 1, 0, 80, 40), Element(3, 2, 0, 120, 40),
+                                     Element(3, 1, 0, 160, 40)};
+  MidFrame_DrawGuidePointIcons(main_, &bitmap_, elements, 4, 1, 1);
+  EXPECT_FALSE(JunctionAt(40, 40));
+  EXPECT_TRUE(JunctionAt(80, 40));
+  EXPECT_FALSE(JunctionAt(120, 40));
+  EXPECT_TRUE(JunctionAt(160, 40));
+  Clear();
+  MidFrame_DrawGuidePointIcons(main_, &bitmap_, elements, 4, 1, 0);
+  for (int32_t x : {40, 80, 120, 160}) EXPECT_TRUE(JunctionAt(x, 40)) << x;
+  frame_.SavePng(rastertest::FrameName());
+}
+
+// Junctions: skipped while the route overview is valid, and unmarked ones
+// while setting 43 is on; flag bit 0 adds the first point mark.
+TEST_F(ContentLayers, JunctionRulesAndMarks) {
+  PointMarksParam() = 1;
+  const tagMEKPATHICON elements[] = {Element(3, 0, 1, 40, 40), Element(3, 0, 0x20, 80, 40),
+                                     Element(99, 0, 1, 120, 40)};
+  MidFrame_DrawGuidePointIcons(main_, &bitmap_, elements, 3, 0, 0);
+  EXPECT_TRUE(JunctionAt(40, 40));
+  EXPECT_EQ(frame_.At(40, 40), kMarkColour);  // the mark over the icon
+  EXPECT_TRUE(JunctionAt(80, 40));
+  EXPECT_EQ(frame_.At(80, 40), kJunctionColour);
+  EXPECT_EQ(frame_.CountNot(kBackground), 32);  // no icon for kind 99, nor a mark
+
+  Clear();
+  MidView_SetSetting(43, 1);
+  MidFrame_DrawGuidePointIcons(main_, &bitmap_, elements, 3, 0, 0);
+  EXPECT_FALSE(JunctionAt(40, 40));
+  EXPECT_TRUE(JunctionAt(80, 40));
+  Clear();
+  MidView_FrameState()->routeOverviewValid = 1;
+  MidFrame_DrawGuidePointIcons(main_, &bitmap_, elements, 3, 0, 0);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  MidView_FrameState()->routeOverviewValid = 0;
+  SetParam(0x417, 1);
+  MidView_SetSetting(43, 0);
+  MidFrame_DrawGuidePointIcons(main_, &bitmap_, elements, 3, 0, 0);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+}
+
+// The main map and the POI view draw the route-event path's elements; the
+// route overview frame its overview's first list; other frames nothing.
+TEST_F(ContentLayers, ElementListsByChannel) {
+  tagMEKPATHICON onRoute[] = {Element(3, 0, 0, 40, 40)};
+  tagMEKPATHICON inOverview[] = {Element(3, 0, 0, 120, 40)};
+  tagMEKPATHOBJECT overviewList{};
+  overviewList.iconCount = 1;
+  overviewList.icons = inOverview;
+  tagMEKOVERVIEWDATA overview{};
+  overview.pathCount = 1;
+  overview.paths = &overviewList;
+  view_->routeEventPath.iconCount = 1;
+  view_->routeEventPath.icons = onRoute;
+  view_->routeOverview = &overview;
+  struct Case {
+    int32_t frameClass;
+    bool route, overview;
+  };
+  const Case cases[] = {{kMidFrameMain, true, false}, {kMidFramePoiView, true, false},
+                        {kMidFrameRouteOverview, false, true}, {kMidFrameBusScheme, false, false},
+                        {kMidFrameJunction, false, false}};  // no junction overview
+  for (const Case& c : cases) {
+    Clear();
+    view_->frameClass = c.frameClass;
+    MidFrame_DrawElementIcons(main_, &bitmap_);
+    EXPECT_EQ(JunctionAt(40, 40), c.route) << c.frameClass;
+    EXPECT_EQ(JunctionAt(120, 40), c.overview) << c.frameClass;
+  }
+  view_->routeEventPath = tagMEKPATHOBJECT{};
+  view_->routeOverview = nullptr;
+  view_->frameClass = kMidFrameMain;
+}
+
+TEST_F(ContentLayers, LanesOnlyWithAZoomView) {
+  const char lanes[] = "1\x82" "A";
+  view_->host.laneString = lanes;
+  EXPECT_EQ(MidFrame_DrawLanes(main_, 1), 0);  // setting 13 off
+  MidView_SetSetting(13, 1);
+  EXPECT_EQ(MidFrame_DrawLanes(main_, 1), 0);  // no zoom view shown
+  view_->zoomViewShown = 1;
+  EXPECT_EQ(MidFrame_DrawLanes(main_, 1), 1);
+  view_->host.laneString = nullptr;
+  EXPECT_EQ(MidFrame_DrawLanes(main_, 1), 1);
+  view_->zoomViewShown = 0;
+}
+
+// The board of the frame's posts: held back by a junction picture, a zoom
+// view, a block or setting 10; hidden overlays report 1, a missing frame 0.
+TEST_F(ContentLayers, GuidePostsHeldBack) {
+  mapwriter::IconPack pack;
+  mapwriter::PackPicture panel = Square(0x0A010006, 100, 40, 0x7BEF);
+  for (int32_t i = 0; i < 11; ++i) panel.regions.push_back({2 + 4 * i, 2, 4 + 4 * i, 6});
+  pack.pictures.push_back(panel);
+  ClosePack();
+  OpenPack(pack);
+  view_->host.guidePostCount = 1;
+  view_->frame.guidePosts[0].distance = 300;
+  view_->frame.guidePosts[0].kind = 7;
+  MidView_SetSetting(10, 1);
+  EXPECT_EQ(MidFrame_DrawGuidePosts(main_, nullptr), 0);
+  view_->frame.junctionPictureShown = 1;
+  EXPECT_EQ(MidFrame_DrawGuidePosts(main_, &bitmap_), 1);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  view_->frame.junctionPictureShown = 0;
+  view_->host.guidePostBlock = 1;
+  EXPECT_EQ(MidFrame_DrawGuidePosts(main_, &bitmap_), 1);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  view_->host.guidePostBlock = 0;
+  EXPECT_EQ(MidFrame_DrawGuidePosts(main_, &bitmap_), 1);
+  EXPECT_GT(frame_.CountNot(kBackground), 0);  // the panel the list falls back to
+  SetParam(0x417, 1);
+  EXPECT_EQ(MidFrame_DrawGuidePosts(main_, nullptr), 1);
+  view_->host.guidePostCount = 0;
+}
+
+}  // namespace
+}  // namespace overlaytest
