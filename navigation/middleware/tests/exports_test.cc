@@ -160,7 +160,13 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_SetPlayWaveCallback", "QZMID_SetCrossAreaCallback",
                                              "QZMID_GetGuideRoadTMCList", "QZMID_SetTBTNaviItems",
                                              // car point, free camera, user POI types
-                                             "QZMID_SetFreeCamera", "QZMID_SetUserPOITypes"}));
+                                             "QZMID_SetFreeCamera", "QZMID_SetUserPOITypes",
+                                             // NMEA log, event list, avoid events, FCD, track replay
+                                             "QZMID_GenNMEAByCurRoute", "QZMID_GetEventInfo",
+                                             "QZMID_AddAvoidEventInfo", "QZMID_GetFCDInfo",
+                                             "QZMID_GetTrackPath", "QZMID_LoadTrack", "QZMID_TrackIsLoaded",
+                                             "QZMID_StartTrackReplay", "QZMID_TrackReplaying",
+                                             "QZMID_StopTrackReplay", "QZMID_UnloadTrack"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 
