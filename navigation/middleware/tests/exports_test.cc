@@ -166,7 +166,12 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_AddAvoidEventInfo", "QZMID_GetFCDInfo",
                                              "QZMID_GetTrackPath", "QZMID_LoadTrack", "QZMID_TrackIsLoaded",
                                              "QZMID_StartTrackReplay", "QZMID_TrackReplaying",
-                                             "QZMID_StopTrackReplay", "QZMID_UnloadTrack"}));
+                                             "QZMID_StopTrackReplay", "QZMID_UnloadTrack",
+                                             // the detour list, the route's journey
+                                             "QZMID_EditDetourRoad", "QZMID_DelDetourRoad",
+                                             "QZMID_ClearDetourRoad", "QZMID_GetDetourRoadList",
+                                             "QZMID_IsDetoured", "QZMID_SetDetourDistance",
+                                             "QZMID_SetGuideRouteJNYPoints"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 
