@@ -8,6 +8,7 @@
 
 #include "guide_city.h"
 #include "guidemid/midguide_routes.h"
+#include "guidemid/midguide_services.h"
 #include "guidemid/midtext_phrases.h"
 #include "mapengine/mapengine_guide.h"
 
@@ -95,6 +96,7 @@ TEST_F(TmcStretchTest, RunsOfOneStateWithTheirNamesDelaysAndMarks) {
   EXPECT_EQ(list.currentStretch, 0);
   EXPECT_EQ(list.currentRemaining, 7000);
   ASSERT_EQ(list.stretchCount, 3);
+  EXPECT_EQ(MidTmc_GetEventCount(), 3) << "the traffic events the view steps through";
   struct Expected {
     int32_t firstKey, lastKey, remaining, length, roadCount, state, delay;
     const char* names;
@@ -129,6 +131,7 @@ TEST_F(TmcStretchTest, RunsOfOneStateWithTheirNamesDelaysAndMarks) {
   roads_.clear();
   MidGuide_MarkRoadListDirty();
   EXPECT_EQ(QZMID_GetGuideRoadTMCList(&list), kMidNoResult) << "no roads";
+  EXPECT_EQ(MidTmc_GetEventCount(), 0);
 }
 
 TEST_F(TmcStretchTest, NamesStopAtTheirBound) {

@@ -12,5 +12,7 @@ void MidJourney_SetStartBinding(const tagMEKBINDROAD* binding);
 // Point `slot` (0 start, 1-5 via points, 6 destination) of the guided
 // route's journey: 1 and its position, or 0 for a slot outside 0-6.
 int32_t MidJourney_GetRoutePoint(int32_t slot, int32_t* x, int32_t* y);
+// The journey's start point: its x and y cleared.
+void MidJourney_ClearStartPoint(void);
 
 }  // extern "C"
