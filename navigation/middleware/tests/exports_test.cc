@@ -161,7 +161,18 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_GetGuideRoadTMCList", "QZMID_SetTBTNaviItems",
                                              "QZMID_SelectElementsByHit",
                                              // car point, free camera, user POI types
-                                             "QZMID_SetFreeCamera", "QZMID_SetUserPOITypes"}));
+                                             "QZMID_SetFreeCamera", "QZMID_SetUserPOITypes",
+                                             // NMEA log, event list, avoid events, FCD, track replay
+                                             "QZMID_GenNMEAByCurRoute", "QZMID_GetEventInfo",
+                                             "QZMID_AddAvoidEventInfo", "QZMID_GetFCDInfo",
+                                             "QZMID_GetTrackPath", "QZMID_LoadTrack", "QZMID_TrackIsLoaded",
+                                             "QZMID_StartTrackReplay", "QZMID_TrackReplaying",
+                                             "QZMID_StopTrackReplay", "QZMID_UnloadTrack",
+                                             // the detour list, the route's journey
+                                             "QZMID_EditDetourRoad", "QZMID_DelDetourRoad",
+                                             "QZMID_ClearDetourRoad", "QZMID_GetDetourRoadList",
+                                             "QZMID_IsDetoured", "QZMID_SetDetourDistance",
+                                             "QZMID_SetGuideRouteJNYPoints"}));
   expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 

@@ -14,7 +14,9 @@
 #include "guidemid/midevent_prompts.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midjourney.h"
+#include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
+#include "guidemid/midsafe_services.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midtext_bounded.h"
 #include "guidemid/midview_fix_services.h"
@@ -31,6 +33,7 @@ constexpr uint32_t kEngineNameLanguage = 34;
 constexpr uint32_t kEngineCalcOption = 46;
 constexpr int32_t kModelRotationStep = 2;
 constexpr int32_t kHeadingScale = 100;  // the simulation's 1/100 degree
+constexpr int32_t kSafetyRangeAhead = 500;  // metres of the guided route searched each step
 constexpr long kMaxDemoFileBytes = 1 << 20;  // far above any demo file
 
 struct DemoState {
@@ -167,6 +170,14 @@ int QZMID_Demoing(int tick) {
   tagMEKLOCINFO car = location;
   car.heading /= kHeadingScale;  // the view holds degrees
   MidView_StoreCarPosition(&car);
+  MidLoc_SetLastTick(tick);
+  if (MidGuide_HasRouteRoads() != 0) {
+    MidSafe_CheckRouteAhead(kSafetyRangeAhead);
+  } else {
+    MidSafe_SearchAhead(0, nullptr);
+  }
+  MidSafe_CheckUserPoints();
+  MidSafe_PlayAlertSound();
   MidTmcPrompt_Announce();
   midguide::WriteNmeaLogStep();
   return 0;

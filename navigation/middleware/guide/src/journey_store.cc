@@ -140,6 +140,12 @@ void MidJourney_SetStartBinding(const tagMEKBINDROAD* binding) {
   midguide::FillRoadInfo(*binding, &s.roadInfos[kMidJourneyStart]);
 }
 
+void MidJourney_ClearStartPoint(void) {
+  tagQPOI& start = midguide::Journey().store.points[kMidJourneyStart];
+  start.x = 0;
+  start.y = 0;
+}
+
 int QZMID_SetAddJourneyPointCB(MidAddJourneyPointFun callback, int user) {
   midguide::JourneyState& s = midguide::Journey();
   s.addPointCallback = callback;

@@ -9,6 +9,7 @@
 #include "guidemid/midevent_prompts.h"
 #include "guidemid/middemo.h"
 #include "guidemid/midjourney.h"
+#include "guidemid/midguide_services.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsafe_services.h"
@@ -137,5 +138,7 @@ int QZMID_StopModelDemo() {
   s = ModelDemoState{};
   return 0;
 }
+
+int32_t MidDemo_GetVerticalOffset(void) { return 0; }
 
 }  // extern "C"

@@ -108,6 +108,16 @@ int QZMID_GetGuideRouteInfo(int route, tagQGUIDEROUTEINFO* info) {
   return 0;
 }
 
+int QZMID_SetGuideRouteJNYPoints(int route) {
+  tagMEKROUTE* held = midguide::RouteOfHandle(route);
+  if (held == nullptr) return kMidBadArgument;
+  tagMEKPOI points[kMidJourneySlots] = {};
+  const MidJourneyStore& store = *MidJourney_Store();
+  for (int32_t i = 0; i < kMidJourneySlots; ++i) MidPoi_QPoiToMek(store.points[i], &points[i]);
+  MEK_SetGuideRouteJourneyPoints(held, points, kMidJourneySlots);
+  return 0;
+}
+
 int QZMID_GetGuideRouteCityInfo(int which, tagQINTLIST** cities) {
   if (cities == nullptr) return kMidBadArgument;
   int32_t buffer[kCityBufferWords] = {};

@@ -7,6 +7,7 @@
 
 #include "guidemid/midguide.h"
 #include "guidemid/midguide_routes.h"
+#include "guidemid/midguide_services.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midtext_phrases.h"
 #include "mapengine/mapengine_guide.h"
@@ -126,6 +127,8 @@ void FreeTmcStretches() { Held() = StretchList{}; }
 }  // namespace midguide
 
 extern "C" {
+
+int32_t MidTmc_GetEventCount(void) { return Held().list.stretchCount; }
 
 int QZMID_GetGuideRoadTMCList(tagQGUIDETMCLIST* out) {
   if (out == nullptr) return kMidBadArgument;

@@ -1,5 +1,7 @@
 // A detour road added through the export reaches the engine's avoid list,
 // and the next route calculation drives around it.
+#include <cstring>
+
 #include "guide_city.h"
 #include "guidemid/middetour.h"
 #include "mapengine/mapengine_guide.h"
@@ -81,6 +83,75 @@ TEST_F(DetourTest, TheNextCalculationDrivesAroundTheNamedRoad) {
     ASSERT_NE(later, nullptr);
     EXPECT_EQ(RunsOn(*later, static_cast<int32_t>(named.meshNo), named.roadNo), !c.avoidedAgain);
   }
+}
+
+// The list, an edit, deletes by list index and the clear, as the engine keeps
+// them; the engine's answers read back through the list.
+TEST_F(DetourTest, ListEditDeleteAndClear) {
+  MEK_DelAllAvoidInfo();
+  MidDetourRoadList* list = nullptr;
+  EXPECT_EQ(QZMID_GetDetourRoadList(nullptr), kMidBadArgument);
+  ASSERT_EQ(QZMID_GetDetourRoadList(&list), kMidNoResult);
+  ASSERT_NE(list, nullptr) << "the record is handed out even when empty";
+  EXPECT_EQ(list->count, 0);
+
+  tagQDETOURROAD first = Detour(11, 21, kAlways), second = Detour(12, 22, kAlways);
+  first.x = 116310000;
+  first.secondYear = 2026;
+  first.secondMonth = 12;
+  first.secondSecond = 59;
+  ASSERT_EQ(QZMID_AddDetourRoad(&first), 0);
+  ASSERT_EQ(QZMID_AddDetourRoad(&second), 0);
+  ASSERT_EQ(QZMID_GetDetourRoadList(&list), 0);
+  ASSERT_EQ(list->count, 2);
+  const tagQDETOURROAD& read = list->roads[0];
+  EXPECT_EQ(read.index, 0);
+  EXPECT_EQ(list->roads[1].index, 1);
+  EXPECT_EQ(read.roadId, 11);
+  EXPECT_EQ(read.roadValue, 21);
+  EXPECT_EQ(read.x, 116310000);
+  EXPECT_EQ(read.type, kAlways);
+  EXPECT_EQ(read.firstYear, 2025) << "2000 + the engine's year byte";
+  EXPECT_EQ(read.secondYear, 2026);
+  EXPECT_EQ(read.secondMonth, 12);
+  EXPECT_EQ(read.secondSecond, 59);
+  EXPECT_STREQ(read.name, "\xb1\xb1\xbb\xb7");
+
+  tagQDETOURROAD renamed = second;
+  std::snprintf(renamed.name, sizeof renamed.name, "%s", "\xc4\xcf");
+  ASSERT_EQ(QZMID_EditDetourRoad(&renamed), 0);
+  ASSERT_EQ(QZMID_GetDetourRoadList(&list), 0);
+  ASSERT_EQ(list->count, 2) << "the same road replaced, not added";
+  EXPECT_TRUE(std::strcmp(list->roads[0].name, "\xc4\xcf") == 0 || std::strcmp(list->roads[1].name, "\xc4\xcf") == 0);
+
+  int detoured = -1;
+  EXPECT_EQ(QZMID_IsDetoured(11, 21, nullptr), kMidBadArgument);
+  ASSERT_EQ(QZMID_IsDetoured(11, 21, &detoured), 0);
+  EXPECT_EQ(detoured, 1);
+  const int indexes[] = {2, 0};  // the one at the list's count skipped
+  ASSERT_EQ(QZMID_DelDetourRoad(indexes, 2), 0);
+  ASSERT_EQ(QZMID_IsDetoured(11, 21, &detoured), 0);
+  EXPECT_EQ(detoured, 0);
+  ASSERT_EQ(QZMID_IsDetoured(12, 22, &detoured), 0);
+  EXPECT_EQ(detoured, 1) << "the other kept";
+  EXPECT_EQ(QZMID_DelDetourRoad(indexes, 2), kMidEngineFailed) << "deleted already";
+  EXPECT_EQ(QZMID_DelDetourRoad(nullptr, 1), kMidBadArgument);
+
+  EXPECT_EQ(QZMID_ClearDetourRoad(0, 0, 0, 0), 0);
+  EXPECT_EQ(QZMID_GetDetourRoadList(&list), kMidNoResult);
+  EXPECT_EQ(list->count, 0);
+}
+
+// The roads ahead on the guided route go to the engine's list for the next
+// calculation only; without guidance the engine refuses.
+TEST_F(DetourTest, DetourDistanceNeedsGuidance) {
+  MEK_DelAllAvoidInfo();
+  EXPECT_EQ(QZMID_SetDetourDistance(500, 0, 0, 0), kMidEngineFailed);
+  PlanCityRoute(true);
+  ASSERT_EQ(QZMID_SetDetourDistance(500, 0, 0, 0), 0);
+  tagMEKAVOIDINFO* ahead = nullptr;
+  EXPECT_GT(MEK_GetAllAvoidInfo(&ahead, 1), 0) << "roads to avoid now";
+  EXPECT_EQ(MEK_GetAllAvoidInfo(&ahead, 0), 0) << "nothing saved";
 }
 
 TEST_F(DetourTest, RecordsAndRefusals) {

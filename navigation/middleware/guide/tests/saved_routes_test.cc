@@ -130,6 +130,24 @@ TEST_F(SavedRouteTest, InformationAndCitiesOfTheRoute) {
   }
 }
 
+// The journey changed after the calculation becomes the route's journey.
+TEST_F(SavedRouteTest, TheJourneyBecomesTheRoutes) {
+  EXPECT_EQ(QZMID_SetGuideRouteJNYPoints(99), kMidBadArgument) << "no such handle";
+  const int route = PlanCityRoute();
+  const tagQPOI waypoint = Poi(116.31, 39.97, "\xd6\xd0");  // GBK name
+  ASSERT_EQ(QZMID_AddJourneyPoint(1, &waypoint), 0);
+  tagQGUIDEROUTEINFO info{};
+  ASSERT_EQ(QZMID_GetGuideRouteInfo(route, &info), 0);
+  EXPECT_EQ(info.journeyPoints[1].x, 0) << "the route keeps its own journey until asked";
+
+  ASSERT_EQ(QZMID_SetGuideRouteJNYPoints(route), 0);
+  ASSERT_EQ(QZMID_GetGuideRouteInfo(route, &info), 0);
+  EXPECT_EQ(info.journeyPoints[1].x, waypoint.x);
+  EXPECT_EQ(info.journeyPoints[1].y, waypoint.y);
+  EXPECT_STREQ(info.journeyPoints[1].firstText, "\xd6\xd0");
+  EXPECT_NEAR(info.journeyPoints[kMidJourneyStart].x, Deg(116.29), 50) << "the start stays";
+}
+
 TEST_F(SavedRouteTest, HighwayViewOnlyOnAHighway) {
   tagQHIGHWAYMANEUVERINFO* info = nullptr;
   EXPECT_EQ(QZMID_GetHighwayManeuverInfo(nullptr), kMidBadArgument);

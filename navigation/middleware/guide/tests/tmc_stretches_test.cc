@@ -8,6 +8,7 @@
 
 #include "guide_city.h"
 #include "guidemid/midguide_routes.h"
+#include "guidemid/midguide_services.h"
 #include "guidemid/midtext_phrases.h"
 #include "guidemid/midtmc.h"
 #include "guidemid/midview_route_paths.h"
@@ -98,6 +99,7 @@ TEST_F(TmcStretchTest, RunsOfOneStateWithTheirNamesDelaysAndMarks) {
   EXPECT_EQ(list.currentStretch, 0);
   EXPECT_EQ(list.currentRemaining, 7000);
   ASSERT_EQ(list.stretchCount, 3);
+  EXPECT_EQ(MidTmc_GetEventCount(), 3) << "the traffic events the view steps through";
   struct Expected {
     int32_t firstKey, lastKey, remaining, length, roadCount, state, delay;
     const char* names;
@@ -132,6 +134,7 @@ TEST_F(TmcStretchTest, RunsOfOneStateWithTheirNamesDelaysAndMarks) {
   roads_.clear();
   MidGuide_MarkRoadListDirty();
   EXPECT_EQ(QZMID_GetGuideRoadTMCList(&list), kMidNoResult) << "no roads";
+  EXPECT_EQ(MidTmc_GetEventCount(), 0);
 }
 
 TEST_F(TmcStretchTest, NamesStopAtTheirBound) {

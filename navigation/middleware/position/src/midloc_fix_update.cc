@@ -162,6 +162,7 @@ using midloc::g_pump;
 void MidLoc_SetActive(int32_t active) { g_fix.active = active; }
 
 int32_t MidLoc_GetLastTick(void) { return g_fix.lastTick; }
+void MidLoc_SetLastTick(int32_t tick) { g_fix.lastTick = tick; }
 
 int QZMID_SetLocInfo(int tick) {
   const tagQGPSDATA gps = midloc::CurrentGps();

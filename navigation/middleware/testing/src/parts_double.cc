@@ -10,9 +10,6 @@ namespace midtest {
 namespace {
 
 struct PartsState {
-  int32_t trafficEvents = 0;
-  std::string roadName;
-  int32_t demoOffset = 0;
   int32_t frameResult = 3;
   LabelStyle labelStyle;
 };
@@ -24,9 +21,6 @@ PartsState& PartsNow() {
 
 }  // namespace
 
-int32_t& TrafficEventCount() { return PartsNow().trafficEvents; }
-std::string& GuideRoadName() { return PartsNow().roadName; }
-int32_t& DemoVerticalOffset() { return PartsNow().demoOffset; }
 int32_t& FrameResult() { return PartsNow().frameResult; }
 LabelStyle& PointLabelStyle() { return PartsNow().labelStyle; }
 void ResetParts() { PartsNow() = PartsState{}; }
@@ -46,14 +40,6 @@ void MidView_GetLabelFontSize(const tagMEKLABELOBJECT*, int32_t* width, int32_t*
   if (width != nullptr) *width = PartsNow().labelStyle.glyphWidth;
   if (height != nullptr) *height = PartsNow().labelStyle.glyphHeight;
 }
-int32_t MidGuide_HasCurrentManeuver(void) {
-  RecordCall("MidGuide_HasCurrentManeuver");
-  return 0;
-}
-void MidJourney_ClearStartPoint(void) { RecordCall("MidJourney_ClearStartPoint"); }
-int32_t MidTmc_GetEventCount(void) { return PartsNow().trafficEvents; }
-const char* MidGuide_GetCurrentRoadName(void) { return PartsNow().roadName.c_str(); }
-int32_t MidDemo_GetVerticalOffset(void) { return PartsNow().demoOffset; }
 int32_t MidSoft_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
   RecordCall("MidSoft_PreDraw", frameClass, reinterpret_cast<intptr_t>(mapObject));
   return PartsNow().frameResult;

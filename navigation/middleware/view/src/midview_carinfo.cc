@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "guidemid/mid_pending_parts.h"
+#include "guidemid/midguide_services.h"
+#include "guidemid/midjourney_services.h"
 #include "guidemid/midloc_fix.h"
 #include "guidemid/midtext_phrases.h"
 #include "guidemid/midview.h"

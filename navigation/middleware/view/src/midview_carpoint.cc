@@ -1,7 +1,7 @@
 // Where the car sits on the screen: the car points of the map modes kept in
 // the view settings (from the configured layout points, or all at the main
 // one), the free camera, and the point placed for each frame.
-#include "guidemid/mid_pending_parts.h"
+#include "guidemid/midguide_services.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_carinfo.h"
 #include "guidemid/midview_settings.h"

@@ -2,7 +2,7 @@
 // and centre information and the small switches of the view exports.
 #include <cstring>
 
-#include "guidemid/mid_pending_parts.h"
+#include "guidemid/midguide_services.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_frames.h"
 #include "guidemid/midview_modes.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "guidemid/mid_pending_parts.h"
+#include "guidemid/midguide_services.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midview.h"
 #include "mapengine/mapengine_guide.h"

@@ -17,6 +17,7 @@
 #include "guidemid/midicon.h"
 #include "guidemid/midimage.h"
 #include "guidemid/midimgstate.h"
+#include "guidemid/midjourney.h"
 #include "guidemid/midsafe_services.h"
 #include "guidemid/midtext_phrases.h"
 #include "guidemid/midview_car.h"
@@ -188,13 +189,17 @@ TEST_F(CarInfoTest, RoadAtAPointAndParallelRoads) {
   int count = 0;
   EXPECT_EQ(QZMID_GetCarParallelRoads(nullptr, &count, 0, 0), 1);
   DriveEast(40, 10);
+  tagQPOI& start = MidJourney_Store()->points[kMidJourneyStart];
+  start.x = 116300000;
+  start.y = 39940000;
   ASSERT_EQ(QZMID_GetCarParallelRoads(&roads, &count, 0, 0), 0);
   ASSERT_GE(count, 1);
   ASSERT_LE(count, 4);
   bool auxiliary = false;
   for (int i = 0; i < count; ++i) auxiliary |= roads[i].roadId == mapwriter::kDriveAuxiliary;
   EXPECT_TRUE(auxiliary) << "the auxiliary road beside the main street";
-  EXPECT_EQ(midtest::CallsStartingWith("MidJourney_ClearStartPoint").size(), 1u);
+  EXPECT_EQ(start.x, 0) << "the journey starts again from the car's new road";
+  EXPECT_EQ(start.y, 0);
 }
 
 TEST_F(CarInfoTest, LanesOfTheJunctionViewCutToTheCallersRoom) {

@@ -15,6 +15,13 @@
 #include "midtest/doubles.h"
 
 namespace {
+int32_t g_demoOffset = 0;
+}  // namespace
+
+// The model demo's offset: nothing in the middleware moves it yet.
+extern "C" int32_t __wrap_MidDemo_GetVerticalOffset(void) { return g_demoOffset; }
+
+namespace {
 
 using hosttest::HostView;
 using hosttest::Named;
@@ -119,11 +126,12 @@ TEST_F(CarPointTest, EveryPreDrawStartsWithoutGuidePostsOrJunctionPicture) {
 }
 
 TEST_F(CarPointTest, TheModelDemoLiftsTheCarByItsOffsetTheRouteDemoDoesNot) {
-  midtest::DemoVerticalOffset() = -30;
+  g_demoOffset = -30;
   record().demoKind = 1;
   EXPECT_EQ(Placed(), (Point{300, 174}));
   record().demoKind = 2;
   EXPECT_EQ(Placed(), (Point{300, 204}));
+  g_demoOffset = 0;
 }
 
 TEST_F(CarPointTest, AScreenLeftOfTheFrameKeepsTheCarsRow) {

@@ -15,6 +15,13 @@
 #include "settings_fixture.h"
 
 namespace {
+int32_t g_trafficStretches = 0;
+}  // namespace
+
+// The traffic stretches guidance holds, without a guided route.
+extern "C" int32_t __wrap_MidTmc_GetEventCount(void) { return g_trafficStretches; }
+
+namespace {
 
 using hosttest::HostView;
 using hosttest::Named;
@@ -256,7 +263,7 @@ TEST_F(ViewModeTest, SwitchesKeepWhatTheHostGaveOrRefuseIt) {
   EXPECT_EQ(QZMID_ResetMapView(0), -1);
   EXPECT_EQ(QZMID_ResetMapView(1), 0);
 
-  midtest::TrafficEventCount() = 2;
+  g_trafficStretches = 2;
   EXPECT_EQ(QZMID_ViewTmc(1), 0);
   EXPECT_EQ(record().host.trafficEventIndex, 1);
   EXPECT_EQ(QZMID_ViewTmc(2), 1);

@@ -84,5 +84,7 @@ int32_t QZMID_SetParam(MidParamId id, const void* value) {
 void __wrap_MidSys_GetLocalDateTime(MidDateTime* out) { *out = viewtest::Now().now; }
 // The journey is not linked here: the car road change's rebinding of its start goes nowhere.
 void __wrap_MidJourney_SetStartBinding(const tagMEKBINDROAD*) {}
+// Nor is guidance: no maneuver for the frame's hook.
+int32_t __wrap_MidGuide_HasCurrentManeuver(void) { return 0; }
 
 }  // extern "C"

@@ -1,6 +1,6 @@
 // What the configuration, the parameter registry, the start-up and the view
 // call of middleware parts that are not built yet: the rest of the map view
-// and its overlays, the journey's start point and the GPS fix. The shipped
+// and its frame paths, and the journey's turn-by-turn mode. The shipped
 // library links the stand-ins of pending/parts.cc (each answers as its part
 // does before it starts), the tests a recording double.
 // A part that lands moves its lines into its own header and deletes its
@@ -21,18 +21,6 @@ struct tagMEKLABELOBJECT;
 
 extern "C" {
 
-// The journey's start point: its x and y cleared.
-void MidJourney_ClearStartPoint(void);
-
-
-// Traffic: the number of traffic events held.
-int32_t MidTmc_GetEventCount(void);
-// Guidance: the current road name (empty while none).
-const char* MidGuide_GetCurrentRoadName(void);
-// Demo: the model demo's vertical offset of the car point, in pixels.
-int32_t MidDemo_GetVerticalOffset(void);
-
-
 // The two frame paths, software and GL ES: pre-draw and draw of a frame class
 // (0-12) on a map object (null: the main map). 0 drawn; 3 nothing to draw, no
 // surface or a draw already running; 5 a pre-draw already running; -1 a bad
@@ -42,9 +30,6 @@ int32_t MidSoft_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 int32_t MidGl_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 int32_t MidGl_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 
-// 1 when guidance has a current maneuver (both its counts positive and its
-// maneuver set), else 0.
-int32_t MidGuide_HasCurrentManeuver(void);
 
 // The view's label style of a point by its summary type: text and outline
 // colours (RGB565), and the glyph width and height (20 when the palette has

@@ -28,5 +28,16 @@ int32_t MidGuide_HasCrossView(int32_t key);
 // After each move of the car: the traffic events close ahead spoken once
 // each to the host's sound callback (parameter 0x612 at 2 keeps them quiet).
 void MidTmcPrompt_Announce(void);
+// The stretch count of the traffic stretch list last built
+// (QZMID_GetGuideRoadTMCList), 0 while none.
+int32_t MidTmc_GetEventCount(void);
+// The current road of the guide information last fetched, empty while none.
+const char* MidGuide_GetCurrentRoadName(void);
+// 1 when guidance holds its route's roads and the guide information last
+// fetched has distance left to go, else 0.
+int32_t MidGuide_HasCurrentManeuver(void);
+// The model demo's vertical offset of the car point, in pixels (nothing
+// moves it: 0).
+int32_t MidDemo_GetVerticalOffset(void);
 
 }  // extern "C"

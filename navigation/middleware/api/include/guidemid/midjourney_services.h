@@ -14,5 +14,7 @@ void MidJourney_SetStartBinding(const tagMEKBINDROAD* binding);
 int32_t MidJourney_GetRoutePoint(int32_t slot, int32_t* x, int32_t* y);
 // The turn-by-turn mode as QZMID_SetTBTMode set it (0 off).
 int32_t MidJourney_GetTurnByTurnMode(void);
+// The journey's start point: its x and y cleared.
+void MidJourney_ClearStartPoint(void);
 
 }  // extern "C"

@@ -12,6 +12,7 @@
 #include "guidemid/midcfg.h"
 #include "guidemid/middealer.h"
 #include "guidemid/middemo.h"
+#include "guidemid/middetour.h"
 #include "guidemid/midevent_prompts.h"
 #include "guidemid/midfavorite.h"
 #include "guidemid/midgl.h"
@@ -83,6 +84,7 @@ bool RunModuleChain(int32_t* result) {
   MidGuide_Reset();
   MidJourney_Reset();
   MidTrack_Reset();
+  MidDetour_Reset();
   MidDemo_Cleanup();
   MidDealer_Cleanup();
   MidTour_Cleanup();
@@ -158,6 +160,7 @@ int32_t QZMID_Cleanup(void) {
   MidMap_Cleanup();
   MidSafe_Cleanup();
   MidTrack_Reset();
+  MidDetour_Reset();
   MidDemo_Cleanup();
   MidDealer_Cleanup();
   MidTour_Cleanup();

@@ -29,7 +29,7 @@ GUIDEMID_API int QZMID_StopModelDemo();
 // Opens (made or emptied) the NMEA log of the simulated drive: each step
 // appends five fixed sentences of a good fix. -1 when it cannot be opened.
 // The log closes when the drive stops.
-int QZMID_GenNMEAByCurRoute(const char* path);
+GUIDEMID_API int QZMID_GenNMEAByCurRoute(const char* path);
 
 // Clean-up: the lists are read again at the next request.
 void MidDemo_Cleanup(void);

@@ -34,6 +34,9 @@ GUIDEMID_API int QZMID_LoadGuideRoute(const char* path, int* route);
 // The route (0: the guided one) written to path, whole or compact; 6 refused.
 GUIDEMID_API int QZMID_SaveGuideRoute(int route, const char* path, int full);
 GUIDEMID_API int QZMID_GetGuideRouteInfo(int route, tagQGUIDEROUTEINFO* info);
+// The journey's seven points become the route's (as its information shows
+// them): 0; 1 for a handle that names no route.
+GUIDEMID_API int QZMID_SetGuideRouteJNYPoints(int route);
 // The city codes along the guided route (which 1: the second list kind).
 GUIDEMID_API int QZMID_GetGuideRouteCityInfo(int which, tagQINTLIST** cities);
 // The maneuver ahead on a highway with the toll station and service areas.

@@ -47,16 +47,16 @@ GUIDEMID_API int QZMID_FilterTMCEvent(const int* eventTypes, int count, int mode
 // those on a road of the guide route), each with its distance: along the
 // route when it lies on it, else straight from the car. The list stays valid
 // until the next call or clean-up. 3 when there is none, 2 out of memory.
-int QZMID_GetEventInfo(tagQEVENTINFO** list, int* count);
+GUIDEMID_API int QZMID_GetEventInfo(tagQEVENTINFO** list, int* count);
 // The roads of an event on the guide route into the avoid list: a
 // congestion's run of roads in its state, else the roads its length reaches
 // from its own on. -1 when the event is not on the route, 12 when the list
 // filled.
-int QZMID_AddAvoidEventInfo(const tagQEVENTINFO* event);
+GUIDEMID_API int QZMID_AddAvoidEventInfo(const tagQEVENTINFO* event);
 // The floating car data of the current position: 9 unless parameter 0x1111
 // is 1; the GPS reader's result (only the marker and the fix flag filled)
 // without a valid fix.
-int QZMID_GetFCDInfo(tagQFCDINFO* info);
+GUIDEMID_API int QZMID_GetFCDInfo(tagQFCDINFO* info);
 
 MidTmcEventFilter MidTmc_GetEventFilter(void);
 // Clean-up: the update's copies and the filter freed, no city selected.

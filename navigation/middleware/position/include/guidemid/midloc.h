@@ -121,6 +121,9 @@ void MidLoc_ResetSamples(void);
 // heading did not change.
 GUIDEMID_API int QZMID_SetLocInfo(int tick);
 void MidLoc_SetActive(int32_t active);
+// The time of the last fix, for a move made without one (the demo drive's
+// steps); MidLoc_GetLastTick reads it.
+void MidLoc_SetLastTick(int32_t tick);
 // Hands the module the roads it asks for, or those around the main map's
 // centre once the map data changed; 1 when roads were handed over.
 GUIDEMID_API int QZMID_LOC_IsNeedUpdateMap(void);

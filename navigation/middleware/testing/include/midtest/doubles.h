@@ -37,11 +37,6 @@ std::optional<tagMEKLOCSTORAGE>& LocStorage();
 // The font sizes MEK_SetFontSize was last given (empty before).
 const std::vector<int32_t>& FontSizes();
 
-// The number of traffic events held and the guidance's current road name.
-int32_t& TrafficEventCount();
-std::string& GuideRoadName();
-// The model demo's vertical offset of the car point.
-int32_t& DemoVerticalOffset();
 // What the four frame paths (MidSoft_/MidGl_PreDraw and _Draw) answer (3
 // unless scripted).
 int32_t& FrameResult();
