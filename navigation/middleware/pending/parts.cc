@@ -6,12 +6,6 @@
 #include "mapengine/mapengine_wrn.h"
 #include "navi/mek_loc_records.h"
 
-namespace {
-
-constexpr int32_t kPendingGlyphSize = 20;  // the label size of a palette without one
-
-}  // namespace
-
 extern "C" {
 
 void MidJourney_ClearStartPoint(void) {}
@@ -26,13 +20,5 @@ int32_t MidGuide_HasCurrentManeuver(void) { return 0; }
 int32_t MidView_GetElementChannel(void) { return 0; }
 int32_t MidView_GetJourneyDisplayFlag(void) { return 1; }
 int32_t MidJourney_GetTurnByTurnMode(void) { return 0; }
-void MidView_GetLabelColors(const tagMEKLABELOBJECT*, uint16_t* text, uint16_t* outline) {
-  if (text != nullptr) *text = 0;
-  if (outline != nullptr) *outline = 0;
-}
-void MidView_GetLabelFontSize(const tagMEKLABELOBJECT*, int32_t* width, int32_t* height) {
-  if (width != nullptr) *width = kPendingGlyphSize;
-  if (height != nullptr) *height = kPendingGlyphSize;
-}
 
 }  // extern "C"

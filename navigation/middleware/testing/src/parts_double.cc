@@ -17,7 +17,6 @@ struct PartsState {
   int32_t elementChannel = 0;
   int32_t journeyDisplay = 1;
   int32_t turnByTurn = 0;
-  LabelStyle labelStyle;
 };
 
 PartsState& PartsNow() {
@@ -34,7 +33,6 @@ int32_t& FrameResult() { return PartsNow().frameResult; }
 int32_t& ElementChannel() { return PartsNow().elementChannel; }
 int32_t& JourneyDisplayFlag() { return PartsNow().journeyDisplay; }
 int32_t& TurnByTurnMode() { return PartsNow().turnByTurn; }
-LabelStyle& PointLabelStyle() { return PartsNow().labelStyle; }
 void ResetParts() { PartsNow() = PartsState{}; }
 
 }  // namespace midtest
@@ -44,14 +42,6 @@ using midtest::PartsNow;
 
 extern "C" {
 
-void MidView_GetLabelColors(const tagMEKLABELOBJECT*, uint16_t* text, uint16_t* outline) {
-  if (text != nullptr) *text = PartsNow().labelStyle.text;
-  if (outline != nullptr) *outline = PartsNow().labelStyle.outline;
-}
-void MidView_GetLabelFontSize(const tagMEKLABELOBJECT*, int32_t* width, int32_t* height) {
-  if (width != nullptr) *width = PartsNow().labelStyle.glyphWidth;
-  if (height != nullptr) *height = PartsNow().labelStyle.glyphHeight;
-}
 int32_t MidGuide_HasCurrentManeuver(void) {
   RecordCall("MidGuide_HasCurrentManeuver");
   return 0;

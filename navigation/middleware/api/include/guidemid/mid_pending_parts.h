@@ -17,7 +17,6 @@ struct MidBitmap;
 struct tagMEKLOCINFO;
 struct tagMEKVERSION;
 struct tagMEKGUIDEROAD;
-struct tagMEKLABELOBJECT;
 
 extern "C" {
 
@@ -53,12 +52,6 @@ int32_t MidJourney_GetTurnByTurnMode(void);
 // 1 when guidance has a current maneuver (both its counts positive and its
 // maneuver set), else 0.
 int32_t MidGuide_HasCurrentManeuver(void);
-
-// The view's label style of a point by its summary type: text and outline
-// colours (RGB565), and the glyph width and height (20 when the palette has
-// no size).
-void MidView_GetLabelColors(const tagMEKLABELOBJECT* point, uint16_t* text, uint16_t* outline);
-void MidView_GetLabelFontSize(const tagMEKLABELOBJECT* point, int32_t* width, int32_t* height);
 
 
 }  // extern "C"

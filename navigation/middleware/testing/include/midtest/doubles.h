@@ -50,14 +50,5 @@ int32_t& FrameResult();
 int32_t& ElementChannel();
 int32_t& JourneyDisplayFlag();
 int32_t& TurnByTurnMode();
-// The label style every point gets (MidView_GetLabelColors and
-// MidView_GetLabelFontSize).
-struct LabelStyle {
-  uint16_t text = 0;
-  uint16_t outline = 0;
-  int32_t glyphWidth = 20;
-  int32_t glyphHeight = 20;
-};
-LabelStyle& PointLabelStyle();
 
 }  // namespace midtest

@@ -2,13 +2,15 @@
 // the frame's point objects, road events and guide posts, the junction
 // picture request, the car display block, the traffic events of the frame,
 // the lane queue of the GL ES path, the bus map object, the journey display
-// flag and the marker words the overlay reset puts back. One instance,
+// flag, the marker words the overlay reset puts back, the route list words
+// of the route painter and the frame's traffic list. One instance,
 // inside MidViewState; painters reach it through the accessors below.
 #pragma once
 
 #include <stdint.h>
 
 #include "navi/mek_guide_records.h"
+#include "navi/mek_rtic_records.h"
 #include "navi/mek_view_objects.h"
 #include "navi/mek_view_records.h"
 
@@ -83,6 +85,18 @@ struct MidViewFrameState {
 
   int32_t lastZoomKindDrawn;  // -1 none
   int32_t lastZoomKindCompanion;
+
+  // The route list the route painter draws: 1 only while a route list is
+  // painted, with the current route's id; 1 while the junction zoom view is
+  // drawn. All 0 at start.
+  int32_t multiRoute;
+  int32_t currentRouteId;
+  int32_t zoomViewDrawing;
+
+  // The engine's traffic lines of the frame's map object (engine-owned), as
+  // MidPaint_FetchTrafficInfo last fetched them; empty while traffic is off.
+  tagMEKTRAFFICLINE* trafficLines;
+  int32_t trafficLineCount;
 };
 
 extern "C" {
