@@ -1,5 +1,4 @@
-// The raster forwarders of the software frame and the dashed cairo stroke.
-#include "guidemid/midcanvas.h"
+// The raster forwarders of the software frame.
 #include "guidemid/midoverlay_canvas.h"
 #include "guidemid/midraster.h"
 
@@ -8,8 +7,6 @@ namespace {
 // The frame bitmap's rows are stored top-down, RGB565 red-high.
 constexpr int32_t kRowFlip = 0;
 constexpr int32_t kChannelOrder = 1;
-constexpr int32_t kJoinBevel = 2;
-constexpr int32_t kCapButt = 0;
 
 }  // namespace
 
@@ -61,17 +58,6 @@ int32_t MidCanvas_DrawWidePolylineRgb(uint8_t* pixels, int32_t width, int32_t he
   const int32_t size[2] = {width, height};
   const uint32_t colour = (uint32_t(red) & 0xFFu) << 16 | (uint32_t(green) & 0xFFu) << 8 | (uint32_t(blue) & 0xFFu);
   return MidCanvas_DrawWidePolyline(pixels, size, stride, points, count, lineWidth, colour);
-}
-
-void MidCanvas_StrokeDashed(const MidRasterPoint* points, int32_t count, double on, double off) {
-  if (points == nullptr) return;
-  const double dashes[2] = {on, off};
-  MidCanvas_Save();
-  MidCanvas_SetDash(dashes, 2, 0.0);
-  MidCanvas_SetLineJoin(kJoinBevel);
-  MidCanvas_SetLineCap(kCapButt);
-  MidCanvas_StrokePolyline(points, count);
-  MidCanvas_Restore();
 }
 
 }  // extern "C"

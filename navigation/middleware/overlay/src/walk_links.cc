@@ -14,6 +14,7 @@
 #include "guidemid/mid_pending_parts.h"
 #include "guidemid/midbus.h"
 #include "guidemid/midcanvas.h"
+#include "guidemid/midcanvas_dash.h"
 #include "guidemid/midoverlay_canvas.h"
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midparam.h"
@@ -92,10 +93,10 @@ int32_t DrawWalkPoints(const int32_t* mapPoints, int32_t count, tagMEKMAPOBJECT*
   }
   MidCanvas_SetRgb(0 / 255.0f, 138 / 255.0f, 238 / 255.0f);
   MidCanvas_SetLineWidth(outer);
-  MidCanvas_StrokeDashed(pieces.points.data(), drawn, kWalkDashOn, kWalkDashOff);
+  MidCanvas_DashPolyline(pieces.points.data(), drawn, kWalkDashOn, kWalkDashOff);
   MidCanvas_SetRgb(4 / 255.0f, 245 / 255.0f, 245 / 255.0f);
   MidCanvas_SetLineWidth(inner);
-  MidCanvas_StrokeDashed(pieces.points.data(), drawn, kWalkDashOn, kWalkDashOff);
+  MidCanvas_DashPolyline(pieces.points.data(), drawn, kWalkDashOn, kWalkDashOff);
   return 0;
 }
 

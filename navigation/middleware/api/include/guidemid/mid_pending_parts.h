@@ -1,6 +1,5 @@
-// What the configuration, the parameter registry, the start-up and the view
-// call of middleware parts that are not built yet: the rest of the map view
-// and its frame paths, and the journey's turn-by-turn mode. The shipped
+// What the view's frame entry points call of middleware parts that are not
+// built yet: the two frame paths. The shipped
 // library links the stand-ins of pending/parts.cc (each answers as its part
 // does before it starts), the tests a recording double.
 // A part that lands moves its lines into its own header and deletes its
@@ -9,15 +8,7 @@
 
 #include <stdint.h>
 
-#include "navi/bridge_records.h"
 #include "navi/mek_map_records.h"
-#include "navi/mek_view_records.h"
-
-struct MidBitmap;
-struct tagMEKLOCINFO;
-struct tagMEKVERSION;
-struct tagMEKGUIDEROAD;
-struct tagMEKLABELOBJECT;
 
 extern "C" {
 
@@ -29,13 +20,5 @@ int32_t MidSoft_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 int32_t MidSoft_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 int32_t MidGl_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 int32_t MidGl_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
-
-
-// The view's label style of a point by its summary type: text and outline
-// colours (RGB565), and the glyph width and height (20 when the palette has
-// no size).
-void MidView_GetLabelColors(const tagMEKLABELOBJECT* point, uint16_t* text, uint16_t* outline);
-void MidView_GetLabelFontSize(const tagMEKLABELOBJECT* point, int32_t* width, int32_t* height);
-
 
 }  // extern "C"

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "guidemid/midpaint_route.h"
 #include "guidemid/midraster.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_frame_state.h"
 #include "guidemid/midview_utils.h"
 #include "mapengine/mapengine_icon.h"
 
@@ -13,29 +13,25 @@ namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
-int32_t g_multiRoute = 0;
-int32_t g_currentRouteId = 0;
-int32_t g_zoomViewDrawing = 0;
-
 }  // namespace
-
-extern "C" {
-
-void MidFrame_SetRouteChoice(int32_t multiRoute, int32_t currentRouteId) {
-  g_multiRoute = multiRoute;
-  g_currentRouteId = currentRouteId;
-}
-
-void MidFrame_SetZoomViewDrawing(int32_t drawing) { g_zoomViewDrawing = drawing; }
-
-}  // extern "C"
 
 namespace midpaint {
 
 int32_t Param(MidParamId id) { return MidView_ParamWord(id); }
-int32_t MultiRoute() { return g_multiRoute; }
-int32_t CurrentRouteId() { return g_currentRouteId; }
-int32_t ZoomViewDrawing() { return g_zoomViewDrawing; }
+int32_t MultiRoute() {
+  const MidViewFrameState* frame = MidView_FrameState();
+  return frame != nullptr ? frame->multiRoute : 0;
+}
+
+int32_t CurrentRouteId() {
+  const MidViewFrameState* frame = MidView_FrameState();
+  return frame != nullptr ? frame->currentRouteId : 0;
+}
+
+int32_t ZoomViewDrawing() {
+  const MidViewFrameState* frame = MidView_FrameState();
+  return frame != nullptr ? frame->zoomViewDrawing : 0;
+}
 
 uint32_t RasterColour(uint16_t rgb565) {
   uint8_t bgra[4];

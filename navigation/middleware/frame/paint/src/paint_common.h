@@ -55,7 +55,7 @@ inline constexpr int32_t kSlotInner = 0;
 inline constexpr int32_t kSlotOuter = 1;
 
 int32_t Param(MidParamId id);
-// The route-list words (guidemid/midpaint_route.h).
+// The view record's route-list words (0 without a view).
 int32_t MultiRoute();
 int32_t CurrentRouteId();
 int32_t ZoomViewDrawing();

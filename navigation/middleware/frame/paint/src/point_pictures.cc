@@ -1,6 +1,9 @@
 // The point pictures: see guidemid/midpaint_points.h.
+#include <cstring>
+
 #include "guidemid/midicon.h"
 #include "guidemid/midimgstate.h"
+#include "guidemid/midoverlay_icons.h"
 #include "guidemid/midpaint_points.h"
 #include "guidemid/midraster.h"
 #include "guidemid/midview.h"
@@ -21,6 +24,9 @@ constexpr int32_t kUserMapType = 61;
 constexpr int32_t kSettingSecondFirst = 30;
 constexpr int32_t kSettingPicturesDrawn = 38;
 constexpr uint32_t kWrappedLabels = 0x22;  // engine parameter
+constexpr int32_t kFirstShieldType = 90;
+constexpr int32_t kLastShieldType = 97;
+constexpr int32_t kShieldClassBias = 53;  // a shield type's palette class
 
 struct EnginePicture {
   const uint8_t* data = nullptr;
@@ -54,6 +60,16 @@ void DrawPicture(const EnginePicture& picture, int32_t id, const tagMEKLABELOBJE
   MidImg_BlitPixels(point.anchorX - w / 2, threeD ? point.anchorY - h : point.anchorY - h / 2, w, h, 0, 0,
                     kMidBlitModeDraw);
   MidImg_ReleaseDecoders();
+}
+
+// A point of summary type 90-97 without pictures: the road shield of its
+// kind ('Z' to 'a') with its name, in the width of the shield's class.
+void DrawRoadShield(MidBitmap* target, const tagMEKLABELOBJECT& point) {
+  const int32_t t = SummaryType(point.type);
+  if (!Between(t, kFirstShieldType, kLastShieldType)) return;
+  const int32_t length = int32_t(strnlen(point.text, sizeof point.text));
+  MidIcon_DrawRoadShield(target, char(t), point.anchorX, point.anchorY, point.text, length,
+                         MidView_GetWidth(t + kShieldClassBias, kSlotInner));
 }
 
 }  // namespace
@@ -93,9 +109,15 @@ void MidPaint_Points(MidBitmap* target, const tagMEKLABELOBJECT* points, int32_t
       DrawPicture(second, point.picture, point, threeD);
     } else if (main.Exists()) {
       DrawPicture(main, point.type, point, threeD);
+    } else if (!second.Exists()) {
+      DrawRoadShield(target, point);
     }
   }
-  if (MEK_GetParam(kWrappedLabels) != 1) MidPaint_PointLabels(target, points, count);
+  if (MEK_GetParam(kWrappedLabels) == 1) {
+    MidPaint_PointLabelsWrapped(target, points, count);
+  } else {
+    MidPaint_PointLabels(target, points, count);
+  }
 }
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include "guidemid/midimgstate.h"
 #include "guidemid/midpaint_points.h"
 #include "guidemid/midpaint_route.h"
+#include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
 #include "mapwriter/icon_pack.h"
 #include "paint_fixture.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr uint32_t kArrowRed = 0xF80000;
 constexpr uint32_t kShieldGreen = 0x00FC00;
+constexpr uint32_t kRoadShieldBlue = 0x0000F8;
 
 mapwriter::PackPicture Plain(uint32_t id, int32_t width, int32_t height, uint32_t rgb) {
   mapwriter::PackPicture picture;
@@ -37,12 +39,15 @@ class PackIconsTest : public PaintTest {
     mapwriter::IconPack pack;
     pack.pictures.push_back(Plain(0x04060001, 8, 4, kShieldGreen));
     pack.pictures.push_back(Plain(0x04070002, 12, 4, kArrowRed));
+    pack.pictures.push_back(Plain(0x06040001, 40, 20, kRoadShieldBlue));  // shields '_' of two characters
     const std::vector<uint8_t> bytes = mapwriter::IconPackBytes(pack);
     root_.Write("res/QResource.dat", bytes);
     MidImg_SetPackMajorVersion(MidImg_ParsePackMajorVersion(reinterpret_cast<const char*>(bytes.data()), 32));
     ASSERT_EQ(MidImg_OpenPack((root_ / "res/QResource.dat").c_str()), 1);
+    ASSERT_EQ(MidView_AllocImages(), 1);
   }
   void TearDown() override {
+    MidView_FreeImages();
     MidImg_ClosePack();
     MidImg_Cleanup();
     PaintTest::TearDown();
@@ -84,6 +89,38 @@ TEST_F(PackIconsTest, ShieldAboveACityName) {
   MidImg_SetBlitTarget(kWidth, kHeight, reinterpret_cast<uint16_t*>(frame_.pixels()));
   MidPaint_Points(&bitmap_, &point, 1);
   EXPECT_EQ(frame_.CountNot(rastertest::Rgb565(kBackground)), 0);
+}
+
+// A point of type 95 without pictures gets the road shield of kind '_' with
+// its number: the shield by its top-left corner on the point, the number in
+// the shield inset by a pixel, in the font of the shield's class (less 4).
+// Type 61 and a shield kind with no picture of its length draw nothing.
+TEST_F(PackIconsTest, RoadShieldForAPointWithoutPictures) {
+  SetParam(0x40f, 0);  // no large fonts
+  tagMEKLABELOBJECT points[3] = {};
+  const int32_t types[] = {95, 61, 95};
+  const char* names[] = {"G4", "Pic", "G"};
+  for (int32_t i = 0; i < 3; ++i) {
+    points[i].type = types[i];
+    points[i].anchorX = 300 + 200 * i;
+    points[i].anchorY = 200;
+    std::snprintf(points[i].text, sizeof points[i].text, "%s", names[i]);
+  }
+  MidPaint_Points(&bitmap_, points, 3);
+  Save("road_shield");
+  EXPECT_EQ(Rgb(300, 200), kRoadShieldBlue);
+  EXPECT_EQ(Rgb(339, 219), kRoadShieldBlue);
+  EXPECT_EQ(Rgb(299, 199), kBackground);
+  EXPECT_EQ(Rgb(340, 220), kBackground);
+  EXPECT_EQ(Rgb(500, 200), kBackground);
+  EXPECT_EQ(Rgb(700, 200), kBackground);
+  ASSERT_EQ(TextCalls().size(), 1u);
+  const TextCall& number = TextCalls()[0];
+  EXPECT_EQ(number.text, "G4");
+  EXPECT_EQ(number.left, 301);
+  EXPECT_EQ(number.top, 201);
+  EXPECT_EQ(number.colour, rastertest::Rgb565(kShieldText));
+  EXPECT_EQ(number.gw, kShieldFont - 4);
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ constexpr ClassColours kPalette[] = {
     {52, kRouteArrow, kRouteArrow, 2, 2},
     {94, kTurnFill, kTurnEdge, 8, 8},
     {95, kRouteMain, kRouteOutline, 12, 16},
+    {100, kLabelText, kLabelOutline, 0, 0},
+    {148, kShieldText, kShieldText, kShieldFont, kShieldFont},
     {401, kJammed, kJammed, kTrafficWidth, kTrafficWidth},
     {402, kSlow, kSlow, kTrafficWidth, kTrafficWidth},
     {403, kFree, kFree, kTrafficWidth, kTrafficWidth},
@@ -74,6 +76,11 @@ void PaintTest::WritePalette() {
       theme_.classTable[(c.themeClass * kMidThemeLevels + level) * kMidThemeClassBytes + 0] = int8_t(c.innerWidth);
       theme_.classTable[(c.themeClass * kMidThemeLevels + level) * kMidThemeClassBytes + 1] = int8_t(c.outerWidth);
     }
+  }
+  constexpr int32_t kLabelClass = 100;
+  constexpr int32_t kSizeByte = 3;  // the label size at font-size class 0
+  for (int32_t level = 0; level < kMidThemeLevels; ++level) {
+    theme_.classTable[(kLabelClass * kMidThemeLevels + level) * kMidThemeClassBytes + kSizeByte] = int8_t(kLabelGlyph);
   }
   theme_.set = styleSet_.data();
   view_->theme = &theme_;
@@ -113,8 +120,6 @@ void PaintTest::SetUp() {
 }
 
 void PaintTest::TearDown() {
-  MidFrame_SetRouteChoice(0, 0);
-  MidFrame_SetZoomViewDrawing(0);
   MidPaint_ResetArrowIcons();
   MidImg_SetBlitTarget(0, 0, nullptr);
   MidCanvas_Destroy();

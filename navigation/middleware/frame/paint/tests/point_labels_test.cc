@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "guidemid/midpaint_points.h"
+#include "guidemid/midtext.h"
+#include "guidemid/midview_label_break.h"
 #include "label_layout.h"
-#include "midtest/doubles.h"
+#include "mapengine/mapengine.h"
 #include "paint_fixture.h"
 
 namespace painttest {
@@ -64,10 +66,6 @@ TEST(LabelLayout, BufferHoldsAtMost127BytesAndNoHalfCharacter) {
 
 class PointLabelsTest : public PaintTest {
  protected:
-  void SetUp() override {
-    PaintTest::SetUp();
-    midtest::PointLabelStyle() = {0xF800, 0x001F, 10, 12};
-  }
   static tagMEKLABELOBJECT Point(int32_t type, const char* name) {
     tagMEKLABELOBJECT point{};
     point.type = type;
@@ -84,21 +82,25 @@ class PointLabelsTest : public PaintTest {
   }
 };
 
+// Type 12 takes the palette's class 100: its first colour and its size; a
+// type whose class has no size gets 20 x 20 glyphs.
 TEST_F(PointLabelsTest, StyleAnchorAndTheLabelYOffTheThreeDMap) {
-  const tagMEKLABELOBJECT points[] = {Point(12, "Park")};
-  MidPaint_PointLabels(&bitmap_, points, 1);
-  ASSERT_EQ(TextCalls().size(), 1u);
+  const tagMEKLABELOBJECT points[] = {Point(12, "Park"), Point(30, "Hall")};
+  MidPaint_PointLabels(&bitmap_, points, 2);
+  ASSERT_EQ(TextCalls().size(), 2u);
   const TextCall& call = TextCalls()[0];
-  EXPECT_EQ(call.colour, 0xF800);
+  EXPECT_EQ(call.colour, rastertest::Rgb565(kLabelText));
   EXPECT_EQ(call.flags, 2);
-  EXPECT_EQ(call.gw, 10);
-  EXPECT_EQ(call.gh, 12);
-  EXPECT_EQ(call.left, 300 - 20);
+  EXPECT_EQ(call.gw, kLabelGlyph);
+  EXPECT_EQ(call.gh, kLabelGlyph);
+  EXPECT_EQ(call.left, 300 - 2 * kLabelGlyph);
   EXPECT_EQ(call.top, 220);
+  EXPECT_EQ(TextCalls()[1].gw, 20);
+  EXPECT_EQ(TextCalls()[1].gh, 20);
   SetParam(0x400, 2);
   MidPaint_PointLabels(&bitmap_, points, 1);
-  ASSERT_EQ(TextCalls().size(), 2u);
-  EXPECT_EQ(TextCalls()[1].top, 200);
+  ASSERT_EQ(TextCalls().size(), 3u);
+  EXPECT_EQ(TextCalls()[2].top, 200);
 }
 
 // Which names the types and switches leave out.
@@ -129,6 +131,85 @@ TEST_F(PointLabelsTest, TypesAndSwitchesThatHideNames) {
     MidPaint_PointLabels(&bitmap_, points, 7);
     EXPECT_EQ(Written(), c.written) << std::hex << c.param << " " << c.value;
   }
+}
+
+// Advance widths of half a cell for every ASCII byte: a line breaks at a
+// blank once it is wider than eight characters (seven '0's and a blank).
+class WrappedLabelsTest : public PointLabelsTest {
+ protected:
+  void SetUp() override {
+    PointLabelsTest::SetUp();
+    std::vector<int32_t> widths(kMidTextAsciiCount, kMidTextCellWidth / 2);
+    MidText_SetAdvanceWidths(widths.data());
+  }
+  void TearDown() override {
+    MidText_SetAdvanceWidths(nullptr);
+    MEK_SetParam(0x22, 0);
+    PointLabelsTest::TearDown();
+  }
+};
+
+TEST_F(WrappedLabelsTest, BreaksAtTheBlankBeforeTheLineGrowsTooWide) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"AB CD EF", {"AB CD EF"}},
+      {"ABCDEFGHIJKLMNOP", {"ABCDEFGHIJKLMNOP"}},  // no blank: one line
+      {"ABCDE FGHIJ", {"ABCDE FGHIJ"}},            // no blank after the line grew too wide
+      {"ABCDE FGHIJ KLM", {"ABCDE", "FGHIJ KLM"}},
+      {"ABCDE FGHIJ KLMNO PQRST UV", {"ABCDE", "FGHIJ", "KLMNO PQRST UV"}},  // the third line takes the rest
+      {"°¡°¡°¡ °¡ AB", {"°¡°¡°¡", "°¡ AB"}},  // a cell each
+  };
+  for (const Case& c : cases) {
+    int32_t starts[kMidLabelBreakLines] = {};
+    int32_t lengths[kMidLabelBreakLines] = {};
+    const int32_t n = MidView_BreakLabel(c.text, int32_t(std::strlen(c.text)), starts, lengths);
+    std::vector<std::string> lines;
+    for (int32_t k = 0; k < n; ++k) lines.emplace_back(c.text + starts[k], size_t(lengths[k]));
+    EXPECT_EQ(lines, c.lines) << c.text;
+  }
+  int32_t starts[kMidLabelBreakLines] = {};
+  int32_t lengths[kMidLabelBreakLines] = {};
+  EXPECT_EQ(MidView_BreakLabel("", 0, starts, lengths), 0);
+  EXPECT_EQ(MidView_BreakLabel(nullptr, 4, starts, lengths), 0);
+  EXPECT_EQ(MidView_BreakLabel("AB", 2, nullptr, lengths), 0);
+}
+
+// Engine parameter 0x22 at 1 sends the names to the wrapped labels: each line
+// centred on the anchor (an odd line a half glyph further left), one glyph
+// height below the last, in the point's label style.
+TEST_F(WrappedLabelsTest, PointsWriteWrappedLinesWhileTheEngineBreaksNames) {
+  MEK_SetParam(0x22, 1);
+  const tagMEKLABELOBJECT points[] = {Point(12, "ABCDE FGHIJ KLM")};
+  MidPaint_Points(&bitmap_, points, 1);
+  ASSERT_EQ(Written(), (std::vector<std::string>{"ABCDE", "FGHIJ KLM"}));
+  const int32_t g = kLabelGlyph;
+  EXPECT_EQ(TextCalls()[0].left, 300 - g / 2 - g * 2);
+  EXPECT_EQ(TextCalls()[1].left, 300 - g / 2 - g * 4);
+  EXPECT_EQ(TextCalls()[1].right - TextCalls()[1].left, 9 * g);
+  EXPECT_EQ(TextCalls()[0].top, 220);
+  EXPECT_EQ(TextCalls()[1].top, 220 + g);
+  EXPECT_EQ(TextCalls()[1].bottom, 220 + 2 * g);
+  EXPECT_EQ(TextCalls()[0].colour, rastertest::Rgb565(kLabelText));
+  EXPECT_EQ(TextCalls()[0].flags, 2);
+  EXPECT_EQ(TextCalls()[0].gw, g);
+}
+
+// The wrapped labels keep the same filters and take names up to 42 cells
+// (the one- and two-line labels stop at 36), each byte of a two-byte
+// character a cell.
+TEST_F(WrappedLabelsTest, FiltersAndTheWiderLimit) {
+  const std::string forty(40, '\xb0');
+  const tagMEKLABELOBJECT points[] = {Point(95, "shield"), Point(61, "picture"), Point(12, forty.c_str())};
+  MidPaint_PointLabelsWrapped(&bitmap_, points, 3);
+  ASSERT_EQ(TextCalls().size(), 1u);
+  MidPaint_PointLabels(&bitmap_, points, 3);
+  EXPECT_EQ(TextCalls().size(), 1u);
+  SetParam(0x419, 3);
+  MidPaint_PointLabelsWrapped(&bitmap_, points, 3);
+  EXPECT_EQ(TextCalls().size(), 1u);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "guidemid/midpaint_points.h"
 #include "guidemid/midview_services.h"
 #include "mapwriter/icon_data.h"
-#include "midtest/doubles.h"
 #include "paint_fixture.h"
 
 namespace {
@@ -108,7 +107,6 @@ TEST_F(PointPicturesTest, HiddenPictureKeepsItsName) {
   SetParam(0x420, 1);
   tagMEKLABELOBJECT points[] = {Point(30, 300, 200)};
   std::snprintf(points[0].text, sizeof points[0].text, "%s", "Hall");
-  midtest::PointLabelStyle() = {0xF800, 0, 10, 12};
   MidPaint_Points(&bitmap_, points, 1);
   EXPECT_EQ(Rgb(300, 200), kBackground);
   EXPECT_EQ(TextCalls().size(), 1u);

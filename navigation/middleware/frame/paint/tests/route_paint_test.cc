@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "guidemid/midpaint_route.h"
+#include "guidemid/midview_frame_state.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_route.h"
@@ -141,6 +142,11 @@ class PiecesTest : public PaintTest {
     piece.points = points.data();
     return piece;
   }
+  // The view record's route-list words, as the route list sets them.
+  static void SetRouteChoice(int32_t multiRoute, int32_t currentRouteId) {
+    MidView_FrameState()->multiRoute = multiRoute;
+    MidView_FrameState()->currentRouteId = currentRouteId;
+  }
   std::vector<int32_t> upper_{100, 100, 700, 100};
   std::vector<int32_t> lower_{100, 300, 700, 300};
 };
@@ -151,17 +157,34 @@ TEST_F(PiecesTest, RouteListColourOfTheCurrentRouteAndSecondaryPieces) {
   path.lineCount = 2;
   path.lines = pieces;
   SetSetting(58, 1);  // no underlay
-  MidFrame_SetRouteChoice(1, 2);
+  SetRouteChoice(1, 2);
   MidPaint_Route(&bitmap_, &path, 0, 0, 0, 0, 1);
   EXPECT_EQ(Rgb(400, 100), kChoiceTwo);  // class 45 + 2
   EXPECT_EQ(Rgb(400, 300), kSecondary);
   frame_ = rastertest::Canvas565(kWidth, kHeight, 0, rastertest::Rgb565(kBackground));
   bitmap_.pixels = frame_.pixels();
   SetSetting(33, 1);  // secondary pieces hidden
-  MidFrame_SetRouteChoice(0, 0);
+  SetRouteChoice(0, 0);
   MidPaint_Route(&bitmap_, &path, 0, 0, 0, 0, 1);
   EXPECT_EQ(Rgb(400, 100), kRouteMain);
   EXPECT_EQ(Rgb(400, 300), kBackground);
+}
+
+// While the junction zoom view draws, the route takes the zoom view's
+// widths (class 95: 12 inside 16) in place of the map's (class 41: 6 in 10).
+TEST_F(PiecesTest, ZoomViewDrawingWidensTheRoute) {
+  tagMEKPATHLINE pieces[1] = {Piece(upper_, kMekPathAhead)};
+  tagMEKPATHOBJECT path{};
+  path.lineCount = 1;
+  path.lines = pieces;
+  MidPaint_Route(&bitmap_, &path, 0, 0, 0, 0, 1);
+  EXPECT_EQ(Rgb(400, 104), kRouteMain);
+  EXPECT_EQ(Rgb(400, 105), kBackground);
+  MidView_FrameState()->zoomViewDrawing = 1;
+  MidPaint_Route(&bitmap_, &path, 0, 0, 0, 0, 1);
+  EXPECT_EQ(Rgb(400, 93), kRouteMain);
+  EXPECT_EQ(Rgb(400, 107), kRouteMain);
+  EXPECT_EQ(Rgb(400, 108), kBackground);
 }
 
 // The underlay joins pieces whose ends lie within one pixel in x and y into
@@ -180,7 +203,7 @@ TEST_F(PiecesTest, UnderlayJoinsTouchingPiecesOnly) {
     path.lineCount = 2;
     path.lines = pieces;
     SetSetting(33, 1);  // the underlay alone
-    MidFrame_SetRouteChoice(1, 2);
+    SetRouteChoice(1, 2);
     WideLineCalls().clear();
     MidPaint_Route(&bitmap_, &path, 0, 0, 0, 0, 1);
     EXPECT_EQ(WideLineCalls(), c.lines) << c.dx << "," << c.dy;

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
+#include "guidemid/midcfg.h"
 #include "guidemid/midpaint_route.h"
+#include "guidemid/midview_frame_state.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_rtic.h"
 #include "paint_fixture.h"
@@ -76,6 +79,86 @@ TEST_F(TrafficPaintTest, NothingWhileTrafficIsHiddenOrWithTheReducedColoursForAJ
   EXPECT_EQ(MidPaint_TrafficInfo(lines, count), 1);
   const MidRasterPoint at = Screen(middle_.x, middle_.y);
   for (int d = -8; d <= 8; ++d) EXPECT_NE(Rgb(at.x, at.y + d), kJammed) << d;
+}
+
+// The frame's traffic list comes from the engine only while traffic is
+// configured on; the traffic step of a frame then draws it while setting 35
+// is on and parameter 0x601 is 0.
+TEST_F(TrafficPaintTest, FetchedTrafficListDrawnByTheFrameKindsTrafficStep) {
+  uint8_t* live = MidCfg_LiveBlock();
+  ASSERT_NE(live, nullptr);
+  tagMEKTRAFFICLINE* lines = nullptr;
+  ASSERT_GT(JammedStreetLines(&lines), 0);
+  const int32_t off = 0;
+  std::memcpy(live + midcfg::kTmcFlag, &off, sizeof off);
+  EXPECT_EQ(MidPaint_FetchTrafficInfo(nullptr), 0);
+  EXPECT_EQ(MidView_FrameState()->trafficLines, nullptr);
+  const int32_t on = 1;
+  std::memcpy(live + midcfg::kTmcFlag, &on, sizeof on);
+  ASSERT_GT(MidPaint_FetchTrafficInfo(main_), 0);
+  const MidRasterPoint at = Screen(middle_.x, middle_.y);
+  auto jammedRows = [&] {
+    int jammed = 0;
+    for (int d = -8; d <= 8; ++d) jammed += Rgb(at.x, at.y + d) == kJammed;
+    return jammed;
+  };
+  SetSetting(35, 0);
+  MidPaint_Traffic(0);
+  EXPECT_EQ(jammedRows(), 0);
+  SetSetting(35, 1);
+  MidPaint_Traffic(0);
+  EXPECT_GT(jammedRows(), 0);
+  std::memcpy(live + midcfg::kTmcFlag, &off, sizeof off);
+}
+
+// With parameter 0x601 not 0 and 0x1113 at 1 the traffic states of the frame
+// kind's route: the main path (kinds 0, 7, 11), the selected route of the
+// route choice (5, 6; none outside the route count) and the stretch lines of
+// kind 9, whose fourth word is the state.
+TEST_F(PaintTest, RouteTrafficOfEachFrameKind) {
+  std::vector<int32_t> upper{100, 100, 700, 100};
+  std::vector<int32_t> lower{100, 300, 700, 300};
+  tagMEKPATHLINE jammedUpper{0, 0, 0, 0, 4, 2, upper.data()};
+  tagMEKPATHLINE jammedLower{0, 0, 0, 0, 4, 2, lower.data()};
+  tagMEKPATHOBJECT routes[2] = {};
+  routes[0].lineCount = 1;
+  routes[0].lines = &jammedUpper;
+  routes[1].lineCount = 1;
+  routes[1].lines = &jammedLower;
+  tagMEKOVERVIEWDATA choice{};
+  choice.pathCount = 2;
+  choice.paths = routes;
+  tagMEKLINEOBJECT stretchLine{0, 0, 0, 0, 1, 2, lower.data()};
+  tagMEKOVERVIEWDATA stretch{};
+  stretch.mapObjects.lineCount = 1;
+  stretch.mapObjects.lines = &stretchLine;
+  view_->routeEventPath = routes[0];
+  view_->routeOverview6 = &choice;
+  view_->trafficOverview = &stretch;
+  SetSetting(35, 1);
+  SetParam(0x601, 1);
+  SetParam(0x1113, 1);
+  struct Case {
+    int32_t kind, selected;
+    uint32_t upper, lower;
+  };
+  const Case cases[] = {{0, 0, kJammed, kBackground}, {11, 0, kJammed, kBackground}, {6, 1, kBackground, kJammed},
+                        {5, 0, kJammed, kBackground}, {6, 2, kBackground, kBackground},
+                        {9, 0, kBackground, kFree},   {4, 0, kBackground, kBackground}};
+  for (const Case& c : cases) {
+    frame_ = rastertest::Canvas565(kWidth, kHeight, 0, rastertest::Rgb565(kBackground));
+    bitmap_.pixels = frame_.pixels();
+    view_->selectedIndex = c.selected;
+    MidPaint_Traffic(c.kind);
+    EXPECT_EQ(Rgb(400, 100), c.upper) << c.kind << " " << c.selected;
+    EXPECT_EQ(Rgb(400, 300), c.lower) << c.kind << " " << c.selected;
+  }
+  SetParam(0x1113, 0);
+  MidPaint_Traffic(0);
+  EXPECT_EQ(Rgb(400, 100), kBackground);
+  view_->routeEventPath = tagMEKPATHOBJECT{};
+  view_->routeOverview6 = nullptr;
+  view_->trafficOverview = nullptr;
 }
 
 // One route piece per state: states 1-5 in their classes, one pixel wider

@@ -1,9 +1,9 @@
 // The canvas calls of the software frame: thin forwarders to the raster
 // library on the frame's RGB565 pixels (the row-flip flag 0 and the
-// channel-order flag 1 inserted after the stride), dashed strokes on the
-// cairo canvas (guidemid/midcanvas.h), and the two layers that serve both
+// channel-order flag 1 inserted after the stride), and the two layers that serve both
 // frame paths, the walk links and the bus scheme, which ask the GL flag
-// (parameter 0x1109) and draw through the drawing engine when it is set.
+// (parameter 0x1109) and draw through the drawing engine when it is set (the
+// walk links dashed on the frame canvas, guidemid/midcanvas_dash.h).
 //
 // Raster colours are 0x00RRGGBB; the forwarders give the raster routine's
 // result (-1 no pixel array, 0 fewer than two points, 1 drawn, -2 from the
@@ -42,10 +42,6 @@ void MidCanvas_FillPolygon(uint8_t* pixels, const int32_t* size, int32_t stride,
 int32_t MidCanvas_DrawWidePolylineRgb(uint8_t* pixels, int32_t width, int32_t height, int32_t stride,
                                       const MidRasterPoint* points, uint32_t count, int32_t lineWidth, int32_t red,
                                       int32_t green, int32_t blue);
-
-// A polyline in on / off dashes with bevel joins and butt caps, in the
-// canvas's colour and width; the dash, join and cap do not outlive the call.
-void MidCanvas_StrokeDashed(const MidRasterPoint* points, int32_t count, double on, double off);
 
 // A walk link: points in map coordinates (1e-6 degree), the main map object
 // for a null one. 1 when the GL line reported success, else 0.

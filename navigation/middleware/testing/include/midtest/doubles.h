@@ -40,14 +40,5 @@ const std::vector<int32_t>& FontSizes();
 // What the four frame paths (MidSoft_/MidGl_PreDraw and _Draw) answer (3
 // unless scripted).
 int32_t& FrameResult();
-// The label style every point gets (MidView_GetLabelColors and
-// MidView_GetLabelFontSize).
-struct LabelStyle {
-  uint16_t text = 0;
-  uint16_t outline = 0;
-  int32_t glyphWidth = 20;
-  int32_t glyphHeight = 20;
-};
-LabelStyle& PointLabelStyle();
 
 }  // namespace midtest

@@ -2,7 +2,8 @@
 // the frame's point objects, road events and guide posts, the junction
 // picture request, the car display block, the traffic events of the frame,
 // the lane queue of the GL ES path, the bus map object, the journey display
-// flag and the marker words the overlay reset puts back. One instance,
+// flag, the marker words the overlay reset puts back, the route list words
+// of the route painter and the frame's traffic list. One instance,
 // inside MidViewState; painters reach it through the accessors below.
 #pragma once
 
@@ -10,6 +11,7 @@
 
 #include "navi/mek_guide_objects.h"
 #include "navi/mek_guide_records.h"
+#include "navi/mek_rtic_records.h"
 #include "navi/mek_view_objects.h"
 #include "navi/mek_view_records.h"
 
@@ -113,6 +115,18 @@ struct MidViewFrameState {
   // The traffic event type the view shows; its class names the element
   // channel of the route congestion.
   int32_t currentEventType;
+
+  // The route list the route painter draws: 1 only while a route list is
+  // painted, with the current route's id; 1 while the junction zoom view is
+  // drawn. All 0 at start.
+  int32_t multiRoute;
+  int32_t currentRouteId;
+  int32_t zoomViewDrawing;
+
+  // The engine's traffic lines of the frame's map object (engine-owned), as
+  // MidPaint_FetchTrafficInfo last fetched them; empty while traffic is off.
+  tagMEKTRAFFICLINE* trafficLines;
+  int32_t trafficLineCount;
 };
 
 extern "C" {

@@ -2,7 +2,8 @@
 // and dashed on the cairo canvas), one-way and route arrows (rotated icons,
 // or vector shapes once an icon cannot be loaded), the turn arrow of the next
 // maneuver and the traffic lines of the route or of the engine's traffic
-// information. Colours and widths come from the view's palette at the current
+// information. The route list's words (multi-route flag, current route id,
+// zoom view drawing) are the view record's frame words. Colours and widths come from the view's palette at the current
 // scale level; settings are the view's, parameters the registry's. Points are
 // frame pixels. One thread draws.
 #pragma once
@@ -13,14 +14,9 @@
 #include "navi/mek_guide_objects.h"
 #include "navi/mek_rtic_records.h"
 #include "navi/mek_view_objects.h"
+#include "navi/mek_view_records.h"
 
 extern "C" {
-
-// The route-list words the route painter reads: the multi-route flag (1 only
-// while a route list is painted) with the current route's id, and whether
-// the junction zoom view is being drawn. Both start 0.
-void MidFrame_SetRouteChoice(int32_t multiRoute, int32_t currentRouteId);
-void MidFrame_SetZoomViewDrawing(int32_t drawing);
 
 // The painters take a draw target (the frame bitmap or the zoom layer) and
 // a filter flag: 0 paints every record, another value only the records of
@@ -62,5 +58,20 @@ void MidPaint_TurnArrow(MidBitmap* target, const tagMEKGUIDEARROW* arrow, int32_
 // only while parameter 0x600 is on and the first record has points. 1 drawn.
 int32_t MidPaint_TrafficLinks(const tagMEKPATHLINE* segments, int32_t count);
 int32_t MidPaint_TrafficInfo(const tagMEKTRAFFICLINE* lines, int32_t count);
+
+// The frame's traffic list for the frame's object fetch: while traffic is
+// configured on (the configuration's traffic flag 1) the engine's traffic
+// lines of the map object (the view's main one for null) kept in the view
+// record's frame words, else an empty list. The count kept; 0 without a view.
+int32_t MidPaint_FetchTrafficInfo(const tagMEKMAPOBJECT* mapObject);
+
+// The traffic step of frame kind 0-12: nothing while parameter 0x417 is 1 or
+// setting 35 is 0. With parameter 0x601 at 0 the view's fetched traffic list;
+// else, while parameter 0x1113 is 1, the traffic
+// states of the kind's route: the main path (kinds 0, 7, 11), the first path
+// of the overview of kind 2 or 3, the route at the view's selected index of
+// the route choice (5, 6) or of the kind-10 overview (10), or the traffic
+// stretch's lines (9), whose fourth word carries the state.
+void MidPaint_Traffic(int32_t kind);
 
 }  // extern "C"

@@ -1,0 +1,92 @@
+// The traffic step of a frame kind: see guidemid/midpaint_route.h.
+#include <new>
+#include <vector>
+
+#include "guidemid/midcfg.h"
+#include "guidemid/midpaint_route.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_frame_state.h"
+#include "guidemid/midview_services.h"
+#include "mapengine/mapengine_rtic.h"
+#include "paint_common.h"
+
+namespace {
+
+using namespace midpaint;
+
+constexpr int32_t kTrafficFromEngine = 0;  // parameter 0x601
+constexpr int32_t kTrafficConfigured = 1;
+
+struct Segments {
+  const tagMEKPATHLINE* lines = nullptr;
+  int32_t count = 0;
+};
+
+Segments OfPath(const tagMEKPATHOBJECT* path) {
+  if (path == nullptr) return {};
+  return {path->lines, path->lineCount};
+}
+
+// The first path of an overview object, or the one at the view's selected
+// index when routeAtSelection.
+Segments OfOverview(const tagMEKOVERVIEWDATA* overview, bool routeAtSelection, int32_t selected) {
+  if (overview == nullptr || overview->paths == nullptr || overview->pathCount < 1) return {};
+  const int32_t index = routeAtSelection ? selected : 0;
+  if (index < 0 || index >= overview->pathCount) return {};
+  return OfPath(&overview->paths[index]);
+}
+
+// The traffic stretch's lines, whose fourth word is the state of the road.
+bool DrawStretchLines(const tagMEKOVERVIEWDATA* stretch) {
+  if (stretch == nullptr || stretch->mapObjects.lines == nullptr || stretch->mapObjects.lineCount < 1) return false;
+  std::vector<tagMEKPATHLINE> segments;
+  try {
+    segments.resize(size_t(stretch->mapObjects.lineCount));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const tagMEKLINEOBJECT& line = stretch->mapObjects.lines[i];
+    segments[i] = tagMEKPATHLINE{line.roadClass, line.flags, 0, 0, line.unused4, line.pointCount, line.points};
+  }
+  return MidPaint_TrafficLinks(segments.data(), int32_t(segments.size())) == 1;
+}
+
+}  // namespace
+
+extern "C" int32_t MidPaint_FetchTrafficInfo(const tagMEKMAPOBJECT* mapObject) {
+  MidViewState* view = MidView_Current();
+  if (view == nullptr) return 0;
+  MidViewFrameState& frame = view->frame;
+  frame.trafficLines = nullptr;
+  frame.trafficLineCount = 0;
+  if (MidCfg_GetTmcFlag() != kTrafficConfigured) return 0;
+  tagMEKTRAFFICLINE* lines = nullptr;
+  const int32_t count = MEK_GetTrafficInfo(&lines, mapObject != nullptr ? mapObject : view->mainMapObject);
+  if (count > 0 && lines != nullptr) {
+    frame.trafficLines = lines;
+    frame.trafficLineCount = count;
+  }
+  return frame.trafficLineCount;
+}
+
+extern "C" void MidPaint_Traffic(int32_t kind) {
+  MidViewState* view = MidView_Current();
+  if (view == nullptr || Param(kParamRouteHidden) == 1 || MidView_GetSetting(kSettingTrafficShown) == 0) return;
+  if (Param(kParamTrafficSource) == kTrafficFromEngine) {
+    MidPaint_TrafficInfo(view->frame.trafficLines, view->frame.trafficLineCount);
+    return;
+  }
+  if (Param(kParamRouteTraffic) != 1) return;
+  Segments segments;
+  switch (kind) {
+    case 0: case 7: case 11: segments = OfPath(&view->routeEventPath); break;
+    case 2: segments = OfOverview(view->routeOverview, false, 0); break;
+    case 3: segments = OfOverview(view->junctionOverview, false, 0); break;
+    case 5: case 6: segments = OfOverview(view->routeOverview6, true, view->selectedIndex); break;
+    case 10: segments = OfOverview(view->overview10, true, view->selectedIndex); break;
+    case 9: DrawStretchLines(view->trafficOverview); return;
+    default: return;
+  }
+  MidPaint_TrafficLinks(segments.lines, segments.count);
+}
