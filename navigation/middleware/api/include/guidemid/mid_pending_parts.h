@@ -8,7 +8,7 @@
 
 #include <stdint.h>
 
-#include "navi/mek_map_records.h"
+#include "navi/mek_view_records.h"  // tagMEKMAPOBJECT
 
 extern "C" {
 

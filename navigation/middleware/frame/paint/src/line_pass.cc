@@ -146,30 +146,38 @@ void PaintSingle(tagMEKMAPOBJECT* mapObject, MidBitmap* target, int32_t kind, co
   if (s.turnArrow) MidPaint_TurnArrow(target, &s.path->arrow, 0, 0);
 }
 
+// The route painter's route-list words in the view record.
+void SetRouteChoice(int32_t multiRoute, int32_t routeId) {
+  MidViewFrameState* frame = MidView_FrameState();
+  if (frame == nullptr) return;
+  frame->multiRoute = multiRoute;
+  frame->currentRouteId = routeId;
+}
+
 // Kind 6: the route-choice object's routes, the chosen one on top.
 void PaintRouteChoice(tagMEKMAPOBJECT* mapObject, MidBitmap* target, const MidViewState& view) {
   const tagMEKOVERVIEWDATA* choice = view.frame.routeOverview6Valid != 0 ? view.routeOverview6 : nullptr;
   const int32_t chosen = Param(kParamChosenRoute);
-  MidFrame_SetRouteChoice(1, CurrentRouteId());
+  SetRouteChoice(1, CurrentRouteId());
   if (choice != nullptr) {
     PaintRoads(mapObject, choice->mapObjects.lines, choice->mapObjects.lineCount);
     PaintOneWays(target, nullptr, 0);
     if (Param(kParamAllRoutes) == 1) {
       for (int32_t i = 0; i < choice->pathCount && choice->paths != nullptr; ++i) {
         if (choice->paths[i].planKind == chosen) continue;
-        MidFrame_SetRouteChoice(1, choice->paths[i].planKind);
+        SetRouteChoice(1, choice->paths[i].planKind);
         MidPaint_Route(target, &choice->paths[i], 0, 0, 0, 0, 1);
       }
     }
     for (int32_t i = 0; i < choice->pathCount && choice->paths != nullptr; ++i) {
       if (choice->paths[i].planKind != chosen) continue;
-      MidFrame_SetRouteChoice(1, chosen);
+      SetRouteChoice(1, chosen);
       MidPaint_Route(target, &choice->paths[i], 0, 0, 0, 0, 1);
       MidView_SetSelectedIndex(i);
       break;
     }
   }
-  MidFrame_SetRouteChoice(0, CurrentRouteId());
+  SetRouteChoice(0, CurrentRouteId());
 }
 
 }  // namespace
