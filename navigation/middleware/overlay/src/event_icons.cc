@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "guidemid/midicon.h"
+#include "guidemid/midparam.h"
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
@@ -12,6 +13,15 @@ namespace {
 
 constexpr uint32_t kPointEventIconBase = 0x04050000;
 constexpr int32_t kPointEventTypes = 7;
+constexpr int32_t kEventPointKind = 16;
+constexpr uint32_t kRoadEventCodes[] = {3, 4};  // drawn as point event icons
+constexpr MidParamId kParamEventIcons = 0x1114;
+constexpr MidParamId kParamTraffic = 0x600;
+
+bool ParamIsOne(MidParamId id) {
+  int32_t value = 0;
+  return MidParam_Get(id, &value) == kMidParamDone && value == 1;
+}
 
 struct EventIcon {
   uint32_t code;
@@ -68,6 +78,19 @@ void MidIcon_DrawPointEventIcon(int32_t type, int32_t x, int32_t y) {
   if (MidImg_LoadIconImage(&icon, id) != 1) return;
   DrawAnchored(icon, id, x, y);
   MidImg_Destroy(&icon);
+}
+
+void MidIcon_DrawPointEvents(const MidFramePoint* points, int32_t count) {
+  if (points == nullptr || count <= 0 || !ParamIsOne(kParamEventIcons) || !ParamIsOne(kParamTraffic)) return;
+  for (int32_t i = 0; i < count; ++i) {
+    const MidFramePoint& point = points[i];
+    if (point.kind != kEventPointKind) continue;
+    if (point.code == kRoadEventCodes[0] || point.code == kRoadEventCodes[1]) {
+      MidIcon_DrawPointEventIcon(int32_t(point.code), point.x, point.y);
+    } else {
+      MidIcon_DrawEventAt(point.code, point.x, point.y);
+    }
+  }
 }
 
 int32_t MidIcon_DrawRouteEvent(const tagMEKTMCEVENT* events, int32_t index) {

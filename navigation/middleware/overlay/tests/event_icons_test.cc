@@ -76,6 +76,35 @@ TEST_F(EventIcons, AnchoredOnTheirPoints) {
   frame_.SavePng(rastertest::FrameName());
 }
 
+// The frame's event points: kind 16 only, codes 3 and 4 as point event
+// icons, other codes by their event icon; both switches must be on.
+TEST_F(EventIcons, FramePointsDrawnByKindAndSwitches) {
+  const MidFramePoint points[] = {
+      {16, 150, 150, 3},         // point event type 3: blue, centred
+      {16, 200, 100, 0x2108FF},  // event icon: green, centred
+      {5, 100, 100, 0x240F01},   // not an event point
+  };
+  struct Case {
+    int32_t eventIcons, traffic;
+    bool drawn;
+  };
+  const Case cases[] = {{1, 1, true}, {0, 1, false}, {1, 0, false}, {2, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.eventIcons * 10 + c.traffic);
+    ClearFrame();
+    SetParam(0x1114, c.eventIcons);
+    SetParam(0x600, c.traffic);
+    MidIcon_DrawPointEvents(points, 3);
+    EXPECT_EQ(frame_.At(148, 148), c.drawn ? kBlue : kBackground);
+    EXPECT_EQ(frame_.At(197, 97), c.drawn ? kGreen : kBackground);
+    EXPECT_EQ(frame_.At(98, 93), kBackground) << "only kind 16 is an event point";
+  }
+  ClearFrame();
+  MidIcon_DrawPointEvents(points, -1);
+  MidIcon_DrawPointEvents(nullptr, 3);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+}
+
 TEST_F(EventIcons, RouteEventsCentredOnTheirMapPosition) {
   std::vector<tagMEKTMCEVENT> events(2);
   events[0].kind = 0x2108FF;

@@ -90,6 +90,18 @@ uint32_t MidIcon_EventIconId(uint32_t code);
 int32_t MidIcon_DrawEventAt(uint32_t code, int32_t x, int32_t y);
 // The icon of a point event type 1-7 anchored on (x, y); other types nothing.
 void MidIcon_DrawPointEventIcon(int32_t type, int32_t x, int32_t y);
+// A point of the frame as the frame painters collect it: kind 16 is an
+// event point, with its screen position and event code.
+struct MidFramePoint {
+  int32_t kind;
+  int32_t x;
+  int32_t y;
+  uint32_t code;
+};
+// The frame's event points (kind 16), while parameters 0x1114 and 0x600 are
+// both 1: codes 3 and 4 as point event icons, any other code by its event
+// icon. A negative count or null list draws nothing.
+void MidIcon_DrawPointEvents(const MidFramePoint* points, int32_t count);
 // Event `index` of the list centred on its map position on the main map: 1
 // drawn, 0 no icon, no picture or a position off the map.
 int32_t MidIcon_DrawRouteEvent(const tagMEKTMCEVENT* events, int32_t index);
