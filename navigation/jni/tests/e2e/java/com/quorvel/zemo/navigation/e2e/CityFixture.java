@@ -16,4 +16,10 @@ final class CityFixture {
 
     /** The writer's name of the road nearest the point (1e-6 degree). */
     static native String roadNameAt(int x, int y);
+
+    /** The names of the writer's POI set. */
+    static native String[] poiNames();
+
+    /** The base point {x, y} of the POI set's first block. */
+    static native int[] poiCentre();
 }

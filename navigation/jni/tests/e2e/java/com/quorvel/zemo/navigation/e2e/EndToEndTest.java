@@ -21,6 +21,7 @@ public final class EndToEndTest {
             carOnNamedStreet(base);
             secondStartupFindsNothing(base);
             GuidedRoute.run(base);
+            PoiAndFavourite.run(base);
             secondStartupFindsNothing(base);
         } finally {
             CityFixture.remove();
