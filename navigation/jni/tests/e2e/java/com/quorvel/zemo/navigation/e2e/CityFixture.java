@@ -8,8 +8,11 @@ final class CityFixture {
 
     private CityFixture() {}
 
-    /** Writes the city, its configuration and resources under a fresh HANDSET_ROOT; the base path to start on. */
-    static native String write();
+    /**
+     * Writes the city, its traffic data, configuration and resources under a fresh HANDSET_ROOT, the traffic
+     * service at the given "host:port"; the base path to start on.
+     */
+    static native String write(String trafficServer);
 
     /** Removes the root and everything in it. */
     static native void remove();
@@ -22,4 +25,13 @@ final class CityFixture {
 
     /** The base point {x, y} of the POI set's first block. */
     static native int[] poiCentre();
+
+    /** The traffic platform's logon answer, made by the codec's test encoder. */
+    static native byte[] logonAnswer(long validateId);
+
+    /** A data answer of the codec's test encoder: the traffic city's middle street jammed both ways. */
+    static native byte[] jamAnswer();
+
+    /** The engine's traffic lines in the jammed state with the main map on that street. */
+    static native int jammedLines();
 }

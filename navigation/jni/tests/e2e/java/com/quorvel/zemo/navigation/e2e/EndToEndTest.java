@@ -9,24 +9,31 @@ import handset.test.Expect;
 /**
  * The whole navigation stack through the shipped bridge, as the application drives it, over the writer's synthetic
  * city: start-up, the car on a named street after a few NMEA fixes, clean-up, and a second start-up in the same JVM
- * that finds nothing of the first.
+ * that finds nothing of the first; a guided drive, a POI search and a favourite, real-time traffic from a server on
+ * 127.0.0.1; a last start-up that finds nothing of them.
  */
 public final class EndToEndTest {
     private EndToEndTest() {}
 
     public static void main(String[] args) {
         long started = System.nanoTime();
-        String base = CityFixture.write();
+        try (TrafficService traffic = new TrafficService()) {
+            run(CityFixture.write(traffic.address()), traffic);
+        }
+        System.out.printf("end to end: %.1f s%n", (System.nanoTime() - started) / 1e9);
+    }
+
+    private static void run(String base, TrafficService traffic) {
         try {
             carOnNamedStreet(base);
             secondStartupFindsNothing(base);
             GuidedRoute.run(base);
             PoiAndFavourite.run(base);
+            TrafficExchange.run(base, traffic);
             secondStartupFindsNothing(base);
         } finally {
             CityFixture.remove();
         }
-        System.out.printf("end to end: %.1f s%n", (System.nanoTime() - started) / 1e9);
     }
 
     static void start(String base) {
@@ -72,7 +79,7 @@ public final class EndToEndTest {
         cleanUp();
     }
 
-    /** A session just started holds no journey point, no route and no guidance. */
+    /** A session just started holds no journey point, no route, no guidance and no traffic. */
     static void expectFresh() {
         int[] routes = new int[8];
         int[] count = {-1};
@@ -85,5 +92,6 @@ public final class EndToEndTest {
         QPoi destination = (QPoi) journey[6];
         Expect.isTrue(destination == null || destination.coord.x == 0 && destination.coord.y == 0,
                 "no destination");
+        Expect.equal(0, CityFixture.jammedLines(), "no traffic");
     }
 }
