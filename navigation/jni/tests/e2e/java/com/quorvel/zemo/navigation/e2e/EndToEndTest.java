@@ -44,7 +44,7 @@ public final class EndToEndTest {
         Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
     }
 
-    /** Twelve fixes east along the named street at 39.97 N: the car information names it. */
+    /** Fixes every 10 m for 170 m east along the named street at 39.97 N: the car information names it. */
     static QCarInfo driveAlongStreet() {
         HostDrive drive = new HostDrive(2.0, 10.0);
         int[][] street = {{HostDrive.deg(116.300), HostDrive.deg(39.97)}, {HostDrive.deg(116.302), HostDrive.deg(39.97)}};
