@@ -9,14 +9,18 @@ import java.util.List;
 
 /**
  * A route planned from the street at 116.29 E to the one at 116.33 E and guided while the receiver drives it with
- * noise: north to the corner where the street ends, east along 39.97 N, right at 116.33 E and south to the
+ * noise, a gap and an outlier: north to the corner where the street ends, east along 39.97 N, right at 116.33 E and south to the
  * destination. The prompts reach the Java sound callback in order: the right turn's distance bands nearer each
- * time, then the destination's, the arrival last.
+ * time, then the destination's, the arrival last; asked for, the arrival is repeated.
  */
 final class GuidedRoute {
     private static final int SPOKEN_GUIDANCE = 0xa05;
     private static final int START = 0;
     private static final int DESTINATION = 6;
+    private static final int GAP = 250;      // fix numbers on the way east
+    private static final int OUTLIER = 300;
+    private static final int MANEUVER_KIND = 0;
+    private static final int REPEAT_KIND = 2;
     private static final int ARRIVAL_KIND = 7;
     private static final String RIGHT = "右转";
     private static final String[] TURN_BANDS = {"5公里", "1.5公里", "壹公里", "伍佰米", "三佰米", "两佰米", "壹佰米"};
@@ -52,10 +56,23 @@ final class GuidedRoute {
         int[][] line = {start, {start[0], HostDrive.deg(39.97)}, {destination[0], HostDrive.deg(39.97)}, destination,
             {destination[0], destination[1] - 1800}};
         HostDrive drive = new HostDrive(3.0, 10.0);
-        for (HostDrive.Fix fix : HostDrive.along(line, 10.0)) drive.drive(fix);
+        // On the way east: a gap of five seconds and one fix 150 m off.
+        List<HostDrive.Fix> fixes = HostDrive.along(line, 10.0);
+        for (int i = 0; i < fixes.size(); ++i) {
+            if (i >= GAP && i < GAP + 5) {
+                drive.skip();
+            } else {
+                drive.driveOff(fixes.get(i), i == OUTLIER ? 150 : 0);
+            }
+        }
+        List<Prompt> heard = List.copyOf(spoken);
+        Expect.equal(0, native_QZMID_RepeatNaviSound(), "repeat asked for");
         native_QZMID_StopGuidance();
         EndToEndTest.cleanUp();
-        checkPrompts(spoken);
+        checkPrompts(heard);
+        Prompt repeated = spoken.get(spoken.size() - 1);
+        Expect.equal(heard.get(heard.size() - 1).text() + " " + REPEAT_KIND, repeated.text() + " " + repeated.kind(),
+                "the last prompt repeated");
     }
 
     private static int addJourneyPoint(int slot, int[] point) {
@@ -74,6 +91,7 @@ final class GuidedRoute {
                 lastTurn = i;
                 int at = bandOf(text);
                 Expect.isTrue(at >= band, "the right turn's bands nearer each time: " + spoken);
+                Expect.equal(MANEUVER_KIND, spoken.get(i).kind(), "a maneuver prompt");
                 band = at + 1;
             }
             if (text.contains("目的地")) firstDestination = Math.min(firstDestination, i);

@@ -53,8 +53,18 @@ final class HostDrive {
 
     /** One second of the drive: the receiver's sentences, then the host's calls. */
     void drive(Fix fix) {
+        driveOff(fix, 0);
+    }
+
+    /** A second in which the receiver gives nothing (a gap: under a bridge, between buildings). */
+    void skip() {
+        ++second;
+    }
+
+    /** One second of the drive with the receiver's position off by the metres north (an outlier). */
+    void driveOff(Fix fix, double metresNorth) {
         double x = fix.x() + noise.nextGaussian() * sigmaMetres / METRES_X;
-        double y = fix.y() + noise.nextGaussian() * sigmaMetres / METRES_Y;
+        double y = fix.y() + (noise.nextGaussian() * sigmaMetres + metresNorth) / METRES_Y;
         String time = String.format(Locale.ROOT, "%02d%02d%02d", 4 + second / 3600, second / 60 % 60, second % 60);
         String lat = nmeaDegrees(y / 1e6, 2);
         String lon = nmeaDegrees(x / 1e6, 3);
