@@ -1,0 +1,37 @@
+package com.quorvel.zemo.navigation.e2e;
+
+/** The writer's synthetic city as the device root, and reference answers taken from the writer's plan. */
+final class CityFixture {
+    static {
+        System.loadLibrary("guidejni_e2e_fixture");
+    }
+
+    private CityFixture() {}
+
+    /**
+     * Writes the city, its traffic data, configuration and resources under a fresh HANDSET_ROOT, the traffic
+     * service at the given "host:port"; the base path to start on.
+     */
+    static native String write(String trafficServer);
+
+    /** Removes the root and everything in it. */
+    static native void remove();
+
+    /** The writer's name of the road nearest the point (1e-6 degree). */
+    static native String roadNameAt(int x, int y);
+
+    /** The names of the writer's POI set. */
+    static native String[] poiNames();
+
+    /** The base point {x, y} of the POI set's first block. */
+    static native int[] poiCentre();
+
+    /** The traffic platform's logon answer, made by the codec's test encoder. */
+    static native byte[] logonAnswer(long validateId);
+
+    /** A data answer of the codec's test encoder: the traffic city's middle street jammed both ways. */
+    static native byte[] jamAnswer();
+
+    /** The engine's traffic lines in the jammed state with the main map on that street. */
+    static native int jammedLines();
+}
