@@ -8,9 +8,12 @@
 
 namespace dynsyms {
 
-std::vector<std::string> Defined(const std::string& path) {
+namespace {
+
+// The symbols `nm -D` lists with `option`, raw.
+std::vector<std::string> Listed(const char* option, const std::string& path) {
   std::vector<std::string> names;
-  FILE* pipe = popen(("nm -D --defined-only " + path).c_str(), "r");
+  FILE* pipe = popen((std::string("nm -D ") + option + " " + path).c_str(), "r");
   if (!pipe) return names;
   char line[4096];
   while (std::fgets(line, sizeof line, pipe)) {
@@ -23,10 +26,20 @@ std::vector<std::string> Defined(const std::string& path) {
   return names;
 }
 
-std::set<std::string> DefinedNames(const std::string& path) {
+std::set<std::string> WithoutVersions(const std::vector<std::string>& symbols) {
   std::set<std::string> names;
-  for (const std::string& symbol : Defined(path)) names.insert(symbol.substr(0, symbol.find('@')));
+  for (const std::string& symbol : symbols) names.insert(symbol.substr(0, symbol.find('@')));
   return names;
+}
+
+}  // namespace
+
+std::vector<std::string> Defined(const std::string& path) { return Listed("--defined-only", path); }
+
+std::set<std::string> DefinedNames(const std::string& path) { return WithoutVersions(Defined(path)); }
+
+std::set<std::string> UndefinedNames(const std::string& path) {
+  return WithoutVersions(Listed("--undefined-only", path));
 }
 
 std::string Readable(const std::string& symbol) {

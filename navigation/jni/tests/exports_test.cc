@@ -57,25 +57,22 @@ TEST(GuidejniExports, HelpersForNativeUsers) {
   dlclose(library);
 }
 
-// The names the bridge's call header declares, read from its text.
-std::set<std::string> DeclaredCalls() {
-  std::set<std::string> names;
-  std::ifstream in(GUIDEJNI_CALLS_HEADER);
-  const std::regex declaration(R"(\b(QZMID_\w+)\s*\()");
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("//", 0) == 0) continue;
-    for (std::sregex_iterator it(line.begin(), line.end(), declaration), end; it != end; ++it) names.insert((*it)[1]);
-  }
-  return names;
-}
-
-// The shipped library links the middleware itself: every middleware call the
-// bridge makes must be one libguidemid exports.
-TEST(GuidejniExports, EveryMiddlewareCallIsExported) {
+// The shipped library links the middleware and the traffic codec itself:
+// every middleware and codec call the bridge makes (a name it takes from
+// another library) must be one libguidemid or libguidenet exports.
+TEST(GuidejniExports, EveryMiddlewareAndCodecCallIsExported) {
   const std::set<std::string> middleware = dynsyms::DefinedNames(GUIDEMID_LIBRARY);
-  const std::set<std::string> declared = DeclaredCalls();
-  ASSERT_EQ(declared.count("QZMID_PreDrawMap"), 1u) << "the call header was read";
-  for (const std::string& name : declared) EXPECT_EQ(middleware.count(name), 1u) << name << " is not exported";
+  const std::set<std::string> codec = dynsyms::DefinedNames(GUIDENET_LIBRARY);
+  std::set<std::string> middlewareCalls;
+  std::set<std::string> codecCalls;
+  for (const std::string& name : dynsyms::UndefinedNames(GUIDEJNI_LIBRARY)) {
+    if (name.rfind("QZMID_", 0) == 0) middlewareCalls.insert(name);
+    if (name.rfind("RT_", 0) == 0) codecCalls.insert(name);
+  }
+  ASSERT_EQ(middlewareCalls.count("QZMID_PreDrawMap"), 1u) << "the bridge's calls were listed";
+  ASSERT_EQ(codecCalls.count("RT_HttpLogon_CombURL"), 1u);
+  for (const std::string& name : middlewareCalls) EXPECT_EQ(middleware.count(name), 1u) << name << " is not exported";
+  for (const std::string& name : codecCalls) EXPECT_EQ(codec.count(name), 1u) << name << " is not exported";
 }
 
 }  // namespace

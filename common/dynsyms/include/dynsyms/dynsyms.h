@@ -16,6 +16,10 @@ std::vector<std::string> Defined(const std::string& path);
 // them (not demangled).
 std::set<std::string> DefinedNames(const std::string& path);
 
+// The names the library at `path` takes from others (its undefined dynamic
+// symbols), without their "@version" suffix.
+std::set<std::string> UndefinedNames(const std::string& path);
+
 // `symbol` without its "@version" suffix, demangled when it is a C++ name.
 std::string Readable(const std::string& symbol);
 

@@ -7,6 +7,7 @@
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_loc.h"
 #include "opened_view.h"
 #include "settings_fixture.h"
 
@@ -347,7 +348,11 @@ TEST_F(MidConfigTest, TheChecksumTakesTheFirstQuarterOfTheWords) {
 TEST_F(MidConfigTest, SavingKeepsTheCarTheViewAndTheTextsAndReadsBack) {
   const QconfigDat dat = StandardDat();
   Load(dat);
-  midtest::LocStorage() = tagMEKLOCSTORAGE{1, 2, 3, 4, 0, 0, 0};
+  // The positioning module restarted with a gyro bias of -0.234, which it
+  // keeps for the next start as sign 1 and the digits 2, 3, 4.
+  const tagMEKLOCCONFIG config{0, 1};
+  const tagMEKLOCSTORAGE storage{1, 2, 3, 4, 118000000, 38000000, 27000};
+  MEK_LOC_Init(&config, &storage);
   OpenedView opened;
   tagMEKLOCINFO car{};
   car.x = 118000000;

@@ -10,6 +10,8 @@
 #include "guidemid/midcfg.h"
 #include "guidemid/midparam.h"
 #include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_wrn.h"
+#include "mapwriter/safety_data.h"
 #include "mektest/double.h"
 #include "mektest/traffic.h"
 #include "guidemid/midtheme_state.h"
@@ -116,8 +118,14 @@ bool Called(const std::string& call) {
   return false;
 }
 
+// With safety data in the root, so that the safety module holds its
+// parameters.
 class MidRegistryTest : public StartedEngine {
  protected:
+  void SetUp() override {
+    mapwriter::WriteSafetyData(data_, {});
+    StartedEngine::SetUp();
+  }
   OpenedView view_;
 };
 
@@ -155,9 +163,10 @@ TEST_F(MidRegistryTest, EveryPlainIdKeepsItsFieldAndMirror) {
       case Form::kSafety:
         Set(row, 9);
         EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{"MEK_WRN_SetSystemParam(" + std::to_string(row.mirror) + ",9)"}));
-        midtest::SafetyParams()[row.mirror] = 11;
-        EXPECT_EQ(Get(row), 11);
-        EXPECT_EQ(Field(row), 11);
+        // The engine's own value (a distance it takes) is read back.
+        ASSERT_EQ(MEK_WRN_SetSystemParam(row.mirror, 120), 1);
+        EXPECT_EQ(Get(row), 120);
+        EXPECT_EQ(Field(row), 120);
         break;
     }
   }
@@ -432,10 +441,10 @@ TEST_F(MidRegistryTest, MirrorsOfTheViewTheDrawingEngineAndTheSafetyAlerts) {
   MidView_SetSetting(37, 6);
   MidParam_Get(0x421, &value);
   EXPECT_EQ(value, 6);
-  midtest::SafetyParams()[1] = 4;
+  ASSERT_EQ(MEK_WRN_SetSystemParam(1, 4), 1);
   MidParam_Get(0xf04, &value);
   EXPECT_EQ(value, 1);
-  midtest::SafetyParams()[1] = 3;
+  ASSERT_EQ(MEK_WRN_SetSystemParam(1, 3), 1);
   MidParam_Get(0xf04, &value);
   EXPECT_EQ(value, 0);
   view_.record().nightMode = 2;

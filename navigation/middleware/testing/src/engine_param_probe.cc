@@ -1,9 +1,7 @@
 // Sees the engine calls the middleware makes while the real engine answers
 // them: the tests link with --wrap for these names, so calls reach the
-// functions here, which record them and hand them on. The positioning
-// storage record and the safety parameters can be scripted
-// (midtest::LocStorage(), midtest::SafetyParams()); the font sizes last set
-// are kept (midtest::FontSizes()).
+// functions here, which record them and hand them on; the font sizes last
+// set are kept (midtest::FontSizes()).
 #include <cstdint>
 
 #include "calls.h"
@@ -17,8 +15,6 @@ namespace midtest {
 namespace {
 
 struct EngineAnswers {
-  std::map<int32_t, int32_t> safety;
-  std::optional<tagMEKLOCSTORAGE> locStorage;
   std::vector<int32_t> fontSizes;
 };
 
@@ -29,8 +25,6 @@ EngineAnswers& Answers() {
 
 }  // namespace
 
-std::map<int32_t, int32_t>& SafetyParams() { return Answers().safety; }
-std::optional<tagMEKLOCSTORAGE>& LocStorage() { return Answers().locStorage; }
 const std::vector<int32_t>& FontSizes() { return Answers().fontSizes; }
 void ResetEngines() { Answers() = EngineAnswers{}; }
 
@@ -42,9 +36,7 @@ int __real_MEK_SetParam(uint32_t id, intptr_t value);
 int __real_MEK_LOC_Init(const tagMEKLOCCONFIG* config, const tagMEKLOCSTORAGE* storage);
 int __real_MEK_SetFontSize(const int32_t* sizes, int32_t count);
 int __real_MEK_LOC_SetMode(int32_t mode);
-int32_t __real_MEK_LOC_GetStorage(tagMEKLOCSTORAGE* storage);
 int __real_MEK_WRN_SetSystemParam(int32_t id, int32_t value);
-int32_t __real_MEK_WRN_GetSystemParam(int32_t id);
 int __real_MEK_WRN_SetUserDataPath(const char* path, int32_t value1, int32_t value2, int32_t flag);
 int __real_MEK_TUR_SetDataPath(const char* path, int32_t resolution, int32_t value1, int32_t value2);
 
@@ -70,21 +62,9 @@ int __wrap_MEK_LOC_SetMode(int32_t mode) {
   return __real_MEK_LOC_SetMode(mode);
 }
 
-int32_t __wrap_MEK_LOC_GetStorage(tagMEKLOCSTORAGE* storage) {
-  midtest::RecordCall("MEK_LOC_GetStorage");
-  const int32_t result = __real_MEK_LOC_GetStorage(storage);
-  if (storage != nullptr && midtest::LocStorage()) *storage = *midtest::LocStorage();
-  return result;
-}
-
 int __wrap_MEK_WRN_SetSystemParam(int32_t id, int32_t value) {
   midtest::RecordCall("MEK_WRN_SetSystemParam", id, value);
   return __real_MEK_WRN_SetSystemParam(id, value);
-}
-
-int32_t __wrap_MEK_WRN_GetSystemParam(int32_t id) {
-  const auto scripted = midtest::SafetyParams().find(id);
-  return scripted != midtest::SafetyParams().end() ? scripted->second : __real_MEK_WRN_GetSystemParam(id);
 }
 
 int __wrap_MEK_WRN_SetUserDataPath(const char* path, int32_t value1, int32_t value2, int32_t flag) {

@@ -10,13 +10,10 @@ namespace {
 TEST(GuidemidDoubles, CallsAreRecordedWithTheirArguments) {
   midtest::Reset();
   MEK_WRN_SetSystemParam(5, -3);
-  midtest::SafetyParams()[5] = -3;
-  EXPECT_EQ(MEK_WRN_GetSystemParam(5), -3);
   MEK_TUR_SetDataPath("/t/", 2, 0, 0);
   EXPECT_EQ(midtest::Calls(), (std::vector<std::string>{"MEK_WRN_SetSystemParam(5,-3)", "MEK_TUR_SetDataPath(/t/,2,0,0)"}));
   midtest::Reset();
   EXPECT_TRUE(midtest::Calls().empty());
-  EXPECT_EQ(MEK_WRN_GetSystemParam(5), -1);  // the real engine's answer: no safety data
 }
 
 }  // namespace

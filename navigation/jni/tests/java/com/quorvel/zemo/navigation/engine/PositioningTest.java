@@ -10,17 +10,14 @@ import handset.test.Expect;
 import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
 
-/** Positioning input and state, parameters, coordinates and versions. */
+/** Positioning input and state, coordinates and versions (the parameters: RegistryTest, over the real registry). */
 final class PositioningTest {
-    private static final int MAX = Integer.MAX_VALUE;
-
     private PositioningTest() {}
 
     static void run() {
         BridgeFixture.reset();
         forwards();
         gpsAndLog();
-        parameters();
         coordinatesAndVersions();
     }
 
@@ -94,48 +91,6 @@ final class PositioningTest {
 
     private static String text(byte[] bytes) {
         return new String(bytes, StandardCharsets.US_ASCII);
-    }
-
-    private static void parameters() {
-        int[] number = {-9};
-        answer("QZMID_GetParam", 0, ints(42));
-        Expect.equal("0 [42]", after(native_QZMID_Configs_GetInt(1027, number), number), "int");
-        answer("QZMID_GetParam", 1, ints(43));
-        Expect.equal("1 [42]", after(native_QZMID_Configs_GetInt(0xFFFF, number), number), "unknown id");
-        boolean[] flag = {true};
-        answer("QZMID_GetParam", 0, ints(2));
-        Expect.equal("0 [false]", native_QZMID_Configs_GetBoolean(4353, flag) + " " + Arrays.toString(flag),
-                "2 is not true");
-        answer("QZMID_GetParam", 0, ints(1));
-        Expect.equal("0 [true]", native_QZMID_Configs_GetBoolean(4353, flag) + " " + Arrays.toString(flag), "1 is");
-        Object[] out = {"untouched"};
-        answer("QZMID_GetParam", 0, ints(MAX, -1));
-        Expect.equal("0 QCoord(" + MAX + ",-1)", after(native_QZMID_Configs_GetCoord(1, out), out), "coordinate");
-        Expect.equal("0 QSize(" + MAX + ",-1)", after(native_QZMID_Configs_GetSize(2, out), out), "size");
-        answer("QZMID_GetParam", 0, ints(1, 2, 3, 4));
-        Expect.equal("0 QRect(1,2,3,4)", after(native_QZMID_Configs_GetRect(3, out), out), "rectangle");
-        out[0] = "untouched";
-        answer("QZMID_GetParam", 1, ints(1, 2, 3, 4));
-        Expect.equal("1 'untouched'", after(native_QZMID_Configs_GetRect(3, out), out), "no rectangle on failure");
-        // An id wider than 16 bits would name another parameter: refused unasked.
-        Expect.equal(1, native_QZMID_Configs_GetInt(0x10403, number), "a 17-bit id");
-        Expect.equal(1, native_QZMID_Configs_PutInt(-1, 5), "a negative id");
-        StartupTest.expectCalls("gets", "QZMID_GetParam(1027)", "QZMID_GetParam(65535)", "QZMID_GetParam(4353)",
-                "QZMID_GetParam(4353)", "QZMID_GetParam(1)", "QZMID_GetParam(2)", "QZMID_GetParam(3)",
-                "QZMID_GetParam(3)");
-
-        BridgeFixture.answer("QZMID_SetParam", 0, ints(1), null);
-        Expect.equal(0, native_QZMID_Configs_PutInt(1027, -7), "put int");
-        Expect.equal(0, native_QZMID_Configs_PutBoolean(4353, true), "put true");
-        Expect.equal(0, native_QZMID_Configs_PutBoolean(4353, false), "put false");
-        BridgeFixture.answer("QZMID_SetParam", 3, ints(2), null);
-        Expect.equal(3, native_QZMID_Configs_PutCoord(1, 5, 6), "put coordinate");
-        Expect.equal(3, native_QZMID_Configs_PutSize(2, 480, 800), "put size");
-        BridgeFixture.answer("QZMID_SetParam", 0, ints(4), null);
-        Expect.equal(0, native_QZMID_Configs_PutRect(3, 1, 2, 3, 4), "put rectangle");
-        StartupTest.expectCalls("puts", "QZMID_SetParam(1027,[-7])", "QZMID_SetParam(4353,[1])",
-                "QZMID_SetParam(4353,[0])", "QZMID_SetParam(1,[5,6])", "QZMID_SetParam(2,[480,800])",
-                "QZMID_SetParam(3,[1,2,3,4])");
     }
 
     private static void coordinatesAndVersions() {

@@ -58,7 +58,26 @@ public final class RegistryTest {
         Expect.equal(1, native_QZMID_Configs_GetSize(UNKNOWN, out), "unknown id");
         Expect.equal(1, native_QZMID_Configs_GetRect(UNKNOWN, out), "unknown id");
         Expect.equal("untouched", out[0], "nothing stored for an unknown id");
+
+        // An id wider than 16 bits would name another parameter: refused before the registry sees it.
+        Expect.equal("1 [-9]", native_QZMID_Configs_GetInt(0x10000 | INT, number) + " " + Arrays.toString(number),
+                "a 17-bit id");
+        Expect.equal(1, native_QZMID_Configs_PutInt(-1, 5), "a negative id");
+        Expect.equal(1, native_QZMID_Configs_PutInt(0x10000 | INT, 5), "a 17-bit id put");
+        Expect.equal("-77", String.valueOf(getInt(INT)), "the refused puts changed nothing");
+        Expect.equal(0, native_QZMID_Configs_PutBoolean(INT, true), "put true");
+        Expect.equal(1, getInt(INT), "true is 1");
+        Expect.equal(0, native_QZMID_Configs_PutBoolean(INT, false), "put false");
+        Expect.equal(0, getInt(INT), "false is 0");
+        Expect.equal(0, native_QZMID_Configs_PutInt(INT, 2), "put 2");
+        Expect.equal("0 false", native_QZMID_Configs_GetBoolean(INT, flag) + " " + flag[0], "2 is not true");
         System.out.println("guidejni registry: all cases passed");
+    }
+
+    private static int getInt(int id) {
+        int[] value = {-9};
+        Expect.equal(0, native_QZMID_Configs_GetInt(id, value), "get 0x" + Integer.toHexString(id));
+        return value[0];
     }
 
     /** What each of the five getters gives for one id. */
