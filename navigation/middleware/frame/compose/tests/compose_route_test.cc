@@ -1,14 +1,16 @@
 // The main map frame through the view's frame exports with a route the real
-// engine plans and guides over the writer's city:
-// the route in its colour on its links (PNG under
-// <build>/frames/guidemid_frame_compose/).
+// engine plans and guides over the writer's city: the route in its colour on
+// its links, the junction close-up guidance shows on the way copied into the
+// frame (PNGs under <build>/frames/guidemid_frame_compose/).
 #include <cmath>
 
+#include "guidemid/midsys.h"
 #include "guidemid/midview_frames.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_route.h"
+#include "mapengine/mapengine_sim.h"
 #include "paint_fixture.h"
 
 namespace painttest {
@@ -40,6 +42,22 @@ class ComposeRouteTest : public PaintTest {
     auto* route = reinterpret_cast<tagMEKROUTE*>(planned);
     ASSERT_EQ(MEK_AddGuideRoute(route), 1);
     ASSERT_EQ(MEK_StartGuide(route), 1);
+  }
+  // Drives the guided route under the engine's simulation until guidance
+  // shows a drawn junction close-up; false when the drive ends first.
+  static bool DriveToDrawnJunction() {
+    if (MEK_StartSimulate() != 1) return false;
+    constexpr int kFixLimit = 400;
+    for (int fix = 0; fix < kFixLimit; ++fix) {
+      tagMEKLOCINFO location{};
+      if (MEK_Simulating(&location, 0) != 1) return false;
+      tagMEKGPSPOINT gps{};
+      gps.speedKmh = 50;
+      MEK_GUIDE_SetLocInfo(&location, &gps);
+      tagMEKZOOMOBJECT zoom{};
+      if (MEK_GetZoomObject(&zoom) == 1 && zoom.kind == kMekZoomDrawn) return true;
+    }
+    return false;
   }
   // The middle of the longest on-screen segment of the guided route's pieces
   // the pre-draw fetched.
@@ -73,6 +91,53 @@ TEST_F(ComposeRouteTest, GuidedRouteInItsColourOnTheMainMap) {
   const MidRasterPoint middle = RouteMiddle();
   ASSERT_GE(middle.x, 0);
   EXPECT_EQ(Rgb(middle.x, middle.y), kRouteMain) << middle.x << "," << middle.y;
+}
+
+// The junction close-up of kind 0: the zoom layer (the view's second bitmap)
+// sized to the rectangle of parameter 0x102, drawn on the background of
+// class 91 and copied into the main frame at the rectangle's origin; the map
+// around it keeps its own colours.
+TEST_F(ComposeRouteTest, DrawnJunctionOfTheRouteCopiedIntoTheMainFrame) {
+  constexpr uint32_t kZoomGround = 0x30C030;  // class 91
+  for (int32_t night = 0; night < 2; ++night) {
+    for (int32_t level = 0; level < kMidThemeLevels; ++level) {
+      uint8_t* entry = styleSet_.data() + 2 * kMidThemeSetNameSize + 91 * kMidThemeClassRecordSize +
+                       night * kMidThemeHalfSize + level * kMidThemeColourSlots * 4;
+      entry[1] = uint8_t(kZoomGround);
+      entry[2] = uint8_t(kZoomGround >> 8);
+      entry[3] = uint8_t(kZoomGround >> 16);
+    }
+  }
+  ASSERT_EQ(midtheme::FillColourTable(&theme_, 0, view_->colorTable), 1);
+  ASSERT_NO_FATAL_FAILURE(GuideRoute());
+  ASSERT_TRUE(DriveToDrawnJunction());
+  const int32_t rect[4] = {500, 20, 779, 259};
+  ASSERT_EQ(MidParam_Set(0x102, rect), kMidParamDone);
+  MidBitmap zoomLayer{0, 0, 0, 2, 0, 16, 0, nullptr, 0};
+  view_->secondBitmap = &zoomLayer;
+  SetSetting(9, 3);
+  MEK_SetParam(0x24, 1);
+  SetParam(0x403, 8);
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  Save("main_map_junction_zoom");
+  EXPECT_EQ(zoomLayer.width, 280);
+  EXPECT_EQ(zoomLayer.height, 240);
+  int64_t ground = 0, outside = 0, route = 0;
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const bool inside = x >= rect[0] && x <= rect[2] && y >= rect[1] && y <= rect[3];
+      (inside ? ground : outside) += Rgb(x, y) == kZoomGround;
+      route += inside && Rgb(x, y) == kRouteMain;
+    }
+  }
+  EXPECT_GT(ground, 280 * 240 / 4);
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(route, 100);  // the route through the junction
+  view_->secondBitmap = nullptr;
+  MidSys_Free(zoomLayer.pixels);
+  const int32_t none[4] = {};
+  MidParam_Set(0x102, none);
 }
 
 }  // namespace
