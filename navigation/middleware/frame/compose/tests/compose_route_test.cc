@@ -93,6 +93,31 @@ TEST_F(ComposeRouteTest, GuidedRouteInItsColourOnTheMainMap) {
   EXPECT_EQ(Rgb(middle.x, middle.y), kRouteMain) << middle.x << "," << middle.y;
 }
 
+// The route overview (kind 2): the guided route framed in the rectangle of
+// parameter 0x107, which the draw then moves to the frame origin.
+TEST_F(ComposeRouteTest, RouteOverviewMovedToTheFrameOrigin) {
+  ASSERT_NO_FATAL_FAILURE(GuideRoute());
+  const int32_t whole[4] = {0, 0, kWidth - 1, kHeight - 1};
+  const int32_t rect[4] = {200, 100, 599, 339};
+  ASSERT_EQ(MidParam_Set(0x101, whole), kMidParamDone);
+  ASSERT_EQ(MidParam_Set(0x107, rect), kMidParamDone);
+  ASSERT_EQ(QZMID_PreDrawMap(2), 0);
+  ASSERT_NE(view_->routeOverview, nullptr);
+  ASSERT_EQ(QZMID_DrawMap(2), 0);
+  Save("route_overview");
+  // The route lies in the moved block; the rest of the frame is as drawn.
+  int64_t inBlock = 0;
+  for (int32_t y = 0; y < 240; ++y)
+    for (int32_t x = 0; x < 400; ++x) inBlock += Rgb(x, y) == kRouteMain;
+  EXPECT_GT(inBlock, 100);
+  // The valid flag is the pre-draw's: a second draw has nothing to show.
+  view_->frame.routeOverviewValid = 0;
+  EXPECT_EQ(QZMID_DrawMap(2), 3);
+  const int32_t none[4] = {};
+  MidParam_Set(0x101, none);
+  MidParam_Set(0x107, none);
+}
+
 // The junction close-up of kind 0: the zoom layer (the view's second bitmap)
 // sized to the rectangle of parameter 0x102, drawn on the background of
 // class 91 and copied into the main frame at the rectangle's origin; the map
