@@ -5,8 +5,6 @@
 
 extern "C" {
 
-int32_t MidSoft_PreDraw(int32_t, tagMEKMAPOBJECT*) { return 3; }
-int32_t MidSoft_Draw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 int32_t MidGl_PreDraw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 int32_t MidGl_Draw(int32_t, tagMEKMAPOBJECT*) { return 3; }
 

@@ -27,14 +27,6 @@ using midtest::PartsNow;
 
 extern "C" {
 
-int32_t MidSoft_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
-  RecordCall("MidSoft_PreDraw", frameClass, reinterpret_cast<intptr_t>(mapObject));
-  return PartsNow().frameResult;
-}
-int32_t MidSoft_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
-  RecordCall("MidSoft_Draw", frameClass, reinterpret_cast<intptr_t>(mapObject));
-  return PartsNow().frameResult;
-}
 int32_t MidGl_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
   RecordCall("MidGl_PreDraw", frameClass, reinterpret_cast<intptr_t>(mapObject));
   return PartsNow().frameResult;

@@ -2,6 +2,7 @@
 #include "guidemid/midview_frames.h"
 
 #include "guidemid/mid_pending_parts.h"
+#include "guidemid/midframe_services.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_modes.h"
 #include "guidemid/midview_startup.h"
@@ -15,11 +16,11 @@ constexpr int32_t kFrameNoView = 3;
 constexpr int32_t kFrameBadMapView = -1;
 
 int32_t PreDrawPath(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
-  return MidView_IsGlPath() != 0 ? MidGl_PreDraw(frameClass, mapObject) : MidSoft_PreDraw(frameClass, mapObject);
+  return MidView_IsGlPath() != 0 ? MidGl_PreDraw(frameClass, mapObject) : MidFrame_PreDraw(frameClass, mapObject);
 }
 
 int32_t DrawPath(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
-  return MidView_IsGlPath() != 0 ? MidGl_Draw(frameClass, mapObject) : MidSoft_Draw(frameClass, mapObject);
+  return MidView_IsGlPath() != 0 ? MidGl_Draw(frameClass, mapObject) : MidFrame_Draw(frameClass, mapObject);
 }
 
 int32_t FrameClassOfObject(tagMEKMAPOBJECT* mapObject) {

@@ -4,8 +4,10 @@
 // the frame drawn before the last one. Each map view is a stand-in object
 // given a host handle by the view; its kind is scripted through a wrapped
 // MEK_GetMapObjectInfo (object address a stands for a map object of kind
-// a - 100), the GL flag through a wrapped MidView_IsGlPath.
+// a - 100), the GL flag through a wrapped MidView_IsGlPath, the software
+// frame through wrapped MidFrame_PreDraw and MidFrame_Draw.
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "guidemid/midview.h"
@@ -26,6 +28,23 @@ int32_t g_glPath = 0;
 
 extern "C" int32_t __wrap_MidView_IsGlPath(void) { return g_glPath; }
 
+// The software frame's calls, answered as the GL ES path's double answers.
+namespace {
+std::vector<std::string> g_softCalls;
+int32_t RecordSoft(const char* name, int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
+  g_softCalls.push_back(std::string(name) + "(" + std::to_string(frameClass) + "," +
+                        std::to_string(reinterpret_cast<intptr_t>(mapObject)) + ")");
+  return midtest::FrameResult();
+}
+}  // namespace
+
+extern "C" int32_t __wrap_MidFrame_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
+  return RecordSoft("MidFrame_PreDraw", frameClass, mapObject);
+}
+extern "C" int32_t __wrap_MidFrame_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
+  return RecordSoft("MidFrame_Draw", frameClass, mapObject);
+}
+
 namespace {
 
 constexpr int kKindBase = 100;
@@ -37,20 +56,25 @@ int HandleOfKind(int kind) {
 
 class FrameEntry : public ::testing::Test {
  protected:
-  void SetUp() override { midtest::Reset(); }
+  void SetUp() override {
+    midtest::Reset();
+    g_softCalls.clear();
+  }
   void TearDown() override {
     midtest::Reset();
+    g_softCalls.clear();
     g_glPath = 0;
   }
   static std::string LastCall() { return midtest::Calls().empty() ? "" : midtest::Calls().back(); }
+  static std::string LastSoftCall() { return g_softCalls.empty() ? "" : g_softCalls.back(); }
 };
 
 TEST_F(FrameEntry, ThePathTheGlFlagPicksGetsTheClass) {
   midtest::FrameResult() = 0;
   EXPECT_EQ(QZMID_PreDrawMap(7), 0);
-  EXPECT_EQ(LastCall(), "MidSoft_PreDraw(7,0)");
+  EXPECT_EQ(LastSoftCall(), "MidFrame_PreDraw(7,0)");
   EXPECT_EQ(QZMID_DrawMap(2), 0);
-  EXPECT_EQ(LastCall(), "MidSoft_Draw(2,0)");
+  EXPECT_EQ(LastSoftCall(), "MidFrame_Draw(2,0)");
   g_glPath = 1;
   EXPECT_EQ(QZMID_PreDrawMap(12), 0);
   EXPECT_EQ(LastCall(), "MidGl_PreDraw(12,0)");
@@ -70,23 +94,23 @@ TEST_F(FrameEntry, MapViewsTakeTheClassOfTheirKind) {
     const int handle = HandleOfKind(kind);
     const std::string object = std::to_string(kKindBase + kind);
     EXPECT_EQ(QZMID_PreDrawMapView(handle), 0) << kind;
-    EXPECT_EQ(LastCall(), "MidSoft_PreDraw(" + std::to_string(classes[kind]) + "," + object + ")");
+    EXPECT_EQ(LastSoftCall(), "MidFrame_PreDraw(" + std::to_string(classes[kind]) + "," + object + ")");
     EXPECT_EQ(QZMID_DrawMapView(handle), 0) << kind;
-    EXPECT_EQ(LastCall(), "MidSoft_Draw(" + std::to_string(classes[kind]) + "," + object + ")");
+    EXPECT_EQ(LastSoftCall(), "MidFrame_Draw(" + std::to_string(classes[kind]) + "," + object + ")");
   }
   // Kinds outside 0-9 (compared unsigned) draw nothing.
   for (int kind : {10, 11, -1, -99}) {
-    midtest::Reset();
+    g_softCalls.clear();
     EXPECT_EQ(QZMID_PreDrawMapView(HandleOfKind(kind)), -1) << kind;
     EXPECT_EQ(QZMID_DrawMapView(HandleOfKind(kind)), -1) << kind;
-    EXPECT_TRUE(midtest::CallsStartingWith("MidSoft_").empty()) << kind;
+    EXPECT_TRUE(g_softCalls.empty()) << kind;
   }
   // Handle 0 pre-draws the main map; the draw asks the engine for its kind
   // (here -100: refused).
-  midtest::Reset();
+  g_softCalls.clear();
   midtest::FrameResult() = 0;
   EXPECT_EQ(QZMID_PreDrawMapView(0), 0);
-  EXPECT_EQ(LastCall(), "MidSoft_PreDraw(0,0)");
+  EXPECT_EQ(LastSoftCall(), "MidFrame_PreDraw(0,0)");
   EXPECT_EQ(QZMID_DrawMapView(0), -1);
 }
 

@@ -12,12 +12,9 @@
 
 extern "C" {
 
-// The two frame paths, software and GL ES: pre-draw and draw of a frame class
-// (0-12) on a map object (null: the main map). 0 drawn; 3 nothing to draw, no
-// surface or a draw already running; 5 a pre-draw already running; -1 a bad
-// map view.
-int32_t MidSoft_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
-int32_t MidSoft_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
+// The GL ES frame path: pre-draw and draw of a frame class (0-12) on a map
+// object (null: the main map). 0 drawn; 3 nothing to draw, no surface or a
+// draw already running; 5 a pre-draw already running; -1 a bad map view.
 int32_t MidGl_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 int32_t MidGl_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject);
 

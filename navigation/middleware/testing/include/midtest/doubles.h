@@ -27,8 +27,8 @@ void Reset();
 // The font sizes MEK_SetFontSize was last given (empty before).
 const std::vector<int32_t>& FontSizes();
 
-// What the four frame paths (MidSoft_/MidGl_PreDraw and _Draw) answer (3
-// unless scripted).
+// What the GL ES frame path (MidGl_PreDraw and _Draw) answers (3 unless
+// scripted).
 int32_t& FrameResult();
 
 }  // namespace midtest

@@ -1,0 +1,33 @@
+// Overlay steps the compositions share, on the overlay's painters.
+#include "overlay_steps.h"
+
+#include "guidemid/midoverlay_canvas.h"
+#include "guidemid/midoverlay_content.h"
+#include "compose_state.h"
+
+namespace midcompose {
+
+void DrawGuideLines(tagMEKMAPOBJECT* mapObject) {
+  constexpr MidParamId kParamBusDisplay = 0x1105;
+  constexpr int32_t kBusSchemeShown = 2;
+  if (Param(kParamBusDisplay) != kBusSchemeShown || Param(kParamBrowse) == 1) return;
+  MidCanvas_DrawBusScheme(mapObject);
+}
+
+void DrawPathEvents(tagMEKMAPOBJECT* mapObject, MidBitmap* target, const tagMEKPATHOBJECT& path) {
+  if (path.iconCount > 0 && path.icons != nullptr) {
+    MidFrame_DrawGuidePointIcons(mapObject, target, path.icons, path.iconCount, 0, 0);
+  }
+}
+
+MidCarPosition CarOfOverview(const tagMEKOVERVIEWDATA& object) {
+  MidCarPosition car{};
+  car.screenX = uint16_t(object.car.screenX);
+  car.screenY = uint16_t(object.car.screenY);
+  car.x = object.car.worldX;
+  car.y = object.car.worldY;
+  car.heading = object.car.angle;
+  return car;
+}
+
+}  // namespace midcompose

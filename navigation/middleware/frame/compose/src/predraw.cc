@@ -1,0 +1,254 @@
+// The software frame's pre-draw per frame kind and the object fetch.
+#include "guidemid/midcfg.h"
+#include "guidemid/midframe_compose.h"
+#include "guidemid/midframe_services.h"
+#include "guidemid/midpaint_route.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_camera.h"
+#include "guidemid/midview_journey_overview.h"
+#include "guidemid/midview_overview.h"
+#include "guidemid/midview_route_paths.h"
+#include "guidemid/midview_services.h"
+#include "guidemid/midview_settings.h"
+#include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_map.h"
+#include "mapengine/mapengine_rtic.h"
+#include "mapengine/mapengine_view.h"
+#include "compose_state.h"
+
+namespace midcompose {
+
+FetchedExtras& Extras() {
+  static FetchedExtras extras;
+  return extras;
+}
+
+int32_t SignPostsKept(const tagMEKSIGNPOST* posts, int32_t count) {
+  constexpr int32_t kSignPostReach = 500;
+  if (posts == nullptr || count <= 0) return 0;
+  return posts[0].distance > kSignPostReach ? 0 : count;
+}
+
+bool ZoomAccepted(int32_t mode, int32_t zoomKind) {
+  constexpr int32_t kZoomBoth = 3;
+  constexpr int32_t kZoomDrawnOnly = 1;
+  constexpr int32_t kZoomPictureOnly = 2;
+  return mode == kZoomBoth || (mode == kZoomDrawnOnly && zoomKind == kMekZoomDrawn) ||
+         (mode == kZoomPictureOnly && zoomKind == kMekZoomUserPicture);
+}
+
+}  // namespace midcompose
+
+namespace {
+
+using namespace midcompose;
+
+constexpr uint32_t kErrorNoMapData = 0x1000040;
+constexpr uint32_t kEnginePreDraw = 7;
+constexpr int32_t kSettingNoZoom = 0;
+constexpr int32_t kSettingFirstKind = 18;
+constexpr int32_t kSettingKeep20 = 20;
+constexpr int32_t kSettingZoomKind = 27;
+constexpr int32_t kBusSchemeKind = 10;
+
+void PreDrawZoom(MidViewState* view, int32_t slot) {
+  ComposeState& state = State();
+  const int32_t mode = MidView_GetSetting(kSettingZoomMode);
+  if (mode == kSettingNoZoom || Param(kParamBrowse) != 0 || slot == 1 || MEK_GetParam(kEngineZoomAllowed) != 1) return;
+  if (MEK_GetZoomObject(&view->zoomObject) != 1) return;
+  if (!ZoomAccepted(mode, view->zoomObject.kind)) return;
+  MidView_SetSetting(kSettingZoomKind, view->zoomObject.kind);
+  state.zoomKind = view->zoomObject.kind;
+  state.zoomPresent = 1;
+}
+
+void PreDrawPosts(MidViewState* view, int32_t slot) {
+  ComposeState& state = State();
+  state.guidePostCount = 0;
+  if (slot != 1 && Param(kParamGuidePosts) == 1) {
+    state.guidePostCount = MEK_GetGuidePost(view->frame.guidePosts, kMidViewGuidePosts);
+  }
+  state.signPostCount = 0;
+  if (slot != 1 && Param(kParamSignPosts) == 1) {
+    tagMEKSIGNPOST post{};
+    state.signPostCount = SignPostsKept(&post, MEK_GetSignPost(&post, 1, 0));
+  }
+}
+
+// The overview of a descriptor of one kind with the given keys.
+tagMEKMAPOBJECT* OverviewObject(int32_t kind, int32_t firstKey, int32_t secondKey, int32_t itemKey) {
+  tagMEKOVERVIEWREQUEST request{};
+  request.kind = kind;
+  request.itemKey = itemKey;
+  if (kind != kMekOverviewJunction) {
+    request.value = Param(0xa0c);
+    request.flag = 1;
+    request.firstKey = firstKey;
+    request.secondKey = secondKey;
+    MidParam_Get(0x101, request.screen);
+    MidParam_Get(kParamOverviewRect, request.screen2);
+  }
+  return MEK_GetOverviewMapObject(&request);
+}
+
+int32_t PreDrawManeuver(MidViewState* view, tagMEKMAPOBJECT* mapObject) {
+  ComposeState& state = State();
+  const int32_t key = view->host.crossIndex;
+  view->frame.junctionOverviewValid = 0;
+  if (key == kNone) return kDone;
+  MEK_FreeMapViewObject(&view->junctionOverview);
+  tagMEKMAPOBJECT* source = mapObject;
+  if (mapObject == nullptr || key != state.lastManeuverKey) {
+    source = OverviewObject(kMekOverviewJunction, 0, 0, key);
+    if (source != nullptr) state.lastManeuverKey = key;
+  }
+  if (MEK_GetOverview(&view->junctionOverview, 1, 1, source) != 1) return kNotDrawn;
+  view->frame.junctionOverviewValid = 1;
+  return kDone;
+}
+
+int32_t PreDrawStretch(MidViewState* view, tagMEKMAPOBJECT* mapObject) {
+  MEK_FreeMapViewObject(&view->trafficOverview);
+  // The stretch list's keys are guidance's: only a given map object of the
+  // stretch is drawn here.
+  if (view->host.trafficEventIndex == kNone || mapObject == nullptr) return kNotDrawn;
+  return MEK_GetOverview(&view->trafficOverview, 1, 1, mapObject) == 1 ? kDone : kNotDrawn;
+}
+
+int32_t PreDrawDiffer(MidViewState* view, tagMEKMAPOBJECT* mapObject) {
+  MEK_FreeMapViewObject(&view->overview10);
+  tagMEKMAPOBJECT* source = mapObject != nullptr ? mapObject : OverviewObject(kMekOverviewDiffer, 0, 0, 0);
+  if (source == nullptr) return kNotDrawn;
+  return MEK_GetOverview(&view->overview10, 1, 1, source) == 1 ? kDone : kNotDrawn;
+}
+
+int32_t PreDrawBusScheme(MidViewState* view) {
+  MidViewFrameState& frame = view->frame;
+  if (frame.busMapObject != nullptr) MEK_DestroyMapObject(frame.busMapObject);
+  frame.busMapObject = nullptr;
+  frame.busMapValid = 0;
+  if (view->busScheme == nullptr) return kDone;
+  // The host's scheme record: a text pointer, then the rectangle's four words.
+  const auto* words = reinterpret_cast<const int32_t*>(static_cast<const uint8_t*>(view->busScheme) + sizeof(void*));
+  const int32_t rect[4] = {words[0], words[3], words[2], words[1]};
+  frame.busMapObject = MEK_CreateMapObject(kBusSchemeKind, view->busFirstSegment, view->busLastSegment, 0, rect);
+  if (frame.busMapObject == nullptr) return kNotDrawn;
+  MidView_FetchFrameObjects(frame.busMapObject);
+  MEK_GetMapObjectInfo(frame.busMapObject, &frame.busMapInfo);
+  frame.busMapValid = 1;
+  return kDone;
+}
+
+// Kinds that hold the pre-draw busy flag while they fetch.
+int32_t PreDrawBusyKind(MidViewState* view, int32_t kind, tagMEKMAPOBJECT* mapObject, int32_t slot) {
+  switch (kind) {
+    case 0:
+      PreDrawZoom(view, slot);
+      PreDrawPosts(view, slot);
+      MidFrame_FetchObjects(0, mapObject);
+      return kDone;
+    case 2:
+      MEK_FreeMapViewObject(&view->routeOverview);
+      view->frame.routeOverviewValid = MidView_GetOverviewGles(&view->routeOverview, mapObject) == 1 ? 1 : 0;
+      return view->frame.routeOverviewValid == 1 ? kDone : kNotDrawn;
+    case 3:
+      return PreDrawManeuver(view, mapObject);
+    case 6:
+      MEK_FreeMapViewObject(&view->routeOverview6);
+      view->frame.routeOverview6Valid = MidView_GetOverview(&view->routeOverview6, mapObject) == 1 ? 1 : 0;
+      return view->frame.routeOverview6Valid == 1 ? kDone : kNotDrawn;
+    case 7:
+    case 11:
+      MidFrame_FetchObjects(kind, mapObject);
+      return kDone;
+    case 8:
+      return PreDrawBusScheme(view);
+    case 9:
+      return PreDrawStretch(view, mapObject);
+    case 10:
+      return PreDrawDiffer(view, mapObject);
+    default:
+      return kDone;
+  }
+}
+
+void PrepareFrame(MidViewState* view, int32_t kind) {
+  if (MidCfg_GetPreDrawFlag() == 0) SetParam(kParamEnginePreDraw, 0);
+  MEK_SetParam(kEnginePreDraw, Param(kParamEnginePreDraw) != 0 ? 1 : 0);
+  view->frame.kind12Lines = 0;
+  view->frame.routeOverviewValid = 0;
+  view->frame.trafficLines = nullptr;
+  view->frame.trafficLineCount = 0;
+  State().zoomPresent = 0;
+  view->frame.setting20Copy = MidView_GetSetting(kSettingKeep20);
+  if (kind != 0) MidView_SetSetting(kSettingFirstKind, 0);
+  if (kind != 7 && MidCfg_IsProductVariant() == 1) view->selectedIndex = kNone;
+}
+
+}  // namespace
+
+extern "C" {
+
+void MidFrame_FetchObjects(int32_t kind, tagMEKMAPOBJECT* mapObject) {
+  MidViewState* view = MidView_Current();
+  if (view == nullptr) return;
+  tagMEKMAPOBJECT* object = mapObject != nullptr ? mapObject : MEK_GetMainMapObject();
+  const void* areas = nullptr;
+  view->areaCount = MEK_GetAreaObject(&areas, object);
+  view->areaObjects = static_cast<tagMEKAREAOBJECT*>(const_cast<void*>(areas));
+  MidView_SetSlot59(MEK_GetLastError() == kErrorNoMapData ? 0 : 1);
+  const void* lines = nullptr;
+  view->lineCount = MEK_GetLineObject(&lines, object);
+  view->lineObjects = static_cast<tagMEKLINEOBJECT*>(const_cast<void*>(lines));
+  // The guided route's path object, and for the route list every guide route's.
+  MidView_FetchRoutePaths(object);
+  view->frame.mainPath = view->routeEventPath.lineCount > 0 ? &view->routeEventPath : nullptr;
+  if (kind != 5) view->frame.multiRoute = 0;
+  if (MidCfg_GetTmcFlag() == 1) {
+    MidPaint_FetchTrafficInfo(object);
+  } else {
+    view->frame.trafficLines = nullptr;
+    view->frame.trafficLineCount = 0;
+  }
+  view->pointCount = MEK_GetPointObject(&view->pointObjects, object);
+  view->frame.oneWayArrowCount = MEK_GetArrowObject(&view->frame.oneWayArrows, object);
+  FetchedExtras& extras = Extras();
+  MidView_GetCarPosition(mapObject, &extras.car);
+  MEK_GetMapInfo(&extras.mapInfo, object);
+  extras.events = nullptr;
+  extras.eventCount = 0;
+  MEK_GetEventInfo(&extras.events, &extras.eventCount);
+}
+
+int32_t MidFrame_PreDraw(int32_t kind, tagMEKMAPOBJECT* mapObject) {
+  MidViewState* view = MidView_Current();
+  if (view == nullptr) return kNotDrawn;
+  tagMEKMAPOBJECTINFO info{};
+  if (mapObject != nullptr) MEK_GetMapObjectInfo(mapObject, &info);
+  if (Param(kParamSuspend) == 1) {
+    view->preDrawBusy = 0;
+    return kDone;
+  }
+  if (view->drawBusy != 0) return kBusy;
+  view->mapMode = Param(kParamMapMode);
+  view->scaleLevel = Param(kParamLevel);
+  MidView_UpdateDayNightMode(0);
+  const int32_t slot = MidView_GetObjectSlot(mapObject);
+  PrepareFrame(view, kind);
+  if (kind == 1 || kind == 4) return kDone;
+  if (kind == 5) {
+    if (view->preDrawBusy != 0) return kDone;
+    MidFrame_FetchObjects(5, mapObject);
+    return kDone;
+  }
+  if (kind == 12) return MidView_PreDrawJourneyOverview(mapObject);
+  if (kind < 0 || kind > 12) return kDone;
+  if (view->preDrawBusy != 0) return kBusy;
+  view->preDrawBusy = 1;
+  const int32_t result = PreDrawBusyKind(view, kind, mapObject, slot);
+  view->preDrawBusy = 0;
+  return result;
+}
+
+}  // extern "C"

@@ -1,0 +1,186 @@
+// The junction zoom view of the main map frame: drawn junctions and junction
+// pictures laid on the zoom layer, then copied into the main frame at the
+// zoom rectangle's origin.
+#include "guidemid/midcanvas.h"
+#include "guidemid/midframe_compose.h"
+#include "guidemid/midimage.h"
+#include "guidemid/midoverlay_frame_layers.h"
+#include "guidemid/midoverlay_marks.h"
+#include "guidemid/midpaint_route.h"
+#include "guidemid/midraster_context.h"
+#include "guidemid/midoverlay_canvas.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_camera.h"
+#include "guidemid/midview_pixels.h"
+#include "guidemid/midview_screen.h"
+#include "guidemid/midview_services.h"
+#include "mapengine/mapengine.h"
+#include "compose_state.h"
+#include "overlay_steps.h"
+
+namespace {
+
+using namespace midcompose;
+
+constexpr int32_t kSettingNoPicture = 42;
+constexpr int32_t kBackgroundClass = 91;
+constexpr int32_t kJunctionEdgeClass = 92;
+constexpr int32_t kJunctionInnerClass = 93;
+constexpr int32_t kCarModeZoom = 1;
+constexpr size_t kZoomLineSize = 16;
+
+bool DrawnRoadClass(int32_t c) { return (c >= 10 && c <= 20) || c == 22 || c == 23; }
+
+MidRasterContext* PointAt(MidViewState* view, MidBitmap* target) {
+  auto* context = static_cast<MidRasterContext*>(view->rasterContext);
+  if (context != nullptr) MidRaster_SetTargetParams(context, target, 0, 0, target->width, target->height);
+  MidCanvas_Bind(target->width, target->height, target->stride, target->pixels);
+  return context;
+}
+
+bool BlitsAt(MidBitmap* target) {
+  return MidImg_SetBlitTarget(target->width, target->height, reinterpret_cast<uint16_t*>(target->pixels)) == 1;
+}
+
+// The zoom lines as the engine laid them in its buffer (16 bytes each on the
+// device; the host's record is read field by field through its type).
+const tagMEKZOOMLINE* ZoomLines(const tagMEKZOOMOBJECT& zoom) {
+  return reinterpret_cast<const tagMEKZOOMLINE*>(zoom.buffer);
+}
+
+uint32_t Bgra(uint16_t colour) {
+  uint8_t bytes[4] = {};
+  MidRaster_Rgb565ToBgra(colour, bytes);
+  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+void DrawJunctionLines(MidBitmap* layer, const tagMEKZOOMOBJECT& zoom) {
+  const tagMEKZOOMLINE* lines = ZoomLines(zoom);
+  if (lines == nullptr) return;
+  const int32_t* size = &layer->width;
+  auto points = [](const tagMEKZOOMLINE& line) { return reinterpret_cast<const MidRasterPoint*>(line.points); };
+  for (int32_t i = 0; i < zoom.lineCount; ++i) {
+    if (!DrawnRoadClass(lines[i].roadClass) || lines[i].points == nullptr || lines[i].pointCount < 2) continue;
+    MidCanvas_DrawAAPolylineBlend(layer->pixels, size, layer->stride, points(lines[i]), uint32_t(lines[i].pointCount),
+                                  MidView_GetWidth(kJunctionEdgeClass, 1), Bgra(MidView_GetColor(kJunctionEdgeClass, 0)),
+                                  Bgra(MidView_GetColor(kJunctionEdgeClass, 1)), 0);
+  }
+  for (int32_t i = 0; i < zoom.lineCount; ++i) {
+    if (!DrawnRoadClass(lines[i].roadClass) || lines[i].points == nullptr || lines[i].pointCount < 2) continue;
+    MidCanvas_DrawWidePolyline(layer->pixels, size, layer->stride, points(lines[i]), uint32_t(lines[i].pointCount),
+                               MidView_GetWidth(kJunctionEdgeClass, 0), Bgra(MidView_GetColor(kJunctionEdgeClass, 0)));
+    MidCanvas_DrawThickPolyline(layer->pixels, size, layer->stride, points(lines[i]), uint32_t(lines[i].pointCount),
+                                MidView_GetWidth(kJunctionInnerClass, 0), Bgra(MidView_GetColor(kJunctionInnerClass, 0)));
+  }
+}
+
+MidCarPosition ZoomCar(const tagMEKZOOMOBJECT& zoom) {
+  MidCarPosition car{};
+  car.screenX = uint16_t(zoom.screenX);
+  car.screenY = uint16_t(zoom.screenY);
+  car.x = zoom.junctionX;
+  car.y = zoom.junctionY;
+  car.heading = zoom.carAngle;
+  return car;
+}
+
+void DrawDrawnJunction(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* layer) {
+  tagMEKZOOMOBJECT& zoom = view->zoomObject;
+  MidRasterContext* context = PointAt(view, layer);
+  if (context != nullptr) MidRaster_FillBitmap16(context, MidView_GetColor(kBackgroundClass, 0));
+  DrawJunctionLines(layer, zoom);
+  MidPaint_Route(layer, &zoom.path, 0, 0, 0, 0, 1);
+  MidPaint_TurnArrow(layer, &zoom.path.arrow, 0, 1);
+  DrawPathEvents(mapObject, layer, zoom.path);
+  MidFrame_DrawCarMark(mapObject, layer, kCarModeZoom, ZoomCar(zoom));
+  MidIcon_DrawJunctionGauge(1, &zoom);
+}
+
+// The car's point on the picture, scaled from the picture's size to the
+// rectangle's; a negative coordinate stays as it is.
+void ScaleArrowPoint(tagMEKZOOMOBJECT* zoom, int32_t width, int32_t height, const MidImage& picture) {
+  if (zoom->screenX < 0 || zoom->screenY < 0 || picture.width <= 0 || picture.height <= 0) return;
+  zoom->screenX = int16_t(double(zoom->screenX) * width / picture.width);
+  zoom->screenY = int16_t(double(zoom->screenY) * height / picture.height);
+}
+
+void DrawPictureJunction(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* layer, int32_t zoomKind) {
+  if (MidView_GetSetting(kSettingNoPicture) != 0) return;
+  ComposeState& state = State();
+  tagMEKZOOMOBJECT& zoom = view->zoomObject;
+  int32_t width = 0;
+  int32_t height = 0;
+  MidView_GetLayerSize(zoomKind, &width, &height);
+  const int32_t screenZero = Param(kParamScreenZero);
+  const bool changed = screenZero != state.pictureScreenZero || view->nightMode != state.pictureNight ||
+                       zoom.pictures[0] != state.pictureIds[0] || zoom.pictures[1] != state.pictureIds[1] ||
+                       zoom.pictures[2] != state.pictureIds[2];
+  if (changed) {
+    MidView_BuildZoomPicture(view->rasterContext, layer);
+    for (int32_t i = 0; i < 3; ++i) state.pictureIds[i] = zoom.pictures[i];
+  }
+  const MidImageSlot& picture = view->imageSlots[0];
+  PointAt(view, layer);
+  if (picture.valid == 1) {
+    if (MidImage* scaled = MidImg_NewScaled(&picture.image, width, height)) {
+      MidImg_BlitImage(scaled, 0, 0, width, height, 0, 0, kMidBlitModeDraw);
+      MidImg_Destroy(scaled);
+    }
+    ScaleArrowPoint(&zoom, width, height, picture.image);
+  }
+  MidFrame_DrawCarMark(mapObject, layer, kCarModeZoom, ZoomCar(zoom));
+  MidIcon_DrawJunctionGauge(1, &zoom);
+  state.pictureScreenZero = screenZero;
+  state.pictureNight = view->nightMode;
+}
+
+bool ZoomShown(MidViewState* view, tagMEKMAPOBJECT* mapObject) {
+  return MEK_GetParam(kEngineZoomAllowed) != 0 && MidView_GetObjectSlot(mapObject) != 1 &&
+         MidView_GetSetting(kSettingZoomMode) != 0 && State().zoomPresent == 1 && view->secondBitmap != nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t MidFrame_DrawZoomView(tagMEKMAPOBJECT* mapObject) {
+  MidViewState* view = MidView_Current();
+  if (view == nullptr || !ZoomShown(view, mapObject)) return kDone;
+  ComposeState& state = State();
+  MidViewFrameState& frame = view->frame;
+  frame.zoomViewDrawing = 1;
+  const int32_t zoomKind = state.zoomKind;
+  const int32_t screenZero = Param(kParamScreenZero);
+  if (zoomKind != state.cachedZoomKind || screenZero != state.cachedScreenZero) {
+    MidView_SizeSubLayer(zoomKind);
+    state.cachedZoomKind = zoomKind;
+    state.cachedScreenZero = screenZero;
+  }
+  MidBitmap* layer = view->secondBitmap;
+  MidBitmap* main = view->frameBitmap;
+  if (layer->pixels != nullptr && BlitsAt(layer)) {
+    if (zoomKind == kMekZoomDrawn) {
+      DrawDrawnJunction(view, mapObject, layer);
+    } else {
+      DrawPictureJunction(view, mapObject, layer, zoomKind);
+    }
+    state.frameDone = 1;
+    frame.zoomViewDrawing = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    MidView_GetLayerOrigin(zoomKind, &left, &top);
+    MidView_CopyBlock(main->pixels, left, top, main->width, main->height, layer->pixels, 0, 0, layer->width,
+                      layer->height, main->bytesPerPixel);
+  } else {
+    view->drawBusy = 0;
+  }
+  frame.zoomViewDrawing = 0;
+  PointAt(view, main);
+  if (!BlitsAt(main)) {
+    view->drawBusy = 0;
+    return kNotDrawn;
+  }
+  return kDone;
+}
+
+}  // extern "C"
