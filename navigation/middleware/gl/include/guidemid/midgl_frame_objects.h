@@ -1,6 +1,6 @@
 // The world objects the GL ES pre-draw fetched for the frame (engine-owned,
 // valid until the next pre-draw): world areas, lines and points of the 3D
-// city. The painters read them; null lists and zero counts mean none. One
+// city, and whether there was 3D city data. The painters read them; null lists and zero counts mean none. One
 // thread draws.
 #pragma once
 
@@ -17,6 +17,7 @@ struct MidGlFrameObjects {
   int32_t worldLineCount;
   tagMEKLABELOBJECT* worldPoints;
   int32_t worldPointCount;
+  int32_t threeDData;  // 1: the map object delivered 3D city data this frame
 };
 MidGlFrameObjects* MidGL_FrameObjects(void);
 

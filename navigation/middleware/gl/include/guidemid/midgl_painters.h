@@ -85,4 +85,15 @@ void MidGL_DrawTurnArrow(const tagMEKGUIDEARROW* arrow, int32_t force);
 // Forgets the arrow icons (held ids, usable flags) as at start.
 void MidGL_ResetArrowIcons(void);
 
+// The line pass of a frame kind: roads, one-way arrows, the route, traffic
+// (unless noTraffic), the turn arrow and the event icons of the kind's
+// sources (kind 0 the view's lines, one-way arrows and main path; 2, 3 and
+// 9 the kind's object and its first path; 8 and 12 the view's lines when
+// their object or flag is there; 5, 6 and 10 the route lists of the route
+// choice objects). Once per distinct draw layer of the lines and the path
+// (at most 20, at least one pass); the painters do not filter by layer. In
+// map mode 2 without 3D city data the roads, route and traffic are drawn on
+// the ground instead, in one pass.
+void MidGL_DrawLinePass(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, int32_t noTraffic);
+
 }  // extern "C"
