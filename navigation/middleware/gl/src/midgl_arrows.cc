@@ -31,12 +31,9 @@ constexpr int64_t kNoIcon = -1;
 
 constexpr int32_t kSettingOneWayShape = 5;
 constexpr int32_t kSettingRouteArrowShape = 57;
-constexpr int32_t kMarkClass = 42;
 constexpr int32_t kMarkSize = 20;
 constexpr int32_t kFirstMarkKind = 8;  // + the setting's value 0 or 1; 10 for other values
 
-constexpr int32_t kSettingTurnArrow = 41;
-constexpr int32_t kTurnArrowClass = 94;
 constexpr int32_t kTurnArrowLevel = 9;
 
 // One arrow kind's icon: usable until a load fails, the image of the id held.

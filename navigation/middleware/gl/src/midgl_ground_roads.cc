@@ -12,14 +12,7 @@ namespace midgl {
 namespace {
 
 constexpr int32_t kGroundWidthSlot = 2;
-constexpr int32_t kLastPlainClass = 14;
-constexpr int32_t kLastOutlinedClass = 22;
-constexpr int32_t kRaisedModeLevel = 9;
-constexpr int32_t kFlag4Colour = 83;
-constexpr int32_t kFlag2Colour = 82;
-constexpr int32_t kSettingAllClasses = 40;
-constexpr int32_t kSettingFlag4Switch = 19;
-constexpr MidParamId kParamFlag2Switch = 0x416;
+constexpr int32_t kLastGroundOutlinedClass = 22;
 
 int32_t FillMode(int32_t roadClass) {
   switch (roadClass) {
@@ -57,7 +50,7 @@ void DrawGroundRoads(tagMEKMAPOBJECT* mapObject, const tagMEKLINEOBJECT* lines, 
   }
   const int32_t elevatedMode = level < kRaisedModeLevel ? 0 : 4;
   if (kind != 2 && kind != 5 && kind != 6) {
-    for (int32_t c = kLastOutlinedClass; c >= kMidGlFirstRoadClass; --c) {
+    for (int32_t c = kLastGroundOutlinedClass; c >= kMidGlFirstRoadClass; --c) {
       DrawList25D(lines, list(c, kMidGlOrdinary), StyleOf(c, kOutlineSlot), 0);
     }
     for (int32_t c = kMidGlLastRoadClass; c >= kMidGlFirstRoadClass; --c) {

@@ -18,17 +18,12 @@ namespace {
 using namespace midgl;
 
 constexpr int32_t kMaxLayers = 20;
-constexpr int32_t kSettingAllClasses = 40;
-constexpr int32_t kSettingTrafficShown = 35;
-constexpr int32_t kSettingTurnArrow = 41;
 constexpr int32_t kSettingRouteIndex = 24;
 constexpr MidParamId kParamMapRect = 0x100;
 constexpr MidParamId kParamChosenRoute = 0xb01;
 constexpr MidParamId kParamAllRoutes = 0x410;
 constexpr uint32_t kEngineChosenRoute = 21;
 constexpr int32_t kGuideRoutes = 4;
-constexpr int32_t kTurnArrowClass = 94;
-constexpr int32_t kMarkClass = 42;
 constexpr int32_t kBlockedClass = 405;
 constexpr int32_t kGroundArrowFromLevel = 7;
 constexpr float kGroundArrowWidth = 16.0f;
@@ -122,24 +117,12 @@ bool ZoomViewDrawing() {
   return frame != nullptr && frame->zoomViewDrawing != 0;
 }
 
-// Colour bytes blue, green, red of a palette colour.
-std::array<uint8_t, 3> Bgr(uint16_t rgb565) {
-  return {uint8_t((rgb565 & 0x1F) << 3), uint8_t((rgb565 >> 5 & 0x3F) << 2), uint8_t((rgb565 >> 11) << 3)};
-}
-
 // The turn arrow on the ground, from the path's 3D arrow parts.
 void DrawGroundTurnArrow(const tagMEKPATHOBJECT& path) {
   const tagMEKGUIDEARROW& arrow = path.arrow;
   if (MidView_GetSetting(kSettingTurnArrow) == 0 || arrow.parts3D == nullptr || arrow.partCount3D < 1) return;
   if (ScaleLevel() < kGroundArrowFromLevel && !ZoomViewDrawing()) return;
-  GuideArrow3D record{};
-  record.PartCount2 = arrow.partCount3D;
-  record.PartCount = arrow.partCount3D;
-  record.Head[0] = arrow.tip3D[0];
-  record.Head[1] = arrow.tip3D[1];
-  record.Head[2] = arrow.tip3D[2];
-  record.HeadAngle = arrow.angle3D;
-  record.Parts = reinterpret_cast<const ArrowPart*>(arrow.parts3D);
+  const GuideArrow3D record = Arrow3DOf(arrow);
   const auto fill = Bgr(MidView_GetColor(kTurnArrowClass, kFillSlot));
   const auto edge = Bgr(MidView_GetColor(kMarkClass, kFillSlot));
   QRE_Arrow2(&record, 1, kGroundArrowWidth, kGroundArrowWidth, 0, fill.data(), edge.data());

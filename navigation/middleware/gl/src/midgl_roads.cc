@@ -26,18 +26,11 @@ namespace {
 
 using namespace midgl;
 
-constexpr int32_t kFlag4Colour = 83;
-constexpr int32_t kFlag2Colour = 82;
 constexpr int32_t kFrameClass = 39;
-constexpr int32_t kLastPlainClass = 14;
 constexpr int32_t kLastOutlinedClass = 23;
 constexpr int32_t kFrameLevel = 1;
-constexpr int32_t kRaisedModeLevel = 9;
 constexpr int32_t kFrameMaxPoints = 100;
-constexpr int32_t kSettingAllClasses = 40;
-constexpr int32_t kSettingFlag4Switch = 19;
 constexpr int32_t kSettingHighlights = 21;
-constexpr MidParamId kParamFlag2Switch = 0x416;
 constexpr MidParamId kParamWorldRoadStyle = 0x409;
 constexpr int32_t kWorldRoadsByClass = 2;
 constexpr uint32_t kEngineWorldLayer = 0x43;

@@ -23,15 +23,8 @@ namespace {
 
 using namespace midgl;
 
-constexpr int32_t kRouteClass = 41;
-constexpr int32_t kPassedClass = 43;
 constexpr int32_t kFirstRouteChoiceClass = 45;
 constexpr int32_t kZoomRouteClass = 95;
-constexpr int32_t kSettingPassedHidden = 33;
-constexpr int32_t kSettingSegmentForm = 36;
-constexpr int32_t kSettingVariantSegments = 37;
-constexpr int32_t kSegmentMode = 3;
-constexpr uint8_t kRemainingFlag = 0x20;
 
 const MidViewFrameState* FrameWords() { return MidView_FrameState(); }
 

@@ -25,7 +25,6 @@ namespace {
 
 using namespace midgl;
 
-constexpr int32_t kSettingTrafficShown = 35;
 constexpr int32_t kTrafficFromEngine = 0;  // parameter 0x601
 // Colour and width classes of the four state lists (state 1, 2-3, 4, 5);
 // the product variant draws state 5 in class 405.
