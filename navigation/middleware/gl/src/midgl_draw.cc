@@ -62,15 +62,4 @@ int32_t Param(MidParamId id) { return MidView_ParamWord(id); }
 
 bool ProductVariant() { return MidCfg_IsProductVariant() == 1; }
 
-GreyModeOff::GreyModeOff() {
-  if (MidViewState* view = MidView_Current()) {
-    saved_ = view->greyMode;
-    view->greyMode = 0;
-  }
-}
-
-GreyModeOff::~GreyModeOff() {
-  if (MidViewState* view = MidView_Current()) view->greyMode = saved_;
-}
-
 }  // namespace midgl

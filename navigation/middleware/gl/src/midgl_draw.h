@@ -1,6 +1,7 @@
 // What the GL frame's painters share: a theme style (width and colour of a
 // class slot), one index list handed to the drawing engine in one call, the
-// view's scale level, parameters and grey mode. One thread draws.
+// view's scale level and parameters, grey mode off for a scope. One thread
+// draws.
 #pragma once
 
 #include <stdint.h>
@@ -10,6 +11,7 @@
 #include "draw3d/qre.h"
 #include "guidemid/midgl_lists.h"
 #include "guidemid/midparam.h"
+#include "guidemid/midview_grey_mode.h"
 #include "navi/mek_guide_objects.h"
 
 namespace midgl {
@@ -63,16 +65,6 @@ int32_t MapMode();
 int32_t Param(MidParamId id);
 bool ProductVariant();
 
-// Grey mode off for the scope, the view's word put back after.
-class GreyModeOff {
- public:
-  GreyModeOff();
-  ~GreyModeOff();
-  GreyModeOff(const GreyModeOff&) = delete;
-  GreyModeOff& operator=(const GreyModeOff&) = delete;
-
- private:
-  int32_t saved_ = 0;
-};
+using GreyModeOff = MidViewGreyModeOff;
 
 }  // namespace midgl

@@ -69,28 +69,51 @@ class MidGlLinePassTest : public MidGlPaintersTest {
     return true;
   }
   static void SetParam(MidParamId id, int32_t value) { ASSERT_EQ(QZMID_SetParam(id, &value), kMidParamDone); }
+  // The main map's sources: a class-12 road across per layer and the main
+  // path down the middle at its layer.
+  void ShowMainMap(const std::vector<uint8_t>& roadLayers, uint8_t routeLayer) {
+    roads_.clear();
+    for (const uint8_t layer : roadLayers) {
+      roads_.push_back(MakeRoad(12, {100, 240, 700, 240}));
+      roads_.back().record.value = layer;
+    }
+    lines_ = Records(roads_);
+    segments_ = {MakeSegment({400, 40, 400, 440}, routeLayer)};
+    route_ = Records(segments_);
+    path_ = tagMEKPATHOBJECT{};
+    path_.lines = route_.data();
+    path_.lineCount = 1;
+    MidViewState* view = MidView_Current();
+    view->lineObjects = lines_.data();
+    view->lineCount = int32_t(lines_.size());
+    view->frame.mainPath = &path_;
+  }
+  void TearDown() override {
+    if (MidViewState* view = MidView_Current()) {
+      view->lineObjects = nullptr;
+      view->lineCount = 0;
+      view->frame.mainPath = nullptr;
+    }
+    MidGlPaintersTest::TearDown();
+  }
   int Calls(uint16_t colour) const {
     int n = 0;
     for (const uint16_t c : ListColours()) n += c == colour;
     return n;
   }
+
+  std::vector<Road> roads_;
+  std::vector<tagMEKLINEOBJECT> lines_;
+  std::vector<Segment> segments_;
+  std::vector<tagMEKPATHLINE> route_;
+  tagMEKPATHOBJECT path_{};
 };
 
 // Kind 0: the view's roads, then the main path over them; kind 1 has no
 // sources and draws nothing.
 TEST_F(MidGlLinePassTest, MainMapDrawsTheRouteOverItsRoadsAndKindOneNothing) {
   if (!StartPass()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
-  std::vector<Road> roads = {MakeRoad(12, {100, 240, 700, 240})};
-  std::vector<tagMEKLINEOBJECT> lines = Records(roads);
-  std::vector<Segment> segments = {MakeSegment({400, 40, 400, 440})};
-  std::vector<tagMEKPATHLINE> route = Records(segments);
-  tagMEKPATHOBJECT path{};
-  path.lines = route.data();
-  path.lineCount = 1;
-  MidViewState* view = MidView_Current();
-  view->lineObjects = lines.data();
-  view->lineCount = 1;
-  view->frame.mainPath = &path;
+  ShowMainMap({0}, 0);
 
   MidGL_DrawLinePass(nullptr, &frame_, 1, 0);
   Read("guidemid_gl_line_pass_kind_1");
@@ -102,9 +125,6 @@ TEST_F(MidGlLinePassTest, MainMapDrawsTheRouteOverItsRoadsAndKindOneNothing) {
   EXPECT_EQ(At(200, 240), Colour(12));
   EXPECT_EQ(At(400, 100), Colour(41));
   EXPECT_EQ(At(400, 240), Colour(41));  // the route lies over the road
-  view->lineObjects = nullptr;
-  view->lineCount = 0;
-  view->frame.mainPath = nullptr;
 }
 
 // The distinct draw layers of the lines and the route run one pass each
@@ -119,28 +139,11 @@ TEST_F(MidGlLinePassTest, OnePassPerDistinctDrawLayerAtMostTwenty) {
   std::vector<uint8_t> many;
   for (uint8_t layer = 0; layer < 25; ++layer) many.push_back(layer);
   for (const Case& c : {Case{{0, 0}, 0, 1}, Case{{0, 3}, 3, 2}, Case{{0, 3}, 5, 3}, Case{many, 0, 20}}) {
-    std::vector<Road> roads;
-    for (const uint8_t layer : c.roadLayers) {
-      roads.push_back(MakeRoad(12, {100, 240, 700, 240}));
-      roads.back().record.value = layer;
-    }
-    std::vector<tagMEKLINEOBJECT> lines = Records(roads);
-    std::vector<Segment> segments = {MakeSegment({400, 40, 400, 440}, c.routeLayer)};
-    std::vector<tagMEKPATHLINE> route = Records(segments);
-    tagMEKPATHOBJECT path{};
-    path.lines = route.data();
-    path.lineCount = 1;
-    MidViewState* view = MidView_Current();
-    view->lineObjects = lines.data();
-    view->lineCount = int32_t(lines.size());
-    view->frame.mainPath = &path;
+    ShowMainMap(c.roadLayers, c.routeLayer);
     ListColours().clear();
     MidGL_DrawLinePass(nullptr, &frame_, 0, 0);
     EXPECT_EQ(Calls(Colour(12)), c.passes) << c.roadLayers.size() << " roads, route layer " << int(c.routeLayer);
     EXPECT_EQ(Calls(Colour(41)), c.passes);
-    view->lineObjects = nullptr;
-    view->lineCount = 0;
-    view->frame.mainPath = nullptr;
   }
 }
 
