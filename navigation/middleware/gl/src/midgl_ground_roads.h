@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "navi/mek_view_objects.h"
+#include "navi/mek_view_records.h"
 
 namespace midgl {
 

@@ -12,6 +12,7 @@
 #include "navi/mek_guide_objects.h"
 #include "navi/mek_m3d_records.h"
 #include "navi/mek_view_objects.h"
+#include "navi/mek_view_records.h"
 #include "navi/view_record.h"
 
 extern "C" {
