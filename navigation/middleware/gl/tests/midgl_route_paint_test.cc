@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gl_city_fixture.h"
+#include "gl_ground_view.h"
 #include "guidemid/midview_frame_state.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
@@ -249,6 +250,83 @@ TEST_F(GlTrafficTest, RouteTrafficStatesInTheirListColours) {
   Read("traffic_kind_without_route");
   EXPECT_EQ(GlRgb(400, 60), kBackground);
   view_->routeEventPath = tagMEKPATHOBJECT{};
+}
+
+// Map mode 2 without 3D city data: the line pass draws the main path's 3D
+// segments on the ground and over them its traffic: the path's own states
+// (parameter 0x601 set) or the engine's lines (0x601 at 0); nothing of the
+// traffic with the no-traffic flag.
+class GlGroundPassTest : public GlCityTest {
+ protected:
+  struct Ribbon {
+    tagMEKPATHLINE3D record{};
+    std::vector<float> points;
+  };
+  static Ribbon Along(float x, int32_t state) {
+    Ribbon ribbon;
+    ribbon.points = {x, 0, 60, x, 0, 120, x, 0, 200};
+    ribbon.record.flags = kMekPathAhead;
+    ribbon.record.trafficState = state;
+    ribbon.record.pointCount = 3;
+    return ribbon;
+  }
+  // Pixels of the side (left: world x above 0) whose strongest channel is
+  // the one given (0 red, 1 green, 2 blue), below the horizon.
+  int Strongest(bool left, int channel) const {
+    int n = 0;
+    for (int y = kHeight / 2; y < kHeight; ++y) {
+      for (int x = left ? 0 : kWidth / 2 + 10; x < (left ? kWidth / 2 - 10 : kWidth); ++x) {
+        const uint8_t* p = picture_.At(x, y);
+        const int other1 = p[(channel + 1) % 3], other2 = p[(channel + 2) % 3];
+        n += p[channel] > 60 && p[channel] > other1 + 40 && p[channel] > other2 + 40;
+      }
+    }
+    return n;
+  }
+};
+
+TEST_F(GlGroundPassTest, RouteAndItsTrafficOnTheGroundUnlessTrafficIsOff) {
+  std::vector<Ribbon> ribbons = {Along(20, 1), Along(-20, 4)};  // free on the left, jammed on the right
+  std::vector<tagMEKPATHLINE3D> segments;
+  for (Ribbon& r : ribbons) {
+    r.record.points = r.points.data();
+    segments.push_back(r.record);
+  }
+  tagMEKPATHOBJECT path{};
+  path.lines3D = segments.data();
+  path.line3DCount = int32_t(segments.size());
+  // One engine line of state 5 (drawn jammed) over the left ribbon.
+  std::vector<float> enginePoints = {20, 0, 60, 20, 0, 200};
+  tagMEKTRAFFICLINE engineLine{};
+  engineLine.state = 5;
+  engineLine.pointCount = 2;
+  engineLine.floatPoints = enginePoints.data();
+  view_->mapMode = 2;
+  view_->frame.mainPath = &path;
+  view_->frame.trafficLines = &engineLine;
+  view_->frame.trafficLineCount = 1;
+  SetSetting(35, 1);
+  SetParam(0x1113, 1);
+  struct Case {
+    int32_t source, noTraffic;
+    bool freeLeft, jammedRight, jammedLeft;
+  };
+  for (const Case c : {Case{1, 0, true, true, false}, Case{0, 0, false, false, true}, Case{1, 1, false, false, false}}) {
+    Clear();
+    ViewRecord view{};
+    BeginGroundView(&view, 40, kWidth, kHeight);
+    SetParam(0x601, c.source);
+    MidGL_DrawLinePass(main_, &bitmap_, 0, c.noTraffic);
+    Read("ground_pass_" + std::to_string(c.source) + std::to_string(c.noTraffic));
+    const std::string what = std::to_string(c.source) + " " + std::to_string(c.noTraffic);
+    EXPECT_GT(Strongest(true, 2) + Strongest(false, 2), 0) << what;  // the route's blue
+    EXPECT_EQ(Strongest(true, 1) > 0, c.freeLeft) << what;
+    EXPECT_EQ(Strongest(false, 0) > 0, c.jammedRight) << what;
+    EXPECT_EQ(Strongest(true, 0) > 0, c.jammedLeft) << what;
+  }
+  view_->frame.mainPath = nullptr;
+  view_->frame.trafficLines = nullptr;
+  view_->frame.trafficLineCount = 0;
 }
 
 class GlArrowTest : public GlCityTest {};

@@ -3,10 +3,10 @@
 // the route and passed colours, the scene's gates (map mode 2, level 8, the
 // host's scene flag) and a landmark model drawn while another cannot load
 // (PNGs under <build>/frames/draw3d/guidemid_gl_scene_*).
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "gl_ground_view.h"
 #include "gl_painters_fixture.h"
 #include "guidemid/midgl_frame_objects.h"
 #include "guidemid/midgl_scene.h"
@@ -47,24 +47,7 @@ class MidGlSceneTest : public MidGlPaintersTest {
     MidView_Current()->frame.mainPath = nullptr;
     MidGlPaintersTest::TearDown();
   }
-  // Looking 22.5 degrees down from 400 above the ground: the ground 2000
-  // ahead lands mid-screen, x 0 on the centre line.
-  static void BeginThreeD(ViewRecord* view) {
-    *view = ViewRecord{};
-    view->pitch = 16;
-    view->eye[1] = -400;
-    view->centerRatioX = 0.5;
-    view->viewScale = 100;
-    const float corners[12] = {-600, 0, 2000, 600, 0, 2000, 200, 0, 100, -200, 0, 100};
-    std::copy(std::begin(corners), std::end(corners), view->groundCorners);
-    const double pose[12] = {1, 0, 0, 0, -1, 0, 0, 0, 1, 0, 0, 0};
-    const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    std::copy(std::begin(pose), std::end(pose), view->cameraRealPose);
-    std::copy(std::begin(identity), std::end(identity), view->cameraRealPerspective);
-    const int32_t rectangle[4] = {0, 0, kWidth, kHeight};
-    std::copy(std::begin(rectangle), std::end(rectangle), view->viewport);
-    ASSERT_EQ(QRE_BeginDraw3D(view, 0, 0, kWidth, kHeight), 1);
-  }
+  static void BeginThreeD(ViewRecord* view) { BeginGroundView(view, 400, kWidth, kHeight); }
   // Pixels in the rectangle that pass the test (the 3D stage shades its
   // colours, so they are told apart by kind, not matched exactly).
   template <typename Test>
