@@ -57,9 +57,9 @@ Sources SourcesOf(const MidViewState& view, int32_t kind) {
       s.oneWayCount = frame.oneWayArrowCount;
       s.path = frame.mainPath;
       break;
-    case 2: FromOverview(view.routeOverview, &s); break;
+    case 2: FromOverview(frame.routeOverviewValid != 0 ? view.routeOverview : nullptr, &s); break;
     case 3:
-      FromOverview(view.junctionOverview, &s);
+      FromOverview(frame.junctionOverviewValid != 0 ? view.junctionOverview : nullptr, &s);
       if (s.path != nullptr) {
         s.events = s.path->icons;
         s.eventCount = s.path->iconCount;
@@ -198,7 +198,7 @@ void SetRouteWords(int32_t multiRoute, int32_t routeId) {
 // with its traffic; with all routes shown the others first.
 void DrawRouteChoice(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, int32_t noTraffic,
                      const MidViewState& view) {
-  const tagMEKOVERVIEWDATA* choice = view.routeOverview6;
+  const tagMEKOVERVIEWDATA* choice = view.frame.routeOverview6Valid != 0 ? view.routeOverview6 : nullptr;
   if (choice == nullptr) return;
   const bool all = kind == 5 || Param(kParamAllRoutes) == 1;
   int32_t chosen = 0;

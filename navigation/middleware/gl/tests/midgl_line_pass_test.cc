@@ -177,7 +177,7 @@ TEST_F(MidGlLinePassTest, TrafficStretchArrowInTheColourOfItsState) {
 
 // Kind 6: the route chosen by the engine's parameter 21 in the colour of
 // class 45 + its id, drawn last; the other routes only with parameter 0x410
-// at 1.
+// at 1; nothing while the pre-draw has not marked the object valid.
 TEST_F(MidGlLinePassTest, RouteChoiceDrawsTheChosenRouteLast) {
   if (!StartPass()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
   std::vector<Segment> first = {MakeSegment({100, 240, 700, 240})};
@@ -196,6 +196,11 @@ TEST_F(MidGlLinePassTest, RouteChoiceDrawsTheChosenRouteLast) {
   MEK_SetParam(21, 2);
   ASSERT_EQ(MEK_GetParam(21), 2);
   MidView_Current()->routeOverview6 = &choice;
+  MidView_Current()->frame.routeOverview6Valid = 0;
+  MidGL_DrawLinePass(nullptr, &frame_, 6, 0);
+  Read("guidemid_gl_route_choice_not_valid");
+  EXPECT_EQ(At(250, 240), kWhite);
+  MidView_Current()->frame.routeOverview6Valid = 1;
   for (const int32_t all : {1, 0}) {
     QRE_BeginGLESRend(nullptr);
     SetParam(0x410, all);
@@ -207,6 +212,7 @@ TEST_F(MidGlLinePassTest, RouteChoiceDrawsTheChosenRouteLast) {
     EXPECT_EQ(MidView_FrameState()->multiRoute, 0);
   }
   MidView_Current()->routeOverview6 = nullptr;
+  MidView_Current()->frame.routeOverview6Valid = 0;
 }
 
 }  // namespace
