@@ -7,6 +7,7 @@
 #include "guidemid/midview.h"
 #include "guidemid/midview_services.h"
 #include "mapengine/mapengine.h"
+#include "midgl_draw.h"
 
 // The engine's area record is read by the drawing engine as a 2D polygon.
 static_assert(offsetof(tagMEKAREAOBJECT, pointCount) == offsetof(MapArea2D, PointCount));
@@ -65,11 +66,6 @@ AreaStyle WorldStyleOf(int32_t areaClass, int32_t) {
   return {areaClass + kWorldAreaThemeOffset, areaClass == kLastWorldArea ? 1 : 0};
 }
 
-int32_t ScaleLevelNow() {
-  const MidViewState* view = MidView_Current();
-  return view != nullptr ? view->scaleLevel : 0;
-}
-
 }  // namespace
 
 extern "C" {
@@ -78,7 +74,7 @@ void MidGL_DrawAreas2D(const tagMEKAREAOBJECT* areas, int32_t count) {
   if (areas == nullptr || count <= 0 || MidView_GetSetting(kSettingNoAreas) != 0) return;
   static MidGlAreaRuns runs;
   MidGL_MakeAreaRuns(areas, count, nullptr, &runs, MidGL_WorkMemory());
-  DrawRuns(areas, runs, AreaStyleOf, ScaleLevelNow());
+  DrawRuns(areas, runs, AreaStyleOf, midgl::ScaleLevel());
 }
 
 void MidGL_DrawWorldAreas2D(const tagMEKAREAOBJECT* areas, int32_t count) {
@@ -90,7 +86,7 @@ void MidGL_DrawWorldAreas2D(const tagMEKAREAOBJECT* areas, int32_t count) {
   QRE_DrawStrArea2D(reinterpret_cast<const MapArea2D*>(areas), count);
   static MidGlAreaRuns runs;
   MidGL_MakeAreaRuns(areas, count, IsWorldRunClass, &runs, MidGL_WorkMemory());
-  DrawRuns(areas, runs, WorldStyleOf, ScaleLevelNow());
+  DrawRuns(areas, runs, WorldStyleOf, midgl::ScaleLevel());
 }
 
 }  // extern "C"

@@ -12,6 +12,7 @@
 #include "guidemid/midview_camera.h"
 #include "guidemid/midview_services.h"
 #include "mapengine/mapengine.h"
+#include "midgl_draw.h"
 
 // The engine's line record is read by the drawing engine as a polyline.
 static_assert(offsetof(tagMEKLINEOBJECT, pointCount) == offsetof(MapPolyline, PointCount));
@@ -23,47 +24,20 @@ static_assert(sizeof(tagMEKLINEOBJECT) == sizeof(MapLine2D));
 
 namespace {
 
-constexpr int32_t kFillSlot = 0;
-constexpr int32_t kOutlineSlot = 1;
-constexpr int32_t kFlag4Colour = 83;
-constexpr int32_t kFlag2Colour = 82;
+using namespace midgl;
+
 constexpr int32_t kFrameClass = 39;
-constexpr int32_t kLastPlainClass = 14;
 constexpr int32_t kLastOutlinedClass = 23;
 constexpr int32_t kFrameLevel = 1;
-constexpr int32_t kRaisedModeLevel = 9;
 constexpr int32_t kFrameMaxPoints = 100;
-constexpr int32_t kSettingAllClasses = 40;
-constexpr int32_t kSettingFlag4Switch = 19;
 constexpr int32_t kSettingHighlights = 21;
-constexpr MidParamId kParamFlag2Switch = 0x416;
 constexpr MidParamId kParamWorldRoadStyle = 0x409;
 constexpr int32_t kWorldRoadsByClass = 2;
 constexpr uint32_t kEngineWorldLayer = 0x43;
-constexpr int32_t kMapMode25D = 2;
 constexpr int32_t kWorldThemeOffset = 251;
 constexpr uint16_t kFlag4HighlightColour = 0xFF;
 constexpr uint8_t kHighlightFlag2 = 0x02;
 constexpr uint8_t kHighlightFlag4 = 0x04;
-
-struct Style {
-  int32_t width;
-  uint16_t colour;
-};
-Style StyleOf(int32_t themeClass, int32_t slot) {
-  return {MidView_GetWidth(themeClass, slot), MidView_GetColor(themeClass, slot)};
-}
-
-void DrawList(const tagMEKLINEOBJECT* lines, const MidGlIndexList& list, Style style, int32_t mode) {
-  if (list.filled <= 0) return;
-  QRE_DrawPolygonLines2D(reinterpret_cast<const MapPolyline*>(lines), list.indexes, list.filled, style.width,
-                         style.colour, mode);
-}
-
-int32_t ScaleLevel() {
-  const MidViewState* view = MidView_Current();
-  return view != nullptr ? view->scaleLevel : 0;
-}
 
 // The road table is large; the frame keeps one for its painters.
 MidGlRoadClassTable* SortRoads(const tagMEKLINEOBJECT* lines, int32_t count, const MidGlRoadOptions& options) {

@@ -1,0 +1,130 @@
+// Arrow painters of the GL ES frame: see guidemid/midgl_painters.h.
+#include <cstddef>
+
+#include "guidemid/midgl_painters.h"
+#include "guidemid/midicon.h"
+#include "guidemid/midimage.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_palette_services.h"
+#include "guidemid/midview_services.h"
+#include "midgl_draw.h"
+
+// Arrow records are read by the drawing engine as direction marks (the
+// heading as 16 bits).
+static_assert(sizeof(tagMEKARROWOBJECT) == sizeof(DirectionMark));
+static_assert(offsetof(tagMEKARROWOBJECT, heading) == offsetof(DirectionMark, angle));
+// The turn arrow's parts are read as arrow parts.
+static_assert(offsetof(tagMEKPATHLINE, pointCount) == offsetof(ArrowPart, PointCount));
+static_assert(offsetof(tagMEKPATHLINE, points) == offsetof(ArrowPart, Points));
+static_assert(sizeof(tagMEKPATHLINE) == sizeof(ArrowPart));
+
+namespace {
+
+using namespace midgl;
+
+constexpr uint32_t kOneWayDayIcon = 0x04070001;
+constexpr uint32_t kOneWayNightIcon = 0x04070004;
+constexpr uint32_t kRouteArrowDayIcon = 0x04070002;
+constexpr uint32_t kRouteArrowNightIcon = 0x04070005;
+constexpr int32_t kArrowTexture = 6;
+constexpr int64_t kNoIcon = -1;
+
+constexpr int32_t kSettingOneWayShape = 5;
+constexpr int32_t kSettingRouteArrowShape = 57;
+constexpr int32_t kMarkSize = 20;
+constexpr int32_t kFirstMarkKind = 8;  // + the setting's value 0 or 1; 10 for other values
+
+constexpr int32_t kTurnArrowLevel = 9;
+
+// One arrow kind's icon: usable until a load fails, the image of the id held.
+struct ArrowIcon {
+  uint32_t dayId;
+  uint32_t nightId;
+  int32_t usable = 1;
+  int64_t heldId = kNoIcon;
+  MidImage image{};
+};
+
+ArrowIcon g_oneWay{kOneWayDayIcon, kOneWayNightIcon};
+ArrowIcon g_routeArrow{kRouteArrowDayIcon, kRouteArrowNightIcon};
+
+int32_t DrawIcons(ArrowIcon& icon, const tagMEKARROWOBJECT* arrows, int32_t count) {
+  if (icon.usable != 1) return 0;
+  const uint32_t id = MidView_IsNight() == 0 ? icon.dayId : icon.nightId;
+  if (icon.heldId != int64_t(id)) {
+    icon.heldId = id;
+    MidImg_Destroy(&icon.image);
+    if (MidImg_LoadIconImage(&icon.image, id) == 0) {
+      icon.usable = 0;
+      return 0;
+    }
+  }
+  if (arrows == nullptr || count <= 0) return 1;
+  const MidImage& image = icon.image;
+  QRE_UpdataCasheTex(kArrowTexture, image.pixels, image.alpha, image.pixelSize, image.alphaSize, image.width,
+                     image.height);
+  for (int32_t i = 0; i < count; ++i) {
+    QRE_DrawRotateCasheTex2D(kArrowTexture, arrows[i].x, arrows[i].y, float(arrows[i].heading));
+  }
+  return 1;
+}
+
+void DrawShapes(const tagMEKARROWOBJECT* arrows, int32_t count, int32_t setting) {
+  if (arrows == nullptr || count <= 0) return;
+  const int32_t value = MidView_GetSetting(setting);
+  const int32_t kind = value == 0 || value == 1 ? kFirstMarkKind + value : kFirstMarkKind + 2;
+  QRE_DrawDirectionMark2D(reinterpret_cast<const DirectionMark*>(arrows), count, kind, kMarkSize, kMarkSize,
+                          MidView_GetColor(kMarkClass, kFillSlot));
+}
+
+int32_t TurnArrowWidth(bool force, int32_t level) {
+  const bool large = Param(kParamLargeArrows) == 1;
+  if (force) return large ? 16 : 8;
+  if (level == kTurnArrowLevel) return large ? 8 : 4;
+  return large ? 16 : 8;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t MidGL_DrawOneWayIcons(MidBitmap* /*frame*/, const tagMEKARROWOBJECT* arrows, int32_t count) {
+  return DrawIcons(g_oneWay, arrows, count);
+}
+
+int32_t MidGL_DrawRouteArrowIcons(MidBitmap* /*frame*/, const tagMEKARROWOBJECT* arrows, int32_t count) {
+  return DrawIcons(g_routeArrow, arrows, count);
+}
+
+void MidGL_ResetArrowIcons(void) {
+  for (ArrowIcon* icon : {&g_oneWay, &g_routeArrow}) {
+    MidImg_Destroy(&icon->image);
+    icon->usable = 1;
+    icon->heldId = kNoIcon;
+  }
+}
+
+void MidGL_DrawOneWayShapes(MidBitmap* /*frame*/, const tagMEKARROWOBJECT* arrows, int32_t count) {
+  DrawShapes(arrows, count, kSettingOneWayShape);
+}
+
+void MidGL_DrawRouteArrowShapes(MidBitmap* /*frame*/, const tagMEKARROWOBJECT* arrows, int32_t count) {
+  DrawShapes(arrows, count, kSettingRouteArrowShape);
+}
+
+void MidGL_DrawTurnArrow(const tagMEKGUIDEARROW* arrow, int32_t force) {
+  if (Param(kParamRouteHidden) != 0) return;
+  const int32_t level = ScaleLevel();
+  const bool shown = force != 0 || (MidView_GetSetting(kSettingTurnArrow) != 0 && level >= kTurnArrowLevel);
+  if (!shown || arrow == nullptr || arrow->parts == nullptr || arrow->partCount < 1) return;
+  GuideArrow2D record{};
+  record.HeadX = arrow->tipX;
+  record.HeadY = arrow->tipY;
+  record.HeadAngle = arrow->tipAngle;
+  record.PartCount = arrow->partCount;
+  record.Parts = reinterpret_cast<const ArrowPart*>(arrow->parts);
+  QRE_DrawGuideArrow2D(&record, 1, TurnArrowWidth(force != 0, level), 1,
+                       MidView_GetColor(kTurnArrowClass, kFillSlot), MidView_GetColor(kTurnArrowClass, kOutlineSlot));
+}
+
+}  // extern "C"

@@ -1,0 +1,63 @@
+// The painters' city world of the software frame tests (the real engine over
+// the writer's city, the real view and registry, their palette) drawn by the
+// real drawing engine on the 800 x 480 Mesa pbuffer instead: cleared to the
+// palette's background, read back, saved under <build>/frames/draw3d/.
+#pragma once
+
+#include <string>
+
+#include "draw3d/qre.h"
+#include "draw3d/styles.h"
+#include "draw3d_testing/gles_frame.h"
+#include "guidemid/midgl.h"
+#include "guidemid/midgl_frame_objects.h"
+#include "guidemid/midgl_painters.h"
+#include "paint_fixture.h"
+
+namespace gltest {
+
+inline constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class GlCityTest : public painttest::PaintTest {
+ protected:
+  void SetUp() override {
+    PaintTest::SetUp();
+    if (!draw3d_testing::SharedGlesFrame(painttest::kWidth, painttest::kHeight)) GTEST_SKIP() << "no EGL GL ES 1.1";
+    ASSERT_GT(MidGL_CreateEngine((root_ / "RESPACK.DAT").c_str(), kFont, (root_ / "debug3d.log").c_str(), 1, 1, 0), 0);
+    MidGL_InitGLES();
+    ASSERT_EQ(MidGL_State()->engineReady, 1);
+    Clear();
+  }
+  void TearDown() override {
+    MidGL_ResetArrowIcons();
+    *MidGL_FrameObjects() = MidGlFrameObjects{};
+    MidGL_DestroyEngine();
+    draw3d::ResetStyleTables();
+    PaintTest::TearDown();
+  }
+  static void Clear() {
+    constexpr uint8_t kBgra[4] = {painttest::kBackground & 0xFF, painttest::kBackground >> 8 & 0xFF,
+                                  painttest::kBackground >> 16 & 0xFF, 0xFF};
+    QRE_BeginGLESRend(kBgra);
+  }
+  void Read(const std::string& name) {
+    picture_ = draw3d_testing::ReadFrame();
+    draw3d_testing::SavePng(picture_, "guidemid_gl_" + name);
+  }
+  // The read-back pixel as 0x00RRGGBB.
+  uint32_t GlRgb(int x, int y) const {
+    if (x < 0 || y < 0 || x >= picture_.width || y >= picture_.height) return 0xFFFFFFFF;
+    const uint8_t* p = picture_.At(x, y);
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+  }
+  // How many pixels of the colour lie on the cross of half-size r round (x, y).
+  int Across(int x, int y, int r, uint32_t colour) const {
+    int n = 0;
+    for (int d = -r; d <= r; ++d) n += (GlRgb(x + d, y) == colour) + (GlRgb(x, y + d) == colour);
+    return n;
+  }
+
+  draw3d_testing::Picture picture_;
+};
+
+}  // namespace gltest

@@ -1,0 +1,218 @@
+// The GL frame's line pass over hand-made view records on the 800 x 480
+// pbuffer with the writer's theme: the route over the roads of frame kind 0,
+// one pass per draw layer (the drawing engine's list calls seen through a
+// link seam), the traffic stretch arrow of kind 9 by state and the route
+// choice of kind 6 with the chosen route on top.
+#include <string>
+#include <vector>
+
+#include "gl_painters_fixture.h"
+#include "guidemid/midgl_painters.h"
+#include "guidemid/midparam.h"
+#include "guidemid/midview_frame_state.h"
+#include "mapengine/mapengine.h"
+
+namespace {
+
+// The colours of the drawing engine's list calls since the last clear.
+std::vector<uint16_t>& ListColours() {
+  static std::vector<uint16_t> colours;
+  return colours;
+}
+
+}  // namespace
+
+extern "C" int32_t __real_QRE_DrawPolygonLines2D(const MapPolyline* lines, const int32_t* order, int32_t orderCount,
+                                                 int32_t width, uint16_t colour, int32_t texture);
+extern "C" int32_t __wrap_QRE_DrawPolygonLines2D(const MapPolyline* lines, const int32_t* order, int32_t orderCount,
+                                                 int32_t width, uint16_t colour, int32_t texture) {
+  ListColours().push_back(colour);
+  return __real_QRE_DrawPolygonLines2D(lines, order, orderCount, width, colour, texture);
+}
+
+namespace {
+
+using namespace gltest;
+
+struct Segment {
+  tagMEKPATHLINE record{};
+  std::vector<int32_t> points;
+};
+
+Segment MakeSegment(std::vector<int32_t> points, uint8_t layer = 0, int32_t state = 0) {
+  Segment segment;
+  segment.points = std::move(points);
+  segment.record.flags = kMekPathAhead;
+  segment.record.widthClass = layer;
+  segment.record.trafficState = state;
+  segment.record.pointCount = int32_t(segment.points.size() / 2);
+  return segment;
+}
+
+std::vector<tagMEKPATHLINE> Records(std::vector<Segment>& segments) {
+  std::vector<tagMEKPATHLINE> records;
+  for (Segment& segment : segments) {
+    segment.record.points = segment.points.data();
+    records.push_back(segment.record);
+  }
+  return records;
+}
+
+class MidGlLinePassTest : public MidGlPaintersTest {
+ protected:
+  bool StartPass() {
+    if (!Start(5)) return false;
+    Set(40, 0);
+    Set(36, 0);
+    Set(33, 0);
+    ListColours().clear();
+    return true;
+  }
+  static void SetParam(MidParamId id, int32_t value) { ASSERT_EQ(QZMID_SetParam(id, &value), kMidParamDone); }
+  // The main map's sources: a class-12 road across per layer and the main
+  // path down the middle at its layer.
+  void ShowMainMap(const std::vector<uint8_t>& roadLayers, uint8_t routeLayer) {
+    roads_.clear();
+    for (const uint8_t layer : roadLayers) {
+      roads_.push_back(MakeRoad(12, {100, 240, 700, 240}));
+      roads_.back().record.value = layer;
+    }
+    lines_ = Records(roads_);
+    segments_ = {MakeSegment({400, 40, 400, 440}, routeLayer)};
+    route_ = Records(segments_);
+    path_ = tagMEKPATHOBJECT{};
+    path_.lines = route_.data();
+    path_.lineCount = 1;
+    MidViewState* view = MidView_Current();
+    view->lineObjects = lines_.data();
+    view->lineCount = int32_t(lines_.size());
+    view->frame.mainPath = &path_;
+  }
+  void TearDown() override {
+    if (MidViewState* view = MidView_Current()) {
+      view->lineObjects = nullptr;
+      view->lineCount = 0;
+      view->frame.mainPath = nullptr;
+    }
+    MidGlPaintersTest::TearDown();
+  }
+  int Calls(uint16_t colour) const {
+    int n = 0;
+    for (const uint16_t c : ListColours()) n += c == colour;
+    return n;
+  }
+
+  std::vector<Road> roads_;
+  std::vector<tagMEKLINEOBJECT> lines_;
+  std::vector<Segment> segments_;
+  std::vector<tagMEKPATHLINE> route_;
+  tagMEKPATHOBJECT path_{};
+};
+
+// Kind 0: the view's roads, then the main path over them; kind 1 has no
+// sources and draws nothing.
+TEST_F(MidGlLinePassTest, MainMapDrawsTheRouteOverItsRoadsAndKindOneNothing) {
+  if (!StartPass()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ShowMainMap({0}, 0);
+
+  MidGL_DrawLinePass(nullptr, &frame_, 1, 0);
+  Read("guidemid_gl_line_pass_kind_1");
+  EXPECT_EQ(At(200, 240), kWhite);
+  EXPECT_EQ(At(400, 100), kWhite);
+
+  MidGL_DrawLinePass(nullptr, &frame_, 0, 0);
+  Read("guidemid_gl_line_pass_kind_0");
+  EXPECT_EQ(At(200, 240), Colour(12));
+  EXPECT_EQ(At(400, 100), Colour(41));
+  EXPECT_EQ(At(400, 240), Colour(41));  // the route lies over the road
+}
+
+// The distinct draw layers of the lines and the route run one pass each
+// (at most 20); the painters do not filter, so each pass draws everything.
+TEST_F(MidGlLinePassTest, OnePassPerDistinctDrawLayerAtMostTwenty) {
+  if (!StartPass()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  struct Case {
+    std::vector<uint8_t> roadLayers;
+    uint8_t routeLayer;
+    int passes;
+  };
+  std::vector<uint8_t> many;
+  for (uint8_t layer = 0; layer < 25; ++layer) many.push_back(layer);
+  for (const Case& c : {Case{{0, 0}, 0, 1}, Case{{0, 3}, 3, 2}, Case{{0, 3}, 5, 3}, Case{many, 0, 20}}) {
+    ShowMainMap(c.roadLayers, c.routeLayer);
+    ListColours().clear();
+    MidGL_DrawLinePass(nullptr, &frame_, 0, 0);
+    EXPECT_EQ(Calls(Colour(12)), c.passes) << c.roadLayers.size() << " roads, route layer " << int(c.routeLayer);
+    EXPECT_EQ(Calls(Colour(41)), c.passes);
+  }
+}
+
+// Kind 9: the stretch in the state's colour, (94, 0) for state 3 and
+// (405, 0) for states 4 and 5; no arrow for other states.
+TEST_F(MidGlLinePassTest, TrafficStretchArrowInTheColourOfItsState) {
+  if (!StartPass()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  struct Case {
+    int32_t state;
+    uint16_t colour;
+  };
+  for (const Case c : {Case{3, Colour(94)}, Case{4, Colour(405)}, Case{5, Colour(405)}, Case{2, kWhite}}) {
+    QRE_BeginGLESRend(nullptr);
+    std::vector<Segment> segments = {MakeSegment({200, 240, 500, 240}, 0, c.state)};
+    std::vector<tagMEKPATHLINE> stretch = Records(segments);
+    tagMEKOVERVIEWDATA overview{};
+    tagMEKPATHOBJECT path{};
+    path.lines = stretch.data();
+    path.lineCount = 1;
+    path.arrow.tipX = 520;
+    path.arrow.tipY = 240;
+    overview.paths = &path;
+    overview.pathCount = 1;
+    MidView_Current()->trafficOverview = &overview;
+    MidGL_DrawLinePass(nullptr, &frame_, 9, 0);
+    Read("guidemid_gl_stretch_state_" + std::to_string(c.state));
+    EXPECT_EQ(At(350, 240), c.colour) << "state " << c.state;
+    MidView_Current()->trafficOverview = nullptr;
+  }
+}
+
+// Kind 6: the route chosen by the engine's parameter 21 in the colour of
+// class 45 + its id, drawn last; the other routes only with parameter 0x410
+// at 1; nothing while the pre-draw has not marked the object valid.
+TEST_F(MidGlLinePassTest, RouteChoiceDrawsTheChosenRouteLast) {
+  if (!StartPass()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  std::vector<Segment> first = {MakeSegment({100, 240, 700, 240})};
+  std::vector<Segment> second = {MakeSegment({100, 240, 400, 240, 400, 440})};
+  std::vector<tagMEKPATHLINE> firstRoute = Records(first), secondRoute = Records(second);
+  tagMEKPATHOBJECT paths[2] = {};
+  paths[0].lines = firstRoute.data();
+  paths[0].lineCount = 1;
+  paths[0].planKind = 1;
+  paths[1].lines = secondRoute.data();
+  paths[1].lineCount = 1;
+  paths[1].planKind = 2;
+  tagMEKOVERVIEWDATA choice{};
+  choice.paths = paths;
+  choice.pathCount = 2;
+  MEK_SetParam(21, 2);
+  ASSERT_EQ(MEK_GetParam(21), 2);
+  MidView_Current()->routeOverview6 = &choice;
+  MidView_Current()->frame.routeOverview6Valid = 0;
+  MidGL_DrawLinePass(nullptr, &frame_, 6, 0);
+  Read("guidemid_gl_route_choice_not_valid");
+  EXPECT_EQ(At(250, 240), kWhite);
+  MidView_Current()->frame.routeOverview6Valid = 1;
+  for (const int32_t all : {1, 0}) {
+    QRE_BeginGLESRend(nullptr);
+    SetParam(0x410, all);
+    MidGL_DrawLinePass(nullptr, &frame_, 6, 0);
+    Read("guidemid_gl_route_choice_all_" + std::to_string(all));
+    EXPECT_EQ(At(250, 240), Colour(47));                   // both routes: the chosen one on top
+    EXPECT_EQ(At(600, 240), all == 1 ? Colour(46) : kWhite);  // the first route's own part
+    EXPECT_EQ(MidView_Current()->selectedIndex, 1);
+    EXPECT_EQ(MidView_FrameState()->multiRoute, 0);
+  }
+  MidView_Current()->routeOverview6 = nullptr;
+  MidView_Current()->frame.routeOverview6Valid = 0;
+}
+
+}  // namespace
