@@ -1,9 +1,10 @@
 // What the GL frame's point and junction painters share: the parameters
-// they read, a point's summary type and the skip rules of point icons.
+// they read, a point's summary type and whether a picture has pixels.
 #pragma once
 
 #include <stdint.h>
 
+#include "guidemid/midimage.h"
 #include "guidemid/midparam.h"
 
 namespace midgl {
@@ -20,5 +21,9 @@ bool Between(int32_t value, int32_t low, int32_t high);
 int32_t SummaryType(int32_t type);
 // The registry's value, 0 when it does not answer.
 int32_t Param(MidParamId id);
+
+inline bool HasPixels(const MidImage* image) {
+  return image != nullptr && image->pixels != nullptr && image->width > 0 && image->height > 0;
+}
 
 }  // namespace midgl

@@ -74,17 +74,13 @@ int32_t IconEnd(const tagMEKLABELOBJECT* points, int32_t count) {
   return count;
 }
 
-bool HasPixels(const MidImage* image) {
-  return image != nullptr && image->pixels != nullptr && image->width > 0 && image->height > 0;
-}
-
 MidImage* CityIcon() {
   MidGlOverlayState* overlay = MidGL_Overlay();
   if (overlay->pointIcon == nullptr) {
     overlay->pointIcon = static_cast<MidImage*>(MidSys_Calloc(1, int32_t(sizeof(MidImage))));
     if (overlay->pointIcon == nullptr) return nullptr;
   }
-  if (!HasPixels(overlay->pointIcon)) {
+  if (!midgl::HasPixels(overlay->pointIcon)) {
     MidImg_LoadIconImage(overlay->pointIcon, kCityIcon);
     MidImg_ReleaseDecoders();
   }
@@ -138,7 +134,7 @@ void DrawCityIcons(const tagMEKLABELOBJECT* points, const MidGlLabelLists& lists
     return;
   }
   const MidImage* icon = MidGL_Overlay()->pointIcon;
-  if (!HasPixels(icon)) return;
+  if (!midgl::HasPixels(icon)) return;
   const int32_t lift = int32_t(uint32_t(MEK_GetParam(kEngineTextLift)) >> 16);
   for (int32_t list = 0; list < kMidGlCityLabelLists; ++list) {
     const MidGlIndexList& names = lists.lists[list];
@@ -183,7 +179,7 @@ extern "C" {
 void MidGL_DrawPoints(MidBitmap* frame, const tagMEKLABELOBJECT* points, int32_t count) {
   const int32_t cityPoints = Param(midgl::kParamCityPoints);
   const int32_t otherPoints = Param(midgl::kParamOtherPoints);
-  if (cityPoints == kCityIconsShown && !HasPixels(MidGL_Overlay()->pointIcon)) CityIcon();
+  if (cityPoints == kCityIconsShown && !midgl::HasPixels(MidGL_Overlay()->pointIcon)) CityIcon();
   if (points == nullptr || count <= 0) return;
   const int32_t end = IconEnd(points, count);
   if (cityPoints != midgl::kHidden || otherPoints != midgl::kHidden) DrawIcons(points, count, end, otherPoints);

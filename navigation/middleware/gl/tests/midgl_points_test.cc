@@ -8,19 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "draw3d/gl.h"
-#include "draw3d_testing/gles_frame.h"
-#include "gl_fixture.h"
-#include "guidemid/midbitmap.h"
+#include "gl_pbuffer_fixture.h"
 #include "guidemid/midgl_points.h"
-#include "guidemid/midimgstate.h"
-#include "guidemid/midparam.h"
-#include "guidemid/midview_services.h"
-#include "guidemid/midview_settings.h"
 #include "mapwriter/icon_data.h"
 #include "mapwriter/city_view_objects.h"
 #include "mapwriter/formats.h"
-#include "mapwriter/gbk_table.h"
 
 namespace {
 
@@ -43,94 +35,14 @@ extern "C" int __wrap_MEK_GetBMPBuf(int32_t kind, int32_t index, int32_t, int32_
 
 namespace {
 
-constexpr int32_t kWidth = 800;
-constexpr int32_t kHeight = 480;
-constexpr uint16_t kWhite = 0xFFFF;
-constexpr char kChineseFont[] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+using gltest::Point;
 
-tagMEKLABELOBJECT Point(int32_t type, const std::string& gbkName, int32_t x, int32_t y, int16_t picture = 0) {
-  tagMEKLABELOBJECT point{};
-  point.type = type;
-  point.picture = picture;
-  point.anchorX = x;
-  point.anchorY = y;
-  point.textY = y + 12;
-  std::snprintf(point.text, sizeof point.text, "%s", gbkName.c_str());
-  return point;
-}
-
-class MidGlPointsTest : public MidGlEngineTest {
+class MidGlPointsTest : public gltest::MidGlPbufferTest {
  protected:
   void SetUp() override {
-    MidGlEngineTest::SetUp();
-    for (MidParamId id : kParams) MidParam_Get(id, &saved_[id]);
+    MidGlPbufferTest::SetUp();
     Pictures().clear();
   }
-  void TearDown() override {
-    for (const auto& [id, value] : saved_) MidParam_Set(id, &value);
-    MidGL_ResetState();
-    MidImg_Cleanup();
-    MidView_FreeSettings();
-    MidGlEngineTest::TearDown();
-  }
-  static void SetRegistry(MidParamId id, int32_t value) {
-    ASSERT_EQ(MidParam_Set(id, &value), kMidParamDone);
-  }
-  static void Set(int32_t setting, int32_t value) {
-    MidView_SetSetting(setting, value);
-    ASSERT_EQ(MidView_GetSetting(setting), value);
-  }
-  // The engine ready on the pbuffer at scale level 5, cleared to white.
-  bool Start() {
-    if (!draw3d_testing::SharedGlesFrame(kWidth, kHeight)) return false;
-    draw3d::ResetGlTable();
-    pixels_.assign(size_t(kWidth) * kHeight * 2, 0);
-    frame_ = MidBitmap{0, kWidth, kHeight, 2, kWidth * 2, 16, 0, pixels_.data(), 0};
-    MidView_Current()->frameBitmap = &frame_;
-    MidView_Current()->scaleLevel = 5;
-    EXPECT_EQ(MidView_InitSettings(), 0);
-    EXPECT_EQ(MidImg_Init(), 1);
-    SetNight(0);
-    // Chinese names need a font that has them and the GBK table beside it.
-    std::filesystem::create_directories(data_ / "fonts");
-    data_.Write("fonts/gbk_uni_tb.dat", mapwriter::GbkUnicodeTable());
-    std::filesystem::create_symlink(kChineseFont, data_ / "fonts/font.ttf");
-    EXPECT_GT(MidGL_CreateEngine(Path("RESPACK.DAT").c_str(), Path("fonts/font.ttf").c_str(),
-                                 Path("debug3d.log").c_str(), 1, 1, 0),
-              0);
-    MidGL_ApplyStyles();
-    MidGL_InitGLES();
-    QRE_BeginGLESRend(nullptr);
-    QRE_BeginDraw2D(0, 0, kWidth, kHeight);
-    return true;
-  }
-  void Read(const std::string& name) {
-    QRE_EndDraw2D();
-    picture_ = draw3d_testing::ReadFrame();
-    draw3d_testing::SavePng(picture_, name);
-  }
-  uint16_t At(int x, int y) const {
-    const uint8_t* p = picture_.At(x, y);
-    return uint16_t((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3);
-  }
-  // Pixels of the colour in the box (x0, y0)-(x1, y1).
-  int32_t Count(int x0, int y0, int x1, int y1, uint16_t colour) const {
-    int32_t n = 0;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) n += At(x, y) == colour ? 1 : 0;
-    }
-    return n;
-  }
-  // Pixels in the box that are not white.
-  int32_t Inked(int x0, int y0, int x1, int y1) const {
-    return (x1 - x0) * (y1 - y0) - Count(x0, y0, x1, y1, kWhite);
-  }
-
-  static constexpr MidParamId kParams[] = {0x419, 0x420, 0x400, 0x403, 0x405, 1};
-  std::map<MidParamId, int32_t> saved_;
-  std::vector<uint8_t> pixels_;
-  MidBitmap frame_{};
-  draw3d_testing::Picture picture_;
 };
 
 std::vector<int32_t> ListsHolding(const MidGlLabelLists& lists, int32_t index) {
