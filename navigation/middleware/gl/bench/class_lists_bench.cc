@@ -12,6 +12,7 @@
 //   the reference groups the same records, measures the same names and
 //   makes the same drawing calls.
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <random>
 #include <vector>

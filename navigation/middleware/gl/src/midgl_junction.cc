@@ -129,11 +129,8 @@ void MidGL_SortZoomLabels(const tagMEKLABELOBJECT* labels, int32_t count, MidGlZ
   if (lists == nullptr) return;
   std::memset(lists, 0, sizeof(*lists));
   if (labels == nullptr || count <= 0 || memory == nullptr) return;
-  SortZoom(labels, count, lists, [](MidGlIndexList* list, int32_t) { ++list->count; });
-  MidGL_CarveLists(lists->lists, kMidGlZoomLabelLists, memory);
-  SortZoom(labels, count, lists, [](MidGlIndexList* list, int32_t index) {
-    if (list->filled < list->count) list->indexes[list->filled++] = index;
-  });
+  midgl::MakeLists(lists->lists, kMidGlZoomLabelLists, memory,
+                   [&](auto emit) { SortZoom(labels, count, lists, emit); });
 }
 
 void MidGL_DrawZoomRoadNumbers(const tagMEKLABELOBJECT* labels, int32_t count) {

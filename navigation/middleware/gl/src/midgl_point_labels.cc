@@ -76,11 +76,8 @@ void MidGL_SortPointLabels(const tagMEKLABELOBJECT* points, int32_t count, MidGl
   if (lists == nullptr) return;
   std::memset(lists, 0, sizeof(*lists));
   if (points == nullptr || count <= 0 || memory == nullptr) return;
-  SortLabels(points, count, lists, [](MidGlIndexList* list, int32_t) { ++list->count; });
-  MidGL_CarveLists(lists->lists, kMidGlLabelLists, memory);
-  SortLabels(points, count, lists, [](MidGlIndexList* list, int32_t index) {
-    if (list->filled < list->count) list->indexes[list->filled++] = index;
-  });
+  midgl::MakeLists(lists->lists, kMidGlLabelLists, memory,
+                   [&](auto emit) { SortLabels(points, count, lists, emit); });
 }
 
 int32_t MidGL_LabelSizeSlot(void) {

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "guidemid/midgl_lists.h"
 #include "guidemid/midimage.h"
 #include "guidemid/midparam.h"
 
@@ -21,6 +22,18 @@ bool Between(int32_t value, int32_t low, int32_t high);
 int32_t SummaryType(int32_t type);
 // The registry's value, 0 when it does not answer.
 int32_t Param(MidParamId id);
+
+// Lists made in two passes of the same sort: sort(emit) calls emit(list,
+// index) for each record it lists; the counts size the lists, carved from
+// the memory, and the second pass fills them.
+template <typename Sort>
+void MakeLists(MidGlIndexList* lists, int32_t listCount, MidGlIndexMemory* memory, Sort sort) {
+  sort([](MidGlIndexList* list, int32_t) { ++list->count; });
+  MidGL_CarveLists(lists, listCount, memory);
+  sort([](MidGlIndexList* list, int32_t index) {
+    if (list->filled < list->count) list->indexes[list->filled++] = index;
+  });
+}
 
 inline bool HasPixels(const MidImage* image) {
   return image != nullptr && image->pixels != nullptr && image->width > 0 && image->height > 0;
