@@ -19,7 +19,10 @@
 #include "guidemid/midparam.h"
 #include "guidemid/midview_services.h"
 #include "guidemid/midview_settings.h"
+#include "guidemid/midicon.h"
+#include "guidemid/midview_startup.h"
 #include "mapwriter/gbk_table.h"
+#include "mapwriter/icon_pack.h"
 
 namespace gltest {
 
@@ -46,6 +49,8 @@ class MidGlPbufferTest : public MidGlEngineTest {
     for (MidParamId id : kParams) MidParam_Get(id, &saved_[id]);
   }
   void TearDown() override {
+    MidView_FreeImages();
+    MidImg_ClosePack();
     for (const auto& [id, value] : saved_) MidParam_Set(id, &value);
     MidGL_ResetState();
     MidImg_Cleanup();
@@ -83,6 +88,25 @@ class MidGlPbufferTest : public MidGlEngineTest {
     QRE_BeginDraw2D(0, 0, kWidth, kHeight);
     return true;
   }
+  // A writer-made icon pack of the pictures, open, and the view's picture
+  // records made.
+  void OpenPack(const std::vector<mapwriter::PackPicture>& pictures) {
+    mapwriter::IconPack pack;
+    pack.pictures = pictures;
+    const std::vector<uint8_t> bytes = mapwriter::IconPackBytes(pack);
+    data_.Write("QResource.dat", bytes);
+    MidImg_SetPackMajorVersion(MidImg_ParsePackMajorVersion(reinterpret_cast<const char*>(bytes.data()), 32));
+    EXPECT_EQ(MidImg_OpenPack(Path("QResource.dat").c_str()), 1);
+    EXPECT_EQ(MidView_AllocImages(), 1);
+  }
+  static mapwriter::PackPicture Solid(uint32_t id, int32_t width, int32_t height, uint16_t colour) {
+    mapwriter::PackPicture picture;
+    picture.id = id;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.assign(size_t(width) * height, colour);
+    return picture;
+  }
   void Read(const std::string& name) {
     QRE_EndDraw2D();
     picture_ = draw3d_testing::ReadFrame();
@@ -105,7 +129,7 @@ class MidGlPbufferTest : public MidGlEngineTest {
     return (x1 - x0) * (y1 - y0) - Count(x0, y0, x1, y1, kWhite);
   }
 
-  static constexpr MidParamId kParams[] = {0x419, 0x420, 0x400, 0x403, 0x405, 1};
+  static constexpr MidParamId kParams[] = {0x419, 0x420, 0x400, 0x403, 0x405, 1, 0x1109};
   std::map<MidParamId, int32_t> saved_;
   std::vector<uint8_t> pixels_;
   MidBitmap frame_{};

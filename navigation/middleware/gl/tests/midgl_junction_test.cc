@@ -12,7 +12,6 @@
 #include "guidemid/midicon.h"
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midview_startup.h"
-#include "mapwriter/icon_pack.h"
 
 namespace {
 
@@ -25,35 +24,15 @@ constexpr uint16_t kRed = 0xF800;    // marker
 constexpr int32_t kFillWidth = 10;
 constexpr int32_t kFillHeight = 60;
 
-mapwriter::PackPicture Solid(uint32_t id, int32_t width, int32_t height, uint16_t colour) {
-  mapwriter::PackPicture picture;
-  picture.id = id;
-  picture.width = width;
-  picture.height = height;
-  picture.pixels.assign(size_t(width) * height, colour);
-  return picture;
-}
-
 class MidGlJunctionTest : public gltest::MidGlPbufferTest {
  protected:
   bool StartBar() {
     if (!Start()) return false;
-    mapwriter::IconPack pack;
-    pack.pictures = {Solid(0x0C010003, 24, 100, kGrey), Solid(0x0C010002, 24, 100, 0x001F),
-                     Solid(0x0C010011, kFillWidth, kFillHeight, kGreen), Solid(0x0C010012, 8, 4, kRed)};
-    const std::vector<uint8_t> bytes = mapwriter::IconPackBytes(pack);
-    data_.Write("QResource.dat", bytes);
-    MidImg_SetPackMajorVersion(MidImg_ParsePackMajorVersion(reinterpret_cast<const char*>(bytes.data()), 32));
-    EXPECT_EQ(MidImg_OpenPack(Path("QResource.dat").c_str()), 1);
-    EXPECT_EQ(MidView_AllocImages(), 1);
+    OpenPack({Solid(0x0C010003, 24, 100, kGrey), Solid(0x0C010002, 24, 100, 0x001F),
+              Solid(0x0C010011, kFillWidth, kFillHeight, kGreen), Solid(0x0C010012, 8, 4, kRed)});
     EXPECT_EQ(MidImg_LoadIconImage(MidView_GetImage(kMidImageGaugeFirst + 2), 0x0C010011), 1);
     EXPECT_EQ(MidImg_LoadIconImage(MidView_GetImage(kMidImageGaugeFirst + 3), 0x0C010012), 1);
     return true;
-  }
-  void TearDown() override {
-    MidView_FreeImages();
-    MidImg_ClosePack();
-    gltest::MidGlPbufferTest::TearDown();
   }
   static tagMEKZOOMOBJECT Zoom(int32_t distance, int32_t kind) {
     tagMEKZOOMOBJECT zoom{};

@@ -191,4 +191,31 @@ TEST_P(MidGlPointIconsTest, SettingThirtyOneOffEndsTheIconsAtTypesThirtySevenToF
 
 INSTANTIATE_TEST_SUITE_P(Setting31, MidGlPointIconsTest, ::testing::Values(0, 1));
 
+// Parameter 0x419 at 2 loads the city icon and puts it above the names of
+// types 10-20 from level 5 on (mirrored about the point from the name's
+// start), not at level 4 nor in map mode 2.
+class MidGlCityIconTest : public MidGlPointsTest, public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {};
+
+TEST_P(MidGlCityIconTest, CityIconAboveCityNamesFromLevelFive) {
+  const auto [level, mapMode] = GetParam();
+  if (!Start()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  OpenPack({Solid(0x04060001, 12, 10, 0xF81F)});
+  SetRegistry(0x1109, 1);
+  MidView_ChooseGlPath();
+  SetRegistry(0x419, 2);
+  SetRegistry(0x403, level);
+  SetRegistry(0x400, mapMode);
+  const tagMEKLABELOBJECT points[] = {Point(12, "City", 400, 200), Point(30, "Hall", 600, 200)};
+  MidGL_DrawPoints(&frame_, points, 2);
+  Read("guidemid_gl_points_city_icon_" + std::to_string(level) + "_" + std::to_string(mapMode));
+  SetRegistry(0x1109, 0);
+  MidView_ChooseGlPath();
+  const bool shown = level > 4 && mapMode != 2;
+  EXPECT_EQ(Count(380, 150, 420, 210, 0xF81F) > 20, shown);
+  EXPECT_EQ(Count(580, 150, 620, 210, 0xF81F), 0);  // type 30 is no city
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelAndMapMode, MidGlCityIconTest,
+                         ::testing::Values(std::make_pair(5, 0), std::make_pair(4, 0), std::make_pair(5, 2)));
+
 }  // namespace
