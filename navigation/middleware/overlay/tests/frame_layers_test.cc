@@ -431,5 +431,29 @@ TEST_F(FrameLayers, Cursor3DDistanceText) {
   StopDrawingEngine();
 }
 
+// The centre mark layer: at the main map's screen centre without a map
+// object, at the object's converted centre with one; nothing without a
+// frame.
+TEST_F(FrameLayers, CentreMarkWhereTheMapCentreIs) {
+  constexpr uint16_t kCross = 0xF81F;
+  mapwriter::IconPack pack;
+  pack.pictures.push_back(Square(0x2010001, 9, 9, kCross));
+  OpenPack(pack);
+  MidView_SetObjectSlot(main_, 1);
+  MidFrame_DrawCenterMark(nullptr, &bitmap_);
+  EXPECT_EQ(frame_.At(156, 116), kCross);
+  EXPECT_EQ(frame_.At(164, 124), kCross);
+  EXPECT_EQ(frame_.At(155, 120), kBackground);
+  ClearFrame();
+  MidFrame_DrawCenterMark(main_, nullptr);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  MidFrame_DrawCenterMark(main_, &bitmap_);
+  const MidRasterPoint centre = Screen(kCenterX, kCenterY);
+  EXPECT_EQ(frame_.At(centre.x - 4, centre.y - 4), kCross);
+  EXPECT_EQ(frame_.At(centre.x + 4, centre.y + 4), kCross);
+  MidView_SetObjectSlot(main_, 0);
+  ClosePack();
+}
+
 }  // namespace
 }  // namespace overlaytest
