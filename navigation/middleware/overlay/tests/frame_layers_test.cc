@@ -36,7 +36,15 @@ std::vector<DisplayRecord> g_flags;
 int g_compositions = 0;
 uint16_t g_composedColour = 0;
 bool g_scaleFails = false;
+std::vector<tagMEKBINDROAD> g_destinations;  // empty: the engine's own answer
 }  // namespace
+
+extern "C" int32_t __real_MEK_GetDestinations(tagMEKBINDROAD** out);
+extern "C" int32_t __wrap_MEK_GetDestinations(tagMEKBINDROAD** out) {
+  if (g_destinations.empty()) return __real_MEK_GetDestinations(out);
+  *out = g_destinations.data();
+  return int32_t(g_destinations.size());
+}
 
 extern "C" int __wrap_QZMID_GetCurrentJourneyPoint(tagQPOI** points) {
   *points = g_journey;
@@ -453,6 +461,47 @@ TEST_F(FrameLayers, CentreMarkWhereTheMapCentreIs) {
   EXPECT_EQ(frame_.At(centre.x + 4, centre.y + 4), kCross);
   MidView_SetObjectSlot(main_, 0);
   ClosePack();
+}
+
+// The destination line from the car to the route's last destination, dashed
+// in (0, 160, 230) on the software frame, while parameter 0xa00 is set and
+// the route has two destinations at least.
+TEST_F(FrameLayers, DestinationLineToTheLastDestination) {
+  ASSERT_EQ(MidRaster_AllocLineBuffer(), 1);
+  g_destinations.assign(2, tagMEKBINDROAD{});
+  g_destinations[1].x = kCenterX + 3000;
+  g_destinations[1].y = kCenterY - 2000;
+  view_->frame.car.mapX = kCenterX - 3000;
+  view_->frame.car.mapY = kCenterY + 2000;
+  const MidRasterPoint from = Screen(kCenterX - 3000, kCenterY + 2000);
+  const MidRasterPoint to = Screen(kCenterX + 3000, kCenterY - 2000);
+  MidFrame_DrawDestinationLine(main_, &bitmap_);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);  // parameter 0xa00 is 0
+  PointMarksParam() = 1;
+  MidFrame_DrawDestinationLine(main_, &bitmap_);
+  const int32_t drawn = frame_.CountNot(kBackground);
+  EXPECT_GT(drawn, 0);
+  int32_t onLine = 0;
+  for (int32_t i = 1; i < 20; ++i) {  // along the line: dashes and gaps
+    const int32_t x = from.x + (to.x - from.x) * i / 20;
+    const int32_t y = from.y + (to.y - from.y) * i / 20;
+    for (int32_t dy = -1; dy <= 1; ++dy) onLine += frame_.At(x, y + dy) != kBackground ? 1 : 0;
+  }
+  EXPECT_GT(onLine, 5);
+  EXPECT_LT(onLine, 19 * 3);
+  const uint16_t dash = frame_.At(from.x + 1, from.y + 1) != kBackground ? frame_.At(from.x + 1, from.y + 1)
+                                                                          : frame_.At(from.x, from.y);
+  int32_t red = 0, green = 0, blue = 0;
+  MidRaster_UnpackRgb565(&red, &green, &blue, dash);
+  EXPECT_LT(red, green) << std::hex << dash;  // (0, 160, 230): blue over green over red
+  EXPECT_LT(green, blue) << std::hex << dash;
+  frame_.SavePng(rastertest::FrameName());
+  ClearFrame();
+  g_destinations.resize(1);
+  MidFrame_DrawDestinationLine(main_, &bitmap_);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  g_destinations.clear();
+  MidRaster_FreeLineBuffer();
 }
 
 }  // namespace
