@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "frametest/city_route.h"
 #include "guidemid/midpaint_route.h"
 #include "guidemid/midview_frame_state.h"
 #include "mapengine/mapengine.h"
@@ -37,7 +38,7 @@ extern "C" int32_t __wrap_MidRaster_DrawWidePolyline(uint8_t* pixels, const int3
 namespace painttest {
 namespace {
 
-int32_t Deg(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1000000)); }
+using frametest::Deg;
 
 class RoutePaintTest : public PaintTest {
  protected:
@@ -46,36 +47,11 @@ class RoutePaintTest : public PaintTest {
     MEK_ClearGuideRoute();  // frees the planned route
     PaintTest::TearDown();
   }
-  // A journey record on the city's two-point road from (x1, y1) to (x2, y2).
-  tagMEKBINDROAD On(double x1, double y1, double x2, double y2, double along) const {
-    for (const mapwriter::CityRoad& road : maps_.roads) {
-      const mapwriter::Point a = road.points.front(), b = road.points.back();
-      if (!road.listA || std::abs(a.x - Deg(x1)) > 8 || std::abs(a.y - Deg(y1)) > 8 || std::abs(b.x - Deg(x2)) > 8 ||
-          std::abs(b.y - Deg(y2)) > 8) {
-        continue;
-      }
-      tagMEKBINDROAD r{};
-      r.meshNo = road.mesh;
-      r.roadId = road.roadId;
-      r.chinaRoadId = road.countryId;
-      r.x = a.x + static_cast<int32_t>(std::lround((b.x - a.x) * along));
-      r.y = a.y + static_cast<int32_t>(std::lround((b.y - a.y) * along));
-      return r;
-    }
-    ADD_FAILURE() << "no road from " << x1 << ", " << y1;
-    return {};
-  }
   // North up a street, east, north again: the planned route's pieces on the
   // main map centred on the first corner.
   void PlanRoute() {
-    std::vector<tagMEKBINDROAD> journey = {On(116.29, 39.85, 116.29, 39.88, 0.1),
-                                           On(116.33, 39.88, 116.33, 39.91, 0.7)};
-    tagMEKROUTEREQUEST request{};
-    request.journeyCount = static_cast<int32_t>(journey.size());
-    request.journey = journey.data();
-    const intptr_t planned = MEK_GetRoutePlan(&request);
-    ASSERT_GT(planned, 0) << "last error " << std::hex << MEK_GetLastError();
-    route_ = reinterpret_cast<tagMEKROUTE*>(planned);
+    route_ = frametest::PlanCityRoute(maps_, 0.1);
+    ASSERT_NE(route_, nullptr) << "last error " << std::hex << MEK_GetLastError();
     ASSERT_EQ(MEK_AddGuideRoute(route_), 1);
     Look(Deg(116.295), Deg(39.875), 9);
     ASSERT_GT(MEK_GetPathObject(route_, &path_, main_), 0);
