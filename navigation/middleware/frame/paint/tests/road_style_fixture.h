@@ -59,6 +59,7 @@ class RoadStyleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mapwriter::AddCityViewObjects(maps_, &objects_);
+    ExtendCity();
     mapwriter::WriteCityRoot(root_, city_, maps_);
     const std::string data = root_.path();
     const std::string user = root_ / "user/";
@@ -78,6 +79,8 @@ class RoadStyleTest : public ::testing::Test {
     for (int32_t id : {0, 1, 5, 19, 21, 33, 36, 37, 40, 41, 45, 57, 58}) ASSERT_NE(MidView_SetSetting(id, 0), -1);
     SetParam(0x403, 8);
   }
+  // What a test adds to the city's maps before they are written.
+  virtual void ExtendCity() {}
   void TearDown() override {
     world_.Close();
     view_->theme = nullptr;
