@@ -9,15 +9,26 @@ namespace {
 constexpr int32_t kSetHeadSize = 2 * kMidThemeSetNameSize;
 constexpr int32_t kHalves = 2;  // day and night
 
+// Calls write with every level's entry of a colour slot in one half.
+template <typename Write>
+void ForEachLevel(std::vector<uint8_t>* set, int32_t themeClass, int32_t slot, int32_t half, Write write) {
+  for (int32_t level = 0; level < kMidThemeLevels; ++level) {
+    write(set->data() + kSetHeadSize + themeClass * kMidThemeClassRecordSize + half * kMidThemeHalfSize +
+          (level * kMidThemeColourSlots + slot) * 4);
+  }
+}
+
 // Calls write with each day and night, every-level entry of a colour slot.
 template <typename Write>
 void ForEachEntry(std::vector<uint8_t>* set, int32_t themeClass, int32_t slot, Write write) {
-  for (int32_t half = 0; half < kHalves; ++half) {
-    for (int32_t level = 0; level < kMidThemeLevels; ++level) {
-      write(set->data() + kSetHeadSize + themeClass * kMidThemeClassRecordSize + half * kMidThemeHalfSize +
-            (level * kMidThemeColourSlots + slot) * 4);
-    }
-  }
+  for (int32_t half = 0; half < kHalves; ++half) ForEachLevel(set, themeClass, slot, half, write);
+}
+
+void WriteRgb(uint8_t* entry, uint32_t rgb) {
+  entry[1] = uint8_t(rgb);
+  entry[2] = uint8_t(rgb >> 8);
+  entry[3] = uint8_t(rgb >> 16);
+  entry[4] = 255;
 }
 
 }  // namespace
@@ -25,12 +36,11 @@ void ForEachEntry(std::vector<uint8_t>* set, int32_t themeClass, int32_t slot, W
 Palette::Palette() : set_(kMidThemeSetSize, 0) {}
 
 void Palette::SetColour(int32_t themeClass, int32_t slot, uint32_t rgb) {
-  ForEachEntry(&set_, themeClass, slot, [rgb](uint8_t* entry) {
-    entry[1] = uint8_t(rgb);
-    entry[2] = uint8_t(rgb >> 8);
-    entry[3] = uint8_t(rgb >> 16);
-    entry[4] = 255;
-  });
+  ForEachEntry(&set_, themeClass, slot, [rgb](uint8_t* entry) { WriteRgb(entry, rgb); });
+}
+
+void Palette::SetHalfColour(int32_t themeClass, int32_t slot, int32_t half, uint32_t rgb) {
+  ForEachLevel(&set_, themeClass, slot, half, [rgb](uint8_t* entry) { WriteRgb(entry, rgb); });
 }
 
 void Palette::SetAlpha(int32_t themeClass, int32_t slot, uint8_t alpha) {
@@ -53,7 +63,11 @@ void Palette::SetClass(int32_t themeClass, uint32_t inner, uint32_t outer, int32
 int32_t Palette::Install(MidViewState* view) {
   theme_.set = set_.data();
   view->theme = &theme_;
-  return midtheme::FillColourTable(&theme_, 0, view->colorTable);
+  return Fill(view, 0);
+}
+
+int32_t Palette::Fill(MidViewState* view, int32_t night) {
+  return midtheme::FillColourTable(&theme_, night, view->colorTable);
 }
 
 int32_t FrameWorld::Open(MidViewState* view, uint8_t* pixels, int32_t width, int32_t height, int32_t stride) {

@@ -20,6 +20,8 @@ class Palette {
   Palette();
   // Colour slot `slot` of a class (0x00RRGGBB), alpha 255.
   void SetColour(int32_t themeClass, int32_t slot, uint32_t rgb);
+  // Colour slot `slot` of a class in one half only (0 day, 1 night).
+  void SetHalfColour(int32_t themeClass, int32_t slot, int32_t half, uint32_t rgb);
   // The alpha byte of a colour slot (the byte after its entry).
   void SetAlpha(int32_t themeClass, int32_t slot, uint8_t alpha);
   // Byte `slot` of a class's entry (0 inner width, 1 outline width, ...).
@@ -29,6 +31,9 @@ class Palette {
   // Makes it the view's theme and fills the view's colour table (day): 1,
   // or 0 when the table cannot be filled. The palette must outlive its use.
   int32_t Install(MidViewState* view);
+  // Fills the view's colour table from one half (0 day, 1 night): 1, or 0
+  // when it cannot be filled. Needs Install first.
+  int32_t Fill(MidViewState* view, int32_t night);
 
  private:
   std::vector<uint8_t> set_;
