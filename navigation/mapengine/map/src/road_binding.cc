@@ -164,10 +164,13 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
       const RoadShape& shape = shapes[i];
       const Road& road = shape.road;
       if (!shape.readable || road.id == 0 || road.form == kFormJunctionInner || road.points.size() < 2) continue;
-      // A road whose box is already too far for the list is not measured.
-      if (SphereNotBelow(shape, p, shrink, std::min(range, list.Last()))) continue;
+      // A road whose box is already too far for the list is not measured,
+      // nor a segment of it (a nearest point at or beyond the limit could
+      // enter neither the range nor the list).
+      const int32_t limit = std::min(range, list.Last());
+      if (SphereNotBelow(shape, p, shrink, limit)) continue;
       const RhumbTerms terms{pointTerm, RhumbTermsOf(shape)};
-      const ShapeHit hit = NearestByProjection(road.points, p, kBindShapeStart, false, 0, shrink, &terms);
+      const ShapeHit hit = NearestByProjection(road.points, p, std::min(kBindShapeStart, limit), false, 0, shrink, &terms);
       if (hit.segment < 0) continue;
       const bool link = road.form == kFormConnecting || road.form == kFormSlip || road.form == kFormSlipConnecting;
       const bool ramp = road.form == kFormExit || road.form == kFormEntrance;
