@@ -12,7 +12,7 @@ final class GuidanceTest {
     private GuidanceTest() {}
 
     static void run() {
-        BridgeFixture.reset();
+        SeamedFixture.reset();
         maneuvers();
         roadsAndStatistics();
         errorsAndCities();
@@ -40,7 +40,7 @@ final class GuidanceTest {
         out[0] = "untouched";
         answer("QZMID_GetMultiManeuverInfo", 6, null);
         Expect.equal("6 'untouched'", after(native_QZMID_GetMultiManeuverInfo(out, 3, false), out), "none");
-        StartupTest.expectCalls("maneuvers", "QZMID_GetManeuverInfo()", "QZMID_GetManeuverInfo()",
+        SeamedFixture.expectCalls("maneuvers", "QZMID_GetManeuverInfo()", "QZMID_GetManeuverInfo()",
                 "QZMID_GetMultiManeuverInfo(3,1)", "QZMID_GetMultiManeuverInfo(1,0)",
                 "QZMID_GetMultiManeuverInfo(0,0)", "QZMID_GetMultiManeuverInfo(0,0)",
                 "QZMID_GetMultiManeuverInfo(3,0)");
@@ -58,7 +58,7 @@ final class GuidanceTest {
         answer("QZMID_GetHighwayManeuverInfo", 0, ints(9), "京港澳");
         Expect.equal("0 QHighWayManeuverInfo(9,0,0,0,0,0,0,21,'京港澳','',0,null)",
                 after(native_QZMID_GetHighwayManeuverInfo(out), out), "no service area");
-        BridgeFixture.takeCalls();
+        SeamedFixture.takeCalls();
     }
 
     private static void roadsAndStatistics() {
@@ -77,7 +77,7 @@ final class GuidanceTest {
         Expect.equal("0 QPathStatisticList(1,[QPathStatisticInfo(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,"
                         + "20,21)])",
                 after(native_QZMID_GetPathStatisticInfo(0, false, true, out), out), "statistics");
-        StartupTest.expectCalls("roads", "QZMID_GetGuideRoadList(0,1)", "QZMID_GetGuideRoadNodeList(0)",
+        SeamedFixture.expectCalls("roads", "QZMID_GetGuideRoadList(0,1)", "QZMID_GetGuideRoadNodeList(0)",
                 "QZMID_GetGuideRoadNodeList(0)", "QZMID_GetPathStatisticInfo(0,0,1)");
     }
 
@@ -91,7 +91,7 @@ final class GuidanceTest {
         answer("QZMID_GetGuideRouteCityInfo", 0, ints(110000, 120000, 130100));
         Expect.equal("0 QGuideRouteCityInfo(3,[110000,120000,130100])",
                 after(native_QZMID_GetGuideRouteCityInfo(5, out), out), "cities");
-        StartupTest.expectCalls("errors and cities", "QZMID_GetRouteErrorInfo()", "QZMID_GetRouteErrorInfo()",
+        SeamedFixture.expectCalls("errors and cities", "QZMID_GetRouteErrorInfo()", "QZMID_GetRouteErrorInfo()",
                 "QZMID_GetGuideRouteCityInfo(5)");
     }
 }

@@ -16,7 +16,7 @@ final class MistypedOutTest {
     private MistypedOutTest() {}
 
     static void run() {
-        BridgeFixture.reset();
+        SeamedFixture.reset();
         answer("QZMID_GetJourneyPoint", 0, null, "起点");
         Integer[] numbers = {1, 2, 3, 4, 5, 6, 7};
         Expect.equal("1 [1,2,3,4,5,6,7]", native_QZMID_GetJourneyPoint(numbers) + " " + Describe.of(numbers),
@@ -56,6 +56,6 @@ final class MistypedOutTest {
         Expect.equal("-1 [7] [-9]", native_QZMID_TMC_GetURL(url, port) + " " + Describe.of(url) + " "
                 + Arrays.toString(port), "a traffic URL into an Integer[]: the traffic natives' failure");
         Expect.equal("untouched", text[0], "no store reached the String[]");
-        BridgeFixture.takeCalls();
+        SeamedFixture.takeCalls();
     }
 }

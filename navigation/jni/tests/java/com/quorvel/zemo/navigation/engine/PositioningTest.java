@@ -15,7 +15,7 @@ final class PositioningTest {
     private PositioningTest() {}
 
     static void run() {
-        BridgeFixture.reset();
+        SeamedFixture.reset();
         forwards();
         gpsAndLog();
         coordinatesAndVersions();
@@ -68,7 +68,7 @@ final class PositioningTest {
         out[0] = "untouched";
         answer("QZMID_GetGpsInfo", 1, ints(2026));
         Expect.equal("1 'untouched'", after(native_QZMID_GetGpsInfo(out), out), "no GPS state on failure");
-        BridgeFixture.takeCalls();
+        SeamedFixture.takeCalls();
 
         // The capacity is cut to the array, the answered length to the capacity.
         byte[] log = new byte[8];
@@ -84,7 +84,7 @@ final class PositioningTest {
         Expect.equal(0, native_QZMID_GetLocLogString(log, 0), "capacity 0 copies nothing");
         Expect.equal(0, native_QZMID_GetLocLogString(null, 5), "no array");
         Expect.equal(0, native_QZMID_GetLocLogString(log, -5), "a negative capacity");
-        StartupTest.expectCalls("log capacities", "QZMID_GetLocLogString(8)", "QZMID_GetLocLogString(8)",
+        SeamedFixture.expectCalls("log capacities", "QZMID_GetLocLogString(8)", "QZMID_GetLocLogString(8)",
                 "QZMID_GetLocLogString(3)", "QZMID_GetLocLogString(0)", "QZMID_GetLocLogString(0)",
                 "QZMID_GetLocLogString(0)");
     }
@@ -104,7 +104,7 @@ final class PositioningTest {
         out[0] = "untouched";
         answer("QZMID_CoordConvert", -1, ints(1, 1));
         Expect.equal("-1 'untouched'", after(native_QZMID_CoordConvert(1, 0, 0, out, 0), out), "off the screen");
-        StartupTest.expectCalls("the given position goes first from the screen, second from the world",
+        SeamedFixture.expectCalls("the given position goes first from the screen, second from the world",
                 "QZMID_CoordConvert(1,{0,0},{116397000,39908000},5)", "QZMID_CoordConvert(0,{240,400},{0,0},0)",
                 "QZMID_CoordConvert(1,{0,0},{0,0},0)");
 
@@ -116,7 +116,7 @@ final class PositioningTest {
         Expect.equal("0 [1234]", after(native_QZMID_CalcDistance(1, 2, 3, 4, distance), distance), "distance");
         answer("QZMID_CalcDistance", 1, ints(99));
         Expect.equal("1 [1234]", after(native_QZMID_CalcDistance(1, 2, 3, 4, distance), distance), "no distance");
-        StartupTest.expectCalls("conversions", "QZMID_WGSToQZCoord({116397000,39908000})",
+        SeamedFixture.expectCalls("conversions", "QZMID_WGSToQZCoord({116397000,39908000})",
                 "QZMID_CalcDistance({1,2},{3,4})", "QZMID_CalcDistance({1,2},{3,4})");
 
         answer("QZMID_GetResourceVersion", 0, ints(1, 2, 65535, 4), "V 1.2.65535.0004");
@@ -128,7 +128,7 @@ final class PositioningTest {
         answer("QZMID_GetMapVersion", 0, ints(9, 9, 9, 9), "v".repeat(40));
         Expect.equal("0 QVersion(9,9,9,9,'" + "v".repeat(32) + "')", after(native_QZMID_GetMapVersion("d", out), out),
                 "a full version text ends with its field");
-        BridgeFixture.takeCalls();
+        SeamedFixture.takeCalls();
 
         int[] order = {-9};
         answer("QZMID_EngineMapVerCompare", 0, ints(2));
@@ -137,7 +137,7 @@ final class PositioningTest {
         answer("QZMID_MapMapVerCompare", 1, ints(0));
         Expect.equal("1 [2]", after(native_QZMID_MapMapVerCompare((short) 0, (short) 0, (short) 0, (short) 0,
                 (short) 0, (short) 0, (short) 0, (short) 0, order), order), "cannot compare: out untouched");
-        StartupTest.expectCalls("versions with empty texts",
+        SeamedFixture.expectCalls("versions with empty texts",
                 "QZMID_EngineMapVerCompare({1,2,3,65535,''},{5,6,7,8,''})",
                 "QZMID_MapMapVerCompare({0,0,0,0,''},{0,0,0,0,''})");
     }

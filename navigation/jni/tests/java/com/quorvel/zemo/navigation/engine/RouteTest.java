@@ -16,7 +16,7 @@ final class RouteTest {
     private RouteTest() {}
 
     static void run() {
-        BridgeFixture.reset();
+        SeamedFixture.reset();
         forwards();
         journeyAndRoutes();
         demos();
@@ -101,7 +101,7 @@ final class RouteTest {
         Expect.equal("6 [5]", after(native_QZMID_GetGuideFlags(value), value), "no flags when guidance is off");
         answer("QZMID_GetLastMissedWaypoint", 0, ints(2));
         Expect.equal("0 [2]", after(native_QZMID_GetLastMissedWaypoint(value), value), "missed waypoint");
-        BridgeFixture.takeCalls();
+        SeamedFixture.takeCalls();
 
         // The capacity is cut to the array; the count arrives whatever the result.
         int[] routes = {-1, -1, -1};
@@ -115,7 +115,7 @@ final class RouteTest {
                 + Arrays.toString(routes) + " " + Arrays.toString(count), "a capacity and count past the array");
         answer("QZMID_GetGuideRouteList", 1, ints(0));
         Expect.equal("1 [0]", after(native_QZMID_GetGuideRouteList(routes, 0, count), count), "count on failure");
-        StartupTest.expectCalls("route lists", "QZMID_GetGuideRouteList(3)", "QZMID_GetGuideRouteList(3)",
+        SeamedFixture.expectCalls("route lists", "QZMID_GetGuideRouteList(3)", "QZMID_GetGuideRouteList(3)",
                 "QZMID_GetGuideRouteList(0)");
 
         Object[] out = {"untouched"};
@@ -124,7 +124,7 @@ final class RouteTest {
         String info = Describe.of(out[0]);
         Expect.isTrue(info.startsWith("QGuideRouteInfo(300,true,[QPoi(QCoord(100,0),0,0,0,0,0,0,0,0,'甲'")
                 && info.endsWith("QPoi(QCoord(106,0)" + POI_TAIL + "])"), "route information: " + info);
-        BridgeFixture.takeCalls();
+        SeamedFixture.takeCalls();
     }
 
     private static void demos() {
@@ -140,7 +140,7 @@ final class RouteTest {
                 Describe.of(groups) + " " + Arrays.toString(count), "as many groups as the array holds");
         answer("QZMID_GetDemoModelList", 0, null);
         Expect.equal("0 [0]", after(native_QZMID_GetDemoModelList(groups, count), count), "no groups");
-        StartupTest.expectCalls("demos", "QZMID_GetDemoJourneyList()", "QZMID_GetDemoModelList()",
+        SeamedFixture.expectCalls("demos", "QZMID_GetDemoJourneyList()", "QZMID_GetDemoModelList()",
                 "QZMID_GetDemoModelList()");
     }
 }

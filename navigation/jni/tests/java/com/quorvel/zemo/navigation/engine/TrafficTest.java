@@ -13,7 +13,7 @@ final class TrafficTest {
     private TrafficTest() {}
 
     static void run() {
-        BridgeFixture.reset();
+        SeamedFixture.reset();
         forwards();
         logonPath();
         answers();
@@ -43,9 +43,9 @@ final class TrafficTest {
                         "QZMID_TMC_Update(parsed,3)"),
                 row("RT_HttpGetRoadInfo", 0, () -> native_QZMID_TMC_Update(), 0, "RT_HttpGetRoadInfo()",
                         "QZMID_TMC_Update(null,0)"));
-        BridgeFixture.answer("QZMID_TMC_Update", 2, null, null);
+        SeamedFixture.answer("QZMID_TMC_Update", 2, null, null);
         Expect.equal(2, native_QZMID_TMC_Update(), "the update's result");
-        BridgeFixture.takeCalls();
+        SeamedFixture.takeCalls();
     }
 
     /** The logon fields from the configuration, the sid from Java when given, cut to 32 bytes. */
@@ -59,7 +59,7 @@ final class TrafficTest {
         Expect.equal(0, native_QZMID_TMC_GetLoginSubUrl(out, "s".repeat(31) + "会话"), "a long sid");
         Expect.equal(0, native_QZMID_TMC_GetLoginSubUrl(out, ""), "an empty sid");
         String fields = "'" + "p".repeat(32) + "','user1',";
-        StartupTest.expectCalls("a null sid takes the configured one; a long one is cut on a character boundary",
+        SeamedFixture.expectCalls("a null sid takes the configured one; a long one is cut on a character boundary",
                 "QZMID_TMC_GetConfig()", "RT_HttpLogon_CombURL(" + fields + "'conf-sid','secret')",
                 "QZMID_TMC_GetConfig()",
                 "RT_HttpLogon_CombURL(" + fields + "'" + "s".repeat(31) + "','secret')",
@@ -77,7 +77,7 @@ final class TrafficTest {
         answer("QZMID_TMC_GetConfig", 0, null);
         answer("RT_HttpLogon_CombURL", 1, null, "/p");
         native_QZMID_TMC_GetLoginSubUrl(out, null);
-        BridgeFixture.takeCalls();
+        SeamedFixture.takeCalls();
 
         answer("RT_HttpGetRTData_CombURL", 1, null, "/trafficplat/rtdata?city=110000");
         Expect.equal("0 '/trafficplat/rtdata?city=110000'",
@@ -87,7 +87,7 @@ final class TrafficTest {
         answer("RT_HttpGetRTData_CombURL", 0, null, "/x");
         Expect.equal("-1 'untouched'", Forwarding.after(native_QZMID_TMC_GetDownloadSubUrl(99, 1, out), out),
                 "a bad code");
-        StartupTest.expectCalls("restart 0 keeps the batch", "RT_HttpGetRTData_CombURL(110105,1)",
+        SeamedFixture.expectCalls("restart 0 keeps the batch", "RT_HttpGetRTData_CombURL(110105,1)",
                 "RT_HttpGetRTData_CombURL(110105,0)", "RT_HttpGetRTData_CombURL(99,0)");
     }
 
@@ -101,7 +101,7 @@ final class TrafficTest {
         Expect.equal(-1, native_QZMID_TMC_CheckLoginData(logon, -1), "a negative length");
         Expect.equal(-1, native_QZMID_TMC_CheckLoginData(null, 1), "no array");
         Expect.equal(-1, native_QZMID_TMC_CheckLoginData(new byte[0], 0), "empty answer, refused by the codec");
-        StartupTest.expectCalls("logon answers", "RT_HttpLogon_Parse(860001020304050607 08ABCD,12)".replace(" ", ""),
+        SeamedFixture.expectCalls("logon answers", "RT_HttpLogon_Parse(860001020304050607 08ABCD,12)".replace(" ", ""),
                 "RT_HttpLogon_Parse(86000102,4)", "RT_HttpLogon_Parse(,0)");
 
         byte[] data = new byte[300];
@@ -110,7 +110,7 @@ final class TrafficTest {
         answer("RT_HttpRoadInfo_Parse", 0, null);
         Expect.equal(-1, native_QZMID_TMC_ParseDownloadedData(data, 300), "data refused");
         Expect.equal(-1, native_QZMID_TMC_ParseDownloadedData(data, 301), "a length past the array");
-        String[] calls = BridgeFixture.takeCalls();
+        String[] calls = SeamedFixture.takeCalls();
         Expect.equal("RT_HttpRoadInfo_Parse(00,1)", calls[0], "one byte");
         Expect.isTrue(calls[1].endsWith("7F,300)") && calls.length == 2, "all 300 bytes, then nothing");
     }
@@ -126,7 +126,7 @@ final class TrafficTest {
                 + Describe.of(port), "no traffic URL: empty, port 0, result 0");
 
         int[] out = {-9};
-        BridgeFixture.answer("QZMID_TMC_GetFrequency", 300000, null, null);
+        SeamedFixture.answer("QZMID_TMC_GetFrequency", 300000, null, null);
         Expect.equal("0 [300000]", after(native_QZMID_TMC_GetFrequency(out), out), "frequency");
 
         int[] city = {0};
@@ -135,7 +135,7 @@ final class TrafficTest {
         answer("QZMID_TMC_SelectCity", -1, ints(999999));
         Expect.equal("-1 [999999]", after(native_QZMID_TMC_SelectCity(city), city), "written back when refused");
         Expect.equal(1, native_QZMID_TMC_SelectCity(new int[0]), "no element 0");
-        StartupTest.expectCalls("outputs", "QZMID_TMC_GetURL()", "QZMID_TMC_GetURL()", "QZMID_TMC_GetFrequency()",
+        SeamedFixture.expectCalls("outputs", "QZMID_TMC_GetURL()", "QZMID_TMC_GetURL()", "QZMID_TMC_GetFrequency()",
                 "QZMID_TMC_SelectCity(0)", "QZMID_TMC_SelectCity(310000)");
     }
 }
