@@ -8,7 +8,13 @@ public final class NativeGuideJniTest {
         int status = 1;
         try {
             LoadTest.missingClassFailsTheLoad();
-            StartupTest.run();
+            String base = BridgeFixture.writeCity();
+            try {
+                StartupTest.run(base);
+                MistypedOutTest.run(base);
+            } finally {
+                BridgeFixture.removeCity();
+            }
             ConverterTest.run();
             UiConfigTest.run();
             System.out.println("guidejni: all cases passed");

@@ -15,7 +15,6 @@ public final class SeamedTest {
             FramesTest.run();
             GuidanceTest.run();
             RouteTest.run();
-            MistypedOutTest.run();
             System.out.println("guidejni seamed: all cases passed");
             status = 0;
         } catch (Throwable failure) {

@@ -12,13 +12,8 @@ final class StartupTest {
 
     private StartupTest() {}
 
-    static void run() {
-        String base = BridgeFixture.writeCity();
-        try {
-            startOverTheCity(base);
-        } finally {
-            BridgeFixture.removeCity();
-        }
+    static void run(String base) {
+        startOverTheCity(base);
         Expect.equal(1, NativeGuideJni.native_getGraphicsLib(), "graphics library");
         int[] empty = {
             NativeGuideJni.native_QZMID_GetPOIGateInfo(), NativeGuideJni.native_QZMID_FreePOIGateInfo(),
