@@ -12,6 +12,7 @@ public final class NativeGuideJniTest {
             try {
                 StartupTest.run(base);
                 MistypedOutTest.run(base);
+                TrafficTest.run(base);
             } finally {
                 BridgeFixture.removeCity();
             }

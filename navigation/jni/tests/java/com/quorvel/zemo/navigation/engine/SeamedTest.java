@@ -9,7 +9,6 @@ public final class SeamedTest {
         try {
             CallbackTest.run();
             MapViewTest.run();
-            TrafficTest.run();
             PositioningTest.run();
             SearchTest.run();
             FramesTest.run();
