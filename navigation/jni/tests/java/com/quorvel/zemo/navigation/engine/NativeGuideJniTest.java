@@ -13,6 +13,7 @@ public final class NativeGuideJniTest {
                 StartupTest.run(base);
                 MistypedOutTest.run(base);
                 TrafficTest.run(base);
+                GuidanceTest.run(base);
             } finally {
                 BridgeFixture.removeCity();
             }
