@@ -14,6 +14,7 @@ public final class NativeGuideJniTest {
                 MistypedOutTest.run(base);
                 TrafficTest.run(base);
                 GuidanceTest.run(base);
+                RouteTest.run(base);
             } finally {
                 BridgeFixture.removeCity();
             }

@@ -12,7 +12,6 @@ public final class SeamedTest {
             PositioningTest.run();
             SearchTest.run();
             FramesTest.run();
-            RouteTest.run();
             System.out.println("guidejni seamed: all cases passed");
             status = 0;
         } catch (Throwable failure) {
