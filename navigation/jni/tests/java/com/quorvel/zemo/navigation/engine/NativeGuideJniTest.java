@@ -15,6 +15,7 @@ public final class NativeGuideJniTest {
                 TrafficTest.run(base);
                 GuidanceTest.run(base);
                 RouteTest.run(base);
+                PositioningTest.run(base);
             } finally {
                 BridgeFixture.removeCity();
             }

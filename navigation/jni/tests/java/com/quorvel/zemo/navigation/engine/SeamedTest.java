@@ -9,7 +9,6 @@ public final class SeamedTest {
         try {
             CallbackTest.run();
             MapViewTest.run();
-            PositioningTest.run();
             SearchTest.run();
             FramesTest.run();
             System.out.println("guidejni seamed: all cases passed");
