@@ -16,6 +16,7 @@ public final class NativeGuideJniTest {
                 GuidanceTest.run(base);
                 RouteTest.run(base);
                 PositioningTest.run(base);
+                FavoritesTest.run(base);
             } finally {
                 BridgeFixture.removeCity();
             }
