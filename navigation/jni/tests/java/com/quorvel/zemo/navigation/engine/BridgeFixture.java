@@ -46,6 +46,13 @@ final class BridgeFixture {
     static native QPathObject pathObject(int[] pointFields, byte[][] labels, int[][] lines, int[][] secondLines,
             int x, int y, int value);
 
+    /**
+     * Makes a middleware call ({@code QZMID_RepeatNaviSound}, {@code QZMID_SpeakNaviSound}, or {@code QZMID_DrawMap}:
+     * the main frame pre-drawn and drawn) {@code times} times on one new native thread, joined before returning; the
+     * middleware's answers.
+     */
+    static native int[] onNativeThread(String call, int times);
+
     static native void writeUiConfig(String path, boolean tag, int headerWord, byte[] first, byte[][] items,
             boolean endMark, int itemSlots, int keepBytes);
 }

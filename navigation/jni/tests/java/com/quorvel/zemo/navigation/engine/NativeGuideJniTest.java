@@ -17,6 +17,7 @@ public final class NativeGuideJniTest {
                 RouteTest.run(base);
                 PositioningTest.run(base);
                 FavoritesTest.run(base);
+                CallbackTest.run(base);
             } finally {
                 BridgeFixture.removeCity();
             }
