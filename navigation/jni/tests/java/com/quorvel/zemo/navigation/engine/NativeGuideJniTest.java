@@ -18,6 +18,7 @@ public final class NativeGuideJniTest {
                 PositioningTest.run(base);
                 FavoritesTest.run(base);
                 CallbackTest.run(base);
+                MapViewTest.run(base);
             } finally {
                 BridgeFixture.removeCity();
             }
