@@ -52,6 +52,12 @@ void WriteConfiguration(const CityRoot& c, const std::string& trafficServer) {
 CityRoot::CityRoot()
     : city(mapwriter::MakeSyntheticCity()), maps(mapwriter::MakeCityMaps(city)), traffic(mapwriter::MakeTrafficCity(maps)) {}
 
+std::array<int32_t, 2> PoiCentre() {
+  const mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  const mapwriter::PoiBlock& block = set.areas.front().blocks.front();
+  return {block.baseX, block.baseY};
+}
+
 std::unique_ptr<CityRoot> WriteCityRoot(const std::string& trafficServer) {
   auto c = std::make_unique<CityRoot>();
   mapwriter::WriteCityRoot(c->data, c->city, c->maps);

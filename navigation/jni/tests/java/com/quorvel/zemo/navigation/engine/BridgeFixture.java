@@ -23,6 +23,9 @@ final class BridgeFixture {
     /** Removes the root and everything in it. */
     static native void removeCity();
 
+    /** The base point {x, y} of the city's first block of POIs, where they lie. */
+    static native int[] poiCentre();
+
     /** Opens the library at the path so that it stays mapped when the JVM closes it. */
     static native boolean keepMapped(String path);
 

@@ -19,6 +19,7 @@ public final class NativeGuideJniTest {
                 FavoritesTest.run(base);
                 CallbackTest.run(base);
                 MapViewTest.run(base);
+                SearchTest.run(base);
             } finally {
                 BridgeFixture.removeCity();
             }

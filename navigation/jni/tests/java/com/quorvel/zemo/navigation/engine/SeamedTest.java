@@ -7,7 +7,6 @@ public final class SeamedTest {
     public static void main(String[] args) {
         int status = 1;
         try {
-            SearchTest.run();
             FramesTest.run();
             System.out.println("guidejni seamed: all cases passed");
             status = 0;
