@@ -1,6 +1,7 @@
 // The writer's synthetic city as a device root for the bridge's Java tests:
 // map, POI, route and guidance data, the traffic city, Qconfig.dat, theme
-// files and the icon pack under a fresh HANDSET_ROOT, removed with the object.
+// files and the icon pack (with the car pictures) under a fresh HANDSET_ROOT,
+// removed with the object.
 #pragma once
 
 #include <array>

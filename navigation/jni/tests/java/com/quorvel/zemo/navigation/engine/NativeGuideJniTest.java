@@ -20,6 +20,7 @@ public final class NativeGuideJniTest {
                 CallbackTest.run(base);
                 MapViewTest.run(base);
                 SearchTest.run(base);
+                FramesTest.run(base);
             } finally {
                 BridgeFixture.removeCity();
             }

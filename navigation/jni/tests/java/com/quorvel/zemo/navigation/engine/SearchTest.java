@@ -1,5 +1,6 @@
 package com.quorvel.zemo.navigation.engine;
 
+import static com.quorvel.zemo.navigation.engine.Describe.after;
 import static com.quorvel.zemo.navigation.engine.NativeGuideJni.*;
 
 import com.quorvel.zemo.navigation.server.poi.QPoiBlCallback;
@@ -31,10 +32,6 @@ final class SearchTest {
         } finally {
             Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
         }
-    }
-
-    private static String after(int answer, Object[] out) {
-        return answer + " " + Describe.of(out[0]);
     }
 
     private static final class PoiData extends QPoiBlCallback {
