@@ -56,6 +56,9 @@ final class BridgeFixture {
      */
     static native int[] onNativeThread(String call, int times);
 
+    /** The RGB565 value of the drawn main frame at (x, y), or -1 without a frame or outside it. */
+    static native int framePixel(int x, int y);
+
     static native void writeUiConfig(String path, boolean tag, int headerWord, byte[] first, byte[][] items,
             boolean endMark, int itemSlots, int keepBytes);
 }

@@ -24,6 +24,7 @@ final class CallbackTest {
     private static final int DAY_NIGHT_NOW = 0x505;
     private static final int AUTOMATIC = 2;
     private static final int MAIN_FRAME = 0;
+    private static final int RED = 0xF800;
 
     private CallbackTest() {}
 
@@ -194,6 +195,21 @@ final class CallbackTest {
         return out;
     }
 
+    private static byte[] solid(int pixels, int rgb565) {
+        byte[] out = new byte[pixels * 2];
+        for (int i = 0; i < pixels; i++) {
+            out[2 * i] = (byte) rgb565;
+            out[2 * i + 1] = (byte) (rgb565 >> 8);
+        }
+        return out;
+    }
+
+    private static byte[] solid8(int n, int value) {
+        byte[] out = new byte[n];
+        Arrays.fill(out, (byte) value);
+        return out;
+    }
+
     private static QBitmap image(int id, int width, int height, int pitch, byte[] pixels, byte[] alpha) {
         return new QBitmap(id, width, height, 2, pitch, 16, 2, pixels, alpha);
     }
@@ -203,33 +219,67 @@ final class CallbackTest {
         Expect.equal(0, native_QZMID_DrawMap(MAIN_FRAME), what + ": drawn");
     }
 
+    private static int[] pixels(int[][] points) {
+        int[] out = new int[points.length];
+        for (int i = 0; i < points.length; i++) out[i] = BridgeFixture.framePixel(points[i][0], points[i][1]);
+        return out;
+    }
+
     /**
-     * Each main frame drawn asks the application for its elements, on the thread that draws; answers the middleware
-     * cannot draw (pixels shorter than height x pitch, no image, none at all) leave the frame drawn.
+     * Each main frame drawn asks the application for its elements, on the thread that draws, and draws the first
+     * centred on its point: a 4 x 4 red picture covers 98..101 around 100. Answers the middleware cannot draw (pixels
+     * shorter than height x pitch, refused by the bridge; a null element; no image; none at all) leave the frame as
+     * it is without elements.
      */
     private static void elements() {
         Elements app = new Elements();
         Expect.equal(0, native_QZMID_SetGetElementCB(app), "element registration");
-        QBitmap[] images = {image(7, 2, 2, 4, bytes(8, 1), bytes(4, 100)), image(9, 2, 2, 4, bytes(7, 1), bytes(4, 1))};
-        app.answer(new QCustomElement[] {new QCustomElement(10, 20, 0), new QCustomElement(30, 40, 1)}, images);
-        draw("an element with its image");
-        app.answer(new QCustomElement[] {new QCustomElement(10, 20, 1)}, images);
-        draw("pixels shorter than height x pitch");
-        app.answer(new QCustomElement[] {null, new QCustomElement(10, 20, -1)}, null);
-        draw("no image");
-        app.answer(new QCustomElement[0], images);
+        int[][] square = {{97, 97}, {98, 98}, {100, 100}, {101, 101}, {102, 102}};
+        app.answer(new QCustomElement[0], null);
         draw("no elements");
-        Expect.equal(4, app.calls.size(), "asked once a frame");
+        int background = BridgeFixture.framePixel(100, 100);
+        Expect.isTrue(background >= 0 && background != RED, "the map under the element: " + background);
+        int[] bare = pixels(square);
+
+        QBitmap red = image(5, 4, 4, 8, solid(16, RED), solid8(16, 31));
+        app.answer(new QCustomElement[] {new QCustomElement(100, 100, 0), new QCustomElement(30, 40, 1)},
+                new QBitmap[] {red});
+        draw("a red element");
+        Expect.equal(Arrays.toString(new int[] {bare[0], RED, RED, RED, bare[4]}), Arrays.toString(pixels(square)),
+                "the red picture centred on its point");
+        // Pixels 1..8 in rows of pitch 4: (0, 0) is bytes 1, 2 and (1, 1) bytes 7, 8, low byte first.
+        app.answer(new QCustomElement[] {new QCustomElement(10, 20, 0)},
+                new QBitmap[] {image(7, 2, 2, 4, bytes(8, 1), bytes(4, 100))});
+        draw("an element of the application's bytes");
+        Expect.equal("[513, 2055]", Arrays.toString(pixels(new int[][] {{9, 19}, {10, 20}})),
+                "its pixels as the application gave them");
+
+        QBitmap shortRed = image(9, 4, 4, 8, solid(15, RED), solid8(16, 31));
+        QCustomElement[][] undrawable = {
+            {new QCustomElement(100, 100, 0)},
+            {null, new QCustomElement(100, 100, 0)},
+            {new QCustomElement(100, 100, -1)},
+            {new QCustomElement(100, 100, 4)},
+        };
+        for (QCustomElement[] elements : undrawable) {
+            app.answer(elements, new QBitmap[] {shortRed});
+            draw("an element that cannot be drawn");
+            Expect.equal(Arrays.toString(bare), Arrays.toString(pixels(square)),
+                    "nothing drawn: " + Describe.of(elements));
+        }
+        Expect.equal(7, app.calls.size(), "asked once a frame");
         for (Thread caller : app.calls) Expect.isTrue(caller == Thread.currentThread(), "asked on the drawing thread");
 
-        app.answer(new QCustomElement[] {new QCustomElement(10, 20, 0)}, images);
+        app.answer(new QCustomElement[] {new QCustomElement(100, 100, 0)}, new QBitmap[] {red});
         Expect.equal("[0, 0]", Arrays.toString(BridgeFixture.onNativeThread("QZMID_DrawMap", 2)), "drawn elsewhere");
-        Expect.equal(6, app.calls.size(), "asked from the native drawing thread");
-        Expect.isTrue(app.calls.get(4) != Thread.currentThread() && app.calls.get(5) == app.calls.get(4),
+        Expect.equal(9, app.calls.size(), "asked from the native drawing thread");
+        Expect.isTrue(app.calls.get(7) != Thread.currentThread() && app.calls.get(8) == app.calls.get(7),
                 "one native thread, attached between the frames");
+        Expect.equal(RED, BridgeFixture.framePixel(100, 100), "the element drawn there");
 
         Expect.equal(0, native_QZMID_SetGetElementCB(null), "a null object");
         draw("without an element object");
-        Expect.equal(6, app.calls.size(), "a null object is not asked");
+        Expect.equal(9, app.calls.size(), "a null object is not asked");
+        Expect.equal(background, BridgeFixture.framePixel(100, 100), "nothing drawn");
     }
 }
