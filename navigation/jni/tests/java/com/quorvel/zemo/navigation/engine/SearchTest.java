@@ -139,8 +139,12 @@ final class SearchTest {
                 after(native_QZMID_GetAdareaWithDataList(110000, out), out), "the areas with data");
         out[0] = "untouched";
         Expect.equal("3 'untouched'", after(native_QZMID_GetAdareaInfoEx(110108, out), out), "an unknown county");
+        Expect.equal("0 QAdareaInfoEx(310104,'上海市','徐汇区','',10,QCoord(121430000,31180000),true,1)",
+                after(native_QZMID_GetAdareaInfoEx(310104, out), out), "a county's names from GBK, its point");
 
         int[] code = {-9};
+        Expect.equal("0 [110101]", native_QZMID_GetAdminCode(1, 116300000, 39970000, 86, code) + " "
+                + Arrays.toString(code), "the county at a point of the map's city");
         Expect.equal("3 [0]", native_QZMID_GetAdminCode(1, -1, -1, 86, code) + " " + Arrays.toString(code),
                 "no code: 0 written on failure");
         Expect.equal("0 [156]", native_QZMID_GetCountryAreaCode(1, 2, code) + " " + Arrays.toString(code),
