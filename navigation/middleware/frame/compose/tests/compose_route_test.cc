@@ -198,16 +198,8 @@ class ComposeJunctionTest : public ComposeRouteTest {
     ComposeRouteTest::TearDown();
   }
   void PaintClass91() {
-    for (int32_t night = 0; night < 2; ++night) {
-      for (int32_t level = 0; level < kMidThemeLevels; ++level) {
-        uint8_t* entry = styleSet_.data() + 2 * kMidThemeSetNameSize + 91 * kMidThemeClassRecordSize +
-                         night * kMidThemeHalfSize + level * kMidThemeColourSlots * 4;
-        entry[1] = uint8_t(kZoomGround);
-        entry[2] = uint8_t(kZoomGround >> 8);
-        entry[3] = uint8_t(kZoomGround >> 16);
-      }
-    }
-    ASSERT_EQ(midtheme::FillColourTable(&theme_, 0, view_->colorTable), 1);
+    palette_.SetColour(91, 0, kZoomGround);
+    ASSERT_EQ(palette_.Fill(view_, 0), 1);
   }
   // Guides the route to its first drawn junction close-up and draws the
   // main map with the zoom view.
