@@ -58,7 +58,10 @@ void DrawWorldLayers(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* 
     }
   }
   MidPaint_Traffic(0);
-  if (path != nullptr) MidPaint_TurnArrow(target, &path->arrow, 0, 0);
+  if (path != nullptr) {
+    DrawRouteArrows(target, *path);
+    MidPaint_TurnArrow(target, &path->arrow, 0, 0);
+  }
   MidPaint_RoadHighlights(mapObject, target, view->lineObjects, view->lineCount);
   DrawGuideLines(mapObject);
   MidPaint_Points(target, view->pointObjects, view->pointCount);

@@ -116,6 +116,7 @@ void DrawDrawnJunction(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap
   }
   DrawJunctionLines(layer, zoom);
   MidPaint_Route(layer, &zoom.path, 0, 0, 0, 0, 1);
+  DrawRouteArrows(layer, zoom.path);
   MidPaint_TurnArrow(layer, &zoom.path.arrow, 0, 1);
   // The junction's road names, as the map's point labels are written.
   if (zoom.labels != nullptr && zoom.labelCount > 0) MidPaint_PointLabels(layer, zoom.labels, zoom.labelCount);

@@ -3,10 +3,17 @@
 // category, a track it records drawn as a line in its colour (PNG under
 // <build>/frames/guidemid_frame_compose/).
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "compose_pack.h"
+#include "compose_traffic.h"
 #include "guidemid/midview_frames.h"
+#include "guidemid/midcfg.h"
+#include "guidemid/midoverlay_draw.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_startup.h"
 #include "mapengine/mapengine_user.h"
 #include "mapwriter/user_data.h"
 #include "paint_fixture.h"
@@ -21,6 +28,10 @@ constexpr int32_t kIconWidth = 12;
 constexpr int32_t kIconHeight = 16;
 constexpr int32_t kEngineDrawTracks = 26;
 constexpr int32_t kEngineRecording = 27;
+constexpr int32_t kEngineCarSteps = 39;
+constexpr uint32_t kCarSteps = 36;
+constexpr int32_t kCarSide = 8;
+constexpr uint16_t kCarColour = 0x07E0;
 
 int32_t Deg(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1000000)); }
 
@@ -28,12 +39,22 @@ class ComposeMarksTest : public PaintTest {
  protected:
   void SetUp() override {
     PaintTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(
-        composetest::OpenPack(root_, {composetest::Plain(kRoadEventIcon, kIconWidth, kIconHeight, kFavoriteIcon)}));
+    std::vector<mapwriter::PackPicture> pictures{
+        composetest::Plain(kRoadEventIcon, kIconWidth, kIconHeight, kFavoriteIcon)};
+    // The flat map's car pictures of every heading step, with and without a
+    // fix and from the second source.
+    for (uint32_t family : {0x01010000u, 0x01020000u, 0x01030000u})
+      for (uint32_t step = 0; step <= kCarSteps; ++step)
+        pictures.push_back(composetest::Plain(family + step, kCarSide, kCarSide, kCarColour));
+    ASSERT_NO_FATAL_FAILURE(composetest::OpenPack(root_, pictures));
+    ASSERT_EQ(MidView_AllocImages(), 1);  // the car mark's picture records
+    MidIcon_ResetState();                  // nothing loaded into them yet
+    MEK_SetParam(kEngineCarSteps, kCarSteps);
   }
   void TearDown() override {
     MEK_SetParam(kEngineRecording, 0);
     MEK_SetParam(kEngineDrawTracks, 0);
+    MidView_FreeImages();
     composetest::ClosePack();
     PaintTest::TearDown();
   }
@@ -98,6 +119,44 @@ TEST_F(ComposeMarksTest, FavouritesAndTrackOnTheMainMap) {
   const MidRasterPoint trackMiddle = Screen(cx, trackY);
   EXPECT_GE(CountNear(trackMiddle, 2, kTrackColour), 10) << trackMiddle.x << "," << trackMiddle.y;
   EXPECT_EQ(CountNear(Screen(cx, cy + Deg(0.006)), 10, kTrackColour), 0);
+}
+
+// The whole main map frame over the writer's traffic city with the traffic
+// configured on: the middle street jammed by writer-made traffic data in the
+// jammed colour where the engine draws it, the car mark centred on the car's
+// point.
+TEST_F(ComposeMarksTest, WholeFrameWithTheCarAndAJammedStreet) {
+  uint8_t* live = MidCfg_LiveBlock();
+  ASSERT_NE(live, nullptr);
+  const int32_t on = 1, off = 0;
+  std::memcpy(live + midcfg::kTmcFlag, &on, sizeof on);
+  ASSERT_NO_FATAL_FAILURE(composetest::JamLocation(1002));
+  const mapwriter::CityRoad& street = composetest::TrafficStreet(traffic_, 1);
+  const mapwriter::Point middle{(street.points.front().x + street.points.back().x) / 2, street.points.front().y};
+  Look(middle.x, middle.y, 7);
+  SetParam(0x403, 7);
+  SetSetting(35, 1);  // traffic shown
+  SetSetting(11, 1);  // the car mark
+  tagMEKLOCINFO car{};
+  car.x = middle.x - Deg(0.002);
+  car.y = middle.y + Deg(0.002);
+  car.heading = 9000;
+  MidView_StoreCarPosition(&car);
+  view_->mainMapObject = main_;  // where the view places the car
+
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  Save("main_map_car_and_jam");
+  std::memcpy(live + midcfg::kTmcFlag, &off, sizeof off);
+
+  const MidRasterPoint jam = Screen(middle.x, middle.y);
+  int32_t jammed = 0;
+  for (int32_t d = -8; d <= 8; ++d) jammed += Rgb(jam.x, jam.y + d) == kJammed;
+  EXPECT_GT(jammed, 0) << jam.x << "," << jam.y;
+  const MidRasterPoint carPoint = Screen(car.x, car.y);
+  EXPECT_EQ(CountNear(carPoint, kCarSide / 2 - 1, kCarColour), (kCarSide - 1) * (kCarSide - 1))
+      << carPoint.x << "," << carPoint.y;
+  EXPECT_EQ(CountNear(carPoint, 20, kCarColour), CountNear(carPoint, kCarSide, kCarColour));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // frame (PNGs under <build>/frames/guidemid_frame_compose/).
 #include <cmath>
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
 #include "guidemid/midguide_routes.h"
@@ -15,9 +14,9 @@
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_route.h"
-#include "mapengine/mapengine_rtic.h"
 #include "mapengine/mapengine_sim.h"
 #include "compose_pack.h"
+#include "compose_traffic.h"
 #include "paint_fixture.h"
 
 namespace painttest {
@@ -67,12 +66,6 @@ class ComposeRouteTest : public PaintTest {
       if (MEK_GetZoomObject(&zoom) == 1 && zoom.kind == kMekZoomDrawn) return true;
     }
     return false;
-  }
-  const mapwriter::CityRoad& Street(size_t i) const {
-    const mapwriter::TrafficRoadRef ref = traffic_.locations[i].positiveRoads[0];
-    for (const mapwriter::CityRoad& road : traffic_.roads)
-      if (road.mesh == ref.mesh && road.roadId == ref.road) return road;
-    throw std::runtime_error("street without shape");
   }
   tagMEKROUTE* route_ = nullptr;
   // The middle of the longest on-screen segment of the guided route's pieces
@@ -140,18 +133,9 @@ TEST_F(ComposeRouteTest, RouteOverviewMovedToTheFrameOrigin) {
 // parameter 0x107 and moved to the frame origin. Without a chosen stretch
 // the pre-draw and the draw answer 3.
 TEST_F(ComposeRouteTest, TrafficStretchOverviewOfTheChosenStretch) {
-  // Along the traffic city's three streets, the middle one jammed.
-  ASSERT_EQ(MEK_TmcSelectCityDir(110100), 1);
-  MEK_SetParam(19, 1);
-  tagMEKTRAFFICEVENT messages[2] = {};
-  for (int d = 0; d < 2; ++d) {
-    messages[d].kind = 4;
-    messages[d].location = 1002;
-    messages[d].direction = uint8_t(d);
-    messages[d].extent = 1;
-  }
-  ASSERT_EQ(MEK_SetTrafficEvent(messages, 2), 1);
-  const mapwriter::CityRoad& street = Street(1);
+  // Along the traffic city's middle street, jammed.
+  ASSERT_NO_FATAL_FAILURE(composetest::JamLocation(1002));
+  const mapwriter::CityRoad& street = composetest::TrafficStreet(traffic_, 1);
   const mapwriter::Point a = street.points.front(), b = street.points.back();
   ASSERT_NO_FATAL_FAILURE(GuideRoute(a.x + (b.x - a.x) / 10, a.y + (b.y - a.y) / 10, b.x - (b.x - a.x) / 10,
                                      b.y - (b.y - a.y) / 10));
@@ -163,7 +147,7 @@ TEST_F(ComposeRouteTest, TrafficStretchOverviewOfTheChosenStretch) {
   tagQGUIDETMCLIST list{};
   ASSERT_EQ(QZMID_GetGuideRoadTMCList(&list), 0);
   ASSERT_GT(list.stretchCount, 0);
-  ASSERT_EQ(list.stretches[0].trafficState, 4);
+  ASSERT_EQ(list.stretches[0].trafficState, int32_t(composetest::kJammedState));
   EXPECT_EQ(QZMID_ViewTmc(list.stretchCount), 1);
   EXPECT_EQ(QZMID_PreDrawMap(9), 3);
   EXPECT_EQ(QZMID_DrawMap(9), 3);
