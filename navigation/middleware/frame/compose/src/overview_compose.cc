@@ -4,6 +4,7 @@
 #include "overview_compose.h"
 
 #include "guidemid/midframe_line_pass.h"
+#include "guidemid/midoverlay_bus.h"
 #include "guidemid/midoverlay_content.h"
 #include "guidemid/midoverlay_core.h"
 #include "guidemid/midoverlay_frame_layers.h"
@@ -76,6 +77,7 @@ void DrawBusScheme(MidViewState* view, MidBitmap* frame) {
   MidFrame_DrawLinePass(nullptr, frame, 8, 0);
   DrawGuideLines(bus.busMapObject);
   if (view->pointCount > 0) MidPaint_Points(frame, view->pointObjects, view->pointCount);
+  MidBus_DrawEndMarks(bus.busMapObject, 1);
 }
 
 }  // namespace
