@@ -7,6 +7,7 @@
 #include "guidemid/midoverlay_content.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_frame_state.h"
+#include "guidemid/midview_layers.h"
 #include "guidemid/midview_palette_services.h"
 #include "guidemid/midview_services.h"
 #include "mapengine/mapengine.h"
@@ -17,7 +18,7 @@ namespace {
 
 using namespace midgl;
 
-constexpr int32_t kMaxLayers = 20;
+constexpr int32_t kMaxLayers = kMidViewMaxLayers;
 constexpr int32_t kSettingRouteIndex = 24;
 constexpr MidParamId kParamMapRect = 0x100;
 constexpr MidParamId kParamChosenRoute = 0xb01;
@@ -76,24 +77,6 @@ Sources SourcesOf(const MidViewState& view, int32_t kind) {
     default: break;
   }
   return s;
-}
-
-// The distinct draw layers of the lines (third byte) and of the path's
-// segments, ascending, at most 20.
-int32_t CollectLayers(const Sources& s, std::array<int32_t, kMaxLayers>* layers) {
-  layers->fill(-1);
-  int32_t count = 0;
-  auto add = [&](int32_t layer) {
-    int32_t* end = layers->data() + count;
-    if (std::find(layers->data(), end, layer) != end || count == kMaxLayers) return;
-    (*layers)[size_t(count++)] = layer;
-  };
-  for (int32_t i = 0; s.lines != nullptr && i < s.lineCount; ++i) add(int8_t(s.lines[i].value));
-  if (s.path != nullptr && s.path->lines != nullptr) {
-    for (int32_t i = 0; i < s.path->lineCount; ++i) add(int8_t(s.path->lines[i].widthClass));
-  }
-  std::sort(layers->data(), layers->data() + count);
-  return count;
 }
 
 void DrawRoads(tagMEKMAPOBJECT* mapObject, const tagMEKLINEOBJECT* lines, int32_t count) {
@@ -279,6 +262,7 @@ extern "C" void MidGL_DrawLinePass(tagMEKMAPOBJECT* mapObject, MidBitmap* frame,
                       (kind == 0 || kind == 2 || kind == 3 || kind == 8 || kind == 9 || kind == 12);
   if (ground) return DrawGroundPass(mapObject, frame, kind, noTraffic, sources);
   std::array<int32_t, kMaxLayers> layers;
-  const int32_t layerCount = std::max(CollectLayers(sources, &layers), 1);
+  const int32_t layerCount =
+      std::max(MidView_CollectLayers(sources.lines, sources.lineCount, sources.path, layers.data(), kMaxLayers, 0), 1);
   DrawLayers(mapObject, frame, kind, noTraffic, sources, layerCount, layers);
 }

@@ -48,7 +48,6 @@ struct ComposeState {
   int32_t lastManeuverKey = kNone;
   int32_t lastStretchKey = kNone;
   int32_t signPostCount = 0;
-  int32_t guidePostCount = 0;
 };
 
 ComposeState& State();
@@ -75,6 +74,7 @@ class SavedView {
 #include "guidemid/midview_car.h"
 #include "navi/mek_guide_records.h"
 #include "navi/mek_rtic_records.h"
+#include "navi/mek_user_records.h"
 
 namespace midcompose {
 
@@ -84,6 +84,10 @@ struct FetchedExtras {
   tagMEKMAPINFO mapInfo{};
   tagMEKTMCEVENT* events = nullptr;
   int32_t eventCount = 0;
+  tagMEKFAVORITEOBJECT* favorites = nullptr;  // engine-owned, as the fetch left them
+  int32_t favoriteCount = 0;
+  tagMEKTRACKOBJECT* tracks = nullptr;
+  int32_t trackCount = 0;
 };
 FetchedExtras& Extras();
 

@@ -14,6 +14,9 @@ void DrawGuideLines(tagMEKMAPOBJECT* mapObject);
 // The event icons of a path object's event list.
 void DrawPathEvents(tagMEKMAPOBJECT* mapObject, MidBitmap* target, const tagMEKPATHOBJECT& path);
 
+// The path's route arrows as icons, as shapes when no icon draws.
+void DrawRouteArrows(MidBitmap* target, const tagMEKPATHOBJECT& path);
+
 // The car of an overview object as the car mark takes it.
 MidCarPosition CarOfOverview(const tagMEKOVERVIEWDATA& object);
 

@@ -1,7 +1,10 @@
 // The software frame's pre-draw per frame kind and the object fetch.
+#include <algorithm>
+
 #include "guidemid/midcfg.h"
 #include "guidemid/midframe_compose.h"
 #include "guidemid/midframe_services.h"
+#include "guidemid/midguide_services.h"
 #include "guidemid/midpaint_route.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_camera.h"
@@ -14,6 +17,7 @@
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_rtic.h"
+#include "mapengine/mapengine_user.h"
 #include "mapengine/mapengine_view.h"
 #include "compose_state.h"
 
@@ -65,9 +69,9 @@ void PreDrawZoom(MidViewState* view, int32_t slot) {
 
 void PreDrawPosts(MidViewState* view, int32_t slot) {
   ComposeState& state = State();
-  state.guidePostCount = 0;
+  view->host.guidePostCount = 0;
   if (slot != 1 && Param(kParamGuidePosts) == 1) {
-    state.guidePostCount = MEK_GetGuidePost(view->frame.guidePosts, kMidViewGuidePosts);
+    view->host.guidePostCount = std::max(0, MEK_GetGuidePost(view->frame.guidePosts, kMidViewGuidePosts));
   }
   state.signPostCount = 0;
   if (slot != 1 && Param(kParamSignPosts) == 1) {
@@ -108,12 +112,24 @@ int32_t PreDrawManeuver(MidViewState* view, tagMEKMAPOBJECT* mapObject) {
   return kDone;
 }
 
+// The stretch chosen with QZMID_ViewTmc, from the traffic stretch list last
+// built; a given map object serves while the stretch's last key is the one
+// last asked for.
 int32_t PreDrawStretch(MidViewState* view, tagMEKMAPOBJECT* mapObject) {
+  ComposeState& state = State();
   MEK_FreeMapViewObject(&view->trafficOverview);
-  // The stretch list's keys are guidance's: only a given map object of the
-  // stretch is drawn here.
-  if (view->host.trafficEventIndex == kNone || mapObject == nullptr) return kNotDrawn;
-  return MEK_GetOverview(&view->trafficOverview, 1, 1, mapObject) == 1 ? kDone : kNotDrawn;
+  int32_t firstKey = 0;
+  int32_t lastKey = 0;
+  if (view->host.trafficEventIndex == kNone ||
+      MidTmc_GetStretchKeys(view->host.trafficEventIndex, &firstKey, &lastKey) != 1) {
+    return kNotDrawn;
+  }
+  tagMEKMAPOBJECT* source = mapObject;
+  if (mapObject == nullptr || lastKey != state.lastStretchKey) {
+    source = OverviewObject(kMekOverviewStretch, firstKey, lastKey, 0);
+    if (source != nullptr) state.lastStretchKey = lastKey;
+  }
+  return MEK_GetOverview(&view->trafficOverview, 1, 1, source) == 1 ? kDone : kNotDrawn;
 }
 
 int32_t PreDrawDiffer(MidViewState* view, tagMEKMAPOBJECT* mapObject) {
@@ -212,8 +228,12 @@ void MidFrame_FetchObjects(int32_t kind, tagMEKMAPOBJECT* mapObject) {
     view->frame.trafficLineCount = 0;
   }
   view->pointCount = MEK_GetPointObject(&view->pointObjects, object);
-  view->frame.oneWayArrowCount = MEK_GetArrowObject(&view->frame.oneWayArrows, object);
   FetchedExtras& extras = Extras();
+  extras.favorites = nullptr;
+  extras.favoriteCount = std::max(0, MEK_GetFavoriteObject(&extras.favorites, object));
+  extras.tracks = nullptr;
+  extras.trackCount = std::max(0, MEK_GetTrackObject(&extras.tracks, object));
+  view->frame.oneWayArrowCount = MEK_GetArrowObject(&view->frame.oneWayArrows, object);
   MidView_GetCarPosition(mapObject, &extras.car);
   MEK_GetMapInfo(&extras.mapInfo, object);
   extras.events = nullptr;
@@ -234,8 +254,9 @@ int32_t MidFrame_PreDraw(int32_t kind, tagMEKMAPOBJECT* mapObject) {
   view->mapMode = Param(kParamMapMode);
   view->scaleLevel = Param(kParamLevel);
   MidView_UpdateDayNightMode(0);
-  const int32_t slot = MidView_GetObjectSlot(mapObject);
   PrepareFrame(view, kind);
+  const int32_t slot = MidView_GetObjectSlot(mapObject);
+  MidView_ClearFrameObjects();
   if (kind == 1 || kind == 4) return kDone;
   if (kind == 5) {
     if (view->preDrawBusy != 0) return kDone;
