@@ -94,6 +94,8 @@ struct tagMEKPATHOBJECT {
   int32_t labelCount;      // road labels the map module adds
   tagMEKLABELOBJECT* labels;
   int32_t planKind;
+  int32_t routeArrowCount;  // direction arrows along the route (map module)
+  tagMEKARROWOBJECT* routeArrows;
 };
 
 // Zoom view kinds.

@@ -22,6 +22,8 @@ constexpr size_t kSpareLines = 17;
 constexpr size_t kPathPointCapacity = 41984 / (2 * sizeof(int32_t));
 // Maneuver icons are drawn on views below this level.
 constexpr int kManeuverIconLevel = 7;
+// Metres between two direction arrows along the route.
+constexpr int32_t kRouteArrowSpacing = 100;
 
 bool BoxMeetsView(const int32_t b[4], const tagMEKMAPOBJECT& o) {
   const int32_t left = std::min(o.worldLeft, o.worldRight), right = std::max(o.worldLeft, o.worldRight);
@@ -72,6 +74,7 @@ class PathBuilder {
     AddJourney(journeyIcons);
     if (!Store(path)) return false;
     AddRoadLabels(marked, path);
+    AddRouteArrows(marked, path);
     return true;
   }
 
@@ -190,6 +193,23 @@ class PathBuilder {
     path->labelCount = MAP_GetRouteShapeLabels(&path->labels, shapes.data(), int32_t(shapes.size()), &view_);
   }
 
+  // Direction arrows along the marked points' shapes in route order, placed
+  // by the map module (none in 3D views or at scale levels of 9 or less);
+  // an arrow's first value byte is its point's width class, the line layer.
+  void AddRouteArrows(const std::vector<int32_t>& marked, tagMEKPATHOBJECT* path) const {
+    std::vector<tagMEKROUTELINE> shapes;
+    shapes.reserve(marked.size());
+    for (int32_t i : marked) {
+      const tagMEKGUIDEPOINT& p = route_.points[i];
+      if (p.shape == nullptr || p.shapeCount < 2) continue;
+      const int used = std::min<int>(p.lastShape, p.shapeCount - 1) + 1;
+      shapes.push_back({p.shape, used, p.widthClass});
+    }
+    if (shapes.empty()) return;
+    path->routeArrowCount =
+        MAP_GetPathArrowPoints(&path->routeArrows, shapes.data(), int32_t(shapes.size()), kRouteArrowSpacing, &view_);
+  }
+
   bool Store(tagMEKPATHOBJECT* path) {
     if (!icons_.empty()) {
       path->icons = static_cast<tagMEKPATHICON*>(std::calloc(icons_.size(), sizeof(tagMEKPATHICON)));
@@ -258,5 +278,6 @@ void GUIDE_FreePathObject(tagMEKPATHOBJECT* path) {
   guide::FreeGroundLines(path->lines3D);
   GUIDE_FreeArrow(&path->arrow);
   MAP_FreeBuffer(path->labels);
+  MAP_FreeBuffer(path->routeArrows);
   std::memset(path, 0, sizeof *path);
 }

@@ -131,6 +131,7 @@ int32_t EngineA::Step(Positioning& m, int32_t type) {
     Open();
     records_[0].fixTime = fixes.fix(0).time;
   }
+  if (type == MEK_SIGN_SPEED) TakeLateSpeed(m);
   if (!Intake(m)) return FinishStep(m, 0);
 
   m.lastMatched_ = m.display_;
@@ -156,6 +157,24 @@ int32_t EngineA::Step(Positioning& m, int32_t type) {
   if (type != MEK_SIGN_COMPASS) m.lastMatchedTime_ = std::max(m.lastMatchedTime_, store.NewestTime(type));
   r.done = 1;
   return FinishStep(m, 1);
+}
+
+// A receiver sends a fix's speed after its azimuth, so the fix is matched
+// before its speed arrives: the speed goes to the matched record and the car
+// when it comes, and a display held as standing on the stale speed is set
+// again. Without it every record took its speed from the record before, and
+// the car never had one.
+void EngineA::TakeLateSpeed(Positioning& m) {
+  MatchRecord& r = records_[0];
+  if (count_ == 0 || r.done == 0 || m.fixes_.count() == 0 || m.gpsStatus_ == 'V') return;
+  const GpsFix& f = m.fixes_.fix(0);
+  if (f.speed < 0 || f.time != r.fixTime) return;
+  r.fixSpeed = r.matchedSpeed = f.speed;
+  m.currentSpeed_ = f.speed;
+  if (m.stationary_) {
+    m.stationary_ = false;
+    SetTarget(m);
+  }
 }
 
 int32_t EngineA::FinishStep(Positioning& m, int32_t matched) {

@@ -26,7 +26,6 @@ constexpr int32_t kShortRangeHeading = -2;
 constexpr int32_t kRangeWithoutHeading = 10000, kRangeWithHeading = 5000;
 constexpr int32_t kLinkPenalty = 20;
 constexpr int kLinkClass = 11;
-constexpr int kBindOppositeMatch = 50;
 constexpr int kLeftSide = 2;
 constexpr int32_t kCloseCandidate = 119;
 
@@ -74,8 +73,7 @@ void FillCandidate(int32_t mesh, const Road& road, const ShapeHit& hit, tagMEKBI
 void Orient(const Road& road, RoadPoint p, int32_t heading, tagMEKBINDROAD* r, BindTraits* traits) {
   RoadPoint a, b;
   SegmentAt(road, r->segmentIndex, &a, &b);
-  const int match = COMM_MatchHeading(a.x, a.y, b.x, b.y, road.direction, static_cast<int16_t>(heading));
-  const bool reverse = match >= kBindOppositeMatch || match == -1;
+  const bool reverse = AgainstHeading(a, b, road.direction, heading);
   traits->formWord = road.formByte | (reverse ? kReverseMark : 0);
   if (heading == kNoHeading) {
     r->sideFlag = road.direction == kBothWays && COMM_GetTurnSide(a.x, a.y, b.x, b.y, p.x, p.y) == kLeftSide;
@@ -145,6 +143,7 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
   if (!wanted(all.extent)) return;
   const double pointTerm = bindRoom.pointTerm;
   ExaminedRoads examined(&bindRoom.examined, slot.roadsA.size());
+  IndexBoxGrid::CellMarks cellMarks{};
   int inserted = 0;
   std::vector<uint32_t>& near = bindRoom.near;
   for (int32_t margin : kMargins) {
@@ -153,20 +152,25 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
     near.clear();
     // A cell whose roads' points all lie too far for the list is passed over
     // (its roads would be passed over one by one below, now or later).
-    all.indexGrid.ForEachNear(q, margin, wanted, [&](uint32_t i) {
-      if (examined.Has(i) || !BoxHolds(slot.roadsA[i], q, margin, margin)) return;
+    all.indexGrid.ForEachNear(q, margin, cellMarks, wanted, [&](uint32_t i) {
+      if (examined.Has(i)) return false;
+      if (!BoxHolds(slot.roadsA[i], q, margin, margin)) return true;
       examined.Set(i);
       near.push_back(i);
+      return false;
     });
     std::sort(near.begin(), near.end());
     for (const uint32_t i : near) {
       const RoadShape& shape = shapes[i];
       const Road& road = shape.road;
       if (!shape.readable || road.id == 0 || road.form == kFormJunctionInner || road.points.size() < 2) continue;
-      // A road whose box is already too far for the list is not measured.
-      if (SphereNotBelow(shape, p, shrink, std::min(range, list.Last()))) continue;
+      // A road whose box is already too far for the list is not measured,
+      // nor a segment of it (a nearest point at or beyond the limit could
+      // enter neither the range nor the list).
+      const int32_t limit = std::min(range, list.Last());
+      if (SphereNotBelow(shape, p, shrink, limit)) continue;
       const RhumbTerms terms{pointTerm, RhumbTermsOf(shape)};
-      const ShapeHit hit = NearestByProjection(road.points, p, kBindShapeStart, false, 0, shrink, &terms);
+      const ShapeHit hit = NearestByProjection(road.points, p, std::min(kBindShapeStart, limit), false, 0, shrink, &terms);
       if (hit.segment < 0) continue;
       const bool link = road.form == kFormConnecting || road.form == kFormSlip || road.form == kFormSlipConnecting;
       const bool ramp = road.form == kFormExit || road.form == kFormEntrance;

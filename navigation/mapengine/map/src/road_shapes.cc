@@ -170,8 +170,13 @@ int32_t SphereAlongDistance(const RoadShape& shape, int segment, RoadPoint p) {
                              COMM_CalcDistance(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
     }
   }
-  const RoadPoint start = points[size_t(segment)];
-  return shape.sphereAlong[size_t(segment)] + COMM_CalcDistance(start.x, start.y, p.x, p.y);
+  // The last step with the shape point's kept Mercator term.
+  const size_t k = size_t(segment);
+  const RoadPoint start = points[k];
+  const double* terms = RhumbTermsOf(shape);
+  const bool atNext = k + 1 < points.size() && points[k + 1].x == p.x && points[k + 1].y == p.y;
+  const double pTerm = atNext ? terms[k + 1] : COMM_RhumbTerm(p.y);
+  return shape.sphereAlong[k] + COMM_CalcDistanceWithTerms(start.x, start.y, terms[k], p.x, p.y, pTerm);
 }
 
 double FlatDistanceBelow(const PointBox& shape, RoadPoint p) {

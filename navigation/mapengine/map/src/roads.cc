@@ -157,6 +157,38 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
   return best;
 }
 
+// Whether the heading match calls the segment travelled against the heading:
+// COMM_MatchHeading's code is the opposite's or none. For headings of whole
+// degrees from -1 to 359 that is the way of travel more than a quarter turn
+// off the heading, which the sign of a dot product tells; only within a hair
+// of the quarter turn (the match's own degrees are a little stretched) is the
+// arc cosine asked.
+bool AgainstHeading(RoadPoint a, RoadPoint b, int direction, int32_t heading) {
+  constexpr int kOppositeMatch = 50;
+  constexpr int kFirst = -1, kLast = 359;
+  constexpr double kNearQuarterTurn = 1e-6;  // cosine
+  const int16_t ref = static_cast<int16_t>(heading);
+  if (ref >= kFirst && ref <= kLast) {
+    static const auto* const units = [] {
+      static double table[kLast - kFirst + 1][2];
+      for (int d = kFirst; d <= kLast; ++d) {
+        const double radians = d / 180.0 * 3.14159265358979323846;
+        table[d - kFirst][0] = std::cos(radians);
+        table[d - kFirst][1] = std::sin(radians);
+      }
+      return table;
+    }();
+    const bool forward = direction == kBothWays || direction == kInPointOrder;
+    const double vx = forward ? double(b.x) - a.x : double(a.x) - b.x;
+    const double vy = forward ? double(b.y) - a.y : double(a.y) - b.y;
+    if (vx == 0 && vy == 0) return false;
+    const double cosine = (vx * units[ref - kFirst][0] + vy * units[ref - kFirst][1]) / std::sqrt(vx * vx + vy * vy);
+    if (std::fabs(cosine) > kNearQuarterTurn) return cosine < 0;
+  }
+  const int match = COMM_MatchHeading(a.x, a.y, b.x, b.y, direction, ref);
+  return match >= kOppositeMatch || match == -1;
+}
+
 int MAP_CalcSegmentHeading(RoadPoint a, RoadPoint b) {
   constexpr double kTinyLength = 1e-5, kPi = 3.14159, kFullTurn = 6.28318, kHalfPi = kPi / 2;
   const double meanLatitude = (double(a.y) + b.y) / 2 * kRadiansPerUnit;

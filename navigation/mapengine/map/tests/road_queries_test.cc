@@ -824,4 +824,33 @@ TEST(NearestOnShape, SphericalSearchEqualsMeasuringEverySegment) {
   }
 }
 
+// The binding's quick heading test says what the heading match says, for
+// every direction code and heading (those outside whole degrees 0-359 too),
+// on random segments and on segments a hair either side of a quarter turn
+// off the heading.
+TEST(AgainstHeading, AgreesWithTheHeadingMatch) {
+  std::mt19937 rng(5);
+  const auto step = [&](int32_t span) { return static_cast<int32_t>(rng() % uint32_t(2 * span + 1)) - span; };
+  int nearQuarter = 0;
+  for (int k = 0; k < 20000; ++k) {
+    const int32_t heading = k % 8 == 0 ? step(70000) : step(1) + int32_t(rng() % 360);
+    const mapdata::RoadPoint a{121400000 + step(50000), 31200000 + step(50000)};
+    mapdata::RoadPoint b{a.x + step(3000), a.y + step(3000)};
+    if (k % 2 == 0 && heading >= -1 && heading < 360) {
+      // Across the heading: (-sin, cos) of it, long, nudged a unit or none.
+      const double across = (heading + 90) / 180.0 * 3.14159265358979323846;
+      const double length = 1000 + rng() % 100000;
+      b = {a.x + int32_t(std::lround(length * std::cos(across))) + step(1),
+           a.y + int32_t(std::lround(length * std::sin(across))) + step(1)};
+      ++nearQuarter;
+    }
+    for (int direction : {0, 1, 2, 3}) {
+      const int match = COMM_MatchHeading(a.x, a.y, b.x, b.y, direction, static_cast<int16_t>(heading));
+      ASSERT_EQ(mapdata::AgainstHeading(a, b, direction, heading), match >= 50 || match == -1)
+          << a.x << "," << a.y << " " << b.x << "," << b.y << " direction " << direction << " heading " << heading;
+    }
+  }
+  EXPECT_GT(nearQuarter, 5000);
+}
+
 }  // namespace

@@ -36,7 +36,9 @@ struct TrafficLocation {
 struct TrafficCity {
   std::string name = "Beijing";
   std::string folder = "beijing";
-  int32_t codes[4] = {1101, 0, 0, 0};  // administrative codes / 100
+  // Administrative codes / 100: a municipality is known by its city's code
+  // and by its province's, the one its districts select.
+  int32_t codes[4] = {1101, 1100, 0, 0};
   std::vector<TrafficLocation> locations;  // ascending codes
   std::vector<int32_t> meshes;             // level-0 meshes, ascending
   std::vector<CityRoad> roads;             // the level-0 roads with shapes (link maps)

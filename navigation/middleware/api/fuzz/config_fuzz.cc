@@ -55,6 +55,7 @@ struct Root {
   std::vector<mapwriter::QconfigField> userFields;
   uint32_t datChecksum = 0;
   bool madeDatInPlace = false;  // the writer-made Qconfig.dat is on disk
+  bool iniInPlace = false;      // a case left a Qconfig.ini
 };
 
 // Removes the root with all it holds when the program ends.
@@ -109,8 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* rest = data + 1;
   const size_t restSize = size - 1;
   Root& root = TheRoot();
-  Drop(kIniFile);
-  Drop(kUserFile);
+  // Each case starts from the files it writes alone: a Qconfig.ini a case
+  // left goes unless this one rewrites it, and the QconfigUser.dat the last
+  // clean-up saved unless this one writes its own.
+  if (root.iniInPlace && mode != kIni) Drop(kIniFile);
+  root.iniInPlace = mode == kIni;
+  if (mode != kUserFields && mode != kRawUser) Drop(kUserFile);
   if (mode == kRawDat) {
     Put(kDatFile, rest, restSize);
     root.madeDatInPlace = false;

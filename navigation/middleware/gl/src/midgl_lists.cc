@@ -183,6 +183,10 @@ MidGlIndexMemory* MidGL_WorkMemory(void) {
   return &memory;
 }
 
+void MidGL_CarveLists(MidGlIndexList* lists, int32_t listCount, MidGlIndexMemory* memory) {
+  if (lists != nullptr && memory != nullptr) Carve(lists, listCount, memory);
+}
+
 MidGlIndexList* MidGL_RoadList(MidGlRoadClassTable* table, int32_t roadClass, int32_t kind) {
   return &table->lists[roadClass - kMidGlFirstRoadClass][kind];
 }

@@ -115,9 +115,6 @@ class GuidedDrive : public GuideCity {
     tagMEKLOCINFO location{};
     MEK_LOC_GetLocInfo(&location);
     if (location.x <= 0 || location.y <= 0) return;  // positioning has no car yet
-    // Guidance takes the receiver's course (1/100 degree counter-clockwise
-    // from east): positioning's own heading lags the turns of this drive.
-    location.heading = static_cast<int32_t>(std::lround(std::fmod(450.0 - fix.course, 360.0) * 100));
     tagMEKGPSPOINT gps{};
     gps.speedKmh = kStepMetres * 3.6;
     MEK_GUIDE_SetLocInfo(&location, &gps);

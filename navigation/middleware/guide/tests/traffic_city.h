@@ -4,6 +4,7 @@
 // hands them over.
 #pragma once
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,8 +41,7 @@ class TrafficCity : public GuideCity {
     view_.emplace();
     MidText_InitPhrases();
     MEK_SetParam(34, 1);  // English phrases
-    ASSERT_EQ(MEK_TmcSelectCityDir(110100), 1);
-    MEK_SetParam(19, 1);  // traffic display on
+    SelectCityOfDistrict();
     SetLimits(3000);
     g_spoken.clear();
     const MidSoundCallback callback{Speak};
@@ -54,6 +54,19 @@ class TrafficCity : public GuideCity {
     MEK_LOC_UnInit();
     view_.reset();
     GuideCity::TearDown();
+  }
+  // Traffic configured and shown; a district of Beijing selects the city
+  // (its municipality's code) and turns the traffic display on.
+  static void SelectCityOfDistrict() {
+    constexpr int32_t kHaidian = 110108, kBeijing = 110000, kTrafficOn = 1;
+    uint8_t* live = MidCfg_LiveBlock();
+    ASSERT_NE(live, nullptr);
+    std::memcpy(live + midcfg::kTmcFlag, &kTrafficOn, sizeof kTrafficOn);
+    ASSERT_EQ(MidParam_Set(kMidParamTrafficShown, &kTrafficOn), kMidParamDone);
+    int city = kHaidian;
+    ASSERT_EQ(QZMID_TMC_SelectCity(&city), 0);
+    EXPECT_EQ(city, kBeijing);
+    EXPECT_EQ(MEK_GetParam(19), 1) << "traffic display on";
   }
   static void SetLimits(int32_t metres) {
     for (MidParamId id : {0x607, 0x608, 0x609, 0x610}) ASSERT_EQ(MidParam_Set(id, &metres), kMidParamDone);

@@ -1,8 +1,6 @@
 // The car-to-centre distance written beside the centre mark: metres below a
 // kilometre, else kilometres to one decimal, in the box of the mark's
 // regions or beside the mark.
-#include <cstdio>
-
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midoverlay_marks.h"
 #include "guidemid/midview.h"
@@ -54,10 +52,9 @@ void MidIcon_DrawMarkDistance(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, cons
   int32_t centreX = 0;
   int32_t centreY = 0;
   if (!CentreOf(mapObject, &centreX, &centreY)) return;
-  const int32_t metres = MEK_CalcDistance(car.x, car.y, centreX, centreY);
   char text[kTextSize];
-  const int32_t length = metres < 1000 ? std::snprintf(text, sizeof text, "%dm", metres)
-                                       : std::snprintf(text, sizeof text, "%0.1fkm", metres / 1000.0);
+  const int32_t length =
+      MidText_FormatDistance(MidMap_CalcDistance(car.x, car.y, centreX, centreY), text, kTextSize);
   MidTextBox box{};
   box.flags = kLeftVertCentre;
   box.colour = view->nightMode == 1 ? kNightColour : kDayColour;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "draw3d/qre.h"
 #include "gtest/gtest.h"
 #include "guidemid/midoverlay_bus.h"
 #include "guidemid/midview.h"
@@ -14,6 +15,7 @@
 #include "navi/bus_records.h"
 #include "overlay_fixture.h"
 #include "painter_recorder.h"
+#include "road_icon_frame.h"
 
 namespace overlaytest {
 namespace {
@@ -122,18 +124,30 @@ TEST_F(BusMarkers, EndFlagsAndPosition) {
   frame_.SavePng(rastertest::FrameName());
 }
 
+// On the GL path the first and last stations are the drawing engine's road
+// icons 26 and 32, five eighths of the picture on a flat map (pbuffer pixels).
 TEST_F(BusMarkers, StationTexturesOnTheGlPath) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  constexpr uint16_t kFirst = 0xF800, kLast = 0x001F;
+  ASSERT_TRUE(StartDrawingEngine(
+      mapwriter::RoadIconTextureEntry({PlainRoadIcon(26, 4, 4, kFirst), PlainRoadIcon(32, 4, 4, kLast)})));
+  SetParam(0x1105, 2);
   Show();
-  SetParam(0x1109, 1);
   SetParam(0x400, 0);  // flat map: five eighths
+  QRE_BeginGLESRend(nullptr);  // white
   ASSERT_EQ(MidBus_DrawStations(main_), 1);
-  ASSERT_EQ(DrawnRoadIcons().size(), 4u);
-  const MidRasterPoint p = Screen(first_[0].x, first_[0].y);
-  EXPECT_EQ(DrawnRoadIcons()[0], (std::array<int32_t, 5>{26, p.x, p.y, 6, 6}));
-  EXPECT_EQ(DrawnRoadIcons()[1][0], 32);
-  EXPECT_EQ(DrawnRoadIcons()[2][0], 26);
-  EXPECT_EQ(DrawnRoadIcons()[3][0], 32);
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_bus_stations");
+  const MidRasterPoint first = Screen(first_[0].x, first_[0].y);
+  const MidRasterPoint last = Screen(first_[2].x, first_[2].y);
+  ExpectColour(picture, first.x - 3, first.y - 3, kFirst);  // 6 x 6 around the station
+  ExpectColour(picture, first.x + 2, first.y + 2, kFirst);
+  ExpectColour(picture, first.x, first.y + 4, 0xFFFF);
+  ExpectColour(picture, last.x, last.y, kLast);
+  const MidRasterPoint middle = Screen(first_[1].x, first_[1].y);
+  ExpectColour(picture, middle.x, middle.y, 0xFFFF);  // a station between: no mark
   EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  StopDrawingEngine();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "frametest/city_route.h"
 #include "guidemid/midcanvas.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midimgstate.h"
@@ -39,7 +40,6 @@ constexpr int32_t kHeight = 240;
 constexpr uint16_t kWhite = 0xFFFF;
 constexpr uint16_t kBoardColour = 0x3186;
 
-int32_t Deg(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1000000)); }
 
 class GuidedCityPosts : public ::testing::Test {
  protected:
@@ -77,25 +77,6 @@ class GuidedCityPosts : public ::testing::Test {
     MEK_ClearGuideRoute();
     MEK_Release();
   }
-  tagMEKBINDROAD On(double x1, double y1, double x2, double y2, double along) const {
-    for (const mapwriter::CityRoad& road : maps_.roads) {
-      const mapwriter::Point a = road.points.front(), b = road.points.back();
-      if (!road.listA || std::abs(a.x - Deg(x1)) > 8 || std::abs(a.y - Deg(y1)) > 8 || std::abs(b.x - Deg(x2)) > 8 ||
-          std::abs(b.y - Deg(y2)) > 8) {
-        continue;
-      }
-      tagMEKBINDROAD r{};
-      r.meshNo = road.mesh;
-      r.roadId = road.roadId;
-      r.chinaRoadId = road.countryId;
-      r.x = a.x + static_cast<int32_t>(std::lround((b.x - a.x) * along));
-      r.y = a.y + static_cast<int32_t>(std::lround((b.y - a.y) * along));
-      r.alongDistance = static_cast<int32_t>(std::hypot((b.x - a.x) * 0.0852077, (b.y - a.y) * 0.1111536) * along);
-      return r;
-    }
-    ADD_FAILURE() << "no road from " << x1 << ", " << y1;
-    return {};
-  }
   void OpenBoardPack() {
     mapwriter::IconPack pack;
     mapwriter::PackPicture board = Square(0x0A010001, 300, 100, kBoardColour);
@@ -127,14 +108,8 @@ class GuidedCityPosts : public ::testing::Test {
 };
 
 TEST_F(GuidedCityPosts, EnginePostsOnTheBoard) {
-  std::vector<tagMEKBINDROAD> journey = {On(116.29, 39.85, 116.29, 39.88, 0.05),
-                                         On(116.33, 39.88, 116.33, 39.91, 0.7)};
-  tagMEKROUTEREQUEST request{};
-  request.journeyCount = static_cast<int32_t>(journey.size());
-  request.journey = journey.data();
-  const intptr_t planned = MEK_GetRoutePlan(&request);
-  ASSERT_GT(planned, 0);
-  tagMEKROUTE* route = reinterpret_cast<tagMEKROUTE*>(planned);
+  tagMEKROUTE* route = frametest::PlanCityRoute(maps_, 0.05);
+  ASSERT_NE(route, nullptr);
   ASSERT_GE(route->pointCount, 2);
   // The first guide point marked a service area with facilities (bit 16).
   route->points[0].maneuver = 6;

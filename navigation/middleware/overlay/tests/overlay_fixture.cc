@@ -69,17 +69,19 @@ void OverlayTest::SetParam(MidParamId id, int32_t value) {
   MidView_ChooseGlPath();  // the GL flag (0x1109) as the map part's start-up takes it
 }
 
-bool OverlayTest::StartDrawingEngine() {
+bool OverlayTest::StartDrawingEngine(const mapwriter::PackEntryData& roadIcons) {
   draw3d::ResetGlTable();
   std::vector<mapwriter::RoadTexture> textures;
   for (int i = 0; i < mapwriter::kRoadTextureCount; ++i) textures.push_back(mapwriter::PlainRoadTexture(255, 255));
   std::vector<mapwriter::PackEntryData> entries(4);
+  entries[0] = entries[1] = roadIcons;  // both building sets: either may be chosen
   entries[3] = {0, mapwriter::kRoadTextureCount, mapwriter::RoadTextureEntry(textures), false};
   data_.Write("RESPACK.DAT", mapwriter::BuildResPack(entries));
   DrawInitInfo info{};
   std::snprintf(info.ResPackPath, sizeof info.ResPackPath, "%s", (data_ / "RESPACK.DAT").c_str());
   std::snprintf(info.FontPath, sizeof info.FontPath, "%s", (data_ / "font.ttf").c_str());
   info.GLEnable = 1;
+  info.Use3DRes = roadIcons.data.empty() ? 0 : 1;  // the building textures are 3D resources
   if (QRE_InitAQRE(&info) != 1) return false;
   QRE_InitGLES(0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
   SetParam(0x1109, 1);

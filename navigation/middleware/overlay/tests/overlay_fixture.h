@@ -13,6 +13,7 @@
 #include "guidemid/midparam.h"
 #include "guidemid/midtheme.h"
 #include "mapwriter/icon_pack.h"
+#include "mapwriter/respack.h"
 #include "guidemid/midview.h"
 #include "raster_canvas.h"
 #include "registry_fixture.h"
@@ -46,8 +47,9 @@ class OverlayTest : public StartedEngine {
   // The screen point of a map point on the main map, as the engine draws it.
   MidRasterPoint Screen(int32_t x, int32_t y);
   // The drawing engine on the program's Mesa pbuffer (draw3d_testing's
-  // SharedGlesFrame must have answered true), with the GL flag set.
-  bool StartDrawingEngine();
+  // SharedGlesFrame must have answered true), with the GL flag set; its
+  // building textures, when given, hold the road icons.
+  bool StartDrawingEngine(const mapwriter::PackEntryData& roadIcons = {});
   void StopDrawingEngine();
   // The decoder state, the pack written from `pack` and opened, and the
   // view's picture records; closed again by ClosePack.

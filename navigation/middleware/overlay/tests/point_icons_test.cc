@@ -7,8 +7,10 @@
 #include "guidemid/midoverlay_icons.h"
 #include "guidemid/midview_frame_state.h"
 #include "midtest/doubles.h"
+#include "draw3d/qre.h"
 #include "overlay_fixture.h"
 #include "painter_recorder.h"
+#include "road_icon_frame.h"
 
 namespace overlaytest {
 namespace {
@@ -102,21 +104,36 @@ TEST_F(PointIcons, MarksAndPointLists) {
   frame_.SavePng(rastertest::FrameName());
 }
 
+// On the GL path the marks and the point kind 57 are the drawing engine's
+// road icons 35, 38, 36 and 33, centred, at the pack picture's size.
 TEST_F(PointIcons, DrawingEngineKindsOnTheGlPath) {
-  SetParam(0x1109, 1);
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  constexpr uint16_t kMark1 = 0xF800, kMark2 = 0x07E0, kKind57 = 0x001F, kListMark = 0xF81F;
+  ASSERT_TRUE(StartDrawingEngine(mapwriter::RoadIconTextureEntry(
+      {PlainRoadIcon(35, 8, 12, kMark1), PlainRoadIcon(38, 8, 12, kMark2), PlainRoadIcon(36, 8, 12, kKind57),
+       PlainRoadIcon(33, 8, 12, kListMark)})));
   PointMarksParam() = 1;
+  QRE_BeginGLESRend(nullptr);  // white
   MidIcon_DrawPointMark1(&bitmap_, 50, 60);
   MidIcon_DrawPointMark2(&bitmap_, 70, 60);
   MidIcon_DrawPointIcon(main_, &bitmap_, 57, 90, 60);
   const MidRasterPoint points[] = {{100, 100}};
   const MidPointList list{0, 1, points};
   MidIcon_DrawPointMarks(&bitmap_, &list, 1);
-  ASSERT_EQ(DrawnRoadIcons().size(), 4u);
-  EXPECT_EQ(DrawnRoadIcons()[0], (std::array<int32_t, 5>{35, 50, 60, 8, 12}));
-  EXPECT_EQ(DrawnRoadIcons()[1], (std::array<int32_t, 5>{38, 70, 60, 8, 12}));
-  EXPECT_EQ(DrawnRoadIcons()[2], (std::array<int32_t, 5>{36, 90, 60, 8, 12}));
-  EXPECT_EQ(DrawnRoadIcons()[3], (std::array<int32_t, 5>{33, 100, 100, 8, 12}));
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_point_marks");
+  const struct {
+    int x, y;
+    uint16_t colour;
+  } marks[] = {{50, 60, kMark1}, {70, 60, kMark2}, {90, 60, kKind57}, {100, 100, kListMark}};
+  for (const auto& m : marks) {
+    ExpectColour(picture, m.x - 4, m.y - 6, m.colour);  // 8 x 12 around the point
+    ExpectColour(picture, m.x + 3, m.y + 5, m.colour);
+    ExpectColour(picture, m.x, m.y + 7, 0xFFFF);
+  }
+  ExpectColour(picture, 60, 60, 0xFFFF);
   EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  StopDrawingEngine();
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "draw3d/qre.h"
 #include "gtest/gtest.h"
+#include "guidemid/midoverlay_content.h"
+#include "guidemid/midview_settings.h"
 #include "guidemid/midoverlay_icons.h"
 #include "guidemid/midview.h"
 #include "guidemid/midicon.h"
@@ -12,6 +15,7 @@
 #include "guidemid/midview_startup.h"
 #include "overlay_fixture.h"
 #include "painter_recorder.h"
+#include "road_icon_frame.h"
 
 namespace overlaytest {
 namespace {
@@ -108,18 +112,30 @@ TEST_F(Painters, ShieldsOnTheSoftwareFrame) {
   EXPECT_EQ(DrawnTexts()[0].fontWidth, 18);
 }
 
-// On the GL path the shield is centred on the point, its icon kind and text
-// box as the drawing engine receives them.
+// On the GL path the shield is the drawing engine's road icon of its kind
+// centred on the point (pbuffer pixels), its text box as the engine
+// receives it.
 TEST_F(Painters, ShieldsOnTheGlPath) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  constexpr uint16_t kNational = 0xF800, kProvincial = 0x07E0;  // kinds 1 ('Z') and 0 ('_')
+  ASSERT_TRUE(StartDrawingEngine(
+      mapwriter::RoadIconTextureEntry({PlainRoadIcon(1, 4, 4, kNational), PlainRoadIcon(0, 4, 4, kProvincial)})));
   OpenPack(ShieldPack());
-  SetParam(0x1109, 1);
   SetParam(1, 0);
+  QRE_BeginGLESRend(nullptr);  // white
   MidIcon_DrawRoadShield(&bitmap_, 'Z', 100, 50, "G4", 2, 20);
-  MidIcon_DrawRoadShield(&bitmap_, '_', 100, 90, "G 4", 3, 20);
+  MidIcon_DrawRoadShield(&bitmap_, '_', 100, 150, "G 4", 3, 20);
   MidIcon_DrawRoadShield(&bitmap_, 'Z', 9, 90, "G4", 2, 20);
-  ASSERT_EQ(DrawnRoadIcons().size(), 2u);
-  EXPECT_EQ(DrawnRoadIcons()[0], (std::array<int32_t, 5>{1, 100, 50, 20, 16}));
-  EXPECT_EQ(DrawnRoadIcons()[1], (std::array<int32_t, 5>{0, 100, 90, 26, 16}));  // blanks kept: three characters
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_shields");
+  ExpectColour(picture, 90, 42, kNational);  // 20 x 16 around (100, 50)
+  ExpectColour(picture, 109, 57, kNational);
+  ExpectColour(picture, 89, 50, 0xFFFF);
+  ExpectColour(picture, 100, 58, 0xFFFF);
+  ExpectColour(picture, 87, 142, kProvincial);  // blanks kept: three characters, 26 wide
+  ExpectColour(picture, 112, 157, kProvincial);
+  ExpectColour(picture, 114, 150, 0xFFFF);
+  ExpectColour(picture, 9, 90, 0xFFFF);  // too close to the edge: not drawn
   ASSERT_EQ(DrawnTexts().size(), 2u);
   const DrawnText& region = DrawnTexts()[0];  // region 0 {3, 2, 17, 14}, centred
   EXPECT_TRUE(region.gl);
@@ -128,9 +144,10 @@ TEST_F(Painters, ShieldsOnTheGlPath) {
   EXPECT_EQ(region.fontWidth, 16);
   const DrawnText& whole = DrawnTexts()[1];
   EXPECT_EQ((std::array<int32_t, 4>{whole.left, whole.top, whole.right, whole.bottom}),
-            (std::array<int32_t, 4>{87, 82, 113, 98}));
+            (std::array<int32_t, 4>{87, 142, 113, 158}));
   EXPECT_EQ(whole.text, "G 4");
   EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  StopDrawingEngine();
 }
 
 // A 300-row sky with the horizon at row 120 is drawn from source row 180;
@@ -211,6 +228,33 @@ TEST_F(Painters, LanesFromTheSheet) {
   EXPECT_EQ(frame_.CountNot(kBackground), drawn);
 }
 
+// The zoom view's lane string through the frame's lanes layer: "12A" with
+// the top bit on "A" gives three lanes, the third code 10 highlighted.
+TEST_F(Painters, LanesLayerDrawsTheLaneString) {
+  ASSERT_EQ(MidView_InitSettings(), 0);
+  OpenLanePack(LanePack());
+  view_->zoomObject.kind = 0;
+  const char lanes[] = {'1', '2', char('A' | 0x80), '\0'};
+  view_->host.laneString = lanes;
+  view_->zoomViewShown = 1;
+  MidView_SetSetting(13, 0);
+  EXPECT_EQ(MidFrame_DrawLanes(main_, 1), 0);  // setting 13 off: nothing
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  MidView_SetSetting(13, 1);
+  EXPECT_EQ(MidFrame_DrawLanes(main_, 1), 1);
+  const int32_t x0 = 160 - 15;
+  EXPECT_EQ(frame_.At(x0, 150), CellColour(1));
+  EXPECT_EQ(frame_.At(x0 + 10, 150), CellColour(2));
+  EXPECT_EQ(frame_.At(x0 + 29, 161), CellColour(36 + 10));
+  EXPECT_EQ(frame_.At(x0 + 30, 150), kBackground);
+  EXPECT_EQ(frame_.At(x0 - 1, 150), kBackground);
+  EXPECT_EQ(frame_.CountNot(kBackground), 3 * 10 * 12);
+  frame_.SavePng(rastertest::FrameName());
+  view_->host.laneString = nullptr;
+  view_->zoomViewShown = 0;
+  MidView_FreeSettings();
+}
+
 // A sheet whose geometry region places cells outside it draws nothing.
 TEST_F(Painters, LaneRegionsThatLie) {
   mapwriter::IconPack pack = LanePack();
@@ -225,7 +269,8 @@ TEST_F(Painters, LaneRegionsThatLie) {
 }
 
 // On the GL path the lanes are queued and drawn together after the last
-// one; a sheet without box regions places them from x 386, y 417.
+// one from the lane-mark texture the map's start-up makes of the sheet; a
+// sheet without box regions places them from x 386, y 417.
 TEST_F(Painters, LanesQueuedOnTheGlPath) {
   mapwriter::IconPack pack = LanePack();
   pack.pictures[0].regions.resize(3);
@@ -241,6 +286,29 @@ TEST_F(Painters, LanesQueuedOnTheGlPath) {
             (std::array<int16_t, 8>{30, 0, 10, 12, 386, 417, 10, 12}));
   EXPECT_EQ((std::array<int16_t, 4>{second.sx, second.sy, second.dx, second.dy}),
             (std::array<int16_t, 4>{30, 36, 396, 417}));  // highlighted 3: cell 39, row 3
+}
+
+// The lanes on the pbuffer: lane 0 of code 3 and lane 1 highlighted (cell
+// 36 + 3) side by side under the centre of box region 0.
+TEST_F(Painters, LanesOnThePbuffer) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  OpenLanePack(LanePack());
+  const MidImage* sheet = MidView_GetImage(kMidViewImageLaneSheet);
+  QRE_InitLaneMarkTexture(sheet->pixels, sheet->alpha, sheet->pixelSize, sheet->alphaSize, sheet->width,
+                          sheet->height);
+  view_->zoomObject.kind = 0;
+  QRE_BeginGLESRend(nullptr);  // white
+  MidIcon_DrawLane(main_, 0, 3, 0, 2);
+  MidIcon_DrawLane(main_, 1, 3, 1, 2);
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_lanes");
+  ExpectColour(picture, 155, 155, CellColour(3));  // x 150-159, y 150-161
+  ExpectColour(picture, 165, 155, CellColour(39));
+  ExpectColour(picture, 155, 164, 0xFFFF);
+  ExpectColour(picture, 173, 155, 0xFFFF);
+  ExpectColour(picture, 146, 155, 0xFFFF);
+  StopDrawingEngine();
 }
 
 }  // namespace

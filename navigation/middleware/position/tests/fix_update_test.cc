@@ -167,6 +167,57 @@ TEST_F(FixUpdateTest, ADriveMovesTheCarAlongTheMainRoad) {
   EXPECT_NEAR(g_guideGps.back().speedKmh, 36.0, 0.01);
 }
 
+// A receiver gives one fix a second and the host updates once after each:
+// east along the main road, left at its end and north up the street, 10 m/s
+// with 4 m and 3 degrees of Gaussian noise. The car moves with the fixes, on
+// the road it drives (a few metres past the corner at most), within 25 m of the
+// truth, round the corner too; a fix that lies behind the last one (noise)
+// may leave the car where it is.
+TEST_F(FixUpdateTest, OneUpdateAFixFollowsTheRoadRoundTheCorner) {
+  std::mt19937 random(7);
+  std::normal_distribution<double> noise(0.0, 4.0), courseNoise(0.0, 3.0);
+  constexpr double kMetresEast = 0.111319 * 0.766, kMetresNorth = 0.110574;  // per 1e-6 degree at 39.95 N
+  struct Truth {
+    double east, north, course;
+  };
+  std::vector<Truth> path;
+  for (double east = 20; east <= 600; east += 10) path.push_back({east, 0, 90});
+  for (double north = 10; north <= 380; north += 10) path.push_back({600, north, 0});
+  int moved = 0;
+  for (size_t second = 0; second < path.size(); ++second) {
+    const Truth& t = path[second];
+    const mapwriter::Point fix =
+        mapwriter::MetresFrom(mapwriter::kDriveOrigin, t.east + noise(random), t.north + noise(random));
+    char time[16], course[16];
+    std::snprintf(time, sizeof time, "04%02zu%02zu", second / 60, second % 60);
+    std::snprintf(course, sizeof course, "%05.1f", std::fmod(t.course + courseNoise(random) + 360.0, 360.0));
+    const std::string lat = NmeaDegrees(fix.y / 1e6, 2);
+    const std::string lon = NmeaDegrees(fix.x / 1e6, 3);
+    std::string log = Sentence(std::string("GPGGA,") + time + "," + lat + ",N," + lon + ",E,1,08,0.9,45.0,M,,M,,");
+    log += Sentence(std::string("GPRMC,") + time + ",A," + lat + ",N," + lon + ",E,19.438," + course + ",150625,,,A");
+    MidLoc_ParseNmea(kMidGpsModeGps, log.c_str());
+    const int32_t tick = 100000 + int32_t(second) * 1000;
+    QZMID_LOC_IsNeedUpdateMap();
+    QZMID_DispatchGps(tick);
+    const int32_t updated = QZMID_SetLocInfo(tick + 1000);
+    if (second < 5) continue;  // acquiring
+    moved += updated;
+    ASSERT_FALSE(g_mapFixes.empty());
+    const tagMEKLOCINFO& car = g_mapFixes.back();
+    const double east = (car.x - mapwriter::kDriveOrigin.x) * kMetresEast;
+    const double north = (car.y - mapwriter::kDriveOrigin.y) * kMetresNorth;
+    const double offRoad =
+        std::min(std::fabs(north) + std::max(0.0, east - 600), std::fabs(east - 600) + std::max(0.0, -north));
+    EXPECT_LE(offRoad, 6.0) << "second " << second << " at " << east << ", " << north;
+    EXPECT_LE(std::hypot(east - t.east, north - t.north), 25.0) << "second " << second;
+  }
+  const int updates = int(path.size()) - 5;
+  EXPECT_GE(moved, updates * 8 / 10) << "of " << updates;
+  const tagMEKLOCINFO& last = g_mapFixes.back();
+  EXPECT_EQ(last.roadKey, mapwriter::kDriveNorth);
+  EXPECT_NEAR(last.heading, 90, 10) << "north, in degrees from east";
+}
+
 TEST_F(FixUpdateTest, AnUnchangedFixTouchesNothing) {
   ASSERT_GE(Drive(12), 1);
   const size_t before = g_mapFixes.size();

@@ -25,6 +25,14 @@ void MidImg_Free(MidImage* image) {
   MidSys_Free(image);
 }
 
+void MidImg_Release(MidImage* image, int32_t freeRecord) {
+  if (freeRecord == 1) {
+    MidImg_Free(image);
+  } else {
+    MidImg_Destroy(image);
+  }
+}
+
 int32_t MidView_AllocImages(void) {
   for (MidImage*& image : g_images) {
     MidImg_Free(image);

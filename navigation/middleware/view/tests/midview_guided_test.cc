@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frametest/city_route.h"
 #include "guidemid/midengine.h"
 #include "guidemid/midview_camera.h"
 #include "guidemid/midview_exports.h"
@@ -32,7 +33,7 @@ namespace {
 constexpr int32_t kDataVersionBias = 6;  // the written data version's first number
 constexpr int32_t kFixLimit = 20000;
 
-int32_t Deg(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1000000)); }
+using frametest::Deg;
 
 // The synthetic city written as one data root, the engine started over it and
 // a view open beside it.
@@ -56,37 +57,10 @@ class ViewGuidedCity : public viewtest::OpenView {
     OpenView::TearDown();
   }
 
-  // A journey record on the city's two-point road from (x1, y1) to (x2, y2),
-  // the share `along` of the way.
-  tagMEKBINDROAD On(double x1, double y1, double x2, double y2, double along) const {
-    for (const mapwriter::CityRoad& road : maps_.roads) {
-      const mapwriter::Point a = road.points.front(), b = road.points.back();
-      if (!road.listA || std::abs(a.x - Deg(x1)) > 8 || std::abs(a.y - Deg(y1)) > 8 || std::abs(b.x - Deg(x2)) > 8 ||
-          std::abs(b.y - Deg(y2)) > 8) {
-        continue;
-      }
-      tagMEKBINDROAD r{};
-      r.meshNo = road.mesh;
-      r.roadId = road.roadId;
-      r.chinaRoadId = road.countryId;
-      r.x = a.x + static_cast<int32_t>(std::lround((b.x - a.x) * along));
-      r.y = a.y + static_cast<int32_t>(std::lround((b.y - a.y) * along));
-      r.alongDistance = static_cast<int32_t>(std::hypot((b.x - a.x) * 0.0852077, (b.y - a.y) * 0.1111536) * along);
-      return r;
-    }
-    ADD_FAILURE() << "no road from " << x1 << ", " << y1;
-    return {};
-  }
   // Plans and guides the three-leg route and simulates the drive.
   void StartThreeLegs() {
-    std::vector<tagMEKBINDROAD> journey = {On(116.29, 39.85, 116.29, 39.88, 0.05),
-                                           On(116.33, 39.88, 116.33, 39.91, 0.7)};
-    tagMEKROUTEREQUEST request{};
-    request.journeyCount = static_cast<int32_t>(journey.size());
-    request.journey = journey.data();
-    const intptr_t planned = MEK_GetRoutePlan(&request);
-    ASSERT_GT(planned, 0) << "last error " << std::hex << MEK_GetLastError();
-    route_ = reinterpret_cast<tagMEKROUTE*>(planned);
+    route_ = frametest::PlanCityRoute(maps_, 0.05);
+    ASSERT_NE(route_, nullptr) << "last error " << std::hex << MEK_GetLastError();
     ASSERT_EQ(MEK_AddGuideRoute(route_), 1);
     ASSERT_EQ(MEK_StartGuide(route_), 1);
     ASSERT_EQ(MEK_StartSimulate(), 1);

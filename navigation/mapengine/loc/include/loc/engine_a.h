@@ -60,6 +60,7 @@ class EngineA {
   // The steps after every sample, matched (1) or not (0): the compass and
   // mode 2's correction; returns the step's result.
   int32_t FinishStep(Positioning& m, int32_t matched);
+  void TakeLateSpeed(Positioning& m);
   bool Intake(Positioning& m);
   void Corrections(Positioning& m);
   void Match(Positioning& m);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -57,12 +58,17 @@ struct IndexBoxGrid : CellLists {
   int32_t cellU = 1, cellV = 1;  // index units
   // Per cell, the box of the points of its readable roads (west > east: none).
   std::vector<PointBox> cellPoints;
+  // What the earlier passes of one search learnt of each cell: 1 when the
+  // cell is done with (refused, and the limit only shrinks; or every road of
+  // it taken), else 0.
+  using CellMarks = std::array<uint8_t, size_t(kSide) * kSide>;
   // Calls use(road) for the roads of the cells that a box widened by the
   // margin needs to overlap to hold q (a superset of those BoxHolds takes; a
   // road may come more than once, in no set order), leaving out the cells
-  // whose points box wanted(box) refuses.
+  // whose points box wanted(box) refuses and those marked. use returns true
+  // for a road left for a wider margin; a cell with none left is marked.
   template <class Wanted, class Use>
-  void ForEachNear(IndexPoint q, int32_t margin, Wanted&& wanted, Use&& use) const {
+  void ForEachNear(IndexPoint q, int32_t margin, CellMarks& marks, Wanted&& wanted, Use&& use) const {
     if (roads.empty()) return;
     const int firstColumn = Cell(int64_t(q.u) - margin, uLow, cellU, 0);
     const int lastColumn = Cell(int64_t(q.u) + margin, uLow, cellU, -1);
@@ -71,8 +77,14 @@ struct IndexBoxGrid : CellLists {
     for (int row = firstRow; row <= lastRow; ++row) {
       for (int column = firstColumn; column <= lastColumn; ++column) {
         const size_t c = size_t(row * kSide + column);
-        if (cellStart[c] == cellStart[c + 1] || !wanted(cellPoints[c])) continue;
-        for (uint32_t k = cellStart[c]; k < cellStart[c + 1]; ++k) use(roads[k]);
+        if (marks[c] != 0) continue;
+        if (cellStart[c] == cellStart[c + 1] || !wanted(cellPoints[c])) {
+          marks[c] = 1;
+          continue;
+        }
+        bool left = false;
+        for (uint32_t k = cellStart[c]; k < cellStart[c + 1]; ++k) left = use(roads[k]) || left;
+        if (!left) marks[c] = 1;
       }
     }
   }

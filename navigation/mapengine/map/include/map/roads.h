@@ -101,6 +101,10 @@ struct RhumbTerms {
 };
 ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, int32_t start, bool rough,
                              int32_t insideAllowance, double sphereShrink = -1, const RhumbTerms* terms = nullptr);
+// Whether COMM_MatchHeading(a, b, direction, heading) gives the opposite's
+// code or none: the segment, travelled as the direction says, is taken
+// against the heading.
+bool AgainstHeading(RoadPoint a, RoadPoint b, int direction, int32_t heading);
 // Heading of a segment, 0-359 counter-clockwise from east, with the x step
 // shortened by the cosine of the mean latitude.
 int MAP_CalcSegmentHeading(RoadPoint a, RoadPoint b);

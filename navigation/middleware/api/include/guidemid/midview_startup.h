@@ -54,6 +54,9 @@ void MidView_FreeImages(void);
 MidImage* MidView_GetImage(int32_t index);
 // Destroys a picture record and frees it; null is allowed.
 void MidImg_Free(MidImage* image);
+// Destroys the picture; flag 1 also frees the record, flag 0 leaves it
+// zeroed. Null is allowed.
+void MidImg_Release(MidImage* image, int32_t freeRecord);
 
 // The GL flag chosen at map start-up: MidView_ChooseGlPath reads it from
 // registry id 0x1109 (1 for any value other than 0); 0 before and after the

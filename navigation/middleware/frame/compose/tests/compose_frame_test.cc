@@ -44,18 +44,10 @@ class ComposeFrameTest : public RoadStyleTest {
     view_->drawBusy = view_->preDrawBusy = 0;
     RoadStyleTest::TearDown();
   }
-  void WriteNight(int32_t themeClass, uint32_t rgb) {
-    for (int32_t level = 0; level < kMidThemeLevels; ++level) {
-      uint8_t* entry = styleSet_.data() + kSetHeadSize + themeClass * kMidThemeClassRecordSize + kMidThemeHalfSize +
-                       level * kMidThemeColourSlots * 4;
-      entry[1] = uint8_t(rgb);
-      entry[2] = uint8_t(rgb >> 8);
-      entry[3] = uint8_t(rgb >> 16);
-    }
-  }
+  void WriteNight(int32_t themeClass, uint32_t rgb) { palette_.SetHalfColour(themeClass, 0, 1, rgb); }
   void UseNight(int32_t night) {
     view_->nightMode = night;
-    ASSERT_EQ(midtheme::FillColourTable(&theme_, night, view_->colorTable), 1);
+    ASSERT_EQ(palette_.Fill(view_, night), 1);
   }
   void LookAt(int32_t x, int32_t y, int32_t level) {
     MEK_MoveMap(main_, 1, x, y);

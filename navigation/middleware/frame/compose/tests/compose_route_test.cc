@@ -124,16 +124,8 @@ TEST_F(ComposeRouteTest, RouteOverviewMovedToTheFrameOrigin) {
 // around it keeps its own colours.
 TEST_F(ComposeRouteTest, DrawnJunctionOfTheRouteCopiedIntoTheMainFrame) {
   constexpr uint32_t kZoomGround = 0x30C030;  // class 91
-  for (int32_t night = 0; night < 2; ++night) {
-    for (int32_t level = 0; level < kMidThemeLevels; ++level) {
-      uint8_t* entry = styleSet_.data() + 2 * kMidThemeSetNameSize + 91 * kMidThemeClassRecordSize +
-                       night * kMidThemeHalfSize + level * kMidThemeColourSlots * 4;
-      entry[1] = uint8_t(kZoomGround);
-      entry[2] = uint8_t(kZoomGround >> 8);
-      entry[3] = uint8_t(kZoomGround >> 16);
-    }
-  }
-  ASSERT_EQ(midtheme::FillColourTable(&theme_, 0, view_->colorTable), 1);
+  palette_.SetColour(91, 0, kZoomGround);
+  ASSERT_EQ(palette_.Fill(view_, 0), 1);
   ASSERT_NO_FATAL_FAILURE(GuideRoute());
   ASSERT_TRUE(DriveToDrawnJunction());
   const int32_t rect[4] = {500, 20, 779, 259};

@@ -3,6 +3,7 @@
 
 #include "guidemid/midicon.h"
 #include "guidemid/midimgstate.h"
+#include "guidemid/midoverlay_core.h"
 #include "guidemid/midoverlay_icons.h"
 #include "guidemid/midpaint_points.h"
 #include "guidemid/midraster.h"
@@ -102,7 +103,11 @@ void MidPaint_Points(MidBitmap* target, const tagMEKLABELOBJECT* points, int32_t
     const tagMEKLABELOBJECT& point = points[i];
     // Setting 31 off ends the pictures at the first point of types 37-53.
     if (largePoints == 0 && Between(point.type, 37, 53)) break;
-    if (point.type == kUserMapType || PictureHidden(SummaryType(point.type), cityPoints, otherPoints)) continue;
+    if (PictureHidden(SummaryType(point.type), cityPoints, otherPoints)) continue;
+    if (point.type == kUserMapType) {
+      MidView_DrawRoadSign(&point, target);
+      continue;
+    }
     const EnginePicture main = Picture(kLogoPictures, point.type);
     const EnginePicture second = point.picture > 0 ? Picture(kMarkPictures, point.picture) : EnginePicture{};
     if (secondFirst && second.Exists()) {

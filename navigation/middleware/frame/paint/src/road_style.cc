@@ -6,6 +6,7 @@
 #include "guidemid/midview.h"
 #include "guidemid/midview_palette_services.h"
 #include "guidemid/midview_services.h"
+#include "layer_text.h"
 #include "paint_common.h"
 #include "road_style_draw.h"
 
@@ -164,7 +165,8 @@ void DrawInner(const Frame& frame, const tagMEKMAPOBJECT* mapObject, const tagME
     return Body(frame, line, width, Colour(kClassAvoided));
   }
   if (UnderCar(line) && UnderCarMarked(mapObject)) {
-    return Body(frame, line, width + (Tunnel(line) ? 2 : 0), Colour(kClassUnderCar));
+    Body(frame, line, width + (Tunnel(line) ? 2 : 0), Colour(kClassUnderCar));
+    return DrawLayerText(line);
   }
   if (Tunnel(line)) {
     if (frame.threeD) return RoundFilled(frame, line, width, Colour(roadClass));

@@ -27,7 +27,6 @@ std::vector<TextCall>& TextCalls() {
 namespace {
 
 constexpr int32_t kDataVersionBias = 6;
-constexpr int32_t kSetHeadSize = 2 * kMidThemeSetNameSize;
 
 struct ClassColours {
   int32_t themeClass;
@@ -57,34 +56,11 @@ constexpr ClassColours kPalette[] = {
 }  // namespace
 
 void PaintTest::WritePalette() {
-  styleSet_.assign(kMidThemeSetSize, 0);
-  auto put = [&](int32_t themeClass, int32_t slot, uint32_t rgb) {
-    for (int32_t night = 0; night < 2; ++night) {
-      for (int32_t level = 0; level < kMidThemeLevels; ++level) {
-        uint8_t* entry = styleSet_.data() + kSetHeadSize + themeClass * kMidThemeClassRecordSize +
-                         night * kMidThemeHalfSize + (level * kMidThemeColourSlots + slot) * 4;
-        entry[1] = uint8_t(rgb);
-        entry[2] = uint8_t(rgb >> 8);
-        entry[3] = uint8_t(rgb >> 16);
-      }
-    }
-  };
-  for (const ClassColours& c : kPalette) {
-    put(c.themeClass, 0, c.inner);
-    put(c.themeClass, 1, c.outer);
-    for (int32_t level = 0; level < kMidThemeLevels; ++level) {
-      theme_.classTable[(c.themeClass * kMidThemeLevels + level) * kMidThemeClassBytes + 0] = int8_t(c.innerWidth);
-      theme_.classTable[(c.themeClass * kMidThemeLevels + level) * kMidThemeClassBytes + 1] = int8_t(c.outerWidth);
-    }
-  }
+  for (const ClassColours& c : kPalette) palette_.SetClass(c.themeClass, c.inner, c.outer, c.innerWidth, c.outerWidth);
   constexpr int32_t kLabelClass = 100;
   constexpr int32_t kSizeByte = 3;  // the label size at font-size class 0
-  for (int32_t level = 0; level < kMidThemeLevels; ++level) {
-    theme_.classTable[(kLabelClass * kMidThemeLevels + level) * kMidThemeClassBytes + kSizeByte] = int8_t(kLabelGlyph);
-  }
-  theme_.set = styleSet_.data();
-  view_->theme = &theme_;
-  ASSERT_EQ(midtheme::FillColourTable(&theme_, 0, view_->colorTable), 1);
+  palette_.SetByte(kLabelClass, kSizeByte, int8_t(kLabelGlyph));
+  ASSERT_EQ(palette_.Install(view_), 1);
 }
 
 void PaintTest::SetUp() {
@@ -102,17 +78,12 @@ void PaintTest::SetUp() {
 
   ASSERT_EQ(MidView_InitSettings(), 0);
   view_ = MidView_Open();
-  bitmap_ = MidBitmap{0, kWidth, kHeight, 2, frame_.stride(), 16, 0, frame_.pixels(), 0};
-  view_->frameBitmap = &bitmap_;
   view_->scaleLevel = 8;
   WritePalette();
-  ASSERT_EQ(MidRaster_AllocLineBuffer(), 1);
-  context_ = MidRaster_CreateContext();
-  ASSERT_NE(context_, nullptr);
-  view_->rasterContext = context_;
-  view_->rasterState = context_->state;
-  ASSERT_EQ(MidCanvas_Create(), 1);
-  ASSERT_EQ(MidCanvas_Bind(kWidth, kHeight, frame_.stride(), frame_.pixels()), 1);
+  ASSERT_EQ(world_.Open(view_, frame_.pixels(), kWidth, kHeight, frame_.stride()), 1);
+  bitmap_ = world_.bitmap();
+  view_->frameBitmap = &bitmap_;
+  context_ = world_.context();
   MidImg_SetBlitTarget(kWidth, kHeight, reinterpret_cast<uint16_t*>(frame_.pixels()));
   for (int32_t id : {5, 16, 33, 36, 37, 41, 57, 58}) SetSetting(id, 0);
   SetParam(0x600, 1);
@@ -122,11 +93,7 @@ void PaintTest::SetUp() {
 void PaintTest::TearDown() {
   MidPaint_ResetArrowIcons();
   MidImg_SetBlitTarget(0, 0, nullptr);
-  MidCanvas_Destroy();
-  view_->rasterState = nullptr;
-  MidRaster_DestroyContext(&context_);
-  MidRaster_FreeLineBuffer();
-  view_->rasterContext = nullptr;
+  world_.Close();
   view_->theme = nullptr;
   MidView_Close();
   MidView_FreeSettings();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frametest/frame_world.h"
 #include "gtest/gtest.h"
 #include "guidemid/midbitmap.h"
 #include "guidemid/midparam.h"
@@ -83,8 +84,8 @@ class PaintTest : public ::testing::Test {
   rastertest::Canvas565 frame_{kWidth, kHeight, 0, rastertest::Rgb565(kBackground)};
   MidBitmap bitmap_{};
   MidViewState* view_ = nullptr;
-  MidThemeData theme_{};
-  std::vector<uint8_t> styleSet_;
+  frametest::Palette palette_;
+  frametest::FrameWorld world_;
   MidRasterContext* context_ = nullptr;
   tagMEKMAPOBJECT* main_ = nullptr;
 

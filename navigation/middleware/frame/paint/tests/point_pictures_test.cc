@@ -5,14 +5,18 @@
 // (the names are still written, seen through the text call's seam).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "guidemid/midimgstate.h"
+#include "guidemid/midoverlay_core.h"
 #include "guidemid/midpaint_points.h"
 #include "guidemid/midview_services.h"
 #include "mapwriter/icon_data.h"
+#include "lodepng.h"
 #include "paint_fixture.h"
 
 namespace {
@@ -125,6 +129,32 @@ TEST_F(PointPicturesTest, Setting31OffEndsThePicturesAtTypes37To53) {
   EXPECT_EQ(Rgb(500, 200), kBackground);
   EXPECT_EQ(TextCalls().size(), 1u);
   EXPECT_EQ(MidView_GetSetting(38), 0);
+}
+
+// A point of type 61 shows the engine's road sign picture (kind 11, its mark
+// number) through the overlay's road sign, only while parameter 0x4001 is
+// on, and never a logo picture of its type.
+TEST_F(PointPicturesTest, TypeSixtyOneShowsTheRoadSignPicture) {
+  constexpr uint32_t kSignGreen = 0x00F800;
+  std::vector<uint8_t> rgba;
+  for (int i = 0; i < 8 * 6; ++i) rgba.insert(rgba.end(), {0x00, 0xF8, 0x00, 0xFF});
+  const std::string file = root_ / "sign.png";
+  ASSERT_EQ(lodepng_encode32_file(file.c_str(), rgba.data(), 8, 6), 0u);
+  std::ifstream in(file, std::ios::binary);
+  Pictures()[{11, 5}] = std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  Pictures()[{10, 61}] = Solid(kLogoRed);
+  tagMEKLABELOBJECT points[] = {Point(61, 300, 200, 5)};
+  std::snprintf(points[0].text, sizeof points[0].text, "%s", "S1");
+  MidPaint_Points(&bitmap_, points, 1);
+  EXPECT_EQ(frame_.CountNot(rastertest::Rgb565(kBackground)), 0);
+  SetParam(0x4001, 1);
+  MidPaint_Points(&bitmap_, points, 1);
+  Save("point_picture_road_sign");
+  EXPECT_EQ(Rgb(300, 198), kSignGreen);  // centred on the point, two pixels up
+  EXPECT_EQ(MidView_GetLastRoadSign(), 5);
+  for (int32_t y = 190; y < 210; ++y) {
+    for (int32_t x = 290; x < 310; ++x) EXPECT_NE(Rgb(x, y), kLogoRed);
+  }
 }
 
 }  // namespace

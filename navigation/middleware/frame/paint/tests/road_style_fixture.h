@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frametest/frame_world.h"
 #include "gtest/gtest.h"
 #include "guidemid/midbitmap.h"
 #include "guidemid/midcanvas.h"
@@ -35,7 +36,6 @@ inline constexpr int32_t kHeight = 480;
 inline constexpr uint16_t kBackground = 0x0000;
 inline constexpr int32_t kInner = 6;
 inline constexpr int32_t kOuter = 10;
-inline constexpr int32_t kSetHeadSize = 2 * kMidThemeSetNameSize;
 
 // Class c's inner colour: 0x00RRGGBB that RGB565 keeps, distinct per class.
 inline uint32_t InnerRgb(int32_t c) { return uint32_t(0x40 + (c * 40) % 0xB8) << 16 | uint32_t(0x80 + (c * 24) % 0x78) << 8 | 0xF8; }
@@ -59,6 +59,7 @@ class RoadStyleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mapwriter::AddCityViewObjects(maps_, &objects_);
+    ExtendCity();
     mapwriter::WriteCityRoot(root_, city_, maps_);
     const std::string data = root_.path();
     const std::string user = root_ / "user/";
@@ -68,56 +69,25 @@ class RoadStyleTest : public ::testing::Test {
     main_ = MEK_GetMainMapObject();
     ASSERT_EQ(MidView_InitSettings(), 0);
     view_ = MidView_Open();
-    bitmap_ = MidBitmap{0, kWidth, kHeight, 2, frame_.stride(), 16, 0, frame_.pixels(), 0};
-    view_->frameBitmap = &bitmap_;
     view_->scaleLevel = 8;
-    WritePalette();
-    ASSERT_EQ(MidRaster_AllocLineBuffer(), 1);
-    context_ = MidRaster_CreateContext();
-    ASSERT_NE(context_, nullptr);
-    view_->rasterContext = context_;
-    view_->rasterState = context_->state;
-    ASSERT_EQ(MidCanvas_Create(), 1);
-    ASSERT_EQ(MidCanvas_Bind(kWidth, kHeight, frame_.stride(), frame_.pixels()), 1);
+    for (int32_t c = 0; c < kMidThemeClasses; ++c) palette_.SetClass(c, InnerRgb(c), OuterRgb(c), kInner, kOuter);
+    ASSERT_EQ(palette_.Install(view_), 1);
+    ASSERT_EQ(world_.Open(view_, frame_.pixels(), kWidth, kHeight, frame_.stride()), 1);
+    bitmap_ = world_.bitmap();
+    view_->frameBitmap = &bitmap_;
+    context_ = world_.context();
     for (int32_t id : {0, 1, 5, 19, 21, 33, 36, 37, 40, 41, 45, 57, 58}) ASSERT_NE(MidView_SetSetting(id, 0), -1);
     SetParam(0x403, 8);
   }
+  // What a test adds to the city's maps before they are written.
+  virtual void ExtendCity() {}
   void TearDown() override {
-    MidCanvas_Destroy();
-    view_->rasterState = nullptr;
-    MidRaster_DestroyContext(&context_);
-    MidRaster_FreeLineBuffer();
-    view_->rasterContext = nullptr;
+    world_.Close();
     view_->theme = nullptr;
     MidView_Close();
     MidView_FreeSettings();
     for (const auto& [id, value] : saved_) MidParam_Set(id, &value);
     MEK_Release();
-  }
-  void WritePalette() {
-    styleSet_.assign(kMidThemeSetSize, 0);
-    for (int32_t c = 0; c < kMidThemeClasses; ++c) {
-      for (int32_t slot = 0; slot < 2; ++slot) {
-        const uint32_t rgb = slot == 0 ? InnerRgb(c) : OuterRgb(c);
-        for (int32_t half = 0; half < 2; ++half) {
-          for (int32_t level = 0; level < kMidThemeLevels; ++level) {
-            uint8_t* entry = styleSet_.data() + kSetHeadSize + c * kMidThemeClassRecordSize + half * kMidThemeHalfSize +
-                             (level * kMidThemeColourSlots + slot) * 4;
-            entry[1] = uint8_t(rgb);
-            entry[2] = uint8_t(rgb >> 8);
-            entry[3] = uint8_t(rgb >> 16);
-            entry[4] = 255;
-          }
-        }
-      }
-      for (int32_t level = 0; level < kMidThemeLevels; ++level) {
-        theme_.classTable[(c * kMidThemeLevels + level) * kMidThemeClassBytes + 0] = int8_t(kInner);
-        theme_.classTable[(c * kMidThemeLevels + level) * kMidThemeClassBytes + 1] = int8_t(kOuter);
-      }
-    }
-    theme_.set = styleSet_.data();
-    view_->theme = &theme_;
-    ASSERT_EQ(midtheme::FillColourTable(&theme_, 0, view_->colorTable), 1);
   }
   void SetParam(MidParamId id, int32_t value) {
     if (saved_.count(id) == 0) {
@@ -145,8 +115,8 @@ class RoadStyleTest : public ::testing::Test {
   rastertest::Canvas565 frame_{kWidth, kHeight, 0, kBackground};
   MidBitmap bitmap_{};
   MidViewState* view_ = nullptr;
-  MidThemeData theme_{};
-  std::vector<uint8_t> styleSet_;
+  frametest::Palette palette_;
+  frametest::FrameWorld world_;
   MidRasterContext* context_ = nullptr;
   tagMEKMAPOBJECT* main_ = nullptr;
   std::map<MidParamId, int32_t> saved_;

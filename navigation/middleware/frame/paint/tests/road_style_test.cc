@@ -121,7 +121,8 @@ TEST_F(RoadStyleTest, TunnelOutlineDashedFromLevelNine) {
   tunnel.line.points = tunnel.points.data();
   // The inner line's translucent style (class 84) fully transparent, so
   // that the dashes show.
-  styleSet_[kSetHeadSize + 84 * kMidThemeClassRecordSize + 8 * kMidThemeColourSlots * 4 + 4] = 0;
+  palette_.SetAlpha(84, 0, 0);
+  ASSERT_EQ(palette_.Install(view_), 1);
   const int32_t edge = 200 + (kOuter + 2) / 2 - 1;  // inside the wider stroke, outside the inner line
   SetParam(0x403, 9);
   MidPaint_Roads(main_, &tunnel.line, 1, 0, 0);

@@ -5,10 +5,12 @@
 // route, the arrow shapes and icons and the turn arrow's gates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "frametest/city_route.h"
 #include "guidemid/midpaint_route.h"
 #include "guidemid/midview_frame_state.h"
 #include "mapengine/mapengine.h"
@@ -36,7 +38,7 @@ extern "C" int32_t __wrap_MidRaster_DrawWidePolyline(uint8_t* pixels, const int3
 namespace painttest {
 namespace {
 
-int32_t Deg(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1000000)); }
+using frametest::Deg;
 
 class RoutePaintTest : public PaintTest {
  protected:
@@ -45,38 +47,28 @@ class RoutePaintTest : public PaintTest {
     MEK_ClearGuideRoute();  // frees the planned route
     PaintTest::TearDown();
   }
-  // A journey record on the city's two-point road from (x1, y1) to (x2, y2).
-  tagMEKBINDROAD On(double x1, double y1, double x2, double y2, double along) const {
-    for (const mapwriter::CityRoad& road : maps_.roads) {
-      const mapwriter::Point a = road.points.front(), b = road.points.back();
-      if (!road.listA || std::abs(a.x - Deg(x1)) > 8 || std::abs(a.y - Deg(y1)) > 8 || std::abs(b.x - Deg(x2)) > 8 ||
-          std::abs(b.y - Deg(y2)) > 8) {
-        continue;
-      }
-      tagMEKBINDROAD r{};
-      r.meshNo = road.mesh;
-      r.roadId = road.roadId;
-      r.chinaRoadId = road.countryId;
-      r.x = a.x + static_cast<int32_t>(std::lround((b.x - a.x) * along));
-      r.y = a.y + static_cast<int32_t>(std::lround((b.y - a.y) * along));
-      return r;
-    }
-    ADD_FAILURE() << "no road from " << x1 << ", " << y1;
-    return {};
-  }
   // North up a street, east, north again: the planned route's pieces on the
   // main map centred on the first corner.
   void PlanRoute() {
-    std::vector<tagMEKBINDROAD> journey = {On(116.29, 39.85, 116.29, 39.88, 0.1),
-                                           On(116.33, 39.88, 116.33, 39.91, 0.7)};
-    tagMEKROUTEREQUEST request{};
-    request.journeyCount = static_cast<int32_t>(journey.size());
-    request.journey = journey.data();
-    const intptr_t planned = MEK_GetRoutePlan(&request);
-    ASSERT_GT(planned, 0) << "last error " << std::hex << MEK_GetLastError();
-    ASSERT_EQ(MEK_AddGuideRoute(reinterpret_cast<tagMEKROUTE*>(planned)), 1);
+    route_ = frametest::PlanCityRoute(maps_, 0.1);
+    ASSERT_NE(route_, nullptr) << "last error " << std::hex << MEK_GetLastError();
+    ASSERT_EQ(MEK_AddGuideRoute(route_), 1);
     Look(Deg(116.295), Deg(39.875), 9);
-    ASSERT_GT(MEK_GetPathObject(reinterpret_cast<tagMEKROUTE*>(planned), &path_, main_), 0);
+    ASSERT_GT(MEK_GetPathObject(route_, &path_, main_), 0);
+  }
+  // Whether (x, y) lies within `near` pixels of one of the route's pieces.
+  bool OnRoute(int32_t x, int32_t y, double near) const {
+    for (int32_t i = 0; i < path_.lineCount; ++i) {
+      const tagMEKPATHLINE& piece = path_.lines[i];
+      for (int32_t k = 1; k < piece.pointCount; ++k) {
+        const double ax = piece.points[2 * k - 2], ay = piece.points[2 * k - 1];
+        const double bx = piece.points[2 * k], by = piece.points[2 * k + 1];
+        const double length2 = (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
+        const double t = length2 > 0 ? std::clamp(((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / length2, 0.0, 1.0) : 0;
+        if (std::hypot(x - (ax + t * (bx - ax)), y - (ay + t * (by - ay))) <= near) return true;
+      }
+    }
+    return false;
   }
   // The middle of the longest on-screen segment of the route's pieces.
   MidRasterPoint RouteMiddle() const {
@@ -99,6 +91,7 @@ class RoutePaintTest : public PaintTest {
   }
 
   tagMEKPATHOBJECT path_{};
+  tagMEKROUTE* route_ = nullptr;
 };
 
 TEST_F(RoutePaintTest, PlannedRouteInItsColoursWithOutlines) {
@@ -121,6 +114,36 @@ TEST_F(RoutePaintTest, PlannedRouteInItsColoursWithOutlines) {
   }
   EXPECT_GE(outline, 2);
   EXPECT_EQ(Rgb(middle.x + 40, middle.y + 40), kBackground);
+}
+
+// The engine's direction arrows along the planned route: none at level 9;
+// at level 11 on the route's pieces, pointing north up the first street and
+// east along the second (degrees counter-clockwise from east on a north-up
+// map), and drawn over the route as shapes once the icon cannot load.
+TEST_F(RoutePaintTest, EngineRouteArrowsLieOnTheRouteAlongItsWay) {
+  ASSERT_NO_FATAL_FAILURE(PlanRoute());
+  EXPECT_EQ(path_.routeArrowCount, 0);
+  EXPECT_EQ(path_.routeArrows, nullptr);
+  MEK_FreePathObject(&path_);
+  Look(Deg(116.295), Deg(39.88), 11);
+  ASSERT_GT(MEK_GetPathObject(route_, &path_, main_), 0);
+  ASSERT_GT(path_.routeArrowCount, 1);
+  ASSERT_NE(path_.routeArrows, nullptr);
+  for (int32_t i = 0; i < path_.lineCount; ++i) path_.lines[i].flags |= kMekPathAhead;
+  MidPaint_Route(&bitmap_, &path_, 0, 0, 0, 0, 1);
+  if (MidPaint_RouteArrowIcons(&bitmap_, path_.routeArrows, path_.routeArrowCount, 0, 0) == 0) {
+    MidPaint_RouteArrowShapes(&bitmap_, path_.routeArrows, path_.routeArrowCount, 0, 0);
+  }
+  Save("route_engine_arrows");
+  int drawn = 0;
+  for (int32_t i = 0; i < path_.routeArrowCount; ++i) {
+    const tagMEKARROWOBJECT& a = path_.routeArrows[i];
+    SCOPED_TRACE(testing::Message() << a.x << "," << a.y << " heading " << a.heading);
+    EXPECT_TRUE(OnRoute(a.x, a.y, 2.0));
+    EXPECT_TRUE(std::abs(a.heading - 90) <= 2 || std::abs(a.heading) <= 2 || std::abs(a.heading - 360) <= 2);
+    if (a.x > 10 && a.x < kWidth - 10 && a.y > 10 && a.y < kHeight - 10) drawn += Rgb(a.x, a.y) == kRouteArrow;
+  }
+  EXPECT_GT(drawn, 0);
 }
 
 TEST_F(RoutePaintTest, HiddenRouteLayerOrNoPathDrawsNothing) {

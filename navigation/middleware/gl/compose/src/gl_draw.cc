@@ -12,6 +12,7 @@
 #include "guidemid/midgl.h"
 #include "guidemid/midgl_compose.h"
 #include "guidemid/midgl_painters.h"
+#include "guidemid/midgl_points.h"
 #include "guidemid/midgl_services.h"
 #include "guidemid/midoverlay_bus.h"
 #include "guidemid/midoverlay_content.h"
@@ -73,11 +74,12 @@ int32_t DrawSide(MidViewState* view, MidBitmap* frame, tagMEKMAPOBJECT* mapObjec
   return MidGL_DrawMainMap(mapObject, frame) == 1 ? kDone : kNotDrawn;
 }
 
-// The overview object's areas and the kind's line pass.
+// The overview object's areas, the kind's line pass and its points.
 void DrawObjectLayers(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, const tagMEKOVERVIEWDATA& object) {
   const tagMEKALLMAPOBJECTS& all = object.mapObjects;
   if (all.areaCount > 0) MidGL_DrawAreas2D(all.areas, all.areaCount);
   MidGL_DrawLinePass(mapObject, frame, kind, 0);
+  if (all.pointCount > 0) MidGL_DrawPoints(frame, all.points, all.pointCount);
 }
 
 void DrawFirstPathEvents(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, const tagMEKOVERVIEWDATA& object) {
@@ -156,6 +158,7 @@ int32_t DrawBusScheme(MidViewState* view, MidBitmap* frame, tagMEKMAPOBJECT* map
       if (view->areaCount > 0) MidGL_DrawAreas2D(view->areaObjects, view->areaCount);
       MidGL_DrawLinePass(mapObject, frame, 8, 0);
       midcompose::DrawGuideLines(bus.busMapObject);
+      if (view->pointCount > 0) MidGL_DrawPoints(frame, view->pointObjects, view->pointCount);
       MidBus_DrawEndMarks(bus.busMapObject, 1);
     }
   }

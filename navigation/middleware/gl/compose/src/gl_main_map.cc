@@ -8,6 +8,7 @@
 #include "guidemid/midgl_compose.h"
 #include "guidemid/midgl_frame_objects.h"
 #include "guidemid/midgl_painters.h"
+#include "guidemid/midgl_points.h"
 #include "guidemid/midgl_scene.h"
 #include "guidemid/midoverlay_bus.h"
 #include "guidemid/midoverlay_content.h"
@@ -42,6 +43,7 @@ void DrawFlatLayers(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* f
   MidGL_DrawLinePass(mapObject, frame, 0, noTraffic);
   MidGL_DrawRoadHighlights(mapObject, frame, view->lineObjects, view->lineCount);
   midcompose::DrawGuideLines(mapObject);
+  MidGL_DrawPoints(frame, view->pointObjects, view->pointCount);
 }
 
 void DrawWorldLayers(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t noTraffic) {
@@ -55,6 +57,7 @@ void DrawWorldLayers(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* 
   if (path != nullptr && path->lineCount > 0) MidGL_DrawTurnArrow(&path->arrow, 0);
   MidGL_DrawRoadHighlights(mapObject, frame, view->lineObjects, view->lineCount);
   midcompose::DrawGuideLines(mapObject);
+  MidGL_DrawPoints(frame, view->pointObjects, view->pointCount);
   if (path != nullptr) midcompose::DrawPathEvents(mapObject, frame, *path);
 }
 
@@ -112,6 +115,8 @@ void DrawGround(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* frame
   const StageRect rect = RectOf(kParamMapRect);
   MidGL_DrawLinePass(mapObject, frame, 0, 0);
   QRE_BeginDraw2D(rect.x, rect.y, rect.width, rect.height);
+  const MidGlFrameObjects& world = *MidGL_FrameObjects();
+  MidGL_DrawPoints(frame, world.worldPoints, world.worldPointCount);
   MidGL_DrawRoadHighlights(mapObject, frame, view->lineObjects, view->lineCount);
   midcompose::DrawGuideLines(mapObject);
   MidView_DrawHostElements();
@@ -139,6 +144,10 @@ void DrawCity(tagMEKMAPOBJECT* mapObject, MidBitmap* frame) {
   const StageRect rect = RectOf(kParamMapRect);
   MidGL_DrawScene3D(mapObject, frame);
   QRE_BeginDraw2D(rect.x, rect.y, rect.width, rect.height);
+  if (MidCfg_IsProductVariant() == 1) {
+    const MidGlFrameObjects& world = *MidGL_FrameObjects();
+    MidGL_DrawPoints(frame, world.worldPoints, world.worldPointCount);
+  }
   MidView_DrawHostElements();
   MidFrame_DrawJourneyPoints(mapObject);
   MidIcon_DrawTrafficEvents();

@@ -5,6 +5,7 @@
 #include "guidemid/midframe_saved_view.h"
 #include "guidemid/midgl_compose.h"
 #include "guidemid/midgl_painters.h"
+#include "guidemid/midgl_points.h"
 #include "guidemid/midoverlay_core.h"
 #include "guidemid/midoverlay_frame_layers.h"
 #include "guidemid/midoverlay_safety.h"
@@ -36,6 +37,7 @@ void MidGL_DrawRouteList(tagMEKMAPOBJECT* mapObject, MidBitmap* frame) {
     MidGL_DrawLinePass(mapObject, frame, 5, 0);
   }
   MidGL_DrawRoadHighlights(mapObject, frame, view->lineObjects, view->lineCount);
+  MidGL_DrawPoints(frame, view->pointObjects, view->pointCount);
   MidView_DrawHostElements();
   MidFrame_DrawCursorLine(mapObject, frame);
   MidFrame_DrawDestinationLine(mapObject, frame);
@@ -57,6 +59,7 @@ int32_t MidGL_DrawRouteChoice(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, cons
     if (all.areaCount > 0) MidGL_DrawAreas2D(all.areas, all.areaCount);
     // The choice's routes and their events come with the line pass.
     MidGL_DrawLinePass(mapObject, frame, 6, 0);
+    if (all.pointCount > 0) MidGL_DrawPoints(frame, all.points, all.pointCount);
     State().frameDone = 1;
     MEK_GetCurOverviewMapObject(kJunctionOverview);
     MidFrame_DrawJourneyPoints(mapObject);

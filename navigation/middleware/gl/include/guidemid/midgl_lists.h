@@ -36,6 +36,10 @@ struct MidGlIndexList {
   int32_t* indexes;
 };
 
+// Carves the room of listCount lists, in order, out of the memory (each
+// list's count sized by a counting pass), their fill counters at 0.
+void MidGL_CarveLists(MidGlIndexList* lists, int32_t listCount, MidGlIndexMemory* memory);
+
 // Road classes 10-40, four lists each.
 inline constexpr int32_t kMidGlFirstRoadClass = 10;
 inline constexpr int32_t kMidGlLastRoadClass = 40;

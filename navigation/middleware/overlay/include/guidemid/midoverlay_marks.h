@@ -41,6 +41,12 @@ void MidIcon_DrawCenterMark(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_
 void MidIcon_DrawMarkDistance(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, const MidImage* picture,
                               const MidImageRegion* regions, int32_t regionCount, int32_t x, int32_t y,
                               int32_t drawWidth);
+// The distance in metres between two map points (1e-6 degree), as the map
+// engine measures it.
+int32_t MidMap_CalcDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// The distance as the marks write it: "999m", then kilometres to one
+// decimal ("1.0km"). The text's length (cut to size - 1).
+int32_t MidText_FormatDistance(int32_t metres, char* text, int32_t size);
 // The junction distance gauge of the zoom view (its distance against the
 // full scale of its kind), software path.
 void MidIcon_DrawJunctionGauge(int32_t enable, const tagMEKZOOMOBJECT* zoom);

@@ -127,6 +127,11 @@ struct MidViewFrameState {
   // MidPaint_FetchTrafficInfo last fetched them; empty while traffic is off.
   tagMEKTRAFFICLINE* trafficLines;
   int32_t trafficLineCount;
+
+  // The GL ES frame's 3D-data flag (1: the 3D city scene's data was
+  // fetched) and its world-drawing flag (1 while world objects are drawn).
+  int32_t threeDData;
+  int32_t worldDrawing;
 };
 
 extern "C" {

@@ -11,9 +11,14 @@
 
 extern "C" {
 
-// Kinds 0, 2, 3, 8, 9 and 12 paint their lines and path once; kind 6 the
-// route-choice object's routes, every route first while parameter 0x410 is
-// 1, the chosen one (parameter 0xb01, a path's plan kind) last and selected.
+// Kinds 0, 2, 3, 8, 9 and 12 paint their lines and path once, then the
+// kind's traffic, the path's route arrows, turn arrow and event icons; kind
+// 6 the route-choice object's routes, every route first while parameter
+// 0x410 is 1, the chosen one (parameter 0xb01, a path's plan kind) last and
+// selected; kind 5 the main map's lines under the same routes, the others
+// first, then the events of all; kind 10 the overview's guide routes in
+// route colour 0, the guided one (found among the engine's guide routes)
+// last in colour 1 and selected, nothing without the overview's lines.
 // The by-layer flag is 0 from every caller: all records, layer 0, no filter.
 // A missing map view object of the kind paints nothing of it.
 void MidFrame_DrawLinePass(tagMEKMAPOBJECT* mapObject, MidBitmap* target, int32_t kind, int32_t byLayer);

@@ -7,8 +7,8 @@ import com.quorvel.zemo.navigation.server.poi.QPoiCategory;
 import com.quorvel.zemo.navigation.server.safe.QUserSafeInfo;
 
 /**
- * Test-only natives: the middleware double behind the bridge (recorded calls, canned answers, the registered
- * callbacks called as the middleware calls them) and the record converters run on values the tests choose.
+ * Test-only natives: the writer's city as the device root the bridge starts on, the record converters run on values
+ * the tests choose, the UI configuration writer and the bridge's exported object helper.
  */
 final class BridgeFixture {
     static {
@@ -17,26 +17,14 @@ final class BridgeFixture {
 
     private BridgeFixture() {}
 
-    static native void reset();
+    /** Writes the writer's city under a fresh HANDSET_ROOT; the base path to start on. */
+    static native String writeCity();
 
-    static native String[] takeCalls();
+    /** Removes the root and everything in it. */
+    static native void removeCity();
 
-    /** The canned answer of a middleware or codec function: its result, output numbers and texts (GBK). */
-    static native void answer(String function, int result, int[] values, byte[][] texts);
-
-    static native void setStartupResult(int result);
-
-    static native void setResPath(byte[] gbk, int result);
-
-    static native void setEngineVersion(int[] numbers, byte[] text, int result);
-
-    static native boolean callSound(byte[] gbk, int kind, boolean onNewThread, int times);
-
-    static native boolean callPoiData(boolean onNewThread);
-
-    static native Integer callDayNight();
-
-    static native Object[] callGetElement(boolean onNewThread);
+    /** Opens the library at the path so that it stays mapped when the JVM closes it. */
+    static native boolean keepMapped(String path);
 
     static native Object[] createJObject(String className, String signature, int a, int b);
 

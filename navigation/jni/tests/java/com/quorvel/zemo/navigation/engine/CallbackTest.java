@@ -1,7 +1,7 @@
 package com.quorvel.zemo.navigation.engine;
 
 import static com.quorvel.zemo.navigation.engine.StartupTest.GBK;
-import static com.quorvel.zemo.navigation.engine.StartupTest.expectCalls;
+import static com.quorvel.zemo.navigation.engine.SeamedFixture.expectCalls;
 
 import com.quorvel.zemo.navigation.server.guide.QSoundCallback;
 import com.quorvel.zemo.navigation.server.map.QBitmap;
@@ -111,13 +111,13 @@ final class CallbackTest {
     }
 
     private static void sound() {
-        BridgeFixture.reset();
+        SeamedFixture.reset();
         Sound sound = new Sound();
         Expect.equal(0, NativeGuideJni.native_QZMID_SetSoundCallback(sound), "sound registration");
         expectCalls("the bridge's speech callback is registered", "QZMID_SetSoundCallback(set)");
         byte[] prompt = "前方200米右转".getBytes(GBK);
-        Expect.isTrue(BridgeFixture.callSound(prompt, 7, false, 1), "sound callback registered");
-        Expect.isTrue(BridgeFixture.callSound(prompt, 16, true, 2), "sound callback registered");
+        Expect.isTrue(SeamedFixture.callSound(prompt, 7, false, 1), "sound callback registered");
+        Expect.isTrue(SeamedFixture.callSound(prompt, 16, true, 2), "sound callback registered");
         Expect.equal(3, sound.heard.size(), "three prompts heard");
         Expect.equal("前方200米右转", sound.heard.get(0).text, "GBK prompt decoded");
         Expect.equal(Arrays.asList(7, 16, 16),
@@ -130,48 +130,48 @@ final class CallbackTest {
         Expect.isTrue(!nativeThread.isAlive(), "the native thread was detached as it ended");
 
         sound.fail = true;
-        BridgeFixture.callSound(prompt, 1, false, 1);
+        SeamedFixture.callSound(prompt, 1, false, 1);
         sound.fail = false;
-        BridgeFixture.callSound(prompt, 2, true, 1);
+        SeamedFixture.callSound(prompt, 2, true, 1);
         Expect.equal(5, sound.heard.size(), "a callback that throws does not stop the next one");
 
         Sound second = new Sound();
         NativeGuideJni.native_QZMID_SetSoundCallback(second);
-        BridgeFixture.callSound(prompt, 1, false, 1);
+        SeamedFixture.callSound(prompt, 1, false, 1);
         Expect.equal(1, second.heard.size(), "the object registered last hears");
         Expect.equal(5, sound.heard.size(), "the replaced object hears no more");
         NativeGuideJni.native_QZMID_SetSoundCallback(null);
-        Expect.isTrue(BridgeFixture.callSound(prompt, 1, true, 1), "the middleware keeps calling");
+        Expect.isTrue(SeamedFixture.callSound(prompt, 1, true, 1), "the middleware keeps calling");
         Expect.equal(1, second.heard.size(), "a null object makes the callback a no-op");
     }
 
     private static void poiData() {
-        BridgeFixture.reset();
+        SeamedFixture.reset();
         PoiData poi = new PoiData();
         Expect.equal(0, NativeGuideJni.native_QZMID_SetCallbackFun(poi), "POI data registration");
         expectCalls("the POI data callback is registered", "QZMID_SetCallbackFun(set)");
-        BridgeFixture.callPoiData(false);
-        BridgeFixture.callPoiData(true);
+        SeamedFixture.callPoiData(false);
+        SeamedFixture.callPoiData(true);
         Expect.equal(2, poi.heard.size(), "both calls reach Java");
         Expect.equal("0,0", poi.heard.get(1).text, "called with (0, 0)");
         Expect.isTrue(poi.heard.get(1).thread != Thread.currentThread(), "from the native thread too");
         NativeGuideJni.native_QZMID_SetCallbackFun(null);
-        BridgeFixture.callPoiData(false);
+        SeamedFixture.callPoiData(false);
         Expect.equal(2, poi.heard.size(), "a null object makes the callback a no-op");
     }
 
     private static void dayNight() {
-        BridgeFixture.reset();
+        SeamedFixture.reset();
         Expect.equal(0, NativeGuideJni.native_QZMID_Configs_SetAutoModeDayNight(0), "day");
-        Expect.equal(1, BridgeFixture.callDayNight(), "mode 0: the middleware sees day");
+        Expect.equal(1, SeamedFixture.callDayNight(), "mode 0: the middleware sees day");
         NativeGuideJni.native_QZMID_Configs_SetAutoModeDayNight(1);
-        Expect.equal(0, BridgeFixture.callDayNight(), "mode 1: night");
+        Expect.equal(0, SeamedFixture.callDayNight(), "mode 1: night");
         NativeGuideJni.native_QZMID_Configs_SetAutoModeDayNight(5);
-        Expect.equal(0, BridgeFixture.callDayNight(), "any mode but 0: night");
+        Expect.equal(0, SeamedFixture.callDayNight(), "any mode but 0: night");
         expectCalls("each mode registers the callback", "QZMID_SetDayNightModeCallback(set)",
                 "QZMID_SetDayNightModeCallback(set)", "QZMID_SetDayNightModeCallback(set)");
         NativeGuideJni.native_QZMID_Configs_SetAutoModeDayNight(2);
-        Expect.equal(null, BridgeFixture.callDayNight(), "mode 2: no callback");
+        Expect.equal(null, SeamedFixture.callDayNight(), "mode 2: no callback");
         expectCalls("mode 2 clears the callback", "QZMID_SetDayNightModeCallback(null)");
     }
 
@@ -195,7 +195,7 @@ final class CallbackTest {
     }
 
     private static void elements() {
-        BridgeFixture.reset();
+        SeamedFixture.reset();
         Elements app = new Elements();
         Expect.equal(0, NativeGuideJni.native_QZMID_SetGetElementCB(app), "element registration");
         expectCalls("the element callback is registered", "QZMID_SetGetElementCB(set)");
@@ -212,7 +212,7 @@ final class CallbackTest {
         };
         app.answer(elements, images);
         for (boolean onNewThread : new boolean[] {false, true}) {
-            Object[] seen = BridgeFixture.callGetElement(onNewThread);
+            Object[] seen = SeamedFixture.callGetElement(onNewThread);
             Expect.equal(elements.length, seen.length, "one record per element");
             Expect.equal("[10, 20, 1, 7, 2, 2, 2, 4, 16, 2] pixels [1, 2, 3, 4, 5, 6, 7, 8] alpha [100, 101, 102, 103]",
                     seen(seen, 0), "image copied with its format's ordinal");
@@ -230,15 +230,15 @@ final class CallbackTest {
         }
 
         app.answer(new QCustomElement[] {new QCustomElement(5, 6, -1), new QCustomElement(7, 8, -1)}, null);
-        Object[] seen = BridgeFixture.callGetElement(true);
+        Object[] seen = SeamedFixture.callGetElement(true);
         Expect.equal(2, seen.length, "the next call replaces the element array");
         Expect.equal("[7, 8, 0, 0, 0, 0, 0, 0, 0, 0] pixels null alpha null", seen(seen, 1),
                 "no images: every element without one");
 
         app.answer(new QCustomElement[0], images);
-        Expect.equal(null, BridgeFixture.callGetElement(false), "no elements: the outputs stay as they were");
+        Expect.equal(null, SeamedFixture.callGetElement(false), "no elements: the outputs stay as they were");
         NativeGuideJni.native_QZMID_SetGetElementCB(null);
         app.answer(elements, images);
-        Expect.equal(null, BridgeFixture.callGetElement(false), "a null object: the outputs stay as they were");
+        Expect.equal(null, SeamedFixture.callGetElement(false), "a null object: the outputs stay as they were");
     }
 }

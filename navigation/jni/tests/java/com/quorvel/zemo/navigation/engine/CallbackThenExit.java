@@ -19,7 +19,7 @@ public final class CallbackThenExit {
     public static void main(String[] args) {
         Silent sound = new Silent();
         NativeGuideJni.native_QZMID_SetSoundCallback(sound);
-        Expect.isTrue(BridgeFixture.callSound(new byte[] {'o', 'k'}, 1, true, 1), "sound callback registered");
+        Expect.isTrue(SeamedFixture.callSound(new byte[] {'o', 'k'}, 1, true, 1), "sound callback registered");
         Expect.isTrue(sound.heard, "the native thread reached Java");
     }
 }

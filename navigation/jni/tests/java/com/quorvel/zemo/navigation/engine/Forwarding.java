@@ -33,10 +33,10 @@ final class Forwarding {
 
     static void run(String family, Row... rows) {
         for (Row row : rows) {
-            BridgeFixture.answer(row.function, row.cannedResult, null, null);
+            SeamedFixture.answer(row.function, row.cannedResult, null, null);
             String what = family + ": " + String.join(" ", row.logged);
             Expect.equal(row.answer, row.call.get(), what + " answer");
-            StartupTest.expectCalls(what, row.logged);
+            SeamedFixture.expectCalls(what, row.logged);
         }
     }
 
@@ -46,7 +46,7 @@ final class Forwarding {
         for (int i = 0; i < texts.length; i++) {
             bytes[i] = texts[i].getBytes(GBK);
         }
-        BridgeFixture.answer(function, result, values, bytes);
+        SeamedFixture.answer(function, result, values, bytes);
     }
 
     static int[] ints(int... values) {

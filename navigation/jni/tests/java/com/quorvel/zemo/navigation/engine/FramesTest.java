@@ -13,7 +13,7 @@ final class FramesTest {
     private FramesTest() {}
 
     static void run() {
-        BridgeFixture.reset();
+        SeamedFixture.reset();
         viewAndCar();
         images();
         objects();
@@ -59,7 +59,7 @@ final class FramesTest {
         answer("QZMID_GetRoadInfo", 0, null, "京藏高速");
         Expect.equal("0 QPoi(QCoord(10,20),0,0,0,0,0,0,0,0,'京藏高速','','',0,0,0,0)",
                 after(native_QZMID_GetRoadInfo(out, 10, 20, 3), out), "road at a point");
-        StartupTest.expectCalls("view and car", "QZMID_GetMapView()", "QZMID_GetCarInfo()", "QZMID_GetCarInfo()",
+        SeamedFixture.expectCalls("view and car", "QZMID_GetMapView()", "QZMID_GetCarInfo()", "QZMID_GetCarInfo()",
                 "QZMID_GetCarInfo()", "QZMID_GetCarInfoEx()", "QZMID_GetCarInfoEx()",
                 "QZMID_GetMapViewCenterInfo(4)", "QZMID_GetMapViewCenterInfo(0)", "QZMID_GetMapViewCenterInfo(0)",
                 "QZMID_GetMapObjectInfo(9)", "QZMID_GetRoadInfo(10,20,3)");
@@ -74,7 +74,7 @@ final class FramesTest {
         answer("QZMID_GetCarParallelRoads", 0, null);
         Expect.equal("0 'untouched' [0]", native_QZMID_GetCarParallelRoads(out, count) + " " + Describe.of(out[0])
                 + " " + Arrays.toString(count), "no parallel road: count 0, out untouched");
-        StartupTest.expectCalls("parallel roads", "QZMID_GetCarParallelRoads(0,0)", "QZMID_GetCarParallelRoads(0,0)");
+        SeamedFixture.expectCalls("parallel roads", "QZMID_GetCarParallelRoads(0,0)", "QZMID_GetCarParallelRoads(0,0)");
     }
 
     /** Pixels are cyHeight x cbyPicth bytes; an image with an impossible size gets none. */
@@ -95,7 +95,7 @@ final class FramesTest {
         answer("QZMID_GetTurnIcon", 0, ints(9, 1, 2, 2, 1, 16, 1, 2));
         Expect.equal("0 QBitmap(9,1,2,2,1,16,RGB888,[0,1],null)", after(native_QZMID_GetTurnIcon(9, out), out),
                 "turn icon");
-        StartupTest.expectCalls("images", "QZMID_GetCarImage(2,null)", "QZMID_GetCarImage(2,null)",
+        SeamedFixture.expectCalls("images", "QZMID_GetCarImage(2,null)", "QZMID_GetCarImage(2,null)",
                 "QZMID_GetCarImage(2,null)", "QZMID_GetCarImage(5,null)", "QZMID_GetTurnIcon(9,0)");
     }
 
@@ -118,7 +118,7 @@ final class FramesTest {
         out[0] = "untouched";
         answer("QZMID_GetPathView", 1, null);
         Expect.equal("1 'untouched'", after(native_QZMID_GetPathView(0, 2, 12, 4, out), out), "refused");
-        StartupTest.expectCalls("objects", "QZMID_GetZoomViewObject()", "QZMID_GetZoomViewObject()",
+        SeamedFixture.expectCalls("objects", "QZMID_GetZoomViewObject()", "QZMID_GetZoomViewObject()",
                 "QZMID_GetPathView(1,2,11,4)", "QZMID_GetPathView(0,2,12,4)");
     }
 }

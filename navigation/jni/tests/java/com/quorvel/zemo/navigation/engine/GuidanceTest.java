@@ -1,97 +1,112 @@
 package com.quorvel.zemo.navigation.engine;
 
-import static com.quorvel.zemo.navigation.engine.Forwarding.after;
-import static com.quorvel.zemo.navigation.engine.Forwarding.answer;
-import static com.quorvel.zemo.navigation.engine.Forwarding.ints;
 import static com.quorvel.zemo.navigation.engine.NativeGuideJni.*;
 
+import com.quorvel.zemo.navigation.server.guide.QGuideRoadInfo;
+import com.quorvel.zemo.navigation.server.guide.QGuideRoadList;
+import com.quorvel.zemo.navigation.server.guide.QManeuverInfo;
+import com.quorvel.zemo.navigation.server.guide.QManeuverTextList;
+import com.quorvel.zemo.navigation.server.guide.QPathStatisticList;
 import handset.test.Expect;
 
-/** Guidance information natives: maneuvers, roads, service areas, statistics, errors and cities. */
+/**
+ * Guidance information natives over the middleware on the writer's city, a route planned and guided across it:
+ * maneuvers, roads, statistics, errors and cities.
+ */
 final class GuidanceTest {
+    private static final int START = 0;
+    private static final int DESTINATION = 6;
+    // North from (116.29, 39.955) to the street at 39.97 N, east, right at 116.33 E and south to 39.962 N.
+    private static final int[] FROM = {116290000, 39955000};
+    private static final int[] TO = {116330000, 39962000};
+
     private GuidanceTest() {}
 
-    static void run() {
-        BridgeFixture.reset();
-        maneuvers();
-        roadsAndStatistics();
-        errorsAndCities();
+    static void run(String base) {
+        Expect.equal(0, native_QZMID_Startup(null, base), "start-up over the city");
+        try {
+            Object[] out = {"untouched"};
+            Expect.isTrue(native_QZMID_GetManeuverInfo(out) != 0, "no maneuver before a route");
+            Expect.equal("untouched", out[0], "nothing stored without a route");
+            int route = guideRoute();
+            maneuvers();
+            roadsAndStatistics();
+            errorsAndCities(route);
+            native_QZMID_StopGuidance();
+        } finally {
+            Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
+        }
     }
 
+    private static String after(int answer, Object[] out) {
+        return answer + " " + Describe.of(out[0]);
+    }
+
+    /** The right turn at the street's east end is next; the capacity is cut to 0..3 and 0 is refused. */
     private static void maneuvers() {
         Object[] out = {"untouched"};
-        answer("QZMID_GetManeuverInfo", 0, ints(1, 2, 3, 4, 5, 6, 7, 8), "左转");
-        Expect.equal("0 QManeuverInfo(1,2,3,4,5,6,QCoord(7,8),'左转','左转')",
-                after(native_QZMID_GetManeuverInfo(out), out), "maneuver");
-        out[0] = "untouched";
-        answer("QZMID_GetManeuverInfo", -1, null);
-        Expect.equal("-1 'untouched'", after(native_QZMID_GetManeuverInfo(out), out), "no navigation information");
+        Expect.equal(0, native_QZMID_GetManeuverInfo(out), "the next maneuver");
+        QManeuverInfo next = (QManeuverInfo) out[0];
+        Expect.equal("116330000,39970000", next.v6.x + "," + next.v6.y, "at the right turn");
+        Expect.equal(0, native_QZMID_GetMultiManeuverInfo(out, 1000, true), "a capacity of 1000");
+        QManeuverInfo[] ahead = (QManeuverInfo[]) out[0];
+        Expect.isTrue(ahead.length >= 1 && ahead.length <= 3, "at most three maneuvers ahead: " + ahead.length);
+        Expect.equal(next.v6.x + "," + next.v6.y, ahead[0].v6.x + "," + ahead[0].v6.y, "the same turn first");
+        for (int capacity : new int[] {0, -4}) {
+            out[0] = "untouched";
+            Expect.equal("1 'untouched'", after(native_QZMID_GetMultiManeuverInfo(out, capacity, false), out),
+                    "capacity " + capacity + " refused, nothing stored");
+        }
 
-        // The room is the capacity cut to 0..3; a count over the room is cut to it.
-        answer("QZMID_GetMultiManeuverInfo", 0, ints(1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0), "a", "b");
-        Expect.equal("0 [QManeuverInfo(1,0,0,0,0,0,QCoord(0,0),'a','a'),QManeuverInfo(2,0,0,0,0,0,QCoord(0,0),'b','b')]",
-                after(native_QZMID_GetMultiManeuverInfo(out, 1000, true), out), "a capacity of 1000 asks for 3");
-        answer("QZMID_GetMultiManeuverInfo", 0, ints(1, 0, 0, 0, 0, 0, 0, 0, 50), "a");
-        Expect.equal("0 [QManeuverInfo(1,0,0,0,0,0,QCoord(0,0),'a','a')]",
-                after(native_QZMID_GetMultiManeuverInfo(out, 1, false), out), "a lying count");
-        answer("QZMID_GetMultiManeuverInfo", 0, null);
-        Expect.equal("0 []", after(native_QZMID_GetMultiManeuverInfo(out, 0, false), out), "capacity 0");
-        Expect.equal("0 []", after(native_QZMID_GetMultiManeuverInfo(out, -4, false), out), "a negative capacity");
+        Expect.equal(0, native_QZMID_GetManeuverTextList(0, out), "maneuver texts");
+        QManeuverTextList texts = (QManeuverTextList) out[0];
+        Expect.equal(texts.v0, texts.v1.length, "the count is the array's length");
+        Expect.isTrue(texts.v1[2].v12.contains("右转") && texts.v1[2].v12.contains("新天路"),
+                "the turn off the named street, decoded from GBK: " + texts.v1[2].v12);
         out[0] = "untouched";
-        answer("QZMID_GetMultiManeuverInfo", 6, null);
-        Expect.equal("6 'untouched'", after(native_QZMID_GetMultiManeuverInfo(out, 3, false), out), "none");
-        StartupTest.expectCalls("maneuvers", "QZMID_GetManeuverInfo()", "QZMID_GetManeuverInfo()",
-                "QZMID_GetMultiManeuverInfo(3,1)", "QZMID_GetMultiManeuverInfo(1,0)",
-                "QZMID_GetMultiManeuverInfo(0,0)", "QZMID_GetMultiManeuverInfo(0,0)",
-                "QZMID_GetMultiManeuverInfo(3,0)");
-
-        answer("QZMID_GetManeuverTextList", 0, ints(4, -2), "前方500米右转");
-        Expect.equal("0 QManeuverTextList(1,[QManeuverText(4,0,0,0,0,0,0,0,0,0,11,-2,'前方500米右转')])",
-                after(native_QZMID_GetManeuverTextList(0, out), out), "maneuver texts");
-        answer("QZMID_GetManeuverTextList", 0, null);
-        Expect.equal("0 QManeuverTextList(0,null)", after(native_QZMID_GetManeuverTextList(0, out), out),
-                "no texts: count 0, null array");
-        answer("QZMID_GetHighwayManeuverInfo", 0, ints(9), "京港澳", "服务区一", "服务区二");
-        Expect.equal("0 QHighWayManeuverInfo(9,0,0,0,0,0,0,21,'京港澳','',2,[QServiceArea(16,17,19,'服务区一'),"
-                        + "QServiceArea(16,17,19,'服务区二')])",
-                after(native_QZMID_GetHighwayManeuverInfo(out), out), "highway maneuver");
-        answer("QZMID_GetHighwayManeuverInfo", 0, ints(9), "京港澳");
-        Expect.equal("0 QHighWayManeuverInfo(9,0,0,0,0,0,0,21,'京港澳','',0,null)",
-                after(native_QZMID_GetHighwayManeuverInfo(out), out), "no service area");
-        BridgeFixture.takeCalls();
+        Expect.equal("-1 'untouched'", after(native_QZMID_GetHighwayManeuverInfo(out), out), "no highway");
     }
 
+    /** The route's corners, and the statistics' length the sum of its roads'. */
     private static void roadsAndStatistics() {
         Object[] out = {"untouched"};
-        answer("QZMID_GetGuideRoadList", 0, ints(1, 2), "一", "二");
-        Expect.equal("0 QGuideRoadList(2,[QGuideRoadInfo(1,0,0,0,0,'一','',0,0,0,0,0,5,-6,7,8),"
-                        + "QGuideRoadInfo(2,0,0,0,0,'二','',0,0,0,0,0,5,-6,7,8)])",
-                after(native_QZMID_GetGuideRoadList(0, true, out), out), "guide roads");
-        answer("QZMID_GetGuideRoadNodeList", 0, ints(1, 2, 3, 4));
-        Expect.equal("0 QGuideRoadNodeList(2,[QCoord(1,2),QCoord(3,4)],3)",
-                after(native_QZMID_GetGuideRoadNodeList(0, out), out), "road nodes");
-        answer("QZMID_GetGuideRoadNodeList", 0, null);
-        Expect.equal("0 QGuideRoadNodeList(0,null,3)", after(native_QZMID_GetGuideRoadNodeList(0, out), out),
-                "no nodes");
-        answer("QZMID_GetPathStatisticInfo", 0, ints(1));
-        Expect.equal("0 QPathStatisticList(1,[QPathStatisticInfo(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,"
-                        + "20,21)])",
-                after(native_QZMID_GetPathStatisticInfo(0, false, true, out), out), "statistics");
-        StartupTest.expectCalls("roads", "QZMID_GetGuideRoadList(0,1)", "QZMID_GetGuideRoadNodeList(0)",
-                "QZMID_GetGuideRoadNodeList(0)", "QZMID_GetPathStatisticInfo(0,0,1)");
+        Expect.equal("0 QGuideRoadNodeList(4,[QCoord(116290000,39955000),QCoord(116290000,39970000),"
+                        + "QCoord(116330000,39970000),QCoord(116330000,39962000)],0)",
+                after(native_QZMID_GetGuideRoadNodeList(0, out), out), "the route's corners");
+        Expect.equal(0, native_QZMID_GetGuideRoadList(0, true, out), "guide roads");
+        QGuideRoadList roads = (QGuideRoadList) out[0];
+        Expect.equal(roads.v0, roads.v1.length, "the count is the array's length");
+        Expect.equal("新天路", roads.v1[1].v6, "the street east, its name decoded");
+        Expect.equal(0, native_QZMID_GetPathStatisticInfo(0, false, true, out), "statistics");
+        QPathStatisticList statistics = (QPathStatisticList) out[0];
+        int length = 0;
+        for (QGuideRoadInfo road : roads.v1) length += road.v2;
+        Expect.equal(length, statistics.v1[0].v0, "the route's length, the sum of its roads'");
     }
 
-    private static void errorsAndCities() {
+    private static void errorsAndCities(int route) {
         Object[] out = {"untouched"};
-        answer("QZMID_GetRouteErrorInfo", 0, ints(3, -4));
-        Expect.equal("0 QRouteErrorInfo(2,[3,-4])", after(native_QZMID_GetRouteErrorInfo(out), out), "errors");
-        out[0] = "untouched";
-        answer("QZMID_GetRouteErrorInfo", 0, null);
-        Expect.equal("0 'untouched'", after(native_QZMID_GetRouteErrorInfo(out), out), "no errors: nothing stored");
-        answer("QZMID_GetGuideRouteCityInfo", 0, ints(110000, 120000, 130100));
-        Expect.equal("0 QGuideRouteCityInfo(3,[110000,120000,130100])",
-                after(native_QZMID_GetGuideRouteCityInfo(5, out), out), "cities");
-        StartupTest.expectCalls("errors and cities", "QZMID_GetRouteErrorInfo()", "QZMID_GetRouteErrorInfo()",
-                "QZMID_GetGuideRouteCityInfo(5)");
+        Expect.equal("-1 'untouched'", after(native_QZMID_GetRouteErrorInfo(out), out), "no errors: nothing stored");
+        Expect.equal("0 QGuideRouteCityInfo(1,[110100])", after(native_QZMID_GetGuideRouteCityInfo(route, out), out),
+                "the city the route crosses");
+    }
+
+    private static int addJourneyPoint(int slot, int[] point) {
+        return native_QZMID_AddJourneyPoint(slot, point[0], point[1], 0, 0, 0, 0, 0, 0, (short) 0, (short) 0, "", "",
+                "", 0, (byte) 0, (byte) 0, (short) 0);
+    }
+
+    /** The route planned, kept and guided: its handle. */
+    static int guideRoute() {
+        Expect.equal(0, addJourneyPoint(START, FROM), "start");
+        Expect.equal(0, addJourneyPoint(DESTINATION, TO), "destination");
+        int[] route = {0};
+        int[] count = {0};
+        Expect.equal(0, native_QZMID_StartRouteCalculation(false, route, count, 0), "route calculation");
+        Expect.isTrue(route[0] > 0, "a route handle");
+        Expect.equal(0, native_QZMID_AddGuideRoute(route[0]), "route kept");
+        Expect.equal(0, native_QZMID_GuideTheRoute(route[0]), "route guided");
+        Expect.equal(0, native_QZMID_StartGuidance(), "guidance started");
+        return route[0];
     }
 }

@@ -16,7 +16,7 @@ final class MapViewTest {
     private MapViewTest() {}
 
     static void run() {
-        BridgeFixture.reset();
+        SeamedFixture.reset();
         forwards();
         outputs();
         lists();
@@ -101,7 +101,7 @@ final class MapViewTest {
         answer("QZMID_GetMapViewHandle", 1, ints(77));
         out[0] = -9;
         Expect.equal("1 [-9]", after(native_QZMID_GetMapViewHandle(10, out), out), "no handle on failure");
-        StartupTest.expectCalls("handles", "QZMID_GetMapViewHandle(4)", "QZMID_GetMapViewHandle(4)",
+        SeamedFixture.expectCalls("handles", "QZMID_GetMapViewHandle(4)", "QZMID_GetMapViewHandle(4)",
                 "QZMID_GetMapViewHandle(10)");
 
         // The mode and level reach Java whatever the result; 0 when the middleware wrote none.
@@ -113,7 +113,7 @@ final class MapViewTest {
         Expect.equal("0 [12]", after(native_QZMID_GetMapScaleLevel(out), out), "scale level");
         answer("QZMID_GetMapScaleLevel", 1, null);
         Expect.equal("1 [0]", after(native_QZMID_GetMapScaleLevel(out), out), "scale level never written");
-        StartupTest.expectCalls("modes", "QZMID_GetMapMode()", "QZMID_GetMapMode()", "QZMID_GetMapScaleLevel()",
+        SeamedFixture.expectCalls("modes", "QZMID_GetMapMode()", "QZMID_GetMapMode()", "QZMID_GetMapScaleLevel()",
                 "QZMID_GetMapScaleLevel()");
     }
 
@@ -138,7 +138,7 @@ final class MapViewTest {
         out[0] = "untouched";
         answer("QZMID_GetPaletteList", 3, null);
         Expect.equal("3 'untouched'", after(native_QZMID_GetPaletteList(false, out), out), "no palette");
-        StartupTest.expectCalls("lists", "QZMID_GetPriorityCategoryList()", "QZMID_GetPriorityCategoryList()",
+        SeamedFixture.expectCalls("lists", "QZMID_GetPriorityCategoryList()", "QZMID_GetPriorityCategoryList()",
                 "QZMID_GetPriorityCategoryList()", "QZMID_GetPaletteList(1)", "QZMID_GetPaletteList(0)");
     }
 
@@ -150,7 +150,7 @@ final class MapViewTest {
         answer("QZMID_MapViewPOI", 1, null);
         Expect.equal(1, native_QZMID_MapViewPOI(0, 0, 0, 0, 0, 0, 0, 0, (short) 0, (short) 0, "", "", "", 0,
                 (byte) 0, (byte) 0, (short) 0), "map view POI refused");
-        StartupTest.expectCalls("POIs are moved to, never highlighted",
+        SeamedFixture.expectCalls("POIs are moved to, never highlighted",
                 "QZMID_ViewPOI({1,2,3,4,5,6,7,8,9,10,'\\xCC\\xEC\\xB0\\xB2\\xC3\\xC5','','c',14,-15,16,-17},0)",
                 "QZMID_MapViewPOI({0,0,0,0,0,0,0,0,0,0,'','','',0,0,0,0},0)");
 
@@ -158,7 +158,7 @@ final class MapViewTest {
         Expect.equal(3, native_QZMID_ViewSP("北京AB12"), "grid code in GBK");
         answer("QZMID_MapViewSP", 3, null);
         Expect.equal(3, native_QZMID_MapViewSP(null), "a null grid code");
-        StartupTest.expectCalls("grid codes", "QZMID_ViewSP('\\xB1\\xB1\\xBE\\xA9AB12',0)", "QZMID_MapViewSP(null,0)");
+        SeamedFixture.expectCalls("grid codes", "QZMID_ViewSP('\\xB1\\xB1\\xBE\\xA9AB12',0)", "QZMID_MapViewSP(null,0)");
 
         Object[] out = {"untouched"};
         answer("QZMID_GeoCoordToSP", 0, null, "WMKE3F2S8");
@@ -168,7 +168,7 @@ final class MapViewTest {
         answer("QZMID_GeoCoordToSP", 0, null, "Z".repeat(40));
         Expect.equal("0 '" + "Z".repeat(25) + "'", after(native_QZMID_GeoCoordToSP(1, 1, out), out),
                 "an unterminated code ends with its 25 bytes");
-        StartupTest.expectCalls("coordinates to grid codes", "QZMID_GeoCoordToSP({116397000,39908000},25)",
+        SeamedFixture.expectCalls("coordinates to grid codes", "QZMID_GeoCoordToSP({116397000,39908000},25)",
                 "QZMID_GeoCoordToSP({0,0},25)", "QZMID_GeoCoordToSP({1,1},25)");
 
         answer("QZMID_SPToGeoCoord", 0, ints(MAX, MIN));
@@ -177,7 +177,7 @@ final class MapViewTest {
         out[0] = "untouched";
         answer("QZMID_SPToGeoCoord", 13, ints(1, 1));
         Expect.equal("13 'untouched'", after(native_QZMID_SPToGeoCoord("", out), out), "outside the country");
-        StartupTest.expectCalls("grid codes to coordinates", "QZMID_SPToGeoCoord('WMKE3F2S8')",
+        SeamedFixture.expectCalls("grid codes to coordinates", "QZMID_SPToGeoCoord('WMKE3F2S8')",
                 "QZMID_SPToGeoCoord('')");
     }
 }

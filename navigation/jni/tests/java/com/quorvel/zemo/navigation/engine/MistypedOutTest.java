@@ -1,7 +1,5 @@
 package com.quorvel.zemo.navigation.engine;
 
-import static com.quorvel.zemo.navigation.engine.Forwarding.answer;
-import static com.quorvel.zemo.navigation.engine.Forwarding.ints;
 import static com.quorvel.zemo.navigation.engine.NativeGuideJni.*;
 
 import com.quorvel.zemo.navigation.server.poi.QPoi;
@@ -9,53 +7,61 @@ import handset.test.Expect;
 import java.util.Arrays;
 
 /**
- * Out arrays of another class than the objects a native stores: Java refuses the first store, and the native
- * answers its failure code there and calls nothing more (the run fails on any JNI check warning).
+ * Out arrays of another class than the objects a native stores, over the real middleware started on the writer's
+ * city: Java refuses the first store, and the native answers its failure code there and stores nothing more (the
+ * run fails on any JNI check warning).
  */
 final class MistypedOutTest {
+    private static final int FRIEND = 4;
+    private static final int KIND = 1;
+
     private MistypedOutTest() {}
 
-    static void run() {
-        BridgeFixture.reset();
-        answer("QZMID_GetJourneyPoint", 0, null, "起点");
+    static void run(String base) {
+        Expect.equal(0, native_QZMID_Startup(null, base), "start-up over the city");
+        try {
+            journeyAndLists();
+            objectResults();
+        } finally {
+            Expect.equal(0, native_QZMID_ClearFavorite(FRIEND), "favourites cleared");
+            Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
+        }
+    }
+
+    private static void journeyAndLists() {
         Integer[] numbers = {1, 2, 3, 4, 5, 6, 7};
         Expect.equal("1 [1,2,3,4,5,6,7]", native_QZMID_GetJourneyPoint(numbers) + " " + Describe.of(numbers),
                 "journey points into an Integer[]");
         QPoi[] points = new QPoi[7];
         Expect.equal(0, native_QZMID_GetJourneyPoint(points), "journey points into a QPoi[]");
-        Expect.isTrue(points[6] != null, "a QPoi[] takes all seven");
+    }
 
-        answer("QZMID_GetDemoModelList", 0, null, "塔", "桥", "楼");
-        String[] names = {"a", "b"};
-        int[] count = {-9};
-        Expect.equal("1 ['a','b'] [0]", native_QZMID_GetDemoModelList(names, count) + " " + Describe.of(names) + " "
-                + Arrays.toString(count), "model groups into a String[]: none stored");
-
-        answer("QZMID_GetAdareaDirList", 0, null, "/a", "/b");
-        String[] dirs = {"x", "y", "z"};
-        Expect.equal("1 [2] ['x','y','z']", native_QZMID_GetAdareaDirList("/data/", 4, dirs, 1000, count) + " "
-                + Arrays.toString(count) + " " + Describe.of(dirs), "directories into a String[]");
-
+    /** Each call answers 0 with an Object[] (the middleware had something to store) and fails with a String[]. */
+    private static void objectResults() {
+        Object[] right = new Object[1];
         String[] text = {"untouched"};
-        answer("QZMID_GetParam", 0, ints(5, 6));
+        Expect.equal(0, native_QZMID_Configs_GetCoord(1, right), "a coordinate into an Object[]");
         Expect.equal("1 'untouched'", native_QZMID_Configs_GetCoord(1, text) + " " + Describe.of(text[0]),
                 "an object result into a String[]");
-        answer("QZMID_GetFavoriteList", 0, ints(0, 3, 1, 116397000), "公司");
-        Expect.equal("1 'untouched'", native_QZMID_GetFavoriteList(3, text) + " " + Describe.of(text[0]),
+
+        Expect.equal(0, native_QZMID_AddFavorite(FRIEND, KIND, 116397000, 39908000, 0, 0, 0, 0, 0, 0, (short) 0,
+                (short) 0, "公司", "", "", 0, (byte) 0, (byte) 0, (short) 0), "a favourite saved");
+        Expect.equal(0, native_QZMID_GetFavoriteList(FRIEND, right), "the favourites into an Object[]");
+        Expect.equal("1 'untouched'", native_QZMID_GetFavoriteList(FRIEND, text) + " " + Describe.of(text[0]),
                 "a list into a String[]");
-        answer("QZMID_GetCarInfoEx", 0, ints(1, 2, 3, 4, 5, 1, 800), "路");
-        Expect.equal(1, native_QZMID_GetCarInfoEx(text), "stored whatever the result: refused on success");
-        answer("QZMID_GetCarInfoEx", -1, ints(1, 2, 3, 4, 5, 1, 800), "路");
-        Expect.equal(-1, native_QZMID_GetCarInfoEx(text), "the middleware's failure stays the answer");
-        answer("QZMID_GetMapViewCenterInfo", -1, ints(1, 2, 3, 4, 5, 6, 7), "x");
+
+        // No car information and no centre details yet: the middleware's failure stays the answer.
+        Expect.equal(-1, native_QZMID_GetCarInfoEx(text), "car information into a String[]");
         Expect.equal(-1, native_QZMID_GetMapViewCenterInfo(0, text), "the centre without details");
 
-        Integer[] url = {7};
+        Object[] host = new Object[1];
         int[] port = {-9};
-        answer("QZMID_TMC_GetURL", 0, ints(8080), "tp.example");
+        Expect.equal("0 '127.0.0.1' [9]", native_QZMID_TMC_GetURL(host, port) + " " + Describe.of(host[0]) + " "
+                + Arrays.toString(port), "the configured traffic server");
+        Integer[] url = {7};
+        port[0] = -9;
         Expect.equal("-1 [7] [-9]", native_QZMID_TMC_GetURL(url, port) + " " + Describe.of(url) + " "
                 + Arrays.toString(port), "a traffic URL into an Integer[]: the traffic natives' failure");
         Expect.equal("untouched", text[0], "no store reached the String[]");
-        BridgeFixture.takeCalls();
     }
 }

@@ -1,6 +1,6 @@
 package com.quorvel.zemo.navigation.engine;
 
-/** The bridge in a JVM with JNI checks on, over the middleware double: one run for every case. */
+/** The shipped bridge over the real middleware in a JVM with JNI checks on: one run for every case. */
 public final class NativeGuideJniTest {
     private NativeGuideJniTest() {}
 
@@ -8,18 +8,20 @@ public final class NativeGuideJniTest {
         int status = 1;
         try {
             LoadTest.missingClassFailsTheLoad();
-            StartupTest.run();
-            CallbackTest.run();
+            String base = BridgeFixture.writeCity();
+            try {
+                StartupTest.run(base);
+                MistypedOutTest.run(base);
+                TrafficTest.run(base);
+                GuidanceTest.run(base);
+                RouteTest.run(base);
+                PositioningTest.run(base);
+                FavoritesTest.run(base);
+            } finally {
+                BridgeFixture.removeCity();
+            }
             ConverterTest.run();
             UiConfigTest.run();
-            MapViewTest.run();
-            TrafficTest.run();
-            PositioningTest.run();
-            SearchTest.run();
-            FramesTest.run();
-            GuidanceTest.run();
-            RouteTest.run();
-            MistypedOutTest.run();
             System.out.println("guidejni: all cases passed");
             status = 0;
         } catch (Throwable failure) {

@@ -16,7 +16,7 @@ final class SearchTest {
     private SearchTest() {}
 
     static void run() {
-        BridgeFixture.reset();
+        SeamedFixture.reset();
         forwards();
         results();
         favoritesAndSafety();
@@ -81,7 +81,7 @@ final class SearchTest {
         answer("QZMID_SearchAdareaInfo", 0, ints(110000, 120000), "北京", "天津");
         Expect.equal("0 QAdareaInfoList(2,[QAdareaInfo(110000,'北京'),QAdareaInfo(120000,'天津')])",
                 after(native_QZMID_SearchAdareaInfo(1, 0, 0, 0, 0, "京", 0, out), out), "area search");
-        StartupTest.expectCalls("results", "QZMID_GetPOIResult(10,2)", "QZMID_GetPOIResult(200,5)",
+        SeamedFixture.expectCalls("results", "QZMID_GetPOIResult(10,2)", "QZMID_GetPOIResult(200,5)",
                 "QZMID_GetNearestPOI()", "QZMID_SearchAdareaInfo({1,0,0,0,0,'\\xBE\\xA9',0})");
 
         answer("QZMID_GetCandidateList", 0, ints(0, 0x4E2D, 0, 0x6587, 0), "a", "b");
@@ -97,7 +97,7 @@ final class SearchTest {
         Expect.equal("0 QPoiCategoryList(2,[QPoiCategory(100,1,0,'餐饮',[QPoiCategory(9,0,0,'sub',null)]),"
                         + "QPoiCategory(200,1,0,'住宿',[QPoiCategory(9,0,0,'sub',null)])])",
                 after(native_QZMID_GetPOICategoryList(0, out), out), "two levels of categories");
-        StartupTest.expectCalls("candidates", "QZMID_GetCandidateList(0,'zh')", "QZMID_GetCandidateList(1,'bei')",
+        SeamedFixture.expectCalls("candidates", "QZMID_GetCandidateList(0,'zh')", "QZMID_GetCandidateList(1,'bei')",
                 "QZMID_GetCandidateList(1,'')", "QZMID_GetPOICategoryList(0)");
     }
 
@@ -114,7 +114,7 @@ final class SearchTest {
         Expect.equal("0 QUserSafeInfoList(1,[QUserSafeInfo(0,0,5,QCoord(0,0),0,0,'测速',QDate(2026,0,0),"
                         + "QTime(0,0,0))])",
                 after(native_QZMID_GetUserSafeInfoList(256, out), out), "safety points");
-        BridgeFixture.takeCalls();
+        SeamedFixture.takeCalls();
     }
 
     private static void areas() {
@@ -133,7 +133,7 @@ final class SearchTest {
         answer("QZMID_GetAdareaInfoEx", 0, ints(440305, 9, 113930000, 22530000, 1, 2), "广东", "深圳", "南山");
         Expect.equal("0 QAdareaInfoEx(440305,'广东','深圳','南山',9,QCoord(113930000,22530000),true,2)",
                 after(native_QZMID_GetAdareaInfoEx(440305, out), out), "area details");
-        StartupTest.expectCalls("areas", "QZMID_GetAdareaList(0)", "QZMID_GetAdareaList(0)",
+        SeamedFixture.expectCalls("areas", "QZMID_GetAdareaList(0)", "QZMID_GetAdareaList(0)",
                 "QZMID_GetAdareaWithDataList(440000)", "QZMID_GetAdareaInfoEx(440305)");
 
         int[] code = {-9};
@@ -141,7 +141,7 @@ final class SearchTest {
         Expect.equal("3 [0]", after(native_QZMID_GetAdminCode(1, -1, -1, 86, code), code), "written on failure");
         answer("QZMID_GetAdminCode", 0, ints(100000));
         Expect.equal("0 [100000]", after(native_QZMID_GetAdminCode(0, 5, 6, 86, code), code), "by country");
-        StartupTest.expectCalls("admin codes", "QZMID_GetAdminCode({1,-1,-1})", "QZMID_GetAdminCode({0,86,0})");
+        SeamedFixture.expectCalls("admin codes", "QZMID_GetAdminCode({1,-1,-1})", "QZMID_GetAdminCode({0,86,0})");
 
         int[] local = {110105};
         int[] raw = {-9};
@@ -154,7 +154,7 @@ final class SearchTest {
         Expect.equal("0 [7777] [0]", native_QZMID_ConvAdaCode(local, raw, (byte) 3) + " "
                 + Arrays.toString(local) + " " + Arrays.toString(raw), "another direction converts from 0");
         Expect.equal(1, native_QZMID_ConvAdaCode(local, new int[0], (byte) 1), "no room for the answer");
-        StartupTest.expectCalls("conversions", "QZMID_ConvAdaCode(110105,0,1)", "QZMID_ConvAdaCode(0,5555,0)",
+        SeamedFixture.expectCalls("conversions", "QZMID_ConvAdaCode(110105,0,1)", "QZMID_ConvAdaCode(0,5555,0)",
                 "QZMID_ConvAdaCode(7777,0,3)");
 
         boolean[] flag = {false};
@@ -167,7 +167,7 @@ final class SearchTest {
         answer("QZMID_GetCountryAreaCode", 9, ints(86));
         Expect.equal("9 [-9]", after(native_QZMID_GetCountryAreaCode(1, 2, code = new int[] {-9}), code),
                 "unknown country");
-        StartupTest.expectCalls("flags", "QZMID_GetAdareaDataFlag('\\xB1\\xB1\\xBE\\xA9',2)",
+        SeamedFixture.expectCalls("flags", "QZMID_GetAdareaDataFlag('\\xB1\\xB1\\xBE\\xA9',2)",
                 "QZMID_IsGlobalDataAvailable(null)", "QZMID_GetCountryAreaCode(1,2)");
     }
 
@@ -189,7 +189,7 @@ final class SearchTest {
         dirs = new Object[3];
         Expect.equal("1 [2] [null,null,null]", native_QZMID_GetAdareaDirList(null, 0, dirs, 0, count) + " "
                 + Arrays.toString(count) + " " + Describe.of(dirs), "the count whatever the result, no items");
-        StartupTest.expectCalls("directories", "QZMID_GetAdareaDirList('/data/',4,100)",
+        SeamedFixture.expectCalls("directories", "QZMID_GetAdareaDirList('/data/',4,100)",
                 "QZMID_GetAdareaDirList('/data/',4,100)", "QZMID_GetAdareaDirList(null,0,100)");
     }
 }

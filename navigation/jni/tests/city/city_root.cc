@@ -1,0 +1,68 @@
+#include "city_root.h"
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "guidemid/midcfg.h"
+#include "mapwriter/guide_data.h"
+#include "mapwriter/poi_data.h"
+#include "mapwriter/qconfig_files.h"
+#include "mapwriter/route_network.h"
+#include "startup_root.h"
+
+namespace guidejnitest {
+namespace {
+
+constexpr int32_t kDataVersionBias = 6;  // the written data version's first number
+constexpr int32_t kSimplifiedChinese = 0;
+constexpr size_t kEngineParam8 = 7904;
+constexpr int32_t kTrafficOn = 1;
+constexpr size_t kTrafficTextSize = 260;
+// The traffic service's account, texts 1-4 after the server's address.
+const char* const kTrafficAccount[4] = {"e2e", "tester", "sid0001", "secret"};
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteConfiguration(const CityRoot& c, const std::string& trafficServer) {
+  mapwriter::QconfigDat dat;
+  dat.userFields = {{midcfg::kLanguage, 4, "Language", 0}};
+  dat.values.SetText(midcfg::kMapDataPath, c.data.path());
+  dat.values.SetText(midcfg::kPoiDataPath, c.data.path());
+  dat.values.SetText(midcfg::kUserDataPath, c.data / "user/");
+  dat.values.SetI32(midcfg::kTmcFlag, kTrafficOn);
+  dat.values.SetI32(midcfg::kLanguage, kSimplifiedChinese);
+  dat.values.SetI32(kEngineParam8, 9);
+  dat.values.SetText(midcfg::kResPath, std::string(kCityBase) + "res/");
+  startuptest::SetLayout(&dat.values);
+  dat.values.SetText(midcfg::kTmcStrings, trafficServer);
+  for (size_t i = 0; i < 4; ++i) dat.values.SetText(midcfg::kTmcStrings + (i + 1) * kTrafficTextSize, kTrafficAccount[i]);
+  const std::string base = c.device.path() + kCityBase;
+  std::filesystem::create_directories(base + "Config");
+  WriteFile(base + "TarvoRes/Qconfig.dat", mapwriter::QconfigDatBytes(dat));
+  startuptest::WriteResources(base + "res/", startuptest::RequiredPictures());
+}
+
+}  // namespace
+
+CityRoot::CityRoot()
+    : city(mapwriter::MakeSyntheticCity()), maps(mapwriter::MakeCityMaps(city)), traffic(mapwriter::MakeTrafficCity(maps)) {}
+
+std::unique_ptr<CityRoot> WriteCityRoot(const std::string& trafficServer) {
+  auto c = std::make_unique<CityRoot>();
+  mapwriter::WriteCityRoot(c->data, c->city, c->maps);
+  const mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(c->maps, c->city.areaFolder);
+  mapwriter::WriteRouteNetwork(c->data, plan, kDataVersionBias);
+  const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
+  mapwriter::WriteNetworkGuideData(c->data, c->maps, plan, &names);
+  mapwriter::WriteTrafficLocationMode(c->data, c->traffic, 0);
+  c->data.MakeFolder("user");
+  WriteConfiguration(*c, trafficServer);
+  return c;
+}
+
+}  // namespace guidejnitest

@@ -1,0 +1,48 @@
+package com.quorvel.zemo.navigation.engine;
+
+import static com.quorvel.zemo.navigation.engine.NativeGuideJni.*;
+
+import com.quorvel.zemo.navigation.server.favorite.QFavoritePoi;
+import com.quorvel.zemo.navigation.server.favorite.QFavoritePoiList;
+import handset.test.Expect;
+
+/** Favourites over the middleware on the writer's city (its user folder). */
+final class FavoritesTest {
+    private static final int FRIEND = 4;
+    private static final int EMPTY_GROUP = 2;
+    private static final int KIND = 1;
+
+    private FavoritesTest() {}
+
+    static void run(String base) {
+        Expect.equal(0, native_QZMID_Startup(null, base), "start-up over the city");
+        try {
+            Object[] out = {"untouched"};
+            Expect.equal("0 0", add("家", 116397000, 39908000) + " " + add("公司", 116300000, 39970000), "two saved");
+            Expect.equal(0, native_QZMID_GetFavoriteList(FRIEND, out), "the group's list");
+            QFavoritePoiList list = (QFavoritePoiList) out[0];
+            Expect.equal(list.v0, list.v1.length, "the count is the array's length");
+            Expect.equal("2 公司 116300000,39970000 家 116397000,39908000", list.v0 + " " + entry(list.v1[0]) + " "
+                    + entry(list.v1[1]), "newest first, names through GBK and back");
+            out[0] = "untouched";
+            Expect.equal("3 'untouched'", native_QZMID_GetFavoriteList(EMPTY_GROUP, out) + " " + Describe.of(out[0]),
+                    "an empty group: nothing stored");
+            Expect.equal(1, native_QZMID_DelFavorite(0, 0), "a count of 0 deletes nothing");
+            Expect.equal(0, native_QZMID_ClearFavorite(FRIEND), "group cleared");
+            out[0] = "untouched";
+            Expect.equal("3 'untouched'", native_QZMID_GetFavoriteList(FRIEND, out) + " " + Describe.of(out[0]),
+                    "none left");
+        } finally {
+            Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
+        }
+    }
+
+    private static String entry(QFavoritePoi favourite) {
+        return favourite.v3.firstText + " " + favourite.v3.coord.x + "," + favourite.v3.coord.y;
+    }
+
+    private static int add(String name, int x, int y) {
+        return native_QZMID_AddFavorite(FRIEND, KIND, x, y, 0, 0, 0, 0, 0, 0, (short) 0, (short) 0, name, null, null, 0,
+                (byte) 0, (byte) 0, (short) 0);
+    }
+}
