@@ -6,6 +6,7 @@
 #include "guidemid/midgl_compose.h"
 #include "guidemid/midgl_painters.h"
 #include "guidemid/midgl_points.h"
+#include "guidemid/midoverlay_content.h"
 #include "guidemid/midoverlay_core.h"
 #include "guidemid/midoverlay_frame_layers.h"
 #include "guidemid/midoverlay_safety.h"

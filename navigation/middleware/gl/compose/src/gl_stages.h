@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "guidemid/midparam.h"
 #include "guidemid/midview.h"
 
 namespace midglcompose {
