@@ -118,6 +118,17 @@ void BeginMapRect2D() {
 }
 
 // Map mode 2 without 3D city data: one pass on the ground.
+// The main map's roads on the ground are the world lines its pre-draw
+// fetched (ground points); the engine's flat lines carry none in map mode 2.
+Sources GroundSources(Sources sources, int32_t kind) {
+  const MidGlFrameObjects& world = *MidGL_FrameObjects();
+  if (kind == 0 && world.worldLines != nullptr && world.worldLineCount > 0) {
+    sources.lines = static_cast<const tagMEKLINEOBJECT*>(world.worldLines);
+    sources.lineCount = world.worldLineCount;
+  }
+  return sources;
+}
+
 void DrawGroundPass(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, int32_t noTraffic, const Sources& s) {
   DrawGroundRoads(mapObject, s.lines, s.lineCount, kind);
   DrawOneWays(frame, s.oneWays, s.oneWayCount);
@@ -260,7 +271,7 @@ extern "C" void MidGL_DrawLinePass(tagMEKMAPOBJECT* mapObject, MidBitmap* frame,
   const Sources sources = SourcesOf(*view, kind);
   const bool ground = view->mapMode == kMapMode25D && MidGL_FrameObjects()->threeDData == 0 &&
                       (kind == 0 || kind == 2 || kind == 3 || kind == 8 || kind == 9 || kind == 12);
-  if (ground) return DrawGroundPass(mapObject, frame, kind, noTraffic, sources);
+  if (ground) return DrawGroundPass(mapObject, frame, kind, noTraffic, GroundSources(sources, kind));
   std::array<int32_t, kMaxLayers> layers;
   const int32_t layerCount =
       std::max(MidView_CollectLayers(sources.lines, sources.lineCount, sources.path, layers.data(), kMaxLayers, 0), 1);

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "guidemid/midframe_saved_view.h"
 #include "guidemid/midparam.h"
 #include "navi/mek_guide_objects.h"
 #include "navi/mek_view_records.h"
@@ -53,21 +54,6 @@ struct ComposeState {
 ComposeState& State();
 int32_t Param(MidParamId id);
 void SetParam(MidParamId id, int32_t value);
-
-// Saves map mode, level and angle (parameters and the view's copies) and
-// puts them back when it ends.
-class SavedView {
- public:
-  SavedView();
-  ~SavedView();
-  SavedView(const SavedView&) = delete;
-  SavedView& operator=(const SavedView&) = delete;
-  // The object's map mode and level into the copies and the parameters.
-  void Take(int32_t mapMode, int32_t level);
-
- private:
-  int32_t mode_, level_, angle_, viewMode_, viewLevel_;
-};
 
 }  // namespace midcompose
 

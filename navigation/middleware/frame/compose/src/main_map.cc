@@ -19,7 +19,7 @@
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "compose_state.h"
-#include "overlay_steps.h"
+#include "guidemid/midframe_overlay_steps.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Overlay steps the compositions share, on the overlay's painters.
-#include "overlay_steps.h"
+#include "guidemid/midframe_overlay_steps.h"
 
 #include "guidemid/midoverlay_canvas.h"
 #include "guidemid/midoverlay_content.h"

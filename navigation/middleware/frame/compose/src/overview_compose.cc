@@ -14,7 +14,7 @@
 #include "guidemid/midview_pixels.h"
 #include "guidemid/midview_services.h"
 #include "compose_state.h"
-#include "overlay_steps.h"
+#include "guidemid/midframe_overlay_steps.h"
 
 namespace midcompose {
 namespace {

@@ -157,39 +157,22 @@ int32_t PreDrawBusScheme(MidViewState* view) {
 }
 
 // Kinds that hold the pre-draw busy flag while they fetch.
-int32_t PreDrawBusyKind(MidViewState* view, int32_t kind, tagMEKMAPOBJECT* mapObject, int32_t slot) {
+int32_t PreDrawBusyKind(int32_t kind, tagMEKMAPOBJECT* mapObject, int32_t slot) {
   switch (kind) {
     case 0:
-      PreDrawZoom(view, slot);
-      PreDrawPosts(view, slot);
+      MidFrame_PreDrawJunction(slot);
       MidFrame_FetchObjects(0, mapObject);
       return kDone;
-    case 2:
-      MEK_FreeMapViewObject(&view->routeOverview);
-      view->frame.routeOverviewValid = MidView_GetOverviewGles(&view->routeOverview, mapObject) == 1 ? 1 : 0;
-      return view->frame.routeOverviewValid == 1 ? kDone : kNotDrawn;
-    case 3:
-      return PreDrawManeuver(view, mapObject);
-    case 6:
-      MEK_FreeMapViewObject(&view->routeOverview6);
-      view->frame.routeOverview6Valid = MidView_GetOverview(&view->routeOverview6, mapObject) == 1 ? 1 : 0;
-      return view->frame.routeOverview6Valid == 1 ? kDone : kNotDrawn;
     case 7:
     case 11:
       MidFrame_FetchObjects(kind, mapObject);
       return kDone;
-    case 8:
-      return PreDrawBusScheme(view);
-    case 9:
-      return PreDrawStretch(view, mapObject);
-    case 10:
-      return PreDrawDiffer(view, mapObject);
     default:
-      return kDone;
+      return MidFrame_PreDrawOverview(kind, mapObject);
   }
 }
 
-void PrepareFrame(MidViewState* view, int32_t kind) {
+void PrepareFrameWords(MidViewState* view, int32_t kind) {
   if (MidCfg_GetPreDrawFlag() == 0) SetParam(kParamEnginePreDraw, 0);
   MEK_SetParam(kEnginePreDraw, Param(kParamEnginePreDraw) != 0 ? 1 : 0);
   view->frame.kind12Lines = 0;
@@ -206,7 +189,7 @@ void PrepareFrame(MidViewState* view, int32_t kind) {
 
 extern "C" {
 
-void MidFrame_FetchObjects(int32_t kind, tagMEKMAPOBJECT* mapObject) {
+void MidFrame_FetchMapObjects(int32_t kind, tagMEKMAPOBJECT* mapObject) {
   MidViewState* view = MidView_Current();
   if (view == nullptr) return;
   tagMEKMAPOBJECT* object = mapObject != nullptr ? mapObject : MEK_GetMainMapObject();
@@ -236,9 +219,60 @@ void MidFrame_FetchObjects(int32_t kind, tagMEKMAPOBJECT* mapObject) {
   view->frame.oneWayArrowCount = MEK_GetArrowObject(&view->frame.oneWayArrows, object);
   MidView_GetCarPosition(mapObject, &extras.car);
   MEK_GetMapInfo(&extras.mapInfo, object);
+}
+
+const MidCarPosition* MidFrame_FetchedCar(void) { return &Extras().car; }
+
+void MidFrame_FetchObjects(int32_t kind, tagMEKMAPOBJECT* mapObject) {
+  MidFrame_FetchMapObjects(kind, mapObject);
+  FetchedExtras& extras = Extras();
   extras.events = nullptr;
   extras.eventCount = 0;
   MEK_GetEventInfo(&extras.events, &extras.eventCount);
+}
+
+int32_t MidFrame_PrepareFrame(int32_t kind, tagMEKMAPOBJECT* mapObject) {
+  MidViewState* view = MidView_Current();
+  if (view == nullptr) return 0;
+  view->mapMode = Param(kParamMapMode);
+  view->scaleLevel = Param(kParamLevel);
+  MidView_UpdateDayNightMode(0);
+  const int32_t slot = MidView_GetObjectSlot(mapObject);
+  PrepareFrameWords(view, kind);
+  MidView_ClearFrameObjects();
+  return slot;
+}
+
+void MidFrame_PreDrawJunction(int32_t slot) {
+  MidViewState* view = MidView_Current();
+  if (view == nullptr) return;
+  PreDrawZoom(view, slot);
+  PreDrawPosts(view, slot);
+}
+
+int32_t MidFrame_PreDrawOverview(int32_t kind, tagMEKMAPOBJECT* mapObject) {
+  MidViewState* view = MidView_Current();
+  if (view == nullptr) return kNotDrawn;
+  switch (kind) {
+    case 2:
+      MEK_FreeMapViewObject(&view->routeOverview);
+      view->frame.routeOverviewValid = MidView_GetOverviewGles(&view->routeOverview, mapObject) == 1 ? 1 : 0;
+      return view->frame.routeOverviewValid == 1 ? kDone : kNotDrawn;
+    case 3:
+      return PreDrawManeuver(view, mapObject);
+    case 6:
+      MEK_FreeMapViewObject(&view->routeOverview6);
+      view->frame.routeOverview6Valid = MidView_GetOverview(&view->routeOverview6, mapObject) == 1 ? 1 : 0;
+      return view->frame.routeOverview6Valid == 1 ? kDone : kNotDrawn;
+    case 8:
+      return PreDrawBusScheme(view);
+    case 9:
+      return PreDrawStretch(view, mapObject);
+    case 10:
+      return PreDrawDiffer(view, mapObject);
+    default:
+      return kDone;
+  }
 }
 
 int32_t MidFrame_PreDraw(int32_t kind, tagMEKMAPOBJECT* mapObject) {
@@ -251,12 +285,7 @@ int32_t MidFrame_PreDraw(int32_t kind, tagMEKMAPOBJECT* mapObject) {
     return kDone;
   }
   if (view->drawBusy != 0) return kBusy;
-  view->mapMode = Param(kParamMapMode);
-  view->scaleLevel = Param(kParamLevel);
-  MidView_UpdateDayNightMode(0);
-  PrepareFrame(view, kind);
-  const int32_t slot = MidView_GetObjectSlot(mapObject);
-  MidView_ClearFrameObjects();
+  const int32_t slot = MidFrame_PrepareFrame(kind, mapObject);
   if (kind == 1 || kind == 4) return kDone;
   if (kind == 5) {
     if (view->preDrawBusy != 0) return kDone;
@@ -267,7 +296,7 @@ int32_t MidFrame_PreDraw(int32_t kind, tagMEKMAPOBJECT* mapObject) {
   if (kind < 0 || kind > 12) return kDone;
   if (view->preDrawBusy != 0) return kBusy;
   view->preDrawBusy = 1;
-  const int32_t result = PreDrawBusyKind(view, kind, mapObject, slot);
+  const int32_t result = PreDrawBusyKind(kind, mapObject, slot);
   view->preDrawBusy = 0;
   return result;
 }

@@ -11,7 +11,7 @@
 #include "guidemid/midpaint_road_style.h"
 #include "guidemid/midview.h"
 #include "compose_state.h"
-#include "overlay_steps.h"
+#include "guidemid/midframe_overlay_steps.h"
 
 namespace {
 

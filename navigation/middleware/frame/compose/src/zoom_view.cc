@@ -19,7 +19,7 @@
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
 #include "compose_state.h"
-#include "overlay_steps.h"
+#include "guidemid/midframe_overlay_steps.h"
 
 namespace {
 

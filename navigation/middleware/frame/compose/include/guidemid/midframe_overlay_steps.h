@@ -1,4 +1,4 @@
-// Overlay steps the compositions share.
+// Overlay steps the software and the GL ES frame compositions share.
 #pragma once
 
 #include "guidemid/midbitmap.h"
