@@ -206,13 +206,20 @@ int Favorites::DeleteFromList(const int32_t* categories, int32_t count, int32_t 
   return 0;
 }
 
+// All or nothing: every position is checked against the category before
+// the first removal, so a refused request leaves the list as it was. A
+// position named twice is removed once.
 int Favorites::DeleteByIndexes(int32_t category, const int32_t* positions, int32_t count) {
-  if (positions == nullptr || count < 0) return 0;
+  if (positions == nullptr || count < 0 || BadCategory(category)) return 0;
   std::vector<int32_t> sorted(positions, positions + count);
   std::sort(sorted.begin(), sorted.end());
-  for (size_t i = 0; i < sorted.size(); ++i) {
-    if (sorted[i] < 0 || Delete(sorted[i] - static_cast<int32_t>(i), category) == 0) return 0;
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  const auto n = static_cast<int32_t>(categories_[category].entries.size());
+  if (!sorted.empty() && (sorted.front() < 0 || sorted.back() >= n)) {
+    COMM_SetLastError(kErrBadPosition);
+    return 0;
   }
+  for (size_t i = 0; i < sorted.size(); ++i) Delete(sorted[i] - static_cast<int32_t>(i), category);
   return 1;
 }
 

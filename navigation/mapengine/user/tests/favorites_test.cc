@@ -162,6 +162,17 @@ TEST_F(FavoriteTest, AddAndDeleteRules) {
   const int32_t positions[] = {4, 1, 3};
   ASSERT_EQ(MEK_DelFavoriteByIndexes(0, positions, 3), 1);
   EXPECT_EQ(Listed(0), (std::vector<int>{1, 3}));
+  // A position past the end refuses the whole request; one named twice goes once.
+  const int32_t beyond[] = {0, 2};
+  EXPECT_EQ(MEK_DelFavoriteByIndexes(0, beyond, 2), 0);
+  EXPECT_EQ(COMM_GetLastError(), user::kErrBadPosition);
+  EXPECT_EQ(Listed(0), (std::vector<int>{1, 3}));
+  EXPECT_EQ(MEK_DelFavoriteByIndexes(8, positions, 0), 0);
+  EXPECT_EQ(COMM_GetLastError(), user::kErrBadCategory);
+  const int32_t twice[] = {0, 0};
+  ASSERT_EQ(MEK_AddFavorite(Place(4, 0)), 1);
+  ASSERT_EQ(MEK_DelFavoriteByIndexes(0, twice, 2), 1);
+  EXPECT_EQ(Listed(0), (std::vector<int>{1, 3}));
   EXPECT_EQ(MEK_DelFavorite(2, 0), 0);
   EXPECT_EQ(COMM_GetLastError(), user::kErrBadPosition);
   EXPECT_EQ(MEK_DelFavoriteEx(Place(3, 0)), 1);

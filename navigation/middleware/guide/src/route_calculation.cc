@@ -12,6 +12,7 @@
 #include "guidemid/midpoi_convert.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview_car.h"
+#include "guidance_state.h"
 #include "journey_state.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_poi.h"
@@ -101,6 +102,14 @@ void MoveStartToCar() {
   s.store.roads[kMidJourneyStart].y = car.y;
 }
 
+// A planned route carries the journey it was planned through, so that its
+// information answers with those points before it is ever guided.
+int32_t KeepPlannedRoute(tagMEKROUTE* route) {
+  if (route == nullptr) return 0;
+  midguide::SetGuideRouteJourney(route);
+  return midguide::RouteHandle(route);
+}
+
 }  // namespace
 
 namespace midguide {
@@ -127,12 +136,13 @@ int QZMID_StartRouteCalculation(int multi, int* route, int* count, int) {
   if (multi == 1) {
     tagMEKROUTE* routes[kMaxRoutes] = {};
     result = MEK_GetMultiRoutePlan(&request, routes);
-    for (tagMEKROUTE* r : routes) midguide::RouteHandle(r);
+    for (tagMEKROUTE* r : routes) KeepPlannedRoute(r);
     if (route != nullptr) *route = midguide::RouteHandle(routes[0]);
     if (count != nullptr) *count = static_cast<int>(result);
   } else {
     result = MEK_GetRoutePlan(&request);
-    if (route != nullptr) *route = result > 0 ? midguide::RouteHandle(reinterpret_cast<tagMEKROUTE*>(result)) : 0;
+    const int32_t planned = result > 0 ? KeepPlannedRoute(reinterpret_cast<tagMEKROUTE*>(result)) : 0;
+    if (route != nullptr) *route = planned;
     if (count != nullptr) *count = 1;
   }
   FinishCalculation(0);
@@ -145,7 +155,8 @@ int QZMID_RouteRecalculate(int* route) {
   tagMEKROUTEREQUEST request = BuildRequest(1);
   s.idle = 0;
   const intptr_t result = MEK_GetRoutePlan(&request);
-  if (route != nullptr) *route = result > 0 ? midguide::RouteHandle(reinterpret_cast<tagMEKROUTE*>(result)) : 0;
+  const int32_t planned = result > 0 ? KeepPlannedRoute(reinterpret_cast<tagMEKROUTE*>(result)) : 0;
+  if (route != nullptr) *route = planned;
   FinishCalculation(1);
   return MapRouteResult(result, true);
 }

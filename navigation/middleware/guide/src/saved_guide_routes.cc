@@ -93,7 +93,7 @@ int QZMID_SaveGuideRoute(int route, const char* path, int full) {
 }
 
 int QZMID_GetGuideRouteInfo(int route, tagQGUIDEROUTEINFO* info) {
-  if (info == nullptr) return kMidBadArgument;
+  if (info == nullptr || route == 0) return kMidBadArgument;
   tagMEKROUTE* held = midguide::RouteOfHandle(route);
   tagMEKGUIDEROUTEINFO engine{};
   if (held == nullptr || MEK_GetGuideRouteInfo(held, &engine) != 1) return kMidEngineFailed;

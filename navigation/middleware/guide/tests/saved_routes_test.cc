@@ -113,6 +113,7 @@ TEST_F(SavedRouteTest, RefusesDamagedMissingAndLinkedFiles) {
 TEST_F(SavedRouteTest, InformationAndCitiesOfTheRoute) {
   tagQGUIDEROUTEINFO info{};
   EXPECT_EQ(QZMID_GetGuideRouteInfo(1, nullptr), kMidBadArgument);
+  EXPECT_EQ(QZMID_GetGuideRouteInfo(0, &info), kMidBadArgument) << "no route";
   EXPECT_EQ(QZMID_GetGuideRouteInfo(99, &info), kMidEngineFailed) << "no such handle";
   EXPECT_EQ(QZMID_GetGuideRouteCityInfo(0, nullptr), kMidBadArgument);
   tagQINTLIST* cities = nullptr;
@@ -127,6 +128,29 @@ TEST_F(SavedRouteTest, InformationAndCitiesOfTheRoute) {
     ASSERT_EQ(QZMID_GetGuideRouteCityInfo(which, &cities), 0);
     ASSERT_GE(cities->count, 1) << which;
     EXPECT_EQ(cities->values[0] / 100, MEK_GetAdmincodeEx(Deg(116.29), Deg(39.955), root_.path().c_str()) / 100);
+  }
+}
+
+// A route kept but not yet guided answers with the journey it was planned
+// through, for the single plan and for the first alternative (the host keeps
+// every alternative: the engine's slots own them).
+TEST_F(SavedRouteTest, AKeptRouteAnswersWithItsJourney) {
+  for (int multi : {0, 1}) {
+    const tagQPOI start = Poi(116.29, 39.955, "\xc6\xf0"), end = Poi(116.33, 39.962);
+    ASSERT_EQ(QZMID_AddJourneyPoint(kMidJourneyStart, &start), 0);
+    ASSERT_EQ(QZMID_AddJourneyPoint(kMidJourneyDestination, &end), 0);
+    int route = 0, count = 0;
+    ASSERT_EQ(QZMID_StartRouteCalculation(multi, &route, &count, 0), 0) << multi;
+    for (int kept = route; kept < route + count; ++kept) ASSERT_EQ(QZMID_AddGuideRoute(kept), 0) << multi;
+    tagQGUIDEROUTEINFO info{};
+    ASSERT_EQ(QZMID_GetGuideRouteInfo(route, &info), 0) << multi;
+    EXPECT_EQ(info.journeyPoints[kMidJourneyStart].x, start.x) << multi;
+    EXPECT_EQ(info.journeyPoints[kMidJourneyStart].y, start.y) << multi;
+    EXPECT_STREQ(info.journeyPoints[kMidJourneyStart].firstText, "\xc6\xf0") << multi;
+    EXPECT_EQ(info.journeyPoints[kMidJourneyDestination].x, end.x) << multi;
+    EXPECT_EQ(info.journeyPoints[kMidJourneyDestination].y, end.y) << multi;
+    EXPECT_EQ(info.journeyPoints[3].x, 0) << "no waypoints";
+    EXPECT_EQ(QZMID_ClearGuideRoute(), 0);
   }
 }
 

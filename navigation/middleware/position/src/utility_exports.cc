@@ -4,6 +4,7 @@
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midutil.h"
+#include "guidemid/midview_fix_services.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_loc.h"
 #include "mapengine/mapengine_poi.h"
@@ -78,14 +79,14 @@ int QZMID_CalcDistance(const tagQCOORD* first, const tagQCOORD* second, int* dis
 }
 
 int QZMID_CoordConvert(int direction, tagQCOORD* first, tagQCOORD* second, int view) {
-  // A map object other than the main one cannot travel in a 32-bit word on
-  // this host: only the main object (0) is taken.
-  if (first == nullptr || second == nullptr || view != 0) return kBadArgument;
-  tagMEKMAPOBJECT* object = MEK_GetMainMapObject();
+  if (first == nullptr || second == nullptr) return kBadArgument;
+  // The host names a view by its handle; one that names no view converts nothing.
+  tagMEKMAPOBJECT* object = MidView_MapObjectOf(view);
+  if (object == nullptr) return kEngineFailed;
   if (MEK_ConvertCoord(direction, &first->x, &first->y, &second->x, &second->y, object) == 0) return kEngineFailed;
   int32_t viewMode = 0;
   const int result = MidParam_Get(kViewMode, &viewMode);
-  if (direction == kScreenToWorld && viewMode == kPerspectiveView) {
+  if (direction == kScreenToWorld && viewMode == kPerspectiveView && object == MEK_GetMainMapObject()) {
     const intptr_t height = MEK_GetParam(kEngineScreenHeight);
     if (first->y < height / 4) {
       *first = tagQCOORD{-1, -1};

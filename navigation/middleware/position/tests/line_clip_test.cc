@@ -3,6 +3,7 @@
 // conversion of each point.
 #include "guide_city.h"
 #include "guidemid/midutil.h"
+#include "guidemid/midview_modes.h"
 #include "mapengine/mapengine.h"
 
 namespace {
@@ -53,6 +54,31 @@ TEST_F(LineClipTest, ALineLeavingTheMapIsCutAtItsEdge) {
     EXPECT_NEAR(screen[1], sy, 1);
     EXPECT_TRUE(screen[3] <= 1 || screen[3] >= 479) << "cut at the top or bottom edge: " << screen[3];
   }
+}
+
+// A view handle as the host holds it converts on that view; a handle that
+// names no view converts nothing.
+TEST_F(LineClipTest, CoordinatesConvertOnTheViewAHandleNames) {
+  int32_t wx = Deg(116.3105), wy = Deg(39.9597), sx = 0, sy = 0;
+  ASSERT_EQ(MEK_ConvertCoord(1, &sx, &sy, &wx, &wy, MEK_GetMainMapObject()), 1);
+  int mainHandle = 0;
+  ASSERT_EQ(QZMID_GetMapViewHandle(0, &mainHandle), 0);
+  ASSERT_NE(mainHandle, 0);
+  for (int view : {0, mainHandle}) {
+    tagQCOORD screen{-5, -5};
+    tagQCOORD world{wx, wy};
+    ASSERT_EQ(QZMID_CoordConvert(1, &screen, &world, view), 0) << view;
+    EXPECT_EQ(screen.x, sx) << view;
+    EXPECT_EQ(screen.y, sy) << view;
+    tagQCOORD back{};
+    ASSERT_EQ(QZMID_CoordConvert(0, &screen, &back, view), 0) << view;
+    EXPECT_NEAR(back.x, wx, 20) << view;
+    EXPECT_NEAR(back.y, wy, 20) << view;
+  }
+  tagQCOORD screen{}, world{wx, wy};
+  EXPECT_EQ(QZMID_CoordConvert(1, &screen, &world, mainHandle + 1), -1) << "no view of that handle";
+  EXPECT_EQ(QZMID_CoordConvert(1, nullptr, &world, 0), 1);
+  EXPECT_EQ(QZMID_CoordConvert(1, &screen, nullptr, 0), 1);
 }
 
 TEST_F(LineClipTest, FarOffOrRefused) {

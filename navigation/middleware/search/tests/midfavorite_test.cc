@@ -178,4 +178,49 @@ TEST_F(FavoriteTest, StatusAndMembershipFollowTheHostCategories) {
   EXPECT_EQ(QZMID_IsFavorited(kSight, nullptr, &favorited), 1);
 }
 
+// Indexes count from 0 in the list last read. A request naming any index
+// outside that list is refused whole: nothing is deleted, so nothing half
+// done can reach the files at the next save.
+TEST_F(FavoriteTest, DeletesByIndexesAllOrNothing) {
+  const std::vector<std::string> all{"c", "b", "a"};
+  struct Case {
+    const char* what;
+    std::vector<int> indexes;
+    int count;
+    int result;
+    std::vector<std::string> left;
+  } const cases[] = {
+      {"one in range", {1}, 1, 0, {"c", "a"}},
+      {"several, any order", {2, 0}, 2, 0, {"b"}},
+      {"the same index twice", {1, 1}, 2, 0, {"c", "a"}},
+      {"none", {0}, 0, 0, all},
+      {"past the end", {3}, 1, -1, all},
+      {"a count past the end", {0, 1, 2, 3}, 4, -1, all},
+      {"negative", {-1}, 1, -1, all},
+      {"negative among good ones", {0, -1}, 2, -1, all},
+      {"a negative count", {0}, -1, -1, all},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(QZMID_ClearFavorite(kSight), 0) << c.what;
+    for (const char* name : {"a", "b", "c"}) {
+      ASSERT_EQ(Add(kSight, 1, Poi(116400000 + name[0] * 1000, 39900000, name)), 0) << c.what;
+    }
+    ASSERT_EQ(Names(kSight), all) << c.what;
+    EXPECT_EQ(QZMID_DelFavorite(c.indexes.data(), c.count), c.result) << c.what;
+    EXPECT_EQ(Names(kSight), c.left) << c.what;
+  }
+
+  // What a refusal left in place is what the files keep.
+  ASSERT_EQ(QZMID_ClearFavorite(kSight), 0);
+  ASSERT_EQ(Add(kSight, 1, Poi(116400000, 39900000, "kept")), 0);
+  ASSERT_EQ(Names(kSight), std::vector<std::string>{"kept"});
+  const int beyond[] = {0, 1};
+  EXPECT_EQ(QZMID_DelFavorite(beyond, 2), -1);
+  ASSERT_EQ(Add(kSight, 1, Poi(116500000, 39900000, "new")), 0);
+  MidFavorite_Cleanup();
+  MEK_Release();
+  StartEngine();
+  EXPECT_EQ(Names(kSight), (std::vector<std::string>{"new", "kept"}));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// What positioning calls of the map view with each fix and for the safety
-// searches: the car slot the view draws the car from, the day/night check and
+// What positioning calls of the map view with each fix, for the safety
+// searches and for coordinate conversion: the map object of a view handle,
+// the car slot the view draws the car from, the day/night check and
 // the administrative-area announcement. Built in view/ (guidemid_view);
 // declared here, below both, so that positioning needs nothing of the view's
 // headers. Programs that link positioning link the view beside it.
@@ -8,9 +9,12 @@
 #include <stdint.h>
 
 struct tagMEKLOCINFO;
+struct tagMEKMAPOBJECT;
 
 extern "C" {
 
+// The map view object of a host handle (0: the main map), or null.
+tagMEKMAPOBJECT* MidView_MapObjectOf(int32_t handle);
 // The car slot parameter 0x800 selects (heading in degrees), or null
 // without a view.
 const tagMEKLOCINFO* MidView_CarSlot(void);

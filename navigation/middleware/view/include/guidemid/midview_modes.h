@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include "guidemid/midlog.h"  // GUIDEMID_API
+#include "guidemid/midview_fix_services.h"  // MidView_MapObjectOf
 #include "navi/bridge_requests.h"
 #include "navi/mek_view_records.h"
 
@@ -53,8 +54,6 @@ GUIDEMID_API void QZMID_LayerMgr_Reset(void);
 // The frame class (0-12) that draws a map view of the kind; -1 for a kind
 // outside 0-9.
 int32_t MidView_KindToFrameClass(int32_t kind);
-// The map view object of a host handle (0: the main map), or null.
-tagMEKMAPOBJECT* MidView_MapObjectOf(int32_t handle);
 // The host handle of a map view object (0 for null).
 int32_t MidView_HandleOf(tagMEKMAPOBJECT* object);
 // 1 after a rotation reached the engine, until the car mark re-centres the
