@@ -8,6 +8,7 @@
 #include "guidemid/midpaint_route.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_camera.h"
+#include "guidemid/midview_carinfo.h"
 #include "guidemid/midview_journey_overview.h"
 #include "guidemid/midview_overview.h"
 #include "guidemid/midview_route_paths.h"
@@ -162,6 +163,7 @@ int32_t PreDrawBusyKind(MidViewState* view, int32_t kind, tagMEKMAPOBJECT* mapOb
     case 0:
       PreDrawZoom(view, slot);
       PreDrawPosts(view, slot);
+      MidView_ApplyCarPoint(mapObject);  // again, now that the guide posts are known
       MidFrame_FetchObjects(0, mapObject);
       return kDone;
     case 2:
@@ -176,6 +178,7 @@ int32_t PreDrawBusyKind(MidViewState* view, int32_t kind, tagMEKMAPOBJECT* mapOb
       return view->frame.routeOverview6Valid == 1 ? kDone : kNotDrawn;
     case 7:
     case 11:
+      MidView_ApplyCarPoint(mapObject);
       MidFrame_FetchObjects(kind, mapObject);
       return kDone;
     case 8:
@@ -189,7 +192,7 @@ int32_t PreDrawBusyKind(MidViewState* view, int32_t kind, tagMEKMAPOBJECT* mapOb
   }
 }
 
-void PrepareFrame(MidViewState* view, int32_t kind) {
+void PrepareFrame(MidViewState* view, int32_t kind, tagMEKMAPOBJECT* mapObject) {
   if (MidCfg_GetPreDrawFlag() == 0) SetParam(kParamEnginePreDraw, 0);
   MEK_SetParam(kEnginePreDraw, Param(kParamEnginePreDraw) != 0 ? 1 : 0);
   view->frame.kind12Lines = 0;
@@ -198,6 +201,7 @@ void PrepareFrame(MidViewState* view, int32_t kind) {
   view->frame.trafficLineCount = 0;
   State().zoomPresent = 0;
   view->frame.setting20Copy = MidView_GetSetting(kSettingKeep20);
+  MidView_ApplyCarPoint(mapObject);
   if (kind != 0) MidView_SetSetting(kSettingFirstKind, 0);
   if (kind != 7 && MidCfg_IsProductVariant() == 1) view->selectedIndex = kNone;
 }
@@ -254,7 +258,7 @@ int32_t MidFrame_PreDraw(int32_t kind, tagMEKMAPOBJECT* mapObject) {
   view->mapMode = Param(kParamMapMode);
   view->scaleLevel = Param(kParamLevel);
   MidView_UpdateDayNightMode(0);
-  PrepareFrame(view, kind);
+  PrepareFrame(view, kind, mapObject);
   const int32_t slot = MidView_GetObjectSlot(mapObject);
   MidView_ClearFrameObjects();
   if (kind == 1 || kind == 4) return kDone;
