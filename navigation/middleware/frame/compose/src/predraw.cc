@@ -8,6 +8,7 @@
 #include "guidemid/midpaint_route.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_camera.h"
+#include "guidemid/midview_carinfo.h"
 #include "guidemid/midview_journey_overview.h"
 #include "guidemid/midview_overview.h"
 #include "guidemid/midview_route_paths.h"
@@ -161,10 +162,12 @@ int32_t PreDrawBusyKind(int32_t kind, tagMEKMAPOBJECT* mapObject, int32_t slot) 
   switch (kind) {
     case 0:
       MidFrame_PreDrawJunction(slot);
+      MidView_ApplyCarPoint(mapObject);  // again, now that the guide posts are known
       MidFrame_FetchObjects(0, mapObject);
       return kDone;
     case 7:
     case 11:
+      MidView_ApplyCarPoint(mapObject);
       MidFrame_FetchObjects(kind, mapObject);
       return kDone;
     default:
@@ -172,7 +175,7 @@ int32_t PreDrawBusyKind(int32_t kind, tagMEKMAPOBJECT* mapObject, int32_t slot) 
   }
 }
 
-void PrepareFrameWords(MidViewState* view, int32_t kind) {
+void PrepareFrameWords(MidViewState* view, int32_t kind, tagMEKMAPOBJECT* mapObject) {
   if (MidCfg_GetPreDrawFlag() == 0) SetParam(kParamEnginePreDraw, 0);
   MEK_SetParam(kEnginePreDraw, Param(kParamEnginePreDraw) != 0 ? 1 : 0);
   view->frame.kind12Lines = 0;
@@ -181,6 +184,7 @@ void PrepareFrameWords(MidViewState* view, int32_t kind) {
   view->frame.trafficLineCount = 0;
   State().zoomPresent = 0;
   view->frame.setting20Copy = MidView_GetSetting(kSettingKeep20);
+  MidView_ApplyCarPoint(mapObject);
   if (kind != 0) MidView_SetSetting(kSettingFirstKind, 0);
   if (kind != 7 && MidCfg_IsProductVariant() == 1) view->selectedIndex = kNone;
 }
@@ -238,7 +242,7 @@ int32_t MidFrame_PrepareFrame(int32_t kind, tagMEKMAPOBJECT* mapObject) {
   view->scaleLevel = Param(kParamLevel);
   MidView_UpdateDayNightMode(0);
   const int32_t slot = MidView_GetObjectSlot(mapObject);
-  PrepareFrameWords(view, kind);
+  PrepareFrameWords(view, kind, mapObject);
   MidView_ClearFrameObjects();
   return slot;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "compose_layout.h"
 #include "compose_pack.h"
 #include "compose_traffic.h"
 #include "guidemid/midview_frames.h"
@@ -39,6 +40,7 @@ class ComposeMarksTest : public PaintTest {
  protected:
   void SetUp() override {
     PaintTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(composetest::ConfigureLayout());
     std::vector<mapwriter::PackPicture> pictures{
         composetest::Plain(kRoadEventIcon, kIconWidth, kIconHeight, kFavoriteIcon)};
     // The flat map's car pictures of every heading step, with and without a
@@ -157,6 +159,37 @@ TEST_F(ComposeMarksTest, WholeFrameWithTheCarAndAJammedStreet) {
   EXPECT_EQ(CountNear(carPoint, kCarSide / 2 - 1, kCarColour), (kCarSide - 1) * (kCarSide - 1))
       << carPoint.x << "," << carPoint.y;
   EXPECT_EQ(CountNear(carPoint, 20, kCarColour), CountNear(carPoint, kCarSide, kCarColour));
+}
+
+// The layout puts the main car point low on the screen, at (400, 360) of the
+// 800 x 480 frame. The engine's car point has since been moved to the frame's
+// centre (as a map mode change does); every frame kind of the main map,
+// looking at the car, draws the car mark back on the layout's point.
+TEST_F(ComposeMarksTest, TheCarMarkSitsOnTheLayoutsCarPoint) {
+  constexpr composetest::LayoutPoint kLayoutCar{400, 360};
+  constexpr int32_t kEngineCarPoint = 10;
+  ASSERT_NO_FATAL_FAILURE(composetest::ConfigureLayout(kLayoutCar));
+  const int32_t cx = Deg(116.31), cy = Deg(39.88);
+  Look(cx, cy, 8);
+  SetParam(0x403, 8);
+  SetSetting(11, 1);  // the car mark
+  SetSetting(15, 0);  // the main map follows the car
+  tagMEKLOCINFO car{};
+  car.x = cx;
+  car.y = cy;
+  MidView_StoreCarPosition(&car);
+  view_->mainMapObject = main_;
+
+  const MidRasterPoint placed{kLayoutCar.x, kLayoutCar.y};
+  const MidRasterPoint centre{kWidth / 2, kHeight / 2};
+  for (int32_t kind : {0, 7, 11}) {
+    MEK_SetParam(kEngineCarPoint, kWidth / 2 | kHeight / 2 << 16);
+    ASSERT_EQ(QZMID_PreDrawMap(kind), 0) << kind;
+    ASSERT_EQ(QZMID_DrawMap(kind), 0) << kind;
+    if (kind == 0) Save("main_map_car_on_layout_point");
+    EXPECT_EQ(CountNear(placed, kCarSide / 2 - 1, kCarColour), (kCarSide - 1) * (kCarSide - 1)) << kind;
+    EXPECT_EQ(CountNear(centre, 20, kCarColour), 0) << kind;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_route.h"
 #include "mapengine/mapengine_sim.h"
+#include "compose_layout.h"
 #include "compose_pack.h"
 #include "compose_traffic.h"
 #include "paint_fixture.h"
@@ -26,6 +27,10 @@ int32_t Deg(double degrees) { return static_cast<int32_t>(std::lround(degrees * 
 
 class ComposeRouteTest : public PaintTest {
  protected:
+  void SetUp() override {
+    PaintTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(composetest::ConfigureLayout());
+  }
   void TearDown() override {
     MEK_StopGuide();
     MEK_ClearGuideRoute();
