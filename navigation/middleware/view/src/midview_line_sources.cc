@@ -12,6 +12,16 @@ void FromOverview(const tagMEKOVERVIEWDATA* object, MidViewLineSources* sources)
   if (object->pathCount > 0) sources->path = object->paths;
 }
 
+MidViewRouteSegments OfPath(const tagMEKPATHOBJECT* path) {
+  if (path == nullptr) return {};
+  return {path->lines, path->lineCount};
+}
+
+MidViewRouteSegments OfOverview(const tagMEKOVERVIEWDATA* overview, int32_t index) {
+  if (overview == nullptr || overview->paths == nullptr || index < 0 || index >= overview->pathCount) return {};
+  return OfPath(&overview->paths[index]);
+}
+
 }  // namespace
 
 MidViewLineSources MidView_LineSources(const MidViewState& view, int32_t kind) {
@@ -40,4 +50,15 @@ MidViewLineSources MidView_LineSources(const MidViewState& view, int32_t kind) {
       break;
   }
   return sources;
+}
+
+MidViewRouteSegments MidView_TrafficRoute(const MidViewState& view, int32_t kind) {
+  switch (kind) {
+    case 0: case 7: case 11: return OfPath(&view.routeEventPath);
+    case 2: return OfOverview(view.routeOverview, 0);
+    case 3: return OfOverview(view.junctionOverview, 0);
+    case 5: case 6: return OfOverview(view.routeOverview6, view.selectedIndex);
+    case 10: return OfOverview(view.overview10, view.selectedIndex);
+    default: return {};
+  }
 }
