@@ -2,9 +2,9 @@
 #include <cstddef>
 
 #include "guidemid/midgl_painters.h"
-#include "guidemid/midicon.h"
 #include "guidemid/midimage.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_arrow_icon.h"
 #include "guidemid/midview_palette_services.h"
 #include "guidemid/midview_services.h"
 #include "midgl_draw.h"
@@ -22,12 +22,7 @@ namespace {
 
 using namespace midgl;
 
-constexpr uint32_t kOneWayDayIcon = 0x04070001;
-constexpr uint32_t kOneWayNightIcon = 0x04070004;
-constexpr uint32_t kRouteArrowDayIcon = 0x04070002;
-constexpr uint32_t kRouteArrowNightIcon = 0x04070005;
 constexpr int32_t kArrowTexture = 6;
-constexpr int64_t kNoIcon = -1;
 
 constexpr int32_t kSettingOneWayShape = 5;
 constexpr int32_t kSettingRouteArrowShape = 57;
@@ -36,33 +31,15 @@ constexpr int32_t kFirstMarkKind = 8;  // + the setting's value 0 or 1; 10 for o
 
 constexpr int32_t kTurnArrowLevel = 9;
 
-// One arrow kind's icon: usable until a load fails, the image of the id held.
-struct ArrowIcon {
-  uint32_t dayId;
-  uint32_t nightId;
-  int32_t usable = 1;
-  int64_t heldId = kNoIcon;
-  MidImage image{};
-};
+MidViewArrowIcon g_oneWay{kMidOneWayDayIcon, kMidOneWayNightIcon};
+MidViewArrowIcon g_routeArrow{kMidRouteArrowDayIcon, kMidRouteArrowNightIcon};
 
-ArrowIcon g_oneWay{kOneWayDayIcon, kOneWayNightIcon};
-ArrowIcon g_routeArrow{kRouteArrowDayIcon, kRouteArrowNightIcon};
-
-int32_t DrawIcons(ArrowIcon& icon, const tagMEKARROWOBJECT* arrows, int32_t count) {
-  if (icon.usable != 1) return 0;
-  const uint32_t id = MidView_IsNight() == 0 ? icon.dayId : icon.nightId;
-  if (icon.heldId != int64_t(id)) {
-    icon.heldId = id;
-    MidImg_Destroy(&icon.image);
-    if (MidImg_LoadIconImage(&icon.image, id) == 0) {
-      icon.usable = 0;
-      return 0;
-    }
-  }
+int32_t DrawIcons(MidViewArrowIcon& icon, const tagMEKARROWOBJECT* arrows, int32_t count) {
+  const MidImage* image = icon.Image();
+  if (image == nullptr) return 0;
   if (arrows == nullptr || count <= 0) return 1;
-  const MidImage& image = icon.image;
-  QRE_UpdataCasheTex(kArrowTexture, image.pixels, image.alpha, image.pixelSize, image.alphaSize, image.width,
-                     image.height);
+  QRE_UpdataCasheTex(kArrowTexture, image->pixels, image->alpha, image->pixelSize, image->alphaSize, image->width,
+                     image->height);
   for (int32_t i = 0; i < count; ++i) {
     QRE_DrawRotateCasheTex2D(kArrowTexture, arrows[i].x, arrows[i].y, float(arrows[i].heading));
   }
@@ -97,11 +74,8 @@ int32_t MidGL_DrawRouteArrowIcons(MidBitmap* /*frame*/, const tagMEKARROWOBJECT*
 }
 
 void MidGL_ResetArrowIcons(void) {
-  for (ArrowIcon* icon : {&g_oneWay, &g_routeArrow}) {
-    MidImg_Destroy(&icon->image);
-    icon->usable = 1;
-    icon->heldId = kNoIcon;
-  }
+  g_oneWay.Reset();
+  g_routeArrow.Reset();
 }
 
 void MidGL_DrawOneWayShapes(MidBitmap* /*frame*/, const tagMEKARROWOBJECT* arrows, int32_t count) {

@@ -58,8 +58,6 @@ int32_t MapMode() {
   return view != nullptr ? view->mapMode : 0;
 }
 
-int32_t Param(MidParamId id) { return MidView_ParamWord(id); }
-
 bool ProductVariant() { return MidCfg_IsProductVariant() == 1; }
 
 }  // namespace midgl

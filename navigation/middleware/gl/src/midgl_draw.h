@@ -12,6 +12,7 @@
 #include "guidemid/midgl_lists.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midview_grey_mode.h"
+#include "midgl_param.h"
 #include "navi/mek_guide_objects.h"
 
 namespace midgl {
@@ -62,7 +63,6 @@ GuideArrow3D Arrow3DOf(const tagMEKGUIDEARROW& arrow);
 
 int32_t ScaleLevel();
 int32_t MapMode();
-int32_t Param(MidParamId id);
 bool ProductVariant();
 
 using GreyModeOff = MidViewGreyModeOff;

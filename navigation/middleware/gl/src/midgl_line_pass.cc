@@ -8,6 +8,7 @@
 #include "guidemid/midview.h"
 #include "guidemid/midview_frame_state.h"
 #include "guidemid/midview_layers.h"
+#include "guidemid/midview_line_sources.h"
 #include "guidemid/midview_palette_services.h"
 #include "guidemid/midview_services.h"
 #include "mapengine/mapengine.h"
@@ -29,54 +30,13 @@ constexpr int32_t kBlockedClass = 405;
 constexpr int32_t kGroundArrowFromLevel = 7;
 constexpr float kGroundArrowWidth = 16.0f;
 
-// What one frame kind draws.
-struct Sources {
-  const tagMEKLINEOBJECT* lines = nullptr;
-  int32_t lineCount = 0;
-  const tagMEKARROWOBJECT* oneWays = nullptr;
-  int32_t oneWayCount = 0;
-  const tagMEKPATHOBJECT* path = nullptr;
-  const tagMEKPATHICON* events = nullptr;
-  int32_t eventCount = 0;
-};
-
-void FromOverview(const tagMEKOVERVIEWDATA* object, Sources* sources) {
-  if (object == nullptr) return;
-  sources->lines = object->mapObjects.lines;
-  sources->lineCount = object->mapObjects.lineCount;
-  if (object->pathCount > 0) sources->path = object->paths;
-}
-
-Sources SourcesOf(const MidViewState& view, int32_t kind) {
-  Sources s;
-  const MidViewFrameState& frame = view.frame;
-  switch (kind) {
-    case 0:
-      s.lines = view.lineObjects;
-      s.lineCount = view.lineCount;
-      s.oneWays = frame.oneWayArrows;
-      s.oneWayCount = frame.oneWayArrowCount;
-      s.path = frame.mainPath;
-      break;
-    case 2: FromOverview(frame.routeOverviewValid != 0 ? view.routeOverview : nullptr, &s); break;
-    case 3:
-      FromOverview(frame.junctionOverviewValid != 0 ? view.junctionOverview : nullptr, &s);
-      if (s.path != nullptr) {
-        s.events = s.path->icons;
-        s.eventCount = s.path->iconCount;
-      }
-      break;
-    case 9: FromOverview(view.trafficOverview, &s); break;
-    case 8:
-    case 12:
-      if ((kind == 8 && frame.busMapValid != 0) || (kind == 12 && frame.kind12Lines == 1)) {
-        s.lines = view.lineObjects;
-        s.lineCount = view.lineCount;
-      }
-      break;
-    default: break;
-  }
-  return s;
+// The junction overview's event icons (kind 3, its path's icon list); the
+// other kinds but 0 and 7 call with none.
+void DrawEvents(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, const MidViewLineSources& s) {
+  if (kind == 7 || kind == 0) return;
+  const bool junction = kind == 3 && s.path != nullptr;
+  const tagMEKPATHICON* events = junction ? s.path->icons : nullptr;
+  MidFrame_DrawGuidePointIcons(mapObject, frame, events, junction ? s.path->iconCount : 0, 0, 0);
 }
 
 void DrawRoads(tagMEKMAPOBJECT* mapObject, const tagMEKLINEOBJECT* lines, int32_t count) {
@@ -120,7 +80,7 @@ void BeginMapRect2D() {
 // Map mode 2 without 3D city data: one pass on the ground.
 // The main map's roads on the ground are the world lines its pre-draw
 // fetched (ground points); the engine's flat lines carry none in map mode 2.
-Sources GroundSources(Sources sources, int32_t kind) {
+MidViewLineSources GroundSources(MidViewLineSources sources, int32_t kind) {
   const MidGlFrameObjects& world = *MidGL_FrameObjects();
   if (kind == 0 && world.worldLines != nullptr && world.worldLineCount > 0) {
     sources.lines = static_cast<const tagMEKLINEOBJECT*>(world.worldLines);
@@ -129,7 +89,8 @@ Sources GroundSources(Sources sources, int32_t kind) {
   return sources;
 }
 
-void DrawGroundPass(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, int32_t noTraffic, const Sources& s) {
+void DrawGroundPass(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, int32_t noTraffic,
+                    const MidViewLineSources& s) {
   DrawGroundRoads(mapObject, s.lines, s.lineCount, kind);
   DrawOneWays(frame, s.oneWays, s.oneWayCount);
   MidGL_DrawRoute25D(frame, s.path);
@@ -143,7 +104,7 @@ void DrawGroundPass(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, 
   }
   if (s.path != nullptr) DrawGroundTurnArrow(*s.path);
   BeginMapRect2D();
-  if (kind != 7 && kind != 0) MidFrame_DrawGuidePointIcons(mapObject, frame, s.events, s.eventCount, 0, 0);
+  DrawEvents(mapObject, frame, kind, s);
   QRE_EndDraw2D();
 }
 
@@ -165,8 +126,8 @@ void DrawStretchArrow(MidBitmap* frame, const tagMEKPATHOBJECT* path) {
                        MidView_GetColor(kTurnArrowClass, kOutlineSlot));
 }
 
-void DrawLayers(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, int32_t noTraffic, const Sources& s,
-                int32_t layerCount, const std::array<int32_t, kMaxLayers>& layers) {
+void DrawLayers(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, int32_t noTraffic,
+                const MidViewLineSources& s, int32_t layerCount, const std::array<int32_t, kMaxLayers>& layers) {
   for (int32_t i = 0; i < layerCount; ++i) {
     DrawRoads(mapObject, s.lines, s.lineCount);
     DrawOneWays(frame, s.oneWays, s.oneWayCount);
@@ -178,7 +139,7 @@ void DrawLayers(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, int3
     if (noTraffic == 0) MidGL_DrawTraffic2D(kind);
     if (i == layerCount - 1 && s.path != nullptr) MidGL_DrawTurnArrow(&s.path->arrow, 0);
   }
-  if (kind != 7 && kind != 0) MidFrame_DrawGuidePointIcons(mapObject, frame, s.events, s.eventCount, 0, 0);
+  DrawEvents(mapObject, frame, kind, s);
 }
 
 void SetRouteWords(int32_t multiRoute, int32_t routeId) {
@@ -268,7 +229,7 @@ extern "C" void MidGL_DrawLinePass(tagMEKMAPOBJECT* mapObject, MidBitmap* frame,
     SetRouteWords(0, view->frame.currentRouteId);
     return;
   }
-  const Sources sources = SourcesOf(*view, kind);
+  const MidViewLineSources sources = MidView_LineSources(*view, kind);
   const bool ground = view->mapMode == kMapMode25D && MidGL_FrameObjects()->threeDData == 0 &&
                       (kind == 0 || kind == 2 || kind == 3 || kind == 8 || kind == 9 || kind == 12);
   if (ground) return DrawGroundPass(mapObject, frame, kind, noTraffic, GroundSources(sources, kind));

@@ -8,17 +8,13 @@
 #include "guidemid/midview_palette_services.h"
 #include "guidemid/midview_utils.h"
 #include "mapengine/mapengine_icon.h"
+#include "guidemid/midview_point_type.h"
 #include "midgl_point_rules.h"
 
 namespace midgl {
 
 bool Between(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
-int32_t SummaryType(int32_t type) {
-  int32_t summary = type;
-  if (type < 0) MEK_GetSumType(type, &summary);
-  return summary;
-}
 
 }  // namespace midgl
 
@@ -49,7 +45,7 @@ void SortLabels(const tagMEKLABELOBJECT* points, int32_t count, MidGlLabelLists*
   const int32_t otherPoints = MidView_ParamWord(midgl::kParamOtherPoints);
   for (int32_t i = 0; i < count; ++i) {
     if (MidText_IsWiderThan(points[i].text, kMidGlLabelWidthLimit) != 0) continue;
-    const int32_t list = LabelListOf(midgl::SummaryType(points[i].type), cityPoints, otherPoints);
+    const int32_t list = LabelListOf(MidView_SummaryType(points[i].type), cityPoints, otherPoints);
     if (list >= 0 && list < kMidGlLabelLists) emit(&lists->lists[list], i);
   }
 }

@@ -1,5 +1,5 @@
 // What the GL frame's point and junction painters share: the parameters
-// they read, a point's summary type and whether a picture has pixels.
+// they read, the list making and whether a picture has pixels.
 #pragma once
 
 #include <stdint.h>
@@ -7,6 +7,7 @@
 #include "guidemid/midgl_lists.h"
 #include "guidemid/midimage.h"
 #include "guidemid/midparam.h"
+#include "midgl_param.h"
 
 namespace midgl {
 
@@ -18,8 +19,6 @@ inline constexpr int32_t kUserMapType = 61;
 inline constexpr int32_t kHidden = 3;  // parameters 0x419 and 0x420: none of the kind
 
 bool Between(int32_t value, int32_t low, int32_t high);
-// A point type's summary type (the engine's for a negative type).
-int32_t SummaryType(int32_t type);
 
 // Lists made in two passes of the same sort: sort(emit) calls emit(list,
 // index) for each record it lists; the counts size the lists, carved from

@@ -15,6 +15,7 @@
 #include "guidemid/midview_frame_state.h"
 #include "guidemid/midview_palette_services.h"
 #include "guidemid/midview_services.h"
+#include "guidemid/midview_point_type.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_icon.h"
@@ -108,7 +109,7 @@ void DrawIcons(const tagMEKLABELOBJECT* points, int32_t count, int32_t end, int3
   if (otherPoints != kCommonOnly && otherPoints != midgl::kHidden) QRE_Draw2DIconMerged(AsRecords(points), 0, count);
   for (int32_t i = 0; i < end; ++i) {
     const tagMEKLABELOBJECT& point = points[i];
-    if (IconHidden(midgl::SummaryType(point.type), otherPoints)) continue;
+    if (IconHidden(MidView_SummaryType(point.type), otherPoints)) continue;
     if (point.picture > 0 && point.type != midgl::kUserMapType) DrawSingleIcon(point);
   }
   QRE_Draw2DIconFlush();
@@ -118,7 +119,7 @@ void DrawShields(MidBitmap* frame, const tagMEKLABELOBJECT* points, int32_t end,
   const int32_t slot = MidGL_LabelSizeSlot();
   for (int32_t i = 0; i < end; ++i) {
     const tagMEKLABELOBJECT& point = points[i];
-    const int32_t t = midgl::SummaryType(point.type);
+    const int32_t t = MidView_SummaryType(point.type);
     if (!Between(t, 90, 97) || IconHidden(t, otherPoints)) continue;
     MidIcon_DrawRoadShield(frame, char(t), point.anchorX, point.anchorY, point.text,
                            int32_t(strnlen(point.text, sizeof point.text)),

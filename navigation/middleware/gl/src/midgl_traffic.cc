@@ -8,6 +8,7 @@
 #include "guidemid/midgl_painters.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_frame_state.h"
+#include "guidemid/midview_line_sources.h"
 #include "guidemid/midview_palette_services.h"
 #include "guidemid/midview_services.h"
 #include "midgl_draw.h"
@@ -74,36 +75,13 @@ bool Convert(const tagMEKTRAFFICLINE* lines, int32_t count, std::vector<Segment>
   return true;
 }
 
-struct Segments {
-  const tagMEKPATHLINE* lines = nullptr;
-  int32_t count = 0;
-};
-
-Segments OfPath(const tagMEKPATHOBJECT* path) {
-  if (path == nullptr) return {};
-  return {path->lines, path->lineCount};
-}
-
-Segments OfOverview(const tagMEKOVERVIEWDATA* overview, int32_t index) {
-  if (overview == nullptr || overview->paths == nullptr || index < 0 || index >= overview->pathCount) return {};
-  return OfPath(&overview->paths[index]);
-}
-
-// The route whose traffic states the frame kind shows.
-Segments RouteOfKind(const MidViewState& view, int32_t kind) {
-  switch (kind) {
-    case 0: case 7: case 11: return OfPath(&view.routeEventPath);
-    case 2: return OfOverview(view.routeOverview, 0);
-    case 3: return OfOverview(view.junctionOverview, 0);
-    case 5: case 6: return OfOverview(view.routeOverview6, view.selectedIndex);
-    case 10: return OfOverview(view.overview10, view.selectedIndex);
-    case 9: {
-      const tagMEKOVERVIEWDATA* stretch = view.trafficOverview;
-      if (stretch == nullptr) return {};
-      return {reinterpret_cast<const tagMEKPATHLINE*>(stretch->mapObjects.lines), stretch->mapObjects.lineCount};
-    }
-    default: return {};
-  }
+// The route whose traffic states the frame kind shows; kind 9 the traffic
+// stretch's lines, read as path segments.
+MidViewRouteSegments RouteOfKind(const MidViewState& view, int32_t kind) {
+  if (kind != 9) return MidView_TrafficRoute(view, kind);
+  const tagMEKOVERVIEWDATA* stretch = view.trafficOverview;
+  if (stretch == nullptr) return {};
+  return {reinterpret_cast<const tagMEKPATHLINE*>(stretch->mapObjects.lines), stretch->mapObjects.lineCount};
 }
 
 void DrawEngineTraffic2D(const MidViewFrameState& frame) {
@@ -128,7 +106,7 @@ void MidGL_DrawTraffic2D(int32_t kind) {
   if (Param(kParamTrafficSource) == kTrafficFromEngine) {
     DrawEngineTraffic2D(view->frame);
   } else if (Param(kParamRouteTraffic) == 1) {
-    const Segments route = RouteOfKind(*view, kind);
+    const MidViewRouteSegments route = RouteOfKind(*view, kind);
     DrawStates(route.lines, route.count, DrawList);
   }
 }

@@ -71,6 +71,17 @@ class MidGlPaintersTest : public MidGlEngineTest {
  protected:
   // The engine ready on the pbuffer at the scale level, cleared to white.
   bool Start(int32_t level) {
+    if (!StartFrame(level)) return false;
+    EXPECT_GT(Create(), 0);
+    MidGL_ApplyStyles();
+    MidGL_InitGLES();
+    EXPECT_EQ(MidGL_State()->engineReady, 1);
+    QRE_BeginGLESRend(nullptr);
+    return true;
+  }
+  // The pbuffer and the view's frame bitmap of its size at the scale level,
+  // the view's settings made, day.
+  bool StartFrame(int32_t level) {
     if (!draw3d_testing::SharedGlesFrame(kWidth, kHeight)) return false;
     draw3d::ResetGlTable();
     pixels_.assign(size_t(kWidth) * kHeight * 2, 0);
@@ -80,11 +91,6 @@ class MidGlPaintersTest : public MidGlEngineTest {
     level_ = level;
     EXPECT_EQ(MidView_InitSettings(), 0);
     SetNight(0);
-    EXPECT_GT(Create(), 0);
-    MidGL_ApplyStyles();
-    MidGL_InitGLES();
-    EXPECT_EQ(MidGL_State()->engineReady, 1);
-    QRE_BeginGLESRend(nullptr);
     return true;
   }
   void TearDown() override {

@@ -1,8 +1,8 @@
-// The GL frame's point and junction painters on an 800 x 480 Mesa pbuffer:
-// a started map engine, the real view over the writer's theme at scale
-// level 5, the drawing engine with a Chinese font and the GBK table, the
-// image state, registry words put back after each test; frames read back
-// and saved under <build>/frames/draw3d/.
+// The GL frame's point and junction painters on the painters' 800 x 480
+// Mesa pbuffer: a started map engine, the real view over the writer's theme
+// at scale level 5, the drawing engine with a Chinese font and the GBK
+// table, the image state, registry words put back after each test; frames
+// read back and saved under <build>/frames/draw3d/.
 #pragma once
 
 #include <cstdio>
@@ -11,14 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "draw3d/gl.h"
-#include "draw3d_testing/gles_frame.h"
-#include "gl_fixture.h"
-#include "guidemid/midbitmap.h"
+#include "gl_painters_fixture.h"
 #include "guidemid/midimgstate.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midview_services.h"
-#include "guidemid/midview_settings.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midview_startup.h"
 #include "mapwriter/gbk_table.h"
@@ -26,9 +22,6 @@
 
 namespace gltest {
 
-inline constexpr int32_t kWidth = 800;
-inline constexpr int32_t kHeight = 480;
-inline constexpr uint16_t kWhite = 0xFFFF;
 inline constexpr char kChineseFont[] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 inline tagMEKLABELOBJECT Point(int32_t type, const std::string& gbkName, int32_t x, int32_t y, int16_t picture = 0) {
@@ -42,10 +35,10 @@ inline tagMEKLABELOBJECT Point(int32_t type, const std::string& gbkName, int32_t
   return point;
 }
 
-class MidGlPbufferTest : public MidGlEngineTest {
+class MidGlPbufferTest : public MidGlPaintersTest {
  protected:
   void SetUp() override {
-    MidGlEngineTest::SetUp();
+    MidGlPaintersTest::SetUp();
     for (MidParamId id : kParams) MidParam_Get(id, &saved_[id]);
   }
   void TearDown() override {
@@ -54,27 +47,15 @@ class MidGlPbufferTest : public MidGlEngineTest {
     for (const auto& [id, value] : saved_) MidParam_Set(id, &value);
     MidGL_ResetState();
     MidImg_Cleanup();
-    MidView_FreeSettings();
-    MidGlEngineTest::TearDown();
+    MidGlPaintersTest::TearDown();
   }
   static void SetRegistry(MidParamId id, int32_t value) {
     ASSERT_EQ(MidParam_Set(id, &value), kMidParamDone);
   }
-  static void Set(int32_t setting, int32_t value) {
-    MidView_SetSetting(setting, value);
-    ASSERT_EQ(MidView_GetSetting(setting), value);
-  }
   // The engine ready on the pbuffer at scale level 5, cleared to white.
   bool Start() {
-    if (!draw3d_testing::SharedGlesFrame(kWidth, kHeight)) return false;
-    draw3d::ResetGlTable();
-    pixels_.assign(size_t(kWidth) * kHeight * 2, 0);
-    frame_ = MidBitmap{0, kWidth, kHeight, 2, kWidth * 2, 16, 0, pixels_.data(), 0};
-    MidView_Current()->frameBitmap = &frame_;
-    MidView_Current()->scaleLevel = 5;
-    EXPECT_EQ(MidView_InitSettings(), 0);
+    if (!StartFrame(5)) return false;
     EXPECT_EQ(MidImg_Init(), 1);
-    SetNight(0);
     // Chinese names need a font that has them and the GBK table beside it.
     std::filesystem::create_directories(data_ / "fonts");
     data_.Write("fonts/gbk_uni_tb.dat", mapwriter::GbkUnicodeTable());
@@ -107,14 +88,10 @@ class MidGlPbufferTest : public MidGlEngineTest {
     picture.pixels.assign(size_t(width) * height, colour);
     return picture;
   }
+  // The 2D pass ended, then the frame read back and saved.
   void Read(const std::string& name) {
     QRE_EndDraw2D();
-    picture_ = draw3d_testing::ReadFrame();
-    draw3d_testing::SavePng(picture_, name);
-  }
-  uint16_t At(int x, int y) const {
-    const uint8_t* p = picture_.At(x, y);
-    return uint16_t((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3);
+    MidGlPaintersTest::Read(name);
   }
   // Pixels of the colour in the box (x0, y0)-(x1, y1).
   int32_t Count(int x0, int y0, int x1, int y1, uint16_t colour) const {
@@ -131,9 +108,6 @@ class MidGlPbufferTest : public MidGlEngineTest {
 
   static constexpr MidParamId kParams[] = {0x419, 0x420, 0x400, 0x403, 0x405, 1, 0x1109};
   std::map<MidParamId, int32_t> saved_;
-  std::vector<uint8_t> pixels_;
-  MidBitmap frame_{};
-  draw3d_testing::Picture picture_;
 };
 
 }  // namespace gltest

@@ -3,11 +3,11 @@
 // city points drawn by the real drawing engine on an 800 x 480 Mesa pbuffer
 // (saved under <build>/frames/draw3d/, checked at sampled pixels against the
 // theme's label colours).
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "frametest/engine_pictures.h"
 #include "gl_pbuffer_fixture.h"
 #include "guidemid/midgl_points.h"
 #include "mapwriter/icon_data.h"
@@ -16,32 +16,14 @@
 
 namespace {
 
-// Engine pictures by (kind, index).
-std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>>& Pictures() {
-  static std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>> pictures;
-  return pictures;
-}
-
-}  // namespace
-
-extern "C" int __wrap_MEK_GetBMPBuf(int32_t kind, int32_t index, int32_t, int32_t, uint32_t* size,
-                                    const uint8_t** data) {
-  const auto found = Pictures().find({kind, index});
-  if (found == Pictures().end()) return 0;
-  *size = uint32_t(found->second.size());
-  *data = found->second.data();
-  return 1;
-}
-
-namespace {
-
+using frametest::EnginePictures;
 using gltest::Point;
 
 class MidGlPointsTest : public gltest::MidGlPbufferTest {
  protected:
   void SetUp() override {
     MidGlPbufferTest::SetUp();
-    Pictures().clear();
+    EnginePictures().clear();
   }
 };
 
@@ -172,7 +154,7 @@ class MidGlPointIconsTest : public MidGlPointsTest, public ::testing::WithParamI
 TEST_P(MidGlPointIconsTest, SettingThirtyOneOffEndsTheIconsAtTypesThirtySevenToFiftyThree) {
   const int32_t largePoints = GetParam();
   if (!Start()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
-  Pictures()[{9, 7}] = Icon(0x0000F8);
+  EnginePictures()[{9, 7}] = Icon(0x0000F8);
   Set(30, 1);
   Set(31, largePoints);
   const tagMEKLABELOBJECT points[] = {Point(12, "", 100, 100, 7), Point(40, "", 300, 100, 7),

@@ -347,21 +347,7 @@ TEST_F(GlArrowTest, IconThatFailsToLoadLeavesTheMarksForGood) {
   EXPECT_EQ(Across(350, 250, 10, kOneWay), 0);
 }
 
-class GlTurnArrowTest : public GlCityTest {
- protected:
-  void SetUp() override {
-    GlCityTest::SetUp();
-    part_.pointCount = 3;
-    part_.points = shaft_.data();
-    arrow_.tipX = 460;
-    arrow_.tipY = 200;
-    arrow_.partCount = 1;
-    arrow_.parts = &part_;
-  }
-  std::vector<int32_t> shaft_{400, 400, 400, 200, 450, 200};
-  tagMEKPATHLINE part_{};
-  tagMEKGUIDEARROW arrow_{};
-};
+using GlTurnArrowTest = painttest::RightTurnTest<GlCityTest>;
 
 // The map's arrow needs setting 41 and level 9; the forced one is drawn at
 // any level; a hidden route layer draws none.

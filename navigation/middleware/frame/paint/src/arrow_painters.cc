@@ -1,11 +1,11 @@
 // The one-way and route arrow painters: see guidemid/midpaint_route.h.
 #include "guidemid/midimage.h"
-#include "guidemid/midicon.h"
 #include "guidemid/midpaint_route.h"
 #include "guidemid/midraster.h"
 #include "guidemid/midraster_draw.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_arrow_icon.h"
 #include "guidemid/midview_services.h"
 #include "paint_common.h"
 
@@ -13,25 +13,11 @@ namespace {
 
 using namespace midpaint;
 
-constexpr uint32_t kOneWayDayIcon = 0x04070001;
-constexpr uint32_t kOneWayNightIcon = 0x04070004;
-constexpr uint32_t kRouteArrowDayIcon = 0x04070002;
-constexpr uint32_t kRouteArrowNightIcon = 0x04070005;
-constexpr int64_t kNoIcon = -1;
 constexpr int32_t kFilledShapes = 1;
 constexpr int32_t kRouteArrowLineWidth = 2;
 
-// One arrow kind's icon: usable until a load fails, the image of the id held.
-struct ArrowIcon {
-  uint32_t dayId;
-  uint32_t nightId;
-  int32_t usable = 1;
-  int64_t heldId = kNoIcon;
-  MidImage image{};
-};
-
-ArrowIcon g_oneWay{kOneWayDayIcon, kOneWayNightIcon};
-ArrowIcon g_routeArrow{kRouteArrowDayIcon, kRouteArrowNightIcon};
+MidViewArrowIcon g_oneWay{kMidOneWayDayIcon, kMidOneWayNightIcon};
+MidViewArrowIcon g_routeArrow{kMidRouteArrowDayIcon, kMidRouteArrowNightIcon};
 
 void DrawTurned(const MidImage& image, const tagMEKARROWOBJECT& arrow) {
   MidImage* turned = MidImg_NewRotated(&image, arrow.heading);
@@ -42,21 +28,15 @@ void DrawTurned(const MidImage& image, const tagMEKARROWOBJECT& arrow) {
   MidSys_Free(turned);
 }
 
-int32_t DrawIcons(ArrowIcon& icon, const tagMEKARROWOBJECT* arrows, int32_t count, int32_t layer, int32_t filter) {
-  if (arrows == nullptr || count < 1 || icon.usable != 1) return icon.usable;
-  const uint32_t id = MidView_IsNight() == 0 ? icon.dayId : icon.nightId;
-  if (icon.heldId != int64_t(id)) {
-    icon.heldId = id;
-    MidImg_Destroy(&icon.image);
-    if (MidImg_LoadIconImage(&icon.image, id) == 0) {
-      icon.usable = 0;
-      return 0;
-    }
-  }
+int32_t DrawIcons(MidViewArrowIcon& icon, const tagMEKARROWOBJECT* arrows, int32_t count, int32_t layer,
+                  int32_t filter) {
+  if (arrows == nullptr || count < 1) return icon.Usable();
+  const MidImage* image = icon.Image();
+  if (image == nullptr) return 0;
   for (int32_t i = 0; i < count; ++i) {
-    if (Painted(arrows[i].value[0], layer, filter)) DrawTurned(icon.image, arrows[i]);
+    if (Painted(arrows[i].value[0], layer, filter)) DrawTurned(*image, arrows[i]);
   }
-  return icon.usable;
+  return 1;
 }
 
 // The shapes' angle: the record's heading measured the screen's way.
@@ -105,11 +85,8 @@ int32_t MidPaint_RouteArrowIcons(MidBitmap* /*target*/, const tagMEKARROWOBJECT*
 }
 
 void MidPaint_ResetArrowIcons(void) {
-  for (ArrowIcon* icon : {&g_oneWay, &g_routeArrow}) {
-    MidImg_Destroy(&icon->image);
-    icon->usable = 1;
-    icon->heldId = kNoIcon;
-  }
+  g_oneWay.Reset();
+  g_routeArrow.Reset();
 }
 
 void MidPaint_OneWayShapes(MidBitmap* target, const tagMEKARROWOBJECT* arrows, int32_t count, int32_t layer,

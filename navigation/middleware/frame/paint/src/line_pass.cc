@@ -8,6 +8,8 @@
 #include "guidemid/midpaint_route.h"
 #include "guidemid/midraster_draw.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_grey_mode.h"
+#include "guidemid/midview_line_sources.h"
 #include "guidemid/midview_frame_state.h"
 #include "guidemid/midview_palette_services.h"
 #include "guidemid/midview_services.h"
@@ -20,7 +22,6 @@ using midpaint::AALineBlend;
 using midpaint::AtAngle;
 using midpaint::ContextOn;
 using midpaint::CurrentRouteId;
-using midpaint::GreyModeOff;
 using midpaint::kMapModeThreeD;
 using midpaint::kParamLargeArrows;
 using midpaint::kParamLevel;
@@ -39,52 +40,6 @@ constexpr MidParamId kParamAllRoutes = 0x410;
 constexpr int32_t kStretchClass = 94;
 constexpr int32_t kBlockedClass = 405;
 constexpr int32_t kLevelNine = 9;
-
-// What one frame kind paints.
-struct Sources {
-  const tagMEKLINEOBJECT* lines = nullptr;
-  int32_t lineCount = 0;
-  const tagMEKARROWOBJECT* arrows = nullptr;
-  int32_t arrowCount = 0;
-  const tagMEKPATHOBJECT* path = nullptr;
-  bool turnArrow = false;
-};
-
-void FromOverview(const tagMEKOVERVIEWDATA* object, Sources* sources) {
-  if (object == nullptr) return;
-  sources->lines = object->mapObjects.lines;
-  sources->lineCount = object->mapObjects.lineCount;
-  if (object->pathCount > 0) sources->path = object->paths;
-}
-
-Sources SourcesOf(const MidViewState& view, int32_t kind) {
-  Sources sources;
-  const MidViewFrameState& frame = view.frame;
-  switch (kind) {
-    case 0:
-      sources = {view.lineObjects, view.lineCount, frame.oneWayArrows, frame.oneWayArrowCount, frame.mainPath, true};
-      break;
-    case 2:
-      FromOverview(frame.routeOverviewValid != 0 ? view.routeOverview : nullptr, &sources);
-      break;
-    case 3:
-      FromOverview(frame.junctionOverviewValid != 0 ? view.junctionOverview : nullptr, &sources);
-      sources.turnArrow = true;
-      break;
-    case 8:
-      if (frame.busMapValid != 0) sources = {view.lineObjects, view.lineCount};
-      break;
-    case 9:
-      FromOverview(view.trafficOverview, &sources);
-      break;
-    case 12:
-      if (frame.kind12Lines == 1) sources = {view.lineObjects, view.lineCount};
-      break;
-    default:
-      break;
-  }
-  return sources;
-}
 
 void PaintRoads(tagMEKMAPOBJECT* mapObject, const tagMEKLINEOBJECT* lines, int32_t count) {
   if (MidView_GetSetting(kSettingFullRoads) == 0) {
@@ -116,7 +71,7 @@ void PaintStretch(MidBitmap* target, const tagMEKPATHOBJECT& path) {
   if (path.lineCount <= 0 || path.lines == nullptr) return;
   const int32_t state = path.lines[0].trafficState;
   if (state < 3 || state > 5) return;
-  const GreyModeOff colours;
+  const MidViewGreyModeOff colours;
   const StretchSizes sizes = SizesOfStretch();
   const uint16_t edge = MidView_GetColor(kStretchClass, kSlotOuter);
   const uint16_t inner = MidView_GetColor(state == 3 ? kStretchClass : kBlockedClass, kSlotInner);
@@ -149,9 +104,9 @@ void PaintEvents(tagMEKMAPOBJECT* mapObject, MidBitmap* target, const tagMEKPATH
   MidFrame_DrawGuidePointIcons(mapObject, target, path.icons, path.iconCount, 0, 0);
 }
 
-void PaintSingle(tagMEKMAPOBJECT* mapObject, MidBitmap* target, int32_t kind, const Sources& s) {
+void PaintSingle(tagMEKMAPOBJECT* mapObject, MidBitmap* target, int32_t kind, const MidViewLineSources& s) {
   PaintRoads(mapObject, s.lines, s.lineCount);
-  PaintOneWays(target, s.arrows, s.arrowCount);
+  PaintOneWays(target, s.oneWays, s.oneWayCount);
   if (s.path != nullptr) {
     if (Param(kParamMapMode) == kMapModeThreeD) {
       MidPaint_Route3D(target, s.path, 0, 0, 0, 0, 1);
@@ -164,7 +119,8 @@ void PaintSingle(tagMEKMAPOBJECT* mapObject, MidBitmap* target, int32_t kind, co
   MidPaint_Traffic(kind);
   if (s.path == nullptr) return;
   if (kind != 9) PaintRouteArrows(target, *s.path);
-  MidPaint_TurnArrow(target, s.turnArrow ? &s.path->arrow : nullptr, 0, 0);
+  const bool turnArrow = kind == 0 || kind == 3;
+  MidPaint_TurnArrow(target, turnArrow ? &s.path->arrow : nullptr, 0, 0);
   PaintEvents(mapObject, target, *s.path);
 }
 
@@ -298,7 +254,7 @@ void MidFrame_DrawLinePass(tagMEKMAPOBJECT* mapObject, MidBitmap* target, int32_
   if (kind == 5) return PaintRouteList(mapObject, target, *view);
   if (kind == 6) return PaintRouteChoice(mapObject, target, *view);
   if (kind == 10) return PaintGuideRouteOverview(mapObject, target, *view);
-  PaintSingle(mapObject, target, kind, SourcesOf(*view, kind));
+  PaintSingle(mapObject, target, kind, MidView_LineSources(*view, kind));
 }
 
 }  // extern "C"

@@ -7,7 +7,6 @@
 #include "guidemid/midview.h"
 #include "guidemid/midview_frame_state.h"
 #include "guidemid/midview_utils.h"
-#include "mapengine/mapengine_icon.h"
 
 namespace {
 
@@ -73,30 +72,9 @@ MidRasterState* RoundStateOn(MidBitmap* target) {
   return state;
 }
 
-int32_t SummaryType(int32_t type) {
-  int32_t summary = type;
-  if (type < 0) MEK_GetSumType(type, &summary);
-  return summary;
-}
-
 MidRasterPoint AtAngle(int32_t x, int32_t y, double radius, double degrees) {
   const double radians = degrees * kRadiansPerDegree;
   return MidRasterPoint{int32_t(x + radius * std::cos(radians)), int32_t(y + radius * std::sin(radians))};
-}
-
-}  // namespace midpaint
-
-namespace midpaint {
-
-GreyModeOff::GreyModeOff() {
-  if (MidViewState* view = MidView_Current()) {
-    saved_ = view->greyMode;
-    view->greyMode = 0;
-  }
-}
-
-GreyModeOff::~GreyModeOff() {
-  if (MidViewState* view = MidView_Current()) view->greyMode = saved_;
 }
 
 }  // namespace midpaint

@@ -78,26 +78,8 @@ inline const MidRasterPoint* AsPoints(const int32_t* pairs) { return reinterpret
 static_assert(sizeof(MidRasterPoint) == 2 * sizeof(int32_t), "points are x, y pairs");
 
 inline bool Between(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
-// A point type's summary type (the engine's for a negative type).
-int32_t SummaryType(int32_t type);
 
 // The point r pixels from (x, y) at the angle in degrees, truncated.
 MidRasterPoint AtAngle(int32_t x, int32_t y, double radius, double degrees);
-
-}  // namespace midpaint
-
-namespace midpaint {
-
-// Grey mode off for the scope, the view's word put back after.
-class GreyModeOff {
- public:
-  GreyModeOff();
-  ~GreyModeOff();
-  GreyModeOff(const GreyModeOff&) = delete;
-  GreyModeOff& operator=(const GreyModeOff&) = delete;
-
- private:
-  int32_t saved_ = 0;
-};
 
 }  // namespace midpaint

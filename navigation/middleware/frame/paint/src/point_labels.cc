@@ -2,6 +2,7 @@
 #include "draw3d/qre.h"
 #include "guidemid/midpaint_points.h"
 #include "guidemid/midtext.h"
+#include "guidemid/midview_point_type.h"
 #include "label_layout.h"
 #include "label_rules.h"
 #include "paint_common.h"
@@ -22,7 +23,7 @@ void MidPaint_PointLabels(MidBitmap* target, const tagMEKLABELOBJECT* points, in
   const LabelSwitches switches = ReadLabelSwitches();
   for (int32_t i = 0; i < count; ++i) {
     const tagMEKLABELOBJECT& point = points[i];
-    const int32_t t = SummaryType(point.type);
+    const int32_t t = MidView_SummaryType(point.type);
     if (!Labelled(t, switches)) continue;
     if (point.text[0] == '\0' || MidText_IsWiderThan(point.text, kLabelWidthLimit) != 0) continue;
     const LabelStyle style = StyleOf(point);

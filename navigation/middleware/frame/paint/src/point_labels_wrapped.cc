@@ -4,6 +4,7 @@
 #include "guidemid/midtext.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_label_break.h"
+#include "guidemid/midview_point_type.h"
 #include "label_layout.h"
 #include "label_rules.h"
 #include "paint_common.h"
@@ -38,7 +39,7 @@ void MidPaint_PointLabelsWrapped(MidBitmap* target, const tagMEKLABELOBJECT* poi
     char label[kMidTextBufferSize];
     const int32_t length = CopyLabel(point.text, label);
     if (length == 0 || MidText_IsWiderThan(label, kWrappedWidthLimit) != 0) continue;
-    const int32_t t = SummaryType(point.type);
+    const int32_t t = MidView_SummaryType(point.type);
     if (!Labelled(t, switches)) continue;
     const LabelStyle style = StyleOf(point);
     int32_t starts[kMidLabelBreakLines] = {};

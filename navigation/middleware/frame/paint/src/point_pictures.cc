@@ -8,6 +8,7 @@
 #include "guidemid/midpaint_points.h"
 #include "guidemid/midraster.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_point_type.h"
 #include "guidemid/midview_services.h"
 #include "mapengine/mapengine_icon.h"
 #include "paint_common.h"
@@ -66,7 +67,7 @@ void DrawPicture(const EnginePicture& picture, int32_t id, const tagMEKLABELOBJE
 // A point of summary type 90-97 without pictures: the road shield of its
 // kind ('Z' to 'a') with its name, in the width of the shield's class.
 void DrawRoadShield(MidBitmap* target, const tagMEKLABELOBJECT& point) {
-  const int32_t t = SummaryType(point.type);
+  const int32_t t = MidView_SummaryType(point.type);
   if (!Between(t, kFirstShieldType, kLastShieldType)) return;
   const int32_t length = int32_t(strnlen(point.text, sizeof point.text));
   MidIcon_DrawRoadShield(target, char(t), point.anchorX, point.anchorY, point.text, length,
@@ -103,7 +104,7 @@ void MidPaint_Points(MidBitmap* target, const tagMEKLABELOBJECT* points, int32_t
     const tagMEKLABELOBJECT& point = points[i];
     // Setting 31 off ends the pictures at the first point of types 37-53.
     if (largePoints == 0 && Between(point.type, 37, 53)) break;
-    if (PictureHidden(SummaryType(point.type), cityPoints, otherPoints)) continue;
+    if (PictureHidden(MidView_SummaryType(point.type), cityPoints, otherPoints)) continue;
     if (point.type == kUserMapType) {
       MidView_DrawRoadSign(&point, target);
       continue;

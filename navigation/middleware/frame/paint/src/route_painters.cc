@@ -9,6 +9,7 @@
 #include "guidemid/midraster_draw.h"
 #include "guidemid/midraster_round.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_grey_mode.h"
 #include "guidemid/midview_services.h"
 #include "paint_common.h"
 
@@ -163,7 +164,7 @@ extern "C" {
 int32_t MidPaint_Route(MidBitmap* target, const tagMEKPATHOBJECT* path, int32_t layer, int32_t /*reserved*/,
                        int32_t filter, int32_t /*passIndex*/, int32_t /*passCount*/) {
   if (!RouteShown(path)) return 1;
-  GreyModeOff grey;
+  MidViewGreyModeOff grey;
   if (MidView_GetSetting(kSettingCanvasRoute) != 0) {
     MidPaint_RouteCanvas(target, path->lines, path->lineCount, layer, filter);
     return 1;
@@ -176,7 +177,7 @@ int32_t MidPaint_Route(MidBitmap* target, const tagMEKPATHOBJECT* path, int32_t 
 int32_t MidPaint_Route3D(MidBitmap* target, const tagMEKPATHOBJECT* path, int32_t layer, int32_t /*reserved*/,
                          int32_t filter, int32_t /*passIndex*/, int32_t /*passCount*/) {
   if (!RouteShown(path) || MidView_GetSetting(kSettingCanvasRoute) != 0) return 1;
-  GreyModeOff grey;
+  MidViewGreyModeOff grey;
   MidRasterState* state = RoundStateOn(target);
   if (state == nullptr || path->lines == nullptr || path->lineCount < 1) return 1;
   const int32_t elevation = Param(kParamElevation);

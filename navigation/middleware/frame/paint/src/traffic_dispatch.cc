@@ -6,6 +6,7 @@
 #include "guidemid/midpaint_route.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_frame_state.h"
+#include "guidemid/midview_line_sources.h"
 #include "guidemid/midview_services.h"
 #include "mapengine/mapengine_rtic.h"
 #include "paint_common.h"
@@ -16,25 +17,6 @@ using namespace midpaint;
 
 constexpr int32_t kTrafficFromEngine = 0;  // parameter 0x601
 constexpr int32_t kTrafficConfigured = 1;
-
-struct Segments {
-  const tagMEKPATHLINE* lines = nullptr;
-  int32_t count = 0;
-};
-
-Segments OfPath(const tagMEKPATHOBJECT* path) {
-  if (path == nullptr) return {};
-  return {path->lines, path->lineCount};
-}
-
-// The first path of an overview object, or the one at the view's selected
-// index when routeAtSelection.
-Segments OfOverview(const tagMEKOVERVIEWDATA* overview, bool routeAtSelection, int32_t selected) {
-  if (overview == nullptr || overview->paths == nullptr || overview->pathCount < 1) return {};
-  const int32_t index = routeAtSelection ? selected : 0;
-  if (index < 0 || index >= overview->pathCount) return {};
-  return OfPath(&overview->paths[index]);
-}
 
 // The traffic stretch's lines, whose fourth word is the state of the road.
 bool DrawStretchLines(const tagMEKOVERVIEWDATA* stretch) {
@@ -78,15 +60,10 @@ extern "C" void MidPaint_Traffic(int32_t kind) {
     return;
   }
   if (Param(kParamRouteTraffic) != 1) return;
-  Segments segments;
-  switch (kind) {
-    case 0: case 7: case 11: segments = OfPath(&view->routeEventPath); break;
-    case 2: segments = OfOverview(view->routeOverview, false, 0); break;
-    case 3: segments = OfOverview(view->junctionOverview, false, 0); break;
-    case 5: case 6: segments = OfOverview(view->routeOverview6, true, view->selectedIndex); break;
-    case 10: segments = OfOverview(view->overview10, true, view->selectedIndex); break;
-    case 9: DrawStretchLines(view->trafficOverview); return;
-    default: return;
+  if (kind == 9) {
+    DrawStretchLines(view->trafficOverview);
+    return;
   }
+  const MidViewRouteSegments segments = MidView_TrafficRoute(*view, kind);
   MidPaint_TrafficLinks(segments.lines, segments.count);
 }

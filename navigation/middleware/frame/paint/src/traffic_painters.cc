@@ -2,6 +2,7 @@
 #include "guidemid/midcfg.h"
 #include "guidemid/midpaint_route.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_grey_mode.h"
 #include "guidemid/midview_services.h"
 #include "paint_common.h"
 
@@ -52,7 +53,7 @@ extern "C" {
 int32_t MidPaint_TrafficLinks(const tagMEKPATHLINE* segments, int32_t count) {
   MidBitmap* frame = Frame();
   if (!TrafficShown() || frame == nullptr || segments == nullptr || count < 1 || segments[0].pointCount < 1) return 0;
-  GreyModeOff grey;
+  MidViewGreyModeOff grey;
   for (int32_t i = 0; i < count; ++i) {
     const int32_t stateClass = StateClass(segments[i].trafficState);
     if (stateClass == kNotDrawn) continue;

@@ -94,4 +94,24 @@ class PaintTest : public ::testing::Test {
   std::vector<MidParamId> set_;
 };
 
+// A right turn for the software and GL turn arrow painters: the shaft up to
+// (400, 200), then east; the head at the tip (460, 200).
+template <typename Base>
+class RightTurnTest : public Base {
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    part_.pointCount = 3;
+    part_.points = shaft_.data();
+    arrow_.tipX = 460;
+    arrow_.tipY = 200;
+    arrow_.tipAngle = 0;
+    arrow_.partCount = 1;
+    arrow_.parts = &part_;
+  }
+  std::vector<int32_t> shaft_{400, 400, 400, 200, 450, 200};
+  tagMEKPATHLINE part_{};
+  tagMEKGUIDEARROW arrow_{};
+};
+
 }  // namespace painttest

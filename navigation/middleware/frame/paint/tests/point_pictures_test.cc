@@ -7,10 +7,9 @@
 
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <utility>
 #include <vector>
 
+#include "frametest/engine_pictures.h"
 #include "guidemid/midimgstate.h"
 #include "guidemid/midoverlay_core.h"
 #include "guidemid/midpaint_points.h"
@@ -19,31 +18,10 @@
 #include "lodepng.h"
 #include "paint_fixture.h"
 
-namespace {
-
-// Pictures by (kind, index).
-std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>>& Pictures() {
-  static std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>> pictures;
-  return pictures;
-}
-
-}  // namespace
-
-extern "C" int __wrap_MEK_GetBMPBuf(int32_t kind, int32_t index, int32_t, int32_t, uint32_t* size,
-                                    const uint8_t** data) {
-  const auto found = Pictures().find({kind, index});
-  if (found == Pictures().end()) {
-    *size = 0;
-    *data = nullptr;
-    return 0;
-  }
-  *size = uint32_t(found->second.size());
-  *data = found->second.data();
-  return 1;
-}
-
 namespace painttest {
 namespace {
+
+using frametest::EnginePictures;
 
 constexpr uint32_t kLogoRed = 0xF80000;
 constexpr uint32_t kMarkBlue = 0x0000F8;
@@ -61,10 +39,10 @@ class PointPicturesTest : public PaintTest {
   void SetUp() override {
     PaintTest::SetUp();
     ASSERT_EQ(MidImg_Init(), 1);
-    Pictures().clear();
-    Pictures()[{10, 30}] = Solid(kLogoRed);
-    Pictures()[{10, 40}] = Solid(kLogoRed);
-    Pictures()[{9, 7}] = Solid(kMarkBlue);
+    EnginePictures().clear();
+    EnginePictures()[{10, 30}] = Solid(kLogoRed);
+    EnginePictures()[{10, 40}] = Solid(kLogoRed);
+    EnginePictures()[{9, 7}] = Solid(kMarkBlue);
   }
   void TearDown() override {
     MidImg_Cleanup();
@@ -141,8 +119,8 @@ TEST_F(PointPicturesTest, TypeSixtyOneShowsTheRoadSignPicture) {
   const std::string file = root_ / "sign.png";
   ASSERT_EQ(lodepng_encode32_file(file.c_str(), rgba.data(), 8, 6), 0u);
   std::ifstream in(file, std::ios::binary);
-  Pictures()[{11, 5}] = std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-  Pictures()[{10, 61}] = Solid(kLogoRed);
+  EnginePictures()[{11, 5}] = std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  EnginePictures()[{10, 61}] = Solid(kLogoRed);
   tagMEKLABELOBJECT points[] = {Point(61, 300, 200, 5)};
   std::snprintf(points[0].text, sizeof points[0].text, "%s", "S1");
   MidPaint_Points(&bitmap_, points, 1);

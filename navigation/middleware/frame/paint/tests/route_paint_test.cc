@@ -319,23 +319,7 @@ TEST_F(PaintTest, ArrowIconThatFailsToLoadIsGivenUpForGood) {
   EXPECT_EQ(frame_.CountNot(rastertest::Rgb565(kBackground)), 0);
 }
 
-// A right turn: the shaft up to (400, 200), then east; the head at the tip.
-class TurnArrowTest : public PaintTest {
- protected:
-  void SetUp() override {
-    PaintTest::SetUp();
-    part_.pointCount = 3;
-    part_.points = shaft_.data();
-    arrow_.tipX = 460;
-    arrow_.tipY = 200;
-    arrow_.tipAngle = 0;
-    arrow_.partCount = 1;
-    arrow_.parts = &part_;
-  }
-  std::vector<int32_t> shaft_{400, 400, 400, 200, 450, 200};
-  tagMEKPATHLINE part_{};
-  tagMEKGUIDEARROW arrow_{};
-};
+using TurnArrowTest = RightTurnTest<PaintTest>;
 
 TEST_F(TurnArrowTest, MapNeedsTheSettingAndLevelNineZoomViewDrawsAtAnyLevel) {
   struct Case {
