@@ -42,12 +42,12 @@ segbokeh_above='depthmap navigation libs voiceprint device packetsdk'
 # drawing engine's life cycle (gl) on the view, the software frame's painters
 # (frame/paint, an area of its own) on the view that includes the frame's
 # canvas, the frame's compositions (frame/compose, an area of its own) over
-# the painters and the overlays, and the start-up (api/startup, an area of
+# the painters and the overlays, the GL ES frame's (gl/compose, likewise), and the start-up (api/startup, an area of
 # its own) over every part it starts.
 navigation_ranks='include=0 draw3d=1 mapengine=1 netcodec=1 middleware=2 jni=3'
 draw3d_ranks='include=0 geometry=0 core=1 text=2 primitives=3 models=4 frame=5 testing=6'
 mapengine_ranks='include=0 modules=0 comm=1 *=2 pending=3 testing=3'
-middleware_ranks='api=0 image=1 raster=1 view=2 frame=2 position=2 search=2 guide=3 gl=3 overlay=3 frame/paint=3 frame/compose=4 api/startup=4 pending=5 testing=5'
+middleware_ranks='api=0 image=1 raster=1 view=2 frame=2 position=2 search=2 guide=3 gl=3 overlay=3 frame/paint=3 frame/compose=4 gl/compose=4 api/startup=4 pending=5 testing=5'
 
 headers=$(mktemp)
 includes=$(mktemp)
@@ -74,6 +74,7 @@ awk -F'\t' -v segbokeh="$segbokeh_ranks" -v above="$segbokeh_above" -v navigatio
       if (parts[2] == "middleware" && parts[3] == "api" && parts[4] == "startup") return "navigation/middleware/api/startup"
       if (parts[2] == "middleware" && parts[3] == "frame" && parts[4] == "paint") return "navigation/middleware/frame/paint"
       if (parts[2] == "middleware" && parts[3] == "frame" && parts[4] == "compose") return "navigation/middleware/frame/compose"
+      if (parts[2] == "middleware" && parts[3] == "gl" && parts[4] == "compose") return "navigation/middleware/gl/compose"
       if (("navigation/" parts[2] "/*") in ordered) return "navigation/" parts[2] "/" parts[3]
       return "navigation/" parts[2]
     }

@@ -31,7 +31,6 @@ TEST(GuidejniExports, ExactlyTheListedNames) {
   }
   expected.insert("GUIDEJNI_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEJNI_LIBRARY), expected);
-  EXPECT_EQ(dynsyms::DefinedNames(GUIDEJNI_SEAMED_LIBRARY), expected);
 }
 
 TEST(GuidejniExports, HelpersForNativeUsers) {

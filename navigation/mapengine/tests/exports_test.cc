@@ -1,6 +1,6 @@
-// The shipped library: only the MEK_ interface is visible, the modules not
-// built yet answer as modules that never started, and no allocation failure
-// leaves it as an exception.
+// The shipped library: only the MEK_ interface is visible, the modules answer
+// over an empty data root as modules with nothing loaded, and no allocation
+// failure leaves it as an exception.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -63,7 +63,7 @@ TEST(ExportsTest, ExactlyTheListedMekFunctionsAreExported) {
   dlclose(self);
 }
 
-TEST(ExportsTest, ModulesNotBuiltAnswerAsNeverStarted) {
+TEST(ExportsTest, ModulesAnswerOverAnEmptyDataRoot) {
   mapwriter::DataRoot root;
   EXPECT_EQ(MEK_Initialize(root.path().c_str(), (root / "poi/").c_str(), (root / "user/").c_str()), 1);
   // The common cell takes the text mode, and guidance, the last to answer.

@@ -44,7 +44,9 @@ uint32_t ThemeColour(int32_t set, int32_t night, int32_t themeClass, int32_t lev
 }
 
 int8_t ThemeClassByte(int32_t themeClass, int32_t level, int32_t byte) {
-  return int8_t(uint8_t((themeClass + 3 * level + 7 * byte) % 256));
+  // Below 128: the reader takes the bytes as signed, and a negative width
+  // would leave the high classes (traffic 401-405) undrawable.
+  return int8_t((themeClass + 3 * level + 7 * byte) % 128);
 }
 
 std::string ThemeSetName(int32_t set, int32_t which) {

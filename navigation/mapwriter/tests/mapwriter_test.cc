@@ -18,6 +18,7 @@
 #include "mapwriter/poi_data.h"
 #include "mapwriter/road_packet.h"
 #include "mapwriter/synthetic_city.h"
+#include "mapwriter/theme_file.h"
 
 namespace mapwriter {
 namespace {
@@ -309,4 +310,31 @@ TEST(MapWriterTest, GuideRoundaboutCodeByAngleOrExitNumber) {
       EXPECT_EQ(mapwriter::GuideRoundaboutCode(c.turns, k), c.codes[k]) << "exit " << k << " of " << c.turns.size();
     }
   }
+}
+
+// The theme's class table as the reader takes it: signed bytes after the
+// 16-byte header, the word and the scale byte, four bytes per class and
+// level. The traffic classes 401-405 need positive widths (bytes 0 and 1) at
+// every level to be drawn, and no byte of any class reads negative.
+TEST(MapWriterTest, ThemeClassWidthsReadPositiveForTheTrafficClasses) {
+  constexpr size_t kTableStart = 16 + 4 + 1;
+  constexpr int32_t kLevels = 13;
+  constexpr int32_t kClassBytes = 4;
+  constexpr int32_t kClasses = 420;
+  const std::vector<uint8_t> file = mapwriter::ThemeFileBytes(mapwriter::ThemeFile{});
+  ASSERT_GT(file.size(), kTableStart + size_t(kClasses * kLevels * kClassBytes));
+  auto at = [&](int32_t themeClass, int32_t level, int32_t byte) {
+    return int8_t(file[kTableStart + size_t((themeClass * kLevels + level) * kClassBytes + byte)]);
+  };
+  for (int32_t themeClass = 401; themeClass <= 405; ++themeClass) {
+    for (int32_t level = 0; level < kLevels; ++level) {
+      EXPECT_GT(at(themeClass, level, 0), 0) << themeClass << " level " << level;
+      EXPECT_GT(at(themeClass, level, 1), 0) << themeClass << " level " << level;
+    }
+  }
+  int32_t negative = 0;
+  for (int32_t themeClass = 0; themeClass < kClasses; ++themeClass)
+    for (int32_t level = 0; level < kLevels; ++level)
+      for (int32_t byte = 0; byte < kClassBytes; ++byte) negative += at(themeClass, level, byte) < 0;
+  EXPECT_EQ(negative, 0);
 }

@@ -19,6 +19,9 @@ constexpr int32_t kSimplifiedChinese = 0;
 constexpr size_t kEngineParam8 = 7904;
 constexpr int32_t kTrafficOn = 1;
 constexpr size_t kTrafficTextSize = 260;
+// The first set's car pictures, one per car kind 0-4.
+constexpr uint32_t kFirstCarPicture = 0x1010009;
+constexpr uint32_t kCarKinds = 5;
 // The traffic service's account, texts 1-4 after the server's address.
 const char* const kTrafficAccount[4] = {"e2e", "tester", "sid0001", "secret"};
 
@@ -44,13 +47,21 @@ void WriteConfiguration(const CityRoot& c, const std::string& trafficServer) {
   const std::string base = c.device.path() + kCityBase;
   std::filesystem::create_directories(base + "Config");
   WriteFile(base + "TarvoRes/Qconfig.dat", mapwriter::QconfigDatBytes(dat));
-  startuptest::WriteResources(base + "res/", startuptest::RequiredPictures());
+  std::vector<uint32_t> pictures = startuptest::RequiredPictures();
+  for (uint32_t kind = 0; kind < kCarKinds; ++kind) pictures.push_back(kFirstCarPicture + kind);
+  startuptest::WriteResources(base + "res/", pictures);
 }
 
 }  // namespace
 
 CityRoot::CityRoot()
     : city(mapwriter::MakeSyntheticCity()), maps(mapwriter::MakeCityMaps(city)), traffic(mapwriter::MakeTrafficCity(maps)) {}
+
+std::array<int32_t, 2> PoiCentre() {
+  const mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  const mapwriter::PoiBlock& block = set.areas.front().blocks.front();
+  return {block.baseX, block.baseY};
+}
 
 std::unique_ptr<CityRoot> WriteCityRoot(const std::string& trafficServer) {
   auto c = std::make_unique<CityRoot>();

@@ -1,8 +1,11 @@
 // The writer's synthetic city as a device root for the bridge's Java tests:
 // map, POI, route and guidance data, the traffic city, Qconfig.dat, theme
-// files and the icon pack under a fresh HANDSET_ROOT, removed with the object.
+// files and the icon pack (with the car pictures) under a fresh HANDSET_ROOT,
+// removed with the object.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -27,6 +30,9 @@ struct CityRoot {
 
   CityRoot();
 };
+
+// The base point {x, y} of the POI set's first block, where its POIs lie.
+std::array<int32_t, 2> PoiCentre();
 
 // Writes the city with the traffic service at `trafficServer` ("host:port");
 // throws what the writer throws when a file cannot be written.

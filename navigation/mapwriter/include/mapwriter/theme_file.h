@@ -22,7 +22,8 @@ struct ThemeFile {
 // the set, each in the channel's high bits so the RGB565 conversion keeps
 // them.
 uint32_t ThemeColour(int32_t set, int32_t night, int32_t themeClass, int32_t level, int32_t slot);
-// Class-table byte b of (class, level): signed, (class + 3 x level + 7 x b) % 256.
+// Class-table byte b of (class, level): (class + 3 x level + 7 x b) % 128,
+// never negative, so every class's widths can be drawn.
 int8_t ThemeClassByte(int32_t themeClass, int32_t level, int32_t byte);
 // The set names: "Day <set>" first, "Night <set>" second.
 std::string ThemeSetName(int32_t set, int32_t which);

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview_services.h"

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <iterator>
 
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midtext_phrases.h"

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "draw3d/qre.h"
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midimg_caches.h"

@@ -6,7 +6,6 @@
 // midparam.cc.
 #include <cstring>
 
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midprobe_services.h"

@@ -7,6 +7,7 @@
 #include "guidemid/midoverlay_content.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_frame_state.h"
+#include "guidemid/midview_layers.h"
 #include "guidemid/midview_palette_services.h"
 #include "guidemid/midview_services.h"
 #include "mapengine/mapengine.h"
@@ -17,7 +18,7 @@ namespace {
 
 using namespace midgl;
 
-constexpr int32_t kMaxLayers = 20;
+constexpr int32_t kMaxLayers = kMidViewMaxLayers;
 constexpr int32_t kSettingRouteIndex = 24;
 constexpr MidParamId kParamMapRect = 0x100;
 constexpr MidParamId kParamChosenRoute = 0xb01;
@@ -78,24 +79,6 @@ Sources SourcesOf(const MidViewState& view, int32_t kind) {
   return s;
 }
 
-// The distinct draw layers of the lines (third byte) and of the path's
-// segments, ascending, at most 20.
-int32_t CollectLayers(const Sources& s, std::array<int32_t, kMaxLayers>* layers) {
-  layers->fill(-1);
-  int32_t count = 0;
-  auto add = [&](int32_t layer) {
-    int32_t* end = layers->data() + count;
-    if (std::find(layers->data(), end, layer) != end || count == kMaxLayers) return;
-    (*layers)[size_t(count++)] = layer;
-  };
-  for (int32_t i = 0; s.lines != nullptr && i < s.lineCount; ++i) add(int8_t(s.lines[i].value));
-  if (s.path != nullptr && s.path->lines != nullptr) {
-    for (int32_t i = 0; i < s.path->lineCount; ++i) add(int8_t(s.path->lines[i].widthClass));
-  }
-  std::sort(layers->data(), layers->data() + count);
-  return count;
-}
-
 void DrawRoads(tagMEKMAPOBJECT* mapObject, const tagMEKLINEOBJECT* lines, int32_t count) {
   if (MidView_GetSetting(kSettingAllClasses) == 0) {
     MidGL_DrawRoadsSimple(lines, count);
@@ -135,6 +118,17 @@ void BeginMapRect2D() {
 }
 
 // Map mode 2 without 3D city data: one pass on the ground.
+// The main map's roads on the ground are the world lines its pre-draw
+// fetched (ground points); the engine's flat lines carry none in map mode 2.
+Sources GroundSources(Sources sources, int32_t kind) {
+  const MidGlFrameObjects& world = *MidGL_FrameObjects();
+  if (kind == 0 && world.worldLines != nullptr && world.worldLineCount > 0) {
+    sources.lines = static_cast<const tagMEKLINEOBJECT*>(world.worldLines);
+    sources.lineCount = world.worldLineCount;
+  }
+  return sources;
+}
+
 void DrawGroundPass(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, int32_t noTraffic, const Sources& s) {
   DrawGroundRoads(mapObject, s.lines, s.lineCount, kind);
   DrawOneWays(frame, s.oneWays, s.oneWayCount);
@@ -277,8 +271,9 @@ extern "C" void MidGL_DrawLinePass(tagMEKMAPOBJECT* mapObject, MidBitmap* frame,
   const Sources sources = SourcesOf(*view, kind);
   const bool ground = view->mapMode == kMapMode25D && MidGL_FrameObjects()->threeDData == 0 &&
                       (kind == 0 || kind == 2 || kind == 3 || kind == 8 || kind == 9 || kind == 12);
-  if (ground) return DrawGroundPass(mapObject, frame, kind, noTraffic, sources);
+  if (ground) return DrawGroundPass(mapObject, frame, kind, noTraffic, GroundSources(sources, kind));
   std::array<int32_t, kMaxLayers> layers;
-  const int32_t layerCount = std::max(CollectLayers(sources, &layers), 1);
+  const int32_t layerCount =
+      std::max(MidView_CollectLayers(sources.lines, sources.lineCount, sources.path, layers.data(), kMaxLayers, 0), 1);
   DrawLayers(mapObject, frame, kind, noTraffic, sources, layerCount, layers);
 }

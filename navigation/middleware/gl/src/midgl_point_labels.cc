@@ -6,6 +6,7 @@
 #include "guidemid/midparam.h"
 #include "guidemid/midtext.h"
 #include "guidemid/midview_palette_services.h"
+#include "guidemid/midview_utils.h"
 #include "mapengine/mapengine_icon.h"
 #include "midgl_point_rules.h"
 
@@ -17,11 +18,6 @@ int32_t SummaryType(int32_t type) {
   int32_t summary = type;
   if (type < 0) MEK_GetSumType(type, &summary);
   return summary;
-}
-
-int32_t Param(MidParamId id) {
-  int32_t value = 0;
-  return QZMID_GetParam(id, &value) == 0 ? value : 0;
 }
 
 }  // namespace midgl
@@ -49,8 +45,8 @@ int32_t LabelListOf(int32_t t, int32_t cityPoints, int32_t otherPoints) {
 
 template <typename Emit>
 void SortLabels(const tagMEKLABELOBJECT* points, int32_t count, MidGlLabelLists* lists, Emit emit) {
-  const int32_t cityPoints = midgl::Param(midgl::kParamCityPoints);
-  const int32_t otherPoints = midgl::Param(midgl::kParamOtherPoints);
+  const int32_t cityPoints = MidView_ParamWord(midgl::kParamCityPoints);
+  const int32_t otherPoints = MidView_ParamWord(midgl::kParamOtherPoints);
   for (int32_t i = 0; i < count; ++i) {
     if (MidText_IsWiderThan(points[i].text, kMidGlLabelWidthLimit) != 0) continue;
     const int32_t list = LabelListOf(midgl::SummaryType(points[i].type), cityPoints, otherPoints);
@@ -81,7 +77,7 @@ void MidGL_SortPointLabels(const tagMEKLABELOBJECT* points, int32_t count, MidGl
 }
 
 int32_t MidGL_LabelSizeSlot(void) {
-  switch (midgl::Param(kParamFontSizeClass)) {
+  switch (MidView_ParamWord(kParamFontSizeClass)) {
     case 0: return 3;
     case 2: return 2;
     default: return 0;
@@ -98,7 +94,7 @@ void MidGL_SetLabelSize(DrawLabelFont* font, int32_t size) {
 void MidGL_FillLabelSizes(MidGlLabelSizes* sizes) {
   if (sizes == nullptr) return;
   const int32_t slot = MidGL_LabelSizeSlot();
-  const int16_t mode = midgl::Param(kParamLanguage) == kEnglish ? kSplitAtBlanks : 0;
+  const int16_t mode = MidView_ParamWord(kParamLanguage) == kEnglish ? kSplitAtBlanks : 0;
   for (int32_t type = 0; type < kMidGlLabelSizeTypes; ++type) {
     DrawLabelFont& font = sizes->fonts[type];
     font = DrawLabelFont{};

@@ -20,8 +20,6 @@ inline constexpr int32_t kHidden = 3;  // parameters 0x419 and 0x420: none of th
 bool Between(int32_t value, int32_t low, int32_t high);
 // A point type's summary type (the engine's for a negative type).
 int32_t SummaryType(int32_t type);
-// The registry's value, 0 when it does not answer.
-int32_t Param(MidParamId id);
 
 // Lists made in two passes of the same sort: sort(emit) calls emit(list,
 // index) for each record it lists; the counts size the lists, carved from

@@ -18,6 +18,7 @@
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_icon.h"
+#include "guidemid/midview_utils.h"
 #include "midgl_point_rules.h"
 
 // The drawing engine reads the engine's point records as display records.
@@ -30,7 +31,6 @@ static_assert(offsetof(tagMEKLABELOBJECT, text) == offsetof(DisplayRecord, Text)
 namespace {
 
 using midgl::Between;
-using midgl::Param;
 
 constexpr uint32_t kCityIcon = 0x04060001;
 constexpr int32_t kCityIconsShown = 2;  // parameter 0x419
@@ -129,8 +129,8 @@ void DrawShields(MidBitmap* frame, const tagMEKLABELOBJECT* points, int32_t end,
 // The city icon above each city name, mirrored about the point from the
 // name's start.
 void DrawCityIcons(const tagMEKLABELOBJECT* points, const MidGlLabelLists& lists) {
-  if (Param(midgl::kParamCityPoints) != kCityIconsShown || Param(midgl::kParamMapMode) == kMapMode25D ||
-      Param(midgl::kParamLevel) <= kCityIconLevel) {
+  if (MidView_ParamWord(midgl::kParamCityPoints) != kCityIconsShown || MidView_ParamWord(midgl::kParamMapMode) == kMapMode25D ||
+      MidView_ParamWord(midgl::kParamLevel) <= kCityIconLevel) {
     return;
   }
   const MidImage* icon = MidGL_Overlay()->pointIcon;
@@ -157,7 +157,7 @@ void DrawLabels(const tagMEKLABELOBJECT* points, const MidGlLabelLists& lists) {
   const bool threeDData = state != nullptr && state->threeDData == 1;
   const bool worldDrawing = state != nullptr && state->worldDrawing == 1;
   const bool citiesSkipped =
-      MidCfg_IsProductVariant() != 0 && Param(midgl::kParamMapMode) == kMapMode25D && threeDData;
+      MidCfg_IsProductVariant() != 0 && MidView_ParamWord(midgl::kParamMapMode) == kMapMode25D && threeDData;
   if (!citiesSkipped) {
     for (int32_t i = 0; i < kMidGlCityLabelLists; ++i) {
       int32_t colourClass = kFirstCityClass + i;
@@ -177,8 +177,8 @@ void DrawLabels(const tagMEKLABELOBJECT* points, const MidGlLabelLists& lists) {
 extern "C" {
 
 void MidGL_DrawPoints(MidBitmap* frame, const tagMEKLABELOBJECT* points, int32_t count) {
-  const int32_t cityPoints = Param(midgl::kParamCityPoints);
-  const int32_t otherPoints = Param(midgl::kParamOtherPoints);
+  const int32_t cityPoints = MidView_ParamWord(midgl::kParamCityPoints);
+  const int32_t otherPoints = MidView_ParamWord(midgl::kParamOtherPoints);
   if (cityPoints == kCityIconsShown && !midgl::HasPixels(MidGL_Overlay()->pointIcon)) CityIcon();
   if (points == nullptr || count <= 0) return;
   const int32_t end = IconEnd(points, count);

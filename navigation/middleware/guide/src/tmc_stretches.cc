@@ -130,6 +130,14 @@ extern "C" {
 
 int32_t MidTmc_GetEventCount(void) { return Held().list.stretchCount; }
 
+int32_t MidTmc_GetStretchKeys(int32_t index, int32_t* firstKey, int32_t* lastKey) {
+  const StretchList& held = Held();
+  if (firstKey == nullptr || lastKey == nullptr || index < 0 || size_t(index) >= held.records.size()) return 0;
+  *firstKey = held.records[size_t(index)].firstKey;
+  *lastKey = held.records[size_t(index)].lastKey;
+  return 1;
+}
+
 int QZMID_GetGuideRoadTMCList(tagQGUIDETMCLIST* out) {
   if (out == nullptr) return kMidBadArgument;
   midguide::FreeTmcStretches();

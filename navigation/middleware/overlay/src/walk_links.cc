@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "draw3d/qre.h"
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midbus.h"
 #include "guidemid/midcanvas.h"
 #include "guidemid/midcanvas_dash.h"

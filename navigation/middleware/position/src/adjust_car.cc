@@ -1,7 +1,6 @@
 // Placing the car at a point by hand: the map, positioning, guidance and the
 // view take it, the safety searches and the prompts run there, and the main
 // map is brought back to it.
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midsafe_services.h"
 #include "guidemid/midutil.h"

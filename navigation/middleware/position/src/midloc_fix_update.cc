@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "bytes/bytes.h"
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midguide_services.h"

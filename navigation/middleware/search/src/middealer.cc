@@ -3,7 +3,6 @@
 
 #include "guidemid/midtext_bounded.h"
 #include "dealer_file.h"
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/middealer.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midview_services.h"

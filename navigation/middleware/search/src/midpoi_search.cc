@@ -2,7 +2,6 @@
 
 
 #include "guidemid/midtext_bounded.h"
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midarea.h"
 #include "guidemid/middealer.h"
 #include "guidemid/midguide_services.h"

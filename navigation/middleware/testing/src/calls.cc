@@ -26,7 +26,6 @@ void Record(const std::string& call) { Log().push_back(call); }
 void Reset() {
   Log().clear();
   ResetEngines();
-  ResetParts();
 }
 
 }  // namespace midtest

@@ -10,7 +10,6 @@ namespace midtest {
 
 void Record(const std::string& call);
 void ResetEngines();
-void ResetParts();
 
 // "Name(a,b,c)" from the arguments.
 template <typename... Args>

@@ -2,7 +2,6 @@
 // roads it asks for, the car, and the main map recentred on it.
 #include <cstdint>
 
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midview.h"

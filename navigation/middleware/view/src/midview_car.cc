@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midjourney_services.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midview.h"

@@ -1,7 +1,6 @@
 // The frame entry points.
 #include "guidemid/midview_frames.h"
 
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midframe_services.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_modes.h"
@@ -16,11 +15,11 @@ constexpr int32_t kFrameNoView = 3;
 constexpr int32_t kFrameBadMapView = -1;
 
 int32_t PreDrawPath(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
-  return MidView_IsGlPath() != 0 ? MidGl_PreDraw(frameClass, mapObject) : MidFrame_PreDraw(frameClass, mapObject);
+  return MidView_IsGlPath() != 0 ? MidGL_PreDraw(frameClass, mapObject) : MidFrame_PreDraw(frameClass, mapObject);
 }
 
 int32_t DrawPath(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
-  return MidView_IsGlPath() != 0 ? MidGl_Draw(frameClass, mapObject) : MidFrame_Draw(frameClass, mapObject);
+  return MidView_IsGlPath() != 0 ? MidGL_Draw(frameClass, mapObject) : MidFrame_Draw(frameClass, mapObject);
 }
 
 int32_t FrameClassOfObject(tagMEKMAPOBJECT* mapObject) {

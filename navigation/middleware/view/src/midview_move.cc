@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_modes.h"

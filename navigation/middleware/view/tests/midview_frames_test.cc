@@ -4,8 +4,9 @@
 // the frame drawn before the last one. Each map view is a stand-in object
 // given a host handle by the view; its kind is scripted through a wrapped
 // MEK_GetMapObjectInfo (object address a stands for a map object of kind
-// a - 100), the GL flag through a wrapped MidView_IsGlPath, the software
-// frame through wrapped MidFrame_PreDraw and MidFrame_Draw.
+// a - 100), the GL flag through a wrapped MidView_IsGlPath, the two frame
+// paths through wrapped MidFrame_PreDraw, MidFrame_Draw, MidGL_PreDraw and
+// MidGL_Draw.
 #include <string>
 #include <vector>
 
@@ -28,21 +29,28 @@ int32_t g_glPath = 0;
 
 extern "C" int32_t __wrap_MidView_IsGlPath(void) { return g_glPath; }
 
-// The software frame's calls, answered as the GL ES path's double answers.
+// The frame paths' calls, each answered with the scripted result.
 namespace {
-std::vector<std::string> g_softCalls;
-int32_t RecordSoft(const char* name, int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
-  g_softCalls.push_back(std::string(name) + "(" + std::to_string(frameClass) + "," +
-                        std::to_string(reinterpret_cast<intptr_t>(mapObject)) + ")");
-  return midtest::FrameResult();
+std::vector<std::string> g_frameCalls;
+int32_t g_frameResult = 3;
+int32_t RecordFrame(const char* name, int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
+  g_frameCalls.push_back(std::string(name) + "(" + std::to_string(frameClass) + "," +
+                         std::to_string(reinterpret_cast<intptr_t>(mapObject)) + ")");
+  return g_frameResult;
 }
 }  // namespace
 
 extern "C" int32_t __wrap_MidFrame_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
-  return RecordSoft("MidFrame_PreDraw", frameClass, mapObject);
+  return RecordFrame("MidFrame_PreDraw", frameClass, mapObject);
 }
 extern "C" int32_t __wrap_MidFrame_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
-  return RecordSoft("MidFrame_Draw", frameClass, mapObject);
+  return RecordFrame("MidFrame_Draw", frameClass, mapObject);
+}
+extern "C" int32_t __wrap_MidGL_PreDraw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
+  return RecordFrame("MidGL_PreDraw", frameClass, mapObject);
+}
+extern "C" int32_t __wrap_MidGL_Draw(int32_t frameClass, tagMEKMAPOBJECT* mapObject) {
+  return RecordFrame("MidGL_Draw", frameClass, mapObject);
 }
 
 namespace {
@@ -58,59 +66,59 @@ class FrameEntry : public ::testing::Test {
  protected:
   void SetUp() override {
     midtest::Reset();
-    g_softCalls.clear();
+    g_frameCalls.clear();
   }
   void TearDown() override {
     midtest::Reset();
-    g_softCalls.clear();
+    g_frameCalls.clear();
+    g_frameResult = 3;
     g_glPath = 0;
   }
-  static std::string LastCall() { return midtest::Calls().empty() ? "" : midtest::Calls().back(); }
-  static std::string LastSoftCall() { return g_softCalls.empty() ? "" : g_softCalls.back(); }
+  static std::string LastFrameCall() { return g_frameCalls.empty() ? "" : g_frameCalls.back(); }
 };
 
 TEST_F(FrameEntry, ThePathTheGlFlagPicksGetsTheClass) {
-  midtest::FrameResult() = 0;
+  g_frameResult = 0;
   EXPECT_EQ(QZMID_PreDrawMap(7), 0);
-  EXPECT_EQ(LastSoftCall(), "MidFrame_PreDraw(7,0)");
+  EXPECT_EQ(LastFrameCall(), "MidFrame_PreDraw(7,0)");
   EXPECT_EQ(QZMID_DrawMap(2), 0);
-  EXPECT_EQ(LastSoftCall(), "MidFrame_Draw(2,0)");
+  EXPECT_EQ(LastFrameCall(), "MidFrame_Draw(2,0)");
   g_glPath = 1;
   EXPECT_EQ(QZMID_PreDrawMap(12), 0);
-  EXPECT_EQ(LastCall(), "MidGl_PreDraw(12,0)");
+  EXPECT_EQ(LastFrameCall(), "MidGL_PreDraw(12,0)");
   EXPECT_EQ(QZMID_DrawMap(0), 0);
-  EXPECT_EQ(LastCall(), "MidGl_Draw(0,0)");
+  EXPECT_EQ(LastFrameCall(), "MidGL_Draw(0,0)");
   // Results pass through: a pre-draw while another runs, nothing to draw.
-  midtest::FrameResult() = 5;
+  g_frameResult = 5;
   EXPECT_EQ(QZMID_PreDrawMap(0), 5);
-  midtest::FrameResult() = 3;
+  g_frameResult = 3;
   EXPECT_EQ(QZMID_DrawMap(0), 3);
 }
 
 TEST_F(FrameEntry, MapViewsTakeTheClassOfTheirKind) {
-  midtest::FrameResult() = 0;
+  g_frameResult = 0;
   const int classes[] = {0, 2, 5, 6, 7, 11, 3, 9, 10, 12};
   for (int kind = 0; kind < 10; ++kind) {
     const int handle = HandleOfKind(kind);
     const std::string object = std::to_string(kKindBase + kind);
     EXPECT_EQ(QZMID_PreDrawMapView(handle), 0) << kind;
-    EXPECT_EQ(LastSoftCall(), "MidFrame_PreDraw(" + std::to_string(classes[kind]) + "," + object + ")");
+    EXPECT_EQ(LastFrameCall(), "MidFrame_PreDraw(" + std::to_string(classes[kind]) + "," + object + ")");
     EXPECT_EQ(QZMID_DrawMapView(handle), 0) << kind;
-    EXPECT_EQ(LastSoftCall(), "MidFrame_Draw(" + std::to_string(classes[kind]) + "," + object + ")");
+    EXPECT_EQ(LastFrameCall(), "MidFrame_Draw(" + std::to_string(classes[kind]) + "," + object + ")");
   }
   // Kinds outside 0-9 (compared unsigned) draw nothing.
   for (int kind : {10, 11, -1, -99}) {
-    g_softCalls.clear();
+    g_frameCalls.clear();
     EXPECT_EQ(QZMID_PreDrawMapView(HandleOfKind(kind)), -1) << kind;
     EXPECT_EQ(QZMID_DrawMapView(HandleOfKind(kind)), -1) << kind;
-    EXPECT_TRUE(g_softCalls.empty()) << kind;
+    EXPECT_TRUE(g_frameCalls.empty()) << kind;
   }
   // Handle 0 pre-draws the main map; the draw asks the engine for its kind
   // (here -100: refused).
-  g_softCalls.clear();
-  midtest::FrameResult() = 0;
+  g_frameCalls.clear();
+  g_frameResult = 0;
   EXPECT_EQ(QZMID_PreDrawMapView(0), 0);
-  EXPECT_EQ(LastSoftCall(), "MidFrame_PreDraw(0,0)");
+  EXPECT_EQ(LastFrameCall(), "MidFrame_PreDraw(0,0)");
   EXPECT_EQ(QZMID_DrawMapView(0), -1);
 }
 

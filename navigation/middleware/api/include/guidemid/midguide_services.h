@@ -31,6 +31,9 @@ void MidTmcPrompt_Announce(void);
 // The stretch count of the traffic stretch list last built
 // (QZMID_GetGuideRoadTMCList), 0 while none.
 int32_t MidTmc_GetEventCount(void);
+// The first and last road's maneuver keys of stretch `index` of that list:
+// 1, or 0 (keys untouched) for an index outside it or a null output.
+int32_t MidTmc_GetStretchKeys(int32_t index, int32_t* firstKey, int32_t* lastKey);
 // The current road of the guide information last fetched, empty while none.
 const char* MidGuide_GetCurrentRoadName(void);
 // 1 when guidance holds its route's roads and the guide information last

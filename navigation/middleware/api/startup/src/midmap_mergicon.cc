@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "draw3d/qre.h"
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midimgstate.h"
 #include "guidemid/midmap_startup.h"
 #include "guidemid/midrgb565.h"

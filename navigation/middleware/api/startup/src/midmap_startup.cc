@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "draw3d/qre.h"
-#include "guidemid/mid_pending_parts.h"
 #include "guidemid/midsafe_services.h"
 #include "guidemid/midcanvas.h"
 #include "guidemid/midcfg.h"

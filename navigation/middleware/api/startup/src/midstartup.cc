@@ -1,5 +1,4 @@
 // The start-up chain, the clean-up and the host view's drawing engine.
-#include "guidemid/mid_pending_parts.h"
 
 #include <sys/stat.h>
 

@@ -3,6 +3,7 @@
 
 #include "guidemid/midview.h"
 #include "guidemid/midview_utils.h"
+#include "mapengine/mapengine_guide.h"
 
 namespace midcompose {
 
@@ -40,6 +41,18 @@ void SavedView::Take(int32_t mapMode, int32_t level) {
   }
   SetParam(kParamMapMode, mapMode);
   SetParam(kParamLevel, level);
+}
+
+void TakeFrameView(std::optional<SavedView>* saved, tagMEKMAPOBJECT* mapObject) {
+  if (mapObject == nullptr) {
+    if (MidViewState* view = MidView_Current()) view->scaleLevel = Param(kParamLevel);
+    return;
+  }
+  tagMEKMAPOBJECTINFO info{};
+  MEK_GetMapObjectInfo(mapObject, &info);
+  saved->emplace();
+  (*saved)->Take(info.mapMode, info.scaleLevel);
+  SetParam(kParamAngle, info.angle);
 }
 
 }  // namespace midcompose

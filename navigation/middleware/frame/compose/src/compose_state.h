@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "guidemid/midframe_saved_view.h"
 #include "guidemid/midparam.h"
 #include "navi/mek_guide_objects.h"
 #include "navi/mek_view_records.h"
@@ -48,33 +49,18 @@ struct ComposeState {
   int32_t lastManeuverKey = kNone;
   int32_t lastStretchKey = kNone;
   int32_t signPostCount = 0;
-  int32_t guidePostCount = 0;
 };
 
 ComposeState& State();
 int32_t Param(MidParamId id);
 void SetParam(MidParamId id, int32_t value);
 
-// Saves map mode, level and angle (parameters and the view's copies) and
-// puts them back when it ends.
-class SavedView {
- public:
-  SavedView();
-  ~SavedView();
-  SavedView(const SavedView&) = delete;
-  SavedView& operator=(const SavedView&) = delete;
-  // The object's map mode and level into the copies and the parameters.
-  void Take(int32_t mapMode, int32_t level);
-
- private:
-  int32_t mode_, level_, angle_, viewMode_, viewLevel_;
-};
-
 }  // namespace midcompose
 
 #include "guidemid/midview_car.h"
 #include "navi/mek_guide_records.h"
 #include "navi/mek_rtic_records.h"
+#include "navi/mek_user_records.h"
 
 namespace midcompose {
 
@@ -84,6 +70,10 @@ struct FetchedExtras {
   tagMEKMAPINFO mapInfo{};
   tagMEKTMCEVENT* events = nullptr;
   int32_t eventCount = 0;
+  tagMEKFAVORITEOBJECT* favorites = nullptr;  // engine-owned, as the fetch left them
+  int32_t favoriteCount = 0;
+  tagMEKTRACKOBJECT* tracks = nullptr;
+  int32_t trackCount = 0;
 };
 FetchedExtras& Extras();
 

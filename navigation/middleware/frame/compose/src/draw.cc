@@ -21,9 +21,11 @@ namespace {
 
 using namespace midcompose;
 
+constexpr int32_t kFrameCounterCycle = 5;
 constexpr int32_t kClearClassNear = 0;
 constexpr int32_t kClearClassFar = 2;
-constexpr int32_t kFrameCounterCycle = 5;
+
+int32_t LevelOf(const tagMEKOVERVIEWDATA* object, int32_t level) { return object != nullptr ? object->level : level; }
 
 MidBitmap* MainFrame(MidViewState* view) {
   MidBitmap* frame = view->frameBitmap;
@@ -34,26 +36,9 @@ bool PointBlitsAt(MidBitmap* target) {
   return MidImg_SetBlitTarget(target->width, target->height, reinterpret_cast<uint16_t*>(target->pixels)) == 1;
 }
 
-int32_t LevelOf(const tagMEKOVERVIEWDATA* object, int32_t level) { return object != nullptr ? object->level : level; }
-
-// Kinds 0, 2, 3, 6, 7, 11 and 12 show the map's ground colour above level 1;
-// the rest the far colour.
-uint16_t ClearColour(MidViewState* view, int32_t kind) {
-  if (kind == 2) view->scaleLevel = LevelOf(view->routeOverview, view->scaleLevel);
-  if (kind == 6) view->scaleLevel = LevelOf(view->routeOverview6, view->scaleLevel);
-  switch (kind) {
-    case 0: case 2: case 3: case 6: case 7: case 11: case 12:
-      return MidView_GetColor(view->scaleLevel > 1 ? kClearClassNear : kClearClassFar, 0);
-    case 8:
-      return MidView_GetColor(kClearClassNear, 0);
-    default:
-      return MidView_GetColor(kClearClassFar, 0);
-  }
-}
-
 void Clear(MidViewState* view, MidBitmap* frame, int32_t kind) {
   auto* context = static_cast<MidRasterContext*>(view->rasterContext);
-  const uint16_t colour = ClearColour(view, kind);
+  const uint16_t colour = MidFrame_ClearColour(kind);
   if (context == nullptr) return;
   MidRaster_SetTargetParams(context, frame, 0, 0, frame->width, frame->height);
   MidRaster_FillBitmap16(context, colour);
@@ -119,15 +104,7 @@ int32_t DrawKind(MidViewState* view, MidBitmap* frame, int32_t kind, tagMEKMAPOB
 
 int32_t DrawWithObject(MidViewState* view, MidBitmap* frame, int32_t kind, tagMEKMAPOBJECT* mapObject) {
   std::optional<SavedView> saved;
-  if (mapObject != nullptr) {
-    tagMEKMAPOBJECTINFO info{};
-    MEK_GetMapObjectInfo(mapObject, &info);
-    saved.emplace();
-    saved->Take(info.mapMode, info.scaleLevel);
-    SetParam(kParamAngle, info.angle);
-  } else {
-    view->scaleLevel = Param(kParamLevel);
-  }
+  TakeFrameView(&saved, mapObject);
   MidView_UpdateGreyMode(1);
   Clear(view, frame, kind);
   if (!PointBlitsAt(frame)) return kNotDrawn;
@@ -140,6 +117,21 @@ int32_t DrawWithObject(MidViewState* view, MidBitmap* frame, int32_t kind, tagME
 }  // namespace
 
 extern "C" {
+
+uint16_t MidFrame_ClearColour(int32_t kind) {
+  MidViewState* view = MidView_Current();
+  if (view == nullptr) return MidView_GetColor(kClearClassFar, 0);
+  if (kind == 2) view->scaleLevel = LevelOf(view->routeOverview, view->scaleLevel);
+  if (kind == 6) view->scaleLevel = LevelOf(view->routeOverview6, view->scaleLevel);
+  switch (kind) {
+    case 0: case 2: case 3: case 6: case 7: case 11: case 12:
+      return MidView_GetColor(view->scaleLevel > 1 ? kClearClassNear : kClearClassFar, 0);
+    case 8:
+      return MidView_GetColor(kClearClassNear, 0);
+    default:
+      return MidView_GetColor(kClearClassFar, 0);
+  }
+}
 
 int32_t MidFrame_Draw(int32_t kind, tagMEKMAPOBJECT* mapObject) {
   MidViewState* view = MidView_Current();

@@ -1,8 +1,9 @@
 // Overlay steps the compositions share, on the overlay's painters.
-#include "overlay_steps.h"
+#include "guidemid/midframe_overlay_steps.h"
 
 #include "guidemid/midoverlay_canvas.h"
 #include "guidemid/midoverlay_content.h"
+#include "guidemid/midpaint_route.h"
 #include "compose_state.h"
 
 namespace midcompose {
@@ -17,6 +18,12 @@ void DrawGuideLines(tagMEKMAPOBJECT* mapObject) {
 void DrawPathEvents(tagMEKMAPOBJECT* mapObject, MidBitmap* target, const tagMEKPATHOBJECT& path) {
   if (path.iconCount > 0 && path.icons != nullptr) {
     MidFrame_DrawGuidePointIcons(mapObject, target, path.icons, path.iconCount, 0, 0);
+  }
+}
+
+void DrawRouteArrows(MidBitmap* target, const tagMEKPATHOBJECT& path) {
+  if (MidPaint_RouteArrowIcons(target, path.routeArrows, path.routeArrowCount, 0, 0) == 0) {
+    MidPaint_RouteArrowShapes(target, path.routeArrows, path.routeArrowCount, 0, 0);
   }
 }
 

@@ -4,6 +4,8 @@
 #include "overview_compose.h"
 
 #include "guidemid/midframe_line_pass.h"
+#include "guidemid/midoverlay_bus.h"
+#include "guidemid/midoverlay_content.h"
 #include "guidemid/midoverlay_core.h"
 #include "guidemid/midoverlay_frame_layers.h"
 #include "guidemid/midoverlay_icons.h"
@@ -12,7 +14,7 @@
 #include "guidemid/midview_pixels.h"
 #include "guidemid/midview_services.h"
 #include "compose_state.h"
-#include "overlay_steps.h"
+#include "guidemid/midframe_overlay_steps.h"
 
 namespace midcompose {
 namespace {
@@ -61,6 +63,7 @@ void DrawObject(MidViewState* view, MidBitmap* frame, int32_t kind, tagMEKMAPOBJ
     MidFrame_DrawLinePass(mapObject, frame, kind, 0);
   }
   if (all.pointCount > 0) MidPaint_Points(frame, all.points, all.pointCount);
+  if (kind == 2 || kind == 3 || kind == 9) MidFrame_DrawElementIcons(mapObject, frame);
   if (kind == 9) MidView_DrawFirstEventIcon(static_cast<MidRasterContext*>(view->rasterContext), frame, &object);
   if (kind != 3) MidFrame_DrawCarMark(mapObject, frame, kind == 9 ? 9 : kCarModeOverview, CarOfOverview(object));
   if ((kind == 2 || kind == 3) && object.pathCount > 0 && object.paths != nullptr) {
@@ -74,6 +77,7 @@ void DrawBusScheme(MidViewState* view, MidBitmap* frame) {
   MidFrame_DrawLinePass(nullptr, frame, 8, 0);
   DrawGuideLines(bus.busMapObject);
   if (view->pointCount > 0) MidPaint_Points(frame, view->pointObjects, view->pointCount);
+  MidBus_DrawEndMarks(bus.busMapObject, 1);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The software frame's pre-draw per frame kind and the object fetch.
+#include <algorithm>
+
 #include "guidemid/midcfg.h"
 #include "guidemid/midframe_compose.h"
 #include "guidemid/midframe_services.h"
+#include "guidemid/midguide_services.h"
 #include "guidemid/midpaint_route.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_camera.h"
@@ -14,6 +17,7 @@
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_rtic.h"
+#include "mapengine/mapengine_user.h"
 #include "mapengine/mapengine_view.h"
 #include "compose_state.h"
 
@@ -65,9 +69,9 @@ void PreDrawZoom(MidViewState* view, int32_t slot) {
 
 void PreDrawPosts(MidViewState* view, int32_t slot) {
   ComposeState& state = State();
-  state.guidePostCount = 0;
+  view->host.guidePostCount = 0;
   if (slot != 1 && Param(kParamGuidePosts) == 1) {
-    state.guidePostCount = MEK_GetGuidePost(view->frame.guidePosts, kMidViewGuidePosts);
+    view->host.guidePostCount = std::max(0, MEK_GetGuidePost(view->frame.guidePosts, kMidViewGuidePosts));
   }
   state.signPostCount = 0;
   if (slot != 1 && Param(kParamSignPosts) == 1) {
@@ -108,12 +112,24 @@ int32_t PreDrawManeuver(MidViewState* view, tagMEKMAPOBJECT* mapObject) {
   return kDone;
 }
 
+// The stretch chosen with QZMID_ViewTmc, from the traffic stretch list last
+// built; a given map object serves while the stretch's last key is the one
+// last asked for.
 int32_t PreDrawStretch(MidViewState* view, tagMEKMAPOBJECT* mapObject) {
+  ComposeState& state = State();
   MEK_FreeMapViewObject(&view->trafficOverview);
-  // The stretch list's keys are guidance's: only a given map object of the
-  // stretch is drawn here.
-  if (view->host.trafficEventIndex == kNone || mapObject == nullptr) return kNotDrawn;
-  return MEK_GetOverview(&view->trafficOverview, 1, 1, mapObject) == 1 ? kDone : kNotDrawn;
+  int32_t firstKey = 0;
+  int32_t lastKey = 0;
+  if (view->host.trafficEventIndex == kNone ||
+      MidTmc_GetStretchKeys(view->host.trafficEventIndex, &firstKey, &lastKey) != 1) {
+    return kNotDrawn;
+  }
+  tagMEKMAPOBJECT* source = mapObject;
+  if (mapObject == nullptr || lastKey != state.lastStretchKey) {
+    source = OverviewObject(kMekOverviewStretch, firstKey, lastKey, 0);
+    if (source != nullptr) state.lastStretchKey = lastKey;
+  }
+  return MEK_GetOverview(&view->trafficOverview, 1, 1, source) == 1 ? kDone : kNotDrawn;
 }
 
 int32_t PreDrawDiffer(MidViewState* view, tagMEKMAPOBJECT* mapObject) {
@@ -141,39 +157,22 @@ int32_t PreDrawBusScheme(MidViewState* view) {
 }
 
 // Kinds that hold the pre-draw busy flag while they fetch.
-int32_t PreDrawBusyKind(MidViewState* view, int32_t kind, tagMEKMAPOBJECT* mapObject, int32_t slot) {
+int32_t PreDrawBusyKind(int32_t kind, tagMEKMAPOBJECT* mapObject, int32_t slot) {
   switch (kind) {
     case 0:
-      PreDrawZoom(view, slot);
-      PreDrawPosts(view, slot);
+      MidFrame_PreDrawJunction(slot);
       MidFrame_FetchObjects(0, mapObject);
       return kDone;
-    case 2:
-      MEK_FreeMapViewObject(&view->routeOverview);
-      view->frame.routeOverviewValid = MidView_GetOverviewGles(&view->routeOverview, mapObject) == 1 ? 1 : 0;
-      return view->frame.routeOverviewValid == 1 ? kDone : kNotDrawn;
-    case 3:
-      return PreDrawManeuver(view, mapObject);
-    case 6:
-      MEK_FreeMapViewObject(&view->routeOverview6);
-      view->frame.routeOverview6Valid = MidView_GetOverview(&view->routeOverview6, mapObject) == 1 ? 1 : 0;
-      return view->frame.routeOverview6Valid == 1 ? kDone : kNotDrawn;
     case 7:
     case 11:
       MidFrame_FetchObjects(kind, mapObject);
       return kDone;
-    case 8:
-      return PreDrawBusScheme(view);
-    case 9:
-      return PreDrawStretch(view, mapObject);
-    case 10:
-      return PreDrawDiffer(view, mapObject);
     default:
-      return kDone;
+      return MidFrame_PreDrawOverview(kind, mapObject);
   }
 }
 
-void PrepareFrame(MidViewState* view, int32_t kind) {
+void PrepareFrameWords(MidViewState* view, int32_t kind) {
   if (MidCfg_GetPreDrawFlag() == 0) SetParam(kParamEnginePreDraw, 0);
   MEK_SetParam(kEnginePreDraw, Param(kParamEnginePreDraw) != 0 ? 1 : 0);
   view->frame.kind12Lines = 0;
@@ -190,7 +189,7 @@ void PrepareFrame(MidViewState* view, int32_t kind) {
 
 extern "C" {
 
-void MidFrame_FetchObjects(int32_t kind, tagMEKMAPOBJECT* mapObject) {
+void MidFrame_FetchMapObjects(int32_t kind, tagMEKMAPOBJECT* mapObject) {
   MidViewState* view = MidView_Current();
   if (view == nullptr) return;
   tagMEKMAPOBJECT* object = mapObject != nullptr ? mapObject : MEK_GetMainMapObject();
@@ -212,13 +211,68 @@ void MidFrame_FetchObjects(int32_t kind, tagMEKMAPOBJECT* mapObject) {
     view->frame.trafficLineCount = 0;
   }
   view->pointCount = MEK_GetPointObject(&view->pointObjects, object);
-  view->frame.oneWayArrowCount = MEK_GetArrowObject(&view->frame.oneWayArrows, object);
   FetchedExtras& extras = Extras();
+  extras.favorites = nullptr;
+  extras.favoriteCount = std::max(0, MEK_GetFavoriteObject(&extras.favorites, object));
+  extras.tracks = nullptr;
+  extras.trackCount = std::max(0, MEK_GetTrackObject(&extras.tracks, object));
+  view->frame.oneWayArrowCount = MEK_GetArrowObject(&view->frame.oneWayArrows, object);
   MidView_GetCarPosition(mapObject, &extras.car);
   MEK_GetMapInfo(&extras.mapInfo, object);
+}
+
+const MidCarPosition* MidFrame_FetchedCar(void) { return &Extras().car; }
+
+void MidFrame_FetchObjects(int32_t kind, tagMEKMAPOBJECT* mapObject) {
+  MidFrame_FetchMapObjects(kind, mapObject);
+  FetchedExtras& extras = Extras();
   extras.events = nullptr;
   extras.eventCount = 0;
   MEK_GetEventInfo(&extras.events, &extras.eventCount);
+}
+
+int32_t MidFrame_PrepareFrame(int32_t kind, tagMEKMAPOBJECT* mapObject) {
+  MidViewState* view = MidView_Current();
+  if (view == nullptr) return 0;
+  view->mapMode = Param(kParamMapMode);
+  view->scaleLevel = Param(kParamLevel);
+  MidView_UpdateDayNightMode(0);
+  const int32_t slot = MidView_GetObjectSlot(mapObject);
+  PrepareFrameWords(view, kind);
+  MidView_ClearFrameObjects();
+  return slot;
+}
+
+void MidFrame_PreDrawJunction(int32_t slot) {
+  MidViewState* view = MidView_Current();
+  if (view == nullptr) return;
+  PreDrawZoom(view, slot);
+  PreDrawPosts(view, slot);
+}
+
+int32_t MidFrame_PreDrawOverview(int32_t kind, tagMEKMAPOBJECT* mapObject) {
+  MidViewState* view = MidView_Current();
+  if (view == nullptr) return kNotDrawn;
+  switch (kind) {
+    case 2:
+      MEK_FreeMapViewObject(&view->routeOverview);
+      view->frame.routeOverviewValid = MidView_GetOverviewGles(&view->routeOverview, mapObject) == 1 ? 1 : 0;
+      return view->frame.routeOverviewValid == 1 ? kDone : kNotDrawn;
+    case 3:
+      return PreDrawManeuver(view, mapObject);
+    case 6:
+      MEK_FreeMapViewObject(&view->routeOverview6);
+      view->frame.routeOverview6Valid = MidView_GetOverview(&view->routeOverview6, mapObject) == 1 ? 1 : 0;
+      return view->frame.routeOverview6Valid == 1 ? kDone : kNotDrawn;
+    case 8:
+      return PreDrawBusScheme(view);
+    case 9:
+      return PreDrawStretch(view, mapObject);
+    case 10:
+      return PreDrawDiffer(view, mapObject);
+    default:
+      return kDone;
+  }
 }
 
 int32_t MidFrame_PreDraw(int32_t kind, tagMEKMAPOBJECT* mapObject) {
@@ -231,11 +285,7 @@ int32_t MidFrame_PreDraw(int32_t kind, tagMEKMAPOBJECT* mapObject) {
     return kDone;
   }
   if (view->drawBusy != 0) return kBusy;
-  view->mapMode = Param(kParamMapMode);
-  view->scaleLevel = Param(kParamLevel);
-  MidView_UpdateDayNightMode(0);
-  const int32_t slot = MidView_GetObjectSlot(mapObject);
-  PrepareFrame(view, kind);
+  const int32_t slot = MidFrame_PrepareFrame(kind, mapObject);
   if (kind == 1 || kind == 4) return kDone;
   if (kind == 5) {
     if (view->preDrawBusy != 0) return kDone;
@@ -246,7 +296,7 @@ int32_t MidFrame_PreDraw(int32_t kind, tagMEKMAPOBJECT* mapObject) {
   if (kind < 0 || kind > 12) return kDone;
   if (view->preDrawBusy != 0) return kBusy;
   view->preDrawBusy = 1;
-  const int32_t result = PreDrawBusyKind(view, kind, mapObject, slot);
+  const int32_t result = PreDrawBusyKind(kind, mapObject, slot);
   view->preDrawBusy = 0;
   return result;
 }

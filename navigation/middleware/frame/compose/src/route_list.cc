@@ -1,15 +1,17 @@
 // The guide route list (kind 5) and the route choice (kind 6).
 #include "guidemid/midframe_compose.h"
 #include "guidemid/midframe_line_pass.h"
+#include "guidemid/midoverlay_content.h"
 #include "guidemid/midoverlay_core.h"
 #include "guidemid/midoverlay_frame_layers.h"
 #include "guidemid/midoverlay_safety.h"
+#include "guidemid/midoverlay_user_marks.h"
 #include "guidemid/midpaint_areas.h"
 #include "guidemid/midpaint_points.h"
 #include "guidemid/midpaint_road_style.h"
 #include "guidemid/midview.h"
 #include "compose_state.h"
-#include "overlay_steps.h"
+#include "guidemid/midframe_overlay_steps.h"
 
 namespace {
 
@@ -44,14 +46,18 @@ void MidFrame_DrawRouteList(tagMEKMAPOBJECT* mapObject, MidBitmap* target) {
   }
   MidPaint_RoadHighlights(mapObject, target, view->lineObjects, view->lineCount);
   MidPaint_Points(target, view->pointObjects, view->pointCount);
+  const FetchedExtras& extras = Extras();
+  MidFrame_DrawFavorites(mapObject, target, extras.favorites, extras.favoriteCount);
   MidView_DrawHostElements();
+  MidFrame_DrawTracks(target, extras.tracks, extras.trackCount);
   MidFrame_DrawCursorLine(mapObject, target);
   MidFrame_DrawDestinationLine(mapObject, target);
   MidSafe_DrawAlert(mapObject);
   MidSafe_DrawUserPoints(mapObject);
   MidFrame_DrawJourneyPoints(mapObject);
-  MidFrame_DrawCarMark(mapObject, target, kCarModeList, Extras().car);
+  MidFrame_DrawCarMark(mapObject, target, kCarModeList, extras.car);
   MidFrame_DrawCenterMark(mapObject, target);
+  MidFrame_DrawSky(mapObject, target);
 }
 
 int32_t MidFrame_DrawRouteChoice(tagMEKMAPOBJECT* mapObject, MidBitmap* target, const tagMEKOVERVIEWDATA* object) {

@@ -3,9 +3,11 @@
 // zoom rectangle's origin.
 #include "guidemid/midcanvas.h"
 #include "guidemid/midframe_compose.h"
+#include "guidemid/midicon.h"
 #include "guidemid/midimage.h"
 #include "guidemid/midoverlay_frame_layers.h"
 #include "guidemid/midoverlay_marks.h"
+#include "guidemid/midpaint_points.h"
 #include "guidemid/midpaint_route.h"
 #include "guidemid/midraster_context.h"
 #include "guidemid/midoverlay_canvas.h"
@@ -14,9 +16,10 @@
 #include "guidemid/midview_pixels.h"
 #include "guidemid/midview_screen.h"
 #include "guidemid/midview_services.h"
+#include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
 #include "compose_state.h"
-#include "overlay_steps.h"
+#include "guidemid/midframe_overlay_steps.h"
 
 namespace {
 
@@ -24,6 +27,7 @@ using namespace midcompose;
 
 constexpr int32_t kSettingNoPicture = 42;
 constexpr int32_t kBackgroundClass = 91;
+constexpr uint32_t kBackgroundIcon = 0x0C010007;
 constexpr int32_t kJunctionEdgeClass = 92;
 constexpr int32_t kJunctionInnerClass = 93;
 constexpr int32_t kCarModeZoom = 1;
@@ -84,13 +88,38 @@ MidCarPosition ZoomCar(const tagMEKZOOMOBJECT& zoom) {
   return car;
 }
 
+// The background picture over the block of the main frame it stands on,
+// scaled to the drawn junction's rectangle (parameter 0x102): false when the
+// pack has no such picture.
+bool DrawBackgroundPicture(MidBitmap* layer, const MidBitmap& main) {
+  MidImage icon{};
+  if (MidImg_LoadIcon(&icon, kBackgroundIcon) != 1) return false;
+  int32_t rect[4] = {};
+  MidParam_Get(kParamZoomRect, rect);
+  const int32_t width = rect[2] + 1 - rect[0];
+  const int32_t height = rect[3] + 1 - rect[1];
+  if (width <= 0 || height <= 0) return true;
+  MidView_CopyBlockClipped(layer->pixels, 0, 0, layer->width, layer->height, main.pixels, main.width, main.height,
+                           rect[0], rect[1], width, height, main.bytesPerPixel);
+  if (MidImage* scaled = MidImg_NewScaled(&icon, width, height)) {
+    MidImg_BlitImage(scaled, 0, 0, width, height, 0, 0, kMidBlitModeDraw);
+    MidImg_Free(scaled);
+  }
+  return true;
+}
+
 void DrawDrawnJunction(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* layer) {
   tagMEKZOOMOBJECT& zoom = view->zoomObject;
   MidRasterContext* context = PointAt(view, layer);
-  if (context != nullptr) MidRaster_FillBitmap16(context, MidView_GetColor(kBackgroundClass, 0));
+  if (!DrawBackgroundPicture(layer, *view->frameBitmap) && context != nullptr) {
+    MidRaster_FillBitmap16(context, MidView_GetColor(kBackgroundClass, 0));
+  }
   DrawJunctionLines(layer, zoom);
   MidPaint_Route(layer, &zoom.path, 0, 0, 0, 0, 1);
+  DrawRouteArrows(layer, zoom.path);
   MidPaint_TurnArrow(layer, &zoom.path.arrow, 0, 1);
+  // The junction's road names, as the map's point labels are written.
+  if (zoom.labels != nullptr && zoom.labelCount > 0) MidPaint_PointLabels(layer, zoom.labels, zoom.labelCount);
   DrawPathEvents(mapObject, layer, zoom.path);
   MidFrame_DrawCarMark(mapObject, layer, kCarModeZoom, ZoomCar(zoom));
   MidIcon_DrawJunctionGauge(1, &zoom);
@@ -124,7 +153,7 @@ void DrawPictureJunction(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitm
   if (picture.valid == 1) {
     if (MidImage* scaled = MidImg_NewScaled(&picture.image, width, height)) {
       MidImg_BlitImage(scaled, 0, 0, width, height, 0, 0, kMidBlitModeDraw);
-      MidImg_Destroy(scaled);
+      MidImg_Free(scaled);
     }
     ScaleArrowPoint(&zoom, width, height, picture.image);
   }

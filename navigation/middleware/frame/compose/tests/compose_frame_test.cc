@@ -81,7 +81,9 @@ class ComposeFrameTest : public RoadStyleTest {
   void ExpectRoadsInTheirColours() {
     const void* list = nullptr;
     const int32_t count = MEK_GetLineObject(&list, main_);
-    const auto* lines = static_cast<const tagMEKLINEOBJECT*>(list);
+    ExpectRoadsInTheirColours(static_cast<const tagMEKLINEOBJECT*>(list), count);
+  }
+  void ExpectRoadsInTheirColours(const tagMEKLINEOBJECT* lines, int32_t count) {
     int32_t sampled = 0, matched = 0;
     for (int32_t i = 0; i < count; ++i) {
       int32_t x = 0, y = 0;
@@ -179,6 +181,29 @@ TEST_F(ComposeFrameTest, EveryFrameKindOnce) {
     EXPECT_EQ(QZMID_PreDrawMap(kind), 0) << kind;
     EXPECT_EQ(QZMID_DrawMap(kind), -1) << kind;
   }
+}
+
+// The bus scheme frame (kind 8): a created map object over the scheme's
+// rectangle (the four words after the host record's text pointer, taken as
+// first, fourth, third, second: west, south, east, north here) at the size
+// handed with the scheme; its roads in their colours on the class-0 clear.
+TEST_F(ComposeFrameTest, BusSchemeFrameOverTheSchemesRectangle) {
+  const mapwriter::Point centre = objects_.spokes[0].points[0];
+  constexpr int32_t kHalf = 4000;  // 1e-6 degree
+  struct HostScheme {
+    const char* text;
+    int32_t words[4];
+  } scheme{"bus", {centre.x - kHalf, centre.y + kHalf, centre.x + kHalf, centre.y - kHalf}};
+  ASSERT_EQ(MidView_SetBusSchemeOverview(&scheme, kWidth, kHeight), 1);
+  SetParam(0x403, 8);
+  ASSERT_EQ(QZMID_PreDrawMap(8), 0);
+  ASSERT_EQ(view_->frame.busMapValid, 1);
+  ASSERT_EQ(QZMID_DrawMap(8), 0);
+  frame_.SavePng("bus_scheme");
+  ExpectRoadsInTheirColours(view_->lineObjects, view_->lineCount);
+  MidView_SetBusSchemeOverview(nullptr, 0, 0);
+  ASSERT_EQ(QZMID_PreDrawMap(8), 0);  // no scheme: nothing to prepare
+  EXPECT_EQ(QZMID_DrawMap(8), 3);
 }
 
 TEST_F(ComposeFrameTest, SuspendedAndBusyFrames) {

@@ -3,14 +3,20 @@
 // its links, the junction close-up guidance shows on the way copied into the
 // frame (PNGs under <build>/frames/guidemid_frame_compose/).
 #include <cmath>
+#include <algorithm>
+#include <utility>
 
+#include "guidemid/midguide_routes.h"
 #include "guidemid/midsys.h"
+#include "guidemid/midview_modes.h"
 #include "guidemid/midview_frames.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_route.h"
 #include "mapengine/mapengine_sim.h"
+#include "compose_pack.h"
+#include "compose_traffic.h"
 #include "paint_fixture.h"
 
 namespace painttest {
@@ -26,14 +32,15 @@ class ComposeRouteTest : public PaintTest {
     PaintTest::TearDown();
   }
   // The engine's nearest road at the point.
-  static tagMEKBINDROAD Bound(double x, double y) {
+  static tagMEKBINDROAD Bound(int32_t x, int32_t y) {
     tagMEKBINDROAD* roads = nullptr;
-    EXPECT_GT(MEK_GetBindRoad(&roads, Deg(x), Deg(y), -1), 0);
+    EXPECT_GT(MEK_GetBindRoad(&roads, x, y, -1), 0);
     return roads != nullptr ? roads[0] : tagMEKBINDROAD{};
   }
   // A route north and east across the city, guided.
-  void GuideRoute() {
-    tagMEKBINDROAD journey[2] = {Bound(116.2901, 39.86), Bound(116.3301, 39.90)};
+  void GuideRoute() { GuideRoute(Deg(116.2901), Deg(39.86), Deg(116.3301), Deg(39.90)); }
+  void GuideRoute(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
+    tagMEKBINDROAD journey[2] = {Bound(fromX, fromY), Bound(toX, toY)};
     tagMEKROUTEREQUEST request{};
     request.journeyCount = 2;
     request.journey = journey;
@@ -42,6 +49,7 @@ class ComposeRouteTest : public PaintTest {
     auto* route = reinterpret_cast<tagMEKROUTE*>(planned);
     ASSERT_EQ(MEK_AddGuideRoute(route), 1);
     ASSERT_EQ(MEK_StartGuide(route), 1);
+    route_ = route;
   }
   // Drives the guided route under the engine's simulation until guidance
   // shows a drawn junction close-up; false when the drive ends first.
@@ -59,6 +67,7 @@ class ComposeRouteTest : public PaintTest {
     }
     return false;
   }
+  tagMEKROUTE* route_ = nullptr;
   // The middle of the longest on-screen segment of the guided route's pieces
   // the pre-draw fetched.
   MidRasterPoint RouteMiddle() const {
@@ -118,43 +127,124 @@ TEST_F(ComposeRouteTest, RouteOverviewMovedToTheFrameOrigin) {
   MidParam_Set(0x107, none);
 }
 
+// The traffic stretch overview (kind 9) of the stretch chosen with
+// QZMID_ViewTmc from the stretch list guidance built last (a guided street
+// jammed by writer-made traffic data): the stretch framed in the rectangle of
+// parameter 0x107 and moved to the frame origin. Without a chosen stretch
+// the pre-draw and the draw answer 3.
+TEST_F(ComposeRouteTest, TrafficStretchOverviewOfTheChosenStretch) {
+  // Along the traffic city's middle street, jammed.
+  ASSERT_NO_FATAL_FAILURE(composetest::JamLocation(1002));
+  const mapwriter::CityRoad& street = composetest::TrafficStreet(traffic_, 1);
+  const mapwriter::Point a = street.points.front(), b = street.points.back();
+  ASSERT_NO_FATAL_FAILURE(GuideRoute(a.x + (b.x - a.x) / 10, a.y + (b.y - a.y) / 10, b.x - (b.x - a.x) / 10,
+                                     b.y - (b.y - a.y) / 10));
+  ASSERT_EQ(MEK_GUIDE_UpdateTrafficInfo(intptr_t(route_)), 1);
+  const int32_t whole[4] = {0, 0, kWidth - 1, kHeight - 1};
+  const int32_t rect[4] = {200, 100, 599, 339};
+  ASSERT_EQ(MidParam_Set(0x101, whole), kMidParamDone);
+  ASSERT_EQ(MidParam_Set(0x107, rect), kMidParamDone);
+  tagQGUIDETMCLIST list{};
+  ASSERT_EQ(QZMID_GetGuideRoadTMCList(&list), 0);
+  ASSERT_GT(list.stretchCount, 0);
+  ASSERT_EQ(list.stretches[0].trafficState, int32_t(composetest::kJammedState));
+  EXPECT_EQ(QZMID_ViewTmc(list.stretchCount), 1);
+  EXPECT_EQ(QZMID_PreDrawMap(9), 3);
+  EXPECT_EQ(QZMID_DrawMap(9), 3);
+  ASSERT_EQ(QZMID_ViewTmc(0), 0);
+  ASSERT_EQ(QZMID_PreDrawMap(9), 0);
+  ASSERT_EQ(QZMID_DrawMap(9), 0);
+  Save("traffic_stretch_overview");
+  // The jammed stretch in the blocked class's colour, inside the moved block.
+  int64_t inBlock = 0;
+  for (int32_t y = 0; y < 240; ++y)
+    for (int32_t x = 0; x < 400; ++x) inBlock += Rgb(x, y) == kBlocked;
+  EXPECT_GT(inBlock, 1000);
+  const int32_t none[4] = {};
+  MidParam_Set(0x101, none);
+  MidParam_Set(0x107, none);
+}
+
 // The junction close-up of kind 0: the zoom layer (the view's second bitmap)
 // sized to the rectangle of parameter 0x102, drawn on the background of
 // class 91 and copied into the main frame at the rectangle's origin; the map
 // around it keeps its own colours.
-TEST_F(ComposeRouteTest, DrawnJunctionOfTheRouteCopiedIntoTheMainFrame) {
-  constexpr uint32_t kZoomGround = 0x30C030;  // class 91
-  palette_.SetColour(91, 0, kZoomGround);
-  ASSERT_EQ(palette_.Fill(view_, 0), 1);
-  ASSERT_NO_FATAL_FAILURE(GuideRoute());
-  ASSERT_TRUE(DriveToDrawnJunction());
-  const int32_t rect[4] = {500, 20, 779, 259};
-  ASSERT_EQ(MidParam_Set(0x102, rect), kMidParamDone);
-  MidBitmap zoomLayer{0, 0, 0, 2, 0, 16, 0, nullptr, 0};
-  view_->secondBitmap = &zoomLayer;
-  SetSetting(9, 3);
-  MEK_SetParam(0x24, 1);
-  SetParam(0x403, 8);
-  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
-  ASSERT_EQ(QZMID_DrawMap(0), 0);
-  Save("main_map_junction_zoom");
-  EXPECT_EQ(zoomLayer.width, 280);
-  EXPECT_EQ(zoomLayer.height, 240);
-  int64_t ground = 0, outside = 0, route = 0;
-  for (int32_t y = 0; y < kHeight; ++y) {
-    for (int32_t x = 0; x < kWidth; ++x) {
-      const bool inside = x >= rect[0] && x <= rect[2] && y >= rect[1] && y <= rect[3];
-      (inside ? ground : outside) += Rgb(x, y) == kZoomGround;
-      route += inside && Rgb(x, y) == kRouteMain;
-    }
+class ComposeJunctionTest : public ComposeRouteTest {
+ protected:
+  static constexpr int32_t kRect[4] = {500, 20, 779, 259};
+  static constexpr uint32_t kZoomGround = 0x30C030;  // class 91
+
+  void TearDown() override {
+    view_->secondBitmap = nullptr;
+    MidSys_Free(zoomLayer_.pixels);
+    const int32_t none[4] = {};
+    MidParam_Set(0x102, none);
+    ComposeRouteTest::TearDown();
   }
-  EXPECT_GT(ground, 280 * 240 / 4);
-  EXPECT_EQ(outside, 0);
-  EXPECT_GT(route, 100);  // the route through the junction
-  view_->secondBitmap = nullptr;
-  MidSys_Free(zoomLayer.pixels);
-  const int32_t none[4] = {};
-  MidParam_Set(0x102, none);
+  void PaintClass91() {
+    palette_.SetColour(91, 0, kZoomGround);
+    ASSERT_EQ(palette_.Fill(view_, 0), 1);
+  }
+  // Guides the route to its first drawn junction close-up and draws the
+  // main map with the zoom view.
+  void DrawJunctionFrame(const char* png) {
+    ASSERT_NO_FATAL_FAILURE(PaintClass91());
+    ASSERT_NO_FATAL_FAILURE(GuideRoute());
+    ASSERT_TRUE(DriveToDrawnJunction());
+    ASSERT_EQ(MidParam_Set(0x102, kRect), kMidParamDone);
+    view_->secondBitmap = &zoomLayer_;
+    SetSetting(9, 3);
+    MEK_SetParam(0x24, 1);
+    SetParam(0x403, 8);
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    ASSERT_EQ(QZMID_DrawMap(0), 0);
+    Save(png);
+    EXPECT_EQ(zoomLayer_.width, 280);
+    EXPECT_EQ(zoomLayer_.height, 240);
+  }
+  static bool Inside(int32_t x, int32_t y) { return x >= kRect[0] && x <= kRect[2] && y >= kRect[1] && y <= kRect[3]; }
+  // Pixels of the colour inside and outside the zoom rectangle.
+  std::pair<int64_t, int64_t> Count(uint32_t rgb) const {
+    int64_t inside = 0, outside = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) (Inside(x, y) ? inside : outside) += Rgb(x, y) == rgb;
+    return {inside, outside};
+  }
+
+  MidBitmap zoomLayer_{0, 0, 0, 2, 0, 16, 0, nullptr, 0};
+};
+
+TEST_F(ComposeJunctionTest, DrawnJunctionOfTheRouteCopiedIntoTheMainFrame) {
+  ASSERT_NO_FATAL_FAILURE(DrawJunctionFrame("main_map_junction_zoom"));
+  const auto ground = Count(kZoomGround);
+  EXPECT_GT(ground.first, 280 * 240 / 4);
+  EXPECT_EQ(ground.second, 0);
+  EXPECT_GT(Count(kRouteMain).first, 100);  // the route through the junction
+}
+
+// With the pack's background picture the close-up stands on it, scaled to
+// the rectangle, and class 91 is not used; the junction map's road names are
+// written on the close-up.
+TEST_F(ComposeJunctionTest, DrawnJunctionOnThePackBackgroundWithItsRoadNames) {
+  constexpr uint32_t kBackdrop = 0x808000;
+  ASSERT_NO_FATAL_FAILURE(composetest::OpenPack(
+      root_, {composetest::Plain(0x0C010007, 8, 6, rastertest::Rgb565(kBackdrop))}));
+  DrawJunctionFrame("main_map_junction_backdrop");
+  composetest::ClosePack();
+  const auto backdrop = Count(kBackdrop);
+  EXPECT_GT(backdrop.first, 280 * 240 / 4);
+  EXPECT_EQ(backdrop.second, 0);
+  EXPECT_EQ(Count(kZoomGround).first, 0);
+  EXPECT_GT(Count(kRouteMain).first, 100);
+  const tagMEKZOOMOBJECT& zoom = view_->zoomObject;
+  ASSERT_GT(zoom.labelCount, 0);
+  for (int32_t i = 0; i < zoom.labelCount; ++i) {
+    const tagMEKLABELOBJECT& label = zoom.labels[i];
+    const bool written = std::any_of(TextCalls().begin(), TextCalls().end(), [&](const TextCall& call) {
+      return call.text == label.text && call.top == label.textY;
+    });
+    EXPECT_TRUE(written) << label.text;
+  }
 }
 
 }  // namespace

@@ -1,18 +1,11 @@
 // Link-seam test doubles for libguidemid's tests, never shipped: the engine
 // calls the middleware makes, recorded on their way to the real engine
-// ("MEK_SetParam(34,1)"), and the middleware parts not built yet
-// (guidemid/mid_pending_parts.h), which record their calls and answer what
-// the test scripts here.
+// ("MEK_SetParam(34,1)").
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "guidemid/mid_pending_parts.h"
-
-struct MidBitmap;
-struct tagMEKMAPOBJECT;
 
 namespace midtest {
 
@@ -26,9 +19,5 @@ void Reset();
 
 // The font sizes MEK_SetFontSize was last given (empty before).
 const std::vector<int32_t>& FontSizes();
-
-// What the GL ES frame path (MidGl_PreDraw and _Draw) answers (3 unless
-// scripted).
-int32_t& FrameResult();
 
 }  // namespace midtest

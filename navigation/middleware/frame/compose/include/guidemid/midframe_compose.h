@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "guidemid/midbitmap.h"
+#include "guidemid/midview_car.h"
 #include "navi/mek_guide_objects.h"
 #include "navi/mek_view_records.h"
 
@@ -16,6 +17,26 @@ extern "C" {
 // the guide routes), traffic lines, points, arrows, car, map information and
 // events into the view.
 void MidFrame_FetchObjects(int32_t kind, tagMEKMAPOBJECT* mapObject);
+
+// The steps the GL ES frame's pre-draw takes as they are here.
+// MidFrame_FetchObjects without the events.
+void MidFrame_FetchMapObjects(int32_t kind, tagMEKMAPOBJECT* mapObject);
+// The car the last fetch placed.
+const MidCarPosition* MidFrame_FetchedCar(void);
+// Every pre-draw's start: map mode and level copied from the parameters,
+// day/night mode, the engine's pre-draw flag, setting 18 off for every kind
+// but 0, the product variant's marker selection, the per-frame data cleared.
+// Returns the map object's slot.
+int32_t MidFrame_PrepareFrame(int32_t kind, tagMEKMAPOBJECT* mapObject);
+// The kind-0 junction zoom object and guide and sign posts.
+void MidFrame_PreDrawJunction(int32_t slot);
+// The pre-draw of the overview kinds 2, 3, 6, 8, 9 and 10: 0 done, 3 no
+// object; other kinds 0.
+int32_t MidFrame_PreDrawOverview(int32_t kind, tagMEKMAPOBJECT* mapObject);
+// The frame's clear colour of a kind (RGB565): the map's ground colour
+// above level 1 for kinds 0, 2, 3, 6, 7, 11 and 12, the far colour for the
+// rest and below; kinds 2 and 6 take their overview's level first.
+uint16_t MidFrame_ClearColour(int32_t kind);
 // The main map layers on the target: 1 with a target, else 0.
 int32_t MidFrame_DrawMainMap(tagMEKMAPOBJECT* mapObject, MidBitmap* target);
 // Areas, line pass, highlights, points and the overlays; world objects in

@@ -23,6 +23,9 @@ final class BridgeFixture {
     /** Removes the root and everything in it. */
     static native void removeCity();
 
+    /** The base point {x, y} of the city's first block of POIs, where they lie. */
+    static native int[] poiCentre();
+
     /** Opens the library at the path so that it stays mapped when the JVM closes it. */
     static native boolean keepMapped(String path);
 
@@ -45,6 +48,16 @@ final class BridgeFixture {
 
     static native QPathObject pathObject(int[] pointFields, byte[][] labels, int[][] lines, int[][] secondLines,
             int x, int y, int value);
+
+    /**
+     * Makes a middleware call ({@code QZMID_RepeatNaviSound}, {@code QZMID_SpeakNaviSound}, or {@code QZMID_DrawMap}:
+     * the main frame pre-drawn and drawn) {@code times} times on one new native thread, joined before returning; the
+     * middleware's answers.
+     */
+    static native int[] onNativeThread(String call, int times);
+
+    /** The RGB565 value of the drawn main frame at (x, y), or -1 without a frame or outside it. */
+    static native int framePixel(int x, int y);
 
     static native void writeUiConfig(String path, boolean tag, int headerWord, byte[] first, byte[][] items,
             boolean endMark, int itemSlots, int keepBytes);

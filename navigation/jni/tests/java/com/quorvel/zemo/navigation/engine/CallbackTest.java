@@ -1,13 +1,11 @@
 package com.quorvel.zemo.navigation.engine;
 
-import static com.quorvel.zemo.navigation.engine.StartupTest.GBK;
-import static com.quorvel.zemo.navigation.engine.SeamedFixture.expectCalls;
+import static com.quorvel.zemo.navigation.engine.NativeGuideJni.*;
 
 import com.quorvel.zemo.navigation.server.guide.QSoundCallback;
 import com.quorvel.zemo.navigation.server.map.QBitmap;
 import com.quorvel.zemo.navigation.server.map.QCustomElement;
 import com.quorvel.zemo.navigation.server.map.QGetElementCallBack;
-import com.quorvel.zemo.navigation.server.poi.QPoiBlCallback;
 import handset.test.Expect;
 import java.io.IOException;
 import java.nio.file.Paths;
@@ -16,8 +14,18 @@ import java.util.Arrays;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
 
-/** The four callbacks, called as the middleware calls them: on the native call's thread or a native one. */
+/**
+ * The callbacks as the middleware on the writer's city calls them: prompts of a guided route, spoken on the calling
+ * thread or asked for on a native one; day/night and the application's elements asked for by a software frame.
+ */
 final class CallbackTest {
+    private static final int SPOKEN_GUIDANCE = 0xa05;
+    private static final int DAY_NIGHT_MODE = 0x500;
+    private static final int DAY_NIGHT_NOW = 0x505;
+    private static final int AUTOMATIC = 2;
+    private static final int MAIN_FRAME = 0;
+    private static final int RED = 0xF800;
+
     private CallbackTest() {}
 
     /** What one callback saw. */
@@ -46,42 +54,34 @@ final class CallbackTest {
         }
     }
 
-    private static final class PoiData extends QPoiBlCallback {
-        final List<Heard> heard = new ArrayList<>();
-
-        @Override
-        public void GetPoiDataFun(int a, int b) {
-            heard.add(new Heard(a + "," + b, 0));
-        }
-    }
-
     /** Answers with the lists it holds, as the application does. */
     private static final class Elements extends QGetElementCallBack {
         QCustomElement[] elements;
-        int elementCount;
         QBitmap[] images;
-        int imageCount;
-        Thread thread;
+        final List<Thread> calls = new ArrayList<>();
 
         void answer(QCustomElement[] elements, QBitmap[] images) {
             this.elements = elements;
-            this.elementCount = elements == null ? 0 : elements.length;
             this.images = images;
-            this.imageCount = images == null ? 0 : images.length;
         }
 
         @Override
         public void pfnGetElement(QCustomElement[] unused, int[] unusedCount) {
-            thread = Thread.currentThread();
-            NativeGuideJni.native_QZMID_SetGetElementList(elements, elementCount, images, imageCount);
+            calls.add(Thread.currentThread());
+            native_QZMID_SetGetElementList(elements, elements == null ? 0 : elements.length, images,
+                    images == null ? 0 : images.length);
         }
     }
 
-    static void run() {
-        sound();
-        poiData();
-        dayNight();
-        elements();
+    static void run(String base) {
+        Expect.equal(0, native_QZMID_Startup(null, base), "start-up over the city");
+        try {
+            sound();
+            dayNight();
+            elements();
+        } finally {
+            Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
+        }
         exitAfterNativeThreadCallback();
     }
 
@@ -110,69 +110,81 @@ final class CallbackTest {
         }
     }
 
+    /** A route guided with spoken guidance on, its first prompt spoken: there is one to repeat. */
+    static void guideAndSpeak() {
+        Expect.equal(0, native_QZMID_Configs_PutInt(SPOKEN_GUIDANCE, 1), "spoken guidance on");
+        GuidanceTest.guideRoute();
+        Expect.equal(0, native_QZMID_GetManeuverInfo(new Object[1]), "the next maneuver, spoken");
+    }
+
+    private static String kinds(List<Heard> heard) {
+        StringBuilder out = new StringBuilder();
+        for (Heard h : heard) out.append(h.kind);
+        return out.toString();
+    }
+
+    /**
+     * The guided route's prompt spoken as the maneuver is asked for (kind 0) and asked for again (kind 1) on this
+     * thread, then repeated (kind 2) twice on a native thread that stays attached between the two and is detached as
+     * it ends; a callback that throws, one replaced and a null one.
+     */
     private static void sound() {
-        SeamedFixture.reset();
         Sound sound = new Sound();
-        Expect.equal(0, NativeGuideJni.native_QZMID_SetSoundCallback(sound), "sound registration");
-        expectCalls("the bridge's speech callback is registered", "QZMID_SetSoundCallback(set)");
-        byte[] prompt = "前方200米右转".getBytes(GBK);
-        Expect.isTrue(SeamedFixture.callSound(prompt, 7, false, 1), "sound callback registered");
-        Expect.isTrue(SeamedFixture.callSound(prompt, 16, true, 2), "sound callback registered");
-        Expect.equal(3, sound.heard.size(), "three prompts heard");
-        Expect.equal("前方200米右转", sound.heard.get(0).text, "GBK prompt decoded");
-        Expect.equal(Arrays.asList(7, 16, 16),
-                Arrays.asList(sound.heard.get(0).kind, sound.heard.get(1).kind, sound.heard.get(2).kind),
-                "the kind passes unchanged");
-        Expect.isTrue(sound.heard.get(0).thread == Thread.currentThread(), "the calling thread's own environment");
-        Thread nativeThread = sound.heard.get(1).thread;
+        Expect.equal(0, native_QZMID_SetSoundCallback(sound), "sound registration");
+        guideAndSpeak();
+        Expect.equal(0, native_QZMID_SpeakNaviSound(), "the prompt spoken again");
+        Expect.equal("[0, 0]", Arrays.toString(BridgeFixture.onNativeThread("QZMID_RepeatNaviSound", 2)),
+                "repeated twice on a native thread");
+        Expect.equal("0122", kinds(sound.heard), "the kind passes unchanged");
+        String prompt = sound.heard.get(0).text;
+        Expect.isTrue(prompt.contains("右转") && prompt.contains("公里"), "the first turn's prompt, from GBK: " + prompt);
+        for (Heard h : sound.heard) Expect.equal(prompt, h.text, "each time the same prompt");
+        Expect.isTrue(sound.heard.get(0).thread == Thread.currentThread()
+                && sound.heard.get(1).thread == Thread.currentThread(), "the calling thread's own environment");
+        Thread nativeThread = sound.heard.get(2).thread;
         Expect.isTrue(nativeThread != Thread.currentThread(), "a native thread reaches Java");
-        Expect.isTrue(sound.heard.get(2).thread == nativeThread, "the native thread stays attached between callbacks");
+        Expect.isTrue(sound.heard.get(3).thread == nativeThread, "the native thread stays attached between callbacks");
         Expect.isTrue(!nativeThread.isAlive(), "the native thread was detached as it ended");
 
         sound.fail = true;
-        SeamedFixture.callSound(prompt, 1, false, 1);
+        Expect.equal(0, native_QZMID_RepeatNaviSound(), "repeat to a callback that throws");
         sound.fail = false;
-        SeamedFixture.callSound(prompt, 2, true, 1);
-        Expect.equal(5, sound.heard.size(), "a callback that throws does not stop the next one");
+        Expect.equal("[0]", Arrays.toString(BridgeFixture.onNativeThread("QZMID_RepeatNaviSound", 1)), "repeat");
+        Expect.equal(6, sound.heard.size(), "a callback that throws does not stop the next one");
 
         Sound second = new Sound();
-        NativeGuideJni.native_QZMID_SetSoundCallback(second);
-        SeamedFixture.callSound(prompt, 1, false, 1);
+        Expect.equal(0, native_QZMID_SetSoundCallback(second), "a second registration");
+        native_QZMID_RepeatNaviSound();
         Expect.equal(1, second.heard.size(), "the object registered last hears");
-        Expect.equal(5, sound.heard.size(), "the replaced object hears no more");
-        NativeGuideJni.native_QZMID_SetSoundCallback(null);
-        Expect.isTrue(SeamedFixture.callSound(prompt, 1, true, 1), "the middleware keeps calling");
+        Expect.equal(6, sound.heard.size(), "the replaced object hears no more");
+        native_QZMID_SetSoundCallback(null);
+        Expect.equal("[0]", Arrays.toString(BridgeFixture.onNativeThread("QZMID_RepeatNaviSound", 1)),
+                "the middleware keeps calling");
         Expect.equal(1, second.heard.size(), "a null object makes the callback a no-op");
+        native_QZMID_StopGuidance();
     }
 
-    private static void poiData() {
-        SeamedFixture.reset();
-        PoiData poi = new PoiData();
-        Expect.equal(0, NativeGuideJni.native_QZMID_SetCallbackFun(poi), "POI data registration");
-        expectCalls("the POI data callback is registered", "QZMID_SetCallbackFun(set)");
-        SeamedFixture.callPoiData(false);
-        SeamedFixture.callPoiData(true);
-        Expect.equal(2, poi.heard.size(), "both calls reach Java");
-        Expect.equal("0,0", poi.heard.get(1).text, "called with (0, 0)");
-        Expect.isTrue(poi.heard.get(1).thread != Thread.currentThread(), "from the native thread too");
-        NativeGuideJni.native_QZMID_SetCallbackFun(null);
-        SeamedFixture.callPoiData(false);
-        Expect.equal(2, poi.heard.size(), "a null object makes the callback a no-op");
+    private static int nightNow() {
+        int[] out = {-1};
+        Expect.equal(0, native_QZMID_Configs_GetInt(DAY_NIGHT_NOW, out), "the day/night in use");
+        return out[0];
     }
 
+    /**
+     * With the view's day/night automatic, each pre-drawn frame asks the application: mode 0 is day, any other
+     * night, on this thread or the drawing one.
+     */
     private static void dayNight() {
-        SeamedFixture.reset();
-        Expect.equal(0, NativeGuideJni.native_QZMID_Configs_SetAutoModeDayNight(0), "day");
-        Expect.equal(1, SeamedFixture.callDayNight(), "mode 0: the middleware sees day");
-        NativeGuideJni.native_QZMID_Configs_SetAutoModeDayNight(1);
-        Expect.equal(0, SeamedFixture.callDayNight(), "mode 1: night");
-        NativeGuideJni.native_QZMID_Configs_SetAutoModeDayNight(5);
-        Expect.equal(0, SeamedFixture.callDayNight(), "any mode but 0: night");
-        expectCalls("each mode registers the callback", "QZMID_SetDayNightModeCallback(set)",
-                "QZMID_SetDayNightModeCallback(set)", "QZMID_SetDayNightModeCallback(set)");
-        NativeGuideJni.native_QZMID_Configs_SetAutoModeDayNight(2);
-        Expect.equal(null, SeamedFixture.callDayNight(), "mode 2: no callback");
-        expectCalls("mode 2 clears the callback", "QZMID_SetDayNightModeCallback(null)");
+        Expect.equal(0, native_QZMID_Configs_PutInt(DAY_NIGHT_MODE, AUTOMATIC), "automatic day/night");
+        int[][] modes = {{1, 1}, {0, 0}, {5, 1}, {0, 0}, {-1, 1}};
+        for (int[] mode : modes) {
+            Expect.equal(0, native_QZMID_Configs_SetAutoModeDayNight(mode[0]), "mode " + mode[0]);
+            Expect.equal(0, native_QZMID_PreDrawMap(MAIN_FRAME), "a frame pre-drawn");
+            Expect.equal(mode[1], nightNow(), "mode " + mode[0] + ": night " + mode[1]);
+        }
+        native_QZMID_Configs_SetAutoModeDayNight(0);
+        Expect.equal("[0]", Arrays.toString(BridgeFixture.onNativeThread("QZMID_DrawMap", 1)), "drawn elsewhere");
+        Expect.equal(0, nightNow(), "day, asked from the drawing thread");
     }
 
     private static byte[] bytes(int n, int first) {
@@ -183,62 +195,91 @@ final class CallbackTest {
         return out;
     }
 
+    private static byte[] solid(int pixels, int rgb565) {
+        byte[] out = new byte[pixels * 2];
+        for (int i = 0; i < pixels; i++) {
+            out[2 * i] = (byte) rgb565;
+            out[2 * i + 1] = (byte) (rgb565 >> 8);
+        }
+        return out;
+    }
+
+    private static byte[] solid8(int n, int value) {
+        byte[] out = new byte[n];
+        Arrays.fill(out, (byte) value);
+        return out;
+    }
+
     private static QBitmap image(int id, int width, int height, int pitch, byte[] pixels, byte[] alpha) {
         return new QBitmap(id, width, height, 2, pitch, 16, 2, pixels, alpha);
     }
 
-    /** What the middleware read of element i: the fields, then whether pixels and alpha were there. */
-    private static String seen(Object[] records, int i) {
-        Object[] record = (Object[]) records[i];
-        return Arrays.toString((int[]) record[0]) + " pixels " + Arrays.toString((byte[]) record[1]) + " alpha "
-                + Arrays.toString((byte[]) record[2]);
+    private static void draw(String what) {
+        Expect.equal(0, native_QZMID_PreDrawMap(MAIN_FRAME), what + ": pre-drawn");
+        Expect.equal(0, native_QZMID_DrawMap(MAIN_FRAME), what + ": drawn");
     }
 
+    private static int[] pixels(int[][] points) {
+        int[] out = new int[points.length];
+        for (int i = 0; i < points.length; i++) out[i] = BridgeFixture.framePixel(points[i][0], points[i][1]);
+        return out;
+    }
+
+    /**
+     * Each main frame drawn asks the application for its elements, on the thread that draws, and draws the first
+     * centred on its point: a 4 x 4 red picture covers 98..101 around 100. Answers the middleware cannot draw (pixels
+     * shorter than height x pitch, refused by the bridge; a null element; no image; none at all) leave the frame as
+     * it is without elements.
+     */
     private static void elements() {
-        SeamedFixture.reset();
         Elements app = new Elements();
-        Expect.equal(0, NativeGuideJni.native_QZMID_SetGetElementCB(app), "element registration");
-        expectCalls("the element callback is registered", "QZMID_SetGetElementCB(set)");
+        Expect.equal(0, native_QZMID_SetGetElementCB(app), "element registration");
+        int[][] square = {{97, 97}, {98, 98}, {100, 100}, {101, 101}, {102, 102}};
+        app.answer(new QCustomElement[0], null);
+        draw("no elements");
+        int background = BridgeFixture.framePixel(100, 100);
+        Expect.isTrue(background >= 0 && background != RED, "the map under the element: " + background);
+        int[] bare = pixels(square);
 
-        QBitmap[] images = {
-            image(7, 2, 2, 4, bytes(8, 1), bytes(4, 100)),
-            image(8, 1, 1, 2, bytes(2, 50), null),
-            null,
-            image(9, 2, 2, 4, bytes(7, 1), bytes(4, 1)),
+        QBitmap red = image(5, 4, 4, 8, solid(16, RED), solid8(16, 31));
+        app.answer(new QCustomElement[] {new QCustomElement(100, 100, 0), new QCustomElement(30, 40, 1)},
+                new QBitmap[] {red});
+        draw("a red element");
+        Expect.equal(Arrays.toString(new int[] {bare[0], RED, RED, RED, bare[4]}), Arrays.toString(pixels(square)),
+                "the red picture centred on its point");
+        // Pixels 1..8 in rows of pitch 4: (0, 0) is bytes 1, 2 and (1, 1) bytes 7, 8, low byte first.
+        app.answer(new QCustomElement[] {new QCustomElement(10, 20, 0)},
+                new QBitmap[] {image(7, 2, 2, 4, bytes(8, 1), bytes(4, 100))});
+        draw("an element of the application's bytes");
+        Expect.equal("[513, 2055]", Arrays.toString(pixels(new int[][] {{9, 19}, {10, 20}})),
+                "its pixels as the application gave them");
+
+        QBitmap shortRed = image(9, 4, 4, 8, solid(15, RED), solid8(16, 31));
+        QCustomElement[][] undrawable = {
+            {new QCustomElement(100, 100, 0)},
+            {null, new QCustomElement(100, 100, 0)},
+            {new QCustomElement(100, 100, -1)},
+            {new QCustomElement(100, 100, 4)},
         };
-        QCustomElement[] elements = {
-            new QCustomElement(10, 20, 0), new QCustomElement(30, 40, 1), null, new QCustomElement(50, 60, -1),
-            new QCustomElement(70, 80, 4), new QCustomElement(90, 95, 2), new QCustomElement(1, 2, 3),
-        };
-        app.answer(elements, images);
-        for (boolean onNewThread : new boolean[] {false, true}) {
-            Object[] seen = SeamedFixture.callGetElement(onNewThread);
-            Expect.equal(elements.length, seen.length, "one record per element");
-            Expect.equal("[10, 20, 1, 7, 2, 2, 2, 4, 16, 2] pixels [1, 2, 3, 4, 5, 6, 7, 8] alpha [100, 101, 102, 103]",
-                    seen(seen, 0), "image copied with its format's ordinal");
-            Expect.equal("[30, 40, 1, 8, 1, 1, 2, 2, 16, 2] pixels [50, 51] alpha null", seen(seen, 1),
-                    "an image without alpha");
-            Expect.equal("[0, 0, 0, 0, 0, 0, 0, 0, 0, 0] pixels null alpha null", seen(seen, 2), "a null element");
-            Expect.equal("[50, 60, 0, 0, 0, 0, 0, 0, 0, 0] pixels null alpha null", seen(seen, 3), "index -1: no image");
-            Expect.equal("[70, 80, 0, 0, 0, 0, 0, 0, 0, 0] pixels null alpha null", seen(seen, 4),
-                    "an index past the images: no image");
-            Expect.equal("[90, 95, 1, 0, 0, 0, 0, 0, 0, 0] pixels null alpha null", seen(seen, 5),
-                    "a null image: a record without pixels");
-            Expect.equal("[1, 2, 1, 9, 2, 2, 2, 4, 16, 2] pixels null alpha null", seen(seen, 6),
-                    "pixels shorter than height x pitch are refused");
-            Expect.isTrue((app.thread != Thread.currentThread()) == onNewThread, "called on the middleware's thread");
+        for (QCustomElement[] elements : undrawable) {
+            app.answer(elements, new QBitmap[] {shortRed});
+            draw("an element that cannot be drawn");
+            Expect.equal(Arrays.toString(bare), Arrays.toString(pixels(square)),
+                    "nothing drawn: " + Describe.of(elements));
         }
+        Expect.equal(7, app.calls.size(), "asked once a frame");
+        for (Thread caller : app.calls) Expect.isTrue(caller == Thread.currentThread(), "asked on the drawing thread");
 
-        app.answer(new QCustomElement[] {new QCustomElement(5, 6, -1), new QCustomElement(7, 8, -1)}, null);
-        Object[] seen = SeamedFixture.callGetElement(true);
-        Expect.equal(2, seen.length, "the next call replaces the element array");
-        Expect.equal("[7, 8, 0, 0, 0, 0, 0, 0, 0, 0] pixels null alpha null", seen(seen, 1),
-                "no images: every element without one");
+        app.answer(new QCustomElement[] {new QCustomElement(100, 100, 0)}, new QBitmap[] {red});
+        Expect.equal("[0, 0]", Arrays.toString(BridgeFixture.onNativeThread("QZMID_DrawMap", 2)), "drawn elsewhere");
+        Expect.equal(9, app.calls.size(), "asked from the native drawing thread");
+        Expect.isTrue(app.calls.get(7) != Thread.currentThread() && app.calls.get(8) == app.calls.get(7),
+                "one native thread, attached between the frames");
+        Expect.equal(RED, BridgeFixture.framePixel(100, 100), "the element drawn there");
 
-        app.answer(new QCustomElement[0], images);
-        Expect.equal(null, SeamedFixture.callGetElement(false), "no elements: the outputs stay as they were");
-        NativeGuideJni.native_QZMID_SetGetElementCB(null);
-        app.answer(elements, images);
-        Expect.equal(null, SeamedFixture.callGetElement(false), "a null object: the outputs stay as they were");
+        Expect.equal(0, native_QZMID_SetGetElementCB(null), "a null object");
+        draw("without an element object");
+        Expect.equal(9, app.calls.size(), "a null object is not asked");
+        Expect.equal(background, BridgeFixture.framePixel(100, 100), "nothing drawn");
     }
 }

@@ -8,6 +8,11 @@ import java.lang.reflect.Modifier;
 final class Describe {
     private Describe() {}
 
+    /** A native's answer and what it stored in out[0]: "answer out[0]". */
+    static String after(int answer, Object[] out) {
+        return answer + " " + of(out[0]);
+    }
+
     static String of(Object value) {
         if (value == null) {
             return "null";

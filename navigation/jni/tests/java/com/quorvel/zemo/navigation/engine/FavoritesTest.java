@@ -27,7 +27,19 @@ final class FavoritesTest {
             out[0] = "untouched";
             Expect.equal("3 'untouched'", native_QZMID_GetFavoriteList(EMPTY_GROUP, out) + " " + Describe.of(out[0]),
                     "an empty group: nothing stored");
-            Expect.equal(1, native_QZMID_DelFavorite(0, 0), "a count of 0 deletes nothing");
+            // Edits and deletes take indexes into the list read last.
+            Expect.equal(0, native_QZMID_GetFavoriteList(FRIEND, out), "the group's list");
+            Expect.equal(0, native_QZMID_EditFavorite(0, FRIEND, KIND, 116300000, 39970000, 0, 0, 0, 0, 0, 0, (short) 0,
+                    (short) 0, "新公司", "", "", 0, (byte) 0, (byte) 0, (short) 0, (byte) -100, (byte) 12, (byte) 31,
+                    (byte) 23, (byte) 59, (byte) 59), "the newest renamed");
+            Expect.equal(0, native_QZMID_GetFavoriteList(FRIEND, out), "the group's list");
+            Expect.equal("新公司 116300000,39970000", entry(((QFavoritePoiList) out[0]).v1[0]), "renamed through GBK");
+            native_QZMID_DelFavorite(0, 0);
+            Expect.equal(0, native_QZMID_GetFavoriteList(FRIEND, out), "the group's list");
+            Expect.equal(2, ((QFavoritePoiList) out[0]).v0, "a count of 0 deletes nothing");
+            Expect.equal(0, native_QZMID_DelFavorite(0, 50), "one index, a count of 50");
+            Expect.equal(0, native_QZMID_GetFavoriteList(FRIEND, out), "the group's list");
+            Expect.equal(1, ((QFavoritePoiList) out[0]).v0, "one deleted");
             Expect.equal(0, native_QZMID_ClearFavorite(FRIEND), "group cleared");
             out[0] = "untouched";
             Expect.equal("3 'untouched'", native_QZMID_GetFavoriteList(FRIEND, out) + " " + Describe.of(out[0]),

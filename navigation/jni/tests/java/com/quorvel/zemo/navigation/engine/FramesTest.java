@@ -1,124 +1,90 @@
 package com.quorvel.zemo.navigation.engine;
 
-import static com.quorvel.zemo.navigation.engine.Forwarding.after;
-import static com.quorvel.zemo.navigation.engine.Forwarding.answer;
-import static com.quorvel.zemo.navigation.engine.Forwarding.ints;
+import static com.quorvel.zemo.navigation.engine.Describe.after;
 import static com.quorvel.zemo.navigation.engine.NativeGuideJni.*;
 
 import handset.test.Expect;
 import java.util.Arrays;
 
-/** Map frames, car and turn images, car information and the objects of zoom and path views. */
+/**
+ * Frame and car natives over the middleware on the writer's city: the frame's geometry, the car placed on a street,
+ * the view's centre, roads at a point, the car pictures of the icon pack with their pixels, and what has no answer.
+ */
 final class FramesTest {
+    // The pack's car pictures: 4 x 2 RGB565 pixels of the id's low 16 bits.
+    private static final int FIRST_CAR_PICTURE = 0x1010009;
+    private static final int CAR_KINDS = 5;
+    private static final int NOTHING = 3;
+    // On the city's street 新天路, which runs east at 39.97 N.
+    private static final int X = 116300000;
+    private static final int Y = 39970000;
+
     private FramesTest() {}
 
-    static void run() {
-        SeamedFixture.reset();
-        viewAndCar();
-        images();
-        objects();
+    static void run(String base) {
+        Expect.equal(0, native_QZMID_Startup(null, base), "start-up over the city");
+        try {
+            viewAndCar();
+            carPictures();
+            noAnswers();
+        } finally {
+            Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
+        }
     }
 
     private static void viewAndCar() {
         Object[] out = {"untouched"};
-        answer("QZMID_GetMapView", 0, ints(1, 116397000, 39908000, 11, -2, 5, 480, 800, 960, 960, 16, 3));
-        Expect.equal("0 QMapView(1,QCoord(116397000,39908000),11,-2,QBitmap(5,480,800,960,960,16,ALPHA8,null,null))",
-                after(native_QZMID_GetMapView(out), out), "map view: the frame's geometry, no pixels");
+        Expect.equal("0 QMapView(0,QCoord(0,0),9,0,QBitmap(0,480,272,2,960,16,RGB565,null,null))",
+                after(native_QZMID_GetMapView(out), out), "the layout's frame: its geometry, no pixels");
+        Expect.equal("0 QCarInfo(QCoord(0,0),0,0,0,'未知道路')", after(native_QZMID_GetCarInfo(out), out),
+                "no car yet: an unknown road");
+        Expect.equal(0, native_QZMID_AdjustCar(X, Y, 90), "the car placed");
+        Expect.equal("0 QCarInfo(QCoord(" + X + "," + Y + "),90,0,0,'新天路')", after(native_QZMID_GetCarInfo(out), out),
+                "the car on the street, its name from GBK");
+        Expect.equal("-1 QCarInfoEx(QCarInfo(QCoord(" + X + "," + Y + "),90,0,0,'新天路'),false,-1)",
+                after(native_QZMID_GetCarInfoEx(out), out), "no route: the car still given, the distance -1");
 
-        // The 220-byte car record: a road name that fills its 204 bytes ends with them.
-        answer("QZMID_GetCarInfo", 0, ints(116397000, 39908000, 359, -1, 4242), "长安街");
-        Expect.equal("0 QCarInfo(QCoord(116397000,39908000),359,-1,4242,'长安街')",
-                after(native_QZMID_GetCarInfo(out), out), "car information");
-        answer("QZMID_GetCarInfo", 0, ints(1, 2, 3, 4, 5), "r".repeat(210));
-        Expect.equal("0 QCarInfo(QCoord(1,2),3,4,5,'" + "r".repeat(204) + "')", after(native_QZMID_GetCarInfo(out), out),
-                "a full road name");
-        out[0] = "untouched";
-        answer("QZMID_GetCarInfo", 3, ints(1));
-        Expect.equal("3 'untouched'", after(native_QZMID_GetCarInfo(out), out), "no car");
+        int[] main = {0};
+        Expect.equal(0, native_QZMID_GetMapViewHandle(0, main), "the main view");
+        Expect.equal(0, native_QZMID_MoveMapByGeoCoord(X, Y), "the map on the car");
+        Expect.equal("0 QMapCenterInfo(QCoord(" + X + "," + Y + "),0,110947,10,QCoord(" + X + "," + Y + "),'新天路')",
+                after(native_QZMID_GetMapViewCenterInfo(main[0], out), out), "the centre with its road");
+        Expect.equal("-1 QMapCenterInfo(QCoord(0,0),0,0,0,QCoord(0,0),null)",
+                after(native_QZMID_GetMapViewCenterInfo(12345, out), out), "an unknown view: an empty centre");
+        Expect.equal("0 QPoi(QCoord(116310000," + Y + "),0,0,0,0,0,1042,0,0,'新天路','','',0,0,0,0)",
+                after(native_QZMID_GetRoadInfo(out, 116310000, Y, 3), out), "the road at a point");
+    }
 
-        answer("QZMID_GetCarInfoEx", 0, ints(1, 2, 3, 4, 5, 1, 800), "路");
-        Expect.equal("0 QCarInfoEx(QCarInfo(QCoord(1,2),3,4,5,'路'),true,800)",
-                after(native_QZMID_GetCarInfoEx(out), out), "extended car information");
-        answer("QZMID_GetCarInfoEx", -1, ints(1, 2, 3, 4, 5, 2, 800), "路");
-        Expect.equal("-1 QCarInfoEx(QCarInfo(QCoord(1,2),3,4,5,'路'),false,-1)",
-                after(native_QZMID_GetCarInfoEx(out), out), "a failed distance still gives the car, value -1");
+    /** What the pack holds for a car kind, made here from the picture's id: 16 bytes, low byte first. */
+    private static String expectedPicture(int kind) {
+        int value = (FIRST_CAR_PICTURE + kind) & 0xFFFF;
+        StringBuilder pixels = new StringBuilder();
+        for (int i = 0; i < 8; i++) {
+            pixels.append(i == 0 ? "" : ",").append(value & 0xFF).append(',').append((byte) (value >> 8));
+        }
+        return "0 QBitmap(0,4,2,2,8,16,RGB565,[" + pixels + "],null)";
+    }
 
-        answer("QZMID_GetMapViewCenterInfo", 0, ints(1, 2, 3, 4, 5, 6, 7), "天安门");
-        Expect.equal("0 QMapCenterInfo(QCoord(1,2),3,4,5,QCoord(6,7),'天安门')",
-                after(native_QZMID_GetMapViewCenterInfo(4, out), out), "centre with details");
-        answer("QZMID_GetMapViewCenterInfo", -1, ints(1, 2, 3, 4, 5, 6, 7), "x");
-        Expect.equal("-1 QMapCenterInfo(QCoord(1,2),0,0,0,QCoord(6,7),null)",
-                after(native_QZMID_GetMapViewCenterInfo(0, out), out), "centre without details");
-        out[0] = "untouched";
-        answer("QZMID_GetMapViewCenterInfo", 1, ints(1));
-        Expect.equal("1 'untouched'", after(native_QZMID_GetMapViewCenterInfo(0, out), out), "refused");
+    /** Each kind's picture with its pixels (height x pitch bytes); kinds outside 0-4 refused, nothing stored. */
+    private static void carPictures() {
+        Object[] out = {"untouched"};
+        for (int kind = 0; kind < CAR_KINDS; kind++) {
+            Expect.equal(expectedPicture(kind), after(native_QZMID_GetCarImage(kind, out), out), "car kind " + kind);
+        }
+        for (int kind : new int[] {CAR_KINDS, -1}) {
+            out[0] = "untouched";
+            Expect.equal("1 'untouched'", after(native_QZMID_GetCarImage(kind, out), out), "kind " + kind + " refused");
+        }
+    }
 
-        answer("QZMID_GetMapObjectInfo", 0, ints(1, 2, 3, 4, 5, 6, 7, 8));
-        Expect.equal("0 QMapViewInfo(1,2,3,4,5,6,QCoord(7,8))", after(native_QZMID_GetMapObjectInfo(9, out), out),
-                "map object information");
-        answer("QZMID_GetRoadInfo", 0, null, "京藏高速");
-        Expect.equal("0 QPoi(QCoord(10,20),0,0,0,0,0,0,0,0,'京藏高速','','',0,0,0,0)",
-                after(native_QZMID_GetRoadInfo(out, 10, 20, 3), out), "road at a point");
-        SeamedFixture.expectCalls("view and car", "QZMID_GetMapView()", "QZMID_GetCarInfo()", "QZMID_GetCarInfo()",
-                "QZMID_GetCarInfo()", "QZMID_GetCarInfoEx()", "QZMID_GetCarInfoEx()",
-                "QZMID_GetMapViewCenterInfo(4)", "QZMID_GetMapViewCenterInfo(0)", "QZMID_GetMapViewCenterInfo(0)",
-                "QZMID_GetMapObjectInfo(9)", "QZMID_GetRoadInfo(10,20,3)");
-
+    /** The city has no turn pictures, no parallel roads and no zoom view: nothing stored, the count untouched. */
+    private static void noAnswers() {
+        Object[] out = {"untouched"};
+        Expect.equal("3 'untouched'", after(native_QZMID_GetTurnIcon(1, out), out), "no turn picture");
         int[] count = {-9};
-        out[0] = "untouched";
-        answer("QZMID_GetCarParallelRoads", 0, ints(11, 12), "辅路", "主路");
-        Expect.equal("0 [QCarParallelRoad(11,'辅路'),QCarParallelRoad(12,'主路')] [2]",
-                native_QZMID_GetCarParallelRoads(out, count) + " " + Describe.of(out[0]) + " "
-                        + Arrays.toString(count), "parallel roads");
-        out[0] = "untouched";
-        answer("QZMID_GetCarParallelRoads", 0, null);
-        Expect.equal("0 'untouched' [0]", native_QZMID_GetCarParallelRoads(out, count) + " " + Describe.of(out[0])
-                + " " + Arrays.toString(count), "no parallel road: count 0, out untouched");
-        SeamedFixture.expectCalls("parallel roads", "QZMID_GetCarParallelRoads(0,0)", "QZMID_GetCarParallelRoads(0,0)");
-    }
-
-    /** Pixels are cyHeight x cbyPicth bytes; an image with an impossible size gets none. */
-    private static void images() {
-        Object[] out = {"untouched"};
-        answer("QZMID_GetCarImage", 0, ints(1, 2, 3, 4, 2, 16, 0, 6));
-        Expect.equal("0 QBitmap(1,2,3,4,2,16,RGB565,[0,1,2,3,4,5],null)", after(native_QZMID_GetCarImage(2, out), out),
-                "car image");
-        answer("QZMID_GetCarImage", 0, ints(1, 2, -3, 4, 2, 16, 0, 6));
-        Expect.equal("0 QBitmap(1,2,-3,4,2,16,RGB565,null,null)", after(native_QZMID_GetCarImage(2, out), out),
-                "a negative height: no pixels");
-        answer("QZMID_GetCarImage", 0, ints(1, 2, 0x10000, 4, 0x10000, 16, 0, 6));
-        Expect.equal("0 QBitmap(1,2,65536,4,65536,16,RGB565,null,null)", after(native_QZMID_GetCarImage(2, out), out),
-                "a size out of all proportion: no pixels");
-        out[0] = "untouched";
-        answer("QZMID_GetCarImage", 1, ints(1));
-        Expect.equal("1 'untouched'", after(native_QZMID_GetCarImage(5, out), out), "no such car");
-        answer("QZMID_GetTurnIcon", 0, ints(9, 1, 2, 2, 1, 16, 1, 2));
-        Expect.equal("0 QBitmap(9,1,2,2,1,16,RGB888,[0,1],null)", after(native_QZMID_GetTurnIcon(9, out), out),
-                "turn icon");
-        SeamedFixture.expectCalls("images", "QZMID_GetCarImage(2,null)", "QZMID_GetCarImage(2,null)",
-                "QZMID_GetCarImage(2,null)", "QZMID_GetCarImage(5,null)", "QZMID_GetTurnIcon(9,0)");
-    }
-
-    private static void objects() {
-        Object[] out = {"untouched"};
-        answer("QZMID_GetZoomViewObject", 0, ints(0), "出口");
-        Expect.equal("0 QZoomObject(7,1,[QPointObject(0,0,0,QCoord(0,0),QCoord(0,0),'出口')],0,null,"
-                        + "QPathObject(1,[QPointObject(0,0,0,QCoord(0,0),QCoord(0,0),'出口')],0,null,QCoord(5,6),8,0,"
-                        + "null),QCoord(10,11),12)",
-                after(native_QZMID_GetZoomViewObject(out), out), "a zoom view without lines");
-        answer("QZMID_GetZoomViewObject", 0, ints(1), "a");
-        native_QZMID_GetZoomViewObject(out);
-        Expect.isTrue(Describe.of(out[0]).contains(",1,[QLineObject(1,2,3,2,[QCoord(1,2),QCoord(3,4)])],"),
-                "a zoom view with a line: " + Describe.of(out[0]));
-        answer("QZMID_GetPathView", 0, ints(1, 2, 3, 4, 5), "p");
-        Expect.equal("0 QMapViewObject(1,[QPointObject(0,0,0,QCoord(0,0),QCoord(0,0),'p')],0,null,1,"
-                        + "[QPathObject(0,null,1,[QLineObject(1,2,3,2,[QCoord(1,2),QCoord(3,4)])],QCoord(1,2),3,0,"
-                        + "null)],QCarInfo(QCoord(1,2),3,4,5,'p'))",
-                after(native_QZMID_GetPathView(1, 2, 11, 4, out), out), "path view");
-        out[0] = "untouched";
-        answer("QZMID_GetPathView", 1, null);
-        Expect.equal("1 'untouched'", after(native_QZMID_GetPathView(0, 2, 12, 4, out), out), "refused");
-        SeamedFixture.expectCalls("objects", "QZMID_GetZoomViewObject()", "QZMID_GetZoomViewObject()",
-                "QZMID_GetPathView(1,2,11,4)", "QZMID_GetPathView(0,2,12,4)");
+        Expect.equal("3 'untouched' [-9]", native_QZMID_GetCarParallelRoads(out, count) + " " + Describe.of(out[0])
+                + " " + Arrays.toString(count), "no parallel road");
+        Expect.equal("3 'untouched'", after(native_QZMID_GetZoomViewObject(out), out), "no zoom view");
+        Expect.equal("-1 'untouched'", after(native_QZMID_GetMapObjectInfo(9, out), out), "an unknown view");
     }
 }

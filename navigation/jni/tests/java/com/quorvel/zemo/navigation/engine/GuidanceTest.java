@@ -1,5 +1,6 @@
 package com.quorvel.zemo.navigation.engine;
 
+import static com.quorvel.zemo.navigation.engine.Describe.after;
 import static com.quorvel.zemo.navigation.engine.NativeGuideJni.*;
 
 import com.quorvel.zemo.navigation.server.guide.QGuideRoadInfo;
@@ -36,10 +37,6 @@ final class GuidanceTest {
         } finally {
             Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
         }
-    }
-
-    private static String after(int answer, Object[] out) {
-        return answer + " " + Describe.of(out[0]);
     }
 
     /** The right turn at the street's east end is next; the capacity is cut to 0..3 and 0 is refused. */

@@ -1,183 +1,179 @@
 package com.quorvel.zemo.navigation.engine;
 
-import static com.quorvel.zemo.navigation.engine.Forwarding.after;
-import static com.quorvel.zemo.navigation.engine.Forwarding.answer;
-import static com.quorvel.zemo.navigation.engine.Forwarding.ints;
-import static com.quorvel.zemo.navigation.engine.Forwarding.row;
 import static com.quorvel.zemo.navigation.engine.NativeGuideJni.*;
 
+import com.quorvel.zemo.navigation.server.map.QMapViewInfo;
 import handset.test.Expect;
+import java.util.Arrays;
 
-/** Map view natives: one table of forwards, then the natives with outputs, lists and texts. */
+/**
+ * Map view natives over the middleware on the writer's city: the journey overview's area, handles, the main view
+ * moved, zoomed and turned as its map object then reads, priority categories, palettes, grid codes and POIs.
+ */
 final class MapViewTest {
     private static final int MIN = Integer.MIN_VALUE;
     private static final int MAX = Integer.MAX_VALUE;
+    private static final int OVERVIEW_LAYER = 9;
+    private static final int JOURNEY_OVERVIEW_FRAME = 12;
+    private static final int NO_OVERVIEW_OBJECT = 3;
+    // A crossing of the city's streets, and one to the north-east.
+    private static final int X = 116300000;
+    private static final int Y = 39960000;
+    private static final int EAST_X = 116320000;
+    private static final int NORTH_Y = 39970000;
 
     private MapViewTest() {}
 
-    static void run() {
-        SeamedFixture.reset();
-        forwards();
-        outputs();
-        lists();
-        places();
+    static void run(String base) {
+        Expect.equal(0, native_QZMID_Startup(null, base), "start-up over the city");
+        try {
+            overviewArea();
+            int main = handles();
+            moveZoomTurn(main);
+            priorityCategories();
+            palettes();
+            places(main);
+        } finally {
+            Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
+        }
     }
 
-    private static void forwards() {
-        Forwarding.run("map view",
-                row("QZMID_CreateView", 4, () -> native_QZMID_CreateView(), 4, "QZMID_CreateView(0)"),
-                row("QZMID_DestroyView", -1, () -> native_QZMID_DestroyView(), -1, "QZMID_DestroyView()"),
-                row("QZMID_ShowMapView", 0, () -> native_QZMID_ShowMapView(9, 480, 800, 48), 0,
-                        "QZMID_ShowMapView(9,{0,48,480,848})"),
-                row("QZMID_ShowMapView", 1, () -> native_QZMID_ShowMapView(9, 0, 0, 0), 1,
-                        "QZMID_ShowMapView(9,{0,0,0,0})"),
-                row("QZMID_ShowMapView", 0, () -> native_QZMID_ShowMapView(9, MAX, MAX, MAX), 0,
-                        "QZMID_ShowMapView(9,{0," + MAX + "," + MAX + "," + MAX + "})"),
-                row("QZMID_ResetMapView", -1, () -> native_QZMID_ResetMapView(0, 77), -1, "QZMID_ResetMapView(0)"),
-                row("QZMID_PreDrawMapView", 0, () -> native_QZMID_PreDrawMapView(MIN), 0,
-                        "QZMID_PreDrawMapView(" + MIN + ")"),
-                row("QZMID_DrawMapView", -1, () -> native_QZMID_DrawMapView(5), -1, "QZMID_DrawMapView(5)"),
-                row("QZMID_PreDrawMap", 2, () -> native_QZMID_PreDrawMap(1), 2, "QZMID_PreDrawMap(1)"),
-                row("QZMID_DrawMap", 0, () -> native_QZMID_DrawMap(0), 0, "QZMID_DrawMap(0)"),
-                row("QZMID_MoveMapView", 0, () -> native_QZMID_MoveMapView(4, 116397000, 39908000, 7), 0,
-                        "QZMID_MoveMapView({4,116397000,39908000},7)"),
-                row("QZMID_MoveMap", 3, () -> native_QZMID_MoveMap(0, -20, MAX), 3, "QZMID_MoveMap({0,-20," + MAX + "})"),
-                row("QZMID_MoveMapByGeoCoord", 0, () -> native_QZMID_MoveMapByGeoCoord(1, 2), 0,
-                        "QZMID_MoveMapByGeoCoord(1,2)"),
-                row("QZMID_GoToCCP", 0, () -> native_QZMID_GoToCCP(), 0, "QZMID_GoToCCP()"),
-                row("QZMID_GoToCCPMapView", 0, () -> native_QZMID_GoToCCPMapView(9), 0, "QZMID_GoToCCPMapView(9)"),
-                row("QZMID_MapViewZoomTo", 0, () -> native_QZMID_MapViewZoomTo(3, 12, 1), 0,
-                        "QZMID_MapViewZoomTo(3,12,1)"),
-                row("QZMID_MapViewZoomInEx", 0, () -> native_QZMID_MapViewZoomInEx(3, 0), 0,
-                        "QZMID_MapViewZoomInEx(3,0)"),
-                row("QZMID_MapViewZoomOutEx", 0, () -> native_QZMID_MapViewZoomOutEx(3, 1), 0,
-                        "QZMID_MapViewZoomOutEx(3,1)"),
-                row("QZMID_ZoomTo", 0, () -> native_QZMID_ZoomTo(-1), 0, "QZMID_ZoomTo(-1)"),
-                row("QZMID_ZoomIn", 0, () -> native_QZMID_ZoomIn(1), 0, "QZMID_ZoomIn(1)"),
-                row("QZMID_ZoomOut", 5, () -> native_QZMID_ZoomOut(0), 5, "QZMID_ZoomOut(0)"),
-                row("QZMID_RotateMapView", 0, () -> native_QZMID_RotateMapView(3, -450, true), 0,
-                        "QZMID_RotateMapView(3,-450,1)"),
-                row("QZMID_RotateMapView", 0, () -> native_QZMID_RotateMapView(3, 90, false), 0,
-                        "QZMID_RotateMapView(3,90,0)"),
-                row("QZMID_RotateMap", 0, () -> native_QZMID_RotateMap(45), 0, "QZMID_RotateMap(45)"),
-                row("QZMID_AdjustMapViewElevationEx", -1, () -> native_QZMID_AdjustMapViewElevationEx(4, 91, true), -1,
-                        "QZMID_AdjustMapViewElevationEx(4,91,1)"),
-                row("QZMID_AdjustMapElevation", 0, () -> native_QZMID_AdjustMapElevation(-5), 0,
-                        "QZMID_AdjustMapElevation(-5)"),
-                row("QZMID_SetMapViewMode", 1, () -> native_QZMID_SetMapViewMode(0, 2, 1), 1,
-                        "QZMID_SetMapViewMode(0,2,1)"),
-                row("QZMID_SetViewMode", 3, () -> native_QZMID_SetViewMode(3), 3, "QZMID_SetViewMode(3)"),
-                row("QZMID_ToNextViewMode", 0, () -> native_QZMID_ToNextViewMode(0), 0, "QZMID_ToNextViewMode(0)"),
-                row("QZMID_SetMapMode", 0, () -> native_QZMID_SetMapMode(2), 0, "QZMID_SetMapMode(2)"),
-                row("QZMID_SetMapScaleLevel", 1, () -> native_QZMID_SetMapScaleLevel(13), 1,
-                        "QZMID_SetMapScaleLevel(13)"),
-                row("QZMID_SetShowPOIName", 0, () -> native_QZMID_SetShowPOIName(false), 0, "QZMID_SetShowPOIName(0)"),
-                row("QZMID_SetShowPOIName", 0, () -> native_QZMID_SetShowPOIName(true), 0, "QZMID_SetShowPOIName(1)"),
-                row("QZMID_ViewCross", 3, () -> native_QZMID_ViewCross(9), 3, "QZMID_ViewCross(9)"),
-                row("QZMID_CloseZoomView", -1, () -> native_QZMID_CloseZoomView(), -1, "QZMID_CloseZoomView()"),
-                row("QZMID_AdjustCar", 0, () -> native_QZMID_AdjustCar(116397000, 39908000, 359), 0,
-                        "QZMID_AdjustCar(116397000,39908000,359)"),
-                row("QZMID_ChangeCarRoad", -1, () -> native_QZMID_ChangeCarRoad(0), -1, "QZMID_ChangeCarRoad(0)"),
-                row("QZMID_SetCarPosition", 0, () -> native_QZMID_SetCarPosition(1), 0, "QZMID_SetCarPosition(1)"),
-                // A count beyond the array is cut to it; 0 and a null array pass an empty one.
-                row("QZMID_SetPriorityCategory", 0, () -> native_QZMID_SetPriorityCategory(ints(1, 6), 2), 0,
-                        "QZMID_SetPriorityCategory([1,6],2)"),
-                row("QZMID_SetPriorityCategory", 0, () -> native_QZMID_SetPriorityCategory(ints(4), 1000), 0,
-                        "QZMID_SetPriorityCategory([4],1)"),
-                row("QZMID_SetPriorityCategory", 0, () -> native_QZMID_SetPriorityCategory(ints(), 0), 0,
-                        "QZMID_SetPriorityCategory([],0)"),
-                row("QZMID_SetPriorityCategory", 0, () -> native_QZMID_SetPriorityCategory(null, 3), 0,
-                        "QZMID_SetPriorityCategory([],0)"),
-                row("QZMID_SetPriorityCategory", 1, () -> native_QZMID_SetPriorityCategory(ints(1), -1), 1,
-                        "QZMID_SetPriorityCategory([],-1)"));
+    /**
+     * The journey overview is pre-drawn and drawn only once the application showed its area; an empty area and one
+     * whose bottom passes the int range (saturated: as high as its top) are refused, another layer is ignored.
+     */
+    private static void overviewArea() {
+        Expect.equal(NO_OVERVIEW_OBJECT, native_QZMID_PreDrawMap(JOURNEY_OVERVIEW_FRAME), "no overview area yet");
+        Expect.equal(1, native_QZMID_ShowMapView(OVERVIEW_LAYER, 0, 0, 0), "an empty area refused");
+        Expect.equal(1, native_QZMID_ShowMapView(OVERVIEW_LAYER, MAX, MAX, MAX), "a bottom past the int range");
+        Expect.equal(0, native_QZMID_ShowMapView(4, 0, 0, 0), "another layer: nothing to show");
+        Expect.equal(NO_OVERVIEW_OBJECT, native_QZMID_PreDrawMap(JOURNEY_OVERVIEW_FRAME), "still no overview area");
+        Expect.equal(0, native_QZMID_ShowMapView(OVERVIEW_LAYER, 480, 800, 48), "the overview's area");
+        Expect.equal(0, native_QZMID_PreDrawMap(JOURNEY_OVERVIEW_FRAME), "the overview pre-drawn in its area");
+        Expect.equal(0, native_QZMID_DrawMap(JOURNEY_OVERVIEW_FRAME), "and drawn");
     }
 
-    /** Handles, modes and levels into element 0 of an int[]. */
-    private static void outputs() {
+    /** The main view's handle; an empty out array is left alone, a view type without a view stores nothing. */
+    private static int handles() {
         int[] out = {-9};
-        answer("QZMID_GetMapViewHandle", 0, ints(0x5000));
-        Expect.equal("0 [20480]", after(native_QZMID_GetMapViewHandle(4, out), out), "view handle");
-        Expect.equal(0, native_QZMID_GetMapViewHandle(4, new int[0]), "an empty out array is left alone");
-        answer("QZMID_GetMapViewHandle", 1, ints(77));
-        out[0] = -9;
-        Expect.equal("1 [-9]", after(native_QZMID_GetMapViewHandle(10, out), out), "no handle on failure");
-        SeamedFixture.expectCalls("handles", "QZMID_GetMapViewHandle(4)", "QZMID_GetMapViewHandle(4)",
-                "QZMID_GetMapViewHandle(10)");
-
-        // The mode and level reach Java whatever the result; 0 when the middleware wrote none.
-        answer("QZMID_GetMapMode", 5, ints(2));
-        Expect.equal("5 [2]", after(native_QZMID_GetMapMode(out), out), "map mode on failure");
-        answer("QZMID_GetMapMode", 5, null);
-        Expect.equal("5 [0]", after(native_QZMID_GetMapMode(out), out), "map mode never written");
-        answer("QZMID_GetMapScaleLevel", 0, ints(12));
-        Expect.equal("0 [12]", after(native_QZMID_GetMapScaleLevel(out), out), "scale level");
-        answer("QZMID_GetMapScaleLevel", 1, null);
-        Expect.equal("1 [0]", after(native_QZMID_GetMapScaleLevel(out), out), "scale level never written");
-        SeamedFixture.expectCalls("modes", "QZMID_GetMapMode()", "QZMID_GetMapMode()", "QZMID_GetMapScaleLevel()",
-                "QZMID_GetMapScaleLevel()");
+        Expect.equal(0, native_QZMID_GetMapViewHandle(0, out), "the main view's handle");
+        int main = out[0];
+        Expect.isTrue(main != 0, "a handle");
+        Expect.equal(0, native_QZMID_GetMapViewHandle(2, out), "the main view by its other type");
+        Expect.equal(main, out[0], "the same handle");
+        Expect.equal(0, native_QZMID_GetMapViewHandle(0, new int[0]), "an empty out array is left alone");
+        for (int type : new int[] {OVERVIEW_LAYER, 10, -1}) {
+            out[0] = -9;
+            Expect.isTrue(native_QZMID_GetMapViewHandle(type, out) != 0, "type " + type + " refused");
+            Expect.equal(-9, out[0], "type " + type + ": nothing stored");
+        }
+        Expect.equal(-1, native_QZMID_PreDrawMapView(MIN), "an unknown handle refused");
+        Expect.equal(-1, native_QZMID_DrawMapView(5), "an unknown handle refused");
+        return main;
     }
 
-    private static void lists() {
-        Object[] out = {"untouched"};
-        answer("QZMID_GetPriorityCategoryList", 0, ints(0, 1, 1, 6, 64, 2), "加油站", "x".repeat(140));
-        Expect.equal("0 QPriorityCategoryList(2,[QPriorityCategory(0,1,true,'加油站'),"
-                        + "QPriorityCategory(6,64,false,'" + "x".repeat(132) + "')])",
-                after(native_QZMID_GetPriorityCategoryList(out), out),
-                "priority categories: the flag true only for 1, a full name ends with its field");
-        answer("QZMID_GetPriorityCategoryList", 0, null);
-        Expect.equal("0 QPriorityCategoryList(0,null)", after(native_QZMID_GetPriorityCategoryList(out), out),
-                "an empty list has a null array");
-        out[0] = "untouched";
-        answer("QZMID_GetPriorityCategoryList", 1, ints(1, 2, 1), "a");
-        Expect.equal("1 'untouched'", after(native_QZMID_GetPriorityCategoryList(out), out),
-                "nothing stored on failure");
-
-        answer("QZMID_GetPaletteList", 0, ints(3, -1), "白天", "");
-        Expect.equal("0 QPaletteList(2,[QPalette(3,'白天'),QPalette(-1,'')])",
-                after(native_QZMID_GetPaletteList(true, out), out), "palettes");
-        out[0] = "untouched";
-        answer("QZMID_GetPaletteList", 3, null);
-        Expect.equal("3 'untouched'", after(native_QZMID_GetPaletteList(false, out), out), "no palette");
-        SeamedFixture.expectCalls("lists", "QZMID_GetPriorityCategoryList()", "QZMID_GetPriorityCategoryList()",
-                "QZMID_GetPriorityCategoryList()", "QZMID_GetPaletteList(1)", "QZMID_GetPaletteList(0)");
+    private static QMapViewInfo info(int view) {
+        Object[] out = {null};
+        Expect.equal(0, native_QZMID_GetMapObjectInfo(view, out), "the view's map object");
+        return (QMapViewInfo) out[0];
     }
 
-    /** POIs, grid codes and coordinates. */
-    private static void places() {
-        answer("QZMID_ViewPOI", 0, null);
-        Expect.equal(0, native_QZMID_ViewPOI(1, 2, 3, 4, 5, 6, 7, 8, (short) 9, (short) 10, "天安门", null, "c", 14,
-                (byte) -15, (byte) 16, (short) -17), "view POI");
-        answer("QZMID_MapViewPOI", 1, null);
-        Expect.equal(1, native_QZMID_MapViewPOI(0, 0, 0, 0, 0, 0, 0, 0, (short) 0, (short) 0, "", "", "", 0,
-                (byte) 0, (byte) 0, (short) 0), "map view POI refused");
-        SeamedFixture.expectCalls("POIs are moved to, never highlighted",
-                "QZMID_ViewPOI({1,2,3,4,5,6,7,8,9,10,'\\xCC\\xEC\\xB0\\xB2\\xC3\\xC5','','c',14,-15,16,-17},0)",
-                "QZMID_MapViewPOI({0,0,0,0,0,0,0,0,0,0,'','','',0,0,0,0},0)");
+    private static String centre(int view) {
+        QMapViewInfo info = info(view);
+        return info.v6.x + "," + info.v6.y;
+    }
 
-        answer("QZMID_ViewSP", 3, null);
-        Expect.equal(3, native_QZMID_ViewSP("北京AB12"), "grid code in GBK");
-        answer("QZMID_MapViewSP", 3, null);
-        Expect.equal(3, native_QZMID_MapViewSP(null), "a null grid code");
-        SeamedFixture.expectCalls("grid codes", "QZMID_ViewSP('\\xB1\\xB1\\xBE\\xA9AB12',0)", "QZMID_MapViewSP(null,0)");
+    private static void moveZoomTurn(int main) {
+        int[] out = {-9};
+        Expect.equal(0, native_QZMID_ZoomTo(5), "zoom to 5");
+        Expect.equal("0 [5]", native_QZMID_GetMapScaleLevel(out) + " " + Arrays.toString(out), "level 5");
+        Expect.equal(0, native_QZMID_MapViewZoomTo(main, 8, 0), "the view zoomed to 8");
+        Expect.equal(8, info(main).v1, "its map object at level 8");
+        Expect.equal(0, native_QZMID_SetMapMode(2), "map mode 2");
+        Expect.equal("0 [2]", native_QZMID_GetMapMode(out) + " " + Arrays.toString(out), "mode 2");
+        Expect.equal(2, info(main).v5, "its map object in mode 2");
 
+        Expect.equal(0, native_QZMID_MoveMapByGeoCoord(X, Y), "moved to a position");
+        Expect.equal(X + "," + Y, centre(main), "centred there");
+        Expect.equal(0, native_QZMID_MoveMapView(4, EAST_X, NORTH_Y, main), "the view moved to a position");
+        Expect.equal(EAST_X + "," + NORTH_Y, centre(main), "centred there");
+        Expect.equal(0, native_QZMID_MoveMap(0, -20, 30), "moved by a few pixels");
+        Expect.isTrue(!centre(main).equals(EAST_X + "," + NORTH_Y), "off the position: " + centre(main));
+
+        Expect.equal(0, native_QZMID_RotateMapView(main, 90, true), "turned to 90");
+        Expect.equal(90, info(main).v4, "its map object at 90");
+        Expect.equal(0, native_QZMID_RotateMap(45), "turned by 45");
+        Expect.equal(135, info(main).v4, "its map object at 135");
+
+        Expect.equal(0, native_QZMID_AdjustCar(X, Y, 90), "the car placed");
+        Object[] car = {null};
+        Expect.equal(0, native_QZMID_GetCarInfo(car), "car information");
+        Expect.isTrue(Describe.of(car[0]).startsWith("QCarInfo(QCoord(" + X + "," + Y + "),90,"),
+                "the car where it was placed: " + Describe.of(car[0]));
+        native_QZMID_MoveMapByGeoCoord(EAST_X, NORTH_Y);
+        Expect.equal(0, native_QZMID_GoToCCP(), "back to the car");
+        Expect.equal(X + "," + Y, centre(main), "centred on the car");
+        Expect.equal(-1, native_QZMID_ResetMapView(0, 77), "the first int passed: 0 refused");
+        Expect.equal(0, native_QZMID_ResetMapView(1, 0), "the first int passed: 1 taken");
+    }
+
+    private static String selected() {
+        Object[] out = {null};
+        Expect.equal(0, native_QZMID_GetPriorityCategoryList(out), "priority categories");
+        String list = Describe.of(out[0]);
+        StringBuilder chosen = new StringBuilder();
+        for (int i = 0; i < 7; i++) {
+            if (list.contains("QPriorityCategory(" + i + "," + (1 << i) + ",true,")) chosen.append(i);
+        }
+        return chosen.toString();
+    }
+
+    /** A count past the array is cut to it; a null array or count 0 clears; a negative count is refused. */
+    private static void priorityCategories() {
+        Expect.equal(0, native_QZMID_SetPriorityCategory(new int[] {1, 6}, 2), "two categories");
+        Expect.equal("16", selected(), "the two chosen");
+        Object[] out = {null};
+        native_QZMID_GetPriorityCategoryList(out);
+        Expect.isTrue(Describe.of(out[0]).startsWith("QPriorityCategoryList(7,[QPriorityCategory(0,1,false,'加油站')"),
+                "seven categories named from GBK: " + Describe.of(out[0]));
+        Expect.equal(0, native_QZMID_SetPriorityCategory(new int[] {4}, 1000), "a count past the array");
+        Expect.equal("4", selected(), "cut to the array");
+        Expect.equal(1, native_QZMID_SetPriorityCategory(new int[] {1}, -1), "a negative count refused");
+        Expect.equal("4", selected(), "nothing changed");
+        Expect.equal(0, native_QZMID_SetPriorityCategory(null, 3), "a null array");
+        Expect.equal("", selected(), "cleared");
+    }
+
+    private static void palettes() {
+        Object[] out = {null};
+        Expect.equal("0 QPaletteList(1,[QPalette(0,'Day 0')])",
+                native_QZMID_GetPaletteList(true, out) + " " + Describe.of(out[0]), "the day palettes");
+        Expect.equal("0 QPaletteList(1,[QPalette(0,'Night 0')])",
+                native_QZMID_GetPaletteList(false, out) + " " + Describe.of(out[0]), "the night palettes");
+    }
+
+    /** Grid codes both ways and the map moved to them; POIs moved to. */
+    private static void places(int main) {
         Object[] out = {"untouched"};
-        answer("QZMID_GeoCoordToSP", 0, null, "WMKE3F2S8");
-        Expect.equal("0 'WMKE3F2S8'", after(native_QZMID_GeoCoordToSP(116397000, 39908000, out), out), "grid code");
-        answer("QZMID_GeoCoordToSP", -1, null);
-        Expect.equal("-1 ''", after(native_QZMID_GeoCoordToSP(0, 0, out), out), "an empty code on failure");
-        answer("QZMID_GeoCoordToSP", 0, null, "Z".repeat(40));
-        Expect.equal("0 '" + "Z".repeat(25) + "'", after(native_QZMID_GeoCoordToSP(1, 1, out), out),
-                "an unterminated code ends with its 25 bytes");
-        SeamedFixture.expectCalls("coordinates to grid codes", "QZMID_GeoCoordToSP({116397000,39908000},25)",
-                "QZMID_GeoCoordToSP({0,0},25)", "QZMID_GeoCoordToSP({1,1},25)");
-
-        answer("QZMID_SPToGeoCoord", 0, ints(MAX, MIN));
-        Expect.equal("0 QCoord(" + MAX + "," + MIN + ")", after(native_QZMID_SPToGeoCoord("WMKE3F2S8", out), out),
-                "grid code to a position");
+        Expect.equal(0, native_QZMID_GeoCoordToSP(X, Y, out), "a position's grid code");
+        String code = (String) out[0];
+        Expect.equal(14, code.length(), "a grid code: " + code);
+        Expect.equal("0 QCoord(" + X + "," + Y + ")", native_QZMID_SPToGeoCoord(code, out) + " "
+                + Describe.of(out[0]), "and back");
         out[0] = "untouched";
-        answer("QZMID_SPToGeoCoord", 13, ints(1, 1));
-        Expect.equal("13 'untouched'", after(native_QZMID_SPToGeoCoord("", out), out), "outside the country");
-        SeamedFixture.expectCalls("grid codes to coordinates", "QZMID_SPToGeoCoord('WMKE3F2S8')",
-                "QZMID_SPToGeoCoord('')");
+        Expect.equal("1 'untouched'", native_QZMID_SPToGeoCoord("", out) + " " + Describe.of(out[0]),
+                "an empty code refused");
+        Expect.equal("-1 ''", native_QZMID_GeoCoordToSP(0, 0, out) + " " + Describe.of(out[0]),
+                "outside the country: an empty code");
+
+        native_QZMID_MoveMapByGeoCoord(EAST_X, NORTH_Y);
+        Expect.equal(0, native_QZMID_ViewSP(code), "the map to a grid code");
+        Expect.equal(X + "," + Y, centre(main), "centred on the code's place");
+        Expect.equal(3, native_QZMID_ViewSP("北京AB12"), "a code with GBK letters refused");
+        Expect.equal(3, native_QZMID_MapViewSP(null), "a null code refused");
+
+        Expect.equal(0, native_QZMID_ViewPOI(EAST_X, NORTH_Y, 0, 0, 0, 0, 0, 0, (short) 0, (short) 0, "天安门", null, "c",
+                0, (byte) 0, (byte) 0, (short) 0), "the map to a POI");
+        Expect.equal(EAST_X + "," + NORTH_Y, centre(main), "centred on the POI");
     }
 }

@@ -17,6 +17,10 @@ public final class NativeGuideJniTest {
                 RouteTest.run(base);
                 PositioningTest.run(base);
                 FavoritesTest.run(base);
+                CallbackTest.run(base);
+                MapViewTest.run(base);
+                SearchTest.run(base);
+                FramesTest.run(base);
             } finally {
                 BridgeFixture.removeCity();
             }

@@ -1,5 +1,6 @@
 package com.quorvel.zemo.navigation.engine;
 
+import static com.quorvel.zemo.navigation.engine.Describe.after;
 import static com.quorvel.zemo.navigation.engine.NativeGuideJni.*;
 
 import com.quorvel.zemo.navigation.server.QVersion;
@@ -18,10 +19,6 @@ final class PositioningTest {
         } finally {
             Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
         }
-    }
-
-    private static String after(int answer, Object[] out) {
-        return answer + " " + Describe.of(out[0]);
     }
 
     /** A fix set from Java comes back through the GPS state: date from the two-digit year, time, the numbers. */

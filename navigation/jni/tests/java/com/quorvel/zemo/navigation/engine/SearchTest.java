@@ -1,195 +1,168 @@
 package com.quorvel.zemo.navigation.engine;
 
-import static com.quorvel.zemo.navigation.engine.Forwarding.after;
-import static com.quorvel.zemo.navigation.engine.Forwarding.answer;
-import static com.quorvel.zemo.navigation.engine.Forwarding.ints;
-import static com.quorvel.zemo.navigation.engine.Forwarding.row;
+import static com.quorvel.zemo.navigation.engine.Describe.after;
 import static com.quorvel.zemo.navigation.engine.NativeGuideJni.*;
 
+import com.quorvel.zemo.navigation.server.poi.QPoiBlCallback;
 import handset.test.Expect;
+import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.List;
 
-/** Search, favourite, safety point and area natives. */
+/**
+ * Search, safety point and area natives over the middleware on the writer's city: POIs around the POI set's centre
+ * with the application's data callback, the nearest POI, categories, user safety points, areas and codes.
+ */
 final class SearchTest {
-    private static final String EMPTY_POI = "0,0,0,0,0,0,0,0,0,0,'','','',0,0,0,0";
+    private static final int AROUND_A_POINT = 3;
+    private static final int RADIUS = 50000;
+    private static final int USER_POINTS = 256;
+    private static final int NOTHING = 3;
 
     private SearchTest() {}
 
-    static void run() {
-        SeamedFixture.reset();
-        forwards();
-        results();
-        favoritesAndSafety();
-        areas();
-        dataDirectories();
+    static void run(String base) {
+        Expect.equal(0, native_QZMID_Startup(null, base), "start-up over the city");
+        try {
+            int[] centre = BridgeFixture.poiCentre();
+            results(centre);
+            nearestAndCandidates(centre);
+            safetyPoints(centre);
+            areas();
+        } finally {
+            Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
+        }
     }
 
-    private static void forwards() {
-        String keyword = "k".repeat(70);
-        Forwarding.run("search",
-                row("QZMID_InitSearchCondition", 1, () -> native_QZMID_InitSearchCondition(7, -1, 0, 0, 0, null, 2), 1,
-                        "QZMID_InitSearchCondition({7,-1,0,0,0,'',2})"),
-                row("QZMID_StartSearchPOI", 3, () -> native_QZMID_StartSearchPOI(0, 1001, 5000, 116397000, 39908000,
-                        keyword, 0), 3,
-                        "QZMID_StartSearchPOI({0,1001,5000,116397000,39908000,'" + "k".repeat(65) + "',0})"),
-                row("QZMID_AbortSearchPOI", 0, () -> native_QZMID_AbortSearchPOI(), 0, "QZMID_AbortSearchPOI()"),
-                row("QZMID_RequestNearestPOI", 1, () -> native_QZMID_RequestNearestPOI(0, -1), 1,
-                        "QZMID_RequestNearestPOI(0,-1)"),
-                row("QZMID_AddFavorite", 12, () -> native_QZMID_AddFavorite(7, 12, 1, 2, 0, 0, 0, 0, 0, 0, (short) 0,
-                        (short) 0, "家", null, null, 0, (byte) 0, (byte) 0, (short) 0), 12,
-                        "QZMID_AddFavorite(7,12,{1,2,0,0,0,0,0,0,0,0,'\\xBC\\xD2','','',0,0,0,0})"),
-                row("QZMID_EditFavorite", 8, () -> native_QZMID_EditFavorite(3, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0,
-                        (short) 0, (short) 0, "", "", "", 0, (byte) 0, (byte) 0, (short) 0, (byte) -100, (byte) 12,
-                        (byte) 31, (byte) 23, (byte) 59, (byte) 59), 8,
-                        "QZMID_EditFavorite(3,1,2,{" + EMPTY_POI + "},-100,12,31,23,59,59)"),
-                // One index is given: a larger count is cut to it.
-                row("QZMID_DelFavorite", 0, () -> native_QZMID_DelFavorite(4, 1), 0, "QZMID_DelFavorite([4],1)"),
-                row("QZMID_DelFavorite", 0, () -> native_QZMID_DelFavorite(4, 50), 0, "QZMID_DelFavorite([4],1)"),
-                row("QZMID_DelFavorite", 1, () -> native_QZMID_DelFavorite(4, 0), 1, "QZMID_DelFavorite([],0)"),
-                row("QZMID_ClearFavorite", -1, () -> native_QZMID_ClearFavorite(8), -1, "QZMID_ClearFavorite(8)"),
-                row("QZMID_AddUserSafeInfo", 1, () -> native_QZMID_AddUserSafeInfo(0, 60, 3, 5, 6, (short) 7,
-                        (short) -8, "s".repeat(140), (short) 2026, (byte) 1, (byte) 2, (byte) 3, (byte) 4,
-                        (byte) 5), 1,
-                        "QZMID_AddUserSafeInfo({0,60,3,5,6,7,-8,'" + "s".repeat(129)
-                                + "',2026,1,2,3,4,5})"),
-                row("QZMID_EditUserSafeInfo", 0, () -> native_QZMID_EditUserSafeInfo(2, 0, 1, 0, 0, (short) 0,
-                        (short) 0, null, (short) 0, (byte) 0, (byte) 0, (byte) 0, (byte) 0, (byte) 0), 0,
-                        "QZMID_EditUserSafeInfo({2,0,1,0,0,0,0,'',0,0,0,0,0,0})"),
-                row("QZMID_DelUserSafeInfo", -1, () -> native_QZMID_DelUserSafeInfo(9, 3), -1,
-                        "QZMID_DelUserSafeInfo([9],1)"),
-                row("QZMID_ClearUserSafeInfo", 0, () -> native_QZMID_ClearUserSafeInfo(256), 0,
-                        "QZMID_ClearUserSafeInfo(256)"),
-                row("QZMID_SetCurAdarea", 1, () -> native_QZMID_SetCurAdarea(2, 110105), 1,
-                        "QZMID_SetCurAdarea(2,110105)"),
-                row("QZMID_SetAdareaDataStatus", 0, () -> native_QZMID_SetAdareaDataStatus(110000, true), 0,
-                        "QZMID_SetAdareaDataStatus(110000,1)"));
+    private static final class PoiData extends QPoiBlCallback {
+        final List<Thread> calls = new ArrayList<>();
+
+        @Override
+        public void GetPoiDataFun(int a, int b) {
+            Expect.equal("0,0", a + "," + b, "called with (0, 0)");
+            calls.add(Thread.currentThread());
+        }
     }
 
-    private static void results() {
+    /**
+     * A search around the centre tells the application of each batch of results on the searching thread; a window
+     * of the results, one past the last, a refused condition, a keyword past its field.
+     */
+    private static void results(int[] centre) {
+        PoiData poiData = new PoiData();
+        Expect.equal(0, native_QZMID_SetCallbackFun(poiData), "POI data registration");
+        Expect.equal(0, native_QZMID_InitSearchCondition(AROUND_A_POINT, 0, RADIUS, centre[0], centre[1], "", 0),
+                "search condition");
+        Expect.equal(0, native_QZMID_StartSearchPOI(AROUND_A_POINT, 0, RADIUS, centre[0], centre[1], "", 0), "search");
+        Expect.isTrue(!poiData.calls.isEmpty(), "the application told of the results");
+        for (Thread caller : poiData.calls) Expect.isTrue(caller == Thread.currentThread(), "on the searching thread");
+
         Object[] out = {"untouched"};
-        answer("QZMID_GetPOIResult", 0, ints(120, 10, 2, 500, 600), "甲", "乙");
-        Expect.equal("0 QPoiResult(120,10,2,0,[QPoi(QCoord(500,501),0,0,0,0,0,0,0,0,'甲','','',0,0,0,0),"
-                        + "QPoi(QCoord(600,601),0,0,0,0,0,0,0,0,'乙','','',0,0,0,0)])",
-                after(native_QZMID_GetPOIResult((short) 10, (short) 2, out), out), "a window of results");
+        Expect.equal("0 QPoiResult(30,10,2,0,[QPoi(QCoord(121470160,31230084),10100,17,0,0,310104,0,0,3,'徐家汇面馆',"
+                        + "'南京路3号','21000004',4,0,0,0),QPoi(QCoord(121470200,31230105),10100,22,0,0,310101,0,4,6,"
+                        + "'南京路中餐馆','淮海路三号','21000005',5,0,0,0)])",
+                after(native_QZMID_GetPOIResult((short) 10, (short) 2, out), out),
+                "two of the thirty results from the tenth, their texts from GBK");
         out[0] = "untouched";
-        answer("QZMID_GetPOIResult", 1, ints(120, 200, 0));
         Expect.equal("1 'untouched'", after(native_QZMID_GetPOIResult((short) 200, (short) 5, out), out),
-                "a window beyond the last result");
-        answer("QZMID_GetNearestPOI", 0, ints(7), "近");
-        Expect.equal("0 QPoi(QCoord(7,8),0,0,0,0,0,0,0,0,'近','','',0,0,0,0)", after(native_QZMID_GetNearestPOI(out), out),
-                "nearest POI");
-        answer("QZMID_SearchAdareaInfo", 0, ints(110000, 120000), "北京", "天津");
-        Expect.equal("0 QAdareaInfoList(2,[QAdareaInfo(110000,'北京'),QAdareaInfo(120000,'天津')])",
-                after(native_QZMID_SearchAdareaInfo(1, 0, 0, 0, 0, "京", 0, out), out), "area search");
-        SeamedFixture.expectCalls("results", "QZMID_GetPOIResult(10,2)", "QZMID_GetPOIResult(200,5)",
-                "QZMID_GetNearestPOI()", "QZMID_SearchAdareaInfo({1,0,0,0,0,'\\xBE\\xA9',0})");
+                "a window past the last result");
 
-        answer("QZMID_GetCandidateList", 0, ints(0, 0x4E2D, 0, 0x6587, 0), "a", "b");
-        Expect.equal("0 QCandidateList(2,99,[QCandidateChar(20013,0,0),QCandidateChar(25991,0,0)],null,0)",
-                after(native_QZMID_GetCandidateList(0, "zh", out), out), "next characters");
-        answer("QZMID_GetCandidateList", 0, ints(1, 5, 1, -2), "beijing");
-        Expect.equal("0 QCandidateList(1,99,null,[QCandidateWord(5,1,-2,'beijing')],1)",
-                after(native_QZMID_GetCandidateList(1, "bei", out), out), "English words");
-        answer("QZMID_GetCandidateList", 0, ints(1));
-        Expect.equal("0 QCandidateList(0,99,null,null,1)", after(native_QZMID_GetCandidateList(1, "", out), out),
-                "no words: both arrays null");
-        answer("QZMID_GetPOICategoryList", 0, ints(100, 200), "餐饮", "住宿");
-        Expect.equal("0 QPoiCategoryList(2,[QPoiCategory(100,1,0,'餐饮',[QPoiCategory(9,0,0,'sub',null)]),"
-                        + "QPoiCategory(200,1,0,'住宿',[QPoiCategory(9,0,0,'sub',null)])])",
-                after(native_QZMID_GetPOICategoryList(0, out), out), "two levels of categories");
-        SeamedFixture.expectCalls("candidates", "QZMID_GetCandidateList(0,'zh')", "QZMID_GetCandidateList(1,'bei')",
-                "QZMID_GetCandidateList(1,'')", "QZMID_GetPOICategoryList(0)");
+        Expect.equal(1, native_QZMID_InitSearchCondition(7, -1, 0, 0, 0, null, 2), "an unknown search refused");
+        int before = poiData.calls.size();
+        Expect.equal(NOTHING, native_QZMID_StartSearchPOI(0, 1001, 5000, centre[0], centre[1], "k".repeat(70), 0),
+                "a keyword past its field, cut: nothing found");
+        Expect.equal(0, native_QZMID_AbortSearchPOI(), "search aborted");
+        Expect.equal(0, native_QZMID_SetCallbackFun(null), "a null object");
+        native_QZMID_StartSearchPOI(AROUND_A_POINT, 0, RADIUS, centre[0], centre[1], "", 0);
+        Expect.equal(before, poiData.calls.size(), "a null object is not told");
     }
 
-    private static void favoritesAndSafety() {
+    private static void nearestAndCandidates(int[] centre) {
         Object[] out = {"untouched"};
-        answer("QZMID_GetFavoriteList", 0, ints(0, 3, 1, 116397000), "公司");
-        Expect.equal("0 QFavoritePoiList(1,[QFavoritePoi(0,3,1,QPoi(QCoord(116397000,116397001),0,0,0,0,0,0,0,0,"
-                        + "'公司','','',0,0,0,0),QDate(2026,12,14),QTime(7,8,9))])",
-                after(native_QZMID_GetFavoriteList(3, out), out), "favourites");
+        Expect.equal(0, native_QZMID_RequestNearestPOI(centre[0], centre[1]), "the nearest POI asked for");
+        Expect.equal("0 QPoi(QCoord(121470000,31230000),10100,0,0,0,310104,0,-16,-9,'南京路面馆','淮海路3号','',0,0,0,0)",
+                after(native_QZMID_GetNearestPOI(out), out), "the POI at the centre");
+        Expect.equal(1, native_QZMID_RequestNearestPOI(0, -1), "no POI near nowhere");
+        Expect.equal("0 QAdareaInfoList(1,[QAdareaInfo(110000,'北京市')])",
+                after(native_QZMID_SearchAdareaInfo(1, 0, 0, 0, 0, "京", 0, out), out), "areas by a GBK keyword");
         out[0] = "untouched";
-        answer("QZMID_GetFavoriteList", 3, null);
-        Expect.equal("3 'untouched'", after(native_QZMID_GetFavoriteList(2, out), out), "an empty group");
-        answer("QZMID_GetUserSafeInfoList", 0, ints(0, 5), "测速");
-        Expect.equal("0 QUserSafeInfoList(1,[QUserSafeInfo(0,0,5,QCoord(0,0),0,0,'测速',QDate(2026,0,0),"
-                        + "QTime(0,0,0))])",
-                after(native_QZMID_GetUserSafeInfoList(256, out), out), "safety points");
-        SeamedFixture.takeCalls();
+        Expect.equal("9 'untouched'", after(native_QZMID_GetCandidateList(0, "zh", out), out),
+                "the city has no candidate data: nothing stored");
+        Expect.equal("0 QPoiCategoryList(4,[QPoiCategory(0,0,0,'全部',null),QPoiCategory(10000,2,0,'餐饮',"
+                        + "[QPoiCategory(10100,0,0,'中餐馆',null),QPoiCategory(10200,0,0,'快餐店',null)]),"
+                        + "QPoiCategory(20000,1,0,'购物',[QPoiCategory(20100,0,0,'超市',null)]),"
+                        + "QPoiCategory(30000,2,0,'交通',[QPoiCategory(30100,0,0,'加油站',null),"
+                        + "QPoiCategory(30200,0,0,'地铁站',null)])])",
+                after(native_QZMID_GetPOICategoryList(0, out), out), "two levels of the writer's categories");
+    }
+
+    private static int addSafePoint(int speed, int x, int y, String name) {
+        return native_QZMID_AddUserSafeInfo(0, speed, 3, x, y, (short) 7, (short) 8, name, (short) 2026, (byte) 1,
+                (byte) 2, (byte) 3, (byte) 4, (byte) 5);
+    }
+
+    private static int userPoints() {
+        Object[] out = {"untouched"};
+        int answer = native_QZMID_GetUserSafeInfoList(USER_POINTS, out);
+        return answer == NOTHING ? 0 : ((com.quorvel.zemo.navigation.server.safe.QUserSafeInfoList) out[0]).v0;
+    }
+
+    /** A name past the limit is refused; one index is deleted whatever the count; a cleared list stores nothing. */
+    private static void safetyPoints(int[] centre) {
+        Expect.equal(1, addSafePoint(60, centre[0], centre[1], "测".repeat(70)), "a name past the limit refused");
+        Expect.equal("0 0", addSafePoint(40, centre[0] + 1000, centre[1], "测速") + " "
+                + addSafePoint(60, centre[0] + 3000, centre[1], "b"), "two points saved");
+        Object[] out = {null};
+        Expect.equal(0, native_QZMID_GetUserSafeInfoList(USER_POINTS, out), "the user's points");
+        Expect.isTrue(Describe.of(out[0]).startsWith("QUserSafeInfoList(2,") && Describe.of(out[0]).contains("'测速'"),
+                "both, the name through GBK and back: " + Describe.of(out[0]));
+        Expect.equal(0, native_QZMID_DelUserSafeInfo(0, 3), "one index, a count of 3");
+        Expect.equal(1, userPoints(), "one deleted");
+        Expect.equal(0, native_QZMID_ClearUserSafeInfo(USER_POINTS), "cleared");
+        out[0] = "untouched";
+        Expect.equal("3 'untouched'", after(native_QZMID_GetUserSafeInfoList(USER_POINTS, out), out), "none left");
     }
 
     private static void areas() {
         Object[] out = {"untouched"};
-        // A province holding a city holding a county, each limited by the area type.
-        answer("QZMID_GetAdareaList", 0, ints(440000, 440300, 440305), "广东", "深圳", "南山");
-        String county = "QAdarea(440305,'南山','',0,null)";
-        String city = "QAdarea(440300,'深圳','',1,[" + county + "])";
-        Expect.equal("0 QAdareaList(1,[QAdarea(440000,'广东','',1,[" + city + "])])",
-                after(native_QZMID_GetAdareaList(0, out), out), "type 2: counties have no sub-areas");
-        Expect.equal("0 QAdareaList(1,[QAdarea(440000,'广东','',1,null)])",
+        Expect.equal("0 QAdareaList(3,[QAdarea(110000,'北京市','BJS',1,[QAdarea(110100,'全市','QS',1,"
+                        + "[QAdarea(110100,'全市','QS',0,null)])]),QAdarea(310000,'上海市','SHS',3,[QAdarea(310100,'全市',"
+                        + "'QS',3,[QAdarea(310100,'全市','QS',0,null),QAdarea(310101,'黄浦区','HPQ',0,null),"
+                        + "QAdarea(310104,'徐汇区','XHQ',0,null)]),QAdarea(310101,'黄浦区','HPQ',1,null),"
+                        + "QAdarea(310104,'徐汇区','XHQ',1,null)]),QAdarea(0,'全国','QG',0,null)])",
+                after(native_QZMID_GetAdareaList(0, out), out), "provinces, cities and counties");
+        Expect.equal("0 QAdareaList(3,[QAdarea(110000,'北京市','BJS',1,null),QAdarea(310000,'上海市','SHS',3,null),"
+                        + "QAdarea(0,'全国','QG',0,null)])",
                 after(native_QZMID_GetAdareaListLimited(0, out, 0), out), "type 0: provinces only");
-        answer("QZMID_GetAdareaWithDataList", 3, ints(1));
+        Expect.equal("0 QAdareaList(2,[QAdarea(110000,'北京市','BJS',1,null),QAdarea(310000,'上海市','SHS',1,"
+                        + "[QAdarea(310000,'上海市','SHS',0,null)])])",
+                after(native_QZMID_GetAdareaWithDataList(110000, out), out), "the areas with data");
         out[0] = "untouched";
-        Expect.equal("3 'untouched'", after(native_QZMID_GetAdareaWithDataList(440000, out), out), "no areas");
-        answer("QZMID_GetAdareaInfoEx", 0, ints(440305, 9, 113930000, 22530000, 1, 2), "广东", "深圳", "南山");
-        Expect.equal("0 QAdareaInfoEx(440305,'广东','深圳','南山',9,QCoord(113930000,22530000),true,2)",
-                after(native_QZMID_GetAdareaInfoEx(440305, out), out), "area details");
-        SeamedFixture.expectCalls("areas", "QZMID_GetAdareaList(0)", "QZMID_GetAdareaList(0)",
-                "QZMID_GetAdareaWithDataList(440000)", "QZMID_GetAdareaInfoEx(440305)");
+        Expect.equal("3 'untouched'", after(native_QZMID_GetAdareaInfoEx(110108, out), out), "an unknown county");
+        Expect.equal("0 QAdareaInfoEx(310104,'上海市','徐汇区','',10,QCoord(121430000,31180000),true,1)",
+                after(native_QZMID_GetAdareaInfoEx(310104, out), out), "a county's names from GBK, its point");
 
         int[] code = {-9};
-        answer("QZMID_GetAdminCode", 3, ints(0));
-        Expect.equal("3 [0]", after(native_QZMID_GetAdminCode(1, -1, -1, 86, code), code), "written on failure");
-        answer("QZMID_GetAdminCode", 0, ints(100000));
-        Expect.equal("0 [100000]", after(native_QZMID_GetAdminCode(0, 5, 6, 86, code), code), "by country");
-        SeamedFixture.expectCalls("admin codes", "QZMID_GetAdminCode({1,-1,-1})", "QZMID_GetAdminCode({0,86,0})");
-
-        int[] local = {110105};
+        Expect.equal("0 [110101]", native_QZMID_GetAdminCode(1, 116300000, 39970000, 86, code) + " "
+                + Arrays.toString(code), "the county at a point of the map's city");
+        Expect.equal("3 [0]", native_QZMID_GetAdminCode(1, -1, -1, 86, code) + " " + Arrays.toString(code),
+                "no code: 0 written on failure");
+        Expect.equal("0 [156]", native_QZMID_GetCountryAreaCode(1, 2, code) + " " + Arrays.toString(code),
+                "the country's code");
+        int[] local = {310104};
         int[] raw = {-9};
-        answer("QZMID_ConvAdaCode", 0, ints(7777));
-        Expect.equal("0 [110105] [7777]", native_QZMID_ConvAdaCode(local, raw, (byte) 1) + " "
+        Expect.equal("0 [310104] [310104]", native_QZMID_ConvAdaCode(local, raw, (byte) 1) + " "
                 + Arrays.toString(local) + " " + Arrays.toString(raw), "local to raw leaves the local code");
-        raw[0] = 5555;
-        Expect.equal("0 [7777] [5555]", native_QZMID_ConvAdaCode(local, raw, (byte) 0) + " "
-                + Arrays.toString(local) + " " + Arrays.toString(raw), "raw to local");
-        Expect.equal("0 [7777] [0]", native_QZMID_ConvAdaCode(local, raw, (byte) 3) + " "
-                + Arrays.toString(local) + " " + Arrays.toString(raw), "another direction converts from 0");
+        Expect.equal("0 [310104] [0]", native_QZMID_ConvAdaCode(local, raw, (byte) 3) + " " + Arrays.toString(local)
+                + " " + Arrays.toString(raw), "another direction converts from 0");
         Expect.equal(1, native_QZMID_ConvAdaCode(local, new int[0], (byte) 1), "no room for the answer");
-        SeamedFixture.expectCalls("conversions", "QZMID_ConvAdaCode(110105,0,1)", "QZMID_ConvAdaCode(0,5555,0)",
-                "QZMID_ConvAdaCode(7777,0,3)");
 
-        boolean[] flag = {false};
-        answer("QZMID_GetAdareaDataFlag", 0, ints(1));
-        Expect.equal("0 [true]", native_QZMID_GetAdareaDataFlag("北京", 2, flag) + " " + Arrays.toString(flag),
-                "data flag");
-        answer("QZMID_IsGlobalDataAvailable", 0, ints(-1));
-        Expect.equal("0 [false]", native_QZMID_IsGlobalDataAvailable(null, flag) + " " + Arrays.toString(flag),
-                "only 1 is true");
-        answer("QZMID_GetCountryAreaCode", 9, ints(86));
-        Expect.equal("9 [-9]", after(native_QZMID_GetCountryAreaCode(1, 2, code = new int[] {-9}), code),
-                "unknown country");
-        SeamedFixture.expectCalls("flags", "QZMID_GetAdareaDataFlag('\\xB1\\xB1\\xBE\\xA9',2)",
-                "QZMID_IsGlobalDataAvailable(null)", "QZMID_GetCountryAreaCode(1,2)");
-    }
-
-    /** The middleware is told the bridge's room of 100; count and items are cut to it and to the array. */
-    private static void dataDirectories() {
-        Object[] dirs = new Object[3];
+        boolean[] flag = {true};
+        Expect.equal("0 [false]", native_QZMID_GetAdareaDataFlag("北京", 2, flag) + " " + Arrays.toString(flag),
+                "no data flag");
+        Object[] dirs = {"untouched", "untouched"};
         int[] count = {-9};
-        answer("QZMID_GetAdareaDirList", 0, null, "/a", "/b");
-        Expect.equal("0 [2] [QDataDirInfo(0,0,'/a'),QDataDirInfo(1,-1,'/b'),null]",
-                native_QZMID_GetAdareaDirList("/data/", 4, dirs, 1000, count) + " " + Arrays.toString(count) + " "
-                        + Describe.of(dirs), "two directories");
-        String[] many = new String[150];
-        Arrays.fill(many, "d");
-        answer("QZMID_GetAdareaDirList", 0, ints(150), many);
-        Expect.equal("0 [100]", native_QZMID_GetAdareaDirList("/data/", 4, dirs, 1000, count) + " "
-                + Arrays.toString(count), "a count over the room is cut to it");
-        Expect.equal("QDataDirInfo(2,-2,'d')", Describe.of(dirs[2]), "the array filled to its length");
-        answer("QZMID_GetAdareaDirList", 1, ints(2), "/x");
-        dirs = new Object[3];
-        Expect.equal("1 [2] [null,null,null]", native_QZMID_GetAdareaDirList(null, 0, dirs, 0, count) + " "
-                + Arrays.toString(count) + " " + Describe.of(dirs), "the count whatever the result, no items");
-        SeamedFixture.expectCalls("directories", "QZMID_GetAdareaDirList('/data/',4,100)",
-                "QZMID_GetAdareaDirList('/data/',4,100)", "QZMID_GetAdareaDirList(null,0,100)");
+        Expect.equal("1 [0] ['untouched','untouched']", native_QZMID_GetAdareaDirList(null, 0, dirs, 1000, count)
+                + " " + Arrays.toString(count) + " " + Describe.of(dirs), "no path: count 0, no items");
     }
 }

@@ -1,4 +1,4 @@
-// Overlay steps the compositions share.
+// Overlay steps the software and the GL ES frame compositions share.
 #pragma once
 
 #include "guidemid/midbitmap.h"
@@ -13,6 +13,9 @@ namespace midcompose {
 void DrawGuideLines(tagMEKMAPOBJECT* mapObject);
 // The event icons of a path object's event list.
 void DrawPathEvents(tagMEKMAPOBJECT* mapObject, MidBitmap* target, const tagMEKPATHOBJECT& path);
+
+// The path's route arrows as icons, as shapes when no icon draws.
+void DrawRouteArrows(MidBitmap* target, const tagMEKPATHOBJECT& path);
 
 // The car of an overview object as the car mark takes it.
 MidCarPosition CarOfOverview(const tagMEKOVERVIEWDATA& object);

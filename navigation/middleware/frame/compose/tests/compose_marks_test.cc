@@ -1,0 +1,163 @@
+// The user's marks on the main map through the view's frame exports over the
+// real engine: a favourite the engine keeps drawn with the point icon of its
+// category, a track it records drawn as a line in its colour (PNG under
+// <build>/frames/guidemid_frame_compose/).
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "compose_pack.h"
+#include "compose_traffic.h"
+#include "guidemid/midview_frames.h"
+#include "guidemid/midcfg.h"
+#include "guidemid/midoverlay_draw.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_startup.h"
+#include "mapengine/mapengine_user.h"
+#include "mapwriter/user_data.h"
+#include "paint_fixture.h"
+
+namespace painttest {
+namespace {
+
+constexpr uint16_t kFavoriteIcon = 0xF81F;  // the icon of point kind 100
+constexpr uint16_t kTrackColour = 0x07FF;
+constexpr uint32_t kRoadEventIcon = 0x08020001;  // point kind 100 = 99 + category 1
+constexpr int32_t kIconWidth = 12;
+constexpr int32_t kIconHeight = 16;
+constexpr int32_t kEngineDrawTracks = 26;
+constexpr int32_t kEngineRecording = 27;
+constexpr int32_t kEngineCarSteps = 39;
+constexpr uint32_t kCarSteps = 36;
+constexpr int32_t kCarSide = 8;
+constexpr uint16_t kCarColour = 0x07E0;
+
+int32_t Deg(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1000000)); }
+
+class ComposeMarksTest : public PaintTest {
+ protected:
+  void SetUp() override {
+    PaintTest::SetUp();
+    std::vector<mapwriter::PackPicture> pictures{
+        composetest::Plain(kRoadEventIcon, kIconWidth, kIconHeight, kFavoriteIcon)};
+    // The flat map's car pictures of every heading step, with and without a
+    // fix and from the second source.
+    for (uint32_t family : {0x01010000u, 0x01020000u, 0x01030000u})
+      for (uint32_t step = 0; step <= kCarSteps; ++step)
+        pictures.push_back(composetest::Plain(family + step, kCarSide, kCarSide, kCarColour));
+    ASSERT_NO_FATAL_FAILURE(composetest::OpenPack(root_, pictures));
+    ASSERT_EQ(MidView_AllocImages(), 1);  // the car mark's picture records
+    MidIcon_ResetState();                  // nothing loaded into them yet
+    MEK_SetParam(kEngineCarSteps, kCarSteps);
+  }
+  void TearDown() override {
+    MEK_SetParam(kEngineRecording, 0);
+    MEK_SetParam(kEngineDrawTracks, 0);
+    MidView_FreeImages();
+    composetest::ClosePack();
+    PaintTest::TearDown();
+  }
+  static void AddFavorite(int32_t x, int32_t y, uint32_t category) {
+    tagMEKFAVORITE favorite{};
+    favorite.x = x;
+    favorite.y = y;
+    favorite.category = category;
+    std::strcpy(favorite.name, "home");
+    ASSERT_EQ(MEK_AddFavorite(favorite), 1);
+  }
+  static void RecordTrackPoint(int32_t x, int32_t y, uint8_t second) {
+    mapwriter::TrackPointPlan plan;
+    plan.x = x;
+    plan.y = y;
+    plan.year = 26;
+    plan.month = 12;
+    plan.day = 15;
+    plan.hour = 10;
+    plan.second = second;
+    const std::vector<uint8_t> bytes = mapwriter::TrackPointBytes(plan);
+    tagMEKGPSPOINT point;
+    std::memcpy(&point, bytes.data(), sizeof point);
+    ASSERT_EQ(MEK_RecodeGpsData(&point, 0, 0), 1);
+  }
+  // Pixels of the colour in the box of half-size r around the point.
+  int32_t CountNear(MidRasterPoint p, int32_t r, uint16_t colour) const {
+    int32_t n = 0;
+    for (int32_t y = std::max(0, p.y - r); y <= std::min(kHeight - 1, p.y + r); ++y)
+      for (int32_t x = std::max(0, p.x - r); x <= std::min(kWidth - 1, p.x + r); ++x)
+        n += frame_.At(x, y) == colour;
+    return n;
+  }
+};
+
+// The favourite of category 1 gets the icon of point kind 100 by its hot
+// spot (a quarter of its width left of the point, its bottom on it); one of
+// category 0 (no icon kind) draws nothing. The recorded track's line runs
+// between its points in its colour.
+TEST_F(ComposeMarksTest, FavouritesAndTrackOnTheMainMap) {
+  const int32_t cx = Deg(116.31), cy = Deg(39.88);
+  Look(cx, cy, 8);
+  SetParam(0x403, 8);
+  const int32_t favoriteX = cx + Deg(0.004), favoriteY = cy + Deg(0.003);
+  const int32_t plainX = cx - Deg(0.004);
+  ASSERT_NO_FATAL_FAILURE(AddFavorite(favoriteX, favoriteY, 1));
+  ASSERT_NO_FATAL_FAILURE(AddFavorite(plainX, favoriteY, 0));
+  MEK_SetParam(kEngineRecording, 1);
+  MEK_SetParam(kEngineDrawTracks, 1);
+  ASSERT_EQ(MEK_SetDefaultColor(kTrackColour, kTrackColour), 1);
+  const int32_t trackY = cy - Deg(0.003);
+  for (uint8_t i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(RecordTrackPoint(cx - Deg(0.006) + i * Deg(0.004), trackY, i));
+
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  Save("main_map_user_marks");
+
+  const MidRasterPoint favorite = Screen(favoriteX, favoriteY);
+  const MidRasterPoint iconMiddle{favorite.x - kIconWidth / 4 + kIconWidth / 2, favorite.y - kIconHeight / 2};
+  EXPECT_EQ(CountNear(iconMiddle, 3, kFavoriteIcon), 49) << favorite.x << "," << favorite.y;
+  EXPECT_EQ(CountNear(Screen(plainX, favoriteY), 20, kFavoriteIcon), 0);
+  const MidRasterPoint trackMiddle = Screen(cx, trackY);
+  EXPECT_GE(CountNear(trackMiddle, 2, kTrackColour), 10) << trackMiddle.x << "," << trackMiddle.y;
+  EXPECT_EQ(CountNear(Screen(cx, cy + Deg(0.006)), 10, kTrackColour), 0);
+}
+
+// The whole main map frame over the writer's traffic city with the traffic
+// configured on: the middle street jammed by writer-made traffic data in the
+// jammed colour where the engine draws it, the car mark centred on the car's
+// point.
+TEST_F(ComposeMarksTest, WholeFrameWithTheCarAndAJammedStreet) {
+  uint8_t* live = MidCfg_LiveBlock();
+  ASSERT_NE(live, nullptr);
+  const int32_t on = 1, off = 0;
+  std::memcpy(live + midcfg::kTmcFlag, &on, sizeof on);
+  ASSERT_NO_FATAL_FAILURE(composetest::JamLocation(1002));
+  const mapwriter::CityRoad& street = composetest::TrafficStreet(traffic_, 1);
+  const mapwriter::Point middle{(street.points.front().x + street.points.back().x) / 2, street.points.front().y};
+  Look(middle.x, middle.y, 7);
+  SetParam(0x403, 7);
+  SetSetting(35, 1);  // traffic shown
+  SetSetting(11, 1);  // the car mark
+  tagMEKLOCINFO car{};
+  car.x = middle.x - Deg(0.002);
+  car.y = middle.y + Deg(0.002);
+  car.heading = 9000;
+  MidView_StoreCarPosition(&car);
+  view_->mainMapObject = main_;  // where the view places the car
+
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  Save("main_map_car_and_jam");
+  std::memcpy(live + midcfg::kTmcFlag, &off, sizeof off);
+
+  const MidRasterPoint jam = Screen(middle.x, middle.y);
+  int32_t jammed = 0;
+  for (int32_t d = -8; d <= 8; ++d) jammed += Rgb(jam.x, jam.y + d) == kJammed;
+  EXPECT_GT(jammed, 0) << jam.x << "," << jam.y;
+  const MidRasterPoint carPoint = Screen(car.x, car.y);
+  EXPECT_EQ(CountNear(carPoint, kCarSide / 2 - 1, kCarColour), (kCarSide - 1) * (kCarSide - 1))
+      << carPoint.x << "," << carPoint.y;
+  EXPECT_EQ(CountNear(carPoint, 20, kCarColour), CountNear(carPoint, kCarSide, kCarColour));
+}
+
+}  // namespace
+}  // namespace painttest

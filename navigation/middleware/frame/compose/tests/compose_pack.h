@@ -1,0 +1,40 @@
+// An icon pack of plain pictures written into the test's data root and
+// opened for the frame (the image state made first; ClosePack undoes both).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "guidemid/midicon.h"
+#include "guidemid/midimgstate.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/icon_pack.h"
+
+namespace composetest {
+
+inline mapwriter::PackPicture Plain(uint32_t id, int32_t width, int32_t height, uint16_t colour) {
+  mapwriter::PackPicture picture;
+  picture.id = id;
+  picture.width = width;
+  picture.height = height;
+  picture.pixels.assign(size_t(width) * size_t(height), colour);
+  return picture;
+}
+
+inline void OpenPack(const mapwriter::DataRoot& root, const std::vector<mapwriter::PackPicture>& pictures) {
+  ASSERT_EQ(MidImg_Init(), 1);
+  mapwriter::IconPack pack;
+  pack.pictures = pictures;
+  const std::vector<uint8_t> bytes = mapwriter::IconPackBytes(pack);
+  root.Write("res/QResource.dat", bytes);
+  MidImg_SetPackMajorVersion(MidImg_ParsePackMajorVersion(reinterpret_cast<const char*>(bytes.data()), 32));
+  ASSERT_EQ(MidImg_OpenPack((root / "res/QResource.dat").c_str()), 1);
+}
+
+inline void ClosePack() {
+  MidImg_ClosePack();
+  MidImg_Cleanup();
+}
+
+}  // namespace composetest

@@ -1,0 +1,40 @@
+// The drawing engine's stages around one frame kind.
+#include "gl_stages.h"
+
+#include "draw3d/qre.h"
+#include "mapengine/mapengine.h"
+#include "mapengine/mapengine_map.h"
+#include "gl_compose_state.h"
+
+namespace midglcompose {
+
+StageRect RectOf(MidParamId id) {
+  int32_t words[4] = {};
+  MidParam_Get(id, words);
+  return StageRect{words[0], words[1], words[2] - words[0] + 1, words[3] - words[1] + 1};
+}
+
+Stages::Stages(MidViewState* view, tagMEKMAPOBJECT* mapObject, const std::array<uint8_t, 4>& clearBgra, StageRect rect)
+    : view_(view), rect_(rect) {
+  constexpr uint32_t kEngineLevel = 5;
+  view_->drawBusy = 1;
+  GlComposeState& state = State();
+  MEK_GetMatrixInfo(&state.matrix, mapObject != nullptr ? mapObject : MEK_GetMainMapObject());
+  QRE_BeginGLESRend(clearBgra.data());
+  QRE_SetParam(kEngineLevel, view_->scaleLevel);
+  QRE_BeginDraw3D(&state.matrix, rect_.x, rect_.y, rect_.width, rect_.height);
+}
+
+void Stages::Begin2D() {
+  QRE_BeginDraw2D(rect_.x, rect_.y, rect_.width, rect_.height);
+  twoD_ = true;
+}
+
+Stages::~Stages() {
+  if (twoD_) QRE_EndDraw2D();
+  QRE_EndDraw3D();
+  QRE_EndRend3DES();
+  view_->drawBusy = 0;
+}
+
+}  // namespace midglcompose

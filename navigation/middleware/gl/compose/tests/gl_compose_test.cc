@@ -1,0 +1,218 @@
+// Whole GL ES frames through the view's frame exports (QZMID_PreDrawMap,
+// QZMID_DrawMap) with the GL flag set, over the real engine on the writer's
+// city, the real registry, view and palette of the software frame's tests,
+// drawn by the real drawing engine on the 800 x 480 Mesa pbuffer and read
+// back (PNGs under <build>/frames/draw3d/guidemid_gl_compose_*): the 2D map
+// against the software frame of the same view, the map modes by level, and
+// the busy and suspend results.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "draw3d/styles.h"
+#include "draw3d_testing/gles_frame.h"
+#include "guidemid/midframe_services.h"
+#include "guidemid/midgl.h"
+#include "guidemid/midgl_frame_objects.h"
+#include "guidemid/midview_frames.h"
+#include "guidemid/midview_startup.h"
+#include "guidemid/midview_utils.h"
+#include "road_style_fixture.h"
+
+namespace roadstyletest {
+namespace {
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr MidParamId kParamGlFlag = 0x1109;
+constexpr MidParamId kParamMapRect = 0x100;
+constexpr MidParamId kParamOverviewRect = 0x107;
+constexpr uint32_t kEngineTriangles = 78;
+// Far from the city: the engine has nothing to draw there.
+constexpr int32_t kNowhereX = 10000000;
+constexpr int32_t kNowhereY = 10000000;
+
+class GlComposeTest : public RoadStyleTest {
+ protected:
+  void SetUp() override {
+    RoadStyleTest::SetUp();
+    if (!draw3d_testing::SharedGlesFrame(kWidth, kHeight)) GTEST_SKIP() << "no EGL GL ES 1.1";
+    ASSERT_GT(MidGL_CreateEngine((root_ / "RESPACK.DAT").c_str(), kFont, (root_ / "debug3d.log").c_str(), 1, 1, 0), 0);
+    MidGL_InitGLES();
+    ASSERT_EQ(MidGL_State()->engineReady, 1);
+    view_->autoDayNight = 0;
+    ASSERT_NE(MidView_SetSetting(40, 1), -1);  // the full road style
+    // The map and overview areas the host lays out: the whole frame.
+    for (MidParamId id : {kParamMapRect, kParamOverviewRect}) {
+      MidParam_Get(id, savedRects_[id == kParamMapRect ? 0 : 1].data());
+      const int32_t rect[4] = {0, 0, kWidth - 1, kHeight - 1};
+      ASSERT_EQ(MidParam_Set(id, rect), kMidParamDone);
+    }
+    UseGl(1);
+  }
+  void TearDown() override {
+    const int32_t zero = 0;
+    MidParam_Set(2, &zero);
+    view_->drawBusy = view_->preDrawBusy = 0;
+    UseGl(0);
+    *MidGL_FrameObjects() = MidGlFrameObjects{};
+    MidGL_DestroyEngine();
+    draw3d::ResetStyleTables();
+    RoadStyleTest::TearDown();
+    // Without a view the layout no longer resizes the frame.
+    MidParam_Set(kParamMapRect, savedRects_[0].data());
+    MidParam_Set(kParamOverviewRect, savedRects_[1].data());
+  }
+  // The frame path, and the map engine's areas as it draws them: clipped to
+  // the screen for the software frame, whole with their triangles for the
+  // GL ES frame.
+  void UseGl(int32_t on) {
+    MEK_SetParam(kEngineTriangles, on);
+    SetParam(kParamGlFlag, on);
+    MidView_ChooseGlPath();
+    ASSERT_EQ(MidView_IsGlPath(), on);
+  }
+  void LookAt(int32_t x, int32_t y, int32_t level) {
+    MEK_MoveMap(main_, 1, x, y);
+    ASSERT_EQ(MEK_ZoomMap(main_, level), 1);
+    SetParam(0x403, level);
+  }
+  // The one-way streets of class 12 over the park.
+  void LookAtOneWays(int32_t level) {
+    const mapwriter::CityRoad& road = objects_.oneWays[0];
+    LookAt((road.points.front().x + road.points.back().x) / 2, (road.points.front().y + road.points.back().y) / 2, level);
+  }
+  void Read(const std::string& name) {
+    picture_ = draw3d_testing::ReadFrame();
+    draw3d_testing::SavePng(picture_, "guidemid_gl_compose_" + name);
+  }
+  // The read-back pixel as RGB565 (each channel's high bits).
+  uint16_t Gl(int32_t x, int32_t y) const {
+    const uint8_t* p = picture_.At(x, y);
+    return To565(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+  }
+  int64_t GlCount(uint32_t rgb) const {
+    int64_t n = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) n += Gl(x, y) == To565(rgb);
+    return n;
+  }
+  // Whether the software frame has one colour on the 7 x 7 square round the
+  // point: an interior pixel of a road or an area.
+  bool SoftInterior(int32_t x, int32_t y) const {
+    if (x < 3 || y < 3 || x >= kWidth - 3 || y >= kHeight - 3) return false;
+    for (int32_t dy = -3; dy <= 3; ++dy)
+      for (int32_t dx = -3; dx <= 3; ++dx)
+        if (Soft(x + dx, y + dy) != Soft(x, y)) return false;
+    return true;
+  }
+  uint16_t Soft(int32_t x, int32_t y) const { return software_[size_t(y) * kWidth + x]; }
+  void KeepSoftware() {
+    software_.resize(size_t(kWidth) * kHeight);
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) software_[size_t(y) * kWidth + x] = At(x, y);
+  }
+
+  draw3d_testing::Picture picture_;
+  std::vector<uint16_t> software_;
+  std::array<std::array<int32_t, 4>, 2> savedRects_{};
+};
+
+// The same view drawn by the software frame and by the GL ES frame: the
+// roads' middles (of the classes 10-40 the GL frame draws) and the interiors
+// of the areas in the same colours.
+TEST_F(GlComposeTest, FlatMainMapMatchesTheSoftwareFrame) {
+  ASSERT_NO_FATAL_FAILURE(LookAtOneWays(8));
+  // The GL ES frame first: the engine keeps the meshes it expanded, with
+  // their triangles only when they were asked for.
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  Read("main_2d");
+  UseGl(0);
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  frame_.SavePng("software_reference");
+  KeepSoftware();
+  // Roads: the middle of every on-screen record.
+  int32_t sampled = 0, matched = 0;
+  for (int32_t i = 0; i < view_->lineCount; ++i) {
+    int32_t x = 0, y = 0;
+    const tagMEKLINEOBJECT& line = view_->lineObjects[i];
+    if (line.roadClass < 10 || line.roadClass > 40 || !Middle(line, &x, &y) || !SoftInterior(x, y)) continue;
+    ++sampled;
+    matched += Gl(x, y) == Soft(x, y);
+  }
+  ASSERT_GT(sampled, 1);
+  EXPECT_GE(matched * 10, sampled * 9) << matched << " of " << sampled << " road middles";
+  // Areas: a 20-pixel grid of interior points in an area colour.
+  int32_t areaSampled = 0, areaMatched = 0;
+  for (int32_t y = 10; y < kHeight; y += 20)
+    for (int32_t x = 10; x < kWidth; x += 20) {
+      if (!SoftInterior(x, y)) continue;
+      bool area = false;
+      for (int32_t c = 1; c <= 4; ++c) area = area || Soft(x, y) == To565(InnerRgb(c));
+      if (!area) continue;
+      ++areaSampled;
+      areaMatched += Gl(x, y) == Soft(x, y);
+    }
+  ASSERT_GT(areaSampled, 100);
+  EXPECT_GE(areaMatched * 100, areaSampled * 95) << areaMatched << " of " << areaSampled << " area points";
+}
+
+// Map mode 2 below level 11 (not the product variant): the pre-draw of
+// the main map turns the view to map mode 1 and fetches the flat map; at
+// level 11 it stays in map mode 2 and, the city having no 3D data, the
+// draw lays the roads on the ground.
+TEST_F(GlComposeTest, MapModeTwoByLevel) {
+  ASSERT_EQ(MEK_SetMapMode(main_, 2), 1);
+  SetParam(0x400, 2);
+  ASSERT_NO_FATAL_FAILURE(LookAtOneWays(9));
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  EXPECT_EQ(view_->mapMode, 1);
+  EXPECT_EQ(MidView_ParamWord(0x400), 1);
+  SetParam(0x400, 2);
+  ASSERT_NO_FATAL_FAILURE(LookAtOneWays(11));
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  EXPECT_EQ(view_->mapMode, 2);
+  EXPECT_EQ(MidGL_FrameObjects()->threeDData, 0);
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  Read("main_25d");
+  EXPECT_GT(GlCount(InnerRgb(12)), 500);
+}
+
+// Draw results: busy 5 (a pre-draw of the route list too), parameter 2
+// suspending both and clearing the pre-draw busy flag, kind 1 not drawn,
+// kind 4 and unknown kinds 1, kind 10 -1 whether or not it drew.
+TEST_F(GlComposeTest, BusySuspendAndKindResults) {
+  ASSERT_NO_FATAL_FAILURE(LookAt(kNowhereX, kNowhereY, 9));
+  view_->drawBusy = 1;
+  EXPECT_EQ(QZMID_PreDrawMap(0), 5);
+  EXPECT_EQ(QZMID_DrawMap(0), 5);
+  view_->drawBusy = 0;
+  view_->preDrawBusy = 1;
+  EXPECT_EQ(QZMID_PreDrawMap(0), 5);
+  EXPECT_EQ(QZMID_PreDrawMap(5), 5);
+  EXPECT_EQ(QZMID_PreDrawMap(7), 5);
+  SetParam(2, 1);
+  EXPECT_EQ(QZMID_PreDrawMap(0), 0);
+  EXPECT_EQ(view_->preDrawBusy, 0);
+  view_->preDrawBusy = 1;
+  EXPECT_EQ(QZMID_DrawMap(0), 0);
+  EXPECT_EQ(view_->preDrawBusy, 0);
+  SetParam(2, 0);
+  EXPECT_EQ(QZMID_DrawMap(1), 3);
+  EXPECT_EQ(QZMID_DrawMap(4), 1);
+  EXPECT_EQ(QZMID_DrawMap(13), 1);
+  EXPECT_EQ(QZMID_PreDrawMap(10), 3);
+  EXPECT_EQ(QZMID_DrawMap(10), -1);
+  EXPECT_EQ(view_->drawBusy, 0);
+  // Without the drawing engine ready, or without a frame bitmap: 3.
+  MidGL_State()->engineReady = 0;
+  EXPECT_EQ(QZMID_DrawMap(0), 3);
+  MidGL_State()->engineReady = 1;
+  view_->frameBitmap = nullptr;
+  EXPECT_EQ(QZMID_DrawMap(0), 3);
+  view_->frameBitmap = &bitmap_;
+}
+
+}  // namespace
+}  // namespace roadstyletest
