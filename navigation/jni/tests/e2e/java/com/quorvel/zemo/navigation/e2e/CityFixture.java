@@ -20,6 +20,21 @@ final class CityFixture {
     /** The writer's name of the road nearest the point (1e-6 degree). */
     static native String roadNameAt(int x, int y);
 
+    /** The frame theme's colour (0xRRGGBB) of the writer's class of the road nearest the point, -1 without a city. */
+    static native int roadColourAt(int x, int y);
+
+    /** The frame theme's colours (0xRRGGBB): {route, jammed road}. */
+    static native int[] frameColours();
+
+    /** The middle {x, y} of the jammed street's first segment as the writer laid it, null without it. */
+    static native int[] jammedStreetMiddle();
+
+    /** The current map frame's rows (height x row stride bytes, RGB565), null without a frame. */
+    static native byte[] framePixels();
+
+    /** The engine's screen point {x, y} of a map point on the main map, null when it cannot convert it. */
+    static native int[] screenOf(int x, int y);
+
     /** The names of the writer's POI set. */
     static native String[] poiNames();
 

@@ -8,9 +8,10 @@ import handset.test.Expect;
 
 /**
  * The whole navigation stack through the shipped bridge, as the application drives it, over the writer's synthetic
- * city: start-up, the car on a named street after a few NMEA fixes, clean-up, and a second start-up in the same JVM
- * that finds nothing of the first; a guided drive, a POI search and a favourite, real-time traffic from a server on
- * 127.0.0.1; a last start-up that finds nothing of them.
+ * city: start-up, the car on a named street after a few NMEA fixes and the street in its colour on the map frame,
+ * clean-up, and a second start-up in the same JVM that finds nothing of the first; a guided drive with the route on
+ * the frame, a POI search and a favourite, real-time traffic from a server on 127.0.0.1 and the jam on the frame; a
+ * last start-up that finds nothing of them.
  */
 public final class EndToEndTest {
     private EndToEndTest() {}
@@ -36,8 +37,11 @@ public final class EndToEndTest {
         }
     }
 
+    private static final int CAR_POINT = 0x300;  // where on the screen the map puts the car
+
     static void start(String base) {
         Expect.equal(0, native_QZMID_Startup(null, base), "start-up over the city");
+        Expect.equal(0, native_QZMID_Configs_PutCoord(CAR_POINT, 240, 136), "the car in the middle of the screen");
     }
 
     static void cleanUp() {
@@ -63,6 +67,10 @@ public final class EndToEndTest {
         Expect.equal(street, car.v4, "the car's road");
         Expect.isTrue(Math.abs(car.v0.x - HostDrive.deg(116.302)) < 1000 && Math.abs(car.v0.y - HostDrive.deg(39.97)) < 500,
                 "the car near the last fix: " + car.v0.x + "," + car.v0.y);
+        // The street behind the car in its class's colour on the frame that follows the car.
+        int[] behind = {HostDrive.deg(116.299), HostDrive.deg(39.97)};
+        MapFrame.draw("street").expect(CityFixture.roadColourAt(behind[0], behind[1]), behind[0], behind[1],
+                "the street in its class's colour");
         cleanUp();
     }
 

@@ -10,8 +10,9 @@ import java.util.List;
 /**
  * A route planned from the street at 116.29 E to the one at 116.33 E and guided while the receiver drives it with
  * noise, a gap and an outlier: north to the corner where the street ends, east along 39.97 N, right at 116.33 E and south to the
- * destination. The prompts reach the Java sound callback in order: the right turn's distance bands nearer each
- * time, then the destination's, the arrival last; asked for, the arrival is repeated.
+ * destination. On the way north the map frame shows the street ahead in the route's colour. The prompts reach the
+ * Java sound callback in order: the right turn's distance bands nearer each time, then the destination's, the arrival
+ * last; asked for, the arrival is repeated.
  */
 final class GuidedRoute {
     private static final int SPOKEN_GUIDANCE = 0xa05;
@@ -19,6 +20,7 @@ final class GuidedRoute {
     private static final int DESTINATION = 6;
     private static final int GAP = 250;      // fix numbers on the way east
     private static final int OUTLIER = 300;
+    private static final int FRAME = 50;     // 500 m north of the start
     private static final int MANEUVER_KIND = 0;
     private static final int REPEAT_KIND = 2;
     private static final int ARRIVAL_KIND = 7;
@@ -64,6 +66,7 @@ final class GuidedRoute {
             } else {
                 drive.driveOff(fixes.get(i), i == OUTLIER ? 150 : 0);
             }
+            if (i == FRAME) routeAhead(start);
         }
         List<Prompt> heard = List.copyOf(spoken);
         Expect.equal(0, native_QZMID_RepeatNaviSound(), "repeat asked for");
@@ -73,6 +76,12 @@ final class GuidedRoute {
         Prompt repeated = spoken.get(spoken.size() - 1);
         Expect.equal(heard.get(heard.size() - 1).text() + " " + REPEAT_KIND, repeated.text() + " " + repeated.kind(),
                 "the last prompt repeated");
+    }
+
+    /** The frame on the way north: the street ahead, the route's link, in the route's colour. */
+    private static void routeAhead(int[] start) {
+        int aheadY = HostDrive.deg(39.965);
+        MapFrame.draw("route").expect(CityFixture.frameColours()[0], start[0], aheadY, "the route ahead");
     }
 
     private static int addJourneyPoint(int slot, int[] point) {

@@ -9,8 +9,8 @@ import java.util.List;
 /**
  * Real-time traffic as the application runs it: the logon and data paths built by libguidenet, fetched from the
  * traffic platform on 127.0.0.1, the answers handed back with their length and parsed, the decoded roads passed to
- * the engine, whose traffic lookup then finds the jammed street. A cut answer, or a length past the bytes, is
- * refused and changes nothing.
+ * the engine, whose traffic lookup then finds the jammed street, and the next map frame shows it in the jammed
+ * colour. A cut answer, or a length past the bytes, is refused and changes nothing.
  */
 final class TrafficExchange {
     private static final int TRAFFIC_SHOWN = 0x600;
@@ -50,6 +50,10 @@ final class TrafficExchange {
         Expect.equal(List.of(absolute(logon), absolute(data)), service.requests(), "the paths the platform saw");
 
         Expect.equal(0, CityFixture.jammedLines(), "no jam before the answer");
+        int[] street = CityFixture.jammedStreetMiddle();
+        Expect.isTrue(street != null, "the jammed street");
+        streetFrame(street, "traffic_before").expect(CityFixture.roadColourAt(street[0], street[1]), street[0],
+                street[1], "the street in its own colour before the jam");
         for (int cut : new int[] {answer.length - 1, answer.length / 2, 9}) {
             Expect.equal(REFUSED, native_QZMID_TMC_ParseDownloadedData(Arrays.copyOf(answer, cut), cut),
                     "an answer cut to " + cut + " bytes");
@@ -61,8 +65,16 @@ final class TrafficExchange {
         Expect.equal(0, native_QZMID_TMC_ParseDownloadedData(answer, answer.length), "the whole answer");
         Expect.equal(0, native_QZMID_TMC_Update(), "the roads to the engine");
         Expect.isTrue(CityFixture.jammedLines() > 0, "the engine finds the jammed street");
+        streetFrame(street, "traffic_jam").expect(CityFixture.frameColours()[1], street[0], street[1],
+                "the next frame shows the street jammed");
         Expect.equal(0, native_QZMID_TMC_Release(), "codec released");
         EndToEndTest.cleanUp();
+    }
+
+    /** The frame with the map moved onto the point. */
+    private static MapFrame streetFrame(int[] point, String name) {
+        Expect.equal(0, native_QZMID_MoveMapByGeoCoord(point[0], point[1]), "map onto the street");
+        return MapFrame.draw(name);
     }
 
     private static String absolute(String path) {
