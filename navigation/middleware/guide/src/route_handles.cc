@@ -1,6 +1,8 @@
 // The route handle table.
 #include "route_handles.h"
 
+#include "guidemid/midguide_services.h"
+
 #include <array>
 #include <cstddef>
 
@@ -34,3 +36,5 @@ void ClearRouteHandles() {
 }
 
 }  // namespace midguide
+
+tagMEKROUTE* MidGuide_RouteOfHandle(int32_t handle) { return midguide::RouteOfHandle(handle); }

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "guidemid/midguide_services.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_exports.h"
+#include "guidemid/midview_modes.h"
 #include "mapengine/mapengine_guide.h"
 
 namespace {
@@ -155,15 +157,17 @@ void MidView_FreeZoomViewCopy(void) {
   FreeLines(&copy.lines, &copy.lineCount, false);
 }
 
-int QZMID_GetPathView(intptr_t route, intptr_t source, int kind, int value, tagQPATHVIEW** view) {
+int QZMID_GetPathView(int32_t route, int32_t source, int kind, int value, tagQPATHVIEW** view) {
   MidViewState* state = MidView_Current();
   if (route == 0 || source == 0 || view == nullptr || kind < 0 || kind >= kLevels) return kBadArgument;
+  // The host's values are handles: one that names nothing is a null argument.
+  const tagMEKROUTE* routeObject = MidGuide_RouteOfHandle(route);
+  const tagMEKMAPOBJECT* sourceObject = MidView_MapObjectOf(source);
+  if (routeObject == nullptr || sourceObject == nullptr) return kBadArgument;
   if (state == nullptr) return kMidViewNothing;
   MidView_FreePathViewCopy();
   tagMEKOVERVIEWDATA* engine = nullptr;
-  if (MEK_GetPathView(reinterpret_cast<const tagMEKROUTE*>(route), reinterpret_cast<const tagMEKMAPOBJECT*>(source),
-                      kind, value, &engine) != 1 ||
-      engine == nullptr) {
+  if (MEK_GetPathView(routeObject, sourceObject, kind, value, &engine) != 1 || engine == nullptr) {
     return kEngineFailed;
   }
   const int32_t pathCount = CountOf(engine->pathCount, engine->paths);

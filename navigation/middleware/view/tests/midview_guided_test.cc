@@ -35,6 +35,13 @@ constexpr int32_t kFixLimit = 20000;
 
 using frametest::Deg;
 
+// The host's handles of the guided route and of a map view (the seams at the
+// end of the file answer them as guidance and the view's handle table do).
+constexpr int32_t kGuidedRouteHandle = 1;
+constexpr int32_t kMapViewHandle = 1;
+tagMEKROUTE* g_guidedRoute = nullptr;
+tagMEKMAPOBJECT* g_mapView = nullptr;
+
 // The synthetic city written as one data root, the engine started over it and
 // a view open beside it.
 class ViewGuidedCity : public viewtest::OpenView {
@@ -53,6 +60,8 @@ class ViewGuidedCity : public viewtest::OpenView {
     MEK_EndSimulate();
     MEK_StopGuide();
     MEK_ClearGuideRoute();  // frees the planned route
+    g_guidedRoute = nullptr;
+    g_mapView = nullptr;
     MEK_Release();
     OpenView::TearDown();
   }
@@ -63,6 +72,7 @@ class ViewGuidedCity : public viewtest::OpenView {
     ASSERT_NE(route_, nullptr) << "last error " << std::hex << MEK_GetLastError();
     ASSERT_EQ(MEK_AddGuideRoute(route_), 1);
     ASSERT_EQ(MEK_StartGuide(route_), 1);
+    g_guidedRoute = route_;
     ASSERT_EQ(MEK_StartSimulate(), 1);
   }
   // The next simulated fix handed to guidance; false when the drive is over.
@@ -165,13 +175,12 @@ TEST_F(ViewGuidedCity, PathViewOfTheGuidedRoute) {
   source.screenRight = 400;
   source.screenBottom = 300;
   source.mode = kMekViewNorthUp;
-  const intptr_t route = reinterpret_cast<intptr_t>(route_);
-  const intptr_t from = reinterpret_cast<intptr_t>(&source);
+  g_mapView = &source;
   int withLines = 0;
   for (int kind = 0; kind <= 11; ++kind) {
     SCOPED_TRACE("kind " + std::to_string(kind));
     tagQPATHVIEW* copy = nullptr;
-    ASSERT_EQ(QZMID_GetPathView(route, from, kind, 0, &copy), 0);
+    ASSERT_EQ(QZMID_GetPathView(kGuidedRouteHandle, kMapViewHandle, kind, 0, &copy), 0);
     ASSERT_NE(copy, nullptr);
     tagMEKOVERVIEWDATA* engine = nullptr;
     ASSERT_EQ(MEK_GetPathView(route_, &source, kind, 0, &engine), 1);
@@ -273,3 +282,9 @@ extern "C" int QZMID_GetGpsInfo(tagQGPSINFO*) { return -1; }
 extern "C" const char* MidText_GetPhrase(int32_t) { return nullptr; }
 // The host's cross-area callback lives in guidance, which these drives do not link.
 extern "C" void __wrap_MidLoc_CallCrossArea(int32_t) {}
+extern "C" tagMEKROUTE* __wrap_MidGuide_RouteOfHandle(int32_t handle) {
+  return handle == kGuidedRouteHandle ? g_guidedRoute : nullptr;
+}
+extern "C" tagMEKMAPOBJECT* __wrap_MidView_MapObjectOf(int32_t handle) {
+  return handle == kMapViewHandle ? g_mapView : nullptr;
+}

@@ -1,6 +1,7 @@
 // Frame bitmap sizes, the screen layout, the car position, the map view and
 // the host's path and zoom view copies.
 #include <cstring>
+#include <string>
 
 #include "guidemid/midcanvas.h"
 #include "guidemid/midview_car.h"
@@ -175,19 +176,65 @@ TEST_F(ViewScreenTest, MapViewCopiesTheFrameGeometry) {
   view_->frameBitmap = &frame_;
 }
 
-TEST_F(ViewScreenTest, PathViewRefusesBadArgumentsAndKeepsTheCopy) {
-  tagQPATHVIEW* out = nullptr;
-  view_->pathViewCopy.pathCount = 0;
-  for (int kind : {-1, 12}) EXPECT_EQ(QZMID_GetPathView(1, 1, kind, 0, &out), 1);
-  EXPECT_EQ(QZMID_GetPathView(0, 1, 0, 0, &out), 1);
-  EXPECT_EQ(QZMID_GetPathView(1, 0, 0, 0, &out), 1);
-  EXPECT_EQ(QZMID_GetPathView(1, 1, 0, 0, nullptr), 1);
-  EXPECT_EQ(out, nullptr);
-}
-
-// What the engine's path view hands out, scripted by the test.
+// The route and map view the host's handles name (the seams below), and what
+// the engine's path view hands out, scripted by the test.
+constexpr int32_t kRouteHandle = 3;
+constexpr int32_t kSourceHandle = 2;
+tagMEKROUTE g_route{};
+tagMEKMAPOBJECT g_source{};
 tagMEKOVERVIEWDATA* g_enginePathView = nullptr;
 int g_enginePathViewResult = 1;
+int g_enginePathViewCalls = 0;
+const tagMEKROUTE* g_engineRoute = nullptr;
+const tagMEKMAPOBJECT* g_engineSource = nullptr;
+
+TEST_F(ViewScreenTest, PathViewRefusesBadArgumentsAndKeepsTheCopy) {
+  g_enginePathViewCalls = 0;
+  tagQPATHVIEW* out = nullptr;
+  view_->pathViewCopy.pathCount = 0;
+  for (int kind : {-1, 12}) EXPECT_EQ(QZMID_GetPathView(kRouteHandle, kSourceHandle, kind, 0, &out), 1);
+  EXPECT_EQ(QZMID_GetPathView(0, kSourceHandle, 0, 0, &out), 1);
+  EXPECT_EQ(QZMID_GetPathView(kRouteHandle, 0, 0, 0, &out), 1);
+  EXPECT_EQ(QZMID_GetPathView(kRouteHandle, kSourceHandle, 0, 0, nullptr), 1);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(g_enginePathViewCalls, 0);
+}
+
+// The host's two values are handles: any that names no route or map view is
+// refused as a null one and never reaches the engine as an address.
+TEST_F(ViewScreenTest, PathViewTakesOnlyHandlesThatNameSomething) {
+  g_enginePathViewCalls = 0;
+  tagMEKPATHOBJECT path{};
+  tagMEKOVERVIEWDATA engine{};
+  engine.pathCount = 1;
+  engine.paths = &path;
+  g_enginePathView = &engine;
+  const struct {
+    int32_t route, source;
+  } madeUp[] = {{1, 2},
+                {0x7fffffff, 1},
+                {-1, kSourceHandle},
+                {kRouteHandle, -2},
+                {INT32_MIN, INT32_MIN},
+                {kRouteHandle, 0x7fffffff},
+                {kSourceHandle, kRouteHandle}};
+  for (const auto& handles : madeUp) {
+    SCOPED_TRACE(std::to_string(handles.route) + ", " + std::to_string(handles.source));
+    tagQPATHVIEW* out = nullptr;
+    EXPECT_EQ(QZMID_GetPathView(handles.route, handles.source, 5, 0, &out), 1);
+    EXPECT_EQ(out, nullptr);
+  }
+  EXPECT_EQ(g_enginePathViewCalls, 0) << "no made-up handle reaches the engine";
+
+  tagQPATHVIEW* out = nullptr;
+  ASSERT_EQ(QZMID_GetPathView(kRouteHandle, kSourceHandle, 5, 0, &out), 0);
+  EXPECT_EQ(out, &view_->pathViewCopy);
+  EXPECT_EQ(g_enginePathViewCalls, 1);
+  EXPECT_EQ(g_engineRoute, &g_route);
+  EXPECT_EQ(g_engineSource, &g_source);
+  g_enginePathView = nullptr;
+  g_enginePathViewCalls = 0;
+}
 
 TEST_F(ViewScreenTest, PathViewCopiesEveryPathWithItsOwnPoints) {
   int32_t points[] = {10, 20, 30, 40, 50, 60};
@@ -221,7 +268,7 @@ TEST_F(ViewScreenTest, PathViewCopiesEveryPathWithItsOwnPoints) {
   engine.car.sector = 0x12345;
   g_enginePathView = &engine;
   tagQPATHVIEW* copy = nullptr;
-  ASSERT_EQ(QZMID_GetPathView(1, 1, 8, 0, &copy), 0);
+  ASSERT_EQ(QZMID_GetPathView(kRouteHandle, kSourceHandle, 8, 0, &copy), 0);
   ASSERT_EQ(copy, &view_->pathViewCopy);
   EXPECT_EQ(copy->pointCount, 0);
   EXPECT_EQ(copy->lineCount, 0);
@@ -253,15 +300,15 @@ TEST_F(ViewScreenTest, PathViewCopiesEveryPathWithItsOwnPoints) {
   // Out of memory releases the whole copy; no paths gives 3; no view -1.
   g_failCalloc = 2;
   copy = nullptr;
-  EXPECT_EQ(QZMID_GetPathView(1, 1, 8, 0, &copy), 2);
+  EXPECT_EQ(QZMID_GetPathView(kRouteHandle, kSourceHandle, 8, 0, &copy), 2);
   g_failCalloc = 0;
   EXPECT_EQ(copy, nullptr);
   EXPECT_EQ(view_->pathViewCopy.pathCount, 0);
   EXPECT_EQ(view_->pathViewCopy.paths, nullptr);
   engine.pathCount = 0;
-  EXPECT_EQ(QZMID_GetPathView(1, 1, 8, 0, &copy), 3);
+  EXPECT_EQ(QZMID_GetPathView(kRouteHandle, kSourceHandle, 8, 0, &copy), 3);
   g_enginePathViewResult = 0;
-  EXPECT_EQ(QZMID_GetPathView(1, 1, 8, 0, &copy), -1);
+  EXPECT_EQ(QZMID_GetPathView(kRouteHandle, kSourceHandle, 8, 0, &copy), -1);
   g_enginePathViewResult = 1;
   g_enginePathView = nullptr;
 }
@@ -351,8 +398,19 @@ extern "C" void* __wrap_MidSys_Calloc(int32_t count, int32_t size) {
   return __real_MidSys_Calloc(count, size);
 }
 
-extern "C" int __wrap_MEK_GetPathView(const tagMEKROUTE*, const tagMEKMAPOBJECT*, int32_t, int32_t,
+extern "C" int __wrap_MEK_GetPathView(const tagMEKROUTE* route, const tagMEKMAPOBJECT* source, int32_t, int32_t,
                                       tagMEKOVERVIEWDATA** out) {
+  ++g_enginePathViewCalls;
+  g_engineRoute = route;
+  g_engineSource = source;
   *out = g_enginePathViewResult == 1 ? g_enginePathView : nullptr;
   return g_enginePathViewResult;
+}
+
+// The handles the host holds: one route and one map view.
+extern "C" tagMEKROUTE* __wrap_MidGuide_RouteOfHandle(int32_t handle) {
+  return handle == kRouteHandle ? &g_route : nullptr;
+}
+extern "C" tagMEKMAPOBJECT* __wrap_MidView_MapObjectOf(int32_t handle) {
+  return handle == kSourceHandle ? &g_source : nullptr;
 }

@@ -39,6 +39,9 @@ const char* MidGuide_GetCurrentRoadName(void);
 // 1 when guidance holds its route's roads and the guide information last
 // fetched has distance left to go, else 0.
 int32_t MidGuide_HasCurrentManeuver(void);
+// The route of a host route handle (as the route exports hand out), or null
+// for 0 or a handle that names no route.
+struct tagMEKROUTE* MidGuide_RouteOfHandle(int32_t handle);
 // The model demo's vertical offset of the car point, in pixels (nothing
 // moves it: 0).
 int32_t MidDemo_GetVerticalOffset(void);

@@ -19,10 +19,11 @@ using MidGetElementFun = void (*)(tagQCUSTOMELEMENT** elements, int32_t* count);
 GUIDEMID_API int QZMID_SetDayNightModeCallback(MidDayNightFun callback);
 GUIDEMID_API int QZMID_SetGetElementCB(MidGetElementFun callback);
 
-// The path view of a route: route and source are the engine's route and map
-// object handles, kind 0-11 the scale level, value the heading (below 0 the
-// car's). 0, 1 bad argument, -1 no path view, 3 no paths, 2 no memory.
-GUIDEMID_API int QZMID_GetPathView(intptr_t route, intptr_t source, int kind, int value, tagQPATHVIEW** view);
+// The path view of a route: route is a host route handle (as the route
+// exports hand out), source a map view handle, kind 0-11 the scale level,
+// value the heading (below 0 the car's). 0, 1 bad argument (a handle 0 or one
+// that names nothing), -1 no path view, 3 no paths, 2 no memory.
+GUIDEMID_API int QZMID_GetPathView(int32_t route, int32_t source, int kind, int value, tagQPATHVIEW** view);
 // The zoom view of the junction ahead of the guided car, converted from the
 // engine's zoom object (the copy stays the view's). 0; 3 when the engine shows
 // no zoom view or it holds no group A points (*zoom still written when the
