@@ -25,6 +25,12 @@ uint16_t ScreenCoordinate(int32_t value, int32_t limit) {
   return value < 0 || value >= limit ? kMidOffScreen : uint16_t(value);
 }
 
+// The map object the view's car and map information are read on when none
+// is given: the view's own main map object, else the engine's.
+tagMEKMAPOBJECT* MainMapObject(const MidViewState& view) {
+  return view.mainMapObject != nullptr ? view.mainMapObject : MEK_GetMainMapObject();
+}
+
 }  // namespace
 
 extern "C" {
@@ -33,7 +39,7 @@ void MidView_GetCarPosition(tagMEKMAPOBJECT* mapObject, MidCarPosition* record) 
   const MidViewState* view = MidView_Current();
   if (record == nullptr || view == nullptr) return;
   const tagMEKLOCINFO& slot = *MidView_CarSlot();
-  if (mapObject == nullptr) mapObject = view->mainMapObject;
+  if (mapObject == nullptr) mapObject = MainMapObject(*view);
   std::memset(record, 0, sizeof *record);
   record->x = slot.x;
   record->y = slot.y;
@@ -56,7 +62,7 @@ int32_t MidView_GetMainMapInfo(tagMEKMAPINFO* record) {
   if (record == nullptr) return 0;
   std::memset(record, 0, sizeof *record);
   const MidViewState* view = MidView_Current();
-  if (view != nullptr && view->mainMapObject != nullptr) MEK_GetMapInfo(record, view->mainMapObject);
+  if (view != nullptr) MEK_GetMapInfo(record, MainMapObject(*view));
   return 1;
 }
 

@@ -144,7 +144,6 @@ TEST_F(ComposeMarksTest, WholeFrameWithTheCarAndAJammedStreet) {
   car.y = middle.y + Deg(0.002);
   car.heading = 9000;
   MidView_StoreCarPosition(&car);
-  view_->mainMapObject = main_;  // where the view places the car
 
   ASSERT_EQ(QZMID_PreDrawMap(0), 0);
   ASSERT_EQ(QZMID_DrawMap(0), 0);
@@ -178,7 +177,6 @@ TEST_F(ComposeMarksTest, TheCarMarkSitsOnTheLayoutsCarPoint) {
   car.x = cx;
   car.y = cy;
   MidView_StoreCarPosition(&car);
-  view_->mainMapObject = main_;
 
   const MidRasterPoint placed{kLayoutCar.x, kLayoutCar.y};
   const MidRasterPoint centre{kWidth / 2, kHeight / 2};
