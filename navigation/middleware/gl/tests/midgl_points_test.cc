@@ -94,6 +94,12 @@ TEST_F(MidGlPointsTest, ListsStayInsideTheRoomTheyAreGiven) {
 TEST_F(MidGlPointsTest, LabelSizesFromTheThemeByType) {
   if (!Start()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
   SetRegistry(0x405, 1);  // slot 0
+  // A width byte of 0 or below: class 145's types take their own default.
+  MidThemeData* theme = MidView_Current()->theme;
+  ASSERT_NE(theme, nullptr);
+  for (int32_t level = 0; level < kMidThemeLevels; ++level) {
+    theme->classTable[(145 * kMidThemeLevels + level) * kMidThemeClassBytes] = -3;
+  }
   MidGlLabelSizes sizes{};
   MidGL_FillLabelSizes(&sizes);
   EXPECT_EQ(sizes.fonts[12].Size, 20);
@@ -101,7 +107,8 @@ TEST_F(MidGlPointsTest, LabelSizesFromTheThemeByType) {
   EXPECT_EQ(sizes.fonts[73].Size, ThemeWidth(67, 0, 5));
   EXPECT_EQ(sizes.fonts[80].CharWidth, ThemeWidth(109, 0, 5));
   EXPECT_EQ(sizes.fonts[80].CharHeight, ThemeWidth(109, 0, 5));
-  EXPECT_EQ(sizes.fonts[145].Size, 17);  // the theme's 160 is a negative width byte
+  EXPECT_EQ(sizes.fonts[145].Size, 17);
+  EXPECT_EQ(sizes.fonts[146].Size, ThemeWidth(146, 0, 5));
   EXPECT_EQ(sizes.fonts[12].LayoutMode, 0);
   SetRegistry(1, 1);
   MidGL_FillLabelSizes(&sizes);

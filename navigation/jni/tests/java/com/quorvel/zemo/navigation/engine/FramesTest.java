@@ -34,14 +34,14 @@ final class FramesTest {
 
     private static void viewAndCar() {
         Object[] out = {"untouched"};
-        Expect.equal("0 QMapView(0,QCoord(0,0),9,0,QBitmap(0,480,272,2,960,16,RGB565,null,null))",
-                after(native_QZMID_GetMapView(out), out), "the layout's frame: its geometry, no pixels");
+        Expect.equal("0 QMapView(0,QCoord(240,136),9,0,QBitmap(0,480,272,2,960,16,RGB565,null,null))",
+                after(native_QZMID_GetMapView(out), out), "the layout's frame: its centre, geometry, no pixels");
         Expect.equal("0 QCarInfo(QCoord(0,0),0,0,0,'未知道路')", after(native_QZMID_GetCarInfo(out), out),
                 "no car yet: an unknown road");
         Expect.equal(0, native_QZMID_AdjustCar(X, Y, 90), "the car placed");
-        Expect.equal("0 QCarInfo(QCoord(" + X + "," + Y + "),90,0,0,'新天路')", after(native_QZMID_GetCarInfo(out), out),
+        Expect.equal("0 QCarInfo(QCoord(" + X + "," + Y + "),90,9,0,'新天路')", after(native_QZMID_GetCarInfo(out), out),
                 "the car on the street, its name from GBK");
-        Expect.equal("-1 QCarInfoEx(QCarInfo(QCoord(" + X + "," + Y + "),90,0,0,'新天路'),false,-1)",
+        Expect.equal("-1 QCarInfoEx(QCarInfo(QCoord(" + X + "," + Y + "),90,9,0,'新天路'),false,-1)",
                 after(native_QZMID_GetCarInfoEx(out), out), "no route: the car still given, the distance -1");
 
         int[] main = {0};
