@@ -69,8 +69,10 @@ public final class EndToEndTest {
                 "the car near the last fix: " + car.v0.x + "," + car.v0.y);
         // The street behind the car in its class's colour on the frame that follows the car.
         int[] behind = {HostDrive.deg(116.299), HostDrive.deg(39.97)};
-        MapFrame.draw("street").expect(CityFixture.roadColourAt(behind[0], behind[1]), behind[0], behind[1],
+        MapFrame frame = MapFrame.draw("street");
+        frame.expect(CityFixture.roadColourAt(behind[0], behind[1]), behind[0], behind[1],
                 "the street in its class's colour");
+        frame.expect(CityFixture.frameColours()[2], car.v0.x, car.v0.y, "the car mark where the car is");
         cleanUp();
     }
 
