@@ -15,6 +15,7 @@
 #include "hit_icons.h"
 #include "journey_state.h"
 #include "mapengine/mapengine_guide.h"
+#include "planned_routes.h"
 #include "route_handles.h"
 
 namespace {
@@ -125,7 +126,11 @@ int QZMID_SelectGuideRoute(int route) {
 
 int QZMID_StartGuidance() {
   midguide::EmptyTurnIconCache();
-  if (MEK_ConfirmCurRoute() == 0) return kMidEngineFailed;
+  const midguide::SlotRoutes before = midguide::TakeSlotRoutes();
+  const int confirmed = MEK_ConfirmCurRoute();
+  midguide::ForgetFreedRoutes(before);
+  if (confirmed == 0) return kMidEngineFailed;
+  midguide::RouteKept(reinterpret_cast<tagMEKROUTE*>(MEK_GetCurrentGuideRoute()));  // the first slot holds it now
   MEK_GUIDE_UpdateTrafficInfo(MEK_GetCurrentGuideRoute());
   return FinishStart();
 }
@@ -165,7 +170,10 @@ int QZMID_StopGuide() {
 
 int QZMID_StopGuidance() {
   QZMID_StopGuide();
-  return MEK_ClearGuideRoute() != 0 ? 0 : kMidEngineFailed;
+  const midguide::SlotRoutes before = midguide::TakeSlotRoutes();
+  const int cleared = MEK_ClearGuideRoute();
+  midguide::ForgetFreedRoutes(before);
+  return cleared != 0 ? 0 : kMidEngineFailed;
 }
 
 int QZMID_GetManeuverInfo(tagQMANEUVERINFO** info) {

@@ -15,6 +15,7 @@
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_loc.h"
 #include "mapengine/mapengine_map.h"
+#include "planned_routes.h"
 #include "route_handles.h"
 
 namespace {
@@ -144,10 +145,24 @@ int QZMID_GetLastMissedWaypoint(int* waypoint) {
   return 0;
 }
 
-int QZMID_AddGuideRoute(int route) { return RouteSlotCall(route, MEK_AddGuideRoute); }
-int QZMID_DelGuideRoute(int route) { return RouteSlotCall(route, MEK_DelGuideRoute); }
+int QZMID_AddGuideRoute(int route) {
+  const int result = RouteSlotCall(route, MEK_AddGuideRoute);
+  if (result == 0) midguide::RouteKept(midguide::RouteOfHandle(route));
+  return result;
+}
+int QZMID_DelGuideRoute(int route) {
+  const midguide::SlotRoutes before = midguide::TakeSlotRoutes();
+  const int result = RouteSlotCall(route, MEK_DelGuideRoute);
+  midguide::ForgetFreedRoutes(before);
+  return result;
+}
 int QZMID_RemoveGuideRoute(int route) { return RouteSlotCall(route, MEK_RemoveGuideRoute); }
-int QZMID_ClearGuideRoute() { return MEK_ClearGuideRoute() == 1 ? 0 : kMidEngineFailed; }
+int QZMID_ClearGuideRoute() {
+  const midguide::SlotRoutes before = midguide::TakeSlotRoutes();
+  const int cleared = MEK_ClearGuideRoute();
+  midguide::ForgetFreedRoutes(before);
+  return cleared == 1 ? 0 : kMidEngineFailed;
+}
 
 int QZMID_GetGuideRouteList(int* routes, int capacity, int* count) {
   if (routes == nullptr || count == nullptr || capacity < 1) return kMidBadArgument;

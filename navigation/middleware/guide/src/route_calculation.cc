@@ -18,6 +18,7 @@
 #include "mapengine/mapengine_poi.h"
 #include "mapengine/mapengine_route.h"
 #include "mapengine/mapengine_user.h"
+#include "planned_routes.h"
 #include "route_handles.h"
 
 namespace {
@@ -106,6 +107,7 @@ void MoveStartToCar() {
 // information answers with those points before it is ever guided.
 int32_t KeepPlannedRoute(tagMEKROUTE* route) {
   if (route == nullptr) return 0;
+  midguide::TrackPlannedRoute(route);
   midguide::SetGuideRouteJourney(route);
   return midguide::RouteHandle(route);
 }
@@ -129,6 +131,7 @@ extern "C" {
 int32_t MidJourney_IsRecalculated(void) { return midguide::Journey().recalculated; }
 
 int QZMID_StartRouteCalculation(int multi, int* route, int* count, int) {
+  midguide::FreeUnkeptRoutes();
   midguide::JourneyState& s = midguide::Journey();
   tagMEKROUTEREQUEST request = BuildRequest(0);
   s.idle = 0;
@@ -150,6 +153,7 @@ int QZMID_StartRouteCalculation(int multi, int* route, int* count, int) {
 }
 
 int QZMID_RouteRecalculate(int* route) {
+  midguide::FreeUnkeptRoutes();
   MoveStartToCar();
   midguide::JourneyState& s = midguide::Journey();
   tagMEKROUTEREQUEST request = BuildRequest(1);
@@ -237,6 +241,7 @@ void MidJourney_Reset(void) {
 }
 
 void MidJourney_Cleanup(void) {
+  midguide::FreeUnkeptRoutes();
   midguide::Journey() = midguide::JourneyState{};
   midguide::ClearRouteHandles();
 }

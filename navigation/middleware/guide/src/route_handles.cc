@@ -3,6 +3,7 @@
 
 #include "guidemid/midguide_services.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -28,6 +29,11 @@ int32_t RouteHandle(tagMEKROUTE* route) {
 tagMEKROUTE* RouteOfHandle(int32_t handle) {
   if (handle < 1 || handle > kMaxRouteHandles) return nullptr;
   return g_routes[static_cast<std::size_t>(handle - 1)];
+}
+
+void ForgetRouteHandle(tagMEKROUTE* route) {
+  if (route == nullptr) return;
+  std::replace(g_routes.begin(), g_routes.end(), route, static_cast<tagMEKROUTE*>(nullptr));
 }
 
 void ClearRouteHandles() {

@@ -16,6 +16,8 @@ inline constexpr int32_t kMaxRouteHandles = 64;
 int32_t RouteHandle(tagMEKROUTE* route);
 // The route of a handle, or null.
 tagMEKROUTE* RouteOfHandle(int32_t handle);
+// The route's handle names nothing from now on (the route was freed).
+void ForgetRouteHandle(tagMEKROUTE* route);
 void ClearRouteHandles();
 
 }  // namespace midguide
