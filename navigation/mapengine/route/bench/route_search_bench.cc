@@ -5,12 +5,22 @@
 // Graph's dijkstra_shortest_paths and astar_search on the same links (kind
 // 3's weights, stopping at the target), and the search queue against
 // std::priority_queue on the same insert and pop sequence.
+//
+// ROUTE_BENCH_PATHS=<file>: instead of timing, plans every pair by every kind
+// and writes each path's nodes (link word and attribute value) to the file,
+// or, when the file is there, compares them with it: a change to the search
+// that must keep its routes shows here whether it does.
 #include <benchmark/benchmark.h>
 
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/astar_search.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <deque>
 #include <queue>
 #include <random>
@@ -266,9 +276,53 @@ void BM_StdPriorityQueue(benchmark::State& state) {
 BENCHMARK(BM_SearchQueue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdPriorityQueue)->Unit(benchmark::kMillisecond);
 
+// Every pair's path by every kind on both grids, one line a plan.
+std::vector<std::string> PathLines() {
+  std::vector<std::string> lines;
+  for (int size = 0; size < 2; ++size) {
+    Network& net = Net(size);
+    route::RouteSearch search(&net.files);
+    for (int kind = 0; kind < 5; ++kind) {
+      for (int band = 0; band < 3; ++band) {
+        for (const Pair& p : net.pairs[band]) {
+          route::SearchRequest request;
+          request.costs.kind = kind;
+          request.legTenths = p.legTenths;
+          route::SearchResult r;
+          std::ostringstream line;
+          line << size << ' ' << kind << ' ' << band << ' ' << search.Search(request, p.from, p.to, &r) << ' '
+               << r.cost;
+          for (const tagMEKPATHNODE& n : r.path) line << ' ' << n.link << ':' << n.attribute;
+          lines.push_back(line.str());
+        }
+      }
+    }
+  }
+  return lines;
+}
+
+int WriteOrComparePaths(const char* file) {
+  const std::vector<std::string> lines = PathLines();
+  std::ifstream in(file);
+  if (!in) {
+    std::ofstream out(file);
+    for (const std::string& l : lines) out << l << '\n';
+    std::printf("%zu paths written to %s\n", lines.size(), file);
+    return out ? 0 : 1;
+  }
+  size_t differing = 0, i = 0;
+  for (std::string l; std::getline(in, l); ++i) {
+    if (i >= lines.size() || l != lines[i]) ++differing;
+  }
+  if (i != lines.size()) ++differing;
+  std::printf("%zu of %zu paths differ from %s\n", differing, lines.size(), file);
+  return differing == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const char* file = std::getenv("ROUTE_BENCH_PATHS")) return WriteOrComparePaths(file);
   return benchratio::Main(argc, argv,
                           {{"BM_RouteSearch", "BM_BoostDijkstra"},
                            {"BM_RouteSearch", "BM_BoostAstar"},

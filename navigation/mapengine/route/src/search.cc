@@ -76,6 +76,8 @@ void RouteSearch::Reset() {
   pops_[0] = pops_[1] = 0;
   legPops_[0] = legPops_[1] = 0;
   fullLoad_[0] = fullLoad_[1] = false;
+  maxStep_[0] = maxStep_[1] = maxEndElement_[0] = maxEndElement_[1] = 0;
+  jointStopOff_ = request_.costs.reroute || (request_.option & 1) != 0;
   meshMask_.clear();
   handOvers_[0].clear();
   handOvers_[1].clear();
@@ -191,13 +193,21 @@ bool RouteSearch::IsBarred(const SearchElement& e, const RouteMesh& m, const Tur
 int RouteSearch::AdmitExtension(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor) {
   const uint32_t k = m.ExtensionOf(successor);
   if (k == 0 || m.extensions[k - 1].loaded) return 1;
+  // Each answer but a load depends on the element's path or on the
+  // expansion's earlier loads.
   if (m.InRange(successor, m.shortcutFirst, m.shortcutCount)) {
+    jointStopOff_ = true;
     return e.link != 0 && e.length > kFarLength && IsBarred(e, m, lists, successor) ? 0 : 2;
   }
-  if (m.InRange(successor, m.farFirst, m.farCount) && e.length > kFarLength && request_.legTenths > kFarLeg) return 0;
-  if (extensionLoads_ >= kMaxExtensionLoads) return 0;
+  if ((m.InRange(successor, m.farFirst, m.farCount) && e.length > kFarLength && request_.legTenths > kFarLeg) ||
+      extensionLoads_ >= kMaxExtensionLoads) {
+    jointStopOff_ = true;
+    return 0;
+  }
   ++extensionLoads_;
-  return files_->LoadExtension(&m, k) ? 1 : 0;
+  if (files_->LoadExtension(&m, k)) return 1;
+  jointStopOff_ = true;
+  return 0;
 }
 
 int RouteSearch::Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor,
@@ -209,16 +219,26 @@ int RouteSearch::Admit(const SearchElement& e, RouteMesh& m, const TurnLists& li
   const Link& s = m.LinkAt(successor);
   const SpreadState spread{level,     request_.costs.kind,       e.length,
                            pops_[e.side], pops_[0] + pops_[1], handOvers_[e.side].size()};
-  if (PrunedSuccessor(spread, m, s)) return 0;
+  if (PrunedSuccessor(spread, m, s)) {
+    jointStopOff_ = true;
+    return 0;
+  }
   if (e.link == 0) return 1;  // a node end's own successors
   const Link& own = m.LinkAt(e.link);
   if (successor == e.link && own.OneWay()) return 0;
-  if (s.Type() == kTypeRestricted && own.Type() != kTypeRestricted && request_.costs.kind != 4) return 0;
+  if (s.Type() == kTypeRestricted && own.Type() != kTypeRestricted && request_.costs.kind != 4) {
+    // The other side may go the other way here.
+    jointStopOff_ = true;
+    return 0;
+  }
   if (level == 0 && s.routeNumber != 0 && s.routeNumber != startRoute_ && s.routeNumber != endRoute_) {
     *turnFlags |= kTurnNumbered;
   }
   if (IsBarred(e, m, lists, successor)) {
-    if (e.length > kBarredFarLength && pops_[e.side] > kBarredPops) return 0;
+    if (e.length > kBarredFarLength && pops_[e.side] > kBarredPops) {
+      jointStopOff_ = true;
+      return 0;
+    }
     *turnFlags |= kTurnBarred;
   }
   return 1;
@@ -293,8 +313,10 @@ bool RouteSearch::Relax(const SearchElement& e, uint16_t meshIndex, uint32_t suc
     Transition t{LinkRef{&Mesh(e.meshIndex), e.link}, ref, forward, e.cost, angle, junctionValue, turnFlags,
                  successor == e.link && meshIndex == e.meshIndex};
     cost += TurnCost(request_.costs, t, &next.flags);
-  } else if (seeds_.size() < 32) {
-    seeds_.push_back({s.id, successor});
+    maxStep_[e.side] = std::max(maxStep_[e.side], cost);
+  } else {
+    maxEndElement_[e.side] = std::max(maxEndElement_[e.side], e.cost + cost);
+    if (seeds_.size() < 32) seeds_.push_back({s.id, successor});
   }
   next.cost = e.cost + cost;
   next.length = e.length + s.length;
@@ -313,6 +335,7 @@ size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint3
     uint16_t neighbour = 0;
     if (!FindOrLoadMesh(level, b.neighbour, &neighbour, false, e.side)) {
       resultCode_ = kNeighbourLoad;
+      jointStopOff_ = true;
       return 0;
     }
     RouteMesh& n = Mesh(neighbour);
@@ -320,7 +343,10 @@ size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint3
     const uint32_t link = n.boundaries[n.NodeAt(b.node).second].link;
     if (!n.HasLink(link)) return 0;  // trimmed away
     const uint32_t k = n.ExtensionOf(link);
-    if (k != 0 && !files_->LoadExtension(&n, k)) return 0;
+    if (k != 0 && !files_->LoadExtension(&n, k)) {
+      jointStopOff_ = true;
+      return 0;
+    }
     return Relax(e, neighbour, link, b.node, -1, exitHeading, 0, level) ? 1 : 0;
   }
   TurnLists lists;
@@ -349,6 +375,7 @@ size_t RouteSearch::ExpandLists(const SearchElement& e, uint16_t meshIndex, uint
     if (admitted == 0) continue;
     if (admitted == 2) {
       // Entered only once all else within a numbered road's amount is done.
+      jointStopOff_ = true;
       SearchElement shortcut = e;
       shortcut.travel = kTravelShortcut;
       shortcut.link = successor;
@@ -494,6 +521,39 @@ int RouteSearch::CheckElement(SearchElement* e, int level) {
   return 1;
 }
 
+// Whether no meeting still to come can beat the best one, so that the level
+// may stop before each side's own cost reaches the best (which the search
+// would otherwise wait for: the result is the same, found earlier).
+//
+// Take any path the level could still find cheaper, and on it the first link
+// whose forward cost is not below the forward side's last popped cost (tf);
+// every link before it the forward side has settled, every link from where
+// the backward cost drops below tb the backward side has. A path is found
+// once one link is settled by both; if not yet, either that link is settled
+// by neither (cost >= tf + tb less the link's cost) or the two sides' settled
+// links touch (cost >= tf + tb less the two steps across the seam). A step,
+// a link's cost and the turn onto it, is at most the side's dearest so far,
+// so once tf + tb reaches the best plus both dearest steps nothing cheaper is
+// left. This needs each step to depend on the two links alone and every
+// successor a settled link admits to be queued: an admission that looked at
+// the element's length, pops, loads or type (which the two sides judge
+// differently), a shortcut, a re-route's extra or a dry queue turns it off.
+// Level 0 only: above it, a meeting on a numbered road is made a numbered
+// road's amount cheaper than its path's cost. The first links of a node or
+// junction end, queued with no settled link before them, must all have been
+// popped (tf above the dearest of them). A side's elements at or above the
+// best are dropped unsettled, so its reach counts up to the best only.
+bool RouteSearch::MeetingSettled() const {
+  if (level_ != 0 || bestCost_ == kNoCost || jointStopOff_ || queueDry_ || poolFailed_) return false;
+  uint64_t reach = 0;
+  for (int s = 0; s < 2; ++s) {
+    if (top_[s] <= maxEndElement_[s]) return false;
+    // Elements at or above the best are dropped unsettled.
+    reach += std::min(top_[s], bestCost_);
+  }
+  return reach >= uint64_t{bestCost_} + maxStep_[0] + maxStep_[1];
+}
+
 void RouteSearch::SearchLevel(int level) {
   level_ = level;
   pops_[0] = pops_[1] = 0;
@@ -505,6 +565,7 @@ void RouteSearch::SearchLevel(int level) {
   handOvers_[0].clear();
   handOvers_[1].clear();
   done_[0] = done_[1] = false;
+  top_[0] = top_[1] = 0;
   queueDry_ = false;
   dryPops_ = sinceCallback_ = 0;
   next_ = kForward;
@@ -532,6 +593,11 @@ void RouteSearch::SearchLevel(int level) {
       queueDry_ = true;
     }
     ++sinceCallback_;
+    top_[e->side] = e->cost;
+    if (MeetingSettled()) {
+      elements_.Put(e);
+      break;
+    }
     const int verdict = CheckElement(e, level);
     if (verdict == 1) Expand(*e, level);
     elements_.Put(e);

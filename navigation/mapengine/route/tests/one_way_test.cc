@@ -190,6 +190,48 @@ TEST_P(OneWayJourneys, EveryDirectionCodeDrivesTheShortestPath) {
   }
 }
 
+// A plan stops once no meeting still to come can beat its best: the two
+// sides together pop fewer than twice the (link, travel) states the start
+// alone reaches for less than the route's cost (each side searching on until
+// its own cost reaches the best pops more than twice that on these grids),
+// and the route is still the cheapest. Pops are seen through the progress
+// callback, called every 201 pops.
+TEST_P(OneWayJourneys, APlanStopsOnceNoMeetingCanBeatItsBest) {
+  const routetest::PlainDijkstra reference(plan_, kKind3ClassEightWidthSix);
+  static int calls;
+  std::vector<const CityRoad*> roads;
+  for (const CityRoad& r : grid_.maps.roads) {
+    if (r.direction == 1) roads.push_back(&r);
+  }
+  std::mt19937 rng(GetParam());
+  int planned = 0;
+  for (int attempt = 0; attempt < 400 && planned < 6; ++attempt) {
+    const CityRoad& a = *roads[rng() % roads.size()];
+    const CityRoad& b = *roads[rng() % roads.size()];
+    if (routetest::LegTenths(a.points.front(), b.points.front()) < 150000) continue;
+    tagMEKBINDROAD journey[2];
+    if (!Bind(a, 0.5, &journey[0]) || !Bind(b, 0.5, &journey[1])) continue;
+    size_t reach = 0;
+    const uint64_t best = reference.Cheapest(OnLink(journey[0], a), OnLink(journey[1], b), &reach);
+    tagMEKROUTEREQUEST request{};
+    request.journeyCount = 2;
+    request.journey = journey;
+    calls = 0;
+    request.progress = [](int) {
+      ++calls;
+      return 0;
+    };
+    const intptr_t r = MEK_GetRoutePlan(&request);
+    const std::string what = "roads " + std::to_string(a.countryId) + " -> " + std::to_string(b.countryId);
+    ASSERT_GT(r, 0) << what;
+    RoutePtr route(reinterpret_cast<tagMEKROUTE*>(r));
+    EXPECT_EQ(DrivenCost(*route, reference, OnLink(journey[0], a), OnLink(journey[1], b)), best) << what;
+    EXPECT_LT(201u * static_cast<size_t>(calls), 2 * reach) << what;
+    ++planned;
+  }
+  EXPECT_EQ(planned, 6);
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, OneWayJourneys, ::testing::Values(2u, 13u, 71u));
 
 }  // namespace one_way_test

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -203,7 +204,9 @@ class PlainDijkstra {
                     LinkPoint{end.mesh, end.link, 0, uint64_t(end.alongMetres) * 10});
   }
 
-  uint64_t Cheapest(const LinkPoint& start, const LinkPoint& end) const {
+  // cheaperStates: how many (link, travel) states the start reaches for
+  // less than the answer.
+  uint64_t Cheapest(const LinkPoint& start, const LinkPoint& end, size_t* cheaperStates = nullptr) const {
     const size_t a = index_.at({start.mesh, start.position}), b = index_.at({end.mesh, end.position});
     const uint32_t aLength = links_[a].link.length, bLength = links_[b].link.length;
     const uint32_t along = static_cast<uint32_t>(std::min<uint64_t>(start.fromTenths, aLength));
@@ -215,6 +218,7 @@ class PlainDijkstra {
     dist[first] = Weight(start.travel == 1 ? along : aLength - along);
     open.push({dist[first], first});
     uint64_t best = UINT64_MAX;
+    std::vector<uint64_t> settled;
     // Both on one link, the end ahead in the start's travel: straight there.
     if (a == b && (start.travel == 1 ? endAlong < along : endAlong > along)) {
       best = Weight(start.travel == 1 ? along - endAlong : endAlong - along);
@@ -223,6 +227,7 @@ class PlainDijkstra {
       auto [d, state] = open.top();
       open.pop();
       if (d != dist[state] || d >= best) continue;
+      settled.push_back(d);
       const Entry_ here = links_[state / 2];
       const int at = state % 2 == 0 ? here.to : here.from;
       const std::vector<size_t>& next = touching_[static_cast<size_t>(at)];
@@ -245,6 +250,7 @@ class PlainDijkstra {
         }
       }
     }
+    if (cheaperStates != nullptr) *cheaperStates = static_cast<size_t>(std::count_if(settled.begin(), settled.end(), [&](uint64_t d) { return d < best; }));
     return best;
   }
 

@@ -432,34 +432,6 @@ TEST_F(CitySearch, EndsOnOneLink) {
   EXPECT_EQ(r.path[1].link, 0u | static_cast<uint32_t>(road.countryId) << 4);
 }
 
-TEST_F(CitySearch, TheCallbackSeesProgressAndCancels) {
-  Write();
-  const CityRoad& from = RoadBetween(maps_, P(116.45, 39.94), P(116.45, 39.97));
-  const CityRoad& to = RoadBetween(maps_, P(116.29, 39.85), P(116.29, 39.88));
-  static int calls;
-  static int cancelAt;
-  calls = 0;
-  cancelAt = 0;
-  SearchRequest request;
-  request.costs.kind = 3;
-  request.callback = [](int level) {
-    EXPECT_EQ(level, 0);
-    return ++calls == cancelAt ? 1 : 0;
-  };
-  route::RouteSearch search(&net_.files);
-  SearchResult r;
-  // The city is small: first count the calls of a whole search.
-  ASSERT_EQ(search.Search(request, OnRoad(from, 0, 100), OnRoad(to, 0, 100), &r), 1);
-  const int whole = calls;
-  calls = 0;
-  cancelAt = 1;
-  if (whole == 0) GTEST_SKIP() << "the city's search ends before 201 pops";
-  EXPECT_EQ(search.Search(request, OnRoad(from, 0, 100), OnRoad(to, 0, 100), &r), 0);
-  EXPECT_EQ(r.resultCode, route::kCancelled);
-  EXPECT_TRUE(r.path.empty());
-  // The first call comes after 201 pops (those expanded: at most all).
-  EXPECT_LE(r.pops[0] + r.pops[1], 201u);
-}
 
 // With uniform class and width and no turn features, kind 3 is a plain
 // shortest path.
@@ -527,6 +499,41 @@ TEST_F(CitySearch, EachSearchMarksItsOwnCopiesOfTheKeptBlocks) {
   EXPECT_EQ(found, 0);
   EXPECT_EQ(reopened.resultCode, route::kCannotStart);
   EXPECT_EQ(COMM_GetLastError(), route::kErrStartMesh);
+}
+
+TEST(GridSearch, TheCallbackSeesProgressAndCancels) {
+  mektest::Reset();
+  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 8, 8, 4, 7);
+  routetest::WrittenNetwork net;
+  net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder);
+  net.Write();
+  // Opposite corners of the grid: a search of many hundred pops.
+  const CityRoad& from = grid.maps.roads.front();
+  const CityRoad& to = grid.maps.roads.back();
+  static int calls;
+  static int cancelAt;
+  calls = 0;
+  cancelAt = 0;
+  SearchRequest request;
+  request.costs.kind = 3;
+  request.callback = [](int level) {
+    EXPECT_EQ(level, 0);
+    return ++calls == cancelAt ? 1 : 0;
+  };
+  route::RouteSearch search(&net.files);
+  SearchResult r;
+  ASSERT_EQ(search.Search(request, OnRoad(from, 0, 100), OnRoad(to, 0, 100), &r), 1);
+  // Called once every 201 pops, stale ones included: at least once for
+  // every 201 elements expanded.
+  EXPECT_GE(static_cast<uint32_t>(calls), (r.pops[0] + r.pops[1]) / 201);
+  ASSERT_GT(calls, 1);
+  calls = 0;
+  cancelAt = 1;
+  EXPECT_EQ(search.Search(request, OnRoad(from, 0, 100), OnRoad(to, 0, 100), &r), 0);
+  EXPECT_EQ(r.resultCode, route::kCancelled);
+  EXPECT_TRUE(r.path.empty());
+  // The first call comes after 201 pops (those expanded: at most all).
+  EXPECT_LE(r.pops[0] + r.pops[1], 201u);
 }
 
 TEST(GridSearch, KindThreeWithUniformRoadsIsTheShortestPathOnEightByEightMeshes) {

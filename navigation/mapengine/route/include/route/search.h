@@ -143,6 +143,7 @@ class RouteSearch {
   bool MaskAllows(int level, int32_t mesh) const;
   bool HandOverElement(const HandOver& h, uint16_t meshIndex, SearchElement* out);
   int CheckElement(SearchElement* e, int level);
+  bool MeetingSettled() const;
   void Settle(const SearchElement& e, tagMEKPATHNODE* node);
   void TestMeet(const SearchElement& e, tagMEKPATHNODE* node);
   Label& LabelAt(uint8_t side, uint16_t meshIndex, uint32_t link, uint8_t travel) {
@@ -214,6 +215,13 @@ class RouteSearch {
   bool held_ = false;
   uint32_t heldPops_[2] = {};
   uint32_t extensionLoads_ = 0;  // of the expansion under way
+  // The joint stop at level 0: the cost each side popped last, its dearest
+  // step from a settled link to a successor (link and turn cost) and its
+  // dearest element queued straight from a node or junction end; off for the
+  // leg once an admission or a cost depended on more than the two links
+  // (see MeetingSettled).
+  uint32_t top_[2] = {}, maxStep_[2] = {}, maxEndElement_[2] = {};
+  bool jointStopOff_ = false;
   bool cancelled_ = false;
   bool poolFailed_ = false;
 };
