@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "guidemid/midcfg.h"
+#include "mapwriter/city_class_roads.h"
 #include "mapwriter/guide_data.h"
 #include "mapwriter/poi_data.h"
 #include "mapwriter/qconfig_files.h"
@@ -31,7 +32,25 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-void WriteConfiguration(const CityRoot& c, const std::string& trafficServer) {
+// Layout set 0 as the start-up tests lay it out, its screen and main map
+// area (rectangles 0 and 1, {left, top, right, bottom}) then the whole screen.
+void SetLayout(mapwriter::QconfigBlock* values, const CityScreen& screen) {
+  startuptest::SetLayout(values);
+  for (size_t r = 0; r < 2; ++r) {
+    values->SetI32(startuptest::kLayoutRects + startuptest::kRectBytes * r + 8, screen.width - 1);
+    values->SetI32(startuptest::kLayoutRects + startuptest::kRectBytes * r + 12, screen.height - 1);
+  }
+}
+
+void WriteResources(const CityRoot& c) {
+  std::vector<uint32_t> pictures = startuptest::RequiredPictures();
+  for (uint32_t kind = 0; kind < kCarKinds; ++kind) pictures.push_back(kFirstCarPicture + kind);
+  startuptest::WriteResources(c.device.path() + kCityBase + "res/", pictures);
+}
+
+}  // namespace
+
+void WriteConfiguration(const CityRoot& c, const CityScreen& screen) {
   mapwriter::QconfigDat dat;
   dat.userFields = {{midcfg::kLanguage, 4, "Language", 0}};
   dat.values.SetText(midcfg::kMapDataPath, c.data.path());
@@ -41,18 +60,14 @@ void WriteConfiguration(const CityRoot& c, const std::string& trafficServer) {
   dat.values.SetI32(midcfg::kLanguage, kSimplifiedChinese);
   dat.values.SetI32(kEngineParam8, 9);
   dat.values.SetText(midcfg::kResPath, std::string(kCityBase) + "res/");
-  startuptest::SetLayout(&dat.values);
-  dat.values.SetText(midcfg::kTmcStrings, trafficServer);
+  SetLayout(&dat.values, screen);
+  dat.values.SetI32(startuptest::kGlFlag, screen.gl ? 1 : 0);
+  dat.values.SetText(midcfg::kTmcStrings, c.trafficServer);
   for (size_t i = 0; i < 4; ++i) dat.values.SetText(midcfg::kTmcStrings + (i + 1) * kTrafficTextSize, kTrafficAccount[i]);
   const std::string base = c.device.path() + kCityBase;
   std::filesystem::create_directories(base + "Config");
   WriteFile(base + "TarvoRes/Qconfig.dat", mapwriter::QconfigDatBytes(dat));
-  std::vector<uint32_t> pictures = startuptest::RequiredPictures();
-  for (uint32_t kind = 0; kind < kCarKinds; ++kind) pictures.push_back(kFirstCarPicture + kind);
-  startuptest::WriteResources(base + "res/", pictures);
 }
-
-}  // namespace
 
 CityRoot::CityRoot()
     : city(mapwriter::MakeSyntheticCity()), maps(mapwriter::MakeCityMaps(city)), traffic(mapwriter::MakeTrafficCity(maps)) {}
@@ -63,8 +78,12 @@ std::array<int32_t, 2> PoiCentre() {
   return {block.baseX, block.baseY};
 }
 
-std::unique_ptr<CityRoot> WriteCityRoot(const std::string& trafficServer) {
+std::unique_ptr<CityRoot> WriteCityRoot(const std::string& trafficServer, const std::vector<uint8_t>& extraRoadClasses) {
   auto c = std::make_unique<CityRoot>();
+  if (!extraRoadClasses.empty()) {
+    c->classRoads = mapwriter::MakeCityClassRoads(extraRoadClasses);
+    mapwriter::AddCityClassRoads(c->maps, &c->classRoads);
+  }
   mapwriter::WriteCityRoot(c->data, c->city, c->maps);
   const mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(c->maps, c->city.areaFolder);
   mapwriter::WriteRouteNetwork(c->data, plan, kDataVersionBias);
@@ -72,7 +91,9 @@ std::unique_ptr<CityRoot> WriteCityRoot(const std::string& trafficServer) {
   mapwriter::WriteNetworkGuideData(c->data, c->maps, plan, &names);
   mapwriter::WriteTrafficLocationMode(c->data, c->traffic, 0);
   c->data.MakeFolder("user");
-  WriteConfiguration(*c, trafficServer);
+  c->trafficServer = trafficServer;
+  WriteConfiguration(*c, CityScreen{});
+  WriteResources(*c);
   return c;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mapwriter/city_maps.h"
 #include "mapwriter/data_root.h"
@@ -20,6 +21,14 @@ namespace guidejnitest {
 // The base path the application starts the middleware on.
 inline constexpr char kCityBase[] = "/sdcard/navi/";
 
+// The screen the configuration lays out and the frame path it chooses: the
+// city is written for the software frame on 480 x 272.
+struct CityScreen {
+  int32_t width = 480;
+  int32_t height = 272;
+  bool gl = false;  // registry id 0x1109
+};
+
 // Everything the device root holds lives until the object goes.
 struct CityRoot {
   platform::ScopedRoot device;  // HANDSET_ROOT
@@ -27,6 +36,8 @@ struct CityRoot {
   mapwriter::SyntheticCity city;
   mapwriter::CityMaps maps;
   mapwriter::TrafficCity traffic;
+  std::string trafficServer;  // "host:port" of the configuration's traffic service
+  std::vector<mapwriter::CityRoad> classRoads;  // added to the maps, as written
 
   CityRoot();
 };
@@ -34,8 +45,15 @@ struct CityRoot {
 // The base point {x, y} of the POI set's first block, where its POIs lie.
 std::array<int32_t, 2> PoiCentre();
 
-// Writes the city with the traffic service at `trafficServer` ("host:port");
-// throws what the writer throws when a file cannot be written.
-std::unique_ptr<CityRoot> WriteCityRoot(const std::string& trafficServer);
+// Writes the city with the traffic service at `trafficServer` ("host:port"),
+// and one short road of each of `extraRoadClasses` west of the streets (the
+// city's own roads are of classes 0-9); throws what the writer throws when a
+// file cannot be written.
+std::unique_ptr<CityRoot> WriteCityRoot(const std::string& trafficServer,
+                                        const std::vector<uint8_t>& extraRoadClasses = {});
+
+// Writes the root's configuration (Qconfig.dat) again for the screen, every
+// other value as first written; the next start-up reads it.
+void WriteConfiguration(const CityRoot& root, const CityScreen& screen);
 
 }  // namespace guidejnitest

@@ -17,20 +17,35 @@ final class CityFixture {
     /** Removes the root and everything in it. */
     static native void remove();
 
+    /**
+     * Writes the configuration again for a screen of the size, with the GL flag or without (the city is written for
+     * the software frame on 480 x 272); false without a city.
+     */
+    static native boolean writeConfiguration(int width, int height, boolean gl);
+
     /** The writer's name of the road nearest the point (1e-6 degree). */
     static native String roadNameAt(int x, int y);
 
     /** The frame theme's colour (0xRRGGBB) of the writer's class of the road nearest the point, -1 without a city. */
     static native int roadColourAt(int x, int y);
 
-    /** The frame theme's colours (0xRRGGBB): {route, jammed road}. */
+    /** The frame theme's colours (0xRRGGBB): {route, jammed road, car mark}. */
     static native int[] frameColours();
 
     /** The middle {x, y} of the jammed street's first segment as the writer laid it, null without it. */
     static native int[] jammedStreetMiddle();
 
+    /** The middle {x, y} of the road of a class the GL frame draws (10) as the writer laid it, null without it. */
+    static native int[] glClassRoadMiddle();
+
     /** The current map frame's rows (height x row stride bytes, RGB565), null without a frame. */
     static native byte[] framePixels();
+
+    /** Whether the program's GL ES 1.1 pbuffer, of the size, is current on the calling thread. */
+    static native boolean glContext(int width, int height);
+
+    /** The pbuffer's pixels: RGBA rows top-down. */
+    static native byte[] glFramePixels();
 
     /** The engine's screen point {x, y} of a map point on the main map, null when it cannot convert it. */
     static native int[] screenOf(int x, int y);

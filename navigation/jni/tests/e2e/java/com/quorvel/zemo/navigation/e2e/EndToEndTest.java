@@ -10,8 +10,9 @@ import handset.test.Expect;
  * The whole navigation stack through the shipped bridge, as the application drives it, over the writer's synthetic
  * city: start-up, the car on a named street after a few NMEA fixes and the street in its colour on the map frame,
  * clean-up, and a second start-up in the same JVM that finds nothing of the first; a guided drive with the route on
- * the frame, a POI search and a favourite, real-time traffic from a server on 127.0.0.1 and the jam on the frame; a
- * last start-up that finds nothing of them.
+ * the frame; a start-up on GL ES with the route, the car and a road on a frame read back from a Mesa pbuffer; a POI
+ * search and a favourite, real-time traffic from a server on 127.0.0.1 and the jam on the frame; a last start-up that
+ * finds nothing of them.
  */
 public final class EndToEndTest {
     private EndToEndTest() {}
@@ -29,6 +30,7 @@ public final class EndToEndTest {
             carOnNamedStreet(base);
             secondStartupFindsNothing(base);
             GuidedRoute.run(base);
+            GlFrame.run(base);
             PoiAndFavourite.run(base);
             TrafficExchange.run(base, traffic);
             secondStartupFindsNothing(base);
@@ -38,10 +40,17 @@ public final class EndToEndTest {
     }
 
     private static final int CAR_POINT = 0x300;  // where on the screen the map puts the car
+    private static final int SCREEN_WIDTH = 480;  // the screen the city's configuration lays out
+    private static final int SCREEN_HEIGHT = 272;
 
     static void start(String base) {
+        start(base, SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
+    }
+
+    /** Starts over the city with the car at the screen point. */
+    static void start(String base, int carX, int carY) {
         Expect.equal(0, native_QZMID_Startup(null, base), "start-up over the city");
-        Expect.equal(0, native_QZMID_Configs_PutCoord(CAR_POINT, 240, 136), "the car in the middle of the screen");
+        Expect.equal(0, native_QZMID_Configs_PutCoord(CAR_POINT, carX, carY), "the car in the middle of the screen");
     }
 
     static void cleanUp() {

@@ -27,6 +27,9 @@ final class GuidedRoute {
     private static final String RIGHT = "右转";
     private static final String[] TURN_BANDS = {"5公里", "1.5公里", "壹公里", "伍佰米", "三佰米", "两佰米", "壹佰米"};
 
+    static final int[] START_POINT = {HostDrive.deg(116.29), HostDrive.deg(39.955)};
+    static final int[] DESTINATION_POINT = {HostDrive.deg(116.33), HostDrive.deg(39.962)};
+
     record Prompt(String text, int kind) {}
 
     private GuidedRoute() {}
@@ -42,17 +45,9 @@ final class GuidedRoute {
         }), "sound callback");
         Expect.equal(0, native_QZMID_Configs_PutInt(SPOKEN_GUIDANCE, 1), "spoken guidance on");
 
-        int[] start = {HostDrive.deg(116.29), HostDrive.deg(39.955)};
-        int[] destination = {HostDrive.deg(116.33), HostDrive.deg(39.962)};
-        Expect.equal(0, addJourneyPoint(START, start), "start");
-        Expect.equal(0, addJourneyPoint(DESTINATION, destination), "destination");
-        int[] route = {0};
-        int[] count = {0};
-        Expect.equal(0, native_QZMID_StartRouteCalculation(false, route, count, 0), "route calculation");
-        Expect.isTrue(route[0] > 0, "a route handle");
-        Expect.equal(0, native_QZMID_AddGuideRoute(route[0]), "route kept");
-        Expect.equal(0, native_QZMID_GuideTheRoute(route[0]), "route guided");
-        Expect.equal(0, native_QZMID_StartGuidance(), "guidance started");
+        int[] start = START_POINT;
+        int[] destination = DESTINATION_POINT;
+        planAndGuide();
 
         // The drive goes on 200 m south past the destination on its road.
         int[][] line = {start, {start[0], HostDrive.deg(39.97)}, {destination[0], HostDrive.deg(39.97)}, destination,
@@ -82,6 +77,19 @@ final class GuidedRoute {
     private static void routeAhead(int[] start) {
         int aheadY = HostDrive.deg(39.965);
         MapFrame.draw("route").expect(CityFixture.frameColours()[0], start[0], aheadY, "the route ahead");
+    }
+
+    /** The route from the start point to the destination planned, kept, guided and its guidance started. */
+    static void planAndGuide() {
+        Expect.equal(0, addJourneyPoint(START, START_POINT), "start");
+        Expect.equal(0, addJourneyPoint(DESTINATION, DESTINATION_POINT), "destination");
+        int[] route = {0};
+        int[] count = {0};
+        Expect.equal(0, native_QZMID_StartRouteCalculation(false, route, count, 0), "route calculation");
+        Expect.isTrue(route[0] > 0, "a route handle");
+        Expect.equal(0, native_QZMID_AddGuideRoute(route[0]), "route kept");
+        Expect.equal(0, native_QZMID_GuideTheRoute(route[0]), "route guided");
+        Expect.equal(0, native_QZMID_StartGuidance(), "guidance started");
     }
 
     private static int addJourneyPoint(int slot, int[] point) {

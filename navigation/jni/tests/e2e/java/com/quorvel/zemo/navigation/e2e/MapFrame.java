@@ -12,9 +12,9 @@ import java.io.UncheckedIOException;
 import javax.imageio.ImageIO;
 
 /**
- * A software map frame drawn through the bridge's frame natives at the street level, its pixels in a Java array,
- * decoded from RGB565 and written as a PNG (under GUIDEJNI_E2E_FRAMES when set), looked up where the engine's own
- * coordinate conversion puts a map point.
+ * A map frame drawn through the bridge's frame natives at the street level: the software frame's pixels in a Java
+ * array decoded from RGB565, or the GL ES frame read back from the pbuffer; written as a PNG (under
+ * GUIDEJNI_E2E_FRAMES when set) and looked up where the engine's own coordinate conversion puts a map point.
  */
 final class MapFrame {
     private static final int MAIN_MAP = 0;
@@ -30,14 +30,9 @@ final class MapFrame {
         this.rgb = rgb;
     }
 
-    /** Pre-draws and draws the main map frame at the street level, then reads it. */
+    /** Pre-draws and draws the main map frame at the street level, then reads it from the frame bitmap. */
     static MapFrame draw(String name) {
-        Expect.equal(0, native_QZMID_ZoomTo(STREET_LEVEL), "the street level");
-        Expect.equal(0, native_QZMID_PreDrawMap(MAIN_MAP), "main map pre-drawn");
-        Expect.equal(0, native_QZMID_DrawMap(MAIN_MAP), "main map drawn");
-        Object[] out = new Object[1];
-        Expect.equal(0, native_QZMID_GetMapView(out), "the frame's geometry");
-        QBitmap geometry = ((QMapView) out[0]).v4;
+        QBitmap geometry = drawMainMap();
         byte[] rows = CityFixture.framePixels();
         Expect.isTrue(rows != null && rows.length == geometry.cyHeight * geometry.cbyPicth,
                 "the frame's rows: " + (rows == null ? "none" : rows.length));
@@ -45,6 +40,34 @@ final class MapFrame {
                 decode565(rows, geometry.cxWidth, geometry.cyHeight, geometry.cbyPicth));
         frame.save(name);
         return frame;
+    }
+
+    /**
+     * Pre-draws and draws the main map frame at the street level on the GL path, then reads it back from the
+     * pbuffer, each colour kept to RGB565's precision as the software frame keeps it.
+     */
+    static MapFrame drawGl(String name) {
+        QBitmap geometry = drawMainMap();
+        byte[] rgba = CityFixture.glFramePixels();
+        Expect.isTrue(rgba != null && rgba.length == geometry.cxWidth * geometry.cyHeight * 4,
+                "the pbuffer holds the frame: " + (rgba == null ? "none" : rgba.length));
+        int[] rgb = new int[geometry.cxWidth * geometry.cyHeight];
+        for (int i = 0; i < rgb.length; ++i) {
+            rgb[i] = ((rgba[4 * i] & 0xf8) << 16 | (rgba[4 * i + 1] & 0xfc) << 8 | rgba[4 * i + 2] & 0xf8);
+        }
+        MapFrame frame = new MapFrame(geometry.cxWidth, geometry.cyHeight, rgb);
+        frame.save(name);
+        return frame;
+    }
+
+    /** The main map at the street level pre-drawn and drawn; the frame's geometry. */
+    private static QBitmap drawMainMap() {
+        Expect.equal(0, native_QZMID_ZoomTo(STREET_LEVEL), "the street level");
+        Expect.equal(0, native_QZMID_PreDrawMap(MAIN_MAP), "main map pre-drawn");
+        Expect.equal(0, native_QZMID_DrawMap(MAIN_MAP), "main map drawn");
+        Object[] out = new Object[1];
+        Expect.equal(0, native_QZMID_GetMapView(out), "the frame's geometry");
+        return ((QMapView) out[0]).v4;
     }
 
     /** 0xRRGGBB of each pixel from little-endian RGB565 rows. */
