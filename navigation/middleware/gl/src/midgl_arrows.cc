@@ -77,6 +77,13 @@ int32_t MidGL_DrawRouteArrowIcons(MidBitmap* /*frame*/, const tagMEKARROWOBJECT*
   return DrawIcons(g_routeArrow, arrows, count);
 }
 
+void MidGL_DrawRouteArrows(MidBitmap* frame, const tagMEKPATHOBJECT* path) {
+  if (path == nullptr) return;
+  if (MidGL_DrawRouteArrowIcons(frame, path->routeArrows, path->routeArrowCount) == 0) {
+    MidGL_DrawRouteArrowShapes(frame, path->routeArrows, path->routeArrowCount);
+  }
+}
+
 int32_t MidGL_DrawCarArrowIcons(MidBitmap* /*frame*/, const tagMEKARROWOBJECT* arrows, int32_t count) {
   return DrawIcons(g_carArrow, arrows, count);
 }

@@ -42,12 +42,6 @@ void DrawOneWays(MidBitmap* frame, const MidViewFrameState& words) {
   if (drawn == 0) MidGL_DrawOneWayShapes(frame, arrows, count);
 }
 
-void DrawRouteArrows(MidBitmap* frame, const tagMEKPATHOBJECT& path) {
-  if (MidGL_DrawRouteArrowIcons(frame, path.routeArrows, path.routeArrowCount) == 0) {
-    MidGL_DrawRouteArrowShapes(frame, path.routeArrows, path.routeArrowCount);
-  }
-}
-
 void DrawFlatLayers(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t noTraffic) {
   MidGL_DrawAreas2D(view->areaObjects, view->areaCount);
   MidGL_DrawLinePass(mapObject, frame, 0, noTraffic);
@@ -65,7 +59,7 @@ void DrawWorldLayers(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* 
   const tagMEKPATHOBJECT* path = words.mainPath;
   if (path != nullptr) MidGL_DrawRoute2D(mapObject, frame, path, 0, 0);
   if (noTraffic == 0) MidGL_DrawTraffic2D(0);
-  if (path != nullptr) DrawRouteArrows(frame, *path);
+  MidGL_DrawRouteArrows(frame, path);
   if (path != nullptr && path->lineCount > 0) MidGL_DrawTurnArrow(&path->arrow, 0);
   MidGL_DrawRoadHighlights(mapObject, frame, view->lineObjects, view->lineCount);
   midcompose::DrawGuideLines(mapObject);

@@ -3,6 +3,8 @@
 // route in its colour on its links, read back from the 800 x 480 pbuffer
 // (PNGs under <build>/frames/draw3d/guidemid_gl_compose_*).
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "compose_pack.h"
 #include "frametest/city_route.h"
@@ -76,12 +78,12 @@ TEST_F(GlComposeRouteTest, GuidedRouteInItsColourOnTheMainMap) {
   EXPECT_EQ(inColour, int32_t(middles.size()));
 }
 
-// The route arrows of a guided route in the world order (the first fetched
-// line marked as the engine marks a world object): the route-arrow icon
-// (0x04070002 by day) at every arrow on the screen, the direction marks in
-// colour (42, 0) when the pack has no such icon. The engine places route
-// arrows from scale level 10.
-TEST_F(GlComposeRouteTest, RouteArrowsOfTheWorldOrderAsIconsOrMarks) {
+// The route arrows of a guided route, drawn by the line pass of the flat
+// map and by the world order (the first fetched line marked as the engine
+// marks a world object): the route-arrow icon (0x04070002 by day) at every
+// arrow on the screen, the direction marks in colour (42, 0) when the pack
+// has no such icon. The engine places route arrows from scale level 10.
+TEST_F(GlComposeRouteTest, RouteArrowsAsIconsOrMarks) {
   constexpr uint32_t kRouteArrowIcon = 0x04070002;
   constexpr uint16_t kIconColour = 0x07E0;
   // The icon's pure green however the texture's 6 bits are widened.
@@ -92,8 +94,9 @@ TEST_F(GlComposeRouteTest, RouteArrowsOfTheWorldOrderAsIconsOrMarks) {
   ASSERT_NO_FATAL_FAILURE(GuideRoute());
   Look(Deg(116.31), Deg(39.88), 10);
   SetParam(0x403, 10);
-  for (bool iconInPack : {true, false}) {
-    SCOPED_TRACE(iconInPack ? "icon" : "no icon");
+  for (int32_t form = 0; form < 4; ++form) {
+    const bool worldOrder = form >= 2, iconInPack = form % 2 == 0;
+    SCOPED_TRACE(testing::Message() << (worldOrder ? "world order, " : "flat map, ") << (iconInPack ? "icon" : "no icon"));
     MidGL_ResetArrowIcons();
     std::vector<mapwriter::PackPicture> pictures;
     if (iconInPack) pictures.push_back(composetest::Plain(kRouteArrowIcon, 12, 12, kIconColour));
@@ -101,10 +104,12 @@ TEST_F(GlComposeRouteTest, RouteArrowsOfTheWorldOrderAsIconsOrMarks) {
     ASSERT_EQ(QZMID_PreDrawMap(0), 0);
     const tagMEKPATHOBJECT* path = view_->frame.mainPath;
     ASSERT_NE(path, nullptr);
-    ASSERT_GT(view_->lineCount, 0);
-    view_->lineObjects[0].worldValue = 1;
+    if (worldOrder) {
+      ASSERT_GT(view_->lineCount, 0);
+      view_->lineObjects[0].worldValue = 1;
+    }
     ASSERT_EQ(QZMID_DrawMap(0), 0);
-    Read(iconInPack ? "compose_route_arrow_icons" : "compose_route_arrow_marks");
+    Read(std::string("compose_route_arrow_") + (worldOrder ? "world_" : "flat_") + (iconInPack ? "icons" : "marks"));
     composetest::ClosePack();
     int32_t onScreen = 0, marked = 0;
     for (int32_t i = 0; i < path->routeArrowCount; ++i) {

@@ -86,6 +86,8 @@ int32_t MidGL_DrawCarArrowIcons(MidBitmap* frame, const tagMEKARROWOBJECT* arrow
 // setting's value 0, 1 or other (setting 5 one-way, setting 57 route arrows).
 void MidGL_DrawOneWayShapes(MidBitmap* frame, const tagMEKARROWOBJECT* arrows, int32_t count);
 void MidGL_DrawRouteArrowShapes(MidBitmap* frame, const tagMEKARROWOBJECT* arrows, int32_t count);
+// The path's route arrows as icons, as marks once the icon is given up.
+void MidGL_DrawRouteArrows(MidBitmap* frame, const tagMEKPATHOBJECT* path);
 // The turn arrow of the next maneuver in colours (94, 0) and (94, 1): with
 // the force flag, or with setting 41 on from scale level 9; nothing while
 // parameter 0x417 is not 0 or without parts.
