@@ -4,7 +4,6 @@
 // where an area round the whole frame has every corner off it (PNGs under
 // <build>/frames/guidemid_frame_roadstyle/).
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 

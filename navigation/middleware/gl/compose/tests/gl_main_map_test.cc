@@ -6,11 +6,11 @@
 // world order by parameter 0x409 and their fallback, a favourite and a track
 // in the world order and on the 2.5D ground, the ground's world areas in
 // class runs and their colours.
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "compose_pack.h"
+#include "compose_user_marks.h"
 #include "draw3d/styles.h"
 #include "draw3d_testing/gles_frame.h"
 #include "guidemid/midframe_services.h"
@@ -23,7 +23,6 @@
 #include "guidemid/midview_startup.h"
 #include "guidemid/midview_utils.h"
 #include "mapengine/mapengine_user.h"
-#include "mapwriter/user_data.h"
 #include "road_style_fixture.h"
 
 namespace roadstyletest {
@@ -172,28 +171,6 @@ class GlMainMapTest : public RoadStyleTest {
     for (const tagMEKARROWOBJECT& a : arrows) n += CountNear(a.x, a.y, 4, colour) > 0;
     return n;
   }
-  static void AddFavorite(int32_t x, int32_t y) {
-    tagMEKFAVORITE favorite{};
-    favorite.x = x;
-    favorite.y = y;
-    favorite.category = 1;
-    std::strcpy(favorite.name, "home");
-    ASSERT_EQ(MEK_AddFavorite(favorite), 1);
-  }
-  static void RecordTrackPoint(int32_t x, int32_t y, uint8_t second) {
-    mapwriter::TrackPointPlan plan;
-    plan.x = x;
-    plan.y = y;
-    plan.year = 26;
-    plan.month = 12;
-    plan.day = 15;
-    plan.hour = 10;
-    plan.second = second;
-    const std::vector<uint8_t> bytes = mapwriter::TrackPointBytes(plan);
-    tagMEKGPSPOINT point;
-    std::memcpy(&point, bytes.data(), sizeof point);
-    ASSERT_EQ(MEK_RecodeGpsData(&point, 0, 0), 1);
-  }
 
   draw3d_testing::Picture picture_;
   int32_t savedRect_[4] = {};
@@ -260,12 +237,12 @@ TEST_F(GlMainMapTest, FavouriteAndTrackInTheWorldOrderAndOnTheGround) {
   const mapwriter::CityRoad& road = objects_.oneWays[0];
   const int32_t cx = (road.points.front().x + road.points.back().x) / 2;
   const int32_t cy = (road.points.front().y + road.points.back().y) / 2;
-  ASSERT_NO_FATAL_FAILURE(AddFavorite(cx + Deg(0.0002), cy + Deg(0.0004)));
+  ASSERT_NO_FATAL_FAILURE(composetest::AddFavorite(cx + Deg(0.0002), cy + Deg(0.0004), 1));
   MEK_SetParam(kEngineRecording, 1);
   MEK_SetParam(kEngineDrawTracks, 1);
   ASSERT_EQ(MEK_SetDefaultColor(kTrackColour, kTrackColour), 1);
   for (uint8_t i = 0; i < 4; ++i) {
-    ASSERT_NO_FATAL_FAILURE(RecordTrackPoint(cx - Deg(0.0006) + i * Deg(0.0004), cy - Deg(0.0004), i));
+    ASSERT_NO_FATAL_FAILURE(composetest::RecordTrackPoint(cx - Deg(0.0006) + i * Deg(0.0004), cy - Deg(0.0004), i));
   }
   for (bool ground : {false, true}) {
     SCOPED_TRACE(ground ? "2.5D ground" : "world order");
