@@ -31,8 +31,12 @@ constexpr int32_t kFirstMarkKind = 8;  // + the setting's value 0 or 1; 10 for o
 
 constexpr int32_t kTurnArrowLevel = 9;
 
+constexpr uint32_t kCarArrowDayIcon = 0x04070003;
+constexpr uint32_t kCarArrowNightIcon = 0x04070006;
+
 MidViewArrowIcon g_oneWay{kMidOneWayDayIcon, kMidOneWayNightIcon};
 MidViewArrowIcon g_routeArrow{kMidRouteArrowDayIcon, kMidRouteArrowNightIcon};
+MidViewArrowIcon g_carArrow{kCarArrowDayIcon, kCarArrowNightIcon};
 
 int32_t DrawIcons(MidViewArrowIcon& icon, const tagMEKARROWOBJECT* arrows, int32_t count) {
   const MidImage* image = icon.Image();
@@ -73,9 +77,21 @@ int32_t MidGL_DrawRouteArrowIcons(MidBitmap* /*frame*/, const tagMEKARROWOBJECT*
   return DrawIcons(g_routeArrow, arrows, count);
 }
 
+void MidGL_DrawRouteArrows(MidBitmap* frame, const tagMEKPATHOBJECT* path) {
+  if (path == nullptr) return;
+  if (MidGL_DrawRouteArrowIcons(frame, path->routeArrows, path->routeArrowCount) == 0) {
+    MidGL_DrawRouteArrowShapes(frame, path->routeArrows, path->routeArrowCount);
+  }
+}
+
+int32_t MidGL_DrawCarArrowIcons(MidBitmap* /*frame*/, const tagMEKARROWOBJECT* arrows, int32_t count) {
+  return DrawIcons(g_carArrow, arrows, count);
+}
+
 void MidGL_ResetArrowIcons(void) {
   g_oneWay.Reset();
   g_routeArrow.Reset();
+  g_carArrow.Reset();
 }
 
 void MidGL_DrawOneWayShapes(MidBitmap* /*frame*/, const tagMEKARROWOBJECT* arrows, int32_t count) {

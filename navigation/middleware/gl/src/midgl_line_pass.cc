@@ -137,7 +137,10 @@ void DrawLayers(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, int3
     }
     MidGL_DrawRoute2D(mapObject, frame, s.path, layers[size_t(i)], 0);
     if (noTraffic == 0) MidGL_DrawTraffic2D(kind);
-    if (i == layerCount - 1 && s.path != nullptr) MidGL_DrawTurnArrow(&s.path->arrow, 0);
+    if (i == layerCount - 1 && s.path != nullptr) {
+      MidGL_DrawRouteArrows(frame, s.path);
+      MidGL_DrawTurnArrow(&s.path->arrow, 0);
+    }
   }
   DrawEvents(mapObject, frame, kind, s);
 }

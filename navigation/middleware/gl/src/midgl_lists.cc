@@ -171,6 +171,29 @@ int32_t ListSegments(const Segment* segments, int32_t count, MidGlRouteLists* li
   return 1;
 }
 
+// Records walked in order into runs of one class (a refused class skipped
+// without ending a run); the last of maxRuns runs takes every later record.
+template <typename ClassOf>
+int32_t MakeRuns(int32_t count, ClassOf classOf, MidGlAreaClassFilter keep, int32_t maxRuns, MidGlAreaRuns* runs,
+                 MidGlIndexMemory* memory) {
+  if (runs == nullptr) return 0;
+  runs->runCount = 0;
+  if (count <= 0 || memory == nullptr) return 0;
+  MidGlAreaRun* run = nullptr;
+  for (int32_t i = 0; i < count && memory->used < memory->capacity; ++i) {
+    const int32_t areaClass = classOf(i);
+    if (keep != nullptr && keep(areaClass) == 0) continue;
+    const bool lastRun = runs->runCount == maxRuns;
+    if (run == nullptr || (run->areaClass != areaClass && !lastRun)) {
+      run = &runs->runs[runs->runCount++];
+      *run = {areaClass, 0, memory->indexes + memory->used};
+    }
+    run->indexes[run->count++] = i;
+    ++memory->used;
+  }
+  return runs->runCount;
+}
+
 }  // namespace
 
 extern "C" {
@@ -249,22 +272,16 @@ int32_t MidGL_ListRouteSegments25D(const tagMEKPATHLINE3D* segments, int32_t cou
 
 int32_t MidGL_MakeAreaRuns(const tagMEKAREAOBJECT* areas, int32_t count, MidGlAreaClassFilter keep,
                            MidGlAreaRuns* runs, MidGlIndexMemory* memory) {
-  if (runs == nullptr) return 0;
-  runs->runCount = 0;
-  if (areas == nullptr || count <= 0 || memory == nullptr) return 0;
-  MidGlAreaRun* run = nullptr;
-  for (int32_t i = 0; i < count && memory->used < memory->capacity; ++i) {
-    const int32_t areaClass = areas[i].areaClass;
-    if (keep != nullptr && keep(areaClass) == 0) continue;
-    const bool lastRun = runs->runCount == kMidGlMaxAreaRuns;
-    if (run == nullptr || (run->areaClass != areaClass && !lastRun)) {
-      run = &runs->runs[runs->runCount++];
-      *run = {areaClass, 0, memory->indexes + memory->used};
-    }
-    run->indexes[run->count++] = i;
-    ++memory->used;
-  }
-  return runs->runCount;
+  if (areas == nullptr) count = 0;
+  return MakeRuns(count, [areas](int32_t i) { return int32_t(areas[i].areaClass); }, keep, kMidGlMaxAreaRuns, runs,
+                  memory);
+}
+
+int32_t MidGL_MakeGroundAreaRuns(const tagMEKWORLDAREAOBJ* areas, int32_t count, MidGlAreaRuns* runs,
+                                 MidGlIndexMemory* memory) {
+  if (areas == nullptr) count = 0;
+  return MakeRuns(count, [areas](int32_t i) { return int32_t(areas[i].areaClass); }, nullptr,
+                  kMidGlMaxGroundAreaRuns, runs, memory);
 }
 
 }  // extern "C"

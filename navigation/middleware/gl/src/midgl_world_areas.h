@@ -8,6 +8,7 @@
 #include "guidemid/midgl_frame_objects.h"
 #include "navi/draw_records.h"
 #include "navi/mek_m3d_records.h"
+#include "navi/mek_view_objects.h"
 
 namespace midgl {
 
@@ -17,5 +18,10 @@ struct WorldAreas {
   int32_t count = 0;  // 0 without areas or memory for them
 };
 WorldAreas WorldAreasOf(const MidGlFrameObjects& objects);
+
+// The map module's world areas of the 2.5D ground (tagMEKWORLDAREAOBJ: the
+// list the map engine gives without 3D city data) in the engine's records,
+// in a buffer kept between frames: null without areas or memory for them.
+const MapArea3D* GroundAreasOf(const tagMEKWORLDAREAOBJ* areas, int32_t count);
 
 }  // namespace midgl

@@ -1,6 +1,5 @@
 // The main map composition: areas, the line pass, highlights and points (or
 // the world objects in their own order), then the overlays.
-#include "guidemid/midcfg.h"
 #include "guidemid/midframe_compose.h"
 #include "guidemid/midframe_line_pass.h"
 #include "guidemid/midoverlay_bus.h"
@@ -9,13 +8,11 @@
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midoverlay_frame_layers.h"
 #include "guidemid/midoverlay_safety.h"
-#include "guidemid/midoverlay_user_marks.h"
 #include "guidemid/midpaint_areas.h"
 #include "guidemid/midpaint_points.h"
 #include "guidemid/midpaint_road_style.h"
 #include "guidemid/midpaint_route.h"
 #include "guidemid/midview.h"
-#include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "compose_state.h"
@@ -68,25 +65,12 @@ void DrawWorldLayers(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* 
   if (path != nullptr) DrawPathEvents(mapObject, target, *path);
 }
 
-// The product variant marks the viewed POI with its icon; others show its
-// callout with the name.
-void DrawMarker(tagMEKMAPOBJECT* mapObject, MidBitmap* target) {
-  if (MidCfg_IsProductVariant() == 1) {
-    MidView_DrawViewedPoiMark();
-    return;
-  }
-  MidViewHostState& host = MidView_Current()->host;
-  MidFrame_DrawPoiCallout(mapObject, target, host.poiName, host.poiX, host.poiY, MidView_GetImage(kMidViewImageCallout),
-                          host.poiShown, 0);
-}
-
 void DrawOverlays(tagMEKMAPOBJECT* mapObject, MidBitmap* target, int32_t noTmcIcons) {
-  const FetchedExtras& extras = Extras();
-  MidFrame_DrawFavorites(mapObject, target, extras.favorites, extras.favoriteCount);
+  DrawFavorites(mapObject, target);
   MidView_DrawHostElements();
   MidFrame_DrawElementIcons(mapObject, target);
   MidFrame_DrawJourneyPoints(mapObject);
-  MidFrame_DrawTracks(target, extras.tracks, extras.trackCount);
+  DrawTracks(target);
   if (noTmcIcons == 0) MidIcon_DrawTrafficEvents();
   MidFrame_DrawSky(mapObject, target);
   MidSafe_DrawAlertSign(mapObject);
@@ -100,7 +84,7 @@ void DrawOverlays(tagMEKMAPOBJECT* mapObject, MidBitmap* target, int32_t noTmcIc
   MidFrame_DrawCursorLine(mapObject, target);
   MidFrame_DrawGuidePosts(mapObject, target);
   MidFrame_DrawJunctionPicture(mapObject, target);
-  MidFrame_DrawCarMark(mapObject, target, kCarModeMain, extras.car);
+  MidFrame_DrawCarMark(mapObject, target, kCarModeMain, Extras().car);
   DrawMarker(mapObject, target);
   MidFrame_DrawCenterMark(mapObject, target);
 }

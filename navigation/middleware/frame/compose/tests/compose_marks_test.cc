@@ -9,6 +9,7 @@
 
 #include "compose_layout.h"
 #include "compose_pack.h"
+#include "compose_user_marks.h"
 #include "compose_traffic.h"
 #include "guidemid/midview_frames.h"
 #include "guidemid/midcfg.h"
@@ -16,7 +17,6 @@
 #include "guidemid/midview.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine_user.h"
-#include "mapwriter/user_data.h"
 #include "paint_fixture.h"
 
 namespace painttest {
@@ -60,28 +60,6 @@ class ComposeMarksTest : public PaintTest {
     composetest::ClosePack();
     PaintTest::TearDown();
   }
-  static void AddFavorite(int32_t x, int32_t y, uint32_t category) {
-    tagMEKFAVORITE favorite{};
-    favorite.x = x;
-    favorite.y = y;
-    favorite.category = category;
-    std::strcpy(favorite.name, "home");
-    ASSERT_EQ(MEK_AddFavorite(favorite), 1);
-  }
-  static void RecordTrackPoint(int32_t x, int32_t y, uint8_t second) {
-    mapwriter::TrackPointPlan plan;
-    plan.x = x;
-    plan.y = y;
-    plan.year = 26;
-    plan.month = 12;
-    plan.day = 15;
-    plan.hour = 10;
-    plan.second = second;
-    const std::vector<uint8_t> bytes = mapwriter::TrackPointBytes(plan);
-    tagMEKGPSPOINT point;
-    std::memcpy(&point, bytes.data(), sizeof point);
-    ASSERT_EQ(MEK_RecodeGpsData(&point, 0, 0), 1);
-  }
   // Pixels of the colour in the box of half-size r around the point.
   int32_t CountNear(MidRasterPoint p, int32_t r, uint16_t colour) const {
     int32_t n = 0;
@@ -102,13 +80,15 @@ TEST_F(ComposeMarksTest, FavouritesAndTrackOnTheMainMap) {
   SetParam(0x403, 8);
   const int32_t favoriteX = cx + Deg(0.004), favoriteY = cy + Deg(0.003);
   const int32_t plainX = cx - Deg(0.004);
-  ASSERT_NO_FATAL_FAILURE(AddFavorite(favoriteX, favoriteY, 1));
-  ASSERT_NO_FATAL_FAILURE(AddFavorite(plainX, favoriteY, 0));
+  ASSERT_NO_FATAL_FAILURE(composetest::AddFavorite(favoriteX, favoriteY, 1));
+  ASSERT_NO_FATAL_FAILURE(composetest::AddFavorite(plainX, favoriteY, 0));
   MEK_SetParam(kEngineRecording, 1);
   MEK_SetParam(kEngineDrawTracks, 1);
   ASSERT_EQ(MEK_SetDefaultColor(kTrackColour, kTrackColour), 1);
   const int32_t trackY = cy - Deg(0.003);
-  for (uint8_t i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(RecordTrackPoint(cx - Deg(0.006) + i * Deg(0.004), trackY, i));
+  for (uint8_t i = 0; i < 4; ++i) {
+    ASSERT_NO_FATAL_FAILURE(composetest::RecordTrackPoint(cx - Deg(0.006) + i * Deg(0.004), trackY, i));
+  }
 
   ASSERT_EQ(QZMID_PreDrawMap(0), 0);
   ASSERT_EQ(QZMID_DrawMap(0), 0);

@@ -1,4 +1,7 @@
 // The areas of classes 0-4: see guidemid/midpaint_road_style.h.
+#include <vector>
+
+#include "area_clip.h"
 #include "guidemid/midpaint_road_style.h"
 #include "guidemid/midraster.h"
 #include "guidemid/midraster_draw.h"
@@ -24,21 +27,25 @@ constexpr int32_t kPatternOutlineRadius = 1;  // a line two pixels wide
 // Class 4 takes the colour of class 1.
 uint16_t BaseColour(int32_t areaClass) { return MidView_GetColor(areaClass == 4 ? 1 : areaClass, kSlotInner); }
 
-void SolidFill(const Frame& frame, const tagMEKAREAOBJECT& area, uint16_t colour) {
+// The outline the fills take: the area cut to the frame.
+using Outline = std::vector<MidRasterPoint>;
+
+void SolidFill(const Frame& frame, const Outline& outline, uint16_t colour) {
   MidRaster_ScanFillPolygon(frame.target->pixels, &frame.target->width, frame.target->stride, midpaint::kRowFlip,
-                            midpaint::kChannelOrder, kMidRasterFormat565, AsPoints(area.points), area.pointCount,
+                            midpaint::kChannelOrder, kMidRasterFormat565, outline.data(), int32_t(outline.size()),
                             Word(colour));
 }
 
 // The fill of a class at level 5 and above with setting 1 on; true when it
 // was a pattern.
-bool DetailedFill(const Frame& frame, const tagMEKAREAOBJECT& area, int32_t areaClass, uint16_t colour) {
+bool DetailedFill(const Frame& frame, const tagMEKAREAOBJECT& area, const Outline& outline, int32_t areaClass,
+                  uint16_t colour) {
   const MidViewAreaPattern* pattern = areaClass == 2 ? MidView_GetAreaPattern(0)
                                       : areaClass == 3 ? MidView_GetAreaPattern(1)
                                                        : nullptr;
   MidRasterContext* context = midpaint::ContextOn(frame.target);
   if (pattern != nullptr && context != nullptr) {
-    MidRaster_FillPolygonPattern(context, nullptr, AsPoints(area.points), area.pointCount, pattern->width,
+    MidRaster_FillPolygonPattern(context, nullptr, outline.data(), int32_t(outline.size()), pattern->width,
                                  pattern->height, pattern->pixels);
     if (areaClass == 3) {
       MidRaster_DrawPatternPolyline(context, frame.target, AsPoints(area.points), area.pointCount,
@@ -46,8 +53,23 @@ bool DetailedFill(const Frame& frame, const tagMEKAREAOBJECT& area, int32_t area
     }
     return true;
   }
-  SolidFill(frame, area, colour);
+  SolidFill(frame, outline, colour);
   return false;
+}
+
+// The fill by setting 1 and the level, on the area's outline cut to the
+// frame.
+void Fill(const Frame& frame, const tagMEKAREAOBJECT& area, const Outline& outline, int32_t areaClass,
+          uint16_t colour) {
+  if (MidView_GetSetting(kSettingAreaStyle) == 0) {
+    if (MidRasterContext* context = midpaint::ContextOn(frame.target)) {
+      MidRaster_FillPolygon(context, outline.data(), int32_t(outline.size()), colour);
+    }
+  } else if (frame.level < kPatternLevel) {
+    SolidFill(frame, outline, colour);
+  } else if (!DetailedFill(frame, area, outline, areaClass, colour) && MidView_GetSetting20Copy() == 0) {
+    Wide(frame, area.points, area.pointCount, 1, Word(colour));
+  }
 }
 
 void PaintArea(const Frame& frame, const tagMEKAREAOBJECT& area) {
@@ -55,15 +77,10 @@ void PaintArea(const Frame& frame, const tagMEKAREAOBJECT& area) {
   if (areaClass > kLastAreaClass || area.points == nullptr || area.pointCount < 3) return;
   const uint16_t colour = BaseColour(areaClass);
   const uint32_t word = Word(colour);
-  if (MidView_GetSetting(kSettingAreaStyle) == 0) {
-    if (MidRasterContext* context = midpaint::ContextOn(frame.target)) {
-      MidRaster_FillPolygon(context, AsPoints(area.points), area.pointCount, colour);
-    }
-  } else if (frame.level < kPatternLevel) {
-    SolidFill(frame, area, colour);
-  } else if (!DetailedFill(frame, area, areaClass, colour) && MidView_GetSetting20Copy() == 0) {
-    Wide(frame, area.points, area.pointCount, 1, word);
-  }
+  static Outline outline;
+  midpaint::ClipAreaToFrame(AsPoints(area.points), area.pointCount, frame.target->width, frame.target->height,
+                            &outline);
+  if (outline.size() >= 3) Fill(frame, area, outline, areaClass, colour);
   if ((area.areaClass & kOutlineBit) != 0) Wide(frame, area.points, area.pointCount, 1, word);
   if (areaClass == 1 && frame.level == kOutlineLevel) Wide(frame, area.points, area.pointCount, 1, word);
   if (areaClass == 2) Wide(frame, area.points, area.pointCount, frame.level == kOutlineLevel ? 2 : 0, word);

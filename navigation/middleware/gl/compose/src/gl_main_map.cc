@@ -27,15 +27,19 @@ namespace {
 using namespace midglcompose;
 
 constexpr int32_t kCarModeMain = 0;
+constexpr MidParamId kParamArrowIcons = 0x409;
+constexpr int32_t kOneWayIcons = 2;
 
 bool WorldView() { return MEK_GetParam(kEngineWorldView) != 0; }
 
+// Parameter 0x409 at 2 takes the one-way icons; otherwise the car-arrow icon
+// stands at every one-way arrow. Shapes when the icon is given up.
 void DrawOneWays(MidBitmap* frame, const MidViewFrameState& words) {
-  // The car-arrow icon of the world order is the one-way painter's icon
-  // whatever parameter 0x409 says; its shapes when no icon loads.
-  if (MidGL_DrawOneWayIcons(frame, words.oneWayArrows, words.oneWayArrowCount) == 0) {
-    MidGL_DrawOneWayShapes(frame, words.oneWayArrows, words.oneWayArrowCount);
-  }
+  const tagMEKARROWOBJECT* arrows = words.oneWayArrows;
+  const int32_t count = words.oneWayArrowCount;
+  const int32_t drawn = Param(kParamArrowIcons) == kOneWayIcons ? MidGL_DrawOneWayIcons(frame, arrows, count)
+                                                                 : MidGL_DrawCarArrowIcons(frame, arrows, count);
+  if (drawn == 0) MidGL_DrawOneWayShapes(frame, arrows, count);
 }
 
 void DrawFlatLayers(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t noTraffic) {
@@ -48,17 +52,20 @@ void DrawFlatLayers(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* f
 
 void DrawWorldLayers(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t noTraffic) {
   MidViewFrameState& words = view->frame;
+  words.worldDrawing = 1;
   MidGL_DrawWorldAreas2D(view->areaObjects, view->areaCount);
   MidGL_DrawWorldLines2D(mapObject, view->lineObjects, view->lineCount);
   DrawOneWays(frame, words);
   const tagMEKPATHOBJECT* path = words.mainPath;
   if (path != nullptr) MidGL_DrawRoute2D(mapObject, frame, path, 0, 0);
   if (noTraffic == 0) MidGL_DrawTraffic2D(0);
+  MidGL_DrawRouteArrows(frame, path);
   if (path != nullptr && path->lineCount > 0) MidGL_DrawTurnArrow(&path->arrow, 0);
   MidGL_DrawRoadHighlights(mapObject, frame, view->lineObjects, view->lineCount);
   midcompose::DrawGuideLines(mapObject);
   MidGL_DrawPoints(frame, view->pointObjects, view->pointCount);
   if (path != nullptr) midcompose::DrawPathEvents(mapObject, frame, *path);
+  words.worldDrawing = 0;
 }
 
 void DrawPositionMarks(tagMEKMAPOBJECT* mapObject) {
@@ -68,69 +75,95 @@ void DrawPositionMarks(tagMEKMAPOBJECT* mapObject) {
   }
 }
 
+void DrawSafetyLayers(tagMEKMAPOBJECT* mapObject) {
+  MidSafe_DrawAlertSign(mapObject);
+  MidSafe_DrawAlert(mapObject);
+  MidSafe_DrawUserPoints(mapObject);
+}
+
+// The sign-board picture of the next guidance point; the sign flag the 3D
+// city scene sets is cleared once it is drawn.
+void DrawSignImage(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* frame) {
+  MidFrame_DrawJunctionPicture(mapObject, frame);
+  view->frame.signFlag = 0;
+}
+
 void DrawCarCircle() {
   const MidGlSceneWords& words = *MidGL_SceneWords();
   MidView_DrawCarCircle(words.circleColours[0], words.circleColours[1], words.circleRadius);
 }
 
-void DrawFlatOverlays(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t noTmcIcons) {
+// The overlays every 2D main map ends with.
+void DrawFlatOverlays(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t noTmcIcons) {
+  midcompose::DrawFavorites(mapObject, frame);
   MidView_DrawHostElements();
   MidFrame_DrawElementIcons(mapObject, frame);
   MidFrame_DrawJourneyPoints(mapObject);
+  midcompose::DrawTracks(frame);
   MidFrame_DrawSky(mapObject, frame);
-  MidSafe_DrawAlertSign(mapObject);
-  MidSafe_DrawAlert(mapObject);
-  MidSafe_DrawUserPoints(mapObject);
+  DrawSafetyLayers(mapObject);
   if (noTmcIcons == 0) MidIcon_DrawTrafficEvents();
   DrawPositionMarks(mapObject);
   MidFrame_DrawCursorLine(mapObject, frame);
   MidFrame_DrawDestinationLine(mapObject, frame);
   MidFrame_DrawGuidePosts(mapObject, frame);
-  MidFrame_DrawJunctionPicture(mapObject, frame);
+  DrawSignImage(view, mapObject, frame);
   DrawCarCircle();
 }
 
-// The car and the centre mark: flat, or on the ground while the engine shows
-// its world view.
+// The car, the viewed POI's marker and the centre mark: flat, or the car and
+// the cross mark on the ground while the engine shows its world view.
 void DrawCarAndMarks(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* frame) {
   GlComposeState& state = State();
   MEK_GetMatrixInfo(&state.matrix, mapObject != nullptr ? mapObject : MEK_GetMainMapObject());
   const StageRect rect = RectOf(kParamMapRect);
-  if (!WorldView()) {
+  const bool world = WorldView();
+  if (!world) {
     MidFrame_DrawCarMark(mapObject, frame, kCarModeMain, *MidFrame_FetchedCar());
+  } else {
+    const MidCarDisplay& car = view->frame.car;
+    QRE_BeginDraw3D(&state.matrix, rect.x, rect.y, rect.width, rect.height);
+    MidIcon_DrawCar3D(mapObject, frame, kCarModeMain, car.heading, car.screen3D[0], car.screen3D[1]);
+    QRE_EndDraw3D();
+    QRE_BeginDraw2D(rect.x, rect.y, rect.width, rect.height);
+  }
+  midcompose::DrawMarker(mapObject, frame);
+  if (!world) {
     MidFrame_DrawCenterMark(mapObject, frame);
     return;
   }
-  const MidCarDisplay& car = view->frame.car;
   const MidGlSceneWords& words = *MidGL_SceneWords();
   QRE_BeginDraw3D(&state.matrix, rect.x, rect.y, rect.width, rect.height);
-  MidIcon_DrawCar3D(mapObject, frame, kCarModeMain, car.heading, car.screen3D[0], car.screen3D[1]);
   MidFrame_DrawCursor3D(mapObject, words.markX, words.markY);
   QRE_EndDraw3D();
   QRE_BeginDraw2D(rect.x, rect.y, rect.width, rect.height);
 }
 
-// The 2.5D ground: the line pass draws roads, route and traffic on it.
+// The 2.5D ground: the world areas in class runs, then the line pass draws
+// roads, route and traffic on it; the overlays over them.
 void DrawGround(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* frame) {
   const StageRect rect = RectOf(kParamMapRect);
+  const MidGlFrameObjects& world = *MidGL_FrameObjects();
+  if (world.worldAreaCount > 0) {
+    MidGL_DrawGroundAreas(static_cast<const tagMEKWORLDAREAOBJ*>(world.worldAreas), world.worldAreaCount);
+  }
   MidGL_DrawLinePass(mapObject, frame, 0, 0);
   QRE_BeginDraw2D(rect.x, rect.y, rect.width, rect.height);
-  const MidGlFrameObjects& world = *MidGL_FrameObjects();
   MidGL_DrawPoints(frame, world.worldPoints, world.worldPointCount);
   MidGL_DrawRoadHighlights(mapObject, frame, view->lineObjects, view->lineCount);
   midcompose::DrawGuideLines(mapObject);
+  midcompose::DrawFavorites(mapObject, frame);
   MidView_DrawHostElements();
   MidFrame_DrawJourneyPoints(mapObject);
+  midcompose::DrawTracks(frame);
   MidIcon_DrawTrafficEvents();
   MidFrame_DrawSky(mapObject, frame);
-  MidSafe_DrawAlertSign(mapObject);
-  MidSafe_DrawAlert(mapObject);
-  MidSafe_DrawUserPoints(mapObject);
+  DrawSafetyLayers(mapObject);
   MidFrame_DrawCursorLine(mapObject, frame);
   MidFrame_DrawDestinationLine(mapObject, frame);
   DrawPositionMarks(mapObject);
   MidFrame_DrawGuidePosts(mapObject, frame);
-  MidFrame_DrawJunctionPicture(mapObject, frame);
+  DrawSignImage(view, mapObject, frame);
   QRE_BeginDraw3D(&State().matrix, rect.x, rect.y, rect.width, rect.height);
   DrawCarCircle();
   QRE_EndDraw3D();
@@ -140,27 +173,29 @@ void DrawGround(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* frame
 }
 
 // The 3D city scene, then its overlays on a 2D stage.
-void DrawCity(tagMEKMAPOBJECT* mapObject, MidBitmap* frame) {
+void DrawCity(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* frame) {
   const StageRect rect = RectOf(kParamMapRect);
+  const bool variant = MidCfg_IsProductVariant() == 1;
   MidGL_DrawScene3D(mapObject, frame);
+  view->frame.signFlag = 1;
   QRE_BeginDraw2D(rect.x, rect.y, rect.width, rect.height);
-  if (MidCfg_IsProductVariant() == 1) {
+  if (variant) {
     const MidGlFrameObjects& world = *MidGL_FrameObjects();
     MidGL_DrawPoints(frame, world.worldPoints, world.worldPointCount);
   }
   MidView_DrawHostElements();
   MidFrame_DrawJourneyPoints(mapObject);
+  midcompose::DrawTracks(frame);
   MidIcon_DrawTrafficEvents();
-  if (MidCfg_IsProductVariant() == 1) MidFrame_DrawSky(mapObject, frame);
-  MidSafe_DrawAlertSign(mapObject);
-  MidSafe_DrawAlert(mapObject);
-  MidSafe_DrawUserPoints(mapObject);
+  if (variant) MidFrame_DrawSky(mapObject, frame);
+  DrawSafetyLayers(mapObject);
   DrawPositionMarks(mapObject);
   MidFrame_DrawCursorLine(mapObject, frame);
   MidFrame_DrawGuidePosts(mapObject, frame);
   MidFrame_DrawJunctionPicture(mapObject, frame);
   MidFrame_DrawDestinationLine(mapObject, frame);
   MidFrame_DrawCarMark(mapObject, frame, kCarModeMain, *MidFrame_FetchedCar());
+  midcompose::DrawMarker(mapObject, frame);
   MidFrame_DrawCenterMark(mapObject, frame);
   QRE_EndDraw2D();
 }
@@ -193,7 +228,7 @@ void MidGL_DrawMap2D(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t noTra
   } else {
     DrawWorldLayers(view, mapObject, frame, noTraffic);
   }
-  DrawFlatOverlays(mapObject, frame, noTmcIcons);
+  DrawFlatOverlays(view, mapObject, frame, noTmcIcons);
   DrawCarAndMarks(view, mapObject, frame);
 }
 
@@ -201,7 +236,7 @@ int32_t MidGL_DrawMap3D(tagMEKMAPOBJECT* mapObject, MidBitmap* frame) {
   MidViewState* view = MidView_Current();
   if (view == nullptr || frame == nullptr) return 1;
   if (MidGL_FrameObjects()->threeDData == 1) {
-    DrawCity(mapObject, frame);
+    DrawCity(view, mapObject, frame);
   } else {
     DrawGround(view, mapObject, frame);
   }

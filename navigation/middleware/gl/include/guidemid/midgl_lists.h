@@ -139,5 +139,10 @@ typedef int32_t (*MidGlAreaClassFilter)(int32_t areaClass);
 // Returns the run count; 0 without records or memory.
 int32_t MidGL_MakeAreaRuns(const tagMEKAREAOBJECT* areas, int32_t count, MidGlAreaClassFilter keep,
                            MidGlAreaRuns* runs, MidGlIndexMemory* memory);
+// The same runs over the world areas of the 2.5D ground, every class kept, at
+// most 511 runs.
+inline constexpr int32_t kMidGlMaxGroundAreaRuns = 511;
+int32_t MidGL_MakeGroundAreaRuns(const tagMEKWORLDAREAOBJ* areas, int32_t count, MidGlAreaRuns* runs,
+                                 MidGlIndexMemory* memory);
 
 }  // extern "C"

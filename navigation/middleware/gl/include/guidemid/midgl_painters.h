@@ -42,6 +42,11 @@ void MidGL_DrawAreas2D(const tagMEKAREAOBJECT* areas, int32_t count);
 // on: the styled areas, then runs of classes 101-103 (other classes are
 // skipped without ending a run) in theme classes 252-254.
 void MidGL_DrawWorldAreas2D(const tagMEKAREAOBJECT* areas, int32_t count);
+// World areas on the 2.5D ground (the map module's tagMEKWORLDAREAOBJ list):
+// runs of one class (at most 511), kept as the view's run count; unless
+// setting 1 is set, class 1 in (1, 0), 2 in (2, 0) and 3 in (3, 0), other
+// classes not drawn. Returns the run count.
+int32_t MidGL_DrawGroundAreas(const tagMEKWORLDAREAOBJ* areas, int32_t count);
 
 // Route, traffic and arrow painters. The route lists and traffic state lists
 // of guidemid/midgl_lists.h are drawn outlines first, then fills, the passed
@@ -74,10 +79,15 @@ int32_t MidGL_DrawTrafficInfo25D(const tagMEKTRAFFICLINE* lines, int32_t count);
 // the painter then returns 0 and the caller draws the shapes.
 int32_t MidGL_DrawOneWayIcons(MidBitmap* frame, const tagMEKARROWOBJECT* arrows, int32_t count);
 int32_t MidGL_DrawRouteArrowIcons(MidBitmap* frame, const tagMEKARROWOBJECT* arrows, int32_t count);
+// The car-arrow icon (0x04070003 by day, 0x04070006 by night) at the
+// one-way arrows of the world order, given up for the process as above.
+int32_t MidGL_DrawCarArrowIcons(MidBitmap* frame, const tagMEKARROWOBJECT* arrows, int32_t count);
 // Direction marks 20 x 20 in colour (42, 0), of kind 8, 9 or 10 for the
 // setting's value 0, 1 or other (setting 5 one-way, setting 57 route arrows).
 void MidGL_DrawOneWayShapes(MidBitmap* frame, const tagMEKARROWOBJECT* arrows, int32_t count);
 void MidGL_DrawRouteArrowShapes(MidBitmap* frame, const tagMEKARROWOBJECT* arrows, int32_t count);
+// The path's route arrows as icons, as marks once the icon is given up.
+void MidGL_DrawRouteArrows(MidBitmap* frame, const tagMEKPATHOBJECT* path);
 // The turn arrow of the next maneuver in colours (94, 0) and (94, 1): with
 // the force flag, or with setting 41 on from scale level 9; nothing while
 // parameter 0x417 is not 0 or without parts.

@@ -132,6 +132,12 @@ struct MidViewFrameState {
   // fetched) and its world-drawing flag (1 while world objects are drawn).
   int32_t threeDData;
   int32_t worldDrawing;
+
+  // The GL ES main map's words: the number of class runs of the 2.5D
+  // ground's world areas last drawn, and the sign flag (1 from the 3D city
+  // scene until a flat map or the ground has drawn its sign picture).
+  int32_t worldAreaRunCount;
+  int32_t signFlag;
 };
 
 extern "C" {

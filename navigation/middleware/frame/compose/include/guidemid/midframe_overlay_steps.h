@@ -17,6 +17,13 @@ void DrawPathEvents(tagMEKMAPOBJECT* mapObject, MidBitmap* target, const tagMEKP
 // The path's route arrows as icons, as shapes when no icon draws.
 void DrawRouteArrows(MidBitmap* target, const tagMEKPATHOBJECT& path);
 
+// The favourites and the tracks the last object fetch kept.
+void DrawFavorites(tagMEKMAPOBJECT* mapObject, MidBitmap* target);
+void DrawTracks(MidBitmap* target);
+// The viewed POI: its icon for the product variant, else its callout with
+// the name.
+void DrawMarker(tagMEKMAPOBJECT* mapObject, MidBitmap* target);
+
 // The car of an overview object as the car mark takes it.
 MidCarPosition CarOfOverview(const tagMEKOVERVIEWDATA& object);
 

@@ -1,0 +1,317 @@
+// The GL ES main map's own layers through the view's frame exports
+// (QZMID_PreDrawMap, QZMID_DrawMap) with the GL flag set, over the real
+// engine on the writer's city with areas of the ground classes 1-3 added,
+// drawn on the 800 x 480 Mesa pbuffer and read back (PNGs under
+// <build>/frames/draw3d/guidemid_gl_main_map_*): the one-way arrows of the
+// world order by parameter 0x409 and their fallback, a favourite and a track
+// in the world order and on the 2.5D ground, the ground's world areas in
+// class runs and their colours.
+#include <string>
+#include <vector>
+
+#include "compose_pack.h"
+#include "compose_user_marks.h"
+#include "draw3d/styles.h"
+#include "draw3d_testing/gles_frame.h"
+#include "guidemid/midframe_services.h"
+#include "guidemid/midgl.h"
+#include "guidemid/midgl_frame_objects.h"
+#include "guidemid/midgl_lists.h"
+#include "guidemid/midgl_painters.h"
+#include "guidemid/midoverlay_draw.h"
+#include "guidemid/midview_frames.h"
+#include "guidemid/midview_startup.h"
+#include "guidemid/midview_utils.h"
+#include "mapengine/mapengine_user.h"
+#include "road_style_fixture.h"
+
+namespace roadstyletest {
+namespace {
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr MidParamId kParamGlFlag = 0x1109;
+constexpr MidParamId kParamMapRect = 0x100;
+constexpr MidParamId kParamArrowIcons = 0x409;
+constexpr uint32_t kEngineTriangles = 78;
+constexpr int32_t kEngineDrawTracks = 26;
+constexpr int32_t kEngineRecording = 27;
+
+// Pack pictures in colours no palette class has (its red is never below 0x40).
+constexpr uint32_t kFavoriteIcon = 0x08020001;  // point kind 100 = 99 + category 1
+constexpr uint32_t kOneWayIcon = 0x04070001;
+constexpr uint32_t kCarArrowIcon = 0x04070003;
+constexpr uint16_t kFavoriteColour = 0xF81F;
+constexpr uint16_t kOneWayColour = 0x001F;
+constexpr uint16_t kCarArrowColour = 0x07E0;
+constexpr uint16_t kTrackColour = 0x07FF;
+constexpr int32_t kIconSide = 16;
+
+// Where the ground areas lie: west of the one-way roads, in one mesh.
+constexpr double kGroundX = 116.276;
+constexpr double kGroundY = 39.933;
+
+int32_t Deg(double degrees) { return int32_t(degrees * 1000000 + (degrees < 0 ? -0.5 : 0.5)); }
+
+mapwriter::PackPicture Plain(uint32_t id, uint16_t colour) {
+  return composetest::Plain(id, kIconSide, kIconSide, colour);
+}
+
+class GlMainMapTest : public RoadStyleTest {
+ protected:
+  void SetUp() override {
+    // Ground areas west of the one-way roads, classes 1, 2 and 3 side by
+    // side, then class 1 again (four runs besides the city's park and lake).
+    const uint8_t classes[] = {1, 2, 3, 1};
+    for (int32_t i = 0; i < 4; ++i) {
+      const double left = kGroundX - 0.0016 + 0.0008 * i;
+      objects_.areas.push_back({classes[i],
+                                {{Deg(left), Deg(kGroundY - 0.0003)},
+                                 {Deg(left + 0.0006), Deg(kGroundY - 0.0003)},
+                                 {Deg(left + 0.0006), Deg(kGroundY + 0.0003)},
+                                 {Deg(left), Deg(kGroundY + 0.0003)}}});
+    }
+    RoadStyleTest::SetUp();
+    if (!draw3d_testing::SharedGlesFrame(kWidth, kHeight)) GTEST_SKIP() << "no EGL GL ES 1.1";
+    ASSERT_GT(MidGL_CreateEngine((root_ / "RESPACK.DAT").c_str(), kFont, (root_ / "debug3d.log").c_str(), 1, 1, 0), 0);
+    MidGL_InitGLES();
+    ASSERT_EQ(MidGL_State()->engineReady, 1);
+    view_->autoDayNight = 0;
+    ASSERT_NE(MidView_SetSetting(40, 1), -1);
+    MidParam_Get(kParamMapRect, savedRect_);
+    const int32_t rect[4] = {0, 0, kWidth - 1, kHeight - 1};
+    ASSERT_EQ(MidParam_Set(kParamMapRect, rect), kMidParamDone);
+    MEK_SetParam(kEngineTriangles, 1);
+    SetParam(kParamGlFlag, 1);
+    MidView_ChooseGlPath();
+    ASSERT_NO_FATAL_FAILURE(OpenPack({}));
+  }
+  void TearDown() override {
+    if (packOpen_) {
+      MidView_FreeImages();
+      composetest::ClosePack();
+    }
+    MEK_SetParam(kEngineRecording, 0);
+    MEK_SetParam(kEngineDrawTracks, 0);
+    MidGL_ResetArrowIcons();
+    *MidGL_FrameObjects() = MidGlFrameObjects{};
+    MidGL_DestroyEngine();
+    draw3d::ResetStyleTables();
+    SetParam(kParamGlFlag, 0);
+    MidView_ChooseGlPath();
+    RoadStyleTest::TearDown();
+    MidParam_Set(kParamMapRect, savedRect_);
+  }
+  // The favourite icon and the given pictures, the view's images on them.
+  void OpenPack(std::vector<mapwriter::PackPicture> pictures) {
+    if (packOpen_) {
+      MidView_FreeImages();
+      composetest::ClosePack();
+    }
+    pictures.push_back(Plain(kFavoriteIcon, kFavoriteColour));
+    ASSERT_NO_FATAL_FAILURE(composetest::OpenPack(root_, pictures));
+    ASSERT_EQ(MidView_AllocImages(), 1);
+    MidIcon_ResetState();
+    packOpen_ = true;
+  }
+  void LookAt(int32_t x, int32_t y, int32_t level) {
+    MEK_MoveMap(main_, 1, x, y);
+    ASSERT_EQ(MEK_ZoomMap(main_, level), 1);
+    SetParam(0x403, level);
+  }
+  void LookAtOneWays(int32_t level) {
+    const mapwriter::CityRoad& road = objects_.oneWays[0];
+    LookAt((road.points.front().x + road.points.back().x) / 2, (road.points.front().y + road.points.back().y) / 2, level);
+  }
+  // The map mode 2 view at a level above 10: the 2.5D ground.
+  void LookAtGround(int32_t level) {
+    ASSERT_EQ(MEK_SetMapMode(main_, 2), 1);
+    SetParam(0x400, 2);
+    ASSERT_NO_FATAL_FAILURE(LookAt(Deg(kGroundX), Deg(kGroundY), level));
+  }
+  // The pre-draw, then the first fetched line marked as the engine marks a
+  // world object (the writer's city has none): the world order.
+  void PreDrawWorldOrder() {
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    ASSERT_GT(view_->lineCount, 0);
+    view_->lineObjects[0].worldValue = 1;
+    ASSERT_EQ(MidView_IsFirstObjectMarked(), 1);
+  }
+  void Draw(const std::string& name) {
+    ASSERT_EQ(QZMID_DrawMap(0), 0);
+    picture_ = draw3d_testing::ReadFrame();
+    draw3d_testing::SavePng(picture_, "guidemid_gl_main_map_" + name);
+  }
+  // The read-back pixel as RGB565 (each channel's high bits).
+  uint16_t Gl(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
+    const uint8_t* p = picture_.At(x, y);
+    return To565(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+  }
+  int64_t Count(uint16_t colour, int32_t x0 = 0, int32_t y0 = 0, int32_t x1 = kWidth, int32_t y1 = kHeight) const {
+    int64_t n = 0;
+    for (int32_t y = y0; y < y1; ++y)
+      for (int32_t x = x0; x < x1; ++x) n += Gl(x, y) == colour;
+    return n;
+  }
+  int64_t CountNear(int32_t x, int32_t y, int32_t r, uint16_t colour) const {
+    return Count(colour, x - r, y - r, x + r + 1, y + r + 1);
+  }
+  // The fetched one-way arrows inside the frame.
+  std::vector<tagMEKARROWOBJECT> ArrowsOnScreen() const {
+    std::vector<tagMEKARROWOBJECT> arrows;
+    for (int32_t i = 0; i < view_->frame.oneWayArrowCount; ++i) {
+      const tagMEKARROWOBJECT& a = view_->frame.oneWayArrows[i];
+      if (a.x > 12 && a.y > 12 && a.x < kWidth - 12 && a.y < kHeight - 12) arrows.push_back(a);
+    }
+    return arrows;
+  }
+  // How many of the on-screen arrows have the colour within 4 pixels.
+  int32_t ArrowsIn(const std::vector<tagMEKARROWOBJECT>& arrows, uint16_t colour) const {
+    int32_t n = 0;
+    for (const tagMEKARROWOBJECT& a : arrows) n += CountNear(a.x, a.y, 4, colour) > 0;
+    return n;
+  }
+
+  draw3d_testing::Picture picture_;
+  int32_t savedRect_[4] = {};
+  bool packOpen_ = false;
+};
+
+// The one-way arrows of the world order: the car-arrow icon at every arrow,
+// not the one-way icon, for the values parameter 0x409 can hold (it reads
+// the map engine's 3D switch, 0 or 1; only 2 would take the one-way icon);
+// the direction marks in colour (42, 0) when the car-arrow icon is missing.
+TEST_F(GlMainMapTest, OneWayArrowsOfTheWorldOrderByParameter0x409) {
+  const uint16_t kShapes = To565(InnerRgb(42));
+  struct Case {
+    int32_t arrowIcons;
+    bool oneWayIcon;
+    bool carArrowIcon;
+    uint16_t drawn;
+  };
+  for (const Case& c : {Case{0, true, true, kCarArrowColour}, Case{1, true, true, kCarArrowColour},
+                        Case{1, false, true, kCarArrowColour}, Case{1, true, false, kShapes}}) {
+    SCOPED_TRACE(testing::Message() << "0x409 " << c.arrowIcons << " one-way icon " << c.oneWayIcon
+                                    << " car-arrow icon " << c.carArrowIcon);
+    MidGL_ResetArrowIcons();
+    std::vector<mapwriter::PackPicture> pictures;
+    if (c.oneWayIcon) pictures.push_back(Plain(kOneWayIcon, kOneWayColour));
+    if (c.carArrowIcon) pictures.push_back(Plain(kCarArrowIcon, kCarArrowColour));
+    ASSERT_NO_FATAL_FAILURE(OpenPack(pictures));
+    SetParam(kParamArrowIcons, c.arrowIcons);
+    ASSERT_EQ(MidView_ParamWord(kParamArrowIcons), c.arrowIcons);
+    ASSERT_NO_FATAL_FAILURE(LookAtOneWays(11));
+    ASSERT_NO_FATAL_FAILURE(PreDrawWorldOrder());
+    ASSERT_NO_FATAL_FAILURE(Draw("one_ways_" + std::to_string(c.arrowIcons) + "_" + std::to_string(c.oneWayIcon) +
+                                 std::to_string(c.carArrowIcon)));
+    const std::vector<tagMEKARROWOBJECT> arrows = ArrowsOnScreen();
+    ASSERT_GE(arrows.size(), 3u);
+    EXPECT_EQ(ArrowsIn(arrows, c.drawn), int32_t(arrows.size()));
+    for (uint16_t other : {kCarArrowColour, kOneWayColour, kShapes}) {
+      if (other != c.drawn) EXPECT_EQ(Count(other), 0) << std::hex << other;
+    }
+  }
+}
+
+// A car-arrow icon that failed to load is given up for the process: the
+// marks stay after the pack gains the icon.
+TEST_F(GlMainMapTest, AMissingCarArrowIconIsGivenUpForGood) {
+  const uint16_t kShapes = To565(InnerRgb(42));
+  ASSERT_NO_FATAL_FAILURE(LookAtOneWays(11));
+  for (bool iconInPack : {false, true}) {
+    ASSERT_NO_FATAL_FAILURE(OpenPack(iconInPack ? std::vector<mapwriter::PackPicture>{Plain(kCarArrowIcon,
+                                                                                             kCarArrowColour)}
+                                                : std::vector<mapwriter::PackPicture>{}));
+    ASSERT_NO_FATAL_FAILURE(PreDrawWorldOrder());
+    ASSERT_NO_FATAL_FAILURE(Draw(iconInPack ? "car_arrow_given_up" : "car_arrow_missing"));
+    const std::vector<tagMEKARROWOBJECT> arrows = ArrowsOnScreen();
+    ASSERT_GE(arrows.size(), 3u);
+    EXPECT_EQ(ArrowsIn(arrows, kShapes), int32_t(arrows.size())) << iconInPack;
+    EXPECT_EQ(Count(kCarArrowColour), 0) << iconInPack;
+  }
+}
+
+// A favourite and a recorded track are drawn by the world order of the flat
+// map and on the 2.5D ground.
+TEST_F(GlMainMapTest, FavouriteAndTrackInTheWorldOrderAndOnTheGround) {
+  const mapwriter::CityRoad& road = objects_.oneWays[0];
+  const int32_t cx = (road.points.front().x + road.points.back().x) / 2;
+  const int32_t cy = (road.points.front().y + road.points.back().y) / 2;
+  ASSERT_NO_FATAL_FAILURE(composetest::AddFavorite(cx + Deg(0.0002), cy + Deg(0.0004), 1));
+  MEK_SetParam(kEngineRecording, 1);
+  MEK_SetParam(kEngineDrawTracks, 1);
+  ASSERT_EQ(MEK_SetDefaultColor(kTrackColour, kTrackColour), 1);
+  for (uint8_t i = 0; i < 4; ++i) {
+    ASSERT_NO_FATAL_FAILURE(composetest::RecordTrackPoint(cx - Deg(0.0006) + i * Deg(0.0004), cy - Deg(0.0004), i));
+  }
+  for (bool ground : {false, true}) {
+    SCOPED_TRACE(ground ? "2.5D ground" : "world order");
+    if (ground) {
+      ASSERT_EQ(MEK_SetMapMode(main_, 2), 1);
+      SetParam(0x400, 2);
+      ASSERT_NO_FATAL_FAILURE(LookAt(cx, cy, 11));
+      ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+      ASSERT_EQ(view_->mapMode, 2);
+      ASSERT_EQ(MidGL_FrameObjects()->threeDData, 0);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(LookAt(cx, cy, 11));
+      ASSERT_NO_FATAL_FAILURE(PreDrawWorldOrder());
+    }
+    ASSERT_NO_FATAL_FAILURE(Draw(ground ? "user_marks_ground" : "user_marks_world_order"));
+    EXPECT_GE(Count(kFavoriteColour), kIconSide * kIconSide / 2);
+    EXPECT_GE(Count(kTrackColour), 60);
+  }
+}
+
+// The ground's world areas: consecutive areas of one class make a run (the
+// writer's class 1, 2, 3, 1 after the map's own class-1 area: four runs, kept
+// whether or not they are drawn); with setting 1 at 0 classes 1-3 in their
+// theme colours at every level and setting 26 (the drawing engine's 2.5D
+// polygon takes no mode for them to choose), with setting 1 set none.
+TEST_F(GlMainMapTest, GroundWorldAreaRunsInTheirColours) {
+  struct Case {
+    int32_t noAreas;   // setting 1
+    int32_t setting26;
+    int32_t level;
+  };
+  for (const Case& c : {Case{0, 0, 11}, Case{0, 1, 11}, Case{0, 0, 12}, Case{0, 1, 12}, Case{1, 0, 11}}) {
+    SCOPED_TRACE(testing::Message() << "setting 1 " << c.noAreas << " setting 26 " << c.setting26 << " level "
+                                    << c.level);
+    ASSERT_NE(MidView_SetSetting(1, c.noAreas), -1);
+    ASSERT_NE(MidView_SetSetting(26, c.setting26), -1);
+    ASSERT_NO_FATAL_FAILURE(LookAtGround(c.level));
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    ASSERT_EQ(MidGL_FrameObjects()->threeDData, 0);
+    ASSERT_GT(MidGL_FrameObjects()->worldAreaCount, 0);
+    ASSERT_NO_FATAL_FAILURE(Draw("ground_areas_" + std::to_string(c.noAreas) + std::to_string(c.setting26) + "_" +
+                                 std::to_string(c.level)));
+    EXPECT_EQ(view_->frame.worldAreaRunCount, 4);
+    // The middle of the class-2 and class-3 areas, the class-1 ground round
+    // them.
+    const int32_t mx = kWidth / 2;
+    const int32_t shown = c.noAreas == 0 ? 1 : 0;
+    EXPECT_EQ(Count(To565(InnerRgb(2)), mx - 40, 0, mx + 40, kHeight) > 1000, shown == 1);
+    EXPECT_EQ(Count(To565(InnerRgb(3)), mx - 40, 0, mx + 40, kHeight) > 1000, shown == 1);
+    EXPECT_EQ(Count(To565(InnerRgb(1))) > 10000, shown == 1);
+  }
+}
+
+// At most 511 runs on the ground: the last takes every later area whatever
+// its class (the flat map's runs stop at 512).
+TEST(GlGroundAreaRuns, TheLastOf511RunsTakesTheRest) {
+  std::vector<tagMEKWORLDAREAOBJ> areas(600);
+  std::vector<tagMEKAREAOBJECT> flat(600);
+  for (size_t i = 0; i < areas.size(); ++i) areas[i].areaClass = flat[i].areaClass = uint8_t(1 + i % 2);
+  static MidGlAreaRuns runs;
+  ASSERT_EQ(MidGL_MakeGroundAreaRuns(areas.data(), int32_t(areas.size()), &runs, MidGL_WorkMemory()), 511);
+  EXPECT_EQ(runs.runs[509].count, 1);
+  EXPECT_EQ(runs.runs[510].areaClass, 1);
+  EXPECT_EQ(runs.runs[510].count, 90);
+  EXPECT_EQ(runs.runs[510].indexes[0], 510);
+  EXPECT_EQ(runs.runs[510].indexes[89], 599);
+  EXPECT_EQ(MidGL_MakeAreaRuns(flat.data(), int32_t(flat.size()), nullptr, &runs, MidGL_WorkMemory()), 512);
+  EXPECT_EQ(MidGL_MakeGroundAreaRuns(nullptr, 5, &runs, MidGL_WorkMemory()), 0);
+}
+
+}  // namespace
+}  // namespace roadstyletest
