@@ -46,8 +46,8 @@ segbokeh_above='depthmap navigation libs voiceprint device packetsdk'
 # its own) over every part it starts.
 navigation_ranks='include=0 draw3d=1 mapengine=1 netcodec=1 middleware=2 jni=3'
 draw3d_ranks='include=0 geometry=0 core=1 text=2 primitives=3 models=4 frame=5 testing=6'
-mapengine_ranks='include=0 modules=0 comm=1 *=2 pending=3 testing=3'
-middleware_ranks='api=0 image=1 raster=1 view=2 frame=2 position=2 search=2 guide=3 gl=3 overlay=3 frame/paint=3 frame/compose=4 gl/compose=4 api/startup=4 pending=5 testing=5'
+mapengine_ranks='include=0 modules=0 comm=1 *=2 testing=3'
+middleware_ranks='api=0 image=1 raster=1 view=2 frame=2 position=2 search=2 guide=3 gl=3 overlay=3 frame/paint=3 frame/compose=4 gl/compose=4 api/startup=4 testing=5'
 
 headers=$(mktemp)
 includes=$(mktemp)

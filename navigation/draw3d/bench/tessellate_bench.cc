@@ -21,6 +21,7 @@
 #include "draw3d/scratch.h"
 #include "draw3d/tessellate.h"
 #include "draw3d_testing/gl_recorder.h"
+#include "recording_engine.h"
 
 namespace {
 
@@ -205,17 +206,7 @@ RoadFrame MakeRoads() {
 }
 
 // The engine over the recording table, with its scratch buffer.
-draw3d_testing::GlRecorder& Recorder() {
-  static draw3d_testing::GlRecorder* recorder = [] {
-    auto* r = new draw3d_testing::GlRecorder();
-    DrawInitInfo info{};
-    info.GLEnable = 1;
-    QRE_InitAQRE(&info);
-    QRE_InitGLES(0, 480, 480);
-    return r;
-  }();
-  return *recorder;
-}
+draw3d_testing::GlRecorder& Recorder() { return draw3d_bench::RecordingEngine(480, 480); }
 
 void BM_RoadFrameBatched(benchmark::State& state) {
   draw3d_testing::GlRecorder& gl = Recorder();

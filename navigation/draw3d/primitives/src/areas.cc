@@ -265,12 +265,7 @@ QRE_API int32_t QRE_DrawStrArea2D(const MapArea2D* areas, int32_t count) {
     const int g = groupOf[size_t(i)];
     if (g >= 0) Fill2D(areas[i], g, &table[g], tile);
   }
-  GLState_SetTexture2D(false);
-  GLState_SetBlend(false);
-  GLState_SetCullFace(GL_CCW, GL_BACK, false);
-  GLState_SetDepthTest(false);
-  SetTexCoordArray(false);
-  Gl().glEnableClientState(GL_VERTEX_ARRAY);
+  SetPlainFillState();
   for (const bool top : {false, true}) {  // classes 41-53 lie on top
     for (int g = 0; g < table.used(); ++g) {
       if (InRange(table[g].id, kTopFirstClass, kTopLastClass) != top || table[g].indexFilled == 0) continue;

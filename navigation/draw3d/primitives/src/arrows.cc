@@ -40,19 +40,10 @@ const Point* PartPoints(const ArrowPart& part) {
   return static_cast<const Point*>(part.Points);
 }
 
-void HeadState() {
-  GLState_SetTexture2D(false);
-  GLState_SetBlend(false);
-  GLState_SetCullFace(GL_CCW, GL_BACK, false);
-  GLState_SetDepthTest(false);
-  SetTexCoordArray(false);
-  Gl().glEnableClientState(GL_VERTEX_ARRAY);
-}
-
 // The filled head triangle, then its outline loop.
 void DrawHead(const void* corners, GLint size, GLenum type, uint16_t fill, uint16_t outline, float lineWidth) {
   const GLESEntryTable& gl = Gl();
-  HeadState();
+  SetPlainFillState();
   SetColour565(fill);
   gl.glVertexPointer(size, type, 0, corners);
   gl.glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -40,6 +40,15 @@ void SetTexCoordArray(bool enable) {
   }
 }
 
+void SetPlainFillState() {
+  GLState_SetTexture2D(false);
+  GLState_SetBlend(false);
+  GLState_SetCullFace(GL_CCW, GL_BACK, false);
+  GLState_SetDepthTest(false);
+  SetTexCoordArray(false);
+  Gl().glEnableClientState(GL_VERTEX_ARRAY);
+}
+
 void ClassLineArrays::Count(int32_t cls, int32_t points) {
   if (cls < 0 || cls >= kStyleClasses || points < 2) return;
   classes_[size_t(cls)].total += 2 * (int64_t{points} - 1);

@@ -36,6 +36,10 @@ bool ScratchReady();
 // Enables the texture-coordinate array, or disables it.
 void SetTexCoordArray(bool enable);
 
+// Plain coloured fills: no texture, blending, culling or depth test; the
+// vertex array alone.
+void SetPlainFillState();
+
 // GL_LINES arrays per class 0-149: a table of 150 16-byte headers at the
 // start of the scratch buffer, then each counted class's array (2 x (points
 // - 1) vertices per line of at least 2 points), every array on 4 bytes.

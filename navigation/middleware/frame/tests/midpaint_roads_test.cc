@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "cairo_reference.h"
+#include "frametest/road_records.h"
 #include "gtest/gtest.h"
 #include "guidemid/midbitmap.h"
 #include "guidemid/midpaint_roads.h"
-#include "guidemid/midraster.h"
 #include "paint_seams.h"
 #include "raster_canvas.h"
 
@@ -44,31 +44,14 @@ namespace {
 using rastertest::Canvas565;
 using rastertest::Filled;
 
-// An engine line record over its own points.
-struct Road {
-  tagMEKLINEOBJECT record{};
-  std::vector<int32_t> points;
-};
+using frametest::MakeRoad;
+using frametest::Records;
+using frametest::Road;
 
-Road MakeRoad(int32_t roadClass, const std::vector<MidRasterPoint>& points, int8_t layer = 0) {
-  Road road;
-  for (const MidRasterPoint& p : points) {
-    road.points.push_back(p.x);
-    road.points.push_back(p.y);
-  }
-  road.record.roadClass = uint8_t(roadClass);
+// A road on a draw layer of its own.
+Road OnLayer(int8_t layer, Road road) {
   road.record.value = uint8_t(layer);
-  road.record.pointCount = int32_t(points.size());
   return road;
-}
-
-std::vector<tagMEKLINEOBJECT> Records(std::vector<Road>& roads) {
-  std::vector<tagMEKLINEOBJECT> records;
-  for (Road& road : roads) {
-    road.record.points = road.points.data();
-    records.push_back(road.record);
-  }
-  return records;
 }
 
 // Winding roads of classes 10-14 across the frame and a serpentine of 148
@@ -78,22 +61,22 @@ std::vector<Road> CityRoads() {
   std::uniform_real_distribution<double> unit(0, 1);
   std::vector<Road> roads;
   for (int32_t k = 0; k < 40; ++k) {
-    std::vector<MidRasterPoint> points;
+    std::vector<int32_t> points;
     double x = 40 + unit(random) * (kWidth - 80);
     double y = 40 + unit(random) * (kHeight - 80);
     double heading = unit(random) * 2 * M_PI;
     for (int32_t i = 0; i < 6; ++i) {
-      points.push_back({int32_t(x), int32_t(y)});
+      points.insert(points.end(), {int32_t(x), int32_t(y)});
       heading += (unit(random) - 0.5) * 0.8;
       x += std::cos(heading) * 45;
       y += std::sin(heading) * 45;
     }
     roads.push_back(MakeRoad(10 + k % 5, points));
   }
-  std::vector<MidRasterPoint> serpentine;
+  std::vector<int32_t> serpentine;
   for (int32_t row = 0; row < 4; ++row) {
     for (int32_t i = 0; i < 37; ++i) {
-      serpentine.push_back({row % 2 == 0 ? 40 + 20 * i : 760 - 20 * i, 60 + 110 * row + i % 2 * 7});
+      serpentine.insert(serpentine.end(), {row % 2 == 0 ? 40 + 20 * i : 760 - 20 * i, 60 + 110 * row + i % 2 * 7});
     }
   }
   roads.push_back(MakeRoad(10, serpentine));
@@ -195,10 +178,10 @@ TEST_F(RoadsSimple, RoadLayerAgainstCairoStrokesOfTheSamePolylines) {
 // and records of one point are not drawn; a filter keeps one draw layer.
 TEST_F(RoadsSimple, ClassesColoursAndLayers) {
   std::vector<Road> roads;
-  for (int32_t c = 9; c <= 15; ++c) roads.push_back(MakeRoad(c, {{40, 40 + 60 * (c - 9)}, {300, 40 + 60 * (c - 9)}}));
-  roads.push_back(MakeRoad(12, {{400, 40}}));
-  roads.push_back(MakeRoad(12, {{400, 100}, {700, 100}}, 3));
-  roads.push_back(MakeRoad(12, {{400, 160}, {700, 160}}, -2));
+  for (int32_t c = 9; c <= 15; ++c) roads.push_back(MakeRoad(c, {40, 40 + 60 * (c - 9), 300, 40 + 60 * (c - 9)}));
+  roads.push_back(MakeRoad(12, {400, 40}));
+  roads.push_back(OnLayer(3, MakeRoad(12, {400, 100, 700, 100})));
+  roads.push_back(OnLayer(-2, MakeRoad(12, {400, 160, 700, 160})));
   Paint(roads);
   for (int32_t c = 9; c <= 15; ++c) {
     const uint16_t want = c >= 10 && c <= 14 ? RoadColour(c) : 0;
@@ -217,7 +200,7 @@ TEST_F(RoadsSimple, ClassesColoursAndLayers) {
 }
 
 TEST_F(RoadsSimple, NothingWithoutRecordsOrFrame) {
-  std::vector<Road> roads = {MakeRoad(12, {{10, 10}, {200, 10}})};
+  std::vector<Road> roads = {MakeRoad(12, {10, 10, 200, 10})};
   const std::vector<tagMEKLINEOBJECT> records = Records(roads);
   MidPaint_RoadsSimple(nullptr, 1, 0, 0);
   MidPaint_RoadsSimple(records.data(), 0, 0, 0);

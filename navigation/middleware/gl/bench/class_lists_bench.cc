@@ -26,6 +26,7 @@
 #include "guidemid/midgl_lists.h"
 #include "guidemid/midgl_points.h"
 #include "guidemid/midtext.h"
+#include "recording_engine.h"
 
 namespace {
 
@@ -130,17 +131,7 @@ benchratio::FreshInputs<LinesAndPoints>& LineAndPointFrames() {
 }
 
 // libdraw3d over the recording GL table, 800 x 480, no font.
-draw3d_testing::GlRecorder& Recorder() {
-  static draw3d_testing::GlRecorder* recorder = [] {
-    auto* r = new draw3d_testing::GlRecorder();
-    DrawInitInfo info{};
-    info.GLEnable = 1;
-    QRE_InitAQRE(&info);
-    QRE_InitGLES(0, 800, 480);
-    return r;
-  }();
-  return *recorder;
-}
+draw3d_testing::GlRecorder& Recorder() { return draw3d_bench::RecordingEngine(800, 480); }
 
 void DrawRoads(const Frame& lines, const int32_t* indexes, int32_t count) {
   if (count > 0) {

@@ -1,7 +1,8 @@
-// Hand-made road and area records and the real drawing engine ready on an
-// 800 x 480 Mesa pbuffer with the writer's theme (a class's colour carries
-// the class in its red bits, its width is class + 3 x level); frames are read
-// back, saved under <build>/frames/draw3d/ and sampled as RGB565.
+// Hand-made area records (the roads are frametest/road_records.h's) and the
+// real drawing engine ready on an 800 x 480 Mesa pbuffer with the writer's
+// theme (a class's colour carries the class in its red bits, its width is
+// class + 3 x level); frames are read back, saved under
+// <build>/frames/draw3d/ and sampled as RGB565.
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "draw3d/gl.h"
 #include "draw3d_testing/gles_frame.h"
+#include "frametest/road_records.h"
 #include "gl_fixture.h"
 #include "guidemid/midbitmap.h"
 #include "guidemid/midview_settings.h"
@@ -19,28 +21,9 @@ inline constexpr int32_t kWidth = 800;
 inline constexpr int32_t kHeight = 480;
 inline constexpr uint16_t kWhite = 0xFFFF;
 
-struct Road {
-  tagMEKLINEOBJECT record{};
-  std::vector<int32_t> points;
-};
-
-inline Road MakeRoad(int32_t roadClass, std::vector<int32_t> points, uint8_t flags = 0) {
-  Road road;
-  road.points = std::move(points);
-  road.record.roadClass = uint8_t(roadClass);
-  road.record.flags = flags;
-  road.record.pointCount = int32_t(road.points.size() / 2);
-  return road;
-}
-
-inline std::vector<tagMEKLINEOBJECT> Records(std::vector<Road>& roads) {
-  std::vector<tagMEKLINEOBJECT> records;
-  for (Road& road : roads) {
-    road.record.points = road.points.data();
-    records.push_back(road.record);
-  }
-  return records;
-}
+using frametest::MakeRoad;
+using frametest::Records;
+using frametest::Road;
 
 // A rectangle as the engine hands an area: four corners, two triangles.
 struct Area {

@@ -27,6 +27,7 @@
 #include "mapwriter/data_root.h"
 #include "mapwriter/gbk_table.h"
 #include "mapwriter/icon_pack.h"
+#include "mapwriter/solid_picture.h"
 
 namespace {
 
@@ -36,16 +37,6 @@ constexpr char kFont[] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 constexpr int32_t kPanelRegions = 11;
 constexpr int32_t kFontPairs = 8;
 const char* const kNames[3] = {"G4:Exit 12:Airport", "S12:Ring Road", "G6:Terminal 2"};
-
-mapwriter::PackPicture Picture(uint32_t id, int32_t width, int32_t height, uint16_t colour) {
-  mapwriter::PackPicture picture;
-  picture.id = id;
-  picture.width = width;
-  picture.height = height;
-  picture.pixels.assign(size_t(width) * height, colour);
-  picture.alpha.assign(size_t(width) * height, 31);
-  return picture;
-}
 
 // Pair j of the font sizes: 14 + j pixels, the same for the glyph reference.
 int32_t FontSize(int32_t pair) { return 14 + pair % kFontPairs; }
@@ -59,14 +50,14 @@ struct Panel {
   Panel() {
     frame.pixels = reinterpret_cast<uint8_t*>(pixels.data());
     mapwriter::IconPack pack;
-    mapwriter::PackPicture panel = Picture(0x0A010008, 360, 150, 0x4208);
+    mapwriter::PackPicture panel = mapwriter::SolidPicture(0x0A010008, 360, 150, 0x4208);
     for (int32_t i = 0; i < kPanelRegions; ++i) {
       const int32_t left = 6 + 118 * (i % 3), top = 6 + 36 * (i / 3);
       panel.regions.push_back({left, top, left + 110, top + 30});
     }
     for (int32_t j = 0; j < 2 * kFontPairs; ++j) panel.regions.push_back({0, 0, FontSize(j), FontSize(j)});
     pack.pictures.push_back(panel);
-    for (uint32_t id = 0x0A020001; id <= 0x0A020003; ++id) pack.pictures.push_back(Picture(id, 24, 24, 0xF800));
+    for (uint32_t id = 0x0A020001; id <= 0x0A020003; ++id) pack.pictures.push_back(mapwriter::SolidPicture(id, 24, 24, 0xF800));
     const std::vector<uint8_t> bytes = mapwriter::IconPackBytes(pack);
     root.Write("QResource.dat", bytes);
     root.Write("gbk_uni_tb.dat", mapwriter::GbkUnicodeTable());

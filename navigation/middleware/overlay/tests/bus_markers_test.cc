@@ -11,6 +11,7 @@
 #include "gtest/gtest.h"
 #include "guidemid/midoverlay_bus.h"
 #include "guidemid/midview.h"
+#include "mapwriter/solid_picture.h"
 #include "navi/bridge_records.h"
 #include "navi/bus_records.h"
 #include "overlay_fixture.h"
@@ -36,7 +37,7 @@ class BusMarkers : public OverlayTest {
   void SetUp() override {
     OverlayTest::SetUp();
     mapwriter::IconPack pack;
-    for (uint32_t i = 0; i < 6; ++i) pack.pictures.push_back(Square(0x0F010001 + i, 10, 10, kColours[i]));
+    for (uint32_t i = 0; i < 6; ++i) pack.pictures.push_back(mapwriter::SolidPicture(0x0F010001 + i, 10, 10, kColours[i]));
     pack.pictures[0].regions.push_back({0, 0, 2, 9});  // the start flag's anchor (2, 9)
     OpenPack(pack);
     SetParam(0x1105, 2);
@@ -168,7 +169,7 @@ class BusLabel : public OverlayTest {
   void SetUp() override {
     OverlayTest::SetUp();
     mapwriter::IconPack pack;
-    pack.pictures.push_back(Square(0x0F010006, 60, 30, 0x7BEF));
+    pack.pictures.push_back(mapwriter::SolidPicture(0x0F010006, 60, 30, 0x7BEF));
     pack.pictures.back().regions = {{0, 0, 30, 30}, {4, 4, 56, 20},  {4, 2, 56, 12},  {4, 14, 56, 24}, {4, 2, 56, 9},
                                     {4, 10, 56, 17}, {4, 18, 56, 25}, {0, 0, 8, 8},    {0, 0, 0, 0}};
     OpenPack(pack);
@@ -220,9 +221,7 @@ TEST_F(BusLabel, NameInOneTwoOrThreeLines) {
   // wider than a line: the bubble widened by 10 columns and centred on the
   // anchor's right word.
   Select(Gbk("北京西站南广场东公交车站北京站东街口站台"));
-  for (int32_t y = 0; y < kFrameHeight; ++y) {
-    for (int32_t x = 0; x < kFrameWidth; ++x) frame_.Set(x, y, kBackground);
-  }
+  ClearFrame();
   DrawnTexts().clear();
   ASSERT_EQ(MidBus_DrawStationLabel(), 1);
   const int32_t wide = at.x + (70 / 2 - 30) - 35;

@@ -10,6 +10,7 @@
 #include "guidemid/midview_frame_state.h"
 #include "guidemid/midview_frames.h"
 #include "guidemid/midview_settings.h"
+#include "mapwriter/solid_picture.h"
 #include "overlay_fixture.h"
 #include "painter_recorder.h"
 
@@ -35,8 +36,8 @@ class ContentLayers : public OverlayTest {
     OverlayTest::SetUp();
     ASSERT_EQ(MidView_InitSettings(), 0);
     mapwriter::IconPack pack;
-    pack.pictures.push_back(Square(0x4030003, 4, 4, kJunctionColour));
-    pack.pictures.push_back(Square(0x4030001, 2, 2, kMarkColour));
+    pack.pictures.push_back(mapwriter::SolidPicture(0x4030003, 4, 4, kJunctionColour));
+    pack.pictures.push_back(mapwriter::SolidPicture(0x4030001, 2, 2, kMarkColour));
     OpenPack(pack);
   }
   void TearDown() override {
@@ -44,11 +45,6 @@ class ContentLayers : public OverlayTest {
     MidView_FreeSettings();
     ClosePack();
     OverlayTest::TearDown();
-  }
-  void Clear() {
-    for (int32_t y = 0; y < kFrameHeight; ++y) {
-      for (int32_t x = 0; x < kFrameWidth; ++x) frame_.Set(x, y, kBackground);
-    }
   }
   // Whether the junction icon (4 x 4, centred) stands on (x, y).
   bool JunctionAt(int32_t x, int32_t y) { return frame_.At(x - 2, y - 2) == kJunctionColour; }
@@ -63,7 +59,7 @@ TEST_F(ContentLayers, GuidePointsByTheirOwnLayer) {
   EXPECT_TRUE(JunctionAt(80, 40));
   EXPECT_FALSE(JunctionAt(120, 40));
   EXPECT_TRUE(JunctionAt(160, 40));
-  Clear();
+  ClearFrame();
   MidFrame_DrawGuidePointIcons(main_, &bitmap_, elements, 4, 1, 0);
   for (int32_t x : {40, 80, 120, 160}) EXPECT_TRUE(JunctionAt(x, 40)) << x;
   frame_.SavePng(rastertest::FrameName());
@@ -82,12 +78,12 @@ TEST_F(ContentLayers, JunctionRulesAndMarks) {
   EXPECT_EQ(frame_.At(80, 40), kJunctionColour);
   EXPECT_EQ(frame_.CountNot(kBackground), 32);  // no icon for kind 99, nor a mark
 
-  Clear();
+  ClearFrame();
   MidView_SetSetting(43, 1);
   MidFrame_DrawGuidePointIcons(main_, &bitmap_, elements, 3, 0, 0);
   EXPECT_FALSE(JunctionAt(40, 40));
   EXPECT_TRUE(JunctionAt(80, 40));
-  Clear();
+  ClearFrame();
   MidView_FrameState()->routeOverviewValid = 1;
   MidFrame_DrawGuidePointIcons(main_, &bitmap_, elements, 3, 0, 0);
   EXPECT_EQ(frame_.CountNot(kBackground), 0);
@@ -120,7 +116,7 @@ TEST_F(ContentLayers, ElementListsByChannel) {
                         {kMidFrameRouteOverview, false, true}, {kMidFrameBusScheme, false, false},
                         {kMidFrameJunction, false, false}};  // no junction overview
   for (const Case& c : cases) {
-    Clear();
+    ClearFrame();
     view_->frameClass = c.frameClass;
     MidFrame_DrawElementIcons(main_, &bitmap_);
     EXPECT_EQ(JunctionAt(40, 40), c.route) << c.frameClass;
@@ -148,7 +144,7 @@ TEST_F(ContentLayers, LanesOnlyWithAZoomView) {
 // view, a block or setting 10; hidden overlays report 1, a missing frame 0.
 TEST_F(ContentLayers, GuidePostsHeldBack) {
   mapwriter::IconPack pack;
-  mapwriter::PackPicture panel = Square(0x0A010006, 100, 40, 0x7BEF);
+  mapwriter::PackPicture panel = mapwriter::SolidPicture(0x0A010006, 100, 40, 0x7BEF);
   for (int32_t i = 0; i < 11; ++i) panel.regions.push_back({2 + 4 * i, 2, 4 + 4 * i, 6});
   pack.pictures.push_back(panel);
   ClosePack();

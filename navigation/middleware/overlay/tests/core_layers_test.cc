@@ -7,6 +7,7 @@
 #include "guidemid/midoverlay_core.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_exports.h"
+#include "mapwriter/solid_picture.h"
 #include "navi/bridge_records.h"
 #include "overlay_fixture.h"
 #include "painter_recorder.h"
@@ -51,8 +52,8 @@ class CoreLayers : public OverlayTest {
 
 TEST_F(CoreLayers, ViewedPoiMarkByKind) {
   mapwriter::IconPack pack;
-  pack.pictures.push_back(Square(0x4040003, 8, 6, 0xF800));
-  pack.pictures.push_back(Square(0x8020002, 8, 6, 0x07E0));
+  pack.pictures.push_back(mapwriter::SolidPicture(0x4040003, 8, 6, 0xF800));
+  pack.pictures.push_back(mapwriter::SolidPicture(0x8020002, 8, 6, 0x07E0));
   pack.pictures.back().regions.push_back({0, 0, 1, 5});
   OpenPack(pack);
   const MidRasterPoint at = Screen(kCenterX, kCenterY);

@@ -9,6 +9,7 @@
 #include "guidemid/midoverlay_marks.h"
 #include "guidemid/midutil.h"
 #include "mapengine/mapengine.h"
+#include "mapwriter/solid_picture.h"
 #include "navi/bridge_records.h"
 #include "overlay_fixture.h"
 
@@ -28,13 +29,8 @@ tagQGPSDATA& SensorRecord() {
 
 // A 4 x 12 picture pointing up: its top quarter in the nose colour.
 mapwriter::PackPicture Pointer(uint32_t id, uint16_t body, uint16_t nose) {
-  mapwriter::PackPicture picture;
-  picture.id = id;
-  picture.width = 4;
-  picture.height = 12;
-  picture.pixels.assign(4 * 12, body);
+  mapwriter::PackPicture picture = mapwriter::SolidPicture(id, 4, 12, body);
   for (int32_t i = 0; i < 4 * 3; ++i) picture.pixels[size_t(i)] = nose;
-  picture.alpha.assign(4 * 12, 31);
   return picture;
 }
 
@@ -82,7 +78,6 @@ class DiagnosticMarks : public OverlayTest {
     }
     return n;
   }
-
 
   intptr_t savedSteps_ = 0;
   MidRasterPoint sensor_{};

@@ -7,6 +7,7 @@
 #include "gtest/gtest.h"
 #include "guidemid/midoverlay_draw.h"
 #include "mapwriter/icon_pack.h"
+#include "mapwriter/solid_picture.h"
 #include "navi/mek_rtic_records.h"
 #include "overlay_fixture.h"
 
@@ -17,25 +18,15 @@ constexpr uint16_t kRed = 0xF800;
 constexpr uint16_t kGreen = 0x07E0;
 constexpr uint16_t kBlue = 0x001F;
 
-mapwriter::PackPicture Square(uint32_t id, int32_t side, uint16_t colour) {
-  mapwriter::PackPicture picture;
-  picture.id = id;
-  picture.width = side;
-  picture.height = side;
-  picture.pixels.assign(size_t(side) * side, colour);
-  picture.alpha.assign(size_t(side) * side, 31);
-  return picture;
-}
-
 class EventIcons : public OverlayTest {
  protected:
   void SetUp() override {
     OverlayTest::SetUp();
     mapwriter::IconPack pack;
-    pack.pictures.push_back(Square(0x13010003, 8, kRed));
+    pack.pictures.push_back(mapwriter::SolidPicture(0x13010003, 8, 8, kRed));
     pack.pictures.back().regions.push_back({0, 0, 2, 7});  // anchored at (2, 7)
-    pack.pictures.push_back(Square(0x11090001, 6, kGreen));
-    pack.pictures.push_back(Square(0x04050003, 4, kBlue));
+    pack.pictures.push_back(mapwriter::SolidPicture(0x11090001, 6, 6, kGreen));
+    pack.pictures.push_back(mapwriter::SolidPicture(0x04050003, 4, 4, kBlue));
     OpenPack(pack);
   }
   void TearDown() override {

@@ -24,6 +24,7 @@
 #include "draw3d_testing/gles_frame.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_view.h"
+#include "mapwriter/solid_picture.h"
 #include "navi/bridge_records.h"
 #include "overlay_fixture.h"
 #include "painter_recorder.h"
@@ -222,9 +223,9 @@ class JourneyLayer : public FrameLayers {
   void SetUp() override {
     FrameLayers::SetUp();
     mapwriter::IconPack pack;
-    pack.pictures.push_back(Square(0x4010002, 6, 6, kDestinationColour));
-    pack.pictures.push_back(Square(0x4020006, 6, 6, kViaColour));
-    pack.pictures.push_back(Square(0x4020003, 6, 6, kViaColour));
+    pack.pictures.push_back(mapwriter::SolidPicture(0x4010002, 6, 6, kDestinationColour));
+    pack.pictures.push_back(mapwriter::SolidPicture(0x4020006, 6, 6, kViaColour));
+    pack.pictures.push_back(mapwriter::SolidPicture(0x4020003, 6, 6, kViaColour));
     OpenPack(pack);
     std::memset(g_journey, 0, sizeof g_journey);
     g_journey[6].x = kCenterX;
@@ -347,7 +348,7 @@ TEST_F(JunctionLayer, CacheKeysAndOutOfMemory) {
 // types, and every type while the view hides road events, nothing.
 TEST_F(FrameLayers, RoadEventIconsByType) {
   mapwriter::IconPack pack;
-  pack.pictures.push_back(Square(0x8020003, 8, 8, kViaColour));
+  pack.pictures.push_back(mapwriter::SolidPicture(0x8020003, 8, 8, kViaColour));
   OpenPack(pack);
   auto event = [](int16_t type, int32_t x, int32_t y) {
     tagMEKLABELOBJECT label{};
@@ -445,7 +446,7 @@ TEST_F(FrameLayers, Cursor3DDistanceText) {
 TEST_F(FrameLayers, CentreMarkWhereTheMapCentreIs) {
   constexpr uint16_t kCross = 0xF81F;
   mapwriter::IconPack pack;
-  pack.pictures.push_back(Square(0x2010001, 9, 9, kCross));
+  pack.pictures.push_back(mapwriter::SolidPicture(0x2010001, 9, 9, kCross));
   OpenPack(pack);
   MidView_SetObjectSlot(main_, 1);
   MidFrame_DrawCenterMark(nullptr, &bitmap_);

@@ -21,6 +21,7 @@
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_view.h"
 #include "mapwriter/gbk_table.h"
+#include "mapwriter/solid_picture.h"
 #include "navi/mek_loc_records.h"
 #include "overlay_fixture.h"
 
@@ -39,19 +40,9 @@ constexpr uint16_t kNeedle = 0xF800;
 constexpr uint16_t kText = 0x0000;
 constexpr char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-mapwriter::PackPicture Plain(uint32_t id, int32_t width, int32_t height, uint16_t colour) {
-  mapwriter::PackPicture picture;
-  picture.id = id;
-  picture.width = width;
-  picture.height = height;
-  picture.pixels.assign(size_t(width) * height, colour);
-  picture.alpha.assign(size_t(width) * height, 31);
-  return picture;
-}
-
 // A tall picture with its top quarter in the nose colour: pointing up.
 mapwriter::PackPicture Pointer(uint32_t id, int32_t width, int32_t height, uint16_t body, uint16_t nose) {
-  mapwriter::PackPicture picture = Plain(id, width, height, body);
+  mapwriter::PackPicture picture = mapwriter::SolidPicture(id, width, height, body);
   for (int32_t i = 0; i < width * (height / 4); ++i) picture.pixels[size_t(i)] = nose;
   return picture;
 }
@@ -63,12 +54,12 @@ class FrameMarks : public OverlayTest {
     mapwriter::IconPack pack;
     pack.pictures = {Pointer(0x01010009, 8, 16, kCar, kCarNose),
                      Pointer(0x10010009, 4, 12, kWalkerHeading, kWalkerHeading),
-                     Plain(0x10020001, 6, 6, kWalkerBack),
-                     Plain(0x2010001, 9, 9, kCross),
-                     Plain(0x2020001, 7, 7, kCross3D),
-                     Plain(0xc010004, 20, 40, kGauge),
-                     Plain(0xc010005, 6, 20, kBar),
-                     Plain(0xc010006, 10, 2, kNeedle)};
+                     mapwriter::SolidPicture(0x10020001, 6, 6, kWalkerBack),
+                     mapwriter::SolidPicture(0x2010001, 9, 9, kCross),
+                     mapwriter::SolidPicture(0x2020001, 7, 7, kCross3D),
+                     mapwriter::SolidPicture(0xc010004, 20, 40, kGauge),
+                     mapwriter::SolidPicture(0xc010005, 6, 20, kBar),
+                     mapwriter::SolidPicture(0xc010006, 10, 2, kNeedle)};
     OpenPack(pack);
     ASSERT_EQ(MidImg_LoadIconImage(MidView_GetImage(kMidImageGaugeFirst + 2), 0xc010005), 1);
     ASSERT_EQ(MidImg_LoadIconImage(MidView_GetImage(kMidImageGaugeFirst + 3), 0xc010006), 1);
@@ -87,18 +78,6 @@ class FrameMarks : public OverlayTest {
   // The heading step that turns a picture by `degrees`: step 9 of 36 turns
   // nothing.
   static int32_t StepFor(int32_t degrees) { return (degrees + 90) / (360 / kSteps); }
-  int32_t Count(uint16_t colour) const {
-    int32_t n = 0;
-    for (int32_t y = 0; y < kFrameHeight; ++y) {
-      for (int32_t x = 0; x < kFrameWidth; ++x) n += frame_.At(x, y) == colour;
-    }
-    return n;
-  }
-  void Clear() {
-    for (int32_t y = 0; y < kFrameHeight; ++y) {
-      for (int32_t x = 0; x < kFrameWidth; ++x) frame_.Set(x, y, kBackground);
-    }
-  }
   void StartFont() {
     data_.Write("fonts/gbk_uni_tb.dat", mapwriter::GbkUnicodeTable());
     std::filesystem::create_symlink(kDejaVu, data_ / "fonts/font.ttf");
@@ -125,7 +104,7 @@ TEST_F(FrameMarks, CarMarkByViewKindTurnedByItsStep) {
   EXPECT_EQ(frame_.At(96, 100), kCar);
   EXPECT_EQ(frame_.At(95, 100), kBackground);
   EXPECT_EQ(Count(kCar) + Count(kCarNose), 8 * 16);
-  Clear();
+  ClearFrame();
   EXPECT_EQ(StepFor(0), 9);
   MidIcon_DrawCarMarks(main_, &bitmap_, 0, StepFor(90), 100, 100);  // a quarter turn: lying on its side
   int32_t wide = 0;
@@ -133,7 +112,7 @@ TEST_F(FrameMarks, CarMarkByViewKindTurnedByItsStep) {
   EXPECT_NEAR(wide, 16, 1);
   EXPECT_EQ(frame_.At(100, 94), kBackground);
   EXPECT_TRUE(frame_.At(93, 100) == kCarNose || frame_.At(106, 100) == kCarNose) << "the nose at one end";
-  Clear();
+  ClearFrame();
   SetParam(0x1105, 2);
   MidIcon_DrawCarMarks(main_, &bitmap_, 0, StepFor(0), 100, 100);
   EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight) << "view kind 2 has no car";
@@ -166,15 +145,15 @@ TEST_F(FrameMarks, CarAfterARotationRecentresTheMap) {
   MidIcon_DrawCar2D(main_, &bitmap_, 0, StepFor(0), 100, 100);
   EXPECT_EQ(centre(), start) << "browsed";
   MidView_SetObjectSlot(main_, 0);
-  Clear();
+  ClearFrame();
   MidIcon_DrawCar2D(main_, &bitmap_, 0, StepFor(0), 100, 100);
   EXPECT_EQ(centre(), std::make_pair(kCenterX + 3000, kCenterY - 2000));
   EXPECT_EQ(MidView_TakeRotationChanged(), 0) << "cleared by the car";
   const std::vector<uint8_t> recentred = frame_.bytes();
-  Clear();
+  ClearFrame();
   MidIcon_DrawCar2D(main_, &bitmap_, 0, MEK_GetCarId(18000, main_), 100, 100);
   EXPECT_EQ(frame_.bytes(), recentred) << "the slot car's picture";
-  Clear();
+  ClearFrame();
   MidIcon_DrawCar2D(main_, &bitmap_, 0, StepFor(0), 100, 100);
   EXPECT_NE(frame_.bytes(), recentred) << "no rotation since: the given picture";
 }
@@ -192,7 +171,7 @@ TEST_F(FrameMarks, CentreMarkOnABrowsedMap) {
   MidIcon_DrawCenterMark(main_, &bitmap_, 60, 60);
   EXPECT_EQ(Count(kCross3D), 49) << "the 3D map's mark";
   SetParam(0x413, 0);
-  Clear();
+  ClearFrame();
   MidIcon_DrawCenterMark(main_, &bitmap_, 60, 60);
   EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight);
   MidView_SetObjectSlot(main_, 0);
@@ -214,12 +193,12 @@ TEST_F(FrameMarks, GaugeBarFollowsTheDistance) {
   EXPECT_EQ(frame_.At(7, 45), kNeedle);
   EXPECT_EQ(frame_.At(16, 46), kNeedle);
   EXPECT_EQ(Count(kNeedle), 20);
-  Clear();
+  ClearFrame();
   zoom.distance = 9999;  // past full scale: the last row only
   MidIcon_DrawJunctionGauge(1, &zoom);
   EXPECT_EQ(Count(kBar), 0) << "the needle covers the one bar row left";
   EXPECT_EQ(frame_.At(7, 54), kNeedle);
-  Clear();
+  ClearFrame();
   zoom.distance = -1;
   MidIcon_DrawJunctionGauge(1, &zoom);
   MidIcon_DrawJunctionGauge(0, &zoom);

@@ -26,6 +26,7 @@
 #include "mapwriter/guide_data.h"
 #include "mapwriter/poi_data.h"
 #include "mapwriter/route_network.h"
+#include "mapwriter/solid_picture.h"
 #include "mapwriter/synthetic_city.h"
 #include "midtest/doubles.h"
 #include "painter_recorder.h"
@@ -79,7 +80,7 @@ class GuidedCityPosts : public ::testing::Test {
   }
   void OpenBoardPack() {
     mapwriter::IconPack pack;
-    mapwriter::PackPicture board = Square(0x0A010001, 300, 100, kBoardColour);
+    mapwriter::PackPicture board = mapwriter::SolidPicture(0x0A010001, 300, 100, kBoardColour);
     board.regions.resize(22);
     for (int32_t row = 0; row < 3; ++row) {
       const int32_t top = 4 + 32 * row;
@@ -90,8 +91,8 @@ class GuidedCityPosts : public ::testing::Test {
     for (int32_t i = 0; i < 7; ++i) board.regions[size_t(9 + i)] = {190 + 14 * i, 84, 200 + 14 * i, 94};
     board.regions[16] = {0, 0, 12, 14}, board.regions[17] = {0, 0, 12, 14}, board.regions[18] = {0, 0, 12, 14};
     pack.pictures.push_back(board);
-    for (uint32_t i = 0; i < 3; ++i) pack.pictures.push_back(Square(0x0A020001 + i, 12, 10, 0xF800));
-    pack.pictures.push_back(Square(0x0A030011, 10, 10, 0x07E0));  // bit 16
+    for (uint32_t i = 0; i < 3; ++i) pack.pictures.push_back(mapwriter::SolidPicture(0x0A020001 + i, 12, 10, 0xF800));
+    pack.pictures.push_back(mapwriter::SolidPicture(0x0A030011, 10, 10, 0x07E0));  // bit 16
     const std::vector<uint8_t> bytes = mapwriter::IconPackBytes(pack);
     root_.Write("res/QResource.dat", bytes);
     MidImg_SetPackMajorVersion(MidImg_ParsePackMajorVersion(reinterpret_cast<const char*>(bytes.data()), 32));

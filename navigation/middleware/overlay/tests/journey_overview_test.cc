@@ -12,6 +12,7 @@
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/icon_pack.h"
+#include "mapwriter/solid_picture.h"
 #include "navi/mek_loc_records.h"
 #include "overlay_fixture.h"
 
@@ -24,22 +25,12 @@ constexpr uint16_t kCar = 0x001F;
 constexpr int32_t kLayerWidth = 240, kLayerHeight = 180;
 constexpr int32_t kCarX = kCenterX - 9000, kCarY = kCenterY - 6000;
 
-mapwriter::PackPicture Plain(uint32_t id, int32_t side, uint16_t colour) {
-  mapwriter::PackPicture picture;
-  picture.id = id;
-  picture.width = side;
-  picture.height = side;
-  picture.pixels.assign(size_t(side) * side, colour);
-  picture.alpha.assign(size_t(side) * side, 31);
-  return picture;
-}
-
 class JourneyOverview : public OverlayTest {
  protected:
   void SetUp() override {
     OverlayTest::SetUp();
     mapwriter::IconPack pack;
-    pack.pictures = {Plain(0x4020002, 8, kVia), Plain(0x4010002, 8, kDestinationFlag), Plain(0x01010009, 6, kCar)};
+    pack.pictures = {mapwriter::SolidPicture(0x4020002, 8, 8, kVia), mapwriter::SolidPicture(0x4010002, 8, 8, kDestinationFlag), mapwriter::SolidPicture(0x01010009, 6, 6, kCar)};
     pack.pictures[0].regions.push_back({0, 0, 4, 8});  // anchored at its bottom centre
     OpenPack(pack);
     view_->host.overviewWidth = kLayerWidth;

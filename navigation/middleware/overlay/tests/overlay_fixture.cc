@@ -122,6 +122,14 @@ void OverlayTest::ClearFrame() {
   }
 }
 
+int32_t OverlayTest::Count(uint16_t colour) const {
+  int32_t n = 0;
+  for (int32_t y = 0; y < kFrameHeight; ++y) {
+    for (int32_t x = 0; x < kFrameWidth; ++x) n += frame_.At(x, y) == colour;
+  }
+  return n;
+}
+
 MidRasterPoint OverlayTest::Screen(int32_t x, int32_t y) {
   MidRasterPoint p{-1, -1};
   MEK_ConvertCoord(1, &p.x, &p.y, &x, &y, main_);

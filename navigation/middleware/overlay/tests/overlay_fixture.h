@@ -44,6 +44,8 @@ class OverlayTest : public StartedEngine {
   void SetParam(MidParamId id, int32_t value);
   // Every pixel of the frame back to the background.
   void ClearFrame();
+  // The frame's pixels of the colour.
+  int32_t Count(uint16_t colour) const;
   // The screen point of a map point on the main map, as the engine draws it.
   MidRasterPoint Screen(int32_t x, int32_t y);
   // The drawing engine on the program's Mesa pbuffer (draw3d_testing's

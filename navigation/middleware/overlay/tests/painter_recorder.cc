@@ -92,15 +92,6 @@ void StopText() {
   QRE_CleanAQRE();
 }
 
-mapwriter::PackPicture Square(uint32_t id, int32_t width, int32_t height, uint16_t colour) {
-  mapwriter::PackPicture picture;
-  picture.id = id;
-  picture.width = width;
-  picture.height = height;
-  picture.pixels.assign(size_t(width) * height, colour);
-  picture.alpha.assign(size_t(width) * height, 31);
-  return picture;
-}
 
 }  // namespace overlaytest
 

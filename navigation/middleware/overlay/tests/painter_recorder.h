@@ -59,7 +59,4 @@ void PrepareFont(mapwriter::DataRoot& folder);
 void StartSoftwareText(mapwriter::DataRoot& folder);
 void StopText();
 
-// A side x side square picture of one colour, opaque.
-mapwriter::PackPicture Square(uint32_t id, int32_t width, int32_t height, uint16_t colour);
-
 }  // namespace overlaytest

@@ -6,6 +6,7 @@
 #include "guidemid/midjourney.h"
 #include "guidemid/midoverlay_icons.h"
 #include "guidemid/midview_frame_state.h"
+#include "mapwriter/solid_picture.h"
 #include "midtest/doubles.h"
 #include "draw3d/qre.h"
 #include "overlay_fixture.h"
@@ -21,7 +22,7 @@ mapwriter::IconPack PointPack() {
   mapwriter::IconPack pack;
   const uint32_t ids[] = {0x4010001, 0x4010002, 0x4020001, 0x4020002, 0x4020003, 0x4020004, 0x4020005, 0x4030001,
                           0x4030002, 0x4030003, 0x8020001, 0x8020004, 0x8020008, 0xd010002};
-  for (uint32_t id : ids) pack.pictures.push_back(Square(id, 8, 12, Colour(id)));
+  for (uint32_t id : ids) pack.pictures.push_back(mapwriter::SolidPicture(id, 8, 12, Colour(id)));
   pack.pictures[0].regions.push_back({0, 0, 3, 9});  // the start's hot spot (3, 9)
   return pack;
 }

@@ -14,6 +14,7 @@
 #include "guidemid/midview_frames.h"
 #include "guidemid/midview_post_icons.h"
 #include "guidemid/midview_settings.h"
+#include "mapwriter/solid_picture.h"
 #include "midtest/doubles.h"
 #include "overlay_fixture.h"
 #include "painter_recorder.h"
@@ -35,7 +36,7 @@ std::array<int32_t, 4> DistanceRect(int32_t row) { return {160, RowTop(row), 290
 constexpr std::array<int32_t, 4> kSecondPart = {24, 18, 150, 32};
 
 mapwriter::PackPicture Board(uint32_t id, bool facilities) {
-  mapwriter::PackPicture board = Square(id, 300, 100, kBoardColour);
+  mapwriter::PackPicture board = mapwriter::SolidPicture(id, 300, 100, kBoardColour);
   auto& r = board.regions;
   r.resize(facilities ? 22 : 16);
   for (int32_t row = 0; row < 3; ++row) {
@@ -57,9 +58,9 @@ mapwriter::IconPack BoardPack() {
   mapwriter::IconPack pack;
   pack.pictures.push_back(Board(0x0A010001, true));
   pack.pictures.push_back(Board(0x0A010002, false));
-  for (uint32_t i = 0; i < 3; ++i) pack.pictures.push_back(Square(0x0A020001 + i, 12, 10, kKindColours[i]));
+  for (uint32_t i = 0; i < 3; ++i) pack.pictures.push_back(mapwriter::SolidPicture(0x0A020001 + i, 12, 10, kKindColours[i]));
   for (uint32_t bit = 16; bit < 32; ++bit) {
-    pack.pictures.push_back(Square(0x0A030011 + bit - 16, 10, 10, FacilityColour(bit)));
+    pack.pictures.push_back(mapwriter::SolidPicture(0x0A030011 + bit - 16, 10, 10, FacilityColour(bit)));
   }
   return pack;
 }
@@ -94,9 +95,7 @@ class PostBoard : public OverlayTest {
     OverlayTest::TearDown();
   }
   void Clear() {
-    for (int32_t y = 0; y < kFrameHeight; ++y) {
-      for (int32_t x = 0; x < kFrameWidth; ++x) frame_.Set(x, y, kBackground);
-    }
+    ClearFrame();
     DrawnTexts().clear();
   }
   // The text drawn at the rectangle's top-left corner, moved by the origin.
@@ -183,10 +182,10 @@ TEST_F(PostBoard, FacilityPostShowsItsIcons) {
 // in use: nothing, result 1.
 TEST_F(PostBoard, FallBackAndNothingToDraw) {
   mapwriter::IconPack pack;
-  mapwriter::PackPicture panel = Square(0x0A010006, 100, 40, 0x7BEF);
+  mapwriter::PackPicture panel = mapwriter::SolidPicture(0x0A010006, 100, 40, 0x7BEF);
   for (int32_t i = 0; i < 11; ++i) panel.regions.push_back({2 + 4 * i, 2, 4 + 4 * i, 6});
   pack.pictures.push_back(panel);
-  pack.pictures.push_back(Square(0x0A020002, 4, 4, kKindColours[1]));
+  pack.pictures.push_back(mapwriter::SolidPicture(0x0A020002, 4, 4, kKindColours[1]));
   OpenPack(pack);
   SetParam(1, 0);
   const tagMEKGUIDEPOST posts[1] = {Post(7, 100, "G4")};

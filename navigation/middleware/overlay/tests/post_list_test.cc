@@ -8,6 +8,7 @@
 #include "gtest/gtest.h"
 #include "guidemid/midoverlay_posts.h"
 #include "guidemid/midview_post_icons.h"
+#include "mapwriter/solid_picture.h"
 #include "overlay_fixture.h"
 #include "painter_recorder.h"
 
@@ -19,7 +20,7 @@ constexpr int32_t kOriginY = 20;
 
 // Region i holds {i, 100 + i, 200 + i, 300 + i}.
 mapwriter::PackPicture ListPicture(uint32_t id, int32_t regions) {
-  mapwriter::PackPicture picture = Square(id, 8, 8, 0x1111);
+  mapwriter::PackPicture picture = mapwriter::SolidPicture(id, 8, 8, 0x1111);
   for (int32_t i = 0; i < regions; ++i) picture.regions.push_back({i, 100 + i, 200 + i, 300 + i});
   return picture;
 }
@@ -134,7 +135,7 @@ TEST_F(PostList, NotBuiltWithoutAFullPicture) {
 TEST_F(PostList, RowsOnTheSoftwareFrame) {
   mapwriter::IconPack pack;
   const uint16_t colours[3] = {0xF800, 0x07E0, 0x001F};  // kind 6, kinds 7-8, kind 9
-  for (uint32_t i = 0; i < 3; ++i) pack.pictures.push_back(Square(0x0A020001 + i, 12, 10, colours[i]));
+  for (uint32_t i = 0; i < 3; ++i) pack.pictures.push_back(mapwriter::SolidPicture(0x0A020001 + i, 12, 10, colours[i]));
   OpenPack(pack);
   StartSoftwareText(data_);
   SetParam(1, 0);

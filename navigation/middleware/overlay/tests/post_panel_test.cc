@@ -10,6 +10,7 @@
 #include "gtest/gtest.h"
 #include "guidemid/midoverlay_posts.h"
 #include "guidemid/midview.h"
+#include "mapwriter/solid_picture.h"
 #include "overlay_fixture.h"
 #include "painter_recorder.h"
 
@@ -38,7 +39,7 @@ MidPostFont Font(int32_t pair) {
 }
 
 mapwriter::PackPicture Panel(uint32_t id, int32_t rectangles, int32_t fontPairs = kFontPairs) {
-  mapwriter::PackPicture picture = Square(id, 300, 110, kPanelColour);
+  mapwriter::PackPicture picture = mapwriter::SolidPicture(id, 300, 110, kPanelColour);
   for (int32_t i = 0; i < rectangles; ++i) picture.regions.push_back(SlotRegion(i));
   for (int32_t j = 0; j < fontPairs; ++j) picture.regions.push_back({0, 0, Font(j).width, Font(j).height});
   for (int32_t j = 0; j < fontPairs; ++j) {
@@ -54,8 +55,8 @@ mapwriter::IconPack FullPack() {
     pack.pictures.push_back(Panel(0x0A010005 + uint32_t(count), rectangles[count - 1]));
     pack.pictures.push_back(Panel(0x0A010002 + uint32_t(count), rectangles[count - 1] + 7));
   }
-  for (uint32_t id = 0x0A020001; id <= 0x0A020007; ++id) pack.pictures.push_back(Square(id, 12, 10, IconColour(id)));
-  for (uint32_t id = 0x0A030011; id <= 0x0A030021; ++id) pack.pictures.push_back(Square(id, 10, 10, IconColour(id)));
+  for (uint32_t id = 0x0A020001; id <= 0x0A020007; ++id) pack.pictures.push_back(mapwriter::SolidPicture(id, 12, 10, IconColour(id)));
+  for (uint32_t id = 0x0A030011; id <= 0x0A030021; ++id) pack.pictures.push_back(mapwriter::SolidPicture(id, 10, 10, IconColour(id)));
   return pack;
 }
 
@@ -127,11 +128,6 @@ class PostPanel : public OverlayTest {
     EXPECT_EQ(frame_.At(slot.left + 1, slot.top + 1), kPanelColour) << "region " << region;
   }
   void SetLanguage(int32_t language) { SetParam(1, language); }
-  void Clear() {
-    for (int32_t y = 0; y < kFrameHeight; ++y) {
-      for (int32_t x = 0; x < kFrameWidth; ++x) frame_.Set(x, y, kBackground);
-    }
-  }
 
   const uint16_t green_ = MidRaster_PackRgb565(8, 125, 82);
   const uint16_t white_ = MidRaster_PackRgb565(255, 255, 255);
@@ -146,7 +142,7 @@ TEST_F(PostPanel, OnePostInEachLanguage) {
   for (int32_t language = 0; language < 3; ++language) {
     SCOPED_TRACE(language);
     SetLanguage(language);
-    Clear();
+    ClearFrame();
     DrawnTexts().clear();
     const bool english = language == 1;
     const std::string name = english ? "G4: Exit 5: Airport" : Gbk("京港澳高速:杜家坎:机场");
@@ -229,7 +225,7 @@ TEST_F(PostPanel, FailuresLeaveWhatCannotBeDrawn) {
   mapwriter::IconPack pack;
   pack.pictures.push_back(Panel(0x0A010006, 5, 2));   // 9 regions, 11 needed
   pack.pictures.push_back(Panel(0x0A010008, 11, 7));  // 25 regions: enough
-  pack.pictures.push_back(Square(0x0A020003, 12, 10, IconColour(0x0A020003)));
+  pack.pictures.push_back(mapwriter::SolidPicture(0x0A020003, 12, 10, IconColour(0x0A020003)));
   Open(pack);
   SetLanguage(0);
   const tagMEKGUIDEPOST posts[3] = {Post(7, 100, "a"), Post(7, 200, "b"), Post(9, 300, "c")};

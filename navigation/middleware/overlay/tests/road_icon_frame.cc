@@ -1,12 +1,13 @@
 #include "road_icon_frame.h"
 
 #include "gtest/gtest.h"
+#include "mapwriter/solid_picture.h"
 #include "painter_recorder.h"
 
 namespace overlaytest {
 
 mapwriter::RoadIcon PlainRoadIcon(int32_t number, int32_t width, int32_t height, uint16_t colour) {
-  return {number, Square(0, width, height, colour)};
+  return {number, mapwriter::SolidPicture(0, width, height, colour)};
 }
 
 void ExpectColour(const draw3d_testing::Picture& picture, int x, int y, uint16_t colour) {

@@ -7,6 +7,7 @@
 #include "guidemid/midview_services.h"
 #include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
+#include "mapwriter/solid_picture.h"
 
 namespace overlaytest {
 namespace {
@@ -14,20 +15,10 @@ namespace {
 constexpr int32_t kAlertsDrawnSetting = 22;
 constexpr int32_t kCameraAlwaysSetting = 8;
 
-mapwriter::PackPicture Plain(uint32_t id, int32_t width, int32_t height, uint16_t colour) {
-  mapwriter::PackPicture picture;
-  picture.id = id;
-  picture.width = width;
-  picture.height = height;
-  picture.pixels.assign(size_t(width) * height, colour);
-  picture.alpha.assign(size_t(width) * height, 31);
-  return picture;
-}
-
 // cells of cellWidth x height, cell c in colourOf(c); every region the cell size.
 template <typename ColourOf>
 mapwriter::PackPicture Strip(uint32_t id, int32_t cells, int32_t cellWidth, int32_t height, ColourOf colourOf) {
-  mapwriter::PackPicture picture = Plain(id, cells * cellWidth, height, 0);
+  mapwriter::PackPicture picture = mapwriter::SolidPicture(id, cells * cellWidth, height, 0);
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < cells * cellWidth; ++x) picture.pixels[size_t(y) * picture.width + x] = colourOf(x / cellWidth);
   }
@@ -38,14 +29,14 @@ mapwriter::PackPicture Strip(uint32_t id, int32_t cells, int32_t cellWidth, int3
 mapwriter::IconPack SignPack() {
   mapwriter::IconPack pack;
   auto& p = pack.pictures;
-  p.push_back(Plain(0x09030001, 10, 10, kMarkOn));
-  p.push_back(Plain(0x09030002, 10, 10, kMarkOff));
-  p.push_back(Plain(0x09020001, 20, 12, kBadge4));
-  p.push_back(Plain(0x09020003, 20, 12, kBadge5));
-  p.push_back(Plain(0x09020002, 20, 12, kBadge28));
-  p.push_back(Plain(0x09060000 + 12, 12, 12, kSign12));
-  p.push_back(Plain(0x09010000 + 12, 24, 24, kLimit60));
-  p.push_back(Plain(0x09010021, 40, 20, kValueBack));
+  p.push_back(mapwriter::SolidPicture(0x09030001, 10, 10, kMarkOn));
+  p.push_back(mapwriter::SolidPicture(0x09030002, 10, 10, kMarkOff));
+  p.push_back(mapwriter::SolidPicture(0x09020001, 20, 12, kBadge4));
+  p.push_back(mapwriter::SolidPicture(0x09020003, 20, 12, kBadge5));
+  p.push_back(mapwriter::SolidPicture(0x09020002, 20, 12, kBadge28));
+  p.push_back(mapwriter::SolidPicture(0x09060000 + 12, 12, 12, kSign12));
+  p.push_back(mapwriter::SolidPicture(0x09010000 + 12, 24, 24, kLimit60));
+  p.push_back(mapwriter::SolidPicture(0x09010021, 40, 20, kValueBack));
   mapwriter::PackPicture shortDigits = Strip(0x09010020, 10, 6, 10, [](int32_t) { return kShortDigits; });
   shortDigits.regions.pop_back();  // no cell region (v + 1) for the digit 9
   p.push_back(shortDigits);
@@ -53,13 +44,13 @@ mapwriter::IconPack SignPack() {
   mapwriter::PackPicture badgeDigits = Strip(0x09050001, 13, kBadgeCell, kBadgeCellHeight, CellColour);
   badgeDigits.regions = {{kBadgeDigitLeft, kBadgeDigitTop, 0, 0}, {0, 0, 0, 0}, {0, 0, kBadgeCell, kBadgeCellHeight}};
   p.push_back(badgeDigits);
-  p.push_back(Plain(0x09040005, 16, 16, kUserMarker));
+  p.push_back(mapwriter::SolidPicture(0x09040005, 16, 16, kUserMarker));
   p.push_back(Strip(0x09040004, 10, 4, 6, [](int32_t) { return kUserDigits; }));
   mapwriter::PackPicture limits = Strip(0x09040001, 10, kUserCell, kUserCell, CellColour);
   limits.regions.clear();
   p.push_back(limits);
-  p.push_back(Plain(0x09040003, 20, 12, kUserBadge4));
-  p.push_back(Plain(0x09040002, 20, 12, kUserBadgeOther));
+  p.push_back(mapwriter::SolidPicture(0x09040003, 20, 12, kUserBadge4));
+  p.push_back(mapwriter::SolidPicture(0x09040002, 20, 12, kUserBadgeOther));
   return pack;
 }
 

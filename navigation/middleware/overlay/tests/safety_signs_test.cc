@@ -15,21 +15,7 @@
 namespace overlaytest {
 namespace {
 
-class SafetySignsTest : public SafetySigns {
- protected:
-  int32_t Count(uint16_t colour) const {
-    int32_t n = 0;
-    for (int32_t y = 0; y < kFrameHeight; ++y) {
-      for (int32_t x = 0; x < kFrameWidth; ++x) n += frame_.At(x, y) == colour;
-    }
-    return n;
-  }
-  void Clear() {
-    for (int32_t y = 0; y < kFrameHeight; ++y) {
-      for (int32_t x = 0; x < kFrameWidth; ++x) frame_.Set(x, y, kBackground);
-    }
-  }
-};
+class SafetySignsTest : public SafetySigns {};
 
 TEST_F(SafetySignsTest, LimitSignThenValueSign) {
   EXPECT_EQ(MidIcon_DrawAlertLimit(main_, 0, 100, 60, 0), 1);  // picture 0x09010000 + 12
@@ -38,7 +24,7 @@ TEST_F(SafetySignsTest, LimitSignThenValueSign) {
   EXPECT_EQ(frame_.At(237, 28), kBackground);
   EXPECT_EQ(frame_.At(262, 51), kBackground);
   frame_.SavePng(rastertest::FrameName("_limit"));
-  Clear();
+  ClearFrame();
   struct NotDrawn {
     int32_t kind, speed, result;
   };
@@ -54,21 +40,21 @@ TEST_F(SafetySignsTest, LimitSignThenValueSign) {
   EXPECT_EQ(frame_.At(247, 35), kShortDigits);
   EXPECT_EQ(frame_.At(252, 44), kShortDigits);
   EXPECT_EQ(frame_.At(253, 40), kValueBack);
-  Clear();
+  ClearFrame();
   // The short strip has no cell region for a 9: that digit is skipped, the
   // other keeps its place.
   EXPECT_EQ(MidIcon_DrawAlertValue(main_, 97, 100), 0);
   EXPECT_EQ(Count(kShortDigits), 6 * 10);
   EXPECT_EQ(frame_.At(250, 40), kShortDigits);
   EXPECT_EQ(frame_.At(244, 40), kValueBack);
-  Clear();
+  ClearFrame();
   EXPECT_EQ(MidIcon_DrawAlertValue(main_, 120, 100), 0);
   EXPECT_EQ(Count(kShortDigits), 0);
   EXPECT_EQ(Count(kLongDigits), 3 * 5 * 10);
   EXPECT_EQ(frame_.At(243, 35), kLongDigits);  // half of 3 x 5 is 7
   EXPECT_EQ(frame_.At(257, 44), kLongDigits);
   EXPECT_EQ(frame_.At(258, 40), kValueBack);
-  Clear();
+  ClearFrame();
   EXPECT_EQ(MidIcon_DrawAlertValue(main_, -1, 100), -1);
   EXPECT_EQ(MidIcon_DrawAlertValue(main_, 7, 5), -1);
   view_->frameClass = 1;
@@ -98,7 +84,7 @@ TEST_F(SafetySignsTest, BadgeWithItsDistance) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " at " << c.distance);
-    Clear();
+    ClearFrame();
     MidIcon_DrawAlertBadge(main_, 0, 1, 0, c.kind, 0, 0, c.distance);
     EXPECT_EQ(frame_.At(kAreaX, kAreaY), c.badge);
     EXPECT_EQ(frame_.At(240, 34), c.badge);  // 20 x 12 centred in the sign area
@@ -114,7 +100,7 @@ TEST_F(SafetySignsTest, BadgeWithItsDistance) {
   }
   // The two digits of 42 start half a cell in: 4 at 23-28, 2 at 29-34, the unit at 35-40.
   EXPECT_EQ(frame_.At(22, kBadgeDigitTop), kBackground);
-  Clear();
+  ClearFrame();
   MidIcon_DrawAlertBadge(main_, 0, 1, 0, 4, 0, 0, 42);
   EXPECT_EQ(frame_.At(22, kBadgeDigitTop), kBackground);
   EXPECT_EQ(frame_.At(23, kBadgeDigitTop), CellColour(4));
@@ -131,7 +117,7 @@ TEST_F(SafetySignsTest, FourDigitsTakeAWideUnit) {
     EXPECT_EQ(frame_.At(kBadgeDigitLeft + i * kBadgeCell, kBadgeDigitTop), CellColour(cells[i])) << i;
   }
   EXPECT_EQ(frame_.At(kBadgeDigitLeft + 6 * kBadgeCell, kBadgeDigitTop), kBackground);
-  Clear();
+  ClearFrame();
   MidIcon_DrawDistanceDigits(MidView_GetImage(kMidViewImageBadgeDigits), -5);
   MidIcon_DrawDistanceDigits(nullptr, 5);
   EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight);
@@ -141,12 +127,12 @@ TEST_F(SafetySignsTest, UserLimitMarkCellBySpeed) {
   const MidRasterPoint at = Screen(kCenterX, kCenterY);
   const std::pair<int32_t, int32_t> speedToCell[] = {{40, 0}, {200, 9}, {20, 0}, {75, 3}, {-300, 0}};
   for (const auto& [speed, cell] : speedToCell) {
-    Clear();
+    ClearFrame();
     EXPECT_EQ(MidIcon_DrawUserSafeMark(main_, &bitmap_, speed, kCenterX, kCenterY, 4), 1) << speed;
     EXPECT_EQ(frame_.At(at.x, at.y), CellColour(cell)) << speed;
     EXPECT_EQ(Count(CellColour(cell)), kUserCell * kUserCell) << speed;
   }
-  Clear();
+  ClearFrame();
   EXPECT_EQ(MidIcon_DrawUserSafeMark(main_, nullptr, 60, kCenterX, kCenterY, 4), 0);
   EXPECT_EQ(MidIcon_DrawUserSafeMark(main_, &bitmap_, 60, kCenterX, kCenterY, 6), 0);
   SetParam(0xf07, 0x3f & ~0x04);
@@ -163,7 +149,7 @@ TEST_F(SafetySignsTest, UserPointMarkerWithItsNumber) {
   EXPECT_EQ(frame_.At(at.x - 4, at.y - 3), kUserDigits);
   EXPECT_EQ(frame_.At(at.x + 3, at.y + 2), kUserDigits);
   frame_.SavePng(rastertest::FrameName());
-  Clear();
+  ClearFrame();
   SetParam(0xf07, 0x3f & ~0x04);
   EXPECT_EQ(MidIcon_DrawUserSafePoint(main_, 1, kCenterX, kCenterY, 5), -1);
   EXPECT_EQ(MidIcon_DrawUserSafePoint(main_, 1, kCenterX, kCenterY, 6), -1);
@@ -203,7 +189,7 @@ TEST_F(SafetySignsTest, SwitchesAndHiddenObjectsDrawNothing) {
     int32_t value;
   };
   for (const Off& off : {Off{"signs", 0xf0b, 0}, Off{"display flags", 0xf07, 0}}) {
-    Clear();
+    ClearFrame();
     SetParam(off.id, off.value);
     MidIcon_DrawAlertBadge(main_, 0, 1, 0, 5, 0, 0, 150);
     MidIcon_DrawAlertLimit(main_, 0, 100, 60, 0);
@@ -211,13 +197,13 @@ TEST_F(SafetySignsTest, SwitchesAndHiddenObjectsDrawNothing) {
     EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight) << off.what;
     SetParam(off.id, off.id == 0xf0b ? 1 : 0x3f);
   }
-  Clear();
+  ClearFrame();
   MidIcon_DrawAlertSign(main_, 0, 1, 12, kCenterX, kCenterY);
   MidIcon_DrawAlertPoint(main_, 0, 0, 5, kCenterX, kCenterY);  // not active
   MidIcon_DrawUserSafeCenter(main_, 0, 1, 2);                   // not shown
   EXPECT_EQ(Count(kSign12), 12 * 12);
   EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight - 12 * 12);
-  Clear();
+  ClearFrame();
   MidView_SetObjectSlot(main_, 1);
   drawAll();
   EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight) << "kind slot 1";

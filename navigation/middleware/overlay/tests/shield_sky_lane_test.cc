@@ -13,6 +13,7 @@
 #include "guidemid/midicon.h"
 #include "guidemid/midview_camera.h"
 #include "guidemid/midview_startup.h"
+#include "mapwriter/solid_picture.h"
 #include "overlay_fixture.h"
 #include "painter_recorder.h"
 #include "road_icon_frame.h"
@@ -29,7 +30,7 @@ mapwriter::IconPack ShieldPack() {
   for (uint32_t row = 1; row <= 5; ++row) {
     for (uint32_t i = 0; i < 4; ++i) {
       const uint32_t id = 0x6000001 + (row << 16) + i;
-      pack.pictures.push_back(Square(id, 20 + 6 * int32_t(i), 16, ShieldColour(id)));
+      pack.pictures.push_back(mapwriter::SolidPicture(id, 20 + 6 * int32_t(i), 16, ShieldColour(id)));
       if (row == 1) pack.pictures.back().regions.push_back({3, 2, 17, 14});
     }
   }
@@ -154,12 +155,12 @@ TEST_F(Painters, ShieldsOnTheGlPath) {
 // the night picture at night.
 TEST_F(Painters, SkyDownToTheHorizon) {
   mapwriter::IconPack pack;
-  mapwriter::PackPicture day = Square(0x7010001, kFrameWidth, 300, 0);
+  mapwriter::PackPicture day = mapwriter::SolidPicture(0x7010001, kFrameWidth, 300, 0);
   for (int32_t y = 0; y < 300; ++y) {
     for (int32_t x = 0; x < kFrameWidth; ++x) day.pixels[size_t(y * kFrameWidth + x)] = uint16_t(y);
   }
   pack.pictures.push_back(day);
-  pack.pictures.push_back(Square(0x7020001, kFrameWidth, 50, 0x0010));
+  pack.pictures.push_back(mapwriter::SolidPicture(0x7020001, kFrameWidth, 50, 0x0010));
   OpenPack(pack);
   main_->horizonY = 120;
   MidIcon_DrawSky(main_, &bitmap_);
@@ -184,7 +185,7 @@ uint16_t CellColour(int32_t position) { return uint16_t(0x1000 + position * 37);
 
 mapwriter::IconPack LanePack() {
   mapwriter::IconPack pack;
-  mapwriter::PackPicture sheet = Square(0xb010001, 120, 72, 0);
+  mapwriter::PackPicture sheet = mapwriter::SolidPicture(0xb010001, 120, 72, 0);
   for (int32_t y = 0; y < 72; ++y) {
     for (int32_t x = 0; x < 120; ++x) sheet.pixels[size_t(y * 120 + x)] = CellColour(y / 12 * 12 + x / 10);
   }

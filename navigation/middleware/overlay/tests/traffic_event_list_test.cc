@@ -9,6 +9,7 @@
 #include "guidemid/midtmc.h"
 #include "guidemid/midview_frame_state.h"
 #include "mapwriter/icon_pack.h"
+#include "mapwriter/solid_picture.h"
 #include "navi/mek_guide_records.h"
 #include "navi/mek_rtic_records.h"
 #include "overlay_fixture.h"
@@ -37,15 +38,6 @@ tagMEKGUIDEROAD Road(uint32_t mesh, int16_t road) {
   return entry;
 }
 
-mapwriter::PackPicture Square(uint32_t id, uint16_t colour) {
-  mapwriter::PackPicture picture;
-  picture.id = id;
-  picture.width = picture.height = 6;
-  picture.pixels.assign(36, colour);
-  picture.alpha.assign(36, 31);
-  return picture;
-}
-
 tagMEKTMCEVENT Event(uint32_t code, int32_t dx, int32_t dy, int32_t mesh, int32_t road) {
   tagMEKTMCEVENT event{};
   event.kind = code;
@@ -61,7 +53,7 @@ class TrafficEventList : public OverlayTest {
   void SetUp() override {
     OverlayTest::SetUp();
     mapwriter::IconPack pack;
-    pack.pictures = {Square(0x11090001, kGreen), Square(0x11010001, kBlue)};
+    pack.pictures = {mapwriter::SolidPicture(0x11090001, 6, 6, kGreen), mapwriter::SolidPicture(0x11010001, 6, 6, kBlue)};
     OpenPack(pack);
     // A jam on road 1/10, works on 1/11, a jam on 2/10 and an event without
     // an icon on 1/10.

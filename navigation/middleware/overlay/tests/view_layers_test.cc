@@ -21,6 +21,7 @@
 #include "lodepng.h"
 #include "mapengine/mapengine.h"
 #include "mapwriter/icon_data.h"
+#include "mapwriter/solid_picture.h"
 #include "overlay_fixture.h"
 #include "painter_recorder.h"
 
@@ -76,8 +77,8 @@ class ViewLayers : public OverlayTest {
 // view's frame and released elsewhere unless a POI shows.
 TEST_F(ViewLayers, FramePicturesReleasedBetweenFrames) {
   mapwriter::IconPack pack;
-  for (uint32_t id : {0x0A010003u, 0x4010001u, 0x4010002u, 0x4030002u}) pack.pictures.push_back(Square(id, 4, 4, kRed));
-  pack.pictures.push_back(Square(0x4040001, 6, 6, kBlue));
+  for (uint32_t id : {0x0A010003u, 0x4010001u, 0x4010002u, 0x4030002u}) pack.pictures.push_back(mapwriter::SolidPicture(id, 4, 4, kRed));
+  pack.pictures.push_back(mapwriter::SolidPicture(0x4040001, 6, 6, kBlue));
   OpenPack(pack);
   const int32_t painted[] = {kMidViewImagePostPanel, kMidViewImageStart, kMidViewImageDestination,
                              kMidViewImagePointMark};
@@ -102,7 +103,7 @@ TEST_F(ViewLayers, FramePicturesReleasedBetweenFrames) {
 
 TEST_F(ViewLayers, FirstEventIconOfAMapViewObject) {
   mapwriter::IconPack pack;
-  pack.pictures.push_back(Square(0x04050003, 6, 6, kGreen));  // point event type 3
+  pack.pictures.push_back(mapwriter::SolidPicture(0x04050003, 6, 6, kGreen));  // point event type 3
   OpenPack(pack);
   tagMEKPATHICON icons[2] = {};
   icons[0].kind = 3;
@@ -174,8 +175,8 @@ class CarMarkGl : public ViewLayers {
   void SetUp() override {
     ViewLayers::SetUp();
     mapwriter::IconPack pack;
-    pack.pictures.push_back(Square(0x01010009, 8, 8, kRed));  // no fix, the first source
-    pack.pictures.push_back(Square(0x01050001, 8, 8, kBlue));  // the 3D map's car with a fix
+    pack.pictures.push_back(mapwriter::SolidPicture(0x01010009, 8, 8, kRed));  // no fix, the first source
+    pack.pictures.push_back(mapwriter::SolidPicture(0x01050001, 8, 8, kBlue));  // the 3D map's car with a fix
     OpenPack(pack);
     MEK_SetParam(39, 36);
     MidIcon_ResetState();

@@ -88,9 +88,9 @@ class LinePassListsTest : public RoadStyleTest {
     }
     object_.pathCount = kRoutes;
     object_.paths = paths_;
-    object_.mapObjects.lines = &road_.line;
+    object_.mapObjects.lines = &road_.record;
     object_.mapObjects.lineCount = 1;
-    road_.line.points = road_.points.data();
+    road_.record.points = road_.points.data();
     MidView_SetSelectedIndex(-1);
   }
   void TearDown() override {
@@ -130,7 +130,7 @@ class LinePassListsTest : public RoadStyleTest {
   tagMEKARROWOBJECT arrows_[kRoutes]{};
   tagMEKPATHICON icons_[kRoutes]{};
   tagMEKPATHOBJECT paths_[kRoutes]{};
-  Record road_ = Line(12, {50, 460, 750, 460});
+  Road road_ = MakeRoad(12, {50, 460, 750, 460});
   tagMEKOVERVIEWDATA object_{};
 };
 
@@ -140,7 +140,7 @@ class LinePassListsTest : public RoadStyleTest {
 TEST_F(LinePassListsTest, RouteListPutsTheChosenRouteOnTop) {
   view_->routeOverview6 = &object_;
   view_->frame.routeOverview6Valid = 1;
-  view_->lineObjects = &road_.line;
+  view_->lineObjects = &road_.record;
   view_->lineCount = 1;
   // Setting 24 picks the listed route whose plan kind is the current route id.
   tagMEKPATHOBJECT listed[2] = {paths_[0], paths_[2]};
@@ -168,7 +168,7 @@ TEST_F(LinePassListsTest, RouteListPutsTheChosenRouteOnTop) {
 
 // Kind 5 without the route-choice object paints the roads and no route.
 TEST_F(LinePassListsTest, RouteListWithoutTheChoiceObjectPaintsRoadsOnly) {
-  view_->lineObjects = &road_.line;
+  view_->lineObjects = &road_.record;
   view_->lineCount = 1;
   MidFrame_DrawLinePass(main_, &bitmap_, 5, 0);
   EXPECT_EQ(At(400, 460), To565(InnerRgb(12)));

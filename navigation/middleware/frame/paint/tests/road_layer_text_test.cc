@@ -43,9 +43,9 @@ TEST_F(RoadStyleTest, RoadUnderTheCarWithItsLayerTextBySetting59) {
   view_->frameClass = 0;
   tagMEKMAPOBJECT second = *main_;
   second.kind = 1;
-  Record road = Line(12, {100, 300, 700, 300}, kMekLineUnderCar);
-  road.line.value = uint8_t(int8_t(-3));
-  road.line.points = road.points.data();
+  Road road = MakeRoad(12, {100, 300, 700, 300}, kMekLineUnderCar);
+  road.record.value = uint8_t(int8_t(-3));
+  road.record.points = road.points.data();
   struct Case {
     tagMEKMAPOBJECT* object;
     int32_t setting59;
@@ -59,7 +59,7 @@ TEST_F(RoadStyleTest, RoadUnderTheCarWithItsLayerTextBySetting59) {
     SCOPED_TRACE(c.setting59);
     LabelCalls().clear();
     ASSERT_NE(MidView_SetSetting(59, c.setting59), -1);
-    MidPaint_Roads(c.object, &road.line, 1, 0, 0);
+    MidPaint_Roads(c.object, &road.record, 1, 0, 0);
     EXPECT_EQ(At(400, 300), c.colour);
     ASSERT_EQ(LabelCalls().size(), c.texts);
   }

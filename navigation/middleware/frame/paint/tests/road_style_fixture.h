@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frametest/frame_world.h"
+#include "frametest/road_records.h"
 #include "gtest/gtest.h"
 #include "guidemid/midbitmap.h"
 #include "guidemid/midcanvas.h"
@@ -42,18 +43,8 @@ inline uint32_t InnerRgb(int32_t c) { return uint32_t(0x40 + (c * 40) % 0xB8) <<
 inline uint32_t OuterRgb(int32_t) { return 0x202020; }
 inline uint16_t To565(uint32_t rgb) { return uint16_t((rgb >> 19) << 11 | ((rgb >> 10) & 63) << 5 | ((rgb >> 3) & 31)); }
 
-struct Record {
-  tagMEKLINEOBJECT line{};
-  std::vector<int32_t> points;
-};
-inline Record Line(int32_t roadClass, std::vector<int32_t> points, uint8_t flags = 0) {
-  Record r;
-  r.points = std::move(points);
-  r.line.roadClass = uint8_t(roadClass);
-  r.line.flags = flags;
-  r.line.pointCount = int32_t(r.points.size() / 2);
-  return r;
-}
+using frametest::MakeRoad;
+using frametest::Road;
 
 class RoadStyleTest : public ::testing::Test {
  protected:

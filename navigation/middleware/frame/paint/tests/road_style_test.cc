@@ -80,11 +80,11 @@ TEST_F(RoadStyleTest, RoadLayerAgainstCairoStrokes) {
 }
 
 TEST_F(RoadStyleTest, ClassTwentyFiveGoesUnderEveryOutline) {
-  Record under = Line(25, {100, 100, 300, 100});
-  Record road = Line(10, {200, 60, 200, 140});
-  road.line.points = road.points.data();
-  under.line.points = under.points.data();
-  const tagMEKLINEOBJECT ordered[] = {road.line, under.line};  // class 25 last in the list
+  Road under = MakeRoad(25, {100, 100, 300, 100});
+  Road road = MakeRoad(10, {200, 60, 200, 140});
+  road.record.points = road.points.data();
+  under.record.points = under.points.data();
+  const tagMEKLINEOBJECT ordered[] = {road.record, under.record};  // class 25 last in the list
   MidPaint_Roads(main_, ordered, 2, 0, 0);
   EXPECT_EQ(At(150, 100), To565(InnerRgb(25)));
   // The crossing is the road's: class 25 came first, and the road's
@@ -103,9 +103,9 @@ TEST_F(RoadStyleTest, FrameBoxStopsAtOneHundredPoints) {
   std::vector<int32_t> points;
   for (int32_t k = 0; k < kMidPaintFramePoints; ++k) points.insert(points.end(), {100 + (k % 2) * 200, 100 + (k % 3) * 50});
   points.insert(points.end(), {700, 400, 700, 450});  // past the buffer
-  Record frame = Line(39, points);
-  frame.line.points = frame.points.data();
-  MidPaint_Roads(main_, &frame.line, 1, 0, 0);
+  Road frame = MakeRoad(39, points);
+  frame.record.points = frame.points.data();
+  MidPaint_Roads(main_, &frame.record, 1, 0, 0);
   frame_.SavePng("roads_frame_box");
   const uint16_t colour = To565(InnerRgb(39));
   EXPECT_EQ(At(100, 150), colour);  // left side of the box 100-300 x 100-200
@@ -117,15 +117,15 @@ TEST_F(RoadStyleTest, FrameBoxStopsAtOneHundredPoints) {
 // Tunnels: an anti-aliased outline below level 9; from level 9 a dashed
 // canvas stroke two pixels wider than the outline, 30 on and 6 off.
 TEST_F(RoadStyleTest, TunnelOutlineDashedFromLevelNine) {
-  Record tunnel = Line(11, {100, 200, 700, 200}, kMekLineTunnel);
-  tunnel.line.points = tunnel.points.data();
+  Road tunnel = MakeRoad(11, {100, 200, 700, 200}, kMekLineTunnel);
+  tunnel.record.points = tunnel.points.data();
   // The inner line's translucent style (class 84) fully transparent, so
   // that the dashes show.
   palette_.SetAlpha(84, 0, 0);
   ASSERT_EQ(palette_.Install(view_), 1);
   const int32_t edge = 200 + (kOuter + 2) / 2 - 1;  // inside the wider stroke, outside the inner line
   SetParam(0x403, 9);
-  MidPaint_Roads(main_, &tunnel.line, 1, 0, 0);
+  MidPaint_Roads(main_, &tunnel.record, 1, 0, 0);
   frame_.SavePng("roads_tunnel_level9");
   EXPECT_NE(At(110, edge), kBackground);  // a dash from 100 to 130
   EXPECT_EQ(At(133, edge), kBackground);  // the gap from 130 to 136
@@ -133,13 +133,13 @@ TEST_F(RoadStyleTest, TunnelOutlineDashedFromLevelNine) {
 }
 
 TEST_F(RoadStyleTest, HighlightsOnlyWhileSettingTwentyOneIsOn) {
-  Record avoided = Line(12, {100, 300, 700, 300}, kMekLineAvoided);
-  avoided.line.points = avoided.points.data();
+  Road avoided = MakeRoad(12, {100, 300, 700, 300}, kMekLineAvoided);
+  avoided.record.points = avoided.points.data();
   ASSERT_NE(MidView_SetSetting(19, 1), -1);
-  MidPaint_RoadHighlights(main_, &bitmap_, &avoided.line, 1);
+  MidPaint_RoadHighlights(main_, &bitmap_, &avoided.record, 1);
   EXPECT_EQ(At(400, 300), kBackground);
   ASSERT_NE(MidView_SetSetting(21, 1), -1);
-  MidPaint_RoadHighlights(main_, &bitmap_, &avoided.line, 1);
+  MidPaint_RoadHighlights(main_, &bitmap_, &avoided.record, 1);
   EXPECT_EQ(At(400, 300), 0xF800);
 }
 
@@ -152,9 +152,9 @@ TEST_F(RoadStyleTest, WorldBorderDrawnAsParallelLinesUpToNinetyNinePoints) {
     std::copy(blank.pixels(), blank.pixels() + size_t(frame_.stride()) * kHeight, frame_.pixels());
     std::vector<int32_t> points;
     for (int32_t k = 0; k < n; ++k) points.insert(points.end(), {100 + 6 * k, 240});
-    Record border = Line(72, points);
-    border.line.points = border.points.data();
-    MidPaint_WorldLines(main_, &border.line, 1);
+    Road border = MakeRoad(72, points);
+    border.record.points = border.points.data();
+    MidPaint_WorldLines(main_, &border.record, 1);
     const bool drawn = At(300, 240 - 1 - kInner / 2) != kBackground;
     EXPECT_EQ(drawn, n == 99);
   }

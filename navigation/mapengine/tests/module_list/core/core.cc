@@ -1,3 +1,0 @@
-#include "modules.h"
-
-int CORE_Sum() { return DEMO_Answer() + LATER_Answer(); }

@@ -1,3 +1,0 @@
-#include "modules.h"
-
-int DEMO_Answer() { return 7; }

@@ -1,8 +1,0 @@
-#include <cstdio>
-
-#include "modules.h"
-
-int main() {
-  std::printf("demo %d, later %d\n", DEMO_Answer(), CORE_Sum() - DEMO_Answer());
-  return 0;
-}
