@@ -89,15 +89,6 @@ ScreenRect Centred(int32_t x, int32_t y, int32_t width, int32_t height) {
   return ScreenRect{x - width / 2, y - height / 2, x - width / 2 + width, y - height / 2 + height};
 }
 
-// The whole image drawn into the target through a texture slot (positive:
-// upload first), which is then cached.
-void DrawThroughSlot(int32_t* slot, const MidImage& image, const ScreenRect& target) {
-  const ScreenRect source{0, 0, image.width, image.height};
-  QRE_Draw2DTexEx(*slot, &target, &source, 1, image.pixels, image.alpha, image.pixelSize, image.alphaSize,
-                  image.width, image.height);
-  *slot = -std::abs(*slot);
-}
-
 // Takes the zoom kind in; false when nothing is to be drawn.
 bool TakeKind(MidGlOverlayState* bar, int32_t kind, int32_t distance) {
   if (kind == bar->distanceBarZoomKind) return distance >= 0;
@@ -168,9 +159,9 @@ void MidGL_DrawJunctionDistance(MidBitmap*, const tagMEKZOOMOBJECT* zoom) {
   if (!midgl::HasPixels(background)) return;
   int32_t x0 = kBarLeft, y0 = kBarTop;
   Anchor(*background, &x0, &y0);
-  DrawThroughSlot(&bar->distanceBarSlots[kSlotBackground], *background,
-                  Centred(x0 + background->width / 2, y0 + background->height / 2, background->width,
-                          background->height));
+  const ScreenRect backgroundTarget =
+      Centred(x0 + background->width / 2, y0 + background->height / 2, background->width, background->height);
+  MidGL_DrawThroughSlot(&bar->distanceBarSlots[kSlotBackground], background, &backgroundTarget);
 
   const MidImage* fill = MidView_GetImage(kBarFill);
   const MidImage* marker = MidView_GetImage(kBarMarker);
@@ -185,9 +176,18 @@ void MidGL_DrawJunctionDistance(MidBitmap*, const tagMEKZOOMOBJECT* zoom) {
     y1 += y0;
   }
   // The whole fill squeezed into the bar's lowest h - level rows.
-  DrawThroughSlot(&bar->distanceBarSlots[kSlotFill], *fill, ScreenRect{x1, y1 + level, x1 + w, y1 + h});
-  DrawThroughSlot(&bar->distanceBarSlots[kSlotMarker], *marker,
-                  Centred(x1 + 1 + (w < 2 ? 0 : w / 2), y1 + level, marker->width, marker->height));
+  const ScreenRect fillTarget{x1, y1 + level, x1 + w, y1 + h};
+  MidGL_DrawThroughSlot(&bar->distanceBarSlots[kSlotFill], fill, &fillTarget);
+  const ScreenRect markerTarget = Centred(x1 + 1 + (w < 2 ? 0 : w / 2), y1 + level, marker->width, marker->height);
+  MidGL_DrawThroughSlot(&bar->distanceBarSlots[kSlotMarker], marker, &markerTarget);
+}
+
+void MidGL_DrawThroughSlot(int32_t* slot, const MidImage* image, const ScreenRect* target) {
+  if (slot == nullptr || image == nullptr || target == nullptr) return;
+  const ScreenRect source{0, 0, image->width, image->height};
+  QRE_Draw2DTexEx(*slot, target, &source, 1, image->pixels, image->alpha, image->pixelSize, image->alphaSize,
+                  image->width, image->height);
+  *slot = -std::abs(*slot);
 }
 
 }  // extern "C"

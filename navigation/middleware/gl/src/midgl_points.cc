@@ -8,6 +8,7 @@
 #include "guidemid/midgl_points.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midimgstate.h"
+#include "guidemid/midoverlay_core.h"
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midoverlay_icons.h"
 #include "guidemid/midsys.h"
@@ -115,12 +116,18 @@ void DrawIcons(const tagMEKLABELOBJECT* points, int32_t count, int32_t end, int3
   QRE_Draw2DIconFlush();
 }
 
-void DrawShields(MidBitmap* frame, const tagMEKLABELOBJECT* points, int32_t end, int32_t otherPoints) {
+// Road shields of types 90-97 and the road sign pictures of type 61.
+void DrawShieldsAndSigns(MidBitmap* frame, const tagMEKLABELOBJECT* points, int32_t end, int32_t otherPoints) {
   const int32_t slot = MidGL_LabelSizeSlot();
   for (int32_t i = 0; i < end; ++i) {
     const tagMEKLABELOBJECT& point = points[i];
     const int32_t t = MidView_SummaryType(point.type);
-    if (!Between(t, 90, 97) || IconHidden(t, otherPoints)) continue;
+    if (IconHidden(t, otherPoints)) continue;
+    if (point.type == midgl::kUserMapType) {
+      MidView_DrawRoadSign(&point, frame);
+      continue;
+    }
+    if (!Between(t, 90, 97)) continue;
     MidIcon_DrawRoadShield(frame, char(t), point.anchorX, point.anchorY, point.text,
                            int32_t(strnlen(point.text, sizeof point.text)),
                            MidView_GetWidth(t + kShieldClassBias, slot));
@@ -184,7 +191,7 @@ void MidGL_DrawPoints(MidBitmap* frame, const tagMEKLABELOBJECT* points, int32_t
   if (points == nullptr || count <= 0) return;
   const int32_t end = IconEnd(points, count);
   if (cityPoints != midgl::kHidden || otherPoints != midgl::kHidden) DrawIcons(points, count, end, otherPoints);
-  DrawShields(frame, points, end, otherPoints);
+  DrawShieldsAndSigns(frame, points, end, otherPoints);
   static MidGlLabelLists lists;
   MidGL_SortPointLabels(points, count, &lists, MidGL_WorkMemory());
   MidGL_FillLabelSizes(MidGL_LabelSizes());

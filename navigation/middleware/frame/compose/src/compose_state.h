@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "guidemid/midframe_saved_view.h"
+#include "guidemid/midframe_zoom_steps.h"
 #include "guidemid/midparam.h"
 #include "navi/mek_guide_objects.h"
 #include "navi/mek_view_records.h"
@@ -43,9 +44,7 @@ struct ComposeState {
   int32_t zoomKind = kNone;
   int32_t cachedZoomKind = kNone;
   int32_t cachedScreenZero = kNone;
-  int32_t pictureScreenZero = kNone;  // the zoom picture's decoding key
-  int32_t pictureNight = kNone;
-  int32_t pictureIds[3] = {kNone, kNone, kNone};
+  ZoomPictureKey picture;  // what the zoom picture was decoded for
   int32_t lastManeuverKey = kNone;
   int32_t lastStretchKey = kNone;
   int32_t signPostCount = 0;

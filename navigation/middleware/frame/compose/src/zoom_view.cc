@@ -78,16 +78,6 @@ void DrawJunctionLines(MidBitmap* layer, const tagMEKZOOMOBJECT& zoom) {
   }
 }
 
-MidCarPosition ZoomCar(const tagMEKZOOMOBJECT& zoom) {
-  MidCarPosition car{};
-  car.screenX = uint16_t(zoom.screenX);
-  car.screenY = uint16_t(zoom.screenY);
-  car.x = zoom.junctionX;
-  car.y = zoom.junctionY;
-  car.heading = zoom.carAngle;
-  return car;
-}
-
 // The background picture over the block of the main frame it stands on,
 // scaled to the drawn junction's rectangle (parameter 0x102): false when the
 // pack has no such picture.
@@ -125,14 +115,6 @@ void DrawDrawnJunction(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap
   MidIcon_DrawJunctionGauge(1, &zoom);
 }
 
-// The car's point on the picture, scaled from the picture's size to the
-// rectangle's; a negative coordinate stays as it is.
-void ScaleArrowPoint(tagMEKZOOMOBJECT* zoom, int32_t width, int32_t height, const MidImage& picture) {
-  if (zoom->screenX < 0 || zoom->screenY < 0 || picture.width <= 0 || picture.height <= 0) return;
-  zoom->screenX = int16_t(double(zoom->screenX) * width / picture.width);
-  zoom->screenY = int16_t(double(zoom->screenY) * height / picture.height);
-}
-
 void DrawPictureJunction(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* layer, int32_t zoomKind) {
   if (MidView_GetSetting(kSettingNoPicture) != 0) return;
   ComposeState& state = State();
@@ -140,14 +122,7 @@ void DrawPictureJunction(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitm
   int32_t width = 0;
   int32_t height = 0;
   MidView_GetLayerSize(zoomKind, &width, &height);
-  const int32_t screenZero = Param(kParamScreenZero);
-  const bool changed = screenZero != state.pictureScreenZero || view->nightMode != state.pictureNight ||
-                       zoom.pictures[0] != state.pictureIds[0] || zoom.pictures[1] != state.pictureIds[1] ||
-                       zoom.pictures[2] != state.pictureIds[2];
-  if (changed) {
-    MidView_BuildZoomPicture(view->rasterContext, layer);
-    for (int32_t i = 0; i < 3; ++i) state.pictureIds[i] = zoom.pictures[i];
-  }
+  RefreshZoomPicture(&state.picture, view->rasterContext, layer);
   const MidImageSlot& picture = view->imageSlots[0];
   PointAt(view, layer);
   if (picture.valid == 1) {
@@ -155,17 +130,11 @@ void DrawPictureJunction(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitm
       MidImg_BlitImage(scaled, 0, 0, width, height, 0, 0, kMidBlitModeDraw);
       MidImg_Free(scaled);
     }
-    ScaleArrowPoint(&zoom, width, height, picture.image);
+    ScaleZoomArrowPoint(&zoom, width, height, picture.image);
   }
   MidFrame_DrawCarMark(mapObject, layer, kCarModeZoom, ZoomCar(zoom));
   MidIcon_DrawJunctionGauge(1, &zoom);
-  state.pictureScreenZero = screenZero;
-  state.pictureNight = view->nightMode;
-}
-
-bool ZoomShown(MidViewState* view, tagMEKMAPOBJECT* mapObject) {
-  return MEK_GetParam(kEngineZoomAllowed) != 0 && MidView_GetObjectSlot(mapObject) != 1 &&
-         MidView_GetSetting(kSettingZoomMode) != 0 && State().zoomPresent == 1 && view->secondBitmap != nullptr;
+  KeepZoomPictureKey(&state.picture);
 }
 
 }  // namespace
@@ -174,17 +143,13 @@ extern "C" {
 
 int32_t MidFrame_DrawZoomView(tagMEKMAPOBJECT* mapObject) {
   MidViewState* view = MidView_Current();
-  if (view == nullptr || !ZoomShown(view, mapObject)) return kDone;
+  if (view == nullptr || view->secondBitmap == nullptr) return kDone;
+  const int32_t zoomKind = ShownZoomKind(mapObject);
+  if (zoomKind == kNone) return kDone;
   ComposeState& state = State();
   MidViewFrameState& frame = view->frame;
   frame.zoomViewDrawing = 1;
-  const int32_t zoomKind = state.zoomKind;
-  const int32_t screenZero = Param(kParamScreenZero);
-  if (zoomKind != state.cachedZoomKind || screenZero != state.cachedScreenZero) {
-    MidView_SizeSubLayer(zoomKind);
-    state.cachedZoomKind = zoomKind;
-    state.cachedScreenZero = screenZero;
-  }
+  SizeZoomLayer(zoomKind);
   MidBitmap* layer = view->secondBitmap;
   MidBitmap* main = view->frameBitmap;
   if (layer->pixels != nullptr && BlitsAt(layer)) {

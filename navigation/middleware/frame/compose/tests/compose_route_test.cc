@@ -14,7 +14,7 @@
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_route.h"
-#include "mapengine/mapengine_sim.h"
+#include "frametest/city_drive.h"
 #include "compose_layout.h"
 #include "compose_pack.h"
 #include "compose_traffic.h"
@@ -55,22 +55,6 @@ class ComposeRouteTest : public PaintTest {
     ASSERT_EQ(MEK_AddGuideRoute(route), 1);
     ASSERT_EQ(MEK_StartGuide(route), 1);
     route_ = route;
-  }
-  // Drives the guided route under the engine's simulation until guidance
-  // shows a drawn junction close-up; false when the drive ends first.
-  static bool DriveToDrawnJunction() {
-    if (MEK_StartSimulate() != 1) return false;
-    constexpr int kFixLimit = 400;
-    for (int fix = 0; fix < kFixLimit; ++fix) {
-      tagMEKLOCINFO location{};
-      if (MEK_Simulating(&location, 0) != 1) return false;
-      tagMEKGPSPOINT gps{};
-      gps.speedKmh = 50;
-      MEK_GUIDE_SetLocInfo(&location, &gps);
-      tagMEKZOOMOBJECT zoom{};
-      if (MEK_GetZoomObject(&zoom) == 1 && zoom.kind == kMekZoomDrawn) return true;
-    }
-    return false;
   }
   tagMEKROUTE* route_ = nullptr;
   // The middle of the longest on-screen segment of the guided route's pieces
@@ -195,7 +179,7 @@ class ComposeJunctionTest : public ComposeRouteTest {
   void DrawJunctionFrame(const char* png) {
     ASSERT_NO_FATAL_FAILURE(PaintClass91());
     ASSERT_NO_FATAL_FAILURE(GuideRoute());
-    ASSERT_TRUE(DriveToDrawnJunction());
+    ASSERT_TRUE(frametest::DriveToZoomObject(kMekZoomDrawn));
     ASSERT_EQ(MidParam_Set(0x102, kRect), kMidParamDone);
     view_->secondBitmap = &zoomLayer_;
     SetSetting(9, 3);

@@ -14,6 +14,7 @@
 #include "guidemid/midgl_painters.h"
 #include "guidemid/midgl_points.h"
 #include "guidemid/midgl_services.h"
+#include "guidemid/midgl_zoom_view.h"
 #include "guidemid/midoverlay_bus.h"
 #include "guidemid/midoverlay_content.h"
 #include "guidemid/midoverlay_core.h"
@@ -61,6 +62,7 @@ int32_t DrawMain(MidViewState* view, MidBitmap* frame, tagMEKMAPOBJECT* mapObjec
   Stages stages(view, mapObject, clear, RectOf(kParamMapRect));
   SendFlatStyles(*view);
   MidGL_DrawMainMap(mapObject, frame);
+  MidGL_DrawZoomView(mapObject, frame);
   if (MEK_GetParam(kEngineWorldView) == 0 && Param(kParamMapMode) == kMapMode25D && !ThreeDLevel(view->scaleLevel)) {
     SetParam(kParamMapMode, 0);
   }

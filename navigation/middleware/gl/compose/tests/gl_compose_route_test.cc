@@ -2,17 +2,12 @@
 // and a route the real engine plans and guides over the writer's city: the
 // route in its colour on its links, read back from the 800 x 480 pbuffer
 // (PNGs under <build>/frames/draw3d/guidemid_gl_compose_*).
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "compose_pack.h"
-#include "frametest/city_route.h"
-#include "gl_city_fixture.h"
+#include "gl_compose_route_fixture.h"
 #include "guidemid/midview_frames.h"
-#include "guidemid/midview_startup.h"
-#include "mapengine/mapengine.h"
-#include "mapengine/mapengine_guide.h"
 
 namespace gltest {
 namespace {
@@ -20,48 +15,6 @@ namespace {
 using namespace painttest;
 
 using frametest::Deg;
-
-class GlComposeRouteTest : public GlCityTest {
- protected:
-  void SetUp() override {
-    GlCityTest::SetUp();
-    if (IsSkipped()) return;
-    const int32_t whole[4] = {0, 0, kWidth - 1, kHeight - 1};
-    ASSERT_EQ(MidParam_Set(0x100, whole), kMidParamDone);
-    MEK_SetParam(78, 1);  // areas with their triangles, as the GL ES frame draws them
-    SetParam(0x1109, 1);
-    MidView_ChooseGlPath();
-    ASSERT_EQ(MidView_IsGlPath(), 1);
-  }
-  void TearDown() override {
-    MEK_StopGuide();
-    MEK_ClearGuideRoute();
-    GlCityTest::TearDown();
-  }
-  // The city route the guided tests drive, guided.
-  void GuideRoute() {
-    tagMEKROUTE* route = frametest::PlanCityRoute(maps_, 0.2);
-    ASSERT_NE(route, nullptr) << "last error " << std::hex << MEK_GetLastError();
-    ASSERT_EQ(MEK_AddGuideRoute(route), 1);
-    ASSERT_EQ(MEK_StartGuide(route), 1);
-  }
-  // Middles of the guided route's on-screen segments at least 30 pixels long.
-  std::vector<MidRasterPoint> RouteMiddles() const {
-    const tagMEKPATHOBJECT& path = view_->routeEventPath;
-    std::vector<MidRasterPoint> middles;
-    for (int32_t i = 0; i < path.lineCount; ++i) {
-      for (int32_t k = 1; k < path.lines[i].pointCount; ++k) {
-        const int32_t* a = path.lines[i].points + 2 * (k - 1);
-        const MidRasterPoint m{(a[0] + a[2]) / 2, (a[1] + a[3]) / 2};
-        if (std::hypot(a[2] - a[0], a[3] - a[1]) >= 30 && m.x > 20 && m.x < kWidth - 20 && m.y > 20 &&
-            m.y < kHeight - 20) {
-          middles.push_back(m);
-        }
-      }
-    }
-    return middles;
-  }
-};
 
 TEST_F(GlComposeRouteTest, GuidedRouteInItsColourOnTheMainMap) {
   ASSERT_NO_FATAL_FAILURE(GuideRoute());

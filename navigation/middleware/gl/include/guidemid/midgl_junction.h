@@ -8,6 +8,7 @@
 
 #include "guidemid/midbitmap.h"
 #include "guidemid/midgl_lists.h"
+#include "navi/draw_records.h"
 #include "navi/mek_guide_objects.h"
 #include "navi/mek_view_objects.h"
 
@@ -36,5 +37,11 @@ void MidGL_DrawZoomRoadNumbers(const tagMEKLABELOBJECT* labels, int32_t count);
 // distance draws nothing; an icon that cannot be loaded leaves the bar
 // undrawn until the kind changes.
 void MidGL_DrawJunctionDistance(MidBitmap* frame, const tagMEKZOOMOBJECT* zoom);
+
+// The whole picture drawn into the target rectangle through a texture slot
+// (positive: uploaded first); the slot is then kept negated, so that later
+// frames draw the cached texture. Nothing for a null slot or picture.
+struct MidImage;
+void MidGL_DrawThroughSlot(int32_t* slot, const MidImage* image, const ScreenRect* target);
 
 }  // extern "C"

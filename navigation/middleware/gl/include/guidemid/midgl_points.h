@@ -58,12 +58,13 @@ int32_t MidGL_LabelSizeSlot(void);
 void MidGL_SetLabelSize(DrawLabelFont* font, int32_t size);
 
 // The points: icons (merged, then the engine's single icons while setting 30
-// is set), shields of types 90-97 in the size of class type + 53, then the
-// labels. Parameter 0x419 at 2 loads the city icon (0x04060001) once and
+// is set), shields of types 90-97 in the size of class type + 53 and the
+// road sign pictures of type 61 (MidView_DrawRoadSign: the engine's kind-11
+// picture under its name, while parameter 0x4001 is on), then the labels. Parameter 0x419 at 2 loads the city icon (0x04060001) once and
 // puts it under the names of types 10-20 from level 5 on, off map mode 2.
 // Parameters 0x419 and 0x420 hide kinds of points; setting 31 off ends the
-// icons and shields at the first point of stored type 37-53. Type 61 gets
-// neither icon nor label here. Nothing without points.
+// icons, shields and signs at the first point of stored type 37-53. Type 61
+// gets neither icon nor label. Nothing without points.
 void MidGL_DrawPoints(MidBitmap* frame, const tagMEKLABELOBJECT* points, int32_t count);
 
 }  // extern "C"
