@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string>
 
-#include "compose_layout.h"
+#include "frametest/compose_layout.h"
 #include "compose_state.h"
 #include "guidemid/midframe_services.h"
 #include "guidemid/midpaint_road_style.h"
@@ -33,7 +33,7 @@ class ComposeFrameTest : public RoadStyleTest {
  protected:
   void SetUp() override {
     RoadStyleTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(composetest::ConfigureLayout());
+    ASSERT_NO_FATAL_FAILURE(frametest::ConfigureLayout());
     view_->autoDayNight = 0;
     ASSERT_NE(MidView_SetSetting(40, 1), -1);  // the full road style
     for (int32_t c = 1; c < 5; ++c) WriteNight(c, AreaRgb(c, 1));

@@ -15,9 +15,9 @@
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_route.h"
 #include "mapengine/mapengine_sim.h"
-#include "compose_layout.h"
-#include "compose_pack.h"
-#include "compose_traffic.h"
+#include "frametest/compose_layout.h"
+#include "frametest/compose_pack.h"
+#include "frametest/compose_traffic.h"
 #include "paint_fixture.h"
 
 namespace painttest {
@@ -29,7 +29,7 @@ class ComposeRouteTest : public PaintTest {
  protected:
   void SetUp() override {
     PaintTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(composetest::ConfigureLayout());
+    ASSERT_NO_FATAL_FAILURE(frametest::ConfigureLayout());
   }
   void TearDown() override {
     MEK_StopGuide();
@@ -139,8 +139,8 @@ TEST_F(ComposeRouteTest, RouteOverviewMovedToTheFrameOrigin) {
 // the pre-draw and the draw answer 3.
 TEST_F(ComposeRouteTest, TrafficStretchOverviewOfTheChosenStretch) {
   // Along the traffic city's middle street, jammed.
-  ASSERT_NO_FATAL_FAILURE(composetest::JamLocation(1002));
-  const mapwriter::CityRoad& street = composetest::TrafficStreet(traffic_, 1);
+  ASSERT_NO_FATAL_FAILURE(frametest::JamLocation(1002));
+  const mapwriter::CityRoad& street = frametest::TrafficStreet(traffic_, 1);
   const mapwriter::Point a = street.points.front(), b = street.points.back();
   ASSERT_NO_FATAL_FAILURE(GuideRoute(a.x + (b.x - a.x) / 10, a.y + (b.y - a.y) / 10, b.x - (b.x - a.x) / 10,
                                      b.y - (b.y - a.y) / 10));
@@ -152,7 +152,7 @@ TEST_F(ComposeRouteTest, TrafficStretchOverviewOfTheChosenStretch) {
   tagQGUIDETMCLIST list{};
   ASSERT_EQ(QZMID_GetGuideRoadTMCList(&list), 0);
   ASSERT_GT(list.stretchCount, 0);
-  ASSERT_EQ(list.stretches[0].trafficState, int32_t(composetest::kJammedState));
+  ASSERT_EQ(list.stretches[0].trafficState, int32_t(frametest::kJammedState));
   EXPECT_EQ(QZMID_ViewTmc(list.stretchCount), 1);
   EXPECT_EQ(QZMID_PreDrawMap(9), 3);
   EXPECT_EQ(QZMID_DrawMap(9), 3);
@@ -232,10 +232,10 @@ TEST_F(ComposeJunctionTest, DrawnJunctionOfTheRouteCopiedIntoTheMainFrame) {
 // written on the close-up.
 TEST_F(ComposeJunctionTest, DrawnJunctionOnThePackBackgroundWithItsRoadNames) {
   constexpr uint32_t kBackdrop = 0x808000;
-  ASSERT_NO_FATAL_FAILURE(composetest::OpenPack(
-      root_, {composetest::Plain(0x0C010007, 8, 6, rastertest::Rgb565(kBackdrop))}));
+  ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(
+      root_, {frametest::Plain(0x0C010007, 8, 6, rastertest::Rgb565(kBackdrop))}));
   DrawJunctionFrame("main_map_junction_backdrop");
-  composetest::ClosePack();
+  frametest::ClosePack();
   const auto backdrop = Count(kBackdrop);
   EXPECT_GT(backdrop.first, 280 * 240 / 4);
   EXPECT_EQ(backdrop.second, 0);
