@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frametest/city_route.h"
 #include "frametest/compose_layout.h"
 #include "frametest/compose_pack.h"
 #include "frametest/compose_traffic.h"
@@ -34,7 +35,7 @@ constexpr uint32_t kCarSteps = 36;
 constexpr int32_t kCarSide = 8;
 constexpr uint16_t kCarColour = 0x07E0;
 
-int32_t Deg(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1000000)); }
+using frametest::Deg;
 
 class ComposeMarksTest : public PaintTest {
  protected:

@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "draw3d/qre.h"
-#include "frametest/city_route.h"
 #include "gl_compose_city_fixture.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midgl_scene.h"
-#include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/city_3d_data.h"
 
@@ -49,8 +47,6 @@ class GlComposeCity3DTest : public GlComposeCityTest {
   }
   void TearDown() override {
     *MidGL_SceneWords() = MidGlSceneWords{};
-    MEK_StopGuide();
-    MEK_ClearGuideRoute();
     GlComposeCityTest::TearDown();
   }
   // Map mode 2 at the 3D level over the street, the engine's drawing of its
@@ -76,12 +72,6 @@ class GlComposeCity3DTest : public GlComposeCityTest {
     const uint32_t r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
     return r == g && g == b && r > 40 && rgb != 0xFFFFFFFF;
   }
-  void GuideRoute() {
-    tagMEKROUTE* route = frametest::PlanCityRoute(maps_, 0.2);
-    ASSERT_NE(route, nullptr) << "last error " << std::hex << MEK_GetLastError();
-    ASSERT_EQ(MEK_AddGuideRoute(route), 1);
-    ASSERT_EQ(MEK_StartGuide(route), 1);
-  }
 
   // The east street of the city route runs along 39.88 N.
   static constexpr mapwriter::Point kCentre{116310000, 39880000};
@@ -102,7 +92,7 @@ class GlComposeCity3DTest : public GlComposeCityTest {
 // writer's 3D object; the route in its colour and the car mark on the car's
 // point. With the engine's 3D drawing off the same view is the 2.5D ground.
 TEST_F(GlComposeCity3DTest, CityInThreeDWithBuildingsRouteAndCar) {
-  ASSERT_NO_FATAL_FAILURE(GuideRoute());
+  ASSERT_NO_FATAL_FAILURE(GuideCityRoute());
   ASSERT_NO_FATAL_FAILURE(LookIn3D(1));
   ASSERT_NO_FATAL_FAILURE(DrawMain("compose_city_3d"));
   EXPECT_EQ(MEK_GetParam(kEngineThreeDData), 1);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frametest/city_route.h"
 #include "frametest/compose_layout.h"
 #include "frametest/compose_pack.h"
 #include "gl_city_fixture.h"
@@ -18,6 +19,7 @@
 #include "guidemid/midview_frames.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
 
 namespace gltest {
 
@@ -43,6 +45,10 @@ class GlComposeCityTest : public GlCityTest {
     SetSetting(11, 1);  // the car mark
   }
   void TearDown() override {
+    if (guiding_) {
+      MEK_StopGuide();
+      MEK_ClearGuideRoute();
+    }
     for (size_t offset : liveFlags_) SetLiveFlag(offset, 0);
     if (packOpen_) {
       MidView_FreeImages();
@@ -56,6 +62,14 @@ class GlComposeCityTest : public GlCityTest {
     ASSERT_NE(live, nullptr);
     std::memcpy(live + offset, &on, sizeof on);
     liveFlags_.push_back(offset);
+  }
+  // The city route the guided tests drive, planned by the engine and guided.
+  void GuideCityRoute() {
+    tagMEKROUTE* route = frametest::PlanCityRoute(maps_, 0.2);
+    ASSERT_NE(route, nullptr) << "last error " << std::hex << MEK_GetLastError();
+    ASSERT_EQ(MEK_AddGuideRoute(route), 1);
+    guiding_ = true;
+    ASSERT_EQ(MEK_StartGuide(route), 1);
   }
   // The car where the view keeps it, heading east.
   void StoreCar(int32_t x, int32_t y) {
@@ -101,6 +115,7 @@ class GlComposeCityTest : public GlCityTest {
   static constexpr int32_t kEngineTriangles = 78;
   static constexpr int32_t kEngineCarSteps = 39;
   bool packOpen_ = false;
+  bool guiding_ = false;
   std::vector<size_t> liveFlags_;
 };
 

@@ -36,12 +36,25 @@ class GlComposeMarksTest : public GlComposeCityTest {
     StoreCar(middle.x - carOffset, middle.y + carOffset);
     return middle;
   }
+  // The jam across the street's middle and the car mark on the car's point,
+  // where the engine puts them.
+  void ExpectJamAndCar(const mapwriter::Point& middle) {
+    jam_ = Screen(middle.x, middle.y);
+    ASSERT_TRUE(OnScreen(jam_)) << jam_.x << "," << jam_.y;
+    EXPECT_GT(Column(jam_, 8, kJammed), 0) << jam_.x << "," << jam_.y;
+    carScreen_ = Screen(car_.x, car_.y);
+    ASSERT_TRUE(OnScreen(carScreen_)) << carScreen_.x << "," << carScreen_.y;
+    ExpectCarOn(carScreen_);
+  }
   // Pixels of the colour on the column of half-height r through the point.
   int32_t Column(MidRasterPoint p, int32_t r, uint32_t rgb) const {
     int32_t n = 0;
     for (int32_t d = -r; d <= r; ++d) n += GlRgb(p.x, p.y + d) == rgb;
     return n;
   }
+
+  MidRasterPoint jam_{};
+  MidRasterPoint carScreen_{};
 };
 
 // The flat map: the jammed street across its middle in the jammed colour,
@@ -49,17 +62,12 @@ class GlComposeMarksTest : public GlComposeCityTest {
 TEST_F(GlComposeMarksTest, FlatMapShowsTheJamAndTheCar) {
   const mapwriter::Point middle = LookAtJam(7, Deg(0.002));
   ASSERT_NO_FATAL_FAILURE(DrawMain("compose_main_car_and_jam"));
-  const MidRasterPoint jam = Screen(middle.x, middle.y);
-  ASSERT_TRUE(OnScreen(jam)) << jam.x << "," << jam.y;
-  EXPECT_GT(Column(jam, 8, kJammed), 0) << jam.x << "," << jam.y;
-  const MidRasterPoint car = Screen(car_.x, car_.y);
-  ASSERT_TRUE(OnScreen(car)) << car.x << "," << car.y;
-  ExpectCarOn(car);
+  ASSERT_NO_FATAL_FAILURE(ExpectJamAndCar(middle));
 
   SetSetting(35, 0);
   ASSERT_NO_FATAL_FAILURE(DrawMain("compose_main_car_no_traffic"));
-  EXPECT_EQ(Column(jam, 8, kJammed), 0);
-  ExpectCarOn(car);
+  EXPECT_EQ(Column(jam_, 8, kJammed), 0);
+  ExpectCarOn(carScreen_);
 }
 
 // Map mode 2 at level 11, the city without 3D data: the jam lies on the 2.5D
@@ -71,12 +79,7 @@ TEST_F(GlComposeMarksTest, GroundShowsTheJamAndTheCar) {
   const mapwriter::Point middle = LookAtJam(11, Deg(0.0002));
   ASSERT_NO_FATAL_FAILURE(DrawMain("compose_ground_car_and_jam"));
   ASSERT_EQ(view_->mapMode, 2);
-  const MidRasterPoint jam = Screen(middle.x, middle.y);
-  ASSERT_TRUE(OnScreen(jam)) << jam.x << "," << jam.y;
-  EXPECT_GT(Column(jam, 8, kJammed), 0) << jam.x << "," << jam.y;
-  const MidRasterPoint car = Screen(car_.x, car_.y);
-  ASSERT_TRUE(OnScreen(car)) << car.x << "," << car.y;
-  ExpectCarOn(car);
+  ExpectJamAndCar(middle);
 }
 
 }  // namespace

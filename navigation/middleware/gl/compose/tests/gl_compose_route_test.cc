@@ -2,76 +2,46 @@
 // and a route the real engine plans and guides over the writer's city: the
 // route in its colour on its links, read back from the 800 x 480 pbuffer
 // (PNGs under <build>/frames/draw3d/guidemid_gl_compose_*).
-#include <cmath>
+#include <vector>
 
 #include "frametest/city_route.h"
-#include "gl_city_fixture.h"
-#include "guidemid/midview_frames.h"
-#include "guidemid/midview_startup.h"
-#include "mapengine/mapengine.h"
-#include "mapengine/mapengine_guide.h"
+#include "gl_compose_city_fixture.h"
 
 namespace gltest {
 namespace {
 
-using namespace painttest;
-
 using frametest::Deg;
+using painttest::kHeight;
+using painttest::kRouteMain;
+using painttest::kWidth;
 
-class GlComposeRouteTest : public GlCityTest {
+class GlComposeRouteTest : public GlComposeCityTest {
  protected:
-  void SetUp() override {
-    GlCityTest::SetUp();
-    if (IsSkipped()) return;
-    const int32_t whole[4] = {0, 0, kWidth - 1, kHeight - 1};
-    ASSERT_EQ(MidParam_Set(0x100, whole), kMidParamDone);
-    MEK_SetParam(78, 1);  // areas with their triangles, as the GL ES frame draws them
-    SetParam(0x1109, 1);
-    MidView_ChooseGlPath();
-    ASSERT_EQ(MidView_IsGlPath(), 1);
-  }
-  void TearDown() override {
-    MEK_StopGuide();
-    MEK_ClearGuideRoute();
-    GlCityTest::TearDown();
-  }
-  // The city route the guided tests drive, guided.
-  void GuideRoute() {
-    tagMEKROUTE* route = frametest::PlanCityRoute(maps_, 0.2);
-    ASSERT_NE(route, nullptr) << "last error " << std::hex << MEK_GetLastError();
-    ASSERT_EQ(MEK_AddGuideRoute(route), 1);
-    ASSERT_EQ(MEK_StartGuide(route), 1);
-  }
   // Middles of the guided route's on-screen segments at least 30 pixels long.
-  std::vector<MidRasterPoint> RouteMiddles() const {
-    const tagMEKPATHOBJECT& path = view_->routeEventPath;
-    std::vector<MidRasterPoint> middles;
-    for (int32_t i = 0; i < path.lineCount; ++i) {
-      for (int32_t k = 1; k < path.lines[i].pointCount; ++k) {
-        const int32_t* a = path.lines[i].points + 2 * (k - 1);
-        const MidRasterPoint m{(a[0] + a[2]) / 2, (a[1] + a[3]) / 2};
-        if (std::hypot(a[2] - a[0], a[3] - a[1]) >= 30 && m.x > 20 && m.x < kWidth - 20 && m.y > 20 &&
-            m.y < kHeight - 20) {
-          middles.push_back(m);
-        }
-      }
+  std::vector<frametest::SegmentMiddle> RouteMiddles() const {
+    constexpr int32_t kMargin = 20;
+    constexpr double kShortest = 30;
+    std::vector<frametest::SegmentMiddle> middles;
+    for (const frametest::SegmentMiddle& m :
+         frametest::PathSegmentMiddles(view_->routeEventPath, kWidth, kHeight, kMargin)) {
+      if (m.length >= kShortest) middles.push_back(m);
     }
     return middles;
   }
 };
 
 TEST_F(GlComposeRouteTest, GuidedRouteInItsColourOnTheMainMap) {
-  ASSERT_NO_FATAL_FAILURE(GuideRoute());
+  ASSERT_NO_FATAL_FAILURE(GuideCityRoute());
   Look(Deg(116.31), Deg(39.88), 8);
   SetParam(0x403, 8);
   ASSERT_EQ(QZMID_PreDrawMap(0), 0);
   ASSERT_GT(view_->routeEventPath.lineCount, 0);
   ASSERT_EQ(QZMID_DrawMap(0), 0);
   Read("compose_main_route");
-  const std::vector<MidRasterPoint> middles = RouteMiddles();
+  const std::vector<frametest::SegmentMiddle> middles = RouteMiddles();
   ASSERT_FALSE(middles.empty());
   int32_t inColour = 0;
-  for (const MidRasterPoint& m : middles) inColour += GlRgb(m.x, m.y) == kRouteMain;
+  for (const frametest::SegmentMiddle& m : middles) inColour += GlRgb(m.x, m.y) == kRouteMain;
   EXPECT_EQ(inColour, int32_t(middles.size()));
 }
 
