@@ -49,7 +49,7 @@ class GlComposeCityTest : public GlCityTest {
       MEK_StopGuide();
       MEK_ClearGuideRoute();
     }
-    for (size_t offset : liveFlags_) SetLiveFlag(offset, 0);
+    for (size_t offset : liveFlags_) WriteLiveFlag(offset, 0);
     if (packOpen_) {
       MidView_FreeImages();
       frametest::ClosePack();
@@ -58,10 +58,13 @@ class GlComposeCityTest : public GlCityTest {
   }
   // A 32-bit flag of the configuration's live block (put back to 0 at the end).
   void SetLiveFlag(size_t offset, int32_t on) {
+    ASSERT_NO_FATAL_FAILURE(WriteLiveFlag(offset, on));
+    liveFlags_.push_back(offset);
+  }
+  static void WriteLiveFlag(size_t offset, int32_t on) {
     uint8_t* live = MidCfg_LiveBlock();
     ASSERT_NE(live, nullptr);
     std::memcpy(live + offset, &on, sizeof on);
-    liveFlags_.push_back(offset);
   }
   // The city route the guided tests drive, planned by the engine and guided.
   void GuideCityRoute() {
@@ -99,6 +102,12 @@ class GlComposeCityTest : public GlCityTest {
     for (int32_t y = std::max(0, p.y - r); y <= std::min(painttest::kHeight - 1, p.y + r); ++y)
       for (int32_t x = std::max(0, p.x - r); x <= std::min(painttest::kWidth - 1, p.x + r); ++x)
         n += Gl565(x, y) == colour;
+    return n;
+  }
+  // Pixels of the colour on the column of half-height r through the point.
+  int32_t Column(MidRasterPoint p, int32_t r, uint32_t rgb) const {
+    int32_t n = 0;
+    for (int32_t d = -r; d <= r; ++d) n += GlRgb(p.x, p.y + d) == rgb;
     return n;
   }
   // The car mark: its whole picture round the car's point and nothing of its

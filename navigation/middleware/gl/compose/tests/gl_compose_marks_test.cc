@@ -46,12 +46,6 @@ class GlComposeMarksTest : public GlComposeCityTest {
     ASSERT_TRUE(OnScreen(carScreen_)) << carScreen_.x << "," << carScreen_.y;
     ExpectCarOn(carScreen_);
   }
-  // Pixels of the colour on the column of half-height r through the point.
-  int32_t Column(MidRasterPoint p, int32_t r, uint32_t rgb) const {
-    int32_t n = 0;
-    for (int32_t d = -r; d <= r; ++d) n += GlRgb(p.x, p.y + d) == rgb;
-    return n;
-  }
 
   MidRasterPoint jam_{};
   MidRasterPoint carScreen_{};
