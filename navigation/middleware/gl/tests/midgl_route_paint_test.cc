@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "frametest/compose_traffic.h"
 #include "gl_city_fixture.h"
 #include "gl_ground_view.h"
 #include "guidemid/midview_frame_state.h"
@@ -22,8 +23,6 @@ namespace gltest {
 namespace {
 
 using namespace painttest;
-
-constexpr int32_t kCityCode = 110100;
 
 class GlRouteTest : public GlCityTest {
  protected:
@@ -171,30 +170,14 @@ class GlTrafficTest : public GlCityTest {
     if (IsSkipped()) return;
     SetSetting(35, 1);
   }
-  const mapwriter::CityRoad& Street(size_t i) const {
-    const mapwriter::TrafficRoadRef ref = traffic_.locations[i].positiveRoads[0];
-    for (const mapwriter::CityRoad& road : traffic_.roads)
-      if (road.mesh == ref.mesh && road.roadId == ref.road) return road;
-    ADD_FAILURE() << "street without shape";
-    return traffic_.roads.front();
-  }
 };
 
 // Street 1 of the writer's traffic city jammed (state 4) in both directions:
 // the engine's traffic lines go to the frame and the traffic step draws them
 // in colour (401, 0) across the street's middle.
 TEST_F(GlTrafficTest, StreetTheWritersTrafficDataJamsInTheJammedColour) {
-  ASSERT_EQ(MEK_TmcSelectCityDir(kCityCode), 1);
-  MEK_SetParam(19, 1);
-  tagMEKTRAFFICEVENT messages[2] = {};
-  for (int d = 0; d < 2; ++d) {
-    messages[d].kind = 4;
-    messages[d].location = 1002;
-    messages[d].direction = uint32_t(d);
-    messages[d].extent = 1;
-  }
-  ASSERT_EQ(MEK_SetTrafficEvent(messages, 2), 1);
-  const mapwriter::CityRoad& street = Street(1);
+  ASSERT_NO_FATAL_FAILURE(frametest::JamLocation(1002));
+  const mapwriter::CityRoad& street = frametest::TrafficStreet(traffic_, 1);
   const int32_t mx = (street.points.front().x + street.points.back().x) / 2, my = street.points.front().y;
   Look(mx, my, 7);
   tagMEKTRAFFICLINE* lines = nullptr;

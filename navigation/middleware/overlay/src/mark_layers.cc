@@ -17,9 +17,8 @@ constexpr int32_t kSettingCarMark = 11;
 constexpr int32_t kNoCarMark = 9;
 constexpr int32_t kCarKind = 0;
 
-bool Is3D(tagMEKMAPOBJECT* mapObject) {
+bool Is3D(tagMEKMAPOBJECT* object) {
   tagMEKMAPOBJECTINFO info{};
-  tagMEKMAPOBJECT* object = mapObject != nullptr ? mapObject : MEK_GetMainMapObject();
   return MEK_GetMapObjectInfo(object, &info) != 0 && info.mapMode == kMekView3D;
 }
 
@@ -49,10 +48,12 @@ void MidFrame_DrawCarMark(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t 
   view->mapMode = MidView_ParamWord(kParamMapMode);
   int32_t x = car.screenX;
   int32_t y = car.screenY;
-  if (kind == kCarKind && Is3D(mapObject)) {
+  // The main map's frames name no map object; the car is placed on the main one.
+  tagMEKMAPOBJECT* object = mapObject != nullptr ? mapObject : MEK_GetMainMapObject();
+  if (kind == kCarKind && Is3D(object)) {
     int32_t mapX = car.x;
     int32_t mapY = car.y;
-    if (MEK_ConvertCoord(1, &x, &y, &mapX, &mapY, mapObject) == 0) return;
+    if (MEK_ConvertCoord(1, &x, &y, &mapX, &mapY, object) == 0) return;
   }
   MidIcon_DrawCarMarks(mapObject, frame, kind, car.carPicture, x, y);
 }

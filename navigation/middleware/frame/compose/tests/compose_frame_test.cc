@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <string>
 
-#include "compose_layout.h"
+#include "frametest/compose_frame_fixture.h"
+#include "frametest/compose_layout.h"
 #include "compose_state.h"
 #include "guidemid/midframe_services.h"
 #include "guidemid/midpaint_road_style.h"
@@ -25,36 +26,19 @@ namespace {
 // InnerRgb(2).
 constexpr uint32_t kNightNear = 0x102040;
 constexpr uint32_t kNightFar = 0x200810;
-// Far from the city: the engine has nothing to draw there.
-constexpr int32_t kNowhereX = 10000000;
-constexpr int32_t kNowhereY = 10000000;
-
-class ComposeFrameTest : public RoadStyleTest {
+class ComposeFrameTest : public frametest::ComposeFrameFixture<RoadStyleTest> {
  protected:
   void SetUp() override {
-    RoadStyleTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(composetest::ConfigureLayout());
-    view_->autoDayNight = 0;
-    ASSERT_NE(MidView_SetSetting(40, 1), -1);  // the full road style
+    ComposeFrameFixture::SetUp();
+    ASSERT_NO_FATAL_FAILURE(frametest::ConfigureLayout());
     for (int32_t c = 1; c < 5; ++c) WriteNight(c, AreaRgb(c, 1));
     WriteNight(0, kNightNear);
     WriteNight(2, kNightFar);
-  }
-  void TearDown() override {
-    const int32_t zero = 0;
-    MidParam_Set(2, &zero);
-    view_->drawBusy = view_->preDrawBusy = 0;
-    RoadStyleTest::TearDown();
   }
   void WriteNight(int32_t themeClass, uint32_t rgb) { palette_.SetHalfColour(themeClass, 0, 1, rgb); }
   void UseNight(int32_t night) {
     view_->nightMode = night;
     ASSERT_EQ(palette_.Fill(view_, night), 1);
-  }
-  void LookAt(int32_t x, int32_t y, int32_t level) {
-    MEK_MoveMap(main_, 1, x, y);
-    ASSERT_EQ(MEK_ZoomMap(main_, level), 1);
-    SetParam(0x403, level);
   }
   void Fill(uint16_t colour) {
     auto* first = reinterpret_cast<uint16_t*>(frame_.pixels());

@@ -7,10 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "compose_layout.h"
-#include "compose_pack.h"
-#include "compose_user_marks.h"
-#include "compose_traffic.h"
+#include "frametest/city_route.h"
+#include "frametest/compose_layout.h"
+#include "frametest/compose_pack.h"
+#include "frametest/compose_user_marks.h"
+#include "frametest/compose_traffic.h"
 #include "guidemid/midview_frames.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midoverlay_draw.h"
@@ -34,21 +35,16 @@ constexpr uint32_t kCarSteps = 36;
 constexpr int32_t kCarSide = 8;
 constexpr uint16_t kCarColour = 0x07E0;
 
-int32_t Deg(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1000000)); }
+using frametest::Deg;
 
 class ComposeMarksTest : public PaintTest {
  protected:
   void SetUp() override {
     PaintTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(composetest::ConfigureLayout());
-    std::vector<mapwriter::PackPicture> pictures{
-        composetest::Plain(kRoadEventIcon, kIconWidth, kIconHeight, kFavoriteIcon)};
-    // The flat map's car pictures of every heading step, with and without a
-    // fix and from the second source.
-    for (uint32_t family : {0x01010000u, 0x01020000u, 0x01030000u})
-      for (uint32_t step = 0; step <= kCarSteps; ++step)
-        pictures.push_back(composetest::Plain(family + step, kCarSide, kCarSide, kCarColour));
-    ASSERT_NO_FATAL_FAILURE(composetest::OpenPack(root_, pictures));
+    ASSERT_NO_FATAL_FAILURE(frametest::ConfigureLayout());
+    std::vector<mapwriter::PackPicture> pictures = frametest::CarPictures(kCarSteps, kCarSide, kCarColour);
+    pictures.push_back(frametest::Plain(kRoadEventIcon, kIconWidth, kIconHeight, kFavoriteIcon));
+    ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, pictures));
     ASSERT_EQ(MidView_AllocImages(), 1);  // the car mark's picture records
     MidIcon_ResetState();                  // nothing loaded into them yet
     MEK_SetParam(kEngineCarSteps, kCarSteps);
@@ -57,7 +53,7 @@ class ComposeMarksTest : public PaintTest {
     MEK_SetParam(kEngineRecording, 0);
     MEK_SetParam(kEngineDrawTracks, 0);
     MidView_FreeImages();
-    composetest::ClosePack();
+    frametest::ClosePack();
     PaintTest::TearDown();
   }
   // Pixels of the colour in the box of half-size r around the point.
@@ -80,14 +76,14 @@ TEST_F(ComposeMarksTest, FavouritesAndTrackOnTheMainMap) {
   SetParam(0x403, 8);
   const int32_t favoriteX = cx + Deg(0.004), favoriteY = cy + Deg(0.003);
   const int32_t plainX = cx - Deg(0.004);
-  ASSERT_NO_FATAL_FAILURE(composetest::AddFavorite(favoriteX, favoriteY, 1));
-  ASSERT_NO_FATAL_FAILURE(composetest::AddFavorite(plainX, favoriteY, 0));
+  ASSERT_NO_FATAL_FAILURE(frametest::AddFavorite(favoriteX, favoriteY, 1));
+  ASSERT_NO_FATAL_FAILURE(frametest::AddFavorite(plainX, favoriteY, 0));
   MEK_SetParam(kEngineRecording, 1);
   MEK_SetParam(kEngineDrawTracks, 1);
   ASSERT_EQ(MEK_SetDefaultColor(kTrackColour, kTrackColour), 1);
   const int32_t trackY = cy - Deg(0.003);
   for (uint8_t i = 0; i < 4; ++i) {
-    ASSERT_NO_FATAL_FAILURE(composetest::RecordTrackPoint(cx - Deg(0.006) + i * Deg(0.004), trackY, i));
+    ASSERT_NO_FATAL_FAILURE(frametest::RecordTrackPoint(cx - Deg(0.006) + i * Deg(0.004), trackY, i));
   }
 
   ASSERT_EQ(QZMID_PreDrawMap(0), 0);
@@ -112,8 +108,8 @@ TEST_F(ComposeMarksTest, WholeFrameWithTheCarAndAJammedStreet) {
   ASSERT_NE(live, nullptr);
   const int32_t on = 1, off = 0;
   std::memcpy(live + midcfg::kTmcFlag, &on, sizeof on);
-  ASSERT_NO_FATAL_FAILURE(composetest::JamLocation(1002));
-  const mapwriter::CityRoad& street = composetest::TrafficStreet(traffic_, 1);
+  ASSERT_NO_FATAL_FAILURE(frametest::JamLocation(1002));
+  const mapwriter::CityRoad& street = frametest::TrafficStreet(traffic_, 1);
   const mapwriter::Point middle{(street.points.front().x + street.points.back().x) / 2, street.points.front().y};
   Look(middle.x, middle.y, 7);
   SetParam(0x403, 7);
@@ -145,9 +141,9 @@ TEST_F(ComposeMarksTest, WholeFrameWithTheCarAndAJammedStreet) {
 // centre (as a map mode change does); every frame kind of the main map,
 // looking at the car, draws the car mark back on the layout's point.
 TEST_F(ComposeMarksTest, TheCarMarkSitsOnTheLayoutsCarPoint) {
-  constexpr composetest::LayoutPoint kLayoutCar{400, 360};
+  constexpr frametest::LayoutPoint kLayoutCar{400, 360};
   constexpr int32_t kEngineCarPoint = 10;
-  ASSERT_NO_FATAL_FAILURE(composetest::ConfigureLayout(kLayoutCar));
+  ASSERT_NO_FATAL_FAILURE(frametest::ConfigureLayout(kLayoutCar));
   const int32_t cx = Deg(116.31), cy = Deg(39.88);
   Look(cx, cy, 8);
   SetParam(0x403, 8);

@@ -15,26 +15,45 @@
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_route.h"
 #include "frametest/city_drive.h"
-#include "compose_layout.h"
-#include "compose_pack.h"
-#include "compose_traffic.h"
+#include "frametest/city_route.h"
+#include "frametest/compose_layout.h"
+#include "frametest/compose_pack.h"
+#include "frametest/compose_traffic.h"
 #include "paint_fixture.h"
 
 namespace painttest {
 namespace {
 
-int32_t Deg(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1000000)); }
+using frametest::Deg;
 
 class ComposeRouteTest : public PaintTest {
  protected:
   void SetUp() override {
     PaintTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(composetest::ConfigureLayout());
+    ASSERT_NO_FATAL_FAILURE(frametest::ConfigureLayout());
   }
   void TearDown() override {
     MEK_StopGuide();
     MEK_ClearGuideRoute();
+    const int32_t none[4] = {};
+    MidParam_Set(0x101, none);
+    MidParam_Set(0x107, none);
     PaintTest::TearDown();
+  }
+  // The route frames over the whole frame, the overviews framed in the
+  // rectangle of parameter 0x107 (the draw moves it to the frame origin).
+  static void FrameOverviews() {
+    const int32_t whole[4] = {0, 0, kWidth - 1, kHeight - 1};
+    const int32_t rect[4] = {200, 100, 599, 339};
+    ASSERT_EQ(MidParam_Set(0x101, whole), kMidParamDone);
+    ASSERT_EQ(MidParam_Set(0x107, rect), kMidParamDone);
+  }
+  // Pixels of the colour in the overview rectangle's block moved to the origin.
+  int64_t InMovedBlock(uint32_t rgb) const {
+    int64_t n = 0;
+    for (int32_t y = 0; y < 240; ++y)
+      for (int32_t x = 0; x < 400; ++x) n += Rgb(x, y) == rgb;
+    return n;
   }
   // The engine's nearest road at the point.
   static tagMEKBINDROAD Bound(int32_t x, int32_t y) {
@@ -60,18 +79,14 @@ class ComposeRouteTest : public PaintTest {
   // The middle of the longest on-screen segment of the guided route's pieces
   // the pre-draw fetched.
   MidRasterPoint RouteMiddle() const {
-    const tagMEKPATHOBJECT& path = view_->routeEventPath;
+    constexpr int32_t kMargin = 20;
     MidRasterPoint best{-1, -1};
     double longest = 0;
-    for (int32_t i = 0; i < path.lineCount; ++i) {
-      for (int32_t k = 1; k < path.lines[i].pointCount; ++k) {
-        const int32_t* a = path.lines[i].points + 2 * (k - 1);
-        const MidRasterPoint m{(a[0] + a[2]) / 2, (a[1] + a[3]) / 2};
-        const double length = std::hypot(a[2] - a[0], a[3] - a[1]);
-        if (length > longest && m.x > 20 && m.x < kWidth - 20 && m.y > 20 && m.y < kHeight - 20) {
-          longest = length;
-          best = m;
-        }
+    for (const frametest::SegmentMiddle& m :
+         frametest::PathSegmentMiddles(view_->routeEventPath, kWidth, kHeight, kMargin)) {
+      if (m.length > longest) {
+        longest = m.length;
+        best = {m.x, m.y};
       }
     }
     return best;
@@ -95,25 +110,16 @@ TEST_F(ComposeRouteTest, GuidedRouteInItsColourOnTheMainMap) {
 // parameter 0x107, which the draw then moves to the frame origin.
 TEST_F(ComposeRouteTest, RouteOverviewMovedToTheFrameOrigin) {
   ASSERT_NO_FATAL_FAILURE(GuideRoute());
-  const int32_t whole[4] = {0, 0, kWidth - 1, kHeight - 1};
-  const int32_t rect[4] = {200, 100, 599, 339};
-  ASSERT_EQ(MidParam_Set(0x101, whole), kMidParamDone);
-  ASSERT_EQ(MidParam_Set(0x107, rect), kMidParamDone);
+  ASSERT_NO_FATAL_FAILURE(FrameOverviews());
   ASSERT_EQ(QZMID_PreDrawMap(2), 0);
   ASSERT_NE(view_->routeOverview, nullptr);
   ASSERT_EQ(QZMID_DrawMap(2), 0);
   Save("route_overview");
   // The route lies in the moved block; the rest of the frame is as drawn.
-  int64_t inBlock = 0;
-  for (int32_t y = 0; y < 240; ++y)
-    for (int32_t x = 0; x < 400; ++x) inBlock += Rgb(x, y) == kRouteMain;
-  EXPECT_GT(inBlock, 100);
+  EXPECT_GT(InMovedBlock(kRouteMain), 100);
   // The valid flag is the pre-draw's: a second draw has nothing to show.
   view_->frame.routeOverviewValid = 0;
   EXPECT_EQ(QZMID_DrawMap(2), 3);
-  const int32_t none[4] = {};
-  MidParam_Set(0x101, none);
-  MidParam_Set(0x107, none);
 }
 
 // The traffic stretch overview (kind 9) of the stretch chosen with
@@ -123,20 +129,17 @@ TEST_F(ComposeRouteTest, RouteOverviewMovedToTheFrameOrigin) {
 // the pre-draw and the draw answer 3.
 TEST_F(ComposeRouteTest, TrafficStretchOverviewOfTheChosenStretch) {
   // Along the traffic city's middle street, jammed.
-  ASSERT_NO_FATAL_FAILURE(composetest::JamLocation(1002));
-  const mapwriter::CityRoad& street = composetest::TrafficStreet(traffic_, 1);
+  ASSERT_NO_FATAL_FAILURE(frametest::JamLocation(1002));
+  const mapwriter::CityRoad& street = frametest::TrafficStreet(traffic_, 1);
   const mapwriter::Point a = street.points.front(), b = street.points.back();
   ASSERT_NO_FATAL_FAILURE(GuideRoute(a.x + (b.x - a.x) / 10, a.y + (b.y - a.y) / 10, b.x - (b.x - a.x) / 10,
                                      b.y - (b.y - a.y) / 10));
   ASSERT_EQ(MEK_GUIDE_UpdateTrafficInfo(intptr_t(route_)), 1);
-  const int32_t whole[4] = {0, 0, kWidth - 1, kHeight - 1};
-  const int32_t rect[4] = {200, 100, 599, 339};
-  ASSERT_EQ(MidParam_Set(0x101, whole), kMidParamDone);
-  ASSERT_EQ(MidParam_Set(0x107, rect), kMidParamDone);
+  ASSERT_NO_FATAL_FAILURE(FrameOverviews());
   tagQGUIDETMCLIST list{};
   ASSERT_EQ(QZMID_GetGuideRoadTMCList(&list), 0);
   ASSERT_GT(list.stretchCount, 0);
-  ASSERT_EQ(list.stretches[0].trafficState, int32_t(composetest::kJammedState));
+  ASSERT_EQ(list.stretches[0].trafficState, int32_t(frametest::kJammedState));
   EXPECT_EQ(QZMID_ViewTmc(list.stretchCount), 1);
   EXPECT_EQ(QZMID_PreDrawMap(9), 3);
   EXPECT_EQ(QZMID_DrawMap(9), 3);
@@ -145,13 +148,7 @@ TEST_F(ComposeRouteTest, TrafficStretchOverviewOfTheChosenStretch) {
   ASSERT_EQ(QZMID_DrawMap(9), 0);
   Save("traffic_stretch_overview");
   // The jammed stretch in the blocked class's colour, inside the moved block.
-  int64_t inBlock = 0;
-  for (int32_t y = 0; y < 240; ++y)
-    for (int32_t x = 0; x < 400; ++x) inBlock += Rgb(x, y) == kBlocked;
-  EXPECT_GT(inBlock, 1000);
-  const int32_t none[4] = {};
-  MidParam_Set(0x101, none);
-  MidParam_Set(0x107, none);
+  EXPECT_GT(InMovedBlock(kBlocked), 1000);
 }
 
 // The junction close-up of kind 0: the zoom layer (the view's second bitmap)
@@ -216,10 +213,10 @@ TEST_F(ComposeJunctionTest, DrawnJunctionOfTheRouteCopiedIntoTheMainFrame) {
 // written on the close-up.
 TEST_F(ComposeJunctionTest, DrawnJunctionOnThePackBackgroundWithItsRoadNames) {
   constexpr uint32_t kBackdrop = 0x808000;
-  ASSERT_NO_FATAL_FAILURE(composetest::OpenPack(
-      root_, {composetest::Plain(0x0C010007, 8, 6, rastertest::Rgb565(kBackdrop))}));
+  ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(
+      root_, {frametest::Plain(0x0C010007, 8, 6, rastertest::Rgb565(kBackdrop))}));
   DrawJunctionFrame("main_map_junction_backdrop");
-  composetest::ClosePack();
+  frametest::ClosePack();
   const auto backdrop = Count(kBackdrop);
   EXPECT_GT(backdrop.first, 280 * 240 / 4);
   EXPECT_EQ(backdrop.second, 0);

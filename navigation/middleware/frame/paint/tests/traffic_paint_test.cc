@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
+#include "frametest/compose_traffic.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midpaint_route.h"
 #include "guidemid/midview_frame_state.h"
@@ -18,33 +18,13 @@
 namespace painttest {
 namespace {
 
-constexpr int32_t kCityCode = 110100;
-
 class TrafficPaintTest : public PaintTest {
  protected:
-  // Location `code` in the state in both directions.
-  static void SetBoth(uint16_t code, uint32_t state) {
-    tagMEKTRAFFICEVENT messages[2] = {};
-    for (int d = 0; d < 2; ++d) {
-      messages[d].kind = state;
-      messages[d].location = code;
-      messages[d].direction = d;
-      messages[d].extent = 1;
-    }
-    ASSERT_EQ(MEK_SetTrafficEvent(messages, 2), 1);
-  }
-  const mapwriter::CityRoad& Street(size_t i) const {
-    const mapwriter::TrafficRoadRef ref = traffic_.locations[i].positiveRoads[0];
-    for (const mapwriter::CityRoad& road : traffic_.roads)
-      if (road.mesh == ref.mesh && road.roadId == ref.road) return road;
-    throw std::runtime_error("street without shape");
-  }
   // Street 1 jammed, the map on its middle; the engine's lines.
   int32_t JammedStreetLines(tagMEKTRAFFICLINE** lines) {
-    EXPECT_EQ(MEK_TmcSelectCityDir(kCityCode), 1);
-    MEK_SetParam(19, 1);
-    SetBoth(1002, 4);
-    const mapwriter::CityRoad& street = Street(1);
+    frametest::JamLocation(1002);
+    if (HasFatalFailure()) return 0;
+    const mapwriter::CityRoad& street = frametest::TrafficStreet(traffic_, 1);
     middle_ = {(street.points.front().x + street.points.back().x) / 2, street.points.front().y};
     Look(middle_.x, middle_.y, 7);
     return MEK_GetTrafficInfo(lines, main_);

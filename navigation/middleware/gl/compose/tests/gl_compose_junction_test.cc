@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "compose_pack.h"
+#include "frametest/compose_pack.h"
 #include "frametest/city_drive.h"
 #include "frametest/engine_pictures.h"
 #include "gl_compose_route_fixture.h"
@@ -89,7 +89,7 @@ class GlJunctionTest : public GlComposeRouteTest {
     g_zoomNotAllowed = false;
     frametest::EnginePictures().clear();
     MidView_FreeImages();
-    composetest::ClosePack();
+    frametest::ClosePack();
     const int32_t none[4] = {};
     for (MidParamId id : kZoomRects) MidParam_Set(id, none);
     GlComposeRouteTest::TearDown();
@@ -98,11 +98,11 @@ class GlJunctionTest : public GlComposeRouteTest {
   // when asked for), the fill and marker in the view's gauge records.
   void OpenBarPack(bool withBackdrop) {
     std::vector<mapwriter::PackPicture> pictures = {
-        composetest::Plain(0x0C010002, 24, 100, rastertest::Rgb565(kBar)),
-        composetest::Plain(0x0C010011, 10, kFillHeight, rastertest::Rgb565(kBarFill)),
-        composetest::Plain(0x0C010012, 8, 4, rastertest::Rgb565(kBarMarker))};
-    if (withBackdrop) pictures.push_back(composetest::Plain(0x0C010007, 8, 6, rastertest::Rgb565(kBackdrop)));
-    ASSERT_NO_FATAL_FAILURE(composetest::OpenPack(root_, pictures));
+        frametest::Plain(0x0C010002, 24, 100, rastertest::Rgb565(kBar)),
+        frametest::Plain(0x0C010011, 10, kFillHeight, rastertest::Rgb565(kBarFill)),
+        frametest::Plain(0x0C010012, 8, 4, rastertest::Rgb565(kBarMarker))};
+    if (withBackdrop) pictures.push_back(frametest::Plain(0x0C010007, 8, 6, rastertest::Rgb565(kBackdrop)));
+    ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, pictures));
     ASSERT_EQ(MidView_AllocImages(), 1);
     ASSERT_EQ(MidImg_LoadIconImage(MidView_GetImage(kMidImageGaugeFirst + 2), 0x0C010011), 1);
     ASSERT_EQ(MidImg_LoadIconImage(MidView_GetImage(kMidImageGaugeFirst + 3), 0x0C010012), 1);

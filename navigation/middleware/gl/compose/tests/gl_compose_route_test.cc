@@ -5,29 +5,46 @@
 #include <string>
 #include <vector>
 
-#include "compose_pack.h"
-#include "gl_compose_route_fixture.h"
-#include "guidemid/midview_frames.h"
+#include "frametest/city_route.h"
+#include "frametest/compose_pack.h"
+#include "gl_compose_city_fixture.h"
 
 namespace gltest {
 namespace {
 
-using namespace painttest;
-
 using frametest::Deg;
+using painttest::kHeight;
+using painttest::kOneWay;
+using painttest::kRouteMain;
+using painttest::kWidth;
+
+class GlComposeRouteTest : public GlComposeCityTest {
+ protected:
+  // Middles of the guided route's on-screen segments at least 30 pixels long.
+  std::vector<frametest::SegmentMiddle> RouteMiddles() const {
+    constexpr int32_t kMargin = 20;
+    constexpr double kShortest = 30;
+    std::vector<frametest::SegmentMiddle> middles;
+    for (const frametest::SegmentMiddle& m :
+         frametest::PathSegmentMiddles(view_->routeEventPath, kWidth, kHeight, kMargin)) {
+      if (m.length >= kShortest) middles.push_back(m);
+    }
+    return middles;
+  }
+};
 
 TEST_F(GlComposeRouteTest, GuidedRouteInItsColourOnTheMainMap) {
-  ASSERT_NO_FATAL_FAILURE(GuideRoute());
+  ASSERT_NO_FATAL_FAILURE(GuideCityRoute());
   Look(Deg(116.31), Deg(39.88), 8);
   SetParam(0x403, 8);
   ASSERT_EQ(QZMID_PreDrawMap(0), 0);
   ASSERT_GT(view_->routeEventPath.lineCount, 0);
   ASSERT_EQ(QZMID_DrawMap(0), 0);
   Read("compose_main_route");
-  const std::vector<MidRasterPoint> middles = RouteMiddles();
+  const std::vector<frametest::SegmentMiddle> middles = RouteMiddles();
   ASSERT_FALSE(middles.empty());
   int32_t inColour = 0;
-  for (const MidRasterPoint& m : middles) inColour += GlRgb(m.x, m.y) == kRouteMain;
+  for (const frametest::SegmentMiddle& m : middles) inColour += GlRgb(m.x, m.y) == kRouteMain;
   EXPECT_EQ(inColour, int32_t(middles.size()));
 }
 
@@ -44,16 +61,18 @@ TEST_F(GlComposeRouteTest, RouteArrowsAsIconsOrMarks) {
     const uint32_t rgb = GlRgb(x, y);
     return (rgb >> 16 & 0xFF) < 0x10 && (rgb >> 8 & 0xFF) > 0xF0 && (rgb & 0xFF) < 0x10;
   };
-  ASSERT_NO_FATAL_FAILURE(GuideRoute());
+  ASSERT_NO_FATAL_FAILURE(GuideCityRoute());
   Look(Deg(116.31), Deg(39.88), 10);
   SetParam(0x403, 10);
   for (int32_t form = 0; form < 4; ++form) {
     const bool worldOrder = form >= 2, iconInPack = form % 2 == 0;
     SCOPED_TRACE(testing::Message() << (worldOrder ? "world order, " : "flat map, ") << (iconInPack ? "icon" : "no icon"));
     MidGL_ResetArrowIcons();
-    std::vector<mapwriter::PackPicture> pictures;
-    if (iconInPack) pictures.push_back(composetest::Plain(kRouteArrowIcon, 12, 12, kIconColour));
-    ASSERT_NO_FATAL_FAILURE(composetest::OpenPack(root_, pictures));
+    // The fixture's pack again, with or without the icon (the fixture closes it).
+    std::vector<mapwriter::PackPicture> pictures = frametest::CarPictures(kCarSteps, kCarSide, kCarColour);
+    if (iconInPack) pictures.push_back(frametest::Plain(kRouteArrowIcon, 12, 12, kIconColour));
+    frametest::ClosePack();
+    ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, pictures));
     ASSERT_EQ(QZMID_PreDrawMap(0), 0);
     const tagMEKPATHOBJECT* path = view_->frame.mainPath;
     ASSERT_NE(path, nullptr);
@@ -63,7 +82,6 @@ TEST_F(GlComposeRouteTest, RouteArrowsAsIconsOrMarks) {
     }
     ASSERT_EQ(QZMID_DrawMap(0), 0);
     Read(std::string("compose_route_arrow_") + (worldOrder ? "world_" : "flat_") + (iconInPack ? "icons" : "marks"));
-    composetest::ClosePack();
     int32_t onScreen = 0, marked = 0;
     for (int32_t i = 0; i < path->routeArrowCount; ++i) {
       const tagMEKARROWOBJECT& a = path->routeArrows[i];

@@ -11,6 +11,7 @@
 
 #include "draw3d/styles.h"
 #include "draw3d_testing/gles_frame.h"
+#include "frametest/compose_frame_fixture.h"
 #include "guidemid/midframe_services.h"
 #include "guidemid/midgl.h"
 #include "guidemid/midgl_frame_objects.h"
@@ -27,20 +28,14 @@ constexpr MidParamId kParamGlFlag = 0x1109;
 constexpr MidParamId kParamMapRect = 0x100;
 constexpr MidParamId kParamOverviewRect = 0x107;
 constexpr uint32_t kEngineTriangles = 78;
-// Far from the city: the engine has nothing to draw there.
-constexpr int32_t kNowhereX = 10000000;
-constexpr int32_t kNowhereY = 10000000;
-
-class GlComposeTest : public RoadStyleTest {
+class GlComposeTest : public frametest::ComposeFrameFixture<RoadStyleTest> {
  protected:
   void SetUp() override {
-    RoadStyleTest::SetUp();
+    ComposeFrameFixture::SetUp();
     if (!draw3d_testing::SharedGlesFrame(kWidth, kHeight)) GTEST_SKIP() << "no EGL GL ES 1.1";
     ASSERT_GT(MidGL_CreateEngine((root_ / "RESPACK.DAT").c_str(), kFont, (root_ / "debug3d.log").c_str(), 1, 1, 0), 0);
     MidGL_InitGLES();
     ASSERT_EQ(MidGL_State()->engineReady, 1);
-    view_->autoDayNight = 0;
-    ASSERT_NE(MidView_SetSetting(40, 1), -1);  // the full road style
     // The map and overview areas the host lays out: the whole frame.
     for (MidParamId id : {kParamMapRect, kParamOverviewRect}) {
       MidParam_Get(id, savedRects_[id == kParamMapRect ? 0 : 1].data());
@@ -50,14 +45,11 @@ class GlComposeTest : public RoadStyleTest {
     UseGl(1);
   }
   void TearDown() override {
-    const int32_t zero = 0;
-    MidParam_Set(2, &zero);
-    view_->drawBusy = view_->preDrawBusy = 0;
     UseGl(0);
     *MidGL_FrameObjects() = MidGlFrameObjects{};
     MidGL_DestroyEngine();
     draw3d::ResetStyleTables();
-    RoadStyleTest::TearDown();
+    ComposeFrameFixture::TearDown();
     // Without a view the layout no longer resizes the frame.
     MidParam_Set(kParamMapRect, savedRects_[0].data());
     MidParam_Set(kParamOverviewRect, savedRects_[1].data());
@@ -70,11 +62,6 @@ class GlComposeTest : public RoadStyleTest {
     SetParam(kParamGlFlag, on);
     MidView_ChooseGlPath();
     ASSERT_EQ(MidView_IsGlPath(), on);
-  }
-  void LookAt(int32_t x, int32_t y, int32_t level) {
-    MEK_MoveMap(main_, 1, x, y);
-    ASSERT_EQ(MEK_ZoomMap(main_, level), 1);
-    SetParam(0x403, level);
   }
   // The one-way streets of class 12 over the park.
   void LookAtOneWays(int32_t level) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "compose_pack.h"
-#include "compose_user_marks.h"
+#include "frametest/compose_pack.h"
+#include "frametest/compose_user_marks.h"
 #include "draw3d/styles.h"
 #include "draw3d_testing/gles_frame.h"
 #include "guidemid/midframe_services.h"
@@ -53,7 +53,7 @@ constexpr double kGroundY = 39.933;
 int32_t Deg(double degrees) { return int32_t(degrees * 1000000 + (degrees < 0 ? -0.5 : 0.5)); }
 
 mapwriter::PackPicture Plain(uint32_t id, uint16_t colour) {
-  return composetest::Plain(id, kIconSide, kIconSide, colour);
+  return frametest::Plain(id, kIconSide, kIconSide, colour);
 }
 
 class GlMainMapTest : public RoadStyleTest {
@@ -88,7 +88,7 @@ class GlMainMapTest : public RoadStyleTest {
   void TearDown() override {
     if (packOpen_) {
       MidView_FreeImages();
-      composetest::ClosePack();
+      frametest::ClosePack();
     }
     MEK_SetParam(kEngineRecording, 0);
     MEK_SetParam(kEngineDrawTracks, 0);
@@ -105,10 +105,10 @@ class GlMainMapTest : public RoadStyleTest {
   void OpenPack(std::vector<mapwriter::PackPicture> pictures) {
     if (packOpen_) {
       MidView_FreeImages();
-      composetest::ClosePack();
+      frametest::ClosePack();
     }
     pictures.push_back(Plain(kFavoriteIcon, kFavoriteColour));
-    ASSERT_NO_FATAL_FAILURE(composetest::OpenPack(root_, pictures));
+    ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, pictures));
     ASSERT_EQ(MidView_AllocImages(), 1);
     MidIcon_ResetState();
     packOpen_ = true;
@@ -237,12 +237,12 @@ TEST_F(GlMainMapTest, FavouriteAndTrackInTheWorldOrderAndOnTheGround) {
   const mapwriter::CityRoad& road = objects_.oneWays[0];
   const int32_t cx = (road.points.front().x + road.points.back().x) / 2;
   const int32_t cy = (road.points.front().y + road.points.back().y) / 2;
-  ASSERT_NO_FATAL_FAILURE(composetest::AddFavorite(cx + Deg(0.0002), cy + Deg(0.0004), 1));
+  ASSERT_NO_FATAL_FAILURE(frametest::AddFavorite(cx + Deg(0.0002), cy + Deg(0.0004), 1));
   MEK_SetParam(kEngineRecording, 1);
   MEK_SetParam(kEngineDrawTracks, 1);
   ASSERT_EQ(MEK_SetDefaultColor(kTrackColour, kTrackColour), 1);
   for (uint8_t i = 0; i < 4; ++i) {
-    ASSERT_NO_FATAL_FAILURE(composetest::RecordTrackPoint(cx - Deg(0.0006) + i * Deg(0.0004), cy - Deg(0.0004), i));
+    ASSERT_NO_FATAL_FAILURE(frametest::RecordTrackPoint(cx - Deg(0.0006) + i * Deg(0.0004), cy - Deg(0.0004), i));
   }
   for (bool ground : {false, true}) {
     SCOPED_TRACE(ground ? "2.5D ground" : "world order");

@@ -52,4 +52,17 @@ tagMEKROUTE* PlanCityRoute(const mapwriter::CityMaps& maps, double firstAlong) {
   return reinterpret_cast<tagMEKROUTE*>(MEK_GetRoutePlan(&request));
 }
 
+std::vector<SegmentMiddle> PathSegmentMiddles(const tagMEKPATHOBJECT& path, int32_t width, int32_t height,
+                                              int32_t margin) {
+  std::vector<SegmentMiddle> middles;
+  for (int32_t i = 0; i < path.lineCount; ++i) {
+    for (int32_t k = 1; k < path.lines[i].pointCount; ++k) {
+      const int32_t* a = path.lines[i].points + 2 * (k - 1);
+      const SegmentMiddle m{(a[0] + a[2]) / 2, (a[1] + a[3]) / 2, std::hypot(a[2] - a[0], a[3] - a[1])};
+      if (m.x > margin && m.x < width - margin && m.y > margin && m.y < height - margin) middles.push_back(m);
+    }
+  }
+  return middles;
+}
+
 }  // namespace frametest

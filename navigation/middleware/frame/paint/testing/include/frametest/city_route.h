@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "mapwriter/city_maps.h"
 #include "navi/mek_map_records.h"
 #include "navi/mek_route_records.h"
+#include "navi/mek_guide_objects.h"
 
 namespace frametest {
 
@@ -25,5 +27,15 @@ bool CityRoadPoint(const mapwriter::CityMaps& maps, double x1, double y1, double
 // block (the caller frees it, or hands it to guidance); null when a journey
 // record or the plan fails.
 tagMEKROUTE* PlanCityRoute(const mapwriter::CityMaps& maps, double firstAlong);
+
+// A segment of a path's on-screen lines: its middle and its length in pixels.
+struct SegmentMiddle {
+  int32_t x, y;
+  double length;
+};
+// The middles of the path's segments that lie more than `margin` pixels
+// inside the width x height frame.
+std::vector<SegmentMiddle> PathSegmentMiddles(const tagMEKPATHOBJECT& path, int32_t width, int32_t height,
+                                              int32_t margin);
 
 }  // namespace frametest

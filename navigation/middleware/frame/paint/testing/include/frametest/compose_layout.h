@@ -11,7 +11,7 @@
 #include "guidemid/midparam.h"
 #include "guidemid/midview_startup.h"
 
-namespace composetest {
+namespace frametest {
 
 struct LayoutPoint {
   int32_t x, y;
@@ -31,4 +31,4 @@ inline void ConfigureLayout(LayoutPoint car = kFrameCentre) {
   MidView_ComputeScreenRatios();
 }
 
-}  // namespace composetest
+}  // namespace frametest

@@ -9,7 +9,7 @@
 #include "mapengine/mapengine_rtic.h"
 #include "mapwriter/traffic_data.h"
 
-namespace composetest {
+namespace frametest {
 
 inline constexpr int32_t kTrafficCityCode = 110100;
 inline constexpr uint32_t kJammedState = 4;
@@ -36,4 +36,4 @@ inline void JamLocation(uint16_t code) {
   ASSERT_EQ(MEK_SetTrafficEvent(messages, 2), 1);
 }
 
-}  // namespace composetest
+}  // namespace frametest

@@ -11,7 +11,7 @@
 #include "mapwriter/data_root.h"
 #include "mapwriter/icon_pack.h"
 
-namespace composetest {
+namespace frametest {
 
 inline mapwriter::PackPicture Plain(uint32_t id, int32_t width, int32_t height, uint16_t colour) {
   mapwriter::PackPicture picture;
@@ -20,6 +20,17 @@ inline mapwriter::PackPicture Plain(uint32_t id, int32_t width, int32_t height, 
   picture.height = height;
   picture.pixels.assign(size_t(width) * size_t(height), colour);
   return picture;
+}
+
+// The flat map's car pictures of every heading step 0..steps and the 3D
+// map's car picture, with and without a fix and from the second source, in
+// one colour.
+inline std::vector<mapwriter::PackPicture> CarPictures(uint32_t steps, int32_t side, uint16_t colour) {
+  std::vector<mapwriter::PackPicture> pictures;
+  for (uint32_t family : {0x01010000u, 0x01020000u, 0x01030000u})
+    for (uint32_t step = 0; step <= steps; ++step) pictures.push_back(Plain(family + step, side, side, colour));
+  for (uint32_t threeD : {0x01040001u, 0x01050001u, 0x01060001u}) pictures.push_back(Plain(threeD, side, side, colour));
+  return pictures;
 }
 
 inline void OpenPack(const mapwriter::DataRoot& root, const std::vector<mapwriter::PackPicture>& pictures) {
@@ -37,4 +48,4 @@ inline void ClosePack() {
   MidImg_Cleanup();
 }
 
-}  // namespace composetest
+}  // namespace frametest

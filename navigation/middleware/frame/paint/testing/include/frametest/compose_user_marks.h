@@ -10,7 +10,7 @@
 #include "mapengine/mapengine_user.h"
 #include "mapwriter/user_data.h"
 
-namespace composetest {
+namespace frametest {
 
 inline void AddFavorite(int32_t x, int32_t y, uint32_t category) {
   tagMEKFAVORITE favorite{};
@@ -37,4 +37,4 @@ inline void RecordTrackPoint(int32_t x, int32_t y, uint8_t second) {
   ASSERT_EQ(MEK_RecodeGpsData(&point, 0, 0), 1);
 }
 
-}  // namespace composetest
+}  // namespace frametest

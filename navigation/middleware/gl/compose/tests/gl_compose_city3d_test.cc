@@ -1,0 +1,130 @@
+// The 3D city through the view's frame exports with the GL flag set: the
+// writer's city carrying 3D data (buildings beside the guided route's east
+// street, one with a landmark model), map mode 2 at a 3D level, so that the
+// engine reports 3D data for the view (parameter 0x41) and the main map is
+// the 3D scene; read back from the 800 x 480 pbuffer (PNGs under
+// <build>/frames/draw3d/). Reference points are the writer's geometry
+// converted by the engine.
+#include <string>
+#include <vector>
+
+#include "draw3d/qre.h"
+#include "gl_compose_city_fixture.h"
+#include "guidemid/midcfg.h"
+#include "guidemid/midgl_scene.h"
+#include "mapengine/mapengine_map.h"
+#include "mapwriter/city_3d_data.h"
+
+namespace gltest {
+namespace {
+
+constexpr uint16_t kModelColour = 0xF800;
+constexpr uint32_t kEngineThreeDData = 0x41;
+constexpr int32_t kThreeDLevel = 11;
+constexpr int32_t kLandmarkModel = 1;
+// The 3D scene's colours: the ground (class 151, slot 4), areas of 3D class
+// c in class 151 + c, slot 4.
+constexpr int32_t kGroundClass = 151;
+constexpr int32_t kThemeOfClass = 151;
+constexpr int32_t kAreaSlot = 4;
+constexpr uint32_t kGround = 0x607060;
+constexpr uint32_t kBuildingArea = 0xC08040;
+constexpr uint32_t kLandmarkArea = 0x40C0C0;
+
+class GlComposeCity3DTest : public GlComposeCityTest {
+ protected:
+  void SetUp() override {
+    // The 3D data lies in the root before the engine starts on it.
+    mapwriter::WriteM3dData(root_, mapwriter::CityM3dData(buildings_, kModelColour));
+    GlComposeCityTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(SetLiveFlag(midcfg::kPreDrawFlag, 1));
+    MidGL_SceneWords()->sceneFlag = 1;  // the host's 3D-scene flag, handed to the view's creation
+    palette_.SetColour(kGroundClass, kAreaSlot, kGround);
+    palette_.SetColour(kThemeOfClass + 30, kAreaSlot, kBuildingArea);
+    palette_.SetColour(kThemeOfClass + 26, kAreaSlot, kLandmarkArea);
+    ASSERT_EQ(palette_.Fill(view_, 0), 1);
+  }
+  void TearDown() override {
+    *MidGL_SceneWords() = MidGlSceneWords{};
+    GlComposeCityTest::TearDown();
+  }
+  // Map mode 2 at the 3D level over the street, the engine's drawing of its
+  // 3D data on or off (parameter 0x409, handed on at every pre-draw).
+  void LookIn3D(int32_t threeD) {
+    SetParam(0x409, threeD);
+    ASSERT_EQ(MEK_SetMapMode(main_, 2), 1);
+    SetParam(0x400, 2);
+    Look(kCentre.x, kCentre.y, kThreeDLevel);
+    SetParam(0x403, kThreeDLevel);
+    StoreCar(kCar.x, kCar.y);
+  }
+  // The footprint's centre and four points halfway to its corners, on the screen.
+  std::vector<MidRasterPoint> Inside(const mapwriter::CityBuilding& b) {
+    std::vector<MidRasterPoint> points{Screen(b.centre.x, b.centre.y)};
+    for (int32_t sx : {-1, 1})
+      for (int32_t sy : {-1, 1})
+        points.push_back(Screen(b.centre.x + sx * b.halfWidth / 2, b.centre.y + sy * b.halfHeight / 2));
+    return points;
+  }
+  // A lit wall or roof: a grey the ground, the areas and the route never take.
+  static bool BuildingPixel(uint32_t rgb) {
+    const uint32_t r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+    return r == g && g == b && r > 40 && rgb != 0xFFFFFFFF;
+  }
+
+  // The east street of the city route runs along 39.88 N.
+  static constexpr mapwriter::Point kCentre{116310000, 39880000};
+  static constexpr mapwriter::Point kCar{116309200, 39880000};
+  static constexpr mapwriter::Point kRoutePoint{116310400, 39880000};
+  std::vector<mapwriter::CityBuilding> buildings_ = {
+      {{116310500, 39880400}, 150, 100, 6, 30, false},
+      {{116309500, 39879600}, 150, 100, 3, 30, false},
+      {{116311200, 39879600}, 100, 100, 1, 26, true},
+  };
+};
+
+// The buildings stand where the engine's perspective puts their footprints:
+// every inner point of a footprint shows a wall or the roof (lit grey, the
+// drawing engine's untextured building), the ground just west of it (below
+// it on the screen, the map heading east) shows the ground; the landmark's
+// footprint lies flat in its class colour and its model is loaded from the
+// writer's 3D object; the route in its colour and the car mark on the car's
+// point. With the engine's 3D drawing off the same view is the 2.5D ground.
+TEST_F(GlComposeCity3DTest, CityInThreeDWithBuildingsRouteAndCar) {
+  ASSERT_NO_FATAL_FAILURE(GuideCityRoute());
+  ASSERT_NO_FATAL_FAILURE(LookIn3D(1));
+  ASSERT_NO_FATAL_FAILURE(DrawMain("compose_city_3d"));
+  EXPECT_EQ(MEK_GetParam(kEngineThreeDData), 1);
+  EXPECT_EQ(MidGL_FrameObjects()->threeDData, 1);
+  for (const mapwriter::CityBuilding& b : buildings_) {
+    SCOPED_TRACE(b.centre.x);
+    if (b.landmark) {
+      const MidRasterPoint p = Screen(b.centre.x, b.centre.y);
+      EXPECT_EQ(GlRgb(p.x, p.y), kLandmarkArea) << p.x << "," << p.y;
+      continue;
+    }
+    for (const MidRasterPoint& p : Inside(b)) EXPECT_TRUE(BuildingPixel(GlRgb(p.x, p.y))) << p.x << "," << p.y;
+    const MidRasterPoint west = Screen(b.centre.x - 2 * b.halfWidth, b.centre.y);
+    EXPECT_EQ(GlRgb(west.x, west.y), kGround) << west.x << "," << west.y;
+  }
+  EXPECT_EQ(QRE_HasModelLoaded(kLandmarkModel), 1);
+  const MidRasterPoint route = Screen(kRoutePoint.x, kRoutePoint.y);
+  EXPECT_EQ(GlRgb(route.x, route.y), painttest::kRouteMain) << route.x << "," << route.y;
+  const MidRasterPoint car = Screen(kCar.x, kCar.y);
+  ASSERT_TRUE(OnScreen(car)) << car.x << "," << car.y;
+  ExpectCarOn(car);
+
+  ASSERT_NO_FATAL_FAILURE(LookIn3D(0));
+  ASSERT_NO_FATAL_FAILURE(DrawMain("compose_city_3d_off"));
+  EXPECT_EQ(MEK_GetParam(kEngineThreeDData), 0);
+  EXPECT_EQ(MidGL_FrameObjects()->threeDData, 0);
+  for (const mapwriter::CityBuilding& b : buildings_) {
+    for (const MidRasterPoint& p : Inside(b)) EXPECT_FALSE(BuildingPixel(GlRgb(p.x, p.y))) << p.x << "," << p.y;
+  }
+  EXPECT_EQ(GlRgb(route.x, route.y), painttest::kRouteMain);
+  ExpectCarOn(car);
+}
+
+}  // namespace
+}  // namespace gltest
