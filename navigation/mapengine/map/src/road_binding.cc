@@ -105,11 +105,28 @@ class ExaminedRoads {
   std::vector<uint8_t>& bits_;
 };
 
+constexpr size_t kPasses = sizeof kMargins / sizeof kMargins[0];
+
+// The first pass whose margin widens the road's index box to hold q
+// (BoxHolds), kPasses when none does.
+size_t FirstPassHolding(const RecordIndex& box, IndexPoint q) {
+  const int64_t need = std::max({int64_t(box.uMin) - q.u, int64_t(q.u) - box.uMax, int64_t(box.vMin) - q.v,
+                                 int64_t(q.v) - box.vMax});
+  size_t pass = 0;
+  while (pass < kPasses && kMargins[pass] <= need) ++pass;
+  return pass;
+}
+
+bool Bindable(const RoadShape& shape) {
+  const Road& road = shape.road;
+  return shape.readable && road.id != 0 && road.form != kFormJunctionInner && road.points.size() >= 2;
+}
+
 // Room the binding keeps between calls (on the caller's thread), and the
 // point's own terms, kept while the calls bind points of one latitude.
 struct BindRoom {
   std::vector<uint8_t> examined;
-  std::vector<uint32_t> near;
+  std::vector<uint32_t> passRoads[kPasses];  // of the visited slot, by first pass
   bool termsMade = false;
   int32_t termsY = 0;
   double pointTerm = 0;    // COMM_RhumbTerm
@@ -132,8 +149,9 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
   const IndexPoint q = ToIndexUnits(slot, x, y);
   const RoadShapes& all = RoadShapesOf(slot);
   const std::vector<RoadShape>& shapes = all.roads;
-  bindRoom.MakeTerms(y);
-  const double shrink = SphereShrink(all, bindRoom.pointShrink);
+  BindRoom& room = bindRoom;
+  room.MakeTerms(y);
+  const double shrink = SphereShrink(all, room.pointShrink);
   // Every cell (and so every road) of a mesh whose roads all lie too far is
   // passed over.
   const auto wanted = [&](const PointBox& box) {
@@ -141,29 +159,33 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
     return !SphereNotBelow(box, p, shrink, std::min(range, list.Last()));
   };
   if (!wanted(all.extent)) return;
-  const double pointTerm = bindRoom.pointTerm;
-  ExaminedRoads examined(&bindRoom.examined, slot.roadsA.size());
-  IndexBoxGrid::CellMarks cellMarks{};
+  const double pointTerm = room.pointTerm;
+  ExaminedRoads examined(&room.examined, slot.roadsA.size());
+  for (std::vector<uint32_t>& roads : room.passRoads) roads.clear();
+  IndexBoxGrid::CellRange walked{0, -1, 0, -1};
   int inserted = 0;
-  std::vector<uint32_t>& near = bindRoom.near;
-  for (int32_t margin : kMargins) {
+  for (size_t pass = 0; pass < kPasses; ++pass) {
+    const int32_t margin = kMargins[pass];
+    // The cells new to this margin, each walked once: their roads wait for
+    // the first pass whose widened box holds the point. A cell whose roads'
+    // points all lie too far for the list is passed over (its roads would be
+    // passed over one by one below, now or later, as the limit only shrinks);
+    // so is a road of it first met here after an earlier pass.
+    const IndexBoxGrid::CellRange cells = all.indexGrid.CellsNear(q, margin);
+    all.indexGrid.ForEachNewNear(cells, walked, wanted, [&](uint32_t i) {
+      if (examined.Has(i)) return;
+      examined.Set(i);
+      const size_t first = FirstPassHolding(slot.roadsA[i], q);
+      if (first >= pass && first < kPasses && Bindable(shapes[i])) room.passRoads[first].push_back(i);
+    });
+    walked = cells;
     // The roads whose widened box first holds the point in this pass, in list
     // order as the order of insertion decides ties.
-    near.clear();
-    // A cell whose roads' points all lie too far for the list is passed over
-    // (its roads would be passed over one by one below, now or later).
-    all.indexGrid.ForEachNear(q, margin, cellMarks, wanted, [&](uint32_t i) {
-      if (examined.Has(i)) return false;
-      if (!BoxHolds(slot.roadsA[i], q, margin, margin)) return true;
-      examined.Set(i);
-      near.push_back(i);
-      return false;
-    });
+    std::vector<uint32_t>& near = room.passRoads[pass];
     std::sort(near.begin(), near.end());
     for (const uint32_t i : near) {
       const RoadShape& shape = shapes[i];
       const Road& road = shape.road;
-      if (!shape.readable || road.id == 0 || road.form == kFormJunctionInner || road.points.size() < 2) continue;
       // A road whose box is already too far for the list is not measured,
       // nor a segment of it (a nearest point at or beyond the limit could
       // enter neither the range nor the list).

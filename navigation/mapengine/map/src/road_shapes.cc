@@ -64,6 +64,14 @@ struct Extent {
 Extent UExtent(const RecordIndex& b) { return {std::min<int32_t>(b.uMin, b.uMax), std::max<int32_t>(b.uMin, b.uMax)}; }
 Extent VExtent(const RecordIndex& b) { return {std::min<int32_t>(b.vMin, b.vMax), std::max<int32_t>(b.vMin, b.vMax)}; }
 
+// Widens the box to hold another (an empty one, west > east, adds nothing).
+void Extend(PointBox* box, const PointBox& other) {
+  box->west = std::min(box->west, other.west);
+  box->east = std::max(box->east, other.east);
+  box->south = std::min(box->south, other.south);
+  box->north = std::max(box->north, other.north);
+}
+
 void BuildIndexGrid(const std::vector<RecordIndex>& boxes, const std::vector<RoadShape>& shapes, IndexBoxGrid* g) {
   constexpr int kSide = IndexBoxGrid::kSide;
   int32_t uLow = INT16_MAX, uHigh = INT16_MIN, vLow = INT16_MAX, vHigh = INT16_MIN;
@@ -89,17 +97,16 @@ void BuildIndexGrid(const std::vector<RecordIndex>& boxes, const std::vector<Roa
         }
       },
       g);
-  g->cellPoints.assign(size_t(kSide) * kSide, PointBox{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN});
+  constexpr PointBox kEmpty{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
+  g->cellPoints.assign(size_t(kSide) * kSide, kEmpty);
+  g->rowPoints.assign(size_t(kSide), kEmpty);
   for (size_t c = 0; c < g->cellPoints.size(); ++c) {
     PointBox& box = g->cellPoints[c];
     for (uint32_t k = g->cellStart[c]; k < g->cellStart[c + 1]; ++k) {
       const RoadShape& s = shapes[g->roads[k]];
-      if (!s.readable || s.road.points.empty()) continue;
-      box.west = std::min(box.west, s.west);
-      box.east = std::max(box.east, s.east);
-      box.south = std::min(box.south, s.south);
-      box.north = std::max(box.north, s.north);
+      if (s.readable && !s.road.points.empty()) Extend(&box, s);
     }
+    Extend(&g->rowPoints[c / kSide], box);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "bytes/bytes.h"
@@ -124,13 +125,15 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
   };
   for (size_t i = 0; i + 1 < points.size(); ++i) {
     const RoadPoint a = points[i], b = points[i + 1];
+    // A segment too far is not projected either once some foot fell inside.
+    const bool tooFar =
+        !rough && SphereNotBelow(PointBox{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)},
+                                 p, shrink, int64_t{best.distance} + insideAllowance);
+    if (tooFar && best.anyInside) continue;
     RoadPoint foot;
     const bool inside = MAP_ProjectOnSegment(a, b, p, &foot) == 0;
     best.anyInside = best.anyInside || inside;
-    if (!rough) {
-      const PointBox box{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
-      if (SphereNotBelow(box, p, shrink, int64_t{best.distance} + insideAllowance)) continue;
-    }
+    if (tooFar) continue;
     if (inside) {
       if (!rough && notBelow(foot, int64_t{best.distance} + insideAllowance)) continue;
       const int32_t d = std::max(distance(foot, nullptr) - insideAllowance, 0);
@@ -305,9 +308,9 @@ int MAP_GetRoadTypeText(uint32_t formWord, char* out) {
   const char* text = structure != 0 ? kStructureTexts[structure] : kFormTexts[form];
   const bool reverse = (formWord & mapdata::kReverseMark) != 0;
   if (text != nullptr) {
-    std::string typeText = text;
-    if (reverse) typeText = typeText + "," + kReverseText;
-    mapdata::CopyText(out, kTypeTextBytes, typeText.c_str());
+    char typeText[kTypeTextBytes];
+    std::snprintf(typeText, sizeof typeText, "%s%s%s", text, reverse ? "," : "", reverse ? kReverseText : "");
+    mapdata::CopyText(out, kTypeTextBytes, typeText);
   } else if (reverse) {
     mapdata::CopyText(out, kTypeTextBytes, kReverseText);
   }

@@ -17,8 +17,10 @@
 #include "comm/geometry.h"
 #include "comm/last_error.h"
 #include "guide/guidance.h"
+#include "map/bind_list.h"
 #include "map/map_module.h"
 #include "map/road_queries.h"
+#include "map/road_shapes.h"
 #include "map/roads.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/drive_network.h"
@@ -719,6 +721,75 @@ TEST(DenseBindingTest, BindingFindsTheNearestRoad) {
     compared += BindingFindsTheNearestRoad(net.maps.roads, p) ? 1 : 0;
   }
   EXPECT_GT(compared, 100);
+  MAP_Release();
+}
+
+// The candidates of one mesh as the margin passes take them, without a grid:
+// each pass goes over every road in list order, taking those whose index box
+// widened by the margin first holds the point.
+std::vector<std::pair<int32_t, uint32_t>> PassByPassCandidates(const mapdata::MeshSlot& slot, Point p, int32_t range) {
+  constexpr int32_t kMargins[] = {1000, 2000, 5000, 10000, 50000};
+  const std::vector<mapdata::RoadShape>& shapes = mapdata::RoadShapesOf(slot).roads;
+  const mapdata::IndexPoint q = mapdata::ToIndexUnits(slot, p.x, p.y);
+  std::vector<std::pair<int32_t, uint32_t>> list;  // distance, road; four at most
+  std::vector<bool> examined(shapes.size(), false);
+  int inserted = 0;
+  for (const int32_t margin : kMargins) {
+    for (uint32_t i = 0; i < shapes.size(); ++i) {
+      if (examined[i] || !mapdata::BoxHolds(slot.roadsA[i], q, margin, margin)) continue;
+      examined[i] = true;
+      const mapdata::Road& road = shapes[i].road;
+      if (!shapes[i].readable || road.id == 0 || road.form == 2 || road.points.size() < 2) continue;
+      const int32_t limit = list.size() < 4 ? range : std::min(range, list.back().first);
+      const mapdata::ShapeHit hit = mapdata::NearestByProjection(road.points, {p.x, p.y}, std::min(15000, limit), false, 0);
+      if (hit.segment < 0) continue;
+      const bool linkOrRamp = road.form == 3 || road.form == 6 || road.form == 8 || road.form == 9 || road.form == 10;
+      const int32_t distance = hit.distance + (linkOrRamp ? 20 : 0);
+      if (distance >= range) continue;
+      const auto at = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first > distance; });
+      if (at == list.end() && list.size() == 4) continue;
+      list.insert(at, {distance, i});
+      if (list.size() > 4) list.pop_back();
+      ++inserted;
+    }
+    if (inserted >= 4 || margin > range || (inserted > 0 && margin >= 10000)) break;
+  }
+  return list;
+}
+
+// The grid walk takes each road in the pass the margins give it: the same
+// roads in the same order, ties included, over a dense mesh and points inside
+// and around it (far points reach the wide passes).
+TEST(DenseBindingTest, CandidatesEqualThePassByPassSearch) {
+  mektest::Reset();
+  mapwriter::DataRoot root;
+  const mapwriter::GeneratedNetwork net = mapwriter::MakeMeshGridNetwork(mapwriter::MakeSyntheticCity().meshes[0][0], 1, 1, 20);
+  mapwriter::WriteGeneratedNetwork(root, net);
+  ASSERT_EQ(MAP_Init(root.path().c_str()), 1);
+  const auto& mesh = net.maps.meshes[0];
+  const mapdata::MeshSlot* slot = mapdata::MAP_LoadMeshRoads(mesh.mesh, mapdata::kRoadSpareSlot);
+  ASSERT_NE(slot, nullptr);
+  const std::vector<mapdata::RoadShape>& shapes = mapdata::RoadShapesOf(*slot).roads;
+  std::mt19937 rng(11);
+  int ties = 0;
+  for (int i = 0; i < 400; ++i) {
+    const Point p{mesh.originX - 60000 + static_cast<int32_t>(rng() % 245000),
+                  mesh.originY + 40000 - static_cast<int32_t>(rng() % 163333)};
+    const int32_t range = i % 2 == 0 ? 10000 : 500;
+    mapdata::BindList list;
+    mapdata::MAP_CollectBindCandidates(*slot, list, p.x, p.y, range, -1);
+    const auto want = PassByPassCandidates(*slot, p, range);
+    for (size_t k = 0; k < 4; ++k) {
+      const bool listed = k < want.size();
+      ASSERT_EQ(list[k].shape != nullptr, listed) << p.x << "," << p.y << " entry " << k;
+      if (!listed) continue;
+      EXPECT_EQ(list[k].distance, want[k].first) << p.x << "," << p.y << " entry " << k;
+      EXPECT_EQ(list[k].shape, &shapes[want[k].second]) << p.x << "," << p.y << " entry " << k;
+      ties += k > 0 && want[k].first == want[k - 1].first ? 1 : 0;
+    }
+  }
+  EXPECT_GT(ties, 0);
+  mapdata::MAP_FreeMeshSlot(mapdata::kRoadSpareSlot);
   MAP_Release();
 }
 

@@ -19,8 +19,7 @@ class BindList {
   struct Entry {
     int32_t distance = 0;
     int32_t mesh = 0;
-    // Kept alive with the entry: a mesh loaded later may drop the slot.
-    std::shared_ptr<const RoadShapes> shapes;
+    const RoadShapes* from = nullptr;  // the mesh's decoded roads, held by the list
     const RoadShape* shape = nullptr;  // null: no road
     ShapeHit hit;
     bool link = false;  // a connecting road or slip road
@@ -36,14 +35,38 @@ class BindList {
     size_t place = 0;
     while (place < kBindCandidates && entries_[place].distance <= distance) ++place;
     if (place == kBindCandidates) return false;
-    for (size_t i = kBindCandidates - 1; i > place; --i) entries_[i] = std::move(entries_[i - 1]);
-    entries_[place] = {distance, slot.mesh, slot.roadShapes, &shape, hit, link};
+    for (size_t i = kBindCandidates - 1; i > place; --i) entries_[i] = entries_[i - 1];
+    Hold(slot.roadShapes, place);
+    entries_[place] = {distance, slot.mesh, slot.roadShapes.get(), &shape, hit, link};
     return true;
   }
   const Entry& operator[](size_t i) const { return entries_[i]; }
 
  private:
+  // Keeps the decoded roads of the entries' meshes alive (a mesh loaded into
+  // the spare slot is dropped after its visit), taken once per mesh. The
+  // entry at `place` is about to be replaced: the others come from three
+  // meshes at most, so a holder is always free.
+  void Hold(const std::shared_ptr<const RoadShapes>& shapes, size_t place) {
+    for (const auto& h : held_) {
+      if (h == shapes) return;
+    }
+    for (auto& h : held_) {
+      if (h == nullptr || !Refers(h.get(), place)) {
+        h = shapes;
+        return;
+      }
+    }
+  }
+  bool Refers(const RoadShapes* shapes, size_t place) const {
+    for (size_t i = 0; i < kBindCandidates; ++i) {
+      if (i != place && entries_[i].from == shapes) return true;
+    }
+    return false;
+  }
+
   Entry entries_[kBindCandidates];
+  std::shared_ptr<const RoadShapes> held_[kBindCandidates];
 };
 
 }  // namespace mapdata

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -56,35 +55,40 @@ struct RoadGrid : CellLists {
 struct IndexBoxGrid : CellLists {
   int32_t uLow = 0, vLow = 0;
   int32_t cellU = 1, cellV = 1;  // index units
-  // Per cell, the box of the points of its readable roads (west > east: none).
+  // Per cell, the box of the points of its readable roads (west > east: none);
+  // per row of cells, the box of its cells' boxes.
   std::vector<PointBox> cellPoints;
-  // What the earlier passes of one search learnt of each cell: 1 when the
-  // cell is done with (refused, and the limit only shrinks; or every road of
-  // it taken), else 0.
-  using CellMarks = std::array<uint8_t, size_t(kSide) * kSide>;
-  // Calls use(road) for the roads of the cells that a box widened by the
-  // margin needs to overlap to hold q (a superset of those BoxHolds takes; a
-  // road may come more than once, in no set order), leaving out the cells
-  // whose points box wanted(box) refuses and those marked. use returns true
-  // for a road left for a wider margin; a cell with none left is marked.
+  std::vector<PointBox> rowPoints;
+  // The cells that a box widened by a margin needs to overlap to hold q.
+  struct CellRange {
+    int firstColumn, lastColumn, firstRow, lastRow;
+    bool Holds(int row, int column) const {
+      return firstRow <= row && row <= lastRow && firstColumn <= column && column <= lastColumn;
+    }
+  };
+  CellRange CellsNear(IndexPoint q, int32_t margin) const {
+    return {Cell(int64_t(q.u) - margin, uLow, cellU, 0), Cell(int64_t(q.u) + margin, uLow, cellU, -1),
+            Cell(int64_t(q.v) - margin, vLow, cellV, 0), Cell(int64_t(q.v) + margin, vLow, cellV, -1)};
+  }
+  // Calls use(road) for the roads of the cells of `cells` outside `inner`
+  // (the cells of a smaller margin, walked before), leaving out the cells
+  // whose points box (or their row's) wanted(box) refuses. With the margins of one search
+  // growing, every cell is walked once: the cells of a margin hold every road
+  // whose box BoxHolds takes at that margin (a road may come more than once,
+  // in no set order).
   template <class Wanted, class Use>
-  void ForEachNear(IndexPoint q, int32_t margin, CellMarks& marks, Wanted&& wanted, Use&& use) const {
+  void ForEachNewNear(const CellRange& cells, const CellRange& inner, Wanted&& wanted, Use&& use) const {
     if (roads.empty()) return;
-    const int firstColumn = Cell(int64_t(q.u) - margin, uLow, cellU, 0);
-    const int lastColumn = Cell(int64_t(q.u) + margin, uLow, cellU, -1);
-    const int firstRow = Cell(int64_t(q.v) - margin, vLow, cellV, 0);
-    const int lastRow = Cell(int64_t(q.v) + margin, vLow, cellV, -1);
-    for (int row = firstRow; row <= lastRow; ++row) {
-      for (int column = firstColumn; column <= lastColumn; ++column) {
-        const size_t c = size_t(row * kSide + column);
-        if (marks[c] != 0) continue;
-        if (cellStart[c] == cellStart[c + 1] || !wanted(cellPoints[c])) {
-          marks[c] = 1;
+    for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
+      if (!wanted(rowPoints[size_t(row)])) continue;
+      for (int column = cells.firstColumn; column <= cells.lastColumn; ++column) {
+        if (inner.Holds(row, column)) {
+          column = inner.lastColumn;
           continue;
         }
-        bool left = false;
-        for (uint32_t k = cellStart[c]; k < cellStart[c + 1]; ++k) left = use(roads[k]) || left;
-        if (!left) marks[c] = 1;
+        const size_t c = size_t(row * kSide + column);
+        if (cellStart[c] == cellStart[c + 1] || !wanted(cellPoints[c])) continue;
+        for (uint32_t k = cellStart[c]; k < cellStart[c + 1]; ++k) use(roads[k]);
       }
     }
   }
@@ -132,7 +136,8 @@ inline double SphereShrink(const RoadShapes& shapes, double pointShrink) {
 }
 // Units from v to [low, high] widened by one unit each way.
 inline double WidenedGap(int32_t v, int32_t low, int32_t high) {
-  return double(std::max<int64_t>({int64_t(low) - 1 - v, int64_t(v) - high - 1, 0}));
+  const int64_t below = int64_t(low) - 1 - v, above = int64_t(v) - high - 1;
+  return double(std::max(std::max(below, above), int64_t{0}));
 }
 // Inline, and compared squared: the searches take it for every cell, road,
 // segment and end they weigh. True when no point of the box can measure
