@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "guidemid/midbitmap.h"
+#include "guidemid/midpaint_area_clip.h"
 #include "guidemid/midpaint_areas.h"
 #include "guidemid/midraster.h"
 #include "guidemid/midraster_context.h"
@@ -48,6 +49,7 @@ void MidPaint_WorldAreas(const tagMEKAREAOBJECT* areas, int32_t count) {
   const int32_t size[2] = {frame->width, frame->height};
   try {
     std::vector<MidRasterPoint> outline;
+    std::vector<MidRasterPoint> inside;
     for (int32_t i = 0; i < count; ++i) {
       const tagMEKAREAOBJECT& area = areas[i];
       if (area.points == nullptr || area.pointCount < 1) continue;
@@ -55,7 +57,10 @@ void MidPaint_WorldAreas(const tagMEKAREAOBJECT* areas, int32_t count) {
       for (int32_t k = 0; k < area.pointCount; ++k) outline[k] = {area.points[2 * k], area.points[2 * k + 1]};
       const int32_t areaClass = area.areaClass & kClassBits;
       const int32_t palette = areaClass + kWorldClassOffset;
-      MidRaster_FillPolygon(context, outline.data(), area.pointCount, MidView_GetColor(palette, kFillSlot));
+      midpaint::ClipAreaToFrame(outline.data(), area.pointCount, frame->width, frame->height, &inside);
+      if (inside.size() >= 3) {
+        MidRaster_FillPolygon(context, inside.data(), int32_t(inside.size()), MidView_GetColor(palette, kFillSlot));
+      }
       const int32_t slot = OutlineSlot(areaClass);
       if (!outlined || slot < 0) continue;
       MidRaster_DrawWidePolyline(frame->pixels, size, frame->stride, kRowFlip, kChannelOrder, outline.data(),

@@ -88,6 +88,31 @@ TEST_F(WorldAreas, BackgroundFillsAndOutlinesByClass) {
   EXPECT_EQ(frame_.At(40, 40), Colour(181, 0));
 }
 
+// Areas the engine hands whole, with every corner far off the frame: one
+// enclosing the frame fills all of it, one beside it nothing; a square on
+// the frame keeps its fill over the enclosing area.
+TEST_F(WorldAreas, AreasWithEveryCornerOffTheFrame) {
+  constexpr int32_t kFar = 3000000;
+  Area enclosing;
+  enclosing.points = {-kFar, -kFar, kFar, -kFar + 10, kFar + 10, kFar, -kFar + 10, kFar};
+  enclosing.record.areaClass = 7;
+  enclosing.record.pointCount = 4;
+  Area beside;
+  beside.points = {kWidth + 10, -kFar, kFar, -kFar, kFar, kFar, kWidth + 10, kFar};
+  beside.record.areaClass = 9;
+  beside.record.pointCount = 4;
+  std::vector<Area> areas = {enclosing, beside, Square(12, 90, 60)};
+  painttest::View().setting20 = 1;  // fills only
+  Paint(areas);
+  frame_.SavePng(rastertest::FrameName());
+  const int32_t enclosed = kWidth * kHeight - frame_.CountNot(Colour(158, 0));
+  const int32_t square = kWidth * kHeight - frame_.CountNot(Colour(163, 0));
+  EXPECT_EQ(enclosed + square, kWidth * kHeight);
+  EXPECT_GE(square, 60 * 60);
+  EXPECT_LE(square, 61 * 61);
+  EXPECT_EQ(frame_.At(120, 90), Colour(163, 0));
+}
+
 TEST_F(WorldAreas, NothingWithoutAreasFrameOrContext) {
   std::vector<Area> areas = {Square(5, 10, 10)};
   Paint(areas);

@@ -152,8 +152,9 @@ void SetRouteWords(int32_t multiRoute, int32_t routeId) {
   }
 }
 
-// Kinds 5 and 6: the routes of the route choice object, the chosen one last
-// with its traffic; with all routes shown the others first.
+// Kinds 5 and 6: the routes of the route choice object, each with its route
+// arrows, the chosen one last with its traffic; with all routes shown the
+// others first.
 void DrawRouteChoice(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, int32_t noTraffic,
                      const MidViewState& view) {
   const tagMEKOVERVIEWDATA* choice = view.frame.routeOverview6Valid != 0 ? view.routeOverview6 : nullptr;
@@ -179,6 +180,7 @@ void DrawRouteChoice(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind,
     if (choice->paths[i].planKind == chosen) continue;
     SetRouteWords(1, choice->paths[i].planKind);
     MidGL_DrawRoute2D(mapObject, frame, &choice->paths[i], 0, 0);
+    MidGL_DrawRouteArrows(frame, &choice->paths[i]);
   }
   for (int32_t i = 0; choice->paths != nullptr && i < choice->pathCount; ++i) {
     if (choice->paths[i].planKind != chosen) continue;
@@ -186,6 +188,7 @@ void DrawRouteChoice(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind,
     const int32_t drawn = MidGL_DrawRoute2D(mapObject, frame, &choice->paths[i], 0, 0);
     MidView_SetSelectedIndex(i);
     if (noTraffic == 0) MidGL_DrawTraffic2D(trafficKind);
+    MidGL_DrawRouteArrows(frame, &choice->paths[i]);
     if (!all && drawn == 1) DrawEventIcons(mapObject, frame, &choice->paths[i]);
     break;
   }
@@ -194,8 +197,9 @@ void DrawRouteChoice(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind,
   }
 }
 
-// Kind 10: the overview's routes, the one at the view's selected index last
-// and with the route id 1, the others (not for the product variant) with 0.
+// Kind 10: the overview's routes, each with its route arrows, the one at the
+// view's selected index last and with the route id 1, the others (not for the
+// product variant) with 0.
 void DrawRouteOverview(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t noTraffic, const MidViewState& view) {
   const tagMEKOVERVIEWDATA* overview = view.overview10;
   if (overview == nullptr) return;
@@ -205,9 +209,9 @@ void DrawRouteOverview(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t noT
   for (int32_t i = 0; !ProductVariant() && overview->paths != nullptr && i < overview->pathCount; ++i) {
     if (i == selected) continue;
     SetRouteWords(1, 0);
-    if (MidGL_DrawRoute2D(mapObject, frame, &overview->paths[i], 0, 0) == 1) {
-      DrawEventIcons(mapObject, frame, &overview->paths[i]);
-    }
+    const int32_t drawn = MidGL_DrawRoute2D(mapObject, frame, &overview->paths[i], 0, 0);
+    MidGL_DrawRouteArrows(frame, &overview->paths[i]);
+    if (drawn == 1) DrawEventIcons(mapObject, frame, &overview->paths[i]);
   }
   if (overview->paths == nullptr || selected < 0 || selected >= overview->pathCount) return;
   SetRouteWords(1, 1);
@@ -216,6 +220,7 @@ void DrawRouteOverview(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t noT
   }
   MidView_SetSelectedIndex(selected);
   if (noTraffic == 0) MidGL_DrawTraffic2D(10);
+  MidGL_DrawRouteArrows(frame, &overview->paths[selected]);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "draw3d/qre.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midgl.h"
+#include "guidemid/midgl_frame_objects.h"
 #include "guidemid/midgl_points.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midimgstate.h"
@@ -162,7 +163,7 @@ void DrawList(const tagMEKLABELOBJECT* points, const MidGlIndexList& list, int32
 
 void DrawLabels(const tagMEKLABELOBJECT* points, const MidGlLabelLists& lists) {
   const MidViewFrameState* state = MidView_FrameState();
-  const bool threeDData = state != nullptr && state->threeDData == 1;
+  const bool threeDData = MidGL_FrameObjects()->threeDData == 1;
   const bool worldDrawing = state != nullptr && state->worldDrawing == 1;
   const bool citiesSkipped =
       MidCfg_IsProductVariant() != 0 && MidView_ParamWord(midgl::kParamMapMode) == kMapMode25D && threeDData;

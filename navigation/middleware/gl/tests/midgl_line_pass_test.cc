@@ -1,8 +1,9 @@
 // The GL frame's line pass over hand-made view records on the 800 x 480
 // pbuffer with the writer's theme: the route over the roads of frame kind 0,
 // one pass per draw layer (the drawing engine's list calls seen through a
-// link seam), the traffic stretch arrow of kind 9 by state and the route
-// choice of kind 6 with the chosen route on top.
+// link seam), the traffic stretch arrow of kind 9 by state, the route
+// choice of kind 6 with the chosen route on top and the route lists' route
+// arrows.
 #include <string>
 #include <vector>
 
@@ -213,6 +214,64 @@ TEST_F(MidGlLinePassTest, RouteChoiceDrawsTheChosenRouteLast) {
   }
   MidView_Current()->routeOverview6 = nullptr;
   MidView_Current()->frame.routeOverview6Valid = 0;
+}
+
+// The route lists' route arrows (marks in class 42's colour, no icon pack
+// here), one per route away from the routes: every drawn route has its
+// arrows, the chosen one too; kind 6 without parameter 0x410 draws only the
+// chosen route and so only its arrow.
+TEST_F(MidGlLinePassTest, RouteListsDrawTheRouteArrowsOfEveryDrawnRoute) {
+  if (!StartPass()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  MidGL_ResetArrowIcons();
+  std::vector<Segment> first = {MakeSegment({100, 240, 700, 240})};
+  std::vector<Segment> second = {MakeSegment({100, 240, 400, 240, 400, 440})};
+  std::vector<tagMEKPATHLINE> firstRoute = Records(first), secondRoute = Records(second);
+  tagMEKARROWOBJECT firstArrow = {200, 100, 0, {0, 0}}, secondArrow = {600, 400, 90, {0, 0}};
+  tagMEKPATHOBJECT paths[2] = {};
+  paths[0].lines = firstRoute.data();
+  paths[0].lineCount = 1;
+  paths[0].planKind = 1;
+  paths[0].routeArrows = &firstArrow;
+  paths[0].routeArrowCount = 1;
+  paths[1].lines = secondRoute.data();
+  paths[1].lineCount = 1;
+  paths[1].planKind = 2;
+  paths[1].routeArrows = &secondArrow;
+  paths[1].routeArrowCount = 1;
+  tagMEKOVERVIEWDATA routes{};
+  routes.paths = paths;
+  routes.pathCount = 2;
+  MidViewState* view = MidView_Current();
+  view->routeOverview6 = &routes;
+  view->frame.routeOverview6Valid = 1;
+  view->overview10 = &routes;
+  view->selectedIndex = 1;
+  MEK_SetParam(21, 2);
+  SetParam(0xb01, 2);
+  struct Case {
+    int32_t kind, allRoutes;
+    bool firstArrow;
+  };
+  for (const Case c : {Case{5, 0, true}, Case{6, 1, true}, Case{6, 0, false}, Case{10, 0, true}}) {
+    QRE_BeginGLESRend(nullptr);
+    SetParam(0x410, c.allRoutes);
+    MidGL_DrawLinePass(nullptr, &frame_, c.kind, 0);
+    Read("guidemid_gl_route_list_arrows_" + std::to_string(c.kind) + "_" + std::to_string(c.allRoutes));
+    const std::string what = "kind " + std::to_string(c.kind) + " 0x410 " + std::to_string(c.allRoutes);
+    int32_t firstMarks = 0, secondMarks = 0;
+    for (int y = -12; y <= 12; ++y) {
+      for (int x = -12; x <= 12; ++x) {
+        firstMarks += At(firstArrow.x + x, firstArrow.y + y) == Colour(42) ? 1 : 0;
+        secondMarks += At(secondArrow.x + x, secondArrow.y + y) == Colour(42) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(firstMarks > 10, c.firstArrow) << what;
+    EXPECT_GT(secondMarks, 10) << what;
+  }
+  SetParam(0x410, 0);
+  view->routeOverview6 = nullptr;
+  view->frame.routeOverview6Valid = 0;
+  view->overview10 = nullptr;
 }
 
 }  // namespace

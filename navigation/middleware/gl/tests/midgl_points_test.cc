@@ -9,10 +9,18 @@
 
 #include "frametest/engine_pictures.h"
 #include "gl_pbuffer_fixture.h"
+#include "guidemid/midgl_frame_objects.h"
 #include "guidemid/midgl_points.h"
 #include "mapwriter/icon_data.h"
 #include "mapwriter/city_view_objects.h"
 #include "mapwriter/formats.h"
+
+// The product variant as the test sets it (the build's word in the user
+// configuration otherwise).
+namespace {
+int32_t g_productVariant = 0;
+}  // namespace
+extern "C" int32_t __wrap_MidCfg_IsProductVariant(void) { return g_productVariant; }
 
 namespace {
 
@@ -206,5 +214,37 @@ TEST_P(MidGlCityIconTest, CityIconAboveCityNamesFromLevelFive) {
 
 INSTANTIATE_TEST_SUITE_P(LevelAndMapMode, MidGlCityIconTest,
                          ::testing::Values(std::make_pair(5, 0), std::make_pair(4, 0), std::make_pair(5, 2)));
+
+// City names (type 12, list 2) by product variant, map mode and the 3D-data
+// flag the pre-draw leaves in the frame's world objects: only the product
+// variant in map mode 2 with 3D city data leaves them out; names of other
+// types stay.
+TEST_F(MidGlPointsTest, ProductVariantLeavesCityNamesToThe3DCity) {
+  if (!Start()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  struct Case {
+    int32_t variant;
+    int32_t mapMode;
+    int32_t threeDData;
+    bool cityNames;
+  };
+  const Case cases[] = {{1, 2, 1, false}, {1, 2, 0, true}, {1, 0, 1, true}, {0, 2, 1, true}};
+  int32_t n = 0;
+  for (const Case& c : cases) {
+    g_productVariant = c.variant;
+    SetRegistry(0x400, c.mapMode);
+    MidGL_FrameObjects()->threeDData = c.threeDData;
+    QRE_BeginGLESRend(nullptr);  // white again
+    QRE_BeginDraw2D(0, 0, gltest::kWidth, gltest::kHeight);
+    const tagMEKLABELOBJECT points[] = {Point(12, "Cityname", 200, 200), Point(40, "Placename", 600, 200)};
+    MidGL_DrawPoints(&frame_, points, 2);
+    Read("guidemid_gl_points_3d_city_" + std::to_string(n++));
+    const std::string label = "variant " + std::to_string(c.variant) + " mode " + std::to_string(c.mapMode) +
+                              " 3D data " + std::to_string(c.threeDData);
+    EXPECT_EQ(Count(120, 212, 280, 252, ThemeColour(100, 0, 0, 5)) > 10, c.cityNames) << label;
+    EXPECT_GT(Count(520, 212, 680, 252, ThemeColour(122, 0, 0, 5)), 10) << label;
+  }
+  g_productVariant = 0;
+  MidGL_FrameObjects()->threeDData = 0;
+}
 
 }  // namespace

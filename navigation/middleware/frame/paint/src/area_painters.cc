@@ -1,7 +1,7 @@
 // The areas of classes 0-4: see guidemid/midpaint_road_style.h.
 #include <vector>
 
-#include "area_clip.h"
+#include "guidemid/midpaint_area_clip.h"
 #include "guidemid/midpaint_road_style.h"
 #include "guidemid/midraster.h"
 #include "guidemid/midraster_draw.h"

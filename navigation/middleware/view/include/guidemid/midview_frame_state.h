@@ -128,9 +128,7 @@ struct MidViewFrameState {
   tagMEKTRAFFICLINE* trafficLines;
   int32_t trafficLineCount;
 
-  // The GL ES frame's 3D-data flag (1: the 3D city scene's data was
-  // fetched) and its world-drawing flag (1 while world objects are drawn).
-  int32_t threeDData;
+  // The GL ES frame's world-drawing flag (1 while world objects are drawn).
   int32_t worldDrawing;
 
   // The GL ES main map's words: the number of class runs of the 2.5D

@@ -1,5 +1,5 @@
-// An area's outline cut to the frame: see area_clip.h.
-#include "area_clip.h"
+// An area's outline cut to the frame: see guidemid/midpaint_area_clip.h.
+#include "guidemid/midpaint_area_clip.h"
 
 #include <cmath>
 

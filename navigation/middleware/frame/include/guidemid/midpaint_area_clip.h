@@ -2,6 +2,7 @@
 // rectangle 0..width, 0..height), for the fills: the map engine hands areas
 // whole while map parameter 78 is 1, with corners that may lie far off the
 // frame all round it, which the raster's fills take for an area outside.
+// The world map's areas and the map's areas fill on it.
 #pragma once
 
 #include <stdint.h>
