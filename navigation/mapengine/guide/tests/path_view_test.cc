@@ -42,7 +42,9 @@ TEST_F(ViewedDrive, PathViewAroundTheCarAtEachKind) {
     EXPECT_NEAR(view->car.screenX, kWidth / 2, 1);
     EXPECT_NEAR(view->car.screenY, kHeight / 2, 1);
     // Far out the route shrinks below a pixel.
-    if (kind >= 3) EXPECT_GE(view->paths[0].lineCount, 2) << "the route on both sides of the car";
+    if (kind >= 3) {
+      EXPECT_GE(view->paths[0].lineCount, 2) << "the route on both sides of the car";
+    }
     if (kind == 8) {
       guideframe::SavePathFrame("path_view_kind8", kWidth, kHeight, view->paths[0],
                                 {{view->car.screenX, view->car.screenY, 0xE02020}});

@@ -204,8 +204,10 @@ int QZMID_GetFCDInfo(tagQFCDINFO* info) {
   info->word255 = kFcdMarker;
   info->fixValid = gps.valid;
   if (read != 0 || gps.valid == 0) return read;
-  std::snprintf(info->time, sizeof info->time, "%d%d%dT%d%d%d", gps.date.year, gps.date.month, gps.date.day,
-                gps.time.hour, gps.time.minute, gps.time.second);
+  // A receiver's out-of-range date could not fit: the text is then cut.
+  const int length = std::snprintf(info->time, sizeof info->time, "%d%d%dT%d%d%d", gps.date.year, gps.date.month,
+                                   gps.date.day, gps.time.hour, gps.time.minute, gps.time.second);
+  if (length < 0) info->time[0] = '\0';
   info->longitude = static_cast<float>(location.x / 1e6);
   info->latitude = static_cast<float>(location.y / 1e6);
   info->direction = CompassDirection(location.heading);

@@ -189,7 +189,9 @@ TEST(MidPixelBudget, TinyFilesAskingForHugePicturesAreRefusedCheaply) {
     EXPECT_FALSE(decode());
     const long after = PeakResidentKib();
     EXPECT_LT(g_largestRequest, kAllowedRequest);
-    if (peakKnown && before >= 0) EXPECT_LT(after - before, kAllowedGrowthKib);
+    if (peakKnown && before >= 0) {
+      EXPECT_LT(after - before, kAllowedGrowthKib);
+    }
     MidPng_Release();
     MidGif_Release();
   }

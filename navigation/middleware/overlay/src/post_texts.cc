@@ -3,12 +3,15 @@
 #include <cstdio>
 
 #include "guidemid/midoverlay_posts.h"
+#include "guidemid/midtext_bounded.h"
 #include "post_support.h"
 
 namespace {
 
 constexpr uint32_t kFirstFacilityBit = 15;
 constexpr uint32_t kLowFacilityIcon = 0x0A030021;    // bit 15
+// Room for the longest time text: two full 32-bit numbers and "hmin".
+constexpr size_t kTimeTextRoom = 32;
 
 }  // namespace
 
@@ -38,11 +41,13 @@ void MidPost_FormatTime(int32_t minutes, char* text, size_t size) {
     return;
   }
   const int32_t hours = minutes / 60;
+  char formatted[kTimeTextRoom];
   if (hours != 0) {
-    std::snprintf(text, size, "%dh%dmin", int(hours), int(minutes - 60 * hours));
+    std::snprintf(formatted, sizeof formatted, "%dh%dmin", int(hours), int(minutes - 60 * hours));
   } else {
-    std::snprintf(text, size, "%dmin", int(minutes));
+    std::snprintf(formatted, sizeof formatted, "%dmin", int(minutes));
   }
+  CopyBoundedText(text, size, formatted, sizeof formatted);
 }
 
 int32_t MidPost_GetFacilityIcon(uint32_t bit, uint32_t* iconId, uint32_t flagWord) {

@@ -188,7 +188,7 @@ TEST_F(FixUpdateTest, OneUpdateAFixFollowsTheRoadRoundTheCorner) {
     const Truth& t = path[second];
     const mapwriter::Point fix =
         mapwriter::MetresFrom(mapwriter::kDriveOrigin, t.east + noise(random), t.north + noise(random));
-    char time[16], course[16];
+    char time[48], course[16];
     std::snprintf(time, sizeof time, "04%02zu%02zu", second / 60, second % 60);
     std::snprintf(course, sizeof course, "%05.1f", std::fmod(t.course + courseNoise(random) + 360.0, 360.0));
     const std::string lat = NmeaDegrees(fix.y / 1e6, 2);

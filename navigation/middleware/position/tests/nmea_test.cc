@@ -180,7 +180,9 @@ TEST_F(PositionNmeaTest, CoordinatesAndOverlongFractions) {
   for (const Case& c : cases) {
     const std::string rmc = Sentence(std::string("GPRMC,120000,A,") + c.latitude + ",N,11619.2000,E,1.0,,010120,,,A");
     ASSERT_EQ(MidLoc_ParseNmea(kMidGpsModeGps, rmc.c_str()), 1) << c.latitude;
-    if (c.latitude[0] != '\0') EXPECT_EQ(Gps().y, c.y) << c.latitude;
+    if (c.latitude[0] != '\0') {
+      EXPECT_EQ(Gps().y, c.y) << c.latitude;
+    }
   }
 }
 

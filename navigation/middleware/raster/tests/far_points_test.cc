@@ -189,7 +189,9 @@ TEST_F(FarPoints, APointABillionPixelsAwayDrawsWhatANearOneDraws) {
           context->colour = kInk;
           routine.draw(context, &bitmap, shapes[k][s].data(), static_cast<int32_t>(shapes[k][s].size()));
         }
-        if (s == 0) EXPECT_GT(withNear.CountNot(0), 0);  // pattern capsules start on the bitmap only
+        if (s == 0) {  // pattern capsules start on the bitmap only
+          EXPECT_GT(withNear.CountNot(0), 0);
+        }
         EXPECT_TRUE(SamePixels(withFar, withNear));
       }
     }

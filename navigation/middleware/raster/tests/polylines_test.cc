@@ -275,7 +275,9 @@ TEST_F(Polylines, ReverseTwoToneSegmentsInBothFormats) {
   EXPECT_EQ(buffer->twoTonePhase, 11);
   EXPECT_EQ(buffer->twoToneState, 1);
   for (int32_t x = 1; x <= 24; ++x) {
-    if (x < 10 || x > 11) EXPECT_EQ(canvas.At(x, 10), rastertest::Rgb565(x > 11 ? kLine : kSecond)) << x;
+    if (x < 10 || x > 11) {
+      EXPECT_EQ(canvas.At(x, 10), rastertest::Rgb565(x > 11 ? kLine : kSecond)) << x;
+    }
   }
   buffer->twoTonePhase = 0;
   buffer->twoToneState = 0;
@@ -284,7 +286,9 @@ TEST_F(Polylines, ReverseTwoToneSegmentsInBothFormats) {
                                                   0, 10, 2, kLine, kSecond),
             1);
   for (int32_t x = 1; x <= 24; ++x) {
-    if (x < 10 || x > 11) EXPECT_EQ(canvas24.Bytes(x, 10), x > 11 ? kLine : kSecond) << x;
+    if (x < 10 || x > 11) {
+      EXPECT_EQ(canvas24.Bytes(x, 10), x > 11 ? kLine : kSecond) << x;
+    }
   }
   EXPECT_EQ(MidRaster_DrawTwoToneSegmentReverse(nullptr, canvas.size(), canvas.stride(), 0, 1, 25, 10, 0, 10, 1,
                                                 kLine, kSecond),

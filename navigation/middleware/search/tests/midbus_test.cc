@@ -14,8 +14,9 @@
 #include "guidemid/midfavorite.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midimgstate.h"
-#include "guidemid/midpoi_search.h"
 #include "guidemid/midpoi_net.h"
+#include "guidemid/midpoi_search.h"
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/midtext_phrases.h"
 #include "mapengine/mapengine.h"
 #include "mapwriter/icon_pack.h"
@@ -53,8 +54,8 @@ std::unique_ptr<HostSchemes> TwoSchemes(const std::string& longStop) {
     BusSegment segment{};
     std::strcpy(segment.lineName, i == 0 ? "Line 1" : (i == 1 ? "Line 2" : "Line 9"));
     if (i == 1 && longStop.size() > 1) std::memset(segment.lineName, 'L', sizeof segment.lineName - 1);
-    std::strncpy(segment.startStop, i == 1 ? longStop.c_str() : host->stops[i].front().name,
-                 sizeof segment.startStop - 1);
+    const char* start = i == 1 ? longStop.c_str() : host->stops[i].front().name;
+    CopyBoundedText(segment.startStop, sizeof segment.startStop, start, std::strlen(start) + 1);
     std::strcpy(segment.endStop, host->stops[i].back().name);
     segment.length = 1000 * static_cast<int32_t>(i + 1);
     segment.stopCount = static_cast<int32_t>(host->stops[i].size());

@@ -9,6 +9,7 @@
 #include "guidemid/midguide_services.h"
 #include "guidemid/midjourney_services.h"
 #include "guidemid/midloc_fix.h"
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/midtext_phrases.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_car.h"
@@ -40,7 +41,10 @@ struct CarInfoCache {
 CarInfoCache g_cache;
 
 // Copies a text into a name field of `size` bytes, cut and terminated.
-void CopyName(char* field, size_t size, const char* text) { std::snprintf(field, size, "%s", text != nullptr ? text : ""); }
+void CopyName(char* field, size_t size, const char* text) {
+  if (text == nullptr) text = "";
+  CopyBoundedText(field, size, text, std::strlen(text) + 1);
+}
 
 struct Lookup {
   tagQCARINFO& info;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "guidemid/midguide_services.h"
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_modes.h"
 #include "guidemid/midview_services.h"
@@ -69,8 +70,7 @@ void BackToCar(tagMEKMAPOBJECT* object, const tagMEKLOCINFO& car) {
 void ShowPoint(MidViewHostState& host, const tagQPOI& poi) {
   if (IsVariant()) host.viewedPoiKind = poi.field3;
   host.poiShown = 1;
-  std::memset(host.poiName, 0, sizeof host.poiName);
-  std::strncpy(host.poiName, poi.firstText, sizeof host.poiName - 1);
+  CopyBoundedText(host.poiName, poi.firstText);
   host.poiX = poi.x;
   host.poiY = poi.y;
 }

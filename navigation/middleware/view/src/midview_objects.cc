@@ -3,14 +3,15 @@
 #include <cstring>
 
 #include "guidemid/midguide_services.h"
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_frames.h"
 #include "guidemid/midview_modes.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
-#include "view_params.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
+#include "view_params.h"
 
 using namespace viewparams;
 
@@ -109,7 +110,7 @@ int QZMID_GetMapViewCenterInfo(int view, tagQMAPCENTERINFO* info) {
   info->values[1] = detail.meshNo;
   info->values[2] = detail.roadId;
   // The host's name field is shorter than the engine's: cut to fit.
-  std::strncpy(info->name, detail.name, sizeof info->name - 1);
+  CopyBoundedText(info->name, detail.name);
   return kDone;
 }
 

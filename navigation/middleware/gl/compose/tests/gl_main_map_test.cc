@@ -208,7 +208,9 @@ TEST_F(GlMainMapTest, OneWayArrowsOfTheWorldOrderByParameter0x409) {
     ASSERT_GE(arrows.size(), 3u);
     EXPECT_EQ(ArrowsIn(arrows, c.drawn), int32_t(arrows.size()));
     for (uint16_t other : {kCarArrowColour, kOneWayColour, kShapes}) {
-      if (other != c.drawn) EXPECT_EQ(Count(other), 0) << std::hex << other;
+      if (other != c.drawn) {
+        EXPECT_EQ(Count(other), 0) << std::hex << other;
+      }
     }
   }
 }
