@@ -185,6 +185,7 @@ void DrawStripBatch(const StripBatch& batch, uint16_t colour, int32_t texture) {
   GLState_SetTexEnvMode(GL_MODULATE);
   GLState_SetBlend(true);
   GLState_SetDepthTest(false);
+  GLState_SetCullFace(GL_CCW, GL_BACK, false);  // the green belts and buildings leave back faces culled
   SetColour565(colour);
   gl.glVertexPointer(3, GL_FLOAT, sizeof(LaneVertex3D), batch.vertices);
   gl.glTexCoordPointer(2, GL_FLOAT, sizeof(LaneVertex3D), &batch.vertices[0].u);

@@ -3,6 +3,7 @@
 // through the recording GL table.
 #include <numeric>
 
+#include "draw3d/gl_state.h"
 #include "draw3d/qre.h"
 #include "draw3d/road_lines.h"
 #include "draw3d/road_textures.h"
@@ -220,6 +221,32 @@ TEST_F(RoadLines, PolylinesTwoAndAHalfD) {
   ASSERT_EQ(strips.size(), 1u);
   EXPECT_EQ(strips[0]->numbers[1], 4 * 2);  // textured: two quads (the repeated point builds none)
   EXPECT_EQ(QRE_DrawPolygonLines25D(lines, order, 1, 0, 0xFFFF, 2), 0);
+}
+
+// Wide lines on the ground after the green belts and buildings, which leave
+// back faces culled: the strips are drawn with culling off, whichever way
+// the camera turns them.
+TEST_F(RoadLines, WideGroundLinesAreNeverCulled) {
+  const std::vector<MapPoint3D> points = {{0, 0, -3000}, {0, 0, 3000}};
+  const MapPolyline lines[] = {{{0, 0}, 2, points.data()}};
+  const int32_t order[] = {0};
+  for (const int32_t texture : {0, 2}) {
+    GLState_SetCullFace(GL_CW, GL_BACK, true);
+    gl.Clear();
+    ASSERT_EQ(QRE_DrawPolygonLines25D(lines, order, 1, 5, 0xE104, texture), 1);
+    bool culled = true;
+    bool drawn = false;
+    for (const draw3d_testing::GlCall& c : gl.calls) {
+      if (c.numbers.empty()) continue;
+      if (c.name == "glDisable" && c.numbers[0] == GL_CULL_FACE) culled = false;
+      if (c.name == "glEnable" && c.numbers[0] == GL_CULL_FACE) culled = true;
+      if (c.name == "glDrawElements") {
+        drawn = true;
+        EXPECT_FALSE(culled) << texture;
+      }
+    }
+    EXPECT_TRUE(drawn) << texture;
+  }
 }
 
 TEST_F(RoadLines, SingleWideLinesAndTheirLimits) {

@@ -8,6 +8,7 @@
 
 #include "draw3d_testing/gl_recorder.h"
 #include "guidemid/midgl.h"
+#include "guidemid/midgl_scene.h"
 #include "guidemid/midmap_startup.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
@@ -180,6 +181,20 @@ TEST_F(MidMapStartupTest, TheGlViewGetsItsStylesLaneMarksAndMergedIconAtlas) {
   EXPECT_EQ(MEK_UnloadMergIcon(&pixels), 1);
   EXPECT_EQ(QZMID_DestroyView(), 0);
   EXPECT_EQ(MidGL_State()->engineReady, 0);
+}
+
+// The host value of the view's creation is the 3D-scene flag the view
+// keeps until the next creation or the clean-up.
+TEST_F(MidMapStartupTest, TheHostViewKeepsTheHostValueAsItsSceneFlag) {
+  ASSERT_EQ(QZMID_Startup(kBase), 0);
+  for (const int32_t host : {1, 0, 5}) {
+    ASSERT_EQ(QZMID_CreateView(host), 0);
+    EXPECT_EQ(MidGL_SceneWords()->sceneFlag, host);
+    EXPECT_EQ(QZMID_DestroyView(), 0);
+  }
+  EXPECT_EQ(MidGL_SceneWords()->sceneFlag, 5);  // destroying the view leaves the map part's words
+  QZMID_Cleanup();
+  EXPECT_EQ(MidGL_SceneWords()->sceneFlag, 0);
 }
 
 TEST_F(MidMapStartupTest, TheGlesSizeReachesTheDrawingEngineOnlyOnTheGlPath) {

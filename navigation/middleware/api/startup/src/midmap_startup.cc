@@ -9,6 +9,7 @@
 #include "guidemid/midcanvas.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midgl.h"
+#include "guidemid/midgl_scene.h"
 #include "guidemid/midimgstate.h"
 #include "guidemid/midoverlay_marks.h"
 #include "guidemid/midparam.h"
@@ -120,7 +121,7 @@ int32_t QZMIDMap_Startup(void) {
 }
 
 int32_t MidMap_CreateView(int32_t hostValue, MidBitmap* frame) {
-  static_cast<void>(hostValue);  // the host's word has no place in the view yet
+  MidGL_SceneWords()->sceneFlag = hostValue;  // the host's word: the 3D city scene on (non-zero) or off
   MidViewState* view = MidView_Current();
   if (view != nullptr) view->frameBitmap = frame;
   MEK_SetParam(kEngineDrawing, 1);
@@ -161,6 +162,7 @@ void MidMap_Cleanup(void) {
   }
   MidView_Close();
   MidGL_State()->engineReady = 0;
+  *MidGL_SceneWords() = MidGlSceneWords{};
   MidView_ClearStartupState();
 }
 

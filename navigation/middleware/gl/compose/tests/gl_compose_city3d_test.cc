@@ -2,16 +2,19 @@
 // writer's city carrying 3D data (buildings beside the guided route's east
 // street, one with a landmark model), map mode 2 at a 3D level, so that the
 // engine reports 3D data for the view (parameter 0x41) and the main map is
-// the 3D scene; read back from the 800 x 480 pbuffer (PNGs under
-// <build>/frames/draw3d/). Reference points are the writer's geometry
-// converted by the engine.
+// the 3D scene (turned on by the view's creation, as the host does), with a
+// street jammed by writer-made traffic; read back from the 800 x 480
+// pbuffer (PNGs under <build>/frames/draw3d/). Reference points are the
+// writer's geometry converted by the engine.
 #include <string>
 #include <vector>
 
 #include "draw3d/qre.h"
+#include "frametest/compose_traffic.h"
 #include "gl_compose_city_fixture.h"
 #include "guidemid/midcfg.h"
-#include "guidemid/midgl_scene.h"
+#include "guidemid/midmap_startup.h"
+#include "guidemid/midview_palette_services.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/city_3d_data.h"
 
@@ -22,6 +25,8 @@ constexpr uint16_t kModelColour = 0xF800;
 constexpr uint32_t kEngineThreeDData = 0x41;
 constexpr int32_t kThreeDLevel = 11;
 constexpr int32_t kLandmarkModel = 1;
+constexpr int32_t kSceneOn = 1;
+constexpr uint16_t kJammedLocation = 1002;
 // The 3D scene's colours: the ground (class 151, slot 4), areas of 3D class
 // c in class 151 + c, slot 4.
 constexpr int32_t kGroundClass = 151;
@@ -39,23 +44,19 @@ class GlComposeCity3DTest : public GlComposeCityTest {
     GlComposeCityTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_NO_FATAL_FAILURE(SetLiveFlag(midcfg::kPreDrawFlag, 1));
-    MidGL_SceneWords()->sceneFlag = 1;  // the host's 3D-scene flag, handed to the view's creation
+    ASSERT_EQ(MidMap_CreateView(kSceneOn, MidView_GetFrameBitmap()), 1);  // the host's 3D-scene flag
     palette_.SetColour(kGroundClass, kAreaSlot, kGround);
     palette_.SetColour(kThemeOfClass + 30, kAreaSlot, kBuildingArea);
     palette_.SetColour(kThemeOfClass + 26, kAreaSlot, kLandmarkArea);
     ASSERT_EQ(palette_.Fill(view_, 0), 1);
   }
-  void TearDown() override {
-    *MidGL_SceneWords() = MidGlSceneWords{};
-    GlComposeCityTest::TearDown();
-  }
-  // Map mode 2 at the 3D level over the street, the engine's drawing of its
+  // Map mode 2 at the 3D level over the point, the engine's drawing of its
   // 3D data on or off (parameter 0x409, handed on at every pre-draw).
-  void LookIn3D(int32_t threeD) {
+  void LookIn3D(int32_t threeD, mapwriter::Point centre = kCentre) {
     SetParam(0x409, threeD);
     ASSERT_EQ(MEK_SetMapMode(main_, 2), 1);
     SetParam(0x400, 2);
-    Look(kCentre.x, kCentre.y, kThreeDLevel);
+    Look(centre.x, centre.y, kThreeDLevel);
     SetParam(0x403, kThreeDLevel);
     StoreCar(kCar.x, kCar.y);
   }
@@ -124,6 +125,34 @@ TEST_F(GlComposeCity3DTest, CityInThreeDWithBuildingsRouteAndCar) {
   }
   EXPECT_EQ(GlRgb(route.x, route.y), painttest::kRouteMain);
   ExpectCarOn(car);
+}
+
+// The city's 3D data as a building beside the jammed street of the writer's
+// traffic (39.85 N, in the south-west mesh).
+class GlComposeCity3DJamTest : public GlComposeCity3DTest {
+ protected:
+  GlComposeCity3DJamTest() { buildings_ = {{{116350500, 39850800}, 150, 100, 3, 30, false}}; }
+};
+
+// Writer-made traffic jams a street: the 3D scene draws it where the
+// engine's perspective puts the street's middle, in the jammed colour, as
+// the 2.5D ground does; with traffic hidden there is none.
+TEST_F(GlComposeCity3DJamTest, JammedStreetInThreeD) {
+  ASSERT_NO_FATAL_FAILURE(SetLiveFlag(midcfg::kTmcFlag, 1));
+  ASSERT_NO_FATAL_FAILURE(frametest::JamLocation(kJammedLocation));
+  SetSetting(35, 1);  // traffic shown
+  const mapwriter::CityRoad& street = frametest::TrafficStreet(traffic_, 1);
+  const mapwriter::Point middle{(street.points.front().x + street.points.back().x) / 2, street.points.front().y};
+  ASSERT_NO_FATAL_FAILURE(LookIn3D(1, middle));
+  ASSERT_NO_FATAL_FAILURE(DrawMain("compose_city_3d_jam"));
+  EXPECT_EQ(MidGL_FrameObjects()->threeDData, 1);
+  const MidRasterPoint jam = Screen(middle.x, middle.y);
+  ASSERT_TRUE(OnScreen(jam)) << jam.x << "," << jam.y;
+  EXPECT_GT(Column(jam, 8, painttest::kJammed), 0) << jam.x << "," << jam.y;
+
+  SetSetting(35, 0);
+  ASSERT_NO_FATAL_FAILURE(DrawMain("compose_city_3d_no_traffic"));
+  EXPECT_EQ(Column(jam, 8, painttest::kJammed), 0);
 }
 
 }  // namespace

@@ -16,11 +16,12 @@ extern "C" {
 // was made up to a failing step stays for MidMap_Cleanup.
 int32_t QZMIDMap_Startup(void);
 // Releases whatever the start-up made (any part of it) and forgets the GL
-// flag; the map part is then not started.
+// flag and the host's scene words; the map part is then not started.
 void MidMap_Cleanup(void);
-// Points the view at the frame and lets the map engine draw; on the GL path
-// sends the styles, sets GL ES up and gives the drawing engine the lane
-// marks. 1.
+// Keeps the host value as the view's 3D-scene flag (the 3D city scene is
+// drawn only while it is not 0), points the view at the frame and lets the
+// map engine draw; on the GL path sends the styles, sets GL ES up and gives
+// the drawing engine the lane marks. 1.
 int32_t MidMap_CreateView(int32_t hostValue, MidBitmap* frame);
 // Engine parameter 12 (merged icon width | height << 16, 0 when there is
 // none): on the GL path from the map engine's merged icon sheet, which is

@@ -15,8 +15,9 @@
 GUIDEMID_API int32_t QZMID_Startup(const char* basePath);
 // Saves the user configuration and releases everything; always 0.
 GUIDEMID_API int32_t QZMID_Cleanup(void);
-// Starts the drawing engine and creates the host's view; 0, or 3 when the
-// engine did not start or the view was not created.
+// Starts the drawing engine and creates the host's view, which keeps the
+// host value as its 3D-scene flag; 0, or 3 when the engine did not start or
+// the view was not created.
 GUIDEMID_API int32_t QZMID_CreateView(int32_t hostValue);
 // 0 when the drawing engine was destroyed, -1 otherwise.
 GUIDEMID_API int32_t QZMID_DestroyView(void);
