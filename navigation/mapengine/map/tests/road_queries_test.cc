@@ -705,23 +705,32 @@ TEST_F(RoadQueriesTest, MapLinesAroundAPoint) {
   EXPECT_LT(packet->count, count);
 }
 
-// A dense mesh (many candidates, so that far roads are passed over): binding
-// still finds the nearest road.
-TEST(DenseBindingTest, BindingFindsTheNearestRoad) {
-  mektest::Reset();
-  mapwriter::DataRoot root;
-  const mapwriter::GeneratedNetwork net = mapwriter::MakeMeshGridNetwork(mapwriter::MakeSyntheticCity().meshes[0][0], 1, 1, 20);
-  mapwriter::WriteGeneratedNetwork(root, net);
-  ASSERT_EQ(MAP_Init(root.path().c_str()), 1);
-  const auto& mesh = net.maps.meshes[0];
+// A dense mesh of the writer's grid network (many candidates, so that far
+// roads are passed over), opened by the map module.
+class DenseBindingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mektest::Reset();
+    mapwriter::WriteGeneratedNetwork(root_, net_);
+    ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+  }
+  void TearDown() override { MAP_Release(); }
+
+  mapwriter::DataRoot root_;
+  const mapwriter::GeneratedNetwork net_ =
+      mapwriter::MakeMeshGridNetwork(mapwriter::MakeSyntheticCity().meshes[0][0], 1, 1, 20);
+  const mapwriter::CityMeshBlock& mesh = net_.maps.meshes[0];
+};
+
+// Binding over the dense mesh still finds the nearest road.
+TEST_F(DenseBindingTest, BindingFindsTheNearestRoad) {
   std::mt19937 rng(3);
   int compared = 0;
   for (int i = 0; i < 150; ++i) {
     const Point p{mesh.originX + 2000 + static_cast<int32_t>(rng() % 121000), mesh.originY - 2000 - static_cast<int32_t>(rng() % 79000)};
-    compared += BindingFindsTheNearestRoad(net.maps.roads, p) ? 1 : 0;
+    compared += BindingFindsTheNearestRoad(net_.maps.roads, p) ? 1 : 0;
   }
   EXPECT_GT(compared, 100);
-  MAP_Release();
 }
 
 // The candidates of one mesh as the margin passes take them, without a grid:
@@ -760,13 +769,7 @@ std::vector<std::pair<int32_t, uint32_t>> PassByPassCandidates(const mapdata::Me
 // The grid walk takes each road in the pass the margins give it: the same
 // roads in the same order, ties included, over a dense mesh and points inside
 // and around it (far points reach the wide passes).
-TEST(DenseBindingTest, CandidatesEqualThePassByPassSearch) {
-  mektest::Reset();
-  mapwriter::DataRoot root;
-  const mapwriter::GeneratedNetwork net = mapwriter::MakeMeshGridNetwork(mapwriter::MakeSyntheticCity().meshes[0][0], 1, 1, 20);
-  mapwriter::WriteGeneratedNetwork(root, net);
-  ASSERT_EQ(MAP_Init(root.path().c_str()), 1);
-  const auto& mesh = net.maps.meshes[0];
+TEST_F(DenseBindingTest, CandidatesEqualThePassByPassSearch) {
   const mapdata::MeshSlot* slot = mapdata::MAP_LoadMeshRoads(mesh.mesh, mapdata::kRoadSpareSlot);
   ASSERT_NE(slot, nullptr);
   const std::vector<mapdata::RoadShape>& shapes = mapdata::RoadShapesOf(*slot).roads;
@@ -790,7 +793,6 @@ TEST(DenseBindingTest, CandidatesEqualThePassByPassSearch) {
   }
   EXPECT_GT(ties, 0);
   mapdata::MAP_FreeMeshSlot(mapdata::kRoadSpareSlot);
-  MAP_Release();
 }
 
 // A dense mesh fills the list: it stops at 2,000 roads.
