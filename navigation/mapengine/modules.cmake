@@ -13,7 +13,7 @@ macro(mapengine_add_modules)
   endforeach()
 endmacro()
 
-# mapengine_link_modules(target SHIPPED|TEST_DOUBLES)
+# mapengine_link_modules(target SHIPPED|TEST_SEAMS)
 # Links every engine module into target with the seams of that kind: the
 # shipped library drops the core's module call trace
 # (MAPENGINE_SHIPPED_SEAMS), tests record it (MAPENGINE_TEST_SEAMS). Nothing
@@ -24,10 +24,10 @@ function(mapengine_link_modules target kind)
   endif()
   if(kind STREQUAL "SHIPPED")
     set(objects ${MAPENGINE_SHIPPED_SEAMS})
-  elseif(kind STREQUAL "TEST_DOUBLES")
+  elseif(kind STREQUAL "TEST_SEAMS")
     set(objects ${MAPENGINE_TEST_SEAMS})
   else()
-    message(FATAL_ERROR "mapengine_link_modules(${target} ${kind}): SHIPPED or TEST_DOUBLES")
+    message(FATAL_ERROR "mapengine_link_modules(${target} ${kind}): SHIPPED or TEST_SEAMS")
   endif()
   foreach(name IN LISTS MAPENGINE_MODULES)
     list(APPEND objects mapengine_${name})

@@ -6,7 +6,7 @@
 
 #include "gtest/gtest.h"
 #include "mapwriter/data_root.h"
-#include "mektest/double.h"
+#include "mektest/recorder.h"
 
 class EngineTest : public ::testing::Test {
  protected:

@@ -37,13 +37,6 @@ const Calls kShutDown = {"WRN_Release", "TUR_Release", "M3D_Release", "VIEW_Rele
 
 class LifecycleTest : public EngineTest {
  protected:
-  static Calls InitCallsOf(const Calls& calls) {
-    Calls inits;
-    for (const std::string& call : calls) {
-      if (call.find("_Init") != std::string::npos) inits.push_back(call);
-    }
-    return inits;
-  }
   void WriteCity(const std::string& versionText) {
     mapwriter::MapDatInfo info;
     info.versionText = versionText;
@@ -57,8 +50,6 @@ TEST_F(LifecycleTest, FullStartUpAndShutDownTwiceInOneProcess) {
     mektest::Reset();
     EXPECT_EQ(MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str()), 1);
     EXPECT_EQ(mektest::CoreCalls(), kStartUp) << "round " << round;
-    // Every module is built: no double records a start-up.
-    EXPECT_EQ(InitCallsOf(mektest::Calls()), Calls{}) << "round " << round;
     EXPECT_EQ(route::Module()->dataVersion, 7);  // route planning gets the version
     EXPECT_TRUE(COMM_HasContext());
     EXPECT_STREQ(COMM_GetMapDataRoot(), root_.path().c_str());
@@ -122,7 +113,6 @@ TEST_F(LifecycleTest, GuidanceStartsFromThePositioningAnswerUnchanged) {
 TEST_F(LifecycleTest, MissingOrShortMapDatStartsWithDataVersionZero) {
   // Missing: the engine still starts and route planning gets version 0.
   EXPECT_EQ(MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str()), 1);
-  EXPECT_EQ(InitCallsOf(mektest::Calls()), Calls{});
   EXPECT_EQ(route::Module()->dataVersion, 0);  // route planning gets the version
   tagMEKDATAINFO info{};
   EXPECT_EQ(MEK_GetVersion(root_.path().c_str(), &info), 0);
@@ -136,7 +126,6 @@ TEST_F(LifecycleTest, MissingOrShortMapDatStartsWithDataVersionZero) {
   root_.Write("dbdata/china/map.dat", bytes);
   mektest::Reset();
   MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str());
-  EXPECT_EQ(InitCallsOf(mektest::Calls()), Calls{});
   EXPECT_EQ(route::Module()->dataVersion, 0);  // route planning gets the version
   std::memset(&info, 0x55, sizeof info);
   EXPECT_EQ(MEK_GetVersion(root_.path().c_str(), &info), 0);
@@ -151,7 +140,6 @@ TEST_F(LifecycleTest, PoiOnlyModeStartsTheCommonContextAndPoiAlone) {
     mektest::Reset();
     EXPECT_EQ(MEK_POI_Init(root_.path().c_str(), poi_.c_str(), user_.c_str()), 1);
     EXPECT_EQ(mektest::CoreCalls(), (Calls{"COMM_Init", "COMM_GetDataInfo", "POI_Init"}));
-    EXPECT_TRUE(mektest::Calls().empty());  // no other module is touched
     EXPECT_TRUE(COMM_HasContext());
     mektest::Reset();
     MEK_POI_Uninit();

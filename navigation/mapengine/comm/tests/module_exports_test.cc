@@ -20,7 +20,7 @@ class ModuleExportsTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str());
-    mektest::ClearCalls();
+    mektest::Reset();
   }
   void TearDown() override { MEK_Release(); }
   // Guides a one-road route from the network (shape_ east for about 850 m).

@@ -134,7 +134,7 @@ TEST_F(ParamsTest, EveryIdReachesItsOwnersAndReadsBackFromOne) {
         case ReadBack::kMapCopy: expected = MEK_GetParam(id); break;
         case ReadBack::kBothHalves: expected = value << 16 | value; break;
       }
-      mektest::ClearCalls();
+      mektest::Reset();
       EXPECT_EQ(MEK_GetParam(id), expected) << "id " << id;
       EXPECT_EQ(ModulesCalled("_Get"), r.getter)
           << "id " << id;
@@ -150,7 +150,6 @@ TEST_F(ParamsTest, TheLastSetterDecidesTheResult) {
 
   EXPECT_EQ(MEK_SetParam(34, 1), 1);
   EXPECT_EQ(ModulesCalled("_Set"), "WRN COMM MAP POI ROUTE GUIDE");
-  EXPECT_TRUE(mektest::Calls().empty());  // every module it reaches is real
   EXPECT_EQ(MEK_GetParam(34), 1);
 
   // Guidance does not know 40: the result is 0 although the common cell took it.

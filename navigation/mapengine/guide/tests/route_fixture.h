@@ -20,7 +20,7 @@
 #include "mapwriter/poi_data.h"
 #include "mapwriter/route_network.h"
 #include "mapwriter/synthetic_city.h"
-#include "mektest/double.h"
+#include "mektest/recorder.h"
 #include "modules/route.h"
 
 namespace guidetest {

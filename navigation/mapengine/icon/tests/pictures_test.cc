@@ -6,7 +6,7 @@
 
 #include "icon_fixture.h"
 #include "mapengine/mapengine_icon.h"
-#include "mektest/double.h"
+#include "mektest/recorder.h"
 #include "modules/map.h"
 
 namespace icontest {

@@ -1,7 +1,7 @@
 // Link and turn costs.
 #include <gtest/gtest.h>
 
-#include "mektest/double.h"
+#include "mektest/recorder.h"
 #include "mektest/traffic.h"
 #include "route/costs.h"
 

@@ -17,7 +17,7 @@
 #include "mapengine/mapengine_route.h"
 #include "mapwriter/generated_network.h"
 #include "mapwriter/guide_data.h"
-#include "mektest/double.h"
+#include "mektest/recorder.h"
 #include "modules/guide.h"
 #include "modules/map.h"
 #include "modules/route.h"

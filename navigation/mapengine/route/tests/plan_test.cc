@@ -13,7 +13,7 @@
 #include "mapengine/mapengine_route.h"
 #include "guide/route_object.h"
 #include "mapwriter/guide_data.h"
-#include "mektest/double.h"
+#include "mektest/recorder.h"
 #include "modules/route.h"
 #include "route/errors.h"
 #include "route/plan.h"

@@ -11,7 +11,7 @@
 
 #include "comm/last_error.h"
 #include "mapwriter/generated_network.h"
-#include "mektest/double.h"
+#include "mektest/recorder.h"
 #include "mektest/traffic.h"
 #include "route/errors.h"
 #include "route_fixture.h"

@@ -15,7 +15,7 @@
 #include "mapwriter/city_maps.h"
 #include "mapwriter/guide_data.h"
 #include "mapwriter/traffic_data.h"
-#include "mektest/double.h"
+#include "mektest/recorder.h"
 #include "modules/guide.h"
 #include "modules/map.h"
 #include "modules/route.h"

@@ -9,7 +9,7 @@
 #include "comm/last_error.h"
 #include "gtest/gtest.h"
 #include "mapwriter/data_root.h"
-#include "mektest/double.h"
+#include "mektest/recorder.h"
 #include "ownedpath/ownedpath_testing.h"
 #include "user/user_bodies.h"
 

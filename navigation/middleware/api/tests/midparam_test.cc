@@ -12,7 +12,7 @@
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_wrn.h"
 #include "mapwriter/safety_data.h"
-#include "mektest/double.h"
+#include "mektest/recorder.h"
 #include "mektest/traffic.h"
 #include "guidemid/midtheme_state.h"
 #include "opened_view.h"

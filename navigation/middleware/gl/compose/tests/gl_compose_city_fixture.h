@@ -1,8 +1,8 @@
 // The GL ES frame over the painters' city world through the view's frame
 // exports: the layout over the whole 800 x 480 frame, the engine's areas
-// with their triangles (as the GL ES frame draws them), the GL flag on, the
-// car pictures in the icon pack and the car mark shown; frames read back
-// from the pbuffer.
+// with their triangles (as the GL ES frame draws them) and the GL flag on
+// (GlComposeTest); with the car pictures in the icon pack and the car mark
+// shown (GlComposeCityTest). Frames read back from the pbuffer.
 #pragma once
 
 #include <algorithm>
@@ -23,12 +23,8 @@
 
 namespace gltest {
 
-class GlComposeCityTest : public GlCityTest {
+class GlComposeTest : public GlCityTest {
  protected:
-  static constexpr uint32_t kCarSteps = 36;
-  static constexpr int32_t kCarSide = 8;
-  static constexpr uint16_t kCarColour = 0x07E0;
-
   void SetUp() override {
     GlCityTest::SetUp();
     if (IsSkipped()) return;
@@ -37,12 +33,6 @@ class GlComposeCityTest : public GlCityTest {
     SetParam(kParamGlFlag, 1);
     MidView_ChooseGlPath();
     ASSERT_EQ(MidView_IsGlPath(), 1);
-    ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, frametest::CarPictures(kCarSteps, kCarSide, kCarColour)));
-    packOpen_ = true;
-    ASSERT_EQ(MidView_AllocImages(), 1);  // the car mark's picture records
-    MidIcon_ResetState();                  // nothing loaded into them yet
-    MEK_SetParam(kEngineCarSteps, kCarSteps);
-    SetSetting(11, 1);  // the car mark
   }
   void TearDown() override {
     if (guiding_) {
@@ -50,10 +40,6 @@ class GlComposeCityTest : public GlCityTest {
       MEK_ClearGuideRoute();
     }
     for (size_t offset : liveFlags_) WriteLiveFlag(offset, 0);
-    if (packOpen_) {
-      MidView_FreeImages();
-      frametest::ClosePack();
-    }
     GlCityTest::TearDown();
   }
   // A 32-bit flag of the configuration's live block (put back to 0 at the end).
@@ -73,14 +59,6 @@ class GlComposeCityTest : public GlCityTest {
     ASSERT_EQ(MEK_AddGuideRoute(route), 1);
     guiding_ = true;
     ASSERT_EQ(MEK_StartGuide(route), 1);
-  }
-  // The car where the view keeps it, heading east.
-  void StoreCar(int32_t x, int32_t y) {
-    car_ = tagMEKLOCINFO{};
-    car_.x = x;
-    car_.y = y;
-    car_.heading = 9000;
-    MidView_StoreCarPosition(&car_);
   }
   void DrawMain(const std::string& name) {
     ASSERT_EQ(QZMID_PreDrawMap(0), 0);
@@ -110,6 +88,45 @@ class GlComposeCityTest : public GlCityTest {
     for (int32_t d = -r; d <= r; ++d) n += GlRgb(p.x, p.y + d) == rgb;
     return n;
   }
+
+ private:
+  static constexpr MidParamId kParamGlFlag = 0x1109;
+  static constexpr int32_t kEngineTriangles = 78;
+  bool guiding_ = false;
+  std::vector<size_t> liveFlags_;
+};
+
+class GlComposeCityTest : public GlComposeTest {
+ protected:
+  static constexpr uint32_t kCarSteps = 36;
+  static constexpr int32_t kCarSide = 8;
+  static constexpr uint16_t kCarColour = 0x07E0;
+
+  void SetUp() override {
+    GlComposeTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, frametest::CarPictures(kCarSteps, kCarSide, kCarColour)));
+    packOpen_ = true;
+    ASSERT_EQ(MidView_AllocImages(), 1);  // the car mark's picture records
+    MidIcon_ResetState();                  // nothing loaded into them yet
+    MEK_SetParam(kEngineCarSteps, kCarSteps);
+    SetSetting(11, 1);  // the car mark
+  }
+  void TearDown() override {
+    if (packOpen_) {
+      MidView_FreeImages();
+      frametest::ClosePack();
+    }
+    GlComposeTest::TearDown();
+  }
+  // The car where the view keeps it, heading east.
+  void StoreCar(int32_t x, int32_t y) {
+    car_ = tagMEKLOCINFO{};
+    car_.x = x;
+    car_.y = y;
+    car_.heading = 9000;
+    MidView_StoreCarPosition(&car_);
+  }
   // The car mark: its whole picture round the car's point and nothing of its
   // colour farther off.
   void ExpectCarOn(MidRasterPoint car) const {
@@ -120,12 +137,8 @@ class GlComposeCityTest : public GlCityTest {
   tagMEKLOCINFO car_{};
 
  private:
-  static constexpr MidParamId kParamGlFlag = 0x1109;
-  static constexpr int32_t kEngineTriangles = 78;
   static constexpr int32_t kEngineCarSteps = 39;
   bool packOpen_ = false;
-  bool guiding_ = false;
-  std::vector<size_t> liveFlags_;
 };
 
 }  // namespace gltest

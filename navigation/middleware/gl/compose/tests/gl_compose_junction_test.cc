@@ -12,7 +12,7 @@
 #include "frametest/compose_pack.h"
 #include "frametest/city_drive.h"
 #include "frametest/engine_pictures.h"
-#include "gl_compose_route_fixture.h"
+#include "gl_compose_city_fixture.h"
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midview_frames.h"
 #include "mapwriter/icon_data.h"
@@ -73,10 +73,10 @@ constexpr int32_t kFillHeight = 60;
 constexpr int32_t kFillLeft = kRect[0] + 8;
 constexpr int32_t kFillTop = kRect[1] + 36;
 
-class GlJunctionTest : public GlComposeRouteTest {
+class GlJunctionTest : public GlComposeTest {
  protected:
   void SetUp() override {
-    GlComposeRouteTest::SetUp();
+    GlComposeTest::SetUp();
     if (IsSkipped()) return;
     palette_.SetColour(91, 0, kZoomGround);
     palette_.SetClass(92, kJunctionFill, kJunctionEdge, 10, 16);
@@ -92,7 +92,7 @@ class GlJunctionTest : public GlComposeRouteTest {
     frametest::ClosePack();
     const int32_t none[4] = {};
     for (MidParamId id : kZoomRects) MidParam_Set(id, none);
-    GlComposeRouteTest::TearDown();
+    GlComposeTest::TearDown();
   }
   // The distance bar's pictures in the pack (with the junction background
   // when asked for), the fill and marker in the view's gauge records.
@@ -118,7 +118,7 @@ class GlJunctionTest : public GlComposeRouteTest {
   // Guides the city route to its first junction the engine shows as a zoom
   // object of the kind and pre-draws the main map with the zoom view allowed.
   void DriveAndPreDraw(int32_t zoomKind = kMekZoomDrawn) {
-    ASSERT_NO_FATAL_FAILURE(GuideRoute());
+    ASSERT_NO_FATAL_FAILURE(GuideCityRoute());
     ASSERT_TRUE(frametest::DriveToZoomObject(zoomKind));
     SetSetting(9, 3);
     MEK_SetParam(0x24, 1);

@@ -15,8 +15,6 @@ import handset.test.Expect;
  * maneuvers, roads, statistics, errors and cities.
  */
 final class GuidanceTest {
-    private static final int START = 0;
-    private static final int DESTINATION = 6;
     // North from (116.29, 39.955) to the street at 39.97 N, east, right at 116.33 E and south to 39.962 N.
     private static final int[] FROM = {116290000, 39955000};
     private static final int[] TO = {116330000, 39962000};
@@ -88,22 +86,8 @@ final class GuidanceTest {
                 "the city the route crosses");
     }
 
-    private static int addJourneyPoint(int slot, int[] point) {
-        return native_QZMID_AddJourneyPoint(slot, point[0], point[1], 0, 0, 0, 0, 0, 0, (short) 0, (short) 0, "", "",
-                "", 0, (byte) 0, (byte) 0, (short) 0);
-    }
-
     /** The route planned, kept and guided: its handle. */
     static int guideRoute() {
-        Expect.equal(0, addJourneyPoint(START, FROM), "start");
-        Expect.equal(0, addJourneyPoint(DESTINATION, TO), "destination");
-        int[] route = {0};
-        int[] count = {0};
-        Expect.equal(0, native_QZMID_StartRouteCalculation(false, route, count, 0), "route calculation");
-        Expect.isTrue(route[0] > 0, "a route handle");
-        Expect.equal(0, native_QZMID_AddGuideRoute(route[0]), "route kept");
-        Expect.equal(0, native_QZMID_GuideTheRoute(route[0]), "route guided");
-        Expect.equal(0, native_QZMID_StartGuidance(), "guidance started");
-        return route[0];
+        return GuidedJourney.planAndGuide(FROM, TO);
     }
 }

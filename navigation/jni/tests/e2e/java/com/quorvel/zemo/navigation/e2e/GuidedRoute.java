@@ -2,6 +2,7 @@ package com.quorvel.zemo.navigation.e2e;
 
 import static com.quorvel.zemo.navigation.engine.NativeGuideJni.*;
 
+import com.quorvel.zemo.navigation.engine.GuidedJourney;
 import com.quorvel.zemo.navigation.server.guide.QSoundCallback;
 import handset.test.Expect;
 import java.util.ArrayList;
@@ -16,8 +17,6 @@ import java.util.List;
  */
 final class GuidedRoute {
     private static final int SPOKEN_GUIDANCE = 0xa05;
-    private static final int START = 0;
-    private static final int DESTINATION = 6;
     private static final int GAP = 250;      // fix numbers on the way east
     private static final int OUTLIER = 300;
     private static final int FRAME = 50;     // 500 m north of the start
@@ -81,20 +80,7 @@ final class GuidedRoute {
 
     /** The route from the start point to the destination planned, kept, guided and its guidance started. */
     static void planAndGuide() {
-        Expect.equal(0, addJourneyPoint(START, START_POINT), "start");
-        Expect.equal(0, addJourneyPoint(DESTINATION, DESTINATION_POINT), "destination");
-        int[] route = {0};
-        int[] count = {0};
-        Expect.equal(0, native_QZMID_StartRouteCalculation(false, route, count, 0), "route calculation");
-        Expect.isTrue(route[0] > 0, "a route handle");
-        Expect.equal(0, native_QZMID_AddGuideRoute(route[0]), "route kept");
-        Expect.equal(0, native_QZMID_GuideTheRoute(route[0]), "route guided");
-        Expect.equal(0, native_QZMID_StartGuidance(), "guidance started");
-    }
-
-    private static int addJourneyPoint(int slot, int[] point) {
-        return native_QZMID_AddJourneyPoint(slot, point[0], point[1], 0, 0, 0, 0, 0, 0, (short) 0, (short) 0, "", "",
-                "", 0, (byte) 0, (byte) 0, (short) 0);
+        GuidedJourney.planAndGuide(START_POINT, DESTINATION_POINT);
     }
 
     private static void checkPrompts(List<Prompt> spoken) {
