@@ -88,7 +88,9 @@ TEST_P(LevelOneStop, LongLegsCostWhatEachSideAloneFindsWithFewerPops) {
   }
   EXPECT_EQ(raised, 16);
   // With numbered roads the stop waits for a numbered road's amount more.
-  if (!GetParam().numbered) EXPECT_LT(jointPops, ownPops);
+  if (!GetParam().numbered) {
+    EXPECT_LT(jointPops, ownPops);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, LevelOneStop,
