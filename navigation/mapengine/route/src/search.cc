@@ -538,20 +538,31 @@ int RouteSearch::CheckElement(SearchElement* e, int level) {
 // successor a settled link admits to be queued: an admission that looked at
 // the element's length, pops, loads or type (which the two sides judge
 // differently), a shortcut, a re-route's extra or a dry queue turns it off.
-// Level 0 only: above it, a meeting on a numbered road is made a numbered
-// road's amount cheaper than its path's cost. The first links of a node or
-// junction end, queued with no settled link before them, must all have been
-// popped (tf above the dearest of them). A side's elements at or above the
-// best are dropped unsettled, so its reach counts up to the best only.
+// The elements a level starts from (the first links of a node or junction
+// end; above level 0 the handed-over elements), queued with no settled link
+// before them, must all have been popped (tf above the dearest of them). A
+// side's elements at or above the best are dropped unsettled, so its reach
+// counts up to the best only.
+// Above level 0 a meeting on a numbered road counts a numbered road's amount
+// below its path's cost (level 0 charged that amount on every step onto the
+// road, so there the steps cover it), so a path of cost >= tf + tb less the
+// steps may still be met up to that amount cheaper: the level stops only
+// once tf + tb reaches the best plus that amount plus both dearest steps.
+// A handed-over element holds only the pieces of its upper link beyond its
+// lower link, and two such halves meet only where they cover the link: a
+// link where both sides start is met through a chain the reasoning above
+// does not see, so two sides handed over onto one link and travel keep the
+// stop off (RaiseLevel).
 bool RouteSearch::MeetingSettled() const {
-  if (level_ != 0 || bestCost_ == kNoCost || jointStopOff_ || queueDry_ || poolFailed_) return false;
+  if (bestCost_ == kNoCost || jointStopOff_ || queueDry_ || poolFailed_) return false;
   uint64_t reach = 0;
   for (int s = 0; s < 2; ++s) {
     if (top_[s] <= maxEndElement_[s]) return false;
     // Elements at or above the best are dropped unsettled.
     reach += std::min(top_[s], bestCost_);
   }
-  return reach >= uint64_t{bestCost_} + maxStep_[0] + maxStep_[1];
+  const uint64_t numbered = level_ == 0 ? 0 : kNumberedRoad;
+  return reach >= uint64_t{bestCost_} + numbered + maxStep_[0] + maxStep_[1];
 }
 
 void RouteSearch::SearchLevel(int level) {
@@ -683,6 +694,9 @@ bool RouteSearch::MaskAllows(int level, int32_t mesh) const {
 void RouteSearch::RaiseLevel(int level) {
   level_ = level;
   if (level == kTopLevel) MakeMeshMask();
+  // The joint stop of the new level judges its own steps and starts.
+  jointStopOff_ = request_.costs.reroute || (request_.option & 1) != 0;
+  maxStep_[0] = maxStep_[1] = maxEndElement_[0] = maxEndElement_[1] = 0;
   for (std::vector<HandOver>& list : handOvers_) {
     // Newest first, as entries were put at the head of a list.
     for (auto h = list.rbegin(); h != list.rend(); ++h) {
@@ -692,7 +706,11 @@ void RouteSearch::RaiseLevel(int level) {
         return;
       }
       SearchElement e;
-      if (HandOverElement(*h, index, &e) && !Push(e)) return;
+      if (!HandOverElement(*h, index, &e)) continue;
+      const uint8_t other = e.side == kForward ? kBackward : kForward;
+      if (Mesh(index).state[e.link - 1] & QueuedBit(other, e.travel)) jointStopOff_ = true;
+      maxEndElement_[e.side] = std::max(maxEndElement_[e.side], e.cost);
+      if (!Push(e)) return;
     }
   }
 }
