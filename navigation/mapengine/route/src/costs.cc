@@ -127,8 +127,8 @@ uint32_t LinkCostOver(const CostSettings& s, LinkRef l, int level, uint32_t leng
     }
   }
   uint32_t extra = 0;
-  const uint8_t linkFlags = l.mesh->flags[l.position - 1];
-  if (s.traffic && (s.trafficKinds >> s.kind & 1)) {
+  const uint8_t linkFlags = link.avoidMarks;
+  if (CostsFollowTraffic(s)) {
     if (linkFlags & kClosed) extra += kTrafficAmount;
     int32_t state = 0;
     if (RTIC_GetLinkTrafficState(level, l.mesh->mesh, static_cast<int32_t>(l.position), &state) == 1) {
@@ -163,8 +163,6 @@ uint32_t TurnCost(const CostSettings& s, const Transition& t, uint32_t* flags) {
   // side the other way.
   const Link& from = t.forward ? t.left.link() : t.entered.link();
   const Link& to = t.forward ? t.entered.link() : t.left.link();
-  const LinkRef toRef = t.forward ? t.entered : t.left;
-  const LinkRef fromRef = t.forward ? t.left : t.entered;
   const int k = s.kind;
   uint32_t cost = 0, f = 0;
   const uint32_t avoidBit = AvoidTypeBit(s, to);
@@ -201,8 +199,7 @@ uint32_t TurnCost(const CostSettings& s, const Transition& t, uint32_t* flags) {
   cost += t.junctionValue * 10;
   if (t.turnFlags & kTurnBarred) cost += kBarredTurn;
   if (t.turnFlags & kTurnNumbered) cost += kNumberedRoad;
-  if (s.hasAvoidEntries && (toRef.mesh->flags[toRef.position - 1] & kMarkTwo) &&
-      !(fromRef.mesh->flags[fromRef.position - 1] & kMarkTwo)) {
+  if (s.hasAvoidEntries && (to.avoidMarks & kMarkTwo) && !(from.avoidMarks & kMarkTwo)) {
     cost += kMarkedAreaEntry;
   }
   *flags |= f;
@@ -231,16 +228,17 @@ constexpr int kKindKeepingMinorLevelTwoRoads = 2;
 
 }  // namespace
 
-bool PrunedSuccessor(const SpreadState& spread, const RouteMesh& mesh, const Link& successor) {
+int PrunedAboveSubClass(const SpreadState& spread, const RouteMesh& mesh) {
   if (spread.level == 0) {
     const Pruning& p = mesh.HasExtensions() ? kExtendedMeshPruning : kPlainMeshPruning;
-    return spread.length > p.farLength && mesh.links.size() >= kLargeMeshLinks && successor.SubClass() > p.subClass &&
-           spread.ownPops > p.pops && (!p.countsHandOvers || spread.handOvers > p.handOvers);
+    const bool far = spread.length > p.farLength && mesh.links.size() >= kLargeMeshLinks && spread.ownPops > p.pops &&
+                     (!p.countsHandOvers || spread.handOvers > p.handOvers);
+    return far ? p.subClass : kNothingPruned;
   }
   const Pruning& p = spread.level == 1 ? kLevelOnePruning : kLevelTwoPruning;
-  if (spread.bothPops <= p.pops || successor.SubClass() <= p.subClass) return false;
-  if (p.countsHandOvers && spread.handOvers <= p.handOvers) return false;
-  return spread.level == 1 || spread.kind != kKindKeepingMinorLevelTwoRoads;
+  if (spread.bothPops <= p.pops) return kNothingPruned;
+  if (p.countsHandOvers && spread.handOvers <= p.handOvers) return kNothingPruned;
+  return spread.level == 1 || spread.kind != kKindKeepingMinorLevelTwoRoads ? p.subClass : kNothingPruned;
 }
 
 }  // namespace route

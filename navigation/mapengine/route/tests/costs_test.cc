@@ -17,8 +17,6 @@ RouteMesh MeshOf(std::vector<Link> links) {
   RouteMesh m;
   m.mesh = 7;
   m.links = std::move(links);
-  m.flags.assign(m.links.size(), 0);
-  m.state.assign(m.links.size(), 0);
   return m;
 }
 
@@ -77,7 +75,7 @@ TEST(LinkCost, FlagTAvoidsAndMarks) {
   EXPECT_EQ(f, route::kAvoidFlagT);
   EXPECT_EQ(Cost(s, m, 2, &f), 28400u);  // 0.84 + 2.0
   EXPECT_EQ(f, route::kAvoidClassZero);
-  m.flags[1] = route::kMarkOne;
+  m.links[1].avoidMarks = route::kMarkOne;
   EXPECT_EQ(Cost(s, m, 2, &f), 28400u + 50000u);
   EXPECT_EQ(f, route::kAvoidClassZero | route::kUsedMarkedLink);
 }
@@ -95,7 +93,7 @@ TEST(LinkCost, TrafficCountsOnlyWhenOnForTheKind) {
   s.trafficKinds = 15;
   traffic.Set(0, 5);
   EXPECT_EQ(Cost(s, m, 1), 70000u);
-  m.flags[0] = route::kClosed;
+  m.links[0].avoidMarks = route::kClosed;
   EXPECT_EQ(Cost(s, m, 1), 120000u);
 }
 
