@@ -312,7 +312,6 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   next.link = successor;
   next.meshIndex = meshIndex;
   next.node = forward == (travel == 0) ? s.toNode : s.fromNode;
-  const LinkRef ref{&m, successor};
   next.flags = e.flags;
   uint32_t cost = KeptLinkCost(m, successor, level, &next.flags);
   if (e.path != nullptr) {
@@ -325,7 +324,7 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
     if (entry >= 360) entry -= 360;  // at most 690
     int angle = forward ? exitHeading - entry : entry - exitHeading;
     if (angle < 0) angle += 360;
-    Transition t{LinkRef{&Mesh(e.meshIndex), e.link}, ref, forward, e.cost, angle, junctionValue, turnFlags,
+    Transition t{&Mesh(e.meshIndex).LinkAt(e.link), &s, forward, e.cost, angle, junctionValue, turnFlags,
                  successor == e.link && meshIndex == e.meshIndex};
     cost += TurnCost(request_.costs, t, &next.flags);
     maxStep_[e.side] = std::max(maxStep_[e.side], cost);

@@ -72,7 +72,8 @@ double SeedFactor(const CostSettings& s, LinkRef l, int level);
 
 // A transition from `left` to `entered` in travel order.
 struct Transition {
-  LinkRef left, entered;
+  const Link* left;
+  const Link* entered;
   bool forward = true;      // the forward side moves from left to entered
   uint32_t elementCost = 0;
   int angle = 0;            // 0-359
