@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A trimmed mesh's lists still name every link the block held.
     const size_t named = m.trimmedFrom != 0 ? m.trimmedFrom : m.links.size();
     const size_t listed = m.trimmedFrom != 0 ? m.trimmedFrom : m.baseLinks;
-    if (m.state.size() != m.links.size() || m.upPositions.size() > listed) std::abort();
+    if (m.upPositions.size() > listed) std::abort();
     for (const route::Node& n : m.nodes) {
       if (!n.boundary && !n.junction && n.second + n.successorCount > m.successors.size()) std::abort();
       for (uint32_t i = 0; !n.boundary && !n.junction && i < n.successorCount; ++i) {

@@ -13,8 +13,7 @@ size_t MeshBytes(const RouteMesh& m) {
   return sizeof(RouteMesh) + ArrayBytes(m.extensionOf) + ArrayBytes(m.extensions) + m.area.capacity() +
          ArrayBytes(m.barred) + ArrayBytes(m.bans) + ArrayBytes(m.successors) + ArrayBytes(m.boundaries) +
          ArrayBytes(m.nodes) + ArrayBytes(m.junctions) + ArrayBytes(m.pairValues) + ArrayBytes(m.links) +
-         ArrayBytes(m.upPositions) + ArrayBytes(m.downStarts) + ArrayBytes(m.downLengths) + ArrayBytes(m.state) +
-         ArrayBytes(m.flags);
+         ArrayBytes(m.upPositions) + ArrayBytes(m.downStarts) + ArrayBytes(m.downLengths);
 }
 
 const std::vector<RouteMesh>* BlockCache::Find(const Key& key) const {

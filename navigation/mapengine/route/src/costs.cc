@@ -127,8 +127,8 @@ uint32_t LinkCostOver(const CostSettings& s, LinkRef l, int level, uint32_t leng
     }
   }
   uint32_t extra = 0;
-  const uint8_t linkFlags = l.mesh->flags[l.position - 1];
-  if (s.traffic && (s.trafficKinds >> s.kind & 1)) {
+  const uint8_t linkFlags = link.avoidMarks;
+  if (CostsFollowTraffic(s)) {
     if (linkFlags & kClosed) extra += kTrafficAmount;
     int32_t state = 0;
     if (RTIC_GetLinkTrafficState(level, l.mesh->mesh, static_cast<int32_t>(l.position), &state) == 1) {
@@ -161,51 +161,44 @@ uint32_t TurnAngleAmount(int angle) {
 uint32_t TurnCost(const CostSettings& s, const Transition& t, uint32_t* flags) {
   // Travel order: the forward side moves from left to entered, the backward
   // side the other way.
-  const Link& from = t.forward ? t.left.link() : t.entered.link();
-  const Link& to = t.forward ? t.entered.link() : t.left.link();
-  const LinkRef toRef = t.forward ? t.entered : t.left;
-  const LinkRef fromRef = t.forward ? t.left : t.entered;
+  const Link& from = t.forward ? *t.left : *t.entered;
+  const Link& to = t.forward ? *t.entered : *t.left;
   const int k = s.kind;
-  uint32_t cost = 0, f = 0;
-  const uint32_t avoidBit = AvoidTypeBit(s, to);
-  if (avoidBit != 0 && AvoidTypeBit(s, from) != avoidBit) {
-    cost += kAvoidEntry;
-    f |= avoidBit;
-  }
   const int fc = from.RoadClass(), tc = to.RoadClass();
-  if (k <= 2 && fc >= 1 && fc <= 11 && fc != 6 && (tc == 0 || tc == 6 || tc >= 12)) cost += kClassStep;
-  if (to.FlagT() && !from.FlagT()) {
-    if (s.avoidFlags & kAvoidFlagT) {
-      cost += 3 * kFlagTEntry;
-    } else if (k == 2) {
-      cost += kFlagTEntry;
-    }
-  }
-  if ((s.avoidFlags & kAvoidClassZero) && tc == 0 && fc != 0) {
-    cost += kAvoidEntry;
-    f |= kAvoidClassZero;
-  }
-  if ((t.turnFlags & kTurnNodeFlagT) && (s.avoidFlags & kAvoidFlagT)) {
-    cost += kAvoidEntry;
-    f |= kAvoidFlagT;
-  }
+  const bool entersFlagT = to.FlagT() && !from.FlagT();
+  uint32_t cost = t.junctionValue * 10;
+  if (t.turnFlags & kTurnBarred) cost += kBarredTurn;
+  if (t.turnFlags & kTurnNumbered) cost += kNumberedRoad;
   if (k <= 3 && (from.Type() == 1) != (to.Type() == 1)) cost += kTypeOneBoundary;
+  if (k <= 2) {
+    if (fc >= 1 && fc <= 11 && fc != 6 && (tc == 0 || tc == 6 || tc >= 12)) cost += kClassStep;
+    if (k == 2 && entersFlagT && !(s.avoidFlags & kAvoidFlagT)) cost += kFlagTEntry;
+    if ((t.turnFlags & kTurnCheckNode) && (t.angle < 45 || t.angle > 164)) cost += kTurnCheck;
+    if (t.entered->RoadClass() > 0) cost += TurnAngleAmount(t.angle);
+    if (t.sameLink) cost += t.entered->Width() < 3 ? 50000 : 8000;
+  }
+  if (s.avoidFlags != 0) {
+    uint32_t f = 0;
+    const uint32_t avoidBit = AvoidTypeBit(s, to);
+    if (avoidBit != 0 && AvoidTypeBit(s, from) != avoidBit) {
+      cost += kAvoidEntry;
+      f |= avoidBit;
+    }
+    if (entersFlagT && (s.avoidFlags & kAvoidFlagT)) cost += 3 * kFlagTEntry;
+    if ((s.avoidFlags & kAvoidClassZero) && tc == 0 && fc != 0) {
+      cost += kAvoidEntry;
+      f |= kAvoidClassZero;
+    }
+    if ((t.turnFlags & kTurnNodeFlagT) && (s.avoidFlags & kAvoidFlagT)) {
+      cost += kAvoidEntry;
+      f |= kAvoidFlagT;
+    }
+    *flags |= f;
+  }
   if (s.reroute && (t.forward || t.elementCost > 70000) && t.angle >= 160 && t.angle <= 230) {
     cost += static_cast<uint32_t>(s.rerouteUnit) * 10;
   }
-  if (k <= 2) {
-    if ((t.turnFlags & kTurnCheckNode) && (t.angle < 45 || t.angle > 164)) cost += kTurnCheck;
-    if (t.entered.link().RoadClass() > 0) cost += TurnAngleAmount(t.angle);
-    if (t.sameLink) cost += t.entered.link().Width() < 3 ? 50000 : 8000;
-  }
-  cost += t.junctionValue * 10;
-  if (t.turnFlags & kTurnBarred) cost += kBarredTurn;
-  if (t.turnFlags & kTurnNumbered) cost += kNumberedRoad;
-  if (s.hasAvoidEntries && (toRef.mesh->flags[toRef.position - 1] & kMarkTwo) &&
-      !(fromRef.mesh->flags[fromRef.position - 1] & kMarkTwo)) {
-    cost += kMarkedAreaEntry;
-  }
-  *flags |= f;
+  if (s.hasAvoidEntries && (to.avoidMarks & kMarkTwo) && !(from.avoidMarks & kMarkTwo)) cost += kMarkedAreaEntry;
   return cost;
 }
 
@@ -231,16 +224,17 @@ constexpr int kKindKeepingMinorLevelTwoRoads = 2;
 
 }  // namespace
 
-bool PrunedSuccessor(const SpreadState& spread, const RouteMesh& mesh, const Link& successor) {
+int PrunedAboveSubClass(const SpreadState& spread, const RouteMesh& mesh) {
   if (spread.level == 0) {
     const Pruning& p = mesh.HasExtensions() ? kExtendedMeshPruning : kPlainMeshPruning;
-    return spread.length > p.farLength && mesh.links.size() >= kLargeMeshLinks && successor.SubClass() > p.subClass &&
-           spread.ownPops > p.pops && (!p.countsHandOvers || spread.handOvers > p.handOvers);
+    const bool far = spread.length > p.farLength && mesh.links.size() >= kLargeMeshLinks && spread.ownPops > p.pops &&
+                     (!p.countsHandOvers || spread.handOvers > p.handOvers);
+    return far ? p.subClass : kNothingPruned;
   }
   const Pruning& p = spread.level == 1 ? kLevelOnePruning : kLevelTwoPruning;
-  if (spread.bothPops <= p.pops || successor.SubClass() <= p.subClass) return false;
-  if (p.countsHandOvers && spread.handOvers <= p.handOvers) return false;
-  return spread.level == 1 || spread.kind != kKindKeepingMinorLevelTwoRoads;
+  if (spread.bothPops <= p.pops) return kNothingPruned;
+  if (p.countsHandOvers && spread.handOvers <= p.handOvers) return kNothingPruned;
+  return spread.level == 1 || spread.kind != kKindKeepingMinorLevelTwoRoads ? p.subClass : kNothingPruned;
 }
 
 }  // namespace route

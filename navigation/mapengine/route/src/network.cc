@@ -243,8 +243,6 @@ size_t ParseRouteBlock(const uint8_t* data, size_t size, bool wide, bool wantDow
       m.links.resize(totalLinks);  // impassable until loaded
     }
     if (!Consistent(m)) return 0;
-    m.state.assign(m.links.size(), 0);
-    m.flags.assign(m.links.size(), 0);
   }
   size_t added = 0;
   for (RouteMesh& m : meshes) {

@@ -258,7 +258,13 @@ bool RouteFiles::LoadExtension(RouteMesh* m, uint32_t k) {
       return false;
     }
   }
-  std::copy(links.begin(), links.end(), m->links.begin() + (ext.first - 1));
+  // The search's marks on the positions stay.
+  for (size_t i = 0; i < links.size(); ++i) {
+    Link& kept = m->links[ext.first - 1 + i];
+    links[i].searchMarks = kept.searchMarks;
+    links[i].avoidMarks = kept.avoidMarks;
+    kept = links[i];
+  }
   ext.loaded = true;
   return true;
 }

@@ -116,7 +116,7 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool 
     RouteMesh& m = t.meshes[i];
     MarkAvoided(level, &m);
     t.index.emplace(m.mesh, static_cast<uint16_t>(i));
-    // Read only where the mesh's state says settled: no need to clear them.
+    // Read only where the link's marks say settled: no need to clear them.
     t.labels[i].resize(m.links.size() * 4);
     if (m.mesh == mesh) found = i;
   }
@@ -134,7 +134,9 @@ void RouteSearch::MarkAvoided(int level, RouteMesh* m) const {
   for (const AvoidEntry& a : request_.avoid) {
     const uint32_t p = a.link[level];
     if (a.mesh[level] != m->mesh || p == 0 || p > m->links.size()) continue;
-    m->flags[p - 1] |= a.mark == AvoidEntry::kAvoid ? kMarkOne : a.mark == AvoidEntry::kAvoidInReroute ? kMarkTwo : kClosed;
+    m->links[p - 1].avoidMarks |= a.mark == AvoidEntry::kAvoid           ? kMarkOne
+                                  : a.mark == AvoidEntry::kAvoidInReroute ? kMarkTwo
+                                                                          : kClosed;
   }
 }
 
@@ -153,6 +155,16 @@ tagMEKPATHNODE* RouteSearch::MakePathNode(const SearchElement& e, int level) {
   return n;
 }
 
+uint32_t RouteSearch::KeptLinkCost(RouteMesh& m, uint32_t position, int level, uint32_t* flags) const {
+  Link& l = m.links[position - 1];
+  if (l.searchCost != kCostNotKept) return l.searchCost;
+  uint32_t gathered = 0;
+  const uint32_t cost = LinkCost(request_.costs, LinkRef{&m, position}, level, &gathered);
+  if (gathered == 0 && !CostsFollowTraffic(request_.costs)) l.searchCost = cost;
+  *flags |= gathered;
+  return cost;
+}
+
 bool RouteSearch::Push(const SearchElement& e) {
   SearchElement* slot = elements_.Get();
   if (slot == nullptr) {
@@ -167,7 +179,7 @@ bool RouteSearch::Push(const SearchElement& e) {
     COMM_SetLastError(kErrMemory);
     return false;
   }
-  if (e.travel != kTravelShortcut) Mesh(e.meshIndex).state[e.link - 1] |= QueuedBit(e.side, e.travel);
+  if (e.travel != kTravelShortcut) Mesh(e.meshIndex).links[e.link - 1].searchMarks |= QueuedBit(e.side, e.travel);
   return true;
 }
 
@@ -210,21 +222,23 @@ int RouteSearch::AdmitExtension(const SearchElement& e, RouteMesh& m, const Turn
   return 0;
 }
 
-int RouteSearch::Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor,
-                       uint32_t* turnFlags, int level) {
+// Admit and Relax run for every successor: inlined into the expansion.
+[[gnu::always_inline]] inline int RouteSearch::Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists,
+                                                     const Expansion& x, uint32_t successor, uint32_t* turnFlags,
+                                                     int level) {
   // A trimmed level-2 mesh holds only its first links.
   if (!m.HasLink(successor)) return 0;
-  const int extension = AdmitExtension(e, m, lists, successor);
-  if (extension != 1) return extension;
+  if (m.HasExtensions()) {
+    const int extension = AdmitExtension(e, m, lists, successor);
+    if (extension != 1) return extension;
+  }
   const Link& s = m.LinkAt(successor);
-  const SpreadState spread{level,     request_.costs.kind,       e.length,
-                           pops_[e.side], pops_[0] + pops_[1], handOvers_[e.side].size()};
-  if (PrunedSuccessor(spread, m, s)) {
+  if (s.SubClass() > x.prunedAbove) {
     jointStopOff_ = true;
     return 0;
   }
-  if (e.link == 0) return 1;  // a node end's own successors
-  const Link& own = m.LinkAt(e.link);
+  if (x.own == nullptr) return 1;  // a node end's own successors
+  const Link& own = *x.own;
   if (successor == e.link && own.OneWay()) return 0;
   if (s.Type() == kTypeRestricted && own.Type() != kTypeRestricted && request_.costs.kind != 4) {
     // The other side may go the other way here.
@@ -234,7 +248,7 @@ int RouteSearch::Admit(const SearchElement& e, RouteMesh& m, const TurnLists& li
   if (level == 0 && s.routeNumber != 0 && s.routeNumber != startRoute_ && s.routeNumber != endRoute_) {
     *turnFlags |= kTurnNumbered;
   }
-  if (IsBarred(e, m, lists, successor)) {
+  if ((lists.barredCount != 0 || lists.banCount != 0) && IsBarred(e, m, lists, successor)) {
     if (e.length > kBarredFarLength && pops_[e.side] > kBarredPops) {
       jointStopOff_ = true;
       return 0;
@@ -250,8 +264,9 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   return n.junction && n.second == static_cast<uint32_t>(junction);
 }
 
-bool RouteSearch::Relax(const SearchElement& e, uint16_t meshIndex, uint32_t successor, uint32_t atNode,
-                        int32_t junction, int exitHeading, uint32_t turnFlags, int level) {
+[[gnu::always_inline]] inline bool RouteSearch::Relax(const SearchElement& e, uint16_t meshIndex, uint32_t successor,
+                                                      uint32_t atNode, int32_t junction, int exitHeading,
+                                                      uint32_t turnFlags, int level) {
   RouteMesh& m = Mesh(meshIndex);
   const Link& s = m.LinkAt(successor);
   if (!s.Passable()) return false;
@@ -275,7 +290,7 @@ bool RouteSearch::Relax(const SearchElement& e, uint16_t meshIndex, uint32_t suc
   if (travel < 0) return false;
   // A label this side has settled is never improved on (costs only grow
   // along a path): the element would be dropped when popped.
-  if (m.state[successor - 1] & SettledBit(e.side, static_cast<uint8_t>(travel))) return false;
+  if (s.searchMarks & SettledBit(e.side, static_cast<uint8_t>(travel))) return false;
   // Across a junction, from the node reached to another of its nodes: the
   // pair's value.
   uint32_t junctionValue = 0;
@@ -297,9 +312,8 @@ bool RouteSearch::Relax(const SearchElement& e, uint16_t meshIndex, uint32_t suc
   next.link = successor;
   next.meshIndex = meshIndex;
   next.node = forward == (travel == 0) ? s.toNode : s.fromNode;
-  const LinkRef ref{&m, successor};
   next.flags = e.flags;
-  uint32_t cost = LinkCost(request_.costs, ref, level, &next.flags);
+  uint32_t cost = KeptLinkCost(m, successor, level, &next.flags);
   if (e.path != nullptr) {
     int entry = 0;
     if (forward) {
@@ -307,10 +321,10 @@ bool RouteSearch::Relax(const SearchElement& e, uint16_t meshIndex, uint32_t suc
     } else {
       entry = travel == 0 ? s.headingTo * 2 : s.headingFrom * 2 + 180;
     }
-    entry %= 360;
+    if (entry >= 360) entry -= 360;  // at most 690
     int angle = forward ? exitHeading - entry : entry - exitHeading;
     if (angle < 0) angle += 360;
-    Transition t{LinkRef{&Mesh(e.meshIndex), e.link}, ref, forward, e.cost, angle, junctionValue, turnFlags,
+    Transition t{&Mesh(e.meshIndex).LinkAt(e.link), &s, forward, e.cost, angle, junctionValue, turnFlags,
                  successor == e.link && meshIndex == e.meshIndex};
     cost += TurnCost(request_.costs, t, &next.flags);
     maxStep_[e.side] = std::max(maxStep_[e.side], cost);
@@ -368,10 +382,13 @@ size_t RouteSearch::ExpandLists(const SearchElement& e, uint16_t meshIndex, uint
   RouteMesh& m = Mesh(meshIndex);
   size_t queued = 0;
   extensionLoads_ = 0;
+  const SpreadState spread{level,         request_.costs.kind,       e.length,
+                           pops_[e.side], pops_[0] + pops_[1], handOvers_[e.side].size()};
+  const Expansion x{e.link != 0 ? &m.LinkAt(e.link) : nullptr, PrunedAboveSubClass(spread, m)};
   for (uint32_t i = 0; i < lists.successorCount; ++i) {
     const uint32_t successor = m.successors[lists.firstSuccessor + i];
     uint32_t flags = turnFlags;
-    const int admitted = Admit(e, m, lists, successor, &flags, level);
+    const int admitted = Admit(e, m, lists, x, successor, &flags, level);
     if (admitted == 0) continue;
     if (admitted == 2) {
       // Entered only once all else within a numbered road's amount is done.
@@ -429,30 +446,31 @@ size_t RouteSearch::Expand(const SearchElement& e, int level) {
   ++pops_[e.side];
   ++legPops_[e.side];
   AddHandOver(e, level);
-  return ExpandNode(e, e.meshIndex, e.node, heading % 360, level);
+  if (heading >= 360) heading -= 360;  // at most 690
+  return ExpandNode(e, e.meshIndex, e.node, heading, level);
 }
 
 void RouteSearch::Settle(const SearchElement& e, tagMEKPATHNODE* node) {
   RouteMesh& m = Mesh(e.meshIndex);
-  m.state[e.link - 1] |= SettledBit(e.side, e.travel);
+  m.links[e.link - 1].searchMarks |= SettledBit(e.side, e.travel);
   LabelAt(e.side, e.meshIndex, e.link, e.travel) = {e.cost, e.length, e.ownPart, node};
 }
 
 void RouteSearch::TestMeet(const SearchElement& e, tagMEKPATHNODE* node) {
   RouteMesh& m = Mesh(e.meshIndex);
   const uint8_t other = e.side == kForward ? kBackward : kForward;
-  const uint8_t marks = m.state[e.link - 1];
+  const Link& link = m.LinkAt(e.link);
+  const uint8_t marks = link.searchMarks;
   if (!(marks & SettledBit(other, e.travel))) {
     // The sides are about to meet here: this level finishes the search.
     if (marks & QueuedBit(other, e.travel)) changeState_ = 0;
     return;
   }
   const Label& h = LabelAt(other, e.meshIndex, e.link, e.travel);
-  const Link& link = m.LinkAt(e.link);
   // The two halves must cover the shared link between them.
   if (link.length > uint64_t{e.ownPart} + h.ownPart) return;
   uint32_t unused = 0;
-  const uint32_t c = LinkCost(request_.costs, LinkRef{&m, e.link}, level_, &unused);
+  const uint32_t c = KeptLinkCost(m, e.link, level_, &unused);
   const uint64_t sum = uint64_t{e.cost} + h.cost;
   uint64_t total = sum > c ? sum - c : 0;
   if (link.routeNumber != 0 && link.routeNumber != startRoute_ && link.routeNumber != endRoute_ &&
@@ -511,7 +529,7 @@ int RouteSearch::CheckElement(SearchElement* e, int level) {
     }
   }
   RouteMesh& m = Mesh(e->meshIndex);
-  if (m.state[e->link - 1] & SettledBit(s, e->travel)) return 0;
+  if (m.LinkAt(e->link).searchMarks & SettledBit(s, e->travel)) return 0;
   tagMEKPATHNODE* node = MakePathNode(*e, level);
   if (node == nullptr) return 0;
   e->path = node;

@@ -17,8 +17,6 @@ RouteMesh MeshOf(std::vector<Link> links) {
   RouteMesh m;
   m.mesh = 7;
   m.links = std::move(links);
-  m.flags.assign(m.links.size(), 0);
-  m.state.assign(m.links.size(), 0);
   return m;
 }
 
@@ -77,7 +75,7 @@ TEST(LinkCost, FlagTAvoidsAndMarks) {
   EXPECT_EQ(f, route::kAvoidFlagT);
   EXPECT_EQ(Cost(s, m, 2, &f), 28400u);  // 0.84 + 2.0
   EXPECT_EQ(f, route::kAvoidClassZero);
-  m.flags[1] = route::kMarkOne;
+  m.links[1].avoidMarks = route::kMarkOne;
   EXPECT_EQ(Cost(s, m, 2, &f), 28400u + 50000u);
   EXPECT_EQ(f, route::kAvoidClassZero | route::kUsedMarkedLink);
 }
@@ -95,7 +93,7 @@ TEST(LinkCost, TrafficCountsOnlyWhenOnForTheKind) {
   s.trafficKinds = 15;
   traffic.Set(0, 5);
   EXPECT_EQ(Cost(s, m, 1), 70000u);
-  m.flags[0] = route::kClosed;
+  m.links[0].avoidMarks = route::kClosed;
   EXPECT_EQ(Cost(s, m, 1), 120000u);
 }
 
@@ -109,10 +107,10 @@ TEST(TurnCost, AnglesUTurnsAndPenalties) {
 
   const RouteMesh m = MeshOf({MakeLink(8, 2, 3), MakeLink(8, 6, 3), MakeLink(0, 15, 3), MakeLink(8, 6, 1)});
   CostSettings s;
-  route::Transition uTurn{LinkRef{&m, 1}, LinkRef{&m, 1}, true, 0, 180, 0, 0, true};
+  route::Transition uTurn{&m.links[0], &m.links[0], true, 0, 180, 0, 0, true};
   uint32_t f = 0;
   EXPECT_EQ(route::TurnCost(s, uTurn, &f), 4000u + 50000u);  // narrow link
-  route::Transition toHighway{LinkRef{&m, 2}, LinkRef{&m, 3}, true, 0, 0, 0, 0, false};
+  route::Transition toHighway{&m.links[1], &m.links[2], true, 0, 0, 0, 0, false};
   EXPECT_EQ(route::TurnCost(s, toHighway, &f), route::kClassStep);
   s.avoidFlags = route::kAvoidClassZero;
   EXPECT_EQ(route::TurnCost(s, toHighway, &f), route::kClassStep + route::kAvoidEntry);
@@ -121,7 +119,7 @@ TEST(TurnCost, AnglesUTurnsAndPenalties) {
   EXPECT_EQ(route::TurnCost(s, toHighway, &f), 0u);
   s = CostSettings{};
   s.kind = 3;
-  route::Transition barred{LinkRef{&m, 2}, LinkRef{&m, 4}, true, 0, 90, 3, route::kTurnBarred, false};
+  route::Transition barred{&m.links[1], &m.links[3], true, 0, 90, 3, route::kTurnBarred, false};
   EXPECT_EQ(route::TurnCost(s, barred, &f), route::kTypeOneBoundary + 30u + route::kBarredTurn);  // no angle amounts
 }
 

@@ -10,6 +10,7 @@
 #include "mapwriter/formats.h"
 #include "mapwriter/generated_network.h"
 #include "modules/route.h"
+#include "route/costs.h"
 #include "route/errors.h"
 #include "route/route_module.h"
 #include "route/route_tables.h"
@@ -138,9 +139,12 @@ TEST(RouteExtensions, LinksLoadOnDemandAndNumbersAreChecked) {
   EXPECT_EQ(m.baseLinks, moved - 1u);
   EXPECT_EQ(m.ExtensionOf(moved), 1u);
   EXPECT_FALSE(m.LinkAt(moved).Passable());
+  // An avoid mark put on the position before the load stays on the link.
+  m.links[moved - 1].avoidMarks = route::kMarkOne;
   ASSERT_TRUE(net.files.LoadExtension(&m, 1));
   EXPECT_EQ(m.LinkAt(moved).id, id);
   EXPECT_TRUE(m.LinkAt(moved).Passable());
+  EXPECT_EQ(m.LinkAt(moved).avoidMarks, route::kMarkOne);
   EXPECT_FALSE(net.files.LoadExtension(&m, 2));
   // The road-id service answers no level-1 position for it.
   ASSERT_EQ(ROUTE_Init(net.root.path().c_str(), kBias), 1);
@@ -178,13 +182,17 @@ TEST_F(RouteFilesTest, KeptBlocksAreHandedOutAsCopies) {
   std::vector<route::RouteMesh> first, second;
   size_t found = 0;
   ASSERT_EQ(net_.files.LoadBlock(0, plan.mesh, false, &first, &found), 1u);
-  first[0].state.assign(first[0].state.size(), 0xFF);
-  first[0].flags.assign(first[0].flags.size(), 0x07);
+  for (route::Link& l : first[0].links) {
+    l.searchMarks = 0xFF;
+    l.avoidMarks = 0x07;
+  }
   first[0].links[0].length = 1;
   ASSERT_EQ(net_.files.LoadBlock(0, plan.mesh, false, &second, &found), 1u);
   EXPECT_EQ(second[0].links[0].length, plan.links[0].length);
-  EXPECT_EQ(std::count(second[0].state.begin(), second[0].state.end(), 0), static_cast<long>(second[0].state.size()));
-  EXPECT_EQ(std::count(second[0].flags.begin(), second[0].flags.end(), 0), static_cast<long>(second[0].flags.size()));
+  for (const route::Link& l : second[0].links) {
+    EXPECT_EQ(l.searchMarks, 0);
+    EXPECT_EQ(l.avoidMarks, 0);
+  }
 }
 
 // The cache holds at most its budget, dropping the oldest block first, and

@@ -578,6 +578,50 @@ TEST(GridSearch, KindThreeWithUniformRoadsIsTheShortestPathOnEightByEightMeshes)
   EXPECT_GT(compared, 150) << setup << " settled by the set-up, " << unreachable << " unreachable";
 }
 
+// A link's cost is worked out once a search and kept, but a marked link's
+// used-avoid bit must reach every path that drives it, whichever costing of
+// the link the path's element came from.
+TEST(GridSearch, EveryPathDrivingAMarkedLinkReportsIt) {
+  mektest::Reset();
+  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 8, 8, 4, 7);
+  routetest::WrittenNetwork net;
+  net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder);
+  net.Write();
+  std::mt19937 rng(5);
+  std::vector<route::AvoidEntry> avoid;
+  std::set<uint32_t> markedIds;
+  for (const mapwriter::RouteMeshPlan& m : net.plan.levels[0]) {
+    for (const mapwriter::RouteLink& l : m.links) {
+      if (rng() % 4 != 0) continue;
+      route::AvoidEntry a;
+      a.mesh[0] = m.mesh;
+      a.link[0] = l.position;
+      avoid.push_back(a);
+      markedIds.insert(l.id);
+    }
+  }
+  std::vector<const CityRoad*> roads;
+  for (const CityRoad& r : grid.maps.roads) roads.push_back(&r);
+  int driving = 0, clear = 0;
+  route::RouteSearch search(&net.files);
+  for (int pair = 0; pair < 150; ++pair) {
+    const CityRoad& a = *roads[rng() % roads.size()];
+    const CityRoad& b = *roads[rng() % roads.size()];
+    if (&a == &b) continue;
+    SearchRequest request;
+    request.costs.kind = pair % 2 == 0 ? 0 : 3;
+    request.avoid = avoid;
+    SearchResult r;
+    if (search.Search(request, OnRoad(a, 0, 100), OnRoad(b, 0, 100), &r) != 1 || r.cost == 0xFFFFFFFF) continue;
+    bool drives = false;
+    for (const tagMEKPATHNODE& n : r.path) drives = drives || markedIds.count(n.link >> 4) != 0;
+    EXPECT_EQ((r.usedAvoid & route::kUsedMarkedLink) != 0, drives) << a.countryId << " -> " << b.countryId;
+    ++(drives ? driving : clear);
+  }
+  EXPECT_GT(driving, 20);
+  EXPECT_GT(clear, 5);
+}
+
 }  // namespace
 
 namespace {

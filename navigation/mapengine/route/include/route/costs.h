@@ -57,6 +57,10 @@ struct LinkRef {
   const Link& link() const { return mesh->LinkAt(position); }
 };
 
+// Whether link costs follow the traffic module's live states (asked on every
+// costing).
+inline bool CostsFollowTraffic(const CostSettings& s) { return s.traffic && (s.trafficKinds >> s.kind & 1) != 0; }
+
 // Cost of a whole link at the level; the flags it gathers are ORed into *flags.
 uint32_t LinkCost(const CostSettings& s, LinkRef l, int level, uint32_t* flags);
 // The same taken over a part of the link (length in 0.1 m); the fixed
@@ -68,7 +72,8 @@ double SeedFactor(const CostSettings& s, LinkRef l, int level);
 
 // A transition from `left` to `entered` in travel order.
 struct Transition {
-  LinkRef left, entered;
+  const Link* left;
+  const Link* entered;
   bool forward = true;      // the forward side moves from left to entered
   uint32_t elementCost = 0;
   int angle = 0;            // 0-359
@@ -90,10 +95,15 @@ struct SpreadState {
   uint32_t bothPops = 0;   // both sides, this level
   size_t handOvers = 0;    // the element's side's hand-over entries
 };
-// Whether a successor of minor sub-class is left out once the search has
-// spread far: in a level-0 mesh of 3,000 links and more far from the side's
-// origin, and at levels 1 and 2 after many pops of both sides.
-bool PrunedSuccessor(const SpreadState& spread, const RouteMesh& mesh, const Link& successor);
+// Successors of a sub-class above the answer are left out once the search
+// has spread far: in a level-0 mesh of 3,000 links and more far from the
+// side's origin, and at levels 1 and 2 after many pops of both sides. The
+// answer is kNothingPruned until then.
+constexpr int kNothingPruned = 15;
+int PrunedAboveSubClass(const SpreadState& spread, const RouteMesh& mesh);
+inline bool PrunedSuccessor(const SpreadState& spread, const RouteMesh& mesh, const Link& successor) {
+  return successor.SubClass() > PrunedAboveSubClass(spread, mesh);
+}
 
 // Table B turn amount for an angle 0-360.
 uint32_t TurnAngleAmount(int angle);

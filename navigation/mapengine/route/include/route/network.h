@@ -21,8 +21,12 @@
 namespace route {
 
 constexpr int kLevelCount = 3;
+constexpr uint32_t kCostNotKept = 0xFFFFFFFF;
 
-// Link attributes (the 20-byte attribute record) and its two nodes.
+// Link attributes (the 20-byte attribute record), its two nodes and what a
+// search keeps of it: its marks and its cost (in the record, which the
+// search reads anyway, rather than in arrays of their own; 32 bytes, so that
+// no record straddles two cache lines).
 struct Link {
   uint32_t fromNode = 0, toNode = 0;
   uint32_t id = 0;
@@ -33,7 +37,10 @@ struct Link {
   uint8_t typeByte = 0;   // byte 9
   uint16_t routeNumber = 0;
   uint8_t headingTo = 0, headingFrom = 0;  // 2-degree steps
-  uint32_t length = 0;                     // 0.1 m
+  uint8_t searchMarks = 0;  // queued and settled bits per side and travel
+  uint8_t avoidMarks = 0;   // bit 0 mark 1, bit 1 mark 2, bit 2 closed
+  uint32_t length = 0;      // 0.1 m
+  uint32_t searchCost = kCostNotKept;  // the search's cost of the whole link, once worked out
 
   int RoadClass() const { return classByte >> 4; }
   int SubClass() const { return classByte & 15; }
@@ -45,6 +52,7 @@ struct Link {
   bool TwoWay() const { return (passing & 0xC0) == 0x40; }
   bool Passable() const { return (passing & 0xC0) != 0; }
 };
+static_assert(sizeof(Link) == 32, "a link record fills half a cache line");
 
 struct Node {
   uint8_t successorCount = 0, banCount = 0, barredCount = 0;
@@ -118,8 +126,6 @@ struct RouteMesh {
   std::vector<uint32_t> upPositions;
   std::vector<uint32_t> downStarts;
   std::vector<uint32_t> downLengths;
-  std::vector<uint8_t> state;  // search marks per link position - 1
-  std::vector<uint8_t> flags;  // avoid marks: bit 0 mark 1, bit 1 mark 2, bit 2 closed
 
   const Link& LinkAt(uint32_t position) const { return links[position - 1]; }
   const Node& NodeAt(uint32_t position) const { return nodes[position - 1]; }

@@ -160,8 +160,15 @@ class RouteSearch {
   size_t ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading, int level);
   size_t ExpandLists(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, const TurnLists& lists,
                      uint32_t turnFlags, int exitHeading, int level);
-  int Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor, uint32_t* turnFlags,
-            int level);
+  // What the admissions of one expansion share: the element's own link (null
+  // for a node end's own successors) and the sub-class above which
+  // successors are pruned.
+  struct Expansion {
+    const Link* own = nullptr;
+    int prunedAbove = kNothingPruned;
+  };
+  int Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists, const Expansion& x, uint32_t successor,
+            uint32_t* turnFlags, int level);
   int AdmitExtension(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor);
   bool IsBarred(const SearchElement& e, const RouteMesh& m, const TurnLists& lists, uint32_t successor) const;
   bool ResolveShortcut(SearchElement* e);
@@ -169,6 +176,9 @@ class RouteSearch {
              int exitHeading, uint32_t turnFlags, int level);
   // Whether a node is atNode or, in junction mode, one of the junction's.
   static bool AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode, int32_t junction);
+  // A whole link's cost at the level, kept in its record for the rest of
+  // the search unless it gathered used-avoid bits or follows the traffic.
+  uint32_t KeptLinkCost(RouteMesh& m, uint32_t position, int level, uint32_t* flags) const;
   bool Push(const SearchElement& e);
   tagMEKPATHNODE* MakePathNode(const SearchElement& e, int level);
   void FinishPath(SearchResult* out);
