@@ -726,7 +726,7 @@ void RouteSearch::RaiseLevel(int level) {
       SearchElement e;
       if (!HandOverElement(*h, index, &e)) continue;
       const uint8_t other = e.side == kForward ? kBackward : kForward;
-      if (Mesh(index).state[e.link - 1] & QueuedBit(other, e.travel)) jointStopOff_ = true;
+      if (Mesh(index).LinkAt(e.link).searchMarks & QueuedBit(other, e.travel)) jointStopOff_ = true;
       maxEndElement_[e.side] = std::max(maxEndElement_[e.side], e.cost);
       if (!Push(e)) return;
     }

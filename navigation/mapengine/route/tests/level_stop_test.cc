@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "mapwriter/generated_network.h"
-#include "mektest/double.h"
+#include "mektest/recorder.h"
 #include "route/search.h"
 #include "route_fixture.h"
 
