@@ -12,7 +12,6 @@ constexpr size_t kFirstBucketRoom = 64;
 constexpr size_t kRingSpillFloor = 5;   // the ring spills only above this count
 constexpr size_t kSplitSmall = 8;       // small buckets split when they hold much of the total
 constexpr size_t kRingKeepWhenFull = 128;
-constexpr size_t kBucketsLookedAtFirst = 4;
 
 struct Cheaper {
   bool operator()(const SearchElement* a, const SearchElement* b) const { return a->cost < b->cost; }
@@ -86,19 +85,16 @@ bool SearchQueue::SplitBucket(size_t index) {
   } else {
     const uint32_t mid = static_cast<uint32_t>((uint64_t{old.lowest} + old.highest + 1) / 2);
     uint32_t keptHighest = 0, movedLowest = UINT32_MAX, movedHighest = 0;
-    // Without branches: each entry is written to both places and only the
-    // count of its side moves on (kept never passes i).
     for (uint32_t i = 0; i < old.count; ++i) {
       SearchElement* e = from[i];
-      const uint32_t cost = e->cost;
-      const bool up = cost >= mid;
-      to[moved] = e;
-      from[kept] = e;
-      moved += up;
-      kept += !up;
-      movedLowest = std::min(movedLowest, up ? cost : UINT32_MAX);
-      movedHighest = std::max(movedHighest, up ? cost : 0);
-      keptHighest = std::max(keptHighest, up ? 0 : cost);
+      if (e->cost >= mid) {
+        to[moved++] = e;
+        movedLowest = std::min(movedLowest, e->cost);
+        movedHighest = std::max(movedHighest, e->cost);
+      } else {
+        from[kept++] = e;
+        keptHighest = std::max(keptHighest, e->cost);
+      }
     }
     upper.lowest = movedLowest;
     upper.highest = movedHighest;
@@ -153,16 +149,13 @@ bool SearchQueue::InsertIntoRing(SearchElement* e) {
 }
 
 size_t SearchQueue::FindBucket(uint32_t key) const {
-  // Most keys land in the last few buckets (a search queues costs just above
-  // what it pops, and the dearest bucket's range is open above): look there
-  // first, then search the others.
+  // Nearly half the keys a search queues land in the dearest bucket, whose
+  // range is open above: look there first.
   const Bucket* held = buckets_.data() + first_;
   size_t hi = end_ - first_;
-  for (size_t looked = 0; looked < kBucketsLookedAtFirst && hi > 1; ++looked) {
-    if (held[hi - 1].lowest <= key) return hi - 1;
-    --hi;
-  }
+  if (held[hi - 1].lowest <= key) return hi - 1;
   size_t lo = 0;
+  --hi;
   while (hi - lo > 1) {
     const size_t mid = (lo + hi) / 2;
     if (held[mid].lowest <= key) {
