@@ -1,6 +1,7 @@
 #include "route/queue.h"
 
 #include <algorithm>
+#include <new>
 
 namespace route {
 namespace {
@@ -21,58 +22,77 @@ struct Cheaper {
 bool BucketArrays::Init() { return pool_.Init(kArraysPerChunk, true, kMaxArrayChunks); }
 
 void SearchQueue::Reset() {
-  for (Bucket& b : buckets_) arrays_->Put(b.slots);
-  buckets_.clear();
-  if (buckets_.capacity() < kFirstBucketRoom) buckets_.reserve(kFirstBucketRoom);
+  for (size_t i = first_; i < end_; ++i) arrays_->Put(buckets_[i].slots);
+  first_ = end_ = 0;
   head_ = count_ = bucketTotal_ = 0;
 }
 
-bool SearchQueue::NewBucket(size_t at, uint32_t lowest, uint32_t highest) {
-  if (buckets_.size() >= maxBuckets_) return false;
-  BucketArray* slots = arrays_->Get();
-  if (slots == nullptr) return false;
+bool SearchQueue::MakeBucketRoom() {
+  if (first_ > 0 || end_ < buckets_.size()) return true;
   try {
-    buckets_.insert(buckets_.begin() + static_cast<std::ptrdiff_t>(at), Bucket{lowest, highest, 0, slots});
+    buckets_.resize(std::max(buckets_.size() * 2, kFirstBucketRoom));
   } catch (const std::bad_alloc&) {
-    arrays_->Put(slots);
     return false;
   }
   return true;
 }
 
+bool SearchQueue::NewBucket(size_t at, uint32_t lowest, uint32_t highest) {
+  if (BucketCount() >= maxBuckets_ || !MakeBucketRoom()) return false;
+  BucketArray* slots = arrays_->Get();
+  if (slots == nullptr) return false;
+  // Open the gap on the side with fewer records to move.
+  const auto records = buckets_.begin();
+  const size_t held = end_ - first_;
+  if (first_ > 0 && (at < held - at || end_ == buckets_.size())) {
+    std::copy(records + static_cast<std::ptrdiff_t>(first_), records + static_cast<std::ptrdiff_t>(first_ + at),
+              records + static_cast<std::ptrdiff_t>(first_ - 1));
+    --first_;
+  } else {
+    std::copy_backward(records + static_cast<std::ptrdiff_t>(first_ + at), records + static_cast<std::ptrdiff_t>(end_),
+                       records + static_cast<std::ptrdiff_t>(end_ + 1));
+    ++end_;
+  }
+  BucketAt(at) = Bucket{lowest, highest, 0, slots};
+  return true;
+}
+
 void SearchQueue::DropBucket(size_t index) {
-  arrays_->Put(buckets_[index].slots);
-  buckets_.erase(buckets_.begin() + static_cast<std::ptrdiff_t>(index));
+  arrays_->Put(BucketAt(index).slots);
+  if (index == 0) {
+    ++first_;
+  } else {
+    const auto records = buckets_.begin();
+    std::copy(records + static_cast<std::ptrdiff_t>(first_ + index + 1), records + static_cast<std::ptrdiff_t>(end_),
+              records + static_cast<std::ptrdiff_t>(first_ + index));
+    --end_;
+  }
+  if (first_ == end_) first_ = end_ = 0;
 }
 
 bool SearchQueue::SplitBucket(size_t index) {
   if (!NewBucket(index + 1, 0, 0)) return false;
-  Bucket& old = buckets_[index];
-  Bucket& upper = buckets_[index + 1];
-  BucketArray& from = *old.slots;
-  std::array<SearchElement*, kBucketSlots> kept;
-  size_t keptCount = 0;
+  Bucket& old = BucketAt(index);
+  Bucket& upper = BucketAt(index + 1);
+  SearchElement** from = old.slots->data();
+  SearchElement** to = upper.slots->data();
+  // The kept elements close up in place, the moved ones keep their order.
+  uint32_t kept = 0, moved = 0;
   if (old.lowest == old.highest) {
-    const size_t half = old.count / 2;
-    for (size_t i = 0; i < old.count; ++i) {
-      if (i < half) {
-        kept[keptCount++] = from[i];
-      } else {
-        (*upper.slots)[upper.count++] = from[i];
-      }
-    }
+    kept = old.count / 2;
+    for (uint32_t i = kept; i < old.count; ++i) to[moved++] = from[i];
     upper.lowest = upper.highest = old.lowest;
   } else {
     const uint32_t mid = static_cast<uint32_t>((uint64_t{old.lowest} + old.highest + 1) / 2);
     uint32_t keptHighest = 0, movedLowest = UINT32_MAX, movedHighest = 0;
-    for (size_t i = 0; i < old.count; ++i) {
+    for (uint32_t i = 0; i < old.count; ++i) {
       SearchElement* e = from[i];
       if (e->cost >= mid) {
-        (*upper.slots)[upper.count++] = e;
+        to[moved++] = e;
         movedLowest = std::min(movedLowest, e->cost);
         movedHighest = std::max(movedHighest, e->cost);
       } else {
-        kept[keptCount++] = e;
+        from[kept++] = e;
         keptHighest = std::max(keptHighest, e->cost);
       }
     }
@@ -80,8 +100,8 @@ bool SearchQueue::SplitBucket(size_t index) {
     upper.highest = movedHighest;
     old.highest = keptHighest;
   }
-  std::copy(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(keptCount), from.begin());
-  old.count = keptCount;
+  upper.count = moved;
+  old.count = kept;
   return true;
 }
 
@@ -92,7 +112,7 @@ bool SearchQueue::SpillRing() {
   if (count_ > kRingSlots - 1) keep = kRingKeepWhenFull;
   const size_t moved = count_ - keep;
   if (moved > kBucketSlots || !NewBucket(0, RingAt(keep)->cost, RingAt(count_ - 1)->cost)) return false;
-  Bucket& b = buckets_[0];
+  Bucket& b = BucketAt(0);
   for (size_t i = keep; i < count_; ++i) (*b.slots)[b.count++] = RingAt(i);
   bucketTotal_ += moved;
   count_ = keep;
@@ -129,10 +149,16 @@ bool SearchQueue::InsertIntoRing(SearchElement* e) {
 }
 
 size_t SearchQueue::FindBucket(uint32_t key) const {
-  size_t lo = 0, hi = buckets_.size();
+  // Nearly half the keys a search queues land in the dearest bucket, whose
+  // range is open above: look there first.
+  const Bucket* held = buckets_.data() + first_;
+  size_t hi = end_ - first_;
+  if (held[hi - 1].lowest <= key) return hi - 1;
+  size_t lo = 0;
+  --hi;
   while (hi - lo > 1) {
     const size_t mid = (lo + hi) / 2;
-    if (buckets_[mid].lowest <= key) {
+    if (held[mid].lowest <= key) {
       lo = mid;
     } else {
       hi = mid;
@@ -143,22 +169,23 @@ size_t SearchQueue::FindBucket(uint32_t key) const {
 
 bool SearchQueue::Insert(SearchElement* e) {
   const uint32_t key = e->cost;
-  if (buckets_.empty()) {
+  if (first_ == end_) {
     if (count_ > kRingSpillFloor && key >= RingAt(count_ - 1)->cost) {
       if (!NewBucket(0, key, key)) return false;
-      (*buckets_[0].slots)[buckets_[0].count++] = e;
+      Bucket& b = BucketAt(0);
+      (*b.slots)[b.count++] = e;
       ++bucketTotal_;
       return true;
     }
     return InsertIntoRing(e);
   }
-  if (key < buckets_[0].lowest) return InsertIntoRing(e);
+  if (key < BucketAt(0).lowest) return InsertIntoRing(e);
   size_t target = FindBucket(key);
-  if (buckets_[target].count == kBucketSlots) {
+  if (BucketAt(target).count == kBucketSlots) {
     if (!SplitBucket(target)) return false;
     target = FindBucket(key);
   }
-  Bucket& into = buckets_[target];
+  Bucket& into = BucketAt(target);
   (*into.slots)[into.count++] = e;
   into.highest = std::max(into.highest, key);
   ++bucketTotal_;
@@ -168,22 +195,16 @@ bool SearchQueue::Insert(SearchElement* e) {
   return true;
 }
 
-SearchElement* SearchQueue::Pop() {
-  if (count_ == 0) {
-    if (buckets_.empty()) return nullptr;
-    Bucket& b = buckets_[0];
-    std::copy(b.slots->begin(), b.slots->begin() + static_cast<std::ptrdiff_t>(b.count), ring_.begin());
-    std::sort(ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(b.count), Cheaper{});
-    head_ = 0;
-    count_ = b.count;
-    bucketTotal_ -= b.count;
-    DropBucket(0);
-    if (count_ == 0) return Pop();
-  }
-  SearchElement* e = ring_[head_];
-  head_ = (head_ + 1) % kRingSlots;
-  --count_;
-  return e;
+SearchElement* SearchQueue::RefillAndPop() {
+  if (first_ == end_) return nullptr;
+  const Bucket& b = BucketAt(0);
+  for (uint32_t i = 0; i < b.count; ++i) ring_[i] = (*b.slots)[i];
+  std::sort(ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(b.count), Cheaper{});
+  head_ = 0;
+  count_ = b.count;
+  bucketTotal_ -= b.count;
+  DropBucket(0);
+  return Pop();
 }
 
 bool SearchQueue::Remove(const SearchElement* e) {
@@ -197,8 +218,8 @@ bool SearchQueue::Remove(const SearchElement* e) {
     --count_;
     return true;
   }
-  for (size_t bi = 0; bi < buckets_.size(); ++bi) {
-    Bucket& b = buckets_[bi];
+  for (size_t bi = 0; bi < BucketCount(); ++bi) {
+    Bucket& b = BucketAt(bi);
     for (size_t i = 0; i < b.count; ++i) {
       if ((*b.slots)[i] != e) continue;
       std::copy(b.slots->begin() + static_cast<std::ptrdiff_t>(i + 1),

@@ -172,7 +172,7 @@ bool RouteSearch::Push(const SearchElement& e) {
     COMM_SetLastError(kErrMemory);
     return false;
   }
-  *slot = e;
+  CopyFieldByField(e, slot);
   if (!queues_[e.side].Insert(slot)) {
     elements_.Put(slot);
     poolFailed_ = true;

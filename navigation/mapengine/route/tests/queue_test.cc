@@ -90,6 +90,133 @@ TEST_F(QueueTest, InterleavedPopsKeepTheOrder) {
   }
 }
 
+// The queue's rules written plainly (a sorted ring, buckets as vectors in
+// cost order): the search's routes depend on the order elements of equal
+// cost come out in, so the queue must give exactly this model's order.
+class PlainQueue {
+ public:
+  void Insert(SearchElement* e) {
+    const uint32_t key = e->cost;
+    if (buckets_.empty()) {
+      if (ring_.size() > 5 && key >= ring_.back()->cost) {
+        buckets_.insert(buckets_.begin(), Bucket{key, key, {e}});
+        ++total_;
+      } else {
+        InsertIntoRing(e);
+      }
+      return;
+    }
+    if (key < buckets_.front().lowest) return InsertIntoRing(e);
+    size_t target = 0;
+    for (size_t i = 0; i < buckets_.size(); ++i) {
+      if (buckets_[i].lowest <= key) target = i;
+    }
+    Bucket& into = buckets_[target];
+    into.held.push_back(e);
+    into.highest = std::max(into.highest, key);
+    ++total_;
+    if (into.held.size() > 255 || (into.held.size() > 8 && total_ < 8 * into.held.size())) Split(target);
+  }
+  SearchElement* Pop() {
+    if (ring_.empty()) {
+      if (buckets_.empty()) return nullptr;
+      std::vector<SearchElement*> held = buckets_.front().held;
+      std::sort(held.begin(), held.end(), [](const SearchElement* a, const SearchElement* b) { return a->cost < b->cost; });
+      ring_.assign(held.begin(), held.end());
+      total_ -= held.size();
+      buckets_.erase(buckets_.begin());
+    }
+    SearchElement* e = ring_.front();
+    ring_.pop_front();
+    return e;
+  }
+
+ private:
+  struct Bucket {
+    uint32_t lowest, highest;
+    std::vector<SearchElement*> held;
+  };
+  void InsertIntoRing(SearchElement* e) {
+    // Before the entries of equal cost.
+    const auto at = std::find_if(ring_.begin(), ring_.end(), [e](const SearchElement* r) { return r->cost >= e->cost; });
+    ring_.insert(at, e);
+    if (ring_.size() <= 5 || (ring_.size() <= 255 && ring_.size() <= total_ / 10)) return;
+    size_t keep = std::max<size_t>(1, std::min(total_ / 10, ring_.size() / 2));
+    if (ring_.size() > 255) keep = 128;
+    Bucket spilled{ring_[keep]->cost, ring_.back()->cost, {ring_.begin() + static_cast<std::ptrdiff_t>(keep), ring_.end()}};
+    total_ += spilled.held.size();
+    ring_.resize(keep);
+    buckets_.insert(buckets_.begin(), spilled);
+  }
+  void Split(size_t index) {
+    Bucket& old = buckets_[index];
+    Bucket upper{old.lowest, old.lowest, {}};
+    std::vector<SearchElement*> kept;
+    if (old.lowest == old.highest) {
+      const size_t half = old.held.size() / 2;
+      kept.assign(old.held.begin(), old.held.begin() + static_cast<std::ptrdiff_t>(half));
+      upper.held.assign(old.held.begin() + static_cast<std::ptrdiff_t>(half), old.held.end());
+    } else {
+      const uint32_t mid = static_cast<uint32_t>((uint64_t{old.lowest} + old.highest + 1) / 2);
+      upper.lowest = UINT32_MAX;
+      upper.highest = 0;
+      uint32_t keptHighest = 0;
+      for (SearchElement* e : old.held) {
+        if (e->cost >= mid) {
+          upper.held.push_back(e);
+          upper.lowest = std::min(upper.lowest, e->cost);
+          upper.highest = std::max(upper.highest, e->cost);
+        } else {
+          kept.push_back(e);
+          keptHighest = std::max(keptHighest, e->cost);
+        }
+      }
+      old.highest = keptHighest;
+    }
+    old.held = kept;
+    buckets_.insert(buckets_.begin() + static_cast<std::ptrdiff_t>(index + 1), upper);
+  }
+
+  std::deque<SearchElement*> ring_;
+  std::vector<Bucket> buckets_;
+  size_t total_ = 0;
+};
+
+// Search-like traffic (pop one, queue a few a little dearer, many equal
+// costs, now and then a numbered-road jump) in both queues: the same
+// elements come out in the same order, ties included.
+TEST_F(QueueTest, ElementsOfEqualCostComeOutInTheModelsOrder) {
+  struct Traffic {
+    uint32_t step;        // successors cost up to this much more
+    int seeds, rounds;
+  };
+  const Traffic cases[] = {{0, 30, 3000}, {3, 20, 6000}, {40, 5, 8000}, {400, 40, 8000}, {20000, 10, 5000}};
+  for (const Traffic& t : cases) {
+    SCOPED_TRACE(t.step);
+    std::mt19937 rng(t.step + 11);
+    SearchQueue queue(&arrays_);
+    queue.Reset();
+    PlainQueue model;
+    auto insert = [&](uint32_t cost) {
+      SearchElement* e = Make(cost);
+      ASSERT_TRUE(queue.Insert(e));
+      model.Insert(e);
+    };
+    for (int i = 0; i < t.seeds; ++i) insert(rng() % (4 * t.step + 2));
+    for (int round = 0; round < t.rounds; ++round) {
+      SearchElement* e = model.Pop();
+      ASSERT_EQ(queue.Pop(), e) << "pop " << round;
+      if (e == nullptr) break;
+      for (uint32_t k = rng() % 5; k > 0; --k) {
+        const uint32_t r = rng() % 64;
+        insert(e->cost + (r == 0 ? 1000000 : r < 8 ? 0 : rng() % (t.step + 1)));
+      }
+    }
+    while (SearchElement* e = model.Pop()) ASSERT_EQ(queue.Pop(), e);
+    EXPECT_EQ(queue.Pop(), nullptr);
+  }
+}
+
 TEST(PoolTest, RecyclingPoolGrowsByAChunkOnlyWhenAllAreOut) {
   route::Pool<SearchElement> pool;
   ASSERT_TRUE(pool.Init(512, true, 4));

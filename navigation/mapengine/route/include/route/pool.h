@@ -1,7 +1,7 @@
 // Chunked pools for the search's small records: elements come from chunks,
 // never one by one (a chunk is not cleared: every element is filled before
 // it is read, so a short search touches only the memory it uses). A recycling pool takes back what it
-// handed out (a ring of free elements, the last put back handed out first,
+// handed out (a stack of free elements, the last put back handed out first,
 // while still in the cache); a simple pool hands out its chunks
 // in order until rewound. A pool never grows past its chunk limit: Get then
 // answers null and the caller fails with the module's memory error.
@@ -29,12 +29,9 @@ class Pool {
 
   T* Get() {
     if (recycling_) {
-      if (free_ == 0 && !AddChunk()) return nullptr;
+      if (freeCount_ == 0 && !AddChunk()) return nullptr;
       // The element put back last, still warm in the cache.
-      --free_;
-      size_t at = take_ + free_;  // below twice the ring's size
-      if (at >= ring_.size()) at -= ring_.size();
-      return ring_[at];
+      return free_[--freeCount_];
     }
     if (next_ == perChunk_) {
       if (current_ + 1 == chunks_.size() && !AddChunk()) return nullptr;
@@ -46,11 +43,8 @@ class Pool {
 
   // Recycling pools only: the element is free again.
   void Put(T* e) {
-    if (!recycling_ || free_ == ring_.size()) return;
-    size_t at = take_ + free_;  // below twice the ring's size
-    if (at >= ring_.size()) at -= ring_.size();
-    ring_[at] = e;
-    ++free_;
+    if (!recycling_ || freeCount_ == free_.size()) return;
+    free_[freeCount_++] = e;
   }
 
   // Every element is free again.
@@ -59,16 +53,15 @@ class Pool {
     if (!recycling_) return;
     size_t i = 0;
     for (auto& chunk : chunks_) {
-      for (size_t j = 0; j < perChunk_; ++j) ring_[i++] = &chunk[j];
+      for (size_t j = 0; j < perChunk_; ++j) free_[i++] = &chunk[j];
     }
-    take_ = 0;
-    free_ = ring_.size();
+    freeCount_ = free_.size();
   }
 
   void Free() {
     chunks_.clear();
-    ring_.clear();
-    take_ = free_ = current_ = next_ = 0;
+    free_.clear();
+    freeCount_ = current_ = next_ = 0;
   }
 
   size_t ChunkCount() const { return chunks_.size(); }
@@ -86,21 +79,15 @@ class Pool {
       return false;
     }
     if (recycling_) {
-      // The free ring grows by the chunk and lists its elements after the
-      // ones still free.
-      std::vector<T*> grown;
+      // The free stack grows by the chunk, its elements above the ones
+      // still free.
       try {
-        grown.reserve(ring_.size() + perChunk_);
+        free_.resize(free_.size() + perChunk_, nullptr);
       } catch (const std::bad_alloc&) {
         chunks_.pop_back();
         return false;
       }
-      for (size_t i = 0; i < free_; ++i) grown.push_back(ring_[(take_ + i) % ring_.size()]);
-      for (size_t j = 0; j < perChunk_; ++j) grown.push_back(first + j);
-      free_ += perChunk_;
-      grown.resize(ring_.size() + perChunk_, nullptr);
-      ring_.swap(grown);
-      take_ = 0;
+      for (size_t j = 0; j < perChunk_; ++j) free_[freeCount_++] = first + j;
     }
     return true;
   }
@@ -108,8 +95,8 @@ class Pool {
   size_t perChunk_ = 0, maxChunks_ = 0;
   bool recycling_ = false;
   std::vector<std::unique_ptr<T[]>> chunks_;
-  std::vector<T*> ring_;  // recycling: free elements from take_, free_ of them
-  size_t take_ = 0, free_ = 0;
+  std::vector<T*> free_;  // recycling: room for every element, freeCount_ of them free
+  size_t freeCount_ = 0;
   size_t current_ = 0, next_ = 0;  // simple: the chunk and the element in it
 };
 

@@ -2,7 +2,8 @@
 // cost of its elements. Two stages: a sorted ring of at most 256 elements
 // holds the front; unsorted buckets of cost ranges (256 element slots each)
 // hold the rest and are sorted only when they reach the front. Equal costs
-// come out in no set order.
+// come out in an order the insert sequence fixes, which the search's routes
+// depend on.
 #pragma once
 
 #include <array>
@@ -44,36 +45,51 @@ class SearchQueue {
   // queue is unchanged then.
   bool Insert(SearchElement* e);
   // The cheapest element, null when empty.
-  SearchElement* Pop();
+  SearchElement* Pop() {
+    if (count_ == 0) return RefillAndPop();
+    SearchElement* e = ring_[head_];
+    head_ = (head_ + 1) % kRingSlots;
+    --count_;
+    return e;
+  }
   // Takes a held element out; false when it is not held.
   bool Remove(const SearchElement* e);
 
   size_t RingCount() const { return count_; }
-  size_t BucketCount() const { return buckets_.size(); }
+  size_t BucketCount() const { return end_ - first_; }
   size_t BucketTotal() const { return bucketTotal_; }
-  size_t BucketSize(size_t i) const { return buckets_[i].count; }
-  bool Empty() const { return count_ == 0 && buckets_.empty(); }
+  size_t BucketSize(size_t i) const { return buckets_[first_ + i].count; }
+  bool Empty() const { return count_ == 0 && first_ == end_; }
 
  private:
+  // Cost range and count of a bucket, and its unsorted elements.
   struct Bucket {
     uint32_t lowest, highest;
-    size_t count;
+    uint32_t count;
     BucketArray* slots;
   };
   SearchElement*& RingAt(size_t i) { return ring_[(head_ + i) % kRingSlots]; }
+  Bucket& BucketAt(size_t i) { return buckets_[first_ + i]; }
   // The last bucket whose lowest cost is at or below the key.
   size_t FindBucket(uint32_t key) const;
+  // The empty ring takes the first bucket, sorted; then pops.
+  SearchElement* RefillAndPop();
   bool InsertIntoRing(SearchElement* e);
   bool SpillRing();
   bool SplitBucket(size_t index);
   bool NewBucket(size_t at, uint32_t lowest, uint32_t highest);
+  // Room for one more bucket record before or after the held ones.
+  bool MakeBucketRoom();
   void DropBucket(size_t index);
 
   BucketArrays* arrays_;
   size_t maxBuckets_;
   std::array<SearchElement*, kRingSlots> ring_{};
   size_t head_ = 0, count_ = 0;
+  // The bucket records in cost order are buckets_[first_ .. end_): the
+  // first one leaves by moving first_, so a pop never moves the others.
   std::vector<Bucket> buckets_;
+  size_t first_ = 0, end_ = 0;
   size_t bucketTotal_ = 0;
 };
 

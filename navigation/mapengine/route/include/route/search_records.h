@@ -1,6 +1,7 @@
 // The route search's own records: search elements and the search end point.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "navi/mek_route_records.h"
@@ -23,5 +24,31 @@ struct SearchElement {
   uint32_t flags = 0;      // used-avoid bits gathered from costs
   tagMEKPATHNODE* path = nullptr;  // predecessor chain
 };
+
+// Copies an element just written field by field with loads as wide as those
+// writes: a wider load across fresh narrow stores waits until they reach the
+// cache. The fences (no instruction) keep the compiler from merging
+// neighbouring fields. A new field of SearchElement is copied here too.
+inline void CopyFieldByField(const SearchElement& from, SearchElement* to) {
+  to->side = from.side;
+  std::atomic_signal_fence(std::memory_order_acq_rel);
+  to->travel = from.travel;
+  std::atomic_signal_fence(std::memory_order_acq_rel);
+  to->link = from.link;
+  std::atomic_signal_fence(std::memory_order_acq_rel);
+  to->node = from.node;
+  std::atomic_signal_fence(std::memory_order_acq_rel);
+  to->meshIndex = from.meshIndex;
+  std::atomic_signal_fence(std::memory_order_acq_rel);
+  to->cost = from.cost;
+  std::atomic_signal_fence(std::memory_order_acq_rel);
+  to->length = from.length;
+  std::atomic_signal_fence(std::memory_order_acq_rel);
+  to->ownPart = from.ownPart;
+  std::atomic_signal_fence(std::memory_order_acq_rel);
+  to->flags = from.flags;
+  std::atomic_signal_fence(std::memory_order_acq_rel);
+  to->path = from.path;
+}
 
 }  // namespace route
