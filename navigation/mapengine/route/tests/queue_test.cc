@@ -238,10 +238,22 @@ TEST(PoolTest, RecyclingPoolGrowsByAChunkOnlyWhenAllAreOut) {
 TEST(PoolTest, PoolsRefuseToGrowPastTheirLimit) {
   route::Pool<SearchElement> recycling;
   ASSERT_TRUE(recycling.Init(4, true, 2));
-  for (int i = 0; i < 8; ++i) ASSERT_NE(recycling.Get(), nullptr);
+  std::vector<SearchElement*> first;
+  for (int i = 0; i < 8; ++i) first.push_back(recycling.Get());
+  EXPECT_EQ(std::count(first.begin(), first.end(), nullptr), 0);
   EXPECT_EQ(recycling.Get(), nullptr);
+  recycling.Put(first[2]);
   recycling.Rewind();
-  for (int i = 0; i < 8; ++i) ASSERT_NE(recycling.Get(), nullptr);
+  // After a rewind every element once, the one put back no second time.
+  std::vector<SearchElement*> again;
+  for (int i = 0; i < 8; ++i) again.push_back(recycling.Get());
+  EXPECT_EQ(recycling.Get(), nullptr);
+  std::sort(first.begin(), first.end());
+  std::sort(again.begin(), again.end());
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(recycling.ChunkCount(), 2u);
+  recycling.Free();
+  EXPECT_EQ(recycling.Get(), nullptr);  // nothing until made again
 
   route::Pool<SearchElement> simple;
   ASSERT_TRUE(simple.Init(3, false, 2));

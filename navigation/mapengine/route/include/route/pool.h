@@ -1,10 +1,12 @@
 // Chunked pools for the search's small records: elements come from chunks,
 // never one by one (a chunk is not cleared: every element is filled before
-// it is read, so a short search touches only the memory it uses). A recycling pool takes back what it
-// handed out (a stack of free elements, the last put back handed out first,
-// while still in the cache); a simple pool hands out its chunks
-// in order until rewound. A pool never grows past its chunk limit: Get then
-// answers null and the caller fails with the module's memory error.
+// it is read, so a short search touches only the memory it uses). A pool
+// hands out its chunks in order until rewound; a recycling pool also takes
+// back what it handed out (a stack of free elements, the last put back
+// handed out first, while still in the cache) and hands those out before
+// fresh ones. A rewind costs the same however large an earlier search made
+// the pool. A pool never grows past its chunk limit: Get then answers null
+// and the caller fails with the module's memory error.
 #pragma once
 
 #include <cstddef>
@@ -28,13 +30,10 @@ class Pool {
   }
 
   T* Get() {
-    if (recycling_) {
-      if (freeCount_ == 0 && !AddChunk()) return nullptr;
-      // The element put back last, still warm in the cache.
-      return free_[--freeCount_];
-    }
+    // The element put back last, still warm in the cache.
+    if (freeCount_ > 0) return free_[--freeCount_];
     if (next_ == perChunk_) {
-      if (current_ + 1 == chunks_.size() && !AddChunk()) return nullptr;
+      if (current_ + 1 >= chunks_.size() && !AddChunk()) return nullptr;
       ++current_;
       next_ = 0;
     }
@@ -48,20 +47,13 @@ class Pool {
   }
 
   // Every element is free again.
-  void Rewind() {
-    current_ = next_ = 0;
-    if (!recycling_) return;
-    size_t i = 0;
-    for (auto& chunk : chunks_) {
-      for (size_t j = 0; j < perChunk_; ++j) free_[i++] = &chunk[j];
-    }
-    freeCount_ = free_.size();
-  }
+  void Rewind() { freeCount_ = current_ = next_ = 0; }
 
+  // Gives the memory back; the pool hands out nothing until made again.
   void Free() {
     chunks_.clear();
     free_.clear();
-    freeCount_ = current_ = next_ = 0;
+    freeCount_ = current_ = next_ = perChunk_ = maxChunks_ = 0;
   }
 
   size_t ChunkCount() const { return chunks_.size(); }
@@ -72,22 +64,19 @@ class Pool {
     if (chunks_.size() >= maxChunks_) return false;
     std::unique_ptr<T[]> chunk(new (std::nothrow) T[perChunk_]);
     if (!chunk) return false;
-    T* first = chunk.get();
     try {
       chunks_.push_back(std::move(chunk));
     } catch (const std::bad_alloc&) {
       return false;
     }
     if (recycling_) {
-      // The free stack grows by the chunk, its elements above the ones
-      // still free.
+      // The free stack has room for every element.
       try {
         free_.resize(free_.size() + perChunk_, nullptr);
       } catch (const std::bad_alloc&) {
         chunks_.pop_back();
         return false;
       }
-      for (size_t j = 0; j < perChunk_; ++j) free_[freeCount_++] = first + j;
     }
     return true;
   }
@@ -97,7 +86,7 @@ class Pool {
   std::vector<std::unique_ptr<T[]>> chunks_;
   std::vector<T*> free_;  // recycling: room for every element, freeCount_ of them free
   size_t freeCount_ = 0;
-  size_t current_ = 0, next_ = 0;  // simple: the chunk and the element in it
+  size_t current_ = 0, next_ = 0;  // the chunk and the element in it handed out next when none is free
 };
 
 }  // namespace route
