@@ -30,7 +30,7 @@ struct SearchElement {
 // cache. The fences (no instruction) keep the compiler from merging
 // neighbouring fields. A new field of SearchElement is copied here too.
 inline void CopyFieldByField(const SearchElement& from, SearchElement* to) {
-  static_assert(sizeof(SearchElement) == 40, "a new SearchElement field is copied here too");
+  static_assert(sizeof(SearchElement) == 32 + sizeof(tagMEKPATHNODE*), "a new SearchElement field is copied here too");
   to->side = from.side;
   std::atomic_signal_fence(std::memory_order_acq_rel);
   to->travel = from.travel;
