@@ -610,7 +610,7 @@ TEST(GridSearch, EveryPathDrivingAMarkedLinkReportsIt) {
     if (&a == &b) continue;
     SearchRequest request;
     request.costs.kind = pair % 2 == 0 ? 0 : 3;
-    request.avoid = avoid;
+    request.avoid.assign(avoid.begin(), avoid.end());
     SearchResult r;
     if (search.Search(request, OnRoad(a, 0, 100), OnRoad(b, 0, 100), &r) != 1 || r.cost == 0xFFFFFFFF) continue;
     bool drives = false;
