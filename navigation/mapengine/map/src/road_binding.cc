@@ -47,8 +47,8 @@ int FoldedDifference(int32_t heading, RoadPoint a, RoadPoint b, int direction) {
 }
 
 // Fills the candidate's record from the road and its nearest point.
-// The distance along the road comes from the shape's kept sums when given
-// (spherical), else it is measured roughly.
+// The distance along the road comes from the shape's kept sums and the hit's
+// kept term when a shape is given (spherical), else it is measured roughly.
 void FillCandidate(int32_t mesh, const Road& road, const ShapeHit& hit, tagMEKBINDROAD* r, BindTraits* traits,
                    const RoadShape* shape) {
   *r = UnboundRoad();
@@ -63,7 +63,7 @@ void FillCandidate(int32_t mesh, const Road& road, const ShapeHit& hit, tagMEKBI
   r->segmentY = road.points[size_t(hit.segment)].y;
   r->nearestX = hit.point.x;
   r->nearestY = hit.point.y;
-  r->alongDistance = shape != nullptr ? SphereAlongDistance(*shape, hit.segment, hit.point)
+  r->alongDistance = shape != nullptr ? SphereAlongDistance(*shape, hit.segment, hit.point, hit.pointTerm)
                                       : AlongDistance(road, hit.segment, hit.point, true);
   RoadNameOrDefault(road, r->name, kRoadNameLimit);
   traits->direction = road.direction;
@@ -109,17 +109,12 @@ constexpr size_t kPasses = sizeof kMargins / sizeof kMargins[0];
 
 // The first pass whose margin widens the road's index box to hold q
 // (BoxHolds), kPasses when none does.
-size_t FirstPassHolding(const RecordIndex& box, IndexPoint q) {
+size_t FirstPassHolding(const CellRoad& box, IndexPoint q) {
   const int64_t need = std::max({int64_t(box.uMin) - q.u, int64_t(q.u) - box.uMax, int64_t(box.vMin) - q.v,
                                  int64_t(q.v) - box.vMax});
   size_t pass = 0;
   while (pass < kPasses && kMargins[pass] <= need) ++pass;
   return pass;
-}
-
-bool Bindable(const RoadShape& shape) {
-  const Road& road = shape.road;
-  return shape.readable && road.id != 0 && road.form != kFormJunctionInner && road.points.size() >= 2;
 }
 
 // Room the binding keeps between calls (on the caller's thread), and the
@@ -172,11 +167,11 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
     // passed over one by one below, now or later, as the limit only shrinks);
     // so is a road of it first met here after an earlier pass.
     const IndexBoxGrid::CellRange cells = all.indexGrid.CellsNear(q, margin);
-    all.indexGrid.ForEachNewNear(cells, walked, wanted, [&](uint32_t i) {
-      if (examined.Has(i)) return;
-      examined.Set(i);
-      const size_t first = FirstPassHolding(slot.roadsA[i], q);
-      if (first >= pass && first < kPasses && Bindable(shapes[i])) room.passRoads[first].push_back(i);
+    all.indexGrid.ForEachNewNear(cells, walked, wanted, [&](const CellRoad& r) {
+      if (examined.Has(r.road)) return;
+      examined.Set(r.road);
+      const size_t first = FirstPassHolding(r, q);
+      if (first >= pass && first < kPasses) room.passRoads[first].push_back(r.road);
     });
     walked = cells;
     // The roads whose widened box first holds the point in this pass, in list

@@ -51,12 +51,27 @@ struct RoadGrid : CellLists {
   double GapFrom(RoadPoint p) const;
 };
 
-// The roads' index boxes (list A, index units) over a grid of cells.
+// A road a binding can take: readable, numbered, not inside a junction, with
+// a segment.
+inline bool BindableRoad(const RoadShape& shape) {
+  const Road& road = shape.road;
+  return shape.readable && road.id != 0 && road.form != kFormJunctionInner && road.points.size() >= 2;
+}
+
+// A road of a cell with its index box as stored (RecordIndex's corners), so
+// that the walk reads the cell's list alone.
+struct CellRoad {
+  int16_t uMin, vMax, uMax, vMin;
+  uint32_t road;  // list-A position
+};
+
+// The bindable roads' index boxes (list A, index units) over a grid of cells.
 struct IndexBoxGrid : CellLists {
   int32_t uLow = 0, vLow = 0;
   int32_t cellU = 1, cellV = 1;  // index units
-  // Per cell, the box of the points of its readable roads (west > east: none);
-  // per row of cells, the box of its cells' boxes.
+  std::vector<CellRoad> cellRoads;  // beside CellLists::roads, one for one
+  // Per cell, the box of the points of its roads (west > east: none); per row
+  // of cells, the box of its cells' boxes.
   std::vector<PointBox> cellPoints;
   std::vector<PointBox> rowPoints;
   // The cells that a box widened by a margin needs to overlap to hold q.
@@ -70,7 +85,7 @@ struct IndexBoxGrid : CellLists {
     return {Cell(int64_t(q.u) - margin, uLow, cellU, 0), Cell(int64_t(q.u) + margin, uLow, cellU, -1),
             Cell(int64_t(q.v) - margin, vLow, cellV, 0), Cell(int64_t(q.v) + margin, vLow, cellV, -1)};
   }
-  // Calls use(road) for the roads of the cells of `cells` outside `inner`
+  // Calls use(cellRoad) for the roads of the cells of `cells` outside `inner`
   // (the cells of a smaller margin, walked before), leaving out the cells
   // whose points box (or their row's) wanted(box) refuses. With the margins of one search
   // growing, every cell is walked once: the cells of a margin hold every road
@@ -88,7 +103,7 @@ struct IndexBoxGrid : CellLists {
         }
         const size_t c = size_t(row * kSide + column);
         if (cellStart[c] == cellStart[c + 1] || !wanted(cellPoints[c])) continue;
-        for (uint32_t k = cellStart[c]; k < cellStart[c + 1]; ++k) use(roads[k]);
+        for (uint32_t k = cellStart[c]; k < cellStart[c + 1]; ++k) use(cellRoads[k]);
       }
     }
   }
@@ -114,8 +129,9 @@ struct RoadShapes {
 // The shape's points' Mercator terms (RoadShape::rhumbTerms).
 const double* RhumbTermsOf(const RoadShape& shape);
 
-// AlongDistance(shape.road, segment, p, false), from the kept sums.
-int32_t SphereAlongDistance(const RoadShape& shape, int segment, RoadPoint p);
+// AlongDistance(shape.road, segment, p, false), from the kept sums; pTerm is
+// p's COMM_RhumbTerm.
+int32_t SphereAlongDistance(const RoadShape& shape, int segment, RoadPoint p, double pTerm);
 
 // The decoded list-A roads of the slot.
 const RoadShapes& RoadShapesOf(const MeshSlot& slot);
@@ -140,16 +156,20 @@ inline double WidenedGap(int32_t v, int32_t low, int32_t high) {
   return double(std::max(std::max(below, above), int64_t{0}));
 }
 // Inline, and compared squared: the searches take it for every cell, road,
-// segment and end they weigh. True when no point of the box can measure
-// below the limit (whole metres; the measure truncates, so one at or above
-// it never counts). A hair of safety covers the rounding of the bound.
-inline bool SphereNotBelow(const PointBox& box, RoadPoint p, double shrink, int64_t limit) {
-  if (limit <= 0) return true;
+// segment and end they weigh. SphereGapSquare: the square of the bound in
+// metres. SphereNotBelow: true when no point of the box can measure below the
+// limit (whole metres; the measure truncates, so one at or above it never
+// counts). A hair of safety covers the rounding of the bound.
+inline double SphereGapSquare(const PointBox& box, RoadPoint p, double shrink) {
   constexpr double kScale = kEarthRadiusMetres * (1 - 1e-6);
   const double dlat = WidenedGap(p.y, box.south, box.north) * kRadiansPerUnit;
   const double dlon = WidenedGap(p.x, box.west, box.east) * kRadiansPerUnit * shrink;
+  return (dlat * dlat + dlon * dlon) * (kScale * kScale);
+}
+inline bool SphereNotBelow(const PointBox& box, RoadPoint p, double shrink, int64_t limit) {
+  if (limit <= 0) return true;
   const double l = double(limit);
-  return (dlat * dlat + dlon * dlon) * (kScale * kScale) >= l * l;
+  return SphereGapSquare(box, p, shrink) >= l * l;
 }
 
 }  // namespace mapdata

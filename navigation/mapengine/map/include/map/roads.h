@@ -90,6 +90,7 @@ struct ShapeHit {
   int32_t distance = 0;
   int segment = -1;        // the shape point starting the segment, or the end point chosen
   bool anyInside = false;  // some foot fell on a segment
+  double pointTerm = 0;    // with terms given: the point's COMM_RhumbTerm
 };
 // sphereShrink (spherical only): the east-west shrink of SphereShrink for p
 // and these points, or below 0 to take it from the points.
