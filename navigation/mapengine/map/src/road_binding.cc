@@ -47,10 +47,11 @@ int FoldedDifference(int32_t heading, RoadPoint a, RoadPoint b, int direction) {
 }
 
 // Fills the candidate's record from the road and its nearest point.
-// The distance along the road comes from the shape's kept sums and the hit's
-// kept term when a shape is given (spherical), else it is measured roughly.
+// The distance along the road comes from the shape's kept sums, its points'
+// terms and the hit's kept term when a shape is given (spherical), else it is
+// measured roughly.
 void FillCandidate(int32_t mesh, const Road& road, const ShapeHit& hit, tagMEKBINDROAD* r, BindTraits* traits,
-                   const RoadShape* shape) {
+                   const RoadShape* shape, const double* terms) {
   *r = UnboundRoad();
   r->meshNo = mesh;
   r->roadId = road.id;
@@ -63,7 +64,7 @@ void FillCandidate(int32_t mesh, const Road& road, const ShapeHit& hit, tagMEKBI
   r->segmentY = road.points[size_t(hit.segment)].y;
   r->nearestX = hit.point.x;
   r->nearestY = hit.point.y;
-  r->alongDistance = shape != nullptr ? SphereAlongDistance(*shape, hit.segment, hit.point, hit.pointTerm)
+  r->alongDistance = shape != nullptr ? SphereAlongDistance(*shape, terms, hit.segment, hit.point, hit.pointTerm)
                                       : AlongDistance(road, hit.segment, hit.point, true);
   RoadNameOrDefault(road, r->name, kRoadNameLimit);
   traits->direction = road.direction;
@@ -87,7 +88,8 @@ void Orient(const Road& road, RoadPoint p, int32_t heading, tagMEKBINDROAD* r, B
 // The record and traits of a list entry with a road, at its listed distance.
 void MakeCandidate(const BindList::Entry& e, RoadPoint p, int32_t heading, tagMEKBINDROAD* r, BindTraits* traits) {
   const Road& road = e.shape->road;
-  FillCandidate(e.mesh, road, e.hit, r, traits, e.shape);
+  const double* terms = e.from->bindShapes[size_t(e.shape - e.from->roads.data())].terms;
+  FillCandidate(e.mesh, road, e.hit, r, traits, e.shape, terms);
   Orient(road, p, heading, r, traits);
   r->distance = e.distance;
   if (heading == kNoHeading && e.link) r->roadClass = kLinkClass;
@@ -143,7 +145,6 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
   const RoadPoint p{x, y};
   const IndexPoint q = ToIndexUnits(slot, x, y);
   const RoadShapes& all = RoadShapesOf(slot);
-  const std::vector<RoadShape>& shapes = all.roads;
   BindRoom& room = bindRoom;
   room.MakeTerms(y);
   const double shrink = SphereShrink(all, room.pointShrink);
@@ -154,6 +155,7 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
     return !SphereNotBelow(box, p, shrink, std::min(range, list.Last()));
   };
   if (!wanted(all.extent)) return;
+  const BindShape* bindShapes = BindShapesOf(all);
   const double pointTerm = room.pointTerm;
   ExaminedRoads examined(&room.examined, slot.roadsA.size());
   for (std::vector<uint32_t>& roads : room.passRoads) roads.clear();
@@ -179,21 +181,22 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
     std::vector<uint32_t>& near = room.passRoads[pass];
     std::sort(near.begin(), near.end());
     for (const uint32_t i : near) {
-      const RoadShape& shape = shapes[i];
-      const Road& road = shape.road;
+      const BindShape& shape = bindShapes[i];
       // A road whose box is already too far for the list is not measured,
       // nor a segment of it (a nearest point at or beyond the limit could
       // enter neither the range nor the list).
       const int32_t limit = std::min(range, list.Last());
       if (SphereNotBelow(shape, p, shrink, limit)) continue;
-      const RhumbTerms terms{pointTerm, RhumbTermsOf(shape)};
-      const ShapeHit hit = NearestByProjection(road.points, p, std::min(kBindShapeStart, limit), false, 0, shrink, &terms);
+      const RhumbTerms terms{pointTerm, shape.terms};
+      const ShapeHit hit =
+          NearestByProjection(shape.points, shape.count, p, std::min(kBindShapeStart, limit), false, 0, shrink, &terms);
       if (hit.segment < 0) continue;
-      const bool link = road.form == kFormConnecting || road.form == kFormSlip || road.form == kFormSlipConnecting;
-      const bool ramp = road.form == kFormExit || road.form == kFormEntrance;
+      const int form = shape.form;
+      const bool link = form == kFormConnecting || form == kFormSlip || form == kFormSlipConnecting;
+      const bool ramp = form == kFormExit || form == kFormEntrance;
       const int32_t distance = hit.distance + (heading == kNoHeading && (link || ramp) ? kLinkPenalty : 0);
       if (distance >= range) continue;
-      if (list.Insert(distance, slot, shape, hit, link)) ++inserted;
+      if (list.Insert(distance, slot, all.roads[i], hit, link)) ++inserted;
     }
     if (inserted >= kBindCandidates || margin > range || (inserted > 0 && margin >= kLastFineMargin)) break;
   }
@@ -268,7 +271,7 @@ int MAP_BindRoadById(tagMEKBINDROAD* out, int32_t x, int32_t y, int32_t heading,
       if (!ReadRoad(slot, entry, &road) || road.points.size() < 2) continue;
       const ShapeHit hit = NearestByProjection(road.points, p, kBindShapeStart, true, kFootAllowance);
       if (hit.segment < 0) continue;
-      FillCandidate(slot.mesh, road, hit, &found.road, &found, nullptr);
+      FillCandidate(slot.mesh, road, hit, &found.road, &found, nullptr, nullptr);
       Orient(road, p, heading, &found.road, &found);
       bound = true;
       return false;

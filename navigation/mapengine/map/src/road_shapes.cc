@@ -162,16 +162,26 @@ const RoadShapes& RoadShapesOf(const MeshSlot& slot) {
   return *slot.roadShapes;
 }
 
-const double* RhumbTermsOf(const RoadShape& shape) {
-  const std::vector<RoadPoint>& points = shape.road.points;
-  if (shape.rhumbTerms.size() != points.size()) {
-    shape.rhumbTerms.resize(points.size());
-    for (size_t i = 0; i < points.size(); ++i) shape.rhumbTerms[i] = COMM_RhumbTerm(points[i].y);
+const BindShape* BindShapesOf(const RoadShapes& shapes) {
+  if (shapes.bindShapes.size() != shapes.roads.size()) {
+    size_t total = 0;
+    for (const RoadShape& s : shapes.roads) total += s.readable ? s.road.points.size() : 0;
+    shapes.pointTerms.resize(total);
+    shapes.bindShapes.assign(shapes.roads.size(), BindShape{});
+    double* terms = shapes.pointTerms.data();
+    for (size_t i = 0; i < shapes.roads.size(); ++i) {
+      const RoadShape& s = shapes.roads[i];
+      if (!s.readable) continue;
+      const std::vector<RoadPoint>& points = s.road.points;
+      for (size_t k = 0; k < points.size(); ++k) terms[k] = COMM_RhumbTerm(points[k].y);
+      shapes.bindShapes[i] = {s, points.data(), terms, uint32_t(points.size()), s.road.form};
+      terms += points.size();
+    }
   }
-  return shape.rhumbTerms.data();
+  return shapes.bindShapes.data();
 }
 
-int32_t SphereAlongDistance(const RoadShape& shape, int segment, RoadPoint p, double pTerm) {
+int32_t SphereAlongDistance(const RoadShape& shape, const double* terms, int segment, RoadPoint p, double pTerm) {
   const std::vector<RoadPoint>& points = shape.road.points;
   if (shape.sphereAlong.size() != points.size()) {
     shape.sphereAlong.assign(points.size(), 0);
@@ -183,7 +193,6 @@ int32_t SphereAlongDistance(const RoadShape& shape, int segment, RoadPoint p, do
   // The last step with the shape point's kept Mercator term.
   const size_t k = size_t(segment);
   const RoadPoint start = points[k];
-  const double* terms = RhumbTermsOf(shape);
   return shape.sphereAlong[k] + COMM_CalcDistanceWithTerms(start.x, start.y, terms[k], p.x, p.y, pTerm);
 }
 

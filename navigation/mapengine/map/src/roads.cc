@@ -92,7 +92,7 @@ int MAP_ProjectOnSegment(RoadPoint a, RoadPoint b, RoadPoint p, RoadPoint* foot)
   return t > 1 ? 1 : 0;
 }
 
-ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, int32_t start, bool rough,
+ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p, int32_t start, bool rough,
                              int32_t insideAllowance, double sphereShrink, const RhumbTerms* terms) {
   if (rough) terms = nullptr;
   const auto distance = [&](RoadPoint q, const double* qTerm) {
@@ -107,7 +107,7 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
   double shrink = sphereShrink;
   if (!rough && shrink < 0) {
     double farthest = std::abs(double(p.y));
-    for (const RoadPoint& q : points) farthest = std::max(farthest, std::abs(double(q.y)) + 1);
+    for (size_t k = 0; k < count; ++k) farthest = std::max(farthest, std::abs(double(points[k].y)) + 1);
     shrink = LatitudeShrink(farthest * kRadiansPerUnit);
   }
   const auto notBelow = [&](RoadPoint q, int64_t limit) {
@@ -125,8 +125,7 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
     if (!rough && notBelow(q, limit)) return kPassedOver;
     return distance(q, terms != nullptr ? terms->points + k : nullptr);
   };
-  const auto endGap = [&](RoadPoint q) { return SphereGapSquare(PointBox{q.x, q.x, q.y, q.y}, p, shrink); };
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
+  for (size_t i = 0; i + 1 < count; ++i) {
     const RoadPoint a = points[i], b = points[i + 1];
     // A segment too far is not projected either once some foot fell inside.
     const bool tooFar =
@@ -134,7 +133,8 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
                                  p, shrink, int64_t{best.distance} + insideAllowance);
     if (tooFar && best.anyInside) continue;
     RoadPoint foot;
-    const bool inside = MAP_ProjectOnSegment(a, b, p, &foot) == 0;
+    const int side = MAP_ProjectOnSegment(a, b, p, &foot);
+    const bool inside = side == 0;
     best.anyInside = best.anyInside || inside;
     if (tooFar) continue;
     if (inside) {
@@ -149,12 +149,13 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
       }
       continue;
     }
-    // Spherical: the end whose bound is nearer is measured first, the other
-    // only when it could still win (the start wins a tie); one passed over
-    // counts as farther than any.
+    // Spherical: the end the foot falls beyond (nearer in coordinate units)
+    // is measured first unless the start's measure is kept, the other only
+    // when it could still win (the start wins a tie); one passed over counts
+    // as farther than any.
     const int64_t bestNow = best.distance;
     int32_t da, db;
-    if (!rough && carriedAt != i && endGap(b) < endGap(a)) {
+    if (!rough && carriedAt != i && side > 0) {
       db = endDistance(i + 1, bestNow);
       da = endDistance(i, std::min(int64_t{db} + 1, bestNow));
       carried = db;

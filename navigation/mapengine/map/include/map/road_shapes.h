@@ -26,8 +26,15 @@ struct RoadShape : PointBox {  // the box of the road's points
   // Spherical whole metres from the first point to each point, summed segment
   // by segment as AlongDistance sums them; made at the first use.
   mutable std::vector<int32_t> sphereAlong;
-  // Each point's COMM_RhumbTerm, made at the first spherical measure.
-  mutable std::vector<double> rhumbTerms;
+};
+
+// What binding reads of a road, side by side for the roads of a mesh: the box
+// of its points, the points and their Mercator terms (COMM_RhumbTerm).
+struct BindShape : PointBox {
+  const RoadPoint* points = nullptr;
+  const double* terms = nullptr;
+  uint32_t count = 0;
+  int form = 0;
 };
 
 // A grid of kSide x kSide cells (row by row), each listing the roads whose
@@ -124,14 +131,18 @@ struct RoadShapes {
   // The east-west shrink (LatitudeShrink) at the readable point farthest from
   // the equator.
   double farthestShrink = 1;
+  // One per road in list-A order (those of unreadable roads empty) and the
+  // terms they point into; made at the mesh's first binding (BindShapesOf).
+  mutable std::vector<BindShape> bindShapes;
+  mutable std::vector<double> pointTerms;
 };
 
-// The shape's points' Mercator terms (RoadShape::rhumbTerms).
-const double* RhumbTermsOf(const RoadShape& shape);
+// The slot's roads as binding reads them (RoadShapes::bindShapes).
+const BindShape* BindShapesOf(const RoadShapes& shapes);
 
-// AlongDistance(shape.road, segment, p, false), from the kept sums; pTerm is
-// p's COMM_RhumbTerm.
-int32_t SphereAlongDistance(const RoadShape& shape, int segment, RoadPoint p, double pTerm);
+// AlongDistance(shape.road, segment, p, false), from the kept sums and the
+// points' Mercator terms; pTerm is p's COMM_RhumbTerm.
+int32_t SphereAlongDistance(const RoadShape& shape, const double* terms, int segment, RoadPoint p, double pTerm);
 
 // The decoded list-A roads of the slot.
 const RoadShapes& RoadShapesOf(const MeshSlot& slot);
@@ -156,20 +167,16 @@ inline double WidenedGap(int32_t v, int32_t low, int32_t high) {
   return double(std::max(std::max(below, above), int64_t{0}));
 }
 // Inline, and compared squared: the searches take it for every cell, road,
-// segment and end they weigh. SphereGapSquare: the square of the bound in
-// metres. SphereNotBelow: true when no point of the box can measure below the
-// limit (whole metres; the measure truncates, so one at or above it never
-// counts). A hair of safety covers the rounding of the bound.
-inline double SphereGapSquare(const PointBox& box, RoadPoint p, double shrink) {
+// segment and end they weigh. True when no point of the box can measure
+// below the limit (whole metres; the measure truncates, so one at or above
+// it never counts). A hair of safety covers the rounding of the bound.
+inline bool SphereNotBelow(const PointBox& box, RoadPoint p, double shrink, int64_t limit) {
+  if (limit <= 0) return true;
   constexpr double kScale = kEarthRadiusMetres * (1 - 1e-6);
   const double dlat = WidenedGap(p.y, box.south, box.north) * kRadiansPerUnit;
   const double dlon = WidenedGap(p.x, box.west, box.east) * kRadiansPerUnit * shrink;
-  return (dlat * dlat + dlon * dlon) * (kScale * kScale);
-}
-inline bool SphereNotBelow(const PointBox& box, RoadPoint p, double shrink, int64_t limit) {
-  if (limit <= 0) return true;
   const double l = double(limit);
-  return SphereGapSquare(box, p, shrink) >= l * l;
+  return (dlat * dlat + dlon * dlon) * (kScale * kScale) >= l * l;
 }
 
 }  // namespace mapdata

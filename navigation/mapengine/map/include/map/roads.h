@@ -100,8 +100,13 @@ struct RhumbTerms {
   double p = 0;
   const double* points = nullptr;
 };
-ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, int32_t start, bool rough,
+ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p, int32_t start, bool rough,
                              int32_t insideAllowance, double sphereShrink = -1, const RhumbTerms* terms = nullptr);
+inline ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, int32_t start, bool rough,
+                                    int32_t insideAllowance, double sphereShrink = -1,
+                                    const RhumbTerms* terms = nullptr) {
+  return NearestByProjection(points.data(), points.size(), p, start, rough, insideAllowance, sphereShrink, terms);
+}
 // Whether COMM_MatchHeading(a, b, direction, heading) gives the opposite's
 // code or none: the segment, travelled as the direction says, is taken
 // against the heading.
