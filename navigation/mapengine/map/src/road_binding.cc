@@ -126,14 +126,22 @@ struct BindRoom {
   std::vector<uint32_t> passRoads[kPasses];  // of the visited slot, by first pass
   bool termsMade = false;
   int32_t termsY = 0;
-  double pointTerm = 0;    // COMM_RhumbTerm
-  double pointShrink = 0;  // LatitudeShrink
+  double pointTerm = 0;      // COMM_RhumbTerm
+  double pointLatitude = 0;  // radians, either side of the equator
+  bool shrinkMade = false;
+  double pointShrink = 0;  // LatitudeShrink, made when first asked for
   void MakeTerms(int32_t y) {
     if (termsMade && termsY == y) return;
     termsMade = true;
     termsY = y;
     pointTerm = COMM_RhumbTerm(y);
-    pointShrink = LatitudeShrink(std::abs(double(y)) * kRadiansPerUnit);
+    pointLatitude = std::abs(double(y)) * kRadiansPerUnit;
+    shrinkMade = false;
+  }
+  double PointShrink() {
+    if (!shrinkMade) pointShrink = LatitudeShrink(pointLatitude);
+    shrinkMade = true;
+    return pointShrink;
   }
 };
 thread_local BindRoom bindRoom;
@@ -147,7 +155,7 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
   const RoadShapes& all = RoadShapesOf(slot);
   BindRoom& room = bindRoom;
   room.MakeTerms(y);
-  const double shrink = SphereShrink(all, room.pointShrink);
+  const double shrink = SphereShrinkAt(all, room.pointLatitude, [&] { return room.PointShrink(); });
   // Every cell (and so every road) of a mesh whose roads all lie too far is
   // passed over.
   const auto wanted = [&](const PointBox& box) {
@@ -155,6 +163,14 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
     return !SphereNotBelow(box, p, shrink, std::min(range, list.Last()));
   };
   if (!wanted(all.extent)) return;
+  // Only the list's limit refuses cells of the fine margins in practice (they
+  // lie within a few kilometres, the range is 5 or 10): before the list is
+  // down to the range their bounds are not weighed (a cell taken rather than
+  // refused changes no result, its roads are weighed one by one).
+  const auto cellWanted = [&](const PointBox& box, int32_t margin) {
+    if (margin <= kLastFineMargin && list.Last() > range) return box.west <= box.east;
+    return wanted(box);
+  };
   const BindShape* bindShapes = BindShapesOf(all);
   const double pointTerm = room.pointTerm;
   ExaminedRoads examined(&room.examined, slot.roadsA.size());
@@ -169,7 +185,8 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
     // passed over one by one below, now or later, as the limit only shrinks);
     // so is a road of it first met here after an earlier pass.
     const IndexBoxGrid::CellRange cells = all.indexGrid.CellsNear(q, margin);
-    all.indexGrid.ForEachNewNear(cells, walked, wanted, [&](const CellRoad& r) {
+    const auto cellTaken = [&](const PointBox& box) { return cellWanted(box, margin); };
+    all.indexGrid.ForEachNewNear(cells, walked, cellTaken, [&](const CellRoad& r) {
       if (examined.Has(r.road)) return;
       examined.Set(r.road);
       const size_t first = FirstPassHolding(r, q);

@@ -154,6 +154,7 @@ const RoadShapes& RoadShapesOf(const MeshSlot& slot) {
       const double far = std::max(std::abs(double(s.south) - 1), std::abs(double(s.north) + 1)) * kRadiansPerUnit;
       farthestLatitude = std::max(farthestLatitude, far);
     }
+    shapes->farthestLatitude = farthestLatitude;
     shapes->farthestShrink = LatitudeShrink(farthestLatitude);
     BuildGrid(shapes.get());
     BuildIndexGrid(slot.roadsA, shapes->roads, &shapes->indexGrid);

@@ -128,8 +128,9 @@ struct RoadShapes {
   RoadGrid grid;
   IndexBoxGrid indexGrid;
   PointBox extent{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};  // of the readable roads' points
-  // The east-west shrink (LatitudeShrink) at the readable point farthest from
-  // the equator.
+  // The latitude (radians, either side of the equator) of the readable point
+  // farthest from the equator, and its east-west shrink (LatitudeShrink).
+  double farthestLatitude = 0;
   double farthestShrink = 1;
   // One per road in list-A order (those of unreadable roads empty) and the
   // terms they point into; made at the mesh's first binding (BindShapesOf).
@@ -151,15 +152,19 @@ const RoadShapes& RoadShapesOf(const MeshSlot& slot);
 // the shape's box (one unit wider on each side, for truncated feet): flat
 // metres (COMM_CalcFlatDistance), and whether the spherical measure
 // (COMM_CalcSphereDistance, with the east-west shrink of the slot's roads and
-// p from SphereShrink) cannot come below a limit.
+// p from SphereShrinkAt) cannot come below a limit.
 double FlatDistanceBelow(const PointBox& box, RoadPoint p);
 // Along a rhumb line the x step shrinks by at least the cosine of the latitude
 // (radians, either side of the equator) farthest from the equator between the
 // two points: the shrink of one latitude, 0 from the poles on.
 double LatitudeShrink(double latitude);
-// The shrink between p (its LatitudeShrink given) and any road of the slot.
-inline double SphereShrink(const RoadShapes& shapes, double pointShrink) {
-  return std::min(pointShrink, shapes.farthestShrink);
+// The shrink between p and any road of the slot, from p's latitude (radians,
+// either side of the equator); p's own LatitudeShrink is asked for
+// (pointShrink()) only when p lies farther from the equator than every road.
+template <class PointShrink>
+double SphereShrinkAt(const RoadShapes& shapes, double pointLatitude, PointShrink&& pointShrink) {
+  if (pointLatitude <= shapes.farthestLatitude) return shapes.farthestShrink;
+  return std::min(pointShrink(), shapes.farthestShrink);
 }
 // Units from v to [low, high] widened by one unit each way.
 inline double WidenedGap(int32_t v, int32_t low, int32_t high) {

@@ -92,7 +92,7 @@ struct ShapeHit {
   bool anyInside = false;  // some foot fell on a segment
   double pointTerm = 0;    // with terms given: the point's COMM_RhumbTerm
 };
-// sphereShrink (spherical only): the east-west shrink of SphereShrink for p
+// sphereShrink (spherical only): the east-west shrink of SphereShrinkAt for p
 // and these points, or below 0 to take it from the points.
 // terms (spherical only, optional): the Mercator terms (COMM_RhumbTerm) of p
 // and of each point, so that measures need not compute them again.
