@@ -95,16 +95,26 @@ void MakeCandidate(const BindList::Entry& e, RoadPoint p, int32_t heading, tagME
   if (heading == kNoHeading && e.link) r->roadClass = kLinkClass;
 }
 
-// The bit per road of a slot, on room kept from call to call.
+// The roads of a slot examined in one visit, on room kept from call to call:
+// a road is examined when its mark holds the visit's number, so that a new
+// visit clears nothing (but when the numbers wrap).
 class ExaminedRoads {
  public:
-  ExaminedRoads(std::vector<uint8_t>* room, size_t n) : bits_(*room) { bits_.assign((n + 7) / 8, 0); }
-  bool Has(size_t i) const { return (bits_[i / 8] & Bit(i)) != 0; }
-  void Set(size_t i) { bits_[i / 8] |= Bit(i); }
+  ExaminedRoads(std::vector<uint32_t>* marks, uint32_t* visits, size_t n) {
+    if (++*visits == 0) {
+      marks->assign(marks->size(), 0);
+      *visits = 1;
+    }
+    visit_ = *visits;
+    if (marks->size() < n) marks->resize(n, 0);
+    marks_ = marks->data();
+  }
+  bool Has(size_t i) const { return marks_[i] == visit_; }
+  void Set(size_t i) { marks_[i] = visit_; }
 
  private:
-  static uint8_t Bit(size_t i) { return static_cast<uint8_t>(0x80 >> (i % 8)); }
-  std::vector<uint8_t>& bits_;
+  uint32_t* marks_;
+  uint32_t visit_;
 };
 
 constexpr size_t kPasses = sizeof kMargins / sizeof kMargins[0];
@@ -122,7 +132,8 @@ size_t FirstPassHolding(const CellRoad& box, IndexPoint q) {
 // Room the binding keeps between calls (on the caller's thread), and the
 // point's own terms, kept while the calls bind points of one latitude.
 struct BindRoom {
-  std::vector<uint8_t> examined;
+  std::vector<uint32_t> examined;  // ExaminedRoads' marks
+  uint32_t visits = 0;
   std::vector<uint32_t> passRoads[kPasses];  // of the visited slot, by first pass
   bool termsMade = false;
   int32_t termsY = 0;
@@ -173,7 +184,7 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
   };
   const BindShape* bindShapes = BindShapesOf(all);
   const double pointTerm = room.pointTerm;
-  ExaminedRoads examined(&room.examined, slot.roadsA.size());
+  ExaminedRoads examined(&room.examined, &room.visits, slot.roadsA.size());
   for (std::vector<uint32_t>& roads : room.passRoads) roads.clear();
   IndexBoxGrid::CellRange walked{0, -1, 0, -1};
   int inserted = 0;
@@ -267,8 +278,9 @@ int MAP_BindRoad(tagMEKBINDROAD** out, int32_t x, int32_t y, int32_t heading) {
       }
     }
   }
+  // Read as terminated texts only: emptied, then written when there is one.
   for (int i = 0; i < n; ++i) {
-    std::memset(s.typeTexts[i], 0, sizeof s.typeTexts[i]);
+    s.typeTexts[i][0] = '\0';
     MAP_GetRoadTypeText(traits[i].formWord, s.typeTexts[i]);
   }
   return n;
