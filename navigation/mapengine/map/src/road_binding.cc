@@ -175,7 +175,7 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
   };
   if (!wanted(all.extent)) return;
   // Only the list's limit refuses cells of the fine margins in practice (they
-  // lie within a few kilometres, the range is 5 or 10): before the list is
+  // lie within a few kilometres, the range is 5 or 10 km): before the list is
   // down to the range their bounds are not weighed (a cell taken rather than
   // refused changes no result, its roads are weighed one by one).
   const auto cellWanted = [&](const PointBox& box, int32_t margin) {
