@@ -60,6 +60,22 @@ bool NameInsideFilter(const Road& road, const char* filter) {
 // squares cut to an integer.
 constexpr double kRoughShortfall = 2.5;
 
+// A record of the working list with what its name is decoded from.
+struct NearestEntry {
+  tagMEKBINDROAD record = UnboundRoad();
+  uint64_t order = 0;  // mesh visit, then list-A index
+  Road named;          // form and name numbers only
+};
+
+// Room the search keeps between calls (on the caller's thread), so that a
+// search allocates nothing once the room has grown: the working list (its
+// entries' name numbers keep their room too) and the marks of the roads seen.
+struct NearestRoom {
+  std::vector<NearestEntry> list;
+  std::vector<uint8_t> seen;
+};
+thread_local NearestRoom nearestRoom;
+
 class NearestSearch {
  public:
   NearestSearch(int32_t maxDistance, RoadPoint p, int wanted, const NearestOptions& options)
@@ -68,7 +84,11 @@ class NearestSearch {
             std::clamp<int64_t>(int64_t(maxDistance) * kUnitsPerMetre, 0, INT32_MAX / 2))),
         p_(p),
         options_(options),
-        list_(size_t(wanted)) {}
+        list_(nearestRoom.list),
+        seen_(nearestRoom.seen) {
+    list_.resize(size_t(wanted));
+    for (Entry& e : list_) Reset(&e);
+  }
 
   // Walks the slot's roads ring by ring of grid cells around the point until
   // no road farther out could count. Ties go to the road earlier in mesh and
@@ -120,12 +140,14 @@ class NearestSearch {
   }
 
  private:
-  // A record of the working list with what its name is decoded from.
-  struct Entry {
-    tagMEKBINDROAD record = UnboundRoad();
-    uint64_t order = 0;  // mesh visit, then list-A index
-    Road named;          // form and name numbers only
-  };
+  using Entry = NearestEntry;
+
+  static void Reset(Entry* e) {
+    e->record = UnboundRoad();
+    e->order = 0;
+    e->named.form = 0;
+    e->named.name.clear();
+  }
 
   void Consider(const MeshSlot& slot, const RoadShape& shape, uint32_t index) {
     if (!BoxHolds(slot.roadsA[index], q_, margin_, margin_) || !shape.readable ||
@@ -154,8 +176,10 @@ class NearestSearch {
       return e.record.distance > best.distance || (e.record.distance == best.distance && e.order > order);
     });
     if (at == list_.end()) return;
-    list_.pop_back();
-    Entry e;
+    // The last entry drops out and takes the new record's place.
+    std::rotate(at, list_.end() - 1, list_.end());
+    Entry& e = *at;
+    Reset(&e);
     e.order = order;
     tagMEKBINDROAD& r = e.record;
     r.meshNo = slot.mesh;
@@ -172,8 +196,7 @@ class NearestSearch {
     r.distance = best.distance;
     r.alongDistance = AlongDistance(road, best.segment, best.point, true);
     e.named.form = road.form;
-    e.named.name = road.name;
-    list_.insert(at, std::move(e));
+    e.named.name.assign(road.name.begin(), road.name.end());
   }
 
   int32_t maxDistance_;
@@ -181,8 +204,8 @@ class NearestSearch {
   RoadPoint p_;
   IndexPoint q_{};  // the point in the visited slot's index units
   NearestOptions options_;
-  std::vector<Entry> list_;
-  std::vector<uint8_t> seen_;  // roads of the slot already considered
+  std::vector<Entry>& list_;
+  std::vector<uint8_t>& seen_;  // roads of the slot already considered
   uint32_t visits_ = 0;        // meshes visited so far
 };
 

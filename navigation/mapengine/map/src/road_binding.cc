@@ -47,10 +47,11 @@ int FoldedDifference(int32_t heading, RoadPoint a, RoadPoint b, int direction) {
 }
 
 // Fills the candidate's record from the road and its nearest point.
-// The distance along the road comes from the shape's kept sums when given
-// (spherical), else it is measured roughly.
+// The distance along the road comes from the shape's kept sums, its points'
+// terms and the hit's kept term when a shape is given (spherical), else it is
+// measured roughly.
 void FillCandidate(int32_t mesh, const Road& road, const ShapeHit& hit, tagMEKBINDROAD* r, BindTraits* traits,
-                   const RoadShape* shape) {
+                   const RoadShape* shape, const double* terms) {
   *r = UnboundRoad();
   r->meshNo = mesh;
   r->roadId = road.id;
@@ -63,7 +64,7 @@ void FillCandidate(int32_t mesh, const Road& road, const ShapeHit& hit, tagMEKBI
   r->segmentY = road.points[size_t(hit.segment)].y;
   r->nearestX = hit.point.x;
   r->nearestY = hit.point.y;
-  r->alongDistance = shape != nullptr ? SphereAlongDistance(*shape, hit.segment, hit.point)
+  r->alongDistance = shape != nullptr ? SphereAlongDistance(*shape, terms, hit.segment, hit.point, hit.pointTerm)
                                       : AlongDistance(road, hit.segment, hit.point, true);
   RoadNameOrDefault(road, r->name, kRoadNameLimit);
   traits->direction = road.direction;
@@ -87,29 +88,40 @@ void Orient(const Road& road, RoadPoint p, int32_t heading, tagMEKBINDROAD* r, B
 // The record and traits of a list entry with a road, at its listed distance.
 void MakeCandidate(const BindList::Entry& e, RoadPoint p, int32_t heading, tagMEKBINDROAD* r, BindTraits* traits) {
   const Road& road = e.shape->road;
-  FillCandidate(e.mesh, road, e.hit, r, traits, e.shape);
+  const double* terms = e.from->bindShapes[size_t(e.shape - e.from->roads.data())].terms;
+  FillCandidate(e.mesh, road, e.hit, r, traits, e.shape, terms);
   Orient(road, p, heading, r, traits);
   r->distance = e.distance;
   if (heading == kNoHeading && e.link) r->roadClass = kLinkClass;
 }
 
-// The bit per road of a slot, on room kept from call to call.
+// The roads of a slot examined in one visit, on room kept from call to call:
+// a road is examined when its mark holds the visit's number, so that a new
+// visit clears nothing (but when the numbers wrap).
 class ExaminedRoads {
  public:
-  ExaminedRoads(std::vector<uint8_t>* room, size_t n) : bits_(*room) { bits_.assign((n + 7) / 8, 0); }
-  bool Has(size_t i) const { return (bits_[i / 8] & Bit(i)) != 0; }
-  void Set(size_t i) { bits_[i / 8] |= Bit(i); }
+  ExaminedRoads(std::vector<uint32_t>* marks, uint32_t* visits, size_t n) {
+    if (++*visits == 0) {
+      marks->assign(marks->size(), 0);
+      *visits = 1;
+    }
+    visit_ = *visits;
+    if (marks->size() < n) marks->resize(n, 0);
+    marks_ = marks->data();
+  }
+  bool Has(size_t i) const { return marks_[i] == visit_; }
+  void Set(size_t i) { marks_[i] = visit_; }
 
  private:
-  static uint8_t Bit(size_t i) { return static_cast<uint8_t>(0x80 >> (i % 8)); }
-  std::vector<uint8_t>& bits_;
+  uint32_t* marks_;
+  uint32_t visit_;
 };
 
 constexpr size_t kPasses = sizeof kMargins / sizeof kMargins[0];
 
 // The first pass whose margin widens the road's index box to hold q
 // (BoxHolds), kPasses when none does.
-size_t FirstPassHolding(const RecordIndex& box, IndexPoint q) {
+size_t FirstPassHolding(const CellRoad& box, IndexPoint q) {
   const int64_t need = std::max({int64_t(box.uMin) - q.u, int64_t(q.u) - box.uMax, int64_t(box.vMin) - q.v,
                                  int64_t(q.v) - box.vMax});
   size_t pass = 0;
@@ -117,26 +129,30 @@ size_t FirstPassHolding(const RecordIndex& box, IndexPoint q) {
   return pass;
 }
 
-bool Bindable(const RoadShape& shape) {
-  const Road& road = shape.road;
-  return shape.readable && road.id != 0 && road.form != kFormJunctionInner && road.points.size() >= 2;
-}
-
 // Room the binding keeps between calls (on the caller's thread), and the
 // point's own terms, kept while the calls bind points of one latitude.
 struct BindRoom {
-  std::vector<uint8_t> examined;
+  std::vector<uint32_t> examined;  // ExaminedRoads' marks
+  uint32_t visits = 0;
   std::vector<uint32_t> passRoads[kPasses];  // of the visited slot, by first pass
   bool termsMade = false;
   int32_t termsY = 0;
-  double pointTerm = 0;    // COMM_RhumbTerm
-  double pointShrink = 0;  // LatitudeShrink
+  double pointTerm = 0;      // COMM_RhumbTerm
+  double pointLatitude = 0;  // radians, either side of the equator
+  bool shrinkMade = false;
+  double pointShrink = 0;  // LatitudeShrink, made when first asked for
   void MakeTerms(int32_t y) {
     if (termsMade && termsY == y) return;
     termsMade = true;
     termsY = y;
     pointTerm = COMM_RhumbTerm(y);
-    pointShrink = LatitudeShrink(std::abs(double(y)) * kRadiansPerUnit);
+    pointLatitude = std::abs(double(y)) * kRadiansPerUnit;
+    shrinkMade = false;
+  }
+  double PointShrink() {
+    if (!shrinkMade) pointShrink = LatitudeShrink(pointLatitude);
+    shrinkMade = true;
+    return pointShrink;
   }
 };
 thread_local BindRoom bindRoom;
@@ -148,10 +164,9 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
   const RoadPoint p{x, y};
   const IndexPoint q = ToIndexUnits(slot, x, y);
   const RoadShapes& all = RoadShapesOf(slot);
-  const std::vector<RoadShape>& shapes = all.roads;
   BindRoom& room = bindRoom;
   room.MakeTerms(y);
-  const double shrink = SphereShrink(all, room.pointShrink);
+  const double shrink = SphereShrinkAt(all, room.pointLatitude, [&] { return room.PointShrink(); });
   // Every cell (and so every road) of a mesh whose roads all lie too far is
   // passed over.
   const auto wanted = [&](const PointBox& box) {
@@ -159,8 +174,17 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
     return !SphereNotBelow(box, p, shrink, std::min(range, list.Last()));
   };
   if (!wanted(all.extent)) return;
+  // Only the list's limit refuses cells of the fine margins in practice (they
+  // lie within a few kilometres, the range is 5 or 10 km): before the list is
+  // down to the range their bounds are not weighed (a cell taken rather than
+  // refused changes no result, its roads are weighed one by one).
+  const auto cellWanted = [&](const PointBox& box, int32_t margin) {
+    if (margin <= kLastFineMargin && list.Last() > range) return box.west <= box.east;
+    return wanted(box);
+  };
+  const BindShape* bindShapes = BindShapesOf(all);
   const double pointTerm = room.pointTerm;
-  ExaminedRoads examined(&room.examined, slot.roadsA.size());
+  ExaminedRoads examined(&room.examined, &room.visits, slot.roadsA.size());
   for (std::vector<uint32_t>& roads : room.passRoads) roads.clear();
   IndexBoxGrid::CellRange walked{0, -1, 0, -1};
   int inserted = 0;
@@ -172,11 +196,12 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
     // passed over one by one below, now or later, as the limit only shrinks);
     // so is a road of it first met here after an earlier pass.
     const IndexBoxGrid::CellRange cells = all.indexGrid.CellsNear(q, margin);
-    all.indexGrid.ForEachNewNear(cells, walked, wanted, [&](uint32_t i) {
-      if (examined.Has(i)) return;
-      examined.Set(i);
-      const size_t first = FirstPassHolding(slot.roadsA[i], q);
-      if (first >= pass && first < kPasses && Bindable(shapes[i])) room.passRoads[first].push_back(i);
+    const auto cellTaken = [&](const PointBox& box) { return cellWanted(box, margin); };
+    all.indexGrid.ForEachNewNear(cells, walked, cellTaken, [&](const CellRoad& r) {
+      if (examined.Has(r.road)) return;
+      examined.Set(r.road);
+      const size_t first = FirstPassHolding(r, q);
+      if (first >= pass && first < kPasses) room.passRoads[first].push_back(r.road);
     });
     walked = cells;
     // The roads whose widened box first holds the point in this pass, in list
@@ -184,21 +209,22 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
     std::vector<uint32_t>& near = room.passRoads[pass];
     std::sort(near.begin(), near.end());
     for (const uint32_t i : near) {
-      const RoadShape& shape = shapes[i];
-      const Road& road = shape.road;
+      const BindShape& shape = bindShapes[i];
       // A road whose box is already too far for the list is not measured,
       // nor a segment of it (a nearest point at or beyond the limit could
       // enter neither the range nor the list).
       const int32_t limit = std::min(range, list.Last());
       if (SphereNotBelow(shape, p, shrink, limit)) continue;
-      const RhumbTerms terms{pointTerm, RhumbTermsOf(shape)};
-      const ShapeHit hit = NearestByProjection(road.points, p, std::min(kBindShapeStart, limit), false, 0, shrink, &terms);
+      const RhumbTerms terms{pointTerm, shape.terms};
+      const ShapeHit hit =
+          NearestByProjection(shape.points, shape.count, p, std::min(kBindShapeStart, limit), false, 0, shrink, &terms);
       if (hit.segment < 0) continue;
-      const bool link = road.form == kFormConnecting || road.form == kFormSlip || road.form == kFormSlipConnecting;
-      const bool ramp = road.form == kFormExit || road.form == kFormEntrance;
+      const int form = shape.form;
+      const bool link = form == kFormConnecting || form == kFormSlip || form == kFormSlipConnecting;
+      const bool ramp = form == kFormExit || form == kFormEntrance;
       const int32_t distance = hit.distance + (heading == kNoHeading && (link || ramp) ? kLinkPenalty : 0);
       if (distance >= range) continue;
-      if (list.Insert(distance, slot, shape, hit, link)) ++inserted;
+      if (list.Insert(distance, slot, all.roads[i], hit, link)) ++inserted;
     }
     if (inserted >= kBindCandidates || margin > range || (inserted > 0 && margin >= kLastFineMargin)) break;
   }
@@ -252,8 +278,9 @@ int MAP_BindRoad(tagMEKBINDROAD** out, int32_t x, int32_t y, int32_t heading) {
       }
     }
   }
+  // Read as terminated texts only: emptied, then written when there is one.
   for (int i = 0; i < n; ++i) {
-    std::memset(s.typeTexts[i], 0, sizeof s.typeTexts[i]);
+    s.typeTexts[i][0] = '\0';
     MAP_GetRoadTypeText(traits[i].formWord, s.typeTexts[i]);
   }
   return n;
@@ -273,7 +300,7 @@ int MAP_BindRoadById(tagMEKBINDROAD* out, int32_t x, int32_t y, int32_t heading,
       if (!ReadRoad(slot, entry, &road) || road.points.size() < 2) continue;
       const ShapeHit hit = NearestByProjection(road.points, p, kBindShapeStart, true, kFootAllowance);
       if (hit.segment < 0) continue;
-      FillCandidate(slot.mesh, road, hit, &found.road, &found, nullptr);
+      FillCandidate(slot.mesh, road, hit, &found.road, &found, nullptr, nullptr);
       Orient(road, p, heading, &found.road, &found);
       bound = true;
       return false;

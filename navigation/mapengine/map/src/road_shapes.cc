@@ -89,6 +89,7 @@ void BuildIndexGrid(const std::vector<RecordIndex>& boxes, const std::vector<Roa
   FillCells(
       boxes.size(),
       [&](size_t i, auto&& use) {
+        if (!BindableRoad(shapes[i])) return;
         const Extent u = UExtent(boxes[i]), v = VExtent(boxes[i]);
         for (int row = cell(v.low, g->vLow, g->cellV); row <= cell(v.high, g->vLow, g->cellV); ++row) {
           for (int column = cell(u.low, g->uLow, g->cellU); column <= cell(u.high, g->uLow, g->cellU); ++column) {
@@ -97,15 +98,17 @@ void BuildIndexGrid(const std::vector<RecordIndex>& boxes, const std::vector<Roa
         }
       },
       g);
+  g->cellRoads.resize(g->roads.size());
+  for (size_t k = 0; k < g->roads.size(); ++k) {
+    const RecordIndex& b = boxes[g->roads[k]];
+    g->cellRoads[k] = {b.uMin, b.vMax, b.uMax, b.vMin, g->roads[k]};
+  }
   constexpr PointBox kEmpty{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
   g->cellPoints.assign(size_t(kSide) * kSide, kEmpty);
   g->rowPoints.assign(size_t(kSide), kEmpty);
   for (size_t c = 0; c < g->cellPoints.size(); ++c) {
     PointBox& box = g->cellPoints[c];
-    for (uint32_t k = g->cellStart[c]; k < g->cellStart[c + 1]; ++k) {
-      const RoadShape& s = shapes[g->roads[k]];
-      if (s.readable && !s.road.points.empty()) Extend(&box, s);
-    }
+    for (uint32_t k = g->cellStart[c]; k < g->cellStart[c + 1]; ++k) Extend(&box, shapes[g->roads[k]]);
     Extend(&g->rowPoints[c / kSide], box);
   }
 }
@@ -151,6 +154,7 @@ const RoadShapes& RoadShapesOf(const MeshSlot& slot) {
       const double far = std::max(std::abs(double(s.south) - 1), std::abs(double(s.north) + 1)) * kRadiansPerUnit;
       farthestLatitude = std::max(farthestLatitude, far);
     }
+    shapes->farthestLatitude = farthestLatitude;
     shapes->farthestShrink = LatitudeShrink(farthestLatitude);
     BuildGrid(shapes.get());
     BuildIndexGrid(slot.roadsA, shapes->roads, &shapes->indexGrid);
@@ -159,16 +163,26 @@ const RoadShapes& RoadShapesOf(const MeshSlot& slot) {
   return *slot.roadShapes;
 }
 
-const double* RhumbTermsOf(const RoadShape& shape) {
-  const std::vector<RoadPoint>& points = shape.road.points;
-  if (shape.rhumbTerms.size() != points.size()) {
-    shape.rhumbTerms.resize(points.size());
-    for (size_t i = 0; i < points.size(); ++i) shape.rhumbTerms[i] = COMM_RhumbTerm(points[i].y);
+const BindShape* BindShapesOf(const RoadShapes& shapes) {
+  if (shapes.bindShapes.size() != shapes.roads.size()) {
+    size_t total = 0;
+    for (const RoadShape& s : shapes.roads) total += s.readable ? s.road.points.size() : 0;
+    shapes.pointTerms.resize(total);
+    shapes.bindShapes.assign(shapes.roads.size(), BindShape{});
+    double* terms = shapes.pointTerms.data();
+    for (size_t i = 0; i < shapes.roads.size(); ++i) {
+      const RoadShape& s = shapes.roads[i];
+      if (!s.readable) continue;
+      const std::vector<RoadPoint>& points = s.road.points;
+      for (size_t k = 0; k < points.size(); ++k) terms[k] = COMM_RhumbTerm(points[k].y);
+      shapes.bindShapes[i] = {s, points.data(), terms, uint32_t(points.size()), s.road.form};
+      terms += points.size();
+    }
   }
-  return shape.rhumbTerms.data();
+  return shapes.bindShapes.data();
 }
 
-int32_t SphereAlongDistance(const RoadShape& shape, int segment, RoadPoint p) {
+int32_t SphereAlongDistance(const RoadShape& shape, const double* terms, int segment, RoadPoint p, double pTerm) {
   const std::vector<RoadPoint>& points = shape.road.points;
   if (shape.sphereAlong.size() != points.size()) {
     shape.sphereAlong.assign(points.size(), 0);
@@ -180,9 +194,6 @@ int32_t SphereAlongDistance(const RoadShape& shape, int segment, RoadPoint p) {
   // The last step with the shape point's kept Mercator term.
   const size_t k = size_t(segment);
   const RoadPoint start = points[k];
-  const double* terms = RhumbTermsOf(shape);
-  const bool atNext = k + 1 < points.size() && points[k + 1].x == p.x && points[k + 1].y == p.y;
-  const double pTerm = atNext ? terms[k + 1] : COMM_RhumbTerm(p.y);
   return shape.sphereAlong[k] + COMM_CalcDistanceWithTerms(start.x, start.y, terms[k], p.x, p.y, pTerm);
 }
 

@@ -92,7 +92,7 @@ int MAP_ProjectOnSegment(RoadPoint a, RoadPoint b, RoadPoint p, RoadPoint* foot)
   return t > 1 ? 1 : 0;
 }
 
-ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, int32_t start, bool rough,
+ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p, int32_t start, bool rough,
                              int32_t insideAllowance, double sphereShrink, const RhumbTerms* terms) {
   if (rough) terms = nullptr;
   const auto distance = [&](RoadPoint q, const double* qTerm) {
@@ -107,23 +107,25 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
   double shrink = sphereShrink;
   if (!rough && shrink < 0) {
     double farthest = std::abs(double(p.y));
-    for (const RoadPoint& q : points) farthest = std::max(farthest, std::abs(double(q.y)) + 1);
+    for (size_t k = 0; k < count; ++k) farthest = std::max(farthest, std::abs(double(points[k].y)) + 1);
     shrink = LatitudeShrink(farthest * kRadiansPerUnit);
   }
   const auto notBelow = [&](RoadPoint q, int64_t limit) {
     return SphereNotBelow(PointBox{q.x, q.x, q.y, q.y}, p, shrink, limit);
   };
   constexpr int32_t kPassedOver = INT32_MAX;
-  // The measure of the last segment's end, kept for the next segment's start.
+  // The measure of the last segment's end (or kPassedOver: not below the best
+  // of then), kept for the next segment's start.
   int32_t carried = 0;
   size_t carriedAt = SIZE_MAX;
-  const auto endDistance = [&](size_t k) {
+  // An end's measure, or kPassedOver when it cannot come below the limit.
+  const auto endDistance = [&](size_t k, int64_t limit) {
     if (k == carriedAt) return carried;
     const RoadPoint q = points[k];
-    if (!rough && notBelow(q, best.distance)) return kPassedOver;
+    if (!rough && notBelow(q, limit)) return kPassedOver;
     return distance(q, terms != nullptr ? terms->points + k : nullptr);
   };
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
+  for (size_t i = 0; i + 1 < count; ++i) {
     const RoadPoint a = points[i], b = points[i + 1];
     // A segment too far is not projected either once some foot fell inside.
     const bool tooFar =
@@ -131,30 +133,50 @@ ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, 
                                  p, shrink, int64_t{best.distance} + insideAllowance);
     if (tooFar && best.anyInside) continue;
     RoadPoint foot;
-    const bool inside = MAP_ProjectOnSegment(a, b, p, &foot) == 0;
+    const int side = MAP_ProjectOnSegment(a, b, p, &foot);
+    const bool inside = side == 0;
     best.anyInside = best.anyInside || inside;
     if (tooFar) continue;
     if (inside) {
       if (!rough && notBelow(foot, int64_t{best.distance} + insideAllowance)) continue;
-      const int32_t d = std::max(distance(foot, nullptr) - insideAllowance, 0);
+      const double footTerm = terms != nullptr ? COMM_RhumbTerm(foot.y) : 0;
+      const int32_t d = std::max(distance(foot, &footTerm) - insideAllowance, 0);
       if (d < best.distance) {
         best.point = foot;
         best.distance = d;
         best.segment = static_cast<int>(i);
+        best.pointTerm = footTerm;
       }
       continue;
     }
-    const int32_t da = endDistance(i), db = endDistance(i + 1);
-    carried = db;
-    carriedAt = i + 1;
+    // Spherical: the end the foot falls beyond (nearer in coordinate units)
+    // is measured first unless the start's measure is kept, the other only
+    // when it could still win (the start wins a tie); one passed over counts
+    // as farther than any.
+    const int64_t bestNow = best.distance;
+    int32_t da, db;
+    if (!rough && carriedAt != i && side > 0) {
+      db = endDistance(i + 1, bestNow);
+      da = endDistance(i, std::min(int64_t{db} + 1, bestNow));
+      carried = db;
+      carriedAt = i + 1;
+    } else {
+      da = endDistance(i, bestNow);
+      const int64_t limit = rough ? bestNow : std::min(int64_t{da}, bestNow);
+      db = endDistance(i + 1, limit);
+      carried = db;
+      carriedAt = db != kPassedOver || limit == bestNow ? i + 1 : SIZE_MAX;
+    }
     if (da <= db && da < best.distance) {
       best.point = a;
       best.distance = da;
       best.segment = static_cast<int>(i);
+      best.pointTerm = terms != nullptr ? terms->points[i] : 0;
     } else if (db < best.distance && db < da) {
       best.point = b;
       best.distance = db;
       best.segment = static_cast<int>(i + 1);
+      best.pointTerm = terms != nullptr ? terms->points[i + 1] : 0;
     }
   }
   return best;

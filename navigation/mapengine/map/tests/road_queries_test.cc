@@ -865,7 +865,8 @@ mapdata::ShapeHit MeasureEverySegment(const std::vector<mapdata::RoadPoint>& poi
 // Zigzag shapes (repeated points included) and points around them, on and
 // off the segments: the nearest point, its segment and distance are those of
 // measuring everything, whatever the starting distance and foot allowance,
-// with the points' Mercator terms given or not.
+// with the points' Mercator terms given or not (given, the nearest point's
+// term comes back with it).
 TEST(NearestOnShape, SphericalSearchEqualsMeasuringEverySegment) {
   std::mt19937 rng(23);
   const auto step = [&](int32_t span) { return static_cast<int32_t>(rng() % uint32_t(2 * span + 1)) - span; };
@@ -892,6 +893,7 @@ TEST(NearestOnShape, SphericalSearchEqualsMeasuringEverySegment) {
         ASSERT_EQ(got.anyInside, want.anyInside) << shape << " " << k;
         ASSERT_EQ(got.point.x, want.point.x);
         ASSERT_EQ(got.point.y, want.point.y);
+        if (given && got.segment >= 0) ASSERT_EQ(got.pointTerm, COMM_RhumbTerm(got.point.y)) << shape << " " << k;
       }
     }
   }

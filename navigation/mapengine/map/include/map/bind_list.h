@@ -37,7 +37,15 @@ class BindList {
     if (place == kBindCandidates) return false;
     for (size_t i = kBindCandidates - 1; i > place; --i) entries_[i] = entries_[i - 1];
     Hold(slot.roadShapes, place);
-    entries_[place] = {distance, slot.mesh, slot.roadShapes.get(), &shape, hit, link};
+    // Field by field: a whole new entry built aside and copied in costs a
+    // stalled reload of what was just stored.
+    Entry& e = entries_[place];
+    e.distance = distance;
+    e.mesh = slot.mesh;
+    e.from = slot.roadShapes.get();
+    e.shape = &shape;
+    e.hit = hit;
+    e.link = link;
     return true;
   }
   const Entry& operator[](size_t i) const { return entries_[i]; }

@@ -26,8 +26,15 @@ struct RoadShape : PointBox {  // the box of the road's points
   // Spherical whole metres from the first point to each point, summed segment
   // by segment as AlongDistance sums them; made at the first use.
   mutable std::vector<int32_t> sphereAlong;
-  // Each point's COMM_RhumbTerm, made at the first spherical measure.
-  mutable std::vector<double> rhumbTerms;
+};
+
+// What binding reads of a road, side by side for the roads of a mesh: the box
+// of its points, the points and their Mercator terms (COMM_RhumbTerm).
+struct BindShape : PointBox {
+  const RoadPoint* points = nullptr;
+  const double* terms = nullptr;
+  uint32_t count = 0;
+  int form = 0;
 };
 
 // A grid of kSide x kSide cells (row by row), each listing the roads whose
@@ -51,12 +58,27 @@ struct RoadGrid : CellLists {
   double GapFrom(RoadPoint p) const;
 };
 
-// The roads' index boxes (list A, index units) over a grid of cells.
+// A road a binding can take: readable, numbered, not inside a junction, with
+// a segment.
+inline bool BindableRoad(const RoadShape& shape) {
+  const Road& road = shape.road;
+  return shape.readable && road.id != 0 && road.form != kFormJunctionInner && road.points.size() >= 2;
+}
+
+// A road of a cell with its index box as stored (RecordIndex's corners), so
+// that the walk reads the cell's list alone.
+struct CellRoad {
+  int16_t uMin, vMax, uMax, vMin;
+  uint32_t road;  // list-A position
+};
+
+// The bindable roads' index boxes (list A, index units) over a grid of cells.
 struct IndexBoxGrid : CellLists {
   int32_t uLow = 0, vLow = 0;
   int32_t cellU = 1, cellV = 1;  // index units
-  // Per cell, the box of the points of its readable roads (west > east: none);
-  // per row of cells, the box of its cells' boxes.
+  std::vector<CellRoad> cellRoads;  // beside CellLists::roads, one for one
+  // Per cell, the box of the points of its roads (west > east: none); per row
+  // of cells, the box of its cells' boxes.
   std::vector<PointBox> cellPoints;
   std::vector<PointBox> rowPoints;
   // The cells that a box widened by a margin needs to overlap to hold q.
@@ -70,7 +92,7 @@ struct IndexBoxGrid : CellLists {
     return {Cell(int64_t(q.u) - margin, uLow, cellU, 0), Cell(int64_t(q.u) + margin, uLow, cellU, -1),
             Cell(int64_t(q.v) - margin, vLow, cellV, 0), Cell(int64_t(q.v) + margin, vLow, cellV, -1)};
   }
-  // Calls use(road) for the roads of the cells of `cells` outside `inner`
+  // Calls use(cellRoad) for the roads of the cells of `cells` outside `inner`
   // (the cells of a smaller margin, walked before), leaving out the cells
   // whose points box (or their row's) wanted(box) refuses. With the margins of one search
   // growing, every cell is walked once: the cells of a margin hold every road
@@ -88,7 +110,7 @@ struct IndexBoxGrid : CellLists {
         }
         const size_t c = size_t(row * kSide + column);
         if (cellStart[c] == cellStart[c + 1] || !wanted(cellPoints[c])) continue;
-        for (uint32_t k = cellStart[c]; k < cellStart[c + 1]; ++k) use(roads[k]);
+        for (uint32_t k = cellStart[c]; k < cellStart[c + 1]; ++k) use(cellRoads[k]);
       }
     }
   }
@@ -106,16 +128,22 @@ struct RoadShapes {
   RoadGrid grid;
   IndexBoxGrid indexGrid;
   PointBox extent{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};  // of the readable roads' points
-  // The east-west shrink (LatitudeShrink) at the readable point farthest from
-  // the equator.
+  // The latitude (radians, either side of the equator) of the readable point
+  // farthest from the equator, and its east-west shrink (LatitudeShrink).
+  double farthestLatitude = 0;
   double farthestShrink = 1;
+  // One per road in list-A order (those of unreadable roads empty) and the
+  // terms they point into; made at the mesh's first binding (BindShapesOf).
+  mutable std::vector<BindShape> bindShapes;
+  mutable std::vector<double> pointTerms;
 };
 
-// The shape's points' Mercator terms (RoadShape::rhumbTerms).
-const double* RhumbTermsOf(const RoadShape& shape);
+// The slot's roads as binding reads them (RoadShapes::bindShapes).
+const BindShape* BindShapesOf(const RoadShapes& shapes);
 
-// AlongDistance(shape.road, segment, p, false), from the kept sums.
-int32_t SphereAlongDistance(const RoadShape& shape, int segment, RoadPoint p);
+// AlongDistance(shape.road, segment, p, false), from the kept sums and the
+// points' Mercator terms; pTerm is p's COMM_RhumbTerm.
+int32_t SphereAlongDistance(const RoadShape& shape, const double* terms, int segment, RoadPoint p, double pTerm);
 
 // The decoded list-A roads of the slot.
 const RoadShapes& RoadShapesOf(const MeshSlot& slot);
@@ -124,15 +152,19 @@ const RoadShapes& RoadShapesOf(const MeshSlot& slot);
 // the shape's box (one unit wider on each side, for truncated feet): flat
 // metres (COMM_CalcFlatDistance), and whether the spherical measure
 // (COMM_CalcSphereDistance, with the east-west shrink of the slot's roads and
-// p from SphereShrink) cannot come below a limit.
+// p from SphereShrinkAt) cannot come below a limit.
 double FlatDistanceBelow(const PointBox& box, RoadPoint p);
 // Along a rhumb line the x step shrinks by at least the cosine of the latitude
 // (radians, either side of the equator) farthest from the equator between the
 // two points: the shrink of one latitude, 0 from the poles on.
 double LatitudeShrink(double latitude);
-// The shrink between p (its LatitudeShrink given) and any road of the slot.
-inline double SphereShrink(const RoadShapes& shapes, double pointShrink) {
-  return std::min(pointShrink, shapes.farthestShrink);
+// The shrink between p and any road of the slot, from p's latitude (radians,
+// either side of the equator); p's own LatitudeShrink is asked for
+// (pointShrink()) only when p lies farther from the equator than every road.
+template <class PointShrink>
+double SphereShrinkAt(const RoadShapes& shapes, double pointLatitude, PointShrink&& pointShrink) {
+  if (pointLatitude <= shapes.farthestLatitude) return shapes.farthestShrink;
+  return std::min(pointShrink(), shapes.farthestShrink);
 }
 // Units from v to [low, high] widened by one unit each way.
 inline double WidenedGap(int32_t v, int32_t low, int32_t high) {

@@ -90,8 +90,9 @@ struct ShapeHit {
   int32_t distance = 0;
   int segment = -1;        // the shape point starting the segment, or the end point chosen
   bool anyInside = false;  // some foot fell on a segment
+  double pointTerm = 0;    // with terms given: the point's COMM_RhumbTerm
 };
-// sphereShrink (spherical only): the east-west shrink of SphereShrink for p
+// sphereShrink (spherical only): the east-west shrink of SphereShrinkAt for p
 // and these points, or below 0 to take it from the points.
 // terms (spherical only, optional): the Mercator terms (COMM_RhumbTerm) of p
 // and of each point, so that measures need not compute them again.
@@ -99,8 +100,13 @@ struct RhumbTerms {
   double p = 0;
   const double* points = nullptr;
 };
-ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, int32_t start, bool rough,
+ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p, int32_t start, bool rough,
                              int32_t insideAllowance, double sphereShrink = -1, const RhumbTerms* terms = nullptr);
+inline ShapeHit NearestByProjection(const std::vector<RoadPoint>& points, RoadPoint p, int32_t start, bool rough,
+                                    int32_t insideAllowance, double sphereShrink = -1,
+                                    const RhumbTerms* terms = nullptr) {
+  return NearestByProjection(points.data(), points.size(), p, start, rough, insideAllowance, sphereShrink, terms);
+}
 // Whether COMM_MatchHeading(a, b, direction, heading) gives the opposite's
 // code or none: the segment, travelled as the direction says, is taken
 // against the heading.
