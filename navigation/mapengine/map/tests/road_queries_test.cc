@@ -893,7 +893,9 @@ TEST(NearestOnShape, SphericalSearchEqualsMeasuringEverySegment) {
         ASSERT_EQ(got.anyInside, want.anyInside) << shape << " " << k;
         ASSERT_EQ(got.point.x, want.point.x);
         ASSERT_EQ(got.point.y, want.point.y);
-        if (given && got.segment >= 0) ASSERT_EQ(got.pointTerm, COMM_RhumbTerm(got.point.y)) << shape << " " << k;
+        if (given && got.segment >= 0) {
+          ASSERT_EQ(got.pointTerm, COMM_RhumbTerm(got.point.y)) << shape << " " << k;
+        }
       }
     }
   }
