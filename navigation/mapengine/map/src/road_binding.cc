@@ -250,7 +250,10 @@ int MAP_BindRoad(tagMEKBINDROAD** out, int32_t x, int32_t y, int32_t heading) {
   if (out != nullptr) *out = s.bindStore;
   const int32_t range = heading == kNoHeading ? kRangeWithoutHeading : kRangeWithHeading;
   const int32_t value = heading == kNoHeading || heading == kShortRangeHeading ? heading : heading % 65536;
-  BindList found;
+  // Only the spare slot's roads need a hold: the cached slots are neither
+  // loaded nor freed while the meshes are visited (a missing mesh goes into
+  // the spare slot), and the records are made before this call returns.
+  BindList found(&m->slots[kRoadSpareSlot]);
   VisitRoadMeshesAround(x, y, MeshOrder::kCachedFirst, [&](const MeshSlot& slot) {
     MAP_CollectBindCandidates(slot, found, x, y, range, value);
     return true;
