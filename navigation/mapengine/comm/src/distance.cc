@@ -26,16 +26,17 @@ double COMM_CalcSphereDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 namespace {
-// terms(): the two points' Mercator terms, asked for only off one latitude.
-template <class Terms>
-double Rhumb(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double sameLatitude, Terms&& terms) {
+// terms(): the two points' Mercator terms, asked for only off one latitude;
+// cosine(lat1): the first point's, asked for only on one latitude.
+template <class Terms, class Cosine>
+double Rhumb(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double sameLatitude, Terms&& terms, Cosine&& cosine) {
   double lat1 = y1 * kRadiansPerUnit;
   double lat2 = y2 * kRadiansPerUnit;
   double dlat = lat2 - lat1;
   double dlon = x2 * kRadiansPerUnit - x1 * kRadiansPerUnit;
   double q;
   if (std::fabs(dlat) < sameLatitude) {
-    q = std::cos(lat1);
+    q = cosine(lat1);
   } else {
     double term1 = 0, term2 = 0;
     terms(&term1, &term2);
@@ -51,14 +52,24 @@ double COMM_RhumbDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double
   return Rhumb(x1, y1, x2, y2, sameLatitude, [&](double* term1, double* term2) {
     *term1 = COMM_RhumbTerm(y1);
     *term2 = COMM_RhumbTerm(y2);
-  });
+  }, [](double lat1) { return std::cos(lat1); });
 }
 
 int COMM_CalcDistanceWithTerms(int32_t x1, int32_t y1, double term1, int32_t x2, int32_t y2, double term2) {
   return static_cast<int>(Rhumb(x1, y1, x2, y2, kTinyAngle, [&](double* t1, double* t2) {
     *t1 = term1;
     *t2 = term2;
-  }));
+  }, [](double lat1) { return std::cos(lat1); }));
+}
+
+double COMM_LatitudeCosine(int32_t y) { return std::cos(y * kRadiansPerUnit); }
+
+int COMM_CalcDistanceWithTerms(int32_t x1, int32_t y1, double term1, double cosine1, int32_t x2, int32_t y2,
+                               double term2) {
+  return static_cast<int>(Rhumb(x1, y1, x2, y2, kTinyAngle, [&](double* t1, double* t2) {
+    *t1 = term1;
+    *t2 = term2;
+  }, [&](double) { return cosine1; }));
 }
 
 // A point off the globe (latitude beyond the poles) has no distance: it

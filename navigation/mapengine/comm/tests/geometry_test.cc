@@ -32,6 +32,23 @@ TEST(GeometryTest, Distances) {
   EXPECT_EQ(COMM_CalcRoughDistance(0, 0, 10000, 0), 852);   // library root
 }
 
+// Given the Mercator terms (and the first point's latitude cosine), the
+// distance is COMM_CalcDistance's, on one parallel (where the cosine is used),
+// nearly on one and off it, either side of the equator.
+TEST(GeometryTest, DistancesWithKeptTermsEqualTheDirectMeasure) {
+  const int32_t cases[][4] = {{116000000, 40000000, 117000000, 40000000}, {116000000, 40000000, 116000300, 40000050},
+                              {116000000, 40000000, 116000300, 40000057}, {116000000, 40000000, 116000300, 40000058},
+                              {116000000, 39000000, 117000000, 40000000}, {-70000000, -33000000, -70000400, -33000000},
+                              {0, 0, 1000, 0},                            {5, -20, 5, 9000}};
+  for (const auto& c : cases) {
+    const int want = COMM_CalcDistance(c[0], c[1], c[2], c[3]);
+    const double term1 = COMM_RhumbTerm(c[1]), term2 = COMM_RhumbTerm(c[3]);
+    EXPECT_EQ(COMM_CalcDistanceWithTerms(c[0], c[1], term1, c[2], c[3], term2), want) << c[0] << "," << c[1];
+    EXPECT_EQ(COMM_CalcDistanceWithTerms(c[0], c[1], term1, COMM_LatitudeCosine(c[1]), c[2], c[3], term2), want)
+        << c[0] << "," << c[1];
+  }
+}
+
 TEST(GeometryTest, PointAlongASegment) {
   int32_t x = -1, y = -1;
   COMM_GetPointOnSegment(0, 0, 1000, 0, &x, &y, 10);  // 10 m of 85.2 m

@@ -138,6 +138,7 @@ struct BindRoom {
   bool termsMade = false;
   int32_t termsY = 0;
   double pointTerm = 0;      // COMM_RhumbTerm
+  double pointCosine = 0;    // COMM_LatitudeCosine
   double pointLatitude = 0;  // radians, either side of the equator
   bool shrinkMade = false;
   double pointShrink = 0;  // LatitudeShrink, made when first asked for
@@ -146,6 +147,7 @@ struct BindRoom {
     termsMade = true;
     termsY = y;
     pointTerm = COMM_RhumbTerm(y);
+    pointCosine = COMM_LatitudeCosine(y);
     pointLatitude = std::abs(double(y)) * kRadiansPerUnit;
     shrinkMade = false;
   }
@@ -183,7 +185,7 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
     return wanted(box);
   };
   const BindShape* bindShapes = BindShapesOf(all);
-  const double pointTerm = room.pointTerm;
+  const double pointTerm = room.pointTerm, pointCosine = room.pointCosine;
   ExaminedRoads examined(&room.examined, &room.visits, slot.roadsA.size());
   for (std::vector<uint32_t>& roads : room.passRoads) roads.clear();
   IndexBoxGrid::CellRange walked{0, -1, 0, -1};
@@ -215,7 +217,7 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
       // enter neither the range nor the list).
       const int32_t limit = std::min(range, list.Last());
       if (SphereNotBelow(shape, p, shrink, limit)) continue;
-      const RhumbTerms terms{pointTerm, shape.terms};
+      const RhumbTerms terms{pointTerm, shape.terms, pointCosine};
       const ShapeHit hit =
           NearestByProjection(shape.points, shape.count, p, std::min(kBindShapeStart, limit), false, 0, shrink, &terms);
       if (hit.segment < 0) continue;
@@ -248,7 +250,10 @@ int MAP_BindRoad(tagMEKBINDROAD** out, int32_t x, int32_t y, int32_t heading) {
   if (out != nullptr) *out = s.bindStore;
   const int32_t range = heading == kNoHeading ? kRangeWithoutHeading : kRangeWithHeading;
   const int32_t value = heading == kNoHeading || heading == kShortRangeHeading ? heading : heading % 65536;
-  BindList found;
+  // Only the spare slot's roads need a hold: the cached slots are neither
+  // loaded nor freed while the meshes are visited (a missing mesh goes into
+  // the spare slot), and the records are made before this call returns.
+  BindList found(&m->slots[kRoadSpareSlot]);
   VisitRoadMeshesAround(x, y, MeshOrder::kCachedFirst, [&](const MeshSlot& slot) {
     MAP_CollectBindCandidates(slot, found, x, y, range, value);
     return true;

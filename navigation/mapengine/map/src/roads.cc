@@ -98,7 +98,8 @@ ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p,
   const auto distance = [&](RoadPoint q, const double* qTerm) {
     if (rough) return COMM_CalcRoughDistance(p.x, p.y, q.x, q.y);
     if (terms == nullptr) return COMM_CalcDistance(p.x, p.y, q.x, q.y);
-    return COMM_CalcDistanceWithTerms(p.x, p.y, terms->p, q.x, q.y, qTerm != nullptr ? *qTerm : COMM_RhumbTerm(q.y));
+    return COMM_CalcDistanceWithTerms(p.x, p.y, terms->p, terms->pCosine, q.x, q.y,
+                                      qTerm != nullptr ? *qTerm : COMM_RhumbTerm(q.y));
   };
   ShapeHit best;
   best.distance = start;

@@ -882,7 +882,7 @@ TEST(NearestOnShape, SphericalSearchEqualsMeasuringEverySegment) {
       const mapdata::RoadPoint p = k == 0 ? base : mapdata::RoadPoint{base.x + step(2500), base.y + step(2500)};
       std::vector<double> pointTerms;
       for (const mapdata::RoadPoint& q : points) pointTerms.push_back(COMM_RhumbTerm(q.y));
-      const mapdata::RhumbTerms terms{COMM_RhumbTerm(p.y), pointTerms.data()};
+      const mapdata::RhumbTerms terms{COMM_RhumbTerm(p.y), pointTerms.data(), COMM_LatitudeCosine(p.y)};
       for (auto [start, allowance, given] : {std::tuple{15000, 0, false}, {15000, 10, false}, {150, 0, false},
                                              {15000, 0, true}, {15000, 10, true}, {150, 0, true}}) {
         const mapdata::ShapeHit want = MeasureEverySegment(points, p, start, allowance);

@@ -41,6 +41,11 @@ int COMM_CalcDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // many kept ones (the same result, without recomputing the terms).
 double COMM_RhumbTerm(int32_t y);
 int COMM_CalcDistanceWithTerms(int32_t x1, int32_t y1, double term1, int32_t x2, int32_t y2, double term2);
+// The same with the first point's latitude cosine given too (COMM_LatitudeCosine
+// of y1), for a caller measuring from one point many times.
+double COMM_LatitudeCosine(int32_t y);
+int COMM_CalcDistanceWithTerms(int32_t x1, int32_t y1, double term1, double cosine1, int32_t x2, int32_t y2,
+                               double term2);
 double COMM_CalcFlatDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 int COMM_CalcRoughDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void COMM_GetPointOnSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t* outX,

@@ -25,9 +25,13 @@ class BindList {
     bool link = false;  // a connecting road or slip road
   };
 
-  BindList() {
-    for (Entry& e : entries_) e.distance = UnboundRoad().distance;
-  }
+  // Holds the decoded roads of every slot its entries come from.
+  BindList() : BindList(nullptr, true) {}
+  // Holds only the decoded roads of `transient` (the spare slot a missing
+  // mesh is loaded into and freed after its visit): every other slot must
+  // keep its roads while the list is in use. Holding a slot's roads takes an
+  // atomic count up and down, a measurable part of a bind on cached meshes.
+  explicit BindList(const MeshSlot* transient) : BindList(transient, false) {}
   int32_t Last() const { return entries_[kBindCandidates - 1].distance; }
   // Places the slot's road before the first entry that is farther; false
   // when every entry is as near or nearer.
@@ -36,7 +40,7 @@ class BindList {
     while (place < kBindCandidates && entries_[place].distance <= distance) ++place;
     if (place == kBindCandidates) return false;
     for (size_t i = kBindCandidates - 1; i > place; --i) entries_[i] = entries_[i - 1];
-    Hold(slot.roadShapes, place);
+    if (holdAll_ || &slot == transient_) Hold(slot.roadShapes, place);
     // Field by field: a whole new entry built aside and copied in costs a
     // stalled reload of what was just stored.
     Entry& e = entries_[place];
@@ -51,6 +55,9 @@ class BindList {
   const Entry& operator[](size_t i) const { return entries_[i]; }
 
  private:
+  BindList(const MeshSlot* transient, bool holdAll) : transient_(transient), holdAll_(holdAll) {
+    for (Entry& e : entries_) e.distance = UnboundRoad().distance;
+  }
   // Keeps the decoded roads of the entries' meshes alive (a mesh loaded into
   // the spare slot is dropped after its visit), taken once per mesh. The
   // entry at `place` is about to be replaced: the others come from three
@@ -73,6 +80,8 @@ class BindList {
     return false;
   }
 
+  const MeshSlot* transient_;
+  bool holdAll_;
   Entry entries_[kBindCandidates];
   std::shared_ptr<const RoadShapes> held_[kBindCandidates];
 };

@@ -95,10 +95,12 @@ struct ShapeHit {
 // sphereShrink (spherical only): the east-west shrink of SphereShrinkAt for p
 // and these points, or below 0 to take it from the points.
 // terms (spherical only, optional): the Mercator terms (COMM_RhumbTerm) of p
-// and of each point, so that measures need not compute them again.
+// and of each point, and p's COMM_LatitudeCosine, so that measures need not
+// compute them again.
 struct RhumbTerms {
   double p = 0;
   const double* points = nullptr;
+  double pCosine = 0;
 };
 ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p, int32_t start, bool rough,
                              int32_t insideAllowance, double sphereShrink = -1, const RhumbTerms* terms = nullptr);
