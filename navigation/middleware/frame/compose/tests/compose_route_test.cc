@@ -5,6 +5,7 @@
 #include <cmath>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "guidemid/midguide_routes.h"
 #include "guidemid/midsys.h"
@@ -176,9 +177,9 @@ class ComposeJunctionTest : public ComposeRouteTest {
     palette_.SetColour(91, 0, kZoomGround);
     ASSERT_EQ(palette_.Fill(view_, 0), 1);
   }
-  // Guides the route to its first drawn junction close-up and draws the
-  // main map with the zoom view.
-  void DrawJunctionFrame(const char* png) {
+  // Guides the route to its first drawn junction close-up, with the zoom
+  // view allowed.
+  void DriveToTheJunction() {
     ASSERT_NO_FATAL_FAILURE(PaintMapAndClass91());
     ASSERT_NO_FATAL_FAILURE(GuideRoute());
     ASSERT_TRUE(frametest::DriveToZoomObject(kMekZoomDrawn));
@@ -187,6 +188,10 @@ class ComposeJunctionTest : public ComposeRouteTest {
     SetSetting(9, 3);
     MEK_SetParam(0x24, 1);
     SetParam(0x403, 8);
+  }
+  // The main map with the zoom view.
+  void DrawJunctionFrame(const char* png) {
+    ASSERT_NO_FATAL_FAILURE(DriveToTheJunction());
     ASSERT_EQ(QZMID_PreDrawMap(0), 0);
     ASSERT_EQ(QZMID_DrawMap(0), 0);
     Save(png);
@@ -250,6 +255,38 @@ TEST_F(ComposeJunctionTest, DrawnJunctionOnThePackBackgroundWithItsRoadNames) {
     });
     EXPECT_TRUE(written) << label.text;
   }
+}
+
+// A background picture the map shows through: the zoom layer holds the
+// block of the main map under the rectangle before the picture, so the
+// main map's route across the rectangle stays where the map drew it.
+TEST_F(ComposeJunctionTest, SeeThroughBackgroundShowsTheMapUnderTheRectangle) {
+  mapwriter::PackPicture clear = frametest::Plain(0x0C010007, 8, 6, rastertest::Rgb565(0x808000));
+  clear.alpha.assign(clear.pixels.size(), 0);
+  ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, {clear}));
+  ASSERT_NO_FATAL_FAILURE(DriveToTheJunction());
+  SetSetting(9, 0);  // the main map alone first
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  std::vector<bool> mapRoute(size_t(kWidth) * kHeight);
+  for (int32_t y = kRect[1]; y <= kRect[3]; ++y)
+    for (int32_t x = kRect[0]; x <= kRect[2]; ++x) mapRoute[size_t(y) * kWidth + size_t(x)] = Rgb(x, y) == kRouteMain;
+  SetSetting(9, 3);
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  Save("main_map_junction_see_through");
+  frametest::ClosePack();
+  int64_t kept = 0, mapRoutePixels = 0;
+  for (int32_t y = kRect[1]; y <= kRect[3]; ++y) {
+    for (int32_t x = kRect[0]; x <= kRect[2]; ++x) {
+      if (!mapRoute[size_t(y) * kWidth + size_t(x)]) continue;
+      ++mapRoutePixels;
+      kept += Rgb(x, y) == kRouteMain;
+    }
+  }
+  ASSERT_GT(mapRoutePixels, 1000);
+  EXPECT_GT(kept, mapRoutePixels * 3 / 4);
+  EXPECT_GT(Count(frametest::kMapGround).first, kRectArea / 2);
 }
 
 }  // namespace
