@@ -1,10 +1,11 @@
 // The main map frame through the view's frame exports with a route the real
 // engine plans and guides over the writer's city: the route in its colour on
 // its links, the junction close-up guidance shows on the way copied into the
-// frame (PNGs under <build>/frames/guidemid_frame_compose/).
+// map around it (PNGs under <build>/frames/guidemid_frame_compose/).
 #include <cmath>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "guidemid/midguide_routes.h"
 #include "guidemid/midsys.h"
@@ -17,6 +18,7 @@
 #include "frametest/city_drive.h"
 #include "frametest/city_route.h"
 #include "frametest/compose_layout.h"
+#include "frametest/compose_map_palette.h"
 #include "frametest/compose_pack.h"
 #include "frametest/compose_traffic.h"
 #include "paint_fixture.h"
@@ -151,13 +153,16 @@ TEST_F(ComposeRouteTest, TrafficStretchOverviewOfTheChosenStretch) {
   EXPECT_GT(InMovedBlock(kBlocked), 1000);
 }
 
-// The junction close-up of kind 0: the zoom layer (the view's second bitmap)
-// sized to the rectangle of parameter 0x102, drawn on the background of
-// class 91 and copied into the main frame at the rectangle's origin; the map
-// around it keeps its own colours.
+// The junction close-up of kind 0 as the user sees it while the car drives
+// the route: the main map following the car (its area, roads and the route
+// in their colours) over the whole frame, and the zoom layer (the view's second
+// bitmap) sized to the rectangle of parameter 0x102, drawn on the background
+// of class 91 and copied into the main frame at the rectangle's origin,
+// hiding the map there and nowhere else.
 class ComposeJunctionTest : public ComposeRouteTest {
  protected:
   static constexpr int32_t kRect[4] = {500, 20, 779, 259};
+  static constexpr int32_t kRectArea = 280 * 240;
   static constexpr uint32_t kZoomGround = 0x30C030;  // class 91
 
   void TearDown() override {
@@ -167,14 +172,15 @@ class ComposeJunctionTest : public ComposeRouteTest {
     MidParam_Set(0x102, none);
     ComposeRouteTest::TearDown();
   }
-  void PaintClass91() {
+  void PaintMapAndClass91() {
+    frametest::PaintMapClasses(&palette_);
     palette_.SetColour(91, 0, kZoomGround);
     ASSERT_EQ(palette_.Fill(view_, 0), 1);
   }
-  // Guides the route to its first drawn junction close-up and draws the
-  // main map with the zoom view.
-  void DrawJunctionFrame(const char* png) {
-    ASSERT_NO_FATAL_FAILURE(PaintClass91());
+  // Guides the route to its first drawn junction close-up, with the zoom
+  // view allowed.
+  void DriveToTheJunction() {
+    ASSERT_NO_FATAL_FAILURE(PaintMapAndClass91());
     ASSERT_NO_FATAL_FAILURE(GuideRoute());
     ASSERT_TRUE(frametest::DriveToZoomObject(kMekZoomDrawn));
     ASSERT_EQ(MidParam_Set(0x102, kRect), kMidParamDone);
@@ -182,6 +188,10 @@ class ComposeJunctionTest : public ComposeRouteTest {
     SetSetting(9, 3);
     MEK_SetParam(0x24, 1);
     SetParam(0x403, 8);
+  }
+  // The main map with the zoom view.
+  void DrawJunctionFrame(const char* png) {
+    ASSERT_NO_FATAL_FAILURE(DriveToTheJunction());
     ASSERT_EQ(QZMID_PreDrawMap(0), 0);
     ASSERT_EQ(QZMID_DrawMap(0), 0);
     Save(png);
@@ -196,6 +206,18 @@ class ComposeJunctionTest : public ComposeRouteTest {
       for (int32_t x = 0; x < kWidth; ++x) (Inside(x, y) ? inside : outside) += Rgb(x, y) == rgb;
     return {inside, outside};
   }
+  // Around the close-up the main map: its ground over most of the rest of
+  // the frame, the road crossing the route and the route ahead of the car;
+  // none of its ground or roads under the close-up.
+  void ExpectTheMapAroundTheCloseUp() const {
+    const auto ground = Count(frametest::kMapGround);
+    EXPECT_GT(ground.second, (int64_t(kWidth) * kHeight - kRectArea) / 2);
+    EXPECT_EQ(ground.first, 0);
+    const auto roads = Count(frametest::kMapRoad);
+    EXPECT_GT(roads.second, 100);
+    EXPECT_EQ(roads.first, 0);
+    EXPECT_GT(Count(kRouteMain).second, 100);
+  }
 
   MidBitmap zoomLayer_{0, 0, 0, 2, 0, 16, 0, nullptr, 0};
 };
@@ -203,9 +225,10 @@ class ComposeJunctionTest : public ComposeRouteTest {
 TEST_F(ComposeJunctionTest, DrawnJunctionOfTheRouteCopiedIntoTheMainFrame) {
   ASSERT_NO_FATAL_FAILURE(DrawJunctionFrame("main_map_junction_zoom"));
   const auto ground = Count(kZoomGround);
-  EXPECT_GT(ground.first, 280 * 240 / 4);
+  EXPECT_GT(ground.first, kRectArea / 4);
   EXPECT_EQ(ground.second, 0);
   EXPECT_GT(Count(kRouteMain).first, 100);  // the route through the junction
+  ExpectTheMapAroundTheCloseUp();
 }
 
 // With the pack's background picture the close-up stands on it, scaled to
@@ -218,10 +241,11 @@ TEST_F(ComposeJunctionTest, DrawnJunctionOnThePackBackgroundWithItsRoadNames) {
   DrawJunctionFrame("main_map_junction_backdrop");
   frametest::ClosePack();
   const auto backdrop = Count(kBackdrop);
-  EXPECT_GT(backdrop.first, 280 * 240 / 4);
+  EXPECT_GT(backdrop.first, kRectArea / 4);
   EXPECT_EQ(backdrop.second, 0);
   EXPECT_EQ(Count(kZoomGround).first, 0);
   EXPECT_GT(Count(kRouteMain).first, 100);
+  ExpectTheMapAroundTheCloseUp();
   const tagMEKZOOMOBJECT& zoom = view_->zoomObject;
   ASSERT_GT(zoom.labelCount, 0);
   for (int32_t i = 0; i < zoom.labelCount; ++i) {
@@ -231,6 +255,38 @@ TEST_F(ComposeJunctionTest, DrawnJunctionOnThePackBackgroundWithItsRoadNames) {
     });
     EXPECT_TRUE(written) << label.text;
   }
+}
+
+// A background picture the map shows through: the zoom layer holds the
+// block of the main map under the rectangle before the picture, so the
+// main map's route across the rectangle stays where the map drew it.
+TEST_F(ComposeJunctionTest, SeeThroughBackgroundShowsTheMapUnderTheRectangle) {
+  mapwriter::PackPicture clear = frametest::Plain(0x0C010007, 8, 6, rastertest::Rgb565(0x808000));
+  clear.alpha.assign(clear.pixels.size(), 0);
+  ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, {clear}));
+  ASSERT_NO_FATAL_FAILURE(DriveToTheJunction());
+  SetSetting(9, 0);  // the main map alone first
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  std::vector<bool> mapRoute(size_t(kWidth) * kHeight);
+  for (int32_t y = kRect[1]; y <= kRect[3]; ++y)
+    for (int32_t x = kRect[0]; x <= kRect[2]; ++x) mapRoute[size_t(y) * kWidth + size_t(x)] = Rgb(x, y) == kRouteMain;
+  SetSetting(9, 3);
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  Save("main_map_junction_see_through");
+  frametest::ClosePack();
+  int64_t kept = 0, mapRoutePixels = 0;
+  for (int32_t y = kRect[1]; y <= kRect[3]; ++y) {
+    for (int32_t x = kRect[0]; x <= kRect[2]; ++x) {
+      if (!mapRoute[size_t(y) * kWidth + size_t(x)]) continue;
+      ++mapRoutePixels;
+      kept += Rgb(x, y) == kRouteMain;
+    }
+  }
+  ASSERT_GT(mapRoutePixels, 1000);
+  EXPECT_GT(kept, mapRoutePixels * 3 / 4);
+  EXPECT_GT(Count(frametest::kMapGround).first, kRectArea / 2);
 }
 
 }  // namespace

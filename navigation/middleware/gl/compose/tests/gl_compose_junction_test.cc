@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frametest/compose_map_palette.h"
 #include "frametest/compose_pack.h"
 #include "frametest/city_drive.h"
 #include "frametest/engine_pictures.h"
@@ -78,6 +79,7 @@ class GlJunctionTest : public GlComposeTest {
   void SetUp() override {
     GlComposeTest::SetUp();
     if (IsSkipped()) return;
+    frametest::PaintMapClasses(&palette_);
     palette_.SetColour(91, 0, kZoomGround);
     palette_.SetClass(92, kJunctionFill, kJunctionEdge, 10, 16);
     palette_.SetClass(93, kJunctionLine, kJunctionLine, 4, 4);
@@ -158,6 +160,16 @@ class GlJunctionTest : public GlComposeTest {
       for (int32_t x = 0; x < kWidth; ++x) (Inside(x, y) ? inside : outside) += near ? Near(x, y, rgb) : Is(x, y, rgb);
     return {inside, outside};
   }
+  // Around the close-up the main map following the car: its ground over most
+  // of the rest of the frame and the route ahead of the car (the route
+  // network's roads are of class 8, which the GL ES line pass leaves out);
+  // none of its ground under the close-up.
+  void ExpectTheMapAroundTheCloseUp() const {
+    const auto ground = Count(frametest::kMapGround);
+    EXPECT_GT(ground.second, (int64_t(painttest::kWidth) * painttest::kHeight - kRectWidth * kRectHeight) / 2);
+    EXPECT_EQ(ground.first, 0);
+    EXPECT_GT(Count(kRouteMain).second, 100);
+  }
   // Rows of the fill colour down the bar's left column (the marker stands
   // right of it).
   int32_t FillRows() const {
@@ -193,6 +205,7 @@ TEST_F(GlJunctionTest, DrawnJunctionOnClassNinetyOneWithRoadsRouteAndDistanceBar
   EXPECT_EQ(FillRows(), ExpectedFillRows()) << view_->zoomObject.distance << " m";
   EXPECT_TRUE(Is(kRect[0] + 4, kRect[1] + 31, kBar));
   EXPECT_EQ(view_->frame.zoomViewDrawing, 0);
+  ExpectTheMapAroundTheCloseUp();
 
   // Nearer the junction the fill grows from the bottom.
   ASSERT_NO_FATAL_FAILURE(DriveNearerThan(120));
@@ -213,11 +226,12 @@ TEST_F(GlJunctionTest, DrawnJunctionOnThePackBackground) {
   EXPECT_EQ(Count(kZoomGround).first, 0);
   EXPECT_GT(Count(kJunctionFill).first, 100);
   EXPECT_LT(MidGL_Overlay()->junctionBackgroundSlot, 0);  // cached for the next frames
+  ExpectTheMapAroundTheCloseUp();
 }
 
 // Engine parameter 0x24 at 0, setting 9 at 0 or parameter 0x417 at 1 (each
 // set after the pre-draw found the zoom object) leave the rectangle to the
-// main map: no ground, no junction roads, no bar. With all three back the
+// main map: its ground there, no close-up ground, no junction roads, no bar. With all three back the
 // same pre-draw's close-up is drawn.
 TEST_F(GlJunctionTest, NothingDrawnWhileTheZoomViewIsOff) {
   ASSERT_NO_FATAL_FAILURE(OpenBarPack(false));
@@ -230,6 +244,7 @@ TEST_F(GlJunctionTest, NothingDrawnWhileTheZoomViewIsOff) {
     EXPECT_EQ(Count(kZoomGround).first, 0) << gate;
     EXPECT_EQ(Count(kJunctionEdge).first, 0) << gate;
     EXPECT_EQ(Count(kBar).first, 0) << gate;
+    EXPECT_GT(Count(frametest::kMapGround).first, kRectWidth * kRectHeight / 2) << gate;
   }
   ASSERT_NO_FATAL_FAILURE(Draw("junction_on_again"));
   EXPECT_GT(Count(kZoomGround).first, kRectWidth * kRectHeight / 4);
@@ -248,6 +263,7 @@ TEST_F(GlJunctionTest, JunctionPictureScaledOverTheRectangleUnlessSettingFortyTw
   ASSERT_NO_FATAL_FAILURE(Draw("junction_picture_off"));
   EXPECT_EQ(Count(kJunctionPicture, true).first, 0);
   EXPECT_EQ(Count(kBar).first, 0);
+  EXPECT_GT(Count(frametest::kMapGround).first, kRectWidth * kRectHeight / 2);
   SetSetting(42, 0);
   ASSERT_NO_FATAL_FAILURE(Draw("junction_picture"));
   const auto picture = Count(kJunctionPicture, true);
@@ -255,6 +271,7 @@ TEST_F(GlJunctionTest, JunctionPictureScaledOverTheRectangleUnlessSettingFortyTw
   EXPECT_EQ(picture.second, 0);
   EXPECT_TRUE(Is(kRect[0] + 4, kRect[1] + 31, kBar));
   EXPECT_EQ(FillRows(), ExpectedFillRows()) << view_->zoomObject.distance << " m";
+  ExpectTheMapAroundTheCloseUp();
 }
 
 }  // namespace

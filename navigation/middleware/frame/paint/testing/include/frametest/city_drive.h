@@ -1,5 +1,6 @@
 // The engine's simulated drive along the guided route, one fix at a time
-// handed to guidance at 50 km/h, as the guided tests drive it.
+// handed to the main map and to guidance at 50 km/h, as positioning hands a
+// device's fixes: the main map follows the car unless it was moved away.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,8 @@
 
 namespace frametest {
 
-// Hands the next simulated fix to guidance; false when the drive is over.
+// Hands the next simulated fix to the main map and guidance; false when the
+// drive is over.
 bool NextSimulatedFix();
 // Starts the simulation of the guided route and drives it until guidance
 // shows a junction zoom object of the kind (at most `fixLimit` fixes); false
