@@ -26,8 +26,10 @@ MaskWalk::MaskWalk(const Profile& profile, RangeState& state, MaskHost& maskHost
     : p(profile), st(state), host(maskHost), noFaces(withoutFaces) {}
 
 int MaskWalk::ValleyBelow(int x, int none) const {
+  const int top = std::min(x, kBins) - 1;
+  if (top <= minIdx) return none;
   const int* const floor = V.data() + minIdx;
-  for (const int* flag = V.data() + std::min(x, kBins) - 1; flag > floor; --flag) {
+  for (const int* flag = V.data() + top; flag != floor; --flag) {
     if (*flag == kFlagSet) return static_cast<int>(flag - V.data());
   }
   return none;
