@@ -7,9 +7,11 @@
 #include <android/log.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
+#include <numeric>
 #include <vector>
 
 #include "cvext/LibraryLog.h"
@@ -19,9 +21,7 @@ namespace depthhist {
 long long SumBins(const int* hist, int start, int end) {
   start = std::max(start, 0);
   end = std::min(end, kBins - 1);
-  long long sum = 0;
-  for (int i = start; i <= end; ++i) sum += hist[i];
-  return sum;
+  return start <= end ? std::accumulate(hist + start, hist + end + 1, 0LL) : 0;
 }
 
 void Say(Line line, ...) {
@@ -50,6 +50,19 @@ constexpr DepthBand kSceneBands[] = {{0, 49},    {50, 74},    {75, 99},    {100,
                                      {500, 549}, {550, 649},  {650, 999},  {1000, 1022}, {1023, 1023}};
 constexpr int kSceneBandCount = sizeof(kSceneBands) / sizeof(kSceneBands[0]);
 
+// The scene band of each bin, so a sample finds its band in one look-up.
+constexpr std::array<uint8_t, kBins> BandOfBin() {
+  std::array<uint8_t, kBins> band{};
+  int b = 0;
+  for (int bin = 0; bin < kBins; ++bin) {
+    while (bin > kSceneBands[b].high) ++b;
+    band[bin] = static_cast<uint8_t>(b);
+  }
+  return band;
+}
+constexpr std::array<uint8_t, kBins> kBandOfBin = BandOfBin();
+static_assert(kSceneBands[0].low == 0 && kSceneBands[kSceneBandCount - 1].high == kHole, "the bands cover every bin");
+
 // Difference array entries outside the 1024 bins read as 0.
 int At(const int* values, int i) { return i >= 0 && i < kBins ? values[i] : 0; }
 
@@ -67,8 +80,9 @@ void Clear(int* flags, int* count, int i) {
 
 std::vector<int> SetFlags(const int* flags, int start, int end) {
   std::vector<int> found;
-  for (int i = std::max(start, 0); i <= std::min(end, kBins - 1); ++i) {
-    if (flags[i] == kFlagSet) found.push_back(i);
+  const int* const last = flags + std::min(end, kBins - 1);
+  for (const int* flag = flags + std::max(start, 0); flag <= last; ++flag) {
+    if (*flag == kFlagSet) found.push_back(static_cast<int>(flag - flags));
   }
   return found;
 }
@@ -88,20 +102,13 @@ int AnalyzeDepthHistogram(const Profile& p, RangeState& s, const uint8_t* raw, i
   int bandCount[kSceneBandCount] = {};
   int lowest = kHole;
   int highest = 0;
-  for (int x = 0; x < w; ++x) {
-    for (int y = 0; y < h; ++y) {
-      const int v = RawSample(p, raw, static_cast<size_t>(y) * w + x);
-      lowest = std::min(lowest, v);
-      highest = std::max(highest, v);
-      // A whole word above 1023 counts with the nearest depths.
-      const int banded = v > kHole ? kLastDepthBin : v;
-      for (int b = 0; b < kSceneBandCount; ++b) {
-        if (banded >= kSceneBands[b].low && banded <= kSceneBands[b].high) {
-          ++bandCount[b];
-          break;
-        }
-      }
-    }
+  const uint8_t* const last = raw + 2 * static_cast<size_t>(w) * h;
+  for (const uint8_t* sample = raw; sample != last; sample += 2) {
+    const int v = RawSample(p, sample);
+    lowest = std::min(lowest, v);
+    highest = std::max(highest, v);
+    // A whole word above 1023 counts with the nearest depths.
+    ++bandCount[kBandOfBin[v > kHole ? kLastDepthBin : v]];
   }
   const int total = w * h;
   const int holes = bandCount[kSceneBandCount - 1];
@@ -123,6 +130,31 @@ int AnalyzeDepthHistogram(const Profile& p, RangeState& s, const uint8_t* raw, i
   return 1;
 }
 
+namespace {
+
+// Marks bin j a peak or a valley where the difference turns (j within the
+// window being searched).
+void MarkTurn(const int* diff, int* peaks, int* valleys, int* nPeaks, int* nValleys, int j) {
+  const int d = diff[j];
+  const int before = At(diff, j - 1);
+  if (d < 0 && before > 0) {
+    Mark(peaks, nPeaks, j);
+  } else if (d > 0 && before < 0) {
+    Mark(valleys, nValleys, j);
+  } else if (d == 0 && j >= 3 && j <= 1020) {
+    const int before2 = diff[j - 2];
+    const int after = diff[j + 1];
+    const int after2 = diff[j + 2];
+    if (peaks[j - 1] != kFlagSet && (before > 0 || before2 > 0) && (after < 0 || after2 < 0)) {
+      Mark(peaks, nPeaks, j);
+    } else if (valleys[j - 1] != kFlagSet && (before < 0 || before2 < 0) && (after > 0 || after2 > 0)) {
+      Mark(valleys, nValleys, j);
+    }
+  }
+}
+
+}  // namespace
+
 void FindCriticalPeaksAndValleys_V2(const int* smooth, int* peaks, int* valleys,
                                                   int* nPeaks, int* nValleys, int* diff, int start, int end) {
   *nPeaks = 0;
@@ -130,25 +162,28 @@ void FindCriticalPeaksAndValleys_V2(const int* smooth, int* peaks, int* valleys,
   if (end < start) return;
   start = std::max(start, 0);
   end = std::min(end, kBins - 1);
-  for (int i = std::max(start, 1); i <= std::min(end, 1021); ++i) diff[i] = smooth[i + 1] - smooth[i];
-  for (int j = start; j <= end; ++j) {
-    const int d = diff[j];
-    const int before = At(diff, j - 1);
-    if (d < 0 && before > 0) {
-      Mark(peaks, nPeaks, j);
-    } else if (d > 0 && before < 0) {
-      Mark(valleys, nValleys, j);
-    } else if (d == 0 && j >= 3 && j <= 1020) {
-      const int before2 = diff[j - 2];
-      const int after = diff[j + 1];
-      const int after2 = diff[j + 2];
-      if (peaks[j - 1] != kFlagSet && (before > 0 || before2 > 0) && (after < 0 || after2 < 0)) {
-        Mark(peaks, nPeaks, j);
-      } else if (valleys[j - 1] != kFlagSet && (before < 0 || before2 < 0) && (after > 0 || after2 > 0)) {
-        Mark(valleys, nValleys, j);
-      }
+  // The loops walk pointers: an indexed access costs several checks under the
+  // sanitizers, and these run over every bin of the window.
+  const int* const lastSmooth = smooth + std::min(end, 1021);
+  int* change = diff + std::max(start, 1);
+  for (const int* bin = smooth + std::max(start, 1); bin <= lastSmooth; ++bin, ++change) *change = bin[1] - bin[0];
+  // Between bins 3 and 1020 a bin whose difference and the two before it are
+  // all 0 turns nothing: most of a sparse histogram is such flat stretches,
+  // passed over with one test a bin.
+  const int innerFrom = std::max(start, 3);
+  const int innerTo = std::min(end, 1020);
+  for (int j = start; j <= end && j < innerFrom; ++j) MarkTurn(diff, peaks, valleys, nPeaks, nValleys, j);
+  if (innerFrom <= innerTo) {
+    int before2 = diff[innerFrom - 2];
+    int before = diff[innerFrom - 1];
+    const int* const last = diff + innerTo;
+    for (const int* d = diff + innerFrom; d <= last; ++d) {
+      if ((*d | before | before2) != 0) MarkTurn(diff, peaks, valleys, nPeaks, nValleys, static_cast<int>(d - diff));
+      before2 = before;
+      before = *d;
     }
   }
+  for (int j = std::max(innerTo + 1, start); j <= end; ++j) MarkTurn(diff, peaks, valleys, nPeaks, nValleys, j);
 }
 
 void FindCriticalPeaksAndValleys(const int* smooth, int* peaks, int* valleys, int* nPeaks,
@@ -158,9 +193,12 @@ void FindCriticalPeaksAndValleys(const int* smooth, int* peaks, int* valleys, in
   start = std::max(start, 0);
   end = std::min(end, kBins - 1);
 
+  // The peaks set in the window, in order: the table is read once, and this
+  // list loses each peak the steps below clear.
+  std::vector<int> live = SetFlags(peaks, start, end);
   int highest = -1;
   int highestValue = 0;
-  for (int p : SetFlags(peaks, start, end)) {
+  for (int p : live) {
     if (highest < 0 || smooth[p] > highestValue) {
       highest = p;
       highestValue = smooth[p];
@@ -171,50 +209,43 @@ void FindCriticalPeaksAndValleys(const int* smooth, int* peaks, int* valleys, in
   auto clearValleys = [&](int from, int to) {  // exclusive both ends
     for (int i = from + 1; i < to; ++i) Clear(valleys, nValleys, i);
   };
-  auto removePeak = [&](int p) {
-    int next = end;
-    for (int i = p + 1; i < end; ++i) {
-      if (peaks[i] == kFlagSet) {
-        next = i;
-        break;
-      }
-    }
+  // Clears live peak k with the valleys between its neighbours strictly
+  // inside the window (or the window's ends).
+  auto removePeak = [&](size_t k) {
+    const int p = live[k];
+    const int next = k + 1 < live.size() && live[k + 1] < end ? live[k + 1] : end;
+    const int previous = k > 0 && live[k - 1] > start ? live[k - 1] : start;
     clearValleys(p, next);
-    int previous = start;
-    for (int i = p - 1; i > start; --i) {
-      if (peaks[i] == kFlagSet) {
-        previous = i;
-        break;
-      }
-    }
     clearValleys(previous, p);
     Clear(peaks, nPeaks, p);
+    live.erase(live.begin() + static_cast<long>(k));
   };
 
   // 1) Weak peaks: every other candidate, from the first.
   const int weakAlways = static_cast<int>(highestValue * kWeakPeakShare * 0.5f);
   const int weakNear = static_cast<int>(highestValue * kWeakPeakShare);
   int candidates = 0;
-  for (int p : SetFlags(peaks, start, end)) {
+  for (size_t k = 0; k < live.size();) {
+    const int p = live[k];
     const bool weak = smooth[p] < weakAlways ||
                       (smooth[p] < weakNear && std::abs(p - highest) < 0.3 * (end - start));
-    if (!weak) continue;
-    ++candidates;
-    if (candidates % 2 == 1) {
+    if (weak && ++candidates % 2 == 1) {
       ZLOGI(cvext::LibraryLog(), "[Dual][Mask]-1) Remove peak idx(%d):%d because < %dx%4.2f\n", p, smooth[p],
             highestValue, 0.10);
-      removePeak(p);
+      removePeak(k);
+    } else {
+      ++k;
     }
   }
 
-  // 2) Peaks closer than 17 bins: the lower goes. After a removal the scan
-  // starts again; pairs before the removed peak's neighbour are unchanged, so
-  // it resumes there.
-  std::vector<int> close = SetFlags(peaks, start + 1, end);
-  size_t k = 0;
-  while (k + 1 < close.size()) {
-    const int p1 = close[k];
-    const int p2 = close[k + 1];
+  // 2) Peaks closer than 17 bins (a peak on the window's start aside): the
+  // lower goes. After a removal the scan starts again; pairs before the
+  // removed peak's neighbour are unchanged, so it resumes there.
+  const size_t first = !live.empty() && live.front() == start ? 1 : 0;
+  size_t k = first;
+  while (k + 1 < live.size()) {
+    const int p1 = live[k];
+    const int p2 = live[k + 1];
     if (p2 - p1 > kClosePeakDistance) {
       ++k;
       continue;
@@ -225,15 +256,14 @@ void FindCriticalPeaksAndValleys(const int* smooth, int* peaks, int* valleys, in
           smooth[gone], kClosePeakDistance + 1, p2 - p1);
     clearValleys(p1, p2);
     Clear(peaks, nPeaks, gone);
-    close.erase(close.begin() + static_cast<long>(secondGoes ? k + 1 : k));
-    k = k ? k - 1 : 0;
+    live.erase(live.begin() + static_cast<long>(secondGoes ? k + 1 : k));
+    k = k > first ? k - 1 : first;
   }
 
   // 3) and 4): exactly one valley between consecutive peaks.
-  const std::vector<int> list = SetFlags(peaks, start, end);
-  for (size_t k = 0; k + 1 < list.size(); ++k) {
-    const int p1 = list[k];
-    const int p2 = list[k + 1];
+  for (size_t k = 0; k + 1 < live.size(); ++k) {
+    const int p1 = live[k];
+    const int p2 = live[k + 1];
     const std::vector<int> between = SetFlags(valleys, p1 + 1, p2 - 1);
     if (between.empty()) {
       int lowest = -1;
@@ -260,13 +290,7 @@ void FindCriticalPeaksAndValleys(const int* smooth, int* peaks, int* valleys, in
 
   // 5) No valley between the nearest peak and the window's end.
   if (start < end && peaks[end] != kFlagSet) {
-    int q = -1;
-    for (int i = end; i > start; --i) {
-      if (peaks[i] == kFlagSet) {
-        q = i;
-        break;
-      }
-    }
+    const int q = !live.empty() && live.back() > start ? live.back() : -1;
     if (q > 0) {
       for (int i = q + 1; i <= end; ++i) {
         if (valleys[i] != kFlagSet) continue;

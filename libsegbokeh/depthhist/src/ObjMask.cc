@@ -2,6 +2,7 @@
 #include "depthhist/ObjMask.h"
 
 #include <algorithm>
+#include <array>
 
 #include "cvext/LibraryLog.h"
 #include "depthhist/ContourTools.h"
@@ -22,14 +23,14 @@ constexpr int kMaskWidth360 = 640;
 }  // namespace
 
 MaskWalk::MaskWalk(const Profile& profile, RangeState& state, MaskHost& maskHost, bool withoutFaces)
-    : p(profile), st(state), host(maskHost), noFaces(withoutFaces) {
-  P.fill(kFlagClear);
-  V.fill(kFlagClear);
-}
+    : p(profile), st(state), host(maskHost), noFaces(withoutFaces) {}
 
 int MaskWalk::ValleyBelow(int x, int none) const {
-  for (int i = std::min(x, kBins) - 1; i > minIdx; --i) {
-    if (V[i] == kFlagSet) return i;
+  const int top = std::min(x, kBins) - 1;
+  if (top <= minIdx) return none;
+  const int* const floor = V.data() + minIdx;
+  for (const int* flag = V.data() + top; flag != floor; --flag) {
+    if (*flag == kFlagSet) return static_cast<int>(flag - V.data());
   }
   return none;
 }
@@ -81,14 +82,15 @@ bool MaskWalk::BuildHistogram(const uchar* raw, int w, int h, int* holes) {
   const size_t count = static_cast<size_t>(w) * h;
   int rawMax = 0;
   int rawMin = kHole;
+  int* hist = H.data();
   *holes = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const int v = RawSample(p, raw, i);
+  for (const uint8_t* sample = raw; sample != raw + 2 * count; sample += 2) {
+    const int v = RawSample(p, sample);
     if (v > kHole) {
       Say(p.maskInvalidSample);
       return false;
     }
-    ++H[v];
+    ++hist[v];
     if (v == kHole) {
       ++*holes;
     } else {
@@ -104,7 +106,7 @@ bool MaskWalk::BuildHistogram(const uchar* raw, int w, int h, int* holes) {
   int upperBound = -1;
   long long running = 0;
   for (int i = 0; i <= kLastDepthBin; ++i) {
-    running += H[i];
+    running += hist[i];
     if (running > target) {
       upperBound = i;
       break;
@@ -113,7 +115,7 @@ bool MaskWalk::BuildHistogram(const uchar* raw, int w, int h, int* holes) {
   int lowerBound = -1;
   running = 0;
   for (int i = kLastDepthBin; i >= 0; --i) {
-    running += H[i];
+    running += hist[i];
     if (running > target) {
       lowerBound = i;
       break;
@@ -155,21 +157,29 @@ bool MaskWalk::BuildHistogram(const uchar* raw, int w, int h, int* holes) {
 }
 
 void MaskWalk::Smooth() {
-  Bins in = H;
+  // Bins 0 to 1022 between two empty bins at each end: a bin outside the
+  // histogram, and the holes' bin, count as empty.
+  constexpr int kPad = 2;
+  std::array<int, kBins + 2 * kPad> in{};
+  std::array<int, kBins + 2 * kPad> out{};
+  std::copy(H.begin(), H.begin() + kHole, in.begin() + kPad);
+  const int width = std::max(maxIdx - minIdx, 0);
   for (int pass = 0; pass < 3; ++pass) {
-    Bins out{};
-    // A running sum over the five bins around i; bins outside the histogram
-    // count as empty.
-    int sum = 0;
-    for (int k = std::max(minIdx - 2, 0); k <= std::min(minIdx + 1, kLastDepthBin); ++k) sum += in[k];
-    for (int i = minIdx; i < maxIdx; ++i) {
-      if (i + 2 <= kLastDepthBin) sum += in[i + 2];
-      out[i] = sum / 5;
-      if (i - 2 >= 0) sum -= in[i - 2];
+    // A running sum over the five bins around each bin of the window; `out`
+    // holds 0 outside the window in every pass. The loop walks pointers: an
+    // indexed access costs several checks under the sanitizers.
+    const int* behind = in.data() + kPad + minIdx - 2;
+    const int* ahead = behind + 4;
+    int sum = behind[0] + behind[1] + behind[2] + behind[3];
+    int* to = out.data() + kPad + minIdx;
+    for (int* const last = to + width; to != last; ++to, ++ahead, ++behind) {
+      sum += *ahead;
+      *to = sum / 5;
+      sum -= *behind;
     }
     in = out;
   }
-  S = in;
+  std::copy(in.begin() + kPad, in.begin() + kPad + kBins, S.begin());
   host.KeepSmoothed(S);
 }
 
@@ -183,13 +193,20 @@ void MaskWalk::SplitHill() {
     }
   }
   if (p < 0) return;
-  Bins P2;
-  Bins V2;
-  P2.fill(kFlagClear);
-  V2.fill(kFlagClear);
+  Bins P2 = kClearFlags;
+  Bins V2 = kClearFlags;
   auto at = [&](int i) { return i >= 0 && i < kBins ? D[i] : 0; };
   int pk = -1;
-  for (int i = p + 1; i <= std::min(maxIdx, kBins - 1); ++i) {
+  // A bin whose difference and the two before it are all 0 turns nothing
+  // (p > minIdx, so D[p - 1] is a bin).
+  int before = D[p];
+  int before2 = D[p - 1];
+  const int last = std::min(maxIdx, kBins - 1);
+  for (int i = p + 1; i <= last; ++i) {
+    const bool flat = (D[i] | before | before2) == 0;
+    before2 = before;
+    before = D[i];
+    if (flat) continue;
     bool peak = false;
     if (D[i] < 0 && at(i - 1) > 0) {
       peak = true;
@@ -430,15 +447,16 @@ bool MakeObjectMask(const Profile& p, RangeState& s, const uint8_t* raw, int w, 
   s.objMask = cvCreateImage(cvSize(w, h), IPL_DEPTH_8U, 1);
   if (!s.objMask) return false;
   cvSetZero(s.objMask);
+  const uint8_t* sample = raw;
   for (int y = 0; y < h; ++y) {
     uint8_t* row = reinterpret_cast<uint8_t*>(s.objMask->imageData) + y * s.objMask->widthStep;
-    for (int x = 0; x < w; ++x) {
-      const int v = RawSample(p, raw, static_cast<size_t>(y) * w + x);
+    for (uint8_t* const end = row + w; row != end; ++row, sample += 2) {
+      const int v = RawSample(p, sample);
       if (v > kHole) {
         Say(p.maskInvalidSample);
         return false;
       }
-      if (v != kHole && v >= left && v < right) row[x] = 255;
+      if (v != kHole && v >= left && v < right) *row = 255;
     }
   }
   KeepMaxContour(s.objMask);

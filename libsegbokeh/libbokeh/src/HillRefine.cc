@@ -21,7 +21,7 @@ int CObjectBokeh::rollbackHistogramMountainClimbing(int& fgIdx, int& fgSize, int
   const int range = maxIdx - minIdx;
   int a = -1;
   int b = -1;
-  for (int i = o + 1; i <= maxIdx && i < kBokehHistBins; ++i) {
+  for (int i = o + 1; i <= maxIdx && i < kBokehHistBins && (a < 0 || b < 0); ++i) {
     if (a < 0 && peaks[i] == depthhist::kFlagSet) a = i;
     if (b < 0 && valleys[i] == depthhist::kFlagSet) b = i;
   }
@@ -96,7 +96,7 @@ int CObjectBokeh::finishHistogramMountainClimbing(int& fgIdx, int& fgSize, int* 
   const int range = maxIdx - minIdx;
   int peak = 0;
   int valley = 0;
-  for (int i = std::min(fgIdx - 1, kBokehHistBins - 1); i >= minIdx + 1; --i) {
+  for (int i = std::min(fgIdx - 1, kBokehHistBins - 1); i >= minIdx + 1 && (!peak || !valley); --i) {
     if (!peak && peaks[i] == depthhist::kFlagSet) peak = i;
     if (!valley && valleys[i] == depthhist::kFlagSet) valley = i;
   }

@@ -18,8 +18,9 @@ class BokehMaskHost final : public depthhist::MaskHost {
       : engine_(engine), faces_(faces), raw_(raw), w_(w), h_(h) {}
 
   void ResetOwnAnalysis() override {
-    std::fill(std::begin(engine_.mPeakFlags), std::end(engine_.mPeakFlags), depthhist::kFlagClear);
-    std::fill(std::begin(engine_.mValleyFlags), std::end(engine_.mValleyFlags), depthhist::kFlagClear);
+    static_assert(sizeof engine_.mPeakFlags == sizeof depthhist::kClearFlags, "one flag a bin");
+    std::copy(depthhist::kClearFlags.begin(), depthhist::kClearFlags.end(), engine_.mPeakFlags);
+    std::copy(depthhist::kClearFlags.begin(), depthhist::kClearFlags.end(), engine_.mValleyFlags);
     std::fill(std::begin(engine_.mSmoothHist), std::end(engine_.mSmoothHist), 0);
     std::fill(std::begin(engine_.mMaxDiffAvgIdx), std::end(engine_.mMaxDiffAvgIdx), 0);
     std::fill(std::begin(engine_.mMaxDiffSizeRatio), std::end(engine_.mMaxDiffSizeRatio), 0.0f);

@@ -103,6 +103,23 @@ TEST(PeaksAndValleys, OneBinWindowAndPlateaus) {
   engine.FindCriticalPeaksAndValleys_V2(nullptr, plateau.data(), g.peaks.data(), g.valleys.data(), &g.nPeaks,
                                         &g.nValleys, g.diff.data(), 5, 20);
   EXPECT_EQ(g.Set(g.peaks), std::vector<int>{11});
+  // Four bins level: the turn lies two bins after the rise (or the fall), on
+  // a bin whose own difference and the one before it are 0.
+  struct Level {
+    int height;  // of the four level bins between bins of 3
+    std::vector<int> peaks;
+    std::vector<int> valleys;
+  };
+  const Level levels[] = {{5, {42}, {}}, {1, {}, {42}}};
+  for (const Level& level : levels) {
+    Histogram four;
+    four.Flat(30, 40, 3).Flat(41, 44, level.height).Flat(45, 55, 3);
+    Flags l;
+    engine.FindCriticalPeaksAndValleys_V2(nullptr, four.data(), l.peaks.data(), l.valleys.data(), &l.nPeaks,
+                                          &l.nValleys, l.diff.data(), 20, 60);
+    EXPECT_EQ(l.Set(l.peaks), level.peaks) << level.height;
+    EXPECT_EQ(l.Set(l.valleys), level.valleys) << level.height;
+  }
   // A long flat stretch has no peak: no rise and fall lie within two bins of
   // one of its bins.
   Histogram wide;
@@ -125,6 +142,22 @@ TEST(PeaksAndValleys, PruningRules) {
     EXPECT_EQ(f.Set(f.peaks), (std::vector<int>{100, 500}));
     EXPECT_EQ(f.nPeaks, 2);
     EXPECT_EQ(f.Set(f.valleys).size(), 1u);  // the missing valley between the two
+  }
+  {
+    // A weak peak goes with the valleys out to its neighbouring peaks, and
+    // only those: the dip at 330 beyond the next peak stays, although a lower
+    // shelf (no valley of its own) lies further on.
+    Histogram h;
+    h.Flat(60, 440, 20).Set(100, 1000).Set(150, 10).Set(200, 40).Set(250, 10).Set(300, 800).Set(330, 12);
+    h.Flat(360, 370, 5).Set(400, 600);
+    Flags f;
+    engine.FindCriticalPeaksAndValleys(nullptr, h.data(), f.peaks.data(), f.valleys.data(), &f.nPeaks, &f.nValleys,
+                                       f.diff.data(), 50, 450);
+    EXPECT_EQ(f.Set(f.peaks), (std::vector<int>{100, 300, 400}));
+    // 150 is cleared with the weak peak, then added back as the lowest bin
+    // between 100 and 300.
+    EXPECT_EQ(f.Set(f.valleys), (std::vector<int>{150, 330}));
+    EXPECT_EQ(f.nValleys, 2);
   }
   {
     // Peaks 12 bins apart: the lower one goes.

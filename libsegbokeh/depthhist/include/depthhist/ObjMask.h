@@ -14,6 +14,15 @@ namespace depthhist {
 using Bins = std::array<int, kBins>;
 struct MaskWalk;
 
+// Every bin clear. A flag table starts as a copy of this: one block copy,
+// where a fill loop runs a comparison a bin (traced in the fuzz targets).
+constexpr Bins ClearFlags() {
+  Bins flags{};
+  for (int& flag : flags) flag = kFlagClear;
+  return flags;
+}
+inline constexpr Bins kClearFlags = ClearFlags();
+
 // What differs between the engines around the walk.
 class MaskHost {
  public:
@@ -44,8 +53,8 @@ struct MaskWalk {
   Bins H{};
   Bins S{};
   Bins D{};
-  Bins P{};
-  Bins V{};
+  Bins P = kClearFlags;
+  Bins V = kClearFlags;
   int nPeaks = 0;
   int nValleys = 0;
   int minIdx = 0;

@@ -110,11 +110,13 @@ struct RangeState {
   double* squareRoiMs;
 };
 
-// Sample i of a raw buffer under the profile's rule.
-inline int RawSample(const Profile& p, const uint8_t* raw, size_t i) {
-  if (p.samples == SampleRule::kLow10Bits) return ((raw[2 * i + 1] & 3) << 8) | raw[2 * i];
-  return raw[2 * i] | raw[2 * i + 1] << 8;
+// The sample at `sample` (its two bytes), or sample i of a raw buffer, under
+// the profile's rule.
+inline int RawSample(const Profile& p, const uint8_t* sample) {
+  if (p.samples == SampleRule::kLow10Bits) return ((sample[1] & 3) << 8) | sample[0];
+  return sample[0] | sample[1] << 8;
 }
+inline int RawSample(const Profile& p, const uint8_t* raw, size_t i) { return RawSample(p, raw + 2 * i); }
 
 inline bool IsMacro(float macroRatio) { return macroRatio > kMacroRatioLimit; }
 
