@@ -158,17 +158,26 @@ int QZMID_StopRouteDemo() {
 
 int QZMID_StartDemo() {
   if (MEK_StartSimulate() != 1) return kMidEngineNoData;
-  return QZMID_Demoing(0);
+  const int result = QZMID_Demoing(0);
+  if (result == 0) MidLoc_SetActive(0);  // the receiver's fixes would move the car back
+  return result;
 }
 
+// Guidance reads the simulated heading in the simulation's own unit, as it
+// reads the positioning module's; the map, the view and the GPS record's
+// course take whole degrees.
 int QZMID_Demoing(int tick) {
   tagMEKLOCINFO location{};
   if (MEK_Simulating(&location, tick) != 1) return kNoPosition;
-  MEK_MAP_SetLocInfo(&location, MEK_GetMainMapObject());
-  const tagMEKGPSPOINT gps{};
-  MEK_GUIDE_SetLocInfo(&location, &gps);
   tagMEKLOCINFO car = location;
-  car.heading /= kHeadingScale;  // the view holds degrees
+  car.heading /= kHeadingScale;
+  MEK_MAP_SetLocInfo(&car, MEK_GetMainMapObject());
+  tagQGPSDATA fix{};
+  fix.x = car.x;
+  fix.y = car.y;
+  fix.course = car.heading;
+  const tagMEKGPSPOINT gps = midloc::EngineGpsPoint(fix);
+  MEK_GUIDE_SetLocInfo(&location, &gps);
   MidView_StoreCarPosition(&car);
   MidLoc_SetLastTick(tick);
   if (MidGuide_HasRouteRoads() != 0) {
@@ -187,6 +196,7 @@ int QZMID_ContinueDemo(int) { return MEK_ContinueSimulate() != 0 ? 0 : kMidEngin
 
 int QZMID_StopDemo() {
   if (MEK_EndSimulate() != 1) return kNoPosition;
+  MidLoc_SetActive(1);
   midguide::CloseNmeaLog();
   return 0;
 }

@@ -1,13 +1,22 @@
-// Each step of the simulated drive does what a fix does for the safety
-// alerts: the search ahead (along the guided route while guidance holds its
-// roads, else over every road), the user points, the pending alert sounds;
-// and it leaves its tick as the time of the last fix.
+// Each step of the simulated drive does what a fix does: the main map
+// follows and turns with the car, guidance gets the car with a GPS record of
+// its position and course, the safety alerts run (the search ahead along the
+// guided route while guidance holds its roads, else over every road, the
+// user points, the pending alert sounds) and the step's tick is the time of
+// the last fix. The receiver's fixes are held while the demo drives.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
 #include <vector>
 
+#include "bytes/bytes.h"
 #include "guide_city.h"
 #include "guidemid/middemo.h"
+#include "guidemid/midloc.h"
 #include "guidemid/midsafe_draw_services.h"
+#include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_loc.h"
 
 namespace {
 
@@ -18,6 +27,16 @@ struct SafetyCalls {
   int sounds = 0;
 };
 SafetyCalls g_calls;
+
+// What guidance was handed last: the location record and the GPS record's
+// position and course.
+struct GuidanceFix {
+  tagMEKLOCINFO location{};
+  int32_t x = 0, y = 0;
+  double course = -1;
+};
+std::vector<GuidanceFix> g_guidanceFixes;
+int g_positionsGenerated = 0;
 
 }  // namespace
 
@@ -42,11 +61,111 @@ void __wrap_MidSafe_PlayAlertSound(void) {
   ++g_calls.sounds;
   __real_MidSafe_PlayAlertSound();
 }
+int __real_MEK_GUIDE_SetLocInfo(const tagMEKLOCINFO* location, const tagMEKGPSPOINT* gps);
+int __wrap_MEK_GUIDE_SetLocInfo(const tagMEKLOCINFO* location, const tagMEKGPSPOINT* gps) {
+  GuidanceFix fix;
+  if (location != nullptr) fix.location = *location;
+  if (gps != nullptr) {
+    bytes::Reader head(gps->head, sizeof gps->head);
+    head.i32le(&fix.x);
+    head.i32le(&fix.y);
+    std::memcpy(&fix.course, gps->tail, sizeof fix.course);
+  }
+  g_guidanceFixes.push_back(fix);
+  return __real_MEK_GUIDE_SetLocInfo(location, gps);
+}
+int __real_MEK_LOC_GeneratePos(int32_t time);
+int __wrap_MEK_LOC_GeneratePos(int32_t time) {
+  ++g_positionsGenerated;
+  return __real_MEK_LOC_GeneratePos(time);
+}
 }  // extern "C"
 
 namespace {
 
 using DemoStepTest = GuideCity;
+
+// Degrees counter-clockwise from east of the move from one point to the
+// next (1e-6 degree, a degree of longitude shortened by the latitude).
+double MoveDirection(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  const double kRadiansPerMicroDegree = M_PI / 180e6;
+  const double east = (x1 - x0) * std::cos(y0 * kRadiansPerMicroDegree);
+  const double degrees = std::atan2(double(y1 - y0), east) * 180 / M_PI;
+  return degrees < 0 ? degrees + 360 : degrees;
+}
+
+// How far apart two angles in degrees are, the short way round.
+double AngleGap(double a, double b) {
+  const double d = std::fmod(std::fabs(a - b), 360.0);
+  return std::min(d, 360 - d);
+}
+
+// The city route runs north, east and south: a heading-up main map stands
+// at 0, 90 and 180 degrees on the three legs, and on every straight step
+// the map's turn, the heading guidance reads (1/100 degree) and the GPS
+// record's course (degrees) agree with the car's move.
+TEST_F(DemoStepTest, AHeadingUpMapTurnsWithTheCarAndGuidanceGetsItsPositionAndCourse) {
+  constexpr int32_t kStreetLevel = 8;
+  constexpr double kToleranceDegrees = 1.5;
+  PlanCityRoute(true);
+  tagMEKMAPOBJECT* map = MEK_GetMainMapObject();
+  ASSERT_EQ(MEK_ZoomMap(map, kStreetLevel), 1);
+  ASSERT_EQ(MEK_SetMapMode(map, kMekViewHeadingUp), 1);
+  g_guidanceFixes.clear();
+  ASSERT_EQ(QZMID_StartDemo(), 0);
+  int32_t lastX = map->centerX, lastY = map->centerY, lastAngle = map->angle;
+  std::set<int32_t> straightAngles;
+  int straightSteps = 0;
+  for (int tick = 1; tick < 2000 && straightAngles.size() < 3; ++tick) {
+    g_guidanceFixes.clear();
+    ASSERT_EQ(QZMID_Demoing(tick), 0);
+    ASSERT_EQ(g_guidanceFixes.size(), 1u);
+    const GuidanceFix fix = g_guidanceFixes[0];
+    ASSERT_EQ(map->centerX, fix.location.x) << "the map follows the car";
+    ASSERT_EQ(map->centerY, fix.location.y);
+    ASSERT_GE(map->angle, 0);
+    ASSERT_LT(map->angle, 360);
+    EXPECT_EQ(fix.x, fix.location.x) << "the GPS record holds the car's position";
+    EXPECT_EQ(fix.y, fix.location.y);
+    const bool moved = map->centerX != lastX || map->centerY != lastY;
+    if (moved && map->angle == lastAngle) {  // not in the middle of a turn
+      const double move = MoveDirection(lastX, lastY, map->centerX, map->centerY);
+      EXPECT_LE(AngleGap(map->angle, 90 - move), kToleranceDegrees) << "step " << tick;
+      EXPECT_LE(AngleGap(fix.location.heading / 100.0, move), kToleranceDegrees) << "step " << tick;
+      EXPECT_LE(AngleGap(fix.course, move), kToleranceDegrees) << "step " << tick;
+      ++straightSteps;
+      for (const int32_t leg : {0, 90, 180}) {
+        if (AngleGap(map->angle, leg) <= kToleranceDegrees) straightAngles.insert(leg);
+      }
+    }
+    lastX = map->centerX;
+    lastY = map->centerY;
+    lastAngle = map->angle;
+  }
+  EXPECT_EQ(straightAngles, (std::set<int32_t>{0, 90, 180})) << "north, east and south legs";
+  EXPECT_GT(straightSteps, 20);
+  QZMID_StopDemo();
+}
+
+// The receiver's fixes would put the car back where the receiver is: the
+// per-fix update is held from the demo's first step to its stop; a demo
+// that cannot start holds nothing.
+TEST_F(DemoStepTest, TheReceiverIsHeldWhileTheDemoDrives) {
+  g_positionsGenerated = 0;
+  EXPECT_EQ(QZMID_StartDemo(), kMidEngineNoData) << "nothing guided to drive along";
+  QZMID_SetLocInfo(100);
+  EXPECT_EQ(g_positionsGenerated, 1);
+
+  PlanCityRoute(true);
+  ASSERT_EQ(QZMID_StartDemo(), 0);
+  QZMID_SetLocInfo(200);
+  ASSERT_EQ(QZMID_Demoing(300), 0);
+  QZMID_SetLocInfo(400);
+  EXPECT_EQ(g_positionsGenerated, 1);
+  ASSERT_EQ(QZMID_StopDemo(), 0);
+  QZMID_SetLocInfo(500);
+  EXPECT_EQ(g_positionsGenerated, 2) << "positioning resumes after the stop";
+}
 
 TEST_F(DemoStepTest, EachStepSearchesForAlertsAndKeepsItsTick) {
   PlanCityRoute(true);

@@ -15,6 +15,7 @@ struct tagQSATELLITEINFO;
 struct tagQPULSEDATA;
 struct tagQGYRODATA;
 struct tagQECOMPASSDATA;
+struct tagMEKGPSPOINT;
 
 // The GPS data modes of registry id 3: NMEA of the GPS talker, binary module
 // frames; any other value is NMEA of the combined GNSS and BeiDou talkers.
@@ -84,3 +85,10 @@ void MidLoc_InitGps(void);
 void MidLoc_ResetState(void);
 
 }  // extern "C"
+
+namespace midloc {
+
+// The GPS record in the engine's fix layout, as guidance and the track take it.
+tagMEKGPSPOINT EngineGpsPoint(const tagQGPSDATA& gps);
+
+}  // namespace midloc
