@@ -78,6 +78,7 @@ void RouteSearch::Reset() {
   fullLoad_[0] = fullLoad_[1] = false;
   maxStep_[0] = maxStep_[1] = maxEndElement_[0] = maxEndElement_[1] = 0;
   jointStopOff_ = request_.costs.reroute || (request_.option & 1) != 0;
+  commonTurnsOnly_ = OnlyCommonTurnTerms(request_.costs);
   meshMask_.clear();
   handOvers_[0].clear();
   handOvers_[1].clear();
@@ -155,32 +156,39 @@ tagMEKPATHNODE* RouteSearch::MakePathNode(const SearchElement& e, int level) {
   return n;
 }
 
-uint32_t RouteSearch::KeptLinkCost(RouteMesh& m, uint32_t position, int level, uint32_t* flags) const {
-  Link& l = m.links[position - 1];
-  if (l.searchCost != kCostNotKept) return l.searchCost;
+uint32_t RouteSearch::WorkOutLinkCost(RouteMesh& m, uint32_t position, int level, uint32_t* flags) const {
   uint32_t gathered = 0;
   const uint32_t cost = LinkCost(request_.costs, LinkRef{&m, position}, level, &gathered);
-  if (gathered == 0 && !CostsFollowTraffic(request_.costs)) l.searchCost = cost;
+  if (gathered == 0 && !CostsFollowTraffic(request_.costs)) m.links[position - 1].searchCost = cost;
   *flags |= gathered;
   return cost;
 }
 
-bool RouteSearch::Push(const SearchElement& e) {
+[[gnu::always_inline]] inline SearchElement* RouteSearch::NewElement() {
   SearchElement* slot = elements_.Get();
   if (slot == nullptr) {
     poolFailed_ = true;
     COMM_SetLastError(kErrMemory);
-    return false;
   }
-  CopyFieldByField(e, slot);
-  if (!queues_[e.side].Insert(slot)) {
-    elements_.Put(slot);
+  return slot;
+}
+
+[[gnu::always_inline]] inline bool RouteSearch::Enqueue(SearchElement* e) {
+  if (!queues_[e->side].Insert(e)) {
+    elements_.Put(e);
     poolFailed_ = true;
     COMM_SetLastError(kErrMemory);
     return false;
   }
-  if (e.travel != kTravelShortcut) Mesh(e.meshIndex).links[e.link - 1].searchMarks |= QueuedBit(e.side, e.travel);
+  if (e->travel != kTravelShortcut) Mesh(e->meshIndex).links[e->link - 1].searchMarks |= QueuedBit(e->side, e->travel);
   return true;
+}
+
+bool RouteSearch::Push(const SearchElement& e) {
+  SearchElement* slot = NewElement();
+  if (slot == nullptr) return false;
+  CopyFieldByField(e, slot);
+  return Enqueue(slot);
 }
 
 bool RouteSearch::IsBarred(const SearchElement& e, const RouteMesh& m, const TurnLists& lists,
@@ -306,15 +314,13 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
       }
     }
   }
-  SearchElement next;
-  next.side = e.side;
-  next.travel = static_cast<uint8_t>(travel);
-  next.link = successor;
-  next.meshIndex = meshIndex;
-  next.node = forward == (travel == 0) ? s.toNode : s.fromNode;
-  next.flags = e.flags;
-  uint32_t cost = KeptLinkCost(m, successor, level, &next.flags);
-  if (e.path != nullptr) {
+  uint32_t flags = e.flags;
+  uint32_t cost = KeptLinkCost(m, successor, level, &flags);
+  if (e.path != nullptr && commonTurnsOnly_) {
+    const Link& left = Mesh(e.meshIndex).LinkAt(e.link);
+    cost += CommonTurnTerms(request_.costs.kind, forward ? left : s, forward ? s : left, junctionValue, turnFlags);
+    maxStep_[e.side] = std::max(maxStep_[e.side], cost);
+  } else if (e.path != nullptr) {
     int entry = 0;
     if (forward) {
       entry = travel == 0 ? s.headingFrom * 2 : s.headingTo * 2 + 180;
@@ -326,17 +332,26 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
     if (angle < 0) angle += 360;
     Transition t{&Mesh(e.meshIndex).LinkAt(e.link), &s, forward, e.cost, angle, junctionValue, turnFlags,
                  successor == e.link && meshIndex == e.meshIndex};
-    cost += TurnCost(request_.costs, t, &next.flags);
+    cost += TurnCost(request_.costs, t, &flags);
     maxStep_[e.side] = std::max(maxStep_[e.side], cost);
   } else {
     maxEndElement_[e.side] = std::max(maxEndElement_[e.side], e.cost + cost);
     if (seeds_.size() < 32) seeds_.push_back({s.id, successor});
   }
-  next.cost = e.cost + cost;
-  next.length = e.length + s.length;
-  next.ownPart = s.length;
-  next.path = e.path;
-  return Push(next);
+  // Written straight into the queue's element.
+  SearchElement* next = NewElement();
+  if (next == nullptr) return false;
+  next->side = e.side;
+  next->travel = static_cast<uint8_t>(travel);
+  next->link = successor;
+  next->node = forward == (travel == 0) ? s.toNode : s.fromNode;
+  next->meshIndex = meshIndex;
+  next->cost = e.cost + cost;
+  next->length = e.length + s.length;
+  next->ownPart = s.length;
+  next->flags = flags;
+  next->path = e.path;
+  return Enqueue(next);
 }
 
 size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading,
@@ -435,7 +450,7 @@ bool RouteSearch::ResolveShortcut(SearchElement* e) {
   return true;
 }
 
-size_t RouteSearch::Expand(const SearchElement& e, int level) {
+[[gnu::always_inline]] inline size_t RouteSearch::Expand(const SearchElement& e, int level) {
   const Link& link = Mesh(e.meshIndex).LinkAt(e.link);
   int heading = 0;
   if (e.side == kForward) {
@@ -450,13 +465,13 @@ size_t RouteSearch::Expand(const SearchElement& e, int level) {
   return ExpandNode(e, e.meshIndex, e.node, heading, level);
 }
 
-void RouteSearch::Settle(const SearchElement& e, tagMEKPATHNODE* node) {
+[[gnu::always_inline]] inline void RouteSearch::Settle(const SearchElement& e, tagMEKPATHNODE* node) {
   RouteMesh& m = Mesh(e.meshIndex);
   m.links[e.link - 1].searchMarks |= SettledBit(e.side, e.travel);
   LabelAt(e.side, e.meshIndex, e.link, e.travel) = {e.cost, e.length, e.ownPart, node};
 }
 
-void RouteSearch::TestMeet(const SearchElement& e, tagMEKPATHNODE* node) {
+[[gnu::always_inline]] inline void RouteSearch::TestMeet(const SearchElement& e, tagMEKPATHNODE* node) {
   RouteMesh& m = Mesh(e.meshIndex);
   const uint8_t other = e.side == kForward ? kBackward : kForward;
   const Link& link = m.LinkAt(e.link);
@@ -489,7 +504,7 @@ void RouteSearch::TestMeet(const SearchElement& e, tagMEKPATHNODE* node) {
 
 // Far-spread flags and the hold on a level change. True: both sides have
 // spread far enough, the level stops to hand over.
-bool RouteSearch::WatchLevelChange(const SearchElement& e, int level) {
+[[gnu::always_inline]] inline bool RouteSearch::WatchLevelChange(const SearchElement& e, int level) {
   const LevelThresholds& t = kThresholds[level];
   const uint32_t limit = level == 0 && request_.costs.kind == 3 ? kPopLimitKindThree : kPopLimit[level];
   const uint8_t s = e.side;
@@ -504,7 +519,7 @@ bool RouteSearch::WatchLevelChange(const SearchElement& e, int level) {
   return false;
 }
 
-int RouteSearch::CheckElement(SearchElement* e, int level) {
+[[gnu::always_inline]] inline int RouteSearch::CheckElement(SearchElement* e, int level) {
   const uint8_t s = e->side, o = s == kForward ? kBackward : kForward;
   if (level < kTopLevel && WatchLevelChange(*e, level)) return 2;
   if (bestCost_ != kNoCost && e->cost >= bestCost_) {

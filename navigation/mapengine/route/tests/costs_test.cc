@@ -123,6 +123,69 @@ TEST(TurnCost, AnglesUTurnsAndPenalties) {
   EXPECT_EQ(route::TurnCost(s, barred, &f), route::kTypeOneBoundary + 30u + route::kBarredTurn);  // no angle amounts
 }
 
+// The search works out a turn's angle only where the plan's settings count
+// more than the common terms: wherever OnlyCommonTurnTerms says so, every
+// turn between links of every class, type, width, flag and mark, at every
+// angle, costs the common terms and gathers no flags.
+TEST(TurnCost, CommonTermsAloneWhereTheSettingsSaySo) {
+  std::vector<Link> links;
+  for (int roadClass : {0, 1, 6, 8, 12}) {
+    for (int type : {1, 2, 5}) {
+      for (uint8_t marks : {uint8_t{0}, route::kMarkTwo}) {
+        Link l = MakeLink(roadClass, roadClass == 8 ? 2 : 6, type);
+        l.flags = roadClass == 1 ? 0x04 : 0;  // flag T
+        l.avoidMarks = marks;
+        links.push_back(l);
+      }
+    }
+  }
+  struct Case {
+    int kind;
+    uint32_t avoidFlags;
+    bool reroute, hasAvoidEntries, commonOnly;
+  };
+  const Case cases[] = {
+      {3, 0, false, false, true},
+      {4, 0, false, false, true},
+      {2, 0, false, false, false},
+      {0, 0, false, false, false},
+      {3, route::kAvoidFlagT | route::kAvoidClassZero | 0x0F, false, false, false},
+      {3, 0, true, false, false},
+      {4, 0, false, true, false},
+  };
+  for (const Case& c : cases) {
+    CostSettings s;
+    s.kind = c.kind;
+    s.avoidFlags = c.avoidFlags;
+    s.reroute = c.reroute;
+    s.hasAvoidEntries = c.hasAvoidEntries;
+    ASSERT_EQ(route::OnlyCommonTurnTerms(s), c.commonOnly) << c.kind;
+    bool differs = false;
+    for (const Link& left : links) {
+      for (const Link& entered : links) {
+        for (int angle = 0; angle < 360; angle += 5) {
+          for (uint32_t turnFlags :
+               {0u, route::kTurnBarred | route::kTurnCheckNode, route::kTurnNumbered | route::kTurnNodeFlagT}) {
+            const bool forward = angle % 10 == 0;
+            const route::Transition t{&left, &entered, forward, 80000, angle, 7, turnFlags, angle == 180};
+            uint32_t flags = 0;
+            const uint32_t cost = route::TurnCost(s, t, &flags);
+            const uint32_t common =
+                route::CommonTurnTerms(s.kind, forward ? left : entered, forward ? entered : left, 7, turnFlags);
+            if (c.commonOnly) {
+              ASSERT_EQ(cost, common) << "kind " << c.kind << " angle " << angle;
+              ASSERT_EQ(flags, 0u);
+            }
+            differs = differs || cost != common || flags != 0;
+          }
+        }
+      }
+    }
+    // The other settings do count more somewhere.
+    EXPECT_EQ(differs, !c.commonOnly) << "kind " << c.kind;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -83,6 +83,25 @@ struct Transition {
 };
 uint32_t TurnCost(const CostSettings& s, const Transition& t, uint32_t* flags);
 
+// The terms of TurnCost every plan kind counts, from the link left to the
+// link entered in travel order: the junction pair's value (units of 10), a
+// barred turn, a numbered road entered and, kinds 0-3, crossing into or out
+// of type 1.
+inline uint32_t CommonTurnTerms(int kind, const Link& from, const Link& to, uint32_t junctionValue,
+                                uint32_t turnFlags) {
+  uint32_t cost = junctionValue * 10;
+  if (turnFlags & kTurnBarred) cost += kBarredTurn;
+  if (turnFlags & kTurnNumbered) cost += kNumberedRoad;
+  if (kind <= 3 && (from.Type() == 1) != (to.Type() == 1)) cost += kTypeOneBoundary;
+  return cost;
+}
+// Whether TurnCost counts nothing beyond CommonTurnTerms (and so needs
+// neither the turn's angle nor the element's cost): kinds 3 and 4 with no
+// avoid flags, no avoid records and no re-route.
+inline bool OnlyCommonTurnTerms(const CostSettings& s) {
+  return s.kind >= 3 && s.avoidFlags == 0 && !s.hasAvoidEntries && !s.reroute;
+}
+
 // The avoided-type bit of a link (0 when its type is not avoided).
 uint32_t AvoidTypeBit(const CostSettings& s, const Link& link);
 

@@ -178,7 +178,15 @@ class RouteSearch {
   static bool AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode, int32_t junction);
   // A whole link's cost at the level, kept in its record for the rest of
   // the search unless it gathered used-avoid bits or follows the traffic.
-  uint32_t KeptLinkCost(RouteMesh& m, uint32_t position, int level, uint32_t* flags) const;
+  uint32_t KeptLinkCost(RouteMesh& m, uint32_t position, int level, uint32_t* flags) const {
+    const uint32_t kept = m.links[position - 1].searchCost;
+    return kept != kCostNotKept ? kept : WorkOutLinkCost(m, position, level, flags);
+  }
+  uint32_t WorkOutLinkCost(RouteMesh& m, uint32_t position, int level, uint32_t* flags) const;
+  // An element from the pool (null, with the failure noted, when none is
+  // left), queued by Enqueue; Push queues a copy of e.
+  SearchElement* NewElement();
+  bool Enqueue(SearchElement* e);
   bool Push(const SearchElement& e);
   tagMEKPATHNODE* MakePathNode(const SearchElement& e, int level);
   void FinishPath(SearchResult* out);
@@ -200,6 +208,8 @@ class RouteSearch {
   };
   std::vector<SeedPair> seeds_;
   uint16_t startRoute_ = 0, endRoute_ = 0;
+  // The plan's turn costs are their common terms alone: no angle to work out.
+  bool commonTurnsOnly_ = false;
   int resultCode_ = 0;
 
   // Level search state.
