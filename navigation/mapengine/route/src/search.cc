@@ -141,7 +141,7 @@ void RouteSearch::MarkAvoided(int level, RouteMesh* m) const {
   }
 }
 
-tagMEKPATHNODE* RouteSearch::MakePathNode(const SearchElement& e, int level) {
+[[gnu::always_inline]] inline tagMEKPATHNODE* RouteSearch::MakePathNode(const SearchElement& e, int level) {
   tagMEKPATHNODE* n = nodes_[e.side].Get();
   if (n == nullptr) {
     poolFailed_ = true;
@@ -502,6 +502,17 @@ bool RouteSearch::ResolveShortcut(SearchElement* e) {
   }
 }
 
+[[gnu::always_inline]] inline bool RouteSearch::SettleElement(SearchElement* e, int level) {
+  tagMEKPATHNODE* node = MakePathNode(*e, level);
+  if (node == nullptr) return false;
+  e->path = node;
+  Settle(*e, node);
+  TestMeet(*e, node);
+  return true;
+}
+
+bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, level_); }
+
 // Far-spread flags and the hold on a level change. True: both sides have
 // spread far enough, the level stops to hand over.
 [[gnu::always_inline]] inline bool RouteSearch::WatchLevelChange(const SearchElement& e, int level) {
@@ -545,11 +556,7 @@ bool RouteSearch::ResolveShortcut(SearchElement* e) {
   }
   RouteMesh& m = Mesh(e->meshIndex);
   if (m.LinkAt(e->link).searchMarks & SettledBit(s, e->travel)) return 0;
-  tagMEKPATHNODE* node = MakePathNode(*e, level);
-  if (node == nullptr) return 0;
-  e->path = node;
-  Settle(*e, node);
-  TestMeet(*e, node);
+  if (!SettleElement(e, level)) return 0;
   if (queueDry_ && ++dryPops_ > kDryPopsFree) return pops_[0] + pops_[1] < kDryPopsTotal ? 1 : 0;
   return 1;
 }
@@ -653,7 +660,7 @@ void RouteSearch::SearchLevel(int level) {
   }
 }
 
-void RouteSearch::AddHandOver(const SearchElement& e, int level) {
+[[gnu::always_inline]] inline void RouteSearch::AddHandOver(const SearchElement& e, int level) {
   if (level >= kTopLevel || bestCost_ != kNoCost || changeState_ == 0) return;
   const RouteMesh& m = Mesh(e.meshIndex);
   if (e.link > m.upPositions.size() || m.upPositions[e.link - 1] == 0) return;

@@ -206,10 +206,7 @@ size_t RouteSearch::SeedEndpoint(const SearchEnd& end, const EndInfo& info, Side
   e.length = part;
   e.ownPart = part;
   LinkCost(request_.costs, ref, level_, &e.flags);
-  e.path = MakePathNode(e, level_);
-  if (e.path == nullptr) return 0;
-  Settle(e, e.path);
-  TestMeet(e, e.path);
+  if (!SettleSeed(&e)) return 0;
   if (seeds_.size() < 32) seeds_.push_back({link.id, end.link});
   return ExpandNode(e, info.meshIndex, expand, info.heading, level_);
 }

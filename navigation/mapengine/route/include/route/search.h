@@ -144,6 +144,10 @@ class RouteSearch {
   bool HandOverElement(const HandOver& h, uint16_t meshIndex, SearchElement* out);
   int CheckElement(SearchElement* e, int level);
   bool MeetingSettled() const;
+  // Settles an element on a path node of its own (false when none is left)
+  // and looks for a meeting there; SettleSeed does it for the set-up.
+  bool SettleElement(SearchElement* e, int level);
+  bool SettleSeed(SearchElement* e);
   void Settle(const SearchElement& e, tagMEKPATHNODE* node);
   void TestMeet(const SearchElement& e, tagMEKPATHNODE* node);
   Label& LabelAt(uint8_t side, uint16_t meshIndex, uint32_t link, uint8_t travel) {
