@@ -141,14 +141,14 @@ void RouteSearch::MarkAvoided(int level, RouteMesh* m) const {
   }
 }
 
-[[gnu::always_inline]] inline tagMEKPATHNODE* RouteSearch::MakePathNode(const SearchElement& e, int level) {
+[[gnu::always_inline]] inline tagMEKPATHNODE* RouteSearch::MakePathNode(const SearchElement& e, const Link& link,
+                                                                       int level) {
   tagMEKPATHNODE* n = nodes_[e.side].Get();
   if (n == nullptr) {
     poolFailed_ = true;
     COMM_SetLastError(kErrMemory);
     return nullptr;
   }
-  const Link& link = Mesh(e.meshIndex).LinkAt(e.link);
   n->link = static_cast<uint32_t>(e.travel & 1) | static_cast<uint32_t>(level) << 1 | link.id << 4;
   n->attribute = link.value;
   n->journeyPoints = static_cast<uint16_t>(e.flags);
@@ -173,14 +173,14 @@ uint32_t RouteSearch::WorkOutLinkCost(RouteMesh& m, uint32_t position, int level
   return slot;
 }
 
-[[gnu::always_inline]] inline bool RouteSearch::Enqueue(SearchElement* e) {
+[[gnu::always_inline]] inline bool RouteSearch::Enqueue(SearchElement* e, Link* record) {
   if (!queues_[e->side].Insert(e)) {
     elements_.Put(e);
     poolFailed_ = true;
     COMM_SetLastError(kErrMemory);
     return false;
   }
-  if (e->travel != kTravelShortcut) Mesh(e->meshIndex).links[e->link - 1].searchMarks |= QueuedBit(e->side, e->travel);
+  if (record != nullptr) record->searchMarks |= QueuedBit(e->side, e->travel);
   return true;
 }
 
@@ -188,7 +188,7 @@ bool RouteSearch::Push(const SearchElement& e) {
   SearchElement* slot = NewElement();
   if (slot == nullptr) return false;
   CopyFieldByField(e, slot);
-  return Enqueue(slot);
+  return Enqueue(slot, e.travel != kTravelShortcut ? &Mesh(e.meshIndex).links[e.link - 1] : nullptr);
 }
 
 bool RouteSearch::IsBarred(const SearchElement& e, const RouteMesh& m, const TurnLists& lists,
@@ -272,11 +272,11 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   return n.junction && n.second == static_cast<uint32_t>(junction);
 }
 
-[[gnu::always_inline]] inline bool RouteSearch::Relax(const SearchElement& e, uint16_t meshIndex, uint32_t successor,
-                                                      uint32_t atNode, int32_t junction, int exitHeading,
-                                                      uint32_t turnFlags, int level) {
-  RouteMesh& m = Mesh(meshIndex);
-  const Link& s = m.LinkAt(successor);
+[[gnu::always_inline]] inline bool RouteSearch::Relax(const SearchElement& e, const Link* left, RouteMesh& m,
+                                                      uint16_t meshIndex, uint32_t successor, uint32_t atNode,
+                                                      int32_t junction, int exitHeading, uint32_t turnFlags,
+                                                      int level) {
+  Link& s = m.links[successor - 1];
   if (!s.Passable()) return false;
   const bool forward = e.side == kForward;
   // The end of s at the current node (or junction) decides the travel on it.
@@ -317,8 +317,7 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   uint32_t flags = e.flags;
   uint32_t cost = KeptLinkCost(m, successor, level, &flags);
   if (e.path != nullptr && commonTurnsOnly_) {
-    const Link& left = Mesh(e.meshIndex).LinkAt(e.link);
-    cost += CommonTurnTerms(request_.costs.kind, forward ? left : s, forward ? s : left, junctionValue, turnFlags);
+    cost += CommonTurnTerms(request_.costs.kind, forward ? *left : s, forward ? s : *left, junctionValue, turnFlags);
     maxStep_[e.side] = std::max(maxStep_[e.side], cost);
   } else if (e.path != nullptr) {
     int entry = 0;
@@ -330,7 +329,7 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
     if (entry >= 360) entry -= 360;  // at most 690
     int angle = forward ? exitHeading - entry : entry - exitHeading;
     if (angle < 0) angle += 360;
-    Transition t{&Mesh(e.meshIndex).LinkAt(e.link), &s, forward, e.cost, angle, junctionValue, turnFlags,
+    Transition t{left, &s, forward, e.cost, angle, junctionValue, turnFlags,
                  successor == e.link && meshIndex == e.meshIndex};
     cost += TurnCost(request_.costs, t, &flags);
     maxStep_[e.side] = std::max(maxStep_[e.side], cost);
@@ -351,7 +350,7 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   next->ownPart = s.length;
   next->flags = flags;
   next->path = e.path;
-  return Enqueue(next);
+  return Enqueue(next, &s);
 }
 
 size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading,
@@ -376,7 +375,8 @@ size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint3
       jointStopOff_ = true;
       return 0;
     }
-    return Relax(e, neighbour, link, b.node, -1, exitHeading, 0, level) ? 1 : 0;
+    const Link* left = e.link != 0 ? &Mesh(e.meshIndex).LinkAt(e.link) : nullptr;
+    return Relax(e, left, n, neighbour, link, b.node, -1, exitHeading, 0, level) ? 1 : 0;
   }
   TurnLists lists;
   if (node.junction) {
@@ -418,7 +418,7 @@ size_t RouteSearch::ExpandLists(const SearchElement& e, uint16_t meshIndex, uint
       if (atNode != 0 && Push(shortcut)) ++queued;
       continue;
     }
-    if (Relax(e, meshIndex, successor, atNode, lists.junction, exitHeading, flags, level)) ++queued;
+    if (Relax(e, x.own, m, meshIndex, successor, atNode, lists.junction, exitHeading, flags, level)) ++queued;
   }
   return queued;
 }
@@ -465,16 +465,14 @@ bool RouteSearch::ResolveShortcut(SearchElement* e) {
   return ExpandNode(e, e.meshIndex, e.node, heading, level);
 }
 
-[[gnu::always_inline]] inline void RouteSearch::Settle(const SearchElement& e, tagMEKPATHNODE* node) {
-  RouteMesh& m = Mesh(e.meshIndex);
-  m.links[e.link - 1].searchMarks |= SettledBit(e.side, e.travel);
+[[gnu::always_inline]] inline void RouteSearch::Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link) {
+  link.searchMarks |= SettledBit(e.side, e.travel);
   LabelAt(e.side, e.meshIndex, e.link, e.travel) = {e.cost, e.length, e.ownPart, node};
 }
 
-[[gnu::always_inline]] inline void RouteSearch::TestMeet(const SearchElement& e, tagMEKPATHNODE* node) {
-  RouteMesh& m = Mesh(e.meshIndex);
+[[gnu::always_inline]] inline void RouteSearch::TestMeet(const SearchElement& e, tagMEKPATHNODE* node, RouteMesh& m,
+                                                         const Link& link) {
   const uint8_t other = e.side == kForward ? kBackward : kForward;
-  const Link& link = m.LinkAt(e.link);
   const uint8_t marks = link.searchMarks;
   if (!(marks & SettledBit(other, e.travel))) {
     // The sides are about to meet here: this level finishes the search.
@@ -502,16 +500,17 @@ bool RouteSearch::ResolveShortcut(SearchElement* e) {
   }
 }
 
-[[gnu::always_inline]] inline bool RouteSearch::SettleElement(SearchElement* e, int level) {
-  tagMEKPATHNODE* node = MakePathNode(*e, level);
+[[gnu::always_inline]] inline bool RouteSearch::SettleElement(SearchElement* e, RouteMesh& m, int level) {
+  Link& link = m.links[e->link - 1];
+  tagMEKPATHNODE* node = MakePathNode(*e, link, level);
   if (node == nullptr) return false;
   e->path = node;
-  Settle(*e, node);
-  TestMeet(*e, node);
+  Settle(*e, node, link);
+  TestMeet(*e, node, m, link);
   return true;
 }
 
-bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, level_); }
+bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e->meshIndex), level_); }
 
 // Far-spread flags and the hold on a level change. True: both sides have
 // spread far enough, the level stops to hand over.
@@ -556,7 +555,7 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, level_)
   }
   RouteMesh& m = Mesh(e->meshIndex);
   if (m.LinkAt(e->link).searchMarks & SettledBit(s, e->travel)) return 0;
-  if (!SettleElement(e, level)) return 0;
+  if (!SettleElement(e, m, level)) return 0;
   if (queueDry_ && ++dryPops_ > kDryPopsFree) return pops_[0] + pops_[1] < kDryPopsTotal ? 1 : 0;
   return 1;
 }
@@ -593,7 +592,7 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, level_)
 // link where both sides start is met through a chain the reasoning above
 // does not see, so two sides handed over onto one link and travel keep the
 // stop off (RaiseLevel).
-bool RouteSearch::MeetingSettled() const {
+[[gnu::always_inline]] inline bool RouteSearch::MeetingSettled() const {
   if (bestCost_ == kNoCost || jointStopOff_ || queueDry_ || poolFailed_) return false;
   uint64_t reach = 0;
   for (int s = 0; s < 2; ++s) {

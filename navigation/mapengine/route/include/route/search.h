@@ -146,10 +146,11 @@ class RouteSearch {
   bool MeetingSettled() const;
   // Settles an element on a path node of its own (false when none is left)
   // and looks for a meeting there; SettleSeed does it for the set-up.
-  bool SettleElement(SearchElement* e, int level);
+  // m: the element's mesh; link: the element's link record there.
+  bool SettleElement(SearchElement* e, RouteMesh& m, int level);
   bool SettleSeed(SearchElement* e);
-  void Settle(const SearchElement& e, tagMEKPATHNODE* node);
-  void TestMeet(const SearchElement& e, tagMEKPATHNODE* node);
+  void Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link);
+  void TestMeet(const SearchElement& e, tagMEKPATHNODE* node, RouteMesh& m, const Link& link);
   Label& LabelAt(uint8_t side, uint16_t meshIndex, uint32_t link, uint8_t travel) {
     return levels_[level_].labels[meshIndex][(link - 1) * 4 + side * 2 + travel];
   }
@@ -176,8 +177,10 @@ class RouteSearch {
   int AdmitExtension(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor);
   bool IsBarred(const SearchElement& e, const RouteMesh& m, const TurnLists& lists, uint32_t successor) const;
   bool ResolveShortcut(SearchElement* e);
-  bool Relax(const SearchElement& e, uint16_t meshIndex, uint32_t successor, uint32_t atNode, int32_t junction,
-             int exitHeading, uint32_t turnFlags, int level);
+  // left: the element's own link record (read when the element has a path);
+  // m: the mesh at meshIndex, which holds the successor.
+  bool Relax(const SearchElement& e, const Link* left, RouteMesh& m, uint16_t meshIndex, uint32_t successor,
+             uint32_t atNode, int32_t junction, int exitHeading, uint32_t turnFlags, int level);
   // Whether a node is atNode or, in junction mode, one of the junction's.
   static bool AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode, int32_t junction);
   // A whole link's cost at the level, kept in its record for the rest of
@@ -188,11 +191,12 @@ class RouteSearch {
   }
   uint32_t WorkOutLinkCost(RouteMesh& m, uint32_t position, int level, uint32_t* flags) const;
   // An element from the pool (null, with the failure noted, when none is
-  // left), queued by Enqueue; Push queues a copy of e.
+  // left), queued by Enqueue (which marks it queued on its link's record,
+  // null for a shortcut element); Push queues a copy of e.
   SearchElement* NewElement();
-  bool Enqueue(SearchElement* e);
+  bool Enqueue(SearchElement* e, Link* record);
   bool Push(const SearchElement& e);
-  tagMEKPATHNODE* MakePathNode(const SearchElement& e, int level);
+  tagMEKPATHNODE* MakePathNode(const SearchElement& e, const Link& link, int level);
   void FinishPath(SearchResult* out);
   void AppendChain(const tagMEKPATHNODE* node, SearchResult* out);
 
