@@ -378,22 +378,27 @@ size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint3
     const Link* left = e.link != 0 ? &Mesh(e.meshIndex).LinkAt(e.link) : nullptr;
     return Relax(e, left, n, neighbour, link, b.node, -1, exitHeading, 0, level) ? 1 : 0;
   }
-  TurnLists lists;
-  if (node.junction) {
-    const Junction& j = m.junctions[node.second];
-    lists = {j.firstSuccessor, j.successorCount, j.firstBarred, j.barredCount, j.firstBan, j.banCount,
-             static_cast<int32_t>(node.second)};
-    return ExpandLists(e, meshIndex, nodePosition, lists, 0, exitHeading, level);
-  }
-  lists = {node.second, node.successorCount, node.firstBarred, node.barredCount, node.firstBan, node.banCount, -1};
+  if (node.junction) return ExpandJunction(e, meshIndex, nodePosition, node.second, exitHeading, level);
+  const TurnLists lists{node.second,   node.successorCount, node.firstBarred, node.barredCount,
+                        node.firstBan, node.banCount,       -1};
   uint32_t turnFlags = 0;
   if (node.flagT) turnFlags |= kTurnNodeFlagT;
   if (node.turnCheck) turnFlags |= kTurnCheckNode;
   return ExpandLists(e, meshIndex, nodePosition, lists, turnFlags, exitHeading, level);
 }
 
-size_t RouteSearch::ExpandLists(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, const TurnLists& lists,
-                                uint32_t turnFlags, int exitHeading, int level) {
+size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, uint32_t junction,
+                                   int exitHeading, int level) {
+  const Junction& j = Mesh(meshIndex).junctions[junction];
+  const TurnLists lists{j.firstSuccessor, j.successorCount, j.firstBarred, j.barredCount,
+                        j.firstBan,       j.banCount,       static_cast<int32_t>(junction)};
+  return ExpandLists(e, meshIndex, atNode, lists, 0, exitHeading, level);
+}
+
+// Runs for every expansion: inlined into the node's and the junction's.
+[[gnu::always_inline]] inline size_t RouteSearch::ExpandLists(const SearchElement& e, uint16_t meshIndex,
+                                                              uint32_t atNode, const TurnLists& lists,
+                                                              uint32_t turnFlags, int exitHeading, int level) {
   RouteMesh& m = Mesh(meshIndex);
   size_t queued = 0;
   extensionLoads_ = 0;

@@ -178,10 +178,7 @@ size_t RouteSearch::SeedEndpoint(const SearchEnd& end, const EndInfo& info, Side
   e.meshIndex = info.meshIndex;
   if (end.kind == SearchEnd::kOnJunction) {
     // A junction end expands its junction record, with no element of its own.
-    const Junction& j = m.junctions[info.node - 1];
-    const TurnLists lists{j.firstSuccessor, j.successorCount, j.firstBarred, j.barredCount,
-                          j.firstBan,       j.banCount,       static_cast<int32_t>(info.node - 1)};
-    return ExpandLists(e, info.meshIndex, 0, lists, 0, info.heading, level_);
+    return ExpandJunction(e, info.meshIndex, 0, info.node - 1, info.heading, level_);
   }
   if (end.kind != SearchEnd::kOnLink) {
     // A node end expands the node itself, with no element of its own.

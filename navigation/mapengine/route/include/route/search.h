@@ -163,6 +163,10 @@ class RouteSearch {
     int32_t junction = -1;  // the junction record's index in junction mode
   };
   size_t ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading, int level);
+  // A junction record's successors (junction: its index), entered at atNode
+  // (0: a junction end).
+  size_t ExpandJunction(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, uint32_t junction,
+                        int exitHeading, int level);
   size_t ExpandLists(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, const TurnLists& lists,
                      uint32_t turnFlags, int exitHeading, int level);
   // What the admissions of one expansion share: the element's own link (null
