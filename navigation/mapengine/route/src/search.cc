@@ -79,6 +79,7 @@ void RouteSearch::Reset() {
   maxStep_[0] = maxStep_[1] = maxEndElement_[0] = maxEndElement_[1] = 0;
   jointStopOff_ = request_.costs.reroute || (request_.option & 1) != 0;
   commonTurnsOnly_ = OnlyCommonTurnTerms(request_.costs);
+  plainCosts_ = PlainLinkCosts(request_.costs);
   meshMask_.clear();
   handOvers_[0].clear();
   handOvers_[1].clear();
@@ -95,7 +96,8 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool 
   // meshes are read trimmed.
   const bool trim = !fullLoad_[side & 1];
   std::vector<RouteMesh> uncached;
-  const std::vector<RouteMesh>* block = files_->BlockMeshes(level, mesh, wantDown, trim, &uncached);
+  const PlainCosts* costs = nullptr;
+  const std::vector<RouteMesh>* block = files_->BlockMeshes(level, mesh, wantDown, trim, &uncached, &costs);
   if (block == nullptr) {
     COMM_SetLastError(kErrBlock);
     return false;
@@ -106,7 +108,8 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool 
   }
   // Slots of earlier searches are written over, keeping their arrays' room.
   size_t found = t.count;
-  for (const RouteMesh& from : *block) {
+  for (size_t k = 0; k < block->size(); ++k) {
+    const RouteMesh& from = (*block)[k];
     const size_t i = t.count++;
     if (i < t.meshes.size()) {
       t.meshes[i] = from;
@@ -115,6 +118,12 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool 
       t.labels.emplace_back();
     }
     RouteMesh& m = t.meshes[i];
+    if (costs != nullptr && plainCosts_) {
+      // The block's own links; an extension's are costed once loaded.
+      const size_t own = m.HasExtensions() ? std::min<size_t>(m.baseLinks, m.links.size()) : m.links.size();
+      const uint32_t* kept = (*costs)[k].data() + static_cast<size_t>(request_.costs.kind) * m.links.size();
+      for (size_t p = 0; p < own; ++p) m.links[p].searchCost = kept[p];
+    }
     MarkAvoided(level, &m);
     t.index.emplace(m.mesh, static_cast<uint16_t>(i));
     // Read only where the link's marks say settled: no need to clear them.
@@ -135,6 +144,8 @@ void RouteSearch::MarkAvoided(int level, RouteMesh* m) const {
   for (const AvoidEntry& a : request_.avoid) {
     const uint32_t p = a.link[level];
     if (a.mesh[level] != m->mesh || p == 0 || p > m->links.size()) continue;
+    // A marked link's cost is worked out afresh.
+    m->links[p - 1].searchCost = kCostNotKept;
     m->links[p - 1].avoidMarks |= a.mark == AvoidEntry::kAvoid           ? kMarkOne
                                   : a.mark == AvoidEntry::kAvoidInReroute ? kMarkTwo
                                                                           : kClosed;

@@ -63,6 +63,10 @@ inline bool CostsFollowTraffic(const CostSettings& s) { return s.traffic && (s.t
 
 // Cost of a whole link at the level; the flags it gathers are ORed into *flags.
 uint32_t LinkCost(const CostSettings& s, LinkRef l, int level, uint32_t* flags);
+// Whether LinkCost under these settings is a link's plain cost (that of
+// CostSettings with the same kind and nothing else set) for every link
+// without avoid marks: no avoid flags, no re-route, no live traffic.
+inline bool PlainLinkCosts(const CostSettings& s) { return s.avoidFlags == 0 && !s.reroute && !CostsFollowTraffic(s); }
 // The same taken over a part of the link (length in 0.1 m); the fixed
 // amounts count whole.
 uint32_t LinkCostOver(const CostSettings& s, LinkRef l, int level, uint32_t length, uint32_t* flags);

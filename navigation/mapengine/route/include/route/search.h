@@ -222,6 +222,8 @@ class RouteSearch {
   uint16_t startRoute_ = 0, endRoute_ = 0;
   // The plan's turn costs are their common terms alone: no angle to work out.
   bool commonTurnsOnly_ = false;
+  // The plan's link costs are the cached blocks' plain costs (see BlockCache).
+  bool plainCosts_ = false;
   int resultCode_ = 0;
 
   // Level search state.
