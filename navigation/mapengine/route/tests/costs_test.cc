@@ -167,7 +167,9 @@ TEST(LinkCost, PlainWhereTheSettingsSaySo) {
         }
       }
       // (Kind 4 has no short-ramp term for a re-route to add.)
-      if (!c.plain && !(kind == 4 && c.reroute)) EXPECT_TRUE(differs) << "kind " << kind << " case " << (&c - cases);
+      if (!c.plain && !(kind == 4 && c.reroute)) {
+        EXPECT_TRUE(differs) << "kind " << kind << " case " << (&c - cases);
+      }
     }
   }
 }
