@@ -166,10 +166,7 @@ uint32_t TurnCost(const CostSettings& s, const Transition& t, uint32_t* flags) {
   const int k = s.kind;
   const int fc = from.RoadClass(), tc = to.RoadClass();
   const bool entersFlagT = to.FlagT() && !from.FlagT();
-  uint32_t cost = t.junctionValue * 10;
-  if (t.turnFlags & kTurnBarred) cost += kBarredTurn;
-  if (t.turnFlags & kTurnNumbered) cost += kNumberedRoad;
-  if (k <= 3 && (from.Type() == 1) != (to.Type() == 1)) cost += kTypeOneBoundary;
+  uint32_t cost = CommonTurnTerms(k, from, to, t.junctionValue, t.turnFlags);
   if (k <= 2) {
     if (fc >= 1 && fc <= 11 && fc != 6 && (tc == 0 || tc == 6 || tc >= 12)) cost += kClassStep;
     if (k == 2 && entersFlagT && !(s.avoidFlags & kAvoidFlagT)) cost += kFlagTEntry;

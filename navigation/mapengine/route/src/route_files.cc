@@ -102,7 +102,8 @@ size_t RouteFiles::LoadBlock(int level, int32_t mesh, bool wantDown, std::vector
 }
 
 const std::vector<RouteMesh>* RouteFiles::BlockMeshes(int level, int32_t mesh, bool wantDown, bool trimLarge,
-                                                      std::vector<RouteMesh>* uncached) {
+                                                      std::vector<RouteMesh>* uncached, const PlainCosts** costs) {
+  if (costs != nullptr) *costs = nullptr;
   if (!index_) {
     COMM_SetLastError(kErrIndexClosed);
     return nullptr;
@@ -122,10 +123,10 @@ const std::vector<RouteMesh>* RouteFiles::BlockMeshes(int level, int32_t mesh, b
 
   const BlockCache::Key key{level, std::string(folder, folderLength), biased - uint64_t{bias_}, wantDown,
                             trimLarge && level == kLevelCount - 1};
-  if (const std::vector<RouteMesh>* cached = cache_.Find(key)) return cached;
+  if (const std::vector<RouteMesh>* cached = cache_.Find(key, costs)) return cached;
   uncached->clear();
   if (!ReadBlock(key, (entryWord & kExtensionFlag) != 0, wide, uncached)) return nullptr;
-  const std::vector<RouteMesh>* kept = cache_.Add(key, uncached);
+  const std::vector<RouteMesh>* kept = cache_.Add(key, uncached, costs);
   return kept != nullptr ? kept : uncached;
 }
 

@@ -78,6 +78,8 @@ void RouteSearch::Reset() {
   fullLoad_[0] = fullLoad_[1] = false;
   maxStep_[0] = maxStep_[1] = maxEndElement_[0] = maxEndElement_[1] = 0;
   jointStopOff_ = request_.costs.reroute || (request_.option & 1) != 0;
+  commonTurnsOnly_ = OnlyCommonTurnTerms(request_.costs);
+  plainCosts_ = PlainLinkCosts(request_.costs);
   meshMask_.clear();
   handOvers_[0].clear();
   handOvers_[1].clear();
@@ -94,7 +96,8 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool 
   // meshes are read trimmed.
   const bool trim = !fullLoad_[side & 1];
   std::vector<RouteMesh> uncached;
-  const std::vector<RouteMesh>* block = files_->BlockMeshes(level, mesh, wantDown, trim, &uncached);
+  const PlainCosts* costs = nullptr;
+  const std::vector<RouteMesh>* block = files_->BlockMeshes(level, mesh, wantDown, trim, &uncached, &costs);
   if (block == nullptr) {
     COMM_SetLastError(kErrBlock);
     return false;
@@ -105,7 +108,8 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool 
   }
   // Slots of earlier searches are written over, keeping their arrays' room.
   size_t found = t.count;
-  for (const RouteMesh& from : *block) {
+  for (size_t k = 0; k < block->size(); ++k) {
+    const RouteMesh& from = (*block)[k];
     const size_t i = t.count++;
     if (i < t.meshes.size()) {
       t.meshes[i] = from;
@@ -114,6 +118,12 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool 
       t.labels.emplace_back();
     }
     RouteMesh& m = t.meshes[i];
+    if (costs != nullptr && plainCosts_) {
+      // The block's own links; an extension's are costed once loaded.
+      const size_t own = m.HasExtensions() ? std::min<size_t>(m.baseLinks, m.links.size()) : m.links.size();
+      const uint32_t* kept = (*costs)[k].data() + static_cast<size_t>(request_.costs.kind) * m.links.size();
+      for (size_t p = 0; p < own; ++p) m.links[p].searchCost = kept[p];
+    }
     MarkAvoided(level, &m);
     t.index.emplace(m.mesh, static_cast<uint16_t>(i));
     // Read only where the link's marks say settled: no need to clear them.
@@ -134,20 +144,22 @@ void RouteSearch::MarkAvoided(int level, RouteMesh* m) const {
   for (const AvoidEntry& a : request_.avoid) {
     const uint32_t p = a.link[level];
     if (a.mesh[level] != m->mesh || p == 0 || p > m->links.size()) continue;
+    // A marked link's cost is worked out afresh.
+    m->links[p - 1].searchCost = kCostNotKept;
     m->links[p - 1].avoidMarks |= a.mark == AvoidEntry::kAvoid           ? kMarkOne
                                   : a.mark == AvoidEntry::kAvoidInReroute ? kMarkTwo
                                                                           : kClosed;
   }
 }
 
-tagMEKPATHNODE* RouteSearch::MakePathNode(const SearchElement& e, int level) {
+[[gnu::always_inline]] inline tagMEKPATHNODE* RouteSearch::MakePathNode(const SearchElement& e, const Link& link,
+                                                                       int level) {
   tagMEKPATHNODE* n = nodes_[e.side].Get();
   if (n == nullptr) {
     poolFailed_ = true;
     COMM_SetLastError(kErrMemory);
     return nullptr;
   }
-  const Link& link = Mesh(e.meshIndex).LinkAt(e.link);
   n->link = static_cast<uint32_t>(e.travel & 1) | static_cast<uint32_t>(level) << 1 | link.id << 4;
   n->attribute = link.value;
   n->journeyPoints = static_cast<uint16_t>(e.flags);
@@ -155,32 +167,39 @@ tagMEKPATHNODE* RouteSearch::MakePathNode(const SearchElement& e, int level) {
   return n;
 }
 
-uint32_t RouteSearch::KeptLinkCost(RouteMesh& m, uint32_t position, int level, uint32_t* flags) const {
-  Link& l = m.links[position - 1];
-  if (l.searchCost != kCostNotKept) return l.searchCost;
+uint32_t RouteSearch::WorkOutLinkCost(RouteMesh& m, uint32_t position, int level, uint32_t* flags) const {
   uint32_t gathered = 0;
   const uint32_t cost = LinkCost(request_.costs, LinkRef{&m, position}, level, &gathered);
-  if (gathered == 0 && !CostsFollowTraffic(request_.costs)) l.searchCost = cost;
+  if (gathered == 0 && !CostsFollowTraffic(request_.costs)) m.links[position - 1].searchCost = cost;
   *flags |= gathered;
   return cost;
 }
 
-bool RouteSearch::Push(const SearchElement& e) {
+[[gnu::always_inline]] inline SearchElement* RouteSearch::NewElement() {
   SearchElement* slot = elements_.Get();
   if (slot == nullptr) {
     poolFailed_ = true;
     COMM_SetLastError(kErrMemory);
-    return false;
   }
-  CopyFieldByField(e, slot);
-  if (!queues_[e.side].Insert(slot)) {
-    elements_.Put(slot);
+  return slot;
+}
+
+[[gnu::always_inline]] inline bool RouteSearch::Enqueue(SearchElement* e, Link* record) {
+  if (!queues_[e->side].Insert(e)) {
+    elements_.Put(e);
     poolFailed_ = true;
     COMM_SetLastError(kErrMemory);
     return false;
   }
-  if (e.travel != kTravelShortcut) Mesh(e.meshIndex).links[e.link - 1].searchMarks |= QueuedBit(e.side, e.travel);
+  if (record != nullptr) record->searchMarks |= QueuedBit(e->side, e->travel);
   return true;
+}
+
+bool RouteSearch::Push(const SearchElement& e) {
+  SearchElement* slot = NewElement();
+  if (slot == nullptr) return false;
+  CopyFieldByField(e, slot);
+  return Enqueue(slot, e.travel != kTravelShortcut ? &Mesh(e.meshIndex).links[e.link - 1] : nullptr);
 }
 
 bool RouteSearch::IsBarred(const SearchElement& e, const RouteMesh& m, const TurnLists& lists,
@@ -264,11 +283,11 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   return n.junction && n.second == static_cast<uint32_t>(junction);
 }
 
-[[gnu::always_inline]] inline bool RouteSearch::Relax(const SearchElement& e, uint16_t meshIndex, uint32_t successor,
-                                                      uint32_t atNode, int32_t junction, int exitHeading,
-                                                      uint32_t turnFlags, int level) {
-  RouteMesh& m = Mesh(meshIndex);
-  const Link& s = m.LinkAt(successor);
+[[gnu::always_inline]] inline bool RouteSearch::Relax(const SearchElement& e, const Link* left, RouteMesh& m,
+                                                      uint16_t meshIndex, uint32_t successor, uint32_t atNode,
+                                                      int32_t junction, int exitHeading, uint32_t turnFlags,
+                                                      int level) {
+  Link& s = m.links[successor - 1];
   if (!s.Passable()) return false;
   const bool forward = e.side == kForward;
   // The end of s at the current node (or junction) decides the travel on it.
@@ -306,15 +325,12 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
       }
     }
   }
-  SearchElement next;
-  next.side = e.side;
-  next.travel = static_cast<uint8_t>(travel);
-  next.link = successor;
-  next.meshIndex = meshIndex;
-  next.node = forward == (travel == 0) ? s.toNode : s.fromNode;
-  next.flags = e.flags;
-  uint32_t cost = KeptLinkCost(m, successor, level, &next.flags);
-  if (e.path != nullptr) {
+  uint32_t flags = e.flags;
+  uint32_t cost = KeptLinkCost(m, successor, level, &flags);
+  if (e.path != nullptr && commonTurnsOnly_) {
+    cost += CommonTurnTerms(request_.costs.kind, forward ? *left : s, forward ? s : *left, junctionValue, turnFlags);
+    maxStep_[e.side] = std::max(maxStep_[e.side], cost);
+  } else if (e.path != nullptr) {
     int entry = 0;
     if (forward) {
       entry = travel == 0 ? s.headingFrom * 2 : s.headingTo * 2 + 180;
@@ -324,19 +340,28 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
     if (entry >= 360) entry -= 360;  // at most 690
     int angle = forward ? exitHeading - entry : entry - exitHeading;
     if (angle < 0) angle += 360;
-    Transition t{&Mesh(e.meshIndex).LinkAt(e.link), &s, forward, e.cost, angle, junctionValue, turnFlags,
+    Transition t{left, &s, forward, e.cost, angle, junctionValue, turnFlags,
                  successor == e.link && meshIndex == e.meshIndex};
-    cost += TurnCost(request_.costs, t, &next.flags);
+    cost += TurnCost(request_.costs, t, &flags);
     maxStep_[e.side] = std::max(maxStep_[e.side], cost);
   } else {
     maxEndElement_[e.side] = std::max(maxEndElement_[e.side], e.cost + cost);
     if (seeds_.size() < 32) seeds_.push_back({s.id, successor});
   }
-  next.cost = e.cost + cost;
-  next.length = e.length + s.length;
-  next.ownPart = s.length;
-  next.path = e.path;
-  return Push(next);
+  // Written straight into the queue's element.
+  SearchElement* next = NewElement();
+  if (next == nullptr) return false;
+  next->side = e.side;
+  next->travel = static_cast<uint8_t>(travel);
+  next->link = successor;
+  next->node = forward == (travel == 0) ? s.toNode : s.fromNode;
+  next->meshIndex = meshIndex;
+  next->cost = e.cost + cost;
+  next->length = e.length + s.length;
+  next->ownPart = s.length;
+  next->flags = flags;
+  next->path = e.path;
+  return Enqueue(next, &s);
 }
 
 size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading,
@@ -361,24 +386,30 @@ size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint3
       jointStopOff_ = true;
       return 0;
     }
-    return Relax(e, neighbour, link, b.node, -1, exitHeading, 0, level) ? 1 : 0;
+    const Link* left = e.link != 0 ? &Mesh(e.meshIndex).LinkAt(e.link) : nullptr;
+    return Relax(e, left, n, neighbour, link, b.node, -1, exitHeading, 0, level) ? 1 : 0;
   }
-  TurnLists lists;
-  if (node.junction) {
-    const Junction& j = m.junctions[node.second];
-    lists = {j.firstSuccessor, j.successorCount, j.firstBarred, j.barredCount, j.firstBan, j.banCount,
-             static_cast<int32_t>(node.second)};
-    return ExpandLists(e, meshIndex, nodePosition, lists, 0, exitHeading, level);
-  }
-  lists = {node.second, node.successorCount, node.firstBarred, node.barredCount, node.firstBan, node.banCount, -1};
+  if (node.junction) return ExpandJunction(e, meshIndex, nodePosition, node.second, exitHeading, level);
+  const TurnLists lists{node.second,   node.successorCount, node.firstBarred, node.barredCount,
+                        node.firstBan, node.banCount,       -1};
   uint32_t turnFlags = 0;
   if (node.flagT) turnFlags |= kTurnNodeFlagT;
   if (node.turnCheck) turnFlags |= kTurnCheckNode;
   return ExpandLists(e, meshIndex, nodePosition, lists, turnFlags, exitHeading, level);
 }
 
-size_t RouteSearch::ExpandLists(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, const TurnLists& lists,
-                                uint32_t turnFlags, int exitHeading, int level) {
+size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, uint32_t junction,
+                                   int exitHeading, int level) {
+  const Junction& j = Mesh(meshIndex).junctions[junction];
+  const TurnLists lists{j.firstSuccessor, j.successorCount, j.firstBarred, j.barredCount,
+                        j.firstBan,       j.banCount,       static_cast<int32_t>(junction)};
+  return ExpandLists(e, meshIndex, atNode, lists, 0, exitHeading, level);
+}
+
+// Runs for every expansion: inlined into the node's and the junction's.
+[[gnu::always_inline]] inline size_t RouteSearch::ExpandLists(const SearchElement& e, uint16_t meshIndex,
+                                                              uint32_t atNode, const TurnLists& lists,
+                                                              uint32_t turnFlags, int exitHeading, int level) {
   RouteMesh& m = Mesh(meshIndex);
   size_t queued = 0;
   extensionLoads_ = 0;
@@ -403,7 +434,7 @@ size_t RouteSearch::ExpandLists(const SearchElement& e, uint16_t meshIndex, uint
       if (atNode != 0 && Push(shortcut)) ++queued;
       continue;
     }
-    if (Relax(e, meshIndex, successor, atNode, lists.junction, exitHeading, flags, level)) ++queued;
+    if (Relax(e, x.own, m, meshIndex, successor, atNode, lists.junction, exitHeading, flags, level)) ++queued;
   }
   return queued;
 }
@@ -435,7 +466,7 @@ bool RouteSearch::ResolveShortcut(SearchElement* e) {
   return true;
 }
 
-size_t RouteSearch::Expand(const SearchElement& e, int level) {
+[[gnu::always_inline]] inline size_t RouteSearch::Expand(const SearchElement& e, int level) {
   const Link& link = Mesh(e.meshIndex).LinkAt(e.link);
   int heading = 0;
   if (e.side == kForward) {
@@ -450,16 +481,14 @@ size_t RouteSearch::Expand(const SearchElement& e, int level) {
   return ExpandNode(e, e.meshIndex, e.node, heading, level);
 }
 
-void RouteSearch::Settle(const SearchElement& e, tagMEKPATHNODE* node) {
-  RouteMesh& m = Mesh(e.meshIndex);
-  m.links[e.link - 1].searchMarks |= SettledBit(e.side, e.travel);
+[[gnu::always_inline]] inline void RouteSearch::Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link) {
+  link.searchMarks |= SettledBit(e.side, e.travel);
   LabelAt(e.side, e.meshIndex, e.link, e.travel) = {e.cost, e.length, e.ownPart, node};
 }
 
-void RouteSearch::TestMeet(const SearchElement& e, tagMEKPATHNODE* node) {
-  RouteMesh& m = Mesh(e.meshIndex);
+[[gnu::always_inline]] inline void RouteSearch::TestMeet(const SearchElement& e, tagMEKPATHNODE* node, RouteMesh& m,
+                                                         const Link& link) {
   const uint8_t other = e.side == kForward ? kBackward : kForward;
-  const Link& link = m.LinkAt(e.link);
   const uint8_t marks = link.searchMarks;
   if (!(marks & SettledBit(other, e.travel))) {
     // The sides are about to meet here: this level finishes the search.
@@ -487,9 +516,21 @@ void RouteSearch::TestMeet(const SearchElement& e, tagMEKPATHNODE* node) {
   }
 }
 
+[[gnu::always_inline]] inline bool RouteSearch::SettleElement(SearchElement* e, RouteMesh& m, int level) {
+  Link& link = m.links[e->link - 1];
+  tagMEKPATHNODE* node = MakePathNode(*e, link, level);
+  if (node == nullptr) return false;
+  e->path = node;
+  Settle(*e, node, link);
+  TestMeet(*e, node, m, link);
+  return true;
+}
+
+bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e->meshIndex), level_); }
+
 // Far-spread flags and the hold on a level change. True: both sides have
 // spread far enough, the level stops to hand over.
-bool RouteSearch::WatchLevelChange(const SearchElement& e, int level) {
+[[gnu::always_inline]] inline bool RouteSearch::WatchLevelChange(const SearchElement& e, int level) {
   const LevelThresholds& t = kThresholds[level];
   const uint32_t limit = level == 0 && request_.costs.kind == 3 ? kPopLimitKindThree : kPopLimit[level];
   const uint8_t s = e.side;
@@ -504,7 +545,7 @@ bool RouteSearch::WatchLevelChange(const SearchElement& e, int level) {
   return false;
 }
 
-int RouteSearch::CheckElement(SearchElement* e, int level) {
+[[gnu::always_inline]] inline int RouteSearch::CheckElement(SearchElement* e, int level) {
   const uint8_t s = e->side, o = s == kForward ? kBackward : kForward;
   if (level < kTopLevel && WatchLevelChange(*e, level)) return 2;
   if (bestCost_ != kNoCost && e->cost >= bestCost_) {
@@ -530,11 +571,7 @@ int RouteSearch::CheckElement(SearchElement* e, int level) {
   }
   RouteMesh& m = Mesh(e->meshIndex);
   if (m.LinkAt(e->link).searchMarks & SettledBit(s, e->travel)) return 0;
-  tagMEKPATHNODE* node = MakePathNode(*e, level);
-  if (node == nullptr) return 0;
-  e->path = node;
-  Settle(*e, node);
-  TestMeet(*e, node);
+  if (!SettleElement(e, m, level)) return 0;
   if (queueDry_ && ++dryPops_ > kDryPopsFree) return pops_[0] + pops_[1] < kDryPopsTotal ? 1 : 0;
   return 1;
 }
@@ -571,7 +608,7 @@ int RouteSearch::CheckElement(SearchElement* e, int level) {
 // link where both sides start is met through a chain the reasoning above
 // does not see, so two sides handed over onto one link and travel keep the
 // stop off (RaiseLevel).
-bool RouteSearch::MeetingSettled() const {
+[[gnu::always_inline]] inline bool RouteSearch::MeetingSettled() const {
   if (bestCost_ == kNoCost || jointStopOff_ || queueDry_ || poolFailed_) return false;
   uint64_t reach = 0;
   for (int s = 0; s < 2; ++s) {
@@ -638,7 +675,7 @@ void RouteSearch::SearchLevel(int level) {
   }
 }
 
-void RouteSearch::AddHandOver(const SearchElement& e, int level) {
+[[gnu::always_inline]] inline void RouteSearch::AddHandOver(const SearchElement& e, int level) {
   if (level >= kTopLevel || bestCost_ != kNoCost || changeState_ == 0) return;
   const RouteMesh& m = Mesh(e.meshIndex);
   if (e.link > m.upPositions.size() || m.upPositions[e.link - 1] == 0) return;

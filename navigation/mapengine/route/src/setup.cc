@@ -178,10 +178,7 @@ size_t RouteSearch::SeedEndpoint(const SearchEnd& end, const EndInfo& info, Side
   e.meshIndex = info.meshIndex;
   if (end.kind == SearchEnd::kOnJunction) {
     // A junction end expands its junction record, with no element of its own.
-    const Junction& j = m.junctions[info.node - 1];
-    const TurnLists lists{j.firstSuccessor, j.successorCount, j.firstBarred, j.barredCount,
-                          j.firstBan,       j.banCount,       static_cast<int32_t>(info.node - 1)};
-    return ExpandLists(e, info.meshIndex, 0, lists, 0, info.heading, level_);
+    return ExpandJunction(e, info.meshIndex, 0, info.node - 1, info.heading, level_);
   }
   if (end.kind != SearchEnd::kOnLink) {
     // A node end expands the node itself, with no element of its own.
@@ -206,10 +203,7 @@ size_t RouteSearch::SeedEndpoint(const SearchEnd& end, const EndInfo& info, Side
   e.length = part;
   e.ownPart = part;
   LinkCost(request_.costs, ref, level_, &e.flags);
-  e.path = MakePathNode(e, level_);
-  if (e.path == nullptr) return 0;
-  Settle(e, e.path);
-  TestMeet(e, e.path);
+  if (!SettleSeed(&e)) return 0;
   if (seeds_.size() < 32) seeds_.push_back({link.id, end.link});
   return ExpandNode(e, info.meshIndex, expand, info.heading, level_);
 }

@@ -97,6 +97,83 @@ TEST(LinkCost, TrafficCountsOnlyWhenOnForTheKind) {
   EXPECT_EQ(Cost(s, m, 1), 120000u);
 }
 
+// Where PlainLinkCosts says so, every link without avoid marks (every class,
+// type, width, sub-type, flag T, short ramp) costs what the kind alone
+// gives it, gathering nothing; the cached blocks' plain costs stand in for
+// LinkCost then. The other settings do change some link's cost.
+TEST(LinkCost, PlainWhereTheSettingsSaySo) {
+  std::vector<Link> links;
+  for (int roadClass = 0; roadClass < 16; ++roadClass) {
+    for (int width : {0, 4, 9, 17}) {
+      for (int typeByte : {0, 1, 2, 3 | 7 << 3, 2 << 3}) {
+        for (uint32_t length : {15000u, 25000u, 40000u}) {
+          Link l = MakeLink(roadClass, width, typeByte & 7, length);
+          l.typeByte = static_cast<uint8_t>(typeByte);
+          l.flags = width == 4 ? 0x04 : 0;  // flag T
+          l.avoidMarks = width == 17 ? route::kClosed : 0;
+          links.push_back(l);
+        }
+      }
+    }
+  }
+  // A busy mesh (more than 700 links: the short ramp term counts) and a
+  // quiet one (where it counts on a re-route only).
+  std::vector<Link> few;
+  for (size_t i = 0; i < links.size(); i += 5) few.push_back(links[i]);
+  const RouteMesh meshes[] = {MeshOf(links), MeshOf(few)};
+  ASSERT_GT(meshes[0].links.size(), 700u);
+  ASSERT_LE(meshes[1].links.size(), 700u);
+  mektest::TrafficStates traffic({{7, 1, 4}});  // link 1 jammed
+  struct Case {
+    uint32_t avoidFlags;
+    bool reroute, traffic, hasAvoidEntries;
+    uint32_t trafficKinds;
+    bool plain;
+  };
+  const Case cases[] = {
+      {0, false, false, false, 15, true},
+      {0, false, false, true, 15, true},
+      {0, false, true, false, 0, true},  // traffic on, but not for any kind
+      {route::kAvoidClassZero, false, false, false, 15, false},
+      {route::kAvoidFlagT, false, false, false, 15, false},
+      {0, true, false, false, 15, false},
+      {0, false, true, false, 31, false},
+  };
+  for (int kind = 0; kind < route::kPlanKinds; ++kind) {
+    for (const Case& c : cases) {
+      CostSettings s;
+      s.kind = kind;
+      s.avoidFlags = c.avoidFlags;
+      s.reroute = c.reroute;
+      s.traffic = c.traffic;
+      s.trafficKinds = c.trafficKinds;
+      s.hasAvoidEntries = c.hasAvoidEntries;
+      ASSERT_EQ(route::PlainLinkCosts(s), c.plain);
+      CostSettings plain;
+      plain.kind = kind;
+      bool differs = false;
+      for (int level = 0; level < route::kLevelCount; ++level) {
+        for (const RouteMesh& m : meshes) {
+          for (uint32_t p = 1; p <= m.links.size(); ++p) {
+            uint32_t flags = 0, plainFlags = 0;
+            const uint32_t cost = route::LinkCost(s, LinkRef{&m, p}, level, &flags);
+            const uint32_t expected = route::LinkCost(plain, LinkRef{&m, p}, level, &plainFlags);
+            if (c.plain) {
+              ASSERT_EQ(cost, expected) << "kind " << kind << " link " << p;
+              ASSERT_EQ(flags, 0u);
+            }
+            differs = differs || cost != expected || flags != 0;
+          }
+        }
+      }
+      // (Kind 4 has no short-ramp term for a re-route to add.)
+      if (!c.plain && !(kind == 4 && c.reroute)) {
+        EXPECT_TRUE(differs) << "kind " << kind << " case " << (&c - cases);
+      }
+    }
+  }
+}
+
 TEST(TurnCost, AnglesUTurnsAndPenalties) {
   EXPECT_EQ(route::TurnAngleAmount(0), 0u);
   EXPECT_EQ(route::TurnAngleAmount(90), 1800u);
@@ -121,6 +198,69 @@ TEST(TurnCost, AnglesUTurnsAndPenalties) {
   s.kind = 3;
   route::Transition barred{&m.links[1], &m.links[3], true, 0, 90, 3, route::kTurnBarred, false};
   EXPECT_EQ(route::TurnCost(s, barred, &f), route::kTypeOneBoundary + 30u + route::kBarredTurn);  // no angle amounts
+}
+
+// The search works out a turn's angle only where the plan's settings count
+// more than the common terms: wherever OnlyCommonTurnTerms says so, every
+// turn between links of every class, type, width, flag and mark, at every
+// angle, costs the common terms and gathers no flags.
+TEST(TurnCost, CommonTermsAloneWhereTheSettingsSaySo) {
+  std::vector<Link> links;
+  for (int roadClass : {0, 1, 6, 8, 12}) {
+    for (int type : {1, 2, 5}) {
+      for (uint8_t marks : {uint8_t{0}, route::kMarkTwo}) {
+        Link l = MakeLink(roadClass, roadClass == 8 ? 2 : 6, type);
+        l.flags = roadClass == 1 ? 0x04 : 0;  // flag T
+        l.avoidMarks = marks;
+        links.push_back(l);
+      }
+    }
+  }
+  struct Case {
+    int kind;
+    uint32_t avoidFlags;
+    bool reroute, hasAvoidEntries, commonOnly;
+  };
+  const Case cases[] = {
+      {3, 0, false, false, true},
+      {4, 0, false, false, true},
+      {2, 0, false, false, false},
+      {0, 0, false, false, false},
+      {3, route::kAvoidFlagT | route::kAvoidClassZero | 0x0F, false, false, false},
+      {3, 0, true, false, false},
+      {4, 0, false, true, false},
+  };
+  for (const Case& c : cases) {
+    CostSettings s;
+    s.kind = c.kind;
+    s.avoidFlags = c.avoidFlags;
+    s.reroute = c.reroute;
+    s.hasAvoidEntries = c.hasAvoidEntries;
+    ASSERT_EQ(route::OnlyCommonTurnTerms(s), c.commonOnly) << c.kind;
+    bool differs = false;
+    for (const Link& left : links) {
+      for (const Link& entered : links) {
+        for (int angle = 0; angle < 360; angle += 5) {
+          for (uint32_t turnFlags :
+               {0u, route::kTurnBarred | route::kTurnCheckNode, route::kTurnNumbered | route::kTurnNodeFlagT}) {
+            const bool forward = angle % 10 == 0;
+            const route::Transition t{&left, &entered, forward, 80000, angle, 7, turnFlags, angle == 180};
+            uint32_t flags = 0;
+            const uint32_t cost = route::TurnCost(s, t, &flags);
+            const uint32_t common =
+                route::CommonTurnTerms(s.kind, forward ? left : entered, forward ? entered : left, 7, turnFlags);
+            if (c.commonOnly) {
+              ASSERT_EQ(cost, common) << "kind " << c.kind << " angle " << angle;
+              ASSERT_EQ(flags, 0u);
+            }
+            differs = differs || cost != common || flags != 0;
+          }
+        }
+      }
+    }
+    // The other settings do count more somewhere.
+    EXPECT_EQ(differs, !c.commonOnly) << "kind " << c.kind;
+  }
 }
 
 }  // namespace

@@ -63,6 +63,10 @@ inline bool CostsFollowTraffic(const CostSettings& s) { return s.traffic && (s.t
 
 // Cost of a whole link at the level; the flags it gathers are ORed into *flags.
 uint32_t LinkCost(const CostSettings& s, LinkRef l, int level, uint32_t* flags);
+// Whether LinkCost under these settings is a link's plain cost (that of
+// CostSettings with the same kind and nothing else set) for every link
+// without avoid marks: no avoid flags, no re-route, no live traffic.
+inline bool PlainLinkCosts(const CostSettings& s) { return s.avoidFlags == 0 && !s.reroute && !CostsFollowTraffic(s); }
 // The same taken over a part of the link (length in 0.1 m); the fixed
 // amounts count whole.
 uint32_t LinkCostOver(const CostSettings& s, LinkRef l, int level, uint32_t length, uint32_t* flags);
@@ -82,6 +86,25 @@ struct Transition {
   bool sameLink = false;    // back onto the same link in the same mesh
 };
 uint32_t TurnCost(const CostSettings& s, const Transition& t, uint32_t* flags);
+
+// The terms of TurnCost every plan kind counts, from the link left to the
+// link entered in travel order: the junction pair's value (units of 10), a
+// barred turn, a numbered road entered and, kinds 0-3, crossing into or out
+// of type 1.
+inline uint32_t CommonTurnTerms(int kind, const Link& from, const Link& to, uint32_t junctionValue,
+                                uint32_t turnFlags) {
+  uint32_t cost = junctionValue * 10;
+  if (turnFlags & kTurnBarred) cost += kBarredTurn;
+  if (turnFlags & kTurnNumbered) cost += kNumberedRoad;
+  if (kind <= 3 && (from.Type() == 1) != (to.Type() == 1)) cost += kTypeOneBoundary;
+  return cost;
+}
+// Whether TurnCost counts nothing beyond CommonTurnTerms (and so needs
+// neither the turn's angle nor the element's cost): kinds 3 and 4 with no
+// avoid flags, no avoid records and no re-route.
+inline bool OnlyCommonTurnTerms(const CostSettings& s) {
+  return s.kind >= 3 && s.avoidFlags == 0 && !s.hasAvoidEntries && !s.reroute;
+}
 
 // The avoided-type bit of a link (0 when its type is not avoided).
 uint32_t AvoidTypeBit(const CostSettings& s, const Link& link);

@@ -64,9 +64,10 @@ class RouteFiles {
   // The meshes of the block holding mesh at the level, as LoadBlock reads
   // them, without copying: the kept block, or *uncached when the block is too
   // large to keep. Null on failure. The kept block stays valid until the
-  // next read of a block.
+  // next read of a block. *costs: the kept block's plain costs (see
+  // BlockCache), null for an uncached block.
   const std::vector<RouteMesh>* BlockMeshes(int level, int32_t mesh, bool wantDown, bool trimLarge,
-                                            std::vector<RouteMesh>* uncached);
+                                            std::vector<RouteMesh>* uncached, const PlainCosts** costs = nullptr);
 
   // roumap.dat: the level-1 and level-2 positions of a map road (false when
   // the file, the mesh or the road is missing).

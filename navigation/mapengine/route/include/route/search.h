@@ -144,8 +144,13 @@ class RouteSearch {
   bool HandOverElement(const HandOver& h, uint16_t meshIndex, SearchElement* out);
   int CheckElement(SearchElement* e, int level);
   bool MeetingSettled() const;
-  void Settle(const SearchElement& e, tagMEKPATHNODE* node);
-  void TestMeet(const SearchElement& e, tagMEKPATHNODE* node);
+  // Settles an element on a path node of its own (false when none is left)
+  // and looks for a meeting there; SettleSeed does it for the set-up.
+  // m: the element's mesh; link: the element's link record there.
+  bool SettleElement(SearchElement* e, RouteMesh& m, int level);
+  bool SettleSeed(SearchElement* e);
+  void Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link);
+  void TestMeet(const SearchElement& e, tagMEKPATHNODE* node, RouteMesh& m, const Link& link);
   Label& LabelAt(uint8_t side, uint16_t meshIndex, uint32_t link, uint8_t travel) {
     return levels_[level_].labels[meshIndex][(link - 1) * 4 + side * 2 + travel];
   }
@@ -158,6 +163,10 @@ class RouteSearch {
     int32_t junction = -1;  // the junction record's index in junction mode
   };
   size_t ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading, int level);
+  // A junction record's successors (junction: its index), entered at atNode
+  // (0: a junction end).
+  size_t ExpandJunction(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, uint32_t junction,
+                        int exitHeading, int level);
   size_t ExpandLists(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, const TurnLists& lists,
                      uint32_t turnFlags, int exitHeading, int level);
   // What the admissions of one expansion share: the element's own link (null
@@ -172,15 +181,26 @@ class RouteSearch {
   int AdmitExtension(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor);
   bool IsBarred(const SearchElement& e, const RouteMesh& m, const TurnLists& lists, uint32_t successor) const;
   bool ResolveShortcut(SearchElement* e);
-  bool Relax(const SearchElement& e, uint16_t meshIndex, uint32_t successor, uint32_t atNode, int32_t junction,
-             int exitHeading, uint32_t turnFlags, int level);
+  // left: the element's own link record (read when the element has a path);
+  // m: the mesh at meshIndex, which holds the successor.
+  bool Relax(const SearchElement& e, const Link* left, RouteMesh& m, uint16_t meshIndex, uint32_t successor,
+             uint32_t atNode, int32_t junction, int exitHeading, uint32_t turnFlags, int level);
   // Whether a node is atNode or, in junction mode, one of the junction's.
   static bool AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode, int32_t junction);
   // A whole link's cost at the level, kept in its record for the rest of
   // the search unless it gathered used-avoid bits or follows the traffic.
-  uint32_t KeptLinkCost(RouteMesh& m, uint32_t position, int level, uint32_t* flags) const;
+  uint32_t KeptLinkCost(RouteMesh& m, uint32_t position, int level, uint32_t* flags) const {
+    const uint32_t kept = m.links[position - 1].searchCost;
+    return kept != kCostNotKept ? kept : WorkOutLinkCost(m, position, level, flags);
+  }
+  uint32_t WorkOutLinkCost(RouteMesh& m, uint32_t position, int level, uint32_t* flags) const;
+  // An element from the pool (null, with the failure noted, when none is
+  // left), queued by Enqueue (which marks it queued on its link's record,
+  // null for a shortcut element); Push queues a copy of e.
+  SearchElement* NewElement();
+  bool Enqueue(SearchElement* e, Link* record);
   bool Push(const SearchElement& e);
-  tagMEKPATHNODE* MakePathNode(const SearchElement& e, int level);
+  tagMEKPATHNODE* MakePathNode(const SearchElement& e, const Link& link, int level);
   void FinishPath(SearchResult* out);
   void AppendChain(const tagMEKPATHNODE* node, SearchResult* out);
 
@@ -200,6 +220,10 @@ class RouteSearch {
   };
   std::vector<SeedPair> seeds_;
   uint16_t startRoute_ = 0, endRoute_ = 0;
+  // The plan's turn costs are their common terms alone: no angle to work out.
+  bool commonTurnsOnly_ = false;
+  // The plan's link costs are the cached blocks' plain costs (see BlockCache).
+  bool plainCosts_ = false;
   int resultCode_ = 0;
 
   // Level search state.
