@@ -14,6 +14,7 @@
 // Points are steps from the mesh origin: x = x0 + dx x 4, y = y0 - dy x 3.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
