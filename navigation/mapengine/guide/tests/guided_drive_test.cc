@@ -172,6 +172,34 @@ TEST_F(GuidedDrive, TheSoundOnRequestAndTheArrivalByName) {
   EXPECT_EQ(MEK_GetNaviSound(nullptr, nullptr), 0);  // not guiding
 }
 
+// A destination 20 m off the last street (driven north) is on the right
+// when east of it, on the left when west: the arrival says so before
+// the route is finished.
+TEST_F(GuidedDrive, TheArrivalSaysOnWhichSideTheDestinationLies) {
+  const std::string destination = Gbk("西单商场");
+  const std::string ahead = "[n1]" + Gbk("接近*目的地*") + destination + ",";
+  const std::string finished = "," + Gbk("本次*导航*结束") + "[n0]";
+  struct Case {
+    const char* name;
+    int32_t dx;  // 1e-6 degrees
+    std::string side;
+  };
+  const int32_t twentyMetres = static_cast<int32_t>(20 / 0.0852077);
+  const Case cases[] = {{"east", twentyMetres, Gbk("目的地位于道路右侧")}, {"west", -twentyMetres, Gbk("目的地位于道路左侧")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tagMEKBINDROAD end = On(Road(116.33, 39.88, 116.33, 39.91), 0, 0.7, c.dx);
+    std::snprintf(end.name, sizeof end.name, "%s", destination.c_str());
+    RoutePtr r = Plan(kShortestKind, {On(Road(116.29, 39.85, 116.29, 39.88), 0, 0.05), end});
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(guide::State()->StartGuide(r.get()), 1);
+    const std::vector<Spoken> said = Drive(r.get(), 2, nullptr, 20000, [](const tagMEKGUIDEINFO&) {});
+    guide::State()->StopGuide();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back().text, ahead + c.side + finished);
+  }
+}
+
 TEST_F(GuidedDrive, EnglishTextsAndTheDistancePromptForms) {
   RoutePtr r = ThreeLegs();
   ASSERT_NE(r, nullptr);
