@@ -173,30 +173,37 @@ TEST_F(GuidedDrive, TheSoundOnRequestAndTheArrivalByName) {
 }
 
 // A destination 20 m off the last street (driven north) is on the right
-// when east of it, on the left when west: the arrival says so before
-// the route is finished.
+// when east of it, on the left when west: the arrival says so before the
+// route is finished (language 2 in the second Chinese form); a destination
+// named as an airport terminal is spoken without name marks.
 TEST_F(GuidedDrive, TheArrivalSaysOnWhichSideTheDestinationLies) {
-  const std::string destination = Gbk("西单商场");
-  const std::string ahead = "[n1]" + Gbk("接近*目的地*") + destination + ",";
-  const std::string finished = "," + Gbk("本次*导航*结束") + "[n0]";
+  const std::string finished = "," + Gbk("本次*导航*结束");
   struct Case {
     const char* name;
+    int language;
     int32_t dx;  // 1e-6 degrees
-    std::string side;
+    std::string destination, sentence;
   };
   const int32_t twentyMetres = static_cast<int32_t>(20 / 0.0852077);
-  const Case cases[] = {{"east", twentyMetres, Gbk("目的地位于道路右侧")}, {"west", -twentyMetres, Gbk("目的地位于道路左侧")}};
+  const std::string mall = Gbk("西单商场"), terminal = Gbk("首都机场航站楼"), near = Gbk("接近*目的地*");
+  const Case cases[] = {
+      {"east", 0, twentyMetres, mall, "[n1]" + near + mall + "," + Gbk("目的地位于道路右侧") + finished + "[n0]"},
+      {"west", 0, -twentyMetres, mall, "[n1]" + near + mall + "," + Gbk("目的地位于道路左侧") + finished + "[n0]"},
+      {"east, language 2", 2, twentyMetres, mall, "[n1]" + near + mall + "," + Gbk("目的地位于道路右側") + finished + "[n0]"},
+      {"a terminal, on the road", 0, 0, terminal, near + terminal + finished},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     tagMEKBINDROAD end = On(Road(116.33, 39.88, 116.33, 39.91), 0, 0.7, c.dx);
-    std::snprintf(end.name, sizeof end.name, "%s", destination.c_str());
+    std::snprintf(end.name, sizeof end.name, "%s", c.destination.c_str());
     RoutePtr r = Plan(kShortestKind, {On(Road(116.29, 39.85, 116.29, 39.88), 0, 0.05), end});
     ASSERT_NE(r, nullptr);
+    ASSERT_EQ(guide::State()->SetParam(guide::kParamLanguage, c.language), 1);
     ASSERT_EQ(guide::State()->StartGuide(r.get()), 1);
     const std::vector<Spoken> said = Drive(r.get(), 2, nullptr, 20000, [](const tagMEKGUIDEINFO&) {});
     guide::State()->StopGuide();
     ASSERT_FALSE(said.empty());
-    EXPECT_EQ(said.back().text, ahead + c.side + finished);
+    EXPECT_EQ(said.back().text, c.sentence);
   }
 }
 
