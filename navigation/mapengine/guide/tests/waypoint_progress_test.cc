@@ -1,6 +1,7 @@
 // Waypoints while a real (not simulated) drive is guided, through the MEK_
 // calls a caller makes: the waypoint is announced in the distance bands and
-// by name when near, and counts as passed; a car that turns up beyond a
+// by name when near, with a maneuver close after it, and counts as passed
+// (on a straight route within 80 m); a car that turns up beyond a
 // waypoint it never came near has missed it (MEK_GetLastMissedWaypoint
 // answers it once); with guide mode 4 the wide search stops at the join of
 // the first waypoint still to come, so such a fix does not match at all.
@@ -212,6 +213,51 @@ TEST_F(WaypointProgress, AManeuverCloseAfterAWaypointIsSpokenWithIt) {
       SCOPED_TRACE(spoken[i]);
       EXPECT_EQ(bands[i], leads[i] + reached + "[n1]" + waypointName_ + "[n0]" + c.following);
     }
+  }
+}
+
+// A straight route (plan kind 5) east along 39.9 N with a waypoint 852 m
+// on: fixes at set distances before it, heading east. Every prompt's next
+// road is the waypoint's name (the 100 m band among them), and the waypoint
+// counts as passed only once the car is within 80 m of it (not at 85 m, as
+// on a planned route), and never while simulating.
+TEST_F(WaypointProgress, AStraightRoutesWaypointIsPassedWithinEightyMetres) {
+  constexpr double kMetresPerEast = 0.0852077;  // at 39.9 N, per 1e-6 degree
+  std::vector<tagMEKBINDROAD> journey(3);
+  journey[0].x = guidetest::Deg(116.30);
+  journey[1].x = guidetest::Deg(116.31);
+  journey[2].x = guidetest::Deg(116.33);
+  for (tagMEKBINDROAD& j : journey) j.y = guidetest::Deg(39.9);
+  std::snprintf(journey[1].name, sizeof journey[1].name, "%s", waypointName_.c_str());
+  const int32_t before[] = {300, 200, 120, 85, 75, 40};
+  for (const bool simulating : {false, true}) {
+    SCOPED_TRACE(simulating ? "simulating" : "driving");
+    RoutePtr r = Plan(5, journey);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(MEK_StartGuide(r.get()), 1);
+    guide::State()->SetSimulating(simulating);
+    for (const int32_t metres : before) {
+      SCOPED_TRACE(metres);
+      tagMEKLOCINFO loc{};
+      loc.x = journey[1].x - static_cast<int32_t>(metres / kMetresPerEast);
+      loc.y = journey[1].y;
+      loc.heading = 0;  // east
+      tagMEKGPSPOINT gps{};
+      gps.speedKmh = 50;
+      guide::State()->SetLocInfo(&loc, &gps);
+      tagMEKGUIDEINFO info{};
+      tagMEKVOICEPROMPT prompt{};
+      char text[400] = {};
+      ASSERT_EQ(MEK_GetNavigateInfo(&info, &prompt, text, sizeof text, 0), 1);
+      EXPECT_NEAR(info.maneuverDistance, metres, 2);
+      if (text[0] != 0 && prompt.code == 86) {
+        ASSERT_NE(prompt.nextRoadName, nullptr);
+        EXPECT_EQ(std::string(prompt.nextRoadName), waypointName_);
+      }
+      if (metres == 120) EXPECT_EQ(std::string(text), Gbk("前方*壹佰米*接近途经地[=di4]") + "[n1]" + waypointName_ + "[n0]");
+      EXPECT_EQ(r->journey[1].x != 0, simulating || metres > 80) << "the waypoint's coordinates";
+    }
+    MEK_StopGuide();
   }
 }
 
