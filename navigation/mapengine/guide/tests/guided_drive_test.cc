@@ -57,7 +57,7 @@ class GuidedDrive : public CityRoutes {
   struct Fix {
     int32_t point;
     tagMEKGUIDEINFO info;
-    int32_t widthClass;
+    int32_t widthClass, guideRoad;
   };
   std::vector<Spoken> Drive(tagMEKROUTE* route, int speed, std::vector<Fix>* fixes = nullptr, int maxSteps = 20000,
                             const std::function<void(const tagMEKGUIDEINFO&)>& onFix = {}) {
@@ -79,7 +79,9 @@ class GuidedDrive : public CityRoutes {
       char text[400] = {};
       EXPECT_EQ(g.GetNavigateInfo(&info, &prompt, text, sizeof text, 0), 1);
       if (text[0] != 0) spoken.push_back({text, prompt.kind, prompt.distance, prompt.code, info.maneuverPoint});
-      if (fixes != nullptr) fixes->push_back({g.Progress().currentPoint, info, GUIDE_GetCurWidthClass()});
+      if (fixes != nullptr) {
+        fixes->push_back({g.Progress().currentPoint, info, GUIDE_GetCurWidthClass(), GUIDE_GetCurGuideRoadId()});
+      }
       if (info.maneuver == guide::kCodeArrived) break;
       if (onFix) onFix(info);
     }
@@ -275,25 +277,34 @@ TEST_F(GuidedDrive, MatchingReadsTheHeadingInHundredthsOfADegree) {
 
 // The width class other modules ask for follows the car from point to point
 // while guiding and is 0 before and after.
-TEST_F(GuidedDrive, CurrentWidthClassFollowsTheCar) {
+TEST_F(GuidedDrive, CurrentWidthClassAndGuideRoadFollowTheCar) {
   RoutePtr r = ThreeLegs();
   ASSERT_NE(r, nullptr);
   for (int32_t i = 0; i < r->pointCount; ++i) r->points[i].widthClass = static_cast<uint8_t>(10 + i);
   guide::Guidance& g = *guide::State();
   EXPECT_EQ(GUIDE_GetCurWidthClass(), 0) << "not guiding";
+  EXPECT_EQ(GUIDE_GetCurGuideRoadId(), 0) << "not guiding";
   ASSERT_EQ(g.StartGuide(r.get()), 1);
   EXPECT_EQ(GUIDE_GetCurWidthClass(), 10) << "the first point at the start";
   std::vector<Fix> fixes;
   Drive(r.get(), 2, &fixes);
-  std::vector<int32_t> seen;
+  std::vector<int32_t> seen, roads;
   for (const Fix& f : fixes) {
     ASSERT_GE(f.point, 0);
     ASSERT_EQ(f.widthClass, 10 + f.point);
     if (seen.empty() || seen.back() != f.point) seen.push_back(f.point);
+    if (roads.empty() || roads.back() != f.guideRoad) roads.push_back(f.guideRoad);
   }
   EXPECT_GE(seen.size(), 3u) << "the drive passes the maneuvers";
+  // The guide road numbers (the writer numbers them by country-wide id) of
+  // the three streets driven, in order.
+  const std::vector<int32_t> streets = {Road(116.29, 39.85, 116.29, 39.88).countryId,
+                                        Road(116.29, 39.88, 116.33, 39.88).countryId,
+                                        Road(116.33, 39.88, 116.33, 39.91).countryId};
+  EXPECT_EQ(roads, streets);
   g.StopGuide();
   EXPECT_EQ(GUIDE_GetCurWidthClass(), 0) << "after the stop";
+  EXPECT_EQ(GUIDE_GetCurGuideRoadId(), 0) << "after the stop";
 }
 
 }  // namespace guided_drive_test
