@@ -5,6 +5,7 @@
 // through the roundabout, whose exit stays the maneuver on the ring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -207,6 +208,38 @@ TEST_F(GuidedDrive, TheArrivalSaysOnWhichSideTheDestinationLies) {
     ASSERT_FALSE(said.empty());
     EXPECT_EQ(said.back().text, c.sentence);
   }
+}
+
+// The language switched to English halfway up the first street: with no
+// new fix, the current road (unnamed) is called by its English default and
+// the sound asked for is English; switched back, Chinese again.
+TEST_F(GuidedDrive, ALanguageSwitchWhileGuidingTakesEffectAtOnce) {
+  RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  guide::Guidance& g = *guide::State();
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  Drive(r.get(), 2, nullptr, 40);
+  auto now = [](std::string* sound) {
+    tagMEKGUIDEINFO info{};
+    EXPECT_EQ(MEK_GetNavigateInfo(&info, nullptr, nullptr, 0, 0), 1);
+    char text[400] = {};
+    EXPECT_EQ(MEK_GetNaviSound(nullptr, text), 1);
+    *sound = text;
+    return std::string(info.currentRoadName != nullptr ? info.currentRoadName : "(none)");
+  };
+  auto english = [](const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  std::string sound;
+  EXPECT_EQ(now(&sound), Gbk("未知道路"));
+  EXPECT_FALSE(english(sound)) << sound;
+  ASSERT_EQ(g.SetParam(guide::kParamLanguage, guide::kLanguageEnglish), 1);
+  EXPECT_EQ(now(&sound), "No Defined Road");
+  EXPECT_TRUE(english(sound)) << sound;
+  ASSERT_EQ(g.SetParam(guide::kParamLanguage, 0), 1);
+  EXPECT_EQ(now(&sound), Gbk("未知道路"));
+  EXPECT_FALSE(english(sound)) << sound;
+  g.StopGuide();
 }
 
 TEST_F(GuidedDrive, EnglishTextsAndTheDistancePromptForms) {
