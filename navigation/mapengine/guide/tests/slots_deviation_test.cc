@@ -99,6 +99,23 @@ TEST_F(Guided, SlotsHoldSixRoutesMoveUpAndSwitchByKind) {
   EXPECT_EQ(g.RouteList(list, 8), 0);
 }
 
+// Guiding switched off through its parameter (id 20, value 0) stops
+// guidance and frees every slot route, the guided one among them (the
+// leak check would tell a route left behind).
+TEST_F(Guided, GuidingSwitchedOffFreesTheSlotRoutes) {
+  guide::Guidance& g = G();
+  std::vector<tagMEKROUTE*> routes;
+  for (int kind : {0, 3}) routes.push_back(Owned(kind));
+  for (tagMEKROUTE* r : routes) ASSERT_EQ(g.AddRoute(r), 1);
+  ASSERT_EQ(g.StartGuide(routes[1]), 1);
+  EXPECT_EQ(g.GetParam(guide::kParamGuiding), 1);
+  EXPECT_EQ(g.SetParam(guide::kParamGuiding, 0), 1);
+  EXPECT_EQ(g.GetParam(guide::kParamGuiding), 0);
+  EXPECT_EQ(g.Current(), nullptr);
+  tagMEKROUTE* list[8] = {};
+  EXPECT_EQ(g.RouteList(list, 8), 0);
+}
+
 TEST_F(Guided, ParametersKeepTheirRules) {
   guide::Guidance& g = G();
   struct Case {
