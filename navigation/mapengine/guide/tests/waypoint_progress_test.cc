@@ -254,7 +254,9 @@ TEST_F(WaypointProgress, AStraightRoutesWaypointIsPassedWithinEightyMetres) {
         ASSERT_NE(prompt.nextRoadName, nullptr);
         EXPECT_EQ(std::string(prompt.nextRoadName), waypointName_);
       }
-      if (metres == 120) EXPECT_EQ(std::string(text), Gbk("前方*壹佰米*接近途经地[=di4]") + "[n1]" + waypointName_ + "[n0]");
+      if (metres == 120) {
+        EXPECT_EQ(std::string(text), Gbk("前方*壹佰米*接近途经地[=di4]") + "[n1]" + waypointName_ + "[n0]");
+      }
       EXPECT_EQ(r->journey[1].x != 0, simulating || metres > 80) << "the waypoint's coordinates";
     }
     MEK_StopGuide();
