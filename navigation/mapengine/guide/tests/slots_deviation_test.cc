@@ -269,6 +269,46 @@ TEST_F(Guided, PointKindsAndTheHighwayLaneRule) {
   }
 }
 
+// Fixes 40 m apart up the first street, each the given distance east of
+// it, heading north. A fix farther off than its level's radius raises the
+// level (the radius becoming 5 m beyond it); one nearer again, but still
+// 40 m or more off, lowers a level above 2 by one. So drifting away asks
+// for the deviation check at level 4; coming nearer once on the way puts
+// it off until the car has drifted two levels up again.
+TEST_F(Guided, ADriftingCarReachesTheDeviationCheckUnlessItComesNearer) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> east;  // metres
+    int due;
+  };
+  const Case cases[] = {{"drifting away", {100, 150, 200, 250}, 1},
+                        {"nearer once on the way", {100, 150, 200, 60, 250}, 0},
+                        {"nearer once, then away twice", {100, 150, 200, 60, 150, 200}, 1}};
+  const mapwriter::CityRoad& first = Road(116.29, 39.85, 116.29, 39.88);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoutePtr route = Plan(3, {On(first, 0, 0.05), Destination()});
+    ASSERT_NE(route, nullptr);
+    ASSERT_EQ(MEK_StartGuide(route.get()), 1);
+    tagMEKGPSPOINT gps{};
+    gps.speedKmh = 50;
+    const tagMEKBINDROAD start = On(first, 0, 0.2);
+    tagMEKLOCINFO loc{};
+    loc.x = start.x;
+    loc.y = start.y;
+    loc.heading = 9000;  // north
+    EXPECT_EQ(MEK_GUIDE_SetLocInfo(&loc, &gps), 1);
+    EXPECT_EQ(MEK_IsNeedToCheckDeviate(), 0);
+    for (const int32_t metres : c.east) {
+      loc.y += 360;  // 40 m north
+      loc.x = start.x + static_cast<int32_t>(metres / 0.0852077);
+      MEK_GUIDE_SetLocInfo(&loc, &gps);
+    }
+    EXPECT_EQ(MEK_IsNeedToCheckDeviate(), c.due);
+    MEK_StopGuide();
+  }
+}
+
 TEST_F(Guided, LeavingTheRouteIsConfirmedAndPlannedAgainAroundADetour) {
   guide::Guidance& g = G();
   RoutePtr route = Plan(3, {On(Road(116.29, 39.85, 116.29, 39.88), 0, 0.05), Destination()});
