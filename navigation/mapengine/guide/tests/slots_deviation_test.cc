@@ -275,7 +275,7 @@ TEST_F(Guided, PointKindsAndTheHighwayLaneRule) {
 // 40 m or more off, lowers a level above 2 by one. So drifting away asks
 // for the deviation check at level 4; coming nearer once on the way puts
 // it off until the car has drifted two levels up again.
-TEST_F(Guided, ADriftingCarReachesTheDeviationCheckUnlessItComesNearer) {
+TEST_F(Guided, ADriftingCarReachesTheDeviationCheckLaterWhenItComesNearer) {
   struct Case {
     const char* name;
     std::vector<int32_t> east;  // metres
