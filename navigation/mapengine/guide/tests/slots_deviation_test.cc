@@ -417,6 +417,43 @@ TEST_F(Guided, TheStartsOwnRoadIsNoDeviationNearTheStart) {
 // Planned again from the car with more than 5 km left, guidance keeps the
 // roads just ahead as detours; planned again with 5 km or less left, it
 // forgets them.
+// The re-route counts and kept detours outlive a re-route, but not more
+// than 10 minutes of GPS time after it (the re-route's start notes the
+// time of the last fix): a fix 10 minutes on keeps them, 11 minutes on
+// forgets them.
+TEST_F(Guided, ReRoutesAreForgottenAfterTenMinutesOfGpsTime) {
+  guide::Guidance& g = G();
+  const tagMEKBINDROAD start = On(Road(116.29, 39.85, 116.29, 39.88), 0, 0.5);
+  RoutePtr route = Plan(3, {On(Road(116.29, 39.85, 116.29, 39.88), 0, 0.05), Destination()});
+  ASSERT_NE(route, nullptr);
+  ASSERT_EQ(g.StartGuide(route.get()), 1);
+  tagMEKLOCINFO loc{};
+  loc.x = start.x;
+  loc.y = start.y;
+  loc.heading = 9000;  // north
+  auto fixAt = [&](uint8_t hour, uint8_t minute) {
+    tagMEKGPSPOINT gps{};
+    gps.hour = hour;
+    gps.minute = minute;
+    gps.speedKmh = 50;
+    EXPECT_EQ(MEK_GUIDE_SetLocInfo(&loc, &gps), 1);
+  };
+  fixAt(9, 55);
+  RoutePtr again = PlanWith({start, Destination()}, 1, {});
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(g.StartGuide(again.get()), 1);
+  EXPECT_EQ(g.PrepareRecalculate(), 1);
+  ASSERT_EQ(g.Progress().reRoutes, 1);
+  ASSERT_GT(g.DetourCount(), 0);
+  fixAt(10, 5);
+  EXPECT_EQ(g.Progress().reRoutes, 1) << "10 minutes on";
+  EXPECT_GT(g.DetourCount(), 0);
+  fixAt(10, 6);
+  EXPECT_EQ(g.Progress().reRoutes, 0) << "11 minutes on";
+  EXPECT_EQ(g.DetourCount(), 0);
+  g.StopGuide();
+}
+
 TEST_F(Guided, AReRouteWithinFiveKilometresForgetsItsDetours) {
   guide::Guidance& g = G();
   RoutePtr route = Plan(3, {On(Road(116.29, 39.85, 116.29, 39.88), 0, 0.05), Destination()});
