@@ -5,6 +5,7 @@
 // through the roundabout, whose exit stays the maneuver on the ring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -57,7 +58,7 @@ class GuidedDrive : public CityRoutes {
   struct Fix {
     int32_t point;
     tagMEKGUIDEINFO info;
-    int32_t widthClass;
+    int32_t widthClass, guideRoad;
   };
   std::vector<Spoken> Drive(tagMEKROUTE* route, int speed, std::vector<Fix>* fixes = nullptr, int maxSteps = 20000,
                             const std::function<void(const tagMEKGUIDEINFO&)>& onFix = {}) {
@@ -79,7 +80,9 @@ class GuidedDrive : public CityRoutes {
       char text[400] = {};
       EXPECT_EQ(g.GetNavigateInfo(&info, &prompt, text, sizeof text, 0), 1);
       if (text[0] != 0) spoken.push_back({text, prompt.kind, prompt.distance, prompt.code, info.maneuverPoint});
-      if (fixes != nullptr) fixes->push_back({g.Progress().currentPoint, info, GUIDE_GetCurWidthClass()});
+      if (fixes != nullptr) {
+        fixes->push_back({g.Progress().currentPoint, info, GUIDE_GetCurWidthClass(), GUIDE_GetCurGuideRoadId()});
+      }
       if (info.maneuver == guide::kCodeArrived) break;
       if (onFix) onFix(info);
     }
@@ -172,6 +175,73 @@ TEST_F(GuidedDrive, TheSoundOnRequestAndTheArrivalByName) {
   EXPECT_EQ(MEK_GetNaviSound(nullptr, nullptr), 0);  // not guiding
 }
 
+// A destination 20 m off the last street (driven north) is on the right
+// when east of it, on the left when west: the arrival says so before the
+// route is finished (language 2 in the second Chinese form); a destination
+// named as an airport terminal is spoken without name marks.
+TEST_F(GuidedDrive, TheArrivalSaysOnWhichSideTheDestinationLies) {
+  const std::string finished = "," + Gbk("本次*导航*结束");
+  struct Case {
+    const char* name;
+    int language;
+    int32_t dx;  // 1e-6 degrees
+    std::string destination, sentence;
+  };
+  const int32_t twentyMetres = static_cast<int32_t>(20 / 0.0852077);
+  const std::string mall = Gbk("西单商场"), terminal = Gbk("首都机场航站楼"), near = Gbk("接近*目的地*");
+  const Case cases[] = {
+      {"east", 0, twentyMetres, mall, "[n1]" + near + mall + "," + Gbk("目的地位于道路右侧") + finished + "[n0]"},
+      {"west", 0, -twentyMetres, mall, "[n1]" + near + mall + "," + Gbk("目的地位于道路左侧") + finished + "[n0]"},
+      {"east, language 2", 2, twentyMetres, mall, "[n1]" + near + mall + "," + Gbk("目的地位于道路右側") + finished + "[n0]"},
+      {"a terminal, on the road", 0, 0, terminal, near + terminal + finished},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tagMEKBINDROAD end = On(Road(116.33, 39.88, 116.33, 39.91), 0, 0.7, c.dx);
+    std::snprintf(end.name, sizeof end.name, "%s", c.destination.c_str());
+    RoutePtr r = Plan(kShortestKind, {On(Road(116.29, 39.85, 116.29, 39.88), 0, 0.05), end});
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(guide::State()->SetParam(guide::kParamLanguage, c.language), 1);
+    ASSERT_EQ(guide::State()->StartGuide(r.get()), 1);
+    const std::vector<Spoken> said = Drive(r.get(), 2, nullptr, 20000, [](const tagMEKGUIDEINFO&) {});
+    guide::State()->StopGuide();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back().text, c.sentence);
+  }
+}
+
+// The language switched to English halfway up the first street: with no
+// new fix, the current road (unnamed) is called by its English default and
+// the sound asked for is English; switched back, Chinese again.
+TEST_F(GuidedDrive, ALanguageSwitchWhileGuidingTakesEffectAtOnce) {
+  RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  guide::Guidance& g = *guide::State();
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  Drive(r.get(), 2, nullptr, 40);
+  auto now = [](std::string* sound) {
+    tagMEKGUIDEINFO info{};
+    EXPECT_EQ(MEK_GetNavigateInfo(&info, nullptr, nullptr, 0, 0), 1);
+    char text[400] = {};
+    EXPECT_EQ(MEK_GetNaviSound(nullptr, text), 1);
+    *sound = text;
+    return std::string(info.currentRoadName != nullptr ? info.currentRoadName : "(none)");
+  };
+  auto english = [](const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  std::string sound;
+  EXPECT_EQ(now(&sound), Gbk("未知道路"));
+  EXPECT_FALSE(english(sound)) << sound;
+  ASSERT_EQ(g.SetParam(guide::kParamLanguage, guide::kLanguageEnglish), 1);
+  EXPECT_EQ(now(&sound), "No Defined Road");
+  EXPECT_TRUE(english(sound)) << sound;
+  ASSERT_EQ(g.SetParam(guide::kParamLanguage, 0), 1);
+  EXPECT_EQ(now(&sound), Gbk("未知道路"));
+  EXPECT_FALSE(english(sound)) << sound;
+  g.StopGuide();
+}
+
 TEST_F(GuidedDrive, EnglishTextsAndTheDistancePromptForms) {
   RoutePtr r = ThreeLegs();
   ASSERT_NE(r, nullptr);
@@ -240,25 +310,34 @@ TEST_F(GuidedDrive, MatchingReadsTheHeadingInHundredthsOfADegree) {
 
 // The width class other modules ask for follows the car from point to point
 // while guiding and is 0 before and after.
-TEST_F(GuidedDrive, CurrentWidthClassFollowsTheCar) {
+TEST_F(GuidedDrive, CurrentWidthClassAndGuideRoadFollowTheCar) {
   RoutePtr r = ThreeLegs();
   ASSERT_NE(r, nullptr);
   for (int32_t i = 0; i < r->pointCount; ++i) r->points[i].widthClass = static_cast<uint8_t>(10 + i);
   guide::Guidance& g = *guide::State();
   EXPECT_EQ(GUIDE_GetCurWidthClass(), 0) << "not guiding";
+  EXPECT_EQ(GUIDE_GetCurGuideRoadId(), 0) << "not guiding";
   ASSERT_EQ(g.StartGuide(r.get()), 1);
   EXPECT_EQ(GUIDE_GetCurWidthClass(), 10) << "the first point at the start";
   std::vector<Fix> fixes;
   Drive(r.get(), 2, &fixes);
-  std::vector<int32_t> seen;
+  std::vector<int32_t> seen, roads;
   for (const Fix& f : fixes) {
     ASSERT_GE(f.point, 0);
     ASSERT_EQ(f.widthClass, 10 + f.point);
     if (seen.empty() || seen.back() != f.point) seen.push_back(f.point);
+    if (roads.empty() || roads.back() != f.guideRoad) roads.push_back(f.guideRoad);
   }
   EXPECT_GE(seen.size(), 3u) << "the drive passes the maneuvers";
+  // The guide road numbers (the writer numbers them by country-wide id) of
+  // the three streets driven, in order.
+  const std::vector<int32_t> streets = {Road(116.29, 39.85, 116.29, 39.88).countryId,
+                                        Road(116.29, 39.88, 116.33, 39.88).countryId,
+                                        Road(116.33, 39.88, 116.33, 39.91).countryId};
+  EXPECT_EQ(roads, streets);
   g.StopGuide();
   EXPECT_EQ(GUIDE_GetCurWidthClass(), 0) << "after the stop";
+  EXPECT_EQ(GUIDE_GetCurGuideRoadId(), 0) << "after the stop";
 }
 
 }  // namespace guided_drive_test

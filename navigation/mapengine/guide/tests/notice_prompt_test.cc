@@ -132,4 +132,41 @@ TEST_F(NoticePrompt, ANoticeCloseBeforeTheNextManeuverIsNotSpoken) {
   }
 }
 
+// The notice's window by the class of the road the car is on (the second
+// street, given that class in the guidance data): it is spoken as the car
+// comes within `window` metres of the notice, and only while the
+// destination, the next maneuver, is more than `far` ahead (each pair of
+// rows sits either side of that bound); other classes: 99 and 400 m. The
+// simulated fixes come about 40 m apart (here 134 and 94 m before the
+// notice, so classes 12 and 13 are heard at the same fix).
+TEST_F(NoticePrompt, TheNoticeWindowFollowsTheClassOfTheCurrentRoad) {
+  struct Case {
+    int roadClass;   // 0: the writer's own (a city street)
+    int32_t beyond;  // the destination, metres past the notice
+    int32_t window;  // 0: never spoken
+  };
+  const Case cases[] = {
+      {0, 350, 99},   {10, 350, 0}, {10, 600, 279}, {11, 300, 0},  {11, 600, 199},
+      {12, 200, 0},   {12, 350, 99}, {13, 200, 0},  {13, 350, 129},
+  };
+  constexpr int32_t kFixStep = 40;
+  const int32_t thirdMetres = On(Third(), 0, 1).alongDistance;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "class " << c.roadClass << ", " << c.beyond << " m beyond");
+    for (mapwriter::GuideRoadRecord& g : guide_) {
+      if (g.guideRoad == static_cast<uint32_t>(Second().countryId)) g.roadClass = c.roadClass != 0 ? c.roadClass : 18;
+    }
+    CodeTheCrossing(12, Second(), Third());
+    guide::State()->SetParam(guide::kParamNotices, 1);
+    const std::vector<Heard> notice = WithCode(DriveNorth(static_cast<double>(c.beyond) / thirdMetres), 12);
+    if (c.window == 0) {
+      EXPECT_TRUE(notice.empty());
+      continue;
+    }
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_LE(notice[0].prompt.distance, c.window);
+    EXPECT_GT(notice[0].prompt.distance, c.window - kFixStep) << "spoken as the window opens";
+  }
+}
+
 }  // namespace notice_prompt_test

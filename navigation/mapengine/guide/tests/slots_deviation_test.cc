@@ -99,6 +99,23 @@ TEST_F(Guided, SlotsHoldSixRoutesMoveUpAndSwitchByKind) {
   EXPECT_EQ(g.RouteList(list, 8), 0);
 }
 
+// Guiding switched off through its parameter (id 20, value 0) stops
+// guidance and frees every slot route, the guided one among them (the
+// leak check would tell a route left behind).
+TEST_F(Guided, GuidingSwitchedOffFreesTheSlotRoutes) {
+  guide::Guidance& g = G();
+  std::vector<tagMEKROUTE*> routes;
+  for (int kind : {0, 3}) routes.push_back(Owned(kind));
+  for (tagMEKROUTE* r : routes) ASSERT_EQ(g.AddRoute(r), 1);
+  ASSERT_EQ(g.StartGuide(routes[1]), 1);
+  EXPECT_EQ(g.GetParam(guide::kParamGuiding), 1);
+  EXPECT_EQ(g.SetParam(guide::kParamGuiding, 0), 1);
+  EXPECT_EQ(g.GetParam(guide::kParamGuiding), 0);
+  EXPECT_EQ(g.Current(), nullptr);
+  tagMEKROUTE* list[8] = {};
+  EXPECT_EQ(g.RouteList(list, 8), 0);
+}
+
 TEST_F(Guided, ParametersKeepTheirRules) {
   guide::Guidance& g = G();
   struct Case {
@@ -252,6 +269,46 @@ TEST_F(Guided, PointKindsAndTheHighwayLaneRule) {
   }
 }
 
+// Fixes 40 m apart up the first street, each the given distance east of
+// it, heading north. A fix farther off than its level's radius raises the
+// level (the radius becoming 5 m beyond it); one nearer again, but still
+// 40 m or more off, lowers a level above 2 by one. So drifting away asks
+// for the deviation check at level 4; coming nearer once on the way puts
+// it off until the car has drifted two levels up again.
+TEST_F(Guided, ADriftingCarReachesTheDeviationCheckLaterWhenItComesNearer) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> east;  // metres
+    int due;
+  };
+  const Case cases[] = {{"drifting away", {100, 150, 200, 250}, 1},
+                        {"nearer once on the way", {100, 150, 200, 60, 250}, 0},
+                        {"nearer once, then away twice", {100, 150, 200, 60, 150, 200}, 1}};
+  const mapwriter::CityRoad& first = Road(116.29, 39.85, 116.29, 39.88);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoutePtr route = Plan(3, {On(first, 0, 0.05), Destination()});
+    ASSERT_NE(route, nullptr);
+    ASSERT_EQ(MEK_StartGuide(route.get()), 1);
+    tagMEKGPSPOINT gps{};
+    gps.speedKmh = 50;
+    const tagMEKBINDROAD start = On(first, 0, 0.2);
+    tagMEKLOCINFO loc{};
+    loc.x = start.x;
+    loc.y = start.y;
+    loc.heading = 9000;  // north
+    EXPECT_EQ(MEK_GUIDE_SetLocInfo(&loc, &gps), 1);
+    EXPECT_EQ(MEK_IsNeedToCheckDeviate(), 0);
+    for (const int32_t metres : c.east) {
+      loc.y += 360;  // 40 m north
+      loc.x = start.x + static_cast<int32_t>(metres / 0.0852077);
+      MEK_GUIDE_SetLocInfo(&loc, &gps);
+    }
+    EXPECT_EQ(MEK_IsNeedToCheckDeviate(), c.due);
+    MEK_StopGuide();
+  }
+}
+
 TEST_F(Guided, LeavingTheRouteIsConfirmedAndPlannedAgainAroundADetour) {
   guide::Guidance& g = G();
   RoutePtr route = Plan(3, {On(Road(116.29, 39.85, 116.29, 39.88), 0, 0.05), Destination()});
@@ -360,6 +417,43 @@ TEST_F(Guided, TheStartsOwnRoadIsNoDeviationNearTheStart) {
 // Planned again from the car with more than 5 km left, guidance keeps the
 // roads just ahead as detours; planned again with 5 km or less left, it
 // forgets them.
+// The re-route counts and kept detours outlive a re-route, but not more
+// than 10 minutes of GPS time after it (the re-route's start notes the
+// time of the last fix): a fix 10 minutes on keeps them, 11 minutes on
+// forgets them.
+TEST_F(Guided, ReRoutesAreForgottenAfterTenMinutesOfGpsTime) {
+  guide::Guidance& g = G();
+  const tagMEKBINDROAD start = On(Road(116.29, 39.85, 116.29, 39.88), 0, 0.5);
+  RoutePtr route = Plan(3, {On(Road(116.29, 39.85, 116.29, 39.88), 0, 0.05), Destination()});
+  ASSERT_NE(route, nullptr);
+  ASSERT_EQ(g.StartGuide(route.get()), 1);
+  tagMEKLOCINFO loc{};
+  loc.x = start.x;
+  loc.y = start.y;
+  loc.heading = 9000;  // north
+  auto fixAt = [&](uint8_t hour, uint8_t minute) {
+    tagMEKGPSPOINT gps{};
+    gps.hour = hour;
+    gps.minute = minute;
+    gps.speedKmh = 50;
+    EXPECT_EQ(MEK_GUIDE_SetLocInfo(&loc, &gps), 1);
+  };
+  fixAt(9, 55);
+  RoutePtr again = PlanWith({start, Destination()}, 1, {});
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(g.StartGuide(again.get()), 1);
+  EXPECT_EQ(g.PrepareRecalculate(), 1);
+  ASSERT_EQ(g.Progress().reRoutes, 1);
+  ASSERT_GT(g.DetourCount(), 0);
+  fixAt(10, 5);
+  EXPECT_EQ(g.Progress().reRoutes, 1) << "10 minutes on";
+  EXPECT_GT(g.DetourCount(), 0);
+  fixAt(10, 6);
+  EXPECT_EQ(g.Progress().reRoutes, 0) << "11 minutes on";
+  EXPECT_EQ(g.DetourCount(), 0);
+  g.StopGuide();
+}
+
 TEST_F(Guided, AReRouteWithinFiveKilometresForgetsItsDetours) {
   guide::Guidance& g = G();
   RoutePtr route = Plan(3, {On(Road(116.29, 39.85, 116.29, 39.88), 0, 0.05), Destination()});

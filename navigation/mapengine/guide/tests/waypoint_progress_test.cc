@@ -1,12 +1,14 @@
 // Waypoints while a real (not simulated) drive is guided, through the MEK_
 // calls a caller makes: the waypoint is announced in the distance bands and
-// by name when near, and counts as passed; a car that turns up beyond a
+// by name when near, with a maneuver close after it, and counts as passed
+// (on a straight route within 80 m); a car that turns up beyond a
 // waypoint it never came near has missed it (MEK_GetLastMissedWaypoint
 // answers it once); with guide mode 4 the wide search stops at the join of
 // the first waypoint still to come, so such a fix does not match at all.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,110 @@ TEST_F(WaypointProgress, AWaypointJustPastATurnIsSpokenWithTheTurn) {
   EXPECT_EQ(nears, 1);
   EXPECT_EQ(r->journey[1].x, 0) << "the waypoint is passed";
   EXPECT_EQ(MEK_GetLastMissedWaypoint(), 0);
+}
+
+// A maneuver closer than 250 m after a waypoint: every band of the waypoint
+// from 500 m on ends with "then" and that maneuver's text, with the gap
+// (rounded up to 10 m) unless the point after the waypoint leads straight to
+// it (the second waypoint on the same street, the crossing driven straight
+// on); a notice at the crossing is no maneuver, so the second waypoint
+// follows 195 m on; from 250 m on there is no such phrase.
+TEST_F(WaypointProgress, AManeuverCloseAfterAWaypointIsSpokenWithIt) {
+  const mapwriter::CityRoad& first = Road(116.29, 39.85, 116.29, 39.88);
+  const mapwriter::CityRoad& second = Road(116.29, 39.88, 116.29, 39.91);
+  const double firstMetres = On(first, 0, 1).alongDistance, secondMetres = On(second, 0, 1).alongDistance;
+  const std::string then = Gbk("随后*"), reached = Gbk("接近途经地[=di4]");
+  struct Case {
+    const char* name;
+    tagMEKBINDROAD one, two;
+    std::string following;
+    uint8_t crossingCode;  // 0: the writer's (go straight)
+  };
+  const Case cases[] = {
+      {"95 m on along the same street", On(first, 0, 0.5), On(first, 0, 0.5 + 95 / firstMetres), "," + then + reached, 0},
+      {"195 m on, straight on at the crossing between", On(first, 0, 1 - 100 / firstMetres),
+       On(second, 0, 95 / secondMetres), "," + then + Gbk("直行[=xing2]"), 0},
+      {"255 m on along the same street", On(first, 0, 0.5), On(first, 0, 0.5 + 255 / firstMetres), "", 0},
+      {"195 m on, a notice at the crossing between", On(first, 0, 1 - 100 / firstMetres),
+       On(second, 0, 95 / secondMetres), "," + then + "200" + Gbk("米*") + reached, 12},
+  };
+  const std::string leads[] = {Gbk("前方*伍佰米*"), Gbk("前方*三佰米*"), Gbk("前方*两佰米*"), Gbk("前方*壹佰米*")};
+  const int32_t spoken[] = {500, 300, 200, 100};
+  const std::string secondName = Gbk("西单");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tagMEKBINDROAD one = c.one, two = c.two;
+    std::snprintf(one.name, sizeof one.name, "%s", waypointName_.c_str());
+    std::snprintf(two.name, sizeof two.name, "%s", secondName.c_str());
+    if (c.crossingCode != 0) {
+      for (mapwriter::GuideRoadRecord& g : guide_) {
+        if (g.guideRoad != static_cast<uint32_t>(first.countryId)) continue;
+        for (mapwriter::GuideLinkRecord& l : g.links) {
+          if (l.nextRoad == static_cast<uint32_t>(second.countryId)) l.code = c.crossingCode;
+        }
+      }
+      mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide_);
+    }
+    RoutePtr r = Plan(kShortestKind, {On(first, 0, 0.05), one, two, On(LastStreet(), 0, 0.7)});
+    ASSERT_NE(r, nullptr);
+    std::vector<std::string> bands;
+    Drive(r.get(), false, [&](const tagMEKGUIDEINFO&, const tagMEKVOICEPROMPT& prompt, const std::string& text) {
+      if (!text.empty() && prompt.kind == 3 && prompt.code == 86 && prompt.distance <= 500) bands.push_back(text);
+      return true;
+    });
+    ASSERT_EQ(bands.size(), std::size(leads));
+    for (size_t i = 0; i < bands.size(); ++i) {
+      SCOPED_TRACE(spoken[i]);
+      EXPECT_EQ(bands[i], leads[i] + reached + "[n1]" + waypointName_ + "[n0]" + c.following);
+    }
+  }
+}
+
+// A straight route (plan kind 5) east along 39.9 N with a waypoint 852 m
+// on: fixes at set distances before it, heading east. Every prompt's next
+// road is the waypoint's name (the 100 m band among them), and the waypoint
+// counts as passed only once the car is within 80 m of it (not at 85 m, as
+// on a planned route), and never while simulating.
+TEST_F(WaypointProgress, AStraightRoutesWaypointIsPassedWithinEightyMetres) {
+  constexpr double kMetresPerEast = 0.0852077;  // at 39.9 N, per 1e-6 degree
+  std::vector<tagMEKBINDROAD> journey(3);
+  journey[0].x = guidetest::Deg(116.30);
+  journey[1].x = guidetest::Deg(116.31);
+  journey[2].x = guidetest::Deg(116.33);
+  for (tagMEKBINDROAD& j : journey) j.y = guidetest::Deg(39.9);
+  std::snprintf(journey[1].name, sizeof journey[1].name, "%s", waypointName_.c_str());
+  const int32_t before[] = {300, 200, 120, 85, 75, 40};
+  for (const bool simulating : {false, true}) {
+    SCOPED_TRACE(simulating ? "simulating" : "driving");
+    RoutePtr r = Plan(5, journey);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(MEK_StartGuide(r.get()), 1);
+    guide::State()->SetSimulating(simulating);
+    for (const int32_t metres : before) {
+      SCOPED_TRACE(metres);
+      tagMEKLOCINFO loc{};
+      loc.x = journey[1].x - static_cast<int32_t>(metres / kMetresPerEast);
+      loc.y = journey[1].y;
+      loc.heading = 0;  // east
+      tagMEKGPSPOINT gps{};
+      gps.speedKmh = 50;
+      guide::State()->SetLocInfo(&loc, &gps);
+      tagMEKGUIDEINFO info{};
+      tagMEKVOICEPROMPT prompt{};
+      char text[400] = {};
+      ASSERT_EQ(MEK_GetNavigateInfo(&info, &prompt, text, sizeof text, 0), 1);
+      EXPECT_NEAR(info.maneuverDistance, metres, 2);
+      if (text[0] != 0 && prompt.code == 86) {
+        ASSERT_NE(prompt.nextRoadName, nullptr);
+        EXPECT_EQ(std::string(prompt.nextRoadName), waypointName_);
+      }
+      if (metres == 120) {
+        EXPECT_EQ(std::string(text), Gbk("前方*壹佰米*接近途经地[=di4]") + "[n1]" + waypointName_ + "[n0]");
+      }
+      EXPECT_EQ(r->journey[1].x != 0, simulating || metres > 80) << "the waypoint's coordinates";
+    }
+    MEK_StopGuide();
+  }
 }
 
 // A fix at the start, then one on the last street, beyond the waypoint the
