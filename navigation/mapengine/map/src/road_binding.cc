@@ -3,7 +3,6 @@
 // the type texts and route flags of the bound candidates.
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -103,6 +102,28 @@ void MakeCandidate(const BindList::Entry& e, RoadPoint p, int32_t heading, tagME
   if (heading == kNoHeading && e.link) r->roadClass = kLinkClass;
 }
 
+// The roads of a slot examined in one visit, on room kept from call to call:
+// a road is examined when its mark holds the visit's number, so that a new
+// visit clears nothing (but when the numbers wrap).
+class ExaminedRoads {
+ public:
+  ExaminedRoads(std::vector<uint32_t>* marks, uint32_t* visits, size_t n) {
+    if (++*visits == 0) {
+      marks->assign(marks->size(), 0);
+      *visits = 1;
+    }
+    visit_ = *visits;
+    if (marks->size() < n) marks->resize(n, 0);
+    marks_ = marks->data();
+  }
+  bool Has(size_t i) const { return marks_[i] == visit_; }
+  void Set(size_t i) { marks_[i] = visit_; }
+
+ private:
+  uint32_t* marks_;
+  uint32_t visit_;
+};
+
 constexpr size_t kPasses = sizeof kMargins / sizeof kMargins[0];
 
 // The first pass whose margin widens the road's index box to hold q
@@ -115,60 +136,12 @@ size_t FirstPassHolding(const CellRoad& box, IndexPoint q) {
   return pass;
 }
 
-// The roads of a mesh visit by the pass that takes them: one set of bits over
-// the list-A positions per pass, so that a pass's roads come out in list
-// order (which decides ties) with no sort, and a road met in several cells is
-// taken once. Only the words between the lowest and highest touched are read
-// and cleared.
-class PassRoads {
- public:
-  // Empties every pass (what an earlier visit left untaken included) and
-  // makes room for n roads.
-  void Reset(size_t n) {
-    const size_t words = (n + kBits - 1) / kBits;
-    for (Pass& pass : passes_) {
-      for (size_t w = pass.low; w <= pass.high && w < pass.bits.size(); ++w) pass.bits[w] = 0;
-      if (pass.bits.size() < words) pass.bits.resize(words, 0);
-      pass.low = SIZE_MAX;
-      pass.high = 0;
-    }
-  }
-  void Add(size_t pass, uint32_t road) {
-    Pass& p = passes_[pass];
-    const size_t w = road / kBits;
-    p.bits[w] |= uint64_t{1} << (road % kBits);
-    p.low = std::min(p.low, w);
-    p.high = std::max(p.high, w);
-  }
-  // Calls use(road) for the pass's roads in list order, emptying the pass.
-  template <class Use>
-  void Take(size_t pass, Use&& use) {
-    Pass& p = passes_[pass];
-    for (size_t w = p.low; w <= p.high && w < p.bits.size(); ++w) {
-      uint64_t word = p.bits[w];
-      p.bits[w] = 0;
-      while (word != 0) {
-        use(uint32_t(w * kBits + size_t(__builtin_ctzll(word))));
-        word &= word - 1;
-      }
-    }
-    p.low = SIZE_MAX;
-    p.high = 0;
-  }
-
- private:
-  static constexpr size_t kBits = 64;
-  struct Pass {
-    std::vector<uint64_t> bits;
-    size_t low = SIZE_MAX, high = 0;  // the touched words
-  };
-  Pass passes_[kPasses];
-};
-
 // Room the binding keeps between calls (on the caller's thread), and the
 // point's own terms, kept while the calls bind points of one latitude.
 struct BindRoom {
-  PassRoads passRoads;  // of the visited slot
+  std::vector<uint32_t> examined;  // ExaminedRoads' marks
+  uint32_t visits = 0;
+  std::vector<uint32_t> passRoads[kPasses];  // of the visited slot, by first pass
   bool termsMade = false;
   int32_t termsY = 0;
   double pointTerm = 0;      // COMM_RhumbTerm
@@ -220,7 +193,8 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
   };
   const BindShape* bindShapes = BindShapesOf(all);
   const double pointTerm = room.pointTerm, pointCosine = room.pointCosine;
-  room.passRoads.Reset(slot.roadsA.size());
+  ExaminedRoads examined(&room.examined, &room.visits, slot.roadsA.size());
+  for (std::vector<uint32_t>& roads : room.passRoads) roads.clear();
   IndexBoxGrid::CellRange walked{0, -1, 0, -1};
   int inserted = 0;
   for (size_t pass = 0; pass < kPasses; ++pass) {
@@ -229,36 +203,38 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
     // the first pass whose widened box holds the point. A cell whose roads'
     // points all lie too far for the list is passed over (its roads would be
     // passed over one by one below, now or later, as the limit only shrinks);
-    // so is a road of it first met here after an earlier pass (its first
-    // pass is a property of the road and the point: one met again is put
-    // where it was put before).
+    // so is a road of it first met here after an earlier pass.
     const IndexBoxGrid::CellRange cells = all.indexGrid.CellsNear(q, margin);
     const auto cellTaken = [&](const PointBox& box) { return cellWanted(box, margin); };
     all.indexGrid.ForEachNewNear(cells, walked, cellTaken, [&](const CellRoad& r) {
+      if (examined.Has(r.road)) return;
+      examined.Set(r.road);
       const size_t first = FirstPassHolding(r, q);
-      if (first >= pass && first < kPasses) room.passRoads.Add(first, r.road);
+      if (first >= pass && first < kPasses) room.passRoads[first].push_back(r.road);
     });
     walked = cells;
     // The roads whose widened box first holds the point in this pass, in list
     // order as the order of insertion decides ties.
-    room.passRoads.Take(pass, [&](uint32_t i) {
+    std::vector<uint32_t>& near = room.passRoads[pass];
+    std::sort(near.begin(), near.end());
+    for (const uint32_t i : near) {
       const BindShape& shape = bindShapes[i];
       // A road whose box is already too far for the list is not measured,
       // nor a segment of it (a nearest point at or beyond the limit could
       // enter neither the range nor the list).
       const int32_t limit = std::min(range, list.Last());
-      if (SphereNotBelow(shape, p, shrink, limit)) return;
+      if (SphereNotBelow(shape, p, shrink, limit)) continue;
       const RhumbTerms terms{pointTerm, shape.terms, pointCosine};
       const ShapeHit hit =
           NearestByProjection(shape.points, shape.count, p, std::min(kBindShapeStart, limit), false, 0, shrink, &terms);
-      if (hit.segment < 0) return;
+      if (hit.segment < 0) continue;
       const int form = shape.form;
       const bool link = form == kFormConnecting || form == kFormSlip || form == kFormSlipConnecting;
       const bool ramp = form == kFormExit || form == kFormEntrance;
       const int32_t distance = hit.distance + (heading == kNoHeading && (link || ramp) ? kLinkPenalty : 0);
-      if (distance >= range) return;
+      if (distance >= range) continue;
       if (list.Insert(distance, slot, all.roads[i], hit, link)) ++inserted;
-    });
+    }
     if (inserted >= kBindCandidates || margin > range || (inserted > 0 && margin >= kLastFineMargin)) break;
   }
 }
