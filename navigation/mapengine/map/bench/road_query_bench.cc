@@ -9,6 +9,11 @@
 // metres, the table root below 181 m, the foot taken in coordinate units);
 // binding gives that road among its candidates, a two-way one at its
 // spherical distance within 2 m.
+//
+// ROAD_BENCH_DUMP=<file> writes, in place of the timed runs, every result of
+// 40,000 points (20,000 around the cached meshes, 20,000 over the network)
+// bound with nine headings and their nearest roads: two builds bind alike
+// when their files are equal byte for byte.
 #include <benchmark/benchmark.h>
 
 #include <boost/geometry.hpp>
@@ -204,6 +209,39 @@ void Verify() {
   }
 }
 
+// The records, count and candidate texts of each binding and nearest road.
+void Dump(const char* path) {
+  Fixture& f = Shared();
+  std::FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) {
+    std::perror(path);
+    std::exit(1);
+  }
+  MAP_FreeAllMeshData();
+  f.CacheMiddle();
+  constexpr int32_t kHeadings[] = {-1, -2, 0, 45, 90, 135, 180, 225, 315};
+  unsigned seed = 1000;
+  for (bool warm : {true, true, false, false}) {
+    for (mapwriter::Point p : f.Points(warm, seed++)) {
+      for (int32_t heading : kHeadings) {
+        tagMEKBINDROAD* out = nullptr;
+        const int n = mapdata::MAP_BindRoad(&out, p.x, p.y, heading);
+        tagMEKBINDROADINFO info[mapdata::kBindCandidates];
+        const int texts = mapdata::MAP_GetBindRoadInfoEx(info, mapdata::kBindCandidates);
+        std::fwrite(&n, sizeof n, 1, file);
+        std::fwrite(out, sizeof *out, mapdata::kBindCandidates, file);
+        std::fwrite(&texts, sizeof texts, 1, file);
+        std::fwrite(info, sizeof *info, size_t(texts), file);
+      }
+      tagMEKBINDROAD* out = nullptr;
+      const int n = mapdata::MAP_FindNearestRoad(kMaxDistance, &out, p.x, p.y, 4);
+      std::fwrite(&n, sizeof n, 1, file);
+      std::fwrite(out, sizeof *out, size_t(std::max(n, 0)), file);
+    }
+  }
+  std::fclose(file);
+}
+
 // Warm runs search around the cached middle meshes; cold runs start each
 // iteration from an empty cache.
 template <class Query>
@@ -259,6 +297,10 @@ BENCHMARK(BM_RtreeNearestCold)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const char* dump = std::getenv("ROAD_BENCH_DUMP")) {
+    Dump(dump);
+    return 0;
+  }
   Verify();
   return benchratio::Main(argc, argv,
                           {{"BM_NearestRoadWarm", "BM_RtreeNearestWarm"},

@@ -52,9 +52,15 @@ int FoldedDifference(int32_t heading, RoadPoint a, RoadPoint b, int direction) {
 // measured roughly.
 void FillCandidate(int32_t mesh, const Road& road, const ShapeHit& hit, tagMEKBINDROAD* r, BindTraits* traits,
                    const RoadShape* shape, const double* terms) {
-  *r = UnboundRoad();
+  // Field by field, as a bound record has them (copying a whole unbound
+  // record first is a slow block move).
   r->meshNo = mesh;
   r->roadId = road.id;
+  r->nodePosition = 0;
+  r->bindKind = 0;
+  r->sideFlag = 0;
+  r->x = 0;
+  r->y = 0;
   r->distance = hit.distance;
   r->roadClass = road.roadClass;
   r->chinaRoadId = road.countryId;
@@ -66,6 +72,7 @@ void FillCandidate(int32_t mesh, const Road& road, const ShapeHit& hit, tagMEKBI
   r->nearestY = hit.point.y;
   r->alongDistance = shape != nullptr ? SphereAlongDistance(*shape, terms, hit.segment, hit.point, hit.pointTerm)
                                       : AlongDistance(road, hit.segment, hit.point, true);
+  std::memset(r->name, 0, sizeof r->name);
   RoadNameOrDefault(road, r->name, kRoadNameLimit);
   traits->direction = road.direction;
 }

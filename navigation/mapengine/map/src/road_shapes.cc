@@ -104,12 +104,16 @@ void BuildIndexGrid(const std::vector<RecordIndex>& boxes, const std::vector<Roa
     g->cellRoads[k] = {b.uMin, b.vMax, b.uMax, b.vMin, g->roads[k]};
   }
   constexpr PointBox kEmpty{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
-  g->cellPoints.assign(size_t(kSide) * kSide, kEmpty);
+  g->cellSpans.assign(size_t(kSide) * kSide, IndexBoxGrid::CellSpan{});
   g->rowPoints.assign(size_t(kSide), kEmpty);
-  for (size_t c = 0; c < g->cellPoints.size(); ++c) {
-    PointBox& box = g->cellPoints[c];
+  for (size_t c = 0; c < g->cellSpans.size(); ++c) {
+    IndexBoxGrid::CellSpan& span = g->cellSpans[c];
+    PointBox& box = span;
+    box = kEmpty;
     for (uint32_t k = g->cellStart[c]; k < g->cellStart[c + 1]; ++k) Extend(&box, shapes[g->roads[k]]);
     Extend(&g->rowPoints[c / kSide], box);
+    span.first = g->cellStart[c];
+    span.end = g->cellStart[c + 1];
   }
 }
 

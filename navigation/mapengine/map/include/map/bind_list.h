@@ -19,19 +19,22 @@ class BindList {
   struct Entry {
     int32_t distance = 0;
     int32_t mesh = 0;
-    const RoadShapes* from = nullptr;  // the mesh's decoded roads, held by the list
+    const RoadShapes* from = nullptr;  // the mesh's decoded roads (held by the list when transient)
     const RoadShape* shape = nullptr;  // null: no road
     ShapeHit hit;
     bool link = false;  // a connecting road or slip road
   };
 
-  // Holds the decoded roads of every slot its entries come from.
-  BindList() : BindList(nullptr, true) {}
+  // Holds no decoded roads: every slot its entries come from must keep its
+  // roads while the list is in use (cached slots while no mesh is loaded).
+  BindList() : BindList(nullptr) {}
   // Holds only the decoded roads of `transient` (the spare slot a missing
   // mesh is loaded into and freed after its visit): every other slot must
   // keep its roads while the list is in use. Holding a slot's roads takes an
   // atomic count up and down, a measurable part of a bind on cached meshes.
-  explicit BindList(const MeshSlot* transient) : BindList(transient, false) {}
+  explicit BindList(const MeshSlot* transient) : transient_(transient) {
+    for (Entry& e : entries_) e.distance = UnboundRoad().distance;
+  }
   int32_t Last() const { return entries_[kBindCandidates - 1].distance; }
   // Places the slot's road before the first entry that is farther; false
   // when every entry is as near or nearer.
@@ -40,7 +43,7 @@ class BindList {
     while (place < kBindCandidates && entries_[place].distance <= distance) ++place;
     if (place == kBindCandidates) return false;
     for (size_t i = kBindCandidates - 1; i > place; --i) entries_[i] = entries_[i - 1];
-    if (holdAll_ || &slot == transient_) Hold(slot.roadShapes, place);
+    if (&slot == transient_) Hold(slot.roadShapes, place);
     // Field by field: a whole new entry built aside and copied in costs a
     // stalled reload of what was just stored.
     Entry& e = entries_[place];
@@ -55,9 +58,6 @@ class BindList {
   const Entry& operator[](size_t i) const { return entries_[i]; }
 
  private:
-  BindList(const MeshSlot* transient, bool holdAll) : transient_(transient), holdAll_(holdAll) {
-    for (Entry& e : entries_) e.distance = UnboundRoad().distance;
-  }
   // Keeps the decoded roads of the entries' meshes alive (a mesh loaded into
   // the spare slot is dropped after its visit), taken once per mesh. The
   // entry at `place` is about to be replaced: the others come from three
@@ -81,7 +81,6 @@ class BindList {
   }
 
   const MeshSlot* transient_;
-  bool holdAll_;
   Entry entries_[kBindCandidates];
   std::shared_ptr<const RoadShapes> held_[kBindCandidates];
 };

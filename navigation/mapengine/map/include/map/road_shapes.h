@@ -77,16 +77,17 @@ struct IndexBoxGrid : CellLists {
   int32_t uLow = 0, vLow = 0;
   int32_t cellU = 1, cellV = 1;  // index units
   std::vector<CellRoad> cellRoads;  // beside CellLists::roads, one for one
-  // Per cell, the box of the points of its roads (west > east: none); per row
-  // of cells, the box of its cells' boxes.
-  std::vector<PointBox> cellPoints;
+  // Per cell, what the walk reads of it in one place: the box of the points
+  // of its roads (west > east: none) and its roads' positions in cellRoads.
+  struct CellSpan : PointBox {
+    uint32_t first = 0, end = 0;
+  };
+  std::vector<CellSpan> cellSpans;
+  // Per row of cells, the box of its cells' boxes.
   std::vector<PointBox> rowPoints;
   // The cells that a box widened by a margin needs to overlap to hold q.
   struct CellRange {
     int firstColumn, lastColumn, firstRow, lastRow;
-    bool Holds(int row, int column) const {
-      return firstRow <= row && row <= lastRow && firstColumn <= column && column <= lastColumn;
-    }
   };
   CellRange CellsNear(IndexPoint q, int32_t margin) const {
     return {Cell(int64_t(q.u) - margin, uLow, cellU, 0), Cell(int64_t(q.u) + margin, uLow, cellU, -1),
@@ -101,17 +102,22 @@ struct IndexBoxGrid : CellLists {
   template <class Wanted, class Use>
   void ForEachNewNear(const CellRange& cells, const CellRange& inner, Wanted&& wanted, Use&& use) const {
     if (roads.empty()) return;
+    const auto walk = [&](int row, int firstColumn, int lastColumn) {
+      for (int column = firstColumn; column <= lastColumn; ++column) {
+        const CellSpan& cell = cellSpans[size_t(row * kSide + column)];
+        if (cell.first == cell.end || !wanted(static_cast<const PointBox&>(cell))) continue;
+        for (uint32_t k = cell.first; k < cell.end; ++k) use(cellRoads[k]);
+      }
+    };
     for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
       if (!wanted(rowPoints[size_t(row)])) continue;
-      for (int column = cells.firstColumn; column <= cells.lastColumn; ++column) {
-        if (inner.Holds(row, column)) {
-          column = inner.lastColumn;
-          continue;
-        }
-        const size_t c = size_t(row * kSide + column);
-        if (cellStart[c] == cellStart[c + 1] || !wanted(cellPoints[c])) continue;
-        for (uint32_t k = cellStart[c]; k < cellStart[c + 1]; ++k) use(cellRoads[k]);
+      if (row < inner.firstRow || row > inner.lastRow || inner.firstColumn > inner.lastColumn) {
+        walk(row, cells.firstColumn, cells.lastColumn);
+        continue;
       }
+      // The row crosses the inner cells: the columns either side of them.
+      walk(row, cells.firstColumn, std::min(cells.lastColumn, inner.firstColumn - 1));
+      walk(row, std::max(cells.firstColumn, inner.lastColumn + 1), cells.lastColumn);
     }
   }
 
