@@ -7,6 +7,7 @@
 
 #include "comm/common_context.h"
 #include "comm/guarded.h"
+#include "comm/guidance_location.h"
 #include "comm/versions.h"
 #include "mapengine/mapengine.h"
 #include "modules/call_trace.h"
@@ -85,10 +86,10 @@ int MEK_Initialize(const char* mapDataRoot, const char* poiDataRoot, const char*
         [] { TRACED_CALL(RTIC_TrafficFinal); });
   Start(mekerr::kGuideMemory, [&] {
     TRACED_CALL(GUIDE_Init, mapDataRoot);
-    // Guidance starts from the positioning module's first answer, handed on
-    // unchanged (heading in 1/100 degree).
+    // Guidance starts from the positioning module's first answer.
     tagMEKLOCINFO location{};
     TRACED_CALL(LOC_GetLocInfo, &location);
+    AsGuidanceLocation(&location);
     tagMEKGPSPOINT gps{};
     TRACED_CALL(GUIDE_SetLocInfo, &location, &gps);
   }, [] { TRACED_CALL(GUIDE_Release); });

@@ -1,5 +1,6 @@
 // Exports that do more than forward to one module body.
 #include "comm/guarded.h"
+#include "comm/guidance_location.h"
 #include "mapengine/mapengine.h"
 #include "modules/guide.h"
 #include "modules/loc.h"
@@ -52,6 +53,7 @@ int MEK_EndSimulate() {
   SIM_EndSimulate();
   tagMEKLOCINFO location{};
   LOC_GetLocInfo(&location);
+  AsGuidanceLocation(&location);
   GUIDE_StoreLocInfo(&location);
   return GUIDE_ResetGuideState();
 }

@@ -96,15 +96,15 @@ TEST_F(LifecycleTest, ResourceAndDetailSetsFromTheSettings) {
   }
 }
 
-TEST_F(LifecycleTest, GuidanceStartsFromThePositioningAnswerUnchanged) {
-  // Heading 45.00 degrees in hundredths, as positioning keeps it.
-  const tagMEKCARPOS car{116300000, 39900000, 4500, 0};
+TEST_F(LifecycleTest, GuidanceStartsFromThePositioningAnswerInWholeDegrees) {
+  // Heading 45.50 degrees in hundredths, as positioning keeps it.
+  const tagMEKCARPOS car{116300000, 39900000, 4550, 0};
   ASSERT_EQ(MEK_LOC_SetCarPos(&car), 1);
   MEK_Initialize(root_.path().c_str(), poi_.c_str(), user_.c_str());
   const tagMEKLOCINFO& given = guide::State()->Progress().location;
   EXPECT_EQ(given.x, 116300000);
   EXPECT_EQ(given.y, 39900000);
-  EXPECT_EQ(given.heading, 4500);
+  EXPECT_EQ(given.heading, 45);
   EXPECT_EQ(given.roadKey, 0);
   EXPECT_EQ(given.matched, 0);
   MEK_Release();

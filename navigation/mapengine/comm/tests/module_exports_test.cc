@@ -158,6 +158,7 @@ TEST_F(ModuleExportsTest, SimulationStartAndEnd) {
   EXPECT_EQ(MEK_EndSimulate(), 1);  // the answer of the guidance restart
   EXPECT_EQ(MEK_GetParam(18), 0);
   EXPECT_EQ(guide::State()->Progress().location.x, 116400000);  // the positioning module's answer
+  EXPECT_EQ(guide::State()->Progress().location.heading, 90);  // north, in whole degrees
 }
 
 }  // namespace

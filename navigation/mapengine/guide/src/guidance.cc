@@ -41,8 +41,8 @@ bool CreateState() {
 void DropState() { g_state.reset(); }
 
 int32_t LocationHeadingDegrees(const tagMEKLOCINFO& location) {
-  constexpr int32_t kHundredthsPerDegree = 100;
-  return location.heading / kHundredthsPerDegree;
+  constexpr int32_t kFullTurnDegrees = 360;
+  return (location.heading % kFullTurnDegrees + kFullTurnDegrees) % kFullTurnDegrees;
 }
 
 void CopyGbk(char* out, int size, const char* text) {

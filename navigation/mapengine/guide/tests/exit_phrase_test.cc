@@ -129,7 +129,7 @@ TEST_F(ExitPhrase, TheGuideRoadListAndTheDirectionText) {
     tagMEKLOCINFO loc{};
     loc.x = (p.shape[0] + p.shape[2]) / 2;
     loc.y = (p.shape[1] + p.shape[3]) / 2;
-    loc.heading = p.shape[2] > p.shape[0] ? 0 : 9000;  // east or north
+    loc.heading = p.shape[2] > p.shape[0] ? 0 : 90;  // east or north
     guide::State()->SetLocInfo(&loc, &gps);
     tagMEKGUIDEINFO info{};
     EXPECT_EQ(MEK_GetNavigateInfo(&info, nullptr, nullptr, 0, 1), 1);

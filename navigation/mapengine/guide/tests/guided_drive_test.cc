@@ -283,10 +283,11 @@ TEST_F(GuidedDrive, UpcomingManeuversFromTheStart) {
   EXPECT_EQ(g.GetManeuvers(out, 5, 0), 0);
 }
 
-// Matching takes the location heading in 1/100 degree: 9000 is north, along
-// the north-going street (penalty 1); 90 is nearly east, across it (5); 27000
-// is south, against it, and never matches.
-TEST_F(GuidedDrive, MatchingReadsTheHeadingInHundredthsOfADegree) {
+// Matching takes the location heading in whole degrees, whole turns dropped:
+// 90 (or 450, or -270) is north, along the north-going street (penalty 1); 1
+// is nearly east, across it (5), and so is 9000, 25 whole turns; 270 is
+// south, against it, and never matches.
+TEST_F(GuidedDrive, MatchingReadsTheHeadingInWholeDegrees) {
   RoutePtr r = ThreeLegs();
   ASSERT_NE(r, nullptr);
   guide::Guidance& g = *guide::State();
@@ -296,16 +297,20 @@ TEST_F(GuidedDrive, MatchingReadsTheHeadingInHundredthsOfADegree) {
   loc.x = p.shape[0];
   loc.y = p.shape[1] + 2000;  // about 220 m up the street
   guide::RouteMatch m;
-  loc.heading = 9000;
-  EXPECT_TRUE(g.MatchToRoute(loc, &m));
-  EXPECT_EQ(m.point, 0);
-  EXPECT_EQ(m.score, 1);
-  loc.heading = 90;
-  EXPECT_TRUE(g.MatchToRoute(loc, &m));
-  EXPECT_EQ(m.score, 5);
-  loc.heading = 27000;
-  EXPECT_FALSE(g.MatchToRoute(loc, &m));
-  EXPECT_EQ(guide::LocationHeadingDegrees(loc), 270);
+  struct Case {
+    int32_t heading;
+    bool matches;
+    int32_t score;
+  };
+  for (const Case c : {Case{90, true, 1}, Case{450, true, 1}, Case{-270, true, 1}, Case{1, true, 5},
+                       Case{9000, true, 5}, Case{270, false, 0}}) {
+    loc.heading = c.heading;
+    EXPECT_EQ(g.MatchToRoute(loc, &m), c.matches) << c.heading;
+    if (c.matches) {
+      EXPECT_EQ(m.point, 0) << c.heading;
+      EXPECT_EQ(m.score, c.score) << c.heading;
+    }
+  }
 }
 
 // The width class other modules ask for follows the car from point to point

@@ -265,7 +265,7 @@ TEST_F(RouteLists, CarQueries) {
   ASSERT_EQ(g.Progress().currentPoint, 0);
   tagMEKLOCINFO beside = g.Progress().location;
   beside.x -= 235;  // about 20 m west of the road
-  beside.heading = 9000;
+  beside.heading = 90;
   g.SetSimulating(false);  // a real fix: the wide search looks at the car's point too
   ASSERT_EQ(g.SetLocInfo(&beside, nullptr), 1);
   ASSERT_EQ(g.GetStartDirection(&distance, &angle), 1);

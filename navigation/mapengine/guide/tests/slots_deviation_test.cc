@@ -172,7 +172,7 @@ TEST_F(Guided, StatisticsFromTheCarToTheNextWaypointAndOn) {
   tagMEKLOCINFO loc{};
   loc.x = first.shape[0];
   loc.y = first.shape[1] + 4500;
-  loc.heading = 9000;
+  loc.heading = 90;
   ASSERT_EQ(g.SetLocInfo(&loc, nullptr), 1);
   const int32_t driven = g.Progress().driven;
   EXPECT_NEAR(driven, 500, 3);
@@ -224,7 +224,7 @@ TEST_F(Guided, TheNoticeAheadIsTheOneBeforeTheNextManeuver) {
   tagMEKLOCINFO loc{};
   loc.x = r->points[0].shape[0];
   loc.y = r->points[0].shape[1] + 900;
-  loc.heading = 9000;
+  loc.heading = 90;
   ASSERT_EQ(g.SetLocInfo(&loc, nullptr), 1);
   ASSERT_EQ(g.Progress().currentPoint, 0);
   EXPECT_EQ(g.Progress().noticePoint, -1);
@@ -328,7 +328,7 @@ TEST_F(Guided, LeavingTheRouteIsConfirmedAndPlannedAgainAroundADetour) {
   int fixes = 0;
   while (g.IsNeedToCheckDeviate() == 0 && fixes < 40) {
     loc.y += 360;  // 40 m north
-    loc.heading = 9000;
+    loc.heading = 90;
     g.SetLocInfo(&loc, nullptr);
     ++fixes;
   }

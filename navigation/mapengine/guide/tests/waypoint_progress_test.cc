@@ -22,7 +22,7 @@ using guidetest::RoutePtr;
 using mapwriter::Gbk;
 
 constexpr int kShortestKind = 3;
-constexpr int32_t kNorth = 9000;  // location heading, 1/100 degree from east
+constexpr int32_t kNorth = 90;  // location heading, degrees from east
 
 class WaypointProgress : public GuidedCity {
  protected:

@@ -42,7 +42,7 @@ class WrongRoad : public GuidedCity {
     loc.x = p.shape[0] + static_cast<int32_t>(std::lround((p.shape[2] - p.shape[0]) * metres / length));
     loc.y = p.shape[1] + static_cast<int32_t>(std::lround((p.shape[3] - p.shape[1]) * metres / length));
     const double degrees = std::atan2(dy, dx) * 180 / M_PI;
-    loc.heading = static_cast<int32_t>(std::lround((degrees < 0 ? degrees + 360 : degrees) * 100)) % 36000;
+    loc.heading = static_cast<int32_t>(std::lround(degrees < 0 ? degrees + 360 : degrees)) % 360;
     return loc;
   }
 };

@@ -20,7 +20,6 @@ constexpr int32_t kEndSlowSamples = 51;
 constexpr int32_t kNearSamples = 5, kEndSamples = 2, kFastSamples = 20;
 constexpr double kNearMetres = 201, kPastMetres = 39, kBehindMetres = 199, kJumpMetres = 200;
 constexpr int8_t kFirstTurnCode = 23, kLastTurnCode = 92, kFirstJumpCode = 22;
-constexpr int32_t kHundredthsPerDegree = 100;
 
 double Metres(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   return COMM_CalcSphereDistance(x1, y1, x2, y2);
@@ -287,7 +286,7 @@ void Simulator::Emit(const Sample& from, const Sample& to, double fraction, tagM
   *out = tagMEKLOCINFO{};
   out->x = static_cast<int32_t>(std::llround((from.x + (to.x - from.x) * fraction) / double(kSampleScale)));
   out->y = static_cast<int32_t>(std::llround((from.y + (to.y - from.y) * fraction) / double(kSampleScale)));
-  out->heading = static_cast<int32_t>(std::lround(Wrap(lastHeading_))) % 360 * kHundredthsPerDegree;
+  out->heading = static_cast<int32_t>(std::lround(Wrap(lastHeading_))) % 360;
 }
 
 int Simulator::Step(tagMEKLOCINFO* out) {

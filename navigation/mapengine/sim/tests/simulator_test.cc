@@ -69,7 +69,7 @@ TEST(Simulator, SpeedTwoMovesFortyMetresAndTenNearAManeuver) {
   ASSERT_EQ(car.Step(&previous), 1);
   EXPECT_EQ(previous.x, kX0);
   EXPECT_EQ(previous.y, kY0);
-  EXPECT_EQ(previous.heading, 9000);  // north, in 1/100 degree
+  EXPECT_EQ(previous.heading, 90);  // north, in whole degrees
   std::vector<double> moves;
   std::vector<int32_t> northOf;  // before each call's move
   for (int i = 0; i < 120; ++i) {
@@ -120,16 +120,16 @@ TEST(Simulator, ARightAngleTurnsInStepsOfAboutTenDegrees) {
   ASSERT_EQ(car.Step(&loc), 1);
   EXPECT_EQ(loc.heading, 0);
   int previous = 0, turning = 0, largest = 0;
-  for (int i = 0; i < 400 && previous != 9000; ++i) {
+  for (int i = 0; i < 400 && previous != 90; ++i) {
     ASSERT_EQ(car.Step(&loc), 1);
     const int change = loc.heading - previous;
     largest = std::max(largest, std::abs(change));
     turning += change != 0;
     previous = loc.heading;
   }
-  EXPECT_EQ(previous, 9000);
+  EXPECT_EQ(previous, 90);
   EXPECT_GE(turning, 8);
-  EXPECT_LE(largest, 1200);
+  EXPECT_LE(largest, 12);
 }
 
 TEST(Simulator, ALongStretchIsCutIntoEqualSteps) {

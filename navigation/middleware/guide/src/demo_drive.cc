@@ -32,7 +32,6 @@ constexpr int32_t kNoPosition = 10;
 constexpr uint32_t kEngineNameLanguage = 34;
 constexpr uint32_t kEngineCalcOption = 46;
 constexpr int32_t kModelRotationStep = 2;
-constexpr int32_t kHeadingScale = 100;  // the simulation's 1/100 degree
 constexpr int32_t kSafetyRangeAhead = 500;  // metres of the guided route searched each step
 constexpr long kMaxDemoFileBytes = 1 << 20;  // far above any demo file
 
@@ -163,21 +162,18 @@ int QZMID_StartDemo() {
   return result;
 }
 
-// Guidance reads the simulated heading in the simulation's own unit, as it
-// reads the positioning module's; the map, the view and the GPS record's
-// course take whole degrees.
+// The map, guidance, the view and the GPS record's course all take the
+// simulated heading as it comes, in whole degrees.
 int QZMID_Demoing(int tick) {
-  tagMEKLOCINFO location{};
-  if (MEK_Simulating(&location, tick) != 1) return kNoPosition;
-  tagMEKLOCINFO car = location;
-  car.heading /= kHeadingScale;
+  tagMEKLOCINFO car{};
+  if (MEK_Simulating(&car, tick) != 1) return kNoPosition;
   MEK_MAP_SetLocInfo(&car, MEK_GetMainMapObject());
   tagQGPSDATA fix{};
   fix.x = car.x;
   fix.y = car.y;
   fix.course = car.heading;
   const tagMEKGPSPOINT gps = midloc::EngineGpsPoint(fix);
-  MEK_GUIDE_SetLocInfo(&location, &gps);
+  MEK_GUIDE_SetLocInfo(&car, &gps);
   MidView_StoreCarPosition(&car);
   MidLoc_SetLastTick(tick);
   if (MidGuide_HasRouteRoads() != 0) {

@@ -102,8 +102,8 @@ double AngleGap(double a, double b) {
 
 // The city route runs north, east and south: a heading-up main map stands
 // at 0, 90 and 180 degrees on the three legs, and on every straight step
-// the map's turn, the heading guidance reads (1/100 degree) and the GPS
-// record's course (degrees) agree with the car's move.
+// the map's turn, the heading guidance reads and the GPS record's course
+// (all whole degrees) agree with the car's move.
 TEST_F(DemoStepTest, AHeadingUpMapTurnsWithTheCarAndGuidanceGetsItsPositionAndCourse) {
   constexpr int32_t kStreetLevel = 8;
   constexpr double kToleranceDegrees = 1.5;
@@ -131,7 +131,7 @@ TEST_F(DemoStepTest, AHeadingUpMapTurnsWithTheCarAndGuidanceGetsItsPositionAndCo
     if (moved && map->angle == lastAngle) {  // not in the middle of a turn
       const double move = MoveDirection(lastX, lastY, map->centerX, map->centerY);
       EXPECT_LE(AngleGap(map->angle, 90 - move), kToleranceDegrees) << "step " << tick;
-      EXPECT_LE(AngleGap(fix.location.heading / 100.0, move), kToleranceDegrees) << "step " << tick;
+      EXPECT_LE(AngleGap(fix.location.heading, move), kToleranceDegrees) << "step " << tick;
       EXPECT_LE(AngleGap(fix.course, move), kToleranceDegrees) << "step " << tick;
       ++straightSteps;
       for (const int32_t leg : {0, 90, 180}) {

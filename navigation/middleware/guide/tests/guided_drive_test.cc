@@ -1,9 +1,10 @@
 // A route planned and guided through the exports over the synthetic city,
 // driven by a receiver's NMEA log generated along the route (parsed and
-// dispatched to positioning, whose matched position feeds guidance as the
-// per-fix update does): the prompts reach the sound callback in order, as
-// GBK bytes, with their kinds; the last one repeats; leaving the route is a
-// deviation and the route is calculated again from the car.
+// dispatched to positioning, whose matched position feeds guidance through
+// the per-fix update): the prompts reach the sound callback in order, as GBK
+// bytes, with their kinds; the last one repeats; guidance follows the car on
+// roads heading every way; leaving the route is a deviation and the route is
+// calculated again from the car.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -61,14 +62,14 @@ std::vector<Fix> Along(const std::vector<std::pair<int32_t, int32_t>>& line, dou
   return fixes;
 }
 
-// The route's roads in travel order as one polyline.
+// The route's roads in travel order as one polyline (a point's shape runs
+// the way the route goes, whichever way its road was drawn).
 std::vector<std::pair<int32_t, int32_t>> RouteLine(const tagMEKROUTE& route) {
   std::vector<std::pair<int32_t, int32_t>> line;
   for (int32_t p = 0; p < route.pointCount; ++p) {
     const tagMEKGUIDEPOINT& point = route.points[p];
     for (int32_t k = 0; k < point.shapeCount; ++k) {
-      const int32_t s = point.reverse != 0 ? point.shapeCount - 1 - k : k;
-      const std::pair<int32_t, int32_t> xy{point.shape[2 * s], point.shape[2 * s + 1]};
+      const std::pair<int32_t, int32_t> xy{point.shape[2 * k], point.shape[2 * k + 1]};
       if (line.empty() || line.back() != xy) line.push_back(xy);
     }
   }
@@ -92,7 +93,8 @@ class GuidedDrive : public GuideCity {
     ASSERT_EQ(QZMID_SetSoundCallback(&callback), 0);
   }
   // One second of the drive: the receiver's sentences parsed and dispatched,
-  // positioning's matched car handed to guidance, the maneuver polled.
+  // positioning's matched car handed on by the per-fix update, the maneuver
+  // polled.
   void Drive(const Fix& fix, int second) {
     char time[16];
     std::snprintf(time, sizeof time, "%02d%02d%02d", 4 + second / 3600, second / 60 % 60, second % 60);
@@ -111,13 +113,8 @@ class GuidedDrive : public GuideCity {
       MEK_LOC_PacketDataFromMap(x, y, packet);
     }
     QZMID_DispatchGps(tick);
-    for (int32_t step = 250; step <= 1000; step += 250) MEK_LOC_GeneratePos(tick + step);
-    tagMEKLOCINFO location{};
-    MEK_LOC_GetLocInfo(&location);
-    if (location.x <= 0 || location.y <= 0) return;  // positioning has no car yet
-    tagMEKGPSPOINT gps{};
-    gps.speedKmh = kStepMetres * 3.6;
-    MEK_GUIDE_SetLocInfo(&location, &gps);
+    for (int32_t step = 250; step < 1000; step += 250) MEK_LOC_GeneratePos(tick + step);
+    QZMID_SetLocInfo(tick + 1000);  // the last step, handed to the map, guidance and the view
     QZMID_GetManeuverInfo(nullptr);
   }
   // The city route guided; the guided route object.
@@ -209,6 +206,67 @@ TEST_F(GuidedDrive, SpokenGuidanceOffConsumesThePrompts) {
   EXPECT_EQ(QZMID_StopGuidance(), 0);
   EXPECT_EQ(QZMID_GetManeuverInfo(nullptr), kMidEngineFailed) << "not guiding";
   EXPECT_EQ(QZMID_GetGuideFlags(&flags), kMidEngineNoData);
+}
+
+// East along 39.94 N, north up 116.33 E (a waypoint there), west along
+// 39.97 N and south down 116.29 E: on every leg guidance keeps the car on the
+// route (no deviation check asked for, no deviation), its maneuver point
+// never going back and the metres to the destination falling by most of the
+// leg.
+TEST_F(GuidedDrive, GuidanceFollowsTheCarOnLegsHeadingEveryWay) {
+  const tagQPOI start = Poi(116.31, 39.94), north = Poi(116.33, 39.955), end = Poi(116.29, 39.96);
+  ASSERT_EQ(QZMID_AddJourneyPoint(kMidJourneyStart, &start), 0);
+  ASSERT_EQ(QZMID_AddJourneyPoint(1, &north), 0);
+  ASSERT_EQ(QZMID_AddJourneyPoint(kMidJourneyDestination, &end), 0);
+  int route = 0, count = 0;
+  ASSERT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
+  ASSERT_EQ(QZMID_AddGuideRoute(route), 0);
+  ASSERT_EQ(QZMID_GuideTheRoute(route), 0);
+  ASSERT_EQ(QZMID_StartGuidance(), 0);
+  const auto* guided = reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
+  ASSERT_NE(guided, nullptr);
+  // Positioning reads an azimuth of 0 as none: due north the receiver says 360.
+  std::vector<Fix> fixes = Along(RouteLine(*guided), kStepMetres);
+  for (Fix& f : fixes) f.course = f.course == 0 ? 360 : f.course;
+
+  struct Leg {
+    const char* name;
+    double course;  // clockwise from north, as the receiver sends it
+    int fixes = 0, deviated = 0, pointBack = 0, checks = 0;
+    int32_t firstRemaining = -1, lastRemaining = -1, firstPoint = -1, lastPoint = -1;
+  };
+  Leg legs[] = {{"east", 90}, {"north", 360}, {"west", 270}, {"south", 180}};
+  constexpr double kStraightDegrees = 1;
+  int32_t lastPoint = -1;
+  for (size_t i = 0; i < fixes.size(); ++i) {
+    Drive(fixes[i], static_cast<int>(i));
+    tagMEKGUIDEINFO info{};
+    if (MEK_GetNavigateInfo(&info, nullptr, nullptr, 0, 0) != 1) continue;
+    if (info.maneuver == 99) break;  // arrived
+    for (Leg& leg : legs) {
+      if (std::fabs(fixes[i].course - leg.course) > kStraightDegrees) continue;
+      ++leg.fixes;
+      leg.deviated += info.maneuver == 96;
+      leg.checks += MEK_IsNeedToCheckDeviate() != 0;
+      leg.pointBack += info.maneuverPoint < lastPoint;
+      if (leg.firstRemaining < 0) leg.firstRemaining = info.remainingLength;
+      if (leg.firstPoint < 0) leg.firstPoint = info.maneuverPoint;
+      leg.lastRemaining = info.remainingLength;
+      leg.lastPoint = info.maneuverPoint;
+    }
+    lastPoint = info.maneuverPoint;
+  }
+  for (const Leg& leg : legs) {
+    SCOPED_TRACE(leg.name);
+    ASSERT_GT(leg.fixes, 150) << "the leg is driven";
+    EXPECT_EQ(leg.checks, 0) << "guidance keeps the car on the route, asking for no deviation check";
+    EXPECT_EQ(leg.deviated, 0);
+    EXPECT_EQ(leg.pointBack, 0) << "the maneuver point never goes back";
+    // Positioning trails the receiver by up to about 100 m at each end.
+    EXPECT_GT(leg.firstRemaining - leg.lastRemaining, leg.fixes * kStepMetres - 400)
+        << "the metres to the destination fall with the car";
+  }
+  for (size_t k = 1; k < 4; ++k) EXPECT_GT(legs[k].lastPoint, legs[k - 1].firstPoint) << legs[k].name;
 }
 
 TEST_F(GuidedDrive, LeavingTheRouteIsADeviationAndTheRouteIsCalculatedAgain) {

@@ -22,7 +22,7 @@ class RoadListTest : public GuideCity {
     tagMEKLOCINFO location{};
     location.x = Deg(116.29);
     location.y = Deg(39.955);
-    location.heading = 9000;
+    location.heading = 90;
     const tagMEKGPSPOINT gps{};
     MEK_GUIDE_SetLocInfo(&location, &gps);
     return route;

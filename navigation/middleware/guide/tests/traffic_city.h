@@ -83,7 +83,6 @@ class TrafficCity : public GuideCity {
     car.y = y;
     car.heading = heading;
     MidView_StoreCarPosition(&car);
-    car.heading = heading * 100;
     const tagMEKGPSPOINT gps{};
     MEK_GUIDE_SetLocInfo(&car, &gps);
   }

@@ -81,10 +81,8 @@ class RouteAheadTest : public GuideCity {
     g_car.x = x;
     g_car.y = y;
     g_car.heading = heading;
-    tagMEKLOCINFO location = g_car;
-    location.heading = heading * 100;
     const tagMEKGPSPOINT gps{};
-    MEK_GUIDE_SetLocInfo(&location, &gps);
+    MEK_GUIDE_SetLocInfo(&g_car, &gps);
   }
 
   // Runs a search per fix; the kinds of the alerts the sound prompt took.

@@ -245,8 +245,8 @@ void DropState();
 // runs: the per-fix pass's answer, 0 before the module starts.
 int TakeFix(const tagMEKLOCINFO* location, const tagMEKGPSPOINT* gps);
 
-// Heading of the location record (1/100 degree counter-clockwise from east) in
-// whole degrees, the unit guidance compares headings in.
+// Heading of the location record (whole degrees counter-clockwise from east,
+// as every caller hands it) brought into 0-359.
 int32_t LocationHeadingDegrees(const tagMEKLOCINFO& location);
 
 // A point's link extra data read as dictionary indexes ("" when none).

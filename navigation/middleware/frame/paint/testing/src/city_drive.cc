@@ -6,20 +6,11 @@
 
 namespace frametest {
 
-namespace {
-
-constexpr int32_t kHundredthsPerDegree = 100;
-
-}  // namespace
-
 bool NextSimulatedFix() {
   constexpr int32_t kSpeedKmh = 50;
   tagMEKLOCINFO location{};
   if (MEK_Simulating(&location, 0) != 1) return false;
-  // The simulation's heading is in 1/100 degree; the map takes whole degrees.
-  tagMEKLOCINFO onMap = location;
-  onMap.heading /= kHundredthsPerDegree;
-  MEK_MAP_SetLocInfo(&onMap, MEK_GetMainMapObject());
+  MEK_MAP_SetLocInfo(&location, MEK_GetMainMapObject());
   tagMEKGPSPOINT gps{};
   gps.speedKmh = kSpeedKmh;
   MEK_GUIDE_SetLocInfo(&location, &gps);
