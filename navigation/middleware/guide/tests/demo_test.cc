@@ -272,11 +272,15 @@ TEST_F(RouteDemoTest, LoadSetsTheJourneysMapAndStopPutsBackWhatWasThere) {
     EXPECT_STREQ(FirstJourneyPoint().firstText, "Home");
 
     ASSERT_EQ(QZMID_StopRouteDemo(), 0);
-    if (c.pitchAfter >= 0) EXPECT_EQ(MainMap().elevation, c.pitchAfter);
+    if (c.pitchAfter >= 0) {
+      EXPECT_EQ(MainMap().elevation, c.pitchAfter);
+    }
     EXPECT_EQ(MEK_GetParam(85), c.freeCamera ? 1 : 0) << "the free camera as it was";
     // The free camera turns the engine's map its own way; without it the
     // settings read as before the demo.
-    if (!c.freeCamera) EXPECT_EQ(ReadSettings(), before);
+    if (!c.freeCamera) {
+      EXPECT_EQ(ReadSettings(), before);
+    }
     EXPECT_EQ(MainMap().centerX, kCarX) << "the map is back at the car";
     EXPECT_EQ(MainMap().centerY, kCarY);
     EXPECT_EQ(view_->record().demoActive, 0);
