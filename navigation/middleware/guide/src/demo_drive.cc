@@ -19,6 +19,7 @@
 #include "guidemid/midsafe_services.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midtext_bounded.h"
+#include "guidemid/midview_car.h"
 #include "guidemid/midview_fix_services.h"
 #include "journey_state.h"
 #include "mapengine/mapengine.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr int32_t kNoPosition = 10;
 constexpr uint32_t kEngineNameLanguage = 34;
-constexpr uint32_t kEngineCalcOption = 46;
 constexpr int32_t kModelRotationStep = 2;
 constexpr int32_t kSafetyRangeAhead = 500;  // metres of the guided route searched each step
 constexpr long kMaxDemoFileBytes = 1 << 20;  // far above any demo file
@@ -44,8 +44,6 @@ struct DemoState {
   std::vector<midguide::DemoCategory> categories;
   std::vector<tagQDEMOMODELGROUP> groups;
   std::vector<std::vector<tagQMODELDEMO>> groupModels;
-  MidJourneyStore savedJourney{};
-  bool journeySaved = false;
   int32_t rotation = 0;
 };
 
@@ -70,9 +68,26 @@ std::vector<uint8_t> ReadResource(const char* name) {
   return bytes;
 }
 
+// The alerts of the road nearest to the car the view shows once the
+// simulation has let go of it.
+void SearchAlertsAtCar() {
+  MidCarPosition car{};
+  MidView_GetCarPosition(nullptr, &car);
+  tagMEKBINDROAD* roads = nullptr;
+  if (MEK_GetNearestRoad(kSafetyRangeAhead, &roads, car.x, car.y, 1) < 1 || roads == nullptr || roads[0].roadId < 0) {
+    return;
+  }
+  const int32_t link[] = {roads[0].meshNo, roads[0].roadId};
+  MidSafe_SearchAhead(1, link);
+}
+
 int32_t Language(int32_t value) { return value == 1 || value == 2 ? value : 0; }
 
 int32_t EngineLanguage() { return Language(static_cast<int32_t>(MEK_GetParam(kEngineNameLanguage))); }
+
+}  // namespace
+
+namespace midguide {
 
 int32_t RegistryLanguage() {
   int32_t language = 0;
@@ -80,9 +95,10 @@ int32_t RegistryLanguage() {
   return Language(language);
 }
 
-}  // namespace
-
-namespace midguide {
+const DemoJourney* DemoJourneyAt(int32_t index) {
+  const std::vector<DemoJourney>& journeys = Demo().journeys;
+  return index >= 0 && static_cast<size_t>(index) < journeys.size() ? &journeys[static_cast<size_t>(index)] : nullptr;
+}
 
 int32_t ModelRotation() { return Demo().rotation; }
 void ResetModelRotation() { Demo().rotation = 0; }
@@ -112,46 +128,6 @@ int QZMID_GetDemoJourneyList(tagQDEMOJOURNEYLIST** list) {
   }
   d.journeyList = {static_cast<int32_t>(d.journeyEntries.size()), d.journeyEntries.data()};
   *list = &d.journeyList;
-  return 0;
-}
-
-int QZMID_LoadDemoJourney(int row) {
-  DemoState& d = Demo();
-  if (row < 0 || static_cast<size_t>(row) >= d.journeys.size()) return kMidBadArgument;
-  const midguide::DemoJourney& journey = d.journeys[static_cast<size_t>(row)];
-  int32_t x = 0, y = 0;
-  if (MEK_SPCodeToWorld(&x, &y, journey.points[0].code) != 1 || MEK_GetAdmincode(x, y) == 0) return kMidNoResult;
-  midguide::JourneyState& s = midguide::Journey();
-  d.savedJourney = s.store;
-  d.journeySaved = true;
-  MidTmcPrompt_Reset();
-  QZMID_ClearJourneyPoint();
-  if (MEK_GetParam(midguide::kEngineIsGuiding) > 0) QZMID_StopGuidance();
-  const int32_t language = RegistryLanguage();
-  int32_t set = 0;
-  for (int32_t slot = 0; slot < midguide::kDemoJourneyPoints; ++slot) {
-    const midguide::DemoPoint& point = journey.points[slot];
-    if (point.code[0] == '\0' || MEK_SPCodeToWorld(&x, &y, point.code) != 1) continue;
-    tagQPOI poi{};
-    poi.x = x;
-    poi.y = y;
-    CopyBoundedText(poi.firstText, point.name.text[language]);
-    if (QZMID_AddJourneyPoint(slot, &poi) == 0) ++set;
-  }
-  if (set < 2) {
-    s.store = d.savedJourney;
-    d.journeySaved = false;
-    return kMidEngineFailed;
-  }
-  MEK_SetParam(kEngineCalcOption, journey.calcOption);
-  s.keepOutOfHistory = 1;
-  return 0;
-}
-
-int QZMID_StopRouteDemo() {
-  DemoState& d = Demo();
-  if (d.journeySaved) midguide::Journey().store = d.savedJourney;
-  d.journeySaved = false;
   return 0;
 }
 
@@ -193,6 +169,8 @@ int QZMID_ContinueDemo(int) { return MEK_ContinueSimulate() != 0 ? 0 : kMidEngin
 int QZMID_StopDemo() {
   if (MEK_EndSimulate() != 1) return kNoPosition;
   MidLoc_SetActive(1);
+  midguide::ResetDemoAlerts();
+  SearchAlertsAtCar();
   midguide::CloseNmeaLog();
   return 0;
 }
@@ -241,6 +219,7 @@ int QZMID_ModelDemoing() {
 
 void MidDemo_Cleanup(void) {
   midguide::CloseNmeaLog();
+  midguide::ResetRouteDemo();
   Demo() = DemoState{};
 }
 

@@ -17,12 +17,15 @@
 #include "guidemid/midsafe_draw_services.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_loc.h"
+#include "mapengine/mapengine_map.h"
+#include "opened_view.h"
 
 namespace {
 
 struct SafetyCalls {
   std::vector<int32_t> routeRanges;  // of each search along the route
   std::vector<int32_t> aheadLinks;   // the link count of each search over roads
+  std::vector<int32_t> namedLinks;   // the (mesh, road) pairs of the last search that named roads
   int userPoints = 0;
   int sounds = 0;
 };
@@ -49,6 +52,7 @@ int32_t __wrap_MidSafe_CheckRouteAhead(int32_t range) {
 int32_t __real_MidSafe_SearchAhead(int32_t linkCount, const int32_t* links);
 int32_t __wrap_MidSafe_SearchAhead(int32_t linkCount, const int32_t* links) {
   g_calls.aheadLinks.push_back(links == nullptr ? -linkCount - 1 : linkCount);  // -1: none given
+  if (links != nullptr && linkCount > 0) g_calls.namedLinks.assign(links, links + 2 * linkCount);
   return __real_MidSafe_SearchAhead(linkCount, links);
 }
 int32_t __real_MidSafe_CheckUserPoints(void);
@@ -165,6 +169,32 @@ TEST_F(DemoStepTest, TheReceiverIsHeldWhileTheDemoDrives) {
   ASSERT_EQ(QZMID_StopDemo(), 0);
   QZMID_SetLocInfo(500);
   EXPECT_EQ(g_positionsGenerated, 2) << "positioning resumes after the stop";
+}
+
+// Once the drive stops, the view shows the receiver's car again and the
+// alerts are those of the road nearest to it; with no car known there is no
+// road to search.
+TEST_F(DemoStepTest, TheStopSearchesForAlertsOnTheRoadNearestTheCar) {
+  PlanCityRoute(true);
+  ASSERT_EQ(QZMID_StartDemo(), 0);
+  g_calls = SafetyCalls{};
+  ASSERT_EQ(QZMID_StopDemo(), 0);
+  EXPECT_TRUE(g_calls.aheadLinks.empty()) << "no view, no car";
+
+  OpenedView view;
+  tagMEKLOCINFO receiverCar{};
+  receiverCar.x = 116330000;  // on the road of the route's end
+  receiverCar.y = 39962000;
+  MidView_StoreCarPosition(&receiverCar);
+  tagMEKBINDROAD* roads = nullptr;
+  ASSERT_EQ(MEK_GetNearestRoad(500, &roads, receiverCar.x, receiverCar.y, 1), 1);
+  const std::vector<int32_t> nearest = {roads[0].meshNo, roads[0].roadId};
+  ASSERT_EQ(QZMID_StartDemo(), 0);
+  for (int tick = 1; tick <= 30; ++tick) ASSERT_EQ(QZMID_Demoing(tick * 100), 0);
+  g_calls = SafetyCalls{};
+  ASSERT_EQ(QZMID_StopDemo(), 0);
+  EXPECT_EQ(g_calls.aheadLinks, (std::vector<int32_t>{1}));
+  EXPECT_EQ(g_calls.namedLinks, nearest);
 }
 
 TEST_F(DemoStepTest, EachStepSearchesForAlertsAndKeepsItsTick) {

@@ -2,9 +2,12 @@
 // "routedemo.ini" listed in the engine's language and loaded into the
 // journey, a route calculated and driven by the simulation with its prompts
 // spoken, the earlier journey restored; a file of 51 journeys; the model
-// list with a category of seven models; the model camera's rotation.
+// list with a category of seven models; the model camera's rotation. A
+// route demo takes over the map settings, the free camera and the car and
+// its stop puts them back; a load that is refused leaves them alone.
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +15,11 @@
 #include "guidemid/middemo.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midutil.h"
+#include "guidemid/midview_startup.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapwriter/demo_files.h"
 #include "mapwriter/formats.h"
+#include "opened_view.h"
 #include "platform/root_testing.h"
 
 namespace {
@@ -140,6 +146,194 @@ TEST_F(DemoTest, ModelsAreReadUpToSixACategoryAndTheCameraTurns) {
   for (int i = 0; i < 179; ++i) QZMID_ModelDemoing();
   MidParam_Get(kMidParamRotation, &angle);
   EXPECT_EQ(angle, 2) << "358 + 2 wraps to the step, never 0";
+}
+
+// The map settings a route demo takes over, read back through the registry
+// and the engine. The elevation (0x402) reads as the camera's pitch outside
+// the 3D map with its data; it is compared on its own.
+struct MapSettings {
+  int32_t mapMode, rotation, scale;
+  intptr_t engine3dData, freeCamera;
+  bool operator==(const MapSettings& o) const {
+    return mapMode == o.mapMode && rotation == o.rotation && scale == o.scale && engine3dData == o.engine3dData &&
+           freeCamera == o.freeCamera;
+  }
+};
+std::ostream& operator<<(std::ostream& out, const MapSettings& s) {
+  return out << "mode " << s.mapMode << " rotation " << s.rotation << " scale " << s.scale << " 3D data "
+             << s.engine3dData << " free camera " << s.freeCamera;
+}
+
+int32_t Registry(MidParamId id) {
+  int32_t value = -1;
+  EXPECT_EQ(MidParam_Get(id, &value), kMidParamDone) << id;
+  return value;
+}
+void SetRegistry(MidParamId id, int32_t value) { ASSERT_EQ(MidParam_Set(id, &value), kMidParamDone) << id; }
+
+MapSettings ReadSettings() {
+  return {Registry(0x400), Registry(0x401), Registry(0x403), MEK_GetParam(64), MEK_GetParam(85)};
+}
+
+tagMEKMAPOBJECTINFO MainMap() {
+  tagMEKMAPOBJECTINFO info{};
+  EXPECT_EQ(MEK_GetMapObjectInfo(MEK_GetMainMapObject(), &info), 1);
+  return info;
+}
+
+class RouteDemoTest : public DemoTest {
+ protected:
+  void SetUp() override {
+    DemoTest::SetUp();
+    view_.emplace();
+    SetUserMap(kFlat, false);
+    // The car off the demo's route, the user's own journey.
+    tagMEKLOCINFO car{};
+    car.x = kCarX;
+    car.y = kCarY;
+    MidView_StoreCarPosition(&car);
+    user_ = Poi(116.30, 39.94, "user");
+    ASSERT_EQ(QZMID_AddJourneyPoint(0, &user_), 0);
+  }
+  void TearDown() override {
+    QZMID_StopRouteDemo();
+    view_.reset();
+    DemoTest::TearDown();
+  }
+  enum UserMap { kFlat, k3d };
+  // The user's map: flat and turned, or 3D with its data; a free camera.
+  static MapSettings SetUserMap(UserMap map, bool freeCamera) {
+    QZMID_SetFreeCamera(0);
+    MEK_SetParam(64, map == k3d ? 1 : 0);
+    SetRegistry(0x400, map == k3d ? 2 : 0);
+    SetRegistry(0x401, 30);
+    SetRegistry(0x402, 5);
+    SetRegistry(0x403, 9);
+    MEK_SetParam(46, 0);
+    if (freeCamera) QZMID_SetFreeCamera(1);
+    return ReadSettings();
+  }
+  const tagQPOI& FirstJourneyPoint() const {
+    tagQPOI* points = nullptr;
+    QZMID_GetJourneyPoint(&points);
+    return points[0];
+  }
+
+  static constexpr int32_t kCarX = 116310000, kCarY = 39960000;
+  std::optional<OpenedView> view_;
+  tagQPOI user_{};
+};
+
+TEST_F(RouteDemoTest, LoadSetsTheJourneysMapAndStopPutsBackWhatWasThere) {
+  struct Case {
+    const char* name;
+    UserMap userMap;
+    bool freeCamera;
+    int mapMode, scale, elevation, calcOption;  // the journey's
+    int32_t demoElevation, pitch;  // 0x402 and the camera's pitch while the demo runs (-1: not asked)
+    intptr_t engine3dData;
+    int32_t pitchAfter;  // the camera's pitch after the stop (-1: the engine's from the restored mode)
+  };
+  const Case cases[] = {
+      {"flat map to a 3D demo", kFlat, false, 2, 5, 3, 2, 3, 20, 1, -1},
+      {"free camera to a 3D demo past the table", kFlat, true, 2, 6, 12, 1, 9, 0, 1, -1},
+      {"3D map to a heading-up demo", k3d, false, 1, 6, 7, 1, 5, -1, 1, 16},  // level 5's pitch
+      {"3D map to a 3D demo", k3d, false, 2, 4, 0, 3, 0, 40, 1, 16},
+      {"flat map to a heading-up demo", kFlat, false, 1, 6, 7, 1, 5, -1, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mapwriter::DemoJourneyText journey = Journey("Demo");
+    journey.mapMode = c.mapMode;
+    journey.scaleLevel = c.scale;
+    journey.elevation = c.elevation;
+    journey.calcOption = c.calcOption;
+    WriteResource("routedemo.ini", mapwriter::RouteDemoText({journey}));
+    MidDemo_Cleanup();  // the file is read again
+    tagQDEMOJOURNEYLIST* list = nullptr;
+    ASSERT_EQ(QZMID_GetDemoJourneyList(&list), 0);
+    const MapSettings before = SetUserMap(c.userMap, c.freeCamera);
+
+    ASSERT_EQ(QZMID_LoadDemoJourney(0), 0);
+    const MapSettings during = ReadSettings();
+    EXPECT_EQ(during.mapMode, c.mapMode);
+    EXPECT_EQ(during.scale, c.scale);
+    EXPECT_EQ(during.engine3dData, c.engine3dData);
+    EXPECT_EQ(MEK_GetParam(46), c.calcOption);
+    EXPECT_EQ(during.freeCamera, 0) << "the demo's camera follows the car";
+    if (c.pitch >= 0) {
+      EXPECT_EQ(Registry(0x402), c.demoElevation);
+      EXPECT_EQ(MainMap().elevation, c.pitch);
+    }
+    EXPECT_EQ(MainMap().centerX, Deg(116.29)) << "the map stands at the start";
+    EXPECT_EQ(MainMap().centerY, Deg(39.955));
+    EXPECT_EQ(view_->record().demoActive, 1);
+    EXPECT_EQ(view_->record().demoKind, 2);
+    EXPECT_STREQ(FirstJourneyPoint().firstText, "Home");
+
+    ASSERT_EQ(QZMID_StopRouteDemo(), 0);
+    if (c.pitchAfter >= 0) {
+      EXPECT_EQ(MainMap().elevation, c.pitchAfter);
+    }
+    EXPECT_EQ(MEK_GetParam(85), c.freeCamera ? 1 : 0) << "the free camera as it was";
+    // The free camera turns the engine's map its own way; without it the
+    // settings read as before the demo.
+    if (!c.freeCamera) {
+      EXPECT_EQ(ReadSettings(), before);
+    }
+    EXPECT_EQ(MainMap().centerX, kCarX) << "the map is back at the car";
+    EXPECT_EQ(MainMap().centerY, kCarY);
+    EXPECT_EQ(view_->record().demoActive, 0);
+    EXPECT_EQ(view_->record().demoKind, 0);
+    EXPECT_STREQ(FirstJourneyPoint().firstText, "user");
+  }
+}
+
+TEST_F(RouteDemoTest, ASecondJourneyKeepsWhatTheFirstSaved) {
+  mapwriter::DemoJourneyText journey = Journey("Demo");
+  journey.mapMode = 2;
+  journey.scaleLevel = 4;
+  WriteResource("routedemo.ini", mapwriter::RouteDemoText({journey, journey}));
+  tagQDEMOJOURNEYLIST* list = nullptr;
+  ASSERT_EQ(QZMID_GetDemoJourneyList(&list), 0);
+  const MapSettings before = ReadSettings();
+  ASSERT_EQ(QZMID_LoadDemoJourney(0), 0);
+  ASSERT_EQ(QZMID_LoadDemoJourney(1), 0);
+  ASSERT_EQ(QZMID_StopRouteDemo(), 0);
+  EXPECT_EQ(ReadSettings(), before);
+  EXPECT_STREQ(FirstJourneyPoint().firstText, "user");
+  EXPECT_EQ(MainMap().centerX, kCarX);
+
+  SetRegistry(0x403, 3);
+  ASSERT_EQ(QZMID_StopRouteDemo(), 0);
+  EXPECT_EQ(Registry(0x403), 3) << "a stop without a demo puts nothing back";
+}
+
+TEST_F(RouteDemoTest, ARefusedLoadLeavesTheMapTheFlagsAndTheJourneyAlone) {
+  mapwriter::DemoJourneyText alone = Journey("Alone");
+  alone.mapMode = 2;
+  alone.pointCodes[6].clear();  // the start only
+  mapwriter::DemoJourneyText atSea = Journey("At sea");
+  atSea.pointCodes[0] = Code(150.0, 10.0);
+  WriteResource("routedemo.ini", mapwriter::RouteDemoText({alone, atSea}));
+  tagQDEMOJOURNEYLIST* list = nullptr;
+  ASSERT_EQ(QZMID_GetDemoJourneyList(&list), 0);
+  const struct {
+    int row, result;
+  } cases[] = {{0, kMidEngineFailed}, {1, kMidNoResult}, {2, kMidBadArgument}, {-1, kMidBadArgument}};
+  const MapSettings before = ReadSettings();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    EXPECT_EQ(QZMID_LoadDemoJourney(c.row), c.result);
+    EXPECT_EQ(ReadSettings(), before);
+    EXPECT_EQ(view_->record().demoActive, 0);
+    EXPECT_EQ(view_->record().demoKind, 0);
+    EXPECT_STREQ(FirstJourneyPoint().firstText, "user") << "the journey before the load";
+    EXPECT_EQ(FirstJourneyPoint().x, user_.x);
+  }
+  SetRegistry(0x403, 3);
+  ASSERT_EQ(QZMID_StopRouteDemo(), 0);
+  EXPECT_EQ(Registry(0x403), 3) << "nothing was saved to put back";
 }
 
 }  // namespace
