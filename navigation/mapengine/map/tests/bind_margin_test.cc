@@ -1,18 +1,21 @@
 // The margin passes of road binding at their edges: a road whose index box,
 // widened by a pass's margin, reaches exactly to the point does not hold it
 // (the box test is strict on every side), so it waits for the next pass; a
-// road one index unit nearer is taken in that pass.
-//
-// The point lies on the mesh's index grid at its centre, with a short road
-// through it that is bound in the first pass. Binding without a heading stops
-// after the 10,000-unit pass once a candidate is in; a second road placed
-// beside the point at a gap of 10,000 units (west, east, north or south) is
-// then never examined, while one at 9,999 units is bound as the second
-// candidate.
+// road one index unit nearer is taken in that pass. The pass then decides
+// whether the road is bound at all, as the passes stop early:
+// - after the 10,000-unit pass once a candidate is in (without a heading): a
+//   short road through the point is bound in the first pass;
+// - after any pass that inserted four candidates: four long diagonal roads
+//   whose boxes hold the point, each nearly 1 km from it, fill the list in the
+//   first (1,000-unit) pass.
+// The road beside the point (west, east, north or south) lies at a gap of the
+// margin (never examined) or one unit less (bound, the nearest of the far
+// roads' case).
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mapengine/mapengine_map.h"
@@ -35,12 +38,14 @@ using mapwriter::Point;
 constexpr int32_t kUnitX = 4, kUnitY = 3;
 constexpr int32_t kCentreU = 15625, kCentreV = 13889;  // of a 31,250 x 27,778 unit mesh
 constexpr int32_t kHalfLength = 50;                    // units either side of a road's middle
-constexpr int32_t kWidestFineMargin = 10000;
+constexpr int32_t kFirstMargin = 1000, kWidestFineMargin = 10000;
+constexpr int32_t kBesideId = 100;  // country-wide id of the road beside the point
 
 enum class Side { kWest, kEast, kNorth, kSouth };
 
 struct EdgeCase {
   const char* name;
+  int32_t margin;  // of the pass after which the binding stops
   Side side;
   int32_t gap;  // index units from the point to the nearest edge of the road's box
   bool bound;
@@ -55,28 +60,44 @@ class BindMarginTest : public ::testing::TestWithParam<EdgeCase> {
 
   Point At(int32_t u, int32_t v) const { return {origin_.x + kUnitX * u, origin_.y - kUnitY * v}; }
 
-  // An east-west road (along u) or a north-south road (along v) centred on
-  // (u, v), given the next country-wide id.
-  void AddRoad(mapwriter::CityMaps& maps, int32_t u, int32_t v, bool alongU) {
+  static void AddRoad(mapwriter::CityMaps& maps, int32_t countryId, std::vector<Point> points) {
     CityRoad road;
-    road.countryId = ++lastCountryId_;
-    road.points = alongU ? std::vector<Point>{At(u - kHalfLength, v), At(u + kHalfLength, v)}
-                         : std::vector<Point>{At(u, v - kHalfLength), At(u, v + kHalfLength)};
+    road.countryId = countryId;
+    road.points = std::move(points);
     mapwriter::AddCityRoad(maps, road, false, mapwriter::PoiDictionary());
   }
+  // An east-west road (along u) or a north-south road (along v) centred on
+  // (u, v).
+  void AddShortRoad(mapwriter::CityMaps& maps, int32_t countryId, int32_t u, int32_t v, bool alongU) {
+    AddRoad(maps, countryId,
+            alongU ? std::vector<Point>{At(u - kHalfLength, v), At(u + kHalfLength, v)}
+                   : std::vector<Point>{At(u, v - kHalfLength), At(u, v + kHalfLength)});
+  }
 
-  // One mesh holding the road through the centre (country-wide id 1) and the
-  // road beside it (id 2), opened by the map module.
-  void WriteMesh(Side side, int32_t gap) {
+  // One mesh holding the roads that stop the binding after the margin's pass
+  // (country-wide ids from 1) and the road beside the point, opened by the
+  // map module.
+  void WriteMesh(int32_t margin, Side side, int32_t gap) {
     mapwriter::GeneratedNetwork net = mapwriter::MakeMeshGridNetwork(mapwriter::MakeSyntheticCity().meshes[0][0], 1, 1, 0);
     mapwriter::CityMeshBlock& mesh = net.maps.meshes[0];
     origin_ = {mesh.originX, mesh.originY};
-    AddRoad(net.maps, kCentreU, kCentreV, true);
+    if (margin == kWidestFineMargin) {
+      AddShortRoad(net.maps, 1, kCentreU, kCentreV, true);
+    } else {
+      // Each 4,000 / sqrt(2) units from the point, its box a quarter turn
+      // from the last one's.
+      constexpr int32_t kEnds[4][4] = {
+          {-5000, 1000, 1000, -5000}, {-1000, -5000, 5000, 1000}, {5000, -1000, -1000, 5000}, {1000, 5000, -5000, -1000}};
+      for (int32_t id = 1; id <= 4; ++id) {
+        const int32_t* e = kEnds[id - 1];
+        AddRoad(net.maps, id, {At(kCentreU + e[0], kCentreV + e[1]), At(kCentreU + e[2], kCentreV + e[3])});
+      }
+    }
     switch (side) {
-      case Side::kWest: AddRoad(net.maps, kCentreU - gap, kCentreV, false); break;
-      case Side::kEast: AddRoad(net.maps, kCentreU + gap, kCentreV, false); break;
-      case Side::kNorth: AddRoad(net.maps, kCentreU, kCentreV - gap, true); break;
-      case Side::kSouth: AddRoad(net.maps, kCentreU, kCentreV + gap, true); break;
+      case Side::kWest: AddShortRoad(net.maps, kBesideId, kCentreU - gap, kCentreV, false); break;
+      case Side::kEast: AddShortRoad(net.maps, kBesideId, kCentreU + gap, kCentreV, false); break;
+      case Side::kNorth: AddShortRoad(net.maps, kBesideId, kCentreU, kCentreV - gap, true); break;
+      case Side::kSouth: AddShortRoad(net.maps, kBesideId, kCentreU, kCentreV + gap, true); break;
     }
     mesh.built = mapwriter::BuildMeshBlock(mapwriter::DefaultGridLevel(0), mesh.originX, mesh.originY, mesh.content);
     mapwriter::WriteGeneratedNetwork(root_, net);
@@ -85,35 +106,42 @@ class BindMarginTest : public ::testing::TestWithParam<EdgeCase> {
 
   mapwriter::DataRoot root_;
   Point origin_{0, 0};
-  int32_t lastCountryId_ = 0;
 };
 
 TEST_P(BindMarginTest, ARoadOnTheWidenedBoxEdgeWaitsForTheNextPass) {
   const EdgeCase& c = GetParam();
-  WriteMesh(c.side, c.gap);
+  WriteMesh(c.margin, c.side, c.gap);
   const Point p = At(kCentreU, kCentreV);
   tagMEKBINDROAD* out = nullptr;
   const int n = MEK_GetBindRoad(&out, p.x, p.y, -1);
   ASSERT_NE(out, nullptr);
-  ASSERT_EQ(n, c.bound ? 2 : 1);
-  EXPECT_EQ(out[0].chinaRoadId, 1);
-  EXPECT_EQ(out[0].distance, 0);
-  if (c.bound) {
-    EXPECT_EQ(out[1].chinaRoadId, 2);
-    EXPECT_GT(out[1].distance, 0);
+  if (c.margin == kWidestFineMargin) {
+    ASSERT_EQ(n, c.bound ? 2 : 1);
+    EXPECT_EQ(out[0].chinaRoadId, 1);
+    EXPECT_EQ(out[0].distance, 0);
+    if (c.bound) {
+      EXPECT_EQ(out[1].chinaRoadId, kBesideId);
+    }
+  } else {
+    ASSERT_EQ(n, 4);
+    // The road beside is the nearest when it is examined at all.
+    EXPECT_EQ(out[0].chinaRoadId == kBesideId, c.bound);
+    for (int i = 1; i < n; ++i) EXPECT_NE(out[i].chinaRoadId, kBesideId);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sides, BindMarginTest,
-    ::testing::Values(EdgeCase{"WestOnTheEdge", Side::kWest, kWidestFineMargin, false},
-                      EdgeCase{"WestInside", Side::kWest, kWidestFineMargin - 1, true},
-                      EdgeCase{"EastOnTheEdge", Side::kEast, kWidestFineMargin, false},
-                      EdgeCase{"EastInside", Side::kEast, kWidestFineMargin - 1, true},
-                      EdgeCase{"NorthOnTheEdge", Side::kNorth, kWidestFineMargin, false},
-                      EdgeCase{"NorthInside", Side::kNorth, kWidestFineMargin - 1, true},
-                      EdgeCase{"SouthOnTheEdge", Side::kSouth, kWidestFineMargin, false},
-                      EdgeCase{"SouthInside", Side::kSouth, kWidestFineMargin - 1, true}),
-    [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+#define EDGE_CASES(MARGIN, NAME)                                                     \
+  EdgeCase{#NAME "WestOnTheEdge", MARGIN, Side::kWest, MARGIN, false},               \
+      EdgeCase{#NAME "WestInside", MARGIN, Side::kWest, MARGIN - 1, true},           \
+      EdgeCase{#NAME "EastOnTheEdge", MARGIN, Side::kEast, MARGIN, false},           \
+      EdgeCase{#NAME "EastInside", MARGIN, Side::kEast, MARGIN - 1, true},           \
+      EdgeCase{#NAME "NorthOnTheEdge", MARGIN, Side::kNorth, MARGIN, false},         \
+      EdgeCase{#NAME "NorthInside", MARGIN, Side::kNorth, MARGIN - 1, true},         \
+      EdgeCase{#NAME "SouthOnTheEdge", MARGIN, Side::kSouth, MARGIN, false},         \
+      EdgeCase{#NAME "SouthInside", MARGIN, Side::kSouth, MARGIN - 1, true}
+
+INSTANTIATE_TEST_SUITE_P(Sides, BindMarginTest,
+                         ::testing::Values(EDGE_CASES(kFirstMargin, FourFilled), EDGE_CASES(kWidestFineMargin, OneIn)),
+                         [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
