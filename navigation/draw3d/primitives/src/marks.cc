@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bytes/bytes.h"
+#include "draw3d/engine.h"
 #include "draw3d/frame.h"
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"

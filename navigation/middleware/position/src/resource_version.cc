@@ -1,6 +1,7 @@
 // The version of an icon resource file: the text at its start and the
 // numbers in it ("V 6.1.2010.0139" reads 6, 1, 2010, 139).
 #include <cstring>
+#include <iterator>
 
 #include "guidemid/midsys.h"
 #include "guidemid/midutil.h"

@@ -8,6 +8,7 @@
 #include "guidemid/midimgstate.h"
 #include "guidemid/midmap_startup.h"
 #include "guidemid/midrgb565.h"
+#include "guidemid/midview.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_icon.h"
