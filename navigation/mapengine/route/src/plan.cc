@@ -72,6 +72,18 @@ void RewriteSlot(tagMEKBINDROAD* slot, const tagMEKPATHNODE& node, const SearchR
   slot->bindKind = 0;
 }
 
+// Where a leg starts. From a waypoint on a road the car goes on in the
+// direction its leg arrived in (the leg before may reach the point either
+// way): it can turn back only where the road lets it, at the cost the search
+// gives a turn back, so the route guidance draws is the route searched.
+SearchEnd LegStart(const tagMEKBINDROAD& from, const KindPlan& plan) {
+  SearchEnd start = EndOf(from);
+  if (start.kind == SearchEnd::kOnLink && !plan.nodes.empty()) {
+    start.travel = static_cast<int32_t>(plan.nodes.back().link & kTravelBit);
+  }
+  return start;
+}
+
 // A leg's nodes as guidance takes them: the link word and the attribute value
 // only (the search keeps its element flags in the second half).
 std::vector<tagMEKPATHNODE> LegNodes(const SearchResult& result) {
@@ -240,13 +252,13 @@ bool SearchLegs(RouteModule& module, JourneyPoints& points, const std::vector<in
     request.legTenths = static_cast<uint32_t>(COMM_CalcDistance(from.x, from.y, here.x, here.y)) * 10;
     for (int kind : kinds) {
       request.costs = module.Costs(kind, reroute);
+      KindPlan& plan = (*plans)[static_cast<size_t>(kind)];
       SearchResult result;
-      if (search.Search(request, EndOf(from), EndOf(here), &result) == 0) {
+      if (search.Search(request, LegStart(from, plan), EndOf(here), &result) == 0) {
         *failure = result.resultCode;
         return false;
       }
       module.usedAvoid[kind] |= result.usedAvoid;
-      KindPlan& plan = (*plans)[static_cast<size_t>(kind)];
       if (walked == 1) {
         tagMEKBINDROAD* start = SetSlot(points, 0);
         if (start != nullptr) {

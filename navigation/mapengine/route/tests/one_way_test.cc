@@ -232,6 +232,79 @@ TEST_P(OneWayJourneys, APlanStopsOnceNoMeetingCanBeatItsBest) {
   EXPECT_EQ(planned, 6);
 }
 
+
+// A waypoint halfway along a road of each direction code, asked for either
+// way on two-way roads, after a start left either way: the car leaves the
+// start as asked, reaches the waypoint the cheapest way and goes on in the
+// direction it arrived, turning back only at a node. The route drives what
+// the network's shortest path for such a car drives (within a unit for each
+// part the waypoint cuts off); a next leg started against the arrival would
+// turn on the spot, which the route draws as a drive to the road's end and
+// back, past the waypoint again.
+TEST_P(OneWayJourneys, AWaypointIsPassedInTheDirectionItIsReached) {
+  const routetest::PlainDijkstra reference(plan_, kKind3ClassEightWidthSix);
+  std::mt19937 rng(GetParam());
+  std::map<int, std::vector<const CityRoad*>> byCode;
+  for (const CityRoad& r : grid_.maps.roads) byCode[r.direction].push_back(&r);
+  const std::vector<const CityRoad*>& twoWay = byCode[1];
+  constexpr uint64_t kRounding = 2;  // the waypoint's parts are weighed apart
+  for (int code = 1; code <= 3; ++code) {
+    int compared = 0, askedAgainstArrival = 0;
+    for (int i = 0; i < 40; ++i) {
+      const CityRoad& a = *twoWay[rng() % twoWay.size()];
+      const CityRoad& w = *byCode[code][rng() % byCode[code].size()];
+      const CityRoad& c = *twoWay[rng() % twoWay.size()];
+      const int asked = code == 1 ? static_cast<int>(rng() % 2) : 0;
+      tagMEKBINDROAD journey[3];
+      if (&a == &w || &w == &c || &a == &c || !Bind(a, 0.3, &journey[0]) || !Bind(w, 0.5, &journey[1]) ||
+          !Bind(c, 0.7, &journey[2])) {
+        continue;
+      }
+      journey[0].sideFlag = static_cast<int>(rng() % 2);  // the car's way on the two-way start road
+      journey[1].sideFlag = asked;
+      auto from = OnLink(journey[0], a);
+      from.travel = journey[0].sideFlag;
+      const auto to = OnLink(journey[2], c);
+      auto via = OnLink(journey[1], w);
+      // The cheapest arrival at the waypoint (either way, ties both), then
+      // on from it in the direction of arrival.
+      uint64_t reach[2], onward[2];
+      for (int t = 0; t < 2; ++t) {
+        via.travel = t;
+        reach[t] = reference.Cheapest(from, via, nullptr, t);
+        onward[t] = reference.Cheapest(via, to);
+      }
+      const uint64_t cheapest = std::min(reach[0], reach[1]);
+      if (cheapest == UINT64_MAX) continue;
+      uint64_t best = UINT64_MAX, worst = 0;
+      for (int t = 0; t < 2; ++t) {
+        if (reach[t] != cheapest || onward[t] == UINT64_MAX) continue;
+        best = std::min(best, reach[t] + onward[t]);
+        worst = std::max(worst, reach[t] + onward[t]);
+      }
+      if (best == UINT64_MAX) continue;  // the only arrivals lead nowhere
+      const std::string what = "roads " + std::to_string(a.countryId) + " -> " + std::to_string(w.countryId) +
+                               " (code " + std::to_string(code) + ", asked " + std::to_string(asked) + ") -> " +
+                               std::to_string(c.countryId);
+      tagMEKROUTEREQUEST request{};
+      request.journeyCount = 3;
+      request.journey = journey;
+      const intptr_t r = MEK_GetRoutePlan(&request);
+      ASSERT_GT(r, 0) << what << ", last error " << std::hex << COMM_GetLastError();
+      RoutePtr route(reinterpret_cast<tagMEKROUTE*>(r));
+      const uint64_t driven = DrivenCost(*route, reference, from, to);
+      EXPECT_GE(driven + kRounding, best) << what;
+      EXPECT_LE(driven, worst + kRounding) << what;
+      askedAgainstArrival += reach[asked] != cheapest;
+      ++compared;
+    }
+    EXPECT_GE(compared, 25) << "code " << code;
+    if (code == 1) {
+      EXPECT_GE(askedAgainstArrival, 3) << "journeys asking against the cheapest arrival";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, OneWayJourneys, ::testing::Values(2u, 13u, 71u));
 
 }  // namespace one_way_test

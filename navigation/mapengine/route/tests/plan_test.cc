@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -616,6 +617,53 @@ TEST_F(PlanEntry, AlternativeRoutesOnePerKind) {
   EXPECT_EQ(multi(journey, unbuilt), route::kNeighbourLoad);
   EXPECT_EQ(COMM_GetLastError(), route::kErrRouteObject);
   for (tagMEKROUTE* r : unbuilt) EXPECT_EQ(r, nullptr);
+}
+
+// Alternative routes through a waypoint halfway along a two-way street, for
+// every such street of the city: each kind goes on from the waypoint in the
+// direction its own first leg arrived in, as its single plan does, also
+// where the kinds reach the waypoint different ways.
+TEST_F(PlanEntry, AlternativeRoutesLeaveAWaypointAsTheirOwnLegReachedIt) {
+  Write();
+  const tagMEKBINDROAD start = Bound(Road(116.45, 39.85, 116.45, 39.88), 1, 1500);
+  const tagMEKBINDROAD destination = Bound(Road(116.29, 39.85, 116.29, 39.88), 0, 1500);
+  constexpr int kKinds = 4;
+  int compared = 0, arrivalsDiffer = 0;
+  for (const CityRoad& road : maps_.roads) {
+    if (!road.listA || road.direction != 1 || road.countryId == start.chinaRoadId ||
+        road.countryId == destination.chinaRoadId) {
+      continue;
+    }
+    const int32_t half = COMM_CalcDistance(road.points.front().x, road.points.front().y, road.points.back().x,
+                                           road.points.back().y) / 2;
+    std::vector<tagMEKBINDROAD> journey = {start, Bound(road, 0, half), destination};
+    tagMEKROUTEREQUEST request{};
+    request.journeyCount = 3;
+    request.journey = journey.data();
+    tagMEKROUTE* out[kKinds] = {};
+    if (MEK_GetMultiRoutePlan(&request, out) != kKinds) {
+      for (tagMEKROUTE* r : out) GUIDE_FreeRoute(r);
+      continue;
+    }
+    const std::vector<RoutePtr> routes(std::begin(out), std::end(out));
+    std::set<int32_t> arrivals;
+    for (int kind = 0; kind < kKinds; ++kind) {
+      SCOPED_TRACE("road " + std::to_string(road.countryId) + ", kind " + std::to_string(kind));
+      RoutePtr alone = PlanOk(kind, journey);
+      ASSERT_NE(alone, nullptr);
+      const std::vector<routetest::DrivenLink> single = Driven(*alone), driven = Driven(*routes[kind]);
+      ASSERT_EQ(driven.size(), single.size());
+      for (size_t k = 0; k < driven.size(); ++k) {
+        EXPECT_EQ(driven[k].id, single[k].id) << "link " << k;
+        EXPECT_EQ(driven[k].travel, single[k].travel) << "link " << k;
+      }
+      arrivals.insert(routes[kind]->journey[1].sideFlag);
+    }
+    arrivalsDiffer += arrivals.size() > 1;
+    ++compared;
+  }
+  EXPECT_GE(compared, 10);
+  EXPECT_GE(arrivalsDiffer, 1) << "streets the kinds reach different ways";
 }
 
 // The cities between the journey points' admin codes, from roucity.dat; a

@@ -205,8 +205,9 @@ class PlainDijkstra {
   }
 
   // cheaperStates: how many (link, travel) states the start reaches for
-  // less than the answer.
-  uint64_t Cheapest(const LinkPoint& start, const LinkPoint& end, size_t* cheaperStates = nullptr) const {
+  // less than the answer. endTravel 0 or 1: the end only reached moving so.
+  uint64_t Cheapest(const LinkPoint& start, const LinkPoint& end, size_t* cheaperStates = nullptr,
+                    int endTravel = -1) const {
     const size_t a = index_.at({start.mesh, start.position}), b = index_.at({end.mesh, end.position});
     const uint32_t aLength = links_[a].link.length, bLength = links_[b].link.length;
     const uint32_t along = static_cast<uint32_t>(std::min<uint64_t>(start.fromTenths, aLength));
@@ -220,7 +221,8 @@ class PlainDijkstra {
     uint64_t best = UINT64_MAX;
     std::vector<uint64_t> settled;
     // Both on one link, the end ahead in the start's travel: straight there.
-    if (a == b && (start.travel == 1 ? endAlong < along : endAlong > along)) {
+    if (a == b && (start.travel == 1 ? endAlong < along : endAlong > along) &&
+        (endTravel < 0 || endTravel == start.travel)) {
       best = Weight(start.travel == 1 ? along - endAlong : endAlong - along);
     }
     while (!open.empty()) {
@@ -238,7 +240,7 @@ class PlainDijkstra {
         if (!l.link.passable) continue;
         for (int travel = 0; travel < 2; ++travel) {
           if ((travel == 0 ? l.from : l.to) != at || (travel == 1 && l.link.oneWay)) continue;
-          if (n == b) {
+          if (n == b && (endTravel < 0 || endTravel == travel)) {
             const uint64_t part = Weight(travel == 0 ? endAlong : bLength - endAlong);
             best = std::min(best, d + part);
           }
