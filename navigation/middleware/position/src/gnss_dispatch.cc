@@ -127,16 +127,6 @@ void MidGnssBin_Dispatch(int32_t count, int32_t tick) {
   midloc::SendValue(MEK_SIGN_SATELLITES, midloc::CurrentGps().satellitesInUse, tick);
 }
 
-namespace midloc {
-
-void RestartGnss() {
-  GnssDropReceived();
-  g_kept = KeptDateTime{};
-  g_satelliteIndex = 0;
-}
-
-}  // namespace midloc
-
 int32_t MidGnssBin_Feed(const uint8_t* data, size_t length) {
   return data == nullptr ? 0 : midloc::GnssFeedChunk(data, length);
 }

@@ -95,11 +95,6 @@ int32_t GnssFeedChunk(const uint8_t* data, size_t length) {
   return static_cast<int32_t>(g_queue.size());
 }
 
-void GnssDropReceived() {
-  g_fill = 0;
-  g_queue.clear();
-}
-
 bool GnssTakeOldest(GnssQueued* out) {
   if (g_queue.empty()) return false;
   *out = g_queue.front();

@@ -23,11 +23,5 @@ inline constexpr size_t kGnssFeedChunk = 512;
 int32_t GnssFeedChunk(const uint8_t* data, size_t length);
 // The oldest queued message; false when none is left.
 bool GnssTakeOldest(GnssQueued* out);
-// Drops the bytes waiting in the buffer and the queued messages.
-void GnssDropReceived();
-// The binary module afresh for a new start (the receiver's stream begins
-// again): nothing received kept, no date and time seen, the next satellite
-// written to the table's first entry.
-void RestartGnss();
 
 }  // namespace midloc

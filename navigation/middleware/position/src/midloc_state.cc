@@ -6,7 +6,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "gnss_frames.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
 #include "midloc_fix_update.h"
@@ -135,13 +134,8 @@ void MidLoc_GetSensorLocInfo(tagQGPSDATA* out) {
   MidLoc_GetConvertedPosition(&out->x, &out->y);
 }
 
-// A new start takes the receiver's stream from its beginning: nothing of the
-// last run's frames, date or satellite run carries over, and its own first
-// rounds are forced.
 void MidLoc_InitGps(void) {
   midloc::ClearSatellites();
-  midloc::RestartGnss();
-  midloc::RestartForcedRounds();
   g_gps = tagQGPSDATA{};
 }
 

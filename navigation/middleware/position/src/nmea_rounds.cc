@@ -42,7 +42,7 @@ struct RoundState {
 };
 
 RoundState g_round{};
-// Counts from the start-up: only the first rounds are forced.
+// Counts for the life of the process: only the first rounds are forced.
 int32_t g_forcedValid = 0;
 
 void Store(Stored& slot, std::string_view sentence) {
@@ -146,7 +146,5 @@ void ResetRounds() {
   g_round = RoundState{};
   ResetSentenceState();
 }
-
-void RestartForcedRounds() { g_forcedValid = 0; }
 
 }  // namespace midloc

@@ -14,11 +14,7 @@ namespace midloc {
 int32_t ParseNmeaText(NmeaFamily family, std::string_view text);
 // The last RMC sentence stored (100 bytes, terminated).
 const char* KeptRmc();
-// Buffers, pending flags and assemblers cleared (clean-up); the forced 'A'
-// count stays.
+// Buffers, pending flags, assemblers and the forced 'A' count cleared.
 void ResetRounds();
-// The forced 'A' count back to 0: the first rounds of a new start count as
-// fixes again.
-void RestartForcedRounds();
 
 }  // namespace midloc

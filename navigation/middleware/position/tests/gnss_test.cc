@@ -73,17 +73,7 @@ tagQSATELLITEINFO View() {
   return view;
 }
 
-// Each case starts as the middleware does after a clean-up: with a start-up.
-class PositionGnssTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    MidLoc_ResetState();
-    MidLoc_InitGps();
-  }
-  void TearDown() override { MidLoc_SetOffsetTransform(nullptr); }
-};
-
-TEST_F(PositionGnssTest, APositionBeforeAnyDateGoesUnconverted) {
+TEST(PositionGnssTest, APositionBeforeAnyDateGoesUnconverted) {
   const Bytes stream = Join({Navigation(Units(39.9), Units(116.3), 4500, 16384, 1000, true), Satellite(3, 200, 90, 45)});
   EXPECT_EQ(MidGnssBin_Parse(stream.data(), stream.size(), 10), 2);
   int32_t x = -1, y = -1;
@@ -99,7 +89,7 @@ TEST_F(PositionGnssTest, APositionBeforeAnyDateGoesUnconverted) {
   EXPECT_DOUBLE_EQ(gps.altitude, 45.0);
 }
 
-TEST_F(PositionGnssTest, FramesAssembleFromEverySplit) {
+TEST(PositionGnssTest, FramesAssembleFromEverySplit) {
   // The latitude's units hold the bytes 0x81 and 0x80, escaped on the wire.
   const int32_t latitude = static_cast<int32_t>(0x1C818081);
   const Bytes stream = Join({DateTime(2025, 6, 15, 4, 30, 0, 125), Navigation(latitude, -Units(70.5), -200, 0, 0, false),
@@ -132,7 +122,7 @@ TEST_F(PositionGnssTest, FramesAssembleFromEverySplit) {
   }
 }
 
-TEST_F(PositionGnssTest, DamagedFramesAreDroppedAndALoneFrameWaits) {
+TEST(PositionGnssTest, DamagedFramesAreDroppedAndALoneFrameWaits) {
   Bytes badSum = Satellite(5, 100, 1, 1);
   badSum[4] ^= 1;
   Bytes wrongLength = Frame(0x3301, Bytes(8));
@@ -150,45 +140,7 @@ TEST_F(PositionGnssTest, DamagedFramesAreDroppedAndALoneFrameWaits) {
   EXPECT_EQ(Gps().year, 25);
 }
 
-// A clean-up and start-up in the middle of the receiver's stream: the new
-// start takes nothing of the last one (the frame waiting in the buffer, the
-// date seen, the satellite run's place in the table).
-TEST_F(PositionGnssTest, AStartTakesNothingOfTheLastRun) {
-  MidLoc_SetOffsetTransform([](int32_t, uint32_t x, uint32_t y, int32_t, int32_t, uint32_t, uint32_t* outX,
-                               uint32_t* outY) {
-    *outX = x;
-    *outY = y;
-    return 0;
-  });
-  const Bytes position = Navigation(Units(39.9), Units(116.3), 4500, 16384, 1000, true);
-  const Bytes run =
-      Join({DateTime(2025, 1, 1, 0, 0, 0, 100), position, Satellite(3, 100, 1, 1), Satellite(4, 100, 1, 1)});
-  ASSERT_EQ(MidGnssBin_Parse(run.data(), run.size(), 1), 4);
-  ASSERT_EQ(Gps().satellitesInUse, 2);
-  int32_t x = 0, y = 0;
-  MidLoc_GetConvertedPosition(&x, &y);
-  ASSERT_NE(x, 0) << "a position after a date is converted";
-  const Bytes waiting = Satellite(7, 100, 1, 1);
-  ASSERT_EQ(MidGnssBin_Feed(waiting.data(), waiting.size()), 0) << "a frame alone waits";
-  MidLoc_ResetState();
-  MidLoc_InitGps();
-
-  const Bytes next = Join({Satellite(9, 100, 1, 1), Satellite(10, 100, 1, 1)});
-  ASSERT_EQ(MidGnssBin_Parse(next.data(), next.size(), 2), 2);
-  EXPECT_EQ(Gps().satellitesInUse, 2);
-  const tagQSATELLITEINFO view = View();
-  ASSERT_EQ(view.count, 2);
-  EXPECT_EQ(view.satellites[0].number, 9);
-  EXPECT_EQ(view.satellites[1].number, 10);
-
-  const Bytes again = Join({position, Satellite(9, 100, 1, 1)});
-  ASSERT_EQ(MidGnssBin_Parse(again.data(), again.size(), 3), 2);
-  MidLoc_GetConvertedPosition(&x, &y);
-  EXPECT_EQ(x, 0) << "no date since the start: the position goes unconverted";
-  EXPECT_EQ(y, 0);
-}
-
-TEST_F(PositionGnssTest, SatelliteRunsAndLongFeeds) {
+TEST(PositionGnssTest, SatelliteRunsAndLongFeeds) {
   Bytes stream;
   for (uint8_t n = 1; n <= 8; ++n) {
     const Bytes s = Satellite(n, 5 * n, n, 10);

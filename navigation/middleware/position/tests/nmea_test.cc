@@ -216,9 +216,6 @@ TEST_F(PositionNmeaTest, TheFirstTenRoundsWithSatellitesCountAsFixes) {
   MidLoc_ResetState();  // clean-up does not restart the count
   MidLoc_ParseNmea(kMidGpsModeGps, (gga + rmc).c_str());
   EXPECT_EQ(Gps().status, 'V');
-  MidLoc_InitGps();  // a new start does
-  MidLoc_ParseNmea(kMidGpsModeGps, (gga + rmc).c_str());
-  EXPECT_EQ(Gps().status, 'A');
 }
 
 }  // namespace

@@ -80,9 +80,7 @@ void MidLoc_SetActive(int32_t active);
 // steps); MidLoc_GetLastTick reads it.
 void MidLoc_SetLastTick(int32_t tick);
 
-// Start-up (satellites cleared, record zero; the receiver's stream taken
-// afresh: no frame, date or satellite run of the last start kept, the
-// forced-valid rounds counted again) and clean-up of the state.
+// Start-up (satellites cleared, record zero) and clean-up of the state.
 void MidLoc_InitGps(void);
 void MidLoc_ResetState(void);
 
