@@ -2,18 +2,21 @@
 // maneuvers: north on 116.29 E, right into 淮海路 at 39.88 N, whose link
 // from the first street carries the exit text. With exit phrases on (guide
 // parameter 49) the right turn names the exit's direction; a toll gate
-// speaks its exit text at once; without either, the road turned into.
+// speaks its exit text at once; without either, the road turned into. An
+// exit before an unnamed road is spoken alone; a guide post is named by it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "guided_city.h"
+#include "mapengine/mapengine.h"
 #include "mapwriter/formats.h"
 #include "modules/poi.h"
 
 namespace exit_phrase_test {
 
+using guidetest::Deg;
 using guidetest::GuidedCity;
 using guidetest::RoutePtr;
 using mapwriter::Gbk;
@@ -33,32 +36,20 @@ class ExitPhrase : public GuidedCity {
   }
   const mapwriter::CityRoad& North() const { return Road(116.29, 39.85, 116.29, 39.88); }
   const mapwriter::CityRoad& Huaihai() const { return Road(116.29, 39.88, 116.33, 39.88); }
+  const mapwriter::CityRoad& LastStreet() const { return Road(116.33, 39.88, 116.33, 39.91); }
   // Rewrites the guidance data: the link from the first street into 淮海路
   // gets `code` and the exit text.
-  void ExitInto(const std::string& exit, uint8_t code) {
-    const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
-    std::vector<uint8_t> bytes;
-    for (uint16_t i : names.Encode(exit)) bytes.insert(bytes.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)});
-    for (mapwriter::GuideRoadRecord& g : guide_) {
-      if (g.guideRoad != static_cast<uint32_t>(North().countryId)) continue;
-      for (mapwriter::GuideLinkRecord& l : g.links) {
-        if (l.nextRoad != static_cast<uint32_t>(Huaihai().countryId)) continue;
-        l.code = code;
-        l.extra = std::make_pair(uint8_t{1}, bytes);
-      }
-    }
-    mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide_);
-  }
+  void ExitInto(const std::string& exit, uint8_t code) { RewriteLinks(North(), Huaihai(), code, exit); }
   // Drives the route to the destination on the last street; the sentence of
-  // the first maneuver's 500 m band, its record's code and third text (read
-  // while guiding: the record points into the guidance state).
-  std::string FiveHundredMetresBefore(int32_t* code, std::string* exitText) {
-    RoutePtr r = Plan(kShortestKind, {On(North(), 0, 0.05), On(Road(116.33, 39.88, 116.33, 39.91), 0, 0.7)});
+  // the 500 m band of the maneuver at `point`, its record's code and third
+  // text (read while guiding: the record points into the guidance state).
+  std::string FiveHundredMetresBefore(int32_t* code, std::string* exitText, int32_t point = 0) {
+    RoutePtr r = Plan(kShortestKind, {On(North(), 0, 0.05), On(LastStreet(), 0, 0.7)});
     EXPECT_NE(r, nullptr);
     if (r == nullptr) return {};
     std::string said;
     Drive(r.get(), true, [&](const tagMEKGUIDEINFO& info, const tagMEKVOICEPROMPT& prompt, const std::string& text) {
-      if (text.empty() || prompt.distance != 500 || info.maneuverPoint != 0) return true;
+      if (text.empty() || prompt.distance != 500 || info.maneuverPoint != point) return true;
       said = text;
       *code = prompt.code;
       *exitText = prompt.exitText != nullptr ? prompt.exitText : "(none)";
@@ -100,6 +91,54 @@ TEST_F(ExitPhrase, TheExitTextInTheManeuverSentence) {
   }
 }
 
+// The left turn from 淮海路 into the unnamed last street: with no road name
+// to put before it, the exit alone is the direction spoken, as it is when
+// no later road carries the exit's name.
+TEST_F(ExitPhrase, AnExitBeforeAnUnnamedRoadIsSpokenAlone) {
+  constexpr uint8_t kTurnLeft = 78;
+  RewriteLinks(Huaihai(), LastStreet(), kTurnLeft, "北京路");
+  ASSERT_EQ(MEK_SetParam(guide::kParamExitPhrases, 1), 1);
+  int32_t code = 0;
+  std::string exitText;
+  EXPECT_EQ(FiveHundredMetresBefore(&code, &exitText, 1), Gbk("前方*伍佰米*左转[=zhuan3],[n1]往*北京路*方向[n0]"));
+  EXPECT_EQ(code, kTurnLeft);
+  EXPECT_EQ(exitText, Gbk("北京路"));
+}
+
+// A link of code 9 makes the first street's point a guide post of the ninth
+// kind, named by its exit text, up to the right turn that follows it; bit 2
+// of the guide post mask (parameter 45) alone lets it through.
+TEST_F(ExitPhrase, TheNinthGuidePostKind) {
+  constexpr uint8_t kNinthPostCode = 9;
+  constexpr double kMetresPerUnitY = 0.1111536;
+  RewriteLinks(North(), Huaihai(), kNinthPostCode, "北京路");
+  RoutePtr r = Plan(kShortestKind, {On(North(), 0, 0.05), On(LastStreet(), 0, 0.7)});
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(MEK_StartGuide(r.get()), 1);
+  tagMEKLOCINFO car{};
+  car.x = North().points.front().x;
+  car.y = Deg(39.865);
+  car.heading = 90;  // north
+  tagMEKGPSPOINT gps{};
+  ASSERT_EQ(MEK_GUIDE_SetLocInfo(&car, &gps), 1);
+  const double toCorner = (North().points.back().y - car.y) * kMetresPerUnitY;
+
+  struct Case {
+    int mask;
+    int posts;
+  };
+  for (const Case c : {Case{7, 1}, Case{4, 1}, Case{3, 0}}) {
+    SCOPED_TRACE(c.mask);
+    ASSERT_EQ(MEK_SetParam(guide::kParamGuidePostMask, c.mask), 1);
+    tagMEKGUIDEPOST posts[3] = {};
+    ASSERT_EQ(MEK_GetGuidePost(posts, 3), c.posts);
+    if (c.posts == 0) continue;
+    EXPECT_EQ(posts[0].kind, kNinthPostCode);
+    EXPECT_NEAR(posts[0].distance, toCorner, 2.0);
+    EXPECT_EQ(std::string(posts[0].name), Gbk("北京路"));
+  }
+}
+
 // The same link's extra data as the guide road list's exit text of the
 // turn; and the next-road text asked for as a direction: 淮海路, the very next
 // road, for the right turn; for the left turn into the unnamed last street
@@ -107,7 +146,7 @@ TEST_F(ExitPhrase, TheExitTextInTheManeuverSentence) {
 // " direction").
 TEST_F(ExitPhrase, TheGuideRoadListAndTheDirectionText) {
   ExitInto("北京路", 74);
-  RoutePtr r = Plan(kShortestKind, {On(North(), 0, 0.05), On(Road(116.33, 39.88, 116.33, 39.91), 0, 0.7)});
+  RoutePtr r = Plan(kShortestKind, {On(North(), 0, 0.05), On(LastStreet(), 0, 0.7)});
   ASSERT_NE(r, nullptr);
   tagMEKGUIDEROAD* list = nullptr;
   const int32_t n = MEK_GetGuideRoadList(r.get(), &list, 1);

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "comm/last_error.h"
@@ -113,6 +115,26 @@ class CityRoutes : public ::testing::Test {
       if (g.guideRoad == static_cast<uint32_t>(road)) return g;
     }
     throw std::logic_error("no guide record");
+  }
+  // Rewrites the guidance data: every link from `from` into `into` gets
+  // `code` and, when one is given, the exit text (its extra data, the names'
+  // dictionary indexes).
+  void RewriteLinks(const mapwriter::CityRoad& from, const mapwriter::CityRoad& into, uint8_t code,
+                    const std::optional<std::string>& exit = std::nullopt) {
+    std::vector<uint8_t> bytes;
+    if (exit.has_value()) {
+      const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
+      for (uint16_t i : names.Encode(*exit)) bytes.insert(bytes.end(), {uint8_t(i), uint8_t(i >> 8)});
+    }
+    for (mapwriter::GuideRoadRecord& g : guide_) {
+      if (g.guideRoad != static_cast<uint32_t>(from.countryId)) continue;
+      for (mapwriter::GuideLinkRecord& l : g.links) {
+        if (l.nextRoad != static_cast<uint32_t>(into.countryId)) continue;
+        l.code = code;
+        if (exit.has_value()) l.extra = std::make_pair(uint8_t{1}, bytes);
+      }
+    }
+    mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide_);
   }
   // The code the writer stored for leaving `road` with `travel` into `next`.
   int WriterCode(int32_t road, int travel, int32_t next) const {

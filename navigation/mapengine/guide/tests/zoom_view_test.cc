@@ -3,7 +3,8 @@
 // synthetic city off the highway at its exit (picture mode, the writer's
 // junction picture set) and through the street corners (drawn close-ups over
 // the map module's junction map), each view drawn to a PNG; the views of
-// points asked for by number; freeing them twice or before any was made.
+// points asked for by number; freeing them twice or before any was made; an
+// open view rebuilt for a new view size.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,6 +17,7 @@
 #include "comm/geometry.h"
 #include "guide/junction_view.h"
 #include "guide/route_progress.h"
+#include "mapengine/mapengine.h"
 #include "mapped_fixture.h"
 #include "path_frame.h"
 
@@ -324,6 +326,36 @@ TEST_F(ZoomDrive, DrawnCloseUps) {
     EXPECT_EQ(seen.size(), 2u) << "each junction";
     g.StopGuide();
   }
+}
+
+// A new junction view size (parameter 1) while a view is open rebuilds the
+// view at once, without waiting for the next fix: the drawn close-up then
+// frames its junction, on the route's path, within the smaller screen.
+TEST_F(ZoomDrive, ANewViewSizeRebuildsTheOpenView) {
+  constexpr uint32_t kViewSizeParam = 1;
+  constexpr int32_t kWide = 320, kHigh = 240, kNarrow = 160, kLow = 120;
+  ASSERT_EQ(MEK_SetParam(kViewSizeParam, kWide | kHigh << 16), 1);
+  guidetest::RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(MEK_StartGuide(r.get()), 1);
+  tagMEKZOOMOBJECT z;
+  bool open = false;
+  Drive(r.get(), [&](const tagMEKGUIDEINFO&) {
+    open = MEK_GetZoomObject(&z) == 1;
+    return !open;
+  });
+  ASSERT_TRUE(open);
+  const int32_t junction = z.pointIndex;
+  ASSERT_TRUE(z.screenX >= kNarrow || z.screenY >= kLow) << "the junction outside the smaller screen before";
+
+  ASSERT_EQ(MEK_SetParam(kViewSizeParam, kNarrow | kLow << 16), 1);
+  EXPECT_EQ(MEK_GetParam(kViewSizeParam), kNarrow | kLow << 16);
+  ASSERT_EQ(MEK_GetZoomObject(&z), 1);
+  EXPECT_EQ(z.pointIndex, junction);
+  EXPECT_EQ(z.kind, kMekZoomDrawn);
+  EXPECT_TRUE(z.screenX >= 0 && z.screenX < kNarrow && z.screenY >= 0 && z.screenY < kLow)
+      << z.screenX << ", " << z.screenY;
+  EXPECT_NE(LineThrough(z.path, z.screenX, z.screenY), nullptr) << "the junction on the route";
 }
 
 // Views of points by number: the caller's n from 1 to the point count, a

@@ -30,7 +30,6 @@ constexpr int32_t kPromptsOff = 2;
 constexpr int32_t kOutOfMemory = 2;
 constexpr int32_t kCarRoadRadius = 10;
 constexpr int32_t kMainRoadClasses[] = {10, 11};
-constexpr int32_t kAllGuidePoints = 1;
 constexpr int32_t kWidestOffHeading = 90;
 constexpr size_t kEventPromptSize = 260;
 
@@ -99,7 +98,7 @@ void Build(PromptList& list, const tagMEKTMCEVENT* events) {
   tagMEKGUIDEROAD* roads = nullptr;
   if (guiding) {
     limit = ReadParam(mainRoad ? kGuidedLimitMainRoad : kGuidedLimitOtherRoad);
-    const int32_t count = MidGuide_GetRoadList(nullptr, &roads, kAllGuidePoints);
+    const int32_t count = MidGuide_GetRoadList(nullptr, &roads, midguide::kEveryGuidePoint);
     if (roads != nullptr) routeRoads = RoadsWithin(roads, count, limit);
   } else {
     limit = ReadParam(mainRoad ? kLimitMainRoad : kLimitOtherRoad);

@@ -41,7 +41,7 @@ tagQSPEACHTEXT PromptKind(int32_t maneuver) {
 int32_t RebuildRouteRoads() {
   tagMEKGUIDEROAD* roads = nullptr;
   MidGuide_MarkRoadListDirty();
-  const int32_t count = MidGuide_GetRoadList(nullptr, &roads, 1);
+  const int32_t count = MidGuide_GetRoadList(nullptr, &roads, midguide::kEveryGuidePoint);
   midguide::GuidanceState& g = midguide::Guidance();
   if (count <= 0 || roads == nullptr) return kMidEngineFailed;
   int32_t result = 0;

@@ -58,6 +58,9 @@ struct GuidanceState {
 };
 
 GuidanceState& Guidance();
+// The road-list mode of MidGuide_GetRoadList that lists every guide point
+// (the engine's all flag), not only the maneuvers.
+inline constexpr int32_t kEveryGuidePoint = 1;
 // Frees the cached guide road list and the copies made of it.
 void FreeRoadLists();
 void EmptyTurnIconCache();

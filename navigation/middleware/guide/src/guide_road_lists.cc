@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t kEveryPoint = 1;
 constexpr int32_t kEngineNameSize = 200;
 constexpr uint8_t kCurrentRoadFlag = 0x04;  // the car's current road
 
@@ -116,7 +115,7 @@ int QZMID_GetGuideRoadNodeList(int route, tagQGUIDEROADNODELIST* list) {
   if (list == nullptr) return kMidBadArgument;
   *list = tagQGUIDEROADNODELIST{};
   tagMEKGUIDEROAD* roads = nullptr;
-  const int32_t count = MidGuide_GetRoadList(midguide::RouteOfHandle(route), &roads, kEveryPoint);
+  const int32_t count = MidGuide_GetRoadList(midguide::RouteOfHandle(route), &roads, midguide::kEveryGuidePoint);
   if (count <= 0 || roads == nullptr) return kMidEngineNoData;
   midguide::GuidanceState& g = midguide::Guidance();
   try {

@@ -61,7 +61,7 @@ int QZMID_GetHighwayManeuverInfo(tagQHIGHWAYMANEUVERINFO** info) {
   CopyName(h.nextRoadName, sizeof h.nextRoadName, g.info.nextRoadName);
 
   tagMEKGUIDEROAD* roads = nullptr;
-  const int32_t count = MidGuide_GetRoadList(nullptr, &roads, 1);
+  const int32_t count = MidGuide_GetRoadList(nullptr, &roads, midguide::kEveryGuidePoint);
   bool tollFound = false;
   size_t areas = 0;
   for (int32_t i = 0; roads != nullptr && i < count; ++i) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "congestion_records.h"
+#include "guidance_state.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midguide_hit.h"
 #include "guidemid/midicon.h"
@@ -27,7 +28,6 @@ constexpr uint32_t kCongestionIcon = 0x04050003;
 constexpr uint32_t kRouteEventIcon = 0x12130001;
 constexpr int32_t kRoutesKind = 3;
 constexpr int32_t kMostGuideRoutes = 10;
-constexpr int32_t kEveryGuidePoint = 1;
 constexpr double kNearRoute = 20;
 constexpr double kTolerance = 1e-12;
 constexpr MidParamId kEventTapsOn = 0x1114;
@@ -197,7 +197,7 @@ int SelectEvents(const tagQHITINFO& hit, void** list, int* count) {
   }
   MidGuide_MarkRoadListDirty();
   tagMEKGUIDEROAD* roads = nullptr;
-  const int32_t roadCount = MidGuide_GetRoadList(nullptr, &roads, kEveryGuidePoint);
+  const int32_t roadCount = MidGuide_GetRoadList(nullptr, &roads, midguide::kEveryGuidePoint);
   if (roadCount <= 0 || roads == nullptr) {
     records.clear();
     return kMidEngineFailed;

@@ -25,7 +25,6 @@ constexpr size_t kTextSize = 256;
 constexpr size_t kEntryTextSize = sizeof(tagQMANEUVERTEXT::text);
 constexpr int32_t kRoadNameBytes = 200;
 constexpr int32_t kEnglish = 1;
-constexpr int32_t kTextListMode = 1;
 
 // Maneuver types of the guide road list.
 constexpr int32_t kTypeStart = 21;
@@ -339,7 +338,7 @@ int QZMID_GetManeuverTextList(int route, tagQMANEUVERTEXTLIST** list) {
   if (list == nullptr) return kMidBadArgument;
   *list = nullptr;
   tagMEKGUIDEROAD* roads = nullptr;
-  const int32_t count = MidGuide_GetRoadList(midguide::RouteOfHandle(route), &roads, kTextListMode);
+  const int32_t count = MidGuide_GetRoadList(midguide::RouteOfHandle(route), &roads, midguide::kEveryGuidePoint);
   if (count <= 0 || roads == nullptr) return kMidEngineNoData;
   midguide::GuidanceState& g = midguide::Guidance();
   const int32_t routeLength = roads[0].toDestination;

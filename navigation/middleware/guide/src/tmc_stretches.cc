@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "guidance_state.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midguide_routes.h"
 #include "guidemid/midguide_services.h"
@@ -142,7 +143,7 @@ int QZMID_GetGuideRoadTMCList(tagQGUIDETMCLIST* out) {
   if (out == nullptr) return kMidBadArgument;
   midguide::FreeTmcStretches();
   tagMEKGUIDEROAD* roads = nullptr;
-  const int32_t count = MidGuide_GetRoadList(nullptr, &roads, 1);
+  const int32_t count = MidGuide_GetRoadList(nullptr, &roads, midguide::kEveryGuidePoint);
   tagMEKPATHSTATISTIC statistic{};
   if (count <= 0 || roads == nullptr || MEK_GetPathStatisticInfo(nullptr, &statistic, 1) <= 0) return kMidNoResult;
   try {

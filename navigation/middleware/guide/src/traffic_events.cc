@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "congestion_records.h"
+#include "guidance_state.h"
 #include "guide_road_match.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midjourney.h"
@@ -35,7 +36,6 @@
 namespace {
 
 constexpr uint32_t kEngineGuiding = 20;
-constexpr int32_t kEveryGuidePoint = 1;
 constexpr int32_t kRouteOnlyMode = 1;
 constexpr int32_t kNoMemory = 2;
 constexpr int32_t kAvoidFull = 12;
@@ -154,7 +154,7 @@ int QZMID_GetEventInfo(tagQEVENTINFO** list, int* count) {
   events.clear();
   tagMEKGUIDEROAD* roads = nullptr;
   int32_t roadCount = 0;
-  if (MEK_GetParam(kEngineGuiding) == 1) roadCount = MidGuide_GetRoadList(nullptr, &roads, kEveryGuidePoint);
+  if (MEK_GetParam(kEngineGuiding) == 1) roadCount = MidGuide_GetRoadList(nullptr, &roads, midguide::kEveryGuidePoint);
   if (roads == nullptr) roadCount = 0;
   try {
     ListEngineEvents(events, roads, roadCount);
@@ -172,7 +172,7 @@ int QZMID_GetEventInfo(tagQEVENTINFO** list, int* count) {
 int QZMID_AddAvoidEventInfo(const tagQEVENTINFO* event) {
   if (event == nullptr) return kMidBadArgument;
   tagMEKGUIDEROAD* roads = nullptr;
-  int32_t count = MidGuide_GetRoadList(nullptr, &roads, kEveryGuidePoint);
+  int32_t count = MidGuide_GetRoadList(nullptr, &roads, midguide::kEveryGuidePoint);
   if (roads == nullptr) count = 0;
   const tagMEKGUIDEROAD* found = midguide::FindGuideRoad(roads, count, event->roadId, event->roadValue);
   if (found == nullptr) return kMidEngineFailed;

@@ -1,6 +1,9 @@
 // The map engine started over the whole synthetic city (maps, POI names,
 // route network and guidance data), with the middleware's data path pointing
-// at it; the journey and guidance cleaned up after each test.
+// at it; the journey and guidance cleaned up after each test. Each test
+// starts from a configuration of its own (none is written there, so every
+// setting starts at zero) and leaves positioning cleaned up: what one test
+// sets or holds is not seen by the next.
 #pragma once
 
 #include <cmath>
@@ -13,6 +16,7 @@
 #include "guidemid/midcfg.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midjourney.h"
+#include "guidemid/midloc.h"
 #include "guidemid/midlog.h"
 #include "guidemid/midparam.h"
 #include "mapengine/mapengine.h"
@@ -29,6 +33,7 @@ class GuideCity : public ::testing::Test {
   static constexpr int32_t kDataBias = 6;
 
   void SetUp() override {
+    ASSERT_EQ(MidCfg_Load(root_.path().c_str()), 0);
     mapwriter::WriteCityRoot(root_, city_, maps_);
     const mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder);
     mapwriter::WriteRouteNetwork(root_, plan, kDataBias);
@@ -47,6 +52,8 @@ class GuideCity : public ::testing::Test {
     MidGuide_Cleanup();
     MidJourney_Cleanup();
     MEK_Release();
+    MidLoc_ResetState();
+    MidCfg_Unload();
   }
 
   // The route from the road at 116.29 E (39.955 N) to the one at 116.33 E
