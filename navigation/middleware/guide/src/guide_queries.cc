@@ -27,7 +27,6 @@ constexpr int32_t kListedStatistics = 4;
 // Engine parameters guidance reads.
 constexpr uint32_t kEngineMapRotation = 4;
 constexpr uint32_t kEngineZoomView = 17;
-constexpr uint32_t kEngineGuiding = 20;
 constexpr uint32_t kEngineZoomViewOn = 36;
 
 constexpr int32_t kSignPostNear = 501;
@@ -109,7 +108,7 @@ int QZMID_CloseZoomView() { return MEK_SetParam(kEngineZoomView, 0) != 0 ? 0 : k
 int QZMID_GetGuideFlags(int* flags) {
   if (flags == nullptr) return kMidBadArgument;
   *flags = 0;
-  if (MEK_GetParam(kEngineGuiding) == 0) return kMidEngineNoData;
+  if (MEK_GetParam(midguide::kEngineIsGuiding) == 0) return kMidEngineNoData;
   if (MEK_GetParam(kEngineZoomView) != 0 && MEK_GetParam(kEngineZoomViewOn) != 0) *flags |= kFlagZoomView;
   tagMEKGUIDEPOST posts[3] = {};
   if (MEK_GetGuidePost(posts, 3) > 0) *flags |= kFlagGuidePost;

@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr uint32_t kEngineGuiding = 20;
 constexpr int32_t kRouteOnlyMode = 1;
 constexpr int32_t kNoMemory = 2;
 constexpr int32_t kAvoidFull = 12;
@@ -154,7 +153,7 @@ int QZMID_GetEventInfo(tagQEVENTINFO** list, int* count) {
   events.clear();
   tagMEKGUIDEROAD* roads = nullptr;
   int32_t roadCount = 0;
-  if (MEK_GetParam(kEngineGuiding) == 1) roadCount = MidGuide_GetRoadList(nullptr, &roads, midguide::kEveryGuidePoint);
+  if (MEK_GetParam(midguide::kEngineIsGuiding) == 1) roadCount = MidGuide_GetRoadList(nullptr, &roads, midguide::kEveryGuidePoint);
   if (roads == nullptr) roadCount = 0;
   try {
     ListEngineEvents(events, roads, roadCount);
