@@ -40,8 +40,10 @@ constexpr uint32_t kFarLeg = 100000;  // 10 km: a long leg takes no far links fa
 constexpr uint32_t kMaxExtensionLoads = 5;
 constexpr int kTypeRestricted = 5;
 
-uint8_t QueuedBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << ((side == kForward ? 0 : 4) + travel)); }
-uint8_t SettledBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << ((side == kForward ? 2 : 6) + travel)); }
+// A link's search marks: bits 0-1 queued by the forward side (travel 0, 1),
+// bits 2-3 settled by it, bits 4-7 the same for the backward side.
+uint8_t QueuedBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << (side * 4u + travel)); }
+uint8_t SettledBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(4u << (side * 4u + travel)); }
 
 }  // namespace
 
@@ -246,12 +248,12 @@ int RouteSearch::AdmitExtension(const SearchElement& e, RouteMesh& m, const Turn
                                                      const Expansion& x, uint32_t successor, uint32_t* turnFlags,
                                                      int level) {
   // A trimmed level-2 mesh holds only its first links.
-  if (!m.HasLink(successor)) return 0;
-  if (m.HasExtensions()) {
+  if (successor - 1 >= x.linkCount) return 0;
+  if (x.extended) {
     const int extension = AdmitExtension(e, m, lists, successor);
     if (extension != 1) return extension;
   }
-  const Link& s = m.LinkAt(successor);
+  const Link& s = x.links[successor - 1];
   if (s.SubClass() > x.prunedAbove) {
     jointStopOff_ = true;
     return 0;
@@ -259,12 +261,12 @@ int RouteSearch::AdmitExtension(const SearchElement& e, RouteMesh& m, const Turn
   if (x.own == nullptr) return 1;  // a node end's own successors
   const Link& own = *x.own;
   if (successor == e.link && own.OneWay()) return 0;
-  if (s.Type() == kTypeRestricted && own.Type() != kTypeRestricted && request_.costs.kind != 4) {
+  if (x.refusesRestricted && s.Type() == kTypeRestricted) {
     // The other side may go the other way here.
     jointStopOff_ = true;
     return 0;
   }
-  if (level == 0 && s.routeNumber != 0 && s.routeNumber != startRoute_ && s.routeNumber != endRoute_) {
+  if (level == 0 && s.routeNumber != 0 && s.routeNumber != x.startRoute && s.routeNumber != x.endRoute) {
     *turnFlags |= kTurnNumbered;
   }
   if ((lists.barredCount != 0 || lists.banCount != 0) && IsBarred(e, m, lists, successor)) {
@@ -283,11 +285,12 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   return n.junction && n.second == static_cast<uint32_t>(junction);
 }
 
-[[gnu::always_inline]] inline bool RouteSearch::Relax(const SearchElement& e, const Link* left, RouteMesh& m,
+[[gnu::always_inline]] inline bool RouteSearch::Relax(const SearchElement& e, const Expansion& x, RouteMesh& m,
                                                       uint16_t meshIndex, uint32_t successor, uint32_t atNode,
                                                       int32_t junction, int exitHeading, uint32_t turnFlags,
-                                                      int level) {
-  Link& s = m.links[successor - 1];
+                                                      int level, uint32_t* maxStep) {
+  const Link* left = x.own;
+  Link& s = x.links[successor - 1];
   if (!s.Passable()) return false;
   const bool forward = e.side == kForward;
   // The end of s at the current node (or junction) decides the travel on it.
@@ -326,10 +329,10 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
     }
   }
   uint32_t flags = e.flags;
-  uint32_t cost = KeptLinkCost(m, successor, level, &flags);
-  if (e.path != nullptr && commonTurnsOnly_) {
-    cost += CommonTurnTerms(request_.costs.kind, forward ? *left : s, forward ? s : *left, junctionValue, turnFlags);
-    maxStep_[e.side] = std::max(maxStep_[e.side], cost);
+  uint32_t cost = KeptLinkCost(m, s, successor, level, &flags);
+  if (x.commonTurns) {
+    cost += CommonTurnTerms(x.kind, forward ? *left : s, forward ? s : *left, junctionValue, turnFlags);
+    *maxStep = std::max(*maxStep, cost);
   } else if (e.path != nullptr) {
     int entry = 0;
     if (forward) {
@@ -343,7 +346,7 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
     Transition t{left, &s, forward, e.cost, angle, junctionValue, turnFlags,
                  successor == e.link && meshIndex == e.meshIndex};
     cost += TurnCost(request_.costs, t, &flags);
-    maxStep_[e.side] = std::max(maxStep_[e.side], cost);
+    *maxStep = std::max(*maxStep, cost);
   } else {
     maxEndElement_[e.side] = std::max(maxEndElement_[e.side], e.cost + cost);
     if (seeds_.size() < 32) seeds_.push_back({s.id, successor});
@@ -364,31 +367,49 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   return Enqueue(next, &s);
 }
 
-size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading,
-                               int level) {
-  const RouteMesh& m = Mesh(meshIndex);
-  const Node& node = m.NodeAt(nodePosition);
-  if (node.boundary) {
-    const Boundary b = m.boundaries[node.second];
-    if (!MaskAllows(level, b.neighbour)) return 0;
-    uint16_t neighbour = 0;
-    if (!FindOrLoadMesh(level, b.neighbour, &neighbour, false, e.side)) {
-      resultCode_ = kNeighbourLoad;
-      jointStopOff_ = true;
-      return 0;
-    }
-    RouteMesh& n = Mesh(neighbour);
-    if (!n.HasNode(b.node) || !n.NodeAt(b.node).boundary) return 0;
-    const uint32_t link = n.boundaries[n.NodeAt(b.node).second].link;
-    if (!n.HasLink(link)) return 0;  // trimmed away
-    const uint32_t k = n.ExtensionOf(link);
-    if (k != 0 && !files_->LoadExtension(&n, k)) {
-      jointStopOff_ = true;
-      return 0;
-    }
-    const Link* left = e.link != 0 ? &Mesh(e.meshIndex).LinkAt(e.link) : nullptr;
-    return Relax(e, left, n, neighbour, link, b.node, -1, exitHeading, 0, level) ? 1 : 0;
+[[gnu::always_inline]] inline RouteSearch::Expansion RouteSearch::ExpansionOf(const SearchElement& e, const Link* own,
+                                                                             RouteMesh& m) const {
+  Expansion x;
+  x.own = own;
+  x.links = m.links.data();
+  x.linkCount = m.links.size();
+  x.extended = m.HasExtensions();
+  x.refusesRestricted = own != nullptr && own->Type() != kTypeRestricted && request_.costs.kind != 4;
+  x.commonTurns = e.path != nullptr && commonTurnsOnly_;
+  x.kind = request_.costs.kind;
+  x.startRoute = startRoute_;
+  x.endRoute = endRoute_;
+  return x;
+}
+
+// Across a boundary node: the crossing link in the neighbouring mesh.
+size_t RouteSearch::ExpandBoundary(const SearchElement& e, Boundary b, int exitHeading, int level) {
+  if (!MaskAllows(level, b.neighbour)) return 0;
+  uint16_t neighbour = 0;
+  if (!FindOrLoadMesh(level, b.neighbour, &neighbour, false, e.side)) {
+    resultCode_ = kNeighbourLoad;
+    jointStopOff_ = true;
+    return 0;
   }
+  RouteMesh& n = Mesh(neighbour);
+  if (!n.HasNode(b.node) || !n.NodeAt(b.node).boundary) return 0;
+  const uint32_t link = n.boundaries[n.NodeAt(b.node).second].link;
+  if (!n.HasLink(link)) return 0;  // trimmed away
+  const uint32_t k = n.ExtensionOf(link);
+  if (k != 0 && !files_->LoadExtension(&n, k)) {
+    jointStopOff_ = true;
+    return 0;
+  }
+  const Expansion x = ExpansionOf(e, e.link != 0 ? &Mesh(e.meshIndex).LinkAt(e.link) : nullptr, n);
+  return Relax(e, x, n, neighbour, link, b.node, -1, exitHeading, 0, level, &maxStep_[e.side]) ? 1 : 0;
+}
+
+// Runs for every pop that settles: inlined into the search loop.
+[[gnu::always_inline]] inline size_t RouteSearch::ExpandAt(const SearchElement& e, const RouteMesh& m,
+                                                           uint16_t meshIndex, uint32_t nodePosition, int exitHeading,
+                                                           int level) {
+  const Node& node = m.NodeAt(nodePosition);
+  if (node.boundary) return ExpandBoundary(e, m.boundaries[node.second], exitHeading, level);
   if (node.junction) return ExpandJunction(e, meshIndex, nodePosition, node.second, exitHeading, level);
   const TurnLists lists{node.second,   node.successorCount, node.firstBarred, node.barredCount,
                         node.firstBan, node.banCount,       -1};
@@ -396,6 +417,11 @@ size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint3
   if (node.flagT) turnFlags |= kTurnNodeFlagT;
   if (node.turnCheck) turnFlags |= kTurnCheckNode;
   return ExpandLists(e, meshIndex, nodePosition, lists, turnFlags, exitHeading, level);
+}
+
+size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading,
+                               int level) {
+  return ExpandAt(e, Mesh(meshIndex), meshIndex, nodePosition, exitHeading, level);
 }
 
 size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, uint32_t junction,
@@ -415,9 +441,13 @@ size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, u
   extensionLoads_ = 0;
   const SpreadState spread{level,         request_.costs.kind,       e.length,
                            pops_[e.side], pops_[0] + pops_[1], handOvers_[e.side].size()};
-  const Expansion x{e.link != 0 ? &m.LinkAt(e.link) : nullptr, PrunedAboveSubClass(spread, m)};
+  Expansion x = ExpansionOf(e, e.link != 0 ? &m.LinkAt(e.link) : nullptr, m);
+  x.prunedAbove = PrunedAboveSubClass(spread, m);
+  // The side's dearest step, kept in a register over the loop.
+  uint32_t maxStep = maxStep_[e.side];
+  const uint32_t* successors = m.successors.data() + lists.firstSuccessor;
   for (uint32_t i = 0; i < lists.successorCount; ++i) {
-    const uint32_t successor = m.successors[lists.firstSuccessor + i];
+    const uint32_t successor = successors[i];
     uint32_t flags = turnFlags;
     const int admitted = Admit(e, m, lists, x, successor, &flags, level);
     if (admitted == 0) continue;
@@ -434,8 +464,11 @@ size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, u
       if (atNode != 0 && Push(shortcut)) ++queued;
       continue;
     }
-    if (Relax(e, x.own, m, meshIndex, successor, atNode, lists.junction, exitHeading, flags, level)) ++queued;
+    if (Relax(e, x, m, meshIndex, successor, atNode, lists.junction, exitHeading, flags, level, &maxStep)) {
+      ++queued;
+    }
   }
+  maxStep_[e.side] = maxStep;
   return queued;
 }
 
@@ -466,8 +499,8 @@ bool RouteSearch::ResolveShortcut(SearchElement* e) {
   return true;
 }
 
-[[gnu::always_inline]] inline size_t RouteSearch::Expand(const SearchElement& e, int level) {
-  const Link& link = Mesh(e.meshIndex).LinkAt(e.link);
+[[gnu::always_inline]] inline size_t RouteSearch::Expand(const SearchElement& e, const RouteMesh& m, int level) {
+  const Link& link = m.LinkAt(e.link);
   int heading = 0;
   if (e.side == kForward) {
     heading = e.travel == 0 ? link.headingTo * 2 : (link.headingFrom + 90) * 2;
@@ -476,9 +509,9 @@ bool RouteSearch::ResolveShortcut(SearchElement* e) {
   }
   ++pops_[e.side];
   ++legPops_[e.side];
-  AddHandOver(e, level);
+  AddHandOver(e, m, link, level);
   if (heading >= 360) heading -= 360;  // at most 690
-  return ExpandNode(e, e.meshIndex, e.node, heading, level);
+  return ExpandAt(e, m, e.meshIndex, e.node, heading, level);
 }
 
 [[gnu::always_inline]] inline void RouteSearch::Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link) {
@@ -499,7 +532,7 @@ bool RouteSearch::ResolveShortcut(SearchElement* e) {
   // The two halves must cover the shared link between them.
   if (link.length > uint64_t{e.ownPart} + h.ownPart) return;
   uint32_t unused = 0;
-  const uint32_t c = KeptLinkCost(m, e.link, level_, &unused);
+  const uint32_t c = KeptLinkCost(m, link, e.link, level_, &unused);
   const uint64_t sum = uint64_t{e.cost} + h.cost;
   uint64_t total = sum > c ? sum - c : 0;
   if (link.routeNumber != 0 && link.routeNumber != startRoute_ && link.routeNumber != endRoute_ &&
@@ -532,7 +565,7 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
 // spread far enough, the level stops to hand over.
 [[gnu::always_inline]] inline bool RouteSearch::WatchLevelChange(const SearchElement& e, int level) {
   const LevelThresholds& t = kThresholds[level];
-  const uint32_t limit = level == 0 && request_.costs.kind == 3 ? kPopLimitKindThree : kPopLimit[level];
+  const uint32_t limit = popLimit_;
   const uint8_t s = e.side;
   if (bestCost_ == kNoCost && changeState_ != 0) {
     const size_t held = handOvers_[s].size();
@@ -545,7 +578,7 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
   return false;
 }
 
-[[gnu::always_inline]] inline int RouteSearch::CheckElement(SearchElement* e, int level) {
+[[gnu::always_inline]] inline int RouteSearch::CheckElement(SearchElement* e, int level, RouteMesh** mesh) {
   const uint8_t s = e->side, o = s == kForward ? kBackward : kForward;
   if (level < kTopLevel && WatchLevelChange(*e, level)) return 2;
   if (bestCost_ != kNoCost && e->cost >= bestCost_) {
@@ -558,7 +591,7 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
   if (level < kTopLevel) {
     // Once the two sides together reach across the leg, a level change
     // waits until each side has popped a pop limit more.
-    const uint32_t limit = level == 0 && request_.costs.kind == 3 ? kPopLimitKindThree : kPopLimit[level];
+    const uint32_t limit = popLimit_;
     if (changeState_ == 1 && !held_ &&
         request_.legTenths <= uint64_t{farthest_[0]} + farthest_[1] + kThresholds[level].margin) {
       changeState_ = 2;
@@ -570,6 +603,7 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
     }
   }
   RouteMesh& m = Mesh(e->meshIndex);
+  *mesh = &m;
   if (m.LinkAt(e->link).searchMarks & SettledBit(s, e->travel)) return 0;
   if (!SettleElement(e, m, level)) return 0;
   if (queueDry_ && ++dryPops_ > kDryPopsFree) return pops_[0] + pops_[1] < kDryPopsTotal ? 1 : 0;
@@ -622,6 +656,9 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
 
 void RouteSearch::SearchLevel(int level) {
   level_ = level;
+  popLimit_ = level >= kTopLevel                        ? 0
+              : level == 0 && request_.costs.kind == 3 ? kPopLimitKindThree
+                                                       : kPopLimit[level];
   pops_[0] = pops_[1] = 0;
   fullLoad_[0] = fullLoad_[1] = true;
   farSpread_[0] = farSpread_[1] = false;
@@ -664,8 +701,9 @@ void RouteSearch::SearchLevel(int level) {
       elements_.Put(e);
       break;
     }
-    const int verdict = CheckElement(e, level);
-    if (verdict == 1) Expand(*e, level);
+    RouteMesh* m = nullptr;
+    const int verdict = CheckElement(e, level, &m);
+    if (verdict == 1) Expand(*e, *m, level);
     elements_.Put(e);
     if (verdict == 2) break;
   }
@@ -675,13 +713,12 @@ void RouteSearch::SearchLevel(int level) {
   }
 }
 
-[[gnu::always_inline]] inline void RouteSearch::AddHandOver(const SearchElement& e, int level) {
+[[gnu::always_inline]] inline void RouteSearch::AddHandOver(const SearchElement& e, const RouteMesh& m,
+                                                           const Link& link, int level) {
   if (level >= kTopLevel || bestCost_ != kNoCost || changeState_ == 0) return;
-  const RouteMesh& m = Mesh(e.meshIndex);
   if (e.link > m.upPositions.size() || m.upPositions[e.link - 1] == 0) return;
   const int32_t upper = UpperMesh(m.mesh, level, request_.gridColumns);
   if (upper == 0) return;
-  const Link& link = m.LinkAt(e.link);
   handOvers_[e.side].push_back({link.id, link.value, upper, m.upPositions[e.link - 1], e});
 }
 

@@ -136,13 +136,15 @@ class RouteSearch {
   void MarkAvoided(int level, RouteMesh* m) const;
   void SearchLevel(int level);
   bool WatchLevelChange(const SearchElement& e, int level);
-  void AddHandOver(const SearchElement& e, int level);
+  // m, link: the element's mesh and link record.
+  void AddHandOver(const SearchElement& e, const RouteMesh& m, const Link& link, int level);
   void EmptyQueues();
   void RaiseLevel(int level);
   void MakeMeshMask();
   bool MaskAllows(int level, int32_t mesh) const;
   bool HandOverElement(const HandOver& h, uint16_t meshIndex, SearchElement* out);
-  int CheckElement(SearchElement* e, int level);
+  // *mesh: the element's mesh, once the element is past the level's checks.
+  int CheckElement(SearchElement* e, int level, RouteMesh** mesh);
   bool MeetingSettled() const;
   // Settles an element on a path node of its own (false when none is left)
   // and looks for a meeting there; SettleSeed does it for the set-up.
@@ -154,7 +156,7 @@ class RouteSearch {
   Label& LabelAt(uint8_t side, uint16_t meshIndex, uint32_t link, uint8_t travel) {
     return levels_[level_].labels[meshIndex][(link - 1) * 4 + side * 2 + travel];
   }
-  size_t Expand(const SearchElement& e, int level);
+  size_t Expand(const SearchElement& e, const RouteMesh& m, int level);
   // The successors and turn bans of a node or of a junction record.
   struct TurnLists {
     uint32_t firstSuccessor = 0, successorCount = 0;
@@ -163,6 +165,10 @@ class RouteSearch {
     int32_t junction = -1;  // the junction record's index in junction mode
   };
   size_t ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading, int level);
+  // m: the mesh at meshIndex.
+  size_t ExpandAt(const SearchElement& e, const RouteMesh& m, uint16_t meshIndex, uint32_t nodePosition,
+                  int exitHeading, int level);
+  size_t ExpandBoundary(const SearchElement& e, Boundary b, int exitHeading, int level);
   // A junction record's successors (junction: its index), entered at atNode
   // (0: a junction end).
   size_t ExpandJunction(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, uint32_t junction,
@@ -170,27 +176,40 @@ class RouteSearch {
   size_t ExpandLists(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, const TurnLists& lists,
                      uint32_t turnFlags, int exitHeading, int level);
   // What the admissions of one expansion share: the element's own link (null
-  // for a node end's own successors) and the sub-class above which
-  // successors are pruned.
+  // for a node end's own successors), the sub-class above which successors
+  // are pruned and what each successor's admission and cost read of the plan
+  // and of the successors' mesh, held here where no mark stored into a link
+  // record makes the compiler read it again.
   struct Expansion {
     const Link* own = nullptr;
     int prunedAbove = kNothingPruned;
+    Link* links = nullptr;  // the mesh's link records
+    size_t linkCount = 0;
+    bool extended = false;           // the mesh has extensions
+    bool refusesRestricted = false;  // restricted successors are refused (own link not restricted, kind not 4)
+    bool commonTurns = false;        // the element has a path and turns cost their common terms alone
+    int kind = 0;
+    uint16_t startRoute = 0, endRoute = 0;
   };
+  // Everything but the pruning; m: the successors' mesh.
+  Expansion ExpansionOf(const SearchElement& e, const Link* own, RouteMesh& m) const;
   int Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists, const Expansion& x, uint32_t successor,
             uint32_t* turnFlags, int level);
   int AdmitExtension(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor);
   bool IsBarred(const SearchElement& e, const RouteMesh& m, const TurnLists& lists, uint32_t successor) const;
   bool ResolveShortcut(SearchElement* e);
-  // left: the element's own link record (read when the element has a path);
-  // m: the mesh at meshIndex, which holds the successor.
-  bool Relax(const SearchElement& e, const Link* left, RouteMesh& m, uint16_t meshIndex, uint32_t successor,
-             uint32_t atNode, int32_t junction, int exitHeading, uint32_t turnFlags, int level);
+  // x.own: the element's own link record (read when the element has a path);
+  // m: the mesh at meshIndex, which holds the successor (x made for it).
+  // maxStep: the side's dearest step so far, raised to this one's.
+  bool Relax(const SearchElement& e, const Expansion& x, RouteMesh& m, uint16_t meshIndex, uint32_t successor,
+             uint32_t atNode, int32_t junction, int exitHeading, uint32_t turnFlags, int level, uint32_t* maxStep);
   // Whether a node is atNode or, in junction mode, one of the junction's.
   static bool AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode, int32_t junction);
   // A whole link's cost at the level, kept in its record for the rest of
   // the search unless it gathered used-avoid bits or follows the traffic.
-  uint32_t KeptLinkCost(RouteMesh& m, uint32_t position, int level, uint32_t* flags) const {
-    const uint32_t kept = m.links[position - 1].searchCost;
+  // record: the link's record in m.
+  uint32_t KeptLinkCost(RouteMesh& m, const Link& record, uint32_t position, int level, uint32_t* flags) const {
+    const uint32_t kept = record.searchCost;
     return kept != kCostNotKept ? kept : WorkOutLinkCost(m, position, level, flags);
   }
   uint32_t WorkOutLinkCost(RouteMesh& m, uint32_t position, int level, uint32_t* flags) const;
@@ -231,6 +250,7 @@ class RouteSearch {
   uint32_t legPops_[2] = {};  // of the whole leg
   bool done_[2] = {}, queueDry_ = false;
   uint32_t dryPops_ = 0, sinceCallback_ = 0;
+  uint32_t popLimit_ = 0;  // the level's pop limit for a level change
   Side next_ = kForward;
   uint32_t meetCount_ = 0;
   uint32_t bestCost_ = 0xFFFFFFFF, bestLength_ = 0xFFFFFFFF;
