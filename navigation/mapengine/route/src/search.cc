@@ -258,7 +258,7 @@ int RouteSearch::AdmitExtension(const SearchElement& e, RouteMesh& m, const Turn
     jointStopOff_ = true;
     return 0;
   }
-  if (x.own == nullptr) return 1;  // a node end's own successors
+  if (!x.hasOwn) return 1;  // a node end's own successors
   const Link& own = *x.own;
   if (successor == e.link && own.OneWay()) return 0;
   if (x.refusesRestricted && s.Type() == kTypeRestricted) {
@@ -333,7 +333,7 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   if (x.commonTurns) {
     cost += CommonTurnTerms(x.kind, forward ? *left : s, forward ? s : *left, junctionValue, turnFlags);
     *maxStep = std::max(*maxStep, cost);
-  } else if (e.path != nullptr) {
+  } else if (x.hasPath) {
     int entry = 0;
     if (forward) {
       entry = travel == 0 ? s.headingFrom * 2 : s.headingTo * 2 + 180;
@@ -368,14 +368,16 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
 }
 
 [[gnu::always_inline]] inline RouteSearch::Expansion RouteSearch::ExpansionOf(const SearchElement& e, const Link* own,
-                                                                             RouteMesh& m) const {
+                                                                             RouteMesh& m, bool settled) const {
   Expansion x;
   x.own = own;
+  x.hasOwn = settled || own != nullptr;
+  x.hasPath = settled || e.path != nullptr;
   x.links = m.links.data();
   x.linkCount = m.links.size();
   x.extended = m.HasExtensions();
-  x.refusesRestricted = own != nullptr && own->Type() != kTypeRestricted && request_.costs.kind != 4;
-  x.commonTurns = e.path != nullptr && commonTurnsOnly_;
+  x.refusesRestricted = x.hasOwn && own->Type() != kTypeRestricted && request_.costs.kind != 4;
+  x.commonTurns = x.hasPath && commonTurnsOnly_;
   x.kind = request_.costs.kind;
   x.startRoute = startRoute_;
   x.endRoute = endRoute_;
@@ -400,14 +402,14 @@ size_t RouteSearch::ExpandBoundary(const SearchElement& e, Boundary b, int exitH
     jointStopOff_ = true;
     return 0;
   }
-  const Expansion x = ExpansionOf(e, e.link != 0 ? &Mesh(e.meshIndex).LinkAt(e.link) : nullptr, n);
+  const Expansion x = ExpansionOf(e, e.link != 0 ? &Mesh(e.meshIndex).LinkAt(e.link) : nullptr, n, false);
   return Relax(e, x, n, neighbour, link, b.node, -1, exitHeading, 0, level, &maxStep_[e.side]) ? 1 : 0;
 }
 
 // Runs for every pop that settles: inlined into the search loop.
 [[gnu::always_inline]] inline size_t RouteSearch::ExpandAt(const SearchElement& e, const RouteMesh& m,
                                                            uint16_t meshIndex, uint32_t nodePosition, int exitHeading,
-                                                           int level) {
+                                                           int level, bool settled) {
   const Node& node = m.NodeAt(nodePosition);
   if (node.boundary) return ExpandBoundary(e, m.boundaries[node.second], exitHeading, level);
   if (node.junction) return ExpandJunction(e, meshIndex, nodePosition, node.second, exitHeading, level);
@@ -416,12 +418,12 @@ size_t RouteSearch::ExpandBoundary(const SearchElement& e, Boundary b, int exitH
   uint32_t turnFlags = 0;
   if (node.flagT) turnFlags |= kTurnNodeFlagT;
   if (node.turnCheck) turnFlags |= kTurnCheckNode;
-  return ExpandLists(e, meshIndex, nodePosition, lists, turnFlags, exitHeading, level);
+  return ExpandLists(e, meshIndex, nodePosition, lists, turnFlags, exitHeading, level, settled);
 }
 
 size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading,
                                int level) {
-  return ExpandAt(e, Mesh(meshIndex), meshIndex, nodePosition, exitHeading, level);
+  return ExpandAt(e, Mesh(meshIndex), meshIndex, nodePosition, exitHeading, level, false);
 }
 
 size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, uint32_t junction,
@@ -429,19 +431,21 @@ size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, u
   const Junction& j = Mesh(meshIndex).junctions[junction];
   const TurnLists lists{j.firstSuccessor, j.successorCount, j.firstBarred, j.barredCount,
                         j.firstBan,       j.banCount,       static_cast<int32_t>(junction)};
-  return ExpandLists(e, meshIndex, atNode, lists, 0, exitHeading, level);
+  return ExpandLists(e, meshIndex, atNode, lists, 0, exitHeading, level, false);
 }
 
 // Runs for every expansion: inlined into the node's and the junction's.
+// settled: the element is a popped one, settled on its link with its path.
 [[gnu::always_inline]] inline size_t RouteSearch::ExpandLists(const SearchElement& e, uint16_t meshIndex,
                                                               uint32_t atNode, const TurnLists& lists,
-                                                              uint32_t turnFlags, int exitHeading, int level) {
+                                                              uint32_t turnFlags, int exitHeading, int level,
+                                                              bool settled) {
   RouteMesh& m = Mesh(meshIndex);
   size_t queued = 0;
   extensionLoads_ = 0;
   const SpreadState spread{level,         request_.costs.kind,       e.length,
                            pops_[e.side], pops_[0] + pops_[1], handOvers_[e.side].size()};
-  Expansion x = ExpansionOf(e, e.link != 0 ? &m.LinkAt(e.link) : nullptr, m);
+  Expansion x = ExpansionOf(e, settled || e.link != 0 ? &m.LinkAt(e.link) : nullptr, m, settled);
   x.prunedAbove = PrunedAboveSubClass(spread, m);
   // The side's dearest step, kept in a register over the loop.
   uint32_t maxStep = maxStep_[e.side];
@@ -511,7 +515,7 @@ bool RouteSearch::ResolveShortcut(SearchElement* e) {
   ++legPops_[e.side];
   AddHandOver(e, m, link, level);
   if (heading >= 360) heading -= 360;  // at most 690
-  return ExpandAt(e, m, e.meshIndex, e.node, heading, level);
+  return ExpandAt(e, m, e.meshIndex, e.node, heading, level, true);
 }
 
 [[gnu::always_inline]] inline void RouteSearch::Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link) {
@@ -654,7 +658,19 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
   return reach >= uint64_t{bestCost_} + numbered + maxStep_[0] + maxStep_[1];
 }
 
+// The pop loop, made once for each level with the level a constant, so that
+// the tests that depend on it fold.
 void RouteSearch::SearchLevel(int level) {
+  if (level == 0) {
+    PopLoop(0);
+  } else if (level == 1) {
+    PopLoop(1);
+  } else {
+    PopLoop(kTopLevel);
+  }
+}
+
+[[gnu::always_inline]] inline void RouteSearch::PopLoop(int level) {
   level_ = level;
   popLimit_ = level >= kTopLevel                        ? 0
               : level == 0 && request_.costs.kind == 3 ? kPopLimitKindThree

@@ -135,6 +135,7 @@ class RouteSearch {
   bool FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool wantDown, uint8_t side);
   void MarkAvoided(int level, RouteMesh* m) const;
   void SearchLevel(int level);
+  void PopLoop(int level);
   bool WatchLevelChange(const SearchElement& e, int level);
   // m, link: the element's mesh and link record.
   void AddHandOver(const SearchElement& e, const RouteMesh& m, const Link& link, int level);
@@ -167,14 +168,14 @@ class RouteSearch {
   size_t ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading, int level);
   // m: the mesh at meshIndex.
   size_t ExpandAt(const SearchElement& e, const RouteMesh& m, uint16_t meshIndex, uint32_t nodePosition,
-                  int exitHeading, int level);
+                  int exitHeading, int level, bool settled);
   size_t ExpandBoundary(const SearchElement& e, Boundary b, int exitHeading, int level);
   // A junction record's successors (junction: its index), entered at atNode
   // (0: a junction end).
   size_t ExpandJunction(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, uint32_t junction,
                         int exitHeading, int level);
   size_t ExpandLists(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, const TurnLists& lists,
-                     uint32_t turnFlags, int exitHeading, int level);
+                     uint32_t turnFlags, int exitHeading, int level, bool settled);
   // What the admissions of one expansion share: the element's own link (null
   // for a node end's own successors), the sub-class above which successors
   // are pruned and what each successor's admission and cost read of the plan
@@ -182,6 +183,8 @@ class RouteSearch {
   // record makes the compiler read it again.
   struct Expansion {
     const Link* own = nullptr;
+    bool hasOwn = false;   // own is set
+    bool hasPath = false;  // the element has a path (turns are costed)
     int prunedAbove = kNothingPruned;
     Link* links = nullptr;  // the mesh's link records
     size_t linkCount = 0;
@@ -192,7 +195,8 @@ class RouteSearch {
     uint16_t startRoute = 0, endRoute = 0;
   };
   // Everything but the pruning; m: the successors' mesh.
-  Expansion ExpansionOf(const SearchElement& e, const Link* own, RouteMesh& m) const;
+  // settled: e is a popped element (with its own link and a path).
+  Expansion ExpansionOf(const SearchElement& e, const Link* own, RouteMesh& m, bool settled) const;
   int Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists, const Expansion& x, uint32_t successor,
             uint32_t* turnFlags, int level);
   int AdmitExtension(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor);
