@@ -155,8 +155,8 @@ void RouteSearch::MarkAvoided(int level, RouteMesh* m) const {
 }
 
 [[gnu::always_inline]] inline tagMEKPATHNODE* RouteSearch::MakePathNode(const SearchElement& e, const Link& link,
-                                                                       int level) {
-  tagMEKPATHNODE* n = nodes_[e.side].Get();
+                                                                       int level, uint8_t side) {
+  tagMEKPATHNODE* n = nodes_[side].Get();
   if (n == nullptr) {
     poolFailed_ = true;
     COMM_SetLastError(kErrMemory);
@@ -186,14 +186,14 @@ uint32_t RouteSearch::WorkOutLinkCost(RouteMesh& m, uint32_t position, int level
   return slot;
 }
 
-[[gnu::always_inline]] inline bool RouteSearch::Enqueue(SearchElement* e, Link* record) {
-  if (!queues_[e->side].Insert(e)) {
+[[gnu::always_inline]] inline bool RouteSearch::Enqueue(SearchElement* e, Link* record, uint8_t side) {
+  if (!queues_[side].Insert(e)) {
     elements_.Put(e);
     poolFailed_ = true;
     COMM_SetLastError(kErrMemory);
     return false;
   }
-  if (record != nullptr) record->searchMarks |= QueuedBit(e->side, e->travel);
+  if (record != nullptr) record->searchMarks |= QueuedBit(side, e->travel);
   return true;
 }
 
@@ -201,7 +201,7 @@ bool RouteSearch::Push(const SearchElement& e) {
   SearchElement* slot = NewElement();
   if (slot == nullptr) return false;
   CopyFieldByField(e, slot);
-  return Enqueue(slot, e.travel != kTravelShortcut ? &Mesh(e.meshIndex).links[e.link - 1] : nullptr);
+  return Enqueue(slot, e.travel != kTravelShortcut ? &Mesh(e.meshIndex).links[e.link - 1] : nullptr, e.side);
 }
 
 bool RouteSearch::IsBarred(const SearchElement& e, const RouteMesh& m, const TurnLists& lists,
@@ -288,11 +288,11 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
 [[gnu::always_inline]] inline bool RouteSearch::Relax(const SearchElement& e, const Expansion& x, RouteMesh& m,
                                                       uint16_t meshIndex, uint32_t successor, uint32_t atNode,
                                                       int32_t junction, int exitHeading, uint32_t turnFlags,
-                                                      int level, uint32_t* maxStep) {
+                                                      int level, uint32_t* maxStep, uint8_t side) {
   const Link* left = x.own;
   Link& s = x.links[successor - 1];
   if (!s.Passable()) return false;
-  const bool forward = e.side == kForward;
+  const bool forward = side == kForward;
   // The end of s at the current node (or junction) decides the travel on it.
   int travel = -1;
   const bool atFrom = AtJunction(m, s.fromNode, atNode, junction), atTo = AtJunction(m, s.toNode, atNode, junction);
@@ -312,7 +312,7 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   if (travel < 0) return false;
   // A label this side has settled is never improved on (costs only grow
   // along a path): the element would be dropped when popped.
-  if (s.searchMarks & SettledBit(e.side, static_cast<uint8_t>(travel))) return false;
+  if (s.searchMarks & SettledBit(side, static_cast<uint8_t>(travel))) return false;
   // Across a junction, from the node reached to another of its nodes: the
   // pair's value.
   uint32_t junctionValue = 0;
@@ -348,13 +348,13 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
     cost += TurnCost(request_.costs, t, &flags);
     *maxStep = std::max(*maxStep, cost);
   } else {
-    maxEndElement_[e.side] = std::max(maxEndElement_[e.side], e.cost + cost);
+    maxEndElement_[side] = std::max(maxEndElement_[side], e.cost + cost);
     if (seeds_.size() < 32) seeds_.push_back({s.id, successor});
   }
   // Written straight into the queue's element.
   SearchElement* next = NewElement();
   if (next == nullptr) return false;
-  next->side = e.side;
+  next->side = side;
   next->travel = static_cast<uint8_t>(travel);
   next->link = successor;
   next->node = forward == (travel == 0) ? s.toNode : s.fromNode;
@@ -364,7 +364,7 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   next->ownPart = s.length;
   next->flags = flags;
   next->path = e.path;
-  return Enqueue(next, &s);
+  return Enqueue(next, &s, side);
 }
 
 [[gnu::always_inline]] inline RouteSearch::Expansion RouteSearch::ExpansionOf(const SearchElement& e, const Link* own,
@@ -403,13 +403,13 @@ size_t RouteSearch::ExpandBoundary(const SearchElement& e, Boundary b, int exitH
     return 0;
   }
   const Expansion x = ExpansionOf(e, e.link != 0 ? &Mesh(e.meshIndex).LinkAt(e.link) : nullptr, n, false);
-  return Relax(e, x, n, neighbour, link, b.node, -1, exitHeading, 0, level, &maxStep_[e.side]) ? 1 : 0;
+  return Relax(e, x, n, neighbour, link, b.node, -1, exitHeading, 0, level, &maxStep_[e.side], e.side) ? 1 : 0;
 }
 
 // Runs for every pop that settles: inlined into the search loop.
 [[gnu::always_inline]] inline size_t RouteSearch::ExpandAt(const SearchElement& e, const RouteMesh& m,
                                                            uint16_t meshIndex, uint32_t nodePosition, int exitHeading,
-                                                           int level, bool settled) {
+                                                           int level, bool settled, uint8_t side) {
   const Node& node = m.NodeAt(nodePosition);
   if (node.boundary) return ExpandBoundary(e, m.boundaries[node.second], exitHeading, level);
   if (node.junction) return ExpandJunction(e, meshIndex, nodePosition, node.second, exitHeading, level);
@@ -418,12 +418,12 @@ size_t RouteSearch::ExpandBoundary(const SearchElement& e, Boundary b, int exitH
   uint32_t turnFlags = 0;
   if (node.flagT) turnFlags |= kTurnNodeFlagT;
   if (node.turnCheck) turnFlags |= kTurnCheckNode;
-  return ExpandLists(e, meshIndex, nodePosition, lists, turnFlags, exitHeading, level, settled);
+  return ExpandLists(e, meshIndex, nodePosition, lists, turnFlags, exitHeading, level, settled, side);
 }
 
 size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading,
                                int level) {
-  return ExpandAt(e, Mesh(meshIndex), meshIndex, nodePosition, exitHeading, level, false);
+  return ExpandAt(e, Mesh(meshIndex), meshIndex, nodePosition, exitHeading, level, false, e.side);
 }
 
 size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, uint32_t junction,
@@ -431,7 +431,7 @@ size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, u
   const Junction& j = Mesh(meshIndex).junctions[junction];
   const TurnLists lists{j.firstSuccessor, j.successorCount, j.firstBarred, j.barredCount,
                         j.firstBan,       j.banCount,       static_cast<int32_t>(junction)};
-  return ExpandLists(e, meshIndex, atNode, lists, 0, exitHeading, level, false);
+  return ExpandLists(e, meshIndex, atNode, lists, 0, exitHeading, level, false, e.side);
 }
 
 // Runs for every expansion: inlined into the node's and the junction's.
@@ -439,16 +439,16 @@ size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, u
 [[gnu::always_inline]] inline size_t RouteSearch::ExpandLists(const SearchElement& e, uint16_t meshIndex,
                                                               uint32_t atNode, const TurnLists& lists,
                                                               uint32_t turnFlags, int exitHeading, int level,
-                                                              bool settled) {
+                                                              bool settled, uint8_t side) {
   RouteMesh& m = Mesh(meshIndex);
   size_t queued = 0;
   extensionLoads_ = 0;
   const SpreadState spread{level,         request_.costs.kind,       e.length,
-                           pops_[e.side], pops_[0] + pops_[1], handOvers_[e.side].size()};
+                           pops_[side], pops_[0] + pops_[1], handOvers_[side].size()};
   Expansion x = ExpansionOf(e, settled || e.link != 0 ? &m.LinkAt(e.link) : nullptr, m, settled);
   x.prunedAbove = PrunedAboveSubClass(spread, m);
   // The side's dearest step, kept in a register over the loop.
-  uint32_t maxStep = maxStep_[e.side];
+  uint32_t maxStep = maxStep_[side];
   const uint32_t* successors = m.successors.data() + lists.firstSuccessor;
   for (uint32_t i = 0; i < lists.successorCount; ++i) {
     const uint32_t successor = successors[i];
@@ -468,11 +468,11 @@ size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, u
       if (atNode != 0 && Push(shortcut)) ++queued;
       continue;
     }
-    if (Relax(e, x, m, meshIndex, successor, atNode, lists.junction, exitHeading, flags, level, &maxStep)) {
+    if (Relax(e, x, m, meshIndex, successor, atNode, lists.junction, exitHeading, flags, level, &maxStep, side)) {
       ++queued;
     }
   }
-  maxStep_[e.side] = maxStep;
+  maxStep_[side] = maxStep;
   return queued;
 }
 
@@ -503,29 +503,31 @@ bool RouteSearch::ResolveShortcut(SearchElement* e) {
   return true;
 }
 
-[[gnu::always_inline]] inline size_t RouteSearch::Expand(const SearchElement& e, const RouteMesh& m, int level) {
+[[gnu::always_inline]] inline size_t RouteSearch::Expand(const SearchElement& e, const RouteMesh& m, int level,
+                                                        uint8_t side) {
   const Link& link = m.LinkAt(e.link);
   int heading = 0;
-  if (e.side == kForward) {
+  if (side == kForward) {
     heading = e.travel == 0 ? link.headingTo * 2 : (link.headingFrom + 90) * 2;
   } else {
     heading = e.travel == 1 ? (link.headingTo + 90) * 2 : link.headingFrom * 2;
   }
-  ++pops_[e.side];
-  ++legPops_[e.side];
+  ++pops_[side];
+  ++legPops_[side];
   AddHandOver(e, m, link, level);
   if (heading >= 360) heading -= 360;  // at most 690
-  return ExpandAt(e, m, e.meshIndex, e.node, heading, level, true);
+  return ExpandAt(e, m, e.meshIndex, e.node, heading, level, true, side);
 }
 
-[[gnu::always_inline]] inline void RouteSearch::Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link) {
-  link.searchMarks |= SettledBit(e.side, e.travel);
-  LabelAt(e.side, e.meshIndex, e.link, e.travel) = {e.cost, e.length, e.ownPart, node};
+[[gnu::always_inline]] inline void RouteSearch::Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link,
+                                                       uint8_t side) {
+  link.searchMarks |= SettledBit(side, e.travel);
+  LabelAt(side, e.meshIndex, e.link, e.travel) = {e.cost, e.length, e.ownPart, node};
 }
 
 [[gnu::always_inline]] inline void RouteSearch::TestMeet(const SearchElement& e, tagMEKPATHNODE* node, RouteMesh& m,
-                                                         const Link& link) {
-  const uint8_t other = e.side == kForward ? kBackward : kForward;
+                                                         const Link& link, uint8_t side) {
+  const uint8_t other = side == kForward ? kBackward : kForward;
   const uint8_t marks = link.searchMarks;
   if (!(marks & SettledBit(other, e.travel))) {
     // The sides are about to meet here: this level finishes the search.
@@ -548,29 +550,30 @@ bool RouteSearch::ResolveShortcut(SearchElement* e) {
     bestCost_ = static_cast<uint32_t>(total);
     const uint64_t lengths = uint64_t{e.length} + h.length;
     bestLength_ = static_cast<uint32_t>(lengths > link.length ? std::min<uint64_t>(lengths - link.length, kNoCost) : 0);
-    bestHalves_[e.side] = node;
+    bestHalves_[side] = node;
     bestHalves_[other] = h.node;
   }
 }
 
-[[gnu::always_inline]] inline bool RouteSearch::SettleElement(SearchElement* e, RouteMesh& m, int level) {
+[[gnu::always_inline]] inline bool RouteSearch::SettleElement(SearchElement* e, RouteMesh& m, int level,
+                                                              uint8_t side) {
   Link& link = m.links[e->link - 1];
-  tagMEKPATHNODE* node = MakePathNode(*e, link, level);
+  tagMEKPATHNODE* node = MakePathNode(*e, link, level, side);
   if (node == nullptr) return false;
   e->path = node;
-  Settle(*e, node, link);
-  TestMeet(*e, node, m, link);
+  Settle(*e, node, link, side);
+  TestMeet(*e, node, m, link, side);
   return true;
 }
 
-bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e->meshIndex), level_); }
+bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e->meshIndex), level_, e->side); }
 
 // Far-spread flags and the hold on a level change. True: both sides have
 // spread far enough, the level stops to hand over.
-[[gnu::always_inline]] inline bool RouteSearch::WatchLevelChange(const SearchElement& e, int level) {
+[[gnu::always_inline]] inline bool RouteSearch::WatchLevelChange(const SearchElement& e, int level, uint8_t side) {
   const LevelThresholds& t = kThresholds[level];
   const uint32_t limit = popLimit_;
-  const uint8_t s = e.side;
+  const uint8_t s = side;
   if (bestCost_ == kNoCost && changeState_ != 0) {
     const size_t held = handOvers_[s].size();
     if (!farSpread_[s] && ((held >= t.manyHandOvers && e.length > t.farOne && pops_[s] > kSpreadPops) ||
@@ -582,9 +585,10 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
   return false;
 }
 
-[[gnu::always_inline]] inline int RouteSearch::CheckElement(SearchElement* e, int level, RouteMesh** mesh) {
-  const uint8_t s = e->side, o = s == kForward ? kBackward : kForward;
-  if (level < kTopLevel && WatchLevelChange(*e, level)) return 2;
+[[gnu::always_inline]] inline int RouteSearch::CheckElement(SearchElement* e, int level, RouteMesh** mesh,
+                                                             uint8_t side) {
+  const uint8_t s = side, o = s == kForward ? kBackward : kForward;
+  if (level < kTopLevel && WatchLevelChange(*e, level, side)) return 2;
   if (bestCost_ != kNoCost && e->cost >= bestCost_) {
     done_[s] = true;
     return done_[0] && done_[1] ? 2 : 0;
@@ -609,7 +613,7 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
   RouteMesh& m = Mesh(e->meshIndex);
   *mesh = &m;
   if (m.LinkAt(e->link).searchMarks & SettledBit(s, e->travel)) return 0;
-  if (!SettleElement(e, m, level)) return 0;
+  if (!SettleElement(e, m, level, side)) return 0;
   if (queueDry_ && ++dryPops_ > kDryPopsFree) return pops_[0] + pops_[1] < kDryPopsTotal ? 1 : 0;
   return 1;
 }
@@ -660,6 +664,14 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
 
 // The pop loop, made once for each level with the level a constant, so that
 // the tests that depend on it fold.
+// Checks a popped element and expands it when it settles; side: e's.
+[[gnu::always_inline]] inline int RouteSearch::Visit(SearchElement* e, int level, uint8_t side) {
+  RouteMesh* m = nullptr;
+  const int verdict = CheckElement(e, level, &m, side);
+  if (verdict == 1) Expand(*e, *m, level, side);
+  return verdict;
+}
+
 void RouteSearch::SearchLevel(int level) {
   if (level == 0) {
     PopLoop(0);
@@ -717,9 +729,8 @@ void RouteSearch::SearchLevel(int level) {
       elements_.Put(e);
       break;
     }
-    RouteMesh* m = nullptr;
-    const int verdict = CheckElement(e, level, &m);
-    if (verdict == 1) Expand(*e, *m, level);
+    // Made once for each side, with the side a constant.
+    const int verdict = e->side == kForward ? Visit(e, level, kForward) : Visit(e, level, kBackward);
     elements_.Put(e);
     if (verdict == 2) break;
   }

@@ -136,7 +136,7 @@ class RouteSearch {
   void MarkAvoided(int level, RouteMesh* m) const;
   void SearchLevel(int level);
   void PopLoop(int level);
-  bool WatchLevelChange(const SearchElement& e, int level);
+  bool WatchLevelChange(const SearchElement& e, int level, uint8_t side);
   // m, link: the element's mesh and link record.
   void AddHandOver(const SearchElement& e, const RouteMesh& m, const Link& link, int level);
   void EmptyQueues();
@@ -145,19 +145,21 @@ class RouteSearch {
   bool MaskAllows(int level, int32_t mesh) const;
   bool HandOverElement(const HandOver& h, uint16_t meshIndex, SearchElement* out);
   // *mesh: the element's mesh, once the element is past the level's checks.
-  int CheckElement(SearchElement* e, int level, RouteMesh** mesh);
+  int CheckElement(SearchElement* e, int level, RouteMesh** mesh, uint8_t side);
+  int Visit(SearchElement* e, int level, uint8_t side);
   bool MeetingSettled() const;
   // Settles an element on a path node of its own (false when none is left)
   // and looks for a meeting there; SettleSeed does it for the set-up.
   // m: the element's mesh; link: the element's link record there.
-  bool SettleElement(SearchElement* e, RouteMesh& m, int level);
+  bool SettleElement(SearchElement* e, RouteMesh& m, int level, uint8_t side);
   bool SettleSeed(SearchElement* e);
-  void Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link);
-  void TestMeet(const SearchElement& e, tagMEKPATHNODE* node, RouteMesh& m, const Link& link);
+  void Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link, uint8_t side);
+  void TestMeet(const SearchElement& e, tagMEKPATHNODE* node, RouteMesh& m, const Link& link, uint8_t side);
   Label& LabelAt(uint8_t side, uint16_t meshIndex, uint32_t link, uint8_t travel) {
     return levels_[level_].labels[meshIndex][(link - 1) * 4 + side * 2 + travel];
   }
-  size_t Expand(const SearchElement& e, const RouteMesh& m, int level);
+  // side: e's.
+  size_t Expand(const SearchElement& e, const RouteMesh& m, int level, uint8_t side);
   // The successors and turn bans of a node or of a junction record.
   struct TurnLists {
     uint32_t firstSuccessor = 0, successorCount = 0;
@@ -168,14 +170,14 @@ class RouteSearch {
   size_t ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading, int level);
   // m: the mesh at meshIndex.
   size_t ExpandAt(const SearchElement& e, const RouteMesh& m, uint16_t meshIndex, uint32_t nodePosition,
-                  int exitHeading, int level, bool settled);
+                  int exitHeading, int level, bool settled, uint8_t side);
   size_t ExpandBoundary(const SearchElement& e, Boundary b, int exitHeading, int level);
   // A junction record's successors (junction: its index), entered at atNode
   // (0: a junction end).
   size_t ExpandJunction(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, uint32_t junction,
                         int exitHeading, int level);
   size_t ExpandLists(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, const TurnLists& lists,
-                     uint32_t turnFlags, int exitHeading, int level, bool settled);
+                     uint32_t turnFlags, int exitHeading, int level, bool settled, uint8_t side);
   // What the admissions of one expansion share: the element's own link (null
   // for a node end's own successors), the sub-class above which successors
   // are pruned and what each successor's admission and cost read of the plan
@@ -206,7 +208,8 @@ class RouteSearch {
   // m: the mesh at meshIndex, which holds the successor (x made for it).
   // maxStep: the side's dearest step so far, raised to this one's.
   bool Relax(const SearchElement& e, const Expansion& x, RouteMesh& m, uint16_t meshIndex, uint32_t successor,
-             uint32_t atNode, int32_t junction, int exitHeading, uint32_t turnFlags, int level, uint32_t* maxStep);
+             uint32_t atNode, int32_t junction, int exitHeading, uint32_t turnFlags, int level, uint32_t* maxStep,
+             uint8_t side);
   // Whether a node is atNode or, in junction mode, one of the junction's.
   static bool AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode, int32_t junction);
   // A whole link's cost at the level, kept in its record for the rest of
@@ -221,9 +224,9 @@ class RouteSearch {
   // left), queued by Enqueue (which marks it queued on its link's record,
   // null for a shortcut element); Push queues a copy of e.
   SearchElement* NewElement();
-  bool Enqueue(SearchElement* e, Link* record);
+  bool Enqueue(SearchElement* e, Link* record, uint8_t side);
   bool Push(const SearchElement& e);
-  tagMEKPATHNODE* MakePathNode(const SearchElement& e, const Link& link, int level);
+  tagMEKPATHNODE* MakePathNode(const SearchElement& e, const Link& link, int level, uint8_t side);
   void FinishPath(SearchResult* out);
   void AppendChain(const tagMEKPATHNODE* node, SearchResult* out);
 
