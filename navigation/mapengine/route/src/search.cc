@@ -440,7 +440,7 @@ size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, u
                                                               uint32_t atNode, const TurnLists& lists,
                                                               uint32_t turnFlags, int exitHeading, int level,
                                                               bool settled, uint8_t side) {
-  RouteMesh& m = Mesh(meshIndex);
+  RouteMesh& m = levels_[level].meshes[meshIndex];
   size_t queued = 0;
   extensionLoads_ = 0;
   const SpreadState spread{level,         request_.costs.kind,       e.length,
@@ -520,13 +520,13 @@ bool RouteSearch::ResolveShortcut(SearchElement* e) {
 }
 
 [[gnu::always_inline]] inline void RouteSearch::Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link,
-                                                       uint8_t side) {
+                                                       int level, uint8_t side) {
   link.searchMarks |= SettledBit(side, e.travel);
-  LabelAt(side, e.meshIndex, e.link, e.travel) = {e.cost, e.length, e.ownPart, node};
+  LabelAt(level, side, e.meshIndex, e.link, e.travel) = {e.cost, e.length, e.ownPart, node};
 }
 
 [[gnu::always_inline]] inline void RouteSearch::TestMeet(const SearchElement& e, tagMEKPATHNODE* node, RouteMesh& m,
-                                                         const Link& link, uint8_t side) {
+                                                         const Link& link, int level, uint8_t side) {
   const uint8_t other = side == kForward ? kBackward : kForward;
   const uint8_t marks = link.searchMarks;
   if (!(marks & SettledBit(other, e.travel))) {
@@ -534,11 +534,11 @@ bool RouteSearch::ResolveShortcut(SearchElement* e) {
     if (marks & QueuedBit(other, e.travel)) changeState_ = 0;
     return;
   }
-  const Label& h = LabelAt(other, e.meshIndex, e.link, e.travel);
+  const Label& h = LabelAt(level, other, e.meshIndex, e.link, e.travel);
   // The two halves must cover the shared link between them.
   if (link.length > uint64_t{e.ownPart} + h.ownPart) return;
   uint32_t unused = 0;
-  const uint32_t c = KeptLinkCost(m, link, e.link, level_, &unused);
+  const uint32_t c = KeptLinkCost(m, link, e.link, level, &unused);
   const uint64_t sum = uint64_t{e.cost} + h.cost;
   uint64_t total = sum > c ? sum - c : 0;
   if (link.routeNumber != 0 && link.routeNumber != startRoute_ && link.routeNumber != endRoute_ &&
@@ -561,8 +561,8 @@ bool RouteSearch::ResolveShortcut(SearchElement* e) {
   tagMEKPATHNODE* node = MakePathNode(*e, link, level, side);
   if (node == nullptr) return false;
   e->path = node;
-  Settle(*e, node, link, side);
-  TestMeet(*e, node, m, link, side);
+  Settle(*e, node, link, level, side);
+  TestMeet(*e, node, m, link, level, side);
   return true;
 }
 
@@ -610,7 +610,7 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
       changeState_ = 1;
     }
   }
-  RouteMesh& m = Mesh(e->meshIndex);
+  RouteMesh& m = levels_[level].meshes[e->meshIndex];
   *mesh = &m;
   if (m.LinkAt(e->link).searchMarks & SettledBit(s, e->travel)) return 0;
   if (!SettleElement(e, m, level, side)) return 0;

@@ -153,10 +153,11 @@ class RouteSearch {
   // m: the element's mesh; link: the element's link record there.
   bool SettleElement(SearchElement* e, RouteMesh& m, int level, uint8_t side);
   bool SettleSeed(SearchElement* e);
-  void Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link, uint8_t side);
-  void TestMeet(const SearchElement& e, tagMEKPATHNODE* node, RouteMesh& m, const Link& link, uint8_t side);
-  Label& LabelAt(uint8_t side, uint16_t meshIndex, uint32_t link, uint8_t travel) {
-    return levels_[level_].labels[meshIndex][(link - 1) * 4 + side * 2 + travel];
+  // level: the search's (level_), a constant where inlined.
+  void Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link, int level, uint8_t side);
+  void TestMeet(const SearchElement& e, tagMEKPATHNODE* node, RouteMesh& m, const Link& link, int level, uint8_t side);
+  Label& LabelAt(int level, uint8_t side, uint16_t meshIndex, uint32_t link, uint8_t travel) {
+    return levels_[level].labels[meshIndex][(link - 1) * 4 + side * 2 + travel];
   }
   // side: e's.
   size_t Expand(const SearchElement& e, const RouteMesh& m, int level, uint8_t side);
