@@ -135,6 +135,7 @@ class RouteSearch {
   bool FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool wantDown, uint8_t side);
   void MarkAvoided(int level, RouteMesh* m) const;
   void SearchLevel(int level);
+  // The level's pops until it stops (level: a constant where inlined).
   void PopLoop(int level);
   bool WatchLevelChange(const SearchElement& e, int level, uint8_t side);
   // m, link: the element's mesh and link record.
@@ -146,6 +147,7 @@ class RouteSearch {
   bool HandOverElement(const HandOver& h, uint16_t meshIndex, SearchElement* out);
   // *mesh: the element's mesh, once the element is past the level's checks.
   int CheckElement(SearchElement* e, int level, RouteMesh** mesh, uint8_t side);
+  // CheckElement, then the expansion when it says so; its verdict.
   int Visit(SearchElement* e, int level, uint8_t side);
   bool MeetingSettled() const;
   // Settles an element on a path node of its own (false when none is left)
