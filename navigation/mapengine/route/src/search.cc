@@ -40,8 +40,10 @@ constexpr uint32_t kFarLeg = 100000;  // 10 km: a long leg takes no far links fa
 constexpr uint32_t kMaxExtensionLoads = 5;
 constexpr int kTypeRestricted = 5;
 
-uint8_t QueuedBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << ((side == kForward ? 0 : 4) + travel)); }
-uint8_t SettledBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << ((side == kForward ? 2 : 6) + travel)); }
+// A link's search marks: bits 0-1 queued by the forward side (travel 0, 1),
+// bits 2-3 settled by it, bits 4-7 the same for the backward side.
+uint8_t QueuedBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << (side * 4u + travel)); }
+uint8_t SettledBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(4u << (side * 4u + travel)); }
 
 }  // namespace
 
@@ -153,8 +155,8 @@ void RouteSearch::MarkAvoided(int level, RouteMesh* m) const {
 }
 
 [[gnu::always_inline]] inline tagMEKPATHNODE* RouteSearch::MakePathNode(const SearchElement& e, const Link& link,
-                                                                       int level) {
-  tagMEKPATHNODE* n = nodes_[e.side].Get();
+                                                                       int level, uint8_t side) {
+  tagMEKPATHNODE* n = nodes_[side].Get();
   if (n == nullptr) {
     poolFailed_ = true;
     COMM_SetLastError(kErrMemory);
@@ -184,14 +186,14 @@ uint32_t RouteSearch::WorkOutLinkCost(RouteMesh& m, uint32_t position, int level
   return slot;
 }
 
-[[gnu::always_inline]] inline bool RouteSearch::Enqueue(SearchElement* e, Link* record) {
-  if (!queues_[e->side].Insert(e)) {
+[[gnu::always_inline]] inline bool RouteSearch::Enqueue(SearchElement* e, Link* record, uint8_t side) {
+  if (!queues_[side].Insert(e)) {
     elements_.Put(e);
     poolFailed_ = true;
     COMM_SetLastError(kErrMemory);
     return false;
   }
-  if (record != nullptr) record->searchMarks |= QueuedBit(e->side, e->travel);
+  if (record != nullptr) record->searchMarks |= QueuedBit(side, e->travel);
   return true;
 }
 
@@ -199,7 +201,7 @@ bool RouteSearch::Push(const SearchElement& e) {
   SearchElement* slot = NewElement();
   if (slot == nullptr) return false;
   CopyFieldByField(e, slot);
-  return Enqueue(slot, e.travel != kTravelShortcut ? &Mesh(e.meshIndex).links[e.link - 1] : nullptr);
+  return Enqueue(slot, e.travel != kTravelShortcut ? &Mesh(e.meshIndex).links[e.link - 1] : nullptr, e.side);
 }
 
 bool RouteSearch::IsBarred(const SearchElement& e, const RouteMesh& m, const TurnLists& lists,
@@ -246,25 +248,25 @@ int RouteSearch::AdmitExtension(const SearchElement& e, RouteMesh& m, const Turn
                                                      const Expansion& x, uint32_t successor, uint32_t* turnFlags,
                                                      int level) {
   // A trimmed level-2 mesh holds only its first links.
-  if (!m.HasLink(successor)) return 0;
-  if (m.HasExtensions()) {
+  if (successor - 1 >= x.linkCount) return 0;
+  if (x.extended) {
     const int extension = AdmitExtension(e, m, lists, successor);
     if (extension != 1) return extension;
   }
-  const Link& s = m.LinkAt(successor);
+  const Link& s = x.links[successor - 1];
   if (s.SubClass() > x.prunedAbove) {
     jointStopOff_ = true;
     return 0;
   }
-  if (x.own == nullptr) return 1;  // a node end's own successors
+  if (!x.hasOwn) return 1;  // a node end's own successors
   const Link& own = *x.own;
   if (successor == e.link && own.OneWay()) return 0;
-  if (s.Type() == kTypeRestricted && own.Type() != kTypeRestricted && request_.costs.kind != 4) {
+  if (x.refusesRestricted && s.Type() == kTypeRestricted) {
     // The other side may go the other way here.
     jointStopOff_ = true;
     return 0;
   }
-  if (level == 0 && s.routeNumber != 0 && s.routeNumber != startRoute_ && s.routeNumber != endRoute_) {
+  if (level == 0 && s.routeNumber != 0 && s.routeNumber != x.startRoute && s.routeNumber != x.endRoute) {
     *turnFlags |= kTurnNumbered;
   }
   if ((lists.barredCount != 0 || lists.banCount != 0) && IsBarred(e, m, lists, successor)) {
@@ -283,13 +285,14 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   return n.junction && n.second == static_cast<uint32_t>(junction);
 }
 
-[[gnu::always_inline]] inline bool RouteSearch::Relax(const SearchElement& e, const Link* left, RouteMesh& m,
+[[gnu::always_inline]] inline bool RouteSearch::Relax(const SearchElement& e, const Expansion& x, RouteMesh& m,
                                                       uint16_t meshIndex, uint32_t successor, uint32_t atNode,
                                                       int32_t junction, int exitHeading, uint32_t turnFlags,
-                                                      int level) {
-  Link& s = m.links[successor - 1];
+                                                      int level, uint32_t* maxStep, uint8_t side) {
+  const Link* left = x.own;
+  Link& s = x.links[successor - 1];
   if (!s.Passable()) return false;
-  const bool forward = e.side == kForward;
+  const bool forward = side == kForward;
   // The end of s at the current node (or junction) decides the travel on it.
   int travel = -1;
   const bool atFrom = AtJunction(m, s.fromNode, atNode, junction), atTo = AtJunction(m, s.toNode, atNode, junction);
@@ -309,7 +312,7 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   if (travel < 0) return false;
   // A label this side has settled is never improved on (costs only grow
   // along a path): the element would be dropped when popped.
-  if (s.searchMarks & SettledBit(e.side, static_cast<uint8_t>(travel))) return false;
+  if (s.searchMarks & SettledBit(side, static_cast<uint8_t>(travel))) return false;
   // Across a junction, from the node reached to another of its nodes: the
   // pair's value.
   uint32_t junctionValue = 0;
@@ -326,11 +329,11 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
     }
   }
   uint32_t flags = e.flags;
-  uint32_t cost = KeptLinkCost(m, successor, level, &flags);
-  if (e.path != nullptr && commonTurnsOnly_) {
-    cost += CommonTurnTerms(request_.costs.kind, forward ? *left : s, forward ? s : *left, junctionValue, turnFlags);
-    maxStep_[e.side] = std::max(maxStep_[e.side], cost);
-  } else if (e.path != nullptr) {
+  uint32_t cost = KeptLinkCost(m, s, successor, level, &flags);
+  if (x.commonTurns) {
+    cost += CommonTurnTerms(x.kind, forward ? *left : s, forward ? s : *left, junctionValue, turnFlags);
+    *maxStep = std::max(*maxStep, cost);
+  } else if (x.hasPath) {
     int entry = 0;
     if (forward) {
       entry = travel == 0 ? s.headingFrom * 2 : s.headingTo * 2 + 180;
@@ -343,15 +346,15 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
     Transition t{left, &s, forward, e.cost, angle, junctionValue, turnFlags,
                  successor == e.link && meshIndex == e.meshIndex};
     cost += TurnCost(request_.costs, t, &flags);
-    maxStep_[e.side] = std::max(maxStep_[e.side], cost);
+    *maxStep = std::max(*maxStep, cost);
   } else {
-    maxEndElement_[e.side] = std::max(maxEndElement_[e.side], e.cost + cost);
+    maxEndElement_[side] = std::max(maxEndElement_[side], e.cost + cost);
     if (seeds_.size() < 32) seeds_.push_back({s.id, successor});
   }
   // Written straight into the queue's element.
   SearchElement* next = NewElement();
   if (next == nullptr) return false;
-  next->side = e.side;
+  next->side = side;
   next->travel = static_cast<uint8_t>(travel);
   next->link = successor;
   next->node = forward == (travel == 0) ? s.toNode : s.fromNode;
@@ -361,41 +364,66 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   next->ownPart = s.length;
   next->flags = flags;
   next->path = e.path;
-  return Enqueue(next, &s);
+  return Enqueue(next, &s, side);
 }
 
-size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading,
-                               int level) {
-  const RouteMesh& m = Mesh(meshIndex);
-  const Node& node = m.NodeAt(nodePosition);
-  if (node.boundary) {
-    const Boundary b = m.boundaries[node.second];
-    if (!MaskAllows(level, b.neighbour)) return 0;
-    uint16_t neighbour = 0;
-    if (!FindOrLoadMesh(level, b.neighbour, &neighbour, false, e.side)) {
-      resultCode_ = kNeighbourLoad;
-      jointStopOff_ = true;
-      return 0;
-    }
-    RouteMesh& n = Mesh(neighbour);
-    if (!n.HasNode(b.node) || !n.NodeAt(b.node).boundary) return 0;
-    const uint32_t link = n.boundaries[n.NodeAt(b.node).second].link;
-    if (!n.HasLink(link)) return 0;  // trimmed away
-    const uint32_t k = n.ExtensionOf(link);
-    if (k != 0 && !files_->LoadExtension(&n, k)) {
-      jointStopOff_ = true;
-      return 0;
-    }
-    const Link* left = e.link != 0 ? &Mesh(e.meshIndex).LinkAt(e.link) : nullptr;
-    return Relax(e, left, n, neighbour, link, b.node, -1, exitHeading, 0, level) ? 1 : 0;
+[[gnu::always_inline]] inline RouteSearch::Expansion RouteSearch::ExpansionOf(const SearchElement& e, const Link* own,
+                                                                             RouteMesh& m, bool settled) const {
+  Expansion x;
+  x.own = own;
+  x.hasOwn = settled || own != nullptr;
+  x.hasPath = settled || e.path != nullptr;
+  x.links = m.links.data();
+  x.linkCount = m.links.size();
+  x.extended = m.HasExtensions();
+  x.refusesRestricted = x.hasOwn && own->Type() != kTypeRestricted && request_.costs.kind != 4;
+  x.commonTurns = x.hasPath && commonTurnsOnly_;
+  x.kind = request_.costs.kind;
+  x.startRoute = startRoute_;
+  x.endRoute = endRoute_;
+  return x;
+}
+
+// Across a boundary node: the crossing link in the neighbouring mesh.
+size_t RouteSearch::ExpandBoundary(const SearchElement& e, Boundary b, int exitHeading, int level) {
+  if (!MaskAllows(level, b.neighbour)) return 0;
+  uint16_t neighbour = 0;
+  if (!FindOrLoadMesh(level, b.neighbour, &neighbour, false, e.side)) {
+    resultCode_ = kNeighbourLoad;
+    jointStopOff_ = true;
+    return 0;
   }
+  RouteMesh& n = Mesh(neighbour);
+  if (!n.HasNode(b.node) || !n.NodeAt(b.node).boundary) return 0;
+  const uint32_t link = n.boundaries[n.NodeAt(b.node).second].link;
+  if (!n.HasLink(link)) return 0;  // trimmed away
+  const uint32_t k = n.ExtensionOf(link);
+  if (k != 0 && !files_->LoadExtension(&n, k)) {
+    jointStopOff_ = true;
+    return 0;
+  }
+  const Expansion x = ExpansionOf(e, e.link != 0 ? &Mesh(e.meshIndex).LinkAt(e.link) : nullptr, n, false);
+  return Relax(e, x, n, neighbour, link, b.node, -1, exitHeading, 0, level, &maxStep_[e.side], e.side) ? 1 : 0;
+}
+
+// Runs for every pop that settles: inlined into the search loop.
+[[gnu::always_inline]] inline size_t RouteSearch::ExpandAt(const SearchElement& e, const RouteMesh& m,
+                                                           uint16_t meshIndex, uint32_t nodePosition, int exitHeading,
+                                                           int level, bool settled, uint8_t side) {
+  const Node& node = m.NodeAt(nodePosition);
+  if (node.boundary) return ExpandBoundary(e, m.boundaries[node.second], exitHeading, level);
   if (node.junction) return ExpandJunction(e, meshIndex, nodePosition, node.second, exitHeading, level);
   const TurnLists lists{node.second,   node.successorCount, node.firstBarred, node.barredCount,
                         node.firstBan, node.banCount,       -1};
   uint32_t turnFlags = 0;
   if (node.flagT) turnFlags |= kTurnNodeFlagT;
   if (node.turnCheck) turnFlags |= kTurnCheckNode;
-  return ExpandLists(e, meshIndex, nodePosition, lists, turnFlags, exitHeading, level);
+  return ExpandLists(e, meshIndex, nodePosition, lists, turnFlags, exitHeading, level, settled, side);
+}
+
+size_t RouteSearch::ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading,
+                               int level) {
+  return ExpandAt(e, Mesh(meshIndex), meshIndex, nodePosition, exitHeading, level, false, e.side);
 }
 
 size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, uint32_t junction,
@@ -403,21 +431,27 @@ size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, u
   const Junction& j = Mesh(meshIndex).junctions[junction];
   const TurnLists lists{j.firstSuccessor, j.successorCount, j.firstBarred, j.barredCount,
                         j.firstBan,       j.banCount,       static_cast<int32_t>(junction)};
-  return ExpandLists(e, meshIndex, atNode, lists, 0, exitHeading, level);
+  return ExpandLists(e, meshIndex, atNode, lists, 0, exitHeading, level, false, e.side);
 }
 
 // Runs for every expansion: inlined into the node's and the junction's.
+// settled: the element is a popped one, settled on its link with its path.
 [[gnu::always_inline]] inline size_t RouteSearch::ExpandLists(const SearchElement& e, uint16_t meshIndex,
                                                               uint32_t atNode, const TurnLists& lists,
-                                                              uint32_t turnFlags, int exitHeading, int level) {
-  RouteMesh& m = Mesh(meshIndex);
+                                                              uint32_t turnFlags, int exitHeading, int level,
+                                                              bool settled, uint8_t side) {
+  RouteMesh& m = levels_[level].meshes[meshIndex];
   size_t queued = 0;
   extensionLoads_ = 0;
   const SpreadState spread{level,         request_.costs.kind,       e.length,
-                           pops_[e.side], pops_[0] + pops_[1], handOvers_[e.side].size()};
-  const Expansion x{e.link != 0 ? &m.LinkAt(e.link) : nullptr, PrunedAboveSubClass(spread, m)};
+                           pops_[side], pops_[0] + pops_[1], handOvers_[side].size()};
+  Expansion x = ExpansionOf(e, settled || e.link != 0 ? &m.LinkAt(e.link) : nullptr, m, settled);
+  x.prunedAbove = PrunedAboveSubClass(spread, m);
+  // The side's dearest step, kept in a register over the loop.
+  uint32_t maxStep = maxStep_[side];
+  const uint32_t* successors = m.successors.data() + lists.firstSuccessor;
   for (uint32_t i = 0; i < lists.successorCount; ++i) {
-    const uint32_t successor = m.successors[lists.firstSuccessor + i];
+    const uint32_t successor = successors[i];
     uint32_t flags = turnFlags;
     const int admitted = Admit(e, m, lists, x, successor, &flags, level);
     if (admitted == 0) continue;
@@ -434,8 +468,11 @@ size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, u
       if (atNode != 0 && Push(shortcut)) ++queued;
       continue;
     }
-    if (Relax(e, x.own, m, meshIndex, successor, atNode, lists.junction, exitHeading, flags, level)) ++queued;
+    if (Relax(e, x, m, meshIndex, successor, atNode, lists.junction, exitHeading, flags, level, &maxStep, side)) {
+      ++queued;
+    }
   }
+  maxStep_[side] = maxStep;
   return queued;
 }
 
@@ -466,40 +503,42 @@ bool RouteSearch::ResolveShortcut(SearchElement* e) {
   return true;
 }
 
-[[gnu::always_inline]] inline size_t RouteSearch::Expand(const SearchElement& e, int level) {
-  const Link& link = Mesh(e.meshIndex).LinkAt(e.link);
+[[gnu::always_inline]] inline size_t RouteSearch::Expand(const SearchElement& e, const RouteMesh& m, int level,
+                                                        uint8_t side) {
+  const Link& link = m.LinkAt(e.link);
   int heading = 0;
-  if (e.side == kForward) {
+  if (side == kForward) {
     heading = e.travel == 0 ? link.headingTo * 2 : (link.headingFrom + 90) * 2;
   } else {
     heading = e.travel == 1 ? (link.headingTo + 90) * 2 : link.headingFrom * 2;
   }
-  ++pops_[e.side];
-  ++legPops_[e.side];
-  AddHandOver(e, level);
+  ++pops_[side];
+  ++legPops_[side];
+  AddHandOver(e, m, link, level);
   if (heading >= 360) heading -= 360;  // at most 690
-  return ExpandNode(e, e.meshIndex, e.node, heading, level);
+  return ExpandAt(e, m, e.meshIndex, e.node, heading, level, true, side);
 }
 
-[[gnu::always_inline]] inline void RouteSearch::Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link) {
-  link.searchMarks |= SettledBit(e.side, e.travel);
-  LabelAt(e.side, e.meshIndex, e.link, e.travel) = {e.cost, e.length, e.ownPart, node};
+[[gnu::always_inline]] inline void RouteSearch::Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link,
+                                                       int level, uint8_t side) {
+  link.searchMarks |= SettledBit(side, e.travel);
+  LabelAt(level, side, e.meshIndex, e.link, e.travel) = {e.cost, e.length, e.ownPart, node};
 }
 
 [[gnu::always_inline]] inline void RouteSearch::TestMeet(const SearchElement& e, tagMEKPATHNODE* node, RouteMesh& m,
-                                                         const Link& link) {
-  const uint8_t other = e.side == kForward ? kBackward : kForward;
+                                                         const Link& link, int level, uint8_t side) {
+  const uint8_t other = side == kForward ? kBackward : kForward;
   const uint8_t marks = link.searchMarks;
   if (!(marks & SettledBit(other, e.travel))) {
     // The sides are about to meet here: this level finishes the search.
     if (marks & QueuedBit(other, e.travel)) changeState_ = 0;
     return;
   }
-  const Label& h = LabelAt(other, e.meshIndex, e.link, e.travel);
+  const Label& h = LabelAt(level, other, e.meshIndex, e.link, e.travel);
   // The two halves must cover the shared link between them.
   if (link.length > uint64_t{e.ownPart} + h.ownPart) return;
   uint32_t unused = 0;
-  const uint32_t c = KeptLinkCost(m, e.link, level_, &unused);
+  const uint32_t c = KeptLinkCost(m, link, e.link, level, &unused);
   const uint64_t sum = uint64_t{e.cost} + h.cost;
   uint64_t total = sum > c ? sum - c : 0;
   if (link.routeNumber != 0 && link.routeNumber != startRoute_ && link.routeNumber != endRoute_ &&
@@ -511,29 +550,30 @@ bool RouteSearch::ResolveShortcut(SearchElement* e) {
     bestCost_ = static_cast<uint32_t>(total);
     const uint64_t lengths = uint64_t{e.length} + h.length;
     bestLength_ = static_cast<uint32_t>(lengths > link.length ? std::min<uint64_t>(lengths - link.length, kNoCost) : 0);
-    bestHalves_[e.side] = node;
+    bestHalves_[side] = node;
     bestHalves_[other] = h.node;
   }
 }
 
-[[gnu::always_inline]] inline bool RouteSearch::SettleElement(SearchElement* e, RouteMesh& m, int level) {
+[[gnu::always_inline]] inline bool RouteSearch::SettleElement(SearchElement* e, RouteMesh& m, int level,
+                                                              uint8_t side) {
   Link& link = m.links[e->link - 1];
-  tagMEKPATHNODE* node = MakePathNode(*e, link, level);
+  tagMEKPATHNODE* node = MakePathNode(*e, link, level, side);
   if (node == nullptr) return false;
   e->path = node;
-  Settle(*e, node, link);
-  TestMeet(*e, node, m, link);
+  Settle(*e, node, link, level, side);
+  TestMeet(*e, node, m, link, level, side);
   return true;
 }
 
-bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e->meshIndex), level_); }
+bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e->meshIndex), level_, e->side); }
 
 // Far-spread flags and the hold on a level change. True: both sides have
 // spread far enough, the level stops to hand over.
-[[gnu::always_inline]] inline bool RouteSearch::WatchLevelChange(const SearchElement& e, int level) {
+[[gnu::always_inline]] inline bool RouteSearch::WatchLevelChange(const SearchElement& e, int level, uint8_t side) {
   const LevelThresholds& t = kThresholds[level];
-  const uint32_t limit = level == 0 && request_.costs.kind == 3 ? kPopLimitKindThree : kPopLimit[level];
-  const uint8_t s = e.side;
+  const uint32_t limit = popLimit_;
+  const uint8_t s = side;
   if (bestCost_ == kNoCost && changeState_ != 0) {
     const size_t held = handOvers_[s].size();
     if (!farSpread_[s] && ((held >= t.manyHandOvers && e.length > t.farOne && pops_[s] > kSpreadPops) ||
@@ -545,9 +585,10 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
   return false;
 }
 
-[[gnu::always_inline]] inline int RouteSearch::CheckElement(SearchElement* e, int level) {
-  const uint8_t s = e->side, o = s == kForward ? kBackward : kForward;
-  if (level < kTopLevel && WatchLevelChange(*e, level)) return 2;
+[[gnu::always_inline]] inline int RouteSearch::CheckElement(SearchElement* e, int level, RouteMesh** mesh,
+                                                             uint8_t side) {
+  const uint8_t s = side, o = s == kForward ? kBackward : kForward;
+  if (level < kTopLevel && WatchLevelChange(*e, level, side)) return 2;
   if (bestCost_ != kNoCost && e->cost >= bestCost_) {
     done_[s] = true;
     return done_[0] && done_[1] ? 2 : 0;
@@ -558,7 +599,7 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
   if (level < kTopLevel) {
     // Once the two sides together reach across the leg, a level change
     // waits until each side has popped a pop limit more.
-    const uint32_t limit = level == 0 && request_.costs.kind == 3 ? kPopLimitKindThree : kPopLimit[level];
+    const uint32_t limit = popLimit_;
     if (changeState_ == 1 && !held_ &&
         request_.legTenths <= uint64_t{farthest_[0]} + farthest_[1] + kThresholds[level].margin) {
       changeState_ = 2;
@@ -569,9 +610,10 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
       changeState_ = 1;
     }
   }
-  RouteMesh& m = Mesh(e->meshIndex);
+  RouteMesh& m = levels_[level].meshes[e->meshIndex];
+  *mesh = &m;
   if (m.LinkAt(e->link).searchMarks & SettledBit(s, e->travel)) return 0;
-  if (!SettleElement(e, m, level)) return 0;
+  if (!SettleElement(e, m, level, side)) return 0;
   if (queueDry_ && ++dryPops_ > kDryPopsFree) return pops_[0] + pops_[1] < kDryPopsTotal ? 1 : 0;
   return 1;
 }
@@ -620,8 +662,31 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
   return reach >= uint64_t{bestCost_} + numbered + maxStep_[0] + maxStep_[1];
 }
 
+// The pop loop, made once for each level with the level a constant, so that
+// the tests that depend on it fold.
+// Checks a popped element and expands it when it settles; side: e's.
+[[gnu::always_inline]] inline int RouteSearch::Visit(SearchElement* e, int level, uint8_t side) {
+  RouteMesh* m = nullptr;
+  const int verdict = CheckElement(e, level, &m, side);
+  if (verdict == 1) Expand(*e, *m, level, side);
+  return verdict;
+}
+
 void RouteSearch::SearchLevel(int level) {
+  if (level == 0) {
+    PopLoop(0);
+  } else if (level == 1) {
+    PopLoop(1);
+  } else {
+    PopLoop(kTopLevel);
+  }
+}
+
+[[gnu::always_inline]] inline void RouteSearch::PopLoop(int level) {
   level_ = level;
+  popLimit_ = level >= kTopLevel                        ? 0
+              : level == 0 && request_.costs.kind == 3 ? kPopLimitKindThree
+                                                       : kPopLimit[level];
   pops_[0] = pops_[1] = 0;
   fullLoad_[0] = fullLoad_[1] = true;
   farSpread_[0] = farSpread_[1] = false;
@@ -664,8 +729,8 @@ void RouteSearch::SearchLevel(int level) {
       elements_.Put(e);
       break;
     }
-    const int verdict = CheckElement(e, level);
-    if (verdict == 1) Expand(*e, level);
+    // Made once for each side, with the side a constant.
+    const int verdict = e->side == kForward ? Visit(e, level, kForward) : Visit(e, level, kBackward);
     elements_.Put(e);
     if (verdict == 2) break;
   }
@@ -675,13 +740,12 @@ void RouteSearch::SearchLevel(int level) {
   }
 }
 
-[[gnu::always_inline]] inline void RouteSearch::AddHandOver(const SearchElement& e, int level) {
+[[gnu::always_inline]] inline void RouteSearch::AddHandOver(const SearchElement& e, const RouteMesh& m,
+                                                           const Link& link, int level) {
   if (level >= kTopLevel || bestCost_ != kNoCost || changeState_ == 0) return;
-  const RouteMesh& m = Mesh(e.meshIndex);
   if (e.link > m.upPositions.size() || m.upPositions[e.link - 1] == 0) return;
   const int32_t upper = UpperMesh(m.mesh, level, request_.gridColumns);
   if (upper == 0) return;
-  const Link& link = m.LinkAt(e.link);
   handOvers_[e.side].push_back({link.id, link.value, upper, m.upPositions[e.link - 1], e});
 }
 

@@ -262,7 +262,10 @@ TEST(PoolTest, PoolsRefuseToGrowPastTheirLimit) {
   EXPECT_EQ(std::count(got.begin(), got.end(), nullptr), 0);
   EXPECT_EQ(simple.Get(), nullptr);
   simple.Rewind();
-  EXPECT_EQ(simple.Get(), got[0]);
+  // The same elements again in chunk order, the second chunk kept, none past the limit.
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(simple.Get(), got[static_cast<size_t>(i)]) << i;
+  EXPECT_EQ(simple.Get(), nullptr);
+  EXPECT_EQ(simple.ChunkCount(), 2u);
 }
 
 TEST_F(QueueTest, TheQueueRefusesPastItsBucketLimit) {

@@ -123,7 +123,37 @@ struct SpreadState {
 // side's origin, and at levels 1 and 2 after many pops of both sides. The
 // answer is kNothingPruned until then.
 constexpr int kNothingPruned = 15;
-int PrunedAboveSubClass(const SpreadState& spread, const RouteMesh& mesh);
+// Thresholds of the pruning: beyond farLength (level 0 only), more pops than
+// `pops` (own side at level 0, both sides above), more hand-over entries of
+// the side than `handOvers` (where it counts), and a successor sub-class
+// above `subClass`.
+struct Pruning {
+  uint32_t farLength;
+  uint32_t pops;
+  size_t handOvers;
+  bool countsHandOvers;
+  int subClass;
+};
+constexpr size_t kLargeMeshLinks = 3000;
+constexpr Pruning kPlainMeshPruning{80000, 999, 20, true, 4};
+constexpr Pruning kExtendedMeshPruning{60000, 999, 0, false, 4};
+constexpr Pruning kLevelOnePruning{0, 9999, 20, true, 3};
+constexpr Pruning kLevelTwoPruning{0, 15999, 0, false, 1};
+constexpr int kKindKeepingMinorLevelTwoRoads = 2;
+// Inline: the search asks on every expansion, mostly of a small level-0 mesh.
+inline int PrunedAboveSubClass(const SpreadState& spread, const RouteMesh& mesh) {
+  if (spread.level == 0) {
+    if (mesh.links.size() < kLargeMeshLinks) return kNothingPruned;
+    const Pruning& p = mesh.HasExtensions() ? kExtendedMeshPruning : kPlainMeshPruning;
+    const bool far = spread.length > p.farLength && spread.ownPops > p.pops &&
+                     (!p.countsHandOvers || spread.handOvers > p.handOvers);
+    return far ? p.subClass : kNothingPruned;
+  }
+  const Pruning& p = spread.level == 1 ? kLevelOnePruning : kLevelTwoPruning;
+  if (spread.bothPops <= p.pops) return kNothingPruned;
+  if (p.countsHandOvers && spread.handOvers <= p.handOvers) return kNothingPruned;
+  return spread.level == 1 || spread.kind != kKindKeepingMinorLevelTwoRoads ? p.subClass : kNothingPruned;
+}
 inline bool PrunedSuccessor(const SpreadState& spread, const RouteMesh& mesh, const Link& successor) {
   return successor.SubClass() > PrunedAboveSubClass(spread, mesh);
 }

@@ -26,18 +26,16 @@ class Pool {
     perChunk_ = perChunk;
     recycling_ = recycling;
     maxChunks_ = maxChunks;
-    return AddChunk();
+    if (!AddChunk()) return false;
+    StartChunk(0);
+    return true;
   }
 
   T* Get() {
     // The element put back last, still warm in the cache.
     if (freeCount_ > 0) return free_[--freeCount_];
-    if (next_ == perChunk_) {
-      if (current_ + 1 >= chunks_.size() && !AddChunk()) return nullptr;
-      ++current_;
-      next_ = 0;
-    }
-    return &chunks_[current_][next_++];
+    if (next_ != chunkEnd_) return next_++;
+    return NextChunk();
   }
 
   // Recycling pools only: the element is free again.
@@ -47,19 +45,35 @@ class Pool {
   }
 
   // Every element is free again.
-  void Rewind() { freeCount_ = current_ = next_ = 0; }
+  void Rewind() {
+    freeCount_ = 0;
+    StartChunk(0);
+  }
 
   // Gives the memory back; the pool hands out nothing until made again.
   void Free() {
     chunks_.clear();
     free_.clear();
-    freeCount_ = current_ = next_ = perChunk_ = maxChunks_ = 0;
+    freeCount_ = current_ = perChunk_ = maxChunks_ = 0;
+    next_ = chunkEnd_ = nullptr;
   }
 
   size_t ChunkCount() const { return chunks_.size(); }
   size_t ElementCount() const { return chunks_.size() * perChunk_; }
 
  private:
+  void StartChunk(size_t k) {
+    current_ = k;
+    next_ = chunks_.empty() ? nullptr : chunks_[k].get();
+    chunkEnd_ = next_ == nullptr ? nullptr : next_ + perChunk_;
+  }
+  // The current chunk is used up: the first element of the next one.
+  T* NextChunk() {
+    if (perChunk_ == 0 || chunks_.empty() || (current_ + 1 >= chunks_.size() && !AddChunk())) return nullptr;
+    StartChunk(current_ + 1);
+    return next_++;
+  }
+
   bool AddChunk() {
     if (chunks_.size() >= maxChunks_) return false;
     std::unique_ptr<T[]> chunk(new (std::nothrow) T[perChunk_]);
@@ -86,7 +100,9 @@ class Pool {
   std::vector<std::unique_ptr<T[]>> chunks_;
   std::vector<T*> free_;  // recycling: room for every element, freeCount_ of them free
   size_t freeCount_ = 0;
-  size_t current_ = 0, next_ = 0;  // the chunk and the element in it handed out next when none is free
+  size_t current_ = 0;  // the chunk handed out from when none is free
+  T* next_ = nullptr;     // in it, the element handed out next
+  T* chunkEnd_ = nullptr;
 };
 
 }  // namespace route

@@ -135,26 +135,34 @@ class RouteSearch {
   bool FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool wantDown, uint8_t side);
   void MarkAvoided(int level, RouteMesh* m) const;
   void SearchLevel(int level);
-  bool WatchLevelChange(const SearchElement& e, int level);
-  void AddHandOver(const SearchElement& e, int level);
+  // The level's pops until it stops (level: a constant where inlined).
+  void PopLoop(int level);
+  bool WatchLevelChange(const SearchElement& e, int level, uint8_t side);
+  // m, link: the element's mesh and link record.
+  void AddHandOver(const SearchElement& e, const RouteMesh& m, const Link& link, int level);
   void EmptyQueues();
   void RaiseLevel(int level);
   void MakeMeshMask();
   bool MaskAllows(int level, int32_t mesh) const;
   bool HandOverElement(const HandOver& h, uint16_t meshIndex, SearchElement* out);
-  int CheckElement(SearchElement* e, int level);
+  // *mesh: the element's mesh, once the element is past the level's checks.
+  int CheckElement(SearchElement* e, int level, RouteMesh** mesh, uint8_t side);
+  // CheckElement, then the expansion when it says so; its verdict.
+  int Visit(SearchElement* e, int level, uint8_t side);
   bool MeetingSettled() const;
   // Settles an element on a path node of its own (false when none is left)
   // and looks for a meeting there; SettleSeed does it for the set-up.
   // m: the element's mesh; link: the element's link record there.
-  bool SettleElement(SearchElement* e, RouteMesh& m, int level);
+  bool SettleElement(SearchElement* e, RouteMesh& m, int level, uint8_t side);
   bool SettleSeed(SearchElement* e);
-  void Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link);
-  void TestMeet(const SearchElement& e, tagMEKPATHNODE* node, RouteMesh& m, const Link& link);
-  Label& LabelAt(uint8_t side, uint16_t meshIndex, uint32_t link, uint8_t travel) {
-    return levels_[level_].labels[meshIndex][(link - 1) * 4 + side * 2 + travel];
+  // level: the search's (level_), a constant where inlined.
+  void Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link, int level, uint8_t side);
+  void TestMeet(const SearchElement& e, tagMEKPATHNODE* node, RouteMesh& m, const Link& link, int level, uint8_t side);
+  Label& LabelAt(int level, uint8_t side, uint16_t meshIndex, uint32_t link, uint8_t travel) {
+    return levels_[level].labels[meshIndex][(link - 1) * 4 + side * 2 + travel];
   }
-  size_t Expand(const SearchElement& e, int level);
+  // side: e's.
+  size_t Expand(const SearchElement& e, const RouteMesh& m, int level, uint8_t side);
   // The successors and turn bans of a node or of a junction record.
   struct TurnLists {
     uint32_t firstSuccessor = 0, successorCount = 0;
@@ -163,34 +171,55 @@ class RouteSearch {
     int32_t junction = -1;  // the junction record's index in junction mode
   };
   size_t ExpandNode(const SearchElement& e, uint16_t meshIndex, uint32_t nodePosition, int exitHeading, int level);
+  // m: the mesh at meshIndex.
+  size_t ExpandAt(const SearchElement& e, const RouteMesh& m, uint16_t meshIndex, uint32_t nodePosition,
+                  int exitHeading, int level, bool settled, uint8_t side);
+  size_t ExpandBoundary(const SearchElement& e, Boundary b, int exitHeading, int level);
   // A junction record's successors (junction: its index), entered at atNode
   // (0: a junction end).
   size_t ExpandJunction(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, uint32_t junction,
                         int exitHeading, int level);
   size_t ExpandLists(const SearchElement& e, uint16_t meshIndex, uint32_t atNode, const TurnLists& lists,
-                     uint32_t turnFlags, int exitHeading, int level);
+                     uint32_t turnFlags, int exitHeading, int level, bool settled, uint8_t side);
   // What the admissions of one expansion share: the element's own link (null
-  // for a node end's own successors) and the sub-class above which
-  // successors are pruned.
+  // for a node end's own successors), the sub-class above which successors
+  // are pruned and what each successor's admission and cost read of the plan
+  // and of the successors' mesh, held here where no mark stored into a link
+  // record makes the compiler read it again.
   struct Expansion {
     const Link* own = nullptr;
+    bool hasOwn = false;   // own is set
+    bool hasPath = false;  // the element has a path (turns are costed)
     int prunedAbove = kNothingPruned;
+    Link* links = nullptr;  // the mesh's link records
+    size_t linkCount = 0;
+    bool extended = false;           // the mesh has extensions
+    bool refusesRestricted = false;  // restricted successors are refused (own link not restricted, kind not 4)
+    bool commonTurns = false;        // the element has a path and turns cost their common terms alone
+    int kind = 0;
+    uint16_t startRoute = 0, endRoute = 0;
   };
+  // Everything but the pruning; m: the successors' mesh.
+  // settled: e is a popped element (with its own link and a path).
+  Expansion ExpansionOf(const SearchElement& e, const Link* own, RouteMesh& m, bool settled) const;
   int Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists, const Expansion& x, uint32_t successor,
             uint32_t* turnFlags, int level);
   int AdmitExtension(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor);
   bool IsBarred(const SearchElement& e, const RouteMesh& m, const TurnLists& lists, uint32_t successor) const;
   bool ResolveShortcut(SearchElement* e);
-  // left: the element's own link record (read when the element has a path);
-  // m: the mesh at meshIndex, which holds the successor.
-  bool Relax(const SearchElement& e, const Link* left, RouteMesh& m, uint16_t meshIndex, uint32_t successor,
-             uint32_t atNode, int32_t junction, int exitHeading, uint32_t turnFlags, int level);
+  // x.own: the element's own link record (read when the element has a path);
+  // m: the mesh at meshIndex, which holds the successor (x made for it).
+  // maxStep: the side's dearest step so far, raised to this one's.
+  bool Relax(const SearchElement& e, const Expansion& x, RouteMesh& m, uint16_t meshIndex, uint32_t successor,
+             uint32_t atNode, int32_t junction, int exitHeading, uint32_t turnFlags, int level, uint32_t* maxStep,
+             uint8_t side);
   // Whether a node is atNode or, in junction mode, one of the junction's.
   static bool AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode, int32_t junction);
   // A whole link's cost at the level, kept in its record for the rest of
   // the search unless it gathered used-avoid bits or follows the traffic.
-  uint32_t KeptLinkCost(RouteMesh& m, uint32_t position, int level, uint32_t* flags) const {
-    const uint32_t kept = m.links[position - 1].searchCost;
+  // record: the link's record in m.
+  uint32_t KeptLinkCost(RouteMesh& m, const Link& record, uint32_t position, int level, uint32_t* flags) const {
+    const uint32_t kept = record.searchCost;
     return kept != kCostNotKept ? kept : WorkOutLinkCost(m, position, level, flags);
   }
   uint32_t WorkOutLinkCost(RouteMesh& m, uint32_t position, int level, uint32_t* flags) const;
@@ -198,9 +227,9 @@ class RouteSearch {
   // left), queued by Enqueue (which marks it queued on its link's record,
   // null for a shortcut element); Push queues a copy of e.
   SearchElement* NewElement();
-  bool Enqueue(SearchElement* e, Link* record);
+  bool Enqueue(SearchElement* e, Link* record, uint8_t side);
   bool Push(const SearchElement& e);
-  tagMEKPATHNODE* MakePathNode(const SearchElement& e, const Link& link, int level);
+  tagMEKPATHNODE* MakePathNode(const SearchElement& e, const Link& link, int level, uint8_t side);
   void FinishPath(SearchResult* out);
   void AppendChain(const tagMEKPATHNODE* node, SearchResult* out);
 
@@ -231,6 +260,7 @@ class RouteSearch {
   uint32_t legPops_[2] = {};  // of the whole leg
   bool done_[2] = {}, queueDry_ = false;
   uint32_t dryPops_ = 0, sinceCallback_ = 0;
+  uint32_t popLimit_ = 0;  // the level's pop limit for a level change
   Side next_ = kForward;
   uint32_t meetCount_ = 0;
   uint32_t bestCost_ = 0xFFFFFFFF, bestLength_ = 0xFFFFFFFF;
