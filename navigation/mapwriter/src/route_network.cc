@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 
@@ -13,7 +15,9 @@ namespace {
 
 constexpr double kMetresPerMicroDegree = 0.11131949;
 constexpr int kLevels = 3;
-constexpr size_t kLevelEntriesAt = 124, kMeshTablesAt = 160, kMeshEntryBytes = 16;
+constexpr size_t kLevelEntriesAt = 124, kLevelEntryBytes = 12, kMeshTablesAt = 160, kMeshEntryBytes = 16;
+constexpr size_t kEntryFolderAt = 8, kEntryFolderBytes = 8;  // a mesh entry's area folder
+constexpr size_t kFrameBytes = 8;                       // a block's packed and unpacked sizes
 constexpr uint32_t kExtensionFlag = 1u << 31;
 constexpr uint32_t kJunctionFlag = 1u << 15, kBoundaryFlag = 1u << 14, kTurnCheckFlag = 1u << 13;
 constexpr size_t kMaxWindows = 5;
@@ -443,12 +447,15 @@ RouteGraph MakeRouteGraph(const RouteNetworkPlan& plan) {
   return graph;
 }
 
+std::string RouteDatPath(const std::string& areaFolder) {
+  return "dbdata/" + (areaFolder.empty() ? std::string("china") : areaFolder) + "/route.dat";
+}
+
 void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32_t offsetBias) {
-  const std::string folder = plan.areaFolder.empty() ? "china" : plan.areaFolder;
-  const std::string routeDat = "dbdata/" + folder + "/route.dat";
   bytes::Writer header;
   PutCommonHeader(header, CommonHeader{});
-  root.Write(routeDat, header.data());
+  root.Write(RouteDatPath(plan.areaFolder), header.data());
+  for (const auto& [mesh, area] : plan.meshAreas) root.Write(RouteDatPath(area), header.data());
 
   if (plan.columns != DefaultGridLevel(0).columns) throw std::logic_error("route levels follow the default grid");
   // Mesh tables one after the other, from 160; a level without meshes is absent.
@@ -492,17 +499,66 @@ void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32
       } else {
         PutFramedBlock(block, content);
       }
-      const size_t at = root.Append(routeDat, block.data());
+      const auto moved = plan.meshAreas.find(mesh.mesh);
+      const std::string& area = level == 0 && moved != plan.meshAreas.end() ? moved->second : plan.areaFolder;
+      const size_t at = root.Append(RouteDatPath(area), block.data());
       bytes::Writer entry;
       entry.u32le(static_cast<uint32_t>(at + static_cast<size_t>(offsetBias)) | flags);
       entry.u32le(0);
-      std::string name = plan.areaFolder;
+      std::string name = area;
       name.resize(8, '\0');
       entry.bytes(name.data(), 8);
       pieces.emplace_back(table[level] + kMeshEntryBytes * (static_cast<size_t>(mesh.mesh) - 1), entry.data());
     }
   }
   root.WriteSparse("dbdata/idx/rouidx.dat", end, pieces);
+}
+
+void DamageRouteBlock(const DataRoot& root, int level, int32_t mesh, int32_t offsetBias, RouteBlockDamage damage) {
+  if (level < 0 || level > 1 || mesh < 1) throw std::logic_error("plain level-0 and level-1 blocks only");
+  const std::string index = "dbdata/idx/rouidx.dat";
+  const std::vector<uint8_t> levelEntry =
+      root.Read(index, kLevelEntriesAt + kLevelEntryBytes * static_cast<size_t>(level), kLevelEntryBytes);
+  bytes::Reader levelIn(levelEntry.data(), levelEntry.size());
+  uint32_t meshCount = 0, table = 0;
+  if (!levelIn.skip(4) || !levelIn.u32le(&meshCount) || !levelIn.u32le(&table) ||
+      static_cast<uint32_t>(mesh) > meshCount) {
+    throw std::logic_error("no such mesh in rouidx.dat");
+  }
+  const std::vector<uint8_t> entry =
+      root.Read(index, table + kMeshEntryBytes * (static_cast<size_t>(mesh) - 1), kMeshEntryBytes);
+  bytes::Reader entryIn(entry.data(), entry.size());
+  uint32_t word = 0;
+  entryIn.u32le(&word);
+  if ((word & kExtensionFlag) != 0 || word < static_cast<uint32_t>(offsetBias)) {
+    throw std::logic_error("no plain block for the mesh");
+  }
+  const char* folder = reinterpret_cast<const char*>(entry.data()) + kEntryFolderAt;
+  const std::string routeDat = RouteDatPath(std::string(folder, strnlen(folder, kEntryFolderBytes)));
+  const size_t at = word - static_cast<uint32_t>(offsetBias);
+  const std::vector<uint8_t> frame = root.Read(routeDat, at, kFrameBytes);
+  bytes::Reader frameIn(frame.data(), frame.size());
+  uint32_t stored = 0;
+  frameIn.u32le(&stored);
+  switch (damage) {
+    case RouteBlockDamage::kGarbled:
+      root.Patch(routeDat, at + kFrameBytes, std::vector<uint8_t>(stored, 0xA5));
+      return;
+    case RouteBlockDamage::kRunsPastEnd: {
+      const uintmax_t fileBytes = std::filesystem::file_size(root / routeDat);
+      bytes::Writer longer;
+      longer.u32le(static_cast<uint32_t>(fileBytes - at - kFrameBytes + 1));
+      root.Patch(routeDat, at, longer.data());
+      return;
+    }
+    case RouteBlockDamage::kNoMeshes: {
+      bytes::Writer empty;
+      PutFramedBlock(empty, std::vector<uint8_t>(16, 0));
+      if (empty.size() > kFrameBytes + size_t{stored}) throw std::logic_error("block too small to replace");
+      root.Patch(routeDat, at, empty.data());
+      return;
+    }
+  }
 }
 
 }  // namespace mapwriter

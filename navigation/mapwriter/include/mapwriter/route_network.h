@@ -100,6 +100,7 @@ struct RouteMeshPlan {
 struct RouteNetworkPlan {
   int columns = 576;                     // level-0 grid columns
   std::string areaFolder;                // route.dat's folder under dbdata ("" = china)
+  std::map<int32_t, std::string> meshAreas;  // level-0 meshes kept in another area's route.dat
   std::vector<RouteMeshPlan> levels[3];
 };
 
@@ -141,9 +142,23 @@ RouteGraph MakeRouteGraph(const RouteNetworkPlan& plan);
 // The unpacked content of each mesh's block at the level, in plan order.
 std::vector<std::vector<uint8_t>> RouteBlockContents(const RouteNetworkPlan& plan, int level = 0);
 
+// The route.dat of an area folder ("" = china), relative to the data root.
+std::string RouteDatPath(const std::string& areaFolder);
+
 // Writes rouidx.dat (sparse mesh tables of the levels made) and the route.dat
 // blocks (packed, offsets biased by offsetBias).
 void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32_t offsetBias);
+
+// Damage done on disk to one mesh's block, for the reader's failure paths.
+enum class RouteBlockDamage {
+  kGarbled,       // the packed bytes overwritten: the block no longer unpacks
+  kRunsPastEnd,   // the frame holds more packed bytes than route.dat has left
+  kNoMeshes,      // the block unpacks to content that holds no mesh
+};
+// Damages the block of the mesh at the level, found through rouidx.dat as the
+// engine finds it (block offsets biased by offsetBias). Plain level-0 and
+// level-1 blocks only.
+void DamageRouteBlock(const DataRoot& root, int level, int32_t mesh, int32_t offsetBias, RouteBlockDamage damage);
 
 // dbdata/china/roumesh.dat: the region of each level-2 mesh and, per plan
 // kind 0-4, the regions that may be passed from each region to each.
