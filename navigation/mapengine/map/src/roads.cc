@@ -112,8 +112,11 @@ ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p,
     for (size_t k = 0; k < count; ++k) farthest = std::max(farthest, std::abs(double(points[k].y)) + 1);
     shrink = LatitudeShrink(farthest * kRadiansPerUnit);
   }
+  // A foot or end is weighed before its measure only for the logarithm's
+  // measure: the series' costs about what the bound would save.
+  const bool weighPoints = !rough && terms == nullptr;
   const auto notBelow = [&](RoadPoint q, int64_t limit) {
-    return SphereNotBelow(PointBox{q.x, q.x, q.y, q.y}, p, shrink, limit);
+    return weighPoints && SphereNotBelow(PointBox{q.x, q.x, q.y, q.y}, p, shrink, limit);
   };
   constexpr int32_t kPassedOver = INT32_MAX;
   // The measure of the last segment's end (or kPassedOver: not below the best
@@ -124,7 +127,7 @@ ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p,
   const auto endDistance = [&](size_t k, int64_t limit) {
     if (k == carriedAt) return carried;
     const RoadPoint q = points[k];
-    if (!rough && notBelow(q, limit)) return kPassedOver;
+    if (notBelow(q, limit)) return kPassedOver;
     return distance(q, k);
   };
   for (size_t i = 0; i + 1 < count; ++i) {
@@ -140,7 +143,7 @@ ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p,
     best.anyInside = best.anyInside || inside;
     if (tooFar) continue;
     if (inside) {
-      if (!rough && notBelow(foot, int64_t{best.distance} + insideAllowance)) continue;
+      if (notBelow(foot, int64_t{best.distance} + insideAllowance)) continue;
       const int32_t d = std::max(distance(foot, SIZE_MAX) - insideAllowance, 0);
       if (d < best.distance) {
         best.point = foot;
