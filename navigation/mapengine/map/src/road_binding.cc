@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "comm/geometry.h"
@@ -70,7 +71,7 @@ void FillCandidate(int32_t mesh, const Road& road, const ShapeHit& hit, tagMEKBI
   r->segmentY = road.points[size_t(hit.segment)].y;
   r->nearestX = hit.point.x;
   r->nearestY = hit.point.y;
-  r->alongDistance = shape != nullptr ? SphereAlongDistance(*shape, terms, hit.segment, hit.point, hit.pointTerm)
+  r->alongDistance = shape != nullptr ? SphereAlongDistance(*shape, terms, hit.segment, hit.point)
                                       : AlongDistance(road, hit.segment, hit.point, true);
   std::memset(r->name, 0, sizeof r->name);
   RoadNameOrDefault(road, r->name, kRoadNameLimit);
@@ -142,10 +143,10 @@ struct BindRoom {
   std::vector<uint32_t> examined;  // ExaminedRoads' marks
   uint32_t visits = 0;
   std::vector<uint32_t> passRoads[kPasses];  // of the visited slot, by first pass
+  std::vector<std::pair<double, uint32_t>> byGap;  // a pass's roads by their spherical bound
   bool termsMade = false;
   int32_t termsY = 0;
-  double pointTerm = 0;      // COMM_RhumbTerm
-  double pointCosine = 0;    // COMM_LatitudeCosine
+  RhumbSeries pointSeries;   // measures from the point
   double pointLatitude = 0;  // radians, either side of the equator
   bool shrinkMade = false;
   double pointShrink = 0;  // LatitudeShrink, made when first asked for
@@ -153,8 +154,7 @@ struct BindRoom {
     if (termsMade && termsY == y) return;
     termsMade = true;
     termsY = y;
-    pointTerm = COMM_RhumbTerm(y);
-    pointCosine = COMM_LatitudeCosine(y);
+    pointSeries = RhumbSeries(y, COMM_LatitudeCosine(y));
     pointLatitude = std::abs(double(y)) * kRadiansPerUnit;
     shrinkMade = false;
   }
@@ -192,7 +192,20 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
     return wanted(box);
   };
   const BindShape* bindShapes = BindShapesOf(all);
-  const double pointTerm = room.pointTerm, pointCosine = room.pointCosine;
+  const auto link = [&](uint32_t i) {
+    const int form = bindShapes[i].form;
+    return form == kFormConnecting || form == kFormSlip || form == kFormSlipConnecting;
+  };
+  // The road's distance as the list takes it (range or beyond: none below
+  // the limit).
+  const auto measure = [&](uint32_t i, int32_t limit, ShapeHit* hit) {
+    const BindShape& shape = bindShapes[i];
+    const RhumbTerms terms{&room.pointSeries, shape.terms};
+    *hit = NearestByProjection(shape.points, shape.count, p, std::min(kBindShapeStart, limit), false, 0, shrink, &terms);
+    if (hit->segment < 0) return range;
+    const bool ramp = shape.form == kFormExit || shape.form == kFormEntrance;
+    return hit->distance + (heading == kNoHeading && (link(i) || ramp) ? kLinkPenalty : 0);
+  };
   ExaminedRoads examined(&room.examined, &room.visits, slot.roadsA.size());
   for (std::vector<uint32_t>& roads : room.passRoads) roads.clear();
   IndexBoxGrid::CellRange walked{0, -1, 0, -1};
@@ -216,24 +229,39 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
     // The roads whose widened box first holds the point in this pass, in list
     // order as the order of insertion decides ties.
     std::vector<uint32_t>& near = room.passRoads[pass];
-    std::sort(near.begin(), near.end());
-    for (const uint32_t i : near) {
-      const BindShape& shape = bindShapes[i];
-      // A road whose box is already too far for the list is not measured,
-      // nor a segment of it (a nearest point at or beyond the limit could
-      // enter neither the range nor the list).
-      const int32_t limit = std::min(range, list.Last());
-      if (SphereNotBelow(shape, p, shrink, limit)) continue;
-      const RhumbTerms terms{pointTerm, shape.terms, pointCosine};
-      const ShapeHit hit =
-          NearestByProjection(shape.points, shape.count, p, std::min(kBindShapeStart, limit), false, 0, shrink, &terms);
-      if (hit.segment < 0) continue;
-      const int form = shape.form;
-      const bool link = form == kFormConnecting || form == kFormSlip || form == kFormSlipConnecting;
-      const bool ramp = form == kFormExit || form == kFormEntrance;
-      const int32_t distance = hit.distance + (heading == kNoHeading && (link || ramp) ? kLinkPenalty : 0);
-      if (distance >= range) continue;
-      if (list.Insert(distance, slot, all.roads[i], hit, link)) ++inserted;
+    if (margin < kLastFineMargin) {
+      std::sort(near.begin(), near.end());
+      for (const uint32_t i : near) {
+        // A road whose box is already too far for the list is not measured,
+        // nor a segment of it (a nearest point at or beyond the limit could
+        // enter neither the range nor the list).
+        const int32_t limit = std::min(range, list.Last());
+        if (SphereNotBelow(bindShapes[i], p, shrink, limit)) continue;
+        ShapeHit hit;
+        const int32_t distance = measure(i, limit, &hit);
+        if (distance < range && list.Insert(distance, slot, all.roads[i], hit, link(i))) ++inserted;
+      }
+    } else {
+      // From this margin on only whether some road entered the list decides
+      // the next pass, not how many: the roads go nearest box first, so that
+      // the list fills with near roads and the far ones are not measured,
+      // each placed as it would have been in list order.
+      std::vector<std::pair<double, uint32_t>>& byGap = room.byGap;
+      byGap.clear();
+      for (const uint32_t i : near) byGap.push_back({SphereGapSquared(bindShapes[i], p, shrink), i});
+      std::sort(byGap.begin(), byGap.end());
+      const uint32_t group = list.NewGroup();
+      for (const auto& [gap, i] : byGap) {
+        // As near as the list's last entry may still enter it, ahead of a
+        // road of this pass later in list order.
+        const int32_t limit = std::min(range, list.Last() + 1);
+        if (GapNotBelow(gap, limit)) break;
+        ShapeHit hit;
+        const int32_t distance = measure(i, limit, &hit);
+        if (distance < range && list.InsertInTurnOrder(distance, slot, all.roads[i], hit, link(i), group, i)) {
+          ++inserted;
+        }
+      }
     }
     if (inserted >= kBindCandidates || margin > range || (inserted > 0 && margin >= kLastFineMargin)) break;
   }

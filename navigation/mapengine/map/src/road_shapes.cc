@@ -186,7 +186,7 @@ const BindShape* BindShapesOf(const RoadShapes& shapes) {
   return shapes.bindShapes.data();
 }
 
-int32_t SphereAlongDistance(const RoadShape& shape, const double* terms, int segment, RoadPoint p, double pTerm) {
+int32_t SphereAlongDistance(const RoadShape& shape, const double* terms, int segment, RoadPoint p) {
   const std::vector<RoadPoint>& points = shape.road.points;
   if (shape.sphereAlong.size() != points.size()) {
     shape.sphereAlong.assign(points.size(), 0);
@@ -195,9 +195,11 @@ int32_t SphereAlongDistance(const RoadShape& shape, const double* terms, int seg
                              COMM_CalcDistance(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
     }
   }
-  // The last step with the shape point's kept Mercator term.
+  // The last step with the shape point's kept Mercator term (and p's when p
+  // shares its latitude, as when p is the point itself).
   const size_t k = size_t(segment);
   const RoadPoint start = points[k];
+  const double pTerm = p.y == start.y ? terms[k] : COMM_RhumbTerm(p.y);
   return shape.sphereAlong[k] + COMM_CalcDistanceWithTerms(start.x, start.y, terms[k], p.x, p.y, pTerm);
 }
 

@@ -95,11 +95,12 @@ int MAP_ProjectOnSegment(RoadPoint a, RoadPoint b, RoadPoint p, RoadPoint* foot)
 ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p, int32_t start, bool rough,
                              int32_t insideAllowance, double sphereShrink, const RhumbTerms* terms) {
   if (rough) terms = nullptr;
-  const auto distance = [&](RoadPoint q, const double* qTerm) {
+  // q is the shape point k, or a foot (k == SIZE_MAX).
+  const auto distance = [&](RoadPoint q, size_t k) {
     if (rough) return COMM_CalcRoughDistance(p.x, p.y, q.x, q.y);
     if (terms == nullptr) return COMM_CalcDistance(p.x, p.y, q.x, q.y);
-    return COMM_CalcDistanceWithTerms(p.x, p.y, terms->p, terms->pCosine, q.x, q.y,
-                                      qTerm != nullptr ? *qTerm : COMM_RhumbTerm(q.y));
+    return terms->p->Distance(p.x, p.y, q.x, q.y,
+                              [&] { return k != SIZE_MAX ? terms->points[k] : COMM_RhumbTerm(q.y); });
   };
   ShapeHit best;
   best.distance = start;
@@ -111,8 +112,11 @@ ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p,
     for (size_t k = 0; k < count; ++k) farthest = std::max(farthest, std::abs(double(points[k].y)) + 1);
     shrink = LatitudeShrink(farthest * kRadiansPerUnit);
   }
+  // A foot or end is weighed before its measure only for the logarithm's
+  // measure: the series' costs about what the bound would save.
+  const bool weighPoints = !rough && terms == nullptr;
   const auto notBelow = [&](RoadPoint q, int64_t limit) {
-    return SphereNotBelow(PointBox{q.x, q.x, q.y, q.y}, p, shrink, limit);
+    return weighPoints && SphereNotBelow(PointBox{q.x, q.x, q.y, q.y}, p, shrink, limit);
   };
   constexpr int32_t kPassedOver = INT32_MAX;
   // The measure of the last segment's end (or kPassedOver: not below the best
@@ -123,8 +127,8 @@ ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p,
   const auto endDistance = [&](size_t k, int64_t limit) {
     if (k == carriedAt) return carried;
     const RoadPoint q = points[k];
-    if (!rough && notBelow(q, limit)) return kPassedOver;
-    return distance(q, terms != nullptr ? terms->points + k : nullptr);
+    if (notBelow(q, limit)) return kPassedOver;
+    return distance(q, k);
   };
   for (size_t i = 0; i + 1 < count; ++i) {
     const RoadPoint a = points[i], b = points[i + 1];
@@ -139,14 +143,12 @@ ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p,
     best.anyInside = best.anyInside || inside;
     if (tooFar) continue;
     if (inside) {
-      if (!rough && notBelow(foot, int64_t{best.distance} + insideAllowance)) continue;
-      const double footTerm = terms != nullptr ? COMM_RhumbTerm(foot.y) : 0;
-      const int32_t d = std::max(distance(foot, &footTerm) - insideAllowance, 0);
+      if (notBelow(foot, int64_t{best.distance} + insideAllowance)) continue;
+      const int32_t d = std::max(distance(foot, SIZE_MAX) - insideAllowance, 0);
       if (d < best.distance) {
         best.point = foot;
         best.distance = d;
         best.segment = static_cast<int>(i);
-        best.pointTerm = footTerm;
       }
       continue;
     }
@@ -172,12 +174,10 @@ ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p,
       best.point = a;
       best.distance = da;
       best.segment = static_cast<int>(i);
-      best.pointTerm = terms != nullptr ? terms->points[i] : 0;
     } else if (db < best.distance && db < da) {
       best.point = b;
       best.distance = db;
       best.segment = static_cast<int>(i + 1);
-      best.pointTerm = terms != nullptr ? terms->points[i + 1] : 0;
     }
   }
   return best;

@@ -736,11 +736,16 @@ TEST_F(DenseBindingTest, BindingFindsTheNearestRoad) {
 // The candidates of one mesh as the margin passes take them, without a grid:
 // each pass goes over every road in list order, taking those whose index box
 // widened by the margin first holds the point.
-std::vector<std::pair<int32_t, uint32_t>> PassByPassCandidates(const mapdata::MeshSlot& slot, Point p, int32_t range) {
+struct PassCandidate {
+  int32_t distance;
+  uint32_t road;
+  int32_t margin;  // of the pass that took it
+};
+std::vector<PassCandidate> PassByPassCandidates(const mapdata::MeshSlot& slot, Point p, int32_t range) {
   constexpr int32_t kMargins[] = {1000, 2000, 5000, 10000, 50000};
   const std::vector<mapdata::RoadShape>& shapes = mapdata::RoadShapesOf(slot).roads;
   const mapdata::IndexPoint q = mapdata::ToIndexUnits(slot, p.x, p.y);
-  std::vector<std::pair<int32_t, uint32_t>> list;  // distance, road; four at most
+  std::vector<PassCandidate> list;  // four at most
   std::vector<bool> examined(shapes.size(), false);
   int inserted = 0;
   for (const int32_t margin : kMargins) {
@@ -749,15 +754,15 @@ std::vector<std::pair<int32_t, uint32_t>> PassByPassCandidates(const mapdata::Me
       examined[i] = true;
       const mapdata::Road& road = shapes[i].road;
       if (!shapes[i].readable || road.id == 0 || road.form == 2 || road.points.size() < 2) continue;
-      const int32_t limit = list.size() < 4 ? range : std::min(range, list.back().first);
+      const int32_t limit = list.size() < 4 ? range : std::min(range, list.back().distance);
       const mapdata::ShapeHit hit = mapdata::NearestByProjection(road.points, {p.x, p.y}, std::min(15000, limit), false, 0);
       if (hit.segment < 0) continue;
       const bool linkOrRamp = road.form == 3 || road.form == 6 || road.form == 8 || road.form == 9 || road.form == 10;
       const int32_t distance = hit.distance + (linkOrRamp ? 20 : 0);
       if (distance >= range) continue;
-      const auto at = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first > distance; });
+      const auto at = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.distance > distance; });
       if (at == list.end() && list.size() == 4) continue;
-      list.insert(at, {distance, i});
+      list.insert(at, {distance, i, margin});
       if (list.size() > 4) list.pop_back();
       ++inserted;
     }
@@ -768,13 +773,14 @@ std::vector<std::pair<int32_t, uint32_t>> PassByPassCandidates(const mapdata::Me
 
 // The grid walk takes each road in the pass the margins give it: the same
 // roads in the same order, ties included, over a dense mesh and points inside
-// and around it (far points reach the wide passes).
+// and around it (far points reach the wide passes, whose roads are measured
+// nearest first: ties there too).
 TEST_F(DenseBindingTest, CandidatesEqualThePassByPassSearch) {
   const mapdata::MeshSlot* slot = mapdata::MAP_LoadMeshRoads(mesh.mesh, mapdata::kRoadSpareSlot);
   ASSERT_NE(slot, nullptr);
   const std::vector<mapdata::RoadShape>& shapes = mapdata::RoadShapesOf(*slot).roads;
   std::mt19937 rng(11);
-  int ties = 0;
+  int ties = 0, wideTies = 0;
   for (int i = 0; i < 400; ++i) {
     const Point p{mesh.originX - 60000 + static_cast<int32_t>(rng() % 245000),
                   mesh.originY + 40000 - static_cast<int32_t>(rng() % 163333)};
@@ -786,12 +792,15 @@ TEST_F(DenseBindingTest, CandidatesEqualThePassByPassSearch) {
       const bool listed = k < want.size();
       ASSERT_EQ(list[k].shape != nullptr, listed) << p.x << "," << p.y << " entry " << k;
       if (!listed) continue;
-      EXPECT_EQ(list[k].distance, want[k].first) << p.x << "," << p.y << " entry " << k;
-      EXPECT_EQ(list[k].shape, &shapes[want[k].second]) << p.x << "," << p.y << " entry " << k;
-      ties += k > 0 && want[k].first == want[k - 1].first ? 1 : 0;
+      EXPECT_EQ(list[k].distance, want[k].distance) << p.x << "," << p.y << " entry " << k;
+      EXPECT_EQ(list[k].shape, &shapes[want[k].road]) << p.x << "," << p.y << " entry " << k;
+      const bool tie = k > 0 && want[k].distance == want[k - 1].distance;
+      ties += tie ? 1 : 0;
+      wideTies += tie && want[k].margin >= 10000 && want[k - 1].margin == want[k].margin ? 1 : 0;
     }
   }
   EXPECT_GT(ties, 0);
+  EXPECT_GT(wideTies, 0);
   mapdata::MAP_FreeMeshSlot(mapdata::kRoadSpareSlot);
 }
 
@@ -865,8 +874,7 @@ mapdata::ShapeHit MeasureEverySegment(const std::vector<mapdata::RoadPoint>& poi
 // Zigzag shapes (repeated points included) and points around them, on and
 // off the segments: the nearest point, its segment and distance are those of
 // measuring everything, whatever the starting distance and foot allowance,
-// with the points' Mercator terms given or not (given, the nearest point's
-// term comes back with it).
+// with the points' Mercator terms given or not.
 TEST(NearestOnShape, SphericalSearchEqualsMeasuringEverySegment) {
   std::mt19937 rng(23);
   const auto step = [&](int32_t span) { return static_cast<int32_t>(rng() % uint32_t(2 * span + 1)) - span; };
@@ -882,7 +890,8 @@ TEST(NearestOnShape, SphericalSearchEqualsMeasuringEverySegment) {
       const mapdata::RoadPoint p = k == 0 ? base : mapdata::RoadPoint{base.x + step(2500), base.y + step(2500)};
       std::vector<double> pointTerms;
       for (const mapdata::RoadPoint& q : points) pointTerms.push_back(COMM_RhumbTerm(q.y));
-      const mapdata::RhumbTerms terms{COMM_RhumbTerm(p.y), pointTerms.data(), COMM_LatitudeCosine(p.y)};
+      const mapdata::RhumbSeries series(p.y, COMM_LatitudeCosine(p.y));
+      const mapdata::RhumbTerms terms{&series, pointTerms.data()};
       for (auto [start, allowance, given] : {std::tuple{15000, 0, false}, {15000, 10, false}, {150, 0, false},
                                              {15000, 0, true}, {15000, 10, true}, {150, 0, true}}) {
         const mapdata::ShapeHit want = MeasureEverySegment(points, p, start, allowance);
@@ -893,10 +902,30 @@ TEST(NearestOnShape, SphericalSearchEqualsMeasuringEverySegment) {
         ASSERT_EQ(got.anyInside, want.anyInside) << shape << " " << k;
         ASSERT_EQ(got.point.x, want.point.x);
         ASSERT_EQ(got.point.y, want.point.y);
-        if (given && got.segment >= 0) {
-          ASSERT_EQ(got.pointTerm, COMM_RhumbTerm(got.point.y)) << shape << " " << k;
-        }
       }
+    }
+  }
+}
+
+// The series measure gives the logarithm's whole metres: from points at many
+// latitudes (both hemispheres, near the equator, near the series' polar limit
+// and beyond it) to points up to 20 km away, on one latitude, a hair off it
+// (around the same-latitude limit of 57 units) and far off it.
+TEST(RhumbSeries, WholeMetresEqualTheLogarithmsMeasure) {
+  std::mt19937 rng(31);
+  const auto step = [&](int32_t span) { return static_cast<int32_t>(rng() % uint32_t(2 * span + 1)) - span; };
+  const int32_t latitudes[] = {0, 150000, -150000, 22500000, 31200000, -33900000, 45000000, 60000000, 70000000,
+                               -80000000, 87500000};
+  for (const int32_t base : latitudes) {
+    for (int k = 0; k < 20000; ++k) {
+      const mapdata::RoadPoint p{121400000 + step(1000000), base + step(100000)};
+      const int32_t reach = k % 4 == 0 ? 60 : k % 4 == 1 ? 2000 : 180000;
+      const mapdata::RoadPoint q{p.x + step(reach), p.y + (k % 8 == 0 ? 0 : step(reach))};
+      const mapdata::RhumbSeries series(p.y, COMM_LatitudeCosine(p.y));
+      const double qTerm = COMM_RhumbTerm(q.y);
+      const int want = COMM_CalcDistanceWithTerms(p.x, p.y, COMM_RhumbTerm(p.y), COMM_LatitudeCosine(p.y), q.x, q.y, qTerm);
+      ASSERT_EQ(series.Distance(p.x, p.y, q.x, q.y, [&] { return qTerm; }), want)
+          << p.x << "," << p.y << " to " << q.x << "," << q.y;
     }
   }
 }

@@ -23,6 +23,9 @@ class BindList {
     const RoadShape* shape = nullptr;  // null: no road
     ShapeHit hit;
     bool link = false;  // a connecting road or slip road
+    // Of a road placed out of turn (InsertInTurnOrder): its group and its
+    // turn within the group; group 0 for the others.
+    uint32_t group = 0, turn = 0;
   };
 
   // Holds no decoded roads: every slot its entries come from must keep its
@@ -41,6 +44,27 @@ class BindList {
   bool Insert(int32_t distance, const MeshSlot& slot, const RoadShape& shape, const ShapeHit& hit, bool link) {
     size_t place = 0;
     while (place < kBindCandidates && entries_[place].distance <= distance) ++place;
+    return Place(place, distance, slot, shape, hit, link, 0, 0);
+  }
+  // A new group of roads that may be inserted out of their turn.
+  uint32_t NewGroup() { return ++groups_; }
+  // Insert as if the roads of the group had come in the order of their turns:
+  // before an entry of the same distance whose turn in the group comes later.
+  bool InsertInTurnOrder(int32_t distance, const MeshSlot& slot, const RoadShape& shape, const ShapeHit& hit,
+                         bool link, uint32_t group, uint32_t turn) {
+    size_t place = 0;
+    while (place < kBindCandidates && (entries_[place].distance < distance ||
+                                       (entries_[place].distance == distance &&
+                                        (entries_[place].group != group || entries_[place].turn < turn)))) {
+      ++place;
+    }
+    return Place(place, distance, slot, shape, hit, link, group, turn);
+  }
+  const Entry& operator[](size_t i) const { return entries_[i]; }
+
+ private:
+  bool Place(size_t place, int32_t distance, const MeshSlot& slot, const RoadShape& shape, const ShapeHit& hit,
+             bool link, uint32_t group, uint32_t turn) {
     if (place == kBindCandidates) return false;
     for (size_t i = kBindCandidates - 1; i > place; --i) entries_[i] = entries_[i - 1];
     if (&slot == transient_) Hold(slot.roadShapes, place);
@@ -53,11 +77,10 @@ class BindList {
     e.shape = &shape;
     e.hit = hit;
     e.link = link;
+    e.group = group;
+    e.turn = turn;
     return true;
   }
-  const Entry& operator[](size_t i) const { return entries_[i]; }
-
- private:
   // Keeps the decoded roads of the entries' meshes alive (a mesh loaded into
   // the spare slot is dropped after its visit), taken once per mesh. The
   // entry at `place` is about to be replaced: the others come from three
@@ -81,6 +104,7 @@ class BindList {
   }
 
   const MeshSlot* transient_;
+  uint32_t groups_ = 0;
   Entry entries_[kBindCandidates];
   std::shared_ptr<const RoadShapes> held_[kBindCandidates];
 };

@@ -148,8 +148,8 @@ struct RoadShapes {
 const BindShape* BindShapesOf(const RoadShapes& shapes);
 
 // AlongDistance(shape.road, segment, p, false), from the kept sums and the
-// points' Mercator terms; pTerm is p's COMM_RhumbTerm.
-int32_t SphereAlongDistance(const RoadShape& shape, const double* terms, int segment, RoadPoint p, double pTerm);
+// points' Mercator terms.
+int32_t SphereAlongDistance(const RoadShape& shape, const double* terms, int segment, RoadPoint p);
 
 // The decoded list-A roads of the slot.
 const RoadShapes& RoadShapesOf(const MeshSlot& slot);
@@ -181,13 +181,20 @@ inline double WidenedGap(int32_t v, int32_t low, int32_t high) {
 // segment and end they weigh. True when no point of the box can measure
 // below the limit (whole metres; the measure truncates, so one at or above
 // it never counts). A hair of safety covers the rounding of the bound.
-inline bool SphereNotBelow(const PointBox& box, RoadPoint p, double shrink, int64_t limit) {
-  if (limit <= 0) return true;
+// SphereGapSquared(box, p, shrink) is the square of that bound in metres.
+inline double SphereGapSquared(const PointBox& box, RoadPoint p, double shrink) {
   constexpr double kScale = kEarthRadiusMetres * (1 - 1e-6);
   const double dlat = WidenedGap(p.y, box.south, box.north) * kRadiansPerUnit;
   const double dlon = WidenedGap(p.x, box.west, box.east) * kRadiansPerUnit * shrink;
+  return (dlat * dlat + dlon * dlon) * (kScale * kScale);
+}
+inline bool GapNotBelow(double gapSquared, int64_t limit) {
   const double l = double(limit);
-  return (dlat * dlat + dlon * dlon) * (kScale * kScale) >= l * l;
+  return limit <= 0 || gapSquared >= l * l;
+}
+inline bool SphereNotBelow(const PointBox& box, RoadPoint p, double shrink, int64_t limit) {
+  if (limit <= 0) return true;
+  return GapNotBelow(SphereGapSquared(box, p, shrink), limit);
 }
 
 }  // namespace mapdata

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "map/mesh_slot.h"
+#include "map/rhumb_series.h"
 #include "navi/mek_map_records.h"
 
 namespace mapdata {
@@ -90,17 +91,15 @@ struct ShapeHit {
   int32_t distance = 0;
   int segment = -1;        // the shape point starting the segment, or the end point chosen
   bool anyInside = false;  // some foot fell on a segment
-  double pointTerm = 0;    // with terms given: the point's COMM_RhumbTerm
 };
 // sphereShrink (spherical only): the east-west shrink of SphereShrinkAt for p
 // and these points, or below 0 to take it from the points.
-// terms (spherical only, optional): the Mercator terms (COMM_RhumbTerm) of p
-// and of each point, and p's COMM_LatitudeCosine, so that measures need not
-// compute them again.
+// terms (spherical only, optional): the measure from p (RhumbSeries, made for
+// p's latitude) and the Mercator terms (COMM_RhumbTerm) of each point, so
+// that measures need not compute them again.
 struct RhumbTerms {
-  double p = 0;
+  const RhumbSeries* p = nullptr;
   const double* points = nullptr;
-  double pCosine = 0;
 };
 ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p, int32_t start, bool rough,
                              int32_t insideAllowance, double sphereShrink = -1, const RhumbTerms* terms = nullptr);
