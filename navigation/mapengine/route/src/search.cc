@@ -247,11 +247,13 @@ int RouteSearch::AdmitExtension(const SearchElement& e, RouteMesh& m, const Turn
 [[gnu::always_inline]] inline int RouteSearch::Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists,
                                                      const Expansion& x, uint32_t successor, uint32_t* turnFlags,
                                                      int level) {
-  // A trimmed level-2 mesh holds only its first links.
-  if (successor - 1 >= x.linkCount) return 0;
-  if (x.extended) {
-    const int extension = AdmitExtension(e, m, lists, successor);
-    if (extension != 1) return extension;
+  if (successor - 1 >= x.ownLinks) {
+    // A trimmed level-2 mesh holds only its first links.
+    if (successor - 1 >= x.linkCount) return 0;
+    if (x.extended) {
+      const int extension = AdmitExtension(e, m, lists, successor);
+      if (extension != 1) return extension;
+    }
   }
   const Link& s = x.links[successor - 1];
   if (s.SubClass() > x.prunedAbove) {
@@ -269,7 +271,7 @@ int RouteSearch::AdmitExtension(const SearchElement& e, RouteMesh& m, const Turn
   if (level == 0 && s.routeNumber != 0 && s.routeNumber != x.startRoute && s.routeNumber != x.endRoute) {
     *turnFlags |= kTurnNumbered;
   }
-  if ((lists.barredCount != 0 || lists.banCount != 0) && IsBarred(e, m, lists, successor)) {
+  if (x.checksTurns && IsBarred(e, m, lists, successor)) {
     if (e.length > kBarredFarLength && pops_[e.side] > kBarredPops) {
       jointStopOff_ = true;
       return 0;
@@ -331,7 +333,7 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   uint32_t flags = e.flags;
   uint32_t cost = KeptLinkCost(m, s, successor, level, &flags);
   if (x.commonTurns) {
-    cost += CommonTurnTerms(x.kind, forward ? *left : s, forward ? s : *left, junctionValue, turnFlags);
+    cost += CommonTurnTerms(x.typeOne, s, junctionValue, turnFlags);
     *maxStep = std::max(*maxStep, cost);
   } else if (x.hasPath) {
     int entry = 0;
@@ -376,9 +378,11 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   x.links = m.links.data();
   x.linkCount = m.links.size();
   x.extended = m.HasExtensions();
+  x.ownLinks = x.extended ? std::min<size_t>(m.baseLinks, x.linkCount) : x.linkCount;
   x.refusesRestricted = x.hasOwn && own->Type() != kTypeRestricted && request_.costs.kind != 4;
   x.commonTurns = x.hasPath && commonTurnsOnly_;
   x.kind = request_.costs.kind;
+  if (x.commonTurns) x.typeOne = TypeOneTermsBeside(x.kind, *own);
   x.startRoute = startRoute_;
   x.endRoute = endRoute_;
   return x;
@@ -447,11 +451,13 @@ size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, u
                            pops_[side], pops_[0] + pops_[1], handOvers_[side].size()};
   Expansion x = ExpansionOf(e, settled || e.link != 0 ? &m.LinkAt(e.link) : nullptr, m, settled);
   x.prunedAbove = PrunedAboveSubClass(spread, m);
+  x.checksTurns = lists.barredCount != 0 || lists.banCount != 0;
   // The side's dearest step, kept in a register over the loop.
   uint32_t maxStep = maxStep_[side];
-  const uint32_t* successors = m.successors.data() + lists.firstSuccessor;
-  for (uint32_t i = 0; i < lists.successorCount; ++i) {
-    const uint32_t successor = successors[i];
+  const uint32_t* const successors = m.successors.data() + lists.firstSuccessor;
+  const uint32_t* const successorsEnd = successors + lists.successorCount;
+  for (const uint32_t* next = successors; next != successorsEnd; ++next) {
+    const uint32_t successor = *next;
     uint32_t flags = turnFlags;
     const int admitted = Admit(e, m, lists, x, successor, &flags, level);
     if (admitted == 0) continue;

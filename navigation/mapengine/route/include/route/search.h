@@ -193,10 +193,15 @@ class RouteSearch {
     int prunedAbove = kNothingPruned;
     Link* links = nullptr;  // the mesh's link records
     size_t linkCount = 0;
+    // Positions up to here are the block's own: in the mesh and in no
+    // extension (the others are checked one by one).
+    size_t ownLinks = 0;
     bool extended = false;           // the mesh has extensions
+    bool checksTurns = false;        // the node or junction has barred pairs or conditional bans
     bool refusesRestricted = false;  // restricted successors are refused (own link not restricted, kind not 4)
     bool commonTurns = false;        // the element has a path and turns cost their common terms alone
     int kind = 0;
+    TypeOneTerms typeOne;  // beside the own link (with commonTurns)
     uint16_t startRoute = 0, endRoute = 0;
   };
   // Everything but the pruning; m: the successors' mesh.
