@@ -263,7 +263,7 @@ int RouteSearch::AdmitExtension(const SearchElement& e, RouteMesh& m, const Turn
   if (!x.hasOwn) return 1;  // a node end's own successors
   const Link& own = *x.own;
   if (successor == e.link && own.OneWay()) return 0;
-  if (x.refusesRestricted && s.Type() == kTypeRestricted) {
+  if (s.Type() == kTypeRestricted && x.refusesRestricted) {
     // The other side may go the other way here.
     jointStopOff_ = true;
     return 0;
