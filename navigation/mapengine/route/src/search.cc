@@ -581,10 +581,14 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
   const uint32_t limit = popLimit_;
   const uint8_t s = side;
   if (bestCost_ == kNoCost && changeState_ != 0) {
-    const size_t held = handOvers_[s].size();
-    if (!farSpread_[s] && ((held >= t.manyHandOvers && e.length > t.farOne && pops_[s] > kSpreadPops) ||
-                           (e.length > t.farTwo && held >= t.fewHandOvers && pops_[s] > limit))) {
-      farSpread_[s] = true;
+    // Both tests need more pops than spreadPopFloor_: tested first, it
+    // spares the rest on the pops before.
+    if (!farSpread_[s] && pops_[s] > spreadPopFloor_) {
+      const size_t held = handOvers_[s].size();
+      if ((held >= t.manyHandOvers && e.length > t.farOne && pops_[s] > kSpreadPops) ||
+          (e.length > t.farTwo && held >= t.fewHandOvers && pops_[s] > limit)) {
+        farSpread_[s] = true;
+      }
     }
     if (farSpread_[0] && farSpread_[1] && changeState_ == 1) return true;
   }
@@ -693,6 +697,7 @@ void RouteSearch::SearchLevel(int level) {
   popLimit_ = level >= kTopLevel                        ? 0
               : level == 0 && request_.costs.kind == 3 ? kPopLimitKindThree
                                                        : kPopLimit[level];
+  spreadPopFloor_ = std::min(kSpreadPops, popLimit_);
   pops_[0] = pops_[1] = 0;
   fullLoad_[0] = fullLoad_[1] = true;
   farSpread_[0] = farSpread_[1] = false;

@@ -266,6 +266,7 @@ class RouteSearch {
   bool done_[2] = {}, queueDry_ = false;
   uint32_t dryPops_ = 0, sinceCallback_ = 0;
   uint32_t popLimit_ = 0;  // the level's pop limit for a level change
+  uint32_t spreadPopFloor_ = 0;  // a side is not far spread before it pops more than this
   Side next_ = kForward;
   uint32_t meetCount_ = 0;
   uint32_t bestCost_ = 0xFFFFFFFF, bestLength_ = 0xFFFFFFFF;
