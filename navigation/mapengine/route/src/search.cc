@@ -117,7 +117,7 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool 
       t.meshes[i] = from;
     } else {
       t.meshes.push_back(from);
-      t.labels.emplace_back();
+      for (std::vector<std::vector<Label>>& side : t.labels) side.emplace_back();
     }
     RouteMesh& m = t.meshes[i];
     if (costs != nullptr && plainCosts_) {
@@ -129,7 +129,7 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool 
     MarkAvoided(level, &m);
     t.index.emplace(m.mesh, static_cast<uint16_t>(i));
     // Read only where the link's marks say settled: no need to clear them.
-    t.labels[i].resize(m.links.size() * 4);
+    for (std::vector<std::vector<Label>>& side : t.labels) side[i].resize(m.links.size() * 2);
     if (m.mesh == mesh) found = i;
   }
   if (found == t.count || t.meshes[found].mesh != mesh) return false;

@@ -98,7 +98,10 @@ class RouteSearch {
   // of the one before instead of allocating it again.
   struct LevelTable {
     std::vector<RouteMesh> meshes;
-    std::vector<std::vector<Label>> labels;  // per mesh: 4 a link (side, travel)
+    // Per side and mesh: 2 a link (travel). A side's own labels lie apart
+    // from the other's, so that the links it settles near each other share
+    // cache lines.
+    std::vector<std::vector<Label>> labels[2];
     std::unordered_map<int32_t, uint16_t> index;
     size_t count = 0;
   };
@@ -159,7 +162,7 @@ class RouteSearch {
   void Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link, int level, uint8_t side);
   void TestMeet(const SearchElement& e, tagMEKPATHNODE* node, RouteMesh& m, const Link& link, int level, uint8_t side);
   Label& LabelAt(int level, uint8_t side, uint16_t meshIndex, uint32_t link, uint8_t travel) {
-    return levels_[level].labels[meshIndex][(link - 1) * 4 + side * 2 + travel];
+    return levels_[level].labels[side][meshIndex][(link - 1) * 2 + travel];
   }
   // side: e's.
   size_t Expand(const SearchElement& e, const RouteMesh& m, int level, uint8_t side);
