@@ -660,7 +660,7 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
 // link where both sides start is met through a chain the reasoning above
 // does not see, so two sides handed over onto one link and travel keep the
 // stop off (RaiseLevel).
-[[gnu::always_inline]] inline bool RouteSearch::MeetingSettled() const {
+[[gnu::always_inline]] inline bool RouteSearch::MeetingSettled(int level) const {
   if (bestCost_ == kNoCost || jointStopOff_ || queueDry_ || poolFailed_) return false;
   uint64_t reach = 0;
   for (int s = 0; s < 2; ++s) {
@@ -668,7 +668,7 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
     // Elements at or above the best are dropped unsettled.
     reach += std::min(top_[s], bestCost_);
   }
-  const uint64_t numbered = level_ == 0 ? 0 : kNumberedRoad;
+  const uint64_t numbered = level == 0 ? 0 : kNumberedRoad;
   return reach >= uint64_t{bestCost_} + numbered + maxStep_[0] + maxStep_[1];
 }
 
@@ -736,7 +736,7 @@ void RouteSearch::SearchLevel(int level) {
     }
     ++sinceCallback_;
     top_[e->side] = e->cost;
-    if (MeetingSettled()) {
+    if (MeetingSettled(level)) {
       elements_.Put(e);
       break;
     }

@@ -152,7 +152,8 @@ class RouteSearch {
   int CheckElement(SearchElement* e, int level, RouteMesh** mesh, uint8_t side);
   // CheckElement, then the expansion when it says so; its verdict.
   int Visit(SearchElement* e, int level, uint8_t side);
-  bool MeetingSettled() const;
+  // level: the search's (level_), a constant where inlined.
+  bool MeetingSettled(int level) const;
   // Settles an element on a path node of its own (false when none is left)
   // and looks for a meeting there; SettleSeed does it for the set-up.
   // m: the element's mesh; link: the element's link record there.
