@@ -48,8 +48,8 @@ bool RouteFiles::ReadAt(std::FILE* f, uint64_t offset, size_t n, uint8_t* out) c
 }
 
 bool RouteFiles::OpenArea(const char* name, size_t length) {
+  if (areaOpen_ && openArea_.compare(0, std::string::npos, name, length) == 0) return true;
   const std::string area(name, length);
-  if (areaOpen_ && area == openArea_) return true;
   std::string path;
   const bool national = length == 0;
   if (!national && !COMM_IsSafeFolderName(name, length)) return false;

@@ -117,7 +117,7 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool 
       t.meshes[i] = from;
     } else {
       t.meshes.push_back(from);
-      t.labels.emplace_back();
+      for (std::vector<std::vector<Label>>& side : t.labels) side.emplace_back();
     }
     RouteMesh& m = t.meshes[i];
     if (costs != nullptr && plainCosts_) {
@@ -129,7 +129,7 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool 
     MarkAvoided(level, &m);
     t.index.emplace(m.mesh, static_cast<uint16_t>(i));
     // Read only where the link's marks say settled: no need to clear them.
-    t.labels[i].resize(m.links.size() * 4);
+    for (std::vector<std::vector<Label>>& side : t.labels) side[i].resize(m.links.size() * 2);
     if (m.mesh == mesh) found = i;
   }
   if (found == t.count || t.meshes[found].mesh != mesh) return false;
@@ -247,11 +247,13 @@ int RouteSearch::AdmitExtension(const SearchElement& e, RouteMesh& m, const Turn
 [[gnu::always_inline]] inline int RouteSearch::Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists,
                                                      const Expansion& x, uint32_t successor, uint32_t* turnFlags,
                                                      int level) {
-  // A trimmed level-2 mesh holds only its first links.
-  if (successor - 1 >= x.linkCount) return 0;
-  if (x.extended) {
-    const int extension = AdmitExtension(e, m, lists, successor);
-    if (extension != 1) return extension;
+  if (successor - 1 >= x.ownLinks) {
+    // A trimmed level-2 mesh holds only its first links.
+    if (successor - 1 >= x.linkCount) return 0;
+    if (x.extended) {
+      const int extension = AdmitExtension(e, m, lists, successor);
+      if (extension != 1) return extension;
+    }
   }
   const Link& s = x.links[successor - 1];
   if (s.SubClass() > x.prunedAbove) {
@@ -261,7 +263,7 @@ int RouteSearch::AdmitExtension(const SearchElement& e, RouteMesh& m, const Turn
   if (!x.hasOwn) return 1;  // a node end's own successors
   const Link& own = *x.own;
   if (successor == e.link && own.OneWay()) return 0;
-  if (x.refusesRestricted && s.Type() == kTypeRestricted) {
+  if (s.Type() == kTypeRestricted && x.refusesRestricted) {
     // The other side may go the other way here.
     jointStopOff_ = true;
     return 0;
@@ -269,7 +271,7 @@ int RouteSearch::AdmitExtension(const SearchElement& e, RouteMesh& m, const Turn
   if (level == 0 && s.routeNumber != 0 && s.routeNumber != x.startRoute && s.routeNumber != x.endRoute) {
     *turnFlags |= kTurnNumbered;
   }
-  if ((lists.barredCount != 0 || lists.banCount != 0) && IsBarred(e, m, lists, successor)) {
+  if (x.checksTurns && IsBarred(e, m, lists, successor)) {
     if (e.length > kBarredFarLength && pops_[e.side] > kBarredPops) {
       jointStopOff_ = true;
       return 0;
@@ -331,7 +333,7 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   uint32_t flags = e.flags;
   uint32_t cost = KeptLinkCost(m, s, successor, level, &flags);
   if (x.commonTurns) {
-    cost += CommonTurnTerms(x.kind, forward ? *left : s, forward ? s : *left, junctionValue, turnFlags);
+    cost += CommonTurnTerms(x.typeOne, s, junctionValue, turnFlags);
     *maxStep = std::max(*maxStep, cost);
   } else if (x.hasPath) {
     int entry = 0;
@@ -376,9 +378,11 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   x.links = m.links.data();
   x.linkCount = m.links.size();
   x.extended = m.HasExtensions();
+  x.ownLinks = x.extended ? std::min<size_t>(m.baseLinks, x.linkCount) : x.linkCount;
   x.refusesRestricted = x.hasOwn && own->Type() != kTypeRestricted && request_.costs.kind != 4;
   x.commonTurns = x.hasPath && commonTurnsOnly_;
   x.kind = request_.costs.kind;
+  if (x.commonTurns) x.typeOne = TypeOneTermsBeside(x.kind, *own);
   x.startRoute = startRoute_;
   x.endRoute = endRoute_;
   return x;
@@ -447,11 +451,13 @@ size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, u
                            pops_[side], pops_[0] + pops_[1], handOvers_[side].size()};
   Expansion x = ExpansionOf(e, settled || e.link != 0 ? &m.LinkAt(e.link) : nullptr, m, settled);
   x.prunedAbove = PrunedAboveSubClass(spread, m);
+  x.checksTurns = lists.barredCount != 0 || lists.banCount != 0;
   // The side's dearest step, kept in a register over the loop.
   uint32_t maxStep = maxStep_[side];
-  const uint32_t* successors = m.successors.data() + lists.firstSuccessor;
-  for (uint32_t i = 0; i < lists.successorCount; ++i) {
-    const uint32_t successor = successors[i];
+  const uint32_t* const successors = m.successors.data() + lists.firstSuccessor;
+  const uint32_t* const successorsEnd = successors + lists.successorCount;
+  for (const uint32_t* next = successors; next != successorsEnd; ++next) {
+    const uint32_t successor = *next;
     uint32_t flags = turnFlags;
     const int admitted = Admit(e, m, lists, x, successor, &flags, level);
     if (admitted == 0) continue;
@@ -575,10 +581,14 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
   const uint32_t limit = popLimit_;
   const uint8_t s = side;
   if (bestCost_ == kNoCost && changeState_ != 0) {
-    const size_t held = handOvers_[s].size();
-    if (!farSpread_[s] && ((held >= t.manyHandOvers && e.length > t.farOne && pops_[s] > kSpreadPops) ||
-                           (e.length > t.farTwo && held >= t.fewHandOvers && pops_[s] > limit))) {
-      farSpread_[s] = true;
+    // Both tests need more pops than spreadPopFloor_: tested first, it
+    // spares the rest on the pops before.
+    if (!farSpread_[s] && pops_[s] > spreadPopFloor_) {
+      const size_t held = handOvers_[s].size();
+      if ((held >= t.manyHandOvers && e.length > t.farOne && pops_[s] > kSpreadPops) ||
+          (e.length > t.farTwo && held >= t.fewHandOvers && pops_[s] > limit)) {
+        farSpread_[s] = true;
+      }
     }
     if (farSpread_[0] && farSpread_[1] && changeState_ == 1) return true;
   }
@@ -650,7 +660,7 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
 // link where both sides start is met through a chain the reasoning above
 // does not see, so two sides handed over onto one link and travel keep the
 // stop off (RaiseLevel).
-[[gnu::always_inline]] inline bool RouteSearch::MeetingSettled() const {
+[[gnu::always_inline]] inline bool RouteSearch::MeetingSettled(int level) const {
   if (bestCost_ == kNoCost || jointStopOff_ || queueDry_ || poolFailed_) return false;
   uint64_t reach = 0;
   for (int s = 0; s < 2; ++s) {
@@ -658,7 +668,7 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
     // Elements at or above the best are dropped unsettled.
     reach += std::min(top_[s], bestCost_);
   }
-  const uint64_t numbered = level_ == 0 ? 0 : kNumberedRoad;
+  const uint64_t numbered = level == 0 ? 0 : kNumberedRoad;
   return reach >= uint64_t{bestCost_} + numbered + maxStep_[0] + maxStep_[1];
 }
 
@@ -687,6 +697,7 @@ void RouteSearch::SearchLevel(int level) {
   popLimit_ = level >= kTopLevel                        ? 0
               : level == 0 && request_.costs.kind == 3 ? kPopLimitKindThree
                                                        : kPopLimit[level];
+  spreadPopFloor_ = std::min(kSpreadPops, popLimit_);
   pops_[0] = pops_[1] = 0;
   fullLoad_[0] = fullLoad_[1] = true;
   farSpread_[0] = farSpread_[1] = false;
@@ -725,7 +736,7 @@ void RouteSearch::SearchLevel(int level) {
     }
     ++sinceCallback_;
     top_[e->side] = e->cost;
-    if (MeetingSettled()) {
+    if (MeetingSettled(level)) {
       elements_.Put(e);
       break;
     }

@@ -269,6 +269,30 @@ namespace {
 
 // Successors of minor sub-classes are left out only once every threshold of
 // the level is passed; each case sits one step past or short of one of them.
+// The search works out the type-1 term once an expansion, beside the link
+// it leaves, and takes it for every successor on either side: crossing into
+// or out of type 1 counts the same whichever of the two links is given.
+TEST(TurnCost, TypeOneTermsBesideEitherLink) {
+  for (int kind = 0; kind < route::kPlanKinds; ++kind) {
+    for (int typeA : {1, 2, 5}) {
+      for (int typeB : {1, 2, 5}) {
+        const Link a = MakeLink(8, 6, typeA), b = MakeLink(8, 6, typeB);
+        const uint32_t crossing = kind <= 3 && (typeA == 1) != (typeB == 1) ? route::kTypeOneBoundary : 0;
+        for (uint32_t turnFlags : {0u, route::kTurnBarred | route::kTurnNumbered}) {
+          const uint32_t flagged = ((turnFlags & route::kTurnBarred) != 0 ? route::kBarredTurn : 0) +
+                                   ((turnFlags & route::kTurnNumbered) != 0 ? route::kNumberedRoad : 0);
+          const uint32_t expected = 70 + flagged + crossing;
+          EXPECT_EQ(route::CommonTurnTerms(route::TypeOneTermsBeside(kind, a), b, 7, turnFlags), expected)
+              << kind << " " << typeA << " " << typeB;
+          EXPECT_EQ(route::CommonTurnTerms(route::TypeOneTermsBeside(kind, b), a, 7, turnFlags), expected)
+              << kind << " " << typeA << " " << typeB;
+          EXPECT_EQ(route::CommonTurnTerms(kind, a, b, 7, turnFlags), expected) << kind << " " << typeA << " " << typeB;
+        }
+      }
+    }
+  }
+}
+
 TEST(Admission, MinorSuccessorsArePrunedOnlyWhereTheSearchHasSpreadFar) {
   RouteMesh large = MeshOf(std::vector<Link>(3000));
   RouteMesh small = MeshOf(std::vector<Link>(2999));

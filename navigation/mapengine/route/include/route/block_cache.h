@@ -31,8 +31,9 @@ class BlockCache {
     std::string area;
     uint64_t offset = 0;  // of the block's frame in route.dat
     bool wantDown = false, trimmed = false;
+    // The area last: blocks of one level mostly differ in their offsets.
     bool operator<(const Key& o) const {
-      return std::tie(level, area, offset, wantDown, trimmed) < std::tie(o.level, o.area, o.offset, o.wantDown, o.trimmed);
+      return std::tie(level, offset, wantDown, trimmed, area) < std::tie(o.level, o.offset, o.wantDown, o.trimmed, o.area);
     }
   };
 

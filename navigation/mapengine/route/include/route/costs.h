@@ -87,17 +87,32 @@ struct Transition {
 };
 uint32_t TurnCost(const CostSettings& s, const Transition& t, uint32_t* flags);
 
+// The type-1 term of a turn between one given link and any other, by
+// whether the other is of type 1 (the term does not depend on which of the
+// two comes first): kinds 0-3 count crossing into or out of type 1.
+struct TypeOneTerms {
+  uint32_t amount[2] = {};
+};
+inline TypeOneTerms TypeOneTermsBeside(int kind, const Link& link) {
+  TypeOneTerms t;
+  if (kind <= 3) t.amount[link.Type() == 1 ? 0 : 1] = kTypeOneBoundary;
+  return t;
+}
 // The terms of TurnCost every plan kind counts, from the link left to the
 // link entered in travel order: the junction pair's value (units of 10), a
 // barred turn, a numbered road entered and, kinds 0-3, crossing into or out
-// of type 1.
-inline uint32_t CommonTurnTerms(int kind, const Link& from, const Link& to, uint32_t junctionValue,
+// of type 1. typeOne: the terms beside one of the two links; other: the
+// other link.
+inline uint32_t CommonTurnTerms(const TypeOneTerms& typeOne, const Link& other, uint32_t junctionValue,
                                 uint32_t turnFlags) {
   uint32_t cost = junctionValue * 10;
   if (turnFlags & kTurnBarred) cost += kBarredTurn;
   if (turnFlags & kTurnNumbered) cost += kNumberedRoad;
-  if (kind <= 3 && (from.Type() == 1) != (to.Type() == 1)) cost += kTypeOneBoundary;
-  return cost;
+  return cost + typeOne.amount[other.Type() == 1 ? 1 : 0];
+}
+inline uint32_t CommonTurnTerms(int kind, const Link& from, const Link& to, uint32_t junctionValue,
+                                uint32_t turnFlags) {
+  return CommonTurnTerms(TypeOneTermsBeside(kind, from), to, junctionValue, turnFlags);
 }
 // Whether TurnCost counts nothing beyond CommonTurnTerms (and so needs
 // neither the turn's angle nor the element's cost): kinds 3 and 4 with no

@@ -98,7 +98,10 @@ class RouteSearch {
   // of the one before instead of allocating it again.
   struct LevelTable {
     std::vector<RouteMesh> meshes;
-    std::vector<std::vector<Label>> labels;  // per mesh: 4 a link (side, travel)
+    // Per side and mesh: 2 a link (travel). A side's own labels lie apart
+    // from the other's, so that the links it settles near each other share
+    // cache lines.
+    std::vector<std::vector<Label>> labels[2];
     std::unordered_map<int32_t, uint16_t> index;
     size_t count = 0;
   };
@@ -149,7 +152,8 @@ class RouteSearch {
   int CheckElement(SearchElement* e, int level, RouteMesh** mesh, uint8_t side);
   // CheckElement, then the expansion when it says so; its verdict.
   int Visit(SearchElement* e, int level, uint8_t side);
-  bool MeetingSettled() const;
+  // level: the search's (level_), a constant where inlined.
+  bool MeetingSettled(int level) const;
   // Settles an element on a path node of its own (false when none is left)
   // and looks for a meeting there; SettleSeed does it for the set-up.
   // m: the element's mesh; link: the element's link record there.
@@ -159,7 +163,7 @@ class RouteSearch {
   void Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link, int level, uint8_t side);
   void TestMeet(const SearchElement& e, tagMEKPATHNODE* node, RouteMesh& m, const Link& link, int level, uint8_t side);
   Label& LabelAt(int level, uint8_t side, uint16_t meshIndex, uint32_t link, uint8_t travel) {
-    return levels_[level].labels[meshIndex][(link - 1) * 4 + side * 2 + travel];
+    return levels_[level].labels[side][meshIndex][(link - 1) * 2 + travel];
   }
   // side: e's.
   size_t Expand(const SearchElement& e, const RouteMesh& m, int level, uint8_t side);
@@ -193,10 +197,15 @@ class RouteSearch {
     int prunedAbove = kNothingPruned;
     Link* links = nullptr;  // the mesh's link records
     size_t linkCount = 0;
+    // Positions up to here are the block's own: in the mesh and in no
+    // extension (the others are checked one by one).
+    size_t ownLinks = 0;
     bool extended = false;           // the mesh has extensions
+    bool checksTurns = false;        // the node or junction has barred pairs or conditional bans
     bool refusesRestricted = false;  // restricted successors are refused (own link not restricted, kind not 4)
     bool commonTurns = false;        // the element has a path and turns cost their common terms alone
     int kind = 0;
+    TypeOneTerms typeOne;  // beside the own link (with commonTurns)
     uint16_t startRoute = 0, endRoute = 0;
   };
   // Everything but the pruning; m: the successors' mesh.
@@ -261,6 +270,7 @@ class RouteSearch {
   bool done_[2] = {}, queueDry_ = false;
   uint32_t dryPops_ = 0, sinceCallback_ = 0;
   uint32_t popLimit_ = 0;  // the level's pop limit for a level change
+  uint32_t spreadPopFloor_ = 0;  // a side is not far spread before it pops more than this
   Side next_ = kForward;
   uint32_t meetCount_ = 0;
   uint32_t bestCost_ = 0xFFFFFFFF, bestLength_ = 0xFFFFFFFF;
