@@ -42,8 +42,23 @@ class SearchQueue {
       : arrays_(arrays), maxBuckets_(maxBuckets) {}
   void Reset();
   // False when the element cannot be held (bucket limit or no memory); the
-  // queue is unchanged then.
-  bool Insert(SearchElement* e);
+  // queue is unchanged then. Most elements go into a bucket that need not
+  // split: that path is here, the others out of line.
+  bool Insert(SearchElement* e) {
+    const uint32_t key = e->cost;
+    if (first_ == end_) return InsertWithoutBuckets(e);
+    if (key < buckets_[first_].lowest) return InsertIntoRing(e);
+    const size_t target = FindBucket(key);
+    Bucket& into = BucketAt(target);
+    if (into.count == kBucketSlots) return InsertIntoFull(e, target);
+    (*into.slots)[into.count++] = e;
+    into.highest = into.highest < key ? key : into.highest;
+    ++bucketTotal_;
+    if (into.count > kBucketSlots - 1 || (into.count > kSplitSmall && bucketTotal_ < kSplitSmall * into.count)) {
+      return SplitAfterInsert(target);
+    }
+    return true;
+  }
   // The cheapest element, null when empty.
   SearchElement* Pop() {
     if (count_ == 0) return RefillAndPop();
@@ -70,8 +85,30 @@ class SearchQueue {
   };
   SearchElement*& RingAt(size_t i) { return ring_[(head_ + i) % kRingSlots]; }
   Bucket& BucketAt(size_t i) { return buckets_[first_ + i]; }
-  // The last bucket whose lowest cost is at or below the key.
-  size_t FindBucket(uint32_t key) const;
+  // Small buckets split when they hold much of the total.
+  static constexpr size_t kSplitSmall = 8;
+
+  // The last bucket whose lowest cost is at or below the key, which is at
+  // or above the first bucket's lowest cost.
+  size_t FindBucket(uint32_t key) const {
+    // Half the keys a search queues land in the dearest bucket, whose range
+    // is open above, and a quarter in the one before it: look there first.
+    const Bucket* held = buckets_.data() + first_;
+    const size_t last = end_ - first_ - 1;
+    if (held[last].lowest <= key) return last;
+    if (held[last - 1].lowest <= key) return last - 1;
+    // The answer is in [found, found + span): halve the span without a branch.
+    const Bucket* found = held;
+    for (size_t span = last - 1; span > 1; span -= span / 2) {
+      if (found[span / 2].lowest <= key) found += span / 2;
+    }
+    return static_cast<size_t>(found - held);
+  }
+  bool InsertWithoutBuckets(SearchElement* e);
+  // The target bucket is full (it could not split before).
+  bool InsertIntoFull(SearchElement* e, size_t target);
+  // The element went into the bucket, which now splits if it can.
+  bool SplitAfterInsert(size_t target);
   // The empty ring takes the first bucket, sorted; then pops.
   SearchElement* RefillAndPop();
   bool InsertIntoRing(SearchElement* e);
