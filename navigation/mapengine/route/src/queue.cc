@@ -22,6 +22,8 @@ bool BucketArrays::Init() { return pool_.Init(kArraysPerChunk, true, kMaxArrayCh
 
 void SearchQueue::Reset() {
   for (size_t i = first_; i < end_; ++i) arrays_->Put(buckets_[i].slots);
+  if (ring_ != &ownRing_) arrays_->Put(ring_);
+  ring_ = &ownRing_;
   first_ = end_ = 0;
   head_ = count_ = bucketTotal_ = 0;
 }
@@ -58,6 +60,10 @@ bool SearchQueue::NewBucket(size_t at, uint32_t lowest, uint32_t highest) {
 
 void SearchQueue::DropBucket(size_t index) {
   arrays_->Put(BucketAt(index).slots);
+  RemoveBucket(index);
+}
+
+void SearchQueue::RemoveBucket(size_t index) {
   if (index == 0) {
     ++first_;
   } else {
@@ -127,7 +133,7 @@ bool SearchQueue::InsertIntoRing(SearchElement* e) {
   if (count_ == kRingSlots) return false;
   if (count_ == 0) {
     head_ = 0;
-    ring_[0] = e;
+    (*ring_)[0] = e;
   } else if (e->cost > RingAt(count_ - 1)->cost) {
     RingAt(count_) = e;
   } else {
@@ -177,9 +183,7 @@ bool SearchQueue::InsertIntoFull(SearchElement* e, size_t target) {
   (*into.slots)[into.count++] = e;
   into.highest = std::max(into.highest, key);
   ++bucketTotal_;
-  if (into.count > kBucketSlots - 1 || (into.count > kSplitSmall && bucketTotal_ < kSplitSmall * into.count)) {
-    SplitBucket(target);  // without room for a new bucket the bucket stays whole
-  }
+  if (NeedsSplit(into)) SplitBucket(target);  // without room for a new bucket the bucket stays whole
   return true;
 }
 
@@ -190,13 +194,15 @@ bool SearchQueue::SplitAfterInsert(size_t target) {
 
 SearchElement* SearchQueue::RefillAndPop() {
   if (first_ == end_) return nullptr;
+  // The bucket's array, sorted, becomes the ring.
   const Bucket& b = BucketAt(0);
-  for (uint32_t i = 0; i < b.count; ++i) ring_[i] = (*b.slots)[i];
-  std::sort(ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(b.count), Cheaper{});
+  std::sort(b.slots->begin(), b.slots->begin() + static_cast<std::ptrdiff_t>(b.count), Cheaper{});
+  if (ring_ != &ownRing_) arrays_->Put(ring_);
+  ring_ = b.slots;
   head_ = 0;
   count_ = b.count;
   bucketTotal_ -= b.count;
-  DropBucket(0);
+  RemoveBucket(0);
   return Pop();
 }
 

@@ -217,6 +217,40 @@ TEST_F(QueueTest, ElementsOfEqualCostComeOutInTheModelsOrder) {
   }
 }
 
+// Both sides' queues take bucket arrays from one pool, and a bucket's array
+// serves as the ring once the bucket reaches the front: after resets and
+// refills no array may be held twice.
+TEST_F(QueueTest, TwoQueuesSharingArraysKeepTheModelsOrderAcrossResets) {
+  SearchQueue queues[2] = {SearchQueue(&arrays_), SearchQueue(&arrays_)};
+  std::mt19937 rng(17);
+  for (int leg = 0; leg < 3; ++leg) {
+    PlainQueue models[2];
+    for (int side = 0; side < 2; ++side) {
+      queues[side].Reset();
+      for (int i = 0; i < 40; ++i) {
+        SearchElement* e = Make(rng() % 200);
+        ASSERT_TRUE(queues[side].Insert(e));
+        models[side].Insert(e);
+      }
+    }
+    // Stop halfway through the last leg: the next reset gives back what is held.
+    const int rounds = leg == 2 ? 3000 : 6000;
+    for (int round = 0; round < rounds; ++round) {
+      const int side = static_cast<int>(rng() % 2);
+      SearchElement* e = models[side].Pop();
+      ASSERT_EQ(queues[side].Pop(), e) << "leg " << leg << " pop " << round;
+      if (e == nullptr) continue;
+      for (uint32_t k = rng() % 5; k > 0; --k) {
+        SearchElement* next = Make(e->cost + (rng() % 8 == 0 ? 0 : rng() % 60));
+        ASSERT_TRUE(queues[side].Insert(next));
+        models[side].Insert(next);
+      }
+    }
+  }
+  for (SearchQueue& q : queues) q.Reset();
+  EXPECT_TRUE(queues[0].Empty() && queues[1].Empty());
+}
+
 TEST(PoolTest, RecyclingPoolGrowsByAChunkOnlyWhenAllAreOut) {
   route::Pool<SearchElement> pool;
   ASSERT_TRUE(pool.Init(512, true, 4));

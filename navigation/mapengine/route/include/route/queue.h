@@ -40,6 +40,9 @@ class SearchQueue {
 
   explicit SearchQueue(BucketArrays* arrays, size_t maxBuckets = kMaxBuckets)
       : arrays_(arrays), maxBuckets_(maxBuckets) {}
+  // The ring may point at the queue's own array: never copied.
+  SearchQueue(const SearchQueue&) = delete;
+  SearchQueue& operator=(const SearchQueue&) = delete;
   void Reset();
   // False when the element cannot be held (bucket limit or no memory); the
   // queue is unchanged then. Most elements go into a bucket that need not
@@ -54,15 +57,13 @@ class SearchQueue {
     (*into.slots)[into.count++] = e;
     into.highest = into.highest < key ? key : into.highest;
     ++bucketTotal_;
-    if (into.count > kBucketSlots - 1 || (into.count > kSplitSmall && bucketTotal_ < kSplitSmall * into.count)) {
-      return SplitAfterInsert(target);
-    }
+    if (NeedsSplit(into)) return SplitAfterInsert(target);
     return true;
   }
   // The cheapest element, null when empty.
   SearchElement* Pop() {
     if (count_ == 0) return RefillAndPop();
-    SearchElement* e = ring_[head_];
+    SearchElement* e = (*ring_)[head_];
     head_ = (head_ + 1) % kRingSlots;
     --count_;
     return e;
@@ -83,11 +84,16 @@ class SearchQueue {
     uint32_t count;
     BucketArray* slots;
   };
-  SearchElement*& RingAt(size_t i) { return ring_[(head_ + i) % kRingSlots]; }
+  SearchElement*& RingAt(size_t i) { return (*ring_)[(head_ + i) % kRingSlots]; }
   Bucket& BucketAt(size_t i) { return buckets_[first_ + i]; }
   // Small buckets split when they hold much of the total.
   static constexpr size_t kSplitSmall = 8;
 
+  // A bucket splits when full or when, past a few elements, it holds more
+  // than an eighth of all the buckets hold.
+  bool NeedsSplit(const Bucket& b) const {
+    return (bucketTotal_ < kSplitSmall * b.count && b.count > kSplitSmall) || b.count == kBucketSlots;
+  }
   // The last bucket whose lowest cost is at or below the key, which is at
   // or above the first bucket's lowest cost.
   size_t FindBucket(uint32_t key) const {
@@ -117,11 +123,17 @@ class SearchQueue {
   bool NewBucket(size_t at, uint32_t lowest, uint32_t highest);
   // Room for one more bucket record before or after the held ones.
   bool MakeBucketRoom();
+  // Takes the bucket's record out; DropBucket also gives its array back.
+  void RemoveBucket(size_t index);
   void DropBucket(size_t index);
 
   BucketArrays* arrays_;
   size_t maxBuckets_;
-  std::array<SearchElement*, kRingSlots> ring_{};
+  // The ring's slots: the queue's own array at first; then the array of the
+  // last bucket that reached the front, sorted where it was.
+  static_assert(kRingSlots == kBucketSlots, "a bucket's array serves as the ring");
+  BucketArray ownRing_{};
+  BucketArray* ring_ = &ownRing_;
   size_t head_ = 0, count_ = 0;
   // The bucket records in cost order are buckets_[first_ .. end_): the
   // first one leaves by moving first_, so a pop never moves the others.
