@@ -177,7 +177,7 @@ bool SearchQueue::InsertIntoFull(SearchElement* e, size_t target) {
   const uint32_t key = e->cost;
   while (BucketAt(target).count == kBucketSlots) {
     if (!SplitBucket(target)) return false;
-    target = FindBucket(key);
+    target = IndexOf(*FindBucket(key));
   }
   Bucket& into = BucketAt(target);
   (*into.slots)[into.count++] = e;

@@ -51,13 +51,12 @@ class SearchQueue {
     const uint32_t key = e->cost;
     if (first_ == end_) return InsertWithoutBuckets(e);
     if (key < buckets_[first_].lowest) return InsertIntoRing(e);
-    const size_t target = FindBucket(key);
-    Bucket& into = BucketAt(target);
-    if (into.count == kBucketSlots) return InsertIntoFull(e, target);
+    Bucket& into = *FindBucket(key);
+    if (into.count == kBucketSlots) return InsertIntoFull(e, IndexOf(into));
     (*into.slots)[into.count++] = e;
     into.highest = into.highest < key ? key : into.highest;
     ++bucketTotal_;
-    if (NeedsSplit(into)) return SplitAfterInsert(target);
+    if (NeedsSplit(into)) return SplitAfterInsert(IndexOf(into));
     return true;
   }
   // The cheapest element, null when empty.
@@ -96,20 +95,20 @@ class SearchQueue {
   }
   // The last bucket whose lowest cost is at or below the key, which is at
   // or above the first bucket's lowest cost.
-  size_t FindBucket(uint32_t key) const {
+  Bucket* FindBucket(uint32_t key) {
     // Half the keys a search queues land in the dearest bucket, whose range
     // is open above, and a quarter in the one before it: look there first.
-    const Bucket* held = buckets_.data() + first_;
+    Bucket* found = buckets_.data() + first_;
     const size_t last = end_ - first_ - 1;
-    if (held[last].lowest <= key) return last;
-    if (held[last - 1].lowest <= key) return last - 1;
+    if (found[last].lowest <= key) return found + last;
+    if (found[last - 1].lowest <= key) return found + last - 1;
     // The answer is in [found, found + span): halve the span without a branch.
-    const Bucket* found = held;
     for (size_t span = last - 1; span > 1; span -= span / 2) {
       if (found[span / 2].lowest <= key) found += span / 2;
     }
-    return static_cast<size_t>(found - held);
+    return found;
   }
+  size_t IndexOf(const Bucket& b) const { return static_cast<size_t>(&b - (buckets_.data() + first_)); }
   bool InsertWithoutBuckets(SearchElement* e);
   // The target bucket is full (it could not split before).
   bool InsertIntoFull(SearchElement* e, size_t target);
