@@ -90,6 +90,41 @@ TEST_F(QueueTest, InterleavedPopsKeepTheOrder) {
   }
 }
 
+// Removals leave a bucket's cost range wider than its elements. A bucket
+// filled to the brim with one cost inside such a range splits into a part
+// without elements and a part as full as before: the insert that found it
+// full must split again, never write past its end.
+TEST_F(QueueTest, AFullBucketWithAWideRangeSplitsUntilItHasRoom) {
+  std::vector<SearchElement*> held;
+  auto insert = [&](uint32_t cost) {
+    SearchElement* e = Make(cost);
+    ASSERT_TRUE(queue_.Insert(e));
+    held.push_back(e);
+  };
+  auto remove = [&](uint32_t cost) {
+    const auto at = std::find_if(held.begin(), held.end(), [cost](const SearchElement* e) { return e->cost == cost; });
+    ASSERT_NE(at, held.end());
+    ASSERT_TRUE(queue_.Remove(*at));
+    held.erase(at);
+  };
+  for (uint32_t c = 10; c <= 60; c += 10) insert(c);  // ring 10, a bucket from 20
+  // Dear elements behind, enough that the bucket from 20 may grow to 256.
+  for (int i = 0; i < 3000; ++i) insert(1000000);
+  insert(500000);
+  insert(1000);
+  for (uint32_t c : {20u, 30u, 40u, 50u, 60u, 500000u}) remove(c);  // range 20-500000, one element
+  for (int i = 0; i < 255; ++i) insert(1000);  // the split at 256 keeps all, range 20-1000
+  insert(1000);  // found full: the split moves all 256, the next one halves them
+  std::vector<const SearchElement*> popped;
+  while (SearchElement* e = queue_.Pop()) popped.push_back(e);
+  EXPECT_TRUE(std::is_sorted(popped.begin(), popped.end(),
+                             [](const SearchElement* a, const SearchElement* b) { return a->cost < b->cost; }));
+  std::vector<const SearchElement*> expected(held.begin(), held.end());
+  std::sort(expected.begin(), expected.end());
+  std::sort(popped.begin(), popped.end());
+  EXPECT_EQ(popped, expected);
+}
+
 // The queue's rules written plainly (a sorted ring, buckets as vectors in
 // cost order): the search's routes depend on the order elements of equal
 // cost come out in, so the queue must give exactly this model's order.
