@@ -10,7 +10,6 @@ constexpr size_t kArraysPerChunk = 128;
 constexpr size_t kMaxArrayChunks = SearchQueue::kMaxBuckets * 2 / kArraysPerChunk;
 constexpr size_t kFirstBucketRoom = 64;
 constexpr size_t kRingSpillFloor = 5;   // the ring spills only above this count
-constexpr size_t kSplitSmall = 8;       // small buckets split when they hold much of the total
 constexpr size_t kRingKeepWhenFull = 128;
 
 struct Cheaper {
@@ -23,6 +22,8 @@ bool BucketArrays::Init() { return pool_.Init(kArraysPerChunk, true, kMaxArrayCh
 
 void SearchQueue::Reset() {
   for (size_t i = first_; i < end_; ++i) arrays_->Put(buckets_[i].slots);
+  if (ring_ != &ownRing_) arrays_->Put(ring_);
+  ring_ = &ownRing_;
   first_ = end_ = 0;
   head_ = count_ = bucketTotal_ = 0;
 }
@@ -59,6 +60,10 @@ bool SearchQueue::NewBucket(size_t at, uint32_t lowest, uint32_t highest) {
 
 void SearchQueue::DropBucket(size_t index) {
   arrays_->Put(BucketAt(index).slots);
+  RemoveBucket(index);
+}
+
+void SearchQueue::RemoveBucket(size_t index) {
   if (index == 0) {
     ++first_;
   } else {
@@ -77,31 +82,36 @@ bool SearchQueue::SplitBucket(size_t index) {
   SearchElement** from = old.slots->data();
   SearchElement** to = upper.slots->data();
   // The kept elements close up in place, the moved ones keep their order.
-  uint32_t kept = 0, moved = 0;
+  size_t kept = 0, moved = 0;
   if (old.lowest == old.highest) {
     kept = old.count / 2;
-    for (uint32_t i = kept; i < old.count; ++i) to[moved++] = from[i];
+    for (size_t i = kept; i < old.count; ++i) to[moved++] = from[i];
     upper.lowest = upper.highest = old.lowest;
   } else {
     const uint32_t mid = static_cast<uint32_t>((uint64_t{old.lowest} + old.highest + 1) / 2);
-    uint32_t keptHighest = 0, movedLowest = UINT32_MAX, movedHighest = 0;
-    for (uint32_t i = 0; i < old.count; ++i) {
+    // Costs at or above mid move. Each element is written to both sides and
+    // only its side's count rises, so the loop has no branch on the cost.
+    // Measured upward from mid (modulo 2^32), the moved costs are the
+    // nearest and the kept ones the farthest.
+    uint32_t nearestMoved = UINT32_MAX, farthestKept = 0, highest = 0;
+    for (size_t i = 0; i < old.count; ++i) {
       SearchElement* e = from[i];
-      if (e->cost >= mid) {
-        to[moved++] = e;
-        movedLowest = std::min(movedLowest, e->cost);
-        movedHighest = std::max(movedHighest, e->cost);
-      } else {
-        from[kept++] = e;
-        keptHighest = std::max(keptHighest, e->cost);
-      }
+      const uint32_t cost = e->cost;
+      const bool moves = cost >= mid;
+      to[moved] = e;
+      from[kept] = e;
+      moved += moves;
+      kept += !moves;
+      nearestMoved = std::min(nearestMoved, cost - mid);
+      farthestKept = std::max(farthestKept, cost - mid);
+      highest = std::max(highest, cost);
     }
-    upper.lowest = movedLowest;
-    upper.highest = movedHighest;
-    old.highest = keptHighest;
+    upper.lowest = moved > 0 ? mid + nearestMoved : UINT32_MAX;
+    upper.highest = moved > 0 ? highest : 0;
+    old.highest = kept > 0 ? mid + farthestKept : 0;
   }
-  upper.count = moved;
-  old.count = kept;
+  upper.count = static_cast<uint32_t>(moved);
+  old.count = static_cast<uint32_t>(kept);
   return true;
 }
 
@@ -123,7 +133,7 @@ bool SearchQueue::InsertIntoRing(SearchElement* e) {
   if (count_ == kRingSlots) return false;
   if (count_ == 0) {
     head_ = 0;
-    ring_[0] = e;
+    (*ring_)[0] = e;
   } else if (e->cost > RingAt(count_ - 1)->cost) {
     RingAt(count_) = e;
   } else {
@@ -148,62 +158,51 @@ bool SearchQueue::InsertIntoRing(SearchElement* e) {
   return true;
 }
 
-size_t SearchQueue::FindBucket(uint32_t key) const {
-  // Nearly half the keys a search queues land in the dearest bucket, whose
-  // range is open above: look there first.
-  const Bucket* held = buckets_.data() + first_;
-  size_t hi = end_ - first_;
-  if (held[hi - 1].lowest <= key) return hi - 1;
-  size_t lo = 0;
-  --hi;
-  while (hi - lo > 1) {
-    const size_t mid = (lo + hi) / 2;
-    if (held[mid].lowest <= key) {
-      lo = mid;
-    } else {
-      hi = mid;
-    }
+bool SearchQueue::InsertWithoutBuckets(SearchElement* e) {
+  const uint32_t key = e->cost;
+  if (count_ > kRingSpillFloor && key >= RingAt(count_ - 1)->cost) {
+    if (!NewBucket(0, key, key)) return false;
+    Bucket& b = BucketAt(0);
+    (*b.slots)[b.count++] = e;
+    ++bucketTotal_;
+    return true;
   }
-  return lo;
+  return InsertIntoRing(e);
 }
 
-bool SearchQueue::Insert(SearchElement* e) {
+bool SearchQueue::InsertIntoFull(SearchElement* e, size_t target) {
+  // A split makes room where the key lands unless removals left the
+  // bucket's cost range wider than its elements: the split then sets the
+  // range to the elements' and the next one divides them.
   const uint32_t key = e->cost;
-  if (first_ == end_) {
-    if (count_ > kRingSpillFloor && key >= RingAt(count_ - 1)->cost) {
-      if (!NewBucket(0, key, key)) return false;
-      Bucket& b = BucketAt(0);
-      (*b.slots)[b.count++] = e;
-      ++bucketTotal_;
-      return true;
-    }
-    return InsertIntoRing(e);
-  }
-  if (key < BucketAt(0).lowest) return InsertIntoRing(e);
-  size_t target = FindBucket(key);
-  if (BucketAt(target).count == kBucketSlots) {
+  while (BucketAt(target).count == kBucketSlots) {
     if (!SplitBucket(target)) return false;
-    target = FindBucket(key);
+    target = IndexOf(*FindBucket(key));
   }
   Bucket& into = BucketAt(target);
   (*into.slots)[into.count++] = e;
   into.highest = std::max(into.highest, key);
   ++bucketTotal_;
-  if (into.count > kBucketSlots - 1 || (into.count > kSplitSmall && bucketTotal_ < kSplitSmall * into.count)) {
-    SplitBucket(target);  // without room for a new bucket the bucket stays whole
-  }
+  if (NeedsSplit(into)) SplitBucket(target);  // without room for a new bucket the bucket stays whole
+  return true;
+}
+
+bool SearchQueue::SplitAfterInsert(size_t target) {
+  SplitBucket(target);  // without room for a new bucket the bucket stays whole
   return true;
 }
 
 SearchElement* SearchQueue::RefillAndPop() {
   if (first_ == end_) return nullptr;
+  // The bucket's array, sorted, becomes the ring.
   const Bucket& b = BucketAt(0);
-  for (uint32_t i = 0; i < b.count; ++i) ring_[i] = (*b.slots)[i];
-  std::sort(ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(b.count), Cheaper{});
+  std::sort(b.slots->begin(), b.slots->begin() + static_cast<std::ptrdiff_t>(b.count), Cheaper{});
+  if (ring_ != &ownRing_) arrays_->Put(ring_);
+  ring_ = b.slots;
   head_ = 0;
   count_ = b.count;
   bucketTotal_ -= b.count;
-  DropBucket(0);
+  RemoveBucket(0);
   return Pop();
 }
 

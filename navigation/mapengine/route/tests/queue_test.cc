@@ -90,6 +90,41 @@ TEST_F(QueueTest, InterleavedPopsKeepTheOrder) {
   }
 }
 
+// Removals leave a bucket's cost range wider than its elements. A bucket
+// filled to the brim with one cost inside such a range splits into a part
+// without elements and a part as full as before: the insert that found it
+// full must split again, never write past its end.
+TEST_F(QueueTest, AFullBucketWithAWideRangeSplitsUntilItHasRoom) {
+  std::vector<SearchElement*> held;
+  auto insert = [&](uint32_t cost) {
+    SearchElement* e = Make(cost);
+    ASSERT_TRUE(queue_.Insert(e));
+    held.push_back(e);
+  };
+  auto remove = [&](uint32_t cost) {
+    const auto at = std::find_if(held.begin(), held.end(), [cost](const SearchElement* e) { return e->cost == cost; });
+    ASSERT_NE(at, held.end());
+    ASSERT_TRUE(queue_.Remove(*at));
+    held.erase(at);
+  };
+  for (uint32_t c = 10; c <= 60; c += 10) insert(c);  // ring 10, a bucket from 20
+  // Dear elements behind, enough that the bucket from 20 may grow to 256.
+  for (int i = 0; i < 3000; ++i) insert(1000000);
+  insert(500000);
+  insert(1000);
+  for (uint32_t c : {20u, 30u, 40u, 50u, 60u, 500000u}) remove(c);  // range 20-500000, one element
+  for (int i = 0; i < 255; ++i) insert(1000);  // the split at 256 keeps all, range 20-1000
+  insert(1000);  // found full: the split moves all 256, the next one halves them
+  std::vector<const SearchElement*> popped;
+  while (SearchElement* e = queue_.Pop()) popped.push_back(e);
+  EXPECT_TRUE(std::is_sorted(popped.begin(), popped.end(),
+                             [](const SearchElement* a, const SearchElement* b) { return a->cost < b->cost; }));
+  std::vector<const SearchElement*> expected(held.begin(), held.end());
+  std::sort(expected.begin(), expected.end());
+  std::sort(popped.begin(), popped.end());
+  EXPECT_EQ(popped, expected);
+}
+
 // The queue's rules written plainly (a sorted ring, buckets as vectors in
 // cost order): the search's routes depend on the order elements of equal
 // cost come out in, so the queue must give exactly this model's order.
@@ -215,6 +250,40 @@ TEST_F(QueueTest, ElementsOfEqualCostComeOutInTheModelsOrder) {
     while (SearchElement* e = model.Pop()) ASSERT_EQ(queue.Pop(), e);
     EXPECT_EQ(queue.Pop(), nullptr);
   }
+}
+
+// Both sides' queues take bucket arrays from one pool, and a bucket's array
+// serves as the ring once the bucket reaches the front: after resets and
+// refills no array may be held twice.
+TEST_F(QueueTest, TwoQueuesSharingArraysKeepTheModelsOrderAcrossResets) {
+  SearchQueue queues[2] = {SearchQueue(&arrays_), SearchQueue(&arrays_)};
+  std::mt19937 rng(17);
+  for (int leg = 0; leg < 3; ++leg) {
+    PlainQueue models[2];
+    for (int side = 0; side < 2; ++side) {
+      queues[side].Reset();
+      for (int i = 0; i < 40; ++i) {
+        SearchElement* e = Make(rng() % 200);
+        ASSERT_TRUE(queues[side].Insert(e));
+        models[side].Insert(e);
+      }
+    }
+    // Stop halfway through the last leg: the next reset gives back what is held.
+    const int rounds = leg == 2 ? 3000 : 6000;
+    for (int round = 0; round < rounds; ++round) {
+      const int side = static_cast<int>(rng() % 2);
+      SearchElement* e = models[side].Pop();
+      ASSERT_EQ(queues[side].Pop(), e) << "leg " << leg << " pop " << round;
+      if (e == nullptr) continue;
+      for (uint32_t k = rng() % 5; k > 0; --k) {
+        SearchElement* next = Make(e->cost + (rng() % 8 == 0 ? 0 : rng() % 60));
+        ASSERT_TRUE(queues[side].Insert(next));
+        models[side].Insert(next);
+      }
+    }
+  }
+  for (SearchQueue& q : queues) q.Reset();
+  EXPECT_TRUE(queues[0].Empty() && queues[1].Empty());
 }
 
 TEST(PoolTest, RecyclingPoolGrowsByAChunkOnlyWhenAllAreOut) {

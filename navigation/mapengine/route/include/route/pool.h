@@ -19,6 +19,11 @@ namespace route {
 template <typename T>
 class Pool {
  public:
+  Pool() = default;
+  // The free stack is reached through pointers into it: never copied or moved.
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+
   // perChunk elements a chunk, at most maxChunks chunks. The first chunk is
   // made here; false when it cannot be.
   bool Init(size_t perChunk, bool recycling, size_t maxChunks) {
@@ -33,20 +38,20 @@ class Pool {
 
   T* Get() {
     // The element put back last, still warm in the cache.
-    if (freeCount_ > 0) return free_[--freeCount_];
+    if (freeTop_ != freeBottom_) return *--freeTop_;
     if (next_ != chunkEnd_) return next_++;
     return NextChunk();
   }
 
-  // Recycling pools only: the element is free again.
+  // Recycling pools only (a simple pool's free stack has no room): the
+  // element is free again.
   void Put(T* e) {
-    if (!recycling_ || freeCount_ == free_.size()) return;
-    free_[freeCount_++] = e;
+    if (freeTop_ != freeEnd_) *freeTop_++ = e;
   }
 
   // Every element is free again.
   void Rewind() {
-    freeCount_ = 0;
+    freeTop_ = freeBottom_;
     StartChunk(0);
   }
 
@@ -54,7 +59,8 @@ class Pool {
   void Free() {
     chunks_.clear();
     free_.clear();
-    freeCount_ = current_ = perChunk_ = maxChunks_ = 0;
+    freeBottom_ = freeTop_ = freeEnd_ = nullptr;
+    current_ = perChunk_ = maxChunks_ = 0;
     next_ = chunkEnd_ = nullptr;
   }
 
@@ -85,12 +91,16 @@ class Pool {
     }
     if (recycling_) {
       // The free stack has room for every element.
+      const size_t freeCount = static_cast<size_t>(freeTop_ - freeBottom_);
       try {
         free_.resize(free_.size() + perChunk_, nullptr);
       } catch (const std::bad_alloc&) {
         chunks_.pop_back();
         return false;
       }
+      freeBottom_ = free_.data();
+      freeTop_ = freeBottom_ + freeCount;
+      freeEnd_ = freeBottom_ + free_.size();
     }
     return true;
   }
@@ -98,8 +108,12 @@ class Pool {
   size_t perChunk_ = 0, maxChunks_ = 0;
   bool recycling_ = false;
   std::vector<std::unique_ptr<T[]>> chunks_;
-  std::vector<T*> free_;  // recycling: room for every element, freeCount_ of them free
-  size_t freeCount_ = 0;
+  // Recycling: the free stack, with room for every element; the free ones
+  // are [freeBottom_, freeTop_). Null for a simple pool.
+  std::vector<T*> free_;
+  T** freeBottom_ = nullptr;
+  T** freeTop_ = nullptr;
+  T** freeEnd_ = nullptr;
   size_t current_ = 0;  // the chunk handed out from when none is free
   T* next_ = nullptr;     // in it, the element handed out next
   T* chunkEnd_ = nullptr;
