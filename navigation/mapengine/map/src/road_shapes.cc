@@ -196,9 +196,10 @@ int32_t SphereAlongDistance(const RoadShape& shape, const double* terms, int seg
     }
   }
   // The last step with the shape point's kept Mercator term (and p's when p
-  // shares its latitude, as when p is the point itself).
+  // shares its latitude); none when p is the point itself.
   const size_t k = size_t(segment);
   const RoadPoint start = points[k];
+  if (p.x == start.x && p.y == start.y) return shape.sphereAlong[k];
   const double pTerm = p.y == start.y ? terms[k] : COMM_RhumbTerm(p.y);
   return shape.sphereAlong[k] + COMM_CalcDistanceWithTerms(start.x, start.y, terms[k], p.x, p.y, pTerm);
 }

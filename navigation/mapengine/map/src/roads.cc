@@ -156,20 +156,16 @@ ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p,
     // is measured first unless the start's measure is kept, the other only
     // when it could still win (the start wins a tie); one passed over counts
     // as farther than any.
+    // The second end measured need only come below the first's measure (or
+    // reach it when b is first: the start wins a tie).
     const int64_t bestNow = best.distance;
-    int32_t da, db;
-    if (!rough && carriedAt != i && side > 0) {
-      db = endDistance(i + 1, bestNow);
-      da = endDistance(i, std::min(int64_t{db} + 1, bestNow));
-      carried = db;
-      carriedAt = i + 1;
-    } else {
-      da = endDistance(i, bestNow);
-      const int64_t limit = rough ? bestNow : std::min(int64_t{da}, bestNow);
-      db = endDistance(i + 1, limit);
-      carried = db;
-      carriedAt = db != kPassedOver || limit == bestNow ? i + 1 : SIZE_MAX;
-    }
+    const bool endFirst = !rough && carriedAt != i && side > 0;
+    const int32_t first = endDistance(endFirst ? i + 1 : i, bestNow);
+    const int64_t limit = rough ? bestNow : std::min(int64_t{first} + (endFirst ? 1 : 0), bestNow);
+    const int32_t second = endDistance(endFirst ? i : i + 1, limit);
+    const int32_t da = endFirst ? second : first, db = endFirst ? first : second;
+    carried = db;
+    carriedAt = endFirst || db != kPassedOver || limit == bestNow ? i + 1 : SIZE_MAX;
     if (da <= db && da < best.distance) {
       best.point = a;
       best.distance = da;
