@@ -183,14 +183,6 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
     return !SphereNotBelow(box, p, shrink, std::min(range, list.Last()));
   };
   if (!wanted(all.extent)) return;
-  // Only the list's limit refuses cells of the fine margins in practice (they
-  // lie within a few kilometres, the range is 5 or 10 km): before the list is
-  // down to the range their bounds are not weighed (a cell taken rather than
-  // refused changes no result, its roads are weighed one by one).
-  const auto cellWanted = [&](const PointBox& box, int32_t margin) {
-    if (margin <= kLastFineMargin && list.Last() > range) return box.west <= box.east;
-    return wanted(box);
-  };
   const BindShape* bindShapes = BindShapesOf(all);
   const auto link = [&](uint32_t i) {
     const int form = bindShapes[i].form;
@@ -218,7 +210,16 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
     // passed over one by one below, now or later, as the limit only shrinks);
     // so is a road of it first met here after an earlier pass.
     const IndexBoxGrid::CellRange cells = all.indexGrid.CellsNear(q, margin);
-    const auto cellTaken = [&](const PointBox& box) { return cellWanted(box, margin); };
+    // Only the list's limit refuses cells of the fine margins in practice
+    // (they lie within a few kilometres, the range is 5 or 10 km): before the
+    // list is down to the range their bounds are not weighed (a cell taken
+    // rather than refused changes no result, its roads are weighed one by
+    // one). The list does not change during the walk.
+    const int32_t cellLimit = std::min(range, list.Last());
+    const bool weighCells = margin > kLastFineMargin || list.Last() <= range;
+    const auto cellTaken = [&](const PointBox& box) {
+      return box.west <= box.east && (!weighCells || !SphereNotBelow(box, p, shrink, cellLimit));
+    };
     all.indexGrid.ForEachNewNear(cells, walked, cellTaken, [&](const CellRoad& r) {
       if (examined.Has(r.road)) return;
       examined.Set(r.road);
