@@ -164,8 +164,6 @@ ShapeHit NearestOnShape(const RoadPoint* points, size_t count, RoadPoint p, int3
     // is measured first unless the start's measure is kept, the other only
     // when it could still win (the start wins a tie); one passed over counts
     // as farther than any.
-    // The second end measured need only come below the first's measure (or
-    // reach it when b is first: the start wins a tie).
     const int64_t bestNow = best.distance;
     const bool endFirst = !rough && carriedAt != i && side > 0;
     const int32_t first = endDistance(endFirst ? i + 1 : i, bestNow);
