@@ -13,7 +13,8 @@
 // ROAD_BENCH_DUMP=<file> writes, in place of the timed runs, every result of
 // 40,000 points (20,000 around the cached meshes, 20,000 over the network)
 // bound with nine headings and their nearest roads: two builds bind alike
-// when their files are equal byte for byte.
+// when their files are equal byte for byte. ROAD_BENCH_NO_CHECK=1 leaves the
+// check out (instruction counts under callgrind, where it takes minutes).
 #include <benchmark/benchmark.h>
 
 #include <boost/geometry.hpp>
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -301,7 +303,8 @@ int main(int argc, char** argv) {
     Dump(dump);
     return 0;
   }
-  Verify();
+  const char* noCheck = std::getenv("ROAD_BENCH_NO_CHECK");
+  if (noCheck == nullptr || std::strcmp(noCheck, "1") != 0) Verify();
   return benchratio::Main(argc, argv,
                           {{"BM_NearestRoadWarm", "BM_RtreeNearestWarm"},
                            {"BM_NearestRoadCold", "BM_RtreeNearestCold"},

@@ -48,11 +48,11 @@ int FoldedDifference(int32_t heading, RoadPoint a, RoadPoint b, int direction) {
 }
 
 // Fills the candidate's record from the road and its nearest point.
-// The distance along the road comes from the shape's kept sums, its points'
-// terms and the hit's kept term when a shape is given (spherical), else it is
-// measured roughly.
+// The distance along the road comes from the shape's kept sums and its
+// points' kept terms and cosines when a shape is given (spherical), else it
+// is measured roughly.
 void FillCandidate(int32_t mesh, const Road& road, const ShapeHit& hit, tagMEKBINDROAD* r, BindTraits* traits,
-                   const RoadShape* shape, const double* terms) {
+                   const RoadShape* shape, const BindShape* bind) {
   // Field by field, as a bound record has them (copying a whole unbound
   // record first is a slow block move).
   r->meshNo = mesh;
@@ -71,7 +71,7 @@ void FillCandidate(int32_t mesh, const Road& road, const ShapeHit& hit, tagMEKBI
   r->segmentY = road.points[size_t(hit.segment)].y;
   r->nearestX = hit.point.x;
   r->nearestY = hit.point.y;
-  r->alongDistance = shape != nullptr ? SphereAlongDistance(*shape, terms, hit.segment, hit.point)
+  r->alongDistance = shape != nullptr ? SphereAlongDistance(*shape, *bind, hit.segment, hit.point)
                                       : AlongDistance(road, hit.segment, hit.point, true);
   std::memset(r->name, 0, sizeof r->name);
   RoadNameOrDefault(road, r->name, kRoadNameLimit);
@@ -96,8 +96,8 @@ void Orient(const Road& road, RoadPoint p, int32_t heading, tagMEKBINDROAD* r, B
 // The record and traits of a list entry with a road, at its listed distance.
 void MakeCandidate(const BindList::Entry& e, RoadPoint p, int32_t heading, tagMEKBINDROAD* r, BindTraits* traits) {
   const Road& road = e.shape->road;
-  const double* terms = e.from->bindShapes[size_t(e.shape - e.from->roads.data())].terms;
-  FillCandidate(e.mesh, road, e.hit, r, traits, e.shape, terms);
+  const BindShape& bind = e.from->bindShapes[size_t(e.shape - e.from->roads.data())];
+  FillCandidate(e.mesh, road, e.hit, r, traits, e.shape, &bind);
   Orient(road, p, heading, r, traits);
   r->distance = e.distance;
   if (heading == kNoHeading && e.link) r->roadClass = kLinkClass;
@@ -183,14 +183,6 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
     return !SphereNotBelow(box, p, shrink, std::min(range, list.Last()));
   };
   if (!wanted(all.extent)) return;
-  // Only the list's limit refuses cells of the fine margins in practice (they
-  // lie within a few kilometres, the range is 5 or 10 km): before the list is
-  // down to the range their bounds are not weighed (a cell taken rather than
-  // refused changes no result, its roads are weighed one by one).
-  const auto cellWanted = [&](const PointBox& box, int32_t margin) {
-    if (margin <= kLastFineMargin && list.Last() > range) return box.west <= box.east;
-    return wanted(box);
-  };
   const BindShape* bindShapes = BindShapesOf(all);
   const auto link = [&](uint32_t i) {
     const int form = bindShapes[i].form;
@@ -218,7 +210,16 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
     // passed over one by one below, now or later, as the limit only shrinks);
     // so is a road of it first met here after an earlier pass.
     const IndexBoxGrid::CellRange cells = all.indexGrid.CellsNear(q, margin);
-    const auto cellTaken = [&](const PointBox& box) { return cellWanted(box, margin); };
+    // Only the list's limit refuses cells of the fine margins in practice
+    // (they lie within a few kilometres, the range is 5 or 10 km): before the
+    // list is down to the range their bounds are not weighed (a cell taken
+    // rather than refused changes no result, its roads are weighed one by
+    // one). The list does not change during the walk.
+    const int32_t cellLimit = std::min(range, list.Last());
+    const bool weighCells = margin > kLastFineMargin || list.Last() <= range;
+    const auto cellTaken = [&](const PointBox& box) {
+      return box.west <= box.east && (!weighCells || !SphereNotBelow(box, p, shrink, cellLimit));
+    };
     all.indexGrid.ForEachNewNear(cells, walked, cellTaken, [&](const CellRoad& r) {
       if (examined.Has(r.road)) return;
       examined.Set(r.road);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "comm/geometry.h"
+#include "map/rhumb_series.h"
 
 namespace mapdata {
 namespace {
@@ -172,21 +173,27 @@ const BindShape* BindShapesOf(const RoadShapes& shapes) {
     size_t total = 0;
     for (const RoadShape& s : shapes.roads) total += s.readable ? s.road.points.size() : 0;
     shapes.pointTerms.resize(total);
+    shapes.pointCosines.resize(total);
     shapes.bindShapes.assign(shapes.roads.size(), BindShape{});
     double* terms = shapes.pointTerms.data();
+    double* cosines = shapes.pointCosines.data();
     for (size_t i = 0; i < shapes.roads.size(); ++i) {
       const RoadShape& s = shapes.roads[i];
       if (!s.readable) continue;
       const std::vector<RoadPoint>& points = s.road.points;
-      for (size_t k = 0; k < points.size(); ++k) terms[k] = COMM_RhumbTerm(points[k].y);
-      shapes.bindShapes[i] = {s, points.data(), terms, uint32_t(points.size()), s.road.form};
+      for (size_t k = 0; k < points.size(); ++k) {
+        terms[k] = COMM_RhumbTerm(points[k].y);
+        cosines[k] = COMM_LatitudeCosine(points[k].y);
+      }
+      shapes.bindShapes[i] = {s, points.data(), terms, cosines, uint32_t(points.size()), s.road.form};
       terms += points.size();
+      cosines += points.size();
     }
   }
   return shapes.bindShapes.data();
 }
 
-int32_t SphereAlongDistance(const RoadShape& shape, const double* terms, int segment, RoadPoint p) {
+int32_t SphereAlongDistance(const RoadShape& shape, const BindShape& bind, int segment, RoadPoint p) {
   const std::vector<RoadPoint>& points = shape.road.points;
   if (shape.sphereAlong.size() != points.size()) {
     shape.sphereAlong.assign(points.size(), 0);
@@ -195,12 +202,15 @@ int32_t SphereAlongDistance(const RoadShape& shape, const double* terms, int seg
                              COMM_CalcDistance(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
     }
   }
-  // The last step with the shape point's kept Mercator term (and p's when p
-  // shares its latitude, as when p is the point itself).
+  // The last step (none when p is the point itself) by the series from the
+  // shape point, made from its kept cosine: the measure with its kept
+  // Mercator term in whole metres, p's term made only when the series cannot
+  // answer.
   const size_t k = size_t(segment);
   const RoadPoint start = points[k];
-  const double pTerm = p.y == start.y ? terms[k] : COMM_RhumbTerm(p.y);
-  return shape.sphereAlong[k] + COMM_CalcDistanceWithTerms(start.x, start.y, terms[k], p.x, p.y, pTerm);
+  if (p.x == start.x && p.y == start.y) return shape.sphereAlong[k];
+  const RhumbSeries fromStart(start.y, bind.cosines[k]);
+  return shape.sphereAlong[k] + fromStart.Distance(start.x, start.y, p.x, p.y, [&] { return COMM_RhumbTerm(p.y); });
 }
 
 double FlatDistanceBelow(const PointBox& shape, RoadPoint p) {

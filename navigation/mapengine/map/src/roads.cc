@@ -92,15 +92,23 @@ int MAP_ProjectOnSegment(RoadPoint a, RoadPoint b, RoadPoint p, RoadPoint* foot)
   return t > 1 ? 1 : 0;
 }
 
-ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p, int32_t start, bool rough,
-                             int32_t insideAllowance, double sphereShrink, const RhumbTerms* terms) {
-  if (rough) terms = nullptr;
+namespace {
+
+// NearestByProjection for one measure, made for each (rough, spherical, or
+// spherical with kept terms) so that no measure asks which it is.
+template <bool rough, bool withTerms>
+ShapeHit NearestOnShape(const RoadPoint* points, size_t count, RoadPoint p, int32_t start, int32_t insideAllowance,
+                        double sphereShrink, const RhumbTerms* terms) {
   // q is the shape point k, or a foot (k == SIZE_MAX).
   const auto distance = [&](RoadPoint q, size_t k) {
-    if (rough) return COMM_CalcRoughDistance(p.x, p.y, q.x, q.y);
-    if (terms == nullptr) return COMM_CalcDistance(p.x, p.y, q.x, q.y);
-    return terms->p->Distance(p.x, p.y, q.x, q.y,
-                              [&] { return k != SIZE_MAX ? terms->points[k] : COMM_RhumbTerm(q.y); });
+    if constexpr (rough) {
+      return COMM_CalcRoughDistance(p.x, p.y, q.x, q.y);
+    } else if constexpr (!withTerms) {
+      return COMM_CalcDistance(p.x, p.y, q.x, q.y);
+    } else {
+      return terms->p->Distance(p.x, p.y, q.x, q.y,
+                                [&] { return k != SIZE_MAX ? terms->points[k] : COMM_RhumbTerm(q.y); });
+    }
   };
   ShapeHit best;
   best.distance = start;
@@ -114,7 +122,7 @@ ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p,
   }
   // A foot or end is weighed before its measure only for the logarithm's
   // measure: the series' costs about what the bound would save.
-  const bool weighPoints = !rough && terms == nullptr;
+  constexpr bool weighPoints = !rough && !withTerms;
   const auto notBelow = [&](RoadPoint q, int64_t limit) {
     return weighPoints && SphereNotBelow(PointBox{q.x, q.x, q.y, q.y}, p, shrink, limit);
   };
@@ -157,19 +165,13 @@ ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p,
     // when it could still win (the start wins a tie); one passed over counts
     // as farther than any.
     const int64_t bestNow = best.distance;
-    int32_t da, db;
-    if (!rough && carriedAt != i && side > 0) {
-      db = endDistance(i + 1, bestNow);
-      da = endDistance(i, std::min(int64_t{db} + 1, bestNow));
-      carried = db;
-      carriedAt = i + 1;
-    } else {
-      da = endDistance(i, bestNow);
-      const int64_t limit = rough ? bestNow : std::min(int64_t{da}, bestNow);
-      db = endDistance(i + 1, limit);
-      carried = db;
-      carriedAt = db != kPassedOver || limit == bestNow ? i + 1 : SIZE_MAX;
-    }
+    const bool endFirst = !rough && carriedAt != i && side > 0;
+    const int32_t first = endDistance(endFirst ? i + 1 : i, bestNow);
+    const int64_t limit = rough ? bestNow : std::min(int64_t{first} + (endFirst ? 1 : 0), bestNow);
+    const int32_t second = endDistance(endFirst ? i : i + 1, limit);
+    const int32_t da = endFirst ? second : first, db = endFirst ? first : second;
+    carried = db;
+    carriedAt = endFirst || db != kPassedOver || limit == bestNow ? i + 1 : SIZE_MAX;
     if (da <= db && da < best.distance) {
       best.point = a;
       best.distance = da;
@@ -181,6 +183,15 @@ ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p,
     }
   }
   return best;
+}
+
+}  // namespace
+
+ShapeHit NearestByProjection(const RoadPoint* points, size_t count, RoadPoint p, int32_t start, bool rough,
+                             int32_t insideAllowance, double sphereShrink, const RhumbTerms* terms) {
+  if (rough) return NearestOnShape<true, false>(points, count, p, start, insideAllowance, sphereShrink, nullptr);
+  if (terms == nullptr) return NearestOnShape<false, false>(points, count, p, start, insideAllowance, sphereShrink, nullptr);
+  return NearestOnShape<false, true>(points, count, p, start, insideAllowance, sphereShrink, terms);
 }
 
 // Whether the heading match calls the segment travelled against the heading:

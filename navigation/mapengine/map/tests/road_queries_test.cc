@@ -733,6 +733,37 @@ TEST_F(DenseBindingTest, BindingFindsTheNearestRoad) {
   EXPECT_GT(compared, 100);
 }
 
+// Each candidate's distance along its road sums the spherical measures of the
+// shape's steps up to its nearest point, a foot inside a segment included
+// (measured from the segment's start as the logarithm's measure takes it).
+TEST_F(DenseBindingTest, AlongDistancesSumTheShapesSphericalSteps) {
+  std::mt19937 rng(7);
+  int feet = 0;
+  for (int i = 0; i < 200; ++i) {
+    const Point p{mesh.originX + 2000 + static_cast<int32_t>(rng() % 121000), mesh.originY - 2000 - static_cast<int32_t>(rng() % 79000)};
+    tagMEKBINDROAD* out = nullptr;
+    const int n = mapdata::MAP_BindRoad(&out, p.x, p.y, static_cast<int32_t>(rng() % 360) - 1);
+    for (int k = 0; k < n; ++k) {
+      const auto road = std::find_if(net_.maps.roads.begin(), net_.maps.roads.end(), [&](const CityRoad& r) {
+        return r.listA && r.mesh == out[k].meshNo && r.roadId == out[k].roadId;
+      });
+      ASSERT_NE(road, net_.maps.roads.end());
+      const auto& points = road->points;
+      const int segment = out[k].segmentIndex;
+      ASSERT_TRUE(segment >= 0 && size_t(segment) < points.size());
+      int32_t along = 0;
+      for (int s = 0; s < segment; ++s) {
+        along += COMM_CalcDistance(points[size_t(s)].x, points[size_t(s)].y, points[size_t(s) + 1].x, points[size_t(s) + 1].y);
+      }
+      const auto start = points[size_t(segment)];
+      along += COMM_CalcDistance(start.x, start.y, out[k].nearestX, out[k].nearestY);
+      EXPECT_EQ(out[k].alongDistance, along) << p.x << "," << p.y << " candidate " << k;
+      feet += out[k].nearestX != start.x || out[k].nearestY != start.y ? 1 : 0;
+    }
+  }
+  EXPECT_GT(feet, 100);
+}
+
 // The candidates of one mesh as the margin passes take them, without a grid:
 // each pass goes over every road in list order, taking those whose index box
 // widened by the margin first holds the point.

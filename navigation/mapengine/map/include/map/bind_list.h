@@ -66,7 +66,11 @@ class BindList {
   bool Place(size_t place, int32_t distance, const MeshSlot& slot, const RoadShape& shape, const ShapeHit& hit,
              bool link, uint32_t group, uint32_t turn) {
     if (place == kBindCandidates) return false;
-    for (size_t i = kBindCandidates - 1; i > place; --i) entries_[i] = entries_[i - 1];
+    // A fixed count of steps, each copying an entry or not: a loop of
+    // `place`-dependent length becomes a block move call.
+    for (size_t i = kBindCandidates - 1; i > 0; --i) {
+      if (i > place) entries_[i] = entries_[i - 1];
+    }
     if (&slot == transient_) Hold(slot.roadShapes, place);
     // Field by field: a whole new entry built aside and copied in costs a
     // stalled reload of what was just stored.

@@ -29,10 +29,12 @@ struct RoadShape : PointBox {  // the box of the road's points
 };
 
 // What binding reads of a road, side by side for the roads of a mesh: the box
-// of its points, the points and their Mercator terms (COMM_RhumbTerm).
+// of its points, the points, their Mercator terms (COMM_RhumbTerm) and their
+// latitude cosines (COMM_LatitudeCosine).
 struct BindShape : PointBox {
   const RoadPoint* points = nullptr;
   const double* terms = nullptr;
+  const double* cosines = nullptr;
   uint32_t count = 0;
   int form = 0;
 };
@@ -139,17 +141,19 @@ struct RoadShapes {
   double farthestLatitude = 0;
   double farthestShrink = 1;
   // One per road in list-A order (those of unreadable roads empty) and the
-  // terms they point into; made at the mesh's first binding (BindShapesOf).
+  // terms and cosines they point into; made at the mesh's first binding
+  // (BindShapesOf).
   mutable std::vector<BindShape> bindShapes;
   mutable std::vector<double> pointTerms;
+  mutable std::vector<double> pointCosines;
 };
 
 // The slot's roads as binding reads them (RoadShapes::bindShapes).
 const BindShape* BindShapesOf(const RoadShapes& shapes);
 
 // AlongDistance(shape.road, segment, p, false), from the kept sums and the
-// points' Mercator terms.
-int32_t SphereAlongDistance(const RoadShape& shape, const double* terms, int segment, RoadPoint p);
+// road's BindShape (its points' terms and cosines).
+int32_t SphereAlongDistance(const RoadShape& shape, const BindShape& bind, int segment, RoadPoint p);
 
 // The decoded list-A roads of the slot.
 const RoadShapes& RoadShapesOf(const MeshSlot& slot);
