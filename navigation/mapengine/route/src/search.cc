@@ -724,9 +724,12 @@ void RouteSearch::SearchLevel(int level) {
     if (done_[next_]) next_ = next_ == kForward ? kBackward : kForward;
     SearchElement* e = queues_[next_].Pop();
     if (e == nullptr) {
-      // A side that runs dry before any meeting has searched all it can
-      // reach without touching the other: there is no path.
-      if (bestCost_ == kNoCost) break;
+      // A side that runs dry before any meeting and without settling a link
+      // the other side has queued has searched all it can reach without
+      // touching the other: there is no path. Where the sides touched, the
+      // other side (which may admit successors this one refused) goes on
+      // and meets on such a link.
+      if (bestCost_ == kNoCost && changeState_ != 0) break;
       if (next_ == kForward && resultCode_ != 0) resultCode_ = kCannotStart;
       done_[next_] = true;
       next_ = next_ == kForward ? kBackward : kForward;

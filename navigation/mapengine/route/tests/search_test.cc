@@ -987,4 +987,72 @@ TEST(LargeMeshSearch, MinorLinksArePrunedFarOutInMeshesOfThreeThousandLinks) {
   EXPECT_GE(pruned.cost, open.cost);
 }
 
+// A side whose queue runs dry after settling a link the other side has
+// queued has touched the other: that side goes on alone, settles the link
+// and meets there. S -> A -> B is an ordinary one-way chain whose only way on is the
+// restricted link R (type 5) into the end's restricted link T; X, a short
+// restricted dead end, also comes into T. The forward side settles A, the
+// backward side R (queueing B), the forward side B, the backward side X
+// (cheaper than B), and then the forward side, refused R from an ordinary
+// link, has nothing left while no meeting has been found yet.
+TEST(DrySideSearch, TheOtherSideGoesOnToMeetWhereTheSidesTouched) {
+  mektest::Reset();
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  int32_t west = 0, north = 0;
+  mapwriter::MeshOrigin(mapwriter::DefaultGridLevel(0), city.meshes[0][0], &west, &north);
+  const int32_t y = north - 40000;
+  auto at = [&](int32_t dx, int32_t dy) { return Point{west + dx, y + dy}; };
+  struct Planned {
+    Point from, to;
+    uint32_t length;  // 0.1 m
+    uint8_t type;
+  };
+  // S, A, B, R, T, X in position order, ids 101-106, all one way.
+  const Planned links[] = {{at(10000, 0), at(12400, 0), 2000, 3},  {at(12400, 0), at(14800, 0), 2000, 3},
+                           {at(14800, 0), at(18400, 0), 3000, 3},  {at(18400, 0), at(19600, 0), 1000, 5},
+                           {at(19600, 0), at(22000, 0), 2000, 5},  {at(19600, 1350), at(19600, 0), 1500, 5}};
+  routetest::WrittenNetwork net;
+  mapwriter::RouteMeshPlan mesh;
+  mesh.mesh = city.meshes[0][0];
+  for (const Planned& p : links) {
+    mapwriter::RouteLink l;
+    l.position = static_cast<uint16_t>(mesh.links.size() + 1);
+    l.id = 100u + l.position;
+    l.oneWay = true;
+    l.type = p.type;
+    l.from = p.from;
+    l.to = p.to;
+    l.length = p.length;
+    mesh.links.push_back(l);
+  }
+  net.plan.levels[0].push_back(mesh);
+  net.Write();
+  auto end = [&](uint16_t position, int alongMetres) {
+    SearchEnd e;
+    e.kind = SearchEnd::kOnLink;
+    e.travel = 0;
+    e.link = position;
+    e.mesh = mesh.mesh;
+    e.alongMetres = alongMetres;
+    e.x = links[position - 1].from.x;
+    e.y = links[position - 1].from.y;
+    return e;
+  };
+  SearchRequest request;
+  request.costs.kind = 3;
+  route::RouteSearch search(&net.files);
+  SearchResult r;
+  ASSERT_EQ(search.Search(request, end(1, 50), end(5, 100), &r), 1) << std::hex << COMM_GetLastError();
+  // The forward side popped A and B only: its queue ran dry before the meeting.
+  EXPECT_EQ(r.pops[0], 2u);
+  EXPECT_EQ(r.cost, routetest::PlainDijkstra(net.plan, kKind3ClassEightWidthSix).Cheapest(end(1, 50), end(5, 100)));
+  const std::vector<routetest::DrivenLink> driven = routetest::Driven(r.path);
+  ASSERT_EQ(driven.size(), 5u);
+  for (size_t i = 0; i < driven.size(); ++i) {
+    EXPECT_EQ(driven[i].id, 101u + i) << "link " << i;
+    EXPECT_EQ(driven[i].travel, 0u) << "link " << i;
+  }
+  routetest::DrivableCheck(net.plan).Expect(driven);
+}
+
 }  // namespace
