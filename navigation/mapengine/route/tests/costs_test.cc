@@ -267,8 +267,6 @@ TEST(TurnCost, CommonTermsAloneWhereTheSettingsSaySo) {
 
 namespace {
 
-// Successors of minor sub-classes are left out only once every threshold of
-// the level is passed; each case sits one step past or short of one of them.
 // The search works out the type-1 term once an expansion, beside the link
 // it leaves, and takes it for every successor on either side: crossing into
 // or out of type 1 counts the same whichever of the two links is given.
@@ -293,6 +291,8 @@ TEST(TurnCost, TypeOneTermsBesideEitherLink) {
   }
 }
 
+// Successors of minor sub-classes are left out only once every threshold of
+// the level is passed; each case sits one step past or short of one of them.
 TEST(Admission, MinorSuccessorsArePrunedOnlyWhereTheSearchHasSpreadFar) {
   RouteMesh large = MeshOf(std::vector<Link>(3000));
   RouteMesh small = MeshOf(std::vector<Link>(2999));
