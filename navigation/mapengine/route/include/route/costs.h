@@ -87,16 +87,18 @@ struct Transition {
 };
 uint32_t TurnCost(const CostSettings& s, const Transition& t, uint32_t* flags);
 
-// The type-1 term of a turn between one given link and any other, by
-// whether the other is of type 1 (the term does not depend on which of the
-// two comes first): kinds 0-3 count crossing into or out of type 1.
+// The type-1 term of a turn between one given link and any other (the term
+// does not depend on which of the two comes first): kinds 0-3 count
+// crossing into or out of type 1. Held as plain values, not as an array
+// indexed by the other link's type: the search copies the terms into its
+// record of an expansion, and a wide copy of an array just written element
+// by element stalls until the writes are done.
 struct TypeOneTerms {
-  uint32_t amount[2] = {};
+  uint32_t amount = 0;         // counted when exactly one of the two links is of type 1
+  bool besideTypeOne = false;  // the given link is of type 1
 };
 inline TypeOneTerms TypeOneTermsBeside(int kind, const Link& link) {
-  TypeOneTerms t;
-  if (kind <= 3) t.amount[link.Type() == 1 ? 0 : 1] = kTypeOneBoundary;
-  return t;
+  return TypeOneTerms{kind <= 3 ? kTypeOneBoundary : 0, link.Type() == 1};
 }
 // The terms of TurnCost every plan kind counts, from the link left to the
 // link entered in travel order: the junction pair's value (units of 10), a
@@ -108,7 +110,7 @@ inline uint32_t CommonTurnTerms(const TypeOneTerms& typeOne, const Link& other, 
   uint32_t cost = junctionValue * 10;
   if (turnFlags & kTurnBarred) cost += kBarredTurn;
   if (turnFlags & kTurnNumbered) cost += kNumberedRoad;
-  return cost + typeOne.amount[other.Type() == 1 ? 1 : 0];
+  return cost + ((other.Type() == 1) != typeOne.besideTypeOne ? typeOne.amount : 0);
 }
 inline uint32_t CommonTurnTerms(int kind, const Link& from, const Link& to, uint32_t junctionValue,
                                 uint32_t turnFlags) {
