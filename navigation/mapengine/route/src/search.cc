@@ -45,6 +45,18 @@ constexpr int kTypeRestricted = 5;
 uint8_t QueuedBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << (side * 4u + travel)); }
 uint8_t SettledBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(4u << (side * 4u + travel)); }
 
+// Above level 0 a side's label on a link and travel it has queued but not
+// settled holds the cheapest cost queued there (settling writes the label
+// whole). Notes a cost queued there and answers whether an element of a
+// lower cost is queued already. marks: the link's search marks.
+bool DearerThanQueued(uint8_t marks, uint8_t side, uint8_t travel, uint32_t cost, uint32_t* queuedCost) {
+  if (!(marks & QueuedBit(side, travel)) || cost < *queuedCost) {
+    *queuedCost = cost;
+    return false;
+  }
+  return cost > *queuedCost;
+}
+
 }  // namespace
 
 int32_t UpperMesh(int32_t mesh, int level, int columns) {
@@ -201,6 +213,10 @@ bool RouteSearch::Push(const SearchElement& e) {
   SearchElement* slot = NewElement();
   if (slot == nullptr) return false;
   CopyFieldByField(e, slot);
+  if (e.travel != kTravelShortcut && level_ > 0) {
+    DearerThanQueued(Mesh(e.meshIndex).LinkAt(e.link).searchMarks, e.side, e.travel, e.cost,
+                     &LabelAt(level_, e.side, e.meshIndex, e.link, e.travel).cost);
+  }
   return Enqueue(slot, e.travel != kTravelShortcut ? &Mesh(e.meshIndex).links[e.link - 1] : nullptr, e.side);
 }
 
@@ -352,6 +368,18 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   } else {
     maxEndElement_[side] = std::max(maxEndElement_[side], e.cost + cost);
     if (seeds_.size() < 32) seeds_.push_back({s.id, successor});
+  }
+  // Above level 0 an element dearer than one its side has queued on the link
+  // and travel would only be popped to be dropped, taking its side's turn.
+  // Once the level makes no more hand-overs or level-change decisions (after
+  // a meeting, or once a side reached what the other has queued) and with
+  // the joint stop on, it is not queued: only the order of the two sides'
+  // turns changes, as it does for a successor the side has settled.
+  if (level > 0 &&
+      DearerThanQueued(s.searchMarks, side, static_cast<uint8_t>(travel), e.cost + cost,
+                       &LabelAt(level, side, meshIndex, successor, static_cast<uint8_t>(travel)).cost) &&
+      !jointStopOff_ && (bestCost_ != kNoCost || changeState_ == 0)) {
+    return false;
   }
   // Written straight into the queue's element.
   SearchElement* next = NewElement();
