@@ -54,6 +54,7 @@ const std::vector<RouteMesh>* BlockCache::Add(const Key& key, std::vector<RouteM
     held_ -= oldest->second.bytes;
     blocks_.erase(oldest);
     order_.pop_front();
+    ++drops_;
   }
   PlainCosts plain;
   for (const RouteMesh& m : *meshes) plain.push_back(PlainCostsOf(m, key.level));
@@ -65,6 +66,7 @@ const std::vector<RouteMesh>* BlockCache::Add(const Key& key, std::vector<RouteM
 }
 
 void BlockCache::Clear() {
+  ++drops_;
   blocks_.clear();
   order_.clear();
   held_ = 0;

@@ -101,6 +101,12 @@ size_t RouteFiles::LoadBlock(int level, int32_t mesh, bool wantDown, std::vector
   return out->size() - before;
 }
 
+void RouteFiles::ForgetDroppedBlocks() {
+  if (cache_.Drops() == keptDrops_) return;
+  keptBlocks_.clear();
+  keptDrops_ = cache_.Drops();
+}
+
 const std::vector<RouteMesh>* RouteFiles::BlockMeshes(int level, int32_t mesh, bool wantDown, bool trimLarge,
                                                       std::vector<RouteMesh>* uncached, const PlainCosts** costs) {
   if (costs != nullptr) *costs = nullptr;
@@ -109,6 +115,14 @@ const std::vector<RouteMesh>* RouteFiles::BlockMeshes(int level, int32_t mesh, b
     return nullptr;
   }
   if (level < 0 || level >= kLevelCount || mesh < 1) return nullptr;
+  const bool trimmed = trimLarge && level == kLevelCount - 1;
+  const uint64_t keptKey = static_cast<uint64_t>(level) << 34 | static_cast<uint64_t>(mesh) << 2 |
+                           static_cast<uint64_t>(wantDown) << 1 | static_cast<uint64_t>(trimmed);
+  ForgetDroppedBlocks();
+  if (const auto known = keptBlocks_.find(keptKey); known != keptBlocks_.end()) {
+    if (costs != nullptr) *costs = known->second.costs;
+    return known->second.meshes;
+  }
   const uint8_t* raw = nullptr;
   if (!MeshEntry(level, mesh, &raw)) return nullptr;
   uint32_t entryWord = 0;
@@ -121,13 +135,19 @@ const std::vector<RouteMesh>* RouteFiles::BlockMeshes(int level, int32_t mesh, b
   if (biased < bias_) return nullptr;
   if (!OpenArea(folder, folderLength)) return nullptr;
 
-  const BlockCache::Key key{level, std::string(folder, folderLength), biased - uint64_t{bias_}, wantDown,
-                            trimLarge && level == kLevelCount - 1};
-  if (const std::vector<RouteMesh>* cached = cache_.Find(key, costs)) return cached;
-  uncached->clear();
-  if (!ReadBlock(key, (entryWord & kExtensionFlag) != 0, wide, uncached)) return nullptr;
-  const std::vector<RouteMesh>* kept = cache_.Add(key, uncached, costs);
-  return kept != nullptr ? kept : uncached;
+  const BlockCache::Key key{level, std::string(folder, folderLength), biased - uint64_t{bias_}, wantDown, trimmed};
+  const PlainCosts* keptCosts = nullptr;
+  const std::vector<RouteMesh>* kept = cache_.Find(key, &keptCosts);
+  if (kept == nullptr) {
+    uncached->clear();
+    if (!ReadBlock(key, (entryWord & kExtensionFlag) != 0, wide, uncached)) return nullptr;
+    kept = cache_.Add(key, uncached, &keptCosts);
+    if (kept == nullptr) return uncached;
+    ForgetDroppedBlocks();  // making room may have dropped blocks
+  }
+  keptBlocks_.emplace(keptKey, KeptBlock{kept, keptCosts});
+  if (costs != nullptr) *costs = keptCosts;
+  return kept;
 }
 
 bool RouteFiles::ReadBlock(const BlockCache::Key& key, bool extended, bool wide, std::vector<RouteMesh>* out) {

@@ -222,6 +222,33 @@ TEST_F(RouteFilesTest, TheBlockCacheKeepsToItsBudget) {
   EXPECT_EQ(cache.HeldBytes(), 0u);
 }
 
+// A reader whose cache holds two of three blocks: a mesh whose block it has
+// dropped is read afresh, never answered from the dropped block.
+TEST_F(RouteFilesTest, AMeshWhoseBlockWasDroppedIsReadAgain) {
+  const std::vector<mapwriter::RouteMeshPlan>& plans = net_.plan.levels[0];
+  ASSERT_GE(plans.size(), 3u);
+  std::vector<route::RouteMesh> whole[3];
+  size_t found = 0, three = 0;
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(net_.files.LoadBlock(0, plans[i].mesh, false, &whole[i], &found), 1u);
+    three += route::MeshBytes(whole[i][0]);
+  }
+  route::RouteFiles small(three - 1);
+  ASSERT_TRUE(small.Open(net_.root.path(), routetest::kBias));
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < 3; ++i) {
+      std::vector<route::RouteMesh> meshes;
+      ASSERT_EQ(small.LoadBlock(0, plans[i].mesh, false, &meshes, &found), 1u) << round << " " << i;
+      EXPECT_EQ(meshes[0].mesh, plans[i].mesh);
+      ASSERT_EQ(meshes[0].links.size(), whole[i][0].links.size());
+      for (size_t k = 0; k < meshes[0].links.size(); ++k) {
+        EXPECT_EQ(meshes[0].links[k].id, whole[i][0].links[k].id);
+        EXPECT_EQ(meshes[0].links[k].length, whole[i][0].links[k].length);
+      }
+    }
+  }
+}
+
 TEST_F(RouteFilesTest, DamagedOrMisplacedBlocksAreRefused) {
   const int32_t mesh = net_.plan.levels[0][0].mesh;
   std::vector<route::RouteMesh> meshes;

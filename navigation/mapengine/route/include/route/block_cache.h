@@ -47,6 +47,9 @@ class BlockCache {
   const std::vector<RouteMesh>* Add(const Key& key, std::vector<RouteMesh>* meshes, const PlainCosts** costs = nullptr);
   void Clear();
   size_t HeldBytes() const { return held_; }
+  // Counts the times blocks were dropped: a pointer from Find or Add stays
+  // valid while it is unchanged.
+  uint64_t Drops() const { return drops_; }
 
  private:
   struct Entry {
@@ -56,6 +59,7 @@ class BlockCache {
   };
   size_t budget_;
   size_t held_ = 0;
+  uint64_t drops_ = 0;
   std::map<Key, Entry> blocks_;
   std::deque<Key> order_;  // oldest first
 };

@@ -48,6 +48,8 @@ constexpr size_t kBlockCacheBytes = 48u << 20;
 
 class RouteFiles {
  public:
+  // cacheBytes: what the kept blocks may hold.
+  explicit RouteFiles(size_t cacheBytes = kBlockCacheBytes) : cache_(cacheBytes) {}
   // Opens rouidx.dat (false, error 0x302000A, when missing) and roumap.dat
   // (may be missing).
   bool Open(const std::string& root, uint16_t bias);
@@ -100,9 +102,20 @@ class RouteFiles {
   File index_, roadMap_, routeDat_;
   std::string openArea_;
   bool areaOpen_ = false;
-  BlockCache cache_{kBlockCacheBytes};
+  BlockCache cache_;
   // Mesh entries read so far, by level << 32 | mesh.
   std::unordered_map<uint64_t, std::array<uint8_t, 16>> meshEntries_;
+  // The kept block of each mesh asked for since the cache last dropped a
+  // block, by level, mesh, down lists and trimming: a plan asks for every
+  // mesh it enters, and this spares the entry, the area and the cache's
+  // ordered look-up.
+  struct KeptBlock {
+    const std::vector<RouteMesh>* meshes;
+    const PlainCosts* costs;
+  };
+  std::unordered_map<uint64_t, KeptBlock> keptBlocks_;
+  uint64_t keptDrops_ = 0;  // the cache's drops when keptBlocks_ was last checked
+  void ForgetDroppedBlocks();
 };
 
 }  // namespace route
