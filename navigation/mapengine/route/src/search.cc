@@ -90,6 +90,7 @@ void RouteSearch::Reset() {
   pops_[0] = pops_[1] = 0;
   legPops_[0] = legPops_[1] = 0;
   fullLoad_[0] = fullLoad_[1] = false;
+  changeState_ = 1;
   maxStep_[0] = maxStep_[1] = maxEndElement_[0] = maxEndElement_[1] = 0;
   jointStopOff_ = request_.costs.reroute || (request_.option & 1) != 0;
   commonTurnsOnly_ = OnlyCommonTurnTerms(request_.costs);
