@@ -214,11 +214,13 @@ bool RouteSearch::Push(const SearchElement& e) {
   SearchElement* slot = NewElement();
   if (slot == nullptr) return false;
   CopyFieldByField(e, slot);
-  if (e.travel != kTravelShortcut && level_ > 0) {
-    DearerThanQueued(Mesh(e.meshIndex).LinkAt(e.link).searchMarks, e.side, e.travel, e.cost,
+  if (e.travel == kTravelShortcut) return Enqueue(slot, nullptr, e.side);
+  Link& record = Mesh(e.meshIndex).links[e.link - 1];
+  if (level_ > 0) {
+    DearerThanQueued(record.searchMarks, e.side, e.travel, e.cost,
                      &LabelAt(level_, e.side, e.meshIndex, e.link, e.travel).cost);
   }
-  return Enqueue(slot, e.travel != kTravelShortcut ? &Mesh(e.meshIndex).links[e.link - 1] : nullptr, e.side);
+  return Enqueue(slot, &record, e.side);
 }
 
 bool RouteSearch::IsBarred(const SearchElement& e, const RouteMesh& m, const TurnLists& lists,
