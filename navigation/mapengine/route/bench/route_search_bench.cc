@@ -6,6 +6,12 @@
 // 3's weights, stopping at the target), and the search queue against
 // std::priority_queue on the same insert and pop sequence.
 //
+// Boost runs twice: over the road nodes (a vertex a node, an edge a link), and
+// over the links as the search labels them (a vertex a link and travel, an
+// edge a move from a link onto the next at the node it leads to, weighing the
+// next link), which is the work a search that costs turns does: it settles
+// each link and travel, three to four for every road node.
+//
 // ROUTE_BENCH_PATHS=<file>: instead of timing, plans every pair by every kind
 // and writes each path's nodes (link word and attribute value) to the file,
 // or, when the file is there, compares them with it: a change to the search
@@ -49,6 +55,7 @@ struct Pair {
   route::SearchEnd from, to;
   uint32_t legTenths;
   Vertex source, target;
+  Vertex sourceTravel, targetTravel;  // in the link graph: each end link, from node to to node
 };
 
 double Km(mapwriter::Point a, mapwriter::Point b) {
@@ -64,6 +71,7 @@ struct Network {
   mapwriter::RouteGraph links = mapwriter::MakeRouteGraph(plan);
   route::RouteFiles files;
   Graph graph{static_cast<size_t>(links.nodeCount)};
+  Graph linkGraph{2 * links.links.size()};
   std::vector<Pair> pairs[3];
 
   explicit Network(int meshesEachWay)
@@ -72,15 +80,17 @@ struct Network {
     mapwriter::WriteRouteNetwork(root, plan, kBias);
     files.Open(root.path(), kBias);
     for (const mapwriter::RouteGraphLink& l : links.links) {
-      const uint64_t w = static_cast<uint64_t>(l.link->length * kKind3Factor[l.link->roadClass == 8]);
+      const uint64_t w = Kind3Weight(*l.link);
       boost::add_edge(static_cast<Vertex>(l.from), static_cast<Vertex>(l.to), w, graph);
       if (!l.link->oneWay) boost::add_edge(static_cast<Vertex>(l.to), static_cast<Vertex>(l.from), w, graph);
     }
+    AddLinkGraph();
     std::mt19937 rng(17);
     for (int band = 0; band < 3; ++band) {
       while (pairs[band].size() < kPairs) {
-        const mapwriter::RouteGraphLink& a = links.links[rng() % links.links.size()];
-        const mapwriter::RouteGraphLink& b = links.links[rng() % links.links.size()];
+        const size_t ai = rng() % links.links.size(), bi = rng() % links.links.size();
+        const mapwriter::RouteGraphLink& a = links.links[ai];
+        const mapwriter::RouteGraphLink& b = links.links[bi];
         if (std::abs(Km(a.link->to, b.link->from) - kBandKm[band]) > kBandKm[band] / 10) continue;
         Pair p;
         p.from = End(a);
@@ -88,7 +98,33 @@ struct Network {
         p.legTenths = static_cast<uint32_t>(Km(a.link->from, b.link->from) * 10000);
         p.source = static_cast<Vertex>(a.to);
         p.target = static_cast<Vertex>(b.from);
+        p.sourceTravel = LinkTravel(ai, 0);
+        p.targetTravel = LinkTravel(bi, 0);
         pairs[band].push_back(p);
+      }
+    }
+  }
+  // Link i's travel 0 (from node to to node) or 1 (the other way).
+  static Vertex LinkTravel(size_t i, int travel) { return static_cast<Vertex>(2 * i + travel); }
+  static uint64_t Kind3Weight(const mapwriter::RouteLink& l) {
+    return static_cast<uint64_t>(l.length * kKind3Factor[l.roadClass == 8]);
+  }
+  // From each link and travel, an edge onto every link and travel that
+  // leaves the node it leads to (turning back included, as on a two-way
+  // road the search may), weighing the link entered.
+  void AddLinkGraph() {
+    std::vector<std::vector<Vertex>> leaving(static_cast<size_t>(links.nodeCount));
+    for (size_t i = 0; i < links.links.size(); ++i) {
+      const mapwriter::RouteGraphLink& l = links.links[i];
+      leaving[static_cast<size_t>(l.from)].push_back(LinkTravel(i, 0));
+      if (!l.link->oneWay) leaving[static_cast<size_t>(l.to)].push_back(LinkTravel(i, 1));
+    }
+    for (size_t i = 0; i < links.links.size(); ++i) {
+      const mapwriter::RouteGraphLink& l = links.links[i];
+      for (int travel = 0; travel < (l.link->oneWay ? 1 : 2); ++travel) {
+        for (const Vertex next : leaving[static_cast<size_t>(travel == 0 ? l.to : l.from)]) {
+          boost::add_edge(LinkTravel(i, travel), next, Kind3Weight(*links.links[next / 2].link), linkGraph);
+        }
       }
     }
   }
@@ -159,43 +195,56 @@ struct StopAtAstar : boost::default_astar_visitor {
 };
 
 // Straight-line 0.1 m times the least factor: never above the true cost.
+// Over the link graph a vertex lies where its link and travel leads to.
 class StraightLine : public boost::astar_heuristic<Graph, uint64_t> {
  public:
-  StraightLine(const Network& net, Vertex target) : net_(net), target_(net.links.nodes[target]) {}
+  StraightLine(const Network& net, bool overLinks, Vertex target)
+      : net_(net), overLinks_(overLinks), target_(Where(target)) {}
   uint64_t operator()(Vertex v) const {
-    return static_cast<uint64_t>(Km(net_.links.nodes[v], target_) * 10000 * kKind3Factor[0] * 0.99);
+    return static_cast<uint64_t>(Km(Where(v), target_) * 10000 * kKind3Factor[0] * 0.99);
   }
 
  private:
+  mapwriter::Point Where(Vertex v) const {
+    if (!overLinks_) return net_.links.nodes[v];
+    const mapwriter::RouteGraphLink& l = net_.links.links[v / 2];
+    return net_.links.nodes[static_cast<size_t>(v % 2 == 0 ? l.to : l.from)];
+  }
   const Network& net_;
+  bool overLinks_;
   mapwriter::Point target_;
 };
 
-void BoostPlans(benchmark::State& state, bool astar) {
+void BoostPlans(benchmark::State& state, bool astar, bool overLinks) {
   Network& net = Net(state.range(2));
   const auto& pairs = net.pairs[state.range(1)];
-  const size_t n = boost::num_vertices(net.graph);
+  const Graph& graph = overLinks ? net.linkGraph : net.graph;
+  const size_t n = boost::num_vertices(graph);
   std::vector<uint64_t> dist(n);
   std::vector<Vertex> pred(n);
   for (auto _ : state) {
     for (const Pair& p : pairs) {
+      const Vertex source = overLinks ? p.sourceTravel : p.source;
+      const Vertex target = overLinks ? p.targetTravel : p.target;
       try {
         if (astar) {
-          boost::astar_search(net.graph, p.source, StraightLine(net, p.target),
-                              boost::visitor(StopAtAstar(p.target)).distance_map(dist.data()).predecessor_map(pred.data()));
+          boost::astar_search(graph, source, StraightLine(net, overLinks, target),
+                              boost::visitor(StopAtAstar(target)).distance_map(dist.data()).predecessor_map(pred.data()));
         } else {
-          boost::dijkstra_shortest_paths(net.graph, p.source,
-                                         boost::visitor(StopAt(p.target)).distance_map(dist.data()).predecessor_map(pred.data()));
+          boost::dijkstra_shortest_paths(graph, source,
+                                         boost::visitor(StopAt(target)).distance_map(dist.data()).predecessor_map(pred.data()));
         }
       } catch (const TargetReached&) {
       }
-      benchmark::DoNotOptimize(dist[p.target]);
+      benchmark::DoNotOptimize(dist[target]);
     }
   }
 }
 
-void BM_BoostDijkstra(benchmark::State& state) { BoostPlans(state, false); }
-void BM_BoostAstar(benchmark::State& state) { BoostPlans(state, true); }
+void BM_BoostDijkstra(benchmark::State& state) { BoostPlans(state, false, false); }
+void BM_BoostAstar(benchmark::State& state) { BoostPlans(state, true, false); }
+void BM_BoostLinkDijkstra(benchmark::State& state) { BoostPlans(state, false, true); }
+void BM_BoostLinkAstar(benchmark::State& state) { BoostPlans(state, true, true); }
 
 // Kind (0-4) x band (5, 20, 100 km) x grid (16 x 16, 24 x 24 meshes).
 void Bands(benchmark::internal::Benchmark* b) {
@@ -209,6 +258,8 @@ void Bands(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_RouteSearch)->Apply(Bands)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostDijkstra)->Apply(Bands)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostAstar)->Apply(Bands)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostLinkDijkstra)->Apply(Bands)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostLinkAstar)->Apply(Bands)->Unit(benchmark::kMillisecond);
 
 // A search's queue traffic: pop one, push three dearer ones, 200,000 rounds.
 template <typename Queue>
@@ -326,5 +377,7 @@ int main(int argc, char** argv) {
   return benchratio::Main(argc, argv,
                           {{"BM_RouteSearch", "BM_BoostDijkstra"},
                            {"BM_RouteSearch", "BM_BoostAstar"},
+                           {"BM_RouteSearch", "BM_BoostLinkDijkstra"},
+                           {"BM_RouteSearch", "BM_BoostLinkAstar"},
                            {"BM_SearchQueue", "BM_StdPriorityQueue"}});
 }
