@@ -106,6 +106,11 @@ struct Network {
   }
   // Link i's travel 0 (from node to to node) or 1 (the other way).
   static Vertex LinkTravel(size_t i, int travel) { return static_cast<Vertex>(2 * i + travel); }
+  // The graph node a link and travel leads to.
+  size_t Head(Vertex linkTravel) const {
+    const mapwriter::RouteGraphLink& l = links.links[linkTravel / 2];
+    return static_cast<size_t>(linkTravel % 2 == 0 ? l.to : l.from);
+  }
   static uint64_t Kind3Weight(const mapwriter::RouteLink& l) {
     return static_cast<uint64_t>(l.length * kKind3Factor[l.roadClass == 8]);
   }
@@ -120,9 +125,8 @@ struct Network {
       if (!l.link->oneWay) leaving[static_cast<size_t>(l.to)].push_back(LinkTravel(i, 1));
     }
     for (size_t i = 0; i < links.links.size(); ++i) {
-      const mapwriter::RouteGraphLink& l = links.links[i];
-      for (int travel = 0; travel < (l.link->oneWay ? 1 : 2); ++travel) {
-        for (const Vertex next : leaving[static_cast<size_t>(travel == 0 ? l.to : l.from)]) {
+      for (int travel = 0; travel < (links.links[i].link->oneWay ? 1 : 2); ++travel) {
+        for (const Vertex next : leaving[Head(LinkTravel(i, travel))]) {
           boost::add_edge(LinkTravel(i, travel), next, Kind3Weight(*links.links[next / 2].link), linkGraph);
         }
       }
@@ -205,11 +209,7 @@ class StraightLine : public boost::astar_heuristic<Graph, uint64_t> {
   }
 
  private:
-  mapwriter::Point Where(Vertex v) const {
-    if (!overLinks_) return net_.links.nodes[v];
-    const mapwriter::RouteGraphLink& l = net_.links.links[v / 2];
-    return net_.links.nodes[static_cast<size_t>(v % 2 == 0 ? l.to : l.from)];
-  }
+  mapwriter::Point Where(Vertex v) const { return net_.links.nodes[overLinks_ ? net_.Head(v) : v]; }
   const Network& net_;
   bool overLinks_;
   mapwriter::Point target_;
