@@ -15,8 +15,10 @@ class Sink {
     if (text != nullptr) Put(text, std::strlen(text));
   }
   void Put(const char* text, size_t length) {
+    if (length == 0) return;
     if (output_ != nullptr) std::memcpy(output_ + size_, text, length);
     size_ += length;
+    last_ = text[length - 1];
   }
   void Tabs(int count) {
     for (int i = 0; i < count; ++i) Put("\t", 1);
@@ -24,16 +26,13 @@ class Sink {
   void NewLine(bool formatted) {
     if (formatted) Put("\n", 1);
   }
-  // Replaces the last byte written.
-  void ReplaceLast(char c) {
-    if (output_ != nullptr) output_[size_ - 1] = c;
-  }
-  void DropLast() { --size_; }
+  char last() const { return last_; }
   size_t size() const { return size_; }
 
  private:
   char* output_;
   size_t size_ = 0;
+  char last_ = '\0';
 };
 
 void WriteElement(const PtxElement* element, int indent, Sink* out);
@@ -84,24 +83,24 @@ void WriteElement(const PtxElement* element, int indent, Sink* out) {
   out->Tabs(indent);
   out->Put("<", 1);
   out->Put(element->name);
-  out->Put(" ", 1);
   for (int i = 0; i < element->nodeCount; ++i) {
     if (element->nodes[i].kind != PTX_NODE_ATTRIBUTE) continue;
     const auto* attribute = static_cast<const PtxAttribute*>(element->nodes[i].data);
+    out->Put(" ", 1);
     out->Put(attribute->name);
     if (attribute->value != nullptr) {
       out->Put("=", 1);
       out->Put(attribute->value);
     }
-    out->Put(" ", 1);
   }
   if (!HasContent(element)) {
-    out->DropLast();
     out->Put("/>", 2);
     out->NewLine(formatted);
     return;
   }
-  out->ReplaceLast('>');
+  // An unquoted name or value may end in '/': "/>" would close the element.
+  if (out->last() == '/') out->Put(" ", 1);
+  out->Put(">", 1);
   out->NewLine(formatted);
   WriteContent(element, formatted ? indent + 1 : -1, out);
   out->Tabs(indent);

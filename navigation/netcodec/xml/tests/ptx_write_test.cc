@@ -81,9 +81,11 @@ void ExpectSameTree(const PtxElement* a, const PtxElement* b) {
 
 TEST(PtxWrite, OutputReadsBackIntoTheSameTree) {
   const char* answers[] = {
-      "<ats><r code=\"0\" msg='ok'><list><i n=1>first item</i><i n=2>second</i></list>"
-      "<!-- note --><d><![CDATA[a<b & c]]></d><flag on/></r></ats>",
+      ("<ats><r code=\"0\" msg='ok'><list><i n=1>first item</i><i n=2>second</i></list>"
+       "<!-- note --><d><![CDATA[a<b & c]]></d><flag on/></r></ats>"),
       "<a><b><c><d>deep text</d></c></b><e x=\"1\" y=\"2\"/></a><z>tail</z>",
+      // Unquoted names and values that end in '/', before content or a short close.
+      "<a href=x/ >text</a><b c/ >t</b><e f=g/ /><?xml v=1/?><r>s</r>",
   };
   for (const char* answer : answers) {
     SCOPED_TRACE(answer);
