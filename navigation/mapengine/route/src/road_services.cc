@@ -55,8 +55,7 @@ int ROUTE_GetLinkRoadList(int level, int32_t meshNo, int32_t* linkCount, int32_t
   if (secondCount != nullptr) *secondCount = 0;
   if (list != nullptr) *list = nullptr;
   route::RouteModule* m = route::Module();
-  constexpr int kTopLevel = 2;
-  if (m == nullptr || level < 0 || level > kTopLevel || linkCount == nullptr || secondCount == nullptr ||
+  if (m == nullptr || level < 0 || level >= route::kLevelCount || linkCount == nullptr || secondCount == nullptr ||
       list == nullptr) {
     return 0;
   }

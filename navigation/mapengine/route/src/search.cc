@@ -18,8 +18,6 @@ constexpr uint32_t kDryPopsFree = 1000, kDryPopsTotal = 10001;
 constexpr uint32_t kTooCloseTenths = 200;
 constexpr uint32_t kNoCost = 0xFFFFFFFF;
 constexpr uint8_t kSetupOnly = 12;
-constexpr int kTopLevel = 2;
-constexpr size_t kMaskMeshesPerSide = 400;  // upper meshes of a side's hand-overs that make the level-2 mask
 
 // Level change, per level 0 and 1 (lengths in 0.1 m): a side has spread far
 // enough once it holds many hand-over entries beyond farOne after
@@ -40,11 +38,6 @@ constexpr uint32_t kFarLeg = 100000;  // 10 km: a long leg takes no far links fa
 constexpr uint32_t kMaxExtensionLoads = 5;
 constexpr int kTypeRestricted = 5;
 
-// A link's search marks: bits 0-1 queued by the forward side (travel 0, 1),
-// bits 2-3 settled by it, bits 4-7 the same for the backward side.
-uint8_t QueuedBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << (side * 4u + travel)); }
-uint8_t SettledBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(4u << (side * 4u + travel)); }
-
 // Above level 0 a side's label on a link and travel it has queued but not
 // settled holds the cheapest cost queued there (settling writes the label
 // whole). Notes a cost queued there and answers whether an element of a
@@ -58,14 +51,6 @@ bool DearerThanQueued(uint8_t marks, uint8_t side, uint8_t travel, uint32_t cost
 }
 
 }  // namespace
-
-int32_t UpperMesh(int32_t mesh, int level, int columns) {
-  const int32_t levelColumns = level == 0 ? columns : columns / 2;
-  const int32_t span = level == 0 ? 2 : 9;
-  if (levelColumns < span || mesh < 1) return 0;
-  const int32_t r = (mesh - 1) / levelColumns, c = (mesh - 1) % levelColumns;
-  return r / span * (levelColumns / span) + c / span + 1;
-}
 
 RouteSearch::RouteSearch(RouteFiles* files) : files_(files), queues_{SearchQueue(&arrays_), SearchQueue(&arrays_)} {}
 
@@ -417,6 +402,12 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   x.startRoute = startRoute_;
   x.endRoute = endRoute_;
   return x;
+}
+
+// Whether level 2's mesh mask lets a search enter the mesh.
+bool RouteSearch::MaskAllows(int level, int32_t mesh) const {
+  if (level != kTopLevel || meshMask_.empty()) return true;
+  return mesh >= 1 && static_cast<size_t>(mesh) <= meshMask_.size() && meshMask_[static_cast<size_t>(mesh) - 1] != 0;
 }
 
 // Across a boundary node: the crossing link in the neighbouring mesh.
@@ -792,91 +783,6 @@ void RouteSearch::SearchLevel(int level) {
   const int32_t upper = UpperMesh(m.mesh, level, request_.gridColumns);
   if (upper == 0) return;
   handOvers_[e.side].push_back({link.id, link.value, upper, m.upPositions[e.link - 1], e});
-}
-
-void RouteSearch::EmptyQueues() {
-  for (SearchQueue& q : queues_) {
-    while (SearchElement* e = q.Pop()) elements_.Put(e);
-  }
-}
-
-// The element on the upper link U that carries a handed-over element on: it
-// takes the pieces of U (road ids) beyond the lower link in its direction of
-// growth, at their down lengths.
-bool RouteSearch::HandOverElement(const HandOver& h, uint16_t meshIndex, SearchElement* out) {
-  RouteMesh& m = Mesh(meshIndex);
-  // Links in extensions have no down lists; a trimmed mesh holds its first links only.
-  if (h.up < 1 || h.up > m.downStarts.size() || !m.HasLink(h.up)) return false;
-  const Link& u = m.LinkAt(h.up);
-  const SearchElement& lower = h.element;
-  if (h.linkId < u.id || uint64_t{h.linkId} - u.id + h.value > u.value) return false;
-  if (!u.Passable() || (u.OneWay() && lower.travel == 1)) return false;
-  const bool forward = lower.side == kForward;
-  const uint32_t k = h.linkId - u.id;
-  // Pieces first .. first + count - 1.
-  const bool upward = forward == (lower.travel == 0);
-  const uint32_t first = upward ? k + h.value + 1u : 0;
-  const uint32_t count = upward ? u.value - k - h.value : k;
-  uint32_t remainder = 0;
-  for (uint32_t i = 0; i < count; ++i) remainder += m.downLengths[m.downStarts[h.up - 1] + first + i];
-  SearchElement& e = *out;
-  e = SearchElement{};
-  e.side = lower.side;
-  e.travel = lower.travel;
-  e.link = h.up;
-  e.meshIndex = meshIndex;
-  e.node = forward == (lower.travel == 0) ? u.toNode : u.fromNode;
-  e.flags = lower.flags;
-  e.cost = lower.cost;
-  if (count > 0) e.cost += LinkCostOver(request_.costs, LinkRef{&m, h.up}, level_, remainder, &e.flags);
-  e.length = lower.length + remainder;
-  e.ownPart = remainder;
-  e.path = lower.path;
-  return true;
-}
-
-// The level-2 mask from the distinct upper meshes of each side's hand-overs.
-void RouteSearch::MakeMeshMask() {
-  std::vector<int32_t> meshes[2];
-  for (int side = 0; side < 2; ++side) {
-    for (const HandOver& h : handOvers_[side]) {
-      std::vector<int32_t>& list = meshes[side];
-      if (list.size() < kMaskMeshesPerSide && std::find(list.begin(), list.end(), h.upperMesh) == list.end()) {
-        list.push_back(h.upperMesh);
-      }
-    }
-  }
-  ReadMeshMask(files_->Root(), request_.gridColumns, request_.costs.kind, meshes[kForward], meshes[kBackward],
-               &meshMask_);
-}
-
-bool RouteSearch::MaskAllows(int level, int32_t mesh) const {
-  if (level != kTopLevel || meshMask_.empty()) return true;
-  return mesh >= 1 && static_cast<size_t>(mesh) <= meshMask_.size() && meshMask_[static_cast<size_t>(mesh) - 1] != 0;
-}
-
-void RouteSearch::RaiseLevel(int level) {
-  level_ = level;
-  if (level == kTopLevel) MakeMeshMask();
-  // The joint stop of the new level judges its own steps and starts.
-  jointStopOff_ = request_.costs.reroute || (request_.option & 1) != 0;
-  maxStep_[0] = maxStep_[1] = maxEndElement_[0] = maxEndElement_[1] = 0;
-  for (std::vector<HandOver>& list : handOvers_) {
-    // Newest first, as entries were put at the head of a list.
-    for (auto h = list.rbegin(); h != list.rend(); ++h) {
-      uint16_t index = 0;
-      if (!FindOrLoadMesh(level, h->upperMesh, &index, true, h->element.side)) {
-        EmptyQueues();
-        return;
-      }
-      SearchElement e;
-      if (!HandOverElement(*h, index, &e)) continue;
-      const uint8_t other = e.side == kForward ? kBackward : kForward;
-      if (Mesh(index).LinkAt(e.link).searchMarks & QueuedBit(other, e.travel)) jointStopOff_ = true;
-      maxEndElement_[e.side] = std::max(maxEndElement_[e.side], e.cost);
-      if (!Push(e)) return;
-    }
-  }
 }
 
 void RouteSearch::AppendChain(const tagMEKPATHNODE* node, SearchResult* out) {

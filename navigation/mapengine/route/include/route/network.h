@@ -23,6 +23,11 @@ namespace route {
 constexpr int kLevelCount = 3;
 constexpr uint32_t kCostNotKept = 0xFFFFFFFF;
 
+// A link's search marks: bits 0-1 queued by the forward side (travel 0, 1),
+// bits 2-3 settled by it, bits 4-7 the same for the backward side.
+constexpr uint8_t QueuedBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(1u << (side * 4u + travel)); }
+constexpr uint8_t SettledBit(uint8_t side, uint8_t travel) { return static_cast<uint8_t>(4u << (side * 4u + travel)); }
+
 // Link attributes (the 20-byte attribute record), its two nodes and what a
 // search keeps of it: its marks and its cost (in the record, which the
 // search reads anyway, rather than in arrays of their own; 32 bytes, so that

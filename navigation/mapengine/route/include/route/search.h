@@ -23,10 +23,18 @@
 
 namespace route {
 
+constexpr int kTopLevel = kLevelCount - 1;
+
 // The mesh one level up that holds a mesh of the level (columns: the level-0
 // grid's): a level-1 mesh covers 2 x 2 level-0 meshes, a level-2 mesh 9 x 9
 // level-1 meshes. 0 when there is none.
-int32_t UpperMesh(int32_t mesh, int level, int columns);
+inline int32_t UpperMesh(int32_t mesh, int level, int columns) {
+  const int32_t levelColumns = level == 0 ? columns : columns / 2;
+  const int32_t span = level == 0 ? 2 : 9;
+  if (levelColumns < span || mesh < 1) return 0;
+  const int32_t r = (mesh - 1) / levelColumns, c = (mesh - 1) % levelColumns;
+  return r / span * (levelColumns / span) + c / span + 1;
+}
 
 // A journey point as the search sees it (made by the plan core from a
 // journey record).
