@@ -307,7 +307,9 @@ TEST_F(IconPictures, ALogoLoadThatRunsOutOfMemoryIsReadAgain) {
     mektest::FailAllocation(n);
     const int answer = MEK_GetSumType(int32_t(0x80000002u), &type);
     failed = mektest::StopFailing();
-    if (failed) EXPECT_EQ(answer, 0) << "allocation " << n;
+    if (failed) {
+      EXPECT_EQ(answer, 0) << "allocation " << n;
+    }
     EXPECT_EQ(MEK_GetSumType(int32_t(0x80000002u), &type), 1) << "after allocation " << n;
     EXPECT_EQ(type, 52) << "after allocation " << n;
     const tagMEKLOGOTYPE* table = nullptr;

@@ -361,7 +361,9 @@ TEST_F(RticTest, CallsThatRunOutOfMemoryAnswerZero) {
       RTIC_TrafficFinal();
       Start();
       RTIC_SetParam(42, c.mode);
-      if (c.selected) ASSERT_EQ(MEK_TmcSelectCityDir(kCityCode), 1) << c.what;
+      if (c.selected) {
+        ASSERT_EQ(MEK_TmcSelectCityDir(kCityCode), 1) << c.what;
+      }
       COMM_SetLastError(0);
       int answer = -1;
       bool threw = false;

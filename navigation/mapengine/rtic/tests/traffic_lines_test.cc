@@ -303,7 +303,9 @@ TEST_F(TrafficLinesTest, AnEventWhoseBindingRunsOutOfMemoryStaysUnbound) {
     ASSERT_EQ(MEK_GetEventInfo(&list, &count), 1);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(list[0].eventId, 77);
-    if (!failed) EXPECT_EQ(list[0].mesh, Street(1).mesh);
+    if (!failed) {
+      EXPECT_EQ(list[0].mesh, Street(1).mesh);
+    }
   }
 }
 
