@@ -1,6 +1,7 @@
 // Life cycle, parameters, folders, the city index and city selection.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "bytes/bytes.h"
 #include "comm/guarded.h"
@@ -89,7 +90,12 @@ bool LoadLocationCity(RticState& state, const tagMEKTMCCITY& city) {
       ParseLinkTable(data, state.locations.size(), &state.linkTable) && ROUTE_GetParam(kRouteTrafficParam) != 0) {
     int32_t columns = 0, rows = 0, east = 0, south = 0;
     MAP_GetLevel0Grid(&columns, &rows, &east, &south);
-    BuildLevelLinks(state.linkTable, columns, &state.level1Links, &state.level2Links);
+    try {
+      BuildLevelLinks(state.linkTable, columns, &state.level1Links, &state.level2Links);
+    } catch (const std::bad_alloc&) {
+      state.level1Links = LevelLinks{};  // the city goes on without the upper levels
+      state.level2Links = LevelLinks{};
+    }
   }
   return true;
 }
