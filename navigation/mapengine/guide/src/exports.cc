@@ -1,4 +1,6 @@
 // The guidance module's MEK_ functions; no exception leaves them.
+#include <new>
+
 #include "guide/current_route.h"
 #include "guide/guidance.h"
 #include "guide/guide_queries.h"
@@ -190,6 +192,9 @@ MEK_API int MEK_SaveGuideData(const tagMEKROUTE* route, const char* path, int32_
   if (path == nullptr) return 0;
   const tagMEKROUTE* saved = route != nullptr ? route : guide::CurrentRoute();
   return guide::SaveGuideRoute(saved, path, full != 0 ? guide::SavedForm::kFull : guide::SavedForm::kCompact);
+} catch (const std::bad_alloc&) {
+  COMM_SetLastError(mekerr::kGuideMemory);
+  return 0;
 } catch (...) {
   return 0;
 }
@@ -202,6 +207,9 @@ MEK_API tagMEKROUTE* MEK_LoadGuideData(const char* path) try {
   tagMEKROUTE* route = path != nullptr ? guide::LoadGuideRoute(path, source) : nullptr;
   if (route != nullptr) ROUTE_SetParam(kPlanKindParam, route->planKind);
   return route;
+} catch (const std::bad_alloc&) {
+  COMM_SetLastError(mekerr::kGuideMemory);
+  return nullptr;
 } catch (...) {
   return nullptr;
 }

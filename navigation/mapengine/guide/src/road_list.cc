@@ -35,8 +35,9 @@ std::map<const tagMEKGUIDEROAD*, std::unique_ptr<RoadList>> g_lists;
 char* KeepText(RoadList* list, const char* text) {
   if (text == nullptr || text[0] == 0) return nullptr;
   const size_t n = std::strlen(text);
-  list->texts.emplace_back(new char[n + 2]());
-  std::memcpy(list->texts.back().get(), text, n);
+  auto kept = std::make_unique<char[]>(n + 2);  // owned before the list grows, which may run out of memory
+  std::memcpy(kept.get(), text, n);
+  list->texts.push_back(std::move(kept));
   return list->texts.back().get();
 }
 
@@ -169,8 +170,9 @@ int Guidance::GetGuideRoadList(tagMEKROUTE* given, tagMEKGUIDEROAD** out, int al
   list->entries.push_back(d);
 
   const int count = static_cast<int>(list->entries.size());
-  *out = list->entries.data();
-  g_lists[*out] = std::move(list);
+  tagMEKGUIDEROAD* entries = list->entries.data();
+  g_lists[entries] = std::move(list);
+  *out = entries;  // only once the module holds the list
   return count;
 }
 

@@ -9,8 +9,10 @@
 
 #include "guide/guidance.h"
 #include "guide/route_progress.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/icon_data.h"
+#include "mektest/failing_allocator.h"
 #include "modules/icon.h"
 #include "modules/map.h"
 #include "modules/poi.h"
@@ -113,6 +115,24 @@ TEST_F(RouteLists, GuideRoadListFromTheStart) {
   EXPECT_EQ(g.GetGuideRoadList(route_.get(), &none, 0), 0);
   EXPECT_EQ(none, nullptr);
   route_->planKind = kShortestKind;
+}
+
+// Each allocation of a list fails once in turn: the call answers 0 and hands
+// out no pointer, never one to a list already freed.
+TEST_F(RouteLists, AListThatRunsOutOfMemoryHandsOutNothing) {
+  bool failed = true;
+  for (long n = 0; failed; ++n) {
+    ListFree list;
+    mektest::FailAllocation(n);
+    const int32_t count = MEK_GetGuideRoadList(route_.get(), &list.list, 1);
+    failed = mektest::StopFailing();
+    if (failed) {
+      EXPECT_EQ(count, 0) << "allocation " << n;
+      EXPECT_EQ(list.list, nullptr) << "allocation " << n;
+    } else {
+      EXPECT_EQ(count, route_->pointCount + 1);
+    }
+  }
 }
 
 TEST_F(RouteLists, GuideRoadListFromTheCar) {

@@ -14,7 +14,9 @@
 #include "comm/last_error.h"
 #include "guide/guidance.h"
 #include "guide/saved_route.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapwriter/saved_guide_route.h"
+#include "mektest/failing_allocator.h"
 #include "route_fixture.h"
 #include "sim/simulator.h"
 
@@ -304,6 +306,54 @@ TEST_F(SavedRoute, AFailedSaveKeepsThePreviousFile) {
   EXPECT_EQ(COMM_GetLastError(), mekerr::kGuideSaveFile);
   EXPECT_FALSE(std::ifstream(folder + ".tmp").good());
   EXPECT_EQ(ReadFile(path_), previous);
+}
+
+// Each allocation of a save in either form fails once in turn: the save
+// answers 0 with the memory error (or the file error when the file could not
+// be made), and the previous file stays whole.
+TEST_F(SavedRoute, ASaveThatRunsOutOfMemorySaysSo) {
+  ASSERT_EQ(MEK_SaveGuideData(route_.get(), path_.c_str(), 1), 1);
+  std::vector<uint8_t> previous = ReadFile(path_);
+  for (int32_t full : {1, 0}) {
+    bool failed = true;
+    for (long n = 0; failed; ++n) {
+      COMM_SetLastError(0);
+      mektest::FailAllocation(n);
+      const int saved = MEK_SaveGuideData(route_.get(), path_.c_str(), full);
+      failed = mektest::StopFailing();
+      if (failed) {
+        EXPECT_EQ(saved, 0) << full << ", allocation " << n;
+        const uint32_t error = COMM_GetLastError();
+        EXPECT_TRUE(error == mekerr::kGuideMemory || error == mekerr::kGuideSaveFile)
+            << std::hex << error << " " << full << ", allocation " << n;
+        EXPECT_EQ(ReadFile(path_), previous) << full << ", allocation " << n;
+      } else {
+        EXPECT_EQ(saved, 1) << full;
+        previous = ReadFile(path_);
+      }
+    }
+  }
+}
+
+// Each allocation of a load of the full form fails once in turn: the load
+// gives no route and the memory error.
+TEST_F(SavedRoute, ALoadThatRunsOutOfMemorySaysSo) {
+  ASSERT_EQ(MEK_SaveGuideData(route_.get(), path_.c_str(), 1), 1);
+  bool failed = true;
+  for (long n = 0; failed; ++n) {
+    COMM_SetLastError(0);
+    mektest::FailAllocation(n);
+    tagMEKROUTE* loaded = MEK_LoadGuideData(path_.c_str());
+    failed = mektest::StopFailing();
+    const RoutePtr owned(loaded);
+    if (failed) {
+      EXPECT_EQ(loaded, nullptr) << "allocation " << n;
+      EXPECT_EQ(COMM_GetLastError(), mekerr::kGuideMemory) << "allocation " << n;
+    } else {
+      ASSERT_NE(loaded, nullptr);
+      ExpectSamePoints(*route_, *loaded);
+    }
+  }
 }
 
 }  // namespace saved_route_test

@@ -52,23 +52,33 @@ void LoadLogos(IconState& s) {
   s.logoSpans.clear();
   s.logoData.clear();
   s.logoSet32 = set32;
-  s.logosLoaded = true;
+  s.logosLoaded = false;  // until the table is whole: a load that runs out of memory is read again
   int32_t count = 0;
-  if (file == nullptr || !ReadTableCount(*file, &count)) return;
+  if (file == nullptr || !ReadTableCount(*file, &count)) {
+    s.logosLoaded = true;
+    return;
+  }
   const bool tableOnly = MAP_GetParam(kThreeDOptionParam) == kTableOnly;
+  std::vector<tagMEKLOGOTYPE> logos;
+  std::vector<std::pair<uint32_t, uint32_t>> spans;
+  std::vector<uint8_t> data;
   for (int32_t n = 0; n < count; ++n) {
     FlatRecord record;
     int32_t realType = 0;
     if (!ReadLogoRecord(*file, n, &record, &realType)) break;
-    s.logos.push_back({n, CategorySummaryType(realType), realType});
+    logos.push_back({n, CategorySummaryType(realType), realType});
     std::vector<uint8_t> picture;
     if (tableOnly || record.unpacked <= 0 || record.packed <= 0 || !ReadFlatPicture(*file, record, &picture)) {
-      s.logoSpans.emplace_back(0, 0);
+      spans.emplace_back(0, 0);
       continue;
     }
-    s.logoSpans.emplace_back(uint32_t(s.logoData.size()), uint32_t(picture.size()));
-    s.logoData.insert(s.logoData.end(), picture.begin(), picture.end());
+    spans.emplace_back(uint32_t(data.size()), uint32_t(picture.size()));
+    data.insert(data.end(), picture.begin(), picture.end());
   }
+  s.logos = std::move(logos);
+  s.logoSpans = std::move(spans);
+  s.logoData = std::move(data);
+  s.logosLoaded = true;
 }
 
 int LogoPicture(IconState& s, int32_t index, uint32_t* size, const uint8_t** data) {

@@ -6,6 +6,7 @@
 
 #include "icon_fixture.h"
 #include "mapengine/mapengine_icon.h"
+#include "mektest/failing_allocator.h"
 #include "mektest/recorder.h"
 #include "modules/map.h"
 
@@ -290,6 +291,33 @@ TEST_F(IconPictures, LogosByNumberAndRealType) {
   int32_t type = 0;
   EXPECT_EQ(MEK_GetSumType(int32_t(0x80000001u), &type), 1);
   EXPECT_EQ(type, 42);
+}
+
+// Each allocation of the first logo request fails once in turn: the request
+// answers 0, and the next one finds every logo (the table is never kept half
+// read).
+TEST_F(IconPictures, ALogoLoadThatRunsOutOfMemoryIsReadAgain) {
+  root_.Write("res/resall/logobmp.dat",
+              mapwriter::BuildFlatTable({{PatternBmp(), " 150100"}, {{}, "10100"}, {Marker(5), "-26x"}}));
+  bool failed = true;
+  for (long n = 0; failed; ++n) {
+    ICON_Release();
+    ASSERT_EQ(ICON_Init(root_.path().c_str(), kSet), 1);
+    int32_t type = -1;
+    mektest::FailAllocation(n);
+    const int answer = MEK_GetSumType(int32_t(0x80000002u), &type);
+    failed = mektest::StopFailing();
+    if (failed) {
+      EXPECT_EQ(answer, 0) << "allocation " << n;
+    }
+    EXPECT_EQ(MEK_GetSumType(int32_t(0x80000002u), &type), 1) << "after allocation " << n;
+    EXPECT_EQ(type, 52) << "after allocation " << n;
+    const tagMEKLOGOTYPE* table = nullptr;
+    EXPECT_EQ(ICON_GetLogoTable(&table), 3) << "after allocation " << n;
+    uint32_t size = 0;
+    const uint8_t* data = nullptr;
+    EXPECT_EQ(MEK_GetBmpBufByRealType(-26, &size, &data), 1) << "after allocation " << n;
+  }
 }
 
 // 3D marks stay cached: with the file gone, cached marks still answer, and

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "comm/geometry.h"
+#include "comm/guarded.h"
 #include "modules/loc.h"
 #include "modules/map.h"
 #include "modules/rtic.h"
@@ -56,15 +57,20 @@ bool ApplyEvent(RticState& state, const tagMEKTRAFFICEVENT& message) {
 
 int ApplyLocationEvents(RticState& state, const tagMEKTRAFFICEVENT* messages, int32_t count) {
   if (state.locations.empty() || count <= 0) return 1;
-  for (int32_t i = 0; i < count; ++i) {
-    const tagMEKTRAFFICEVENT& message = messages[i];
-    const uint8_t low = uint8_t(message.kind & 0xFF);
-    if (low >= 1 && low <= kStateNone) {
-      ApplyState(state, message, int8_t(low));
-    } else if (message.detail != nullptr && !ApplyEvent(state, message)) {
-      break;
+  // Memory running out while an event is bound to its road ends the call;
+  // what was taken in so far stays.
+  COMM_Guarded(mekerr::kMapMemory, 0, [&] {
+    for (int32_t i = 0; i < count; ++i) {
+      const tagMEKTRAFFICEVENT& message = messages[i];
+      const uint8_t low = uint8_t(message.kind & 0xFF);
+      if (low >= 1 && low <= kStateNone) {
+        ApplyState(state, message, int8_t(low));
+      } else if (message.detail != nullptr && !ApplyEvent(state, message)) {
+        break;
+      }
     }
-  }
+    return 0;
+  });
   return 1;
 }
 

@@ -2,6 +2,7 @@
 // congestion input of mode 1 and the link positions.
 #include <algorithm>
 
+#include "comm/guarded.h"
 #include "modules/rtic.h"
 #include "rtic/bodies.h"
 #include "rtic/rtic_state.h"
@@ -142,12 +143,14 @@ int RTIC_GetLinkPosition(tagMEKRTICLINKPOS* entries, int32_t count) {
   if (state == nullptr || !state->linkStates.loaded() || entries == nullptr || count <= 0 ||
       state->selectedCity < 0)
     return 0;
-  auto file = comm::DataFile::Open(rtic::CityFile(*state, state->cities[size_t(state->selectedCity)], "tmclocex.dat"));
-  if (!file) return 0;
-  for (int32_t i = 0; i < count; ++i) {
-    tagMEKRTICLINKPOS& entry = entries[i];
-    const int index = rtic::FindLinkState(*state, entry.mesh, entry.level, entry.link);
-    if (index >= 0) rtic::ReadLinkPosition(*file, size_t(index), &entry.x, &entry.y);
-  }
-  return 1;
+  return COMM_Guarded(mekerr::kMapMemory, 0, [&] {
+    auto file = comm::DataFile::Open(rtic::CityFile(*state, state->cities[size_t(state->selectedCity)], "tmclocex.dat"));
+    if (!file) return 0;
+    for (int32_t i = 0; i < count; ++i) {
+      tagMEKRTICLINKPOS& entry = entries[i];
+      const int index = rtic::FindLinkState(*state, entry.mesh, entry.level, entry.link);
+      if (index >= 0) rtic::ReadLinkPosition(*file, size_t(index), &entry.x, &entry.y);
+    }
+    return 1;
+  });
 }

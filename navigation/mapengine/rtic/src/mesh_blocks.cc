@@ -91,11 +91,11 @@ std::vector<int> MeshBlockCache::Load(const comm::DataFile& map, LinkForm form, 
     MeshDirectoryEntry entry;
     if (!FindMeshBlock(map, meshes[i], &entry) || !map.ReadAt(uint64_t(entry.offset), size_t(entry.length), &slot.block))
       continue;  // the slot stays empty for this request
-    slot.loaded = true;
+    BuildLinkBoxes(slot.block, entry.linkCount, form, &slot.boxes);
+    slot.loaded = true;  // only once whole: a load that runs out of memory is not reused
     slot.mesh = meshes[i];
     slot.level = level;
     slot.directory = entry;
-    BuildLinkBoxes(slot.block, entry.linkCount, form, &slot.boxes);
     result[i] = s;
   }
   return result;

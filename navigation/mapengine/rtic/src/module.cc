@@ -1,8 +1,10 @@
 // Life cycle, parameters, folders, the city index and city selection.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "bytes/bytes.h"
+#include "comm/guarded.h"
 #include "comm/last_error.h"
 #include "comm/paths.h"
 #include "modules/map.h"
@@ -49,10 +51,12 @@ int LoadCityIndex(RticState& state) {
   CityIndex index;
   if (!ParseCityIndex(data, &index)) return 0;
   state.eightByteHeaders = index.eightByteHeaders;
+  std::vector<tagMEKTMCCITY> usable;  // made whole before the state takes it
   for (const tagMEKTMCCITY& city : index.cities) {
     if (!COMM_IsSafeFolderName(city.folder, strnlen(city.folder, sizeof city.folder))) continue;
-    if (comm::DataFile::Open(CityFile(state, city, "tmcloc.dat"))) state.cities.push_back(city);
+    if (comm::DataFile::Open(CityFile(state, city, "tmcloc.dat"))) usable.push_back(city);
   }
+  state.cities = std::move(usable);
   state.cityTableLoaded = true;
   return int(state.cities.size());
 }
@@ -86,7 +90,12 @@ bool LoadLocationCity(RticState& state, const tagMEKTMCCITY& city) {
       ParseLinkTable(data, state.locations.size(), &state.linkTable) && ROUTE_GetParam(kRouteTrafficParam) != 0) {
     int32_t columns = 0, rows = 0, east = 0, south = 0;
     MAP_GetLevel0Grid(&columns, &rows, &east, &south);
-    BuildLevelLinks(state.linkTable, columns, &state.level1Links, &state.level2Links);
+    try {
+      BuildLevelLinks(state.linkTable, columns, &state.level1Links, &state.level2Links);
+    } catch (const std::bad_alloc&) {
+      state.level1Links = LevelLinks{};  // the city goes on without the upper levels
+      state.level2Links = LevelLinks{};
+    }
   }
   return true;
 }
@@ -186,7 +195,7 @@ intptr_t RTIC_GetParam(uint32_t id) {
 int RTIC_TmcCityInfo(tagMEKTMCCITY** cities) {
   RticState* state = rtic::State();
   if (state == nullptr) return 0;
-  const int count = rtic::LoadCityIndex(*state);
+  const int count = COMM_Guarded(mekerr::kMapMemory, 0, [&] { return rtic::LoadCityIndex(*state); });
   if (cities != nullptr) *cities = state->cities.empty() ? nullptr : state->cities.data();
   return count;
 }
@@ -194,27 +203,33 @@ int RTIC_TmcCityInfo(tagMEKTMCCITY** cities) {
 int RTIC_TmcSelectCityDir(int32_t code) {
   RticState* state = rtic::State();
   if (state == nullptr || state->mode == rtic::kTpegMode) return 0;
-  return rtic::SelectCity(*state, code);
+  constexpr int kRanOut = -1;
+  const int selected = COMM_Guarded(mekerr::kMapMemory, kRanOut, [&] { return rtic::SelectCity(*state, code); });
+  if (selected != kRanOut) return selected;
+  rtic::ClearCity(*state);  // no city stays half loaded
+  return 0;
 }
 
 int RTIC_GetCityMesh(int32_t code, int32_t* meshes, int32_t* count) {
   RticState* state = rtic::State();
   if (state == nullptr || meshes == nullptr || count == nullptr) return 0;
-  if (!state->cityTableLoaded && rtic::LoadCityIndex(*state) == 0) return 0;
-  const int city = rtic::FindCity(*state, code);
-  if (city < 0) return 0;
-  auto file = comm::DataFile::Open(rtic::CityFile(*state, state->cities[size_t(city)], "tmcloc.dat"));
-  std::vector<uint8_t> stored;
-  if (!file || !file->ReadAt(rtic::kCityMeshCountOffset, 4, &stored)) return 0;
-  bytes::Reader head(stored.data(), stored.size());
-  uint32_t stated = 0;
-  head.u32le(&stated);
-  const size_t wanted = std::min<size_t>(stated, rtic::kMaxCityMeshes);
-  const size_t present = std::min<size_t>(wanted, (file->size() - rtic::kCityMeshCountOffset - 4) / 4);
-  std::vector<uint8_t> numbers;
-  if (present > 0 && !file->ReadAt(rtic::kCityMeshCountOffset + 4, 4 * present, &numbers)) return 0;
-  bytes::Reader in(numbers.data(), numbers.size());
-  for (size_t i = 0; i < present; ++i) in.i32le(&meshes[i]);
-  *count = int32_t(present);
-  return 1;
+  return COMM_Guarded(mekerr::kMapMemory, 0, [&] {
+    if (!state->cityTableLoaded && rtic::LoadCityIndex(*state) == 0) return 0;
+    const int city = rtic::FindCity(*state, code);
+    if (city < 0) return 0;
+    auto file = comm::DataFile::Open(rtic::CityFile(*state, state->cities[size_t(city)], "tmcloc.dat"));
+    std::vector<uint8_t> stored;
+    if (!file || !file->ReadAt(rtic::kCityMeshCountOffset, 4, &stored)) return 0;
+    bytes::Reader head(stored.data(), stored.size());
+    uint32_t stated = 0;
+    head.u32le(&stated);
+    const size_t wanted = std::min<size_t>(stated, rtic::kMaxCityMeshes);
+    const size_t present = std::min<size_t>(wanted, (file->size() - rtic::kCityMeshCountOffset - 4) / 4);
+    std::vector<uint8_t> numbers;
+    if (present > 0 && !file->ReadAt(rtic::kCityMeshCountOffset + 4, 4 * present, &numbers)) return 0;
+    bytes::Reader in(numbers.data(), numbers.size());
+    for (size_t i = 0; i < present; ++i) in.i32le(&meshes[i]);
+    *count = int32_t(present);
+    return 1;
+  });
 }

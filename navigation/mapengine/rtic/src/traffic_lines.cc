@@ -5,6 +5,7 @@
 #include <new>
 
 #include "bytes/bytes.h"
+#include "comm/guarded.h"
 #include "modules/guide.h"
 #include "modules/m3d.h"
 #include "modules/map.h"
@@ -284,7 +285,9 @@ int RTIC_GetTrafficInfo(tagMEKTRAFFICLINE** lines, const tagMEKMAPOBJECT* mapObj
                                                           : state->tpeg && !state->tpeg->items.empty();
   const int scaleLevel = VIEW_GetScaleLevel(mapObject);
   if (!ready || scaleLevel < rtic::kMinScaleLevel) return 0;
-  if (!rtic::BuildLines(*state, *mapObject, scaleLevel, rtic::UsesGroundLines())) return 0;
-  if (lines != nullptr) *lines = state->lineStore->lines.data();
-  return int(state->lineStore->lineCount);
+  return COMM_Guarded(mekerr::kMapMemory, 0, [&] {
+    if (!rtic::BuildLines(*state, *mapObject, scaleLevel, rtic::UsesGroundLines())) return 0;
+    if (lines != nullptr) *lines = state->lineStore->lines.data();
+    return int(state->lineStore->lineCount);
+  });
 }

@@ -11,6 +11,7 @@
 #include "mapwriter/guide_data.h"
 #include "mapwriter/route_network.h"
 #include "mapwriter/traffic_data.h"
+#include "mektest/failing_allocator.h"
 #include "modules/route.h"
 #include "modules/rtic.h"
 
@@ -129,6 +130,33 @@ TEST_F(LevelLinksTest, WithoutParameter46NoUpperLists) {
   int32_t state = 0;
   EXPECT_EQ(RTIC_GetLinkTrafficState(0, roads_[1].mesh, roads_[1].road, &state), 1);
   EXPECT_EQ(state, 4);
+}
+
+// Each allocation of a city selection with parameter 46 fails once in turn.
+// Running out while the level-1 and level-2 lists are built selects the city
+// without them (level-0 lookups answer); running out before selects nothing.
+TEST_F(LevelLinksTest, UpperListsThatRunOutOfMemoryAreLeftOut) {
+  ROUTE_SetParam(46, 0);
+  ASSERT_EQ(MEK_TmcSelectCityDir(traffic_.codes[0] * 100), 1);  // the city index, read once
+  const long before = mektest::AllocationCount();
+  ASSERT_EQ(MEK_TmcSelectCityDir(traffic_.codes[0] * 100), 1);
+  const long tables = mektest::AllocationCount() - before;  // the allocations ahead of the lists
+  ROUTE_SetParam(46, 1);
+  bool failed = true;
+  for (long n = 0; failed; ++n) {
+    mektest::FailAllocation(n);
+    const int selected = MEK_TmcSelectCityDir(traffic_.codes[0] * 100);
+    failed = mektest::StopFailing();
+    int32_t state = 0;
+    const int found = RTIC_GetLinkTrafficState(0, roads_[1].mesh, roads_[1].road, &state);
+    if (failed && n < tables) {
+      EXPECT_EQ(selected, 0) << "allocation " << n;
+      EXPECT_EQ(found, 0) << "allocation " << n;
+    } else {
+      EXPECT_EQ(selected, 1) << "allocation " << n;
+      EXPECT_EQ(found, 1) << "allocation " << n;
+    }
+  }
 }
 
 }  // namespace

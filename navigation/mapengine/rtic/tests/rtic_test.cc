@@ -2,6 +2,7 @@
 // location-coded messages and the event list, on writer-made traffic cities.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "mapengine/mapengine_rtic.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/traffic_data.h"
+#include "mektest/failing_allocator.h"
 #include "modules/rtic.h"
 #include "rtic/rtic_state.h"
 
@@ -328,6 +330,59 @@ TEST_F(RticTest, LinkPositionsAndCityMeshes) {
   EXPECT_EQ(entries[0].y, road->points[0].y);
   EXPECT_EQ(entries[1].x, -1);
   EXPECT_EQ(MEK_RTIC_GetLinkPosition(entries, 0), 0);
+}
+
+// Each allocation of a city load or query fails once in turn: the call
+// answers 0 with the map module's memory code, no exception leaves it, and
+// the same call succeeds once memory is there.
+TEST_F(RticTest, CallsThatRunOutOfMemoryAnswerZero) {
+  mapwriter::WriteTrafficLocationMode(root_, city_, 0);
+  mapwriter::WriteTrafficLinkMode(root_, city_);
+  tagMEKTMCCITY* cities = nullptr;
+  int32_t meshes[128];
+  int32_t count = 0;
+  tagMEKRTICLINKPOS position{city_.meshes[0], 0, int16_t(RoadOf(0).road), 0, 0};
+  struct Case {
+    const char* what;
+    int8_t mode;
+    bool selected;  // the city is selected before the call
+    std::function<int()> call;
+  };
+  const Case cases[] = {
+      {"city index", 0, false, [&] { return MEK_TmcCityInfo(&cities); }},
+      {"location-mode city", 0, false, [] { return MEK_TmcSelectCityDir(kCityCode); }},
+      {"link-mode city", 1, false, [] { return MEK_TmcSelectCityDir(kCityCode); }},
+      {"city meshes", 1, false, [&] { return MEK_RTIC_GetCityMesh(kCityCode, meshes, &count); }},
+      {"link positions", 1, true, [&] { return MEK_RTIC_GetLinkPosition(&position, 1); }},
+  };
+  for (const Case& c : cases) {
+    bool failed = true;
+    for (long n = 0; failed; ++n) {
+      RTIC_TrafficFinal();
+      Start();
+      RTIC_SetParam(42, c.mode);
+      if (c.selected) {
+        ASSERT_EQ(MEK_TmcSelectCityDir(kCityCode), 1) << c.what;
+      }
+      COMM_SetLastError(0);
+      int answer = -1;
+      bool threw = false;
+      mektest::FailAllocation(n);
+      try {
+        answer = c.call();
+      } catch (...) {
+        threw = true;
+      }
+      failed = mektest::StopFailing();
+      ASSERT_FALSE(threw) << c.what << ", allocation " << n;
+      if (failed) {
+        EXPECT_EQ(answer, 0) << c.what << ", allocation " << n;
+        EXPECT_EQ(COMM_GetLastError(), 0x1010000u) << c.what << ", allocation " << n;
+      } else {
+        EXPECT_EQ(answer, 1) << c.what;
+      }
+    }
+  }
 }
 
 TEST_F(RticTest, FixedAnswers) {

@@ -15,14 +15,18 @@
 #include <vector>
 
 #include "comm/common_context.h"
+#include "comm/last_error.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_rtic.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/traffic_data.h"
+#include "mektest/failing_allocator.h"
 #include "modules/map.h"
 #include "modules/rtic.h"
 #include "modules/view.h"
 #include "rtic/line_offset.h"
+#include "rtic/rtic_state.h"
 
 namespace {
 
@@ -225,6 +229,82 @@ TEST_F(TrafficLinesTest, LinesFollowTheRoadsRightOfTravel) {
         VIEW_WorldToScreen(street.points[0].x, street.points[0].y, centre, &view, 0);
         EXPECT_GT(jam->points[1], centre[1]) << "south lies lower on the screen, level " << c.level;
       }
+    }
+  }
+}
+
+// Each allocation of a request that loads the view's blocks fails once in
+// turn: the request answers 0 with the map module's memory code, no
+// exception leaves it, and the next request draws every line again.
+TEST_F(TrafficLinesTest, ARequestThatRunsOutOfMemoryAnswersZero) {
+  StartLocationCity(traffic_, 0);
+  SetBoth(1002, 4);
+  const tagMEKMAPOBJECT view = View(Middle(Street(1)), 7);
+  const size_t whole = Lines(view).size();
+  ASSERT_GT(whole, 0u);
+  bool failed = true;
+  for (long n = 0; failed; ++n) {
+    rtic::State()->blocks.Clear();
+    COMM_SetLastError(0);
+    tagMEKTRAFFICLINE* lines = nullptr;
+    int answer = -1;
+    bool threw = false;
+    mektest::FailAllocation(n);
+    try {
+      answer = MEK_GetTrafficInfo(&lines, &view);
+    } catch (...) {
+      threw = true;
+    }
+    failed = mektest::StopFailing();
+    ASSERT_FALSE(threw) << "allocation " << n;
+    if (failed) {
+      EXPECT_EQ(answer, 0) << "allocation " << n;
+      EXPECT_EQ(COMM_GetLastError(), 0x1010000u) << "allocation " << n;
+    }
+    EXPECT_EQ(Lines(view).size(), whole) << "after allocation " << n;
+  }
+}
+
+// An event message whose road binding runs out of memory: the call still
+// answers 1, keeps the event unbound, and no exception leaves it.
+TEST_F(TrafficLinesTest, AnEventWhoseBindingRunsOutOfMemoryStaysUnbound) {
+  StartLocationCity(traffic_, 0);
+  const mapwriter::Point at = Middle(Street(1));
+  TrafficEventDetail detail{};
+  detail.messageId = 77;
+  detail.x = uint32_t(at.x);
+  detail.y = uint32_t(at.y);
+  tagMEKTRAFFICEVENT message{};
+  message.kind = 0x2A00;
+  message.location = 1002;
+  message.extent = 1;
+  message.detail = &detail;
+  TrafficEventDetail removal = detail;
+  removal.generalFlag = 1;
+  tagMEKTRAFFICEVENT remove = message;
+  remove.detail = &removal;
+  bool failed = true;
+  for (long n = 0; failed; ++n) {
+    ASSERT_EQ(MEK_SetTrafficEvent(&remove, 1), 1);
+    ASSERT_EQ(MEK_MAP_FreeAllMeshData(), 1);
+    int answer = -1;
+    bool threw = false;
+    mektest::FailAllocation(n);
+    try {
+      answer = MEK_SetTrafficEvent(&message, 1);
+    } catch (...) {
+      threw = true;
+    }
+    failed = mektest::StopFailing();
+    ASSERT_FALSE(threw) << "allocation " << n;
+    EXPECT_EQ(answer, 1) << "allocation " << n;
+    tagMEKTMCEVENT* list = nullptr;
+    int32_t count = 0;
+    ASSERT_EQ(MEK_GetEventInfo(&list, &count), 1);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(list[0].eventId, 77);
+    if (!failed) {
+      EXPECT_EQ(list[0].mesh, Street(1).mesh);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -177,7 +178,12 @@ void TUR_Release() { g_state.reset(); }
 int TUR_SetDataPath(const char* mapDataRoot, int32_t resolution) {
   if (g_state == nullptr) g_state = std::make_unique<tur::TourState>();
   *g_state = tur::TourState();
-  return tur::Load(g_state.get(), mapDataRoot, resolution);
+  try {
+    return tur::Load(g_state.get(), mapDataRoot, resolution);
+  } catch (const std::bad_alloc&) {
+    *g_state = tur::TourState();  // inactive, never half loaded
+    return 0;
+  }
 }
 
 int TUR_GetVersion(int32_t, int32_t kind, char* text) {

@@ -9,6 +9,7 @@
 #include "mapengine/mapengine_tur.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/tour_data.h"
+#include "mektest/failing_allocator.h"
 #include "modules/tur.h"
 
 namespace {
@@ -49,6 +50,33 @@ TEST_F(TourTest, LoadsInBothLayoutModes) {
   EXPECT_STREQ(text, "TOUR V01.00.0001");
 }
 
+
+// Each allocation of a load fails once in turn: the load answers 0 and leaves
+// the module inactive, as a missing index does, never half loaded; the same
+// load succeeds once memory is there.
+TEST_F(TourTest, ALoadThatRunsOutOfMemoryLeavesTheModuleInactive) {
+  for (uint8_t mode : {uint8_t(1), uint8_t(2)}) {
+    WriteIndex(mode);
+    WriteNationalPoiFile();
+    bool failed = true;
+    for (long n = 0; failed; ++n) {
+      mektest::FailAllocation(n);
+      const int loaded = MEK_TUR_SetDataPath(root_.path().c_str(), 0, 0, 0);
+      failed = mektest::StopFailing();
+      char version[32] = {};
+      tagMEKTOURADMIN* list = nullptr;
+      if (failed) {
+        EXPECT_EQ(loaded, 0) << int(mode) << ", allocation " << n;
+        EXPECT_EQ(MEK_TUR_GetVersion(0, 0, version), 0) << int(mode) << ", allocation " << n;
+        EXPECT_EQ(MEK_TUR_GetSubAdmin(0, &list), 0) << int(mode) << ", allocation " << n;
+      } else {
+        EXPECT_EQ(loaded, 1) << int(mode);
+        EXPECT_EQ(MEK_TUR_GetVersion(0, 0, version), 2) << int(mode);
+        EXPECT_GT(MEK_TUR_GetSubAdmin(0, &list), 1) << int(mode);
+      }
+    }
+  }
+}
 TEST_F(TourTest, InactiveWithoutAnIndexOrRoot) {
   EXPECT_EQ(TUR_Init(root_.path().c_str(), 0), 0);
   tagMEKTOURCLASS* classes = nullptr;

@@ -48,16 +48,15 @@ WrnState& State() {
 ownedpath::Place UserFilePlace(const UserBlock& user) { return {user.folder, "dspoi.pat"}; }
 
 int LoadUserPoints(UserBlock* user) {
-  user->points.clear();
-  if (user->folder.empty()) return 1;
+  // Read whole before the block takes it: running out of memory half way
+  // leaves the block's list as it was.
+  std::vector<tagMEKUSERSAFEPOINT> points;
   std::vector<uint8_t> data;
   constexpr size_t kLargestFile = 4 + kMaxUserPoints * kUserPointBytes;
-  if (!ownedpath::ReadStart(UserFilePlace(*user), kLargestFile, &data)) return 1;
-  if (!ParseUserPoints(data.data(), data.size(), &user->points)) {
-    user->points.clear();
-    return 0;
-  }
-  return 1;
+  const bool read = !user->folder.empty() && ownedpath::ReadStart(UserFilePlace(*user), kLargestFile, &data);
+  const bool parsed = !read || ParseUserPoints(data.data(), data.size(), &points);
+  user->points = parsed ? std::move(points) : std::vector<tagMEKUSERSAFEPOINT>();
+  return parsed ? 1 : 0;
 }
 
 int32_t ToldDistance(int32_t metres, int32_t roundingParam) {
@@ -79,9 +78,10 @@ int WRN_Init(const char* mapDataRoot, const char* userFolder) {
   return COMM_Guarded(kNoMemoryCode, 0, [&] {
     wrn::WrnState& s = State();
     s = wrn::WrnState{};
-    s.user = std::make_unique<wrn::UserBlock>();
-    wrn::SetFolder(s.user.get(), userFolder);
-    wrn::LoadUserPoints(s.user.get());
+    auto user = std::make_unique<wrn::UserBlock>();
+    wrn::SetFolder(user.get(), userFolder);
+    wrn::LoadUserPoints(user.get());
+    s.user = std::move(user);  // only once loaded: a block whose load ran out of memory stays off
     auto safety = std::make_unique<wrn::SafetyBlock>();
     std::string path;
     if (mapDataRoot != nullptr && COMM_BuildPath(&path, mapDataRoot, {"wrndata", "safedata.pat"}))
@@ -118,11 +118,15 @@ int WRN_GetEVersion(char* moduleVersion, char* dataVersion) {
 }
 
 int WRN_SetUserDataPath(const char* folder) {
-  return COMM_Guarded(kNoMemoryCode, 0, [&] {
-    wrn::WrnState& s = State();
+  wrn::WrnState& s = State();
+  constexpr int kRanOut = -1;
+  const int loaded = COMM_Guarded(kNoMemoryCode, kRanOut, [&] {
     if (s.user == nullptr) s.user = std::make_unique<wrn::UserBlock>();
     if (s.safety != nullptr) std::copy(s.safety->params, s.safety->params + wrn::kSharedParams, s.user->params);
     wrn::SetFolder(s.user.get(), folder);
     return wrn::LoadUserPoints(s.user.get());
   });
+  if (loaded != kRanOut) return loaded;
+  s.user.reset();  // the new folder's points could not be read: never saved over
+  return 0;
 }

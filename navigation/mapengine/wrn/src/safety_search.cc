@@ -43,11 +43,12 @@ std::vector<int32_t> MeshesAround(int32_t x, int32_t y) {
 // others to their mesh and reads them.
 void RefreshSlots(SafetyBlock* block, const std::vector<int32_t>& meshes) {
   std::array<MeshSlot, kMeshSlots> fresh;
+  std::array<MeshSlot*, kMeshSlots> kept{};
   for (size_t i = 0; i < meshes.size(); ++i) {
-    auto kept = std::find_if(block->slots.begin(), block->slots.end(),
+    auto held = std::find_if(block->slots.begin(), block->slots.end(),
                              [&](const MeshSlot& slot) { return slot.loaded && slot.mesh == meshes[i]; });
-    if (kept != block->slots.end()) {
-      fresh[i] = std::move(*kept);
+    if (held != block->slots.end()) {
+      kept[i] = &*held;
       continue;
     }
     fresh[i].mesh = meshes[i];
@@ -55,6 +56,10 @@ void RefreshSlots(SafetyBlock* block, const std::vector<int32_t>& meshes) {
     if (!ReadMesh(*block->file, meshes[i], &fresh[i].records)) fresh[i].records.clear();
     fresh[i].states.assign(fresh[i].records.size(), kIdle);
   }
+  // Every read went through: only now do the kept slots move over, so a read
+  // that runs out of memory leaves the block's slots as they were.
+  for (size_t i = 0; i < meshes.size(); ++i)
+    if (kept[i] != nullptr) fresh[i] = std::move(*kept[i]);
   block->slots = std::move(fresh);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mapwriter/formats.h"
+#include "mektest/failing_allocator.h"
 #include "wrn/wrn_state.h"
 #include "wrn_fixture.h"
 
@@ -24,6 +25,31 @@ TEST_F(WrnTest, StartsOverTheSafetyDataWithDefaults) {
   EXPECT_EQ(MEK_WRN_GetEVersion(module, data), 1);
   EXPECT_STREQ(module, "V03.00.0221");
   EXPECT_STREQ(data, "V 2.1.0003.0044");
+}
+
+// The car moves one mesh east (its meshes around it now the one it was in
+// and new ones). Each allocation of that step fails once in turn; back at the
+// same place the camera 150 m ahead is still found: a failed step never
+// empties the meshes it kept.
+TEST_F(WrnTest, AStepThatRunsOutOfMemoryKeepsTheMeshesItHeld) {
+  constexpr int32_t kMeshWidth = 125000;
+  const int32_t west = kCarX + 70000, east = west + kMeshWidth;  // the east halves of two meshes
+  ASSERT_EQ(m3dgrid::MeshAt(east, kCarY), m3dgrid::MeshAt(west, kCarY) + 1);
+  mapwriter::SafetyMesh ahead;
+  ahead.mesh = m3dgrid::MeshAt(east, kCarY);
+  ahead.originX = east;
+  ahead.originY = kCarY;
+  ahead.points = {{4, 60, 0, 7, 0, -450}};
+  mapwriter::WriteSafetyData(root_, {ahead});
+  bool failed = true;
+  for (long n = 0; failed; ++n) {
+    WRN_Init(root_.path().c_str(), (root_ / "user").c_str());
+    SafetySteps(NorthAt(70), west, kCarY);
+    mektest::FailAllocation(n);
+    SafetySteps(NorthAt(70), east, kCarY, 1);
+    failed = mektest::StopFailing();
+    EXPECT_NE(SafetySteps(NorthAt(70), east, kCarY, 1) & kCameraFlag, 0) << "after allocation " << n;
+  }
 }
 
 TEST_F(WrnTest, WithoutSafetyDataNothingIsSearched) {

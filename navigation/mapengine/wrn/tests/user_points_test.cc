@@ -2,7 +2,10 @@
 // cleared, and searched ahead of the car.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "mapwriter/safety_data.h"
+#include "mektest/failing_allocator.h"
 #include "wrn/safety_files.h"
 #include "wrn/safety_types.h"
 #include "wrn/wrn_state.h"
@@ -84,6 +87,38 @@ TEST_F(WrnTest, DeleteAndClear) {
   MEK_WRN_SaveUserData(UserPoint(4, kCarX, kCarY, 0, 1));
   EXPECT_EQ(MEK_WRN_ClearUserData(-1, &remaining), 1);
   EXPECT_TRUE(Points(1).empty());
+}
+
+// Each allocation of a load of the user points fails once in turn; a point
+// saved afterwards never writes dspoi.pat over the points it holds: a start
+// or folder change leaves no user block, a reload keeps the list it had.
+TEST_F(WrnTest, ALoadThatRunsOutOfMemoryNeverSavesOverTheFile) {
+  Start(false);
+  for (int32_t i = 0; i < 3; ++i) ASSERT_EQ(MEK_WRN_SaveUserData(UserPoint(4, kCarX + 100 * i, kCarY, 0, 1)), 1);
+  const std::string folder = root_ / "user";
+  const tagMEKUSERSAFE added = UserPoint(5, kCarX, kCarY + 1000, 0, 1);
+  struct Case {
+    const char* what;
+    std::function<void()> load;
+  };
+  const Case cases[] = {
+      {"start", [&] { WRN_Init(root_.path().c_str(), folder.c_str()); }},
+      {"folder change", [&] { MEK_WRN_SetUserDataPath(folder.c_str(), 0, 0, 0); }},
+      {"reload", [] { MEK_WRN_GetUserData(nullptr, nullptr, 1); }},
+  };
+  for (const Case& c : cases) {
+    bool failed = true;
+    for (long n = 0; failed; ++n) {
+      Start(false);
+      mektest::FailAllocation(n);
+      c.load();
+      failed = mektest::StopFailing();
+      MEK_WRN_SaveUserData(added);
+      Start(false);
+      EXPECT_GE(Points().size(), 3u) << c.what << ", allocation " << n;
+      MEK_WRN_DeleteUserData(added);
+    }
+  }
 }
 
 TEST_F(WrnTest, UserFileFromTheWriterLoadsAndAFolderChangeReloads) {
