@@ -10,6 +10,7 @@
 #include "bytes/bytes.h"
 #include "guidemid/midsafe.h"
 #include "guidemid/midsys.h"
+#include "guidemid/midtext_bounded.h"
 #include "mapengine/mapengine_wrn.h"
 #include "navi/bridge_records.h"
 #include "navi/bridge_requests.h"
@@ -35,25 +36,12 @@ UserList g_userList;
 
 bool ValidKind(int32_t kind) { return kind >= 1 && kind <= 29; }
 
-// The bytes of the name the engine's field keeps (at most 49), cut where a
-// GBK character ends: a byte from 0x81 leads a character of two bytes.
-size_t KeptNameLength(const char (&name)[sizeof tagQUSERSAFEINFO::name]) {
-  constexpr unsigned char kGbkLead = 0x81;
-  const size_t length = strnlen(name, sizeof name);
-  size_t kept = 0;
-  while (kept < length) {
-    const size_t step = static_cast<unsigned char>(name[kept]) >= kGbkLead && kept + 1 < length ? 2 : 1;
-    if (kept + step > kNameBytes - 1) break;
-    kept += step;
-  }
-  return kept;
-}
-
 tagMEKUSERSAFE ToEngine(const tagQUSERSAFEINFO& info) {
   MidDateTime now{};
   MidSys_GetLocalDateTime(&now);
   tagMEKUSERSAFE point{};
-  const size_t nameLength = KeptNameLength(info.name);
+  // A name longer than the engine keeps is cut where a GBK character ends.
+  const size_t nameLength = GbkFittingLength(info.name, strnlen(info.name, sizeof info.name), kNameBytes - 1);
   point.point.callerByte = static_cast<uint8_t>(nameLength);
   point.point.type = static_cast<int16_t>(info.kind);
   point.point.direction = info.secondShort;
