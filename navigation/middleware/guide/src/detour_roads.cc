@@ -72,7 +72,7 @@ tagMEKAVOIDINFO MidDetour_ToAvoidInfo(const tagQDETOURROAD& road) {
           info.validFrom);
   PutTime(road.secondYear, road.secondMonth, road.secondDay, road.secondHour, road.secondMinute, road.secondSecond,
           info.validTo);
-  CopyBoundedText(info.name, sizeof info.name, road.name, sizeof road.name);
+  CopyBoundedGbkText(info.name, sizeof info.name, road.name, sizeof road.name);
   return info;
 }
 

@@ -1,5 +1,7 @@
 // The journey store: adding, deleting and listing journey points, binding
 // them to roads of the map engine, and binding the start to the car.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "guidemid/midcfg.h"
@@ -77,6 +79,13 @@ void StoreSlot(int32_t slot, const tagQPOI& poi, const tagMEKBINDROAD& road) {
 
 bool IsValidSlot(int slot) { return slot >= 0 && slot < kMidJourneySlots; }
 
+// A coordinate moved by its entrance offset, held to the int32 range: an
+// offset past either end leads nowhere rather than wrapping round.
+int32_t EntranceCoordinate(int32_t coordinate, int16_t offset) {
+  const int64_t moved = int64_t{coordinate} + offset;
+  return static_cast<int32_t>(std::clamp<int64_t>(moved, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
 
 namespace midguide {
@@ -128,8 +137,8 @@ MidJourneyStore* MidJourney_Store(void) { return &midguide::Journey().store; }
 tagQPOI* MidJourney_RouteList(void) { return midguide::Journey().routeList; }
 
 void MidJourney_BindingPoint(const tagQPOI& poi, int32_t* x, int32_t* y) {
-  *x = poi.x + poi.field9;
-  *y = poi.y + poi.field10;
+  *x = EntranceCoordinate(poi.x, poi.field9);
+  *y = EntranceCoordinate(poi.y, poi.field10);
 }
 
 void MidJourney_SetStartBinding(const tagMEKBINDROAD* binding) {

@@ -1,6 +1,7 @@
 // A detour road added through the export reaches the engine's avoid list,
 // and the next route calculation drives around it.
 #include <cstring>
+#include <string>
 
 #include "guide_city.h"
 #include "guidemid/middetour.h"
@@ -159,6 +160,13 @@ TEST_F(DetourTest, RecordsAndRefusals) {
   EXPECT_EQ(MidDetour_ToAvoidInfo(Detour(1, 2, kOnce)).validFrom[0], (2025 + 48) & 0xFF) << "the engine's year byte";
   const tagQDETOURROAD noSuchType = Detour(1, 2, 7);
   EXPECT_EQ(QZMID_AddDetourRoad(&noSuchType), kMidNoResult) << "the engine knows no type 7";
+  // The host's 203 bytes of name go into the engine's 199, cut where a GBK
+  // character ends.
+  std::string wide;
+  for (int i = 0; i < 101; ++i) wide += "\xc4\xcf";
+  tagQDETOURROAD named = Detour(1, 2, kOnce);
+  std::snprintf(named.name, sizeof named.name, "%s", wide.c_str());
+  EXPECT_EQ(std::string(MidDetour_ToAvoidInfo(named).name), wide.substr(0, 198));
 }
 
 }  // namespace

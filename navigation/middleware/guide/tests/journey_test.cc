@@ -44,11 +44,28 @@ TEST_F(JourneyTest, APointIsBoundAtItsEntranceAndNamesItsRoad) {
 }
 
 TEST_F(JourneyTest, OutsideEveryAreaNothingIsStored) {
-  const tagQPOI far = Poi(116.30, 39.85);  // the grid has no code there
-  EXPECT_EQ(QZMID_AddJourneyPoint(6, &far), kMidJourneyOutsideAreas);
-  tagQPOI* points = nullptr;
-  QZMID_GetJourneyPoint(&points);
-  EXPECT_EQ(points[6].x, 0);
+  // The grid has no code at the first point; the others' entrance offsets
+  // lead past the ends of the int32 range, where no place lies either.
+  struct Case {
+    int32_t x, y;
+    int16_t dx, dy;
+  };
+  const tagQPOI far = Poi(116.30, 39.85);
+  const Case cases[] = {{far.x, far.y, 0, 0},
+                        {INT32_MAX, far.y, 1, 0},
+                        {far.x, INT32_MAX, 0, INT16_MAX},
+                        {INT32_MIN, INT32_MIN, INT16_MIN, -1}};
+  for (const Case& c : cases) {
+    tagQPOI poi = far;
+    poi.x = c.x;
+    poi.y = c.y;
+    poi.field9 = c.dx;
+    poi.field10 = c.dy;
+    EXPECT_EQ(QZMID_AddJourneyPoint(6, &poi), kMidJourneyOutsideAreas) << c.x << ", " << c.y;
+    tagQPOI* points = nullptr;
+    QZMID_GetJourneyPoint(&points);
+    EXPECT_EQ(points[6].x, 0);
+  }
 }
 
 struct Choice {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "guidemid/midloc.h"
+#include "midloc_state.h"
 #include "navi/bridge_records.h"
 
 namespace {
@@ -26,6 +27,12 @@ int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
   return era * 146097 + dayOfEra - 719468;
 }
 
+// Whether a coordinate has a value in the transform's units (unsigned 32
+// bits, which end past 1165 degrees).
+bool InTransformRange(int32_t microDegrees) {
+  return microDegrees >= 0 && microDegrees / kMicroDegrees * kTransformUnitsPerDegree <= double{UINT32_MAX};
+}
+
 uint32_t ToTransformUnits(int32_t microDegrees) {
   return static_cast<uint32_t>(microDegrees / kMicroDegrees * kTransformUnitsPerDegree);
 }
@@ -43,7 +50,7 @@ int32_t MidLoc_OffsetPoint(const MidOffsetFix* fix, int32_t* outX, int32_t* outY
   if (fix->month < 1 || fix->month > 12 || fix->day < 1 || fix->day > 31) return 0;
   const int64_t days = DaysFromCivil(fix->year, fix->month, fix->day) - DaysFromCivil(1980, 1, 6);
   // The GPS calendar starts on 6 January 1980: earlier dates have no week.
-  if (days < 0 || fix->x < 0 || fix->y < 0) return 0;
+  if (days < 0 || !InTransformRange(fix->x) || !InTransformRange(fix->y)) return 0;
   const int64_t weekSeconds =
       (days % kDaysPerWeek) * kSecondsPerDay + fix->hour * 3600 + fix->minute * 60 + fix->second;
   uint32_t x = 0;
@@ -61,7 +68,7 @@ int32_t MidLoc_OffsetPoint(const MidOffsetFix* fix, int32_t* outX, int32_t* outY
 int32_t MidLoc_OffsetFix(const tagQGPSDATA* gps, int32_t* outX, int32_t* outY) {
   if (gps == nullptr) return 0;
   const MidOffsetFix fix{gps->year + 2000, gps->month, gps->day, gps->hour, gps->minute, gps->second,
-                         static_cast<int32_t>(gps->altitude), gps->x, gps->y};
+                         midloc::WholeOf(gps->altitude), gps->x, gps->y};
   return MidLoc_OffsetRepeated(&fix, outX, outY);
 }
 

@@ -3,6 +3,7 @@
 #include "midloc_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -26,6 +27,13 @@ tagQSATELLITE g_satellites[kSatelliteSlots]{};
 int32_t ReadParam(MidParamId id) {
   int32_t value = 0;
   return MidParam_Get(id, &value) == kMidParamDone ? value : 0;
+}
+
+int32_t WholeOf(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= double{INT32_MAX}) return INT32_MAX;
+  if (value <= double{INT32_MIN}) return INT32_MIN;
+  return static_cast<int32_t>(value);
 }
 
 tagQGPSDATA& CurrentGps() { return g_gps; }
@@ -75,9 +83,9 @@ int QZMID_GetGpsInfo(tagQGPSINFO* info) {
   info->valid = g_gps.status == 'A' || g_gps.status == 'a' ? 1 : 0;
   info->satellitesInUse = g_gps.satellitesInUse;
   info->estimated = g_gps.mode == 'E' || g_gps.status == 'e' ? 1 : 0;
-  info->speed = static_cast<int32_t>(g_gps.speed);
-  info->course = static_cast<int32_t>(g_gps.course);
-  info->altitude = static_cast<int32_t>(g_gps.altitude);
+  info->speed = midloc::WholeOf(g_gps.speed);
+  info->course = midloc::WholeOf(g_gps.course);
+  info->altitude = midloc::WholeOf(g_gps.altitude);
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "bytes/bytes.h"
 #include "guidemid/midsafe.h"
 #include "guidemid/midsys.h"
+#include "guidemid/midtext_bounded.h"
 #include "mapengine/mapengine_wrn.h"
 #include "navi/bridge_records.h"
 #include "navi/bridge_requests.h"
@@ -39,7 +40,8 @@ tagMEKUSERSAFE ToEngine(const tagQUSERSAFEINFO& info) {
   MidDateTime now{};
   MidSys_GetLocalDateTime(&now);
   tagMEKUSERSAFE point{};
-  const size_t nameLength = strnlen(info.name, kNameBytes - 1);
+  // A name longer than the engine keeps is cut where a GBK character ends.
+  const size_t nameLength = GbkFittingLength(info.name, strnlen(info.name, sizeof info.name), kNameBytes - 1);
   point.point.callerByte = static_cast<uint8_t>(nameLength);
   point.point.type = static_cast<int16_t>(info.kind);
   point.point.direction = info.secondShort;

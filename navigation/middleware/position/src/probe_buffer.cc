@@ -133,7 +133,7 @@ int QZMID_AddPCDGPSInfo(void) {
   const tagQGPSDATA& gps = midloc::CurrentGps();
   MidProbeGpsItem& item = buffer.items[buffer.count++];
   item = MidProbeGpsItem{location.y, location.x, static_cast<uint8_t>(gps.hour), static_cast<uint8_t>(gps.minute),
-                         static_cast<uint8_t>(gps.second), direction, static_cast<int32_t>(gps.speed), 1};
+                         static_cast<uint8_t>(gps.second), direction, midloc::WholeOf(gps.speed), 1};
   return 0;
 }
 

@@ -186,6 +186,19 @@ TEST_F(PositionNmeaTest, CoordinatesAndOverlongFractions) {
   }
 }
 
+// A receiver's numbers may be as long as their fields allow: the summary
+// holds them to the int32 range.
+TEST_F(PositionNmeaTest, OverlongNumbersReachTheSummaryHeldToTheRange) {
+  const std::string gga = Sentence("GPGGA,120000,3958.6120,N,11619.2000,E,1,08,0.9,99999999999999999999,M,,M,,");
+  const std::string rmc = Sentence("GPRMC,120000,A,3958.6120,N,11619.2000,E,99999999,99999999,010120,,,A");
+  ASSERT_EQ(MidLoc_ParseNmea(kMidGpsModeGps, (gga + rmc).c_str()), 1);
+  tagQGPSINFO info{};
+  ASSERT_EQ(QZMID_GetGpsInfo(&info), 0);
+  EXPECT_EQ(info.altitude, INT32_MAX);
+  EXPECT_EQ(info.speed, 185199998) << "99999999 knots";
+  EXPECT_EQ(info.course, 99999999);
+}
+
 TEST_F(PositionNmeaTest, GsvWriteIndexStopsAtTheLastEntry) {
   std::string text;
   // Three sentences, 13 GPS satellites and one numbered above 32.

@@ -277,6 +277,31 @@ TEST_F(SafetyTest, UserPointsAreAddedListedEditedAndDeleted) {
   EXPECT_TRUE(std::filesystem::exists(root_ / "other/dspoi.pat")) << "the points are kept in the new folder";
 }
 
+// An edit takes a name longer than the engine's field (an add refuses it):
+// the name is cut where a GBK character ends, never inside one.
+TEST_F(SafetyTest, AnEditedLongNameIsCutOnACharacterBoundary) {
+  const tagQUSERSAFEINFO point = UserPoint(4, kCarX, kCarY, "home");
+  ASSERT_EQ(QZMID_AddUserSafeInfo(&point), 0);
+  std::string wide;
+  for (int i = 0; i < 30; ++i) wide += "\xB0\xA1";  // GBK characters of two bytes
+  struct Case {
+    std::string name;
+    std::string kept;
+  };
+  const Case cases[] = {{wide, wide.substr(0, 48)}, {"a" + wide, "a" + wide.substr(0, 48)}, {"office", "office"}};
+  for (const Case& c : cases) {
+    tagQUSERSAFEINFOLIST* list = nullptr;
+    ASSERT_EQ(QZMID_GetUserSafeInfoList(kMidSafeAllKinds, &list), 0);
+    ASSERT_EQ(list->count, 1);
+    tagQUSERSAFEINFO edited = list->items[0];
+    std::snprintf(edited.name, sizeof edited.name, "%s", c.name.c_str());
+    ASSERT_EQ(QZMID_EditUserSafeInfo(&edited), 0) << c.name.size();
+    ASSERT_EQ(QZMID_GetUserSafeInfoList(kMidSafeAllKinds, &list), 0);
+    ASSERT_EQ(list->count, 1) << "the edit replaced the point at its place";
+    EXPECT_EQ(std::string(list->items[0].name), c.kept) << c.name.size();
+  }
+}
+
 TEST_F(SafetyTest, UserPointAheadIsAnnounced) {
   const tagQUSERSAFEINFO ahead = UserPoint(1, kCarX, kCarY + 600, "school");
   ASSERT_EQ(QZMID_AddUserSafeInfo(&ahead), 0);

@@ -124,6 +124,48 @@ TEST_F(PositionSamplesTest, DispatchSendsTheRecordAsTenSamples) {
   EXPECT_TRUE(g_transformCalls.empty());
 }
 
+// The host's doubles are whatever it has: ones past the int32 range (or no
+// number at all) reach the summary and the samples held to the range (NaN as
+// 0), never as an undefined conversion.
+TEST_F(PositionSamplesTest, DoublesPastTheIntRangeAreHeldToIt) {
+  constexpr double kHuge = 1e12;
+  const double nan = std::nan("");
+  const double infinity = HUGE_VAL;
+  struct Case {
+    double value;
+    int32_t whole;       // speed, course and altitude of the summary
+    int32_t hundredths;  // the samples
+  };
+  const Case cases[] = {
+      {kHuge, INT32_MAX, INT32_MAX},   {-kHuge, INT32_MIN, INT32_MIN}, {infinity, INT32_MAX, INT32_MAX},
+      {-infinity, INT32_MIN, INT32_MIN}, {nan, 0, 0},                   {3e7, 30000000, INT32_MAX},
+      {-2147483648.9, INT32_MIN, INT32_MIN}, {-12.345, -12, -1234},
+  };
+  for (const Case& c : cases) {
+    tagQGPSDATA gps = Fix();
+    gps.speed = gps.course = gps.altitude = gps.dilution = c.value;
+    ASSERT_EQ(QZMID_SetGpsInfo(&gps), 0);
+    tagQGPSINFO info{};
+    ASSERT_EQ(QZMID_GetGpsInfo(&info), 0);
+    EXPECT_EQ(info.speed, c.whole) << c.value;
+    EXPECT_EQ(info.course, c.whole) << c.value;
+    EXPECT_EQ(info.altitude, c.whole) << c.value;
+    QZMID_EnableO2(0);
+    g_sent.clear();
+    QZMID_DispatchGps(1);
+    ASSERT_EQ(g_sent.size(), 10u);
+    EXPECT_EQ(g_sent[1].data.value.value, c.hundredths) << "course " << c.value;
+    EXPECT_EQ(g_sent[2].data.value.value, c.hundredths) << "speed " << c.value;
+    EXPECT_EQ(g_sent[4].data.value.value, c.hundredths) << "altitude " << c.value;
+    EXPECT_EQ(g_sent[7].data.triple.values[0], c.hundredths) << "dilution " << c.value;
+    QZMID_EnableO2(1);
+    g_transformCalls.clear();
+    QZMID_DispatchGps(1);
+    ASSERT_FALSE(g_transformCalls.empty());
+    EXPECT_EQ(g_transformCalls[0].altitude, c.whole) << "the offset step's altitude " << c.value;
+  }
+}
+
 TEST_F(PositionSamplesTest, TheOffsetStepGetsTheFixInItsUnits) {
   const tagQGPSDATA gps = Fix();
   QZMID_SetGpsInfo(&gps);

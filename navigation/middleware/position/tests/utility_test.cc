@@ -119,6 +119,23 @@ TEST(PositionUtilityTest, WgsPointsThroughTheOffsetStep) {
   EXPECT_NEAR(converted.y, wgs.y, 1);
   const tagQCOORD negative{-1, 5};
   EXPECT_EQ(QZMID_WGSToQZCoord(&negative, &converted), 1);
+  // The transform's unsigned 32-bit units end past 1165.08 degrees: a point
+  // beyond them has no value there and is refused, one just inside passes.
+  struct Case {
+    tagQCOORD wgs;
+    int result;
+  };
+  const Case cases[] = {{{1165084444, 39976866}, 0},
+                        {{1165084445, 39976866}, -1},
+                        {{116320000, INT32_MAX}, -1},
+                        {{INT32_MAX, INT32_MAX}, -1}};
+  for (const Case& c : cases) {
+    converted = tagQCOORD{7, 7};
+    EXPECT_EQ(QZMID_WGSToQZCoord(&c.wgs, &converted), c.result) << c.wgs.x << ", " << c.wgs.y;
+    if (c.result != 0) {
+      EXPECT_EQ(converted.x, 7) << "a refused point leaves the output";
+    }
+  }
   MidLoc_SetOffsetTransform(nullptr);
   char log[16];
   EXPECT_EQ(QZMID_GetLocLogString(nullptr, 16), 0);

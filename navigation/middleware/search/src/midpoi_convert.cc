@@ -1,4 +1,5 @@
-// The POI record conversions.
+// The POI record conversions; the host's texts go into the engine's fields
+// (a byte shorter) cut where a GBK character ends.
 #include "guidemid/midpoi_convert.h"
 
 #include "guidemid/midtext_bounded.h"
@@ -32,9 +33,9 @@ void MidPoi_QPoiToMek(const tagQPOI& from, tagMEKPOI* to) {
   to->recordWord = from.field8;
   to->secondDx = from.field9;
   to->secondDy = from.field10;
-  CopyBoundedText(to->name, from.firstText);
-  CopyBoundedText(to->address, from.secondText);
-  CopyBoundedText(to->telephone, from.thirdText);
+  CopyBoundedGbkText(to->name, from.firstText);
+  CopyBoundedGbkText(to->address, from.secondText);
+  CopyBoundedGbkText(to->telephone, from.thirdText);
 }
 
 void MidPoi_FavoriteToQPoi(const tagMEKFAVORITE& from, tagQPOI* to) {
@@ -66,7 +67,7 @@ void MidPoi_QPoiToFavorite(const tagQPOI& from, tagMEKFAVORITE* to) {
   to->word28 = from.field8;
   to->half32 = static_cast<uint16_t>(from.field9);
   to->half34 = static_cast<uint16_t>(from.field10);
-  CopyBoundedText(to->name, from.firstText);
-  CopyBoundedText(to->address, from.secondText);
-  CopyBoundedText(to->text3, from.thirdText);
+  CopyBoundedGbkText(to->name, from.firstText);
+  CopyBoundedGbkText(to->address, from.secondText);
+  CopyBoundedGbkText(to->text3, from.thirdText);
 }

@@ -63,13 +63,14 @@ void CopyTime(const tagMEKUGCPOI& from, Record* to) {
   to->second = static_cast<int8_t>(from.second);
 }
 
-// The five texts in the engine's order, each cut to its target.
+// The five texts in the engine's order, each cut to its target where a GBK
+// character ends.
 template <typename From, typename To>
 void CopyTexts(const From& from, To* to) {
-  CopyBoundedText(to->text2, from.text2);
-  CopyBoundedText(to->text3, from.text3);
-  CopyBoundedText(to->text4, from.text4);
-  CopyBoundedText(to->text5, from.text5);
+  CopyBoundedGbkText(to->text2, from.text2);
+  CopyBoundedGbkText(to->text3, from.text3);
+  CopyBoundedGbkText(to->text4, from.text4);
+  CopyBoundedGbkText(to->text5, from.text5);
 }
 
 // The engine's record of the bridge's, texts cut to the engine's fields.
@@ -90,7 +91,7 @@ tagMEKUGCPOI EngineRecord(const tagQUPOI& from, int32_t id, uint8_t state) {
   to.category = static_cast<uint32_t>(from.valueB);
   to.x = from.valueC;
   to.y = from.valueD;
-  CopyBoundedText(to.name, from.text1);
+  CopyBoundedGbkText(to.name, from.text1);
   CopyTexts(from, &to);
   return to;
 }
@@ -103,7 +104,7 @@ void FillFound(const tagMEKUGCPOI& from, int32_t index, tagQUPOI* to) {
   to->valueC = from.x;
   to->valueD = from.y;
   if (from.type <= kLastType) to->type = from.type;
-  CopyBoundedText(to->text1, from.name);
+  CopyBoundedGbkText(to->text1, from.name);
   CopyTexts(from, to);
 }
 
@@ -116,7 +117,7 @@ void FillUpload(const tagMEKUGCPOI& from, tagQUPOIUPLOAD* to) {
   to->valueB = static_cast<int32_t>(from.category);
   to->valueC = from.x;
   to->valueD = from.y;
-  CopyBoundedText(to->text1, from.name);
+  CopyBoundedGbkText(to->text1, from.name);
   CopyTexts(from, to);
 }
 
@@ -135,7 +136,7 @@ tagMEKUGCPOI Downloaded(const tagQUPOIUPLOAD& from) {
   to.category = static_cast<uint32_t>(from.valueB);
   to.x = from.valueC;
   to.y = from.valueD;
-  CopyBoundedText(to.name, from.text1);
+  CopyBoundedGbkText(to.name, from.text1);
   CopyTexts(from, &to);
   return to;
 }
@@ -155,7 +156,7 @@ int QZMID_GetUPOIAdareaList(tagQADAREALIST** list) {
   if (items == nullptr) return kNoMemory;
   for (int32_t i = 0; i < count; ++i) {
     items[i].code = areas[i].code;
-    CopyBoundedText(items[i].name, areas[i].name);
+    CopyBoundedGbkText(items[i].name, areas[i].name);
   }
   Ugc().areas = {count, items};
   *list = &Ugc().areas;
@@ -203,7 +204,7 @@ int QZMID_SearchUPOI(const tagQUPOICONDITION* condition, tagQUPOILIST** result) 
       return kUnknownKind;
     }
     char keyword[kKeywordLimit + 1];
-    CopyBoundedText(keyword, condition->keyword);
+    CopyBoundedGbkText(keyword, condition->keyword);
     const int32_t* v = condition->values;
     const int32_t found = MEK_UGC_SearchPOI(kind, v[0], static_cast<uint32_t>(v[1]), v[2], v[3], v[4],
                                             keyword[0] != '\0' ? keyword : nullptr, &list, &count);

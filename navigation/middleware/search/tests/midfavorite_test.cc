@@ -64,6 +64,21 @@ TEST_F(FavoriteTest, AddedEntriesListNewestFirstAndSurviveARestart) {
   EXPECT_EQ(Names(kFriend), std::vector<std::string>{});
 }
 
+// The host's texts fill 128 bytes where the engine keeps 127: a GBK name or
+// address of that length loses its last whole character, never half of one.
+TEST_F(FavoriteTest, FullLengthTextsAreCutOnCharacterBoundaries) {
+  std::string wide;
+  for (int i = 0; i < 64; ++i) wide += "\xCB\xFE";  // GBK characters of two bytes
+  tagQPOI poi = Poi(116400000, 39900000, wide.c_str());
+  std::snprintf(poi.secondText, sizeof poi.secondText, "%s", ("a" + wide.substr(0, 126) + "b").c_str());
+  ASSERT_EQ(QZMID_AddFavorite(kSight, 5, &poi), 0);
+  tagQFAVORITELIST* list = nullptr;
+  ASSERT_EQ(QZMID_GetFavoriteList(kSight, &list), 0);
+  ASSERT_EQ(list->count, 1);
+  EXPECT_EQ(std::string(list->items[0].poi.firstText), wide.substr(0, 126));
+  EXPECT_EQ(std::string(list->items[0].poi.secondText), "a" + wide.substr(0, 126)) << "a whole last character";
+}
+
 TEST_F(FavoriteTest, BadArgumentsAreRefused) {
   const tagQPOI poi = Poi(116400000, 39900000, "Tower");
   tagQFAVORITELIST* list = nullptr;

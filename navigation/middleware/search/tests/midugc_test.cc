@@ -97,6 +97,33 @@ TEST_F(UgcPointsTest, AddedEditedAndDeletedThroughTheLastList) {
   EXPECT_EQ(Names(nullptr), (std::vector<std::string>{"Tea house"}));
 }
 
+// Texts longer than the engine's fields (and the upload record's second
+// text) are cut where a GBK character ends, never inside one.
+TEST_F(UgcPointsTest, LongTextsAreCutOnCharacterBoundaries) {
+  const auto wide = [](size_t characters) {
+    std::string text;
+    for (size_t i = 0; i < characters; ++i) text += "\xC9\xCC";  // GBK characters of two bytes
+    return text;
+  };
+  tagQUPOI poi = Point("", 310101, 121470000);
+  std::snprintf(poi.text1, sizeof poi.text1, "%s", wide(16).c_str());          // the engine keeps 31 bytes
+  std::snprintf(poi.text2, sizeof poi.text2, "%s", wide(40).c_str());          // 63
+  std::snprintf(poi.text4, sizeof poi.text4, "%s", ("a" + wide(20)).c_str());  // 31
+  ASSERT_EQ(QZMID_AddUPOI(&poi), 0);
+  tagQUPOILIST* found = nullptr;
+  ASSERT_EQ(QZMID_SearchUPOI(nullptr, &found), 0);
+  ASSERT_EQ(found->count, 1);
+  EXPECT_EQ(std::string(found->items[0].text1), wide(15));
+  EXPECT_EQ(std::string(found->items[0].text2), wide(31));
+  EXPECT_EQ(std::string(found->items[0].text4), "a" + wide(15));
+
+  tagQUPOIUPLOAD* upload = nullptr;
+  int count = 0;
+  ASSERT_EQ(QZMID_GetAllUPOI(&upload, &count), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(std::string(upload[0].text2), wide(15)) << "the upload record keeps 31 bytes of the second text";
+}
+
 TEST_F(UgcPointsTest, SearchesByAreaAndAroundAndTheirAreas) {
   ASSERT_EQ(Add(Point("Cafe", 310101, 121470000)), 0);
   ASSERT_EQ(Add(Point("Tea house", 310104, 121700000)), 0);

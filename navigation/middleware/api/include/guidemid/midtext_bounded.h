@@ -1,5 +1,6 @@
 // Copies between fixed text fields: at most toSize - 1 bytes of the text
-// (which ends at its NUL or its field's end), the rest of the target zeroed.
+// (which ends at its NUL or its field's end), the rest of the target zeroed;
+// the GBK form cuts a text only where a character ends.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,36 @@ inline void CopyBoundedText(char* to, size_t toSize, const char* from, size_t fr
 template <size_t N, size_t M>
 void CopyBoundedText(char (&to)[N], const char (&from)[M]) {
   CopyBoundedText(to, N, from, M);
+}
+
+// A byte from this one leads a GBK character of two bytes.
+inline constexpr unsigned char kMidGbkLeadByte = 0x81;
+
+// How many of a GBK text's length bytes fit in room bytes without cutting a
+// character in two: all of them when they fit.
+inline size_t GbkFittingLength(const char* text, size_t length, size_t room) {
+  if (length <= room) return length;
+  size_t kept = 0;
+  while (kept < length) {
+    const size_t step = static_cast<unsigned char>(text[kept]) >= kMidGbkLeadByte && kept + 1 < length ? 2 : 1;
+    if (kept + step > room) break;
+    kept += step;
+  }
+  return kept;
+}
+
+// CopyBoundedText for GBK texts: a text cut short ends where a character
+// ends, never inside one.
+inline void CopyBoundedGbkText(char* to, size_t toSize, const char* from, size_t fromSize) {
+  if (toSize == 0) return;
+  const size_t kept = GbkFittingLength(from, strnlen(from, fromSize), toSize - 1);
+  std::memcpy(to, from, kept);
+  std::memset(to + kept, 0, toSize - kept);
+}
+
+template <size_t N, size_t M>
+void CopyBoundedGbkText(char (&to)[N], const char (&from)[M]) {
+  CopyBoundedGbkText(to, N, from, M);
 }
 
 // The decimal value of a text field that may fill its field unterminated.
