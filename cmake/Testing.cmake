@@ -87,8 +87,9 @@ function(handset_add_gtest)
 endfunction()
 
 # handset_add_java_test(NAME n MAIN pkg.Class SOURCES A.java ... NATIVES target ...
-#                       [LIBRARY_DIRS dir ...])
-# Compiles the classes at build time and runs MAIN in a real JVM with JNI checks on.
+#                       [LIBRARY_DIRS dir ...] [JVM_OPTIONS option ...])
+# Compiles the classes at build time and runs MAIN in a real JVM with JNI checks on
+# (and JVM_OPTIONS, such as a small heap).
 # The sanitized natives run inside the JVM with the ASan runtime preloaded.
 # LIBRARY_DIRS are searched for native libraries before the deliverables' folder
 # (a test build of a library that links doubles).
@@ -96,7 +97,7 @@ function(handset_add_java_test)
   if(NOT HANDSET_TESTS)
     return()
   endif()
-  cmake_parse_arguments(J "" "NAME;MAIN" "SOURCES;NATIVES;LIBRARY_DIRS" ${ARGN})
+  cmake_parse_arguments(J "" "NAME;MAIN" "SOURCES;NATIVES;LIBRARY_DIRS;JVM_OPTIONS" ${ARGN})
   set(classes "${CMAKE_CURRENT_BINARY_DIR}/${J_NAME}.classes")
   set(javac_werror "")
   if(HANDSET_WERROR)
@@ -116,7 +117,7 @@ function(handset_add_java_test)
   list(APPEND J_LIBRARY_DIRS "${HANDSET_OUTPUT_DIR}/lib")
   list(JOIN J_LIBRARY_DIRS ":" library_path)
   add_test(NAME ${J_NAME}
-    COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -ea
+    COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -ea ${J_JVM_OPTIONS}
             "-Djava.library.path=${library_path}" -cp "${classes}" ${J_MAIN})
   set(env "HANDSET_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(HANDSET_SANITIZE)

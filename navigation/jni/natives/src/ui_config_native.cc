@@ -117,11 +117,17 @@ GUIDEJNI_NATIVE(native_1UI_1LoadQZConfig)(JNIEnv* env, jclass, jstring path, job
   std::optional<guidejni::UiConfig> config = LoadConfig(env, path);
   if (!config) return kLoadFailed;
   UtilityClasses classes;
-  bool found = FindUtilityClasses(env, ints, items, &classes);
-  if (found) {
+  bool stored = FindUtilityClasses(env, ints, items, &classes);
+  // Each step may leave an exception pending (a block the heap cannot hold):
+  // nothing more is made then, and the caller gets the exception.
+  if (stored) {
     StoreFirstBlock(env, ints, classes, config->first);
+    stored = !env->ExceptionCheck();
+  }
+  if (stored) {
     StoreItems(env, items, classes, *config);
+    stored = !env->ExceptionCheck();
   }
   if (classes.byteBuffer != nullptr) env->DeleteLocalRef(classes.byteBuffer);
-  return found ? config->headerWord : kLoadFailed;
+  return stored ? config->headerWord : kLoadFailed;
 }
