@@ -1,6 +1,8 @@
 // Frame bitmap sizes and the screen layout: see guidemid/midview_screen.h.
 #include "guidemid/midview_screen.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "draw3d/qre.h"
@@ -116,9 +118,16 @@ int32_t MidView_LayoutScreen(int32_t layoutSet) {
   QZMID_SetParam(ids.view, viewRect);
   if (view->frameBitmap != nullptr) {
     MidBitmap& frame = *view->frameBitmap;
-    frame.width = MidView_SpanOf(viewRect[0], viewRect[2]);
-    frame.height = MidView_SpanOf(viewRect[1], viewRect[3]);
-    frame.stride = (frame.bytesPerPixel > 0 ? frame.bytesPerPixel : kDefaultBytesPerPixel) * frame.width;
+    const int32_t width = MidView_SpanOf(viewRect[0], viewRect[2]);
+    const int32_t height = MidView_SpanOf(viewRect[1], viewRect[3]);
+    // The handler has sized the frame. A size it refused (more bytes than a
+    // buffer may hold) left the old pixels, which must keep their own size.
+    if (frame.pixels == nullptr || (frame.width == width && frame.height == height)) {
+      frame.width = width;
+      frame.height = height;
+      const int64_t stride = int64_t(frame.bytesPerPixel > 0 ? frame.bytesPerPixel : kDefaultBytesPerPixel) * width;
+      frame.stride = int32_t(std::clamp<int64_t>(stride, INT32_MIN, INT32_MAX));
+    }
   }
   QZMID_SetParam(subId, subRect);
   if (GlPath() && view->frameBitmap != nullptr) QRE_SetGLES_Size(view->frameBitmap->width, view->frameBitmap->height);

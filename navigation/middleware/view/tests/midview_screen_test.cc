@@ -85,6 +85,31 @@ TEST_F(ViewScreenTest, AnEmptyRectangleChangesOnlyTheSubLayerMarker) {
   EXPECT_EQ(MidView_LayoutScreen(0), 0);
 }
 
+// The registry's handler refuses a view rectangle whose pixels cannot be
+// held; the layout must then not give the old pixel buffer the new size.
+TEST_F(ViewScreenTest, ARefusedViewSizeLeavesTheFrameItsPixels) {
+  struct Case {
+    const char* name;
+    int32_t right, bottom;
+  };
+  const Case cases[] = {
+      {"rows beyond 2 GB", 39999, 29999},
+      {"one row too wide for its bytes", 1200000000, 0},
+  };
+  for (const Case& c : cases) {
+    LayOut(800, 480);
+    ASSERT_EQ(MidView_LayoutScreen(0), 1);
+    ASSERT_NE(frame_.pixels, nullptr);
+    const int64_t held = int64_t(frame_.stride) * frame_.height;
+    viewtest::SetRect(0x100, 0, 0, c.right, c.bottom);
+    MidView_LayoutScreen(0);
+    if (frame_.pixels != nullptr) {
+      EXPECT_LE(int64_t(frame_.stride) * frame_.height, held) << c.name;
+      EXPECT_LE(int64_t(frame_.width) * frame_.bytesPerPixel, frame_.stride) << c.name;
+    }
+  }
+}
+
 TEST_F(ViewScreenTest, TheSameAreaKeepsThePixels) {
   ASSERT_EQ(MidView_SetScreenSize(0, 480, 272), 1);
   uint8_t* pixels = frame_.pixels;
