@@ -8,6 +8,7 @@
 #include "draw3d/qre.h"
 #include "guidemid/midcanvas.h"
 #include "guidemid/midparam.h"
+#include "guidemid/midraster_context.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_settings.h"
@@ -32,11 +33,17 @@ constexpr LayoutIds kLayoutSet1 = {0x200, 0x201, 0x202, 0x203, 0x204};
 
 bool GlPath() { return MidView_ParamWord(kParamGlFlag) != 0; }
 
-// The blits and the canvas follow the frame's pixels (or unbind).
-void RetargetFrame(const MidBitmap& frame) {
+// The blits and the canvas follow the frame's pixels (or unbind), and the
+// rounded roads' raster state its size: a frame turned or grown keeps no
+// clip rectangle of its old size.
+void RetargetFrame(MidViewState* view) {
+  MidBitmap& frame = *view->frameBitmap;
   auto* pixels = reinterpret_cast<uint16_t*>(frame.pixels);
   MidImg_SetBlitTarget(pixels != nullptr ? frame.width : 0, pixels != nullptr ? frame.height : 0, pixels);
   MidCanvas_Bind(frame.width, frame.height, frame.stride, frame.pixels);
+  MidRaster_InitContext(static_cast<MidRasterState*>(view->rasterState), &frame,
+                        static_cast<MidRasterContext*>(view->rasterContext), 0, 0, std::max(frame.width, 0) - 1,
+                        std::max(frame.height, 0) - 1);
 }
 
 int32_t Resize(MidBitmap* bitmap, int32_t width, int32_t height, bool allocate) {
@@ -70,7 +77,7 @@ int32_t MidView_SetScreenSize(int32_t layer, int32_t width, int32_t height) {
   if (layer == kFrameLayer) {
     if (view == nullptr || view->frameBitmap == nullptr) return 0;
     const int32_t result = Resize(view->frameBitmap, width, height, !gl);
-    if (!gl) RetargetFrame(*view->frameBitmap);
+    if (!gl) RetargetFrame(view);
     if (result == 0) return 0;
     if (MidView_ParamWord(kParamFollowViewport) == 1 && gl) QRE_SetGLES_Size(width, height);
     return 1;

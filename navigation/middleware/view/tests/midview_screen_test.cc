@@ -4,6 +4,8 @@
 #include <string>
 
 #include "guidemid/midcanvas.h"
+#include "guidemid/midraster_context.h"
+#include "guidemid/midraster_round.h"
 #include "guidemid/midview_car.h"
 #include "guidemid/midview_exports.h"
 #include "guidemid/midview_hostviews.h"
@@ -107,6 +109,32 @@ TEST_F(ViewScreenTest, ARefusedViewSizeLeavesTheFrameItsPixels) {
       EXPECT_LE(int64_t(frame_.stride) * frame_.height, held) << c.name;
       EXPECT_LE(int64_t(frame_.width) * frame_.bytesPerPixel, frame_.stride) << c.name;
     }
+  }
+}
+
+// The rounded roads draw through the view's raster state, bound to the frame
+// at start-up: after the screen turns (same pixels, new width) or grows, its
+// discs must reach the whole frame.
+TEST_F(ViewScreenTest, RoundRoadDiscsReachTheWholeFrameAfterAResize) {
+  struct Case {
+    const char* name;
+    int32_t width, height;
+  };
+  const Case cases[] = {{"turned", 80, 48}, {"grown", 96, 96}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(MidView_SetScreenSize(0, 48, 80), 1);
+    MidRasterState* state = MidRaster_NewState();
+    ASSERT_NE(state, nullptr);
+    view_->rasterState = state;
+    MidRaster_InitContext(state, &frame_, nullptr, 0, 0, 47, 79);  // as the start-up binds it
+    ASSERT_EQ(MidView_SetScreenSize(0, c.width, c.height), 1);
+    state->colour = 0xF800;
+    const int32_t x = c.width - 10;
+    const int32_t y = c.height - 10;
+    MidRaster_StateFillDisc(state, x, y, 3);
+    EXPECT_EQ(reinterpret_cast<uint16_t*>(frame_.pixels)[y * c.width + x], 0xF800) << c.name;
+    view_->rasterState = nullptr;
+    MidRaster_FreeState(&state);
   }
 }
 
