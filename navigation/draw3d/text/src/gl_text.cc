@@ -188,7 +188,7 @@ int DrawTextBoxGL(const char* gbk, int32_t len, int32_t left, int32_t top, int32
              measure, &layout);
   for (int line = 0; line < layout.count; ++line) {
     float pen = float(layout.x[line]);
-    const float baseline = float(layout.y[line] + height);
+    const float baseline = float(int64_t{layout.y[line]} + height);
     for (int i = 0; i < layout.length[line]; ++i) {
       const GlyphCacheEntry* e = nullptr;
       const GlyphResult result = FetchGlyph(units[size_t(layout.start[line] + i)], width, &e);

@@ -23,7 +23,7 @@ void FinishLines(LineLayout* layout, int count) {
   layout->length[layout->count - 1] = count - layout->start[layout->count - 1];
 }
 
-void BreakWords(const std::vector<uint16_t>& units, int count, int available, const MeasureUnits& measure,
+void BreakWords(const std::vector<uint16_t>& units, int count, int64_t available, const MeasureUnits& measure,
                 LineLayout* layout) {
   int lineWidth = 0;
   int i = 0;
@@ -34,7 +34,7 @@ void BreakWords(const std::vector<uint16_t>& units, int count, int available, co
     while (segmentEnd < count && IsBreak(units[segmentEnd])) ++segmentEnd;
     const int wordWidth = measure(&units[i], wordEnd - i);
     const int segmentWidth = measure(&units[i], segmentEnd - i);
-    if (lineWidth > 0 && wordWidth + lineWidth > available) {
+    if (lineWidth > 0 && int64_t{wordWidth} + lineWidth > available) {
       if (layout->count == kMaxLayoutLines) break;
       StartLine(layout, i);
       lineWidth = segmentWidth;
@@ -46,7 +46,7 @@ void BreakWords(const std::vector<uint16_t>& units, int count, int available, co
   FinishLines(layout, layout->count == kMaxLayoutLines ? std::min(count, i) : count);
 }
 
-void BreakCharacters(const std::vector<uint16_t>& units, int count, int available, const MeasureUnits& measure,
+void BreakCharacters(const std::vector<uint16_t>& units, int count, int64_t available, const MeasureUnits& measure,
                      LineLayout* layout) {
   int sum = 0;
   int end = count;
@@ -73,7 +73,7 @@ void BreakLines(const std::vector<uint16_t>& units, int count, int left, int rig
   count = std::clamp(count, 0, static_cast<int>(units.size()));
   layout->count = 0;
   StartLine(layout, 0);
-  const int available = right - left;
+  const int64_t available = int64_t{right} - left;
   if (measure(units.data(), count) <= available) {
     FinishLines(layout, count);
   } else if (wrapMode == 1 && count > 0 && units[0] < 0x100) {
@@ -93,15 +93,15 @@ void LayoutText(std::vector<uint16_t>* units, int count, int left, int top, int 
                 int height, int wrapMode, int wordWrap, bool stcMetrics, const MeasureUnits& measure,
                 LineLayout* layout) {
   BreakLines(*units, count, left, right, wrapMode, wordWrap, measure, layout);
-  const int lineHeight = height + kLineGap;
-  const int room = lineHeight > 0 ? std::max(1, (bottom - top) / lineHeight) : 1;
+  const int64_t lineHeight = int64_t{height} + kLineGap;
+  const int64_t room = lineHeight > 0 ? std::max<int64_t>(1, (int64_t{bottom} - top) / lineHeight) : 1;
   if (layout->count > room) {
-    layout->count = room;
-    const int last = room - 1;
+    layout->count = static_cast<int32_t>(room);
+    const int last = layout->count - 1;
     int& length = layout->length[last];
     if (length > 2) {
       const uint16_t dots[kEllipsisUnits] = {kFullStop, kFullStop, kFullStop};
-      const int limit = (right - left) - measure(dots, kEllipsisUnits);
+      const int64_t limit = int64_t{right} - left - measure(dots, kEllipsisUnits);
       const int start = layout->start[last];
       int k = kEllipsisUnits;
       if (length <= kLongLine) {
@@ -117,25 +117,26 @@ void LayoutText(std::vector<uint16_t>* units, int count, int left, int top, int 
       }
     }
   }
-  const int lines = layout->count;
+  const int64_t lines = layout->count;
   for (int i = 0; i < lines; ++i) {
-    const int width = measure(&(*units)[layout->start[i]], layout->length[i]);
+    const int64_t width = measure(&(*units)[layout->start[i]], layout->length[i]);
     if (flags & kAlignLeft) {
       layout->x[i] = left;
     } else if (flags & kAlignRight) {
-      layout->x[i] = right - width;
+      layout->x[i] = ClampToInt32(right - width);
     } else if (flags & kAlignCentre) {
-      layout->x[i] = (right + left - width) / 2;
+      layout->x[i] = ClampToInt32((int64_t{right} + left - width) / 2);
     } else {
       layout->x[i] = left;
     }
     if (flags & kAlignBottom) {
-      layout->y[i] = bottom + kLineGap - lineHeight * lines + i * lineHeight;
+      layout->y[i] = ClampToInt32(int64_t{bottom} + kLineGap - lineHeight * lines + i * lineHeight);
     } else if (flags & kAlignMiddle) {
       const int edge = stcMetrics ? kLineGap : -kLineGap;
-      layout->y[i] = (top + bottom + edge + (-kLineGap - height) * lines) / 2 + i * lineHeight;
+      layout->y[i] = ClampToInt32((int64_t{top} + bottom + edge + (-kLineGap - int64_t{height}) * lines) / 2 +
+                                  i * lineHeight);
     } else {
-      layout->y[i] = top + i * lineHeight;
+      layout->y[i] = ClampToInt32(top + i * lineHeight);
     }
   }
 }

@@ -29,9 +29,9 @@ struct Target {
 uint32_t Spread(uint16_t p) { return (uint32_t{p} | uint32_t{p} << 16) & kSpreadMask; }
 
 // Blends with a weight of 0-32 (32 = the colour itself).
-void Blend(const Target& t, int x, int y, int weight) {
+void Blend(const Target& t, int64_t x, int64_t y, int weight) {
   if (x < 0 || x >= t.width || y < 0 || y >= t.height) return;
-  uint8_t* at = t.pixels + int64_t{y} * t.rowPitch + int64_t{x} * t.pixelStride;
+  uint8_t* at = t.pixels + y * t.rowPitch + x * t.pixelStride;
   uint16_t pixel;
   std::memcpy(&pixel, at, 2);
   uint32_t a = Spread(pixel);
@@ -41,7 +41,7 @@ void Blend(const Target& t, int x, int y, int weight) {
   std::memcpy(at, &pixel, 2);
 }
 
-void PlotGrey(const Target& t, const GlyphBitmap& g, int x0, int y0) {
+void PlotGrey(const Target& t, const GlyphBitmap& g, int64_t x0, int64_t y0) {
   const int32_t stride = g.pitch < 0 ? -g.pitch : g.pitch;
   for (int row = 0; row < g.rows; ++row) {
     for (int col = 0; col < g.width; ++col) {
@@ -52,7 +52,7 @@ void PlotGrey(const Target& t, const GlyphBitmap& g, int x0, int y0) {
   }
 }
 
-void PlotStc(const Target& t, const uint8_t* coverage, int w, int h, int x0, int y0) {
+void PlotStc(const Target& t, const uint8_t* coverage, int w, int h, int64_t x0, int64_t y0) {
   for (int row = 0; row < h; ++row) {
     for (int col = 0; col < w; ++col) {
       const uint8_t v = coverage[size_t(row) * w + col];
@@ -80,9 +80,9 @@ int UnitCount(const std::vector<uint16_t>& units) { return static_cast<int>(unit
 
 // One line of TrueType glyphs with its top at y; rotated when angle is set.
 void DrawTrueTypeLine(const Target& t, const uint16_t* units, int count, int x, int y, int angle) {
-  const int baseline = y + TrueType_Ascender() / 64 + TrueType_Descender() / 64 + kGlyphTopGap;
+  const int64_t baseline = int64_t{y} + TrueType_Ascender() / 64 + TrueType_Descender() / 64 + kGlyphTopGap;
   std::vector<uint8_t> rotated;
-  int pen = x;
+  int64_t pen = x;
   for (int i = 0; i < count; ++i) {
     GlyphBitmap glyph;
     const int made = angle != 0 ? TrueType_GetRotatedGlyph(angle, units[i], &rotated, &glyph)
@@ -95,7 +95,7 @@ void DrawTrueTypeLine(const Target& t, const uint16_t* units, int count, int x, 
 
 void DrawStcLine(const Target& t, const uint16_t* units, int count, int x, int y, int w, int h) {
   std::vector<uint8_t> coverage(size_t(w) * size_t(h));
-  int pen = x;
+  int64_t pen = x;
   for (int i = 0; i < count; ++i) {
     const int width = StcRenderGlyph(units[i], w, h, kRenderStcStyle, coverage.data());
     PlotStc(t, coverage.data(), w, h, pen, y);
@@ -123,12 +123,12 @@ QRE_API int32_t QRE_DrawTextEx(uint16_t* pixels, int32_t width, int32_t height, 
   const int textWidth = MeasureText(units.data(), count, charWidth, charHeight);
   int x = left;
   if (flags & kAlignRight) {
-    x = right - textWidth;
+    x = ClampToInt32(int64_t{right} - textWidth);
   } else if (flags & kAlignCentre) {
-    x = left + ((right - left - textWidth) >> 1);
+    x = ClampToInt32(left + ((int64_t{right} - left - textWidth) >> 1));
   }
-  const int middle = top + ((bottom - top - charHeight) >> 1);
-  const int low = bottom - charHeight;
+  const int middle = ClampToInt32(top + ((int64_t{bottom} - top - charHeight) >> 1));
+  const int low = ClampToInt32(int64_t{bottom} - charHeight);
   int y = top;
   if (stc) {
     // The vector font puts the bottom flag first.

@@ -87,6 +87,27 @@ TEST_F(TrueTypeText, PlacementFlagsAndArgumentChecks) {
   EXPECT_EQ(DrawEx(&edge, Ascii("WWWWWWWWWWWWWWWW"), 100, 50, 400, 90, 0, 30), 1);
 }
 
+// A text box as wide as the coordinate range (the caller's "no bounds")
+// places its text without any arithmetic wrapping: centred, right-aligned and
+// in the middle of the rows.
+TEST_F(TrueTypeText, BoxesSpanningTheWholeCoordinateRange) {
+  StartTrueType();
+  struct Case {
+    int32_t left, top, right, bottom, flags;
+  };
+  const Case cases[] = {{INT32_MIN, 0, INT32_MAX, 60, 0x02}, {INT32_MIN, 0, INT32_MAX, 60, 0x04},
+                        {0, INT32_MIN, 160, INT32_MAX, 0x08}, {0, INT32_MIN, 160, INT32_MAX, 0x10},
+                        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0x0A}};
+  for (const Case& c : cases) {
+    Canvas ex;
+    EXPECT_EQ(DrawEx(&ex, Ascii("Ab"), c.left, c.top, c.right, c.bottom, c.flags, 20), 1);
+    Canvas gdi;
+    EXPECT_EQ(QRE_DrawTextGDI(gdi.pixels.data(), kW, kH, 2, kW * 2, kWhite, "Ab", 2, c.left, c.top, c.right, c.bottom,
+                              c.flags, 20, 20, 0, 0),
+              1);
+  }
+}
+
 TEST_F(TrueTypeText, BlendsPartialCoverageInFiveSixFive) {
   StartTrueType();
   Canvas c;

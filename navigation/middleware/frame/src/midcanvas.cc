@@ -3,6 +3,11 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <new>
+#include <utility>
+#include <vector>
+
 #include "guidemid/midraster.h"
 #include "guidemid/midsys.h"
 
@@ -48,9 +53,104 @@ void DrawOnPixels(Draw draw) {
   cairo_surface_flush(g_canvas->surface);
 }
 
+// cairo keeps path coordinates in 24.8 fixed point, which wraps past about
+// 8.4 million pixels (a far point lands on the wrong side of the bitmap),
+// and its rasterizer drops a slanted edge that runs far above the surface
+// (at 45 degrees from about 140,000 pixels). Paths are cut to a box this far
+// around the bitmap (sides up to 32,767), where no cut can show; paths
+// inside it reach cairo unchanged.
+constexpr double kCairoReach = 1 << 15;
+
+struct PathPoint {
+  double x;
+  double y;
+};
+
+struct ReachBox {
+  double low[2];
+  double high[2];
+};
+
+ReachBox CanvasReach() {
+  return {{-kCairoReach, -kCairoReach}, {g_canvas->width + kCairoReach, g_canvas->height + kCairoReach}};
+}
+
+double Axis(const PathPoint& p, int axis) { return axis == 0 ? p.x : p.y; }
+
+bool WithinReach(const ReachBox& box, const PathPoint& p) {
+  return p.x >= box.low[0] && p.x <= box.high[0] && p.y >= box.low[1] && p.y <= box.high[1];
+}
+
+// Cuts the segment a-b to the box (Liang-Barsky); false when none of it lies
+// inside. An end inside the box is kept as it is.
+bool CutToReach(const ReachBox& box, PathPoint* a, PathPoint* b) {
+  const PathPoint from = *a;
+  const double delta[2] = {b->x - from.x, b->y - from.y};
+  double enter = 0.0;
+  double leave = 1.0;
+  for (int axis = 0; axis < 2; ++axis) {
+    const double start = Axis(from, axis);
+    if (delta[axis] == 0.0) {
+      if (start < box.low[axis] || start > box.high[axis]) return false;
+      continue;
+    }
+    double t0 = (box.low[axis] - start) / delta[axis];
+    double t1 = (box.high[axis] - start) / delta[axis];
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+  }
+  if (enter > leave) return false;
+  if (enter > 0.0) *a = {from.x + enter * delta[0], from.y + enter * delta[1]};
+  if (leave < 1.0) *b = {from.x + leave * delta[0], from.y + leave * delta[1]};
+  return true;
+}
+
+// Each segment cut to the box; a cut end starts a new sub-path.
 void TracePolyline(cairo_t* context, const MidRasterPoint* points, int32_t count) {
-  cairo_move_to(context, points[0].x, points[0].y);
-  for (int32_t i = 1; i < count; ++i) cairo_line_to(context, points[i].x, points[i].y);
+  const ReachBox box = CanvasReach();
+  bool joined = false;  // the current point is the start of the next segment
+  for (int32_t i = 1; i < count; ++i) {
+    PathPoint a{double(points[i - 1].x), double(points[i - 1].y)};
+    PathPoint b{double(points[i].x), double(points[i].y)};
+    const bool startInside = WithinReach(box, a);
+    const bool endInside = WithinReach(box, b);
+    if (!CutToReach(box, &a, &b)) {
+      joined = false;
+      continue;
+    }
+    if (!joined || !startInside) cairo_move_to(context, a.x, a.y);
+    cairo_line_to(context, b.x, b.y);
+    joined = endInside;
+  }
+}
+
+// The closed outline cut to the box side by side (Sutherland-Hodgman).
+std::vector<PathPoint> CutOutlineToReach(const MidRasterPoint* points, int32_t count) {
+  const ReachBox box = CanvasReach();
+  std::vector<PathPoint> outline;
+  outline.reserve(size_t(count));
+  for (int32_t i = 0; i < count; ++i) outline.push_back({double(points[i].x), double(points[i].y)});
+  std::vector<PathPoint> cut;
+  for (int side = 0; side < 4; ++side) {
+    const int axis = side / 2;
+    const bool high = side % 2 == 1;
+    const double limit = high ? box.high[axis] : box.low[axis];
+    auto inside = [&](const PathPoint& p) { return high ? Axis(p, axis) <= limit : Axis(p, axis) >= limit; };
+    cut.clear();
+    for (size_t i = 0; i < outline.size(); ++i) {
+      const PathPoint& previous = outline[i == 0 ? outline.size() - 1 : i - 1];
+      const PathPoint& point = outline[i];
+      if (inside(point) != inside(previous)) {
+        const double t = (limit - Axis(previous, axis)) / (Axis(point, axis) - Axis(previous, axis));
+        const PathPoint crossing{previous.x + t * (point.x - previous.x), previous.y + t * (point.y - previous.y)};
+        cut.push_back(axis == 0 ? PathPoint{limit, crossing.y} : PathPoint{crossing.x, limit});
+      }
+      if (inside(point)) cut.push_back(point);
+    }
+    outline.swap(cut);
+  }
+  return outline;
 }
 
 }  // namespace
@@ -165,8 +265,22 @@ void MidCanvas_StrokePolyline(const MidRasterPoint* points, int32_t count) {
 void MidCanvas_FillPath(const MidRasterPoint* points, int32_t count) {
   if (points == nullptr || count < 2) return;
   DrawOnPixels([&](cairo_t* context) {
+    const ReachBox box = CanvasReach();
+    bool withinReach = true;
+    for (int32_t i = 0; i < count && withinReach; ++i) {
+      withinReach = WithinReach(box, {double(points[i].x), double(points[i].y)});
+    }
     cairo_save(context);
-    TracePolyline(context, points, count);
+    if (withinReach) {
+      cairo_move_to(context, points[0].x, points[0].y);
+      for (int32_t i = 1; i < count; ++i) cairo_line_to(context, points[i].x, points[i].y);
+    } else {
+      try {
+        for (const PathPoint& p : CutOutlineToReach(points, count)) cairo_line_to(context, p.x, p.y);
+      } catch (const std::bad_alloc&) {
+        // An outline too large for memory is not filled.
+      }
+    }
     cairo_fill(context);
     cairo_restore(context);
   });

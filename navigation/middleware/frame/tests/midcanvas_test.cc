@@ -190,6 +190,44 @@ TEST_F(MidCanvasTest, RefusedBitmapsLeaveTheCanvasUnbound) {
   EXPECT_EQ(Bind(padded), 0);  // no state
 }
 
+// cairo keeps path coordinates in 24.8 fixed point, which wraps past about
+// 8.4 million pixels, and drops slanted edges that run far above the
+// surface: a far point must still draw what a near point on the same line
+// draws (the same direction, both well beyond the bitmap).
+TEST_F(MidCanvasTest, FarPointsDrawWhatNearOnesOnTheSameLineDraw) {
+  constexpr int32_t kFar = 1000000000;
+  struct Case {
+    const char* name;
+    bool fill;
+    std::vector<MidRasterPoint> far, near;
+  };
+  const Case cases[] = {
+      {"to the right", false, {{30, 10}, {30 + kFar, 10}}, {{30, 10}, {330, 10}}},
+      {"to the left", false, {{30, 10}, {30 - kFar, 10}}, {{30, 10}, {-270, 10}}},
+      {"down right", false, {{10, 4}, {10 + kFar, 4 + kFar}}, {{10, 4}, {310, 304}}},
+      {"from far above", false, {{40, -kFar}, {40, 20}}, {{40, -300}, {40, 20}}},
+      {"up right, 200,000 pixels", false, {{25, 25}, {200025, -199975}}, {{25, 25}, {325, -275}}},
+      {"out and on", false, {{5, 25}, {25, 25}, {25 + kFar, 25 - kFar}}, {{5, 25}, {25, 25}, {325, -275}}},
+      {"far triangle", true, {{10, 5}, {10 + kFar, 5}, {10 + kFar, 5 + kFar}}, {{10, 5}, {310, 5}, {310, 305}}},
+  };
+  for (const Case& c : cases) {
+    Canvas565 withFar(64, 32), withNear(64, 32);
+    for (Canvas565* canvas : {&withFar, &withNear}) {
+      ASSERT_EQ(Bind(*canvas), 1);
+      MidCanvas_SetRgb(1.0f, 1.0f, 1.0f);
+      MidCanvas_SetLineWidth(3);
+      const std::vector<MidRasterPoint>& points = canvas == &withFar ? c.far : c.near;
+      if (c.fill) {
+        MidCanvas_FillPath(points.data(), int32_t(points.size()));
+      } else {
+        Stroke(points);
+      }
+    }
+    EXPECT_GT(withNear.CountNot(kBlack), 0) << c.name;
+    EXPECT_EQ(withFar.bytes(), withNear.bytes()) << c.name;
+  }
+}
+
 TEST_F(MidCanvasTest, JointFlagIsTheLineBufferWord) {
   EXPECT_EQ(MidCanvas_GetJointFlag(), 0);
   EXPECT_EQ(MidCanvas_SetJointFlag(5), 5);

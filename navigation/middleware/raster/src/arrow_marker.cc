@@ -95,7 +95,7 @@ void MidRaster_DrawArrowMarker(uint8_t* pixels, const int32_t* size, int32_t for
   const int32_t attachedWidth = AttachedWidth(radius);
   const int32_t offset = radius <= 10 ? 2 : 3;
   const bool hasDot = arrow[0].x != cx && arrow[0].y != cy;
-  const MidRasterPoint dot{arrow[0].x > cx ? cx + 1 : cx - 1, cy};
+  const MidRasterPoint dot{midraster::Saturate(int64_t{cx} + (arrow[0].x > cx ? 1 : -1)), cy};
   const uint32_t attachedCountU = attachedCount > 0 ? static_cast<uint32_t>(attachedCount) : 0;
   const ArrowPainter painter{Target{pixels, size, stride, kArrowRowFlip, kArrowChannelOrder}, format};
 

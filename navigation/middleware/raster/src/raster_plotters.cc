@@ -136,11 +136,20 @@ DrawingSteps StepsOf(const PlotWalk& walk, int32_t patternWidth, int32_t pattern
   return {DrawingSteps::kNonNegativeOrMultiple, patternHeight};
 }
 
+// Steps before the clip box that the pattern walk takes by its own rule; the
+// steps before them are taken as a plain walk takes them (every one drawing).
+// Where a pattern index can be negative the rule costs a search per minor
+// step, so a segment from a billion pixels off would take minutes.
+constexpr int64_t kPatternRuleReach = 4096;
+
 // Brings the pattern walk to the clip box in O(log) per minor step taken on
 // the way where a pattern index can be negative, and at once where none can
-// (all coordinates of both pixels non-negative). false when the rest of the
-// segment draws nothing (its minor coordinate can no longer move).
+// (all coordinates of both pixels non-negative) or where the box is more than
+// kPatternRuleReach steps away. false when the rest of the segment draws
+// nothing (its minor coordinate can no longer move).
 bool SkipPatternToVisible(PlotWalk* walk, int64_t* err, int32_t patternWidth, int32_t patternHeight) {
+  const int64_t farSteps = walk->StepsToVisible() - kPatternRuleReach;
+  if (farSteps > 0) walk->Skip(farSteps, err);
   for (int64_t steps = walk->StepsToVisible(); steps > 0; steps = walk->StepsToVisible()) {
     const int64_t majorStep = walk->octant.majorStep;
     const int64_t minorStep = walk->octant.minorStep;

@@ -1,6 +1,7 @@
 // The arrow marker as the sequence of raster calls it must equal, built
 // from the Parts' arrow points: the shadow pass, the anti-aliased pass and
 // the solid pass, and the calls that draw nothing.
+#include <cstdint>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -125,6 +126,23 @@ TEST_F(ArrowMarker, CallsThatDrawNothing) {
   EXPECT_EQ(canvas.CountNot(0), 0);
   Draw(canvas, 1, 8, 30, {}, nullptr);  // the shadow style does without it
   EXPECT_GT(canvas.CountNot(0), 0);
+}
+
+// A centre at the ends of the 32-bit range lies far off the target: the
+// marker draws nothing there and its points never wrap round onto it.
+TEST_F(ArrowMarker, CentreAtTheCoordinateLimitsDrawsNothing) {
+  struct Case {
+    int32_t cx, cy, angle, style;
+  };
+  const Case cases[] = {{INT32_MIN, 50, 180, 1}, {INT32_MIN, 50, 180, 0}, {INT32_MAX, 50, 0, 1},
+                        {50, INT32_MIN, 90, 1},  {50, INT32_MAX, 270, 0}};
+  for (const Case& c : cases) {
+    Canvas565 canvas(100, 100);
+    const MidRasterPoint attached[] = {{c.cx, c.cy}, {c.cx, c.cy}};
+    MidRaster_DrawArrowMarker(canvas.pixels(), canvas.size(), 1, canvas.stride(), 0, 0, c.style, 8, c.cx, c.cy,
+                              c.angle, attached, 2, &kFirst, &kSecond);
+    EXPECT_EQ(canvas.CountNot(0), 0) << c.cx << ", " << c.cy;
+  }
 }
 
 // An attached list longer than the shadow's scratch area is shadowed whole.

@@ -120,10 +120,11 @@ TEST_F(FarPoints, PlottersEqualTheStepByStepWalkFarOffTheTarget) {
 // A near point on the line from `from` through `far` whose walk shows the
 // same pixels: the same direction, an end beyond the target, and the same
 // distance from the far end modulo `phase` (the dash period; 1 without).
-MidRasterPoint NearTwin(MidRasterPoint from, MidRasterPoint far, int64_t unitX, int64_t unitY, int64_t phase) {
+MidRasterPoint NearTwin(MidRasterPoint from, MidRasterPoint far, int64_t unitX, int64_t unitY, int64_t phase,
+                        int64_t reach = 2000) {
   const int64_t farSteps = std::max(std::llabs(int64_t{far.x} - from.x), std::llabs(int64_t{far.y} - from.y)) /
                            std::max(std::llabs(unitX), std::llabs(unitY));
-  int64_t steps = 2000 / std::max(std::llabs(unitX), std::llabs(unitY));
+  int64_t steps = reach / std::max(std::llabs(unitX), std::llabs(unitY));
   steps += ((farSteps - steps) % phase + phase) % phase;
   return {static_cast<int32_t>(from.x + steps * unitX), static_cast<int32_t>(from.y + steps * unitY)};
 }
@@ -194,6 +195,47 @@ TEST_F(FarPoints, APointABillionPixelsAwayDrawsWhatANearOneDraws) {
         }
         EXPECT_TRUE(SamePixels(withFar, withNear));
       }
+    }
+  }
+}
+
+// A pattern walk coming in through negative coordinates (where a pattern
+// index can be negative and a step may draw nothing, so that the walk drifts
+// off its line) from a billion pixels away: it takes the far steps as a
+// plain walk does, so it draws what the walk from a twin 20,000 pixels away
+// on the same line draws, and does not search its way along the whole
+// billion.
+TEST_F(FarPoints, PatternWalksFromFarInNegativeCoordinatesDrawWhatATwinDraws) {
+  struct Line {
+    MidRasterPoint from;
+    int32_t unitX, unitY;
+  };
+  // Far ends left of the target and below it, so the walk back runs at
+  // negative x over rows that are not.
+  const Line lines[] = {{{5, 30}, -1, 1}, {{5, 30}, -2, 1}, {{5, 30}, -1, 2}, {{60, 10}, -3, 1}};
+  const Routine& routine = kRoutines[1];  // the anti-aliased pattern polyline
+  for (const Line& line : lines) {
+    const int64_t unit = std::max(std::abs(line.unitX), std::abs(line.unitY));
+    const MidRasterPoint far = {static_cast<int32_t>(line.from.x + int64_t{kFar} / unit * line.unitX),
+                                static_cast<int32_t>(line.from.y + int64_t{kFar} / unit * line.unitY)};
+    const MidRasterPoint twin = NearTwin(line.from, far, line.unitX, line.unitY, 1, 20000);
+    // Walked in, and out and back.
+    const std::vector<std::vector<MidRasterPoint>> shapes[2] = {{{far, line.from}, {line.from, far, line.from}},
+                                                               {{twin, line.from}, {line.from, twin, line.from}}};
+    for (size_t s = 0; s < shapes[0].size(); ++s) {
+      SCOPED_TRACE(testing::Message() << "line from (" << line.from.x << ", " << line.from.y << ") toward ("
+                                      << line.unitX << ", " << line.unitY << "), shape " << s);
+      Canvas565 withFar(80, 40), withTwin(80, 40);
+      for (int k = 0; k < 2; ++k) {
+        Canvas565& canvas = k == 0 ? withFar : withTwin;
+        Bind(canvas);
+        context->colour = kInk;
+        routine.draw(context, &bitmap, shapes[k][s].data(), static_cast<int32_t>(shapes[k][s].size()));
+      }
+      if (s == 1) {  // the walk out starts on the target
+        EXPECT_GT(withTwin.CountNot(0), 0);
+      }
+      EXPECT_TRUE(SamePixels(withFar, withTwin));
     }
   }
 }

@@ -1,11 +1,14 @@
 // Frame bitmap sizes and the screen layout: see guidemid/midview_screen.h.
 #include "guidemid/midview_screen.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "draw3d/qre.h"
 #include "guidemid/midcanvas.h"
 #include "guidemid/midparam.h"
+#include "guidemid/midraster_context.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_settings.h"
@@ -30,11 +33,17 @@ constexpr LayoutIds kLayoutSet1 = {0x200, 0x201, 0x202, 0x203, 0x204};
 
 bool GlPath() { return MidView_ParamWord(kParamGlFlag) != 0; }
 
-// The blits and the canvas follow the frame's pixels (or unbind).
-void RetargetFrame(const MidBitmap& frame) {
+// The blits and the canvas follow the frame's pixels (or unbind), and the
+// rounded roads' raster state its size: a frame turned or grown keeps no
+// clip rectangle of its old size.
+void RetargetFrame(MidViewState* view) {
+  MidBitmap& frame = *view->frameBitmap;
   auto* pixels = reinterpret_cast<uint16_t*>(frame.pixels);
   MidImg_SetBlitTarget(pixels != nullptr ? frame.width : 0, pixels != nullptr ? frame.height : 0, pixels);
   MidCanvas_Bind(frame.width, frame.height, frame.stride, frame.pixels);
+  MidRaster_InitContext(static_cast<MidRasterState*>(view->rasterState), &frame,
+                        static_cast<MidRasterContext*>(view->rasterContext), 0, 0, std::max(frame.width, 0) - 1,
+                        std::max(frame.height, 0) - 1);
 }
 
 int32_t Resize(MidBitmap* bitmap, int32_t width, int32_t height, bool allocate) {
@@ -68,7 +77,7 @@ int32_t MidView_SetScreenSize(int32_t layer, int32_t width, int32_t height) {
   if (layer == kFrameLayer) {
     if (view == nullptr || view->frameBitmap == nullptr) return 0;
     const int32_t result = Resize(view->frameBitmap, width, height, !gl);
-    if (!gl) RetargetFrame(*view->frameBitmap);
+    if (!gl) RetargetFrame(view);
     if (result == 0) return 0;
     if (MidView_ParamWord(kParamFollowViewport) == 1 && gl) QRE_SetGLES_Size(width, height);
     return 1;
@@ -116,9 +125,16 @@ int32_t MidView_LayoutScreen(int32_t layoutSet) {
   QZMID_SetParam(ids.view, viewRect);
   if (view->frameBitmap != nullptr) {
     MidBitmap& frame = *view->frameBitmap;
-    frame.width = MidView_SpanOf(viewRect[0], viewRect[2]);
-    frame.height = MidView_SpanOf(viewRect[1], viewRect[3]);
-    frame.stride = (frame.bytesPerPixel > 0 ? frame.bytesPerPixel : kDefaultBytesPerPixel) * frame.width;
+    const int32_t width = MidView_SpanOf(viewRect[0], viewRect[2]);
+    const int32_t height = MidView_SpanOf(viewRect[1], viewRect[3]);
+    // The handler has sized the frame. A size it refused (more bytes than a
+    // buffer may hold) left the old pixels, which must keep their own size.
+    if (frame.pixels == nullptr || (frame.width == width && frame.height == height)) {
+      frame.width = width;
+      frame.height = height;
+      const int64_t stride = int64_t(frame.bytesPerPixel > 0 ? frame.bytesPerPixel : kDefaultBytesPerPixel) * width;
+      frame.stride = int32_t(std::clamp<int64_t>(stride, INT32_MIN, INT32_MAX));
+    }
   }
   QZMID_SetParam(subId, subRect);
   if (GlPath() && view->frameBitmap != nullptr) QRE_SetGLES_Size(view->frameBitmap->width, view->frameBitmap->height);

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "guidemid/midcanvas.h"
+#include "guidemid/midraster_context.h"
+#include "guidemid/midraster_round.h"
 #include "guidemid/midview_car.h"
 #include "guidemid/midview_exports.h"
 #include "guidemid/midview_hostviews.h"
@@ -83,6 +85,57 @@ TEST_F(ViewScreenTest, AnEmptyRectangleChangesOnlyTheSubLayerMarker) {
   viewtest::SetRect(0x102, 10, 10, 209, 109);
   viewtest::SetRect(0x101, 0, 5, 799, 4);
   EXPECT_EQ(MidView_LayoutScreen(0), 0);
+}
+
+// The registry's handler refuses a view rectangle whose pixels cannot be
+// held; the layout must then not give the old pixel buffer the new size.
+TEST_F(ViewScreenTest, ARefusedViewSizeLeavesTheFrameItsPixels) {
+  struct Case {
+    const char* name;
+    int32_t right, bottom;
+  };
+  const Case cases[] = {
+      {"rows beyond 2 GB", 39999, 29999},
+      {"one row too wide for its bytes", 1200000000, 0},
+  };
+  for (const Case& c : cases) {
+    LayOut(800, 480);
+    ASSERT_EQ(MidView_LayoutScreen(0), 1);
+    ASSERT_NE(frame_.pixels, nullptr);
+    const int64_t held = int64_t(frame_.stride) * frame_.height;
+    viewtest::SetRect(0x100, 0, 0, c.right, c.bottom);
+    MidView_LayoutScreen(0);
+    if (frame_.pixels != nullptr) {
+      EXPECT_LE(int64_t(frame_.stride) * frame_.height, held) << c.name;
+      EXPECT_LE(int64_t(frame_.width) * frame_.bytesPerPixel, frame_.stride) << c.name;
+    }
+  }
+}
+
+// The rounded roads draw through the view's raster state, bound to the frame
+// at start-up: after the screen turns (same pixels, new width) or grows, its
+// discs must reach the whole frame.
+TEST_F(ViewScreenTest, RoundRoadDiscsReachTheWholeFrameAfterAResize) {
+  struct Case {
+    const char* name;
+    int32_t width, height;
+  };
+  const Case cases[] = {{"turned", 80, 48}, {"grown", 96, 96}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(MidView_SetScreenSize(0, 48, 80), 1);
+    MidRasterState* state = MidRaster_NewState();
+    ASSERT_NE(state, nullptr);
+    view_->rasterState = state;
+    MidRaster_InitContext(state, &frame_, nullptr, 0, 0, 47, 79);  // as the start-up binds it
+    ASSERT_EQ(MidView_SetScreenSize(0, c.width, c.height), 1);
+    state->colour = 0xF800;
+    const int32_t x = c.width - 10;
+    const int32_t y = c.height - 10;
+    MidRaster_StateFillDisc(state, x, y, 3);
+    EXPECT_EQ(reinterpret_cast<uint16_t*>(frame_.pixels)[y * c.width + x], 0xF800) << c.name;
+    view_->rasterState = nullptr;
+    MidRaster_FreeState(&state);
+  }
 }
 
 TEST_F(ViewScreenTest, TheSameAreaKeepsThePixels) {

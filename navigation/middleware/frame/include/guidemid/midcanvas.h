@@ -4,7 +4,10 @@
 // the software frame uses it.
 //
 // Points are (x, y) pixel pairs of the bitmap, handed to cairo as doubles
-// unchanged (no half-pixel offset); colours are floats in 0..1. A context in
+// unchanged (no half-pixel offset); colours are floats in 0..1. Paths that
+// reach further than 2^15 pixels from the bitmap are first cut to that
+// reach (cairo wraps far coordinates and drops long slanted edges): the cut
+// never shows, but a dash pattern restarts where a cut path comes back. A context in
 // cairo's error state ignores later calls, as cairo does. Every drawing
 // wrapper tells cairo the raster code may have written the pixels
 // (`cairo_surface_mark_dirty`) before it draws and hands them back flushed
