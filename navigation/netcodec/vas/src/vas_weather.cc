@@ -71,7 +71,7 @@ void ReadRegion(PtxElement* element, WeatherRegion* region) {
     region->latitude = T_GetFieldData(text, sizeof text, a) != nullptr ? vas::DegreesOf(text) : 0;
   }
   if (PtxNode* a = Attribute(element, "level")) {
-    region->level = T_GetFieldData(text, sizeof text, a) != nullptr ? static_cast<int32_t>(Myatof(text)) : 0;
+    region->level = T_GetFieldData(text, sizeof text, a) != nullptr ? vas::Truncated(Myatof(text)) : 0;
   }
   if (PtxNode* a = Attribute(element, "last_update")) {
     T_GetFieldData(region->last_update, sizeof region->last_update, a);

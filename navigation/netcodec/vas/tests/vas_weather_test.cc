@@ -1,5 +1,6 @@
 // The weather service: signed requests byte-exact, answers fetched from a
 // real HTTP server on 127.0.0.1 and read into records.
+#include <cstdint>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -132,13 +133,15 @@ TEST(WeatherAnswers, RegionsSummariesAndFailures) {
   const std::string regions = kWeatherHead +
       "<ats><result>true</result><code>1</code><regions total=\"2\">"
       "<r adcode=\"110000\" province=\"\xE5\x8C\x97\" longitude=\"116.4\" latitude=\"39.9\" level=\"2.9\"/>"
-      "<r adcode=\"310000\"/></regions></ats>";
+      "<r adcode=\"310000\"/><r level=\"99999999999\"/><r level=\"-99999999999\"/></regions></ats>";
   WeatherRegion* list = nullptr;
   int count = 0;
   ASSERT_EQ(QZ_Weather_Parse(regions.data(), static_cast<int>(regions.size()), &list, nullptr, &count, nullptr,
                              WEATHER_KIND_REGIONS),
             0);
-  ASSERT_EQ(count, 2);
+  ASSERT_EQ(count, 4);
+  EXPECT_EQ(list[2].level, INT32_MAX) << "a level past 32 bits is held at the end of the range";
+  EXPECT_EQ(list[3].level, INT32_MIN);
   EXPECT_STREQ(list[0].adcode, "110000") << "attribute values without their quotes";
   EXPECT_STREQ(list[0].province, "\xB1\xB1");
   EXPECT_EQ(list[0].longitude, static_cast<int>(Myatof("116.4") * 1000000.0));
