@@ -106,13 +106,13 @@ void ReadDay(PtxElement* day, WeatherForecast* forecast, int* daynight) {
     while (PtxElement* e = PtxEnumElements(item, &field)) {
       const bool slot = *daynight >= 0 && *daynight < WEATHER_DAYNIGHT_SLOTS;
       if (Named(e, "date")) vas::Copied(e, forecast->date);
-      else if (Named(e, "daynight")) *daynight = static_cast<int>(vas::DecimalFloat(e));
+      else if (Named(e, "daynight")) *daynight = vas::Truncated(vas::DecimalFloat(e));
       else if (Named(e, "weather_desc") && slot) Own(&forecast->weather_desc[*daynight], vas::OwnedGbk(e));
       else if (Named(e, "wind_power") && slot) Own(&forecast->wind_power[*daynight], vas::OwnedGbk(e));
       else if (Named(e, "wind_direction") && slot) Own(&forecast->wind_direction[*daynight], vas::OwnedGbk(e));
       else if (Named(e, "last_update")) vas::Copied(e, forecast->last_update);
       else if (Named(e, "temperature")) {
-        const int temperature = static_cast<int>(vas::DecimalFloat(e));
+        const int temperature = vas::Truncated(vas::DecimalFloat(e));
         if (*daynight == 1) forecast->high = forecast->low = temperature;
         if (*daynight == 2) forecast->low = temperature;
       }

@@ -128,6 +128,25 @@ TEST(WeatherAnswers, ForecastWithLivingIndices) {
   QZ_Weather_FreeForecast(forecast, count);
 }
 
+// Numbers past 32 bits in a forecast are held at the ends of the range.
+TEST(WeatherAnswers, ForecastNumbersPast32Bits) {
+  qztest::Hooks hooks(true, true);
+  const std::string answer = kWeatherHead +
+      "<ats><result>true</result><code>1</code><weather><forecast><day>"
+      "<item><daynight>999999999999999</daynight><temperature>999999999999999</temperature></item>"
+      "<item><daynight>1</daynight><temperature>-99999999999999</temperature></item>"
+      "</day></forecast></weather></ats>";
+  WeatherForecast* forecast = nullptr;
+  int count = 0;
+  ASSERT_EQ(QZ_Weather_Parse(answer.data(), static_cast<int>(answer.size()), nullptr, &forecast, &count, nullptr,
+                             WEATHER_KIND_FORECAST),
+            0);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(forecast[0].high, INT32_MIN);
+  EXPECT_EQ(forecast[0].low, INT32_MIN);
+  QZ_Weather_FreeForecast(forecast, count);
+}
+
 TEST(WeatherAnswers, RegionsSummariesAndFailures) {
   qztest::Hooks hooks(true, true);
   const std::string regions = kWeatherHead +
