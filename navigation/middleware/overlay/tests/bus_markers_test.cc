@@ -146,7 +146,9 @@ TEST_F(BusMarkers, EndFlagsSurviveTheIconCacheEmptying) {
     SCOPED_TRACE(c.name);
     MidImg_ClearIconCache();
     MidImage record{};
-    if (c.startCachedFirst) ASSERT_EQ(MidImg_LoadIcon(&record, 0x0F010001), 1);
+    if (c.startCachedFirst) {
+      ASSERT_EQ(MidImg_LoadIcon(&record, 0x0F010001), 1);
+    }
     for (uint32_t i = 0; i < kMidIconCacheEntries - 1; ++i) ASSERT_EQ(MidImg_LoadIcon(&record, kFillers + i), 1);
     Show();
     Start() = tagQCOORD{kCenterX - 150 * 12, kCenterY};
