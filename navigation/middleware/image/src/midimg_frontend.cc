@@ -75,9 +75,16 @@ void TakePicture(const FormatModule& module, MidImage* out) {
 }
 
 // Begin, decode, and take the picture; a decode without pixels fails.
+// Beginning frees the module's earlier picture, so a current picture
+// borrowed from it is given up first, whether the decode then succeeds or not.
 template <typename Decode>
 int32_t RunFormatStep(const FormatModule& module, Decode decode, MidImage* out) {
-  if (g_state == nullptr || module.begin() != 1 || decode() != 1) return 0;
+  if (g_state == nullptr) return 0;
+  if (g_state->pixels != nullptr && g_state->pixels == module.pixels()) {
+    g_state->pixels = nullptr;
+    g_state->alpha = nullptr;
+  }
+  if (module.begin() != 1 || decode() != 1) return 0;
   if (module.pixels() == nullptr) {
     module.release();
     return 0;

@@ -150,6 +150,49 @@ TEST_F(MidImgFrontEnd, FailuresKeepTheKindFound) {
   EXPECT_EQ(MidImg_DecodeImage(nullptr, 10, kMidBmpNoKey, kMidImgNoSlot, nullptr), 0);
 }
 
+// A decode that fails discards the module's earlier picture: a current
+// picture borrowed from that module must go with it, one of another module
+// stays and still draws.
+TEST_F(MidImgFrontEnd, FailedDecodeLeavesNoPictureOfFreedBuffers) {
+  Bytes cutGif = Gif();
+  cutGif.resize(20);  // inside the colour table
+  Bytes cutPng = Png();
+  cutPng.resize(40);
+  const Bytes cutBmp = {'B', 'M', 0, 0, 0, 0};
+  const Bytes cutJpeg = {0xFF, 0xD8, 0xFF};
+  struct Case {
+    const char* name;
+    Bytes good;
+    Bytes bad;
+    bool pictureStays;
+  } cases[] = {
+      {"BMP then damaged BMP", Bmp(), cutBmp, false},
+      {"PNG then damaged PNG", Png(), cutPng, false},
+      {"GIF then damaged GIF", Gif(), cutGif, false},
+      {"JPEG then damaged JPEG", Jpeg(), cutJpeg, false},
+      {"BMP then damaged GIF", Bmp(), cutGif, true},
+      {"PNG then damaged JPEG", Png(), cutJpeg, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(MidImg_DecodeImage(c.good.data(), Length(c.good), kMidBmpNoKey, kMidImgNoSlot, nullptr), 1);
+    const uint16_t* before = MidImg_GetDecodedPixels();
+    EXPECT_EQ(MidImg_DecodeImage(c.bad.data(), Length(c.bad), kMidBmpNoKey, kMidImgNoSlot, nullptr), 0);
+    if (c.pictureStays) {
+      EXPECT_EQ(MidImg_GetDecodedPixels(), before);
+    } else {
+      ASSERT_EQ(MidImg_GetDecodedPixels(), nullptr);
+      EXPECT_EQ(MidImg_GetDecodedAlpha(), nullptr);
+    }
+    std::vector<uint16_t> target(8 * 8, 0x1111);
+    MidImg_SetBlitTarget(8, 8, target.data());
+    MidImg_BlitPixels(0, 0, 0, 0, 0, 0, kMidBlitModeDraw);
+    EXPECT_EQ(target != std::vector<uint16_t>(8 * 8, 0x1111), c.pictureStays);
+    MidImg_SetBlitTarget(0, 0, nullptr);
+    MidImg_ReleaseDecoders();
+  }
+}
+
 TEST_F(MidImgFrontEnd, BmpJpegDecodeTakesOnlyThoseTwo) {
   const Bytes png = Png(), gif = Gif(), bmp = Bmp(), jpeg = Jpeg();
   MidImage out{};

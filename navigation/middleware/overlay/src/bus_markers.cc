@@ -135,12 +135,12 @@ int32_t MidBus_DrawEndMarks(tagMEKMAPOBJECT* mapObject, int32_t hidePosition) {
   const int32_t result = MidBus_GetEndpoints(&start, &end);
   const MidRasterPoint points[2] = {ToScreen(start.x, start.y, target), ToScreen(end.x, end.y, target)};
   const uint32_t flags[2] = {kStartFlag, kEndFlag};
-  MidImage icons[2] = {};
+  // Each flag is drawn before the next load, which may empty the icon cache
+  // that holds the one before.
   for (int32_t i = 0; i < 2; ++i) {
-    if (MidImg_LoadIcon(&icons[i], flags[i]) != 1) return 0;
-  }
-  for (int32_t i = 0; i < 2; ++i) {
-    DrawAnchored(icons[i], flags[i], points[i], AnchorOf(icons[i], Anchor{5, icons[i].height - 5}), false);
+    MidImage icon{};
+    if (MidImg_LoadIcon(&icon, flags[i]) != 1) return 0;
+    DrawAnchored(icon, flags[i], points[i], AnchorOf(icon, Anchor{5, icon.height - 5}), false);
   }
   MidCarPosition car{};
   MidView_GetCarPosition(target, &car);

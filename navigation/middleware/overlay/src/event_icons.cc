@@ -44,11 +44,16 @@ void DrawAnchored(const MidImage& icon, uint32_t id, int32_t x, int32_t y) {
     anchorX = icon.regions[0].values[2];
     anchorY = icon.regions[0].values[3];
   }
-  if (MidView_IsGlPath() != 0) {
-    MidIcon_DrawCached(&icon, x + icon.width / 2 - anchorX, y + icon.height / 2 - anchorY, icon.width, icon.height, 0,
-                       0, id, icon.width, icon.height);
+  // The anchor comes from the pack: a position past 32 bits lies far off the
+  // frame and is not drawn.
+  const bool gl = MidView_IsGlPath() != 0;
+  const int64_t left = int64_t{x} - anchorX + (gl ? icon.width / 2 : 0);
+  const int64_t top = int64_t{y} - anchorY + (gl ? icon.height / 2 : 0);
+  if (left < INT32_MIN || left > INT32_MAX || top < INT32_MIN || top > INT32_MAX) return;
+  if (gl) {
+    MidIcon_DrawCached(&icon, int32_t(left), int32_t(top), icon.width, icon.height, 0, 0, id, icon.width, icon.height);
   } else {
-    MidIcon_Draw(&icon, x - anchorX, y - anchorY, icon.width, icon.height, 0, 0);
+    MidIcon_Draw(&icon, int32_t(left), int32_t(top), icon.width, icon.height, 0, 0);
   }
 }
 

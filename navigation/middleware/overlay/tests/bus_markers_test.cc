@@ -9,6 +9,7 @@
 
 #include "draw3d/qre.h"
 #include "gtest/gtest.h"
+#include "guidemid/midicon.h"
 #include "guidemid/midoverlay_bus.h"
 #include "guidemid/midview.h"
 #include "mapwriter/solid_picture.h"
@@ -123,6 +124,46 @@ TEST_F(BusMarkers, EndFlagsAndPosition) {
   EXPECT_EQ(frame_.At(here.x + 7, here.y - 1), kColours[2]);
   EXPECT_EQ(frame_.CountNot(kBackground), 300);
   frame_.SavePng(rastertest::FrameName());
+}
+
+// The icon cache holds 99 pictures: when the end flag's load empties it, the
+// start flag loaded before it must still draw as itself.
+TEST_F(BusMarkers, EndFlagsSurviveTheIconCacheEmptying) {
+  constexpr uint32_t kFillers = 0x0F020001;
+  mapwriter::IconPack pack;
+  for (uint32_t i = 0; i < 6; ++i) pack.pictures.push_back(mapwriter::SolidPicture(0x0F010001 + i, 10, 10, kColours[i]));
+  pack.pictures[0].regions.push_back({0, 0, 2, 9});
+  for (uint32_t i = 0; i < kMidIconCacheEntries - 1; ++i) {
+    pack.pictures.push_back(mapwriter::SolidPicture(kFillers + i, 4, 4, 0x0841));
+  }
+  ClosePack();
+  OpenPack(pack);
+  struct Case {
+    const char* name;
+    bool startCachedFirst;  // else the start flag's own load fills the cache
+  } cases[] = {{"start flag cached, then the cache filled", true}, {"start flag the 99th picture", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MidImg_ClearIconCache();
+    MidImage record{};
+    if (c.startCachedFirst) {
+      ASSERT_EQ(MidImg_LoadIcon(&record, 0x0F010001), 1);
+    }
+    for (uint32_t i = 0; i < kMidIconCacheEntries - 1; ++i) ASSERT_EQ(MidImg_LoadIcon(&record, kFillers + i), 1);
+    Show();
+    Start() = tagQCOORD{kCenterX - 150 * 12, kCenterY};
+    End() = tagQCOORD{kCenterX + 180 * 12, kCenterY};
+    for (int32_t y = 0; y < frame_.height(); ++y) {
+      for (int32_t x = 0; x < frame_.width(); ++x) frame_.Set(x, y, kBackground);
+    }
+    EXPECT_EQ(MidBus_DrawEndMarks(main_, 1), 1);
+    const MidRasterPoint start = Screen(Start().x, Start().y);
+    const MidRasterPoint end = Screen(End().x, End().y);
+    EXPECT_EQ(frame_.At(start.x - 2, start.y - 9), kColours[0]);  // region anchor (2, 9)
+    EXPECT_EQ(frame_.At(start.x + 7, start.y), kColours[0]);
+    EXPECT_EQ(frame_.At(end.x - 5, end.y - 5), kColours[1]);
+    EXPECT_EQ(frame_.CountNot(kBackground), 200);
+  }
 }
 
 // On the GL path the first and last stations are the drawing engine's road

@@ -2,6 +2,7 @@
 // code anchored on its point (region 0's right and bottom, else the centre),
 // point event types 1-7, an event of the list centred on its map position,
 // and codes and types without an icon drawing nothing.
+#include <cstdint>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -65,6 +66,25 @@ TEST_F(EventIcons, AnchoredOnTheirPoints) {
   MidIcon_DrawPointEventIcon(4, 50, 50);  // type 4 has no picture here
   EXPECT_EQ(frame_.CountNot(kBackground), drawn);
   frame_.SavePng(rastertest::FrameName());
+}
+
+// An anchor at the far end of the 32-bit range (a damaged pack) puts the icon
+// off the frame; the position arithmetic must not overflow.
+TEST_F(EventIcons, ExtremeAnchorsDrawNothing) {
+  const struct {
+    int32_t anchor;
+    int32_t x;
+    int32_t y;
+  } cases[] = {{INT32_MIN, 100, 100}, {INT32_MAX, -100, -100}};
+  for (const auto& c : cases) {
+    mapwriter::IconPack pack;
+    pack.pictures.push_back(mapwriter::SolidPicture(0x13010003, 8, 8, kRed));
+    pack.pictures.back().regions.push_back({0, 0, c.anchor, c.anchor});
+    ClosePack();
+    OpenPack(pack);
+    EXPECT_EQ(MidIcon_DrawEventAt(0x240F01, c.x, c.y), 1) << c.anchor;
+    EXPECT_EQ(frame_.CountNot(kBackground), 0) << c.anchor;
+  }
 }
 
 // The frame's event points: kind 16 only, codes 3 and 4 as point event

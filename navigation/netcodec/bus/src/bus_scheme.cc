@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bus_module.h"
+#include "guidenet/qz_decimal.h"
 #include "guidenet/qznet.h"
 #include "guidenet/rds_xml.h"
 
@@ -96,6 +97,9 @@ Ride ReadRide(PtxElement* segment) {
   return ride;
 }
 
+// Lengths come from the answer: their sum is held within int32.
+void AddLength(int32_t* total, int32_t length) { *total = qz::Truncated(static_cast<double>(*total) + length); }
+
 void ReadSegments(PtxElement* segments, SchemeDraft& draft) {
   bool first = true;
   int index = 0;
@@ -105,7 +109,7 @@ void ReadSegments(PtxElement* segments, SchemeDraft& draft) {
     const std::string kind = bus::ChildText(segment, "attr");
     if (kind == "foot") {
       Walk walk = ReadWalk(segment);
-      draft.fields.totalLength += walk.length;
+      AddLength(&draft.fields.totalLength, walk.length);
       if (first) {
         draft.fields.firstWalkLength = walk.length;
         draft.fields.firstWalkLengthAgain = walk.length;
@@ -117,7 +121,7 @@ void ReadSegments(PtxElement* segments, SchemeDraft& draft) {
       }
     } else if (kind == "bus") {
       draft.rides.push_back(ReadRide(segment));
-      draft.fields.totalLength += draft.rides.back().fields.length;
+      AddLength(&draft.fields.totalLength, draft.rides.back().fields.length);
     } else {
       continue;
     }

@@ -2,6 +2,7 @@
 // answer is imported and turned into schemes (GBK texts through an iconv hook).
 #include <iconv.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -204,6 +205,25 @@ TEST_F(BusPlanning, TransfersCountAStopOnce) {
                Gbk("步行0米，到达s1站，乘A坐1站，到达s2站下车，再步行50米左右，到达s4站，在s4站转乘B坐1站，到达s3站下车")
                    .c_str());
   NET_ByBusFreeTravelScheme(schemes);
+}
+
+// The scheme's total length adds the answer's lengths without passing 32 bits.
+TEST_F(BusPlanning, TotalLengthHeldWithinItsRange) {
+  const struct {
+    int first;
+    int second;
+    int total;
+  } cases[] = {{1000, 2000, 3000}, {2000000000, 2000000000, INT32_MAX}, {-2000000000, -2000000000, INT32_MIN}};
+  for (const auto& c : cases) {
+    const std::string segments = Ride("A", "s1", "s2", "1,1,2,2", "", "", c.first) + Foot("2,2,4,4", c.second);
+    ASSERT_EQ(Import(Answer("OK", "<scheme><segments>" + segments + "</segments></scheme>")), 1);
+    BusTravelScheme* schemes = nullptr;
+    int count = 0;
+    ASSERT_EQ(NET_ByBusGetTravelScheme(&schemes, &count), 1);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(schemes[0].totalLength, c.total) << c.first << " + " << c.second;
+    NET_ByBusFreeTravelScheme(schemes);
+  }
 }
 
 TEST_F(BusPlanning, UnusableAnswers) {

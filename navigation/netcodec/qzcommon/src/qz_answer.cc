@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "guidenet/qz_common.h"
+#include "guidenet/qz_decimal.h"
 #include "qz_text.h"
 
 namespace {
@@ -61,7 +62,7 @@ int QZ_GetXMLResult(PtxElement* element, char* result, char* message) {
       FirstText(child, result, QZ_RESULT_TEXT_SIZE);
     } else if (IsChild(node, "code")) {
       char text[kCodeTextSize + 1];
-      if (FirstText(child, text, sizeof text)) code = static_cast<int>(Myatof(text));
+      if (FirstText(child, text, sizeof text)) code = qz::Truncated(Myatof(text));
     } else if (IsChild(node, "message") && message != nullptr) {
       FirstText(child, message, QZ_MESSAGE_TEXT_SIZE);
       break;

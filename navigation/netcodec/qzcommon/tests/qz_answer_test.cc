@@ -1,5 +1,6 @@
 // Answer reading: import, result element, code mapping, field getters,
 // entities, numbers, phone numbers.
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -43,6 +44,15 @@ TEST_F(Answer, ResultElement) {
 
   ASSERT_TRUE(Import("<answer><message>m</message><code>9</code></answer>"));
   EXPECT_EQ(QZ_GetXMLResult(First(), result, message), 0) << "reading stops at the message";
+  // Codes past 32 bits are held at the end of the range.
+  const struct {
+    const char* text;
+    int code;
+  } codes[] = {{"2147483647", INT32_MAX}, {"9999999999", INT32_MAX}, {"-12.9", -12}};
+  for (const auto& c : codes) {
+    ASSERT_TRUE(Import(std::string("<answer><code>") + c.text + "</code></answer>"));
+    EXPECT_EQ(QZ_GetXMLResult(First(), result, nullptr), c.code) << c.text;
+  }
   const std::string longResult = "<answer><result>" + std::string(100, 'x') + "</result></answer>";
   ASSERT_TRUE(Import(longResult));
   QZ_GetXMLResult(First(), result, nullptr);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "guidenet/qz_decimal.h"
 #include "guidenet/qz_sign.h"
 #include "guidenet/qznet.h"
 
@@ -120,11 +121,7 @@ double DecimalFloat(PtxElement* element, size_t width) {
   return Myatof(text);
 }
 
-int32_t Truncated(double value) {
-  if (!(value > INT_MIN)) return INT_MIN;  // NaN too
-  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-  return static_cast<int32_t>(value);
-}
+int32_t Truncated(double value) { return qz::Truncated(value); }
 
 int DecimalInt(PtxElement* element, int none, size_t width) {
   char text[kShortTextMax + 1] = "";

@@ -71,7 +71,7 @@ void ReadRegion(PtxElement* element, WeatherRegion* region) {
     region->latitude = T_GetFieldData(text, sizeof text, a) != nullptr ? vas::DegreesOf(text) : 0;
   }
   if (PtxNode* a = Attribute(element, "level")) {
-    region->level = T_GetFieldData(text, sizeof text, a) != nullptr ? static_cast<int32_t>(Myatof(text)) : 0;
+    region->level = T_GetFieldData(text, sizeof text, a) != nullptr ? vas::Truncated(Myatof(text)) : 0;
   }
   if (PtxNode* a = Attribute(element, "last_update")) {
     T_GetFieldData(region->last_update, sizeof region->last_update, a);
@@ -106,13 +106,13 @@ void ReadDay(PtxElement* day, WeatherForecast* forecast, int* daynight) {
     while (PtxElement* e = PtxEnumElements(item, &field)) {
       const bool slot = *daynight >= 0 && *daynight < WEATHER_DAYNIGHT_SLOTS;
       if (Named(e, "date")) vas::Copied(e, forecast->date);
-      else if (Named(e, "daynight")) *daynight = static_cast<int>(vas::DecimalFloat(e));
+      else if (Named(e, "daynight")) *daynight = vas::Truncated(vas::DecimalFloat(e));
       else if (Named(e, "weather_desc") && slot) Own(&forecast->weather_desc[*daynight], vas::OwnedGbk(e));
       else if (Named(e, "wind_power") && slot) Own(&forecast->wind_power[*daynight], vas::OwnedGbk(e));
       else if (Named(e, "wind_direction") && slot) Own(&forecast->wind_direction[*daynight], vas::OwnedGbk(e));
       else if (Named(e, "last_update")) vas::Copied(e, forecast->last_update);
       else if (Named(e, "temperature")) {
-        const int temperature = static_cast<int>(vas::DecimalFloat(e));
+        const int temperature = vas::Truncated(vas::DecimalFloat(e));
         if (*daynight == 1) forecast->high = forecast->low = temperature;
         if (*daynight == 2) forecast->low = temperature;
       }

@@ -1,5 +1,6 @@
 // The weather service: signed requests byte-exact, answers fetched from a
 // real HTTP server on 127.0.0.1 and read into records.
+#include <cstdint>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -127,18 +128,39 @@ TEST(WeatherAnswers, ForecastWithLivingIndices) {
   QZ_Weather_FreeForecast(forecast, count);
 }
 
+// Numbers past 32 bits in a forecast are held at the ends of the range.
+TEST(WeatherAnswers, ForecastNumbersPast32Bits) {
+  qztest::Hooks hooks(true, true);
+  const std::string answer = kWeatherHead +
+      "<ats><result>true</result><code>1</code><weather><forecast><day>"
+      "<item><daynight>999999999999999</daynight><temperature>999999999999999</temperature></item>"
+      "<item><daynight>1</daynight><temperature>-99999999999999</temperature></item>"
+      "</day></forecast></weather></ats>";
+  WeatherForecast* forecast = nullptr;
+  int count = 0;
+  ASSERT_EQ(QZ_Weather_Parse(answer.data(), static_cast<int>(answer.size()), nullptr, &forecast, &count, nullptr,
+                             WEATHER_KIND_FORECAST),
+            0);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(forecast[0].high, INT32_MIN);
+  EXPECT_EQ(forecast[0].low, INT32_MIN);
+  QZ_Weather_FreeForecast(forecast, count);
+}
+
 TEST(WeatherAnswers, RegionsSummariesAndFailures) {
   qztest::Hooks hooks(true, true);
   const std::string regions = kWeatherHead +
       "<ats><result>true</result><code>1</code><regions total=\"2\">"
       "<r adcode=\"110000\" province=\"\xE5\x8C\x97\" longitude=\"116.4\" latitude=\"39.9\" level=\"2.9\"/>"
-      "<r adcode=\"310000\"/></regions></ats>";
+      "<r adcode=\"310000\"/><r level=\"99999999999\"/><r level=\"-99999999999\"/></regions></ats>";
   WeatherRegion* list = nullptr;
   int count = 0;
   ASSERT_EQ(QZ_Weather_Parse(regions.data(), static_cast<int>(regions.size()), &list, nullptr, &count, nullptr,
                              WEATHER_KIND_REGIONS),
             0);
-  ASSERT_EQ(count, 2);
+  ASSERT_EQ(count, 4);
+  EXPECT_EQ(list[2].level, INT32_MAX) << "a level past 32 bits is held at the end of the range";
+  EXPECT_EQ(list[3].level, INT32_MIN);
   EXPECT_STREQ(list[0].adcode, "110000") << "attribute values without their quotes";
   EXPECT_STREQ(list[0].province, "\xB1\xB1");
   EXPECT_EQ(list[0].longitude, static_cast<int>(Myatof("116.4") * 1000000.0));

@@ -5,6 +5,9 @@
 // are skipped; the first other character ends the number. Internal.
 #pragma once
 
+#include <cstdint>
+#include <limits>
+
 namespace qz {
 
 // Moves past blanks (spaces only) and an optional '-'; whether it was there.
@@ -13,6 +16,14 @@ inline bool SkipBlanksAndMinus(const char** text) {
   const bool negative = **text == '-';
   if (negative) ++*text;
   return negative;
+}
+
+// A decimal value truncated to int32, held within its range (NaN gives the
+// lowest value).
+inline int32_t Truncated(double value) {
+  if (!(value > std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(value);
 }
 
 template <typename Weight>
