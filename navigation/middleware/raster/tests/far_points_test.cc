@@ -17,10 +17,21 @@
 namespace {
 
 using rastertest::Canvas565;
-using FarPoints = rastertest::ContextTest;
 
 constexpr int32_t kFar = 1000000000;
 constexpr uint16_t kInk = 0xFFE0;
+
+using DrawRoutine = void (*)(MidRasterContext*, MidBitmap*, const MidRasterPoint*, int32_t);
+
+class FarPoints : public rastertest::ContextTest {
+ protected:
+  // The shape drawn in ink by the routine on the canvas.
+  void DrawInk(DrawRoutine draw, const std::vector<MidRasterPoint>& shape, Canvas565& canvas) {
+    Bind(canvas);
+    context->colour = kInk;
+    draw(context, &bitmap, shape.data(), static_cast<int32_t>(shape.size()));
+  }
+};
 
 struct Pattern {
   int32_t width, height;
@@ -132,7 +143,7 @@ MidRasterPoint NearTwin(MidRasterPoint from, MidRasterPoint far, int64_t unitX, 
 struct Routine {
   const char* name;
   int64_t phase;  // pixels after which the routine's pattern along a line repeats
-  void (*draw)(MidRasterContext*, MidBitmap*, const MidRasterPoint*, int32_t);
+  DrawRoutine draw;
 };
 
 const Pattern& SharedPattern() {
@@ -184,12 +195,8 @@ TEST_F(FarPoints, APointABillionPixelsAwayDrawsWhatANearOneDraws) {
         SCOPED_TRACE(testing::Message() << routine.name << ", line from (" << line.from.x << ", " << line.from.y
                                         << ") toward (" << line.unitX << ", " << line.unitY << "), shape " << s);
         Canvas565 withFar(80, 40), withNear(80, 40);
-        for (int k = 0; k < 2; ++k) {
-          Canvas565& canvas = k == 0 ? withFar : withNear;
-          Bind(canvas);
-          context->colour = kInk;
-          routine.draw(context, &bitmap, shapes[k][s].data(), static_cast<int32_t>(shapes[k][s].size()));
-        }
+        DrawInk(routine.draw, shapes[0][s], withFar);
+        DrawInk(routine.draw, shapes[1][s], withNear);
         if (s == 0) {  // pattern capsules start on the bitmap only
           EXPECT_GT(withNear.CountNot(0), 0);
         }
@@ -226,12 +233,8 @@ TEST_F(FarPoints, PatternWalksFromFarInNegativeCoordinatesDrawWhatATwinDraws) {
       SCOPED_TRACE(testing::Message() << "line from (" << line.from.x << ", " << line.from.y << ") toward ("
                                       << line.unitX << ", " << line.unitY << "), shape " << s);
       Canvas565 withFar(80, 40), withTwin(80, 40);
-      for (int k = 0; k < 2; ++k) {
-        Canvas565& canvas = k == 0 ? withFar : withTwin;
-        Bind(canvas);
-        context->colour = kInk;
-        routine.draw(context, &bitmap, shapes[k][s].data(), static_cast<int32_t>(shapes[k][s].size()));
-      }
+      DrawInk(routine.draw, shapes[0][s], withFar);
+      DrawInk(routine.draw, shapes[1][s], withTwin);
       if (s == 1) {  // the walk out starts on the target
         EXPECT_GT(withTwin.CountNot(0), 0);
       }
