@@ -74,7 +74,11 @@ bool ReadFace(bytes::Reader* r, size_t vertexCount, int32_t materialCount, Model
   return true;
 }
 
-bool ReadMesh(const uint8_t* buffer, size_t size, size_t meshOffset, int32_t materialCount, ModelMesh* mesh) {
+// `unread` is what the meshes read so far leave of the buffer: meshes
+// together no larger than it, so entries naming one mesh over and over do
+// not copy it over and over.
+bool ReadMesh(const uint8_t* buffer, size_t size, size_t meshOffset, int32_t materialCount, size_t* unread,
+              ModelMesh* mesh) {
   bytes::Reader r(buffer, size);
   int32_t vertexCount = 0, faceCount = 0;
   if (!r.seek(meshOffset) || !r.i32le(&vertexCount) || !r.i32le(&faceCount)) return false;
@@ -82,6 +86,9 @@ bool ReadMesh(const uint8_t* buffer, size_t size, size_t meshOffset, int32_t mat
   // Every face takes at least its header and three corners.
   if (!TableFits(size, r.pos() + size_t(vertexCount) * 3 * sizeof(float), faceCount, kModelFaceHeaderBytes + 12))
     return false;
+  const size_t meshBytes = size_t(vertexCount) * 3 * sizeof(float) + size_t(faceCount) * (kModelFaceHeaderBytes + 12);
+  if (meshBytes > *unread) return false;
+  *unread -= meshBytes;
   mesh->vertices.resize(size_t(vertexCount) * 3);
   for (float& v : mesh->vertices)
     if (!r.f32le(&v)) return false;
@@ -111,10 +118,12 @@ bool ParseInto(const uint8_t* buffer, size_t size, int32_t index, ParsedModel* o
   if (!TableFits(size, materialTable, materialCount, kModelMaterialBytes)) return false;
   if (!ReadMaterials(buffer, size, materialTable, materialCount, textureTable, textureCount, out)) return false;
   out->meshes.resize(size_t(meshCount));
+  size_t unread = size;
   for (int32_t i = 0; i < meshCount; ++i) {
     int32_t meshOffset = 0;
     if (!ReadNonNegative(r, meshTable + size_t(i) * kModelTableEntryBytes, &meshOffset) ||
-        !ReadMesh(buffer, size, size_t(modelOffset) + size_t(meshOffset), materialCount, &out->meshes[size_t(i)]))
+        !ReadMesh(buffer, size, size_t(modelOffset) + size_t(meshOffset), materialCount, &unread,
+                  &out->meshes[size_t(i)]))
       return false;
   }
   return true;

@@ -134,6 +134,35 @@ TEST(ModelBufferTest, HugeCountsAreRefusedBeforeAllocating) {
   }
 }
 
+// Mesh entries that all name one large mesh would each copy it: a buffer of
+// tens of kilobytes asking for tens of megabytes (a damaged 8 MiB object
+// buffer, for as much memory as the process has). Meshes are read only
+// while together they fit in the buffer.
+TEST(ModelBufferTest, MeshEntriesNamingOneMeshOverAndOverAreRefused) {
+  constexpr int kEntries = 400;
+  ModelBufferSpec spec = mapwriter::SampleModelSpec();
+  mapwriter::ModelBufferMesh& big = spec.models[0].meshes[0];
+  big.vertices.resize(4000, {0.5f, 0.5f, 0.5f});
+  spec.models[0].meshes.resize(kEntries, mapwriter::ModelBufferMesh{{{0, 0, 0}}, {}});
+  std::vector<uint8_t> buffer = mapwriter::ModelBuffer(spec);
+  ParsedModel model;
+  ASSERT_TRUE(Parse(buffer, 0, &model));  // as written: each entry its own mesh
+  ASSERT_EQ(model.meshes.size(), size_t(kEntries));
+
+  auto word = [&](size_t at) {
+    int32_t v = 0;
+    std::memcpy(&v, &buffer[at], 4);
+    return v;
+  };
+  const int32_t textureCount = word(4);
+  const size_t modelData = size_t(word(8 + size_t(textureCount) * 40));
+  const size_t meshTable = modelData + 8;
+  const int32_t firstMesh = word(meshTable);
+  for (size_t i = 1; i < size_t(kEntries); ++i) std::memcpy(&buffer[meshTable + i * 40], &firstMesh, 4);
+  EXPECT_FALSE(Parse(buffer, 0, &model));
+  EXPECT_TRUE(model.meshes.empty());
+}
+
 TEST(ModelBufferTest, QuadBecomesTwoTrianglesSharingOneNormal) {
   ParsedModel model;
   ASSERT_TRUE(Parse(mapwriter::SampleModelBuffer(), 0, &model));

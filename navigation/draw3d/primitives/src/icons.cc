@@ -11,6 +11,7 @@
 #include "draw3d/icons.h"
 #include "draw3d/qre.h"
 #include "draw3d/scratch.h"
+#include "draw3d/text_layout.h"
 #include "draw3d/texture_cache.h"
 #include "tex_quads.h"
 
@@ -201,16 +202,18 @@ QRE_API int32_t QRE_Draw2DTexEx(int32_t slot, const ScreenRect* dst, const Scree
 QRE_API int32_t QRE_Draw2DTex(int32_t slot, int32_t x, int32_t y, const uint16_t* rgb, const uint8_t* alpha,
                               int32_t rgbSize, int32_t alphaSize, int32_t width, int32_t height, int32_t drawnWidth,
                               int32_t drawnHeight) {
-  const ScreenRect dst{x - drawnWidth / 2, y - drawnHeight / 2, x - drawnWidth / 2 + drawnWidth,
-                       y - drawnHeight / 2 + drawnHeight};
+  const int64_t left = int64_t{x} - drawnWidth / 2, top = int64_t{y} - drawnHeight / 2;
+  const ScreenRect dst{ClampToInt32(left), ClampToInt32(top), ClampToInt32(left + drawnWidth),
+                       ClampToInt32(top + drawnHeight)};
   return QRE_Draw2DTexEx(slot, &dst, nullptr, 1, rgb, alpha, rgbSize, alphaSize, width, height);
 }
 
 QRE_API int32_t QRE_Draw2DIconEx(int32_t x, int32_t y, const uint16_t* rgb, const uint8_t* alpha, int32_t rgbSize,
                                  int32_t alphaSize, int32_t width, int32_t height, int32_t sx, int32_t sy, int32_t sw,
                                  int32_t sh) {
-  const ScreenRect dst{x - width / 2, y - height / 2, x - width / 2 + width, y - height / 2 + height};
-  const ScreenRect src{sx, sy, sx + sw, sy + sh};
+  const int64_t left = int64_t{x} - width / 2, top = int64_t{y} - height / 2;
+  const ScreenRect dst{ClampToInt32(left), ClampToInt32(top), ClampToInt32(left + width), ClampToInt32(top + height)};
+  const ScreenRect src{sx, sy, ClampToInt32(int64_t{sx} + sw), ClampToInt32(int64_t{sy} + sh)};
   return QRE_Draw2DTexEx(kIconExSlot, &dst, &src, 1, rgb, alpha, rgbSize, alphaSize, width, height);
 }
 
@@ -274,7 +277,8 @@ QRE_API int32_t QRE_Draw2DIcon2(int32_t x, int32_t y, const uint16_t* rgba4444, 
   if (g_icons.pending.size() + kVerticesPerRect > PendingLimit()) FlushPending();
   const float cx = float((cached->cell % kAtlasCellsPerRow) * kAtlasCell);
   const float cy = float((cached->cell / kAtlasCellsPerRow) * kAtlasCell);
-  const float l = float(x - width / 2), t = float(y - height / 2), r = float(x + width / 2), b = float(y + height / 2);
+  const float l = float(int64_t{x} - width / 2), t = float(int64_t{y} - height / 2);
+  const float r = float(int64_t{x} + width / 2), b = float(int64_t{y} + height / 2);
   const float side = kAtlasSide;
   const TexVertex corners[4] = {MakeTexVertex(l, t, cx / side, cy / side),
                                 MakeTexVertex(l, b, cx / side, (cy + height) / side),
@@ -302,7 +306,8 @@ QRE_API int32_t QRE_Draw2DIconMerged(const DisplayRecord* records, int32_t, int3
     const uint32_t index = id & ~kMergedIconBit;
     const float px = float(index % uint32_t(atlas.IconsPerRow)) * float(atlas.Gap + atlas.CellWidth);
     const float py = float(index / uint32_t(atlas.IconsPerRow)) * float(atlas.Gap + atlas.CellHeight);
-    const float l = float(records[i].ScreenX - atlas.CellWidth / 2), t = float(records[i].ScreenY - atlas.CellHeight / 2);
+    const float l = float(int64_t{records[i].ScreenX} - atlas.CellWidth / 2);
+    const float t = float(int64_t{records[i].ScreenY} - atlas.CellHeight / 2);
     const float r = l + float(atlas.CellWidth), b = t + float(atlas.CellHeight);
     const float w = float(atlas.Width), h = float(atlas.Height);
     const TexVertex corners[4] = {MakeTexVertex(l, t, px / w, py / h),

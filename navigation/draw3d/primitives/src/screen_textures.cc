@@ -54,9 +54,9 @@ using namespace draw3d;
 
 QRE_API int32_t QRE_Draw2DIconRoad(int32_t number, int32_t x, int32_t y, int32_t width, int32_t height) {
   if (!GlReady()) return 1;
-  const int32_t texture = kFirstRoadIconTexture + number;
+  const int64_t texture = int64_t{kFirstRoadIconTexture} + number;
   const GLuint name = texture >= 0 && texture < BuildingTextureCount() ? BuildingTextureNames()[texture] : 0;
-  const float l = float(x - width / 2), t = float(y - height / 2), r = l + width, b = t + height;
+  const float l = float(int64_t{x} - width / 2), t = float(int64_t{y} - height / 2), r = l + width, b = t + height;
   // The image is used upside down.
   const std::vector<TexVertex> quad = {MakeTexVertex(l, t, 0, 1), MakeTexVertex(l, b, 0, 0), MakeTexVertex(r, t, 1, 1),
                                        MakeTexVertex(r, t, 1, 1), MakeTexVertex(l, b, 0, 0), MakeTexVertex(r, b, 1, 0)};
@@ -110,7 +110,7 @@ QRE_API int32_t QRE_DrawSky25D(int32_t x, int32_t y, int32_t width, int32_t heig
   if (!GlReady()) return 1;
   const CacheTexInfo& sky = CacheEntry(kSkyEntry);
   const float u = Share(sky.ImgWidth, sky.TexWidth), v = Share(sky.ImgHeight, sky.TexHeight);
-  const float l = float(x), t = float(y), r = float(x + width), b = float(y + height);
+  const float l = float(x), t = float(y), r = float(int64_t{x} + width), b = float(int64_t{y} + height);
   const std::vector<TexVertex> fan = {MakeTexVertex(l, t, 0, 0), MakeTexVertex(l, b, 0, v), MakeTexVertex(r, b, u, v),
                                       MakeTexVertex(r, t, u, 0)};
   PictureState();

@@ -209,8 +209,10 @@ QRE_API int32_t QRE_DrawPolygon2D() { return 0; }
 QRE_API int32_t QRE_DrawRectangle2D(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t fill, uint16_t border,
                                     int32_t withBorder) {
   if (!GlReady()) return 1;
-  const int16_t corners[] = {int16_t(x), int16_t(y + h), int16_t(x + w), int16_t(y + h),
-                             int16_t(x + w), int16_t(y), int16_t(x), int16_t(y)};
+  // A rectangle reaching past the i16 range keeps its part inside it.
+  const int16_t left = ClampToShort(x), right = ClampToShort(int64_t{x} + w);
+  const int16_t top = ClampToShort(y), bottom = ClampToShort(int64_t{y} + h);
+  const int16_t corners[] = {left, bottom, right, bottom, right, top, left, top};
   const GLESEntryTable& gl = Gl();
   GLState_SetTexture2D(false);
   SetTexCoordArray(false);

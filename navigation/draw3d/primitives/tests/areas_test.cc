@@ -1,6 +1,7 @@
 // Area groups of the 2D and 3D maps, polygons, rectangles and circles,
 // through the recording GL table.
 #include <cmath>
+#include <cstdint>
 
 #include "draw3d/params.h"
 #include "draw3d/qre.h"
@@ -176,6 +177,27 @@ TEST_F(Areas, RectanglesAndCircles) {
   const auto v = Unpack<float>(Draws(GL_TRIANGLE_FAN)[0]->data);
   EXPECT_EQ(v[1 * 3 + 1], 2);  // perimeter points stay at the centre's height
   EXPECT_NEAR(v[25 * 3 + 2], 3 + 10, 1e-4);  // a quarter round: along z
+}
+
+// Corners are i16: a rectangle reaching past that range keeps its part inside
+// it instead of wrapping round to the far side of the frame.
+TEST_F(Areas, RectangleCornersHeldToTheShortRange) {
+  struct Case {
+    int32_t x, y, w, h;
+    std::vector<int16_t> corners;
+  };
+  const Case cases[] = {
+      {30000, 0, 5000, 100, {30000, 100, 32767, 100, 32767, 0, 30000, 0}},
+      {-40000, 10, 40100, 20, {-32768, 30, 100, 30, 100, 10, -32768, 10}},
+      {INT32_MAX - 10, INT32_MIN + 10, 100, -100, {32767, -32768, 32767, -32768, 32767, -32768, 32767, -32768}},
+  };
+  for (const Case& c : cases) {
+    gl.Clear();
+    EXPECT_EQ(QRE_DrawRectangle2D(c.x, c.y, c.w, c.h, 0xF800, 0x001F, 0), 1);
+    const auto fan = Draws(GL_TRIANGLE_FAN);
+    ASSERT_EQ(fan.size(), 1u);
+    EXPECT_EQ(Unpack<int16_t>(fan[0]->data), c.corners) << c.x << ", " << c.w;
+  }
 }
 
 }  // namespace

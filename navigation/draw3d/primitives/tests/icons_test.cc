@@ -3,6 +3,7 @@
 // and the rotated cross mark.
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "draw3d/texture_cache.h"
 #include "primitives_fixture.h"
@@ -194,6 +195,42 @@ TEST_F(IconsTest, DirectionMarksAndLaneMarksRefuseEmptyInput) {
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(Vertex(*draws[0], 0), std::make_pair(int16_t(105), int16_t(90)));
   EXPECT_EQ(Vertex(*draws[0], 5), std::make_pair(int16_t(105), int16_t(110)));
+}
+
+// Anchors at the ends of the 32-bit range (a far-off point projected to the
+// screen): the picture lies off the frame, its corners held to the i16 edge.
+TEST_F(IconsTest, AnchorsAtTheEndsOfTheRangeStayOffTheFrame) {
+  const uint16_t atlas[16 * 16] = {};
+  ASSERT_EQ(QRE_UpdataCasheTexEx(eCache_Tex_Idx_CommIcon, atlas, nullptr, sizeof(atlas), 0, 16, 16, 0, 4, 4, 0, 0, 0),
+            1);
+  const std::vector<uint16_t> icon(16 * 16, 0xF00F);
+  DisplayRecord merged{};
+  merged.Kind = int32_t(0x80000001u);
+  merged.ScreenX = INT32_MIN;
+  merged.ScreenY = INT32_MAX;
+  struct Case {
+    const char* name;
+    std::function<int32_t()> draw;
+    int16_t x;
+  };
+  const Case cases[] = {
+      {"tex", [&] { return QRE_Draw2DTex(1, INT32_MAX, INT32_MAX, pixels.data(), nullptr, 512, 0, 16, 16, 16, 16); },
+       32767},
+      {"icon", [&] { return QRE_Draw2DIcon(INT32_MIN, INT32_MIN, pixels.data(), nullptr, 512, 0, 16, 16); }, -32768},
+      {"road icon", [] { return QRE_Draw2DIconRoad(INT32_MAX, INT32_MIN, INT32_MAX, 16, 16); }, -32768},
+      {"sky", [] { return QRE_DrawSky25D(INT32_MAX, INT32_MAX, 10, 10); }, 32767},
+      {"queued icon",
+       [&] { return QRE_Draw2DIcon2(INT32_MAX, INT32_MIN, icon.data(), 16, 16, 7) + QRE_Draw2DIconFlush() - 1; },
+       32767},
+      {"merged icon", [&] { return QRE_Draw2DIconMerged(&merged, 0, 1) == 0 ? 1 : 0; }, -32768},
+  };
+  for (const Case& c : cases) {
+    gl.Clear();
+    EXPECT_EQ(c.draw(), 1) << c.name;
+    const auto draws = gl.Named("glDrawArrays");
+    ASSERT_EQ(draws.size(), 1u) << c.name;
+    EXPECT_EQ(Vertex(*draws[0], 0).first, c.x) << c.name;
+  }
 }
 
 }  // namespace
