@@ -76,6 +76,15 @@ TEST_F(AdareaTest, MunicipalityCodesAndDistrictsInTheCityField) {
   EXPECT_EQ(MEK_GetAdareaCodeByCtryCode(0), 0);
 }
 
+// A code the lookup refuses outright counts no POIs, whatever a count asked
+// just before left behind.
+TEST_F(AdareaTest, PoiCountOfARefusedCodeIsZero) {
+  for (int32_t code : {0, 5000, 10000, 1000000, 2147483647}) {
+    ASSERT_EQ(MEK_GetAdareaPoiCount(310104, 10100), 10);
+    EXPECT_EQ(MEK_GetAdareaPoiCount(code, 10100), 0) << code;
+  }
+}
+
 // Beijing's city holds crossing data: three roads that cross each other.
 TEST(AdareaCrossings, CrossingCountComesFromTheRoadList) {
   mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
