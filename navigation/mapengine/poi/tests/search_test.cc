@@ -610,50 +610,64 @@ TEST_F(PoiVariantTest, NothingFoundInACityRetriesWithVariants) {
 }
 
 // A damaged area file whose second block (first POI 14) claims a POI count
-// at the end of the 32-bit range: the searches that walk a block's entries
-// skip it and still search the first block.
+// at the end of the 32-bit range, or starts far below the first POI too:
+// the searches skip that block (or its records) and end at once.
 TEST(PoiDamagedBlocks, ACountToTheEndOfTheRangeIsSkipped) {
-  mapwriter::DataRoot root;
-  mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
-  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
-  ASSERT_EQ(MEK_SetCurAdarea(310100), 1);
-  const int32_t head = poi::PoiIndex()->locator.headOffset;
-  POI_Uninit();
-  bytes::Writer count;
-  count.i32le(INT32_MAX);
-  root.Patch("dbdata/china/allpoi.pdt", size_t(head) + poi::kAreaHeadBytes + poi::kBlockDescriptorBytes + 8,
-             count.data());
-  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
-  struct Case {
+  struct Damage {
+    const char* what;
+    int32_t count, first;
+    bool searchesFind;  // the searches still find the first block's POIs
+  };
+  const Damage damages[] = {{"count", INT32_MAX, 14, true}, {"count and first", INT32_MAX, -(1 << 30), false}};
+  struct Search {
     const char* what;
     int32_t kind;
     const char* keyword;
     int32_t radius;
   };
-  const Case cases[] = {{"telephone", 3, "2100", 0}, {"address", 5, "号", 0}, {"around a point", 4, "", 1000}};
-  for (const Case& c : cases) {
-    std::vector<tagMEKPOI> found;
-    g_damagedFound = &found;
-    const std::string keyword = Gbk(c.keyword);
-    tagMEKSEARCHCOND cond{};
-    cond.kind = c.kind;
-    cond.adminCode = 310100;
-    cond.keyword = keyword.c_str();
-    cond.radius = c.radius;
-    cond.x = 121470000;
-    cond.y = 31230000;
-    EXPECT_GT(MEK_SearchPOI(cond, [](const tagMEKPOI* records, int32_t n) {
-      g_damagedFound->insert(g_damagedFound->end(), records, records + n);
-      return int32_t{0};
-    }), 0) << c.what;
-    g_damagedFound = nullptr;
+  const Search searches[] = {{"telephone", 3, "2100", 0},
+                             {"address", 5, "号", 0},
+                             {"around a point", 4, "", 1000},
+                             {"name", 0, "超市", 0}};
+  for (const Damage& d : damages) {
+    mapwriter::DataRoot root;
+    mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    ASSERT_EQ(MEK_SetCurAdarea(310100), 1);
+    const int32_t head = poi::PoiIndex()->locator.headOffset;
+    POI_Uninit();
+    bytes::Writer words;  // words 2 and 3 of the descriptor: POI count, first POI
+    words.i32le(d.count);
+    words.i32le(d.first);
+    root.Patch("dbdata/china/allpoi.pdt", size_t(head) + poi::kAreaHeadBytes + poi::kBlockDescriptorBytes + 8,
+               words.data());
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    for (const Search& c : searches) {
+      SCOPED_TRACE(std::string(d.what) + ", " + c.what);
+      std::vector<tagMEKPOI> found;
+      g_damagedFound = &found;
+      const std::string keyword = Gbk(c.keyword);
+      tagMEKSEARCHCOND cond{};
+      cond.kind = c.kind;
+      cond.adminCode = 310100;
+      cond.keyword = keyword.c_str();
+      cond.radius = c.radius;
+      cond.x = 121470000;
+      cond.y = 31230000;
+      const int32_t result = MEK_SearchPOI(cond, [](const tagMEKPOI* records, int32_t n) {
+        g_damagedFound->insert(g_damagedFound->end(), records, records + n);
+        return int32_t{0};
+      });
+      if (d.searchesFind) EXPECT_GT(result, 0);
+      g_damagedFound = nullptr;
+    }
+    tagMEKSEARCHCOND near{};
+    near.x = 121470100;
+    near.y = 31229900;
+    tagMEKPOI out{};
+    EXPECT_EQ(MEK_GetNearestPOI(near, &out), 1) << d.what;
+    POI_Uninit();
   }
-  tagMEKSEARCHCOND near{};
-  near.x = 121470100;
-  near.y = 31229900;
-  tagMEKPOI out{};
-  EXPECT_EQ(MEK_GetNearestPOI(near, &out), 1);
-  POI_Uninit();
 }
 
 TEST(PoiKeywordVariants, GrownVariantsCountAsUnchanged) {
