@@ -624,11 +624,12 @@ TEST(PoiDamagedBlocks, ACountToTheEndOfTheRangeIsSkipped) {
     int32_t kind;
     const char* keyword;
     int32_t radius;
+    int32_t category;
   };
-  const Search searches[] = {{"telephone", 3, "2100", 0},
-                             {"address", 5, "号", 0},
-                             {"around a point", 4, "", 1000},
-                             {"name", 0, "超市", 0}};
+  const Search searches[] = {{"telephone", 3, "2100", 0, 0},      {"address", 5, "号", 0, 0},
+                             {"around a point", 4, "", 1000, 0},  {"name", 0, "路", 0, 0},
+                             {"category", 1, "", 0, 10100},       {"initials", 2, "NJL", 0, 0},
+                             {"address around", 10, "号", 1000, 0}};
   for (const Damage& d : damages) {
     mapwriter::DataRoot root;
     mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
@@ -643,23 +644,29 @@ TEST(PoiDamagedBlocks, ACountToTheEndOfTheRangeIsSkipped) {
                words.data());
     ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
     for (const Search& c : searches) {
-      SCOPED_TRACE(std::string(d.what) + ", " + c.what);
-      std::vector<tagMEKPOI> found;
-      g_damagedFound = &found;
-      const std::string keyword = Gbk(c.keyword);
-      tagMEKSEARCHCOND cond{};
-      cond.kind = c.kind;
-      cond.adminCode = 310100;
-      cond.keyword = keyword.c_str();
-      cond.radius = c.radius;
-      cond.x = 121470000;
-      cond.y = 31230000;
-      const int32_t result = MEK_SearchPOI(cond, [](const tagMEKPOI* records, int32_t n) {
-        g_damagedFound->insert(g_damagedFound->end(), records, records + n);
-        return int32_t{0};
-      });
-      if (d.searchesFind) EXPECT_GT(result, 0);
-      g_damagedFound = nullptr;
+      for (int blockWise : {0, 1}) {
+        POI_SetParam(40, blockWise);
+        SCOPED_TRACE(std::string(d.what) + ", " + c.what + (blockWise ? ", block-wise" : ""));
+        std::vector<tagMEKPOI> found;
+        g_damagedFound = &found;
+        const std::string keyword = Gbk(c.keyword);
+        tagMEKSEARCHCOND cond{};
+        cond.kind = c.kind;
+        cond.adminCode = 310100;
+        cond.keyword = keyword.c_str();
+        cond.radius = c.radius;
+        cond.category = c.category;
+        cond.x = 121470000;
+        cond.y = 31230000;
+        const int32_t result = MEK_SearchPOI(cond, [](const tagMEKPOI* records, int32_t n) {
+          g_damagedFound->insert(g_damagedFound->end(), records, records + n);
+          return int32_t{0};
+        });
+        if (d.searchesFind) {
+          EXPECT_GT(result, 0);
+        }
+        g_damagedFound = nullptr;
+      }
     }
     tagMEKSEARCHCOND near{};
     near.x = 121470100;
