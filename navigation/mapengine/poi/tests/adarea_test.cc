@@ -196,6 +196,20 @@ TEST_F(AdareaTest, AreaListsWithWholeAreaItems) {
   EXPECT_EQ(std::string(list[0].name), Gbk("全省"));
 }
 
+// A damaged index whose area name holds a number past the dictionary: the
+// area is listed without a name, never with the name listed before it.
+TEST_F(AdareaTest, AnUndecodableNameListsEmpty) {
+  state().admin.areas[1].name = {0xFFFF};
+  for (int type : {2, 3}) {
+    std::vector<tagMEKADAREAITEM> items(4);
+    const int n = MEK_GetHasDBAdareaList(items.data(), 4, type);
+    ASSERT_GE(n, 2) << type;
+    EXPECT_EQ(items[0].code, 110000) << type;
+    EXPECT_EQ(std::string(items[0].name), Gbk("北京市")) << type;
+    EXPECT_EQ(std::string(items[1].name), "") << type;
+  }
+}
+
 TEST_F(AdareaTest, AreasWithDataForTheClient) {
   std::vector<tagMEKADAREAITEM> items(4);
   items[3].code = 77;
