@@ -219,7 +219,7 @@ int POI_GetAdareaPoiCount(int32_t code, int32_t category) {
   PoiIndexState* s = poi::PoiIndex();
   if (!s) return 0;
   if (category != poi::kCrossingCategory) {
-    int32_t added[4];
+    int32_t added[4] = {};
     tagMEKADAREA record;
     if (code < 0) return 0;
     POI_LookupAdarea(code, &record, nullptr, nullptr, added);

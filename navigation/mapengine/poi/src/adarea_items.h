@@ -44,7 +44,7 @@ class ItemWriter {
       : s_(s), items_(items), capacity_(capacity) {}
   void Area(int32_t code, const AdminArea& a) {
     if (count_ >= capacity_) return;
-    char name[sizeof items_->name];
+    char name[sizeof items_->name] = {};
     GetTextByIndex(s_.dict, s_.coding, false, a.name.data(), a.name.size(), name, sizeof name);
     FillItem(&items_[count_++], code, name, a.initials);
   }

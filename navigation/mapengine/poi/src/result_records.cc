@@ -60,7 +60,9 @@ bool NameNumbers(const PoiIndexState& s, int32_t offset, int length, std::vector
 
 const BlockDescriptor* BlockIn(const std::vector<BlockDescriptor>& blocks, int32_t poi) {
   for (const BlockDescriptor& b : blocks)
-    if (b.poiCount() > 0 && poi >= b.firstPoi() && int64_t(poi) < int64_t(b.firstPoi()) + b.poiCount()) return &b;
+    if (b.poiCount() > 0 && b.firstPoi() >= 0 && poi >= b.firstPoi() &&
+        int64_t(poi) < int64_t(b.firstPoi()) + b.poiCount())
+      return &b;
   return nullptr;
 }
 
@@ -144,7 +146,10 @@ const BlockSums& SumsOf(const State& s, const BlockDescriptor& b, std::map<const
   auto [it, added] = cache->try_emplace(&b);
   if (!added) return it->second;
   BlockSums& sums = it->second;
-  const size_t n = static_cast<size_t>(std::max(b.poiCount(), 0));
+  // Up to the last entry the state holds: a damaged count may run to the end
+  // of the 32-bit range.
+  const int64_t heldEnd = (s.loadedBlockAreaPois >= 0 ? s.loadedBlockFirst : 0) + int64_t(s.flagWords.size());
+  const size_t n = static_cast<size_t>(std::clamp<int64_t>(heldEnd - b.firstPoi(), 0, std::max(b.poiCount(), 0)));
   sums.addressUnits.assign(n + 1, 0);
   sums.phones.assign(n + 1, 0);
   for (size_t k = 0; k < n; ++k) {

@@ -100,7 +100,7 @@ int32_t AddressKeyword::Score(const uint16_t* numbers, size_t count, int32_t* va
 
 bool OfferBlockAddresses(AreaState& s, const BlockDescriptor& b, const AddressScorer& score, int tightLength,
                          CandidateList& list, int32_t* matches) {
-  if (b.firstPoi() < 0 || b.poiCount() <= 0 || !s.HoldsEntry(b.firstPoi() + b.poiCount() - 1)) return true;
+  if (b.firstPoi() < 0 || b.poiCount() <= 0 || !s.HoldsEntry(int64_t(b.firstPoi()) + b.poiCount() - 1)) return true;
   BlockTexts addresses;
   addresses.ReadAddresses(s, b);
   const std::vector<size_t>& offsets = NameOffsets(s);

@@ -104,7 +104,7 @@ class AroundSearch {
   // whole area, or the block alone.
   int32_t SearchBlock(const BlockDescriptor& b) {
     const int32_t first = b.firstPoi(), count = b.poiCount();
-    if (first < 0 || count <= 0 || !s_.HoldsEntry(first) || !s_.HoldsEntry(first + count - 1)) return 0;
+    if (first < 0 || count <= 0 || !s_.HoldsEntry(first) || !s_.HoldsEntry(int64_t(first) + count - 1)) return 0;
     if (!ReadAreaRecords(s_, first, count, &records_)) return 0;
     // Without a keyword (never for addresses) every entry is listed, whatever its text: none is read.
     const bool matched = !keyword_.empty();

@@ -31,7 +31,7 @@ bool InClassOrSubclass(const PoiRecord& p, int32_t c4) {
 void MeasureBlock(const AreaState& s, const BlockDescriptor& b, int32_t c4, int32_t x, int32_t y, const RadiusBox& box,
                   Nearest* best) {
   const int32_t first = b.firstPoi(), count = b.poiCount();
-  if (first < 0 || count <= 0 || !s.HoldsEntry(first) || !s.HoldsEntry(first + count - 1)) return;
+  if (first < 0 || count <= 0 || !s.HoldsEntry(first) || !s.HoldsEntry(int64_t(first) + count - 1)) return;
   std::vector<PoiRecord> records;
   if (!ReadAreaRecords(s, first, count, &records)) return;
   for (int32_t k = 0; k < count; ++k) {

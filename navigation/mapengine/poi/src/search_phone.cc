@@ -24,7 +24,7 @@ constexpr size_t kPhoneBytes = 4;
 // block's entries or table lie outside the data.
 bool ReadBlockPhones(const AreaState& s, const BlockDescriptor& b, std::vector<int32_t>* out) {
   if (b.firstPoi() < 0 || b.poiCount() < 0 || !s.HoldsEntry(b.firstPoi()) ||
-      (b.poiCount() > 0 && !s.HoldsEntry(b.firstPoi() + b.poiCount() - 1)) || b.phoneOffset() < 0)
+      (b.poiCount() > 0 && !s.HoldsEntry(int64_t(b.firstPoi()) + b.poiCount() - 1)) || b.phoneOffset() < 0)
     return false;
   size_t n = 0;
   for (int32_t k = 0; k < b.poiCount(); ++k)

@@ -76,6 +76,15 @@ TEST_F(AdareaTest, MunicipalityCodesAndDistrictsInTheCityField) {
   EXPECT_EQ(MEK_GetAdareaCodeByCtryCode(0), 0);
 }
 
+// A code the lookup refuses outright counts no POIs, whatever a count asked
+// just before left behind.
+TEST_F(AdareaTest, PoiCountOfARefusedCodeIsZero) {
+  for (int32_t code : {0, 5000, 10000, 1000000, 2147483647}) {
+    ASSERT_EQ(MEK_GetAdareaPoiCount(310104, 10100), 10);
+    EXPECT_EQ(MEK_GetAdareaPoiCount(code, 10100), 0) << code;
+  }
+}
+
 // Beijing's city holds crossing data: three roads that cross each other.
 TEST(AdareaCrossings, CrossingCountComesFromTheRoadList) {
   mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
@@ -185,6 +194,20 @@ TEST_F(AdareaTest, AreaListsWithWholeAreaItems) {
   state().admin.areas[1].number = 45;  // an ordinary province
   ASSERT_EQ(POI_ListSubAreas(450000, &list), 2);
   EXPECT_EQ(std::string(list[0].name), Gbk("全省"));
+}
+
+// A damaged index whose area name holds a number past the dictionary: the
+// area is listed without a name, never with the name listed before it.
+TEST_F(AdareaTest, AnUndecodableNameListsEmpty) {
+  state().admin.areas[1].name = {0xFFFF};
+  for (int type : {2, 3}) {
+    std::vector<tagMEKADAREAITEM> items(4);
+    const int n = MEK_GetHasDBAdareaList(items.data(), 4, type);
+    ASSERT_GE(n, 2) << type;
+    EXPECT_EQ(items[0].code, 110000) << type;
+    EXPECT_EQ(std::string(items[0].name), Gbk("北京市")) << type;
+    EXPECT_EQ(std::string(items[1].name), "") << type;
+  }
 }
 
 TEST_F(AdareaTest, AreasWithDataForTheClient) {

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "bytes/bytes.h"
 #include "comm/last_error.h"
 #include "mapengine/mapengine_poi.h"
+#include "mapwriter/data_root.h"
 #include "mapwriter/formats.h"
+#include "poi/area_file.h"
 #include "poi/dictionary.h"
 #include "poi/search.h"
 #include "poi/text.h"
@@ -29,6 +32,7 @@ struct Delivered {
   bool stopInCallback = false;
 };
 Delivered* g_delivered = nullptr;
+std::vector<tagMEKPOI>* g_damagedFound = nullptr;
 
 int32_t OnResult(const tagMEKPOI* records, int32_t count) {
   ++g_delivered->batches;
@@ -603,6 +607,74 @@ TEST_F(PoiVariantTest, NothingFoundInACityRetriesWithVariants) {
   EXPECT_EQ(delivered_.batches, 1);
   // Nor for the telephone search.
   EXPECT_EQ(Search("外滩", 310100, 3), 0);
+}
+
+// A damaged area file whose second block (first POI 14) claims a POI count
+// at the end of the 32-bit range, or starts far below the first POI too:
+// the searches skip that block (or its records) and end at once.
+TEST(PoiDamagedBlocks, ACountToTheEndOfTheRangeIsSkipped) {
+  struct Damage {
+    const char* what;
+    int32_t count, first;
+    bool searchesFind;  // the searches still find the first block's POIs
+  };
+  const Damage damages[] = {{"count", INT32_MAX, 14, true}, {"count and first", INT32_MAX, -(1 << 30), false}};
+  struct Search {
+    const char* what;
+    int32_t kind;
+    const char* keyword;
+    int32_t radius;
+    int32_t category;
+  };
+  const Search searches[] = {{"telephone", 3, "2100", 0, 0},      {"address", 5, "号", 0, 0},
+                             {"around a point", 4, "", 1000, 0},  {"name", 0, "路", 0, 0},
+                             {"category", 1, "", 0, 10100},       {"initials", 2, "NJL", 0, 0},
+                             {"address around", 10, "号", 1000, 0}};
+  for (const Damage& d : damages) {
+    mapwriter::DataRoot root;
+    mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    ASSERT_EQ(MEK_SetCurAdarea(310100), 1);
+    const int32_t head = poi::PoiIndex()->locator.headOffset;
+    POI_Uninit();
+    bytes::Writer words;  // words 2 and 3 of the descriptor: POI count, first POI
+    words.i32le(d.count);
+    words.i32le(d.first);
+    root.Patch("dbdata/china/allpoi.pdt", size_t(head) + poi::kAreaHeadBytes + poi::kBlockDescriptorBytes + 8,
+               words.data());
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    for (const Search& c : searches) {
+      for (int blockWise : {0, 1}) {
+        POI_SetParam(40, blockWise);
+        SCOPED_TRACE(std::string(d.what) + ", " + c.what + (blockWise ? ", block-wise" : ""));
+        std::vector<tagMEKPOI> found;
+        g_damagedFound = &found;
+        const std::string keyword = Gbk(c.keyword);
+        tagMEKSEARCHCOND cond{};
+        cond.kind = c.kind;
+        cond.adminCode = 310100;
+        cond.keyword = keyword.c_str();
+        cond.radius = c.radius;
+        cond.category = c.category;
+        cond.x = 121470000;
+        cond.y = 31230000;
+        const int32_t result = MEK_SearchPOI(cond, [](const tagMEKPOI* records, int32_t n) {
+          g_damagedFound->insert(g_damagedFound->end(), records, records + n);
+          return int32_t{0};
+        });
+        if (d.searchesFind) {
+          EXPECT_GT(result, 0);
+        }
+        g_damagedFound = nullptr;
+      }
+    }
+    tagMEKSEARCHCOND near{};
+    near.x = 121470100;
+    near.y = 31229900;
+    tagMEKPOI out{};
+    EXPECT_EQ(MEK_GetNearestPOI(near, &out), 1) << d.what;
+    POI_Uninit();
+  }
 }
 
 TEST(PoiKeywordVariants, GrownVariantsCountAsUnchanged) {

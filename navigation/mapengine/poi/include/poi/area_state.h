@@ -60,8 +60,10 @@ struct AreaState {
   size_t EntryIndex(int32_t poi) const {
     return static_cast<size_t>(int64_t(poi) - (loadedBlockAreaPois >= 0 ? loadedBlockFirst : 0));
   }
-  bool HoldsEntry(int32_t poi) const {
-    const int64_t k = int64_t(poi) - (loadedBlockAreaPois >= 0 ? loadedBlockFirst : 0);
+  // Taken in 64 bits: a damaged block's first entry plus its count may pass
+  // the 32-bit range.
+  bool HoldsEntry(int64_t poi) const {
+    const int64_t k = poi - (loadedBlockAreaPois >= 0 ? loadedBlockFirst : 0);
     return k >= 0 && k < static_cast<int64_t>(flagWords.size());
   }
 
