@@ -157,4 +157,48 @@ TEST_F(LocExportsTest, AStaleTimeBaseStartsEngineAOver) {
   EXPECT_EQ(Info().roadKey, 0);
 }
 
+// A display clock at the far end of the 32-bit range from the drive's fixes
+// (a tick count that wrapped) neither overflows nor moves the car.
+TEST_F(LocExportsTest, DisplayStepsAtTheEndsOfTheTimeRange) {
+  const tagMEKLOCINFO before = Info();
+  for (const int32_t time : {INT32_MIN, INT32_MAX, INT32_MIN + 1}) {
+    EXPECT_EQ(MEK_LOC_GeneratePos(time), 1);
+    const tagMEKLOCINFO after = Info();
+    EXPECT_LE(loc::Distance({after.x, after.y}, {before.x, before.y}), 1) << time;
+  }
+}
+
+// Sample and display times anywhere in the 32-bit range: a date far behind
+// the newest (a clock restarted at the other end of the range) is a new time
+// base and is taken; a little behind it is refused.
+TEST(LocTimeRangeTest, TimesAtTheEndsOfTheRangeAreComparedWithoutOverflow) {
+  struct Case {
+    int32_t newest, next;
+    bool taken;
+  };
+  const Case cases[] = {
+      {2000000000, -2000000000, true},
+      {INT32_MAX, INT32_MIN, true},
+      {INT32_MIN + 1000, INT32_MIN, false},
+      {5000, 4000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.newest << " then " << c.next);
+    const tagMEKLOCCONFIG config{0, 4};
+    const tagMEKLOCSTORAGE storage{0, 0, 0, 0, kDriveOrigin.x, kDriveOrigin.y, 0};
+    ASSERT_EQ(MEK_LOC_Init(&config, &storage), 1);
+    tagMEKSIGNDATA s{};
+    s.triple = tagMEKSIGNTRIPLE{{2026, 1, 1}, c.newest};
+    MEK_LOC_SetSignInfo(MEK_SIGN_DATE, 0, &s);
+    s.triple = tagMEKSIGNTRIPLE{{2027, 2, 2}, c.next};
+    MEK_LOC_SetSignInfo(MEK_SIGN_DATE, 0, &s);
+    int32_t dateTime[6] = {};
+    ASSERT_EQ(MEK_LOC_GetDateTime(dateTime), 1);
+    EXPECT_EQ(dateTime[0], c.taken ? 2027 : 2026);
+    MEK_LOC_GeneratePos(c.next);
+    MEK_LOC_GeneratePos(c.newest);
+    MEK_LOC_UnInit();
+  }
+}
+
 }  // namespace
