@@ -100,9 +100,11 @@ void EngineA::Unmatched() {
 
 int32_t EngineA::Step(Positioning& m, int32_t type) {
   const SampleStore& store = m.store_;
-  if ((type == MEK_SIGN_POSITION || type == MEK_SIGN_AZIMUTH) && store.Count(MEK_SIGN_POSITION) > 0 &&
-      store.Count(MEK_SIGN_AZIMUTH) > 0 && store.NewestTime(MEK_SIGN_POSITION) < m.lastMatchedTime_ - kStaleTime &&
-      store.NewestTime(MEK_SIGN_AZIMUTH) < m.lastMatchedTime_ - kStaleTime) {
+  // Stale only behind a match: with none yet (0) there is nothing to be behind.
+  const int64_t staleBefore = int64_t{m.lastMatchedTime_} - kStaleTime;
+  if ((type == MEK_SIGN_POSITION || type == MEK_SIGN_AZIMUTH) && m.lastMatchedTime_ != 0 &&
+      store.Count(MEK_SIGN_POSITION) > 0 && store.Count(MEK_SIGN_AZIMUTH) > 0 &&
+      store.NewestTime(MEK_SIGN_POSITION) < staleBefore && store.NewestTime(MEK_SIGN_AZIMUTH) < staleBefore) {
     m.lastMatchedTime_ = 0;
     m.store_.ClearAll();
     m.fixes_.Clear();
@@ -154,7 +156,13 @@ int32_t EngineA::Step(Positioning& m, int32_t type) {
     SetTarget(m);
     m.CheckPacketNeeded();
   }
-  if (type != MEK_SIGN_COMPASS) m.lastMatchedTime_ = std::max(m.lastMatchedTime_, store.NewestTime(type));
+  // 0 is "no match yet" (a start or a start over): the first match's time is
+  // taken as it is, so a clock that wrapped to negative readings is not found
+  // stale again at every fix.
+  if (type != MEK_SIGN_COMPASS) {
+    const int32_t newest = store.NewestTime(type);
+    m.lastMatchedTime_ = m.lastMatchedTime_ == 0 ? newest : std::max(m.lastMatchedTime_, newest);
+  }
   r.done = 1;
   return FinishStep(m, 1);
 }

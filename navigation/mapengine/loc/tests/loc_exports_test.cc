@@ -201,4 +201,27 @@ TEST(LocTimeRangeTest, TimesAtTheEndsOfTheRangeAreComparedWithoutOverflow) {
   }
 }
 
+// A drive across the wrap of the millisecond clock (a 32-bit tick count after
+// 24.8 days): the wrapped readings look like a clock restarted far behind, so
+// engine A starts over once and takes the road again within its acquisition's
+// four fixes; it used to find every later fix stale and stayed unmatched.
+TEST(LocTimeRangeTest, ADriveAcrossTheWrapOfTheClockIsMatchedAgain) {
+  const loctest::MapServedRoads served({});
+  constexpr int kAcquisitionFixes = 4;
+  for (const int32_t wrapAfterMs : {10000, 20000}) {
+    SCOPED_TRACE(wrapAfterMs);
+    const tagMEKLOCCONFIG config{0, 4};
+    const tagMEKLOCSTORAGE storage{0, 0, 0, 0, kDriveOrigin.x, kDriveOrigin.y, 0};
+    ASSERT_EQ(MEK_LOC_Init(&config, &storage), 1);
+    loctest::DriveOptions o;
+    o.legs = kEastOnTheMainRoad;
+    o.servedByMap = true;
+    o.startMs = INT32_MAX - (wrapAfterMs - 1);
+    const loctest::DriveResult driven = loctest::Drive(loc::Module(), o);
+    EXPECT_EQ(driven.last.roadKey, mapwriter::kDriveMainMiddle);
+    EXPECT_GE(driven.matchedAfterAcquisition, driven.fixesAfterAcquisition - kAcquisitionFixes);
+    MEK_LOC_UnInit();
+  }
+}
+
 }  // namespace
