@@ -224,4 +224,31 @@ TEST(LocTimeRangeTest, ADriveAcrossTheWrapOfTheClockIsMatchedAgain) {
   }
 }
 
+// Engine B (mode 15, gyro and odometer) driven across the wrap of the clock
+// at points along the way matches as on a drive that never reaches it: its
+// motion intervals count the time across the wrap without overflow.
+TEST(LocTimeRangeTest, EngineBAcrossTheWrapOfTheClockMatchesAsBefore) {
+  const auto drive = [](int32_t startMs) {
+    loctest::DriveOptions o;
+    o.sensors = true;
+    o.legs = {{200, 0, mapwriter::kDriveMainWest},
+              {400, 0, mapwriter::kDriveMainMiddle},
+              {600, 0, mapwriter::kDriveMainEast},
+              {600, 400, mapwriter::kDriveNorth}};
+    o.startMs = startMs;
+    const tagMEKLOCCONFIG config{15, 4};
+    const tagMEKLOCSTORAGE storage{0, 0, 0, 0, kDriveOrigin.x, kDriveOrigin.y, 0};
+    return loctest::DriveOverMap(config, storage, o);
+  };
+  const loctest::DriveResult unwrapped = drive(100000);
+  ASSERT_NE(unwrapped.last.roadKey, 0);
+  for (const int32_t wrapAfterMs : {10000, 30000, 50000}) {
+    SCOPED_TRACE(wrapAfterMs);
+    const loctest::DriveResult wrapped = drive(INT32_MAX - (wrapAfterMs - 1));
+    EXPECT_EQ(wrapped.last.roadKey, unwrapped.last.roadKey);
+    EXPECT_EQ(wrapped.matchedAfterAcquisition, unwrapped.matchedAfterAcquisition);
+    EXPECT_EQ(wrapped.fixesAfterAcquisition, unwrapped.fixesAfterAcquisition);
+  }
+}
+
 }  // namespace
