@@ -5,11 +5,22 @@
 #include <new>
 
 #include "mapengine/mapengine_sim.h"
+#include "modules/guide.h"
 #include "modules/sim.h"
 #include "sim/simulator.h"
 
 namespace {
 std::unique_ptr<sim::Simulator> g_sim;
+
+// The drive's point table is the guided route's: once guidance has dropped
+// or replaced that route (stopped, cleared, another route adopted) the table
+// may be freed, so the drive ends before it is read again.
+bool StillGuided(const sim::Simulator& car) {
+  tagMEKGUIDEPOINT* table = nullptr;
+  int32_t count = 0;
+  GUIDE_GetSimulateRoute(&table, &count);
+  return car.Drives(table, count);
+}
 }  // namespace
 
 int SIM_Init() {
@@ -32,7 +43,12 @@ int SIM_EndSimulate() { return g_sim != nullptr ? g_sim->End() : 0; }
 MEK_API int MEK_ContinueSimulate() { return 1; }
 
 MEK_API int MEK_Simulating(tagMEKLOCINFO* location, int32_t) try {
-  return g_sim != nullptr ? g_sim->Step(location) : 0;
+  if (g_sim == nullptr) return 0;
+  if (g_sim->Simulating() && !StillGuided(*g_sim)) {
+    g_sim->End();
+    return 0;
+  }
+  return g_sim->Step(location);
 } catch (...) {
   return 0;
 }
