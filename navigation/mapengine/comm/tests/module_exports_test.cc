@@ -162,20 +162,23 @@ TEST_F(ModuleExportsTest, SimulationStartAndEnd) {
   EXPECT_EQ(guide::State()->Progress().location.heading, 90);  // north, in whole degrees
 }
 
-// Guidance may drop the route being driven and free its points: the drive
-// then ends (0, not simulating) instead of reading the freed table.
-TEST_F(ModuleExportsTest, SimulationEndsWhenGuidanceDropsItsRoute) {
+// Guidance may free the route being driven: the drive then ends (0, not
+// simulating) instead of reading the freed table. A route guidance only
+// stopped is still held, and the drive goes on along it.
+TEST_F(ModuleExportsTest, SimulationEndsWhenGuidanceFreesItsRoute) {
   struct Case {
     const char* how;
     void (*drop)();
+    bool drivesOn;
   };
   const Case cases[] = {
-      {"guiding set to 0", [] { MEK_SetParam(20, 0); }},
-      {"stopped, then deleted", [] { MEK_DelGuideRoute(MEK_StopGuide()); }},
+      {"guiding set to 0", [] { MEK_SetParam(20, 0); }, false},
+      {"stopped, then deleted", [] { MEK_DelGuideRoute(MEK_StopGuide()); }, false},
       {"stopped, then every route cleared", [] {
          MEK_StopGuide();
          MEK_ClearGuideRoute();
-       }},
+       }, false},
+      {"stopped only", [] { MEK_StopGuide(); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -186,9 +189,10 @@ TEST_F(ModuleExportsTest, SimulationEndsWhenGuidanceDropsItsRoute) {
     ASSERT_EQ(MEK_Simulating(&at, 0), 1);
     ASSERT_EQ(MEK_Simulating(&at, 0), 1);
     c.drop();
-    EXPECT_EQ(MEK_Simulating(&at, 0), 0);
-    EXPECT_EQ(MEK_GetParam(18), 0);
-    EXPECT_EQ(MEK_Simulating(&at, 0), 0);
+    EXPECT_EQ(MEK_Simulating(&at, 0), c.drivesOn ? 1 : 0);
+    EXPECT_EQ(MEK_GetParam(18), c.drivesOn ? 1 : 0);
+    MEK_EndSimulate();
+    MEK_SetParam(20, 0);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_sim.h"
 #include "modules/guide.h"
 #include "modules/sim.h"
@@ -12,14 +13,24 @@
 namespace {
 std::unique_ptr<sim::Simulator> g_sim;
 
-// The drive's point table is the guided route's: once guidance has dropped
-// or replaced that route (stopped, cleared, another route adopted) the table
-// may be freed, so the drive ends before it is read again.
-bool StillGuided(const sim::Simulator& car) {
+// Guidance holds as many routes at most (its slots).
+constexpr int32_t kHeldRoutes = 6;
+
+// The drive's point table belongs to a route guidance holds (the guided one,
+// or one kept in its slots after guidance stopped); once guidance has freed
+// that route (cleared, deleted, guiding switched off) the drive ends before
+// the table is read again.
+bool StillHeld(const sim::Simulator& car) {
   tagMEKGUIDEPOINT* table = nullptr;
   int32_t count = 0;
   GUIDE_GetSimulateRoute(&table, &count);
-  return car.Drives(table, count);
+  if (car.Drives(table, count)) return true;
+  tagMEKROUTE* held[kHeldRoutes] = {};
+  const int n = MEK_GetGuideRouteList(held, kHeldRoutes);
+  for (int i = 0; i < n; ++i) {
+    if (held[i] != nullptr && car.Drives(held[i]->points, held[i]->pointCount)) return true;
+  }
+  return false;
 }
 }  // namespace
 
@@ -44,7 +55,7 @@ MEK_API int MEK_ContinueSimulate() { return 1; }
 
 MEK_API int MEK_Simulating(tagMEKLOCINFO* location, int32_t) try {
   if (g_sim == nullptr) return 0;
-  if (g_sim->Simulating() && !StillGuided(*g_sim)) {
+  if (g_sim->Simulating() && !StillHeld(*g_sim)) {
     g_sim->End();
     return 0;
   }
