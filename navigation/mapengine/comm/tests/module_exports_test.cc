@@ -6,6 +6,7 @@
 #include "guide/guidance.h"
 #include "guide/route_object.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_loc.h"
 #include "mapengine/mapengine_sim.h"
 #include "mapwriter/poi_data.h"
@@ -159,6 +160,40 @@ TEST_F(ModuleExportsTest, SimulationStartAndEnd) {
   EXPECT_EQ(MEK_GetParam(18), 0);
   EXPECT_EQ(guide::State()->Progress().location.x, 116400000);  // the positioning module's answer
   EXPECT_EQ(guide::State()->Progress().location.heading, 90);  // north, in whole degrees
+}
+
+// Guidance may free the route being driven: the drive then ends (0, not
+// simulating) instead of reading the freed table. A route guidance only
+// stopped is still held, and the drive goes on along it.
+TEST_F(ModuleExportsTest, SimulationEndsWhenGuidanceFreesItsRoute) {
+  struct Case {
+    const char* how;
+    void (*drop)();
+    bool drivesOn;
+  };
+  const Case cases[] = {
+      {"guiding set to 0", [] { MEK_SetParam(20, 0); }, false},
+      {"stopped, then deleted", [] { MEK_DelGuideRoute(MEK_StopGuide()); }, false},
+      {"stopped, then every route cleared", [] {
+         MEK_StopGuide();
+         MEK_ClearGuideRoute();
+       }, false},
+      {"stopped only", [] { MEK_StopGuide(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    GuideOneRoad();
+    MEK_SetParam(21, 0);
+    ASSERT_EQ(MEK_StartSimulate(), 1);
+    tagMEKLOCINFO at{};
+    ASSERT_EQ(MEK_Simulating(&at, 0), 1);
+    ASSERT_EQ(MEK_Simulating(&at, 0), 1);
+    c.drop();
+    EXPECT_EQ(MEK_Simulating(&at, 0), c.drivesOn ? 1 : 0);
+    EXPECT_EQ(MEK_GetParam(18), c.drivesOn ? 1 : 0);
+    MEK_EndSimulate();
+    MEK_SetParam(20, 0);
+  }
 }
 
 }  // namespace

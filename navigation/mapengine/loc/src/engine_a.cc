@@ -100,9 +100,11 @@ void EngineA::Unmatched() {
 
 int32_t EngineA::Step(Positioning& m, int32_t type) {
   const SampleStore& store = m.store_;
-  if ((type == MEK_SIGN_POSITION || type == MEK_SIGN_AZIMUTH) && store.Count(MEK_SIGN_POSITION) > 0 &&
-      store.Count(MEK_SIGN_AZIMUTH) > 0 && store.NewestTime(MEK_SIGN_POSITION) < m.lastMatchedTime_ - kStaleTime &&
-      store.NewestTime(MEK_SIGN_AZIMUTH) < m.lastMatchedTime_ - kStaleTime) {
+  // Stale only behind a match: with none yet (0) there is nothing to be behind.
+  const int64_t staleBefore = int64_t{m.lastMatchedTime_} - kStaleTime;
+  if ((type == MEK_SIGN_POSITION || type == MEK_SIGN_AZIMUTH) && m.lastMatchedTime_ != 0 &&
+      store.Count(MEK_SIGN_POSITION) > 0 && store.Count(MEK_SIGN_AZIMUTH) > 0 &&
+      store.NewestTime(MEK_SIGN_POSITION) < staleBefore && store.NewestTime(MEK_SIGN_AZIMUTH) < staleBefore) {
     m.lastMatchedTime_ = 0;
     m.store_.ClearAll();
     m.fixes_.Clear();
@@ -154,7 +156,13 @@ int32_t EngineA::Step(Positioning& m, int32_t type) {
     SetTarget(m);
     m.CheckPacketNeeded();
   }
-  if (type != MEK_SIGN_COMPASS) m.lastMatchedTime_ = std::max(m.lastMatchedTime_, store.NewestTime(type));
+  // 0 is "no match yet" (a start or a start over): the first match's time is
+  // taken as it is, so a clock that wrapped to negative readings is not found
+  // stale again at every fix.
+  if (type != MEK_SIGN_COMPASS) {
+    const int32_t newest = store.NewestTime(type);
+    m.lastMatchedTime_ = m.lastMatchedTime_ == 0 ? newest : std::max(m.lastMatchedTime_, newest);
+  }
   r.done = 1;
   return FinishStep(m, 1);
 }
@@ -540,7 +548,7 @@ void EngineA::DisplayStep(Positioning& m, int32_t time) {
   }
   if (ShieldedStep(m, time)) return;
   deadReckoningTime_ = m.lastMatchedTime_;
-  if (time - m.lastMatchedTime_ > kGlideTime) return;
+  if (int64_t{time} - m.lastMatchedTime_ > kGlideTime) return;
   if (!glide || (m.displayStepDistance_ == 0 && m.displayHeadingStep_ == 0)) return;
   const double seconds = (time - m.lastMatchedTime_) / 1000.0;
   const Point from{m.lastMatched_.x, m.lastMatched_.y};
@@ -592,7 +600,7 @@ int32_t EngineA::ShieldedMetres(Positioning& m, int32_t time) {
     e = static_cast<int32_t>(c * (c > kFastOdometer ? kFastFactor : kSlowFactor));
     smoothedSpeed_ = e;
   }
-  const double seconds = (time - deadReckoningTime_) / 1000.0;
+  const double seconds = static_cast<double>(int64_t{time} - deadReckoningTime_) / 1000.0;
   const bool crawl = c < 0 && e < kCrawlSpeed;
   // The fraction is carried with a known odometer speed too: cut at every
   // display step (two to four a second) it lost up to a metre each time, and
@@ -606,7 +614,7 @@ int32_t EngineA::ShieldedMetres(Positioning& m, int32_t time) {
 
 bool EngineA::ShieldedStep(Positioning& m, int32_t time) {
   if (m.mode_ == kModeGpsAuto && m.fixes_.count() > kFixesBeforeSilence &&
-      time - m.fixes_.lastSampleTime() > kGpsSilence) {
+      int64_t{time} - m.fixes_.lastSampleTime() > kGpsSilence) {
     m.gpsStatus_ = 'V';
   }
   if (m.gpsStatus_ != 'V' || m.matchedKey_ == 0) return false;
@@ -656,7 +664,7 @@ bool EngineA::ShieldedStep(Positioning& m, int32_t time) {
   int32_t heading = Bearing(a, b);
   if (std::abs(Turn(heading, m.current_.heading)) > kQuarterTurn) heading = Normalise(heading + kHalfTurn);
   m.display_ = {foot.x, foot.y, heading};
-  if (time - lastMoveTime_ < kMinMoveGap) return true;
+  if (int64_t{time} - lastMoveTime_ < kMinMoveGap) return true;
   lastMoveTime_ = time;
   deadReckoningTime_ = time;
   m.lastMatchedTime_ = time;

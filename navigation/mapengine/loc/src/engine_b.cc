@@ -213,8 +213,12 @@ void EngineB::Odometer(Positioning& m, const tagMEKSIGNPULSE& s) {
 }
 
 void EngineB::Collect(int32_t time, double metres) {
-  if (intervals_.empty() || time - intervals_.back().start >= kJoinInterval) {
-    if (!intervals_.empty() && time - intervals_.back().start > kNewInterval) intervals_.clear();
+  // Elapsed on the millisecond clock, across its wrap at the end of the 32-bit range.
+  const auto since = intervals_.empty() ? 0
+                                        : static_cast<int32_t>(static_cast<uint32_t>(time) -
+                                                               static_cast<uint32_t>(intervals_.back().start));
+  if (intervals_.empty() || since >= kJoinInterval) {
+    if (!intervals_.empty() && since > kNewInterval) intervals_.clear();
     intervals_.push_back({time, 0, 0});
     if (intervals_.size() > kMaxIntervals) intervals_.erase(intervals_.begin());
   }

@@ -290,7 +290,7 @@ int32_t Positioning::SetSignInfo(int32_t type, const void* sample) {
   if (SignRecordSize(type) == 0) return 0;
   const int32_t newest = store_.NewestTime(type);
   const int32_t time = SignTime(type, record);
-  if (store_.Count(type) > 0 && time < newest && newest - time <= kTimeBaseJump) return 0;
+  if (store_.Count(type) > 0 && time < newest && int64_t{newest} - time <= kTimeBaseJump) return 0;
   store_.Store(type, record);
   if (type == MEK_SIGN_DATE) std::copy_n(record.triple.values, 3, date_.begin());
   if (type == MEK_SIGN_TIME) std::copy_n(record.triple.values, 3, timeOfDay_.begin());
@@ -333,7 +333,7 @@ void Positioning::GeneratePos(int32_t time) {
   if (gyroPresence_ == 0 && mode_ == kModeGyroAuto) SetMode(kModeGpsAuto);
   if (gyroPresence_ > kGyroPresenceSwitchOn && mode_ == kModeGpsAuto) SetMode(kModeGyroAuto);
   if (EngineAMode(mode_)) engineA_.DisplayStep(*this, time);
-  if (generatedOnce_ && time >= lastGenerateTime_ && time - lastGenerateTime_ <= kMaxDisplayGap) {
+  if (generatedOnce_ && time >= lastGenerateTime_ && int64_t{time} - lastGenerateTime_ <= kMaxDisplayGap) {
     displayPeriod_ = (time - lastGenerateTime_ + 2 * displayPeriod_) / 3;
     if (displayPeriod_ == 0) displayPeriod_ = kDefaultPeriod;
     outputRate_ = std::max(1, kDefaultPeriod / displayPeriod_);

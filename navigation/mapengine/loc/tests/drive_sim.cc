@@ -16,7 +16,6 @@
 namespace loctest {
 namespace {
 
-constexpr int32_t kStartMs = 100000;
 constexpr int32_t kTruthStepMs = 100;
 constexpr int32_t kFrameEveryMs = 250;
 constexpr double kNoiseMin = 3, kNoiseMax = 5;
@@ -285,7 +284,7 @@ DriveResult Drive(loc::Positioning& module, const DriveOptions& options) {
   std::vector<int32_t> route;
   for (const DriveLeg& leg : options.legs) route.push_back(leg.roadKey);
   for (int32_t elapsed = 0; path.At(options.speed * elapsed / 1000.0, &truth); elapsed += kTruthStepMs) {
-    const int32_t time = kStartMs + elapsed;
+    const auto time = static_cast<int32_t>(static_cast<uint32_t>(options.startMs) + static_cast<uint32_t>(elapsed));
     int32_t x = 0, y = 0, radius = 0;
     if (options.servedByMap) {
       result.packets += ServeFromMap(module, options.guided ? &route : nullptr);

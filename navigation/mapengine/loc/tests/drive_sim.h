@@ -65,6 +65,9 @@ struct DriveOptions {
   bool servedByMap = false;
   // Fixes every so many ms (mode 2's receiver sends 5 a second).
   int32_t fixEveryMs = 1000;
+  // The clock's reading at the start; it wraps past the end of the 32-bit
+  // range as a millisecond tick count does.
+  int32_t startMs = 100000;
   // On this road (among high buildings) the receiver's fixes drift
   // canyonNorth metres north and canyonEast east while it still says 'A'.
   int32_t canyonRoad = 0;

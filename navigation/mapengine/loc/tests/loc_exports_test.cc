@@ -157,4 +157,98 @@ TEST_F(LocExportsTest, AStaleTimeBaseStartsEngineAOver) {
   EXPECT_EQ(Info().roadKey, 0);
 }
 
+// A display clock at the far end of the 32-bit range from the drive's fixes
+// (a tick count that wrapped) neither overflows nor moves the car.
+TEST_F(LocExportsTest, DisplayStepsAtTheEndsOfTheTimeRange) {
+  const tagMEKLOCINFO before = Info();
+  for (const int32_t time : {INT32_MIN, INT32_MAX, INT32_MIN + 1}) {
+    EXPECT_EQ(MEK_LOC_GeneratePos(time), 1);
+    const tagMEKLOCINFO after = Info();
+    EXPECT_LE(loc::Distance({after.x, after.y}, {before.x, before.y}), 1) << time;
+  }
+}
+
+// Sample and display times anywhere in the 32-bit range: a date far behind
+// the newest (a clock restarted at the other end of the range) is a new time
+// base and is taken; a little behind it is refused.
+TEST(LocTimeRangeTest, TimesAtTheEndsOfTheRangeAreComparedWithoutOverflow) {
+  struct Case {
+    int32_t newest, next;
+    bool taken;
+  };
+  const Case cases[] = {
+      {2000000000, -2000000000, true},
+      {INT32_MAX, INT32_MIN, true},
+      {INT32_MIN + 1000, INT32_MIN, false},
+      {5000, 4000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.newest << " then " << c.next);
+    const tagMEKLOCCONFIG config{0, 4};
+    const tagMEKLOCSTORAGE storage{0, 0, 0, 0, kDriveOrigin.x, kDriveOrigin.y, 0};
+    ASSERT_EQ(MEK_LOC_Init(&config, &storage), 1);
+    tagMEKSIGNDATA s{};
+    s.triple = tagMEKSIGNTRIPLE{{2026, 1, 1}, c.newest};
+    MEK_LOC_SetSignInfo(MEK_SIGN_DATE, 0, &s);
+    s.triple = tagMEKSIGNTRIPLE{{2027, 2, 2}, c.next};
+    MEK_LOC_SetSignInfo(MEK_SIGN_DATE, 0, &s);
+    int32_t dateTime[6] = {};
+    ASSERT_EQ(MEK_LOC_GetDateTime(dateTime), 1);
+    EXPECT_EQ(dateTime[0], c.taken ? 2027 : 2026);
+    MEK_LOC_GeneratePos(c.next);
+    MEK_LOC_GeneratePos(c.newest);
+    MEK_LOC_UnInit();
+  }
+}
+
+// A drive across the wrap of the millisecond clock (a 32-bit tick count after
+// 24.8 days): the wrapped readings look like a clock restarted far behind, so
+// engine A starts over once and takes the road again within its acquisition's
+// four fixes; it used to find every later fix stale and stayed unmatched.
+TEST(LocTimeRangeTest, ADriveAcrossTheWrapOfTheClockIsMatchedAgain) {
+  const loctest::MapServedRoads served({});
+  constexpr int kAcquisitionFixes = 4;
+  for (const int32_t wrapAfterMs : {10000, 20000}) {
+    SCOPED_TRACE(wrapAfterMs);
+    const tagMEKLOCCONFIG config{0, 4};
+    const tagMEKLOCSTORAGE storage{0, 0, 0, 0, kDriveOrigin.x, kDriveOrigin.y, 0};
+    ASSERT_EQ(MEK_LOC_Init(&config, &storage), 1);
+    loctest::DriveOptions o;
+    o.legs = kEastOnTheMainRoad;
+    o.servedByMap = true;
+    o.startMs = INT32_MAX - (wrapAfterMs - 1);
+    const loctest::DriveResult driven = loctest::Drive(loc::Module(), o);
+    EXPECT_EQ(driven.last.roadKey, mapwriter::kDriveMainMiddle);
+    EXPECT_GE(driven.matchedAfterAcquisition, driven.fixesAfterAcquisition - kAcquisitionFixes);
+    MEK_LOC_UnInit();
+  }
+}
+
+// Engine B (mode 15, gyro and odometer) driven across the wrap of the clock
+// at points along the way matches as on a drive that never reaches it: its
+// motion intervals count the time across the wrap without overflow.
+TEST(LocTimeRangeTest, EngineBAcrossTheWrapOfTheClockMatchesAsBefore) {
+  const auto drive = [](int32_t startMs) {
+    loctest::DriveOptions o;
+    o.sensors = true;
+    o.legs = {{200, 0, mapwriter::kDriveMainWest},
+              {400, 0, mapwriter::kDriveMainMiddle},
+              {600, 0, mapwriter::kDriveMainEast},
+              {600, 400, mapwriter::kDriveNorth}};
+    o.startMs = startMs;
+    const tagMEKLOCCONFIG config{15, 4};
+    const tagMEKLOCSTORAGE storage{0, 0, 0, 0, kDriveOrigin.x, kDriveOrigin.y, 0};
+    return loctest::DriveOverMap(config, storage, o);
+  };
+  const loctest::DriveResult unwrapped = drive(100000);
+  ASSERT_NE(unwrapped.last.roadKey, 0);
+  for (const int32_t wrapAfterMs : {10000, 30000, 50000}) {
+    SCOPED_TRACE(wrapAfterMs);
+    const loctest::DriveResult wrapped = drive(INT32_MAX - (wrapAfterMs - 1));
+    EXPECT_EQ(wrapped.last.roadKey, unwrapped.last.roadKey);
+    EXPECT_EQ(wrapped.matchedAfterAcquisition, unwrapped.matchedAfterAcquisition);
+    EXPECT_EQ(wrapped.fixesAfterAcquisition, unwrapped.fixesAfterAcquisition);
+  }
+}
+
 }  // namespace

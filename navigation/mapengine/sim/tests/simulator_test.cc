@@ -179,14 +179,22 @@ TEST(SimulationModule, ParametersAndTheSimulatingFlag) {
   route.To(kX0 + 1000, kY0);
   EXPECT_EQ(SIM_StartSimulate(route.points(), route.count()), 1);
   EXPECT_EQ(SIM_GetParam(sim::kParamSimulating), 1);
-  loc.reserved8 = 5;
-  EXPECT_EQ(MEK_Simulating(&loc, 0), 1);
-  EXPECT_EQ(loc.x, kX0);
-  EXPECT_EQ(loc.reserved8, 0);  // cleared
   EXPECT_EQ(MEK_ContinueSimulate(), 1);
   EXPECT_EQ(SIM_EndSimulate(), 1);
   EXPECT_EQ(MEK_Simulating(&loc, 0), 0);
+  // A table that is not the guided route's (no guidance runs here) is never
+  // read: the drive ends at the first step.
+  EXPECT_EQ(SIM_StartSimulate(route.points(), route.count()), 1);
+  EXPECT_EQ(MEK_Simulating(&loc, 0), 0);
+  EXPECT_EQ(SIM_GetParam(sim::kParamSimulating), 0);
   SIM_Release();
+
+  sim::Simulator car;
+  car.Start(route.points(), route.count());
+  loc.reserved8 = 5;
+  EXPECT_EQ(car.Step(&loc), 1);
+  EXPECT_EQ(loc.x, kX0);
+  EXPECT_EQ(loc.reserved8, 0);  // cleared
 }
 
 }  // namespace simulator_test

@@ -23,6 +23,8 @@ class Simulator {
   int Start(tagMEKGUIDEPOINT* table, int32_t count);
   int End();
   bool Simulating() const { return simulating_; }
+  // True when the drive is on this point table of this many points.
+  bool Drives(const tagMEKGUIDEPOINT* table, int32_t count) const { return table_ == table && count_ == count; }
   // Clears the location record and fills position (1e-6 degree) and heading
   // (1/100 degree counter-clockwise from east, the location record's unit):
   // 1, or 0 when not simulating or when nothing can be driven.
