@@ -11,6 +11,7 @@
 #include "bytes/bytes.h"
 #include "comm/geometry.h"
 #include "map/map_module.h"
+#include "map/road_meshes.h"
 
 namespace mapdata {
 namespace {
@@ -76,7 +77,8 @@ int32_t NearestAdminCode(int32_t x, int32_t y, int32_t fallback) {
   const int32_t dx = static_cast<int32_t>(m.params.width[0] * 1000000 / 120);
   const int32_t dy = static_cast<int32_t>(m.params.height[0] * 1000000 / 100);
   bool ran;
-  std::vector<Polygon> around = SelectPolygons(x - dx, y + dy, x + dx, y - dy, &ran);
+  const SearchBox box = BoxAround(x, y, dx, dy);
+  std::vector<Polygon> around = SelectPolygons(box.left, box.top, box.right, box.bottom, &ran);
   if (!ran || around.empty()) return fallback;
   double best = kResolveDistanceMetres;
   int32_t answer = 0;
@@ -118,7 +120,8 @@ constexpr int32_t kCountryBoxes[11][4] = {
 int32_t MAP_FindAdmincode(int32_t x, int32_t y) {
   if (MapState() == nullptr) return 0;
   bool ran;
-  std::vector<Polygon> polygons = SelectPolygons(x - kPointBox, y + kPointBox, x + kPointBox, y - kPointBox, &ran);
+  const SearchBox box = BoxAround(x, y, kPointBox, kPointBox);
+  std::vector<Polygon> polygons = SelectPolygons(box.left, box.top, box.right, box.bottom, &ran);
   const Polygon* resolved = nullptr;
   for (const Polygon& p : polygons) {
     if (p.kind != kAdminArea && p.kind != kResolvedArea) continue;

@@ -74,8 +74,8 @@ int MAP_SampleArrowPoints(const tagMEKROUTELINE* lines, int32_t count, int32_t s
   for (int32_t l = 0; l < count; ++l) {
     const tagMEKROUTELINE& line = lines[l];
     if (line.points == nullptr || line.pointCount <= 0) continue;
-    const bool joins = !run.empty() && std::abs(line.points[0] - run[run.size() - 3]) <= kJoinUnits &&
-                       std::abs(line.points[1] - run[run.size() - 2]) <= kJoinUnits;
+    const bool joins = !run.empty() && std::llabs(int64_t(line.points[0]) - run[run.size() - 3]) <= kJoinUnits &&
+                       std::llabs(int64_t(line.points[1]) - run[run.size() - 2]) <= kJoinUnits;
     if (!joins) {
       sample(run);
       run.clear();

@@ -40,12 +40,13 @@ int LevelByScale(int scale, int firstOfLevel2) {
   return 0;
 }
 
+// In 64 bits: a rectangle far off the grid still selects from its edge meshes.
 struct UnitRect {
-  int32_t u1, v1, u2, v2;
+  int64_t u1, v1, u2, v2;
 };
 
 UnitRect ToUnits(const MeshSlot& slot, int level, const int32_t rect[4]) {
-  const int32_t ox = slot.index.originX, oy = slot.index.originY;
+  const int64_t ox = slot.index.originX, oy = slot.index.originY;
   return {(rect[0] - ox) / kStepX[level], (oy - rect[1]) / kStepY[level], (rect[2] - ox) / kStepX[level],
           (oy - rect[3]) / kStepY[level]};
 }

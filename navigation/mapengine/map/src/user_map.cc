@@ -99,8 +99,12 @@ int LoadUserMapMesh(int32_t mesh, int level, UserMapEntry* entry) {
 
 // The meshes of the map object's world rectangle (widened) at the level.
 std::vector<int32_t> ViewMeshes(const MapModule& m, const tagMEKMAPOBJECT* o, int level) {
-  const int32_t left = o->worldLeft - kMeshBoxMargin, right = o->worldRight + kMeshBoxMargin;
-  const int32_t top = o->worldTop + kMeshBoxMargin, bottom = o->worldBottom - kMeshBoxMargin;
+  // Widened within 32 bits: a view's box may reach the ends of the range.
+  auto widen = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  const int32_t left = widen(int64_t(o->worldLeft) - kMeshBoxMargin);
+  const int32_t right = widen(int64_t(o->worldRight) + kMeshBoxMargin);
+  const int32_t top = widen(int64_t(o->worldTop) + kMeshBoxMargin);
+  const int32_t bottom = widen(int64_t(o->worldBottom) - kMeshBoxMargin);
   std::vector<int32_t> meshes;
   if (level == 0) {
     MeshRequest entries[4];

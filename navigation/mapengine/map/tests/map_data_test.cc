@@ -397,6 +397,51 @@ TEST_F(MapDataTest, IndexOriginsThatLieRefuseTheirMesh) {
   }
 }
 
+// Points at the ends of the 32-bit range load the grid's edge meshes: the
+// searches around them find nothing there, and their boxes and mesh units
+// stay within 32 bits (the sanitizer build stops on an overflow).
+TEST_F(MapDataTest, SearchesAtTheEndsOfTheRangeFindNothing) {
+  const mapwriter::GridLevel grid = mapwriter::DefaultGridLevel(0);
+  const int32_t west = 72000000, north = 56000000, south = 8000000;
+  const int32_t corners[2] = {mapwriter::MeshNumber(grid, west + 1000, north - 1000),
+                              mapwriter::MeshNumber(grid, west + 1000, south + 1000)};
+  mapwriter::SyntheticCity wide = city_;
+  wide.meshes[0].insert(wide.meshes[0].end(), std::begin(corners), std::end(corners));
+  mapwriter::MapDatInfo info;
+  info.versionText = "0.1";
+  mapwriter::WriteSyntheticCity(root_, wide, info);
+  mapwriter::WriteCityMaps(root_, wide, maps_);
+  for (int32_t mesh : corners) {
+    int32_t ox, oy;
+    mapwriter::MeshOrigin(grid, mesh, &ox, &oy);
+    mapwriter::MeshContent content;
+    mapwriter::LineRecord line;
+    line.points = std::vector<Point>{{ox + 400, oy - 300}, {ox + 4000, oy - 3000}};
+    content.lines.push_back(line);
+    mapwriter::WriteMeshBlock(root_, wide, 0, mesh, mapwriter::BuildMeshBlock(grid, ox, oy, content).unpacked);
+  }
+  Start();
+  const Point far[] = {{INT32_MIN, north - 1000}, {INT32_MIN + 150, north - 1000}, {west + 1000, INT32_MIN},
+                       {west + 1000, INT32_MIN + 150}, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX},
+                       {INT32_MAX - 150, north - 1000}, {west + 1000, INT32_MAX - 150}};
+  for (const Point& p : far) {
+    const std::string at = std::to_string(p.x) + ", " + std::to_string(p.y);
+    EXPECT_EQ(MEK_GetAdmincode(p.x, p.y), 0) << at;
+    tagMEKNEARBYINFO info{};
+    EXPECT_EQ(MEK_GetNearByInfo(p.x, p.y, 0, &info), 0) << at;
+    EXPECT_EQ(MEK_GetNearByInfo(p.x, p.y, 1, &info), 0) << at;
+    tagMEKAVOIDINFO avoid{};
+    EXPECT_EQ(MEK_GetAvoidRoadInfo(&avoid, nullptr, nullptr, p.x, p.y), 0) << at;
+    tagMEKBINDROAD* roads = nullptr;
+    EXPECT_EQ(MEK_GetNearestRoad(100, &roads, p.x, p.y, 4), 0) << at;
+  }
+  // The corner meshes themselves answer.
+  tagMEKBINDROAD* roads = nullptr;
+  int32_t ox, oy;
+  mapwriter::MeshOrigin(grid, corners[0], &ox, &oy);
+  EXPECT_EQ(MEK_GetNearestRoad(100, &roads, ox + 400, oy - 300, 4), 1);
+}
+
 TEST_F(MapDataTest, MissingIndexFilesFailTheStart) {
   COMM_SetLastError(0);
   EXPECT_EQ(MAP_Init(root_.path().c_str()), 0);

@@ -186,6 +186,15 @@ TEST_F(RouteArrowsTest, LinesJoinIntoRunsAtTheirEnds) {
     EXPECT_EQ(n, apart <= 20 ? 1 : 0) << apart;
     MAP_FreeBuffer(arrows);
   }
+  // Lines at opposite ends of the 32-bit range are measured apart without
+  // overflow, and neither joins the other.
+  const int32_t east[4] = {INT32_MAX - 1000, y, INT32_MAX, y};
+  const int32_t west[4] = {INT32_MIN, y, INT32_MIN + 1000, y};
+  const tagMEKROUTELINE far[3] = {{east, 2, 0}, {west, 2, 0}, {east, 2, 0}};
+  tagMEKARROWOBJECT* arrows = nullptr;
+  const tagMEKMAPOBJECT o = View(x0, y, 11);
+  EXPECT_EQ(MAP_GetPathArrowPoints(&arrows, far, 3, 40, &o), 0);
+  MAP_FreeBuffer(arrows);
 }
 
 }  // namespace

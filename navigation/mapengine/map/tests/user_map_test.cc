@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bytes/bytes.h"
+#include "mapengine/mapengine_map.h"
 #include "view_objects_fixture.h"
 
 namespace {
@@ -82,6 +83,23 @@ TEST_F(UserMapTest, LongNamesAreCutAndStayTerminated) {
   lying[0] = 0xFF;
   lying[3] = 0x7F;
   EXPECT_FALSE(mapdata::ParseUserMapRecords(lying.data(), lying.size(), &records));
+}
+
+// Views at the ends of the 32-bit range (a world box held at the range's
+// edge) draw no user map labels, and their widened box stays within 32 bits.
+TEST_F(UserMapTest, ViewsAtTheEndsOfTheRangeDrawNothing) {
+  ASSERT_EQ(MAP_SetParam(87, 1), 1);
+  for (const mapwriter::Point at : {mapwriter::Point{INT32_MAX, INT32_MAX}, mapwriter::Point{INT32_MIN, INT32_MIN},
+                                    mapwriter::Point{INT32_MIN, INT32_MAX}, mapwriter::Point{INT32_MAX, INT32_MIN}}) {
+    SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
+    for (int level : {9, 12}) {
+      tagMEKMAPOBJECT o = View(at.x, at.y, level);
+      EXPECT_TRUE(Labels(o).empty());
+      tagMEKLABELOBJECT* list = nullptr;
+      EXPECT_EQ(MEK_GetPointObject(&list, &o), 0);
+    }
+  }
+  EXPECT_EQ(Labels(southWest_).size(), 2u);  // the city's still load
 }
 
 struct Damage {

@@ -211,7 +211,9 @@ bool SetUpCamera(const tagMEKMAPOBJECT& object, const SetupInput& input, Project
   block->clipRect.bottom = TruncateToInt(double(a.bottom - kNearMarginPixels * uppY));
   const int32_t quarterW = static_cast<int32_t>((int64_t(b.right) - b.left) / 4);
   const int32_t quarterH = static_cast<int32_t>((int64_t(b.top) - b.bottom) / 4);
-  block->innerRect = {b.left + quarterW, b.top + quarterH, b.right - quarterW, b.bottom - quarterH};
+  block->innerRect = {TruncateToInt(double(int64_t(b.left) + quarterW)), TruncateToInt(double(int64_t(b.top) + quarterH)),
+                      TruncateToInt(double(int64_t(b.right) - quarterW)),
+                      TruncateToInt(double(int64_t(b.bottom) - quarterH))};
   block->viewport[0] = 0;
   block->viewport[1] = object.screenTop;
   block->viewport[2] = TruncateToInt(width);

@@ -70,7 +70,8 @@ void AddFixedTurnedCorners(const tagMEKMAPOBJECT& object, const ProjectionBlock&
 WorldRect QuarterInside(const WorldRect& r) {
   const int32_t w = static_cast<int32_t>((int64_t(r.right) - r.left) / 4);
   const int32_t h = static_cast<int32_t>((int64_t(r.top) - r.bottom) / 4);
-  return {r.left + w, r.top + h, r.right - w, r.bottom - h};
+  return {ClampToInt(int64_t(r.left) + w), ClampToInt(int64_t(r.top) + h), ClampToInt(int64_t(r.right) - w),
+          ClampToInt(int64_t(r.bottom) - h)};
 }
 
 WorldRect FlatCoveringBox(const tagMEKMAPOBJECT& object, const SetupInput& input, const ProjectionBlock& block) {

@@ -166,6 +166,32 @@ TEST_F(ProjectionTest, FarPointsArePreShiftedAndKeepTheirSide) {
   EXPECT_GT(point[0], 240);
 }
 
+// Views centred at the ends of the 32-bit range (as a caller may build them)
+// keep their rectangles in order: the inner rectangle lies a quarter outside
+// the clip rectangle at the top and bottom, held at the range's edge.
+TEST_F(ProjectionTest, ViewsAtTheEndsOfTheRangeKeepTheirRectanglesInOrder) {
+  const int32_t ends[2] = {INT32_MIN, INT32_MAX};
+  for (int32_t x : ends) {
+    for (int32_t y : ends) {
+      for (int mode : {0, 1, 2}) {
+        for (int level : {2, 7, 12}) {
+          tagMEKMAPOBJECT o = Built(x, y, 64, mode, 30);
+          ASSERT_EQ(VIEW_ZoomMap(&o, level), 1);
+          const ProjectionBlock b = ProjectionOf(o);
+          const std::string at = std::to_string(x) + ", " + std::to_string(y) + " mode " + std::to_string(mode) +
+                                 " level " + std::to_string(level);
+          EXPECT_LE(o.worldLeft, o.worldRight) << at;
+          EXPECT_LE(o.worldBottom, o.worldTop) << at;
+          EXPECT_LE(b.innerRect.left, b.innerRect.right) << at;
+          EXPECT_LE(b.innerRect.bottom, b.innerRect.top) << at;
+          EXPECT_GE(b.innerRect.top, b.perspective == 1 ? b.groundInner.top : b.clipRect.top) << at;
+          EXPECT_LE(b.innerRect.bottom, b.perspective == 1 ? b.groundInner.bottom : b.clipRect.bottom) << at;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ProjectionTest, PerspectiveCameraLimits) {
   const std::vector<ViewCase> table = ViewTable();
   tagMEKMAPOBJECT o = table[10].object;  // perspective 90, north up
