@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "drive_sim.h"
@@ -19,18 +20,25 @@ using mapwriter::kDriveOrigin;
 const std::vector<DriveLeg> kEastOnTheMainRoad = {{200, 0, mapwriter::kDriveMainWest},
                                                   {380, 0, mapwriter::kDriveMainMiddle}};
 
-// The interface's module started in mode 0 at the drive origin, driven east
-// along the main road through the exports, left started.
+// Starts the interface's module in mode 0 at the drive origin and drives it
+// east along the main road through the exports (the drive's clock starting
+// at startMs when given), leaving it started.
+void StartAndDriveEast(loctest::DriveResult* driven, std::optional<int32_t> startMs = std::nullopt) {
+  const tagMEKLOCCONFIG config{0, 4};
+  const tagMEKLOCSTORAGE storage{0, 0, 0, 0, kDriveOrigin.x, kDriveOrigin.y, 0};
+  ASSERT_EQ(MEK_LOC_Init(&config, &storage), 1);
+  loctest::DriveOptions o;
+  o.legs = kEastOnTheMainRoad;
+  o.servedByMap = true;
+  if (startMs) o.startMs = *startMs;
+  *driven = loctest::Drive(loc::Module(), o);
+}
+
+// The interface's module started and driven east, left started.
 class LocExportsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const tagMEKLOCCONFIG config{0, 4};
-    const tagMEKLOCSTORAGE storage{0, 0, 0, 0, kDriveOrigin.x, kDriveOrigin.y, 0};
-    ASSERT_EQ(MEK_LOC_Init(&config, &storage), 1);
-    loctest::DriveOptions o;
-    o.legs = kEastOnTheMainRoad;
-    o.servedByMap = true;
-    driven_ = loctest::Drive(loc::Module(), o);
+    ASSERT_NO_FATAL_FAILURE(StartAndDriveEast(&driven_));
     ASSERT_EQ(driven_.last.roadKey, mapwriter::kDriveMainMiddle);
   }
   void TearDown() override { MEK_LOC_UnInit(); }
@@ -210,14 +218,8 @@ TEST(LocTimeRangeTest, ADriveAcrossTheWrapOfTheClockIsMatchedAgain) {
   constexpr int kAcquisitionFixes = 4;
   for (const int32_t wrapAfterMs : {10000, 20000}) {
     SCOPED_TRACE(wrapAfterMs);
-    const tagMEKLOCCONFIG config{0, 4};
-    const tagMEKLOCSTORAGE storage{0, 0, 0, 0, kDriveOrigin.x, kDriveOrigin.y, 0};
-    ASSERT_EQ(MEK_LOC_Init(&config, &storage), 1);
-    loctest::DriveOptions o;
-    o.legs = kEastOnTheMainRoad;
-    o.servedByMap = true;
-    o.startMs = INT32_MAX - (wrapAfterMs - 1);
-    const loctest::DriveResult driven = loctest::Drive(loc::Module(), o);
+    loctest::DriveResult driven;
+    ASSERT_NO_FATAL_FAILURE(StartAndDriveEast(&driven, INT32_MAX - (wrapAfterMs - 1)));
     EXPECT_EQ(driven.last.roadKey, mapwriter::kDriveMainMiddle);
     EXPECT_GE(driven.matchedAfterAcquisition, driven.fixesAfterAcquisition - kAcquisitionFixes);
     MEK_LOC_UnInit();

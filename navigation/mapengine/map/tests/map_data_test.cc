@@ -39,6 +39,28 @@ class MapDataTest : public EngineTest {
     mapwriter::WriteCityMaps(root_, city_, maps_, bias);
   }
   void Start() { ASSERT_EQ(MAP_Init(root_.path().c_str()), 1); }
+  // The city with more level-0 meshes, each holding one road, written under
+  // the root (version "0.1").
+  void WriteCityWithOneRoadMeshes(const std::vector<int32_t>& more) {
+    const mapwriter::GridLevel grid = mapwriter::DefaultGridLevel(0);
+    mapwriter::SyntheticCity wide = city_;
+    wide.meshes[0].insert(wide.meshes[0].end(), more.begin(), more.end());
+    mapwriter::MapDatInfo info;
+    info.versionText = "0.1";
+    mapwriter::WriteSyntheticCity(root_, wide, info);
+    mapwriter::WriteCityMaps(root_, wide, maps_);
+    for (int32_t mesh : more) {
+      int32_t ox, oy;
+      mapwriter::MeshOrigin(grid, mesh, &ox, &oy);
+      mapwriter::MeshContent content;
+      mapwriter::LineRecord line;
+      // Moved in whole: gcc 12 at -O3 takes an initializer-list assign for a
+      // copy from a null pointer here.
+      line.points = std::vector<Point>{{ox + 400, oy - 300}, {ox + 4000, oy - 3000}};
+      content.lines.push_back(line);
+      mapwriter::WriteMeshBlock(root_, wide, 0, mesh, mapwriter::BuildMeshBlock(grid, ox, oy, content).unpacked);
+    }
+  }
   void TearDown() override {
     M3D_Release();
     MAP_Release();
@@ -150,25 +172,8 @@ TEST_F(MapDataTest, EveryRecordTheWriterWroteReadsBack) {
 TEST_F(MapDataTest, TheCacheEvictsAndReloadsTheSameRecords) {
   // Two more meshes east of the city, each with one road.
   const mapwriter::GridLevel grid = mapwriter::DefaultGridLevel(0);
-  mapwriter::SyntheticCity wide = city_;
-  const int32_t east[2] = {mapwriter::MeshNumber(grid, Deg(116.55), Deg(39.95)),
-                           mapwriter::MeshNumber(grid, Deg(116.55), Deg(39.85))};
-  wide.meshes[0].insert(wide.meshes[0].end(), std::begin(east), std::end(east));
-  mapwriter::MapDatInfo info;
-  info.versionText = "0.1";
-  mapwriter::WriteSyntheticCity(root_, wide, info);
-  mapwriter::WriteCityMaps(root_, wide, maps_);
-  for (int32_t mesh : east) {
-    int32_t ox, oy;
-    mapwriter::MeshOrigin(grid, mesh, &ox, &oy);
-    mapwriter::MeshContent content;
-    mapwriter::LineRecord line;
-    // Moved in whole: gcc 12 at -O3 takes an initializer-list assign for a
-    // copy from a null pointer here.
-    line.points = std::vector<Point>{{ox + 400, oy - 300}, {ox + 4000, oy - 3000}};
-    content.lines.push_back(line);
-    mapwriter::WriteMeshBlock(root_, wide, 0, mesh, mapwriter::BuildMeshBlock(grid, ox, oy, content).unpacked);
-  }
+  WriteCityWithOneRoadMeshes({mapwriter::MeshNumber(grid, Deg(116.55), Deg(39.95)),
+                              mapwriter::MeshNumber(grid, Deg(116.55), Deg(39.85))});
   Start();
   const int32_t nw = city_.meshes[0][0];
   ASSERT_EQ(Load(Deg(116.375), 39916667).size(), 4u);
@@ -405,21 +410,7 @@ TEST_F(MapDataTest, SearchesAtTheEndsOfTheRangeFindNothing) {
   const int32_t west = 72000000, north = 56000000, south = 8000000;
   const int32_t corners[2] = {mapwriter::MeshNumber(grid, west + 1000, north - 1000),
                               mapwriter::MeshNumber(grid, west + 1000, south + 1000)};
-  mapwriter::SyntheticCity wide = city_;
-  wide.meshes[0].insert(wide.meshes[0].end(), std::begin(corners), std::end(corners));
-  mapwriter::MapDatInfo info;
-  info.versionText = "0.1";
-  mapwriter::WriteSyntheticCity(root_, wide, info);
-  mapwriter::WriteCityMaps(root_, wide, maps_);
-  for (int32_t mesh : corners) {
-    int32_t ox, oy;
-    mapwriter::MeshOrigin(grid, mesh, &ox, &oy);
-    mapwriter::MeshContent content;
-    mapwriter::LineRecord line;
-    line.points = std::vector<Point>{{ox + 400, oy - 300}, {ox + 4000, oy - 3000}};
-    content.lines.push_back(line);
-    mapwriter::WriteMeshBlock(root_, wide, 0, mesh, mapwriter::BuildMeshBlock(grid, ox, oy, content).unpacked);
-  }
+  WriteCityWithOneRoadMeshes({corners[0], corners[1]});
   Start();
   const Point far[] = {{INT32_MIN, north - 1000}, {INT32_MIN + 150, north - 1000}, {west + 1000, INT32_MIN},
                        {west + 1000, INT32_MIN + 150}, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX},
