@@ -77,7 +77,8 @@ void Run(const mapwriter::RoadPacket& packet, int32_t mode) {
     s.pulse = tagMEKSIGNPULSE{10, 100, time};
     sign.push_back(Time([&] { module->SetSignInfo(MEK_SIGN_ODOMETER, &s); }));
     if (ms % 1000 == 0) {
-      const mapwriter::Point fix = mapwriter::MetresFrom(truth, noise(random), noise(random));
+      const double noiseEast = noise(random), noiseNorth = noise(random);
+      const mapwriter::Point fix = mapwriter::MetresFrom(truth, noiseEast, noiseNorth);
       s.letter = tagMEKSIGNCHAR{'A', {}, time};
       sign.push_back(Time([&] { module->SetSignInfo(MEK_SIGN_STATUS, &s); }));
       s.value = tagMEKSIGNVALUE{3600, time};

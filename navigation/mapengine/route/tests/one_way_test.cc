@@ -182,8 +182,9 @@ TEST_P(OneWayJourneys, EveryDirectionCodeDrivesTheShortestPath) {
       if (code == 1 && f2 < f1) std::swap(f1, f2);  // behind would turn on the spot
       Check(road, f1, road, f2, reference, &sameRoad);
       const CityRoad& other = *all[rng() % all.size()];
-      Check(road, fraction(rng), other, fraction(rng), reference, &crossRoad);
-      Check(other, fraction(rng), road, fraction(rng), reference, &crossRoad);
+      const double f3 = fraction(rng), f4 = fraction(rng), f5 = fraction(rng), f6 = fraction(rng);
+      Check(road, f3, other, f4, reference, &crossRoad);
+      Check(other, f5, road, f6, reference, &crossRoad);
     }
     EXPECT_GE(sameRoad.compared, 9) << "code " << code;
     EXPECT_GE(crossRoad.compared, 16) << "code " << code;

@@ -68,23 +68,29 @@ TEST_F(RoadListTest, TheCacheIsFetchedAgainOnlyWhenAsked) {
   ASSERT_GT(Plan(), 0);
   tagMEKROUTE* routes[6] = {};
   ASSERT_EQ(MEK_GetGuideRouteList(routes, 6), 1);
-  tagMEKGUIDEROAD* first = nullptr;
-  ASSERT_GT(MidGuide_GetRoadList(routes[0], &first, 1), 0);
-  tagMEKGUIDEROAD* next = nullptr;
-  MidGuide_GetRoadList(routes[0], &next, 1);
-  EXPECT_EQ(next, first) << "same route and mode: the cache";
+  tagMEKGUIDEROAD* list = nullptr;
+  ASSERT_GT(MidGuide_GetRoadList(routes[0], &list, 1), 0);
+  // A mark written into the list handed out: the cache hands it out again
+  // with the mark, a list fetched again comes without it (wherever its
+  // memory lies: a new list may take the freed one's address).
+  constexpr int32_t kCacheMark = 0x7A5EC0DE;
+  const auto mark = [&list] { list[0].trafficEvent = kCacheMark; };
+  const auto fromTheCache = [&list] { return list != nullptr && list[0].trafficEvent == kCacheMark; };
+  mark();
+  MidGuide_GetRoadList(routes[0], &list, 1);
+  EXPECT_TRUE(fromTheCache()) << "same route and mode: the cache";
   MidGuide_MarkRoadListDirty();
-  MidGuide_GetRoadList(routes[0], &next, 1);
-  EXPECT_NE(next, first) << "marked dirty: fetched again";
-  first = next;
-  MidGuide_GetRoadList(routes[0], &next, 0);
-  EXPECT_NE(next, first) << "another mode";
-  first = next;
+  MidGuide_GetRoadList(routes[0], &list, 1);
+  EXPECT_FALSE(fromTheCache()) << "marked dirty: fetched again";
+  mark();
+  MidGuide_GetRoadList(routes[0], &list, 0);
+  EXPECT_FALSE(fromTheCache()) << "another mode";
+  mark();
 
   const int32_t english = 1;
   ASSERT_EQ(MidParam_Set(kMidParamLanguage, &english), kMidParamDone);
-  MidGuide_GetRoadList(routes[0], &next, 0);
-  EXPECT_NE(next, first) << "the language change marked it";
+  MidGuide_GetRoadList(routes[0], &list, 0);
+  EXPECT_FALSE(fromTheCache()) << "the language change marked it";
 }
 
 }  // namespace

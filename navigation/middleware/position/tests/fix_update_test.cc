@@ -127,8 +127,9 @@ class FixUpdateTest : public ::testing::Test {
     std::normal_distribution<double> noise(0.0, 3.0);
     int moved = 0;
     for (int second = 0; second < seconds; ++second) {
+      const double noiseEast = noise(random), noiseNorth = noise(random);
       const mapwriter::Point truth =
-          mapwriter::MetresFrom(mapwriter::kDriveOrigin, 20.0 + 10.0 * second + noise(random), noise(random));
+          mapwriter::MetresFrom(mapwriter::kDriveOrigin, 20.0 + 10.0 * second + noiseEast, noiseNorth);
       char time[16];
       std::snprintf(time, sizeof time, "0400%02d", second);
       const std::string lat = NmeaDegrees(truth.y / 1e6, 2);
@@ -186,8 +187,9 @@ TEST_F(FixUpdateTest, OneUpdateAFixFollowsTheRoadRoundTheCorner) {
   int moved = 0;
   for (size_t second = 0; second < path.size(); ++second) {
     const Truth& t = path[second];
+    const double noiseEast = noise(random), noiseNorth = noise(random);
     const mapwriter::Point fix =
-        mapwriter::MetresFrom(mapwriter::kDriveOrigin, t.east + noise(random), t.north + noise(random));
+        mapwriter::MetresFrom(mapwriter::kDriveOrigin, t.east + noiseEast, t.north + noiseNorth);
     char time[48], course[16];
     std::snprintf(time, sizeof time, "04%02zu%02zu", second / 60, second % 60);
     std::snprintf(course, sizeof course, "%05.1f", std::fmod(t.course + courseNoise(random) + 360.0, 360.0));

@@ -283,7 +283,8 @@ TEST_F(PositionSamplesTest, AGeneratedDriveLogReachesTheEngine) {
   int fixes = 0;
   for (int second = 0; second <= 35; ++second) {
     const double east = 20.0 + 10.0 * second;
-    const mapwriter::Point truth = mapwriter::MetresFrom(mapwriter::kDriveOrigin, east + noise(random), noise(random));
+    const double noiseEast = noise(random), noiseNorth = noise(random);
+    const mapwriter::Point truth = mapwriter::MetresFrom(mapwriter::kDriveOrigin, east + noiseEast, noiseNorth);
     char time[16];
     std::snprintf(time, sizeof time, "%02d%02d%02d", 4, 0, second);
     const std::string lat = NmeaDegrees(truth.y / 1e6, 2);

@@ -98,7 +98,8 @@ TEST_F(FarPoints, PlottersEqualTheStepByStepWalkFarOffTheTarget) {
   int32_t drawn = 0;
   for (int round = 0; round < 1500; ++round) {
     Canvas565 fast(40, 30), reference(40, 30);
-    const Pattern pattern = MakePattern(side(random), side(random));
+    const int32_t patternWidth = side(random), patternHeight = side(random);
+    const Pattern pattern = MakePattern(patternWidth, patternHeight);
     // One end near or on the target, the other anywhere; half of them
     // walked from the far end.
     MidRasterPoint ends[2] = {{near(random), near(random)}, {coordinate(random), coordinate(random)}};
