@@ -169,14 +169,14 @@ bool FindMeshBlock(const comm::DataFile& map, int32_t mesh, MeshDirectoryEntry* 
   std::vector<uint8_t> head;
   if (!map.ReadAt(kFileHeaderBytes, 4, &head)) return false;
   bytes::Reader count(head.data(), head.size());
-  uint32_t meshes;
+  uint32_t meshes = 0;
   count.u32le(&meshes);
   if (meshes == 0 || meshes > (map.size() - kFileHeaderBytes - 4) / (4 + kDirectoryEntryBytes)) return false;
   std::vector<uint8_t> numbers;
   if (!map.ReadAt(kFileHeaderBytes + 4, 4 * size_t(meshes), &numbers)) return false;
   bytes::Reader in(numbers.data(), numbers.size());
   for (uint32_t i = 0; i < meshes; ++i) {
-    int32_t number;
+    int32_t number = 0;
     in.i32le(&number);
     if (number != mesh) continue;
     std::vector<uint8_t> stored;
@@ -301,7 +301,7 @@ bool ReadTpegLinks(const std::vector<uint8_t>& map, size_t location, int directi
       link.points.push_back(x);
       link.points.push_back(y);
       for (uint16_t k = 1; k < link.pointCount; ++k) {
-        int16_t du, dv;
+        int16_t du = 0, dv = 0;
         in.i16le(&du);
         in.i16le(&dv);
         link.points.push_back(int32_t(int64_t(x) + 4 * int64_t(du)));
