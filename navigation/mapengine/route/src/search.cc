@@ -38,10 +38,10 @@ constexpr uint32_t kFarLeg = 100000;  // 10 km: a long leg takes no far links fa
 constexpr uint32_t kMaxExtensionLoads = 5;
 constexpr int kTypeRestricted = 5;
 
-// Above level 0 a side's label on a link and travel it has queued but not
-// settled holds the cheapest cost queued there (settling writes the label
-// whole). Notes a cost queued there and answers whether an element of a
-// lower cost is queued already. marks: the link's search marks.
+// A side's label on a link and travel it has queued but not settled holds
+// the cheapest cost queued there (settling writes the label whole). Notes a
+// cost queued there and answers whether an element of a lower cost is queued
+// already. marks: the link's search marks.
 bool DearerThanQueued(uint8_t marks, uint8_t side, uint8_t travel, uint32_t cost, uint32_t* queuedCost) {
   if (!(marks & QueuedBit(side, travel)) || cost < *queuedCost) {
     *queuedCost = cost;
@@ -201,10 +201,8 @@ bool RouteSearch::Push(const SearchElement& e) {
   CopyFieldByField(e, slot);
   if (e.travel == kTravelShortcut) return Enqueue(slot, nullptr, e.side);
   Link& record = Mesh(e.meshIndex).links[e.link - 1];
-  if (level_ > 0) {
-    DearerThanQueued(record.searchMarks, e.side, e.travel, e.cost,
-                     &LabelAt(level_, e.side, e.meshIndex, e.link, e.travel).cost);
-  }
+  DearerThanQueued(record.searchMarks, e.side, e.travel, e.cost,
+                   &LabelAt(level_, e.side, e.meshIndex, e.link, e.travel).cost);
   return Enqueue(slot, &record, e.side);
 }
 
@@ -357,16 +355,19 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
     maxEndElement_[side] = std::max(maxEndElement_[side], e.cost + cost);
     if (seeds_.size() < 32) seeds_.push_back({s.id, successor});
   }
-  // Above level 0 an element dearer than one its side has queued on the link
-  // and travel would only be popped to be dropped, taking its side's turn.
-  // Once the level makes no more hand-overs or level-change decisions (after
-  // a meeting, or once a side reached what the other has queued) and with
-  // the joint stop on, it is not queued: only the order of the two sides'
-  // turns changes, as it does for a successor the side has settled.
-  if (level > 0 &&
-      DearerThanQueued(s.searchMarks, side, static_cast<uint8_t>(travel), e.cost + cost,
+  // An element dearer than one its side has queued on the link and travel
+  // would only be popped to be dropped, taking its side's turn: it is not
+  // queued, and only the order of the two sides' turns changes, as it does
+  // for a successor the side has settled. At level 0 that may move where a
+  // level change hands over, a little. Above level 0, where a side that
+  // reaches the best stops while a meeting on a numbered road may still come
+  // cheaper, the order of the turns decides which such meetings are seen: it
+  // is queued there until the level makes no more hand-overs or level-change
+  // decisions (after a meeting, or once a side reached what the other has
+  // queued), and while the joint stop is off.
+  if (DearerThanQueued(s.searchMarks, side, static_cast<uint8_t>(travel), e.cost + cost,
                        &LabelAt(level, side, meshIndex, successor, static_cast<uint8_t>(travel)).cost) &&
-      !jointStopOff_ && (bestCost_ != kNoCost || changeState_ == 0)) {
+      (level == 0 || (!jointStopOff_ && (bestCost_ != kNoCost || changeState_ == 0)))) {
     return false;
   }
   // Written straight into the queue's element.
