@@ -38,10 +38,8 @@ bool ReadEntry(const uint8_t* directory, int index, PackEntry* entry) {
          r.i32le(&entry->storedSize);
 }
 
-}  // namespace
-
-bool GetUnCompressData(int index, PackEntry* out, std::vector<uint8_t>* data) {
-  if (index < 0 || index >= kPackEntries) return false;
+// The entry's data, inflated when it is stored compressed.
+bool ReadPackEntry(int index, PackEntry* out, std::vector<uint8_t>* data) {
   File file(std::fopen(InitInfo().ResPackPath, "rb"));
   if (!file) return false;
   uint8_t directory[kPackDirectoryBytes];
@@ -73,6 +71,18 @@ bool GetUnCompressData(int index, PackEntry* out, std::vector<uint8_t>* data) {
   }
   data->assign(unpacked.get(), unpacked.get() + entry.size);
   return true;
+}
+
+}  // namespace
+
+bool GetUnCompressData(int index, PackEntry* out, std::vector<uint8_t>* data) {
+  if (index < 0 || index >= kPackEntries) return false;
+  // An entry too large for the memory left is unreadable, as a damaged one is.
+  try {
+    return ReadPackEntry(index, out, data);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 std::vector<TextureRecord> ReadTextureRecords(const uint8_t* data, size_t size, int maxCount) {

@@ -2,6 +2,7 @@
 // building textures and the string background.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "bytes/bytes.h"
 #include "draw3d/engine.h"
@@ -30,9 +31,10 @@ int LoadTextureSet(int entryIndex, GLuint* names, int capacity, int heldCount) {
   std::vector<uint8_t> data;
   if (!GetUnCompressData(entryIndex, &entry, &data)) return -1;
   const int count = std::clamp(entry.itemCount, 0, capacity);
+  // Read before the held names go: running out of memory keeps the set.
+  const std::vector<TextureRecord> records = ReadTextureRecords(data.data(), data.size(), count);
   DeleteNames(names, heldCount);
   if (count > 0) Gl().glGenTextures(count, names);
-  const std::vector<TextureRecord> records = ReadTextureRecords(data.data(), data.size(), count);
   for (size_t i = 0; i < records.size(); ++i) {
     Gl().glBindTexture(GL_TEXTURE_2D, names[i]);
     SetTextureParameters(GL_LINEAR, GL_LINEAR);
@@ -86,8 +88,13 @@ bool LoadStrBkg() {
     Diagnose("LoadStrBkg error.-----GetUnCompressData return QNULL.\n");
     return false;
   }
-  loaded.image.assign(pixels, pixels + size_t(loaded.width) * size_t(loaded.height) * 4);
-  loaded.working = loaded.image;
+  try {
+    loaded.image.assign(pixels, pixels + size_t(loaded.width) * size_t(loaded.height) * 4);
+    loaded.working = loaded.image;
+  } catch (const std::bad_alloc&) {
+    Diagnose("LoadStrBkg error.-----malloc error.\n");
+    return false;
+  }
   ReleaseStrBkg();
   Gl().glGenTextures(1, &loaded.texture);
   Gl().glBindTexture(GL_TEXTURE_2D, loaded.texture);

@@ -1,6 +1,7 @@
 #include "draw3d/frame.h"
 
 #include <cmath>
+#include <new>
 
 #include "draw3d/destination_models.h"
 #include "draw3d/draw_math.h"
@@ -66,6 +67,18 @@ void ReleaseModels() {
 // The tangent of 21 angle units (the field of view) from the shared table.
 float FieldOfViewTangent() { return Fx_ToFloat(Fx_Tan(Fx_FromInt(kFieldOfViewUnits))); }
 
+// One load step of the GL start: a step that runs out of memory fails on its
+// own and leaves its textures absent, as a loader that fails for any other
+// cause does, and the later steps still run.
+template <typename Load>
+void RunLoadStep(Load load) {
+  try {
+    load();
+  } catch (const std::bad_alloc&) {
+    Diagnose("QRE_InitGLES malloc error.\n");
+  }
+}
+
 }  // namespace
 }  // namespace draw3d
 
@@ -76,18 +89,18 @@ QRE_API int32_t QRE_InitGLES(int32_t, int32_t width, int32_t height) {
   if (!GlReady()) return 0;
   Gl().glGetError();
   if (InitInfo().Use3DRes != 0) {
-    LoadStrBkg();
+    RunLoadStep(LoadStrBkg);
     if (Param(kParamTextureSet) == kNoTextureSet) {
       StoreParam(kParamTextureSet, 1);
-      LoadBuildingTexture();
+      RunLoadStep(LoadBuildingTexture);
     }
-    LoadDestinationModels();
+    RunLoadStep(LoadDestinationModels);
   } else {
-    Load2DTexture();
+    RunLoadStep(Load2DTexture);
   }
   InitBufManager();
-  LoadRoadTextures();
-  LoadGbkTable();
+  RunLoadStep(LoadRoadTextures);
+  RunLoadStep(LoadGbkTable);
   return 0;
 }
 

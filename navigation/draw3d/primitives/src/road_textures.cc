@@ -9,7 +9,6 @@
 #include "draw3d/road_textures.h"
 
 #include <algorithm>
-#include <new>
 #include <vector>
 
 #include "bytes/bytes.h"
@@ -92,11 +91,7 @@ bool LoadOne(const std::vector<uint8_t>& data, int index, GLuint* name) {
 int32_t LoadRoadTextures() {
   PackEntry entry{};
   std::vector<uint8_t> data;
-  try {
-    if (!GetUnCompressData(kEntryRoadTextures, &entry, &data) || entry.itemCount != kRoadTextures) return 0;
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  if (!GetUnCompressData(kEntryRoadTextures, &entry, &data) || entry.itemCount != kRoadTextures) return 0;
   ReleaseRoadTextures();
   Gl().glGetError();
   for (int i = 0; i < kRoadTextures; ++i) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "comm/geometry.h"
 #include "comm/last_error.h"
@@ -317,9 +318,16 @@ int Favorites::SetCapacity(int32_t category, int32_t capacity) {
   if (total > kMaxTotalCapacity) return 0;
   FavoriteCategory& fc = categories_[c];
   if (fc.capacity == capacity) return 1;
+  // A failed save leaves the category as its file still holds it, the
+  // entries beyond the new capacity included.
+  FavoriteCategory kept = fc;
+  const bool deletedBefore = deletedSinceSave_;
   fc.capacity = static_cast<uint16_t>(capacity);
   if (fc.entries.size() > fc.capacity) fc.entries.resize(fc.capacity);
-  return Rewrite(c) ? 1 : 0;
+  if (Rewrite(c)) return 1;
+  fc = std::move(kept);
+  deletedSinceSave_ = deletedBefore;
+  return 0;
 }
 
 // ---- Objects for the view ------------------------------------------------------

@@ -228,6 +228,31 @@ TEST_F(FavoriteTest, CapacityChanges) {
   EXPECT_EQ(std::memcmp(file.data() + 134 + 2 * 210 + 3 * 632, &added, 8), 0);  // x, y of the new entry
 }
 
+// A smaller capacity whose file cannot be rebuilt keeps every entry and the
+// old capacity, so a later save or a retry still has them.
+TEST_F(FavoriteTest, AFailedCapacityChangeKeepsTheEntries) {
+  ASSERT_EQ(Start(), 1);
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(MEK_AddFavorite(Place(i, 3)), 1);
+  ASSERT_EQ(MEK_SaveAllFavorite(3), 1);
+  const std::vector<uint8_t> before = ReadAddress(3);
+  {
+    const ownedpath::WriteLimit full(0);
+    EXPECT_EQ(MEK_SetMaxFavoriteNum(3, 2), 0);
+    EXPECT_EQ(COMM_GetLastError(), user::kErrFileOpen);
+  }
+  EXPECT_EQ(ReadAddress(3), before);
+  EXPECT_EQ(Listed(3), Range(3, 0));
+  ASSERT_EQ(MEK_SaveAllFavorite(3), 1);
+  USER_Release();
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(Listed(3), Range(3, 0));
+
+  ASSERT_EQ(MEK_SetMaxFavoriteNum(3, 2), 1);  // the retry rebuilds the file
+  USER_Release();
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(Listed(3), Range(3, 2));
+}
+
 TEST_F(FavoriteTest, ASaveAfterDeletionsStillStoresTheNewEntry) {
   ASSERT_EQ(Start(), 1);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(MEK_AddFavorite(Place(i, 5)), 1);

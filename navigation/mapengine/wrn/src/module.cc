@@ -1,4 +1,7 @@
 // Start, stop, parameters, versions and folders of the safety alert module.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +50,19 @@ WrnState& State() {
 
 ownedpath::Place UserFilePlace(const UserBlock& user) { return {user.folder, "dspoi.pat"}; }
 
+namespace {
+
+// Whether a file of the user's stands as dspoi.pat: a regular file, whether
+// or not it can be read (a link planted there is not the user's file).
+bool UserFileStands(const UserBlock& user) {
+  std::string name;
+  const ownedpath::Fd folder = ownedpath::OpenParent(UserFilePlace(user), false, &name);
+  struct stat st;
+  return folder.ok() && fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
 int LoadUserPoints(UserBlock* user) {
   // Read whole before the block takes it: running out of memory half way
   // leaves the block's list as it was.
@@ -54,6 +70,7 @@ int LoadUserPoints(UserBlock* user) {
   std::vector<uint8_t> data;
   constexpr size_t kLargestFile = 4 + kMaxUserPoints * kUserPointBytes;
   const bool read = !user->folder.empty() && ownedpath::ReadStart(UserFilePlace(*user), kLargestFile, &data);
+  if (!read && !user->folder.empty() && UserFileStands(*user)) return kUserFileUnreadable;
   const bool parsed = !read || ParseUserPoints(data.data(), data.size(), &points);
   user->points = parsed ? std::move(points) : std::vector<tagMEKUSERSAFEPOINT>();
   return parsed ? 1 : 0;
@@ -80,8 +97,9 @@ int WRN_Init(const char* mapDataRoot, const char* userFolder) {
     s = wrn::WrnState{};
     auto user = std::make_unique<wrn::UserBlock>();
     wrn::SetFolder(user.get(), userFolder);
-    wrn::LoadUserPoints(user.get());
-    s.user = std::move(user);  // only once loaded: a block whose load ran out of memory stays off
+    // Only once loaded: a block whose load ran out of memory, or whose file
+    // is there but cannot be read, stays off, so no save replaces the file.
+    if (wrn::LoadUserPoints(user.get()) != wrn::kUserFileUnreadable) s.user = std::move(user);
     auto safety = std::make_unique<wrn::SafetyBlock>();
     std::string path;
     if (mapDataRoot != nullptr && COMM_BuildPath(&path, mapDataRoot, {"wrndata", "safedata.pat"}))
@@ -126,7 +144,7 @@ int WRN_SetUserDataPath(const char* folder) {
     wrn::SetFolder(s.user.get(), folder);
     return wrn::LoadUserPoints(s.user.get());
   });
-  if (loaded != kRanOut) return loaded;
+  if (loaded != kRanOut && loaded != wrn::kUserFileUnreadable) return loaded;
   s.user.reset();  // the new folder's points could not be read: never saved over
   return 0;
 }

@@ -50,7 +50,11 @@ int WRN_WriteUserData() {
 int WRN_GetUserData(int32_t* count, tagMEKUSERSAFEPOINT** points, int32_t reload) {
   wrn::WrnState& s = State();
   if (s.user == nullptr || (reload != 0 && reload != 1)) return 0;
-  if (reload == 1 && COMM_Guarded(kNoMemoryCode, 0, [&] { return wrn::LoadUserPoints(s.user.get()); }) == 0) return 0;
+  if (reload == 1) {
+    const int loaded = COMM_Guarded(kNoMemoryCode, 0, [&] { return wrn::LoadUserPoints(s.user.get()); });
+    if (loaded == wrn::kUserFileUnreadable) s.user.reset();  // the file is there: never saved over
+    if (loaded != 1) return 0;
+  }
   if (count != nullptr) *count = int32_t(s.user->points.size());
   if (points != nullptr) *points = s.user->points.empty() ? nullptr : s.user->points.data();
   return 1;

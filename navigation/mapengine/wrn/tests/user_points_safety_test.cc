@@ -1,9 +1,15 @@
 // dspoi.pat as a device meets it, through the MEK_WRN_ exports: links
 // planted at the file and at its temporary's name, saves killed at every
 // point of their write, and saves that fail.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +42,30 @@ void FillPoints(int n) {
   for (int i = 0; i < n; ++i) MEK_WRN_SaveUserData(UserPoint(4, kCarX + 10 * i, kCarY, 60));
   MEK_WRN_WriteUserData();
 }
+
+// While alive, this thread reads files as their mode bits say, even as root:
+// the capabilities that override the bits leave its effective set.
+class ModeBitsRule {
+ public:
+  ModeBitsRule() {
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    header_.pid = 0;
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    lowered_ = syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~ModeBitsRule() {
+    if (lowered_) syscall(SYS_capset, &header_, saved_);
+  }
+  ModeBitsRule(const ModeBitsRule&) = delete;
+  ModeBitsRule& operator=(const ModeBitsRule&) = delete;
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2] = {};
+  bool lowered_ = false;
+};
 
 // Every change the module writes, through its exports.
 void ChangeEverything() {
@@ -124,6 +154,52 @@ TEST_F(WrnTest, AFailedSaveLeavesMemoryAsTheFile) {
     std::filesystem::rename(root_ / "user-away", root_ / "user");
     EXPECT_TRUE(SamePoints(Saved(1), before));
   }
+}
+
+// dspoi.pat there but unreadable is not a missing file: a start or a folder
+// change leaves no user block, and a reload turns it off, so no save or
+// write replaces the points the file holds. A missing file is an empty list.
+TEST_F(WrnTest, AnUnreadableFileIsNeverSavedOver) {
+  const std::string file = root_ / "user/dspoi.pat";
+  const std::string folder = root_ / "user";
+  struct Load {
+    const char* what;
+    std::function<int()> run;
+  };
+  const Load loads[] = {
+      {"start", [&] {
+         WRN_Init(root_.path().c_str(), folder.c_str());
+         return MEK_WRN_GetUserData(nullptr, nullptr, 0);
+       }},
+      {"folder change", [&] { return MEK_WRN_SetUserDataPath(folder.c_str(), 0, 0, 0); }},
+      {"reload", [] { return MEK_WRN_GetUserData(nullptr, nullptr, 1); }},
+  };
+  for (const Load& load : loads) {
+    SCOPED_TRACE(load.what);
+    Start(false);
+    FillPoints(3);
+    const std::vector<tagMEKUSERSAFEPOINT> before = Saved();
+    ASSERT_EQ(before.size(), 3u);
+    {
+      ASSERT_EQ(chmod(file.c_str(), 0), 0);
+      const ModeBitsRule modeBits;
+      const int readable = open(file.c_str(), O_RDONLY);
+      if (readable >= 0) close(readable);
+      ASSERT_LT(readable, 0) << "this thread still reads a file of mode 0";
+      EXPECT_EQ(load.run(), 0);
+      EXPECT_EQ(MEK_WRN_SaveUserData(UserPoint(101, kCarX + 5, kCarY, 80, 1)), 0);
+      EXPECT_EQ(MEK_WRN_ClearUserData(-1, nullptr), 0);
+      EXPECT_EQ(MEK_WRN_WriteUserData(), 0);
+    }
+    ASSERT_EQ(chmod(file.c_str(), S_IRUSR | S_IWUSR), 0);
+    EXPECT_EQ(MEK_WRN_SetUserDataPath(folder.c_str(), 0, 0, 0), 1);
+    EXPECT_TRUE(SamePoints(Saved(), before));
+    WRN_Release();
+  }
+  std::filesystem::remove(file);
+  Start(false);
+  EXPECT_TRUE(Saved().empty());
+  EXPECT_EQ(MEK_WRN_SaveUserData(UserPoint(101, kCarX + 5, kCarY, 80, 1)), 1);
 }
 
 }  // namespace

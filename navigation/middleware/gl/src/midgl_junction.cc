@@ -185,9 +185,11 @@ void MidGL_DrawJunctionDistance(MidBitmap*, const tagMEKZOOMOBJECT* zoom) {
 void MidGL_DrawThroughSlot(int32_t* slot, const MidImage* image, const ScreenRect* target) {
   if (slot == nullptr || image == nullptr || target == nullptr) return;
   const ScreenRect source{0, 0, image->width, image->height};
-  QRE_Draw2DTexEx(*slot, target, &source, 1, image->pixels, image->alpha, image->pixelSize, image->alphaSize,
-                  image->width, image->height);
-  *slot = -std::abs(*slot);
+  // Cached only once drawn: a failed upload leaves the slot to upload again.
+  if (QRE_Draw2DTexEx(*slot, target, &source, 1, image->pixels, image->alpha, image->pixelSize, image->alphaSize,
+                      image->width, image->height) == 1) {
+    *slot = -std::abs(*slot);
+  }
 }
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include "guidemid/midgl_junction.h"
 #include "guidemid/midgl_points.h"
 #include "guidemid/midicon.h"
+#include "guidemid/midimage.h"
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midview_startup.h"
 
@@ -91,6 +92,35 @@ TEST_F(MidGlJunctionTest, DistanceBarDrawsNothingForANegativeDistanceOrAMissingI
   EXPECT_EQ(At(4, 32), 0x001F);
   EXPECT_EQ(At(9, 60), 0x001F);  // level 30 of 60: the fill from row 66
   EXPECT_EQ(At(9, 80), kGreen);
+}
+
+// A picture the drawing engine refuses to upload (wider than its 4096-pixel
+// limit) leaves the slot positive, so the next frame uploads again instead
+// of drawing an empty cached slot; the picture that draws caches the slot.
+TEST_F(MidGlJunctionTest, ASlotIsCachedOnlyOnceItsPictureIsDrawn) {
+  if (!Start()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  constexpr int32_t kTooWide = 4097, kHigh = 4;
+  std::vector<uint16_t> pixels(size_t{kTooWide} * kHigh, kRed);
+  MidImage picture{};
+  picture.bytesPerPixel = 2;
+  picture.bitsPerPixel = 16;
+  picture.height = kHigh;
+  picture.pixels = pixels.data();
+  auto setWidth = [&](int32_t width) {
+    picture.width = width;
+    picture.stride = 2 * width;
+    picture.pixelSize = 2 * width * kHigh;
+  };
+  const ScreenRect target{100, 100, 108, 104};
+  int32_t slot = 5;
+  setWidth(kTooWide);
+  MidGL_DrawThroughSlot(&slot, &picture, &target);
+  EXPECT_EQ(slot, 5);
+  setWidth(8);
+  MidGL_DrawThroughSlot(&slot, &picture, &target);
+  EXPECT_EQ(slot, -5);
+  Read("guidemid_gl_slot_after_failed_upload");
+  EXPECT_EQ(At(103, 101), kRed);
 }
 
 // One-digit exit numbers of type 30 on the route (style word 15) go to

@@ -94,8 +94,11 @@ WrnState& State();
 // dspoi.pat in the block's folder as the caller named it: saved and read
 // through the same walk, never through a link planted as the file.
 ownedpath::Place UserFilePlace(const UserBlock& user);
-// Reloads the block's points: 1, also when the file is missing or cannot be
-// read (no points); 0 when it is damaged.
+// Reloads the block's points: 1, also when the file is missing (no points);
+// 0 when it is damaged; kUserFileUnreadable, with the list left as it was,
+// when the file is there but cannot be read (the caller turns the block off,
+// so that no save replaces the file).
+constexpr int kUserFileUnreadable = -2;
 int LoadUserPoints(UserBlock* user);
 
 // The distance a text tells: rounded to 50 m when the block asks for it.

@@ -39,8 +39,9 @@ void MidGL_DrawZoomRoadNumbers(const tagMEKLABELOBJECT* labels, int32_t count);
 void MidGL_DrawJunctionDistance(MidBitmap* frame, const tagMEKZOOMOBJECT* zoom);
 
 // The whole picture drawn into the target rectangle through a texture slot
-// (positive: uploaded first); the slot is then kept negated, so that later
-// frames draw the cached texture. Nothing for a null slot or picture.
+// (positive: uploaded first); once drawn the slot is kept negated, so that
+// later frames draw the cached texture (a failed upload leaves it to upload
+// again). Nothing for a null slot or picture.
 struct MidImage;
 void MidGL_DrawThroughSlot(int32_t* slot, const MidImage* image, const ScreenRect* target);
 
