@@ -1,5 +1,7 @@
 #include "draw3d/model_render.h"
 
+#include <new>
+
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
 #include "draw3d/params.h"
@@ -29,6 +31,13 @@ void UploadTextures(ModelGeometry* geometry) {
   }
 }
 
+void DeleteTextures(ModelGeometry* geometry) {
+  if (GlReady())
+    for (GLuint name : geometry->textureNames)
+      if (name != 0) Gl().glDeleteTextures(1, &name);
+  geometry->textureNames.clear();
+}
+
 void SetModelLighting(const GLESEntryTable& gl) {
   const int32_t opacity = Param(kParamModelOpacity);
   if (opacity >= kMaxOpacity) {
@@ -44,19 +53,25 @@ void SetModelLighting(const GLESEntryTable& gl) {
 }  // namespace
 
 std::unique_ptr<ModelGeometry> BuildModelGeometry(const uint8_t* buffer, size_t size, int32_t index) {
-  auto geometry = std::make_unique<ModelGeometry>();
-  if (!ParseModelBuffer(buffer, size, index, &geometry->model)) return nullptr;
-  UploadTextures(geometry.get());
-  for (ModelMaterial& material : geometry->model.materials) material.levels.clear();
-  geometry->arrays = BuildModelVertexArrays(geometry->model);
+  std::unique_ptr<ModelGeometry> geometry;
+  // A model whose memory cannot be had does not load; the textures it has
+  // uploaded go with it.
+  try {
+    geometry = std::make_unique<ModelGeometry>();
+    if (!ParseModelBuffer(buffer, size, index, &geometry->model)) return nullptr;
+    UploadTextures(geometry.get());
+    for (ModelMaterial& material : geometry->model.materials) material.levels.clear();
+    geometry->arrays = BuildModelVertexArrays(geometry->model);
+  } catch (const std::bad_alloc&) {
+    if (geometry != nullptr) DeleteTextures(geometry.get());
+    return nullptr;
+  }
   return geometry;
 }
 
 void FreeModelGeometry(ModelSlot* slot) {
   if (slot->geometry == nullptr) return;
-  if (GlReady())
-    for (GLuint name : slot->geometry->textureNames)
-      if (name != 0) Gl().glDeleteTextures(1, &name);
+  DeleteTextures(slot->geometry.get());
   slot->geometry.reset();
 }
 

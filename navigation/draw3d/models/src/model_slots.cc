@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <list>
+#include <new>
 
 #include "draw3d/gl.h"
 #include "draw3d/params.h"
@@ -42,6 +43,16 @@ ModelSlot* Claim(int32_t key) {
   return nullptr;
 }
 
+// False when the list cannot take the key (no memory).
+bool MarkLoaded(int32_t key) {
+  try {
+    g_models.loaded.push_back({key, true});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 void Unload(int32_t key) {
   ModelSlot* slot = Find(key);
   if (slot == nullptr) return;
@@ -68,16 +79,13 @@ int32_t LoadModel(const uint8_t* buffer, size_t size, int32_t index, int32_t key
   ModelSlot* slot = Claim(key);
   if (slot == nullptr) return kModelLoadRefused;
   slot->kind = kind;
-  if (Param(kParamModelGeometry) == 0 && kind != 0) {
-    g_models.loaded.push_back({key, true});
-    return 1;
-  }
-  slot->geometry = BuildModelGeometry(buffer, size, index);
-  if (slot->geometry == nullptr) {
+  const bool withGeometry = Param(kParamModelGeometry) != 0 || kind == 0;
+  if (withGeometry) slot->geometry = BuildModelGeometry(buffer, size, index);
+  if ((withGeometry && slot->geometry == nullptr) || !MarkLoaded(key)) {
+    FreeModelGeometry(slot);
     *slot = ModelSlot{};
     return kModelLoadFailed;
   }
-  g_models.loaded.push_back({key, true});
   return 1;
 }
 

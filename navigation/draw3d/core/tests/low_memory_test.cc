@@ -1,7 +1,9 @@
-// The GL start when memory runs short: operator new refuses every block from
-// a given size on (std::bad_alloc), as a device short of memory would refuse
-// the large ones first. No exception leaves QRE_InitGLES; each step that
-// cannot get its memory fails on its own, and the others still load.
+// The engine when memory runs short: operator new refuses every block from a
+// given size on (std::bad_alloc), as a device short of memory would refuse
+// the large ones first. No exception leaves an entry. Each step of
+// QRE_InitGLES that cannot get its memory fails on its own, and the others
+// still load; a model that cannot be built is not loaded, and the next try
+// with the memory back loads it.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -11,10 +13,12 @@
 #include <vector>
 
 #include "draw3d/gbk_table.h"
+#include "draw3d/model_slots.h"
 #include "draw3d/params.h"
 #include "draw3d/respack.h"
 #include "draw3d/scratch.h"
 #include "engine_fixture.h"
+#include "mapwriter/model_buffer.h"
 #include "mapwriter/respack.h"
 
 namespace {
@@ -108,6 +112,47 @@ TEST_F(InitMemory, EachStepThatCannotGetItsMemoryFailsAlone) {
     EXPECT_TRUE(GbkTableLoaded());
     QRE_ClearGLES();
   }
+}
+
+class ModelMemory : public EngineTest {
+ protected:
+  void SetUp() override { StartEngine(); }
+  // The caller's buffer: the model at its front, as large as the parser may read.
+  int32_t LoadRefusingFrom(size_t size, const std::vector<uint8_t>& model, int32_t key) {
+    std::vector<uint8_t> buffer(kMaxModelBufferBytes);
+    std::copy(model.begin(), model.end(), buffer.begin());
+    gl.calls.reserve(size_t{1} << 16);
+    g_refusedFrom = size;
+    int32_t result = 0;
+    try {
+      result = QRE_LoadModelFronBuf_ES(buffer.data(), 0, key);
+    } catch (const std::bad_alloc&) {
+      ADD_FAILURE() << "std::bad_alloc left QRE_LoadModelFronBuf_ES";
+    }
+    g_refusedFrom = 0;
+    return result;
+  }
+};
+
+TEST_F(ModelMemory, AModelThatCannotBeBuiltIsNotLoaded) {
+  const std::vector<uint8_t> model = mapwriter::SampleModelBuffer();
+  // The sample's first block is its 96-byte geometry record; its vertex
+  // arrays (288 bytes) come after its textures are made.
+  const struct {
+    size_t refusedFrom;
+    bool texturesMade;
+  } cases[] = {{1, false}, {64, false}, {256, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "blocks from " << c.refusedFrom << " bytes refused");
+    const size_t made = gl.Named("glGenTextures").size();
+    EXPECT_EQ(LoadRefusingFrom(c.refusedFrom, model, 7), kModelLoadFailed);
+    EXPECT_EQ(QRE_HasModelLoaded(7), 0);
+    EXPECT_EQ(gl.Named("glGenTextures").size() > made, c.texturesMade);
+    // Every texture the failed load made is gone again.
+    EXPECT_EQ(gl.Named("glGenTextures").size(), gl.Named("glDeleteTextures").size());
+  }
+  EXPECT_EQ(LoadRefusingFrom(0, model, 7), 1);
+  EXPECT_EQ(QRE_HasModelLoaded(7), 1);
 }
 
 }  // namespace
