@@ -11,7 +11,6 @@
 namespace draw3d {
 namespace {
 
-
 constexpr int kGroundCloseLength = 5;
 constexpr int kGroundSkipLength = 4;
 constexpr float kMiterV = 0.5f;
