@@ -82,7 +82,8 @@ bool StripQuad25D(const MapPoint3D& p0, const MapPoint3D& p1, int w, bool textur
   const int dx = GroundStep(a.x, b.x), dz = GroundStep(a.z, b.z);
   if (dx == 0 && dz == 0) return false;
   const float length = std::sqrt(float(dx) * dx + float(dz) * dz);
-  const GroundNormal n = NormalOf(clamp::Truncate<int>(dx * float(w) / length), clamp::Truncate<int>(dz * float(w) / length));
+  const GroundNormal n =
+      NormalOf(clamp::Truncate<int>(dx * float(w) / length), clamp::Truncate<int>(dz * float(w) / length));
   const float vs = *V;
   const float dv = textured ? float(ApproxLength(dx, dz)) / 64 : 0.0f;
   *V += dv;

@@ -204,8 +204,8 @@ QRE_API int32_t QRE_Draw2DTex(int32_t slot, int32_t x, int32_t y, const uint16_t
                               int32_t rgbSize, int32_t alphaSize, int32_t width, int32_t height, int32_t drawnWidth,
                               int32_t drawnHeight) {
   const int64_t left = int64_t{x} - drawnWidth / 2, top = int64_t{y} - drawnHeight / 2;
-  const ScreenRect dst{clamp::Saturate<int32_t>(left), clamp::Saturate<int32_t>(top), clamp::Saturate<int32_t>(left + drawnWidth),
-                       clamp::Saturate<int32_t>(top + drawnHeight)};
+  const ScreenRect dst{clamp::Saturate<int32_t>(left), clamp::Saturate<int32_t>(top),
+                       clamp::Saturate<int32_t>(left + drawnWidth), clamp::Saturate<int32_t>(top + drawnHeight)};
   return QRE_Draw2DTexEx(slot, &dst, nullptr, 1, rgb, alpha, rgbSize, alphaSize, width, height);
 }
 
@@ -213,7 +213,8 @@ QRE_API int32_t QRE_Draw2DIconEx(int32_t x, int32_t y, const uint16_t* rgb, cons
                                  int32_t alphaSize, int32_t width, int32_t height, int32_t sx, int32_t sy, int32_t sw,
                                  int32_t sh) {
   const int64_t left = int64_t{x} - width / 2, top = int64_t{y} - height / 2;
-  const ScreenRect dst{clamp::Saturate<int32_t>(left), clamp::Saturate<int32_t>(top), clamp::Saturate<int32_t>(left + width), clamp::Saturate<int32_t>(top + height)};
+  const ScreenRect dst{clamp::Saturate<int32_t>(left), clamp::Saturate<int32_t>(top),
+                       clamp::Saturate<int32_t>(left + width), clamp::Saturate<int32_t>(top + height)};
   const ScreenRect src{sx, sy, clamp::Saturate<int32_t>(int64_t{sx} + sw), clamp::Saturate<int32_t>(int64_t{sy} + sh)};
   return QRE_Draw2DTexEx(kIconExSlot, &dst, &src, 1, rgb, alpha, rgbSize, alphaSize, width, height);
 }

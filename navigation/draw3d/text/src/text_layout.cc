@@ -135,8 +135,8 @@ void LayoutText(std::vector<uint16_t>* units, int count, int left, int top, int 
       layout->y[i] = clamp::Saturate<int32_t>(int64_t{bottom} + kLineGap - lineHeight * lines + i * lineHeight);
     } else if (flags & kAlignMiddle) {
       const int edge = stcMetrics ? kLineGap : -kLineGap;
-      layout->y[i] = clamp::Saturate<int32_t>((int64_t{top} + bottom + edge + (-kLineGap - int64_t{height}) * lines) / 2 +
-                                  i * lineHeight);
+      layout->y[i] = clamp::Saturate<int32_t>(
+          (int64_t{top} + bottom + edge + (-kLineGap - int64_t{height}) * lines) / 2 + i * lineHeight);
     } else {
       layout->y[i] = clamp::Saturate<int32_t>(top + i * lineHeight);
     }

@@ -7,7 +7,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-
 #include "guidemid/midraster_context.h"
 
 namespace midraster {

@@ -1,7 +1,6 @@
 // Small helpers of the view module: see guidemid/midview_utils.h.
 #include "guidemid/midview_utils.h"
 
-
 #include "clamp/clamp.h"
 
 namespace {
