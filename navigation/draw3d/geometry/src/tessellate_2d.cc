@@ -12,7 +12,6 @@ namespace {
 
 using tess::Low16;
 using tess::Step;
-using tess::Trunc;
 
 // Segments below this Euclidean length emit nothing.
 constexpr float kMinSegmentLength = 1.1920929e-7f;
@@ -62,7 +61,7 @@ int CapSegment2D(const MapPoint2D& p0, const MapPoint2D& p1, float w, bool textu
   const int16_t dx = Low16(int64_t{p1.x} - p0.x), dy = Low16(int64_t{p1.y} - p0.y);
   const float length = std::sqrt(float(dx) * dx + float(dy) * dy);
   if (length < kMinSegmentLength) return 0;
-  const int64_t sx = Low16(Trunc(dx * w / length)), sy = Low16(Trunc(dy * w / length));
+  const int64_t sx = Low16(clamp::Truncate<int>(dx * w / length)), sy = Low16(clamp::Truncate<int>(dy * w / length));
   const int64_t nx = -sy, ny = sx;
   float vs = 0.5f, dv = 0.0f;
   if (textured) {
@@ -96,15 +95,15 @@ int ThinSegment2D(const MapPoint2D& p0, const MapPoint2D& p1, float w, bool text
   const float dv = textured ? float(ApproxLength(dx, dy)) / 64 : 0.0f;
   const double x0 = p0.x, y0 = p0.y, x1 = p1.x, y1 = p1.y;
   if (std::abs(dy) < std::abs(dx)) {
-    out[0] = Vertex(p0.x, Trunc(y0 + w), kLaneULeft, vs);
-    out[1] = Vertex(p0.x, Trunc(y0 - w), kLaneURight, vs);
-    out[2] = Vertex(p1.x, Trunc(y1 + w), kLaneULeft, vs + dv);
-    out[3] = Vertex(p1.x, Trunc(y1 - w), kLaneURight, vs + dv);
+    out[0] = Vertex(p0.x, clamp::Truncate<int>(y0 + w), kLaneULeft, vs);
+    out[1] = Vertex(p0.x, clamp::Truncate<int>(y0 - w), kLaneURight, vs);
+    out[2] = Vertex(p1.x, clamp::Truncate<int>(y1 + w), kLaneULeft, vs + dv);
+    out[3] = Vertex(p1.x, clamp::Truncate<int>(y1 - w), kLaneURight, vs + dv);
   } else {
-    out[0] = Vertex(Trunc(x0 - w), p0.y, kLaneULeft, vs);
-    out[1] = Vertex(Trunc(x0 + w), p0.y, kLaneURight, vs);
-    out[2] = Vertex(Trunc(x1 - w), p1.y, kLaneULeft, vs + dv);
-    out[3] = Vertex(Trunc(x1 + w), p1.y, kLaneURight, vs + dv);
+    out[0] = Vertex(clamp::Truncate<int>(x0 - w), p0.y, kLaneULeft, vs);
+    out[1] = Vertex(clamp::Truncate<int>(x0 + w), p0.y, kLaneURight, vs);
+    out[2] = Vertex(clamp::Truncate<int>(x1 - w), p1.y, kLaneULeft, vs + dv);
+    out[3] = Vertex(clamp::Truncate<int>(x1 + w), p1.y, kLaneURight, vs + dv);
   }
   return 4;
 }
@@ -120,8 +119,8 @@ bool JointSegment2D(const MapPoint2D& p0, const MapPoint2D& p1, float w, bool te
   const int16_t dx = Low16(int64_t{p1.x} - p0.x), dy = Low16(int64_t{p1.y} - p0.y);
   if (dx == 0 && dy == 0) return false;
   const float length = std::max(1.0f, std::sqrt(float(dx) * dx + float(dy) * dy));
-  g->sx = Low16(Trunc(dx * w / length));
-  g->sy = Low16(Trunc(dy * w / length));
+  g->sx = Low16(clamp::Truncate<int>(dx * w / length));
+  g->sy = Low16(clamp::Truncate<int>(dy * w / length));
   g->nx = -g->sy;
   g->ny = g->sx;
   g->vs = *V;
@@ -201,7 +200,7 @@ int32_t Tess_StripPolyline2D(const MapPoint2D* points, int32_t count, float half
                              Strip2D strip, int32_t existing) {
   if (points == nullptr || strip.vertices == nullptr) return 0;
   existing = std::max(existing, 0);
-  const int w = Trunc(halfWidth);
+  const int w = clamp::Truncate<int>(halfWidth);
   float V = 0.5f;
   const int32_t first = existing > 0 ? existing + 2 : 0;
   int32_t next = first;

@@ -11,8 +11,6 @@
 namespace draw3d {
 namespace {
 
-using tess::Trunc;
-
 constexpr int kGroundCloseLength = 5;
 constexpr int kGroundSkipLength = 4;
 constexpr float kMiterV = 0.5f;
@@ -24,7 +22,7 @@ constexpr double kBatchVertexShare = 0.8064516;
 struct GroundPoint {
   int64_t x, z;
 };
-GroundPoint OnGrid(const MapPoint3D& p) { return {Trunc(p.x), Trunc(p.z)}; }
+GroundPoint OnGrid(const MapPoint3D& p) { return {clamp::Truncate<int>(p.x), clamp::Truncate<int>(p.z)}; }
 
 LaneVertex3D Ground(int64_t x, int64_t z, float u, float v) { return {float(x), 0.0f, float(z), u, v}; }
 
@@ -34,7 +32,7 @@ struct GroundNormal {
 };
 GroundNormal NormalOf(int64_t sx, int64_t sz) { return {sx, sz, -sz, sx}; }
 
-int GroundStep(int64_t from, int64_t to) { return Trunc(double(to - from)); }
+int GroundStep(int64_t from, int64_t to) { return clamp::Truncate<int>(double(to - from)); }
 
 // s = d x w / ApproxLength(d) in integers; false for a zero segment.
 bool IntegerNormal(const GroundPoint& a, const GroundPoint& b, int w, GroundNormal* n, int* approx) {
@@ -84,7 +82,8 @@ bool StripQuad25D(const MapPoint3D& p0, const MapPoint3D& p1, int w, bool textur
   const int dx = GroundStep(a.x, b.x), dz = GroundStep(a.z, b.z);
   if (dx == 0 && dz == 0) return false;
   const float length = std::sqrt(float(dx) * dx + float(dz) * dz);
-  const GroundNormal n = NormalOf(Trunc(dx * float(w) / length), Trunc(dz * float(w) / length));
+  const GroundNormal n =
+      NormalOf(clamp::Truncate<int>(dx * float(w) / length), clamp::Truncate<int>(dz * float(w) / length));
   const float vs = *V;
   const float dv = textured ? float(ApproxLength(dx, dz)) / 64 : 0.0f;
   *V += dv;

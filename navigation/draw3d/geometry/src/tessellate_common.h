@@ -3,31 +3,18 @@
 // triangle pattern of a segment and the capped emit into an indexed mesh.
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
+#include "clamp/clamp.h"
 #include "draw3d/draw_math.h"
 #include "draw3d/tessellate.h"
 
 namespace draw3d {
 namespace tess {
 
-// Truncation towards zero, pinned to the int range (NaN gives 0). The cast
-// truncates; the tests keep it inside the range where it is defined.
-inline int Trunc(double v) {
-  constexpr double kMax = std::numeric_limits<int>::max();
-  constexpr double kMin = std::numeric_limits<int>::min();
-  if (v >= kMax) return std::numeric_limits<int>::max();
-  if (v <= kMin) return std::numeric_limits<int>::min();
-  return v == v ? static_cast<int>(v) : 0;
-}
 // b - a without overflow, pinned to the int range.
-inline int Step(int64_t a, int64_t b) {
-  const int64_t d = b - a;
-  return static_cast<int>(std::max<int64_t>(std::numeric_limits<int>::min(), std::min<int64_t>(std::numeric_limits<int>::max(), d)));
-}
+inline int Step(int64_t a, int64_t b) { return clamp::Saturate<int>(b - a); }
 // The integer part of a double, as a double (beyond 2^52 a double is whole).
 inline double IntegerPart(double v) {
   constexpr double kWhole = 4503599627370496.0;
@@ -39,7 +26,7 @@ inline int16_t Low16(int64_t v) { return static_cast<int16_t>(static_cast<uint16
 inline int ApproxStep(const MapPoint2D& a, const MapPoint2D& b) { return ApproxLength(Step(a.x, b.x), Step(a.y, b.y)); }
 // Differences of ground points are truncated before the distance test.
 inline int ApproxStep(const MapPoint3D& a, const MapPoint3D& b) {
-  return ApproxLength(Trunc(double(b.x) - a.x), Trunc(double(b.z) - a.z));
+  return ApproxLength(clamp::Truncate<int>(double(b.x) - a.x), clamp::Truncate<int>(double(b.z) - a.z));
 }
 
 // Triangles over consecutive vertex pairs of a segment of k = 4, 6 or 8

@@ -75,9 +75,6 @@ void AppendSegments(const Point* points, int32_t count, Out* out) {
   }
 }
 
-// A screen coordinate worked out in 64 bits, held to the i16 range GL reads.
-inline int16_t ClampToShort(int64_t v) { return int16_t(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v); }
-
 // i16 screen vertex of the thin 2D lines.
 struct ShortVertex {
   int16_t x, y;

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "clamp/clamp.h"
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
 #include "draw3d/icons.h"
@@ -203,8 +204,8 @@ QRE_API int32_t QRE_Draw2DTex(int32_t slot, int32_t x, int32_t y, const uint16_t
                               int32_t rgbSize, int32_t alphaSize, int32_t width, int32_t height, int32_t drawnWidth,
                               int32_t drawnHeight) {
   const int64_t left = int64_t{x} - drawnWidth / 2, top = int64_t{y} - drawnHeight / 2;
-  const ScreenRect dst{ClampToInt32(left), ClampToInt32(top), ClampToInt32(left + drawnWidth),
-                       ClampToInt32(top + drawnHeight)};
+  const ScreenRect dst{clamp::Saturate<int32_t>(left), clamp::Saturate<int32_t>(top),
+                       clamp::Saturate<int32_t>(left + drawnWidth), clamp::Saturate<int32_t>(top + drawnHeight)};
   return QRE_Draw2DTexEx(slot, &dst, nullptr, 1, rgb, alpha, rgbSize, alphaSize, width, height);
 }
 
@@ -212,8 +213,9 @@ QRE_API int32_t QRE_Draw2DIconEx(int32_t x, int32_t y, const uint16_t* rgb, cons
                                  int32_t alphaSize, int32_t width, int32_t height, int32_t sx, int32_t sy, int32_t sw,
                                  int32_t sh) {
   const int64_t left = int64_t{x} - width / 2, top = int64_t{y} - height / 2;
-  const ScreenRect dst{ClampToInt32(left), ClampToInt32(top), ClampToInt32(left + width), ClampToInt32(top + height)};
-  const ScreenRect src{sx, sy, ClampToInt32(int64_t{sx} + sw), ClampToInt32(int64_t{sy} + sh)};
+  const ScreenRect dst{clamp::Saturate<int32_t>(left), clamp::Saturate<int32_t>(top),
+                       clamp::Saturate<int32_t>(left + width), clamp::Saturate<int32_t>(top + height)};
+  const ScreenRect src{sx, sy, clamp::Saturate<int32_t>(int64_t{sx} + sw), clamp::Saturate<int32_t>(int64_t{sy} + sh)};
   return QRE_Draw2DTexEx(kIconExSlot, &dst, &src, 1, rgb, alpha, rgbSize, alphaSize, width, height);
 }
 

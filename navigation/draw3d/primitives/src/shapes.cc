@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "clamp/clamp.h"
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
 #include "draw3d/qre.h"
@@ -210,8 +211,8 @@ QRE_API int32_t QRE_DrawRectangle2D(int32_t x, int32_t y, int32_t w, int32_t h, 
                                     int32_t withBorder) {
   if (!GlReady()) return 1;
   // A rectangle reaching past the i16 range keeps its part inside it.
-  const int16_t left = ClampToShort(x), right = ClampToShort(int64_t{x} + w);
-  const int16_t top = ClampToShort(y), bottom = ClampToShort(int64_t{y} + h);
+  const int16_t left = clamp::Saturate<int16_t>(x), right = clamp::Saturate<int16_t>(int64_t{x} + w);
+  const int16_t top = clamp::Saturate<int16_t>(y), bottom = clamp::Saturate<int16_t>(int64_t{y} + h);
   const int16_t corners[] = {left, bottom, right, bottom, right, top, left, top};
   const GLESEntryTable& gl = Gl();
   GLState_SetTexture2D(false);

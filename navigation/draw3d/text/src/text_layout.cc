@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "clamp/clamp.h"
+
 namespace draw3d {
 namespace {
 
@@ -123,20 +125,20 @@ void LayoutText(std::vector<uint16_t>* units, int count, int left, int top, int 
     if (flags & kAlignLeft) {
       layout->x[i] = left;
     } else if (flags & kAlignRight) {
-      layout->x[i] = ClampToInt32(right - width);
+      layout->x[i] = clamp::Saturate<int32_t>(right - width);
     } else if (flags & kAlignCentre) {
-      layout->x[i] = ClampToInt32((int64_t{right} + left - width) / 2);
+      layout->x[i] = clamp::Saturate<int32_t>((int64_t{right} + left - width) / 2);
     } else {
       layout->x[i] = left;
     }
     if (flags & kAlignBottom) {
-      layout->y[i] = ClampToInt32(int64_t{bottom} + kLineGap - lineHeight * lines + i * lineHeight);
+      layout->y[i] = clamp::Saturate<int32_t>(int64_t{bottom} + kLineGap - lineHeight * lines + i * lineHeight);
     } else if (flags & kAlignMiddle) {
       const int edge = stcMetrics ? kLineGap : -kLineGap;
-      layout->y[i] = ClampToInt32((int64_t{top} + bottom + edge + (-kLineGap - int64_t{height}) * lines) / 2 +
-                                  i * lineHeight);
+      layout->y[i] = clamp::Saturate<int32_t>(
+          (int64_t{top} + bottom + edge + (-kLineGap - int64_t{height}) * lines) / 2 + i * lineHeight);
     } else {
-      layout->y[i] = ClampToInt32(top + i * lineHeight);
+      layout->y[i] = clamp::Saturate<int32_t>(top + i * lineHeight);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "clamp/clamp.h"
 #include "draw3d/font.h"
 #include "draw3d/gbk_table.h"
 #include "draw3d/qre.h"
@@ -123,12 +124,12 @@ QRE_API int32_t QRE_DrawTextEx(uint16_t* pixels, int32_t width, int32_t height, 
   const int textWidth = MeasureText(units.data(), count, charWidth, charHeight);
   int x = left;
   if (flags & kAlignRight) {
-    x = ClampToInt32(int64_t{right} - textWidth);
+    x = clamp::Saturate<int32_t>(int64_t{right} - textWidth);
   } else if (flags & kAlignCentre) {
-    x = ClampToInt32(left + ((int64_t{right} - left - textWidth) >> 1));
+    x = clamp::Saturate<int32_t>(left + ((int64_t{right} - left - textWidth) >> 1));
   }
-  const int middle = ClampToInt32(top + ((int64_t{bottom} - top - charHeight) >> 1));
-  const int low = ClampToInt32(int64_t{bottom} - charHeight);
+  const int middle = clamp::Saturate<int32_t>(top + ((int64_t{bottom} - top - charHeight) >> 1));
+  const int low = clamp::Saturate<int32_t>(int64_t{bottom} - charHeight);
   int y = top;
   if (stc) {
     // The vector font puts the bottom flag first.

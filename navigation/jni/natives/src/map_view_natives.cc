@@ -3,10 +3,9 @@
 // forwards to one middleware function and returns its result.
 #include <jni.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 
+#include "clamp/clamp.h"
 #include "guidejni/jni_text.h"
 #include "guidejni/list_results.h"
 #include "guidejni/middleware_calls.h"
@@ -20,9 +19,7 @@ constexpr int kGridCodeSize = 25;
 // The application gives a view's screen area as width, height and top: the
 // area starts at the left edge.
 tagQRECT ScreenArea(jint width, jint height, jint top) {
-  auto bottom = static_cast<int64_t>(top) + height;
-  bottom = std::clamp<int64_t>(bottom, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-  return tagQRECT{0, top, width, static_cast<int32_t>(bottom)};
+  return tagQRECT{0, top, width, clamp::Saturate<int32_t>(static_cast<int64_t>(top) + height)};
 }
 }  // namespace
 

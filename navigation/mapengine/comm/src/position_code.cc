@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "clamp/clamp.h"
 #include "mapengine/mapengine.h"
 
 namespace {
@@ -17,13 +18,6 @@ constexpr size_t kHalfLength = 7;
 constexpr int kDigitsPerHalf = 6;
 constexpr int32_t kMaxX = 179999999;
 constexpr int32_t kMaxY = 89999999;
-
-// Truncates toward zero, holding values outside the 32-bit range at its ends.
-int32_t Saturate(double v) {
-  if (v >= double(INT32_MAX)) return INT32_MAX;
-  if (v <= double(INT32_MIN)) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
 
 int CharValue(char c) {
   unsigned char u = static_cast<unsigned char>(c);
@@ -98,11 +92,11 @@ int MEK_WGSToQZ(int direction, int32_t* ax, int32_t* ay, int32_t* bx, int32_t* b
   constexpr double kMicroDegrees = 1000000.0;
   if (ax == nullptr || ay == nullptr || bx == nullptr || by == nullptr) return 0;
   if (direction == 0) {
-    *bx = Saturate(*ax / kUnitsPerArcSecond / kArcSecondsPerDegree * kMicroDegrees);
-    *by = Saturate(*ay / kUnitsPerArcSecond / kArcSecondsPerDegree * kMicroDegrees);
+    *bx = clamp::Truncate<int32_t>(*ax / kUnitsPerArcSecond / kArcSecondsPerDegree * kMicroDegrees);
+    *by = clamp::Truncate<int32_t>(*ay / kUnitsPerArcSecond / kArcSecondsPerDegree * kMicroDegrees);
   } else if (direction == 1) {
-    *ax = Saturate(*bx / kMicroDegrees * kArcSecondsPerDegree * kUnitsPerArcSecond);
-    *ay = Saturate(*by / kMicroDegrees * kArcSecondsPerDegree * kUnitsPerArcSecond);
+    *ax = clamp::Truncate<int32_t>(*bx / kMicroDegrees * kArcSecondsPerDegree * kUnitsPerArcSecond);
+    *ay = clamp::Truncate<int32_t>(*by / kMicroDegrees * kArcSecondsPerDegree * kUnitsPerArcSecond);
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "clamp/clamp.h"
 #include "comm/geometry.h"
 #include "route_points.h"
 
@@ -12,10 +13,6 @@ namespace {
 constexpr int32_t kShortestCodedMetres = 4;    // a road this short keeps no maneuver
 constexpr int32_t kOnTheRoadMetres = 3;        // a destination this close lies on the road
 constexpr uint8_t kStopFlagBits = 0x03;
-
-uint16_t ClampLength(int32_t metres) {
-  return static_cast<uint16_t>(std::clamp<int32_t>(metres, 0, std::numeric_limits<uint16_t>::max()));
-}
 
 void SetConnector(tagMEKROUTE* route, int a, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   int32_t* c = route->connectors[a];
@@ -107,8 +104,8 @@ void SplitAtWaypoint(tagMEKROUTE* route, std::vector<BuildPoint>& points, size_t
   std::fill(std::begin(here.head.junctionPictures), std::end(here.head.junctionPictures),
             static_cast<int32_t>(kNoPicture));
   here.head.flags = static_cast<uint8_t>(here.head.flags & ~kStopFlagBits);
-  here.head.length = ClampLength(ShapeLength(here.shape));
-  next.head.length = ClampLength(ShapeLength(next.shape));
+  here.head.length = clamp::Saturate<uint16_t>(ShapeLength(here.shape));
+  next.head.length = clamp::Saturate<uint16_t>(ShapeLength(next.shape));
   if (here.head.signShape >= here.Count()) {
     ClearSignpost(&here.head);
     next.head.signShape = static_cast<uint16_t>(next.head.signShape - cut);
@@ -142,7 +139,7 @@ void TrimRouteEnds(tagMEKROUTE* route, std::vector<BuildPoint>& points) {
       first.head.signShape = static_cast<uint16_t>(first.head.signShape - cut);
     }
     if (first.head.signShape >= first.Count()) ClearSignpost(&first.head);
-    first.head.length = ClampLength(ShapeLength(first.shape));
+    first.head.length = clamp::Saturate<uint16_t>(ShapeLength(first.shape));
     if (first.head.length <= kShortestCodedMetres) first.head.maneuver = 0;
     SetConnector(route, 0, start.x, start.y, s.x, s.y);
     route->joinPoint[0] = -1;
@@ -164,7 +161,7 @@ void TrimRouteEnds(tagMEKROUTE* route, std::vector<BuildPoint>& points) {
                                ? COMM_GetTurnSide(last.X(endAt - 1), last.Y(endAt - 1), e.x, e.y, end.x, end.y)
                                : 0;
   if (last.head.signShape > endAt) ClearSignpost(&last.head);
-  last.head.length = ClampLength(ShapeLength(last.shape));
+  last.head.length = clamp::Saturate<uint16_t>(ShapeLength(last.shape));
   if (last.head.length <= kShortestCodedMetres && lastIndex > 0) points[lastIndex - 1].head.maneuver = 0;
 }
 
@@ -199,7 +196,7 @@ std::vector<BuildPoint> BuildStraightRoute(tagMEKROUTE* route) {
     p.shape = {px, py, r.x, r.y};
     p.head.lastShape = 1;
     p.head.maneuver = static_cast<int8_t>(kCodeWaypointBase + i);
-    p.head.length = ClampLength(ShapeLength(p.shape));
+    p.head.length = clamp::Saturate<uint16_t>(ShapeLength(p.shape));
     std::fill(std::begin(p.head.junctionPictures), std::end(p.head.junctionPictures), static_cast<int32_t>(kNoPicture));
     route->joinPoint[i] = static_cast<int32_t>(points.size());
     SetConnector(route, i, r.x, r.y, r.x, r.y);

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
+
+#include "clamp/clamp.h"
 
 namespace loc {
 namespace {
@@ -43,11 +44,6 @@ Point EntryPoint(const Road& r, int32_t code) {
 
 bool GuideRoad(const RoadTable& table, const Road& r) {
   return r.mark == kGuideMark || (table.marksApplied() && r.form == kGuideForm);
-}
-
-int32_t ClampScore(int64_t s) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(s, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -139,7 +135,7 @@ void CandidateList::Score(const RoadTable& table, Point p, const ScoreWeights& w
       connected = Connected(table, context, c.road) ? 1 : 0;
       if (!connected) score += w.unconnectedPenalty;
     }
-    scored_.push_back({static_cast<int32_t>(i), ClampScore(score), connected});
+    scored_.push_back({static_cast<int32_t>(i), clamp::Saturate<int32_t>(score), connected});
   }
 }
 

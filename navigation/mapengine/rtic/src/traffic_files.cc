@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "bytes/bytes.h"
+#include "clamp/clamp.h"
 
 namespace rtic {
 namespace {
@@ -23,10 +23,6 @@ bytes::Reader Body(const std::vector<uint8_t>& file) {
   bytes::Reader in(file.data(), file.size());
   in.seek(kFileHeaderBytes);
   return in;
-}
-
-int16_t ClampRaw(int32_t value) {
-  return int16_t(std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
 }  // namespace
@@ -263,13 +259,13 @@ void BuildLinkBoxes(const std::vector<uint8_t>& block, int32_t linkCount, LinkFo
     raw.clear();
     if (!ReadBlockLink(block, offset, form, &link) || !DecodeBlockShape(block, link, &raw)) return;
     LinkBox box;
-    box.minU = box.maxU = ClampRaw(raw[0]);
-    box.minV = box.maxV = ClampRaw(raw[1]);
+    box.minU = box.maxU = clamp::Saturate<int16_t>(raw[0]);
+    box.minV = box.maxV = clamp::Saturate<int16_t>(raw[1]);
     for (size_t k = 2; k + 1 < raw.size(); k += 2) {
-      box.minU = std::min(box.minU, ClampRaw(raw[k]));
-      box.maxU = std::max(box.maxU, ClampRaw(raw[k]));
-      box.minV = std::min(box.minV, ClampRaw(raw[k + 1]));
-      box.maxV = std::max(box.maxV, ClampRaw(raw[k + 1]));
+      box.minU = std::min(box.minU, clamp::Saturate<int16_t>(raw[k]));
+      box.maxU = std::max(box.maxU, clamp::Saturate<int16_t>(raw[k]));
+      box.minV = std::min(box.minV, clamp::Saturate<int16_t>(raw[k + 1]));
+      box.maxV = std::max(box.maxV, clamp::Saturate<int16_t>(raw[k + 1]));
     }
     box.offset = int32_t(offset);
     boxes->push_back(box);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "clamp/clamp.h"
 #include "view/fixed.h"
 #include "view/matrix.h"
 #include "view/projection.h"
@@ -167,18 +168,18 @@ bool SetUpCamera(const tagMEKMAPOBJECT& object, const SetupInput& input, Project
   FarRecord& record = block->farRecord;
   int32_t horizon;
   if (far > limit) {
-    record.farWidth = TruncateToInt(limit / far * (farWidth - width)) + TruncateToInt(width);
-    record.farDistance = TruncateToInt(limit);
+    record.farWidth = clamp::Truncate<int32_t>(limit / far * (farWidth - width)) + clamp::Truncate<int32_t>(width);
+    record.farDistance = clamp::Truncate<int32_t>(limit);
     record.farRatio = (limit - eyeToNear) / limit;
     const double k = (limit * sinPitch - height / 2) / (focal + limit * cosPitch);
-    horizon = TruncateToInt(height / 2 - focal * k);
+    horizon = clamp::Truncate<int32_t>(height / 2 - focal * k);
   } else {
-    record.farWidth = TruncateToInt(farWidth);
-    record.farDistance = TruncateToInt(far);
+    record.farWidth = clamp::Truncate<int32_t>(farWidth);
+    record.farDistance = clamp::Truncate<int32_t>(far);
     record.farRatio = eyeToFar / far;
-    horizon = TruncateToInt(height / 2 - topY);
+    horizon = clamp::Truncate<int32_t>(height / 2 - topY);
   }
-  record.nearWidth = TruncateToInt(width);
+  record.nearWidth = clamp::Truncate<int32_t>(width);
   State().horizonY = horizon;
 
   // The ground the camera sees, in world units: a trapezoid, wide far away.
@@ -192,8 +193,9 @@ bool SetUpCamera(const tagMEKMAPOBJECT& object, const SetupInput& input, Project
   const int64_t farY = object.centerY + uppY * int64_t(df * record.farRatio);
   const int64_t nearY = object.centerY - uppY * int64_t(df * (1 - record.farRatio));
   auto rect = [&](int64_t w) {
-    return WorldRect{TruncateToInt(double(object.centerX - (w / 2) * uppX)), TruncateToInt(double(farY)),
-                     TruncateToInt(double(object.centerX + (w / 2) * uppX)), TruncateToInt(double(nearY))};
+    return WorldRect{
+        clamp::Truncate<int32_t>(double(object.centerX - (w / 2) * uppX)), clamp::Truncate<int32_t>(double(farY)),
+        clamp::Truncate<int32_t>(double(object.centerX + (w / 2) * uppX)), clamp::Truncate<int32_t>(double(nearY))};
   };
   block->groundOuter = rect(fw);
   block->groundInner = rect(nw);
@@ -208,23 +210,25 @@ bool SetUpCamera(const tagMEKMAPOBJECT& object, const SetupInput& input, Project
     block->groundCorners[3 * i + 2] = float((int64_t(corners[i][1]) - object.centerY) / (uppY ? uppY : 1));
   }
   block->clipRect = a;
-  block->clipRect.bottom = TruncateToInt(double(a.bottom - kNearMarginPixels * uppY));
+  block->clipRect.bottom = clamp::Truncate<int32_t>(double(a.bottom - kNearMarginPixels * uppY));
   const int32_t quarterW = static_cast<int32_t>((int64_t(b.right) - b.left) / 4);
   const int32_t quarterH = static_cast<int32_t>((int64_t(b.top) - b.bottom) / 4);
-  block->innerRect = {TruncateToInt(double(int64_t(b.left) + quarterW)), TruncateToInt(double(int64_t(b.top) + quarterH)),
-                      TruncateToInt(double(int64_t(b.right) - quarterW)),
-                      TruncateToInt(double(int64_t(b.bottom) - quarterH))};
+  block->innerRect = {clamp::Truncate<int32_t>(double(int64_t(b.left) + quarterW)),
+                      clamp::Truncate<int32_t>(double(int64_t(b.top) + quarterH)),
+                      clamp::Truncate<int32_t>(double(int64_t(b.right) - quarterW)),
+                      clamp::Truncate<int32_t>(double(int64_t(b.bottom) - quarterH))};
   block->viewport[0] = 0;
   block->viewport[1] = object.screenTop;
-  block->viewport[2] = TruncateToInt(width);
-  block->viewport[3] = TruncateToInt(height);
+  block->viewport[2] = clamp::Truncate<int32_t>(width);
+  block->viewport[3] = clamp::Truncate<int32_t>(height);
   block->perspective = 1;
 
   double farEdgeX, farEdgeScreenY;
   tagMEKMAPOBJECT probe = object;
   probe.horizonY = horizon;
-  if (GroundToScreen(probe, *block, object.centerX, TruncateToInt(double(farY)), &farEdgeX, &farEdgeScreenY)) {
-    State().farEdgeY = TruncateToInt(farEdgeScreenY);
+  if (GroundToScreen(probe, *block, object.centerX, clamp::Truncate<int32_t>(double(farY)), &farEdgeX,
+                     &farEdgeScreenY)) {
+    State().farEdgeY = clamp::Truncate<int32_t>(farEdgeScreenY);
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "clamp/clamp.h"
 #include "view/projection.h"
 
 namespace view {
@@ -17,8 +18,8 @@ constexpr int kMaxCohenSutherlandSteps = 8;
 // y on the segment's line at x (or x at y with the roles swapped).
 int32_t Interpolate(int64_t a0, int64_t b0, int64_t a1, int64_t b1, int64_t at, Interpolation interpolation) {
   if (interpolation == Interpolation::kDouble) {
-    if (a1 == a0) return TruncateToInt(double(b0));
-    return TruncateToInt(double(b0) + double(b1 - b0) * double(at - a0) / double(a1 - a0));
+    if (a1 == a0) return clamp::Truncate<int32_t>(double(b0));
+    return clamp::Truncate<int32_t>(double(b0) + double(b1 - b0) * double(at - a0) / double(a1 - a0));
   }
   // Products of whole-range coordinates would pass 64 bits: those take double.
   constexpr int64_t kProductLimit = int64_t(1) << 31;
@@ -27,9 +28,9 @@ int32_t Interpolate(int64_t a0, int64_t b0, int64_t a1, int64_t b1, int64_t at, 
   }
   const int64_t t = (at - a0) * (b1 - b0);
   const int64_t d = a1 - a0;
-  if (d == -1) return TruncateToInt(double(b0 - t));
-  if (d == 0) return TruncateToInt(double(t < 0 ? b0 + 1 : b0 - 1));
-  return TruncateToInt(double(b0 + t / d));
+  if (d == -1) return clamp::Truncate<int32_t>(double(b0 - t));
+  if (d == 0) return clamp::Truncate<int32_t>(double(t < 0 ? b0 + 1 : b0 - 1));
+  return clamp::Truncate<int32_t>(double(b0 + t / d));
 }
 
 // The end beyond a side line moves onto it: false when both ends are beyond.
@@ -54,7 +55,7 @@ bool ClipToSideLine(const Line& line, IntPoint* a, IntPoint* b, bool* endMoved) 
 bool Inside(const ClipEdge& e, const IntPoint& p) {
   if (e.sideLine) {
     if (IsVertical(e.line)) return e.kind == EdgeKind::kLeft ? p.x >= e.line.verticalX : p.x <= e.line.verticalX;
-    return p.y >= TruncateToInt(e.line.slope * p.x + e.line.intercept);
+    return p.y >= clamp::Truncate<int32_t>(e.line.slope * p.x + e.line.intercept);
   }
   switch (e.kind) {
     case EdgeKind::kLeft: return p.x >= e.at;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "clamp/clamp.h"
 #include "modules/view.h"
 #include "view/projection.h"
 #include "view/view_state.h"
@@ -34,7 +35,7 @@ int32_t AtLeastOne(int64_t v) { return v < 1 ? 1 : static_cast<int32_t>(std::min
 
 WorldRect UnrotatedBox(const tagMEKMAPOBJECT& o) {
   auto at = [](int64_t units, int64_t pixels, int64_t centre) {
-    return TruncateToInt(double(units * pixels + centre));
+    return clamp::Truncate<int32_t>(double(units * pixels + centre));
   };
   return {at(o.unitsPerPixelX, int64_t(o.screenLeft) - o.screenCenterX, o.centerX),
           at(o.unitsPerPixelY, int64_t(o.screenCenterY) - o.screenTop, o.centerY),

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "clamp/clamp.h"
 #include "comm/geometry.h"
 #include "modules/view.h"
 #include "view/fixed.h"
@@ -35,7 +36,7 @@ int VIEW_GetMatrixInfo(tagMEKMAPOBJECT* o, ViewRecord* out) {
   std::copy(block.groundCorners, block.groundCorners + 12, out->groundCorners);
   std::copy(block.viewport, block.viewport + 4, out->viewport);
   const int64_t north = int64_t(o->centerY) + int64_t(kScalePixels) * o->unitsPerPixelY;
-  out->viewScale = COMM_CalcDistance(o->centerX, o->centerY, o->centerX, TruncateToInt(double(north)));
+  out->viewScale = COMM_CalcDistance(o->centerX, o->centerY, o->centerX, clamp::Truncate<int32_t>(double(north)));
   out->centerRatioX = block.centerRatioX;
   return 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "clamp/clamp.h"
 #include "modules/view.h"
 #include "view/projection.h"
 #include "view/view_state.h"
@@ -49,11 +50,11 @@ int VIEW_WorldToScreen(int32_t x, int32_t y, int32_t* point, const tagMEKMAPOBJE
     }
     const bool across = sx >= o->screenLeft && sx <= o->screenRight;
     if (keepWorld && across) {
-      point[0] = TruncateToInt(o->unitsPerPixelX * (sx - o->screenCenterX) + o->centerX);
-      point[1] = TruncateToInt(o->unitsPerPixelY * (o->screenCenterY - sy) + o->centerY);
+      point[0] = clamp::Truncate<int32_t>(o->unitsPerPixelX * (sx - o->screenCenterX) + o->centerX);
+      point[1] = clamp::Truncate<int32_t>(o->unitsPerPixelY * (o->screenCenterY - sy) + o->centerY);
     } else {
-      point[0] = TruncateToInt(sx);
-      point[1] = TruncateToInt(sy);
+      point[0] = clamp::Truncate<int32_t>(sx);
+      point[1] = clamp::Truncate<int32_t>(sy);
     }
     return inside && across ? 1 : 0;
   }
@@ -102,7 +103,7 @@ int VIEW_ProjectPoints(const int32_t* points, int count, int32_t** out, int32_t*
     if (block.perspective == 1) {
       double sx = -1, sy = -1;
       GroundToScreen(*o, block, tx, ty, &sx, &sy);
-      screen[i] = {TruncateToInt(sx), TruncateToInt(sy)};
+      screen[i] = {clamp::Truncate<int32_t>(sx), clamp::Truncate<int32_t>(sy)};
     } else {
       FlatToScreen(*o, tx, ty, &screen[i].x, &screen[i].y);
     }
@@ -146,8 +147,8 @@ int VIEW_ProjectPointsFInView(int32_t* points, int count, int32_t left, int32_t 
   // A box wholly under a side line lies beside the ground the camera sees.
   const Line& l = block.leftEdge;
   const Line& r = block.rightEdge;
-  if (!IsVertical(l) && l.slope < 0 && TruncateToInt(l.slope * right + l.intercept) > top) return 1;
-  if (!IsVertical(r) && r.slope > 0 && TruncateToInt(r.slope * left + r.intercept) > top) return 1;
+  if (!IsVertical(l) && l.slope < 0 && clamp::Truncate<int32_t>(l.slope * right + l.intercept) > top) return 1;
+  if (!IsVertical(r) && r.slope > 0 && clamp::Truncate<int32_t>(r.slope * left + r.intercept) > top) return 1;
   return GroundVertices(*o, block, points, count, out, outCount);
 }
 
@@ -159,7 +160,7 @@ int VIEW_TransfTo3dWor(tagMEKMAPOBJECT* o, int32_t x, int32_t y, float* x3d, flo
   int32_t tx, ty;
   RotateForward(block, x, y, false, &tx, &ty);
   WorldRect reach = block.clipRect;
-  reach.bottom = TruncateToInt(double(reach.bottom) - kNearReach);
+  reach.bottom = clamp::Truncate<int32_t>(double(reach.bottom) - kNearReach);
   if (!InRect(reach, tx, ty)) return 0;
   double sx, sy;
   if (!GroundToScreen(*o, block, tx, ty, &sx, &sy)) return 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "clamp/clamp.h"
 #include "modules/view.h"
 #include "view/clip.h"
 #include "view/projection.h"
@@ -15,7 +16,7 @@ namespace {
 
 bool AnyBehindEye(const float* vertices, int count, double eyeForward) {
   for (int i = 0; i < count; ++i) {
-    if (TruncateToInt(vertices[3 * i + 2]) < -eyeForward) return true;
+    if (clamp::Truncate<int32_t>(vertices[3 * i + 2]) < -eyeForward) return true;
   }
   return false;
 }
@@ -28,8 +29,8 @@ bool CameraToScreen(const tagMEKMAPOBJECT& o, const ProjectionBlock& block, doub
   const double cy = m[3] * x + m[4] * y + m[5] * z + m[10];
   const double cz = m[6] * x + m[7] * y + m[8] * z + m[11];
   if (cz < kTiny) return false;
-  *out = {TruncateToInt(o.screenLeft + real.viewWidth / 2 + cx / cz * real.viewWidth / 2),
-          TruncateToInt(o.screenTop + real.viewHeight / 2 + cy / cz * real.viewHeight / 2)};
+  *out = {clamp::Truncate<int32_t>(o.screenLeft + real.viewWidth / 2 + cx / cz * real.viewWidth / 2),
+          clamp::Truncate<int32_t>(o.screenTop + real.viewHeight / 2 + cy / cz * real.viewHeight / 2)};
   return true;
 }
 }  // namespace
@@ -58,7 +59,7 @@ void VIEW_ClipPolygon(const int32_t* points, int count, int32_t** out, int32_t* 
     if (block.perspective == 1) {
       double sx = -1, sy = -1;
       GroundToScreen(*o, block, p.x, p.y, &sx, &sy);
-      p = {TruncateToInt(sx), TruncateToInt(sy)};
+      p = {clamp::Truncate<int32_t>(sx), clamp::Truncate<int32_t>(sy)};
     } else {
       FlatToScreen(*o, p.x, p.y, &p.x, &p.y);
     }
@@ -83,8 +84,8 @@ int VIEW_WorldAreaClip(const float* vertices, int count, int32_t** out, int32_t*
     // The face as a ground polygon, clipped to the ground the camera sees.
     IntPoint* ground = buffers.PointsC();
     for (int i = 0; i < count; ++i) {
-      ground[i] = {TruncateToInt(o->centerX - double(vertices[3 * i]) * o->unitsPerPixelX),
-                   TruncateToInt(double(vertices[3 * i + 2]) * o->unitsPerPixelY + o->centerY)};
+      ground[i] = {clamp::Truncate<int32_t>(o->centerX - double(vertices[3 * i]) * o->unitsPerPixelX),
+                   clamp::Truncate<int32_t>(double(vertices[3 * i + 2]) * o->unitsPerPixelY + o->centerY)};
     }
     ClipEdge edges[4];
     ViewEdges(block, edges);

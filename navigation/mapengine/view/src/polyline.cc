@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "clamp/clamp.h"
 #include "modules/view.h"
 #include "view/clip.h"
 #include "view/projection.h"
@@ -29,8 +30,10 @@ IntPoint TurnedPoint(const ProjectionBlock& block, const PolylineInput& in, int 
   if (block.noRotation == 1) return {x, y};
   if (in.turn == Turn::kDouble) {
     const double dx = double(x) - block.rotationCenterX, dy = double(y) - block.rotationCenterY;
-    return {TruncateToInt(block.rotationCenterX + dx * block.rotCosLat / kCoefficientScale - dy * block.rotSin / kCoefficientScale),
-            TruncateToInt(block.rotationCenterY + dy * block.rotCos / kCoefficientScale + dx * block.rotSinLat / kCoefficientScale)};
+    return {clamp::Truncate<int32_t>(block.rotationCenterX + dx * block.rotCosLat / kCoefficientScale -
+                                     dy * block.rotSin / kCoefficientScale),
+            clamp::Truncate<int32_t>(block.rotationCenterY + dy * block.rotCos / kCoefficientScale +
+                                     dx * block.rotSinLat / kCoefficientScale)};
   }
   IntPoint p;
   RotateForward(block, x, y, true, &p.x, &p.y);
@@ -41,7 +44,7 @@ void ToScreen(const tagMEKMAPOBJECT& o, const ProjectionBlock& block, IntPoint* 
   if (block.perspective == 1) {
     double sx = -1, sy = -1;
     GroundToScreen(o, block, p->x, p->y, &sx, &sy);
-    *p = {TruncateToInt(sx), TruncateToInt(sy)};
+    *p = {clamp::Truncate<int32_t>(sx), clamp::Truncate<int32_t>(sy)};
   } else {
     FlatToScreen(o, p->x, p->y, &p->x, &p->y);
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "clamp/clamp.h"
 #include "view/view_state.h"
 #include "view/fixed.h"
 
@@ -25,7 +26,6 @@ constexpr int32_t kWideMarginY = 100;
 constexpr double kOuterRounding = 0.7;
 
 int32_t NonZero(int32_t v) { return v == 0 ? 1 : v; }
-int32_t ClampToInt(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 struct Box {
   int64_t left = INT64_MAX, top = INT64_MIN, right = INT64_MIN, bottom = INT64_MAX;
@@ -36,8 +36,8 @@ struct Box {
     top = std::max(top, y);
   }
   WorldRect Rect() const {
-    auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    return {clamp(left), clamp(top), clamp(right), clamp(bottom)};
+    return {clamp::Saturate<int32_t>(left), clamp::Saturate<int32_t>(top), clamp::Saturate<int32_t>(right),
+            clamp::Saturate<int32_t>(bottom)};
   }
 };
 
@@ -45,11 +45,11 @@ void SetRotation(const tagMEKMAPOBJECT& object, double angle, ProjectionBlock* b
   const double a = angle * kPi / 180.0;
   const double c = std::cos(object.centerY / 1e6 * kPi / 180.0);
   block->cosLatitude = c;
-  block->rotCos = block->rotCosLat = TruncateToInt(std::cos(a) * kCoefficientScale);
-  block->rotSin = block->rotSinLat = TruncateToInt(std::sin(a) * kCoefficientScale);
+  block->rotCos = block->rotCosLat = clamp::Truncate<int32_t>(std::cos(a) * kCoefficientScale);
+  block->rotSin = block->rotSinLat = clamp::Truncate<int32_t>(std::sin(a) * kCoefficientScale);
   if (object.level >= kFirstLatitudeLevel) {
-    block->rotCosLat = TruncateToInt(std::cos(a) * c * kCoefficientScale);
-    block->rotSinLat = TruncateToInt(std::sin(a) * c * kCoefficientScale);
+    block->rotCosLat = clamp::Truncate<int32_t>(std::cos(a) * c * kCoefficientScale);
+    block->rotSinLat = clamp::Truncate<int32_t>(std::sin(a) * c * kCoefficientScale);
   }
   block->noRotation = std::fabs(a) < kTinyAngle && object.level <= 1 ? 1 : 0;
   block->rotationCenterX = object.centerX;
@@ -70,8 +70,8 @@ void AddFixedTurnedCorners(const tagMEKMAPOBJECT& object, const ProjectionBlock&
 WorldRect QuarterInside(const WorldRect& r) {
   const int32_t w = static_cast<int32_t>((int64_t(r.right) - r.left) / 4);
   const int32_t h = static_cast<int32_t>((int64_t(r.top) - r.bottom) / 4);
-  return {ClampToInt(int64_t(r.left) + w), ClampToInt(int64_t(r.top) + h), ClampToInt(int64_t(r.right) - w),
-          ClampToInt(int64_t(r.bottom) - h)};
+  return {clamp::Saturate<int32_t>(int64_t(r.left) + w), clamp::Saturate<int32_t>(int64_t(r.top) + h),
+          clamp::Saturate<int32_t>(int64_t(r.right) - w), clamp::Saturate<int32_t>(int64_t(r.bottom) - h)};
 }
 
 WorldRect FlatCoveringBox(const tagMEKMAPOBJECT& object, const SetupInput& input, const ProjectionBlock& block) {
@@ -84,7 +84,7 @@ WorldRect FlatCoveringBox(const tagMEKMAPOBJECT& object, const SetupInput& input
     for (int64_t x : xs) {
       for (int64_t y : ys) {
         int32_t wx, wy;
-        RotateBackExact(block, TruncateToInt(double(x)), TruncateToInt(double(y)), &wx, &wy);
+        RotateBackExact(block, clamp::Truncate<int32_t>(double(x)), clamp::Truncate<int32_t>(double(y)), &wx, &wy);
         box.Add(wx, wy);
       }
     }
@@ -101,7 +101,8 @@ WorldRect FlatCoveringBox(const tagMEKMAPOBJECT& object, const SetupInput& input
   const int64_t l = (o.left - growX - object.centerX) / upp, r = (o.right + growX - object.centerX) / upp;
   const int64_t t = (o.top + growY - object.centerY) / upp, b = (o.bottom - growY - object.centerY) / upp;
   const int64_t corners[4][2] = {{l, t}, {r, t}, {r, b}, {l, b}};
-  AddFixedTurnedCorners(object, block, corners, TruncateToInt(upp / block.cosLatitude + kOuterRounding), &box);
+  AddFixedTurnedCorners(object, block, corners, clamp::Truncate<int32_t>(upp / block.cosLatitude + kOuterRounding),
+                        &box);
   return box.Rect();
 }
 
@@ -114,7 +115,7 @@ WorldRect PerspectiveCoveringBox(const tagMEKMAPOBJECT& object, const SetupInput
   const int64_t t = (int64_t(g.top) - object.centerY) / upp, b = (int64_t(g.bottom) - object.centerY) / upp;
   const int64_t corners[4][2] = {{l, t}, {r, t}, {r, b}, {l, b}};
   Box box;
-  AddFixedTurnedCorners(object, block, corners, TruncateToInt(upp / block.cosLatitude + kRounding), &box);
+  AddFixedTurnedCorners(object, block, corners, clamp::Truncate<int32_t>(upp / block.cosLatitude + kRounding), &box);
   if (input.pitch >= kWithOuterPitch && block.noRotation == 0) {
     box.Add(g.left, g.top);
     box.Add(g.right, g.bottom);
@@ -123,23 +124,22 @@ WorldRect PerspectiveCoveringBox(const tagMEKMAPOBJECT& object, const SetupInput
 }
 }  // namespace
 
-int32_t TruncateToInt(double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
-
 WorldRect SetUpProjection(tagMEKMAPOBJECT* object, const SetupInput& input) {
   ProjectionBlock block{};
   SetRotation(*object, input.angle, &block);
   object->unitsPerPixelXTrue = object->unitsPerPixelY / block.cosLatitude;
   object->unitsPerPixelYReal = object->unitsPerPixelY;
   block.clipRect = input.box;
-  const int64_t marginX = input.variant == SetupVariant::kRecompute
-                              ? int64_t(kOuterMarginX) * TruncateToInt(object->unitsPerPixelY / block.cosLatitude + kOuterRounding)
-                              : int64_t(kOuterMarginX) * object->unitsPerPixelX;
+  const int64_t marginX =
+      input.variant == SetupVariant::kRecompute
+          ? int64_t(kOuterMarginX) *
+                clamp::Truncate<int32_t>(object->unitsPerPixelY / block.cosLatitude + kOuterRounding)
+          : int64_t(kOuterMarginX) * object->unitsPerPixelX;
   const int64_t marginY = int64_t(kOuterMarginY) * object->unitsPerPixelY;
-  block.outerRect = {TruncateToInt(double(input.box.left - marginX)), TruncateToInt(double(input.box.top + marginY)),
-                     TruncateToInt(double(input.box.right + marginX)), TruncateToInt(double(input.box.bottom - marginY))};
+  block.outerRect = {clamp::Truncate<int32_t>(double(input.box.left - marginX)),
+                     clamp::Truncate<int32_t>(double(input.box.top + marginY)),
+                     clamp::Truncate<int32_t>(double(input.box.right + marginX)),
+                     clamp::Truncate<int32_t>(double(input.box.bottom - marginY))};
   WorldRect covering = input.box;
   block.innerRect = input.box;
   if (input.perspective && SetUpCamera(*object, input, &block)) {
@@ -169,8 +169,8 @@ void RotateForward(const ProjectionBlock& block, int32_t x, int32_t y, bool preS
     rx = (dx * block.rotCosLat - dy * block.rotSin) >> kCoefficientShift;
     ry = (dx * block.rotSinLat + dy * block.rotCos) >> kCoefficientShift;
   }
-  *outX = ClampToInt(block.rotationCenterX + rx);
-  *outY = ClampToInt(block.rotationCenterY + ry);
+  *outX = clamp::Saturate<int32_t>(block.rotationCenterX + rx);
+  *outY = clamp::Saturate<int32_t>(block.rotationCenterY + ry);
 }
 
 void RotateBackExact(const ProjectionBlock& block, int32_t x, int32_t y, int32_t* outX, int32_t* outY) {
@@ -184,8 +184,8 @@ void RotateBackExact(const ProjectionBlock& block, int32_t x, int32_t y, int32_t
   }
   const double dx = double(x) - block.rotationCenterX, dy = double(y) - block.rotationCenterY;
   const double ix = (d * dx - b * dy) / det, iy = (a * dy - c * dx) / det;
-  *outX = TruncateToInt(block.rotationCenterX + std::floor(ix + 0.5));
-  *outY = TruncateToInt(block.rotationCenterY + std::floor(iy + 0.5));
+  *outX = clamp::Truncate<int32_t>(block.rotationCenterX + std::floor(ix + 0.5));
+  *outY = clamp::Truncate<int32_t>(block.rotationCenterY + std::floor(iy + 0.5));
 }
 
 namespace {
@@ -197,8 +197,10 @@ int64_t Divide(int64_t offset, int32_t units) {
 }  // namespace
 
 void FlatToScreen(const tagMEKMAPOBJECT& object, int32_t x, int32_t y, int32_t* sx, int32_t* sy) {
-  *sx = ClampToInt(Divide(int64_t(x) - object.centerX, NonZero(object.unitsPerPixelX)) + object.screenCenterX);
-  *sy = ClampToInt(Divide(int64_t(object.centerY) - y, NonZero(object.unitsPerPixelY)) + object.screenCenterY);
+  *sx = clamp::Saturate<int32_t>(Divide(int64_t(x) - object.centerX, NonZero(object.unitsPerPixelX)) +
+                                 object.screenCenterX);
+  *sy = clamp::Saturate<int32_t>(Divide(int64_t(object.centerY) - y, NonZero(object.unitsPerPixelY)) +
+                                 object.screenCenterY);
 }
 
 namespace {
@@ -208,14 +210,15 @@ namespace {
 // a unit spans most of a pixel near the bottom of a tilted view.
 void TurnBackNearest(const ProjectionBlock& block, double turnedX, double turnedY, int32_t* x, int32_t* y) {
   int32_t bx, by;
-  RotateBackExact(block, TruncateToInt(std::floor(turnedX + 0.5)), TruncateToInt(std::floor(turnedY + 0.5)), &bx, &by);
+  RotateBackExact(block, clamp::Truncate<int32_t>(std::floor(turnedX + 0.5)),
+                  clamp::Truncate<int32_t>(std::floor(turnedY + 0.5)), &bx, &by);
   *x = bx;
   *y = by;
   if (block.noRotation == 1) return;
   double best = -1;
   for (int dy = -1; dy <= 1; ++dy) {
     for (int dx = -1; dx <= 1; ++dx) {
-      const int32_t cx = ClampToInt(int64_t(bx) + dx), cy = ClampToInt(int64_t(by) + dy);
+      const int32_t cx = clamp::Saturate<int32_t>(int64_t(bx) + dx), cy = clamp::Saturate<int32_t>(int64_t(by) + dy);
       int32_t fx, fy;
       RotateForward(block, cx, cy, true, &fx, &fy);
       const double miss = std::hypot(fx - turnedX, fy - turnedY);

@@ -1,11 +1,12 @@
 // The readers of the demo files (layouts in demo_files.h).
 #include "demo_files.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "clamp/clamp.h"
 
 namespace midguide {
 namespace {
@@ -40,7 +41,7 @@ std::string ValueAfter(const std::string& line, const char* key, const char* sto
 int32_t NumberAfter(const std::string& line, const char* key, const char* stops) {
   const std::string value = ValueAfter(line, key, stops);
   const long number = std::strtol(value.c_str(), nullptr, 10);
-  return static_cast<int32_t>(std::clamp<long>(number, INT32_MIN, INT32_MAX));
+  return clamp::Saturate<int32_t>(number);
 }
 
 void CopyText(char* to, size_t size, const std::string& from) {

@@ -1,9 +1,9 @@
 // The journey store: adding, deleting and listing journey points, binding
 // them to roads of the map engine, and binding the start to the car.
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "clamp/clamp.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midloc_fix.h"
@@ -82,8 +82,7 @@ bool IsValidSlot(int slot) { return slot >= 0 && slot < kMidJourneySlots; }
 // A coordinate moved by its entrance offset, held to the int32 range: an
 // offset past either end leads nowhere rather than wrapping round.
 int32_t EntranceCoordinate(int32_t coordinate, int16_t offset) {
-  const int64_t moved = int64_t{coordinate} + offset;
-  return static_cast<int32_t>(std::clamp<int64_t>(moved, INT32_MIN, INT32_MAX));
+  return clamp::Saturate<int32_t>(int64_t{coordinate} + offset);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "clamp/clamp.h"
 #include "guidemid/midimage.h"
 #include "guidemid/midsys.h"
 
@@ -68,8 +69,8 @@ bool Usable(const MidImage* image) {
 
 void Sample(const MidImage* source, MidImage* target, int32_t at, int64_t x, int64_t y) {
   // Coordinates past 32 bits lie far outside the source: sample a point that does too.
-  auto clamp = [](int64_t v) { return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v); };
-  const int32_t alpha = MidImg_SampleBilinear(source, clamp(x), clamp(y), &target->pixels[at]);
+  const int32_t alpha =
+      MidImg_SampleBilinear(source, clamp::Saturate<int32_t>(x), clamp::Saturate<int32_t>(y), &target->pixels[at]);
   if (target->alpha != nullptr) target->alpha[at] = static_cast<uint8_t>(alpha);
 }
 

@@ -1,8 +1,8 @@
 #include "post_support.h"
 
-#include <algorithm>
 #include <cstring>
 
+#include "clamp/clamp.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midparam.h"
@@ -15,13 +15,9 @@ namespace {
 constexpr MidParamId kParamLanguage = 1;
 constexpr MidParamId kParamPostOrigin = 0x105;
 
-int32_t Saturated(int64_t value) {
-  return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 }  // namespace
 
-int32_t AddSaturated(int32_t a, int32_t b) { return Saturated(int64_t{a} + b); }
+int32_t AddSaturated(int32_t a, int32_t b) { return clamp::Saturate<int32_t>(int64_t{a} + b); }
 
 uint32_t& SharedPictureId() {
   static uint32_t id = 0;
@@ -52,8 +48,9 @@ int32_t Language() { return MidView_ParamWord(kParamLanguage); }
 int32_t WrapMode(int32_t language) { return language == kLanguageEnglish ? 1 : 0; }
 
 MidPostRect Moved(const MidImageRegion& region, int32_t x, int32_t y) {
-  return MidPostRect{Saturated(int64_t{region.values[0]} + x), Saturated(int64_t{region.values[1]} + y),
-                     Saturated(int64_t{region.values[2]} + x), Saturated(int64_t{region.values[3]} + y)};
+  return MidPostRect{
+      clamp::Saturate<int32_t>(int64_t{region.values[0]} + x), clamp::Saturate<int32_t>(int64_t{region.values[1]} + y),
+      clamp::Saturate<int32_t>(int64_t{region.values[2]} + x), clamp::Saturate<int32_t>(int64_t{region.values[3]} + y)};
 }
 
 MidPostRect Stored(const MidImageRegion& region) {
@@ -76,8 +73,8 @@ void DrawPicture(const MidImage* picture, int32_t left, int32_t top, uint32_t id
     MidIcon_Draw(picture, left, top, width, height, 0, 0);
     return;
   }
-  const int32_t x = Saturated(int64_t{left} + width / 2);
-  const int32_t y = Saturated(int64_t{top} + height / 2);
+  const int32_t x = clamp::Saturate<int32_t>(int64_t{left} + width / 2);
+  const int32_t y = clamp::Saturate<int32_t>(int64_t{top} + height / 2);
   if (cached) {
     MidIcon_DrawCached(picture, x, y, width, height, 0, 0, id, width, height);
   } else {

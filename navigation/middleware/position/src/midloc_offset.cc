@@ -2,6 +2,7 @@
 // transform in its units (1/1024 arc-second, GPS week and millisecond).
 #include <cstdint>
 
+#include "clamp/clamp.h"
 #include "guidemid/midloc.h"
 #include "midloc_state.h"
 #include "navi/bridge_records.h"
@@ -67,8 +68,15 @@ int32_t MidLoc_OffsetPoint(const MidOffsetFix* fix, int32_t* outX, int32_t* outY
 
 int32_t MidLoc_OffsetFix(const tagQGPSDATA* gps, int32_t* outX, int32_t* outY) {
   if (gps == nullptr) return 0;
-  const MidOffsetFix fix{gps->year + 2000, gps->month, gps->day, gps->hour, gps->minute, gps->second,
-                         midloc::WholeOf(gps->altitude), gps->x, gps->y};
+  const MidOffsetFix fix{gps->year + 2000,
+                         gps->month,
+                         gps->day,
+                         gps->hour,
+                         gps->minute,
+                         gps->second,
+                         clamp::Truncate<int32_t>(gps->altitude),
+                         gps->x,
+                         gps->y};
   return MidLoc_OffsetRepeated(&fix, outX, outY);
 }
 

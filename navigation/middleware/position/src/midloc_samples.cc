@@ -2,6 +2,7 @@
 // map engine's positioning module by sign type.
 #include <cstring>
 
+#include "clamp/clamp.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
 #include "mapengine/mapengine_loc.h"
@@ -163,13 +164,13 @@ int QZMID_DispatchGps(int tick) {
   ConvertCurrent(&x, &y);
   const tagQGPSDATA& gps = midloc::CurrentGps();
   int32_t sum = midloc::SendPosition(gps.eastWest, gps.northSouth, x, y, gps.x, gps.y, tick);
-  sum += SendValue(MEK_SIGN_AZIMUTH, midloc::WholeOf(gps.course * kHundredths), tick);
-  sum += SendValue(MEK_SIGN_SPEED, midloc::WholeOf(gps.speed * kHundredths), tick);
+  sum += SendValue(MEK_SIGN_AZIMUTH, clamp::Truncate<int32_t>(gps.course * kHundredths), tick);
+  sum += SendValue(MEK_SIGN_SPEED, clamp::Truncate<int32_t>(gps.speed * kHundredths), tick);
   sum += SendValue(MEK_SIGN_SATELLITES, gps.satellitesInUse, tick);
-  sum += SendValue(MEK_SIGN_ALTITUDE, midloc::WholeOf(gps.altitude * kHundredths), tick);
+  sum += SendValue(MEK_SIGN_ALTITUDE, clamp::Truncate<int32_t>(gps.altitude * kHundredths), tick);
   sum += SendTriple(MEK_SIGN_DATE, gps.year, gps.month, gps.day, tick);
   sum += SendTriple(MEK_SIGN_TIME, gps.hour, gps.minute, gps.second, tick);
-  sum += SendTriple(MEK_SIGN_DOP, midloc::WholeOf(gps.dilution * kHundredths), 0, 0, tick);
+  sum += SendTriple(MEK_SIGN_DOP, clamp::Truncate<int32_t>(gps.dilution * kHundredths), 0, 0, tick);
   sum += SendLetter(MEK_SIGN_STATUS, gps.status, tick);
   sum += SendLetter(MEK_SIGN_GPS_MODE, gps.mode, tick);
   return sum;

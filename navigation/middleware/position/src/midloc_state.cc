@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "clamp/clamp.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
 #include "midloc_fix_update.h"
@@ -27,13 +28,6 @@ tagQSATELLITE g_satellites[kSatelliteSlots]{};
 int32_t ReadParam(MidParamId id) {
   int32_t value = 0;
   return MidParam_Get(id, &value) == kMidParamDone ? value : 0;
-}
-
-int32_t WholeOf(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= double{INT32_MAX}) return INT32_MAX;
-  if (value <= double{INT32_MIN}) return INT32_MIN;
-  return static_cast<int32_t>(value);
 }
 
 tagQGPSDATA& CurrentGps() { return g_gps; }
@@ -83,9 +77,9 @@ int QZMID_GetGpsInfo(tagQGPSINFO* info) {
   info->valid = g_gps.status == 'A' || g_gps.status == 'a' ? 1 : 0;
   info->satellitesInUse = g_gps.satellitesInUse;
   info->estimated = g_gps.mode == 'E' || g_gps.status == 'e' ? 1 : 0;
-  info->speed = midloc::WholeOf(g_gps.speed);
-  info->course = midloc::WholeOf(g_gps.course);
-  info->altitude = midloc::WholeOf(g_gps.altitude);
+  info->speed = clamp::Truncate<int32_t>(g_gps.speed);
+  info->course = clamp::Truncate<int32_t>(g_gps.course);
+  info->altitude = clamp::Truncate<int32_t>(g_gps.altitude);
   return 0;
 }
 

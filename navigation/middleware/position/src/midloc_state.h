@@ -23,8 +23,5 @@ bool OffsetOn();
 void ResetLineClip();
 // A registry parameter's value, 0 when it cannot be read.
 int32_t ReadParam(uint16_t id);
-// A double of the host's GPS record as a whole int32: truncated toward zero,
-// held to the int32 range, NaN as 0.
-int32_t WholeOf(double value);
 
 }  // namespace midloc

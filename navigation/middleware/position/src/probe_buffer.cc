@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "clamp/clamp.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midprobe.h"
@@ -132,8 +133,14 @@ int QZMID_AddPCDGPSInfo(void) {
   }
   const tagQGPSDATA& gps = midloc::CurrentGps();
   MidProbeGpsItem& item = buffer.items[buffer.count++];
-  item = MidProbeGpsItem{location.y, location.x, static_cast<uint8_t>(gps.hour), static_cast<uint8_t>(gps.minute),
-                         static_cast<uint8_t>(gps.second), direction, midloc::WholeOf(gps.speed), 1};
+  item = MidProbeGpsItem{location.y,
+                         location.x,
+                         static_cast<uint8_t>(gps.hour),
+                         static_cast<uint8_t>(gps.minute),
+                         static_cast<uint8_t>(gps.second),
+                         direction,
+                         clamp::Truncate<int32_t>(gps.speed),
+                         1};
   return 0;
 }
 

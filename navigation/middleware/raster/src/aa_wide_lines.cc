@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "clamp/clamp.h"
 #include "guidemid/midraster.h"
 #include "guidemid/midrgb565.h"
 #include "ring_walk.h"
@@ -38,13 +39,13 @@ EdgeOffsets EdgeOffsetsOf(int32_t width) {
 
 struct Format565 {
   static void AALine(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t colour) {
-    using midraster::Saturate;
-    MidRaster_DrawAALine565(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, Saturate(x0), Saturate(y0),
-                            Saturate(x1), Saturate(y1), colour);
+    MidRaster_DrawAALine565(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, clamp::Saturate<int32_t>(x0),
+                            clamp::Saturate<int32_t>(y0), clamp::Saturate<int32_t>(x1), clamp::Saturate<int32_t>(y1),
+                            colour);
   }
   static void Ring(const Target& t, MidRasterPoint c, int64_t r, uint32_t colour) {
     MidRaster_BlendCircle565(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, c.x, c.y,
-                             midraster::Saturate(r), colour);
+                             clamp::Saturate<int32_t>(r), colour);
   }
   // At 16-bit index (stride / 2) x y + x, red in the high bits whatever the
   // flags say.
@@ -55,13 +56,13 @@ struct Format565 {
 
 struct Format24 {
   static void AALine(const Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t colour) {
-    using midraster::Saturate;
-    MidRaster_DrawAALine24(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, Saturate(x0), Saturate(y0),
-                           Saturate(x1), Saturate(y1), colour);
+    MidRaster_DrawAALine24(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, clamp::Saturate<int32_t>(x0),
+                           clamp::Saturate<int32_t>(y0), clamp::Saturate<int32_t>(x1), clamp::Saturate<int32_t>(y1),
+                           colour);
   }
   static void Ring(const Target& t, MidRasterPoint c, int64_t r, uint32_t colour) {
-    MidRaster_BlendCircle24(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, c.x, c.y, midraster::Saturate(r),
-                            colour);
+    MidRaster_BlendCircle24(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, c.x, c.y,
+                            clamp::Saturate<int32_t>(r), colour);
   }
   static void EndPixel(const Target& t, MidRasterPoint p, uint32_t colour) {
     midraster::Surface24(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder).Store(p.x, p.y, colour);

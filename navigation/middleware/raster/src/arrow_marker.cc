@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "clamp/clamp.h"
 #include "guidemid/midraster.h"
 #include "wide_lines.h"
 
@@ -21,14 +22,14 @@ constexpr int32_t kOutlineWidth = 1;
 
 MidRasterPoint ArrowPoint(int32_t cx, int32_t cy, int32_t radius, int64_t angle) {
   const double a = static_cast<double>(angle) * kDegreesToRadians;
-  return MidRasterPoint{midraster::Saturate(cx + static_cast<int64_t>(std::cos(a) * radius)),
-                        midraster::Saturate(cy - static_cast<int64_t>(std::sin(a) * radius))};
+  return MidRasterPoint{clamp::Saturate<int32_t>(cx + static_cast<int64_t>(std::cos(a) * radius)),
+                        clamp::Saturate<int32_t>(cy - static_cast<int64_t>(std::sin(a) * radius))};
 }
 
 int32_t AttachedWidth(int32_t radius) { return radius >= 5 && radius <= 34 ? (radius - 5) / 3 + 1 : 1; }
 
 MidRasterPoint Moved(MidRasterPoint p, int32_t by) {
-  return MidRasterPoint{midraster::Saturate(int64_t{p.x} + by), midraster::Saturate(int64_t{p.y} + by)};
+  return MidRasterPoint{clamp::Saturate<int32_t>(int64_t{p.x} + by), clamp::Saturate<int32_t>(int64_t{p.y} + by)};
 }
 
 // The drawing calls of one pixel format.
@@ -95,7 +96,7 @@ void MidRaster_DrawArrowMarker(uint8_t* pixels, const int32_t* size, int32_t for
   const int32_t attachedWidth = AttachedWidth(radius);
   const int32_t offset = radius <= 10 ? 2 : 3;
   const bool hasDot = arrow[0].x != cx && arrow[0].y != cy;
-  const MidRasterPoint dot{midraster::Saturate(int64_t{cx} + (arrow[0].x > cx ? 1 : -1)), cy};
+  const MidRasterPoint dot{clamp::Saturate<int32_t>(int64_t{cx} + (arrow[0].x > cx ? 1 : -1)), cy};
   const uint32_t attachedCountU = attachedCount > 0 ? static_cast<uint32_t>(attachedCount) : 0;
   const ArrowPainter painter{Target{pixels, size, stride, kArrowRowFlip, kArrowChannelOrder}, format};
 

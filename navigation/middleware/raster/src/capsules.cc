@@ -12,8 +12,8 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 
+#include "clamp/clamp.h"
 #include "guidemid/midraster_draw.h"
 
 namespace {
@@ -44,13 +44,6 @@ const DegreeTables& Degrees() {
   return tables;
 }
 
-// Truncation toward zero, saturated to 32 bits.
-int32_t Truncate(float v) {
-  if (!(v > -2147483648.0f)) return std::numeric_limits<int32_t>::min();
-  if (v >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(v);
-}
-
 struct Segment {
   MidRasterPoint left;
   MidRasterPoint right;
@@ -69,8 +62,8 @@ struct Segment {
   // The end point moved by the radius toward whole degree `degree`.
   MidRasterPoint Around(const MidRasterPoint& centre, int32_t degree) const {
     const DegreeTables& t = Degrees();
-    return {Truncate(static_cast<float>(centre.x) + radius * t.cosine[degree]),
-            Truncate(static_cast<float>(centre.y) + radius * t.sine[degree])};
+    return {clamp::TruncateNanLowest<int32_t>(static_cast<float>(centre.x) + radius * t.cosine[degree]),
+            clamp::TruncateNanLowest<int32_t>(static_cast<float>(centre.y) + radius * t.sine[degree])};
   }
 };
 

@@ -7,9 +7,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include <algorithm>
-#include <limits>
-
 #include "guidemid/midraster_context.h"
 
 namespace midraster {
@@ -37,10 +34,5 @@ class ContextBitmap {
  private:
   const MidBitmap* bitmap_;
 };
-
-inline int32_t Saturate32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 }  // namespace midraster

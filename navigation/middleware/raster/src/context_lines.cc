@@ -8,16 +8,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "clamp/clamp.h"
 #include "context_bitmap.h"
 #include "guidemid/midraster_draw.h"
 #include "wide_arith.h"
 
 namespace {
 
-using midraster::ContextBitmap;
 using midraster::AddSaturated;
+using midraster::ContextBitmap;
 using midraster::MulDivTrunc;
-using midraster::Saturate32;
 
 struct ClipPoint {
   int64_t x;
@@ -141,15 +141,17 @@ void MidRaster_ClipLine(const MidRasterContext* context, int32_t* x0, int32_t* y
   }
   const int64_t width = context->target->width;
   const int64_t height = context->target->height;
-  auto clamp = [](int32_t v, int64_t limit) { return Saturate32(v < 0 ? 0 : (v > limit - 1 ? limit - 1 : v)); };
+  auto inside = [](int32_t v, int64_t limit) {
+    return clamp::Saturate<int32_t>(v < 0 ? 0 : (v > limit - 1 ? limit - 1 : v));
+  };
   if (*x0 == *x1) {
-    *y0 = clamp(*y0, height);
-    *y1 = clamp(*y1, height);
+    *y0 = inside(*y0, height);
+    *y1 = inside(*y1, height);
     return;
   }
   if (*y0 == *y1) {
-    *x0 = clamp(*x0, width);
-    *x1 = clamp(*x1, width);
+    *x0 = inside(*x0, width);
+    *x1 = inside(*x1, width);
     return;
   }
   const bool firstIsLeft = *x0 < *x1;
@@ -158,10 +160,10 @@ void MidRaster_ClipLine(const MidRasterContext* context, int32_t* x0, int32_t* y
   ClipPoint clippedA;
   ClipPoint clippedB;
   ClipSlanted(width, height, a, b, &clippedA, &clippedB);
-  *x0 = Saturate32(clippedA.x);
-  *y0 = Saturate32(clippedA.y);
-  *x1 = Saturate32(clippedB.x);
-  *y1 = Saturate32(clippedB.y);
+  *x0 = clamp::Saturate<int32_t>(clippedA.x);
+  *y0 = clamp::Saturate<int32_t>(clippedA.y);
+  *x1 = clamp::Saturate<int32_t>(clippedB.x);
+  *y1 = clamp::Saturate<int32_t>(clippedB.y);
 }
 
 int32_t MidRaster_PutPixelAt(MidRasterContext* context, uint8_t* pixel, int32_t x, int32_t y, uint16_t colour) {

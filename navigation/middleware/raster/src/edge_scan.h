@@ -10,6 +10,7 @@
 
 #include <stdint.h>
 
+#include "clamp/clamp.h"
 #include "guidemid/midraster_types.h"
 
 namespace midraster {
@@ -18,10 +19,7 @@ inline constexpr int32_t kFractionBits = 12;
 
 // The pixel column of a fixed-point x (rounded toward minus infinity),
 // saturated to 32 bits.
-inline int32_t FixedColumn(int64_t fixedX) {
-  const int64_t column = fixedX >> kFractionBits;
-  return column < INT32_MIN ? INT32_MIN : (column > INT32_MAX ? INT32_MAX : static_cast<int32_t>(column));
-}
+inline int32_t FixedColumn(int64_t fixedX) { return clamp::Saturate<int32_t>(fixedX >> kFractionBits); }
 
 // Builds an edge from each point's predecessor (the last point's for the
 // first) to the point, horizontal edges left out, then fills and sorts the

@@ -1,6 +1,7 @@
 // Polylines of wide lines: plain, shadowed (darker, moved down and right),
 // shadowed and widened, and the two dashed kinds, whose pattern state lives
 // in the line point buffer's header.
+#include "clamp/clamp.h"
 #include "guidemid/midraster.h"
 #include "wide_lines.h"
 
@@ -27,9 +28,10 @@ int32_t DrawMovedPolyline(const Target& t, const MidRasterPoint* points, uint32_
   const int32_t gate = PolylineGate(t, points, count);
   if (gate != midraster::kResultDrawn) return gate;
   for (uint32_t i = 0; i + 1 < count; ++i) {
-    line(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, midraster::Saturate(int64_t{points[i].x} + offset),
-         midraster::Saturate(int64_t{points[i].y} + offset), midraster::Saturate(int64_t{points[i + 1].x} + offset),
-         midraster::Saturate(int64_t{points[i + 1].y} + offset), width, colour);
+    line(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, clamp::Saturate<int32_t>(int64_t{points[i].x} + offset),
+         clamp::Saturate<int32_t>(int64_t{points[i].y} + offset),
+         clamp::Saturate<int32_t>(int64_t{points[i + 1].x} + offset),
+         clamp::Saturate<int32_t>(int64_t{points[i + 1].y} + offset), width, colour);
   }
   return midraster::kResultDrawn;
 }
@@ -43,7 +45,7 @@ int32_t DrawWidenedShadow(const Target& t, const MidRasterPoint* points, uint32_
                           uint32_t colour, WideLineFn line) {
   const uint32_t w = static_cast<uint32_t>(width);
   const int32_t offset = w <= 3 ? 2 : 3;
-  const int32_t drawn = w <= 1 ? 2 : (w <= 3 ? width : midraster::Saturate(int64_t{width} + 1));
+  const int32_t drawn = w <= 1 ? 2 : (w <= 3 ? width : clamp::Saturate<int32_t>(int64_t{width} + 1));
   return DrawMovedPolyline(t, points, count, drawn, midraster::ShadowColour(colour), offset, line);
 }
 

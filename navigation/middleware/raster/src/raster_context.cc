@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
+#include "clamp/clamp.h"
 #include "context_bitmap.h"
 #include "guidemid/midraster_context.h"
 #include "guidemid/midrgb565.h"
@@ -156,9 +156,9 @@ void MidRaster_DrawAAPatternPolyline(MidRasterContext* context, const MidRasterP
 int32_t MidRaster_CompareEdges(const void* a, const void* b) {
   const auto* ea = static_cast<const MidRasterEdge*>(a);
   const auto* eb = static_cast<const MidRasterEdge*>(b);
-  if (ea->top != eb->top) return midraster::Saturate32(int64_t{ea->top} - eb->top);
-  if (ea->x != eb->x) return midraster::Saturate32(ea->x - eb->x);
-  return midraster::Saturate32(ea->slope - eb->slope);
+  if (ea->top != eb->top) return clamp::Saturate<int32_t>(int64_t{ea->top} - eb->top);
+  if (ea->x != eb->x) return clamp::Saturate<int32_t>(ea->x - eb->x);
+  return clamp::Saturate<int32_t>(ea->slope - eb->slope);
 }
 
 }  // extern "C"

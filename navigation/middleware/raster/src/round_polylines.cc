@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "clamp/clamp.h"
 #include "guidemid/midraster_round.h"
 #include "context_bitmap.h"
 #include "round_state.h"
@@ -63,7 +64,7 @@ RoundSegment MakeSegment(const MidRasterState* state, MidRasterPoint p, MidRaste
   return s;
 }
 
-MidRasterPoint RoundCorner(int64_t x, int64_t y) { return {midraster::Saturate32(x), midraster::Saturate32(y)}; }
+MidRasterPoint RoundCorner(int64_t x, int64_t y) { return {clamp::Saturate<int32_t>(x), clamp::Saturate<int32_t>(y)}; }
 
 // P0-P1 and P3-P2 are the long sides; `outX` and `outY` push them further out
 // (the border pass's extra pixel).

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "clamp/clamp.h"
 #include "guidemid/midraster.h"
 #include "guidemid/midrgb565.h"
 #include "ring_walk.h"
@@ -67,11 +68,11 @@ struct Format565 {
   }
   static void Ring(const Target& t, MidRasterPoint c, int64_t r, uint32_t colour) {
     MidRaster_DrawCircle565(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, c.x, c.y,
-                            midraster::Saturate(r), colour);
+                            clamp::Saturate<int32_t>(r), colour);
   }
   static void CapRing(const Target& t, MidRasterPoint c, int64_t r, uint32_t colour) {
     MidRaster_DrawCircle565Words(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, c.x, c.y,
-                                 midraster::Saturate(r), colour);
+                                 clamp::Saturate<int32_t>(r), colour);
   }
   static SlopeClass Slope(MidRasterPoint p, MidRasterPoint q) { return SlopeClassInteger(p, q); }
   static void WidthTwoBody(const Target& t, MidRasterPoint p, MidRasterPoint q, uint32_t colour) {
@@ -93,7 +94,7 @@ struct Format24 {
     MidRaster_DrawAALine24(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, a.x, a.y, b.x, b.y, colour);
   }
   static void Ring(const Target& t, MidRasterPoint c, int64_t r, uint32_t colour) {
-    MidRaster_DrawCircle24(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, c.x, c.y, midraster::Saturate(r),
+    MidRaster_DrawCircle24(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, c.x, c.y, clamp::Saturate<int32_t>(r),
                            colour);
   }
   static void CapRing(const Target& t, MidRasterPoint c, int64_t r, uint32_t colour) { Ring(t, c, r, colour); }
@@ -129,8 +130,8 @@ void DrawEdge(const Target& t, bool xMajor, MidRasterPoint p, MidRasterPoint q, 
     mx = -a * sign;
     my = (q.x > p.x ? b : -b) * sign;
   }
-  const MidRasterPoint from{midraster::Saturate(p.x + mx), midraster::Saturate(p.y + my)};
-  const MidRasterPoint to{midraster::Saturate(q.x + mx), midraster::Saturate(q.y + my)};
+  const MidRasterPoint from{clamp::Saturate<int32_t>(p.x + mx), clamp::Saturate<int32_t>(p.y + my)};
+  const MidRasterPoint to{clamp::Saturate<int32_t>(q.x + mx), clamp::Saturate<int32_t>(q.y + my)};
   Format::AALine(t, from, to, colour);
 }
 

@@ -83,8 +83,4 @@ inline uint32_t ShadowColour(uint32_t colour) {
   return out;
 }
 
-inline int32_t Saturate(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 }  // namespace midraster

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "clamp/clamp.h"
+
 namespace {
 
 constexpr int32_t kLastDayOfLeapYear = 366;
@@ -12,15 +14,6 @@ constexpr double kChinaStandardMeridian = 120.0;
 constexpr double kChinaStandardOffsetHours = 8.0;
 constexpr double kMinutesPerDegree = 4.0;
 constexpr double kNoonMinutes = 720.0;
-
-// Truncation to an integer for values a far-off longitude can push out of
-// range: saturated, and 0 for NaN, where a plain conversion is undefined.
-int32_t TruncToInt32(double x) {
-  if (!(x == x)) return 0;
-  if (x >= 2147483647.0) return INT32_MAX;
-  if (x <= -2147483648.0) return INT32_MIN;
-  return int32_t(x);
-}
 
 double Radians(double degrees) { return degrees * kMidSunPi / 180.0; }
 double Degrees(double radians) { return radians * 180.0 / kMidSunPi; }
@@ -35,7 +28,7 @@ double RawMinutes(double gamma, double latitude, double longitude, int32_t risin
 double RefinedMinutes(int32_t dayOfYear, double firstGamma, double latitude, double longitude, int32_t rising) {
   const double first = RawMinutes(firstGamma, latitude, longitude, rising);
   // A NaN first pass (no sunrise that day) gives NaN again whatever the hour.
-  const int32_t hour = TruncToInt32(first) / 60;
+  const int32_t hour = clamp::Truncate<int32_t>(first) / 60;
   return RawMinutes(MidSun_FractionalYearAt(dayOfYear, hour), latitude, longitude, rising);
 }
 
@@ -84,7 +77,7 @@ void WriteHourMinute(RawFunction raw, double latitude, double longitude, int32_t
       ((kChinaStandardMeridian - longitude) * kMinutesPerDegree * 2.0 + minutes) / 60.0;
   // NaN hours (no sunrise at a latitude just inside the circles) give 0:00.
   const double whole = std::trunc(hours);
-  out[0] = TruncToInt32(whole - kChinaStandardOffsetHours);
+  out[0] = clamp::Truncate<int32_t>(whole - kChinaStandardOffsetHours);
   out[1] = std::isfinite(hours) ? int32_t((hours - whole) * 60.0) : 0;
 }
 
@@ -141,12 +134,12 @@ double MidSun_HourAngle(double latitude, double declination, int32_t rising) {
 }
 
 double MidSun_SolarNoonMinutes(int32_t dayOfYear, double longitude) {
-  const int32_t hour = TruncToInt32(longitude / 15.0 + 12.0);
+  const int32_t hour = clamp::Truncate<int32_t>(longitude / 15.0 + 12.0);
   return kNoonMinutes + kMinutesPerDegree * longitude - MidSun_EquationOfTime(MidSun_FractionalYearAt(dayOfYear, hour));
 }
 
 int32_t MidSun_DayLengthHours(double hourAngle) {
-  const int64_t whole = TruncToInt32(std::fabs(Degrees(hourAngle)));
+  const int64_t whole = clamp::Truncate<int32_t>(std::fabs(Degrees(hourAngle)));
   return int32_t(whole * 2 / 15);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "clamp/clamp.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midtext_bounded.h"
 #include "guidemid/midview.h"
@@ -47,7 +48,7 @@ void AskRoadNameAtCentre() {
 }
 
 // A screen point plus a host offset, held to 32 bits.
-int32_t Offset(int64_t point, int64_t offset) { return Clamp(point + offset, INT32_MIN, INT32_MAX); }
+int32_t Offset(int64_t point, int64_t offset) { return clamp::Saturate<int32_t>(point + offset); }
 
 // The car as positioning last placed it, for the map and guidance calls.
 tagMEKLOCINFO CarLocation() {

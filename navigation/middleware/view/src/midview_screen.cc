@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "clamp/clamp.h"
 #include "draw3d/qre.h"
 #include "guidemid/midcanvas.h"
 #include "guidemid/midparam.h"
@@ -133,7 +134,7 @@ int32_t MidView_LayoutScreen(int32_t layoutSet) {
       frame.width = width;
       frame.height = height;
       const int64_t stride = int64_t(frame.bytesPerPixel > 0 ? frame.bytesPerPixel : kDefaultBytesPerPixel) * width;
-      frame.stride = int32_t(std::clamp<int64_t>(stride, INT32_MIN, INT32_MAX));
+      frame.stride = clamp::Saturate<int32_t>(stride);
     }
   }
   QZMID_SetParam(subId, subRect);

@@ -1,7 +1,7 @@
 // Small helpers of the view module: see guidemid/midview_utils.h.
 #include "guidemid/midview_utils.h"
 
-#include <algorithm>
+#include "clamp/clamp.h"
 
 namespace {
 
@@ -17,10 +17,7 @@ int32_t MidView_ParamWord(MidParamId id) {
   return value;
 }
 
-int32_t MidView_SpanOf(int32_t first, int32_t last) {
-  const int64_t span = int64_t(last) + 1 - first;
-  return int32_t(std::clamp<int64_t>(span, INT32_MIN, INT32_MAX));
-}
+int32_t MidView_SpanOf(int32_t first, int32_t last) { return clamp::Saturate<int32_t>(int64_t(last) + 1 - first); }
 
 int32_t MidView_AngleToOctant(int32_t degrees) {
   if (degrees > kFullTurn || degrees < -kFullTurn) degrees %= kFullTurn;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bus_module.h"
+#include "clamp/clamp.h"
 #include "guidenet/qz_decimal.h"
 #include "guidenet/qznet.h"
 #include "guidenet/rds_xml.h"
@@ -98,7 +99,9 @@ Ride ReadRide(PtxElement* segment) {
 }
 
 // Lengths come from the answer: their sum is held within int32.
-void AddLength(int32_t* total, int32_t length) { *total = qz::Truncated(static_cast<double>(*total) + length); }
+void AddLength(int32_t* total, int32_t length) {
+  *total = clamp::TruncateNanLowest<int32_t>(static_cast<double>(*total) + length);
+}
 
 void ReadSegments(PtxElement* segments, SchemeDraft& draft) {
   bool first = true;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 
+#include "clamp/clamp.h"
 #include "evr_hooks.h"
 #include "guidenet/evr_event.h"
 #include "guidenet/qz_common.h"
@@ -35,10 +36,7 @@ struct JsonDocument {
 
 int32_t NumberOf(const cJSON* item) {
   if (cJSON_IsNumber(item)) {
-    const double value = item->valuedouble;
-    if (!(value > std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-    if (!(value < std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
+    return clamp::TruncateNanLowest<int32_t>(item->valuedouble);
   }
   if (cJSON_IsString(item)) return EVR_atol(item->valuestring);
   return 0;

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "clamp/clamp.h"
 #include "guidenet/evr_event.h"
 #include "guidenet/qznet.h"
 
@@ -36,17 +36,7 @@ int PixelIn(double value, int64_t mapSize) {
   return static_cast<int>(value < last ? std::trunc(value) : last);
 }
 
-int32_t Micro(double degrees) {
-  const double value = degrees * 1e6 + 0.5;
-  if (!(value > std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-  if (!(value < std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(value);
-}
-
-int32_t Saturated(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
+int32_t Micro(double degrees) { return clamp::TruncateNanLowest<int32_t>(degrees * 1e6 + 0.5); }
 
 // Points of the area: a grid one tile width apart (u across, w down) that
 // covers it and one step beyond, then its centre. (Stepping by m + 1 widths,
@@ -92,8 +82,8 @@ T* HandOut(const std::vector<T>& items, int* count) {
 void PixelQuadrant(std::vector<int32_t>& points, int64_t cx, int64_t cy, int64_t m, int64_t k, int dx, int dy) {
   for (int64_t i = 0; i < m + 2; ++i) {
     for (int64_t j = 0; j < k + 2; ++j) {
-      points.push_back(Saturated(cx + dx * i * (m + 1) * kTileSize));
-      points.push_back(Saturated(cy + dy * j * (k + 1) * kTileSize));
+      points.push_back(clamp::Saturate<int32_t>(cx + dx * i * (m + 1) * kTileSize));
+      points.push_back(clamp::Saturate<int32_t>(cy + dy * j * (k + 1) * kTileSize));
     }
   }
 }
@@ -150,8 +140,8 @@ void PixelsToPixels(int pixelX, int pixelY, int toLevel, int fromLevel, int* out
     x *= int64_t{1} << shift;
     y *= int64_t{1} << shift;
   }
-  if (outX != nullptr) *outX = Saturated(x);
-  if (outY != nullptr) *outY = Saturated(y);
+  if (outX != nullptr) *outX = clamp::Saturate<int32_t>(x);
+  if (outY != nullptr) *outY = clamp::Saturate<int32_t>(y);
 }
 
 void TileToQuadKey(char* output, int tileX, int tileY, int level) {

@@ -1,6 +1,7 @@
 // Answer import, the result element and the mapping of result codes.
 #include <cstring>
 
+#include "clamp/clamp.h"
 #include "guidenet/qz_common.h"
 #include "guidenet/qz_decimal.h"
 #include "qz_text.h"
@@ -62,7 +63,7 @@ int QZ_GetXMLResult(PtxElement* element, char* result, char* message) {
       FirstText(child, result, QZ_RESULT_TEXT_SIZE);
     } else if (IsChild(node, "code")) {
       char text[kCodeTextSize + 1];
-      if (FirstText(child, text, sizeof text)) code = qz::Truncated(Myatof(text));
+      if (FirstText(child, text, sizeof text)) code = clamp::TruncateNanLowest<int32_t>(Myatof(text));
     } else if (IsChild(node, "message") && message != nullptr) {
       FirstText(child, message, QZ_MESSAGE_TEXT_SIZE);
       break;

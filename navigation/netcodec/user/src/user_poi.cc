@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "clamp/clamp.h"
 #include "guidenet/qznet.h"
 #include "guidenet/user_poi.h"
 #include "user_rules.h"
@@ -87,7 +88,8 @@ void ReadSuggestion(PtxElement* suggestion, char** collected) {
         else if (vas::Named(e, "adcode")) vas::Copied(e, record.adcode);
         else if (vas::Named(e, "ename")) vas::Copied(e, record.ename);
         else if (vas::Named(e, "name")) vas::Gbk(e, record.name);
-        else if (vas::Named(e, "total")) record.total = vas::Truncated(vas::DecimalFloat(e));
+        else if (vas::Named(e, "total"))
+          record.total = clamp::TruncateNanLowest<int32_t>(vas::DecimalFloat(e));
       }
     } else if (PtxElement* message = vas::ElementNamed(&regions->nodes[i], "message")) {
       if (collected != nullptr) Collect(collected, message);
@@ -107,8 +109,10 @@ void ReadPoi(PtxElement* item, OnlinePoi* poi) {
     else if (vas::Named(e, "type")) vas::Gbk(e, poi->type);
     else if (vas::Named(e, "longitude")) poi->longitude = vas::Degrees(e);
     else if (vas::Named(e, "latitude")) poi->latitude = vas::Degrees(e);
-    else if (vas::Named(e, "distance")) poi->distance = vas::Truncated(vas::DecimalFloat(e));
-    else if (vas::Named(e, "weight")) poi->weight = vas::Truncated(vas::DecimalFloat(e));
+    else if (vas::Named(e, "distance"))
+      poi->distance = clamp::TruncateNanLowest<int32_t>(vas::DecimalFloat(e));
+    else if (vas::Named(e, "weight"))
+      poi->weight = clamp::TruncateNanLowest<int32_t>(vas::DecimalFloat(e));
     else if (vas::Named(e, "deepinfo")) poi->deepinfo = user::FirstCharacter(e);
   }
 }
@@ -120,7 +124,8 @@ void ReadRoad(PtxElement* item, OnlineRoad* road) {
     else if (vas::Named(e, "level")) vas::Copied(e, road->level);
     else if (vas::Named(e, "name")) vas::Own(&road->name, vas::OwnedGbk(e));
     else if (vas::Named(e, "id")) vas::Gbk(e, road->id);
-    else if (vas::Named(e, "width")) road->width = vas::Truncated(vas::DecimalFloat(e));
+    else if (vas::Named(e, "width"))
+      road->width = clamp::TruncateNanLowest<int32_t>(vas::DecimalFloat(e));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "clamp/clamp.h"
 #include "guidenet/qznet.h"
 #include "guidenet/vas_gas.h"
 #include "vas_rules.h"
@@ -23,7 +24,9 @@ constexpr int kBrandidMax = 50;
 constexpr size_t kDecimalWidth = 63;
 constexpr size_t kStationDecimalWidth = 127;
 
-int32_t Decimal(PtxElement* e, size_t width = kDecimalWidth) { return vas::Truncated(vas::DecimalFloat(e, width)); }
+int32_t Decimal(PtxElement* e, size_t width = kDecimalWidth) {
+  return clamp::TruncateNanLowest<int32_t>(vas::DecimalFloat(e, width));
+}
 
 // The language (or "zh_cn") and channel (or the default) pairs of the
 // service's own query start; the channel written goes to `channel`.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "clamp/clamp.h"
 #include "guidenet/qz_decimal.h"
 #include "guidenet/qz_sign.h"
 #include "guidenet/qznet.h"
@@ -121,8 +122,6 @@ double DecimalFloat(PtxElement* element, size_t width) {
   return Myatof(text);
 }
 
-int32_t Truncated(double value) { return qz::Truncated(value); }
-
 int DecimalInt(PtxElement* element, int none, size_t width) {
   char text[kShortTextMax + 1] = "";
   if (width > kShortTextMax) width = kShortTextMax;
@@ -159,7 +158,7 @@ int DegreesOf(const char* text) {
   const size_t length = strnlen(text, kShortTextMax);
   std::memcpy(bounded, text, length);
   bounded[length] = '\0';
-  return Truncated(Myatof(bounded) * kMicroDegrees);
+  return clamp::TruncateNanLowest<int32_t>(Myatof(bounded) * kMicroDegrees);
 }
 
 size_t PositiveNumber(char* output, const char* key, int32_t value) {

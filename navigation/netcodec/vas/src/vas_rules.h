@@ -112,8 +112,6 @@ char* Owned(PtxElement* element);
 // The text (at most `width` characters, 15 by default, 127 at most) as
 // Myatof reads it; 0 without text.
 double DecimalFloat(PtxElement* element, size_t width = 15);
-// A decimal truncated to int32, held within its range.
-int32_t Truncated(double value);
 // The text (at most `width` characters, 15 by default) as atoi reads it
 // (saturating); `none` without text.
 int DecimalInt(PtxElement* element, int none, size_t width = 15);

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "clamp/clamp.h"
 #include "guidenet/qznet.h"
 #include "guidenet/vas_weather.h"
 #include "vas_rules.h"
@@ -71,7 +72,8 @@ void ReadRegion(PtxElement* element, WeatherRegion* region) {
     region->latitude = T_GetFieldData(text, sizeof text, a) != nullptr ? vas::DegreesOf(text) : 0;
   }
   if (PtxNode* a = Attribute(element, "level")) {
-    region->level = T_GetFieldData(text, sizeof text, a) != nullptr ? vas::Truncated(Myatof(text)) : 0;
+    region->level =
+        T_GetFieldData(text, sizeof text, a) != nullptr ? clamp::TruncateNanLowest<int32_t>(Myatof(text)) : 0;
   }
   if (PtxNode* a = Attribute(element, "last_update")) {
     T_GetFieldData(region->last_update, sizeof region->last_update, a);
@@ -106,13 +108,14 @@ void ReadDay(PtxElement* day, WeatherForecast* forecast, int* daynight) {
     while (PtxElement* e = PtxEnumElements(item, &field)) {
       const bool slot = *daynight >= 0 && *daynight < WEATHER_DAYNIGHT_SLOTS;
       if (Named(e, "date")) vas::Copied(e, forecast->date);
-      else if (Named(e, "daynight")) *daynight = vas::Truncated(vas::DecimalFloat(e));
+      else if (Named(e, "daynight"))
+        *daynight = clamp::TruncateNanLowest<int32_t>(vas::DecimalFloat(e));
       else if (Named(e, "weather_desc") && slot) Own(&forecast->weather_desc[*daynight], vas::OwnedGbk(e));
       else if (Named(e, "wind_power") && slot) Own(&forecast->wind_power[*daynight], vas::OwnedGbk(e));
       else if (Named(e, "wind_direction") && slot) Own(&forecast->wind_direction[*daynight], vas::OwnedGbk(e));
       else if (Named(e, "last_update")) vas::Copied(e, forecast->last_update);
       else if (Named(e, "temperature")) {
-        const int temperature = vas::Truncated(vas::DecimalFloat(e));
+        const int temperature = clamp::TruncateNanLowest<int32_t>(vas::DecimalFloat(e));
         if (*daynight == 1) forecast->high = forecast->low = temperature;
         if (*daynight == 2) forecast->low = temperature;
       }

@@ -2,7 +2,6 @@
 // pixel-buffer renderers and the GL text.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -28,12 +27,6 @@ struct LineLayout {
   int32_t length[kMaxLayoutLines];  // in UTF-16 units
   int32_t count;
 };
-
-// A placement worked out in 64 bits, held to the 32-bit coordinate range:
-// a box may span the whole range, so its sides' differences need 33 bits.
-inline int32_t ClampToInt32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 // Pixel width of `count` units from `units` at the size being laid out.
 using MeasureUnits = std::function<int(const uint16_t* units, int count)>;

@@ -56,6 +56,4 @@ bool ScreenToGround(const tagMEKMAPOBJECT& object, const ProjectionBlock& block,
 // inverse turn.
 void ScreenToWorld(const tagMEKMAPOBJECT& object, double sx, double sy, int32_t* x, int32_t* y);
 
-int32_t TruncateToInt(double v);  // truncated towards zero, saturated to int32
-
 }  // namespace view

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 
 namespace qz {
 
@@ -16,14 +15,6 @@ inline bool SkipBlanksAndMinus(const char** text) {
   const bool negative = **text == '-';
   if (negative) ++*text;
   return negative;
-}
-
-// A decimal value truncated to int32, held within its range (NaN gives the
-// lowest value).
-inline int32_t Truncated(double value) {
-  if (!(value > std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-  if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(value);
 }
 
 template <typename Weight>
