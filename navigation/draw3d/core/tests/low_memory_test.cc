@@ -2,8 +2,9 @@
 // given size on (std::bad_alloc), as a device short of memory would refuse
 // the large ones first. No exception leaves an entry. Each step of
 // QRE_InitGLES that cannot get its memory fails on its own, and the others
-// still load; a model that cannot be built is not loaded, and the next try
-// with the memory back loads it.
+// still load; a model that cannot be built is not loaded and rectangles
+// whose vertices cannot be had are not drawn, and the next try with the
+// memory back succeeds.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "draw3d/gbk_table.h"
+#include "draw3d/icons.h"
 #include "draw3d/model_slots.h"
 #include "draw3d/params.h"
 #include "draw3d/respack.h"
@@ -114,7 +116,7 @@ TEST_F(InitMemory, EachStepThatCannotGetItsMemoryFailsAlone) {
   }
 }
 
-class ModelMemory : public EngineTest {
+class LowMemory : public EngineTest {
  protected:
   void SetUp() override { StartEngine(); }
   // The caller's buffer: the model at its front, as large as the parser may read.
@@ -134,7 +136,7 @@ class ModelMemory : public EngineTest {
   }
 };
 
-TEST_F(ModelMemory, AModelThatCannotBeBuiltIsNotLoaded) {
+TEST_F(LowMemory, AModelThatCannotBeBuiltIsNotLoaded) {
   const std::vector<uint8_t> model = mapwriter::SampleModelBuffer();
   // The sample's first block is its 96-byte geometry record; its vertex
   // arrays (288 bytes) come after its textures are made.
@@ -153,6 +155,26 @@ TEST_F(ModelMemory, AModelThatCannotBeBuiltIsNotLoaded) {
   }
   EXPECT_EQ(LoadRefusingFrom(0, model, 7), 1);
   EXPECT_EQ(QRE_HasModelLoaded(7), 1);
+}
+
+// A caller's many rectangles whose vertices cannot be had: nothing drawn,
+// 0, and the same call draws once the memory is back.
+TEST_F(LowMemory, RectanglesWhoseVerticesCannotBeHadAreNotDrawn) {
+  const uint16_t redRun[] = {0xF800, 4};
+  const std::vector<ScreenRect> rects(200, ScreenRect{0, 0, 2, 2});
+  gl.calls.reserve(size_t{1} << 16);
+  g_refusedFrom = 1024;
+  int32_t refused = -1;
+  try {
+    refused = QRE_Draw2DTexEx(1, rects.data(), nullptr, int32_t(rects.size()), redRun, nullptr, 4, 0, 2, 2);
+  } catch (const std::bad_alloc&) {
+    ADD_FAILURE() << "std::bad_alloc left QRE_Draw2DTexEx";
+  }
+  g_refusedFrom = 0;
+  EXPECT_EQ(refused, 0);
+  EXPECT_TRUE(gl.Named("glDrawArrays").empty());
+  EXPECT_EQ(QRE_Draw2DTexEx(1, rects.data(), nullptr, int32_t(rects.size()), redRun, nullptr, 4, 0, 2, 2), 1);
+  EXPECT_EQ(gl.Named("glDrawArrays").size(), 1u);
 }
 
 }  // namespace

@@ -193,10 +193,15 @@ QRE_API int32_t QRE_Draw2DTexEx(int32_t slot, const ScreenRect* dst, const Scree
   if (count < 1 || dst == nullptr || slot > kTexSlots || slot < -kTexSlots) return 0;
   if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) return 0;
   const int32_t number = slot > 0 ? slot : -slot;
-  if (slot > 0 && rgb != nullptr && !UploadSlotImage(&Slot(number), rgb, alpha, rgbSize, alphaSize, width, height)) {
+  // Rectangles whose vertices or picture cannot be had are not drawn.
+  try {
+    if (slot > 0 && rgb != nullptr && !UploadSlotImage(&Slot(number), rgb, alpha, rgbSize, alphaSize, width, height)) {
+      return 0;
+    }
+    DrawSlotRects(Slot(number), dst, src, count, width, height);
+  } catch (const std::bad_alloc&) {
     return 0;
   }
-  DrawSlotRects(Slot(number), dst, src, count, width, height);
   return 1;
 }
 
