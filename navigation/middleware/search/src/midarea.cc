@@ -262,7 +262,7 @@ int QZMID_SearchAdareaInfo(const tagQSEARCHCONDITION* condition, tagQADAREAINFOL
   static constexpr int32_t kEngineKindOfType[] = {7, 1, 3, 4, 5, 9, 7};
   const int32_t type = condition->searchType;
   char keyword[kKeywordLimit + 1] = {};
-  CopyBoundedText(keyword, sizeof keyword, condition->keyword, sizeof condition->keyword);
+  CopyBoundedGbkText(keyword, sizeof keyword, condition->keyword, sizeof condition->keyword);
   tagMEKSEARCHCOND engine{};
   engine.kind = type >= 0 && type < 7 ? kEngineKindOfType[type] : 7;
   engine.keyword = keyword;

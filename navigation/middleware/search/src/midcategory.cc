@@ -84,7 +84,7 @@ int QZMID_GetCandidateList(const tagQCANDIDATECONDITION* condition, tagQCANDIDAT
   if (condition == nullptr || list == nullptr) return kBadArgument;
   *list = nullptr;
   char keyword[kKeywordLimit + 1] = {};
-  CopyBoundedText(keyword, sizeof keyword, condition->keyword, sizeof condition->keyword);
+  CopyBoundedGbkText(keyword, sizeof keyword, condition->keyword, sizeof condition->keyword);
   int32_t language = 0;
   MidParam_Get(kLanguageParam, &language);
   if (language < 0 || language > kLastLanguage) return kBadArgument;

@@ -95,7 +95,7 @@ int SearchDealers(tagQDEALERCONDITION* condition, tagQDEALERLIST** list, Searche
     MidView_GetSavedCar(&condition->x, &condition->y, &heading, &extra);
   }
   char keyword[kKeywordLimit + 1] = {};
-  CopyBoundedText(keyword, sizeof keyword, condition->keyword, sizeof condition->keyword);
+  CopyBoundedGbkText(keyword, sizeof keyword, condition->keyword, sizeof condition->keyword);
   if (keyword[0] == '\0' && condition->adminCode == 0 && condition->radius == 0) {
     MidParam_Get(kDealerRadius, &condition->radius);
   }

@@ -181,7 +181,7 @@ void CollectDealers(int32_t type, tagQPOI* found, int32_t* count) {
   SearchState& s = State();
   tagQDEALERCONDITION condition{};
   condition.adminCode = s.engine.adminCode;
-  CopyBoundedText(condition.keyword, s.keyword);
+  CopyBoundedGbkText(condition.keyword, s.keyword);
   tagQDEALERLIST* dealers = nullptr;
   const int result = type == kNameType ? QZMID_Search4SDealer(&condition, &dealers)
                                        : MidDealer_SearchByAddress(&condition, &dealers);
@@ -296,7 +296,7 @@ int QZMID_StartSearchPOI(const tagQSEARCHCONDITION* condition) {
   if (condition == nullptr) return kBadArgument;
   SearchState& s = State();
   s.condition = *condition;
-  CopyBoundedText(s.keyword, sizeof s.keyword, condition->keyword, sizeof condition->keyword);
+  CopyBoundedGbkText(s.keyword, sizeof s.keyword, condition->keyword, sizeof condition->keyword);
   const bool keyword = s.keyword[0] != '\0';
   s.store.Clear(keyword);
   s.resultCount = 0;

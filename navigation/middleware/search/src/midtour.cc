@@ -117,7 +117,7 @@ tagMEKTOURSEARCH EngineCondition(const tagQTOURCONDITION& from, char (&keyword)[
   to.radius = from.values[1];
   to.x = from.values[2];
   to.y = from.values[3];
-  CopyBoundedText(keyword, from.keyword);
+  CopyBoundedGbkText(keyword, from.keyword);
   to.keyword = keyword[0] != '\0' ? keyword : nullptr;
   return to;
 }
