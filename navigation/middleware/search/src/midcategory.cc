@@ -34,7 +34,7 @@ void FreeCategories() {
 
 void FillCategory(const tagMEKCATEGORYITEM& item, tagQPOICATEGORY* category) {
   category->code = item.code;
-  CopyBoundedText(category->name, sizeof category->name, item.name, sizeof item.name);
+  CopyBoundedGbkText(category->name, sizeof category->name, item.name, sizeof item.name);
 }
 
 // The engine request of a candidate type; false for an unknown type.

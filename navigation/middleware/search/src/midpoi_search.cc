@@ -197,9 +197,9 @@ void CollectDealers(int32_t type, tagQPOI* found, int32_t* count) {
     poi.field4 = d.distance;
     poi.field9 = d.value1;
     poi.field10 = d.value2;
-    CopyBoundedText(poi.firstText, d.name);
-    CopyBoundedText(poi.secondText, d.address);
-    CopyBoundedText(poi.thirdText, d.third);
+    CopyBoundedGbkText(poi.firstText, d.name);
+    CopyBoundedGbkText(poi.secondText, d.address);
+    CopyBoundedGbkText(poi.thirdText, d.third);
     int32_t mask = 0;
     poi.field5 = MEK_GetKeywordMatchInfo(kind, type == kNameType ? poi.firstText : poi.secondText, s.keyword, &mask);
     poi.matchInfo = mask;
