@@ -13,7 +13,7 @@ void CopyName(char (&to)[N], const char* name) {
     to[0] = '\0';
     return;
   }
-  CopyBoundedText(to, N, name, N);
+  CopyBoundedGbkText(to, N, name, N);
 }
 
 }  // namespace
@@ -57,9 +57,9 @@ tagQEVENTINFO EngineEventRecord(const tagMEKTMCEVENT& event, int32_t distance) {
   record.value1 = static_cast<int32_t>(event.firstValue);
   record.value2 = static_cast<int32_t>(event.secondValue);
   record.length = static_cast<int32_t>(event.distanceB);
-  CopyBoundedText(record.text1, event.roadName);
-  CopyBoundedText(record.text2, event.firstName);
-  CopyBoundedText(record.text3, event.lastName);
+  CopyBoundedGbkText(record.text1, event.roadName);
+  CopyBoundedGbkText(record.text2, event.firstName);
+  CopyBoundedGbkText(record.text3, event.lastName);
   record.distance = distance;
   return record;
 }

@@ -122,7 +122,7 @@ int QZMID_GetDemoJourneyList(tagQDEMOJOURNEYLIST** list) {
   d.journeyEntries.clear();
   for (size_t i = 0; i < d.journeys.size(); ++i) {
     tagQDEMOJOURNEY entry{};
-    CopyBoundedText(entry.name, d.journeys[i].name.text[language]);
+    CopyBoundedGbkText(entry.name, d.journeys[i].name.text[language]);
     entry.value = static_cast<int32_t>(i);
     d.journeyEntries.push_back(entry);
   }
@@ -191,7 +191,7 @@ int QZMID_GetDemoModelList(tagQDEMOMODELGROUP** groups, int* count) {
   for (size_t i = 0; i < d.categories.size(); ++i) {
     for (const midguide::DemoModel& model : d.categories[i].models) {
       tagQMODELDEMO entry{};
-      CopyBoundedText(entry.name, model.name.text[language]);
+      CopyBoundedGbkText(entry.name, model.name.text[language]);
       CopyBoundedText(entry.gridCode, model.code);
       entry.scaleLevel = model.scaleLevel;
       entry.secondValue = model.elevation;
@@ -199,7 +199,7 @@ int QZMID_GetDemoModelList(tagQDEMOMODELGROUP** groups, int* count) {
       d.groupModels[i].push_back(entry);
     }
     tagQDEMOMODELGROUP group{};
-    CopyBoundedText(group.name, d.categories[i].name.text[language]);
+    CopyBoundedGbkText(group.name, d.categories[i].name.text[language]);
     group.modelCount = static_cast<int32_t>(d.groupModels[i].size());
     group.models = d.groupModels[i].data();
     d.groups.push_back(group);

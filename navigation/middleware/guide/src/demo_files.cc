@@ -7,11 +7,13 @@
 #include <string>
 
 #include "clamp/clamp.h"
+#include "guidemid/midtext_bounded.h"
 
 namespace midguide {
 namespace {
 
-// The lines of the text, each cut to kDemoLineSize - 1 characters.
+// The lines of the GBK text, each cut to kDemoLineSize - 1 bytes where a
+// character ends.
 std::vector<std::string> Lines(const uint8_t* text, size_t size) {
   std::vector<std::string> lines;
   size_t at = 0;
@@ -20,8 +22,8 @@ std::vector<std::string> Lines(const uint8_t* text, size_t size) {
     while (end < size && text[end] != '\n') ++end;
     size_t length = end - at;
     if (length > 0 && text[at + length - 1] == '\r') --length;
-    if (length > kDemoLineSize - 1) length = kDemoLineSize - 1;
-    lines.emplace_back(reinterpret_cast<const char*>(text + at), length);
+    const char* line = reinterpret_cast<const char*>(text + at);
+    lines.emplace_back(line, GbkFittingLength(line, length, kDemoLineSize - 1));
     at = end + 1;
   }
   return lines;
@@ -60,8 +62,10 @@ DemoName SplitName(const std::string& names) {
     if (to == std::string::npos) break;
     from = to + 2;
   }
-  for (int32_t i = 0; i < kDemoLanguages; ++i)
-    CopyText(name.text[i], kDemoNameSize, parts[i].empty() ? parts[0] : parts[i]);
+  for (int32_t i = 0; i < kDemoLanguages; ++i) {
+    const std::string& part = parts[i].empty() ? parts[0] : parts[i];
+    CopyBoundedGbkText(name.text[i], kDemoNameSize, part.c_str(), part.size() + 1);
+  }
   return name;
 }
 

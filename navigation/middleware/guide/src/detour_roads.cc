@@ -88,7 +88,7 @@ tagQDETOURROAD MidDetour_FromAvoidInfo(const tagMEKAVOIDINFO& info, int32_t inde
           &road.firstSecond);
   GetTime(info.validTo, &road.secondYear, &road.secondMonth, &road.secondDay, &road.secondHour, &road.secondMinute,
           &road.secondSecond);
-  CopyBoundedText(road.name, sizeof road.name, info.name, sizeof info.name);
+  CopyBoundedGbkText(road.name, sizeof road.name, info.name, sizeof info.name);
   return road;
 }
 

@@ -89,9 +89,11 @@ void FillManeuver(const tagMEKGUIDEINFO& info, tagQMANEUVERINFO* out) {
   out->statistic21 = statistic.minutesAhead;
   out->x = info.maneuverX;
   out->y = info.maneuverY;
-  if (info.currentRoadName != nullptr) CopyBoundedText(out->roadName, sizeof out->roadName, info.currentRoadName, 200);
+  if (info.currentRoadName != nullptr) {
+    CopyBoundedGbkText(out->roadName, sizeof out->roadName, info.currentRoadName, 200);
+  }
   if (info.nextRoadName != nullptr) {
-    CopyBoundedText(out->nextRoadName, sizeof out->nextRoadName, info.nextRoadName, 200);
+    CopyBoundedGbkText(out->nextRoadName, sizeof out->nextRoadName, info.nextRoadName, 200);
   }
 }
 
@@ -182,7 +184,7 @@ int QZMID_GetManeuverInfo(tagQMANEUVERINFO** info) {
   if (MEK_GetNavigateInfo(&g.info, &g.prompt, g.promptText, midguide::kPromptSize, 0) == 0) return kMidEngineFailed;
   if (SpokenGuidanceOn() == 1 && g.sound != nullptr && g.promptText[0] != '\0') {
     g.sound(g.promptText, PromptKind(g.info.maneuver));
-    CopyBoundedText(g.repeat, g.promptText);
+    CopyBoundedGbkText(g.repeat, g.promptText);
     if (MidCfg_IsProductVariant() != 0) g.repeatLanguage = midguide::CurrentLanguage();
     std::memset(g.promptText, 0, sizeof g.promptText);
   }
@@ -207,7 +209,7 @@ int QZMID_GetMultiManeuverInfo(tagQMANEUVERINFO* buffer, int capacity, int pairO
     entry.type = static_cast<int8_t>(maneuvers[i].code);
     entry.x = maneuvers[i].x;
     entry.y = maneuvers[i].y;
-    CopyBoundedText(entry.nextRoadName, maneuvers[i].text);
+    CopyBoundedGbkText(entry.nextRoadName, maneuvers[i].text);
   }
   *count = used;
   return 0;

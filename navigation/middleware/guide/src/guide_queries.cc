@@ -132,7 +132,7 @@ int QZMID_CheckDeviate() {
     if (destinations[i].x == 0 && destinations[i].y == 0) journey.store.roads[i] = tagMEKBINDROAD{};
   }
   journey.store.roads[kMidJourneyStart] = car;
-  CopyBoundedText(journey.store.points[kMidJourneyStart].firstText, car.name);
+  CopyBoundedGbkText(journey.store.points[kMidJourneyStart].firstText, car.name);
   return MEK_PrepareRecalculate() == 1 ? 1 : 0;
 }
 

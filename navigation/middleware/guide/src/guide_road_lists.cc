@@ -20,7 +20,7 @@ void CopyName(char* to, size_t size, const char* name) {
     to[0] = '\0';
     return;
   }
-  CopyBoundedText(to, size, name, kEngineNameSize);
+  CopyBoundedGbkText(to, size, name, kEngineNameSize);
 }
 
 // The host's entry of a guide road; distances from the start are the

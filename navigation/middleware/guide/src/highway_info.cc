@@ -22,7 +22,7 @@ bool IsServiceArea(const tagMEKGUIDEROAD& road) {
 }
 
 void CopyName(char* out, size_t size, const char* name) {
-  if (name != nullptr) CopyBoundedText(out, size, name, kEngineNameBytes);
+  if (name != nullptr) CopyBoundedGbkText(out, size, name, kEngineNameBytes);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ int32_t ChooseCandidate(int32_t slot, const tagMEKBINDROAD* candidates, int32_t 
   for (int32_t i = 0; i < count; ++i) {
     const tagMEKBINDROAD& road = candidates[i];
     shown[i] = {road.roadId, road.chinaRoadId, road.distance, road.x, road.y, {}};
-    CopyBoundedText(shown[i].name, road.name);
+    CopyBoundedGbkText(shown[i].name, road.name);
   }
   const int32_t choice = s.addPointCallback(shown, count, s.addPointUser);
   return choice >= 0 && choice < count ? choice : -1;
@@ -62,9 +62,9 @@ int32_t ChooseCandidate(int32_t slot, const tagMEKBINDROAD* candidates, int32_t 
 // name; a named point names its road.
 void ShareName(tagQPOI* point, tagMEKBINDROAD* road) {
   if (point->firstText[0] == '\0') {
-    if (road->name[0] != '\0') CopyBoundedText(point->firstText, road->name);
+    if (road->name[0] != '\0') CopyBoundedGbkText(point->firstText, road->name);
   } else {
-    CopyBoundedText(road->name, point->firstText);
+    CopyBoundedGbkText(road->name, point->firstText);
   }
 }
 
@@ -98,13 +98,13 @@ void FillRoadInfo(const tagMEKBINDROAD& road, MidJourneyRoadInfo* info) {
   *info = MidJourneyRoadInfo{};
   static_assert(sizeof info->words == offsetof(tagMEKBINDROAD, name), "the road info copies the words before the name");
   std::memcpy(info->words, &road, sizeof info->words);
-  CopyBoundedText(info->name, road.name);
+  CopyBoundedGbkText(info->name, road.name);
 }
 
 void RoadFromInfo(const MidJourneyRoadInfo& info, tagMEKBINDROAD* road) {
   *road = tagMEKBINDROAD{};
   std::memcpy(road, info.words, sizeof info.words);
-  CopyBoundedText(road->name, info.name);
+  CopyBoundedGbkText(road->name, info.name);
 }
 
 // Binds the start to the car: its position from the main view, its heading
@@ -144,7 +144,7 @@ void MidJourney_SetStartBinding(const tagMEKBINDROAD* binding) {
   if (binding == nullptr) return;
   midguide::JourneyState& s = midguide::Journey();
   s.store.roads[kMidJourneyStart] = *binding;
-  CopyBoundedText(s.store.points[kMidJourneyStart].firstText, binding->name);
+  CopyBoundedGbkText(s.store.points[kMidJourneyStart].firstText, binding->name);
   midguide::FillRoadInfo(*binding, &s.roadInfos[kMidJourneyStart]);
 }
 

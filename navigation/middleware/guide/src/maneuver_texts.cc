@@ -326,7 +326,7 @@ tagQMANEUVERTEXT Entry(const tagMEKGUIDEROAD* roads, int32_t routeLength, int32_
   entry.further = road.fromCar;
   entry.roadId = static_cast<int32_t>(road.meshNo);
   entry.attribute = road.roadNo;
-  CopyBoundedText(entry.text, sizeof entry.text, text.c_str(), text.size() + 1);
+  CopyBoundedGbkText(entry.text, sizeof entry.text, text.c_str(), text.size() + 1);
   return entry;
 }
 

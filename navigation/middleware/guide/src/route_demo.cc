@@ -102,7 +102,7 @@ int32_t SetJourneyPoints(const midguide::DemoJourney& journey) {
     tagQPOI poi{};
     poi.x = x;
     poi.y = y;
-    CopyBoundedText(poi.firstText, point.name.text[language]);
+    CopyBoundedGbkText(poi.firstText, point.name.text[language]);
     if (QZMID_AddJourneyPoint(slot, &poi) == 0) ++set;
   }
   return set;

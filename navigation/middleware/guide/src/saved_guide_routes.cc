@@ -31,7 +31,7 @@ void JourneyFromDestinations() {
     if (road.x <= 0 || road.y <= 0) continue;
     store.points[i].x = road.x;
     store.points[i].y = road.y;
-    CopyBoundedText(store.points[i].firstText, road.name);
+    CopyBoundedGbkText(store.points[i].firstText, road.name);
   }
 }
 

@@ -60,7 +60,7 @@ int QZMID_GetRoadInfoByCoord(int x, int y, MidRoadAtPoint* road) {
   road->distance = nearest.distance;
   road->x = nearest.nearestX;
   road->y = nearest.nearestY;
-  CopyBoundedText(road->name, nearest.name);
+  CopyBoundedGbkText(road->name, nearest.name);
   road->meshNo = nearest.meshNo;
   road->roadId = nearest.roadId;
   return 0;

@@ -121,7 +121,7 @@ int32_t AddAvoidRoad(const tagMEKGUIDEROAD& road, int32_t result) {
   info.x = road.x;
   info.y = road.y;
   info.exclusion = kEventAvoidType;
-  if (road.roadName != nullptr) CopyBoundedText(info.name, sizeof info.name, road.roadName, sizeof info.name);
+  if (road.roadName != nullptr) CopyBoundedGbkText(info.name, sizeof info.name, road.roadName, sizeof info.name);
   const int answer = MEK_AddAvoidInfo(info);
   if (answer == kAvoidAdded) return 0;
   return answer == kAvoidRefusedFull ? kAvoidFull : result;

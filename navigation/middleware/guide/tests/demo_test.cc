@@ -7,6 +7,7 @@
 // its stop puts them back; a load that is refused leaves them alone.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "mapengine/mapengine_guide.h"
 #include "mapwriter/demo_files.h"
 #include "mapwriter/formats.h"
+#include "midtest/gbk_texts.h"
 #include "opened_view.h"
 #include "platform/root_testing.h"
 
@@ -122,6 +124,22 @@ TEST_F(DemoTest, AFileOfFiftyOneJourneysIsReadUpToTheFiftieth) {
   ASSERT_EQ(QZMID_GetDemoJourneyList(&list), 0);
   ASSERT_EQ(list->count, 50);
   EXPECT_STREQ(list->items[49].name, "J49");
+}
+
+// A journey's name keeps at most 63 bytes, a character on the 63rd byte
+// left out whole.
+TEST_F(DemoTest, LongJourneyNamesEndOnAWholeCharacter) {
+  using midtest::GbkCut;
+  const GbkCut cuts[] = {{62, 1, 62, 0}, {61, 2, 61, 1}, {0, 40, 0, 31}, {1, 40, 1, 31}, {1, 31, 1, 31}};
+  std::vector<mapwriter::DemoJourneyText> journeys;
+  for (const GbkCut& k : cuts) journeys.push_back(Journey(k.Text()));
+  WriteResource("routedemo.ini", mapwriter::RouteDemoText(journeys));
+  tagQDEMOJOURNEYLIST* list = nullptr;
+  ASSERT_EQ(QZMID_GetDemoJourneyList(&list), 0);
+  ASSERT_EQ(list->count, int32_t(std::size(cuts)));
+  for (size_t i = 0; i < std::size(cuts); ++i) {
+    EXPECT_EQ(std::string(list->items[i].name), cuts[i].Kept()) << cuts[i].ascii << '+' << cuts[i].characters;
+  }
 }
 
 TEST_F(DemoTest, ModelsAreReadUpToSixACategoryAndTheCameraTurns) {

@@ -10,6 +10,7 @@
 #include "guidemid/midoverlay_bus.h"
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midtext.h"
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_startup.h"
 #include "guidemid/midview_utils.h"
@@ -59,7 +60,7 @@ extern "C" int32_t MidBus_DrawStationLabel(void) {
   if (view == nullptr) return 0;
   tagQBUSSTOP station{};
   std::memcpy(&station, view->busStation, sizeof station);
-  station.text[sizeof station.text - 1] = '\0';
+  TerminateGbkText(station.text, sizeof station.text);
   if (MidView_ParamWord(midbus::kParamViewKind) != midbus::kViewKindBus || station.x < 1 || station.y < 1) {
     std::memset(view->busStation, 0, sizeof view->busStation);
     return 0;

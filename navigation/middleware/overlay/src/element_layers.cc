@@ -5,6 +5,7 @@
 #include "guidemid/midoverlay_frame_layers.h"
 #include "guidemid/midoverlay_icons.h"
 #include "guidemid/midoverlay_labels.h"
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_services.h"
 #include "guidemid/midview_utils.h"
@@ -35,7 +36,7 @@ static_assert(sizeof(tagMEKPATHICON) == sizeof(tagMEKLABELOBJECT), "path element
 tagMEKLABELOBJECT AsLabel(const tagMEKPATHICON& element) {
   tagMEKLABELOBJECT label;
   std::memcpy(&label, &element, sizeof label);
-  label.text[sizeof label.text - 1] = '\0';
+  TerminateGbkText(label.text, sizeof label.text);
   return label;
 }
 

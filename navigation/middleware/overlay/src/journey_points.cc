@@ -9,6 +9,7 @@
 #include "guidemid/midjourney_services.h"
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midoverlay_frame_layers.h"
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_utils.h"
 #include "mapengine/mapengine.h"
@@ -42,8 +43,7 @@ void RefreshFromRoute(tagQPOI* points) {
     if (entry.x <= 0 || entry.y <= 0) continue;
     points[i].x = variant ? entry.nearestX : entry.x;
     points[i].y = variant ? entry.nearestY : entry.y;
-    std::memcpy(points[i].firstText, entry.name, sizeof points[i].firstText - 1);
-    points[i].firstText[sizeof points[i].firstText - 1] = '\0';
+    CopyBoundedGbkText(points[i].firstText, entry.name);
   }
 }
 

@@ -3,6 +3,7 @@
 // results to the host's callback or decides which alert is to be spoken.
 #include <cstring>
 
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/midview_services.h"
 #include "mapengine/mapengine_wrn.h"
 #include "midsafe_state.h"
@@ -155,7 +156,7 @@ int32_t MidSafe_CheckUserPoints(void) {
   tagMEKUSERSAFEPOINT current{};
   const int32_t flags = MEK_WRN_SearchUserData(car.speedAndHeading, car.x, car.y, 0, 0, &count, &found, text, &current);
   if (found == nullptr) count = 0;
-  text[kEngineTextSize - 1] = '\0';
+  TerminateGbkText(text, sizeof text);
 
   if (Callback() != nullptr) {
     CallHost(text, flags, current, found, count, UserEntry);
@@ -203,7 +204,7 @@ int32_t MidSafe_SearchAhead(int32_t linkCount, const int32_t* links) {
   const int32_t flags = MEK_WRN_SearchInDataWithString(car.speedAndHeading, car.x, car.y, linkCount, links, text,
                                                        &current, &count, &found);
   if (found == nullptr) count = 0;
-  text[kEngineTextSize - 1] = '\0';
+  TerminateGbkText(text, sizeof text);
 
   if (Callback() != nullptr) {
     CallHost(text, flags, current, found, count, DataEntry);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "guidemid/midparam.h"
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/midview_fix_services.h"
 #include "guidemid/midloc.h"
 #include "mapengine/mapengine_wrn.h"
@@ -56,9 +57,7 @@ CameraAlertState* CameraState() { return g_camera.get(); }
 MidSafeCallback Callback() { return g_callback; }
 
 void KeepText(char (&kept)[kMidSafeTextSize], const char* text) {
-  const size_t length = strnlen(text, kMidSafeTextSize - 1);
-  std::memcpy(kept, text, length);
-  kept[length] = '\0';
+  CopyBoundedGbkText(kept, sizeof kept, text, std::strlen(text) + 1);
 }
 
 CarAtSearch CarForSearch() {

@@ -79,7 +79,8 @@ tagQUSERSAFEINFO FromEngine(const tagMEKUSERSAFEPOINT& point, int32_t index) {
   info.hour = static_cast<int8_t>(time[3]);
   info.minute = static_cast<int8_t>(time[4]);
   info.second = static_cast<int8_t>(time[5]);
-  std::memcpy(info.name, name, strnlen(reinterpret_cast<const char*>(name), kNameBytes - 1));
+  const char* stored = reinterpret_cast<const char*>(name);
+  std::memcpy(info.name, stored, GbkFittingLength(stored, strnlen(stored, kNameBytes), kNameBytes - 1));
   return info;
 }
 

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "guidemid/midpriority_category.h"
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/midtext_phrases.h"
 #include "mapengine/mapengine.h"
 #include "navi/bridge_records.h"
@@ -42,7 +43,7 @@ int QZMID_GetPriorityCategoryList(tagQPRIORITYCATEGORYLIST** list) {
     entry.bit = 1 << i;
     entry.selected = (bits & entry.bit) != 0 ? 1 : 0;
     const char* name = MidText_GetPhrase(kFirstCategoryPhrase + i);
-    if (name != nullptr) std::strncpy(entry.name, name, sizeof entry.name - 1);
+    if (name != nullptr) CopyBoundedGbkText(entry.name, sizeof entry.name, name, std::strlen(name) + 1);
   }
   *list = &g_list;
   return kCategoriesSet;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "mapengine/mapengine_wrn.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/safety_data.h"
+#include "midtest/gbk_texts.h"
 #include "modules/m3d_grid.h"
 #include "modules/wrn.h"
 #include "navi/bridge_records.h"
@@ -33,6 +35,7 @@ tagMEKLOCINFO g_car{};
 bool g_haveCar = true;
 std::vector<uint32_t> g_searchWords;
 std::vector<int32_t> g_deletedX;
+std::string g_alertText;  // when set, the text of every alert the engine finds
 
 }  // namespace
 
@@ -44,7 +47,10 @@ extern "C" int32_t __wrap_MEK_WRN_SearchInDataWithString(uint32_t word, int32_t 
                                                          const int32_t* links, char* text, tagMEKSAFEALERT* alert,
                                                          int32_t* count, tagMEKSAFEALERT** results) {
   g_searchWords.push_back(word);
-  return __real_MEK_WRN_SearchInDataWithString(word, x, y, linkCount, links, text, alert, count, results);
+  const int32_t flags =
+      __real_MEK_WRN_SearchInDataWithString(word, x, y, linkCount, links, text, alert, count, results);
+  if (!g_alertText.empty() && text[0] != '\0') std::memcpy(text, g_alertText.c_str(), g_alertText.size() + 1);
+  return flags;
 }
 
 // The engine parameters the searches read (18 fixed speed, 24 its step, 30
@@ -145,6 +151,27 @@ TEST_F(SafetyTest, EachAlertAheadIsSpokenOnce) {
   MidSafeAlert alert{};
   EXPECT_EQ(MidSafe_GetCameraAlert(text, &alert), kMidSafeTaken);
   EXPECT_STREQ(text, "") << "the sound prompt takes a text once";
+}
+
+// The engine's alert texts (up to 1024 bytes) are handed out in 260 bytes:
+// a character on the 259th byte is left out whole. One text for each of the
+// two alerts ahead.
+TEST_F(SafetyTest, LongAlertTextsEndOnAWholeCharacter) {
+  using midtest::GbkCut;
+  const GbkCut cuts[] = {{258, 1, 258, 0}, {1, 200, 1, 129}};
+  size_t next = 0;
+  for (int fix = 0; fix < 12 && next < std::size(cuts); ++fix) {
+    g_alertText = cuts[next].Text();
+    MidSafe_SearchAhead(0, nullptr);
+    char text[kMidSafeTextSize];
+    MidSafeAlert alert{};
+    if (MidSafe_GetCameraAlert(text, &alert) == kMidSafeTaken && text[0] != '\0') {
+      EXPECT_EQ(std::string(text), cuts[next].Kept()) << cuts[next].ascii << '+' << cuts[next].characters;
+      ++next;
+    }
+  }
+  g_alertText.clear();
+  EXPECT_EQ(next, std::size(cuts));
 }
 
 TEST_F(SafetyTest, PromptSwitchesChooseTheAlertsSpoken) {

@@ -39,8 +39,12 @@ std::string BusPhrase(int32_t index) {
 }
 
 void CopyBusText(const std::string& text, char (&out)[128]) {
-  CopyBoundedText(out, sizeof out, text.c_str(), text.size() + 1);
-  if (text.size() > kBusTextLimit) std::memset(out + kBusTextLimit - 3, '.', 3);
+  CopyBoundedGbkText(out, sizeof out, text.c_str(), text.size() + 1);
+  if (text.size() <= kBusTextLimit) return;
+  static constexpr char kCutMark[] = "...";
+  const size_t kept = GbkFittingLength(out, std::strlen(out), kBusTextLimit - (sizeof kCutMark - 1));
+  std::memset(out + kept, 0, sizeof out - kept);
+  std::memcpy(out + kept, kCutMark, sizeof kCutMark - 1);
 }
 
 void BuildBusDisplay(BusTravelScheme* copy, int32_t index, BusDisplay* out) {

@@ -24,7 +24,8 @@ struct BusDisplay {
 // itself and at the copy's text.
 void BuildBusDisplay(BusTravelScheme* copy, int32_t index, BusDisplay* out);
 
-// Cut to kBusTextLimit characters, the last three then full stops; terminated.
+// Cut to kBusTextLimit bytes, a longer text ending in three full stops after
+// its last whole GBK character that fits; terminated.
 void CopyBusText(const std::string& text, char (&out)[128]);
 
 // The phrase of language 0, "" when there is none.

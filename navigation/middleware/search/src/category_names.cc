@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "guidemid/midtext_bounded.h"
+
 namespace midsearch {
 namespace {
 
@@ -27,7 +29,9 @@ void ParseLine(const uint8_t* line, size_t length, std::vector<CategoryName>* ou
   const auto* semicolon = static_cast<const uint8_t*>(std::memchr(name, ';', static_cast<size_t>(end - name)));
   CategoryName entry{};
   CopyField(entry.code, line, comma);
-  CopyField(entry.name, name, semicolon != nullptr ? semicolon : end);
+  const uint8_t* nameEnd = semicolon != nullptr ? semicolon : end;
+  CopyBoundedGbkText(entry.name, sizeof entry.name, reinterpret_cast<const char*>(name),
+                     static_cast<size_t>(nameEnd - name));
   out->push_back(entry);
 }
 

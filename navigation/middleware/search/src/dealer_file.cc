@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bytes/bytes.h"
+#include "guidemid/midtext_bounded.h"
 
 namespace midsearch {
 namespace {
@@ -12,15 +13,13 @@ constexpr int32_t kProvinceNumberLimit = 99;
 constexpr int32_t kProvinceScale = 10000;
 constexpr size_t kOldText = 100;
 
-// A text field of `from` bytes into one of N bytes: cut and terminated.
+// A GBK text field of `from` bytes into one of N bytes: cut where a
+// character ends and terminated.
 template <size_t N>
 bool Text(bytes::Reader& in, size_t from, char (&to)[N]) {
   const uint8_t* start = in.cursor();
   if (!in.skip(from)) return false;
-  size_t length = strnlen(reinterpret_cast<const char*>(start), from);
-  if (length > N - 1) length = N - 1;
-  std::memcpy(to, start, length);
-  std::memset(to + length, 0, N - length);
+  CopyBoundedGbkText(to, N, reinterpret_cast<const char*>(start), from);
   return true;
 }
 

@@ -49,7 +49,7 @@ void FreeAreaList() {
 
 void FillArea(const tagMEKADAREAITEM& item, tagQADAREA* area) {
   area->code = item.code;
-  CopyBoundedText(area->name, sizeof area->name, item.name, sizeof item.name);
+  CopyBoundedGbkText(area->name, sizeof area->name, item.name, sizeof item.name);
   CopyBoundedText(area->secondText, sizeof area->secondText, item.initials, sizeof item.initials);
 }
 
@@ -149,9 +149,9 @@ int QZMID_GetAdareaInfoEx(int code, tagQADAREAINFOEX* info) {
   ClearInfo(info, code);
   tagMEKADAREA names{};
   if (MEK_GetAdareaInfoEx(code, &names) != 1) return kNothing;
-  CopyBoundedText(info->provinceName, sizeof info->provinceName, names.province, sizeof names.province);
-  CopyBoundedText(info->cityName, sizeof info->cityName, names.city, sizeof names.city);
-  CopyBoundedText(info->districtName, sizeof info->districtName, names.district, sizeof names.district);
+  CopyBoundedGbkText(info->provinceName, sizeof info->provinceName, names.province, sizeof names.province);
+  CopyBoundedGbkText(info->cityName, sizeof info->cityName, names.city, sizeof names.city);
+  CopyBoundedGbkText(info->districtName, sizeof info->districtName, names.district, sizeof names.district);
   int32_t added[4] = {};
   if (MEK_GetAdareaAddedInfo(code, added) == 1) info->addedInfo = added[1];
   MEK_GetAdareaCoordPoint(code, &info->x, &info->y);
@@ -167,9 +167,9 @@ int QZMID_GetAdareaInfoExChn(int code, tagQADAREAINFOEX* info) {
   tagMEKADAREA names{};
   const bool named = MEK_GetAdareaInfoExChn(code, &names) == 1;
   if (named) {
-    CopyBoundedText(info->provinceName, sizeof info->provinceName, names.province, sizeof names.province);
-    CopyBoundedText(info->cityName, sizeof info->cityName, names.city, sizeof names.city);
-    CopyBoundedText(info->districtName, sizeof info->districtName, names.district, sizeof names.district);
+    CopyBoundedGbkText(info->provinceName, sizeof info->provinceName, names.province, sizeof names.province);
+    CopyBoundedGbkText(info->cityName, sizeof info->cityName, names.city, sizeof names.city);
+    CopyBoundedGbkText(info->districtName, sizeof info->districtName, names.district, sizeof names.district);
   }
   int32_t value = 0;
   info->dataStatus = MEK_GetAdareaDataStatus(code, &value);  // 0 also when the engine has no record
@@ -262,7 +262,7 @@ int QZMID_SearchAdareaInfo(const tagQSEARCHCONDITION* condition, tagQADAREAINFOL
   static constexpr int32_t kEngineKindOfType[] = {7, 1, 3, 4, 5, 9, 7};
   const int32_t type = condition->searchType;
   char keyword[kKeywordLimit + 1] = {};
-  CopyBoundedText(keyword, sizeof keyword, condition->keyword, sizeof condition->keyword);
+  CopyBoundedGbkText(keyword, sizeof keyword, condition->keyword, sizeof condition->keyword);
   tagMEKSEARCHCOND engine{};
   engine.kind = type >= 0 && type < 7 ? kEngineKindOfType[type] : 7;
   engine.keyword = keyword;
@@ -275,7 +275,7 @@ int QZMID_SearchAdareaInfo(const tagQSEARCHCONDITION* condition, tagQADAREAINFOL
   if (items == nullptr) return kNoMemory;
   for (int i = 0; i < n; ++i) {
     items[i].code = found[i].code;
-    CopyBoundedText(items[i].name, 129, found[i].name, sizeof found[i].name);
+    CopyBoundedGbkText(items[i].name, 129, found[i].name, sizeof found[i].name);
   }
   g_found = {n, items};
   *list = &g_found;

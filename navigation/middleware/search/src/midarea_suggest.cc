@@ -26,7 +26,7 @@ int QZMID_GetSuggestArea(const PoiSuggestion* suggestions, int count) {
     if (language == kEnglish) {
       CopyBoundedText(areas[i].name, from.ename);
     } else {
-      CopyBoundedText(areas[i].name, from.name);
+      CopyBoundedGbkText(areas[i].name, from.name);
     }
     areas[i].subCount = from.total;  // the region's number of results, no children
   }

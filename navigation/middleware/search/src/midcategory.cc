@@ -34,7 +34,7 @@ void FreeCategories() {
 
 void FillCategory(const tagMEKCATEGORYITEM& item, tagQPOICATEGORY* category) {
   category->code = item.code;
-  CopyBoundedText(category->name, sizeof category->name, item.name, sizeof item.name);
+  CopyBoundedGbkText(category->name, sizeof category->name, item.name, sizeof item.name);
 }
 
 // The engine request of a candidate type; false for an unknown type.
@@ -84,7 +84,7 @@ int QZMID_GetCandidateList(const tagQCANDIDATECONDITION* condition, tagQCANDIDAT
   if (condition == nullptr || list == nullptr) return kBadArgument;
   *list = nullptr;
   char keyword[kKeywordLimit + 1] = {};
-  CopyBoundedText(keyword, sizeof keyword, condition->keyword, sizeof condition->keyword);
+  CopyBoundedGbkText(keyword, sizeof keyword, condition->keyword, sizeof condition->keyword);
   int32_t language = 0;
   MidParam_Get(kLanguageParam, &language);
   if (language < 0 || language > kLastLanguage) return kBadArgument;

@@ -75,10 +75,10 @@ void Fill(const Dealer& d, int32_t distance, tagQDEALER* out) {
   out->y = d.y;
   out->value1 = static_cast<int16_t>(d.value12);
   out->value2 = static_cast<int16_t>(d.value16);
-  CopyBoundedText(out->name, sizeof out->name, d.name, sizeof d.name);
-  CopyBoundedText(out->address, sizeof out->address, d.address, sizeof d.address);
-  CopyBoundedText(out->third, sizeof out->third, d.third, sizeof d.third);
-  CopyBoundedText(out->fifth, sizeof out->fifth, d.fifth, sizeof d.fifth);
+  CopyBoundedGbkText(out->name, sizeof out->name, d.name, sizeof d.name);
+  CopyBoundedGbkText(out->address, sizeof out->address, d.address, sizeof d.address);
+  CopyBoundedGbkText(out->third, sizeof out->third, d.third, sizeof d.third);
+  CopyBoundedGbkText(out->fifth, sizeof out->fifth, d.fifth, sizeof d.fifth);
   out->number = d.number;
   out->brand = d.brand;
   out->distance = distance;
@@ -95,7 +95,7 @@ int SearchDealers(tagQDEALERCONDITION* condition, tagQDEALERLIST** list, Searche
     MidView_GetSavedCar(&condition->x, &condition->y, &heading, &extra);
   }
   char keyword[kKeywordLimit + 1] = {};
-  CopyBoundedText(keyword, sizeof keyword, condition->keyword, sizeof condition->keyword);
+  CopyBoundedGbkText(keyword, sizeof keyword, condition->keyword, sizeof condition->keyword);
   if (keyword[0] == '\0' && condition->adminCode == 0 && condition->radius == 0) {
     MidParam_Get(kDealerRadius, &condition->radius);
   }

@@ -16,8 +16,8 @@ void MidPoi_MekToQPoi(const tagMEKPOI& from, tagQPOI* to) {
   to->field8 = from.recordWord;
   to->field9 = from.secondDx;
   to->field10 = from.secondDy;
-  CopyBoundedText(to->firstText, from.name);
-  CopyBoundedText(to->secondText, from.address);
+  CopyBoundedGbkText(to->firstText, from.name);
+  CopyBoundedGbkText(to->secondText, from.address);
   CopyBoundedText(to->thirdText, from.telephone);
 }
 
@@ -50,8 +50,8 @@ void MidPoi_FavoriteToQPoi(const tagMEKFAVORITE& from, tagQPOI* to) {
   to->field8 = from.word28;
   to->field9 = static_cast<int16_t>(from.half32);
   to->field10 = static_cast<int16_t>(from.half34);
-  CopyBoundedText(to->firstText, from.name);
-  CopyBoundedText(to->secondText, from.address);
+  CopyBoundedGbkText(to->firstText, from.name);
+  CopyBoundedGbkText(to->secondText, from.address);
   CopyBoundedText(to->thirdText, from.text3);
 }
 

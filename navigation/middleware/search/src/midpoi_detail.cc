@@ -65,7 +65,7 @@ int QZMID_GetRelationshipPOI(const tagQPOI* poi, tagQRELATIONSHIPLIST** list) {
   for (int32_t i = 0; i < count; ++i) {
     items[i].y = related[i].y;
     items[i].x = related[i].x;
-    CopyBoundedText(items[i].name, related[i].name);
+    CopyBoundedGbkText(items[i].name, related[i].name);
   }
   *record = {count, items};
   *list = record;
@@ -98,11 +98,11 @@ int QZMID_GetSettAreaInfo(const tagQPOI* poi, tagQSETTAREAINFO** info) {
     items[i].x = inside[i].x;
     items[i].y = inside[i].y;
     CopyNumberText(inside[i], items[i].number);
-    CopyBoundedText(items[i].name, inside[i].name);
+    CopyBoundedGbkText(items[i].name, inside[i].name);
   }
   SortByNumber(items, count);
   record->areaCode = area.areaPoi;
-  CopyBoundedText(record->areaName, area.name);
+  CopyBoundedGbkText(record->areaName, area.name);
   record->count = count;
   record->items = items;
   *info = record;
@@ -144,7 +144,7 @@ int QZMID_GetPOIGateInfo(const tagQPOI* poi, tagQPOIGATEINFO** info) {
     gates[i].labelY = table[i].labelY;
     gates[i].x = table[i].x;
     gates[i].y = table[i].y;
-    CopyBoundedText(gates[i].name, table[i].label);
+    CopyBoundedGbkText(gates[i].name, table[i].label);
   }
   if (withPicture) *kept = {picture.size, picture.data};
   *record = {count, gates, kept};

@@ -78,18 +78,18 @@ int FillCity(tagQNETPOIREQUEST* request) {
     city.append(name, strnlen(name, sizeof info.provinceName));
   }
   LowerAscii(&city);
-  CopyBoundedText(request->city, sizeof request->city, city.c_str(), city.size() + 1);
+  CopyBoundedGbkText(request->city, sizeof request->city, city.c_str(), city.size() + 1);
   return kOk;
 }
 
 void CopyKeyword(const tagQSEARCHCONDITION& condition, tagQNETPOIREQUEST* request) {
   char keyword[kKeywordLimit + 1];
-  CopyBoundedText(keyword, condition.keyword);
-  CopyBoundedText(request->keywords, keyword);
+  CopyBoundedGbkText(keyword, condition.keyword);
+  CopyBoundedGbkText(request->keywords, keyword);
 }
 
 void CopyName(const char* name, tagQPOI* poi) {
-  if (name != nullptr) CopyBoundedText(poi->firstText, sizeof poi->firstText, name, sizeof poi->firstText);
+  if (name != nullptr) CopyBoundedGbkText(poi->firstText, sizeof poi->firstText, name, sizeof poi->firstText);
 }
 
 void FromPoi(const OnlinePoi& from, tagQPOI* to) {
@@ -98,8 +98,8 @@ void FromPoi(const OnlinePoi& from, tagQPOI* to) {
   to->field4 = from.distance;
   to->field7 = IntegerOfText(from.citycode);
   to->field8 = IntegerOfText(from.id);
-  CopyBoundedText(to->firstText, sizeof to->firstText, from.name, sizeof from.name);
-  CopyBoundedText(to->secondText, sizeof to->secondText, from.address, sizeof from.address);
+  CopyBoundedGbkText(to->firstText, sizeof to->firstText, from.name, sizeof from.name);
+  CopyBoundedGbkText(to->secondText, sizeof to->secondText, from.address, sizeof from.address);
   CopyBoundedText(to->thirdText, kTelephoneLimit + 1, from.tel, sizeof from.tel);
 }
 
@@ -143,7 +143,9 @@ int QZMID_StartNetPOI(const tagQSEARCHCONDITION* condition, tagQNETPOIREQUEST* r
     request->y = condition->centerY;
     if (condition->category > 0) {
       const char* name = FindCategoryName(CategoryNames(), condition->category);
-      if (name != nullptr) CopyBoundedText(request->category, sizeof request->category, name, sizeof request->category);
+      if (name != nullptr) {
+        CopyBoundedGbkText(request->category, sizeof request->category, name, sizeof request->category);
+      }
     }
     request->range = condition->radius < 1 ? kDefaultRange : condition->radius;
     CopyKeyword(*condition, request);

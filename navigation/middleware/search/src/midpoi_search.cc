@@ -181,7 +181,7 @@ void CollectDealers(int32_t type, tagQPOI* found, int32_t* count) {
   SearchState& s = State();
   tagQDEALERCONDITION condition{};
   condition.adminCode = s.engine.adminCode;
-  CopyBoundedText(condition.keyword, s.keyword);
+  CopyBoundedGbkText(condition.keyword, s.keyword);
   tagQDEALERLIST* dealers = nullptr;
   const int result = type == kNameType ? QZMID_Search4SDealer(&condition, &dealers)
                                        : MidDealer_SearchByAddress(&condition, &dealers);
@@ -197,9 +197,9 @@ void CollectDealers(int32_t type, tagQPOI* found, int32_t* count) {
     poi.field4 = d.distance;
     poi.field9 = d.value1;
     poi.field10 = d.value2;
-    CopyBoundedText(poi.firstText, d.name);
-    CopyBoundedText(poi.secondText, d.address);
-    CopyBoundedText(poi.thirdText, d.third);
+    CopyBoundedGbkText(poi.firstText, d.name);
+    CopyBoundedGbkText(poi.secondText, d.address);
+    CopyBoundedGbkText(poi.thirdText, d.third);
     int32_t mask = 0;
     poi.field5 = MEK_GetKeywordMatchInfo(kind, type == kNameType ? poi.firstText : poi.secondText, s.keyword, &mask);
     poi.matchInfo = mask;
@@ -296,7 +296,7 @@ int QZMID_StartSearchPOI(const tagQSEARCHCONDITION* condition) {
   if (condition == nullptr) return kBadArgument;
   SearchState& s = State();
   s.condition = *condition;
-  CopyBoundedText(s.keyword, sizeof s.keyword, condition->keyword, sizeof condition->keyword);
+  CopyBoundedGbkText(s.keyword, sizeof s.keyword, condition->keyword, sizeof condition->keyword);
   const bool keyword = s.keyword[0] != '\0';
   s.store.Clear(keyword);
   s.resultCount = 0;

@@ -86,7 +86,7 @@ tagQADAREA* AreasBelow(int32_t code, int32_t* count) {
   if (areas == nullptr) return nullptr;
   for (int i = 0; i < n; ++i) {
     areas[i].code = copied[static_cast<size_t>(i)].code;
-    CopyBoundedText(areas[i].name, copied[static_cast<size_t>(i)].name);
+    CopyBoundedGbkText(areas[i].name, copied[static_cast<size_t>(i)].name);
     CopyBoundedText(areas[i].secondText, copied[static_cast<size_t>(i)].initials);
   }
   *count = n;
@@ -98,7 +98,7 @@ tagQPOICATEGORY* TourCategories(const tagMEKTOURCLASS* classes, int n) {
   if (items == nullptr) return nullptr;
   for (int i = 0; i < n; ++i) {
     items[i].code = classes[i].code;
-    CopyBoundedText(items[i].name, sizeof items[i].name, classes[i].name, sizeof classes[i].name);
+    CopyBoundedGbkText(items[i].name, sizeof items[i].name, classes[i].name, sizeof classes[i].name);
   }
   return items;
 }
@@ -117,7 +117,7 @@ tagMEKTOURSEARCH EngineCondition(const tagQTOURCONDITION& from, char (&keyword)[
   to.radius = from.values[1];
   to.x = from.values[2];
   to.y = from.values[3];
-  CopyBoundedText(keyword, from.keyword);
+  CopyBoundedGbkText(keyword, from.keyword);
   to.keyword = keyword[0] != '\0' ? keyword : nullptr;
   return to;
 }
@@ -136,7 +136,7 @@ tagQTOURPOI PoiEntry(const tagMEKTOURSIGHT& sight, int32_t id, int32_t carX, int
   poi.y = sight.y;
   poi.extentX = Extent(sight.third, sight.x);
   poi.extentY = Extent(sight.fourth, sight.y);
-  CopyBoundedText(poi.name, sizeof poi.name, sight.name, sizeof sight.name);
+  CopyBoundedGbkText(poi.name, sizeof poi.name, sight.name, sizeof sight.name);
   poi.distance = MEK_CalcDistance(carX, carY, sight.x, sight.y);
   return poi;
 }
@@ -301,7 +301,7 @@ int QZMID_SearchTRoute(const tagQTOURCONDITION* condition, tagQTOURROUTELIST** l
     tagQTOURROUTE entry{};
     entry.id = kRouteTag << 24 | r;
     entry.value = static_cast<int32_t>(found[r].value);
-    CopyBoundedText(entry.name, sizeof entry.name, found[r].name, sizeof found[r].name);
+    CopyBoundedGbkText(entry.name, sizeof entry.name, found[r].name, sizeof found[r].name);
     entry.poiCount = found[r].sightCount;
     entry.pois = s.routePois[static_cast<size_t>(r)].empty() ? nullptr : s.routePois[static_cast<size_t>(r)].data();
     s.routeEntries.push_back(entry);

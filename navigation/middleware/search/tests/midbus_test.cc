@@ -20,6 +20,7 @@
 #include "guidemid/midtext_phrases.h"
 #include "mapengine/mapengine.h"
 #include "mapwriter/icon_pack.h"
+#include "midtest/gbk_texts.h"
 #include "navi/mek_loc_records.h"
 #include "opened_view.h"
 #include "search_fixture.h"
@@ -44,7 +45,8 @@ BusStop Stop(uint8_t kind, const char* name, int32_t x) {
   return stop;
 }
 
-std::unique_ptr<HostSchemes> TwoSchemes(const std::string& longStop) {
+// longLine, when given, names the second segment's line.
+std::unique_ptr<HostSchemes> TwoSchemes(const std::string& longStop, const std::string& longLine) {
   auto host = std::make_unique<HostSchemes>();
   host->stops = {{Stop(0, "A", 121470000), Stop(2, "B", 121471000), Stop(2, "C", 121472000)},
                  {Stop(3, "C", 121472000), Stop(1, "D", 121474000)},
@@ -54,6 +56,9 @@ std::unique_ptr<HostSchemes> TwoSchemes(const std::string& longStop) {
     BusSegment segment{};
     std::strcpy(segment.lineName, i == 0 ? "Line 1" : (i == 1 ? "Line 2" : "Line 9"));
     if (i == 1 && longStop.size() > 1) std::memset(segment.lineName, 'L', sizeof segment.lineName - 1);
+    if (i == 1 && !longLine.empty()) {
+      CopyBoundedText(segment.lineName, sizeof segment.lineName, longLine.c_str(), longLine.size() + 1);
+    }
     const char* start = i == 1 ? longStop.c_str() : host->stops[i].front().name;
     CopyBoundedText(segment.startStop, sizeof segment.startStop, start, std::strlen(start) + 1);
     std::strcpy(segment.endStop, host->stops[i].back().name);
@@ -112,8 +117,8 @@ class BusTest : public SearchEngine {
     MidCfg_Cleanup();
     SearchEngine::TearDown();
   }
-  void Import(const std::string& longStop = "C") {
-    std::unique_ptr<HostSchemes> host = TwoSchemes(longStop);
+  void Import(const std::string& longStop = "C", const std::string& longLine = "") {
+    std::unique_ptr<HostSchemes> host = TwoSchemes(longStop, longLine);
     ASSERT_EQ(QZMID_BusImportData(host->schemes.data(), 2), 0);
   }  // the host's schemes are freed here
   static tagQCOORD Screen(int32_t x, int32_t y) {
@@ -167,6 +172,27 @@ TEST_F(BusTest, LongStationTextsEndInThreeFullStops) {
   EXPECT_EQ(text.substr(124), "...");
   EXPECT_EQ(text.substr(0, Phrase(30).size() + 63), Phrase(30) + std::string(63, 'S'));
   EXPECT_STREQ(shown[0].segments[1].lineName, std::string(63, 'L').c_str());
+}
+
+// The second segment's start stop text is the phrases 30, 33 and 31 around
+// its stop of 60-63 letters, then its line name of 31 GBK characters: moving
+// the line by one byte puts a character on bytes 123 and 124, which the full
+// stops after byte 124 leave out whole.
+TEST_F(BusTest, LongStationTextsEndOnAWholeCharacterBeforeTheFullStops) {
+  const std::string line = midtest::GbkText(0, 31);
+  for (const size_t stopLetters : {size_t{60}, size_t{61}, size_t{62}, size_t{63}}) {
+    const std::string stop(stopLetters, 'S');
+    Import(stop, line);
+    tagQBUSSCHEME* shown = nullptr;
+    int count = 0;
+    ASSERT_EQ(QZMID_GetByBusScheme(&shown, &count), 0);
+    const std::string head = Phrase(30) + stop + Phrase(33) + Phrase(31);
+    ASSERT_LT(head.size(), 123u);
+    const size_t kept = (123 - head.size()) % 2 == 0 ? 123 : 124;  // a character starts on byte 123
+    const std::string whole = head + line;
+    ASSERT_GT(whole.size(), 124u);
+    EXPECT_EQ(std::string(shown[0].segments[1].stops[0].text), whole.substr(0, kept) + "...") << stopLetters;
+  }
 }
 
 TEST_F(BusTest, ViewingSchemesAndStations) {

@@ -10,6 +10,7 @@
 
 #include "guidemid/midcfg.h"
 #include "mapwriter/dealer_file.h"
+#include "midtest/gbk_texts.h"
 #include "navi/mek_loc_records.h"
 #include "opened_view.h"
 #include "settings_fixture.h"
@@ -97,6 +98,30 @@ TEST_F(DealerTest, TheOlderLayoutHasNoBrands) {
   WriteDealers(0);
   tagQDEALERCONDITION c = Condition(110000, "", 0);
   EXPECT_EQ(Search(&c), "Alpha Beijing;");
+}
+
+// The older layout's 100-byte texts go into 64-byte names and addresses and
+// 32-byte third texts: a character on a field's last byte is left out whole.
+TEST_F(DealerTest, OlderLayoutTextsCutShortEndOnAWholeCharacter) {
+  using midtest::GbkCut;
+  struct Case {
+    GbkCut name;   // and address
+    GbkCut third;  // the same text
+  };
+  for (const Case& k : {Case{{62, 1, 62, 0}, {62, 1, 31, 0}}, Case{{61, 2, 61, 1}, {61, 2, 31, 0}},
+                        Case{{1, 40, 1, 31}, {1, 40, 1, 15}}, Case{{0, 40, 0, 31}, {0, 40, 0, 15}}}) {
+    mapwriter::DealerEntry d = Dealer("", 0, 121470000, 110101);
+    d.name = d.address = d.third = k.name.Text();
+    files_.Write("res/DealerInfo.dat", mapwriter::DealerFileBytes({d}, 0));
+    MidDealer_Cleanup();
+    tagQDEALERCONDITION c = Condition(110000, "", 0);
+    tagQDEALERLIST* list = nullptr;
+    ASSERT_EQ(QZMID_Search4SDealer(&c, &list), 0);
+    ASSERT_EQ(list->count, 1);
+    EXPECT_EQ(std::string(list->items[0].name), k.name.Kept()) << k.name.ascii << '+' << k.name.characters;
+    EXPECT_EQ(std::string(list->items[0].address), k.name.Kept());
+    EXPECT_EQ(std::string(list->items[0].third), k.third.Kept());
+  }
 }
 
 TEST_F(DealerTest, AMissingOrDamagedFileFindsNothing) {

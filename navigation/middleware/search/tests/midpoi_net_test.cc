@@ -12,6 +12,7 @@
 #include "guidemid/midcfg.h"
 #include "guidemid/midpoi_search.h"
 #include "mapengine/mapengine_poi.h"
+#include "midtest/gbk_texts.h"
 #include "search_fixture.h"
 #include "settings_fixture.h"
 
@@ -79,6 +80,21 @@ TEST_F(NetPoiTest, NameAndAddressRequestsCarryTheCurrentAreasNames) {
   EXPECT_EQ(byName.field[0], '\0');
 }
 
+// The 68-byte keyword field gives at most 64 bytes of keyword; a character
+// on the 64th byte is left out whole.
+TEST_F(NetPoiTest, KeywordsCutShortEndOnAWholeCharacter) {
+  using midtest::GbkCut;
+  for (const GbkCut& k : {GbkCut{63, 1, 63, 0}, GbkCut{62, 2, 62, 1}, GbkCut{0, 33, 0, 32}, GbkCut{1, 33, 1, 31},
+                          GbkCut{2, 33, 2, 31}, GbkCut{1, 31, 1, 31}}) {
+    tagQSEARCHCONDITION c = Condition(3, "");
+    const std::string keyword = k.Text();  // 68 bytes fill the field unterminated
+    std::memcpy(c.keyword, keyword.data(), keyword.size());
+    tagQNETPOIREQUEST request{};
+    ASSERT_EQ(QZMID_StartNetPOI(&c, &request), 0);
+    EXPECT_EQ(std::string(request.keywords), k.Kept()) << k.ascii << '+' << k.characters;
+  }
+}
+
 TEST_F(NetPoiTest, AroundRequestsNameTheCategoryFromTheList) {
   struct Case {
     int32_t category;
@@ -142,6 +158,34 @@ TEST_F(NetPoiTest, PoisOfAnAnswerBecomeThePagesCappedAt500) {
   EXPECT_EQ(last.field8, 1499);
   EXPECT_EQ(std::string(last.secondText), std::string(128, 'a'));
   EXPECT_EQ(std::string(last.thirdText), std::string(64, '5'));
+}
+
+// A POI's 129-byte texts keep at most 128 bytes of an answer's longer
+// address or road name, a character on the 128th byte left out whole.
+TEST_F(NetPoiTest, AddressesAndRoadNamesCutShortEndOnAWholeCharacter) {
+  using midtest::GbkCut;
+  for (const GbkCut& k : {GbkCut{127, 1, 127, 0}, GbkCut{126, 2, 126, 1}, GbkCut{1, 64, 1, 63}, GbkCut{0, 65, 0, 64},
+                          GbkCut{3, 62, 3, 62}}) {
+    const std::string text = k.Text();
+    const std::string kept = k.Kept();
+    OnlinePoi poi = NetPoi(0);
+    std::memset(poi.address, 0, sizeof poi.address);
+    std::memcpy(poi.address, text.data(), text.size());
+    PoiSearchResult pois{};
+    pois.poiCount = 1;
+    pois.pois = &poi;
+    ASSERT_EQ(QZMID_GetNetPoiData(&pois), 0);
+    EXPECT_EQ(std::string(Results().at(0).secondText), kept) << k.ascii << '+' << k.characters;
+
+    std::string name = text;
+    OnlineRoad road{};
+    road.name = name.data();
+    PoiSearchResult roads{};
+    roads.roadCount = 1;
+    roads.roads = &road;
+    ASSERT_EQ(QZMID_GetNetPoiData(&roads), 0);
+    EXPECT_EQ(std::string(Results().at(0).firstText), kept) << k.ascii << '+' << k.characters;
+  }
 }
 
 TEST_F(NetPoiTest, RoadsThenCrossingsWhenNoPoiCame) {

@@ -7,6 +7,7 @@
 #include "guidemid/midloc_fix.h"
 #include "guidemid/midtext_phrases.h"
 #include "guidemid/midsys.h"
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/midview_utils.h"
 #include "mapengine/mapengine_loc.h"
 #include "mapengine/mapengine_map.h"
@@ -37,16 +38,21 @@ AreaState g_area;
 
 // An engine name as a terminated text.
 struct Name {
-  explicit Name(const char (&from)[kNameSize]) {
-    std::memcpy(text, from, kNameSize - 1);
-    text[kNameSize - 1] = '\0';
-  }
+  explicit Name(const char (&from)[kNameSize]) { CopyBoundedGbkText(text, from); }
   bool Empty() const { return text[0] == '\0'; }
   char text[kNameSize];
 };
 
 bool SameArea(int32_t a, int32_t b, int32_t compare) {
   return compare == kCompareCodes ? a == b : a / kCityDivisor == b / kCityDivisor;
+}
+
+// The phrase and two names joined into text of size bytes, cut where a
+// character ends.
+void WriteAnnouncement(char* text, int32_t size, const char* phrase, const Name& first, const Name& second) {
+  char joined[kMidAreaTextSize + 2 * kNameSize];
+  MidSys_Sprintf(joined, sizeof joined, "%s%s%s", phrase, first.text, second.text);
+  CopyBoundedGbkText(text, size_t(size), joined, sizeof joined);
 }
 
 }  // namespace
@@ -83,9 +89,9 @@ int32_t MidLoc_UpdateAdminArea(char* text, int32_t size) {
   const char* phrase = MidText_GetPhrase(kEnterPhrase);
   if (phrase == nullptr) phrase = "";
   if (compare == kCompareCodes && !district.Empty()) {
-    MidSys_Sprintf(text, size_t(size), "%s%s%s", phrase, city.text, district.text);
+    WriteAnnouncement(text, size, phrase, city, district);
   } else {
-    MidSys_Sprintf(text, size_t(size), "%s%s%s", phrase, province.text, city.text);
+    WriteAnnouncement(text, size, phrase, province, city);
   }
   return 1;
 }

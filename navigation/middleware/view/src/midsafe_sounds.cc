@@ -2,6 +2,7 @@
 // per fix: the camera alert first, then the user safety point alert.
 #include "guidemid/midhost_callbacks.h"
 #include "guidemid/midsafe_services.h"
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/midview_carinfo.h"
 
 namespace {
@@ -32,7 +33,7 @@ bool Announce(TakeAlert take, int32_t (*soundOf)(int32_t), int32_t textKind) {
   char text[kMidSafeTextSize] = {};
   MidSafeAlert alert{};
   if (take(text, &alert) != kMidSafeTaken) return false;
-  text[sizeof text - 1] = 0;
+  TerminateGbkText(text, sizeof text);
   const MidPlayWaveFun playWave = MidHost_GetPlayWaveCallback();
   const int32_t sound = soundOf(alert.kind);
   if (playWave != nullptr && alert.pending == 1 && sound != kNoSound) playWave(sound);

@@ -40,10 +40,11 @@ struct CarInfoCache {
 };
 CarInfoCache g_cache;
 
-// Copies a text into a name field of `size` bytes, cut and terminated.
+// Copies a GBK text into a name field of `size` bytes, cut where a character
+// ends and terminated.
 void CopyName(char* field, size_t size, const char* text) {
   if (text == nullptr) text = "";
-  CopyBoundedText(field, size, text, std::strlen(text) + 1);
+  CopyBoundedGbkText(field, size, text, std::strlen(text) + 1);
 }
 
 struct Lookup {
@@ -201,7 +202,8 @@ int QZMID_GetCarLanes(char* destination, int length) {
   if (destination == nullptr || length < 1) return kBadArgument;
   const MidViewState* view = MidView_Current();
   if (view == nullptr || view->zoomViewShown == 0 || view->host.laneString == nullptr) return kNoResult;
-  CopyName(destination, size_t(length), view->host.laneString);
+  const char* lanes = view->host.laneString;  // lane codes, ASCII
+  CopyBoundedText(destination, size_t(length), lanes, std::strlen(lanes) + 1);
   return kDone;
 }
 

@@ -6,6 +6,7 @@
 
 #include "guidemid/midguide_services.h"
 #include "guidemid/midsys.h"
+#include "guidemid/midtext_bounded.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_exports.h"
 #include "guidemid/midview_modes.h"
@@ -35,10 +36,7 @@ int32_t CountOf(int32_t count, const T* list) {
   return list != nullptr ? std::max(count, 0) : 0;
 }
 
-void CopyText(char (&to)[200], const char (&from)[200]) {
-  std::memcpy(to, from, sizeof to - 1);
-  to[sizeof to - 1] = '\0';
-}
+void CopyText(char (&to)[200], const char (&from)[200]) { CopyBoundedGbkText(to, from); }
 
 void ConvertPoint(const tagMEKLABELOBJECT& from, tagQPOINTOBJECT* to) {
   to->value = from.type;

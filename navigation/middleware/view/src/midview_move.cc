@@ -71,7 +71,7 @@ void BackToCar(tagMEKMAPOBJECT* object, const tagMEKLOCINFO& car) {
 void ShowPoint(MidViewHostState& host, const tagQPOI& poi) {
   if (IsVariant()) host.viewedPoiKind = poi.field3;
   host.poiShown = 1;
-  CopyBoundedText(host.poiName, poi.firstText);
+  CopyBoundedGbkText(host.poiName, poi.firstText);
   host.poiX = poi.x;
   host.poiY = poi.y;
 }

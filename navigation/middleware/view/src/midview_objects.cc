@@ -110,7 +110,7 @@ int QZMID_GetMapViewCenterInfo(int view, tagQMAPCENTERINFO* info) {
   info->values[1] = detail.meshNo;
   info->values[2] = detail.roadId;
   // The host's name field is shorter than the engine's: cut to fit.
-  CopyBoundedText(info->name, detail.name);
+  CopyBoundedGbkText(info->name, detail.name);
   return kDone;
 }
 

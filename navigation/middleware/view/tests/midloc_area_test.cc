@@ -8,6 +8,7 @@
 #include "guidemid/midloc_area.h"
 #include "mapengine/mapengine_loc.h"
 #include "mapengine/mapengine_poi.h"
+#include "midtest/gbk_texts.h"
 #include "navi/bridge_records.h"
 #include "view_fixture.h"
 
@@ -87,6 +88,28 @@ TEST_F(AdminAreaTest, TextsFitTheCallersBufferAndNamesNeedATerminator) {
   EXPECT_EQ(text[10], 0x7F);
   EXPECT_EQ(MidLoc_UpdateAdminArea(nullptr, 10), 0);
   EXPECT_EQ(MidLoc_UpdateAdminArea(text, 0), 0);
+}
+
+// "ENTER " (6 bytes), a province of five GBK characters and "L": the
+// caller's buffer keeps what fits of it, a character on its last byte left
+// out whole.
+TEST_F(AdminAreaTest, TextsCutForTheCallersBufferEndOnAWholeCharacter) {
+  struct Case {
+    int32_t size;
+    size_t keptCharacters;
+    const char* keptCity;
+  };
+  for (const Case& k : {Case{8, 0, ""}, Case{9, 1, ""}, Case{10, 1, ""}, Case{11, 2, ""}, Case{16, 4, ""},
+                        Case{17, 5, ""}, Case{18, 5, "L"}}) {
+    MidLoc_ResetAdminArea();
+    Fix(110105, 5);
+    SetArea(midtest::GbkText(0, 5).c_str(), "L", "");
+    g_fixes.code = 131003;
+    char text[32];
+    std::memset(text, 0x7F, sizeof text);
+    ASSERT_EQ(MidLoc_UpdateAdminArea(text, k.size), 1);
+    EXPECT_EQ(std::string(text), "ENTER " + midtest::GbkText(0, k.keptCharacters) + k.keptCity) << k.size;
+  }
 }
 
 TEST_F(AdminAreaTest, AnAreaWithoutNamesGivesZeroAndTheSwitchSilences) {

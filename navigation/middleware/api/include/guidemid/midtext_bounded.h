@@ -52,6 +52,14 @@ void CopyBoundedGbkText(char (&to)[N], const char (&from)[M]) {
   CopyBoundedGbkText(to, N, from, M);
 }
 
+// Terminates a GBK text another module wrote into a field of size bytes and
+// may have left unterminated: at its NUL, else where the last character that
+// fits before the field's last byte ends.
+inline void TerminateGbkText(char* text, size_t size) {
+  if (size == 0) return;
+  text[GbkFittingLength(text, strnlen(text, size), size - 1)] = '\0';
+}
+
 // The decimal value of a text field that may fill its field unterminated.
 template <size_t N>
 int32_t IntegerOfText(const char (&text)[N]) {
