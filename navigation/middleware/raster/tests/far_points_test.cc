@@ -31,6 +31,10 @@ class FarPoints : public rastertest::ContextTest {
     context->colour = kInk;
     draw(context, &bitmap, shape.data(), static_cast<int32_t>(shape.size()));
   }
+  // A shape with a far point and its twin with a near one draw the same
+  // pixels in ink; nearInks: the twin draws something on the canvas.
+  void ExpectSameInk(DrawRoutine draw, const std::vector<MidRasterPoint>& withFar,
+                     const std::vector<MidRasterPoint>& withNear, bool nearInks);
 };
 
 struct Pattern {
@@ -90,6 +94,17 @@ bool SamePixels(const Canvas565& a, const Canvas565& b) {
     }
   }
   return true;
+}
+
+void FarPoints::ExpectSameInk(DrawRoutine draw, const std::vector<MidRasterPoint>& withFar,
+                              const std::vector<MidRasterPoint>& withNear, bool nearInks) {
+  Canvas565 far(80, 40), near(80, 40);
+  DrawInk(draw, withFar, far);
+  DrawInk(draw, withNear, near);
+  if (nearInks) {
+    EXPECT_GT(near.CountNot(0), 0);
+  }
+  EXPECT_TRUE(SamePixels(far, near));
 }
 
 TEST_F(FarPoints, PlottersEqualTheStepByStepWalkFarOffTheTarget) {
@@ -195,13 +210,8 @@ TEST_F(FarPoints, APointABillionPixelsAwayDrawsWhatANearOneDraws) {
       for (size_t s = 0; s < shapes[0].size(); ++s) {
         SCOPED_TRACE(testing::Message() << routine.name << ", line from (" << line.from.x << ", " << line.from.y
                                         << ") toward (" << line.unitX << ", " << line.unitY << "), shape " << s);
-        Canvas565 withFar(80, 40), withNear(80, 40);
-        DrawInk(routine.draw, shapes[0][s], withFar);
-        DrawInk(routine.draw, shapes[1][s], withNear);
-        if (s == 0) {  // pattern capsules start on the bitmap only
-          EXPECT_GT(withNear.CountNot(0), 0);
-        }
-        EXPECT_TRUE(SamePixels(withFar, withNear));
+        // Pattern capsules start on the bitmap only: only the first shape surely inks.
+        ExpectSameInk(routine.draw, shapes[0][s], shapes[1][s], s == 0);
       }
     }
   }
@@ -233,13 +243,8 @@ TEST_F(FarPoints, PatternWalksFromFarInNegativeCoordinatesDrawWhatATwinDraws) {
     for (size_t s = 0; s < shapes[0].size(); ++s) {
       SCOPED_TRACE(testing::Message() << "line from (" << line.from.x << ", " << line.from.y << ") toward ("
                                       << line.unitX << ", " << line.unitY << "), shape " << s);
-      Canvas565 withFar(80, 40), withTwin(80, 40);
-      DrawInk(routine.draw, shapes[0][s], withFar);
-      DrawInk(routine.draw, shapes[1][s], withTwin);
-      if (s == 1) {  // the walk out starts on the target
-        EXPECT_GT(withTwin.CountNot(0), 0);
-      }
-      EXPECT_TRUE(SamePixels(withFar, withTwin));
+      // The walk out (shape 1) starts on the target.
+      ExpectSameInk(routine.draw, shapes[0][s], shapes[1][s], s == 1);
     }
   }
 }
