@@ -355,6 +355,10 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
     maxEndElement_[side] = std::max(maxEndElement_[side], e.cost + cost);
     if (seeds_.size() < 32) seeds_.push_back({s.id, successor});
   }
+  const uint8_t other = side == kForward ? kBackward : kForward;
+  if (level == 0 && (s.searchMarks & SettledBit(other, static_cast<uint8_t>(travel)))) {
+    MeetAtSuccessor(e, m, meshIndex, s, successor, static_cast<uint8_t>(travel), e.cost + cost, flags, side);
+  }
   // An element dearer than one its side has queued on the link and travel
   // would only be popped to be dropped, taking its side's turn: it is not
   // queued, and only the order of the two sides' turns changes, as it does
@@ -554,6 +558,32 @@ bool RouteSearch::ResolveShortcut(SearchElement* e) {
   LabelAt(level, side, e.meshIndex, e.link, e.travel) = {e.cost, e.length, e.ownPart, node};
 }
 
+[[gnu::always_inline]] inline uint64_t RouteSearch::JoinedCost(uint32_t cost, uint32_t ownPart, const Label& h,
+                                                               RouteMesh& m, const Link& link, uint32_t position,
+                                                               int level) const {
+  // The two halves must cover the shared link between them.
+  if (link.length > uint64_t{ownPart} + h.ownPart) return kNoJoin;
+  uint32_t unused = 0;
+  const uint32_t c = KeptLinkCost(m, link, position, level, &unused);
+  const uint64_t sum = uint64_t{cost} + h.cost;
+  uint64_t total = sum > c ? sum - c : 0;
+  if (link.routeNumber != 0 && link.routeNumber != startRoute_ && link.routeNumber != endRoute_ &&
+      total > kNumberedRoad) {
+    total -= kNumberedRoad;
+  }
+  return total;
+}
+
+void RouteSearch::KeepMeeting(uint64_t total, uint32_t length, const Label& h, const Link& link,
+                              tagMEKPATHNODE* node, uint8_t side) {
+  const uint8_t other = side == kForward ? kBackward : kForward;
+  bestCost_ = static_cast<uint32_t>(total);
+  const uint64_t lengths = uint64_t{length} + h.length;
+  bestLength_ = static_cast<uint32_t>(lengths > link.length ? std::min<uint64_t>(lengths - link.length, kNoCost) : 0);
+  bestHalves_[side] = node;
+  bestHalves_[other] = h.node;
+}
+
 [[gnu::always_inline]] inline void RouteSearch::TestMeet(const SearchElement& e, tagMEKPATHNODE* node, RouteMesh& m,
                                                          const Link& link, int level, uint8_t side) {
   const uint8_t other = side == kForward ? kBackward : kForward;
@@ -564,24 +594,31 @@ bool RouteSearch::ResolveShortcut(SearchElement* e) {
     return;
   }
   const Label& h = LabelAt(level, other, e.meshIndex, e.link, e.travel);
-  // The two halves must cover the shared link between them.
-  if (link.length > uint64_t{e.ownPart} + h.ownPart) return;
-  uint32_t unused = 0;
-  const uint32_t c = KeptLinkCost(m, link, e.link, level, &unused);
-  const uint64_t sum = uint64_t{e.cost} + h.cost;
-  uint64_t total = sum > c ? sum - c : 0;
-  if (link.routeNumber != 0 && link.routeNumber != startRoute_ && link.routeNumber != endRoute_ &&
-      total > kNumberedRoad) {
-    total -= kNumberedRoad;
-  }
+  const uint64_t total = JoinedCost(e.cost, e.ownPart, h, m, link, e.link, level);
+  if (total == kNoJoin) return;
   ++meetCount_;
-  if (total < bestCost_) {
-    bestCost_ = static_cast<uint32_t>(total);
-    const uint64_t lengths = uint64_t{e.length} + h.length;
-    bestLength_ = static_cast<uint32_t>(lengths > link.length ? std::min<uint64_t>(lengths - link.length, kNoCost) : 0);
-    bestHalves_[side] = node;
-    bestHalves_[other] = h.node;
-  }
+  if (total < bestCost_) KeepMeeting(total, e.length, h, link, node, side);
+}
+
+// At level 0 a successor the other side has settled makes a meeting as it is
+// reached, before this side settles it or leaves it out as dearer than one
+// it queued: the joint stop then needs only one side's dearest step (see
+// MeetingSettled). Its half ends on a path node of its own, made only when
+// the meeting is the best so far.
+void RouteSearch::MeetAtSuccessor(const SearchElement& e, RouteMesh& m, uint16_t meshIndex, const Link& s,
+                                  uint32_t successor, uint8_t travel, uint32_t cost, uint32_t flags, uint8_t side) {
+  const uint8_t other = side == kForward ? kBackward : kForward;
+  const Label& h = LabelAt(0, other, meshIndex, successor, travel);
+  const uint64_t total = JoinedCost(cost, s.length, h, m, s, successor, 0);
+  if (total == kNoJoin) return;
+  ++meetCount_;
+  if (total >= bestCost_) return;
+  SearchElement half;
+  half.travel = travel;
+  half.flags = flags;
+  half.path = e.path;
+  tagMEKPATHNODE* node = MakePathNode(half, s, 0, side);
+  if (node != nullptr) KeepMeeting(total, e.length + s.length, h, s, node, side);
 }
 
 [[gnu::always_inline]] inline bool RouteSearch::SettleElement(SearchElement* e, RouteMesh& m, int level,
@@ -664,10 +701,24 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
 // links touch (cost >= tf + tb less the two steps across the seam). A step,
 // a link's cost and the turn onto it, is at most the side's dearest so far,
 // so once tf + tb reaches the best plus both dearest steps nothing cheaper is
-// left. This needs each step to depend on the two links alone and every
-// successor a settled link admits to be queued: an admission that looked at
-// the element's length, pops, loads or type (which the two sides judge
-// differently), a shortcut, a re-route's extra or a dry queue turns it off.
+// left. At level 0 a side that reaches a link the other has settled meets
+// there at once (MeetAtSuccessor), so settled links that touch have met and
+// a path not yet found has a link settled by neither, which the forward side
+// reached from its last settled link before it; taken from the other end
+// (the last link the backward side has not settled) such a link was reached
+// by the backward side. A link's cost is at most the dearest step of a side
+// that reached it, so at level 0 the best plus the lesser of the two dearest
+// steps is enough while the two together stay below a numbered road's
+// amount. A successor across a mesh border is entered without that amount
+// while the other side may pay it on the same link, and a meeting on a
+// numbered road takes the amount off once, so such a meeting may come up to
+// the amount cheaper than the two sides' costs say: two dearest steps that
+// together reach it cover that, the lesser alone would not (and steps below
+// it cover it with neither rule). This needs each step to depend on the two
+// links alone and every successor a settled link admits to be queued: an
+// admission that looked at the element's length, pops, loads or type (which
+// the two sides judge differently), a shortcut, a re-route's extra or a dry
+// queue turns it off.
 // The elements a level starts from (the first links of a node or junction
 // end; above level 0 the handed-over elements), queued with no settled link
 // before them, must all have been popped (tf above the dearest of them). A
@@ -691,8 +742,9 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
     // Elements at or above the best are dropped unsettled.
     reach += std::min(top_[s], bestCost_);
   }
-  const uint64_t numbered = level == 0 ? 0 : kNumberedRoad;
-  return reach >= uint64_t{bestCost_} + numbered + maxStep_[0] + maxStep_[1];
+  const uint64_t steps = uint64_t{maxStep_[0]} + maxStep_[1];
+  if (level == 0 && steps < kNumberedRoad) return reach >= uint64_t{bestCost_} + std::min(maxStep_[0], maxStep_[1]);
+  return reach >= uint64_t{bestCost_} + (level == 0 ? 0 : kNumberedRoad) + steps;
 }
 
 // The pop loop, made once for each level with the level a constant, so that

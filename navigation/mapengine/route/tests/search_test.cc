@@ -578,6 +578,73 @@ TEST(GridSearch, KindThreeWithUniformRoadsIsTheShortestPathOnEightByEightMeshes)
   EXPECT_GT(compared, 150) << setup << " settled by the set-up, " << unreachable << " unreachable";
 }
 
+// A level-0 plan stops once the two sides' last popped costs together reach
+// the best meeting plus one side's dearest step: a side reaching a link the
+// other has settled meets there at once. Over legs of 3-8 km, where a step is
+// a large part of the cost, the two sides pop fewer than 0.65 times the
+// (link, travel) states the start alone reaches for less than the route's
+// cost (0.54 here; a stop that waited for both sides' dearest steps, meeting
+// only where one side settles what the other has, pops 0.77 times as many),
+// and each route is still the cheapest, its path driving what it costs.
+TEST(GridSearch, APlanStopsOneStepBeyondItsBestMeeting) {
+  mektest::Reset();
+  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 8, 8, 8, 5);
+  routetest::WrittenNetwork net;
+  net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder, [](const CityRoad&, mapwriter::RouteLink& l) {
+    l.roadClass = 8;
+    l.width = 6;
+  });
+  net.Write();
+  const routetest::PlainDijkstra dijkstra(net.plan, kKind3ClassEightWidthSix);
+  std::mt19937 rng(23);
+  std::vector<const CityRoad*> roads;
+  for (const CityRoad& r : grid.maps.roads) {
+    if (r.direction == 1) roads.push_back(&r);
+  }
+  const routetest::DrivableCheck drivable(net.plan);
+  std::map<uint32_t, uint32_t> lengths;
+  for (const mapwriter::RouteMeshPlan& m : net.plan.levels[0]) {
+    for (const mapwriter::RouteLink& l : m.links) lengths[l.id] = l.length;
+  }
+  // The cost of driving a path from a start to an end (0.1 m from their
+  // links' from nodes) along whole links between them.
+  auto drivenCost = [&](const std::vector<routetest::DrivenLink>& driven, uint32_t from, uint32_t to) {
+    const uint32_t first = lengths.at(driven.front().id), last = lengths.at(driven.back().id);
+    uint64_t cost = dijkstra.Weight(driven.front().travel == 0 ? first - from : from);
+    for (size_t i = 1; i + 1 < driven.size(); ++i) cost += dijkstra.Weight(lengths.at(driven[i].id));
+    return cost + dijkstra.Weight(driven.back().travel == 0 ? to : last - to);
+  };
+  route::RouteSearch search(&net.files);
+  size_t pops = 0, reach = 0;
+  int planned = 0;
+  for (int attempt = 0; attempt < 20000 && planned < 60; ++attempt) {
+    const CityRoad& a = *roads[rng() % roads.size()];
+    const CityRoad& b = *roads[rng() % roads.size()];
+    const uint32_t leg = routetest::LegTenths(a.points.front(), b.points.front());
+    if (leg < 30000 || leg > 80000) continue;
+    const SearchEnd from = OnRoad(a, int(rng() % 2), 100), to = OnRoad(b, 0, 100);
+    SearchRequest request;
+    request.costs.kind = 3;
+    SearchResult r;
+    ASSERT_EQ(search.Search(request, from, to, &r), 1) << a.countryId << " -> " << b.countryId;
+    ASSERT_EQ(r.level, 0) << a.countryId << " -> " << b.countryId;
+    size_t cheaper = 0;
+    const routetest::PlainDijkstra::LinkPoint start{from.mesh, from.link, from.travel, uint64_t(from.alongMetres) * 10};
+    const routetest::PlainDijkstra::LinkPoint end{to.mesh, to.link, 0, uint64_t(to.alongMetres) * 10};
+    EXPECT_EQ(r.cost, dijkstra.Cheapest(start, end, &cheaper)) << a.countryId << " -> " << b.countryId;
+    const std::vector<routetest::DrivenLink> driven = routetest::Driven(r.path);
+    ASSERT_GE(driven.size(), 2u) << a.countryId << " -> " << b.countryId;
+    drivable.Expect(driven);
+    EXPECT_EQ(drivenCost(driven, from.alongMetres * 10, to.alongMetres * 10), r.cost)
+        << a.countryId << " -> " << b.countryId;
+    pops += r.pops[0] + r.pops[1];
+    reach += cheaper;
+    ++planned;
+  }
+  ASSERT_EQ(planned, 60);
+  EXPECT_LT(static_cast<double>(pops), 0.65 * static_cast<double>(reach)) << pops << " pops, " << reach << " states";
+}
+
 // A link's cost is worked out once a search and kept, but a marked link's
 // used-avoid bit must reach every path that drives it, whichever costing of
 // the link the path's element came from.

@@ -170,6 +170,19 @@ class RouteSearch {
   // level: the search's (level_), a constant where inlined.
   void Settle(const SearchElement& e, tagMEKPATHNODE* node, Link& link, int level, uint8_t side);
   void TestMeet(const SearchElement& e, tagMEKPATHNODE* node, RouteMesh& m, const Link& link, int level, uint8_t side);
+  // The cost of the path that a half of one side (its cost and own part of
+  // the link) makes with the other side's label h on the same link and
+  // travel; kNoJoin when the two do not cover the link between them.
+  static constexpr uint64_t kNoJoin = UINT64_MAX;
+  uint64_t JoinedCost(uint32_t cost, uint32_t ownPart, const Label& h, RouteMesh& m, const Link& link,
+                      uint32_t position, int level) const;
+  // Makes a meeting of cost total the best: node is side's half, h the other's.
+  void KeepMeeting(uint64_t total, uint32_t length, const Label& h, const Link& link, tagMEKPATHNODE* node,
+                   uint8_t side);
+  // e: the settled element whose successor s (at position successor, with
+  // travel, cost and flags as queued) the other side has settled.
+  void MeetAtSuccessor(const SearchElement& e, RouteMesh& m, uint16_t meshIndex, const Link& s, uint32_t successor,
+                       uint8_t travel, uint32_t cost, uint32_t flags, uint8_t side);
   Label& LabelAt(int level, uint8_t side, uint16_t meshIndex, uint32_t link, uint8_t travel) {
     return levels_[level].labels[side][meshIndex][(link - 1) * 2 + travel];
   }
