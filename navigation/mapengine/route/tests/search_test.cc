@@ -536,16 +536,32 @@ TEST(GridSearch, TheCallbackSeesProgressAndCancels) {
   EXPECT_LE(r.pops[0] + r.pops[1], 201u);
 }
 
+// A grid of 8 x 8 meshes whose roads are all of class 8 and width 6, written:
+// kind 3 costs a plain shortest path there.
+struct UniformGrid {
+  UniformGrid(int streetsPerMesh, unsigned seed)
+      : grid(mapwriter::MakeMeshGridNetwork(110947, 8, 8, streetsPerMesh, seed)),
+        dijkstra(Written(grid, &net), kKind3ClassEightWidthSix) {}
+  static const mapwriter::RouteNetworkPlan& Written(const mapwriter::GeneratedNetwork& grid,
+                                                    routetest::WrittenNetwork* net) {
+    net->plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder, [](const CityRoad&, mapwriter::RouteLink& l) {
+      l.roadClass = 8;
+      l.width = 6;
+    });
+    net->Write();
+    return net->plan;
+  }
+  mapwriter::GeneratedNetwork grid;
+  routetest::WrittenNetwork net;
+  routetest::PlainDijkstra dijkstra;
+};
+
 TEST(GridSearch, KindThreeWithUniformRoadsIsTheShortestPathOnEightByEightMeshes) {
   mektest::Reset();
-  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 8, 8, 4, 7);
-  routetest::WrittenNetwork net;
-  net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder, [](const CityRoad&, mapwriter::RouteLink& l) {
-    l.roadClass = 8;
-    l.width = 6;
-  });
-  net.Write();
-  const routetest::PlainDijkstra dijkstra(net.plan, kKind3ClassEightWidthSix);
+  UniformGrid uniform(4, 7);
+  const mapwriter::GeneratedNetwork& grid = uniform.grid;
+  routetest::WrittenNetwork& net = uniform.net;
+  const routetest::PlainDijkstra& dijkstra = uniform.dijkstra;
   std::mt19937 rng(11);
   std::vector<const CityRoad*> roads;
   for (const CityRoad& r : grid.maps.roads) roads.push_back(&r);
@@ -588,33 +604,26 @@ TEST(GridSearch, KindThreeWithUniformRoadsIsTheShortestPathOnEightByEightMeshes)
 // and each route is still the cheapest, its path driving what it costs.
 TEST(GridSearch, APlanStopsOneStepBeyondItsBestMeeting) {
   mektest::Reset();
-  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 8, 8, 8, 5);
-  routetest::WrittenNetwork net;
-  net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder, [](const CityRoad&, mapwriter::RouteLink& l) {
-    l.roadClass = 8;
-    l.width = 6;
-  });
-  net.Write();
-  const routetest::PlainDijkstra dijkstra(net.plan, kKind3ClassEightWidthSix);
+  UniformGrid uniform(8, 5);
   std::mt19937 rng(23);
   std::vector<const CityRoad*> roads;
-  for (const CityRoad& r : grid.maps.roads) {
+  for (const CityRoad& r : uniform.grid.maps.roads) {
     if (r.direction == 1) roads.push_back(&r);
   }
-  const routetest::DrivableCheck drivable(net.plan);
+  const routetest::DrivableCheck drivable(uniform.net.plan);
   std::map<uint32_t, uint32_t> lengths;
-  for (const mapwriter::RouteMeshPlan& m : net.plan.levels[0]) {
+  for (const mapwriter::RouteMeshPlan& m : uniform.net.plan.levels[0]) {
     for (const mapwriter::RouteLink& l : m.links) lengths[l.id] = l.length;
   }
   // The cost of driving a path from a start to an end (0.1 m from their
   // links' from nodes) along whole links between them.
   auto drivenCost = [&](const std::vector<routetest::DrivenLink>& driven, uint32_t from, uint32_t to) {
     const uint32_t first = lengths.at(driven.front().id), last = lengths.at(driven.back().id);
-    uint64_t cost = dijkstra.Weight(driven.front().travel == 0 ? first - from : from);
-    for (size_t i = 1; i + 1 < driven.size(); ++i) cost += dijkstra.Weight(lengths.at(driven[i].id));
-    return cost + dijkstra.Weight(driven.back().travel == 0 ? to : last - to);
+    uint64_t cost = uniform.dijkstra.Weight(driven.front().travel == 0 ? first - from : from);
+    for (size_t i = 1; i + 1 < driven.size(); ++i) cost += uniform.dijkstra.Weight(lengths.at(driven[i].id));
+    return cost + uniform.dijkstra.Weight(driven.back().travel == 0 ? to : last - to);
   };
-  route::RouteSearch search(&net.files);
+  route::RouteSearch search(&uniform.net.files);
   size_t pops = 0, reach = 0;
   int planned = 0;
   for (int attempt = 0; attempt < 20000 && planned < 60; ++attempt) {
@@ -631,7 +640,7 @@ TEST(GridSearch, APlanStopsOneStepBeyondItsBestMeeting) {
     size_t cheaper = 0;
     const routetest::PlainDijkstra::LinkPoint start{from.mesh, from.link, from.travel, uint64_t(from.alongMetres) * 10};
     const routetest::PlainDijkstra::LinkPoint end{to.mesh, to.link, 0, uint64_t(to.alongMetres) * 10};
-    EXPECT_EQ(r.cost, dijkstra.Cheapest(start, end, &cheaper)) << a.countryId << " -> " << b.countryId;
+    EXPECT_EQ(r.cost, uniform.dijkstra.Cheapest(start, end, &cheaper)) << a.countryId << " -> " << b.countryId;
     const std::vector<routetest::DrivenLink> driven = routetest::Driven(r.path);
     ASSERT_GE(driven.size(), 2u) << a.countryId << " -> " << b.countryId;
     drivable.Expect(driven);
