@@ -50,6 +50,10 @@ bool DearerThanQueued(uint8_t marks, uint8_t side, uint8_t travel, uint32_t cost
   return cost > *queuedCost;
 }
 
+// Whether an element on the link refuses restricted successors (the other
+// side may go the other way there).
+bool RefusesRestricted(const Link& own, int kind) { return own.Type() != kTypeRestricted && kind != 4; }
+
 }  // namespace
 
 RouteSearch::RouteSearch(RouteFiles* files) : files_(files), queues_{SearchQueue(&arrays_), SearchQueue(&arrays_)} {}
@@ -245,6 +249,10 @@ int RouteSearch::AdmitExtension(const SearchElement& e, RouteMesh& m, const Turn
   return 0;
 }
 
+[[gnu::always_inline]] inline bool RouteSearch::DropsDearer(int level) const {
+  return level == 0 || (!jointStopOff_ && (bestCost_ != kNoCost || changeState_ == 0));
+}
+
 // Admit and Relax run for every successor: inlined into the expansion.
 [[gnu::always_inline]] inline int RouteSearch::Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists,
                                                      const Expansion& x, uint32_t successor, uint32_t* turnFlags,
@@ -371,7 +379,7 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   // queued), and while the joint stop is off.
   if (DearerThanQueued(s.searchMarks, side, static_cast<uint8_t>(travel), e.cost + cost,
                        &LabelAt(level, side, meshIndex, successor, static_cast<uint8_t>(travel)).cost) &&
-      (level == 0 || (!jointStopOff_ && (bestCost_ != kNoCost || changeState_ == 0)))) {
+      DropsDearer(level)) {
     return false;
   }
   // Written straight into the queue's element.
@@ -400,7 +408,7 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
   x.linkCount = m.links.size();
   x.extended = m.HasExtensions();
   x.ownLinks = x.extended ? std::min<size_t>(m.baseLinks, x.linkCount) : x.linkCount;
-  x.refusesRestricted = x.hasOwn && own->Type() != kTypeRestricted && request_.costs.kind != 4;
+  x.refusesRestricted = x.hasOwn && RefusesRestricted(*own, request_.costs.kind);
   x.commonTurns = x.hasPath && commonTurnsOnly_;
   x.kind = request_.costs.kind;
   if (x.commonTurns) x.typeOne = TypeOneTermsBeside(x.kind, *own);
@@ -472,12 +480,21 @@ size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, u
                                                               uint32_t turnFlags, int exitHeading, int level,
                                                               bool settled, uint8_t side) {
   RouteMesh& m = levels_[level].meshes[meshIndex];
-  size_t queued = 0;
-  extensionLoads_ = 0;
   const SpreadState spread{level,         request_.costs.kind,       e.length,
                            pops_[side], pops_[0] + pops_[1], handOvers_[side].size()};
-  Expansion x = ExpansionOf(e, settled || e.link != 0 ? &m.LinkAt(e.link) : nullptr, m, settled);
-  x.prunedAbove = PrunedAboveSubClass(spread, m);
+  const int prunedAbove = PrunedAboveSubClass(spread, m);
+  const Link* own = settled || e.link != 0 ? &m.LinkAt(e.link) : nullptr;
+  Node* noted = nullptr;
+  const uint8_t as = settled ? RepeatableAs(*own, m, lists, prunedAbove) : 0;
+  if (as != 0) {
+    Node& node = m.NodeAt(atNode);
+    if (node.expandedAs[side] == as && e.cost > node.expandedCost[side] && DropsDearer(level)) return 0;
+    if (node.expandedAs[side] == 0) noted = &node;
+  }
+  size_t queued = 0;
+  extensionLoads_ = 0;
+  Expansion x = ExpansionOf(e, own, m, settled);
+  x.prunedAbove = prunedAbove;
   x.checksTurns = lists.barredCount != 0 || lists.banCount != 0;
   // The side's dearest step, kept in a register over the loop.
   uint32_t maxStep = maxStep_[side];
@@ -506,7 +523,33 @@ size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, u
     }
   }
   maxStep_[side] = maxStep;
+  if (noted != nullptr && !poolFailed_) {
+    noted->expandedAs[side] = as;
+    noted->expandedCost[side] = e.cost;
+  }
   return queued;
+}
+
+// A plain node's successors cost the same step from every element that
+// reaches it with the same terms beside its own link (kinds 3 and 4 with
+// common turn terms alone, no barred pairs or bans, no extensions, nothing
+// pruned). Once a side has expanded the node from one such element, a dearer
+// one finds every successor settled or queued cheaper, so while the side
+// leaves out dearer successors (DropsDearer) it would queue nothing; each
+// meeting it would make at level 0 the cheaper one made or its partner will
+// make at no more cost, and its steps are the cheaper one's. Such an
+// expansion is left out. The terms (type 1 beside the own link, restricted
+// successors refused), plus one; 0 where steps may differ. own: the settled
+// element's link.
+[[gnu::always_inline]] inline uint8_t RouteSearch::RepeatableAs(const Link& own, const RouteMesh& m,
+                                                                const TurnLists& lists, int prunedAbove) const {
+  if (!commonTurnsOnly_ || lists.junction >= 0 || lists.barredCount != 0 || lists.banCount != 0 ||
+      m.HasExtensions() || prunedAbove != kNothingPruned) {
+    return 0;
+  }
+  const int kind = request_.costs.kind;
+  return static_cast<uint8_t>(1 + (TypeOneTermsBeside(kind, own).besideTypeOne ? 1 : 0) +
+                              (RefusesRestricted(own, kind) ? 2 : 0));
 }
 
 // A shortcut element enters its link at the node it waited at (or another

@@ -171,9 +171,17 @@ struct WrittenNetwork {
 // floor(length x factor); at a node every passable link may follow (turning
 // back included), except at a mesh border, where the road only goes on into
 // the next mesh. Answers the cheapest cost from a start part to an end part.
+// A link's factor and a turn's amount (from the link left to the link
+// entered) may depend on the links.
 class PlainDijkstra {
  public:
-  PlainDijkstra(const mapwriter::RouteNetworkPlan& plan, double factor) : factor_(factor) {
+  using LinkFactor = std::function<double(const mapwriter::RouteLink&)>;
+  using TurnAmount = std::function<uint64_t(const mapwriter::RouteLink& left, const mapwriter::RouteLink& entered)>;
+
+  PlainDijkstra(const mapwriter::RouteNetworkPlan& plan, double factor)
+      : PlainDijkstra(plan, [factor](const mapwriter::RouteLink&) { return factor; }) {}
+  PlainDijkstra(const mapwriter::RouteNetworkPlan& plan, LinkFactor factor, TurnAmount turn = {})
+      : factor_(std::move(factor)), turn_(std::move(turn)) {
     const mapwriter::RouteGraph graph = mapwriter::MakeRouteGraph(plan);
     for (const mapwriter::RouteGraphLink& l : graph.links) {
       index_[{l.mesh, l.link->position}] = links_.size();
@@ -186,7 +194,11 @@ class PlainDijkstra {
     }
   }
 
-  uint64_t Weight(uint32_t length) const { return static_cast<uint64_t>(length * factor_); }
+  // The weight of a length on a link of the network's one factor.
+  uint64_t Weight(uint32_t length) const { return Weight(links_.front().link, length); }
+  uint64_t Weight(const mapwriter::RouteLink& on, uint32_t length) const {
+    return static_cast<uint64_t>(length * factor_(on));
+  }
 
   // A point on a link: its travel (the start's) and its distance from the
   // link's from node, 0.1 m.
@@ -215,15 +227,17 @@ class PlainDijkstra {
     std::vector<uint64_t> dist(links_.size() * 2, UINT64_MAX);
     using Entry = std::pair<uint64_t, size_t>;  // cost, state = link * 2 + travel
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    const mapwriter::RouteLink& startLink = links_[a].link;
+    const mapwriter::RouteLink& endLink = links_[b].link;
     const size_t first = a * 2 + static_cast<size_t>(start.travel == 1);
-    dist[first] = Weight(start.travel == 1 ? along : aLength - along);
+    dist[first] = Weight(startLink, start.travel == 1 ? along : aLength - along);
     open.push({dist[first], first});
     uint64_t best = UINT64_MAX;
     std::vector<uint64_t> settled;
     // Both on one link, the end ahead in the start's travel: straight there.
     if (a == b && (start.travel == 1 ? endAlong < along : endAlong > along) &&
         (endTravel < 0 || endTravel == start.travel)) {
-      best = Weight(start.travel == 1 ? along - endAlong : endAlong - along);
+      best = Weight(startLink, start.travel == 1 ? along - endAlong : endAlong - along);
     }
     while (!open.empty()) {
       auto [d, state] = open.top();
@@ -240,13 +254,15 @@ class PlainDijkstra {
         if (!l.link.passable) continue;
         for (int travel = 0; travel < 2; ++travel) {
           if ((travel == 0 ? l.from : l.to) != at || (travel == 1 && l.link.oneWay)) continue;
+          const uint64_t turn = turn_ ? turn_(here.link, l.link) : 0;
           if (n == b && (endTravel < 0 || endTravel == travel)) {
-            const uint64_t part = Weight(travel == 0 ? endAlong : bLength - endAlong);
-            best = std::min(best, d + part);
+            const uint64_t part = Weight(endLink, travel == 0 ? endAlong : bLength - endAlong);
+            best = std::min(best, d + turn + part);
           }
           const size_t s = n * 2 + static_cast<size_t>(travel);
-          if (d + Weight(l.link.length) < dist[s]) {
-            dist[s] = d + Weight(l.link.length);
+          const uint64_t reached = d + turn + Weight(l.link, l.link.length);
+          if (reached < dist[s]) {
+            dist[s] = reached;
             open.push({dist[s], s});
           }
         }
@@ -262,7 +278,8 @@ class PlainDijkstra {
     int32_t mesh;
     int from, to;
   };
-  double factor_;
+  LinkFactor factor_;
+  TurnAmount turn_;
   std::vector<Entry_> links_;
   std::vector<std::vector<size_t>> touching_;
   std::map<std::pair<int32_t, uint32_t>, size_t> index_;

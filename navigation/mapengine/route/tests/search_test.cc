@@ -537,36 +537,48 @@ TEST(GridSearch, TheCallbackSeesProgressAndCancels) {
 }
 
 // A grid of 8 x 8 meshes whose roads are all of class 8 and width 6, written:
-// kind 3 costs a plain shortest path there.
+// kind 3 costs a plain shortest path there. With typeOneEvery n, every n-th
+// road (by id) is of type 1, whose links cost the class's base factor alone,
+// and a step into or out of type 1 costs the type-1 border amount.
 struct UniformGrid {
-  UniformGrid(int streetsPerMesh, unsigned seed)
+  UniformGrid(int streetsPerMesh, unsigned seed, uint32_t typeOneEvery = 0)
       : grid(mapwriter::MakeMeshGridNetwork(110947, 8, 8, streetsPerMesh, seed)),
-        dijkstra(Written(grid, &net), kKind3ClassEightWidthSix) {}
-  static const mapwriter::RouteNetworkPlan& Written(const mapwriter::GeneratedNetwork& grid,
+        dijkstra(Written(grid, typeOneEvery, &net), Factor, typeOneEvery != 0 ? TypeOneBorder : TurnAmount{}) {}
+  using TurnAmount = routetest::PlainDijkstra::TurnAmount;
+  static const mapwriter::RouteNetworkPlan& Written(const mapwriter::GeneratedNetwork& grid, uint32_t typeOneEvery,
                                                     routetest::WrittenNetwork* net) {
-    net->plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder, [](const CityRoad&, mapwriter::RouteLink& l) {
-      l.roadClass = 8;
-      l.width = 6;
-    });
+    net->plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder,
+                                            [typeOneEvery](const CityRoad& road, mapwriter::RouteLink& l) {
+                                              l.roadClass = 8;
+                                              l.width = 6;
+                                              if (typeOneEvery != 0 && road.countryId % typeOneEvery == 0) l.type = 1;
+                                            });
     net->Write();
     return net->plan;
   }
+  static double Factor(const mapwriter::RouteLink& l) {
+    return l.type == 1 ? kKind3ClassEightTypeOne : kKind3ClassEightWidthSix;
+  }
+  static uint64_t TypeOneBorder(const mapwriter::RouteLink& left, const mapwriter::RouteLink& entered) {
+    return (left.type == 1) != (entered.type == 1) ? kTypeOneBorder : 0;
+  }
+  static constexpr double kKind3ClassEightTypeOne = 1.1;  // base factor, no width term
+  static constexpr uint64_t kTypeOneBorder = 75000;
   mapwriter::GeneratedNetwork grid;
   routetest::WrittenNetwork net;
   routetest::PlainDijkstra dijkstra;
 };
 
-TEST(GridSearch, KindThreeWithUniformRoadsIsTheShortestPathOnEightByEightMeshes) {
-  mektest::Reset();
-  UniformGrid uniform(4, 7);
+// Plans kind 3 between random roads of the grid, each the cheapest route
+// the reference finds (or none where it finds none).
+void ExpectCheapestRoutes(UniformGrid& uniform, unsigned seed) {
   const mapwriter::GeneratedNetwork& grid = uniform.grid;
-  routetest::WrittenNetwork& net = uniform.net;
   const routetest::PlainDijkstra& dijkstra = uniform.dijkstra;
-  std::mt19937 rng(11);
+  std::mt19937 rng(seed);
   std::vector<const CityRoad*> roads;
   for (const CityRoad& r : grid.maps.roads) roads.push_back(&r);
   int compared = 0, setup = 0, unreachable = 0;
-  route::RouteSearch search(&net.files);
+  route::RouteSearch search(&uniform.net.files);
   for (int pair = 0; pair < 200; ++pair) {
     const CityRoad& a = *roads[rng() % roads.size()];
     const CityRoad& b = *roads[rng() % roads.size()];
@@ -588,10 +600,26 @@ TEST(GridSearch, KindThreeWithUniformRoadsIsTheShortestPathOnEightByEightMeshes)
       continue;
     }
     EXPECT_EQ(r.cost, best) << a.countryId << " -> " << b.countryId;
-    ExpectOneWaysKept(r, net.plan);
+    ExpectOneWaysKept(r, uniform.net.plan);
     ++compared;
   }
   EXPECT_GT(compared, 150) << setup << " settled by the set-up, " << unreachable << " unreachable";
+}
+
+TEST(GridSearch, KindThreeWithUniformRoadsIsTheShortestPathOnEightByEightMeshes) {
+  mektest::Reset();
+  UniformGrid uniform(4, 7);
+  ExpectCheapestRoutes(uniform, 11);
+}
+
+// A node's successors cost the same from every link reaching it only when
+// those links are alike beside them: a search that expands a node once from
+// its cheapest arrival must still expand it again from a dearer arrival on a
+// road of the other type, whose steps into the node's roads cost otherwise.
+TEST(GridSearch, KindThreeCountsEveryStepIntoAndOutOfTypeOneRoads) {
+  mektest::Reset();
+  UniformGrid uniform(4, 7, 3);
+  ExpectCheapestRoutes(uniform, 13);
 }
 
 // A level-0 plan stops once the two sides' last popped costs together reach

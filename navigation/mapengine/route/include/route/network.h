@@ -64,6 +64,11 @@ struct Node {
   uint32_t second = 0;  // first successor, or the boundary / junction index
   uint32_t firstBan = 0, firstBarred = 0;
   bool flagT = false, turnCheck = false, boundary = false, junction = false;
+  // A search's note, per side, of the cheapest element it expanded the node
+  // from: how its successors were admitted and costed (0: not yet) and its
+  // cost. A block's nodes hold none; a search writes them in its copies.
+  uint8_t expandedAs[2] = {};
+  uint32_t expandedCost[2] = {};
 };
 
 struct Boundary {
@@ -134,6 +139,7 @@ struct RouteMesh {
 
   const Link& LinkAt(uint32_t position) const { return links[position - 1]; }
   const Node& NodeAt(uint32_t position) const { return nodes[position - 1]; }
+  Node& NodeAt(uint32_t position) { return nodes[position - 1]; }
   bool HasLink(uint32_t position) const { return position >= 1 && position <= links.size(); }
   bool HasNode(uint32_t position) const { return position >= 1 && position <= nodes.size(); }
   bool HasExtensions() const { return !extensions.empty(); }

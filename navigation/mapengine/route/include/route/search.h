@@ -229,6 +229,13 @@ class RouteSearch {
     TypeOneTerms typeOne;  // beside the own link (with commonTurns)
     uint16_t startRoute = 0, endRoute = 0;
   };
+  // How a settled element's successors at a node are admitted and costed
+  // when every element reaching the node that way gives each the same step
+  // (0 otherwise; see ExpandLists).
+  uint8_t RepeatableAs(const Link& own, const RouteMesh& m, const TurnLists& lists, int prunedAbove) const;
+  // Whether a side leaves out a successor dearer than one it has queued on
+  // the link and travel (see Relax).
+  bool DropsDearer(int level) const;
   // Everything but the pruning; m: the successors' mesh.
   // settled: e is a popped element (with its own link and a path).
   Expansion ExpansionOf(const SearchElement& e, const Link* own, RouteMesh& m, bool settled) const;
