@@ -75,6 +75,7 @@ void RouteSearch::RaiseLevel(int level) {
   // The joint stop of the new level judges its own steps and starts.
   jointStopOff_ = request_.costs.reroute || (request_.option & 1) != 0;
   maxStep_[0] = maxStep_[1] = maxEndElement_[0] = maxEndElement_[1] = 0;
+  discountedFloor_[0] = discountedFloor_[1] = kNoDiscountedLabel;
   for (std::vector<HandOver>& list : handOvers_) {
     // Newest first, as entries were put at the head of a list.
     for (auto h = list.rbegin(); h != list.rend(); ++h) {

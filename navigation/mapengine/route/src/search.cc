@@ -81,6 +81,7 @@ void RouteSearch::Reset() {
   fullLoad_[0] = fullLoad_[1] = false;
   changeState_ = 1;
   maxStep_[0] = maxStep_[1] = maxEndElement_[0] = maxEndElement_[1] = 0;
+  discountedFloor_[0] = discountedFloor_[1] = kNoDiscountedLabel;
   jointStopOff_ = request_.costs.reroute || (request_.option & 1) != 0;
   commonTurnsOnly_ = OnlyCommonTurnTerms(request_.costs);
   plainCosts_ = PlainLinkCosts(request_.costs);
@@ -204,7 +205,15 @@ bool RouteSearch::Push(const SearchElement& e) {
   if (slot == nullptr) return false;
   CopyFieldByField(e, slot);
   if (e.travel == kTravelShortcut) return Enqueue(slot, nullptr, e.side);
-  Link& record = Mesh(e.meshIndex).links[e.link - 1];
+  RouteMesh& m = Mesh(e.meshIndex);
+  Link& record = m.links[e.link - 1];
+  if (level_ != 0 && Discounted(record)) {
+    // A handed-over element's label is its cost: a meeting takes the whole
+    // link's cost off it.
+    uint32_t unused = 0;
+    const uint32_t c = KeptLinkCost(m, record, e.link, level_, &unused);
+    discountedFloor_[e.side] = std::min(discountedFloor_[e.side], e.cost > c ? e.cost - c : 0);
+  }
   DearerThanQueued(record.searchMarks, e.side, e.travel, e.cost,
                    &LabelAt(level_, e.side, e.meshIndex, e.link, e.travel).cost);
   return Enqueue(slot, &record, e.side);
@@ -382,6 +391,7 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
       DropsDearer(level)) {
     return false;
   }
+  if (level != 0 && Discounted(s)) discountedFloor_[side] = std::min(discountedFloor_[side], e.cost);
   // Written straight into the queue's element.
   SearchElement* next = NewElement();
   if (next == nullptr) return false;
@@ -770,8 +780,16 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
 // Above level 0 a meeting on a numbered road counts a numbered road's amount
 // below its path's cost (level 0 charged that amount on every step onto the
 // road, so there the steps cover it), so a path of cost >= tf + tb less the
-// steps may still be met up to that amount cheaper: the level stops only
-// once tf + tb reaches the best plus that amount plus both dearest steps.
+// steps may still be met up to that amount cheaper. Such a meeting on link L
+// counts the forward label less L's cost, plus the backward label, less the
+// amount. The forward label less L's cost is at least the cost L was
+// reached from: for an element queued on L already at least the side's
+// floor (discountedFloor_), for one still to come at least tf, and nothing
+// once the side is done (it settles no more). The backward label is at
+// least its own such part. So the level stops once either tf + tb reaches
+// the best plus that amount plus both dearest steps, or tf + tb reaches the
+// best plus both dearest steps and the two sides' parts together reach the
+// best plus the amount.
 // A handed-over element holds only the pieces of its upper link beyond its
 // lower link, and two such halves meet only where they cover the link: a
 // link where both sides start is met through a chain the reasoning above
@@ -787,7 +805,13 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
   }
   const uint64_t steps = uint64_t{maxStep_[0]} + maxStep_[1];
   if (level == 0 && steps < kNumberedRoad) return reach >= uint64_t{bestCost_} + std::min(maxStep_[0], maxStep_[1]);
-  return reach >= uint64_t{bestCost_} + (level == 0 ? 0 : kNumberedRoad) + steps;
+  if (reach < uint64_t{bestCost_} + steps) return false;
+  if (level == 0 || reach >= uint64_t{bestCost_} + kNumberedRoad + steps) return true;
+  uint64_t discountedReach = 0;
+  for (int s = 0; s < 2; ++s) {
+    discountedReach += done_[s] ? discountedFloor_[s] : std::min({discountedFloor_[s], top_[s], bestCost_});
+  }
+  return discountedReach >= uint64_t{bestCost_} + kNumberedRoad;
 }
 
 // The pop loop, made once for each level with the level a constant, so that

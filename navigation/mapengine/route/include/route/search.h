@@ -24,6 +24,8 @@
 namespace route {
 
 constexpr int kTopLevel = kLevelCount - 1;
+// A side's floor before it queues any link with a discounted meeting.
+constexpr uint32_t kNoDiscountedLabel = 0xFFFFFFFF;
 
 // The mesh one level up that holds a mesh of the level (columns: the level-0
 // grid's): a level-1 mesh covers 2 x 2 level-0 meshes, a level-2 mesh 9 x 9
@@ -236,6 +238,10 @@ class RouteSearch {
   // Whether a side leaves out a successor dearer than one it has queued on
   // the link and travel (see Relax).
   bool DropsDearer(int level) const;
+  // Whether a meeting on the link counts a numbered road's amount off.
+  bool Discounted(const Link& link) const {
+    return link.routeNumber != 0 && link.routeNumber != startRoute_ && link.routeNumber != endRoute_;
+  }
   // Everything but the pruning; m: the successors' mesh.
   // settled: e is a popped element (with its own link and a path).
   Expansion ExpansionOf(const SearchElement& e, const Link* own, RouteMesh& m, bool settled) const;
@@ -323,6 +329,10 @@ class RouteSearch {
   // leg once an admission or a cost depended on more than the two links
   // (see MeetingSettled).
   uint32_t top_[2] = {}, maxStep_[2] = {}, maxEndElement_[2] = {};
+  // Above level 0, per side: the least a label of a link with a discounted
+  // meeting (see Discounted) it has queued can cost less its link's cost
+  // (the cost the element was reached from; see MeetingSettled).
+  uint32_t discountedFloor_[2] = {};
   bool jointStopOff_ = false;
   bool cancelled_ = false;
   bool poolFailed_ = false;
