@@ -208,11 +208,11 @@ bool RouteSearch::Push(const SearchElement& e) {
   RouteMesh& m = Mesh(e.meshIndex);
   Link& record = m.links[e.link - 1];
   if (level_ != 0 && Discounted(record)) {
-    // A handed-over element's label is its cost: a meeting takes the whole
-    // link's cost off it.
+    // A handed-over element's label is its cost, which may hold only part
+    // of its link's: a meeting takes the whole link's cost off it.
     uint32_t unused = 0;
-    const uint32_t c = KeptLinkCost(m, record, e.link, level_, &unused);
-    discountedFloor_[e.side] = std::min(discountedFloor_[e.side], e.cost > c ? e.cost - c : 0);
+    const int64_t c = KeptLinkCost(m, record, e.link, level_, &unused);
+    discountedFloor_[e.side] = std::min(discountedFloor_[e.side], int64_t{e.cost} - c);
   }
   DearerThanQueued(record.searchMarks, e.side, e.travel, e.cost,
                    &LabelAt(level_, e.side, e.meshIndex, e.link, e.travel).cost);
@@ -391,7 +391,7 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
       DropsDearer(level)) {
     return false;
   }
-  if (level != 0 && Discounted(s)) discountedFloor_[side] = std::min(discountedFloor_[side], e.cost);
+  if (level != 0 && Discounted(s)) discountedFloor_[side] = std::min(discountedFloor_[side], int64_t{e.cost});
   // Written straight into the queue's element.
   SearchElement* next = NewElement();
   if (next == nullptr) return false;
@@ -781,15 +781,15 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
 // below its path's cost (level 0 charged that amount on every step onto the
 // road, so there the steps cover it), so a path of cost >= tf + tb less the
 // steps may still be met up to that amount cheaper. Such a meeting on link L
-// counts the forward label less L's cost, plus the backward label, less the
-// amount. The forward label less L's cost is at least the cost L was
-// reached from: for an element queued on L already at least the side's
-// floor (discountedFloor_), for one still to come at least tf, and nothing
-// once the side is done (it settles no more). The backward label is at
-// least its own such part. So the level stops once either tf + tb reaches
-// the best plus that amount plus both dearest steps, or tf + tb reaches the
-// best plus both dearest steps and the two sides' parts together reach the
-// best plus the amount.
+// counts the forward label less L's cost plus the backward label (not below
+// 0), less the amount. The forward label less L's cost is at least the cost
+// L was reached from: for an element queued on L already at least the
+// side's floor (discountedFloor_), for one still to come at least tf, and
+// none is still to come once the side is done (it settles no more). The
+// backward label is at least its own such part. So the level stops once
+// either tf + tb reaches the best plus that amount plus both dearest steps,
+// or tf + tb reaches the best plus both dearest steps and the two sides'
+// parts together reach the best plus the amount.
 // A handed-over element holds only the pieces of its upper link beyond its
 // lower link, and two such halves meet only where they cover the link: a
 // link where both sides start is met through a chain the reasoning above
@@ -807,11 +807,12 @@ bool RouteSearch::SettleSeed(SearchElement* e) { return SettleElement(e, Mesh(e-
   if (level == 0 && steps < kNumberedRoad) return reach >= uint64_t{bestCost_} + std::min(maxStep_[0], maxStep_[1]);
   if (reach < uint64_t{bestCost_} + steps) return false;
   if (level == 0 || reach >= uint64_t{bestCost_} + kNumberedRoad + steps) return true;
-  uint64_t discountedReach = 0;
+  int64_t discountedReach = 0;
   for (int s = 0; s < 2; ++s) {
-    discountedReach += done_[s] ? discountedFloor_[s] : std::min({discountedFloor_[s], top_[s], bestCost_});
+    const int64_t reached = std::min(top_[s], bestCost_);
+    discountedReach += done_[s] ? discountedFloor_[s] : std::min(discountedFloor_[s], reached);
   }
-  return discountedReach >= uint64_t{bestCost_} + kNumberedRoad;
+  return discountedReach >= int64_t{bestCost_} + kNumberedRoad;
 }
 
 // The pop loop, made once for each level with the level a constant, so that

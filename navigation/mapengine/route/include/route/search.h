@@ -24,8 +24,9 @@
 namespace route {
 
 constexpr int kTopLevel = kLevelCount - 1;
-// A side's floor before it queues any link with a discounted meeting.
-constexpr uint32_t kNoDiscountedLabel = 0xFFFFFFFF;
+// A side's floor before it queues any link with a discounted meeting: above
+// every cost, and two of them add up without overflow.
+constexpr int64_t kNoDiscountedLabel = int64_t{1} << 32;
 
 // The mesh one level up that holds a mesh of the level (columns: the level-0
 // grid's): a level-1 mesh covers 2 x 2 level-0 meshes, a level-2 mesh 9 x 9
@@ -331,8 +332,9 @@ class RouteSearch {
   uint32_t top_[2] = {}, maxStep_[2] = {}, maxEndElement_[2] = {};
   // Above level 0, per side: the least a label of a link with a discounted
   // meeting (see Discounted) it has queued can cost less its link's cost
-  // (the cost the element was reached from; see MeetingSettled).
-  uint32_t discountedFloor_[2] = {};
+  // (the cost the element was reached from; see MeetingSettled). Below 0
+  // for a handed-over element that costs less than its whole link.
+  int64_t discountedFloor_[2] = {};
   bool jointStopOff_ = false;
   bool cancelled_ = false;
   bool poolFailed_ = false;
