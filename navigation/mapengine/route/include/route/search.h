@@ -24,9 +24,6 @@
 namespace route {
 
 constexpr int kTopLevel = kLevelCount - 1;
-// A side's floor before it queues any link with a discounted meeting: above
-// every cost, and two of them add up without overflow.
-constexpr int64_t kNoDiscountedLabel = int64_t{1} << 32;
 
 // The mesh one level up that holds a mesh of the level (columns: the level-0
 // grid's): a level-1 mesh covers 2 x 2 level-0 meshes, a level-2 mesh 9 x 9
@@ -335,6 +332,9 @@ class RouteSearch {
   // (the cost the element was reached from; see MeetingSettled). Below 0
   // for a handed-over element that costs less than its whole link.
   int64_t discountedFloor_[2] = {};
+  // The floor before a side queues any such link: above every cost, and two
+  // of them add up without overflow.
+  static constexpr int64_t kNoDiscountedLabel = int64_t{1} << 32;
   bool jointStopOff_ = false;
   bool cancelled_ = false;
   bool poolFailed_ = false;
