@@ -201,37 +201,65 @@ TEST_F(ExportsTest, ViewObjectsThroughTheShippedLibrary) {
   MEK_Release();
 }
 
-// Every allocation of a start-up, then of a text mode switch, fails once in
-// turn: the call answers, the module that ran out stops, the others run.
-TEST_F(ExportsTest, StartUpAndTextModeSurviveEachFailingAllocation) {
-  mapwriter::DataRoot root;
+// The synthetic city's maps and both POI sets, as a start-up reads them.
+void WriteStartUpData(const mapwriter::DataRoot& root) {
   const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
   mapwriter::WriteSyntheticCity(root, city);  // data version 6: positions biased by 6
   mapwriter::WriteCityMaps(root, city, mapwriter::MakeCityMaps(city), 6);
   mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
   mapwriter::WritePoiData(root, mapwriter::SyntheticUserPoiSet(), "user/");
+}
+
+// Every allocation of a start-up fails once in turn: the call answers, the
+// module that ran out stops, the others run. A case takes every
+// kStartUpShares-th allocation from its own first one, so the program's
+// shards share out the start-ups.
+constexpr int kStartUpShares = 8;
+
+class FailingStartUp : public ExportsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FailingStartUp, EachAllocationOfItsShareFailsInTurn) {
+  mapwriter::DataRoot root;
+  WriteStartUpData(root);
   const std::string user = root / "user/";
   bool failed = true;
-  int mapStopped = 0;
-  for (long n = 0; failed; ++n) {
+  for (long n = GetParam(); failed; n += kStartUpShares) {
     FailAllocation(n);
     const int started = MEK_Initialize(root.path().c_str(), root.path().c_str(), user.c_str());
     failed = StopFailing();
     ASSERT_EQ(started, 1) << n;
-    if (MEK_GetAdmincode(116300000, 39950000) == 0) {
-      EXPECT_TRUE(failed) << n;
-      // The map module ran out and says so (without the common context
-      // nothing is said).
-      mapStopped += MEK_GetLastError() == 0x1010000u;
-    }
+    if (MEK_GetAdmincode(116300000, 39950000) == 0) EXPECT_TRUE(failed) << n;
     MEK_SetCurAdarea(310101);
     MEK_Release();
   }
-  EXPECT_GT(mapStopped, 0);
+}
 
-  // A text mode switch rereads the POI tables: running out half way closes
-  // the POI data, whose answers are then empty, never half switched.
-  failed = true;
+INSTANTIATE_TEST_SUITE_P(Shares, FailingStartUp, ::testing::Range(0, kStartUpShares));
+
+// The map module that runs out at start-up says so (without the common
+// context nothing is said).
+TEST_F(ExportsTest, TheMapModuleThatRunsOutAtStartUpSaysSo) {
+  mapwriter::DataRoot root;
+  WriteStartUpData(root);
+  const std::string user = root / "user/";
+  bool failed = true, mapStopped = false;
+  for (long n = 0; failed && !mapStopped; ++n) {
+    FailAllocation(n);
+    MEK_Initialize(root.path().c_str(), root.path().c_str(), user.c_str());
+    failed = StopFailing();
+    mapStopped = MEK_GetAdmincode(116300000, 39950000) == 0 && MEK_GetLastError() == 0x1010000u;
+    MEK_Release();
+  }
+  EXPECT_TRUE(mapStopped);
+}
+
+// A text mode switch rereads the POI tables: running out half way closes
+// the POI data, whose answers are then empty, never half switched.
+TEST_F(ExportsTest, TextModeSwitchSurvivesEachFailingAllocation) {
+  mapwriter::DataRoot root;
+  WriteStartUpData(root);
+  const std::string user = root / "user/";
+  bool failed = true;
   for (long n = 0; failed; ++n) {
     MEK_POI_Init(root.path().c_str(), root.path().c_str(), user.c_str());
     FailAllocation(n);
