@@ -21,6 +21,9 @@ inline constexpr jint kMiddlewareOk = 0;
 // or an out array that refuses the result.
 inline constexpr jint kBadArgument = 1;
 inline constexpr jint kBridgeFailed = -1;
+// What a native that answers the middleware's status answers when the bridge
+// could not allocate what it copies (the middleware's own code for no memory).
+inline constexpr jint kNoMemory = 2;
 
 // True when the array has at least `elements` elements (a null array has
 // none). A native checks its out arrays with it before it asks the
