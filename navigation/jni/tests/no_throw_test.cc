@@ -2,8 +2,8 @@
 // through an allocator that a test makes refuse one block (std::bad_alloc).
 // The natives and the element callback that copy Java arrays, a file or the
 // middleware's answers then answer their failure value: no exception leaves
-// them, what they hold is released, and the Java side sees no call after the
-// failure. The JNI environment is a small stand-in over plain arrays, so the
+// them, what they hold is released and nothing is written back to Java.
+// The JNI environment is a small stand-in over plain arrays, so the
 // natives are called as the JVM calls them, without a JVM.
 #include <jni.h>
 #include <stdlib.h>
