@@ -8,6 +8,7 @@
 
 #include "guidejni/class_cache.h"
 #include "guidejni/jni_text.h"
+#include "guidejni/no_throw.h"
 
 int32_t IsDayMode = 1;
 
@@ -214,17 +215,21 @@ void GetPoiDataFun() {
 
 int DayNightModeCallback(int) { return IsDayMode; }
 
+// Without memory for the copies the middleware's outputs are left as they
+// were and the previous records stay valid, as when the Java callback throws.
 void GetElementCallback(tagQCUSTOMELEMENT** elements, int32_t* count) {
   if (g_element_object == nullptr) return;
-  CallbackScope scope;
-  JNIEnv* env = scope.env();
-  if (env == nullptr) return;
-  env->CallVoidMethod(g_element_object, Cached(JClass::kQGetElementCallBack).method, nullptr, nullptr);
-  if (scope.Threw() || g_element_array == nullptr || g_element_count <= 0) return;
-  g_buffers = ReadElements(env);
-  if (scope.Threw()) return;
-  if (elements != nullptr) *elements = g_buffers.elements.data();
-  if (count != nullptr) *count = static_cast<int32_t>(g_buffers.elements.size());
+  RunWithoutThrowing([&] {
+    CallbackScope scope;
+    JNIEnv* env = scope.env();
+    if (env == nullptr) return;
+    env->CallVoidMethod(g_element_object, Cached(JClass::kQGetElementCallBack).method, nullptr, nullptr);
+    if (scope.Threw() || g_element_array == nullptr || g_element_count <= 0) return;
+    g_buffers = ReadElements(env);
+    if (scope.Threw()) return;
+    if (elements != nullptr) *elements = g_buffers.elements.data();
+    if (count != nullptr) *count = static_cast<int32_t>(g_buffers.elements.size());
+  });
 }
 
 }  // namespace guidejni

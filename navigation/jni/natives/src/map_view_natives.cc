@@ -11,6 +11,7 @@
 #include "guidejni/middleware_calls.h"
 #include "guidejni/middleware_lock.h"
 #include "guidejni/native_results.h"
+#include "guidejni/no_throw.h"
 #include "guidejni/record_converters.h"
 
 namespace {
@@ -140,8 +141,10 @@ GUIDEJNI_NATIVE(native_1QZMID_1SetShowPOIName)(JNIEnv*, jclass, jboolean show) {
 // middleware, which refuses it.
 GUIDEJNI_NATIVE(native_1QZMID_1SetPriorityCategory)(JNIEnv* env, jclass, jintArray categories, jint count) {
   if (count > 0 && !HasRoom(env, categories, count)) return kBadArgument;
-  std::vector<jint> ints = IntsFromJava(env, categories, count);
-  return Locked(QZMID_SetPriorityCategory, IntsOrEmpty(ints), count);
+  return AnswerOnFailure(kNoMemory, [&] {
+    std::vector<jint> ints = IntsFromJava(env, categories, count);
+    return Locked(QZMID_SetPriorityCategory, IntsOrEmpty(ints), count);
+  });
 }
 GUIDEJNI_NATIVE(native_1QZMID_1GetPriorityCategoryList)(JNIEnv* env, jclass, jobjectArray out) {
   if (!HasRoom(env, out)) return kBadArgument;

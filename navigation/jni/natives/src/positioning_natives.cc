@@ -10,6 +10,7 @@
 #include "guidejni/middleware_calls.h"
 #include "guidejni/middleware_lock.h"
 #include "guidejni/native_results.h"
+#include "guidejni/no_throw.h"
 #include "guidejni/record_converters.h"
 
 namespace {
@@ -151,8 +152,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1SetGyroData)(JNIEnv* env, jclass, jint first, jin
   record.tick = tick;
   record.first = first;
   record.second = second;
-  std::vector<jint> given = IntsFromJava(env, samples, kGyroSamples);
-  std::copy(given.begin(), given.end(), record.samples);
+  jsize given = samples != nullptr ? std::min<jsize>(env->GetArrayLength(samples), kGyroSamples) : 0;
+  if (given > 0) env->GetIntArrayRegion(samples, 0, given, record.samples);
   return QZMID_SetGyroData(&record, tick);
 }
 
@@ -194,14 +195,17 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetGpsInfo)(JNIEnv* env, jclass, jobjectArray out
 
 // The capacity is cut to the Java array and the length the middleware
 // answers to the capacity; the answer is the number of bytes copied.
+// Without memory for the buffer nothing is copied (0).
 GUIDEJNI_NATIVE(native_1QZMID_1GetLocLogString)(JNIEnv* env, jclass, jbyteArray out, jint capacity) {
-  const MiddlewareLock lock;
-  jsize available = out != nullptr ? env->GetArrayLength(out) : 0;
-  int room = std::clamp<jint>(capacity, 0, available);
-  std::vector<char> buffer(static_cast<size_t>(room) + 1, '\0');
-  int length = std::clamp(QZMID_GetLocLogString(buffer.data(), room), 0, room);
-  if (length > 0) env->SetByteArrayRegion(out, 0, length, reinterpret_cast<const jbyte*>(buffer.data()));
-  return length;
+  return AnswerOnFailure(jint{0}, [&] {
+    const MiddlewareLock lock;
+    jsize available = out != nullptr ? env->GetArrayLength(out) : 0;
+    int room = std::clamp<jint>(capacity, 0, available);
+    std::vector<char> buffer(static_cast<size_t>(room) + 1, '\0');
+    int length = std::clamp(QZMID_GetLocLogString(buffer.data(), room), 0, room);
+    if (length > 0) env->SetByteArrayRegion(out, 0, length, reinterpret_cast<const jbyte*>(buffer.data()));
+    return length;
+  });
 }
 
 // Parameters.

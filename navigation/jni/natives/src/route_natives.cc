@@ -11,6 +11,7 @@
 #include "guidejni/middleware_calls.h"
 #include "guidejni/middleware_lock.h"
 #include "guidejni/native_results.h"
+#include "guidejni/no_throw.h"
 #include "guidejni/record_converters.h"
 
 namespace {
@@ -114,20 +115,23 @@ GUIDEJNI_NATIVE(native_1QZMID_1RemoveGuideRoute)(JNIEnv*, jclass, jint route) {
 GUIDEJNI_NATIVE(native_1QZMID_1ClearGuideRoute)(JNIEnv*, jclass) { return Locked(QZMID_ClearGuideRoute); }
 
 // The capacity is cut to the routes array; the count reaches Java whatever
-// the result, and at most capacity handles are copied.
+// the middleware answers, and at most capacity handles are copied. Without
+// memory for the buffer the middleware is not asked and nothing is written.
 GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRouteList)(JNIEnv* env, jclass, jintArray routesOut, jint capacity,
                                                    jintArray countOut) {
   if (!HasRoom(env, countOut)) return kBadArgument;
-  const MiddlewareLock lock;
-  jsize available = routesOut != nullptr ? env->GetArrayLength(routesOut) : 0;
-  int room = std::clamp<jint>(capacity, 0, available);
-  std::vector<int> routes(static_cast<size_t>(room) + 1, 0);
-  int count = 0;
-  jint result = QZMID_GetGuideRouteList(routes.data(), room, &count);
-  StoreInt(env, countOut, count);
-  int copied = std::clamp(count, 0, room);
-  if (result == kMiddlewareOk && copied > 0) env->SetIntArrayRegion(routesOut, 0, copied, routes.data());
-  return result;
+  return AnswerOnFailure(kNoMemory, [&] {
+    const MiddlewareLock lock;
+    jsize available = routesOut != nullptr ? env->GetArrayLength(routesOut) : 0;
+    int room = std::clamp<jint>(capacity, 0, available);
+    std::vector<int> routes(static_cast<size_t>(room) + 1, 0);
+    int count = 0;
+    jint result = QZMID_GetGuideRouteList(routes.data(), room, &count);
+    StoreInt(env, countOut, count);
+    int copied = std::clamp(count, 0, room);
+    if (result == kMiddlewareOk && copied > 0) env->SetIntArrayRegion(routesOut, 0, copied, routes.data());
+    return result;
+  });
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRouteInfo)(JNIEnv* env, jclass, jint route, jobjectArray out) {

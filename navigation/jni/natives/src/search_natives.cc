@@ -10,6 +10,7 @@
 #include "guidejni/middleware_calls.h"
 #include "guidejni/middleware_lock.h"
 #include "guidejni/native_results.h"
+#include "guidejni/no_throw.h"
 #include "guidejni/record_converters.h"
 
 namespace {
@@ -361,24 +362,27 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetCountryAreaCode)(JNIEnv* env, jclass, jint fir
 
 // The middleware is told the room (100 items) whatever the application
 // says; the count reaches Java whatever the result, cut to that room, and
-// the items fill at most the application's array.
+// the items fill at most the application's array. The items are allocated
+// before the text is taken, so running out of memory leaves nothing taken.
 GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaDirList)(JNIEnv* env, jclass, jstring path, jint value, jobjectArray out,
                                                   jint, jintArray countOut) {
   if (!HasRoom(env, out) || !HasRoom(env, countOut)) return kBadArgument;
-  const MiddlewareLock lock;
-  char* text = GetStringChars(env, path);
-  std::vector<tagQDATADIRINFO> items(kDataDirRoom);
-  int count = 0;
-  jint result = QZMID_GetAdareaDirList(text, value, items.data(), kDataDirRoom, &count);
-  ReleaseStringChars(env, path, text);
-  count = std::clamp(count, 0, kDataDirRoom);
-  StoreInt(env, countOut, count);
-  if (result != kMiddlewareOk) return result;
-  int room = std::min<int>(count, env->GetArrayLength(out));
-  for (int i = 0; i < room && result == kMiddlewareOk; ++i) {
-    const tagQDATADIRINFO& dir = items[static_cast<size_t>(i)];
-    LocalRef name(env, FieldString(env, dir.text));
-    result = StoreElement(env, out, i, NewCached(env, JClass::kQDataDirInfo, dir.first, dir.second, name.get()));
-  }
-  return result;
+  return AnswerOnFailure(kNoMemory, [&] {
+    std::vector<tagQDATADIRINFO> items(kDataDirRoom);
+    const MiddlewareLock lock;
+    char* text = GetStringChars(env, path);
+    int count = 0;
+    jint result = QZMID_GetAdareaDirList(text, value, items.data(), kDataDirRoom, &count);
+    ReleaseStringChars(env, path, text);
+    count = std::clamp(count, 0, kDataDirRoom);
+    StoreInt(env, countOut, count);
+    if (result != kMiddlewareOk) return result;
+    int room = std::min<int>(count, env->GetArrayLength(out));
+    for (int i = 0; i < room && result == kMiddlewareOk; ++i) {
+      const tagQDATADIRINFO& dir = items[static_cast<size_t>(i)];
+      LocalRef name(env, FieldString(env, dir.text));
+      result = StoreElement(env, out, i, NewCached(env, JClass::kQDataDirInfo, dir.first, dir.second, name.get()));
+    }
+    return result;
+  });
 }

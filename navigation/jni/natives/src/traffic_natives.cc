@@ -11,6 +11,7 @@
 #include "guidejni/middleware_calls.h"
 #include "guidejni/middleware_lock.h"
 #include "guidejni/native_results.h"
+#include "guidejni/no_throw.h"
 #include "guidejni/record_converters.h"
 #include "guidenet/rt_traffic.h"
 
@@ -77,20 +78,23 @@ GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetLoginSubUrl)(JNIEnv* env, jclass, jobject
   if (!HasRoom(env, out)) return kBridgeFailed;
   const MiddlewareLock lock;
   RTLogonInfo info = LogonFields(env, sid);
-  std::vector<char> path(RT_LOGON_URL_SIZE, '\0');
-  int result = RT_HttpLogon_CombURL(info, path.data());
+  char path[RT_LOGON_URL_SIZE] = {};
+  int result = RT_HttpLogon_CombURL(info, path);
   explicit_bzero(&info, sizeof info);
-  bool stored = result == kCodecOk && StorePath(env, out, path.data(), path.size());
-  explicit_bzero(path.data(), path.size());
+  bool stored = result == kCodecOk && StorePath(env, out, path, sizeof path);
+  explicit_bzero(path, sizeof path);
   return stored ? kMiddlewareOk : kBridgeFailed;
 }
 
 // A length beyond the array (or negative) is refused: the codec would read past the answer.
+// Without memory for the copy the answer is not parsed (-1).
 GUIDEJNI_NATIVE(native_1QZMID_1TMC_1CheckLoginData)(JNIEnv* env, jclass, jbyteArray data, jint length) {
-  const MiddlewareLock lock;
-  std::vector<uint8_t> answer;
-  if (!BytesFromJava(env, data, length, &answer)) return kBridgeFailed;
-  return CodecResult(RT_HttpLogon_Parse(answer.data(), length));
+  return AnswerOnFailure(kBridgeFailed, [&] {
+    const MiddlewareLock lock;
+    std::vector<uint8_t> answer;
+    if (!BytesFromJava(env, data, length, &answer)) return kBridgeFailed;
+    return CodecResult(RT_HttpLogon_Parse(answer.data(), length));
+  });
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetDownloadSubUrl)(JNIEnv* env, jclass, jint adminCode, jint restart,
@@ -103,10 +107,12 @@ GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetDownloadSubUrl)(JNIEnv* env, jclass, jint
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1TMC_1ParseDownloadedData)(JNIEnv* env, jclass, jbyteArray data, jint length) {
-  const MiddlewareLock lock;
-  std::vector<uint8_t> answer;
-  if (!BytesFromJava(env, data, length, &answer)) return kBridgeFailed;
-  return CodecResult(RT_HttpRoadInfo_Parse(answer.data(), static_cast<uint32_t>(length)));
+  return AnswerOnFailure(kBridgeFailed, [&] {
+    const MiddlewareLock lock;
+    std::vector<uint8_t> answer;
+    if (!BytesFromJava(env, data, length, &answer)) return kBridgeFailed;
+    return CodecResult(RT_HttpRoadInfo_Parse(answer.data(), static_cast<uint32_t>(length)));
+  });
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Update)(JNIEnv*, jclass) {
@@ -156,12 +162,15 @@ GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1TMC_1IsSupport)(JNIEnv*, jclass) {
 GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Close)(JNIEnv*, jclass) { return Locked(QZMID_TMC_Close); }
 
 // A count beyond the array is cut to the array, a negative one to 0.
+// Without memory for the copy the filter is not changed (kNoMemory).
 GUIDEJNI_NATIVE(native_1QZMID_1FilterTMCEvent)(JNIEnv* env, jclass, jintArray eventTypes, jint count,
                                                 jboolean flag) {
-  const MiddlewareLock lock;
-  std::vector<jint> types = IntsFromJava(env, eventTypes, count);
-  QZMID_FilterTMCEvent(IntsOrEmpty(types), static_cast<int>(types.size()), Flag(flag));
-  return kMiddlewareOk;
+  return AnswerOnFailure(kNoMemory, [&] {
+    const MiddlewareLock lock;
+    std::vector<jint> types = IntsFromJava(env, eventTypes, count);
+    QZMID_FilterTMCEvent(IntsOrEmpty(types), static_cast<int>(types.size()), Flag(flag));
+    return kMiddlewareOk;
+  });
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1ViewTmc)(JNIEnv*, jclass, jint index) { return Locked(QZMID_ViewTmc, index); }

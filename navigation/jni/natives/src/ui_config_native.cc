@@ -12,6 +12,7 @@
 
 #include "guidejni/jni_text.h"
 #include "guidejni/native_results.h"
+#include "guidejni/no_throw.h"
 #include "guidejni/ui_config.h"
 #include "platform/root_path.h"
 
@@ -102,18 +103,15 @@ void StoreItems(JNIEnv* env, jobject items, const UtilityClasses& classes, const
 }
 
 std::optional<guidejni::UiConfig> LoadConfig(JNIEnv* env, jstring path) {
-  const char* chars = guidejni::GetStringUnicodeChars(env, path);
-  if (chars == nullptr) return std::nullopt;
-  std::optional<std::vector<uint8_t>> data = ReadFile(chars);
-  guidejni::ReleaseStringUnicodeChars(env, path, chars);
+  const guidejni::UnicodeChars chars(env, path);
+  if (chars.get() == nullptr) return std::nullopt;
+  std::optional<std::vector<uint8_t>> data = ReadFile(chars.get());
   std::optional<guidejni::UiConfigKey> key = guidejni::UiConfigKeyFromSettings();
   if (!data || !key) return std::nullopt;
   return guidejni::ParseUiConfig(data->data(), data->size(), *key);
 }
 
-}  // namespace
-
-GUIDEJNI_NATIVE(native_1UI_1LoadQZConfig)(JNIEnv* env, jclass, jstring path, jobject ints, jobject items) {
+jint LoadInto(JNIEnv* env, jstring path, jobject ints, jobject items) {
   std::optional<guidejni::UiConfig> config = LoadConfig(env, path);
   if (!config) return kLoadFailed;
   UtilityClasses classes;
@@ -130,4 +128,13 @@ GUIDEJNI_NATIVE(native_1UI_1LoadQZConfig)(JNIEnv* env, jclass, jstring path, job
   }
   if (classes.byteBuffer != nullptr) env->DeleteLocalRef(classes.byteBuffer);
   return stored ? config->headerWord : kLoadFailed;
+}
+
+}  // namespace
+
+// Without memory for the file, its blocks or the widened first block the
+// load fails (-1) with the objects untouched: every copy is made before the
+// first store.
+GUIDEJNI_NATIVE(native_1UI_1LoadQZConfig)(JNIEnv* env, jclass, jstring path, jobject ints, jobject items) {
+  return guidejni::AnswerOnFailure(kLoadFailed, [&] { return LoadInto(env, path, ints, items); });
 }

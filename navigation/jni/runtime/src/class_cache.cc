@@ -2,13 +2,16 @@
 #include "guidejni/class_cache.h"
 
 #include <cstdarg>
-#include <string>
+#include <cstdio>
+#include <initializer_list>
 
 namespace guidejni {
 namespace {
 
 #define S "Lcom/quorvel/zemo/navigation/server/"
 constexpr const char* kServerPackage = "com/quorvel/zemo/navigation/server/";
+// Room for the longest class name of the table (the load hook allocates nothing).
+constexpr size_t kClassNameSize = 128;
 
 // One class of the table: its path under the server package, where it is
 // kept, and the member taken with it ("<init>" for the constructor).
@@ -108,7 +111,9 @@ struct FieldRow {
 class LocalClass {
  public:
   LocalClass(JNIEnv* env, const char* path) : env_(env) {
-    cls_ = env->FindClass((std::string(kServerPackage) + path).c_str());
+    char name[kClassNameSize];
+    int length = std::snprintf(name, sizeof name, "%s%s", kServerPackage, path);
+    if (length > 0 && static_cast<size_t>(length) < sizeof name) cls_ = env->FindClass(name);
   }
   ~LocalClass() {
     if (cls_) env_->DeleteLocalRef(cls_);

@@ -21,6 +21,9 @@ inline constexpr jint kMiddlewareOk = 0;
 // or an out array that refuses the result.
 inline constexpr jint kBadArgument = 1;
 inline constexpr jint kBridgeFailed = -1;
+// What a native that answers the middleware's status answers when the bridge
+// could not allocate what it copies (the middleware's own code for no memory).
+inline constexpr jint kNoMemory = 2;
 
 // True when the array has at least `elements` elements (a null array has
 // none). A native checks its out arrays with it before it asks the
@@ -48,7 +51,9 @@ inline int Flag(jboolean value) { return value == JNI_TRUE ? 1 : 0; }
 inline jboolean JavaFlag(int value) { return value == 1 ? JNI_TRUE : JNI_FALSE; }
 
 // The first `count` ints of a Java array, count cut to the array's length
-// (a null array has none) and to 0 from below.
+// (a null array has none) and to 0 from below. Like BytesFromJava it throws
+// std::bad_alloc when the copy cannot be made: callers run it under
+// AnswerOnFailure (no_throw.h).
 std::vector<jint> IntsFromJava(JNIEnv* env, jintArray array, jint count);
 // A never-null pointer to the ints: the middleware takes null with a count as an error.
 const int* IntsOrEmpty(const std::vector<jint>& ints);

@@ -33,6 +33,22 @@ jstring FieldJString(JNIEnv* env, const char* field, size_t size);
 const char* GetStringUnicodeChars(JNIEnv* env, jstring text);
 void ReleaseStringUnicodeChars(JNIEnv* env, jstring text, const char* chars);
 
+// The same characters, released when the holder goes out of scope (by an
+// exception too); null for a null string.
+class UnicodeChars {
+ public:
+  UnicodeChars(JNIEnv* env, jstring text) : env_(env), text_(text), chars_(GetStringUnicodeChars(env, text)) {}
+  ~UnicodeChars() { ReleaseStringUnicodeChars(env_, text_, chars_); }
+  UnicodeChars(const UnicodeChars&) = delete;
+  UnicodeChars& operator=(const UnicodeChars&) = delete;
+  const char* get() const { return chars_; }
+
+ private:
+  JNIEnv* env_;
+  jstring text_;
+  const char* chars_;
+};
+
 // The longest prefix of text[0, length) of at most max bytes that ends on a
 // GBK character boundary: a byte from 0x81 up leads a two-byte character.
 size_t GbkPrefixLength(const char* text, size_t length, size_t max);

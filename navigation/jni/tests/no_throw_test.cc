@@ -1,0 +1,282 @@
+// The bridge when memory runs out: every allocation of this program goes
+// through an allocator that a test makes refuse one block (std::bad_alloc).
+// The natives and the element callback that copy Java arrays, a file or the
+// middleware's answers then answer their failure value: no exception leaves
+// them, what they hold is released and nothing is written back to Java.
+// The JNI environment is a small stand-in over plain arrays, so the
+// natives are called as the JVM calls them, without a JVM.
+#include <jni.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "guidejni/callbacks.h"
+#include "guidejni/class_cache.h"
+#include "guidejni/ui_config.h"
+#include "mapwriter/ui_config_file.h"
+#include "mektest/failing_allocator.h"
+#include "platform/root_path.h"
+
+#define NATIVE(name) Java_com_quorvel_zemo_navigation_engine_NativeGuideJni_##name
+extern "C" {
+jint NATIVE(native_1QZMID_1SetPriorityCategory)(JNIEnv*, jclass, jintArray, jint);
+jint NATIVE(native_1QZMID_1FilterTMCEvent)(JNIEnv*, jclass, jintArray, jint, jboolean);
+jint NATIVE(native_1QZMID_1TMC_1CheckLoginData)(JNIEnv*, jclass, jbyteArray, jint);
+jint NATIVE(native_1QZMID_1TMC_1ParseDownloadedData)(JNIEnv*, jclass, jbyteArray, jint);
+jint NATIVE(native_1QZMID_1GetLocLogString)(JNIEnv*, jclass, jbyteArray, jint);
+jint NATIVE(native_1QZMID_1GetGuideRouteList)(JNIEnv*, jclass, jintArray, jint, jintArray);
+jint NATIVE(native_1QZMID_1GetAdareaDirList)(JNIEnv*, jclass, jstring, jint, jobjectArray, jint, jintArray);
+jint NATIVE(native_1UI_1LoadQZConfig)(JNIEnv*, jclass, jstring, jobject, jobject);
+jint JNI_OnLoad(JavaVM*, void*);
+}
+
+namespace {
+
+// A Java array of the stand-in: its elements as plain bytes.
+struct FakeArray {
+  std::vector<uint8_t> bytes;
+  jsize length;
+};
+FakeArray* Array(jobject object) { return reinterpret_cast<FakeArray*>(object); }
+
+// What the Java side saw.
+struct JavaSide {
+  int stringsHeld = 0;  // modified UTF-8 characters not released
+  int framesPushed = 0;
+  int arrayWrites = 0;
+  const char* path = "";
+};
+JavaSide g_java;
+
+jobject g_object;  // a non-null handle for classes, objects and strings
+jobject Dummy() { return reinterpret_cast<jobject>(&g_object); }
+
+JNINativeInterface_ FakeFunctions() {
+  JNINativeInterface_ f{};
+  f.GetArrayLength = [](JNIEnv*, jarray a) { return Array(a)->length; };
+  f.GetIntArrayRegion = [](JNIEnv*, jintArray a, jsize start, jsize n, jint* out) {
+    std::memcpy(out, Array(a)->bytes.data() + static_cast<size_t>(start) * sizeof(jint), static_cast<size_t>(n) * sizeof(jint));
+  };
+  f.SetIntArrayRegion = [](JNIEnv*, jintArray a, jsize start, jsize n, const jint* in) {
+    ++g_java.arrayWrites;
+    std::memcpy(Array(a)->bytes.data() + static_cast<size_t>(start) * sizeof(jint), in, static_cast<size_t>(n) * sizeof(jint));
+  };
+  f.GetByteArrayRegion = [](JNIEnv*, jbyteArray a, jsize start, jsize n, jbyte* out) {
+    std::memcpy(out, Array(a)->bytes.data() + start, static_cast<size_t>(n));
+  };
+  f.SetByteArrayRegion = [](JNIEnv*, jbyteArray a, jsize start, jsize n, const jbyte* in) {
+    ++g_java.arrayWrites;
+    std::memcpy(Array(a)->bytes.data() + start, in, static_cast<size_t>(n));
+  };
+  f.ExceptionCheck = [](JNIEnv*) -> jboolean { return JNI_FALSE; };
+  f.GetStringUTFChars = [](JNIEnv*, jstring, jboolean*) {
+    ++g_java.stringsHeld;
+    return g_java.path;
+  };
+  f.ReleaseStringUTFChars = [](JNIEnv*, jstring, const char*) { --g_java.stringsHeld; };
+  // The class cache and the element callback: every lookup finds something.
+  f.FindClass = [](JNIEnv*, const char*) { return static_cast<jclass>(Dummy()); };
+  f.GetMethodID = [](JNIEnv*, jclass, const char*, const char*) { return reinterpret_cast<jmethodID>(&g_object); };
+  f.GetFieldID = [](JNIEnv*, jclass, const char*, const char*) { return reinterpret_cast<jfieldID>(&g_object); };
+  f.NewStringUTF = [](JNIEnv*, const char*) { return static_cast<jstring>(Dummy()); };
+  f.NewGlobalRef = [](JNIEnv*, jobject object) { return object; };
+  f.DeleteGlobalRef = [](JNIEnv*, jobject) {};
+  f.DeleteLocalRef = [](JNIEnv*, jobject) {};
+  f.PushLocalFrame = [](JNIEnv*, jint) -> jint {
+    ++g_java.framesPushed;
+    return JNI_OK;
+  };
+  f.PopLocalFrame = [](JNIEnv*, jobject) -> jobject {
+    --g_java.framesPushed;
+    return nullptr;
+  };
+  f.CallVoidMethodV = [](JNIEnv*, jobject, jmethodID, va_list) {};
+  f.CallIntMethodV = [](JNIEnv*, jobject, jmethodID, va_list) -> jint { return 0; };
+  return f;
+}
+
+const JNINativeInterface_ kFunctions = FakeFunctions();
+JNIEnv g_env{&kFunctions};
+
+JNIInvokeInterface_ FakeInvoke() {
+  JNIInvokeInterface_ f{};
+  f.GetEnv = [](JavaVM*, void** env, jint) -> jint {
+    *env = &g_env;
+    return JNI_OK;
+  };
+  return f;
+}
+const JNIInvokeInterface_ kInvoke = FakeInvoke();
+JavaVM g_vm{&kInvoke};
+
+FakeArray Ints(jsize n) { return FakeArray{std::vector<uint8_t>(static_cast<size_t>(n) * sizeof(jint), 7), n}; }
+FakeArray Bytes(jsize n) { return FakeArray{std::vector<uint8_t>(static_cast<size_t>(n), 'x'), n}; }
+jintArray IntArray(FakeArray& a) { return reinterpret_cast<jintArray>(&a); }
+jbyteArray ByteArray(FakeArray& a) { return reinterpret_cast<jbyteArray>(&a); }
+
+class NoThrowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_java = JavaSide{}; }
+  void TearDown() override {
+    mektest::StopFailing();
+    EXPECT_EQ(g_java.stringsHeld, 0) << "characters taken and never released";
+  }
+  JNIEnv* env() { return &g_env; }
+};
+
+// Natives whose first allocation is the bridge's own copy: with it refused
+// the native answers its failure value, asks the middleware nothing and
+// writes nothing back.
+TEST_F(NoThrowTest, NativesAnswerTheirFailureValue) {
+  FakeArray ints = Ints(4);
+  FakeArray bytes = Bytes(64);
+  FakeArray count = Ints(1);
+  FakeArray dirs{{}, 1};  // an Object[1]; the native stores nothing into it here
+  struct Case {
+    const char* native;
+    jint failure;
+    std::function<jint()> call;
+  };
+  const Case cases[] = {
+      {"SetPriorityCategory", 2, [&] { return NATIVE(native_1QZMID_1SetPriorityCategory)(env(), nullptr, IntArray(ints), 4); }},
+      {"FilterTMCEvent", 2, [&] { return NATIVE(native_1QZMID_1FilterTMCEvent)(env(), nullptr, IntArray(ints), 4, JNI_TRUE); }},
+      {"TMC_CheckLoginData", -1, [&] { return NATIVE(native_1QZMID_1TMC_1CheckLoginData)(env(), nullptr, ByteArray(bytes), 64); }},
+      {"TMC_ParseDownloadedData", -1,
+       [&] { return NATIVE(native_1QZMID_1TMC_1ParseDownloadedData)(env(), nullptr, ByteArray(bytes), 64); }},
+      {"GetLocLogString", 0, [&] { return NATIVE(native_1QZMID_1GetLocLogString)(env(), nullptr, ByteArray(bytes), 64); }},
+      {"GetGuideRouteList", 2,
+       [&] { return NATIVE(native_1QZMID_1GetGuideRouteList)(env(), nullptr, IntArray(ints), 4, IntArray(count)); }},
+      {"GetAdareaDirList", 2,
+       [&] {
+         return NATIVE(native_1QZMID_1GetAdareaDirList)(env(), nullptr, nullptr, 0, reinterpret_cast<jobjectArray>(&dirs),
+                                                        0, IntArray(count));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.native);
+    g_java = JavaSide{};
+    mektest::FailAllocation(0);
+    jint answer = c.call();
+    ASSERT_TRUE(mektest::StopFailing()) << "no allocation was refused";
+    EXPECT_EQ(answer, c.failure);
+    EXPECT_EQ(g_java.arrayWrites, 0);
+  }
+}
+
+// The UI configuration loader refused each of its allocations in turn: -1
+// every time with the path released, then the file's header word once
+// nothing is refused.
+TEST_F(NoThrowTest, UiConfigLoadFailsAtEveryAllocation) {
+  char rootTemplate[] = "/tmp/guidejni_no_throw_XXXXXX";
+  ASSERT_NE(mkdtemp(rootTemplate), nullptr);
+  const std::string root = rootTemplate;
+  std::filesystem::create_directories(root + "/data");
+  mapwriter::UiConfigFile file;
+  file.headerWord = 0x1234;
+  file.first = {1, 2, 3, 250};
+  file.items = {{'a', 'b'}, {'c'}};
+  const guidejni::UiConfigKey& key = guidejni::kDefaultUiConfigKey;
+  std::vector<uint8_t> data = mapwriter::UiConfigFileBytes(file, key.units, key.countOffset);
+  std::ofstream(root + "/data/ui.cfg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  const char* oldRoot = getenv(platform::kRootEnv);
+  const std::string savedRoot = oldRoot != nullptr ? oldRoot : "";
+  setenv(platform::kRootEnv, root.c_str(), 1);
+  g_java.path = "/data/ui.cfg";
+
+  int refused = 0;
+  for (long n = 0;; ++n) {
+    mektest::FailAllocation(n);
+    jint answer = NATIVE(native_1UI_1LoadQZConfig)(env(), nullptr, static_cast<jstring>(Dummy()), nullptr, nullptr);
+    bool failed = mektest::StopFailing();
+    EXPECT_EQ(g_java.stringsHeld, 0) << "allocation " << n;
+    if (!failed) {
+      EXPECT_EQ(answer, 0x1234);
+      break;
+    }
+    EXPECT_EQ(answer, -1) << "allocation " << n;
+    ++refused;
+  }
+  EXPECT_GE(refused, 3) << "the path, the file and the blocks are allocated";
+
+  if (oldRoot != nullptr) {
+    setenv(platform::kRootEnv, savedRoot.c_str(), 1);
+  } else {
+    unsetenv(platform::kRootEnv);
+  }
+  std::filesystem::remove_all(root);
+}
+
+// The load hook takes its classes without allocating anything.
+TEST_F(NoThrowTest, LoadHookAllocatesNothing) {
+  long before = mektest::AllocationCount();
+  EXPECT_EQ(JNI_OnLoad(&g_vm, nullptr), JNI_VERSION_1_6);
+  EXPECT_EQ(mektest::AllocationCount(), before);
+}
+
+// The element callback copies the application's elements and pictures; with
+// any of those copies refused it leaves the middleware's outputs as they
+// were, its local frame popped, and the records of the last call valid.
+class ElementCallbackTest : public NoThrowTest {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(guidejni::FillClassCache(&g_vm, &g_env)); }
+  void SetUp() override {
+    NoThrowTest::SetUp();
+    // One element naming image 0 (every int field reads 0), whose format,
+    // pixels and alpha plane are the 64-byte array (every object field).
+    g_env.functions = &functions_;
+    functions_.GetIntField = [](JNIEnv*, jobject, jfieldID) -> jint { return 0; };
+    functions_.GetObjectField = [](JNIEnv*, jobject, jfieldID) { return reinterpret_cast<jobject>(&Picture()); };
+    functions_.GetObjectArrayElement = [](JNIEnv*, jobjectArray, jsize) { return Dummy(); };
+    guidejni::SetElementObject(env(), Dummy());
+    guidejni::SetElementLists(env(), reinterpret_cast<jobjectArray>(&list_), 1, reinterpret_cast<jobjectArray>(&list_), 1);
+  }
+  void TearDown() override {
+    guidejni::SetElementObject(env(), nullptr);
+    guidejni::SetElementLists(env(), nullptr, 0, nullptr, 0);
+    g_env.functions = &kFunctions;
+    EXPECT_EQ(g_java.framesPushed, 0) << "a local frame left pushed";
+    NoThrowTest::TearDown();
+  }
+  static FakeArray& Picture() {
+    static FakeArray picture = Bytes(64);
+    return picture;
+  }
+
+  JNINativeInterface_ functions_ = kFunctions;
+  FakeArray list_{{}, 1};
+};
+
+TEST_F(ElementCallbackTest, RefusedCopiesLeaveTheOutputsAsTheyWere) {
+  tagQCUSTOMELEMENT* last = nullptr;
+  int32_t lastCount = 0;
+  guidejni::GetElementCallback(&last, &lastCount);
+  ASSERT_EQ(lastCount, 1);
+  ASSERT_NE(last, nullptr);
+
+  int refused = 0;
+  for (long n = 0;; ++n) {
+    tagQCUSTOMELEMENT* elements = nullptr;
+    int32_t count = -5;
+    mektest::FailAllocation(n);
+    guidejni::GetElementCallback(&elements, &count);
+    bool failed = mektest::StopFailing();
+    if (!failed) {
+      EXPECT_EQ(count, 1);
+      break;
+    }
+    ++refused;
+    EXPECT_EQ(elements, nullptr) << "allocation " << n;
+    EXPECT_EQ(count, -5) << "allocation " << n;
+    EXPECT_EQ(last->x, 0) << "the last call's records were freed";  // read under ASan
+  }
+  EXPECT_GE(refused, 2) << "the element and image records are allocated";
+}
+
+}  // namespace
