@@ -355,72 +355,83 @@ double KeptShare(const MeasuredPart& c) {
 // What the chain's own rules keep of the scene, as measured. The last step
 // only ever adds, so none of it is taken away; each stays until the rule
 // that keeps it changes.
-TEST(RealPortraitKnownLeaks, TheChainsRulesKeepTheseSceneParts) {
-  const MeasuredPart cases[] = {
-      // The template's outline reaches past the turned head's left ear; the
-      // alpha matte keeps what has the hair's colour, and the pillar there is
-      // the grey of his hair: the cut stops at the pillar's shadow line (the
-      // beige wall beyond it stays out, see the table above). Measured 0.85.
-      {"front_elder", {262, 130, 16, 100}, 0.6, "the light pillar beside the left ear"},
-      // The side-hair step takes the dark wall beside the left cheek for her
-      // dark hair. Measured 1.00.
-      {"front_bow", {245, 290, 35, 50}, 0.8, "the dark wall beside the left cheek"},
-      // Below the chin the mask is the template's body: its shoulder covers
-      // the light sill. Measured 1.00.
-      {"front_window", {0, 420, 60, 60}, 0.8, "the light sill at the bottom left"},
-      // Neighbours' bodies below their heads: the template's shoulders and the
-      // outline pulled out to their edges (other faces' heads stay out).
-      // Measured 0.46, 0.95 and 1.00.
-      {"front_jacket", {540, 380, 80, 100}, 0.35, "the neighbour's jacket and shirt"},
-      {"front_elder", {60, 400, 120, 80}, 0.8, "the neighbour's neck"},
-      {"front_beard", {480, 380, 160, 100}, 0.8, "the neighbour's shirt"},
-      // Dark curls beside the face before dark leaves. The side-hair push
-      // walks each point of the band between the side line and the chin
-      // outwards, up to half a face width, over every pixel within 75 of the
-      // hair's median colour in all three channels: the leaves pass. The
-      // chin crossing then carries that x down the side below the chin,
-      // the outline's sides are straightened from their outermost points,
-      // and the hair-colour clean-up keeps the leaves (hair-coloured). The
-      // line matting grades a band around that outline. Measured 0.91.
-      {"front_curls", {150, 232, 50, 25}, 0.7, "the dark leaves beside the left temple"},
-  };
-  for (const MeasuredPart& c : cases) EXPECT_GE(KeptShare(c), c.bound) << c.what;
+const MeasuredPart kKeptSceneParts[] = {
+    // The template's outline reaches past the turned head's left ear; the
+    // alpha matte keeps what has the hair's colour, and the pillar there is
+    // the grey of his hair: the cut stops at the pillar's shadow line (the
+    // beige wall beyond it stays out, see the table above). Measured 0.85.
+    {"front_elder", {262, 130, 16, 100}, 0.6, "the light pillar beside the left ear"},
+    // The side-hair step takes the dark wall beside the left cheek for her
+    // dark hair. Measured 1.00.
+    {"front_bow", {245, 290, 35, 50}, 0.8, "the dark wall beside the left cheek"},
+    // Below the chin the mask is the template's body: its shoulder covers
+    // the light sill. Measured 1.00.
+    {"front_window", {0, 420, 60, 60}, 0.8, "the light sill at the bottom left"},
+    // Neighbours' bodies below their heads: the template's shoulders and the
+    // outline pulled out to their edges (other faces' heads stay out).
+    // Measured 0.46, 0.95 and 1.00.
+    {"front_jacket", {540, 380, 80, 100}, 0.35, "the neighbour's jacket and shirt"},
+    {"front_elder", {60, 400, 120, 80}, 0.8, "the neighbour's neck"},
+    {"front_beard", {480, 380, 160, 100}, 0.8, "the neighbour's shirt"},
+    // Dark curls beside the face before dark leaves. The side-hair push
+    // walks each point of the band between the side line and the chin
+    // outwards, up to half a face width, over every pixel within 75 of the
+    // hair's median colour in all three channels: the leaves pass. The
+    // chin crossing then carries that x down the side below the chin,
+    // the outline's sides are straightened from their outermost points,
+    // and the hair-colour clean-up keeps the leaves (hair-coloured). The
+    // line matting grades a band around that outline. Measured 0.91.
+    {"front_curls", {150, 232, 50, 25}, 0.7, "the dark leaves beside the left temple"},
+};
+
+// One case a part, so that the program's shards share out the merges.
+class RealPortraitKnownLeaks : public ::testing::TestWithParam<MeasuredPart> {};
+
+TEST_P(RealPortraitKnownLeaks, TheChainsRulesKeepTheScenePart) {
+  const MeasuredPart& c = GetParam();
+  EXPECT_GE(KeptShare(c), c.bound) << c.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, RealPortraitKnownLeaks, ::testing::ValuesIn(kKeptSceneParts));
 
 // What the chain's own rules leave out of the person, as measured. The last
 // step adds what its colour models join to the face, and these it does not
 // reach; each stays until the rule that loses it changes (or the last step
 // learns to reach it).
-TEST(RealPortraitKnownLosses, TheChainsRulesLeaveThesePersonPartsOut) {
-  const MeasuredPart cases[] = {
-      // Below the chin line the outline's sides run straight down from its
-      // outermost points: on the left that is the hair beside her ear (x 304
-      // at the working size, 190 here), so the side is a straight column from
-      // the chin line down, and the line from its top to the chin crossing
-      // (x 451, held there by the smoothing of the connection points) is the
-      // straight edge above it. Her raised arm's sleeve lies left of the
-      // column and the hair on her shoulder above that line. Measured 0.000
-      // and 0.007.
-      {"front_blonde", {120, 340, 60, 60}, 0.05, "the raised arm's sleeve left of the straightened side"},
-      {"front_blonde", {200, 285, 60, 25}, 0.05, "the hair on her left shoulder above the chin crossing's line"},
-      // The outline matching splits the colours outside the template's head
-      // in two and keeps the head ellipse's side: the hair behind her right
-      // cheek is cut about 10 pixels past the template (x 700 at the working
-      // size), and the cut's colour models take it for the warm window behind
-      // it. Measured 0.004.
-      {"front_blonde", {470, 180, 50, 100}, 0.05, "the back hair on her right"},
-      // The side-hair push walks outwards only while the pixels look like hair:
-      // below the ear it stops at the skin of the jaw just outside the
-      // template, and the curls beyond stay out (the cut learns their colours
-      // as the scene's). Measured 0.35.
-      {"front_curls", {380, 290, 50, 80}, 0.45, "the curls hanging below her right ear"},
-  };
-  for (const MeasuredPart& c : cases) {
-    const double kept = KeptShare(c);
-    EXPECT_GE(kept, 0) << c.what;
-    EXPECT_LE(kept, c.bound) << c.what;
-  }
+const MeasuredPart kLostPersonParts[] = {
+    // Below the chin line the outline's sides run straight down from its
+    // outermost points: on the left that is the hair beside her ear (x 304
+    // at the working size, 190 here), so the side is a straight column from
+    // the chin line down, and the line from its top to the chin crossing
+    // (x 451, held there by the smoothing of the connection points) is the
+    // straight edge above it. Her raised arm's sleeve lies left of the
+    // column and the hair on her shoulder above that line. Measured 0.000
+    // and 0.007.
+    {"front_blonde", {120, 340, 60, 60}, 0.05, "the raised arm's sleeve left of the straightened side"},
+    {"front_blonde", {200, 285, 60, 25}, 0.05, "the hair on her left shoulder above the chin crossing's line"},
+    // The outline matching splits the colours outside the template's head
+    // in two and keeps the head ellipse's side: the hair behind her right
+    // cheek is cut about 10 pixels past the template (x 700 at the working
+    // size), and the cut's colour models take it for the warm window behind
+    // it. Measured 0.004.
+    {"front_blonde", {470, 180, 50, 100}, 0.05, "the back hair on her right"},
+    // The side-hair push walks outwards only while the pixels look like hair:
+    // below the ear it stops at the skin of the jaw just outside the
+    // template, and the curls beyond stay out (the cut learns their colours
+    // as the scene's). Measured 0.35.
+    {"front_curls", {380, 290, 50, 80}, 0.45, "the curls hanging below her right ear"},
+};
+
+class RealPortraitKnownLosses : public ::testing::TestWithParam<MeasuredPart> {};
+
+TEST_P(RealPortraitKnownLosses, TheChainsRulesLeaveThePersonPartOut) {
+  const MeasuredPart& c = GetParam();
+  const double kept = KeptShare(c);
+  EXPECT_GE(kept, 0) << c.what;
+  EXPECT_LE(kept, c.bound) << c.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, RealPortraitKnownLosses, ::testing::ValuesIn(kLostPersonParts));
 
 // A small face in a large frame: in a 2560 x 1920 front photo (working size
 // 1024 x 768) a face about 190 pixels wide is 76 at the working size, under
