@@ -1,18 +1,26 @@
-// The GL ES main map through the view's frame exports with the GL flag set
-// and a route the real engine plans and guides over the writer's city: the
-// route in its colour on its links, read back from the 800 x 480 pbuffer
-// (PNGs under <build>/frames/draw3d/guidemid_gl_compose_*).
+// The GL ES frame through the view's frame exports with the GL flag set and
+// a route the real engine plans and guides over the writer's city: the
+// route in its colour on its links, its route arrows, and every frame kind
+// once, read back from the 800 x 480 pbuffer (PNGs under
+// <build>/frames/draw3d/guidemid_gl_compose_*).
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "frametest/city_route.h"
 #include "frametest/compose_pack.h"
+#include "frametest/compose_traffic.h"
 #include "gl_compose_city_fixture.h"
+#include "guidemid/midguide_routes.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_modes.h"
+#include "guidemid/midview_zoom.h"
 
 namespace gltest {
 namespace {
 
 using frametest::Deg;
+using painttest::kBackground;
 using painttest::kHeight;
 using painttest::kOneWay;
 using painttest::kRouteMain;
@@ -92,6 +100,71 @@ TEST_F(GlComposeRouteTest, RouteArrowsAsIconsOrMarks) {
     ASSERT_GT(onScreen, 0);
     EXPECT_EQ(marked, onScreen);
   }
+}
+
+// Every frame kind 0-12 once through the frame exports, the city route
+// guided and its traffic jammed, a maneuver, a traffic stretch and a bus
+// scheme chosen, the overview kinds on the whole frame: each kind's pre-draw
+// and draw results and a sampled pixel of what it shows (kinds 1 and 4 leave
+// the frame as it was).
+TEST_F(GlComposeRouteTest, EveryFrameKindOnce) {
+  constexpr uint8_t kEarlier[4] = {0x30, 0x20, 0x10, 0xFF};  // blue, green, red, alpha
+  constexpr uint32_t kEarlierRgb = 0x102030;
+  ASSERT_NO_FATAL_FAILURE(frametest::JamLocation(1002));
+  SetSetting(35, 1);  // traffic shown
+  ASSERT_NO_FATAL_FAILURE(GuideCityRoute());
+  ASSERT_EQ(MEK_GUIDE_UpdateTrafficInfo(0), 1);
+  Look(Deg(116.31), Deg(39.88), 8);
+  SetParam(0x403, 8);
+  const int32_t whole[4] = {0, 0, kWidth - 1, kHeight - 1};
+  int32_t savedOverviewRect[4] = {};
+  MidParam_Get(0x107, savedOverviewRect);
+  ASSERT_EQ(MidParam_Set(0x107, whole), kMidParamDone);
+  EXPECT_EQ(QZMID_ViewCross(1), 0);
+  tagQGUIDETMCLIST stretches{};
+  EXPECT_EQ(QZMID_GetGuideRoadTMCList(&stretches), 0);
+  EXPECT_GT(stretches.stretchCount, 0);
+  EXPECT_EQ(QZMID_ViewTmc(0), 0);
+  const mapwriter::Point centre = maps_.roads.front().points.front();
+  struct HostScheme {
+    const char* text;
+    int32_t words[4];
+  } scheme{"bus", {centre.x - 4000, centre.y + 4000, centre.x + 4000, centre.y - 4000}};
+  ASSERT_EQ(MidView_SetBusSchemeOverview(&scheme, kWidth, kHeight), 1);
+  auto colourCount = [this](uint32_t rgb) {
+    int64_t n = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) n += GlRgb(x, y) == rgb;
+    return n;
+  };
+  struct Case {
+    int32_t kind, preDraw, draw;
+    uint32_t sampled;  // a colour of the kind's frame
+    int64_t least;     // that many pixels of it at least
+  };
+  const Case cases[] = {
+      {0, 0, 0, kRouteMain, 500},   {1, 0, 3, kEarlierRgb, kWidth * kHeight},
+      {2, 0, 0, kRouteMain, 500},   {3, 0, 0, kRouteMain, 100},
+      {4, 0, 1, kEarlierRgb, kWidth * kHeight},
+      {5, 0, 0, kBackground, 1000}, {6, 0, 0, kRouteMain, 500},
+      {7, 0, 0, kRouteMain, 500},   {8, 0, 0, kBackground, 1000},
+      {9, 0, 0, painttest::kJammed, 50}, {10, 0, -1, kRouteMain, 500},
+      {11, 0, 0, kRouteMain, 500},  {12, 0, 0, kBackground, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+    QRE_BeginGLESRend(kEarlier);
+    EXPECT_EQ(QZMID_PreDrawMap(c.kind), c.preDraw);
+    EXPECT_EQ(QZMID_DrawMap(c.kind), c.draw);
+    Read("compose_kind_" + std::to_string(c.kind));
+    EXPECT_GE(colourCount(c.sampled), c.least);
+    EXPECT_EQ(view_->drawBusy, 0);
+    EXPECT_EQ(view_->preDrawBusy, 0);
+  }
+  MidView_SetBusSchemeOverview(nullptr, 0, 0);
+  QZMID_ViewTmc(-1);
+  QZMID_ViewCross(-1);
+  MidParam_Set(0x107, savedOverviewRect);
 }
 
 }  // namespace
