@@ -81,13 +81,14 @@ void BeginMapRect2D() {
 
 // Map mode 2 without 3D city data: one pass on the ground.
 // The main map's roads on the ground are the world lines its pre-draw
-// fetched (ground points); the engine's flat lines carry none in map mode 2.
+// fetched (ground points). Flat line records hold screen points, which the
+// ground's calls would read as ground points past their end: other kinds
+// and a main map without world lines draw no roads there.
 MidViewLineSources GroundSources(MidViewLineSources sources, int32_t kind) {
   const MidGlFrameObjects& world = *MidGL_FrameObjects();
-  if (kind == 0 && world.worldLines != nullptr && world.worldLineCount > 0) {
-    sources.lines = static_cast<const tagMEKLINEOBJECT*>(world.worldLines);
-    sources.lineCount = world.worldLineCount;
-  }
+  const bool worldLines = kind == 0 && world.worldLines != nullptr && world.worldLineCount > 0;
+  sources.lines = worldLines ? static_cast<const tagMEKLINEOBJECT*>(world.worldLines) : nullptr;
+  sources.lineCount = worldLines ? world.worldLineCount : 0;
   return sources;
 }
 

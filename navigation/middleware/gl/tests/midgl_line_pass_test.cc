@@ -30,6 +30,17 @@ GuideRouteSeam& GuideRoutes() {
   return seam;
 }
 
+// The event icon lists and direction marks the pass handed on since the
+// last clear (nothing drawn).
+struct HandedOn {
+  std::vector<const tagMEKPATHICON*> events;
+  std::vector<int32_t> markCounts;
+};
+HandedOn& Handed() {
+  static HandedOn handed;
+  return handed;
+}
+
 // The colours of the drawing engine's list calls since the last clear.
 std::vector<uint16_t>& ListColours() {
   static std::vector<uint16_t> colours;
@@ -53,6 +64,17 @@ extern "C" int __wrap_MEK_GetGuideRouteList(tagMEKROUTE** out, int32_t n) {
   return int(copied);
 }
 extern "C" intptr_t __wrap_MEK_GetCurrentGuideRoute() { return reinterpret_cast<intptr_t>(GuideRoutes().guided); }
+extern "C" void __wrap_MidFrame_DrawGuidePointIcons(tagMEKMAPOBJECT*, MidBitmap*, const tagMEKPATHICON* events,
+                                                    int32_t count, int32_t, int32_t) {
+  if (events != nullptr && count > 0) Handed().events.push_back(events);
+}
+extern "C" int32_t __real_QRE_DrawDirectionMark2D(const DirectionMark* marks, int32_t count, int32_t texture,
+                                                  int32_t width, int32_t height, uint16_t colour);
+extern "C" int32_t __wrap_QRE_DrawDirectionMark2D(const DirectionMark* marks, int32_t count, int32_t texture,
+                                                  int32_t width, int32_t height, uint16_t colour) {
+  if (count > 0) Handed().markCounts.push_back(count);
+  return __real_QRE_DrawDirectionMark2D(marks, count, texture, width, height, colour);
+}
 
 namespace {
 
@@ -169,6 +191,40 @@ TEST_F(MidGlLinePassTest, OnePassPerDistinctDrawLayerAtMostTwenty) {
     EXPECT_EQ(Calls(Colour(12)), c.passes) << c.roadLayers.size() << " roads, route layer " << int(c.routeLayer);
     EXPECT_EQ(Calls(Colour(41)), c.passes);
   }
+}
+
+// Kind 0: the main path's events once, on the last of its layers; on the
+// 2.5D ground (map mode 2 without 3D city data) its route arrows with one
+// layer only.
+TEST_F(MidGlLinePassTest, PathEventsOnTheLastLayerAndGroundRouteArrowsWithOneLayer) {
+  if (!StartPass()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  MidGL_ResetArrowIcons();  // no icon pack here: the route arrows as marks
+  tagMEKPATHICON event{};
+  tagMEKARROWOBJECT arrow = {200, 100, 0, {0, 0}};
+  struct Case {
+    int32_t mapMode;
+    std::vector<uint8_t> roadLayers;
+    size_t routeArrowCalls;
+  };
+  for (const Case& c : {Case{0, {0}, 1}, Case{0, {0, 3, 5}, 1}, Case{2, {0}, 1}, Case{2, {0, 3}, 0}}) {
+    ShowMainMap(c.roadLayers, 0);
+    path_.icons = &event;
+    path_.iconCount = 1;
+    path_.routeArrows = &arrow;
+    path_.routeArrowCount = 1;
+    MidView_Current()->mapMode = c.mapMode;
+    Handed() = HandedOn{};
+    QRE_BeginGLESRend(nullptr);
+    MidGL_DrawLinePass(nullptr, &frame_, 0, 0);
+    const std::string what = "map mode " + std::to_string(c.mapMode) + ", " + std::to_string(c.roadLayers.size()) +
+                             " layers";
+    EXPECT_EQ(Handed().markCounts.size(), c.routeArrowCalls) << what;
+    if (c.mapMode == 0) {
+      ASSERT_EQ(Handed().events.size(), 1u) << what;
+      EXPECT_EQ(Handed().events[0], &event) << what;
+    }
+  }
+  MidView_Current()->mapMode = 0;
 }
 
 // Kind 9: the stretch in the state's colour, (94, 0) for state 3 and
