@@ -136,6 +136,7 @@ class GlComposeKindsTest : public GlComposeRouteTest {
     MEK_StopGuide();
     MEK_ClearGuideRoute();
     MidView_SetBusSchemeOverview(nullptr, 0, 0);
+    QZMID_PreDrawMap(kBusSchemeKind);  // without a scheme: the scheme's map object destroyed
     MidView_ReleaseJourneyOverview();
     MidJourney_Reset();
     MidParam_Set(kParamOverviewRect, savedOverviewRect_);
@@ -202,6 +203,7 @@ class GlComposeKindsTest : public GlComposeRouteTest {
  private:
   static constexpr MidParamId kParamOverviewRect = 0x107;
   static constexpr uint32_t kDestinationFlag = 0x4010002;
+  static constexpr int32_t kBusSchemeKind = 8;
   int32_t savedOverviewRect_[4] = {};
   tagMEKROUTE* city_ = nullptr;
 };
