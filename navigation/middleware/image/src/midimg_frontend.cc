@@ -138,7 +138,6 @@ int32_t MidImg_Init(void) {
 
 void MidImg_Cleanup(void) {
   if (g_state == nullptr) return;
-  MidImg_ResetDecoded();  // the current picture's buffers are the state's
   if (g_state->packFile != nullptr) MidSys_Fclose(g_state->packFile);  // the stream goes with the state
   MidSys_Free(g_state);
   g_state = nullptr;

@@ -50,8 +50,8 @@ MidImgState* MidImg_GetState(void);
 // freed, not its buffers; an open pack moves to the new state) and empties
 // the icon cache's used space. 1, or 0 when out of memory.
 int32_t MidImg_Init(void);
-// Closes a pack still open and frees the state with its current picture and
-// every slot with its picture; nothing without a state.
+// Closes a pack still open and frees the state and every slot with its
+// picture; nothing without a state.
 void MidImg_Cleanup(void);
 // Frees the current picture's pixels, alpha and regions (owned by the state)
 // and zeroes its sizes; kind and bytes per pixel stay. Nothing without a
