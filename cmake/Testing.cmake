@@ -10,7 +10,6 @@ if(HANDSET_FUZZ)
 endif()
 if(HANDSET_TESTS)
   find_package(GTest REQUIRED)
-  include(GoogleTest)
   find_package(Java 17 REQUIRED COMPONENTS Runtime Development)
 endif()
 
@@ -52,19 +51,25 @@ if(HANDSET_TESTS)
   set_target_properties(handset_test_pch PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/pch" UNITY_BUILD OFF)
 endif()
 
-# handset_add_gtest(NAME n [ISOLATED] [UNITY] SOURCES a.cc ... LIBS t ...)
+# handset_add_gtest(NAME n [UNITY] [SHARDS k] SOURCES a.cc ... LIBS t ...)
 # The one way to add a unit test program: GoogleTest's main, the shared
 # precompiled header, and one CTest test that runs the whole program, so a
 # program's expensive set-up (models, photos, scenes) is shared by its cases.
-# ISOLATED runs each test case in a process of its own instead: only for
-# programs whose cases depend on fresh process-wide state. UNITY compiles the
-# program's files together (about half the time), for files whose file-local
-# names do not clash. Group a component's test files into one or two programs.
+# Every program passes run whole: a fixture resets the process-wide state it
+# touches, so no case depends on the ones before it. SHARDS splits a long
+# program into k CTest tests ("n_0" ... ), each running every k-th case in one
+# process (GoogleTest's sharding), so no single test runs long and ctest -j
+# spreads the cases. UNITY compiles the program's files together (about half
+# the time), for files whose file-local names do not clash. Group a
+# component's test files into one or two programs.
 function(handset_add_gtest)
   if(NOT HANDSET_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "ISOLATED;UNITY" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "UNITY" "NAME;SHARDS" "SOURCES;LIBS" ${ARGN})
+  if(T_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "handset_add_gtest(${T_NAME}): unknown arguments ${T_UNPARSED_ARGUMENTS}")
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   target_precompile_headers(${T_NAME} REUSE_FROM handset_test_pch)
@@ -78,8 +83,13 @@ function(handset_add_gtest)
   target_include_directories(${T_NAME} SYSTEM PRIVATE "${OPENCV_INCLUDE_DIR}")
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${HANDSET_TEST_BIN_DIR}")
   set(env "HANDSET_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-  if(T_ISOLATED)
-    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}")
+  if(T_SHARDS)
+    math(EXPR last_shard "${T_SHARDS} - 1")
+    foreach(shard RANGE ${last_shard})
+      add_test(NAME ${T_NAME}_${shard} COMMAND ${T_NAME})
+      set_tests_properties(${T_NAME}_${shard} PROPERTIES ENVIRONMENT
+                           "${env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}")

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  llvm-14 libc6-dbg
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   openjdk-17-jdk-headless
   libsqlite3-dev zlib1g-dev libjpeg62-turbo-dev liblz4-dev lz4 libxxhash-dev libyuv-dev

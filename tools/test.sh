@@ -20,6 +20,9 @@ jobs=$(nproc)
 export CCACHE_BASEDIR="$PWD"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Every sanitizer report names its functions, the dynamic loader's included
+# (libc6-dbg): the JVM test's leak suppressions name a loader function.
+export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 
 # CPU seconds (user + system) of every finished child process so far, into
 # $cpu. On a shared machine the wall time depends on the load; the CPU time

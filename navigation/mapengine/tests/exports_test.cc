@@ -14,6 +14,7 @@
 #include "dynsyms/dynsyms.h"
 #include "gtest/gtest.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_poi.h"
 #include "mapengine/mapengine_sim.h"
@@ -41,7 +42,23 @@ std::set<std::string> ListedExports() {
   return names;
 }
 
-TEST(ExportsTest, ExactlyTheListedMekFunctionsAreExported) {
+// Every case starts from a stopped engine with the last-error word at 0, as
+// at load, whatever the cases before it left. The word is cleared the one way
+// the exports offer: guidance's re-route preparation, on an engine started
+// over an empty root.
+class ExportsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MEK_Release();
+    mapwriter::DataRoot empty;
+    ASSERT_EQ(MEK_Initialize(empty.path().c_str(), (empty / "poi/").c_str(), (empty / "user/").c_str()), 1);
+    ASSERT_EQ(MEK_PrepareRecalculate(), 1);
+    MEK_Release();
+    ASSERT_EQ(MEK_GetLastError(), 0u);
+  }
+};
+
+TEST_F(ExportsTest, ExactlyTheListedMekFunctionsAreExported) {
   std::set<std::string> expected = ListedExports();
   ASSERT_EQ(expected.count("MEK_Initialize"), 1u);
   ASSERT_EQ(expected.count("MEK_GetAdareaInfo"), 1u);  // the POI module's list
@@ -63,7 +80,7 @@ TEST(ExportsTest, ExactlyTheListedMekFunctionsAreExported) {
   dlclose(self);
 }
 
-TEST(ExportsTest, ModulesAnswerOverAnEmptyDataRoot) {
+TEST_F(ExportsTest, ModulesAnswerOverAnEmptyDataRoot) {
   mapwriter::DataRoot root;
   EXPECT_EQ(MEK_Initialize(root.path().c_str(), (root / "poi/").c_str(), (root / "user/").c_str()), 1);
   // The common cell takes the text mode, and guidance, the last to answer.
@@ -91,7 +108,7 @@ TEST(ExportsTest, ModulesAnswerOverAnEmptyDataRoot) {
   MEK_Release();
 }
 
-TEST(ExportsTest, CommonServicesOverAWriterMadeRoot) {
+TEST_F(ExportsTest, CommonServicesOverAWriterMadeRoot) {
   mapwriter::DataRoot root;
   mapwriter::MapDatInfo info;
   info.versionText = "6.2.2011.0007";
@@ -116,7 +133,7 @@ TEST(ExportsTest, CommonServicesOverAWriterMadeRoot) {
   EXPECT_EQ(MEK_GetNaviDataStatus(nullptr), 0);
 }
 
-TEST(ExportsTest, MapDataThroughTheShippedLibrary) {
+TEST_F(ExportsTest, MapDataThroughTheShippedLibrary) {
   mapwriter::DataRoot root;
   mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
   mapwriter::WriteSyntheticCity(root, city);  // data version 6: positions biased by 6
@@ -134,7 +151,7 @@ TEST(ExportsTest, MapDataThroughTheShippedLibrary) {
 
 // Road queries through the shipped library: names decode through the POI
 // dictionary of the same root, and text buffers are cut to the caller's size.
-TEST(ExportsTest, RoadQueriesThroughTheShippedLibrary) {
+TEST_F(ExportsTest, RoadQueriesThroughTheShippedLibrary) {
   mapwriter::DataRoot root;
   const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
   mapwriter::WriteCityRoot(root, city, mapwriter::MakeCityMaps(city));
@@ -153,7 +170,7 @@ TEST(ExportsTest, RoadQueriesThroughTheShippedLibrary) {
 // The view objects of the main map object over the city, through the
 // shipped library: lines and point labels at a street scale; a 2D object has
 // no world points.
-TEST(ExportsTest, ViewObjectsThroughTheShippedLibrary) {
+TEST_F(ExportsTest, ViewObjectsThroughTheShippedLibrary) {
   mapwriter::DataRoot root;
   const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
   mapwriter::CityMaps maps = mapwriter::MakeCityMaps(city);
@@ -184,37 +201,65 @@ TEST(ExportsTest, ViewObjectsThroughTheShippedLibrary) {
   MEK_Release();
 }
 
-// Every allocation of a start-up, then of a text mode switch, fails once in
-// turn: the call answers, the module that ran out stops, the others run.
-TEST(ExportsTest, StartUpAndTextModeSurviveEachFailingAllocation) {
-  mapwriter::DataRoot root;
+// The synthetic city's maps and both POI sets, as a start-up reads them.
+void WriteStartUpData(const mapwriter::DataRoot& root) {
   const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
   mapwriter::WriteSyntheticCity(root, city);  // data version 6: positions biased by 6
   mapwriter::WriteCityMaps(root, city, mapwriter::MakeCityMaps(city), 6);
   mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
   mapwriter::WritePoiData(root, mapwriter::SyntheticUserPoiSet(), "user/");
+}
+
+// Every allocation of a start-up fails once in turn: the call answers, the
+// module that ran out stops, the others run. A case takes every
+// kStartUpShares-th allocation from its own first one, so the program's
+// shards share out the start-ups.
+constexpr int kStartUpShares = 8;
+
+class FailingStartUp : public ExportsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FailingStartUp, EachAllocationOfItsShareFailsInTurn) {
+  mapwriter::DataRoot root;
+  WriteStartUpData(root);
   const std::string user = root / "user/";
   bool failed = true;
-  int mapStopped = 0;
-  for (long n = 0; failed; ++n) {
+  for (long n = GetParam(); failed; n += kStartUpShares) {
     FailAllocation(n);
     const int started = MEK_Initialize(root.path().c_str(), root.path().c_str(), user.c_str());
     failed = StopFailing();
     ASSERT_EQ(started, 1) << n;
-    if (MEK_GetAdmincode(116300000, 39950000) == 0) {
-      EXPECT_TRUE(failed) << n;
-      // The map module ran out and says so (without the common context
-      // nothing is said).
-      mapStopped += MEK_GetLastError() == 0x1010000u;
-    }
+    if (MEK_GetAdmincode(116300000, 39950000) == 0) EXPECT_TRUE(failed) << n;
     MEK_SetCurAdarea(310101);
     MEK_Release();
   }
-  EXPECT_GT(mapStopped, 0);
+}
 
-  // A text mode switch rereads the POI tables: running out half way closes
-  // the POI data, whose answers are then empty, never half switched.
-  failed = true;
+INSTANTIATE_TEST_SUITE_P(Shares, FailingStartUp, ::testing::Range(0, kStartUpShares));
+
+// The map module that runs out at start-up says so (without the common
+// context nothing is said).
+TEST_F(ExportsTest, TheMapModuleThatRunsOutAtStartUpSaysSo) {
+  mapwriter::DataRoot root;
+  WriteStartUpData(root);
+  const std::string user = root / "user/";
+  bool failed = true, mapStopped = false;
+  for (long n = 0; failed && !mapStopped; ++n) {
+    FailAllocation(n);
+    MEK_Initialize(root.path().c_str(), root.path().c_str(), user.c_str());
+    failed = StopFailing();
+    mapStopped = MEK_GetAdmincode(116300000, 39950000) == 0 && MEK_GetLastError() == 0x1010000u;
+    MEK_Release();
+  }
+  EXPECT_TRUE(mapStopped);
+}
+
+// A text mode switch rereads the POI tables: running out half way closes
+// the POI data, whose answers are then empty, never half switched.
+TEST_F(ExportsTest, TextModeSwitchSurvivesEachFailingAllocation) {
+  mapwriter::DataRoot root;
+  WriteStartUpData(root);
+  const std::string user = root / "user/";
+  bool failed = true;
   for (long n = 0; failed; ++n) {
     MEK_POI_Init(root.path().c_str(), root.path().c_str(), user.c_str());
     FailAllocation(n);
@@ -231,7 +276,7 @@ TEST(ExportsTest, StartUpAndTextModeSurviveEachFailingAllocation) {
 
 // A mesh whose load runs out of memory fails alone with the map module's
 // memory code; the cache loads it again afterwards.
-TEST(ExportsTest, AMeshLoadThatRunsOutOfMemoryFailsWithTheMemoryCode) {
+TEST_F(ExportsTest, AMeshLoadThatRunsOutOfMemoryFailsWithTheMemoryCode) {
   mapwriter::DataRoot root;
   const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
   mapwriter::WriteSyntheticCity(root, city);  // data version 6: positions biased by 6

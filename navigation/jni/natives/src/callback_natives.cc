@@ -3,6 +3,7 @@
 
 #include "guidejni/callbacks.h"
 #include "guidejni/middleware_calls.h"
+#include "guidejni/middleware_lock.h"
 #include "guidejni/native_results.h"
 
 namespace {
@@ -14,28 +15,33 @@ constexpr jint kDayNightDay = 0;
 using namespace guidejni;
 
 GUIDEJNI_NATIVE(native_1QZMID_1SetSoundCallback)(JNIEnv* env, jclass, jobject callback) {
+  const MiddlewareLock lock;
   SetSoundObject(env, callback);
   static const MidSoundCallback record{SoundFunCallback};
   return QZMID_SetSoundCallback(&record);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1SetCallbackFun)(JNIEnv* env, jclass, jobject callback) {
+  const MiddlewareLock lock;
   SetPoiDataObject(env, callback);
   static const MidCallbackFuns record{GetPoiDataFun};
   return QZMID_SetCallbackFun(&record);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1SetGetElementCB)(JNIEnv* env, jclass, jobject callback) {
+  const MiddlewareLock lock;
   SetElementObject(env, callback);
   return QZMID_SetGetElementCB(GetElementCallback);
 }
 
 extern "C" JNIEXPORT void JNICALL Java_com_quorvel_zemo_navigation_engine_NativeGuideJni_native_1QZMID_1SetGetElementList(
     JNIEnv* env, jclass, jobjectArray elements, jint elementCount, jobjectArray images, jint imageCount) {
+  const MiddlewareLock lock;
   SetElementLists(env, elements, elementCount, images, imageCount);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1Configs_1SetAutoModeDayNight)(JNIEnv*, jclass, jint mode) {
+  const MiddlewareLock lock;
   if (mode == kDayNightAutomatic) return QZMID_SetDayNightModeCallback(nullptr);
   IsDayMode = mode == kDayNightDay ? 1 : 0;
   return QZMID_SetDayNightModeCallback(DayNightModeCallback);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "guidejni/middleware_calls.h"
+#include "guidejni/middleware_lock.h"
 #include "guidejni/native_results.h"
 #include "guidejni/record_converters.h"
 
@@ -52,6 +53,8 @@ jobjectArray LineObjects(JNIEnv* env, const tagQLINEOBJECT* lines, int count) {
 }  // namespace
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetMapView)(JNIEnv* env, jclass, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQMAPVIEW view{};
   jint result = QZMID_GetMapView(&view);
   if (result != kMiddlewareOk) return result;
@@ -64,6 +67,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetMapView)(JNIEnv* env, jclass, jobjectArray out
 
 // Without details for the centre (-1) Java still gets both positions.
 GUIDEJNI_NATIVE(native_1QZMID_1GetMapViewCenterInfo)(JNIEnv* env, jclass, jint view, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQMAPCENTERINFO info{};
   jint result = QZMID_GetMapViewCenterInfo(view, &info);
   if (result != kMiddlewareOk && result != kNoCentreDetail) return result;
@@ -78,6 +83,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetMapViewCenterInfo)(JNIEnv* env, jclass, jint v
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetCarInfo)(JNIEnv* env, jclass, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQCARINFO car{};
   jint result = QZMID_GetCarInfo(&car);
   if (result == kMiddlewareOk) result = StoreObject(env, out, NewCarInfo(env, car));
@@ -86,6 +93,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetCarInfo)(JNIEnv* env, jclass, jobjectArray out
 
 // Built whatever the result; the value is -1 when the middleware failed.
 GUIDEJNI_NATIVE(native_1QZMID_1GetCarInfoEx)(JNIEnv* env, jclass, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQCARINFOEX info{};
   jint result = QZMID_GetCarInfoEx(&info);
   LocalRef car(env, NewCarInfo(env, info.car));
@@ -95,6 +104,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetCarInfoEx)(JNIEnv* env, jclass, jobjectArray o
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetCarImage)(JNIEnv* env, jclass, jint carType, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQBITMAP image{};
   jint result = QZMID_GetCarImage(carType, &image, nullptr);
   if (result == kMiddlewareOk) result = StoreObject(env, out, NewBitmap(env, image));
@@ -102,6 +113,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetCarImage)(JNIEnv* env, jclass, jint carType, j
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetTurnIcon)(JNIEnv* env, jclass, jint icon, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQBITMAP* image = nullptr;
   jint result = QZMID_GetTurnIcon(icon, 0, &image);
   if (result == kMiddlewareOk && image != nullptr) result = StoreObject(env, out, NewBitmap(env, *image));
@@ -109,6 +122,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetTurnIcon)(JNIEnv* env, jclass, jint icon, jobj
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetMapObjectInfo)(JNIEnv* env, jclass, jint view, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQMAPOBJECTINFO info{};
   jint result = QZMID_GetMapObjectInfo(view, &info);
   if (result != kMiddlewareOk) return result;
@@ -119,6 +134,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetMapObjectInfo)(JNIEnv* env, jclass, jint view,
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetRoadInfo)(JNIEnv* env, jclass, jobjectArray out, jint x, jint y, jint value) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQPOI poi{};
   jint result = QZMID_GetRoadInfo(&poi, x, y, value);
   if (result == kMiddlewareOk) result = StoreObject(env, out, NewQPoi(env, poi));
@@ -127,6 +144,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetRoadInfo)(JNIEnv* env, jclass, jobjectArray ou
 
 // The engine's two further arguments of the query are left at 0.
 GUIDEJNI_NATIVE(native_1QZMID_1GetCarParallelRoads)(JNIEnv* env, jclass, jobjectArray out, jintArray countOut) {
+  if (!HasRoom(env, out) || !HasRoom(env, countOut)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQPARALLELROAD* items = nullptr;
   int count = 0;
   jint result = QZMID_GetCarParallelRoads(&items, &count, 0, 0);
@@ -144,6 +163,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetCarParallelRoads)(JNIEnv* env, jclass, jobject
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetZoomViewObject)(JNIEnv* env, jclass, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQZOOMVIEW* zoom = nullptr;
   jint result = QZMID_GetZoomViewObject(&zoom);
   if (result != kMiddlewareOk || zoom == nullptr) return result;
@@ -157,6 +178,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetZoomViewObject)(JNIEnv* env, jclass, jobjectAr
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetPathView)(JNIEnv* env, jclass, jint first, jint second, jint mode, jint fourth,
                                              jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQPATHVIEW* view = nullptr;
   jint result = QZMID_GetPathView(first, second, mode, fourth, &view);
   if (result != kMiddlewareOk || view == nullptr) return result;

@@ -6,6 +6,7 @@
 
 #include "guidejni/list_results.h"
 #include "guidejni/middleware_calls.h"
+#include "guidejni/middleware_lock.h"
 #include "guidejni/native_results.h"
 #include "guidejni/record_converters.h"
 
@@ -72,6 +73,8 @@ jint StoreIntList(JNIEnv* env, jint result, const tagQINTLIST* list, JClass cls,
 }  // namespace
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetManeuverInfo)(JNIEnv* env, jclass, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQMANEUVERINFO* info = nullptr;
   jint result = QZMID_GetManeuverInfo(&info);
   if (result == kMiddlewareOk && info != nullptr) result = StoreObject(env, out, NewManeuver(env, *info));
@@ -81,6 +84,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetManeuverInfo)(JNIEnv* env, jclass, jobjectArra
 // The buffer has room for the capacity cut to 0..3; the count answered is cut to that room.
 GUIDEJNI_NATIVE(native_1QZMID_1GetMultiManeuverInfo)(JNIEnv* env, jclass, jobjectArray out, jint capacity,
                                                       jboolean flag) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQMANEUVERINFO buffer[kMaxManeuvers] = {};
   int room = std::clamp<jint>(capacity, 0, kMaxManeuvers);
   int count = 0;
@@ -96,12 +101,16 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetMultiManeuverInfo)(JNIEnv* env, jclass, jobjec
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetManeuverTextList)(JNIEnv* env, jclass, jint value, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQMANEUVERTEXTLIST* list = nullptr;
   jint result = QZMID_GetManeuverTextList(value, &list);
   return StoreList(env, result, list, JClass::kQManeuverTextList, JClass::kQManeuverText, NewManeuverText, out);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetHighwayManeuverInfo)(JNIEnv* env, jclass, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQHIGHWAYMANEUVERINFO* info = nullptr;
   jint result = QZMID_GetHighwayManeuverInfo(&info);
   if (result != kMiddlewareOk || info == nullptr) return result;
@@ -116,12 +125,16 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetHighwayManeuverInfo)(JNIEnv* env, jclass, jobj
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRoadList)(JNIEnv* env, jclass, jint value, jboolean flag, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQGUIDEROADLIST* list = nullptr;
   jint result = QZMID_GetGuideRoadList(value, Flag(flag), &list);
   return StoreList(env, result, list, JClass::kQGuideRoadList, JClass::kQGuideRoadInfo, NewGuideRoad, out);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRoadNodeList)(JNIEnv* env, jclass, jint value, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQGUIDEROADNODELIST list{};
   jint result = QZMID_GetGuideRoadNodeList(value, &list);
   if (result != kMiddlewareOk) return result;
@@ -131,18 +144,24 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRoadNodeList)(JNIEnv* env, jclass, jint v
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetPathStatisticInfo)(JNIEnv* env, jclass, jint value, jboolean flag,
                                                       jboolean multiple, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQPATHSTATISTICLIST* list = nullptr;
   jint result = QZMID_GetPathStatisticInfo(value, Flag(flag), Flag(multiple), &list);
   return StoreList(env, result, list, JClass::kQPathStatisticList, JClass::kQPathStatisticInfo, NewStatistic, out);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetRouteErrorInfo)(JNIEnv* env, jclass, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQINTLIST* errors = nullptr;
   jint result = QZMID_GetRouteErrorInfo(&errors);
   return StoreIntList(env, result, errors, JClass::kQRouteErrorInfo, out);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRouteCityInfo)(JNIEnv* env, jclass, jint route, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQINTLIST* cities = nullptr;
   jint result = QZMID_GetGuideRouteCityInfo(route, &cities);
   return StoreIntList(env, result, cities, JClass::kQGuideRouteCityInfo, out);

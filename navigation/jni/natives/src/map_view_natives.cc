@@ -9,6 +9,7 @@
 #include "guidejni/jni_text.h"
 #include "guidejni/list_results.h"
 #include "guidejni/middleware_calls.h"
+#include "guidejni/middleware_lock.h"
 #include "guidejni/native_results.h"
 #include "guidejni/record_converters.h"
 
@@ -26,19 +27,26 @@ tagQRECT ScreenArea(jint width, jint height, jint top) {
 using namespace guidejni;
 
 // Views and frames.
-GUIDEJNI_NATIVE(native_1QZMID_1CreateView)(JNIEnv*, jclass) { return QZMID_CreateView(0); }
-GUIDEJNI_NATIVE(native_1QZMID_1DestroyView)(JNIEnv*, jclass) { return QZMID_DestroyView(); }
+GUIDEJNI_NATIVE(native_1QZMID_1CreateView)(JNIEnv*, jclass) { return Locked(QZMID_CreateView, 0); }
+GUIDEJNI_NATIVE(native_1QZMID_1DestroyView)(JNIEnv*, jclass) { return Locked(QZMID_DestroyView); }
 GUIDEJNI_NATIVE(native_1QZMID_1ShowMapView)(JNIEnv*, jclass, jint viewType, jint width, jint height, jint top) {
+  const MiddlewareLock lock;
   tagQRECT area = ScreenArea(width, height, top);
   return QZMID_ShowMapView(viewType, &area);
 }
 // The middleware takes one flag; the application's second int has no use there.
-GUIDEJNI_NATIVE(native_1QZMID_1ResetMapView)(JNIEnv*, jclass, jint flag, jint) { return QZMID_ResetMapView(flag); }
-GUIDEJNI_NATIVE(native_1QZMID_1PreDrawMapView)(JNIEnv*, jclass, jint view) { return QZMID_PreDrawMapView(view); }
-GUIDEJNI_NATIVE(native_1QZMID_1DrawMapView)(JNIEnv*, jclass, jint view) { return QZMID_DrawMapView(view); }
-GUIDEJNI_NATIVE(native_1QZMID_1PreDrawMap)(JNIEnv*, jclass, jint view) { return QZMID_PreDrawMap(view); }
-GUIDEJNI_NATIVE(native_1QZMID_1DrawMap)(JNIEnv*, jclass, jint view) { return QZMID_DrawMap(view); }
+GUIDEJNI_NATIVE(native_1QZMID_1ResetMapView)(JNIEnv*, jclass, jint flag, jint) {
+  return Locked(QZMID_ResetMapView, flag);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1PreDrawMapView)(JNIEnv*, jclass, jint view) {
+  return Locked(QZMID_PreDrawMapView, view);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1DrawMapView)(JNIEnv*, jclass, jint view) { return Locked(QZMID_DrawMapView, view); }
+GUIDEJNI_NATIVE(native_1QZMID_1PreDrawMap)(JNIEnv*, jclass, jint view) { return Locked(QZMID_PreDrawMap, view); }
+GUIDEJNI_NATIVE(native_1QZMID_1DrawMap)(JNIEnv*, jclass, jint view) { return Locked(QZMID_DrawMap, view); }
 GUIDEJNI_NATIVE(native_1QZMID_1GetMapViewHandle)(JNIEnv* env, jclass, jint viewType, jintArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   int handle = 0;
   jint result = QZMID_GetMapViewHandle(viewType, &handle);
   if (result == kMiddlewareOk) StoreInt(env, out, handle);
@@ -47,72 +55,97 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetMapViewHandle)(JNIEnv* env, jclass, jint viewT
 
 // Moving, zooming, rotating and tilting.
 GUIDEJNI_NATIVE(native_1QZMID_1MoveMapView)(JNIEnv*, jclass, jint kind, jint dx, jint dy, jint view) {
+  const MiddlewareLock lock;
   tagQMOVEMAP move{kind, dx, dy};
   return QZMID_MoveMapView(&move, view);
 }
 GUIDEJNI_NATIVE(native_1QZMID_1MoveMap)(JNIEnv*, jclass, jint kind, jint dx, jint dy) {
+  const MiddlewareLock lock;
   tagQMOVEMAP move{kind, dx, dy};
   return QZMID_MoveMap(&move);
 }
 GUIDEJNI_NATIVE(native_1QZMID_1MoveMapByGeoCoord)(JNIEnv*, jclass, jint x, jint y) {
+  const MiddlewareLock lock;
   return QZMID_MoveMapByGeoCoord(x, y);
 }
-GUIDEJNI_NATIVE(native_1QZMID_1GoToCCP)(JNIEnv*, jclass) { return QZMID_GoToCCP(); }
-GUIDEJNI_NATIVE(native_1QZMID_1GoToCCPMapView)(JNIEnv*, jclass, jint view) { return QZMID_GoToCCPMapView(view); }
+GUIDEJNI_NATIVE(native_1QZMID_1GoToCCP)(JNIEnv*, jclass) { return Locked(QZMID_GoToCCP); }
+GUIDEJNI_NATIVE(native_1QZMID_1GoToCCPMapView)(JNIEnv*, jclass, jint view) {
+  return Locked(QZMID_GoToCCPMapView, view);
+}
 GUIDEJNI_NATIVE(native_1QZMID_1MapViewZoomTo)(JNIEnv*, jclass, jint view, jint level, jint animated) {
+  const MiddlewareLock lock;
   return QZMID_MapViewZoomTo(view, level, animated);
 }
 GUIDEJNI_NATIVE(native_1QZMID_1MapViewZoomInEx)(JNIEnv*, jclass, jint view, jint resume) {
+  const MiddlewareLock lock;
   return QZMID_MapViewZoomInEx(view, resume);
 }
 GUIDEJNI_NATIVE(native_1QZMID_1MapViewZoomOutEx)(JNIEnv*, jclass, jint view, jint resume) {
+  const MiddlewareLock lock;
   return QZMID_MapViewZoomOutEx(view, resume);
 }
-GUIDEJNI_NATIVE(native_1QZMID_1ZoomTo)(JNIEnv*, jclass, jint level) { return QZMID_ZoomTo(level); }
-GUIDEJNI_NATIVE(native_1QZMID_1ZoomIn)(JNIEnv*, jclass, jint resume) { return QZMID_ZoomIn(resume); }
-GUIDEJNI_NATIVE(native_1QZMID_1ZoomOut)(JNIEnv*, jclass, jint resume) { return QZMID_ZoomOut(resume); }
+GUIDEJNI_NATIVE(native_1QZMID_1ZoomTo)(JNIEnv*, jclass, jint level) { return Locked(QZMID_ZoomTo, level); }
+GUIDEJNI_NATIVE(native_1QZMID_1ZoomIn)(JNIEnv*, jclass, jint resume) { return Locked(QZMID_ZoomIn, resume); }
+GUIDEJNI_NATIVE(native_1QZMID_1ZoomOut)(JNIEnv*, jclass, jint resume) { return Locked(QZMID_ZoomOut, resume); }
 GUIDEJNI_NATIVE(native_1QZMID_1RotateMapView)(JNIEnv*, jclass, jint view, jint angle, jboolean absolute) {
+  const MiddlewareLock lock;
   return QZMID_RotateMapView(view, angle, Flag(absolute));
 }
-GUIDEJNI_NATIVE(native_1QZMID_1RotateMap)(JNIEnv*, jclass, jint delta) { return QZMID_RotateMap(delta); }
+GUIDEJNI_NATIVE(native_1QZMID_1RotateMap)(JNIEnv*, jclass, jint delta) { return Locked(QZMID_RotateMap, delta); }
 GUIDEJNI_NATIVE(native_1QZMID_1AdjustMapViewElevationEx)(JNIEnv*, jclass, jint view, jint angle, jboolean absolute) {
+  const MiddlewareLock lock;
   return QZMID_AdjustMapViewElevationEx(view, angle, Flag(absolute));
 }
 GUIDEJNI_NATIVE(native_1QZMID_1AdjustMapElevation)(JNIEnv*, jclass, jint step) {
+  const MiddlewareLock lock;
   return QZMID_AdjustMapElevation(step);
 }
 
 // Modes and settings.
 GUIDEJNI_NATIVE(native_1QZMID_1SetMapViewMode)(JNIEnv*, jclass, jint view, jint direction, jint mode) {
+  const MiddlewareLock lock;
   return QZMID_SetMapViewMode(view, direction, mode);
 }
-GUIDEJNI_NATIVE(native_1QZMID_1SetViewMode)(JNIEnv*, jclass, jint mode) { return QZMID_SetViewMode(mode); }
-GUIDEJNI_NATIVE(native_1QZMID_1ToNextViewMode)(JNIEnv*, jclass, jint value) { return QZMID_ToNextViewMode(value); }
-GUIDEJNI_NATIVE(native_1QZMID_1SetMapMode)(JNIEnv*, jclass, jint mode) { return QZMID_SetMapMode(mode); }
+GUIDEJNI_NATIVE(native_1QZMID_1SetViewMode)(JNIEnv*, jclass, jint mode) { return Locked(QZMID_SetViewMode, mode); }
+GUIDEJNI_NATIVE(native_1QZMID_1ToNextViewMode)(JNIEnv*, jclass, jint value) {
+  return Locked(QZMID_ToNextViewMode, value);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1SetMapMode)(JNIEnv*, jclass, jint mode) { return Locked(QZMID_SetMapMode, mode); }
 // The value reaches Java whatever the result (0 when the middleware wrote none).
 GUIDEJNI_NATIVE(native_1QZMID_1GetMapMode)(JNIEnv* env, jclass, jintArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   int mode = 0;
   jint result = QZMID_GetMapMode(&mode);
   StoreInt(env, out, mode);
   return result;
 }
-GUIDEJNI_NATIVE(native_1QZMID_1SetMapScaleLevel)(JNIEnv*, jclass, jint level) { return QZMID_SetMapScaleLevel(level); }
+GUIDEJNI_NATIVE(native_1QZMID_1SetMapScaleLevel)(JNIEnv*, jclass, jint level) {
+  return Locked(QZMID_SetMapScaleLevel, level);
+}
 GUIDEJNI_NATIVE(native_1QZMID_1GetMapScaleLevel)(JNIEnv* env, jclass, jintArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   int level = 0;
   jint result = QZMID_GetMapScaleLevel(&level);
   StoreInt(env, out, level);
   return result;
 }
 GUIDEJNI_NATIVE(native_1QZMID_1SetShowPOIName)(JNIEnv*, jclass, jboolean show) {
+  const MiddlewareLock lock;
   return QZMID_SetShowPOIName(Flag(show));
 }
-// A count beyond the array is cut to the array; a negative count reaches the
+// A count beyond the array (a null array has none) is refused as the
+// middleware refuses a null array with a count; a negative count reaches the
 // middleware, which refuses it.
 GUIDEJNI_NATIVE(native_1QZMID_1SetPriorityCategory)(JNIEnv* env, jclass, jintArray categories, jint count) {
+  if (count > 0 && !HasRoom(env, categories, count)) return kBadArgument;
   std::vector<jint> ints = IntsFromJava(env, categories, count);
-  return QZMID_SetPriorityCategory(IntsOrEmpty(ints), count < 0 ? count : static_cast<int>(ints.size()));
+  return Locked(QZMID_SetPriorityCategory, IntsOrEmpty(ints), count);
 }
 GUIDEJNI_NATIVE(native_1QZMID_1GetPriorityCategoryList)(JNIEnv* env, jclass, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQPRIORITYCATEGORYLIST* list = nullptr;
   jint result = QZMID_GetPriorityCategoryList(&list);
   return StoreList(env, result, list, JClass::kQPriorityCategoryList, JClass::kQPriorityCategory,
@@ -124,6 +157,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetPriorityCategoryList)(JNIEnv* env, jclass, job
                    out);
 }
 GUIDEJNI_NATIVE(native_1QZMID_1GetPaletteList)(JNIEnv* env, jclass, jboolean flag, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQPALETTELIST* list = nullptr;
   jint result = QZMID_GetPaletteList(Flag(flag), &list);
   return StoreList(env, result, list, JClass::kQPaletteList, JClass::kQPalette,
@@ -133,14 +168,15 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetPaletteList)(JNIEnv* env, jclass, jboolean fla
                    },
                    out);
 }
-GUIDEJNI_NATIVE(native_1QZMID_1ViewCross)(JNIEnv*, jclass, jint index) { return QZMID_ViewCross(index); }
-GUIDEJNI_NATIVE(native_1QZMID_1CloseZoomView)(JNIEnv*, jclass) { return QZMID_CloseZoomView(); }
+GUIDEJNI_NATIVE(native_1QZMID_1ViewCross)(JNIEnv*, jclass, jint index) { return Locked(QZMID_ViewCross, index); }
+GUIDEJNI_NATIVE(native_1QZMID_1CloseZoomView)(JNIEnv*, jclass) { return Locked(QZMID_CloseZoomView); }
 
 // Centring on places. Only the move is asked for (highlight 0).
 GUIDEJNI_NATIVE(native_1QZMID_1ViewPOI)(JNIEnv* env, jclass, jint x, jint y, jint field3, jint field4, jint field5,
                                          jint matchInfo, jint field7, jint field8, jshort field9, jshort field10,
                                          jstring firstText, jstring secondText, jstring thirdText, jint field14,
                                          jbyte field15, jbyte field16, jshort field17) {
+  const MiddlewareLock lock;
   tagQPOI poi{};
   FillQPoi(env, &poi, x, y, field3, field4, field5, matchInfo, field7, field8, field9, field10, firstText, secondText,
            thirdText, field14, field15, field16, field17);
@@ -151,18 +187,21 @@ GUIDEJNI_NATIVE(native_1QZMID_1MapViewPOI)(JNIEnv* env, jclass, jint x, jint y, 
                                             jshort field10, jstring firstText, jstring secondText,
                                             jstring thirdText, jint field14, jbyte field15, jbyte field16,
                                             jshort field17) {
+  const MiddlewareLock lock;
   tagQPOI poi{};
   FillQPoi(env, &poi, x, y, field3, field4, field5, matchInfo, field7, field8, field9, field10, firstText, secondText,
            thirdText, field14, field15, field16, field17);
   return QZMID_MapViewPOI(&poi, 0);
 }
 GUIDEJNI_NATIVE(native_1QZMID_1ViewSP)(JNIEnv* env, jclass, jstring gridCode) {
+  const MiddlewareLock lock;
   char* code = GetStringChars(env, gridCode);
   jint result = QZMID_ViewSP(code, 0);
   ReleaseStringChars(env, gridCode, code);
   return result;
 }
 GUIDEJNI_NATIVE(native_1QZMID_1MapViewSP)(JNIEnv* env, jclass, jstring gridCode) {
+  const MiddlewareLock lock;
   char* code = GetStringChars(env, gridCode);
   jint result = QZMID_MapViewSP(code, 0);
   ReleaseStringChars(env, gridCode, code);
@@ -170,6 +209,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1MapViewSP)(JNIEnv* env, jclass, jstring gridCode)
 }
 // The text reaches Java whatever the result (empty when the conversion failed).
 GUIDEJNI_NATIVE(native_1QZMID_1GeoCoordToSP)(JNIEnv* env, jclass, jint x, jint y, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQCOORD position{x, y};
   char text[kGridCodeSize] = {};
   jint result = QZMID_GeoCoordToSP(&position, text, kGridCodeSize);
@@ -177,6 +218,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GeoCoordToSP)(JNIEnv* env, jclass, jint x, jint y
   return result != kMiddlewareOk ? result : stored;
 }
 GUIDEJNI_NATIVE(native_1QZMID_1SPToGeoCoord)(JNIEnv* env, jclass, jstring gridCode, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   char* code = GetStringChars(env, gridCode);
   tagQCOORD position{};
   jint result = QZMID_SPToGeoCoord(code, &position);
@@ -187,7 +230,10 @@ GUIDEJNI_NATIVE(native_1QZMID_1SPToGeoCoord)(JNIEnv* env, jclass, jstring gridCo
 
 // The car on the map.
 GUIDEJNI_NATIVE(native_1QZMID_1AdjustCar)(JNIEnv*, jclass, jint x, jint y, jint heading) {
+  const MiddlewareLock lock;
   return QZMID_AdjustCar(x, y, heading);
 }
-GUIDEJNI_NATIVE(native_1QZMID_1ChangeCarRoad)(JNIEnv*, jclass, jint road) { return QZMID_ChangeCarRoad(road); }
-GUIDEJNI_NATIVE(native_1QZMID_1SetCarPosition)(JNIEnv*, jclass, jint mode) { return QZMID_SetCarPosition(mode); }
+GUIDEJNI_NATIVE(native_1QZMID_1ChangeCarRoad)(JNIEnv*, jclass, jint road) { return Locked(QZMID_ChangeCarRoad, road); }
+GUIDEJNI_NATIVE(native_1QZMID_1SetCarPosition)(JNIEnv*, jclass, jint mode) {
+  return Locked(QZMID_SetCarPosition, mode);
+}

@@ -6,9 +6,9 @@
 #include "guidejni/class_cache.h"
 
 namespace guidejni {
-namespace {
-bool HasFirst(JNIEnv* env, jarray array) { return array != nullptr && env->GetArrayLength(array) > 0; }
-}  // namespace
+bool HasRoom(JNIEnv* env, jarray array, jsize elements) {
+  return array != nullptr && env->GetArrayLength(array) >= elements;
+}
 
 jint StoreElement(JNIEnv* env, jobjectArray out, jsize index, jobject object) {
   env->SetObjectArrayElement(out, index, object);
@@ -17,22 +17,22 @@ jint StoreElement(JNIEnv* env, jobjectArray out, jsize index, jobject object) {
 }
 
 jint StoreObject(JNIEnv* env, jobjectArray out, jobject object) {
-  if (HasFirst(env, out)) return StoreElement(env, out, 0, object);
+  if (HasRoom(env, out)) return StoreElement(env, out, 0, object);
   if (object != nullptr) env->DeleteLocalRef(object);
-  return kMiddlewareOk;
+  return kBadArgument;
 }
 
 void StoreInt(JNIEnv* env, jintArray out, jint value) {
-  if (HasFirst(env, out)) env->SetIntArrayRegion(out, 0, 1, &value);
+  if (HasRoom(env, out)) env->SetIntArrayRegion(out, 0, 1, &value);
 }
 
 void StoreFlag(JNIEnv* env, jbooleanArray out, int value) {
   jboolean flag = JavaFlag(value);
-  if (HasFirst(env, out)) env->SetBooleanArrayRegion(out, 0, 1, &flag);
+  if (HasRoom(env, out)) env->SetBooleanArrayRegion(out, 0, 1, &flag);
 }
 
 bool ReadFirstInt(JNIEnv* env, jintArray in, jint* value) {
-  if (!HasFirst(env, in)) return false;
+  if (!HasRoom(env, in)) return false;
   env->GetIntArrayRegion(in, 0, 1, value);
   return true;
 }

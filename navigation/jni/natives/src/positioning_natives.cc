@@ -8,6 +8,7 @@
 
 #include "guidejni/jni_text.h"
 #include "guidejni/middleware_calls.h"
+#include "guidejni/middleware_lock.h"
 #include "guidejni/native_results.h"
 #include "guidejni/record_converters.h"
 
@@ -97,6 +98,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1SetGpsInfo)(JNIEnv*, jclass, jint x, jint y, jbyt
                                             jbyte year, jbyte month, jbyte day, jbyte hour, jbyte minute,
                                             jbyte second, jbyte satellites, jbyte mode, jdouble speed,
                                             jdouble course, jdouble dilution, jdouble altitude) {
+  const MiddlewareLock lock;
   tagQGPSDATA gps{};
   gps.x = x;
   gps.y = y;
@@ -119,19 +121,23 @@ GUIDEJNI_NATIVE(native_1QZMID_1SetGpsInfo)(JNIEnv*, jclass, jint x, jint y, jbyt
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1SetLocInfo)(JNIEnv*, jclass, jint value) {
+  const MiddlewareLock lock;
   return QZMID_SetLocInfo(value) == kLocInfoAccepted ? kMiddlewareOk : kBridgeFailed;
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1DispatchGps)(JNIEnv*, jclass, jint value) {
+  const MiddlewareLock lock;
   return QZMID_DispatchGps(value) > kDispatchFailed ? kMiddlewareOk : kBridgeFailed;
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1LocResetGpsInfo)(JNIEnv*, jclass) {
+  const MiddlewareLock lock;
   QZMID_LocResetGpsInfo();
   return kMiddlewareOk;
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1SetPulseData)(JNIEnv*, jclass, jint first, jint second, jint pulse) {
+  const MiddlewareLock lock;
   tagQPULSEDATA record{pulse, first, second};
   return QZMID_SetPulseData(&record, pulse);
 }
@@ -140,6 +146,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1SetPulseData)(JNIEnv*, jclass, jint first, jint s
 // samples the application does not give stay 0.
 GUIDEJNI_NATIVE(native_1QZMID_1SetGyroData)(JNIEnv* env, jclass, jint first, jint second, jintArray samples, jint,
                                              jint tick) {
+  const MiddlewareLock lock;
   tagQGYRODATA record{};
   record.tick = tick;
   record.first = first;
@@ -150,25 +157,31 @@ GUIDEJNI_NATIVE(native_1QZMID_1SetGyroData)(JNIEnv* env, jclass, jint first, jin
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1SetECompassData)(JNIEnv*, jclass, jint first, jint second, jint third) {
+  const MiddlewareLock lock;
   tagQECOMPASSDATA record{first, second, third};
   return QZMID_SetECompassData(&record);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1SetLocDataSPD)(JNIEnv*, jclass, jint first, jint, jint third) {
+  const MiddlewareLock lock;
   int32_t speed[2] = {first, third};
   return QZMID_SetLocData(kLocDataSpeed, speed, sizeof speed);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1SetPositioningAccuracy)(JNIEnv*, jclass, jint a, jint b, jshort c, jshort d,
                                                         jshort e, jshort f, jshort g, jshort h, jint value) {
+  const MiddlewareLock lock;
   return QZMID_SetPositioningAccuracy(PackBytes(a, b, c, d), PackBytes(e, f, g, h), value);
 }
 
 GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1LOC_1IsNeedUpdateMap)(JNIEnv*, jclass) {
+  const MiddlewareLock lock;
   return JavaFlag(QZMID_LOC_IsNeedUpdateMap());
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetGpsInfo)(JNIEnv* env, jclass, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQGPSINFO info{};
   jint result = QZMID_GetGpsInfo(&info);
   if (result != kMiddlewareOk) return result;
@@ -182,6 +195,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetGpsInfo)(JNIEnv* env, jclass, jobjectArray out
 // The capacity is cut to the Java array and the length the middleware
 // answers to the capacity; the answer is the number of bytes copied.
 GUIDEJNI_NATIVE(native_1QZMID_1GetLocLogString)(JNIEnv* env, jclass, jbyteArray out, jint capacity) {
+  const MiddlewareLock lock;
   jsize available = out != nullptr ? env->GetArrayLength(out) : 0;
   int room = std::clamp<jint>(capacity, 0, available);
   std::vector<char> buffer(static_cast<size_t>(room) + 1, '\0');
@@ -192,6 +206,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetLocLogString)(JNIEnv* env, jclass, jbyteArray 
 
 // Parameters.
 GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetInt)(JNIEnv* env, jclass, jint id, jintArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   ParamValue value;
   jint result = GetParam(id, &value);
   if (result == kMiddlewareOk) StoreInt(env, out, value.words[0]);
@@ -199,6 +215,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetInt)(JNIEnv* env, jclass, jint id, ji
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetBoolean)(JNIEnv* env, jclass, jint id, jbooleanArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   ParamValue value;
   jint result = GetParam(id, &value);
   if (result == kMiddlewareOk) StoreFlag(env, out, value.words[0]);
@@ -206,6 +224,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetBoolean)(JNIEnv* env, jclass, jint id
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetCoord)(JNIEnv* env, jclass, jint id, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   ParamValue value;
   jint result = GetParam(id, &value);
   if (result == kMiddlewareOk) result = StoreObject(env, out, NewCoord(env, value.words[0], value.words[1]));
@@ -213,6 +233,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetCoord)(JNIEnv* env, jclass, jint id, 
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetSize)(JNIEnv* env, jclass, jint id, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   ParamValue value;
   jint result = GetParam(id, &value);
   if (result != kMiddlewareOk) return result;
@@ -220,6 +242,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetSize)(JNIEnv* env, jclass, jint id, j
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetRect)(JNIEnv* env, jclass, jint id, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   ParamValue value;
   jint result = GetParam(id, &value);
   if (result != kMiddlewareOk) return result;
@@ -228,31 +252,38 @@ GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetRect)(JNIEnv* env, jclass, jint id, j
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1Configs_1PutInt)(JNIEnv*, jclass, jint id, jint value) {
+  const MiddlewareLock lock;
   return SetParam(id, {value});
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1Configs_1PutBoolean)(JNIEnv*, jclass, jint id, jboolean value) {
+  const MiddlewareLock lock;
   return SetParam(id, {Flag(value)});
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1Configs_1PutCoord)(JNIEnv*, jclass, jint id, jint x, jint y) {
+  const MiddlewareLock lock;
   return SetParam(id, {x, y});
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1Configs_1PutSize)(JNIEnv*, jclass, jint id, jint width, jint height) {
+  const MiddlewareLock lock;
   return SetParam(id, {width, height});
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1Configs_1PutRect)(JNIEnv*, jclass, jint id, jint left, jint top, jint right,
                                                   jint bottom) {
+  const MiddlewareLock lock;
   return SetParam(id, {left, top, right, bottom});
 }
 
-GUIDEJNI_NATIVE(native_1QZMID_1SaveUserConfig)(JNIEnv*, jclass) { return QZMID_SaveUserConfig(); }
+GUIDEJNI_NATIVE(native_1QZMID_1SaveUserConfig)(JNIEnv*, jclass) { return Locked(QZMID_SaveUserConfig); }
 
 // Coordinates.
 GUIDEJNI_NATIVE(native_1QZMID_1CoordConvert)(JNIEnv* env, jclass, jint direction, jint x, jint y, jobjectArray out,
                                               jint view) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQCOORD given{x, y};
   tagQCOORD converted{};
   jint result = direction == kScreenToWorld ? QZMID_CoordConvert(direction, &given, &converted, view)
@@ -262,6 +293,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1CoordConvert)(JNIEnv* env, jclass, jint direction
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1WGSToQZCoord)(JNIEnv* env, jclass, jint x, jint y, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQCOORD wgs{x, y};
   tagQCOORD position{};
   jint result = QZMID_WGSToQZCoord(&wgs, &position);
@@ -271,6 +304,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1WGSToQZCoord)(JNIEnv* env, jclass, jint x, jint y
 
 GUIDEJNI_NATIVE(native_1QZMID_1CalcDistance)(JNIEnv* env, jclass, jint x1, jint y1, jint x2, jint y2,
                                               jintArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQCOORD first{x1, y1};
   tagQCOORD second{x2, y2};
   int distance = 0;
@@ -281,19 +316,27 @@ GUIDEJNI_NATIVE(native_1QZMID_1CalcDistance)(JNIEnv* env, jclass, jint x1, jint 
 
 // Versions.
 GUIDEJNI_NATIVE(native_1QZMID_1GetResourceVersion)(JNIEnv* env, jclass, jstring path, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   return StoreVersion(env, QZMID_GetResourceVersion, path, out);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetMapVersion)(JNIEnv* env, jclass, jstring data, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   return StoreVersion(env, QZMID_GetMapVersion, data, out);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1EngineMapVerCompare)(JNIEnv* env, jclass, jshort a1, jshort a2, jshort a3, jshort a4,
                                                      jshort b1, jshort b2, jshort b3, jshort b4, jintArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   return CompareVersions(env, QZMID_EngineMapVerCompare, VersionOf(a1, a2, a3, a4), VersionOf(b1, b2, b3, b4), out);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1MapMapVerCompare)(JNIEnv* env, jclass, jshort a1, jshort a2, jshort a3, jshort a4,
                                                   jshort b1, jshort b2, jshort b3, jshort b4, jintArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   return CompareVersions(env, QZMID_MapMapVerCompare, VersionOf(a1, a2, a3, a4), VersionOf(b1, b2, b3, b4), out);
 }

@@ -9,6 +9,7 @@
 #include "guidejni/jni_text.h"
 #include "guidejni/list_results.h"
 #include "guidejni/middleware_calls.h"
+#include "guidejni/middleware_lock.h"
 #include "guidejni/native_results.h"
 #include "guidejni/record_converters.h"
 
@@ -22,13 +23,14 @@ constexpr int kCarPositionSameForAll = 1;
 
 using JourneyPointsCall = int (*)(tagQPOI**);
 
-// Converts the seven journey points into out[0..6], as many as out holds.
+// Converts the seven journey points into out[0..6]; out has room for them.
 jint StoreJourneyPoints(JNIEnv* env, JourneyPointsCall call, jobjectArray out) {
   tagQPOI* points = nullptr;
   jint result = call(&points);
-  if (result != kMiddlewareOk || points == nullptr || out == nullptr) return result;
-  int room = std::min<int>(kJourneyPoints, env->GetArrayLength(out));
-  for (int i = 0; i < room && result == kMiddlewareOk; ++i) result = StoreElement(env, out, i, NewQPoi(env, points[i]));
+  if (result != kMiddlewareOk || points == nullptr) return result;
+  for (int i = 0; i < kJourneyPoints && result == kMiddlewareOk; ++i) {
+    result = StoreElement(env, out, i, NewQPoi(env, points[i]));
+  }
   return result;
 }
 
@@ -53,23 +55,32 @@ GUIDEJNI_NATIVE(native_1QZMID_1AddJourneyPoint)(JNIEnv* env, jclass, jint slot, 
                                                  jshort field9, jshort field10, jstring firstText,
                                                  jstring secondText, jstring thirdText, jint field14, jbyte field15,
                                                  jbyte field16, jshort field17) {
+  const MiddlewareLock lock;
   tagQPOI poi{};
   FillQPoi(env, &poi, x, y, field3, field4, field5, matchInfo, field7, field8, field9, field10, firstText, secondText,
            thirdText, field14, field15, field16, field17);
   return QZMID_AddJourneyPoint(slot, &poi);
 }
-GUIDEJNI_NATIVE(native_1QZMID_1DelJourneyPoint)(JNIEnv*, jclass, jint slot) { return QZMID_DelJourneyPoint(slot); }
-GUIDEJNI_NATIVE(native_1QZMID_1ClearJourneyPoint)(JNIEnv*, jclass) { return QZMID_ClearJourneyPoint(); }
+GUIDEJNI_NATIVE(native_1QZMID_1DelJourneyPoint)(JNIEnv*, jclass, jint slot) {
+  return Locked(QZMID_DelJourneyPoint, slot);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1ClearJourneyPoint)(JNIEnv*, jclass) { return Locked(QZMID_ClearJourneyPoint); }
 GUIDEJNI_NATIVE(native_1QZMID_1GetCurrentJourneyPoint)(JNIEnv* env, jclass, jobjectArray out) {
+  if (!HasRoom(env, out, kJourneyPoints)) return kBadArgument;
+  const MiddlewareLock lock;
   return StoreJourneyPoints(env, QZMID_GetCurrentJourneyPoint, out);
 }
 GUIDEJNI_NATIVE(native_1QZMID_1GetJourneyPoint)(JNIEnv* env, jclass, jobjectArray out) {
+  if (!HasRoom(env, out, kJourneyPoints)) return kBadArgument;
+  const MiddlewareLock lock;
   return StoreJourneyPoints(env, QZMID_GetJourneyPoint, out);
 }
 
 // The second value reaches Java whatever the result.
 GUIDEJNI_NATIVE(native_1QZMID_1StartRouteCalculation)(JNIEnv* env, jclass, jboolean flag, jintArray firstOut,
                                                        jintArray secondOut, jint value) {
+  if (!HasRoom(env, firstOut) || !HasRoom(env, secondOut)) return kBadArgument;
+  const MiddlewareLock lock;
   int first = 0;
   int second = 0;
   jint result = QZMID_StartRouteCalculation(Flag(flag), &first, &second, value);
@@ -78,24 +89,36 @@ GUIDEJNI_NATIVE(native_1QZMID_1StartRouteCalculation)(JNIEnv* env, jclass, jbool
   return result;
 }
 GUIDEJNI_NATIVE(native_1QZMID_1RouteRecalculate)(JNIEnv* env, jclass, jintArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   int value = 0;
   jint result = QZMID_RouteRecalculate(&value);
   if (result == kMiddlewareOk) StoreInt(env, out, value);
   return result;
 }
-GUIDEJNI_NATIVE(native_1QZMID_1AbortRouteCalculation)(JNIEnv*, jclass) { return QZMID_AbortRouteCalculation(); }
-GUIDEJNI_NATIVE(native_1QZMID_1BindRoad)(JNIEnv*, jclass) { return QZMID_BindRoad(); }
-GUIDEJNI_NATIVE(native_1QZMID_1SelectRoute)(JNIEnv*, jclass, jint kind) { return QZMID_SelectRoute(kind); }
-GUIDEJNI_NATIVE(native_1QZMID_1SelectGuideRoute)(JNIEnv*, jclass, jint route) { return QZMID_SelectGuideRoute(route); }
-GUIDEJNI_NATIVE(native_1QZMID_1AddGuideRoute)(JNIEnv*, jclass, jint route) { return QZMID_AddGuideRoute(route); }
-GUIDEJNI_NATIVE(native_1QZMID_1DelGuideRoute)(JNIEnv*, jclass, jint route) { return QZMID_DelGuideRoute(route); }
-GUIDEJNI_NATIVE(native_1QZMID_1RemoveGuideRoute)(JNIEnv*, jclass, jint route) { return QZMID_RemoveGuideRoute(route); }
-GUIDEJNI_NATIVE(native_1QZMID_1ClearGuideRoute)(JNIEnv*, jclass) { return QZMID_ClearGuideRoute(); }
+GUIDEJNI_NATIVE(native_1QZMID_1AbortRouteCalculation)(JNIEnv*, jclass) { return Locked(QZMID_AbortRouteCalculation); }
+GUIDEJNI_NATIVE(native_1QZMID_1BindRoad)(JNIEnv*, jclass) { return Locked(QZMID_BindRoad); }
+GUIDEJNI_NATIVE(native_1QZMID_1SelectRoute)(JNIEnv*, jclass, jint kind) { return Locked(QZMID_SelectRoute, kind); }
+GUIDEJNI_NATIVE(native_1QZMID_1SelectGuideRoute)(JNIEnv*, jclass, jint route) {
+  return Locked(QZMID_SelectGuideRoute, route);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1AddGuideRoute)(JNIEnv*, jclass, jint route) {
+  return Locked(QZMID_AddGuideRoute, route);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1DelGuideRoute)(JNIEnv*, jclass, jint route) {
+  return Locked(QZMID_DelGuideRoute, route);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1RemoveGuideRoute)(JNIEnv*, jclass, jint route) {
+  return Locked(QZMID_RemoveGuideRoute, route);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1ClearGuideRoute)(JNIEnv*, jclass) { return Locked(QZMID_ClearGuideRoute); }
 
 // The capacity is cut to the routes array; the count reaches Java whatever
 // the result, and at most capacity handles are copied.
 GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRouteList)(JNIEnv* env, jclass, jintArray routesOut, jint capacity,
                                                    jintArray countOut) {
+  if (!HasRoom(env, countOut)) return kBadArgument;
+  const MiddlewareLock lock;
   jsize available = routesOut != nullptr ? env->GetArrayLength(routesOut) : 0;
   int room = std::clamp<jint>(capacity, 0, available);
   std::vector<int> routes(static_cast<size_t>(room) + 1, 0);
@@ -108,6 +131,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRouteList)(JNIEnv* env, jclass, jintArray
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRouteInfo)(JNIEnv* env, jclass, jint route, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQGUIDEROUTEINFO info{};
   jint result = QZMID_GetGuideRouteInfo(route, &info);
   if (result != kMiddlewareOk) return result;
@@ -119,6 +144,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRouteInfo)(JNIEnv* env, jclass, jint rout
 // The last four ints have no field in the record.
 GUIDEJNI_NATIVE(native_1QZMID_1AddDetourRoad)(JNIEnv* env, jclass, jint index, jint roadId, jint roadValue, jint x,
                                                jint y, jint type, jint, jint, jint, jint, jstring name) {
+  const MiddlewareLock lock;
   tagQDETOURROAD detour{};
   detour.index = index;
   detour.roadId = roadId;
@@ -131,6 +157,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1AddDetourRoad)(JNIEnv* env, jclass, jint index, j
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1LoadGuideRoute)(JNIEnv* env, jclass, jstring path) {
+  const MiddlewareLock lock;
   const char* chars = GetStringUnicodeChars(env, path);
   jint result = QZMID_LoadGuideRoute(chars, nullptr);
   ReleaseStringUnicodeChars(env, path, chars);
@@ -138,6 +165,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1LoadGuideRoute)(JNIEnv* env, jclass, jstring path
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1SaveGuideRoute)(JNIEnv* env, jclass, jint route, jstring path, jboolean flag) {
+  const MiddlewareLock lock;
   const char* chars = GetStringUnicodeChars(env, path);
   jint result = QZMID_SaveGuideRoute(route, chars, Flag(flag));
   ReleaseStringUnicodeChars(env, path, chars);
@@ -145,36 +173,49 @@ GUIDEJNI_NATIVE(native_1QZMID_1SaveGuideRoute)(JNIEnv* env, jclass, jint route, 
 }
 
 // Guidance.
-GUIDEJNI_NATIVE(native_1QZMID_1StartGuide)(JNIEnv*, jclass, jint route) { return QZMID_StartGuide(route); }
-GUIDEJNI_NATIVE(native_1QZMID_1StopGuide)(JNIEnv*, jclass) { return QZMID_StopGuide(); }
-GUIDEJNI_NATIVE(native_1QZMID_1GuideTheRoute)(JNIEnv*, jclass, jint route) { return QZMID_GuideTheRoute(route); }
-GUIDEJNI_NATIVE(native_1QZMID_1StartGuidance)(JNIEnv*, jclass) { return QZMID_StartGuidance(); }
-GUIDEJNI_NATIVE(native_1QZMID_1StopGuidance)(JNIEnv*, jclass) { return QZMID_StopGuidance(); }
-GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1CheckDeviate)(JNIEnv*, jclass) { return JavaFlag(QZMID_CheckDeviate()); }
+GUIDEJNI_NATIVE(native_1QZMID_1StartGuide)(JNIEnv*, jclass, jint route) { return Locked(QZMID_StartGuide, route); }
+GUIDEJNI_NATIVE(native_1QZMID_1StopGuide)(JNIEnv*, jclass) { return Locked(QZMID_StopGuide); }
+GUIDEJNI_NATIVE(native_1QZMID_1GuideTheRoute)(JNIEnv*, jclass, jint route) {
+  return Locked(QZMID_GuideTheRoute, route);
+}
+GUIDEJNI_NATIVE(native_1QZMID_1StartGuidance)(JNIEnv*, jclass) { return Locked(QZMID_StartGuidance); }
+GUIDEJNI_NATIVE(native_1QZMID_1StopGuidance)(JNIEnv*, jclass) { return Locked(QZMID_StopGuidance); }
+GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1CheckDeviate)(JNIEnv*, jclass) {
+  const MiddlewareLock lock;
+  return JavaFlag(QZMID_CheckDeviate());
+}
 GUIDEJNI_NATIVE(native_1QZMID_1GetGuideFlags)(JNIEnv* env, jclass, jintArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   int flags = 0;
   jint result = QZMID_GetGuideFlags(&flags);
   if (result == kMiddlewareOk) StoreInt(env, out, flags);
   return result;
 }
 GUIDEJNI_NATIVE(native_1QZMID_1GetLastMissedWaypoint)(JNIEnv* env, jclass, jintArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   int waypoint = 0;
   jint result = QZMID_GetLastMissedWaypoint(&waypoint);
   if (result == kMiddlewareOk) StoreInt(env, out, waypoint);
   return result;
 }
-GUIDEJNI_NATIVE(native_1QZMID_1RepeatNaviSound)(JNIEnv*, jclass) { return QZMID_RepeatNaviSound(); }
-GUIDEJNI_NATIVE(native_1QZMID_1SpeakNaviSound)(JNIEnv*, jclass) { return QZMID_SpeakNaviSound(); }
+GUIDEJNI_NATIVE(native_1QZMID_1RepeatNaviSound)(JNIEnv*, jclass) { return Locked(QZMID_RepeatNaviSound); }
+GUIDEJNI_NATIVE(native_1QZMID_1SpeakNaviSound)(JNIEnv*, jclass) { return Locked(QZMID_SpeakNaviSound); }
 
 // Demonstrations.
-GUIDEJNI_NATIVE(native_1QZMID_1StartDemo)(JNIEnv*, jclass) { return QZMID_StartDemo(); }
-GUIDEJNI_NATIVE(native_1QZMID_1StopDemo)(JNIEnv*, jclass) { return QZMID_StopDemo(); }
-GUIDEJNI_NATIVE(native_1QZMID_1ContinueDemo)(JNIEnv*, jclass, jint value) { return QZMID_ContinueDemo(value); }
-GUIDEJNI_NATIVE(native_1QZMID_1Demoing)(JNIEnv*, jclass, jint step) { return QZMID_Demoing(step); }
-GUIDEJNI_NATIVE(native_1QZMID_1StopRouteDemo)(JNIEnv*, jclass) { return QZMID_StopRouteDemo(); }
-GUIDEJNI_NATIVE(native_1QZMID_1LoadDemoJourney)(JNIEnv*, jclass, jint row) { return QZMID_LoadDemoJourney(row); }
+GUIDEJNI_NATIVE(native_1QZMID_1StartDemo)(JNIEnv*, jclass) { return Locked(QZMID_StartDemo); }
+GUIDEJNI_NATIVE(native_1QZMID_1StopDemo)(JNIEnv*, jclass) { return Locked(QZMID_StopDemo); }
+GUIDEJNI_NATIVE(native_1QZMID_1ContinueDemo)(JNIEnv*, jclass, jint value) { return Locked(QZMID_ContinueDemo, value); }
+GUIDEJNI_NATIVE(native_1QZMID_1Demoing)(JNIEnv*, jclass, jint step) { return Locked(QZMID_Demoing, step); }
+GUIDEJNI_NATIVE(native_1QZMID_1StopRouteDemo)(JNIEnv*, jclass) { return Locked(QZMID_StopRouteDemo); }
+GUIDEJNI_NATIVE(native_1QZMID_1LoadDemoJourney)(JNIEnv*, jclass, jint row) {
+  return Locked(QZMID_LoadDemoJourney, row);
+}
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetDemoJourneyList)(JNIEnv* env, jclass, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQDEMOJOURNEYLIST* list = nullptr;
   jint result = QZMID_GetDemoJourneyList(&list);
   return StoreList(env, result, list, JClass::kQDemoJourneyList, JClass::kQDemoJourneyInfo,
@@ -188,6 +229,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetDemoJourneyList)(JNIEnv* env, jclass, jobjectA
 // Texts are cut to their fields on a character boundary.
 GUIDEJNI_NATIVE(native_1QZMID_1StartModelDemo)(JNIEnv* env, jclass, jstring name, jstring gridCode, jint scaleLevel,
                                                 jint secondValue, jint thirdValue) {
+  const MiddlewareLock lock;
   tagQMODELDEMO model{};
   CopyToField(env, name, model.name, sizeof model.name - 1);
   CopyToField(env, gridCode, model.gridCode, sizeof model.gridCode - 1);
@@ -198,21 +240,24 @@ GUIDEJNI_NATIVE(native_1QZMID_1StartModelDemo)(JNIEnv* env, jclass, jstring name
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1StopModelDemo)(JNIEnv*, jclass) {
+  const MiddlewareLock lock;
   jint result = QZMID_StopModelDemo();
   QZMID_SetCarPosition(kCarPositionSameForAll);
   QZMID_SetCarPosition(kCarPositionFromParameters);
   return result;
 }
 
-GUIDEJNI_NATIVE(native_1QZMID_1ModelDemoing)(JNIEnv*, jclass) { return QZMID_ModelDemoing(); }
+GUIDEJNI_NATIVE(native_1QZMID_1ModelDemoing)(JNIEnv*, jclass) { return Locked(QZMID_ModelDemoing); }
 
 // Groups go into groups[0..], as many as the array holds; the count written is the number stored.
 GUIDEJNI_NATIVE(native_1QZMID_1GetDemoModelList)(JNIEnv* env, jclass, jobjectArray groupsOut, jintArray countOut) {
+  if (!HasRoom(env, groupsOut) || !HasRoom(env, countOut)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQDEMOMODELGROUP* groups = nullptr;
   int count = 0;
   jint result = QZMID_GetDemoModelList(&groups, &count);
   if (result != kMiddlewareOk) return result;
-  int room = groups == nullptr || groupsOut == nullptr ? 0 : std::clamp<int>(count, 0, env->GetArrayLength(groupsOut));
+  int room = groups == nullptr ? 0 : std::clamp<int>(count, 0, env->GetArrayLength(groupsOut));
   int stored = 0;
   while (stored < room && result == kMiddlewareOk) {
     result = StoreElement(env, groupsOut, stored, NewModelGroup(env, groups[stored]));

@@ -8,6 +8,7 @@
 #include "guidejni/jni_text.h"
 #include "guidejni/list_results.h"
 #include "guidejni/middleware_calls.h"
+#include "guidejni/middleware_lock.h"
 #include "guidejni/native_results.h"
 #include "guidejni/record_converters.h"
 
@@ -67,19 +68,23 @@ jint StoreAreaList(JNIEnv* env, jint result, jint code, const tagQADAREALIST* li
 // POI search.
 GUIDEJNI_NATIVE(native_1QZMID_1InitSearchCondition)(JNIEnv* env, jclass, jint type, jint category, jint radius,
                                                      jint x, jint y, jstring keyword, jint scope) {
+  const MiddlewareLock lock;
   tagQSEARCHCONDITION condition = SearchCondition(env, type, category, radius, x, y, keyword, scope);
   return QZMID_InitSearchCondition(&condition);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1StartSearchPOI)(JNIEnv* env, jclass, jint type, jint category, jint radius, jint x,
                                                 jint y, jstring keyword, jint scope) {
+  const MiddlewareLock lock;
   tagQSEARCHCONDITION condition = SearchCondition(env, type, category, radius, x, y, keyword, scope);
   return QZMID_StartSearchPOI(&condition);
 }
 
-GUIDEJNI_NATIVE(native_1QZMID_1AbortSearchPOI)(JNIEnv*, jclass) { return QZMID_AbortSearchPOI(); }
+GUIDEJNI_NATIVE(native_1QZMID_1AbortSearchPOI)(JNIEnv*, jclass) { return Locked(QZMID_AbortSearchPOI); }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetPOIResult)(JNIEnv* env, jclass, jshort first, jshort count, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQPOIREQUEST request{first, count};
   tagQPOIRESULT* page = nullptr;
   jint result = QZMID_GetPOIResult(&request, &page);
@@ -90,10 +95,13 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetPOIResult)(JNIEnv* env, jclass, jshort first, 
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1RequestNearestPOI)(JNIEnv*, jclass, jint x, jint y) {
+  const MiddlewareLock lock;
   return QZMID_RequestNearestPOI(x, y);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetNearestPOI)(JNIEnv* env, jclass, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQPOI poi{};
   jint result = QZMID_GetNearestPOI(&poi);
   if (result == kMiddlewareOk) result = StoreObject(env, out, NewQPoi(env, poi));
@@ -102,6 +110,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetNearestPOI)(JNIEnv* env, jclass, jobjectArray 
 
 GUIDEJNI_NATIVE(native_1QZMID_1SearchAdareaInfo)(JNIEnv* env, jclass, jint type, jint category, jint radius, jint x,
                                                   jint y, jstring keyword, jint scope, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQSEARCHCONDITION condition = SearchCondition(env, type, category, radius, x, y, keyword, scope);
   tagQADAREAINFOLIST* list = nullptr;
   jint result = QZMID_SearchAdareaInfo(&condition, &list);
@@ -114,6 +124,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1SearchAdareaInfo)(JNIEnv* env, jclass, jint type,
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetCandidateList)(JNIEnv* env, jclass, jint type, jstring keyword, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQCANDIDATECONDITION condition{};
   FillCandidateCondition(&condition, env, type, keyword);
   tagQCANDIDATELIST* list = nullptr;
@@ -134,6 +146,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetCandidateList)(JNIEnv* env, jclass, jint type,
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetPOICategoryList)(JNIEnv* env, jclass, jint value, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQPOICATEGORYLIST* list = nullptr;
   jint result = QZMID_GetPOICategoryList(value, &list);
   if (result != kMiddlewareOk || list == nullptr) return result;
@@ -148,6 +162,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1AddFavorite)(JNIEnv* env, jclass, jint group, jin
                                              jshort field9, jshort field10, jstring firstText, jstring secondText,
                                              jstring thirdText, jint field14, jbyte field15, jbyte field16,
                                              jshort field17) {
+  const MiddlewareLock lock;
   tagQPOI poi{};
   FillQPoi(env, &poi, x, y, field3, field4, field5, matchInfo, field7, field8, field9, field10, firstText, secondText,
            thirdText, field14, field15, field16, field17);
@@ -160,6 +175,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1EditFavorite)(JNIEnv* env, jclass, jint index, ji
                                               jstring firstText, jstring secondText, jstring thirdText, jint field14,
                                               jbyte field15, jbyte field16, jshort field17, jbyte year, jbyte month,
                                               jbyte day, jbyte hour, jbyte minute, jbyte second) {
+  const MiddlewareLock lock;
   tagQFAVORITEPOI favorite{};
   favorite.index = index;
   favorite.category = category;
@@ -172,13 +188,18 @@ GUIDEJNI_NATIVE(native_1QZMID_1EditFavorite)(JNIEnv* env, jclass, jint index, ji
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1DelFavorite)(JNIEnv*, jclass, jint index, jint count) {
+  const MiddlewareLock lock;
   int indexes[kOneIndex] = {index};
   return QZMID_DelFavorite(indexes, IndexCount(count));
 }
 
-GUIDEJNI_NATIVE(native_1QZMID_1ClearFavorite)(JNIEnv*, jclass, jint group) { return QZMID_ClearFavorite(group); }
+GUIDEJNI_NATIVE(native_1QZMID_1ClearFavorite)(JNIEnv*, jclass, jint group) {
+  return Locked(QZMID_ClearFavorite, group);
+}
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetFavoriteList)(JNIEnv* env, jclass, jint group, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQFAVORITELIST* list = nullptr;
   jint result = QZMID_GetFavoriteList(group, &list);
   return StoreList(env, result, list, JClass::kQFavoritePoiList, JClass::kQFavoritePoi, NewFavorite, out);
@@ -189,6 +210,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1AddUserSafeInfo)(JNIEnv* env, jclass, jint index,
                                                  jint y, jshort firstShort, jshort secondShort, jstring name,
                                                  jshort year, jbyte month, jbyte day, jbyte hour, jbyte minute,
                                                  jbyte second) {
+  const MiddlewareLock lock;
   tagQUSERSAFEINFO info{};
   FillQUserSafeInfo(env, &info, index, value, kind, x, y, firstShort, secondShort, name, year, month, day, hour,
                     minute, second);
@@ -199,6 +221,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1EditUserSafeInfo)(JNIEnv* env, jclass, jint index
                                                   jint y, jshort firstShort, jshort secondShort, jstring name,
                                                   jshort year, jbyte month, jbyte day, jbyte hour, jbyte minute,
                                                   jbyte second) {
+  const MiddlewareLock lock;
   tagQUSERSAFEINFO info{};
   FillQUserSafeInfo(env, &info, index, value, kind, x, y, firstShort, secondShort, name, year, month, day, hour,
                     minute, second);
@@ -206,13 +229,18 @@ GUIDEJNI_NATIVE(native_1QZMID_1EditUserSafeInfo)(JNIEnv* env, jclass, jint index
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1DelUserSafeInfo)(JNIEnv*, jclass, jint index, jint count) {
+  const MiddlewareLock lock;
   int indexes[kOneIndex] = {index};
   return QZMID_DelUserSafeInfo(indexes, IndexCount(count));
 }
 
-GUIDEJNI_NATIVE(native_1QZMID_1ClearUserSafeInfo)(JNIEnv*, jclass, jint kind) { return QZMID_ClearUserSafeInfo(kind); }
+GUIDEJNI_NATIVE(native_1QZMID_1ClearUserSafeInfo)(JNIEnv*, jclass, jint kind) {
+  return Locked(QZMID_ClearUserSafeInfo, kind);
+}
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetUserSafeInfoList)(JNIEnv* env, jclass, jint kind, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQUSERSAFEINFOLIST* list = nullptr;
   jint result = QZMID_GetUserSafeInfoList(kind, &list);
   return StoreList(env, result, list, JClass::kQUserSafeInfoList, JClass::kQUserSafeInfo, NewQUserSafeInfo, out);
@@ -221,24 +249,32 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetUserSafeInfoList)(JNIEnv* env, jclass, jint ki
 // Administrative areas and data.
 GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaListLimited)(JNIEnv* env, jclass, jint code, jobjectArray out,
                                                       jint areaType) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQADAREALIST* list = nullptr;
   jint result = QZMID_GetAdareaList(code, &list);
   return StoreAreaList(env, result, code, list, areaType, out);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaList)(JNIEnv* env, jclass, jint code, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQADAREALIST* list = nullptr;
   jint result = QZMID_GetAdareaList(code, &list);
   return StoreAreaList(env, result, code, list, kQAdareaCitySubAreas, out);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaWithDataList)(JNIEnv* env, jclass, jint code, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQADAREALIST* list = nullptr;
   jint result = QZMID_GetAdareaWithDataList(code, &list);
   return StoreAreaList(env, result, code, list, kQAdareaCitySubAreas, out);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaInfoEx)(JNIEnv* env, jclass, jint code, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQADAREAINFOEX info{};
   jint result = QZMID_GetAdareaInfoEx(code, &info);
   if (result != kMiddlewareOk) return result;
@@ -254,6 +290,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaInfoEx)(JNIEnv* env, jclass, jint code, 
 // The code reaches Java whatever the result (0 when none was found).
 GUIDEJNI_NATIVE(native_1QZMID_1GetAdminCode)(JNIEnv* env, jclass, jint kind, jint x, jint y, jint countryCode,
                                               jintArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagQADMINCODEREQUEST request = kind == kAdminByCountry ? tagQADMINCODEREQUEST{kAdminByCountry, countryCode, 0}
                                                          : tagQADMINCODEREQUEST{kind, x, y};
   int code = 0;
@@ -267,6 +305,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetAdminCode)(JNIEnv* env, jclass, jint kind, jin
 // and writes that 0 back. Arrays without element 0 are refused unasked.
 GUIDEJNI_NATIVE(native_1QZMID_1ConvAdaCode)(JNIEnv* env, jclass, jintArray localCode, jintArray rawCode,
                                              jbyte direction) {
+  const MiddlewareLock lock;
   int local = 0;
   int raw = 0;
   int unused = 0;
@@ -280,14 +319,18 @@ GUIDEJNI_NATIVE(native_1QZMID_1ConvAdaCode)(JNIEnv* env, jclass, jintArray local
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1SetCurAdarea)(JNIEnv*, jclass, jint type, jint code) {
+  const MiddlewareLock lock;
   return QZMID_SetCurAdarea(type, code);
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1SetAdareaDataStatus)(JNIEnv*, jclass, jint code, jboolean flag) {
+  const MiddlewareLock lock;
   return QZMID_SetAdareaDataStatus(code, Flag(flag));
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaDataFlag)(JNIEnv* env, jclass, jstring name, jint value, jbooleanArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   char* text = GetStringChars(env, name);
   int flag = 0;
   jint result = QZMID_GetAdareaDataFlag(text, value, &flag);
@@ -297,6 +340,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaDataFlag)(JNIEnv* env, jclass, jstring n
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1IsGlobalDataAvailable)(JNIEnv* env, jclass, jstring name, jbooleanArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   char* text = GetStringChars(env, name);
   int flag = 0;
   jint result = QZMID_IsGlobalDataAvailable(text, &flag);
@@ -306,6 +351,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1IsGlobalDataAvailable)(JNIEnv* env, jclass, jstri
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetCountryAreaCode)(JNIEnv* env, jclass, jint first, jint second, jintArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   int code = 0;
   jint result = QZMID_GetCountryAreaCode(first, second, &code);
   if (result == kMiddlewareOk) StoreInt(env, out, code);
@@ -317,6 +364,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetCountryAreaCode)(JNIEnv* env, jclass, jint fir
 // the items fill at most the application's array.
 GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaDirList)(JNIEnv* env, jclass, jstring path, jint value, jobjectArray out,
                                                   jint, jintArray countOut) {
+  if (!HasRoom(env, out) || !HasRoom(env, countOut)) return kBadArgument;
+  const MiddlewareLock lock;
   char* text = GetStringChars(env, path);
   std::vector<tagQDATADIRINFO> items(kDataDirRoom);
   int count = 0;
@@ -324,7 +373,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaDirList)(JNIEnv* env, jclass, jstring pa
   ReleaseStringChars(env, path, text);
   count = std::clamp(count, 0, kDataDirRoom);
   StoreInt(env, countOut, count);
-  if (result != kMiddlewareOk || out == nullptr) return result;
+  if (result != kMiddlewareOk) return result;
   int room = std::min<int>(count, env->GetArrayLength(out));
   for (int i = 0; i < room && result == kMiddlewareOk; ++i) {
     const tagQDATADIRINFO& dir = items[static_cast<size_t>(i)];

@@ -5,6 +5,7 @@
 #include "guidejni/class_cache.h"
 #include "guidejni/jni_text.h"
 #include "guidejni/middleware_calls.h"
+#include "guidejni/middleware_lock.h"
 #include "guidejni/native_results.h"
 
 namespace {
@@ -19,6 +20,7 @@ constexpr jint kGraphicsLibrary = 1;
 using namespace guidejni;
 
 GUIDEJNI_NATIVE(native_1QZMID_1Startup)(JNIEnv* env, jclass, jobject, jstring path) {
+  const MiddlewareLock lock;
   const char* chars = GetStringUnicodeChars(env, path);
   jint result = QZMID_Startup(chars);
   if (result == kMiddlewareOk) {
@@ -29,9 +31,11 @@ GUIDEJNI_NATIVE(native_1QZMID_1Startup)(JNIEnv* env, jclass, jobject, jstring pa
   return result;
 }
 
-GUIDEJNI_NATIVE(native_1QZMID_1Cleanup)(JNIEnv*, jclass) { return QZMID_Cleanup(); }
+GUIDEJNI_NATIVE(native_1QZMID_1Cleanup)(JNIEnv*, jclass) { return Locked(QZMID_Cleanup); }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetResPath)(JNIEnv* env, jclass, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   char* path = nullptr;
   jint result = QZMID_GetResPath(&path);
   if (result == kMiddlewareOk && path != nullptr) {
@@ -41,6 +45,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetResPath)(JNIEnv* env, jclass, jobjectArray out
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetEngineVersion)(JNIEnv* env, jclass, jobjectArray out) {
+  if (!HasRoom(env, out)) return kBadArgument;
+  const MiddlewareLock lock;
   tagMEKVERSION version{};
   jint result = QZMID_GetEngineVersion(&version);
   if (result != kMiddlewareOk) return result;

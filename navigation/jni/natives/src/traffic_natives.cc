@@ -9,6 +9,7 @@
 
 #include "guidejni/jni_text.h"
 #include "guidejni/middleware_calls.h"
+#include "guidejni/middleware_lock.h"
 #include "guidejni/native_results.h"
 #include "guidejni/record_converters.h"
 #include "guidenet/rt_traffic.h"
@@ -61,16 +62,20 @@ jint CodecResult(int result) { return result == kCodecOk ? guidejni::kMiddleware
 using namespace guidejni;
 
 GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Prepare)(JNIEnv*, jclass) {
+  const MiddlewareLock lock;
   RT_HttpParse_Init();
   return kMiddlewareOk;
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Release)(JNIEnv*, jclass) {
+  const MiddlewareLock lock;
   RT_HttpParse_Release();
   return kMiddlewareOk;
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetLoginSubUrl)(JNIEnv* env, jclass, jobjectArray out, jstring sid) {
+  if (!HasRoom(env, out)) return kBridgeFailed;
+  const MiddlewareLock lock;
   RTLogonInfo info = LogonFields(env, sid);
   std::vector<char> path(RT_LOGON_URL_SIZE, '\0');
   int result = RT_HttpLogon_CombURL(info, path.data());
@@ -82,6 +87,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetLoginSubUrl)(JNIEnv* env, jclass, jobject
 
 // A length beyond the array (or negative) is refused: the codec would read past the answer.
 GUIDEJNI_NATIVE(native_1QZMID_1TMC_1CheckLoginData)(JNIEnv* env, jclass, jbyteArray data, jint length) {
+  const MiddlewareLock lock;
   std::vector<uint8_t> answer;
   if (!BytesFromJava(env, data, length, &answer)) return kBridgeFailed;
   return CodecResult(RT_HttpLogon_Parse(answer.data(), length));
@@ -89,18 +95,22 @@ GUIDEJNI_NATIVE(native_1QZMID_1TMC_1CheckLoginData)(JNIEnv* env, jclass, jbyteAr
 
 GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetDownloadSubUrl)(JNIEnv* env, jclass, jint adminCode, jint restart,
                                                         jobjectArray out) {
+  if (!HasRoom(env, out)) return kBridgeFailed;
+  const MiddlewareLock lock;
   char path[kTrafficTextSize] = {};
   int result = RT_HttpGetRTData_CombURL(adminCode, restart == 0 ? 1 : 0, path);
   return result == kCodecOk && StorePath(env, out, path, sizeof path) ? kMiddlewareOk : kBridgeFailed;
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1TMC_1ParseDownloadedData)(JNIEnv* env, jclass, jbyteArray data, jint length) {
+  const MiddlewareLock lock;
   std::vector<uint8_t> answer;
   if (!BytesFromJava(env, data, length, &answer)) return kBridgeFailed;
   return CodecResult(RT_HttpRoadInfo_Parse(answer.data(), static_cast<uint32_t>(length)));
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Update)(JNIEnv*, jclass) {
+  const MiddlewareLock lock;
   TrafficContent* content = nullptr;
   int count = RT_HttpGetRoadInfo(&content);
   return QZMID_TMC_Update(content, count);
@@ -108,6 +118,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Update)(JNIEnv*, jclass) {
 
 // The host and port reach Java whatever the result (empty and 0 when the middleware has none).
 GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetURL)(JNIEnv* env, jclass, jobjectArray urlOut, jintArray portOut) {
+  if (!HasRoom(env, urlOut) || !HasRoom(env, portOut)) return kBridgeFailed;
+  const MiddlewareLock lock;
   char host[kTrafficTextSize] = {};
   int port = 0;
   QZMID_TMC_GetURL(host, &port);
@@ -117,12 +129,15 @@ GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetURL)(JNIEnv* env, jclass, jobjectArray ur
 }
 
 GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetFrequency)(JNIEnv* env, jclass, jintArray out) {
+  if (!HasRoom(env, out)) return kBridgeFailed;
+  const MiddlewareLock lock;
   StoreInt(env, out, QZMID_TMC_GetFrequency());
   return kMiddlewareOk;
 }
 
 // The city goes back whatever the result; an array without element 0 is refused.
 GUIDEJNI_NATIVE(native_1QZMID_1TMC_1SelectCity)(JNIEnv* env, jclass, jintArray city) {
+  const MiddlewareLock lock;
   int value = 0;
   if (!ReadFirstInt(env, city, &value)) return kBadArgument;
   jint result = QZMID_TMC_SelectCity(&value);
@@ -130,16 +145,23 @@ GUIDEJNI_NATIVE(native_1QZMID_1TMC_1SelectCity)(JNIEnv* env, jclass, jintArray c
   return result;
 }
 
-GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1TMC_1IsShow)(JNIEnv*, jclass) { return JavaFlag(QZMID_TMC_IsShow()); }
-GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1TMC_1IsSupport)(JNIEnv*, jclass) { return JavaFlag(QZMID_TMC_IsSupport()); }
-GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Close)(JNIEnv*, jclass) { return QZMID_TMC_Close(); }
+GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1TMC_1IsShow)(JNIEnv*, jclass) {
+  const MiddlewareLock lock;
+  return JavaFlag(QZMID_TMC_IsShow());
+}
+GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1TMC_1IsSupport)(JNIEnv*, jclass) {
+  const MiddlewareLock lock;
+  return JavaFlag(QZMID_TMC_IsSupport());
+}
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Close)(JNIEnv*, jclass) { return Locked(QZMID_TMC_Close); }
 
 // A count beyond the array is cut to the array, a negative one to 0.
 GUIDEJNI_NATIVE(native_1QZMID_1FilterTMCEvent)(JNIEnv* env, jclass, jintArray eventTypes, jint count,
                                                 jboolean flag) {
+  const MiddlewareLock lock;
   std::vector<jint> types = IntsFromJava(env, eventTypes, count);
   QZMID_FilterTMCEvent(IntsOrEmpty(types), static_cast<int>(types.size()), Flag(flag));
   return kMiddlewareOk;
 }
 
-GUIDEJNI_NATIVE(native_1QZMID_1ViewTmc)(JNIEnv*, jclass, jint index) { return QZMID_ViewTmc(index); }
+GUIDEJNI_NATIVE(native_1QZMID_1ViewTmc)(JNIEnv*, jclass, jint index) { return Locked(QZMID_ViewTmc, index); }

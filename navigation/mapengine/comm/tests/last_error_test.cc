@@ -14,7 +14,9 @@ std::string ReadText(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(LastErrorTest, CodesCarryModuleClassAndDetail) {
+class LastErrorTest : public EngineTest {};
+
+TEST_F(LastErrorTest, CodesCarryModuleClassAndDetail) {
   struct Case {
     uint32_t code;
     MekModule module;
@@ -41,8 +43,8 @@ TEST(LastErrorTest, CodesCarryModuleClassAndDetail) {
   EXPECT_EQ(mekerr::kUserAvoidListFull, 0x800002Eu);
 }
 
-TEST(LastErrorTest, TheWordKeepsTheMostRecentFailure) {
-  EXPECT_EQ(MEK_GetLastError(), 0u);  // 0 at load
+TEST_F(LastErrorTest, TheWordKeepsTheMostRecentFailure) {
+  EXPECT_EQ(MEK_GetLastError(), 0u);  // 0 at load, and after the fixture's reset
   for (uint32_t code : {mekerr::kMapBlockFile, mekerr::kRouteMemory, mekerr::kGuideSaveFile,
                         mekerr::kPoiBadArgument}) {
     COMM_SetLastError(code);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "guidemid/midlog.h"
+#include "guidemid/midlog_testing.h"
 #include "guidemid/midsys.h"
 
 namespace {
@@ -59,3 +60,12 @@ int QLOG_NULL(const char*, const char*, ...) { return 0; }
 void reportMemoryStatus(const char*) {}
 
 }  // extern "C"
+
+namespace midlog_testing {
+
+void StartNewRun() {
+  g_logPath[0] = '\0';
+  g_bannerWritten = false;
+}
+
+}  // namespace midlog_testing

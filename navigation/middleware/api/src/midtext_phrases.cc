@@ -1,6 +1,7 @@
 // The phrase table. The Chinese texts are GBK bytes written as escapes, each
 // with its characters in the comment beside it.
 #include "guidemid/midtext_phrases.h"
+#include "guidemid/midtext_testing.h"
 
 #include <array>
 
@@ -291,3 +292,12 @@ const char* MidText_GetPhraseFor(int32_t language, int32_t index) {
 }
 
 }  // extern "C"
+
+namespace midtext_testing {
+
+void EmptyTables() {
+  g_tables = {};
+  g_active = {};
+}
+
+}  // namespace midtext_testing

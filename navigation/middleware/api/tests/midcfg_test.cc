@@ -49,7 +49,10 @@ class MidConfigTest : public ::testing::Test {
     midtest::Reset();
     files_.MakeFolder("Config");  // the save writes into the folder, never makes it
   }
-  ~MidConfigTest() override { MidView_ClearStartupState(); }
+  ~MidConfigTest() override {
+    MidCfg_Unload();  // a case that left the configuration loaded hands the next one nothing
+    MidView_ClearStartupState();
+  }
   void Load(const QconfigDat& dat) {
     files_.WriteDat(dat);
     ASSERT_EQ(MidCfg_Load(kBase), 0);

@@ -1,5 +1,5 @@
-// Each case runs in a process of its own: the log keeps its path and its
-// banner flag for the whole run, as on the device.
+// The log keeps its path and its banner flag for the whole run, as on the
+// device: each case starts a new run.
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -8,6 +8,7 @@
 
 #include "gtest/gtest.h"
 #include "guidemid/midlog.h"
+#include "guidemid/midlog_testing.h"
 #include "guidemid/midsys.h"
 #include "ownedpath/ownedpath_testing.h"
 #include "platform/root_testing.h"
@@ -18,7 +19,11 @@ constexpr const char* kBase = "/sdcard/navi/";
 
 class MidLogTest : public ::testing::Test {
  protected:
-  MidLogTest() { std::filesystem::create_directories(root_.path() + kBase); }
+  MidLogTest() {
+    midlog_testing::StartNewRun();
+    std::filesystem::create_directories(root_.path() + kBase);
+  }
+  ~MidLogTest() override { midlog_testing::StartNewRun(); }  // no later case writes under this root
 
   std::string LogPath(const std::string& base = kBase) const { return root_.path() + base + "TarvoLog.txt"; }
   std::string Read(const std::string& path) const {

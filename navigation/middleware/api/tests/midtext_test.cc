@@ -10,6 +10,7 @@
 #include "gtest/gtest.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midtext_phrases.h"
+#include "guidemid/midtext_testing.h"
 #include "registry_fixture.h"
 
 namespace {
@@ -140,6 +141,7 @@ TEST(MidTextTest, EveryPhraseOfEveryLanguageEqualsTheTypedTextAsBytes) {
 }
 
 TEST(MidTextTest, IndexesOutsideTheTableAndTablesNotYetFilledGiveNull) {
+  midtext_testing::EmptyTables();  // as before start-up
   MidText_SelectLanguage(0);
   EXPECT_EQ(MidText_GetPhrase(29), nullptr);
   EXPECT_EQ(MidText_GetPhraseFor(1, 29), nullptr);

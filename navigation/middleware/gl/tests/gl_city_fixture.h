@@ -31,6 +31,7 @@ class GlCityTest : public painttest::PaintTest {
   void TearDown() override {
     MidGL_ResetArrowIcons();
     *MidGL_FrameObjects() = MidGlFrameObjects{};
+    MidGL_ResetState();  // the overlay's pictures and buffers, as destroying the view lets them go
     MidGL_DestroyEngine();
     draw3d::ResetStyleTables();
     PaintTest::TearDown();

@@ -1,8 +1,7 @@
 // Routes the host never keeps: the alternatives it passes over, a plan it
 // drops, a route guided without a slot; and the handles of routes the engine
-// freed. Each case runs in a process of its own under the address sanitizer:
-// a route left unfreed fails it at exit, a handle naming a freed route at
-// the first use. The handles show which routes were freed and which the
+// freed. Under the address sanitizer a route left unfreed fails the program
+// at exit, a handle naming a freed route at the first use. The handles show which routes were freed and which the
 // engine still holds.
 #include <vector>
 

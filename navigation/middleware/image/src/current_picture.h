@@ -5,8 +5,8 @@
 
 namespace midimg {
 
-// Makes the picture's sizes, pixels and alpha the state's current picture
-// (its regions stay as they are).
+// Makes the picture's sizes, pixels and alpha the state's current picture,
+// borrowed (its regions stay as they are).
 void SetCurrentPicture(MidImgState* state, const MidImage& picture);
 // The current picture's sizes, pixels and alpha as a record (no id, no
 // regions).

@@ -111,6 +111,7 @@ int32_t MidImg_LoadPackPicture(uint32_t id) {
   if (!OpenPackFile(&pack) || !midicon::ReadPictureIntoImage(pack, id, VariantOffset(), &picture)) return 0;
   MidImgState* state = MidImg_GetState();
   midimg::SetCurrentPicture(state, picture);
+  state->ownsPicture = true;
   state->regionCount = picture.regionCount;
   state->regions = picture.regions;
   return 1;

@@ -115,6 +115,17 @@ void FreeRegions(MidImgState* state) {
   state->regionCount = 0;
 }
 
+// Frees the current pixels and alpha when they are the state's own; borrowed
+// ones are the format module's or the slot's to free.
+void FreeOwnedPicture(MidImgState* state) {
+  if (!state->ownsPicture) return;
+  MidSys_Free(state->pixels);
+  MidSys_Free(state->alpha);
+  state->pixels = nullptr;
+  state->alpha = nullptr;
+  state->ownsPicture = false;
+}
+
 }  // namespace
 
 extern "C" {
@@ -124,6 +135,7 @@ MidImgState* MidImg_GetState(void) { return g_state; }
 int32_t MidImg_Init(void) {
   // An open pack stays open: its stream moves to the new state.
   FILE* packFile = g_state != nullptr ? g_state->packFile : nullptr;
+  if (g_state != nullptr) FreeOwnedPicture(g_state);
   MidSys_Free(g_state);
   g_state = static_cast<MidImgState*>(MidSys_Calloc(1, sizeof(MidImgState)));
   if (g_state == nullptr) {
@@ -139,6 +151,8 @@ int32_t MidImg_Init(void) {
 void MidImg_Cleanup(void) {
   if (g_state == nullptr) return;
   if (g_state->packFile != nullptr) MidSys_Fclose(g_state->packFile);  // the stream goes with the state
+  FreeOwnedPicture(g_state);
+  FreeRegions(g_state);
   MidSys_Free(g_state);
   g_state = nullptr;
   midimg::FreeSlots();
@@ -152,6 +166,7 @@ void MidImg_ResetDecoded(void) {
   FreeRegions(state);
   state->pixels = nullptr;
   state->alpha = nullptr;
+  state->ownsPicture = false;
   state->pixelSize = state->alphaSize = 0;
   state->width = state->height = state->stride = state->bitsPerPixel = 0;
 }
@@ -162,6 +177,7 @@ void MidImg_ReleaseDecoders(void) {
   MidBmp_Release();
   MidGif_Release();
   MidJpeg_Release();
+  FreeOwnedPicture(g_state);
   g_state->pixels = nullptr;
   g_state->alpha = nullptr;
   FreeRegions(g_state);
@@ -232,6 +248,7 @@ int32_t MidImg_LoadPngMemory(const uint8_t* data, int32_t length, uint16_t, int3
   }
   state->pixels = pixels;
   state->alpha = alpha;
+  state->ownsPicture = copied;
   MidPng_Release();
   return copied ? 1 : 0;
 }
@@ -257,6 +274,7 @@ void SetCurrentPicture(MidImgState* state, const MidImage& picture) {
   state->alphaSize = picture.alphaSize;
   state->pixels = picture.pixels;
   state->alpha = picture.alpha;
+  state->ownsPicture = false;
 }
 
 MidImage CurrentPicture(const MidImgState& state) {

@@ -343,6 +343,21 @@ TEST_F(MidIconPack, ThePackOutlivesARestartOfTheStateAndGoesWithIt) {
   EXPECT_EQ(MidImg_ClosePack(), 0);
 }
 
+// A pack picture or a PNG copied from memory is the state's own: a clean-up
+// or a new state frees it with the state (the leak check at the program's
+// exit sees any that is lost).
+TEST_F(MidIconPack, TheStatesOwnPictureGoesWithTheState) {
+  Open(mapwriter::IconPackFromManifest(kManifest));
+  ASSERT_EQ(MidImg_LoadPackPicture(0x09010022), 1);
+  ASSERT_NE(MidImg_GetDecodedPixels(), nullptr);
+  ASSERT_EQ(MidImg_Init(), 1);  // a start-up over a state left by a run without clean-up
+  EXPECT_EQ(MidImg_GetDecodedPixels(), nullptr);
+  ASSERT_EQ(MidImg_LoadPackPicture(0x09010022), 1);
+  MidImg_Cleanup();
+  EXPECT_EQ(MidImg_GetState(), nullptr);
+  ASSERT_EQ(MidImg_Init(), 1);
+}
+
 TEST(MidIconNoState, ThePackNeedsTheDecoderState) {
   platform::ScopedRoot root;
   EXPECT_EQ(MidImg_OpenPack(kPackPath), 0);

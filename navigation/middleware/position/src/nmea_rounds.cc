@@ -8,6 +8,7 @@
 #include "guidemid/midloc.h"
 #include "midloc_state.h"
 #include "nmea_rounds.h"
+#include "guidemid/midloc_testing.h"
 #include "nmea_sentences.h"
 
 namespace midloc {
@@ -148,3 +149,9 @@ void ResetRounds() {
 }
 
 }  // namespace midloc
+
+namespace midloc_testing {
+
+void RestartForcedRounds() { midloc::g_forcedValid = 0; }
+
+}  // namespace midloc_testing

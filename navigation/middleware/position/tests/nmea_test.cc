@@ -5,6 +5,7 @@
 
 #include "gtest/gtest.h"
 #include "guidemid/midloc.h"
+#include "guidemid/midloc_testing.h"
 #include "navi/bridge_records.h"
 #include "nmea_sentence.h"
 
@@ -30,6 +31,7 @@ const char kPublicGsv1[] = "$GPGSV,2,1,08,01,40,083,46,02,17,308,41,12,07,344,39
 class PositionNmeaTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    midloc_testing::RestartForcedRounds();
     MidLoc_ResetState();
     MidLoc_InitGps();
   }

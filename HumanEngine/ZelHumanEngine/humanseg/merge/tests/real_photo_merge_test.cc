@@ -221,27 +221,41 @@ INSTANTIATE_TEST_SUITE_P(Portraits, RealPortraitMerge, ::testing::ValuesIn(kPort
 // Where the template drawn from the face rectangle alone cannot reach, the
 // cut follows the person: a tall cap's crown (above the template's head), a
 // shoulder wider than the template's, the jaw below the ear of a turned head.
-TEST(RealPortraitCuts, CrownShouldersAndJawFollowThePerson) {
-  const cv::Size main(2048, 1536);
-  const Merged& cap = MergeOf("front_cap", "scene_dune", main);
+// One case a portrait, so that the program's shards share out the merges.
+const cv::Size kCutsMain(2048, 1536);
+
+TEST(RealPortraitCuts, TheCapsCrownFollowsThePerson) {
+  const Merged& cap = MergeOf("front_cap", "scene_dune", kCutsMain);
   ASSERT_EQ(cap.status, MERGE_OK);
   EXPECT_GE(Coverage(cap.mask, {275, 30, 220, 165}), 0.9) << "the cap's crown";
-  // A gold emblem on the crown: the crown is whole, the emblem in it.
-  const Merged& emblem = MergeOf("front_cap_emblem", "scene_dune", main);
+}
+
+// A gold emblem on the crown: the crown is whole, the emblem in it.
+TEST(RealPortraitCuts, TheCrownIsWholeWithItsEmblem) {
+  const Merged& emblem = MergeOf("front_cap_emblem", "scene_dune", kCutsMain);
   ASSERT_EQ(emblem.status, MERGE_OK);
   EXPECT_GE(Coverage(emblem.mask, {275, 30, 220, 165}), 0.9) << "the crown with its emblem";
   EXPECT_GE(Coverage(emblem.mask, {335, 75, 100, 85}), 0.99) << "the emblem";
-  const Merged& jacket = MergeOf("front_jacket", "scene_dune", main);
+}
+
+TEST(RealPortraitCuts, BothShouldersFollowThePerson) {
+  const Merged& jacket = MergeOf("front_jacket", "scene_dune", kCutsMain);
   ASSERT_EQ(jacket.status, MERGE_OK);
   EXPECT_GE(Coverage(jacket.mask, {20, 420, 420, 55}), 0.85) << "both shoulders";
   // The neighbour's face stays out although her colours are a person's.
   EXPECT_LE(Coverage(jacket.mask, {510, 200, 110, 130}), 0.05) << "the woman's face";
-  const Merged& elder = MergeOf("front_elder", "scene_dune", main);
+}
+
+TEST(RealPortraitCuts, TheJawBelowTheEarOfATurnedHead) {
+  const Merged& elder = MergeOf("front_elder", "scene_dune", kCutsMain);
   ASSERT_EQ(elder.status, MERGE_OK);
   EXPECT_GE(Coverage(elder.mask, {478, 260, 30, 50}), 0.9) << "the right jaw below the ear";
   EXPECT_LE(Coverage(elder.mask, {10, 220, 140, 150}), 0.05) << "the woman's face";
-  // Her right jaw below the ear, up to its outline against her dark curls.
-  const Merged& curls = MergeOf("front_curls", "scene_dune", main);
+}
+
+// Her right jaw below the ear, up to its outline against her dark curls.
+TEST(RealPortraitCuts, TheJawUpToItsOutlineAgainstDarkCurls) {
+  const Merged& curls = MergeOf("front_curls", "scene_dune", kCutsMain);
   ASSERT_EQ(curls.status, MERGE_OK);
   EXPECT_GE(Opaque(curls.mask, {362, 316, 12, 50}), 0.99) << "her right jaw below the ear";
 }
@@ -296,23 +310,28 @@ int StreakRows(const cv::Mat& mask, int y0, int y1) {
 // mask improver (a median) and smoother join them: in the merged mask, from
 // the top of the hair to the eyes, no such row remains (small specks at a
 // crown are no streak; without the smoother, 1 or 2 rows stay in 7 of the 11).
-TEST(RealPortraitEdges, HairBandHasNoRowStreaks) {
+class RealPortraitHairBand : public ::testing::TestWithParam<Portrait> {};
+
+TEST_P(RealPortraitHairBand, HasNoRowStreaks) {
+  const Portrait& p = GetParam();
   const cv::Size main(2048, 1536);
-  for (const Portrait& p : kPortraits) {
-    SCOPED_TRACE(p.name);
-    const Merged& m = MergeOf(p.name, p.onlyScene ? p.onlyScene : "scene_dune", main);
-    ASSERT_EQ(m.status, MERGE_OK);
-    const cv::Rect face = Working(m.mask, p.face);
-    cv::Mat rows;
-    cv::reduce(m.mask, rows, 1, cv::REDUCE_MAX);
-    int top = 0;
-    while (top < rows.rows && rows.at<uchar>(top) == 0) ++top;
-    const int eyes = face.y + face.height * 35 / 100;  // the face box runs from the forehead to the chin
-    const int streaks = StreakRows(m.mask, top, eyes);
-    std::printf("%-16s hair band rows %d-%d: %d rows streak\n", p.name, top, eyes, streaks);
-    EXPECT_EQ(streaks, 0);
-  }
+  const Merged& m = MergeOf(p.name, p.onlyScene ? p.onlyScene : "scene_dune", main);
+  ASSERT_EQ(m.status, MERGE_OK);
+  const cv::Rect face = Working(m.mask, p.face);
+  cv::Mat rows;
+  cv::reduce(m.mask, rows, 1, cv::REDUCE_MAX);
+  int top = 0;
+  while (top < rows.rows && rows.at<uchar>(top) == 0) ++top;
+  const int eyes = face.y + face.height * 35 / 100;  // the face box runs from the forehead to the chin
+  const int streaks = StreakRows(m.mask, top, eyes);
+  std::printf("%-16s hair band rows %d-%d: %d rows streak\n", p.name, top, eyes, streaks);
+  EXPECT_EQ(streaks, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Portraits, RealPortraitHairBand, ::testing::ValuesIn(kPortraits),
+                         [](const ::testing::TestParamInfo<Portrait>& info) {
+                           return std::string(info.param.name).substr(6);
+                         });
 
 // A part of a portrait whose share kept by the mask was measured, with the
 // bound a test holds it to (the measure less or plus a margin).

@@ -22,12 +22,19 @@ inline constexpr jint kMiddlewareOk = 0;
 inline constexpr jint kBadArgument = 1;
 inline constexpr jint kBridgeFailed = -1;
 
+// True when the array has at least `elements` elements (a null array has
+// none). A native checks its out arrays with it before it asks the
+// middleware anything: an array without room for the answer is refused
+// (kBadArgument; the traffic natives answer kBridgeFailed), so a 0 answer
+// always means the result was delivered.
+bool HasRoom(JNIEnv* env, jarray array, jsize elements = 1);
+
 // Stores a local object into out[index] and deletes the local reference;
 // index lies within out. kMiddlewareOk, or kBadArgument (the exception
 // cleared, so the native goes no further with it) when Java refused the
 // object: out is an array of another class.
 jint StoreElement(JNIEnv* env, jobjectArray out, jsize index, jobject object);
-// The same for out[0]; nothing stored (kMiddlewareOk) without an element 0.
+// The same for out[0]; kBadArgument, nothing stored, without an element 0.
 jint StoreObject(JNIEnv* env, jobjectArray out, jobject object);
 void StoreInt(JNIEnv* env, jintArray out, jint value);
 // true exactly when value is 1.

@@ -14,7 +14,9 @@
 #include "guidemid/middetour.h"
 #include "guidemid/midevent_prompts.h"
 #include "guidemid/midfavorite.h"
+#include "guidemid/midframe_compose.h"
 #include "guidemid/midgl.h"
+#include "guidemid/midgl_compose.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midjourney.h"
@@ -196,6 +198,8 @@ int32_t QZMID_DestroyView(void) {
   MidGL_ResetState();
   MidIcon_ResetState();
   MidView_ResetOverlayState();
+  MidFrame_ResetComposeState();
+  MidGL_ResetComposeState();
   return MidGL_DestroyEngine() == kFontCleaned ? 0 : -1;
 }
 

@@ -1,6 +1,8 @@
 // The compositions' kept words and parameter helpers.
 #include "compose_state.h"
 
+#include "guidemid/midframe_compose.h"
+
 #include "guidemid/midview.h"
 #include "guidemid/midview_utils.h"
 #include "mapengine/mapengine_guide.h"
@@ -56,3 +58,5 @@ void TakeFrameView(std::optional<SavedView>* saved, tagMEKMAPOBJECT* mapObject) 
 }
 
 }  // namespace midcompose
+
+extern "C" void MidFrame_ResetComposeState(void) { midcompose::State() = midcompose::ComposeState{}; }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "guidemid/midframe_compose.h"
 #include "guidemid/midguide_routes.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview_modes.h"
@@ -40,6 +41,7 @@ class ComposeRouteTest : public PaintTest {
     const int32_t none[4] = {};
     MidParam_Set(0x101, none);
     MidParam_Set(0x107, none);
+    MidFrame_ResetComposeState();
     PaintTest::TearDown();
   }
   // The route frames over the whole frame, the overviews framed in the

@@ -1,6 +1,8 @@
 // The GL ES frame's kept words and parameter helpers.
 #include "gl_compose_state.h"
 
+#include "guidemid/midgl_compose.h"
+
 #include "guidemid/midcfg.h"
 #include "guidemid/midview_utils.h"
 
@@ -22,3 +24,5 @@ bool ThreeDLevel(int32_t level) {
 }
 
 }  // namespace midglcompose
+
+extern "C" void MidGL_ResetComposeState(void) { midglcompose::State() = midglcompose::GlComposeState{}; }

@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 
+#include "guidemid/midframe_zoom_steps.h"
 #include "guidemid/midparam.h"
 #include "navi/view_record.h"
 
@@ -27,6 +28,7 @@ struct GlComposeState {
   ViewRecord matrix{};              // the engine's view matrix of this draw
   int32_t sentDayNight = -1;        // the day/night word the 2D styles went with
   int32_t frameDone = 0;
+  midcompose::ZoomPictureKey zoomPicture;  // what the zoom picture was decoded for
 };
 GlComposeState& State();
 

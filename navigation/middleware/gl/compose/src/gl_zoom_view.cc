@@ -90,7 +90,7 @@ void DrawDrawnJunction(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, const tagME
 // The picture's key: parameter 0 and the day/night word in the overlay
 // state (put back by its reset), the picture ids here.
 midcompose::ZoomPictureKey& PictureKey() {
-  static midcompose::ZoomPictureKey key;
+  midcompose::ZoomPictureKey& key = State().zoomPicture;
   const MidGlOverlayState* overlay = MidGL_Overlay();
   key.screenZero = overlay->junctionParam0;
   key.night = overlay->junctionDayNight;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "frametest/city_route.h"
+#include "guidemid/midframe_compose.h"
+#include "guidemid/midgl_compose.h"
 #include "frametest/compose_layout.h"
 #include "frametest/compose_pack.h"
 #include "gl_city_fixture.h"
@@ -40,6 +42,8 @@ class GlComposeTest : public GlCityTest {
       MEK_ClearGuideRoute();
     }
     for (size_t offset : liveFlags_) WriteLiveFlag(offset, 0);
+    MidFrame_ResetComposeState();
+    MidGL_ResetComposeState();
     GlCityTest::TearDown();
   }
   // A 32-bit flag of the configuration's live block (put back to 0 at the end).

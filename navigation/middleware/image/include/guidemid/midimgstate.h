@@ -29,6 +29,7 @@ struct MidImgState {
   uint8_t* alpha;
   int32_t regionCount;
   MidImageRegion* regions;
+  bool ownsPicture;       // pixels and alpha belong to the state (a pack picture, a PNG from memory)
 };
 
 enum MidImgFormat : int32_t {
@@ -50,15 +51,16 @@ MidImgState* MidImg_GetState(void);
 // freed, not its buffers; an open pack moves to the new state) and empties
 // the icon cache's used space. 1, or 0 when out of memory.
 int32_t MidImg_Init(void);
-// Closes a pack still open and frees the state and every slot with its
-// picture; nothing without a state.
+// Closes a pack still open and frees the state, a current picture it owns,
+// and every slot with its picture; nothing without a state.
 void MidImg_Cleanup(void);
 // Frees the current picture's pixels, alpha and regions (owned by the state)
 // and zeroes its sizes; kind and bytes per pixel stay. Nothing without a
 // state.
 void MidImg_ResetDecoded(void);
 // Releases the four format modules and forgets the borrowed pixels and alpha
-// (regions are freed). Nothing without a state.
+// (pixels and alpha the state owns, and the regions, are freed). Nothing
+// without a state.
 void MidImg_ReleaseDecoders(void);
 
 // The current picture; 0 or null without a state.

@@ -13,6 +13,11 @@
 
 extern "C" {
 
+// Forgets what the compositions kept from earlier frames (the zoom layer's
+// size, the zoom picture decoded, the last maneuver): a new view starts
+// from nothing.
+void MidFrame_ResetComposeState(void);
+
 // Fetches the map object's (null: the main one) areas, lines, paths (kind 5:
 // the guide routes), traffic lines, points, arrows, car, map information and
 // events into the view.

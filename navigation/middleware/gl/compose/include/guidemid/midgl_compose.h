@@ -13,6 +13,11 @@
 
 extern "C" {
 
+// Forgets what the GL ES frame kept from earlier frames (the view matrix,
+// the day/night word sent, the zoom picture decoded): a new view starts from
+// nothing.
+void MidGL_ResetComposeState(void);
+
 // The map object's (null: the main one) areas, lines, paths (kind 5: the
 // guide routes), traffic lines, points, arrows, car and map information into
 // the view; the world lists emptied.

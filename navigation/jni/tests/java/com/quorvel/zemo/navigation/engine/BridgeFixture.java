@@ -5,6 +5,7 @@ import com.quorvel.zemo.navigation.server.poi.QAdarea;
 import com.quorvel.zemo.navigation.server.poi.QPoi;
 import com.quorvel.zemo.navigation.server.poi.QPoiCategory;
 import com.quorvel.zemo.navigation.server.safe.QUserSafeInfo;
+import java.nio.charset.Charset;
 
 /**
  * Test-only natives: the writer's city as the device root the bridge starts on, the record converters run on values
@@ -15,13 +16,24 @@ final class BridgeFixture {
         System.loadLibrary("guidejni_jvm_fixture");
     }
 
+    private static final Charset GBK = Charset.forName("GBK");
+
     private BridgeFixture() {}
 
     /** Writes the writer's city under a fresh HANDSET_ROOT; the base path to start on. */
     static native String writeCity();
 
+    /**
+     * Writes the demo files of the city's resources (one journey "西线", one model category "地标" with "塔" and "桥"),
+     * the places' codes from the started middleware; read on the middleware's first demo request after a start-up.
+     */
+    static native void writeDemoFiles();
+
     /** Removes the root and everything in it. */
     static native void removeCity();
+
+    /** The map data root the city's configuration names. */
+    static native String dataRoot();
 
     /** The base point {x, y} of the city's first block of POIs, where they lie. */
     static native int[] poiCentre();
@@ -55,6 +67,24 @@ final class BridgeFixture {
      * middleware's answers.
      */
     static native int[] onNativeThread(String call, int times);
+
+    /**
+     * The middleware's own answer to a query (GetPathView, GetZoomViewObject, GetCarParallelRoads,
+     * GetHighwayManeuverInfo, GetGuideRouteInfo, GetDemoModelList, GetDemoJourneyList, GetCandidateList, CoordConvert,
+     * WGSToQZCoord, GetResourceVersion, EngineMapVerCompare, GetAdareaDirList) with the ints and the text, asked
+     * directly of the middleware and written from its records as {@link Describe} writes the bridge's objects, as GBK
+     * bytes: "answer object" (nothing after the answer when it is not 0).
+     */
+    static native byte[] middlewareAnswer(String query, int[] ints, byte[] text);
+
+    /** {@link #middlewareAnswer} with a GBK text (or none) as a string. */
+    static String middleware(String query, String text, int... ints) {
+        byte[] answer = middlewareAnswer(query, ints, text == null ? null : text.getBytes(GBK));
+        if (answer == null) {
+            throw new IllegalArgumentException("no such query: " + query);
+        }
+        return new String(answer, GBK);
+    }
 
     /** The RGB565 value of the drawn main frame at (x, y), or -1 without a frame or outside it. */
     static native int framePixel(int x, int y);

@@ -13,6 +13,11 @@ final class Describe {
         return answer + " " + of(out[0]);
     }
 
+    /** As the middleware's own answer is written: "answer out[0]" on 0, "answer " otherwise. */
+    static String delivered(int answer, Object[] out) {
+        return answer + " " + (answer == 0 ? of(out[0]) : "");
+    }
+
     static String of(Object value) {
         if (value == null) {
             return "null";

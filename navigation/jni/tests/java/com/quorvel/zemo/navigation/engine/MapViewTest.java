@@ -61,7 +61,7 @@ final class MapViewTest {
         Expect.isTrue(main != 0, "a handle");
         Expect.equal(0, native_QZMID_GetMapViewHandle(2, out), "the main view by its other type");
         Expect.equal(main, out[0], "the same handle");
-        Expect.equal(0, native_QZMID_GetMapViewHandle(0, new int[0]), "an empty out array is left alone");
+        Expect.equal(1, native_QZMID_GetMapViewHandle(0, new int[0]), "an empty out array refused");
         for (int type : new int[] {OVERVIEW_LAYER, 10, -1}) {
             out[0] = -9;
             Expect.isTrue(native_QZMID_GetMapViewHandle(type, out) != 0, "type " + type + " refused");
@@ -128,7 +128,10 @@ final class MapViewTest {
         return chosen.toString();
     }
 
-    /** A count past the array is cut to it; a null array or count 0 clears; a negative count is refused. */
+    /**
+     * The count's first ints are taken; a count past the array (a null array has none) or a negative one is refused;
+     * count 0 clears.
+     */
     private static void priorityCategories() {
         Expect.equal(0, native_QZMID_SetPriorityCategory(new int[] {1, 6}, 2), "two categories");
         Expect.equal("16", selected(), "the two chosen");
@@ -136,11 +139,13 @@ final class MapViewTest {
         native_QZMID_GetPriorityCategoryList(out);
         Expect.isTrue(Describe.of(out[0]).startsWith("QPriorityCategoryList(7,[QPriorityCategory(0,1,false,'加油站')"),
                 "seven categories named from GBK: " + Describe.of(out[0]));
-        Expect.equal(0, native_QZMID_SetPriorityCategory(new int[] {4}, 1000), "a count past the array");
-        Expect.equal("4", selected(), "cut to the array");
+        Expect.equal(0, native_QZMID_SetPriorityCategory(new int[] {4, 5}, 1), "the count's first ints");
+        Expect.equal("4", selected(), "one category");
         Expect.equal(1, native_QZMID_SetPriorityCategory(new int[] {1}, -1), "a negative count refused");
+        Expect.equal(1, native_QZMID_SetPriorityCategory(new int[] {1}, 2), "a count past the array refused");
+        Expect.equal(1, native_QZMID_SetPriorityCategory(null, 3), "a null array with a count refused");
         Expect.equal("4", selected(), "nothing changed");
-        Expect.equal(0, native_QZMID_SetPriorityCategory(null, 3), "a null array");
+        Expect.equal(0, native_QZMID_SetPriorityCategory(null, 0), "none");
         Expect.equal("", selected(), "cleared");
     }
 

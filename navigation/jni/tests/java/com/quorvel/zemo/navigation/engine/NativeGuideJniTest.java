@@ -12,6 +12,7 @@ public final class NativeGuideJniTest {
             try {
                 StartupTest.run(base);
                 MistypedOutTest.run(base);
+                OutArraysTest.run(base);
                 TrafficTest.run(base);
                 GuidanceTest.run(base);
                 RouteTest.run(base);

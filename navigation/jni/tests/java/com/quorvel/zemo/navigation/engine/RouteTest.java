@@ -33,9 +33,12 @@ final class RouteTest {
                 Describe.of(points[6]), "the destination");
         Expect.equal("QPoi(QCoord(0,0),0,0,0,0,0,0,0,0,'','',''" + POI_TAIL, Describe.of(points[3]),
                 "an empty point is converted too");
-        Object[] short3 = {"untouched", null, null};
-        Expect.equal("3 'untouched'", native_QZMID_GetCurrentJourneyPoint(short3) + " " + Describe.of(short3[0]),
+        Object[] current = {"untouched", null, null, null, null, null, null};
+        Expect.equal("3 'untouched'", native_QZMID_GetCurrentJourneyPoint(current) + " " + Describe.of(current[0]),
                 "no current journey before a route");
+        Object[] six = {"untouched", null, null, null, null, null};
+        Expect.equal("1 'untouched'", native_QZMID_GetJourneyPoint(six) + " " + Describe.of(six[0]),
+                "no room for the seven points: refused");
 
         int[] route = {-9};
         int[] second = {-9};

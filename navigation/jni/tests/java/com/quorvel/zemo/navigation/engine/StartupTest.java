@@ -31,13 +31,13 @@ final class StartupTest {
         Object[] out = {"untouched"};
         Expect.equal(0, NativeGuideJni.native_QZMID_GetResPath(out), "resource path result");
         Expect.equal(base + "res/", out[0], "the configured resource path");
-        Expect.equal(0, NativeGuideJni.native_QZMID_GetResPath(new Object[0]), "an empty out array is left alone");
+        Expect.equal(1, NativeGuideJni.native_QZMID_GetResPath(new Object[0]), "an empty out array refused");
 
         out[0] = null;
         Expect.equal(0, NativeGuideJni.native_QZMID_GetEngineVersion(out), "version result");
         QVersion version = (QVersion) out[0];
         Expect.isTrue(version.text.startsWith("V"), "the engine's version text: " + version.text);
-        Expect.equal(0, NativeGuideJni.native_QZMID_GetEngineVersion(new Object[0]), "no room for the version");
+        Expect.equal(1, NativeGuideJni.native_QZMID_GetEngineVersion(new Object[0]), "no room for the version: refused");
         Expect.equal(0, NativeGuideJni.native_QZMID_Cleanup(), "clean-up");
 
         Expect.isTrue(NativeGuideJni.native_QZMID_Startup(new Object(), "/sdcard/导航/") != 0,

@@ -1,0 +1,32 @@
+package com.quorvel.zemo.navigation.engine;
+
+/**
+ * The shipped bridge over the real middleware in a JVM with JNI checks on: the map view's actions, guide routes and
+ * guidance, the demonstrations, positioning input and the area catalogue, each delivered record compared with the
+ * middleware's own answer.
+ */
+public final class ActionsJvmTest {
+    private ActionsJvmTest() {}
+
+    public static void main(String[] args) {
+        int status = 1;
+        try {
+            String base = BridgeFixture.writeCity();
+            try {
+                ViewActionsTest.run(base);
+                GuideRoutesTest.run(base);
+                DemoTest.run(base);
+                PositioningInputTest.run(base);
+                SearchAreasTest.run(base);
+            } finally {
+                BridgeFixture.removeCity();
+            }
+            System.out.println("guidejni actions: all cases passed");
+            status = 0;
+        } catch (Throwable failure) {
+            failure.printStackTrace();
+        } finally {
+            System.exit(status);
+        }
+    }
+}

@@ -1,0 +1,125 @@
+package com.quorvel.zemo.navigation.engine;
+
+import static com.quorvel.zemo.navigation.engine.BridgeFixture.middleware;
+import static com.quorvel.zemo.navigation.engine.Describe.delivered;
+import static com.quorvel.zemo.navigation.engine.NativeGuideJni.*;
+
+import handset.test.Expect;
+import java.util.Arrays;
+
+/**
+ * The guide routes a host keeps, guidance started and stopped, and what the guided route shows, over the middleware on
+ * the writer's city: each record the bridge delivers is compared field by field with the middleware's own answer to
+ * the same query (BridgeFixture.middleware), the actions with what the route list then holds.
+ */
+final class GuideRoutesTest {
+    private static final int[] FROM = {116290000, 39955000};
+    private static final int[] TO = {116330000, 39962000};
+    private static final int MAIN_VIEW = 0;
+
+    private GuideRoutesTest() {}
+
+    static void run(String base) {
+        Expect.equal(0, native_QZMID_Startup(null, base), "start-up over the city");
+        try {
+            int route = GuidedJourney.planAndGuide(FROM, TO);
+            routeRecords(route);
+            guidance(route);
+            savedRoutes(route);
+            routeSet();
+        } finally {
+            Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
+        }
+    }
+
+    private static String routeList() {
+        int[] routes = new int[8];
+        int[] count = {-9};
+        int answer = native_QZMID_GetGuideRouteList(routes, routes.length, count);
+        return answer + " " + Arrays.toString(Arrays.copyOf(routes, Math.max(0, Math.min(count[0], 8))));
+    }
+
+    /** The route's journey, its path view over the main view, the zoom and highway views as the middleware has them. */
+    private static void routeRecords(int route) {
+        Object[] out = {"untouched"};
+        String info = delivered(native_QZMID_GetGuideRouteInfo(route, out), out);
+        Expect.isTrue(info.startsWith("0 QGuideRouteInfo("), "the route's information: " + info);
+        Expect.equal(middleware("GetGuideRouteInfo", null, route), info, "as the middleware has it");
+        Expect.equal("1 ", delivered(native_QZMID_GetGuideRouteInfo(0, out), out), "no route 0");
+
+        int[] handle = {0};
+        Expect.equal(0, native_QZMID_GetMapViewHandle(MAIN_VIEW, handle), "the main view");
+        for (int kind : new int[] {0, 5, 11}) {
+            out[0] = "untouched";
+            String view = delivered(native_QZMID_GetPathView(route, handle[0], kind, 0, out), out);
+            Expect.equal(middleware("GetPathView", null, route, handle[0], kind, 0), view, "path view kind " + kind);
+        }
+        Expect.equal("1 ", delivered(native_QZMID_GetPathView(route, handle[0], 12, 0, out), out), "no kind 12");
+
+        out[0] = "untouched";
+        Expect.equal(middleware("GetZoomViewObject", null), delivered(native_QZMID_GetZoomViewObject(out), out),
+                "the zoom view");
+        out[0] = "untouched";
+        Expect.equal(middleware("GetHighwayManeuverInfo", null),
+                delivered(native_QZMID_GetHighwayManeuverInfo(out), out), "the highway view");
+        int[] count = {-9};
+        out[0] = "untouched";
+        int answer = native_QZMID_GetCarParallelRoads(out, count);
+        Expect.equal(middleware("GetCarParallelRoads", null),
+                answer + " " + (answer == 0 ? (count[0] > 0 ? Describe.of(out[0]) : "null") + " [" + count[0] + "]"
+                        : ""), "parallel roads");
+    }
+
+    /** Guidance over the route: no deviation on it, no missed waypoint, the zoom view closed, stopped and restarted. */
+    private static void guidance(int route) {
+        Expect.isTrue(!native_QZMID_CheckDeviate(), "no deviation before the car drives");
+        int[] waypoint = {-9};
+        Expect.equal("-1 [-9]", native_QZMID_GetLastMissedWaypoint(waypoint) + " " + Arrays.toString(waypoint),
+                "no waypoint missed");
+        Expect.equal(3, native_QZMID_ViewCross(99), "no crossing 99");
+        Expect.equal(0, native_QZMID_CloseZoomView(), "the zoom view closed");
+        Expect.equal(0, native_QZMID_StopGuide(), "guidance stopped");
+        int[] flags = {-9};
+        Expect.equal(6, native_QZMID_GetGuideFlags(flags), "no guidance flags once stopped");
+        Expect.equal(0, native_QZMID_StartGuide(route), "guidance of the route started again");
+        Expect.equal(0, native_QZMID_GetGuideFlags(flags), "guidance flags while guiding");
+        Expect.equal(0, native_QZMID_BindRoad(), "the journey's roads bound");
+        Expect.equal(0, native_QZMID_AbortRouteCalculation(), "an abort with no calculation running");
+        Expect.equal(0, native_QZMID_AddDetourRoad(0, 1042, 0, FROM[0], FROM[1], 1, 0, 0, 0, 0, "新天路"),
+                "a road to avoid");
+        int[] recalculated = {-9};
+        Expect.equal(0, native_QZMID_RouteRecalculate(recalculated), "the route recalculated from the car");
+        Expect.isTrue(recalculated[0] > 0, "a new route: " + recalculated[0]);
+    }
+
+    /** A route saved to a file of the user's folder and loaded back as a second guide route. */
+    private static void savedRoutes(int route) {
+        String root = BridgeFixture.dataRoot();
+        String saved = root + (root.endsWith("/") ? "" : "/") + "user/guide_route.sav";
+        Expect.equal(0, native_QZMID_SaveGuideRoute(route, saved, true), "the route saved");
+        String before = routeList();
+        Expect.equal(0, native_QZMID_LoadGuideRoute(saved), "loaded back");
+        Expect.isTrue(!routeList().equals(before), "one more guide route: " + before + " then " + routeList());
+        Expect.isTrue(native_QZMID_LoadGuideRoute(saved + ".none") != 0, "no such file");
+        Expect.isTrue(native_QZMID_SaveGuideRoute(route, null, true) != 0, "no path");
+    }
+
+    /** The set of guide routes: one selected, one removed, the guided one kept until guidance stops, all cleared; the plan's alternatives. */
+    private static void routeSet() {
+        int[] routes = new int[8];
+        int[] count = {0};
+        Expect.equal(0, native_QZMID_GetGuideRouteList(routes, routes.length, count), "the guide routes");
+        Expect.isTrue(count[0] >= 2, "two or more: " + routeList());
+        Expect.equal(0, native_QZMID_SelectGuideRoute(routes[1]), "the second selected");
+        Expect.equal(0, native_QZMID_SelectRoute(0), "the plan's first alternative");
+        Expect.equal(1, native_QZMID_SelectRoute(-1), "no alternative -1");
+        Expect.equal(0, native_QZMID_RemoveGuideRoute(routes[count[0] - 1]), "the last removed");
+        Expect.equal(-1, native_QZMID_DelGuideRoute(routes[0]), "the guided route is not deleted");
+        Expect.equal(1, native_QZMID_DelGuideRoute(0), "no route 0");
+        Expect.equal(-1, native_QZMID_ClearGuideRoute(), "not cleared while one is guided");
+        Expect.equal(0, native_QZMID_StopGuide(), "guidance stopped");
+        Expect.equal(0, native_QZMID_DelGuideRoute(routes[0]), "the route once guided deleted");
+        Expect.equal(0, native_QZMID_ClearGuideRoute(), "the rest cleared");
+        Expect.equal("0 []", routeList(), "no guide route left");
+    }
+}

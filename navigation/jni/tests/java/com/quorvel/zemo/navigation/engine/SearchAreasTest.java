@@ -1,0 +1,97 @@
+package com.quorvel.zemo.navigation.engine;
+
+import static com.quorvel.zemo.navigation.engine.BridgeFixture.middleware;
+import static com.quorvel.zemo.navigation.engine.NativeGuideJni.*;
+
+import handset.test.Expect;
+import java.util.Arrays;
+
+/**
+ * A user safety point edited in place, the current area and an area's data status set, the global data asked for, the
+ * data folders of the city's area listed from the writer's area index, input suggestions: over the middleware on the
+ * writer's city, the lists compared with the middleware's own answers.
+ */
+final class SearchAreasTest {
+    private static final int USER_POINTS = 256;
+    private static final int CITY_DISTRICT = 110101;
+
+    private SearchAreasTest() {}
+
+    static void run(String base) {
+        Expect.equal(0, native_QZMID_Startup(null, base), "start-up over the city");
+        try {
+            editedSafetyPoint();
+            areas();
+            dataFolders();
+            candidates();
+        } finally {
+            Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
+        }
+    }
+
+    private static int editSafePoint(int index, String name) {
+        return native_QZMID_EditUserSafeInfo(index, 50, 3, 116300000, 39970000, (short) 7, (short) 8, name,
+                (short) 2026, (byte) 6, (byte) 7, (byte) 8, (byte) 9, (byte) 10);
+    }
+
+    /** Edits go by the index of the list last handed out: none before a list, an unknown index changes nothing. */
+    private static void editedSafetyPoint() {
+        Expect.equal(1, editSafePoint(0, "改"), "no list handed out yet");
+        Expect.equal(0, native_QZMID_AddUserSafeInfo(0, 40, 3, 116300000, 39970000, (short) 7, (short) 8, "测速",
+                (short) 2026, (byte) 1, (byte) 2, (byte) 3, (byte) 4, (byte) 5), "a point saved");
+        Object[] out = {null};
+        Expect.equal(0, native_QZMID_GetUserSafeInfoList(USER_POINTS, out), "the list handed out");
+        Expect.equal(0, editSafePoint(0, "限速"), "the point edited");
+        Expect.equal(0, editSafePoint(9, "其他"), "an unknown index: nothing to edit");
+        Expect.equal(0, native_QZMID_GetUserSafeInfoList(USER_POINTS, out), "the list again");
+        String list = Describe.of(out[0]);
+        // The middleware stamps the edit with its own time.
+        Expect.isTrue(list.startsWith("QUserSafeInfoList(1,[QUserSafeInfo(0,50,3,QCoord(116300000,39970000),7,8,'限速',"),
+                "the one point as edited: " + list);
+        Expect.equal(0, native_QZMID_ClearUserSafeInfo(USER_POINTS), "cleared");
+    }
+
+    /**
+     * The current area: the engine sets none over the writer's data (-1), a code the type cannot name is refused (1)
+     * before the engine is asked; a data status set; no global data.
+     */
+    private static void areas() {
+        String current = native_QZMID_SetCurAdarea(0, 110000) + " " + native_QZMID_SetCurAdarea(0, CITY_DISTRICT) + " "
+                + native_QZMID_SetCurAdarea(3, 5) + " " + native_QZMID_SetCurAdarea(1, 110000) + " "
+                + native_QZMID_SetCurAdarea(2, 110100);
+        Expect.equal("-1 -1 1 1 1", current, "the municipality, a district, then codes the type cannot name");
+        Expect.equal(0, native_QZMID_SetAdareaDataStatus(110000, true), "the municipality's data marked present");
+        boolean[] flag = {true};
+        Expect.equal("0 [false]", native_QZMID_IsGlobalDataAvailable("北京", flag) + " " + Arrays.toString(flag),
+                "no global data");
+    }
+
+    /** The folders of the district's area and its neighbours, items and count as the middleware lists them. */
+    private static void dataFolders() {
+        String root = BridgeFixture.dataRoot();
+        for (int room : new int[] {100, 2}) {
+            Object[] dirs = new Object[room];
+            int[] count = {-9};
+            int answer = native_QZMID_GetAdareaDirList(root, CITY_DISTRICT, dirs, 1000, count);
+            Object[] stored = Arrays.copyOf(dirs, Math.min(count[0], room));
+            String listed = answer + " " + (answer == 0 ? Describe.of(stored) : "") + " [" + count[0] + "]";
+            String expected = middleware("GetAdareaDirList", root, CITY_DISTRICT);
+            if (room < count[0]) {
+                Expect.isTrue(expected.startsWith(listed.substring(0, listed.indexOf(" [") - 1)),
+                        "the first " + room + " of " + expected + ": " + listed);
+            } else {
+                Expect.equal(expected, listed, "the district's folders");
+                Expect.isTrue(count[0] > 1, "its own and its neighbours': " + listed);
+            }
+        }
+    }
+
+    /** The city has no suggestion data: both kinds answered as the middleware answers. */
+    private static void candidates() {
+        for (int type = 0; type <= 5; ++type) {
+            Object[] out = {"untouched"};
+            Expect.equal(middleware("GetCandidateList", "zh", type),
+                    Describe.delivered(native_QZMID_GetCandidateList(type, "zh", out), out), "suggestions of type " + type);
+        }
+    }
+}
